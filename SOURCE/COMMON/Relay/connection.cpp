@@ -1,0 +1,5 @@
+#include "Relay/connection.h"
+
+void ServiceConnections() {}
+void DisconnectConnectionSlot(int) {}
+void ClearSlotEventRecord(int, int) {}

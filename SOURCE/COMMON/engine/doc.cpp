@@ -1,0 +1,794 @@
+#include "engine/doc.h"
+
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "engine/mem.h"
+#include "engine/util.h"
+#include "engine/xfile.h"
+#include "gui/str.h"
+#include "gui/utf8.h"
+#include "render/strarena.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+DocSlot tvDocSlots[kDocSlots];
+int32_t tvDocRawNames = 0;
+
+namespace {
+
+// The manifest parser's thread parses too.
+std::atomic<int32_t> g_largestXml{0};
+thread_local int32_t g_lastError = 0;
+
+constexpr int32_t kNumberChars = 511;
+// Texts are addressed by 32-bit offsets; this leaves room for the copy's spare bytes.
+constexpr size_t kMaxText = INT32_MAX - 16;
+
+void Raise(int32_t code) {
+  g_lastError = code;
+  tvHandler_RaiseError(code, 0, 0);
+}
+
+inline bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+inline DocNode& NodeAt(DocSlot& s, int32_t i) { return s.pages[i >> 10][i & (kDocPageNodes - 1)]; }
+
+// ---- Checks ----
+
+DocSlot* LoadedSlot(int32_t d) {
+  if (d < 0 || d >= kDocSlots || !tvDocSlots[d].pages[0]) return nullptr;
+  return &tvDocSlots[d];
+}
+
+// The slot and node, or null after raising the slot's or the node's code.
+DocNode* CheckedNode(int32_t d, int32_t node, int32_t slotCode, int32_t nodeCode, DocSlot** slotOut = nullptr) {
+  DocSlot* s = LoadedSlot(d);
+  if (!s) {
+    Raise(slotCode);
+    return nullptr;
+  }
+  if (node < 0 || node >= s->nodeCount) {
+    Raise(nodeCode);
+    return nullptr;
+  }
+  if (slotOut) *slotOut = s;
+  return &NodeAt(*s, node);
+}
+
+// A node's text span, checked against the text so that no reader leaves it.
+struct Span {
+  const char* p;
+  int32_t n;
+};
+Span TextSpan(const DocSlot& s, int32_t offset, int32_t length) {
+  if (offset < 0 || length <= 0 || offset > s.textLength || length > s.textLength - offset) return {"", 0};
+  return {s.text + offset, length};
+}
+Span ContentOf(const DocSlot& s, const DocNode& n) {
+  return n.hasContent ? TextSpan(s, n.contentOffset, n.contentLength) : Span{"", 0};
+}
+
+int32_t FindChildIn(DocSlot& s, int32_t node, const char* name) {
+  if (!name) return -1;
+  size_t len = strlen(name);
+  // Links only point forward within the count; the bound is there all the same.
+  int32_t guard = s.nodeCount;
+  for (int32_t c = NodeAt(s, node).firstChild; c >= 0 && c < s.nodeCount && guard-- > 0;
+       c = NodeAt(s, c).nextSibling) {
+    const DocNode& n = NodeAt(s, c);
+    if (n.nameLength != len) continue;
+    Span nm = TextSpan(s, n.nameOffset, n.nameLength);
+    if (static_cast<size_t>(nm.n) == len && strncasecmp(nm.p, name, len) == 0) return c;
+  }
+  return -1;
+}
+
+// Copies with a NUL; a cut never leaves a partial UTF-8 sequence.
+bool CopyOut(std::span<char> dest, Span src) {
+  if (dest.empty()) return false;
+  size_t n = static_cast<size_t>(src.n);
+  bool whole = n < dest.size();
+  if (!whole) {
+    n = dest.size() - 1;
+    // Back off to the start of the sequence that the cut falls into.
+    size_t k = n;
+    while (k > 0 && tvUtf8_IsContinuation(static_cast<uint8_t>(src.p[k]))) --k;
+    if (k < n && static_cast<uint8_t>(src.p[k]) >= 0xC0) n = k;
+  }
+  memcpy(dest.data(), src.p, n);
+  dest[n] = 0;
+  return whole;
+}
+
+// Numbers are read from a zeroed 512-byte copy, never from the text in place.
+struct NumberText {
+  char buf[kNumberChars + 1];
+  explicit NumberText(Span s) {
+    size_t n = s.n < kNumberChars ? static_cast<size_t>(s.n) : kNumberChars;
+    memset(buf, 0, sizeof buf);
+    memcpy(buf, s.p, n);
+  }
+};
+
+int32_t ToInt(Span s) {
+  NumberText t(s);
+  long long v = strtoll(t.buf, nullptr, 10);
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+int64_t ToInt64(Span s) {
+  NumberText t(s);
+  return strtoll(t.buf, nullptr, 10);
+}
+float ToFloat(Span s) {
+  NumberText t(s);
+  return static_cast<float>(strtod(t.buf, nullptr));
+}
+uint32_t ToDecimal(Span s) {
+  NumberText t(s);
+  return tvUtil_ParseDecimal(t.buf);
+}
+uint32_t ToHex(Span s) {
+  NumberText t(s);
+  return tvUtil_ParseHex8(t.buf);
+}
+
+// The named child's content for the number getters: -1 on a bad slot or node (raised),
+// 0 when the child is absent, else 1 and the span.
+int ChildContent(int32_t d, int32_t node, const char* name, Span* out) {
+  DocSlot* s = nullptr;
+  if (!CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode, &s)) return -1;
+  int32_t c = FindChildIn(*s, node, name);
+  if (c < 0) return 0;
+  *out = ContentOf(*s, NodeAt(*s, c));
+  return 1;
+}
+
+// ---- Building ----
+
+// Pages come in runs of one system block each (1, 1, 2, 4, ... 64 pages, then 64 at a
+// time), so that a big document holds some twenty blocks instead of a thousand.
+constexpr int32_t kRunMax = 64;
+inline bool RunStarts(int32_t page) { return page < kRunMax ? (page & (page - 1)) == 0 : page % kRunMax == 0; }
+inline int32_t RunLength(int32_t page) { return page == 0 ? 1 : page < kRunMax ? page : kRunMax; }
+
+void FreeSlot(DocSlot& s) {
+  for (int32_t p = 0; p < kDocMaxPages && s.pages[p]; ++p) {
+    if (RunStarts(p)) tvMem_Free(s.pages[p]);
+    s.pages[p] = nullptr;
+  }
+  tvMem_Free(s.text);
+  s.text = nullptr;
+  s.textLength = 0;
+  s.nodeCount = 0;
+}
+
+// Frees the runs past the last page in use: a reload keeps what it needs and no more.
+void TrimRuns(DocSlot& s) {
+  int32_t p = (s.nodeCount + kDocPageNodes - 1) / kDocPageNodes;
+  // Pages up to the next run start belong to a run that is in use.
+  while (p < kDocMaxPages && s.pages[p] && !RunStarts(p)) ++p;
+  for (; p < kDocMaxPages && s.pages[p]; ++p) {
+    if (RunStarts(p)) tvMem_Free(s.pages[p]);
+    s.pages[p] = nullptr;
+  }
+}
+
+// A block for n bytes of text, a NUL and spare bytes: the slot's current text block when
+// it fits without wasting half of itself, else a new one. The caller frees the old block
+// after copying, so the new text may come from the old one.
+char* TextBlock(DocSlot& s, size_t n) {
+  size_t need = n + 4;
+  if (s.text) {
+    size_t have = tvMem_BlockSize(s.text);
+    if (have >= need && have / 2 <= need) return s.text;
+  }
+  MemScratch scratch;
+  return static_cast<char*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(need)));
+}
+
+void InstallText(DocSlot& s, char* block, size_t n) {
+  if (s.text && s.text != block) tvMem_Free(s.text);
+  s.text = block;
+  s.textLength = static_cast<int32_t>(n);
+}
+
+// Gives page its run of pages (pages are taken in order, so a missing page starts a run).
+[[gnu::noinline]] bool AllocRun(DocSlot& s, int32_t page) {
+  // Node runs are scratch blocks: documents come and go and would fragment the main pool.
+  MemScratch scratch;
+  int32_t run = RunLength(page);
+  auto* block = static_cast<DocNode*>(tvMem_Alloc(tvMem_MainPool(), sizeof(DocNode) * kDocPageNodes * run));
+  if (!block) return false;
+  for (int32_t k = 0; k < run; ++k) s.pages[page + k] = block + k * kDocPageNodes;
+  return true;
+}
+
+[[gnu::noinline]] int32_t TooManyNodes() {
+  tvLog_Printf("Document has more than %d nodes", static_cast<int>(kDocMaxNodes));
+  return -1;
+}
+
+// A new node with no links; -1 (with a log line) when the slot is full.
+inline int32_t NewNode(DocSlot& s) {
+  int32_t i = s.nodeCount;
+  if (i >= kDocMaxNodes) [[unlikely]]
+    return TooManyNodes();
+  if (!s.pages[i >> 10] && !AllocRun(s, i >> 10)) [[unlikely]]
+    return -1;
+  NodeAt(s, i) = DocNode{0, 0, 0, 0, -1, -1, -1, -1, 0, 0};
+  s.nodeCount = i + 1;
+  return i;
+}
+
+inline int32_t NewChild(DocSlot& s, int32_t parent) {
+  int32_t i = NewNode(s);
+  if (i < 0) return -1;
+  DocNode& p = NodeAt(s, parent);
+  NodeAt(s, i).parent = parent;
+  if (p.lastChild < 0)
+    p.firstChild = i;
+  else
+    NodeAt(s, p.lastChild).nextSibling = i;
+  p.lastChild = i;
+  return i;
+}
+
+bool SetName(DocNode& n, int32_t offset, int32_t length) {
+  if (length > UINT16_MAX) {
+    tvLog_Printf("Document name of %d bytes is too long", static_cast<int>(length));
+    return false;
+  }
+  n.nameOffset = length > 0 ? offset : 0;
+  n.nameLength = static_cast<uint16_t>(length);
+  return true;
+}
+
+// ---- JSON ----
+
+// Character classes of the scan outside strings.
+enum : uint8_t { kOther = 0, kBlank, kQuote, kColon, kComma, kOpen, kClose, kEnd };
+constexpr auto kJsonClass = [] {
+  struct T {
+    uint8_t c[256];
+  } t{};
+  auto set = [&t](const char* chars, uint8_t cls) {
+    for (; *chars; ++chars) t.c[static_cast<uint8_t>(*chars)] = cls;
+  };
+  set(" \t\n\r", kBlank);
+  set("\"", kQuote);
+  set(":", kColon);
+  set(",", kComma);
+  set("{[", kOpen);
+  set("}]", kClose);
+  t.c[0] = kEnd;
+  return t;
+}();
+
+// Strips the quotes around a span when it has both.
+inline bool Unquote(const char* t, int32_t* start, int32_t* end) {
+  if (*end - *start >= 2 && t[*start] == '"' && t[*end - 1] == '"') {
+    ++*start, --*end;
+    return true;
+  }
+  return false;
+}
+
+// Compacts the text in place (blanks outside strings dropped) and builds the tree in the
+// same pass. Node offsets are those of the compacted text. Starts at the first '{'.
+bool ParseJson(DocSlot& s, int32_t start) {
+  char* t = s.text;
+  const int32_t len = s.textLength;
+  int32_t cur = NewNode(s);
+  if (cur < 0) return false;
+  bool pending = true;  // the current node has not yet seen a structural character
+  int32_t depth = 0;
+  int32_t r = start, w = 0;
+  int32_t spanStart = 0, colon = -1;
+  bool inString = false;
+  while (r < len) {
+    uint8_t c = static_cast<uint8_t>(t[r]);
+    uint8_t cls = kJsonClass.c[c];
+    if (cls == kOther) {
+      t[w++] = static_cast<char>(c), ++r;
+      continue;
+    }
+    if (cls == kBlank) {
+      ++r;
+      continue;
+    }
+    if (cls == kQuote) {
+      // Copy the string whole; a backslash always takes the next byte with it, so "\\"
+      // before the closing quote does not hide it.
+      t[w++] = '"', ++r;
+      inString = true;
+      while (r < len) {
+        char b = t[r++];
+        t[w++] = b;
+        if (b == '"') {
+          inString = false;
+          break;
+        }
+        if (b == '\\' && r < len) t[w++] = t[r++];
+      }
+      continue;
+    }
+    if (cls == kColon) {
+      if (colon < 0) colon = w;
+      t[w++] = ':', ++r;
+      continue;
+    }
+    if (cls == kEnd) break;
+    // A structural character at output position w.
+    DocNode* n = &NodeAt(s, cur);
+    if (pending) {
+      int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = w;
+      if (colon >= 0) {
+        int32_t nameEnd = colon;
+        Unquote(t, &nameStart, &nameEnd);
+        if (!SetName(*n, nameStart, nameEnd - nameStart)) return false;
+        valueStart = colon + 1;
+      }
+      if (valueEnd > valueStart) {
+        n->hasContent = 1;
+        Unquote(t, &valueStart, &valueEnd);
+        n->contentOffset = valueStart;
+        n->contentLength = valueEnd - valueStart;
+      }
+      pending = false;
+    }
+    t[w] = static_cast<char>(c);
+    ++r;
+    if (cls == kComma) {
+      if (n->parent < 0) {
+        tvLog_Printf("Illegal JSON: ',' outside the outermost object");
+        return false;
+      }
+      n->endOffset = w - 1;
+      cur = NewChild(s, n->parent);
+      if (cur < 0) return false;
+      pending = true;
+    } else if (cls == kOpen) {
+      // "{}" and "[]" (blanks between included) add nothing.
+      int32_t k = r;
+      while (k < len && IsBlank(static_cast<uint8_t>(t[k]))) ++k;
+      char closer = c == '{' ? '}' : ']';
+      if (k < len && t[k] == closer) {
+        t[++w] = closer;
+        r = k + 1;
+      } else {
+        if (++depth > kDocMaxDepth) {
+          tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
+          return false;
+        }
+        cur = NewChild(s, cur);
+        if (cur < 0) return false;
+        pending = true;
+      }
+    } else {  // kClose
+      if (n->parent < 0) {
+        tvLog_Printf("Illegal JSON: '%c' without an open object or array", c);
+        return false;
+      }
+      n->endOffset = w - 1;
+      cur = n->parent;
+      --depth;
+    }
+    ++w;
+    spanStart = w;
+    colon = -1;
+  }
+  t[w] = 0;
+  s.textLength = w;
+  if (inString) tvLog_Printf("Illegal JSON: text ends inside a string");
+  if (depth > 0) {
+    if (!inString) tvLog_Printf("Illegal JSON: text ends inside %d open objects or arrays", static_cast<int>(depth));
+    return false;
+  }
+  return true;
+}
+
+// ---- XML ----
+
+bool XmlEnd() {
+  tvLog_Printf("Reached end of XML error");
+  return false;
+}
+
+int32_t Find(const char* t, int32_t from, int32_t len, char c) {
+  if (from >= len) return -1;
+  const void* p = memchr(t + from, c, static_cast<size_t>(len - from));
+  return p ? static_cast<int32_t>(static_cast<const char*>(p) - t) : -1;
+}
+
+inline bool EndsName(const char* t, int32_t j) {
+  uint8_t c = static_cast<uint8_t>(t[j]);
+  return IsBlank(c) || c == '>' || c == '=' || (c == '/' && t[j + 1] == '>');
+}
+
+bool ParseXml(DocSlot& s, int32_t start) {
+  const char* t = s.text;
+  const int32_t len = s.textLength;
+  int32_t cur = NewNode(s);
+  if (cur < 0) return false;
+  int32_t depth = 0;
+  int32_t i = start;
+  if (i + 1 < len && t[i] == '<' && t[i + 1] == '?') {
+    int32_t q = i + 2;
+    for (;; ++q) {
+      q = Find(t, q, len, '?');
+      if (q < 0) return XmlEnd();
+      if (t[q + 1] == '>') break;
+    }
+    i = q + 2;
+  }
+  for (;;) {
+    int32_t lt = Find(t, i, len, '<');
+    if (lt < 0) break;
+    if (t[lt + 1] == '/') {
+      int32_t gt = Find(t, lt + 2, len, '>');
+      if (gt < 0) return XmlEnd();
+      DocNode& n = NodeAt(s, cur);
+      if (n.parent < 0) {
+        tvLog_Printf("XML closing tag without an open element at offset %d", static_cast<int>(lt));
+        return false;
+      }
+      n.hasContent = 1;
+      n.endOffset = gt + 1;
+      cur = n.parent;
+      --depth;
+      i = gt + 1;
+      continue;
+    }
+    // An element: its name runs to a blank, '>' or "/>".
+    int32_t e = NewChild(s, cur);
+    if (e < 0) return false;
+    int32_t j = lt + 1;
+    while (j < len && !IsBlank(static_cast<uint8_t>(t[j])) && t[j] != '>' && !(t[j] == '/' && t[j + 1] == '>')) ++j;
+    if (j >= len) return XmlEnd();
+    if (!SetName(NodeAt(s, e), lt + 1, j - (lt + 1))) return false;
+    for (;;) {
+      while (j < len && IsBlank(static_cast<uint8_t>(t[j]))) ++j;
+      if (j >= len) return XmlEnd();
+      if (t[j] == '>') {
+        if (++depth > kDocMaxDepth) {
+          tvLog_Printf("XML nested deeper than %d", static_cast<int>(kDocMaxDepth));
+          return false;
+        }
+        // The content is the leading text, up to the next '<'.
+        DocNode& n = NodeAt(s, e);
+        int32_t next = Find(t, j + 1, len, '<');
+        n.contentOffset = j + 1;
+        n.contentLength = (next < 0 ? len : next) - (j + 1);
+        cur = e;
+        i = j + 1;
+        break;
+      }
+      if (t[j] == '/' && t[j + 1] == '>') {
+        NodeAt(s, e).endOffset = j;
+        i = j + 2;
+        break;
+      }
+      // An attribute: name="value" (either quote), name=value or a bare name.
+      int32_t a = NewChild(s, e);
+      if (a < 0) return false;
+      int32_t k = j;
+      while (k < len && !EndsName(t, k)) ++k;
+      if (k >= len) return XmlEnd();
+      DocNode& an = NodeAt(s, a);
+      if (!SetName(an, j, k - j)) return false;
+      an.endOffset = k;
+      if (t[k] == '=') {
+        ++k;
+        if (t[k] == '"' || t[k] == '\'') {
+          int32_t close = Find(t, k + 1, len, t[k]);
+          if (close < 0) return XmlEnd();
+          an.contentOffset = k + 1;
+          an.contentLength = close - (k + 1);
+          k = close + 1;
+        } else {
+          int32_t v = k;
+          while (k < len && !IsBlank(static_cast<uint8_t>(t[k])) && t[k] != '>' && !(t[k] == '/' && t[k + 1] == '>')) ++k;
+          if (k >= len) return XmlEnd();
+          an.contentOffset = v;
+          an.contentLength = k - v;
+        }
+        an.hasContent = 1;
+        an.endOffset = k;
+      }
+      j = k;
+    }
+  }
+  int32_t count = s.nodeCount;
+  int32_t seen = g_largestXml.load(std::memory_order_relaxed);
+  while (count > seen && !g_largestXml.compare_exchange_weak(seen, count, std::memory_order_relaxed)) {
+  }
+  if (depth > 0) {
+    tvLog_Printf("XML ends inside %d open elements", static_cast<int>(depth));
+    return false;
+  }
+  return true;
+}
+
+// Parses the slot's text into its (kept) node runs; an empty slot (nothing half-built)
+// when it fails.
+int32_t Parse(DocSlot& s) {
+  s.nodeCount = 0;
+  int32_t k = 0;
+  while (k < s.textLength && IsBlank(static_cast<uint8_t>(s.text[k]))) ++k;
+  bool ok = s.text[k] == '{' ? ParseJson(s, k) : ParseXml(s, k);
+  if (!ok) {
+    FreeSlot(s);
+    return 0;
+  }
+  TrimRuns(s);
+  return 1;
+}
+
+}  // namespace
+
+int32_t tvDoc_LargestXmlNodeCount() { return g_largestXml.load(std::memory_order_relaxed); }
+
+void tvDoc_Close(int32_t d) {
+  if (d < 0 || d >= kDocSlots) return;
+  FreeSlot(tvDocSlots[d]);
+}
+
+int32_t tvDoc_UnescapeAngles(char* text) {
+  if (!text) return 0;
+  char* w = text;
+  const char* r = text;
+  for (;;) {
+    const char* amp = strchr(r, '&');
+    if (!amp) break;
+    size_t run = static_cast<size_t>(amp - r);
+    if (w != r) memmove(w, r, run);
+    w += run;
+    if ((amp[1] == 'g' || amp[1] == 'l') && amp[2] == 't' && amp[3] == ';') {
+      *w++ = amp[1] == 'g' ? '>' : '<';
+      r = amp + 4;
+    } else {
+      *w++ = '&';
+      r = amp + 1;
+    }
+  }
+  size_t rest = strlen(r);
+  if (w != r) memmove(w, r, rest + 1);
+  return static_cast<int32_t>((w - text) + rest);
+}
+
+// A load closes the slot, but the slot's node runs and text block are reused rather
+// than freed and allocated again: reloading a reply of the same size allocates nothing.
+int32_t tvDoc_LoadText(int32_t d, const char* text) {
+  if (d < 0 || d >= kDocSlots) {
+    Raise(kDocErrBadSlot);
+    return 0;
+  }
+  DocSlot& s = tvDocSlots[d];
+  if (!text) text = "<NULL></NULL>";
+  size_t n = strlen(text);
+  // A UTF-8 byte-order mark, whole only: a text starting with another U+Fxxx stays.
+  if (n >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3, n -= 3;
+  char* block = n <= kMaxText ? TextBlock(s, n) : nullptr;
+  if (!block) {
+    tvLog_Printf("Document of %zu bytes not loaded", n);
+    FreeSlot(s);
+    return 0;
+  }
+  // The text may be the slot's own: it is copied before the old block goes.
+  memmove(block, text, n + 1);
+  InstallText(s, block, static_cast<size_t>(tvDoc_UnescapeAngles(block)));
+  return Parse(s);
+}
+
+int32_t tvDoc_LoadFile(int32_t d, const char* name) {
+  if (d < 0 || d >= kDocSlots) {
+    Raise(kDocErrBadSlot);
+    return 0;
+  }
+  DocSlot& s = tvDocSlots[d];
+  if (!name) {
+    FreeSlot(s);
+    Raise(kDocErrNullName);
+    return 0;
+  }
+  char path[1024];
+  int k = snprintf(path, sizeof path, "%s%s", tvDocRawNames ? "" : "files/", name);
+  if (k < 0 || static_cast<size_t>(k) >= sizeof path) {
+    FreeSlot(s);
+    tvLog_Printf("Document name too long: %.64s...", name);
+    return 0;
+  }
+  uint32_t size = 0;
+  void* data;
+  {
+    MemScratch scratch;
+    data = tvXFile_NewAlloc(path, &size);
+  }
+  if (!data) {
+    FreeSlot(s);
+    return 0;
+  }
+  // The file need not end in a NUL; an inner NUL ends the text.
+  size_t n = strnlen(static_cast<const char*>(data), size);
+  char* block = n <= kMaxText ? TextBlock(s, n) : nullptr;
+  if (block) {
+    memcpy(block, data, n);
+    block[n] = 0;
+  }
+  tvMem_Free(data);
+  if (!block) {
+    FreeSlot(s);
+    tvLog_Printf("Document %s of %zu bytes not loaded", path, n);
+    return 0;
+  }
+  InstallText(s, block, n);
+  return Parse(s);
+}
+
+const char* tvDoc_GetText(int32_t d) {
+  if (d < 0 || d >= kDocSlots) {
+    Raise(kDocErrBadSlot);
+    return nullptr;
+  }
+  return tvDocSlots[d].text;
+}
+
+int32_t tvDoc_NodeCount(int32_t d) {
+  DocSlot* s = LoadedSlot(d);
+  return s ? s->nodeCount : 0;
+}
+
+const DocNode* tvDoc_Node(int32_t d, int32_t node) { return CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode); }
+
+int32_t tvDoc_GetNameOffset(int32_t d, int32_t node) {
+  if (!LoadedSlot(d)) {
+    Raise(kDocErrBadSlot);
+    return -1;
+  }
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode);
+  return n ? n->nameOffset : 0;
+}
+
+int32_t tvDoc_GetEndOffset(int32_t d, int32_t node) {
+  if (!LoadedSlot(d)) {
+    Raise(kDocErrBadSlot);
+    return -1;
+  }
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode);
+  return n ? n->endOffset : 0;
+}
+
+int32_t tvDoc_GetFirstChild(int32_t d, int32_t node) {
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode);
+  return n ? n->firstChild : -1;
+}
+
+int32_t tvDoc_GetNextSibling(int32_t d, int32_t node) {
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode);
+  return n ? n->nextSibling : -1;
+}
+
+int32_t tvDoc_GetParent(int32_t d, int32_t node) {
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode);
+  return n ? n->parent : -1;
+}
+
+int32_t tvDoc_FindChild(int32_t d, int32_t node, const char* name) {
+  DocSlot* s = nullptr;
+  if (!CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode, &s)) return -1;
+  return FindChildIn(*s, node, name);
+}
+
+bool tvDoc_GetName(int32_t d, int32_t node, std::span<char> dest) {
+  DocSlot* s = nullptr;
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode, &s);
+  if (!n) {
+    CopyOut(dest, {"", 0});
+    return false;
+  }
+  return CopyOut(dest, TextSpan(*s, n->nameOffset, n->nameLength));
+}
+
+bool tvDoc_GetContent(int32_t d, int32_t node, std::span<char> dest) {
+  DocSlot* s = nullptr;
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode, &s);
+  if (!n) {
+    CopyOut(dest, {"", 0});
+    return false;
+  }
+  return CopyOut(dest, ContentOf(*s, *n));
+}
+
+void tvDoc_GetContentString(int32_t d, int32_t node, DynString* string) {
+  DocSlot* s = nullptr;
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode, &s);
+  if (!n || !string) return;
+  Span c = ContentOf(*s, *n);
+  tvStr_AssignN(string, c.p, c.n);
+}
+
+float tvDoc_GetFloat(int32_t d, int32_t node) {
+  DocSlot* s = nullptr;
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode, &s);
+  return n ? ToFloat(ContentOf(*s, *n)) : -1.0f;
+}
+
+int32_t tvDoc_GetInt(int32_t d, int32_t node) {
+  DocSlot* s = nullptr;
+  const DocNode* n = CheckedNode(d, node, kDocErrBadSlot, kDocErrBadNode, &s);
+  return n ? ToInt(ContentOf(*s, *n)) : -1;
+}
+
+float tvDoc_GetChildFloat(int32_t d, int32_t node, const char* name) {
+  Span c{"", 0};
+  int k = ChildContent(d, node, name, &c);
+  return k < 0 ? -1.0f : ToFloat(c);
+}
+
+int32_t tvDoc_GetChildInt(int32_t d, int32_t node, const char* name) {
+  Span c{"", 0};
+  int k = ChildContent(d, node, name, &c);
+  return k < 0 ? -1 : ToInt(c);
+}
+
+uint32_t tvDoc_GetChildNumber(int32_t d, int32_t node, const char* name) {
+  Span c{"", 0};
+  int k = ChildContent(d, node, name, &c);
+  return k < 0 ? UINT32_MAX : ToDecimal(c);
+}
+
+int64_t tvDoc_GetChildInt64(int32_t d, int32_t node, const char* name) {
+  Span c{"", 0};
+  int k = ChildContent(d, node, name, &c);
+  return k < 0 ? -1 : ToInt64(c);
+}
+
+uint32_t tvDoc_GetChildHex(int32_t d, int32_t node, const char* name) {
+  Span c{"", 0};
+  int k = ChildContent(d, node, name, &c);
+  return k < 0 ? UINT32_MAX : ToHex(c);
+}
+
+bool tvDoc_GetChildText(int32_t d, int32_t node, const char* name, std::span<char> dest) {
+  if (dest.empty()) return false;
+  DocSlot* s = nullptr;
+  if (!CheckedNode(d, node, kDocErrNoDocument, kDocErrBadNode, &s)) {
+    CopyOut(dest, {"", 0});
+    return false;
+  }
+  int32_t c = FindChildIn(*s, node, name);
+  return CopyOut(dest, c < 0 ? Span{"", 0} : ContentOf(*s, NodeAt(*s, c)));
+}
+
+void tvDoc_GetChildString(int32_t d, int32_t node, const char* name, DynString* string) {
+  if (!string) return;
+  DocSlot* s = nullptr;
+  if (!CheckedNode(d, node, kDocErrNoDocument, kDocErrBadNode, &s)) return;
+  int32_t c = FindChildIn(*s, node, name);
+  Span v = c < 0 ? Span{"", 0} : ContentOf(*s, NodeAt(*s, c));
+  tvStr_AssignN(string, v.p, v.n);
+}
+
+const char* tvDoc_GetChildToArena(int32_t d, int32_t arena, int32_t node, const char* name) {
+  if (arena < 0 || arena >= kEngineArenaCount) {
+    Raise(kDocErrBadNode);
+    return nullptr;
+  }
+  DocSlot* s = nullptr;
+  if (!CheckedNode(d, node, kDocErrArenaNode, kDocErrArenaNode, &s)) return nullptr;
+  int32_t c = FindChildIn(*s, node, name);
+  if (c < 0) return nullptr;
+  const DocNode& n = NodeAt(*s, c);
+  if (!n.hasContent) return nullptr;
+  Span v = ContentOf(*s, n);
+  return tvStrArena_AddChars(&tvEngineArenas[arena], v.p, static_cast<size_t>(v.n));
+}
+
+int32_t tvDoc_LastError() { return g_lastError; }
+void tvDoc_ClearLastError() { g_lastError = 0; }

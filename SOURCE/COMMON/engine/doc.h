@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+struct DynString;
+
+// Document store: every data file and server reply is loaded into one of ten slots,
+// parsed once into a flat array of nodes (XML or JSON, chosen by the first non-blank
+// character: "{" is JSON) and walked by node index. Accessors never throw: a bad slot or
+// node raises a runtime error and gives a neutral value.
+//
+// Slots are plain globals without a lock: slot 8 belongs to the manifest parser (which
+// runs on the content updater's thread); the main thread uses the others.
+
+constexpr int32_t kDocSlots = 10;
+constexpr int32_t kDocManifestSlot = 8;
+constexpr int32_t kDocPageNodes = 1024;
+constexpr int32_t kDocMaxPages = 1024;
+constexpr int32_t kDocMaxNodes = kDocPageNodes * kDocMaxPages;
+// Deeper nesting fails the parse, so that a hostile reply cannot build a tree that
+// recursive readers downstream would choke on.
+constexpr int32_t kDocMaxDepth = 256;
+
+// Runtime error codes raised by the accessors.
+enum DocErrorCode : int32_t {
+  kDocErrBadSlot = 34,     // slot not 0-9 or holding no document
+  kDocErrBadNode = 35,     // node negative or not below the node count; arena out of range
+  kDocErrArenaNode = 36,   // bad slot or node for tvDoc_GetChildToArena
+  kDocErrNullName = 44,    // null file name
+  kDocErrNoDocument = 83,  // the text getters' bad slot
+};
+
+struct DocNode {
+  int32_t nameOffset;     // XML: tag or attribute name; JSON: the key past its quote; 0: none
+  int32_t endOffset;      // XML: past the closing tag's ">" ("/" of "/>"); JSON: last character
+  uint16_t nameLength;    // 0 for a nameless node
+  uint16_t hasContent;    // 1 when the node has content
+  int32_t parent;         // -1 for the top node
+  int32_t firstChild;     // -1 when none
+  int32_t nextSibling;
+  int32_t lastChild;
+  int32_t contentOffset;  // the value text
+  int32_t contentLength;
+};
+static_assert(sizeof(DocNode) == 36);
+
+struct DocSlot {
+  char* text;  // the slot's own NUL-terminated copy of the document
+  int32_t textLength;
+  int32_t nodeCount;
+  DocNode* pages[kDocMaxPages];  // a slot holds a document while pages[0] is set
+};
+extern DocSlot tvDocSlots[kDocSlots];
+
+// 0: tvDoc_LoadFile prefixes names with "files/"; else names are used as given.
+extern int32_t tvDocRawNames;
+// The largest node count of any XML document parsed so far.
+int32_t tvDoc_LargestXmlNodeCount();
+
+// Closes slot d and loads the build file "files/" + name; 1 on success, 0 when the file
+// is missing or does not parse (the slot is then empty). Null name: error 44.
+int32_t tvDoc_LoadFile(int32_t d, const char* name);
+// Closes slot d and parses a copy of text ("<NULL></NULL>" for null) after dropping a
+// leading byte-order mark and turning "&gt;" and "&lt;" into ">" and "<". 1 or 0.
+int32_t tvDoc_LoadText(int32_t d, const char* text);
+void tvDoc_Close(int32_t d);
+
+// "&gt;" to '>' and "&lt;" to '<' (lower case only) in place; returns the new length.
+int32_t tvDoc_UnescapeAngles(char* text);
+
+// The slot's text (null for an empty slot); d not 0-9: error 34.
+const char* tvDoc_GetText(int32_t d);
+// Nodes of the slot's document, 0 for an empty or bad slot (no error).
+int32_t tvDoc_NodeCount(int32_t d);
+// The node record, null with error 34 or 35.
+const DocNode* tvDoc_Node(int32_t d, int32_t node);
+
+// Bad slot: error 34 and -1; bad node: error 35 and 0.
+int32_t tvDoc_GetNameOffset(int32_t d, int32_t node);
+int32_t tvDoc_GetEndOffset(int32_t d, int32_t node);
+// The link, -1 when none; errors 34/35 give -1.
+int32_t tvDoc_GetFirstChild(int32_t d, int32_t node);
+int32_t tvDoc_GetNextSibling(int32_t d, int32_t node);
+int32_t tvDoc_GetParent(int32_t d, int32_t node);
+// The first child whose name equals name ignoring case; -1 when none or on errors 34/35.
+int32_t tvDoc_FindChild(int32_t d, int32_t node, const char* name);
+
+// Copy into dest with a NUL, cut at a UTF-8 character boundary when it does not fit.
+// True when the whole text fit; on errors dest gets the empty text (when it has room).
+bool tvDoc_GetName(int32_t d, int32_t node, std::span<char> dest);
+bool tvDoc_GetContent(int32_t d, int32_t node, std::span<char> dest);
+// Sets the string to the content; errors leave it unchanged.
+void tvDoc_GetContentString(int32_t d, int32_t node, DynString* string);
+
+// Content as a number (at most 511 characters are read); 0 without content; errors give
+// -1. Integers out of range saturate.
+float tvDoc_GetFloat(int32_t d, int32_t node);
+int32_t tvDoc_GetInt(int32_t d, int32_t node);
+// The named child's content as a number; 0 when the child is absent or has no content;
+// errors 34/35 give -1 (0xFFFFFFFF for the unsigned readers).
+float tvDoc_GetChildFloat(int32_t d, int32_t node, const char* name);
+int32_t tvDoc_GetChildInt(int32_t d, int32_t node, const char* name);
+uint32_t tvDoc_GetChildNumber(int32_t d, int32_t node, const char* name);  // digits only
+int64_t tvDoc_GetChildInt64(int32_t d, int32_t node, const char* name);
+uint32_t tvDoc_GetChildHex(int32_t d, int32_t node, const char* name);     // 8 hex digits
+
+// The named child's content; empty when the child is absent or has no content. Errors:
+// 83 (slot bad or empty) and 35. A null destination or string does nothing.
+bool tvDoc_GetChildText(int32_t d, int32_t node, const char* name, std::span<char> dest);
+void tvDoc_GetChildString(int32_t d, int32_t node, const char* name, DynString* string);
+// Copies the named child's content into engine string arena 0-7; null when absent or
+// without content. Arena out of range: error 35; bad slot or node: error 36.
+const char* tvDoc_GetChildToArena(int32_t d, int32_t arena, int32_t node, const char* name);
+
+// The last code the store raised on this thread (0: none since the last clear).
+int32_t tvDoc_LastError();
+void tvDoc_ClearLastError();

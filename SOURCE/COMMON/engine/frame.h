@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+
+struct EngineSettings;
+struct LockHandle;
+
+// The fixed 60 Hz tick: clock -> network -> pre-update -> draw -> update -> game step.
+
+constexpr int64_t kTickMicros = 16667;
+constexpr int64_t kHalfTickMicros = 8333;
+constexpr int32_t kMaxSteps = 10;
+
+struct FrameState {
+  int64_t clockReference = 0;  // engine clock, microseconds
+  int64_t lastClock = 0;
+  int32_t stepCount = 0;       // ticks this step stands for (the raw clock count)
+  float stepCountRaw = 0;      // raw count as a float
+  float stepTime = 0;          // clamped count (1..10) that handlers read
+  int64_t networkReference = 0;
+  int32_t networkServiced = 0;  // times the network was serviced
+  int32_t redrawRequested = 0;
+  int32_t drawing = 0;
+  int32_t lastFramePresented = 0;
+  int32_t presentWanted = 0;
+  uint32_t renderFrame = 1;
+  uint32_t gameStepCounter = 0;
+  uint32_t tickAccumulator = 0;
+  uint32_t viewUpdates = 0;
+  uint32_t framesDrawn = 0;
+  float phaseClock = 0;
+  float startFlag = 0;
+  float reloadRequest = 0;
+  float reloadPending = 0;
+  float afterLoad = 0;
+  int32_t pickedObject = 0;
+  int32_t textureReload = 0;        // reload after drawing
+  int32_t textureReloadPending = 0; // evict everything in the pre-update
+  int32_t glyphFlushPending = 0;
+  int32_t currentRenderSlot = -1;
+  float screenToCanvas = 0;
+  float canvasToScreen = 0;
+  float frameRateAverage = 0;
+  int32_t guiRebuilds = 0;      // successful GUI reloads
+  LockHandle* frameLock = nullptr;
+  // 60-tick frame-rate average.
+  int64_t rateWindowStart = 0;
+  int32_t rateWindowTicks = 0;
+};
+
+extern FrameState tvFrame;
+
+void tvFrame_Step(EngineSettings* settings);
+void tvFrame_RequestRedraw();
+void tvFrame_ServiceNetwork();
+void tvFrame_PreUpdate();
+void tvFrame_Update();
+void tvFrame_GameStep(EngineSettings* settings);

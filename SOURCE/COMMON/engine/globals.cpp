@@ -1,0 +1,110 @@
+#include "engine/globals.h"
+
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "engine/mem.h"
+#include "gui/gui.h"
+#include "gui/obj.h"
+#include "gui/rcache.h"
+#include "IPH/IOSClasses/Plat.h"
+
+#include <cstring>
+
+namespace {
+ResetProgram g_program;
+
+int32_t WordAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
+  int32_t v;
+  memcpy(&v, bytes.data() + offset, 4);
+  return v;
+}
+}  // namespace
+
+const ResetProgram& tvGlobals_Program() { return g_program; }
+
+void tvGlobals_BuildProgram() {
+  g_program = ResetProgram{};
+  uint8_t* region = tvHandler_StateRegion();
+  uint32_t size = tvHandler_StateRegionBytes();
+  g_program.regionBytes = size;
+  if (!tvStateTable || size == 0) return;
+
+  // The final image: zeros, then each handler's defaults, then its template copies.
+  std::vector<uint8_t> image(size, 0);
+  std::vector<uint8_t> copied(size, 0);  // bytes that the copy list writes
+  const HandlerCatalogue& cat = tvHandler_Catalogue();
+  for (int32_t i = 0; i < cat.count; ++i) {
+    const HandlerDecl& d = cat.decls[i];
+    if (!d.stateBytes || d.id <= 0 || d.id >= kHandlerSlots || !tvStateTable->blocks[d.id]) continue;
+    auto base = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(tvStateTable->blocks[d.id]) - region);
+    if (d.defaults) d.defaults(reinterpret_cast<int32_t*>(image.data() + base));
+    for (int32_t c = 0; c < d.copyCount; ++c) {
+      const StateCopy& sc = d.copies[c];
+      uint64_t end = uint64_t{sc.templateOffset} + uint64_t{sc.recordBytes} * sc.count;
+      if (sc.recordBytes == 0 || sc.count < 2 || end > d.stateBytes) {
+        tvLog_Printf("bad template array in the state block of %d", d.id);
+        continue;
+      }
+      uint32_t t = base + sc.templateOffset;
+      // Doubling copies: log2(count) calls, each from the records already in place.
+      for (uint32_t done = 1; done < sc.count;) {
+        uint32_t n = done < sc.count - done ? done : sc.count - done;
+        ResetCopy op{t + done * sc.recordBytes, t, n * sc.recordBytes};
+        memcpy(image.data() + op.destination, image.data() + op.source, op.bytes);
+        memset(copied.data() + op.destination, 1, op.bytes);
+        g_program.copies.push_back(op);
+        done += n;
+      }
+    }
+  }
+
+  // Zero what the copies do not write; store the non-zero words outside them.
+  for (uint32_t at = 0; at < size;) {
+    if (copied[at]) {
+      ++at;
+      continue;
+    }
+    uint32_t start = at;
+    while (at < size && !copied[at]) ++at;
+    g_program.zeros.push_back(ResetZero{start, at - start});
+  }
+  for (uint32_t at = 0; at + 4 <= size; at += 4) {
+    if (copied[at]) continue;
+    int32_t v = WordAt(image, at);
+    if (v != 0) g_program.stores.push_back(ResetStore{at, v});
+  }
+}
+
+void tvGlobals_ZeroList() {
+  uint8_t* region = tvHandler_StateRegion();
+  for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
+}
+
+void tvGlobals_DefaultStores() {
+  uint8_t* region = tvHandler_StateRegion();
+  for (const ResetStore& s : g_program.stores) memcpy(region + s.offset, &s.value, 4);
+}
+
+void tvGlobals_CopyList() {
+  uint8_t* region = tvHandler_StateRegion();
+  for (const ResetCopy& c : g_program.copies) memcpy(region + c.destination, region + c.source, c.bytes);
+}
+
+void tvGlobals_SetDefaults() {
+  tvGlobals_ZeroList();
+  tvGlobals_DefaultStores();
+  tvGlobals_CopyList();
+}
+
+void tvGlobals_Reset() {
+  tvMem_FreeTracked();
+  tvGlobals_SetDefaults();
+}
+
+void tvGlobals_ResetAll() {
+  tvRCache_ReleaseAll();
+  tvObj_FreeLoadedBuffers();
+  tvGlobals_Reset();
+  tvGui_Unload();
+  Plat_KillAlerts();
+}

@@ -1,0 +1,139 @@
+#include "engine/handler.h"
+
+#include "engine/globals.h"
+#include "engine/log.h"
+#include "gui/gui.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <cstring>
+#include <vector>
+
+int32_t HandlerPhase = 0;
+int32_t ElementEvent = 0;
+int32_t ElementOwner = 0;
+
+HandlerContextStack tvHandlerStack;
+ObjectStateTable* tvStateTable = nullptr;
+ObjectHandlerTable* tvHandlerTable = nullptr;
+int32_t tvHandlerOverflows = 0;
+
+namespace {
+HandlerCatalogue g_catalogue;
+ObjectStateTable g_stateTable;
+ObjectHandlerTable g_handlerTable;
+std::vector<uint8_t> g_region;  // state blocks of the authored ids, one contiguous region
+}  // namespace
+
+void tvHandler_SetCatalogue(const HandlerDecl* decls, int32_t count) {
+  g_catalogue.decls = decls;
+  g_catalogue.count = count;
+}
+
+const HandlerCatalogue& tvHandler_Catalogue() { return g_catalogue; }
+
+uint8_t* tvHandler_StateRegion() { return g_region.data(); }
+uint32_t tvHandler_StateRegionBytes() { return static_cast<uint32_t>(g_region.size()); }
+
+void tvHandler_InstallTables() {
+  // Lay the blocks out once; a reinstall (restart, GUI reload) keeps the region.
+  if (g_region.empty()) {
+    size_t total = 0;
+    for (int32_t i = 0; i < g_catalogue.count; ++i) {
+      const HandlerDecl& d = g_catalogue.decls[i];
+      if (d.id <= 0 || d.id >= kHandlerSlots) {
+        tvLog_Printf("handler declared for bad id %d", d.id);
+        continue;
+      }
+      total += (d.stateBytes + 15u) & ~15u;
+    }
+    g_region.assign(total ? total : 16, 0);
+    std::fill(std::begin(g_handlerTable.slots), std::end(g_handlerTable.slots), HandlerEntry{});
+    memset(&g_stateTable, 0, sizeof g_stateTable);
+    size_t at = 0;
+    for (int32_t i = 0; i < g_catalogue.count; ++i) {
+      const HandlerDecl& d = g_catalogue.decls[i];
+      if (d.id <= 0 || d.id >= kHandlerSlots) continue;
+      if (d.fn) g_handlerTable.slots[d.id] = HandlerEntry{d.fn, d.params};
+      if (d.stateBytes) {
+        if (g_stateTable.blocks[d.id]) tvLog_Printf("state block declared twice for id %d", d.id);
+        g_stateTable.blocks[d.id] = reinterpret_cast<int32_t*>(g_region.data() + at);
+        at += (d.stateBytes + 15u) & ~15u;
+      }
+    }
+    tvHandlerTable = &g_handlerTable;
+    tvStateTable = &g_stateTable;
+    tvGlobals_BuildProgram();
+  }
+  tvHandlerTable = &g_handlerTable;
+  tvStateTable = &g_stateTable;
+}
+
+void tvHandler_EnterSlow(int32_t id) {
+  // Deeper than the stack holds: refuse the push, keep count so the leave matches.
+  ++tvHandlerOverflows;
+  tvLog_Printf("handler context stack full entering %d", id);
+}
+
+void tvHandler_LeaveSlow() {
+  if (tvHandlerOverflows > 0) {
+    --tvHandlerOverflows;
+    return;
+  }
+  tvLog_Printf("handler leave without enter");
+}
+
+int32_t* tvHandler_StateById(int32_t id) {
+  if (!tvStateTable || !tvGui_Object(id)) return nullptr;
+  return tvStateTable->blocks[id];
+}
+
+namespace {
+inline const ObjectHandlerTable* LoadedTable() {
+  return tvGuiDefinition ? tvGuiDefinition->handlerTable : nullptr;
+}
+
+inline void CallSlot(const ObjectHandlerTable* table, int32_t id) {
+  if (id < 0 || id >= kHandlerSlots) return;
+  const HandlerEntry& e = table->slots[id];
+  if (e.fn) e.fn(id, e.params);
+}
+}  // namespace
+
+void tvHandler_Call(int32_t id) {
+  const ObjectHandlerTable* table = LoadedTable();
+  if (!table) return;
+  tvHandlerStack.selfOverride = 0;
+  CallSlot(table, id);
+}
+
+void tvHandler_CallById(int32_t id) {
+  const ObjectHandlerTable* table = LoadedTable();
+  if (!table) return;
+  if (id < tvGuiDefinition->objectCount) {
+    CallSlot(table, id);
+    return;
+  }
+  const GuiObject* instance = tvGui_Object(id);
+  if (!instance) return;
+  tvHandlerStack.selfOverride = id;
+  CallSlot(table, instance->source);
+  // An override that no handler consumed must not leak into the next call.
+  tvHandlerStack.selfOverride = 0;
+}
+
+void tvHandler_RunList(const int32_t* ids, int32_t count) {
+  if (!tvGuiDefinition) return;
+  const ObjectHandlerTable* table = tvGuiDefinition->handlerTable;
+  if (!table) {
+    tvLog_Printf("GUI with no C SCripts");
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    tvHandlerStack.selfOverride = 0;
+    CallSlot(table, ids[i]);
+  }
+}
+
+void tvHandler_RaiseError(int32_t, int32_t, int32_t) {}

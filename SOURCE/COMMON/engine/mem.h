@@ -1,0 +1,83 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Named memory pools, each one system allocation carved into blocks by 12-byte
+// headers, plus zero-filled system blocks for scratch sections. Every pool
+// operation runs under the one pool lock, so pools may be used from any thread.
+
+struct MemPool;
+
+enum class PoolMode : int32_t { ScratchAware = 0, PoolOnly = 1 };
+
+// Zero-filled system allocation; the process ends with exit code 999 when it fails.
+void* tvMem_SysAlloc(size_t size);
+// Creates the system-block table, the "Main pool" (engine settings give its size and
+// header count) and the pool lock.
+void tvMem_Init();
+// Null (with a log line) when the system cannot supply the pool, when size cannot hold
+// the record and the headers, when headers is 0 or above 65,535, or when the 16 registry
+// slots are taken.
+MemPool* tvMem_CreatePool(uint32_t headers, uint32_t size, PoolMode mode, const char* name);
+// Every block of the pool is gone at once; the data area reads 0xCF until allocated.
+void tvMem_ResetPool(MemPool* pool);
+MemPool* tvMem_MainPool();
+
+// Zero-filled block of at least size bytes (rounded up to 8, 0 gives 8); null with two
+// log lines on failure. A null pool (no main pool yet) gives a system block.
+void* tvMem_Alloc(MemPool* pool, uint32_t size);
+// Pool blocks go back to their pool, anything else is taken for a system block.
+void tvMem_Free(void* block);
+uint32_t tvMem_BlockSize(const void* block);
+// A failed reallocation keeps the old block and returns null.
+void* tvMem_Realloc(MemPool* pool, void* block, uint32_t size);
+// As tvMem_Realloc, and keeps the main pool's tracked-block list (freed by the global reset).
+void* tvMem_ReallocTracked(MemPool* pool, void* block, uint32_t size);
+void tvMem_FreeTracked();
+
+// Scratch sections are per calling thread: inside one, main-pool allocations of that
+// thread are system blocks, so large temporary work does not fragment the pool.
+void tvMem_BeginScratch();
+void tvMem_EndScratch();
+// A system block of size bytes (a main-pool allocation inside its own scratch section).
+void* tvMem_AllocTemp(uint32_t size);
+
+// RAII scratch section.
+struct MemScratch {
+  MemScratch() { tvMem_BeginScratch(); }
+  ~MemScratch() { tvMem_EndScratch(); }
+  MemScratch(const MemScratch&) = delete;
+  MemScratch& operator=(const MemScratch&) = delete;
+};
+
+// A consistent snapshot of a pool's accounting (taken under the pool lock).
+struct MemPoolStats {
+  const char* name = nullptr;
+  const uint8_t* data = nullptr;  // start of the data area
+  uint32_t dataSize = 0;
+  int32_t totalSize = 0;
+  uint32_t headerCount = 0;
+  uint32_t freeBytes = 0;
+  uint32_t largestFree = 0;
+  uint32_t freeBlocks = 0;
+  uint32_t headersInUse = 0;
+  uint32_t maxHeadersInUse = 0;
+  uint32_t lowestFree = 0;
+  PoolMode mode = PoolMode::PoolOnly;
+};
+MemPoolStats tvMem_PoolStats(const MemPool* pool);
+
+// Walks a pool's address order, size list, hash and unused list under the pool lock;
+// null when they agree with each other and with the counts, else what is wrong.
+const char* tvMem_CheckPool(const MemPool* pool);
+
+// Registry-wide counts (taken under the pool lock).
+struct MemTotals {
+  int32_t pools = 0;           // registered pools
+  int64_t poolBytes = 0;       // system bytes held by pools
+  int32_t systemBlocks = 0;    // live system blocks
+  int64_t systemBytes = 0;     // their requested sizes
+  int32_t trackedBlocks = 0;   // tracked main-pool blocks
+  int32_t trackedHighest = 0;  // highest tracked count so far
+};
+MemTotals tvMem_Totals();

@@ -1,0 +1,144 @@
+#include "engine/thread.h"
+
+#include "engine/log.h"
+#include "engine/sys.h"
+#include "IPH/IOSClasses/Plat.h"
+
+#include <mutex>
+
+struct LockHandle {
+  void* section = nullptr;  // the platform's critical section
+};
+
+namespace {
+
+struct ThreadTable {
+  ThreadRecord main;
+  std::atomic<int32_t> count{1};
+  // Written under the table lock before count is raised; readers load count first.
+  ThreadRecord* entries[kThreadTableSize] = {&main};
+};
+
+ThreadTable g_table;
+
+// Engine threads point this at their table record before their entry runs.
+thread_local ThreadRecord* t_record = nullptr;
+// The record of a thread the engine did not start (a platform queue, a test).
+thread_local ThreadRecord t_own;
+
+// The table lock exists from the first use on, so threads created before
+// tvThread_InitMain are counted safely too.
+void** TableLock() {
+  static void* section = nullptr;
+  static std::once_flag made;
+  std::call_once(made, [] { Plat_CreateCriticalSection(&section); });
+  return &section;
+}
+
+struct TableGuard {
+  TableGuard() { Plat_EnterCriticalSection(TableLock()); }
+  ~TableGuard() { Plat_LeaveCriticalSection(TableLock()); }
+  TableGuard(const TableGuard&) = delete;
+  TableGuard& operator=(const TableGuard&) = delete;
+};
+
+struct StartArgs {
+  ThreadEntry entry;
+  void* argument;
+  ThreadRecord* record;
+};
+
+void ThreadBody(void* p) {
+  StartArgs args = *static_cast<StartArgs*>(p);
+  delete static_cast<StartArgs*>(p);
+  t_record = args.record;
+  args.entry(args.argument);
+}
+
+}  // namespace
+
+void tvThread_InitMain() {
+  TableLock();
+  TableGuard guard;
+  g_table.main.platformId = Plat_GetCurrentThreadId();
+  g_table.entries[0] = &g_table.main;
+  g_table.count.store(1, std::memory_order_release);
+  t_record = &g_table.main;
+}
+
+LockHandle* tvThread_CreateLock() {
+  // Not a main-pool block: the pool lock is one of these, and a lock must not live in
+  // memory that it guards.
+  auto* lock = new LockHandle;
+  Plat_CreateCriticalSection(&lock->section);
+  return lock;
+}
+
+void tvThread_Lock(LockHandle* lock) {
+  if (lock) Plat_EnterCriticalSection(&lock->section);
+}
+
+void tvThread_Unlock(LockHandle* lock) {
+  if (lock) Plat_LeaveCriticalSection(&lock->section);
+}
+
+ThreadRecord* tvThread_Create(ThreadEntry entry, void* argument) {
+  ThreadRecord* record = nullptr;
+  bool full = false;
+  {
+    TableGuard guard;
+    int32_t n = g_table.count.load(std::memory_order_relaxed);
+    if (n >= kThreadTableSize) {
+      full = true;
+    } else {
+      // Threads are never stopped, so their records live for the process.
+      record = new ThreadRecord;
+      record->platformId = 1;
+      auto* args = new StartArgs{entry, argument, record};
+      record->platformThread = Plat_CreateThread(ThreadBody, args);
+      if (record->platformThread) {
+        g_table.entries[n] = record;
+        g_table.count.store(n + 1, std::memory_order_release);
+      } else {
+        // The platform made no thread (and said so): nothing will run or signal.
+        delete args;
+        delete record;
+        record = nullptr;
+      }
+    }
+  }
+  if (full) tvLog_Printf("Thread table full, %d threads", static_cast<int>(kThreadTableSize));
+  return record;
+}
+
+ThreadRecord* tvThread_CreateAndWaitStarted(ThreadEntry entry, void* argument,
+                                            std::atomic<int32_t>* startFlag) {
+  ThreadRecord* record = tvThread_Create(entry, argument);
+  // No thread was made when the table is full: nothing will ever set the flag.
+  if (record && startFlag)
+    while (startFlag->load(std::memory_order_acquire) == 0) tvSys_SleepMs(10);
+  return record;
+}
+
+void tvThread_SignalStarted(std::atomic<int32_t>* startFlag) {
+  if (startFlag) startFlag->store(1, std::memory_order_release);
+}
+
+ThreadRecord* tvThread_Current() {
+  ThreadRecord* record = t_record;
+  if (!record) {
+    record = &t_own;
+    record->platformId = Plat_GetCurrentThreadId();
+    t_record = record;
+  }
+  return record;
+}
+
+void tvThread_OnStart(ThreadRecord*) {}
+
+int32_t tvThread_Count() { return g_table.count.load(std::memory_order_acquire); }
+
+ThreadRecord* tvThread_Entry(int32_t index) {
+  if (index < 0 || index >= tvThread_Count()) return nullptr;
+  return g_table.entries[index];
+}

@@ -1,0 +1,4 @@
+#include "engine/update.h"
+
+void tvUpdate_Start() {}
+void tvUpdate_Abort() {}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Content updater.
+void tvUpdate_Start();
+void tvUpdate_Abort();

@@ -1,0 +1,3 @@
+#include "game/match/match.h"
+
+void ClearMatchWords() {}

@@ -1,0 +1,3 @@
+#include "game/sim/course.h"
+
+void Course_FreeCollision() {}

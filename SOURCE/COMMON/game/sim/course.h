@@ -1,0 +1,4 @@
+#pragma once
+
+// Course collision of the loaded hole.
+void Course_FreeCollision();

@@ -1,0 +1,6 @@
+#include "gui/glyph.h"
+
+void tvGlyph_Flush() {}
+void tvGlyph_Reset() {}
+void tvGlyph_CreateAtlases() {}
+void tvGlyph_FreeAtlases() {}

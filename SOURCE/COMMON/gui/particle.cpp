@@ -1,0 +1,4 @@
+#include "gui/particle.h"
+
+void tvParticle_Init() {}
+void tvParticle_ResetPool() {}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Particle system.
+void tvParticle_Init();
+void tvParticle_ResetPool();

@@ -1,0 +1,4 @@
+#include "gui/rcache.h"
+
+void tvRCache_Init() {}
+void tvRCache_ReleaseAll() {}

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+
+struct EngineSettings;
+
+// Renderer services used by the engine's start-up and frame step.
+
+// Frame: begin (clears the redraw request, resets the state, clears the screen),
+// bind the screen, present, and close the frame.
+void tvRender_Init();
+void tvRender_InitState();
+void tvRender_BeginFrame();
+void tvRender_BindScreen();
+void tvRender_Present();
+void tvRender_CloseFrame();
+void tvRender_CopySettings(const EngineSettings* settings);
+void tvRender_SetIdentityDefaults();
+void tvRender_UpdateEmitters();
+void tvGui_Draw();
+void tvTouch_HitTest();
+
+// Views and cameras.
+void tvView_AllocRecords();
+void tvView_UpdateMatrices();
+void tvCam_InitBuffers();
+
+// Shaders.
+void tvShaderSrc_Init();
+void tvShader_InitCache();
+void tvShader_ResetCache();
+void tvShader_WarmNext();
+
+// Dynamic textures and the framebuffer image loader.
+void tvDynTex_Init();
+void tvDynTex_FlushPosted();
+void tvDynTex_DestroyAll();
+void tvCamFrame_Upload();
+void tvFBImage_Start();
+void tvFBImage_CreateTexture();
+void tvFBImage_DestroyTexture();
+void tvFBImage_Setup();
+void tvFBImage_Stop();
+void tvSoftImage_FreeAll();
+
+// Models.
+void tvMdlObj_InitTables();
+void tvMdlObj_InitBuffers();
+void tvMdlObj_ResetLists();
+void tvMdlObj_UpdateForGui();
+void tvMdl_Request(const char* name);
+
+// Text glyph lists and glyph bitmaps.
+void tvTextBuf_CreatePool();
+void tvTextBuf_FreeAll();
+void tvTextBuf_ClearFrameCounters();
+void tvGlyphBmp_Off();
+
+// Course detail.
+void tvSnow_SetDefaults();
+void tvTerrain_Free();
+
+// Screen target: the screen framebuffer and colour renderbuffer that the GL view made.
+struct ScreenTarget {
+  uint32_t framebuffer = 0;
+  uint32_t colourRenderbuffer = 0;
+  int32_t width = 0, height = 0;
+};
+extern ScreenTarget tvScreenTarget;

@@ -1,0 +1,3 @@
+#include "screens/clan/clanchat.h"
+
+void ServiceClanChat() {}

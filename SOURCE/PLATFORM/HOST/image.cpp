@@ -1,0 +1,55 @@
+#include "HOST/image.h"
+
+#include <GLES2/gl2.h>
+#include <png.h>
+
+namespace host {
+namespace {
+bool SizeOk(int width, int height) {
+  return width > 0 && height > 0 && width <= kImageMaxSide && height <= kImageMaxSide;
+}
+}  // namespace
+
+bool Image_ReadFramebuffer(int width, int height, std::vector<uint8_t>* rgba) {
+  if (!SizeOk(width, height)) return false;
+  rgba->assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool Image_WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp) {
+  if (!rgba || !SizeOk(width, height)) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  // A negative stride tells the writer the first row in memory is the bottom one.
+  png_int_32 stride = width * 4;
+  if (bottomUp) stride = -stride;
+  int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
+  png_image_free(&image);
+  return ok != 0;
+}
+
+bool Image_ReadPng(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  if (!SizeOk(static_cast<int>(image.width), static_cast<int>(image.height))) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  rgba->assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#include "HOST/supportdesk.h"
+
+#include "HOST/recorder.h"
+#include "HOST/settings.h"
+
+#include <string>
+
+namespace host::SupportDesk {
+namespace {
+Listener* g_campaign = nullptr;
+Listener* g_conversation = nullptr;
+}  // namespace
+
+void Install(std::string_view apiKey, std::string_view domain, std::string_view appId, const Payload& options) {
+  std::string call = std::string("SupportDesk.install(apiKey=") + SecretMark(apiKey) + ", domain=" +
+                     std::string(domain) + ", appId=" + SecretMark(appId);
+  for (const auto& [key, value] : options) call += ", " + key + "=" + value;
+  Record(call + ")");
+}
+
+bool IsDeskPayload(const Payload& payload) {
+  std::string origin = Settings_Get("support_desk.push_origin");
+  auto it = payload.find("origin");
+  return !origin.empty() && it != payload.end() && it->second == origin;
+}
+
+void HandleRemoteNotification(const Payload& payload, bool isLaunch, std::string_view actionIdentifier) {
+  std::string call = std::string("SupportDesk.handleRemoteNotification(launch=") + (isLaunch ? "YES" : "NO");
+  if (!actionIdentifier.empty()) call += ", action=" + std::string(actionIdentifier);
+  Record(call + ")");
+}
+
+void HandleLocalNotification(const Payload&) { Record("SupportDesk.handleLocalNotification()"); }
+
+void RegisterDeviceToken(const std::vector<uint8_t>& token) {
+  Record(std::string("SupportDesk.registerDeviceToken(") + (token.empty() ? "<empty>" : "<set>") + ")");
+}
+
+void SetCampaignListener(Listener* listener) { g_campaign = listener; }
+void SetConversationListener(Listener* listener) { g_conversation = listener; }
+
+void ForgetListener(Listener* listener) {
+  if (g_campaign == listener) g_campaign = nullptr;
+  if (g_conversation == listener) g_conversation = nullptr;
+}
+
+void Logout() { Record("SupportDesk.logout()"); }
+
+void ReportUnreadCounts(int campaign, int conversation) {
+  if (g_campaign) g_campaign->campaignUnreadCount(campaign);
+  if (g_conversation) g_conversation->conversationUnreadCount(conversation);
+}
+
+}  // namespace host::SupportDesk

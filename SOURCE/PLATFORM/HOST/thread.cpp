@@ -1,0 +1,40 @@
+#include "HOST/thread.h"
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+struct ThreadHandle {
+  pthread_t id{};
+};
+
+void* Body(void* p) {
+  auto* body = static_cast<std::function<void()>*>(p);
+  (*body)();
+  delete body;
+  return nullptr;
+}
+}  // namespace
+
+// On Linux the main thread's task id is the process id.
+bool IsMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }
+
+void* Thread_Start(std::function<void()> body) {
+  auto* handle = new ThreadHandle;
+  auto* fn = new std::function<void()>(std::move(body));
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  int rc = pthread_create(&handle->id, &attr, Body, fn);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete fn;
+    delete handle;
+    return nullptr;
+  }
+  return handle;
+}
+
+}  // namespace host

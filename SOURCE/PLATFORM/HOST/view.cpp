@@ -1,0 +1,76 @@
+#include "HOST/view.h"
+
+#include "HOST/recorder.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace host {
+namespace {
+Window* g_keyWindow = nullptr;
+}
+
+View::View(Rect frame, std::string name) : frame_(frame), name_(std::move(name)) {}
+
+View::~View() {
+  RemoveFromSuperview();
+  for (View* child : subviews_) child->superview_ = nullptr;
+}
+
+void View::SetFrame(Rect frame) {
+  bool resized = frame.width != frame_.width || frame.height != frame_.height;
+  frame_ = frame;
+  if (resized) LayoutSubviews();
+}
+
+void View::AddSubview(View* view) {
+  if (!view || view == this) return;
+  view->RemoveFromSuperview();
+  view->superview_ = this;
+  subviews_.push_back(view);
+}
+
+void View::RemoveFromSuperview() {
+  if (!superview_) return;
+  auto& siblings = superview_->subviews_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  superview_ = nullptr;
+}
+
+void View::LayoutSubviews() {
+  std::vector<View*> children = subviews_;
+  for (View* child : children) child->LayoutSubviews();
+}
+
+Window::Window(Rect frame) : View(frame, "Window") {}
+
+Window::~Window() {
+  if (g_keyWindow == this) g_keyWindow = nullptr;
+}
+
+void Window::SetRootView(View* view) {
+  if (view) AddSubview(view);
+}
+
+void Window::MakeKeyAndVisible() {
+  g_keyWindow = this;
+  Record("Window.makeKeyAndVisible()");
+  LayoutSubviews();
+}
+
+View* Window::TouchTarget() const {
+  std::function<View*(const View*)> find = [&](const View* v) -> View* {
+    const auto& subs = v->Subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+      // A view's own subviews lie above it.
+      if (View* inner = find(*it)) return inner;
+      if ((*it)->TakesTouches()) return *it;
+    }
+    return nullptr;
+  };
+  return find(this);
+}
+
+Window* KeyWindow() { return g_keyWindow; }
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// Life-cycle events, the long pause, alerts and the restart clean-up.
+#include "TovrinAppDelegate.h"
+
+#include "HOST/recorder.h"
+#include "HOST/supportdesk.h"
+#include "IPH/IOSClasses/Plat.h"
+#include "engine/app.h"
+
+void Plat_PostAppEvent(int event) {
+  host::Record("tvApp_OnAppEvent(" + std::to_string(event) + ")");
+  tvApp_OnAppEvent(event);
+}
+
+int Plat_TakeLongPauseSeconds() {
+  TovrinAppDelegate* delegate = TovrinAppDelegate::Shared();
+  return delegate ? delegate->takeLongPauseSeconds() : 0;
+}
+
+// This build has no native text entry window, so there is nothing to poll or close.
+void Plat_PollTextEntry() {}
+
+void Plat_ResetOnRestart() {
+  if (TovrinAppDelegate* delegate = TovrinAppDelegate::Shared()) delegate->lastUIAlertButton = 0;
+  host::SupportDesk::Logout();
+}
+
+void Plat_KillAlerts() {
+  if (TovrinAppDelegate* delegate = TovrinAppDelegate::Shared()) delegate->killUIAlerts();
+}
+
+// No web pages, scanner or recorder views exist in this build.
+void Plat_CloseNativeViews() {}
+
+int Plat_GetAlertButton() {
+  TovrinAppDelegate* delegate = TovrinAppDelegate::Shared();
+  return delegate ? delegate->lastUIAlertButton : 0;
+}
+
+void Plat_ClearAlertButton() {
+  if (TovrinAppDelegate* delegate = TovrinAppDelegate::Shared()) delegate->lastUIAlertButton = 0;
+}

@@ -1,0 +1,170 @@
+// Program entry: starts log shipping, runs the delegate's launch with the host's
+// stand-ins, then ticks the game view as the display link would.
+#include "EAGLView.h"
+#include "TovrinAppDelegate.h"
+
+#include "HOST/application.h"
+#include "HOST/displaylink.h"
+#include "HOST/egl.h"
+#include "HOST/image.h"
+#include "HOST/logshipping.h"
+#include "HOST/paths.h"
+#include "HOST/settings.h"
+#include "HOST/userdefaults.h"
+#include "engine/log.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brassfell [BUNDLE_DIR] [--documents DIR] [--settings FILE] [--frames N] [--screenshot FILE.png]\n"
+    "  BUNDLE_DIR     where data.tcf lives (default .)\n"
+    "  --documents    the documents directory (default BUNDLE_DIR/Documents)\n"
+    "  --settings     host settings (default BUNDLE_DIR/host-settings.ini, else built in)\n"
+    "  --frames N     run N ticks as fast as possible, then exit\n"
+    "  --screenshot   after the last tick, write the screen framebuffer as a PNG\n";
+
+struct Options {
+  std::string bundle = ".";
+  std::string documents;
+  std::string settings;
+  long long frames = -1;
+  std::string screenshot;
+};
+
+bool ParseFrames(const char* text, long long* out) {
+  char* end = nullptr;
+  long long v = strtoll(text, &end, 10);
+  if (end == text || *end != 0 || v < 0 || v > 1000000000LL) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  bool bundleGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        fprintf(stderr, "brassfell: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      fputs(kUsage, stdout);
+      exit(0);
+    } else if (arg == "--documents") {
+      const char* v = value("--documents");
+      if (!v) return false;
+      o->documents = v;
+    } else if (arg == "--settings") {
+      const char* v = value("--settings");
+      if (!v) return false;
+      o->settings = v;
+    } else if (arg == "--frames") {
+      const char* v = value("--frames");
+      if (!v) return false;
+      if (!ParseFrames(v, &o->frames)) {
+        fprintf(stderr, "brassfell: --frames wants a whole number from 0 to 1000000000\n");
+        return false;
+      }
+    } else if (arg == "--screenshot") {
+      const char* v = value("--screenshot");
+      if (!v) return false;
+      o->screenshot = v;
+    } else if (!arg.empty() && arg[0] == '-') {
+      fprintf(stderr, "brassfell: unknown option %s\n", arg.c_str());
+      return false;
+    } else if (!bundleGiven) {
+      o->bundle = arg;
+      bundleGiven = true;
+    } else {
+      fprintf(stderr, "brassfell: more than one bundle directory\n");
+      return false;
+    }
+  }
+  if (o->documents.empty()) o->documents = host::Paths_Join(o->bundle, "Documents");
+  return true;
+}
+
+void LogLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) tvLog_Printf("%s", line.c_str());
+}
+
+void OnSignal(int) { host::RunLoop_Stop(); }
+
+bool WriteScreenshot(TovrinAppDelegate& delegate, const std::string& path) {
+  EAGLView* view = delegate.glView.get();
+  if (!view || !host::Gl_MakeCurrent(view->context)) {
+    tvLog_Printf("screenshot: no GL view");
+    return false;
+  }
+  view->rebindFramebuffer();
+  std::vector<uint8_t> pixels;
+  if (!host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) ||
+      !host::Image_WritePng(path, view->backingWidth, view->backingHeight, pixels.data(), true)) {
+    tvLog_Printf("screenshot: cannot write %s", path.c_str());
+    return false;
+  }
+  tvLog_Printf("screenshot: %s (%dx%d)", path.c_str(), view->backingWidth, view->backingHeight);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    fputs(kUsage, stderr);
+    return 2;
+  }
+
+  if (!options.settings.empty()) {
+    if (!host::Settings_LoadFile(options.settings)) {
+      LogLines(host::Settings_TakeErrors());
+      return 2;
+    }
+  } else {
+    std::string sample = host::Paths_Join(options.bundle, "host-settings.ini");
+    struct stat st {};
+    if (stat(sample.c_str(), &st) == 0) host::Settings_LoadFile(sample);
+  }
+  LogLines(host::Settings_TakeErrors());
+
+  host::Paths_SetBundle(options.bundle);
+  if (!host::Paths_EnsureDirectory(options.documents)) {
+    fprintf(stderr, "brassfell: cannot make the documents directory %s\n", options.documents.c_str());
+    return 2;
+  }
+  host::Paths_SetDocuments(options.documents);
+  host::Defaults_Open(options.documents);
+  LogLines(host::Defaults_TakeErrors());
+
+  host::LogShipping::Start(host::Settings_Get("log_shipping.access_token"));
+
+  TovrinAppDelegate delegate;
+  host::Application_SetDelegate(&delegate);
+  host::App_Launch(host::LaunchOptions{});
+
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  host::RunOptions run;
+  run.maxTicks = options.frames;
+  run.paced = options.frames < 0;
+  host::RunLoop_Run(run);
+
+  int status = 0;
+  if (!options.screenshot.empty() && !WriteScreenshot(delegate, options.screenshot)) status = 1;
+  LogLines(host::Defaults_TakeErrors());
+  host::Application_SetDelegate(nullptr);
+  fflush(stdout);
+  return status;
+}

@@ -1,0 +1,70 @@
+// The state-block reset of a region of about 1.8 MB against the physical limit: one
+// memset of the bytes the zero list clears and one memcpy of the bytes the copy list writes.
+#include "engine/globals.h"
+#include "engine/handler.h"
+#include "testkit/engineinit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A screen-like block of 608 bytes: a few ids and timers, then 20 rows of 12 bytes
+// (the template first), about what a list panel keeps.
+void PanelDefaults(int32_t* b) {
+  b[0] = 3106;
+  b[1] = -1;
+  float t = -1.0f;
+  memcpy(&b[2], &t, 4);
+  b[3] = 1;
+  b[32] = 12642;  // template row
+  b[33] = -1;
+}
+constexpr StateCopy kRows[] = {{128, 12, 20}};
+
+struct World {
+  std::vector<HandlerDecl> decls;
+  std::vector<uint8_t> zeroSource, copyTarget;
+  uint64_t zeroBytes = 0, copyBytes = 0;
+  World() {
+    testkit::InitEngineServices();
+    for (int32_t id = 1; id <= 3000; ++id) decls.push_back(HandlerDecl{id, nullptr, nullptr, 608, PanelDefaults, kRows, 1});
+    tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
+    tvHandler_InstallTables();
+    for (const auto& z : tvGlobals_Program().zeros) zeroBytes += z.bytes;
+    for (const auto& c : tvGlobals_Program().copies) copyBytes += c.bytes;
+    zeroSource.assign(zeroBytes, 0);
+    copyTarget.assign(copyBytes, 0);
+  }
+};
+
+World& TheWorld() {
+  static World w;
+  return w;
+}
+
+void BM_ResetRegion(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) {
+    tvGlobals_SetDefaults();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tvHandler_StateRegionBytes()));
+}
+BENCHMARK(BM_ResetRegion);
+
+void BM_MemsetMemcpyLimit(benchmark::State& state) {
+  World& w = TheWorld();
+  uint8_t* region = tvHandler_StateRegion();
+  for (auto _ : state) {
+    memset(region, 0, w.zeroBytes);
+    memcpy(w.copyTarget.data(), region, w.copyBytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tvHandler_StateRegionBytes()));
+}
+BENCHMARK(BM_MemsetMemcpyLimit);
+
+}  // namespace

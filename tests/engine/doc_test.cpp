@@ -1,0 +1,504 @@
+#include "engine/doc.h"
+
+#include "engine/mem.h"
+#include "gui/str.h"
+#include "render/strarena.h"
+#include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class Doc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::InitEngineServices();
+    tvStr_CreateHeap();
+    tvStrArena_InitEngine();
+    tvDoc_ClearLastError();
+  }
+  void TearDown() override {
+    for (int d = 0; d < kDocSlots; ++d) tvDoc_Close(d);
+  }
+};
+
+// The tree as text: each node is its name, "=" and its content when it has content, and
+// its children in brackets; the top node shows only its children.
+std::string Walk(int d, int node) {
+  std::string out;
+  for (int c = tvDoc_GetFirstChild(d, node); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
+    if (!out.empty()) out += ",";
+    char buf[256];
+    EXPECT_TRUE(tvDoc_GetName(d, c, buf));
+    out += buf;
+    if (tvDoc_Node(d, c)->hasContent) {
+      EXPECT_TRUE(tvDoc_GetContent(d, c, buf));
+      out += "=";
+      out += buf;
+    }
+    if (tvDoc_GetFirstChild(d, c) >= 0) out += "[" + Walk(d, c) + "]";
+    EXPECT_EQ(tvDoc_GetParent(d, c), node);
+  }
+  return out;
+}
+
+// depth opens around core, between head and tail.
+std::string Nested(const char* open, const char* close, int depth, const char* head = "", const char* tail = "",
+                   const char* core = "1") {
+  std::string s = head;
+  for (int i = 0; i < depth; ++i) s += open;
+  s += core;
+  for (int i = 0; i < depth; ++i) s += close;
+  return s + tail;
+}
+
+TEST_F(Doc, JsonTrees) {
+  struct Case {
+    const char* text;
+    const char* tree;
+  } cases[] = {
+      {R"({"list":[{"id":1},{"id":2}],"n":"7"})", "list[[id=1],[id=2]],n=7"},
+      {" \t\r\n {\"a\" : 1 ,\n \"b\" : \"x y\" }", "a=1,b=x y"},
+      {R"({})", ""},
+      {R"({"a":{},"b":[],"c":[ ],"d":{ }})", "a,b,c,d"},
+      {R"({"a":[1,"two",true,null]})", "a[=1,=two,=true,=null]"},
+      {R"({"m":[[1,2],[3]],"o":{"p":{"q":0}}})", "m[[=1,=2],[=3]],o[p[q=0]]"},
+      {R"({"e":"","k":})", "e=,k"},
+      {R"({"u":"http://x:80/","s":"a,b}c]"})", "u=http://x:80/,s=a,b}c]"},
+      // A string may end in an escaped backslash; its quote still closes it.
+      {R"({"p":"C:\\","n":1})", R"(p=C:\\,n=1)"},
+      {R"({"q":"say \"hi\", ok","n":2})", R"(q=say \"hi\", ok,n=2)"},
+      {"{\"\xC3\xA9\":\"\xC3\xBC\"}", "\xC3\xA9=\xC3\xBC"},
+      {R"({a:1,"b":x})", "a=1,b=x"},
+      // Text after the outermost object is not structure.
+      {R"({"a":1} trailing)", "a=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(tvDoc_LoadText(3, c.text), 1);
+    EXPECT_EQ(Walk(3, 0), c.tree);
+    EXPECT_EQ(tvDoc_LastError(), 0);
+  }
+}
+
+TEST_F(Doc, XmlTrees) {
+  struct Case {
+    const char* text;
+    const char* tree;
+  } cases[] = {
+      {R"(<a x="1" y="2"/>)", "a[x=1,y=2]"},
+      {"<a>text<b/>more</a>", "a=text[b]"},
+      {R"(<?xml version="1.0"?><r><i n="1">v</i></r>)", "r=[i=v[n=1]]"},
+      {"<a\n  x='1'\n\ty=\"2\">t</a>", "a=t[x=1,y=2]"},
+      {R"(<a b c="1" d=2/>)", "a[b,c=1,d=2]"},
+      {"<a><b></b><c/></a>", "a=[b=,c]"},
+      // The content starts past the tag's own '>', not one inside an attribute value.
+      {R"(<a t="x&gt;y">v</a>)", "a=v[t=x>y]"},
+      {"hello", ""},
+      {"", ""},
+      {"  <m k=\"\"></m>", "m=[k=]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(tvDoc_LoadText(3, c.text), 1);
+    EXPECT_EQ(Walk(3, 0), c.tree);
+  }
+  EXPECT_GE(tvDoc_LargestXmlNodeCount(), 4);
+}
+
+TEST_F(Doc, BadTextsFailWithOneLineAndLeaveTheSlotEmpty) {
+  struct Case {
+    std::string text;
+    const char* line;
+  } cases[] = {
+      {R"({"a":1},{"b":2})", "Illegal JSON: ',' outside"},
+      {R"({"a":1}})", "Illegal JSON: '}' without"},
+      {R"({"a":[1,2)", "Illegal JSON: text ends inside 2 open"},
+      {R"({"a":"xyz)", "Illegal JSON: text ends inside a string"},
+      {R"({"a":"xyz\")", "Illegal JSON: text ends inside a string"},
+      {Nested("[", "]", kDocMaxDepth, "{\"a\":", "}"), "Illegal JSON: nested deeper than 256"},
+      {R"(<a x="1)", "Reached end of XML error"},
+      {"<a", "Reached end of XML error"},
+      {"<a x", "Reached end of XML error"},
+      {"<a></a", "Reached end of XML error"},
+      {"<?xml version", "Reached end of XML error"},
+      {"<a><b>", "XML ends inside 2 open elements"},
+      {"<a/></b>", "XML closing tag without an open element"},
+      {Nested("<e>", "</e>", kDocMaxDepth + 1), "XML nested deeper than 256"},
+      {"<" + std::string(70000, 'n') + "/>", "Document name of 70000 bytes is too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    ASSERT_EQ(tvDoc_LoadText(2, R"({"old":1})"), 1);
+    testkit::LogCapture log;
+    EXPECT_EQ(tvDoc_LoadText(2, c.text.c_str()), 0);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(c.line)) << (log.Lines().empty() ? "" : log.Lines()[0]);
+    EXPECT_EQ(tvDoc_NodeCount(2), 0);
+    EXPECT_EQ(tvDoc_GetText(2), nullptr);
+    EXPECT_EQ(tvDoc_GetFirstChild(2, 0), -1);
+    EXPECT_EQ(tvDoc_LastError(), kDocErrBadSlot);
+    tvDoc_ClearLastError();
+  }
+}
+
+TEST_F(Doc, NestingUpToTheLimitParses) {
+  // The outermost '{' is the first level.
+  std::string json = Nested("[", "]", kDocMaxDepth - 1, "{\"a\":", "}");
+  ASSERT_EQ(tvDoc_LoadText(0, json.c_str()), 1);
+  EXPECT_EQ(tvDoc_NodeCount(0), 1 + kDocMaxDepth);
+  std::string xml = Nested("<e>", "</e>", kDocMaxDepth);
+  ASSERT_EQ(tvDoc_LoadText(1, xml.c_str()), 1);
+  EXPECT_EQ(tvDoc_NodeCount(1), 1 + kDocMaxDepth);
+}
+
+TEST_F(Doc, NodeLimitIsTheLastNodeOfTheLastPage) {
+  // Top node + "a" + the elements.
+  auto array = [](int elements) {
+    std::string s = "{\"a\":[";
+    s.reserve(2 * elements + 16);
+    for (int i = 0; i < elements; ++i) s += i ? ",1" : "1";
+    return s + "]}";
+  };
+  std::string full = array(kDocMaxNodes - 2);
+  ASSERT_EQ(tvDoc_LoadText(4, full.c_str()), 1);
+  EXPECT_EQ(tvDoc_NodeCount(4), kDocMaxNodes);
+  EXPECT_EQ(tvDoc_GetInt(4, kDocMaxNodes - 1), 1);
+
+  std::string over = array(kDocMaxNodes - 1);
+  testkit::LogCapture log;
+  EXPECT_EQ(tvDoc_LoadText(4, over.c_str()), 0);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("Document has more than 1048576 nodes"));
+  EXPECT_EQ(tvDoc_NodeCount(4), 0);
+}
+
+TEST_F(Doc, OffsetsPointIntoTheCompactedText) {
+  ASSERT_EQ(tvDoc_LoadText(0, "{ \"list\" : [ {\"id\": 1} ], \"n\" : \"a b\" }"), 1);
+  const char* text = tvDoc_GetText(0);
+  EXPECT_STREQ(text, R"({"list":[{"id":1}],"n":"a b"})");
+  int list = tvDoc_FindChild(0, 0, "list");
+  int item = tvDoc_GetFirstChild(0, list);
+  int id = tvDoc_FindChild(0, item, "id");
+  int n = tvDoc_FindChild(0, 0, "n");
+  struct Case {
+    int node;
+    int nameAt;        // -1: nameless
+    char endChar;      // the text at the end offset
+  } cases[] = {{list, 2, ']'}, {item, -1, '}'}, {id, 11, '1'}, {n, 20, '"'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    if (c.nameAt >= 0) {
+      EXPECT_EQ(tvDoc_GetNameOffset(0, c.node), c.nameAt);
+    }
+    EXPECT_EQ(text[tvDoc_GetEndOffset(0, c.node)], c.endChar);
+  }
+  EXPECT_EQ(tvDoc_Node(0, item)->nameLength, 0);
+
+  ASSERT_EQ(tvDoc_LoadText(1, R"(<a x="1" y="2"/><b>t</b>)"), 1);
+  int a = tvDoc_FindChild(1, 0, "a"), b = tvDoc_FindChild(1, 0, "b");
+  EXPECT_EQ(tvDoc_GetEndOffset(1, a), 14);  // the '/' of "/>"
+  EXPECT_EQ(tvDoc_GetEndOffset(1, b), 24);  // past the closing tag
+  EXPECT_EQ(tvDoc_GetNameOffset(1, b), 17);
+}
+
+TEST_F(Doc, ErrorCodesAndNeutralValues) {
+  ASSERT_EQ(tvDoc_LoadText(5, R"({"n":"7","s":"abc"})"), 1);
+  int n = tvDoc_FindChild(5, 0, "n");
+  char buf[16] = "x";
+  DynString str{};
+  struct Case {
+    const char* what;
+    int32_t result, expected, code;
+  } cases[] = {
+      {"first child, slot 10", tvDoc_GetFirstChild(10, 0), -1, kDocErrBadSlot},
+      {"first child, slot -1", tvDoc_GetFirstChild(-1, 0), -1, kDocErrBadSlot},
+      {"first child, empty slot", tvDoc_GetFirstChild(6, 0), -1, kDocErrBadSlot},
+      {"first child, node -1", tvDoc_GetFirstChild(5, -1), -1, kDocErrBadNode},
+      {"next sibling, node = count", tvDoc_GetNextSibling(5, tvDoc_NodeCount(5)), -1, kDocErrBadNode},
+      {"parent, node of another size", tvDoc_GetParent(5, 1000000), -1, kDocErrBadNode},
+      {"name offset, bad slot", tvDoc_GetNameOffset(10, 0), -1, kDocErrBadSlot},
+      {"name offset, bad node", tvDoc_GetNameOffset(5, 99), 0, kDocErrBadNode},
+      {"end offset, bad slot", tvDoc_GetEndOffset(7, 0), -1, kDocErrBadSlot},
+      {"end offset, bad node", tvDoc_GetEndOffset(5, -5), 0, kDocErrBadNode},
+      {"find child, bad node", tvDoc_FindChild(5, 99, "n"), -1, kDocErrBadNode},
+      {"find child, absent", tvDoc_FindChild(5, 0, "nn"), -1, 0},
+      {"find child, null name", tvDoc_FindChild(5, 0, nullptr), -1, 0},
+      {"int, bad slot", tvDoc_GetInt(10, n), -1, kDocErrBadSlot},
+      {"child int, bad node", tvDoc_GetChildInt(5, 99, "n"), -1, kDocErrBadNode},
+      {"child int, absent", tvDoc_GetChildInt(5, 0, "zz"), 0, 0},
+      {"child int64, bad slot", static_cast<int32_t>(tvDoc_GetChildInt64(11, 0, "n")), -1, kDocErrBadSlot},
+      {"child number, bad slot", static_cast<int32_t>(tvDoc_GetChildNumber(11, 0, "n")), -1, kDocErrBadSlot},
+      {"child hex, bad node", static_cast<int32_t>(tvDoc_GetChildHex(5, 99, "n")), -1, kDocErrBadNode},
+      {"child text, empty slot", tvDoc_GetChildText(6, 0, "n", buf), 0, kDocErrNoDocument},
+      {"child text, slot 10", tvDoc_GetChildText(10, 0, "n", buf), 0, kDocErrNoDocument},
+      {"child text, bad node", tvDoc_GetChildText(5, 99, "n", buf), 0, kDocErrBadNode},
+      {"name, bad node", tvDoc_GetName(5, 99, buf), 0, kDocErrBadNode},
+      {"content, bad slot", tvDoc_GetContent(12, 0, buf), 0, kDocErrBadSlot},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.result, c.expected);
+  }
+  auto code = [](auto&& call) {
+    tvDoc_ClearLastError();
+    call();
+    return tvDoc_LastError();
+  };
+  EXPECT_EQ(code([] { tvDoc_GetFirstChild(10, 0); }), kDocErrBadSlot);
+  EXPECT_EQ(code([] { tvDoc_GetFirstChild(6, 0); }), kDocErrBadSlot);
+  EXPECT_EQ(code([] { tvDoc_GetFirstChild(5, -1); }), kDocErrBadNode);
+  EXPECT_EQ(code([] { tvDoc_GetNameOffset(10, 0); }), kDocErrBadSlot);
+  EXPECT_EQ(code([] { tvDoc_GetNameOffset(5, 99); }), kDocErrBadNode);
+  EXPECT_EQ(code([] { tvDoc_FindChild(5, 0, "nn"); }), 0);
+  EXPECT_EQ(code([] { tvDoc_GetFloat(5, 99); }), kDocErrBadNode);
+  EXPECT_EQ(code([&] { tvDoc_GetChildText(6, 0, "n", buf); }), kDocErrNoDocument);
+  EXPECT_EQ(code([&] { tvDoc_GetChildText(10, 0, "n", buf); }), kDocErrNoDocument);
+  EXPECT_EQ(code([&] { tvDoc_GetChildText(5, 99, "n", buf); }), kDocErrBadNode);
+  EXPECT_EQ(code([&] { tvDoc_GetChildString(6, 0, "n", &str); }), kDocErrNoDocument);
+  EXPECT_EQ(code([&] { tvDoc_GetChildString(5, -1, "n", &str); }), kDocErrBadNode);
+  EXPECT_EQ(code([] { tvDoc_GetChildToArena(5, 8, 0, "n"); }), kDocErrBadNode);
+  EXPECT_EQ(code([] { tvDoc_GetChildToArena(5, -1, 0, "n"); }), kDocErrBadNode);
+  EXPECT_EQ(code([] { tvDoc_GetChildToArena(5, 0, 99, "n"); }), kDocErrArenaNode);
+  EXPECT_EQ(code([] { tvDoc_GetChildToArena(12, 0, 0, "n"); }), kDocErrArenaNode);
+  EXPECT_EQ(code([] { tvDoc_GetText(10); }), kDocErrBadSlot);
+  EXPECT_EQ(code([] { tvDoc_GetText(6); }), 0);
+  EXPECT_EQ(code([] { tvDoc_LoadFile(3, nullptr); }), kDocErrNullName);
+  EXPECT_EQ(code([] { tvDoc_LoadText(10, "{}"); }), kDocErrBadSlot);
+  EXPECT_EQ(tvDoc_GetText(6), nullptr);
+  EXPECT_STREQ(buf, "");  // a failed copy leaves the empty text
+  EXPECT_EQ(str.text, 0u);  // a failed string getter leaves the string alone
+  EXPECT_EQ(tvDoc_GetFloat(10, 0), -1.0f);
+  EXPECT_EQ(tvDoc_GetChildFloat(5, 99, "n"), -1.0f);
+  EXPECT_EQ(tvDoc_GetChildToArena(5, 0, 99, "n"), nullptr);
+}
+
+TEST_F(Doc, NumberGetters) {
+  std::string longValue = "\"" + std::string(598, ' ') + "7\"";
+  std::string json = R"({"i":"7","f":1.5,"neg":-12,"big":"99999999999","small":-99999999999,)"
+                     R"("l":12345678901,"h":"ab","h8":"DEADBEEF","num":"42x","s":"-5","none":,"w":)" +
+                     longValue + "}";
+  ASSERT_EQ(tvDoc_LoadText(0, json.c_str()), 1);
+  struct Case {
+    const char* key;
+    int32_t i;
+    float f;
+    int64_t l;
+    uint32_t number, hex;
+  } cases[] = {
+      {"i", 7, 7.0f, 7, 7, 0x70000000},
+      {"f", 1, 1.5f, 1, 1, 0x10500000},  // the '.' reads as a zero digit
+      {"neg", -12, -12.0f, -12, 0, 0x01200000},
+      {"big", INT32_MAX, 99999999999.0f, 99999999999LL, 99999999999ULL & 0xFFFFFFFF, 0x99999999},
+      {"small", INT32_MIN, -99999999999.0f, -99999999999LL, 0, 0x09999999},
+      {"l", INT32_MAX, 12345678901.0f, 12345678901LL, 12345678901ULL & 0xFFFFFFFF, 0x12345678},
+      {"h", 0, 0.0f, 0, 0, 0xAB000000},
+      {"h8", 0, 0.0f, 0, 0, 0xDEADBEEF},
+      {"num", 42, 42.0f, 42, 42, 0x42000000},
+      {"s", -5, -5.0f, -5, 0, 0x05000000},
+      {"none", 0, 0.0f, 0, 0, 0},
+      {"absent", 0, 0.0f, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(tvDoc_GetChildInt(0, 0, c.key), c.i);
+    EXPECT_FLOAT_EQ(tvDoc_GetChildFloat(0, 0, c.key), c.f);
+    EXPECT_EQ(tvDoc_GetChildInt64(0, 0, c.key), c.l);
+    EXPECT_EQ(tvDoc_GetChildNumber(0, 0, c.key), c.number);
+    EXPECT_EQ(tvDoc_GetChildHex(0, 0, c.key), c.hex);
+  }
+  // Only the first 511 characters are read: here all of them blanks.
+  EXPECT_EQ(tvDoc_GetChildInt(0, 0, "w"), 0);
+  char tail[600];
+  EXPECT_TRUE(tvDoc_GetChildText(0, 0, "w", tail));
+  EXPECT_EQ(tail[599 - 1], '7');
+  int i = tvDoc_FindChild(0, 0, "i");
+  EXPECT_EQ(tvDoc_GetInt(0, i), 7);
+  EXPECT_EQ(tvDoc_GetFloat(0, tvDoc_FindChild(0, 0, "none")), 0.0f);
+  EXPECT_EQ(tvDoc_GetInt(0, 0), 0);  // the top node has no content
+  EXPECT_EQ(tvDoc_LastError(), 0);
+}
+
+TEST_F(Doc, TextGettersTakeTheirCapacity) {
+  ASSERT_EQ(tvDoc_LoadText(0, "{\"name\":\"Caf\xC3\xA9 Golf\",\"e\":\"\",\"k\":}"), 1);
+  int name = tvDoc_FindChild(0, 0, "NAME");  // names match ignoring case
+  ASSERT_GE(name, 0);
+  struct Case {
+    size_t capacity;
+    const char* expected;
+    bool whole;
+  } cases[] = {
+      {32, "Caf\xC3\xA9 Golf", true},
+      {11, "Caf\xC3\xA9 Golf", true},
+      {10, "Caf\xC3\xA9 Gol", false},
+      {6, "Caf\xC3\xA9", false},
+      {5, "Caf", false},  // the cut never splits the two bytes of U+00E9
+      {4, "Caf", false},
+      {1, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    char buf[64];
+    memset(buf, 'Z', sizeof buf);
+    EXPECT_EQ(tvDoc_GetChildText(0, 0, "name", std::span<char>(buf, c.capacity)), c.whole);
+    EXPECT_STREQ(buf, c.expected);
+    EXPECT_EQ(buf[c.capacity], 'Z');  // nothing past the capacity
+    memset(buf, 'Z', sizeof buf);
+    EXPECT_EQ(tvDoc_GetContent(0, name, std::span<char>(buf, c.capacity)), c.whole);
+    EXPECT_STREQ(buf, c.expected);
+    EXPECT_EQ(buf[c.capacity], 'Z');
+  }
+  char small[3];
+  EXPECT_FALSE(tvDoc_GetName(0, name, small));
+  EXPECT_STREQ(small, "na");
+  EXPECT_FALSE(tvDoc_GetChildText(0, 0, "name", std::span<char>()));
+
+  char buf[8] = "x";
+  EXPECT_TRUE(tvDoc_GetChildText(0, 0, "absent", buf));
+  EXPECT_STREQ(buf, "");
+  strcpy(buf, "x");
+  EXPECT_TRUE(tvDoc_GetChildText(0, 0, "k", buf));
+  EXPECT_STREQ(buf, "");
+
+  DynString s{};
+  tvDoc_GetChildString(0, 0, "name", &s);
+  EXPECT_STREQ(tvStr_Text(&s), "Caf\xC3\xA9 Golf");
+  EXPECT_EQ(s.length, 10);
+  tvDoc_GetChildString(0, 0, "absent", &s);
+  EXPECT_STREQ(tvStr_Text(&s), "");
+  EXPECT_EQ(s.length, 0);
+  tvDoc_GetContentString(0, name, &s);
+  EXPECT_STREQ(tvStr_Text(&s), "Caf\xC3\xA9 Golf");
+  tvDoc_GetChildString(0, 0, "name", nullptr);  // nothing happens
+  tvStr_Free(&s);
+
+  const char* copy = tvDoc_GetChildToArena(0, 2, 0, "name");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy, "Caf\xC3\xA9 Golf");
+  EXPECT_EQ(tvDoc_GetChildToArena(0, 2, 0, "absent"), nullptr);
+  EXPECT_EQ(tvDoc_GetChildToArena(0, 2, 0, "k"), nullptr);
+  EXPECT_EQ(tvDoc_LastError(), 0);
+}
+
+TEST_F(Doc, LoadingCopiesTheTextAndClosesTheSlotFirst) {
+  struct Case {
+    const char* text;
+    const char* stored;
+    const char* tree;
+  } cases[] = {
+      {nullptr, "<NULL></NULL>", "NULL="},
+      {"\xEF\xBB\xBF{\"a\":1}", "{\"a\":1}", "a=1"},
+      // Only a whole byte-order mark is dropped.
+      {"\xEF\xBB<a/>", "\xEF\xBB<a/>", "a"},
+      {"<a t=\"&lt;b&gt;\"/>", "<a t=\"<b>\"/>", "a[t=<b>]"},
+      {"<a t=\"&GT;&amp;\"/>", "<a t=\"&GT;&amp;\"/>", "a[t=&GT;&amp;]"},
+      {"   {\"x\":[]}", "{\"x\":[]}", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::string original = c.text ? c.text : "";
+    ASSERT_EQ(tvDoc_LoadText(9, c.text), 1);
+    EXPECT_STREQ(tvDoc_GetText(9), c.stored);
+    EXPECT_EQ(tvDoc_Node(9, 0) != nullptr, true);
+    EXPECT_EQ(tvDoc_GetText(9) != c.text, true);
+    if (c.text) {
+      EXPECT_EQ(original, c.text);  // the caller's text is untouched
+    }
+    EXPECT_EQ(Walk(9, 0), c.tree);
+  }
+  ASSERT_EQ(tvDoc_LoadText(9, R"({"first":1})"), 1);
+  ASSERT_EQ(tvDoc_LoadText(9, R"({"second":2})"), 1);
+  EXPECT_EQ(tvDoc_FindChild(9, 0, "first"), -1);
+  EXPECT_EQ(tvDoc_NodeCount(9), 2);
+  tvDoc_Close(9);
+  EXPECT_EQ(tvDoc_NodeCount(9), 0);
+  EXPECT_EQ(tvDoc_GetText(9), nullptr);
+  tvDoc_Close(9);   // closing twice is harmless
+  tvDoc_Close(42);  // so is a bad slot
+
+  testkit::LogCapture log;
+  EXPECT_EQ(tvDoc_LoadFile(1, "no/such.txt"), 0);
+  EXPECT_TRUE(log.Contains("files/no/such.txt not in build"));
+  tvDocRawNames = 1;
+  EXPECT_EQ(tvDoc_LoadFile(1, "raw.txt"), 0);
+  EXPECT_TRUE(log.Contains("raw.txt not in build"));
+  EXPECT_FALSE(log.Contains("files/raw.txt"));
+  tvDocRawNames = 0;
+  EXPECT_EQ(tvDoc_LoadFile(1, std::string(2000, 'n').c_str()), 0);
+  EXPECT_TRUE(log.Contains("Document name too long"));
+}
+
+TEST_F(Doc, NodesLiveInRunsOfPagesNotBlocksPerNode) {
+  auto array = [](int elements) {
+    std::string s = "{\"a\":[";
+    for (int i = 0; i < elements; ++i) s += i ? ",7" : "7";
+    return s + "]}";
+  };
+  struct Case {
+    int elements;
+    int32_t blocks;  // the text and the node runs (1, 1, 2, 4, ... 64 pages)
+  } cases[] = {{10, 2}, {1022, 2}, {1023, 3}, {5000, 5}, {200000, 11}, {10, 2}};
+  int32_t before = tvMem_Totals().systemBlocks;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elements);
+    std::string text = array(c.elements);
+    ASSERT_EQ(tvDoc_LoadText(3, text.c_str()), 1);
+    EXPECT_EQ(tvDoc_NodeCount(3), c.elements + 2);
+    // A reload trims the runs it no longer needs.
+    EXPECT_EQ(tvMem_Totals().systemBlocks - before, c.blocks);
+  }
+  tvDoc_Close(3);
+  EXPECT_EQ(tvMem_Totals().systemBlocks, before);
+}
+
+TEST_F(Doc, ReloadingTheSlotsOwnText) {
+  ASSERT_EQ(tvDoc_LoadText(1, "{ \"a\" : [ 1 , 2 ] , \"b\" : \"x\" }"), 1);
+  std::string tree = Walk(1, 0);
+  ASSERT_EQ(tvDoc_LoadText(1, tvDoc_GetText(1)), 1);
+  EXPECT_EQ(Walk(1, 0), tree);
+  // A part of the slot's own text, into the same slot.
+  ASSERT_EQ(tvDoc_LoadText(1, tvDoc_GetText(1) + tvDoc_GetNameOffset(1, tvDoc_FindChild(1, 0, "b")) + 4), 1);
+  EXPECT_STREQ(tvDoc_GetText(1), "x\"}");
+  ASSERT_EQ(tvDoc_LoadText(0, "<r><i>1</i></r>"), 1);
+  ASSERT_EQ(tvDoc_LoadText(1, tvDoc_GetText(0)), 1);
+  EXPECT_EQ(Walk(1, 0), "r=[i=1]");
+  EXPECT_EQ(Walk(0, 0), "r=[i=1]");
+}
+
+TEST_F(Doc, UnescapeAngles) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a&gt;b&lt;c", "a>b<c"}, {"&gt;&lt;", "><"},   {"&amp;gt;", "&amp;gt;"}, {"&GT;", "&GT;"},
+      {"&g", "&g"},             {"&gt", "&gt"},       {"x&", "x&"},             {"", ""},
+      {"&&gt;;", "&>;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    char buf[32];
+    strcpy(buf, c.in);
+    EXPECT_EQ(tvDoc_UnescapeAngles(buf), static_cast<int32_t>(strlen(c.out)));
+    EXPECT_STREQ(buf, c.out);
+  }
+}
+
+TEST_F(Doc, SlotsAreIndependent) {
+  ASSERT_EQ(tvDoc_LoadText(0, R"({"a":1})"), 1);
+  ASSERT_EQ(tvDoc_LoadText(kDocManifestSlot, R"(<m><f n="x"/></m>)"), 1);
+  EXPECT_EQ(tvDoc_GetChildInt(0, 0, "a"), 1);
+  int m = tvDoc_FindChild(kDocManifestSlot, 0, "m");
+  int f = tvDoc_FindChild(kDocManifestSlot, m, "f");
+  char buf[8];
+  EXPECT_TRUE(tvDoc_GetChildText(kDocManifestSlot, f, "n", buf));
+  EXPECT_STREQ(buf, "x");
+  tvDoc_Close(0);
+  EXPECT_EQ(tvDoc_NodeCount(kDocManifestSlot), 4);
+}
+
+}  // namespace

@@ -1,0 +1,448 @@
+#include "engine/app.h"
+#include "engine/mem.h"
+#include "engine/thread.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kMiB = 1024 * 1024;
+
+bool InPool(const MemPool* pool, const void* block) {
+  MemPoolStats s = tvMem_PoolStats(pool);
+  auto* p = static_cast<const uint8_t*>(block);
+  return p >= s.data && p < s.data + s.dataSize;
+}
+
+bool AllBytes(const void* block, size_t size, uint8_t value) {
+  auto* p = static_cast<const uint8_t*>(block);
+  return std::all_of(p, p + size, [value](uint8_t b) { return b == value; });
+}
+
+// The pool is whole again: one free block over the data area, every count back.
+void ExpectEmpty(const MemPool* pool) {
+  MemPoolStats s = tvMem_PoolStats(pool);
+  EXPECT_EQ(tvMem_CheckPool(pool), nullptr) << tvMem_CheckPool(pool);
+  EXPECT_EQ(s.freeBlocks, 1u);
+  EXPECT_EQ(s.headersInUse, 1u);
+  EXPECT_EQ(s.freeBytes, s.dataSize);
+  EXPECT_EQ(s.largestFree, s.dataSize);
+}
+
+void StartEngineMemory(uint32_t mainSize, uint32_t headers) {
+  tvThread_InitMain();
+  tvSettings.mainPoolSize = mainSize;
+  tvSettings.mainPoolHeaders = headers;
+  tvMem_Init();
+  ASSERT_NE(tvMem_MainPool(), nullptr);
+}
+
+TEST(MemPool, SmallAndOddSizesRoundUpToZeroedMultiplesOfEight) {
+  MemPool* pool = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "sizes");
+  ASSERT_NE(pool, nullptr);
+  struct Case {
+    uint32_t ask, size;
+  } cases[] = {{0, 8}, {1, 8}, {7, 8}, {8, 8}, {9, 16}, {1000, 1000}, {1001, 1008}};
+  for (const Case& c : cases) {
+    void* block = tvMem_Alloc(pool, c.ask);
+    ASSERT_NE(block, nullptr) << c.ask;
+    EXPECT_EQ(tvMem_BlockSize(block), c.size) << c.ask;
+    // Fresh pool memory reads 0xCF, so zeroes here come from the allocation.
+    EXPECT_TRUE(AllBytes(block, c.size, 0)) << c.ask;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u) << c.ask;
+  }
+  EXPECT_EQ(tvMem_CheckPool(pool), nullptr);
+}
+
+TEST(MemPool, FreedNeighboursMergeBackIntoOneBlock) {
+  MemPool* pool = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "merge");
+  ASSERT_NE(pool, nullptr);
+  auto* a = static_cast<uint8_t*>(tvMem_Alloc(pool, 64));
+  auto* b = static_cast<uint8_t*>(tvMem_Alloc(pool, 128));
+  auto* c = static_cast<uint8_t*>(tvMem_Alloc(pool, 256));
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(b, a + 64);
+  EXPECT_EQ(c, b + 128);
+
+  tvMem_Free(b);
+  EXPECT_EQ(tvMem_PoolStats(pool).freeBlocks, 2u);  // B and the rest after C
+  tvMem_Free(a);
+  MemPoolStats s = tvMem_PoolStats(pool);
+  EXPECT_EQ(tvMem_CheckPool(pool), nullptr) << tvMem_CheckPool(pool);
+  EXPECT_EQ(s.freeBlocks, 2u);    // A+B and the rest
+  EXPECT_EQ(s.headersInUse, 3u);  // A+B, C, the rest
+  EXPECT_EQ(s.freeBytes, s.dataSize - 256);
+  // Best fit puts a request of exactly A+B where A was.
+  void* ab = tvMem_Alloc(pool, 192);
+  EXPECT_EQ(ab, a);
+  tvMem_Free(ab);
+
+  tvMem_Free(c);
+  ExpectEmpty(pool);
+}
+
+TEST(MemPool, TenHeadersServeFiveBlocksThenFailWithTwoLogLines) {
+  MemPool* pool = tvMem_CreatePool(10, 64 * 1024, PoolMode::PoolOnly, "tiny");
+  ASSERT_NE(pool, nullptr);
+  for (int i = 0; i < 5; ++i) ASSERT_NE(tvMem_Alloc(pool, 8), nullptr) << i;
+  MemPoolStats s = tvMem_PoolStats(pool);
+  EXPECT_EQ(s.headersInUse, 6u);
+  EXPECT_GT(s.freeBytes, 8u);
+
+  testkit::LogCapture log;
+  EXPECT_EQ(tvMem_Alloc(pool, 3), nullptr);
+  std::string detail = "Pool tiny scr=0 Ask =8 free=" + std::to_string(s.freeBytes) +
+                       " larg=" + std::to_string(s.largestFree) + " usedhdrs 6/10";
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"tiny", detail}));
+  EXPECT_EQ(tvMem_CheckPool(pool), nullptr);
+}
+
+TEST(MemPool, FullPoolFailsAndNamesItsCounts) {
+  MemPool* pool = tvMem_CreatePool(64, 4096, PoolMode::PoolOnly, "full %s %n");
+  ASSERT_NE(pool, nullptr);
+  uint32_t data = tvMem_PoolStats(pool).dataSize;
+  testkit::LogCapture log;
+  EXPECT_EQ(tvMem_Alloc(pool, data + 8), nullptr);
+  // The name is printed as text even when it looks like a format.
+  EXPECT_EQ(log.Lines().at(0), "full %s %n");
+  EXPECT_EQ(log.Lines().at(1), "Pool full %s %n scr=0 Ask =" + std::to_string(data + 8) +
+                                   " free=" + std::to_string(data) + " larg=" + std::to_string(data) +
+                                   " usedhdrs 1/64");
+}
+
+TEST(MemPool, ScratchSectionsSendMainPoolRequestsToTheSystem) {
+  StartEngineMemory(4 * kMiB, 1024);
+  MemPool* main = tvMem_MainPool();
+  MemPool* only = tvMem_CreatePool(64, 2 * kMiB, PoolMode::PoolOnly, "only");
+  ASSERT_NE(only, nullptr);
+  uint32_t mainFree = tvMem_PoolStats(main).freeBytes;
+
+  struct Case {
+    const char* what;
+    MemPool* pool;
+    bool scratch;
+    bool fromPool;
+  } cases[] = {
+      {"main pool outside a section", main, false, true},
+      {"main pool inside a section", main, true, false},
+      {"pool-only pool inside a section", only, true, true},
+      {"no pool", nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.scratch) tvMem_BeginScratch();
+    void* block = tvMem_Alloc(c.pool, kMiB);
+    if (c.scratch) tvMem_EndScratch();
+    ASSERT_NE(block, nullptr) << c.what;
+    EXPECT_EQ(c.pool && InPool(c.pool, block), c.fromPool) << c.what;
+    EXPECT_EQ(tvMem_Totals().systemBlocks, c.fromPool ? 0 : 1) << c.what;
+    EXPECT_EQ(tvMem_BlockSize(block), kMiB) << c.what;
+    EXPECT_TRUE(AllBytes(block, kMiB, 0)) << c.what;
+    tvMem_Free(block);
+    EXPECT_EQ(tvMem_Totals().systemBlocks, 0) << c.what;
+  }
+  EXPECT_EQ(tvMem_PoolStats(main).freeBytes, mainFree);
+
+  void* temp = tvMem_AllocTemp(100);
+  EXPECT_FALSE(InPool(main, temp));
+  EXPECT_EQ(tvMem_BlockSize(temp), 104u);
+  tvMem_Free(temp);
+
+  // A main pool that cannot serve a request hands it to the system, without a failure.
+  testkit::LogCapture log;
+  void* big = tvMem_Alloc(main, 8 * kMiB);
+  ASSERT_NE(big, nullptr);
+  EXPECT_FALSE(InPool(main, big));
+  tvMem_Free(big);
+  EXPECT_TRUE(log.Lines().empty());
+  ExpectEmpty(main);
+  EXPECT_EQ(tvMem_Totals().systemBytes, 0);
+}
+
+TEST(MemPool, ScratchSectionsBelongToTheirThread) {
+  StartEngineMemory(4 * kMiB, 1024);
+  MemPool* main = tvMem_MainPool();
+  auto fromWorker = [&](bool workerScratch) {
+    void* block = nullptr;
+    std::thread worker([&] {
+      if (workerScratch) tvMem_BeginScratch();
+      block = tvMem_Alloc(main, 4096);
+      if (workerScratch) tvMem_EndScratch();
+    });
+    worker.join();
+    bool inPool = InPool(main, block);
+    tvMem_Free(block);
+    return inPool;
+  };
+  {
+    MemScratch mainScratch;
+    EXPECT_TRUE(fromWorker(false));  // the main thread's section is not the worker's
+    void* own = tvMem_Alloc(main, 4096);
+    EXPECT_FALSE(InPool(main, own));
+    tvMem_Free(own);
+  }
+  EXPECT_FALSE(fromWorker(true));
+  void* block = tvMem_Alloc(main, 4096);  // the worker's section ended with it
+  EXPECT_TRUE(InPool(main, block));
+  tvMem_Free(block);
+}
+
+TEST(MemPool, ResetFillsTheDataAreaWithCF) {
+  MemPool* pool = tvMem_CreatePool(64, 32 * 1024, PoolMode::PoolOnly, "reset");
+  ASSERT_NE(pool, nullptr);
+  MemPoolStats s = tvMem_PoolStats(pool);
+  EXPECT_TRUE(AllBytes(s.data, s.dataSize, 0xCF));
+  for (int i = 0; i < 10; ++i) memset(tvMem_Alloc(pool, 100 + 8 * i), 0x11, 100);
+  tvMem_ResetPool(pool);
+  EXPECT_TRUE(AllBytes(s.data, s.dataSize, 0xCF));
+  ExpectEmpty(pool);
+  EXPECT_EQ(tvMem_PoolStats(pool).lowestFree, s.dataSize);
+  void* block = tvMem_Alloc(pool, 64);
+  EXPECT_TRUE(AllBytes(block, 64, 0));
+  EXPECT_TRUE(AllBytes(static_cast<uint8_t*>(block) + 64, s.dataSize - 64, 0xCF));
+}
+
+TEST(MemPool, ReallocCopiesAndAFailedOneKeepsTheOldBlock) {
+  MemPool* pool = tvMem_CreatePool(64, 8 * 1024, PoolMode::PoolOnly, "realloc");
+  ASSERT_NE(pool, nullptr);
+  auto* block = static_cast<uint8_t*>(tvMem_Realloc(pool, nullptr, 16));
+  ASSERT_NE(block, nullptr);
+  memcpy(block, "0123456789abcdef", 16);
+
+  auto* grown = static_cast<uint8_t*>(tvMem_Realloc(pool, block, 40));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(memcmp(grown, "0123456789abcdef", 16), 0);
+  EXPECT_TRUE(AllBytes(grown + 16, 24, 0));
+  EXPECT_EQ(tvMem_PoolStats(pool).freeBytes, tvMem_PoolStats(pool).dataSize - 40);
+
+  testkit::LogCapture log;
+  EXPECT_EQ(tvMem_Realloc(pool, grown, 1 << 20), nullptr);
+  EXPECT_EQ(log.Count("Pool realloc"), 1);
+  EXPECT_EQ(tvMem_BlockSize(grown), 40u);
+  EXPECT_EQ(memcmp(grown, "0123456789abcdef", 16), 0);
+  EXPECT_EQ(tvMem_PoolStats(pool).freeBytes, tvMem_PoolStats(pool).dataSize - 40);
+
+  auto* shrunk = static_cast<uint8_t*>(tvMem_Realloc(pool, grown, 8));
+  ASSERT_NE(shrunk, nullptr);
+  EXPECT_EQ(memcmp(shrunk, "01234567", 8), 0);
+  tvMem_Free(shrunk);
+  ExpectEmpty(pool);
+}
+
+TEST(MemPool, TrackedBlocksAreFreedTogether) {
+  StartEngineMemory(4 * kMiB, 1024);
+  MemPool* main = tvMem_MainPool();
+  void* a = tvMem_ReallocTracked(main, nullptr, 100);
+  void* b = tvMem_ReallocTracked(main, nullptr, 200);
+  memset(a, 7, 100);
+  a = tvMem_ReallocTracked(main, a, 1000);
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(AllBytes(a, 100, 7));
+  EXPECT_EQ(tvMem_Totals().trackedBlocks, 2);
+  EXPECT_EQ(tvMem_Totals().trackedHighest, 2);
+
+  // Other pools are not tracked.
+  MemPool* other = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "other");
+  void* untracked = tvMem_ReallocTracked(other, nullptr, 64);
+  EXPECT_EQ(tvMem_Totals().trackedBlocks, 2);
+
+  tvMem_FreeTracked();
+  EXPECT_EQ(tvMem_Totals().trackedBlocks, 0);
+  EXPECT_EQ(tvMem_Totals().trackedHighest, 2);
+  ExpectEmpty(main);
+  EXPECT_EQ(tvMem_BlockSize(untracked), 64u);
+}
+
+TEST(MemPool, FullTablesRefuseToGrowButServeOn) {
+  StartEngineMemory(4 * kMiB, 4096);
+  MemPool* main = tvMem_MainPool();
+  std::vector<void*> blocks;
+  {
+    testkit::LogCapture log;
+    MemScratch scratch;
+    for (int i = 0; i < 1025; ++i) blocks.push_back(tvMem_Alloc(main, 16));
+    EXPECT_EQ(log.Count("System block table full"), 1);
+    EXPECT_EQ(tvMem_Totals().systemBlocks, 1025);
+  }
+  for (void* b : blocks) tvMem_Free(b);  // the unlisted one as well
+  EXPECT_EQ(tvMem_Totals().systemBlocks, 0);
+  EXPECT_EQ(tvMem_Totals().systemBytes, 0);
+
+  blocks.clear();
+  {
+    testkit::LogCapture log;
+    for (int i = 0; i < 1025; ++i) blocks.push_back(tvMem_ReallocTracked(main, nullptr, 16));
+    EXPECT_EQ(log.Count("Tracked block list full"), 1);
+    EXPECT_EQ(tvMem_Totals().trackedBlocks, 1024);
+  }
+  tvMem_FreeTracked();
+  EXPECT_EQ(tvMem_BlockSize(blocks.back()), 16u);  // untracked, so still live
+  tvMem_Free(blocks.back());
+  ExpectEmpty(main);
+}
+
+TEST(MemPool, CreationFailuresGiveNullAndALine) {
+  struct Case {
+    uint32_t headers, size;
+    std::string line;
+  } cases[] = {
+      {0, 4096, "No headers in mempool bad"},
+      {70000, 4 * kMiB, "Too many headers defined for 16-bit mode"},
+      {100, 100, "pool not big enough 100 < "},
+      {100, 1200, "pool not big enough 1200 < "},
+  };
+  for (const Case& c : cases) {
+    testkit::LogCapture log;
+    EXPECT_EQ(tvMem_CreatePool(c.headers, c.size, PoolMode::PoolOnly, "bad"), nullptr) << c.line;
+    ASSERT_EQ(log.Lines().size(), 1u) << c.line;
+    EXPECT_EQ(log.Lines()[0].rfind(c.line, 0), 0u) << log.Lines()[0];
+  }
+  EXPECT_EQ(tvMem_Totals().pools, 0);
+}
+
+TEST(MemPool, SeventeenthPoolIsRefused) {
+  std::vector<MemPool*> pools;
+  for (int i = 0; i < 16; ++i) {
+    pools.push_back(tvMem_CreatePool(16, 4096, PoolMode::PoolOnly, ("p" + std::to_string(i)).c_str()));
+    ASSERT_NE(pools.back(), nullptr) << i;
+  }
+  testkit::LogCapture log;
+  EXPECT_EQ(tvMem_CreatePool(16, 4096, PoolMode::PoolOnly, "extra"), nullptr);
+  EXPECT_TRUE(log.Contains("No pool slots left"));
+  EXPECT_EQ(tvMem_Totals().pools, 16);
+  // Every registered pool still takes its own blocks back.
+  for (MemPool* p : pools) tvMem_Free(tvMem_Alloc(p, 8));
+  for (MemPool* p : pools) ExpectEmpty(p);
+}
+
+TEST(MemPool, FreeingWhatIsNotABlockChangesNothing) {
+  MemPool* pool = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "bad free");
+  ASSERT_NE(pool, nullptr);
+  auto* a = static_cast<uint8_t*>(tvMem_Alloc(pool, 64));
+  auto* b = static_cast<uint8_t*>(tvMem_Alloc(pool, 64));
+  MemPoolStats before = tvMem_PoolStats(pool);
+  {
+    testkit::LogCapture log;
+    tvMem_Free(a + 8);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Cant find pointer in hash list",
+                                                      "Trying to free bad index number, Cannot find block pointer"}));
+  }
+  tvMem_Free(a);
+  {
+    testkit::LogCapture log;
+    tvMem_Free(a);
+    EXPECT_TRUE(log.Contains("already free"));
+  }
+  EXPECT_EQ(tvMem_PoolStats(pool).freeBytes, before.freeBytes + 64);
+  EXPECT_EQ(tvMem_CheckPool(pool), nullptr) << tvMem_CheckPool(pool);
+  tvMem_Free(b);
+  ExpectEmpty(pool);
+}
+
+TEST(MemPool, UnbalancedScratchSectionIsLogged) {
+  testkit::LogCapture log;
+  tvMem_BeginScratch();
+  tvMem_EndScratch();
+  EXPECT_TRUE(log.Lines().empty());
+  tvMem_EndScratch();
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"Scratch Count < 0"});
+  EXPECT_EQ(tvThread_Current()->scratchCount.load(), -1);
+}
+
+TEST(MemPoolDeathTest, FailedSystemAllocationEndsTheProcessWith999) {
+  // The death test runs in a fresh copy of this program; under a sanitizer its allocator
+  // must hand the failure back instead of reporting it.
+  for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+    const char* options = getenv(name);
+    setenv(name, (std::string(options ? options : "") + ":allocator_may_return_null=1").c_str(), 1);
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Exit codes are 8-bit: 999 reaches the parent as 999 & 0xFF.
+  EXPECT_EXIT(tvMem_SysAlloc(SIZE_MAX - 64), testing::ExitedWithCode(999 & 0xFF), "");
+}
+
+// Four threads allocate and free in batches of mixed sizes, some inside scratch
+// sections, from the main pool and a pool-only pool at once. Every block carries its
+// owner's pattern, so an overlap between blocks shows up as a changed byte.
+TEST(MemPool, FourThreadsShareThePoolsAndLeaveThemWhole) {
+  StartEngineMemory(16 * kMiB, 16384);
+  MemPool* main = tvMem_MainPool();
+  MemPool* only = tvMem_CreatePool(8192, 8 * kMiB, PoolMode::PoolOnly, "shared");
+  ASSERT_NE(only, nullptr);
+
+  std::atomic<int> faults{0}, systemBlocks{0}, poolBlocks{0};
+  auto work = [&](int id) {
+    std::mt19937 rng(1234u + static_cast<uint32_t>(id));
+    struct Live {
+      uint8_t* p;
+      uint32_t size;
+      uint8_t mark;
+    };
+    std::vector<Live> live;
+    for (int round = 0; round < 200; ++round) {
+      bool scratch = round % 5 == 0;
+      if (scratch) tvMem_BeginScratch();
+      int count = 1 + static_cast<int>(rng() % 64);
+      for (int i = 0; i < count; ++i) {
+        uint32_t size = 8u << (rng() % 10);
+        size = size / 2 + rng() % size;
+        MemPool* pool = rng() % 3 == 0 ? only : main;
+        auto* p = static_cast<uint8_t*>(tvMem_Alloc(pool, size));
+        if (!p || !AllBytes(p, size, 0)) ++faults;
+        if (!p) continue;
+        if (pool == main) (InPool(main, p) ? poolBlocks : systemBlocks)++;
+        if (pool == main && scratch && InPool(main, p)) ++faults;
+        if (rng() % 4 == 0) {
+          p = static_cast<uint8_t*>(tvMem_Realloc(pool, p, size + 24));
+          size += 24;
+          if (!p) {
+            ++faults;
+            continue;
+          }
+        }
+        auto mark = static_cast<uint8_t>(id * 64 + i);
+        memset(p, mark, size);
+        live.push_back({p, size, mark});
+      }
+      if (scratch) tvMem_EndScratch();
+      std::shuffle(live.begin(), live.end(), rng);
+      // Keep some blocks across rounds so frees interleave with later allocations.
+      size_t keep = live.size() / 3;
+      for (size_t i = keep; i < live.size(); ++i) {
+        if (!AllBytes(live[i].p, live[i].size, live[i].mark)) ++faults;
+        tvMem_Free(live[i].p);
+      }
+      live.resize(keep);
+    }
+    for (const Live& l : live) {
+      if (!AllBytes(l.p, l.size, l.mark)) ++faults;
+      tvMem_Free(l.p);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int id = 0; id < 4; ++id) threads.emplace_back(work, id);
+  for (std::thread& t : threads) t.join();
+
+  EXPECT_EQ(faults.load(), 0);
+  EXPECT_GT(systemBlocks.load(), 0);
+  EXPECT_GT(poolBlocks.load(), 0);
+  ExpectEmpty(main);
+  ExpectEmpty(only);
+  EXPECT_GT(tvMem_PoolStats(main).maxHeadersInUse, 100u);
+  EXPECT_LT(tvMem_PoolStats(main).lowestFree, tvMem_PoolStats(main).dataSize);
+  MemTotals totals = tvMem_Totals();
+  EXPECT_EQ(totals.systemBlocks, 0);
+  EXPECT_EQ(totals.systemBytes, 0);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "engine/mem.h"
+#include "engine/thread.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(Thread, NullLocksAreNoLocks) {
+  tvThread_Lock(nullptr);
+  tvThread_Lock(nullptr);  // no mutex behind it, so no self-deadlock either
+  tvThread_Unlock(nullptr);
+  tvThread_Unlock(nullptr);
+  LockGuard guard(nullptr);
+}
+
+TEST(Thread, LockExcludesOtherThreads) {
+  static LockHandle* const lock = tvThread_CreateLock();  // locks live for the process
+  ASSERT_NE(lock, nullptr);
+  int64_t counter = 0;  // a plain word: only the lock keeps the increments whole
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 50000; ++i) {
+        LockGuard guard(lock);
+        counter = counter + 1;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(counter, 4 * 50000);
+}
+
+struct Probe {
+  std::atomic<int32_t> started{0};
+  std::atomic<ThreadRecord*> seen{nullptr};
+  std::atomic<int32_t> scratch{-1};
+  std::atomic<bool> release{false};
+  std::atomic<bool> finished{false};
+};
+
+void ProbeBody(void* argument) {
+  auto* probe = static_cast<Probe*>(argument);
+  ThreadRecord* self = tvThread_Current();
+  tvThread_OnStart(self);
+  tvMem_BeginScratch();
+  probe->seen.store(self);
+  probe->scratch.store(self->scratchCount.load());
+  tvThread_SignalStarted(&probe->started);
+  // Hold the section open while the others start.
+  while (!probe->release.load()) std::this_thread::yield();
+  tvMem_EndScratch();
+  probe->finished.store(true);  // the last touch of the probe
+}
+
+TEST(Thread, EveryThreadSeesItsOwnRecord) {
+  tvThread_InitMain();
+  ThreadRecord* main = tvThread_Current();
+  EXPECT_EQ(main, tvThread_Entry(0));
+  EXPECT_EQ(tvThread_Count(), 1);
+
+  std::array<Probe, 3> probes;
+  std::vector<ThreadRecord*> handles;
+  for (Probe& probe : probes) {
+    handles.push_back(tvThread_CreateAndWaitStarted(ProbeBody, &probe, &probe.started));
+    ASSERT_NE(handles.back(), nullptr);
+    // The handshake returns only after the thread has started.
+    EXPECT_EQ(probe.started.load(), 1);
+  }
+  EXPECT_EQ(tvThread_Count(), 4);
+  std::set<ThreadRecord*> distinct{main};
+  for (size_t i = 0; i < probes.size(); ++i) {
+    EXPECT_EQ(probes[i].seen.load(), handles[i]) << i;
+    EXPECT_EQ(tvThread_Entry(static_cast<int32_t>(i) + 1), handles[i]) << i;
+    EXPECT_EQ(handles[i]->platformId, 1) << i;
+    // Each worker's open section counts once, in its own record only.
+    EXPECT_EQ(probes[i].scratch.load(), 1) << i;
+    distinct.insert(handles[i]);
+  }
+  EXPECT_EQ(distinct.size(), 4u);
+  EXPECT_EQ(tvThread_Current(), main);
+  EXPECT_EQ(main->scratchCount.load(), 0);
+  EXPECT_EQ(main->platformId, 0);
+
+  // A thread the engine did not start gets a record of its own, outside the table.
+  ThreadRecord* foreign = nullptr;
+  std::thread([&] { foreign = tvThread_Current(); }).join();
+  EXPECT_EQ(distinct.count(foreign), 0u);
+  EXPECT_EQ(tvThread_Count(), 4);
+
+  for (Probe& probe : probes) probe.release.store(true);
+  for (Probe& probe : probes)
+    while (!probe.finished.load()) std::this_thread::yield();
+}
+
+void ReturnAtOnce(void* argument) { tvThread_SignalStarted(static_cast<std::atomic<int32_t>*>(argument)); }
+
+TEST(Thread, FullThreadTableRefusesWithALine) {
+  tvThread_InitMain();
+  static std::array<std::atomic<int32_t>, kThreadTableSize> flags{};
+  for (int32_t i = 1; i < kThreadTableSize; ++i)
+    ASSERT_NE(tvThread_CreateAndWaitStarted(ReturnAtOnce, &flags[i], &flags[i]), nullptr) << i;
+  EXPECT_EQ(tvThread_Count(), kThreadTableSize);
+
+  testkit::LogCapture log;
+  // Would wait forever for the flag if it tried to start a thread that was never made.
+  EXPECT_EQ(tvThread_CreateAndWaitStarted(ReturnAtOnce, &flags[0], &flags[0]), nullptr);
+  EXPECT_TRUE(log.Contains("Thread table full"));
+  EXPECT_EQ(tvThread_Count(), kThreadTableSize);
+  EXPECT_EQ(tvThread_Entry(kThreadTableSize), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace testkit {
+
+// Registers the main thread and creates the main pool, as start-up does first.
+void InitEngineServices(uint32_t mainPoolBytes = 16u * 1024u * 1024u);
+
+// Copies a built GUI definition into a main-pool block and loads it as the engine's GUI.
+bool LoadGui(const std::vector<uint8_t>& bytes);
+
+}  // namespace testkit
