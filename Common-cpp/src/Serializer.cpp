@@ -1,0 +1,2 @@
+// Realtime kit, common layer: the serialiser facade lives in its header.
+#include "Serializer.h"
