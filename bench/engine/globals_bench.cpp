@@ -1,5 +1,6 @@
-// The state-block reset of a region of about 1.8 MB against the physical limit: one
-// memset of the bytes the zero list clears and one memcpy of the bytes the copy list writes.
+// The state-block reset of a region of about 1.8 MB against the physical limits: one
+// memset of the bytes the zero list clears plus one memcpy of the bytes the copy list
+// writes, and one plain memcpy of the whole region.
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "testkit/engineinit.h"
@@ -55,6 +56,17 @@ void BM_ResetRegion(benchmark::State& state) {
 }
 BENCHMARK(BM_ResetRegion);
 
+// The generated program itself, as the image is made from it.
+void BM_RunProgram(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) {
+    tvGlobals_RunProgram();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tvHandler_StateRegionBytes()));
+}
+BENCHMARK(BM_RunProgram);
+
 void BM_MemsetMemcpyLimit(benchmark::State& state) {
   World& w = TheWorld();
   uint8_t* region = tvHandler_StateRegion();
@@ -66,5 +78,18 @@ void BM_MemsetMemcpyLimit(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tvHandler_StateRegionBytes()));
 }
 BENCHMARK(BM_MemsetMemcpyLimit);
+
+// A plain copy of the whole region from another buffer.
+void BM_MemcpyRegion(benchmark::State& state) {
+  TheWorld();
+  uint8_t* region = tvHandler_StateRegion();
+  std::vector<uint8_t> source(tvHandler_StateRegionBytes(), 1);
+  for (auto _ : state) {
+    memcpy(region, source.data(), source.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_MemcpyRegion);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,17 @@ TEST_F(GlobalsTest, ProgramZeroesOnlyWhatCopiesDoNotWrite) {
   EXPECT_EQ(copied, 36u);            // three rows of 12 bytes
   EXPECT_EQ(p.copies.size(), 2u);    // doubling: one row, then two
   EXPECT_EQ(p.stores.size(), 5u);    // -1, 0.25, the template's two words, list word
+}
+
+TEST_F(GlobalsTest, ImageEqualsTheProgramRunOnTheRegion) {
+  uint8_t* region = tvHandler_StateRegion();
+  uint32_t n = tvHandler_StateRegionBytes();
+  memset(region, 0x5A, n);
+  tvGlobals_RunProgram();
+  std::vector<uint8_t> byProgram(region, region + n);
+  memset(region, 0x33, n);
+  tvGlobals_SetDefaults();
+  EXPECT_EQ(std::vector<uint8_t>(region, region + n), byProgram);
 }
 
 const StateCopy kTooLong[] = {{0, 12, 4}};

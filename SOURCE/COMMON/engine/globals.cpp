@@ -12,6 +12,13 @@
 
 namespace {
 ResetProgram g_program;
+std::vector<uint8_t> g_image;  // the region as the program leaves it
+
+void RunProgram(uint8_t* region) {
+  for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
+  for (const ResetStore& s : g_program.stores) memcpy(region + s.offset, &s.value, 4);
+  for (const ResetCopy& c : g_program.copies) memcpy(region + c.destination, region + c.source, c.bytes);
+}
 
 int32_t WordAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
   int32_t v;
@@ -73,27 +80,18 @@ void tvGlobals_BuildProgram() {
     int32_t v = WordAt(image, at);
     if (v != 0) g_program.stores.push_back(ResetStore{at, v});
   }
+
+  // Run the program once into the image that every reset copies: one pass over the
+  // region at memory speed instead of tens of thousands of small stores and copies.
+  g_image.assign(size, 0xA5);
+  RunProgram(g_image.data());
 }
 
-void tvGlobals_ZeroList() {
-  uint8_t* region = tvHandler_StateRegion();
-  for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
-}
-
-void tvGlobals_DefaultStores() {
-  uint8_t* region = tvHandler_StateRegion();
-  for (const ResetStore& s : g_program.stores) memcpy(region + s.offset, &s.value, 4);
-}
-
-void tvGlobals_CopyList() {
-  uint8_t* region = tvHandler_StateRegion();
-  for (const ResetCopy& c : g_program.copies) memcpy(region + c.destination, region + c.source, c.bytes);
-}
+void tvGlobals_RunProgram() { RunProgram(tvHandler_StateRegion()); }
 
 void tvGlobals_SetDefaults() {
-  tvGlobals_ZeroList();
-  tvGlobals_DefaultStores();
-  tvGlobals_CopyList();
+  if (g_image.size() == tvHandler_StateRegionBytes() && !g_image.empty())
+    memcpy(tvHandler_StateRegion(), g_image.data(), g_image.size());
 }
 
 void tvGlobals_Reset() {

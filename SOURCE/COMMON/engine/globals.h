@@ -7,6 +7,7 @@
 // The reset program is generated once from the handler catalogue: a zero list, the
 // default stores and a copy list over offsets into the region, run in that order so
 // that a template record carries its defaults into every element it is copied to.
+// The program runs once into a default image; every reset copies that image.
 
 struct ResetZero {
   uint32_t offset, bytes;
@@ -31,8 +32,6 @@ void tvGlobals_BuildProgram();
 const ResetProgram& tvGlobals_Program();
 
 void tvGlobals_Reset();        // frees the tracked main-pool blocks, then the defaults
-void tvGlobals_SetDefaults();  // zero list, default stores, copy list
-void tvGlobals_ZeroList();
-void tvGlobals_DefaultStores();
-void tvGlobals_CopyList();
+void tvGlobals_SetDefaults();  // the region becomes the default image
+void tvGlobals_RunProgram();   // zero list, default stores, copy list, straight on the region
 void tvGlobals_ResetAll();     // the full reset before a GUI reload
