@@ -40,3 +40,13 @@ endfunction()
 function(tv_link_game target)
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${TV_GAME_LIBS}>")
 endfunction()
+
+# Adds every direct subdirectory of the calling directory that has a CMakeLists.txt.
+function(tv_add_child_dirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -7,3 +7,32 @@ bundle="$2"
 rm -rf "$bundle"
 mkdir -p "$bundle"
 cp "$root/SOURCE/PLATFORM/HOST/host-settings.ini" "$bundle/host-settings.ini"
+
+# data.tcf: a few text tables of the build and a small GUI definition.
+tcfpack="$build/tools/tcfwriter/tv_tcfpack"
+guisample="$build/tools/guiwriter/guiwriter_sample"
+for tool in "$tcfpack" "$guisample"; do
+  if [ ! -x "$tool" ]; then
+    echo "make-sample-bundle: $tool is missing; build the tree first" >&2
+    exit 1
+  fi
+done
+files="$(mktemp -d)"
+trap 'rm -rf "$files"' EXIT
+cat > "$files/mainFile.txt" <<'JSON'
+{
+  "Settings": [
+    {"id": 0, "Name": "sample", "Value": "1"}
+  ]
+}
+JSON
+cat > "$files/language.txt" <<'JSON'
+{
+  "Texts": [
+    {"id": 0, "Text": "OK"},
+    {"id": 1, "Text": "Cancel"}
+  ]
+}
+JSON
+"$guisample" "$files/sample.t3g" > /dev/null
+"$tcfpack" -o "$bundle/data.tcf" --dir "$files"

@@ -147,47 +147,36 @@ namespace RelayKit::Common
 			return block;
 		}
 
+		// Element-wise equality of two arrays of n values of one type.
+		template<typename T>
+		bool allEqual(const void* a, const void* b, unsigned int n)
+		{
+			for(unsigned int i = 0; i < n; ++i)
+				if(!(static_cast<const T*>(a)[i] == static_cast<const T*>(b)[i]))
+					return false;
+			return true;
+		}
+
 		bool compareElements(nByte type, nByte customType, const void* a, const void* b, unsigned int n)
 		{
 			switch(type)
 			{
 			case TypeCode::FLOAT:
-				for(unsigned int i = 0; i < n; ++i)
-					if(!(static_cast<const float*>(a)[i] == static_cast<const float*>(b)[i]))
-						return false;
-				return true;
+				return allEqual<float>(a, b, n);
 			case TypeCode::DOUBLE:
-				for(unsigned int i = 0; i < n; ++i)
-					if(!(static_cast<const double*>(a)[i] == static_cast<const double*>(b)[i]))
-						return false;
-				return true;
+				return allEqual<double>(a, b, n);
 			case TypeCode::BOOLEAN:
-				for(unsigned int i = 0; i < n; ++i)
-					if(static_cast<const bool*>(a)[i] != static_cast<const bool*>(b)[i])
-						return false;
-				return true;
+				return allEqual<bool>(a, b, n);
 			case TypeCode::BYTE: case TypeCode::SHORT: case TypeCode::INTEGER: case TypeCode::LONG:
 				return !n || std::memcmp(a, b, n * V::elementSize(type, 0)) == 0;
 			case TypeCode::STRING:
-				for(unsigned int i = 0; i < n; ++i)
-					if(static_cast<const JString*>(a)[i] != static_cast<const JString*>(b)[i])
-						return false;
-				return true;
+				return allEqual<JString>(a, b, n);
 			case TypeCode::HASHTABLE:
-				for(unsigned int i = 0; i < n; ++i)
-					if(static_cast<const Hashtable*>(a)[i] != static_cast<const Hashtable*>(b)[i])
-						return false;
-				return true;
+				return allEqual<Hashtable>(a, b, n);
 			case TypeCode::OBJECT:
-				for(unsigned int i = 0; i < n; ++i)
-					if(static_cast<const Object*>(a)[i] != static_cast<const Object*>(b)[i])
-						return false;
-				return true;
+				return allEqual<Object>(a, b, n);
 			case TypeCode::DICTIONARY:
-				for(unsigned int i = 0; i < n; ++i)
-					if(!(static_cast<const DictionaryBase*>(a)[i] == static_cast<const DictionaryBase*>(b)[i]))
-						return false;
-				return true;
+				return allEqual<DictionaryBase>(a, b, n);
 			case TypeCode::CUSTOM:
 			{
 				const CustomTypeFactoryBase* factory = CustomTypeBase::checkType(customType);

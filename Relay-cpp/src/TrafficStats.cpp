@@ -74,7 +74,8 @@ namespace RelayKit::Relay
 		{
 			if(mTimeOfLastDispatchCall != 0)
 			{
-				const int delta = nowMs - mTimeOfLastDispatchCall;
+				// The millisecond clock wraps; the difference is taken modulo 2^32.
+				const int delta = static_cast<int>(static_cast<unsigned int>(nowMs) - static_cast<unsigned int>(mTimeOfLastDispatchCall));
 				if(delta > mLongestDeltaBetweenDispatching)
 					mLongestDeltaBetweenDispatching = delta;
 			}
@@ -91,7 +92,8 @@ namespace RelayKit::Relay
 		{
 			if(mTimeOfLastSendCall != 0)
 			{
-				const int delta = nowMs - mTimeOfLastSendCall;
+				// The millisecond clock wraps; the difference is taken modulo 2^32.
+				const int delta = static_cast<int>(static_cast<unsigned int>(nowMs) - static_cast<unsigned int>(mTimeOfLastSendCall));
 				if(delta > mLongestDeltaBetweenSending)
 					mLongestDeltaBetweenSending = delta;
 			}

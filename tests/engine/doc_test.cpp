@@ -423,10 +423,10 @@ TEST_F(Doc, LoadingCopiesTheTextAndClosesTheSlotFirst) {
 
   testkit::LogCapture log;
   EXPECT_EQ(tvDoc_LoadFile(1, "no/such.txt"), 0);
-  EXPECT_TRUE(log.Contains("files/no/such.txt not in build"));
+  EXPECT_TRUE(log.Contains("files/no/such.txt, not in build"));
   tvDocRawNames = 1;
   EXPECT_EQ(tvDoc_LoadFile(1, "raw.txt"), 0);
-  EXPECT_TRUE(log.Contains("raw.txt not in build"));
+  EXPECT_TRUE(log.Contains("raw.txt, not in build"));
   EXPECT_FALSE(log.Contains("files/raw.txt"));
   tvDocRawNames = 0;
   EXPECT_EQ(tvDoc_LoadFile(1, std::string(2000, 'n').c_str()), 0);

@@ -4,6 +4,8 @@
 #include "engine/mem.h"
 #include "engine/thread.h"
 
+#include "testkit/engineinit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,10 +17,7 @@ namespace {
 class StrArena : public ::testing::Test {
  protected:
   void SetUp() override {
-    tvThread_InitMain();
-    tvSettings.mainPoolSize = 16u << 20;
-    tvSettings.mainPoolHeaders = 16384;
-    tvMem_Init();
+    testkit::InitEngineServices();
     tvStrArena_InitEngine();
   }
   void TearDown() override { tvStrArena_Free(&arena); }

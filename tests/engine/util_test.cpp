@@ -5,6 +5,8 @@
 #include "engine/thread.h"
 #include "testkit/logcapture.h"
 
+#include "testkit/engineinit.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -19,10 +21,7 @@ namespace {
 class UtilPool : public ::testing::Test {
  protected:
   void SetUp() override {
-    tvThread_InitMain();
-    tvSettings.mainPoolSize = 16u << 20;
-    tvSettings.mainPoolHeaders = 16384;
-    tvMem_Init();
+    testkit::InitEngineServices();
   }
 };
 

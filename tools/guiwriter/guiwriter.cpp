@@ -8,18 +8,161 @@ namespace guiwriter {
 namespace {
 constexpr int32_t kTightSize[21] = {0,   56,  168, 208, 232, 104, 112, 56,  56,  400, 400,
                                     200, 56,  112, 88,  368, 112, 88,  104, 376, 440};
+constexpr uint32_t kHeader = 168;
 
-void Put32(uint8_t* p, int32_t v) { memcpy(p, &v, 4); }
-int32_t Get32(const uint8_t* p) {
+void Put32At(uint8_t* p, int32_t v) { memcpy(p, &v, 4); }
+void PutF(uint8_t* p, float v) { memcpy(p, &v, 4); }
+int32_t Get32At(const uint8_t* p) {
   int32_t v;
   memcpy(&v, p, 4);
   return v;
+}
+
+// The creation defaults of each type, as the object runtime writes them for a record
+// created by type (all other bytes 0).
+void ApplyDefaults(uint8_t* r, uint8_t type) {
+  auto f = [r](uint32_t off, float v) { PutF(r + off, v); };
+  auto w = [r](uint32_t off, int32_t v) { Put32At(r + off, v); };
+  auto h = [r](uint32_t off, int16_t v) { memcpy(r + off, &v, 2); };
+  switch (type) {
+    case 2:
+      f(68, 1.0f), f(72, 1.0f), f(76, 1.0f);
+      r[104] = r[105] = r[106] = 1;
+      break;
+    case 3:
+      h(56, -1), w(60, -1), w(64, -1), f(76, 20.0f), f(80, 20.0f);
+      r[84] = r[85] = 1;
+      h(88, -1);
+      r[96] = r[99] = 1;
+      for (uint32_t off : {108u, 116u, 120u, 124u}) w(off, -1);
+      f(112, 1.0f), f(136, 1.0f), f(140, 1.0f);
+      for (uint32_t off : {152u, 164u, 168u, 172u}) f(off, 20.0f);
+      for (uint32_t off : {184u, 196u, 200u, 204u}) f(off, 1.0f);
+      r[43] |= 0x04;
+      break;
+    case 4:
+      h(56, -1);
+      r[68] = 255;
+      w(72, -1), f(128, 32.0f), f(132, 32.0f);
+      r[136] = r[137] = 1;
+      f(140, 1.0f), f(148, 32.0f);
+      r[162] = r[163] = 1;
+      r[179] = r[180] = r[181] = 1;
+      w(192, static_cast<int32_t>(0xFFFFFFFFu)), w(196, static_cast<int32_t>(0xFF000000u));
+      w(200, static_cast<int32_t>(0xFFFFFFFFu)), w(204, static_cast<int32_t>(0xFF000000u));
+      r[43] |= 0x04;
+      break;
+    case 5:
+      r[84] = r[85] = 1;
+      f(88, 10.0f), f(76, 20.0f), f(80, 20.0f);
+      break;
+    case 6:
+      r[100] = r[101] = 1;
+      f(92, 20.0f), f(96, 20.0f);
+      break;
+    case 9:
+      h(56, -1);
+      break;
+    case 10:
+      f(64, 1.0f);
+      break;
+    case 11:
+      h(56, -1);
+      r[60] = r[69] = 1;
+      break;
+    case 13:
+      f(72, 1.0f);
+      break;
+    case 14:
+      w(56, 10);
+      break;
+    case 15:
+      w(320, 100), w(324, 80), w(344, -1), w(356, -1);
+      break;
+    case 16:
+      h(58, -1), h(64, -1);
+      r[66] = 1;
+      w(72, -1), w(96, -1), w(104, 1);
+      break;
+    case 17:
+      w(60, -1), w(64, -1), f(72, 1.0f), f(76, 1.0f), f(80, 10000.0f);
+      break;
+    case 19:
+      for (uint32_t layer = 0; layer < 8; ++layer)
+        for (uint32_t word : {0u, 1u, 2u, 3u, 4u, 6u}) f(120 + 32 * layer + 4 * word, 1.0f);
+      break;
+    case 20:
+      for (uint32_t off = 56; off <= 84; off += 4) w(off, 0x0000FFFF);
+      break;
+    default:
+      break;
+  }
+}
+
+enum class Kind { F32, I32, I16, U8 };
+struct Field {
+  const char* name;
+  uint8_t type;  // 0: any type (header)
+  uint16_t offset;
+  Kind kind;
+};
+
+constexpr Field kFields[] = {
+    {"layer", 0, 36, Kind::U8},          {"scriptClass", 0, 40, Kind::U8},
+    {"visible", 0, 41, Kind::U8},        {"flags", 0, 43, Kind::U8},
+    {"classCode", 0, 2, Kind::I16},
+    // transform node
+    {"rotX", 2, 56, Kind::F32},          {"rotY", 2, 60, Kind::F32},
+    {"rotZ", 2, 64, Kind::F32},          {"scaleX", 2, 68, Kind::F32},
+    {"scaleY", 2, 72, Kind::F32},        {"scaleZ", 2, 76, Kind::F32},
+    {"x", 2, 80, Kind::F32},             {"y", 2, 84, Kind::F32},
+    {"z", 2, 88, Kind::F32},             {"rotOrder", 2, 109, Kind::U8},
+    // image element
+    {"x", 3, 68, Kind::F32},             {"y", 3, 72, Kind::F32},
+    {"width", 3, 76, Kind::F32},         {"height", 3, 80, Kind::F32},
+    {"anchorX", 3, 84, Kind::U8},        {"anchorY", 3, 85, Kind::U8},
+    {"texture", 3, 88, Kind::I16},       {"colour", 3, 108, Kind::I32},
+    {"source", 3, 60, Kind::I32},        {"mask", 3, 64, Kind::I32},
+    // text element
+    {"font", 4, 68, Kind::U8},           {"imageElement", 4, 72, Kind::I32},
+    {"alignX", 4, 162, Kind::U8},        {"alignY", 4, 163, Kind::U8},
+    {"colour", 4, 192, Kind::I32},       {"colour2", 4, 196, Kind::I32},
+    // touch area
+    {"x", 5, 68, Kind::F32},             {"y", 5, 72, Kind::F32},
+    {"width", 5, 76, Kind::F32},         {"height", 5, 80, Kind::F32},
+    {"anchorX", 5, 84, Kind::U8},        {"anchorY", 5, 85, Kind::U8},
+    {"touch0", 5, 56, Kind::I32},        {"touch1", 5, 60, Kind::I32},
+    // clip rectangle
+    {"x", 6, 84, Kind::F32},             {"y", 6, 88, Kind::F32},
+    {"width", 6, 92, Kind::F32},         {"height", 6, 96, Kind::F32},
+    {"clipMode", 6, 101, Kind::U8},
+    // emitter
+    {"particleDef", 10, 60, Kind::I32},  {"speed", 10, 64, Kind::F32},
+    // path
+    {"smooth", 14, 61, Kind::U8},
+    // model instance
+    {"model", 16, 64, Kind::I16},
+};
+
+const Field& Find(uint8_t type, const std::string& name) {
+  for (const Field& f : kFields)
+    if ((f.type == 0 || f.type == type) && name == f.name) return f;
+  throw std::invalid_argument("no field '" + name + "' on object type " + std::to_string(type));
 }
 }  // namespace
 
 int32_t RecordSize(uint8_t type) { return type >= 1 && type <= 20 ? kTightSize[type] : 0; }
 
+void Patch32(std::vector<uint8_t>& bytes, uint32_t offset, int32_t value) {
+  if (offset > bytes.size() || bytes.size() - offset < 4) throw std::out_of_range("patch outside the file");
+  Put32At(bytes.data() + offset, value);
+}
+
 Definition::Definition() = default;
+
+void Definition::Check(int32_t id) const {
+  if (id < 0 || id >= Count()) throw std::invalid_argument("no object " + std::to_string(id));
+}
 
 int32_t Definition::Add(uint8_t type, int32_t parent, uint8_t flags) {
   if (!RecordSize(type)) throw std::invalid_argument("unknown object type");
@@ -27,44 +170,242 @@ int32_t Definition::Add(uint8_t type, int32_t parent, uint8_t flags) {
   if ((id == 0) != (parent < 0) || parent >= id) throw std::invalid_argument("bad parent");
   std::vector<uint8_t> r(static_cast<size_t>(RecordSize(type)), 0);
   r[0] = type;
-  Put32(&r[2], 0);
   r[2] = 0xFF;  // class code -1: no authored class
   r[3] = 0xFF;
-  for (int off : {4, 8, 12, 20, 24, 28, 32}) Put32(&r[static_cast<size_t>(off)], -1);
+  for (int off : {4, 8, 12, 20, 24, 28, 32}) Put32At(&r[static_cast<size_t>(off)], -1);
+  Put32At(&r[16], 0);
   r[41] = 1;  // visible
   r[43] = flags;
-  Put32(&r[44], parent);
-  Put32(&r[48], -1);
-  Put32(&r[52], -1);
+  Put32At(&r[44], parent);
+  Put32At(&r[48], -1);
+  Put32At(&r[52], -1);
+  ApplyDefaults(r.data(), type);
   if (parent >= 0) {
     // Depth-first: the parent is the previous object or one of its ancestors.
     int32_t up = id - 1;
-    while (up >= 0 && up != parent) up = Get32(records_[static_cast<size_t>(up)].data() + 44);
+    while (up >= 0 && up != parent) up = Get32At(records_[static_cast<size_t>(up)].data() + 44);
     if (up != parent) throw std::invalid_argument("objects must be added in depth-first order");
-    uint8_t* p = records_[static_cast<size_t>(parent)].data();
-    int32_t child = Get32(p + 52);
-    if (child < 0) {
-      Put32(p + 52, id);
-    } else {
-      while (Get32(records_[static_cast<size_t>(child)].data() + 48) >= 0)
-        child = Get32(records_[static_cast<size_t>(child)].data() + 48);
-      Put32(records_[static_cast<size_t>(child)].data() + 48, id);
-    }
+    int32_t last = lastChild_[static_cast<size_t>(parent)];
+    if (last < 0) Put32At(records_[static_cast<size_t>(parent)].data() + 52, id);
+    else Put32At(records_[static_cast<size_t>(last)].data() + 48, id);
+    lastChild_[static_cast<size_t>(parent)] = id;
   }
   records_.push_back(std::move(r));
+  lastChild_.push_back(-1);
+  texts_.emplace_back();
+  payloads_.emplace_back();
+  if (type == 14) {
+    std::vector<Point> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(Point{static_cast<float>(i), 0, 0, 0});
+    SetPath(id, ten);
+  }
   return id;
 }
 
 uint8_t* Definition::Record(int32_t id) { return records_.at(static_cast<size_t>(id)).data(); }
 
+void Definition::SetVisible(int32_t id, bool visible) { Put8(id, 41, visible ? 1 : 0); }
+void Definition::SetFlags(int32_t id, uint8_t flags) { Put8(id, 43, flags); }
+void Definition::SetClassCode(int32_t id, int16_t classCode) { Put16(id, 2, classCode); }
+void Definition::SetScriptClass(int32_t id, uint8_t scriptClass) { Put8(id, 40, scriptClass); }
+
+void Definition::Put32(int32_t id, uint32_t offset, int32_t value) {
+  Check(id);
+  auto& r = records_[static_cast<size_t>(id)];
+  if (offset + 4 > r.size()) throw std::invalid_argument("field outside the record");
+  Put32At(r.data() + offset, value);
+}
+void Definition::PutFloat(int32_t id, uint32_t offset, float value) {
+  int32_t bits;
+  memcpy(&bits, &value, 4);
+  Put32(id, offset, bits);
+}
+void Definition::Put16(int32_t id, uint32_t offset, int16_t value) {
+  Check(id);
+  auto& r = records_[static_cast<size_t>(id)];
+  if (offset + 2 > r.size()) throw std::invalid_argument("field outside the record");
+  memcpy(r.data() + offset, &value, 2);
+}
+void Definition::Put8(int32_t id, uint32_t offset, uint8_t value) {
+  Check(id);
+  auto& r = records_[static_cast<size_t>(id)];
+  if (offset >= r.size()) throw std::invalid_argument("field outside the record");
+  r[offset] = value;
+}
+int32_t Definition::Get32(int32_t id, uint32_t offset) const {
+  Check(id);
+  const auto& r = records_[static_cast<size_t>(id)];
+  if (offset + 4 > r.size()) throw std::invalid_argument("field outside the record");
+  return Get32At(r.data() + offset);
+}
+
+void Definition::Set(int32_t id, const std::string& field, float value) {
+  Check(id);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  if (f.kind == Kind::F32) PutFloat(id, f.offset, value);
+  else SetInt(id, field, static_cast<int32_t>(value));
+}
+
+void Definition::SetInt(int32_t id, const std::string& field, int32_t value) {
+  Check(id);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  switch (f.kind) {
+    case Kind::F32: PutFloat(id, f.offset, static_cast<float>(value)); break;
+    case Kind::I32: Put32(id, f.offset, value); break;
+    case Kind::I16: Put16(id, f.offset, static_cast<int16_t>(value)); break;
+    case Kind::U8: Put8(id, f.offset, static_cast<uint8_t>(value)); break;
+  }
+}
+
+float Definition::Get(int32_t id, const std::string& field) const {
+  Check(id);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  if (f.kind != Kind::F32) return static_cast<float>(GetInt(id, field));
+  int32_t bits = Get32(id, f.offset);
+  float v;
+  memcpy(&v, &bits, 4);
+  return v;
+}
+
+int32_t Definition::GetInt(int32_t id, const std::string& field) const {
+  Check(id);
+  const auto& r = records_[static_cast<size_t>(id)];
+  const Field& f = Find(r[0], field);
+  switch (f.kind) {
+    case Kind::F32: return static_cast<int32_t>(Get(id, field));
+    case Kind::I32: return Get32(id, f.offset);
+    case Kind::I16: {
+      int16_t v;
+      memcpy(&v, r.data() + f.offset, 2);
+      return v;
+    }
+    case Kind::U8: return r[f.offset];
+  }
+  return 0;
+}
+
+std::vector<std::string> Definition::FieldNames(uint8_t type) {
+  std::vector<std::string> names;
+  for (const Field& f : kFields)
+    if (f.type == 0 || f.type == type) names.emplace_back(f.name);
+  return names;
+}
+
+void Definition::SetText(int32_t id, const std::string& text) {
+  Check(id);
+  if (records_[static_cast<size_t>(id)][0] != 4) throw std::invalid_argument("text on a non-text object");
+  if (text.find('\0') != std::string::npos) throw std::invalid_argument("text with a NUL");
+  texts_[static_cast<size_t>(id)] = text;
+}
+
+void Definition::SetCurve(int32_t id, const std::vector<float>& values,
+                          const std::vector<std::vector<uint8_t>>& keys) {
+  Check(id);
+  if (records_[static_cast<size_t>(id)][0] != 13) throw std::invalid_argument("curve payload on a non-curve");
+  std::vector<uint8_t> p(values.size() * 4);
+  if (!values.empty()) memcpy(p.data(), values.data(), p.size());
+  for (const auto& k : keys) {
+    if (k.size() != 28) throw std::invalid_argument("a curve key is 28 bytes");
+    p.insert(p.end(), k.begin(), k.end());
+  }
+  Put32(id, 56, static_cast<int32_t>(values.size()));
+  Put32(id, 88, static_cast<int32_t>(keys.size()));
+  payloads_[static_cast<size_t>(id)] = std::move(p);
+}
+
+void Definition::SetPath(int32_t id, const std::vector<Point>& points, bool smooth) {
+  Check(id);
+  if (records_[static_cast<size_t>(id)][0] != 14) throw std::invalid_argument("path points on a non-path");
+  std::vector<uint8_t> p(points.size() * 16);
+  if (!points.empty()) memcpy(p.data(), points.data(), p.size());
+  Put32(id, 56, static_cast<int32_t>(points.size()));
+  Put8(id, 61, smooth ? 1 : 0);
+  payloads_[static_cast<size_t>(id)] = std::move(p);
+}
+
+int32_t Definition::AddTexture(const std::string& name) {
+  textures_.push_back(name);
+  return static_cast<int32_t>(textures_.size() - 1);
+}
+int32_t Definition::AddFont(const std::string& name) {
+  fonts_.push_back(name);
+  return static_cast<int32_t>(fonts_.size() - 1);
+}
+int32_t Definition::AddModel(const std::string& name) {
+  models_.push_back(name);
+  return static_cast<int32_t>(models_.size() - 1);
+}
+
+uint32_t Definition::RecordOffset(int32_t id) const {
+  Check(id);
+  uint32_t at = kHeader;
+  for (int32_t i = 0; i < id; ++i) at += static_cast<uint32_t>(records_[static_cast<size_t>(i)].size());
+  return at;
+}
+
+uint32_t Definition::PayloadOffset() const {
+  uint32_t at = kHeader;
+  for (const auto& r : records_) at += static_cast<uint32_t>(r.size());
+  return at;
+}
+
+uint32_t Definition::StringBlockOffset() const {
+  uint32_t at = PayloadOffset();
+  for (const auto& p : payloads_) at += static_cast<uint32_t>(p.size());
+  return at;
+}
+
 std::vector<uint8_t> Definition::Build() const {
-  std::vector<uint8_t> out(168, 0);
-  Put32(&out[0], 168);
-  Put32(&out[4], Count());
-  Put32(&out[40], perFrameCapacity_ < 0 ? Count() : perFrameCapacity_);
-  Put32(&out[48], instanceSlots_);
+  std::vector<uint8_t> out(kHeader, 0);
+  Put32At(&out[0], static_cast<int32_t>(kHeader));
+  Put32At(&out[4], Count());
+  Put32At(&out[28], static_cast<int32_t>(textures_.size()));
+  Put32At(&out[32], static_cast<int32_t>(fonts_.size()));
+  Put32At(&out[36], static_cast<int32_t>(models_.size()));
+  Put32At(&out[40], perFrameCapacity_ < 0 ? Count() : perFrameCapacity_);
+  Put32At(&out[48], instanceSlots_);
   for (const auto& r : records_) out.insert(out.end(), r.begin(), r.end());
+  for (const auto& p : payloads_) out.insert(out.end(), p.begin(), p.end());
+  auto put = [&out](const std::string& s) {
+    out.insert(out.end(), s.begin(), s.end());
+    out.push_back(0);
+  };
+  for (size_t id = 0; id < records_.size(); ++id)
+    if (records_[id][0] == 4) put(texts_[id]);
+  for (const auto& s : textures_) put(s);
+  for (const auto& s : fonts_) put(s);
+  for (const auto& s : models_) put(s);
   return out;
+}
+
+Definition SampleDefinition() {
+  Definition d;
+  int32_t root = d.Add(1, -1);
+  int32_t screen = d.Add(2, root);
+  d.Set(screen, "x", 960.0f);
+  d.Set(screen, "y", 512.0f);
+  int32_t logo = d.Add(3, screen);
+  d.SetInt(logo, "texture", d.AddTexture("gui/logo.png"));
+  d.Set(logo, "width", 256.0f);
+  d.Set(logo, "height", 128.0f);
+  int32_t title = d.Add(4, screen, 0x02);
+  d.SetInt(title, "font", d.AddFont("fnt/main.t3t"));
+  d.SetText(title, "[#ffffffff]Tee off");
+  int32_t button = d.Add(5, screen);
+  d.Set(button, "width", 200.0f);
+  d.Set(button, "height", 80.0f);
+  int32_t fade = d.Add(13, root);
+  d.SetCurve(fade, {0.0f, 0.5f, 1.0f}, {std::vector<uint8_t>(28, 0), std::vector<uint8_t>(28, 0)});
+  int32_t flight = d.Add(14, root);
+  d.SetPath(flight, {{0, 0, 0, 0}, {100, 50, 0, 0}, {200, 0, 0, 0}}, true);
+  int32_t clip = d.Add(6, root);
+  d.Set(clip, "width", 1920.0f);
+  d.Set(clip, "height", 1024.0f);
+  int32_t flag = d.Add(16, clip);
+  d.SetInt(flag, "model", d.AddModel("mdl/flag.mdl"));
+  d.AddTexture("gui/button.png");
+  d.SetInstanceSlots(16);
+  return d;
 }
 
 }  // namespace guiwriter

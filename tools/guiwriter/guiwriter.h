@@ -1,14 +1,21 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace guiwriter {
 
-// Record size in the file by object type (1..20).
+// Record size in the file by object type (1..20), 0 otherwise.
 int32_t RecordSize(uint8_t type);
+
+// A path point as the file stores it.
+struct Point {
+  float x, y, z, w;
+};
 
 // A GUI definition described in code: objects by id, parent and type, written in the
 // byte layout the loader reads (depth-first, a first child right after its parent).
+// Objects start with their type's creation defaults; bad use throws std::invalid_argument.
 class Definition {
  public:
   Definition();
@@ -22,10 +29,59 @@ class Definition {
   std::vector<uint8_t> Build() const;
   int32_t Count() const { return static_cast<int32_t>(records_.size()); }
 
+  // Common header fields.
+  void SetVisible(int32_t id, bool visible);
+  void SetFlags(int32_t id, uint8_t flags);
+  void SetClassCode(int32_t id, int16_t classCode);
+  void SetScriptClass(int32_t id, uint8_t scriptClass);
+
+  // Fields by name, checked against the object's type (see FieldNames).
+  void Set(int32_t id, const std::string& field, float value);
+  void SetInt(int32_t id, const std::string& field, int32_t value);
+  float Get(int32_t id, const std::string& field) const;
+  int32_t GetInt(int32_t id, const std::string& field) const;
+  // Names usable on an object of the type.
+  static std::vector<std::string> FieldNames(uint8_t type);
+
+  // Raw fields by offset (little-endian).
+  void Put32(int32_t id, uint32_t offset, int32_t value);
+  void PutFloat(int32_t id, uint32_t offset, float value);
+  void Put16(int32_t id, uint32_t offset, int16_t value);
+  void Put8(int32_t id, uint32_t offset, uint8_t value);
+  int32_t Get32(int32_t id, uint32_t offset) const;
+
+  // Text of a text element (type 4); the string block carries it.
+  void SetText(int32_t id, const std::string& text);
+  // Payload of an animation curve (type 13): values and 28-byte keys.
+  void SetCurve(int32_t id, const std::vector<float>& values, const std::vector<std::vector<uint8_t>>& keys);
+  // Points of a path (type 14); the default is ten points (i, 0, 0).
+  void SetPath(int32_t id, const std::vector<Point>& points, bool smooth = false);
+  // Names in the string block; each returns the table index.
+  int32_t AddTexture(const std::string& name);
+  int32_t AddFont(const std::string& name);
+  int32_t AddModel(const std::string& name);
+
+  // Where the parts of the built file start (for tests that damage one).
+  uint32_t RecordOffset(int32_t id) const;
+  uint32_t PayloadOffset() const;
+  uint32_t StringBlockOffset() const;
+
  private:
+  void Check(int32_t id) const;
   std::vector<std::vector<uint8_t>> records_;
+  std::vector<int32_t> lastChild_;
+  std::vector<std::string> texts_;                // by id; used for type 4 only
+  std::vector<std::vector<uint8_t>> payloads_;    // by id; types 13 and 14
+  std::vector<std::string> textures_, fonts_, models_;
   int32_t instanceSlots_ = 0;
   int32_t perFrameCapacity_ = -1;  // -1: the object count
 };
+
+// Writes a 32-bit word into built bytes (for damaging a file in tests).
+void Patch32(std::vector<uint8_t>& bytes, uint32_t offset, int32_t value);
+
+// A small sample screen: root, transform, image, text, touch area, curve, path, clip,
+// with textures, a font and a model named.
+Definition SampleDefinition();
 
 }  // namespace guiwriter

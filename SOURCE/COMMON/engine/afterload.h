@@ -1,8 +1,11 @@
 #pragma once
 
-// After every GUI load: per-frame list, visual and touch flags, type lists.
+// After every GUI load: touch areas untouched, the per-frame list, the root visible and
+// the shown bytes carried down from it, the course terrain detail dropped.
 void tvGui_AfterLoad();
-// Releases the dynamic meshes' graphics buffers before a GUI reload.
+// The ids whose handlers run every frame: flag bit 0x02 set and 0x01 clear, in id order.
+void tvGui_BuildPerFrameList();
+// Releases the dynamic meshes' vertex and index blocks before a GUI reload.
 void tvGui_ReleaseMeshBuffers();
-// Clears the touch state of every touch area.
+// Clears the touch state of every touch area (also when the system cancels touches).
 void tvGui_ClearTouchState();

@@ -220,9 +220,9 @@ namespace {
 // The first ".t3g" of the file table; later ones are logged and ignored.
 int32_t FindGuiEntry() {
   int32_t found = -1;
-  int32_t count = tvXFile_Count();
+  int32_t count = tvFileTable.count;
   for (int32_t i = 0; i < count; ++i) {
-    const char* name = tvXFile_Name(i);
+    const char* name = tvXFile_EntryName(i);
     if (!name) continue;
     const char* ext = strchr(name, '.');
     if (!ext || strcasecmp(ext, ".t3g") != 0) continue;
@@ -250,10 +250,10 @@ bool tvApp_LoadGuiFile(const char* failFormat) {
 void tvApp_LoadPackfile() {
   tvManifest_InstallStaged();
   tvHandler_InstallTables();
-  tvXFile_MountContainer("data.tcf", 0);
-  tvXFile_AllocTable(tvXFile_ContainerEntryCount(0));
-  tvXFile_AddContainer(0);
-  tvXFile_ClearContentChanged();
+  tvFileTable.mounted[0] = tvTcf_Mount("data.tcf");
+  tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]));
+  tvXFile_AddContainer(tvFileTable.mounted[0]);
+  tvFileTable.contentChanged = 0;
   tvManifest_CheckVersions();
   tvManifest_Apply();
   tvXFile_BuildTextureIndex();
@@ -263,7 +263,7 @@ void tvApp_LoadPackfile() {
   if (gui < 0) {
     tvLog_Printf("No gui in packfile");
   } else {
-    snprintf(tvAppState.guiName, sizeof tvAppState.guiName, "%s", tvXFile_Name(gui));
+    snprintf(tvAppState.guiName, sizeof tvAppState.guiName, "%s", tvXFile_EntryName(gui));
     if (tvApp_LoadGuiFile("Cant find %s ")) {
       tvGlobals_Reset();
       tvGui_AfterLoad();
@@ -277,8 +277,8 @@ void tvApp_LoadPackfile() {
 
 void tvApp_Unload() {
   tvGui_Unload();
-  tvXFile_UnmountContainer(0);
-  tvXFile_UnmountContainer(1);
+  tvXFile_UnmountContainer(tvFileTable.mounted[0]);
+  tvXFile_UnmountContainer(tvFileTable.mounted[1]);
 }
 
 void tvApp_OnAppEvent(int32_t event) { tvAppState.lastAppEvent = event; }

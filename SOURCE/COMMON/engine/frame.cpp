@@ -22,6 +22,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/particle.h"
+#include "gui/state.h"
 #include "gui/str.h"
 #include "gui/web.h"
 #include "game/sim/course.h"
@@ -175,6 +176,7 @@ void Restart() {
   }
   tvTerrain_Free();
   tvObj_FreeAllInstances();
+  tvState_Reset();
   tvTextBuf_FreeAll();
   Course_FreeCollision();
   DisconnectConnectionSlot(0);
@@ -223,10 +225,10 @@ void RebuildGui() {
   tvFont_FreeAll();
   tvXFile_ResetTable();
   tvManifest_InstallStaged();
-  int32_t entries = tvXFile_ContainerEntryCount(0) + tvXFile_ContainerEntryCount(1);
+  int32_t entries = tvTcf_EntryCount(tvFileTable.mounted[0]) + tvTcf_EntryCount(tvFileTable.mounted[1]);
   tvXFile_AllocTable(entries);
-  tvXFile_AddContainer(0);
-  if (tvXFile_ContainerEntryCount(1) > 0) tvXFile_AddContainer(1);
+  tvXFile_AddContainer(tvFileTable.mounted[0]);
+  if (tvFileTable.mounted[1]) tvXFile_AddContainer(tvFileTable.mounted[1]);
   tvManifest_Apply();
   tvXFile_ExtractMusic();
   tvXFile_BuildTextureIndex();

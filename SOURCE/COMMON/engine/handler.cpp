@@ -136,4 +136,12 @@ void tvHandler_RunList(const int32_t* ids, int32_t count) {
   }
 }
 
-void tvHandler_RaiseError(int32_t, int32_t, int32_t) {}
+namespace {
+RuntimeErrorObserver g_errorObserver = nullptr;
+}
+
+void tvHandler_SetErrorObserver(RuntimeErrorObserver observer) { g_errorObserver = observer; }
+
+void tvHandler_RaiseError(int32_t code, int32_t, int32_t) {
+  if (g_errorObserver) [[unlikely]] g_errorObserver(code);
+}

@@ -121,6 +121,9 @@ void tvHandler_Call(int32_t id);
 void tvHandler_CallById(int32_t id);
 void tvHandler_RunList(const int32_t* ids, int32_t count);
 void tvHandler_RaiseError(int32_t code, int32_t detail1, int32_t detail2);
+// The hook itself does nothing; tests may watch the codes that reach it.
+using RuntimeErrorObserver = void (*)(int32_t code);
+void tvHandler_SetErrorObserver(RuntimeErrorObserver observer);
 
 // RAII bracket for handler bodies with several exits.
 struct HandlerScope {

@@ -1,6 +1,197 @@
 #include "engine/input.h"
 
-void tvInput_Init() {}
-void tvInput_Update() {}
-void tvInput_OnTouch(int, float, float) {}
-void tvInput_ClearTouches() {}
+#include "IPH/IOSClasses/Plat.h"
+#include "engine/app.h"
+#include "engine/thread.h"
+
+#include <cmath>
+#include <cstring>
+
+TouchFrameRecord tvTouchFrame;
+TouchFrameState tvTouch;
+std::atomic<uint8_t> tvTouchOverlayByte{0};
+
+namespace {
+// Written by the platform's thread, read by the frame: only under the lock.
+struct RawTouches {
+  TouchSlot slots[kTouchSlots];
+  int32_t count;
+  bool cancelled;  // a cancel arrived since the last update
+};
+RawTouches g_raw;
+LockHandle* g_touchLock = nullptr;
+
+// Squared distances at or beyond this do not count as near.
+constexpr int64_t kNearLimit = 9999999;
+
+// Saturating: an out-of-range or NaN float has no integer value.
+int32_t ToInt(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483520.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+int32_t Nearest(int32_t x, int32_t y) {
+  int32_t best = -1;
+  int64_t bestDistance = kNearLimit;
+  for (int32_t i = 0; i < kTouchSlots; ++i) {
+    const TouchSlot& s = g_raw.slots[i];
+    if (!s.active) continue;
+    int64_t dx = int64_t{s.x} - x, dy = int64_t{s.y} - y;
+    int64_t d = dx * dx + dy * dy;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// v x to / from, multiplied first; unchanged while a size is not yet known.
+float Convert(float v, float to, float from) { return from > 0.0f ? v * to / from : v; }
+
+void ShiftHistory() {
+  for (int32_t i = 0; i < kTouchSlots; ++i) {
+    TouchTrack& t = tvTouchFrame.tracks[i];
+    const TouchSlot& s = tvTouchFrame.snapshot[i];
+    memmove(&t.history[1], &t.history[0], sizeof(TouchSample) * (kTouchHistory - 1));
+    t.history[0] = {s.active, s.x, s.y};
+    t.vx = t.vy = 0.0f;
+    if (!t.history[0].active) continue;
+    int32_t k = 0;
+    while (k + 1 < kTouchHistory && t.history[k + 1].active) ++k;
+    if (k == 0) continue;
+    t.vx = static_cast<float>((t.history[0].x - t.history[k].x) / k);
+    t.vy = static_cast<float>((t.history[0].y - t.history[k].y) / k);
+  }
+}
+
+void Snapshot() {
+  TouchSlot raw[kTouchSlots];
+  int32_t count;
+  bool cancelled;
+  {
+    LockGuard guard(g_touchLock);
+    memcpy(raw, g_raw.slots, sizeof raw);
+    count = g_raw.count;
+    cancelled = g_raw.cancelled;
+    g_raw.cancelled = false;
+  }
+  TouchFrameRecord& f = tvTouchFrame;
+  f.count = count;
+  for (int32_t i = 0; i < kTouchSlots; ++i) {
+    f.snapshot[i] = raw[i];
+    f.snapshot[i].x = ToInt(tvInput_ToCanvasX(static_cast<float>(raw[i].x)));
+    f.snapshot[i].y = ToInt(tvInput_ToCanvasY(static_cast<float>(raw[i].y)));
+  }
+  // Set on this thread so that the frame's readers never race the platform's thread.
+  if (cancelled) tvPlatformWords.touchCancel = 1.0f;
+  if (tvTouchOverlayByte.exchange(0) != 0) tvTouch.overlayTouched = 1.0f;
+  memset(tvTouch.reserved, 0, sizeof tvTouch.reserved);
+  tvTouch.axis = tvTouch.axisDelta = 0.0f;
+  f.rawX = raw[0].x;
+  f.rawY = raw[0].y;
+  tvTouch.x = static_cast<float>(f.snapshot[0].x);
+  tvTouch.y = static_cast<float>(f.snapshot[0].y);
+  tvTouch.down = raw[0].active ? 1.0f : 0.0f;
+}
+}  // namespace
+
+void tvInput_Init() {
+  if (!g_touchLock) g_touchLock = tvThread_CreateLock();
+}
+
+void tvInput_OnTouch(int phase, float x, float y) {
+  if (phase < 0 || phase > 3) return;
+  float scale = Plat_GetScreenScale();
+  if (scale > 0.0f) {
+    x *= scale;
+    y *= scale;
+  }
+  tvInput_RecordTouch(ToInt(x), ToInt(y), phase);
+}
+
+void tvInput_RecordTouch(int32_t x, int32_t y, int32_t phase) {
+  LockGuard guard(g_touchLock);
+  RawTouches& r = g_raw;
+  switch (phase) {
+    case 0:
+      for (TouchSlot& s : r.slots) {
+        if (s.active) continue;
+        s.active = 1;
+        s.x = x;
+        s.y = y;
+        ++r.count;
+        return;
+      }
+      return;  // all eight held: the new touch is ignored
+    case 1:
+      if (int32_t i = Nearest(x, y); i >= 0) {
+        r.slots[i].x = x;
+        r.slots[i].y = y;
+      }
+      return;
+    case 2:
+      if (int32_t i = Nearest(x, y); i >= 0) {
+        r.slots[i].active = 0;
+        --r.count;
+      }
+      return;
+    case 3:
+      for (int32_t i = kTouchSlots - 1; i >= 0; --i) {
+        if (!r.slots[i].active) continue;
+        r.slots[i].active = 0;
+        --r.count;
+        break;
+      }
+      r.cancelled = true;
+      return;
+    default:
+      return;
+  }
+}
+
+void tvInput_ClearTouches() {
+  LockGuard guard(g_touchLock);
+  for (TouchSlot& s : g_raw.slots) s.active = 0;
+  g_raw.count = 0;
+  tvTouchOverlayByte.store(0);
+}
+
+void tvInput_Update() {
+  TouchFrameState& t = tvTouch;
+  t.prevX = t.x;
+  t.prevY = t.y;
+  t.prevDown = t.down;
+  memcpy(t.prevReserved, t.reserved, sizeof t.reserved);
+  t.prevAxis = t.axis;
+  // The history takes last frame's snapshot before the new one replaces it.
+  ShiftHistory();
+  t.overlayTouched = 0.0f;
+  Snapshot();
+  t.dx = t.x - t.prevX;
+  t.dy = t.y - t.prevY;
+  bool began = t.prevDown == 0.0f && t.down != 0.0f;
+  bool ended = t.prevDown != 0.0f && t.down == 0.0f;
+  t.began = t.beganCopy = began ? 1.0f : 0.0f;
+  t.ended = ended ? 1.0f : 0.0f;
+}
+
+void tvInput_GetTouch(float* out, int32_t slot) {
+  if (slot < 0 || slot >= kTouchSlots) {
+    out[0] = out[1] = out[2] = 0.0f;
+    return;
+  }
+  const TouchSlot& s = tvTouchFrame.snapshot[slot];
+  out[0] = static_cast<float>(s.x);
+  out[1] = static_cast<float>(s.y);
+  out[2] = static_cast<float>(s.active);
+}
+
+// The canvas axes pair with the pixel axes crosswise: touch x runs along the side the
+// screen size calls its height.
+float tvInput_ToCanvasX(float x) { return Convert(x, tvSettings.canvasHeight, tvAppState.pixelHeight); }
+float tvInput_ToCanvasY(float y) { return Convert(y, tvSettings.canvasWidth, tvAppState.pixelWidth); }
+float tvInput_FromCanvasX(float x) { return Convert(x, tvAppState.pixelHeight, tvSettings.canvasHeight); }
+float tvInput_FromCanvasY(float y) { return Convert(y, tvAppState.pixelWidth, tvSettings.canvasWidth); }

@@ -1,5 +1,6 @@
 #include "engine/util.h"
 
+#include "engine/loader.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 
@@ -34,16 +35,6 @@ bool EqualNoCase(const char* a, const char* b) {
     if (x != y) return false;
     if (x == 0) return true;
   }
-}
-
-// The name indexes' hash, case-folded so that lookups ignore case.
-uint32_t NameHashNoCase(const char* text) {
-  uint32_t h = 0;
-  for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); *p; ++p) {
-    uint32_t c = Lower(*p);
-    h = ((h << 3) ^ (h >> 5)) ^ (c << 4) ^ (c << 9);
-  }
-  return h;
 }
 
 const char* RecordName(const NameIndex* index, int32_t i) {
@@ -147,7 +138,7 @@ NameIndex* tvHash_BuildIndex(int32_t buckets, void* records, int32_t count, int3
       SetRecordLink(index, i, -1);
       continue;
     }
-    uint32_t b = NameHashNoCase(name) & static_cast<uint32_t>(buckets - 1);
+    uint32_t b = tvHash_NameNoCase(name) & static_cast<uint32_t>(buckets - 1);
     SetRecordLink(index, i, heads[b]);
     heads[b] = i;
   }
@@ -156,7 +147,7 @@ NameIndex* tvHash_BuildIndex(int32_t buckets, void* records, int32_t count, int3
 
 int32_t tvHash_FindInIndex(const NameIndex* index, const char* name) {
   if (!index || !name) return -1;
-  uint32_t b = NameHashNoCase(name) & static_cast<uint32_t>(index->buckets - 1);
+  uint32_t b = tvHash_NameNoCase(name) & static_cast<uint32_t>(index->buckets - 1);
   int32_t i = index->heads[b];
   // Links live in the records, which their owner may have touched since: walk bounded.
   for (int32_t steps = 0; i >= 0 && i < index->count && steps < index->count; ++steps) {

@@ -1,9 +1,672 @@
 #include "gui/obj.h"
 
-void tvObj_CreateTreePool() {}
+#include "engine/afterload.h"
+#include "engine/frame.h"
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "engine/mem.h"
+#include "gui/check.h"
+#include "gui/objrecord.h"
+#include "render/scene.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+ObjTree tvObjTree = {};
+
+namespace {
+
+uint8_t* Raw(GuiObject* o) { return reinterpret_cast<uint8_t*>(o); }
+
+template <typename T>
+void Put(GuiObject* o, uint32_t offset, T v) {
+  memcpy(Raw(o) + offset, &v, sizeof v);
+}
+
+GuiObject* Obj(int32_t id) { return tvGui_Object(id); }
+
+int32_t IdLimit() {
+  const GuiDefinition* g = tvGuiDefinition;
+  return g ? g->objectCount + g->instanceSlots : 0;
+}
+
+// The subtree of id in depth-first order, parents before children. Iterative: a
+// definition's tree can be as deep as it has objects.
+std::vector<int32_t> SubtreePreorder(int32_t id) {
+  std::vector<int32_t> order;
+  std::vector<int32_t> pending{id};
+  int32_t budget = IdLimit();
+  while (!pending.empty() && budget-- > 0) {
+    int32_t at = pending.back();
+    pending.pop_back();
+    const GuiObject* o = Obj(at);
+    if (!o) continue;
+    order.push_back(at);
+    size_t mark = pending.size();
+    int32_t siblings = IdLimit();
+    for (int32_t c = o->firstChild; c != -1 && siblings-- > 0;) {
+      const GuiObject* child = Obj(c);
+      if (!child) break;
+      pending.push_back(c);
+      c = child->nextSibling;
+    }
+    // First child on top, so children are visited in their list order.
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+  }
+  return order;
+}
+
+bool IsInstanceId(int32_t id) {
+  const GuiDefinition* g = tvGuiDefinition;
+  return g && id >= g->objectCount && id < g->objectCount + g->instanceSlots;
+}
+
+int32_t RecordBytes(int32_t type) {
+  uint8_t t = static_cast<uint8_t>(type);
+  return tvGui_RecordSize(&t);
+}
+
+// True when `ancestor` is `id` or lies on id's parent chain.
+bool InSubtreeOf(int32_t id, int32_t ancestor) {
+  int32_t guard = IdLimit();
+  for (int32_t at = id; at != -1 && guard-- > 0;) {
+    if (at == ancestor) return true;
+    const GuiObject* o = Obj(at);
+    if (!o) return false;
+    at = o->parent;
+  }
+  return false;
+}
+
+void FreeBlock(void* block) {
+  if (block) tvMem_Free(block);
+}
+
+// A handle to a copy of the handle's whole block in the pool; 0 for none or when the
+// pool is out of memory.
+uint32_t CopyHandleBlock(uint32_t handle, MemPool* pool) {
+  const void* from = tvGui_HandleBlock(handle);
+  if (!from) return 0;
+  uint32_t bytes = tvMem_BlockSize(from);
+  void* block = tvMem_Alloc(pool, bytes);
+  if (!block) return 0;
+  memcpy(block, from, bytes);
+  return tvGui_NewHandle(block);
+}
+
+// Gives a copied record its own copy of a payload; without one the count goes to 0 so
+// that readers never index a missing block.
+void OwnCopy(GuiObject* o, uint32_t handleAt, uint32_t countAt, MemPool* pool) {
+  uint32_t handle = CopyHandleBlock(tvObj_Field<uint32_t>(o, handleAt), pool);
+  tvObj_SetField<uint32_t>(o, handleAt, handle);
+  if (!handle) tvObj_SetField<int32_t>(o, countAt, 0);
+}
+
+void FreeMeshBlocks(GuiObject* o) {
+  for (uint32_t at : {objfield::kMeshVertices, objfield::kMeshIndices}) {
+    tvGui_FreeHandle(tvObj_Field<uint32_t>(o, at));
+    tvObj_SetField<uint32_t>(o, at, 0);
+  }
+}
+
+// The blocks a record owns by its type.
+void FreeRecordData(GuiObject* o) {
+  tvObj_FreeOwnedBlocks(o);
+  if (o->type == kObjMesh) FreeMeshBlocks(o);
+}
+
+}  // namespace
+
+void tvObj_CreateTreePool() {
+  for (int32_t t = 0; t < kObjTypeLists; ++t) tvObjTree.typeHead[t] = tvObjTree.typeTail[t] = -1;
+  tvObjTree.cursor = 0;
+  if (!tvObjTree.pool) tvObjTree.pool = tvMem_CreatePool(16384, 2097152, PoolMode::PoolOnly, "tree");
+}
+
+void tvObj_SetClassSizes(const int32_t* sizes, int32_t count) {
+  tvObjTree.classSizes = sizes;
+  tvObjTree.classCount = sizes ? count : 0;
+}
+
 void tvObj_TreeTick() {}
-void tvObj_FreeAllInstances() {}
-void tvObj_ResetEmitters() {}
+
+// ---- built-ins ----
+
+int32_t tvObj_Exists(int32_t id) {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g || id < 0 || id >= IdLimit()) return 0;
+  if (id < g->objectCount) return 1;
+  return Obj(id) ? 2 : 0;
+}
+
+void tvObj_Delete(int32_t id) {
+  if (id < 1) return;
+  if (!Obj(id)) {
+    tvCheck_Raise(RuntimeError::Range);
+    return;
+  }
+  tvScene_MarkDirty();
+  tvObj_DeleteSubtree(id);
+}
+
+int32_t tvObj_CloneUnder(int32_t source, int32_t parent, int32_t count) {
+  if (source == 0 || !Obj(source) || !Obj(parent)) {
+    tvCheck_Raise(RuntimeError::Range);
+    return 0;
+  }
+  tvScene_MarkDirty();
+  if (count < 1) return -1;
+  return tvObj_CloneCount(source, parent, count);
+}
+
+int32_t tvObj_New(int32_t type, int32_t parent) {
+  if (!Obj(parent) || type < 1 || type > 20) {
+    tvCheck_Raise(RuntimeError::Range);
+    return 0;
+  }
+  int32_t id = tvObj_NewInstance(type, parent);
+  if (id != -1) tvObj_RelinkSubtree(id, parent);
+  return id;
+}
+
+void tvObj_Reparent(int32_t id, int32_t newParent, int32_t mode, int32_t reference) {
+  if (!Obj(id) || !Obj(newParent) || mode < 0 || mode > 3) {
+    tvCheck_Raise(RuntimeError::Absent);
+    return;
+  }
+  tvScene_MarkDirty();
+  tvObj_Move(id, newParent, mode, reference);
+}
+
+// ---- instances ----
+
+void* tvObj_AllocRecord(uint32_t bytes) {
+  void* block = tvObjTree.pool ? tvMem_Alloc(tvObjTree.pool, bytes) : nullptr;
+  return block ? block : tvMem_Alloc(tvMem_MainPool(), bytes);
+}
+
+GuiObject* tvObj_CreateRecord(int32_t type) {
+  if (type < 1 || type > 20) return nullptr;
+  auto* o = static_cast<GuiObject*>(tvObj_AllocRecord(static_cast<uint32_t>(RecordBytes(type))));
+  if (!o) return nullptr;
+  o->type = static_cast<uint8_t>(type);
+  if (!tvObj_ApplyDefaults(o, type)) {
+    tvObj_FreeOwnedBlocks(o);
+    tvMem_Free(o);
+    return nullptr;
+  }
+  return o;
+}
+
+int32_t tvObj_NewInstance(int32_t type, int32_t parent) {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g || g->instanceSlots <= 0) return -1;
+  int32_t n = g->instanceSlots;
+  tvObjTree.cursor = (tvObjTree.cursor + 1) % n;
+  int32_t id = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t slot = g->objectCount + (tvObjTree.cursor + i) % n;
+    if (!tvObjectTable[slot]) {
+      id = slot;
+      break;
+    }
+  }
+  if (id == -1) return -1;
+  GuiObject* o = tvObj_CreateRecord(type);
+  if (!o) return -1;
+  tvObjectTable[id] = o;
+  o->type = static_cast<uint8_t>(type);
+  o->classCode = -1;
+  o->parent = o->nextSibling = o->firstChild = -1;
+  o->visible = 1;
+  int32_t head = tvObjTree.typeHead[type];
+  if (GuiObject* h = Obj(head)) h->prevOfType = id;
+  o->prevOfType = -1;
+  o->nextOfType = head;
+  tvObjTree.typeHead[type] = id;
+  tvObj_AttachChild(id, parent, 0, -1);
+  return id;
+}
+
+void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
+  using namespace objfield;
+  GuiObject* s = Obj(source);
+  if (!s || !destination || destination == s) return;
+  int32_t type = s->type;
+  int32_t bytes = (type == 1 || type == 7 || type == 8 || type == 12) ? 56 : RecordBytes(type);
+  if (bytes <= 0) return;
+  // The destination's own blocks (a new record's default curve or path) would be lost.
+  FreeRecordData(destination);
+  memcpy(destination, s, static_cast<size_t>(bytes));
+  GuiObject* d = destination;
+  switch (type) {
+    case 3:
+      Put<int16_t>(d, kCacheEntry, -1);
+      break;
+    case 4:
+      Put<uint32_t>(d, kTextText, CopyHandleBlock(tvObj_Field<uint32_t>(s, kTextText), tvMem_MainPool()));
+      Put<int32_t>(d, kTextBuffer, 0);
+      Put<int32_t>(d, kTextCopyWord0, 0);
+      Put<int32_t>(d, kTextCopyWord1, 0);
+      Put<int16_t>(d, kCacheEntry, -1);
+      break;
+    case 10:
+      Put<int16_t>(d, 57, 0);
+      for (uint32_t at : {60u, 68u, 72u, 76u, 152u, 376u, 384u, 392u}) Put<int32_t>(d, at, 0);
+      Put<float>(d, 64, 1.0f);
+      break;
+    case 11:
+      // The copy starts without mesh storage and gets its own when it is resized.
+      for (uint32_t at : {kMeshVertexCount, kMeshIndexCount, kMeshVertices, kMeshIndices}) Put<int32_t>(d, at, 0);
+      break;
+    case 13:
+      // Both payloads are the copy's own: freeing one record never frees the other's.
+      OwnCopy(d, kCurveValues, kCurveValueCount, tvObjTree.pool ? tvObjTree.pool : tvMem_MainPool());
+      OwnCopy(d, kCurveKeys, kCurveKeyCount, tvObjTree.pool ? tvObjTree.pool : tvMem_MainPool());
+      break;
+    case 14:
+      OwnCopy(d, kPathPoints, kPathPointCount, tvMem_MainPool());
+      Put<uint32_t>(d, kPathTable, 0);
+      tvObj_BuildPathTable(d);
+      break;
+    case 16:
+      Put<int16_t>(d, kModelInstance, -1);
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t tvObj_CloneInstance(int32_t source, int32_t parent) {
+  GuiObject* s = Obj(source);
+  if (!s) return -1;
+  // Copying under its own subtree would keep meeting its own copies.
+  if (InSubtreeOf(parent, source)) {
+    tvLog_Printf("Cannot copy object %d under its own subtree", source);
+    return -1;
+  }
+  int32_t id = tvObj_NewInstance(s->type, parent);
+  if (id == -1) return -1;
+  GuiObject* o = tvObjectTable[id];
+  GuiObject keep = *o;
+  tvObj_CopyRecord(o, source);
+  o->parent = keep.parent;
+  o->nextSibling = keep.nextSibling;
+  o->firstChild = keep.firstChild;
+  o->prevOfType = keep.prevOfType;
+  o->nextOfType = keep.nextOfType;
+  o->source = source;
+
+  if (tvStateTable) {
+    int32_t code = o->classCode;
+    int32_t* block = nullptr;
+    if (code >= 0 && code < tvObjTree.classCount && tvObjTree.classSizes[code] > 0) {
+      uint32_t size = static_cast<uint32_t>(tvObjTree.classSizes[code]);
+      block = static_cast<int32_t*>(tvObj_AllocRecord(size));
+      const int32_t* from = tvStateTable->blocks[source];
+      if (block && from) memcpy(block, from, size);
+    }
+    tvStateTable->blocks[id] = block;
+  }
+
+  int32_t guard = IdLimit();
+  for (int32_t c = s->firstChild; c != -1 && guard-- > 0;) {
+    const GuiObject* child = Obj(c);
+    if (!child) break;
+    if (tvObj_CloneInstance(c, id) == -1) break;  // out of slots: keep what was copied
+    c = child->nextSibling;
+  }
+  return id;
+}
+
+int32_t tvObj_CloneCount(int32_t source, int32_t parent, int32_t count) {
+  int32_t result = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t copy = tvObj_CloneInstance(source, parent);
+    if (copy == -1) break;  // every further copy would fail the same way
+    tvObj_RelinkSubtree(copy, parent);
+    if (result == -1) result = copy;
+  }
+  return result;
+}
+
+void tvObj_FreeTypeData(int32_t id) {
+  if (GuiObject* o = Obj(id)) FreeRecordData(o);
+}
+
+void tvObj_FreeInstance(int32_t id) {
+  GuiObject* o = Obj(id);
+  if (!o || !IsInstanceId(id)) return;
+  if (Obj(o->parent)) tvObj_Unparent(id);
+  tvObj_UnlinkType(id);
+  if (tvStateTable) {
+    FreeBlock(tvStateTable->blocks[id]);
+    tvStateTable->blocks[id] = nullptr;
+  }
+  tvObj_FreeTypeData(id);
+  tvMem_Free(o);
+  tvObjectTable[id] = nullptr;
+  if (tvFrame.pickedObject == id) tvFrame.pickedObject = 0;
+}
+
+void tvObj_FreeSubtreeInstances(int32_t id) {
+  GuiObject* o = Obj(id);
+  if (!o) return;
+  int32_t guard = IdLimit();
+  for (int32_t c = o->firstChild; c != -1 && guard-- > 0;) {
+    const GuiObject* child = Obj(c);
+    if (!child) break;
+    int32_t next = child->nextSibling;
+    tvObj_FreeSubtreeInstances(c);
+    c = next;
+  }
+  if (IsInstanceId(id)) tvObj_FreeInstance(id);
+}
+
+void tvObj_DeleteSubtree(int32_t id) {
+  const GuiObject* o = Obj(id);
+  if (!o) return;
+  int32_t parent = o->parent == -1 ? 0 : o->parent;
+  tvObj_FreeSubtreeInstances(id);
+  tvObj_RelinkSubtree(-1, parent);
+}
+
+void tvObj_FreeAllInstances() {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g || !tvObjectTable) return;
+  int32_t freed = 0;
+  for (int32_t id = g->objectCount; id < g->objectCount + g->instanceSlots; ++id) {
+    if (!tvObjectTable[id]) continue;
+    tvObj_FreeInstance(id);
+    ++freed;
+  }
+  if (freed) tvObj_RelinkSubtree(0, 0);
+}
+
+// ---- moving ----
+
+void tvObj_Move(int32_t id, int32_t newParent, int32_t mode, int32_t reference) {
+  GuiObject* o = Obj(id);
+  GuiObject* p = Obj(newParent);
+  if (!o || !p) return;
+  if (id != newParent && !InSubtreeOf(p->parent, id)) {
+    int32_t oldParent = o->parent;
+    tvObj_Unparent(id);
+    tvObj_RelinkSubtree(-1, oldParent);
+    tvObj_AttachChild(id, newParent, mode, reference);
+  }
+  tvObj_RelinkSubtree(id, newParent);
+}
+
+void tvObj_AttachChild(int32_t child, int32_t parent, int32_t mode, int32_t reference) {
+  GuiObject* c = Obj(child);
+  GuiObject* p = Obj(parent);
+  if (!c || !p) return;
+  c->parent = parent;
+  if (p->firstChild == -1) {
+    c->nextSibling = -1;
+    p->firstChild = child;
+    return;
+  }
+  // Find the last child and the reference's predecessor on one pass.
+  int32_t last = -1, beforeRef = -1;
+  bool refIsChild = false;
+  int32_t guard = IdLimit();
+  for (int32_t at = p->firstChild, prev = -1; at != -1 && guard-- > 0;) {
+    const GuiObject* a = Obj(at);
+    if (!a) break;
+    if (at == reference) {
+      refIsChild = true;
+      beforeRef = prev;
+    }
+    last = at;
+    prev = at;
+    at = a->nextSibling;
+  }
+  if (mode == 1) {
+    c->nextSibling = p->firstChild;
+    p->firstChild = child;
+  } else if (mode == 2 && refIsChild && beforeRef != -1) {
+    c->nextSibling = reference;
+    Obj(beforeRef)->nextSibling = child;
+  } else if (mode == 3 && refIsChild) {
+    GuiObject* r = Obj(reference);
+    c->nextSibling = r->nextSibling;
+    r->nextSibling = child;
+  } else {
+    c->nextSibling = -1;
+    if (GuiObject* l = Obj(last)) l->nextSibling = child;
+  }
+}
+
+void tvObj_Unparent(int32_t id) {
+  GuiObject* o = Obj(id);
+  if (!o) return;
+  if (o->parent == -1) {
+    tvLog_Printf("Cannont unparent head node, stupid");
+    return;
+  }
+  GuiObject* p = Obj(o->parent);
+  if (p) {
+    if (p->firstChild == id) {
+      p->firstChild = o->nextSibling;
+    } else {
+      int32_t guard = IdLimit();
+      for (int32_t at = p->firstChild; at != -1 && guard-- > 0;) {
+        GuiObject* a = Obj(at);
+        if (!a) break;
+        if (a->nextSibling == id) {
+          a->nextSibling = o->nextSibling;
+          break;
+        }
+        at = a->nextSibling;
+      }
+    }
+  }
+  o->nextSibling = -1;
+}
+
+void tvObj_UnlinkType(int32_t id) {
+  GuiObject* o = Obj(id);
+  if (!o) return;
+  int32_t type = o->type;
+  bool known = type >= 1 && type <= 20;
+  if (!known) tvLog_Printf("SNAFU 1");
+  if (o->prevOfType == -1 && o->nextOfType == -1) {
+    if (known && tvObjTree.typeHead[type] == id) tvObjTree.typeHead[type] = -1;
+  } else if (known && tvObjTree.typeHead[type] == id) {
+    tvObjTree.typeHead[type] = o->nextOfType;
+    if (GuiObject* n = Obj(o->nextOfType)) n->prevOfType = -1;
+  } else {
+    if (GuiObject* pr = Obj(o->prevOfType)) pr->nextOfType = o->nextOfType;
+    if (GuiObject* n = Obj(o->nextOfType)) n->prevOfType = o->prevOfType;
+  }
+  o->prevOfType = o->nextOfType = -1;
+}
+
+// ---- derived data ----
+
+void tvObj_RelinkSubtree(int32_t id, int32_t flagRoot) {
+  if (id != -1) {
+    if (GuiObject* o = Obj(id)) {
+      tvObj_UpdateAncestorLinks(id);
+      tvScene_InvalidateSubtree(id);
+      const GuiObject* p = Obj(o->parent);
+      tvObj_PropagateShown(id, p ? p->shown : 1, 0);
+    }
+  }
+  GuiObject* root = Obj(flagRoot);
+  if (!root) return;
+  tvObj_UpdateVisualFlags(flagRoot);
+  uint8_t bits = root->flags & (kObjSubtreeVisual | kObjSubtreeTouch);
+  if (!bits) return;
+  int32_t guard = IdLimit();
+  for (GuiObject* a = Obj(root->parent); a && guard-- > 0; a = Obj(a->parent)) a->flags |= bits;
+}
+
+void tvObj_UpdateAncestorLinks(int32_t id) {
+  for (int32_t node : SubtreePreorder(id)) {
+    GuiObject* o = Obj(node);
+    o->clipLink = o->frameLink = o->idListLink = o->materialLink = o->sameTypeLink = -1;
+    int32_t found = 0;
+    int32_t guard = IdLimit();
+    for (int32_t at = node; at != -1 && found < 5 && guard-- > 0;) {
+      const GuiObject* a = Obj(at);
+      if (!a) break;
+      int32_t* link = nullptr;
+      switch (a->type) {
+        case 18: link = &o->idListLink; break;
+        case 19: link = &o->materialLink; break;
+        case 6: link = &o->clipLink; break;
+        case 2: link = &o->frameLink; break;
+        default: break;
+      }
+      if (link && *link == -1) {
+        *link = at;
+        ++found;
+      }
+      if (at != node && a->type == o->type && o->sameTypeLink == -1) {
+        o->sameTypeLink = at;
+        ++found;
+      }
+      at = a->parent;
+    }
+  }
+}
+
+int32_t tvObj_UpdateVisualFlags(int32_t id) {
+  std::vector<int32_t> order = SubtreePreorder(id);
+  constexpr uint8_t kSubtreeBits = kObjSubtreeVisual | kObjSubtreeTouch;
+  // Children come after their parents, so walking backwards finishes every child first.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GuiObject* o = Obj(*it);
+    bool visual = tvObj_IsVisualType(o->type) != 0;
+    int32_t bits = (visual ? kObjSubtreeVisual : 0) | (o->type == 5 ? kObjSubtreeTouch : 0);
+    int32_t guard = IdLimit();
+    for (int32_t c = o->firstChild; c != -1 && guard-- > 0;) {
+      const GuiObject* child = Obj(c);
+      if (!child) break;
+      bits |= child->flags & kSubtreeBits;
+      c = child->nextSibling;
+    }
+    uint8_t f = o->flags & static_cast<uint8_t>(~(kObjVisual | kSubtreeBits));
+    o->flags = static_cast<uint8_t>(f | (visual ? kObjVisual : 0) | bits);
+  }
+  const GuiObject* root = Obj(id);
+  return root ? root->flags & kSubtreeBits : 0;
+}
+
+void tvObj_PropagateShown(int32_t id, int32_t mask, int32_t stopWhereUnchanged) {
+  // An explicit stack: a definition's tree can be as deep as it has objects.
+  struct Step {
+    int32_t id;
+    uint8_t mask;
+  };
+  std::vector<Step> pending{{id, static_cast<uint8_t>(mask ? 1 : 0)}};
+  int32_t guard = IdLimit();
+  while (!pending.empty() && guard-- >= 0) {
+    Step step = pending.back();
+    pending.pop_back();
+    GuiObject* o = Obj(step.id);
+    if (!o) continue;
+    uint8_t shown = (o->visible && step.mask) ? 1 : 0;
+    if (stopWhereUnchanged && shown == o->shown) continue;
+    o->shown = shown;
+    int32_t siblings = IdLimit();
+    for (int32_t c = o->firstChild; c != -1 && siblings-- > 0;) {
+      const GuiObject* child = Obj(c);
+      if (!child) break;
+      pending.push_back({c, shown});
+      c = child->nextSibling;
+    }
+  }
+}
+
+void tvObj_BuildTypeLists() {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g) return;
+  tvObj_UpdateAncestorLinks(0);
+  tvObj_UpdateVisualFlags(0);
+  for (int32_t t = 0; t < kObjTypeLists; ++t) tvObjTree.typeHead[t] = tvObjTree.typeTail[t] = -1;
+  for (int32_t id = 0; id < g->objectCount; ++id) {
+    GuiObject* o = Obj(id);
+    if (!o) continue;
+    o->sameTypeLink = -1;
+    int32_t guard = IdLimit();
+    for (int32_t at = o->parent; at != -1 && guard-- > 0;) {
+      const GuiObject* a = Obj(at);
+      if (!a) break;
+      if (a->type == o->type) {
+        o->sameTypeLink = at;
+        break;
+      }
+      at = a->parent;
+    }
+    o->prevOfType = o->nextOfType = -1;
+  }
+  for (int32_t id = 0; id < g->objectCount; ++id) {
+    GuiObject* o = Obj(id);
+    if (!o || o->type < 1 || o->type > 20) continue;
+    int32_t t = o->type;
+    if (GuiObject* tail = Obj(tvObjTree.typeTail[t])) {
+      tail->nextOfType = id;
+      o->prevOfType = tvObjTree.typeTail[t];
+    } else {
+      tvObjTree.typeHead[t] = id;
+    }
+    tvObjTree.typeTail[t] = id;
+  }
+  tvObj_InvalidateAllTransforms();
+}
+
+void tvObj_InvalidateAllTransforms() {
+  int32_t limit = IdLimit();
+  for (int32_t id = 0; id < limit; ++id) {
+    GuiObject* o = Obj(id);
+    if (!o) continue;
+    if (o->type == 2) Raw(o)[160] = 0;
+    else if (o->type == 16) Raw(o)[100] = 0;
+  }
+}
+
+// ---- walks ----
+
+void tvObj_ForEachOfType(int32_t type, ObjVisitFn fn, void* user) {
+  if (type < 1 || type > 20) return;
+  int32_t guard = IdLimit();
+  for (int32_t at = tvObjTree.typeHead[type]; at != -1 && guard-- > 0;) {
+    const GuiObject* o = Obj(at);
+    if (!o) break;
+    int32_t next = o->nextOfType;
+    fn(at, user);
+    at = next;
+  }
+}
+
+void tvObj_ForEachInSubtree(int32_t id, ObjVisitFn fn, void* user) {
+  for (int32_t node : SubtreePreorder(id))
+    if (Obj(node)) fn(node, user);
+}
+
+void tvObj_ResetEmitters() {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g) return;
+  for (int32_t id = 0; id < g->objectCount; ++id) {
+    GuiObject* o = Obj(id);
+    if (o && o->type == 10) memset(Raw(o) + 156, 0, 132);
+  }
+}
+
 void tvObj_ClearTouched(int32_t) {}
-void tvObj_FreeLoadedBuffers() {}
+void tvObj_FreeLoadedBuffers() {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g || !tvObjectTable) return;
+  for (int32_t id = 0; id < g->objectCount; ++id) {
+    GuiObject* o = tvObjectTable[id];
+    if (o && o->type == kObjText) tvObj_FreeText(o);
+  }
+  tvGui_ReleaseMeshBuffers();
+}
 void tvGui_ResetForGameStart() {}

@@ -1,14 +1,86 @@
 #pragma once
 #include <cstdint>
 
-// Object tree operations.
+#include "gui/gui.h"
+
+struct MemPool;
+
+// Object tree operations: instance slots, child lists, type lists, and the links, flags
+// and shown bytes derived from the tree. Authored objects are never created or freed;
+// instances live in the ids after them (object count .. object count + slots - 1).
+
+constexpr int32_t kObjTypeLists = 21;  // indexed by type 1..20
+
+struct ObjTree {
+  int32_t typeHead[kObjTypeLists];
+  int32_t typeTail[kObjTypeLists];  // kept during the build only
+  int32_t cursor;                   // round-robin start of the free-slot search
+  MemPool* pool;                    // "tree": instance records and state blocks
+  const int32_t* classSizes;        // state-block bytes by class code (generated)
+  int32_t classCount;
+};
+extern ObjTree tvObjTree;
+
+// Start-up: the "tree" pool (16,384 headers, 2 MiB, pool only); type lists empty.
 void tvObj_CreateTreePool();
+// The game's generated state-block sizes by class code, read when an instance gets its
+// own copy of its source's state block. Without them instances get no state block.
+void tvObj_SetClassSizes(const int32_t* sizes, int32_t count);
+// Per-frame hook of the frame step.
 void tvObj_TreeTick();
+
+// Built-ins. "Present": 0 <= id < object count + slots, and an instance slot holds a record.
+// 0 absent or out of range, 1 authored, 2 an instance slot holding a record.
+int32_t tvObj_Exists(int32_t id);
+// Frees the instances of id's subtree (id itself when an instance); id < 1 does nothing.
+void tvObj_Delete(int32_t id);
+// Copies source with its subtree count times as the last children of parent; the first
+// copy's id, -1 when count < 1 or nothing could be copied, 0 after a bad id.
+int32_t tvObj_CloneUnder(int32_t source, int32_t parent, int32_t count);
+// A new object of type 1..20 as the last child of parent; -1 when no slot is free.
+int32_t tvObj_New(int32_t type, int32_t parent);
+// Modes: 0 last child, 1 first child, 2 before reference, 3 after reference.
+void tvObj_Reparent(int32_t id, int32_t newParent, int32_t mode, int32_t reference);
+
+// Engine operations: no checks, callers pass present ids.
+int32_t tvObj_NewInstance(int32_t type, int32_t parent);
+int32_t tvObj_CloneInstance(int32_t source, int32_t parent);
+int32_t tvObj_CloneCount(int32_t source, int32_t parent, int32_t count);
+void tvObj_FreeInstance(int32_t id);
+void tvObj_FreeSubtreeInstances(int32_t id);
+void tvObj_DeleteSubtree(int32_t id);
 void tvObj_FreeAllInstances();
+void tvObj_Move(int32_t id, int32_t newParent, int32_t mode, int32_t reference);
+void tvObj_AttachChild(int32_t child, int32_t parent, int32_t mode, int32_t reference);
+void tvObj_Unparent(int32_t id);
+void tvObj_UnlinkType(int32_t id);
+
+// A zero-filled record of the type's file size with its creation defaults; null for a
+// type outside 1..20.
+GuiObject* tvObj_CreateRecord(int32_t type);
+// Zero-filled block from the tree pool, else the main pool.
+void* tvObj_AllocRecord(uint32_t bytes);
+void tvObj_CopyRecord(GuiObject* destination, int32_t source);
+void tvObj_FreeTypeData(int32_t id);
+
+// Derived data.
+void tvObj_RelinkSubtree(int32_t id, int32_t flagRoot);
+void tvObj_UpdateAncestorLinks(int32_t id);
+int32_t tvObj_UpdateVisualFlags(int32_t id);
+void tvObj_PropagateShown(int32_t id, int32_t mask, int32_t stopWhereUnchanged);
+void tvObj_BuildTypeLists();
+void tvObj_InvalidateAllTransforms();
+
+// Walks: the type list from its head; the subtree depth first in child order, id first.
+using ObjVisitFn = void (*)(int32_t id, void* user);
+void tvObj_ForEachOfType(int32_t type, ObjVisitFn fn, void* user);
+void tvObj_ForEachInSubtree(int32_t id, ObjVisitFn fn, void* user);
+
+// Zeroes the emitter run state (bytes 156..287) of every authored emitter.
 void tvObj_ResetEmitters();
-// Clears the touched and pressed words of the object the hit test marked.
+
+// Frame-step and reset hooks kept for their callers; their work belongs to the touch
+// input, the global reset and the start-of-game set-up.
 void tvObj_ClearTouched(int32_t id);
-// Frees what loaded objects own (dynamic mesh buffers, text copies) before a full reset.
 void tvObj_FreeLoadedBuffers();
-// Start-of-game resets of emitters, touch areas and model instances.
 void tvGui_ResetForGameStart();

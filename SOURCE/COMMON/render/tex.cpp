@@ -1,5 +1,15 @@
 #include "render/tex.h"
 
+#include "engine/log.h"
+#include "engine/mem.h"
+#include "engine/xfile.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+TextureTable tvTextures;
+
 void tvTex_Refresh() {}
 void tvTex_Reload() {}
 void tvTex_ReloadAll() {}
@@ -9,3 +19,65 @@ void tvTex_EvictFlagged() {}
 void tvTex_PurgeSpare() {}
 void tvTex_ClearFrameCounters() {}
 void tvTex_ClearKeptList() {}
+
+void tvTex_AllocTable(TextureTable* table, int32_t n) {
+  if (!table) return;
+  tvMem_Free(table->slots);
+  table->slots = nullptr;
+  table->capacity = 0;
+  table->count = 0;
+  if (n <= 0) return;
+  uint64_t bytes = static_cast<uint64_t>(n) * sizeof(TextureSlot);
+  void* block = bytes <= UINT32_MAX ? tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(bytes)) : nullptr;
+  if (!block) {
+    tvLog_Printf("Texture table: no memory for %d slots", n);
+    return;
+  }
+  auto* slots = static_cast<TextureSlot*>(block);
+  for (int32_t i = 0; i < n; ++i) new (&slots[i]) TextureSlot{};
+  table->slots = slots;
+  table->capacity = n;
+}
+
+TextureSlot* tvTex_SlotRecord(int32_t slot) {
+  if (slot < 0 || slot >= tvTextures.capacity) return nullptr;
+  return &tvTextures.slots[slot];
+}
+
+int32_t tvTex_DecodeFile(TextureTable*, const uint8_t* bytes, uint32_t size, TexDecodeResult* out,
+                         const char* name) {
+  if (out) *out = TexDecodeResult{};
+  int32_t file = name ? tvXFile_FindIndex(name) : -1;
+  if (file < 0) {
+    tvLog_Printf("ugh fi=-1");
+    return 0;
+  }
+  if (tvFileTable.entries[file].textureSlot < 0) {
+    tvLog_Printf("ugh ti=-1");
+    return 0;
+  }
+  // The image decoders come with the rest of the texture table.
+  static std::atomic<bool> said{false};
+  if (!said.exchange(true)) tvLog_Printf("No image decoder yet (first: %s)", name);
+  return 0;
+}
+
+int32_t tvTex_PrepareUpload(TextureTable*, const char* name, const uint8_t* pixels, uint32_t pixelCount,
+                            uint32_t* convertedSize, uint8_t** converted) {
+  if (convertedSize) *convertedSize = 0;
+  if (converted) *converted = nullptr;
+  if (!pixels || !convertedSize || !converted || pixelCount > UINT32_MAX / 4) return 0;
+  // Uploaded as decoded: 32-bit RGBA.
+  uint32_t bytes = pixelCount * 4;
+  auto* block = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), bytes));
+  if (!block) {
+    tvLog_Printf("Texture %s: no memory for %u bytes of pixels", name ? name : "", bytes);
+    return 0;
+  }
+  memcpy(block, pixels, bytes);
+  *converted = block;
+  *convertedSize = bytes;
+  return 1;
+}
+
+void tvTex_AfterDecode(int32_t) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // The texture table: texture slots, loading, eviction and refresh.
@@ -13,3 +14,52 @@ void tvTex_PurgeSpare();
 void tvTex_ClearFrameCounters();
 void tvTex_ClearKeptList();
 
+// ---- Texture slots and the background decode ----
+
+struct TexDecodeResult {
+  int32_t width;
+  int32_t height;
+  int32_t format;  // 0: 32-bit RGBA
+  int32_t flags;
+  uint8_t* pixels;  // a block of the memory pools; the owner frees it
+};
+
+struct TextureSlot {
+  int32_t fileIndex;     // entry of the file table
+  uint8_t plainFlag;     // 0 for names containing "system7", else 1
+  uint8_t cachedFlag;    // 1 for the blank and purple textures and "files/tex/cache/" names up to 256 x 256
+  uint8_t flagC;         // 32
+  uint8_t flagD;         // 0
+  uint16_t width;        // size hints of the file entry
+  uint16_t height;
+  uint16_t hValue;
+  TexDecodeResult decoded;
+  uint8_t* pixels;       // converted for upload; freed by the loader's release
+  uint32_t pixelBytes;
+  // Loader bytes: changed under the loader's lock, read by the renderer without it.
+  std::atomic<uint8_t> requested;
+  std::atomic<uint8_t> inProgress;
+  std::atomic<uint8_t> ready;
+};
+
+struct TextureTable {
+  TextureSlot* slots;
+  int32_t capacity;
+  int32_t count;  // slots assigned by the texture index build
+};
+extern TextureTable tvTextures;
+
+// Frees the previous slot array and allocates n zeroed slots (n may be 0).
+void tvTex_AllocTable(TextureTable* table, int32_t n);
+// Null outside the table.
+TextureSlot* tvTex_SlotRecord(int32_t slot);
+// Decodes an image file of the build into 32-bit pixels; 1 on success. Logs "ugh fi=-1"
+// or "ugh ti=-1" when the name has no file or no texture entry.
+int32_t tvTex_DecodeFile(TextureTable* table, const uint8_t* bytes, uint32_t size, TexDecodeResult* out,
+                         const char* name);
+// Converts decoded pixels into the uploaded form, a new main-pool block; 1 on success.
+// The caller frees the decoded pixels.
+int32_t tvTex_PrepareUpload(TextureTable* table, const char* name, const uint8_t* pixels, uint32_t pixelCount,
+                            uint32_t* convertedSize, uint8_t** converted);
+// Called after each background decode with the slot; nothing to do yet.
+void tvTex_AfterDecode(int32_t slot);

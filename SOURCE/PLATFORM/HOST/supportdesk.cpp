@@ -9,6 +9,15 @@ namespace host::SupportDesk {
 namespace {
 Listener* g_campaign = nullptr;
 Listener* g_conversation = nullptr;
+FaqOptions g_lastFaq;
+
+void RecordFaq(const std::string& what, const FaqOptions& options) {
+  g_lastFaq = options;
+  Record("SupportDesk." + what + "(metadata=" + std::to_string(options.metadata.size()) +
+         ", tags=" + std::to_string(options.tags.size()) + ", fields=" + std::to_string(options.customIssueFields.size()) +
+         ", search=" + (options.showSearchOnNewConversation ? "YES" : "NO") +
+         ", contactUs=" + std::to_string(options.contactUs) + ")");
+}
 }  // namespace
 
 void Install(std::string_view apiKey, std::string_view domain, std::string_view appId, const Payload& options) {
@@ -50,5 +59,33 @@ void ReportUnreadCounts(int campaign, int conversation) {
   if (g_campaign) g_campaign->campaignUnreadCount(campaign);
   if (g_conversation) g_conversation->conversationUnreadCount(conversation);
 }
+
+void Login(const User& user) {
+  Record("SupportDesk.login(id=" + user.identifier + ", name=" + user.name + ", email=" + user.email + ")");
+}
+
+void ShowFaqs(const FaqOptions& options) { RecordFaq("showFaqs", options); }
+void ShowFaqSection(std::string_view sectionId, const FaqOptions& options) {
+  RecordFaq("showFaqSection[" + std::string(sectionId) + "]", options);
+}
+void ShowSingleFaq(std::string_view faqId, const FaqOptions& options) {
+  RecordFaq("showSingleFaq[" + std::string(faqId) + "]", options);
+}
+
+void RefreshCampaigns() {
+  Record("SupportDesk.refreshCampaigns()");
+  ReportUnreadCounts(static_cast<int>(Settings_GetInt("support_desk.campaign_unread", 0)),
+                     static_cast<int>(Settings_GetInt("support_desk.conversation_unread", 0)));
+}
+
+void SetCampaignProperty(std::string_view name, int64_t value) {
+  Record("SupportDesk.setProperty(" + std::string(name) + ", " + std::to_string(value) + ")");
+}
+
+void SetCampaignProperty(std::string_view name, std::string_view value) {
+  Record("SupportDesk.setProperty(" + std::string(name) + ", \"" + std::string(value) + "\")");
+}
+
+FaqOptions LastFaqOptions() { return g_lastFaq; }
 
 }  // namespace host::SupportDesk

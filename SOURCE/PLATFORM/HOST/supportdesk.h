@@ -2,7 +2,9 @@
 #include "HOST/application.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Support-desk package stand-in: conversations, campaign messages and their unread
@@ -29,5 +31,34 @@ void ForgetListener(Listener* listener);
 void Logout();
 // The package's report of both unread counts.
 void ReportUnreadCounts(int campaign, int conversation);
+
+struct User {
+  std::string identifier, email, name;
+};
+void Login(const User& user);
+
+// A custom issue field: its type ("date", "boolean", "number") and value text.
+struct CustomIssueField {
+  std::string key, type, value;
+};
+
+// What a FAQ screen carries into a conversation the player starts from it.
+struct FaqOptions {
+  std::vector<std::pair<std::string, std::string>> metadata;
+  std::vector<std::string> tags;
+  std::vector<CustomIssueField> customIssueFields;
+  bool showSearchOnNewConversation = false;
+  int contactUs = 0;
+};
+void ShowFaqs(const FaqOptions& options);
+void ShowFaqSection(std::string_view sectionId, const FaqOptions& options);
+void ShowSingleFaq(std::string_view faqId, const FaqOptions& options);
+// Fetches campaign messages again, then reports both unread counts (settings
+// "support_desk.campaign_unread" and "support_desk.conversation_unread").
+void RefreshCampaigns();
+void SetCampaignProperty(std::string_view name, int64_t value);
+void SetCampaignProperty(std::string_view name, std::string_view value);
+// The options of the last FAQ screen shown (tests).
+FaqOptions LastFaqOptions();
 
 }  // namespace host::SupportDesk

@@ -24,12 +24,16 @@ int Plat_GetPlatformLetter();
 void Plat_DisableIdleTimer();
 bool Plat_HasGLContext();
 
-// Files. Reading looks a name up as given, then in the bundle, then in Documents;
-// writing, deleting and listing work in Documents only. A handle of 0 is none.
+// Files. Reading looks a name up as an absolute path inside the bundle or Documents,
+// else in the bundle, then in Documents; writing, deleting and listing work in Documents
+// only. Names with a ".." component, and absolute paths elsewhere, are refused with a
+// log line. A handle of 0 is none.
 using PlatFileHandle = intptr_t;
 void Plat_FileSystemInit();
 int Plat_FileOpenRead(const char* name, PlatFileHandle* handle);   // 1 when opened
 int Plat_FileOpenWrite(const char* name, PlatFileHandle* handle);  // 1 when opened
+// Documents only: reads back what was written even when the bundle has the same name.
+int Plat_FileOpenReadWritable(const char* name, PlatFileHandle* handle);
 int64_t Plat_FileRead(PlatFileHandle* handle, void* buffer, int64_t length);  // count read
 int64_t Plat_FileWrite(PlatFileHandle* handle, const void* buffer, int64_t length);
 int Plat_FileSeek(PlatFileHandle* handle, int64_t offset);  // absolute
@@ -107,11 +111,96 @@ void Plat_GetSafeAreaInsets(float out[4]);
 void Plat_RecordDeviceInfo();
 void Plat_RescheduleLocalNotifications();
 
-// Process-wide device texts recorded at launch.
+// Process-wide device texts recorded at launch, and the bundle's version entries.
 struct DeviceInfo {
   char model[512];
   char machine[512];
   char systemVersion[512];
   char language[512];
+  char bundleVersion[512];
+  float bundleVersionNumber;  // the bundle version's leading integer
+  char shortVersion[512];
 };
 const DeviceInfo& Plat_GetDeviceInfo();
+
+// Stored settings: persistent texts by key, in a file only the user can read.
+void Plat_SetStoredString(const char* key, const char* value);
+// Copies the stored text with its NUL into buffer and returns buffer. Null, with an
+// empty buffer, when nothing is stored under key or the text does not fit capacity.
+const char* Plat_GetStoredString(const char* key, char* buffer, size_t capacity);
+
+// Identities: the install id (made and stored on first use), and the system's
+// advertising and vendor identifiers (null when withheld or all zeros).
+const char* Plat_GetInstallId();
+const char* Plat_GetAdvertisingId();
+const char* Plat_GetVendorId();
+
+// Local notifications: cancel 0 schedules text to fire seconds from now; otherwise
+// every scheduled notification whose text equals it (any case) is cancelled.
+void Plat_ScheduleLocalNotification(const char* text, float seconds, int cancel);
+
+// A native alert; button2 null: one button.
+void Plat_ShowAlert(const char* title, const char* message, const char* button1, const char* button2);
+
+// Outside packages: ads, attribution, ad-campaign tracking.
+void Plat_InitAds(const char* userId);
+void Plat_TrackAttributionEvent(const char* token);
+void Plat_SetAdTrackingUser(const char* userId);
+void Plat_TrackCampaignEvent(const char* userId, const char* type, const char* name);
+
+// Support desk. metadata: "key=value;" pairs; tags: ";"-separated.
+void Plat_HelpDeskLogin(const char* userId, const char* name, const char* email);
+void Plat_ShowHelpFaqs(const char* metadata, const char* tags, float lifetimeValue, int payerLevel, int totalGames,
+                       int64_t installTime);
+void Plat_ShowHelpFaqSection(const char* metadata, const char* tags, int sectionId, float lifetimeValue,
+                             int payerLevel, int totalGames, int64_t installTime);
+void Plat_ShowHelpFaq(const char* metadata, const char* tags, int faqId, float lifetimeValue, int payerLevel,
+                      int totalGames, int64_t installTime);
+void Plat_RefreshHelpMessages();
+void Plat_SetHelpPropertyInt(const char* name, int value);
+void Plat_SetHelpPropertyString(const char* name, const char* value);
+
+// Remote configuration: the value of key into a buffer of kPlatRemoteConfigBytes.
+constexpr size_t kPlatRemoteConfigBytes = 1024;
+void Plat_GetRemoteConfigString(const char* key, char* buffer);
+
+// Remote log lines; quiet 1 sends nothing. The region and the log-shipping token are
+// those last given (the token falls back to the settings' access token).
+void Plat_LogRemote(const char* message, int quiet, const char* userId, int errorCode);
+void Plat_SetRemoteLogRegion(const char* region);
+void Plat_SetRemoteLogToken(const char* token);
+
+// System: free bytes where Documents lives (0 when unknown); a bundle shader source as
+// a main-pool text block that the caller frees (null when missing or not UTF-8 text).
+uint64_t Plat_GetFreeDiskSpace();
+char* Plat_LoadShaderSource(const char* name, const char* type);
+// Writes width x height RGBA pixels as "<name>.png" into the container shared with the
+// notification extension; 1 when written.
+int Plat_SaveSharedImage(const char* name, const void* pixels, int width, int height);
+
+// Share sheet: texts by index (0 subject, 1 mail, 2 social post, 3 message, 4 short
+// post), then the sheet with a default text and a link, pointing at the anchor on a tablet.
+void Plat_SetShareText(int index, const char* text);
+void Plat_ShowShareSheet(const char* text, const char* url, float anchorX, float anchorY);
+
+// Reachability: 1 when the Internet can be reached; 1 when on the local Wi-Fi network.
+int Plat_IsNetworkReachable();
+int Plat_IsOnWifi();
+
+// HTTP, blocking the calling thread. 0 when the exchange finished (whatever its HTTP
+// status): the reply is a new main-pool block of exactly the body's bytes that the
+// caller frees. Otherwise a negative URL-loading error code (kPlatHttpError...). On
+// failure a POST leaves the outputs alone; a GET sets the reply to null.
+constexpr int kPlatHttpErrorUnknown = -1;
+constexpr int kPlatHttpErrorBadUrl = -1000;
+constexpr int kPlatHttpErrorTimedOut = -1001;
+constexpr int kPlatHttpErrorCannotConnect = -1004;
+constexpr int kPlatHttpErrorTooLarge = -1103;
+int Plat_HttpPost(const char* url, const void* body, int64_t bodyLength, void** reply, int64_t* replyLength, int raw);
+int Plat_HttpGet(const char* url, void** reply, int64_t* replyLength);
+// Up to tries GETs until one finishes; the last error code when none did (tries of 0
+// or less make no request and fail with kPlatHttpErrorUnknown).
+int Plat_HttpGetRetry(const char* url, void** reply, int64_t* replyLength, int tries);
+
+// The engine's save-and-verify (engine/xfile), which Plat_SaveFile forwards to.
+int tvXFile_SaveVerified(const char* name, const void* data, int64_t length);

@@ -2,8 +2,11 @@
 #include "PayloadText.h"
 #include "TovrinAppDelegate.h"
 
+#include "HOST/bundle.h"
 #include "HOST/clock.h"
 #include "HOST/device.h"
+#include "HOST/disk.h"
+#include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/screen.h"
 #include "IPH/IOSClasses/Plat.h"
@@ -37,9 +40,16 @@ void Plat_RecordDeviceInfo() {
   CopyUtf8Field(g_deviceInfo.machine, sizeof g_deviceInfo.machine, host::Device_Model());
   CopyUtf8Field(g_deviceInfo.systemVersion, sizeof g_deviceInfo.systemVersion, host::Device_SystemVersion());
   CopyUtf8Field(g_deviceInfo.language, sizeof g_deviceInfo.language, host::Device_Language());
+  std::string version = host::Bundle_InfoString("CFBundleVersion");
+  CopyUtf8Field(g_deviceInfo.bundleVersion, sizeof g_deviceInfo.bundleVersion, version);
+  g_deviceInfo.bundleVersionNumber = static_cast<float>(IntegerValue(version));
+  CopyUtf8Field(g_deviceInfo.shortVersion, sizeof g_deviceInfo.shortVersion,
+                host::Bundle_InfoString("CFBundleShortVersionString"));
 }
 
 const DeviceInfo& Plat_GetDeviceInfo() { return g_deviceInfo; }
 
-// No local notifications are kept by this host yet, so there is nothing to reschedule.
-void Plat_RescheduleLocalNotifications() { host::Record("Plat_RescheduleLocalNotifications()"); }
+uint64_t Plat_GetFreeDiskSpace() {
+  uint64_t bytes = 0;
+  return host::Disk_FreeBytes(host::Paths_Documents(), &bytes) ? bytes : 0;
+}

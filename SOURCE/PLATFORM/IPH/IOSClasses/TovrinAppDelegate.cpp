@@ -121,8 +121,8 @@ bool TovrinAppDelegate::didFinishLaunching(const host::LaunchOptions& options) {
   if (options.hasRemoteNotification) didReceiveRemoteNotification(options.remoteNotification);
   host::Application_SetBadgeNumber(0);
 
-  reachabilityController = std::make_unique<host::Reachability>();
-  reachabilityController->CheckActiveConnection();
+  reachabilityController = std::make_unique<NetworkReachabilityController>();
+  reachabilityController->checkActiveConnection();
   tvLog_Printf("launchOptions: { url = %s; remoteNotification = %s }", options.url.c_str(),
                options.hasRemoteNotification ? PayloadText(options.remoteNotification).c_str() : "none");
 

@@ -1,6 +1,7 @@
 #pragma once
+#include "NetworkReachabilityController.h"
+
 #include "HOST/application.h"
-#include "HOST/reachability.h"
 #include "HOST/supportdesk.h"
 
 #include <cstdint>
@@ -104,7 +105,7 @@ class TovrinAppDelegate : public host::ApplicationDelegate, public host::Support
   std::string openedURL;    // empty: none
   std::string deepLinkURL;  // empty: none
   int32_t helpCampaignUnreadMsgs = 0;
-  std::unique_ptr<host::Reachability> reachabilityController;
+  std::unique_ptr<NetworkReachabilityController> reachabilityController;
   int32_t numRemoteNotifs = 0;
   int32_t remoteNotifsJobIds[kPushQueueCapacity] = {};
   int32_t remoteNotifsGiftContext[kPushQueueCapacity] = {};

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+
+// Argument checks of the built-ins that handlers call. A failed check reports one
+// numbered RuntimeError through tvHandler_RaiseError and returns 0; the built-in then
+// returns its neutral value and changes nothing.
+
+enum class RuntimeError : int32_t {
+  Absent = 7,             // record or slot absent; bad texture id; model node not in use
+  ImageSlot = 8,          // software image slot outside 0..7
+  Range = 12,             // object id or model node index out of range; wrong type (6, 8, 11..20)
+  NotParticleDef = 13,
+  NotImage = 14,
+  NotNode = 15,           // not of type 1
+  NotText = 17,
+  NotScript = 24,         // not of type 7
+  LookTypeMismatch = 25,
+  NotTransform = 26,
+  NotTouchArea = 27,
+  NotEmitter = 28,
+  Domain = 33,            // argument outside its domain
+  BadSlot = 34,           // bad slot or index number
+  BadValue = 35,          // value or second index out of range
+  BadThird = 36,          // third argument out of range
+  RangeReversed = 38,
+  MeshIndexBeyondVertices = 43,
+  NullDocName = 44,
+  EmitterWithoutDef = 60,
+  IdListFull = 63,
+  StringAppendSelf = 72,
+  BlockTooLarge = 75,
+  BlockSlotsFull = 76,
+  NotABlock = 77,
+  NoDocument = 83,
+  PoolNumber = 99,
+  PoolShrink = 101,
+  NullParticleText = 110,
+};
+
+// Reports the code to the handler runtime's hook.
+void tvCheck_Raise(RuntimeError code);
+// The code for an object that is not of the expected type.
+RuntimeError tvCheck_TypeError(int32_t expectedType);
+
+// Object ids: 1 (0 with the root allowed) up to the object count plus the instance
+// slots, record present, and for the typed checks the type byte.
+int32_t tvObj_Check(int32_t id);
+int32_t tvObj_CheckAllowRoot(int32_t id);
+int32_t tvObj_CheckType(int32_t id, int32_t expectedType);
+// Id 0 passes whatever its type.
+int32_t tvObj_CheckTypeAllowRoot(int32_t id, int32_t expectedType);
+int32_t tvObj_CheckRange8(int32_t number);
+// The type byte of a present object, 0 otherwise (7 reported for an absent record).
+int32_t tvObj_GetTypeSafe(int32_t id);
+// The class code of a present object (root allowed), 0 otherwise.
+int32_t tvObj_GetClassCode(int32_t id);
+
+// Texture ids: an index into the GUI's texture table, or bit 0x4000 with a dynamic
+// texture slot 0..127.
+constexpr int32_t kDynTexBit = 0x4000;
+constexpr int32_t kDynTexSlots = 128;
+int32_t tvTex_CheckId(int32_t textureId);
+int32_t tvTex_CheckIdOrNone(int32_t textureId);  // -1 also passes
+int32_t tvTex_CheckTargetId(int32_t textureId);  // a dynamic id; the slot need not be live
+// Model node index: below the node table's high-water count and in use.
+int32_t tvMdl_CheckIndex(int32_t index);
+
+// What the checks ask of the renderer (the dynamic textures and the model node table).
+// Until installed no dynamic texture is live and the node table is empty.
+struct CheckQueries {
+  bool (*dynTexLive)(int32_t slot) = nullptr;
+  int32_t (*nodeHighWater)() = nullptr;
+  bool (*nodeInUse)(int32_t index) = nullptr;
+};
+void tvCheck_SetQueries(const CheckQueries& queries);

@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "gui/gui.h"
+#include "gui/path.h"
+
+// Object records: the fields of the 20 object types beyond the common header, the
+// record operations (type queries, visible and changed flags, the text of a text
+// element) and the creation defaults. Records keep their file layout byte for byte;
+// words that a 32-bit target used for pointers hold block handles (tvGui_NewHandle).
+
+enum ObjectType : uint8_t {
+  kObjNode = 1,
+  kObjTransform = 2,
+  kObjImage = 3,
+  kObjText = 4,
+  kObjTouch = 5,
+  kObjClip = 6,
+  kObjScript = 7,
+  kObjHeaderOnly = 8,
+  kObjParticleDef = 9,
+  kObjEmitter = 10,
+  kObjMesh = 11,
+  kObjCamera = 12,
+  kObjCurve = 13,
+  kObjPath = 14,
+  kObjWebPage = 15,
+  kObjModel = 16,
+  kObjLight = 17,
+  kObjIdList = 18,
+  kObjMaterial = 19,
+  kObjTextureSet = 20,
+};
+
+// Field offsets from the record start, for the fields the loader and the record
+// operations use.
+namespace objfield {
+constexpr uint32_t kCacheEntry = 56;      // i16, types 3 and 4: render-cache entry, -1 none
+constexpr uint32_t kTouchState0 = 56;     // type 5
+constexpr uint32_t kTouchState1 = 60;
+constexpr uint32_t kTouchGameWord = 64;
+constexpr uint32_t kTextFont = 68;        // u8, 255 none
+constexpr uint32_t kTextChangeCount = 69; // u8
+constexpr uint32_t kTextText = 208;       // handle of the NUL-terminated UTF-8 text
+constexpr uint32_t kTextBuffer = 216;     // handle of the glyph list
+constexpr uint32_t kTextCopyWord0 = 224;
+constexpr uint32_t kTextCopyWord1 = 228;
+constexpr uint32_t kEmitterSpeed = 64;    // float
+constexpr uint32_t kEmitterTime = 72;
+constexpr uint32_t kEmitterAccum = 76;
+constexpr uint32_t kEmitterLive = 152;
+constexpr uint32_t kEmitterList = 376;    // list head words +376, +384, +392
+constexpr uint32_t kEmitterListFirst = 384;
+constexpr uint32_t kEmitterListLast = 392;
+constexpr uint32_t kMeshVertexCount = 112;
+constexpr uint32_t kMeshIndexCount = 116;
+constexpr uint32_t kMeshVertices = 160;   // handle
+constexpr uint32_t kMeshIndices = 168;    // handle
+constexpr uint32_t kCurveValueCount = 56;
+constexpr uint32_t kCurveKeyCount = 88;
+constexpr uint32_t kCurveValues = 96;     // handle
+constexpr uint32_t kCurveKeys = 104;      // handle
+constexpr uint32_t kPathPointCount = 56;
+constexpr uint32_t kPathSmooth = 61;      // u8
+constexpr uint32_t kPathPoints = 64;      // handle
+constexpr uint32_t kPathLength = 72;      // float
+constexpr uint32_t kPathTable = 80;       // handle
+constexpr uint32_t kModelInstance = 58;   // i16
+constexpr uint32_t kModelIndex = 64;      // i16
+constexpr uint32_t kModelWord72 = 72;
+}  // namespace objfield
+
+// Unaligned-safe field access by offset.
+template <typename T>
+inline T tvObj_Field(const void* record, uint32_t offset) {
+  T v;
+  memcpy(&v, static_cast<const uint8_t*>(record) + offset, sizeof v);
+  return v;
+}
+template <typename T>
+inline void tvObj_SetField(void* record, uint32_t offset, T value) {
+  memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
+}
+
+// The type byte; no check (callers pass a present id).
+int32_t tvObj_GetType(int32_t id);
+// 1 for the visual types 3, 4, 10, 11, 15, 16, else 0.
+int32_t tvObj_IsVisualType(int32_t type);
+// Stores the visible byte and, when the shown byte changes, carries it down the subtree
+// (stopping at children already showing the new value). No id check.
+void tvObj_SetVisible(int32_t id, int32_t on);
+// Sets or clears the changed bit; returns the former flag byte.
+uint8_t tvObj_SetChangedFlag(GuiObject* record, int32_t on);
+int32_t tvObj_IsChanged(const GuiObject* record);
+int32_t tvObj_IsExcluded(const GuiObject* record);
+int32_t tvObj_IsPerFrame(const GuiObject* record);
+
+// The text of a text element; null when it has none.
+const char* tvObj_Text(const GuiObject* record);
+// Replaces the text of a text element (null counts as ""): composed, unescaped, then
+// stored unless equal to the current text and force is 0. No type check.
+void tvObj_SetText(int32_t id, const char* text, int32_t force);
+// Frees the text and sets the handle to none.
+void tvObj_FreeText(GuiObject* record);
+
+// A new zero-filled main-pool record of the type's file size with the type's creation
+// defaults (the common header is left to the caller); null for a type outside 1..20.
+GuiObject* tvObj_NewRecordWithDefaults(int32_t type);
+// Writes the creation defaults of the type into a zero-filled record (allocating the
+// curve's empty value block and the path's ten points); false for a type outside 1..20
+// or when a block could not be allocated.
+bool tvObj_ApplyDefaults(GuiObject* record, int32_t type);
+// Frees the blocks a record owns by type (text, curve values and keys, path points and
+// table) and clears their handles.
+void tvObj_FreeOwnedBlocks(GuiObject* record);
+
+// Animation curve payloads; null when absent.
+const float* tvObj_CurveValues(const GuiObject* record);
+const uint8_t* tvObj_CurveKeys(const GuiObject* record);
+// A path object's curve view (points and table resolved from their handles).
+PathCurve tvObj_PathCurve(const GuiObject* record);
+// Rebuilds the path's length table and stores it and the total length in the record.
+void tvObj_BuildPathTable(GuiObject* record);

@@ -1,0 +1,225 @@
+#include "gui/query.h"
+
+#include "engine/handler.h"
+#include "engine/input.h"
+#include "gui/check.h"
+#include "gui/gui.h"
+#include "gui/obj.h"
+#include "render/view.h"
+
+#include <cstring>
+
+ObjQueryState tvObjQuery = {};
+int32_t tvGuiViewNumber = 0;
+
+namespace {
+
+constexpr uint32_t kTouchOff = 64;      // type 5
+constexpr uint32_t kListIds = 56;       // type 18: eight words
+constexpr uint32_t kListCount = 88;     // type 18: i16
+constexpr int32_t kListCapacity = 8;
+constexpr int32_t kTouchOffHandlerId = 840;
+
+uint8_t* Raw(GuiObject* o) { return reinterpret_cast<uint8_t*>(o); }
+
+int32_t IdLimit() {
+  const GuiDefinition* g = tvGuiDefinition;
+  return g ? g->objectCount + g->instanceSlots : 0;
+}
+
+GuiObject* Checked(int32_t id) { return tvObj_Check(id) ? tvGui_Object(id) : nullptr; }
+GuiObject* CheckedAllowRoot(int32_t id) { return tvObj_CheckAllowRoot(id) ? tvGui_Object(id) : nullptr; }
+
+int32_t SubtreeHits(int32_t id, float x, float y, int32_t view, int32_t& budget) {
+  const GuiObject* o = tvGui_Object(id);
+  if (!o || budget-- <= 0) return 0;
+  int32_t hits = 0;
+  for (int32_t c = o->firstChild; c != -1;) {
+    const GuiObject* child = tvGui_Object(c);
+    if (!child) break;
+    hits += SubtreeHits(c, x, y, view, budget);
+    c = child->nextSibling;
+  }
+  if (o->type == 5) hits += tvView_HitTestElement(x, y, id, view);
+  return hits;
+}
+
+struct FindState {
+  int32_t sourceObject;
+  int32_t result;
+  bool mismatch;
+  int32_t budget;
+};
+
+void FindPair(int32_t source, int32_t copy, FindState& s) {
+  if (s.mismatch || s.budget-- <= 0) return;
+  if (source == s.sourceObject) s.result = copy;
+  const GuiObject* so = tvGui_Object(source);
+  if (!so || so->firstChild == -1) return;
+  const GuiObject* co = tvGui_Object(copy);
+  int32_t c = co ? co->firstChild : -1;
+  for (int32_t sc = so->firstChild; sc != -1;) {
+    if (c == -1) {
+      s.mismatch = true;
+      return;
+    }
+    FindPair(sc, c, s);
+    if (s.mismatch) return;
+    const GuiObject* sco = tvGui_Object(sc);
+    const GuiObject* cco = tvGui_Object(c);
+    if (!sco || !cco) return;
+    sc = sco->nextSibling;
+    c = cco->nextSibling;
+  }
+}
+
+void EnableTouch(int32_t id, void* user) {
+  GuiObject* o = tvGui_Object(id);
+  if (o->type != 5) return;
+  int32_t off = *static_cast<const int32_t*>(user);
+  memcpy(Raw(o) + kTouchOff, &off, 4);
+}
+
+void AddToList(int32_t id, void* user) {
+  GuiObject* o = tvGui_Object(id);
+  if (o->type != 18) return;
+  int16_t count;
+  memcpy(&count, Raw(o) + kListCount, 2);
+  if (count < 0 || count >= kListCapacity) {
+    tvCheck_Raise(RuntimeError::IdListFull);
+    return;
+  }
+  int32_t value = *static_cast<const int32_t*>(user);
+  memcpy(Raw(o) + kListIds + 4 * count, &value, 4);
+  count = static_cast<int16_t>(count + 1);
+  memcpy(Raw(o) + kListCount, &count, 2);
+}
+
+void ClearList(int32_t id, void*) {
+  GuiObject* o = tvGui_Object(id);
+  if (o->type != 18) return;
+  memset(Raw(o) + kListIds, 0, 4 * kListCapacity);
+  memset(Raw(o) + kListCount, 0, 2);
+}
+
+}  // namespace
+
+int32_t tvObj_GetParent(int32_t id) {
+  const GuiObject* o = CheckedAllowRoot(id);
+  return o ? o->parent : 0;
+}
+
+int32_t tvObj_GetFirstChild(int32_t id) {
+  const GuiObject* o = CheckedAllowRoot(id);
+  return o ? o->firstChild : 0;
+}
+
+int32_t tvObj_GetLastChild(int32_t id) {
+  const GuiObject* o = CheckedAllowRoot(id);
+  if (!o) return 0;
+  int32_t last = o->firstChild;
+  int32_t guard = IdLimit();
+  for (const GuiObject* c = tvGui_Object(last); c && c->nextSibling != -1 && guard-- > 0;
+       c = tvGui_Object(last))
+    last = c->nextSibling;
+  return last;
+}
+
+int32_t tvObj_GetNextSibling(int32_t id) {
+  const GuiObject* o = CheckedAllowRoot(id);
+  return o ? o->nextSibling : 0;
+}
+
+int32_t tvObj_GetPrevSibling(int32_t id) {
+  const GuiObject* o = CheckedAllowRoot(id);
+  if (!o) return 0;
+  const GuiObject* p = o->parent == -1 ? nullptr : tvGui_Object(o->parent);
+  if (!p) return -1;
+  int32_t guard = IdLimit();
+  for (int32_t at = p->firstChild; at != -1 && guard-- > 0;) {
+    const GuiObject* a = tvGui_Object(at);
+    if (!a) break;
+    if (a->nextSibling == id) return at;
+    at = a->nextSibling;
+  }
+  return -1;
+}
+
+int32_t tvObj_GetSubtreeEnd(int32_t id) {
+  const GuiObject* o = CheckedAllowRoot(id);
+  if (!o) return 0;
+  int32_t end = tvGuiDefinition->objectCount - 1;
+  int32_t guard = IdLimit();
+  for (; o && id != 0 && guard-- > 0; o = tvGui_Object(o->parent)) {
+    if (o->nextSibling != -1) return o->nextSibling - 1;
+    if (o->parent == -1 || o->parent == 0) break;
+  }
+  return end;
+}
+
+int32_t tvObj_GetScriptClass(int32_t id) {
+  const GuiObject* o = Checked(id);
+  return o ? o->scriptClass : 0;
+}
+
+const char* tvObj_NameOf(int32_t) { return "Unknown"; }
+
+int32_t tvObj_FindInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot) {
+  if (!Checked(sourceRoot) || !Checked(copyRoot)) return -1;
+  FindState s{sourceObject, -1, false, IdLimit()};
+  FindPair(sourceRoot, copyRoot, s);
+  return s.mismatch ? -1 : s.result;
+}
+
+float tvObj_HitTest(float x, float y, int32_t id, int32_t view) {
+  if (!tvObj_CheckType(id, 5)) return 0.0f;
+  return tvView_HitTestElement(x, y, id, view) ? 1.0f : 0.0f;
+}
+
+float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view) {
+  if (!Checked(id)) return 0.0f;
+  tvObjQuery.hitCount = 0;
+  int32_t budget = IdLimit();
+  tvObjQuery.hitCount = SubtreeHits(id, x, y, view, budget);
+  return static_cast<float>(tvObjQuery.hitCount);
+}
+
+int32_t IsTouchOffObject(int32_t id) {
+  tvHandler_Enter(kTouchOffHandlerId);
+  // Without a touch there is nothing to test (and no bad id to report every frame).
+  bool off = tvTouch.down != 0.0f && tvObj_HitTestTree(tvTouch.x, tvTouch.y, id, tvGuiViewNumber) == 0.0f;
+  tvHandler_Leave();
+  return off ? 1 : 0;
+}
+
+void tvObj_TreeSetTouchEnabled(int32_t root, float on) {
+  if (!Checked(root)) return;
+  int32_t off = on == 0.0f ? 1 : 0;
+  tvObj_ForEachInSubtree(root, EnableTouch, &off);
+}
+
+void tvObj_StoreIdSlot(int32_t slot, int32_t id) {
+  if (!Checked(id)) return;
+  if (slot < 0 || slot >= 4) {
+    tvCheck_Raise(RuntimeError::BadSlot);
+    return;
+  }
+  tvObjQuery.idSlots[slot] = id;
+}
+
+void tvObj_RunStoredHandler(int32_t slot) {
+  // Outside 0..3 there is no slot to read.
+  if (slot < 0 || slot >= 4) return;
+  int32_t id = tvObjQuery.idSlots[slot];
+  if (id != 0) tvHandler_Call(id);
+}
+
+void tvObj_TreeAddToLists(int32_t root, int32_t id) {
+  if (!CheckedAllowRoot(root) || !Checked(id)) return;
+  tvObj_ForEachInSubtree(root, AddToList, &id);
+}
+
+void tvObj_TreeClearLists(int32_t root) {
+  if (!CheckedAllowRoot(root)) return;
+  tvObj_ForEachInSubtree(root, ClearList, nullptr);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+// Tree queries, touch hit tests, id slots and id lists.
+
+// The GUI's part of the game-wide record: the hit counter that tvObj_HitTestTree sums
+// into, and the four id slots (0 = empty).
+struct ObjQueryState {
+  int32_t hitCount;
+  int32_t idSlots[4];
+};
+extern ObjQueryState tvObjQuery;
+// The render view that the game's GUI is drawn in (a word of the game-wide record, set
+// by the game); touch tests of the GUI's own handlers use it. 0 until set.
+extern int32_t tvGuiViewNumber;
+
+// Tree queries: 0 after a failed check (which is also the root's id).
+int32_t tvObj_GetParent(int32_t id);
+int32_t tvObj_GetFirstChild(int32_t id);
+int32_t tvObj_GetLastChild(int32_t id);
+int32_t tvObj_GetNextSibling(int32_t id);
+// -1 for a first child and for the root.
+int32_t tvObj_GetPrevSibling(int32_t id);
+// Last id of the subtree in file order; object count - 1 when the climb reaches the root.
+int32_t tvObj_GetSubtreeEnd(int32_t id);
+int32_t tvObj_GetScriptClass(int32_t id);
+// Objects carry no names at run time.
+const char* tvObj_NameOf(int32_t id);
+// The object of the copy at the source object's tree position, -1 when none.
+int32_t tvObj_FindInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot);
+
+// Touch tests against touch areas (type 5); x and y are touch coordinates.
+float tvObj_HitTest(float x, float y, int32_t id, int32_t view);
+// Touch areas of the subtree (id included) that the point hits.
+float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view);
+// Handler of object 840, called directly: 1 when a touch is down and hits no touch area
+// of id's subtree in the GUI view, else 0.
+int32_t IsTouchOffObject(int32_t id);
+// Touch-off word (+64) of every touch area of the subtree: 1 when on is 0, else 0.
+void tvObj_TreeSetTouchEnabled(int32_t root, float on);
+
+// Id slots 0..3 and id lists (type 18, up to 8 ids).
+void tvObj_StoreIdSlot(int32_t slot, int32_t id);
+void tvObj_RunStoredHandler(int32_t slot);
+void tvObj_TreeAddToLists(int32_t root, int32_t id);
+void tvObj_TreeClearLists(int32_t root);

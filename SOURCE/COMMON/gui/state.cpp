@@ -1,0 +1,305 @@
+#include "gui/state.h"
+
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "gui/gui.h"
+
+#include <cstring>
+
+StateTreeGlobals tvStateTree;
+SwitchPlan tvStatePlan;
+float tvScriptCurrentObject = 0;
+
+namespace {
+constexpr uint8_t kScriptObjectType = 7;
+constexpr uint8_t kStateScriptClass = 1;
+
+bool IsStateObject(const GuiObject* o) { return o && o->type == kScriptObjectType && o->scriptClass == kStateScriptClass; }
+
+int32_t ParentOf(int32_t id) {
+  const StateRecord* r = tvState_Record(id);
+  return r ? r->parent : 0;
+}
+
+void RunInPhase(int32_t id, int32_t phase) {
+  HandlerPhase = phase;
+  tvState_Run(id);
+}
+}  // namespace
+
+StateRecord* tvState_Record(int32_t id) {
+  int32_t* block = tvHandler_StateById(id);
+  if (!block) {
+    tvLog_Printf("state %d has no state block", id);
+    return nullptr;
+  }
+  return reinterpret_cast<StateRecord*>(block);
+}
+
+void tvState_Reset() {
+  memset(&tvStateTree, 0, sizeof tvStateTree);
+  tvStatePlan = {};
+}
+
+void tvState_Run(int32_t id) {
+  if (id <= 0) return;
+  StateRecord* r = tvState_Record(id);
+  if (!r) return;
+  tvStateTree.currentState = id;
+  r->active = HandlerPhase;
+  tvScriptCurrentObject = static_cast<float>(id);
+  tvHandler_CallById(id);
+  if (HandlerPhase == kPhaseExit || HandlerPhase == kPhaseCreate) r->active = 0;
+  tvStateTree.currentState = id;
+}
+
+void tvState_RunChildren(int32_t id) {
+  const StateRecord* r = tvState_Record(id);
+  if (!r || r->active == 0) return;
+  if (r->kind == kStateGroup) {
+    // The link is read after each run: a child's pass may re-link its siblings.
+    for (int32_t c = r->firstChild; c > 0;) {
+      tvState_Run(c);
+      const StateRecord* cr = tvState_Record(c);
+      c = cr ? cr->nextSibling : 0;
+    }
+  } else if (r->current > 0) {
+    tvState_Run(r->current);
+  }
+}
+
+void tvState_PlanSwitch(int32_t from, int32_t to) {
+  SwitchPlan& plan = tvStatePlan;
+  plan = {};
+  if (to <= 0) {
+    StateRecord* f = from > 0 ? tvState_Record(from) : nullptr;
+    if (!f) return;
+    plan.closeRoot = f->current;
+    f->current = f->target = 0;
+    return;
+  }
+  if (ParentOf(to) <= 0) return;
+  bool found = false;
+  int32_t child = to;
+  for (int32_t s = ParentOf(to); s > 0;) {
+    StateRecord* r = tvState_Record(s);
+    if (!r) return;
+    if (!found && s == from) {
+      if (r->kind != kStateGroup) {
+        plan.enterRoot = child;
+        plan.closeRoot = r->current;
+      }
+      r->current = r->target = child;
+      return;
+    }
+    if (!found && r->active != 0) {
+      // The first active branch point: its old branch closes, the new one enters.
+      plan.enterRoot = child;
+      plan.closeRoot = r->current;
+      found = true;
+    }
+    r->current = r->target = child;
+    child = s;
+    s = r->parent;
+  }
+}
+
+void tvState_RequestSwitch(int32_t from, int32_t to) {
+  const StateRecord* f = from > 0 ? tvState_Record(from) : nullptr;
+  bool inactiveSource = f && f->active == 0;
+  if (inactiveSource || (HandlerPhase == kPhaseEnter && tvState_IsDescendant(to, tvStateTree.currentState))) {
+    // Only links change; the passes that follow enter or run the new branch.
+    tvState_PlanSwitch(from, to);
+    return;
+  }
+  StateTreeGlobals& g = tvStateTree;
+  if (g.pendingCount >= kPendingSwitches) {
+    ++g.refusedSwitches;
+    tvLog_Printf("state switch %d -> %d refused: %d switches already pending", from, to, g.pendingCount);
+    return;
+  }
+  g.pendingFrom[g.pendingCount] = from;
+  g.pendingTo[g.pendingCount] = to;
+  ++g.pendingCount;
+}
+
+void tvState_SwitchNow(int32_t from, int32_t to) {
+  int32_t phase = HandlerPhase;
+  tvState_PlanSwitch(from, to);
+  // The plan is read first: the passes may plan switches of their own.
+  SwitchPlan plan = tvStatePlan;
+  RunInPhase(plan.closeRoot, kPhaseExit);
+  RunInPhase(plan.enterRoot, kPhaseEnter);
+  RunInPhase(plan.enterRoot, kPhaseUpdate);
+  HandlerPhase = phase;
+}
+
+void tvState_RunFrame(int32_t root) {
+  StateTreeGlobals& g = tvStateTree;
+  while (g.pendingCount != 0) {
+    // Taken as a batch: switches requested by these passes go to the next round.
+    int32_t n = g.pendingCount;
+    int32_t from[kPendingSwitches], to[kPendingSwitches];
+    memcpy(from, g.pendingFrom, sizeof(int32_t) * static_cast<size_t>(n));
+    memcpy(to, g.pendingTo, sizeof(int32_t) * static_cast<size_t>(n));
+    g.pendingCount = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      tvState_PlanSwitch(from[i], to[i]);
+      SwitchPlan plan = tvStatePlan;
+      RunInPhase(plan.closeRoot, kPhaseExit);
+      RunInPhase(plan.enterRoot, kPhaseEnter);
+    }
+  }
+  RunInPhase(root, kPhaseUpdate);
+}
+
+void tvState_Start(int32_t root) {
+  tvState_Reset();
+  HandlerPhase = kPhaseCreate;
+  tvState_BuildTree(root, -1);
+  RunInPhase(root, kPhaseEnter);
+  tvState_RunFrame(root);
+}
+
+void tvState_BuildTree(int32_t first, int32_t defaultParent) {
+  for (int32_t id = first; id > 0;) {
+    const GuiObject* o = tvGui_Object(id);
+    if (!o) {
+      tvLog_Printf("state tree: no object %d", id);
+      return;
+    }
+    if (IsStateObject(o)) {
+      StateRecord* r = tvState_Record(id);
+      if (r) {
+        r->target = 0;
+        HandlerPhase = kPhaseCreate;
+        tvState_Run(id);  // the create pass may set its kind, parent and current sub-state
+        if (r->parent == 0) r->parent = defaultParent;
+        tvState_AttachToParent(id, r->parent);
+      }
+      tvState_BuildTree(o->firstChild, id);
+    } else {
+      tvState_BuildTree(o->firstChild, 0);
+    }
+    id = o->nextSibling;
+  }
+}
+
+void tvState_SetDepth(int32_t state, int32_t depth) {
+  StateRecord* r = tvState_Record(state);
+  if (!r) return;
+  r->depth = depth;
+  for (int32_t c = r->firstChild; c > 0;) {
+    tvState_SetDepth(c, depth + 1);
+    const StateRecord* cr = tvState_Record(c);
+    c = cr ? cr->nextSibling : 0;
+  }
+}
+
+void tvState_Detach(int32_t state) {
+  StateRecord* r = tvState_Record(state);
+  if (!r || r->parent <= 0) return;
+  StateRecord* p = tvState_Record(r->parent);
+  // A state whose parent word is set but which is not yet in the parent's list (the
+  // build names the parent before attaching) must not clear the parent's selection:
+  // a create pass may already have chosen it as the current sub-state.
+  bool linked = p && (p->firstChild == state || r->prevSibling > 0);
+  if (linked) {
+    if (p->firstChild == state) p->firstChild = r->nextSibling;
+    if (p->lastChild == state) p->lastChild = r->prevSibling;
+    if (p->current == state) p->current = 0;
+    if (p->target == state) p->target = 0;
+  }
+  if (StateRecord* prev = r->prevSibling > 0 ? tvState_Record(r->prevSibling) : nullptr) prev->nextSibling = r->nextSibling;
+  if (StateRecord* next = r->nextSibling > 0 ? tvState_Record(r->nextSibling) : nullptr) next->prevSibling = r->prevSibling;
+  r->parent = r->prevSibling = r->nextSibling = 0;
+  tvState_SetDepth(state, 0);
+}
+
+void tvState_AttachToParent(int32_t state, int32_t parent) {
+  // A state under itself or its own descendant would make a cycle that every walk
+  // of the tree follows for ever.
+  if (parent > 0 && (parent == state || tvState_IsDescendant(parent, state))) {
+    tvLog_Printf("state %d not attached under its own descendant %d", state, parent);
+    return;
+  }
+  tvState_Detach(state);
+  if (parent <= 0) return;
+  StateRecord* r = tvState_Record(state);
+  StateRecord* p = tvState_Record(parent);
+  if (!r || !p) return;
+  r->prevSibling = p->lastChild;
+  r->nextSibling = 0;
+  if (StateRecord* last = p->lastChild > 0 ? tvState_Record(p->lastChild) : nullptr) last->nextSibling = state;
+  if (p->firstChild <= 0) p->firstChild = state;
+  p->lastChild = state;
+  r->parent = parent;
+  tvState_SetDepth(state, p->depth + 1);
+}
+
+int32_t tvState_IsDescendant(int32_t state, int32_t ancestor) {
+  if (state <= 0 || ancestor <= 0) return 0;
+  const StateRecord* s = tvState_Record(state);
+  const StateRecord* a = tvState_Record(ancestor);
+  if (!s || !a || a->depth >= s->depth) return 0;
+  for (int32_t p = s->parent; p > 0; p = ParentOf(p))
+    if (p == ancestor) return 1;
+  return 0;
+}
+
+void tvState_MarkTargetPath(int32_t state, int32_t target) {
+  if (target <= 0) {
+    if (StateRecord* r = tvState_Record(state)) r->target = 0;
+    return;
+  }
+  int32_t child = target;
+  for (int32_t s = ParentOf(target); s > 0;) {
+    StateRecord* r = tvState_Record(s);
+    if (!r) return;
+    r->target = child;
+    if (s == state || r->kind == kStateGroup) return;
+    child = s;
+    s = r->parent;
+  }
+}
+
+int32_t tvState_CountKindOnPath(int32_t kind, int32_t state, int32_t stop) {
+  int32_t n = 0;
+  for (int32_t s = state; s > 0;) {
+    const StateRecord* r = tvState_Record(s);
+    if (!r) break;
+    if (r->kind == kind) ++n;
+    if (r->parent == stop) break;
+    s = r->parent;
+  }
+  return n;
+}
+
+int32_t tvState_Deepest(int32_t state) {
+  int32_t s = state;
+  if (s <= 0) return s;
+  for (const StateRecord* r = tvState_Record(s); r && r->current > 0; r = tvState_Record(s)) s = r->current;
+  return s;
+}
+
+int32_t tvState_CountActiveTransitions(int32_t state) {
+  int32_t n = 0;
+  for (int32_t s = state; s > 0;) {
+    const StateRecord* r = tvState_Record(s);
+    if (!r) break;
+    if (r->kind == kStateTransition && r->active != 0) ++n;
+    s = r->parent;
+  }
+  return n;
+}
+
+void tvState_RunCurrentChildren(int32_t id, const void*) {
+  tvHandler_Enter(id);
+  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
+  tvHandler_Leave();
+}
+
+void tvState_EmptyHandler(int32_t id, const void*) {
+  tvHandler_Enter(id);
+  tvHandler_Leave();
+}

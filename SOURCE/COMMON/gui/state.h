@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+
+// The script state tree: the game's logic states (script objects of class 1) run in a
+// tree, each pass in the HandlerPhase of engine/handler.h (-1 create, 1 enter,
+// 2 update, 3 exit). A group runs all its children; any other state runs only its
+// current sub-state. Main thread only; ids are trusted and only compared with 0.
+
+// The first ten words of a state's ObjectStateBlock; the handler's own words follow.
+struct StateRecord {
+  int32_t kind;         // 1 group, 2 transition state, otherwise exclusive
+  int32_t depth;        // 0 without parent
+  int32_t active;       // phase of the last pass (1 or 2) while active, else 0
+  int32_t parent;       // 0 or -1: none
+  int32_t firstChild;   // 0: none, for every link below as well
+  int32_t lastChild;
+  int32_t prevSibling;
+  int32_t nextSibling;
+  int32_t current;      // current sub-state of an exclusive state
+  int32_t target;       // sub-state on the way to a requested target
+};
+static_assert(sizeof(StateRecord) == 40, "ten words of the state block");
+
+enum StateKind : int32_t { kStateGroup = 1, kStateTransition = 2 };
+
+// Switches asked for between two frames; further requests are refused with a log line.
+constexpr int32_t kPendingSwitches = 16;
+
+struct StateTreeGlobals {
+  int32_t pendingCount;
+  int32_t pendingFrom[kPendingSwitches];
+  int32_t pendingTo[kPendingSwitches];
+  int32_t currentState;     // the state whose handler the tree is running
+  int32_t refusedSwitches;  // requests refused at the limit since the last reset
+};
+
+// What a planned switch leaves to run: exit closeRoot, then enter enterRoot (0: none).
+struct SwitchPlan {
+  int32_t closeRoot;
+  int32_t enterRoot;
+};
+
+extern StateTreeGlobals tvStateTree;
+extern SwitchPlan tvStatePlan;
+// The running object's id as a float; the button runtime writes the same word.
+extern float tvScriptCurrentObject;
+
+// The state's record, null (with a log line) when the id has no state block.
+StateRecord* tvState_Record(int32_t id);
+
+void tvState_Reset();
+void tvState_Run(int32_t id);
+void tvState_RunChildren(int32_t id);
+// from may be 0 or -1: no source state.
+void tvState_RequestSwitch(int32_t from, int32_t to);
+void tvState_SwitchNow(int32_t from, int32_t to);
+// Changes links only and fills tvStatePlan.
+void tvState_PlanSwitch(int32_t from, int32_t to);
+void tvState_Start(int32_t root);
+void tvState_RunFrame(int32_t root);
+void tvState_BuildTree(int32_t first, int32_t defaultParent);
+
+void tvState_AttachToParent(int32_t state, int32_t parent);
+void tvState_Detach(int32_t state);
+void tvState_SetDepth(int32_t state, int32_t depth);
+int32_t tvState_IsDescendant(int32_t state, int32_t ancestor);
+
+// Timed transitions.
+void tvState_MarkTargetPath(int32_t state, int32_t target);
+int32_t tvState_CountKindOnPath(int32_t kind, int32_t state, int32_t stop);
+int32_t tvState_Deepest(int32_t state);
+int32_t tvState_CountActiveTransitions(int32_t state);
+
+// Handlers of this family: run the running object's children unless creating; nothing.
+void tvState_RunCurrentChildren(int32_t id, const void* params);
+void tvState_EmptyHandler(int32_t id, const void* params);

@@ -1,0 +1,198 @@
+#include "render/scene.h"
+
+#include "engine/frame.h"
+#include "gui/gui.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+SceneState tvScene = {};
+
+namespace {
+constexpr uint8_t kTransform = 2;
+constexpr uint32_t kRotation = 56, kScale = 68, kPosition = 80;  // three floats each
+constexpr uint32_t kRotOrder = 109;                               // byte
+constexpr uint32_t kWorld = 112;                                  // 12 floats
+constexpr uint32_t kMatrixValid = 160;                            // byte
+constexpr uint32_t kInvalidStamp = 164;                           // word
+constexpr float kDegToRad = 0.017453292f;
+
+const Mat43 kIdentity43 = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+const Mat44 kIdentity44 = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+// Where an inverse goes when the definition has no cache slot for it.
+Mat44 g_inverseScratch;
+
+// Axes turned by each rotation order, first to last (0 X, 1 Y, 2 Z).
+constexpr uint8_t kOrderAxes[6][3] = {{2, 1, 0}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {1, 0, 2}, {0, 1, 2}};
+
+uint8_t* Raw(GuiObject* o) { return reinterpret_cast<uint8_t*>(o); }
+
+float FloatAt(const GuiObject* o, uint32_t offset) {
+  float v;
+  memcpy(&v, reinterpret_cast<const uint8_t*>(o) + offset, 4);
+  return v;
+}
+
+int32_t IdLimit() {
+  const GuiDefinition* g = tvGuiDefinition;
+  return g ? g->objectCount + g->instanceSlots : 0;
+}
+
+GuiObject* Transform(int32_t id) {
+  GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  return o && o->type == kTransform ? o : nullptr;
+}
+
+// The definition's inverse-cache slot of id, -1 when there is none. Tags are 16 bits and
+// read unsigned, so every id below 0xFFFF has a tag of its own (0xFFFF is the empty tag).
+int32_t CacheSlot(int32_t id) {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g || !g->inverseTags || !g->inverseMatrices || g->inverseSlots <= 0 || id < 0 || id >= 0xFFFF) return -1;
+  return id % g->inverseSlots;
+}
+
+bool CacheHolds(int32_t slot, int32_t id) {
+  return static_cast<uint16_t>(tvGuiDefinition->inverseTags[slot]) == static_cast<uint32_t>(id);
+}
+
+void DropInverse(int32_t id) {
+  int32_t slot = CacheSlot(id);
+  if (slot >= 0 && CacheHolds(slot, id)) tvGuiDefinition->inverseTags[slot] = -1;
+}
+
+// The nearest transform node above o, -1 when there is none below the root. Non-transform
+// objects between two nodes are passed through.
+int32_t ParentTransform(const GuiObject* o, int32_t& budget) {
+  for (int32_t at = o->parent; at > 0 && budget-- > 0;) {
+    const GuiObject* a = tvGui_Object(at);
+    if (!a) return -1;
+    if (a->type == kTransform) return at;
+    at = a->parent;
+  }
+  return -1;
+}
+
+// Turns the rotation rows of l about one axis: the two other coordinates of each row
+// turn by the angle.
+void Turn(Mat43& l, int axis, float degrees) {
+  if (degrees == 0.0f) return;
+  float a = degrees * kDegToRad;
+  float co = std::cos(a), si = std::sin(a);
+  int i = (axis + 1) % 3, j = (axis + 2) % 3;
+  for (int row = 0; row < 3; ++row) {
+    float u = l.m[3 * row + i], v = l.m[3 * row + j];
+    l.m[3 * row + i] = co * u - si * v;
+    l.m[3 * row + j] = si * u + co * v;
+  }
+}
+
+void Rebuild(int32_t id, GuiObject* o, const Mat43& parent) {
+  float rot[3], scale[3], pos[3];
+  for (int k = 0; k < 3; ++k) {
+    rot[k] = FloatAt(o, kRotation + 4 * k);
+    scale[k] = FloatAt(o, kScale + 4 * k);
+    pos[k] = FloatAt(o, kPosition + 4 * k);
+  }
+  Mat43 world = parent;
+  bool neutral = rot[0] == 0 && rot[1] == 0 && rot[2] == 0 && scale[0] == 1 && scale[1] == 1 && scale[2] == 1 &&
+                 pos[0] == 0 && pos[1] == 0 && pos[2] == 0;
+  if (!neutral) {
+    Mat43 local = {};
+    for (int k = 0; k < 3; ++k) local.m[4 * k] = scale[k];
+    uint8_t order = Raw(o)[kRotOrder];
+    if (order < 6)
+      for (uint8_t axis : kOrderAxes[order]) Turn(local, axis, rot[axis]);
+    for (int k = 0; k < 3; ++k) local.m[9 + k] = pos[k];
+    tvMat43_Multiply(&world, &local, &parent);
+  }
+  memcpy(Raw(o) + kWorld, &world, sizeof world);
+  Raw(o)[kMatrixValid] = 1;
+  DropInverse(id);
+}
+
+void Invalidate(int32_t id, int32_t& budget) {
+  // Iterative: a definition's tree can be as deep as it has objects.
+  std::vector<int32_t> pending{id};
+  while (!pending.empty() && budget-- >= 0) {
+    int32_t at = pending.back();
+    pending.pop_back();
+    GuiObject* o = tvGui_Object(at);
+    if (!o) continue;
+    if (o->type == kTransform) {
+      Raw(o)[kMatrixValid] = 0;
+      uint32_t stamp = tvFrame.renderFrame;
+      memcpy(Raw(o) + kInvalidStamp, &stamp, 4);
+      DropInverse(at);
+    }
+    int32_t siblings = budget + 1;
+    for (int32_t c = o->firstChild; c != -1 && siblings-- > 0;) {
+      const GuiObject* child = tvGui_Object(c);
+      if (!child) break;
+      pending.push_back(c);
+      c = child->nextSibling;
+    }
+  }
+}
+}  // namespace
+
+void tvScene_MarkDirty() {
+  if (tvScene.refreshFrames < 2) tvScene.refreshFrames = 2;
+  tvFrame_RequestRedraw();
+}
+
+void tvScene_InvalidateSubtree(int32_t id) {
+  int32_t budget = IdLimit();
+  Invalidate(id, budget);
+}
+
+void tvScene_UpdateWorldMatrix(int32_t id) {
+  GuiObject* o = Transform(id);
+  if (!o || Raw(o)[kMatrixValid]) return;
+  // The invalid nodes from id upward, each with the node it is placed by; the walk is
+  // bounded by the table so that damaged parent links cannot hold it.
+  struct Step {
+    int32_t id;
+    int32_t parent;
+  };
+  std::vector<Step> chain;
+  int32_t budget = IdLimit();
+  for (int32_t at = id;;) {
+    int32_t parent = ParentTransform(tvGui_Object(at), budget);
+    chain.push_back({at, parent});
+    GuiObject* p = Transform(parent);
+    if (!p || Raw(p)[kMatrixValid] || budget <= 0) break;
+    at = parent;
+  }
+  for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
+    Mat43 parent = kIdentity43;
+    if (GuiObject* p = Transform(step->parent)) memcpy(&parent, Raw(p) + kWorld, sizeof parent);
+    Rebuild(step->id, tvGui_Object(step->id), parent);
+  }
+}
+
+const Mat43* tvScene_GetWorldMatrix(int32_t id) {
+  GuiObject* o = Transform(id);
+  if (!o) return &kIdentity43;
+  tvScene_UpdateWorldMatrix(id);
+  return reinterpret_cast<const Mat43*>(Raw(o) + kWorld);
+}
+
+const Mat44* tvScene_GetInverseWorldMatrix(int32_t id) {
+  if (!Transform(id)) return &kIdentity44;
+  tvScene_UpdateWorldMatrix(id);
+  int32_t slot = CacheSlot(id);
+  Mat44* entry = &g_inverseScratch;
+  if (slot >= 0) {
+    entry = reinterpret_cast<Mat44*>(tvGuiDefinition->inverseMatrices + 16 * slot);
+    if (CacheHolds(slot, id)) return entry;
+  }
+  Mat44 world;
+  tvMat44_FromMat43(&world, tvScene_GetWorldMatrix(id));
+  if (!tvMat44_InvertAffine(entry, &world)) {
+    *entry = {};
+    entry->m[15] = 1.0f;
+  }
+  if (slot >= 0) tvGuiDefinition->inverseTags[slot] = static_cast<int16_t>(id);
+  return entry;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/maths.h"
+
+// Scene services of the renderer that the object tree and its setters call.
+
+struct SceneState {
+  int32_t refreshFrames;  // frames still to redraw after a change of the tree or a text
+};
+extern SceneState tvScene;
+
+// Raises the refresh count to at least 2 frames and requests a redraw.
+void tvScene_MarkDirty();
+// For every transform node of the subtree, depth first: world matrix invalid, the
+// current frame stamped and its inverse-cache slot emptied when the slot holds it.
+void tvScene_InvalidateSubtree(int32_t id);
+
+// World matrices of transform nodes (type 2), 4 rows of 3 at record bytes 112..159 with
+// the valid byte at 160. A node's local matrix is its scale, then its rotations (degrees)
+// in the order of its rotation order byte (109: 0 ZYX, 1 YZX, 2 ZXY, 3 XZY, 4 YXZ,
+// 5 XYZ; a zero angle and an order outside 0..5 turn nothing), then its position; its
+// world matrix is local x the world matrix of the nearest transform node above it (the
+// identity below the root). A node with rotation 0, scale 1 and position 0 takes its
+// parent's matrix unchanged.
+//
+// Rebuilds the node's matrix when it is invalid, invalid nodes above it first. Nothing
+// for ids that are not transform nodes.
+void tvScene_UpdateWorldMatrix(int32_t id);
+// The node's world matrix, brought up to date first. The default world matrix (the
+// identity) for -1, 0 and ids that are not transform nodes.
+const Mat43* tvScene_GetWorldMatrix(int32_t id);
+// The affine inverse of the world matrix widened to 4x4, from the definition's inverse
+// cache (slot = id mod slots); the identity where the world matrix is. A singular world
+// matrix has no inverse: its entry maps every point to the origin.
+const Mat44* tvScene_GetInverseWorldMatrix(int32_t id);

@@ -1,0 +1,51 @@
+#include "HOST/localnotifications.h"
+
+#include "HOST/recorder.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace host {
+namespace {
+std::mutex g_mutex;
+std::vector<LocalNotification> g_scheduled;
+}  // namespace
+
+void LocalNotifications_Schedule(const LocalNotification& notification) {
+  char when[32];
+  snprintf(when, sizeof when, "%.3f", notification.fireDate);
+  Record("LocalNotification.schedule(at=" + std::string(when) + ", body=" + notification.body +
+         ", badge=" + std::to_string(notification.badge) + ")");
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_scheduled.push_back(notification);
+}
+
+std::vector<LocalNotification> LocalNotifications_Scheduled() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_scheduled;
+}
+
+bool LocalNotifications_CancelAt(size_t index) {
+  std::string body;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (index >= g_scheduled.size()) return false;
+    body = g_scheduled[index].body;
+    g_scheduled.erase(g_scheduled.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  Record("LocalNotification.cancel(body=" + body + ")");
+  return true;
+}
+
+void LocalNotifications_CancelAll() {
+  size_t count;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    count = g_scheduled.size();
+    g_scheduled.clear();
+  }
+  // Cancelling nothing changes nothing worth recording.
+  if (count > 0) Record("LocalNotification.cancelAll(" + std::to_string(count) + ")");
+}
+
+}  // namespace host

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The system's scheduled local notifications, in the order they were scheduled. They
+// outlive a launch: a delegate made again in the same process finds them.
+namespace host {
+
+struct LocalNotification {
+  double fireDate = 0;  // seconds since 1970
+  std::string body;     // empty: none
+  std::string timeZone;
+  int badge = 0;  // 0: none
+};
+
+void LocalNotifications_Schedule(const LocalNotification& notification);
+std::vector<LocalNotification> LocalNotifications_Scheduled();
+// False when there is no such entry.
+bool LocalNotifications_CancelAt(size_t index);
+void LocalNotifications_CancelAll();
+
+}  // namespace host

@@ -1,0 +1,241 @@
+#include "engine/input.h"
+
+#include "HOST/settings.h"
+#include "engine/app.h"
+#include "testkit/engineinit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+enum Phase : int32_t { kBegan = 0, kMoved = 1, kEnded = 2, kCancelled = 3 };
+
+struct Event {
+  int32_t phase, x, y;  // pixels
+};
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::InitEngineServices();
+    tvInput_Init();
+    // Touch x pairs with the pixel height (x2), touch y with the pixel width (x3).
+    tvSettings.canvasWidth = 1920;
+    tvSettings.canvasHeight = 1080;
+    tvAppState.pixelWidth = 640;
+    tvAppState.pixelHeight = 540;
+  }
+
+  static void Send(const std::vector<Event>& events) {
+    for (const Event& e : events) tvInput_RecordTouch(e.x, e.y, e.phase);
+  }
+
+  // (active, canvas x, canvas y) of every snapshot slot.
+  static std::vector<std::vector<int32_t>> Slots() {
+    std::vector<std::vector<int32_t>> out;
+    for (const TouchSlot& s : tvTouchFrame.snapshot) out.push_back({s.active, s.x, s.y});
+    return out;
+  }
+};
+
+using Slot = std::vector<int32_t>;
+const Slot kFree{0, 0, 0};
+
+TEST_F(InputTest, CanvasConversionPairsAxesCrosswise) {
+  struct Case {
+    float pixels;
+    float canvasX, canvasY;
+  };
+  const Case cases[] = {{0, 0, 0}, {10, 20, 30}, {540, 1080, 1620}, {640, 1280, 1920}};
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(tvInput_ToCanvasX(c.pixels), c.canvasX) << c.pixels;
+    EXPECT_FLOAT_EQ(tvInput_ToCanvasY(c.pixels), c.canvasY) << c.pixels;
+    EXPECT_FLOAT_EQ(tvInput_FromCanvasX(c.canvasX), c.pixels) << c.pixels;
+    EXPECT_FLOAT_EQ(tvInput_FromCanvasY(c.canvasY), c.pixels) << c.pixels;
+  }
+  // Points from the game view become pixels by the screen scale first.
+  host::Settings_Set("screen.scale", "2");
+  tvInput_OnTouch(kBegan, 5, 7);
+  tvInput_OnTouch(9, 1, 1);  // unknown phase: ignored
+  tvInput_Update();
+  EXPECT_EQ(tvTouchFrame.rawX, 10);
+  EXPECT_EQ(tvTouchFrame.rawY, 14);
+  EXPECT_EQ(tvTouch.x, 20.0f);
+  EXPECT_EQ(tvTouch.y, 42.0f);
+  EXPECT_EQ(tvTouchFrame.count, 1);
+  float out[3];
+  tvInput_GetTouch(out, 0);
+  EXPECT_EQ((std::vector<float>{out[0], out[1], out[2]}), (std::vector<float>{20, 42, 1}));
+  tvInput_GetTouch(out, 8);
+  EXPECT_EQ((std::vector<float>{out[0], out[1], out[2]}), (std::vector<float>{0, 0, 0}));
+}
+
+TEST_F(InputTest, SlotRules) {
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<Slot> slots;  // the first slots; the rest are free
+    int32_t count;
+    float cancelled;
+  };
+  std::vector<Event> eight;
+  for (int32_t i = 0; i < 8; ++i) eight.push_back({kBegan, 10 * i, 0});
+  auto plus = [&eight](std::vector<Event> more) {
+    std::vector<Event> all = eight;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  std::vector<Slot> eightSlots;
+  for (int32_t i = 0; i < 8; ++i) eightSlots.push_back({1, 20 * i, 0});
+  std::vector<Slot> freedThenTaken = eightSlots;
+  freedThenTaken[3] = {1, 2, 3};
+  const Case cases[] = {
+      {"a ninth touch is ignored", plus({{kBegan, 5, 5}}), eightSlots, 8, 0},
+      {"a freed slot takes the next touch", plus({{kEnded, 31, 0}, {kBegan, 1, 1}}), freedThenTaken, 8, 0},
+      {"a far move still moves the nearest", {{kBegan, 0, 0}, {kBegan, 100, 0}, {kMoved, 3000, 0}},
+       {{1, 0, 0}, {1, 6000, 0}}, 2, 0},
+      {"beyond the near limit nothing moves", {{kBegan, 0, 0}, {kMoved, 4000, 0}}, {{1, 0, 0}}, 1, 0},
+      {"equal distances take the first", {{kBegan, 0, 0}, {kBegan, 20, 0}, {kMoved, 10, 1}},
+       {{1, 20, 3}, {1, 40, 0}}, 2, 0},
+      {"moves and ends without touches do nothing", {{kMoved, 1, 1}, {kEnded, 1, 1}}, {}, 0, 0},
+      {"cancel frees only the highest slot", {{kBegan, 0, 0}, {kBegan, 50, 50}, {kCancelled, 0, 0}},
+       {{1, 0, 0}, kFree}, 1, 1},
+      {"cancel without touches only sets the flag", {{kCancelled, 0, 0}}, {}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    tvInput_ClearTouches();
+    tvPlatformWords.touchCancel = 0;
+    Send(c.events);
+    tvInput_Update();
+    std::vector<Slot> expected = c.slots;
+    expected.resize(kTouchSlots, kFree);
+    std::vector<Slot> got = Slots();
+    for (Slot& s : got)
+      if (!s[0]) s = kFree;  // a freed slot keeps its last position
+    EXPECT_EQ(got, expected) << c.name;
+    EXPECT_EQ(tvTouchFrame.count, c.count) << c.name;
+    EXPECT_EQ(tvPlatformWords.touchCancel, c.cancelled) << c.name;
+  }
+}
+
+// Frame by frame: the events before a frame's update and slot 0's state after it.
+TEST_F(InputTest, FrameStateAndEdges) {
+  struct Frame {
+    const char* name;
+    std::vector<Event> events;
+    float down, began, ended, x, dx;
+    bool slot1;
+  };
+  const Frame frames[] = {
+      {"nothing", {}, 0, 0, 0, 0, 0, false},
+      // Slot 0 keeps its last position while free; x follows it.
+      {"tap inside one frame is never seen", {{kBegan, 5, 5}, {kEnded, 5, 5}}, 0, 0, 0, 10, 10, false},
+      {"first finger down", {{kBegan, 10, 0}}, 1, 1, 0, 20, 10, false},
+      {"second finger, first moves", {{kBegan, 300, 0}, {kMoved, 15, 0}}, 1, 0, 0, 30, 10, true},
+      {"first finger lifts; second stays in slot 1", {{kEnded, 15, 0}}, 0, 0, 1, 30, 0, true},
+      {"held", {}, 0, 0, 0, 30, 0, true},
+      {"a new touch takes slot 0", {{kBegan, 40, 0}}, 1, 1, 0, 80, 50, true},
+      {"held again", {}, 1, 0, 0, 80, 0, true},
+  };
+  for (const Frame& f : frames) {
+    Send(f.events);
+    tvInput_Update();
+    EXPECT_EQ(tvTouch.down, f.down) << f.name;
+    EXPECT_EQ(tvTouch.began, f.began) << f.name;
+    EXPECT_EQ(tvTouch.beganCopy, f.began) << f.name;
+    EXPECT_EQ(tvTouch.ended, f.ended) << f.name;
+    EXPECT_EQ(tvTouch.x, f.x) << f.name;
+    EXPECT_EQ(tvTouch.dx, f.dx) << f.name;
+    EXPECT_EQ(tvTouchFrame.snapshot[1].active != 0, f.slot1) << f.name;
+  }
+  // The overlay mark shows for one frame.
+  tvTouchOverlayByte = 1;
+  tvInput_Update();
+  EXPECT_EQ(tvTouch.overlayTouched, 1.0f);
+  tvInput_Update();
+  EXPECT_EQ(tvTouch.overlayTouched, 0.0f);
+}
+
+TEST_F(InputTest, HistoryAndVelocity) {
+  struct Case {
+    const char* name;
+    int32_t stepPixels;  // x per frame; canvas x is twice that
+    int32_t frames;
+    float vx;
+  };
+  const Case cases[] = {
+      {"held still for eight frames", 0, 8, 0},
+      {"14 canvas units a frame", 7, 8, 14},
+      {"just begun: no earlier sample", 7, 1, 0},
+      {"three samples", 7, 3, 14},
+      {"a long drag averages the last seven steps", 3, 20, 6},
+  };
+  for (const Case& c : cases) {
+    tvInput_ClearTouches();
+    for (int i = 0; i < kTouchHistory + 1; ++i) tvInput_Update();  // empty history
+    tvInput_RecordTouch(100, 50, kBegan);
+    for (int32_t f = 0; f < c.frames; ++f) {
+      tvInput_Update();
+      tvInput_RecordTouch(100 + c.stepPixels * (f + 1), 50, kMoved);
+    }
+    tvInput_Update();
+    const TouchTrack& t = tvTouchFrame.tracks[0];
+    EXPECT_EQ(t.vx, c.vx) << c.name;
+    EXPECT_EQ(t.vy, 0.0f) << c.name;
+    // The history lags the snapshot by one frame.
+    EXPECT_EQ(t.history[0].x, 2 * (100 + c.stepPixels * (c.frames - 1))) << c.name;
+    EXPECT_EQ(t.history[0].active, 1) << c.name;
+  }
+  tvInput_ClearTouches();
+  tvInput_Update();
+  tvInput_Update();
+  EXPECT_EQ(tvTouchFrame.tracks[0].vx, 0.0f);  // an inactive slot has no velocity
+}
+
+// Events pour in from another thread while frames run: every snapshot is whole
+// (count equals the active slots), extra touches are ignored, and each touch ends
+// where its newest move put it.
+TEST_F(InputTest, FloodFromAnotherThread) {
+  constexpr int32_t kMoves = 20000;
+  auto spot = [](int32_t slot) { return 1000 * slot; };
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int32_t i = 0; i < kTouchSlots; ++i) tvInput_RecordTouch(spot(i), 10, kBegan);
+    for (int32_t m = 0; m < kMoves; ++m) {
+      int32_t slot = m % kTouchSlots;
+      tvInput_RecordTouch(spot(slot) + m % 7, 10 + m % 5, kMoved);
+      if (m % 100 == 0) tvInput_RecordTouch(spot(slot) + 500, 10, kBegan);  // a ninth: ignored
+    }
+    for (int32_t i = 0; i < kTouchSlots / 2; ++i) tvInput_RecordTouch(spot(i), 10, kEnded);
+    done = true;
+  });
+  int32_t frames = 0;
+  bool whole = true;
+  while (!done || frames == 0) {
+    tvInput_Update();
+    int32_t active = 0;
+    for (const TouchSlot& s : tvTouchFrame.snapshot) active += s.active;
+    whole = whole && active == tvTouchFrame.count && active <= kTouchSlots;
+    ++frames;
+  }
+  host.join();
+  tvInput_Update();
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(tvTouchFrame.count, kTouchSlots / 2);
+  for (int32_t i = 0; i < kTouchSlots; ++i) {
+    // The newest move of slot i was the last m below kMoves with m % 8 == i.
+    int32_t m = kMoves - kTouchSlots + i;
+    Slot expected = i < kTouchSlots / 2 ? Slot{0} : Slot{1, 2 * (spot(i) + m % 7), 3 * (10 + m % 5)};
+    Slot got = i < kTouchSlots / 2 ? Slot{tvTouchFrame.snapshot[i].active}
+                                   : Slot{tvTouchFrame.snapshot[i].active, tvTouchFrame.snapshot[i].x,
+                                          tvTouchFrame.snapshot[i].y};
+    EXPECT_EQ(got, expected) << "slot " << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "httpserver.h"
+
+#include "selfsigned.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cctype>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace httpserver {
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+
+enum class Kind { Reply, File, Handler, Stall, CloseEarly };
+
+struct Route {
+  Kind kind = Kind::Reply;
+  Reply reply;
+  std::string filePath;
+  std::function<Reply(const Request&)> handler;
+  std::chrono::milliseconds hold{0};
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::string Request::Header(std::string_view name) const {
+  auto it = headers.find(Lower(std::string(name)));
+  return it == headers.end() ? std::string() : it->second;
+}
+
+struct Server::State {
+  std::unique_ptr<httplib::Server> server;
+  std::thread thread;
+  mutable std::mutex mutex;
+  std::condition_variable stopping;
+  bool stop = false;
+  std::map<std::string, Route> routes;
+  std::vector<Request> requests;
+
+  void Serve(const httplib::Request& in, httplib::Response& out) {
+    Request request;
+    request.method = in.method;
+    request.path = in.path;
+    request.body = in.body;
+    for (const auto& [name, value] : in.headers) request.headers[Lower(name)] = value;
+    std::string query;
+    for (const auto& [name, value] : in.params) query += (query.empty() ? "" : "&") + name + "=" + value;
+    request.query = query;
+
+    Route route;
+    bool found;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      requests.push_back(request);
+      auto it = routes.find(in.path);
+      found = it != routes.end();
+      if (found) route = it->second;
+    }
+    if (!found) {
+      out.status = 404;
+      return;
+    }
+    Reply reply = route.reply;
+    switch (route.kind) {
+      case Kind::Reply:
+        break;
+      case Kind::Handler:
+        reply = route.handler(request);
+        break;
+      case Kind::File: {
+        std::ifstream file(route.filePath, std::ios::binary);
+        if (!file) {
+          out.status = 404;
+          return;
+        }
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        reply.body = bytes.str();
+        break;
+      }
+      case Kind::Stall: {
+        std::unique_lock<std::mutex> lock(mutex);
+        stopping.wait_for(lock, route.hold, [this] { return stop; });
+        if (stop) return;
+        break;
+      }
+      case Kind::CloseEarly:
+        // Promises 1,000 bytes, sends 10 and gives up: the connection closes short.
+        out.set_content_provider(1000, "application/octet-stream", [](size_t, size_t, httplib::DataSink& sink) {
+          sink.write("0123456789", 10);
+          return false;
+        });
+        return;
+    }
+    out.status = reply.status;
+    out.set_content(reply.body, reply.contentType);
+  }
+};
+
+Server::Server() : state_(std::make_unique<State>()) {}
+
+Server::~Server() { Stop(); }
+
+bool Server::Start() { return Listen(false); }
+bool Server::StartTls() { return Listen(true); }
+
+bool Server::Listen(bool tls) {
+  if (state_->server) return false;
+  if (tls) {
+    X509* certificate = nullptr;
+    EVP_PKEY* key = nullptr;
+    if (!MakeSelfSigned(&certificate, &key)) return false;
+    state_->server = std::make_unique<httplib::SSLServer>(certificate, key);
+    X509_free(certificate);  // the server's context holds its own references
+    EVP_PKEY_free(key);
+  } else {
+    state_->server = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& server = *state_->server;
+  if (!server.is_valid()) {
+    state_->server.reset();
+    return false;
+  }
+  State* state = state_.get();
+  auto serve = [state](const httplib::Request& in, httplib::Response& out) { state->Serve(in, out); };
+  server.Get(".*", serve);
+  server.Post(".*", serve);
+  server.Put(".*", serve);
+  server.Delete(".*", serve);
+  server.set_keep_alive_max_count(1);
+  port_ = server.bind_to_any_port(kLoopback);
+  if (port_ <= 0) {
+    state_->server.reset();
+    port_ = 0;
+    return false;
+  }
+  tls_ = tls;
+  state_->stop = false;
+  state_->thread = std::thread([state] { state->server->listen_after_bind(); });
+  for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return server.is_running();
+}
+
+void Server::Stop() {
+  if (!state_ || !state_->server) return;
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stop = true;
+  }
+  state_->stopping.notify_all();
+  state_->server->stop();
+  if (state_->thread.joinable()) state_->thread.join();
+  state_->server.reset();
+}
+
+std::string Server::Url(std::string_view path) const {
+  return std::string(tls_ ? "https://" : "http://") + kLoopback + ":" + std::to_string(port_) + std::string(path);
+}
+
+void Server::Answer(const std::string& path, Reply reply) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  Route route;
+  route.reply = std::move(reply);
+  state_->routes[path] = std::move(route);
+}
+
+void Server::AnswerFile(const std::string& path, const std::string& filePath, const std::string& contentType) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  Route route;
+  route.kind = Kind::File;
+  route.filePath = filePath;
+  route.reply.contentType = contentType;
+  state_->routes[path] = std::move(route);
+}
+
+void Server::Handle(const std::string& path, std::function<Reply(const Request&)> handler) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  Route route;
+  route.kind = Kind::Handler;
+  route.handler = std::move(handler);
+  state_->routes[path] = std::move(route);
+}
+
+void Server::Stall(const std::string& path, std::chrono::milliseconds hold, Reply reply) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  Route route;
+  route.kind = Kind::Stall;
+  route.hold = hold;
+  route.reply = std::move(reply);
+  state_->routes[path] = std::move(route);
+}
+
+void Server::CloseEarly(const std::string& path) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  Route route;
+  route.kind = Kind::CloseEarly;
+  state_->routes[path] = std::move(route);
+}
+
+std::vector<Request> Server::Requests() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->requests;
+}
+
+size_t Server::RequestCount(std::string_view path) const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  size_t count = 0;
+  for (const Request& r : state_->requests) count += r.path == path;
+  return count;
+}
+
+void Server::ClearRequests() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->requests.clear();
+}
+
+int UnusedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  // A port the kernel just handed out and took back: nobody listens there.
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+}  // namespace httpserver
