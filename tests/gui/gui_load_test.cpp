@@ -176,6 +176,20 @@ TEST_F(GuiLoadTest, TreeDamageIsLoggedAndLoadGoesOn) {
 }
 
 // Each damaged file is refused with the check that failed, and nothing stays loaded.
+TEST_F(GuiLoadTest, TreesDeeperThanTheWalksAllowAreRefused) {
+  for (int32_t levels : {static_cast<int32_t>(kGuiMaxDepth), static_cast<int32_t>(kGuiMaxDepth) + 1}) {
+    SCOPED_TRACE(levels);
+    testkit::LogCapture log;
+    guiwriter::Definition d;
+    int32_t parent = d.Add(1, -1);
+    for (int32_t i = 0; i < levels; ++i) parent = d.Add(1, parent);
+    bool deep = levels > kGuiMaxDepth;
+    EXPECT_EQ(testkit::LoadGui(d.Build()), !deep);
+    EXPECT_EQ(log.Contains("object tree deeper than the engine walks"), deep);
+    tvGui_Unload();
+  }
+}
+
 TEST_F(GuiLoadTest, RejectionTable) {
   using Bytes = std::vector<uint8_t>;
   guiwriter::Definition base = guiwriter::SampleDefinition();

@@ -321,6 +321,9 @@ bool tvGui_Load() {
   Cursor cur{g.image, kGuiHeaderBytes, g.size};
   uint64_t payloadBytes = 0;
   int32_t texts = 0;
+  // Depth through parents that come earlier, as depth-first order has them; the tree's
+  // walks must stay far from any stack's end.
+  std::vector<uint16_t> depth(static_cast<size_t>(count), 0);
   for (int32_t id = 0; id < count; ++id) {
     if (g.size - cur.at < sizeof(GuiObject)) return Reject("object records run past the end of the file");
     const uint8_t* r = g.image + cur.at;
@@ -332,6 +335,11 @@ bool tvGui_Load() {
     if (h.parent < -1 || h.parent >= count || h.nextSibling < -1 || h.nextSibling >= count ||
         h.firstChild < -1 || h.firstChild >= count)
       return Reject("object link out of range");
+    if (h.parent >= 0 && h.parent < id) {
+      uint16_t d = static_cast<uint16_t>(depth[static_cast<size_t>(h.parent)] + 1);
+      if (d > kGuiMaxDepth) return Reject("object tree deeper than the engine walks");
+      depth[static_cast<size_t>(id)] = d;
+    }
     if (h.type == kObjCurve) {
       int32_t values = tvObj_Field<int32_t>(r, objfield::kCurveValueCount);
       int32_t keys = tvObj_Field<int32_t>(r, objfield::kCurveKeyCount);
