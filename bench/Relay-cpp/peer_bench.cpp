@@ -118,7 +118,8 @@ namespace
 		state.SetItemsProcessed(state.iterations());
 	}
 
-	void RelayUpload(benchmark::State& state)
+	// Uploads bursts of operations; flushing adds extra send calls per turn.
+	void Upload(benchmark::State& state, bool flushing)
 	{
 		RelayPair pair;
 		const int size = static_cast<int>(state.range(0));
@@ -129,26 +130,13 @@ namespace
 			for(int i = 0; i < BURST; ++i)
 				pair.client.opCustom(request, true);
 			while(pair.operations < want)
-				pair.step();
+				flushing ? pair.flushingStep() : pair.step();
 		}
 		state.SetBytesProcessed(state.iterations() * BURST * static_cast<long long>(size));
 	}
 
-	void RelayUploadFlushing(benchmark::State& state)
-	{
-		RelayPair pair;
-		const int size = static_cast<int>(state.range(0));
-		const OperationRequest request = pair.message(2, size);
-		for(auto _ : state)
-		{
-			const long long want = pair.operations + BURST;
-			for(int i = 0; i < BURST; ++i)
-				pair.client.opCustom(request, true);
-			while(pair.operations < want)
-				pair.flushingStep();
-		}
-		state.SetBytesProcessed(state.iterations() * BURST * static_cast<long long>(size));
-	}
+	void RelayUpload(benchmark::State& state) { Upload(state, false); }
+	void RelayUploadFlushing(benchmark::State& state) { Upload(state, true); }
 
 	void RelayDownload(benchmark::State& state)
 	{
