@@ -149,7 +149,8 @@ TEST_F(GuiLoadTest, NoNamesGiveNullTables) {
   EXPECT_EQ(tvGui_BuildTextureIndex(), nullptr);
 }
 
-TEST_F(GuiLoadTest, TreeDamageIsLoggedAndLoadGoesOn) {
+// Orders that leave the links a tree are logged and the load goes on.
+TEST_F(GuiLoadTest, TreeOrderDamageIsLoggedAndLoadGoesOn) {
   struct Case {
     const char* name;
     std::function<void(guiwriter::Definition&)> damage;
@@ -157,8 +158,13 @@ TEST_F(GuiLoadTest, TreeDamageIsLoggedAndLoadGoesOn) {
   };
   const Case cases[] = {
       {"first child skips a record", [](guiwriter::Definition& d) { d.Put32(5, 52, 7); }, 1},
-      {"sibling names itself", [](guiwriter::Definition& d) { d.Put32(2, 48, 2); }, 1},
-      {"sibling loop", [](guiwriter::Definition& d) { d.Put32(3, 48, 1); }, 0},
+      {"siblings out of id order",
+       [](guiwriter::Definition& d) {
+         d.Put32(5, 52, 7);
+         d.Put32(7, 48, 6);
+         d.Put32(6, 48, -1);
+       },
+       1},
   };
   for (const Case& c : cases) {
     guiwriter::Definition d;
@@ -171,23 +177,35 @@ TEST_F(GuiLoadTest, TreeDamageIsLoggedAndLoadGoesOn) {
     testkit::LogCapture log;
     ASSERT_TRUE(testkit::LoadGui(d.Build())) << c.name;
     EXPECT_EQ(log.Count("Error in GUI - file corrupt"), c.lines) << c.name;
+    EXPECT_EQ(static_cast<int>(log.Lines().size()), c.lines) << c.name;
     tvGui_Unload();
   }
 }
 
-// Each damaged file is refused with the check that failed, and nothing stays loaded.
-TEST_F(GuiLoadTest, TreesDeeperThanTheWalksAllowAreRefused) {
-  for (int32_t levels : {static_cast<int32_t>(kGuiMaxDepth), static_cast<int32_t>(kGuiMaxDepth) + 1}) {
-    SCOPED_TRACE(levels);
+// Links that are not a tree from the root would send the tree's walks round a loop or
+// through an object many times: the file is refused with one line naming the object,
+// and nothing stays loaded.
+TEST_F(GuiLoadTest, LinksThatAreNotATreeAreRefusedWithOneLine) {
+  for (const guiwriter::DamagedTree& t : guiwriter::DamagedTrees(kHandlerSlots)) {
+    SCOPED_TRACE(t.name);
     testkit::LogCapture log;
-    guiwriter::Definition d;
-    int32_t parent = d.Add(1, -1);
-    for (int32_t i = 0; i < levels; ++i) parent = d.Add(1, parent);
-    bool deep = levels > kGuiMaxDepth;
-    EXPECT_EQ(testkit::LoadGui(d.Build()), !deep);
-    EXPECT_EQ(log.Contains("object tree deeper than the engine walks"), deep);
-    tvGui_Unload();
+    int32_t handles = tvGui_HandlesInUse();
+    EXPECT_FALSE(testkit::LoadGui(t.bytes));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string line = log.Lines()[0];
+    EXPECT_NE(line.find("GUI definition rejected: object " + std::to_string(t.object) + " "), std::string::npos)
+        << line;
+    EXPECT_EQ(tvGuiDefinition, nullptr);
+    EXPECT_EQ(tvObjectTable, nullptr);
+    EXPECT_EQ(tvGui_HandlesInUse(), handles);
   }
+}
+
+// Depth is no reason to refuse: the walks are iterative (see tree_walk_test).
+TEST_F(GuiLoadTest, TheDeepestChainTheIdsAllowLoads) {
+  testkit::LogCapture log;
+  EXPECT_TRUE(testkit::LoadGui(guiwriter::Chain(kHandlerSlots).Build()));
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(GuiLoadTest, RejectionTable) {

@@ -378,6 +378,81 @@ std::vector<uint8_t> Definition::Build() const {
   return out;
 }
 
+Definition Chain(int32_t objects, uint8_t type) {
+  Definition d;
+  int32_t parent = d.Add(type, -1);
+  for (int32_t i = 1; i < objects; ++i) parent = d.Add(type, parent);
+  return d;
+}
+
+std::vector<DamagedTree> DamagedTrees(int32_t chainObjects) {
+  constexpr uint32_t kParent = 44, kNextSibling = 48, kFirstChild = 52;
+  std::vector<DamagedTree> out;
+  {
+    Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    d.Add(1, 0);
+    d.Put32(2, kNextSibling, 1);
+    out.push_back({"two objects name each other as next sibling", d.Build(), 1});
+  }
+  {
+    Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    d.Put32(1, kFirstChild, 1);
+    out.push_back({"an object is its own first child", d.Build(), 1});
+  }
+  {
+    Definition d = Chain(chainObjects);
+    for (int32_t id = 0; id < d.Count(); ++id) d.Put32(id, kParent, -1);
+    out.push_back({"a deep first-child chain whose parent words are all -1", d.Build(), 1});
+  }
+  {
+    Definition d;
+    d.Add(1, -1);
+    for (uint32_t at : {kParent, kNextSibling, kFirstChild}) d.Put32(0, at, 0);
+    d.SetInstanceSlots(24992);
+    out.push_back({"one object that is its own parent, sibling and child", d.Build(), 0});
+  }
+  {
+    // Every object is a child of the root and also the first child of the one before,
+    // so paths through the links multiply with each object.
+    Definition d;
+    d.Add(1, -1);
+    for (int32_t i = 1; i < 16000; ++i) d.Add(1, 0);
+    for (int32_t i = 1; i + 1 < 16000; ++i) d.Put32(i, kFirstChild, i + 1);
+    out.push_back({"16,000 objects each reached twice", d.Build(), 15999});
+  }
+  {
+    Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    d.Add(1, 1);
+    d.Put32(2, kParent, 0);
+    out.push_back({"a parent word names the grandparent", d.Build(), 2});
+  }
+  {
+    Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    d.Add(1, 1);
+    d.Put32(0, kFirstChild, 2);
+    d.Put32(2, kParent, 0);
+    d.Put32(2, kNextSibling, 1);
+    d.Put32(1, kFirstChild, 2);
+    out.push_back({"a child list returns to an ancestor's list", d.Build(), 2});
+  }
+  {
+    Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    d.Put32(1, kFirstChild, 0);
+    out.push_back({"the root is a child", d.Build(), 0});
+  }
+  return out;
+}
+
 Definition SampleDefinition() {
   Definition d;
   int32_t root = d.Add(1, -1);

@@ -80,6 +80,20 @@ class Definition {
 // Writes a 32-bit word into built bytes (for damaging a file in tests).
 void Patch32(std::vector<uint8_t>& bytes, uint32_t offset, int32_t value);
 
+// A first-child chain: the root and objects - 1 objects of the type, each under the one
+// before (the deepest tree that many objects make).
+Definition Chain(int32_t objects, uint8_t type = 1);
+
+// Definitions whose child, sibling and parent links do not make a tree, as a damaged
+// update pack may carry them (for tests and fuzz seeds), each with the object whose id
+// the loader's refusal names. chainObjects sizes the deep chain among them.
+struct DamagedTree {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  int32_t object;
+};
+std::vector<DamagedTree> DamagedTrees(int32_t chainObjects);
+
 // A small sample screen: root, transform, image, text, touch area, curve, path, clip,
 // with textures, a font and a model named.
 Definition SampleDefinition();

@@ -179,15 +179,18 @@ bool PrepareRecord(GuiObject* o, Cursor& payload) {
   return true;
 }
 
-// The tree check: a first child is the next record, a sibling chain stays in the table
-// and never names its own object. Violations are logged and the load goes on; a chain
-// walk stops after object count steps so that a loop cannot hang it.
+// The order check: a first child is the next record, a sibling chain stays in the table
+// and never names its own object. Violations are logged and the load goes on. Outside
+// the tree (objects the root does not reach) chains may meet: a chain walk stops at an
+// object an earlier walk passed, so the check stays linear.
 void CheckTree(const GuiDefinition& g) {
+  std::vector<uint8_t> passed(static_cast<size_t>(g.objectCount), 0);
   for (int32_t i = 0; i < g.objectCount; ++i) {
     const GuiObject* o = tvObjectTable[i];
     if (o->firstChild != -1 && o->firstChild != i + 1) tvLog_Printf("Error in GUI - file corrupt");
     int32_t child = o->firstChild;
-    for (int32_t steps = 0; child >= 0 && child < g.objectCount && steps < g.objectCount; ++steps) {
+    while (child >= 0 && child < g.objectCount && !passed[static_cast<size_t>(child)]) {
+      passed[static_cast<size_t>(child)] = 1;
       int32_t next = tvObjectTable[child]->nextSibling;
       if (next == child || next < -1 || next >= g.objectCount) {
         tvLog_Printf("Error in GUI - file corrupt");
@@ -196,6 +199,46 @@ void CheckTree(const GuiDefinition& g) {
       child = next;
     }
   }
+}
+
+// Every walk of the tree relies on this: from the root, first-child and next-sibling
+// links reach no object twice (so they hold no loop), and each object reached has the
+// object it hangs under as its parent word (the root and its siblings: -1). Linear:
+// each object is reached once before the check fails. Objects that the root does not
+// reach are left to the order check. Links are in range here; why gets the refusal.
+bool LinksFormTree(const uint8_t* image, const std::vector<uint32_t>& recordAt, char* why, size_t whyBytes) {
+  auto links = [&](int32_t id) {
+    GuiObject h;
+    memcpy(&h, image + recordAt[static_cast<size_t>(id)], sizeof h);
+    return h;
+  };
+  std::vector<uint8_t> reached(recordAt.size(), 0);
+  std::vector<int32_t> parents;  // reached objects whose children are still to check
+  auto hang = [&](int32_t first, int32_t parent) {
+    for (int32_t c = first; c != -1;) {
+      GuiObject h = links(c);
+      if (reached[static_cast<size_t>(c)]) {
+        snprintf(why, whyBytes, "object %d is reached twice by child and sibling links", static_cast<int>(c));
+        return false;
+      }
+      reached[static_cast<size_t>(c)] = 1;
+      if (h.parent != parent) {
+        snprintf(why, whyBytes, "object %d has parent %d but hangs under %d", static_cast<int>(c),
+                 static_cast<int>(h.parent), static_cast<int>(parent));
+        return false;
+      }
+      parents.push_back(c);
+      c = h.nextSibling;
+    }
+    return true;
+  };
+  if (!hang(0, -1)) return false;
+  while (!parents.empty()) {
+    int32_t p = parents.back();
+    parents.pop_back();
+    if (!hang(links(p).firstChild, p)) return false;
+  }
+  return true;
 }
 
 bool InList(const GuiTableEntry* table, int32_t count, const char* name) {
@@ -321,11 +364,10 @@ bool tvGui_Load() {
   Cursor cur{g.image, kGuiHeaderBytes, g.size};
   uint64_t payloadBytes = 0;
   int32_t texts = 0;
-  // Depth through parents that come earlier, as depth-first order has them; the tree's
-  // walks must stay far from any stack's end.
-  std::vector<uint16_t> depth(static_cast<size_t>(count), 0);
+  std::vector<uint32_t> recordAt(static_cast<size_t>(count));
   for (int32_t id = 0; id < count; ++id) {
     if (g.size - cur.at < sizeof(GuiObject)) return Reject("object records run past the end of the file");
+    recordAt[static_cast<size_t>(id)] = cur.at;
     const uint8_t* r = g.image + cur.at;
     int32_t rs = tvGui_RecordSize(r);
     if (rs == 0) return Reject("object record of unknown type");
@@ -335,11 +377,6 @@ bool tvGui_Load() {
     if (h.parent < -1 || h.parent >= count || h.nextSibling < -1 || h.nextSibling >= count ||
         h.firstChild < -1 || h.firstChild >= count)
       return Reject("object link out of range");
-    if (h.parent >= 0 && h.parent < id) {
-      uint16_t d = static_cast<uint16_t>(depth[static_cast<size_t>(h.parent)] + 1);
-      if (d > kGuiMaxDepth) return Reject("object tree deeper than the engine walks");
-      depth[static_cast<size_t>(id)] = d;
-    }
     if (h.type == kObjCurve) {
       int32_t values = tvObj_Field<int32_t>(r, objfield::kCurveValueCount);
       int32_t keys = tvObj_Field<int32_t>(r, objfield::kCurveKeyCount);
@@ -352,6 +389,10 @@ bool tvGui_Load() {
     } else if (h.type == kObjText) {
       ++texts;
     }
+  }
+  {
+    char why[96];
+    if (!LinksFormTree(g.image, recordAt, why, sizeof why)) return Reject(why);
   }
   g.payloadOffset = cur.at;
   if (!cur.Skip(payloadBytes)) return Reject("curve and path payloads run past the end of the file");

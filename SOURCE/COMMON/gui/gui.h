@@ -16,8 +16,6 @@ struct NameIndex;
 // the texture names, the font names, the model names, each NUL-terminated.
 
 constexpr uint32_t kGuiHeaderBytes = 168;
-// Deepest object tree a definition may hold.
-constexpr uint16_t kGuiMaxDepth = 512;
 constexpr int32_t kGuiTypeCount = 20;
 constexpr int32_t kInverseCacheSlots = 512;
 constexpr int32_t kTextureIndexBuckets = 256;

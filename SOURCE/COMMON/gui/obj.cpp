@@ -32,29 +32,13 @@ int32_t IdLimit() {
   return g ? g->objectCount + g->instanceSlots : 0;
 }
 
-// The subtree of id in depth-first order, parents before children. Iterative: a
-// definition's tree can be as deep as it has objects.
+// The subtree of id in depth-first order, parents before children.
 std::vector<int32_t> SubtreePreorder(int32_t id) {
   std::vector<int32_t> order;
-  std::vector<int32_t> pending{id};
-  int32_t budget = IdLimit();
-  while (!pending.empty() && budget-- > 0) {
-    int32_t at = pending.back();
-    pending.pop_back();
-    const GuiObject* o = Obj(at);
-    if (!o) continue;
+  tvObj_WalkSubtree(id, [&order](int32_t at, GuiObject*) {
     order.push_back(at);
-    size_t mark = pending.size();
-    int32_t siblings = IdLimit();
-    for (int32_t c = o->firstChild; c != -1 && siblings-- > 0;) {
-      const GuiObject* child = Obj(c);
-      if (!child) break;
-      pending.push_back(c);
-      c = child->nextSibling;
-    }
-    // First child on top, so children are visited in their list order.
-    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
-  }
+    return true;
+  });
   return order;
 }
 
@@ -279,14 +263,12 @@ void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
   }
 }
 
-int32_t tvObj_CloneInstance(int32_t source, int32_t parent) {
+namespace {
+// One copy of source, without its children, as the last child of parent; -1 when no
+// slot is free.
+int32_t CloneOneObject(int32_t source, int32_t parent) {
   GuiObject* s = Obj(source);
   if (!s) return -1;
-  // Copying under its own subtree would keep meeting its own copies.
-  if (InSubtreeOf(parent, source)) {
-    tvLog_Printf("Cannot copy object %d under its own subtree", source);
-    return -1;
-  }
   int32_t id = tvObj_NewInstance(s->type, parent);
   if (id == -1) return -1;
   GuiObject* o = tvObjectTable[id];
@@ -310,15 +292,40 @@ int32_t tvObj_CloneInstance(int32_t source, int32_t parent) {
     }
     tvStateTable->blocks[id] = block;
   }
-
-  int32_t guard = IdLimit();
-  for (int32_t c = s->firstChild; c != -1 && guard-- > 0;) {
-    const GuiObject* child = Obj(c);
-    if (!child) break;
-    if (tvObj_CloneInstance(c, id) == -1) break;  // out of slots: keep what was copied
-    c = child->nextSibling;
-  }
   return id;
+}
+}  // namespace
+
+int32_t tvObj_CloneInstance(int32_t source, int32_t parent) {
+  const GuiObject* s = Obj(source);
+  if (!s) return -1;
+  // Copying under its own subtree would keep meeting its own copies.
+  if (InSubtreeOf(parent, source)) {
+    tvLog_Printf("Cannot copy object %d under its own subtree", source);
+    return -1;
+  }
+  int32_t first = CloneOneObject(source, parent);
+  if (first == -1) return -1;
+  // Source objects still to copy, each with the copy it goes under; the copies are
+  // outside the source's subtree, so the walk never meets them.
+  struct CloneStep {
+    int32_t source;
+    int32_t parent;
+  };
+  std::vector<CloneStep> pending;
+  if (s->firstChild != -1) pending.push_back({s->firstChild, first});
+  int32_t steps = IdLimit();
+  while (!pending.empty() && steps-- > 0) {
+    CloneStep step = pending.back();
+    pending.pop_back();
+    const GuiObject* from = Obj(step.source);
+    if (!from) continue;
+    int32_t copy = CloneOneObject(step.source, step.parent);
+    if (copy == -1) break;  // out of slots: keep what was copied
+    if (from->nextSibling != -1) pending.push_back({from->nextSibling, step.parent});
+    if (from->firstChild != -1) pending.push_back({from->firstChild, copy});
+  }
+  return first;
 }
 
 int32_t tvObj_CloneCount(int32_t source, int32_t parent, int32_t count) {
@@ -352,17 +359,9 @@ void tvObj_FreeInstance(int32_t id) {
 }
 
 void tvObj_FreeSubtreeInstances(int32_t id) {
-  GuiObject* o = Obj(id);
-  if (!o) return;
-  int32_t guard = IdLimit();
-  for (int32_t c = o->firstChild; c != -1 && guard-- > 0;) {
-    const GuiObject* child = Obj(c);
-    if (!child) break;
-    int32_t next = child->nextSibling;
-    tvObj_FreeSubtreeInstances(c);
-    c = next;
-  }
-  if (IsInstanceId(id)) tvObj_FreeInstance(id);
+  tvObj_WalkSubtreeChildrenFirst(id, [](int32_t at) {
+    if (IsInstanceId(at)) tvObj_FreeInstance(at);
+  });
 }
 
 void tvObj_DeleteSubtree(int32_t id) {
@@ -559,28 +558,23 @@ int32_t tvObj_UpdateVisualFlags(int32_t id) {
 }
 
 void tvObj_PropagateShown(int32_t id, int32_t mask, int32_t stopWhereUnchanged) {
-  // An explicit stack: a definition's tree can be as deep as it has objects.
-  struct Step {
+  // The walk of tvObj_WalkSubtree, with the mask each object gets from its parent.
+  struct ShownStep {
     int32_t id;
     uint8_t mask;
   };
-  std::vector<Step> pending{{id, static_cast<uint8_t>(mask ? 1 : 0)}};
-  int32_t guard = IdLimit();
-  while (!pending.empty() && guard-- >= 0) {
-    Step step = pending.back();
+  std::vector<ShownStep> pending{{id, static_cast<uint8_t>(mask ? 1 : 0)}};
+  int32_t steps = IdLimit();
+  while (!pending.empty() && steps-- > 0) {
+    ShownStep step = pending.back();
     pending.pop_back();
     GuiObject* o = Obj(step.id);
     if (!o) continue;
+    if (step.id != id && o->nextSibling != -1) pending.push_back({o->nextSibling, step.mask});
     uint8_t shown = (o->visible && step.mask) ? 1 : 0;
     if (stopWhereUnchanged && shown == o->shown) continue;
     o->shown = shown;
-    int32_t siblings = IdLimit();
-    for (int32_t c = o->firstChild; c != -1 && siblings-- > 0;) {
-      const GuiObject* child = Obj(c);
-      if (!child) break;
-      pending.push_back({c, shown});
-      c = child->nextSibling;
-    }
+    if (o->firstChild != -1) pending.push_back({o->firstChild, shown});
   }
 }
 

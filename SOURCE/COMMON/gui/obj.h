@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "gui/gui.h"
 
@@ -75,6 +76,58 @@ void tvObj_InvalidateAllTransforms();
 using ObjVisitFn = void (*)(int32_t id, void* user);
 void tvObj_ForEachOfType(int32_t type, ObjVisitFn fn, void* user);
 void tvObj_ForEachInSubtree(int32_t id, ObjVisitFn fn, void* user);
+
+// Walks of id's subtree that every tree pass goes through. Iterative: a tree may be as
+// deep as it has objects. The stack holds one pending sibling per level, and a walk
+// takes at most as many steps as there are ids, so a link damaged at run time can
+// neither hold it nor grow its stack.
+// Preorder, id first; visit(id, object) returns whether to go down into the children.
+template <typename Visit>
+void tvObj_WalkSubtree(int32_t id, Visit&& visit) {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g) return;
+  int32_t steps = g->objectCount + g->instanceSlots;
+  std::vector<int32_t> pending{id};
+  while (!pending.empty() && steps-- > 0) {
+    int32_t at = pending.back();
+    pending.pop_back();
+    GuiObject* o = tvGui_Object(at);
+    if (!o) continue;
+    bool down = visit(at, o);
+    // Links are read after the visit, which may change them only below this object.
+    if (at != id && o->nextSibling != -1) pending.push_back(o->nextSibling);
+    if (down && o->firstChild != -1) pending.push_back(o->firstChild);
+  }
+}
+
+// Postorder, children in list order before their parent. The parent's place in its
+// child list is taken before a child is visited, so visit(id) may free the child.
+template <typename Visit>
+void tvObj_WalkSubtreeChildrenFirst(int32_t id, Visit&& visit) {
+  const GuiDefinition* g = tvGuiDefinition;
+  const GuiObject* root = tvGui_Object(id);
+  if (!g || !root) return;
+  struct Level {
+    int32_t id;
+    int32_t nextChild;
+  };
+  int32_t steps = g->objectCount + g->instanceSlots - 1;
+  std::vector<Level> stack{{id, root->firstChild}};
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    const GuiObject* child = top.nextChild != -1 && steps > 0 ? tvGui_Object(top.nextChild) : nullptr;
+    if (child) {
+      --steps;
+      int32_t c = top.nextChild;
+      top.nextChild = child->nextSibling;
+      stack.push_back({c, child->firstChild});
+      continue;
+    }
+    int32_t done = top.id;
+    stack.pop_back();
+    visit(done);
+  }
+}
 
 // Zeroes the emitter run state (bytes 156..287) of every authored emitter.
 void tvObj_ResetEmitters();

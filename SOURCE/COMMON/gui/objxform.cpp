@@ -3,6 +3,7 @@
 #include "engine/frame.h"
 #include "gui/check.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "render/scene.h"
 
@@ -55,19 +56,6 @@ int32_t FrameOf(int32_t id) {
   return o ? o->frameLink : -1;
 }
 
-template <typename F>
-void ForSubtree(int32_t id, int32_t& budget, F&& f) {
-  GuiObject* o = tvGui_Object(id);
-  if (!o || budget-- <= 0) return;
-  f(o);
-  for (int32_t c = o->firstChild; c != -1;) {
-    const GuiObject* child = tvGui_Object(c);
-    if (!child) break;
-    ForSubtree(c, budget, f);
-    c = child->nextSibling;
-  }
-}
-
 }  // namespace
 
 float tvObj_IsVisible(int32_t id) {
@@ -100,8 +88,10 @@ void tvObj_MarkChanged(int32_t id) {
 }
 
 void tvObj_MarkTreeChanged(int32_t id) {
-  int32_t budget = IdLimit();
-  ForSubtree(id, budget, [](GuiObject* o) { o->flags |= kObjChanged; });
+  tvObj_WalkSubtree(id, [](int32_t, GuiObject* o) {
+    o->flags |= kObjChanged;
+    return true;
+  });
 }
 
 void tvObj_MarkTreeChangedChecked(int32_t id) {
@@ -109,8 +99,10 @@ void tvObj_MarkTreeChangedChecked(int32_t id) {
 }
 
 void tvObj_SetLayerTreeRaw(int32_t id, int32_t layer) {
-  int32_t budget = IdLimit();
-  ForSubtree(id, budget, [layer](GuiObject* o) { o->layer = static_cast<uint8_t>(layer); });
+  tvObj_WalkSubtree(id, [layer](int32_t, GuiObject* o) {
+    o->layer = static_cast<uint8_t>(layer);
+    return true;
+  });
 }
 
 void tvObj_SetLayerTree(int32_t id, int32_t layer) {

@@ -8,6 +8,7 @@
 #include "render/view.h"
 
 #include <cstring>
+#include <vector>
 
 ObjQueryState tvObjQuery = {};
 int32_t tvGuiViewNumber = 0;
@@ -30,47 +31,28 @@ int32_t IdLimit() {
 GuiObject* Checked(int32_t id) { return tvObj_Check(id) ? tvGui_Object(id) : nullptr; }
 GuiObject* CheckedAllowRoot(int32_t id) { return tvObj_CheckAllowRoot(id) ? tvGui_Object(id) : nullptr; }
 
-int32_t SubtreeHits(int32_t id, float x, float y, int32_t view, int32_t& budget) {
-  const GuiObject* o = tvGui_Object(id);
-  if (!o || budget-- <= 0) return 0;
-  int32_t hits = 0;
-  for (int32_t c = o->firstChild; c != -1;) {
-    const GuiObject* child = tvGui_Object(c);
-    if (!child) break;
-    hits += SubtreeHits(c, x, y, view, budget);
-    c = child->nextSibling;
+// Pairs the source subtree with the copy's, object by object in tree order; the copy's
+// object at sourceObject's place, -1 when none or when the copy runs out of objects.
+int32_t FindPairInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot) {
+  struct CopyPair {
+    int32_t source;
+    int32_t copy;
+  };
+  std::vector<CopyPair> pending{{sourceRoot, copyRoot}};
+  int32_t result = -1;
+  int32_t steps = IdLimit();
+  while (!pending.empty() && steps-- > 0) {
+    CopyPair pair = pending.back();
+    pending.pop_back();
+    if (pair.copy == -1) return -1;
+    if (pair.source == sourceObject) result = pair.copy;
+    const GuiObject* so = tvGui_Object(pair.source);
+    const GuiObject* co = tvGui_Object(pair.copy);
+    if (!so || !co) continue;
+    if (pair.source != sourceRoot && so->nextSibling != -1) pending.push_back({so->nextSibling, co->nextSibling});
+    if (so->firstChild != -1) pending.push_back({so->firstChild, co->firstChild});
   }
-  if (o->type == 5) hits += tvView_HitTestElement(x, y, id, view);
-  return hits;
-}
-
-struct FindState {
-  int32_t sourceObject;
-  int32_t result;
-  bool mismatch;
-  int32_t budget;
-};
-
-void FindPair(int32_t source, int32_t copy, FindState& s) {
-  if (s.mismatch || s.budget-- <= 0) return;
-  if (source == s.sourceObject) s.result = copy;
-  const GuiObject* so = tvGui_Object(source);
-  if (!so || so->firstChild == -1) return;
-  const GuiObject* co = tvGui_Object(copy);
-  int32_t c = co ? co->firstChild : -1;
-  for (int32_t sc = so->firstChild; sc != -1;) {
-    if (c == -1) {
-      s.mismatch = true;
-      return;
-    }
-    FindPair(sc, c, s);
-    if (s.mismatch) return;
-    const GuiObject* sco = tvGui_Object(sc);
-    const GuiObject* cco = tvGui_Object(c);
-    if (!sco || !cco) return;
-    sc = sco->nextSibling;
-    c = cco->nextSibling;
-  }
+  return result;
 }
 
 void EnableTouch(int32_t id, void* user) {
@@ -166,9 +148,7 @@ const char* tvObj_NameOf(int32_t) { return "Unknown"; }
 
 int32_t tvObj_FindInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot) {
   if (!Checked(sourceRoot) || !Checked(copyRoot)) return -1;
-  FindState s{sourceObject, -1, false, IdLimit()};
-  FindPair(sourceRoot, copyRoot, s);
-  return s.mismatch ? -1 : s.result;
+  return FindPairInCopy(sourceRoot, sourceObject, copyRoot);
 }
 
 float tvObj_HitTest(float x, float y, int32_t id, int32_t view) {
@@ -178,9 +158,12 @@ float tvObj_HitTest(float x, float y, int32_t id, int32_t view) {
 
 float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view) {
   if (!Checked(id)) return 0.0f;
-  tvObjQuery.hitCount = 0;
-  int32_t budget = IdLimit();
-  tvObjQuery.hitCount = SubtreeHits(id, x, y, view, budget);
+  int32_t hits = 0;
+  tvObj_WalkSubtree(id, [&](int32_t at, GuiObject* o) {
+    if (o->type == 5) hits += tvView_HitTestElement(x, y, at, view);
+    return true;
+  });
+  tvObjQuery.hitCount = hits;
   return static_cast<float>(tvObjQuery.hitCount);
 }
 

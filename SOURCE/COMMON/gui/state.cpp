@@ -5,6 +5,7 @@
 #include "gui/gui.h"
 
 #include <cstring>
+#include <vector>
 
 StateTreeGlobals tvStateTree;
 SwitchPlan tvStatePlan;
@@ -13,6 +14,13 @@ float tvScriptCurrentObject = 0;
 namespace {
 constexpr uint8_t kScriptObjectType = 7;
 constexpr uint8_t kStateScriptClass = 1;
+
+// Every walk of the state links stops after this many steps: a handler writes its own
+// record, links included, so a loop there must not hold the frame.
+int32_t StateIdLimit() {
+  const GuiDefinition* g = tvGuiDefinition;
+  return g ? g->objectCount + g->instanceSlots : 0;
+}
 
 bool IsStateObject(const GuiObject* o) { return o && o->type == kScriptObjectType && o->scriptClass == kStateScriptClass; }
 
@@ -58,7 +66,8 @@ void tvState_RunChildren(int32_t id) {
   if (!r || r->active == 0) return;
   if (r->kind == kStateGroup) {
     // The link is read after each run: a child's pass may re-link its siblings.
-    for (int32_t c = r->firstChild; c > 0;) {
+    int32_t steps = StateIdLimit();
+    for (int32_t c = r->firstChild; c > 0 && steps-- > 0;) {
       tvState_Run(c);
       const StateRecord* cr = tvState_Record(c);
       c = cr ? cr->nextSibling : 0;
@@ -81,7 +90,8 @@ void tvState_PlanSwitch(int32_t from, int32_t to) {
   if (ParentOf(to) <= 0) return;
   bool found = false;
   int32_t child = to;
-  for (int32_t s = ParentOf(to); s > 0;) {
+  int32_t steps = StateIdLimit();
+  for (int32_t s = ParentOf(to); s > 0 && steps-- > 0;) {
     StateRecord* r = tvState_Record(s);
     if (!r) return;
     if (!found && s == from) {
@@ -162,11 +172,28 @@ void tvState_Start(int32_t root) {
 }
 
 void tvState_BuildTree(int32_t first, int32_t defaultParent) {
-  for (int32_t id = first; id > 0;) {
-    const GuiObject* o = tvGui_Object(id);
+  // Depth first with an explicit stack: the tree may be as deep as it has objects. A
+  // level is the object whose children are being built; its next sibling is read when
+  // they are done, as its create pass and theirs may re-link the tree.
+  struct BuildLevel {
+    int32_t id;
+    int32_t defaultParent;
+  };
+  std::vector<BuildLevel> levels;
+  int32_t steps = StateIdLimit();
+  int32_t id = first;
+  int32_t parent = defaultParent;
+  for (;;) {
+    const GuiObject* o = id > 0 && steps-- > 0 ? tvGui_Object(id) : nullptr;
+    if (id > 0 && steps >= 0 && !o) tvLog_Printf("state tree: no object %d", id);
     if (!o) {
-      tvLog_Printf("state tree: no object %d", id);
-      return;
+      if (levels.empty()) return;
+      BuildLevel done = levels.back();
+      levels.pop_back();
+      const GuiObject* d = tvGui_Object(done.id);
+      id = d ? d->nextSibling : -1;
+      parent = done.defaultParent;
+      continue;
     }
     if (IsStateObject(o)) {
       StateRecord* r = tvState_Record(id);
@@ -174,25 +201,34 @@ void tvState_BuildTree(int32_t first, int32_t defaultParent) {
         r->target = 0;
         HandlerPhase = kPhaseCreate;
         tvState_Run(id);  // the create pass may set its kind, parent and current sub-state
-        if (r->parent == 0) r->parent = defaultParent;
+        if (r->parent == 0) r->parent = parent;
         tvState_AttachToParent(id, r->parent);
       }
-      tvState_BuildTree(o->firstChild, id);
+      levels.push_back({id, parent});
+      parent = id;
     } else {
-      tvState_BuildTree(o->firstChild, 0);
+      levels.push_back({id, parent});
+      parent = 0;
     }
-    id = o->nextSibling;
+    id = o->firstChild;
   }
 }
 
 void tvState_SetDepth(int32_t state, int32_t depth) {
-  StateRecord* r = tvState_Record(state);
-  if (!r) return;
-  r->depth = depth;
-  for (int32_t c = r->firstChild; c > 0;) {
-    tvState_SetDepth(c, depth + 1);
-    const StateRecord* cr = tvState_Record(c);
-    c = cr ? cr->nextSibling : 0;
+  struct DepthStep {
+    int32_t state;
+    int32_t depth;
+  };
+  std::vector<DepthStep> pending{{state, depth}};
+  int32_t steps = StateIdLimit();
+  while (!pending.empty() && steps-- > 0) {
+    DepthStep step = pending.back();
+    pending.pop_back();
+    StateRecord* r = tvState_Record(step.state);
+    if (!r) continue;
+    r->depth = step.depth;
+    if (step.state != state && r->nextSibling > 0) pending.push_back({r->nextSibling, step.depth});
+    if (r->firstChild > 0) pending.push_back({r->firstChild, step.depth + 1});
   }
 }
 
@@ -242,7 +278,8 @@ int32_t tvState_IsDescendant(int32_t state, int32_t ancestor) {
   const StateRecord* s = tvState_Record(state);
   const StateRecord* a = tvState_Record(ancestor);
   if (!s || !a || a->depth >= s->depth) return 0;
-  for (int32_t p = s->parent; p > 0; p = ParentOf(p))
+  int32_t steps = StateIdLimit();
+  for (int32_t p = s->parent; p > 0 && steps-- > 0; p = ParentOf(p))
     if (p == ancestor) return 1;
   return 0;
 }
@@ -253,7 +290,8 @@ void tvState_MarkTargetPath(int32_t state, int32_t target) {
     return;
   }
   int32_t child = target;
-  for (int32_t s = ParentOf(target); s > 0;) {
+  int32_t steps = StateIdLimit();
+  for (int32_t s = ParentOf(target); s > 0 && steps-- > 0;) {
     StateRecord* r = tvState_Record(s);
     if (!r) return;
     r->target = child;
@@ -265,7 +303,8 @@ void tvState_MarkTargetPath(int32_t state, int32_t target) {
 
 int32_t tvState_CountKindOnPath(int32_t kind, int32_t state, int32_t stop) {
   int32_t n = 0;
-  for (int32_t s = state; s > 0;) {
+  int32_t steps = StateIdLimit();
+  for (int32_t s = state; s > 0 && steps-- > 0;) {
     const StateRecord* r = tvState_Record(s);
     if (!r) break;
     if (r->kind == kind) ++n;
@@ -278,13 +317,16 @@ int32_t tvState_CountKindOnPath(int32_t kind, int32_t state, int32_t stop) {
 int32_t tvState_Deepest(int32_t state) {
   int32_t s = state;
   if (s <= 0) return s;
-  for (const StateRecord* r = tvState_Record(s); r && r->current > 0; r = tvState_Record(s)) s = r->current;
+  int32_t steps = StateIdLimit();
+  for (const StateRecord* r = tvState_Record(s); r && r->current > 0 && steps-- > 0; r = tvState_Record(s))
+    s = r->current;
   return s;
 }
 
 int32_t tvState_CountActiveTransitions(int32_t state) {
   int32_t n = 0;
-  for (int32_t s = state; s > 0;) {
+  int32_t steps = StateIdLimit();
+  for (int32_t s = state; s > 0 && steps-- > 0;) {
     const StateRecord* r = tvState_Record(s);
     if (!r) break;
     if (r->kind == kStateTransition && r->active != 0) ++n;

@@ -2,6 +2,7 @@
 
 #include "engine/frame.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
 
 #include <cmath>
 #include <cstring>
@@ -111,28 +112,12 @@ void Rebuild(int32_t id, GuiObject* o, const Mat43& parent) {
   DropInverse(id);
 }
 
-void Invalidate(int32_t id, int32_t& budget) {
-  // Iterative: a definition's tree can be as deep as it has objects.
-  std::vector<int32_t> pending{id};
-  while (!pending.empty() && budget-- >= 0) {
-    int32_t at = pending.back();
-    pending.pop_back();
-    GuiObject* o = tvGui_Object(at);
-    if (!o) continue;
-    if (o->type == kTransform) {
-      Raw(o)[kMatrixValid] = 0;
-      uint32_t stamp = tvFrame.renderFrame;
-      memcpy(Raw(o) + kInvalidStamp, &stamp, 4);
-      DropInverse(at);
-    }
-    int32_t siblings = budget + 1;
-    for (int32_t c = o->firstChild; c != -1 && siblings-- > 0;) {
-      const GuiObject* child = tvGui_Object(c);
-      if (!child) break;
-      pending.push_back(c);
-      c = child->nextSibling;
-    }
-  }
+void InvalidateTransformNode(int32_t id, GuiObject* o) {
+  if (o->type != kTransform) return;
+  Raw(o)[kMatrixValid] = 0;
+  uint32_t stamp = tvFrame.renderFrame;
+  memcpy(Raw(o) + kInvalidStamp, &stamp, 4);
+  DropInverse(id);
 }
 }  // namespace
 
@@ -142,8 +127,10 @@ void tvScene_MarkDirty() {
 }
 
 void tvScene_InvalidateSubtree(int32_t id) {
-  int32_t budget = IdLimit();
-  Invalidate(id, budget);
+  tvObj_WalkSubtree(id, [](int32_t at, GuiObject* o) {
+    InvalidateTransformNode(at, o);
+    return true;
+  });
 }
 
 void tvScene_UpdateWorldMatrix(int32_t id) {
