@@ -74,6 +74,9 @@ class StateTest : public ::testing::Test {
     testkit::InitEngineServices();
     tvHandler_SetCatalogue(kDecls, static_cast<int32_t>(std::size(kDecls)));
     tvHandler_InstallTables();
+    // State blocks and switches as a fresh start finds them, whatever ran before.
+    tvGlobals_Reset();
+    tvState_Reset();
     guiwriter::Definition d;
     d.Add(1, -1);
     auto state = [&d](int32_t parent) {
@@ -98,7 +101,10 @@ class StateTest : public ::testing::Test {
     g_hook = nullptr;
   }
 
-  void TearDown() override { g_hook = nullptr; }
+  void TearDown() override {
+    g_hook = nullptr;
+    tvGui_Unload();
+  }
 
   std::vector<std::string> Take() {
     std::vector<std::string> t;

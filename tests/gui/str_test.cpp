@@ -19,6 +19,8 @@ class Str : public ::testing::Test {
     tvStr_CreateHeap();
     ASSERT_NE(tvStringHeap, nullptr);
   }
+  // The heap and its handles live for the process: every test starts from an empty heap.
+  void TearDown() override { tvStr_ResetHeap(); }
 };
 
 bool InPool(MemPool* pool, const void* block) {
