@@ -506,31 +506,50 @@ void tvObj_RelinkSubtree(int32_t id, int32_t flagRoot) {
 }
 
 void tvObj_UpdateAncestorLinks(int32_t id) {
-  for (int32_t node : SubtreePreorder(id)) {
-    GuiObject* o = Obj(node);
-    o->clipLink = o->frameLink = o->idListLink = o->materialLink = o->sameTypeLink = -1;
-    int32_t found = 0;
-    int32_t guard = IdLimit();
-    for (int32_t at = node; at != -1 && found < 5 && guard-- > 0;) {
-      const GuiObject* a = Obj(at);
-      if (!a) break;
-      int32_t* link = nullptr;
-      switch (a->type) {
-        case 18: link = &o->idListLink; break;
-        case 19: link = &o->materialLink; break;
-        case 6: link = &o->clipLink; break;
-        case 2: link = &o->frameLink; break;
-        default: break;
-      }
-      if (link && *link == -1) {
-        *link = at;
-        ++found;
-      }
-      if (at != node && a->type == o->type && o->sameTypeLink == -1) {
-        o->sameTypeLink = at;
-        ++found;
-      }
-      at = a->parent;
+  const GuiObject* top = Obj(id);
+  if (!top) return;
+  // Each link is the nearest object of its type on the way up (the same-type link
+  // above the object itself). One walk keeps the nearest object of every type on the
+  // current path, so a deep tree costs its size, not its size times its depth.
+  int32_t nearest[256];
+  std::fill(std::begin(nearest), std::end(nearest), -1);
+  int32_t guard = IdLimit();
+  for (int32_t at = top->parent; at != -1 && guard-- > 0;) {
+    const GuiObject* a = Obj(at);
+    if (!a) break;
+    if (nearest[a->type] == -1) nearest[a->type] = at;
+    at = a->parent;
+  }
+  // An entry either enters an object or, once its subtree is done, puts back the
+  // nearest object of its type that it replaced.
+  struct LinkStep {
+    int32_t id;
+    int32_t replaced;
+    bool leave;
+  };
+  std::vector<LinkStep> pending{{id, -1, false}};
+  int32_t enters = IdLimit() - 1;  // objects still to take in, so the stack stays bounded
+  while (!pending.empty()) {
+    LinkStep step = pending.back();
+    pending.pop_back();
+    GuiObject* o = Obj(step.id);
+    if (!o) continue;
+    if (step.leave) {
+      nearest[o->type] = step.replaced;
+      continue;
+    }
+    o->sameTypeLink = nearest[o->type];
+    pending.push_back({step.id, nearest[o->type], true});
+    nearest[o->type] = step.id;
+    o->idListLink = nearest[18];
+    o->materialLink = nearest[19];
+    o->clipLink = nearest[6];
+    o->frameLink = nearest[2];
+    for (int32_t c = o->firstChild; c != -1 && enters > 0; --enters) {
+      const GuiObject* child = Obj(c);
+      if (!child) break;
+      pending.push_back({c, -1, false});
+      c = child->nextSibling;
     }
   }
 }
