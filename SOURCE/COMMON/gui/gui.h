@@ -113,7 +113,8 @@ extern GuiObject** tvObjectTable;       // object count + instance slots entries
 // The caller sets image and size (tvGui_Attach), then loads. The definition owns the
 // image from here on (a failed load frees it).
 GuiDefinition* tvGui_Attach(uint8_t* image, uint32_t size);
-// Checks the file against its own counts and sizes and builds the object table.
+// Checks the file against its own counts and sizes, and that child and sibling links
+// from the root make a tree whose parent words agree, then builds the object table.
 // Returns false (with a log line naming the check) and leaves no definition on failure.
 bool tvGui_Load();
 // Size of a record in the file by its type byte; 0 (logged) for a type outside 1..20.
