@@ -191,8 +191,9 @@ TEST_F(GuiLoadTest, LinksThatAreNotATreeAreRefusedWithOneLine) {
     testkit::LogCapture log;
     int32_t handles = tvGui_HandlesInUse();
     EXPECT_FALSE(testkit::LoadGui(t.bytes));
-    ASSERT_EQ(log.Lines().size(), 1u);
-    const std::string line = log.Lines()[0];
+    std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(lines.size(), 1u);
+    const std::string line = lines.empty() ? "" : lines[0];
     EXPECT_NE(line.find("GUI definition rejected: object " + std::to_string(t.object) + " "), std::string::npos)
         << line;
     EXPECT_EQ(tvGuiDefinition, nullptr);
