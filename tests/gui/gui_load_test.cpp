@@ -155,16 +155,23 @@ TEST_F(GuiLoadTest, TreeOrderDamageIsLoggedAndLoadGoesOn) {
     const char* name;
     std::function<void(guiwriter::Definition&)> damage;
     int lines;
+    int32_t outside;  // an object the root does not reach, -1 none
   };
   const Case cases[] = {
-      {"first child skips a record", [](guiwriter::Definition& d) { d.Put32(5, 52, 7); }, 1},
+      {"first child skips a record", [](guiwriter::Definition& d) { d.Put32(5, 52, 7); }, 1, 6},
       {"siblings out of id order",
        [](guiwriter::Definition& d) {
          d.Put32(5, 52, 7);
          d.Put32(7, 48, 6);
          d.Put32(6, 48, -1);
        },
-       1},
+       1, -1},
+      {"an object outside the tree has a child in it",
+       [](guiwriter::Definition& d) {
+         d.Put32(5, 52, 7);
+         d.Put32(6, 52, 1);
+       },
+       2, 6},
   };
   for (const Case& c : cases) {
     guiwriter::Definition d;
@@ -178,6 +185,12 @@ TEST_F(GuiLoadTest, TreeOrderDamageIsLoggedAndLoadGoesOn) {
     ASSERT_TRUE(testkit::LoadGui(d.Build())) << c.name;
     EXPECT_EQ(log.Count("Error in GUI - file corrupt"), c.lines) << c.name;
     EXPECT_EQ(static_cast<int>(log.Lines().size()), c.lines) << c.name;
+    // Cut loose, so that a walk from it (a copy, say) cannot meet the tree's objects.
+    if (const GuiObject* o = tvGui_Object(c.outside)) {
+      EXPECT_EQ(o->parent, -1) << c.name;
+      EXPECT_EQ(o->nextSibling, -1) << c.name;
+      EXPECT_EQ(o->firstChild, -1) << c.name;
+    }
     tvGui_Unload();
   }
 }

@@ -205,14 +205,15 @@ void CheckTree(const GuiDefinition& g) {
 // links reach no object twice (so they hold no loop), and each object reached has the
 // object it hangs under as its parent word (the root and its siblings: -1). Linear:
 // each object is reached once before the check fails. Objects that the root does not
-// reach are left to the order check. Links are in range here; why gets the refusal.
-bool LinksFormTree(const uint8_t* image, const std::vector<uint32_t>& recordAt, char* why, size_t whyBytes) {
+// reach are marked 0 in reached. Links are in range here; why gets the refusal.
+bool LinksFormTree(const uint8_t* image, const std::vector<uint32_t>& recordAt, std::vector<uint8_t>& reached,
+                   char* why, size_t whyBytes) {
   auto links = [&](int32_t id) {
     GuiObject h;
     memcpy(&h, image + recordAt[static_cast<size_t>(id)], sizeof h);
     return h;
   };
-  std::vector<uint8_t> reached(recordAt.size(), 0);
+  reached.assign(recordAt.size(), 0);
   std::vector<int32_t> parents;  // reached objects whose children are still to check
   auto hang = [&](int32_t first, int32_t parent) {
     for (int32_t c = first; c != -1;) {
@@ -365,6 +366,7 @@ bool tvGui_Load() {
   uint64_t payloadBytes = 0;
   int32_t texts = 0;
   std::vector<uint32_t> recordAt(static_cast<size_t>(count));
+  std::vector<uint8_t> inTree;
   for (int32_t id = 0; id < count; ++id) {
     if (g.size - cur.at < sizeof(GuiObject)) return Reject("object records run past the end of the file");
     recordAt[static_cast<size_t>(id)] = cur.at;
@@ -392,7 +394,7 @@ bool tvGui_Load() {
   }
   {
     char why[96];
-    if (!LinksFormTree(g.image, recordAt, why, sizeof why)) return Reject(why);
+    if (!LinksFormTree(g.image, recordAt, inTree, why, sizeof why)) return Reject(why);
   }
   g.payloadOffset = cur.at;
   if (!cur.Skip(payloadBytes)) return Reject("curve and path payloads run past the end of the file");
@@ -453,6 +455,12 @@ bool tvGui_Load() {
   }
 
   CheckTree(g);
+  // Objects outside the tree stand alone: their links were never checked, and a walk
+  // from one (by its id) must not reach an object twice.
+  for (int32_t id = 0; id < count; ++id) {
+    if (inTree[static_cast<size_t>(id)]) continue;
+    table[id]->parent = table[id]->nextSibling = table[id]->firstChild = -1;
+  }
 
   for (int32_t i = 0; i < textures; ++i) g.textures[i].name = strings.String();
   for (int32_t i = 0; i < fonts; ++i) g.fonts[i].name = strings.String();
