@@ -195,4 +195,64 @@ TEST_P(LobbyWalk, AMasterRefusesAForgedRelayToken)
 	EXPECT_EQ(p.client.getDisconnectCause(), DisconnectCause::INVALID_AUTHENTICATION);
 }
 
+TEST_P(LobbyWalk, MalformedRequestsGetErrorCodesAndServiceGoesOn)
+{
+	// A relay token from a real walk, then a bare peer with requests of wrong shapes.
+	Player p(protocol());
+	ASSERT_TRUE(connect(p, credentials("carol"), "C"));
+	const JString token(p.listener.lastToken.c_str());
+	struct Bare : RelayKit::Relay::RelayListener
+	{
+		void debugReturn(int, const JString&) override {}
+		void onOperationResponse(const OperationResponse& r) override { codes.push_back(r.getReturnCode()); }
+		void onStatusChanged(int s) override { statuses.push_back(s); }
+		void onEvent(const EventData&) override {}
+		std::vector<int> codes;
+		std::vector<int> statuses;
+	} listener;
+	RelayKit::Relay::RelayPeer peer(listener, protocol());
+	const auto step = [&](const std::function<bool()>& done) {
+		const int start = getTimeMilliseconds();
+		while(!done() && getTimeMilliseconds() - start < 5000)
+		{
+			peer.service();
+			lobby->service(1);
+		}
+		return done();
+	};
+	const auto ask = [&](nByte code, const Params& parameters, bool encrypt) {
+		const std::size_t before = listener.codes.size();
+		EXPECT_TRUE(peer.opCustom(OperationRequest(code, parameters), true, 0, encrypt));
+		return step([&] { return listener.codes.size() > before; }) ? listener.codes.back() : 99999;
+	};
+	ASSERT_TRUE(peer.connect(JString(lobby->gameServerAddress("eu", transport()).c_str()), JString(L"app")));
+	ASSERT_TRUE(step([&] { return !listener.statuses.empty(); }));
+	peer.establishEncryption();
+	ASSERT_TRUE(step([&] { return listener.statuses.size() > 1; }));
+	Params bad;
+	bad.put(ParameterCode::ROOM_NAME, value(5));
+	EXPECT_EQ(ask(OperationCode::CREATE_ROOM, bad, false), -3);  // not authenticated
+	Params auth;
+	auth.put(ParameterCode::TOKEN, ValueObject<JString>(token));
+	EXPECT_EQ(ask(OperationCode::AUTHENTICATE, auth, false), -2);  // not encrypted
+	Params wrongToken;
+	wrongToken.put(ParameterCode::TOKEN, value(7));
+	EXPECT_EQ(ask(OperationCode::AUTHENTICATE, wrongToken, true), 32767);
+	EXPECT_EQ(ask(OperationCode::AUTHENTICATE, auth, true), 0);
+	EXPECT_EQ(ask(OperationCode::CREATE_ROOM, bad, false), -2);  // a name that is no text
+	EXPECT_EQ(ask(OperationCode::SET_PROPERTIES, Params(), false), -3);  // in no room
+	Params named;
+	named.put(ParameterCode::ROOM_NAME, text("m1"));
+	named.put(ParameterCode::ROOM_PROPERTIES, value(7));
+	EXPECT_EQ(ask(OperationCode::CREATE_ROOM, named, false), 0);
+	EXPECT_EQ(ask(OperationCode::SET_PROPERTIES, bad, false), -2);  // no table
+	Params noCode;
+	noCode.put(ParameterCode::DATA, value(1));
+	noCode.put(ParameterCode::EVENT_CODE, text("x"));
+	EXPECT_EQ(ask(OperationCode::RAISE_EVENT, noCode, false), -2);
+	EXPECT_EQ(ask(77, Params(), false), -2);
+	EXPECT_EQ(ask(OperationCode::LEAVE_ROOM, Params(), false), 0);
+	EXPECT_EQ(lobby->roomCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, LobbyWalk, ::testing::Values(0, 1), transportName);
