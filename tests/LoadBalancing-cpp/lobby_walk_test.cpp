@@ -168,6 +168,38 @@ TEST_P(LobbyWalk, TwoPlayersMeetInARoom)
 		EXPECT_FALSE(r.parameters.contains(ParameterCode::TOKEN) && narrow(ValueObject<JString>(*r.parameters.getValue(ParameterCode::TOKEN)).getDataCopy()) != "<redacted>");
 }
 
+TEST_P(LobbyWalk, TheMasterAnswersFriendsAndStatistics)
+{
+	Player alice(protocol());
+	Player bob(protocol());
+	ASSERT_TRUE(connect(alice, credentials("alice"), "A"));
+	ASSERT_TRUE(connect(bob, credentials("bob"), "B"));
+	EXPECT_GE(alice.client.getCountPlayersOnline(), 1);
+	ASSERT_TRUE(bob.client.opCreateRoom(JString(L"bobs")));
+	ASSERT_TRUE(pump([&] { return bob.client.getState() == ClientState::InRoom; }, {&alice, &bob}));
+	const JString ids[] = {JString(L"bob"), JString(L"zed")};
+	ASSERT_TRUE(alice.client.opFindFriends(ids, 2));
+	ASSERT_TRUE(alice.client.opLobbyStats());
+	ASSERT_TRUE(pump([&] { return alice.listener.count("friendListUpdate") && alice.listener.count("lobbyStatsResponse"); }, {&alice, &bob}));
+	ASSERT_EQ(alice.client.getFriendList().getSize(), 2u);
+	EXPECT_TRUE(alice.client.getFriendList()[0].getIsOnline());
+	EXPECT_EQ(narrow(alice.client.getFriendList()[0].getRoom()), "bobs");
+	EXPECT_FALSE(alice.client.getFriendList()[1].getIsOnline());
+	ASSERT_EQ(alice.listener.lobbyStats.getSize(), 1u);
+	EXPECT_EQ(alice.listener.lobbyStats[0].getRoomCount(), 1);
+	// A later lobby join lists the room.
+	ASSERT_TRUE(alice.client.opLeaveLobby());
+	ASSERT_TRUE(pump([&] { return alice.client.getState() == ClientState::MasterReady; }, {&alice, &bob}));
+	const int lists = alice.listener.count("roomListChanged");
+	ASSERT_TRUE(alice.client.opJoinLobby());
+	ASSERT_TRUE(pump([&] { return alice.listener.count("roomListChanged") > lists; }, {&alice, &bob}));
+	EXPECT_EQ(alice.client.getRoomList().getSize(), 1u);
+	// A random join finds it.
+	ASSERT_TRUE(alice.client.opJoinRandomRoom());
+	ASSERT_TRUE(pump([&] { return alice.client.getState() == ClientState::InRoom; }, {&alice, &bob}));
+	EXPECT_TRUE(alice.listener.has("joinRandomRoomReturn(2,0,2,0,)")) << alice.listener.callText();
+}
+
 TEST_P(LobbyWalk, RefusedCredentialsEndOffline)
 {
 	AuthenticationValues none;

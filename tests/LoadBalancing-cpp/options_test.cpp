@@ -1,6 +1,7 @@
 // Option records, their copies and texts, friend entries and authentication values.
 #include <gtest/gtest.h>
 
+#include "HOST/settings.h"
 #include "LbTestSupport.h"
 
 using namespace LbTest;
@@ -55,4 +56,13 @@ TEST(Options, AuthenticationValuesNeverShowSecrets)
 	const std::string shown = narrow(values.toString());
 	EXPECT_EQ(shown, "{0 \"<redacted>\" \"<redacted>\" \"\" \"u1\"}");
 	EXPECT_EQ(narrow(AuthenticationValues().toString()), "{255 \"\" [] \"\" \"\"}");
+}
+
+TEST(Options, NameServerAddressFromTheHostSettings)
+{
+	host::Settings_Reset();
+	EXPECT_EQ(narrow(getDefaultNameServerAddress()), "localhost");
+	host::Settings_Set("relay.name_server", "127.0.0.1:7000");
+	EXPECT_EQ(narrow(getDefaultNameServerAddress()), "127.0.0.1:7000");
+	host::Settings_Reset();
 }

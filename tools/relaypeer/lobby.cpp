@@ -49,10 +49,10 @@ namespace LocalRelay
 			constexpr short NOT_ALLOWED = -3, INVALID_OPERATION = -2, INVALID_AUTHENTICATION = 32767, GAME_EXISTS = 32766, GAME_FULL = 32765, GAME_CLOSED = 32764,
 							NO_MATCH = 32760, GAME_MISSING = 32758, INVALID_REGION = 32756;
 		}
-		constexpr nByte KEY_MAX_PLAYERS = 255, KEY_IS_VISIBLE = 254, KEY_IS_OPEN = 253, KEY_PLAYER_COUNT = 252;
-		constexpr nByte CREATE_IF_NOT_EXISTS = 1;
-		constexpr nByte CUSTOM_AUTHENTICATION = 0;
-		constexpr nByte AUTHENTICATION_NONE = 255;
+		constexpr nByte LOBBY_KEY_MAX_PLAYERS = 255, LOBBY_KEY_IS_VISIBLE = 254, LOBBY_KEY_IS_OPEN = 253, LOBBY_KEY_PLAYER_COUNT = 252;
+		constexpr nByte LOBBY_CREATE_IF_NOT_EXISTS = 1;
+		constexpr nByte LOBBY_CUSTOM_AUTHENTICATION = 0;
+		constexpr nByte LOBBY_AUTHENTICATION_NONE = 255;
 
 		std::string lobbyNarrow(const JString& text)
 		{
@@ -377,12 +377,12 @@ namespace LocalRelay
 		}
 		// Only a token issued by the backend says who the player is; a bare user id
 		// (type none) could be anyone's.
-		nByte type = AUTHENTICATION_NONE;
+		nByte type = LOBBY_AUTHENTICATION_NONE;
 		JString parametersText;
 		std::string userId;
 		lobbyRead(operation, LobbyParam::AUTH_TYPE, type);
 		lobbyRead(operation, LobbyParam::AUTH_PARAMETERS, parametersText);
-		if(type != CUSTOM_AUTHENTICATION
+		if(type != LOBBY_CUSTOM_AUTHENTICATION
 			|| !LobbyToken::verify(mOptions.backendKey, lobbyQueryValue(lobbyNarrow(parametersText), "token"), now(), userId))
 		{
 			answer(session, operation, LobbyCode::INVALID_AUTHENTICATION, "invalid authentication");
@@ -416,10 +416,10 @@ namespace LocalRelay
 			Hashtable list;
 			for(const auto& [name, room] : region.rooms)
 			{
-				if(!lobbyTableValue<bool>(room.properties, KEY_IS_VISIBLE, true))
+				if(!lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_VISIBLE, true))
 					continue;
 				Hashtable entry = room.properties;
-				entry.put(KEY_PLAYER_COUNT, static_cast<nByte>(room.members.size()));
+				entry.put(LOBBY_KEY_PLAYER_COUNT, static_cast<nByte>(room.members.size()));
 				list.put(JString(name.c_str()), entry);
 			}
 			LobbyParams event;
@@ -454,7 +454,7 @@ namespace LocalRelay
 				answer(session, operation, LobbyCode::INVALID_OPERATION, "no room name");
 				return;
 			}
-			else if(existing == region.rooms.end() && mode != CREATE_IF_NOT_EXISTS)
+			else if(existing == region.rooms.end() && mode != LOBBY_CREATE_IF_NOT_EXISTS)
 			{
 				answer(session, operation, LobbyCode::GAME_MISSING, "Game does not exist");
 				return;
@@ -470,8 +470,8 @@ namespace LocalRelay
 			lobbyRead(operation, LobbyParam::ROOM_PROPERTIES, wanted);
 			for(const auto& [name, room] : region.rooms)
 			{
-				const int max = lobbyTableValue<nByte>(room.properties, KEY_MAX_PLAYERS, 0);
-				if(!lobbyTableValue<bool>(room.properties, KEY_IS_OPEN, true) || !lobbyTableValue<bool>(room.properties, KEY_IS_VISIBLE, true)
+				const int max = lobbyTableValue<nByte>(room.properties, LOBBY_KEY_MAX_PLAYERS, 0);
+				if(!lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_OPEN, true) || !lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_VISIBLE, true)
 					|| (max && static_cast<int>(room.members.size()) >= max) || !lobbyExpected(room.properties, wanted))
 					continue;
 				parameters.put(LobbyParam::ROOM_NAME, ValueObject<JString>(JString(name.c_str())));
@@ -579,7 +579,7 @@ namespace LocalRelay
 			answer(session, operation, LobbyCode::GAME_EXISTS, "A game with the specified id already exist.");
 			return;
 		}
-		if(!create && found == region.rooms.end() && mode != CREATE_IF_NOT_EXISTS)
+		if(!create && found == region.rooms.end() && mode != LOBBY_CREATE_IF_NOT_EXISTS)
 		{
 			answer(session, operation, LobbyCode::GAME_MISSING, "Game does not exist");
 			return;
@@ -594,8 +594,8 @@ namespace LocalRelay
 			found = region.rooms.emplace(name, std::move(room)).first;
 		}
 		Room& room = found->second;
-		const int max = lobbyTableValue<nByte>(room.properties, KEY_MAX_PLAYERS, 0);
-		if(!lobbyTableValue<bool>(room.properties, KEY_IS_OPEN, true))
+		const int max = lobbyTableValue<nByte>(room.properties, LOBBY_KEY_MAX_PLAYERS, 0);
+		if(!lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_OPEN, true))
 		{
 			answer(session, operation, LobbyCode::GAME_CLOSED, "Game closed");
 			return;

@@ -12,10 +12,10 @@ namespace LocalRelay::LobbyToken
 {
 	namespace
 	{
-		constexpr std::size_t MAC_BYTES = 32;
-		constexpr std::size_t MAX_TOKEN_CHARS = 1024;
+		constexpr std::size_t TOKEN_MAC_BYTES = 32;
+		constexpr std::size_t TOKEN_MAX_CHARS = 1024;
 
-		std::string toHex(const std::uint8_t* data, std::size_t length)
+		std::string tokenHex(const std::uint8_t* data, std::size_t length)
 		{
 			static const char digits[] = "0123456789abcdef";
 			std::string out;
@@ -27,7 +27,7 @@ namespace LocalRelay::LobbyToken
 			return out;
 		}
 
-		bool fromHex(const std::string& text, std::string& out)
+		bool tokenUnhex(const std::string& text, std::string& out)
 		{
 			if(text.size() % 2)
 				return false;
@@ -48,25 +48,25 @@ namespace LocalRelay::LobbyToken
 			return true;
 		}
 
-		std::string macOf(const std::vector<std::uint8_t>& key, const std::string& signedPart)
+		std::string tokenMac(const std::vector<std::uint8_t>& key, const std::string& signedPart)
 		{
 			std::uint8_t mac[EVP_MAX_MD_SIZE];
 			unsigned int length = 0;
 			if(!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size(), mac, &length))
 				return std::string();
-			return toHex(mac, length);
+			return tokenHex(mac, length);
 		}
 	}
 
 	std::string make(const std::vector<std::uint8_t>& key, const std::string& userId, long long expiry)
 	{
-		const std::string signedPart = std::to_string(expiry) + "." + toHex(reinterpret_cast<const std::uint8_t*>(userId.data()), userId.size());
-		return signedPart + "." + macOf(key, signedPart);
+		const std::string signedPart = std::to_string(expiry) + "." + tokenHex(reinterpret_cast<const std::uint8_t*>(userId.data()), userId.size());
+		return signedPart + "." + tokenMac(key, signedPart);
 	}
 
 	bool verify(const std::vector<std::uint8_t>& key, const std::string& token, long long now, std::string& userId)
 	{
-		if(key.empty() || token.size() > MAX_TOKEN_CHARS)
+		if(key.empty() || token.size() > TOKEN_MAX_CHARS)
 			return false;
 		const std::size_t first = token.find('.');
 		const std::size_t second = first == std::string::npos ? first : token.find('.', first + 1);
@@ -74,8 +74,8 @@ namespace LocalRelay::LobbyToken
 			return false;
 		const std::string signedPart = token.substr(0, second);
 		const std::string mac = token.substr(second + 1);
-		const std::string expected = macOf(key, signedPart);
-		if(mac.size() != MAC_BYTES * 2 || expected.size() != mac.size() || CRYPTO_memcmp(mac.data(), expected.data(), mac.size()) != 0)
+		const std::string expected = tokenMac(key, signedPart);
+		if(mac.size() != TOKEN_MAC_BYTES * 2 || expected.size() != mac.size() || CRYPTO_memcmp(mac.data(), expected.data(), mac.size()) != 0)
 			return false;
 		long long expiry = 0;
 		for(std::size_t i = 0; i < first; ++i)
@@ -86,7 +86,7 @@ namespace LocalRelay::LobbyToken
 		}
 		if(expiry <= now)
 			return false;
-		return fromHex(token.substr(first + 1, second - first - 1), userId) && !userId.empty();
+		return tokenUnhex(token.substr(first + 1, second - first - 1), userId) && !userId.empty();
 	}
 
 	bool readKeyFile(const std::string& path, std::vector<std::uint8_t>& key)
