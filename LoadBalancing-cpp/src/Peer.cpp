@@ -325,7 +325,7 @@ namespace RelayKit::LoadBalancing
 
 	Params Internal::redactSecrets(const Params& parameters)
 	{
-		const ValueObject<JString> hidden(JString(AuthenticationValues::REDACTED));
+		const ValueObject<JString> hidden {JString(AuthenticationValues::REDACTED)};
 		Params out;
 		const Hashtable& table = parameters.getHashtable();
 		for(unsigned int i = 0; i < table.getSize(); ++i)
