@@ -379,3 +379,60 @@ TEST(ClientFlow, ARefusedHopEndsOfflineInsteadOfWaiting)
 	EXPECT_EQ(c.listener.calls.back(), "connectionError(1023)");
 	EXPECT_EQ(c.client.getDisconnectCause(), DisconnectCause::EXCEPTION_ON_CONNECT);
 }
+
+TEST(ClientFlow, EncryptionDataOnTheNameServer)
+{
+	struct Case
+	{
+		nByte mode;
+		int keyBytes;
+		const char* line;
+		std::size_t keysSet;
+	} cases[] = {
+		{0, 32, nullptr, 1},
+		{0, 8, "encryption key of 8 bytes ignored", 0},
+		{10, 32, "UDP packet encryption is not supported on this platform.", 0},
+		{7, 32, "Unsupported encryption mode!", 0},
+	};
+	for(const Case& k : cases)
+	{
+		FakeClient c;
+		toNameServerAuth(c);
+		c.peer->respond(regions({"eu"}, {"m"}));
+		OperationResponse auth = response(OperationCode::AUTHENTICATE);
+		auth.addParameter(ParameterCode::ADDRESS, text("m.local"));
+		Dictionary<nByte, Object> data;
+		data.put(0, value(k.mode));
+		const std::vector<nByte> key(static_cast<std::size_t>(k.keyBytes), 0x5A);
+		data.put(1, ValueObject<nByte*>(key.data(), k.keyBytes));
+		auth.addParameter(ParameterCode::ENCRYPTION_DATA, value(data));
+		c.peer->respond(auth);
+		// The flow goes on to the master in every case; the key never reaches a log.
+		EXPECT_EQ(c.client.getState(), ClientState::NameServerLeaving) << int(k.mode);
+		EXPECT_EQ(c.peer->payloadKeys.size(), k.keysSet) << int(k.mode);
+		if(k.line)
+			EXPECT_TRUE(c.listener.logged(k.line)) << k.line;
+		for(const std::string& l : c.listener.logs)
+			EXPECT_EQ(l.find("90, 90"), std::string::npos) << l;
+	}
+}
+
+TEST(ClientFlow, EncryptionFailureOnTheGameServerIsHeldUntilTheMaster)
+{
+	FakeClient c;
+	toMaster(c);
+	ASSERT_TRUE(c.client.opJoinOrCreateRoom(JString(L"r2")));
+	OperationResponse joined = response(OperationCode::JOIN_ROOM);
+	joined.addParameter(ParameterCode::ADDRESS, text("gs.local:2"));
+	c.peer->respond(joined);
+	c.peer->status(Status::DISCONNECT);
+	c.peer->status(Status::CONNECT);
+	c.peer->status(Status::ENCRYPTION_FAILED);
+	EXPECT_EQ(c.listener.count("joinOrCreateRoomReturn"), 0);
+	EXPECT_EQ(c.client.getState(), ClientState::GameServerLeaving);
+	c.peer->status(Status::DISCONNECT);
+	c.peer->status(Status::CONNECT);
+	c.peer->status(Status::ENCRYPTION_ESTABLISHED);
+	c.peer->respond(response(OperationCode::AUTHENTICATE));
+	EXPECT_EQ(c.listener.calls.back(), "joinOrCreateRoomReturn(0,0,0,1049,Encryption failed to establish)");
+}
