@@ -109,6 +109,18 @@ TEST(PeerStatus, TcpTimeOutWhenNothingArrives)
 	EXPECT_TRUE(inOrder(c.recorder, {StatusCode::CONNECT, StatusCode::TIMEOUT_DISCONNECT, StatusCode::DISCONNECT}));
 }
 
+TEST(PeerStatus, TcpGivesUpWhenTheInitAnswerNeverComes)
+{
+	Connection c(ConnectionProtocol::TCP);
+	ASSERT_TRUE(c.relay.start());
+	c.relay.setMuted(true);
+	c.client.setDisconnectTimeout(300);
+	ASSERT_TRUE(c.client.connect(address(c.relay.tcpAddress()), JString(L"x")));
+	ASSERT_TRUE(c.waitFor(StatusCode::CONNECT_FAILED, 5000)) << c.recorder.statusText();
+	EXPECT_FALSE(c.recorder.has(StatusCode::CONNECT));
+	EXPECT_EQ(c.client.getPeerState(), 0);
+}
+
 TEST(PeerStatus, ReceiveErrors)
 {
 	for(nByte protocol : {ConnectionProtocol::UDP, ConnectionProtocol::TCP})

@@ -2,11 +2,18 @@
 // echoing every operation.
 //   relaypeer [--udp-port N] [--tcp-port N] [--drop PERCENT] [--duplicate PERCENT]
 //             [--reorder PERCENT] [--delay MS] [--seed N] [--time-offset MS]
+//   relaypeer --lobby --regions eu,us [--delay REGION:MS] --key-file KEY
+//             serves a name server and, per region, a master and a game server
+#include <sstream>
+#include <string>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "lobby.h"
+#include "lobby_token.h"
 #include "relay_server.h"
 
 namespace
@@ -15,8 +22,60 @@ namespace
 	void onSignal(int) { gStop = 1; }
 }
 
+namespace
+{
+	int runLobby(int argc, char** argv)
+	{
+		LocalRelay::LobbyOptions options;
+		std::string keyFile;
+		for(int i = 2; i + 1 < argc; i += 2)
+		{
+			const std::string name = argv[i];
+			const std::string value = argv[i + 1];
+			if(name == "--regions")
+			{
+				options.regions.clear();
+				std::stringstream list(value);
+				for(std::string code; std::getline(list, code, ',');)
+					if(!code.empty())
+						options.regions.push_back(code);
+			}
+			else if(name == "--delay" && value.find(':') != std::string::npos)
+				options.regionDelayMs[value.substr(0, value.find(':'))] = std::atoi(value.c_str() + value.find(':') + 1);
+			else if(name == "--key-file")
+				keyFile = value;
+			else
+			{
+				std::fprintf(stderr, "unknown option %s\n", name.c_str());
+				return 2;
+			}
+		}
+		if(keyFile.empty() || !LocalRelay::LobbyToken::readKeyFile(keyFile, options.backendKey))
+		{
+			std::fprintf(stderr, "relaypeer: --key-file must name a readable file of at least 16 bytes\n");
+			return 2;
+		}
+		LocalRelay::Lobby lobby(options);
+		if(!lobby.start())
+		{
+			std::fprintf(stderr, "relaypeer: cannot open sockets on 127.0.0.1\n");
+			return 1;
+		}
+		for(const std::string& line : lobby.addressLines())
+			std::printf("relaypeer: %s\n", line.c_str());
+		std::fflush(stdout);
+		std::signal(SIGINT, onSignal);
+		std::signal(SIGTERM, onSignal);
+		while(!gStop)
+			lobby.service(10);
+		return 0;
+	}
+}
+
 int main(int argc, char** argv)
 {
+	if(argc > 1 && !std::strcmp(argv[1], "--lobby"))
+		return runLobby(argc, argv);
 	LocalRelay::Options options;
 	LocalRelay::Impairment impairment;
 	for(int i = 1; i + 1 < argc; i += 2)

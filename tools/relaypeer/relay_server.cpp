@@ -56,7 +56,12 @@ namespace LocalRelay
 		}
 	}
 
-	Server::Server(const Options& options) : mOptions(options) {}
+	Server::Server(const Options& options) : mOptions(options)
+	{
+		Impairment held;
+		held.delayMs = options.pingDelayMs;
+		mPingAnswers.configure(held);
+	}
 
 	Server::~Server()
 	{
@@ -195,7 +200,8 @@ namespace LocalRelay
 		if(EnetWire::isPingPayload(data, length))
 		{
 			++mPingPayloadsAnswered;
-			sendDatagram(datagram.address, datagram.addressLength, data, length);
+			Datagram answer = datagram;
+			mPingAnswers.push(std::move(answer), now, [this](const Datagram& d) { sendDatagram(d.address, d.addressLength, d.bytes.data(), static_cast<int>(d.bytes.size())); });
 			return;
 		}
 		EnetWire::DatagramHeader header;
@@ -293,7 +299,10 @@ namespace LocalRelay
 			fds.push_back({s->socket(), static_cast<short>(POLLIN | (s->hasPendingOutput() ? POLLOUT : 0)), 0});
 		int now = getTimeMilliseconds();
 		int wait = waitMs;
-		for(const DelayLine* line : {&mIncoming, &mOutgoing})
+		for(const auto& s : mTcpSessions)
+			if(s->hasHeldPings() && wait > 1)
+				wait = 1;
+		for(const DelayLine* line : {&mIncoming, &mOutgoing, &mPingAnswers})
 		{
 			const int next = line->msUntilNext(now);
 			if(next >= 0 && next < wait)
@@ -333,6 +342,7 @@ namespace LocalRelay
 		for(const auto& s : mUdpSessions)
 			if(!mMuted)
 				s->flush(now);
+		mPingAnswers.release(now, [this](const Datagram& d) { sendDatagram(d.address, d.addressLength, d.bytes.data(), static_cast<int>(d.bytes.size())); });
 		mOutgoing.release(now, [this](const Datagram& d) {
 			::sendto(mUdpSocket, d.bytes.data(), d.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&d.address), d.addressLength);
 		});

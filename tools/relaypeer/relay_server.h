@@ -30,6 +30,8 @@ namespace LocalRelay
 		// Reliable commands in flight per UDP session; more wait for acknowledgements,
 		// so that a burst does not overrun the client's receive buffer.
 		int sendWindow = 48;
+		// Answers to pings (UDP and TCP) are held this long: a region that measures slower.
+		int pingDelayMs = 0;
 	};
 
 	// Single-threaded: everything happens inside service(), which the owner calls in
@@ -95,6 +97,7 @@ namespace LocalRelay
 		OperationHandler mHandler;
 		DelayLine mIncoming;
 		DelayLine mOutgoing;
+		DelayLine mPingAnswers;
 		std::vector<std::unique_ptr<UdpSession>> mUdpSessions;
 		std::vector<std::unique_ptr<TcpSession>> mTcpSessions;
 		int mNextSessionId = 1;

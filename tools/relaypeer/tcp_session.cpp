@@ -6,12 +6,15 @@
 
 #include <cerrno>
 
+#include "EGTime.h"
+#include "Internal/EnetWire.h"
 #include "Internal/WireBytes.h"
 #include "relay_server.h"
 
 namespace LocalRelay
 {
 	namespace Wire = RelayKit::Relay::Internal::Wire;
+	namespace EnetWire = RelayKit::Relay::Internal::EnetWire;
 
 	namespace
 	{
@@ -19,6 +22,7 @@ namespace LocalRelay
 		constexpr nByte PING_MAGIC = 0xF0;
 		constexpr int HEADER_BYTES = 7;
 		constexpr int PING_BYTES = 5;
+		constexpr nByte ENET_PING_FIRST_BYTE = 0x7D;
 	}
 
 	TcpSession::TcpSession(Server& server, int id, int socket) : Session(server, id, Transport::TCP), mSocket(socket) {}
@@ -59,9 +63,24 @@ namespace LocalRelay
 				answer[0] = PING_MAGIC;
 				Wire::putInt(answer + 1, mServer.serverTime());
 				std::copy(p + 1, p + 5, answer + 5);
-				mOutput.insert(mOutput.end(), answer, answer + 9);
+				holdOrSendPing(answer, 9);
 				++mPingsAnswered;
 				at += PING_BYTES;
+				continue;
+			}
+			if(p[0] == ENET_PING_FIRST_BYTE)
+			{
+				// A region ping sends the UDP ping payload over the stream: the answer is a
+				// stream ping answer, the one unframed message the client reads.
+				if(left < static_cast<std::size_t>(EnetWire::PING_PAYLOAD_BYTES))
+					break;
+				if(!EnetWire::isPingPayload(p, EnetWire::PING_PAYLOAD_BYTES))
+					return false;
+				nByte answer[9] = {PING_MAGIC};
+				Wire::putInt(answer + 1, mServer.serverTime());
+				holdOrSendPing(answer, 9);
+				++mPingsAnswered;
+				at += EnetWire::PING_PAYLOAD_BYTES;
 				continue;
 			}
 			if(left < static_cast<std::size_t>(HEADER_BYTES))
@@ -91,8 +110,22 @@ namespace LocalRelay
 		mOutput.insert(mOutput.end(), data, data + length);
 	}
 
+	void TcpSession::holdOrSendPing(const nByte* answer, int length)
+	{
+		if(mServer.options().pingDelayMs > 0)
+			mHeldPings.emplace_back(RelayKit::Common::getTimeMilliseconds() + mServer.options().pingDelayMs, std::vector<nByte>(answer, answer + length));
+		else
+			mOutput.insert(mOutput.end(), answer, answer + length);
+	}
+
 	bool TcpSession::flush()
 	{
+		const int now = RelayKit::Common::getTimeMilliseconds();
+		while(!mHeldPings.empty() && now - mHeldPings.front().first >= 0)
+		{
+			mOutput.insert(mOutput.end(), mHeldPings.front().second.begin(), mHeldPings.front().second.end());
+			mHeldPings.erase(mHeldPings.begin());
+		}
 		while(!mOutput.empty())
 		{
 			const ssize_t n = ::send(mSocket, mOutput.data(), mOutput.size(), MSG_NOSIGNAL);

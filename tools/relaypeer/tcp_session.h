@@ -23,15 +23,19 @@ namespace LocalRelay
 		// Writes what is waiting; false when the connection broke.
 		bool flush();
 		bool hasPendingOutput() const { return !mOutput.empty(); }
+		bool hasHeldPings() const { return !mHeldPings.empty(); }
 		void disconnect(nByte reason) override;
 		// Raw bytes onto the stream (tests of malformed input).
 		void sendRawStream(const nByte* data, int length);
 	protected:
 		void transmit(const nByte* message, int length, bool reliable, nByte channel) override;
 	private:
+		void holdOrSendPing(const nByte* answer, int length);
 		int mSocket;
 		std::vector<nByte> mInput;
 		std::vector<nByte> mOutput;
 		int mPingsAnswered = 0;
+		// Ping answers waiting for the server's ping delay: release time and bytes.
+		std::vector<std::pair<int, std::vector<nByte>>> mHeldPings;
 	};
 }

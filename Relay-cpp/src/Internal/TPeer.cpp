@@ -130,6 +130,15 @@ namespace RelayKit::Relay::Internal
 	void TPeer::serviceBasic()
 	{
 		PeerBase::serviceBasic();
+		if(mPeerState == PeerState::CONNECTING && mInitSent && mpSettings->disconnectTimeout < WrapTime::diff(getTimeMilliseconds(), mTimeOfLastAck))
+		{
+			// A server that takes the connection but never answers the init request.
+			RELAYKIT_PEER_LOG(DebugLevel::ERRORS, L"no answer to the init request within the disconnect timeout");
+			mInitSent = false;
+			stopConnection();
+			reportStatus(StatusCode::CONNECT_FAILED);
+			return;
+		}
 		if(mPeerState != PeerState::CONNECTED)
 			return;
 		const int now = getTimeMilliseconds();
@@ -254,10 +263,13 @@ namespace RelayKit::Relay::Internal
 			mTrafficStatsOutgoing.countControlCommand(message.size());
 		sendOutgoingCommands();
 		mPeerState = PeerState::CONNECTING;
+		mInitSent = true;
+		mTimeOfLastAck = getTimeMilliseconds();
 	}
 
 	void TPeer::initCallback()
 	{
+		mInitSent = false;
 		if(mPeerState == PeerState::CONNECTING)
 			mPeerState = PeerState::CONNECTED;
 		PeerBase::initCallback();
@@ -281,6 +293,7 @@ namespace RelayKit::Relay::Internal
 
 	void TPeer::cleanup()
 	{
+		mInitSent = false;
 		clearAllQueues();
 		PeerBase::cleanup();
 	}

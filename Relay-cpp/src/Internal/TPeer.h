@@ -52,6 +52,8 @@ namespace RelayKit::Relay::Internal
 		void readPingAnswer(int serverTime, int sentClock);
 
 		int mTimeOfLastSend = 0;
+		// The init request went out and its answer is awaited (since mTimeOfLastAck).
+		bool mInitSent = false;
 		Common::JVector<Operation> mOutgoingMessages {40, 10};
 		Common::JVector<Operation> mIncomingMessages {40, 10};
 	};
