@@ -14,6 +14,15 @@ namespace {
 ResetProgram g_program;
 std::vector<uint8_t> g_image;  // the region as the program leaves it
 
+// The image split into runs that are all zero (set) and runs that are not (copied from
+// the image), so that a reset writes each byte once and reads only the non-zero ones.
+struct ResetRun {
+  uint32_t offset, bytes;
+  bool zero;
+};
+std::vector<ResetRun> g_runs;
+constexpr uint32_t kShortestZeroRun = 256;  // shorter zero gaps are cheaper copied along
+
 void RunProgram(uint8_t* region) {
   for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
   for (const ResetStore& s : g_program.stores) memcpy(region + s.offset, &s.value, 4);
@@ -31,6 +40,8 @@ const ResetProgram& tvGlobals_Program() { return g_program; }
 
 void tvGlobals_BuildProgram() {
   g_program = ResetProgram{};
+  g_image.clear();
+  g_runs.clear();
   uint8_t* region = tvHandler_StateRegion();
   uint32_t size = tvHandler_StateRegionBytes();
   g_program.regionBytes = size;
@@ -75,23 +86,44 @@ void tvGlobals_BuildProgram() {
     while (at < size && !copied[at]) ++at;
     g_program.zeros.push_back(ResetZero{start, at - start});
   }
+  // A word is stored when any byte of it that no copy writes is non-zero; its copied
+  // bytes are rewritten by the copies that follow, so the whole word may be stored.
   for (uint32_t at = 0; at + 4 <= size; at += 4) {
-    if (copied[at]) continue;
-    int32_t v = WordAt(image, at);
-    if (v != 0) g_program.stores.push_back(ResetStore{at, v});
+    bool needed = false;
+    for (uint32_t b = at; b < at + 4; ++b) needed |= !copied[b] && image[b] != 0;
+    if (needed) g_program.stores.push_back(ResetStore{at, WordAt(image, at)});
   }
 
   // Run the program once into the image that every reset copies: one pass over the
   // region at memory speed instead of tens of thousands of small stores and copies.
   g_image.assign(size, 0xA5);
   RunProgram(g_image.data());
+
+  for (uint32_t at = 0; at < size;) {
+    uint32_t end = at;
+    while (end < size && g_image[end] == 0) ++end;
+    if (end - at >= kShortestZeroRun) {
+      g_runs.push_back(ResetRun{at, end - at, true});
+    } else {
+      while (end < size && g_image[end] != 0) ++end;
+      if (g_runs.empty() || g_runs.back().zero) g_runs.push_back(ResetRun{at, 0, false});
+      g_runs.back().bytes = end - g_runs.back().offset;
+    }
+    at = end;
+  }
 }
 
 void tvGlobals_RunProgram() { RunProgram(tvHandler_StateRegion()); }
 
 void tvGlobals_SetDefaults() {
-  if (g_image.size() == tvHandler_StateRegionBytes() && !g_image.empty())
-    memcpy(tvHandler_StateRegion(), g_image.data(), g_image.size());
+  if (g_image.size() != tvHandler_StateRegionBytes() || g_image.empty()) return;
+  uint8_t* region = tvHandler_StateRegion();
+  for (const ResetRun& r : g_runs) {
+    if (r.zero)
+      memset(region + r.offset, 0, r.bytes);
+    else
+      memcpy(region + r.offset, g_image.data() + r.offset, r.bytes);
+  }
 }
 
 void tvGlobals_Reset() {
