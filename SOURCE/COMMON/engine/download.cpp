@@ -113,6 +113,7 @@ int32_t tvDownload_Status() { return g_slot.status.load(); }
 int32_t tvDownload_IsDone() { return g_slot.status.load() == kDownloadDone ? 1 : 0; }
 
 void tvNet_DownloadThread(void* argument) {
+  tvThread_OnStart(tvThread_Current());
   tvThread_SignalStarted(static_cast<std::atomic<int32_t>*>(argument));
   int pauseMs = 0;
   uint64_t failedGeneration = 0;
