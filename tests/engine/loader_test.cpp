@@ -66,6 +66,13 @@ struct FakeTexture {
     return ok;
   }
   static void AfterDecode(int32_t) { ++hooks; }
+  static void Reset() {
+    decodes = inFlight = maxInFlight = hooks = holdUntilInFlight = 0;
+    gateOpen = true;
+    std::lock_guard<std::mutex> lock(mutex);
+    threads.clear();
+    refuse.clear();
+  }
 };
 const LoaderTexDoor kFakeDoor = {FakeTexture::Decode, tvTex_PrepareUpload, FakeTexture::AfterDecode};
 
@@ -78,8 +85,21 @@ Bytes SizeFile(int32_t w, int32_t h) {
 
 class Loader : public ::testing::Test {
  protected:
+  void TearDown() override {
+    Allow(false);
+    FakeTexture::gateOpen = true;
+    tvLoader_Flush();
+    tvLoader_ClearRequests();
+  }
+
   void SetUp() override {
     testkit::InitEngineServices();
+    // The workers live for the process: each case starts from a flushed, idle loader.
+    Allow(false);
+    tvLoader_Flush();
+    tvLoader_ClearRequests();
+    tvLoader.state = kLoaderIdle;
+    FakeTexture::Reset();
     tvXFile_Init();
     tvSettings.fileCheck = 1.0f;
     tvSettings.texturePreloadBudget = 64u << 20;
@@ -154,8 +174,9 @@ TEST_F(Loader, FourWorkersDecodeEveryRequestAtOnce) {
   Build(names);
   ASSERT_EQ(tvTextures.count, 12);
   int32_t threadsBefore = tvThread_Count();
+  bool first = tvLoader.threads[0] == nullptr;
   tvLoader_Start();
-  EXPECT_EQ(tvThread_Count(), threadsBefore + kLoaderThreads);
+  EXPECT_EQ(tvThread_Count(), threadsBefore + (first ? kLoaderThreads : 0));
   for (int32_t n = 0; n < kLoaderThreads; ++n) ASSERT_NE(tvLoader.threads[n], nullptr);
   // The first decodes wait until four are in flight together.
   FakeTexture::holdUntilInFlight = kLoaderThreads;

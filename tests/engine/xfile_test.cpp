@@ -545,6 +545,10 @@ TEST_F(XFile, WholePlainFilesLoadAndSavesReadBack) {
 // Start-up mounts the bundle's data.tcf and takes the first GUI definition of the table.
 class XFileStartUp : public XFile {
  protected:
+  void TearDown() override {
+    tvApp_Shutdown();
+    XFile::TearDown();
+  }
   void Start() {
     host::Clock_UseFake(1'000'000);
     tvApp_SetScreenSize(640, 1136);

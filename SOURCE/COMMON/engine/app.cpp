@@ -281,6 +281,12 @@ void tvApp_Unload() {
   tvXFile_UnmountContainer(tvFileTable.mounted[1]);
 }
 
+void tvApp_Shutdown() {
+  tvApp_Unload();
+  tvXFile_ResetTable();
+  tvAppState = AppState{};
+}
+
 void tvApp_OnAppEvent(int32_t event) { tvAppState.lastAppEvent = event; }
 
 void tvFrame_MarkEventTime() { tvAppState.eventReference = tvSys_Clock(); }
