@@ -70,7 +70,7 @@ struct World {
       tcfwriter::WriteFile((root / name).string(), payload);
     }
     tcfwriter::WriteFile((root / "data.tcf").string(), c.Build());
-    tvFileTable.mounted[0] = tvTcf_Mount("data.tcf");
+    tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");
     tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]));
     tvXFile_AddContainer(tvFileTable.mounted[0]);
     for (int32_t i = 0; i < kNames; ++i) map.emplace(names[i], i);

@@ -112,7 +112,7 @@ class Loader : public ::testing::Test {
     tcfwriter::Container c;
     for (const std::string& n : names) c.AddFile(n, SizeFile(16, 16));
     image = c.Build();
-    TcfContainer* mounted = tvTcf_MountBytes(image.data(), image.size());
+    TcfContainer* mounted = tvXFile_MountContainerBytes(image.data(), image.size());
     tvXFile_AllocTable(tvTcf_EntryCount(mounted));
     tvXFile_AddContainer(mounted);
     for (int32_t i = 0; i < tvFileTable.count; ++i) {
