@@ -20,7 +20,7 @@ struct ResetRun {
   uint32_t offset, bytes;
   bool zero;
 };
-std::vector<ResetRun> g_runs;
+std::vector<ResetRun> g_resetRuns;
 constexpr uint32_t kShortestZeroRun = 256;  // shorter zero gaps are cheaper copied along
 
 void RunProgram(uint8_t* region) {
@@ -41,7 +41,7 @@ const ResetProgram& tvGlobals_Program() { return g_program; }
 void tvGlobals_BuildProgram() {
   g_program = ResetProgram{};
   g_image.clear();
-  g_runs.clear();
+  g_resetRuns.clear();
   uint8_t* region = tvHandler_StateRegion();
   uint32_t size = tvHandler_StateRegionBytes();
   g_program.regionBytes = size;
@@ -103,11 +103,11 @@ void tvGlobals_BuildProgram() {
     uint32_t end = at;
     while (end < size && g_image[end] == 0) ++end;
     if (end - at >= kShortestZeroRun) {
-      g_runs.push_back(ResetRun{at, end - at, true});
+      g_resetRuns.push_back(ResetRun{at, end - at, true});
     } else {
       while (end < size && g_image[end] != 0) ++end;
-      if (g_runs.empty() || g_runs.back().zero) g_runs.push_back(ResetRun{at, 0, false});
-      g_runs.back().bytes = end - g_runs.back().offset;
+      if (g_resetRuns.empty() || g_resetRuns.back().zero) g_resetRuns.push_back(ResetRun{at, 0, false});
+      g_resetRuns.back().bytes = end - g_resetRuns.back().offset;
     }
     at = end;
   }
@@ -118,7 +118,7 @@ void tvGlobals_RunProgram() { RunProgram(tvHandler_StateRegion()); }
 void tvGlobals_SetDefaults() {
   if (g_image.size() != tvHandler_StateRegionBytes() || g_image.empty()) return;
   uint8_t* region = tvHandler_StateRegion();
-  for (const ResetRun& r : g_runs) {
+  for (const ResetRun& r : g_resetRuns) {
     if (r.zero)
       memset(region + r.offset, 0, r.bytes);
     else
