@@ -91,6 +91,20 @@ TEST_F(GlobalsTest, ProgramZeroesOnlyWhatCopiesDoNotWrite) {
   EXPECT_EQ(p.stores.size(), 5u);    // -1, 0.25, the template's two words, list word
 }
 
+TEST_F(GlobalsTest, ZeroListClearsAndCopyListReplicatesTheTemplate) {
+  tvGlobals_Reset();
+  int32_t* p = Block(7);
+  p[0] = 9;
+  p[13] = 77;  // the last row: written by the copies only
+  tvGlobals_ZeroList();
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[4], 0);  // the template too: the stores write it
+  EXPECT_EQ(p[13], 77);
+  p[4] = 55;
+  tvGlobals_CopyList();
+  for (int row = 1; row < 4; ++row) EXPECT_EQ(p[4 + row * 3], 55) << row;
+}
+
 TEST_F(GlobalsTest, ImageEqualsTheProgramRunOnTheRegion) {
   uint8_t* region = tvHandler_StateRegion();
   uint32_t n = tvHandler_StateRegionBytes();

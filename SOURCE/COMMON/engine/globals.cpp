@@ -23,10 +23,17 @@ struct ResetRun {
 std::vector<ResetRun> g_resetRuns;
 constexpr uint32_t kShortestZeroRun = 256;  // shorter zero gaps are cheaper copied along
 
-void RunProgram(uint8_t* region) {
+void ZeroListOn(uint8_t* region) {
   for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
-  for (const ResetStore& s : g_program.stores) memcpy(region + s.offset, &s.value, 4);
+}
+void CopyListOn(uint8_t* region) {
   for (const ResetCopy& c : g_program.copies) memcpy(region + c.destination, region + c.source, c.bytes);
+}
+
+void RunProgram(uint8_t* region) {
+  ZeroListOn(region);
+  for (const ResetStore& s : g_program.stores) memcpy(region + s.offset, &s.value, 4);
+  CopyListOn(region);
 }
 
 int32_t WordAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
@@ -114,6 +121,8 @@ void tvGlobals_BuildProgram() {
 }
 
 void tvGlobals_RunProgram() { RunProgram(tvHandler_StateRegion()); }
+void tvGlobals_ZeroList() { ZeroListOn(tvHandler_StateRegion()); }
+void tvGlobals_CopyList() { CopyListOn(tvHandler_StateRegion()); }
 
 void tvGlobals_SetDefaults() {
   if (g_image.size() != tvHandler_StateRegionBytes() || g_image.empty()) return;
