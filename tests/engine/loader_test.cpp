@@ -220,8 +220,10 @@ TEST_F(Loader, FourWorkersDecodeEveryRequestAtOnce) {
   EXPECT_EQ(FakeTexture::decodes.load(), 24);
 }
 
-// Without workers the requests stay as made, so their order can be read.
+// The requests stay as made, so their order can be read; workers left running by an
+// earlier case are held in their first decode, so nothing is served meanwhile.
 TEST_F(Loader, RequestsFollowThePrefixOrderAndNameEachTextureOnce) {
+  FakeTexture::gateOpen = false;
   Build({"files/tex/zeta.png", "files/tex/cache/icons/Tours/t.png", "files/tex/cache/icons/clubs/driver.png",
          "files/tex/cache/icons/balls/b.png", "files/tex/cache/icons/ballsgold.png", "files/other/x.png",
          "files/tex/badges/badge.tga", "files/tex/cache/icons/clubs/putter.png"});
@@ -243,6 +245,7 @@ TEST_F(Loader, RequestsFollowThePrefixOrderAndNameEachTextureOnce) {
   // Asking again for a folder adds nothing already requested.
   tvLoader_RequestPrefix("files/tex/cache/");
   EXPECT_EQ(tvLoader.requestCount, 7);
+  FakeTexture::gateOpen = true;
   tvLoader_Flush();
   ExpectFlushed();
   tvLoader_ClearRequests();
