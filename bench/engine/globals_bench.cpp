@@ -1,12 +1,13 @@
 // The state-block reset of a region of about 1.8 MB against the physical limits: one
 // memset of the bytes the zero list clears plus one memcpy of the bytes the copy list
-// writes, and one plain memcpy of the whole region.
+// writes, and one plain memcpy of the whole region. The reset's target is 1.1x the first.
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "testkit/engineinit.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,31 @@ void BM_MemsetMemcpyLimit(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tvHandler_StateRegionBytes()));
 }
 BENCHMARK(BM_MemsetMemcpyLimit);
+
+// The reset and its limit timed in turns in one run, so that both see the same machine:
+// "x_limit" is the reset's time over the limit's; the label says whether the target of
+// 1.1x is missed.
+void BM_ResetAgainstLimit(benchmark::State& state) {
+  World& w = TheWorld();
+  uint8_t* region = tvHandler_StateRegion();
+  double resetSeconds = 0, limitSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    tvGlobals_SetDefaults();
+    benchmark::ClobberMemory();
+    auto t1 = std::chrono::steady_clock::now();
+    memset(region, 0, w.zeroBytes);
+    memcpy(w.copyTarget.data(), region, w.copyBytes);
+    benchmark::ClobberMemory();
+    auto t2 = std::chrono::steady_clock::now();
+    resetSeconds += std::chrono::duration<double>(t1 - t0).count();
+    limitSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  double ratio = limitSeconds > 0 ? resetSeconds / limitSeconds : 0;
+  state.counters["x_limit"] = ratio;
+  state.SetLabel(ratio <= 1.1 ? "within 1.1x of memset+memcpy" : "TARGET MISSED: above 1.1x of memset+memcpy");
+}
+BENCHMARK(BM_ResetAgainstLimit);
 
 // A plain copy of the whole region from another buffer.
 void BM_MemcpyRegion(benchmark::State& state) {

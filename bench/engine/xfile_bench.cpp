@@ -2,7 +2,9 @@
 //  - lookups of 10,000 names: the engine's table (names in any case) against a hash map
 //    of the normal-form names, each query already lower-case;
 //  - reading a file out of the mounted data.tcf (whole-file load, and open + read + close
-//    through a handle) against reading a plain file of the same bytes with open/read/close.
+//    through a handle) against reading a plain file of the same bytes with open/read/close,
+//    and against a read of a plain file kept open as the container is (PlainOpenFileRead):
+//    the handle read's cost above that is the table's and the handle's own.
 // On a shared machine compare medians of
 //   --benchmark_repetitions=12 --benchmark_enable_random_interleaving=true
 #include "engine/mem.h"
@@ -68,7 +70,7 @@ struct World {
       tcfwriter::WriteFile((root / name).string(), payload);
     }
     tcfwriter::WriteFile((root / "data.tcf").string(), c.Build());
-    tvFileTable.mounted[0] = tvTcf_Mount("data.tcf");
+    tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");
     tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]));
     tvXFile_AddContainer(tvFileTable.mounted[0]);
     for (int32_t i = 0; i < kNames; ++i) map.emplace(names[i], i);
@@ -152,11 +154,28 @@ void PlainFileRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The fair match for a handle read: the container stays open for the process, so the
+// plain side keeps its file open too and reads it from the start each time.
+void PlainOpenFileRead(benchmark::State& state) {
+  World& w = TheWorld();
+  std::string path = (w.root / ("payload_" + std::to_string(state.range(0)) + ".bin")).string();
+  std::vector<uint8_t> buffer(static_cast<size_t>(state.range(0)));
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) state.SkipWithError("open");
+  for (auto _ : state) {
+    if (pread(fd, buffer.data(), buffer.size(), 0) != static_cast<ssize_t>(buffer.size())) state.SkipWithError("read");
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  if (fd >= 0) close(fd);
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(TableLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TableRepeatLookup);
 BENCHMARK(ContainerWholeFile)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ContainerHandleRead)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainFileRead)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainOpenFileRead)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Fuzzes the JSON string escaper and unescaper: any bytes escape to a valid JSON string
-// body that unescapes back to them, at every destination size; any text unescapes in
+// body in well-formed UTF-8 that unescapes back to them (when they were well-formed), at
+// every destination size; any text unescapes in
 // place and into exactly sized buffers without leaving them.
 #include "gui/str.h"
 
@@ -16,7 +17,27 @@ void Check(bool ok) {
 
 bool Hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+// Strict UTF-8 (RFC 3629): shortest forms, no surrogates, at most U+10FFFF.
+bool WellFormed(const char* s, size_t n) {
+  for (size_t i = 0; i < n;) {
+    auto c = static_cast<uint8_t>(s[i]);
+    size_t k = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (k == 0 || i + k > n) return false;
+    uint32_t cp = k == 1 ? c : c & (0x7F >> k);
+    for (size_t j = 1; j < k; ++j) {
+      auto b = static_cast<uint8_t>(s[i + j]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (b & 0x3F);
+    }
+    static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[k] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += k;
+  }
+  return true;
+}
+
 bool ValidBody(const char* s, size_t n) {
+  if (!WellFormed(s, n)) return false;
   for (size_t i = 0; i < n; ++i) {
     auto c = static_cast<uint8_t>(s[i]);
     if (c < 0x20 || c == '"') return false;
@@ -40,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t len = strlen(src);
 
   // Escape: whole at 6 bytes per byte, cut at a size taken from the input.
-  size_t full = 6 * len + 1;
+  size_t full = 6 * len + 1;  // a \u00XX per byte, more than U+FFFD's three
   std::unique_ptr<char[]> esc(new char[full]);
   TextWriteResult e = tvStr_JsonEscape(std::span<char>(esc.get(), full), src);
   Check(!e.truncated && e.length == strlen(esc.get()));
@@ -48,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<char[]> back(new char[e.length + 1]);
   TextWriteResult u = tvStr_JsonUnescape(std::span<char>(back.get(), e.length + 1), esc.get());
   Check(!u.truncated);
-  // The round trip is exact unless the text held a byte-order mark, which unescaping drops.
-  if (!strstr(src, "\xEF\xBB\xBF")) Check(u.length == len && memcmp(back.get(), src, len) == 0);
+  // The round trip is exact for well-formed text without a byte-order mark (unescaping
+  // drops it); other text comes back with U+FFFD for its stray bytes.
+  if (WellFormed(src, len) && !strstr(src, "\xEF\xBB\xBF")) Check(u.length == len && memcmp(back.get(), src, len) == 0);
 
   size_t cut = size ? data[0] % (e.length + 2) : 0;
   std::unique_ptr<char[]> small(new char[cut + 1]);

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exactly sized copy, so a stray read past the image trips the address sanitizer.
   std::unique_ptr<uint8_t[]> image(new uint8_t[size ? size : 1]);
   if (size) memcpy(image.get(), data, size);
-  TcfContainer* c = tvTcf_MountBytes(image.get(), size, "fuzz");
+  TcfContainer* c = tvXFile_MountContainerBytes(image.get(), size, "fuzz");
   Check(c != nullptr);
   int32_t n = tvTcf_EntryCount(c);
   Check(n >= 0 && (n == 0 || static_cast<uint64_t>(c->dataStart) <= size));

@@ -3,6 +3,7 @@
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "IPH/IOSClasses/Plat.h"
+#include "IPH/IOSClasses/WebViewController.h"
 #include "engine/app.h"
 
 namespace platformtest {
@@ -12,6 +13,8 @@ using PlatformLaunch = PlatformTest;
 
 TEST_F(PlatformLaunch, StepsRunInOrderThenTheFirstActivation) {
   host::Settings_Set("screen.safe_area", "0 44 34 0");
+  // A record left from an earlier run of the overlays is cleared by the launch.
+  imageDownloadQueue[3] = ImageDownloadRecord{1, nullptr, "https://127.0.0.1/a.png", "ZudazuRudImage_a.png", 4};
   host::LaunchOptions options;
   options.url = "quenmoor://hub";
   options.hasRemoteNotification = true;
@@ -80,6 +83,10 @@ TEST_F(PlatformLaunch, StepsRunInOrderThenTheFirstActivation) {
   EXPECT_EQ(tvPlatformWords.backgrounded, 0);
   EXPECT_EQ(tvPlatformWords.retina, 1);
   EXPECT_STREQ(Plat_GetDeviceInfo().machine, "iPhone10,4");
+  for (const ImageDownloadRecord& r : imageDownloadQueue) {
+    EXPECT_EQ(r.state, 0);
+    EXPECT_TRUE(r.url.empty());
+  }
 }
 
 TEST_F(PlatformLaunch, DeviceOrientationSetsTheScreenRotation) {

@@ -81,6 +81,17 @@ TEST(PeerInput, MalformedUdpCommandsAreDropped)
 		EXPECT_TRUE(stillWorks(c)) << k.name;
 	}
 
+	// A reliable command for a channel the peer does not have is dropped but still
+	// acknowledged, so that the server stops resending it.
+	for(const nByte channel : {nByte(200), nByte(255)})
+	{
+		EnetCommand unknown(6, reinterpret_cast<const nByte*>("\xF3\x04\x01\x00\x00"), 5, channel);
+		unknown.reliableSequenceNumber = 40 + channel % 10;
+		session.sendCommands({unknown});
+		EXPECT_TRUE(c.waitUntil([&] { return session.acknowledged(channel, unknown.reliableSequenceNumber); })) << static_cast<int>(channel);
+		EXPECT_TRUE(stillWorks(c)) << static_cast<int>(channel);
+	}
+
 	// Datagrams the parser refuses.
 	std::vector<nByte> tooLong(12);
 	tooLong[0] = 6;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +91,20 @@ TEST_F(GlobalsTest, ProgramZeroesOnlyWhatCopiesDoNotWrite) {
   EXPECT_EQ(p.stores.size(), 5u);    // -1, 0.25, the template's two words, list word
 }
 
+TEST_F(GlobalsTest, ZeroListClearsAndCopyListReplicatesTheTemplate) {
+  tvGlobals_Reset();
+  int32_t* p = Block(7);
+  p[0] = 9;
+  p[13] = 77;  // the last row: written by the copies only
+  tvGlobals_ZeroList();
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[4], 0);  // the template too: the stores write it
+  EXPECT_EQ(p[13], 77);
+  p[4] = 55;
+  tvGlobals_CopyList();
+  for (int row = 1; row < 4; ++row) EXPECT_EQ(p[4 + row * 3], 55) << row;
+}
+
 TEST_F(GlobalsTest, ImageEqualsTheProgramRunOnTheRegion) {
   uint8_t* region = tvHandler_StateRegion();
   uint32_t n = tvHandler_StateRegionBytes();
@@ -99,6 +114,54 @@ TEST_F(GlobalsTest, ImageEqualsTheProgramRunOnTheRegion) {
   memset(region, 0x33, n);
   tvGlobals_SetDefaults();
   EXPECT_EQ(std::vector<uint8_t>(region, region + n), byProgram);
+}
+
+// Every byte of every default reaches the image, wherever it lies against a copied
+// range: before it, inside its last word, just past it, in the template.
+struct DefaultAt {
+  uint32_t byte, width;
+  uint32_t value;
+};
+DefaultAt g_default;
+
+void OneDefault(int32_t* block) { memcpy(reinterpret_cast<uint8_t*>(block) + g_default.byte, &g_default.value, g_default.width); }
+
+TEST(GlobalsImage, EveryDefaultByteAroundACopysEndSurvives) {
+  testkit::InitEngineServices();
+  constexpr uint32_t kBlock = 64;
+  const StateCopy templates[] = {{0, 6, 3}, {4, 10, 2}, {16, 12, 3}, {8, 16, 3}, {1, 5, 5}};
+  const DefaultAt values[] = {{0, 1, 48}, {0, 2, 48}, {0, 2, 0x0201}, {0, 4, 0x04030201}, {0, 4, 0xFFFFFFFFu}};
+  for (const StateCopy& t : templates) {
+    uint32_t end = t.templateOffset + t.recordBytes * t.count;
+    for (const DefaultAt& v : values) {
+      uint32_t from = end >= 6 ? end - 6 : 0;
+      for (uint32_t at = from; at <= end + 6 && at + v.width <= kBlock; ++at) {
+        SCOPED_TRACE("template at " + std::to_string(t.templateOffset) + " of " + std::to_string(t.count) + "x" +
+                     std::to_string(t.recordBytes) + ", " + std::to_string(v.width) + "-byte default " +
+                     std::to_string(v.value) + " at byte " + std::to_string(at));
+        g_default = DefaultAt{at, v.width, v.value};
+        // What the block must read: the defaults, then the template over every record.
+        uint8_t expected[kBlock] = {};
+        OneDefault(reinterpret_cast<int32_t*>(expected));
+        for (uint32_t r = 1; r < t.count; ++r)
+          memcpy(expected + t.templateOffset + r * t.recordBytes, expected + t.templateOffset, t.recordBytes);
+
+        const StateCopy copies[] = {t};
+        const HandlerDecl decls[] = {{3, nullptr, nullptr, kBlock, OneDefault, copies, 1}};
+        tvHandler_RemoveTables();
+        tvHandler_SetCatalogue(decls, 1);
+        tvHandler_InstallTables();
+        auto* block = reinterpret_cast<uint8_t*>(tvStateTable->blocks[3]);
+        memset(tvHandler_StateRegion(), 0x5A, tvHandler_StateRegionBytes());
+        tvGlobals_SetDefaults();
+        ASSERT_EQ(std::vector<uint8_t>(block, block + kBlock), std::vector<uint8_t>(expected, expected + kBlock));
+        memset(tvHandler_StateRegion(), 0x5A, tvHandler_StateRegionBytes());
+        tvGlobals_RunProgram();
+        ASSERT_EQ(std::vector<uint8_t>(block, block + kBlock), std::vector<uint8_t>(expected, expected + kBlock));
+      }
+    }
+  }
+  tvHandler_RemoveTables();
 }
 
 const StateCopy kTooLong[] = {{0, 12, 4}};

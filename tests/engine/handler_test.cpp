@@ -101,6 +101,19 @@ TEST_F(HandlerTest, InstanceRunsClassHandlerOnItsOwnState) {
   EXPECT_EQ(tvHandlerStack.selfOverride, 0);
 }
 
+TEST_F(HandlerTest, OverrideIsConsumedByTheEnterItRedirects) {
+  // The instance's class handler (2) calls an authored object (3) by id: 3 must run on
+  // its own state, not on the instance's that the override named.
+  static Params classParams{3, 2};
+  Load({{2, Record, &classParams, 16, nullptr}, {3, Record, &kPlain, 16, nullptr}});
+  MakeInstance(6, 2);
+  tvHandler_CallById(6);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"2/6:0", "3/3:0", "back:6"}));
+  EXPECT_EQ(instanceBlocks_[1][0], 1);
+  EXPECT_EQ(tvHandler_StateById(3)[0], 1);
+  EXPECT_EQ(tvHandler_StateById(2)[0], 0);
+}
+
 TEST_F(HandlerTest, RunListSkipsEmptySlotsAndIgnoresStaleOverride) {
   Load({{1, Record, &kPlain, 16, nullptr}, {3, Record, &kPlain, 16, nullptr}});
   MakeInstance(6, 1);
@@ -137,20 +150,29 @@ TEST_F(HandlerTest, NoGuiOrNoTableRunsNothing) {
   EXPECT_TRUE(g_trace.empty());
 }
 
+// Two handlers calling each other; each body counts the runs in which it found itself
+// on top of the stack and its own state block.
+int32_t g_runs = 0, g_runsOnOwnState = 0;
+
 void Recurse(int32_t id, const void*) {
   tvHandler_Enter(id);
-  static int depth = 0;
-  if (++depth < kContextDepth + 5) tvHandler_Call(id);
+  ++g_runs;
+  const HandlerContextStack& s = tvHandlerStack;
+  if (s.calledId[s.depth - 1] == id && tvHandler_State() == tvStateTable->blocks[id]) ++g_runsOnOwnState;
+  if (g_runs < kContextDepth + 5) tvHandler_CallById(id == 1 ? 2 : 1);
   tvHandler_Leave();
 }
 
-TEST_F(HandlerTest, NestingPastTheStackIsRefusedAndStaysBalanced) {
+TEST_F(HandlerTest, NestingPastTheStackIsRefusedBeforeTheBodyRuns) {
   testkit::LogCapture log;
-  Load({{1, Recurse, nullptr, 0, nullptr}});
+  g_runs = g_runsOnOwnState = 0;
+  Load({{1, Recurse, nullptr, 16, nullptr}, {2, Recurse, nullptr, 16, nullptr}});
   tvHandler_Call(1);
+  EXPECT_EQ(g_runs, kContextDepth);
+  EXPECT_EQ(g_runsOnOwnState, kContextDepth);
   EXPECT_EQ(tvHandlerStack.depth, 0);
   EXPECT_EQ(tvHandlerOverflows, 0);
-  EXPECT_EQ(log.Count("handler context stack full"), 5);
+  EXPECT_EQ(log.Count("handler context stack full"), 1);
 }
 
 TEST_F(HandlerTest, BadIdsReadNothingOutsideTheTables) {

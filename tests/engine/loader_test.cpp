@@ -66,6 +66,13 @@ struct FakeTexture {
     return ok;
   }
   static void AfterDecode(int32_t) { ++hooks; }
+  static void Reset() {
+    decodes = inFlight = maxInFlight = hooks = holdUntilInFlight = 0;
+    gateOpen = true;
+    std::lock_guard<std::mutex> lock(mutex);
+    threads.clear();
+    refuse.clear();
+  }
 };
 const LoaderTexDoor kFakeDoor = {FakeTexture::Decode, tvTex_PrepareUpload, FakeTexture::AfterDecode};
 
@@ -78,8 +85,21 @@ Bytes SizeFile(int32_t w, int32_t h) {
 
 class Loader : public ::testing::Test {
  protected:
+  void TearDown() override {
+    Allow(false);
+    FakeTexture::gateOpen = true;
+    tvLoader_Flush();
+    tvLoader_ClearRequests();
+  }
+
   void SetUp() override {
     testkit::InitEngineServices();
+    // The workers live for the process: each case starts from a flushed, idle loader.
+    Allow(false);
+    tvLoader_Flush();
+    tvLoader_ClearRequests();
+    tvLoader.state = kLoaderIdle;
+    FakeTexture::Reset();
     tvXFile_Init();
     tvSettings.fileCheck = 1.0f;
     tvSettings.texturePreloadBudget = 64u << 20;
@@ -92,7 +112,7 @@ class Loader : public ::testing::Test {
     tcfwriter::Container c;
     for (const std::string& n : names) c.AddFile(n, SizeFile(16, 16));
     image = c.Build();
-    TcfContainer* mounted = tvTcf_MountBytes(image.data(), image.size());
+    TcfContainer* mounted = tvXFile_MountContainerBytes(image.data(), image.size());
     tvXFile_AllocTable(tvTcf_EntryCount(mounted));
     tvXFile_AddContainer(mounted);
     for (int32_t i = 0; i < tvFileTable.count; ++i) {
@@ -154,8 +174,9 @@ TEST_F(Loader, FourWorkersDecodeEveryRequestAtOnce) {
   Build(names);
   ASSERT_EQ(tvTextures.count, 12);
   int32_t threadsBefore = tvThread_Count();
+  bool first = tvLoader.threads[0] == nullptr;
   tvLoader_Start();
-  EXPECT_EQ(tvThread_Count(), threadsBefore + kLoaderThreads);
+  EXPECT_EQ(tvThread_Count(), threadsBefore + (first ? kLoaderThreads : 0));
   for (int32_t n = 0; n < kLoaderThreads; ++n) ASSERT_NE(tvLoader.threads[n], nullptr);
   // The first decodes wait until four are in flight together.
   FakeTexture::holdUntilInFlight = kLoaderThreads;
@@ -199,8 +220,10 @@ TEST_F(Loader, FourWorkersDecodeEveryRequestAtOnce) {
   EXPECT_EQ(FakeTexture::decodes.load(), 24);
 }
 
-// Without workers the requests stay as made, so their order can be read.
+// The requests stay as made, so their order can be read; workers left running by an
+// earlier case are held in their first decode, so nothing is served meanwhile.
 TEST_F(Loader, RequestsFollowThePrefixOrderAndNameEachTextureOnce) {
+  FakeTexture::gateOpen = false;
   Build({"files/tex/zeta.png", "files/tex/cache/icons/Tours/t.png", "files/tex/cache/icons/clubs/driver.png",
          "files/tex/cache/icons/balls/b.png", "files/tex/cache/icons/ballsgold.png", "files/other/x.png",
          "files/tex/badges/badge.tga", "files/tex/cache/icons/clubs/putter.png"});
@@ -222,6 +245,7 @@ TEST_F(Loader, RequestsFollowThePrefixOrderAndNameEachTextureOnce) {
   // Asking again for a folder adds nothing already requested.
   tvLoader_RequestPrefix("files/tex/cache/");
   EXPECT_EQ(tvLoader.requestCount, 7);
+  FakeTexture::gateOpen = true;
   tvLoader_Flush();
   ExpectFlushed();
   tvLoader_ClearRequests();

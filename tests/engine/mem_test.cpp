@@ -40,6 +40,13 @@ void ExpectEmpty(const MemPool* pool) {
   EXPECT_EQ(s.largestFree, s.dataSize);
 }
 
+// Every case starts from no pools and no system blocks, whatever ran before it.
+class MemPoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override { tvMem_Shutdown(); }
+  void TearDown() override { tvMem_Shutdown(); }
+};
+
 void StartEngineMemory(uint32_t mainSize, uint32_t headers) {
   tvThread_InitMain();
   tvSettings.mainPoolSize = mainSize;
@@ -48,7 +55,7 @@ void StartEngineMemory(uint32_t mainSize, uint32_t headers) {
   ASSERT_NE(tvMem_MainPool(), nullptr);
 }
 
-TEST(MemPool, SmallAndOddSizesRoundUpToZeroedMultiplesOfEight) {
+TEST_F(MemPoolTest, SmallAndOddSizesRoundUpToZeroedMultiplesOfEight) {
   MemPool* pool = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "sizes");
   ASSERT_NE(pool, nullptr);
   struct Case {
@@ -65,7 +72,7 @@ TEST(MemPool, SmallAndOddSizesRoundUpToZeroedMultiplesOfEight) {
   EXPECT_EQ(tvMem_CheckPool(pool), nullptr);
 }
 
-TEST(MemPool, FreedNeighboursMergeBackIntoOneBlock) {
+TEST_F(MemPoolTest, FreedNeighboursMergeBackIntoOneBlock) {
   MemPool* pool = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "merge");
   ASSERT_NE(pool, nullptr);
   auto* a = static_cast<uint8_t*>(tvMem_Alloc(pool, 64));
@@ -92,7 +99,7 @@ TEST(MemPool, FreedNeighboursMergeBackIntoOneBlock) {
   ExpectEmpty(pool);
 }
 
-TEST(MemPool, TenHeadersServeFiveBlocksThenFailWithTwoLogLines) {
+TEST_F(MemPoolTest, TenHeadersServeFiveBlocksThenFailWithTwoLogLines) {
   MemPool* pool = tvMem_CreatePool(10, 64 * 1024, PoolMode::PoolOnly, "tiny");
   ASSERT_NE(pool, nullptr);
   for (int i = 0; i < 5; ++i) ASSERT_NE(tvMem_Alloc(pool, 8), nullptr) << i;
@@ -108,7 +115,7 @@ TEST(MemPool, TenHeadersServeFiveBlocksThenFailWithTwoLogLines) {
   EXPECT_EQ(tvMem_CheckPool(pool), nullptr);
 }
 
-TEST(MemPool, FullPoolFailsAndNamesItsCounts) {
+TEST_F(MemPoolTest, FullPoolFailsAndNamesItsCounts) {
   MemPool* pool = tvMem_CreatePool(64, 4096, PoolMode::PoolOnly, "full %s %n");
   ASSERT_NE(pool, nullptr);
   uint32_t data = tvMem_PoolStats(pool).dataSize;
@@ -121,7 +128,7 @@ TEST(MemPool, FullPoolFailsAndNamesItsCounts) {
                                    " usedhdrs 1/64");
 }
 
-TEST(MemPool, ScratchSectionsSendMainPoolRequestsToTheSystem) {
+TEST_F(MemPoolTest, ScratchSectionsSendMainPoolRequestsToTheSystem) {
   StartEngineMemory(4 * kMiB, 1024);
   MemPool* main = tvMem_MainPool();
   MemPool* only = tvMem_CreatePool(64, 2 * kMiB, PoolMode::PoolOnly, "only");
@@ -169,7 +176,7 @@ TEST(MemPool, ScratchSectionsSendMainPoolRequestsToTheSystem) {
   EXPECT_EQ(tvMem_Totals().systemBytes, 0);
 }
 
-TEST(MemPool, ScratchSectionsBelongToTheirThread) {
+TEST_F(MemPoolTest, ScratchSectionsBelongToTheirThread) {
   StartEngineMemory(4 * kMiB, 1024);
   MemPool* main = tvMem_MainPool();
   auto fromWorker = [&](bool workerScratch) {
@@ -197,7 +204,7 @@ TEST(MemPool, ScratchSectionsBelongToTheirThread) {
   tvMem_Free(block);
 }
 
-TEST(MemPool, ResetFillsTheDataAreaWithCF) {
+TEST_F(MemPoolTest, ResetFillsTheDataAreaWithCF) {
   MemPool* pool = tvMem_CreatePool(64, 32 * 1024, PoolMode::PoolOnly, "reset");
   ASSERT_NE(pool, nullptr);
   MemPoolStats s = tvMem_PoolStats(pool);
@@ -212,7 +219,7 @@ TEST(MemPool, ResetFillsTheDataAreaWithCF) {
   EXPECT_TRUE(AllBytes(static_cast<uint8_t*>(block) + 64, s.dataSize - 64, 0xCF));
 }
 
-TEST(MemPool, ReallocCopiesAndAFailedOneKeepsTheOldBlock) {
+TEST_F(MemPoolTest, ReallocCopiesAndAFailedOneKeepsTheOldBlock) {
   MemPool* pool = tvMem_CreatePool(64, 8 * 1024, PoolMode::PoolOnly, "realloc");
   ASSERT_NE(pool, nullptr);
   auto* block = static_cast<uint8_t*>(tvMem_Realloc(pool, nullptr, 16));
@@ -239,7 +246,7 @@ TEST(MemPool, ReallocCopiesAndAFailedOneKeepsTheOldBlock) {
   ExpectEmpty(pool);
 }
 
-TEST(MemPool, TrackedBlocksAreFreedTogether) {
+TEST_F(MemPoolTest, TrackedBlocksAreFreedTogether) {
   StartEngineMemory(4 * kMiB, 1024);
   MemPool* main = tvMem_MainPool();
   void* a = tvMem_ReallocTracked(main, nullptr, 100);
@@ -263,18 +270,21 @@ TEST(MemPool, TrackedBlocksAreFreedTogether) {
   EXPECT_EQ(tvMem_BlockSize(untracked), 64u);
 }
 
-TEST(MemPool, FullTablesRefuseToGrowButServeOn) {
+TEST_F(MemPoolTest, SystemBlocksPastTheFirstTableAreListedAndFreed) {
   StartEngineMemory(4 * kMiB, 4096);
   MemPool* main = tvMem_MainPool();
   std::vector<void*> blocks;
   {
     testkit::LogCapture log;
     MemScratch scratch;
-    for (int i = 0; i < 1025; ++i) blocks.push_back(tvMem_Alloc(main, 16));
-    EXPECT_EQ(log.Count("System block table full"), 1);
-    EXPECT_EQ(tvMem_Totals().systemBlocks, 1025);
+    for (int i = 0; i < 3000; ++i) blocks.push_back(tvMem_Alloc(main, 16));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(tvMem_Totals().systemBlocks, 3000);
   }
-  for (void* b : blocks) tvMem_Free(b);  // the unlisted one as well
+  // Out of order, so that the set is left with holes while it is searched.
+  for (size_t i = 0; i < blocks.size(); i += 2) tvMem_Free(blocks[i]);
+  for (size_t i = 1; i < blocks.size(); i += 2) EXPECT_EQ(tvMem_BlockSize(blocks[i]), 16u) << i;
+  for (size_t i = 1; i < blocks.size(); i += 2) tvMem_Free(blocks[i]);
   EXPECT_EQ(tvMem_Totals().systemBlocks, 0);
   EXPECT_EQ(tvMem_Totals().systemBytes, 0);
 
@@ -291,7 +301,46 @@ TEST(MemPool, FullTablesRefuseToGrowButServeOn) {
   ExpectEmpty(main);
 }
 
-TEST(MemPool, CreationFailuresGiveNullAndALine) {
+TEST_F(MemPoolTest, FreesOfWhatIsNoLiveBlockAreLoggedAndIgnored) {
+  StartEngineMemory(4 * kMiB, 4096);
+  MemPool* main = tvMem_MainPool();
+  void* keep = tvMem_AllocTemp(64);  // a live system block the bad frees must not touch
+  MemTotals before = tvMem_Totals();
+  // A heap buffer whose bytes before the pointer look like a system block's head.
+  std::vector<uint8_t> foreign(64, 0);
+  const int32_t head[2] = {16, -8};
+  memcpy(foreign.data() + 8, head, 8);
+  void* freedTemp = tvMem_AllocTemp(32);
+  tvMem_Free(freedTemp);
+  void* freedPool = tvMem_Alloc(main, 32);
+  tvMem_Free(freedPool);
+  struct Case {
+    const char* what;
+    void* pointer;
+    const char* line;
+  } cases[] = {
+      {"a heap pointer with a forged head", foreign.data() + 16, "not a live pool or system block"},
+      {"a heap pointer with nothing before it", foreign.data(), "not a live pool or system block"},
+      {"a system block freed twice", freedTemp, "not a live pool or system block"},
+      {"a pool block freed twice", freedPool, "already free"},
+      {"the middle of a system block", static_cast<uint8_t*>(keep) + 8, "not a live pool or system block"},
+  };
+  for (const Case& c : cases) {
+    testkit::LogCapture log;
+    tvMem_Free(c.pointer);
+    EXPECT_EQ(log.Count(c.line), 1) << c.what;
+    EXPECT_EQ(tvMem_Totals().systemBlocks, before.systemBlocks) << c.what;
+    EXPECT_EQ(tvMem_Totals().systemBytes, before.systemBytes) << c.what;
+    EXPECT_EQ(tvMem_CheckPool(main), nullptr) << c.what;
+  }
+  EXPECT_EQ(tvMem_BlockSize(foreign.data() + 16), 0u);
+  EXPECT_EQ(tvMem_BlockSize(freedTemp), 0u);
+  EXPECT_EQ(tvMem_BlockSize(keep), 64u);
+  tvMem_Free(keep);
+  EXPECT_EQ(tvMem_Totals().systemBlocks, before.systemBlocks - 1);
+}
+
+TEST_F(MemPoolTest, CreationFailuresGiveNullAndALine) {
   struct Case {
     uint32_t headers, size;
     std::string line;
@@ -310,7 +359,7 @@ TEST(MemPool, CreationFailuresGiveNullAndALine) {
   EXPECT_EQ(tvMem_Totals().pools, 0);
 }
 
-TEST(MemPool, SeventeenthPoolIsRefused) {
+TEST_F(MemPoolTest, SeventeenthPoolIsRefused) {
   std::vector<MemPool*> pools;
   for (int i = 0; i < 16; ++i) {
     pools.push_back(tvMem_CreatePool(16, 4096, PoolMode::PoolOnly, ("p" + std::to_string(i)).c_str()));
@@ -325,7 +374,7 @@ TEST(MemPool, SeventeenthPoolIsRefused) {
   for (MemPool* p : pools) ExpectEmpty(p);
 }
 
-TEST(MemPool, FreeingWhatIsNotABlockChangesNothing) {
+TEST_F(MemPoolTest, FreeingWhatIsNotABlockChangesNothing) {
   MemPool* pool = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "bad free");
   ASSERT_NE(pool, nullptr);
   auto* a = static_cast<uint8_t*>(tvMem_Alloc(pool, 64));
@@ -349,7 +398,7 @@ TEST(MemPool, FreeingWhatIsNotABlockChangesNothing) {
   ExpectEmpty(pool);
 }
 
-TEST(MemPool, UnbalancedScratchSectionIsLogged) {
+TEST_F(MemPoolTest, UnbalancedScratchSectionIsLogged) {
   testkit::LogCapture log;
   tvMem_BeginScratch();
   tvMem_EndScratch();
@@ -357,6 +406,7 @@ TEST(MemPool, UnbalancedScratchSectionIsLogged) {
   tvMem_EndScratch();
   EXPECT_EQ(log.Lines(), std::vector<std::string>{"Scratch Count < 0"});
   EXPECT_EQ(tvThread_Current()->scratchCount.load(), -1);
+  tvMem_BeginScratch();  // the cases after this one start balanced
 }
 
 TEST(MemPoolDeathTest, FailedSystemAllocationEndsTheProcessWith999) {
@@ -374,7 +424,7 @@ TEST(MemPoolDeathTest, FailedSystemAllocationEndsTheProcessWith999) {
 // Four threads allocate and free in batches of mixed sizes, some inside scratch
 // sections, from the main pool and a pool-only pool at once. Every block carries its
 // owner's pattern, so an overlap between blocks shows up as a changed byte.
-TEST(MemPool, FourThreadsShareThePoolsAndLeaveThemWhole) {
+TEST_F(MemPoolTest, FourThreadsShareThePoolsAndLeaveThemWhole) {
   StartEngineMemory(16 * kMiB, 16384);
   MemPool* main = tvMem_MainPool();
   MemPool* only = tvMem_CreatePool(8192, 8 * kMiB, PoolMode::PoolOnly, "shared");

@@ -33,11 +33,12 @@ TEST_F(StrArena, ChunksAbandonedChunksAndSeparateBlocks) {
     Where where;
     int32_t used, total, abandoned, chunks;
   } cases[] = {
-      {"fits an empty arena's first chunk", 0, 65533, Current, 65534, 65536, 0, 1},
-      {"one byte more goes to its own block", 0, 65534, Separate, 0, 65536 + 65536, 0, 2},
-      {"4,096 bytes free: the chunk is given up", 61439, 5000, NewChunk, 5001, 2 * 65536, 4096, 2},
-      {"4,097 bytes free: the chunk stays", 61438, 5000, Separate, 61439, 65536 + 5008, 0, 2},
-      {"a string of 65,535 bytes never takes a chunk", 61439, 65535, Separate, 61440, 65536 + 65536, 0, 2},
+      // The total counts every chunk and block but an arena's first chunk.
+      {"fits an empty arena's first chunk", 0, 65533, Current, 65534, 0, 0, 1},
+      {"one byte more goes to its own block", 0, 65534, Separate, 0, 65536, 0, 2},
+      {"4,096 bytes free: the chunk is given up", 61439, 5000, NewChunk, 5001, 65536, 4096, 2},
+      {"4,097 bytes free: the chunk stays", 61438, 5000, Separate, 61439, 5008, 0, 2},
+      {"a string of 65,535 bytes never takes a chunk", 61439, 65535, Separate, 61440, 65536, 0, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

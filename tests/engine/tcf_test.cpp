@@ -38,7 +38,7 @@ class Tcf : public ::testing::Test {
   }
   TcfContainer* MountFile(const Bytes& bytes, const char* name = "data.tcf") {
     EXPECT_TRUE(tcfwriter::WriteFile((root / "bundle" / name).string(), bytes));
-    return tvTcf_Mount(name);
+    return tvXFile_MountContainer(name);
   }
 
   static tcfwriter::Container Three() {
@@ -57,7 +57,7 @@ TEST_F(Tcf, AWrittenContainerMountsFromFileAndFromMemoryAlike) {
   testkit::LogCapture log;
   Bytes bytes = Three().Build();
   TcfContainer* fromFile = MountFile(bytes);
-  TcfContainer* fromMemory = tvTcf_MountBytes(bytes.data(), bytes.size());
+  TcfContainer* fromMemory = tvXFile_MountContainerBytes(bytes.data(), bytes.size());
   for (TcfContainer* c : {fromFile, fromMemory}) {
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(tvTcf_EntryCount(c), 3);
@@ -189,7 +189,7 @@ TEST_F(Tcf, DamagedContainersMountWhatIsSoundAndSayWhy) {
     testkit::LogCapture log;
     Bytes bytes = k.bytes();
     TcfContainer* fromFile = MountFile(bytes);
-    TcfContainer* fromMemory = tvTcf_MountBytes(bytes.data(), bytes.size(), "data.tcf");
+    TcfContainer* fromMemory = tvXFile_MountContainerBytes(bytes.data(), bytes.size(), "data.tcf");
     for (TcfContainer* c : {fromFile, fromMemory}) {
       ASSERT_NE(c, nullptr);
       EXPECT_EQ(tvTcf_EntryCount(c), k.entries);
@@ -218,7 +218,7 @@ TEST_F(Tcf, DamagedContainersMountWhatIsSoundAndSayWhy) {
 
 TEST_F(Tcf, AMissingContainerLeavesTheTableEmpty) {
   testkit::LogCapture log;
-  TcfContainer* c = tvTcf_Mount("data.tcf");
+  TcfContainer* c = tvXFile_MountContainer("data.tcf");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(tvTcf_EntryCount(c), 0);
   EXPECT_EQ(c->file, nullptr);
@@ -229,7 +229,7 @@ TEST_F(Tcf, AMissingContainerLeavesTheTableEmpty) {
   tvTcf_Unmount(c);
   // An empty name gives a container with no entries and no file, quietly.
   log.Clear();
-  c = tvTcf_Mount("");
+  c = tvXFile_MountContainer("");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(tvTcf_EntryCount(c), 0);
   EXPECT_TRUE(log.Lines().empty());

@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/frame.h"
+#include "engine/handler.h"
 #include "engine/loader.h"
 #include "engine/mem.h"
 #include "engine/sys.h"
@@ -62,7 +63,7 @@ class XFile : public ::testing::Test {
   // The container as data.tcf in the bundle, mounted and entered as start-up does.
   TcfContainer* MountAsStartUp(const tcfwriter::Container& c) {
     WriteBundle("data.tcf", c.Build());
-    tvFileTable.mounted[0] = tvTcf_Mount("data.tcf");
+    tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");
     tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]) + extraEntries);
     tvXFile_AddContainer(tvFileTable.mounted[0]);
     return tvFileTable.mounted[0];
@@ -545,6 +546,10 @@ TEST_F(XFile, WholePlainFilesLoadAndSavesReadBack) {
 // Start-up mounts the bundle's data.tcf and takes the first GUI definition of the table.
 class XFileStartUp : public XFile {
  protected:
+  void TearDown() override {
+    tvApp_Shutdown();
+    XFile::TearDown();
+  }
   void Start() {
     host::Clock_UseFake(1'000'000);
     tvApp_SetScreenSize(640, 1136);
@@ -595,6 +600,7 @@ TEST_F(XFileStartUp, TheFirstGuiDefinitionOfTheTableIsLoaded) {
   EXPECT_FALSE(log.Contains("Cant find"));
   EXPECT_STREQ(tvAppState.guiName, "files/gui/main.t3g");
   EXPECT_NE(tvGuiDefinition, nullptr);
+  EXPECT_EQ(tvGui_StateTable(), tvStateTable);
 }
 
 }  // namespace

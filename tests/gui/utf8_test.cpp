@@ -33,7 +33,27 @@ std::string Unescape(const std::string& src, size_t capacity, bool* truncated = 
 
 // What a JSON reader accepts inside a string: no raw control byte, no raw quote, and
 // every backslash starting one of the escapes the grammar has.
+// Strict UTF-8 as the JSON text's encoding requires (RFC 3629).
+bool WellFormedUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<uint8_t>(s[i]);
+    size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+      auto b = static_cast<uint8_t>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (b & 0x3F);
+    }
+    static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
 bool ValidJsonStringBody(const std::string& s) {
+  if (!WellFormedUtf8(s)) return false;
   for (size_t i = 0; i < s.size(); ++i) {
     auto c = static_cast<uint8_t>(s[i]);
     if (c < 0x20 || c == '"') return false;
@@ -122,9 +142,18 @@ TEST(JsonEscape, Table) {
       {"tab\there", "tab\\u0009here"},
       {std::string("\x01\x1F\x7F"), "\\u0001\\u001f\x7F"},
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
-      // A broken sequence never swallows the quote after it.
-      {"\xC3\"", "\xC3\\\""},
-      {"\xE2\x82\\", "\xE2\x82\\\\"},
+      // A byte that starts no well-formed sequence is U+FFFD, and never swallows the
+      // quote after it.
+      {"\xC3\"", "\xEF\xBF\xBD\\\""},
+      {"\xE2\x82\\", "\xEF\xBF\xBD\xEF\xBF\xBD\\\\"},
+      {"a\x80" "b", "a\xEF\xBF\xBD" "b"},                                   // lone continuation
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                         // overlong '/'
+      {"\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong, 3 bytes
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},           // a surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+      {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xF0\x9F\x98", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},           // cut at the end
+      {"\xEF\xBF\xBD\xF4\x8F\xBF\xBF", "\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},     // well-formed edges
       {"", ""},
   };
   for (const auto& c : cases) {

@@ -20,10 +20,18 @@ namespace
 {
 	volatile std::sig_atomic_t gStop = 0;
 	void onSignal(int) { gStop = 1; }
-}
 
-namespace
-{
+	const char kUsage[] =
+		"usage: relaypeer [--udp-port N] [--tcp-port N] [--drop PERCENT] [--duplicate PERCENT]\n"
+		"                 [--reorder PERCENT] [--delay MS] [--seed N] [--time-offset MS]\n"
+		"Serves the realtime peer layer on 127.0.0.1 (UDP and TCP) until stopped, echoing\n"
+		"every operation. Ports default to 0 (any free port); the chosen ones are printed.\n"
+		"The impairments apply to both directions: --drop, --duplicate and --reorder in\n"
+		"percent of datagrams, --delay in milliseconds, --seed for their random choices.\n"
+		"--time-offset shifts the server time the peer reports, in milliseconds.\n"
+		"       relaypeer --lobby --regions eu,us [--delay REGION:MS] --key-file KEY\n"
+		"Serves a name server and, per region, a master and a game server.\n";
+
 	int runLobby(int argc, char** argv)
 	{
 		LocalRelay::LobbyOptions options;
@@ -78,9 +86,19 @@ int main(int argc, char** argv)
 		return runLobby(argc, argv);
 	LocalRelay::Options options;
 	LocalRelay::Impairment impairment;
-	for(int i = 1; i + 1 < argc; i += 2)
+	for(int i = 1; i < argc; i += 2)
 	{
 		const char* name = argv[i];
+		if(!std::strcmp(name, "--help") || !std::strcmp(name, "-h"))
+		{
+			std::fputs(kUsage, stdout);
+			return 0;
+		}
+		if(i + 1 >= argc)
+		{
+			std::fprintf(stderr, "relaypeer: %s needs a value\n%s", name, kUsage);
+			return 2;
+		}
 		const int value = std::atoi(argv[i + 1]);
 		if(!std::strcmp(name, "--udp-port"))
 			options.udpPort = static_cast<std::uint16_t>(value);
@@ -100,7 +118,7 @@ int main(int argc, char** argv)
 			options.serverTimeOffsetMs = value;
 		else
 		{
-			std::fprintf(stderr, "unknown option %s\n", name);
+			std::fprintf(stderr, "relaypeer: unknown option %s\n%s", name, kUsage);
 			return 2;
 		}
 	}

@@ -107,6 +107,7 @@ namespace LocalRelay
 			switch(command.commandType)
 			{
 			case Type::ACK:
+				mAcksReceived.emplace_back(command.channelId, command.ackReceivedReliableSequenceNumber);
 				for(std::size_t i = 0; i < mSent.size(); ++i)
 					if(mSent[i].command.reliableSequenceNumber == command.ackReceivedReliableSequenceNumber && mSent[i].command.channelId == command.channelId)
 					{
@@ -292,6 +293,14 @@ namespace LocalRelay
 			sendDatagram(batch, at, false);
 		if(mClientGone || (mClosing && mSent.empty()))
 			close();
+	}
+
+	bool UdpSession::acknowledged(nByte channel, int sequence) const
+	{
+		for(const auto& ack : mAcksReceived)
+			if(ack.first == channel && ack.second == sequence)
+				return true;
+		return false;
 	}
 
 	void UdpSession::sendCommands(const std::vector<EnetCommand>& commands)

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "Internal/EnetCommand.h"
@@ -30,6 +31,8 @@ namespace LocalRelay
 		int lastReceiveMs() const { return mLastReceive; }
 		int resentCount() const { return mResent; }
 		int roundTripTime() const { return mRoundTripTime; }
+		// Whether the client acknowledged the reliable command (channel, sequence number).
+		bool acknowledged(nByte channel, int sequence) const;
 
 		// The commands of one received datagram (after its header).
 		void onDatagram(const RelayKit::Relay::Internal::EnetWire::DatagramHeader& header, const nByte* commands, int length, int nowMs);
@@ -82,6 +85,7 @@ namespace LocalRelay
 		int mRoundTripTime = 0;
 		std::vector<Channel> mChannels;   // user channels, then the internal one
 		std::vector<EnetCommand> mAcks;
+		std::vector<std::pair<nByte, int>> mAcksReceived;
 		std::deque<EnetCommand> mOutgoing;
 		std::vector<Sent> mSent;
 	};

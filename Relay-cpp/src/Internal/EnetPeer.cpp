@@ -485,12 +485,12 @@ namespace RelayKit::Relay::Internal
 		{
 			EnetCommand& command = commands[i];
 			const bool payloadType = command.commandType == Type::SEND_RELIABLE || command.commandType == Type::SEND_UNRELIABLE || command.commandType == Type::SEND_FRAGMENT;
+			// A command for a channel this peer does not have is dropped, but a reliable one is
+			// still acknowledged below, or the server would resend it for ever.
 			if(payloadType && command.channelId >= mChannelRecords)
-			{
 				RELAYKIT_PEER_LOG(DebugLevel::ERRORS, L"dropped a command for channel %d: out of range", static_cast<int>(command.channelId));
-				continue;
-			}
-			execute(command);
+			else
+				execute(command);
 			// A disconnect inside execute stops the peer; nothing is left to acknowledge.
 			if(mPeerState == PeerState::DISCONNECTED || !mChannels)
 				break;

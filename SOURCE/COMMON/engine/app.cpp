@@ -250,7 +250,8 @@ bool tvApp_LoadGuiFile(const char* failFormat) {
 void tvApp_LoadPackfile() {
   tvManifest_InstallStaged();
   tvHandler_InstallTables();
-  tvFileTable.mounted[0] = tvTcf_Mount("data.tcf");
+  if (!tvGui_StateTable()) tvGui_SetStateTable(tvStateTable);
+  tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");
   tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]));
   tvXFile_AddContainer(tvFileTable.mounted[0]);
   tvFileTable.contentChanged = 0;
@@ -279,6 +280,13 @@ void tvApp_Unload() {
   tvGui_Unload();
   tvXFile_UnmountContainer(tvFileTable.mounted[0]);
   tvXFile_UnmountContainer(tvFileTable.mounted[1]);
+}
+
+void tvApp_Shutdown() {
+  tvApp_Unload();
+  tvXFile_ResetTable();
+  tvGui_SetStateTable(nullptr);
+  tvAppState = AppState{};
 }
 
 void tvApp_OnAppEvent(int32_t event) { tvAppState.lastAppEvent = event; }

@@ -113,6 +113,9 @@ void tvApp_InitSystems(EngineSettings* settings);
 void tvApp_Command(EngineSettings* settings, int32_t command);
 void tvApp_LoadPackfile();
 void tvApp_Unload();
+// Unloads the GUI and the containers, empties the file table and forgets that the game
+// started, so that the next frame starts it again (an engine restart; tests).
+void tvApp_Shutdown();
 // Life-cycle events from the platform: 0 resign active, 1 become active, 2 link opened.
 void tvApp_OnAppEvent(int32_t event);
 

@@ -14,10 +14,26 @@ namespace {
 ResetProgram g_program;
 std::vector<uint8_t> g_image;  // the region as the program leaves it
 
-void RunProgram(uint8_t* region) {
+// The image split into runs that are all zero (set) and runs that are not (copied from
+// the image), so that a reset writes each byte once and reads only the non-zero ones.
+struct ResetRun {
+  uint32_t offset, bytes;
+  bool zero;
+};
+std::vector<ResetRun> g_resetRuns;
+constexpr uint32_t kShortestZeroRun = 256;  // shorter zero gaps are cheaper copied along
+
+void ZeroListOn(uint8_t* region) {
   for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
-  for (const ResetStore& s : g_program.stores) memcpy(region + s.offset, &s.value, 4);
+}
+void CopyListOn(uint8_t* region) {
   for (const ResetCopy& c : g_program.copies) memcpy(region + c.destination, region + c.source, c.bytes);
+}
+
+void RunProgram(uint8_t* region) {
+  ZeroListOn(region);
+  for (const ResetStore& s : g_program.stores) memcpy(region + s.offset, &s.value, 4);
+  CopyListOn(region);
 }
 
 int32_t WordAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
@@ -31,6 +47,8 @@ const ResetProgram& tvGlobals_Program() { return g_program; }
 
 void tvGlobals_BuildProgram() {
   g_program = ResetProgram{};
+  g_image.clear();
+  g_resetRuns.clear();
   uint8_t* region = tvHandler_StateRegion();
   uint32_t size = tvHandler_StateRegionBytes();
   g_program.regionBytes = size;
@@ -75,23 +93,46 @@ void tvGlobals_BuildProgram() {
     while (at < size && !copied[at]) ++at;
     g_program.zeros.push_back(ResetZero{start, at - start});
   }
+  // A word is stored when any byte of it that no copy writes is non-zero; its copied
+  // bytes are rewritten by the copies that follow, so the whole word may be stored.
   for (uint32_t at = 0; at + 4 <= size; at += 4) {
-    if (copied[at]) continue;
-    int32_t v = WordAt(image, at);
-    if (v != 0) g_program.stores.push_back(ResetStore{at, v});
+    bool needed = false;
+    for (uint32_t b = at; b < at + 4; ++b) needed |= !copied[b] && image[b] != 0;
+    if (needed) g_program.stores.push_back(ResetStore{at, WordAt(image, at)});
   }
 
   // Run the program once into the image that every reset copies: one pass over the
   // region at memory speed instead of tens of thousands of small stores and copies.
   g_image.assign(size, 0xA5);
   RunProgram(g_image.data());
+
+  for (uint32_t at = 0; at < size;) {
+    uint32_t end = at;
+    while (end < size && g_image[end] == 0) ++end;
+    if (end - at >= kShortestZeroRun) {
+      g_resetRuns.push_back(ResetRun{at, end - at, true});
+    } else {
+      while (end < size && g_image[end] != 0) ++end;
+      if (g_resetRuns.empty() || g_resetRuns.back().zero) g_resetRuns.push_back(ResetRun{at, 0, false});
+      g_resetRuns.back().bytes = end - g_resetRuns.back().offset;
+    }
+    at = end;
+  }
 }
 
 void tvGlobals_RunProgram() { RunProgram(tvHandler_StateRegion()); }
+void tvGlobals_ZeroList() { ZeroListOn(tvHandler_StateRegion()); }
+void tvGlobals_CopyList() { CopyListOn(tvHandler_StateRegion()); }
 
 void tvGlobals_SetDefaults() {
-  if (g_image.size() == tvHandler_StateRegionBytes() && !g_image.empty())
-    memcpy(tvHandler_StateRegion(), g_image.data(), g_image.size());
+  if (g_image.size() != tvHandler_StateRegionBytes() || g_image.empty()) return;
+  uint8_t* region = tvHandler_StateRegion();
+  for (const ResetRun& r : g_resetRuns) {
+    if (r.zero)
+      memset(region + r.offset, 0, r.bytes);
+    else
+      memcpy(region + r.offset, g_image.data() + r.offset, r.bytes);
+  }
 }
 
 void tvGlobals_Reset() {

@@ -34,4 +34,6 @@ const ResetProgram& tvGlobals_Program();
 void tvGlobals_Reset();        // frees the tracked main-pool blocks, then the defaults
 void tvGlobals_SetDefaults();  // the region becomes the default image
 void tvGlobals_RunProgram();   // zero list, default stores, copy list, straight on the region
+void tvGlobals_ZeroList();     // the program's zero list alone
+void tvGlobals_CopyList();     // the program's copy list alone
 void tvGlobals_ResetAll();     // the full reset before a GUI reload

@@ -21,6 +21,7 @@ int32_t tvHandlerOverflows = 0;
 
 namespace {
 HandlerCatalogue g_catalogue;
+HandlerCatalogue g_laidOut;  // the catalogue the region was laid out for
 ObjectStateTable g_stateTable;
 ObjectHandlerTable g_handlerTable;
 std::vector<uint8_t> g_region;  // state blocks of the authored ids, one contiguous region
@@ -37,8 +38,10 @@ uint8_t* tvHandler_StateRegion() { return g_region.data(); }
 uint32_t tvHandler_StateRegionBytes() { return static_cast<uint32_t>(g_region.size()); }
 
 void tvHandler_InstallTables() {
-  // Lay the blocks out once; a reinstall (restart, GUI reload) keeps the region.
+  // Lay the blocks out once per catalogue; a reinstall (restart, GUI reload) keeps the region.
+  if (g_laidOut.decls != g_catalogue.decls || g_laidOut.count != g_catalogue.count) tvHandler_RemoveTables();
   if (g_region.empty()) {
+    g_laidOut = g_catalogue;
     size_t total = 0;
     for (int32_t i = 0; i < g_catalogue.count; ++i) {
       const HandlerDecl& d = g_catalogue.decls[i];
@@ -70,6 +73,20 @@ void tvHandler_InstallTables() {
   tvStateTable = &g_stateTable;
 }
 
+void tvHandler_RemoveTables() {
+  tvHandlerTable = nullptr;
+  tvStateTable = nullptr;
+  g_laidOut = HandlerCatalogue{};
+  g_region.clear();
+  g_region.shrink_to_fit();
+  std::fill(std::begin(g_handlerTable.slots), std::end(g_handlerTable.slots), HandlerEntry{});
+  memset(&g_stateTable, 0, sizeof g_stateTable);
+  memset(&tvHandlerStack, 0, sizeof tvHandlerStack);
+  tvHandlerOverflows = 0;
+  HandlerPhase = ElementEvent = ElementOwner = 0;
+  tvGlobals_BuildProgram();  // an empty program over no region
+}
+
 void tvHandler_EnterSlow(int32_t id) {
   // Deeper than the stack holds: refuse the push, keep count so the leave matches.
   ++tvHandlerOverflows;
@@ -97,7 +114,15 @@ inline const ObjectHandlerTable* LoadedTable() {
 inline void CallSlot(const ObjectHandlerTable* table, int32_t id) {
   if (id < 0 || id >= kHandlerSlots) return;
   const HandlerEntry& e = table->slots[id];
-  if (e.fn) e.fn(id, e.params);
+  if (!e.fn) return;
+  // A handler whose enter would be refused must not run at all: its body would read
+  // the state block of the call below it.
+  if (tvHandlerStack.depth >= kContextDepth) [[unlikely]] {
+    tvHandlerStack.selfOverride = 0;
+    tvLog_Printf("handler context stack full entering %d", id);
+    return;
+  }
+  e.fn(id, e.params);
 }
 }  // namespace
 

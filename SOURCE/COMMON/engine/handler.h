@@ -73,8 +73,12 @@ extern int32_t tvHandlerOverflows;           // enters refused at the depth limi
 // The game hands its catalogue to the engine before the first frame.
 void tvHandler_SetCatalogue(const HandlerDecl* decls, int32_t count);
 const HandlerCatalogue& tvHandler_Catalogue();
-// Builds the handler table and the state table (one contiguous region of state blocks).
+// Builds the handler table and the state table (one contiguous region of state blocks);
+// laid out again only when the catalogue changed.
 void tvHandler_InstallTables();
+// Forgets both tables, the region and the context stack, so that the next install
+// lays the catalogue out afresh (engine shutdown, tests).
+void tvHandler_RemoveTables();
 // The contiguous region of the authored objects' state blocks.
 uint8_t* tvHandler_StateRegion();
 uint32_t tvHandler_StateRegionBytes();

@@ -148,6 +148,7 @@ void ServeOneRequest(int32_t worker) {
 
 void WorkerMain(void* argument) {
   auto worker = static_cast<int32_t>(reinterpret_cast<intptr_t>(argument));
+  tvThread_OnStart(tvThread_Current());
   tvThread_SignalStarted(&tvLoader.started[worker]);
   for (;;) {
     tvSys_SleepMs(1);

@@ -1,6 +1,6 @@
 #include "engine/maths.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/sys.h"
 
 #include <climits>
 #include <cmath>
@@ -73,8 +73,7 @@ void tvMath_Init() {
   tvMathCtx.inv255 = 0.00392157f;
   tvMathCtx.inv16 = 1.0f / 16.0f;
   tvMathCtx.hundredth = 0.01f;
-  // The low 32 bits of the clock; a zero seed is taken as -1 by the seeding.
-  tvRand_Seed(static_cast<int32_t>(static_cast<uint32_t>(Plat_GetTimeMicroseconds())));
+  tvSys_SeedRandom();
 }
 
 float tvMath_Fabs(float x) { return std::fabs(x); }

@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/sys.h"
 #include "engine/thread.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr uint32_t kInUse = 1;         // bit 0 of a header's offset
 constexpr uint32_t kMaxHeaders = 65535;  // indexes are 16-bit and 0xFFFF means none
 constexpr uint32_t kSpareHeaders = 4;    // a split needs up to two, four are kept spare
 constexpr int kPoolSlots = 16;
-constexpr int kSystemTableSize = 1024;
+constexpr uint32_t kSystemTableSize = 1024;
 constexpr int kTrackedSlots = 1024;
 constexpr uint32_t kLargestRequest = 0xFFFFFFF8u;  // the largest size that rounds within 32 bits
 constexpr int kClasses = 32;
@@ -82,8 +84,18 @@ struct MemContext {
 
 // All three are changed under the pool lock only.
 MemPoolSlots g_slots;
-void** g_systemTable = nullptr;  // kSystemTableSize live system blocks
 MemContext g_context;
+
+// The live system blocks, an open-addressed set of their pointers: a free finds its
+// block here before it reads the block's head, so a pointer that is no block of ours is
+// never read. It starts at 1,024 slots and doubles, so every system block is listed.
+struct SystemBlockSet {
+  void** slots = nullptr;
+  uint32_t capacity = 0;  // a power of two
+  uint32_t used = 0;      // live entries plus tombstones
+};
+SystemBlockSet g_systemSet;
+void* const kSystemTombstone = &g_systemSet;  // never a block's address
 
 // Made on first use, so pools created before tvMem_Init are guarded as well.
 LockHandle* PoolLock() {
@@ -351,6 +363,46 @@ struct SystemHead {
   int32_t distance;   // back to the start of the system allocation: -8, or -12 when it was 4-aligned
 };
 
+inline uint32_t SystemSlotOf(const void* block, uint32_t capacity) {
+  auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) >> 3;
+  return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> 32) & (capacity - 1);
+}
+
+// Under the pool lock. The slot holding block, or the capacity when it is not listed.
+uint32_t SystemFindLocked(const void* block) {
+  const SystemBlockSet& t = g_systemSet;
+  if (!t.slots || !block) return t.capacity;
+  for (uint32_t i = SystemSlotOf(block, t.capacity), n = 0; n < t.capacity; i = (i + 1) & (t.capacity - 1), ++n) {
+    if (!t.slots[i]) break;
+    if (t.slots[i] == block) return i;
+  }
+  return t.capacity;
+}
+
+void SystemInsertRaw(SystemBlockSet& t, void* block) {
+  uint32_t i = SystemSlotOf(block, t.capacity);
+  while (t.slots[i] && t.slots[i] != kSystemTombstone) i = (i + 1) & (t.capacity - 1);
+  if (!t.slots[i]) ++t.used;
+  t.slots[i] = block;
+}
+
+// Under the pool lock; keeps the set at most three quarters full, tombstones included.
+void SystemInsertLocked(void* block) {
+  SystemBlockSet& t = g_systemSet;
+  if (!t.slots || (t.used + 1) * 4 > t.capacity * 3) {
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < t.capacity; ++i) live += t.slots[i] && t.slots[i] != kSystemTombstone;
+    uint32_t capacity = t.capacity ? t.capacity : kSystemTableSize;
+    while ((live + 1) * 2 > capacity) capacity *= 2;
+    SystemBlockSet grown{static_cast<void**>(tvMem_SysAlloc(sizeof(void*) * capacity)), capacity, 0};
+    for (uint32_t i = 0; i < t.capacity; ++i)
+      if (t.slots[i] && t.slots[i] != kSystemTombstone) SystemInsertRaw(grown, t.slots[i]);
+    free(t.slots);
+    t = grown;
+  }
+  SystemInsertRaw(t, block);
+}
+
 SystemHead ReadSystemHead(const void* block) {
   SystemHead head;
   memcpy(&head.size, static_cast<const uint8_t*>(block) - 8, 4);
@@ -365,39 +417,32 @@ void* AllocSystemBlock(uint32_t size) {
   SystemHead head{size, static_cast<int32_t>(base - block)};
   memcpy(block - 8, &head.size, 4);
   memcpy(block - 4, &head.distance, 4);
-  bool listed = false;
-  {
-    LockGuard guard(PoolLock());
-    if (!g_systemTable)
-      g_systemTable = static_cast<void**>(tvMem_SysAlloc(sizeof(void*) * kSystemTableSize));
-    for (int i = 0; i < kSystemTableSize && !listed; ++i)
-      if (!g_systemTable[i]) {
-        g_systemTable[i] = block;
-        listed = true;
-      }
-    ++g_slots.systemBlocks;
-    g_slots.systemBytes += size;
-  }
-  if (!listed) tvLog_Printf("System block table full, block of %u bytes not listed", size);
+  LockGuard guard(PoolLock());
+  SystemInsertLocked(block);
+  ++g_slots.systemBlocks;
+  g_slots.systemBytes += size;
   return block;
 }
 
+// A pointer that is neither a pool block nor a listed system block (never allocated
+// here, or freed already) is logged and left alone.
 void FreeSystemBlock(uint8_t* block) {
-  SystemHead head = ReadSystemHead(block);
-  if (head.distance != -8 && head.distance != -12) {
-    tvLog_Printf("Cant free %p: not a pool or system block", static_cast<void*>(block));
-    return;
-  }
+  SystemHead head{};
+  bool listed;
   {
     LockGuard guard(PoolLock());
-    if (g_systemTable)
-      for (int i = 0; i < kSystemTableSize; ++i)
-        if (g_systemTable[i] == block) {
-          g_systemTable[i] = nullptr;
-          break;
-        }
-    --g_slots.systemBlocks;
-    g_slots.systemBytes -= head.size;
+    uint32_t i = SystemFindLocked(block);
+    listed = i < g_systemSet.capacity;
+    if (listed) {
+      head = ReadSystemHead(block);
+      g_systemSet.slots[i] = kSystemTombstone;
+      --g_slots.systemBlocks;
+      g_slots.systemBytes -= head.size;
+    }
+  }
+  if (!listed) {
+    tvLog_Printf("Cant free %p: not a live pool or system block", static_cast<void*>(block));
+    return;
   }
   free(block + head.distance);
 }
@@ -479,8 +524,10 @@ void tvMem_Init() {
   {
     LockGuard guard(PoolLock());
     if (g_slots.main) return;
-    if (!g_systemTable)
-      g_systemTable = static_cast<void**>(tvMem_SysAlloc(sizeof(void*) * kSystemTableSize));
+    if (!g_systemSet.slots) {
+      g_systemSet.slots = static_cast<void**>(tvMem_SysAlloc(sizeof(void*) * kSystemTableSize));
+      g_systemSet.capacity = kSystemTableSize;
+    }
   }
   g_slots.main.store(tvMem_CreatePool(headers, tvSettings.mainPoolSize, PoolMode::ScratchAware, "Main pool"));
 }
@@ -501,7 +548,8 @@ MemPool* tvMem_CreatePool(uint32_t headers, uint32_t size, PoolMode mode, const 
     tvLog_Printf("pool not big enough %d < %d", static_cast<int>(size), static_cast<int>(start));
     return nullptr;
   }
-  auto* base = static_cast<uint8_t*>(malloc(size));
+  size_t bytes = size;
+  auto* base = static_cast<uint8_t*>(tvSys_SysAlloc(&bytes));
   if (!base) {
     tvLog_Printf("Cant allocate initial pool");
     return nullptr;
@@ -544,6 +592,32 @@ void tvMem_ResetPool(MemPool* pool) {
 }
 
 MemPool* tvMem_MainPool() { return g_slots.main.load(); }
+
+void tvMem_Shutdown() {
+  std::vector<void*> release;
+  {
+    LockGuard guard(PoolLock());
+    for (MemPool*& slot : g_slots.pools) {
+      if (slot) release.push_back(slot);  // the record starts the pool's allocation
+      slot = nullptr;
+    }
+    for (uint32_t i = 0; i < g_systemSet.capacity; ++i) {
+      void* block = g_systemSet.slots[i];
+      if (block && block != kSystemTombstone) {
+        int32_t distance;
+        memcpy(&distance, static_cast<uint8_t*>(block) - 4, 4);
+        release.push_back(static_cast<uint8_t*>(block) + distance);
+      }
+    }
+    free(g_systemSet.slots);
+    g_systemSet = SystemBlockSet{};
+    g_slots.main.store(nullptr);
+    g_slots.systemBlocks = 0;
+    g_slots.poolBytes = g_slots.systemBytes = 0;
+    g_context = MemContext{};
+  }
+  for (void* p : release) free(p);
+}
 
 void* tvMem_Alloc(MemPool* pool, uint32_t size) {
   if (size > kLargestRequest) {
@@ -611,8 +685,9 @@ uint32_t tvMem_BlockSize(const void* block) {
       uint32_t i = HashFind(pool, static_cast<uint32_t>(p - pool->data));
       return i != kNone && InUse(pool->headers[i]) ? SizeOf(pool, i) : 0;
     }
+    if (SystemFindLocked(block) < g_systemSet.capacity) return ReadSystemHead(block).size;
   }
-  return ReadSystemHead(block).size;
+  return 0;
 }
 
 void* tvMem_Realloc(MemPool* pool, void* block, uint32_t size) { return Reallocate(pool, block, size, false); }

@@ -22,6 +22,10 @@ MemPool* tvMem_CreatePool(uint32_t headers, uint32_t size, PoolMode mode, const 
 // Every block of the pool is gone at once; the data area reads 0xCF until allocated.
 void tvMem_ResetPool(MemPool* pool);
 MemPool* tvMem_MainPool();
+// Returns every pool and every live system block to the system and forgets them, the
+// main pool included; tvMem_Init starts afresh. For an engine shutdown (and tests):
+// nothing may still hold a pool or a block.
+void tvMem_Shutdown();
 
 // Zero-filled block of at least size bytes (rounded up to 8, 0 gives 8); null with two
 // log lines on failure. A null pool (no main pool yet) gives a system block.

@@ -2,11 +2,13 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "IPH/IOSClasses/Plat.h"
 
 #include <GLES2/gl2.h>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -52,3 +54,10 @@ void tvSys_ProbeDevice(EngineSettings* settings) {
 int tvSys_DeviceQuery() { return 1; }
 
 void tvSys_CloseNativeViews() { Plat_CloseNativeViews(); }
+
+// The low 32 bits of the clock; a zero seed is taken as -1 by the seeding.
+void tvSys_SeedRandom() { tvRand_Seed(static_cast<int32_t>(static_cast<uint32_t>(Plat_GetTimeMicroseconds()))); }
+
+void* tvSys_SysAlloc(const size_t* size) { return size ? malloc(*size) : nullptr; }
+
+char* tvSys_LoadShaderSource(const char* name, const char* type) { return Plat_LoadShaderSource(name, type); }

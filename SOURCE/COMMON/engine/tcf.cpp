@@ -157,7 +157,7 @@ void tvTcf_Init() {
   std::call_once(g_readLockMade, [] { g_readLock = tvThread_CreateLock(); });
 }
 
-TcfContainer* tvTcf_Mount(const char* name) {
+TcfContainer* tvXFile_MountContainer(const char* name) {
   TcfContainer* c = NewContainer();
   if (!c || !name || !*name) return c;
   c->file = static_cast<PlatFileHandle*>(tvMem_Alloc(tvMem_MainPool(), sizeof(PlatFileHandle)));
@@ -177,7 +177,7 @@ TcfContainer* tvTcf_Mount(const char* name) {
   return c;
 }
 
-TcfContainer* tvTcf_MountBytes(const void* bytes, uint64_t size, const char* label) {
+TcfContainer* tvXFile_MountContainerBytes(const void* bytes, uint64_t size, const char* label) {
   TcfContainer* c = NewContainer();
   if (!c) return nullptr;
   c->image = static_cast<const uint8_t*>(bytes);

@@ -43,9 +43,9 @@ void tvTcf_Init();
 // entries and one log line; so does a header whose directory or names run past the end.
 // Entries whose name or data lie outside the file are left out (one log line). Names are
 // brought into normal form in place. Null only when memory runs out.
-TcfContainer* tvTcf_Mount(const char* name);
+TcfContainer* tvXFile_MountContainer(const char* name);
 // The same over bytes in memory, which must outlive the container.
-TcfContainer* tvTcf_MountBytes(const void* bytes, uint64_t size, const char* label = "memory");
+TcfContainer* tvXFile_MountContainerBytes(const void* bytes, uint64_t size, const char* label = "memory");
 // Closes the file and frees the container; null is ignored.
 void tvTcf_Unmount(TcfContainer* container);
 

@@ -507,6 +507,13 @@ void tvGui_InstallHandlerTable(const ObjectHandlerTable* table) {
 
 void tvGui_Unload() { Forget(); }
 
+namespace {
+ObjectStateTable* g_guiStateTable = nullptr;
+}  // namespace
+
+void tvGui_SetStateTable(ObjectStateTable* table) { g_guiStateTable = table; }
+ObjectStateTable* tvGui_StateTable() { return g_guiStateTable; }
+
 NameIndex* tvGui_BuildTextureIndex() {
   GuiDefinition* g = tvGuiDefinition;
   if (!g) return nullptr;

@@ -5,6 +5,7 @@
 #include "render/strarena.h"
 
 struct ObjectHandlerTable;
+struct ObjectStateTable;
 struct NameIndex;
 
 // The packed GUI definition: the file image plus the run-time values that a 32-bit
@@ -122,6 +123,10 @@ int32_t tvGui_RecordSize(const uint8_t* record);
 // The same without a log line; 0 outside 1..20.
 int32_t tvGui_TypeSize(int32_t type);
 void tvGui_InstallHandlerTable(const ObjectHandlerTable* table);
+// The state table of the object tree (instance blocks go into its upper slots); set once
+// by the start-up before the first load, kept across reloads.
+void tvGui_SetStateTable(ObjectStateTable* table);
+ObjectStateTable* tvGui_StateTable();
 void tvGui_Unload();
 
 inline GuiObject* tvGui_Object(int32_t id) {

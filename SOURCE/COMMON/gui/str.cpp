@@ -228,6 +228,32 @@ size_t UnitLength(const uint8_t* p) {
   return n;
 }
 
+// Bytes of the well-formed UTF-8 sequence at p (shortest form, no surrogates, at most
+// U+10FFFF), 0 when the bytes there form none.
+size_t JsonEscapeWellFormedLength(const uint8_t* p) {
+  uint8_t lead = p[0];
+  if (lead < 0x80) return 1;
+  size_t n;
+  uint8_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (p[1] < low || p[1] > high) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (!tvUtf8_IsContinuation(p[k])) return 0;
+  return n;
+}
+
 int HexValue(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -270,9 +296,13 @@ TextWriteResult tvStr_JsonEscape(std::span<char> dest, const char* src) {
         memcpy(unit, "\\u00", 4);
         unit[4] = kHex[c >> 4], unit[5] = kHex[c & 15], out = 6;
       }
-    } else {
-      in = out = UnitLength(p);
+    } else if (size_t n = JsonEscapeWellFormedLength(p)) {
+      in = out = n;
       bytes = reinterpret_cast<const char*>(p);
+    } else {
+      // A byte that starts no well-formed sequence becomes U+FFFD: the output stays JSON.
+      memcpy(unit, "\xEF\xBF\xBD", 3);
+      out = 3;
     }
     if (out > room - w) {
       r.truncated = true;

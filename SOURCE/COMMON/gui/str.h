@@ -61,9 +61,10 @@ struct TextWriteResult {
 
 // Escapes a text for the inside of a JSON string (no quotes added): '"' and '\' get a
 // backslash, bytes 8, 10, 12, 13 become \b \n \f \r, every other byte below 0x20 \u00XX;
-// other bytes are copied. This is the one way outside text enters JSON. When the result
-// does not fit, dest holds the longest prefix that ends on a whole escape and a whole
-// UTF-8 sequence. src null counts as "".
+// well-formed UTF-8 is copied and every byte that starts no well-formed sequence becomes
+// U+FFFD, so the result is always valid JSON. This is the one way outside text enters
+// JSON. When the result does not fit, dest holds the longest prefix that ends on a whole
+// escape and a whole UTF-8 sequence. src null counts as "".
 [[nodiscard]] TextWriteResult tvStr_JsonEscape(std::span<char> dest, const char* src);
 // Unescapes the inside of a JSON string. dest may be src itself (in place) or a buffer
 // that does not overlap it; the result is never longer than src, so strlen(src) + 1

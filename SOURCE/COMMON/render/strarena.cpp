@@ -49,8 +49,7 @@ char* tvStrArena_AddChars(StringArena* arena, const char* text, size_t n) {
     if (!node) return nullptr;
     arena->head = node;
     arena->used = 0;
-    arena->total += kStrArenaChunk;
-    arena->chunks += 1;
+    arena->chunks += 1;  // the first chunk is not counted in the total
   }
   // The last two bytes of a chunk are never used.
   bool fits = static_cast<size_t>(arena->used) + n < kStrArenaChunk - 2;

@@ -14,7 +14,7 @@ struct StringArenaNode {
 struct StringArena {
   StringArenaNode* head;  // current chunk, null while empty
   int32_t used;           // bytes used in the current chunk
-  int32_t total;          // bytes allocated for strings (chunks and separate blocks)
+  int32_t total;          // bytes allocated for strings: chunks and separate blocks, not the first chunk
   int32_t abandoned;      // bytes left unused at the end of replaced chunks
   int32_t chunks;         // nodes: chunks and separate blocks
 };

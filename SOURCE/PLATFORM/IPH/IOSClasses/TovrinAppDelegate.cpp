@@ -4,6 +4,7 @@
 #include "GameView.h"
 #include "PayloadText.h"
 #include "ViewController.h"
+#include "WebViewController.h"
 
 #include "HOST/alerts.h"
 #include "HOST/analytics.h"
@@ -144,6 +145,7 @@ bool TovrinAppDelegate::didFinishLaunching(const host::LaunchOptions& options) {
   lastUIAlertButton = 0;
   longPauseTime = false;
   longPauseSeconds = 0;
+  ClearImageDownloads();
   tvLog_Printf("Using OPENGL 2");
 
   glView = EAGLView::Create(bounds);

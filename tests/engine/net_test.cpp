@@ -1,4 +1,4 @@
-#include "engine/download.h"
+#include "engine/net.h"
 
 #include "HOST/paths.h"
 #include "HOST/settings.h"
@@ -39,13 +39,13 @@ class Download : public ::testing::Test {
     server.Answer("/error", {500, "oops"});
     server.CloseEarly("/short");
     ASSERT_TRUE(server.Start());
-    DownloadProgress& p = tvDownload_Progress();
+    DownloadProgress& p = tvUpdate_Progress();
     p.received = 0;
     p.expected = 0;
     p.progress = 0;
   }
   void TearDown() override {
-    tvDownload_StopWorker();
+    tvNet_StopDownloadWorker();
     server.Stop();
     fs::remove_all(documents);
   }
@@ -57,7 +57,7 @@ class Download : public ::testing::Test {
   // Polls the worker's status until it reads want or the time is up.
   static bool WaitForStatus(int32_t want, std::chrono::milliseconds limit) {
     for (auto end = Clock::now() + limit; Clock::now() < end; tvSys_SleepMs(5))
-      if (tvDownload_Status() == want) return true;
+      if (tvNet_GetDownloadStatus() == want) return true;
     return false;
   }
 
@@ -66,7 +66,7 @@ class Download : public ::testing::Test {
 };
 
 TEST_F(Download, ToBufferCutsAtTheCapacityAndCountsProgress) {
-  tvDownload_Progress().expected = 100;
+  tvUpdate_Progress().expected = 100;
   struct Case {
     const char* path;
     uint32_t capacity;
@@ -80,14 +80,14 @@ TEST_F(Download, ToBufferCutsAtTheCapacityAndCountsProgress) {
     SCOPED_TRACE(std::string(c.path) + " x" + std::to_string(c.tries));
     server.ClearRequests();
     char buffer[16] = {};
-    EXPECT_EQ(tvDownload_GetToBuffer(Url(c.path).c_str(), buffer, c.capacity, c.tries), c.count);
+    EXPECT_EQ(tvNet_GetToBuffer(Url(c.path).c_str(), buffer, c.capacity, c.tries), c.count);
     EXPECT_EQ(server.RequestCount(c.path), c.requests);
     total += c.count;
   }
-  EXPECT_EQ(tvDownload_Progress().received.load(), total);
-  EXPECT_FLOAT_EQ(tvDownload_Progress().progress.load(), 0.23f);
-  tvDownload_AddProgress(4'000'000'000u);  // would overflow received x 100 in 32 bits
-  EXPECT_FLOAT_EQ(tvDownload_Progress().progress.load(), 1.0f);
+  EXPECT_EQ(tvUpdate_Progress().received.load(), total);
+  EXPECT_FLOAT_EQ(tvUpdate_Progress().progress.load(), 0.23f);
+  tvUpdate_AddProgress(4'000'000'000u);  // would overflow received x 100 in 32 bits
+  EXPECT_FLOAT_EQ(tvUpdate_Progress().progress.load(), 1.0f);
 }
 
 TEST_F(Download, ToFileWritesTheDocumentsFileInItsFolders) {
@@ -103,25 +103,25 @@ TEST_F(Download, ToFileWritesTheDocumentsFileInItsFolders) {
       {"../escaped.bin", "/small", -1, "<none>"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tvDownload_GetToFile(c.name, Url(c.path).c_str()), c.result) << c.name;
+    EXPECT_EQ(tvNet_GetToFile(c.name, Url(c.path).c_str()), c.result) << c.name;
     EXPECT_EQ(Read(c.name), c.content) << c.name;
   }
 }
 
 TEST_F(Download, TheWorkerFetchesEachRequestIntoItsFile) {
-  ASSERT_TRUE(tvDownload_StartWorker());
-  ASSERT_TRUE(tvDownload_StartWorker());  // already running
-  tvDownload_Start(Url("/pack").c_str(), "web/first.bin");
+  ASSERT_TRUE(tvNet_StartDownloadWorker());
+  ASSERT_TRUE(tvNet_StartDownloadWorker());  // already running
+  tvNet_RequestDownload(Url("/pack").c_str(), "web/first.bin");
   ASSERT_TRUE(WaitForStatus(kDownloadDone, std::chrono::seconds(5)));
-  EXPECT_EQ(tvDownload_IsDone(), 1);
+  EXPECT_EQ(tvNet_IsDownloadDone(), 1);
   EXPECT_EQ(Read("web/first.bin"), pack);
 
   // A file that cannot be written ends its request, so the next one need not wait.
   testkit::LogCapture log;
-  tvDownload_Start(Url("/small").c_str(), "../outside.bin");
+  tvNet_RequestDownload(Url("/small").c_str(), "../outside.bin");
   ASSERT_TRUE(WaitForStatus(kDownloadFailed, std::chrono::seconds(5)));
   auto start = Clock::now();
-  tvDownload_Start(Url("/small").c_str(), "second.bin");
+  tvNet_RequestDownload(Url("/small").c_str(), "second.bin");
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
   ASSERT_TRUE(WaitForStatus(kDownloadDone, std::chrono::seconds(5)));
   EXPECT_EQ(Read("second.bin"), "abc");
@@ -129,8 +129,8 @@ TEST_F(Download, TheWorkerFetchesEachRequestIntoItsFile) {
 }
 
 TEST_F(Download, AFailedFetchIsTriedAgainUntilAnotherRequestReplacesIt) {
-  ASSERT_TRUE(tvDownload_StartWorker());
-  tvDownload_Start(Url("/short").c_str(), "never.bin");
+  ASSERT_TRUE(tvNet_StartDownloadWorker());
+  tvNet_RequestDownload(Url("/short").c_str(), "never.bin");
   ASSERT_TRUE(WaitForStatus(kDownloadFailed, std::chrono::seconds(5)));
   tvSys_SleepMs(1500);
   size_t tries = server.RequestCount("/short");
@@ -138,7 +138,7 @@ TEST_F(Download, AFailedFetchIsTriedAgainUntilAnotherRequestReplacesIt) {
   EXPECT_LE(tries, 12u);  // with a pause between rounds, not every 10 ms
   // Still pending: the next request waits its 6 s, then takes the slot.
   auto start = Clock::now();
-  tvDownload_Start(Url("/small").c_str(), "later.bin");
+  tvNet_RequestDownload(Url("/small").c_str(), "later.bin");
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(5500));
   ASSERT_TRUE(WaitForStatus(kDownloadDone, std::chrono::seconds(5)));
   EXPECT_EQ(Read("later.bin"), "abc");
@@ -148,8 +148,8 @@ TEST_F(Download, AFailedFetchIsTriedAgainUntilAnotherRequestReplacesIt) {
 TEST_F(Download, RequestsThatDoNotFitAreRefused) {
   testkit::LogCapture log;
   const std::string longUrl = Url("/small") + "?" + std::string(300, 'q');
-  tvDownload_Start(longUrl.c_str(), "x.bin");
-  tvDownload_Start(Url("/small").c_str(), std::string(300, 'n').c_str());
+  tvNet_RequestDownload(longUrl.c_str(), "x.bin");
+  tvNet_RequestDownload(Url("/small").c_str(), std::string(300, 'n').c_str());
   EXPECT_EQ(log.Count("download refused"), 2);
 }
 
@@ -168,7 +168,7 @@ TEST_F(Download, PostKeepsTheReplyAndTakesAnEmptyOneAsAFailure) {
     SCOPED_TRACE(c.url);
     snprintf(request.url, sizeof request.url, "%s", c.url.c_str());
     request.busy = 1;
-    tvDownload_Post(&request);
+    tvNet_PostRequest(&request);
     EXPECT_EQ(request.status.load(), c.status);
     EXPECT_EQ(request.busy.load(), 0);
     EXPECT_EQ(std::string(static_cast<const char*>(request.reply ? request.reply : ""),

@@ -1,4 +1,4 @@
-#include "engine/download.h"
+#include "engine/net.h"
 
 #include "IPH/IOSClasses/Plat.h"
 #include "engine/log.h"
@@ -38,8 +38,6 @@ std::atomic<int32_t> g_started{0};
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_stop{false};
 
-DownloadProgress g_progress;
-
 Fetch FetchToFile(const char* fileName, const char* url, int64_t* written) {
   *written = 0;
   void* reply = nullptr;
@@ -65,35 +63,24 @@ bool Pending() {
 
 }  // namespace
 
-DownloadProgress& tvDownload_Progress() { return g_progress; }
-
-void tvDownload_AddProgress(uint32_t count) {
-  uint32_t received = g_progress.received.fetch_add(count) + count;
-  uint32_t expected = g_progress.expected.load();
-  if (expected == 0) return;
-  // 64-bit: received x 100 overflows 32 bits from 43 MB on.
-  uint64_t percent = std::min<uint64_t>(uint64_t{received} * 100 / expected, 100);
-  g_progress.progress.store(static_cast<float>(percent) / 100.0f);
-}
-
-uint32_t tvDownload_GetToBuffer(const char* url, void* buffer, uint32_t capacity, int32_t tries) {
+uint32_t tvNet_GetToBuffer(const char* url, void* buffer, uint32_t capacity, int32_t tries) {
   void* reply = nullptr;
   int64_t length = 0;
   if (Plat_HttpGetRetry(url, &reply, &length, tries) != 0 || !reply) return 0;
   auto count = static_cast<uint32_t>(std::min<int64_t>(length, buffer ? capacity : 0));
   if (count > 0) memcpy(buffer, reply, count);
   tvMem_Free(reply);
-  tvDownload_AddProgress(count);
+  tvUpdate_AddProgress(count);
   return count;
 }
 
-int64_t tvDownload_GetToFile(const char* fileName, const char* url) {
+int64_t tvNet_GetToFile(const char* fileName, const char* url) {
   if (!fileName || !url) return -1;
   int64_t written = 0;
   return FetchToFile(fileName, url, &written) == Fetch::Written ? written : -1;
 }
 
-void tvDownload_Start(const char* url, const char* fileName) {
+void tvNet_RequestDownload(const char* url, const char* fileName) {
   if (!url || !fileName || !*url) return;
   size_t urlLength = strlen(url), nameLength = strlen(fileName);
   if (urlLength >= kDownloadUrlBytes || nameLength >= kDownloadNameBytes) {
@@ -109,10 +96,11 @@ void tvDownload_Start(const char* url, const char* fileName) {
   g_slot.status.store(kDownloadPending);
 }
 
-int32_t tvDownload_Status() { return g_slot.status.load(); }
-int32_t tvDownload_IsDone() { return g_slot.status.load() == kDownloadDone ? 1 : 0; }
+int32_t tvNet_GetDownloadStatus() { return g_slot.status.load(); }
+int32_t tvNet_IsDownloadDone() { return g_slot.status.load() == kDownloadDone ? 1 : 0; }
 
 void tvNet_DownloadThread(void* argument) {
+  tvThread_OnStart(tvThread_Current());
   tvThread_SignalStarted(static_cast<std::atomic<int32_t>*>(argument));
   int pauseMs = 0;
   uint64_t failedGeneration = 0;
@@ -154,7 +142,7 @@ void tvNet_DownloadThread(void* argument) {
   g_running.store(false);
 }
 
-bool tvDownload_StartWorker() {
+bool tvNet_StartDownloadWorker() {
   std::lock_guard<std::mutex> lock(g_workerMutex);
   if (g_running.load()) return true;
   g_stop.store(false);
@@ -167,13 +155,13 @@ bool tvDownload_StartWorker() {
   return true;
 }
 
-void tvDownload_StopWorker() {
+void tvNet_StopDownloadWorker() {
   std::lock_guard<std::mutex> lock(g_workerMutex);
   g_stop.store(true);
   while (g_running.load()) tvSys_SleepMs(kPollMs);
 }
 
-void tvDownload_Post(WebRequest* request) {
+void tvNet_PostRequest(WebRequest* request) {
   if (!request) return;
   tvMem_Free(request->reply);
   request->reply = nullptr;

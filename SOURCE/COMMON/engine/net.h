@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/update.h"
+
 // The engine's HTTP helpers over the platform's blocking requests: a GET into a buffer,
 // a GET into a Documents file, the download worker that fetches one requested URL at a
 // time into a Documents file, and the POST step of the backend's request workers.
@@ -10,40 +12,30 @@
 inline constexpr int32_t kDownloadUrlBytes = 256;
 inline constexpr int32_t kDownloadNameBytes = 256;
 
-// Progress of the content updater's downloads; the updater sets the expected count.
-struct DownloadProgress {
-  std::atomic<uint32_t> received{0};
-  std::atomic<uint32_t> expected{0};
-  std::atomic<float> progress{0};  // 0..1
-};
-DownloadProgress& tvDownload_Progress();
-// received += count; with an expected count, progress = min(received / expected, 1).
-void tvDownload_AddProgress(uint32_t count);
-
 // A GET with up to tries requests; copies at most capacity bytes of the reply into
 // buffer, adds them to the progress and returns their count; 0 on failure.
-uint32_t tvDownload_GetToBuffer(const char* url, void* buffer, uint32_t capacity, int32_t tries);
+uint32_t tvNet_GetToBuffer(const char* url, void* buffer, uint32_t capacity, int32_t tries);
 // A GET (3 tries) whose reply becomes the Documents file fileName (its folders made as
 // needed): the count written, or -1 when the fetch or the write failed.
-int64_t tvDownload_GetToFile(const char* fileName, const char* url);
+int64_t tvNet_GetToFile(const char* fileName, const char* url);
 
 // The download worker's request slot.
 enum DownloadStatus : int32_t { kDownloadFailed = -1, kDownloadPending = 0, kDownloadDone = 1 };
 // Waits up to 6 s (100 ms steps) while an earlier request is still pending, then makes
 // this the request, whatever became of the earlier one. A URL or name that does not fit
 // its 256 bytes is refused (logged) and the slot is left as it was.
-void tvDownload_Start(const char* url, const char* fileName);
+void tvNet_RequestDownload(const char* url, const char* fileName);
 // kDownloadPending while pending or running, kDownloadDone once the file is written,
 // kDownloadFailed after a failed attempt. A failed fetch is tried again after a pause;
 // a file that cannot be written ends the request.
-int32_t tvDownload_Status();
-int32_t tvDownload_IsDone();  // non-zero once the last request's file is written
+int32_t tvNet_GetDownloadStatus();
+int32_t tvNet_IsDownloadDone();  // non-zero once the last request's file is written
 
 // Starts the download worker (through tvThread_CreateAndWaitStarted) unless it runs;
 // false when no thread could be made.
-bool tvDownload_StartWorker();
+bool tvNet_StartDownloadWorker();
 // Asks the worker to end and waits for it (at most a request's time-outs).
-void tvDownload_StopWorker();
+void tvNet_StopDownloadWorker();
 // The worker's body: every 10 ms, fetches the pending request, if any.
 void tvNet_DownloadThread(void* argument);
 
@@ -60,4 +52,4 @@ struct WebRequest {
 };
 // Frees the previous reply, posts the body, keeps the reply; an error or an empty reply
 // is status 2. Clears busy.
-void tvDownload_Post(WebRequest* request);
+void tvNet_PostRequest(WebRequest* request);

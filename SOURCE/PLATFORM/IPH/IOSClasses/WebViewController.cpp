@@ -1,0 +1,5 @@
+#include "WebViewController.h"
+
+ImageDownloadQueue imageDownloadQueue;
+
+void ClearImageDownloads() { imageDownloadQueue.fill(ImageDownloadRecord{}); }
