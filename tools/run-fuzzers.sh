@@ -11,13 +11,16 @@ budget="${2:-300}"
 mapfile -d '' bins < <(find "$dir/fuzz" -type f -executable -name '*_fuzz' -print0 2>/dev/null | sort -z)
 if [ "${#bins[@]}" = 0 ]; then echo "no fuzzers built"; exit 0; fi
 start=$SECONDS
+# A thirtieth of the budget is kept back for the last fuzzer's overrun (a slow
+# input running past its time, the exit).
+usable=$((budget - budget / 30))
 failed=()
 left_targets=${#bins[@]}
 for bin in "${bins[@]}"; do
   name="$(basename "$bin")"
   # Two seconds of each share go to seeds, start-up and exit (libFuzzer overshoots).
   # Each share is taken from what is left, so an overrun is made up by the next ones.
-  seconds=$(( (budget - (SECONDS - start)) / left_targets - 2 ))
+  seconds=$(( (usable - (SECONDS - start)) / left_targets - 2 ))
   if [ -n "${TV_FUZZ_SECONDS:-}" ]; then seconds="$TV_FUZZ_SECONDS"; fi
   if [ "$seconds" -lt 1 ]; then seconds=1; fi
   left_targets=$((left_targets - 1))
