@@ -4,6 +4,11 @@ add_library(tv_options INTERFACE)
 target_compile_options(tv_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>
   $<$<COMPILE_LANGUAGE:C>:-Wall>)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a unity batch GCC takes the included sources for headers and warns that their
+  # types use an unnamed namespace, which within one source is what it is for.
+  target_compile_options(tv_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 target_include_directories(tv_options INTERFACE
   ${PROJECT_SOURCE_DIR}/SOURCE/COMMON
   ${PROJECT_SOURCE_DIR}/SOURCE/PLATFORM)
