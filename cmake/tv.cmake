@@ -4,20 +4,63 @@ add_library(tv_options INTERFACE)
 target_compile_options(tv_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>
   $<$<COMPILE_LANGUAGE:C>:-Wall>)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a unity batch GCC takes the included sources for headers and warns that their
+  # types use an unnamed namespace, which within one source is what it is for.
+  target_compile_options(tv_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 target_include_directories(tv_options INTERFACE
   ${PROJECT_SOURCE_DIR}/SOURCE/COMMON
   ${PROJECT_SOURCE_DIR}/SOURCE/PLATFORM)
 find_package(Threads REQUIRED)
 target_link_libraries(tv_options INTERFACE Threads::Threads)
 
-if(TV_SANITIZE)
+# The instrumented build (TV_SANITIZE, and TV_BUILD_FUZZ which needs clang) compiles
+# everything once for the tests, the fuzzers and the benchmarks alike.
+set(TV_INSTRUMENTED OFF)
+set(TV_COVERAGE "")
+if(TV_SANITIZE OR TV_BUILD_FUZZ)
+  set(TV_INSTRUMENTED ON)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Reports need file and line only; full debug info doubles compile and link time.
+    add_compile_options(-gline-tables-only)
+  endif()
 endif()
 if(TV_BUILD_FUZZ)
-  # Everything is built with coverage so the fuzzers see the code under test.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # Coverage for the fuzzers, in the code under test only (tv_library, tv_coverage).
+  set(TV_COVERAGE -fsanitize=fuzzer-no-link)
+endif()
+
+# tv_coverage(target...): the target is code under test that the fuzzers should see.
+function(tv_coverage)
+  foreach(t ${ARGN})
+    target_compile_options(${t} PRIVATE ${TV_COVERAGE})
+  endforeach()
+endfunction()
+
+# Called in a directory of test drivers, fixture writers or benchmarks: in the
+# instrumented build its code is compiled more often than it runs, so unoptimised.
+function(tv_unoptimised_when_instrumented)
+  if(TV_INSTRUMENTED)
+    add_compile_options(-O0)
+  endif()
+endfunction()
+
+# ccache where installed; tools/test.sh sets its base directory so that a clone in
+# another folder hits the same entries.
+option(TV_CCACHE "Compile through ccache where it is installed" ON)
+find_program(TV_CCACHE_PROGRAM ccache)
+if(TV_CCACHE AND TV_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${TV_CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${TV_CCACHE_PROGRAM})
+endif()
+
+# lld links the many test programs several times faster than the default linker.
+find_program(TV_LLD ld.lld)
+if(TV_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # tv_library(name DIR dir SOURCES ... DEPS ...): one static library per subsystem directory.
@@ -25,6 +68,7 @@ function(tv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC tv_options ${A_DEPS})
+  tv_coverage(${name})
   if(A_PUBLIC_INCLUDE)
     target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDE})
   endif()

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build, then the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer
-# for a bounded time over its corpus.
+# Installs what is missing, then builds once instrumented (clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer, fuzzer coverage) the tests, the fuzzers and the
+# benchmarks; runs every test program under CTest, then each fuzzer over its corpus
+# within one fixed time budget. The benchmarks are only built here, so that one that
+# no longer compiles fails; run them from the plain build (tools/build.sh).
+#   TV_SKIP_SANITIZE=1  run the tests in the plain build instead (and the fuzzers from
+#                       a fuzz-only instrumented build, unless skipped too)
+#   TV_SKIP_FUZZ=1      do not run the fuzzers
+#   TV_FUZZ_BUDGET=S    seconds for all fuzzers together (default 300)
+#   TV_FUZZ_SECONDS=S   seconds for each fuzzer instead of a share of the budget
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -10,12 +17,27 @@ out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
 export ALSOFT_DRIVERS=null
 jobs="${TV_JOBS:-$(nproc)}"
+# Cache entries are keyed relative to the checkout, so a clone elsewhere hits them.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
-echo "== build"
-bash tools/build.sh "$out/main"
-# Runs one ctest pass and keeps its counts for the closing line.
+configure() {
+  local dir="$1"; shift
+  echo "== configure $(basename "$dir")"
+  cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+}
+build() {
+  echo "== build $(basename "$1")"
+  cmake --build "$1" -j "$jobs"
+}
+instrumented=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTV_SANITIZE=ON -DTV_BUILD_FUZZ=ON)
+
+# Runs one ctest pass and keeps its counts for the closing line. A failing pass does
+# not stop the run: the fuzzers still run, and the script fails at the end.
 passed=0
 failed=0
+status=0
 run_ctest() {
   local log
   log="$(mktemp)"
@@ -27,23 +49,34 @@ run_ctest() {
   rm -f "$log"
   passed=$((passed + ${total:-0} - ${fails:-0}))
   failed=$((failed + ${fails:-0}))
-  return "$rc"
+  if [ "$rc" != 0 ]; then status=1; fi
 }
 
-echo "== tests"
-run_ctest ctest --test-dir "$out/main" -j "$jobs" --output-on-failure --timeout 300
-
 if [ "${TV_SKIP_SANITIZE:-0}" != 1 ]; then
-  echo "== build with sanitizers"
-  bash tools/build.sh "$out/asan" -DTV_SANITIZE=ON -DTV_BUILD_BENCH=OFF
-  echo "== tests with sanitizers"
-  export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
-  run_ctest ctest --test-dir "$out/asan" -j "$jobs" --output-on-failure --timeout 600
+  tests="$out/instrumented"
+  fuzz="$out/instrumented"
+  configure "$tests" "${instrumented[@]}"
+  build "$tests"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+  timeout=600
+else
+  tests="$out/main"
+  fuzz="$out/fuzz"
+  configure "$tests"
+  build "$tests"
+  timeout=300
 fi
+
+echo "== tests"
+run_ctest ctest --test-dir "$tests" -j "$jobs" --output-on-failure --timeout "$timeout"
 
 if [ "${TV_SKIP_FUZZ:-0}" != 1 ]; then
+  if [ "$fuzz" != "$tests" ]; then
+    configure "$fuzz" "${instrumented[@]}" -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=OFF
+    build "$fuzz"
+  fi
   echo "== fuzzers"
-  CC=clang CXX=clang++ bash tools/build.sh "$out/fuzz" -DTV_BUILD_FUZZ=ON -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=OFF
-  bash tools/run-fuzzers.sh "$out/fuzz" "${TV_FUZZ_SECONDS:-20}"
+  bash tools/run-fuzzers.sh "$fuzz" "${TV_FUZZ_BUDGET:-300}" || status=1
 fi
 echo "tests: ${passed} passed, ${failed} failed"
+exit "$status"

@@ -8,7 +8,7 @@
 
 namespace host::Analytics {
 namespace {
-std::mutex g_mutex;
+std::mutex g_analyticsMutex;
 std::map<std::string, std::string, std::less<>> g_defaults, g_fetched, g_active;
 }  // namespace
 
@@ -18,7 +18,7 @@ std::string InstanceToken() { return Settings_Get("analytics.instance_token"); }
 
 void SetRemoteDefault(std::string_view key, std::string_view value) {
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_analyticsMutex);
     g_defaults[std::string(key)] = std::string(value);
   }
   Record("RemoteConfig.setDefault(" + std::string(key) + ", " + std::string(value) + ")");
@@ -30,7 +30,7 @@ void FetchRemote(const std::function<void(bool)>& completion) {
 }
 
 std::string ActivateAndGet(std::string_view key) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_analyticsMutex);
   for (const auto& [k, v] : g_fetched) g_active[k] = v;
   auto it = g_active.find(key);
   if (it != g_active.end()) return it->second;
@@ -39,7 +39,7 @@ std::string ActivateAndGet(std::string_view key) {
 }
 
 void SetFetchedValue(std::string_view key, std::string_view value) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_analyticsMutex);
   g_fetched[std::string(key)] = std::string(value);
 }
 

@@ -9,7 +9,7 @@
 
 namespace host {
 namespace {
-std::mutex g_mutex;
+std::mutex g_diskMutex;
 std::set<std::string> g_excluded;
 }  // namespace
 
@@ -30,13 +30,13 @@ bool Backup_Exclude(const std::string& path, std::string* error) {
     if (error) *error = "the backup mark cannot be set";
     return false;
   }
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_diskMutex);
   g_excluded.insert(path);
   return true;
 }
 
 bool Backup_IsExcluded(const std::string& path) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_diskMutex);
   return g_excluded.count(path) != 0;
 }
 

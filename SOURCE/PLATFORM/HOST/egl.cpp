@@ -16,7 +16,7 @@ struct GLContext {
 };
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_eglMutex;
 EGLDisplay g_display = EGL_NO_DISPLAY;
 bool g_surfaceless = false;
 bool g_tried = false;
@@ -61,7 +61,7 @@ EGLDisplay DisplayLocked() {
 }  // namespace
 
 GLContext* Gl_CreateContext() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_eglMutex);
   EGLDisplay display = DisplayLocked();
   if (display == EGL_NO_DISPLAY) return nullptr;
   if (!eglBindAPI(EGL_OPENGL_ES_API)) {
@@ -101,7 +101,7 @@ GLContext* Gl_CreateContext() {
 
 void Gl_DestroyContext(GLContext* ctx) {
   if (!ctx) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_eglMutex);
   if (eglGetCurrentContext() == ctx->context)
     eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (ctx->surface != EGL_NO_SURFACE) eglDestroySurface(g_display, ctx->surface);

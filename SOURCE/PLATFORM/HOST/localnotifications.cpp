@@ -7,7 +7,7 @@
 
 namespace host {
 namespace {
-std::mutex g_mutex;
+std::mutex g_notificationsMutex;
 std::vector<LocalNotification> g_scheduled;
 }  // namespace
 
@@ -16,19 +16,19 @@ void LocalNotifications_Schedule(const LocalNotification& notification) {
   snprintf(when, sizeof when, "%.3f", notification.fireDate);
   Record("LocalNotification.schedule(at=" + std::string(when) + ", body=" + notification.body +
          ", badge=" + std::to_string(notification.badge) + ")");
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_notificationsMutex);
   g_scheduled.push_back(notification);
 }
 
 std::vector<LocalNotification> LocalNotifications_Scheduled() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_notificationsMutex);
   return g_scheduled;
 }
 
 bool LocalNotifications_CancelAt(size_t index) {
   std::string body;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_notificationsMutex);
     if (index >= g_scheduled.size()) return false;
     body = g_scheduled[index].body;
     g_scheduled.erase(g_scheduled.begin() + static_cast<std::ptrdiff_t>(index));
@@ -40,7 +40,7 @@ bool LocalNotifications_CancelAt(size_t index) {
 void LocalNotifications_CancelAll() {
   size_t count;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_notificationsMutex);
     count = g_scheduled.size();
     g_scheduled.clear();
   }

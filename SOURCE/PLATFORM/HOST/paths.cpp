@@ -6,28 +6,28 @@
 
 namespace host {
 namespace {
-std::mutex g_mutex;
+std::mutex g_pathsMutex;
 std::string g_bundle;
 std::string g_documents;
 }  // namespace
 
 void Paths_SetBundle(const std::string& directory) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_pathsMutex);
   g_bundle = directory;
 }
 
 void Paths_SetDocuments(const std::string& directory) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_pathsMutex);
   g_documents = directory;
 }
 
 std::string Paths_Bundle() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_pathsMutex);
   return g_bundle;
 }
 
 std::string Paths_Documents() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_pathsMutex);
   return g_documents;
 }
 

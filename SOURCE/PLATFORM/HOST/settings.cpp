@@ -27,7 +27,7 @@ network.reachable = 1
 network.wifi = 1
 )";
 
-std::mutex g_mutex;
+std::mutex g_settingsMutex;
 std::map<std::string, std::string, std::less<>> g_values;
 std::vector<std::string> g_errors;
 bool g_builtInLoaded = false;
@@ -102,7 +102,7 @@ void EnsureBuiltInLocked() {
 
 bool Settings_LoadFile(const std::string& path) {
   FILE* f = fopen(path.c_str(), "rb");
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_settingsMutex);
   EnsureBuiltInLocked();
   if (!f) {
     g_errors.push_back("settings " + path + ": cannot open");
@@ -130,7 +130,7 @@ bool Settings_LoadFile(const std::string& path) {
 }
 
 void Settings_LoadText(std::string_view text, std::string_view origin) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_settingsMutex);
   EnsureBuiltInLocked();
   if (text.size() > kSettingsMaxFileBytes) {
     Error(origin, 0, "text too large, not read");
@@ -140,7 +140,7 @@ void Settings_LoadText(std::string_view text, std::string_view origin) {
 }
 
 void Settings_Reset() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_settingsMutex);
   g_values.clear();
   g_errors.clear();
   g_builtInLoaded = false;
@@ -148,13 +148,13 @@ void Settings_Reset() {
 }
 
 void Settings_Set(std::string_view key, std::string_view value) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_settingsMutex);
   EnsureBuiltInLocked();
   g_values[std::string(key)] = std::string(value);
 }
 
 std::string Settings_Get(std::string_view key, std::string_view fallback) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_settingsMutex);
   EnsureBuiltInLocked();
   auto it = g_values.find(key);
   return it == g_values.end() ? std::string(fallback) : it->second;
@@ -167,7 +167,7 @@ int64_t Settings_GetInt(std::string_view key, int64_t fallback) {
   char* end = nullptr;
   long long v = strtoll(text.c_str(), &end, 10);
   if (errno != 0 || end == text.c_str() || *end != 0) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
     g_errors.push_back("settings: " + std::string(key) + " is not a whole number");
     return fallback;
   }
@@ -181,7 +181,7 @@ double Settings_GetFloat(std::string_view key, double fallback) {
   char* end = nullptr;
   double v = strtod(text.c_str(), &end);
   if (errno != 0 || end == text.c_str() || *end != 0) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
     g_errors.push_back("settings: " + std::string(key) + " is not a number");
     return fallback;
   }
@@ -189,7 +189,7 @@ double Settings_GetFloat(std::string_view key, double fallback) {
 }
 
 std::vector<std::string> Settings_TakeErrors() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_settingsMutex);
   std::vector<std::string> out;
   out.swap(g_errors);
   return out;

@@ -14,7 +14,7 @@
 namespace host {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_defaultsMutex;
 std::map<std::string, std::string> g_values;
 std::string g_path;
 std::vector<std::string> g_errors;
@@ -133,7 +133,7 @@ std::string Defaults_Format(const std::map<std::string, std::string>& values) {
 }
 
 bool Defaults_Open(const std::string& directory) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_defaultsMutex);
   g_values.clear();
   g_path = Paths_Join(directory, kDefaultsFileName);
   FILE* f = fopen(g_path.c_str(), "rb");
@@ -164,7 +164,7 @@ bool Defaults_Open(const std::string& directory) {
 }
 
 bool Defaults_Get(std::string_view key, std::string* value) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_defaultsMutex);
   auto it = g_values.find(std::string(key));
   if (it == g_values.end()) return false;
   if (value) *value = it->second;
@@ -172,7 +172,7 @@ bool Defaults_Get(std::string_view key, std::string* value) {
 }
 
 void Defaults_Set(std::string_view key, std::string_view value) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_defaultsMutex);
   g_values[std::string(key)] = std::string(value);
   SaveLocked();
 }
@@ -190,17 +190,17 @@ int64_t Defaults_GetInt(std::string_view key) {
 void Defaults_SetInt(std::string_view key, int64_t value) { Defaults_Set(key, std::to_string(value)); }
 
 void Defaults_Remove(std::string_view key) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_defaultsMutex);
   if (g_values.erase(std::string(key)) > 0) SaveLocked();
 }
 
 std::string Defaults_Path() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_defaultsMutex);
   return g_path;
 }
 
 std::vector<std::string> Defaults_TakeErrors() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_defaultsMutex);
   std::vector<std::string> out;
   out.swap(g_errors);
   return out;
