@@ -29,14 +29,6 @@ constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 inline uint8_t Lower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
 inline uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    uint8_t x = Lower(static_cast<uint8_t>(*a)), y = Lower(static_cast<uint8_t>(*b));
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
-
 const char* RecordName(const NameIndex* index, int32_t i) {
   const char* name;
   memcpy(&name, index->records + static_cast<size_t>(i) * index->stride + index->nameOffset, sizeof name);
@@ -152,7 +144,7 @@ int32_t tvHash_FindInIndex(const NameIndex* index, const char* name) {
   // Links live in the records, which their owner may have touched since: walk bounded.
   for (int32_t steps = 0; i >= 0 && i < index->count && steps < index->count; ++steps) {
     const char* candidate = RecordName(index, i);
-    if (candidate && EqualNoCase(candidate, name)) return i;
+    if (candidate && tvStr_EqualNoCase(candidate, name)) return i;
     i = RecordLink(index, i);
   }
   return -1;
@@ -314,6 +306,14 @@ uint32_t tvUtil_ParseHex8(const char* text) {
   // Stop at the text's end instead of reading past it; the missing digits are zeros.
   for (; text && i < 8 && text[i]; ++i) v = (v << 4) | static_cast<uint32_t>(tvUtil_HexDigit(text[i]));
   return i == 0 ? 0 : (i == 8 ? v : v << (4 * (8 - i)));
+}
+
+bool tvStr_EqualNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    uint8_t x = Lower(static_cast<uint8_t>(*a)), y = Lower(static_cast<uint8_t>(*b));
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
 }
 
 const char* tvStr_FindNoCase(const char* text, const char* pattern) {

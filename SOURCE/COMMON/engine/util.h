@@ -65,6 +65,8 @@ uint32_t tvUtil_ParseDecimal(const char* text);
 uint32_t tvUtil_ParseHex8(const char* text);
 
 const char* tvStr_FindNoCase(const char* text, const char* pattern);
+// Equal texts when ASCII letters are folded to lower case (no locale: names are ASCII).
+bool tvStr_EqualNoCase(const char* a, const char* b);
 // Appends the value formatted twice ("%d x %d") to destination (capacity bytes). The
 // format may hold at most two integer conversions; any other format appends nothing.
 bool tvStr_AppendFormat(char* destination, size_t capacity, const char* format, int32_t value);

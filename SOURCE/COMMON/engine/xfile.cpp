@@ -29,14 +29,6 @@ constexpr uint32_t kEntryLimit = 65535;
 
 inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = LowerAscii(*a), y = LowerAscii(*b);
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
-
 bool IsPackedType(const char* name) {
   static constexpr const char* kPacked[] = {".t3g", ".mdl", ".bnm", ".bpn", ".bsh", ".bs2", ".bdl", ".txt", ".xml"};
   const char* ext = tvPath_Extension(name);
@@ -295,12 +287,12 @@ int32_t tvXFile_FindIndex(const char* name) {
   if (!tvXFile_NormaliseName(query, sizeof query, name)) return -1;
   uint32_t hash = tvHash_Name(query);
   int32_t cached = t.cache.load(std::memory_order_relaxed);
-  if (cached >= 0 && cached < t.count && t.entries[cached].hash == hash && EqualNoCase(t.entries[cached].name, query))
+  if (cached >= 0 && cached < t.count && t.entries[cached].hash == hash && tvStr_EqualNoCase(t.entries[cached].name, query))
     return cached;
   int32_t i = t.buckets[tvHash_Byte(hash)];
   for (int32_t steps = 0; i >= 0 && i < t.count && steps < t.count; ++steps) {
     const FileEntry& e = t.entries[i];
-    if (e.hash == hash && EqualNoCase(e.name, query)) {
+    if (e.hash == hash && tvStr_EqualNoCase(e.name, query)) {
       tvFileTable.cache.store(i, std::memory_order_relaxed);
       return i;
     }
@@ -515,7 +507,7 @@ void tvXFile_BuildTextureIndex() {
     TextureSlot& s = tvTextures.slots[slot];
     s.fileIndex = i;
     s.plainFlag = tvStr_FindNoCase(e.name, "system7") ? 0 : 1;
-    bool cached = EqualNoCase(e.name, "files/tex/a_blank.tga") || EqualNoCase(e.name, "files/tex/a_purple.tga") ||
+    bool cached = tvStr_EqualNoCase(e.name, "files/tex/a_blank.tga") || tvStr_EqualNoCase(e.name, "files/tex/a_purple.tga") ||
                   strncasecmp(e.name, "files/tex/cache/", 16) == 0;
     s.cachedFlag = cached && e.width <= 256 && e.height <= 256 ? 1 : 0;
     s.width = e.width;

@@ -19,15 +19,10 @@ int32_t Fail(RuntimeError code) {
   return 0;
 }
 
-// The bounds are read at every call: instances extend the range while the game runs.
-int32_t Limit() {
-  const GuiDefinition* g = tvGuiDefinition;
-  return g ? g->objectCount + g->instanceSlots : 0;
-}
 
 // The record of id if it passes the range and presence tests, else null (reported).
 const GuiObject* Present(int32_t id, int32_t lowest) {
-  if (id < lowest || id >= Limit()) {
+  if (id < lowest || id >= tvGui_IdLimit()) {
     Fail(RuntimeError::Range);
     return nullptr;
   }
@@ -46,6 +41,7 @@ RuntimeError tvCheck_TypeError(int32_t expectedType) {
 void tvCheck_SetQueries(const CheckQueries& queries) { g_queries = queries; }
 
 int32_t tvObj_Check(int32_t id) { return Present(id, 1) ? 1 : 0; }
+GuiObject* tvObj_Checked(int32_t id) { return tvObj_Check(id) ? tvGui_Object(id) : nullptr; }
 int32_t tvObj_CheckAllowRoot(int32_t id) { return Present(id, 0) ? 1 : 0; }
 
 int32_t tvObj_CheckType(int32_t id, int32_t expectedType) {
@@ -68,7 +64,7 @@ int32_t tvObj_CheckRange8(int32_t number) {
 
 int32_t tvObj_GetTypeSafe(int32_t id) {
   // Out of range is quietly 0; only an absent record in range is reported.
-  if (id <= 0 || id >= Limit()) return 0;
+  if (id <= 0 || id >= tvGui_IdLimit()) return 0;
   const GuiObject* o = Present(id, 0);
   return o ? o->type : 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+struct GuiObject;
+
 // Argument checks of the built-ins that handlers call. A failed check reports one
 // numbered RuntimeError through tvHandler_RaiseError and returns 0; the built-in then
 // returns its neutral value and changes nothing.
@@ -45,6 +47,8 @@ RuntimeError tvCheck_TypeError(int32_t expectedType);
 // Object ids: 1 (0 with the root allowed) up to the object count plus the instance
 // slots, record present, and for the typed checks the type byte.
 int32_t tvObj_Check(int32_t id);
+// The record of id when tvObj_Check passes, else null (the failure is reported).
+GuiObject* tvObj_Checked(int32_t id);
 int32_t tvObj_CheckAllowRoot(int32_t id);
 int32_t tvObj_CheckType(int32_t id, int32_t expectedType);
 // Id 0 passes whatever its type.

@@ -129,11 +129,20 @@ void tvGui_SetStateTable(ObjectStateTable* table);
 ObjectStateTable* tvGui_StateTable();
 void tvGui_Unload();
 
-inline GuiObject* tvGui_Object(int32_t id) {
+// One past the highest id: authored objects, then the instance slots. Read at every
+// call: a load or unload changes it while the game runs.
+inline int32_t tvGui_IdLimit() {
   const GuiDefinition* g = tvGuiDefinition;
-  if (!g || !tvObjectTable || id < 0 || id >= g->objectCount + g->instanceSlots) return nullptr;
+  return g ? g->objectCount + g->instanceSlots : 0;
+}
+
+inline GuiObject* tvGui_Object(int32_t id) {
+  if (!tvObjectTable || id < 0 || id >= tvGui_IdLimit()) return nullptr;
   return tvObjectTable[id];
 }
+
+// A record's bytes, for fields read and written at their file offsets.
+inline uint8_t* tvGui_Bytes(GuiObject* o) { return reinterpret_cast<uint8_t*>(o); }
 
 // Name index over the GUI's texture table (256 buckets); null when there are no textures.
 // Replaces (and frees) the definition's current index.

@@ -18,19 +18,14 @@ ObjTree tvObjTree = {};
 
 namespace {
 
-uint8_t* Raw(GuiObject* o) { return reinterpret_cast<uint8_t*>(o); }
 
 template <typename T>
 void Put(GuiObject* o, uint32_t offset, T v) {
-  memcpy(Raw(o) + offset, &v, sizeof v);
+  memcpy(tvGui_Bytes(o) + offset, &v, sizeof v);
 }
 
 GuiObject* Obj(int32_t id) { return tvGui_Object(id); }
 
-int32_t IdLimit() {
-  const GuiDefinition* g = tvGuiDefinition;
-  return g ? g->objectCount + g->instanceSlots : 0;
-}
 
 // The subtree of id in depth-first order, parents before children.
 std::vector<int32_t> SubtreePreorder(int32_t id) {
@@ -54,7 +49,7 @@ int32_t RecordBytes(int32_t type) {
 
 // True when `ancestor` is `id` or lies on id's parent chain.
 bool InSubtreeOf(int32_t id, int32_t ancestor) {
-  int32_t guard = IdLimit();
+  int32_t guard = tvGui_IdLimit();
   for (int32_t at = id; at != -1 && guard-- > 0;) {
     if (at == ancestor) return true;
     const GuiObject* o = Obj(at);
@@ -120,7 +115,7 @@ void tvObj_TreeTick() {}
 
 int32_t tvObj_Exists(int32_t id) {
   const GuiDefinition* g = tvGuiDefinition;
-  if (!g || id < 0 || id >= IdLimit()) return 0;
+  if (!g || id < 0 || id >= tvGui_IdLimit()) return 0;
   if (id < g->objectCount) return 1;
   return Obj(id) ? 2 : 0;
 }
@@ -314,7 +309,7 @@ int32_t tvObj_CloneInstance(int32_t source, int32_t parent) {
   };
   std::vector<CloneStep> pending;
   if (s->firstChild != -1) pending.push_back({s->firstChild, first});
-  int32_t steps = IdLimit();
+  int32_t steps = tvGui_IdLimit();
   while (!pending.empty() && steps-- > 0) {
     CloneStep step = pending.back();
     pending.pop_back();
@@ -412,7 +407,7 @@ void tvObj_AttachChild(int32_t child, int32_t parent, int32_t mode, int32_t refe
   // Find the last child and the reference's predecessor on one pass.
   int32_t last = -1, beforeRef = -1;
   bool refIsChild = false;
-  int32_t guard = IdLimit();
+  int32_t guard = tvGui_IdLimit();
   for (int32_t at = p->firstChild, prev = -1; at != -1 && guard-- > 0;) {
     const GuiObject* a = Obj(at);
     if (!a) break;
@@ -452,7 +447,7 @@ void tvObj_Unparent(int32_t id) {
     if (p->firstChild == id) {
       p->firstChild = o->nextSibling;
     } else {
-      int32_t guard = IdLimit();
+      int32_t guard = tvGui_IdLimit();
       for (int32_t at = p->firstChild; at != -1 && guard-- > 0;) {
         GuiObject* a = Obj(at);
         if (!a) break;
@@ -501,7 +496,7 @@ void tvObj_RelinkSubtree(int32_t id, int32_t flagRoot) {
   tvObj_UpdateVisualFlags(flagRoot);
   uint8_t bits = root->flags & (kObjSubtreeVisual | kObjSubtreeTouch);
   if (!bits) return;
-  int32_t guard = IdLimit();
+  int32_t guard = tvGui_IdLimit();
   for (GuiObject* a = Obj(root->parent); a && guard-- > 0; a = Obj(a->parent)) a->flags |= bits;
 }
 
@@ -513,7 +508,7 @@ void tvObj_UpdateAncestorLinks(int32_t id) {
   // current path, so a deep tree costs its size, not its size times its depth.
   int32_t nearest[256];
   std::fill(std::begin(nearest), std::end(nearest), -1);
-  int32_t guard = IdLimit();
+  int32_t guard = tvGui_IdLimit();
   for (int32_t at = top->parent; at != -1 && guard-- > 0;) {
     const GuiObject* a = Obj(at);
     if (!a) break;
@@ -528,7 +523,7 @@ void tvObj_UpdateAncestorLinks(int32_t id) {
     bool leave;
   };
   std::vector<LinkStep> pending{{id, -1, false}};
-  int32_t enters = IdLimit() - 1;  // objects still to take in, so the stack stays bounded
+  int32_t enters = tvGui_IdLimit() - 1;  // objects still to take in, so the stack stays bounded
   while (!pending.empty()) {
     LinkStep step = pending.back();
     pending.pop_back();
@@ -562,7 +557,7 @@ int32_t tvObj_UpdateVisualFlags(int32_t id) {
     GuiObject* o = Obj(*it);
     bool visual = tvObj_IsVisualType(o->type) != 0;
     int32_t bits = (visual ? kObjSubtreeVisual : 0) | (o->type == 5 ? kObjSubtreeTouch : 0);
-    int32_t guard = IdLimit();
+    int32_t guard = tvGui_IdLimit();
     for (int32_t c = o->firstChild; c != -1 && guard-- > 0;) {
       const GuiObject* child = Obj(c);
       if (!child) break;
@@ -583,7 +578,7 @@ void tvObj_PropagateShown(int32_t id, int32_t mask, int32_t stopWhereUnchanged) 
     uint8_t mask;
   };
   std::vector<ShownStep> pending{{id, static_cast<uint8_t>(mask ? 1 : 0)}};
-  int32_t steps = IdLimit();
+  int32_t steps = tvGui_IdLimit();
   while (!pending.empty() && steps-- > 0) {
     ShownStep step = pending.back();
     pending.pop_back();
@@ -607,7 +602,7 @@ void tvObj_BuildTypeLists() {
     GuiObject* o = Obj(id);
     if (!o) continue;
     o->sameTypeLink = -1;
-    int32_t guard = IdLimit();
+    int32_t guard = tvGui_IdLimit();
     for (int32_t at = o->parent; at != -1 && guard-- > 0;) {
       const GuiObject* a = Obj(at);
       if (!a) break;
@@ -635,12 +630,12 @@ void tvObj_BuildTypeLists() {
 }
 
 void tvObj_InvalidateAllTransforms() {
-  int32_t limit = IdLimit();
+  int32_t limit = tvGui_IdLimit();
   for (int32_t id = 0; id < limit; ++id) {
     GuiObject* o = Obj(id);
     if (!o) continue;
-    if (o->type == 2) Raw(o)[160] = 0;
-    else if (o->type == 16) Raw(o)[100] = 0;
+    if (o->type == 2) tvGui_Bytes(o)[160] = 0;
+    else if (o->type == 16) tvGui_Bytes(o)[100] = 0;
   }
 }
 
@@ -648,7 +643,7 @@ void tvObj_InvalidateAllTransforms() {
 
 void tvObj_ForEachOfType(int32_t type, ObjVisitFn fn, void* user) {
   if (type < 1 || type > 20) return;
-  int32_t guard = IdLimit();
+  int32_t guard = tvGui_IdLimit();
   for (int32_t at = tvObjTree.typeHead[type]; at != -1 && guard-- > 0;) {
     const GuiObject* o = Obj(at);
     if (!o) break;
@@ -668,7 +663,7 @@ void tvObj_ResetEmitters() {
   if (!g) return;
   for (int32_t id = 0; id < g->objectCount; ++id) {
     GuiObject* o = Obj(id);
-    if (o && o->type == 10) memset(Raw(o) + 156, 0, 132);
+    if (o && o->type == 10) memset(tvGui_Bytes(o) + 156, 0, 132);
   }
 }
 

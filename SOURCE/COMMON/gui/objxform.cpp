@@ -14,14 +14,8 @@ namespace {
 constexpr uint32_t kRotation = 56, kScale = 68, kPosition = 80;  // three floats each
 constexpr uint32_t kRotOrder = 109;
 
-uint8_t* Raw(GuiObject* o) { return reinterpret_cast<uint8_t*>(o); }
 
-int32_t IdLimit() {
-  const GuiDefinition* g = tvGuiDefinition;
-  return g ? g->objectCount + g->instanceSlots : 0;
-}
 
-GuiObject* Checked(int32_t id) { return tvObj_Check(id) ? tvGui_Object(id) : nullptr; }
 
 GuiObject* CheckedTransform(int32_t id) { return tvObj_CheckType(id, 2) ? tvGui_Object(id) : nullptr; }
 
@@ -35,8 +29,8 @@ void SetBytes(int32_t id, uint32_t offset, const float* values, int n) {
   GuiObject* o = CheckedTransform(id);
   if (!o) return;
   size_t bytes = sizeof(float) * static_cast<size_t>(n);
-  if (memcmp(Raw(o) + offset, values, bytes) == 0) return;
-  memcpy(Raw(o) + offset, values, bytes);
+  if (memcmp(tvGui_Bytes(o) + offset, values, bytes) == 0) return;
+  memcpy(tvGui_Bytes(o) + offset, values, bytes);
   Changed(id);
 }
 
@@ -44,9 +38,9 @@ void SetByValue(int32_t id, uint32_t offset, float value) {
   GuiObject* o = CheckedTransform(id);
   if (!o) return;
   float old;
-  memcpy(&old, Raw(o) + offset, 4);
+  memcpy(&old, tvGui_Bytes(o) + offset, 4);
   if (old == value) return;
-  memcpy(Raw(o) + offset, &value, 4);
+  memcpy(tvGui_Bytes(o) + offset, &value, 4);
   Changed(id);
 }
 
@@ -59,17 +53,17 @@ int32_t FrameOf(int32_t id) {
 }  // namespace
 
 float tvObj_IsVisible(int32_t id) {
-  const GuiObject* o = Checked(id);
+  const GuiObject* o = tvObj_Checked(id);
   return o ? static_cast<float>(o->visible) : 0.0f;
 }
 
 float tvObj_IsShown(int32_t id) {
-  const GuiObject* o = Checked(id);
+  const GuiObject* o = tvObj_Checked(id);
   return o ? static_cast<float>(o->shown) : 0.0f;
 }
 
 float tvObj_GetLayer(int32_t id) {
-  const GuiObject* o = Checked(id);
+  const GuiObject* o = tvObj_Checked(id);
   return o ? static_cast<float>(o->layer) : 0.0f;
 }
 
@@ -95,7 +89,7 @@ void tvObj_MarkTreeChanged(int32_t id) {
 }
 
 void tvObj_MarkTreeChangedChecked(int32_t id) {
-  if (Checked(id)) tvObj_MarkTreeChanged(id);
+  if (tvObj_Checked(id)) tvObj_MarkTreeChanged(id);
 }
 
 void tvObj_SetLayerTreeRaw(int32_t id, int32_t layer) {
@@ -106,7 +100,7 @@ void tvObj_SetLayerTreeRaw(int32_t id, int32_t layer) {
 }
 
 void tvObj_SetLayerTree(int32_t id, int32_t layer) {
-  if (id < 0 || id >= IdLimit()) {
+  if (id < 0 || id >= tvGui_IdLimit()) {
     tvCheck_Raise(RuntimeError::BadValue);
     return;
   }
@@ -151,8 +145,8 @@ void tvObj_SetRotOrder(int32_t id, int32_t order) {
     tvCheck_Raise(RuntimeError::BadValue);
     return;
   }
-  if (Raw(o)[kRotOrder] == order) return;
-  Raw(o)[kRotOrder] = static_cast<uint8_t>(order);
+  if (tvGui_Bytes(o)[kRotOrder] == order) return;
+  tvGui_Bytes(o)[kRotOrder] = static_cast<uint8_t>(order);
   Changed(id);
 }
 

@@ -21,14 +21,8 @@ constexpr uint32_t kListCount = 88;     // type 18: i16
 constexpr int32_t kListCapacity = 8;
 constexpr int32_t kTouchOffHandlerId = 840;
 
-uint8_t* Raw(GuiObject* o) { return reinterpret_cast<uint8_t*>(o); }
 
-int32_t IdLimit() {
-  const GuiDefinition* g = tvGuiDefinition;
-  return g ? g->objectCount + g->instanceSlots : 0;
-}
 
-GuiObject* Checked(int32_t id) { return tvObj_Check(id) ? tvGui_Object(id) : nullptr; }
 GuiObject* CheckedAllowRoot(int32_t id) { return tvObj_CheckAllowRoot(id) ? tvGui_Object(id) : nullptr; }
 
 // Pairs the source subtree with the copy's, object by object in tree order; the copy's
@@ -40,7 +34,7 @@ int32_t FindPairInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoo
   };
   std::vector<CopyPair> pending{{sourceRoot, copyRoot}};
   int32_t result = -1;
-  int32_t steps = IdLimit();
+  int32_t steps = tvGui_IdLimit();
   while (!pending.empty() && steps-- > 0) {
     CopyPair pair = pending.back();
     pending.pop_back();
@@ -59,29 +53,29 @@ void EnableTouch(int32_t id, void* user) {
   GuiObject* o = tvGui_Object(id);
   if (o->type != 5) return;
   int32_t off = *static_cast<const int32_t*>(user);
-  memcpy(Raw(o) + kTouchOff, &off, 4);
+  memcpy(tvGui_Bytes(o) + kTouchOff, &off, 4);
 }
 
 void AddToList(int32_t id, void* user) {
   GuiObject* o = tvGui_Object(id);
   if (o->type != 18) return;
   int16_t count;
-  memcpy(&count, Raw(o) + kListCount, 2);
+  memcpy(&count, tvGui_Bytes(o) + kListCount, 2);
   if (count < 0 || count >= kListCapacity) {
     tvCheck_Raise(RuntimeError::IdListFull);
     return;
   }
   int32_t value = *static_cast<const int32_t*>(user);
-  memcpy(Raw(o) + kListIds + 4 * count, &value, 4);
+  memcpy(tvGui_Bytes(o) + kListIds + 4 * count, &value, 4);
   count = static_cast<int16_t>(count + 1);
-  memcpy(Raw(o) + kListCount, &count, 2);
+  memcpy(tvGui_Bytes(o) + kListCount, &count, 2);
 }
 
 void ClearList(int32_t id, void*) {
   GuiObject* o = tvGui_Object(id);
   if (o->type != 18) return;
-  memset(Raw(o) + kListIds, 0, 4 * kListCapacity);
-  memset(Raw(o) + kListCount, 0, 2);
+  memset(tvGui_Bytes(o) + kListIds, 0, 4 * kListCapacity);
+  memset(tvGui_Bytes(o) + kListCount, 0, 2);
 }
 
 }  // namespace
@@ -100,7 +94,7 @@ int32_t tvObj_GetLastChild(int32_t id) {
   const GuiObject* o = CheckedAllowRoot(id);
   if (!o) return 0;
   int32_t last = o->firstChild;
-  int32_t guard = IdLimit();
+  int32_t guard = tvGui_IdLimit();
   for (const GuiObject* c = tvGui_Object(last); c && c->nextSibling != -1 && guard-- > 0;
        c = tvGui_Object(last))
     last = c->nextSibling;
@@ -117,7 +111,7 @@ int32_t tvObj_GetPrevSibling(int32_t id) {
   if (!o) return 0;
   const GuiObject* p = o->parent == -1 ? nullptr : tvGui_Object(o->parent);
   if (!p) return -1;
-  int32_t guard = IdLimit();
+  int32_t guard = tvGui_IdLimit();
   for (int32_t at = p->firstChild; at != -1 && guard-- > 0;) {
     const GuiObject* a = tvGui_Object(at);
     if (!a) break;
@@ -131,7 +125,7 @@ int32_t tvObj_GetSubtreeEnd(int32_t id) {
   const GuiObject* o = CheckedAllowRoot(id);
   if (!o) return 0;
   int32_t end = tvGuiDefinition->objectCount - 1;
-  int32_t guard = IdLimit();
+  int32_t guard = tvGui_IdLimit();
   for (; o && id != 0 && guard-- > 0; o = tvGui_Object(o->parent)) {
     if (o->nextSibling != -1) return o->nextSibling - 1;
     if (o->parent == -1 || o->parent == 0) break;
@@ -140,14 +134,14 @@ int32_t tvObj_GetSubtreeEnd(int32_t id) {
 }
 
 int32_t tvObj_GetScriptClass(int32_t id) {
-  const GuiObject* o = Checked(id);
+  const GuiObject* o = tvObj_Checked(id);
   return o ? o->scriptClass : 0;
 }
 
 const char* tvObj_NameOf(int32_t) { return "Unknown"; }
 
 int32_t tvObj_FindInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot) {
-  if (!Checked(sourceRoot) || !Checked(copyRoot)) return -1;
+  if (!tvObj_Checked(sourceRoot) || !tvObj_Checked(copyRoot)) return -1;
   return FindPairInCopy(sourceRoot, sourceObject, copyRoot);
 }
 
@@ -157,7 +151,7 @@ float tvObj_HitTest(float x, float y, int32_t id, int32_t view) {
 }
 
 float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view) {
-  if (!Checked(id)) return 0.0f;
+  if (!tvObj_Checked(id)) return 0.0f;
   int32_t hits = 0;
   tvObj_WalkSubtree(id, [&](int32_t at, GuiObject* o) {
     if (o->type == 5) hits += tvView_HitTestElement(x, y, at, view);
@@ -176,13 +170,13 @@ int32_t IsTouchOffObject(int32_t id) {
 }
 
 void tvObj_TreeSetTouchEnabled(int32_t root, float on) {
-  if (!Checked(root)) return;
+  if (!tvObj_Checked(root)) return;
   int32_t off = on == 0.0f ? 1 : 0;
   tvObj_ForEachInSubtree(root, EnableTouch, &off);
 }
 
 void tvObj_StoreIdSlot(int32_t slot, int32_t id) {
-  if (!Checked(id)) return;
+  if (!tvObj_Checked(id)) return;
   if (slot < 0 || slot >= 4) {
     tvCheck_Raise(RuntimeError::BadSlot);
     return;
@@ -198,7 +192,7 @@ void tvObj_RunStoredHandler(int32_t slot) {
 }
 
 void tvObj_TreeAddToLists(int32_t root, int32_t id) {
-  if (!CheckedAllowRoot(root) || !Checked(id)) return;
+  if (!CheckedAllowRoot(root) || !tvObj_Checked(id)) return;
   tvObj_ForEachInSubtree(root, AddToList, &id);
 }
 

@@ -15,12 +15,6 @@ namespace {
 constexpr uint8_t kScriptObjectType = 7;
 constexpr uint8_t kStateScriptClass = 1;
 
-// Every walk of the state links stops after this many steps: a handler writes its own
-// record, links included, so a loop there must not hold the frame.
-int32_t StateIdLimit() {
-  const GuiDefinition* g = tvGuiDefinition;
-  return g ? g->objectCount + g->instanceSlots : 0;
-}
 
 bool IsStateObject(const GuiObject* o) { return o && o->type == kScriptObjectType && o->scriptClass == kStateScriptClass; }
 
@@ -66,7 +60,7 @@ void tvState_RunChildren(int32_t id) {
   if (!r || r->active == 0) return;
   if (r->kind == kStateGroup) {
     // The link is read after each run: a child's pass may re-link its siblings.
-    int32_t steps = StateIdLimit();
+    int32_t steps = tvGui_IdLimit();
     for (int32_t c = r->firstChild; c > 0 && steps-- > 0;) {
       tvState_Run(c);
       const StateRecord* cr = tvState_Record(c);
@@ -90,7 +84,7 @@ void tvState_PlanSwitch(int32_t from, int32_t to) {
   if (ParentOf(to) <= 0) return;
   bool found = false;
   int32_t child = to;
-  int32_t steps = StateIdLimit();
+  int32_t steps = tvGui_IdLimit();
   for (int32_t s = ParentOf(to); s > 0 && steps-- > 0;) {
     StateRecord* r = tvState_Record(s);
     if (!r) return;
@@ -180,7 +174,7 @@ void tvState_BuildTree(int32_t first, int32_t defaultParent) {
     int32_t defaultParent;
   };
   std::vector<BuildLevel> levels;
-  int32_t steps = StateIdLimit();
+  int32_t steps = tvGui_IdLimit();
   int32_t id = first;
   int32_t parent = defaultParent;
   for (;;) {
@@ -220,7 +214,7 @@ void tvState_SetDepth(int32_t state, int32_t depth) {
     int32_t depth;
   };
   std::vector<DepthStep> pending{{state, depth}};
-  int32_t steps = StateIdLimit();
+  int32_t steps = tvGui_IdLimit();
   while (!pending.empty() && steps-- > 0) {
     DepthStep step = pending.back();
     pending.pop_back();
@@ -278,7 +272,7 @@ int32_t tvState_IsDescendant(int32_t state, int32_t ancestor) {
   const StateRecord* s = tvState_Record(state);
   const StateRecord* a = tvState_Record(ancestor);
   if (!s || !a || a->depth >= s->depth) return 0;
-  int32_t steps = StateIdLimit();
+  int32_t steps = tvGui_IdLimit();
   for (int32_t p = s->parent; p > 0 && steps-- > 0; p = ParentOf(p))
     if (p == ancestor) return 1;
   return 0;
@@ -290,7 +284,7 @@ void tvState_MarkTargetPath(int32_t state, int32_t target) {
     return;
   }
   int32_t child = target;
-  int32_t steps = StateIdLimit();
+  int32_t steps = tvGui_IdLimit();
   for (int32_t s = ParentOf(target); s > 0 && steps-- > 0;) {
     StateRecord* r = tvState_Record(s);
     if (!r) return;
@@ -303,7 +297,7 @@ void tvState_MarkTargetPath(int32_t state, int32_t target) {
 
 int32_t tvState_CountKindOnPath(int32_t kind, int32_t state, int32_t stop) {
   int32_t n = 0;
-  int32_t steps = StateIdLimit();
+  int32_t steps = tvGui_IdLimit();
   for (int32_t s = state; s > 0 && steps-- > 0;) {
     const StateRecord* r = tvState_Record(s);
     if (!r) break;
@@ -317,7 +311,7 @@ int32_t tvState_CountKindOnPath(int32_t kind, int32_t state, int32_t stop) {
 int32_t tvState_Deepest(int32_t state) {
   int32_t s = state;
   if (s <= 0) return s;
-  int32_t steps = StateIdLimit();
+  int32_t steps = tvGui_IdLimit();
   for (const StateRecord* r = tvState_Record(s); r && r->current > 0 && steps-- > 0; r = tvState_Record(s))
     s = r->current;
   return s;
@@ -325,7 +319,7 @@ int32_t tvState_Deepest(int32_t state) {
 
 int32_t tvState_CountActiveTransitions(int32_t state) {
   int32_t n = 0;
-  int32_t steps = StateIdLimit();
+  int32_t steps = tvGui_IdLimit();
   for (int32_t s = state; s > 0 && steps-- > 0;) {
     const StateRecord* r = tvState_Record(s);
     if (!r) break;
