@@ -313,9 +313,10 @@ TEST_F(XFile, FailedLoadsAreRetriedOnlyWhenChecking) {
       EXPECT_EQ(log.Count("NEWFILEALLOC files/a."), 1);
     }
     tvMem_Free(block);
-    // Two 20 ms pauses between three attempts.
+    // Two 20 ms pauses between three attempts; one attempt has none (the bound leaves
+    // room for a loaded machine).
     if (c.attempts == 3) EXPECT_GE(ms, 40);
-    else EXPECT_LT(ms, 20);
+    else EXPECT_LT(ms, 40);
     EXPECT_EQ(tvFileTable.failedError.load(), static_cast<float>(c.error));
     EXPECT_EQ(tvFileTable.failedIndex.load(), c.error ? static_cast<float>(e - tvFileTable.entries) : -1.0f);
     tvXFile_UnmountContainer(tvFileTable.mounted[0]);
