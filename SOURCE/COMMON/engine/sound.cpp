@@ -10,6 +10,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -227,13 +229,16 @@ bool tvSound_Decode(const char* name, const uint8_t* data, uint32_t size, Decode
   int16_t* o = samples;
   for (uint64_t b = 0; b < blocks; ++b, block += kWavBlockBytes) {
     int32_t v = static_cast<int16_t>(block[0] | block[1] << 8);
-    const int16_t* d = tvSoundContext.delta[block[2]];
+    // A local copy: the samples written cannot alias it, so it stays in registers.
+    int32_t d[16];
+    for (int32_t c = 0; c < 16; ++c) d[c] = tvSoundContext.delta[block[2]][c];
     for (uint32_t i = 4; i < kWavBlockBytes; ++i) {
       uint8_t codes = block[i];
       v += d[codes & 15];
-      *o++ = static_cast<int16_t>(v < -32767 ? -32767 : v > 32767 ? 32767 : v);
+      o[0] = static_cast<int16_t>(std::clamp(v, -32767, 32767));
       v += d[codes >> 4];
-      *o++ = static_cast<int16_t>(v < -32767 ? -32767 : v > 32767 ? 32767 : v);
+      o[1] = static_cast<int16_t>(std::clamp(v, -32767, 32767));
+      o += 2;
     }
   }
   *out = DecodedSound{1, 1, rate, 16, count * 2, samples};
