@@ -10,6 +10,8 @@
 #include "engine/input.h"
 #include "game/match/touchtracker.h"
 #include "gui/behaviour.h"
+#include "gui/buttonknob.h"
+#include "gui/builtins.h"
 #include "gui/clicksound.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -43,7 +45,10 @@ namespace {
 //       8 D  touch area button nested in C, created with word 47 = -1 (under S)
 //   9 H  node holding a second tree: 10 G group button, 11 G1, 12 G2 (touch areas)
 //   then filler nodes up to the runtime's script ids.
-enum : int32_t { kRoot = 1, S = 2, A = 3, ACtl = 4, AFace = 5, B = 6, C = 7, D = 8, H = 9, G = 10, G1 = 11, G2 = 12 };
+//   13 K  switch button (touch area x 0..200), 14 its knob (a transform classed as controller)
+enum : int32_t {
+  kRoot = 1, S = 2, A = 3, ACtl = 4, AFace = 5, B = 6, C = 7, D = 8, H = 9, G = 10, G1 = 11, G2 = 12, K = 13, Knob = 14
+};
 constexpr int32_t kObjects = 2460;
 
 struct ButtonParams {
@@ -96,6 +101,8 @@ std::vector<HandlerDecl> Decls() {
       {G, ElementHandler, &kGroup, kButtonBytes},
       {G1, ElementHandler, &kTapOnDown, kButtonBytes},
       {G2, ElementHandler, &kTapOnDown, kButtonBytes},
+      {K, ElementHandler, &kStandard, kButtonBytes},
+      {Knob, tvButton_SwitchKnobScript, nullptr, 32},
       {kTouchTrackerId, TouchTracker_Run, nullptr, kTouchTrackerWords * 4},
   };
   int32_t n = 0;
@@ -136,6 +143,10 @@ class Button : public ::testing::Test {
     button(kObjNode, H);            // G
     button(kObjTouch, G);           // G1
     button(kObjTouch, G);           // G2
+    button(kObjTouch, 0);           // K
+    d.Set(K, "x", 0.0f);
+    d.Set(K, "width", 200.0f);
+    d.SetScriptClass(d.Add(kObjTransform, K), kScriptClassController);  // Knob
     while (d.Count() < kObjects) d.Add(kObjScript, 0);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvObj_PropagateShown(0, 1, 0);
@@ -160,7 +171,7 @@ class Button : public ::testing::Test {
     if (down) lastX_ = x, lastY_ = y;
     down_ = down;
     tvInput_Update();
-    for (int32_t id : {A, B, C, D, G1, G2}) SetHit(id, 0);
+    for (int32_t id : {A, B, C, D, G1, G2, K}) SetHit(id, 0);
     for (int32_t id : hits) SetHit(id, 1);
     tvHandler_CallById(kTouchTrackerId);
     tvButton_RunEvent(root, 0);
@@ -544,6 +555,54 @@ TEST_F(Button, ClickSoundControllerPlaysWhenPressedRises) {
   tvAudio_CloseDevice();
   tvXFile_ResetTable();
   tvTcf_Unmount(container);
+}
+
+}  // namespace
+
+namespace {
+
+float KnobX() { return tvObj_Field<float>(tvGui_Object(Knob), 80); }
+
+TEST_F(Button, SwitchKnobFlipsOnATapAndFollowsADrag) {
+  tvButton_CreateTree(K, 0, 0, 0, 0, 0);
+  EXPECT_EQ(std::bit_cast<float>(W(Knob)[4]), 100.0f);
+  EXPECT_EQ(KnobX(), 50.0f);  // new: at the left end (x + half the knob)
+  Frame(K, false, {});
+  // A tap without moving flips the switch; the knob eases right a quarter per step.
+  Frame(K, true, {K}, [] {}, 120, 10);
+  Frame(K, false, {K}, [] { EXPECT_EQ(W(K)[kBtnSelected], 1); }, 120, 10);
+  EXPECT_EQ(KnobX(), 75.0f);
+  Frame(K, false, {K}, [] {}, 120, 10);
+  EXPECT_EQ(KnobX(), 93.75f);
+  for (int i = 0; i < 30; ++i) Frame(K, false, {K}, [] {}, 120, 10);
+  EXPECT_EQ(KnobX(), 150.0f);
+  EXPECT_EQ(W(Knob)[3], 0);  // idle again
+
+  // A drag carries the knob; released left of the middle it deselects and settles left.
+  Frame(K, true, {K}, [] {}, 150, 10);
+  Frame(K, true, {K}, [] {}, 120, 10);
+  Frame(K, true, {K}, [] {}, 80, 10);
+  EXPECT_EQ(W(Knob)[3], 2);
+  EXPECT_EQ(KnobX(), 80.0f);
+  Frame(K, true, {K}, [] {}, 20, 10);
+  EXPECT_EQ(KnobX(), 50.0f);  // clamped to the left end
+  Frame(K, false, {K}, [] { EXPECT_EQ(W(K)[kBtnSelected], 0); }, 20, 10);
+  EXPECT_EQ(KnobX(), 50.0f);
+}
+
+TEST_F(Button, DragTouchIsHeldWhileAnArmedTouchIsDown) {
+  Create();
+  Frame(S, false, {});
+  Frame(S, true, {A});
+  EXPECT_EQ(tvButton_HasDragTouch(A, 0), 1);
+  EXPECT_EQ(HandlerResult, 1.0f);
+  EXPECT_EQ(tvButton_HasDragTouch(B, 0), 0);
+  W(A)[kBtnDisabled] = 1;
+  Frame(S, true, {A});
+  EXPECT_EQ(tvButton_HasDragTouch(A, 0), 0);
+  W(A)[kBtnDisabled] = 0;
+  Frame(S, false, {A});
+  EXPECT_EQ(tvButton_HasDragTouch(A, 1), 0);
 }
 
 }  // namespace
