@@ -1,5 +1,7 @@
 #include "gui/tween.h"
 
+#include "HOST/settings.h"
+#include "engine/app.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/sound.h"
@@ -27,7 +29,7 @@ namespace {
 
 // 1 the root state (its word 1: the elapsed time), 2 the owner button, 3 a transform the
 // springs move, 4 a controller and 5 the transform after it.
-enum : int32_t { kRootState = 1, kOwner = 2, kNode = 3, kCtl = 4, kCtlTarget = 5 };
+enum : int32_t { kRootState = 1, kOwner = 2, kNode = 3, kCtl = 4, kCtlTarget = 5, kPanel = 6, kPanelChild = 7 };
 
 void EmptyHandler(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -39,6 +41,7 @@ const HandlerDecl kDecls[] = {
     {kOwner, EmptyHandler, nullptr, kButtonStateWords * 4},
     {kCtl, EmptyHandler, nullptr, 32},
     {kCtlTarget, EmptyHandler, nullptr, 32},
+    {kPanel, EmptyHandler, nullptr, 32},
 };
 
 float ScaleX(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), 68); }
@@ -59,6 +62,9 @@ class Tween : public ::testing::Test {
     d.Add(kObjTransform, kOwner);
     d.Add(kObjScript, kOwner);
     d.Add(kObjTransform, kOwner);
+    d.Add(kObjTransform, 0);
+    d.Add(kObjTransform, kPanel);
+    d.Set(kPanelChild, "y", 100.0f);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvObj_PropagateShown(0, 1, 0);
     SetElapsed(0.1f);
@@ -257,6 +263,26 @@ TEST_F(Tween, SelectedPulseAndWobbleFollowTheOwner) {
   ElementEvent = 0;                     // input pass: the pulses wait for the update pass
   tvTween_SelectedPulse(1);
   EXPECT_EQ(ScaleX(kCtlTarget), 1.0f);
+}
+
+TEST_F(Tween, KeyboardPanelKeepsAboveTheKeyboardInQuarterSteps) {
+  tvSettings.canvasHeight = 1024;
+  host::Settings_Set("keyboard.height", "0");
+  W(kPanel)[kCtlBecameShown] = 1;
+  tvTween_KeepAboveKeyboard(kPanel);
+  EXPECT_EQ(PosY(kPanel), -100.0f);  // just shown: at -yc at once
+  W(kPanel)[kCtlBecameShown] = 0;
+  tvTween_KeepAboveKeyboard(kPanel);
+  EXPECT_EQ(PosY(kPanel), -100.0f);  // no keyboard: stays
+  host::Settings_Set("keyboard.height", "700");
+  tvTween_KeepAboveKeyboard(kPanel);
+  EXPECT_FLOAT_EQ(PosY(kPanel), -100.0f + (-188.0f + 100.0f) * 0.25f);
+  tvFrame.stepTime = 2;
+  tvTween_KeepAboveKeyboard(kPanel);
+  EXPECT_FLOAT_EQ(PosY(kPanel), -188.0f + 88.0f * 0.75f * 0.75f * 0.75f);
+  for (int i = 0; i < 40; ++i) tvTween_KeepAboveKeyboard(kPanel);
+  EXPECT_EQ(PosY(kPanel), -188.0f);
+  host::Settings_Set("keyboard.height", "0");
 }
 
 TEST_F(Tween, MotionHelpers) {

@@ -1,4 +1,6 @@
 // Press springs and small animations on the objects that show a button.
+#include "IPH/IOSClasses/Plat.h"
+#include "engine/app.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "game/data/motion.h"
@@ -17,6 +19,7 @@ enum SpringOpId : int32_t {
   kOpWobble = 2461,
   kOpSpringScale = 2464,
   kOpSpringPosY = 2465,
+  kOpKeepAboveKeyboard = 2466,
   kOpPulseScale = 2468,
 };
 constexpr float kSpringStiffness = 0.1f;
@@ -144,4 +147,21 @@ void tvTween_Wobble(float fadeTime, float period, float amplitude) {
   phase += dt;
   if (phase >= period) phase -= period;
   SprSetFloat(cw, 3, phase);
+}
+
+void tvTween_KeepAboveKeyboard(int32_t panel) {
+  HandlerScope scope(kOpKeepAboveKeyboard);
+  const GuiObject* p = tvGui_Object(panel);
+  int32_t* block = p ? tvButton_BlockOf(panel) : nullptr;
+  if (!block || p->firstChild < 0) return;
+  float yc = SprField(p->firstChild, kXformPosY);
+  if (block[kCtlBecameShown]) {
+    tvObj_SetPosY(panel, -yc);
+    return;
+  }
+  float above = tvSettings.canvasHeight / 2.0f - Plat_GetKeyboardHeight();
+  float target = -yc < above ? -yc : above;
+  float y = SprField(panel, kXformPosY);
+  for (int32_t i = 0; i < SprSteps(); ++i) y = FollowWithDeadZone(y, target, 0.25f, 0.1f);
+  tvObj_SetPosY(panel, y);
 }
