@@ -75,8 +75,11 @@ void ElementHandler(int32_t id, const void* p) {
   tvButton_RunEvent(id, ElementEvent);
 }
 
+int g_controllerRuns = 0;
+
 void ControllerCreateCounter(int32_t id, const void* p) {
   if (ElementEvent == -1) ++g_creates[id];
+  else ++g_controllerRuns;
   tvClickSound_Run(id, p);
 }
 
@@ -603,6 +606,31 @@ TEST_F(Button, DragTouchIsHeldWhileAnArmedTouchIsDown) {
   W(A)[kBtnDisabled] = 0;
   Frame(S, false, {A});
   EXPECT_EQ(tvButton_HasDragTouch(A, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Button, ControllersRunEachPassAndMarkTheirParentBecomingShown) {
+  Create();
+  Frame(S, false, {});
+  g_controllerRuns = 0;
+  Frame(S, false, {});
+  EXPECT_EQ(g_controllerRuns, 2);
+  EXPECT_EQ(W(ACtl)[kCtlWasShown], 1);
+  EXPECT_EQ(W(ACtl)[kCtlBecameShown], 0);
+  // Hidden with its button: the controller runs once more, in A's last pass.
+  tvObj_Show(A, 0);
+  g_controllerRuns = 0;
+  Frame(S, false, {});
+  Frame(S, false, {});
+  EXPECT_EQ(g_controllerRuns, 1);
+  tvObj_Show(A, 1);
+  g_controllerRuns = 0;
+  Frame(S, false, {}, [] { EXPECT_EQ(W(ACtl)[kCtlBecameShown], 1); });
+  EXPECT_EQ(g_controllerRuns, 2);
+  Frame(S, false, {}, [] { EXPECT_EQ(W(ACtl)[kCtlBecameShown], 0); });
 }
 
 }  // namespace
