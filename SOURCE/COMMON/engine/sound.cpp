@@ -53,11 +53,6 @@ uint32_t SoundRead32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-const char* SoundEntryName(const SoundEntry& e) {
-  const char* n = e.fileIndex >= 0 ? tvXFile_EntryName(e.fileIndex) : nullptr;
-  return n ? n : "";
-}
-
 void SoundStopVoice(VoiceRecord& v) {
   SoundContext& c = tvSoundContext;
   if (v.active && v.sound >= 0 && v.sound < c.soundCount && c.sounds) {
@@ -269,7 +264,11 @@ void tvSound_LoadBank() {
     c.sounds = static_cast<SoundEntry*>(
         tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(count) * sizeof(SoundEntry)));
     if (c.sounds) {
-      for (int32_t i = 0; i < count; ++i) c.sounds[i] = SoundEntry{indices[i], 0, kSoundTableRate};
+      for (int32_t i = 0; i < count; ++i) {
+        c.sounds[i] = SoundEntry{};
+        c.sounds[i].fileIndex = indices[i];
+        c.sounds[i].rate = kSoundTableRate;
+      }
       c.soundCount = count;
     }
   }
