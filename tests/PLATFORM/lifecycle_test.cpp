@@ -85,15 +85,15 @@ TEST_F(PlatformLifecycle, OtherAudioStopsMusicAndItsEndRestartsIt) {
   host::App_ResignActive();
   host::App_BecomeActive();
   EXPECT_EQ(tvPlatformWords.otherAudio, 1);
-  EXPECT_EQ(Calls({"tvMusic_Stop", "tvMusic_Restart"}), std::vector<std::string>{"tvMusic_Stop()"});
+  EXPECT_EQ(Calls({"tvMusic_Stop", "tvAudio_Restart"}), std::vector<std::string>{"tvMusic_Stop()"});
 
   host::Settings_Set("audio.other_audio_playing", "0");
   host::ClearRecordedCalls();
   host::App_ResignActive();
   host::App_BecomeActive();
   EXPECT_EQ(tvPlatformWords.otherAudio, 0);
-  EXPECT_EQ(Calls({"tvMusic_Stop", "tvMusic_Restart"}),
-            std::vector<std::string>{"tvMusic_RestartAfterInterruption()"});
+  EXPECT_EQ(Calls({"tvMusic_Stop", "tvAudio_Restart"}),
+            std::vector<std::string>{"tvAudio_RestartAfterOtherAudio()"});
 }
 
 TEST_F(PlatformLifecycle, NoStartUpWhileBackgrounded) {

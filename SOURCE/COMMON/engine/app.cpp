@@ -72,7 +72,7 @@ void tvApp_Frame() {
 }
 
 void GameStartUp() {
-  tvAudio_Init(44100);
+  tvAudio_Setup();
   tvSys_Print("GameStartUp\n");
   tvApp_SetDefaults(&tvSettings);
   tvApp_InitSystems(&tvSettings);

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/manifest.h"
 #include "engine/mem.h"
+#include "engine/music.h"
 #include "engine/sound.h"
 #include "engine/sys.h"
 #include "engine/thread.h"

@@ -2,6 +2,7 @@
 
 #include "IPH/IOSClasses/Plat.h"
 #include "engine/app.h"
+#include "engine/log.h"
 #include "engine/thread.h"
 
 #include <cmath>
@@ -17,6 +18,7 @@ struct RawTouches {
   TouchSlot slots[kTouchSlots];
   int32_t count;
   bool cancelled;  // a cancel arrived since the last update
+  bool flooded;    // a touch was refused since a slot last came free (logged once)
 };
 RawTouches g_raw;
 LockHandle* g_touchLock = nullptr;
@@ -123,9 +125,13 @@ void tvInput_RecordTouch(int32_t x, int32_t y, int32_t phase) {
         s.x = x;
         s.y = y;
         ++r.count;
+        r.flooded = false;
         return;
       }
-      return;  // all eight held: the new touch is ignored
+      // All eight held: the new touch is ignored, and a flood logs once.
+      if (!r.flooded) tvLog_Printf("touch ignored: all %d touch slots are held", kTouchSlots);
+      r.flooded = true;
+      return;
     case 1:
       if (int32_t i = Nearest(x, y); i >= 0) {
         r.slots[i].x = x;

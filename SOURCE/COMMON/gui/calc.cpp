@@ -18,6 +18,7 @@ constexpr float kRadToDeg = 57.295776f;
 constexpr float kInvTwoPi = 0.15915494f;
 }  // namespace
 
+int32_t tvCalc_FlagToSign(int32_t flag) { return flag != 0 ? 1 : -1; }
 float tvCalc_SinTurns(float turns) { return std::sin((turns * kPi) * 2.0f); }
 float tvCalc_CosTurns(float turns) { return std::cos((turns * kPi) * 2.0f); }
 float tvCalc_SinDeg(float degrees) { return std::sin(degrees * kDegToRad); }

@@ -9,6 +9,8 @@
 // row 3) and passed by value; results go to the output given first. No state.
 
 // Angles and rounding.
+// 1 for a non-zero flag, -1 for zero.
+int32_t tvCalc_FlagToSign(int32_t flag);
 float tvCalc_SinTurns(float turns);
 float tvCalc_CosTurns(float turns);
 float tvCalc_SinDeg(float degrees);

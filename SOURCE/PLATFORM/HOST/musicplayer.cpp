@@ -35,6 +35,11 @@ void MusicPlayer::Stop() {
   Record("MusicPlayer.stop()");
 }
 
-void MusicPlayer::SetVolume(float volume) { volume_ = volume; }
+void MusicPlayer::SetVolume(float volume) {
+  volume_ = volume;
+  char text[64];
+  snprintf(text, sizeof text, "MusicPlayer.setVolume(%.3f)", static_cast<double>(volume));
+  Record(text);
+}
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/screen.h"
+#include "HOST/settings.h"
 #include "IPH/IOSClasses/Plat.h"
 
 namespace {
@@ -53,3 +54,5 @@ uint64_t Plat_GetFreeDiskSpace() {
   uint64_t bytes = 0;
   return host::Disk_FreeBytes(host::Paths_Documents(), &bytes) ? bytes : 0;
 }
+
+float Plat_GetKeyboardHeight() { return static_cast<float>(host::Settings_GetFloat("keyboard.height", 0.0)); }

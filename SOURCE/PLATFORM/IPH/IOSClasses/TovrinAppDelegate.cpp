@@ -27,7 +27,8 @@
 #include "engine/app.h"
 #include "engine/loader.h"
 #include "engine/log.h"
-#include "engine/sound.h"
+#include "engine/audio.h"
+#include "engine/music.h"
 #include "net/backend/backend.h"
 #include "render/render.h"
 #include "render/tex.h"
@@ -232,7 +233,7 @@ void TovrinAppDelegate::applicationWillResignActive() {
   host::Record("tvTex_EvictUnflagged()");
   tvTex_EvictUnflagged();
   catchPause();
-  tvPlatformWords.musicWasPaused = tvMusic_IsPaused() ? 1 : 0;
+  tvPlatformWords.musicWasPaused = tvMusic_WasPaused() ? 1 : 0;
   tvPlatformWords.touchCancel = 1.0f;
   tvPlatformWords.backgrounded = 1;
 }
@@ -264,11 +265,12 @@ void TovrinAppDelegate::applicationDidBecomeActive() {
     tvMusic_Stop();
   } else {
     if (tvPlatformWords.otherAudio) {
-      host::Record("tvMusic_RestartAfterInterruption()");
-      tvMusic_RestartAfterInterruption();
+      // Cleared first: the music refuses to start while the flag is set.
+      tvPlatformWords.otherAudio = 0;
+      host::Record("tvAudio_RestartAfterOtherAudio()");
+      tvAudio_RestartAfterOtherAudio();
       tvPlatformWords.musicWasPaused = 0;
     }
-    tvPlatformWords.otherAudio = 0;
   }
 
   if (isFirstCallToActive) {
