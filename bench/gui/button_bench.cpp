@@ -128,7 +128,7 @@ void BM_SoundUpdate32Voices(benchmark::State& state) {
   for (int i = 0; i < 8; ++i)
     c.AddFile("files/s" + std::to_string(i) + ".wav", wavwriter::Noise(20000, 22050, 1 + i));
   static tcfwriter::Bytes image = c.Build();
-  TcfContainer* container = tvTcf_MountBytes(image.data(), image.size(), "data.tcf");
+  TcfContainer* container = tvXFile_MountContainerBytes(image.data(), image.size(), "data.tcf");
   tvXFile_AllocTable(tvTcf_EntryCount(container));
   tvXFile_AddContainer(container);
   tvSound_LoadBank();

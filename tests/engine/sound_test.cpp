@@ -64,7 +64,7 @@ class Sound : public ::testing::Test {
     c.AddFile("files/bad.wav", BadIndexFile());
     c.AddFile("files/theme.mp3", tcfwriter::AsBytes("ID3 not decoded"));
     image_ = c.Build();
-    container_ = tvTcf_MountBytes(image_.data(), image_.size(), "data.tcf");
+    container_ = tvXFile_MountContainerBytes(image_.data(), image_.size(), "data.tcf");
     ASSERT_NE(container_, nullptr);
     tvXFile_AllocTable(tvTcf_EntryCount(container_));
     tvXFile_AddContainer(container_);

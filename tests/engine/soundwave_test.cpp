@@ -79,7 +79,7 @@ TEST(SoundWave, PlayedEffectProducesTheDecodedSamples) {
   tcfwriter::Container c;
   c.AddFile("files/tone.wav", sound.file);
   tcfwriter::Bytes image = c.Build();
-  TcfContainer* container = tvTcf_MountBytes(image.data(), image.size(), "data.tcf");
+  TcfContainer* container = tvXFile_MountContainerBytes(image.data(), image.size(), "data.tcf");
   tvXFile_AllocTable(tvTcf_EntryCount(container));
   tvXFile_AddContainer(container);
   tvSound_LoadBank();

@@ -530,7 +530,7 @@ TEST_F(Button, ClickSoundControllerPlaysWhenPressedRises) {
   for (const char* n : {"files/buttonPress.wav", "files/buttonRelease.wav", "files/button_select_00.wav"})
     c.AddFile(n, tone.file);
   tcfwriter::Bytes image = c.Build();
-  TcfContainer* container = tvTcf_MountBytes(image.data(), image.size(), "data.tcf");
+  TcfContainer* container = tvXFile_MountContainerBytes(image.data(), image.size(), "data.tcf");
   tvXFile_AllocTable(tvTcf_EntryCount(container));
   tvXFile_AddContainer(container);
   tvSound_LoadBank();
