@@ -9,6 +9,7 @@
 #include <new>
 
 TextureTable tvTextures;
+int32_t tvTexDefaultBlank = -1;
 
 void tvTex_Refresh() {}
 void tvTex_Reload() {}

@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "render/gl.h"
+
 // The texture table: texture slots, loading, eviction and refresh.
 
 void tvTex_Refresh();
@@ -40,6 +42,14 @@ struct TextureSlot {
   std::atomic<uint8_t> requested;
   std::atomic<uint8_t> inProgress;
   std::atomic<uint8_t> ready;
+  GlTexture gl;  // the uploaded texture
+  // Residency of the texture table.
+  uint8_t alpha;       // bit 31 of the decoded image's flags
+  uint8_t atlas;       // the image lives in the shared atlas
+  uint8_t headerFlag;  // bit 28 of the image flags
+  uint8_t halve;       // the decoded image is halved before upload
+  int32_t atlasRect;   // -1 when none
+  uint32_t lastUsed;   // frame counter of the last pass that marked the slot
 };
 
 struct TextureTable {
@@ -48,6 +58,10 @@ struct TextureTable {
   int32_t count;  // slots assigned by the texture index build
 };
 extern TextureTable tvTextures;
+
+// The blank default texture's slot (-1 while the build has none): what a dynamic texture
+// that is not live binds.
+extern int32_t tvTexDefaultBlank;
 
 // Frees the previous slot array and allocates n zeroed slots (n may be 0).
 void tvTex_AllocTable(TextureTable* table, int32_t n);
