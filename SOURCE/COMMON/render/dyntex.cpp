@@ -3,6 +3,10 @@
 #include "render/gl.h"
 #include "render/render.h"
 
+#include "engine/mem.h"
+
+#include <algorithm>
+
 namespace {
 constexpr int32_t kDynTexMaxSide = 4096;
 }
@@ -41,4 +45,20 @@ void tvDynTex_Init() {}
 void tvDynTex_DestroyAll() {
   for (int32_t n = 0; n < kDynTextures; ++n)
     if (tvDynTextures[n].live) tvDynTex_Destroy(n);
+}
+
+void tvDynTex_ClearRect(int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  if (n < 0 || n >= kDynTextures || !tvDynTextures[n].live) return;
+  const GlTexture& t = tvDynTextures[n].tex;
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min<int32_t>(x1, t.width), y1 = std::min<int32_t>(y1, t.height);
+  if (x1 <= x0 || y1 <= y0) return;
+  constexpr int32_t kTile = 256;
+  void* blank = tvMem_Alloc(tvMem_MainPool(), kTile * kTile * 4);
+  if (!blank) return;
+  for (int32_t y = y0; y < y1; y += kTile)
+    for (int32_t x = x0; x < x1; x += kTile)
+      tvGL_UpdateTextureRect(&tvGlDevice, n, x, y, static_cast<const uint8_t*>(blank), std::min(kTile, x1 - x),
+                             std::min(kTile, y1 - y));
+  tvMem_Free(blank);
 }

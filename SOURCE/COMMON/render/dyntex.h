@@ -9,3 +9,5 @@ int32_t tvDynTex_Create(int32_t n, int32_t width, int32_t height, int32_t render
 void tvDynTex_Destroy(int32_t n);
 // Render-target slot by id (0x4000 + n): a 32-bit target.
 int32_t tvTex_CreateTarget(int32_t targetId, int32_t width, int32_t height, int32_t flag);
+// Blanks (x0, y0)-(x1, y1) of dynamic texture n, clipped to it, in tiles of 256 x 256.
+void tvDynTex_ClearRect(int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
