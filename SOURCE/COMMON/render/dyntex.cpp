@@ -4,6 +4,7 @@
 #include "render/render.h"
 
 #include "engine/mem.h"
+#include "gui/check.h"
 
 #include <algorithm>
 
@@ -40,7 +41,12 @@ int32_t tvTex_CreateTarget(int32_t targetId, int32_t width, int32_t height, int3
   return tvDynTex_Create(targetId & ~kDynTexIdBase, width, height, 1);
 }
 
-void tvDynTex_Init() {}
+namespace {
+bool DynTexLive(int32_t n) { return n >= 0 && n < kDynTextures && tvDynTextures[n].live; }
+}  // namespace
+
+// The GUI's texture checks ask here whether a dynamic texture is live.
+void tvDynTex_Init() { tvCheck_SetQueries(CheckQueries{DynTexLive, nullptr, nullptr}); }
 
 void tvDynTex_DestroyAll() {
   for (int32_t n = 0; n < kDynTextures; ++n)

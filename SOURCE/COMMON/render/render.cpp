@@ -57,7 +57,6 @@ void tvFBImage_CreateTexture() {}
 void tvFBImage_DestroyTexture() {}
 void tvFBImage_Setup() {}
 void tvFBImage_Stop() {}
-void tvSoftImage_FreeAll() {}
 
 void tvMdlObj_InitTables() {}
 void tvMdlObj_InitBuffers() {}
