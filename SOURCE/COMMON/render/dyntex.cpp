@@ -7,6 +7,7 @@
 #include "gui/check.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 constexpr int32_t kDynTexMaxSide = 4096;
@@ -67,4 +68,44 @@ void tvDynTex_ClearRect(int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y
       tvGL_UpdateTextureRect(&tvGlDevice, n, x, y, static_cast<const uint8_t*>(blank), std::min(kTile, x1 - x),
                              std::min(kTile, y1 - y));
   tvMem_Free(blank);
+}
+
+namespace {
+struct DynTexPosted {
+  std::mutex lock;
+  bool busy = false;
+  int32_t n = 0, x = 0, y = 0, width = 0, height = 0;
+  uint8_t* pixels = nullptr;
+};
+DynTexPosted g_dynTexPosted;
+}  // namespace
+
+bool tvDynTex_QueueUpload(int32_t n, int32_t x, int32_t y, uint8_t* pixels, int32_t width, int32_t height) {
+  std::lock_guard<std::mutex> guard(g_dynTexPosted.lock);
+  if (g_dynTexPosted.busy) return false;
+  g_dynTexPosted.busy = true;
+  g_dynTexPosted.n = n, g_dynTexPosted.x = x, g_dynTexPosted.y = y;
+  g_dynTexPosted.width = width, g_dynTexPosted.height = height;
+  g_dynTexPosted.pixels = pixels;
+  return true;
+}
+
+void tvDynTex_DropQueuedUpload(int32_t n) {
+  std::lock_guard<std::mutex> guard(g_dynTexPosted.lock);
+  if (!g_dynTexPosted.busy || g_dynTexPosted.n != n) return;
+  tvMem_Free(g_dynTexPosted.pixels);
+  g_dynTexPosted.pixels = nullptr;
+  g_dynTexPosted.busy = false;
+}
+
+void tvDynTex_FlushPosted() {
+  std::lock_guard<std::mutex> guard(g_dynTexPosted.lock);
+  if (!g_dynTexPosted.busy) return;
+  const DynTexPosted& p = g_dynTexPosted;
+  const DynTexture& d = tvDynTextures[p.n];
+  if (d.live && p.x >= 0 && p.y >= 0 && p.x + p.width <= d.tex.width && p.y + p.height <= d.tex.height)
+    tvGL_UpdateTextureRect(&tvGlDevice, p.n, p.x, p.y, p.pixels, p.width, p.height);
+  tvMem_Free(g_dynTexPosted.pixels);
+  g_dynTexPosted.pixels = nullptr;
+  g_dynTexPosted.busy = false;
 }

@@ -50,13 +50,7 @@ void tvCam_InitBuffers() {}
 
 
 
-void tvDynTex_FlushPosted() {}
 void tvCamFrame_Upload() {}
-void tvFBImage_Start() {}
-void tvFBImage_CreateTexture() {}
-void tvFBImage_DestroyTexture() {}
-void tvFBImage_Setup() {}
-void tvFBImage_Stop() {}
 
 void tvMdlObj_InitTables() {}
 void tvMdlObj_InitBuffers() {}
