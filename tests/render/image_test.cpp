@@ -272,6 +272,18 @@ TEST_F(ImageDecode, BackgroundLoaderDecodesTheBuildsTextures) {
   }
   EXPECT_TRUE(log.Contains("bad.png"));
   tvLoader_Flush();
+
+  // Names and ids resolve to the slots; target ids pass, unknown ones do not.
+  int32_t slot = tvTex_SlotForName("FILES\\tex\\cache\\menu\\B.tga");
+  ASSERT_GE(slot, 0);
+  EXPECT_STREQ(tvTex_GetFileName(tvTex_SlotRecord(slot)), "files/tex/cache/menu/b.tga");
+  EXPECT_EQ(tvTex_SlotForName("files/tex/none.png"), -1);
+  EXPECT_EQ(tvTex_SlotForFile(tvTex_SlotRecord(slot)->fileIndex), slot);
+  EXPECT_EQ(tvTex_GuiTextureSlot(0x4005), 0x4005);
+  EXPECT_EQ(tvTex_TextureIdToSlot(-1), -1);
+  EXPECT_EQ(tvTex_GuiTextureSlot(12345), -1);
+  EXPECT_EQ(tvTex_HasAlpha(-1), 0);
+  EXPECT_EQ(tvTex_HasAlpha(0x4001), 1);
 }
 
 }  // namespace

@@ -77,3 +77,22 @@ int32_t tvTex_PrepareUpload(TextureTable* table, const char* name, const uint8_t
                             uint32_t* convertedSize, uint8_t** converted);
 // Called after each background decode with the slot; nothing to do yet.
 void tvTex_AfterDecode(int32_t slot);
+
+// ---- Texture ids ----
+// Ids 0 .. n-1 index the GUI definition's texture list; ids with bit 0x4000 are render-target
+// slots and pass every resolution unchanged; -1 is no texture.
+
+// The slot of a texture id; -1 for -1 or an entry without a file (no range check).
+int32_t tvTex_TextureIdToSlot(int32_t textureId);
+// As tvTex_TextureIdToSlot with list entries checked against the list's count.
+int32_t tvTex_GuiTextureSlot(int32_t textureId);
+int32_t tvTex_GuiTextureSlotUnchecked(int32_t textureId);
+// The slot record of a list entry; null for -1, a target id or an entry without a slot.
+TextureSlot* tvTex_RecordForId(int32_t textureId);
+int32_t tvTex_SlotForFile(int32_t fileIndex);
+// Normalised name (lower case, '/' separators) looked up in the file table; -1 when none.
+int32_t tvTex_SlotForName(const char* name);
+// 0 for -1, 1 for any value from 0x4000 up, else the slot's alpha flag.
+int32_t tvTex_HasAlpha(int32_t slot);
+// "NULL" when the slot has no file.
+const char* tvTex_GetFileName(const TextureSlot* slot);
