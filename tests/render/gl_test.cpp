@@ -229,6 +229,94 @@ TEST_F(GlCore, TexturedColouredQuadIntoRenderTargetReadsBack) {
   tvDynTex_Destroy(2);
 }
 
+// 16-bit dynamic textures take 4-4-4-4 rows padded to 4 bytes, converted from a copy.
+TEST_F(GlCore, SixteenBitUpdateConvertsACopyWithPaddedRows) {
+  ASSERT_TRUE(tvDynTex_Create(3, 4, 2, 0));
+  GlTexture& t = tvDynTextures[3].tex;
+  t.pixelBits = 16;
+  glBindTexture(GL_TEXTURE_2D, t.name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 2, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, nullptr);
+  std::vector<uint8_t> px(3 * 2 * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(0x10 * (i % 16) + 0x0F);
+  const std::vector<uint8_t> before = px;
+  tvGL_UpdateTextureRect(&tvGlDevice, 3, 0, 0, px.data(), 3, 2);
+  EXPECT_EQ(px, before);  // the caller's pixels are not converted in place
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  // Each nibble n reads back as n x 17; the second row starts 8 bytes on.
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      std::vector<uint8_t> want(4);
+      for (int c = 0; c < 4; ++c) want[c] = static_cast<uint8_t>((before[(y * 3 + x) * 4 + c] >> 4) * 17);
+      EXPECT_EQ(ReadPixel(x, y), want) << x << "," << y;
+    }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fb);
+  tvDynTex_Destroy(3);
+}
+
+TEST_F(GlCore, TextureFormatsAndPvrtcLevels) {
+  uint16_t code = 0;
+  EXPECT_EQ(tvGL_FormatFromFlags(0x80000 | 0x20000, &code), 3);
+  EXPECT_EQ(code, 0x404);
+  EXPECT_EQ(tvGL_FormatFromFlags(0x200000, &code), 4);
+  EXPECT_EQ(code, 0x502);
+  EXPECT_EQ(tvGL_FormatFromFlags(0, &code), 0);
+  EXPECT_EQ(tvGL_PvrtcLevelBytes(8, 8, 4), 32);
+  EXPECT_EQ(tvGL_PvrtcLevelBytes(16, 16, 4), 128);
+  EXPECT_EQ(tvGL_PvrtcLevelBytes(11, 11, 2), 32);
+  EXPECT_EQ(tvGL_PvrtcLevelCount(64, 32, 1), 6);
+  EXPECT_EQ(tvGL_PvrtcLevelCount(1, 64, 1), 1);
+  GlRecorder rec;
+  rec.filter = {"glCompressedTexImage2D", "glTexImage2D"};
+  tvGLRec_Install(&rec);
+  std::vector<uint8_t> data(2048);
+  GlTexture t{};
+  tvGL_CreateTexture(&tvGlDevice, &t, data.data(), 64, 32, 0x80000, -1, 1, 0, 0);
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{
+                           "glCompressedTexImage2D(3553,0,35842,64,32,0,1024,p)",
+                           "glCompressedTexImage2D(3553,1,35842,32,16,0,256,p)",
+                           "glCompressedTexImage2D(3553,2,35842,16,8,0,64,p)",
+                           "glCompressedTexImage2D(3553,3,35842,8,4,0,32,p)",
+                           "glCompressedTexImage2D(3553,4,35842,4,2,0,32,p)",
+                           "glCompressedTexImage2D(3553,5,35842,2,1,0,32,p)"}));
+  tvGL_DeleteTexture(&tvGlDevice, &t);
+  // A cube strip of 600 x 100: six 100 x 100 faces in the order +X, -X, +Y, -Y, +Z, -Z.
+  rec.calls.clear();
+  std::vector<uint8_t> strip(600 * 100 * 4, 7);
+  tvGL_CreateTexture(&tvGlDevice, &t, strip.data(), 600, 100, 0, 0, 0, 0, 1);
+  ASSERT_EQ(rec.calls.size(), 6u);
+  for (int f = 0; f < 6; ++f)
+    EXPECT_EQ(rec.calls[f], "glTexImage2D(" + std::to_string(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f) + ",0,6408,100,100,0,6408,5121,p)");
+  EXPECT_EQ(t.glWidth, 100);
+  EXPECT_EQ(t.cubeMap, 1);
+  tvGL_DeleteTexture(&tvGlDevice, &t);
+}
+
+TEST_F(GlCore, ReadBackSwapsRowsTopForBottom) {
+  BindScratchTarget(8, 8);
+  ASSERT_TRUE(tvDynTex_Create(4, 3, 2, 1));
+  glBindFramebuffer(GL_FRAMEBUFFER, tvDynTextures[4].tex.framebuffer);
+  glClearColor(1, 0, 0, 1);  // GL row 0 (the bottom) red
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 1, 3, 1);  // GL row 1 (the top) green
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  GlImage img;
+  tvGL_ReadTarget(&tvGlDevice, &img, 4);
+  ASSERT_NE(img.pixels, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(img.pixels, img.pixels + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(img.pixels + 12, img.pixels + 16), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(tvGlScreen.targetHeight, 2);
+  tvMem_Free(img.pixels);
+  tvDynTex_Destroy(4);
+}
+
 TEST_F(GlCore, ScreenPassInstallsTheTwoDimensionalProjection) {
   BindScratchTarget(200, 100);
   tvGL_BindScreen(&tvGlDevice);
