@@ -11,15 +11,10 @@
 TextureTable tvTextures;
 int32_t tvTexDefaultBlank = -1;
 
-void tvTex_Refresh() {}
 void tvTex_Reload() {}
 void tvTex_ReloadAll() {}
-void tvTex_RequestRefresh(int32_t) {}
-void tvTex_EvictUnflagged() {}
 void tvTex_EvictFlagged() {}
 void tvTex_PurgeSpare() {}
-void tvTex_ClearFrameCounters() {}
-void tvTex_ClearKeptList() {}
 
 void tvTex_AllocTable(TextureTable* table, int32_t n) {
   if (!table) return;

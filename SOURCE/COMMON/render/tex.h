@@ -50,6 +50,7 @@ struct TextureSlot {
   uint8_t halve;       // the decoded image is halved before upload
   int32_t atlasRect;   // -1 when none
   uint32_t lastUsed;   // frame counter of the last pass that marked the slot
+  uint8_t resident;    // has its own GL texture (or its atlas rectangle)
 };
 
 struct TextureTable {
@@ -96,3 +97,36 @@ int32_t tvTex_SlotForName(const char* name);
 int32_t tvTex_HasAlpha(int32_t slot);
 // "NULL" when the slot has no file.
 const char* tvTex_GetFileName(const TextureSlot* slot);
+
+// ---- Residency ----
+
+constexpr int32_t kTexKeepMax = 1024;
+constexpr int32_t kTexUsedMax = 4096;
+struct TextureResidency {
+  int32_t refresh;         // frames for which the pass still has to run
+  int32_t passValue;
+  uint32_t frame;          // the frame counter at the start of the last pass
+  int32_t keep[kTexKeepMax];
+  int32_t keepCount;
+  int32_t used[kTexUsedMax];
+  int32_t usedCount;       // reset by the frame step before the pass
+  int32_t usedBytes, estimateSum, residentCount, residentUsed;
+  int32_t budget;          // bytes, from the engine's texture-memory setting
+  uint32_t residentTotal;  // estimates of every resident slot
+};
+extern TextureResidency tvTexResidency;
+
+// The refresh pass: marks what must stay, loads what is marked and not resident, and
+// keeps the total under the budget by unloading the slot used longest ago.
+void tvTex_UpdateResidency();
+void tvTex_MarkUsed(int32_t slot);
+int32_t tvTex_EstimateBytes(int32_t slot);
+// 1 when it unloaded one: resident, not in the atlas, not used in this pass.
+int32_t tvTex_EvictOldest();
+TextureSlot* tvTex_Load(int32_t fileIndex);
+struct ImageData;
+TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reupload);
+void tvTex_Unload(int32_t slot);
+void tvTex_KeepByPrefix(const char* prefix, int32_t add);
+// Width and height from the file's packed header, for slots the build stores without them.
+void tvTex_ReadHeaderSize(int32_t slot);
