@@ -4,6 +4,7 @@
 #include "engine/mem.h"
 #include "engine/sys.h"
 #include "engine/thread.h"
+#include "engine/util.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/render.h"
@@ -133,14 +134,14 @@ void PicLoaderThread(void*) {
 }  // namespace
 
 uint16_t tvPic_Pack565(const uint8_t* p) {
-  return static_cast<uint16_t>((p[0] * 31 / 255) | (p[1] * 63 / 255) << 5 | (p[2] * 31 / 255) << 11);
+  uint32_t word;
+  memcpy(&word, p, 4);  // red in the low byte, as the engine's colour words
+  return tvColour_To565(word);
 }
 
 void tvPic_Unpack565(uint16_t v, uint8_t* p) {
-  p[0] = static_cast<uint8_t>((v & 31) * 255 / 31);
-  p[1] = static_cast<uint8_t>(((v >> 5) & 63) * 255 / 63);
-  p[2] = static_cast<uint8_t>((v >> 11) * 255 / 31);
-  p[3] = 255;
+  const uint32_t word = tvColour_From565(v);
+  memcpy(p, &word, 4);
 }
 
 void tvPic_SetFetch(PicFetch fetch) { tvPic.fetch.store(fetch); }
