@@ -7,6 +7,8 @@ bundle="$2"
 rm -rf "$bundle"
 mkdir -p "$bundle"
 cp "$root/SOURCE/PLATFORM/HOST/host-settings.ini" "$bundle/host-settings.ini"
+# The shader templates, as the bundle's text resources "vert" and "frag".
+cp "$root/SOURCE/COMMON/render/shd/vert.txt" "$root/SOURCE/COMMON/render/shd/frag.txt" "$bundle/"
 
 # data.tcf: a few text tables of the build and a small GUI definition.
 tcfpack="$build/tools/tcfwriter/tv_tcfpack"

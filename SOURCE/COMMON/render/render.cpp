@@ -2,18 +2,40 @@
 
 #include "engine/frame.h"
 #include "IPH/IOSClasses/Plat.h"
+#include "render/gl.h"
+
+#include <EGL/egl.h>
 
 ScreenTarget tvScreenTarget;
 
 void tvRender_Init() {}
 void tvRender_InitState() {}
 
+namespace {
+// The renderer's view of the screen: the GL view's framebuffer and size.
+void RenderSyncScreen() {
+  tvGlDevice.mainFramebuffer = tvScreenTarget.framebuffer;
+  tvGlDevice.colourRenderbuffer = tvScreenTarget.colourRenderbuffer;
+  tvGlScreen.width = static_cast<float>(tvScreenTarget.width);
+  tvGlScreen.height = static_cast<float>(tvScreenTarget.height);
+}
+}  // namespace
+
 void tvRender_BeginFrame() {
   tvFrame.redrawRequested = 0;
+  RenderSyncScreen();
   Plat_BeginFrame(&tvScreenTarget);
+  // The GL state cache starts again from what the frame start leaves.
+  tvRenderState.applied = RenderApplied{};
+  for (TexUnitRecord& u : tvRenderState.applied.units) u.slot = -1;
 }
 
-void tvRender_BindScreen() { Plat_BindMainFramebuffer(&tvScreenTarget); }
+void tvRender_BindScreen() {
+  Plat_BindMainFramebuffer(&tvScreenTarget);
+  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  RenderSyncScreen();
+  tvGL_BindScreen(&tvGlDevice);
+}
 void tvRender_Present() { Plat_PresentIfEarly(&tvScreenTarget); }
 void tvRender_CloseFrame() { Plat_EndFrame(&tvScreenTarget); }
 void tvRender_CopySettings(const EngineSettings*) {}
@@ -27,21 +49,8 @@ void tvView_UpdateMatrices() {}
 void tvCam_InitBuffers() {}
 
 
-void tvShaderSrc_Init() {}
-void tvShader_InitCache() {}
-void tvShader_ResetCache() {}
-void tvShader_WarmNext() {}
 
-void tvDynTex_Init() {}
-void tvDynTex_FlushPosted() {}
-void tvDynTex_DestroyAll() {}
 void tvCamFrame_Upload() {}
-void tvFBImage_Start() {}
-void tvFBImage_CreateTexture() {}
-void tvFBImage_DestroyTexture() {}
-void tvFBImage_Setup() {}
-void tvFBImage_Stop() {}
-void tvSoftImage_FreeAll() {}
 
 void tvMdlObj_InitTables() {}
 void tvMdlObj_InitBuffers() {}

@@ -24,10 +24,11 @@ void tvView_AllocRecords();
 void tvView_UpdateMatrices();
 void tvCam_InitBuffers();
 
-// Shaders.
+// Shaders (render/shader.h has the rest).
 void tvShaderSrc_Init();
 void tvShader_InitCache();
 void tvShader_ResetCache();
+// Brings the GL resources up with the first current context, then builds one warm-up key.
 void tvShader_WarmNext();
 
 // Dynamic textures and the framebuffer image loader.

@@ -3,22 +3,18 @@
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
+#include "render/image.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 
 TextureTable tvTextures;
+int32_t tvTexDefaultBlank = -1;
 
-void tvTex_Refresh() {}
 void tvTex_Reload() {}
 void tvTex_ReloadAll() {}
-void tvTex_RequestRefresh(int32_t) {}
-void tvTex_EvictUnflagged() {}
 void tvTex_EvictFlagged() {}
 void tvTex_PurgeSpare() {}
-void tvTex_ClearFrameCounters() {}
-void tvTex_ClearKeptList() {}
 
 void tvTex_AllocTable(TextureTable* table, int32_t n) {
   if (!table) return;
@@ -56,10 +52,15 @@ int32_t tvTex_DecodeFile(TextureTable*, const uint8_t* bytes, uint32_t size, Tex
     tvLog_Printf("ugh ti=-1");
     return 0;
   }
-  // The image decoders come with the rest of the texture table.
-  static std::atomic<bool> said{false};
-  if (!said.exchange(true)) tvLog_Printf("No image decoder yet (first: %s)", name);
-  return 0;
+  ImageData image;
+  if (!tvImage_DecodeBytes(bytes, size, &image, name)) {
+    // Nothing is kept ahead: the load decodes again and takes the fallback image.
+    tvMem_Free(image.pixels);
+    return 0;
+  }
+  if (out) *out = TexDecodeResult{image.width, image.height, 0, image.flags, image.pixels};
+  else tvMem_Free(image.pixels);
+  return 1;
 }
 
 int32_t tvTex_PrepareUpload(TextureTable*, const char* name, const uint8_t* pixels, uint32_t pixelCount,

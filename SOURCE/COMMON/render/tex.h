@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "render/gl.h"
+
 // The texture table: texture slots, loading, eviction and refresh.
 
 void tvTex_Refresh();
@@ -40,6 +42,15 @@ struct TextureSlot {
   std::atomic<uint8_t> requested;
   std::atomic<uint8_t> inProgress;
   std::atomic<uint8_t> ready;
+  GlTexture gl;  // the uploaded texture
+  // Residency of the texture table.
+  uint8_t alpha;       // bit 31 of the decoded image's flags
+  uint8_t atlas;       // the image lives in the shared atlas
+  uint8_t headerFlag;  // bit 28 of the image flags
+  uint8_t halve;       // the decoded image is halved before upload
+  int32_t atlasRect;   // -1 when none
+  uint32_t lastUsed;   // frame counter of the last pass that marked the slot
+  uint8_t resident;    // has its own GL texture (or its atlas rectangle)
 };
 
 struct TextureTable {
@@ -48,6 +59,10 @@ struct TextureTable {
   int32_t count;  // slots assigned by the texture index build
 };
 extern TextureTable tvTextures;
+
+// The blank default texture's slot (-1 while the build has none): what a dynamic texture
+// that is not live binds.
+extern int32_t tvTexDefaultBlank;
 
 // Frees the previous slot array and allocates n zeroed slots (n may be 0).
 void tvTex_AllocTable(TextureTable* table, int32_t n);
@@ -63,3 +78,55 @@ int32_t tvTex_PrepareUpload(TextureTable* table, const char* name, const uint8_t
                             uint32_t* convertedSize, uint8_t** converted);
 // Called after each background decode with the slot; nothing to do yet.
 void tvTex_AfterDecode(int32_t slot);
+
+// ---- Texture ids ----
+// Ids 0 .. n-1 index the GUI definition's texture list; ids with bit 0x4000 are render-target
+// slots and pass every resolution unchanged; -1 is no texture.
+
+// The slot of a texture id; -1 for -1 or an entry without a file (no range check).
+int32_t tvTex_TextureIdToSlot(int32_t textureId);
+// As tvTex_TextureIdToSlot with list entries checked against the list's count.
+int32_t tvTex_GuiTextureSlot(int32_t textureId);
+int32_t tvTex_GuiTextureSlotUnchecked(int32_t textureId);
+// The slot record of a list entry; null for -1, a target id or an entry without a slot.
+TextureSlot* tvTex_RecordForId(int32_t textureId);
+int32_t tvTex_SlotForFile(int32_t fileIndex);
+// Normalised name (lower case, '/' separators) looked up in the file table; -1 when none.
+int32_t tvTex_SlotForName(const char* name);
+// 0 for -1, 1 for any value from 0x4000 up, else the slot's alpha flag.
+int32_t tvTex_HasAlpha(int32_t slot);
+// "NULL" when the slot has no file.
+const char* tvTex_GetFileName(const TextureSlot* slot);
+
+// ---- Residency ----
+
+constexpr int32_t kTexKeepMax = 1024;
+constexpr int32_t kTexUsedMax = 4096;
+struct TextureResidency {
+  int32_t refresh;         // frames for which the pass still has to run
+  int32_t passValue;
+  uint32_t frame;          // the frame counter at the start of the last pass
+  int32_t keep[kTexKeepMax];
+  int32_t keepCount;
+  int32_t used[kTexUsedMax];
+  int32_t usedCount;       // reset by the frame step before the pass
+  int32_t usedBytes, estimateSum, residentCount, residentUsed;
+  int32_t budget;          // bytes, from the engine's texture-memory setting
+  uint32_t residentTotal;  // estimates of every resident slot
+};
+extern TextureResidency tvTexResidency;
+
+// The refresh pass: marks what must stay, loads what is marked and not resident, and
+// keeps the total under the budget by unloading the slot used longest ago.
+void tvTex_UpdateResidency();
+void tvTex_MarkUsed(int32_t slot);
+int32_t tvTex_EstimateBytes(int32_t slot);
+// 1 when it unloaded one: resident, not in the atlas, not used in this pass.
+int32_t tvTex_EvictOldest();
+TextureSlot* tvTex_Load(int32_t fileIndex);
+struct ImageData;
+TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reupload);
+void tvTex_Unload(int32_t slot);
+void tvTex_KeepByPrefix(const char* prefix, int32_t add);
+// Width and height from the file's packed header, for slots the build stores without them.
+void tvTex_ReadHeaderSize(int32_t slot);

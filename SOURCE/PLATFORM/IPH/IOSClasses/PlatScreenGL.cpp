@@ -6,6 +6,7 @@
 #include "IPH/IOSClasses/Plat.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "render/gl.h"
 #include "render/render.h"
 
 namespace {
@@ -59,10 +60,8 @@ void Plat_BeginTarget(ScreenTarget* target, int useRenderTarget, int renderTarge
   if (!Ready()) return;
   glDisable(GL_SCISSOR_TEST);
   if (useRenderTarget) {
-    // Render targets belong to the renderer, which has none in this build yet.
-    static bool told = false;
-    if (!told) tvLog_Printf("render target %d not available", renderTarget);
-    told = true;
+    // Render targets belong to the renderer.
+    tvGL_BeginPass(&tvGlDevice, 1, renderTarget, clearColour, clearDepth);
     return;
   }
   BindScreen(Target(target));

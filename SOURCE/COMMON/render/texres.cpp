@@ -1,0 +1,257 @@
+#include "engine/app.h"
+#include "engine/frame.h"
+#include "engine/loader.h"
+#include "engine/log.h"
+#include "engine/mem.h"
+#include "engine/thread.h"
+#include "engine/util.h"
+#include "engine/xfile.h"
+#include "gui/rcache.h"
+#include "render/gl.h"
+#include "render/image.h"
+#include "render/tex.h"
+
+#include <EGL/egl.h>
+
+#include <cstring>
+#include <strings.h>
+
+TextureResidency tvTexResidency;
+
+namespace {
+
+bool TexIsCubeName(const char* name) {
+  if (!name) return false;
+  for (const char* p = name; *p; ++p)
+    if (strncasecmp(p, "cube.tga", 8) == 0 || strncasecmp(p, "cubemap_", 8) == 0) return true;
+  return false;
+}
+
+void TexRelease(TextureSlot& s) {
+  tvGL_ReleaseTexture(&tvGlDevice, &s);
+  s.gl.width = s.gl.height = 0;
+  s.gl.byteEstimate = 0;
+}
+
+}  // namespace
+
+int32_t tvTex_EstimateBytes(int32_t slot) {
+  const TextureSlot* s = tvTex_SlotRecord(slot);
+  if (!s) return 0;
+  // Before the first upload the size the build stores stands in.
+  int64_t w = s->gl.width ? s->gl.width : s->width, h = s->gl.height ? s->gl.height : s->height;
+  const int64_t bits = s->gl.bitsPerPixel ? s->gl.bitsPerPixel : 32;
+  int64_t product = TexIsCubeName(tvXFile_EntryName(s->fileIndex)) ? w * h
+                                                                    : int64_t{tvMath_NextPow2(static_cast<int32_t>(w))} *
+                                                                          tvMath_NextPow2(static_cast<int32_t>(h));
+  int64_t bytes = product * bits / 8;
+  if (s->gl.mipmaps) bytes += product * bits / 24;
+  return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
+}
+
+void tvTex_MarkUsed(int32_t slot) {
+  if (slot < 0 || (slot & kDynTexIdBase) || slot >= tvTextures.count) return;
+  TextureSlot& s = tvTextures.slots[slot];
+  if (s.lastUsed == tvTexResidency.frame) return;
+  s.lastUsed = tvTexResidency.frame;
+  if (tvTexResidency.usedCount < kTexUsedMax) tvTexResidency.used[tvTexResidency.usedCount++] = slot;
+}
+
+void tvTex_RequestRefresh(int32_t frames) {
+  if (tvTexResidency.refresh < frames) tvTexResidency.refresh = frames;
+}
+
+void tvTex_ClearFrameCounters() { tvTexResidency.usedCount = 0; }
+
+void tvTex_Unload(int32_t slot) {
+  TextureSlot* s = tvTex_SlotRecord(slot);
+  if (!s || !s->resident) return;
+  const uint32_t estimate = static_cast<uint32_t>(tvTex_EstimateBytes(slot));
+  TexRelease(*s);
+  tvTexResidency.residentTotal -= estimate <= tvTexResidency.residentTotal ? estimate : tvTexResidency.residentTotal;
+  s->alpha = s->atlas = 0;
+  s->atlasRect = -1;
+  s->lastUsed = 0;
+  s->resident = 0;
+}
+
+int32_t tvTex_EvictOldest() {
+  int32_t best = -1;
+  for (int32_t i = 0; i < tvTextures.count; ++i) {
+    const TextureSlot& s = tvTextures.slots[i];
+    if (!s.resident || s.atlas || s.lastUsed >= tvTexResidency.frame) continue;
+    if (best < 0 || s.lastUsed < tvTextures.slots[best].lastUsed) best = i;
+  }
+  if (best < 0) return 0;
+  const int32_t estimate = tvTex_EstimateBytes(best);
+  tvTex_Unload(best);
+  tvTexResidency.usedBytes -= estimate;
+  --tvTexResidency.residentCount;
+  tvRCache_ReleaseAll();
+  return 1;
+}
+
+void tvTex_EvictUnflagged() {
+  for (int32_t i = 0; i < tvTextures.count; ++i)
+    if (tvTextures.slots[i].resident && !tvTextures.slots[i].atlas) tvTex_Unload(i);
+  tvRCache_ReleaseAll();
+  tvTex_RequestRefresh(3);
+}
+
+void tvTex_ClearKeptList() { tvTexResidency.keepCount = 0; }
+
+void tvTex_KeepByPrefix(const char* prefix, int32_t add) {
+  if (!prefix) return;
+  const size_t n = strlen(prefix);
+  TextureResidency& r = tvTexResidency;
+  for (int32_t i = 0; i < tvTextures.count; ++i) {
+    const char* name = tvXFile_EntryName(tvTextures.slots[i].fileIndex);
+    if (!name || strncasecmp(name, prefix, n) != 0) continue;
+    if (add) {
+      if (r.keepCount < kTexKeepMax) r.keep[r.keepCount++] = i;
+    } else {
+      int32_t out = 0;
+      for (int32_t k = 0; k < r.keepCount; ++k)
+        if (r.keep[k] != i) r.keep[out++] = r.keep[k];
+      r.keepCount = out;
+    }
+  }
+  tvTex_RequestRefresh(1);
+}
+
+TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reupload) {
+  const int32_t slot = tvTex_SlotForName(name);
+  TextureSlot* s = tvTex_SlotRecord(slot);
+  if (!s || !image || !image->pixels || image->width <= 0 || image->height <= 0) return nullptr;
+  s->alpha = (image->flags & kImgAlpha) ? 1 : 0;
+  s->gl.bitsPerPixel = 32;
+  if (TexIsCubeName(name)) {
+    s->gl.mipmaps = 0;
+    s->gl.trilinear = 0;
+    s->gl.width = static_cast<uint16_t>(image->width);
+    s->gl.height = static_cast<uint16_t>(image->height);
+    GlImage gi{image->width, image->height, image->flags, image->pixels};
+    tvGL_CreateCubeFromImage(&tvGlDevice, &gi, s);
+  } else {
+    // Power-of-two sizes: the last column and row repeat into the padding.
+    int32_t w = tvMath_NextPow2(image->width), h = tvMath_NextPow2(image->height);
+    if (reupload && s->gl.width && s->gl.height) {
+      const int32_t oldW = tvMath_NextPow2(s->gl.width), oldH = tvMath_NextPow2(s->gl.height);
+      if (w > oldW && h == oldH) h *= 2;
+      else if (w == oldW && h > oldH) w *= 2;
+    }
+    auto* padded = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(w) * h * 4));
+    if (!padded) return nullptr;
+    for (int32_t y = 0; y < h; ++y) {
+      const uint8_t* row = image->pixels + static_cast<size_t>(y < image->height ? y : image->height - 1) * image->width * 4;
+      uint8_t* out = padded + static_cast<size_t>(y) * w * 4;
+      memcpy(out, row, static_cast<size_t>(image->width) * 4);
+      for (int32_t x = image->width; x < w; ++x) memcpy(out + x * 4, row + (image->width - 1) * 4, 4);
+    }
+    s->gl.width = static_cast<uint16_t>(w);
+    s->gl.height = static_cast<uint16_t>(h);
+    GlImage gi{w, h, image->flags, padded};
+    tvGL_CreateTextureFromImage(&tvGlDevice, &gi, s);
+    tvMem_Free(padded);
+  }
+  s->gl.byteEstimate = tvTex_EstimateBytes(slot);
+  return s;
+}
+
+TextureSlot* tvTex_Load(int32_t fileIndex) {
+  const int32_t slot = tvTex_SlotForFile(fileIndex);
+  TextureSlot* s = tvTex_SlotRecord(slot);
+  const char* name = tvXFile_EntryName(fileIndex);
+  if (!s || !name) return nullptr;
+  ImageData image{};
+  {
+    // Pixels the background loader decoded ahead serve the load; they stay with the slot.
+    LockGuard guard(tvLoader.lock);
+    if (s->ready.load() && s->pixels && s->decoded.width > 0 && s->decoded.height > 0 &&
+        s->pixelBytes == static_cast<uint32_t>(s->decoded.width) * s->decoded.height * 4) {
+      image = ImageData{s->decoded.width, s->decoded.height, s->decoded.flags,
+                        static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), s->pixelBytes))};
+      if (image.pixels) memcpy(image.pixels, s->pixels, s->pixelBytes);
+    }
+  }
+  if (!image.pixels) {
+    MemScratch scratch;
+    uint32_t size = 0;
+    auto* data = static_cast<uint8_t*>(tvXFile_NewAlloc(name, &size));
+    tvImage_DecodePacked(data, size, &image, name);
+    tvMem_Free(data);
+  }
+  TextureSlot* result = tvTex_Upload(&image, name, 0);
+  tvMem_Free(image.pixels);
+  return result;
+}
+
+void tvTex_ReadHeaderSize(int32_t slot) {
+  TextureSlot* s = tvTex_SlotRecord(slot);
+  const char* name = s ? tvXFile_EntryName(s->fileIndex) : nullptr;
+  if (!name) return;
+  MemScratch scratch;
+  uint32_t size = 0;
+  auto* data = static_cast<uint8_t*>(tvXFile_NewAlloc(name, &size));
+  if (data && size >= 16) {
+    uint32_t w, h, flags;
+    memcpy(&w, data, 4);
+    memcpy(&h, data + 4, 4);
+    memcpy(&flags, data + 8, 4);
+    if (w <= 0xFFFF && h <= 0xFFFF) {
+      s->width = static_cast<uint16_t>(w);
+      s->height = static_cast<uint16_t>(h);
+      s->headerFlag = (flags >> 28) & 1;
+    }
+  }
+  tvMem_Free(data);
+}
+
+void tvTex_UpdateResidency() {
+  TextureResidency& r = tvTexResidency;
+  r.passValue = r.refresh;
+  if (r.refresh == 0) return;
+  r.frame = tvFrame.renderFrame;
+  if (r.refresh >= 1) --r.refresh;
+  static const char* const kDefaults[] = {"files/tex/a_grid.tga", "files/tex/a_purple.tga", "files/tex/a_blank.tga",
+                                          "files/fnt/system7.tga"};
+  int32_t defaults[4];
+  for (int32_t i = 0; i < 4; ++i) defaults[i] = tvTex_SlotForName(kDefaults[i]);
+  tvTexDefaultBlank = defaults[2];
+  for (int32_t k = 0; k < r.keepCount; ++k) tvTex_MarkUsed(r.keep[k]);
+  for (int32_t d : defaults) tvTex_MarkUsed(d);
+  r.budget = static_cast<int32_t>(tvSettings.textureBudget > INT32_MAX ? INT32_MAX : tvSettings.textureBudget);
+  r.residentTotal = 0;
+  r.usedBytes = r.estimateSum = r.residentCount = r.residentUsed = 0;
+  for (int32_t i = 0; i < tvTextures.count; ++i)
+    if (tvTextures.slots[i].resident) r.residentTotal += static_cast<uint32_t>(tvTex_EstimateBytes(i)), ++r.residentCount;
+  for (int32_t k = 0; k < r.usedCount; ++k) {
+    if (!tvTextures.slots[r.used[k]].resident) continue;
+    r.usedBytes += tvTex_EstimateBytes(r.used[k]);
+    r.estimateSum += tvTex_EstimateBytes(r.used[k]);
+    ++r.residentUsed;
+  }
+  for (int32_t k = 0; k < r.usedCount; ++k) {
+    const int32_t slot = r.used[k];
+    TextureSlot& s = tvTextures.slots[slot];
+    if (s.resident) continue;
+    tvFrame_ServiceNetwork();
+    if (s.width == 0 && s.height == 0) tvTex_ReadHeaderSize(slot);
+    const uint32_t estimate = static_cast<uint32_t>(tvTex_EstimateBytes(slot));
+    // Over the budget the slot used longest ago goes; with nothing to evict it loads anyway.
+    while (estimate + r.residentTotal > static_cast<uint32_t>(r.budget) && tvTex_EvictOldest()) {
+    }
+    if (!tvTex_Load(s.fileIndex)) continue;
+    s.resident = 1;
+    const uint32_t loaded = static_cast<uint32_t>(tvTex_EstimateBytes(slot));
+    r.residentTotal += loaded;
+    r.usedBytes += static_cast<int32_t>(loaded);
+    ++r.residentCount;
+  }
+}
+
+// The frame step's refresh: only with a current context (GL calls need one).
+void tvTex_Refresh() {
+  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  tvTex_UpdateResidency();
+}

@@ -1,0 +1,78 @@
+#include "glfixture.h"
+
+#include "HOST/egl.h"
+#include "HOST/paths.h"
+#include "render/gl.h"
+#include "render/glrec.h"
+#include "render/shader.h"
+#include "testkit/engineinit.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+namespace rendertest {
+
+namespace {
+host::GLContext* g_context = nullptr;
+bool g_loaded = false;
+}  // namespace
+
+void GlTest::SetUpTestSuite() {
+  if (!g_context) {
+    testkit::InitEngineServices(64u * 1024u * 1024u);
+    g_context = host::Gl_CreateContext();
+    ASSERT_NE(g_context, nullptr) << host::Gl_LastError();
+    ASSERT_TRUE(host::Gl_MakeCurrent(g_context));
+  }
+  if (!g_loaded) {
+    g_loaded = true;
+    host::Paths_SetBundle(TV_SHADER_DIR);
+    tvShader_InitCache();
+    tvGL_InitState(&tvGlDevice);
+    tvGL_InitResources(&tvGlDevice);
+    tvShaderCache.loaded = 1;
+  }
+}
+
+void GlTest::SetUp() {
+  ASSERT_NE(g_context, nullptr);
+  ASSERT_TRUE(host::Gl_MakeCurrent(g_context));
+}
+
+void GlTest::TearDown() {
+  tvGLRec_Install(nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (colour_) glDeleteRenderbuffers(1, &colour_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  fbo_ = colour_ = depth_ = 0;
+  tvGlDevice.mainFramebuffer = 0;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+void GlTest::BindScratchTarget(int32_t width, int32_t height) {
+  glGenFramebuffers(1, &fbo_);
+  glGenRenderbuffers(1, &colour_);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  tvGlDevice.mainFramebuffer = fbo_;
+  tvGlScreen.width = static_cast<float>(width);
+  tvGlScreen.height = static_cast<float>(height);
+  tvGlScreen.targetHeight = 0;
+}
+
+std::vector<uint8_t> GlTest::ReadPixel(int32_t x, int32_t y) {
+  std::vector<uint8_t> p(4);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+  return p;
+}
+
+}  // namespace rendertest
