@@ -238,7 +238,7 @@ TEST_F(ImageDecode, BackgroundLoaderDecodesTheBuildsTextures) {
   c.AddStored("files/tex/cache/menu/b.tga", imgfix::PackedWebp(rgba, 8, 8));
   c.AddStored("files/tex/cache/menu/bad.png", Bytes(40, 7));
   Bytes image = c.Build();
-  TcfContainer* mounted = tvTcf_MountBytes(image.data(), image.size());
+  TcfContainer* mounted = tvXFile_MountContainerBytes(image.data(), image.size());
   ASSERT_NE(mounted, nullptr);
   tvXFile_AllocTable(tvTcf_EntryCount(mounted));
   tvXFile_AddContainer(mounted);

@@ -27,7 +27,7 @@ class TexResidency : public GlTest {
       c.AddStored(n, strcmp(n, "files/tex/wide.png") == 0 ? imgfix::Packed32(imgfix::Pattern(10, 3), 10, 3)
                                                           : imgfix::Packed32(imgfix::Pattern(8, 8), 8, 8));
     image_ = c.Build();
-    TcfContainer* mounted = tvTcf_MountBytes(image_.data(), image_.size());
+    TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
     ASSERT_NE(mounted, nullptr);
     tvXFile_AllocTable(tvTcf_EntryCount(mounted));
     tvXFile_AddContainer(mounted);
