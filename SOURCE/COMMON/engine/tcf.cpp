@@ -1,5 +1,6 @@
 #include "engine/tcf.h"
 
+#include "engine/cursor.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
@@ -12,24 +13,6 @@ namespace {
 
 LockHandle* g_readLock = nullptr;
 std::once_flag g_readLockMade;
-
-// Bounded little-endian reader: past the end it sets the error and yields 0.
-struct Cursor {
-  const uint8_t* p;
-  const uint8_t* end;
-  bool error = false;
-  uint32_t U32() {
-    if (end - p < 4) {
-      error = true;
-      p = end;
-      return 0;
-    }
-    uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-                 static_cast<uint32_t>(p[3]) << 24;
-    p += 4;
-    return v;
-  }
-};
 
 TcfContainer* NewContainer() {
   auto* c = static_cast<TcfContainer*>(tvMem_Alloc(tvMem_MainPool(), sizeof(TcfContainer)));
@@ -93,7 +76,7 @@ void ReadDirectory(TcfContainer* c, const char* label) {
     MakeEmpty(c);
     return;
   }
-  Cursor h{head, head + sizeof head};
+  ByteCursor h{head, head + sizeof head};
   h.U32();
   uint32_t n = h.U32();
   uint32_t nameBytes = h.U32();
@@ -129,7 +112,7 @@ void ReadDirectory(TcfContainer* c, const char* label) {
   uint64_t dataBytes = c->fileSize - c->dataStart;
 
   // Decoded in place: entry i is read whole before slot kept <= i is written.
-  Cursor d{dir, dir + dirBytes};
+  ByteCursor d{dir, dir + dirBytes};
   int32_t kept = 0, bad = 0, firstBad = -1;
   for (uint32_t i = 0; i < n; ++i) {
     TcfDirEntry e;

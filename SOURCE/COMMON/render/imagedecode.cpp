@@ -1,5 +1,6 @@
 #include "render/image.h"
 
+#include "engine/cursor.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/pack.h"
@@ -13,24 +14,6 @@
 #include <strings.h>
 
 namespace {
-
-// Bounded little-endian cursor over the file's bytes.
-struct ImgCursor {
-  const uint8_t* p;
-  const uint8_t* end;
-  bool bad = false;
-  uint32_t U32() {
-    if (end - p < 4) {
-      bad = true;
-      p = end;
-      return 0;
-    }
-    uint32_t v = static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-    p += 4;
-    return v;
-  }
-  uint32_t Left() const { return static_cast<uint32_t>(end - p); }
-};
 
 bool ImgSizeOk(int64_t w, int64_t h) {
   return w > 0 && h > 0 && w <= kImageMaxSide && h <= kImageMaxSide && w * h <= kImageMaxPixels;
@@ -68,11 +51,11 @@ bool ImgFail(const char* name, const char* why) {
 }
 
 bool ImgDecodePackedPayload(const uint8_t* data, uint32_t size, ImageData* out, const char* name) {
-  ImgCursor c{data, data + size};
+  ByteCursor c{data, data + size};
   const uint32_t w = c.U32(), h = c.U32();
   const int32_t flags = static_cast<int32_t>(c.U32());
   c.U32();
-  if (c.bad) return ImgFail(name, "header cut short");
+  if (c.error) return ImgFail(name, "header cut short");
   if (!ImgSizeOk(w, h)) return ImgFail(name, "size out of range");
   const int64_t pixels = static_cast<int64_t>(w) * h;
   uint8_t* dst = ImgAlloc(pixels * 4);
@@ -96,7 +79,7 @@ bool ImgDecodePackedPayload(const uint8_t* data, uint32_t size, ImageData* out, 
     const int32_t face = static_cast<int32_t>(w / 6);
     uint32_t sizes[6];
     for (uint32_t& s : sizes) s = c.U32();
-    ok = !c.bad;
+    ok = !c.error;
     uint64_t at = 24;
     for (int32_t k = 0; ok && k < 6; ++k) {
       if (at + sizes[k] > payloadSize) ok = ImgFail(name, "cube face past the end");
@@ -105,14 +88,14 @@ bool ImgDecodePackedPayload(const uint8_t* data, uint32_t size, ImageData* out, 
         ok = ImgFail(name, "cube face does not decode");
       at = (at + sizes[k] + 3) & ~uint64_t{3};
     }
-    if (c.bad) ImgFail(name, "cube sizes cut short");
+    if (c.error) ImgFail(name, "cube sizes cut short");
   } else if (flags & kImgWebp) {
     ok = ImgWebpInto(payload, payloadSize, static_cast<int32_t>(w), static_cast<int32_t>(h), dst,
                      static_cast<int32_t>(w) * 4) ||
          ImgFail(name, "WebP payload does not decode");
   } else if (flags & kImgColourAlphaWebp) {
     const uint32_t s = c.U32();
-    if (c.bad || s > c.Left()) {
+    if (c.error || s > c.Left()) {
       ImgFail(name, "colour image past the end");
     } else {
       uint8_t* alpha = ImgAlloc(pixels * 4);
@@ -242,7 +225,7 @@ bool ImgNameEnds(const char* name, const char* ext) {
 
 bool ImgPackedHeaderPlausible(const uint8_t* d, uint32_t n) {
   if (n < 16) return false;
-  ImgCursor c{d, d + n};
+  ByteCursor c{d, d + n};
   uint32_t w = c.U32(), h = c.U32();
   c.U32();
   return c.U32() == 0 && ImgSizeOk(w, h);
