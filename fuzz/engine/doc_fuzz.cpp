@@ -8,6 +8,7 @@
 #include "engine/thread.h"
 #include "gui/str.h"
 #include "render/strarena.h"
+#include "testkit/engineinit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,17 +18,9 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Bad texts log a line on stdout; libFuzzer reports on stderr.
-  int fd = open("/dev/null", O_WRONLY);
-  if (fd >= 0) {
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-  }
+  testkit::QuietStdout();
   // The engine services the store uses, as start-up makes them first.
-  tvSettings.mainPoolSize = 64u << 20;
-  tvSettings.mainPoolHeaders = 16384;
-  tvThread_InitMain();
-  tvMem_Init();
+  testkit::InitEngineServices(64u << 20);
   tvStr_CreateHeap();
   tvStrArena_InitEngine();
   return 0;

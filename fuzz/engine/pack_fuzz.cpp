@@ -1,6 +1,7 @@
 // Fuzzes the block unpacker. Input: the destination capacity (little-endian 16-bit, in
 // units of 4 bytes), then the block. Also packs the block's bytes and unpacks them back.
 #include "engine/pack.h"
+#include "testkit/engineinit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,12 +12,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Every bad block logs a line on stdout; libFuzzer reports on stderr.
-  int fd = open("/dev/null", O_WRONLY);
-  if (fd >= 0) {
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-  }
+  testkit::QuietStdout();
   return 0;
 }
 

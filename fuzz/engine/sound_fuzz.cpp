@@ -6,6 +6,7 @@
 #include "engine/app.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
+#include "testkit/engineinit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,16 +14,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Refused files log a line on stdout; libFuzzer reports on stderr.
-  int fd = open("/dev/null", O_WRONLY);
-  if (fd >= 0) {
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-  }
-  tvSettings.mainPoolSize = 160u << 20;
-  tvSettings.mainPoolHeaders = 16384;
-  tvThread_InitMain();
-  tvMem_Init();
+  testkit::QuietStdout();
+  testkit::InitEngineServices(160u << 20);
   return 0;
 }
 

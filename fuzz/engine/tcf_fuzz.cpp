@@ -15,12 +15,7 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Bad containers log a line on stdout; libFuzzer reports on stderr.
-  int fd = open("/dev/null", O_WRONLY);
-  if (fd >= 0) {
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-  }
+  testkit::QuietStdout();
   // A small pool: a packed head stating a huge size fails its allocation at once.
   testkit::InitEngineServices(4u << 20);
   tvXFile_Init();

@@ -54,12 +54,7 @@ Choices ChoicesFrom(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Every bad file logs a line on stdout; libFuzzer reports on stderr.
-  int fd = open("/dev/null", O_WRONLY);
-  if (fd >= 0) {
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-  }
+  testkit::QuietStdout();
   testkit::InitEngineServices(64u * 1024u * 1024u);
   tvObj_CreateTreePool();
   for (int32_t id = 1; id < kFuzzStates; ++id) g_fuzzDecls.push_back({id, FuzzStateHandler, nullptr, 64});

@@ -4,6 +4,7 @@
 #include "render/image.h"
 
 #include "engine/mem.h"
+#include "testkit/engineinit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,12 +13,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Every refused file logs a line on stdout; libFuzzer reports on stderr.
-  int fd = open("/dev/null", O_WRONLY);
-  if (fd >= 0) {
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-  }
+  testkit::QuietStdout();
   return 0;
 }
 

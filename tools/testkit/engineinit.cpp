@@ -7,6 +7,8 @@
 #include "gui/gui.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace testkit {
 
@@ -15,6 +17,14 @@ void InitEngineServices(uint32_t mainPoolBytes) {
   tvSettings.mainPoolHeaders = 16384;
   tvThread_InitMain();
   tvMem_Init();
+}
+
+void QuietStdout() {
+  int fd = open("/dev/null", O_WRONLY);
+  if (fd >= 0) {
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+  }
 }
 
 bool LoadGui(const std::vector<uint8_t>& bytes) {
