@@ -49,7 +49,10 @@ int32_t UsedSlots() {
 class ObjTreeTest : public ::testing::Test {
  protected:
   void SetUp() override { Load(kSlots); }
-  void TearDown() override { tvObj_FreeAllInstances(); }
+  void TearDown() override {
+    tvObj_FreeAllInstances();
+    tvGui_SetStateTable(nullptr);
+  }
 
   void Load(int32_t slots) {
     testkit::InitEngineServices();
@@ -70,6 +73,7 @@ class ObjTreeTest : public ::testing::Test {
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     memset(&g_states, 0, sizeof g_states);
     tvStateTable = &g_states;
+    tvGui_SetStateTable(&g_states);
     g_states.blocks[1] = sourceState_;
     for (int i = 0; i < 4; ++i) sourceState_[i] = 100 + i;
     tvObj_CreateTreePool();

@@ -276,16 +276,16 @@ int32_t CloneOneObject(int32_t source, int32_t parent) {
   o->nextOfType = keep.nextOfType;
   o->source = source;
 
-  if (tvStateTable) {
+  if (ObjectStateTable* states = tvGui_StateTable()) {
     int32_t code = o->classCode;
     int32_t* block = nullptr;
     if (code >= 0 && code < tvObjTree.classCount && tvObjTree.classSizes[code] > 0) {
       uint32_t size = static_cast<uint32_t>(tvObjTree.classSizes[code]);
       block = static_cast<int32_t*>(tvObj_AllocRecord(size));
-      const int32_t* from = tvStateTable->blocks[source];
+      const int32_t* from = states->blocks[source];
       if (block && from) memcpy(block, from, size);
     }
-    tvStateTable->blocks[id] = block;
+    states->blocks[id] = block;
   }
   return id;
 }
@@ -343,9 +343,9 @@ void tvObj_FreeInstance(int32_t id) {
   if (!o || !IsInstanceId(id)) return;
   if (Obj(o->parent)) tvObj_Unparent(id);
   tvObj_UnlinkType(id);
-  if (tvStateTable) {
-    FreeBlock(tvStateTable->blocks[id]);
-    tvStateTable->blocks[id] = nullptr;
+  if (ObjectStateTable* states = tvGui_StateTable()) {
+    FreeBlock(states->blocks[id]);
+    states->blocks[id] = nullptr;
   }
   tvObj_FreeTypeData(id);
   tvMem_Free(o);
