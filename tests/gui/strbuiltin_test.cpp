@@ -44,6 +44,7 @@ TEST_F(StrBuiltin, CheckedFormatTable) {
       {"100%% %x %X %o %u", {255, 255, 8, 7u}, "100% ff FF 10 7", false},
       {"%ld and %lld", {int64_t{-5000000000}, int64_t{7}}, "-5000000000 and 7", false},
       {"%c%c", {72, 105}, "Hi", false},
+      {"[%3c]", {0}, "[  ]", false},              // a NUL never ends the text early
       {"%s", {static_cast<const char*>(nullptr)}, "", false},
       {"plain", {}, "plain", false},
       {"%s", {}, "%s", true},                      // an argument missing

@@ -539,8 +539,13 @@ void PutConversion(FormatSink* sink, const FormatSpec& spec, const FormatArg& ar
   else n = snprintf(target, size, spec.text, static_cast<unsigned long long>(arg.i));
   if (n < 0) return;
   size_t wrote = std::min(static_cast<size_t>(n), size - 1);
-  sink->used += wrote;
   if (wrote < static_cast<size_t>(n)) sink->cut = true;
+  if (c == 'c') {
+    // %c of 0 prints a NUL, which would end the text early: it is left out.
+    char* end = std::remove(target, target + wrote, '\0');
+    wrote = static_cast<size_t>(end - target);
+  }
+  sink->used += wrote;
 }
 #pragma GCC diagnostic pop
 
