@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -44,6 +45,8 @@ TEST_F(StrBuiltin, CheckedFormatTable) {
       {"100%% %x %X %o %u", {255, 255, 8, 7u}, "100% ff FF 10 7", false},
       {"%ld and %lld", {int64_t{-5000000000}, int64_t{7}}, "-5000000000 and 7", false},
       {"%c%c", {72, 105}, "Hi", false},
+      {"%u %x %hx %hhu %lx", {-1, -1, -1, 257, int64_t{-1}}, "4294967295 ffffffff ffff 1 ffffffffffffffff", false},
+      {"%d|%.0f|%.3f|%f", {-7, 0.5, -2.0005, 1e20}, "-7|0|-2.001|100000000000000000000.000000", false},
       {"[%3c]", {0}, "[  ]", false},              // a NUL never ends the text early
       {"%s", {static_cast<const char*>(nullptr)}, "", false},
       {"plain", {}, "plain", false},
@@ -73,6 +76,28 @@ TEST_F(StrBuiltin, CheckedFormatTable) {
   char out[32];
   EXPECT_EQ(tvStr_Format(out, "%s scored %d in %.1f s", "Bo", 12, 3.25f), 21);
   EXPECT_STREQ(out, "Bo scored 12 in 3.2 s");
+}
+
+// The common conversions are written without printf: they must read exactly as printf's.
+TEST_F(StrBuiltin, QuickConversionsMatchPrintf) {
+  std::mt19937_64 random(11);
+  char mine[128], theirs[128];
+  for (int k = 0; k < 3000; ++k) {
+    uint64_t bits = random();
+    auto value = static_cast<int64_t>(bits) >> (bits % 60);
+    double d = std::ldexp(static_cast<double>(static_cast<int64_t>(random())), -static_cast<int>(random() % 90));
+    int precision = static_cast<int>(random() % 21);
+    char format[16];
+    snprintf(format, sizeof format, "%%.%df", precision);
+    tvStr_Format(mine, format, d);
+    snprintf(theirs, sizeof theirs, format, d);
+    EXPECT_STREQ(mine, theirs) << format << " " << d;
+    tvStr_Format(mine, "%f|%d|%u|%x|%ld", d, static_cast<int32_t>(value), static_cast<int32_t>(value),
+                 static_cast<int32_t>(value), value);
+    snprintf(theirs, sizeof theirs, "%f|%d|%u|%x|%ld", d, static_cast<int32_t>(value), static_cast<uint32_t>(value),
+             static_cast<uint32_t>(value), static_cast<long>(value));
+    EXPECT_STREQ(mine, theirs) << d << " " << value;
+  }
 }
 
 TEST_F(StrBuiltin, WritersCutAtAWholeCharacter) {

@@ -7,6 +7,8 @@
 #include "gui/utf8.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -465,7 +467,10 @@ bool IsFloatConversion(char c) { return c && strchr("fFeEgGaA", c); }
 struct FormatSpec {
   char text[24];
   char conversion;
-  const char* end;  // just past the conversion character
+  bool plain;         // no flags and no width: the common case, written without printf
+  int precision;      // -1 when none is given
+  int bits;           // integer size the length modifier names: 32 without one, as printf's int
+  const char* end;    // just past the conversion character
 };
 
 // Parses the conversion at p (just past the '%'); false for anything not allowed.
@@ -473,7 +478,10 @@ bool ParseSpec(const char* p, FormatSpec* spec) {
   char* w = spec->text;
   *w++ = '%';
   int flags = 0;
+  spec->plain = true;
+  spec->precision = -1;
   while (*p && strchr("-+ #0", *p)) {
+    spec->plain = false;
     if (++flags > 5) return false;
     *w++ = *p++;
   }
@@ -489,9 +497,13 @@ bool ParseSpec(const char* p, FormatSpec* spec) {
       if (++digits > 3 || value > 512) return false;
       *w++ = *p++;
     }
+    if (part == 0 && digits) spec->plain = false;
+    if (part == 1) spec->precision = value;
   }
-  // Length modifiers say nothing here: the argument's kind decides.
-  for (int k = 0; k < 2 && *p && strchr("hlLqjzt", *p); ++k) ++p;
+  // Length modifiers only size the integer; the argument's kind is checked on its own.
+  spec->bits = 32;
+  for (int k = 0; k < 2 && *p && strchr("hlLqjzt", *p); ++k, ++p)
+    spec->bits = *p == 'h' ? (k == 0 ? 16 : 8) : 64;
   char c = *p;
   if (!IsIntConversion(c) && !IsFloatConversion(c) && c != 's') return false;
   if (IsIntConversion(c) && c != 'c') *w++ = 'l', *w++ = 'l';
@@ -527,11 +539,43 @@ bool FormatMatches(const char* format, std::span<const FormatArg> args) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 // Only called with a spec that ParseSpec built and FormatMatches paired with arg; writes
 // straight into the destination, and the caller cuts the text at a whole character.
-void PutConversion(FormatSink* sink, const FormatSpec& spec, const FormatArg& arg) {
+// The integer as printf would read it at the spec's size.
+int64_t SizedSigned(int64_t v, int bits) {
+  return bits == 64 ? v : bits == 32 ? static_cast<int32_t>(v) : bits == 16 ? static_cast<int16_t>(v) : static_cast<int8_t>(v);
+}
+
+uint64_t SizedUnsigned(int64_t v, int bits) {
+  return bits == 64 ? static_cast<uint64_t>(v) : static_cast<uint64_t>(v) & ((uint64_t{1} << bits) - 1);
+}
+
+void PutConversion(FormatSink* sink, const FormatSpec& spec, const FormatArg& argument) {
+  FormatArg arg = argument;
+  char c = spec.conversion;
+  if (c == 'd' || c == 'i') arg.i = SizedSigned(arg.i, spec.bits);
+  else if (c != 'c' && IsIntConversion(c)) arg.i = static_cast<int64_t>(SizedUnsigned(arg.i, spec.bits));
+  if (spec.plain) {
+    // to_chars gives what printf gives for these, at a fraction of its cost.
+    char digits[64];
+    std::to_chars_result r{digits, std::errc()};
+    bool fast = true;
+    if ((c == 'd' || c == 'i') && spec.precision < 0) r = std::to_chars(digits, digits + sizeof digits, arg.i);
+    else if (c == 'u' && spec.precision < 0) r = std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(arg.i));
+    else if (c == 'x' && spec.precision < 0) r = std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(arg.i), 16);
+    else if (c == 'f' && std::isfinite(arg.f) && std::fabs(arg.f) < 1e15 && spec.precision <= 20)
+      r = std::to_chars(digits, digits + sizeof digits, arg.f, std::chars_format::fixed, spec.precision < 0 ? 6 : spec.precision);
+    else if (c == 's' && spec.precision < 0) {
+      const char* text = arg.s ? arg.s : "";
+      sink->Put(text, strlen(text));
+      return;
+    } else fast = false;
+    if (fast && r.ec == std::errc()) {
+      sink->Put(digits, static_cast<size_t>(r.ptr - digits));
+      return;
+    }
+  }
   char* target = sink->data + sink->used;
   size_t size = sink->room - sink->used + 1;
   int n;
-  char c = spec.conversion;
   if (c == 's') n = snprintf(target, size, spec.text, arg.s ? arg.s : "");
   else if (c == 'c') n = snprintf(target, size, spec.text, static_cast<int>(arg.i));
   else if (IsFloatConversion(c)) n = snprintf(target, size, spec.text, arg.f);
