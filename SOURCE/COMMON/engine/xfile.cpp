@@ -7,6 +7,7 @@
 #include "engine/pack.h"
 #include "engine/sys.h"
 #include "engine/util.h"
+#include "gui/blk.h"
 #include "render/tex.h"
 
 #include <cinttypes>
@@ -577,6 +578,23 @@ void* tvXFile_Alloc(const char* name, uint32_t* size) {
     return nullptr;
   }
   if (size) *size = n;
+  return block;
+}
+
+void* tvXFile_LoadAny(const char* name, uint32_t* size) {
+  if (size) *size = 0;
+  if (!name) return nullptr;
+  uint32_t n = 0;
+  void* data = tvXFile_FindIndex(name) >= 0 ? tvXFile_NewAlloc(name, &n) : tvXFile_Alloc(name, &n);
+  if (!data) return nullptr;
+  void* block = n <= UINT32_MAX - 4 ? tvBlk_Alloc(n + 4) : nullptr;  // over 16 MiB: reported there
+  if (block) {
+    memcpy(block, data, n);
+    if (size) *size = n;
+  } else {
+    tvLog_Printf("tvXFile_LoadAny: no memory block for %s (%u bytes)", name, static_cast<unsigned>(n));
+  }
+  tvMem_Free(data);
   return block;
 }
 

@@ -141,6 +141,10 @@ void tvXFile_ClearFrameCounters();
 // A whole bundle or documents file (not one of the build's) in a new main-pool block four
 // bytes longer than the file; null when it is missing, empty or cannot be read whole.
 void* tvXFile_Alloc(const char* name, uint32_t* size);
+// A build file (tvXFile_NewAlloc), else a bundle or documents file (tvXFile_Alloc),
+// copied into a new memory block of the built-ins' table (tvBlk_Alloc) four bytes
+// longer than the data; the caller frees it with tvBlk_Free. Null on failure.
+void* tvXFile_LoadAny(const char* name, uint32_t* size);
 // Writes the file to the documents folder (making its directories) and reads it back;
 // 1 when the read-back equals the data.
 int tvXFile_SaveVerified(const char* name, const void* data, int64_t length);

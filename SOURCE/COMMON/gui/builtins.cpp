@@ -5,6 +5,7 @@
 #include "engine/loader.h"
 #include "engine/maths.h"
 #include "engine/sys.h"
+#include "engine/util.h"
 
 #include <cstdio>
 
@@ -19,8 +20,6 @@ constexpr size_t kDeviceStringBytes = 512;
 }  // namespace
 
 void tvSys_CloseScriptFiles() {}
-void tvPool_FreeAll() {}
-void tvBlk_FreeAll() {}
 
 void tvInput_GetTouchVec(Vec3* out, int32_t slot) {
   float v[3];
@@ -54,6 +53,9 @@ int32_t tvSys_OrResultWord(int32_t value) {
 
 void tvLoader_SetEnable(int32_t value) { tvLoader.enable.store(static_cast<float>(value)); }
 void tvSys_SetMatchValue(float value) { tvSysMatchValue = value; }
+void tvSys_StripFileName(char* path) {
+  if (path) tvPath_StripFileName(path);
+}
 const char* tvStr_Empty() { return g_sharedEmpty; }
 
 int32_t tvSys_ReturnZero(int32_t, int32_t) { return 0; }

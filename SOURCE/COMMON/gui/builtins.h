@@ -16,8 +16,6 @@ extern float tvSysSpareFlag;
 
 // Built-ins whose state the restart clears.
 void tvSys_CloseScriptFiles();
-void tvPool_FreeAll();
-void tvBlk_FreeAll();
 
 // out = (x, y, state word) of the touch slot, as floats.
 void tvInput_GetTouchVec(Vec3* out, int32_t slot);
@@ -31,6 +29,8 @@ int32_t tvSys_AndResultWord(int32_t value);
 int32_t tvSys_OrResultWord(int32_t value);
 void tvLoader_SetEnable(int32_t value);
 void tvSys_SetMatchValue(float value);
+// Cuts the path at its last '/' or '\\', in place.
+void tvSys_StripFileName(char* path);
 // The shared empty string.
 const char* tvStr_Empty();
 

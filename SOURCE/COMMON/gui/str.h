@@ -77,3 +77,97 @@ bool tvStr_JsonUnescapeInto(DynString* string, const char* src);
 
 // Removes leading and trailing spaces (0x20 only), in place.
 void tvStr_Trim(char* text);
+
+// ---- String built-ins of the handlers ----
+// Null arguments give neutral results. Every writer into a caller buffer takes the
+// buffer's size and cuts its text at a whole UTF-8 character, NUL always written.
+
+char* tvStr_SafeClear(char* buffer);
+size_t tvStr_SafeLen(const char* text);
+// Null source copies ""; nothing for a null or empty destination or the same pointer.
+void tvStr_SafeCopy(std::span<char> destination, const char* source);
+// Appends within the destination's size (nothing when either is null).
+void tvStr_SafeCat(std::span<char> destination, const char* source);
+const char* tvStr_SafeFind(const char* text, const char* pattern);
+const char* tvStr_SafeFindNoCase(const char* text, const char* pattern);
+int32_t tvStr_SafeCmp(const char* a, const char* b);        // -1 when either is null
+int32_t tvStr_SafeCmpNoCase(const char* a, const char* b);  // -1 when either is null
+void tvStr_MemMove(void* destination, const void* source, size_t length);
+void tvStr_MemSet(void* buffer, int32_t byte, size_t length);
+int32_t tvStr_ToInt(const char* text);
+float tvStr_ToFloat(const char* text);
+uint32_t tvStr_HexToInt(const char* text);
+
+// The append cursor: a byte offset into the buffer that tvStr_AppendAtOffset writes at.
+int32_t tvStr_GetAppendOffset();
+// Both null: cursor = 0. One null: nothing. Else copies text at buffer + cursor (within
+// the buffer's size) and advances the cursor by the bytes copied; returns the cursor.
+int32_t tvStr_AppendAtOffset(std::span<char> buffer, const char* text);
+
+// One argument of a checked format.
+struct FormatArg {
+  enum class Kind : uint8_t { Int, Float, Text };
+  Kind kind;
+  int64_t i = 0;
+  double f = 0;
+  const char* s = nullptr;
+  FormatArg(int32_t v) : kind(Kind::Int), i(v) {}
+  FormatArg(uint32_t v) : kind(Kind::Int), i(v) {}
+  FormatArg(int64_t v) : kind(Kind::Int), i(v) {}
+  FormatArg(double v) : kind(Kind::Float), f(v) {}
+  FormatArg(float v) : kind(Kind::Float), f(v) {}
+  FormatArg(const char* v) : kind(Kind::Text), s(v) {}
+};
+
+// Formats printf-style into the destination; returns the bytes written. The format may
+// be a game text, so it is checked first: only %d i o u x X c (integers), %f F e E g G
+// a A (floats), %s (texts) and %%, with flags, widths and precisions up to 512 written
+// as digits, each matching the kind of its argument and as many conversions as
+// arguments. Any other format is copied as plain text, with a log line.
+int32_t tvStr_FormatArgs(std::span<char> destination, const char* format, std::span<const FormatArg> args);
+template <class... A>
+int32_t tvStr_Format(std::span<char> destination, const char* format, A... args) {
+  const FormatArg list[sizeof...(A) + 1] = {FormatArg(args)..., FormatArg(0)};
+  return tvStr_FormatArgs(destination, format, std::span<const FormatArg>(list, sizeof...(A)));
+}
+// At most 4,094 bytes of the formatted text, assigned to the string.
+constexpr size_t kFormatDynBytes = 4095;
+void tvStr_FormatDynArgs(DynString* string, const char* format, std::span<const FormatArg> args);
+template <class... A>
+void tvStr_FormatDyn(DynString* string, const char* format, A... args) {
+  const FormatArg list[sizeof...(A) + 1] = {FormatArg(args)..., FormatArg(0)};
+  tvStr_FormatDynArgs(string, format, std::span<const FormatArg>(list, sizeof...(A)));
+}
+
+// The chosen game language's index, which picks the date rules (0 until a language is chosen).
+extern float tvStrLanguageIndex;
+// The date (seconds since 1970, local time) in the format adapted to the language:
+// some languages swap 'Y' and 'd', some write '/' as '.' or '-'. Returns the bytes
+// written; 0 and "" when the result does not fit.
+int32_t tvStr_FormatDate(int64_t time, const char* format, std::span<char> destination);
+// UTF-8 sequences up to the NUL; 0 for null.
+int32_t tvStr_CountChars(const char* text);
+// Standard base64 alphabet; a character outside it, '=' included, reads as 0; '=' in a
+// group's third or fourth place counts as padding. (textLength + 1) / 4 groups of 3
+// bytes: *capacity is the output's size in, the decoded length out. -1 (nothing
+// written) when the capacity is too small or an argument is bad, else 0.
+int32_t tvStr_Base64Decode(uint8_t* output, const char* text, int32_t* capacity, int32_t textLength);
+// Sorts records (at most 1,024 bytes each) by the names their 32-bit key indexes in
+// names, case-insensitive; a key outside the table or a null name sorts as "".
+void tvStr_SortByName(void* records, int32_t count, int32_t recordSize, int32_t keyOffset,
+                      std::span<const char* const> names);
+
+// DynStrings.
+int32_t tvStr_Length(const DynString* string);
+void tvStr_SetEmpty(DynString* string);
+void tvStr_AssignIfChanged(DynString* string, const char* text);
+void tvStr_AssignStr(DynString* destination, const DynString* source);
+void tvStr_AppendC(DynString* string, const char* text);
+// The same string on both sides reports 72 and changes nothing.
+void tvStr_AppendStr(DynString* destination, const DynString* source);
+int32_t tvStr_CmpC(const DynString* string, const char* text);
+int32_t tvStr_CmpCNoCase(const DynString* string, const char* text);
+int32_t tvStr_CmpStr(const DynString* a, const DynString* b);
+int32_t tvStr_CmpStrNoCase(const DynString* a, const DynString* b);
+// Copies the text into the buffer (within its size); a string without text clears it.
+void tvStr_CopyOut(std::span<char> buffer, const DynString* string);

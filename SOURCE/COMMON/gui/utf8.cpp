@@ -46,3 +46,15 @@ int32_t tvUtf8_WritePacked(uint32_t packed, char* out) {
   for (int32_t i = 0; i < n; ++i) out[i] = static_cast<char>(packed >> (8 * (n - 1 - i)));
   return n;
 }
+
+size_t tvUtf8_WholePrefix(const char* text, size_t n) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text);
+  size_t lead = n;
+  // At most three continuation bytes can follow a lead byte.
+  while (lead > 0 && n - lead < 4 && tvUtf8_IsContinuation(p[lead - 1])) --lead;
+  if (lead == 0) return n;  // stray continuation bytes: nothing to keep whole
+  uint8_t c = p[lead - 1];
+  if (c < 0xC0) return n;  // ASCII, or more continuation bytes than a sequence holds
+  size_t want = c <= 0xDF ? 2 : c <= 0xEF ? 3 : 4;
+  return n - (lead - 1) < want ? lead - 1 : n;
+}

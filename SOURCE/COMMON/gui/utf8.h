@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // UTF-8 one character at a time. A packed character is the bytes of one sequence in
@@ -19,3 +20,6 @@ int32_t tvUtf8_PackedLength(uint32_t packed);
 int32_t tvUtf8_WritePacked(uint32_t packed, char* out);
 // True for a byte that continues a sequence (10xxxxxx).
 inline bool tvUtf8_IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+// The length of the first n bytes of text without a multi-byte sequence that n cuts
+// short, so that a copy of that many bytes ends on a whole character.
+size_t tvUtf8_WholePrefix(const char* text, size_t n);

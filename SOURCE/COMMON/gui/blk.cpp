@@ -1,0 +1,50 @@
+#include "gui/blk.h"
+
+#include "engine/mem.h"
+#include "gui/check.h"
+
+MemBlockTable tvBlkTable = {};
+
+void* tvBlk_Alloc(uint32_t size) {
+  if (size > kBlkMaxBytes) {
+    tvCheck_Raise(RuntimeError::BlockTooLarge);
+    return nullptr;
+  }
+  MemBlockEntry* free = nullptr;
+  for (MemBlockEntry& e : tvBlkTable.entries)
+    if (!e.block) {
+      free = &e;
+      break;
+    }
+  if (!free) {
+    tvCheck_Raise(RuntimeError::BlockSlotsFull);
+    return nullptr;
+  }
+  void* block = tvMem_Alloc(tvMem_MainPool(), size);
+  if (!block) return nullptr;
+  *free = MemBlockEntry{block, size};
+  ++tvBlkTable.count;
+  tvBlkTable.totalBytes += size;
+  return block;
+}
+
+void tvBlk_Free(void* block) {
+  for (MemBlockEntry& e : tvBlkTable.entries) {
+    if (!block || e.block != block) continue;
+    tvBlkTable.totalBytes -= e.size;
+    --tvBlkTable.count;
+    e = MemBlockEntry{nullptr, 0};
+    tvMem_Free(block);
+    return;
+  }
+  tvCheck_Raise(RuntimeError::NotABlock);
+}
+
+void tvBlk_FreeAll() {
+  for (MemBlockEntry& e : tvBlkTable.entries) {
+    if (e.block) tvMem_Free(e.block);
+    e = MemBlockEntry{nullptr, 0};
+  }
+  tvBlkTable.count = 0;
+  tvBlkTable.totalBytes = 0;
+}
