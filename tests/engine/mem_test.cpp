@@ -488,7 +488,9 @@ TEST_F(MemPoolTest, FourThreadsShareThePoolsAndLeaveThemWhole) {
   EXPECT_GT(poolBlocks.load(), 0);
   ExpectEmpty(main);
   ExpectEmpty(only);
-  EXPECT_GT(tvMem_PoolStats(main).maxHeadersInUse, 100u);
+  // Even when the threads happen to run one after another, one of them alone holds
+  // about a hundred main-pool blocks at its peak.
+  EXPECT_GT(tvMem_PoolStats(main).maxHeadersInUse, 50u);
   EXPECT_LT(tvMem_PoolStats(main).lowestFree, tvMem_PoolStats(main).dataSize);
   MemTotals totals = tvMem_Totals();
   EXPECT_EQ(totals.systemBlocks, 0);
