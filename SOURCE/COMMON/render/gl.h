@@ -99,6 +99,11 @@ struct RenderApplied {
   int32_t keyEffectCount;
   uint32_t effectMask;
   int32_t effectTypes[8];
+  // Upload buffers the flush does not send yet: the reordered material block (material
+  // flag) and the second material block (its own flag below, cleared with the others).
+  float materialBlock[20];
+  float material2[40];
+  uint8_t dirtyMaterial2;
 };
 
 // Lights as uploaded: count, kinds (1 point, 0 directional), ambient and four records of

@@ -1,5 +1,7 @@
 #include "render/rstate.h"
 
+#include "render/commit.h"
+
 #include "engine/maths.h"
 #include "engine/util.h"
 #include "gui/gui.h"
@@ -353,4 +355,5 @@ void tvRender_ResetFrameState() {
   rs.modelDrawWord = 0;
   if (tvRenderSwitches.keepApplied != 0.0f) return;
   RStateFillApplied(0xFF);
+  tvRender_InvalidateProgramCaches();
 }
