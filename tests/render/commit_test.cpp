@@ -153,6 +153,18 @@ TEST_F(Commit, EffectsUploadOnlyTheGatheredRecords) {
   EXPECT_EQ(tvRenderState.applied.effects[0], 0.25f);
 }
 
+TEST_F(Commit, NewProgramUploadsEverythingWhateverItsRecordHeld) {
+  Draw();
+  // The next index still holds another program's values (as after a cache reset).
+  ProgramUniforms& next = tvProgramUniforms[tvGlShader.programCount];
+  memcpy(next.mulCol, tvRenderState.mulCol, sizeof next.mulCol);
+  memcpy(next.model, tvRenderState.model, sizeof next.model);
+  tvRender_SetShaderKind(12);
+  tvRenderState.effectMask = 0x33;
+  Draw();
+  EXPECT_TRUE(g_seen.dirtyProgram && g_seen.dirtyMulCol && g_seen.dirtyModel);
+}
+
 TEST_F(Commit, RenderSlotReusesItsProgram) {
   tvRenderSwitches.slotReuse = 1.0f;
   tvRenderSlots.current = 3;

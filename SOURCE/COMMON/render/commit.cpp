@@ -159,7 +159,11 @@ void tvRender_CommitDraw(int32_t apply) {
   // Stencil writes keep only the opaque texels.
   if (rs.stencil >= 3 && rs.stencil <= 6 && CommitTextureHasAlpha(rs.units[0].slot)) rs.materialBytes[11] = 1;
 
+  int32_t compiled = tvGlShader.programCount;
   int32_t program = tvShader_SelectProgram();
+  // A program built just now may reuse an index from before a cache reset: its record
+  // must not claim uniforms the new GL program never received.
+  if (program >= compiled && program < kGlPrograms) memset(&tvProgramUniforms[program], 0xFF, sizeof(ProgramUniforms));
   if (inSlot) slots.programs[slots.current] = program > 0 ? program : 0;
   if (!apply) return;
   if (program < 0) {
