@@ -174,11 +174,12 @@ void tvRender_SetViewMatrices(const float* view, const float* camera) {
 }
 
 void tvRender_SetLights(int32_t count, const int32_t* ids) {
-  if (count < 0) count = 0;
+  if (count < 0 || !ids) count = 0;
   if (count > 8) count = 8;
-  if (count == g_lastLights.count && memcmp(ids, g_lastLights.ids, sizeof(int32_t) * count) == 0) return;
+  if (count == g_lastLights.count && (count == 0 || memcmp(ids, g_lastLights.ids, sizeof(int32_t) * count) == 0))
+    return;
   g_lastLights.count = count;
-  memcpy(g_lastLights.ids, ids, sizeof(int32_t) * count);
+  if (count > 0) memcpy(g_lastLights.ids, ids, sizeof(int32_t) * count);
   RenderState& rs = tvRenderState;
   ++rs.lightVersion;
   LightBlock& block = rs.lights;
