@@ -88,7 +88,38 @@ struct RenderApplied {
   int32_t morphCount;
   int32_t morphIndex[16];
   float morphWeight[16];
+  // What the last program change took from the requested state (its key inputs); the
+  // material invalidation fills these with 0xFF so the next commit re-applies them.
+  uint8_t shaderKind;
+  uint8_t materialBytes[84];
+  float materialParams[43];
+  uint16_t attribFlags;
+  uint8_t overlayModes[4];
+  uint8_t meshVariant, overlaySetup, grassBlendable, grassMode, grassGreen, grassBlend, clipBall;
+  int32_t keyEffectCount;
+  uint32_t effectMask;
+  int32_t effectTypes[8];
+  // Upload buffers the flush does not send yet: the reordered material block (material
+  // flag) and the second material block (its own flag below, cleared with the others).
+  float materialBlock[20];
+  float material2[40];
+  uint8_t dirtyMaterial2;
 };
+
+// Lights as uploaded: count, kinds (1 point, 0 directional), ambient and four records of
+// diffuse, specular, position, direction and (range end, constant, slope, spare).
+struct LightRecord {
+  float diffuse[4], specular[4], position[4], direction[4];
+  float rangeEnd, attenConstant, attenSlope, spare;
+};
+struct LightBlock {
+  float count;
+  int32_t spare[3];
+  int32_t kinds[4];
+  float ambient[4];
+  LightRecord lights[4];
+};
+static_assert(sizeof(LightBlock) == 4 * (12 + 80));
 
 struct RenderState {
   // Requested values read by the GL core.
@@ -99,6 +130,34 @@ struct RenderState {
   // Matrices installed by the screen pass: projection and the others set to identity.
   float projection[16], view[16], camera[16], billboard[16];
   RenderApplied applied;
+
+  // Header: the default light (id -999 of tvRender_SetLights) and the counters that the
+  // commit compares per program.
+  float defaultLightPos[3], defaultLightColour[3];
+  float defaultLightIntensity;  // percent
+  float defaultLightRange[2];   // start, end
+  int32_t effectHolder;         // -1 none, -999 after the frame reset
+  int32_t viewCounter, lightVersion, frameCounter, frameCounter2;
+  int32_t overlayTextures[4];   // -1: the default texture
+  int32_t modelDrawWord;
+
+  // Draw block filled by the setters and the material application.
+  float materialUniforms[24];
+  uint8_t materialBytes[84];    // byte 11: alpha test
+  float materialParams[43];
+  uint8_t shaderKind;           // ShaderKind 1..17
+  uint16_t attribFlags;         // vertex attributes of the mesh drawn (kind 9 keys)
+  uint8_t overlayModes[4];
+  uint8_t meshVariant, overlaySetup, reserved, grassBlendable, grassMode, grassGreen, grassBlend, clipBall;
+  float model[16];
+  float highlight[4], rangeCol[4], mulCol[4];
+  int32_t effectCount;
+  uint32_t effectMask;          // effect i's type in bits 4i..4i+3
+  int32_t effectTypes[8];
+  float effects[8][8];          // colour, p1, p2, p3, spare
+  float lightMaterial[44];
+  float material2[40];
+  LightBlock lights;
 };
 extern RenderState tvRenderState;
 

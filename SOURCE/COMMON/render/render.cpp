@@ -3,13 +3,13 @@
 #include "engine/frame.h"
 #include "IPH/IOSClasses/Plat.h"
 #include "render/gl.h"
+#include "render/rstate.h"
 
 #include <EGL/egl.h>
 
 ScreenTarget tvScreenTarget;
 
 void tvRender_Init() {}
-void tvRender_InitState() {}
 
 namespace {
 // The renderer's view of the screen: the GL view's framebuffer and size.
@@ -25,9 +25,8 @@ void tvRender_BeginFrame() {
   tvFrame.redrawRequested = 0;
   RenderSyncScreen();
   Plat_BeginFrame(&tvScreenTarget);
-  // The GL state cache starts again from what the frame start leaves.
-  tvRenderState.applied = RenderApplied{};
-  for (TexUnitRecord& u : tvRenderState.applied.units) u.slot = -1;
+  // Every state and uniform is applied again on its first use in the frame.
+  tvRender_ResetFrameState();
 }
 
 void tvRender_BindScreen() {

@@ -115,10 +115,12 @@ char* ShdCopy(const char* start, int32_t length) {
 }  // namespace
 
 uint32_t tvShader_ReadKeyField(const uint32_t key[6], int32_t offset, int32_t width) {
-  if (offset < 0 || width <= 0 || offset + width > 192 || (offset % 32) + width > 32) {
+  if (offset < 0 || width <= 0 || offset >= 192 || width > 32) {
     tvLog_Printf("Ugh boundary exception");
     return 0;
   }
+  // A field that crosses a word is reported and read from its first word only.
+  if ((offset % 32) + width > 32) tvLog_Printf("Ugh boundary exception");
   uint32_t w = key[offset / 32] >> (offset % 32);
   return width == 32 ? w : w & ((1u << width) - 1u);
 }

@@ -62,8 +62,8 @@ void tvShader_FreeTemplates(ShaderBuilder* context);
 
 // ---- The ShaderKey and the program cache ----
 
-// The field at (bit offset, width); logs "Ugh boundary exception" and gives 0 when it
-// would cross a word.
+// The field at (bit offset, width); logs "Ugh boundary exception" when it would cross a
+// word and then gives the bits of the first word only (0 outside the key).
 uint32_t tvShader_ReadKeyField(const uint32_t key[6], int32_t offset, int32_t width);
 // ORs min(value, 2^width - 1) into the key at the offset.
 void tvShader_SetKeyField(uint32_t key[6], uint32_t value, int32_t offset, int32_t width);
@@ -87,3 +87,17 @@ extern const char* const kShaderWarmUpKeys_[kShaderWarmUpKeys];
 // Parses a warm-up key text ("w5-w4-w3-w2-w1-w0", eight hex digits each).
 void tvShader_ParseKeyText(const char* text, uint32_t key[6]);
 uint32_t tvHex_Parse8(const char* text);
+
+// The ShaderKey as the render state packs it: six words, bit b in word b / 32.
+struct ShaderKey {
+  uint32_t w[6];
+};
+// Key field access under the render state's names (the same readers as above).
+uint32_t tvShaderKey_GetBits(ShaderKey key, int32_t start, int32_t width);
+void tvShaderKey_PutBits(uint32_t* words, uint32_t value, int32_t start, int32_t width);
+// Packs the key of tvRenderState (render/rstate.h) into key.
+void tvShader_PackKey(ShaderKey* key);
+// The program of the render state's key; -1 when the program table refused it (full).
+int32_t tvShader_SelectProgram();
+// The program of a key, compiled on its first use; -1 when the table is full.
+int32_t tvShader_FindOrCompile(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3, uint32_t k4, uint32_t k5);
