@@ -539,7 +539,7 @@ bool FormatMatches(const char* format, std::span<const FormatArg> args) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 // Only called with a spec that ParseSpec built and FormatMatches paired with arg; writes
 // straight into the destination, and the caller cuts the text at a whole character.
-// The integer as printf would read it at the spec's size.
+// The integer as printf would read it at its conversion's size.
 int64_t SizedSigned(int64_t v, int bits) {
   return bits == 64 ? v : bits == 32 ? static_cast<int32_t>(v) : bits == 16 ? static_cast<int16_t>(v) : static_cast<int8_t>(v);
 }

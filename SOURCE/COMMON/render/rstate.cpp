@@ -31,13 +31,6 @@ constexpr uint32_t kLayerWords = 56;
 constexpr uint32_t kLayerRecords = 120;
 constexpr int32_t kHolderChain = 16;
 
-template <class T>
-T RStateRead(const GuiObject* o, uint32_t offset) {
-  T v;
-  memcpy(&v, reinterpret_cast<const uint8_t*>(o) + offset, sizeof v);
-  return v;
-}
-
 struct LightCall {
   int32_t count = -1;
   int32_t ids[8];
@@ -132,8 +125,8 @@ void tvRender_GatherEffects(int32_t id) {
   for (int32_t c = 0; c < length && count < 8; ++c) {
     const GuiObject* o = tvGui_Object(chain[c]);
     for (uint32_t layer = 0; layer < 8 && count < 8; ++layer) {
-      int32_t t = RStateRead<int32_t>(o, kLayerWords + 8 * layer);
-      if (RStateRead<int32_t>(o, kLayerWords + 8 * layer + 4) == 0 || t == 0) continue;
+      int32_t t = tvObj_Field<int32_t>(o, kLayerWords + 8 * layer);
+      if (tvObj_Field<int32_t>(o, kLayerWords + 8 * layer + 4) == 0 || t == 0) continue;
       float rec[8];
       memcpy(rec, reinterpret_cast<const uint8_t*>(o) + kLayerRecords + 32 * layer, sizeof rec);
       if (t == 1 && rec[0] == 1.0f && rec[1] == 1.0f && rec[2] == 1.0f && rec[3] == 1.0f) continue;
@@ -200,16 +193,16 @@ void tvRender_SetLights(int32_t count, const int32_t* ids) {
     }
     const GuiObject* o = tvGui_Object(ids[i]);
     if (!o || o->type != kObjLight || !o->shown) continue;
-    int32_t kind = RStateRead<uint8_t>(o, kLightKind);
-    float intensity = RStateRead<float>(o, kLightIntensity);
+    int32_t kind = tvObj_Field<uint8_t>(o, kLightKind);
+    float intensity = tvObj_Field<float>(o, kLightIntensity);
     float colour[3];
-    RStateColour(colour, RStateRead<uint32_t>(o, kLightColour), intensity);
+    RStateColour(colour, tvObj_Field<uint32_t>(o, kLightColour), intensity);
     if (kind == 0) {
       for (int32_t k = 0; k < 3; ++k) ambient[k] += colour[k];
       continue;
     }
     memcpy(l.diffuse, colour, sizeof colour);
-    RStateColour(l.specular, RStateRead<uint32_t>(o, kLightSpecular), intensity);
+    RStateColour(l.specular, tvObj_Field<uint32_t>(o, kLightSpecular), intensity);
     const Mat43* w = tvScene_GetWorldMatrix(ids[i]);
     if (kind == 1) {
       if (nd >= 4) continue;
@@ -224,9 +217,9 @@ void tvRender_SetLights(int32_t count, const int32_t* ids) {
       l.point = 1;
       l.position[0] = w->m[9], l.position[1] = w->m[10], l.position[2] = w->m[11];
       l.direction[1] = 1.0f;
-      l.start = RStateRead<float>(o, kLightRangeStart);
-      l.end = RStateRead<float>(o, kLightRangeEnd);
-      l.attenuate = RStateRead<uint8_t>(o, kLightAttenuation) != 0;
+      l.start = tvObj_Field<float>(o, kLightRangeStart);
+      l.end = tvObj_Field<float>(o, kLightRangeEnd);
+      l.attenuate = tvObj_Field<uint8_t>(o, kLightAttenuation) != 0;
       if (l.start == 0.0f && l.end == 0.0f) {
         l.start = 1.0f;
         l.end = 1000.0f;
