@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int32_t kOpRunSwitchKnob = 2455;
-constexpr uint32_t kKnobPosX = 80;  // transform node x
+constexpr uint32_t kKnobPosX = objfield::kXformPosition;
 constexpr uint32_t kKnobAreaX = 68, kKnobAreaWidth = 76;
 constexpr float kKnobDragStart = 6.0f;
 

@@ -36,6 +36,9 @@ enum ObjectType : uint8_t {
 // Field offsets from the record start, for the fields the loader and the record
 // operations use.
 namespace objfield {
+constexpr uint32_t kXformRotation = 56;  // type 2: three floats each
+constexpr uint32_t kXformScale = 68;
+constexpr uint32_t kXformPosition = 80;
 constexpr uint32_t kCacheEntry = 56;      // i16, types 3 and 4: render-cache entry, -1 none
 constexpr uint32_t kTouchState0 = 56;     // type 5
 constexpr uint32_t kTouchState1 = 60;

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kRotation = 56, kScale = 68, kPosition = 80;  // three floats each
+constexpr uint32_t kRotation = objfield::kXformRotation, kScale = objfield::kXformScale,
+                   kPosition = objfield::kXformPosition;
 constexpr uint32_t kRotOrder = 109;
 
 

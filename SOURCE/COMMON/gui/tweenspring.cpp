@@ -25,8 +25,8 @@ enum SpringOpId : int32_t {
 constexpr float kSpringStiffness = 0.1f;
 constexpr float kSpringDamping = 0.2f;
 constexpr float kSpringEpsilon = 0.001f;
-constexpr uint32_t kXformScaleX = 68;  // transform node fields
-constexpr uint32_t kXformPosY = 84;
+constexpr uint32_t kXformScaleX = objfield::kXformScale;
+constexpr uint32_t kXformPosY = objfield::kXformPosition + 4;
 constexpr float kTwoPi = 6.283185307179586f;
 
 inline bool SprOwnerChanged() {

@@ -3,6 +3,7 @@
 #include "engine/frame.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
+#include "gui/objrecord.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,8 @@ SceneState tvScene = {};
 
 namespace {
 constexpr uint8_t kTransform = 2;
-constexpr uint32_t kRotation = 56, kScale = 68, kPosition = 80;  // three floats each
+constexpr uint32_t kRotation = objfield::kXformRotation, kScale = objfield::kXformScale,
+                   kPosition = objfield::kXformPosition;
 constexpr uint32_t kRotOrder = 109;                               // byte
 constexpr uint32_t kWorld = 112;                                  // 12 floats
 constexpr uint32_t kMatrixValid = 160;                            // byte
