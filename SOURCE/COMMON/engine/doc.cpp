@@ -731,6 +731,12 @@ float tvDoc_GetChildFloat(int32_t d, int32_t node, const char* name) {
   return k < 0 ? -1.0f : ToFloat(c);
 }
 
+void tvDoc_GetChildPair(int32_t d, int32_t node, const char* name, float out[2]) {
+  int32_t first = tvDoc_GetFirstChild(d, tvDoc_FindChild(d, node, name));
+  out[0] = tvDoc_GetFloat(d, first);
+  out[1] = tvDoc_GetFloat(d, tvDoc_GetNextSibling(d, first));
+}
+
 int32_t tvDoc_GetChildInt(int32_t d, int32_t node, const char* name) {
   Span c{"", 0};
   int k = ChildContent(d, node, name, &c);

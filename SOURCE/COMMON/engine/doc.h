@@ -103,6 +103,9 @@ int32_t tvDoc_GetChildInt(int32_t d, int32_t node, const char* name);
 uint32_t tvDoc_GetChildNumber(int32_t d, int32_t node, const char* name);  // digits only
 int64_t tvDoc_GetChildInt64(int32_t d, int32_t node, const char* name);
 uint32_t tvDoc_GetChildHex(int32_t d, int32_t node, const char* name);     // 8 hex digits
+// A (minimum, maximum) pair: the named child's first child and that child's next sibling,
+// each read as tvDoc_GetFloat reads it; whatever is missing reads as the error value -1.
+void tvDoc_GetChildPair(int32_t d, int32_t node, const char* name, float out[2]);
 
 // The named child's content; empty when the child is absent or has no content. Errors:
 // 83 (slot bad or empty) and 35. A null destination or string does nothing.

@@ -48,6 +48,13 @@ float tvCalc_Clamp(float x, float low, float high) {
 }
 
 int32_t tvCalc_FloatBits(float x) { return std::bit_cast<int32_t>(x); }
+int32_t tvCalc_Truncate(float x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483648.0f) return INT32_MAX;
+  if (x <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
+
 float tvCalc_IntBits(int32_t bits) { return std::bit_cast<float>(bits); }
 
 void tvCalc_SeedRandom(int32_t seed) { tvRand2_Seed(seed == 0 ? -1 : seed); }

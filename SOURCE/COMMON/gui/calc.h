@@ -31,6 +31,9 @@ float tvCalc_Max(float a, float b);
 // Raised to low, then lowered to high: with low above high the result is high.
 float tvCalc_Clamp(float x, float low, float high);
 int32_t tvCalc_FloatBits(float x);
+// Towards zero; NaN gives 0 and values beyond the 32-bit range saturate (a handler's
+// float may be anything).
+int32_t tvCalc_Truncate(float x);
 float tvCalc_IntBits(int32_t bits);
 
 // Random numbers from the handlers' generator (seed 0 acts as -1).
