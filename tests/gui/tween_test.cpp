@@ -12,6 +12,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
+#include "gui/particle.h"
 #include "gui/snd.h"
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
@@ -28,8 +29,12 @@
 namespace {
 
 // 1 the root state (its word 1: the elapsed time), 2 the owner button, 3 a transform the
-// springs move, 4 a controller and 5 the transform after it.
-enum : int32_t { kRootState = 1, kOwner = 2, kNode = 3, kCtl = 4, kCtlTarget = 5, kPanel = 6, kPanelChild = 7 };
+// springs move, 4 a controller and 5 the transform after it with 6 its glow (a layered
+// material), 7 a panel over 8, 9 a burst holder over 10 its emitter, 11 a particle
+// definition.
+enum : int32_t {
+  kRootState = 1, kOwner, kNode, kCtl, kCtlTarget, kGlow, kPanel, kPanelChild, kHolder, kBurstEmitter, kBurstDef
+};
 
 void EmptyHandler(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -42,6 +47,7 @@ const HandlerDecl kDecls[] = {
     {kCtl, EmptyHandler, nullptr, 32},
     {kCtlTarget, EmptyHandler, nullptr, 32},
     {kPanel, EmptyHandler, nullptr, 32},
+    {kHolder, EmptyHandler, nullptr, 32},
 };
 
 float ScaleX(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), 68); }
@@ -62,9 +68,13 @@ class Tween : public ::testing::Test {
     d.Add(kObjTransform, kOwner);
     d.Add(kObjScript, kOwner);
     d.Add(kObjTransform, kOwner);
+    d.Add(kObjMaterial, kCtlTarget);
     d.Add(kObjTransform, 0);
     d.Add(kObjTransform, kPanel);
     d.Set(kPanelChild, "y", 100.0f);
+    d.Add(kObjScript, 0);
+    d.Add(kObjEmitter, kHolder);
+    d.Add(kObjParticleDef, 0);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvObj_PropagateShown(0, 1, 0);
     SetElapsed(0.1f);
@@ -263,6 +273,74 @@ TEST_F(Tween, SelectedPulseAndWobbleFollowTheOwner) {
   ElementEvent = 0;                     // input pass: the pulses wait for the update pass
   tvTween_SelectedPulse(1);
   EXPECT_EQ(ScaleX(kCtlTarget), 1.0f);
+}
+
+TEST_F(Tween, WobbleGlowIsFullWhilePressedThenPulsesWithTheFade) {
+  auto layer0 = [](uint32_t k) { return tvObj_Field<float>(tvGui_Object(kGlow), 120 + 4 * k); };
+  W(kOwner)[kBtnPressed] = 1;
+  tvTween_WobbleGlow(1.0f, 1.0f, 45.0f);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(layer0(k), 1.0f) << k;
+  EXPECT_EQ(F(kCtl, 3), 0.25f);
+  EXPECT_EQ(F(kCtl, 4), 1.0f);
+  W(kOwner)[kBtnPressed] = 0;
+  tvTween_WobbleGlow(1.0f, 1.0f, 45.0f);  // released, not selected: the weight falls
+  EXPECT_NEAR(F(kCtl, 4), 0.9f, 1e-6);
+  float ease = 1.0f + std::sin(2 * M_PI * (0.75f + 0.25f * 0.9f));
+  EXPECT_EQ(layer0(0), 1.0f);
+  EXPECT_FLOAT_EQ(layer0(3), std::trunc(45.0f * ease) / 255.0f);  // phase 0.25: the pulse at its top
+  EXPECT_NEAR(F(kCtl, 3), 0.35f, 1e-6);
+  // Amplitudes beyond a byte stay opaque instead of wrapping.
+  W(kOwner)[kBtnPressed] = 1;
+  tvTween_WobbleGlow(1.0f, 1.0f, 45.0f);
+  W(kOwner)[kBtnPressed] = 0;
+  W(kOwner)[kBtnSelected] = 1;
+  tvTween_WobbleGlow(1.0f, 1.0f, 1000.0f);
+  EXPECT_EQ(layer0(3), 1.0f);
+}
+
+TEST_F(Tween, RandomBurstsStartTheEmitterAfterTheirDelayAndClearOnHiding) {
+  testkit::ErrorCapture errors;
+  GuiObject* e = tvGui_Object(kBurstEmitter);
+  tvObj_SetParticleDef(kBurstEmitter, kBurstDef);
+  float state[2] = {};
+  tvCalc_SeedRandom(7);
+  // One update pass of the holder as its controller run does it: the shown flag it saw.
+  auto pass = [&state] {
+    tvTween_RandomBursts(kHolder, state);
+    W(kHolder)[kCtlWasShown] = tvGui_Object(kHolder)->shown;
+  };
+  auto untilBurst = [&] {
+    int frames = 0;
+    tvGui_Bytes(e)[57] = 0;
+    while (frames < 100 && !tvGui_Bytes(e)[57]) {
+      pass();
+      ++frames;
+    }
+    return frames;
+  };
+  for (int round = 0; round < 2; ++round) {
+    // Frames of 0.1 s: the first burst 1 to 2 s after being shown, the next ones 1 to 5 s apart.
+    int first = untilBurst();
+    EXPECT_GE(first, 10) << round;
+    EXPECT_LE(first, 21) << round;
+    int next = untilBurst();
+    EXPECT_GE(next, 10) << round;
+    EXPECT_LE(next, 51) << round;
+    // Hiding stops the emitter and clears it at once; showing again starts the delay over.
+    tvObj_SetField<int32_t>(e, 152, 4);
+    tvObj_SetVisible(kHolder, 0);
+    pass();
+    EXPECT_EQ(tvGui_Bytes(e)[56], 0);
+    EXPECT_EQ(tvGui_Bytes(e)[57], 0);
+    EXPECT_EQ(tvObj_GetParticleCount(kBurstEmitter), 0);
+    tvObj_SetVisible(kHolder, 1);
+  }
+  ElementEvent = 0;  // the input pass leaves them alone
+  float before[2] = {state[0], state[1]};
+  tvTween_RandomBursts(kHolder, state);
+  EXPECT_EQ(state[0], before[0]);
+  EXPECT_EQ(state[1], before[1]);
+  EXPECT_TRUE(errors.Codes().empty());
 }
 
 TEST_F(Tween, KeyboardPanelKeepsAboveTheKeyboardInQuarterSteps) {

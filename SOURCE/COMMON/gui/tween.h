@@ -58,8 +58,14 @@ void tvTween_InitOpenClose2(OpenCloseTween2* out, int32_t target, int32_t state,
 float tvTween_SpringScale(int32_t object, float velocity, float rest, float pressed, int32_t pressedFlag);
 float tvTween_SpringPosY(int32_t object, float velocity, float rest, float pressed, int32_t pressedFlag);
 void tvTween_KeepAboveKeyboard(int32_t panel);
-// state: timer and next interval (two floats).
+// state: timer and next interval (two floats). The holder's first child is the emitter:
+// bursts start 1 to 2 s after the holder is shown, then every 1 to 5 s; hiding the holder
+// stops the emitter and clears its particles. Update pass only.
 void tvTween_RandomBursts(int32_t holder, float* state);
 void tvTween_SelectedPulse(int32_t selected);
 void tvTween_PulseScale(int32_t object, int32_t on, float period, float low, float high);
 void tvTween_Wobble(float fadeTime, float period, float amplitude);
+// Slot 2463: with the wobble's arguments, the layer-0 colour of the first child of the
+// object after CurrentController: opaque white while the owner is pressed, else white
+// pulsing with alpha amplitude x ease x 0.5 x (1 + sin(2 pi phase / period)) out of 255.
+void tvTween_WobbleGlow(float fadeTime, float period, float amplitude);

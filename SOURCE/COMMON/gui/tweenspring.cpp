@@ -3,11 +3,14 @@
 #include "engine/app.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
+#include "game/data/layercolour.h"
 #include "game/data/motion.h"
+#include "gui/calc.h"
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/particle.h"
 #include "gui/tween.h"
 
 #include <bit>
@@ -17,10 +20,12 @@ namespace {
 enum SpringOpId : int32_t {
   kOpSelectedPulse = 2459,
   kOpWobble = 2461,
+  kOpWobbleGlow = 2463,
   kOpSpringScale = 2464,
   kOpSpringPosY = 2465,
   kOpKeepAboveKeyboard = 2466,
   kOpPulseScale = 2468,
+  kOpRandomBursts = 2502,
 };
 constexpr float kSpringStiffness = 0.1f;
 constexpr float kSpringDamping = 0.2f;
@@ -44,6 +49,20 @@ inline float SprField(int32_t object, uint32_t offset) {
 inline float SprFloat(const int32_t* block, int32_t word) { return std::bit_cast<float>(block[word]); }
 inline void SprSetFloat(int32_t* block, int32_t word, float v) { block[word] = std::bit_cast<int32_t>(v); }
 inline int32_t SprSteps() { return static_cast<int32_t>(tvFrame.stepTime); }
+
+// The wobble's fade weight in word 4, towards 1 while the owner is selected, else towards
+// 0; returns its ease factor, 0 at weight 0 and 1 at weight 1.
+float SprFadeIn(int32_t* cw, float fadeTime, float dt) {
+  float w = SprFloat(cw, 4) + (SprOwnerWord(kBtnSelected) ? dt / fadeTime : -dt / fadeTime);
+  w = w < 0.0f ? 0.0f : w > 1.0f ? 1.0f : w;
+  SprSetFloat(cw, 4, w);
+  return 1.0f + std::sin(kTwoPi * (0.75f + 0.25f * w));
+}
+void SprAdvancePhase(int32_t* cw, float period, float dt) {
+  float phase = SprFloat(cw, 3) + dt;
+  if (phase >= period) phase -= period;
+  SprSetFloat(cw, 3, phase);
+}
 
 template <typename Read, typename Write>
 float SprSpring(float velocity, float rest, float pressed, int32_t pressedFlag, Read read, Write write) {
@@ -138,15 +157,62 @@ void tvTween_Wobble(float fadeTime, float period, float amplitude) {
     return;
   }
   float dt = tvTween_ElapsedTime();
-  float w = SprFloat(cw, 4) + (SprOwnerWord(kBtnSelected) ? dt / fadeTime : -dt / fadeTime);
-  w = w < 0.0f ? 0.0f : w > 1.0f ? 1.0f : w;
-  SprSetFloat(cw, 4, w);
+  float ease = SprFadeIn(cw, fadeTime, dt);
   float phase = SprFloat(cw, 3);
-  float ease = 1.0f + std::sin(kTwoPi * (0.75f + 0.25f * w));
   tvObj_SetRotZ(ctl + 1, amplitude * ease * std::sin(kTwoPi * phase / period));
-  phase += dt;
-  if (phase >= period) phase -= period;
-  SprSetFloat(cw, 3, phase);
+  SprAdvancePhase(cw, period, dt);
+}
+
+// The wobble's companion: the glow of the first child of the object after the controller
+// pulses with the same fade and phase, and is full while the owner is pressed.
+void tvTween_WobbleGlow(float fadeTime, float period, float amplitude) {
+  HandlerScope scope(kOpWobbleGlow);
+  if (ElementEvent != 1) return;
+  int32_t ctl = CurrentController;
+  int32_t* cw = ctl >= 1 ? tvButton_BlockOf(ctl) : nullptr;
+  if (!cw) return;
+  if (SprOwnerChanged()) {
+    SprSetFloat(cw, 3, 0.0f);
+    SprSetFloat(cw, 4, 0.0f);
+    return;
+  }
+  if (SprOwnerWord(kBtnPressed)) {
+    SetChildLayerColourARGB(ctl + 1, 0xFFFFFFFFu);
+    SprSetFloat(cw, 3, 0.25f / period);
+    SprSetFloat(cw, 4, 1.0f);
+    return;
+  }
+  float dt = tvTween_ElapsedTime();
+  float ease = SprFadeIn(cw, fadeTime, dt);
+  float alpha = amplitude * ease * 0.5f * (1.0f + std::sin(kTwoPi * SprFloat(cw, 3) / period));
+  auto a = static_cast<uint32_t>(tvCalc_Truncate(tvCalc_Clamp(alpha, 0.0f, 255.0f)));
+  SetChildLayerColourARGB(ctl + 1, a << 24 | 0xFFFFFFu);
+  SprAdvancePhase(cw, period, dt);
+}
+
+void tvTween_RandomBursts(int32_t holder, float* state) {
+  HandlerScope scope(kOpRandomBursts);
+  if (ElementEvent != 1 || !state) return;
+  const GuiObject* h = tvGui_Object(holder);
+  int32_t* block = h ? tvButton_BlockOf(holder) : nullptr;
+  if (!block) return;
+  int32_t emitter = h->firstChild;
+  int32_t shown = h->shown ? 1 : 0;
+  if (shown != block[kCtlWasShown]) {
+    if (shown) {
+      state[0] = 0.0f;
+      state[1] = 1.0f + tvCalc_RandomFloat(1.0f);
+    } else {
+      tvObj_EmitterStop(emitter);
+      tvObj_EmitterClear(emitter);
+    }
+  }
+  if (state[0] >= state[1]) {
+    state[0] -= state[1];
+    tvObj_EmitterStart(emitter);
+    state[1] = 1.0f + tvCalc_RandomFloat(4.0f);
+  }
+  state[0] += tvTween_ElapsedTime();
 }
 
 void tvTween_KeepAboveKeyboard(int32_t panel) {
