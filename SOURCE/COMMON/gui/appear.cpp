@@ -82,7 +82,9 @@ void tvObj_SetLayerE(int32_t id, uint32_t n, float value) { AppearSetLayerFloat(
 void tvObj_SetLayerF(int32_t id, uint32_t n, float value) { AppearSetLayerFloat(id, n, 5, value); }
 void tvObj_SetLayerG(int32_t id, uint32_t n, float value) { AppearSetLayerFloat(id, n, 6, value); }
 void tvObj_SetLayerTex(int32_t id, uint32_t n, float value) { AppearSetLayerInt(id, n, appearfield::kLayerTex, value); }
-void tvObj_SetLayerTex2(int32_t id, uint32_t n, float value) { AppearSetLayerInt(id, n, appearfield::kLayerTex2, value); }
+void tvObj_SetLayerTex2(int32_t id, uint32_t n, float value) {
+  AppearSetLayerInt(id, n, appearfield::kLayerTex2, value);
+}
 
 float tvObj_GetLayerD(int32_t id, uint32_t n) {
   const GuiObject* o = AppearLayer(id, n);
