@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,14 @@ TEST_F(ObjHelp, RecycleListRow) {
     if (c.wantPlace == 1) EXPECT_EQ(order, (std::vector<int32_t>{kRow1, kRow0, kRow2}));
     if (c.wantPlace == -1) EXPECT_EQ(order, (std::vector<int32_t>{kRow0, kRow1, kRow2}));
   }
+
+  // A shown range at the ends of the integers: the next index saturates, no overflow.
+  int32_t index = -1, moved = 0;
+  tvObj_RecycleListRow(kRow1, 0, 99, INT32_MIN, INT32_MAX, &index, &moved, 0);
+  EXPECT_EQ(index, INT32_MAX);
+  index = 100;
+  tvObj_RecycleListRow(kRow1, 0, 99, INT32_MIN, INT32_MAX, &index, &moved, 0);
+  EXPECT_EQ(index, INT32_MIN);
 }
 
 TEST_F(ObjHelp, CopyTextColours) {

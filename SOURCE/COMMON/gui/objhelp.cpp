@@ -1,5 +1,6 @@
 #include "gui/objhelp.h"
 
+#include "engine/maths.h"
 #include "gui/check.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
@@ -76,23 +77,25 @@ int32_t tvObj_RecycleListRow(int32_t row, int32_t low, int32_t high, int32_t low
   const GuiObject* o = tvGui_Object(row);
   if (!o) return -1;
   int32_t next = o->nextSibling;
-  auto F = [](int32_t v) { return static_cast<float>(v); };
+  // Neighbours of the shown range are taken in 64 bits, the limits as floats; the result
+  // comes back saturated, so an extreme range cannot overflow.
+  auto F = [](int64_t v) { return static_cast<float>(v); };
   int32_t i = *index;
   int32_t mode = -1;  // 0 to the end, 1 to the front
   if (forward) {
     if (i > high) {
-      i = static_cast<int32_t>(std::fmin(F(highestShown - 1), F(high)));
+      i = tvMath_Floor(std::fmin(F(int64_t{highestShown} - 1), F(high)));
       mode = 0;
     } else if (i < low) {
-      i = static_cast<int32_t>(std::fmax(F(lowestShown + 1), F(low)));
+      i = tvMath_Floor(std::fmax(F(int64_t{lowestShown} + 1), F(low)));
       mode = 1;
     }
   } else {
     if (i < low) {
-      i = static_cast<int32_t>(std::fmax(F(highestShown + 1), F(low)));
+      i = tvMath_Floor(std::fmax(F(int64_t{highestShown} + 1), F(low)));
       mode = 0;
     } else if (i > high) {
-      i = static_cast<int32_t>(std::fmin(F(lowestShown - 1), F(high)));
+      i = tvMath_Floor(std::fmin(F(int64_t{lowestShown} - 1), F(high)));
       mode = 1;
     }
   }

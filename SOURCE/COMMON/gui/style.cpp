@@ -11,6 +11,7 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -53,6 +54,14 @@ void StyleSetFont(GuiObject* text, int32_t font) {
   if (tvGui_Bytes(text)[kStyleFont] == stored) return;
   tvGui_Bytes(text)[kStyleFont] = stored;
   text->flags |= kObjChanged;
+}
+
+// Truncation towards zero that saturates (and gives 0 for NaN) instead of overflowing.
+int32_t StyleTrunc(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
 }
 
 float StyleClamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
@@ -116,7 +125,7 @@ void StyleRestyle(const SegmentBarState* s) {
   float h = tvPlace_Height(frame);
   tvObj_FitToRef(P(10), frame, -1, -1, 2, 2, 1);
   tvObj_FitToRef(P(11), frame, -1, -1, 2, 2, 1);
-  tvObj_FitToRef(P(20), frame, 6, 6, -12, static_cast<int32_t>(-(2.0f + h / 2.0f)), 1);
+  tvObj_FitToRef(P(20), frame, 6, 6, -12, StyleTrunc(-(2.0f + h / 2.0f)), 1);
   tvObj_FitToRef(P(21), frame, -3, -3, 6, 6, 1);
   if (P(19) >= 1) StyleStoreFloat(P(19), kStyleWindowEnd, 1.0f);
   if (P(12) >= 1) tvObj_CopyImageColours(P(12), 181);
@@ -239,7 +248,7 @@ void StyleFrameProto(int32_t id, const void* params) {
     const int32_t* own = tvHandler_State();
     int32_t enabled = StyleOwnerMoved() || (own && own[kCtlBecameShown]) ? 1 : 0;
     int32_t dh = p->dhFromHeight
-                     ? static_cast<int32_t>(static_cast<float>(p->dhFromHeight) - static_cast<float>(StyleOwnerHeight()) / 2.0f)
+                     ? StyleTrunc(static_cast<float>(p->dhFromHeight) - static_cast<float>(StyleOwnerHeight()) / 2.0f)
                      : p->dh;
     tvObj_FitToRef(self, ElementOwner, p->dx, p->dy, p->dw, dh, enabled);
   }
