@@ -142,17 +142,17 @@ void tvPlace_SetHeight(int32_t id, float height) { PlaceSetWord(id, 3, height); 
 
 void tvObj_FitToRef(int32_t element, int32_t reference, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                     int32_t enabled) {
-  PlaceFitElement(kOpFitToRef, element, reference, dx, dy, dw, dh, enabled);
+  PlaceFitElement(kPlaceOpFitToRef, element, reference, dx, dy, dw, dh, enabled);
 }
 
 void tvObj_FitToRefB(int32_t element, int32_t reference, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                      int32_t enabled) {
-  PlaceFitElement(kOpFitToRefB, element, reference, dx, dy, dw, dh, enabled);
+  PlaceFitElement(kPlaceOpFitToRefB, element, reference, dx, dy, dw, dh, enabled);
 }
 
 void tvObj_FitTextBoxToRef(int32_t text, int32_t reference, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                            int32_t enabled) {
-  HandlerScope scope(kOpFitTextBoxToRef);
+  HandlerScope scope(kPlaceOpFitTextBoxToRef);
   if (!enabled) return;
   GuiObject* e = tvGui_Object(text);
   if (!e || e->type != kObjText) return;
@@ -167,7 +167,7 @@ void tvObj_FitTextBoxToRef(int32_t text, int32_t reference, int32_t dx, int32_t 
 
 void tvObj_FitClipToRef(int32_t clip, int32_t reference, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                         int32_t enabled) {
-  HandlerScope scope(kOpFitClipToRef);
+  HandlerScope scope(kPlaceOpFitClipToRef);
   if (!enabled) return;
   GuiObject* c = tvGui_Object(clip);
   PlaceFields rf;
@@ -185,8 +185,8 @@ void tvObj_FitClipToRef(int32_t clip, int32_t reference, int32_t dx, int32_t dy,
 }
 
 void tvObj_CentreTwoRows(int32_t column) {
-  HandlerScope scope(kOpCentreTwoRows);
-  const int32_t* own = tvHandler_State();
+  HandlerScope scope(kPlaceOpCentreTwoRows);
+  const int32_t* own = tvStateTable ? tvHandler_State() : nullptr;
   const int32_t* words = tvHandler_StateById(column);
   GuiObject* col = tvGui_Object(column);
   if (!own || !words || !col || !words[2]) return;
@@ -203,7 +203,7 @@ void tvObj_CentreTwoRows(int32_t column) {
 }
 
 float tvObj_SizeFromThirdChild(int32_t container, float lastWidth) {
-  HandlerScope scope(kOpSizeFromThirdChild);
+  HandlerScope scope(kPlaceOpSizeFromThirdChild);
   GuiObject* c = tvGui_Object(container);
   GuiObject* a = c ? tvGui_Object(c->firstChild) : nullptr;
   GuiObject* b = a ? tvGui_Object(a->nextSibling) : nullptr;
@@ -225,7 +225,7 @@ float tvObj_SizeFromThirdChild(int32_t container, float lastWidth) {
 }
 
 int32_t tvGui_ScreenSizeChanged(ScreenSizeRecord* record) {
-  HandlerScope scope(kOpScreenSizeChanged);
+  HandlerScope scope(kPlaceOpScreenSizeChanged);
   record->changed = 0;
   float w = tvSettings.canvasWidth, h = tvSettings.canvasHeight;
   if (record->width != w || record->height != h) {
@@ -240,7 +240,7 @@ void tvPlace_SetTextWidthQuery(float (*query)(int32_t)) { g_placeTextWidth = que
 
 const HandlerDecl* tvPlace_Decls(int32_t* count) {
   static const HandlerDecl kDecls[] = {
-      {kOpCentreTwoRows, PlaceNoHandler, nullptr, 4, PlaceDefaults},
+      {kPlaceOpCentreTwoRows, PlaceNoHandler, nullptr, 4, PlaceDefaults},
   };
   *count = static_cast<int32_t>(std::size(kDecls));
   return kDecls;

@@ -11,13 +11,13 @@ struct HandlerDecl;
 // placement values is left alone.
 
 enum PlaceOpId : int32_t {
-  kOpScreenSizeChanged = 14,
-  kOpFitToRefB = 2444,
-  kOpFitToRef = 2445,
-  kOpFitTextBoxToRef = 2446,
-  kOpFitClipToRef = 2447,
-  kOpCentreTwoRows = 2504,
-  kOpSizeFromThirdChild = 2506,
+  kPlaceOpScreenSizeChanged = 14,
+  kPlaceOpFitToRefB = 2444,
+  kPlaceOpFitToRef = 2445,
+  kPlaceOpFitTextBoxToRef = 2446,
+  kPlaceOpFitClipToRef = 2447,
+  kPlaceOpCentreTwoRows = 2504,
+  kPlaceOpSizeFromThirdChild = 2506,
 };
 
 // Kept by a caller of tvGui_ScreenSizeChanged.

@@ -245,7 +245,7 @@ void StyleFrameProto(int32_t id, const void* params) {
     if (p->colourSource >= 0) tvObj_CopyImageColours(self, p->colourSource);
     tvObj_CopyImageStyle(self, p->styleSource);
   } else if (ElementEvent == 1) {
-    const int32_t* own = tvHandler_State();
+    const int32_t* own = tvStateTable ? tvHandler_State() : nullptr;
     int32_t enabled = StyleOwnerMoved() || (own && own[kCtlBecameShown]) ? 1 : 0;
     int32_t dh = p->dhFromHeight
                      ? StyleTrunc(static_cast<float>(p->dhFromHeight) - static_cast<float>(StyleOwnerHeight()) / 2.0f)
@@ -277,7 +277,7 @@ constexpr int32_t kStyleTextProtoIds[] = {208, 209, 210};
 }  // namespace
 
 void tvObj_CopyImageColours(int32_t destination, int32_t prototype) {
-  HandlerScope scope(kOpCopyImageColours);
+  HandlerScope scope(kStyleOpCopyImageColours);
   GuiObject* d = destination >= 0 ? tvGui_Object(destination) : nullptr;
   const GuiObject* p = prototype >= 0 ? tvGui_Object(prototype) : nullptr;
   if (!d || !p) return;
@@ -285,7 +285,7 @@ void tvObj_CopyImageColours(int32_t destination, int32_t prototype) {
 }
 
 void tvObj_CopyImageStyle(int32_t destination, int32_t prototype) {
-  HandlerScope scope(kOpCopyImageStyle);
+  HandlerScope scope(kStyleOpCopyImageStyle);
   GuiObject* d = destination >= 0 ? tvGui_Object(destination) : nullptr;
   const GuiObject* p = prototype >= 0 ? tvGui_Object(prototype) : nullptr;
   if (!d || !p) return;
@@ -293,7 +293,7 @@ void tvObj_CopyImageStyle(int32_t destination, int32_t prototype) {
 }
 
 void tvObj_CopyTextStyle(int32_t destination, int32_t prototype) {
-  HandlerScope scope(kOpCopyTextStyle);
+  HandlerScope scope(kStyleOpCopyTextStyle);
   GuiObject* d = destination >= 0 ? tvGui_Object(destination) : nullptr;
   const GuiObject* p = prototype >= 0 ? tvGui_Object(prototype) : nullptr;
   if (!d || !p) return;
@@ -304,7 +304,7 @@ void tvObj_CopyTextStyle(int32_t destination, int32_t prototype) {
 }
 
 void tvObj_SetProgressFill(int32_t bar, ProgressState* s) {
-  HandlerScope scope(kOpSetProgressFill);
+  HandlerScope scope(kStyleOpSetProgressFill);
   const GuiObject* o = tvGui_Object(bar);
   if (!o || !o->visible) return;
   s->changed = 0;
@@ -325,7 +325,7 @@ void tvObj_SetProgressFill(int32_t bar, ProgressState* s) {
 }
 
 void tvObj_UpdateSegmentBar(int32_t widget, SegmentBarState* s) {
-  HandlerScope scope(kOpUpdateSegmentBar);
+  HandlerScope scope(kStyleOpUpdateSegmentBar);
   const GuiObject* o = tvGui_Object(widget);
   if (!o || !o->visible) return;
   const int32_t* words = tvHandler_StateById(widget);
@@ -346,7 +346,7 @@ void tvObj_UpdateSegmentBar(int32_t widget, SegmentBarState* s) {
 
 void tvObj_TintByHeading(int32_t id, const void*) {
   HandlerScope scope(id);
-  int32_t* w = tvHandler_State();
+  int32_t* w = tvStateTable ? tvHandler_State() : nullptr;
   if (!w || !w[0]) return;
   const int32_t* holder = tvHandler_StateById(kStyleCameraHolder);
   if (!holder) return;
@@ -374,7 +374,7 @@ const HandlerDecl* tvStyle_Decls(int32_t* count) {
     for (size_t i = 0; i < std::size(kStyleProtoIds); ++i)
       d[n++] = {kStyleProtoIds[i], StyleFrameProto, &kStyleProtos[i], 12};
     for (const int32_t& t : kStyleTextProtoIds) d[n++] = {t, StyleTextProto, &t};
-    d[n++] = {kOpTintByHeading, tvObj_TintByHeading, nullptr, 16};
+    d[n++] = {kStyleOpTintByHeading, tvObj_TintByHeading, nullptr, 16};
     return d;
   }();
   *count = static_cast<int32_t>(kDecls.size());

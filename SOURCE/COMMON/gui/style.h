@@ -7,12 +7,12 @@ struct HandlerDecl;
 // backdrop tint and two bars that size their parts from values.
 
 enum StyleOpId : int32_t {
-  kOpTintByHeading = 8,
-  kOpCopyTextStyle = 653,
-  kOpCopyImageColours = 691,
-  kOpCopyImageStyle = 692,
-  kOpSetProgressFill = 2498,
-  kOpUpdateSegmentBar = 2500,
+  kStyleOpTintByHeading = 8,
+  kStyleOpCopyTextStyle = 653,
+  kStyleOpCopyImageColours = 691,
+  kStyleOpCopyImageStyle = 692,
+  kStyleOpSetProgressFill = 2498,
+  kStyleOpUpdateSegmentBar = 2500,
 };
 
 // Kept in controller 2497's block from word 3 (defaults: applied -1.0, changed 1).
