@@ -2,6 +2,7 @@
 
 #include "game/data/gametext.h"
 #include "game/data/layoutmods.h"
+#include "engine/handler.h"
 #include "game/match/friendmatch.h"
 #include "gui/check.h"
 #include "gui/layoutmod.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -216,30 +218,45 @@ TEST(LayoutMod, TournamentTakesTheLastRowBundleTheFirst) {
   EXPECT_EQ(tvLayoutMod_FindByBundle(7, 2), -1);
 }
 
+void FriendNoHandler(int32_t id, const void*) {
+  tvHandler_Enter(id);
+  tvHandler_Leave();
+}
+
 TEST(FriendMatch, CollectDistinctRowKeys) {
-  FriendMatchRecord& f = tvFriendMatch;
-  f = {};
-  f.selected = 4;
-  f.keys[0] = 9;
-  f.keyCount = 1;
+  testkit::InitEngineServices();
+  const HandlerDecl decls[] = {{kFriendMatchState, FriendNoHandler, nullptr, kFriendMatchWords * 4}};
+  tvHandler_SetCatalogue(decls, 1);
+  tvHandler_InstallTables();
+  guiwriter::Definition d;
+  d.Add(kObjNode, -1);
+  for (int32_t id = 1; id <= kCollectDistinctRowKeysId; ++id) d.Add(kObjNode, 0);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  int32_t* w = tvHandler_StateById(kFriendMatchState);
+  ASSERT_NE(w, nullptr);
+  memset(w, 0, kFriendMatchWords * 4);
+  w[kFriendSelected] = 4;
+  w[kFriendKeys] = 9;
+  w[kFriendKeyCount] = 1;
   const int32_t rowKeys[] = {5, 3, 5, 9, 3, 8};
-  for (int32_t k : rowKeys) f.rowKeys[f.rowCount++] = k;
+  for (int32_t k : rowKeys) w[kFriendRowKeys + w[kFriendRowCount]++] = k;
   CollectDistinctRowKeys(3);
-  EXPECT_EQ(f.selected, -1);
-  EXPECT_EQ(std::vector<int32_t>(f.keys, f.keys + f.keyCount), (std::vector<int32_t>{9, 5, 8}));
+  EXPECT_EQ(w[kFriendSelected], -1);
+  EXPECT_EQ(std::vector<int32_t>(w + kFriendKeys, w + kFriendKeys + w[kFriendKeyCount]),
+            (std::vector<int32_t>{9, 5, 8}));
 
   // Counts as received: the list stops at its 20 places, the rows at the column's 100,
   // and a negative key count is logged and taken as an empty list.
   testkit::LogCapture log;
-  f = {};
-  for (int32_t r = 0; r < kFriendMatchRows; ++r) f.rowKeys[r] = 1000 + r;
-  f.rowCount = 5000;
-  f.keyCount = -5;
+  memset(w, 0, kFriendMatchWords * 4);
+  for (int32_t r = 0; r < kFriendMatchRows; ++r) w[kFriendRowKeys + r] = 1000 + r;
+  w[kFriendRowCount] = 5000;
+  w[kFriendKeyCount] = -5;
   CollectDistinctRowKeys(0);
-  EXPECT_EQ(f.keyCount, kFriendMatchKeys);
-  EXPECT_EQ(f.keys[19], 1019);
+  EXPECT_EQ(w[kFriendKeyCount], kFriendMatchKeys);
+  EXPECT_EQ(w[kFriendKeys + 19], 1019);
   EXPECT_EQ(log.Count("key count"), 1);
-  f = {};
+  tvHandler_RemoveTables();
 }
 
 }  // namespace
