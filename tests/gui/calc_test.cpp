@@ -1,5 +1,7 @@
 #include "gui/calc.h"
 
+#include "game/sim/wrap.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,6 +209,45 @@ TEST(CalcTest, AxesToEulerWithZeroScaleRowsStaysFinite) {
     EXPECT_EQ(out[6], 7.0f) << c.name;
     EXPECT_EQ(out[8], 9.0f) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalcTest, RaysAndDirections) {
+  Vec3 out{};
+  // Down onto the ground plane, from above and (the ray runs both ways) from below.
+  tvCalc_RayPlaneIntersect(&out, {1, 2, 10}, {0, 0, -2}, {0, 0, 0}, {0, 0, 1});
+  EXPECT_EQ(out.x, 1.0f);
+  EXPECT_EQ(out.y, 2.0f);
+  EXPECT_EQ(out.z, 0.0f);
+  tvCalc_RayPlaneIntersect(&out, {0, 0, -10}, {0, 0, -1}, {0, 0, 0}, {0, 0, 1});
+  EXPECT_EQ(out.z, 0.0f);
+  tvCalc_RayPlaneIntersect(&out, {3, 4, 5}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1});  // parallel
+  EXPECT_EQ(out.x, 3.0f);
+  EXPECT_EQ(out.z, 5.0f);
+
+  EXPECT_EQ(tvCalc_VecEqual(1, 2, 3, 1, 2, 3), 1);
+  EXPECT_EQ(tvCalc_VecEqual(1, 2, 3, 1, 2, 3.0001f), 0);
+  EXPECT_EQ(tvCalc_VecEqual(kNaN, 0, 0, kNaN, 0, 0), 0);
+
+  struct Case {
+    float x, y, z;
+    float pitch, yaw;
+  } cases[] = {
+      {0, 1, 0, 270, 0}, {1, 0, 0, 270, 270}, {-1, 0, 0, 270, 90}, {0, 0, 1, 0, 0}, {0, -1, 0, 270, 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.z));
+    tvCalc_DirToAngles(&out, c.x, c.y, c.z);
+    EXPECT_NEAR(out.x, c.pitch, 1e-3f);
+    EXPECT_EQ(out.y, 0.0f);
+    EXPECT_NEAR(out.z, c.yaw, 1e-3f);
+  }
+  // Just below 0 rounds onto the top of the range, which the range excludes.
+  EXPECT_EQ(WrapToRange(-1e-6f, 0, 360), 0.0f);
+  EXPECT_NEAR(WrapToRange(725, 0, 360), 5.0f, 1e-4f);
 }
 
 }  // namespace

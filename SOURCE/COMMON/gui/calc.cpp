@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/random.h"
+#include "game/sim/wrap.h"
 #include "gui/colour.h"
 
 #include <bit>
@@ -16,6 +17,7 @@ constexpr float kPi = 3.1415927f;
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.295776f;
 constexpr float kInvTwoPi = 0.15915494f;
+constexpr int32_t kOpColourLerp = 684;
 }  // namespace
 
 int32_t tvCalc_FlagToSign(int32_t flag) { return flag != 0 ? 1 : -1; }
@@ -167,3 +169,33 @@ uint32_t tvCalc_ColourSetAlpha(uint32_t colour, float alpha) {
 uint32_t tvCalc_ColourAdd(uint32_t c1, uint32_t c2) { return tvColour_AddSaturate(c1, c2); }
 uint32_t tvCalc_ColourMultiply(uint32_t c1, uint32_t c2) { return tvColour_Multiply(c1, c2); }
 uint32_t tvCalc_ColourScale(uint32_t colour, float factor) { return tvColour_Scale(colour, factor); }
+
+uint32_t tvCalc_ColourLerp(float t, uint32_t a, uint32_t b) {
+  HandlerScope scope(kOpColourLerp);
+  t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+  if (t == 0.0f) return a;
+  if (t == 1.0f) return b;
+  return tvCalc_ColourAdd(tvCalc_ColourScale(a, 1.0f - t), tvCalc_ColourScale(b, t));
+}
+
+int32_t tvCalc_VecEqual(float ax, float ay, float az, float bx, float by, float bz) {
+  return ax == bx && ay == by && az == bz ? 1 : 0;
+}
+
+void tvCalc_RayPlaneIntersect(Vec3* out, Vec3 origin, Vec3 direction, Vec3 planePoint, Vec3 normal) {
+  float w = normal.x * direction.x + normal.y * direction.y + normal.z * direction.z;
+  if (std::fabs(w) <= 0.000001f) {  // parallel: no crossing to find
+    *out = origin;
+    return;
+  }
+  float s = -(normal.x * (origin.x - planePoint.x) + normal.y * (origin.y - planePoint.y) +
+              normal.z * (origin.z - planePoint.z)) /
+            w;
+  *out = {origin.x + s * direction.x, origin.y + s * direction.y, origin.z + s * direction.z};
+}
+
+void tvCalc_DirToAngles(Vec3* out, float x, float y, float z) {
+  float yaw = tvCalc_Atan2Deg(x, y);
+  float pitch = tvCalc_Atan2Deg(std::sqrt(x * x + y * y), z);
+  *out = {WrapToRange(pitch, 0.0f, 360.0f), 0.0f, WrapToRange(yaw, 0.0f, 360.0f)};
+}

@@ -50,6 +50,13 @@ float tvCalc_VecDot(float ax, float ay, float az, float bx, float by, float bz);
 void tvCalc_VecCross(Vec3* out, float ax, float ay, float az, float bx, float by, float bz);
 // Gives the length; a zero vector gives (0, 0, 1) and 0.
 float tvCalc_VecNormalise(Vec3* out, float x, float y, float z);
+// 1 when the three components are exactly equal.
+int32_t tvCalc_VecEqual(float ax, float ay, float az, float bx, float by, float bz);
+// Where the ray meets the plane (at any s, also behind the origin); the origin itself
+// when the ray runs parallel to the plane.
+void tvCalc_RayPlaneIntersect(Vec3* out, Vec3 origin, Vec3 direction, Vec3 planePoint, Vec3 normal);
+// out = (pitch, 0, yaw) in degrees, each in [0, 360).
+void tvCalc_DirToAngles(Vec3* out, float x, float y, float z);
 
 // Matrices.
 // Scale x Rz x Ry x Rx (a point turns about Z, then Y, then X), position in row 3.
@@ -79,3 +86,5 @@ uint32_t tvCalc_ColourAdd(uint32_t c1, uint32_t c2);
 // (c1 * c2) >> 8 per channel: 255 x 255 gives 254.
 uint32_t tvCalc_ColourMultiply(uint32_t c1, uint32_t c2);
 uint32_t tvCalc_ColourScale(uint32_t colour, float factor);
+// t clamped to 0..1; the ends give a and b exactly, between them the sum of the scaled two.
+uint32_t tvCalc_ColourLerp(float t, uint32_t a, uint32_t b);

@@ -108,3 +108,40 @@ void tvPath_BuildLengthTable(PathCurve* path) {
   path->lengthTable = table;
   path->totalLength = tvPath_FillLengthTable(*path, std::span<float>(table, floats));
 }
+
+Vec3 tvPath_PointAtFraction(const PathCurve& path, float t) {
+  int32_t n = path.pointCount;
+  if (!path.points || n < 1) return {0, 0, 0};
+  if (n == 1) return At(path.points[0]);
+  const float* table = path.lengthTable;
+  float target = t * path.totalLength;
+  int32_t segment = -1;
+  float b = 0.0f;
+  float before = 0.0f;
+  for (int32_t i = 0; table && i < n - 1; ++i) {
+    float length = table[i * kPathRowFloats];
+    if (before + length > target) {
+      segment = i;
+      b = (target - before) / length;
+      break;
+    }
+    before += length;
+  }
+  if (segment < 0) return At(path.points[n - 1]);
+  if (path.smooth) return tvPath_CatmullRomPoint(path, static_cast<float>(n - 1) * t);
+  // Parameter steps are not equally long: find the step the length falls in.
+  const float* row = table + segment * kPathRowFloats;
+  float local = b * row[0];
+  float walked = 0.0f;
+  for (int32_t j = 0; j < kPathSteps; ++j) {
+    float step = row[j + 1];
+    if (walked + step > local) {
+      b = (static_cast<float>(j) + (local - walked) / step) * kStep;
+      break;
+    }
+    walked += step;
+  }
+  Vec3 control[4];
+  tvPath_BezierSegment(segment, n, path.points, control);
+  return tvPath_BezierPoint(control, b);
+}

@@ -41,3 +41,9 @@ float tvPath_FillLengthTable(const PathCurve& path, std::span<float> table);
 // Replaces the path's table (a block even for one point) and its total length. A path
 // without points is left as it is.
 void tvPath_BuildLengthTable(PathCurve* path);
+
+// The point at fraction t (0 start, 1 end) of the path's length, found through the
+// length table (segment, then step). t at or beyond 1 gives the last point; a path
+// without points gives (0, 0, 0). Catmull-Rom paths take the table only to decide
+// whether the last point is meant and otherwise give the point at (pointCount - 1) t.
+Vec3 tvPath_PointAtFraction(const PathCurve& path, float t);

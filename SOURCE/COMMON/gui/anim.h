@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/maths.h"
+
+// Built-ins that read authored motion: animation curves (type 13) evaluated at a time,
+// paths (type 14) walked by fraction of length, and the restart of a model element's
+// named animation. Ids are checked first (a failure is reported and gives the neutral
+// value).
+
+constexpr int32_t kPlayElementAnimationId = 836;
+
+// The curve's value at time; 0 for an id that is not a curve.
+float tvObj_EvalAnim(int32_t curve, float time);
+int32_t tvObj_GetAnimKeyCount(int32_t curve);
+// out[0..2] zeroed; for 0 <= index < key count the key's first two words go to out[0]
+// and out[1]; another index reports 34.
+void tvObj_GetAnimKey(int32_t* out, int32_t curve, int32_t index);
+// out = the point at fraction t of the path's length; (0, 0, 0) for an id that is not a
+// path or a path without points.
+void tvObj_PathPoint(Vec3* out, int32_t path, float t);
+// Handler function of object 836: stops the element's animations, starts the named one
+// (start time in whole seconds) and returns the channel the start gives.
+int32_t PlayElementAnimation(int32_t element, const char* name, int32_t mode, int32_t startTime);

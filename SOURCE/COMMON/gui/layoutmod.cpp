@@ -1,0 +1,32 @@
+#include "gui/layoutmod.h"
+
+#include "game/data/layoutmods.h"
+
+namespace {
+
+template <typename Match>
+int32_t LayoutModScan(const LayoutModIndex& index, int32_t objectTypeId, bool last, Match&& match) {
+  int32_t cell = objectTypeId - 1;
+  if (!index.rows || cell < 0 || cell >= kLayoutModCells) return -1;
+  int32_t found = -1;
+  for (int32_t r = 0; r < index.rowCount; ++r) {
+    int32_t id = index.rows[r][cell];
+    const LayoutModRecord* rec = tvLayoutMod_Record(id);
+    if (!rec || !match(*rec)) continue;
+    found = id;
+    if (!last) break;
+  }
+  return found;
+}
+
+}  // namespace
+
+int32_t tvLayoutMod_FindByTournament(int32_t tournamentType, int32_t objectTypeId) {
+  return LayoutModScan(tvLayoutMods.byTournament, objectTypeId, true,
+                       [=](const LayoutModRecord& r) { return r.tournamentType == tournamentType; });
+}
+
+int32_t tvLayoutMod_FindByBundle(int32_t bundle, int32_t objectTypeId) {
+  return LayoutModScan(tvLayoutMods.byBundle, objectTypeId, false,
+                       [=](const LayoutModRecord& r) { return r.bundle == bundle; });
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+// Look-ups in the layout modification index tables by object kind (ObjectTypeID 1..19).
+// The record id of the last tournament row whose cell has a record of this tournament
+// type; -1 when none, when the table is empty or the kind is outside 1..19.
+int32_t tvLayoutMod_FindByTournament(int32_t tournamentType, int32_t objectTypeId);
+// The record id of the first bundle row whose cell has a record of this bundle; -1 none.
+int32_t tvLayoutMod_FindByBundle(int32_t bundle, int32_t objectTypeId);

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+// Small object-tree helpers that the game's handlers share: text colours from a
+// template, showing one child among siblings, counting children, finding an ancestor of
+// the same class and recycling the row objects of scrolling lists. Absent ids do nothing
+// (or give 0 / -1).
+
+// Colour pair and second-pair flag; the second pair too when the template uses it.
+void tvObj_CopyTextColours(int32_t destination, int32_t templateId);
+void tvObj_SetChildrenVisible(int32_t parent, int32_t on);
+int32_t tvObj_CountChildren(int32_t parent);
+// on = 1 shows only the object among its parent's children; on = 0 hides only it.
+void tvObj_ShowOnlyAmongSiblings(int32_t id, int32_t on);
+// The object itself or its nearest ancestor with the reference's class code; -1 none.
+int32_t tvObj_FindAncestorWithName(int32_t id, int32_t reference);
+// A list shows data rows low..high through a fixed set of row objects. A row whose data
+// index ran off one end takes the next index at the other end and moves to the end
+// (or front) of its parent's children; then moved = 1. Returns the row's next sibling as
+// it was before any move.
+int32_t tvObj_RecycleListRow(int32_t row, int32_t low, int32_t high, int32_t lowestShown, int32_t highestShown,
+                             int32_t* index, int32_t* moved, int32_t forward);
