@@ -74,7 +74,10 @@ PanZoomState PzStepAxis(PanZoomState r, const PzAxis& a) {
           phase = 0;
           vel = 0.0f;
         }
-      } else if (phase == 4) {
+      }
+      // A coast that reaches a bound springs in the same step: the released gesture
+      // restarts the coast every frame, so a deferred spring would never run.
+      if (phase == 4) {
         target = PzClamp(target, low, high);
         vel = StepSpringVelocity(pos, target, 0.2f, 0.5f, vel, kPzPanRest);
         pos += vel;
@@ -210,19 +213,20 @@ PanZoomState tvPanZoom_StepZoom(PanZoomState r) {
   if (r.zoomPhase == 0 && (r.zoom != r.zoomTarget || r.zoomVelocity != 0.0f)) r.zoomPhase = 4;
   if (r.zoomPhase == 2) r.zoomVelocity = 0.0f;
   for (int32_t n = 0; static_cast<float>(n) < tvFrame.stepTime; ++n) {
-    if (r.zoomPhase == 4) {
-      r.zoomVelocity = StepSpringVelocity(r.zoom, r.zoomTarget, 0.2f, 0.65f, r.zoomVelocity, kPzZoomRest);
-      if (r.zoom == r.zoomTarget && std::fabs(r.zoomVelocity) < kPzZoomRest) {
-        r.zoomPhase = 0;
-        r.zoomVelocity = 0.0f;
-      }
-    } else if (r.zoomPhase == 3) {
+    if (r.zoomPhase == 3) {
       if (r.zoomTarget == r.zoomLow || r.zoomTarget == r.zoomHigh) {
         r.zoomPhase = 4;
       } else if (std::fabs(r.zoomVelocity) > kPzZoomRest) {
         r.zoomVelocity *= kPzFriction;
       } else {
         r.zoomPhase = 0;
+      }
+    }
+    if (r.zoomPhase == 4) {
+      r.zoomVelocity = StepSpringVelocity(r.zoom, r.zoomTarget, 0.2f, 0.65f, r.zoomVelocity, kPzZoomRest);
+      if (r.zoom == r.zoomTarget && std::fabs(r.zoomVelocity) < kPzZoomRest) {
+        r.zoomPhase = 0;
+        r.zoomVelocity = 0.0f;
       }
     }
     r.zoom += r.zoomVelocity;
