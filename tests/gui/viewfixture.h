@@ -26,13 +26,13 @@
 namespace viewtest {
 
 // Object ids of the screen.
-enum : int32_t { kRoot = 1, S = 2, Panel = 3, Content = 4, Row = 5, Knob = 6 };
+enum : int32_t { kRoot = 1, S = 2, Panel = 3, Content = 4, Row = 5 };
 constexpr int32_t kObjects = 2520;
 
 struct ElementParams {
   int32_t behaviour;
 };
-constexpr ElementParams kNone{kBhvNone}, kStandard{kBhvStandard};
+constexpr ElementParams kNone{kBhvNone}, kStandard{kBhvStandard}, kReleaseAnywhere{kBhvReleaseAnywhere};
 
 inline void ViewElement(int32_t id, const void* p) {
   HandlerScope scope(id);
@@ -52,8 +52,8 @@ inline void SetF(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<in
 class ViewScreen : public ::testing::Test {
  protected:
   // controller: the handler of Content (a transform node classed as controller under the
-  // panel); the panel is a touch area 600 x 400 at the origin.
-  void Build(HandlerFn controller, uint32_t controllerBytes, bool rowButton = true) {
+  // panel); the panel is a touch area 600 x 400 at the origin with the given behaviour.
+  void Build(HandlerFn controller, uint32_t controllerBytes, const ElementParams* panel = &kNone) {
     testkit::InitEngineServices();
     // A case table builds several screens in one test: lay the catalogue out afresh.
     tvHandler_RemoveTables();
@@ -64,7 +64,7 @@ class ViewScreen : public ::testing::Test {
     decls_ = {
         {kRoot, ViewEmpty, nullptr, 16},
         {S, ViewElement, &kNone, kButtonStateWords * 4},
-        {Panel, ViewElement, &kNone, kButtonStateWords * 4},
+        {Panel, ViewElement, panel, kButtonStateWords * 4},
         {Content, controller, nullptr, controllerBytes},
         {Row, ViewElement, &kStandard, kButtonStateWords * 4},
         {kTouchTrackerId, TouchTracker_Run, nullptr, kTouchTrackerWords * 4},
@@ -89,8 +89,7 @@ class ViewScreen : public ::testing::Test {
     d.Set(Content, "scaleX", 1.0f);
     d.Set(Content, "scaleY", 1.0f);
     d.Set(Content, "scaleZ", 1.0f);
-    int32_t row = d.Add(kObjTouch, Content);  // Row
-    if (rowButton) d.SetScriptClass(row, kScriptClassButton);
+    d.SetScriptClass(d.Add(kObjTouch, Content), kScriptClassButton);  // Row
     d.Set(Row, "width", 100.0f);
     d.Set(Row, "height", 40.0f);
     while (d.Count() < kObjects) d.Add(kObjScript, 0);
