@@ -94,6 +94,7 @@ class ViewScreen : public ::testing::Test {
     d.Set(Row, "height", 40.0f);
     while (d.Count() < kObjects) d.Add(kObjScript, 0);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    tvObj_UpdateAncestorLinks(0);  // frame links, as the after-load pass sets them
     tvObj_PropagateShown(0, 1, 0);
     tvFrame.startFlag = 0;
     tvFrame.stepTime = 1;
