@@ -61,6 +61,25 @@ TEST_F(Scroll, ControllerSetsItselfUpFromItsOwner) {
   EXPECT_EQ(s.content[1], 400.0f);
 }
 
+TEST_F(Scroll, DraggingMeansMoreThan12UnitsFromTheTouchDown) {
+  Make();
+  struct Case {
+    int32_t dx, dy;
+    int32_t x, y;
+  };
+  for (const Case& c : {Case{12, 0, 0, 0}, Case{13, 0, 1, 0}, Case{0, -12, 0, 0}, Case{-13, -13, 1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+    Down(300, 200);
+    Step();
+    Move(300 + c.dx, 200 + c.dy);
+    Step();
+    EXPECT_EQ(tvTouch_IsDraggingX(1), c.x);
+    EXPECT_EQ(tvTouch_IsDraggingY(1), c.y);
+    Up(300 + c.dx, 200 + c.dy);
+    Step();
+  }
+}
+
 TEST_F(Scroll, OverdragStretchesLikeARubberBandAndSpringsBack) {
   struct Case {
     const char* name;
