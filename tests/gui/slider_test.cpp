@@ -1,5 +1,7 @@
 #include "gui/slider.h"
 
+#include "gui/panzoom.h"
+
 #include "viewfixture.h"
 
 namespace {
@@ -123,6 +125,36 @@ TEST_F(Slider, ATrackClickArmsTheKnobOrKeepsItsGrab) {
   r = tvSlider_Update(Content, 0, 400.0f, 40.0f, 0.0f, 100.0f, 0.0f, 50.0f, 0.0f);
   EXPECT_EQ(r.grab, 30.0f);
   EXPECT_EQ(PosY(Content), 200.0f);
+}
+
+TEST_F(Slider, AScrollBarFollowsItsViewAndMovesItWhenDragged) {
+  // Content is a pan and zoom view (600 x 400 showing 620 of height); the panel is its
+  // 400-unit track: knob 400 / 620 x 400, values 0 at the top to -220 at the bottom.
+  Build(tvCtrl_PanZoom, (kCtlOwnWords + sizeof(PanZoomState) / 4) * 4, &kReleaseAnywhere);
+  Create();
+  Step();
+  ASSERT_EQ(W(Panel)[kBtnSavedHeight], 400);
+  PanZoomState v;
+  memcpy(&v, W(Content) + kCtlOwnWords, sizeof v);
+  ASSERT_EQ(v.lowestY, -220.0f);
+  v.applied[1] = -55.0f;
+  memcpy(W(Content) + kCtlOwnWords, &v, sizeof v);
+  ElementOwner = Panel;
+  ElementEvent = 0;
+  SliderRecord r = tvSlider_UpdateViewScrollBar(Content, Content, 0, 0, 0, 0.0f, 0, 0, 7.0f, 0.0f);
+  EXPECT_EQ(r.value, -55.0f);
+  EXPECT_NEAR(r.knob, 400.0f / 620.0f * 400.0f, 1e-3f);
+  EXPECT_EQ(r.last, -220.0f);
+  // Held at the track's middle: the view moves to the middle value and stops there.
+  Down(300, 200);
+  tvInput_Update();
+  tvHandler_CallById(kTouchTrackerId);
+  W(Panel)[kBtnPressed] = 1;
+  r = tvSlider_UpdateViewScrollBar(Content, Content, 0, 0, 0, 0.0f, 0, 0, 0.0f, 0.0f);
+  EXPECT_NEAR(r.value, -110.0f, 1e-3f);
+  memcpy(&v, W(Content) + kCtlOwnWords, sizeof v);
+  for (float word : {v.position[1], v.applied[1], v.base[1], v.targetY}) EXPECT_EQ(word, r.value);
+  for (float word : {v.position[0], v.velocity[1], v.direction[1]}) EXPECT_EQ(word, 0.0f);
 }
 
 }  // namespace
