@@ -321,4 +321,40 @@ TEST_F(StateTest, TransitionHelpers) {
   EXPECT_EQ(Rec(R).target, 0);
 }
 
+TEST_F(StateTest, PendingSwitchWaitsForItsRequiredCount) {
+  Start();
+  int32_t* w = tvHandler_StateById(R);
+  // A block at its zero defaults asks for no switch to state 0.
+  tvState_RunPendingSwitch(R);
+  EXPECT_EQ(tvStateTree.pendingCount, 0);
+  // Required 0: a new target switches at once and both words return to -1.
+  w[kPendRequested] = C;
+  w[kPendAccepted] = -1;
+  w[kPendCleared] = 7;
+  tvState_RunPendingSwitch(R);
+  EXPECT_EQ(tvStateTree.pendingCount, 1);
+  EXPECT_EQ(tvStateTree.pendingTo[0], C);
+  EXPECT_EQ(w[kPendRequested], -1);
+  EXPECT_EQ(w[kPendAccepted], -1);
+  EXPECT_EQ(w[kPendCleared], 0);
+  w[kPendRequested] = C;  // the same target again is a new request
+  tvState_RunPendingSwitch(R);
+  EXPECT_EQ(tvStateTree.pendingCount, 2);
+  // Required 1 with no active transition on the way: the request waits, counted once.
+  Rec(C).kind = kStateTransition;
+  w[kPendRequired] = 1;
+  w[kPendRequested] = C2;
+  tvState_RunPendingSwitch(R);
+  EXPECT_EQ(tvStateTree.pendingCount, 2);
+  EXPECT_EQ(w[kPendAccepted], C2);
+  EXPECT_EQ(w[kPendOnPath], 1);
+  EXPECT_EQ(w[kPendActive], 0);
+  EXPECT_EQ(Rec(R).target, C);
+  w[kPendActive] = 1;  // the handler may move the count while the request waits
+  tvState_RunPendingSwitch(R);
+  EXPECT_EQ(tvStateTree.pendingCount, 3);
+  EXPECT_EQ(tvStateTree.pendingTo[2], C2);
+  EXPECT_EQ(w[kPendAccepted], -1);
+}
+
 }  // namespace

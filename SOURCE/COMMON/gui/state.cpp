@@ -339,3 +339,22 @@ void tvState_EmptyHandler(int32_t id, const void*) {
   tvHandler_Enter(id);
   tvHandler_Leave();
 }
+
+void tvState_RunPendingSwitch(int32_t state) {
+  HandlerScope scope(kOpRunPendingSwitch);
+  int32_t* w = tvHandler_StateById(state);
+  if (!w) return;
+  w[kPendCleared] = 0;
+  if (w[kPendRequested] != w[kPendAccepted]) {
+    w[kPendAccepted] = w[kPendRequested];
+    int32_t deepest = tvState_Deepest(w[kPendAccepted]);
+    w[kPendOnPath] = tvState_CountKindOnPath(kStateTransition, deepest, state);
+    w[kPendActive] = tvState_CountActiveTransitions(deepest);
+    tvState_MarkTargetPath(state, deepest);
+  }
+  // 0 is no state: a block still at its zero defaults asks for nothing.
+  if (w[kPendAccepted] > 0 && w[kPendRequired] <= w[kPendActive]) {
+    tvState_RequestSwitch(state, w[kPendAccepted]);
+    w[kPendRequested] = w[kPendAccepted] = -1;
+  }
+}

@@ -74,3 +74,17 @@ int32_t tvState_CountActiveTransitions(int32_t state);
 // Handlers of this family: run the running object's children unless creating; nothing.
 void tvState_RunCurrentChildren(int32_t id, const void* params);
 void tvState_EmptyHandler(int32_t id, const void* params);
+
+// A switch that a state's handler asks for and that waits until enough transition states
+// on the way are active. Words of the state's block after its StateRecord:
+enum PendingSwitchWord : int32_t {
+  kPendOnPath = 10,       // transition states from the target's deepest sub-state up to this state
+  kPendActive = 11,       // active transition states from that sub-state up to the top
+  kPendRequired = 12,     // the count of kPendActive that lets the switch go
+  kPendRequested = 13,    // negative: none
+  kPendAccepted = 14,     // negative: none
+  kPendCleared = 15,      // cleared at every call
+};
+constexpr int32_t kOpRunPendingSwitch = 27;
+// Called by state handlers in their update pass; the counts are taken once per request.
+void tvState_RunPendingSwitch(int32_t state);
