@@ -6,6 +6,9 @@
 #include "engine/tcf.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "gui/check.h"
+#include "gui/gui.h"
+#include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
@@ -13,6 +16,8 @@
 #include "render/image.h"
 #include "render/tex.h"
 #include "tcfwriter/tcfwriter.h"
+#include "testkit/engineinit.h"
+#include "testkit/errorcapture.h"
 
 #include <GLES2/gl2.h>
 
@@ -205,6 +210,29 @@ TEST_F(TexResidency, StaleEvictionKeepsTheLastFourFrames) {
   EXPECT_TRUE(tvTextures.slots[Slot("files/tex/b.png")].resident);
   EXPECT_TRUE(tvTextures.slots[Slot("files/tex/c.png")].resident);
   EXPECT_EQ(tvTexResidency.residentTotal, 512u);
+}
+
+TEST_F(TexResidency, GuiEntriesLinkTheirSlotsAndIdsResolve) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  for (const char* n : {"tex/b.png", "tex/none.png", "TEX/CACHE/D.PNG"}) d.AddTexture(n);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  const int32_t b = Slot("files/tex/b.png"), dd = Slot("files/tex/cache/d.png");
+  EXPECT_EQ(tvTextures.slots[b].guiIndex, 0);
+  EXPECT_EQ(tvTextures.slots[dd].guiIndex, 2);
+  EXPECT_EQ(tvTextures.slots[Slot("files/tex/a.png")].guiIndex, -1);
+  testkit::ErrorCapture errors;
+  struct Case {
+    int32_t id, slot;
+  } cases[] = {{0, b}, {1, -1}, {2, dd}, {3, -1}, {-1, -1}, {0x4003, 0x4003}, {-2, -1}};
+  for (const Case& c : cases) EXPECT_EQ(tvTex_Resolve(c.id), c.slot) << c.id;
+  EXPECT_EQ(tvTex_RecordForId(2), &tvTextures.slots[dd]);
+  EXPECT_EQ(tvTex_FindByName("tex/cache/d.png"), 2);
+  EXPECT_EQ(tvTex_FindByName("tex/a.png"), -1);
+  EXPECT_TRUE(errors.Codes().empty());
+  EXPECT_EQ(tvTex_FindByName(nullptr), -1);
+  EXPECT_EQ(errors.Last(), 34);
+  tvGui_Unload();
 }
 
 // Reads texel (x, y) of a slot's texture.
