@@ -202,7 +202,8 @@ TEST_F(GlCore, TexturedColouredQuadIntoRenderTargetReadsBack) {
     tvGL_CreateMeshBuffers(&tvGlDevice, &m);
     tvGL_UploadMesh(&tvGlDevice, &m);
     // Another mesh set up in between must not change what m draws with.
-    float far[12] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    float far[4 * 5];  // position and the texture pair every layout has
+    for (float& f : far) f = 9;
     MeshBuffer decoy{};
     decoy.vertexCount = 4;
     decoy.indexCount = 6;
@@ -210,6 +211,7 @@ TEST_F(GlCore, TexturedColouredQuadIntoRenderTargetReadsBack) {
     decoy.endIndex = 6;
     decoy.flags = kVtxPosition;
     decoy.stride = tvGL_VertexStride(decoy.flags);
+    ASSERT_EQ(decoy.stride * 4, static_cast<int32_t>(sizeof far));
     decoy.vertices = far;
     tvGL_CreateMeshBuffers(&tvGlDevice, &decoy);
     tvGL_UploadMesh(&tvGlDevice, &decoy);
