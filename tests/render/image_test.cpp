@@ -287,6 +287,16 @@ TEST_F(ImageDecode, BackgroundLoaderDecodesTheBuildsTextures) {
   for (int32_t i = 0; i < tvFileTable.count; ++i) tvFileTable.entries[i].width = tvFileTable.entries[i].height = 8;
   tvXFile_BuildTextureIndex();
   ASSERT_EQ(tvTextures.count, 3);
+  // A slot loaded at half size is kept ahead at half size too.
+  tvTextures.slots[tvTex_SlotForName("files/tex/cache/menu/b.tga")].halve = 1;
+  Bytes halved(64);
+  {
+    ImageData h{8, 8, 0, static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), 256))};
+    memcpy(h.pixels, rgba.data(), 256);
+    tvImage_HalveBox(&h);
+    memcpy(halved.data(), h.pixels, 64);
+    tvMem_Free(h.pixels);
+  }
   testkit::LogCapture log;
   tvLoader_Start();
   tvLoader.preload = 1.0f;
@@ -312,9 +322,12 @@ TEST_F(ImageDecode, BackgroundLoaderDecodesTheBuildsTextures) {
     ASSERT_NE(s.pixels, nullptr);
     // Kept run-length packed until a load unpacks it.
     EXPECT_TRUE(s.pixelsRle);
-    Bytes back(256);
-    ASSERT_TRUE(tvImage_UnpackRle(s.pixels, s.pixelBytes, reinterpret_cast<uint32_t*>(back.data()), 64));
-    EXPECT_EQ(back, rgba);
+    const Bytes& want = s.halve ? halved : rgba;
+    EXPECT_EQ(s.decoded.width * s.decoded.height * 4, static_cast<int32_t>(want.size()));
+    Bytes back(want.size());
+    ASSERT_TRUE(tvImage_UnpackRle(s.pixels, s.pixelBytes, reinterpret_cast<uint32_t*>(back.data()),
+                                  static_cast<int32_t>(want.size() / 4)));
+    EXPECT_EQ(back, want);
   }
   EXPECT_TRUE(log.Contains("bad.png"));
   tvLoader_Flush();

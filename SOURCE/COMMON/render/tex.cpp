@@ -66,6 +66,9 @@ int32_t tvTex_DecodeFile(TextureTable*, const uint8_t* bytes, uint32_t size, Tex
     tvMem_Free(image.pixels);
     return 0;
   }
+  // As a load from the file would: a block kept ahead must upload the same image.
+  const TextureSlot* slot = tvTex_SlotRecord(tvFileTable.entries[file].textureSlot);
+  if (slot && slot->halve) tvImage_HalveBox(&image);
   if (out) *out = TexDecodeResult{image.width, image.height, 0, image.flags, image.pixels};
   else tvMem_Free(image.pixels);
   return 1;
