@@ -9,6 +9,7 @@
 #   TV_SKIP_FUZZ=1      do not run the fuzzers
 #   TV_FUZZ_BUDGET=S    seconds for all fuzzers together (default 300)
 #   TV_FUZZ_SECONDS=S   seconds for each fuzzer instead of a share of the budget
+#   TV_SKIP_TSAN=1      do not build and run the ThreadSanitizer programs
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -69,6 +70,21 @@ fi
 
 echo "== tests"
 run_ctest ctest --test-dir "$tests" -j "$jobs" --output-on-failure --timeout "$timeout"
+
+# ThreadSanitizer cannot share the instrumented build: a build of its own, of only the
+# programs whose worker threads share data with the main thread (picture loader,
+# texture loader and its prefetched blocks). About 3 minutes on two cores.
+if [ "${TV_SKIP_TSAN:-0}" != 1 ]; then
+  tsan="$out/tsan"
+  tsan_tests=(render_pic_test render_image_test engine_loader_test)
+  configure "$tsan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTV_TSAN=ON -DTV_BUILD_BENCH=OFF
+  echo "== build $(basename "$tsan")"
+  cmake --build "$tsan" -j "$jobs" --target "${tsan_tests[@]}"
+  echo "== tests (ThreadSanitizer)"
+  run_ctest env TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
+    ctest --test-dir "$tsan" -j "$jobs" --output-on-failure --timeout 600 \
+    -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+fi
 
 if [ "${TV_SKIP_FUZZ:-0}" != 1 ]; then
   if [ "$fuzz" != "$tests" ]; then

@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Touch every pixel the decoder claims to have written.
     volatile uint8_t sum = 0;
     for (int64_t i = 0; i < static_cast<int64_t>(img.width) * img.height * 4; ++i) sum = sum + img.pixels[i];
+    const int side = 1 + (data[0] >> 3);  // 1..32, below and above most decoded sizes
+    std::vector<uint8_t> scaled(static_cast<size_t>(side) * side * 4);
+    tvImage_ResizeBilinear(img.pixels, scaled.data(), img.width, img.height, side, side);
+    tvImage_ResizeArea(img.pixels, scaled.data(), img.width, img.height, side, (data[0] & 2) ? side : 1);
     tvMem_Free(img.pixels);
   }
   return 0;

@@ -74,7 +74,7 @@ struct FakeTexture {
     refuse.clear();
   }
 };
-const LoaderTexDoor kFakeDoor = {FakeTexture::Decode, tvTex_PrepareUpload, FakeTexture::AfterDecode};
+const LoaderTexDoor kFakeDoor = {FakeTexture::Decode, tvTex_PrepareUpload, FakeTexture::AfterDecode, nullptr};
 
 Bytes SizeFile(int32_t w, int32_t h) {
   Bytes b(8);

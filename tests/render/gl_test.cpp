@@ -165,68 +165,94 @@ TEST_F(GlCore, MeshIndicesPastTheVerticesBecomeZeroAndRangesClamp) {
 }
 
 // A textured, vertex-coloured quad drawn into a render target reads back texel x colour.
+// Drawn once through vertex array objects and once with the layout given at the draw, as
+// a context without them needs.
 TEST_F(GlCore, TexturedColouredQuadIntoRenderTargetReadsBack) {
-  BindScratchTarget(32, 32);
-  ASSERT_TRUE(tvDynTex_Create(1, 8, 8, 1));
-  ASSERT_TRUE(tvDynTex_Create(2, 2, 2, 0));
-  // Texel rows bottom up: red, green / blue, white.
-  const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-  tvGL_UpdateTextureRect(&tvGlDevice, 2, 0, 0, texels, 2, 2);
+  EXPECT_EQ(tvGlDevice.vaoSupport, 1.0f);  // Mesa offers them
+  EXPECT_EQ(tvGlDevice.wholeBufferUpload, 1.0f);
+  for (float vao : {1.0f, 0.0f}) {
+    SCOPED_TRACE(vao);
+    tvGlDevice.vaoSupport = vao;
+    BindScratchTarget(32, 32);
+    ASSERT_TRUE(tvDynTex_Create(1, 8, 8, 1));
+    ASSERT_TRUE(tvDynTex_Create(2, 2, 2, 0));
+    // Texel rows bottom up: red, green / blue, white.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    tvGL_UpdateTextureRect(&tvGlDevice, 2, 0, 0, texels, 2, 2);
 
-  struct Vertex {
-    float x, y, z;
-    uint8_t rgba[4];
-    float u, v;
-  };
-  static_assert(sizeof(Vertex) == 24);
-  Vertex quad[4] = {{-1, -1, 0, {255, 0, 255, 255}, 0, 0},
-                    {1, -1, 0, {255, 0, 255, 255}, 1, 0},
-                    {-1, 1, 0, {255, 0, 255, 255}, 0, 1},
-                    {1, 1, 0, {255, 0, 255, 255}, 1, 1}};
-  MeshBuffer m{};
-  m.vertexCount = 4;
-  m.indexCount = 6;
-  m.sharedQuadIndices = 1;
-  m.endIndex = 6;
-  m.flags = kVtxPosition | kVtxColour | kVtxTex1;
-  m.stride = tvGL_VertexStride(m.flags);
-  ASSERT_EQ(m.stride, 24);
-  m.vertices = quad;
-  tvGL_CreateMeshBuffers(&tvGlDevice, &m);
-  tvGL_UploadMesh(&tvGlDevice, &m);
+    struct Vertex {
+      float x, y, z;
+      uint8_t rgba[4];
+      float u, v;
+    };
+    static_assert(sizeof(Vertex) == 24);
+    Vertex quad[4] = {{-1, -1, 0, {255, 0, 255, 255}, 0, 0},
+                      {1, -1, 0, {255, 0, 255, 255}, 1, 0},
+                      {-1, 1, 0, {255, 0, 255, 255}, 0, 1},
+                      {1, 1, 0, {255, 0, 255, 255}, 1, 1}};
+    MeshBuffer m{};
+    m.vertexCount = 4;
+    m.indexCount = 6;
+    m.sharedQuadIndices = 1;
+    m.endIndex = 6;
+    m.flags = kVtxPosition | kVtxColour | kVtxTex1;
+    m.stride = tvGL_VertexStride(m.flags);
+    ASSERT_EQ(m.stride, 24);
+    m.vertices = quad;
+    tvGL_CreateMeshBuffers(&tvGlDevice, &m);
+    tvGL_UploadMesh(&tvGlDevice, &m);
+    // Another mesh set up in between must not change what m draws with.
+    float far[4 * 5];  // position and the texture pair every layout has
+    for (float& f : far) f = 9;
+    MeshBuffer decoy{};
+    decoy.vertexCount = 4;
+    decoy.indexCount = 6;
+    decoy.sharedQuadIndices = 1;
+    decoy.endIndex = 6;
+    decoy.flags = kVtxPosition;
+    decoy.stride = tvGL_VertexStride(decoy.flags);
+    ASSERT_EQ(decoy.stride * 4, static_cast<int32_t>(sizeof far));
+    decoy.vertices = far;
+    tvGL_CreateMeshBuffers(&tvGlDevice, &decoy);
+    tvGL_UploadMesh(&tvGlDevice, &decoy);
 
-  int32_t p = Program(m.flags, 2);  // texture times vertex colour
-  ASSERT_GE(p, 3);
-  RenderApplied& a = tvRenderState.applied;
-  a.program = static_cast<uint16_t>(p);
-  a.dirtyProgram = 1;
-  a.blend = 0;
-  a.dirtyBlend = 1;
-  a.units[0] = {static_cast<int16_t>(kDynTexIdBase + 2), 3};  // clamped, nearest
-  a.dirtyUnit[0] = 1;
-  a.mvp[0] = a.mvp[5] = a.mvp[10] = a.mvp[15] = 1;
-  a.model[0] = a.model[5] = a.model[10] = a.model[15] = 1;
-  a.dirtyMvp = a.dirtyModel = 1;
-  tvGL_BeginPass(&tvGlDevice, 1, kDynTexIdBase + 1, 1, 1);
-  EXPECT_EQ(tvGlScreen.targetHeight, 8);
-  tvGL_SetViewport(&tvGlDevice, 0, 0, 8, 8);
-  tvGL_ApplyState(&tvGlDevice);
-  tvGL_DrawMesh(&tvGlDevice, &m);
+    int32_t p = Program(m.flags, 2);  // texture times vertex colour
+    ASSERT_GE(p, 3);
+    RenderApplied& a = tvRenderState.applied;
+    a.program = static_cast<uint16_t>(p);
+    a.dirtyProgram = 1;
+    a.blend = 0;
+    a.dirtyBlend = 1;
+    a.units[0] = {static_cast<int16_t>(kDynTexIdBase + 2), 3};  // clamped, nearest
+    a.dirtyUnit[0] = 1;
+    a.mvp[0] = a.mvp[5] = a.mvp[10] = a.mvp[15] = 1;
+    a.model[0] = a.model[5] = a.model[10] = a.model[15] = 1;
+    a.dirtyMvp = a.dirtyModel = 1;
+    tvGL_BeginPass(&tvGlDevice, 1, kDynTexIdBase + 1, 1, 1);
+    EXPECT_EQ(tvGlScreen.targetHeight, 8);
+    tvGL_SetViewport(&tvGlDevice, 0, 0, 8, 8);
+    tvGL_ApplyState(&tvGlDevice);
+    tvGL_DrawMesh(&tvGlDevice, &m);
 
-  GlImage img;
-  tvGL_ReadTarget(&tvGlDevice, &img, 1);
-  ASSERT_EQ(img.width, 8);
-  ASSERT_EQ(img.height, 8);
-  auto px = [&](int x, int y) { return std::vector<uint8_t>(img.pixels + (y * 8 + x) * 4, img.pixels + (y * 8 + x) * 4 + 4); };
-  EXPECT_EQ(px(0, 0), (std::vector<uint8_t>{0, 0, 255, 255}));    // top left: blue
-  EXPECT_EQ(px(7, 0), (std::vector<uint8_t>{255, 0, 255, 255}));  // top right: white x magenta
-  EXPECT_EQ(px(0, 7), (std::vector<uint8_t>{255, 0, 0, 255}));    // bottom left: red
-  EXPECT_EQ(px(7, 7), (std::vector<uint8_t>{0, 0, 0, 255}));      // bottom right: green x magenta
-  tvMem_Free(img.pixels);
-  tvGL_ReleaseMeshBuffers(&tvGlDevice, &m);
-  tvMem_Free(m.gl);
-  tvDynTex_Destroy(1);
-  tvDynTex_Destroy(2);
+    GlImage img;
+    tvGL_ReadTarget(&tvGlDevice, &img, 1);
+    ASSERT_EQ(img.width, 8);
+    ASSERT_EQ(img.height, 8);
+    auto px = [&](int x, int y) { return std::vector<uint8_t>(img.pixels + (y * 8 + x) * 4, img.pixels + (y * 8 + x) * 4 + 4); };
+    EXPECT_EQ(px(0, 0), (std::vector<uint8_t>{0, 0, 255, 255}));    // top left: blue
+    EXPECT_EQ(px(7, 0), (std::vector<uint8_t>{255, 0, 255, 255}));  // top right: white x magenta
+    EXPECT_EQ(px(0, 7), (std::vector<uint8_t>{255, 0, 0, 255}));    // bottom left: red
+    EXPECT_EQ(px(7, 7), (std::vector<uint8_t>{0, 0, 0, 255}));      // bottom right: green x magenta
+    tvMem_Free(img.pixels);
+    tvGL_ReleaseMeshBuffers(&tvGlDevice, &m);
+    tvMem_Free(m.gl);
+    tvGL_ReleaseMeshBuffers(&tvGlDevice, &decoy);
+    tvMem_Free(decoy.gl);
+    tvDynTex_Destroy(1);
+    tvDynTex_Destroy(2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  tvGlDevice.vaoSupport = 1.0f;
 }
 
 // 16-bit dynamic textures take 4-4-4-4 rows padded to 4 bytes, converted from a copy.

@@ -226,6 +226,48 @@ TEST_F(ImageDecode, HalvingAFiveByThreeImageGivesTwoByOne) {
   tvMem_Free(img.pixels);
 }
 
+// One channel per pixel is enough to follow the arithmetic; the others stay 0.
+std::vector<uint32_t> Resized(void (*resize)(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t),
+                              const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh) {
+  std::vector<uint32_t> out(static_cast<size_t>(dw) * dh, 0xDEADBEEF);
+  resize(reinterpret_cast<const uint8_t*>(src.data()), reinterpret_cast<uint8_t*>(out.data()), sw, sh, dw, dh);
+  return out;
+}
+
+TEST_F(ImageDecode, ResamplersMatchHandComputedPixels) {
+  struct Case {
+    const char* name;
+    void (*resize)(const uint8_t*, uint8_t*, int32_t, int32_t, int32_t, int32_t);
+    std::vector<uint32_t> src;
+    int sw, sh, dw, dh;
+    std::vector<uint32_t> want;
+  } cases[] = {
+      // x = 0, 0.5, 1, 1.5: the last two have no right neighbour inside.
+      {"bilinear 2 to 4", tvImage_ResizeBilinear, {0, 255}, 2, 1, 4, 1, {0, 127, 255, 255}},
+      // x and y = 0, 2/3 (weight 170), 4/3 (no neighbour: the last pixel); channel 1 of the
+      // last pixel is 200. Middle: rows (170 x 90) >> 8 = 59 and (86 x 180) >> 8 = 60 (with
+      // channel 1 (170 x 200) >> 8 = 132), then (170 x 60 + 86 x 59) >> 8 = 59, (170 x 132) >> 8 = 87.
+      {"bilinear 2x2 to 3x3",
+       tvImage_ResizeBilinear,
+       {0, 90, 180, 0xC800},
+       2, 2, 3, 3,
+       {0, 59, 90, 119, 0x573B, 0x841E, 180, 0x843C, 0xC800}},
+      {"bilinear same size copies", tvImage_ResizeBilinear, {1, 2, 3}, 3, 1, 3, 1, {1, 2, 3}},
+      {"bilinear down 4 to 2", tvImage_ResizeBilinear, {10, 20, 30, 40}, 4, 1, 2, 1, {10, 30}},
+      // [0, 1.5) and [1.5, 3): 0 + 90/2 over 1.5 and 90/2 + 180 over 1.5.
+      {"area 3 to 2", tvImage_ResizeArea, {0, 90, 180}, 3, 1, 2, 1, {30, 150}},
+      {"area 2x2 to 1x1", tvImage_ResizeArea, {0xFF000000u | 10, 20, 30, 40}, 2, 2, 1, 1, {0x3F000019}},
+      {"area up 1 to 3", tvImage_ResizeArea, {0x01020304}, 1, 1, 3, 1, {0x01020304, 0x01020304, 0x01020304}},
+      {"area same size copies", tvImage_ResizeArea, {7, 8}, 1, 2, 1, 2, {7, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Resized(c.resize, c.src, c.sw, c.sh, c.dw, c.dh), c.want);
+  }
+  EXPECT_EQ(tvImage_LerpArgb(0x00FF00FFu, 0xFF00FF00u, 64), 0x3FBF3FBFu);
+  EXPECT_EQ(tvImage_LerpArgb(0x10203040u, 0x50607080u, 0), 0x10203040u);
+}
+
 // The background loader decodes real texture files through the renderer's decoder.
 TEST_F(ImageDecode, BackgroundLoaderDecodesTheBuildsTextures) {
   tvXFile_Init();
@@ -245,6 +287,16 @@ TEST_F(ImageDecode, BackgroundLoaderDecodesTheBuildsTextures) {
   for (int32_t i = 0; i < tvFileTable.count; ++i) tvFileTable.entries[i].width = tvFileTable.entries[i].height = 8;
   tvXFile_BuildTextureIndex();
   ASSERT_EQ(tvTextures.count, 3);
+  // A slot loaded at half size is kept ahead at half size too.
+  tvTextures.slots[tvTex_SlotForName("files/tex/cache/menu/b.tga")].halve = 1;
+  Bytes halved(64);
+  {
+    ImageData h{8, 8, 0, static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), 256))};
+    memcpy(h.pixels, rgba.data(), 256);
+    tvImage_HalveBox(&h);
+    memcpy(halved.data(), h.pixels, 64);
+    tvMem_Free(h.pixels);
+  }
   testkit::LogCapture log;
   tvLoader_Start();
   tvLoader.preload = 1.0f;
@@ -268,7 +320,14 @@ TEST_F(ImageDecode, BackgroundLoaderDecodesTheBuildsTextures) {
       continue;
     }
     ASSERT_NE(s.pixels, nullptr);
-    EXPECT_EQ(Bytes(s.pixels, s.pixels + 256), rgba);
+    // Kept run-length packed until a load unpacks it.
+    EXPECT_TRUE(s.pixelsRle);
+    const Bytes& want = s.halve ? halved : rgba;
+    EXPECT_EQ(s.decoded.width * s.decoded.height * 4, static_cast<int32_t>(want.size()));
+    Bytes back(want.size());
+    ASSERT_TRUE(tvImage_UnpackRle(s.pixels, s.pixelBytes, reinterpret_cast<uint32_t*>(back.data()),
+                                  static_cast<int32_t>(want.size() / 4)));
+    EXPECT_EQ(back, want);
   }
   EXPECT_TRUE(log.Contains("bad.png"));
   tvLoader_Flush();

@@ -1,5 +1,8 @@
 #include "glfixture.h"
 
+#include "HOST/settings.h"
+#include "httpserver/httpserver.h"
+#include "imgfix/imgfix.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/pic.h"
@@ -119,6 +122,52 @@ TEST_F(PicCache, OnlyTheLastRequestOfACellIsFetchedAndShown) {
   ASSERT_TRUE(Frames([] { return Idle() && tvPic_IsLoading() == 0 && g_fetches.load() >= 3; }));
   ASSERT_TRUE(Frames([] { return true; }));
   EXPECT_EQ(Atlas(0, 896), kBlue);
+}
+
+// The network fetch against a local server: a picture is scaled into its cell and cached;
+// a missing one is blank and not cached; a user id cannot leave its place in the path.
+TEST_F(PicCache, NetworkFetchScalesCachesAndKeepsIdsInTheirPath) {
+  httpserver::Server server;
+  ASSERT_TRUE(server.Start());
+  imgfix::Bytes green(64 * 64 * 4);
+  for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+  const imgfix::Bytes webp = imgfix::Webp(green, 64, 64);
+  server.Answer("/pic.webp", {200, std::string(webp.begin(), webp.end()), "image/webp"});
+  server.Answer("/graph/123/picture", {200, std::string(webp.begin(), webp.end()), "image/webp"});
+  server.Answer("/broken", {200, "not a picture", "image/webp"});
+  host::Settings_Set("http.max_timeout_ms", "3000");
+  host::Settings_Set("social.graph_url", server.Url("/graph"));
+  tvPic_SetFetch(nullptr);
+  const std::vector<uint8_t> kGreen{0, 255, 0, 255}, kBlank{0, 0, 0, 0};
+  struct Case {
+    std::string address;
+    int cell;
+    std::vector<uint8_t> shown;
+    bool cached;
+  } cases[] = {
+      {server.Url("/pic.webp"), 10, kGreen, true},
+      {"123", 11, kGreen, true},
+      {server.Url("/missing"), 12, kBlank, false},
+      {server.Url("/broken"), 13, kBlank, false},
+      // Unescaped, this would walk up to "/pic.webp".
+      {"123/../../pic.webp?", 14, kBlank, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const int x = (c.cell / 8) * 128, y = (c.cell % 8) * 128;
+    const size_t pictures = server.RequestCount("/pic.webp");
+    tvPic_RequestSlot(c.cell, c.address.c_str(), x, y, 128, 128);
+    ASSERT_TRUE(Frames([] { return Idle(); }));
+    ASSERT_TRUE(Frames([] { return true; }));
+    EXPECT_EQ(Atlas(x + 127, y + 127), c.shown);
+    bool cached = false;
+    for (const PicCacheRecord& r : tvPic.cache) cached |= r.pixels && c.address == r.address;
+    EXPECT_EQ(cached, c.cached);
+    if (c.address.find("..") != std::string::npos) EXPECT_EQ(server.RequestCount("/pic.webp"), pictures);
+  }
+  EXPECT_EQ(server.Requests().back().path.rfind("/graph/123", 0), 0u);  // escaped, the id stays one step
+  tvPic_SetFetch(FakeFetch);
+  host::Settings_Set("social.graph_url", "");
 }
 
 TEST_F(PicCache, StopEndsItsWaitWhenTheLoaderIsDisabled) {

@@ -119,6 +119,48 @@ TEST_F(RectPack, VictimIsTheLeastRecentlyUsedNotProtectedNorRecent) {
   EXPECT_EQ(tvRectPack_PickVictim(p), -1);
 }
 
+// Two free rectangles in an L: the pair is re-cut when that makes the squarer of the two
+// squarer; either way they still cover the same area.
+TEST_F(RectPack, RebalanceRecutsLShapedFreePairs) {
+  struct Case {
+    const char* name;
+    Box q, r;  // q first in the free list
+    int rPage;
+    Box wantQ, wantR;
+  } cases[] = {
+      {"r below, right edges equal, r wider", {4, 0, 8, 1}, {0, 1, 8, 4}, 0, {4, 0, 8, 4}, {0, 1, 4, 4}},
+      {"r below, left edges equal, r wider", {0, 0, 4, 1}, {0, 1, 8, 4}, 0, {0, 0, 4, 4}, {4, 1, 8, 4}},
+      // Re-cut once, then the reverse pair would make it worse again: it stays.
+      {"r right, bottoms equal, r taller", {0, 4, 1, 8}, {1, 0, 4, 8}, 0, {0, 4, 4, 8}, {1, 0, 4, 4}},
+      {"r right, tops equal, r taller", {0, 0, 1, 4}, {1, 0, 4, 8}, 0, {0, 0, 4, 4}, {1, 4, 4, 8}},
+      {"no squarer cut", {4, 0, 8, 4}, {0, 4, 8, 6}, 0, {4, 0, 8, 4}, {0, 4, 8, 6}},
+      {"other page", {4, 0, 8, 1}, {0, 1, 8, 4}, 1, {4, 0, 8, 1}, {0, 1, 8, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(8, 8);
+    // One allocation leaves exactly two free records besides the used one.
+    tvRectPack_SetRectState(p, tvRectPack_Alloc(p, 1, 1), kRectUsed);
+    const int qi = p->head[kRectFree];
+    ASSERT_GE(qi, 0);
+    const int ri = p->rects[qi].next;
+    ASSERT_GE(ri, 0);
+    ASSERT_EQ(p->rects[ri].next, -1);
+    auto set = [&](int i, const Box& b) {
+      p->rects[i].x0 = static_cast<int16_t>(b[0]), p->rects[i].y0 = static_cast<int16_t>(b[1]);
+      p->rects[i].x1 = static_cast<int16_t>(b[2]), p->rects[i].y1 = static_cast<int16_t>(b[3]);
+    };
+    set(qi, c.q);
+    set(ri, c.r);
+    p->rects[ri].page = static_cast<uint8_t>(c.rPage);
+    tvRectPack_Rebalance(p);
+    EXPECT_EQ(At(qi), c.wantQ);
+    EXPECT_EQ(At(ri), c.wantR);
+    tvRectPack_Destroy(p);
+    p = nullptr;
+  }
+}
+
 TEST_F(RectPack, BadSizesAreRefused) {
   EXPECT_EQ(tvRectPack_Create(4, 1, 0, 64, 64), nullptr);
   EXPECT_EQ(tvRectPack_Create(64, 1, 0, 0, 64), nullptr);

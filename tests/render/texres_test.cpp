@@ -6,12 +6,24 @@
 #include "engine/tcf.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "gui/check.h"
+#include "gui/gui.h"
+#include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
+#include "engine/mem.h"
+#include "engine/thread.h"
 #include "render/gl.h"
+#include "render/image.h"
 #include "render/tex.h"
 #include "tcfwriter/tcfwriter.h"
+#include "testkit/engineinit.h"
+#include "testkit/errorcapture.h"
 
 #include <GLES2/gl2.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace rendertest {
 namespace {
@@ -23,7 +35,8 @@ class TexResidency : public GlTest {
     tvXFile_Init();
     tvSettings.fileCheck = 1.0f;
     tcfwriter::Container c;
-    for (const char* n : {"files/tex/a.png", "files/tex/b.png", "files/tex/c.png", "files/tex/wide.png"})
+    for (const char* n : {"files/tex/a.png", "files/tex/b.png", "files/tex/c.png", "files/tex/wide.png",
+                          "files/tex/cache/d.png", "files/tex/cache/e.png"})
       c.AddStored(n, strcmp(n, "files/tex/wide.png") == 0 ? imgfix::Packed32(imgfix::Pattern(10, 3), 10, 3)
                                                           : imgfix::Packed32(imgfix::Pattern(8, 8), 8, 8));
     image_ = c.Build();
@@ -32,11 +45,12 @@ class TexResidency : public GlTest {
     tvXFile_AllocTable(tvTcf_EntryCount(mounted));
     tvXFile_AddContainer(mounted);
     tvXFile_BuildTextureIndex();
-    ASSERT_EQ(tvTextures.count, 4);
+    ASSERT_EQ(tvTextures.count, 6);
     tvTexResidency = TextureResidency{};
   }
   void TearDown() override {
     for (int32_t i = 0; i < tvTextures.count; ++i) tvTex_Unload(i);
+    tvTex_SetAtlasDoor(nullptr);
     GlTest::TearDown();
   }
   static int32_t Slot(const char* name) { return tvTex_SlotForName(name); }
@@ -103,12 +117,188 @@ TEST_F(TexResidency, UploadPadsToPowersOfTwoAndKeepListsFollowPrefixes) {
 
   tvTex_KeepByPrefix("FILES/TEX/", 1);
   tvTex_KeepByPrefix("files/tex/a", 1);
-  EXPECT_EQ(tvTexResidency.keepCount, 5);
+  EXPECT_EQ(tvTexResidency.keepCount, 7);
   tvTex_KeepByPrefix("files/tex/a", 0);  // every occurrence goes
-  EXPECT_EQ(tvTexResidency.keepCount, 3);
+  EXPECT_EQ(tvTexResidency.keepCount, 5);
   Pass({});
   EXPECT_TRUE(tvTextures.slots[Slot("files/tex/b.png")].resident);
   EXPECT_FALSE(tvTextures.slots[Slot("files/tex/a.png")].resident);
+}
+
+// An atlas that holds a number of rectangles and records what the table asks of it.
+struct FakeAtlas {
+  static inline int room = 0;
+  static inline std::vector<std::array<int, 2>> rects;  // w, h; {0, 0} once freed
+  static inline std::vector<int> touched;
+  static inline std::vector<std::vector<uint8_t>> copies;  // pixels per rectangle
+  static int32_t Alloc(int32_t w, int32_t h) {
+    int live = 0;
+    for (auto& r : rects) live += r[0] != 0;
+    if (live >= room) return -1;
+    for (size_t i = 0; i < rects.size(); ++i)
+      if (rects[i][0] == 0) {
+        rects[i] = {w, h};
+        return static_cast<int32_t>(i);
+      }
+    rects.push_back({w, h});
+    copies.emplace_back();
+    return static_cast<int32_t>(rects.size() - 1);
+  }
+  static void Free(int32_t rect) { rects.at(rect) = {0, 0}; }
+  static void Copy(int32_t rect, const ImageData* image) {
+    copies.at(rect).assign(image->pixels, image->pixels + image->width * image->height * 4);
+  }
+  static void Touch(int32_t rect) { touched.push_back(rect); }
+  static void Reset(int n) {
+    room = n;
+    rects.clear();
+    touched.clear();
+    copies.clear();
+  }
+};
+const TexAtlasDoor kFakeAtlas = {FakeAtlas::Alloc, FakeAtlas::Free, FakeAtlas::Copy, FakeAtlas::Touch};
+
+TEST_F(TexResidency, AtlasTexturesShareTheAtlasAndLeaveOnlyWithTheFlaggedEviction) {
+  FakeAtlas::Reset(1);
+  tvTex_SetAtlasDoor(&kFakeAtlas);
+  tvSettings.textureBudget = 256;  // one 8 x 8 texture of its own
+  const int32_t d = Slot("files/tex/cache/d.png"), e = Slot("files/tex/cache/e.png");
+  ASSERT_TRUE(tvTextures.slots[d].cachedFlag);
+  Pass({"files/tex/a.png"});
+  // d goes into the atlas without pushing a out; e finds the atlas full and takes a texture.
+  Pass({"files/tex/a.png", "files/tex/cache/d.png"});
+  const TextureSlot& sd = tvTextures.slots[d];
+  ASSERT_TRUE(sd.resident);
+  EXPECT_TRUE(sd.atlas);
+  ASSERT_EQ(sd.atlasRect, 0);
+  EXPECT_EQ(FakeAtlas::rects[0], (std::array<int, 2>{10, 10}));  // one pixel of border each side
+  EXPECT_EQ(FakeAtlas::copies[0], imgfix::Pattern(8, 8));
+  EXPECT_TRUE(tvTextures.slots[Slot("files/tex/a.png")].resident);
+  EXPECT_EQ(sd.gl.width, 8);  // the white stand-in
+  Pass({"files/tex/cache/e.png"});
+  EXPECT_TRUE(tvTextures.slots[e].resident);
+  EXPECT_FALSE(tvTextures.slots[e].atlas);
+  EXPECT_FALSE(tvTextures.slots[Slot("files/tex/a.png")].resident);
+  // An atlas resident is never the oldest victim, and a pass stamps its rectangle.
+  FakeAtlas::touched.clear();
+  Pass({"files/tex/b.png", "files/tex/cache/d.png"});
+  EXPECT_TRUE(sd.resident);
+  EXPECT_FALSE(tvTextures.slots[e].resident);
+  EXPECT_EQ(FakeAtlas::touched, (std::vector<int>{0}));
+
+  tvTex_EvictUnflagged();
+  EXPECT_TRUE(sd.resident);
+  EXPECT_FALSE(tvTextures.slots[Slot("files/tex/b.png")].resident);
+  tvTex_EvictFlagged();
+  EXPECT_FALSE(sd.resident);
+  EXPECT_FALSE(sd.atlas);
+  EXPECT_EQ(sd.atlasRect, -1);
+  EXPECT_EQ(FakeAtlas::rects[0], (std::array<int, 2>{0, 0}));
+  EXPECT_EQ(tvTexResidency.residentTotal, 0u);
+}
+
+TEST_F(TexResidency, StaleEvictionKeepsTheLastFourFrames) {
+  tvSettings.textureBudget = 1 << 20;
+  Pass({"files/tex/a.png"});
+  const uint32_t first = tvFrame.renderFrame;
+  Pass({"files/tex/b.png"});
+  tvFrame.renderFrame = first + 3;
+  Pass({"files/tex/c.png"});
+  tvTexResidency.frame = first + 5;  // a is 5 frames old, b 4
+  tvTex_EvictStale();
+  EXPECT_FALSE(tvTextures.slots[Slot("files/tex/a.png")].resident);
+  EXPECT_TRUE(tvTextures.slots[Slot("files/tex/b.png")].resident);
+  EXPECT_TRUE(tvTextures.slots[Slot("files/tex/c.png")].resident);
+  EXPECT_EQ(tvTexResidency.residentTotal, 512u);
+}
+
+TEST_F(TexResidency, GuiEntriesLinkTheirSlotsAndIdsResolve) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  for (const char* n : {"tex/b.png", "tex/none.png", "TEX/CACHE/D.PNG"}) d.AddTexture(n);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  const int32_t b = Slot("files/tex/b.png"), dd = Slot("files/tex/cache/d.png");
+  EXPECT_EQ(tvTextures.slots[b].guiIndex, 0);
+  EXPECT_EQ(tvTextures.slots[dd].guiIndex, 2);
+  EXPECT_EQ(tvTextures.slots[Slot("files/tex/a.png")].guiIndex, -1);
+  testkit::ErrorCapture errors;
+  struct Case {
+    int32_t id, slot;
+  } cases[] = {{0, b}, {1, -1}, {2, dd}, {3, -1}, {-1, -1}, {0x4003, 0x4003}, {-2, -1}};
+  for (const Case& c : cases) EXPECT_EQ(tvTex_Resolve(c.id), c.slot) << c.id;
+  EXPECT_EQ(tvTex_RecordForId(2), &tvTextures.slots[dd]);
+  EXPECT_EQ(tvTex_FindByName("tex/cache/d.png"), 2);
+  EXPECT_EQ(tvTex_FindByName("tex/a.png"), -1);
+  EXPECT_TRUE(errors.Codes().empty());
+  EXPECT_EQ(tvTex_FindByName(nullptr), -1);
+  EXPECT_EQ(errors.Last(), 34);
+  tvGui_Unload();
+}
+
+// Reads texel (x, y) of a slot's texture.
+std::vector<uint8_t> Texel(const TextureSlot& s, int x, int y);
+
+TEST_F(TexResidency, PrefetchedBlocksServeTheLoadAndABadOneFallsBackToTheFile) {
+  tvSettings.textureBudget = 1 << 20;
+  const int32_t a = Slot("files/tex/a.png");
+  TextureSlot& s = tvTextures.slots[a];
+  std::vector<uint32_t> flat(64, 0xFF336699u);
+  flat[63] = 0xFF000000u;
+  struct Case {
+    const char* name;
+    bool truncate;
+    uint32_t expectTopLeft;
+  } cases[] = {{"packed block", false, 0xFF336699u}, {"truncated block", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t* block = nullptr;
+    uint32_t size = 0;
+    tvImage_PackRle(flat.data(), 64, &block, &size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_LT(size, 64u * 4);
+    {
+      LockGuard guard(tvLoader.lock);
+      s.decoded = TexDecodeResult{8, 8, 0, 0, block};
+      s.pixels = block;
+      s.pixelBytes = c.truncate ? size - 4 : size;
+      s.pixelsRle = 1;
+      s.ready = 1;
+    }
+    TextureSlot* loaded = tvTex_Load(s.fileIndex);
+    ASSERT_EQ(loaded, &s);
+    s.resident = 1;
+    uint32_t topLeft, last;
+    std::vector<uint8_t> p = Texel(s, 0, 0), q = Texel(s, 7, 7);
+    memcpy(&topLeft, p.data(), 4);
+    memcpy(&last, q.data(), 4);
+    if (c.truncate) {
+      const imgfix::Bytes file = imgfix::Pattern(8, 8);
+      EXPECT_EQ(p, std::vector<uint8_t>(file.begin(), file.begin() + 4));
+    } else {
+      EXPECT_EQ(topLeft, c.expectTopLeft);
+      EXPECT_EQ(last, 0xFF000000u);
+    }
+    // The block stays for later loads until the loader lets it go.
+    EXPECT_EQ(s.pixels, block);
+    tvTex_Unload(a);
+    LockGuard guard(tvLoader.lock);
+    s.pixels = nullptr;
+    s.pixelBytes = 0;
+    s.pixelsRle = s.ready = 0;
+    tvMem_Free(block);
+  }
+}
+
+std::vector<uint8_t> Texel(const TextureSlot& s, int x, int y) {
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.gl.name, 0);
+  std::vector<uint8_t> px(4);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fb);
+  return px;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/sys.h"
 #include "engine/thread.h"
 #include "engine/xfile.h"
+#include "render/image.h"
 
 #include <cstring>
 #include <strings.h>
@@ -34,7 +35,7 @@ constexpr int kFlushPollMs = 20;
 // Request entries are 16-bit slot numbers.
 constexpr int32_t kMaxRequestableSlot = 0xFFFF;
 
-const LoaderTexDoor kRendererDoor = {tvTex_DecodeFile, tvTex_PrepareUpload, tvTex_AfterDecode};
+const LoaderTexDoor kRendererDoor = {tvTex_DecodeFile, tvTex_PrepareUpload, tvTex_AfterDecode, tvImage_PackRle};
 std::atomic<const LoaderTexDoor*> g_door{&kRendererDoor};
 
 bool Allowed() { return tvLoader.preload.load() != 0.0f && tvLoader.enable.load() != 0.0f; }
@@ -123,6 +124,20 @@ void ServeOneRequest(int32_t worker) {
             door->prepareUpload(&tvTextures, name, result.pixels, static_cast<uint32_t>(pixelCount), &convertedSize,
                                 &converted);
   tvMem_Free(result.pixels);
+  uint8_t rle = 0;
+  if (ok && door->packRle && convertedSize % 4 == 0) {
+    // Packed, a block of flat colour costs a fraction of its pixels while it waits.
+    uint8_t* block = nullptr;
+    uint32_t blockSize = 0;
+    door->packRle(reinterpret_cast<const uint32_t*>(converted), static_cast<int32_t>(convertedSize / 4), &block,
+                  &blockSize);
+    if (block) {
+      tvMem_Free(converted);
+      converted = block;
+      convertedSize = blockSize;
+      rle = 1;
+    }
+  }
   if (decoded) door->afterDecode(slot);
 
   LockGuard guard(L.lock);
@@ -135,6 +150,7 @@ void ServeOneRequest(int32_t worker) {
     s.decoded.pixels = converted;
     s.pixels = converted;
     s.pixelBytes = convertedSize;
+    s.pixelsRle = rle;
     L.memoryInUse += convertedSize;
     s.ready.store(1);
     L.refresh.store(1);
@@ -254,6 +270,7 @@ void tvLoader_Release(int32_t slot) {
   }
   s->pixels = nullptr;
   s->pixelBytes = 0;
+  s->pixelsRle = 0;
   s->decoded = TexDecodeResult{};
   s->requested.store(0);
   s->inProgress.store(0);

@@ -50,6 +50,9 @@ struct LoaderTexDoor {
   int32_t (*prepareUpload)(TextureTable* table, const char* name, const uint8_t* pixels, uint32_t pixelCount,
                            uint32_t* convertedSize, uint8_t** converted);
   void (*afterDecode)(int32_t slot);
+  // Run-length packs the converted pixels into the slot's block (tvImage_PackRle); null
+  // keeps them plain.
+  void (*packRle)(const uint32_t* pixels, int32_t count, uint8_t** block, uint32_t* size);
 };
 // Null restores the renderer's services. Only while the loader is flushed.
 void tvLoader_SetTexDoor(const LoaderTexDoor* door);

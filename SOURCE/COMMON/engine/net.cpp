@@ -74,6 +74,16 @@ uint32_t tvNet_GetToBuffer(const char* url, void* buffer, uint32_t capacity, int
   return count;
 }
 
+uint8_t* tvNet_FetchImage(int32_t width, int32_t height, const char* address, int32_t* fetched) {
+  if (fetched) *fetched = 0;
+  if (width <= 0 || height <= 0 || int64_t{width} * height > (int64_t{1} << 26)) return nullptr;
+  auto* pixels = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(width * height * 4)));
+  if (!pixels) return nullptr;
+  const int got = FetchProfilePicturePixels(address, width, height, pixels);
+  if (fetched) *fetched = got;
+  return pixels;
+}
+
 int64_t tvNet_GetToFile(const char* fileName, const char* url) {
   if (!fileName || !url) return -1;
   int64_t written = 0;

@@ -31,6 +31,12 @@ void tvNet_RequestDownload(const char* url, const char* fileName);
 int32_t tvNet_GetDownloadStatus();
 int32_t tvNet_IsDownloadDone();  // non-zero once the last request's file is written
 
+// The picture of a social-network id or an "http" address as width x height RGBA pixels
+// in a new main-pool block (the caller frees it; null without memory); the default
+// picture when it cannot be had. fetched (when given) is 1 only for the picture itself.
+// Blocks.
+uint8_t* tvNet_FetchImage(int32_t width, int32_t height, const char* address, int32_t* fetched = nullptr);
+
 // Starts the download worker (through tvThread_CreateAndWaitStarted) unless it runs;
 // false when no thread could be made.
 bool tvNet_StartDownloadWorker();

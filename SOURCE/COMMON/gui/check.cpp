@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "gui/gui.h"
+#include "render/tex.h"
 
 namespace {
 CheckQueries g_queries;
@@ -86,6 +87,13 @@ int32_t tvTex_CheckId(int32_t textureId) {
 }
 
 int32_t tvTex_CheckIdOrNone(int32_t textureId) { return textureId == -1 ? 1 : tvTex_CheckId(textureId); }
+
+int32_t tvTex_Resolve(int32_t textureId) { return tvTex_TextureIdToSlot(textureId); }
+
+int32_t tvTex_FindByName(const char* name) {
+  if (!name) return Fail(RuntimeError::BadSlot), -1;
+  return tvGui_FindTexture(tvGuiDefinition, name);
+}
 
 int32_t tvTex_CheckTargetId(int32_t textureId) {
   if (!(textureId & kDynTexBit)) return Fail(RuntimeError::Absent);

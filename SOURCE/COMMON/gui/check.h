@@ -66,6 +66,10 @@ constexpr int32_t kDynTexSlots = 128;
 int32_t tvTex_CheckId(int32_t textureId);
 int32_t tvTex_CheckIdOrNone(int32_t textureId);  // -1 also passes
 int32_t tvTex_CheckTargetId(int32_t textureId);  // a dynamic id; the slot need not be live
+// The texture slot of a texture reference (dynamic ids pass, -1 when none); never reports.
+int32_t tvTex_Resolve(int32_t textureId);
+// The texture-list index of a name (any case), -1 when absent; a null name reports 34.
+int32_t tvTex_FindByName(const char* name);
 // Model node index: below the node table's high-water count and in use.
 int32_t tvMdl_CheckIndex(int32_t index);
 

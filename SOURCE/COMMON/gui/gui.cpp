@@ -6,6 +6,7 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "gui/objrecord.h"
+#include "render/tex.h"
 
 #include <strings.h>
 
@@ -470,6 +471,7 @@ bool tvGui_Load() {
   tvGuiDefinition = &g;
   tvGui_RegisterPackAssets();
   tvGui_ResolveFileIndices();
+  tvGui_LinkTextureSlots();
   g.textureIndex = tvGui_BuildTextureIndex();
   return true;
 }
@@ -499,6 +501,13 @@ void tvGui_ResolveFileIndices() {
   ResolveTable(g->textures, g->textureCount);
   ResolveTable(g->fonts, g->fontCount);
   ResolveTable(g->models, g->modelCount);
+}
+
+void tvGui_LinkTextureSlots() {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g || !g->textures) return;
+  for (int32_t l = 0; l < g->textureCount; ++l)
+    if (TextureSlot* s = tvTex_SlotRecord(tvTex_SlotForFile(g->textures[l].fileIndex))) s->guiIndex = l;
 }
 
 void tvGui_InstallHandlerTable(const ObjectHandlerTable* table) {

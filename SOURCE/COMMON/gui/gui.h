@@ -151,6 +151,8 @@ NameIndex* tvGui_BuildTextureIndex();
 int32_t tvGui_FindTexture(const GuiDefinition* definition, const char* name);
 // Sets every table entry's file index from the build's file table ("files/" + name).
 void tvGui_ResolveFileIndices();
+// Each texture slot named by a texture-list entry records that entry (the last one wins).
+void tvGui_LinkTextureSlots();
 // Adds the update-pack textures and models of the file table that the tables lack.
 void tvGui_RegisterPackAssets();
 // Creates the inverse world-matrix cache of slots entries, all tags -1.

@@ -1,9 +1,11 @@
 #include "render/gl.h"
 
+#include "IPH/IOSClasses/Plat.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "render/glrec.h"
 #include "render/shader.h"
+#include "render/render.h"
 #include "render/tex.h"
 
 #include <EGL/egl.h>
@@ -481,8 +483,8 @@ void tvGL_ClearDepth(GlDevice*) {
 void tvGL_InitResources(GlDevice* dev) {
   tvGL_CreateQuadIndexBuffer(dev);
   tvRenderState.blend = 0;
-  dev->vaoSupport = 1.0f;
-  dev->wholeBufferUpload = 1.0f;
+  // The two device switches come from what the context offers.
+  Plat_InitGLCaps(&tvScreenTarget);
   tvGL_LoadShaders(dev, "");
   GLint units = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
@@ -568,7 +570,9 @@ void tvGL_CreateMeshBuffers(GlDevice* dev, MeshBuffer* mesh) {
     if (!mesh->gl) return;
   }
   MeshGlHandles& h = *mesh->gl;
-  GlGenVaos(1, &h.vao);
+  h.vao = 0;
+  // Without vertex array objects the layout is given again at every draw.
+  if (dev->vaoSupport != 0.0f) GlGenVaos(1, &h.vao);
   TVGL(GlBindVao, h.vao);
   if (mesh->vertexCount > 0) {
     glGenBuffers(1, &h.vertexBuffer);
@@ -610,15 +614,25 @@ void tvGL_UploadMesh(GlDevice*, MeshBuffer* mesh) {
   TVGL(GlBindVao, 0u);
 }
 
-void tvGL_DrawMesh(GlDevice*, MeshBuffer* mesh) {
+void tvGL_DrawMesh(GlDevice* dev, MeshBuffer* mesh) {
   if (!mesh || !mesh->gl || mesh->vertexCount <= 0 || mesh->firstIndex == mesh->endIndex) return;
   int32_t uploaded = mesh->gl->uploadedIndexCount;
   int32_t first = mesh->firstIndex < 0 ? 0 : mesh->firstIndex > uploaded ? uploaded : mesh->firstIndex;
   int32_t end = mesh->endIndex < 0 ? 0 : mesh->endIndex > uploaded ? uploaded : mesh->endIndex;
   if (end < first) end = first;
-  TVGL(GlBindVao, mesh->gl->vao);
+  const MeshGlHandles& h = *mesh->gl;
+  TVGL(GlBindVao, h.vao);
+  if (!h.vao) {
+    TVGL(glBindBuffer, GL_ARRAY_BUFFER, h.vertexBuffer);
+    TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, mesh->sharedQuadIndices ? g_quadIndexBuffer : h.indexBuffer);
+    tvGL_SetVertexLayout(dev, mesh->flags, mesh->stride);
+  }
   TVGL(glDrawElements, GL_TRIANGLES, end - first, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(intptr_t{2} * first));
   TVGL(GlBindVao, 0u);
+  if (!h.vao) {
+    TVGL(glBindBuffer, GL_ARRAY_BUFFER, 0u);
+    TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0u);
+  }
 }
 
 void tvGL_ReleaseMeshBuffers(GlDevice*, MeshBuffer* mesh) {

@@ -52,3 +52,15 @@ void tvImage_HalveBox(ImageData* image);
 // Run-length packing of the prefetched blocks and its unpacker (false on a bad block).
 void tvImage_PackRle(const uint32_t* pixels, int32_t count, uint8_t** block, uint32_t* size);
 bool tvImage_UnpackRle(const uint8_t* block, uint32_t size, uint32_t* pixels, int32_t count);
+
+// ---- Resamplers of 32-bit pixels (rows of width pixels; the same size copies) ----
+
+// Per channel (w x b + (256 - w) x a) >> 8, w in 0..256.
+uint32_t tvImage_LerpArgb(uint32_t a, uint32_t b, int32_t w);
+// Bilinear: each destination pixel blends the four source pixels around its position.
+void tvImage_ResizeBilinear(const uint8_t* source, uint8_t* destination, int32_t sourceWidth, int32_t sourceHeight,
+                            int32_t destinationWidth, int32_t destinationHeight);
+// Area average: each destination pixel averages the source area it covers, partly covered
+// columns and rows by their share.
+void tvImage_ResizeArea(const uint8_t* source, uint8_t* destination, int32_t sourceWidth, int32_t sourceHeight,
+                        int32_t destinationWidth, int32_t destinationHeight);

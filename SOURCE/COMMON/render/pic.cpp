@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/mem.h"
+#include "engine/net.h"
 #include "engine/sys.h"
 #include "engine/thread.h"
 #include "engine/util.h"
@@ -45,6 +46,16 @@ int32_t PicOldestLocked() {
   for (int32_t i = 0; i < kPicCache; ++i)
     if (tvPic.cache[i].pixels && (best < 0 || tvPic.cache[i].stamp < tvPic.cache[best].stamp)) best = i;
   return best;
+}
+
+// The loader's fetch unless a test gives another: the picture over the network.
+bool PicFetchNetwork(const char* address, uint8_t* rgba) {
+  int32_t fetched = 0;
+  uint8_t* pixels = tvNet_FetchImage(kPicSide, kPicSide, address, &fetched);
+  if (!pixels) return false;
+  memcpy(rgba, pixels, kPicSide * kPicSide * 4);
+  tvMem_Free(pixels);
+  return fetched != 0;
 }
 
 void PicEvictLocked(int32_t i) {
@@ -96,8 +107,10 @@ void PicPass() {
     auto* rgba = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), kPicSide * kPicSide * 4));
     if (!rgba) continue;
     PicFetch fetch = tvPic.fetch.load();
-    if (!fetch || !fetch(address, rgba)) memset(rgba, 0, kPicSide * kPicSide * 4);
-    else PicStore(address, rgba);
+    // A failed fetch shows what the fetch drew in its place (blank or the default
+    // picture) but is not cached: the next request for the address tries again.
+    memset(rgba, 0, kPicSide * kPicSide * 4);
+    if (fetch && fetch(address, rgba)) PicStore(address, rgba);
     bool current;
     {
       LockGuard guard(g_picRequestLock);
@@ -144,10 +157,11 @@ void tvPic_Unpack565(uint16_t v, uint8_t* p) {
   memcpy(p, &word, 4);
 }
 
-void tvPic_SetFetch(PicFetch fetch) { tvPic.fetch.store(fetch); }
+void tvPic_SetFetch(PicFetch fetch) { tvPic.fetch.store(fetch ? fetch : PicFetchNetwork); }
 
 void tvPic_Init() {
   if (g_picThread) return;
+  if (!tvPic.fetch.load()) tvPic.fetch.store(PicFetchNetwork);
   g_picRequestLock = tvThread_CreateLock();
   g_picCacheLock = tvThread_CreateLock();
   if (!g_picPool) g_picPool = tvMem_CreatePool(1024, kPicCache * (kPicBlockBytes + 64) + 65536, PoolMode::PoolOnly, "NewTMFBIm");

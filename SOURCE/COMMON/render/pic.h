@@ -12,8 +12,9 @@ constexpr int32_t kPicSide = 128;
 constexpr int32_t kPicAddress = 400;
 constexpr int32_t kPicAtlasTexture = 34;
 
-// Fetches the picture at address as 128 x 128 RGBA pixels; false when there is none (the
-// cell then shows blank pixels). Runs on the loader thread.
+// Fetches the picture at address as 128 x 128 RGBA pixels into a zeroed buffer; false when
+// there is none (the cell then shows what it left there, and nothing is cached). Runs on
+// the loader thread.
 using PicFetch = bool (*)(const char* address, uint8_t* rgba);
 
 struct PicRequest {
@@ -57,6 +58,7 @@ void tvPic_StopLoader();
 int32_t tvPic_IsLoading();
 // Ends the loader thread (tests and the process end); bounded wait.
 void tvPic_Shutdown();
+// Null restores the network fetch (tvNet_FetchImage).
 void tvPic_SetFetch(PicFetch fetch);
 // 5-6-5 with red in the low bits.
 uint16_t tvPic_Pack565(const uint8_t* rgba);

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
+#include "gui/glyph.h"
 #include "render/image.h"
 
 #include <cstring>
@@ -12,8 +13,11 @@ TextureTable tvTextures;
 int32_t tvTexDefaultBlank = -1;
 
 void tvTex_Reload() {}
-void tvTex_ReloadAll() {}
-void tvTex_EvictFlagged() {}
+void tvTex_ReloadAll() {
+  tvTex_EvictUnflagged();
+  tvTex_EvictFlagged();
+  tvGlyph_Flush();
+}
 void tvTex_PurgeSpare() {}
 
 void tvTex_AllocTable(TextureTable* table, int32_t n) {
@@ -30,7 +34,11 @@ void tvTex_AllocTable(TextureTable* table, int32_t n) {
     return;
   }
   auto* slots = static_cast<TextureSlot*>(block);
-  for (int32_t i = 0; i < n; ++i) new (&slots[i]) TextureSlot{};
+  for (int32_t i = 0; i < n; ++i) {
+    new (&slots[i]) TextureSlot{};
+    slots[i].atlasRect = -1;
+    slots[i].guiIndex = -1;
+  }
   table->slots = slots;
   table->capacity = n;
 }
@@ -58,6 +66,9 @@ int32_t tvTex_DecodeFile(TextureTable*, const uint8_t* bytes, uint32_t size, Tex
     tvMem_Free(image.pixels);
     return 0;
   }
+  // As a load from the file would: a block kept ahead must upload the same image.
+  const TextureSlot* slot = tvTex_SlotRecord(tvFileTable.entries[file].textureSlot);
+  if (slot && slot->halve) tvImage_HalveBox(&image);
   if (out) *out = TexDecodeResult{image.width, image.height, 0, image.flags, image.pixels};
   else tvMem_Free(image.pixels);
   return 1;

@@ -38,6 +38,7 @@ struct TextureSlot {
   TexDecodeResult decoded;
   uint8_t* pixels;       // converted for upload; freed by the loader's release
   uint32_t pixelBytes;
+  uint8_t pixelsRle;     // pixels is a run-length packed block (tvImage_PackRle), not plain words
   // Loader bytes: changed under the loader's lock, read by the renderer without it.
   std::atomic<uint8_t> requested;
   std::atomic<uint8_t> inProgress;
@@ -51,6 +52,7 @@ struct TextureSlot {
   int32_t atlasRect;   // -1 when none
   uint32_t lastUsed;   // frame counter of the last pass that marked the slot
   uint8_t resident;    // has its own GL texture (or its atlas rectangle)
+  int32_t guiIndex;    // the GUI texture-list entry naming the slot; -1 when none
 };
 
 struct TextureTable {
@@ -127,6 +129,27 @@ TextureSlot* tvTex_Load(int32_t fileIndex);
 struct ImageData;
 TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reupload);
 void tvTex_Unload(int32_t slot);
+// Frees the slot's atlas rectangle (when it has one) and its GL texture; zeroes the
+// uploaded size and estimate.
+void tvTex_ReleaseGl(TextureSlot* slot);
+// Unloads every resident slot whose last use is more than 4 frames before the last pass.
+void tvTex_EvictStale();
 void tvTex_KeepByPrefix(const char* prefix, int32_t add);
 // Width and height from the file's packed header, for slots the build stores without them.
 void tvTex_ReadHeaderSize(int32_t slot);
+
+// ---- The shared atlas ----
+// Small atlas-able textures share the glyph atlas (atlas kind 1) instead of a texture of
+// their own. The atlas belongs to the glyph cache, which hands its services in here; while
+// none are set there is no atlas and every texture gets its own.
+struct TexAtlasDoor {
+  // A free rectangle of w x h pixels (the caller adds the border), -1 when none.
+  int32_t (*alloc)(int32_t w, int32_t h);
+  void (*free)(int32_t rect);
+  // Copies the image into the rectangle with a one-pixel border of repeated edge pixels.
+  void (*copyImage)(int32_t rect, const ImageData* image);
+  // Stamps the rectangle as used this frame (it is not a victim then).
+  void (*touch)(int32_t rect);
+};
+// Null: no atlas. Textures in the atlas leave it first.
+void tvTex_SetAtlasDoor(const TexAtlasDoor* door);

@@ -9,10 +9,11 @@ int32_t tvTex_SlotForFile(int32_t fileIndex) {
 }
 
 int32_t tvTex_GuiTextureSlotUnchecked(int32_t textureId) {
-  if (textureId == -1) return -1;
+  // A negative id has bit 0x4000 set too, but names no target.
+  if (textureId < 0) return -1;
   if (textureId & kDynTexIdBase) return textureId;
   const GuiDefinition* g = tvGuiDefinition;
-  if (!g || !g->textures || textureId < 0) return -1;
+  if (!g || !g->textures) return -1;
   return tvTex_SlotForFile(g->textures[textureId].fileIndex);
 }
 

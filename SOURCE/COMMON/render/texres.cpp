@@ -13,6 +13,7 @@
 
 #include <EGL/egl.h>
 
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -27,13 +28,37 @@ bool TexIsCubeName(const char* name) {
   return false;
 }
 
-void TexRelease(TextureSlot& s) {
-  tvGL_ReleaseTexture(&tvGlDevice, &s);
-  s.gl.width = s.gl.height = 0;
-  s.gl.byteEstimate = 0;
+std::atomic<const TexAtlasDoor*> g_texAtlasDoor{nullptr};
+
+const TexAtlasDoor* TexAtlas() { return g_texAtlasDoor.load(); }
+
+// The atlas rectangle of an image of w x h: one pixel of border on every side.
+int32_t TexAtlasProbe(const TexAtlasDoor* atlas, int32_t w, int32_t h) {
+  if (!atlas || w <= 0 || h <= 0 || w > 0x7FFD || h > 0x7FFD) return -1;
+  return atlas->alloc(w + 2, h + 2);
 }
 
 }  // namespace
+
+void tvTex_SetAtlasDoor(const TexAtlasDoor* door) {
+  // Rectangles of the old atlas mean nothing in the new one.
+  if (g_texAtlasDoor.load()) tvTex_EvictFlagged();
+  g_texAtlasDoor.store(door);
+}
+
+void tvTex_ReleaseGl(TextureSlot* s) {
+  if (!s) return;
+  if (s->atlas) {
+    const TexAtlasDoor* atlas = TexAtlas();
+    if (atlas && s->atlasRect >= 0) atlas->free(s->atlasRect);
+    tvRCache_ReleaseAll();
+    s->atlas = 0;
+    s->atlasRect = -1;
+  }
+  tvGL_ReleaseTexture(&tvGlDevice, s);
+  s->gl.width = s->gl.height = 0;
+  s->gl.byteEstimate = 0;
+}
 
 int32_t tvTex_EstimateBytes(int32_t slot) {
   const TextureSlot* s = tvTex_SlotRecord(slot);
@@ -67,7 +92,7 @@ void tvTex_Unload(int32_t slot) {
   TextureSlot* s = tvTex_SlotRecord(slot);
   if (!s || !s->resident) return;
   const uint32_t estimate = static_cast<uint32_t>(tvTex_EstimateBytes(slot));
-  TexRelease(*s);
+  tvTex_ReleaseGl(s);
   tvTexResidency.residentTotal -= estimate <= tvTexResidency.residentTotal ? estimate : tvTexResidency.residentTotal;
   s->alpha = s->atlas = 0;
   s->atlasRect = -1;
@@ -96,6 +121,19 @@ void tvTex_EvictUnflagged() {
     if (tvTextures.slots[i].resident && !tvTextures.slots[i].atlas) tvTex_Unload(i);
   tvRCache_ReleaseAll();
   tvTex_RequestRefresh(3);
+}
+
+void tvTex_EvictFlagged() {
+  for (int32_t i = 0; i < tvTextures.count; ++i)
+    if (tvTextures.slots[i].resident && tvTextures.slots[i].atlas) tvTex_Unload(i);
+}
+
+void tvTex_EvictStale() {
+  for (int32_t i = 0; i < tvTextures.count; ++i) {
+    const TextureSlot& s = tvTextures.slots[i];
+    if (s.resident && s.lastUsed + 4u < tvTexResidency.frame) tvTex_Unload(i);
+  }
+  tvRCache_ReleaseAll();
 }
 
 void tvTex_ClearKeptList() { tvTexResidency.keepCount = 0; }
@@ -133,6 +171,22 @@ TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reup
     GlImage gi{image->width, image->height, image->flags, image->pixels};
     tvGL_CreateCubeFromImage(&tvGlDevice, &gi, s);
   } else {
+    ImageData blank{};
+    uint8_t white[8 * 8 * 4];
+    const TexAtlasDoor* atlas = TexAtlas();
+    if (!reupload && atlas && s->cachedFlag && !s->gl.mipmaps) {
+      const int32_t rect = TexAtlasProbe(atlas, image->width, image->height);
+      if (rect >= 0) {
+        atlas->touch(rect);
+        atlas->copyImage(rect, image);
+        s->atlas = 1;
+        s->atlasRect = rect;
+        // The slot's own texture is a white 8 x 8 stand-in; drawing goes through the atlas.
+        memset(white, 0xFF, sizeof white);
+        blank = ImageData{8, 8, 0, white};
+        image = &blank;
+      }
+    }
     // Power-of-two sizes: the last column and row repeat into the padding.
     int32_t w = tvMath_NextPow2(image->width), h = tvMath_NextPow2(image->height);
     if (reupload && s->gl.width && s->gl.height) {
@@ -167,11 +221,21 @@ TextureSlot* tvTex_Load(int32_t fileIndex) {
   {
     // Pixels the background loader decoded ahead serve the load; they stay with the slot.
     LockGuard guard(tvLoader.lock);
-    if (s->ready.load() && s->pixels && s->decoded.width > 0 && s->decoded.height > 0 &&
-        s->pixelBytes == static_cast<uint32_t>(s->decoded.width) * s->decoded.height * 4) {
+    const int64_t count = static_cast<int64_t>(s->decoded.width) * s->decoded.height;
+    if (s->ready.load() && s->pixels && s->decoded.width > 0 && s->decoded.height > 0 && count <= kImageMaxPixels &&
+        (s->pixelsRle || s->pixelBytes == count * 4)) {
       image = ImageData{s->decoded.width, s->decoded.height, s->decoded.flags,
-                        static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), s->pixelBytes))};
-      if (image.pixels) memcpy(image.pixels, s->pixels, s->pixelBytes);
+                        static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(count * 4)))};
+      if (image.pixels && s->pixelsRle &&
+          !tvImage_UnpackRle(s->pixels, s->pixelBytes, reinterpret_cast<uint32_t*>(image.pixels),
+                             static_cast<int32_t>(count))) {
+        // A block that does not unpack to its header's size: decode the file instead.
+        tvLog_Printf("Texture %s: prefetched block does not match its size", name);
+        tvMem_Free(image.pixels);
+        image.pixels = nullptr;
+      } else if (image.pixels && !s->pixelsRle) {
+        memcpy(image.pixels, s->pixels, static_cast<size_t>(count) * 4);
+      }
     }
   }
   if (!image.pixels) {
@@ -225,11 +289,14 @@ void tvTex_UpdateResidency() {
   r.usedBytes = r.estimateSum = r.residentCount = r.residentUsed = 0;
   for (int32_t i = 0; i < tvTextures.count; ++i)
     if (tvTextures.slots[i].resident) r.residentTotal += static_cast<uint32_t>(tvTex_EstimateBytes(i)), ++r.residentCount;
+  const TexAtlasDoor* atlas = TexAtlas();
   for (int32_t k = 0; k < r.usedCount; ++k) {
-    if (!tvTextures.slots[r.used[k]].resident) continue;
+    const TextureSlot& s = tvTextures.slots[r.used[k]];
+    if (!s.resident) continue;
     r.usedBytes += tvTex_EstimateBytes(r.used[k]);
     r.estimateSum += tvTex_EstimateBytes(r.used[k]);
     ++r.residentUsed;
+    if (s.atlas && atlas && s.atlasRect >= 0) atlas->touch(s.atlasRect);
   }
   for (int32_t k = 0; k < r.usedCount; ++k) {
     const int32_t slot = r.used[k];
@@ -237,9 +304,15 @@ void tvTex_UpdateResidency() {
     if (s.resident) continue;
     tvFrame_ServiceNetwork();
     if (s.width == 0 && s.height == 0) tvTex_ReadHeaderSize(slot);
-    const uint32_t estimate = static_cast<uint32_t>(tvTex_EstimateBytes(slot));
-    // Over the budget the slot used longest ago goes; with nothing to evict it loads anyway.
-    while (estimate + r.residentTotal > static_cast<uint32_t>(r.budget) && tvTex_EvictOldest()) {
+    // A texture that will go into the atlas costs no texture memory of its own.
+    const int32_t probe = s.cachedFlag ? TexAtlasProbe(atlas, s.width, s.height) : -1;
+    if (probe >= 0) {
+      atlas->free(probe);
+    } else {
+      const uint32_t estimate = static_cast<uint32_t>(tvTex_EstimateBytes(slot));
+      // Over the budget the slot used longest ago goes; with nothing to evict it loads anyway.
+      while (estimate + r.residentTotal > static_cast<uint32_t>(r.budget) && tvTex_EvictOldest()) {
+      }
     }
     if (!tvTex_Load(s.fileIndex)) continue;
     s.resident = 1;

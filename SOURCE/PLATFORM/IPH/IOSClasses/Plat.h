@@ -205,5 +205,12 @@ int Plat_HttpGet(const char* url, void** reply, int64_t* replyLength);
 // or less make no request and fail with kPlatHttpErrorUnknown).
 int Plat_HttpGetRetry(const char* url, void** reply, int64_t* replyLength, int tries);
 
+// Fills width x height RGBA pixels (top row first, alpha premultiplied) with the profile
+// picture of a social-network user id (through the Graph endpoint of setting
+// "social.graph_url") or of an address beginning "http". When it cannot be had the
+// bundle's "profilePicDefault.png" is drawn instead (or nothing: all zero). 1 when the
+// picture itself was drawn. Blocks: worker threads only.
+int FetchProfilePicturePixels(const char* idOrUrl, int width, int height, uint8_t* rgba);
+
 // The engine's save-and-verify (engine/xfile), which Plat_SaveFile forwards to.
 int tvXFile_SaveVerified(const char* name, const void* data, int64_t length);

@@ -9,6 +9,12 @@
 #include "render/gl.h"
 #include "render/render.h"
 
+#include <EGL/egl.h>
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstring>
+
 namespace {
 // GL calls need this platform's context current; without a GL view they do nothing.
 bool Ready() { return host::Gl_IsCurrent(Plat_GLContext()); }
@@ -102,7 +108,25 @@ void Plat_EndFrame(ScreenTarget*) {
   }
 }
 
-void Plat_InitGLCaps(ScreenTarget*) { host::Record("Plat_InitGLCaps()"); }
+void Plat_InitGLCaps(ScreenTarget*) {
+  host::Record("Plat_InitGLCaps()");
+  // Buffers are always given whole; vertex array objects only where the context has them
+  // (core from ES 3, an extension of ES 2).
+  tvGlDevice.wholeBufferUpload = 1.0f;
+  tvGlDevice.vaoSupport = 0.0f;
+  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  int major = 0;
+  const bool es3 = version && sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
+  bool oes = false;
+  // Whole names only: one extension's name can begin another's.
+  for (const char* p = extensions; p && (p = strstr(p, "GL_OES_vertex_array_object")); ++p) {
+    const char after = p[strlen("GL_OES_vertex_array_object")];
+    if ((p == extensions || p[-1] == ' ') && (after == ' ' || after == '\0')) oes = true;
+  }
+  if (es3 || oes) tvGlDevice.vaoSupport = 1.0f;
+}
 
 void Plat_FinishGL() {
   host::Record("Plat_FinishGL()");

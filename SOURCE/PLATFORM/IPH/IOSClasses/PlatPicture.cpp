@@ -1,0 +1,97 @@
+// Profile pictures for the picture loader: fetched over HTTP, decoded and scaled.
+#include "HOST/bundle.h"
+#include "HOST/http.h"
+#include "HOST/image.h"
+#include "HOST/settings.h"
+#include "IPH/IOSClasses/Plat.h"
+#include "engine/log.h"
+#include "engine/mem.h"
+#include "render/image.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPictureTimeoutMs = 15000;
+
+// A user id goes into the URL's path: every byte but the unreserved ones is escaped, so
+// an id cannot reach another path, a query or another host.
+std::string PictureEscapeId(const char* id) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(id); *p; ++p) {
+    if ((*p >= '0' && *p <= '9') || (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || *p == '-' || *p == '_' ||
+        *p == '.' || *p == '~') {
+      out += static_cast<char>(*p);
+    } else {
+      out += '%';
+      out += kHex[*p >> 4];
+      out += kHex[*p & 15];
+    }
+  }
+  // "." and ".." are path steps even when unescaped.
+  if (out == "." || out == "..") out = out == "." ? "%2E" : "%2E%2E";
+  return out;
+}
+
+// Scales an image into the destination, premultiplying its alpha as the drawing would.
+void PictureDraw(const uint8_t* rgba, int w, int h, uint8_t* dst, int dw, int dh) {
+  tvImage_ResizeBilinear(rgba, dst, w, h, dw, dh);
+  for (size_t i = 0; i < static_cast<size_t>(dw) * dh; ++i) {
+    uint8_t* p = dst + i * 4;
+    if (p[3] == 255) continue;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] * p[3] / 255);
+  }
+}
+
+bool PictureFetch(const std::string& url, uint8_t* dst, int dw, int dh) {
+  host::HttpRequest request;
+  request.url = url;
+  request.timeoutMs = kPictureTimeoutMs;
+  host::HttpResponse response;
+  std::string description;
+  const std::string shown = host::Http_LoggableUrl(url);
+  const int code = host::Http_Send(request, &response, &description);
+  if (code != 0 || response.status != 200 || response.body.empty()) {
+    tvLog_Printf("Profile picture %s: %s (%d, status %d)", shown.c_str(), code ? description.c_str() : "no picture",
+                 code, response.status);
+    return false;
+  }
+  if (response.body.size() > UINT32_MAX) return false;
+  ImageData image{};
+  const bool ok = tvImage_DecodeBytes(reinterpret_cast<const uint8_t*>(response.body.data()),
+                                      static_cast<uint32_t>(response.body.size()), &image, shown.c_str()) != 0;
+  if (ok) PictureDraw(image.pixels, image.width, image.height, dst, dw, dh);
+  tvMem_Free(image.pixels);
+  return ok;
+}
+
+void PictureDrawDefault(uint8_t* dst, int dw, int dh) {
+  const std::string path = host::Bundle_ResourcePath("profilePicDefault", "png");
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  if (path.empty() || !host::Image_ReadPng(path, &w, &h, &rgba) || w <= 0 || h <= 0) return;
+  PictureDraw(rgba.data(), w, h, dst, dw, dh);
+}
+
+}  // namespace
+
+int FetchProfilePicturePixels(const char* idOrUrl, int width, int height, uint8_t* rgba) {
+  if (!rgba || width <= 0 || height <= 0) return 0;
+  memset(rgba, 0, static_cast<size_t>(width) * height * 4);
+  std::string url;
+  if (idOrUrl && strncasecmp(idOrUrl, "http", 4) == 0) {
+    url = idOrUrl;
+  } else if (idOrUrl && idOrUrl[0]) {
+    const std::string graph = host::Settings_Get("social.graph_url");
+    if (!graph.empty()) url = graph + "/" + PictureEscapeId(idOrUrl) + "/picture?width=128&height=128";
+  }
+  if (!url.empty() && PictureFetch(url, rgba, width, height)) return 1;
+  memset(rgba, 0, static_cast<size_t>(width) * height * 4);
+  PictureDrawDefault(rgba, width, height);
+  return 0;
+}
