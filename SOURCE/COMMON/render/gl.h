@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/meshbuf.h"
+
 // The OpenGL ES 2 core: the device record, linked programs with their uniform
 // locations, the state appliers and the flush, mesh buffers, frame and pass helpers,
 // and the GL texture records with render targets and read-back. Main thread only.
@@ -186,21 +188,6 @@ void tvGL_DeletePrograms(GlDevice* dev);
 
 // ---- Meshes ----
 
-struct MeshGlHandles {
-  uint32_t vao, indexBuffer, vertexBuffer;
-  int32_t uploadedIndexCount;
-};
-
-struct MeshBuffer {
-  uint8_t indexStatic, vertexStatic, sharedQuadIndices, uploaded;
-  int32_t vertexCount, indexCount, firstIndex, endIndex;
-  int32_t flags;   // vertex-format flags
-  int32_t stride;  // bytes
-  uint16_t* indices;
-  void* vertices;
-  MeshGlHandles* gl;
-};
-
 // Vertex-format flag bits (the 12-bit field at key bits 32-43).
 enum : int32_t {
   kVtxPosition = 0x1, kVtxNormal = 0x2, kVtxTangents = 0x4, kVtxVColour = 0x8, kVtxTex1 = 0x10,
@@ -210,6 +197,7 @@ enum : int32_t {
 int32_t tvGL_VertexStride(int32_t flags);
 
 void tvGL_CreateQuadIndexBuffer(GlDevice* dev);
+// Mesh buffer service behind the tvGpu_ entry points (render/meshbuf.h).
 void tvGL_CreateMeshBuffers(GlDevice* dev, MeshBuffer* mesh);
 void tvGL_SetVertexLayout(GlDevice* dev, int32_t flags, int32_t stride);
 void tvGL_UploadMesh(GlDevice* dev, MeshBuffer* mesh);
@@ -242,7 +230,8 @@ constexpr int32_t kDynTexIdBase = 0x4000;
 struct DynTexture {
   GlTexture tex;
   uint8_t live;
-  uint8_t pixelBits;
+  uint8_t pixelBits;     // 16 or 32
+  uint8_t countedApart;  // its bytes also count in the counted-apart total
 };
 extern DynTexture tvDynTextures[kDynTextures];
 
