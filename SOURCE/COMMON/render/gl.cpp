@@ -37,6 +37,8 @@ const char* const kGlUniformNames[kGlUniforms] = {
     "c_UVSet2AnimU", "c_UVSet2AnimV", "c_UVSet3FrameRate", "c_UVSet3AnimU", "c_UVSet3AnimV", "c_WorldUVScale",
 };
 
+const char* const kGlBlockUniformNames[kGlUniformSlots - kGlUniforms] = {"MaterialBlock", "SecondMaterial"};
+
 namespace {
 
 // Flush order of the material values (one call each; 34 is the vec4) and the scene values.
@@ -183,6 +185,8 @@ void tvGL_BuildProgram(GlDevice* dev, const uint32_t key[6], int32_t index, int3
   }
   int32_t* row = tvGlShader.uniforms[index];
   for (int32_t u = 0; u < kGlUniforms; ++u) row[u] = glGetUniformLocation(program, kGlUniformNames[u]);
+  for (int32_t u = kGlUniforms; u < kGlUniformSlots; ++u)
+    row[u] = glGetUniformLocation(program, kGlBlockUniformNames[u - kGlUniforms]);
   glDetachShader(program, vs);
   glDetachShader(program, fs);
   glDeleteShader(vs);
@@ -374,7 +378,9 @@ void tvGL_ApplyState(GlDevice* dev) {
     int32_t n = a.lightCount < 0 ? 0 : a.lightCount > 4 ? 4 : a.lightCount;
     vec4s(kUniLights, 1 + 5 * n, a.lights);
   }
-  if (a.dirtyLightMaterial) vec4s(kUniLightMaterial, 5, a.lightMaterial);
+  if (a.dirtyLightMaterial) vec4s(kUniLightMaterial, 11, a.lightMaterial);
+  if (a.dirtyMaterial2) vec4s(kUniSecondMaterial, 10, a.material2);
+  if (a.dirtyMaterial) vec4s(kUniMaterialBlock, 5, a.materialBlock);
   if (a.dirtyMaterial)
     for (int32_t u : kGlMaterialOrder) {
       int32_t loc = GlLocation(u);

@@ -26,6 +26,8 @@ extern GlScreen tvGlScreen;
 
 constexpr int32_t kGlPrograms = 1024;
 constexpr int32_t kGlUniforms = 100;
+// Two block uniforms follow the named ones in a program's row (kGlBlockUniformNames).
+constexpr int32_t kGlUniformSlots = 102;
 constexpr int32_t kGlUniformRow = 103;
 
 struct GlProgramEntry {
@@ -39,7 +41,7 @@ struct GlShaderState {
   int32_t CurrGLShader;  // -1 while none is selected
   int32_t programCount;  // next free index; 1 and 2 are the fixed programs
   GlProgramEntry programs[kGlPrograms];
-  int32_t uniforms[kGlPrograms][kGlUniformRow];  // locations 0-99, word 102 the program type
+  int32_t uniforms[kGlPrograms][kGlUniformRow];  // locations 0-101, word 102 the program type
 };
 extern GlShaderState tvGlShader;
 
@@ -48,9 +50,11 @@ enum : int32_t {
   kUniMvp = 0, kUniModel = 1, kUniViewProj = 2, kUniCamPos = 3, kUniCamZDir = 4, kUniTexture1 = 5,
   kUniMatrices = 13, kUniMeshX = 14, kUniMorphCount = 15, kUniMorphIndex = 16, kUniMorphWeight = 17,
   kUniLightMaterial = 18, kUniLights = 19, kUniShaderEffs = 20, kUniRangeCol = 21, kUniMulCol = 22,
-  kUniHighlight = 23, kUniDepthColour = 34,
+  kUniHighlight = 23, kUniDepthColour = 34, kUniMaterialBlock = 100, kUniSecondMaterial = 101,
 };
 extern const char* const kGlUniformNames[kGlUniforms];
+// The reordered material block (5 vec4) and the second material block (10 vec4).
+extern const char* const kGlBlockUniformNames[kGlUniformSlots - kGlUniforms];
 
 // Texture unit record of the render state: slot id (-1 none; bit 0x4000: dynamic texture
 // or render target n) and flags (bit 0 clamp S, bit 1 clamp T, bits 2-4 filter, 1 linear).
@@ -78,7 +82,7 @@ struct RenderApplied {
   ClipRect clip;
   float mvp[16], model[16], viewProj[16];
   float camPos[4], camDir[4];
-  float lightMaterial[20];
+  float lightMaterial[44];
   float rangeCol[4], mulCol[4], highlight[4];
   float effects[8 * 8];
   int32_t effectCount;
@@ -101,8 +105,8 @@ struct RenderApplied {
   int32_t keyEffectCount;
   uint32_t effectMask;
   int32_t effectTypes[8];
-  // Upload buffers the flush does not send yet: the reordered material block (material
-  // flag) and the second material block (its own flag below, cleared with the others).
+  // The reordered material block (sent with the material flag) and the second material
+  // block (its own flag below, cleared with the others).
   float materialBlock[20];
   float material2[40];
   uint8_t dirtyMaterial2;
@@ -132,6 +136,9 @@ struct RenderState {
   // Matrices installed by the screen pass: projection and the others set to identity.
   float projection[16], view[16], camera[16], billboard[16];
   RenderApplied applied;
+  // The 2D projection of the upload buffers (tvRender_SetOrtho); kept apart from the
+  // applied copy, which the frame reset fills with a marker byte.
+  float projection2d[16];
 
   // Header: the default light (id -999 of tvRender_SetLights) and the counters that the
   // commit compares per program.
