@@ -1,6 +1,7 @@
 #include "engine/afterload.h"
 #include "engine/mem.h"
 #include "gui/gui.h"
+#include "gui/mesh.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
@@ -84,14 +85,18 @@ TEST_F(AfterLoadTest, TouchStateClearedAndMeshBuffersReleased) {
   EXPECT_EQ(tvObj_Field<int32_t>(t, objfield::kTouchState1), 0);
   EXPECT_EQ(tvObj_Field<int32_t>(t, objfield::kTouchGameWord), 5);  // a game start clears that one
 
-  int32_t handles = tvGui_HandlesInUse();
+  const uint32_t blocks = tvMem_PoolStats(tvMem_MainPool()).headersInUse;
   GuiObject* m = tvObjectTable[mesh];
-  tvObj_SetField<uint32_t>(m, objfield::kMeshVertices, tvGui_NewHandle(tvMem_Alloc(tvMem_MainPool(), 64)));
-  tvObj_SetField<uint32_t>(m, objfield::kMeshIndices, tvGui_NewHandle(tvMem_Alloc(tvMem_MainPool(), 32)));
+  MeshBuffer* b = tvObj_MeshBuffer(m);
+  b->vertices = tvMem_Alloc(tvMem_MainPool(), 64);
+  b->indices = static_cast<uint16_t*>(tvMem_Alloc(tvMem_MainPool(), 32));
+  b->vertexCount = 2;
+  b->indexCount = 16;
   tvGui_ReleaseMeshBuffers();
-  EXPECT_EQ(tvObj_Field<uint32_t>(m, objfield::kMeshVertices), 0u);
-  EXPECT_EQ(tvObj_Field<uint32_t>(m, objfield::kMeshIndices), 0u);
-  EXPECT_EQ(tvGui_HandlesInUse(), handles);
+  EXPECT_EQ(tvObj_Field<uint64_t>(m, objfield::kMeshVertices), 0u);
+  EXPECT_EQ(tvObj_Field<uint64_t>(m, objfield::kMeshIndices), 0u);
+  EXPECT_EQ(b->vertexCount + b->indexCount, 0);
+  EXPECT_EQ(tvMem_PoolStats(tvMem_MainPool()).headersInUse, blocks);
 }
 
 TEST_F(AfterLoadTest, PassesDoNothingWithoutADefinition) {

@@ -94,7 +94,7 @@ TEST_F(GuiLoadTest, LoadResetsRunTimeFields) {
   d.Put32(touch, 60, 5);
   for (uint32_t off : {72u, 76u, 152u, 376u, 384u, 392u}) d.Put32(em, off, 9);
   d.PutFloat(em, 64, 3.0f);
-  for (uint32_t off : {112u, 116u, 160u, 168u}) d.Put32(mesh, off, 9);
+  for (uint32_t off : {104u, 108u, 112u, 116u, 160u, 164u, 168u, 172u, 176u, 180u}) d.Put32(mesh, off, 9);
   d.Put32(mdl, 72, 9);
   ASSERT_TRUE(testkit::LoadGui(d.Build()));
   struct Case {
@@ -108,7 +108,11 @@ TEST_F(GuiLoadTest, LoadResetsRunTimeFields) {
   const Case cases[] = {
       {img, 56, 0xFFFF}, {txt, 216, 0},     {touch, 56, 0}, {touch, 60, 0},   {em, 72, 0},    {em, 76, 0},
       {em, 152, 0},      {em, 376, 0},      {em, 384, 0},   {em, 392, 0},     {em, 64, oneBits},
-      {mesh, 112, 0},    {mesh, 116, 0},    {mesh, 160, 0}, {mesh, 168, 0},   {mdl, 72, -1},
+      {mdl, 72, -1},
+      // Mesh counts go with the arrays and the GL objects (pointer words of 8 bytes); the
+      // draw range at +112 is the definition's own.
+      {mesh, 104, 0},    {mesh, 108, 0},    {mesh, 160, 0}, {mesh, 164, 0},   {mesh, 168, 0}, {mesh, 172, 0},
+      {mesh, 176, 0},    {mesh, 180, 0},    {mesh, 112, 9}, {mesh, 116, 9},
   };
   for (const Case& c : cases) {
     int32_t v = tvObj_Field<int32_t>(tvObjectTable[c.id], c.offset);

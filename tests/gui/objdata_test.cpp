@@ -1,5 +1,6 @@
 #include "engine/mem.h"
 #include "gui/gui.h"
+#include "gui/mesh.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
@@ -21,10 +22,16 @@ constexpr int32_t kAuthored = 5;
 
 uint32_t HandleAt(int32_t id, uint32_t offset) { return tvObj_Field<uint32_t>(tvGui_Object(id), offset); }
 
+// Mesh arrays are plain main-pool blocks in 8-byte pointer words (no GL objects here).
 void PutMeshBlocks(int32_t id) {
-  for (uint32_t at : {objfield::kMeshVertices, objfield::kMeshIndices})
-    tvObj_SetField<uint32_t>(tvGui_Object(id), at, tvGui_NewHandle(tvMem_Alloc(tvMem_MainPool(), 48)));
+  MeshBuffer* b = tvObj_MeshBuffer(tvGui_Object(id));
+  b->vertices = tvMem_Alloc(tvMem_MainPool(), 48);
+  b->indices = static_cast<uint16_t*>(tvMem_Alloc(tvMem_MainPool(), 12));
+  b->vertexCount = 2;
+  b->indexCount = 6;
 }
+uint64_t PointerWord(int32_t id, uint32_t offset) { return tvObj_Field<uint64_t>(tvGui_Object(id), offset); }
+uint32_t MainPoolBlocks() { return tvMem_PoolStats(tvMem_MainPool()).headersInUse; }
 
 class ObjData : public ::testing::Test {
  protected:
@@ -95,6 +102,7 @@ TEST_F(ObjData, CopiesOwnTheirPayloads) {
 
 TEST_F(ObjData, InstancesGiveBackWhatTheyOwn) {
   int32_t before = tvGui_HandlesInUse();
+  const uint32_t blocks = MainPoolBlocks();
   for (int32_t type = 1; type <= 20; ++type) {
     SCOPED_TRACE(type);
     int32_t id = tvObj_New(type, 0);
@@ -109,17 +117,21 @@ TEST_F(ObjData, InstancesGiveBackWhatTheyOwn) {
     }
     tvObj_Delete(id);
     EXPECT_EQ(tvGui_HandlesInUse(), before);
+    EXPECT_EQ(MainPoolBlocks(), blocks);
   }
 }
 
 TEST_F(ObjData, FreeLoadedBuffers) {
   PutMeshBlocks(kMesh);
   int32_t before = tvGui_HandlesInUse();
+  const uint32_t blocks = MainPoolBlocks();
   tvObj_FreeLoadedBuffers();
   EXPECT_EQ(HandleAt(kText, objfield::kTextText), 0u);
-  EXPECT_EQ(HandleAt(kMesh, objfield::kMeshVertices), 0u);
-  EXPECT_EQ(HandleAt(kMesh, objfield::kMeshIndices), 0u);
-  EXPECT_EQ(tvGui_HandlesInUse(), before - 3);
+  EXPECT_EQ(PointerWord(kMesh, objfield::kMeshVertices), 0u);
+  EXPECT_EQ(PointerWord(kMesh, objfield::kMeshIndices), 0u);
+  EXPECT_EQ(tvObj_Field<int32_t>(tvGui_Object(kMesh), objfield::kMeshVertexCount), 0);
+  EXPECT_EQ(tvGui_HandlesInUse(), before - 1);
+  EXPECT_EQ(MainPoolBlocks(), blocks - 2);  // the mesh arrays (the text lives in its own pool)
   // The curve and path payloads stay until the definition is unloaded.
   EXPECT_NE(tvObj_CurveValues(tvGui_Object(kCurve)), nullptr);
   EXPECT_EQ(tvObj_PathCurve(tvGui_Object(kPath)).pointCount, 3);

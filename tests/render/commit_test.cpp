@@ -182,6 +182,40 @@ TEST_F(Commit, RenderSlotReusesItsProgram) {
   tvRenderSlots = RenderSlots{};
 }
 
+// Kind 9 sends all 44 light-material floats and, where a program reads them, the
+// reordered material block and the second material block.
+TEST_F(Commit, MaterialBlocksReachTheirUniforms) {
+  tvRender_SetShaderKind(9);
+  tvRenderState.materialBytes[20] = 1;  // diffuse lighting reads the light material
+  Draw();
+  const int32_t p = tvRenderState.program;
+  ASSERT_GE(p, 3);
+  int32_t* row = tvGlShader.uniforms[p];
+  ASSERT_NE(row[kUniLightMaterial], -1);
+  // No template reads the two blocks yet: they stand in on the light material's location.
+  const int32_t saved[2] = {row[kUniMaterialBlock], row[kUniSecondMaterial]};
+  row[kUniMaterialBlock] = row[kUniSecondMaterial] = row[kUniLightMaterial];
+  const std::string lm = std::to_string(row[kUniLightMaterial]);
+  tvRenderState.lightMaterial[43] = 2.0f;
+  for (int32_t i = 0; i < 24; ++i) tvRenderState.materialUniforms[i] = static_cast<float>(i);
+  tvRenderState.material2[39] = 3.0f;
+  ++tvRenderState.frameCounter2;
+  auto calls = Draw();
+  row[kUniMaterialBlock] = saved[0];
+  row[kUniSecondMaterial] = saved[1];
+  for (const char* upload : {",11,p)", ",10,p)", ",5,p)"})
+    EXPECT_EQ(Count(calls, "glUniform4fv(" + lm + upload), 1u) << upload;
+  EXPECT_EQ(g_seen.lightMaterial[43], 2.0f);
+  EXPECT_EQ(g_seen.material2[39], 3.0f);
+  // Upload order 4-7, 0-3, 8-11, 12-15, 16, 17, 19, 18.
+  EXPECT_EQ(g_seen.materialBlock[0], 4.0f);
+  EXPECT_EQ(g_seen.materialBlock[4], 0.0f);
+  EXPECT_EQ(g_seen.materialBlock[18], 19.0f);
+  // Unchanged blocks are not sent again.
+  calls = Draw();
+  EXPECT_EQ(Count(calls, "glUniform4fv"), 0u);
+}
+
 TEST_F(Commit, RefusedKeyDrawsNothingAndModelHidingDropsKindNine) {
   int32_t saved = tvGlShader.programCount;
   tvGlShader.programCount = kGlPrograms;

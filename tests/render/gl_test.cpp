@@ -140,8 +140,7 @@ TEST_F(GlCore, MeshIndicesPastTheVerticesBecomeZeroAndRangesClamp) {
   MeshBuffer m{};
   m.vertexCount = 3;
   m.indexCount = 6;
-  m.flags = kVtxPosition | kVtxTex1;
-  m.stride = tvGL_VertexStride(m.flags);
+  tvMeshBuf_SetFormat(&m, kVtxPosition | kVtxTex1);
   EXPECT_EQ(m.stride, 20);
   m.indices = idx;
   m.vertices = verts;
@@ -174,8 +173,8 @@ TEST_F(GlCore, TexturedColouredQuadIntoRenderTargetReadsBack) {
     SCOPED_TRACE(vao);
     tvGlDevice.vaoSupport = vao;
     BindScratchTarget(32, 32);
-    ASSERT_TRUE(tvDynTex_Create(1, 8, 8, 1));
-    ASSERT_TRUE(tvDynTex_Create(2, 2, 2, 0));
+    ASSERT_TRUE(tvTex_CreateTarget(kDynTexIdBase + 1, 8, 8, 0));
+    ASSERT_TRUE(tvDynTex_Create(2, 2, 2, 32, 0));
     // Texel rows bottom up: red, green / blue, white.
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     tvGL_UpdateTextureRect(&tvGlDevice, 2, 0, 0, texels, 2, 2);
@@ -195,23 +194,21 @@ TEST_F(GlCore, TexturedColouredQuadIntoRenderTargetReadsBack) {
     m.indexCount = 6;
     m.sharedQuadIndices = 1;
     m.endIndex = 6;
-    m.flags = kVtxPosition | kVtxColour | kVtxTex1;
-    m.stride = tvGL_VertexStride(m.flags);
+    tvMeshBuf_SetFormat(&m, kVtxPosition | kVtxColour | kVtxTex1);
     ASSERT_EQ(m.stride, 24);
     m.vertices = quad;
     tvGL_CreateMeshBuffers(&tvGlDevice, &m);
     tvGL_UploadMesh(&tvGlDevice, &m);
     // Another mesh set up in between must not change what m draws with.
-    float far[4 * 5];  // position and the texture pair every layout has
+    float far[4 * 5];
     for (float& f : far) f = 9;
     MeshBuffer decoy{};
     decoy.vertexCount = 4;
     decoy.indexCount = 6;
     decoy.sharedQuadIndices = 1;
     decoy.endIndex = 6;
-    decoy.flags = kVtxPosition;
-    decoy.stride = tvGL_VertexStride(decoy.flags);
-    ASSERT_EQ(decoy.stride * 4, static_cast<int32_t>(sizeof far));
+    tvMeshBuf_SetFormat(&decoy, kVtxPosition);
+    ASSERT_LE(decoy.stride * 4, static_cast<int32_t>(sizeof far));
     decoy.vertices = far;
     tvGL_CreateMeshBuffers(&tvGlDevice, &decoy);
     tvGL_UploadMesh(&tvGlDevice, &decoy);
@@ -257,11 +254,9 @@ TEST_F(GlCore, TexturedColouredQuadIntoRenderTargetReadsBack) {
 
 // 16-bit dynamic textures take 4-4-4-4 rows padded to 4 bytes, converted from a copy.
 TEST_F(GlCore, SixteenBitUpdateConvertsACopyWithPaddedRows) {
-  ASSERT_TRUE(tvDynTex_Create(3, 4, 2, 0));
+  ASSERT_TRUE(tvDynTex_Create(3, 4, 2, 16, 0));
   GlTexture& t = tvDynTextures[3].tex;
-  t.pixelBits = 16;
-  glBindTexture(GL_TEXTURE_2D, t.name);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 2, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, nullptr);
+  ASSERT_EQ(t.pixelBits, 16);
   std::vector<uint8_t> px(3 * 2 * 4);
   for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(0x10 * (i % 16) + 0x0F);
   const std::vector<uint8_t> before = px;
@@ -324,7 +319,7 @@ TEST_F(GlCore, TextureFormatsAndPvrtcLevels) {
 
 TEST_F(GlCore, ReadBackSwapsRowsTopForBottom) {
   BindScratchTarget(8, 8);
-  ASSERT_TRUE(tvDynTex_Create(4, 3, 2, 1));
+  ASSERT_TRUE(tvTex_CreateTarget(kDynTexIdBase + 4, 3, 2, 0));
   glBindFramebuffer(GL_FRAMEBUFFER, tvDynTextures[4].tex.framebuffer);
   glClearColor(1, 0, 0, 1);  // GL row 0 (the bottom) red
   glClear(GL_COLOR_BUFFER_BIT);

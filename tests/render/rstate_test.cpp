@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,28 @@ TEST_F(RState, InitAndFrameResetMakeEveryFieldDifferButLeaveNothingToApply) {
   tvRenderState.applied.blend = 3;
   tvRender_ResetFrameState();
   EXPECT_EQ(tvRenderState.applied.blend, 3);
+}
+
+// The 2D projection maps the box's corners to the clip cube's, starts as identity and
+// survives the frame reset; an empty extent changes nothing.
+TEST_F(RState, OrthoProjectionMapsItsBoxAndRefusesEmptyExtents) {
+  const float* m = tvRenderState.projection2d;
+  EXPECT_EQ(m[0] + m[5] + m[10] + m[15], 4.0f);
+  tvRender_SetOrtho(0, 640, 960, 0, -5000, 5000);
+  tvRender_ResetFrameState();
+  auto apply = [m](float x, float y, float z) {
+    return std::vector<float>{x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
+                              x * m[2] + y * m[6] + z * m[10] + m[14]};
+  };
+  EXPECT_EQ(apply(0, 0, -5000), (std::vector<float>{-1, 1, 1}));
+  EXPECT_EQ(apply(640, 960, 5000), (std::vector<float>{1, -1, -1}));
+  EXPECT_EQ(apply(320, 480, 0), (std::vector<float>{0, 0, 0}));
+  const std::vector<float> before(m, m + 16);
+  for (auto extent : {std::vector<float>{5, 5, 0, 1, 0, 1}, std::vector<float>{0, 1, 2, 2, 0, 1},
+                      std::vector<float>{0, 1, 0, 1, 3, 3}}) {
+    tvRender_SetOrtho(extent[0], extent[1], extent[2], extent[3], extent[4], extent[5]);
+    EXPECT_EQ(std::vector<float>(m, m + 16), before);
+  }
 }
 
 TEST_F(RState, EffectsMergeMultipliesAndSkipNeutralLayers) {

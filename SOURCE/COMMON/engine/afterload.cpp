@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "gui/gui.h"
+#include "gui/mesh.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "render/render.h"
@@ -58,9 +59,6 @@ void tvGui_ReleaseMeshBuffers() {
   for (int32_t id = 0; id < n; ++id) {
     GuiObject* o = tvObjectTable[id];
     if (!o || o->type != kObjMesh) continue;
-    for (uint32_t off : {objfield::kMeshVertices, objfield::kMeshIndices}) {
-      tvGui_FreeHandle(tvObj_Field<uint32_t>(o, off));
-      tvObj_SetField<uint32_t>(o, off, 0);
-    }
+    tvMesh_FreeArrays(tvObj_MeshBuffer(o));
   }
 }

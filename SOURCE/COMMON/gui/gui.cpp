@@ -140,8 +140,8 @@ bool PrepareRecord(GuiObject* o, Cursor& payload) {
       tvObj_SetField<int32_t>(o, kEmitterListLast, 0);
       break;
     case kObjMesh:
-      tvObj_SetField<int32_t>(o, kMeshVertices, 0);
-      tvObj_SetField<int32_t>(o, kMeshIndices, 0);
+      // Pointer words of the packing tool's run; the counts go with the arrays.
+      for (uint32_t at : {kMeshIndices, kMeshVertices, kMeshUpload}) tvObj_SetField<uint64_t>(o, at, 0);
       tvObj_SetField<int32_t>(o, kMeshVertexCount, 0);
       tvObj_SetField<int32_t>(o, kMeshIndexCount, 0);
       break;

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "gui/check.h"
+#include "gui/mesh.h"
 #include "gui/objrecord.h"
 #include "render/scene.h"
 
@@ -83,17 +84,11 @@ void OwnCopy(GuiObject* o, uint32_t handleAt, uint32_t countAt, MemPool* pool) {
   if (!handle) tvObj_SetField<int32_t>(o, countAt, 0);
 }
 
-void FreeMeshBlocks(GuiObject* o) {
-  for (uint32_t at : {objfield::kMeshVertices, objfield::kMeshIndices}) {
-    tvGui_FreeHandle(tvObj_Field<uint32_t>(o, at));
-    tvObj_SetField<uint32_t>(o, at, 0);
-  }
-}
 
 // The blocks a record owns by its type.
 void FreeRecordData(GuiObject* o) {
   tvObj_FreeOwnedBlocks(o);
-  if (o->type == kObjMesh) FreeMeshBlocks(o);
+  if (o->type == kObjMesh) tvMesh_FreeArrays(tvObj_MeshBuffer(o));
 }
 
 }  // namespace
@@ -238,7 +233,9 @@ void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
       break;
     case 11:
       // The copy starts without mesh storage and gets its own when it is resized.
-      for (uint32_t at : {kMeshVertexCount, kMeshIndexCount, kMeshVertices, kMeshIndices}) Put<int32_t>(d, at, 0);
+      for (uint32_t at : {kMeshIndices, kMeshVertices, kMeshUpload}) Put<uint64_t>(d, at, 0);
+      Put<int32_t>(d, kMeshVertexCount, 0);
+      Put<int32_t>(d, kMeshIndexCount, 0);
       break;
     case 13:
       // Both payloads are the copy's own: freeing one record never frees the other's.

@@ -117,6 +117,11 @@ void tvRender_SetDrawIssue(DrawIssueFn fn, void* user) {
   g_drawUser = user;
 }
 
+void tvRender_GetDrawIssue(DrawIssueFn* fn, void** user) {
+  *fn = g_drawIssue;
+  *user = g_drawUser;
+}
+
 void tvRender_CommitState() {
   tvGL_ApplyState(&tvGlDevice);
   if (g_drawIssue) g_drawIssue(g_drawUser);

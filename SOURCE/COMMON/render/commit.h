@@ -23,6 +23,8 @@ extern ProgramUniforms tvProgramUniforms[kGlPrograms];
 // The draw itself, run once the state is applied (the mesh drawing installs its own).
 using DrawIssueFn = void (*)(void* user);
 void tvRender_SetDrawIssue(DrawIssueFn fn, void* user);
+// The installed draw, so that a caller can put it back after its own.
+void tvRender_GetDrawIssue(DrawIssueFn* fn, void** user);
 
 // apply = 0 only selects the program (for the render slot); 1 also applies and draws.
 void tvRender_CommitDraw(int32_t apply);

@@ -13,6 +13,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstring>
+#include <utility>
 
 GlDevice tvGlDevice;
 GlScreen tvGlScreen;
@@ -37,6 +38,8 @@ const char* const kGlUniformNames[kGlUniforms] = {
     "c_UVSet0AnimV", "c_UVSet1FrameRate", "c_UVSet1AnimU", "c_UVSet1AnimV", "c_UVSet2FrameRate",
     "c_UVSet2AnimU", "c_UVSet2AnimV", "c_UVSet3FrameRate", "c_UVSet3AnimU", "c_UVSet3AnimV", "c_WorldUVScale",
 };
+
+const char* const kGlBlockUniformNames[kGlUniformSlots - kGlUniforms] = {"MaterialBlock", "SecondMaterial"};
 
 namespace {
 
@@ -184,6 +187,8 @@ void tvGL_BuildProgram(GlDevice* dev, const uint32_t key[6], int32_t index, int3
   }
   int32_t* row = tvGlShader.uniforms[index];
   for (int32_t u = 0; u < kGlUniforms; ++u) row[u] = glGetUniformLocation(program, kGlUniformNames[u]);
+  for (int32_t u = kGlUniforms; u < kGlUniformSlots; ++u)
+    row[u] = glGetUniformLocation(program, kGlBlockUniformNames[u - kGlUniforms]);
   glDetachShader(program, vs);
   glDetachShader(program, fs);
   glDeleteShader(vs);
@@ -375,7 +380,9 @@ void tvGL_ApplyState(GlDevice* dev) {
     int32_t n = a.lightCount < 0 ? 0 : a.lightCount > 4 ? 4 : a.lightCount;
     vec4s(kUniLights, 1 + 5 * n, a.lights);
   }
-  if (a.dirtyLightMaterial) vec4s(kUniLightMaterial, 5, a.lightMaterial);
+  if (a.dirtyLightMaterial) vec4s(kUniLightMaterial, 11, a.lightMaterial);
+  if (a.dirtyMaterial2) vec4s(kUniSecondMaterial, 10, a.material2);
+  if (a.dirtyMaterial) vec4s(kUniMaterialBlock, 5, a.materialBlock);
   if (a.dirtyMaterial)
     for (int32_t u : kGlMaterialOrder) {
       int32_t loc = GlLocation(u);
@@ -563,17 +570,75 @@ void tvGL_SetVertexLayout(GlDevice*, int32_t flags, int32_t stride) {
     if (!on[loc]) TVGL(glDisableVertexAttribArray, loc);
 }
 
+namespace {
+// Attributes from the record's own offsets: the format decides which are present.
+void GlMeshAttribs(const MeshBuffer* mesh) {
+  const int16_t* off = mesh->attribOffset;
+  const GLsizei stride = mesh->stride;
+  bool on[10] = {};
+  auto attrib = [&](int32_t loc, int32_t n, GLenum type, int32_t offset) {
+    TVGL(glEnableVertexAttribArray, loc);
+    TVGL(glVertexAttribPointer, loc, n, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+         reinterpret_cast<const void*>(intptr_t{offset}));
+    on[loc] = true;
+  };
+  if (off[kMeshAttrPosition] >= 0) attrib(0, 3, GL_FLOAT, off[kMeshAttrPosition]);
+  if (off[kMeshAttrColour] >= 0) attrib(3, 4, GL_UNSIGNED_BYTE, off[kMeshAttrColour]);
+  if (off[kMeshAttrNormal] >= 0) attrib(4, 3, GL_FLOAT, off[kMeshAttrNormal]);
+  if (off[kMeshAttrTangents] >= 0) {
+    attrib(7, 3, GL_FLOAT, off[kMeshAttrTangents]);
+    attrib(8, 3, GL_FLOAT, off[kMeshAttrTangents] + 12);
+  }
+  // Sets 1 and 2 share one vec4 attribute, 3 and 4 the next, when they lie side by side.
+  for (auto [first, loc] : {std::pair{kMeshAttrTex1, 1}, std::pair{kMeshAttrTex3, 2}}) {
+    if (off[first] < 0) continue;
+    bool pair = off[first + 1] == off[first] + 8;
+    attrib(loc, pair ? 4 : 2, GL_FLOAT, off[first]);
+  }
+  for (int32_t loc = 0; loc < 10; ++loc)
+    if (!on[loc]) TVGL(glDisableVertexAttribArray, loc);
+}
+
+// Without a vertex array object the buffers and attributes are bound for each use.
+void GlMeshBind(const MeshBuffer* mesh) {
+  const MeshGlHandles& h = *mesh->gl;
+  if (h.vao) {
+    TVGL(GlBindVao, h.vao);
+    return;
+  }
+  TVGL(glBindBuffer, GL_ARRAY_BUFFER, h.vertexBuffer);
+  TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, mesh->sharedQuadIndices ? g_quadIndexBuffer : h.indexBuffer);
+  GlMeshAttribs(mesh);
+}
+
+void GlMeshUnbind(const MeshBuffer* mesh) {
+  if (mesh->gl->vao) {
+    TVGL(GlBindVao, 0u);
+    return;
+  }
+  TVGL(glBindBuffer, GL_ARRAY_BUFFER, 0u);
+  TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0u);
+}
+
+// Creates the buffer with the data, or overwrites it in place once it has its size.
+void GlMeshSend(GLenum target, GLsizeiptr bytes, const void* data, GLenum usage, bool inPlace) {
+  if (inPlace) TVGL(glBufferSubData, target, 0, bytes, data);
+  else TVGL(glBufferData, target, bytes, data, usage);
+}
+}  // namespace
+
 void tvGL_CreateMeshBuffers(GlDevice* dev, MeshBuffer* mesh) {
   if (!mesh) return;
   if (!mesh->gl) {
     mesh->gl = static_cast<MeshGlHandles*>(tvMem_Alloc(tvMem_MainPool(), sizeof(MeshGlHandles)));
     if (!mesh->gl) return;
+    *mesh->gl = MeshGlHandles{};
   }
   MeshGlHandles& h = *mesh->gl;
   h.vao = 0;
   // Without vertex array objects the layout is given again at every draw.
   if (dev->vaoSupport != 0.0f) GlGenVaos(1, &h.vao);
-  TVGL(GlBindVao, h.vao);
+  if (h.vao) TVGL(GlBindVao, h.vao);
   if (mesh->vertexCount > 0) {
     glGenBuffers(1, &h.vertexBuffer);
     TVGL(glBindBuffer, GL_ARRAY_BUFFER, h.vertexBuffer);
@@ -584,69 +649,63 @@ void tvGL_CreateMeshBuffers(GlDevice* dev, MeshBuffer* mesh) {
     glGenBuffers(1, &h.indexBuffer);
     TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, h.indexBuffer);
   }
-  tvGL_SetVertexLayout(dev, mesh->flags, mesh->stride);
-  TVGL(GlBindVao, 0u);
+  if (h.vao) GlMeshAttribs(mesh);
+  if (h.vao) TVGL(GlBindVao, 0u);
   TVGL(glBindBuffer, GL_ARRAY_BUFFER, 0u);
   TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0u);
   h.uploadedIndexCount = 0;
 }
 
-void tvGL_UploadMesh(GlDevice*, MeshBuffer* mesh) {
+void tvGL_UploadMesh(GlDevice* dev, MeshBuffer* mesh) {
   if (!mesh || !mesh->gl || mesh->vertexCount <= 0 || !mesh->vertices) return;
   MeshGlHandles& h = *mesh->gl;
   bool ownIndices = !mesh->sharedQuadIndices && mesh->indexCount > 0 && mesh->indices;
   if (ownIndices)
     for (int32_t i = 0; i < mesh->indexCount; ++i)
       if (mesh->indices[i] >= mesh->vertexCount) mesh->indices[i] = 0;
-  TVGL(GlBindVao, h.vao);
-  if (!mesh->vertexStatic) {
+  // The re-create setting sends whole buffers every time.
+  bool inPlace = mesh->sized && dev->wholeBufferUpload == 0.0f;
+  if (h.vao) TVGL(GlBindVao, h.vao);
+  if (!mesh->verticesCurrent) {
     TVGL(glBindBuffer, GL_ARRAY_BUFFER, h.vertexBuffer);
-    TVGL(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->stride) * mesh->vertexCount, mesh->vertices,
-         GL_STREAM_DRAW);
+    GlMeshSend(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->stride) * mesh->vertexCount, mesh->vertices,
+               GL_STREAM_DRAW, inPlace);
   }
-  if (ownIndices && !mesh->indexStatic) {
+  if (ownIndices && !mesh->indicesCurrent) {
     TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, h.indexBuffer);
-    TVGL(glBufferData, GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(2) * mesh->indexCount, mesh->indices,
-         GL_STATIC_DRAW);
+    GlMeshSend(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(2) * mesh->indexCount, mesh->indices,
+               GL_STATIC_DRAW, inPlace);
   }
-  mesh->uploaded = 1;
+  mesh->sized = 1;
   h.uploadedIndexCount = mesh->indexCount;
-  TVGL(GlBindVao, 0u);
+  if (h.vao) TVGL(GlBindVao, 0u);
+  TVGL(glBindBuffer, GL_ARRAY_BUFFER, 0u);
+  if (!h.vao) TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0u);
 }
 
-void tvGL_DrawMesh(GlDevice* dev, MeshBuffer* mesh) {
+void tvGL_DrawMesh(GlDevice*, MeshBuffer* mesh) {
   if (!mesh || !mesh->gl || mesh->vertexCount <= 0 || mesh->firstIndex == mesh->endIndex) return;
   int32_t uploaded = mesh->gl->uploadedIndexCount;
   int32_t first = mesh->firstIndex < 0 ? 0 : mesh->firstIndex > uploaded ? uploaded : mesh->firstIndex;
   int32_t end = mesh->endIndex < 0 ? 0 : mesh->endIndex > uploaded ? uploaded : mesh->endIndex;
   if (end < first) end = first;
-  const MeshGlHandles& h = *mesh->gl;
-  TVGL(GlBindVao, h.vao);
-  if (!h.vao) {
-    TVGL(glBindBuffer, GL_ARRAY_BUFFER, h.vertexBuffer);
-    TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, mesh->sharedQuadIndices ? g_quadIndexBuffer : h.indexBuffer);
-    tvGL_SetVertexLayout(dev, mesh->flags, mesh->stride);
-  }
+  GlMeshBind(mesh);
   TVGL(glDrawElements, GL_TRIANGLES, end - first, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(intptr_t{2} * first));
-  TVGL(GlBindVao, 0u);
-  if (!h.vao) {
-    TVGL(glBindBuffer, GL_ARRAY_BUFFER, 0u);
-    TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0u);
-  }
+  GlMeshUnbind(mesh);
 }
 
 void tvGL_ReleaseMeshBuffers(GlDevice*, MeshBuffer* mesh) {
   if (!mesh || !mesh->gl) return;
   MeshGlHandles& h = *mesh->gl;
-  TVGL(GlBindVao, h.vao);
+  if (h.vao) TVGL(GlBindVao, h.vao);
   TVGL(glBindBuffer, GL_ARRAY_BUFFER, h.vertexBuffer);
   TVGL(glDisableVertexAttribArray, 0);
   TVGL(glDisableVertexAttribArray, 3);
   TVGL(glDisableVertexAttribArray, 1);
-  TVGL(GlBindVao, 0u);
+  if (h.vao) TVGL(GlBindVao, 0u);
   TVGL(glBindBuffer, GL_ARRAY_BUFFER, 0u);
-  if (mesh->vertexCount > 0 && h.vertexBuffer) glDeleteBuffers(1, &h.vertexBuffer);
-  if (mesh->indexCount > 0 && !mesh->sharedQuadIndices && h.indexBuffer) glDeleteBuffers(1, &h.indexBuffer);
+  if (h.vertexBuffer) glDeleteBuffers(1, &h.vertexBuffer);
+  if (!mesh->sharedQuadIndices && h.indexBuffer) glDeleteBuffers(1, &h.indexBuffer);
   if (h.vao) GlDeleteVaos(1, &h.vao);
   h = MeshGlHandles{};
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/meshbuf.h"
+
 // The OpenGL ES 2 core: the device record, linked programs with their uniform
 // locations, the state appliers and the flush, mesh buffers, frame and pass helpers,
 // and the GL texture records with render targets and read-back. Main thread only.
@@ -24,6 +26,8 @@ extern GlScreen tvGlScreen;
 
 constexpr int32_t kGlPrograms = 1024;
 constexpr int32_t kGlUniforms = 100;
+// Two block uniforms follow the named ones in a program's row (kGlBlockUniformNames).
+constexpr int32_t kGlUniformSlots = 102;
 constexpr int32_t kGlUniformRow = 103;
 
 struct GlProgramEntry {
@@ -37,7 +41,7 @@ struct GlShaderState {
   int32_t CurrGLShader;  // -1 while none is selected
   int32_t programCount;  // next free index; 1 and 2 are the fixed programs
   GlProgramEntry programs[kGlPrograms];
-  int32_t uniforms[kGlPrograms][kGlUniformRow];  // locations 0-99, word 102 the program type
+  int32_t uniforms[kGlPrograms][kGlUniformRow];  // locations 0-101, word 102 the program type
 };
 extern GlShaderState tvGlShader;
 
@@ -46,9 +50,11 @@ enum : int32_t {
   kUniMvp = 0, kUniModel = 1, kUniViewProj = 2, kUniCamPos = 3, kUniCamZDir = 4, kUniTexture1 = 5,
   kUniMatrices = 13, kUniMeshX = 14, kUniMorphCount = 15, kUniMorphIndex = 16, kUniMorphWeight = 17,
   kUniLightMaterial = 18, kUniLights = 19, kUniShaderEffs = 20, kUniRangeCol = 21, kUniMulCol = 22,
-  kUniHighlight = 23, kUniDepthColour = 34,
+  kUniHighlight = 23, kUniDepthColour = 34, kUniMaterialBlock = 100, kUniSecondMaterial = 101,
 };
 extern const char* const kGlUniformNames[kGlUniforms];
+// The reordered material block (5 vec4) and the second material block (10 vec4).
+extern const char* const kGlBlockUniformNames[kGlUniformSlots - kGlUniforms];
 
 // Texture unit record of the render state: slot id (-1 none; bit 0x4000: dynamic texture
 // or render target n) and flags (bit 0 clamp S, bit 1 clamp T, bits 2-4 filter, 1 linear).
@@ -76,7 +82,7 @@ struct RenderApplied {
   ClipRect clip;
   float mvp[16], model[16], viewProj[16];
   float camPos[4], camDir[4];
-  float lightMaterial[20];
+  float lightMaterial[44];
   float rangeCol[4], mulCol[4], highlight[4];
   float effects[8 * 8];
   int32_t effectCount;
@@ -99,8 +105,8 @@ struct RenderApplied {
   int32_t keyEffectCount;
   uint32_t effectMask;
   int32_t effectTypes[8];
-  // Upload buffers the flush does not send yet: the reordered material block (material
-  // flag) and the second material block (its own flag below, cleared with the others).
+  // The reordered material block (sent with the material flag) and the second material
+  // block (its own flag below, cleared with the others).
   float materialBlock[20];
   float material2[40];
   uint8_t dirtyMaterial2;
@@ -130,6 +136,9 @@ struct RenderState {
   // Matrices installed by the screen pass: projection and the others set to identity.
   float projection[16], view[16], camera[16], billboard[16];
   RenderApplied applied;
+  // The 2D projection of the upload buffers (tvRender_SetOrtho); kept apart from the
+  // applied copy, which the frame reset fills with a marker byte.
+  float projection2d[16];
 
   // Header: the default light (id -999 of tvRender_SetLights) and the counters that the
   // commit compares per program.
@@ -186,21 +195,6 @@ void tvGL_DeletePrograms(GlDevice* dev);
 
 // ---- Meshes ----
 
-struct MeshGlHandles {
-  uint32_t vao, indexBuffer, vertexBuffer;
-  int32_t uploadedIndexCount;
-};
-
-struct MeshBuffer {
-  uint8_t indexStatic, vertexStatic, sharedQuadIndices, uploaded;
-  int32_t vertexCount, indexCount, firstIndex, endIndex;
-  int32_t flags;   // vertex-format flags
-  int32_t stride;  // bytes
-  uint16_t* indices;
-  void* vertices;
-  MeshGlHandles* gl;
-};
-
 // Vertex-format flag bits (the 12-bit field at key bits 32-43).
 enum : int32_t {
   kVtxPosition = 0x1, kVtxNormal = 0x2, kVtxTangents = 0x4, kVtxVColour = 0x8, kVtxTex1 = 0x10,
@@ -210,6 +204,7 @@ enum : int32_t {
 int32_t tvGL_VertexStride(int32_t flags);
 
 void tvGL_CreateQuadIndexBuffer(GlDevice* dev);
+// Mesh buffer service behind the tvGpu_ entry points (render/meshbuf.h).
 void tvGL_CreateMeshBuffers(GlDevice* dev, MeshBuffer* mesh);
 void tvGL_SetVertexLayout(GlDevice* dev, int32_t flags, int32_t stride);
 void tvGL_UploadMesh(GlDevice* dev, MeshBuffer* mesh);
@@ -242,7 +237,8 @@ constexpr int32_t kDynTexIdBase = 0x4000;
 struct DynTexture {
   GlTexture tex;
   uint8_t live;
-  uint8_t pixelBits;
+  uint8_t pixelBits;     // 16 or 32
+  uint8_t countedApart;  // its bytes also count in the counted-apart total
 };
 extern DynTexture tvDynTextures[kDynTextures];
 

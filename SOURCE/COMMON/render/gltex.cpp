@@ -137,7 +137,7 @@ void tvGL_CreateTexture(GlDevice*, GlTexture* t, const uint8_t* pixels, int32_t 
     case 0:
     case 1: {
       MipChain chain;
-      tvImage_BuildMipChain(nullptr, &chain, mipmaps ? 0 : 1, pixels, width, height, format);
+      tvTex_BuildMipChain(&chain, mipmaps ? 0 : 1, pixels, width, height, format);
       for (int32_t i = 0; i < chain.count; ++i) {
         const auto& l = chain.levels[i];
         if (format == 0) {
@@ -156,7 +156,7 @@ void tvGL_CreateTexture(GlDevice*, GlTexture* t, const uint8_t* pixels, int32_t 
           tvMem_Free(rgb);
         }
       }
-      tvImage_FreeMipChain(&chain);
+      tvTex_FreeMipChain(&chain);
       break;
     }
     case 2:

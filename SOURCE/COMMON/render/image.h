@@ -6,18 +6,22 @@
 constexpr int32_t kMipMaxLevels = 16;
 struct MipChain {
   int32_t count;
+  int32_t width, height;
+  int32_t bytesPerPixel;  // 4 for pixel formats 0 and 1, else 2
   struct {
     int32_t width, height;
-    uint8_t* pixels;  // level 0 is the caller's pixels; levels 1 and up are main-pool blocks
+    uint8_t* pixels;  // level 0 is the caller's pixels; levels 1 and up are the chain's
   } levels[kMipMaxLevels];
 };
 
-// Fills the chain: level 0 the given pixels (may be null), then each level halves width and
-// height (not below 1) by a 2 x 2 box average, down to 1 x 1 or levelLimit levels (0 = all).
-// Bytes per pixel: 4 for formats 0 and 1, else 2.
-void tvImage_BuildMipChain(void* context, MipChain* chain, int32_t levelLimit, const uint8_t* pixels, int32_t width,
-                           int32_t height, int32_t format);
-void tvImage_FreeMipChain(MipChain* chain);
+// Fills the chain: level 0 the given pixels (may be null: sizes only), then each level
+// halves width and height (1 stays 1) down to 1 x 1, or levelLimit levels (0 = all); an
+// empty image has no level. A level's pixel is the channel-wise 2 x 2 average, rounded
+// down, of the level above: bytes for 4-byte pixels, 4-bit channels (4-4-4-4) for 2-byte.
+void tvTex_BuildMipChain(MipChain* chain, int32_t levelLimit, const uint8_t* pixels, int32_t width, int32_t height,
+                         int32_t format);
+// Frees the pixels of levels 1 and up and sets the count to 0.
+void tvTex_FreeMipChain(MipChain* chain);
 
 // ---- Decoders ----
 

@@ -119,7 +119,7 @@ void PicPass() {
     // A newer request for the cell wins: the stale picture is not shown.
     bool queued = false;
     while (current && tvPic.enabled.load() && !tvPic.quit.load()) {
-      if (tvDynTex_QueueUpload(kPicAtlasTexture, (n / 8) * kPicSide, (n % 8) * kPicSide, rgba, kPicSide, kPicSide)) {
+      if (tvDynTex_PostUpload(kPicAtlasTexture, (n / 8) * kPicSide, (n % 8) * kPicSide, rgba, kPicSide, kPicSide)) {
         queued = true;
         break;
       }
@@ -184,7 +184,7 @@ void tvPic_CreateAtlas() {
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   if (maxSize > 0 && maxSize < side) side = maxSize;
-  if (tvDynTex_Create(kPicAtlasTexture, side, side, 0)) tvPic.atlasBytes = side * side * 4;
+  if (tvDynTex_Create(kPicAtlasTexture, side, side, 32, 0)) tvPic.atlasBytes = side * side * 4;
 }
 
 void tvPic_DestroyAtlas() {
@@ -222,7 +222,7 @@ void tvPic_Request(int32_t cell, int32_t x, int32_t y, int32_t width, int32_t he
   }
   if (!cached) {
     tvMem_Free(rgba);
-    tvDynTex_ClearRect(kPicAtlasTexture, x, y, x + width, y + height);
+    tvDynTex_ClearRectTiled(kPicAtlasTexture, x, y, x + width, y + height);
     LockGuard guard(g_picRequestLock);
     PicCopyAddress(tvPic.requests[cell].requested, address);
     tvPic.requests[cell].shown[0] = 0;

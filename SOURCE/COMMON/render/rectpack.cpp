@@ -234,5 +234,5 @@ void tvRectPack_ClearRect(RectPacker* p, int32_t i) {
   if (!PackValid(p, i)) return;
   const PackRect& r = p->rects[i];
   if (r.page >= p->pages) return;
-  tvDynTex_ClearRect(p->pageTable[r.page * 3] & ~0x4000, r.x0, r.y0, r.x1, r.y1);
+  tvDynTex_ClearRectTiled(p->pageTable[r.page * 3] & ~0x4000, r.x0, r.y0, r.x1, r.y1);
 }

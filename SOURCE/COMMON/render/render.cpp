@@ -49,7 +49,6 @@ void tvCam_InitBuffers() {}
 
 
 
-void tvCamFrame_Upload() {}
 
 void tvMdlObj_InitTables() {}
 void tvMdlObj_InitBuffers() {}

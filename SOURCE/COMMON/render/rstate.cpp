@@ -2,6 +2,7 @@
 
 #include "render/commit.h"
 
+#include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/util.h"
 #include "gui/gui.h"
@@ -159,6 +160,23 @@ void tvRender_SetObjectMatrix(int32_t id) {
 
 void tvRender_SetProjectionMatrix(const float* matrix) {
   memcpy(tvRenderState.projection, matrix, sizeof tvRenderState.projection);
+}
+
+void tvRender_SetOrtho(float left, float right, float bottom, float top, float nearZ, float farZ) {
+  // An empty extent has no projection: the previous matrix stays rather than infinities.
+  if (right == left || top == bottom || farZ == nearZ) {
+    tvLog_Printf("Ortho projection with an empty extent ignored");
+    return;
+  }
+  float* m = tvRenderState.projection2d;
+  memset(m, 0, 16 * sizeof(float));
+  m[0] = 2.0f / (right - left);
+  m[5] = 2.0f / (top - bottom);
+  m[10] = -2.0f / (farZ - nearZ);
+  m[12] = -(right + left) / (right - left);
+  m[13] = -(top + bottom) / (top - bottom);
+  m[14] = -(farZ + nearZ) / (farZ - nearZ);
+  m[15] = 1.0f;
 }
 
 void tvRender_SetViewMatrices(const float* view, const float* camera) {
@@ -341,6 +359,8 @@ void tvRender_InitState() {
   for (int32_t i = 20; i < 24; ++i) rs.material2[i] = 4.0f;
   for (int32_t i = 32; i < 36; ++i) rs.material2[i] = 1.0f;
   g_lastLights = LightCall{};
+  memset(rs.projection2d, 0, sizeof rs.projection2d);
+  for (int32_t i : {0, 5, 10, 15}) rs.projection2d[i] = 1.0f;
 }
 
 void tvRender_ResetFrameState() {

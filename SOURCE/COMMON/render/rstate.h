@@ -43,6 +43,9 @@ void tvRender_SetModelMatrix(const float* matrix);
 void tvRender_SetObjectMatrix(int32_t id);
 void tvRender_SetProjectionMatrix(const float* matrix);
 void tvRender_SetViewMatrices(const float* view, const float* camera);
+// Orthographic projection into the 2D projection of the upload buffers (row vectors,
+// translation in the last row); an empty extent is logged and changes nothing.
+void tvRender_SetOrtho(float left, float right, float bottom, float top, float nearZ, float farZ);
 void tvRender_SetLights(int32_t count, const int32_t* ids);
 
 // A light list of a draw context: 8 ids and a count.
