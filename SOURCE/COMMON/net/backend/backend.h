@@ -307,7 +307,7 @@ struct UserAccount {
   int32_t multibuyLevels[256];
 };
 extern UserAccount tvUser;
-// Gives the lists back and zeroes the record.
+// Zeroes the record; its lists are tracked main-pool blocks that the global reset frees.
 void tvUser_Reset();
 
 struct UserDataPollState {

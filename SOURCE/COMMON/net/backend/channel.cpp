@@ -344,6 +344,7 @@ void tvBackend_StopWorkers() {
   if (!g_chanWorkersStarted) return;
   g_chanStop.store(1, std::memory_order_release);
   while (g_chanRunning.load() > 0) tvSys_SleepMs(kChannelPollMs);
+  tvNet_StopDownloadWorker();
   g_chanWorkersStarted = false;
   if (g_fetch.data) tvMem_Free(g_fetch.data);
   g_fetch.data = nullptr;

@@ -51,6 +51,15 @@ int32_t ReadCdInt(int32_t d, const char* key) { return tvDoc_GetChildInt(d, 0, k
 
 }  // namespace
 
+void tvBackend_ReadText(int32_t d, int32_t node, const char* name, DynString* string) {
+  int32_t child = tvDoc_FindChild(d, node, name);
+  if (child < 0) return;
+  const DocNode* n = tvDoc_Node(d, child);
+  const char* text = tvDoc_GetText(d);
+  std::string raw = n && text && n->hasContent ? std::string(text + n->contentOffset, static_cast<size_t>(n->contentLength)) : "";
+  tvStr_JsonUnescapeInto(string, raw.c_str());
+}
+
 void tvClientData_Reset() {
   tvStr_Free(&tvClientData.Lang);
   tvStr_Free(&tvClientData.tourUnlocksPurchased);
@@ -149,7 +158,8 @@ void LoadClientData(const char* text) {
   const int32_t d = 2;
   if (!tvDoc_LoadText(d, plain.c_str())) tvLog_Printf("error - client data does not parse");
   ClientData& c = tvClientData;
-  tvDoc_GetChildString(d, 0, "Lang", &c.Lang);
+  tvStr_Assign(&c.Lang, "");
+  tvBackend_ReadText(d, 0, "Lang", &c.Lang);
   c.ftueStage = ReadCdInt(d, "ftueStage");
   c.ftueStageBox = ReadCdInt(d, "ftueStageBox");
   c.ftueStageBoosts = ReadCdInt(d, "ftueStageBoosts");
@@ -159,7 +169,8 @@ void LoadClientData(const char* text) {
   c.day2ret = ReadCdInt(d, "day2ret");
   c.day7ret = ReadCdInt(d, "day7ret");
   c.FTUEDone = ReadCdInt(d, "FTUEDone");
-  tvDoc_GetChildString(d, 0, "tourUnlocksPurchased", &c.tourUnlocksPurchased);
+  tvStr_Assign(&c.tourUnlocksPurchased, "");
+  tvBackend_ReadText(d, 0, "tourUnlocksPurchased", &c.tourUnlocksPurchased);
   char rounds[512];
   tvDoc_GetChildText(d, 0, "tourLastRound", rounds);
   c.firstPurchase = ReadCdInt(d, "firstPurchase");

@@ -13,3 +13,7 @@ void tvBackend_SetStateWord(int32_t objectId, int32_t word, int32_t value);
 int32_t tvBackend_GetStateWord(int32_t objectId, int32_t word);
 // The texts' case-insensitive search.
 bool tvBackend_ContainsNoCase(const char* text, const char* pattern);
+
+struct DynString;
+// A text member of a reply into a string, its JSON escapes undone; unchanged when absent.
+void tvBackend_ReadText(int32_t docSlot, int32_t node, const char* name, DynString* string);

@@ -267,7 +267,9 @@ int32_t HandleServiceReply(const char* text, bool* fullPass) {
   int32_t result = 1;
   if (fullPass) *fullPass = false;
   const int32_t d = 0;
-  if (!tvDoc_LoadText(d, text) || tvDoc_NodeCount(d) == 0) {
+  const char* first = text ? text + strspn(text, " \t\r\n") : "";
+  // Only a JSON object is a reply; the store would read anything else as XML.
+  if (*first != '{' || !tvDoc_LoadText(d, text) || tvDoc_NodeCount(d) == 0) {
     tvLog_Printf("error - service reply does not parse, batch failed");
     tvDoc_Close(d);
     FailSentBatch();

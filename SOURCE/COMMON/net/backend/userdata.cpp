@@ -119,8 +119,10 @@ void ReadFriends(int32_t d, int32_t list) {
     f.facebookId = tvDoc_GetChildToArena(d, 0, item, "FacebookId");
     if (f.facebookId && strcmp(f.facebookId, "null") == 0) f.facebookId = nullptr;
     f.name = tvDoc_GetChildToArena(d, 0, item, "Name");
-    tvDoc_GetChildString(d, item, "cId", &f.clanId);
-    tvDoc_GetChildString(d, item, "cn", &f.clanName);
+    tvStr_Assign(&f.clanId, "");
+    tvStr_Assign(&f.clanName, "");
+    tvBackend_ReadText(d, item, "cId", &f.clanId);
+    tvBackend_ReadText(d, item, "cn", &f.clanName);
     if (*tvStr_Text(&f.clanName) == 0) {
       f.bg = f.fg = f.fgc = f.bgc = f.st = -1;
     } else {
@@ -203,10 +205,7 @@ void tvUser_Reset() {
     tvStr_Free(&tvUser.friends[i].clanName);
   }
   tvStr_Free(&tvUser.name);
-  for (void* list : {static_cast<void*>(tvUser.friends), static_cast<void*>(tvUser.ownedClubs),
-                     static_cast<void*>(tvUser.ownedBalls), static_cast<void*>(tvUser.receivedSocialRewards),
-                     static_cast<void*>(tvUser.leagues), static_cast<void*>(tvUser.badges)})
-    tvMem_Free(list);
+  // The lists are tracked blocks: the global reset frees them.
   memset(&tvUser, 0, sizeof tvUser);
   tvUser.currentLeague = tvUser.previousLeague = -1;
   memset(&tvUserPoll, 0, sizeof tvUserPoll);
@@ -286,7 +285,7 @@ int32_t ApplyUserData(int32_t userNode) {
   int32_t result = 0;
   int32_t data = tvDoc_FindChild(d, userNode, "UserData");
   if (data < 0) data = userNode;
-  if (Present(d, data, "Name")) tvDoc_GetChildString(d, data, "Name", &tvUser.name);
+  tvBackend_ReadText(d, data, "Name", &tvUser.name);
   if (strlen(tvUser.facebookId) <= 2 && Present(d, data, "FacebookId"))
     tvDoc_GetChildText(d, data, "FacebookId", tvUser.facebookId);
   if (Present(d, userNode, "SessionId")) {
