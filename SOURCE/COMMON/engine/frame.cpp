@@ -1,4 +1,5 @@
 #include "engine/frame.h"
+#include "net/backend/backend.h"
 
 #include "engine/afterload.h"
 #include "engine/app.h"
@@ -307,6 +308,8 @@ void tvFrame_GameStep(EngineSettings* settings) {
       if (tvFrame.pickedObject != 0) tvObj_ClearTouched(tvFrame.pickedObject);
     }
   }
+  // The main state's backend work: the request pump and the user data poller.
+  tvBackend_MainStateUpdate();
   tvFrame.startFlag = 0.0f;
   tvMdlObj_UpdateForGui();
 }

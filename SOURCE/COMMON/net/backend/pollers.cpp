@@ -197,7 +197,13 @@ int64_t g_mainStateLoggedCoins = -1;
 }  // namespace
 
 void tvBackend_MainStateUpdate() {
-  if (g_mainStatePasses++ == 0) RequestUserProperties();
+  // No game server configured (no address in the settings): nothing to talk to.
+  if (!tvMainChannel.ready || tvMainChannel.baseUrl[0] == 0) return;
+  if (g_mainStatePasses++ == 0) {
+    SetRequestPath(&tvMainChannel, "/Client/Home");
+    SetRequestPath(&tvSecondChannel, "/Client/Home");
+    RequestUserProperties();
+  }
   PumpServerRequests();
   int32_t waiting = tvUserPoll.callId;
   PollUserDataReply();

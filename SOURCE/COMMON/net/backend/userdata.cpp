@@ -8,11 +8,13 @@
 #include "game/data/globalvalues.h"
 #include "game/sim/shotbag.h"
 #include "gui/str.h"
+#include "render/strarena.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <strings.h>
 
 UserAccount tvUser;
@@ -101,37 +103,99 @@ void ReadStats(const char* escaped) {
   Plat_SetHelpPropertyInt("totGames", tvUser.stats.totalGames);
 }
 
+// The node's content as it stands in the document; false when empty.
+bool NodeContent(int32_t d, int32_t child, std::string_view* out) {
+  const DocNode* n = child >= 0 ? tvDoc_Node(d, child) : nullptr;
+  const char* text = tvDoc_GetText(d);
+  if (!n || !text || !n->hasContent || n->contentLength <= 0) return false;
+  *out = std::string_view(text + n->contentOffset, static_cast<size_t>(n->contentLength));
+  return true;
+}
+
+// A copy in string arena 0, reusing the row's old copy when the text did not change, so
+// that a steady reply adds nothing to the arena.
+const char* ArenaText(int32_t d, int32_t child, const char* old) {
+  std::string_view v;
+  if (!NodeContent(d, child, &v)) return nullptr;
+  if (old && strlen(old) == v.size() && memcmp(old, v.data(), v.size()) == 0) return old;
+  return tvStrArena_AddChars(&tvEngineArenas[0], v.data(), v.size());
+}
+
+// A string member without escapes that equals the stored text is left as it is.
+void ReadRowText(int32_t d, int32_t child, DynString* string) {
+  std::string_view v;
+  if (!NodeContent(d, child, &v)) v = {};
+  const char* stored = tvStr_Text(string);
+  if (v.find('\\') == std::string_view::npos && strlen(stored) == v.size() && memcmp(stored, v.data(), v.size()) == 0)
+    return;
+  std::string raw(v);
+  tvStr_JsonUnescapeInto(string, raw.c_str());
+}
+
+// The member's name matched ignoring case, as the store's own lookups do.
+bool NameIs(int32_t d, const DocNode* n, const char* name) {
+  size_t length = strlen(name);
+  return n->nameLength == length && strncasecmp(tvDoc_GetText(d) + n->nameOffset, name, length) == 0;
+}
+
+// One pass over a friend's members: a row has a dozen, and looking each up by name
+// would walk them a dozen times.
+void ReadFriendRow(int32_t d, int32_t item, FriendRow& f, const FriendRow& old) {
+  bool sawClanId = false, sawClanName = false;
+  int32_t look[5] = {0, 0, 0, 0, 0};
+  static const char* const kLook[5] = {"bg", "fg", "fgc", "bgc", "st"};
+  for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
+    const DocNode* n = tvDoc_Node(d, c);
+    if (!n || n->nameLength == 0) continue;
+    if (NameIs(d, n, "Id") && !f.id) {
+      f.id = ArenaText(d, c, old.id);
+    } else if (NameIs(d, n, "FacebookId") && !f.facebookId) {
+      f.facebookId = ArenaText(d, c, old.facebookId);
+    } else if (NameIs(d, n, "Name") && !f.name) {
+      f.name = ArenaText(d, c, old.name);
+    } else if (NameIs(d, n, "cId") && !sawClanId) {
+      ReadRowText(d, c, &f.clanId);
+      sawClanId = true;
+    } else if (NameIs(d, n, "cn") && !sawClanName) {
+      ReadRowText(d, c, &f.clanName);
+      sawClanName = true;
+    } else {
+      for (int k = 0; k < 5; ++k)
+        if (NameIs(d, n, kLook[k])) look[k] = tvDoc_GetInt(d, c);
+    }
+  }
+  if (!sawClanId) tvStr_Assign(&f.clanId, "");
+  if (!sawClanName) tvStr_Assign(&f.clanName, "");
+  if (f.facebookId && strcmp(f.facebookId, "null") == 0) f.facebookId = nullptr;
+  if (*tvStr_Text(&f.clanName) == 0) {
+    f.bg = f.fg = f.fgc = f.bgc = f.st = -1;
+  } else {
+    f.bg = look[0];
+    f.fg = look[1];
+    f.fgc = look[2];
+    f.bgc = look[3];
+    f.st = look[4];
+  }
+}
+
 void ReadFriends(int32_t d, int32_t list) {
   int32_t count = CountItems(d, list);
   if (count == 0) {
     tvUser.friendCount = 0;
     return;
   }
+  int32_t oldCapacity = tvUser.friendCapacity;
   if (!GrowUserList(&tvUser.friends, &tvUser.friendCapacity, &count, "friends")) return;
+  // Grown rows start empty.
+  for (int32_t k = oldCapacity; k < tvUser.friendCapacity; ++k) memset(&tvUser.friends[k], 0, sizeof(FriendRow));
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
     FriendRow& f = tvUser.friends[i];
-    DynString clanId = f.clanId, clanName = f.clanName;
+    FriendRow old = f;
     memset(&f, 0, sizeof f);
-    f.clanId = clanId;
-    f.clanName = clanName;
-    f.id = tvDoc_GetChildToArena(d, 0, item, "Id");
-    f.facebookId = tvDoc_GetChildToArena(d, 0, item, "FacebookId");
-    if (f.facebookId && strcmp(f.facebookId, "null") == 0) f.facebookId = nullptr;
-    f.name = tvDoc_GetChildToArena(d, 0, item, "Name");
-    tvStr_Assign(&f.clanId, "");
-    tvStr_Assign(&f.clanName, "");
-    tvBackend_ReadText(d, item, "cId", &f.clanId);
-    tvBackend_ReadText(d, item, "cn", &f.clanName);
-    if (*tvStr_Text(&f.clanName) == 0) {
-      f.bg = f.fg = f.fgc = f.bgc = f.st = -1;
-    } else {
-      f.bg = tvDoc_GetChildInt(d, item, "bg");
-      f.fg = tvDoc_GetChildInt(d, item, "fg");
-      f.fgc = tvDoc_GetChildInt(d, item, "fgc");
-      f.bgc = tvDoc_GetChildInt(d, item, "bgc");
-      f.st = tvDoc_GetChildInt(d, item, "st");
-    }
+    f.clanId = old.clanId;
+    f.clanName = old.clanName;
+    ReadFriendRow(d, item, f, old);
   }
   tvUser.friendCount = i;
 }
