@@ -37,6 +37,13 @@ const HandlerDecl kPeerDecls[] = {
 
 class Backend : public ::testing::Test {
  protected:
+  // The engine keeps a record of every thread for the process: the workers are started
+  // once for all cases.
+  static void SetUpTestSuite() {
+    testkit::InitEngineServices(64u * 1024u * 1024u);
+    StartWebThreads();
+  }
+  static void TearDownTestSuite() { tvBackend_StopWorkers(); }
   void SetUp() override {
     testkit::InitEngineServices(64u * 1024u * 1024u);
     host::Settings_Reset();
@@ -55,13 +62,16 @@ class Backend : public ::testing::Test {
     ASSERT_TRUE(peer.Start());
     host::Settings_Set("backend.env.GAMETARGET_LIVE.WEBG", peer.BaseUrl());
     BuildEnvironmentIndex();
-    StartWebThreads();
+    InitWebRequest(&tvMainChannel, 1);
+    InitWebRequest(&tvSecondChannel, 1);
+    tvMainChannel.packed = tvSecondChannel.packed = 1;
     ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
     SetRequestPath(&tvMainChannel, "/Client/Home");
     ASSERT_TRUE(SetBackendIdentity("user-1", "session-1"));
   }
   void TearDown() override {
-    tvBackend_StopWorkers();
+    // A request still on the wire ends before its buffers go.
+    while (tvMainChannel.busy.load() != 0) tvSys_SleepMs(5);
     FreeWebRequest(&tvMainChannel);
     FreeWebRequest(&tvSecondChannel);
     peer.Stop();

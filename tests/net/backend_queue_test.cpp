@@ -11,6 +11,7 @@
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
+#include "testkit/sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +349,118 @@ TEST_F(Environments, DownloadedOverridesActOnlyWhenPermitted) {
   snprintf(tvMainChannel.fullUrl, sizeof tvMainChannel.fullUrl, "https://hostonly");
   tvEnv_RebaseUrl(&tvMainChannel);
   EXPECT_STREQ(tvMainChannel.fullUrl, "https://hostonly");
+}
+
+}  // namespace
+
+namespace {
+
+// A call answered 200 with the given data text, as the pump leaves it.
+int32_t Answered(const std::string& data) {
+  int32_t id = QueueServiceCall("User/X", "", 1);
+  char* text = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(data.size() + 4)));
+  memcpy(text, data.c_str(), data.size() + 1);
+  tvBackend.callSlots.slots[id] = {200, text, 1};
+  return id;
+}
+
+class Pollers : public Queue {
+ protected:
+  void SetUp() override {
+    Queue::SetUp();
+    tvUser_Reset();
+    tvClientData_Reset();
+    tvPollers = {};
+  }
+  void TearDown() override {
+    tvUser_Reset();
+    tvClientData_Reset();
+    tvPollers = {};
+    tvMem_FreeTracked();
+    Queue::TearDown();
+  }
+};
+
+TEST_F(Pollers, SmallPollersReadTheirRepliesWithinTheirCapacities) {
+  static OwnedClubList clubs[2] = {{11, 1, 1, 0}, {12, 1, 1, 0}};
+  tvUser.ownedClubs = clubs;
+  tvUser.ownedClubCount = 2;
+  tvClientData.ftueStageBoosts = -1;  // already past the boost tutorial: nothing saved
+  struct Case {
+    const char* name;
+    std::string reply;
+    int32_t level, quantity, boosted;
+  } boosts[] = {
+      {"short keys at level 0", "{\"ClubSet\":{\"Id\":12,\"Level\":0,\"l\":4,\"q\":9,\"b\":77}}", 4, 9, 12},
+      {"a club not owned", "{\"ClubSet\":{\"Id\":99,\"Level\":2,\"Quantity\":3}}", 4, 9, 99},
+  };
+  for (const Case& c : boosts) {
+    SCOPED_TRACE(c.name);
+    tvPollers.upgradeCallId = Answered(c.reply);
+    PollClubUpgradeReply();
+    EXPECT_EQ(tvPollers.upgradeCallId, 0);
+    EXPECT_EQ(tvPollers.upgradeResult, 0);
+    EXPECT_EQ(clubs[1].level, c.level);
+    EXPECT_EQ(clubs[1].quantity, c.quantity);
+    EXPECT_EQ(tvPollers.lastBoostedClub, c.boosted);
+  }
+  EXPECT_EQ(std::string(tvBackend.server.OpenBatch).find("User/Update"), std::string::npos);
+  tvUser.ownedClubs = nullptr;
+  tvUser.ownedClubCount = 0;
+
+  std::string cards = "{\"Shop\":{\"ClubCards\":[";
+  for (int i = 0; i < 8; ++i) cards += std::string(i ? "," : "") + "{\"Id\":" + std::to_string(i + 1) + "}";
+  tvPollers.shopCallId = Answered(cards + "]},\"ThisDayEnds\":500}");
+  PollShopReply();
+  EXPECT_EQ(tvPollers.offerCount, 6);
+  EXPECT_EQ(tvPollers.offers[5].offerId, 6);
+  EXPECT_EQ(tvPollers.thisDayEnds, 500);
+
+  tvPollers.shopCallId = QueueServiceCall("User/GetShop", "", 1);
+  tvBackend.callSlots.slots[tvPollers.shopCallId].status = -1;
+  PollShopReply();
+  EXPECT_EQ(tvPollers.shopFailed, 1);
+  EXPECT_EQ(tvPollers.shopCallId, 0);
+
+  // Twenty selections wait: a further one is refused, not written past the list.
+  for (int i = 0; i < kPendingEquipmentCalls; ++i) ASSERT_TRUE(AddPendingEquipmentCall(QueueServiceCall("User/SelectBag", "", 1)));
+  static OwnedClubList one[1] = {{5, 1, 1, 0}};
+  tvUser.ownedClubs = one;
+  tvUser.ownedClubCount = 1;
+  testkit::LogCapture log;
+  int32_t last = tvBackend.lastCallId;
+  SendSelectClubSet(0, 0);
+  EXPECT_EQ(tvBackend.lastCallId, last);
+  EXPECT_EQ(tvPollers.equipmentCount, kPendingEquipmentCalls);
+  EXPECT_TRUE(log.Contains("equipment calls wait"));
+  tvUser.ownedClubs = nullptr;
+  tvUser.ownedClubCount = 0;
+}
+
+TEST_F(Pollers, PackDownloadsReportAndKeepAtMost170OwnedPacks) {
+  testkit::SandboxFolders folders;
+  BundleDownloadRecords& r = tvBundleDownload;
+  r = {};
+  for (int i = 0; i < 169; ++i) r.owned[i] = i + 1;
+  r.ownedCount = 169;
+  r.packIds[0] = 5;  // owned
+  r.packIds[1] = 0;
+  r.packIds[2] = 500;
+  r.packIds[3] = 501;
+  r.packIds[4] = 502;
+  r.packCount = 5;
+  r.downloadSizeMb = 2.5f;
+  CompleteBundleDownload();
+  EXPECT_EQ(r.ownedCount, 170);
+  EXPECT_EQ(r.owned[169], 500);
+  EXPECT_EQ(r.packCount, 0);
+  LoadOwnedBundles();
+  EXPECT_EQ(r.ownedCount, 170);
+  ReportBundleDownloadFailure(3);
+  std::string batch = tvBackend.server.OpenBatch;
+  EXPECT_NE(batch.find("\"completionStatus\":1"), std::string::npos);
+  EXPECT_NE(batch.find("\"errorCode\":3,\"errorType\":-3"), std::string::npos) << batch;
+  r = {};
 }
 
 }  // namespace

@@ -215,6 +215,25 @@ void RequestUserProperties();
 void SendSelectClubSet(int32_t clubSetIndex, int32_t bagIndex);
 int32_t FindFriendIndex(const char* userId);
 
+// Content-pack downloads. The updater fills the running download's pack list.
+constexpr int32_t kMaxOwnedBundles = 170;
+struct BundleDownloadRecords {
+  int32_t packCount;
+  int32_t packIds[kMaxOwnedBundles];
+  int32_t reportPending;
+  float downloadSizeMb;
+  int32_t startTime, downloadType, updatingExistingPackages;
+  int32_t ownedCount;
+  int32_t owned[kMaxOwnedBundles];  // saved under the stored setting "bundles"
+};
+extern BundleDownloadRecords tvBundleDownload;
+void LoadOwnedBundles();
+void StartBundleDownload(int32_t downloadType, int32_t updatingExistingPackages);
+void ReportBundleDownloadStart();
+void CompleteBundleDownload();
+void FailBundleDownload(int32_t errorCode);
+void ReportBundleDownloadFailure(int32_t errorCode);
+
 // ---- User record ----
 
 struct UserStats {

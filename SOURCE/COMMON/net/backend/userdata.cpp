@@ -117,7 +117,7 @@ bool NodeContent(int32_t d, int32_t child, std::string_view* out) {
 const char* ArenaText(int32_t d, int32_t child, const char* old) {
   std::string_view v;
   if (!NodeContent(d, child, &v)) return nullptr;
-  if (old && strlen(old) == v.size() && memcmp(old, v.data(), v.size()) == 0) return old;
+  if (old && strlen(old) == v.size() && v.compare(old) == 0) return old;
   return tvStrArena_AddChars(&tvEngineArenas[0], v.data(), v.size());
 }
 
@@ -126,8 +126,7 @@ void ReadRowText(int32_t d, int32_t child, DynString* string) {
   std::string_view v;
   if (!NodeContent(d, child, &v)) v = {};
   const char* stored = tvStr_Text(string);
-  if (v.find('\\') == std::string_view::npos && strlen(stored) == v.size() && memcmp(stored, v.data(), v.size()) == 0)
-    return;
+  if (v.find('\\') == std::string_view::npos && v.compare(stored) == 0) return;
   std::string raw(v);
   tvStr_JsonUnescapeInto(string, raw.c_str());
 }
