@@ -193,6 +193,8 @@ void Restart() {
   tvSys_CloseScriptFiles();
   tvSys_CloseNativeViews();
   tvSound_StopAll();
+  // Before the arenas, the string heap and the blocks that its records point into go.
+  tvBackend_OnRestart();
   tvTex_EvictUnflagged();
   tvTex_EvictFlagged();
   tvStrArena_FreeAll();

@@ -367,6 +367,10 @@ void PollGameHistoriesReply();
 void PollShopReply();
 void PollTotalSpentReply();
 
+// An engine restart: the call slots, the queue, the user record, the client data and the
+// pollers start over, as after launch.
+void tvBackend_OnRestart();
+
 // ---- Main state ----
 
 // The main state's update: on its first pass asks for the user's properties; then pumps

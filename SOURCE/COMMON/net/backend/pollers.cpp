@@ -5,6 +5,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "gui/blk.h"
 #include "gui/file.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
@@ -212,4 +213,15 @@ void tvBackend_MainStateUpdate() {
     tvLog_Printf("User/Get: %lld coins, %lld gems", static_cast<long long>(tvUser.coins),
                  static_cast<long long>(tvUser.gems));
   }
+}
+
+void tvBackend_OnRestart() {
+  tvBackend_Reset();
+  tvUser_Reset();
+  tvClientData_Reset();
+  tvPollers = {};
+  for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
+    if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
+  g_mainStatePasses = 0;
+  g_mainStateLoggedCoins = -1;
 }
