@@ -70,8 +70,6 @@ class Backend : public ::testing::Test {
     ASSERT_TRUE(SetBackendIdentity("user-1", "session-1"));
   }
   void TearDown() override {
-    // A request still on the wire ends before its buffers go.
-    while (tvMainChannel.busy.load() != 0) tvSys_SleepMs(5);
     FreeWebRequest(&tvMainChannel);
     FreeWebRequest(&tvSecondChannel);
     peer.Stop();

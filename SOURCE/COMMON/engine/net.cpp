@@ -178,6 +178,7 @@ void tvNet_PostRequest(WebRequest* request) {
     request->rawLength = length;
     request->result.store(1, std::memory_order_relaxed);
   }
-  request->busy.store(0, std::memory_order_relaxed);
+  // Both words publish the reply: the poll waits on done, a shutdown on busy.
+  request->busy.store(0, std::memory_order_release);
   request->done.store(1, std::memory_order_release);
 }

@@ -107,7 +107,7 @@ extern WebRequest tvMainChannel;
 extern WebRequest tvSecondChannel;
 
 void InitWebRequest(WebRequest* channel, int32_t skipPrefix);
-// Gives the channel's buffers back (tests, shutdown); the worker must be idle.
+// Gives the channel's buffers back (tests, shutdown); waits while the worker posts.
 void FreeWebRequest(WebRequest* channel);
 // Refuses (log line, nothing changed) a URL that is not https, or http to 127.0.0.1
 // without the setting that allows it.

@@ -79,6 +79,7 @@ void InitWebRequest(WebRequest* channel, int32_t skipPrefix) {
 }
 
 void FreeWebRequest(WebRequest* channel) {
+  while (channel->busy.load(std::memory_order_acquire) != 0) tvSys_SleepMs(kChannelPollMs);
   tvMem_Free(channel->body);
   tvMem_Free(channel->rawReply);
   tvMem_Free(channel->inflateBuffer);

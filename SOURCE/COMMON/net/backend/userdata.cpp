@@ -63,15 +63,31 @@ bool TextIsTrue(int32_t d, int32_t node, const char* name) {
   return strcasecmp(text, "true") == 0;
 }
 
+bool NameIs(int32_t d, const DocNode* n, const char* name);
+
+// One pass over the row's members (lists of clubs run to hundreds of rows).
 void ReadClubRow(int32_t d, int32_t item, OwnedClubList* row) {
-  row->clubId = tvDoc_GetChildInt(d, item, "Id");
-  row->level = tvDoc_GetChildInt(d, item, "Level");
-  row->quantity = tvDoc_GetChildInt(d, item, "Quantity");
-  if (row->level == 0) {
-    row->level = tvDoc_GetChildInt(d, item, "l");
-    row->quantity = tvDoc_GetChildInt(d, item, "q");
+  int32_t v[6] = {0, 0, 0, 0, 0, 0};
+  static const char* const kClubKeys[6] = {"Id", "Level", "Quantity", "b", "l", "q"};
+  bool seen[6] = {};
+  for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
+    const DocNode* n = tvDoc_Node(d, c);
+    if (!n || n->nameLength == 0) continue;
+    for (int k = 0; k < 6; ++k)
+      if (!seen[k] && NameIs(d, n, kClubKeys[k])) {
+        v[k] = k == 3 ? static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "b")) : tvDoc_GetInt(d, c);
+        seen[k] = true;
+        break;
+      }
   }
-  row->boostEndsAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "b"));
+  row->clubId = v[0];
+  row->level = v[1];
+  row->quantity = v[2];
+  if (row->level == 0) {
+    row->level = v[4];
+    row->quantity = v[5];
+  }
+  row->boostEndsAt = v[3];
 }
 
 void ReadStats(const char* escaped) {
@@ -134,7 +150,10 @@ void ReadRowText(int32_t d, int32_t child, DynString* string) {
 // The member's name matched ignoring case, as the store's own lookups do.
 bool NameIs(int32_t d, const DocNode* n, const char* name) {
   size_t length = strlen(name);
-  return n->nameLength == length && strncasecmp(tvDoc_GetText(d) + n->nameOffset, name, length) == 0;
+  if (n->nameLength != length) return false;
+  const char* text = tvDoc_GetText(d) + n->nameOffset;
+  // Most candidates differ in their first letter.
+  return (text[0] | 0x20) == (name[0] | 0x20) && strncasecmp(text, name, length) == 0;
 }
 
 // One pass over a friend's members: a row has a dozen, and looking each up by name
