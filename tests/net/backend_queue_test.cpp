@@ -345,6 +345,21 @@ TEST_F(Environments, DownloadedOverridesActOnlyWhenPermitted) {
   EXPECT_TRUE(log.Contains("override of WEBP refused"));
   EXPECT_TRUE(log.Contains("names no environment"));
 
+  struct Address {
+    const char* url;
+    const char* allowLoopback;
+    bool taken;
+  } addresses[] = {{"https://a.example.test/", "0", true},
+                   {"http://a.example.test/", "1", false},
+                   {"http://127.0.0.1:8080/", "0", false},
+                   {"http://127.0.0.1:8080/", "1", true},
+                   {"http://127.0.0.1.evil.test/", "1", false}};
+  for (const Address& a : addresses) {
+    SCOPED_TRACE(a.url);
+    host::Settings_Set("backend.allow_loopback_http", a.allowLoopback);
+    EXPECT_EQ(SetRequestBaseUrl(&tvSecondChannel, a.url), a.taken);
+  }
+
   // A request address without a path after its host stays.
   snprintf(tvMainChannel.fullUrl, sizeof tvMainChannel.fullUrl, "https://hostonly");
   tvEnv_RebaseUrl(&tvMainChannel);
@@ -362,6 +377,20 @@ int32_t Answered(const std::string& data) {
   memcpy(text, data.c_str(), data.size() + 1);
   tvBackend.callSlots.slots[id] = {200, text, 1};
   return id;
+}
+
+TEST_F(Queue, AnOverlongSessionIdIsRefusedNotCut) {
+  tvUser_Reset();
+  snprintf(tvUser.sessionId, sizeof tvUser.sessionId, "old");
+  for (size_t length : {size_t{267}, size_t{268}}) {
+    std::string id(length, length == 267 ? 'a' : 'b');
+    std::string reply = "{\"User\":{\"SessionId\":\"" + id + "\"}}";
+    ASSERT_TRUE(tvDoc_LoadText(0, reply.c_str()));
+    ApplyUserData(tvDoc_FindChild(0, 0, "User"));
+    tvDoc_Close(0);
+    EXPECT_EQ(std::string(tvUser.sessionId), std::string(267, 'a')) << length;
+  }
+  tvUser_Reset();
 }
 
 class Pollers : public Queue {
