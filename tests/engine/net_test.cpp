@@ -161,21 +161,24 @@ TEST_F(Download, PostKeepsTheReplyAndTakesAnEmptyOneAsAFailure) {
     std::string reply;
   } cases[] = {{Url("/small"), 1, "abc"}, {Url("/error"), 1, "oops"}, {Url("/empty"), 2, ""}, {refused, 2, ""}};
   WebRequest request;
-  request.binary = 1;
-  request.body = "body";
+  request.packed = 1;
+  char body[] = "body";
+  request.body = body;
   request.bodyLength = 4;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
-    snprintf(request.url, sizeof request.url, "%s", c.url.c_str());
+    snprintf(request.fullUrl, sizeof request.fullUrl, "%s", c.url.c_str());
     request.busy = 1;
     tvNet_PostRequest(&request);
-    EXPECT_EQ(request.status.load(), c.status);
+    EXPECT_EQ(request.result.load(), c.status);
     EXPECT_EQ(request.busy.load(), 0);
-    EXPECT_EQ(std::string(static_cast<const char*>(request.reply ? request.reply : ""),
-                          static_cast<size_t>(request.replyLength)),
+    EXPECT_EQ(request.done.load(), 1);
+    EXPECT_EQ(std::string(static_cast<const char*>(request.rawReply ? request.rawReply : ""),
+                          static_cast<size_t>(request.rawLength)),
               c.reply);
   }
-  tvMem_Free(request.reply);
+  request.body = nullptr;
+  tvMem_Free(request.rawReply);
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ bool Server::Listen(bool tls) {
   server.Put(".*", serve);
   server.Delete(".*", serve);
   server.set_keep_alive_max_count(1);
-  port_ = server.bind_to_any_port(kLoopback);
+  port_ = requestedPort_ > 0 ? (server.bind_to_port(kLoopback, requestedPort_) ? requestedPort_ : 0)
+                             : server.bind_to_any_port(kLoopback);
   if (port_ <= 0) {
     state_->server.reset();
     port_ = 0;

@@ -37,6 +37,11 @@ class Server {
 
   // Listens on 127.0.0.1 on a free port; false when it cannot.
   bool Start();
+  // Listens on 127.0.0.1 on the given port (0: a free one).
+  bool StartOnPort(int port) {
+    requestedPort_ = port;
+    return Start();
+  }
   // The same over TLS, with a throwaway self-signed certificate that no verifying
   // client accepts.
   bool StartTls();
@@ -64,6 +69,7 @@ class Server {
   struct State;
   std::unique_ptr<State> state_;
   int port_ = 0;
+  int requestedPort_ = 0;
   bool tls_ = false;
   bool Listen(bool tls);
 };

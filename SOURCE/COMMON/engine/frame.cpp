@@ -1,4 +1,5 @@
 #include "engine/frame.h"
+#include "net/backend/backend.h"
 
 #include "engine/afterload.h"
 #include "engine/app.h"
@@ -192,6 +193,8 @@ void Restart() {
   tvSys_CloseScriptFiles();
   tvSys_CloseNativeViews();
   tvSound_StopAll();
+  // Before the arenas, the string heap and the blocks that its records point into go.
+  tvBackend_OnRestart();
   tvTex_EvictUnflagged();
   tvTex_EvictFlagged();
   tvStrArena_FreeAll();
@@ -307,6 +310,8 @@ void tvFrame_GameStep(EngineSettings* settings) {
       if (tvFrame.pickedObject != 0) tvObj_ClearTouched(tvFrame.pickedObject);
     }
   }
+  // The main state's backend work: the request pump and the user data poller.
+  tvBackend_MainStateUpdate();
   tvFrame.startFlag = 0.0f;
   tvMdlObj_UpdateForGui();
 }

@@ -173,19 +173,22 @@ void tvNet_StopDownloadWorker() {
 
 void tvNet_PostRequest(WebRequest* request) {
   if (!request) return;
-  tvMem_Free(request->reply);
-  request->reply = nullptr;
-  request->replyLength = 0;
+  request->result.store(0, std::memory_order_relaxed);
+  tvMem_Free(request->rawReply);
+  request->rawReply = nullptr;
+  request->rawLength = 0;
   void* reply = nullptr;
   int64_t length = 0;
-  int code = Plat_HttpPost(request->url, request->body, request->bodyLength, &reply, &length, request->binary);
+  int code = Plat_HttpPost(request->fullUrl, request->body, request->bodyLength, &reply, &length, request->packed);
   if (code != 0 || length <= 0) {
     tvMem_Free(reply);  // an empty reply is no answer
-    request->status.store(2);
+    request->result.store(2, std::memory_order_relaxed);
   } else {
-    request->reply = reply;
-    request->replyLength = length;
-    request->status.store(1);
+    request->rawReply = reply;
+    request->rawLength = length;
+    request->result.store(1, std::memory_order_relaxed);
   }
-  request->busy.store(0);
+  // Both words publish the reply: the poll waits on done, a shutdown on busy.
+  request->busy.store(0, std::memory_order_release);
+  request->done.store(1, std::memory_order_release);
 }

@@ -45,17 +45,31 @@ void tvNet_StopDownloadWorker();
 // The worker's body: every 10 ms, fetches the pending request, if any.
 void tvNet_DownloadThread(void* argument);
 
-// One request of the backend's request workers.
+// A request channel of the backend client, shared by the main thread and its worker.
+// The main thread writes body, length and fullUrl before it sets busy (release); the
+// worker writes rawReply and result before it sets done (release); each side reads the
+// other's fields only after an acquire load of the word it waits for.
 struct WebRequest {
-  int32_t binary = 0;  // non-zero: the body goes as application/octet-stream, else JSON
+  int32_t ready = 0;
+  int32_t packed = 0;      // 1: zlib + scrambled octet-stream both ways; 0: JSON text as is
+  int32_t skipPrefix = 0;  // 1: a packed body leaves out the text's first two characters
+  void* body = nullptr;    // main-pool block
+  int64_t bodyLength = 0;
+  uint32_t bodyCapacity = 0;
+  void* rawReply = nullptr;  // main-pool block, replaced by every post
+  int64_t rawLength = 0;
+  void* inflateBuffer = nullptr;
+  uint32_t inflateCapacity = 0;
+  char baseUrl[256] = {};
+  char fullUrl[260] = {};
+  void* thread = nullptr;  // the worker's ThreadRecord
   std::atomic<int32_t> busy{0};
-  const void* body = nullptr;
-  int32_t bodyLength = 0;
-  void* reply = nullptr;  // a main-pool block owned by the record
+  std::atomic<int32_t> done{0};
+  std::atomic<int32_t> result{0};  // 1 reply received, 2 failed, 0 not yet
+  char key[64] = {};               // the scrambling key; empty: no scrambling
+  char* replyText = nullptr;       // block-table text handed out by TakeWebReply
   int64_t replyLength = 0;
-  char url[512] = {};
-  std::atomic<int32_t> status{0};  // 1 reply received, 2 failed
 };
-// Frees the previous reply, posts the body, keeps the reply; an error or an empty reply
-// is status 2. Clears busy.
+// Frees the previous raw reply, posts the body to fullUrl and keeps the reply; an error
+// or an empty reply is result 2. Then busy = 0 and done = 1.
 void tvNet_PostRequest(WebRequest* request);

@@ -111,7 +111,14 @@ int32_t tvPack_Decompress(void* destination, uint64_t* size, const void* block, 
     return kPackBadParam;
   }
   Bytes b = View(block, blockLength);
-  if (b[0] == 0xFF) return LZMA_Unpack(block, blockLength, destination, size);
+  if (b[0] == 0xFF) {
+    uint64_t capacity = *size;
+    int32_t status = LZMA_Unpack(block, blockLength, destination, size);
+    // The decoder calls a full destination a data error; callers that grow their buffer
+    // must see the same code as for zlib.
+    if (status == kLzmaDataError && *size == capacity) return kPackBufError;
+    return status;
+  }
   if (IsZlibHead(b)) return Inflate(b, static_cast<uint8_t*>(destination), size);
   *size = 0;
   if (b.size() < 2)

@@ -14,7 +14,7 @@ enum : int32_t {
   kPackBadParam = -2,   // zlib's Z_STREAM_ERROR: bad arguments, a size that does not fit, unknown method
   kPackBadBlock = -3,   // zlib's Z_DATA_ERROR: not a compressed block, or a corrupt zlib stream
   kPackBufError = -5,   // zlib's Z_BUF_ERROR: the destination is too small
-  kLzmaDataError = 1,   // corrupt LZMA data (also an LZMA destination too small)
+  kLzmaDataError = 1,   // corrupt LZMA data (a full destination reads kPackBufError)
   kLzmaMemError = 2,
   kLzmaUnsupported = 4, // bad property byte
   kLzmaInputEof = 6,    // the stream ends early

@@ -19,3 +19,16 @@ void tvUpdate_AddProgress(uint32_t count) {
   uint64_t percent = std::min<uint64_t>(uint64_t{received} * 100 / expected, 100);
   g_updateProgress.progress.store(static_cast<float>(percent) / 100.0f);
 }
+
+int32_t tvUpdateBuiltInContent = 0;
+int32_t tvUpdatePackReloadRequest = 0;
+
+namespace {
+std::atomic<int32_t> g_updateJob{0};
+std::atomic<float> g_updateSizeMb{0};
+}  // namespace
+
+void tvUpdate_SetState(int32_t job) { g_updateJob.store(job); }
+int32_t tvUpdate_RequestedJob() { return g_updateJob.load(); }
+float tvUpdate_DownloadSizeMb() { return g_updateSizeMb.load(); }
+void tvUpdate_SetDownloadSizeMb(float megabytes) { g_updateSizeMb.store(megabytes); }

@@ -15,3 +15,14 @@ struct DownloadProgress {
 DownloadProgress& tvUpdate_Progress();
 // received += count; with an expected count, progress = min(received / expected, 1).
 void tvUpdate_AddProgress(uint32_t count);
+
+// The updater's job requests and its size of the running download (megabytes). Least
+// forms: the request is kept for the updater to take; the size is set by it.
+void tvUpdate_SetState(int32_t job);
+int32_t tvUpdate_RequestedJob();
+float tvUpdate_DownloadSizeMb();
+void tvUpdate_SetDownloadSizeMb(float megabytes);
+// Set when the game runs from its built-in content only (no pack downloads).
+extern int32_t tvUpdateBuiltInContent;
+// Asks the engine to reload the packs at its next step.
+extern int32_t tvUpdatePackReloadRequest;

@@ -1,8 +1,378 @@
 #pragma once
+#include <cstdint>
 
-// Backend service client: server environments and the web request workers.
+#include "engine/log.h"
+#include "engine/net.h"
+#include "gui/str.h"
+
+// Backend service client: the call queue and its batches, the request channels and
+// their workers, the request pump, the server environments, the client data object and
+// the user record with its reply pollers. Everything but the workers runs on the main
+// thread.
+
+// ---- Call queue and batches ----
+
+constexpr int32_t kCallSlots = 1000;
+constexpr int32_t kCallDataBytes = 8192;
+constexpr int32_t kCallDataMax = 8064;     // longest data text a call may carry
+constexpr int32_t kServiceNameMax = 2048;  // longest service name
+constexpr int32_t kBatchBytes = 8192;
+constexpr int32_t kBatchQueueSize = 64;
+constexpr int32_t kCallsPerBatch = 10;
+constexpr int32_t kServiceErrorMax = 1250;
+
+struct CallSlotEntry {
+  int32_t status;     // 0 pending, 200 answered, -1 failed unanswered, else the server's code
+  char* reply;        // block-table text of the "data" object, kept only with wantReply
+  int32_t wantReply;  // 1: keep the reply and count a 700 answer as a failed call
+};
+struct CallSlotTable {
+  CallSlotEntry slots[kCallSlots];
+};
+
+struct ServiceError {
+  char message[kServiceErrorMax + 1];
+  int32_t callId;  // 0 for a request-level error
+  int32_t code;
+};
+
+struct ServerUpdate {
+  int32_t NumCalls;
+  int32_t InFlight;
+  int32_t WaitCounter;
+  char* ReplyText;
+  char OpenBatch[kBatchBytes];
+  int32_t NumMessages;
+  char* BatchQueue[kBatchQueueSize];
+  int32_t FailedCalls;
+  int32_t Halted;
+  int32_t GiveUpPasses;
+  ServiceError Error;
+  int32_t ExporterTimestamp;
+  int32_t GlobalTimestamp;
+};
+
+struct ArchiveRequestState {
+  int32_t pending;
+  int32_t inFlight;
+};
+struct GoldenShotRequestState {
+  int32_t pending;
+  int32_t inFlight;
+  int32_t ShotType, HoleId, PointsWon, Difficulty;
+  int32_t validationId;  // the calls of the request in flight
+  int32_t windId;
+};
+
+// The client's records; zeroed by tvBackend_Reset except the last issued id (1).
+struct BackendRecord {
+  int32_t lastCallId;
+  CallSlotTable callSlots;
+  char CallDataBuffer[kCallDataBytes];
+  ServerUpdate server;
+  int32_t clockOffset;  // server "Time" minus the device's Unix time
+  ArchiveRequestState archive;
+  GoldenShotRequestState golden;
+  int32_t pendingGlobalCall;
+  int32_t walletPollerCall;  // pending calls handed to pollers of later screens
+  int32_t goldenWindPollerCall;
+};
+extern BackendRecord tvBackend;
+
+// Frees every text the client holds and sets the records to their start values.
+void tvBackend_Reset();
+
+int32_t SendServiceCall(const char* group, const char* method, int32_t keepData, int32_t wantReply);
+int32_t QueueServiceCall(const char* service, const char* data, int32_t wantReply);
+void AppendCallToBatch(const char* callText);
+int32_t CloseCallBatch();
+void FailSentBatch();
+int32_t GetCallStatus(int32_t id);
+const char* GetCallReply(int32_t id);
+void ReleaseCallSlot(int32_t id);
+void ClearOpenBatchText();
+// Writes the members of the next call's data object from a constant format; outside
+// texts go through tvStr_JsonEscape first. False (buffer emptied) when they do not fit.
+bool SetCallData(const char* format, ...) TV_PRINTF(1, 2);
+
+// ---- Request channels ----
+
+constexpr uint32_t kBodyStartBytes = 32u * 1024u;
+constexpr uint32_t kBodyMaxBytes = 1024u * 1024u;
+constexpr uint32_t kInflateStartBytes = 128u * 1024u;
+constexpr uint32_t kInflateMaxBytes = 4u * 1024u * 1024u;
+constexpr uint32_t kFetchMaxBytes = 2u * 1024u * 1024u;
+
+extern WebRequest tvMainChannel;
+extern WebRequest tvSecondChannel;
+
+void InitWebRequest(WebRequest* channel, int32_t skipPrefix);
+// Gives the channel's buffers back (tests, shutdown); waits while the worker posts.
+void FreeWebRequest(WebRequest* channel);
+// Refuses (log line, nothing changed) a URL that is not https, or http to 127.0.0.1
+// without the setting that allows it.
+bool SetRequestBaseUrl(WebRequest* channel, const char* url);
+void SetRequestPath(WebRequest* channel, const char* path);
+void RebaseRequestUrl(WebRequest* channel);
+void SelectSecondChannelBase(int32_t useGateway);
+void SetRequestPacked(WebRequest* channel, int32_t flag);
+void StartWebRequest(WebRequest* channel, const char* text);
+int32_t PollWebRequest(WebRequest* channel);
+char* TakeWebReply(WebRequest* channel);
+void ScrambleBody(const WebRequest* channel, uint8_t* dest, const uint8_t* src, int64_t length);
+// The worker's body for one channel; ends when tvBackend_StopWorkers asks.
+void WebRequestThread(void* channel);
+void StartWebThreads();
+// Ends the workers started by StartWebThreads and waits for them (tests, shutdown).
+void tvBackend_StopWorkers();
+// Loads the scrambling key from the settings ("backend.scramble_key") into both channels.
+void tvBackend_LoadKey();
+// Whether url may be a server address: https, or http to 127.0.0.1 when the setting
+// "backend.allow_loopback_http" is 1.
+bool tvBackend_UrlAllowed(const char* url);
+
+// File fetch: 0 idle, 1 requested, 2 fetching, 3 data ready, 4 failed.
+enum FileFetchState : int32_t { kFetchIdle = 0, kFetchRequested = 1, kFetchRunning = 2, kFetchReady = 3, kFetchFailed = 4 };
+void StartFileFetch(const char* url);
+int32_t GetFileFetchState();
+// The data block (its length + 1 bytes, NUL at the end), state back to 0; null unless
+// the state is 3 (at 4 the state goes back to 0 too).
+void* TakeFetchedFile(int64_t* length = nullptr);
+void FileFetchThread(void* argument);
+
+// ---- Request pump ----
+
+int32_t PumpServerRequests();
+void LowerRequestFailureCount();
+void SendArchiveRequest();
+void SendGoldenShotRequest();
+void PollGlobalDataReply();
+void ReloadGlobalData();
+void ParseServerMessages(int32_t docSlot, int32_t root);
+// Server time: the device's Unix time plus the clock offset of the last reply.
+int32_t GetServerTime();
+// The session identity sent with every batch (login flow); bounded, never cut.
+bool SetBackendIdentity(const char* userId, const char* sessionId);
+// Builds the envelope around the batch text; its length, or -1 when it does not fit.
+int32_t FormatBatchEnvelope(char* dest, int32_t capacity, const char* batch);
+// Reads a reply text (a copy is parsed) into the call slots as the pump does after a
+// successful request; returns the pump's result. fullPass: the reply was read to its end
+// (the pass goes on with its last step).
+int32_t HandleServiceReply(const char* text, bool* fullPass = nullptr);
+
+// ---- Server environments ----
+
+constexpr int32_t kMaxEnvironments = 10;
+// Indexes the table: the nine environments with their thirteen tags, values from the
+// settings "backend.env.NAME.TAG" (empty when not set).
 void BuildEnvironmentIndex();
-// Selects a compiled-in server environment; an unknown name changes nothing.
+// Indexes the given lines instead (tests); at most 10 environments are kept.
+void tvBackend_SetEnvironmentLines(const char* const* lines, int32_t count);
+int32_t FindEnvironment(const char* name);
+// The tag's value ("<WEBG>") of the named environment into dest; empty when missing.
+void GetEnvironmentValue(const char* name, const char* tag, char* dest, int32_t capacity);
 bool SelectEnvironment(const char* name);
 const char* SelectedEnvironmentName();
-void StartWebThreads();
+int32_t SelectedEnvironmentIndex();
+void SetEnvironmentValue(const char* tag, const char* value);
+void SetEnvironmentUrl(const char* name, const char* value);
+void ApplyEnvironmentOverrides();
+// The copied buffer of a tag named without brackets ("WEBG", "PADD", ...); "" when none.
+const char* EnvironmentBuffer(const char* tag);
+
+// ---- Analytics, client data, packs ----
+
+struct ActiveBundle {
+  int32_t bundleId, bundleTimeStamp, state;
+};
+constexpr int32_t kMaxActiveBundles = 64;
+constexpr int32_t kMaxTours = 20;
+struct ClientData {
+  DynString Lang;
+  int32_t ftueStage, ftueStageBox, ftueStageBoosts, sfx, leagueInterval, leagueRankPrevious;
+  int32_t day2ret, day7ret, FTUEDone;
+  DynString tourUnlocksPurchased;
+  int32_t tourLastRound[kMaxTours];
+  int32_t firstPurchase, pastMedal, newestOfferSeen, spr, GAdA, MaxBagLoad;
+  ActiveBundle ActiveBundles[kMaxActiveBundles];
+  int32_t activeBundleCount;
+  int32_t giftHubVisited, ballGiftsNotifSeen, clubsUpgraded, CSATDue, CSATDueUpdate, lastBuildVersion;
+  int32_t inv5Friends, renameAutomatedFlow, SCI, tFMB;
+  float clanGB;
+  int32_t lastCM, seenMGT, CusMSent, ClnLI, ClnIV, kickAt, sCD, dASR, rFavsV, bbSt, bbEp, rulesNotifTourId;
+};
+extern ClientData tvClientData;
+void tvClientData_Reset();
+
+// Analytics switch (the engine's game-wide float); on by default.
+extern float tvAnalyticsEnabled;
+void SendAnalyticsEvent(int32_t eventCode, const char* description, const char* dataJson);
+// False (with a log line) when the escaped object does not fit the data limit.
+bool SaveClientData();
+void LoadClientData(const char* text);
+int32_t AddActiveBundle(int32_t bundleId, int32_t timeStamp);
+void RequestUserProperties();
+void SendSelectClubSet(int32_t clubSetIndex, int32_t bagIndex);
+int32_t FindFriendIndex(const char* userId);
+
+// Content-pack downloads. The updater fills the running download's pack list.
+constexpr int32_t kMaxOwnedBundles = 170;
+struct BundleDownloadRecords {
+  int32_t packCount;
+  int32_t packIds[kMaxOwnedBundles];
+  int32_t reportPending;
+  float downloadSizeMb;
+  int32_t startTime, downloadType, updatingExistingPackages;
+  int32_t ownedCount;
+  int32_t owned[kMaxOwnedBundles];  // saved under the stored setting "bundles"
+};
+extern BundleDownloadRecords tvBundleDownload;
+void LoadOwnedBundles();
+void StartBundleDownload(int32_t downloadType, int32_t updatingExistingPackages);
+void ReportBundleDownloadStart();
+void CompleteBundleDownload();
+void FailBundleDownload(int32_t errorCode);
+void ReportBundleDownloadFailure(int32_t errorCode);
+
+// ---- User record ----
+
+struct UserStats {
+  int64_t totalEarnings;
+  int32_t totalGames, fvfGames, gamesWon;
+  float winPercent;
+  int32_t tournamentsWon, winStreak, putted, birdies, eagles, albatrosses, holesInOne;
+  float longestDrive;
+  int32_t wonLast, loseStreak;
+};
+struct FriendRow {
+  const char* id;
+  const char* facebookId;
+  const char* name;
+  int32_t words[4];  // [2] gamesLost, [3] gamesWon
+  int64_t value;
+  DynString clanId, clanName;
+  int32_t spare;
+  int32_t bg, fg, fgc, bgc, st;
+};
+struct OwnedClubList {
+  int32_t clubId, level, quantity, boostEndsAt;
+};
+static_assert(sizeof(OwnedClubList) == 16);
+struct OwnedBallList {
+  int32_t ballId, quantity;
+};
+struct Locker {
+  int32_t ballSetId;
+  int32_t clubSetIds[8];
+};
+static_assert(sizeof(Locker) == 36);
+struct WonBoxSlot {
+  int32_t boxId, unlockStartedAt, slotId;
+};
+struct TourTrophyRow {
+  int32_t spare, unlocked, count, mrh, lme;
+};
+struct AchievementRow {
+  int32_t id, quantity, status, collectedAt;
+};
+struct LeagueRow {
+  int32_t interval, divisionId, index, boxId, divisionPrizeset, collectedAt, rank, memberCount, gamesWon,
+      coinsEarned;
+};
+struct UserBadge {
+  int32_t badgeId, badgeType, rank, total, tournamentId, stageId;
+};
+struct ShopClubCardOffer {
+  int32_t rarityTypeId, priceTierId, price, offerId;
+};
+
+constexpr int32_t kSessionIdBytes = 268;
+constexpr int32_t kMaxListRows = 4096;  // items past this in one reply list are dropped
+constexpr int32_t kTourRows = 64;       // the Tour and Achievement tables' row counts
+constexpr int32_t kAchievementRows = 256;
+
+struct UserAccount {
+  FriendRow* friends;
+  int32_t friendCount, friendCapacity;
+  char sessionId[kSessionIdBytes];
+  int64_t coins, gems;
+  DynString name;
+  UserStats stats;
+  int32_t maxAchievedTrophies;
+  OwnedClubList* ownedClubs;
+  int32_t ownedClubCount, ownedClubCapacity;
+  OwnedBallList* ownedBalls;
+  int32_t ownedBallCount, ownedBallCapacity;
+  WonBoxSlot wonBoxes[4];
+  int32_t updatedAt, knownUpdatedAt, freeBoxTimestamp, pinChestAvailableAt, pinCount;
+  TourTrophyRow tourTrophies[kTourRows];
+  int32_t totalTrophies;
+  AchievementRow achievements[kAchievementRows];
+  int32_t isPayer;
+  int32_t* receivedSocialRewards;
+  int32_t receivedSocialRewardCount, receivedSocialRewardCapacity;
+  int32_t socialRewardAvailable, ratingRewardCollectedAt;
+  LeagueRow* leagues;
+  int32_t leagueCount, leagueCapacity, currentLeague, previousLeague;
+  int32_t tourFeePurchasedAt;
+  UserBadge* badges;
+  int32_t badgeCount, badgeCapacity;
+  int32_t profilePresent, maxAchievedDivisionId, emailVerified, phoneVerified, aibFlag;
+  int32_t clanBg, clanFg, clanBgc, clanFgc, clanSt;
+  Locker lockers[5];
+  int32_t selectedLocker;
+  char facebookId[64];
+  int32_t videosWatched, favouriteShotCount;
+  int32_t multibuyLevels[256];
+};
+extern UserAccount tvUser;
+// Zeroes the record; its lists are tracked main-pool blocks that the global reset frees.
+void tvUser_Reset();
+
+struct UserDataPollState {
+  int32_t callId, wonBoxesWanted, changedBoxSlot, isNew, failed;
+  int32_t collectableAchievements, accountCreatedAt, uncollectedLeaguePrizes, shopUpdatedAt;
+  int32_t userDataChanged;  // raised on every user data read; the screens clear it
+};
+extern UserDataPollState tvUserPoll;
+
+void PollUserDataReply();
+int32_t ApplyUserData(int32_t userNode);
+void ApplyOwnedEquipment(int32_t node);
+void ApplyCustomizationModel(int32_t node);
+void ApplyUserTournamentData(int32_t node);
+
+// ---- Small account pollers ----
+
+constexpr int32_t kPendingEquipmentCalls = 20;
+struct AccountPollers {
+  int32_t equipmentIds[kPendingEquipmentCalls];
+  int32_t equipmentCount;
+  int32_t upgradeResult, upgradeCallId, lastBoostedClub;
+  int32_t dataFileCallId, dataFileKind, dataFileResult;
+  int32_t historiesCallId, historiesFailed;
+  int32_t shopCallId, shopFailed;
+  ShopClubCardOffer offers[6];
+  int32_t offerCount, thisDayEnds, shopChanged;
+  int32_t spentCallId, spentFailed, spentAmount;
+  int32_t refreshFlags;
+};
+extern AccountPollers tvPollers;
+// False (with a log line) when 20 ids already wait.
+bool AddPendingEquipmentCall(int32_t id);
+void PollEquipmentSelectionReplies();
+void PollClubUpgradeReply();
+void PollDataFileReply();
+void PollGameHistoriesReply();
+void PollShopReply();
+void PollTotalSpentReply();
+
+// An engine restart: the call slots, the queue, the user record, the client data and the
+// pollers start over, as after launch.
+void tvBackend_OnRestart();
+
+// ---- Main state ----
+
+// The main state's update: on its first pass asks for the user's properties; then pumps
+// and polls the user data every update, logging the coins of each reply.
+void tvBackend_MainStateUpdate();

@@ -163,6 +163,10 @@ void Plat_RefreshHelpMessages();
 void Plat_SetHelpPropertyInt(const char* name, int value);
 void Plat_SetHelpPropertyString(const char* name, const char* value);
 
+// The host setting key into buffer (capacity bytes, NUL always written); the empty text
+// when absent. 1 when the whole value fit.
+int Plat_GetSetting(const char* key, char* buffer, size_t capacity);
+
 // Remote configuration: the value of key into a buffer of kPlatRemoteConfigBytes.
 constexpr size_t kPlatRemoteConfigBytes = 1024;
 void Plat_GetRemoteConfigString(const char* key, char* buffer);

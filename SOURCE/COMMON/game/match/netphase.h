@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+// The realtime match's network phase (0: no match under way). A least form until the
+// match network lands; tests set it.
+int32_t tvMatchNet_Phase();
+void tvMatchNet_SetPhase(int32_t phase);

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+// Shared between the backend client's own files only.
+
+// The next call id (the pump's own requests draw from the same sequence), slot released.
+int32_t tvBackend_DrawCallId();
+// Frees the batch at the head of the queue and moves the rest down.
+void tvBackend_DropHeadBatch();
+// Sets a word of another state's block when that state has one (the login flow's states
+// are not always laid out, in tests for instance).
+void tvBackend_SetStateWord(int32_t objectId, int32_t word, int32_t value);
+int32_t tvBackend_GetStateWord(int32_t objectId, int32_t word);
+// The texts' case-insensitive search.
+bool tvBackend_ContainsNoCase(const char* text, const char* pattern);
+
+struct DynString;
+// A text member of a reply into a string, its JSON escapes undone; unchanged when absent.
+void tvBackend_ReadText(int32_t docSlot, int32_t node, const char* name, DynString* string);

@@ -1,0 +1,122 @@
+// Content-pack downloads: the start and end reports (analytics events 276 and 277) and
+// the list of owned packs kept in the stored settings.
+#include "IPH/IOSClasses/Plat.h"
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "engine/update.h"
+#include "gui/gui.h"
+#include "gui/state.h"
+#include "net/backend/backend.h"
+#include "net/backend/internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+BundleDownloadRecords tvBundleDownload;
+
+namespace {
+
+std::string PackIdList(const int32_t* ids, int32_t count) {
+  std::string out;
+  for (int32_t i = 0; i < count; ++i) out += (i ? "," : "") + std::to_string(ids[i]);
+  return out;
+}
+
+const char* WifiWord() { return Plat_IsOnWifi() ? "true" : "false"; }
+
+int32_t SecondsSinceStart() { return GetServerTime() - tvBundleDownload.startTime; }
+
+}  // namespace
+
+void LoadOwnedBundles() {
+  char text[2048];
+  BundleDownloadRecords& r = tvBundleDownload;
+  r.ownedCount = 0;
+  if (!Plat_GetStoredString("bundles", text, sizeof text)) return;
+  for (char* save = nullptr, *p = strtok_r(text, ",", &save); p && r.ownedCount < kMaxOwnedBundles;
+       p = strtok_r(nullptr, ",", &save))
+    r.owned[r.ownedCount++] = static_cast<int32_t>(strtol(p, nullptr, 10));
+}
+
+void StartBundleDownload(int32_t downloadType, int32_t updatingExistingPackages) {
+  HandlerScope scope(511);
+  if (tvUpdateBuiltInContent) return;
+  BundleDownloadRecords& r = tvBundleDownload;
+  r.downloadType = downloadType;
+  r.updatingExistingPackages = updatingExistingPackages;
+  tvUpdate_SetDownloadSizeMb(0);
+  tvUpdate_SetState(11);
+  r.reportPending = 1;
+  r.startTime = GetServerTime();
+}
+
+void ReportBundleDownloadStart() {
+  HandlerScope scope(510);
+  BundleDownloadRecords& r = tvBundleDownload;
+  float size = tvUpdate_DownloadSizeMb();
+  if (!r.reportPending || !(size > 0)) return;
+  r.downloadSizeMb = size;
+  r.reportPending = 0;
+  char data[4096];
+  snprintf(data, sizeof data, "{\"downloadSizeMb\":%f,\"wifiConnection\":%s,\"dataPackIds\":\"%s\"}",
+           static_cast<double>(size), WifiWord(), PackIdList(r.packIds, r.packCount).c_str());
+  SendAnalyticsEvent(276, "desc", data);
+}
+
+void CompleteBundleDownload() {
+  HandlerScope scope(507);
+  BundleDownloadRecords& r = tvBundleDownload;
+  if (r.downloadSizeMb > 0) {
+    char data[4096];
+    snprintf(data, sizeof data,
+             "{\"downloadSizeMb\":%f,\"wifiConnection\":%s,\"dataPackIds\":\"%s\",\"completionStatus\":1,"
+             "\"downloadDurationMs\":%i000,\"downloadType\":%i,\"updatingExistingPackages\":%s}",
+             static_cast<double>(r.downloadSizeMb), WifiWord(), PackIdList(r.packIds, r.packCount).c_str(),
+             SecondsSinceStart(), r.downloadType, r.updatingExistingPackages ? "true" : "false");
+    SendAnalyticsEvent(277, "desc", data);
+  }
+  int32_t fresh[kMaxOwnedBundles];
+  int32_t freshCount = 0;
+  for (int32_t i = 0; i < r.packCount && freshCount < kMaxOwnedBundles; ++i) {
+    int32_t id = r.packIds[i];
+    bool owned = id == 0;
+    for (int32_t k = 0; k < r.ownedCount && !owned; ++k) owned = r.owned[k] == id;
+    if (!owned) fresh[freshCount++] = id;
+  }
+  if (freshCount > 0 && r.ownedCount <= kMaxOwnedBundles - 1) {
+    for (int32_t i = 0; i < freshCount && r.ownedCount < kMaxOwnedBundles; ++i) r.owned[r.ownedCount++] = fresh[i];
+    Plat_SetStoredString("bundles", PackIdList(r.owned, r.ownedCount).c_str());
+  }
+  r.packCount = 0;
+  if (tvUpdateBuiltInContent)
+    tvUpdatePackReloadRequest = 1;
+  else
+    tvGui_RegisterPackAssets();
+}
+
+void ReportBundleDownloadFailure(int32_t errorCode) {
+  HandlerScope scope(509);
+  BundleDownloadRecords& r = tvBundleDownload;
+  if (!(r.downloadSizeMb > 0)) return;
+  char data[4096];
+  snprintf(data, sizeof data,
+           "{\"downloadSizeMb\":%f,\"wifiConnection\":%s,\"dataPackIds\":\"%s\",\"completionStatus\":2,"
+           "\"errorCode\":%i,\"errorType\":%i,\"downloadDurationMs\":%i000,\"downloadType\":%i,"
+           "\"updatingExistingPackages\":%s}",
+           static_cast<double>(r.downloadSizeMb), WifiWord(), PackIdList(r.packIds, r.packCount).c_str(), errorCode,
+           -errorCode, SecondsSinceStart(), r.downloadType, r.updatingExistingPackages ? "true" : "false");
+  SendAnalyticsEvent(277, "desc", data);
+}
+
+void FailBundleDownload(int32_t errorCode) {
+  HandlerScope scope(508);
+  tvBackend_SetStateWord(1732, 13, 1789);
+  tvBackend_SetStateWord(1789, 10, errorCode);
+  tvState_RequestSwitch(1114, 0);
+  tvState_RequestSwitch(2132, 0);
+  tvState_RequestSwitch(0, 1029);
+  ReportBundleDownloadFailure(errorCode);
+  tvBundleDownload.packCount = 0;
+}

@@ -1,0 +1,227 @@
+// Small account pollers: equipment selections, club boost, data files, game histories,
+// shop offers and total spent. Each follows the reply-poll rule: wait at 0, read at 200,
+// release the slot on any other status too.
+#include "IPH/IOSClasses/Plat.h"
+#include "engine/doc.h"
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "gui/blk.h"
+#include "gui/file.h"
+#include "net/backend/backend.h"
+#include "net/backend/internal.h"
+
+#include <cstring>
+#include <strings.h>
+
+AccountPollers tvPollers;
+
+namespace {
+
+// Status of a poller's call: 0 none or still pending (nothing to do), else the status.
+int32_t FinishedStatus(int32_t id) {
+  if (id == 0) return 0;
+  return GetCallStatus(id);
+}
+
+bool LoadReply(int32_t id) {
+  const char* reply = GetCallReply(id);
+  if (reply && tvDoc_LoadText(0, reply)) return true;
+  tvLog_Printf("error - reply of call %d does not parse", id);
+  return false;
+}
+
+void ReleasePolled(int32_t* idWord) {
+  ReleaseCallSlot(*idWord);
+  *idWord = 0;
+}
+
+}  // namespace
+
+// The tournament entries of the user data belong to the tournament replies; nothing to
+// read until they land.
+void ApplyUserTournamentData(int32_t) {}
+
+bool AddPendingEquipmentCall(int32_t id) {
+  if (tvPollers.equipmentCount >= kPendingEquipmentCalls) {
+    tvLog_Printf("error - %d equipment calls wait, call %d not followed", kPendingEquipmentCalls, id);
+    return false;
+  }
+  tvPollers.equipmentIds[tvPollers.equipmentCount++] = id;
+  return true;
+}
+
+void PollEquipmentSelectionReplies() {
+  HandlerScope scope(880);
+  AccountPollers& p = tvPollers;
+  for (int32_t i = 0; i < p.equipmentCount; ++i) {
+    int32_t id = p.equipmentIds[i];
+    int32_t status = GetCallStatus(id);
+    if (status == 0) continue;
+    if (status == 200 && LoadReply(id)) ApplyOwnedEquipment(0);
+    if (status == 200) tvDoc_Close(0);
+    ReleaseCallSlot(id);
+    memmove(&p.equipmentIds[i], &p.equipmentIds[i + 1], sizeof(int32_t) * static_cast<size_t>(p.equipmentCount - i - 1));
+    --p.equipmentCount;
+    tvUserPoll.userDataChanged = 1;
+    p.refreshFlags = 7;
+    // The id moved into this place is looked at next frame.
+  }
+}
+
+void PollClubUpgradeReply() {
+  HandlerScope scope(882);
+  AccountPollers& p = tvPollers;
+  int32_t status = FinishedStatus(p.upgradeCallId);
+  if (status == 0) return;
+  if (status != 200) {
+    p.upgradeResult = status == 500 ? 2 : 1;
+    ReleasePolled(&p.upgradeCallId);
+    RequestUserProperties();
+    return;
+  }
+  const char* reply = GetCallReply(p.upgradeCallId);
+  if (reply && *reply && LoadReply(p.upgradeCallId)) {
+    int32_t club = tvDoc_FindChild(0, 0, "ClubSet");
+    if (club >= 0) {
+      int32_t id = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Id"));
+      int32_t level = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Level"));
+      int32_t quantity = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Quantity"));
+      if (level == 0) {
+        level = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "l"));
+        quantity = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "q"));
+      }
+      int32_t boost = static_cast<int32_t>(tvDoc_GetChildNumber(0, club, "b"));
+      p.lastBoostedClub = id;
+      for (int32_t i = 0; i < tvUser.ownedClubCount; ++i)
+        if (tvUser.ownedClubs[i].clubId == id) {
+          tvUser.ownedClubs[i].quantity = quantity;
+          tvUser.ownedClubs[i].level = level;
+          tvUser.ownedClubs[i].boostEndsAt = boost;
+          break;
+        }
+    }
+    tvDoc_Close(0);
+    if (tvClientData.ftueStageBoosts != -1) {
+      tvClientData.ftueStageBoosts = -1;
+      SaveClientData();
+    }
+  }
+  p.upgradeResult = 0;
+  ReleasePolled(&p.upgradeCallId);
+}
+
+void PollDataFileReply() {
+  HandlerScope scope(884);
+  AccountPollers& p = tvPollers;
+  int32_t status = FinishedStatus(p.dataFileCallId);
+  if (status == 0) return;
+  if (status == 200) {
+    const char* text = GetCallReply(p.dataFileCallId);
+    const char* name = p.dataFileKind != 0 ? "language.txt" : "mainFile.txt";
+    if (!text || tvFile_Save(name, text, static_cast<int32_t>(strlen(text) + 1)) == 0) p.dataFileResult = 2;
+  } else {
+    p.dataFileResult = 1;
+  }
+  ReleasePolled(&p.dataFileCallId);
+}
+
+void PollGameHistoriesReply() {
+  HandlerScope scope(899);
+  AccountPollers& p = tvPollers;
+  int32_t status = FinishedStatus(p.historiesCallId);
+  if (status == 0) return;
+  if (status == 200 && LoadReply(p.historiesCallId)) {
+    int32_t list = tvDoc_FindChild(0, 0, "UserGameHistories");
+    for (int32_t item = list >= 0 ? tvDoc_GetFirstChild(0, list) : -1; item >= 0; item = tvDoc_GetNextSibling(0, item)) {
+      char range[128];
+      tvDoc_GetChildText(0, item, "Range", range);
+      if (strlen(range) <= 2) continue;
+      for (int32_t i = 0; i < tvUser.friendCount; ++i)
+        if (tvUser.friends[i].id && strcasecmp(tvUser.friends[i].id, range) == 0) {
+          tvUser.friends[i].words[2] = static_cast<int32_t>(tvDoc_GetChildNumber(0, item, "Lost"));
+          tvUser.friends[i].words[3] = static_cast<int32_t>(tvDoc_GetChildNumber(0, item, "Won"));
+        }
+    }
+    tvDoc_Close(0);
+    p.historiesFailed = 0;
+  } else {
+    if (status == 200) tvDoc_Close(0);
+    p.historiesFailed = 1;
+  }
+  ReleasePolled(&p.historiesCallId);
+}
+
+void PollShopReply() {
+  HandlerScope scope(900);
+  AccountPollers& p = tvPollers;
+  int32_t status = FinishedStatus(p.shopCallId);
+  if (status == 0) return;
+  if (status == 200 && LoadReply(p.shopCallId)) {
+    int32_t shop = tvDoc_FindChild(0, 0, "Shop");
+    int32_t cards = shop >= 0 ? tvDoc_FindChild(0, shop, "ClubCards") : -1;
+    int32_t i = 0;
+    for (int32_t item = cards >= 0 ? tvDoc_GetFirstChild(0, cards) : -1; item >= 0 && i < 6; item = tvDoc_GetNextSibling(0, item), ++i)
+      p.offers[i] = {tvDoc_GetChildInt(0, item, "RarityTypeId"), tvDoc_GetChildInt(0, item, "PriceTierId"),
+                     tvDoc_GetChildInt(0, item, "Price"), tvDoc_GetChildInt(0, item, "Id")};
+    if (cards >= 0) p.offerCount = i;
+    p.thisDayEnds = static_cast<int32_t>(tvDoc_GetChildNumber(0, 0, "ThisDayEnds"));
+    tvDoc_Close(0);
+    p.shopFailed = 0;
+    p.shopChanged = 1;
+  } else {
+    if (status == 200) tvDoc_Close(0);
+    p.shopFailed = 1;
+  }
+  ReleasePolled(&p.shopCallId);
+}
+
+void PollTotalSpentReply() {
+  HandlerScope scope(905);
+  AccountPollers& p = tvPollers;
+  int32_t status = FinishedStatus(p.spentCallId);
+  if (status == 0) return;
+  if (status == 200 && LoadReply(p.spentCallId)) {
+    p.spentAmount = tvDoc_GetChildInt(0, 0, "Amount");
+    tvDoc_Close(0);
+    Plat_SetHelpPropertyInt("totalValue", p.spentAmount);
+    p.spentFailed = 0;
+  } else {
+    if (status == 200) tvDoc_Close(0);
+    p.spentFailed = 1;
+  }
+  ReleasePolled(&p.spentCallId);
+}
+
+namespace {
+int32_t g_mainStatePasses = 0;
+int64_t g_mainStateLoggedCoins = -1;
+}  // namespace
+
+void tvBackend_MainStateUpdate() {
+  // No game server configured (no address in the settings): nothing to talk to.
+  if (!tvMainChannel.ready || tvMainChannel.baseUrl[0] == 0) return;
+  if (g_mainStatePasses++ == 0) {
+    SetRequestPath(&tvMainChannel, "/Client/Home");
+    SetRequestPath(&tvSecondChannel, "/Client/Home");
+    RequestUserProperties();
+  }
+  PumpServerRequests();
+  int32_t waiting = tvUserPoll.callId;
+  PollUserDataReply();
+  if (waiting != 0 && tvUserPoll.callId != waiting && !tvUserPoll.failed && tvUser.coins != g_mainStateLoggedCoins) {
+    g_mainStateLoggedCoins = tvUser.coins;
+    tvLog_Printf("User/Get: %lld coins, %lld gems", static_cast<long long>(tvUser.coins),
+                 static_cast<long long>(tvUser.gems));
+  }
+}
+
+void tvBackend_OnRestart() {
+  tvBackend_Reset();
+  tvUser_Reset();
+  tvClientData_Reset();
+  tvPollers = {};
+  for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
+    if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
+  g_mainStatePasses = 0;
+  g_mainStateLoggedCoins = -1;
+}

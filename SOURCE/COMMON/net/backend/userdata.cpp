@@ -1,0 +1,570 @@
+// The user record, filled from the user data of login, User/Get and the purchase and
+// selection replies. Every count read from a reply is bounded by its list's capacity.
+#include "IPH/IOSClasses/Plat.h"
+#include "engine/doc.h"
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "engine/mem.h"
+#include "game/data/globalvalues.h"
+#include "game/sim/shotbag.h"
+#include "gui/str.h"
+#include "render/strarena.h"
+#include "net/backend/backend.h"
+#include "net/backend/internal.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <strings.h>
+
+UserAccount tvUser;
+UserDataPollState tvUserPoll;
+
+namespace {
+
+struct CustomizationModel {
+  int32_t hasModel;
+  char modelKey[128];
+  char order[256];
+  int32_t duration;
+};
+CustomizationModel g_userCustomization;
+
+int32_t CountItems(int32_t d, int32_t list) {
+  int32_t n = 0;
+  for (int32_t i = list >= 0 ? tvDoc_GetFirstChild(d, list) : -1; i >= 0; i = tvDoc_GetNextSibling(d, i)) ++n;
+  return n;
+}
+
+// Grows a tracked list to hold count rows; the count is capped at kMaxListRows with a
+// log line. False when the pool has no room (the list is left as it was).
+template <typename Row>
+bool GrowUserList(Row** rows, int32_t* capacity, int32_t* count, const char* what) {
+  if (*count > kMaxListRows) {
+    tvLog_Printf("error - %d %s in a reply, %d kept", *count, what, kMaxListRows);
+    *count = kMaxListRows;
+  }
+  if (*count <= *capacity) return true;
+  void* grown = tvMem_ReallocTracked(tvMem_MainPool(), *rows, static_cast<uint32_t>(sizeof(Row) * *count));
+  if (!grown) {
+    tvLog_Printf("error - no room for %d %s", *count, what);
+    return false;
+  }
+  *rows = static_cast<Row*>(grown);
+  *capacity = *count;
+  return true;
+}
+
+bool Present(int32_t d, int32_t node, const char* name) { return tvDoc_FindChild(d, node, name) >= 0; }
+
+bool TextIsTrue(int32_t d, int32_t node, const char* name) {
+  char text[8];
+  tvDoc_GetChildText(d, node, name, text);
+  return strcasecmp(text, "true") == 0;
+}
+
+bool NameIs(int32_t d, const DocNode* n, const char* name);
+
+// One pass over the row's members (lists of clubs run to hundreds of rows).
+void ReadClubRow(int32_t d, int32_t item, OwnedClubList* row) {
+  int32_t v[6] = {0, 0, 0, 0, 0, 0};
+  static const char* const kClubKeys[6] = {"Id", "Level", "Quantity", "b", "l", "q"};
+  bool seen[6] = {};
+  for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
+    const DocNode* n = tvDoc_Node(d, c);
+    if (!n || n->nameLength == 0) continue;
+    for (int k = 0; k < 6; ++k)
+      if (!seen[k] && NameIs(d, n, kClubKeys[k])) {
+        v[k] = k == 3 ? static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "b")) : tvDoc_GetInt(d, c);
+        seen[k] = true;
+        break;
+      }
+  }
+  row->clubId = v[0];
+  row->level = v[1];
+  row->quantity = v[2];
+  if (row->level == 0) {
+    row->level = v[4];
+    row->quantity = v[5];
+  }
+  row->boostEndsAt = v[3];
+}
+
+void ReadStats(const char* escaped) {
+  std::string plain(strlen(escaped) + 1, '\0');
+  plain.resize(tvStr_JsonUnescape({plain.data(), plain.size()}, escaped).length);
+  if (plain.empty()) return;
+  const int32_t d = 1;
+  if (tvDoc_LoadText(d, plain.c_str())) {
+    UserStats& s = tvUser.stats;
+    s.totalEarnings = tvDoc_GetChildInt64(d, 0, "TotEarn");
+    s.totalGames = tvDoc_GetChildInt(d, 0, "TotGames");
+    s.fvfGames = tvDoc_GetChildInt(d, 0, "TotFVFGames");
+    s.gamesWon = tvDoc_GetChildInt(d, 0, "GamesWon");
+    s.winPercent = tvDoc_GetChildFloat(d, 0, "WinPerc");
+    s.tournamentsWon = tvDoc_GetChildInt(d, 0, "TournWon");
+    s.winStreak = tvDoc_GetChildInt(d, 0, "WinStreak");
+    s.putted = tvDoc_GetChildInt(d, 0, "BPutted");
+    s.birdies = tvDoc_GetChildInt(d, 0, "Bir");
+    s.eagles = tvDoc_GetChildInt(d, 0, "Eag");
+    s.albatrosses = tvDoc_GetChildInt(d, 0, "Alb");
+    s.holesInOne = tvDoc_GetChildInt(d, 0, "HIOne");
+    s.longestDrive = tvDoc_GetChildFloat(d, 0, "LDrive");
+    s.wonLast = TextIsTrue(d, 0, "WonLast") ? 1 : 0;
+    s.loseStreak = tvDoc_GetChildInt(d, 0, "LoseStreak");
+  } else {
+    tvLog_Printf("error - user stats do not parse");
+  }
+  tvDoc_Close(d);
+  Plat_SetHelpPropertyInt("totGames", tvUser.stats.totalGames);
+}
+
+// The node's content as it stands in the document; false when empty.
+bool NodeContent(int32_t d, int32_t child, std::string_view* out) {
+  const DocNode* n = child >= 0 ? tvDoc_Node(d, child) : nullptr;
+  const char* text = tvDoc_GetText(d);
+  if (!n || !text || !n->hasContent || n->contentLength <= 0) return false;
+  *out = std::string_view(text + n->contentOffset, static_cast<size_t>(n->contentLength));
+  return true;
+}
+
+// A copy in string arena 0, reusing the row's old copy when the text did not change, so
+// that a steady reply adds nothing to the arena.
+const char* ArenaText(int32_t d, int32_t child, const char* old) {
+  std::string_view v;
+  if (!NodeContent(d, child, &v)) return nullptr;
+  if (old && strlen(old) == v.size() && v.compare(old) == 0) return old;
+  return tvStrArena_AddChars(&tvEngineArenas[0], v.data(), v.size());
+}
+
+// A string member without escapes that equals the stored text is left as it is.
+void ReadRowText(int32_t d, int32_t child, DynString* string) {
+  std::string_view v;
+  if (!NodeContent(d, child, &v)) v = {};
+  const char* stored = tvStr_Text(string);
+  if (v.find('\\') == std::string_view::npos && v.compare(stored) == 0) return;
+  std::string raw(v);
+  tvStr_JsonUnescapeInto(string, raw.c_str());
+}
+
+// The member's name matched ignoring case, as the store's own lookups do.
+bool NameIs(int32_t d, const DocNode* n, const char* name) {
+  size_t length = strlen(name);
+  if (n->nameLength != length) return false;
+  const char* text = tvDoc_GetText(d) + n->nameOffset;
+  // Most candidates differ in their first letter.
+  return (text[0] | 0x20) == (name[0] | 0x20) && strncasecmp(text, name, length) == 0;
+}
+
+// One pass over a friend's members: a row has a dozen, and looking each up by name
+// would walk them a dozen times.
+void ReadFriendRow(int32_t d, int32_t item, FriendRow& f, const FriendRow& old) {
+  bool sawClanId = false, sawClanName = false;
+  int32_t look[5] = {0, 0, 0, 0, 0};
+  static const char* const kLook[5] = {"bg", "fg", "fgc", "bgc", "st"};
+  for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
+    const DocNode* n = tvDoc_Node(d, c);
+    if (!n || n->nameLength == 0) continue;
+    if (NameIs(d, n, "Id") && !f.id) {
+      f.id = ArenaText(d, c, old.id);
+    } else if (NameIs(d, n, "FacebookId") && !f.facebookId) {
+      f.facebookId = ArenaText(d, c, old.facebookId);
+    } else if (NameIs(d, n, "Name") && !f.name) {
+      f.name = ArenaText(d, c, old.name);
+    } else if (NameIs(d, n, "cId") && !sawClanId) {
+      ReadRowText(d, c, &f.clanId);
+      sawClanId = true;
+    } else if (NameIs(d, n, "cn") && !sawClanName) {
+      ReadRowText(d, c, &f.clanName);
+      sawClanName = true;
+    } else {
+      for (int k = 0; k < 5; ++k)
+        if (NameIs(d, n, kLook[k])) look[k] = tvDoc_GetInt(d, c);
+    }
+  }
+  if (!sawClanId) tvStr_Assign(&f.clanId, "");
+  if (!sawClanName) tvStr_Assign(&f.clanName, "");
+  if (f.facebookId && strcmp(f.facebookId, "null") == 0) f.facebookId = nullptr;
+  if (*tvStr_Text(&f.clanName) == 0) {
+    f.bg = f.fg = f.fgc = f.bgc = f.st = -1;
+  } else {
+    f.bg = look[0];
+    f.fg = look[1];
+    f.fgc = look[2];
+    f.bgc = look[3];
+    f.st = look[4];
+  }
+}
+
+void ReadFriends(int32_t d, int32_t list) {
+  int32_t count = CountItems(d, list);
+  if (count == 0) {
+    tvUser.friendCount = 0;
+    return;
+  }
+  int32_t oldCapacity = tvUser.friendCapacity;
+  if (!GrowUserList(&tvUser.friends, &tvUser.friendCapacity, &count, "friends")) return;
+  // Grown rows start empty.
+  for (int32_t k = oldCapacity; k < tvUser.friendCapacity; ++k) memset(&tvUser.friends[k], 0, sizeof(FriendRow));
+  int32_t i = 0;
+  for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
+    FriendRow& f = tvUser.friends[i];
+    FriendRow old = f;
+    memset(&f, 0, sizeof f);
+    f.clanId = old.clanId;
+    f.clanName = old.clanName;
+    ReadFriendRow(d, item, f, old);
+  }
+  tvUser.friendCount = i;
+}
+
+void ReadLeagues(int32_t d, int32_t list) {
+  tvUser.currentLeague = tvUser.previousLeague = -1;
+  tvUserPoll.uncollectedLeaguePrizes = 0;
+  int32_t count = CountItems(d, list);
+  if (count == 0) {
+    tvUser.leagueCount = 0;
+    return;
+  }
+  if (!GrowUserList(&tvUser.leagues, &tvUser.leagueCapacity, &count, "leagues")) return;
+  int32_t i = 0;
+  for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
+    LeagueRow& r = tvUser.leagues[i];
+    r.interval = tvDoc_GetChildInt(d, item, "Interval");
+    r.divisionId = tvDoc_GetChildInt(d, item, "DivisionId");
+    r.index = tvDoc_GetChildInt(d, item, "Index");
+    r.boxId = tvDoc_GetChildInt(d, item, "BoxId");
+    r.divisionPrizeset = tvDoc_GetChildInt(d, item, "DivisionPrizeset");
+    r.collectedAt = tvDoc_GetChildInt(d, item, "CollectedAt");
+    r.rank = tvDoc_GetChildInt(d, item, "Rank");
+    r.memberCount = tvDoc_GetChildInt(d, item, "MemberCount");
+    r.gamesWon = tvDoc_GetChildInt(d, item, "GamesWon");
+    r.coinsEarned = static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "CoinsEarned"));
+  }
+  tvUser.leagueCount = i;
+  int32_t current = -1;
+  for (int32_t k = 0; k < i; ++k)
+    if (current < 0 || tvUser.leagues[k].interval > tvUser.leagues[current].interval) current = k;
+  int32_t previous = -1;
+  for (int32_t k = 0; k < i; ++k) {
+    int32_t interval = tvUser.leagues[k].interval;
+    if (interval < tvUser.leagues[current].interval && (previous < 0 || interval > tvUser.leagues[previous].interval))
+      previous = k;
+  }
+  tvUser.currentLeague = current;
+  tvUser.previousLeague = previous;
+  for (int32_t k = 0; k < i; ++k)
+    if (k != current && tvUser.leagues[k].boxId >= 1 && tvUser.leagues[k].collectedAt == 0)
+      ++tvUserPoll.uncollectedLeaguePrizes;
+}
+
+void ReadBadges(int32_t d, int32_t list) {
+  int32_t count = CountItems(d, list);
+  if (count == 0) {
+    tvUser.badgeCount = 0;
+    return;
+  }
+  if (!GrowUserList(&tvUser.badges, &tvUser.badgeCapacity, &count, "badges")) return;
+  int32_t i = 0;
+  for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
+    UserBadge& b = tvUser.badges[i];
+    b.badgeId = tvDoc_GetChildInt(d, item, "Id");
+    b.badgeType = tvDoc_GetChildInt(d, item, "BadgeType");
+    int32_t data = tvDoc_FindChild(d, item, "Data");
+    b.rank = data >= 0 ? tvDoc_GetChildInt(d, data, "Rank") : 0;
+    b.total = data >= 0 ? tvDoc_GetChildInt(d, data, "Total") : 0;
+    b.tournamentId = data >= 0 ? tvDoc_GetChildInt(d, data, "TournamentId") : 0;
+    b.stageId = data >= 0 ? tvDoc_GetChildInt(d, data, "StageId") : 0;
+  }
+  tvUser.badgeCount = i;
+}
+
+}  // namespace
+
+void tvUser_Reset() {
+  for (int32_t i = 0; i < tvUser.friendCapacity; ++i) {
+    tvStr_Free(&tvUser.friends[i].clanId);
+    tvStr_Free(&tvUser.friends[i].clanName);
+  }
+  tvStr_Free(&tvUser.name);
+  // The lists are tracked blocks: the global reset frees them.
+  memset(&tvUser, 0, sizeof tvUser);
+  tvUser.currentLeague = tvUser.previousLeague = -1;
+  memset(&tvUserPoll, 0, sizeof tvUserPoll);
+  memset(&g_userCustomization, 0, sizeof g_userCustomization);
+}
+
+void ApplyOwnedEquipment(int32_t node) {
+  HandlerScope scope(881);
+  const int32_t d = 0;
+  int32_t clubs = tvDoc_FindChild(d, node, "ClubSets");
+  if (clubs >= 0) {
+    int32_t count = CountItems(d, clubs);
+    if (GrowUserList(&tvUser.ownedClubs, &tvUser.ownedClubCapacity, &count, "club sets")) {
+      int32_t i = 0;
+      for (int32_t item = tvDoc_GetFirstChild(d, clubs); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item))
+        ReadClubRow(d, item, &tvUser.ownedClubs[i++]);
+      tvUser.ownedClubCount = i;
+    }
+  }
+  int32_t balls = tvDoc_FindChild(d, node, "BallSets");
+  if (balls >= 0) {
+    int32_t count = CountItems(d, balls);
+    if (GrowUserList(&tvUser.ownedBalls, &tvUser.ownedBallCapacity, &count, "ball sets")) {
+      int32_t i = 0;
+      for (int32_t item = tvDoc_GetFirstChild(d, balls); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
+        tvUser.ownedBalls[i].ballId = tvDoc_GetChildInt(d, item, "Id");
+        tvUser.ownedBalls[i].quantity = tvDoc_GetChildInt(d, item, "Quantity");
+      }
+      tvUser.ownedBallCount = i;
+    }
+  }
+  int32_t locker = tvDoc_FindChild(d, node, "Locker");
+  if (locker < 0) return;
+  if (Present(d, locker, "bId")) {
+    int32_t bag = tvDoc_GetChildInt(d, locker, "bId");
+    int32_t maxBags = tvClientData.MaxBagLoad;
+    tvUser.selectedLocker = maxBags > 0 && bag > maxBags ? 0 : bag - 1;
+    if (tvUser.selectedLocker < 0 || tvUser.selectedLocker > 4) tvUser.selectedLocker = 0;
+  } else {
+    tvUser.selectedLocker = 0;
+  }
+  int32_t bags = tvDoc_FindChild(d, locker, "b");
+  for (int32_t item = bags >= 0 ? tvDoc_GetFirstChild(d, bags) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item)) {
+    int32_t id = tvDoc_GetChildInt(d, item, "Id");
+    if (id < 1 || id > 5) continue;
+    Locker& l = tvUser.lockers[id - 1];
+    l.ballSetId = tvDoc_GetChildInt(d, item, "bsId");
+    int32_t cs = tvDoc_FindChild(d, item, "csIds");
+    int32_t k = 0;
+    for (int32_t v = cs >= 0 ? tvDoc_GetFirstChild(d, cs) : -1; v >= 0 && k < 8; v = tvDoc_GetNextSibling(d, v))
+      l.clubSetIds[k++] = tvDoc_GetInt(d, v);
+  }
+  BuildBagClubSlots();
+}
+
+void ApplyCustomizationModel(int32_t node) {
+  HandlerScope scope(879);
+  const int32_t d = 0;
+  memset(&g_userCustomization, 0, sizeof g_userCustomization);
+  int32_t model = tvDoc_FindChild(d, node, "mvtai");
+  int32_t b = model >= 0 ? tvDoc_FindChild(d, model, "b") : -1;
+  int32_t entry = b >= 0 ? tvDoc_FindChild(d, b, "2bf102e5-0c5d-4c75-ad83-50da62024ed3") : -1;
+  int32_t m = entry >= 0 ? tvDoc_FindChild(d, entry, "m") : -1;
+  if (m < 0) return;
+  g_userCustomization.hasModel = 1;
+  tvDoc_GetChildText(d, m, "model_key", g_userCustomization.modelKey);
+  tvDoc_GetChildText(d, m, "order", g_userCustomization.order);
+  g_userCustomization.duration = static_cast<int32_t>(tvDoc_GetChildFloat(d, m, "duration"));
+  float switchValue = 0;
+  if (tvGlobalValue_Find(251, &switchValue) && switchValue < 0) g_userCustomization.duration = 0;
+}
+
+int32_t ApplyUserData(int32_t userNode) {
+  HandlerScope scope(877);
+  if (userNode < 0) return 0;
+  const int32_t d = 0;
+  int32_t result = 0;
+  int32_t data = tvDoc_FindChild(d, userNode, "UserData");
+  if (data < 0) data = userNode;
+  tvBackend_ReadText(d, data, "Name", &tvUser.name);
+  if (strlen(tvUser.facebookId) <= 2 && Present(d, data, "FacebookId"))
+    tvDoc_GetChildText(d, data, "FacebookId", tvUser.facebookId);
+  if (Present(d, userNode, "SessionId")) {
+    char session[kSessionIdBytes + 1];
+    // A longer id would be sent back cut and end the session for a wrong reason.
+    if (!tvDoc_GetChildText(d, userNode, "SessionId", session) || strlen(session) >= kSessionIdBytes)
+      tvLog_Printf("error - session id over %d characters refused", kSessionIdBytes - 1);
+    else
+      memcpy(tvUser.sessionId, session, strlen(session) + 1);
+  }
+  int32_t wallet = tvDoc_FindChild(d, userNode, "Wallet");
+  if (wallet >= 0) {
+    int32_t gems = tvDoc_FindChild(d, wallet, "Gems");
+    int32_t coins = tvDoc_FindChild(d, wallet, "Coins");
+    if (gems >= 0 && Present(d, gems, "Total")) tvUser.gems = tvDoc_GetChildInt64(d, gems, "Total");
+    if (coins >= 0 && Present(d, coins, "Total")) tvUser.coins = tvDoc_GetChildInt64(d, coins, "Total");
+  }
+  int32_t created = static_cast<int32_t>(tvDoc_GetChildNumber(d, userNode, "CreatedAt"));
+  if (created > 0) tvUserPoll.accountCreatedAt = created;
+  if (Present(d, userNode, "IsPayer")) tvUser.isPayer = 1;
+  int32_t video = tvDoc_FindChild(d, userNode, "VideoReward");
+  if (video >= 0) {
+    int32_t at = static_cast<int32_t>(tvDoc_GetChildNumber(d, video, "CollectedAt"));
+    tvUser.videosWatched = at >= GetServerTime() - 86400 ? tvDoc_GetChildInt(d, video, "Count") : 0;
+  }
+  if (Present(d, userNode, "FavouriteShotCount"))
+    tvUser.favouriteShotCount = tvDoc_GetChildInt(d, userNode, "FavouriteShotCount");
+  if (Present(d, userNode, "MaxAchievedDivisionId"))
+    tvUser.maxAchievedDivisionId = tvDoc_GetChildInt(d, userNode, "MaxAchievedDivisionId");
+  if (Present(d, userNode, "MaxAchievedTrophies"))
+    tvUser.maxAchievedTrophies = tvDoc_GetChildInt(d, userNode, "MaxAchievedTrophies");
+  if (Present(d, userNode, "IsEmailVerified")) tvUser.emailVerified = 1;
+  if (Present(d, userNode, "IsPhoneVerified")) tvUser.phoneVerified = 1;
+  if (Present(d, userNode, "aib")) tvUser.aibFlag = 1;
+  int32_t trophies = tvDoc_FindChild(d, userNode, "TourTrophies");
+  if (trophies >= 0) {
+    int32_t rows = tvGameTable_TourRows() < kTourRows ? tvGameTable_TourRows() : kTourRows;
+    for (int32_t item = tvDoc_GetFirstChild(d, trophies); item >= 0; item = tvDoc_GetNextSibling(d, item)) {
+      int32_t id = tvDoc_GetChildInt(d, item, "Id");
+      if (id < 0 || id >= rows) continue;
+      TourTrophyRow& r = tvUser.tourTrophies[id];
+      r.count = tvDoc_GetChildInt(d, item, "Count");
+      if (TextIsTrue(d, item, "Unlocked")) r.unlocked = 1;
+      r.mrh = tvDoc_GetChildInt(d, item, "mrh");
+      r.lme = static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "lme"));
+    }
+    tvUser.totalTrophies = 0;
+    for (const TourTrophyRow& r : tvUser.tourTrophies)
+      if (r.count >= 1) tvUser.totalTrophies += r.count;
+  }
+  if (Present(d, userNode, "UpdatedAt")) {
+    tvUser.updatedAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, userNode, "UpdatedAt"));
+    if (static_cast<uint32_t>(tvUser.knownUpdatedAt) > static_cast<uint32_t>(tvUser.updatedAt)) result = 1;
+  }
+  if (Present(d, userNode, "TourFeePurchasedAt"))
+    tvUser.tourFeePurchasedAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, userNode, "TourFeePurchasedAt"));
+  if (Present(d, userNode, "FreeBoxTimestamp"))
+    tvUser.freeBoxTimestamp = static_cast<int32_t>(tvDoc_GetChildNumber(d, userNode, "FreeBoxTimestamp"));
+  int32_t friends = tvDoc_FindChild(d, userNode, "FacebookFriends");
+  if (friends >= 0) ReadFriends(d, friends);
+  int32_t stats = tvDoc_FindChild(d, userNode, "Stats");
+  if (stats >= 0) {
+    const DocNode* n = tvDoc_Node(d, stats);
+    const char* text = tvDoc_GetText(d);
+    if (n && text && n->hasContent)
+      ReadStats(std::string(text + n->contentOffset, static_cast<size_t>(n->contentLength)).c_str());
+  }
+  ApplyOwnedEquipment(userNode);
+  int32_t pin = tvDoc_FindChild(d, userNode, "PinChest");
+  if (pin >= 0) {
+    tvUser.pinChestAvailableAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, pin, "AvailableAt"));
+    tvUser.pinCount = tvDoc_GetChildInt(d, pin, "PinCount");
+  }
+  if (tvUserPoll.wonBoxesWanted) {
+    tvUserPoll.wonBoxesWanted = 0;
+    int32_t boxes = tvDoc_FindChild(d, userNode, "WonBoxes");
+    int32_t i = 0;
+    for (int32_t item = boxes >= 0 ? tvDoc_GetFirstChild(d, boxes) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item), ++i) {
+      if (i >= 4) {
+        tvLog_Printf("error - more than 4 won boxes, the rest dropped");
+        break;
+      }
+      WonBoxSlot slot{tvDoc_GetChildInt(d, item, "BoxId"),
+                      static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "UnlockStartedAt")),
+                      tvDoc_GetChildInt(d, item, "Id")};
+      if (slot.boxId != 0 && slot.boxId != tvUser.wonBoxes[i].boxId) tvUserPoll.changedBoxSlot = i;
+      tvUser.wonBoxes[i] = slot;
+    }
+  }
+  int32_t multibuy = tvDoc_FindChild(d, userNode, "MultibuyBundles");
+  int32_t levels = multibuy >= 0 ? tvDoc_FindChild(d, multibuy, "b") : -1;
+  for (int32_t item = levels >= 0 ? tvDoc_GetFirstChild(d, levels) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item)) {
+    char name[16];
+    if (!tvDoc_GetName(d, item, name)) continue;
+    int32_t id = tvStr_ToInt(name);
+    int32_t rows = tvGameTable_BundleRows() < 256 ? tvGameTable_BundleRows() : 256;
+    if (id >= 1 && id < rows) tvUser.multibuyLevels[id] = tvDoc_GetInt(d, item);
+  }
+  int32_t achievements = tvDoc_FindChild(d, userNode, "Achievements");
+  if (achievements >= 0) {
+    tvUserPoll.collectableAchievements = 0;
+    int32_t rows = tvGameTable_AchievementRows() < kAchievementRows ? tvGameTable_AchievementRows() : kAchievementRows;
+    for (int32_t item = tvDoc_GetFirstChild(d, achievements); item >= 0; item = tvDoc_GetNextSibling(d, item)) {
+      int32_t id = tvDoc_GetChildInt(d, item, "Id");
+      if (id < 1 || id >= rows) continue;
+      AchievementRow& r = tvUser.achievements[id];
+      r = {id, tvDoc_GetChildInt(d, item, "Qty"), tvDoc_GetChildInt(d, item, "Status"),
+           tvDoc_GetChildInt(d, item, "CollectedAt")};
+      if (r.status == 2) ++tvUserPoll.collectableAchievements;
+    }
+  }
+  int32_t shop = tvDoc_FindChild(d, userNode, "Shop");
+  if (shop >= 0) {
+    tvUserPoll.shopUpdatedAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, shop, "UpdatedAt"));
+    int32_t cards = tvDoc_FindChild(d, shop, "ClubCards");
+    int32_t i = 0;
+    for (int32_t item = cards >= 0 ? tvDoc_GetFirstChild(d, cards) : -1; item >= 0 && i < 6; item = tvDoc_GetNextSibling(d, item), ++i)
+      tvPollers.offers[i] = {tvDoc_GetChildInt(d, item, "RarityTypeId"), tvDoc_GetChildInt(d, item, "PriceTierId"),
+                             tvDoc_GetChildInt(d, item, "Price"), tvDoc_GetChildInt(d, item, "Id")};
+    if (cards >= 0) tvPollers.offerCount = i;
+    tvPollers.shopChanged = 1;
+  }
+  int32_t social = tvDoc_FindChild(d, userNode, "SocialReward");
+  if (social >= 0) {
+    tvUser.ratingRewardCollectedAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, social, "RatingRewardCollectedAt"));
+    tvUser.socialRewardAvailable = strlen(tvUser.facebookId) >= 4 ? 1 : 0;
+    if (tvDoc_GetChildNumber(d, social, "CollectedAt") >= 1) tvUser.socialRewardAvailable = 0;
+    int32_t received = tvDoc_FindChild(d, social, "ReceivedRewards");
+    if (received >= 0) {
+      tvUser.receivedSocialRewardCount = 0;
+      int32_t count = CountItems(d, received);
+      int32_t kept = 0;
+      if (GrowUserList(&tvUser.receivedSocialRewards, &tvUser.receivedSocialRewardCapacity, &count, "rewards")) {
+        for (int32_t item = tvDoc_GetFirstChild(d, received); item >= 0 && kept < count; item = tvDoc_GetNextSibling(d, item)) {
+          char id[128];
+          tvDoc_GetContent(d, item, id);
+          int32_t index = FindFriendIndex(id);
+          if (index >= 0) tvUser.receivedSocialRewards[kept++] = index;
+        }
+        tvUser.receivedSocialRewardCount = kept;
+      }
+    }
+  }
+  int32_t leagues = tvDoc_FindChild(d, data, "Leagues");
+  if (leagues >= 0) ReadLeagues(d, leagues);
+  int32_t badges = tvDoc_FindChild(d, data, "Badges");
+  if (badges >= 0) ReadBadges(d, badges);
+  int32_t clientData = tvDoc_FindChild(d, userNode, "ClientData");
+  if (clientData >= 0) {
+    const DocNode* n = tvDoc_Node(d, clientData);
+    const char* text = tvDoc_GetText(d);
+    if (n && text && n->hasContent) {
+      // The client data reader uses its own slot; the copy outlives it.
+      std::string escaped(text + n->contentOffset, static_cast<size_t>(n->contentLength));
+      LoadClientData(escaped.c_str());
+    }
+  }
+  if (Present(d, userNode, "mvtai")) ApplyCustomizationModel(userNode);
+  ApplyUserTournamentData(data);
+  int32_t icon = tvDoc_FindChild(d, userNode, "ClanIcon");
+  if (icon >= 0) {
+    tvUser.clanBg = tvDoc_GetChildInt(d, icon, "bg");
+    tvUser.clanFg = tvDoc_GetChildInt(d, icon, "fg");
+    tvUser.clanBgc = tvDoc_GetChildInt(d, icon, "bgc");
+    tvUser.clanFgc = tvDoc_GetChildInt(d, icon, "fgc");
+    tvUser.clanSt = tvDoc_GetChildInt(d, icon, "st");
+  }
+  return result;
+}
+
+void PollUserDataReply() {
+  HandlerScope scope(876);
+  UserDataPollState& p = tvUserPoll;
+  if (p.callId == 0) return;
+  int32_t status = GetCallStatus(p.callId);
+  if (status == 0) return;
+  p.failed = 0;
+  int32_t id = p.callId;
+  p.callId = 0;
+  if (status != 200) {
+    ReleaseCallSlot(id);
+    p.failed = 1;
+    RequestUserProperties();
+    return;
+  }
+  p.changedBoxSlot = -1;
+  int32_t stale = 0;
+  const char* reply = GetCallReply(id);
+  if (reply && tvDoc_LoadText(0, reply)) {
+    stale = ApplyUserData(tvDoc_FindChild(0, 0, "User"));
+    p.isNew = TextIsTrue(0, 0, "IsNew") ? 1 : 0;
+    if (Present(0, 0, "Profile")) tvUser.profilePresent = 1;
+  } else {
+    tvLog_Printf("error - user data reply does not parse");
+  }
+  tvDoc_Close(0);
+  p.userDataChanged = 1;
+  ReleaseCallSlot(id);
+  if (stale) RequestUserProperties();
+}

@@ -1,0 +1,294 @@
+// The backend client against the local backend peer, driven frame by frame as the main
+// state drives it: worker threads, packing, replies, the user record.
+#include "net/backend/backend.h"
+
+#include "HOST/settings.h"
+#include "backendpeer/backendpeer.h"
+#include "engine/globals.h"
+#include "engine/handler.h"
+#include "engine/mem.h"
+#include "engine/net.h"
+#include "engine/sys.h"
+#include "game/data/globalvalues.h"
+#include "gui/blk.h"
+#include "gui/state.h"
+#include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
+#include "testkit/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr const char* kKey = "k3y-of-12chr";
+
+void NoState(int32_t, const void*) {}
+// The login flow's states whose words the pump raises.
+const HandlerDecl kPeerDecls[] = {
+    {1028, NoState, nullptr, 64}, {1114, NoState, nullptr, 64}, {1732, NoState, nullptr, 64},
+    {1257, NoState, nullptr, 64}, {2241, NoState, nullptr, 64},
+};
+
+class Backend : public ::testing::Test {
+ protected:
+  // The engine keeps a record of every thread for the process: the workers are started
+  // once for all cases.
+  static void SetUpTestSuite() {
+    testkit::InitEngineServices(64u * 1024u * 1024u);
+    StartWebThreads();
+  }
+  static void TearDownTestSuite() { tvBackend_StopWorkers(); }
+  void SetUp() override {
+    testkit::InitEngineServices(64u * 1024u * 1024u);
+    host::Settings_Reset();
+    host::Settings_Set("backend.scramble_key", kKey);
+    host::Settings_Set("backend.allow_loopback_http", "1");
+    host::Settings_Set("http.max_timeout_ms", "3000");
+    tvHandler_SetCatalogue(kPeerDecls, static_cast<int32_t>(std::size(kPeerDecls)));
+    tvHandler_InstallTables();
+    tvGlobals_Reset();
+    tvState_Reset();
+    tvBackend_Reset();
+    tvUser_Reset();
+    tvClientData_Reset();
+    tvGlobalValue_Clear();
+    tvGameTable_SetRows(10, 20, 50);
+    ASSERT_TRUE(peer.Start());
+    host::Settings_Set("backend.env.GAMETARGET_LIVE.WEBG", peer.BaseUrl());
+    BuildEnvironmentIndex();
+    InitWebRequest(&tvMainChannel, 1);
+    InitWebRequest(&tvSecondChannel, 1);
+    tvMainChannel.packed = tvSecondChannel.packed = 1;
+    ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
+    SetRequestPath(&tvMainChannel, "/Client/Home");
+    ASSERT_TRUE(SetBackendIdentity("user-1", "session-1"));
+  }
+  void TearDown() override {
+    FreeWebRequest(&tvMainChannel);
+    FreeWebRequest(&tvSecondChannel);
+    peer.Stop();
+    tvBackend_Reset();
+    tvUser_Reset();
+    tvClientData_Reset();
+    tvGlobalValue_Clear();
+    tvState_Reset();
+    tvGlobals_Reset();
+    tvBlk_FreeAll();
+    tvHandler_RemoveTables();
+  }
+  // Frames of the main state: pump, then the pollers; stops when done() says so or the
+  // time is up. Returns the pump results in order.
+  std::vector<int32_t> Frames(const std::function<bool()>& done, int limitMs = 5000) {
+    std::vector<int32_t> results;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+      results.push_back(PumpServerRequests());
+      PollUserDataReply();
+      PollEquipmentSelectionReplies();
+      if (done()) break;
+      tvSys_SleepMs(2);
+    }
+    return results;
+  }
+  bool Settled(int32_t id) {
+    Frames([&] { return GetCallStatus(id) != 0; });
+    return GetCallStatus(id) != 0;
+  }
+  static int32_t Word(int32_t id, int32_t word) { return tvStateTable->blocks[id][word]; }
+
+  testkit::SandboxFolders folders;
+  backendpeer::Peer peer{{kKey}};
+};
+
+TEST_F(Backend, UserPropertiesTravelAsTheEnvelopeAndFillTheUserRecord) {
+  RequestUserProperties();
+  int32_t id = tvUserPoll.callId;
+  ASSERT_EQ(id, 2);
+  Frames([] { return tvUserPoll.callId == 0; });
+  ASSERT_EQ(peer.HomeRequests().size(), 1u);
+  EXPECT_EQ(peer.HomeRequests()[0].text,
+            "{\"UserId\":\"user-1\",\"Version\":1,\"SessionId\":\"session-1\",\"Calls\":[{\"Id\":\"2\",\"Service\":"
+            "\"User/Get\",\"Data\":{\"Properties\":[\"Wallet\",\"BallSets\",\"Locker\",\"ClubSets\",\"Stats\","
+            "\"WonBoxes\",\"UpdatedAt\",\"PinChest\",\"TourTrophies\",\"Achievements\",\"UserData\"]}}]}");
+  EXPECT_EQ(peer.Requests()[0].Header("content-type"), "application/octet-stream");
+  EXPECT_EQ(tvUserPoll.failed, 0);
+  EXPECT_EQ(tvUser.coins, 123456789012);
+  EXPECT_EQ(tvUser.gems, 345);
+  EXPECT_STREQ(tvUser.sessionId, "fixture-session-0001");
+  EXPECT_STREQ(tvStr_Text(&tvUser.name), "Fixture Player");
+  ASSERT_EQ(tvUser.friendCount, 2);
+  EXPECT_STREQ(tvUser.friends[0].id, "friend-a");
+  EXPECT_EQ(tvUser.friends[0].facebookId, nullptr);  // "null"
+  EXPECT_EQ(tvUser.friends[0].bg, -1);               // no clan
+  EXPECT_EQ(tvUser.friends[1].st, 5);
+  EXPECT_EQ(FindFriendIndex("FRIEND-B"), 1);
+  ASSERT_EQ(tvUser.ownedClubCount, 2);
+  EXPECT_EQ(tvUser.ownedClubs[0].level, 3);
+  EXPECT_EQ(tvUser.ownedClubs[1].level, 2);  // "l" and "q" when "Level" is absent
+  EXPECT_EQ(tvUser.ownedClubs[1].quantity, 5);
+  EXPECT_EQ(tvUser.selectedLocker, 1);
+  EXPECT_EQ(tvUser.lockers[0].clubSetIds[1], 12);
+  EXPECT_EQ(tvUser.lockers[1].clubSetIds[7], 8);  // "csIds" past 8 are left out
+  EXPECT_EQ(tvUser.currentLeague, 1);
+  EXPECT_EQ(tvUser.previousLeague, 2);
+  EXPECT_EQ(tvUserPoll.uncollectedLeaguePrizes, 2);
+  EXPECT_EQ(tvUser.wonBoxes[0].boxId, 5);
+  EXPECT_EQ(tvUser.wonBoxes[1].boxId, 0);
+  EXPECT_EQ(tvUser.wonBoxes[3].boxId, 0);  // the fifth box is dropped, not written past
+  EXPECT_EQ(tvUser.stats.totalGames, 42);
+  EXPECT_EQ(tvUser.stats.wonLast, 1);
+  EXPECT_NE(tvBackend.clockOffset + 0, INT32_MIN);
+  EXPECT_EQ(GetCallStatus(id), 200);
+  EXPECT_EQ(GetCallReply(id), nullptr);  // released by the poller
+}
+
+TEST_F(Backend, LzmaRepliesAndAGlobalStampChangeReloadTheGlobals) {
+  peer.SetPacking(backendpeer::Packing::Lzma);
+  peer.SetGlobalData("{\"Values\":[{\"Id\":4,\"Value\":3},{\"Id\":68,\"Value\":0}]}");
+  ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));
+  EXPECT_EQ(tvBackend.server.GlobalTimestamp, 1000);
+  peer.SetGlobalTimestamp(2000);
+  int32_t id = QueueServiceCall("User/Get", "", 1);
+  ASSERT_TRUE(Settled(id));
+  EXPECT_EQ(GetCallStatus(id), 200);
+  EXPECT_NE(tvBackend.pendingGlobalCall, 0);
+  Frames([] { return tvBackend.pendingGlobalCall == 0; });
+  EXPECT_EQ(tvBackend.server.GlobalTimestamp, 2000);
+  std::ifstream saved(folders.documents / "globals.txt");
+  std::string text((std::istreambuf_iterator<char>(saved)), {});
+  EXPECT_EQ(text.substr(0, 12), "{\"Values\":[{");
+  float version = 0;
+  EXPECT_TRUE(tvGlobalValue_Find(4, &version));
+  EXPECT_EQ(version, 3.0f);
+  EXPECT_EQ(tvGlobalValue_ReloadCount(), 1);
+  ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));
+  EXPECT_EQ(peer.HomeRequests().back().version, 3);
+}
+
+TEST_F(Backend, FailedRequestsFailTheirCallsAndRaiseTheFlags) {
+  using Kind = backendpeer::Script::Kind;
+  struct Case {
+    const char* name;
+    backendpeer::Script script;
+    int32_t status, pump;  // the call's status, the pump's last result
+    int32_t leave, flag401, popup, halted;
+  } cases[] = {
+      {"html page", {Kind::Html}, -1, 0, 0, 0, 0, 0},
+      {"code 401", {Kind::RequestCode, 401}, 200, 0, 1, 1, 0, 0},
+      {"http 500 page with a reply", {Kind::HttpStatus, 500}, 200, 1, 0, 0, 0, 0},
+      {"raw garbage", {Kind::Raw, 0, "\x01\x02garbage"}, -1, 0, 0, 0, 0, 0},
+      {"invalid session", {Kind::CallCode, 500, "Invalid SessionId given"}, 500, 1, 0, 0, 0, 0},
+      {"then code 500", {Kind::RequestCode, 500}, 200, 1, 0, 0, 1787, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvStateTable->blocks[1114][13] = 0;
+    tvStateTable->blocks[1028][11] = 0;
+    peer.Push(c.script);
+    int32_t id = QueueServiceCall("User/Get", "", 1);
+    std::vector<int32_t> results = Frames([&] { return GetCallStatus(id) != 0 && tvBackend.server.InFlight == 0; });
+    EXPECT_EQ(GetCallStatus(id), c.status);
+    EXPECT_EQ(results.back(), c.pump);
+    EXPECT_EQ(Word(1114, 13), c.leave);
+    EXPECT_EQ(Word(1028, 11), c.flag401);
+    EXPECT_EQ(Word(1732, 13), c.popup);
+    EXPECT_EQ(tvBackend.server.Halted, c.halted);
+  }
+  EXPECT_GE(tvStateTree.pendingCount, 3);
+  // Halted: nothing more is sent.
+  size_t sent = peer.HomeRequests().size();
+  QueueServiceCall("User/Get", "", 1);
+  Frames([] { return false; }, 100);
+  EXPECT_EQ(peer.HomeRequests().size(), sent);
+}
+
+TEST_F(Backend, ThreeFailedCallsSendEvent141AndTheTenthPassGivesUp) {
+  peer.Push({backendpeer::Script::Kind::CallCode, 404, "no such thing"});
+  int32_t a = QueueServiceCall("User/A", "", 1), b = QueueServiceCall("User/B", "", 1),
+          c = QueueServiceCall("User/C", "", 1);
+  ASSERT_TRUE(Settled(c));
+  EXPECT_EQ(GetCallStatus(a), 404);
+  EXPECT_EQ(GetCallStatus(b), 404);
+  ASSERT_EQ(tvBackend.server.FailedCalls, 3);
+  std::vector<int32_t> results = Frames([] { return tvBackend.server.FailedCalls == 0; });
+  // The pass that found the third failure counted none; the give-up pass is the tenth.
+  ASSERT_GE(results.size(), 10u);
+  EXPECT_EQ(results.back(), 0);
+  Frames([&] { return peer.HomeRequests().size() >= 2; });
+  ASSERT_EQ(peer.HomeRequests().size(), 2u);
+  const backendpeer::Envelope event = peer.HomeRequests()[1];
+  ASSERT_EQ(event.calls.size(), 1u);
+  EXPECT_EQ(event.calls[0].service, "Analytics/Event");
+  EXPECT_EQ(event.calls[0].data,
+            "{\"EventCode\":141,\"Description\":\"desc\",\"Data\":{\"errorId\":" + std::to_string(c) +
+                ",\"errorCode\":404,\"errorMessage\":\"no such thing\"}}");
+}
+
+TEST_F(Backend, ClientDataRoundTripsThroughTheServer) {
+  tvStr_Assign(&tvClientData.Lang, "EN");
+  tvClientData.ftueStage = 4;
+  tvClientData.MaxBagLoad = 3;
+  tvClientData.clanGB = 2.5f;
+  tvClientData.tourLastRound[0] = 7;
+  tvClientData.tourLastRound[2] = 9;
+  tvStr_Assign(&tvClientData.tourUnlocksPurchased, "a\"b\\c");
+  AddActiveBundle(12, 100);
+  EXPECT_EQ(AddActiveBundle(12, 200), 0);  // the same id is updated, not added twice
+  EXPECT_EQ(tvClientData.activeBundleCount, 1);
+  ASSERT_TRUE(SaveClientData());
+  CloseCallBatch();
+  Frames([&] { return !peer.StoredClientData().empty() && tvBackend.server.InFlight == 0; });
+  ASSERT_FALSE(peer.StoredClientData().empty());
+
+  tvClientData_Reset();
+  RequestUserProperties();
+  Frames([] { return tvUserPoll.callId == 0; });
+  EXPECT_STREQ(tvStr_Text(&tvClientData.Lang), "EN");
+  EXPECT_EQ(tvClientData.ftueStage, 4);
+  EXPECT_EQ(tvClientData.MaxBagLoad, 3);
+  EXPECT_FLOAT_EQ(tvClientData.clanGB, 2.5f);
+  EXPECT_EQ(tvClientData.tourLastRound[2], 9);
+  EXPECT_STREQ(tvStr_Text(&tvClientData.tourUnlocksPurchased), "a\"b\\c");
+  ASSERT_EQ(tvClientData.activeBundleCount, 1);
+  EXPECT_EQ(tvClientData.ActiveBundles[0].bundleTimeStamp, 200);
+
+  // An object past the data limit is refused whole.
+  std::string huge(9000, 'x');
+  tvStr_Assign(&tvClientData.tourUnlocksPurchased, huge.c_str());
+  testkit::LogCapture log;
+  int32_t before = tvBackend.lastCallId;
+  EXPECT_FALSE(SaveClientData());
+  EXPECT_EQ(tvBackend.lastCallId, before);
+  EXPECT_TRUE(log.Contains("over the data limit"));
+}
+
+TEST_F(Backend, FileFetchEndsReadyOrFailed) {
+  struct Case {
+    std::string url;
+    int32_t state;
+    bool data;
+  } cases[] = {{peer.BaseUrl() + "User/Get", kFetchReady, true},
+               {"http://127.0.0.1:" + std::to_string(httpserver::UnusedPort()) + "/x", kFetchFailed, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    StartFileFetch(c.url.c_str());
+    StartFileFetch("http://127.0.0.1:1/ignored");  // one fetch at a time
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (GetFileFetchState() < kFetchReady && std::chrono::steady_clock::now() < end) tvSys_SleepMs(5);
+    EXPECT_EQ(GetFileFetchState(), c.state);
+    int64_t length = 0;
+    void* data = TakeFetchedFile(&length);
+    EXPECT_EQ(data != nullptr, c.data);
+    EXPECT_EQ(GetFileFetchState(), kFetchIdle);
+    EXPECT_EQ(TakeFetchedFile(), nullptr);
+    tvMem_Free(data);
+  }
+}
+
+}  // namespace

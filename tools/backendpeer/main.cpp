@@ -1,0 +1,58 @@
+// backendpeer [--port N] [--settings FILE]: serves the batched call protocol on
+// 127.0.0.1 until stopped, printing its URL.
+#include "backendpeer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+volatile std::sig_atomic_t g_peerStop = 0;
+void OnSignal(int) { g_peerStop = 1; }
+
+// "backend.scramble_key = value" of a host settings file.
+std::string ReadKey(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    auto trim = [](std::string s) {
+      size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+      return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    };
+    if (trim(line.substr(0, eq)) == "backend.scramble_key") return trim(line.substr(eq + 1));
+  }
+  return "";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  backendpeer::Options options;
+  int port = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      port = std::atoi(argv[++i]);
+    } else if (arg == "--settings" && i + 1 < argc) {
+      options.key = ReadKey(argv[++i]);
+    } else {
+      std::printf("usage: backendpeer [--port N] [--settings FILE]\n");
+      return arg == "--help" ? 0 : 2;
+    }
+  }
+  backendpeer::Peer peer(options);
+  if (!peer.Start(port)) {
+    std::fprintf(stderr, "backendpeer: cannot listen on 127.0.0.1\n");
+    return 1;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::printf("%s\n", peer.BaseUrl().c_str());
+  std::fflush(stdout);
+  while (!g_peerStop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return 0;
+}
