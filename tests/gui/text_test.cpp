@@ -454,6 +454,8 @@ TEST_F(Text, MarkupTagsInMeasuring) {
       {"weight tag read as text", "[b2]", true, 40, 20},
       {"weight widens each character", "[b2]ab[/b]c", false, 2 * 12 + 10, 20},
       {"unknown tag drawn as text", "[q]a", false, 40, 20},
+      {"weight without a number drawn as text", "[bold]", false, 60, 20},
+      {"strike tag takes no room", "[s#ff0000ff,0.5]ab[/s]", false, 20, 20},
       {"unclosed tag drawn as text", "[#ff", false, 40, 20},
       {"short colour tag drawn as text", "[#ff]", false, 50, 20},
       {"size tag doubles advance and line", "[z2]ab[/z]c", false, 50, 40},
@@ -483,10 +485,14 @@ TEST_F(Text, InlineImagesAndOverlongTags) {
   tvText_LayoutElement(ts, &e);
   EXPECT_EQ(e.widest, 8);  // counts as 8 x 8, draws nothing
   testkit::LogCapture log;
-  std::string big = "[!pic," + std::string(1100, 'x') + "]";
-  e = Fixed(big.c_str(), 500, 200);
-  tvText_LayoutElement(ts, &e);
-  EXPECT_TRUE(log.Contains("Font tag too big"));
+  // 1,023 characters from '!' to ']' are read whole; 1,024 are too many.
+  for (size_t chars : {1023u, 1024u}) {
+    std::string big = "[!pic," + std::string(chars - 5, 'x') + "]";
+    e = Fixed(big.c_str(), 500, 200);
+    tvText_LayoutElement(ts, &e);
+    EXPECT_EQ(log.Contains("Font tag too big"), chars == 1024) << chars;
+    EXPECT_EQ(e.imageCount, 1);
+  }
 }
 
 TEST_F(Text, OverlongTextAndShrinkToFit) {

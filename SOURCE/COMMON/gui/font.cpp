@@ -161,6 +161,8 @@ void tvFont_Free(FontDesc* desc) {
 }
 
 void tvFont_LoadAll() {
+  // Loading again without a free in between (a restart) replaces the descriptions.
+  if (!gFontDescs.empty()) tvFont_FreeAll();
   for (int32_t i = 0; i < tvFileTable.count; ++i) {
     FileEntry& e = tvFileTable.entries[i];
     if (!FontIsDescName(e.name)) continue;

@@ -70,6 +70,17 @@ bool LayoutHex8(const char* s, int32_t avail) {
   return true;
 }
 
+// A tag's decimal number: digits with at most one point and a leading minus.
+bool LayoutIsNumber(const char* s, int32_t n) {
+  int32_t digits = 0, points = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (s[i] >= '0' && s[i] <= '9') ++digits;
+    else if (s[i] == '.') ++points;
+    else if (!(s[i] == '-' && i == 0)) return false;
+  }
+  return digits > 0 && points <= 1 && n < 32;
+}
+
 // A decimal number from a tag's bytes (not NUL-terminated).
 float LayoutNumber(const char* s, int32_t n) {
   char buf[64];
@@ -274,6 +285,7 @@ float tvText_ApplyTag(TextSystem* ts, TextElement* e, const FontDesc* desc, cons
       return 0;
     }
     case 'b':
+      if (!LayoutIsNumber(tag + 1, length - 1)) break;
       ts->weight = LayoutNumber(tag + 1, length - 1);
       return 0;
     case 'i':
@@ -281,6 +293,7 @@ float tvText_ApplyTag(TextSystem* ts, TextElement* e, const FontDesc* desc, cons
       ts->italic = 1;
       return 0;
     case 'z': {
+      if (!LayoutIsNumber(tag + 1, length - 1)) break;
       float z = LayoutNumber(tag + 1, length - 1);
       ts->sizeFactor = z > 0 ? z : 1.0f;
       return 0;
@@ -297,7 +310,7 @@ float tvText_ApplyTag(TextSystem* ts, TextElement* e, const FontDesc* desc, cons
       ts->underlineStart = ts->penX;
       return 0;
     case 's':
-      if (length < 12 || !LayoutHex8(tag + 2, length - 2)) break;
+      if (length < 12 || !LayoutHex8(tag + 2, length - 2) || !LayoutIsNumber(tag + 11, length - 11)) break;
       ts->strokeColour = tvText_ParseColour(tag + 2);
       ts->strokeWidth = LayoutNumber(tag + 11, length - 11);
       ts->strokeCross = tag[1] == '#';
@@ -306,10 +319,10 @@ float tvText_ApplyTag(TextSystem* ts, TextElement* e, const FontDesc* desc, cons
     case '!': {
       char copy[kTextImageTagMax + 1];
       int32_t n = length;
-      if (length + 2 >= kTextImageTagMax + 1) {
+      if (length > kTextImageTagMax) {
         // The copy holds 1,023 characters: a longer tag is read cut at a whole character.
         tvLog_Printf("Font tag too big\r\n%.*s\r\n", std::min(length, 4096), tag);
-        n = static_cast<int32_t>(tvUtf8_WholePrefix(tag, kTextImageTagMax - 2));
+        n = static_cast<int32_t>(tvUtf8_WholePrefix(tag, kTextImageTagMax));
       }
       memcpy(copy, tag + 1, static_cast<size_t>(n - 1));
       copy[n - 1] = 0;
