@@ -15,6 +15,7 @@
 #include "guiwriter/guiwriter.h"
 #include "render/glyphbmp.h"
 #include "render/rectpack.h"
+#include "render/tex.h"
 #include "render/textbuf.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
@@ -460,6 +461,7 @@ TEST_F(Text, MarkupTagsInMeasuring) {
       {"short colour tag drawn as text", "[#ff]", false, 50, 20},
       {"size tag doubles advance and line", "[z2]ab[/z]c", false, 50, 40},
       {"italic and placement", "[i]a[/i][yt]b[/y]", false, 20, 20},
+      {"huge size factor bounded", "[z99999]a", false, 640, 1280},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -631,6 +633,41 @@ TEST_F(Text, GlyphWithoutAtlasRoomLeavesNoEntry) {
   tvText_CacheGlyphs(ts, &e);
   EXPECT_EQ(tvGlyph_Find(ts, kSans, 'W', 2000, 0), -1);
   EXPECT_EQ(ts->glyphs.freeHead, before);
+}
+
+TEST_F(Text, ImagesInTheImagePage) {
+  tvTex_AllocTable(&tvTextures, 1);
+  TextureSlot& t = tvTextures.slots[0];
+  t.decoded.width = 2, t.decoded.height = 2;
+  t.pixels = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), 16));
+  for (int i = 0; i < 16; ++i) t.pixels[i] = static_cast<uint8_t>(i);
+  tvFrame.renderFrame = 10;
+  int32_t rect = tvAtlas_AllocRect(4, 4, 1);
+  ASSERT_GE(rect, 0);
+  tvAtlas_PlaceImage(0, rect);
+  EXPECT_EQ(t.atlas, 1);
+  EXPECT_EQ(t.atlasRect, rect);
+  // 4 x 4 with the edges repeated: row 0 repeats row 1, column 0 column 1.
+  EXPECT_EQ(t.pixelBytes, 64u);
+  EXPECT_EQ(memcmp(t.pixels, t.pixels + 16, 4), 0);
+  EXPECT_EQ(memcmp(t.pixels + 16, t.pixels + 20, 4), 0);
+  EXPECT_EQ(t.pixels[20], 0);
+  EXPECT_EQ(t.pixels[24], 4);
+  // An image not drawn for two frames is evicted and loads again on its own.
+  tvFrame.renderFrame = 13;
+  tvAtlas_EvictAll(tvAtlas_Packer(1));
+  EXPECT_EQ(t.atlas, 0);
+  EXPECT_EQ(t.atlasRect, -1);
+  rect = tvAtlas_AllocRect(4, 4, 1);
+  tvMem_Free(t.pixels);
+  t.pixels = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), 16));
+  tvAtlas_PlaceImage(0, rect);
+  tvAtlas_RemoveImage(0);
+  EXPECT_EQ(t.atlasRect, -1);
+  EXPECT_EQ(tvAtlas_Packer(1)->rects[rect].state, kRectFree);
+  tvMem_Free(t.pixels);
+  t.pixels = nullptr;
+  tvTex_AllocTable(&tvTextures, 0);
 }
 
 TEST_F(Text, DrawingPassesAndQuads) {

@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -258,14 +259,15 @@ bool tvFont_SelectGlyph(FontDesc* desc, uint32_t code, float size) {
         face->num_fixed_sizes > 0) {
       int32_t best = 0, bestDiff = 99999999;
       for (int32_t k = 0; k < face->num_fixed_sizes; ++k) {
-        int32_t d = static_cast<int32_t>(std::fabs(face->available_sizes[k].width - size));
+        float diff = std::fabs(face->available_sizes[k].width - size);
+        int32_t d = diff < 99999999.0f ? static_cast<int32_t>(diff) : 99999999;
         if (d < bestDiff) best = k, bestDiff = d;
       }
       FT_Select_Size(face, best);
       FT_Set_Transform(face, &m, &delta);
       err = FT_Load_Char(face, cp, FT_LOAD_COLOR);
     } else {
-      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size > 0 ? size : 0));
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size > 0 ? std::min(size, 4096.0f) : 0));
       FT_Set_Transform(face, &m, &delta);
       err = FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP);
     }
@@ -293,7 +295,8 @@ void tvFont_RenderGlyph(GlyphBitmap* out, FontDesc* desc, uint32_t code, float s
   out->top = gFontSlot->bitmap_top;
   if (bm.pixel_mode == FT_PIXEL_MODE_BGRA) {
     out->colour = 1;
-    int32_t s = static_cast<int32_t>(size * 0.9f);
+    float target = size * 0.9f;
+    int32_t s = target > 0 ? static_cast<int32_t>(std::min(target, 4096.0f)) : 0;
     // A strike without rows has nothing to scale: an empty colour glyph.
     if (rows <= 0 || width <= 0 || s <= 0) {
       out->left = out->top = 0;

@@ -12,6 +12,7 @@
 #include "render/gl.h"
 #include "render/glyphbmp.h"
 #include "render/rectpack.h"
+#include "render/tex.h"
 #include "render/textbuf.h"
 
 #include <EGL/egl.h>
@@ -67,7 +68,11 @@ void tvGlyph_FreeKernel() {
   gGlyphKernelSide = 0;
 }
 
-int32_t tvGlyph_Key(float v) { return static_cast<int32_t>(std::floor(v * 100.0f + 0.5f)); }
+int32_t tvGlyph_Key(float v) {
+  float k = std::floor(v * 100.0f + 0.5f);
+  // Sizes from bad element fields stay keys rather than undefined conversions.
+  return k > -2e9f && k < 2e9f ? static_cast<int32_t>(k) : 0;
+}
 
 void tvGlyph_Reset(TextSystem* ts) {
   GlyphCache& g = ts->glyphs;
@@ -437,6 +442,12 @@ int32_t tvAtlas_EvictOne(RectPacker* p) {
       }
       break;
     case kAtlasOwnerImage:
+      // The image loads again (into the atlas or on its own) when it is next drawn.
+      if (TextureSlot* t = tvTex_SlotRecord(tvAtlas.owner[k][victim])) {
+        t->atlas = 0;
+        t->atlasRect = -1;
+        tvTex_Unload(tvAtlas.owner[k][victim]);
+      }
       tvRCache_ReleaseAll();
       break;
     default:
@@ -453,3 +464,45 @@ void tvAtlas_EvictAll(RectPacker* p) {
   tvTextBuf_DropAll();
   tvRCache_ReleaseAll();
 }
+
+void tvAtlas_PlaceImage(int32_t slot, int32_t rect) {
+  TextureSlot* t = tvTex_SlotRecord(slot);
+  RectPacker* p = tvAtlas.packers[0];
+  if (!t || !p || rect < 0 || rect >= p->capacity) return;
+  int32_t w = t->decoded.width, h = t->decoded.height;
+  const uint8_t* src = t->pixels;
+  if (!src || w <= 0 || h <= 0) return;
+  tvRectPack_SetRectState(p, rect, kRectUsed);
+  tvRectPack_Touch(p, rect);
+  tvAtlas.ownerKind[0][rect] = kAtlasOwnerImage;
+  tvAtlas.owner[0][rect] = slot;
+  t->atlasRect = rect;
+  t->atlas = 1;
+  int32_t bw = w + 2, bh = h + 2;
+  auto* copy = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(bw * bh * 4)));
+  if (!copy) return;
+  // The border repeats the edge so that filtering at the edge does not bleed in.
+  for (int32_t y = 0; y < bh; ++y) {
+    int32_t sy = std::clamp(y - 1, 0, h - 1);
+    for (int32_t x = 0; x < bw; ++x) {
+      int32_t sx = std::clamp(x - 1, 0, w - 1);
+      memcpy(copy + (y * bw + x) * 4, src + (sy * w + sx) * 4, 4);
+    }
+  }
+  tvMem_Free(t->pixels);
+  t->pixels = copy;
+  t->pixelBytes = static_cast<uint32_t>(bw * bh * 4);
+  if (tvDynTextures[kAtlasImagePage].live)
+    tvGL_UpdateTextureRect(&tvGlDevice, kAtlasImagePage, p->rects[rect].x0 + 1, p->rects[rect].y0 + 1, copy, bw, bh);
+}
+
+void tvAtlas_RemoveImage(int32_t slot) {
+  TextureSlot* t = tvTex_SlotRecord(slot);
+  if (!t || t->atlasRect < 0) return;
+  tvAtlas_FreeRect(tvAtlas.packers[0], t->atlasRect);
+  tvRCache_ReleaseAll();
+  t->atlasRect = -1;
+  t->atlas = 0;
+}
+
+void tvTex_RequestReload() { tvFrame.textureReloadPending = 1; }

@@ -98,3 +98,9 @@ void tvAtlas_FreeRect(RectPacker* packer, int32_t rect);
 int32_t tvAtlas_EvictOne(RectPacker* packer);
 void tvAtlas_EvictAll(RectPacker* packer);
 RectPacker* tvAtlas_Packer(int32_t kind);
+// Puts texture slot's decoded 32-bit image into rect of the image page: the slot's pixels
+// become a copy with a one-pixel border repeating the edges, uploaded at (x + 1, y + 1).
+void tvAtlas_PlaceImage(int32_t slot, int32_t rect);
+void tvAtlas_RemoveImage(int32_t slot);
+// Sets the flag on which the frame step reloads every texture before its next draw.
+void tvTex_RequestReload();

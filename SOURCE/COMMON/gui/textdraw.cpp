@@ -132,11 +132,10 @@ void TextEmitGlyph(TextSystem* ts, TextElement* e, int32_t entry, float x0, floa
                  u0 / pageW, v0 / pageH, u1 / pageW, v1 / pageH};
     return;
   }
-  int32_t copies = 1 + (ts->weight != 0
-                            ? static_cast<int32_t>(std::ceil(ts->weight * e->glyphFactor * e->sizeFactor * e->scale *
-                                                             ts->sizeFactor * ts->pixelsPerUnit))
-                            : 0);
-  copies = std::max(1, std::min(copies, 64));
+  float extra = ts->weight != 0 ? std::ceil(ts->weight * e->glyphFactor * e->sizeFactor * e->scale * ts->sizeFactor *
+                                            ts->pixelsPerUnit)
+                                 : 0.0f;
+  int32_t copies = 1 + (extra > 0 ? static_cast<int32_t>(std::min(extra, 63.0f)) : 0);
   float slant = ts->italic ? (y1 - y0) * ts->italicSlant : 0;
   for (int32_t k = 0; k < copies; ++k) {
     float dx = static_cast<float>(k);

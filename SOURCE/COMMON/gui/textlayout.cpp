@@ -70,6 +70,12 @@ bool LayoutHex8(const char* s, int32_t avail) {
   return true;
 }
 
+// Whole pixels of a width that tags may have made huge or not a number.
+int32_t LayoutWholePixels(float v) {
+  if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : 0;
+  return static_cast<int32_t>(v);
+}
+
 // A tag's decimal number: digits with at most one point and a leading minus.
 bool LayoutIsNumber(const char* s, int32_t n) {
   int32_t digits = 0, points = 0;
@@ -286,7 +292,8 @@ float tvText_ApplyTag(TextSystem* ts, TextElement* e, const FontDesc* desc, cons
     }
     case 'b':
       if (!LayoutIsNumber(tag + 1, length - 1)) break;
-      ts->weight = LayoutNumber(tag + 1, length - 1);
+      // Bounded so that the extra copies of a glyph stay countable.
+      ts->weight = std::clamp(LayoutNumber(tag + 1, length - 1), -64.0f, 64.0f);
       return 0;
     case 'i':
       if (length != 1) break;
@@ -295,7 +302,7 @@ float tvText_ApplyTag(TextSystem* ts, TextElement* e, const FontDesc* desc, cons
     case 'z': {
       if (!LayoutIsNumber(tag + 1, length - 1)) break;
       float z = LayoutNumber(tag + 1, length - 1);
-      ts->sizeFactor = z > 0 ? z : 1.0f;
+      ts->sizeFactor = z > 0 ? std::min(z, 64.0f) : 1.0f;
       return 0;
     }
     case 'y':
@@ -546,7 +553,7 @@ int32_t tvText_BreakLines(TextSystem* ts, TextElement* e, const FontDesc* desc) 
   b.glyphSize = LayoutPixelGlyph(ts, e, desc);
   b.lineHeight = tvText_LineHeight(ts, e, desc->linespacing);
   ts->lineHeight = b.lineHeight;
-  b.maxAllowed = e->singleLine ? 1 : b.lineHeight > 0 ? static_cast<int32_t>(ts->boxHeight / b.lineHeight) : 0;
+  b.maxAllowed = e->singleLine ? 1 : b.lineHeight > 0 ? LayoutWholePixels(ts->boxHeight / b.lineHeight) : 0;
   LayoutResetState(ts);
   ts->lineCount = 0;
   ts->ellipsisWanted = 0;
@@ -589,9 +596,9 @@ void tvText_LayoutBox(TextSystem* ts, TextElement* e, const FontDesc* desc) {
   };
   if (ts->lineCount >= 2 && !e->noBalance && !ts->lines[ts->lineCount - 2].newline && !lastHasSpace()) {
     float initial = ts->boxWidth;
-    int32_t floorWidth = static_cast<int32_t>(initial * 3 / 4);
+    int32_t floorWidth = LayoutWholePixels(initial * 3 / 4);
     while (ts->lineCount >= 2 && ts->boxWidth * ts->balanceFactor >
-                                     static_cast<float>(static_cast<int32_t>(ts->lines[ts->lineCount - 1].width))) {
+                                     static_cast<float>(LayoutWholePixels(ts->lines[ts->lineCount - 1].width))) {
       ts->boxWidth -= 8;
       if (ts->boxWidth < static_cast<float>(floorWidth)) {
         ts->boxWidth += 8;  // the lines are those of the last width tried

@@ -21,7 +21,10 @@ struct GlyphBmpStore {
 };
 GlyphBmpStore gGlyphBmp{};
 
-int32_t GlyphBmpKey(float v) { return static_cast<int32_t>(std::floor(v * 100.0f + 0.5f)); }
+int32_t GlyphBmpKey(float v) {
+  float k = std::floor(v * 100.0f + 0.5f);
+  return k > -2e9f && k < 2e9f ? static_cast<int32_t>(k) : 0;
+}
 
 void GlyphBmpFree() {
   if (gGlyphBmp.data) tvMem_Free(gGlyphBmp.data);
