@@ -189,6 +189,17 @@ TEST_F(Text, ShapeTextCutsLongTextAtAWholeCharacter) {
   EXPECT_EQ(Codepoints(shaped).size(), static_cast<size_t>(kTextShapeMax));
   EXPECT_EQ(tvUtf8_WholePrefix(shaped, strlen(shaped)), strlen(shaped));
   EXPECT_TRUE(log.Contains("shape"));
+  // Presentation forms take three bytes where the letters took two: the laid-out copy is
+  // cut at a whole character.
+  std::string letters;
+  for (int i = 0; i < 1500; ++i) letters += U8({0x628});
+  TextElement e = Fixed(letters.c_str(), 100000, 100);
+  e.direction = 2;
+  e.singleLine = 1;
+  ts->shapingSwitch = 1;
+  tvText_LayoutElement(ts, &e);
+  EXPECT_TRUE(log.Contains("Shaped text cut"));
+  EXPECT_EQ(strlen(ts->text), 4095u);
   // Emoji above U+FFFF pass through unchanged.
   EXPECT_STREQ(tvText_ShapeText(ts, "a\xF0\x9F\x98\x80"), "a\xF0\x9F\x98\x80");
 }

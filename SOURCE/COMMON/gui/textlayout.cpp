@@ -629,7 +629,10 @@ int32_t tvText_LayoutElement(TextSystem* ts, TextElement* e) {
   if (tvText_IsRtl(ts, e) && ts->shapingSwitch != 0.0f) {
     text = tvText_ShapeText(ts, text);
     len = strlen(text);
-    if (len > static_cast<size_t>(kTextMaxBytes)) len = tvUtf8_WholePrefix(text, kTextMaxBytes);
+    if (len > static_cast<size_t>(kTextMaxBytes)) {
+      len = tvUtf8_WholePrefix(text, kTextMaxBytes);
+      tvLog_Printf("Shaped text cut at %d bytes\r\n", kTextMaxBytes);
+    }
   }
   memcpy(ts->text, text, len);
   ts->text[len] = 0;
