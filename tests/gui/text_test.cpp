@@ -713,6 +713,10 @@ TEST_F(Text, DrawingPassesAndQuads) {
   tvText_DrawElement(ts, &e);
   EXPECT_EQ(ts->outlineCount, 2);
   EXPECT_EQ(ts->glyphCount, 4);
+  EXPECT_EQ(ts->outlineShader, 7);
+  EXPECT_EQ(ts->mainShader, 6);
+  // The true outline is the glyph's outline block, centred on the glyph.
+  EXPECT_FLOAT_EQ(ts->glyphQuads[2].x[3] - ts->glyphQuads[0].x[3], 2.0f);
   EXPECT_EQ(ts->inlineCount, 1);
   EXPECT_EQ(ts->inlineQuads[0].texture, -1);
   EXPECT_EQ(ts->underlineDrawn, 1);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 
+#include "gui/glyph.h"
 #include "gui/str.h"
 
 // Text system set-up and the small text converters of game texts and typed text.
@@ -51,8 +52,6 @@ TextWriteResult tvText_ComposeMarks(std::span<char> dest, const char* src);
 uint32_t tvText_ComposePair(uint32_t base, uint32_t mark);
 
 // ---- Layout, markup, shaping, right-to-left reordering and drawing of text elements.
-
-#include "gui/glyph.h"
 
 constexpr int32_t kTextMaxBytes = 4096;
 constexpr int32_t kTextMaxLines = 256;
@@ -143,6 +142,10 @@ struct TextSystem {
   int32_t underlineDrawn, strikeDrawn;
   TextQuad glyphQuads[kTextMaxGlyphQuads];
   int32_t glyphCount, outlineCount;  // the outline pass's quads come first
+  // The split draw command of the last drawn element: the outline pass's quads
+  // [0, outlineCount) and the main pass's [outlineCount, glyphCount), each with its blend
+  // mode and shader kind (7 outline; 6 main, 16 with a fill image).
+  uint8_t outlineBlend, outlineShader, mainBlend, mainShader;
   int32_t missingGlyph;
   // Global settings read here.
   float pixelsPerUnit, unitsPerPixel;

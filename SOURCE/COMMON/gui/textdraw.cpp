@@ -284,6 +284,10 @@ void tvText_DrawElement(TextSystem* ts, TextElement* e) {
   ts->outlinePass = 0;
   ts->trueOutline = 0;
   TextDrawLines(ts, e, desc, font, top);
+  ts->outlineBlend = e->outlineBlend;
+  ts->outlineShader = 7;
+  ts->mainBlend = e->mainBlend;
+  ts->mainShader = e->fillImage >= 0 ? 16 : 6;
   if (ts->glyphCount < ts->outlineCount) tvLog_Printf("ugh\r\n");
   ts->sizeFactor = 1.0f;
   ts->weight = 0;
