@@ -381,6 +381,10 @@ TEST_F(Text, PartnerFontForNonAsciiText) {
   e.text = jp.c_str();
   tvText_LayoutElement(ts, &e);
   EXPECT_EQ(tvFont_GetPartnerIndex(e.font, e.needsPartner), kAbcUnify);
+  // Glyphs are prepared in the partner font too, and drawn from it.
+  e.fixedAdvance = 0;
+  ASSERT_EQ(tvText_CacheGlyphs(ts, &e), 1);
+  EXPECT_GE(tvGlyph_Find(ts, kAbcUnify, tvUtf8_Next(jp.c_str(), nullptr), 20, 0), 0);
   tvFontPartnerSwitch = 0;
   EXPECT_EQ(tvFont_GetPartnerIndex(e.font, 1), kAbc);
 }

@@ -197,6 +197,8 @@ bool tvText_ReadElement(int32_t id, TextElement* e);
 int32_t tvText_TouchHook(TextSystem* ts, int32_t value);
 // Pixels per canvas unit from the screen height and the canvas height.
 void tvText_UpdatePixelScale(TextSystem* ts);
+// 1 when the partner-font switch is on and text holds a character outside ASCII.
+int32_t tvText_NeedsPartner(const char* text);
 // True when the element's text runs right to left.
 bool tvText_IsRtl(const TextSystem* ts, const TextElement* e);
 

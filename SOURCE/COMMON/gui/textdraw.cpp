@@ -55,6 +55,7 @@ void TextDrawAddQuad(TextSystem* ts, const TextQuad& q) {
 }  // namespace
 
 int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e) {
+  e->needsPartner = tvText_NeedsPartner(e->text);
   int32_t font = tvFont_GetPartnerIndex(e->font, e->needsPartner);
   FontDesc* desc = tvFont_Get(font);
   if (!desc) return 1;
@@ -115,6 +116,7 @@ int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e) {
 }
 
 int32_t tvText_PrepareGlyphs(TextSystem* ts, TextElement* e) {
+  e->needsPartner = tvText_NeedsPartner(e->text);
   if (!tvFont_Get(tvFont_GetPartnerIndex(e->font, e->needsPartner))) return 1;
   return tvText_CacheGlyphs(ts, e);
 }

@@ -180,6 +180,13 @@ float tvText_LineHeight(TextSystem* ts, const TextElement* e, float linespacing)
   return std::floor(0.5f + ts->pixelsPerUnit * (e->sizeFactor * e->scale * e->lineFactor + s * linespacing));
 }
 
+int32_t tvText_NeedsPartner(const char* text) {
+  if (tvFontPartnerSwitch == 0.0f || !text) return 0;
+  for (const char* q = text; *q; ++q)
+    if (static_cast<uint8_t>(*q) >= 0x80) return 1;
+  return 0;
+}
+
 bool tvText_IsRtl(const TextSystem* ts, const TextElement* e) {
   return (ts->arabic && e->direction == 0) || e->direction == 2;
 }
@@ -641,10 +648,7 @@ int32_t tvText_LayoutElement(TextSystem* ts, TextElement* e) {
     ts->text[len] = '|';
     ts->text[len + 1] = 0;
   }
-  e->needsPartner = 0;
-  if (tvFontPartnerSwitch != 0.0f)
-    for (const char* q = ts->text; *q; ++q)
-      if (static_cast<uint8_t>(*q) >= 0x80) e->needsPartner = 1;
+  e->needsPartner = tvText_NeedsPartner(ts->text);
   FontDesc* desc = tvFont_Get(tvFont_GetPartnerIndex(e->font, e->needsPartner));
   ts->laidOut = e->id;
   if (!desc) return 0;
