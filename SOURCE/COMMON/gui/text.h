@@ -195,7 +195,8 @@ void tvText_LayoutObject(TextSystem* ts, int32_t id, int32_t fit);
 // Reads a GUI text element's fields; false when id is not a text element.
 bool tvText_ReadElement(int32_t id, TextElement* e);
 int32_t tvText_TouchHook(TextSystem* ts, int32_t value);
-// Pixels per canvas unit from the screen height and the canvas height.
+// Pixels per canvas unit from the screen height and the canvas height, and the space
+// factor, balance factor and italic slant of the engine settings.
 void tvText_UpdatePixelScale(TextSystem* ts);
 // 1 when the partner-font switch is on and text holds a character outside ASCII.
 int32_t tvText_NeedsPartner(const char* text);

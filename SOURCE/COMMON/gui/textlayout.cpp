@@ -720,6 +720,10 @@ void tvText_UpdatePixelScale(TextSystem* ts) {
     ts->pixelsPerUnit = static_cast<float>(tvScreenTarget.height) / tvSettings.canvasHeight;
     ts->unitsPerPixel = 1.0f / ts->pixelsPerUnit;
   }
+  // The language choice writes these into the engine settings.
+  if (tvSettings.textSpaceFactor > 0) ts->spaceFactor = tvSettings.textSpaceFactor;
+  if (tvSettings.textBalanceFactor > 0) ts->balanceFactor = tvSettings.textBalanceFactor;
+  if (tvSettings.textFloats[0] > 0) ts->italicSlant = tvSettings.textFloats[0];
 }
 
 void tvText_LayoutObject(TextSystem* ts, int32_t id, int32_t fit) {
