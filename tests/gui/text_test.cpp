@@ -724,6 +724,17 @@ TEST_F(Text, DrawingPassesAndQuads) {
   EXPECT_EQ(ts->inlineCount, 1);
   EXPECT_EQ(ts->inlineQuads[0].texture, -1);
   EXPECT_EQ(ts->underlineDrawn, 1);
+  // On a line made taller by a doubled span, top placement does not move a glyph, centre
+  // moves it half as far as bottom.
+  e = Fixed("[z2]A[/z][yt]a[/y]a[yb]a", 500, 100);
+  e.font = kSans;
+  e.fixedAdvance = 0;
+  ASSERT_EQ(tvText_CacheGlyphs(ts, &e), 1);
+  tvText_DrawElement(ts, &e);
+  ASSERT_EQ(ts->glyphCount, 4);
+  float top = ts->glyphQuads[1].y[0], centre = ts->glyphQuads[2].y[0], bottom = ts->glyphQuads[3].y[0];
+  EXPECT_GT(bottom, top);
+  EXPECT_FLOAT_EQ((centre - top) * 2, bottom - top);
   // An uncached glyph is skipped and the element marked changed.
   e = Fixed("Q", 100, 100);
   e.font = kSans;
