@@ -37,4 +37,21 @@ cat > "$files/language.txt" <<'JSON'
 }
 JSON
 "$guisample" "$files/sample.t3g" > /dev/null
-"$tcfpack" -o "$bundle/data.tcf" --dir "$files"
+# Fonts: the free DejaVu and Noto Color Emoji faces of the system, with the description
+# that the sample GUI's text element names. A missing font leaves the text undrawn.
+fonts="$(mktemp -d)"
+trap 'rm -rf "$files" "$fonts"' EXIT
+fontargs=()
+cat > "$fonts/main.t3t" <<'JSON'
+{"size": 40, "linespacing": 44, "baselinefrac": 0.8, "strength": 0,
+ "font": "DejaVuSans.ttf", "special0": "NotoColorEmoji.ttf"}
+JSON
+fontargs+=("files/fnt/main.t3t=$fonts/main.t3t")
+for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf; do
+  if [ -f "$font" ]; then
+    fontargs+=("files/fnt/$(basename "$font")=$font")
+  else
+    echo "make-sample-bundle: $font is missing (tools/install-deps.sh installs it)" >&2
+  fi
+done
+"$tcfpack" -o "$bundle/data.tcf" --dir "$files" "${fontargs[@]}"

@@ -3,6 +3,7 @@
 #include "engine/mem.h"
 #include "gui/text.h"
 #include "render/scene.h"
+#include "render/textbuf.h"
 
 #include <span>
 #include <vector>
@@ -119,6 +120,7 @@ void tvObj_SetText(int32_t id, const char* text, int32_t force) {
   }
   tvScene_MarkDirty();
   tvObj_FreeText(o);
+  tvTextBuf_Free(o);
   tvObj_SetField<uint32_t>(o, objfield::kTextText, tvGui_NewHandle(converted));
   tvObj_SetChangedFlag(o, 1);
   uint8_t* r = reinterpret_cast<uint8_t*>(o);
@@ -263,6 +265,7 @@ void tvObj_FreeOwnedBlocks(GuiObject* o) {
   switch (o->type) {
     case kObjText:
       tvObj_FreeText(o);
+      tvTextBuf_Free(o);
       break;
     case kObjCurve:
       for (uint32_t off : {kCurveValues, kCurveKeys}) {

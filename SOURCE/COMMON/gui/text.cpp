@@ -16,7 +16,6 @@ void tvText_InitRanges() {
   tvText_ParseRanges(&tvTextEmoji, kTextEmojiDefault);
 }
 
-void tvText_InitLayoutDefaults() {}
 
 namespace {
 

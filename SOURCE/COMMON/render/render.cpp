@@ -56,10 +56,6 @@ void tvMdlObj_ResetLists() {}
 void tvMdlObj_UpdateForGui() {}
 void tvMdl_Request(const char*) {}
 
-void tvTextBuf_CreatePool() {}
-void tvTextBuf_FreeAll() {}
-void tvTextBuf_ClearFrameCounters() {}
-void tvGlyphBmp_Off() {}
 
 void tvSnow_SetDefaults() {}
 void tvTerrain_Free() {}

@@ -1,0 +1,307 @@
+#include "engine/loader.h"
+#include "engine/log.h"
+#include "gui/font.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/text.h"
+#include "gui/utf8.h"
+#include "render/rectpack.h"
+#include "render/textbuf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+TextBufBuilder gTextDrawBuilder;
+
+// Walks a text item by item the way layout reads it: tags applied, characters returned.
+// Returns the packed character (0 at the end); an inline image's advance comes back as
+// *image set and the character 0x20.
+uint32_t TextDrawNextChar(TextSystem* ts, TextElement* e, const FontDesc* desc, const char*& p, const char* end,
+                          int32_t drawing, float* tagAdvance, bool* image) {
+  *tagAdvance = 0;
+  *image = false;
+  while (p < end && *p) {
+    if (!e->markupAsText && *p == '[') {
+      const char* close = static_cast<const char*>(memchr(p + 1, ']', static_cast<size_t>(end - p - 1)));
+      if (close) {
+        float adv = tvText_ApplyTag(ts, e, desc, p + 1, static_cast<int32_t>(close - p - 1), drawing);
+        if (ts->tagApplied) {
+          p = close + 1;
+          *tagAdvance += adv;
+          if (adv != 0) {
+            *image = true;
+            return ' ';
+          }
+          continue;
+        }
+      }
+    }
+    int32_t len = 0;
+    uint32_t packed = tvUtf8_Next(p, &len);
+    if (len <= 0) break;
+    p += std::min<ptrdiff_t>(len, end - p);
+    return packed;
+  }
+  return 0;
+}
+
+void TextDrawAddQuad(TextSystem* ts, const TextQuad& q) {
+  if (ts->glyphCount < kTextMaxGlyphQuads) ts->glyphQuads[ts->glyphCount++] = q;
+}
+
+}  // namespace
+
+int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e) {
+  e->needsPartner = tvText_NeedsPartner(e->text);
+  int32_t font = tvFont_GetPartnerIndex(e->font, e->needsPartner);
+  FontDesc* desc = tvFont_Get(font);
+  if (!desc) return 1;
+  float outline = 0;
+  float size = tvText_FontPixelSize(ts, e, desc->size, &outline);
+  GuiObject* o = e->id >= 0 ? tvGui_Object(e->id) : nullptr;
+  if (o && o->type == kObjText && tvTextBuf_Use(o)) return 1;
+  if (o && o->type == kObjText) tvTextBuf_Free(o);
+  tvTextBuf_Clear(&gTextDrawBuilder);
+  ts->sizeFactor = 1.0f;
+  const char* text = e->text ? e->text : "";
+  if (strlen(text) > static_cast<size_t>(kTextMaxBytes)) text = "STRING TOO LONG";
+  if (tvText_IsRtl(ts, e) && ts->shapingSwitch != 0.0f) text = tvText_ShapeText(ts, text);
+  const char* end = text + strlen(text);
+  int32_t before = ts->glyphs.rasterized;
+  bool ok = true;
+  for (const char* p = text; ok;) {
+    float adv = 0;
+    bool image = false;
+    uint32_t c = TextDrawNextChar(ts, e, desc, p, end, 0, &adv, &image);
+    if (c == 0) break;
+    if (image || c == '\n' || c == '\r') continue;
+    float s = size * ts->sizeFactor, x = outline * ts->sizeFactor;
+    int32_t entry = tvGlyph_Find(ts, font, c, s, x);
+    if (entry < 0) {
+      entry = tvGlyph_AllocEntry(ts);
+      if (entry < 0) {
+        ok = false;
+        break;
+      }
+      GlyphEntry& g = ts->glyphs.entries[entry];
+      g.code = c;
+      g.font = static_cast<uint8_t>(font);
+      g.sizeKey = tvGlyph_Key(s);
+      g.outlineKey = tvGlyph_Key(x);
+      uint32_t b = tvHash_Byte(c ^ static_cast<uint32_t>(font) ^ static_cast<uint32_t>(g.sizeKey) ^
+                               static_cast<uint32_t>(g.outlineKey));
+      g.next = static_cast<int16_t>(ts->glyphs.heads[b]);
+      ts->glyphs.heads[b] = entry;
+      g.inUse = 1;
+      tvGlyph_Rasterize(ts, entry, font, c, s, x);
+      continue;
+    }
+    int32_t rect = ts->glyphs.entries[entry].atlasRect;
+    if (rect >= 0) {
+      tvRectPack_Touch(tvAtlas_Packer(2), rect);
+      tvTextBuf_Add(&gTextDrawBuilder, rect);
+    }
+  }
+  ts->sizeFactor = 1.0f;
+  ts->weight = 0;
+  ts->italic = 0;
+  ts->vplace = 0;
+  if (!ok) return 0;
+  if (ts->glyphs.rasterized != before) return 1;
+  if (o && o->type == kObjText && !tvTextBuf_Store(&gTextDrawBuilder, o)) return 0;
+  return 1;
+}
+
+int32_t tvText_PrepareGlyphs(TextSystem* ts, TextElement* e) {
+  e->needsPartner = tvText_NeedsPartner(e->text);
+  if (!tvFont_Get(tvFont_GetPartnerIndex(e->font, e->needsPartner))) return 1;
+  return tvText_CacheGlyphs(ts, e);
+}
+
+namespace {
+
+void TextEmitGlyph(TextSystem* ts, TextElement* e, int32_t entry, float x0, float y0, float x1, float y1,
+                   float u0, float u1, float v0, float v1) {
+  const GlyphEntry& g = ts->glyphs.entries[entry];
+  float pageW = static_cast<float>(std::max(1, tvAtlas.width)), pageH = static_cast<float>(std::max(1, tvAtlas.height));
+  if (g.colour) {
+    if (ts->outlinePass || ts->inlineCount >= kTextMaxInlineQuads) return;
+    ts->inlineQuads[ts->inlineCount++] =
+        TextQuad{kAtlasGlyphPage | 0x4000, 0xFFFFFFFFu, 0xFFFFFFFFu, {x0, x1, x1, x0}, {y0, y0, y1, y1},
+                 u0 / pageW, v0 / pageH, u1 / pageW, v1 / pageH};
+    return;
+  }
+  float extra = ts->weight != 0 ? std::ceil(ts->weight * e->glyphFactor * e->sizeFactor * e->scale * ts->sizeFactor *
+                                            ts->pixelsPerUnit)
+                                 : 0.0f;
+  int32_t copies = 1 + (extra > 0 ? static_cast<int32_t>(std::min(extra, 63.0f)) : 0);
+  float slant = ts->italic ? (y1 - y0) * ts->italicSlant : 0;
+  for (int32_t k = 0; k < copies; ++k) {
+    float dx = static_cast<float>(k);
+    TextDrawAddQuad(ts, TextQuad{kAtlasGlyphPage | 0x4000, ts->colour, ts->colour2,
+                                 {x0 + dx + slant, x1 + dx + slant, x1 + dx, x0 + dx},
+                                 {y0, y0, y1, y1},
+                                 u0 / pageW, v0 / pageH, u1 / pageW, v1 / pageH});
+  }
+}
+
+void TextDrawLine(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t index, int32_t font) {
+  const TextLine& line = ts->lines[index];
+  float glyphSize = ts->glyphSize, outline = ts->outlineWidth;
+  float justify = 0;
+  if (e->alignH == 3 && index != ts->lineCount - 1 && line.spaces > 0)
+    justify = std::max(0.0f, (ts->boxWidth - line.width) / static_cast<float>(line.spaces));
+  float elementLine = std::max(1.0f, ts->lineHeight);
+  float lineH = line.height + (index == ts->lineCount - 1 ? ts->pixelsPerUnit * e->scale * e->sizeFactor * e->lineFactor : 0);
+  float D = lineH / elementLine;
+  float lineTop = ts->penY;
+  const char* p = line.start;
+  const char* end = line.start + line.length;
+  RectPacker* packer = tvAtlas_Packer(2);
+  for (;;) {
+    float tagAdv = 0;
+    bool image = false;
+    ts->penY = lineTop;
+    uint32_t c = TextDrawNextChar(ts, e, desc, p, end, 1, &tagAdv, &image);
+    if (c == 0) break;
+    if (image) {
+      ts->penX += tagAdv;
+      continue;
+    }
+    if (c == '\n' || c == '\r') continue;
+    float S = ts->sizeFactor;
+    float spacing = e->letterSpacing + ts->letterSpacingAdjust;
+    if (c == ' ') {
+      float adv = e->fixedAdvance > 0 ? e->fixedAdvance * S : 0;
+      if (adv == 0) {
+        GlyphInfo gi;
+        tvGlyph_Acquire(ts, &gi, font, ' ', glyphSize, e->scale);
+        adv = gi.width * ts->spaceFactor * S;
+      }
+      ts->penX += adv + spacing * S + justify;
+      continue;
+    }
+    int32_t entry = tvGlyph_Find(ts, font, c, glyphSize * S, outline * S);
+    if (entry < 0 || ts->glyphs.entries[entry].atlasRect < 0 || !packer) {
+      ts->missingGlyph = 1;
+      e->changed = 1;
+      if (e->fixedAdvance > 0) ts->penX += e->fixedAdvance * S + spacing * S;
+      continue;
+    }
+    const GlyphEntry& g = ts->glyphs.entries[entry];
+    float x = ts->penX + g.left;
+    float y = lineTop + g.baseline[0];
+    if (S != 1.0f) y += (S - 1.0f) * glyphSize * (1.0f - desc->baselinefrac);
+    float shift = (D - S) * e->scale * e->sizeFactor * e->glyphFactor;
+    if (ts->vplace == 1) y += shift;
+    else if (ts->vplace == 0) y += shift * 0.5f;
+    const PackRect& r = packer->rects[g.atlasRect];
+    int32_t cc = g.outlinedWidth ? (g.outlinedWidth - g.width) / 2 : 0;
+    if (ts->outlinePass) {
+      x += e->outlineDx * ts->pixelsPerUnit * e->sizeFactor * e->scale;
+      y += e->outlineDy * ts->pixelsPerUnit * e->sizeFactor * e->scale;
+    }
+    if (ts->outlinePass && ts->trueOutline && !g.colour) {
+      x -= outline * S;
+      y -= outline * S;
+      float w = g.outlinedWidth + 2.0f, h = g.outlinedRows + 2.0f;
+      float u0 = r.x0 + 1.0f, v0 = r.y0 + 1.0f;
+      TextEmitGlyph(ts, e, entry, x - 1, y - 1, x - 1 + w, y - 1 + h, u0, u0 + w, v0, v0 + h);
+    } else {
+      float w = g.bodyWidth + 2.0f, h = g.rows + 2.0f;
+      float u0 = r.x0 + 1.0f + cc, v0 = r.y0 + 1.0f + cc;
+      TextEmitGlyph(ts, e, entry, x - 1, y - 1, x - 1 + w, y - 1 + h, u0, u0 + w, v0, v0 + h);
+    }
+    float adv = e->fixedAdvance > 0 ? e->fixedAdvance : static_cast<float>(g.left + g.width + g.right);
+    ts->penX += adv * (e->fixedAdvance > 0 ? S : 1.0f) + spacing * S;
+  }
+  ts->penY = lineTop;
+  if (ts->ellipsisWanted && ts->ellipsisLine == index) {
+    int32_t entry = tvGlyph_Find(ts, font, '.', glyphSize * ts->sizeFactor, outline * ts->sizeFactor);
+    for (int32_t k = 0; k < 3 && entry >= 0 && packer; ++k) {
+      const GlyphEntry& g = ts->glyphs.entries[entry];
+      if (g.atlasRect < 0) break;
+      const PackRect& r = packer->rects[g.atlasRect];
+      float x = ts->penX + g.left, y = lineTop + g.baseline[0];
+      float w = g.bodyWidth + 2.0f, h = g.rows + 2.0f;
+      int32_t cc = g.outlinedWidth ? (g.outlinedWidth - g.width) / 2 : 0;
+      float u0 = r.x0 + 1.0f + cc, v0 = r.y0 + 1.0f + cc;
+      TextEmitGlyph(ts, e, entry, x - 1, y - 1, x - 1 + w, y - 1 + h, u0, u0 + w, v0, v0 + h);
+      ts->penX += static_cast<float>(g.left + g.width + g.right);
+    }
+  }
+}
+
+void TextDrawLines(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t font, float top) {
+  if (ts->outlinePass) {
+    ts->colour = e->outlineColour;
+    ts->colour2 = e->gradient ? e->outlineColour2 : e->outlineColour;
+  } else {
+    ts->colour = e->colour;
+    ts->colour2 = e->gradient ? e->colour2 : e->colour;
+  }
+  ts->sizeFactor = 1.0f;
+  ts->vplace = 0;
+  ts->weight = 0;
+  ts->italic = 0;
+  ts->penY = top;
+  for (int32_t i = 0; i < ts->lineCount; ++i) {
+    const TextLine& l = ts->lines[i];
+    ts->penX = e->alignH == 2 ? ts->startX - l.width : e->alignH == 1 ? ts->startX - l.width * 0.5f : ts->startX;
+    TextDrawLine(ts, e, desc, i, font);
+    ts->penY += l.height;
+  }
+}
+
+}  // namespace
+
+void tvText_DrawElement(TextSystem* ts, TextElement* e) {
+  ts->glyphCount = ts->outlineCount = 0;
+  ts->inlineCount = 0;
+  ts->underlineDrawn = ts->strikeDrawn = 0;
+  ts->missingGlyph = 0;
+  e->fit = 0;
+  if (!tvText_LayoutElement(ts, e)) return;
+  int32_t font = tvFont_GetPartnerIndex(e->font, e->needsPartner);
+  FontDesc* desc = tvFont_Get(font);
+  if (!desc) return;
+  ts->glyphSize = tvText_FontPixelSize(ts, e, desc->size, &ts->outlineWidth);
+  float top = ts->penY;
+  if (e->alignV == 1) top -= ts->blockHeight * 0.5f;
+  else if (e->alignV == 2) top -= ts->blockHeight;
+  float s = e->sizeFactor * e->scale * e->glyphFactor;
+  top += 0.5f * ts->pixelsPerUnit * s * (desc->linespacing - desc->size);
+  ts->inlineCount = 0;
+  if (tvText_IsRtl(ts, e)) tvText_ReorderRtl(ts, e);
+  if (e->shadow || ts->outlineWidth > 0) {
+    ts->outlinePass = 1;
+    ts->trueOutline = !e->shadow;
+    TextDrawLines(ts, e, desc, font, top);
+    ts->outlineCount = ts->glyphCount;
+    ts->inlineCount = 0;  // inline quads belong to the main pass
+  }
+  ts->outlinePass = 0;
+  ts->trueOutline = 0;
+  TextDrawLines(ts, e, desc, font, top);
+  ts->outlineBlend = e->outlineBlend;
+  ts->outlineShader = 7;
+  ts->mainBlend = e->mainBlend;
+  ts->mainShader = e->fillImage >= 0 ? 16 : 6;
+  if (ts->glyphCount < ts->outlineCount) tvLog_Printf("ugh\r\n");
+  ts->sizeFactor = 1.0f;
+  ts->weight = 0;
+  ts->italic = 0;
+  ts->vplace = 0;
+}
+
+void tvText_DrawObject(TextSystem* ts, int32_t id) {
+  TextElement e;
+  if (!ts || !tvText_ReadElement(id, &e)) return;
+  tvText_UpdatePixelScale(ts);
+  tvText_DrawElement(ts, &e);
+  if (e.changed)
+    if (GuiObject* o = tvGui_Object(id)) tvObj_SetChangedFlag(o, 1);
+}
