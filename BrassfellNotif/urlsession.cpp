@@ -86,6 +86,7 @@ void UrlSession::downloadTask(const std::string& url, DownloadCompletion complet
 }
 
 void UrlSession::waitForTasks() {
+  std::lock_guard<std::mutex> joining(joinMutex_);
   std::vector<std::thread> tasks;
   {
     std::lock_guard<std::mutex> lock(mutex_);

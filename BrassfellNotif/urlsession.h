@@ -53,6 +53,7 @@ class UrlSession {
   UrlSessionConfiguration configuration_;
   std::atomic<bool> cancelled_{false};
   std::mutex mutex_;
+  std::mutex joinMutex_;  // a second waiter returns only when the first has joined
   std::vector<std::thread> tasks_;
 };
 
