@@ -3,12 +3,14 @@
 #include "selfsigned.h"
 
 #include <httplib.h>
+#include <openssl/pem.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cctype>
+#include <cstdio>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -117,13 +119,30 @@ Server::~Server() { Stop(); }
 
 bool Server::Start() { return Listen(false); }
 bool Server::StartTls() { return Listen(true); }
+bool Server::StartTls(const std::string& caFile) { return Listen(true, &caFile); }
 
-bool Server::Listen(bool tls) {
+bool Server::Listen(bool tls, const std::string* caFile) {
   if (state_->server) return false;
   if (tls) {
     X509* certificate = nullptr;
     EVP_PKEY* key = nullptr;
-    if (!MakeSelfSigned(&certificate, &key)) return false;
+    if (caFile) {
+      X509* authority = nullptr;
+      if (!MakeCaSigned(&certificate, &key, &authority)) return false;
+      bool written = false;
+      if (FILE* out = fopen(caFile->c_str(), "wb")) {
+        written = PEM_write_X509(out, authority) == 1;
+        written = fclose(out) == 0 && written;
+      }
+      X509_free(authority);
+      if (!written) {
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+        return false;
+      }
+    } else if (!MakeSelfSigned(&certificate, &key)) {
+      return false;
+    }
     state_->server = std::make_unique<httplib::SSLServer>(certificate, key);
     X509_free(certificate);  // the server's context holds its own references
     EVP_PKEY_free(key);

@@ -45,6 +45,9 @@ class Server {
   // The same over TLS, with a throwaway self-signed certificate that no verifying
   // client accepts.
   bool StartTls();
+  // Over TLS with a certificate for 127.0.0.1 from a CA made now, whose certificate is
+  // written (PEM) to caFile: a client that trusts that file, and only that, verifies it.
+  bool StartTls(const std::string& caFile);
   // Stops listening; stalled requests end at once. Also done by the destructor.
   void Stop();
   int Port() const { return port_; }
@@ -71,7 +74,7 @@ class Server {
   int port_ = 0;
   int requestedPort_ = 0;
   bool tls_ = false;
-  bool Listen(bool tls);
+  bool Listen(bool tls, const std::string* caFile = nullptr);
 };
 
 // A port on 127.0.0.1 that nobody listens on, so connections to it are refused.
