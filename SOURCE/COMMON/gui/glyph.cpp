@@ -367,7 +367,7 @@ void tvGlyph_CreateAtlases() {
   for (int32_t k = 0; k < 2; ++k) {
     int32_t slot = k == 0 ? kAtlasImagePage : kAtlasGlyphPage;
     if (tvDynTextures[slot].live) continue;
-    if (gl) tvDynTex_Create(slot, width, height, 0);
+    if (gl) tvDynTex_Create(slot, width, height, 32, 0);
     if (tvAtlas.packers[k]) tvRectPack_Destroy(tvAtlas.packers[k]);
     tvAtlas.packers[k] = tvRectPack_Create(kAtlasRects, 1, 0x4000 | slot, width, height);
     if (tvAtlas.packers[k]) tvRectPack_Reset(tvAtlas.packers[k]);
