@@ -185,3 +185,19 @@ const Mat44* tvScene_GetInverseWorldMatrix(int32_t id) {
   if (slot >= 0) tvGuiDefinition->inverseTags[slot] = static_cast<int16_t>(id);
   return entry;
 }
+
+uint32_t tvScene_GetMatrixStamp(int32_t id) {
+  GuiObject* o = Transform(id);
+  if (!o) return 0;
+  tvScene_UpdateWorldMatrix(id);
+  uint32_t stamp;
+  memcpy(&stamp, Raw(o) + kInvalidStamp, 4);
+  return stamp;
+}
+
+void tvScene_ApplyLinkMatrix(Mat44* out, const Mat44* local, int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  Mat44 link;
+  tvMat44_FromMat43(&link, tvScene_GetWorldMatrix(o ? o->frameLink : -1));
+  tvMat44_Mul(out, local, &link);
+}

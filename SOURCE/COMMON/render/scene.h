@@ -34,3 +34,8 @@ const Mat43* tvScene_GetWorldMatrix(int32_t id);
 // cache (slot = id mod slots); the identity where the world matrix is. A singular world
 // matrix has no inverse: its entry maps every point to the origin.
 const Mat44* tvScene_GetInverseWorldMatrix(int32_t id);
+// The node's change stamp (the frame of its last invalidation) after the update; 0 for
+// -1, 0 and ids that are not transform nodes.
+uint32_t tvScene_GetMatrixStamp(int32_t id);
+// out = local x the world matrix of the object's link object (the identity without one).
+void tvScene_ApplyLinkMatrix(Mat44* out, const Mat44* local, int32_t id);
