@@ -4,10 +4,12 @@
 
 #include "engine/afterload.h"
 #include "engine/frame.h"
+#include "engine/mem.h"
 #include "gui/gui.h"
 #include "gui/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
+#include "render/dyntex.h"
 #include "render/render.h"
 #include "render/rstate.h"
 #include "render/view.h"
@@ -102,6 +104,62 @@ TEST_F(SampleScreenDraw, SecondFrameReplaysWithoutRecording) {
   EXPECT_EQ(tvRCache.records, records + 1);
   Expect(At(moved[0] + 16, moved[1] + 16), {"moved image", 0, 0, 255, 0, 0, 255, 1});
   Expect(At(kImageX + 16, kImageY + 16), {"where it was", 0, 0, 0, 0, 0, 0, 0});
+}
+
+// A view drawing into a 64 x 64 render target from a 128 x 128 screen: the clip object's
+// scissor box is counted from the target's bottom row, not the screen's.
+class TargetViewDraw : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    BindScratchTarget(128, 128);
+    guiwriter::Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    int32_t clip = d.Add(6, 1);
+    d.Set(clip, "width", 64), d.Set(clip, "height", 32);  // canvas: the target's top quarter
+    int32_t image = d.Add(3, clip);
+    d.Set(image, "width", 128), d.Set(image, "height", 128);
+    d.Put8(image, 84, 0), d.Put8(image, 85, 0);
+    d.SetInt(image, "texture", 0x4001);
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    tvGui_AfterLoad();
+    tvRCache_Init();
+    tvRender_InitState();
+    tvRender_ResetFrameState();
+    ASSERT_TRUE(tvDynTex_Create(1, 1, 1, 0));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    tvGL_UpdateTextureRect(&tvGlDevice, 1, 0, 0, white, 1, 1);
+    ASSERT_TRUE(tvTex_CreateTarget(0x4010, 64, 64, 1));
+    tvView_ResetAll();
+    tvView_SetRoot(1, 0, 1);
+    tvView_SetRenderTarget(1, 1, 0x4010);
+    tvView_SetViewport(1, 0, 0, 64, 64);
+    tvView_SetClearColour(1, 1);
+  }
+  void TearDown() override {
+    tvRCache_ReleaseAll();
+    tvView_ResetAll();
+    tvDynTex_DestroyAll();
+    tvGui_Unload();
+    GlTest::TearDown();
+  }
+};
+
+TEST_F(TargetViewDraw, ScissorInsideTheTargetKeepsTheClippedCorner) {
+  ASSERT_EQ(tvViews[1].toTarget, 1);
+  tvView_UpdateAll();
+  tvView_DrawAll();
+  GlImage read{};
+  tvGL_ReadTarget(&tvGlDevice, &read, 0x10);
+  ASSERT_NE(read.pixels, nullptr);
+  tvGlScreen.targetHeight = 0;
+  auto alpha = [&read](int32_t x, int32_t y) { return read.pixels[4 * (y * read.width + x) + 3]; };
+  EXPECT_EQ(alpha(8, 8), 255) << "inside the clip: drawn";
+  EXPECT_EQ(alpha(31, 15), 255) << "the clip's last pixel";
+  EXPECT_EQ(alpha(40, 8), 0) << "right of the clip";
+  EXPECT_EQ(alpha(8, 24), 0) << "below the clip";
+  tvMem_Free(read.pixels);
 }
 
 }  // namespace
