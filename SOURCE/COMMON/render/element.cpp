@@ -16,8 +16,6 @@
 #include <utility>
 
 namespace {
-using namespace imgfield;
-
 const GuiObject* ElImage(int32_t id) {
   const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   return o && o->type == kObjImage ? o : nullptr;
@@ -90,7 +88,7 @@ void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4],
   int32_t nx = 1, ny = 1;
   if (nine) {
     // Border texels: a quarter of the texture side, times the element's border scale.
-    float scale = tvObj_Field<float>(o, kBorderScale);
+    float scale = tvObj_Field<float>(o, imgfield::kBorderScale);
     nx = ElSliceCuts(std::fabs(w), texW * 0.25f * scale, xs);
     ny = ElSliceCuts(std::fabs(h), texH * 0.25f * scale, ys);
     if (w < 0) for (float& x : xs) x = -x;
@@ -124,6 +122,7 @@ void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4],
 }  // namespace
 
 int32_t tvRCache_SpriteChanged(int32_t id) {
+  using namespace imgfield;
   const GuiObject* o = ElImage(id);
   if (!o) return 0;
   int32_t bytes = 0;
@@ -142,6 +141,7 @@ int32_t tvRCache_TextChanged(int32_t id) {
 }
 
 int32_t tvRCache_SpriteQuadCount(int32_t id) {
+  using namespace imgfield;
   const GuiObject* o = ElImage(id);
   if (!o) return 0;
   const GuiObject* mask = ElImage(tvObj_Field<int32_t>(o, kMask));
@@ -159,6 +159,7 @@ int32_t tvRCache_SpriteQuadCount(int32_t id) {
 }
 
 void tvRCache_BuildSpriteIfSized(int32_t id) {
+  using namespace imgfield;
   const GuiObject* o = ElImage(id);
   if (!o) return;
   float w = tvObj_Field<float>(o, kRect + 8), h = tvObj_Field<float>(o, kRect + 12);
@@ -166,6 +167,7 @@ void tvRCache_BuildSpriteIfSized(int32_t id) {
 }
 
 void tvRCache_BuildSprite(int32_t id) {
+  using namespace imgfield;
   const GuiObject* o = ElImage(id);
   if (!o) return;
   const GuiObject* src = ElImage(tvObj_Field<int32_t>(o, kSource));
@@ -247,6 +249,7 @@ void tvRCache_BuildSprite(int32_t id) {
 }
 
 void tvRCache_BuildObject(int32_t id) {
+  using namespace imgfield;
   GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   if (!o || (o->type != kObjImage && o->type != kObjText)) return;
   tvRCache_BeginRecord(id);
@@ -268,6 +271,7 @@ void tvRCache_BuildObject(int32_t id) {
 }
 
 void tvRCache_ValidateObject(int32_t id) {
+  using namespace imgfield;
   GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   if (!o || (o->type != kObjImage && o->type != kObjText)) return;
   const bool hasEntry = tvObj_GetCacheSlot(id) >= 0;

@@ -15,8 +15,6 @@
 PickState tvPick;
 
 namespace {
-using namespace touchfield;
-
 const GuiObject* PickArea(int32_t id) {
   const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   return o && o->type == kObjTouch ? o : nullptr;
@@ -77,6 +75,7 @@ bool PickShown(int32_t id) {
 }  // namespace
 
 int32_t tvPick_TestArea(float x, float y, int32_t id, int32_t view, float* u, float* v) {
+  using namespace touchfield;
   const GuiObject* o = PickArea(id);
   if (!o) return 0;
   float a[3], b[3];
@@ -136,6 +135,7 @@ int32_t tvPick_TestAreaClipped(float x, float y, int32_t id, int32_t view, float
 }
 
 int32_t tvView_HitTestElement(float x, float y, int32_t id, int32_t view) {
+  using namespace touchfield;
   if (id == 0) return 1;
   const GuiObject* o = PickArea(id);
   if (!o) return 0;
@@ -145,6 +145,7 @@ int32_t tvView_HitTestElement(float x, float y, int32_t id, int32_t view) {
 }
 
 void tvPick_PickSubtree(int32_t view, int32_t id) {
+  using namespace touchfield;
   const GuiDefinition* g = tvGuiDefinition;
   if (!g) return;
   const ViewRecord* vr = view >= 0 && view < kViewCount ? &tvViews[view] : nullptr;
@@ -162,6 +163,7 @@ void tvPick_PickSubtree(int32_t view, int32_t id) {
 }
 
 void tvPick_FrameUpdate() {
+  using namespace touchfield;
   tvPick.hit = 0;
   tvPick.touchOnNothing = 0;
   if (tvPick.suspended || !tvGuiDefinition) return;
