@@ -153,5 +153,16 @@ TEST_F(Dispatch, ScissorBoxRoundsHalvesDownAndFlipsAgainstTheBoundTarget) {
   glDisable(GL_SCISSOR_TEST);
 }
 
+TEST_F(Dispatch, DeepChainIsDrawnToItsLastObject) {
+  tvRCache_ReleaseAll();
+  tvGui_Unload();
+  ASSERT_TRUE(testkit::LoadGui(guiwriter::Chain(600, 3).Build()));
+  tvGui_AfterLoad();
+  tvViews[0].depthMode = 0;
+  int32_t before = tvDrawQueues.objectsDrawn;
+  tvView_DrawTree(1);
+  EXPECT_EQ(tvDrawQueues.objectsDrawn - before, 599);
+}
+
 }  // namespace
 }  // namespace rendertest

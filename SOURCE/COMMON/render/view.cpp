@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 ViewRecord tvViews[kViewCount];
 int32_t tvViewCurrent = -1;
@@ -39,11 +40,6 @@ ViewRecord* ViewChecked(uint32_t view, RuntimeError code = RuntimeError::BadSlot
     return nullptr;
   }
   return &tvViews[view];
-}
-
-void ViewIdentity(float* m) {
-  memset(m, 0, 16 * sizeof(float));
-  m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
 bool ViewObjectShown(int32_t id) {
@@ -339,26 +335,26 @@ void tvView_DrawTree(int32_t id) {
   if (!g) return;
   int32_t budget = g->objectCount + g->instanceSlots;
   const ViewRecord* v = tvViewCurrent >= 0 ? &tvViews[tvViewCurrent] : nullptr;
-  struct Frame {
-    int32_t next;
-  };
-  Frame stack[256];
-  int32_t depth = 0;
+  // The sibling to go on with once a subtree is done (-1: climb further).
+  std::vector<int32_t> resume;
   int32_t at = id;
   while (budget-- > 0) {
     const GuiObject* o = at >= 0 ? tvGui_Object(at) : nullptr;
     if (o && o->shown) {
       bool filtered = v && v->layerFilter && o->layer != static_cast<uint8_t>(v->layer);
       if (tvObj_IsVisualType(o->type) && !filtered) tvDraw_Object(at);
-      if (o->firstChild != -1 && depth < 256) {
-        stack[depth++].next = at == id ? -1 : o->nextSibling;
+      if (o->firstChild != -1) {
+        resume.push_back(at == id ? -1 : o->nextSibling);
         at = o->firstChild;
         continue;
       }
     }
-    // Next: the sibling, or climb until a frame has one (the root's siblings are not walked).
+    // The root's siblings are not part of its tree.
     int32_t next = (o && at != id) ? o->nextSibling : -1;
-    while (next == -1 && depth > 0) next = stack[--depth].next;
+    while (next == -1 && !resume.empty()) {
+      next = resume.back();
+      resume.pop_back();
+    }
     if (next == -1) return;
     at = next;
   }
