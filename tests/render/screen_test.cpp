@@ -10,6 +10,7 @@
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
 #include "render/dyntex.h"
+#include "render/element.h"
 #include "render/render.h"
 #include "render/rstate.h"
 #include "render/view.h"
@@ -104,6 +105,21 @@ TEST_F(SampleScreenDraw, SecondFrameReplaysWithoutRecording) {
   EXPECT_EQ(tvRCache.records, records + 1);
   Expect(At(moved[0] + 16, moved[1] + 16), {"moved image", 0, 0, 255, 0, 0, 255, 1});
   Expect(At(kImageX + 16, kImageY + 16), {"where it was", 0, 0, 0, 0, 0, 0, 0});
+}
+
+TEST_F(SampleScreenDraw, MaskObjectGivesSecondCoordinatesAcrossItsRectangle) {
+  int32_t mask = kImage;
+  memcpy(reinterpret_cast<uint8_t*>(tvGui_Object(kQr)) + 64, &mask, 4);
+  tvRCache_BuildObject(kQr);
+  int32_t slot = tvObj_GetCacheSlot(kQr);
+  ASSERT_GE(slot, 0);
+  const auto* v = static_cast<const RCacheVertex*>(tvRCache.slots[slot].mesh.vertices);
+  ASSERT_NE(v, nullptr);
+  // Top-left and bottom-right corners of the QR image in the 64 x 64 mask's rectangle.
+  EXPECT_FLOAT_EQ(v[0].u2, (kQrX - kImageX) / kImageSide);
+  EXPECT_FLOAT_EQ(v[0].v2, (kQrY - kImageY) / kImageSide);
+  EXPECT_FLOAT_EQ(v[3].u2, (kQrX + kQrSide - kImageX) / kImageSide);
+  EXPECT_FLOAT_EQ(v[3].v2, (kQrY + kQrSide - kImageY) / kImageSide);
 }
 
 // A view drawing into a 64 x 64 render target from a 128 x 128 screen: the clip object's

@@ -81,8 +81,45 @@ struct ElCorner {
   float x, y, u, v;
 };
 
-void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4],
-                const uint32_t colours[4], bool nine, float texW, float texH) {
+// Second texture coordinates from a mask object: world positions into the mask's frame,
+// then across its rectangle into its texture rectangle.
+struct ElMaskMap {
+  bool on = false;
+  const Mat44* toMask = nullptr;
+  float x0 = 0, y0 = 0, w = 1, h = 1;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// False when the mask's frame has a zero axis (it has no inverse).
+bool ElMaskFrom(const GuiObject* mask, ElMaskMap& m) {
+  using namespace imgfield;
+  const Mat43* world = tvScene_GetWorldMatrix(mask->frameLink);
+  for (int axis = 0; axis < 3; ++axis)
+    if (world->m[3 * axis] == 0 && world->m[3 * axis + 1] == 0 && world->m[3 * axis + 2] == 0) return false;
+  m.on = true;
+  m.toMask = tvScene_GetInverseWorldMatrix(mask->frameLink);
+  float w = tvObj_Field<float>(mask, kRect + 8), h = tvObj_Field<float>(mask, kRect + 12);
+  m.x0 = tvObj_Field<float>(mask, kRect) - w * static_cast<float>(tvObj_Field<uint8_t>(mask, kAnchorX)) * 0.5f;
+  m.y0 = tvObj_Field<float>(mask, kRect + 4) - h * static_cast<float>(tvObj_Field<uint8_t>(mask, kAnchorY)) * 0.5f;
+  m.w = w != 0 ? w : 1, m.h = h != 0 ? h : 1;
+  if (tvObj_Field<uint8_t>(mask, kUvRect)) {
+    m.u0 = tvObj_Field<float>(mask, kUv), m.v0 = tvObj_Field<float>(mask, kUv + 4);
+    m.u1 = tvObj_Field<float>(mask, kUv + 8), m.v1 = tvObj_Field<float>(mask, kUv + 12);
+  }
+  return true;
+}
+
+void ElMaskUv(const ElMaskMap& m, RCacheVertex& q) {
+  if (!m.on) return;
+  const float* t = m.toMask->m;
+  float mx = q.x * t[0] + q.y * t[4] + q.z * t[8] + t[12];
+  float my = q.x * t[1] + q.y * t[5] + q.z * t[9] + t[13];
+  q.u2 = m.u0 + (mx - m.x0) / m.w * (m.u1 - m.u0);
+  q.v2 = m.v0 + (my - m.y0) / m.h * (m.v1 - m.v0);
+}
+
+void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4], const uint32_t colours[4], bool nine,
+                float texW, float texH, const ElMaskMap& mask) {
   float w = c[3].x - c[0].x, h = c[3].y - c[0].y;
   float xs[4] = {0, w}, ys[4] = {0, h};
   int32_t nx = 1, ny = 1;
@@ -115,6 +152,7 @@ void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4],
         q[k].z = px * world->m[2] + py * world->m[5] + world->m[11];
         q[k].colour = ElVertexColour(ElBlend(colours, s, t));
         q[k].u = u, q[k].v = v, q[k].u2 = q[k].v2 = 0.0f;
+        ElMaskUv(mask, q[k]);
       }
       tvRCache_AddQuad(q);
     }
@@ -242,7 +280,12 @@ void tvRCache_BuildSprite(int32_t id) {
   bool nine = tvObj_Field<uint8_t>(mask, kNineSlice) && realTexture && !freeQuad;
   const Mat43* world = tvScene_GetWorldMatrix(o->frameLink);
   int32_t before = tvRCache.recordQuads;
-  ElEmitGrid(o, world, c, colours, nine, texW, texH);
+  ElMaskMap maskMap;
+  if (hasMask && !ElMaskFrom(mask, maskMap)) {
+    // No inverse this frame: zero coordinates, and built again next frame.
+    tvObj_SetChangedFlag(tvGui_Object(id), 1);
+  }
+  ElEmitGrid(o, world, c, colours, nine, texW, texH, maskMap);
   cmd.firstQuad = before;
   cmd.quadCount = tvRCache.recordQuads - before;
   if (cmd.quadCount > 0) tvRCache_AddDraw(cmd);
