@@ -4,6 +4,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "guiwriter/guiwriter.h"
+#include "render/gl.h"
 #include "render/view.h"
 #include "testkit/engineinit.h"
 
@@ -94,8 +95,17 @@ class Query : public ::testing::Test {
     g_calls.clear();
     g_handlers.slots[4].fn = [](int32_t id, const void*) { g_calls.push_back(id); };
     tvGui_InstallHandlerTable(&g_handlers);
+    // Hit tests go through view 0's default 2D camera: canvas units on the screen.
+    tvGlScreen.width = 1024.0f, tvGlScreen.height = 768.0f;
+    tvView_ResetAll();
+    tvView_SetRoot(0, 0, 1);
+    tvView_UpdateAll();
   }
-  void TearDown() override { tvObj_FreeAllInstances(); }
+  void TearDown() override {
+    tvObj_FreeAllInstances();
+    tvView_ResetAll();
+    tvGlScreen = GlScreen{};
+  }
 };
 
 TEST_F(Query, TreeWalks) {

@@ -11,6 +11,8 @@
 #include "gui/query.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
+#include "render/gl.h"
+#include "render/view.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
@@ -82,6 +84,15 @@ int32_t TouchOffAt(float x, float y, int32_t id) {
   return off;
 }
 
+// Hit tests pick through view 0's default 2D camera: canvas units on a 1024 x 768 screen.
+void UseCanvasView() {
+  tvGlScreen.width = 1024.0f, tvGlScreen.height = 768.0f;
+  tvView_ResetAll();
+  tvViews[0].roots[0] = 1;
+  tvViews[0].enabled = 1;
+  tvView_UpdateAll();
+}
+
 class TreeWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,8 +102,11 @@ class TreeWalkTest : public ::testing::Test {
     tvGlobals_Reset();
     tvState_Reset();
     tvObj_CreateTreePool();
+    UseCanvasView();
   }
   void TearDown() override {
+    tvView_ResetAll();
+    tvGlScreen = GlScreen{};
     tvObj_FreeAllInstances();
     tvState_Reset();
     tvGui_Unload();

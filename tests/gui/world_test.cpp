@@ -7,7 +7,9 @@
 #include "gui/objxform.h"
 #include "gui/query.h"
 #include "guiwriter/guiwriter.h"
+#include "render/gl.h"
 #include "render/scene.h"
+#include "render/view.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 
@@ -56,6 +58,15 @@ void ExpectMatrix(const Mat43& got, const Mat43& want) {
   for (int i = 0; i < 12; ++i) EXPECT_NEAR(got.m[i], want.m[i], kTolerance) << "element " << i;
 }
 
+// Hit tests pick through view 0's default 2D camera: canvas units on a 1024 x 768 screen.
+void UseCanvasView() {
+  tvGlScreen.width = 1024.0f, tvGlScreen.height = 768.0f;
+  tvView_ResetAll();
+  tvViews[0].roots[0] = 1;
+  tvViews[0].enabled = 1;
+  tvView_UpdateAll();
+}
+
 class World : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,6 +88,11 @@ class World : public ::testing::Test {
     tvObj_BuildTypeLists();
     tvGuiViewNumber = 0;
     tvTouch = {};
+    UseCanvasView();
+  }
+  void TearDown() override {
+    tvView_ResetAll();
+    tvGlScreen = GlScreen{};
   }
 };
 

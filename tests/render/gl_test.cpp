@@ -117,7 +117,7 @@ TEST_F(GlCore, AppliersLeaveStateAloneForUnknownModes) {
   glDisable(GL_BLEND);
 }
 
-TEST_F(GlCore, ScissorFlipsWithTheScreenAndViewportWithTheTarget) {
+TEST_F(GlCore, ScissorAndViewportFlipAgainstTheBoundTarget) {
   BindScratchTarget(100, 100);
   GlRecorder rec;
   tvGLRec_Install(&rec);
@@ -129,7 +129,7 @@ TEST_F(GlCore, ScissorFlipsWithTheScreenAndViewportWithTheTarget) {
   tvGL_SetViewport(&tvGlDevice, 0, 2, 4, 6);
   clip.valid = 0;
   tvGL_ApplyScissor(&tvGlDevice, &clip);
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"glScissor(0,70,20,20)", "glEnable(3089)", "glViewport(0,2,4,4)",
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"glScissor(0,-22,20,20)", "glEnable(3089)", "glViewport(0,2,4,4)",
                                                  "glViewport(0,94,4,4)", "glDisable(3089)"}));
 }
 

@@ -1,5 +1,6 @@
 #include "glfixture.h"
 
+#include "engine/afterload.h"
 #include "engine/app.h"
 #include "engine/frame.h"
 #include "engine/loader.h"
@@ -15,6 +16,7 @@
 #include "render/gl.h"
 #include "render/image.h"
 #include "render/tex.h"
+#include "render/view.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
@@ -299,6 +301,41 @@ std::vector<uint8_t> Texel(const TextureSlot& s, int x, int y) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fb);
   return px;
+}
+
+TEST_F(TexResidency, ViewsAndProjectorsMarkWhatTheyCanShow) {
+  // 0 root; 1 node: 2 image (a); 3 hidden node: 4 image (b); 5 node: 6 image (c)
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  d.Add(1, 0);
+  int32_t a = d.Add(3, 1);
+  d.SetInt(a, "texture", d.AddTexture("tex/a.png"));
+  d.Add(1, 0);
+  d.SetVisible(3, false);
+  int32_t b = d.Add(3, 3);
+  d.SetInt(b, "texture", d.AddTexture("tex/b.png"));
+  d.Add(1, 0);
+  int32_t c = d.Add(3, 5);
+  d.SetInt(c, "texture", d.AddTexture("tex/c.png"));
+  int32_t wide = d.AddTexture("tex/wide.png");
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvGui_AfterLoad();
+  tvView_ResetAll();
+  tvView_SetRoot(0, 0, 1);
+  tvView_SetRoot(0, 1, 3);
+  tvView_SetRoot(4, 0, 5);
+  tvView_SetLayerFilter(4, 1, 2);  // a filtered view is not walked here
+  tvView_SetProjector(0, 0, 0, 1.0f, wide, 0, 0, 0);
+  tvSettings.textureBudget = 1 << 20;
+  Pass({});
+  EXPECT_TRUE(tvTextures.slots[Slot("files/tex/a.png")].resident);
+  EXPECT_FALSE(tvTextures.slots[Slot("files/tex/b.png")].resident) << "under a hidden node";
+  EXPECT_FALSE(tvTextures.slots[Slot("files/tex/c.png")].resident) << "layer-filtered view";
+  EXPECT_EQ(tvViews[4].filterMarker, -1);
+  EXPECT_TRUE(tvTextures.slots[Slot("files/tex/wide.png")].resident) << "projector";
+  tvView_SetProjector(0, 0, 0, 0, -1, 0, 0, 0);
+  tvView_ResetAll();
+  tvGui_Unload();
 }
 
 }  // namespace

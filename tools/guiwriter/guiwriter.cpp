@@ -483,4 +483,30 @@ Definition SampleDefinition() {
   return d;
 }
 
+Definition SampleScreen() {
+  using namespace samplescreen;
+  Definition d;
+  int32_t root = d.Add(1, -1);
+  d.Add(1, root);                 // kScreen
+  d.Add(7, kScreen, 0x02);        // kScript: runs every frame
+  auto image = [&d](float x, float y, float w, float h, int32_t texture) {
+    int32_t id = d.Add(3, kScreen);
+    d.Set(id, "x", x);
+    d.Set(id, "y", y);
+    d.Set(id, "width", w);
+    d.Set(id, "height", h);
+    d.Put8(id, 84, 0);  // anchored at the top-left corner
+    d.Put8(id, 85, 0);
+    d.SetInt(id, "texture", texture);
+    return id;
+  };
+  image(kImageX, kImageY, kImageSide, kImageSide, kImageTexture);
+  int32_t panel = image(kPanelX, kPanelY, kPanelW, kPanelH, kPanelTexture);
+  d.Put8(panel, 100, 1);  // nine-slice
+  image(kQrX, kQrY, kQrSide, kQrSide, kQrTexture);
+  d.Add(11, kScreen);             // kMesh
+  d.SetInstanceSlots(8);
+  return d;
+}
+
 }  // namespace guiwriter

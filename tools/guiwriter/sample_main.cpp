@@ -1,4 +1,4 @@
-// Writes the sample bundle's small GUI definition: guiwriter_sample OUT.t3g
+// Writes the sample bundle's GUI definition (its small screen): guiwriter_sample OUT.t3g
 #include "guiwriter/guiwriter.h"
 
 #include <cstdio>
@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s OUT.t3g\n", argv[0]);
     return 2;
   }
-  std::vector<uint8_t> bytes = guiwriter::SampleDefinition().Build();
+  std::vector<uint8_t> bytes = guiwriter::SampleScreen().Build();
   FILE* f = fopen(argv[1], "wb");
   if (!f) {
     perror(argv[1]);

@@ -304,8 +304,9 @@ void tvGL_ApplyScissor(GlDevice*, const ClipRect* clip) {
     TVGL(glDisable, GL_SCISSOR_TEST);
     return;
   }
-  // Flipped with the screen height, also inside a render target.
-  TVGL(glScissor, static_cast<GLint>(clip->x0), static_cast<GLint>(tvGlScreen.height - clip->y1),
+  // GL counts rows from the bottom of the framebuffer bound: the target's, else the screen's.
+  float h = tvGlScreen.targetHeight ? static_cast<float>(tvGlScreen.targetHeight) : tvGlScreen.height;
+  TVGL(glScissor, static_cast<GLint>(clip->x0), static_cast<GLint>(h - clip->y1),
        static_cast<GLsizei>(clip->x1 - clip->x0), static_cast<GLsizei>(clip->y1 - clip->y0));
   TVGL(glEnable, GL_SCISSOR_TEST);
 }

@@ -40,11 +40,7 @@ void tvRender_CloseFrame() { Plat_EndFrame(&tvScreenTarget); }
 void tvRender_CopySettings(const EngineSettings*) {}
 void tvRender_SetIdentityDefaults() {}
 void tvRender_UpdateEmitters() {}
-void tvGui_Draw() {}
-void tvTouch_HitTest() {}
 
-void tvView_AllocRecords() {}
-void tvView_UpdateMatrices() {}
 void tvCam_InitBuffers() {}
 
 

@@ -346,7 +346,8 @@ void tvRender_InitState() {
   memset(rs.model, 0, sizeof rs.model);
   memset(rs.highlight, 0, sizeof rs.highlight);
   memset(rs.rangeCol, 0, sizeof rs.rangeCol);
-  memset(rs.mulCol, 0, sizeof rs.mulCol);
+  // (1, 1, 1, 1) multiplies by nothing; zero would draw everything transparent black.
+  for (float& c : rs.mulCol) c = 1.0f;
   rs.effectCount = 0;
   rs.effectMask = 0;
   memset(rs.effectTypes, 0, sizeof rs.effectTypes);

@@ -15,7 +15,10 @@ namespace {
 constexpr uint8_t kTransform = 2;
 constexpr uint32_t kRotation = objfield::kXformRotation, kScale = objfield::kXformScale,
                    kPosition = objfield::kXformPosition;
+constexpr uint32_t kShearAmount = 92;                             // float
+constexpr uint32_t kScaleOn = 104, kRotationOn = 105, kShearOn = 106, kShearMode = 107;  // bytes
 constexpr uint32_t kRotOrder = 109;                               // byte
+constexpr uint32_t kDirectMatrix = 110;                           // byte: parameters are the matrix
 constexpr uint32_t kWorld = 112;                                  // 12 floats
 constexpr uint32_t kMatrixValid = 160;                            // byte
 constexpr uint32_t kInvalidStamp = 164;                           // word
@@ -97,17 +100,35 @@ void Rebuild(int32_t id, GuiObject* o, const Mat43& parent) {
     scale[k] = FloatAt(o, kScale + 4 * k);
     pos[k] = FloatAt(o, kPosition + 4 * k);
   }
+  const float shear = FloatAt(o, kShearAmount);
   Mat43 world = parent;
-  bool neutral = rot[0] == 0 && rot[1] == 0 && rot[2] == 0 && scale[0] == 1 && scale[1] == 1 && scale[2] == 1 &&
-                 pos[0] == 0 && pos[1] == 0 && pos[2] == 0;
-  if (!neutral) {
-    Mat43 local = {};
-    for (int k = 0; k < 3; ++k) local.m[4 * k] = scale[k];
-    uint8_t order = Raw(o)[kRotOrder];
-    if (order < 6)
-      for (uint8_t axis : kOrderAxes[order]) Turn(local, axis, rot[axis]);
-    for (int k = 0; k < 3; ++k) local.m[9 + k] = pos[k];
+  if (Raw(o)[kDirectMatrix]) {
+    // The twelve parameter floats are the local matrix itself.
+    Mat43 local;
+    memcpy(&local, Raw(o) + kRotation, sizeof local);
     tvMat43_Multiply(&world, &local, &parent);
+  } else {
+    bool neutral = rot[0] == 0 && rot[1] == 0 && rot[2] == 0 && scale[0] == 1 && scale[1] == 1 && scale[2] == 1 &&
+                   pos[0] == 0 && pos[1] == 0 && pos[2] == 0 && shear == 0;
+    if (!neutral) {
+      Mat43 local = kIdentity43;
+      if (Raw(o)[kScaleOn])
+        for (int k = 0; k < 3; ++k) local.m[4 * k] = scale[k];
+      if (Raw(o)[kShearOn] && shear != 0) {
+        // (row, column) set from the diagonal element of the named row or column.
+        static constexpr uint8_t kShearAt[6][3] = {{1, 0, 1}, {2, 0, 2}, {0, 1, 0}, {2, 1, 2}, {0, 2, 0}, {1, 2, 1}};
+        uint8_t mode = Raw(o)[kShearMode];
+        if (mode < 6) {
+          const uint8_t* at = kShearAt[mode];
+          local.m[3 * at[0] + at[1]] = shear * local.m[4 * at[2]];
+        }
+      }
+      uint8_t order = Raw(o)[kRotOrder];
+      if (Raw(o)[kRotationOn] && order < 6)
+        for (uint8_t axis : kOrderAxes[order]) Turn(local, axis, rot[axis]);
+      for (int k = 0; k < 3; ++k) local.m[9 + k] += pos[k];
+      tvMat43_Multiply(&world, &local, &parent);
+    }
   }
   memcpy(Raw(o) + kWorld, &world, sizeof world);
   Raw(o)[kMatrixValid] = 1;
@@ -184,4 +205,20 @@ const Mat44* tvScene_GetInverseWorldMatrix(int32_t id) {
   }
   if (slot >= 0) tvGuiDefinition->inverseTags[slot] = static_cast<int16_t>(id);
   return entry;
+}
+
+uint32_t tvScene_GetMatrixStamp(int32_t id) {
+  GuiObject* o = Transform(id);
+  if (!o) return 0;
+  tvScene_UpdateWorldMatrix(id);
+  uint32_t stamp;
+  memcpy(&stamp, Raw(o) + kInvalidStamp, 4);
+  return stamp;
+}
+
+void tvScene_ApplyLinkMatrix(Mat44* out, const Mat44* local, int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  Mat44 link;
+  tvMat44_FromMat43(&link, tvScene_GetWorldMatrix(o ? o->frameLink : -1));
+  tvMat44_Mul(out, local, &link);
 }

@@ -17,12 +17,13 @@ void tvScene_MarkDirty();
 void tvScene_InvalidateSubtree(int32_t id);
 
 // World matrices of transform nodes (type 2), 4 rows of 3 at record bytes 112..159 with
-// the valid byte at 160. A node's local matrix is its scale, then its rotations (degrees)
-// in the order of its rotation order byte (109: 0 ZYX, 1 YZX, 2 ZXY, 3 XZY, 4 YXZ,
-// 5 XYZ; a zero angle and an order outside 0..5 turn nothing), then its position; its
-// world matrix is local x the world matrix of the nearest transform node above it (the
-// identity below the root). A node with rotation 0, scale 1 and position 0 takes its
-// parent's matrix unchanged.
+// the valid byte at 160. A node's local matrix is its scale (scale-on byte 104), a shear
+// (shear-on byte 106, amount at 92, mode byte 107), then its rotations (rotation-on byte
+// 105; degrees, in the order of byte 109: 0 ZYX, 1 YZX, 2 ZXY, 3 XZY, 4 YXZ, 5 XYZ; a zero
+// angle and an order outside 0..5 turn nothing), then its position; with the direct byte
+// (110) the twelve parameter floats at 56 are the local matrix. Its world matrix is local x
+// the world matrix of the nearest transform node above it (the identity below the root).
+// A node with rotation 0, scale 1, position 0 and shear 0 takes its parent's matrix.
 //
 // Rebuilds the node's matrix when it is invalid, invalid nodes above it first. Nothing
 // for ids that are not transform nodes.
@@ -34,3 +35,8 @@ const Mat43* tvScene_GetWorldMatrix(int32_t id);
 // cache (slot = id mod slots); the identity where the world matrix is. A singular world
 // matrix has no inverse: its entry maps every point to the origin.
 const Mat44* tvScene_GetInverseWorldMatrix(int32_t id);
+// The node's change stamp (the frame of its last invalidation) after the update; 0 for
+// -1, 0 and ids that are not transform nodes.
+uint32_t tvScene_GetMatrixStamp(int32_t id);
+// out = local x the world matrix of the object's link object (the identity without one).
+void tvScene_ApplyLinkMatrix(Mat44* out, const Mat44* local, int32_t id);

@@ -122,6 +122,10 @@ extern TextureResidency tvTexResidency;
 // keeps the total under the budget by unloading the slot used longest ago.
 void tvTex_UpdateResidency();
 void tvTex_MarkUsed(int32_t slot);
+// The textures an object draws with; the tree walk skips hidden subtrees and subtrees
+// without a visual object.
+void tvTex_MarkObject(int32_t id);
+void tvTex_MarkObjectTree(int32_t id);
 int32_t tvTex_EstimateBytes(int32_t slot);
 // 1 when it unloaded one: resident, not in the atlas, not used in this pass.
 int32_t tvTex_EvictOldest();

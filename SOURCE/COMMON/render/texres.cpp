@@ -6,10 +6,15 @@
 #include "engine/thread.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "gui/gui.h"
+#include "gui/obj.h"
+#include "gui/objrecord.h"
 #include "gui/rcache.h"
+#include "render/element.h"
 #include "render/gl.h"
 #include "render/image.h"
 #include "render/tex.h"
+#include "render/view.h"
 
 #include <EGL/egl.h>
 
@@ -271,6 +276,40 @@ void tvTex_ReadHeaderSize(int32_t slot) {
   tvMem_Free(data);
 }
 
+void tvTex_MarkObject(int32_t id) {
+  const GuiObject* o = id >= 0 ? tvGui_Object(id) : nullptr;
+  if (!o) return;
+  auto sprite = [](int32_t at) -> const GuiObject* {
+    const GuiObject* s = at > 0 ? tvGui_Object(at) : nullptr;
+    return s && s->type == kObjImage ? s : nullptr;
+  };
+  switch (o->type) {
+    case kObjImage: {
+      tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, imgfield::kTexture)));
+      if (const GuiObject* src = sprite(tvObj_Field<int32_t>(o, imgfield::kSource)))
+        tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(src, imgfield::kTexture)));
+      break;
+    }
+    case kObjText:
+      if (const GuiObject* img = sprite(tvObj_Field<int32_t>(o, 72)))
+        tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(img, imgfield::kTexture)));
+      break;
+    case kObjMesh:
+      tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, 56)));
+      break;
+    default:
+      break;
+  }
+}
+
+void tvTex_MarkObjectTree(int32_t id) {
+  tvObj_WalkSubtree(id, [](int32_t at, GuiObject* o) {
+    if (!o->shown || !(o->flags & kObjSubtreeVisual)) return false;
+    if (o->flags & kObjVisual) tvTex_MarkObject(at);
+    return true;
+  });
+}
+
 void tvTex_UpdateResidency() {
   TextureResidency& r = tvTexResidency;
   r.passValue = r.refresh;
@@ -282,7 +321,22 @@ void tvTex_UpdateResidency() {
   int32_t defaults[4];
   for (int32_t i = 0; i < 4; ++i) defaults[i] = tvTex_SlotForName(kDefaults[i]);
   tvTexDefaultBlank = defaults[2];
+  for (const Projector& p : tvProjectors)
+    if (p.size != 0.0f) tvTex_MarkUsed(p.textureSlot);
   for (int32_t k = 0; k < r.keepCount; ++k) tvTex_MarkUsed(r.keep[k]);
+  // What the views can show; a layer-filtered view is left to its own passes.
+  const int32_t viewBefore = tvViewCurrent;
+  for (int32_t v = 0; v < kViewCount; ++v) {
+    ViewRecord& view = tvViews[v];
+    tvViewCurrent = v;
+    if (view.layerFilter && view.layer > 0) {
+      view.filterMarker = -1;
+      continue;
+    }
+    for (int32_t root : view.roots)
+      if (root != 0) tvTex_MarkObjectTree(root);
+  }
+  tvViewCurrent = viewBefore;
   for (int32_t d : defaults) tvTex_MarkUsed(d);
   r.budget = static_cast<int32_t>(tvSettings.textureBudget > INT32_MAX ? INT32_MAX : tvSettings.textureBudget);
   r.residentTotal = 0;

@@ -1,12 +1,121 @@
 #pragma once
 #include <cstdint>
 
-// Element hit test of the render views.
-//
-// Until the renderer's views exist the test works in canvas units: the element's
-// rectangle (image elements and touch areas: x, y, width, height at +68 with anchor
-// bytes at +84 and +85) placed without its frame's transform, inside its clip
-// rectangle (x, y, width, height at +84, from its top-left corner), the element and
-// every ancestor shown; the invert byte (+94) turns a hit into a miss and back. The
-// view number is not used yet. 1 on a hit, else 0.
+// The 32 render views: what each draws (eight root objects), from where (a camera object
+// or the default 2D camera), with which projection, into which viewport and target.
+// Handlers configure them through the tvView_ built-ins; the frame step updates their
+// matrices (tvView_UpdateAll) and draws them (tvGui_Draw). Main thread only.
+
+constexpr int32_t kViewCount = 32;
+constexpr int32_t kViewRoots = 8;
+
+// 133 32-bit words; the word numbers are the ones handlers and the renderer agree on.
+struct ViewRecord {
+  int32_t toTarget;          // 0
+  int32_t targetId;          // 1: 0x4000 | slot
+  float altCamera[16];       // 2..17
+  int32_t altCameraOn;       // 18
+  int32_t enabled;           // 19
+  float hidden;              // 20: non-zero skips the view
+  int32_t spare21[4];        // 21..24
+  int32_t roots[kViewRoots]; // 25..32
+  int32_t depthMode;         // 33
+  int32_t clearDepth;        // 34
+  int32_t clearColour;       // 35
+  int32_t word36;            // 36
+  int32_t word37;            // 37: rotated reflection
+  int32_t afterDraw;         // 38
+  int32_t readbackSlot;      // 39
+  int32_t camera;            // 40: camera object, 0 = the default 2D camera
+  float nearZ, farZ;         // 41, 42
+  float cameraMatrix[16];    // 43..58
+  float viewMatrix[16];      // 59..74
+  int32_t ortho;             // 75
+  int32_t noCull;            // 76
+  float orthoScale;          // 77
+  float extentX, extentY;    // 78, 79
+  float viewport[4];         // 80..83: x, y, width, height; all 0 = the screen
+  float effExtentX, effExtentY;  // 84, 85
+  float projection[16];      // 86..101
+  int32_t speedProbe;        // 102
+  float lensShiftX, lensShiftY;  // 103, 104
+  int32_t layerFilter, layer;    // 105, 106
+  int32_t word107;           // 107
+  int32_t filterMarker;      // 108: -1 once the texture pass skipped the view
+  float planes[6][4];        // 109..132: a, b, c, d; inside when a x + b y + c z + d <= 0
+};
+static_assert(sizeof(ViewRecord) == 133 * 4);
+
+extern ViewRecord tvViews[kViewCount];
+// The view being set up or drawn, -1 outside the passes.
+extern int32_t tvViewCurrent;
+
+// Renderer switches the views read (non-zero = on); nothing in the game sets them yet.
+struct ViewSwitches {
+  float doubleExtent;      // doubles the extents of views with a camera object
+  float depthConvention;   // 0: depth 0..1, else -1..1
+  float skipTargetViews;   // views that draw into a target are skipped
+  float screenScalePercent;  // the screen viewport grows by 1 + p / 100
+};
+extern ViewSwitches tvViewSwitches;
+
+// Ground projectors of the render state and the model draw's focus point.
+struct Projector {
+  float centreX, centreY, size, factors[3];
+  int32_t textureSlot;  // -1 none
+};
+extern Projector tvProjectors[4];
+struct FocusPoint {
+  float x, y, z, radius;
+};
+extern FocusPoint tvFocusPoint;
+
+// ---- Built-ins (view number first; 32 or more reports RuntimeError 34) ----
+void tvView_ResetAll();
+void tvView_Copy(uint32_t destination, uint32_t source);
+void tvView_SetRenderTarget(uint32_t view, int32_t on, int32_t targetId);
+void tvView_SetRoot(uint32_t view, uint32_t slot, int32_t id);
+void tvView_SetCamera(uint32_t view, int32_t cameraId);
+void tvView_SetDepthMode(uint32_t view, int32_t value);
+void tvView_SetClearDepth(uint32_t view, int32_t value);
+void tvView_SetClearColour(uint32_t view, int32_t value);
+void tvView_SetWord36(uint32_t view, int32_t value);
+void tvView_SetWord37(uint32_t view, int32_t value);
+void tvView_SetAfterDraw(uint32_t view, int32_t value);
+void tvView_SetReadbackSlot(uint32_t view, int32_t value);
+void tvView_SetOrtho(uint32_t view, int32_t value);
+void tvView_SetNoCull(uint32_t view, int32_t value);
+void tvView_SetOrthoScale(uint32_t view, float value);
+void tvView_SetDepthRange(uint32_t view, float nearZ, float farZ);
+void tvView_SetExtent(uint32_t view, float x, float y);
+void tvView_SetLensShift(uint32_t view, float x, float y);
+void tvView_SetLayerFilter(uint32_t view, int32_t on, int32_t layer);
+void tvView_SetViewport(uint32_t view, float x, float y, float width, float height);
+void tvView_SetProjector(uint32_t n, float centreX, float centreY, float size, int32_t textureId, float f1, float f2,
+                         float f3);
+void tvRender_SetFocusPoint(float x, float y, float z);
+
+// Render targets (dynamic-texture slots 0x4000 + n).
+void tvTex_FreeTarget(int32_t targetId);
+void tvTex_GetTargetSize(float* out, int32_t targetId);
+// Draws the QR code of text into the target, module x module pixels per module, from the
+// top-left corner on white; returns the modules per side (0 on failure).
+int32_t tvQR_MakeImage(const char* text, int32_t targetId, int32_t moduleSize);
+
+// ---- Per-frame passes ----
+void tvView_UpdateAll();
+void tvView_UpdateProjection(int32_t view);
+// Draws the views 0..31; with setupOnly only the matrices of the first drawable view are
+// loaded.
+void tvView_DrawViews(int32_t setupOnly);
+void tvView_DrawAll();
+void tvView_DrawTree(int32_t id);
+// Screen size the views work in (the GL screen, or the canvas before one exists).
+float tvView_ScreenWidth();
+float tvView_ScreenHeight();
+// The view's pick ray through canvas point (x, y): two points on the near and far planes
+// in world space. False when the view has no usable projection.
+bool tvView_PickRay(int32_t view, float x, float y, float nearOut[3], float farOut[3]);
+
+// Element hit test through the view's pick ray (render/pick.h has the rest).
 int32_t tvView_HitTestElement(float x, float y, int32_t id, int32_t view);

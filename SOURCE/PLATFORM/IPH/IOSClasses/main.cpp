@@ -12,6 +12,7 @@
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
 #include "engine/log.h"
+#include "screens/sample/samplescreen.h"
 
 #include <csignal>
 #include <cstdio>
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
 
   host::LogShipping::Start(host::Settings_Get("log_shipping.access_token"));
 
+  // Until the game hands the engine its handlers, the sample bundle's screen has its own.
+  tvSampleScreen_Register();
   TovrinAppDelegate delegate;
   host::Application_SetDelegate(&delegate);
   host::App_Launch(host::LaunchOptions{});

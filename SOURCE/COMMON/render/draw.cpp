@@ -1,0 +1,310 @@
+#include "render/draw.h"
+
+#include "engine/frame.h"
+#include "engine/log.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/rcache.h"
+#include "render/element.h"
+#include "render/geom.h"
+#include "render/gl.h"
+#include "render/rstate.h"
+#include "render/scene.h"
+#include "render/tex.h"
+#include "render/view.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstring>
+
+DrawQueues tvDrawQueues = [] {
+  DrawQueues q{};
+  q.queueMode = q.depthMode = -1;
+  return q;
+}();
+
+namespace {
+DrawItemHook g_drawItemHook = nullptr;
+constexpr float kDrawDropDepth = -1000000.0f;
+
+const ViewRecord* DrawView() { return tvViewCurrent >= 0 && tvViewCurrent < kViewCount ? &tvViews[tvViewCurrent] : nullptr; }
+
+void DrawRunItem(const DrawItem& item) {
+  if (g_drawItemHook) {
+    g_drawItemHook(item);
+    return;
+  }
+  if (item.kind != kDrawKindObject) return;
+  const GuiObject* o = tvGui_Object(item.object);
+  if (!o) return;
+  if (o->type == kObjMesh) tvDraw_DynamicMesh(item.object);
+  else tvDraw_GuiObject(item.object);
+}
+
+// The view depth of a world position: the third row of the view transform.
+float DrawViewDepth(float x, float y, float z) {
+  const ViewRecord* v = DrawView();
+  if (!v) return 0.0f;
+  const float* m = v->viewMatrix;
+  return x * m[2] + y * m[6] + z * m[10] + m[14];
+}
+
+uint8_t DrawAlpha(uint32_t argb) { return static_cast<uint8_t>(argb >> 24); }
+}  // namespace
+
+void tvDraw_SetItemHook(DrawItemHook hook) { g_drawItemHook = hook; }
+
+uint32_t tvDraw_BatchKey(const uint8_t* settings, int32_t sortingByte, float depth) {
+  uint32_t lanes[4] = {};
+  // 24 blocks of 16 bytes folded into four 32-bit lanes, then the lanes into one.
+  for (int32_t block = 0; block < 24; ++block)
+    for (int32_t lane = 0; lane < 4; ++lane) {
+      uint32_t w;
+      memcpy(&w, settings + 16 * block + 4 * lane, 4);
+      lanes[lane] ^= w;
+    }
+  uint32_t fold = lanes[0] ^ lanes[1] ^ lanes[2] ^ lanes[3];
+  float d = depth * 4.0f;
+  uint32_t di = d <= 0.0f ? 0u : d >= 65535.0f ? 65535u : static_cast<uint32_t>(d);
+  return (sortingByte == 0 ? 1u << 30 : 0u) | ((fold & 0xFFFu) << 16) | (65535u - di);
+}
+
+int32_t tvDraw_IsTransparent(int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o || o->type != kObjImage) return 0;
+  using namespace imgfield;
+  uint32_t colour = tvObj_Field<uint32_t>(o, kColour);
+  uint8_t blend = tvObj_Field<uint8_t>(o, kBlend);
+  if (DrawAlpha(colour) < 255 || blend == 2) return 1;
+  if (tvObj_Field<uint8_t>(o, kGradient))
+    for (uint32_t at : {kColourTR, kColourBL, kColourBR})
+      if (DrawAlpha(tvObj_Field<uint32_t>(o, at)) < 255) return 1;
+  int32_t texture = tvObj_Field<int16_t>(o, kTexture);
+  if (texture != -1 && !(texture & kDynTexIdBase)) {
+    int32_t slot = tvTex_GuiTextureSlot(texture);
+    if (slot >= 0 && !(slot & kDynTexIdBase) && tvTex_HasAlpha(slot) && blend != 3) return 1;
+  }
+  return 0;
+}
+
+void tvDraw_SetDepthMode(int32_t mode) {
+  if (mode == tvDrawQueues.depthMode) return;
+  tvDrawQueues.depthMode = mode;
+  tvRender_SetDepthMode(mode);
+}
+
+void tvDraw_ChooseDepthMode(int32_t id) {
+  const ViewRecord* v = DrawView();
+  int32_t viewMode = v ? v->depthMode : 0;
+  int32_t mode = id == -1 ? 1 : (viewMode == 1 ? 1 : 0);
+  if (tvDrawQueues.flushingSorted && viewMode == 1) mode = 2;
+  tvDraw_SetDepthMode(mode);
+}
+
+void tvDraw_ResetSorted() { tvDrawQueues.sortedCount = 0; }
+void tvDraw_ResetBatch() { tvDrawQueues.batchCount = 0; }
+
+void tvDraw_ResetView() {
+  tvDrawQueues.queueMode = -1;
+  tvDrawQueues.depthMode = -1;
+  tvDrawQueues.sortedCount = 0;
+  tvDrawQueues.batchCount = 0;
+  ++tvDrawQueues.viewFrame;
+}
+
+void tvDraw_QueueAt(int32_t id, float x, float y, float z, float bias) {
+  DrawQueues& q = tvDrawQueues;
+  if (q.sortedCount >= kDrawSortedMax) return;
+  float depth = DrawViewDepth(x, y, z) + bias;
+  if (depth < kDrawDropDepth) return;
+  DrawItem& item = q.sorted[q.sortedCount];
+  item = DrawItem{};
+  item.object = id;
+  item.depth = depth;
+  item.kind = kDrawKindObject;
+  tvList_SetFloatKey(&item.link, depth);
+  item.link.next = nullptr;
+  if (q.sortedCount > 0) q.sorted[q.sortedCount - 1].link.next = &item.link;
+  ++q.sortedCount;
+}
+
+void tvDraw_QueueObject(int32_t id, float bias) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o) return;
+  const Mat43* m = tvScene_GetWorldMatrix(o->frameLink);
+  tvDraw_QueueAt(id, m->m[9], m->m[10], m->m[11], bias);
+}
+
+void tvDraw_BatchMesh(int32_t id, int32_t material, float depth) {
+  DrawQueues& q = tvDrawQueues;
+  if (q.batchCount >= kDrawBatchMax) return;
+  DrawItem& item = q.batch[q.batchCount];
+  item = DrawItem{};
+  item.object = id;
+  item.material = material;
+  item.depth = depth;
+  item.kind = kDrawKindMesh;
+  static const uint8_t kNoSettings[384] = {};
+  const GuiObject* m = material > 0 ? tvGui_Object(material) : nullptr;
+  const uint8_t* settings = kNoSettings;
+  // A material object's settings follow its header: 384 bytes when its record holds them.
+  if (m && m->type == kObjMaterial) settings = reinterpret_cast<const uint8_t*>(m) + 56;
+  item.link.key = tvDraw_BatchKey(settings, 0, depth);
+  item.link.next = nullptr;
+  if (q.batchCount > 0) q.batch[q.batchCount - 1].link.next = &item.link;
+  ++q.batchCount;
+}
+
+namespace {
+void DrawFlush(DrawItem* items, int32_t& count) {
+  if (count == 0) return;
+  // Linked in queue order; the sort is stable, so equal keys keep it.
+  RadixItem* head = tvList_RadixSort(&items[0].link);
+  count = 0;
+  for (RadixItem* at = head; at; at = at->next) DrawRunItem(*reinterpret_cast<DrawItem*>(at));
+}
+}  // namespace
+
+// Far items first (the sort is descending): blended items cover what lies behind them.
+void tvDraw_FlushSorted() {
+  tvDrawQueues.flushingSorted = 1;
+  DrawFlush(tvDrawQueues.sorted, tvDrawQueues.sortedCount);
+  tvDrawQueues.flushingSorted = 0;
+}
+
+void tvDraw_FlushBatch() { DrawFlush(tvDrawQueues.batch, tvDrawQueues.batchCount); }
+
+void tvDraw_FlushAll() {
+  tvDraw_FlushBatch();
+  tvDraw_FlushSorted();
+}
+
+void tvDraw_GuiObject(int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o) return;
+  tvRender_SetObjectMatrix(-1);  // the quads are recorded in world space
+  tvRender_SetClipRect(o->clipLink);
+  tvDraw_ChooseDepthMode(id);
+  tvRender_GatherEffects(id);
+  int32_t slot = tvObj_GetCacheSlot(id);
+  if (slot < 0) return;
+  tvRCache_Replay(slot);
+  tvRCache_Touch(slot);
+}
+
+void tvDraw_DynamicMesh(int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o || o->type != kObjMesh) return;
+  // The mesh buffers and their draw belong to the dynamic mesh system; until it is linked
+  // here a mesh draws nothing.
+  tvRender_SetObjectMatrix(o->frameLink);
+  tvRender_SetClipRect(o->clipLink);
+  tvDraw_ChooseDepthMode(id);
+}
+
+void tvDraw_Object(int32_t id) {
+  const ViewRecord* v = DrawView();
+  if (!v) return;
+  GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o) return;
+  DrawQueues& q = tvDrawQueues;
+  int32_t mode = v->depthMode == 1 ? 1 : 0;
+  if (mode != q.queueMode) {
+    if (mode == 0 && q.queueMode == 1) tvDraw_FlushAll();
+    q.queueMode = mode;
+  }
+  q.currentObject = id;
+  ++q.objectsDrawn;
+  switch (o->type) {
+    case kObjImage:
+    case kObjText:
+      tvRCache_ValidateObject(id);
+      if (mode == 1 && tvDraw_IsTransparent(id)) tvDraw_QueueObject(id, 0.0f);
+      else tvDraw_GuiObject(id);
+      break;
+    case kObjMesh:
+      if (mode == 1) tvDraw_QueueObject(id, 0.0f);
+      else tvDraw_DynamicMesh(id);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Clip, scissor, depth and viewport ----
+
+void tvDraw_SetTargetSize(int32_t toTarget, float width, float height) {
+  tvDrawQueues.toTarget = toTarget;
+  tvDrawQueues.targetWidth = width;
+  tvDrawQueues.targetHeight = height;
+}
+
+void tvRender_SetClipRect(int32_t id) {
+  ClipRect& c = tvRenderState.clip;
+  if (id <= 0) {
+    c.valid = 0;
+    tvRender_UpdateScissor();
+    return;
+  }
+  const GeomClip* g = tvGeom_ObjectClipRect(id, tvViewCurrent);
+  if (!g->valid) {
+    c.valid = 0;
+    tvRender_UpdateScissor();
+    return;
+  }
+  // Canvas to pixels of the view's viewport.
+  const ViewRecord* v = DrawView();
+  float vx = 0, vy = 0, vw = tvView_ScreenWidth(), vh = tvView_ScreenHeight();
+  if (v && (v->viewport[0] != 0 || v->viewport[1] != 0 || v->viewport[2] != 0 || v->viewport[3] != 0))
+    vx = v->viewport[0], vy = v->viewport[1], vw = v->viewport[2], vh = v->viewport[3];
+  float sx = vw / tvView_ScreenWidth(), sy = vh / tvView_ScreenHeight();
+  c.valid = 1;
+  c.x0 = vx + g->rect.x0 * sx, c.x1 = vx + g->rect.x1 * sx;
+  c.y0 = vy + g->rect.y0 * sy, c.y1 = vy + g->rect.y1 * sy;
+  tvRender_UpdateScissor();
+}
+
+void tvRender_UpdateScissor() {
+  DrawQueues& q = tvDrawQueues;
+  ClipRect& c = tvRenderState.clip;
+  ScissorBox& box = q.scissor;
+  box.enabled = c.valid;
+  if (!c.valid) return;
+  float w = q.toTarget ? 2048.0f : (q.targetWidth > 0 ? q.targetWidth : tvView_ScreenWidth());
+  float h = q.toTarget ? 2048.0f : (q.targetHeight > 0 ? q.targetHeight : tvView_ScreenHeight());
+  // Nearest pixel; an exact half rounds down.
+  auto round = [](float v, float limit) {
+    v = v < 0 ? 0 : v > limit ? limit : v;
+    return static_cast<int32_t>(std::ceil(v - 0.5f));
+  };
+  box.x0 = round(c.x0, w), box.x1 = round(c.x1, w);
+  box.y0 = round(c.y0, h), box.y1 = round(c.y1, h);
+  c.x0 = static_cast<float>(box.x0), c.x1 = static_cast<float>(box.x1);
+  c.y0 = static_cast<float>(box.y0), c.y1 = static_cast<float>(box.y1);
+}
+
+void tvRender_SetDepthMode(int32_t mode) {
+  if (mode < 0 || mode > 3) return;
+  tvGL_ApplyDepth(&tvGlDevice, mode);
+}
+
+void tvRender_SetViewportRect(float left, float top, float right, float bottom) {
+  tvGL_SetViewport(&tvGlDevice, left, top, right, bottom);
+}
+
+int32_t tvRender_ObjectScreenRect(int32_t id, float* outMin, float* outMax, int32_t) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o || !outMin || !outMax) return 0;
+  const GeomRect* r = tvGeom_ObjectScreenRect(id, tvViewCurrent);
+  if (r->x0 == r->x1 && r->y0 == r->y1) return 0;
+  const ViewRecord* v = DrawView();
+  float vx = 0, vy = 0, vw = tvView_ScreenWidth(), vh = tvView_ScreenHeight();
+  if (v && (v->viewport[0] != 0 || v->viewport[1] != 0 || v->viewport[2] != 0 || v->viewport[3] != 0))
+    vx = v->viewport[0], vy = v->viewport[1], vw = v->viewport[2], vh = v->viewport[3];
+  outMin[0] = vx + r->x0 * vw / tvView_ScreenWidth();
+  outMin[1] = vy + r->y0 * vh / tvView_ScreenHeight();
+  outMax[0] = vx + r->x1 * vw / tvView_ScreenWidth();
+  outMax[1] = vy + r->y1 * vh / tvView_ScreenHeight();
+  return 1;
+}

@@ -1,0 +1,351 @@
+#include "render/element.h"
+
+#include "engine/frame.h"
+#include "engine/log.h"
+#include "engine/maths.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/rcache.h"
+#include "render/gl.h"
+#include "render/rstate.h"
+#include "render/scene.h"
+#include "render/tex.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+const GuiObject* ElImage(int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  return o && o->type == kObjImage ? o : nullptr;
+}
+
+// Packed 0xAARRGGBB to the vertex's byte order R, G, B, A.
+uint32_t ElVertexColour(uint32_t argb) {
+  return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
+uint8_t ElLerp(uint32_t a, uint32_t b, float t, int shift) {
+  float x = static_cast<float>((a >> shift) & 0xFF), y = static_cast<float>((b >> shift) & 0xFF);
+  return static_cast<uint8_t>(x + (y - x) * t + 0.5f);
+}
+
+// Bilinear blend of the four corner colours, each channel separately.
+uint32_t ElBlend(const uint32_t c[4], float s, float t) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t top = ElLerp(c[0], c[1], s, shift), bottom = ElLerp(c[2], c[3], s, shift);
+    out |= static_cast<uint32_t>(ElLerp(top, bottom, t, 0)) << shift;
+  }
+  return out;
+}
+
+// Texture size of a texture slot id (render targets by their dynamic texture).
+bool ElTextureSize(int32_t slot, float& w, float& h) {
+  w = h = 16.0f;
+  if (slot == -1) return false;
+  if (slot & kDynTexIdBase) {
+    const DynTexture& d = tvDynTextures[(slot & ~kDynTexIdBase) % kDynTextures];
+    w = d.tex.width, h = d.tex.height;
+    return d.live;
+  }
+  if (slot < 0 || slot >= tvTextures.count) return false;
+  const TextureSlot& t = tvTextures.slots[slot];
+  float tw = t.gl.width ? t.gl.width : t.width, th = t.gl.height ? t.gl.height : t.height;
+  if (tw > 0 && th > 0) w = tw, h = th;
+  return true;
+}
+
+// Cuts of one side of a nine-slice: the inner lines at the borders, with the middle band
+// left out when the side is shorter than its two borders.
+int32_t ElSliceCuts(float length, float border, float cuts[4]) {
+  if (length < 2.0f * border) {
+    float half = static_cast<float>(static_cast<int32_t>(length / 2.0f));
+    cuts[0] = 0, cuts[1] = half, cuts[2] = length;
+    return 2;
+  }
+  cuts[0] = 0, cuts[1] = border, cuts[2] = length - border, cuts[3] = length;
+  return 3;
+}
+
+// Texture fraction at side `end` (0 start, 1 end) of cell `cell` of a sliced side.
+float ElSliceTex(int32_t cells, int32_t cell, int32_t end) {
+  static constexpr float kThree[4] = {0.0f, 0.25f, 0.75f, 1.0f};
+  if (cells == 3) return kThree[cell + end];
+  if (cells == 2) return cell == 0 ? (end ? 0.25f : 0.0f) : (end ? 1.0f : 0.75f);
+  return static_cast<float>(end);
+}
+
+struct ElCorner {
+  float x, y, u, v;
+};
+
+// Second texture coordinates from a mask object: world positions into the mask's frame,
+// then across its rectangle into its texture rectangle.
+struct ElMaskMap {
+  bool on = false;
+  const Mat44* toMask = nullptr;
+  float x0 = 0, y0 = 0, w = 1, h = 1;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// False when the mask's frame has a zero axis (it has no inverse).
+bool ElMaskFrom(const GuiObject* mask, ElMaskMap& m) {
+  using namespace imgfield;
+  const Mat43* world = tvScene_GetWorldMatrix(mask->frameLink);
+  for (int axis = 0; axis < 3; ++axis)
+    if (world->m[3 * axis] == 0 && world->m[3 * axis + 1] == 0 && world->m[3 * axis + 2] == 0) return false;
+  m.on = true;
+  m.toMask = tvScene_GetInverseWorldMatrix(mask->frameLink);
+  float w = tvObj_Field<float>(mask, kRect + 8), h = tvObj_Field<float>(mask, kRect + 12);
+  m.x0 = tvObj_Field<float>(mask, kRect) - w * static_cast<float>(tvObj_Field<uint8_t>(mask, kAnchorX)) * 0.5f;
+  m.y0 = tvObj_Field<float>(mask, kRect + 4) - h * static_cast<float>(tvObj_Field<uint8_t>(mask, kAnchorY)) * 0.5f;
+  m.w = w != 0 ? w : 1, m.h = h != 0 ? h : 1;
+  if (tvObj_Field<uint8_t>(mask, kUvRect)) {
+    m.u0 = tvObj_Field<float>(mask, kUv), m.v0 = tvObj_Field<float>(mask, kUv + 4);
+    m.u1 = tvObj_Field<float>(mask, kUv + 8), m.v1 = tvObj_Field<float>(mask, kUv + 12);
+  }
+  return true;
+}
+
+void ElMaskUv(const ElMaskMap& m, RCacheVertex& q) {
+  if (!m.on) return;
+  const float* t = m.toMask->m;
+  float mx = q.x * t[0] + q.y * t[4] + q.z * t[8] + t[12];
+  float my = q.x * t[1] + q.y * t[5] + q.z * t[9] + t[13];
+  q.u2 = m.u0 + (mx - m.x0) / m.w * (m.u1 - m.u0);
+  q.v2 = m.v0 + (my - m.y0) / m.h * (m.v1 - m.v0);
+}
+
+void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4], const uint32_t colours[4], bool nine,
+                float texW, float texH, const ElMaskMap& mask) {
+  float w = c[3].x - c[0].x, h = c[3].y - c[0].y;
+  float xs[4] = {0, w}, ys[4] = {0, h};
+  int32_t nx = 1, ny = 1;
+  if (nine) {
+    // Border texels: a quarter of the texture side, times the element's border scale.
+    float scale = tvObj_Field<float>(o, imgfield::kBorderScale);
+    nx = ElSliceCuts(std::fabs(w), texW * 0.25f * scale, xs);
+    ny = ElSliceCuts(std::fabs(h), texH * 0.25f * scale, ys);
+    if (w < 0) for (float& x : xs) x = -x;
+    if (h < 0) for (float& y : ys) y = -y;
+  }
+  for (int32_t j = 0; j < ny; ++j)
+    for (int32_t i = 0; i < nx; ++i) {
+      RCacheVertex q[4];
+      for (int32_t k = 0; k < 4; ++k) {
+        float lx = xs[i + (k & 1)], ly = ys[j + (k >> 1)];
+        float s = w != 0 ? lx / w : 0, t = h != 0 ? ly / h : 0;
+        // The texture coordinates run bilinearly between the four corners.
+        float u = (c[0].u * (1 - s) + c[1].u * s) * (1 - t) + (c[2].u * (1 - s) + c[3].u * s) * t;
+        float v = (c[0].v * (1 - s) + c[1].v * s) * (1 - t) + (c[2].v * (1 - s) + c[3].v * s) * t;
+        if (nine) {
+          // Border cells keep the texture's border bands; a left-out middle drops its band.
+          float tu = ElSliceTex(nx, i, k & 1), tv = ElSliceTex(ny, j, k >> 1);
+          u = (c[0].u * (1 - tu) + c[1].u * tu) * (1 - tv) + (c[2].u * (1 - tu) + c[3].u * tu) * tv;
+          v = (c[0].v * (1 - tu) + c[1].v * tu) * (1 - tv) + (c[2].v * (1 - tu) + c[3].v * tu) * tv;
+        }
+        float px = c[0].x + lx, py = c[0].y + ly;
+        q[k].x = px * world->m[0] + py * world->m[3] + world->m[9];
+        q[k].y = px * world->m[1] + py * world->m[4] + world->m[10];
+        q[k].z = px * world->m[2] + py * world->m[5] + world->m[11];
+        q[k].colour = ElVertexColour(ElBlend(colours, s, t));
+        q[k].u = u, q[k].v = v, q[k].u2 = q[k].v2 = 0.0f;
+        ElMaskUv(mask, q[k]);
+      }
+      tvRCache_AddQuad(q);
+    }
+}
+}  // namespace
+
+int32_t tvRCache_SpriteChanged(int32_t id) {
+  using namespace imgfield;
+  const GuiObject* o = ElImage(id);
+  if (!o) return 0;
+  int32_t bytes = 0;
+  const uint8_t* kept = tvRCache_Params(tvObj_GetCacheSlot(id), &bytes);
+  if (!kept || bytes != 4 * kDrawWordCount) return 1;
+  return memcmp(kept, reinterpret_cast<const uint8_t*>(o) + kDrawWords, 4 * kDrawWordCount) != 0;
+}
+
+int32_t tvRCache_TextChanged(int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o || o->type != kObjText) return 0;
+  int32_t bytes = 0;
+  const uint8_t* kept = tvRCache_Params(tvObj_GetCacheSlot(id), &bytes);
+  if (!kept || bytes != 88) return 1;
+  return memcmp(kept, reinterpret_cast<const uint8_t*>(o) + 120, 88) != 0;
+}
+
+int32_t tvRCache_SpriteQuadCount(int32_t id) {
+  using namespace imgfield;
+  const GuiObject* o = ElImage(id);
+  if (!o) return 0;
+  const GuiObject* mask = ElImage(tvObj_Field<int32_t>(o, kMask));
+  if (!mask) mask = o;
+  float w = tvObj_Field<float>(o, kRect + 8), h = tvObj_Field<float>(o, kRect + 12);
+  if (!tvObj_Field<uint8_t>(o, kStencil) && (w == 0 || h == 0)) return 0;
+  const GuiObject* src = ElImage(tvObj_Field<int32_t>(o, kSource));
+  if (!src) src = o;
+  float tw, th;
+  int32_t slot = tvTex_GuiTextureSlot(tvObj_Field<int16_t>(src, kTexture));
+  if (!tvObj_Field<uint8_t>(mask, kNineSlice) || !ElTextureSize(slot, tw, th)) return 1;
+  float cuts[4];
+  float scale = tvObj_Field<float>(o, kBorderScale);
+  return ElSliceCuts(std::fabs(w), tw * 0.25f * scale, cuts) * ElSliceCuts(std::fabs(h), th * 0.25f * scale, cuts);
+}
+
+void tvRCache_BuildSpriteIfSized(int32_t id) {
+  using namespace imgfield;
+  const GuiObject* o = ElImage(id);
+  if (!o) return;
+  float w = tvObj_Field<float>(o, kRect + 8), h = tvObj_Field<float>(o, kRect + 12);
+  if (tvObj_Field<uint8_t>(o, kStencil) || (w != 0 && h != 0)) tvRCache_BuildSprite(id);
+}
+
+void tvRCache_BuildSprite(int32_t id) {
+  using namespace imgfield;
+  const GuiObject* o = ElImage(id);
+  if (!o) return;
+  const GuiObject* src = ElImage(tvObj_Field<int32_t>(o, kSource));
+  if (!src) src = o;
+  int32_t maskId = tvObj_Field<int32_t>(o, kMask);
+  const GuiObject* mask = ElImage(maskId);
+  const bool hasMask = mask != nullptr;
+  if (!mask) mask = o;
+
+  // State of the draw command.
+  RCacheDrawCmd cmd{};
+  int32_t slot = tvTex_GuiTextureSlot(tvObj_Field<int16_t>(src, kTexture));
+  float texW, texH;
+  bool realTexture = ElTextureSize(slot, texW, texH);
+  if (slot == -1) slot = tvRender_DefaultTextureId();
+  int32_t drawMode = tvObj_Field<uint8_t>(src, kDrawMode);
+  int32_t kind = tvRender_ShaderKindForDrawMode(drawMode);
+  uint16_t filter = tvObj_Field<uint8_t>(o, kFilter) ? (1u << 2) : 0u;
+  cmd.unit0 = {static_cast<int16_t>(slot),
+               static_cast<uint16_t>(filter | (tvObj_Field<uint8_t>(src, kRepeatU) ? 0 : 1) |
+                                     (tvObj_Field<uint8_t>(src, kRepeatV) ? 0 : 2))};
+  cmd.unit1 = {-1, filter};
+  if (drawMode == 0 && hasMask) {
+    kind = 8;
+    cmd.unit1.slot = static_cast<int16_t>(tvTex_GuiTextureSlot(tvObj_Field<int16_t>(mask, kTexture)));
+  }
+  cmd.shaderKind = static_cast<uint8_t>(kind);
+  cmd.blend = tvObj_Field<uint8_t>(o, kBlend);
+  cmd.alphaTest = tvObj_Field<uint8_t>(o, kAlphaTest);
+  cmd.stencil = tvObj_Field<uint8_t>(o, kStencil);
+  cmd.cull = tvObj_Field<uint8_t>(o, kCullEnable) ? tvObj_Field<uint8_t>(src, kCull) : 0;
+
+  // Corners: free ones from the mask object, or the anchored rectangle.
+  ElCorner c[4];
+  bool freeQuad = tvObj_Field<uint8_t>(mask, kFreeQuad) != 0;
+  if (freeQuad) {
+    for (int k = 0; k < 4; ++k)
+      c[k].x = tvObj_Field<float>(mask, kCorners + 8 * k), c[k].y = tvObj_Field<float>(mask, kCorners + 8 * k + 4);
+  } else {
+    float x = tvObj_Field<float>(o, kRect), y = tvObj_Field<float>(o, kRect + 4);
+    float w = tvObj_Field<float>(o, kRect + 8), h = tvObj_Field<float>(o, kRect + 12);
+    float x0 = x - w * static_cast<float>(tvObj_Field<uint8_t>(o, kAnchorX)) * 0.5f;
+    float y0 = y - h * static_cast<float>(tvObj_Field<uint8_t>(o, kAnchorY)) * 0.5f;
+    c[0].x = c[2].x = x0, c[1].x = c[3].x = x0 + w;
+    c[0].y = c[1].y = y0, c[2].y = c[3].y = y0 + h;
+  }
+  if (tvObj_Field<uint8_t>(mask, kFreeUv)) {
+    for (int k = 0; k < 4; ++k)
+      c[k].u = tvObj_Field<float>(mask, kCornerUvs + 8 * k), c[k].v = tvObj_Field<float>(mask, kCornerUvs + 8 * k + 4);
+  } else {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (tvObj_Field<uint8_t>(mask, kUvRect)) {
+      u0 = tvObj_Field<float>(mask, kUv), v0 = tvObj_Field<float>(mask, kUv + 4);
+      u1 = tvObj_Field<float>(mask, kUv + 8), v1 = tvObj_Field<float>(mask, kUv + 12);
+    }
+    int32_t code = tvObj_Field<int32_t>(mask, kOrientation) & 7;
+    if (code >= 4) std::swap(u0, u1), code -= 4;
+    // Corner assignment per orientation (top-left, top-right, bottom-left, bottom-right).
+    const float table[4][4][2] = {{{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}},
+                                  {{u0, v1}, {u0, v0}, {u1, v1}, {u1, v0}},
+                                  {{u1, v1}, {u0, v1}, {u1, v0}, {u0, v0}},
+                                  {{u1, v0}, {u1, v1}, {u0, v0}, {u0, v1}}};
+    for (int k = 0; k < 4; ++k) c[k].u = table[code][k][0], c[k].v = table[code][k][1];
+  }
+  uint32_t colours[4];
+  colours[0] = tvObj_Field<uint32_t>(o, kColour);
+  bool gradient = tvObj_Field<uint8_t>(o, kGradient) != 0;
+  colours[1] = gradient ? tvObj_Field<uint32_t>(o, kColourTR) : colours[0];
+  colours[2] = gradient ? tvObj_Field<uint32_t>(o, kColourBL) : colours[0];
+  colours[3] = gradient ? tvObj_Field<uint32_t>(o, kColourBR) : colours[0];
+
+  bool nine = tvObj_Field<uint8_t>(mask, kNineSlice) && realTexture && !freeQuad;
+  const Mat43* world = tvScene_GetWorldMatrix(o->frameLink);
+  int32_t before = tvRCache.recordQuads;
+  ElMaskMap maskMap;
+  if (hasMask && !ElMaskFrom(mask, maskMap)) {
+    // No inverse this frame: zero coordinates, and built again next frame.
+    tvObj_SetChangedFlag(tvGui_Object(id), 1);
+  }
+  ElEmitGrid(o, world, c, colours, nine, texW, texH, maskMap);
+  cmd.firstQuad = before;
+  cmd.quadCount = tvRCache.recordQuads - before;
+  if (cmd.quadCount > 0) tvRCache_AddDraw(cmd);
+}
+
+void tvRCache_BuildObject(int32_t id) {
+  using namespace imgfield;
+  GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o || (o->type != kObjImage && o->type != kObjText)) return;
+  tvRCache_BeginRecord(id);
+  if (o->type == kObjImage) {
+    tvRCache_AddParams(kObjImage, reinterpret_cast<const uint8_t*>(o) + kDrawWords, 4 * kDrawWordCount);
+    tvRCache_BeginQuads();
+    tvRCache_BuildSpriteIfSized(id);
+  } else {
+    // Texts keep their fields; their glyph quads come from the text system's layout.
+    tvScene_MarkDirty();
+    const char* text = tvObj_Text(o);
+    if (text && strlen(text) > 10000) tvLog_Printf("nnng error");
+    tvRCache_AddParams(kObjText, reinterpret_cast<const uint8_t*>(o) + 120, 88);
+    tvRCache_BeginQuads();
+  }
+  int32_t slot = tvRCache_FinishRecord();
+  if (slot >= 0) tvRCache_SetOwner(slot, 0, id);
+  else tvObj_SetField<int16_t>(o, objfield::kCacheEntry, -1);
+}
+
+void tvRCache_ValidateObject(int32_t id) {
+  using namespace imgfield;
+  GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o || (o->type != kObjImage && o->type != kObjText)) return;
+  const bool hasEntry = tvObj_GetCacheSlot(id) >= 0;
+  if (hasEntry && o->type == kObjImage) {
+    bool changed = tvRCache_SpriteChanged(id) != 0;
+    uint8_t* raw = reinterpret_cast<uint8_t*>(o);
+    if (raw[kDirty]) raw[kDirty] = 0, changed = true;
+    int32_t maskId = tvObj_Field<int32_t>(o, kMask);
+    if (maskId > 0 && ElImage(maskId)) {
+      int32_t maskSlot = tvObj_GetCacheSlot(maskId);
+      if (tvObj_IsChanged(tvGui_Object(maskId)) ||
+          (maskSlot >= 0 && tvRCache.slots[maskSlot].stamp == tvFrame.renderFrame))
+        changed = true;
+    }
+    if (tvObj_Field<uint8_t>(o, kFollow)) {
+      for (int32_t other : {static_cast<int32_t>(o->frameLink), maskId, tvObj_Field<int32_t>(o, kSource)}) {
+        const GuiObject* n = other > 0 ? tvGui_Object(other) : nullptr;
+        if (!n) continue;
+        int32_t node = n->type == kObjTransform ? other : n->frameLink;
+        if (node > 0 && tvScene_GetMatrixStamp(node) >= tvFrame.renderFrame) changed = true;
+      }
+    }
+    if (changed) tvObj_SetChangedFlag(o, 1);
+  } else if (hasEntry && o->type == kObjText) {
+    if (tvRCache_TextChanged(id)) tvObj_SetChangedFlag(o, 1);
+  }
+  if (tvObj_IsChanged(o)) {
+    tvObj_SetChangedFlag(o, 0);
+    tvRCache_BuildObject(id);
+    tvFrame_RequestRedraw();
+    return;
+  }
+  if (tvObj_GetCacheSlot(id) < 0) tvRCache_BuildObject(id);
+}

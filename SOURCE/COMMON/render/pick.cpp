@@ -1,0 +1,190 @@
+#include "render/pick.h"
+
+#include "engine/frame.h"
+#include "engine/input.h"
+#include "engine/maths.h"
+#include "gui/gui.h"
+#include "gui/obj.h"
+#include "gui/objrecord.h"
+#include "render/geom.h"
+#include "render/scene.h"
+#include "render/view.h"
+
+#include <cmath>
+
+PickState tvPick;
+
+namespace {
+const GuiObject* PickArea(int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  return o && o->type == kObjTouch ? o : nullptr;
+}
+
+void PickTransform(const Mat44* m, float p[3]) {
+  float x = p[0], y = p[1], z = p[2];
+  for (int k = 0; k < 3; ++k) p[k] = x * m->m[k] + y * m->m[4 + k] + z * m->m[8 + k] + m->m[12 + k];
+}
+
+// Where the line a-b meets z = 0; false when it runs parallel to the plane.
+bool PickPlane(const float a[3], const float b[3], float& px, float& py) {
+  if (a[2] == b[2]) return false;
+  // In doubles: a point on an edge must land on it, not a rounding step inside or out.
+  double t = static_cast<double>(a[2]) / (static_cast<double>(a[2]) - b[2]);
+  px = static_cast<float>(a[0] + (static_cast<double>(b[0]) - a[0]) * t);
+  py = static_cast<float>(a[1] + (static_cast<double>(b[1]) - a[1]) * t);
+  return true;
+}
+
+bool PickSphere(const float a[3], const float b[3]) {
+  float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  float qa = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  float qb = 2.0f * (a[0] * d[0] + a[1] * d[1] + a[2] * d[2]);
+  float qc = a[0] * a[0] + a[1] * a[1] + a[2] * a[2] - 1.0f;
+  if (qa == 0.0f) return qc <= 0.0f;
+  return qb * qb - 4.0f * qa * qc >= 0.0f;
+}
+
+// The line through a and b against the cube -1..1 (slab test over the whole line).
+bool PickBox(const float a[3], const float b[3]) {
+  float lo = -INFINITY, hi = INFINITY;
+  for (int k = 0; k < 3; ++k) {
+    float d = b[k] - a[k];
+    if (d == 0.0f) {
+      if (a[k] < -1.0f || a[k] > 1.0f) return false;
+      continue;
+    }
+    float t0 = (-1.0f - a[k]) / d, t1 = (1.0f - a[k]) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::fmax(lo, t0), hi = std::fmin(hi, t1);
+    if (lo > hi) return false;
+  }
+  return true;
+}
+
+bool PickShown(int32_t id) {
+  const GuiDefinition* g = tvGuiDefinition;
+  int32_t budget = g ? g->objectCount + g->instanceSlots : 0;
+  for (int32_t at = id; at != 0; ) {
+    const GuiObject* o = at > 0 ? tvGui_Object(at) : nullptr;
+    if (!o || !o->shown || budget-- <= 0) return false;
+    at = o->parent;
+    if (at < 0) return true;
+  }
+  return true;
+}
+}  // namespace
+
+int32_t tvPick_TestArea(float x, float y, int32_t id, int32_t view, float* u, float* v) {
+  using namespace touchfield;
+  const GuiObject* o = PickArea(id);
+  if (!o) return 0;
+  float a[3], b[3];
+  if (!tvView_PickRay(view, x, y, a, b)) return 0;
+  if (o->frameLink > 0) {
+    const Mat44* inv = tvScene_GetInverseWorldMatrix(o->frameLink);
+    PickTransform(inv, a);
+    PickTransform(inv, b);
+  }
+  float w = tvObj_Field<float>(o, 76), h = tvObj_Field<float>(o, 80);
+  uint8_t shape = tvObj_Field<uint8_t>(o, kShape);
+  if (shape == kPickSphere || shape == kPickBox) {
+    float half[3] = {w * 0.5f, h * 0.5f, tvObj_Field<float>(o, kDepth) * 0.5f};
+    for (int k = 0; k < 3; ++k) {
+      if (half[k] == 0.0f) return 0;
+      a[k] /= half[k], b[k] /= half[k];
+    }
+  }
+  float px, py;
+  switch (shape) {
+    case kPickRect: {
+      if (!PickPlane(a, b, px, py)) return 0;
+      GeomRect r = tvGeom_RectFromAlign(tvObj_Field<float>(o, 68), tvObj_Field<float>(o, 72), w, h,
+                                        tvObj_Field<uint8_t>(o, 84), tvObj_Field<uint8_t>(o, 85));
+      if (!(px >= r.x0 && px < r.x1 && py >= r.y0 && py < r.y1)) return 0;
+      if (u) *u = w != 0 ? (px - r.x0) / w : 0;
+      if (v) *v = h != 0 ? (py - r.y0) / h : 0;
+      return 1;
+    }
+    case kPickDisc:
+      return PickPlane(a, b, px, py) && px * px + py * py < w * w * 0.25f;
+    case kPickSphere:
+      return PickSphere(a, b);
+    case kPickBox:
+      return PickBox(a, b);
+    default:
+      return 0;
+  }
+}
+
+int32_t tvPick_TestAreaClipped(float x, float y, int32_t id, int32_t view, float* u, float* v) {
+  if (!tvPick_TestArea(x, y, id, view, u, v)) return 0;
+  const GuiObject* o = PickArea(id);
+  // Clipped whether or not a frame places the area: a clipped-away area must not be touched.
+  if (o->clipLink <= 0 || tvPick.ignoreClipping) return 1;
+  const GeomClip* c = tvGeom_ObjectClipRect(o->clipLink, view);
+  if (!c->valid) return 1;
+  if (view >= 0 && view < kViewCount) {
+    const ViewRecord& r = tvViews[view];
+    float vw = r.viewport[2], vh = r.viewport[3];
+    if (vw > 0 && vh > 0) {
+      x = (x - r.viewport[0]) * tvView_ScreenWidth() / vw;
+      y = (y - r.viewport[1]) * tvView_ScreenHeight() / vh;
+    }
+  }
+  return x >= c->rect.x0 && x <= c->rect.x1 && y >= c->rect.y0 && y <= c->rect.y1;
+}
+
+int32_t tvView_HitTestElement(float x, float y, int32_t id, int32_t view) {
+  using namespace touchfield;
+  if (id == 0) return 1;
+  const GuiObject* o = PickArea(id);
+  if (!o) return 0;
+  int32_t hit = tvPick_TestAreaClipped(x, y, id, view, nullptr, nullptr);
+  if (tvObj_Field<uint8_t>(o, kInverted)) hit = !hit;
+  return hit && PickShown(id) ? 1 : 0;
+}
+
+void tvPick_PickSubtree(int32_t view, int32_t id) {
+  using namespace touchfield;
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g) return;
+  const ViewRecord* vr = view >= 0 && view < kViewCount ? &tvViews[view] : nullptr;
+  tvObj_WalkSubtree(id, [&](int32_t at, GuiObject* o) {
+    if (!o->shown || (!(o->flags & kObjSubtreeTouch) && !tvPick.everythingPickable)) return false;
+    if (o->type != kObjTouch) return true;
+    if (vr && vr->layerFilter && o->layer != static_cast<uint8_t>(vr->layer)) return true;
+    if (tvObj_Field<uint8_t>(o, kDisable0) || tvObj_Field<uint8_t>(o, kDisable1)) return true;
+    float u = 0, v = 0;
+    int32_t hit = tvPick_TestAreaClipped(tvPick.x, tvPick.y, at, view, &u, &v);
+    if (tvObj_Field<uint8_t>(o, kInverted)) hit = !hit;
+    if (hit) tvPick.hit = at, tvPick.u = u, tvPick.v = v;
+    return true;
+  });
+}
+
+void tvPick_FrameUpdate() {
+  using namespace touchfield;
+  tvPick.hit = 0;
+  tvPick.touchOnNothing = 0;
+  if (tvPick.suspended || !tvGuiDefinition) return;
+  for (int32_t view = kViewCount - 1; view >= 0 && !tvPick.hit; --view) {
+    const ViewRecord& r = tvViews[view];
+    if (!r.enabled) continue;
+    for (int32_t slot = kViewRoots - 1; slot >= 0 && !tvPick.hit; --slot)
+      if (r.roots[slot] != 0) tvPick_PickSubtree(view, r.roots[slot]);
+  }
+  if (tvPick.hit) {
+    // Integer 1: the button runtime reads these words as counts.
+    GuiObject* o = tvGui_Object(tvPick.hit);
+    tvObj_SetField<int32_t>(o, kTouched, 1);
+    if (tvPick.down != 0.0f) tvObj_SetField<int32_t>(o, kPressed, 1);
+  } else if (tvPick.down != 0.0f) {
+    tvPick.touchOnNothing = 1;
+  }
+}
+
+void tvTouch_HitTest() {
+  tvPick.x = tvTouch.x, tvPick.y = tvTouch.y, tvPick.down = tvTouch.down;
+  tvPick_FrameUpdate();
+  tvFrame.pickedObject = tvPick.hit;
+}

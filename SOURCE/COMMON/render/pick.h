@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+// Touch-area pick tests: the view's pick ray through the touch point, brought into the
+// area's frame and met with its shape, then clipped by its clip object. Main thread only.
+
+// Touch area fields beyond the rectangle (+68..+85, as image elements).
+namespace touchfield {
+constexpr uint32_t kTouched = 56, kPressed = 60;  // outputs, 1 while touched / pressed
+constexpr uint32_t kDepth = 88;                   // float: box and sphere depth
+constexpr uint32_t kDisable0 = 92, kDisable1 = 93, kInverted = 94, kShape = 95;
+}  // namespace touchfield
+
+enum : uint8_t { kPickRect = 0, kPickDisc = 1, kPickSphere = 2, kPickBox = 3 };
+
+struct PickState {
+  float x, y;             // touch point on the canvas
+  float down;             // the touch is down
+  int32_t hit;            // hit object, 0 none
+  float u, v;             // where a rectangle was hit, 0..1
+  int32_t touchOnNothing;
+  int32_t ignoreClipping, everythingPickable, suspended;
+};
+extern PickState tvPick;
+
+int32_t tvPick_TestArea(float x, float y, int32_t id, int32_t view, float* u, float* v);
+int32_t tvPick_TestAreaClipped(float x, float y, int32_t id, int32_t view, float* u, float* v);
+void tvPick_PickSubtree(int32_t view, int32_t id);
+void tvPick_FrameUpdate();
+// The frame step's touch hit test: the frame update at the current touch.
+void tvTouch_HitTest();

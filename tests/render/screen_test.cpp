@@ -1,0 +1,182 @@
+// The sample screen drawn headless through the views, the element pass and the render
+// cache, read back at chosen pixels.
+#include "glfixture.h"
+
+#include "engine/afterload.h"
+#include "engine/frame.h"
+#include "engine/mem.h"
+#include "gui/gui.h"
+#include "gui/rcache.h"
+#include "guiwriter/guiwriter.h"
+#include "render/gl.h"
+#include "render/dyntex.h"
+#include "render/element.h"
+#include "render/render.h"
+#include "render/rstate.h"
+#include "render/view.h"
+#include "screens/sample/samplescreen.h"
+#include "testkit/engineinit.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+namespace rendertest {
+namespace {
+
+using namespace guiwriter::samplescreen;
+constexpr int32_t kScreenW = 320, kScreenH = 320;
+
+class SampleScreenDraw : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    BindScratchTarget(kScreenW, kScreenH);
+    ASSERT_TRUE(testkit::LoadGui(guiwriter::SampleScreen().Build()));
+    tvGui_AfterLoad();
+    tvRCache_Init();
+    tvRender_InitState();
+    tvRender_ResetFrameState();
+    tvSampleScreen_Setup();
+  }
+  void TearDown() override {
+    tvRCache_ReleaseAll();
+    tvView_ResetAll();
+    tvDynTex_DestroyAll();
+    tvGui_Unload();
+    GlTest::TearDown();
+  }
+  void DrawFrame() {
+    tvView_UpdateAll();
+    tvView_DrawAll();
+    ++tvFrame.renderFrame;
+  }
+  // Canvas (x, y) from the top-left; GL reads rows from the bottom.
+  std::vector<uint8_t> At(float x, float y) {
+    glBindFramebuffer(GL_FRAMEBUFFER, tvGlDevice.mainFramebuffer);
+    return ReadPixel(static_cast<int32_t>(x), kScreenH - 1 - static_cast<int32_t>(y));
+  }
+};
+
+struct Probe {
+  const char* what;
+  float x, y;
+  uint8_t r, g, b, a;
+  int tolerance;  // 0 where texels land exactly on pixels
+};
+
+void Expect(const std::vector<uint8_t>& got, const Probe& p) {
+  const uint8_t want[4] = {p.r, p.g, p.b, p.a};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], p.tolerance) << p.what << " channel " << k;
+}
+
+TEST_F(SampleScreenDraw, ImagePanelAndQrLandOnTheirPixels) {
+  DrawFrame();
+  const float q = kImageSide / 4;
+  const Probe probes[] = {
+      {"background", 300, 300, 0, 0, 0, 0, 0},
+      {"image top-left quadrant", kImageX + q, kImageY + q, 255, 0, 0, 255, 1},
+      {"image top-right quadrant", kImageX + 3 * q, kImageY + q, 0, 255, 0, 255, 1},
+      {"image bottom-left quadrant", kImageX + q, kImageY + 3 * q, 0, 0, 255, 255, 1},
+      {"image bottom-right quadrant", kImageX + 3 * q, kImageY + 3 * q, 255, 255, 255, 255, 1},
+      {"just left of the image", kImageX - 1, kImageY + q, 0, 0, 0, 0, 0},
+      {"panel border keeps its 4 pixels", kPanelX + 1, kPanelY + kPanelH / 2, 0x20, 0x40, 0xC0, 255, 1},
+      {"panel top border", kPanelX + kPanelW / 2, kPanelY + 1, 0x20, 0x40, 0xC0, 255, 1},
+      {"panel middle", kPanelX + kPanelW / 2, kPanelY + kPanelH / 2, 0xFF, 0xD0, 0x20, 255, 1},
+      {"QR finder corner module", kQrX + 1, kQrY + 1, 0, 0, 0, 255, 0},
+      {"QR finder white ring", kQrX + 4 + 1, kQrY + 4 + 1, 255, 255, 255, 255, 0},
+      {"QR finder centre", kQrX + 12 + 1, kQrY + 12 + 1, 0, 0, 0, 255, 0},
+      {"white beyond the code", kQrX + 120, kQrY + 120, 255, 255, 255, 255, 0},
+  };
+  for (const Probe& p : probes) Expect(At(p.x, p.y), p);
+}
+
+TEST_F(SampleScreenDraw, SecondFrameReplaysWithoutRecording) {
+  DrawFrame();
+  int32_t records = tvRCache.records, replays = tvRCache.replays;
+  EXPECT_EQ(records, 3);
+  DrawFrame();
+  EXPECT_EQ(tvRCache.records, records);
+  EXPECT_EQ(tvRCache.replays, replays + 3);
+  // A moved image is recorded again, and only that one.
+  const float moved[2] = {200, 150};  // clear of the panel and the QR image
+  memcpy(reinterpret_cast<uint8_t*>(tvGui_Object(kImage)) + 68, moved, 8);
+  DrawFrame();
+  EXPECT_EQ(tvRCache.records, records + 1);
+  Expect(At(moved[0] + 16, moved[1] + 16), {"moved image", 0, 0, 255, 0, 0, 255, 1});
+  Expect(At(kImageX + 16, kImageY + 16), {"where it was", 0, 0, 0, 0, 0, 0, 0});
+}
+
+TEST_F(SampleScreenDraw, MaskObjectGivesSecondCoordinatesAcrossItsRectangle) {
+  int32_t mask = kImage;
+  memcpy(reinterpret_cast<uint8_t*>(tvGui_Object(kQr)) + 64, &mask, 4);
+  tvRCache_BuildObject(kQr);
+  int32_t slot = tvObj_GetCacheSlot(kQr);
+  ASSERT_GE(slot, 0);
+  const auto* v = static_cast<const RCacheVertex*>(tvRCache.slots[slot].mesh.vertices);
+  ASSERT_NE(v, nullptr);
+  // Top-left and bottom-right corners of the QR image in the 64 x 64 mask's rectangle.
+  EXPECT_FLOAT_EQ(v[0].u2, (kQrX - kImageX) / kImageSide);
+  EXPECT_FLOAT_EQ(v[0].v2, (kQrY - kImageY) / kImageSide);
+  EXPECT_FLOAT_EQ(v[3].u2, (kQrX + kQrSide - kImageX) / kImageSide);
+  EXPECT_FLOAT_EQ(v[3].v2, (kQrY + kQrSide - kImageY) / kImageSide);
+}
+
+// A view drawing into a 64 x 64 render target from a 128 x 128 screen: the clip object's
+// scissor box is counted from the target's bottom row, not the screen's.
+class TargetViewDraw : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    BindScratchTarget(128, 128);
+    guiwriter::Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    int32_t clip = d.Add(6, 1);
+    d.Set(clip, "width", 64), d.Set(clip, "height", 32);  // canvas: the target's top quarter
+    int32_t image = d.Add(3, clip);
+    d.Set(image, "width", 128), d.Set(image, "height", 128);
+    d.Put8(image, 84, 0), d.Put8(image, 85, 0);
+    d.SetInt(image, "texture", 0x4001);
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    tvGui_AfterLoad();
+    tvRCache_Init();
+    tvRender_InitState();
+    tvRender_ResetFrameState();
+    ASSERT_TRUE(tvDynTex_Create(1, 1, 1, 0));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    tvGL_UpdateTextureRect(&tvGlDevice, 1, 0, 0, white, 1, 1);
+    ASSERT_TRUE(tvTex_CreateTarget(0x4010, 64, 64, 1));
+    tvView_ResetAll();
+    tvView_SetRoot(1, 0, 1);
+    tvView_SetRenderTarget(1, 1, 0x4010);
+    tvView_SetViewport(1, 0, 0, 64, 64);
+    tvView_SetClearColour(1, 1);
+  }
+  void TearDown() override {
+    tvRCache_ReleaseAll();
+    tvView_ResetAll();
+    tvDynTex_DestroyAll();
+    tvGui_Unload();
+    GlTest::TearDown();
+  }
+};
+
+TEST_F(TargetViewDraw, ScissorInsideTheTargetKeepsTheClippedCorner) {
+  ASSERT_EQ(tvViews[1].toTarget, 1);
+  tvView_UpdateAll();
+  tvView_DrawAll();
+  GlImage read{};
+  tvGL_ReadTarget(&tvGlDevice, &read, 0x10);
+  ASSERT_NE(read.pixels, nullptr);
+  tvGlScreen.targetHeight = 0;
+  auto alpha = [&read](int32_t x, int32_t y) { return read.pixels[4 * (y * read.width + x) + 3]; };
+  EXPECT_EQ(alpha(8, 8), 255) << "inside the clip: drawn";
+  EXPECT_EQ(alpha(31, 15), 255) << "the clip's last pixel";
+  EXPECT_EQ(alpha(40, 8), 0) << "right of the clip";
+  EXPECT_EQ(alpha(8, 24), 0) << "below the clip";
+  tvMem_Free(read.pixels);
+}
+
+}  // namespace
+}  // namespace rendertest
