@@ -89,7 +89,7 @@ void BM_ViewPassSprites(benchmark::State& state) {
   tvGlScreen.width = 640, tvGlScreen.height = 480;
   tvRCache_Init();
   tvRender_InitState();
-  tvDynTex_Create(1, 8, 8, 0);
+  tvDynTex_Create(1, 8, 8, 32, 0);
   tvView_ResetAll();
   tvView_SetRoot(0, 0, 1);
   tvView_SetClearColour(0, 1);

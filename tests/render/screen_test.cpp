@@ -143,7 +143,7 @@ class TargetViewDraw : public GlTest {
     tvRCache_Init();
     tvRender_InitState();
     tvRender_ResetFrameState();
-    ASSERT_TRUE(tvDynTex_Create(1, 1, 1, 0));
+    ASSERT_TRUE(tvDynTex_Create(1, 1, 1, 32, 0));
     const uint8_t white[4] = {255, 255, 255, 255};
     tvGL_UpdateTextureRect(&tvGlDevice, 1, 0, 0, white, 1, 1);
     ASSERT_TRUE(tvTex_CreateTarget(0x4010, 64, 64, 1));

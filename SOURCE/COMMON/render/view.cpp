@@ -192,7 +192,7 @@ int32_t tvQR_MakeImage(const char* text, int32_t targetId, int32_t moduleSize) {
   }
   int32_t slot = targetId & ~kDynTexIdBase;
   tvDynTex_Destroy(slot);
-  if (!tvDynTex_Create(slot, side, side, 0)) {
+  if (!tvDynTex_Create(slot, side, side, 32, 0)) {
     free(modules);
     return 0;
   }

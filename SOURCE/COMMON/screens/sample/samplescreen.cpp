@@ -21,7 +21,7 @@ void SamplePut(uint8_t* p, uint32_t rgba) {
 
 void SampleTexture(int32_t slot, int32_t side, uint32_t (*colourAt)(int32_t x, int32_t y, int32_t side)) {
   uint8_t pixels[16 * 16 * 4];
-  if (side > 16 || !tvDynTex_Create(slot, side, side, 0)) return;
+  if (side > 16 || !tvDynTex_Create(slot, side, side, 32, 0)) return;
   for (int32_t y = 0; y < side; ++y)
     for (int32_t x = 0; x < side; ++x) SamplePut(pixels + 4 * (y * side + x), colourAt(x, y, side));
   tvGL_UpdateTextureRect(&tvGlDevice, slot, 0, 0, pixels, side, side);
