@@ -274,6 +274,9 @@ constexpr int32_t kStyleProtoIds[] = {90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 10
 static_assert(std::size(kStyleProtos) == std::size(kStyleProtoIds));
 constexpr int32_t kStyleTextProtoIds[] = {208, 209, 210};
 
+// The prototypes' blocks start as just shown: the first update fits them.
+void StyleBecameShownDefault(int32_t* block) { block[kCtlBecameShown] = 1; }
+
 }  // namespace
 
 void tvObj_CopyImageColours(int32_t destination, int32_t prototype) {
@@ -372,8 +375,8 @@ const HandlerDecl* tvStyle_Decls(int32_t* count) {
     std::array<HandlerDecl, std::size(kStyleProtoIds) + std::size(kStyleTextProtoIds) + 1> d{};
     size_t n = 0;
     for (size_t i = 0; i < std::size(kStyleProtoIds); ++i)
-      d[n++] = {kStyleProtoIds[i], StyleFrameProto, &kStyleProtos[i], 12};
-    for (const int32_t& t : kStyleTextProtoIds) d[n++] = {t, StyleTextProto, &t};
+      d[n++] = {kStyleProtoIds[i], StyleFrameProto, &kStyleProtos[i], 12, StyleBecameShownDefault};
+    for (const int32_t& t : kStyleTextProtoIds) d[n++] = {t, StyleTextProto, &t, 12, StyleBecameShownDefault};
     d[n++] = {kStyleOpTintByHeading, tvObj_TintByHeading, nullptr, 16};
     return d;
   }();
