@@ -38,21 +38,6 @@ void CtrlSegmentDefaults(int32_t* block) {
 
 constexpr uint32_t CtrlBlockBytes(uint32_t ownWords) { return (kCtlOwnWords + ownWords) * 4; }
 
-// Runs body(self, block, state) with the controller's words from 3 on read as T, then
-// stores them back. An instance runs the handler for its own id, so self is the current
-// id, not the slot.
-template <typename T, typename Body>
-void CtrlRunOwn(int32_t id, Body body) {
-  HandlerScope scope(id);
-  int32_t self = tvHandler_CurrentId();
-  int32_t* w = tvButton_BlockOf(self);
-  if (!w) return;
-  T s;
-  memcpy(&s, w + kCtlOwnWords, sizeof s);
-  body(self, w, s);
-  memcpy(w + kCtlOwnWords, &s, sizeof s);
-}
-
 struct CtrlLastWidth {
   float width;
 };
@@ -80,19 +65,19 @@ void tvCtrl_PulseScale(int32_t id, const void*) {
 }
 
 void tvCtrl_RandomBursts(int32_t id, const void*) {
-  CtrlRunOwn<CtrlBurstTimer>(id, [](int32_t self, int32_t*, CtrlBurstTimer& t) {
+  tvCtrl_RunOwn<CtrlBurstTimer>(id, [](int32_t self, int32_t*, CtrlBurstTimer& t) {
     tvTween_RandomBursts(self, t.state);
   });
 }
 
 void tvCtrl_ProgressFill(int32_t id, const void*) {
   if (ElementEvent != 1) return;
-  CtrlRunOwn<ProgressState>(id, [](int32_t self, int32_t*, ProgressState& s) { tvObj_SetProgressFill(self, &s); });
+  tvCtrl_RunOwn<ProgressState>(id, [](int32_t self, int32_t*, ProgressState& s) { tvObj_SetProgressFill(self, &s); });
 }
 
 void tvCtrl_SegmentBar(int32_t id, const void*) {
   if (ElementEvent != 1) return;
-  CtrlRunOwn<SegmentBarState>(id,
+  tvCtrl_RunOwn<SegmentBarState>(id,
                               [](int32_t self, int32_t*, SegmentBarState& s) { tvObj_UpdateSegmentBar(self, &s); });
 }
 
@@ -104,21 +89,21 @@ void tvCtrl_CentreTwoRows(int32_t id, const void*) {
 
 void tvCtrl_SizeFromThirdChild(int32_t id, const void*) {
   if (ElementEvent != 1) return;
-  CtrlRunOwn<CtrlLastWidth>(id, [](int32_t self, int32_t*, CtrlLastWidth& s) {
+  tvCtrl_RunOwn<CtrlLastWidth>(id, [](int32_t self, int32_t*, CtrlLastWidth& s) {
     s.width = tvObj_SizeFromThirdChild(self, s.width);
   });
 }
 
 void tvCtrl_Face(int32_t id, const void*) {
   if (ElementEvent != 1) return;
-  CtrlRunOwn<FaceState>(id, [](int32_t self, int32_t* w, FaceState& f) {
+  tvCtrl_RunOwn<FaceState>(id, [](int32_t self, int32_t* w, FaceState& f) {
     const int32_t* ow = ElementOwner >= 1 ? tvButton_Words(ElementOwner) : nullptr;
     tvButton_UpdateFace(self, ElementOwner, w, &f, ow ? ow[kBtnPressed] : 0);
   });
 }
 
 void tvCtrl_Idle(int32_t id, const void*) {
-  CtrlRunOwn<CtrlIdlePair>(id, [](int32_t, int32_t*, CtrlIdlePair& p) { p = tvCtrl_IdleStep(p.a, p.b); });
+  tvCtrl_RunOwn<CtrlIdlePair>(id, [](int32_t, int32_t*, CtrlIdlePair& p) { p = tvCtrl_IdleStep(p.a, p.b); });
 }
 
 CtrlIdlePair tvCtrl_IdleStep(int32_t a, int32_t b) {

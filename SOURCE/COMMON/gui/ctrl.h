@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 
-struct HandlerDecl;
+#include "engine/handler.h"
+#include "gui/button.h"
 
 // The controller library: scripts placed in a button's subtree that the button runtime
 // chains at creation and runs after each of its passes (CurrentController, ElementOwner).
@@ -26,6 +28,21 @@ enum CtrlOpId : int32_t {
 struct CtrlIdlePair {
   int32_t a, b;
 };
+
+// Runs body(self, block, state) on a controller's words from 3 on, read as T and stored
+// back after it. An instance runs its class's handler for its own id, so self is the
+// current id, not the slot; the catalogue sizes the block for T.
+template <typename T, typename Body>
+void tvCtrl_RunOwn(int32_t id, Body body) {
+  HandlerScope scope(id);
+  int32_t self = tvHandler_CurrentId();
+  int32_t* w = tvButton_BlockOf(self);
+  if (!w) return;
+  T s;
+  memcpy(&s, w + kCtlOwnWords, sizeof s);
+  body(self, w, s);
+  memcpy(w + kCtlOwnWords, &s, sizeof s);
+}
 
 // Controller 2495: words 3 and 4 pass through its step unchanged.
 void tvCtrl_Idle(int32_t id, const void* params);

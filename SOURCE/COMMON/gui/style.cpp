@@ -29,14 +29,6 @@ constexpr int32_t kStyleHeadingRef = 2606;
 constexpr int32_t kStyleTintTarget = 2625;
 constexpr int32_t kStyleRootState = 1;       // word 0: the game clock in seconds
 
-void StyleStoreFloat(int32_t id, uint32_t offset, float value) {
-  GuiObject* o = tvGui_Object(id);
-  if (!o || tvObj_Field<float>(o, offset) == value) return;
-  tvObj_SetField<float>(o, offset, value);
-  o->flags |= kObjChanged;
-  tvFrame_RequestRedraw();
-}
-
 float StyleClamp01(float v) { return tvCalc_Clamp(v, 0.0f, 1.0f); }
 
 float StyleGameClock() {
@@ -65,7 +57,7 @@ struct StyleBar {
   }
   void Fill(int32_t p, float v) const {
     Place(p, -w / 2.0f, v * w);
-    StyleStoreFloat(p, kStyleWindowEnd, v);
+    tvPlace_StoreField(p, kStyleWindowEnd, v);
     tvObj_Show(p, 1.0f);
   }
 };
@@ -96,7 +88,7 @@ void StyleRestyle(const SegmentBarState* s) {
   tvObj_FitToRef(P(11), frame, -1, -1, 2, 2, 1);
   tvObj_FitToRef(P(20), frame, 6, 6, -12, tvCalc_Truncate(-(2.0f + h / 2.0f)), 1);
   tvObj_FitToRef(P(21), frame, -3, -3, 6, 6, 1);
-  if (P(19) >= 1) StyleStoreFloat(P(19), kStyleWindowEnd, 1.0f);
+  if (P(19) >= 1) tvPlace_StoreField(P(19), kStyleWindowEnd, 1.0f);
   if (P(12) >= 1) tvObj_CopyImageColours(P(12), 181);
   if (P(15) >= 1) tvObj_CopyImageColours(P(15), 179);
   if (P(16) >= 1) {
@@ -153,8 +145,8 @@ void StyleLayOut(const SegmentBarState* s) {
       return;
     }
     bar.Place(P(n), std::fmin(bar.w, -bar.w / 2.0f + v1 * bar.w), std::fmax(0.0f, (v3 - v1) * bar.w));
-    StyleStoreFloat(P(n), kStyleWindowEnd, v3);
-    StyleStoreFloat(P(n), kStyleWindowStart, v1);
+    tvPlace_StoreField(P(n), kStyleWindowEnd, v3);
+    tvPlace_StoreField(P(n), kStyleWindowStart, v1);
     tvObj_Show(P(n), 1.0f);
   };
   Stripe(17, v3 > 0.0f && v3 > v1);
@@ -180,16 +172,16 @@ void StyleMoveStripes(const SegmentBarState* s) {
   auto Frac = [](float x) { return x - std::floor(x); };
   if (P(11) >= 1 && v3 > 0.0f) {
     float start = 1.0f - Frac(clock * (fast ? 1.0f : 0.25f));
-    StyleStoreFloat(P(11), kStyleWindowStart, start);
-    StyleStoreFloat(P(11), kStyleWindowFourth, 0.25f);
-    StyleStoreFloat(P(11), kStyleWindowEnd, start + v3 * 0.25f);
+    tvPlace_StoreField(P(11), kStyleWindowStart, start);
+    tvPlace_StoreField(P(11), kStyleWindowFourth, 0.25f);
+    tvPlace_StoreField(P(11), kStyleWindowEnd, start + v3 * 0.25f);
     tvObj_MarkChanged(P(11));
     if (P(13) >= 1) tvObj_MarkChanged(P(13));
   }
   if (P(19) >= 1 && v3 > 0.0f && fast) {
     float start = 1.0f - Frac(2.0f * clock);
-    StyleStoreFloat(P(19), kStyleWindowStart, start);
-    StyleStoreFloat(P(19), kStyleWindowEnd, start + (v3 - v1));
+    tvPlace_StoreField(P(19), kStyleWindowStart, start);
+    tvPlace_StoreField(P(19), kStyleWindowEnd, start + (v3 - v1));
     tvObj_MarkChanged(P(19));
     if (P(18) >= 1) tvObj_MarkChanged(P(18));
   }

@@ -64,6 +64,21 @@ void SprAdvancePhase(int32_t* cw, float period, float dt) {
   SprSetFloat(cw, 3, phase);
 }
 
+// The wobbles' controller words on the update pass, or null; a changed owner resets
+// their phase and weight and moves nothing this pass.
+int32_t* SprWobbleWords() {
+  if (ElementEvent != 1) return nullptr;
+  int32_t ctl = CurrentController;
+  int32_t* cw = ctl >= 1 ? tvButton_BlockOf(ctl) : nullptr;
+  if (!cw) return nullptr;
+  if (SprOwnerChanged()) {
+    SprSetFloat(cw, 3, 0.0f);
+    SprSetFloat(cw, 4, 0.0f);
+    return nullptr;
+  }
+  return cw;
+}
+
 template <typename Read, typename Write>
 float SprSpring(float velocity, float rest, float pressed, int32_t pressedFlag, Read read, Write write) {
   if (SprOwnerChanged()) {
@@ -147,15 +162,9 @@ void tvTween_PulseScale(int32_t object, int32_t on, float period, float low, flo
 
 void tvTween_Wobble(float fadeTime, float period, float amplitude) {
   HandlerScope scope(kOpWobble);
-  if (ElementEvent != 1) return;
-  int32_t ctl = CurrentController;
-  int32_t* cw = ctl >= 1 ? tvButton_BlockOf(ctl) : nullptr;
+  int32_t* cw = SprWobbleWords();
   if (!cw) return;
-  if (SprOwnerChanged()) {
-    SprSetFloat(cw, 3, 0.0f);
-    SprSetFloat(cw, 4, 0.0f);
-    return;
-  }
+  int32_t ctl = CurrentController;
   float dt = tvTween_ElapsedTime();
   float ease = SprFadeIn(cw, fadeTime, dt);
   float phase = SprFloat(cw, 3);
@@ -167,15 +176,9 @@ void tvTween_Wobble(float fadeTime, float period, float amplitude) {
 // pulses with the same fade and phase, and is full while the owner is pressed.
 void tvTween_WobbleGlow(float fadeTime, float period, float amplitude) {
   HandlerScope scope(kOpWobbleGlow);
-  if (ElementEvent != 1) return;
-  int32_t ctl = CurrentController;
-  int32_t* cw = ctl >= 1 ? tvButton_BlockOf(ctl) : nullptr;
+  int32_t* cw = SprWobbleWords();
   if (!cw) return;
-  if (SprOwnerChanged()) {
-    SprSetFloat(cw, 3, 0.0f);
-    SprSetFloat(cw, 4, 0.0f);
-    return;
-  }
+  int32_t ctl = CurrentController;
   if (SprOwnerWord(kBtnPressed)) {
     SetChildLayerColourARGB(ctl + 1, 0xFFFFFFFFu);
     SprSetFloat(cw, 3, 0.25f / period);
