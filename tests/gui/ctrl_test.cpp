@@ -244,17 +244,29 @@ void ExtraBursts(guiwriter::Definition& d, int32_t ctl) {
   d.Add(kObjParticleDef, kCtlOwner);
 }
 void RunRandomBursts(int32_t ctl) {
-  tvObj_SetParticleDef(ctl + 1, ctl + 2);
+  int32_t emitter = ctl + 1;
+  tvObj_SetParticleDef(emitter, ctl + 2);
   tvCalc_SeedRandom(7);
-  int frames = 0;
-  while (frames < 100 && !tvObj_GetEmitterByte(ctl + 1)) {
-    Frame(0.1f);
-    ++frames;
+  auto framesToBurst = [emitter] {
+    int frames = 0;
+    while (frames < 100 && !tvObj_GetEmitterByte(emitter)) {
+      Frame(0.1f);
+      ++frames;
+    }
+    return frames;
+  };
+  for (int round = 0; round < 2; ++round) {
+    int first = framesToBurst();  // 1 to 2 s after being shown
+    EXPECT_GE(first, 10) << round;
+    EXPECT_LE(first, 21) << round;
+    // Hidden with its button: the runtime runs it for one more input pass only, and
+    // that pass must stop the emitter and clear it.
+    tvObj_SetVisible(kCtlOwner, 0);
+    Frames(2, 0.1f);
+    EXPECT_EQ(tvGui_Bytes(tvGui_Object(emitter))[56], 0) << round;
+    EXPECT_EQ(tvObj_GetEmitterByte(emitter), 0) << round;
+    tvObj_SetVisible(kCtlOwner, 1);
   }
-  // The creation's update pass already fired (word 1 is refreshed after the input pass,
-  // so the update pass sees no change of shown); the next burst comes 1 to 5 s later.
-  EXPECT_GE(frames, 10);
-  EXPECT_LE(frames, 51);
 }
 
 // Rows a and b (transforms), each over an image: fa 50 x 30, fb 80 x 40.
@@ -315,9 +327,9 @@ TEST_F(CtrlScreen, EachControllerRunsItsOperation) {
   };
   for (const CtrlCase& c : cases) {
     SCOPED_TRACE(c.name);
+    testkit::ErrorCapture errors;
     SetUp();
     Build(c.id, c.type, c.extra);
-    testkit::ErrorCapture errors;
     c.run(c.id);
     EXPECT_TRUE(errors.Codes().empty()) << errors.Last();
   }

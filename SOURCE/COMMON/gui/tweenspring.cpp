@@ -195,12 +195,14 @@ void tvTween_WobbleGlow(float fadeTime, float period, float amplitude) {
 
 void tvTween_RandomBursts(int32_t holder, float* state) {
   HandlerScope scope(kOpRandomBursts);
-  if (ElementEvent != 1 || !state) return;
+  if ((ElementEvent != 0 && ElementEvent != 1) || !state) return;
   const GuiObject* h = tvGui_Object(holder);
   int32_t* block = h ? tvButton_BlockOf(holder) : nullptr;
   if (!block) return;
   int32_t emitter = h->firstChild;
   int32_t shown = h->shown ? 1 : 0;
+  // The runtime refreshes word 1 after every pass, so a change of shown is seen by the
+  // input pass, and a holder hidden with its button gets no update pass at all.
   if (shown != block[kCtlWasShown]) {
     if (shown) {
       state[0] = 0.0f;
@@ -210,6 +212,7 @@ void tvTween_RandomBursts(int32_t holder, float* state) {
       tvObj_EmitterClear(emitter);
     }
   }
+  if (ElementEvent != 1) return;
   if (state[0] >= state[1]) {
     state[0] -= state[1];
     tvObj_EmitterStart(emitter);
