@@ -13,7 +13,6 @@
 #include "gui/style.h"
 #include "gui/tween.h"
 
-#include <bit>
 #include <cstring>
 #include <iterator>
 
