@@ -335,7 +335,8 @@ TEST_F(Tween, RandomBurstsStartTheEmitterAfterTheirDelayAndClearOnHiding) {
     EXPECT_EQ(tvObj_GetParticleCount(kBurstEmitter), 0);
     tvObj_SetVisible(kHolder, 1);
   }
-  ElementEvent = 0;  // the input pass leaves them alone
+  pass();            // shown again, seen
+  ElementEvent = 0;  // the input pass runs no timer
   float before[2] = {state[0], state[1]};
   tvTween_RandomBursts(kHolder, state);
   EXPECT_EQ(state[0], before[0]);

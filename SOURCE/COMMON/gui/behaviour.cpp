@@ -260,6 +260,13 @@ void tvBehaviour_StandardBackKey(int32_t id, const void*) {
   });
 }
 
+namespace {
+// Click sounds are controllers: the runtime's three words (chain link, shown flags) and
+// nothing of their own; 2448's block starts with word 2 set.
+constexpr uint32_t kBhvClickBlockBytes = kCtlOwnWords * 4;
+void BhvClickBlockDefaults(int32_t* block) { block[kCtlBecameShown] = 1; }
+}  // namespace
+
 const HandlerDecl* tvBehaviour_Decls(int32_t* count) {
   static const HandlerDecl kDecls[] = {
       {kBhvNone, tvBehaviour_None},
@@ -276,12 +283,12 @@ const HandlerDecl* tvBehaviour_Decls(int32_t* count) {
       {kBhvTapOrShortRelease, tvBehaviour_TapOrShortRelease},
       {kBhvTouchOutside, tvBehaviour_TouchOutside},
       {kBhvStandardBackKey, tvBehaviour_StandardBackKey},
-      {2448, tvClickSound_Run, tvClickSound_Params(2448)},
-      {2449, tvClickSound_Run, tvClickSound_Params(2449)},
-      {2450, tvClickSound_Run, tvClickSound_Params(2450)},
-      {2451, tvClickSound_Run, tvClickSound_Params(2451)},
-      {2452, tvClickSound_Run, tvClickSound_Params(2452)},
-      {2453, tvClickSound_Run, tvClickSound_Params(2453)},
+      {2448, tvClickSound_Run, tvClickSound_Params(2448), kBhvClickBlockBytes, BhvClickBlockDefaults},
+      {2449, tvClickSound_Run, tvClickSound_Params(2449), kBhvClickBlockBytes},
+      {2450, tvClickSound_Run, tvClickSound_Params(2450), kBhvClickBlockBytes},
+      {2451, tvClickSound_Run, tvClickSound_Params(2451), kBhvClickBlockBytes},
+      {2452, tvClickSound_Run, tvClickSound_Params(2452), kBhvClickBlockBytes},
+      {2453, tvClickSound_Run, tvClickSound_Params(2453), kBhvClickBlockBytes},
   };
   *count = static_cast<int32_t>(std::size(kDecls));
   return kDecls;

@@ -40,5 +40,5 @@ void tvBehaviour_TouchOutside(int32_t id, const void* params);
 void tvBehaviour_StandardBackKey(int32_t id, const void* params);
 
 // The behaviour scripts' and the click sounds' handler declarations, for the game's
-// catalogue (no state blocks).
+// catalogue (the click sounds with controller blocks, the scripts with none).
 const HandlerDecl* tvBehaviour_Decls(int32_t* count);

@@ -8,6 +8,7 @@
 #include "game/match/touchtracker.h"
 #include "gui/builtins.h"
 #include "gui/button.h"
+#include "gui/ctrl.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -327,23 +328,18 @@ void tvScroll_UpdatePanZoom(int32_t content, int32_t owner, PanZoomState* r, int
 }
 
 void tvCtrl_PanZoom(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t self = tvHandler_CurrentId();
-  int32_t* w = tvButton_BlockOf(self);
-  if (!w) return;
-  PanZoomState r;
-  memcpy(&r, w + kCtlOwnWords, sizeof r);
-  int32_t owner = ElementOwner;
-  if (ElementEvent == -1) {
-    r.panX = 0;
-    r.panY = 1;
-    r.viewW = tvScroll_OwnerExtent(owner, 0);
-    r.viewH = tvScroll_OwnerExtent(owner, 1);
-    r.contentW = r.viewW;
-    r.contentH = 620.0f;
-    r.zoom = r.zoomTarget = 1.0f;
-  } else {
-    tvScroll_UpdatePanZoom(self, owner, &r, ElementEvent);
-  }
-  memcpy(w + kCtlOwnWords, &r, sizeof r);
+  tvCtrl_RunOwn<PanZoomState>(id, [](int32_t self, int32_t*, PanZoomState& r) {
+    int32_t owner = ElementOwner;
+    if (ElementEvent == -1) {
+      r.panX = 0;
+      r.panY = 1;
+      r.viewW = tvScroll_OwnerExtent(owner, 0);
+      r.viewH = tvScroll_OwnerExtent(owner, 1);
+      r.contentW = r.viewW;
+      r.contentH = 620.0f;
+      r.zoom = r.zoomTarget = 1.0f;
+    } else {
+      tvScroll_UpdatePanZoom(self, owner, &r, ElementEvent);
+    }
+  });
 }

@@ -4,6 +4,7 @@
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "game/data/texdim.h"
+#include "gui/appear.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 
@@ -21,8 +22,6 @@ struct PlaceFields {
 constexpr PlaceFields kPlaceElement{68, 84};  // image elements, touch areas
 constexpr PlaceFields kPlaceTextBox{120, 136};
 constexpr uint32_t kPlaceTextBoxFlag = 138;
-constexpr uint32_t kPlaceClipRect = 84;  // clip x, y, width, height
-constexpr uint32_t kPlaceImageTexture = 88;
 constexpr float kPlaceDefaultGap = 130.0f;
 
 float (*g_placeTextWidth)(int32_t) = nullptr;
@@ -139,6 +138,9 @@ void tvPlace_SetY(int32_t id, float y) {
 }
 void tvPlace_SetWidth(int32_t id, float width) { PlaceSetWord(id, 2, width); }
 void tvPlace_SetHeight(int32_t id, float height) { PlaceSetWord(id, 3, height); }
+void tvPlace_StoreField(int32_t id, uint32_t offset, float value) {
+  if (GuiObject* o = tvGui_Object(id)) PlaceStoreFloat(o, offset, value);
+}
 
 void tvObj_FitToRef(int32_t element, int32_t reference, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                     int32_t enabled) {
@@ -178,10 +180,10 @@ void tvObj_FitClipToRef(int32_t clip, int32_t reference, int32_t dx, int32_t dy,
   float x = std::trunc(tvObj_Field<float>(r, rf.rect) + static_cast<float>(dx));
   float y = std::trunc(tvObj_Field<float>(r, rf.rect + 4) + static_cast<float>(dy));
   const uint8_t* ra = tvGui_Bytes(r) + rf.anchor;
-  if (ra[0] <= 2) PlaceStoreFloat(c, kPlaceClipRect, PlaceEdgeOffset(ra[0], x, rw, 0.0f));
-  if (ra[1] <= 2) PlaceStoreFloat(c, kPlaceClipRect + 4, PlaceEdgeOffset(ra[1], y, rh, 0.0f));
-  PlaceStoreFloat(c, kPlaceClipRect + 8, rw + static_cast<float>(dw));
-  PlaceStoreFloat(c, kPlaceClipRect + 12, rh + static_cast<float>(dh));
+  if (ra[0] <= 2) tvObj_SetClipX(clip, PlaceEdgeOffset(ra[0], x, rw, 0.0f));
+  if (ra[1] <= 2) tvObj_SetClipY(clip, PlaceEdgeOffset(ra[1], y, rh, 0.0f));
+  tvObj_SetClipW(clip, rw + static_cast<float>(dw));
+  tvObj_SetClipH(clip, rh + static_cast<float>(dh));
 }
 
 void tvObj_CentreTwoRows(int32_t column) {
@@ -211,16 +213,17 @@ float tvObj_SizeFromThirdChild(int32_t container, float lastWidth) {
   int32_t ida = c->firstChild, idb = a->nextSibling;
   float w = g_placeTextWidth ? g_placeTextWidth(b->nextSibling) : 0.0f;
   if (w == lastWidth) return lastWidth;
-  auto dimension = [](GuiObject* image, int32_t axis) {
-    int32_t texture = image->type == kObjImage ? tvObj_Field<int16_t>(image, kPlaceImageTexture) : -1;
+  auto dimension = [](int32_t image, int32_t axis) {
+    const GuiObject* o = tvGui_Object(image);
+    int32_t texture = o && o->type == kObjImage ? tvObj_GetImage(image) : -1;
     return static_cast<float>(GetTextureDimension(texture, axis));
   };
-  float aw = dimension(a, 0), bw = dimension(b, 0);
+  float aw = dimension(ida, 0), bw = dimension(idb, 0);
   float aWidth = std::fmax(aw, w + 32.0f);
   tvPlace_SetWidth(ida, aWidth);
-  tvPlace_SetHeight(ida, dimension(a, 1));
+  tvPlace_SetHeight(ida, dimension(ida, 1));
   tvPlace_SetWidth(idb, std::fmax(bw, bw - aw + aWidth));
-  tvPlace_SetHeight(idb, dimension(b, 1));
+  tvPlace_SetHeight(idb, dimension(idb, 1));
   return w;
 }
 

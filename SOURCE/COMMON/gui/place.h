@@ -42,6 +42,8 @@ void tvPlace_SetX(int32_t id, float x);
 void tvPlace_SetY(int32_t id, float y);
 void tvPlace_SetWidth(int32_t id, float width);
 void tvPlace_SetHeight(int32_t id, float height);
+// Any float field of a record by byte offset, stored the same way.
+void tvPlace_StoreField(int32_t id, uint32_t offset, float value);
 
 void tvObj_FitToRef(int32_t element, int32_t reference, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                     int32_t enabled);

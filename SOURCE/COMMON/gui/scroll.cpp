@@ -7,6 +7,7 @@
 #include "game/match/touchtracker.h"
 #include "gui/builtins.h"
 #include "gui/button.h"
+#include "gui/ctrl.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -231,25 +232,19 @@ float tvScroll_OwnerExtent(int32_t owner, int32_t axis) {
 }
 
 void tvCtrl_ScrollX(int32_t id, const void*) {
-  HandlerScope scope(id);
-  // An instance runs this handler for its own id.
-  int32_t self = tvHandler_CurrentId();
-  int32_t* w = tvButton_BlockOf(self);
-  if (!w) return;
-  ScrollState s;
-  memcpy(&s, w + kCtlOwnWords, sizeof s);
-  int32_t owner = ElementOwner;
-  if (ElementEvent == -1) {
-    s.enable[0] = 1.0f;
-    s.enable[1] = 0.0f;
-    s.view[0] = tvScroll_OwnerExtent(owner, 0);
-    s.view[1] = tvScroll_OwnerExtent(owner, 1);
-    s.content[0] = 4000.0f;
-    s.content[1] = s.view[1];
-  } else {
-    int32_t held = tvButton_HasDragTouch(owner, 0);
-    int32_t moved = tvTouch_IsDraggingX(0);
-    tvScroll_UpdateX(self, owner, &s, held, moved, ElementEvent);
-  }
-  memcpy(w + kCtlOwnWords, &s, sizeof s);
+  tvCtrl_RunOwn<ScrollState>(id, [](int32_t self, int32_t*, ScrollState& s) {
+    int32_t owner = ElementOwner;
+    if (ElementEvent == -1) {
+      s.enable[0] = 1.0f;
+      s.enable[1] = 0.0f;
+      s.view[0] = tvScroll_OwnerExtent(owner, 0);
+      s.view[1] = tvScroll_OwnerExtent(owner, 1);
+      s.content[0] = 4000.0f;
+      s.content[1] = s.view[1];
+    } else {
+      int32_t held = tvButton_HasDragTouch(owner, 0);
+      int32_t moved = tvTouch_IsDraggingX(0);
+      tvScroll_UpdateX(self, owner, &s, held, moved, ElementEvent);
+    }
+  });
 }

@@ -4,6 +4,7 @@
 #include "engine/maths.h"
 #include "game/match/touchtracker.h"
 #include "gui/button.h"
+#include "gui/ctrl.h"
 #include "gui/calc.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -41,14 +42,9 @@ void SliderSetHeight(int32_t id, float height) {
 }  // namespace
 
 void tvCtrl_Slider(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t self = tvHandler_CurrentId();
-  int32_t* w = tvButton_BlockOf(self);
-  if (!w) return;
-  SliderRecord r;
-  memcpy(&r, w + kCtlOwnWords, sizeof r);
-  r = tvSlider_Update(self, r.steps, r.length, r.knob, r.first, r.last, r.step, r.value, r.grab);
-  memcpy(w + kCtlOwnWords, &r, sizeof r);
+  tvCtrl_RunOwn<SliderRecord>(id, [](int32_t self, int32_t*, SliderRecord& r) {
+    r = tvSlider_Update(self, r.steps, r.length, r.knob, r.first, r.last, r.step, r.value, r.grab);
+  });
 }
 
 SliderRecord tvSlider_Update(int32_t knob, int32_t steps, float length, float knobSize, float first, float last,

@@ -2,69 +2,34 @@
 
 #include "engine/frame.h"
 #include "engine/handler.h"
+#include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/calc.h"
-#include "gui/check.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/place.h"
 
 #include <array>
 #include <bit>
-#include <climits>
 #include <cmath>
 
 namespace {
 
 constexpr uint32_t kStyleColourWords[4] = {108, 116, 120, 124};  // image element
 constexpr uint32_t kStyleTexCoords = 176;                         // 8 words
-constexpr uint32_t kStyleImageSource = 60;
-constexpr uint32_t kStyleImageTexture = 88;
-constexpr uint32_t kStyleImageMode = 101;
 // Texture window of an image: start, (unused here), end, fourth value.
 constexpr uint32_t kStyleWindowStart = 128;
 constexpr uint32_t kStyleWindowEnd = 136;
 constexpr uint32_t kStyleWindowFourth = 140;
-constexpr uint32_t kStyleFont = 68;  // text element, 255 = default font
 constexpr uint32_t kStyleTextWords[5] = {144, 148, 152, 184, 188};
 constexpr uint32_t kStyleTextByte = 176;
-constexpr uint32_t kStyleLayerColour = 120;  // layered material, layer 0's first float
 
 constexpr int32_t kStyleCameraHolder = 346;  // its word 5 names the world camera
 constexpr int32_t kStyleHeadingRef = 2606;
 constexpr int32_t kStyleTintTarget = 2625;
 constexpr int32_t kStyleRootState = 1;       // word 0: the game clock in seconds
 
-void StyleStoreFloat(int32_t id, uint32_t offset, float value) {
-  GuiObject* o = tvGui_Object(id);
-  if (!o || tvObj_Field<float>(o, offset) == value) return;
-  tvObj_SetField<float>(o, offset, value);
-  o->flags |= kObjChanged;
-  tvFrame_RequestRedraw();
-}
-
-// Font index -1 (stored as 255) up to the font count; anything else is reported.
-void StyleSetFont(GuiObject* text, int32_t font) {
-  const GuiDefinition* g = tvGuiDefinition;
-  if (!g || font < -1 || font >= g->fontCount) {
-    tvCheck_Raise(RuntimeError::BadValue);
-    return;
-  }
-  uint8_t stored = static_cast<uint8_t>(font);
-  if (tvGui_Bytes(text)[kStyleFont] == stored) return;
-  tvGui_Bytes(text)[kStyleFont] = stored;
-  text->flags |= kObjChanged;
-}
-
-// Truncation towards zero that saturates (and gives 0 for NaN) instead of overflowing.
-int32_t StyleTrunc(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
-float StyleClamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+float StyleClamp01(float v) { return tvCalc_Clamp(v, 0.0f, 1.0f); }
 
 float StyleGameClock() {
   const int32_t* root = tvStateTable ? tvHandler_StateById(kStyleRootState) : nullptr;
@@ -92,7 +57,7 @@ struct StyleBar {
   }
   void Fill(int32_t p, float v) const {
     Place(p, -w / 2.0f, v * w);
-    StyleStoreFloat(p, kStyleWindowEnd, v);
+    tvPlace_StoreField(p, kStyleWindowEnd, v);
     tvObj_Show(p, 1.0f);
   }
 };
@@ -106,15 +71,11 @@ void StyleSetColours(int32_t id, const uint8_t (&argb)[4][4]) {
   o->flags |= kObjChanged;
 }
 
-void StyleSetByte(int32_t id, uint32_t offset, uint8_t value) {
-  if (GuiObject* o = tvGui_Object(id)) tvGui_Bytes(o)[offset] = value;
-}
-
-// Draws the source image's texture in the part's place (word 60).
+// Draws the source image's texture in the part's place.
 void StyleDrawFrom(int32_t part, int32_t source) {
-  GuiObject* o = tvGui_Object(part);
+  const GuiObject* o = tvGui_Object(part);
   if (!o || o->type != kObjImage) return;
-  tvObj_SetField<int32_t>(o, kStyleImageSource, source);
+  tvObj_SetImageSource(part, source);
   tvObj_MarkChanged(part);
   tvObj_MarkChanged(source);
 }
@@ -125,24 +86,23 @@ void StyleRestyle(const SegmentBarState* s) {
   float h = tvPlace_Height(frame);
   tvObj_FitToRef(P(10), frame, -1, -1, 2, 2, 1);
   tvObj_FitToRef(P(11), frame, -1, -1, 2, 2, 1);
-  tvObj_FitToRef(P(20), frame, 6, 6, -12, StyleTrunc(-(2.0f + h / 2.0f)), 1);
+  tvObj_FitToRef(P(20), frame, 6, 6, -12, tvCalc_Truncate(-(2.0f + h / 2.0f)), 1);
   tvObj_FitToRef(P(21), frame, -3, -3, 6, 6, 1);
-  if (P(19) >= 1) StyleStoreFloat(P(19), kStyleWindowEnd, 1.0f);
+  if (P(19) >= 1) tvPlace_StoreField(P(19), kStyleWindowEnd, 1.0f);
   if (P(12) >= 1) tvObj_CopyImageColours(P(12), 181);
   if (P(15) >= 1) tvObj_CopyImageColours(P(15), 179);
   if (P(16) >= 1) {
     tvObj_CopyImageColours(P(16), 180);
-    StyleSetByte(P(16), kStyleImageMode, 1);
+    tvObj_SetMaskMode(P(16), 1);
   }
   if (P(14) >= 1) {
-    GuiObject* p14 = tvGui_Object(P(14));
+    const GuiObject* p14 = tvGui_Object(P(14));
     const GuiObject* src = tvGui_Object(196);
-    if (p14 && src && p14->type == kObjImage && src->type == kObjImage)
-      tvObj_SetField<int16_t>(p14, kStyleImageTexture, tvObj_Field<int16_t>(src, kStyleImageTexture));
+    if (p14 && src && p14->type == kObjImage && src->type == kObjImage) tvObj_SetImage(P(14), tvObj_GetImage(196));
     StyleSetColours(P(14), {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 192, 192, 192}, {255, 192, 192, 192}});
   }
   if (P(17) >= 1) {
-    StyleSetByte(P(17), kStyleImageMode, 2);
+    tvObj_SetMaskMode(P(17), 2);
     StyleSetColours(P(17), {{0, 255, 128, 0}, {255, 255, 128, 0}, {0, 255, 128, 0}, {255, 255, 128, 0}});
   }
   if (P(19) >= 1)
@@ -185,8 +145,8 @@ void StyleLayOut(const SegmentBarState* s) {
       return;
     }
     bar.Place(P(n), std::fmin(bar.w, -bar.w / 2.0f + v1 * bar.w), std::fmax(0.0f, (v3 - v1) * bar.w));
-    StyleStoreFloat(P(n), kStyleWindowEnd, v3);
-    StyleStoreFloat(P(n), kStyleWindowStart, v1);
+    tvPlace_StoreField(P(n), kStyleWindowEnd, v3);
+    tvPlace_StoreField(P(n), kStyleWindowStart, v1);
     tvObj_Show(P(n), 1.0f);
   };
   Stripe(17, v3 > 0.0f && v3 > v1);
@@ -212,16 +172,16 @@ void StyleMoveStripes(const SegmentBarState* s) {
   auto Frac = [](float x) { return x - std::floor(x); };
   if (P(11) >= 1 && v3 > 0.0f) {
     float start = 1.0f - Frac(clock * (fast ? 1.0f : 0.25f));
-    StyleStoreFloat(P(11), kStyleWindowStart, start);
-    StyleStoreFloat(P(11), kStyleWindowFourth, 0.25f);
-    StyleStoreFloat(P(11), kStyleWindowEnd, start + v3 * 0.25f);
+    tvPlace_StoreField(P(11), kStyleWindowStart, start);
+    tvPlace_StoreField(P(11), kStyleWindowFourth, 0.25f);
+    tvPlace_StoreField(P(11), kStyleWindowEnd, start + v3 * 0.25f);
     tvObj_MarkChanged(P(11));
     if (P(13) >= 1) tvObj_MarkChanged(P(13));
   }
   if (P(19) >= 1 && v3 > 0.0f && fast) {
     float start = 1.0f - Frac(2.0f * clock);
-    StyleStoreFloat(P(19), kStyleWindowStart, start);
-    StyleStoreFloat(P(19), kStyleWindowEnd, start + (v3 - v1));
+    tvPlace_StoreField(P(19), kStyleWindowStart, start);
+    tvPlace_StoreField(P(19), kStyleWindowEnd, start + (v3 - v1));
     tvObj_MarkChanged(P(19));
     if (P(18) >= 1) tvObj_MarkChanged(P(18));
   }
@@ -248,7 +208,7 @@ void StyleFrameProto(int32_t id, const void* params) {
     const int32_t* own = tvStateTable ? tvHandler_State() : nullptr;
     int32_t enabled = StyleOwnerMoved() || (own && own[kCtlBecameShown]) ? 1 : 0;
     int32_t dh = p->dhFromHeight
-                     ? StyleTrunc(static_cast<float>(p->dhFromHeight) - static_cast<float>(StyleOwnerHeight()) / 2.0f)
+                     ? tvCalc_Truncate(static_cast<float>(p->dhFromHeight) - static_cast<float>(StyleOwnerHeight()) / 2.0f)
                      : p->dh;
     tvObj_FitToRef(self, ElementOwner, p->dx, p->dy, p->dw, dh, enabled);
   }
@@ -274,6 +234,9 @@ constexpr int32_t kStyleProtoIds[] = {90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 10
 static_assert(std::size(kStyleProtos) == std::size(kStyleProtoIds));
 constexpr int32_t kStyleTextProtoIds[] = {208, 209, 210};
 
+// The prototypes' blocks start as just shown: the first update fits them.
+void StyleBecameShownDefault(int32_t* block) { block[kCtlBecameShown] = 1; }
+
 }  // namespace
 
 void tvObj_CopyImageColours(int32_t destination, int32_t prototype) {
@@ -298,7 +261,7 @@ void tvObj_CopyTextStyle(int32_t destination, int32_t prototype) {
   const GuiObject* p = prototype >= 0 ? tvGui_Object(prototype) : nullptr;
   if (!d || !p) return;
   if (d->type != kObjText) return;  // its font and style words would land in another type's fields
-  StyleSetFont(d, static_cast<int8_t>(tvGui_Bytes(const_cast<GuiObject*>(p))[kStyleFont]));
+  tvObj_SetFont(destination, static_cast<int8_t>(reinterpret_cast<const uint8_t*>(p)[objfield::kTextFont]));
   for (uint32_t off : kStyleTextWords) tvObj_SetField<uint32_t>(d, off, tvObj_Field<uint32_t>(p, off));
   tvGui_Bytes(d)[kStyleTextByte] = reinterpret_cast<const uint8_t*>(p)[kStyleTextByte];
 }
@@ -357,14 +320,16 @@ void tvObj_TintByHeading(int32_t id, const void*) {
   float t = (1.0f - d) / 2.0f;
   w[3] = std::bit_cast<int32_t>(t);
   uint32_t c1 = static_cast<uint32_t>(w[1]), c2 = static_cast<uint32_t>(w[2]);
-  GuiObject* m = tvGui_Object(kStyleTintTarget);
+  const GuiObject* m = tvGui_Object(kStyleTintTarget);
   if (!m || m->type != kObjMaterial) return;
-  for (int k = 0; k < 3; ++k) {
-    int shift = 16 - 8 * k;  // red, green, blue
+  auto blend = [c1, c2, t](int shift) {  // one channel of the packed colours
     float a = static_cast<float>((c1 >> shift) & 0xFF) / 255.0f;
     float b = static_cast<float>((c2 >> shift) & 0xFF) / 255.0f;
-    StyleStoreFloat(kStyleTintTarget, kStyleLayerColour + 4 * k, a + (b - a) * t);
-  }
+    return a + (b - a) * t;
+  };
+  tvObj_SetLayerA(kStyleTintTarget, 0, blend(16));
+  tvObj_SetLayerB(kStyleTintTarget, 0, blend(8));
+  tvObj_SetLayerC(kStyleTintTarget, 0, blend(0));
 }
 
 const HandlerDecl* tvStyle_Decls(int32_t* count) {
@@ -372,8 +337,8 @@ const HandlerDecl* tvStyle_Decls(int32_t* count) {
     std::array<HandlerDecl, std::size(kStyleProtoIds) + std::size(kStyleTextProtoIds) + 1> d{};
     size_t n = 0;
     for (size_t i = 0; i < std::size(kStyleProtoIds); ++i)
-      d[n++] = {kStyleProtoIds[i], StyleFrameProto, &kStyleProtos[i], 12};
-    for (const int32_t& t : kStyleTextProtoIds) d[n++] = {t, StyleTextProto, &t};
+      d[n++] = {kStyleProtoIds[i], StyleFrameProto, &kStyleProtos[i], 12, StyleBecameShownDefault};
+    for (const int32_t& t : kStyleTextProtoIds) d[n++] = {t, StyleTextProto, &t, 12, StyleBecameShownDefault};
     d[n++] = {kStyleOpTintByHeading, tvObj_TintByHeading, nullptr, 16};
     return d;
   }();

@@ -60,7 +60,8 @@ float tvTween_SpringPosY(int32_t object, float velocity, float rest, float press
 void tvTween_KeepAboveKeyboard(int32_t panel);
 // state: timer and next interval (two floats). The holder's first child is the emitter:
 // bursts start 1 to 2 s after the holder is shown, then every 1 to 5 s; hiding the holder
-// stops the emitter and clears its particles. Update pass only.
+// stops the emitter and clears its particles: on the first pass that sees the change of
+// shown (input or update); the timer runs on the update pass only.
 void tvTween_RandomBursts(int32_t holder, float* state);
 void tvTween_SelectedPulse(int32_t selected);
 void tvTween_PulseScale(int32_t object, int32_t on, float period, float low, float high);

@@ -64,6 +64,21 @@ void SprAdvancePhase(int32_t* cw, float period, float dt) {
   SprSetFloat(cw, 3, phase);
 }
 
+// The wobbles' controller words on the update pass, or null; a changed owner resets
+// their phase and weight and moves nothing this pass.
+int32_t* SprWobbleWords() {
+  if (ElementEvent != 1) return nullptr;
+  int32_t ctl = CurrentController;
+  int32_t* cw = ctl >= 1 ? tvButton_BlockOf(ctl) : nullptr;
+  if (!cw) return nullptr;
+  if (SprOwnerChanged()) {
+    SprSetFloat(cw, 3, 0.0f);
+    SprSetFloat(cw, 4, 0.0f);
+    return nullptr;
+  }
+  return cw;
+}
+
 template <typename Read, typename Write>
 float SprSpring(float velocity, float rest, float pressed, int32_t pressedFlag, Read read, Write write) {
   if (SprOwnerChanged()) {
@@ -147,15 +162,9 @@ void tvTween_PulseScale(int32_t object, int32_t on, float period, float low, flo
 
 void tvTween_Wobble(float fadeTime, float period, float amplitude) {
   HandlerScope scope(kOpWobble);
-  if (ElementEvent != 1) return;
-  int32_t ctl = CurrentController;
-  int32_t* cw = ctl >= 1 ? tvButton_BlockOf(ctl) : nullptr;
+  int32_t* cw = SprWobbleWords();
   if (!cw) return;
-  if (SprOwnerChanged()) {
-    SprSetFloat(cw, 3, 0.0f);
-    SprSetFloat(cw, 4, 0.0f);
-    return;
-  }
+  int32_t ctl = CurrentController;
   float dt = tvTween_ElapsedTime();
   float ease = SprFadeIn(cw, fadeTime, dt);
   float phase = SprFloat(cw, 3);
@@ -167,15 +176,9 @@ void tvTween_Wobble(float fadeTime, float period, float amplitude) {
 // pulses with the same fade and phase, and is full while the owner is pressed.
 void tvTween_WobbleGlow(float fadeTime, float period, float amplitude) {
   HandlerScope scope(kOpWobbleGlow);
-  if (ElementEvent != 1) return;
-  int32_t ctl = CurrentController;
-  int32_t* cw = ctl >= 1 ? tvButton_BlockOf(ctl) : nullptr;
+  int32_t* cw = SprWobbleWords();
   if (!cw) return;
-  if (SprOwnerChanged()) {
-    SprSetFloat(cw, 3, 0.0f);
-    SprSetFloat(cw, 4, 0.0f);
-    return;
-  }
+  int32_t ctl = CurrentController;
   if (SprOwnerWord(kBtnPressed)) {
     SetChildLayerColourARGB(ctl + 1, 0xFFFFFFFFu);
     SprSetFloat(cw, 3, 0.25f / period);
@@ -192,12 +195,14 @@ void tvTween_WobbleGlow(float fadeTime, float period, float amplitude) {
 
 void tvTween_RandomBursts(int32_t holder, float* state) {
   HandlerScope scope(kOpRandomBursts);
-  if (ElementEvent != 1 || !state) return;
+  if ((ElementEvent != 0 && ElementEvent != 1) || !state) return;
   const GuiObject* h = tvGui_Object(holder);
   int32_t* block = h ? tvButton_BlockOf(holder) : nullptr;
   if (!block) return;
   int32_t emitter = h->firstChild;
   int32_t shown = h->shown ? 1 : 0;
+  // The runtime refreshes word 1 after every pass, so a change of shown is seen by the
+  // input pass, and a holder hidden with its button gets no update pass at all.
   if (shown != block[kCtlWasShown]) {
     if (shown) {
       state[0] = 0.0f;
@@ -207,6 +212,7 @@ void tvTween_RandomBursts(int32_t holder, float* state) {
       tvObj_EmitterClear(emitter);
     }
   }
+  if (ElementEvent != 1) return;
   if (state[0] >= state[1]) {
     state[0] -= state[1];
     tvObj_EmitterStart(emitter);
