@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kReopenDelaySeconds = 0.8f;
 constexpr float kStepSeconds = 0.016666f;
+constexpr float kDelaySlackSeconds = 1e-4f;
 
 struct PendingTextEntry {
   bool pending = false;
@@ -274,7 +275,8 @@ void Plat_CloseTextEntry() {
 void Plat_UpdateTextEntry(int steps) {
   if (g_editReopenDelay > 0) {
     g_editReopenDelay -= static_cast<float>(steps) * kStepSeconds;
-    if (g_editReopenDelay < 0) {
+    // 48 steps of 0.016666 s leave 32 us of the 0.8 s: that rounding is no frame to wait.
+    if (g_editReopenDelay < kDelaySlackSeconds) {
       g_editReopenDelay = 0;
       if (g_editPending.pending) {
         g_editPending.pending = false;
