@@ -8,16 +8,12 @@
 
 namespace host::Store {
 namespace {
-bool g_answered = false;
 std::vector<Observer*> g_storeObservers;
 RequestDelegate* g_pendingRequest = nullptr;
 }  // namespace
 
 void AddTransactionObserver() { Record("Store.addTransactionObserver()"); }
 bool CanMakePayments() { return Settings_GetInt("store.can_make_payments", 1) != 0; }
-bool HasProductAnswer() { return g_answered; }
-void SetProductAnswer(bool answered) { g_answered = answered; }
-void RequestProducts() { Record("Store.requestProducts()"); }
 
 void AddObserver(Observer* observer) {
   if (std::find(g_storeObservers.begin(), g_storeObservers.end(), observer) == g_storeObservers.end())
@@ -73,7 +69,6 @@ bool OfferPromotedPayment(const std::string& productIdentifier) {
 }
 
 void Reset() {
-  g_answered = false;
   g_pendingRequest = nullptr;
 }
 

@@ -48,9 +48,6 @@ class RequestDelegate {
 
 void AddTransactionObserver();  // the application delegate's own observer
 bool CanMakePayments();         // setting "store.can_make_payments"
-bool HasProductAnswer();
-void SetProductAnswer(bool answered);
-void RequestProducts();
 
 void AddObserver(Observer* observer);
 void RemoveObserver(Observer* observer);
