@@ -22,8 +22,8 @@ float Plat_GetScreenScale();
 const char* Plat_GetDeviceModel();
 int Plat_GetPlatformLetter();
 void Plat_DisableIdleTimer();
-// Height of the on-screen keyboard in canvas units, 0 while none is up (the host's
-// setting "keyboard.height" stands in for the system's keyboard).
+// Height of the text entry window's keyboard and toolbar in engine pixels; without a
+// window the host's setting "keyboard.height" stands in for the system's keyboard.
 float Plat_GetKeyboardHeight();
 bool Plat_HasGLContext();
 
