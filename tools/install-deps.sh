@@ -8,7 +8,7 @@ packages=(
   libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri libgbm-dev
   libopenal-dev libopenal1
   libcurl4-openssl-dev libssl-dev zlib1g-dev libpng-dev libwebp-dev libfreetype-dev
-  libqrencode-dev lzma-dev fonts-dejavu-core fonts-noto-color-emoji
+  libqrencode-dev lzma-dev libjpeg-dev libicu-dev fonts-dejavu-core fonts-noto-color-emoji
   libcpp-httplib-dev libsimdjson-dev libenet-dev
   libclang-rt-14-dev
 )

@@ -61,21 +61,25 @@ TEST_F(PlatformLifecycle, ResignAndBecomeActiveSetTheEngineWordsInOrder) {
   EXPECT_EQ(tvPlatformWords.backgrounded, 0);
   EXPECT_EQ(tvAppState.lastAppEvent, 1);
   EXPECT_EQ(Calls({"tv", "Store."}),
-            (std::vector<std::string>{"Store.requestProducts()", "tvMusic_Resume()", "tvApp_OnAppEvent(1)",
+            (std::vector<std::string>{"Store.productsRequest()", "tvMusic_Resume()", "tvApp_OnAppEvent(1)",
                                       "tvTex_RequestRefresh(5)"}));
 }
 
 TEST_F(PlatformLifecycle, StoreProductsAreAskedAgainOnlyAfterTheFirstActivation) {
   Launch();  // includes the first activation
-  EXPECT_TRUE(Calls({"Store.requestProducts"}).empty());
-  host::Store::SetProductAnswer(true);
+  EXPECT_TRUE(Calls({"Store.productsRequest"}).empty());
+  Plat_StoreAddProduct(nullptr, "gems1");
+  Plat_StoreRequestProducts(nullptr);
+  host::Store::AnswerProducts({{"gems1", "$1.99", 1.99}});
+  host::ClearRecordedCalls();
   host::App_ResignActive();
   host::App_BecomeActive();
-  EXPECT_TRUE(Calls({"Store.requestProducts"}).empty());
-  host::Store::SetProductAnswer(false);
+  EXPECT_TRUE(Calls({"Store.productsRequest"}).empty());
+  Plat_StoreRequestProducts(nullptr);  // asked again, still unanswered
+  host::ClearRecordedCalls();
   host::App_ResignActive();
   host::App_BecomeActive();
-  EXPECT_EQ(Calls({"Store.requestProducts"}).size(), 1u);
+  EXPECT_EQ(Calls({"Store.productsRequest"}), (std::vector<std::string>{"Store.productsRequest(gems1)"}));
 }
 
 TEST_F(PlatformLifecycle, OtherAudioStopsMusicAndItsEndRestartsIt) {

@@ -1,10 +1,24 @@
 #include "platformfixture.h"
 
+#include "HOST/camera.h"
 #include "HOST/clock.h"
+#include "HOST/gamecenter.h"
+#include "HOST/screenrecorder.h"
+#include "HOST/social.h"
+#include "HOST/store.h"
+#include "HOST/thread.h"
 #include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
+#include "IPH/IOSClasses/AppStore.h"
+#include "IPH/IOSClasses/EditWindowViewController.h"
+#include "IPH/IOSClasses/FacebookFuncs.h"
+#include "IPH/IOSClasses/GameCenterManager.h"
+#include "IPH/IOSClasses/Plat.h"
+#include "IPH/IOSClasses/Replay.h"
+#include "IPH/IOSClasses/ScanController.h"
+#include "IPH/IOSClasses/WebViewController.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +40,7 @@ void PlatformTest::SetUp() {
 }
 
 void PlatformTest::TearDown() {
+  ResetServices();
   delegate.reset();
   std::filesystem::remove_all(documents);
 }
@@ -35,6 +50,24 @@ TovrinAppDelegate& PlatformTest::Launch(const host::LaunchOptions& options) {
   host::Application_SetDelegate(delegate.get());
   host::App_Launch(options);
   return *delegate;
+}
+
+// The platform's process-wide services start afresh for the next case.
+void PlatformTest::ResetServices() {
+  Scan_Close();
+  for (int slot = 0; slot < kPlatWebSlots; slot++) Plat_CloseWebPage(slot);
+  ClearImageDownloads();
+  platformObjects.webTouched = 0;
+  TextEntry_Reset();
+  host::GameCenter::WaitIdle();
+  host::MainQueue_Drain();
+  GameCenter_ResetShared();
+  Facebook_ResetShared();
+  host::SocialNetwork::Reset();
+  AppStore::ResetShared();
+  host::Store::Reset();
+  host::ScreenRecorder::Reset();
+  Replay_Shared() = Replay{};
 }
 
 void PlatformTest::Kill() { delegate.reset(); }

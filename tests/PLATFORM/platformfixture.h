@@ -21,6 +21,8 @@ class PlatformTest : public ::testing::Test {
   TovrinAppDelegate& Launch(const host::LaunchOptions& options = {});
   // The process dies: the delegate goes without another word.
   void Kill();
+  // Drops the store, social, achievement, text entry, web page, scanner and recorder state.
+  static void ResetServices();
   // Recorded calls that start with one of the prefixes, in order.
   static std::vector<std::string> Calls(const std::vector<std::string>& prefixes);
 

@@ -45,4 +45,8 @@ void SetFetchedValue(std::string_view key, std::string_view value) {
 
 void SetPushMessagingDelegate() { Record("Analytics.setPushMessagingDelegate()"); }
 
+void SetUserProperty(std::string_view name, std::string_view value) {
+  Record("Analytics.setUserProperty(" + std::string(name) + ", " + std::string(value) + ")");
+}
+
 }  // namespace host::Analytics

@@ -17,5 +17,6 @@ void FetchRemote(const std::function<void(bool ok)>& completion);
 std::string ActivateAndGet(std::string_view key);
 void SetFetchedValue(std::string_view key, std::string_view value);
 void SetPushMessagingDelegate();
+void SetUserProperty(std::string_view name, std::string_view value);
 
 }  // namespace host::Analytics

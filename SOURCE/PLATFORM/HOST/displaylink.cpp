@@ -1,4 +1,5 @@
 #include "HOST/displaylink.h"
+#include "HOST/thread.h"
 
 #include "HOST/recorder.h"
 
@@ -31,6 +32,7 @@ void DisplayLink::Fire() {
 }
 
 void RunLoop_Tick() {
+  MainQueue_Drain();
   // A link may go away during its own callback; walk a copy.
   std::vector<DisplayLink*> links = g_links;
   for (DisplayLink* link : links)

@@ -88,4 +88,20 @@ void SetCampaignProperty(std::string_view name, std::string_view value) {
 
 FaqOptions LastFaqOptions() { return g_lastFaq; }
 
+namespace {
+std::vector<InboxMessage> g_inboxMessages;
+}
+
+void SetInboxMessages(std::vector<InboxMessage> messages) { g_inboxMessages = std::move(messages); }
+std::vector<InboxMessage> FetchInboxMessages() {
+  Record("SupportDesk.fetchInbox()");
+  return g_inboxMessages;
+}
+void ShowInbox() { Record("SupportDesk.showInbox()"); }
+void ShowInboxMessage(const std::string& identifier) { Record("SupportDesk.showInboxMessage(" + identifier + ")"); }
+void DeleteInboxMessage(const std::string& identifier) {
+  Record("SupportDesk.deleteInboxMessage(" + identifier + ")");
+  std::erase_if(g_inboxMessages, [&](const InboxMessage& m) { return m.identifier == identifier; });
+}
+
 }  // namespace host::SupportDesk

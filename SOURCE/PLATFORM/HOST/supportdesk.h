@@ -61,4 +61,14 @@ void SetCampaignProperty(std::string_view name, std::string_view value);
 // The options of the last FAQ screen shown (tests).
 FaqOptions LastFaqOptions();
 
+// Campaign inbox: the messages the package holds (tests set them).
+struct InboxMessage {
+  std::string identifier, title, body;
+};
+void SetInboxMessages(std::vector<InboxMessage> messages);
+std::vector<InboxMessage> FetchInboxMessages();
+void ShowInbox();
+void ShowInboxMessage(const std::string& identifier);
+void DeleteInboxMessage(const std::string& identifier);
+
 }  // namespace host::SupportDesk

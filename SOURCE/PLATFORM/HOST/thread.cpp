@@ -1,6 +1,8 @@
 #include "HOST/thread.h"
 
 #include <pthread.h>
+#include <deque>
+#include <mutex>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -35,6 +37,31 @@ void* Thread_Start(std::function<void()> body) {
     return nullptr;
   }
   return handle;
+}
+
+namespace {
+std::mutex g_mainQueueMutex;
+std::deque<std::function<void()>> g_mainQueue;
+}  // namespace
+
+void MainQueue_Post(std::function<void()> block) {
+  std::lock_guard<std::mutex> lock(g_mainQueueMutex);
+  g_mainQueue.push_back(std::move(block));
+}
+
+int MainQueue_Drain() {
+  int run = 0;
+  for (;;) {
+    std::function<void()> block;
+    {
+      std::lock_guard<std::mutex> lock(g_mainQueueMutex);
+      if (g_mainQueue.empty()) return run;
+      block = std::move(g_mainQueue.front());
+      g_mainQueue.pop_front();
+    }
+    block();
+    run++;
+  }
 }
 
 }  // namespace host

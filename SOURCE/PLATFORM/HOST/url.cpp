@@ -1,4 +1,7 @@
 #include "HOST/url.h"
+#include <string>
+#include "HOST/settings.h"
+#include "HOST/recorder.h"
 
 #include <cctype>
 #include <cstring>
@@ -31,5 +34,22 @@ bool Url_HasScheme(std::string_view url, std::string_view scheme) {
     if (tolower(static_cast<unsigned char>(url[i])) != tolower(static_cast<unsigned char>(scheme[i]))) return false;
   return true;
 }
+
+bool Url_SystemCanOpen(std::string_view url) {
+  if (!Url_IsValid(url)) return false;
+  if (Url_HasScheme(url, "http") || Url_HasScheme(url, "https")) return true;
+  std::string schemes = Settings_Get("url.openable_schemes");
+  size_t start = 0;
+  while (start <= schemes.size()) {
+    size_t end = schemes.find(',', start);
+    if (end == std::string::npos) end = schemes.size();
+    std::string scheme = schemes.substr(start, end - start);
+    if (!scheme.empty() && Url_HasScheme(url, scheme)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+void Url_SystemOpen(std::string_view url) { Record("System.openURL(" + std::string(url) + ")"); }
 
 }  // namespace host

@@ -22,8 +22,8 @@ float Plat_GetScreenScale();
 const char* Plat_GetDeviceModel();
 int Plat_GetPlatformLetter();
 void Plat_DisableIdleTimer();
-// Height of the on-screen keyboard in canvas units, 0 while none is up (the host's
-// setting "keyboard.height" stands in for the system's keyboard).
+// Height of the text entry window's keyboard and toolbar in engine pixels; without a
+// window the host's setting "keyboard.height" stands in for the system's keyboard.
 float Plat_GetKeyboardHeight();
 bool Plat_HasGLContext();
 
@@ -218,3 +218,152 @@ int FetchProfilePicturePixels(const char* idOrUrl, int width, int height, uint8_
 
 // The engine's save-and-verify (engine/xfile), which Plat_SaveFile forwards to.
 int tvXFile_SaveVerified(const char* name, const void* data, int64_t length);
+
+// Fixed answers of this platform (the game's cross-platform code tests them).
+const char* Plat_GetAndroidId();         // "abc"
+const char* Plat_GetInstallReferrer();   // the same text
+const char* Plat_GetBrowserMaker();      // ""
+const char* Plat_GetBrowserModel();      // ""
+const char* Plat_GetBrowserModelVersion();
+const char* Plat_GetDeviceMaker();
+float Plat_GetPlatformCode(int flag);    // 111 for a non-zero flag, else 211
+int Plat_GetStoreKind();                 // 0
+int Plat_HasCamera();                    // 1
+int Plat_GetCameraPermission();          // 0 not asked, 1 allowed, 2 refused
+void Plat_RegisterUserId(const char* userId);
+void Plat_SendSystemEvent(const char* name);
+void Plat_CloseAlerts();
+void Plat_OpenExternalPage(const char* url);
+void Plat_SetAnalyticsUserProperty(const char* name, const char* value);
+// The launch link copied into buffer (at most size bytes, always terminated).
+void Plat_GetLaunchUrl(char* buffer, size_t size);
+
+// Ads: 1 available, else -1; the result 0 showing, 1 closed, -1 failed.
+void Plat_InitAltAds(const char* userId);
+int Plat_IsRewardedVideoAvailable();
+void Plat_ShowRewardedVideo(int ignored);
+int Plat_GetRewardedVideoResult();
+int Plat_IsAltVideoAvailable();  // -1
+void Plat_ShowAltVideo(int flag);
+int Plat_GetAltVideoResult();    // 1
+
+// Support-desk inbox.
+void Plat_ShowHelpInbox();
+int Plat_GetHelpCampaignUnreadCount();
+int Plat_GetHelpUnreadCount();
+int Plat_LoadHelpInbox();  // the number of messages held
+void Plat_PeekHelpInboxMessage(int index, int flag);
+void Plat_ShowHelpInboxMessage(int index);
+void Plat_DeleteHelpInboxMessage(int index);
+constexpr size_t kPlatHelpInboxTextBytes = 1024;
+// which 1 title, 2 body, into buffer (kPlatHelpInboxTextBytes); returns 0.
+int Plat_GetHelpInboxText(int index, int which, char* buffer);
+
+// Links and web pages. Slot 0 is also the full-screen page of Plat_OpenUrl.
+constexpr int kPlatWebSlots = 10;
+void Plat_OpenStorePage(int platform);
+int Plat_CanOpenUrl(const char* url);
+void Plat_OpenUrl(const char* url);
+void Plat_OpenWebPageSized(int slot, const char* url, float x1, float y1, float x2, float y2);
+void Plat_MoveWebPage(int slot, float x1, float y1, float x2, float y2);
+void Plat_SetWebPageFlags(int slot, int flags);
+void Plat_CloseWebPage(int slot);
+void Plat_SetWebPageEvent(int slot, int value);
+// Lets the pages advance their image downloads and spinners once per frame.
+void Plat_UpdateWebPages();
+// Like button over a GUI object, in points; the object id text names the page.
+void Plat_ShowLikeButton(float x, float y, const char* objectId);
+void Plat_RemoveLikeButton();
+
+// Game Center.
+int Plat_IsGameCenterAvailable();
+int Plat_IsGameCenterLoggedIn();
+void Plat_GameCenterLogin();
+void Plat_SubmitAchievement(const char* achievementId, float percent);
+void Plat_ShowAchievements();
+
+// In-app purchases; the store handle is not used on this platform.
+void Plat_StoreInit(void* store);
+int Plat_StoreCanMakePayments(void* store);
+void* Plat_StoreAddProduct(void* store, const char* productId);
+void Plat_StoreRequestProducts(void* store);
+int Plat_StoreHasProductData(void* store);
+const char* Plat_StoreGetCurrencyCode(void* store);
+const char* Plat_StoreGetCountryCode(void* store);
+const char* Plat_StoreGetPrice(void* store, const char* productId);  // shared buffer
+const char* Plat_StoreGetTitle(void* store, const char* productId);
+void Plat_StoreBuy(void* store, const char* productId);
+int Plat_StoreWasPurchaseCompleted(void* store);
+int Plat_StoreWasPurchaseCancelled(void* store);  // 0, or the store's error code + 1
+const char* Plat_StoreGetReceipt(void* store);    // oldest first; valid until the next call
+const char* Plat_StoreGetSignature(void* store);  // null
+void Plat_StoreTransactionValidated(void* store, const char* productId);
+void Plat_StoreRestorePurchases(void* store);
+int Plat_StoreGetPromotedPayment(void* store, char* buffer64);
+void Plat_StoreHidePromotedOffer(void* store, const char* productId);
+void Plat_StoreClearPromotedPayment(void* store);
+void Plat_StoreSetAnalytics(void* store, int flags);
+
+// Social network; the handle is not used on this platform.
+constexpr size_t kPlatFriendEntryBytes = 896;
+constexpr size_t kPlatNotificationBytes = 128;
+constexpr size_t kPlatRefUrlBytes = 1028;
+void Plat_LoginFacebook(void* handle);
+void Plat_LogoutFacebook(void* handle);
+int Plat_IsFacebookActive(void* handle);
+void Plat_LoadFacebookDetails(void* handle);
+const char* Plat_GetFacebookName(void* handle);
+const char* Plat_GetFacebookId(void* handle);
+const char* Plat_GetFacebookAccessToken(void* handle);
+int Plat_CheckFacebookPermission(void* handle, const char* permission);
+void Plat_RequestFacebookPermission(void* handle, const char* permission);
+void Plat_RefreshFacebookPermissions(void* handle);
+void Plat_LoadFacebookFriends(void* handle);
+int Plat_GetFacebookFriendCount(void* handle);  // -1 loading, -999 failed
+void Plat_GetFacebookFriendField(void* handle, int index, int field, char* destination);
+int Plat_SendFacebookRequest(void* handle, const char* message, const char* recipients, const char* data);
+void Plat_GetFacebookRequestResult(void* handle, char* destination);
+void Plat_SendFacebookInvite(void* handle, const char* title, const char* message);
+void Plat_ClearFacebookRequests(void* handle);
+int Plat_CheckFacebookNotifications(void* handle, char* destination128);
+void Plat_GetFacebookRefUrl(void* handle, char* destination1028);
+void Plat_TrackFacebookEvent(void* handle, const char* name);
+// width x height RGBA pixels of a profile picture (a user id or an https URL); the
+// default picture on any failure. A main-pool block the caller frees.
+uint8_t* Plat_FetchProfilePicture(const char* idOrUrl, int width, int height);
+
+// Native text entry.
+void Plat_OpenTextEntry(const char* defaultText, int maxLength, int objectId, int alignment, int keyboardType,
+                        float fontSize, int flags, const char* prompt);
+void Plat_CloseTextEntry();
+void Plat_CloseKeyboard();
+int Plat_ReadTextEntry(char* buffer, size_t capacity);  // 1 once after each send
+void Plat_SetTextEntryText(const char* text);
+int Plat_IsKeyboardHidden();
+int Plat_IsKeyboardVisible();
+void Plat_UpdateTextEntry(int steps);
+
+// QR scanner over a rectangle of the canvas; the camera feed goes to dynamic texture 35.
+void Plat_OpenQrScanner(int ignored, float x1, float y1, float x2, float y2, int ignored2, int ignored3,
+                        int cameraFeed);
+void Plat_CloseQrScanner(int ignored);
+int Plat_GetScanResult(int ignored, char* buffer, size_t size);
+
+// Screen recording and broadcast.
+int Plat_IsScreenRecordingAvailable();
+void Plat_StartScreenRecording();
+void Plat_StopScreenRecording();
+int Plat_IsScreenRecording();
+int Plat_HasRecordingPreview();
+void Plat_ShowRecordingPreview();
+int Plat_GetRecorderState();  // 0
+int Plat_IsBroadcastAvailable();
+void Plat_OpenBroadcastPicker();
+void Plat_StartBroadcast();
+void Plat_StopBroadcast();
+constexpr size_t kPlatBroadcastTextBytes = 512;
+int Plat_GetBroadcastState(char* buffer);
+int Plat_GetBroadcastError(char* buffer);
+void Plat_SetBroadcastCamera(int on);
+void Plat_PlaceBroadcastCamera(int x, int y, int width, int height);
+void Plat_SetBroadcastMicrophone(int on);

@@ -55,4 +55,3 @@ uint64_t Plat_GetFreeDiskSpace() {
   return host::Disk_FreeBytes(host::Paths_Documents(), &bytes) ? bytes : 0;
 }
 
-float Plat_GetKeyboardHeight() { return static_cast<float>(host::Settings_GetFloat("keyboard.height", 0.0)); }

@@ -16,11 +16,11 @@ int Plat_TakeLongPauseSeconds() {
   return delegate ? delegate->takeLongPauseSeconds() : 0;
 }
 
-// This build has no native text entry window, so there is nothing to poll or close.
-void Plat_PollTextEntry() {}
 
 void Plat_ResetOnRestart() {
   if (TovrinAppDelegate* delegate = TovrinAppDelegate::Shared()) delegate->lastUIAlertButton = 0;
+  Plat_CloseKeyboard();
+  Plat_CloseTextEntry();
   host::SupportDesk::Logout();
 }
 
@@ -28,8 +28,11 @@ void Plat_KillAlerts() {
   if (TovrinAppDelegate* delegate = TovrinAppDelegate::Shared()) delegate->killUIAlerts();
 }
 
-// No web pages, scanner or recorder views exist in this build.
-void Plat_CloseNativeViews() {}
+void Plat_CloseNativeViews() {
+  for (int slot = 0; slot < kPlatWebSlots; slot++) Plat_CloseWebPage(slot);
+  Plat_CloseQrScanner(0);
+  Plat_RemoveLikeButton();
+}
 
 int Plat_GetAlertButton() {
   TovrinAppDelegate* delegate = TovrinAppDelegate::Shared();

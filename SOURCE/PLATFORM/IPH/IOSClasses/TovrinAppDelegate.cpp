@@ -1,5 +1,7 @@
 #include "TovrinAppDelegate.h"
 
+#include "AppStore.h"
+
 #include "EAGLView.h"
 #include "GameView.h"
 #include "PayloadText.h"
@@ -106,6 +108,7 @@ TovrinAppDelegate* TovrinAppDelegate::Shared() {
 
 bool TovrinAppDelegate::didFinishLaunching(const host::LaunchOptions& options) {
   host::Store::AddTransactionObserver();
+  AppStore::Shared();
   host::Record("BuildEnvironmentIndex()");
   BuildEnvironmentIndex();
   g_launchingFlag = true;
@@ -275,8 +278,8 @@ void TovrinAppDelegate::applicationDidBecomeActive() {
 
   if (isFirstCallToActive) {
     isFirstCallToActive = 0;
-  } else if (host::Store::CanMakePayments() && !host::Store::HasProductAnswer()) {
-    host::Store::RequestProducts();
+  } else if (host::Store::CanMakePayments() && AppStore::Shared().pAppStoreProduct->iDataResponseReceived == 0) {
+    AppStore::Shared().pAppStoreProduct->RequestProductData();
   }
 
   if (tvPlatformWords.musicWasPaused) {
