@@ -16,8 +16,8 @@
 #include "gui/clicksound.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
-#include "gui/query.h"
 #include "guiwriter/guiwriter.h"
+#include "render/view.h"
 #include "tcfwriter/tcfwriter.h"
 #include "wavwriter/wavwriter.h"
 
@@ -54,18 +54,17 @@ void ClickElement(int32_t id, const void* p) {
 }
 
 // What the game's root state does for one button tree: the elapsed time, the tree made
-// on the first frame, then the two passes. The engine's view hit test is not built yet,
-// so the area's hit value is set here from the area's own rectangle.
+// and view 0 pointed at the screen on the first frame, then the two passes. The area's
+// hit word comes from the engine's own touch pick through view 0.
 void ClickRootState(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
   w[1] = std::bit_cast<int32_t>(tvFrame.stepTime * tvSettings.frameTime);
   if (!w[2]) {
     tvButton_CreateTree(kClickScreen, 0, 0, 0, 0, 0);
+    tvView_SetRoot(0, 0, kClickScreen);
     w[2] = 1;
   }
-  bool on = (tvTouch.down != 0.0f || tvTouch.ended != 0.0f) && tvObj_HitTest(tvTouch.x, tvTouch.y, kClickArea, 0) != 0;
-  tvObj_SetField<int32_t>(tvGui_Object(kClickArea), objfield::kTouchState0, on ? 1 : 0);
   tvButton_RunEvent(kClickScreen, 0);
   const int32_t* area = tvHandler_StateById(kClickArea);
   if (area && area[kBtnClicked] == 1) ++g_clickCount;
@@ -160,6 +159,7 @@ TEST_F(PlatformClickSound, InjectedTapPressesTheButtonAndPlaysItsClickOnce) {
   host::App_Touches(host::TouchPhase::Began, {{100, 200}});
   host::RunLoop_Tick();
   EXPECT_EQ(area[kBtnPressed], 1);
+  EXPECT_EQ(tvFrame.pickedObject, kClickArea);  // found by the engine's pick
   ASSERT_EQ(Voices(press).size(), 1u);
   host::RunLoop_Tick();  // a started voice reaches its source on the next sound update
 

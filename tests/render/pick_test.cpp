@@ -1,7 +1,10 @@
 // Touch-area pick tests through the views' pick rays: the four shapes, clipping, the
 // inverted flag and which area wins the per-frame search.
 #include "engine/afterload.h"
+#include "engine/frame.h"
+#include "engine/input.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
 #include "render/pick.h"
@@ -148,6 +151,38 @@ TEST_F(Picks, FrameSearchPrefersHigherViewsAndRootSlots) {
   tvPick.suspended = 1;
   tvPick_FrameUpdate();
   EXPECT_EQ(tvPick.touchOnNothing, 0);
+}
+
+// The frame step picks, runs the handlers, then clears what it picked: the words say
+// touched and pressed for that frame only.
+TEST_F(Picks, TouchedWordsLastOneFrame) {
+  tvView_ResetAll();
+  tvView_SetRoot(1, 0, kViewA);
+  tvView_UpdateAll();
+  struct Case {
+    const char* what;
+    float x, y, down;
+    int32_t picked, touched, pressed;
+  } frames[] = {
+      {"down on the area", 210, 210, 1, kA, 1, 1},
+      {"held off it", 600, 450, 1, 0, 0, 0},
+      {"lifted on it", 210, 210, 0, kA, 1, 0},
+  };
+  for (const Case& f : frames) {
+    tvTouch.x = f.x, tvTouch.y = f.y, tvTouch.down = f.down;
+    tvTouch_HitTest();
+    EXPECT_EQ(tvFrame.pickedObject, f.picked) << f.what;
+    EXPECT_EQ(Word(kA, 56), f.touched) << f.what;
+    EXPECT_EQ(Word(kA, 60), f.pressed) << f.what;
+    if (tvFrame.pickedObject != 0) tvObj_ClearTouched(tvFrame.pickedObject);
+    EXPECT_EQ(Word(kA, 56) | Word(kA, 60), 0) << f.what;
+  }
+  tvTouch = {};
+  // Not a touch area, or no object: nothing is written (+56 is the transform's rotation).
+  const int32_t marker = 7;
+  memcpy(reinterpret_cast<uint8_t*>(tvGui_Object(2)) + 56, &marker, 4);
+  for (int32_t id : {2, -1, 0, 100000}) tvObj_ClearTouched(id);
+  EXPECT_EQ(Word(2, 56), marker);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace rendertest {
@@ -78,6 +79,22 @@ TEST_F(RCache, IndexBuffersBySizeAndTheQuadLimit) {
     EXPECT_EQ(s.mesh.sharedQuadIndices, c.shared) << c.quads;
     EXPECT_EQ(s.mesh.indices != nullptr, c.shared == 0) << c.quads;
   }
+}
+
+// The GL service points each attribute at the record's own offset: they must be the
+// recorded vertex's, and absent attributes must be marked absent.
+TEST_F(RCache, SlotMeshLaysItsAttributesOutAsTheRecordedVertex) {
+  int32_t slot = Record(kImage, 1);
+  ASSERT_GE(slot, 0);
+  const MeshBuffer& m = tvRCache.slots[slot].mesh;
+  EXPECT_EQ(m.stride, static_cast<int32_t>(sizeof(RCacheVertex)));
+  const struct {
+    int32_t attr, offset;
+  } want[] = {{kMeshAttrPosition, offsetof(RCacheVertex, x)}, {kMeshAttrColour, offsetof(RCacheVertex, colour)},
+              {kMeshAttrTex1, offsetof(RCacheVertex, u)},     {kMeshAttrTex2, offsetof(RCacheVertex, u2)},
+              {kMeshAttrNormal, -1},                          {kMeshAttrTangents, -1},
+              {kMeshAttrTex3, -1},                            {kMeshAttrTex4, -1}};
+  for (const auto& w : want) EXPECT_EQ(m.attribOffset[w.attr], w.offset) << "attribute " << w.attr;
 }
 
 TEST_F(RCache, ReleaseAllClearsEveryOwnersSlot) {

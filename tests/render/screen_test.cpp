@@ -70,7 +70,7 @@ void Expect(const std::vector<uint8_t>& got, const Probe& p) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], p.tolerance) << p.what << " channel " << k;
 }
 
-TEST_F(SampleScreenDraw, ImagePanelAndQrLandOnTheirPixels) {
+TEST_F(SampleScreenDraw, ImagePanelQrAndMeshLandOnTheirPixels) {
   DrawFrame();
   const float q = kImageSide / 4;
   const Probe probes[] = {
@@ -87,6 +87,8 @@ TEST_F(SampleScreenDraw, ImagePanelAndQrLandOnTheirPixels) {
       {"QR finder white ring", kQrX + 4 + 1, kQrY + 4 + 1, 255, 255, 255, 255, 0},
       {"QR finder centre", kQrX + 12 + 1, kQrY + 12 + 1, 0, 0, 0, 255, 0},
       {"white beyond the code", kQrX + 120, kQrY + 120, 255, 255, 255, 255, 0},
+      {"dynamic mesh quad", kSampleMeshX + 16, kSampleMeshY + 16, 0x40, 0xC0, 0x40, 255, 1},
+      {"just right of the mesh", kSampleMeshX + kSampleMeshSide + 1, kSampleMeshY + 16, 0, 0, 0, 0, 0},
   };
   for (const Probe& p : probes) Expect(At(p.x, p.y), p);
 }

@@ -664,7 +664,14 @@ void tvObj_ResetEmitters() {
   }
 }
 
-void tvObj_ClearTouched(int32_t) {}
+// The pick sets these each frame it hits the area; left set, a lifted or moved touch would
+// still count as on it.
+void tvObj_ClearTouched(int32_t id) {
+  GuiObject* o = Obj(id);
+  if (!o || o->type != kObjTouch) return;
+  tvObj_SetField<int32_t>(o, objfield::kTouchState0, 0);
+  tvObj_SetField<int32_t>(o, objfield::kTouchState1, 0);
+}
 void tvObj_FreeLoadedBuffers() {
   const GuiDefinition* g = tvGuiDefinition;
   if (!g || !tvObjectTable) return;

@@ -132,8 +132,10 @@ void tvObj_WalkSubtreeChildrenFirst(int32_t id, Visit&& visit) {
 // Zeroes the emitter run state (bytes 156..287) of every authored emitter.
 void tvObj_ResetEmitters();
 
-// Frame-step and reset hooks kept for their callers; their work belongs to the touch
-// input, the global reset and the start-of-game set-up.
+// Zeroes a touch area's touched and pressed words after the frame's handlers have read
+// them; anything else is left alone.
 void tvObj_ClearTouched(int32_t id);
+// Reset hooks kept for their callers; their work belongs to the global reset and the
+// start-of-game set-up.
 void tvObj_FreeLoadedBuffers();
 void tvGui_ResetForGameStart();

@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "render/commit.h"
+#include "render/meshbuf.h"
 #include "render/rstate.h"
 #include "render/tex.h"
 
@@ -73,8 +74,8 @@ bool RcBuildMesh(RenderCacheSlot& s, int32_t quads) {
   m = MeshBuffer{};
   m.vertexCount = 4 * quads;
   m.indexCount = 6 * quads;
-  m.flags = kRCacheVertexFormat;
-  m.stride = sizeof(RCacheVertex);
+  // The GL service sets attributes from the record's offsets: all of them must be laid out.
+  tvMeshBuf_SetFormat(&m, kRCacheVertexFormat);
   m.sharedQuadIndices = quads <= kRCacheSharedIndexQuads;
   m.vertices = tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(m.vertexCount * m.stride));
   if (!m.vertices) return false;
@@ -89,7 +90,6 @@ bool RcBuildMesh(RenderCacheSlot& s, int32_t quads) {
     }
   }
   tvGL_CreateMeshBuffers(&tvGlDevice, &m);
-  tvGL_SetVertexLayout(&tvGlDevice, m.flags, m.stride);
   tvGL_UploadMesh(&tvGlDevice, &m);
   return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/frame.h"
 #include "engine/log.h"
 #include "gui/gui.h"
+#include "gui/mesh.h"
 #include "gui/objrecord.h"
 #include "gui/rcache.h"
 #include "render/element.h"
@@ -194,13 +195,24 @@ void tvDraw_GuiObject(int32_t id) {
 }
 
 void tvDraw_DynamicMesh(int32_t id) {
-  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   if (!o || o->type != kObjMesh) return;
-  // The mesh buffers and their draw belong to the dynamic mesh system; until it is linked
-  // here a mesh draws nothing.
   tvRender_SetObjectMatrix(o->frameLink);
   tvRender_SetClipRect(o->clipLink);
   tvDraw_ChooseDepthMode(id);
+  tvRender_GatherEffects(id);
+  // Vertex colour, times the mesh's texture when it has one; blended by the colour's alpha.
+  int32_t texture = tvObj_Field<int16_t>(o, objfield::kMeshTexture);
+  int32_t slot = texture == -1 ? -1 : tvTex_GuiTextureSlot(texture);
+  tvRender_SetAlphaTest(0);
+  tvRender_SetCullMode(0);
+  tvRender_SetStencilMode(0);
+  tvRender_SetBlendMode(1);
+  tvRender_SetShaderKind(slot == -1 ? 5 : 2);
+  tvRenderState.units[0] = TexUnitRecord{static_cast<int16_t>(slot), 0};
+  tvRenderState.units[1] = TexUnitRecord{-1, 0};
+  if (slot != -1) tvTex_MarkUsed(slot);
+  tvMesh_Draw(tvObj_MeshBuffer(o));
 }
 
 void tvDraw_Object(int32_t id) {

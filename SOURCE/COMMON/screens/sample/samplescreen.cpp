@@ -3,6 +3,8 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "gui/gui.h"
+#include "gui/mesh.h"
+#include "gui/objrecord.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/view.h"
@@ -10,7 +12,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t kSampleScreenId = 1, kSampleScriptId = 2;
+constexpr int32_t kSampleScreenId = 1, kSampleScriptId = 2, kSampleMeshId = 6;
 constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003;
 
 // RGBA bytes of a packed 0xRRGGBBAA.
@@ -41,6 +43,21 @@ uint32_t SamplePanel(int32_t x, int32_t y, int32_t side) {
   return border ? 0x2040C0FFu : 0xFFD020FFu;
 }
 
+void SampleMesh() {
+  const GuiObject* o = tvGui_Object(kSampleMeshId);
+  if (!o || o->type != kObjMesh) return;
+  tvObj_MeshSetSize(kSampleMeshId, 4, 6);
+  for (int32_t v = 0; v < 4; ++v) {
+    float right = static_cast<float>(v & 1), bottom = static_cast<float>(v >> 1);
+    tvObj_MeshSetVertex(kSampleMeshId, v, right, bottom, kSampleMeshX + right * kSampleMeshSide,
+                        kSampleMeshY + bottom * kSampleMeshSide, 0, kSampleMeshColour);
+  }
+  const int32_t corners[6] = {0, 1, 2, 2, 1, 3};
+  for (int32_t i = 0; i < 6; ++i) tvObj_MeshSetIndex(kSampleMeshId, i, corners[i]);
+  tvObj_MeshSetRange(kSampleMeshId, 0, 6);
+  tvObj_MeshCommit(kSampleMeshId);
+}
+
 void SampleScript(int32_t id, const void*) {
   tvHandler_Enter(id);
   int32_t* done = tvHandler_State();
@@ -63,6 +80,7 @@ void tvSampleScreen_Setup() {
   SampleTexture(kSampleImageSlot, 4, SampleQuadrants);
   SampleTexture(kSamplePanelSlot, 16, SamplePanel);
   if (tvQR_MakeImage("brassfell", kSampleQrTarget, 4) == 0) tvLog_Printf("sample screen: no QR image");
+  SampleMesh();
   tvView_ResetAll();
   tvView_SetRoot(0, 0, kSampleScreenId);
   tvView_SetClearColour(0, 1);
