@@ -83,12 +83,8 @@ void ScanController::didOutputMetadataObjects(const std::vector<host::Camera::Me
 
 void ScanController::didOutputFrame(const uint8_t* rgba, int width, int height) {
   if (!rgba || width <= 0 || height <= 0 || width > 1024 || height > 1024) return;
-  size_t bytes = static_cast<size_t>(width) * height * 4;
-  auto* pixels = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(bytes)));
-  if (!pixels) return;
-  memcpy(pixels, rgba, bytes);
-  // A frame the renderer has not taken yet keeps its slot: this one is dropped.
-  if (!tvDynTex_QueueUpload(kScanTexture, 0, 0, pixels, width, height)) tvMem_Free(pixels);
+  // The renderer keeps the latest frame and writes it into the camera texture each frame.
+  tvCamFrame_Post(rgba, width, height);
 }
 
 void Scan_Open(float x1, float y1, float x2, float y2) {
@@ -126,13 +122,14 @@ ScanController* Scan_Controller() { return g_scanner.get(); }
 void Plat_OpenQrScanner(int, float x1, float y1, float x2, float y2, int, int, int cameraFeed) {
   g_scanCameraFeed = cameraFeed;
   Scan_Open(x1, y1, x2, y2);
-  if (!tvDynTextures[kScanTexture].live) tvDynTex_Create(kScanTexture, 1024, 1024, 0);
+  if (!tvDynTextures[kScanTexture].live) tvDynTex_Create(kScanTexture, 1024, 1024, 32, 0);
 }
 
 void Plat_CloseQrScanner(int) {
   Scan_Close();
   if (tvDynTextures[kScanTexture].live) {
     tvDynTex_DropQueuedUpload(kScanTexture);
+    tvCamFrame_Reset();
     tvDynTex_Destroy(kScanTexture);
   }
 }

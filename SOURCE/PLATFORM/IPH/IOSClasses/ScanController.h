@@ -1,6 +1,7 @@
 #pragma once
 #include "HOST/camera.h"
 #include "HOST/view.h"
+#include "render/dyntex.h"
 
 #include <cstddef>
 #include <memory>
@@ -23,7 +24,7 @@ class ScanController : public host::Camera::Delegate {
   std::unique_ptr<host::View> previewView;
 };
 
-constexpr int32_t kScanTexture = 35;
+constexpr int32_t kScanTexture = kCamFrameTexture;
 constexpr size_t kScanResultBytes = 1024;
 
 // Codes the scanner reads; anything else the camera reports is ignored.
