@@ -98,6 +98,10 @@ void tvRender_SetFocusPoint(float x, float y, float z);
 // Render targets (dynamic-texture slots 0x4000 + n).
 void tvTex_FreeTarget(int32_t targetId);
 void tvTex_GetTargetSize(float* out, int32_t targetId);
+// The operation a render target runs after all views are drawn, once for each enabled
+// view that draws into it with the after-draw flag (null: none).
+using TargetAfterDrawFn = void (*)(int32_t view, int32_t targetId);
+void tvTex_SetTargetAfterDraw(int32_t targetId, TargetAfterDrawFn op);
 // Draws the QR code of text into the target, module x module pixels per module, from the
 // top-left corner on white; returns the modules per side (0 on failure).
 int32_t tvQR_MakeImage(const char* text, int32_t targetId, int32_t moduleSize);
