@@ -8,6 +8,7 @@
 #include "render/draw.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
+#include "render/glrec.h"
 #include "render/rstate.h"
 #include "render/view.h"
 #include "testkit/engineinit.h"
@@ -78,6 +79,40 @@ TEST_F(ViewPass, AfterDrawRunsOncePerFlaggedViewAfterAllViews) {
   tvView_DrawViews(1);  // set-up only: nothing drawn, no after-draw step
   EXPECT_TRUE(g_draws.empty());
   EXPECT_TRUE(g_afterDraws.empty());
+}
+
+TEST(SpeedProbe, MeasuresTheLastSixteenFramesOfAnUnbrokenRun) {
+  tvSpeedProbe = SpeedProbeState{};
+  // Frames 100..120: the first five (slow, 100 ms) are not timed, the next sixteen take 1 ms.
+  for (uint32_t i = 0; i <= 20; ++i) {
+    tvView_SpeedProbeTick(100 + i, i < 5 ? i * 100000 : 400000 + (i - 4) * 1000);
+    EXPECT_EQ(tvSpeedProbe.measuredSpeed, i < 20 ? 0.0f : 1000.0f) << "frame " << i;
+  }
+  // A skipped frame starts the count again; the measured speed stays until then.
+  tvView_SpeedProbeTick(122, 500000);
+  EXPECT_EQ(tvSpeedProbe.frames, 0);
+  for (uint32_t i = 1; i <= 20; ++i) tvView_SpeedProbeTick(122 + i, 500000 + i * 2000);
+  EXPECT_EQ(tvSpeedProbe.measuredSpeed, 500.0f);
+  tvSpeedProbe = SpeedProbeState{};
+}
+
+TEST_F(ViewPass, SpeedProbeDrawsItsMeshAThousandTimesBeforeTheView) {
+  tvView_SetRoot(2, 0, 1);
+  tvViews[2].speedProbe = 1;
+  tvView_UpdateAll();
+  GlRecorder rec;
+  rec.filter = {"glDrawElements"};
+  tvGLRec_Install(&rec);
+  int32_t draws = tvSpeedProbe.draws;
+  tvView_DrawViews(0);
+  tvGLRec_Install(nullptr);
+  EXPECT_EQ(tvSpeedProbe.draws - draws, 1000);
+  // The probe's draws, then the view's own image.
+  ASSERT_EQ(rec.calls.size(), 1001u);
+  EXPECT_EQ(rec.calls[0], "glDrawElements(4,1536,5123,0)");
+  EXPECT_EQ(rec.calls[999], rec.calls[0]);
+  EXPECT_NE(rec.calls[1000], rec.calls[0]);
+  tvView_ReleaseSpeedProbe();
 }
 
 }  // namespace

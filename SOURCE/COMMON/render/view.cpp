@@ -400,6 +400,7 @@ void tvView_DrawViews(int32_t setupOnly) {
     if (v.toTarget) targetW = v.viewport[2], targetH = v.viewport[3];
     tvGL_BeginPass(&tvGlDevice, v.toTarget, v.targetId, v.clearColour, v.clearDepth);
     tvDraw_SetTargetSize(v.toTarget, targetW, targetH);
+    if (v.speedProbe) tvView_SpeedProbe();
     tvDraw_ResetView();
     tvRender_InvalidateMaterial();
     tvRender_SetProjectionMatrix(v.projection);
