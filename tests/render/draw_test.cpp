@@ -10,12 +10,15 @@
 #include "render/gl.h"
 #include "render/glrec.h"
 #include "render/rstate.h"
+#include "render/scene.h"
 #include "render/view.h"
 #include "testkit/engineinit.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace rendertest {
@@ -162,6 +165,124 @@ TEST_F(Dispatch, DeepChainIsDrawnToItsLastObject) {
   int32_t before = tvDrawQueues.objectsDrawn;
   tvView_DrawTree(1);
   EXPECT_EQ(tvDrawQueues.objectsDrawn - before, 599);
+}
+
+// 0 root, 1 node; 2 transform (z 40) > 3 layered material > 4 transform (z 5) > 5 opaque
+// image; 6 half-transparent image under the node, without material.
+class MaterialDispatch : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    BindScratchTarget(64, 64);
+    guiwriter::Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    int32_t far = d.Add(2, 1);
+    d.Set(far, "z", 40);
+    int32_t material = d.Add(19, far);
+    int32_t near = d.Add(2, material);
+    d.Set(near, "z", 5);
+    d.Add(3, near);
+    int32_t blended = d.Add(3, 1);
+    d.SetInt(blended, "colour", static_cast<int32_t>(0x80FFFFFFu));
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    tvGui_AfterLoad();
+    tvRCache_Init();
+    tvRender_InitState();
+    tvView_ResetAll();
+    tvView_SetRoot(0, 0, 1);
+    tvView_UpdateAll();
+    tvViewCurrent = 0;
+    tvDraw_ResetView();
+    tvDraw_SetItemHook(Capture);
+    g_order.clear();
+  }
+  void TearDown() override {
+    tvDraw_SetItemHook(nullptr);
+    tvViewCurrent = -1;
+    tvDraw_ResetView();
+    tvRCache_ReleaseAll();
+    tvView_ResetAll();
+    tvGui_Unload();
+    GlTest::TearDown();
+  }
+  static void SetMaterial(uint32_t at, uint8_t value) { reinterpret_cast<uint8_t*>(tvGui_Object(kMaterial))[at] = value; }
+  static constexpr int32_t kMaterial = 3, kImage = 5, kBlended = 6;
+};
+
+TEST_F(MaterialDispatch, QueueAndTransparentBytesOverrideTheView) {
+  struct Case {
+    const char* what;
+    int32_t viewMode;
+    uint8_t queue, transparent;
+    bool queued;
+  } cases[] = {
+      {"queued view, opaque", 1, 0, 0, false},
+      {"queued view, material says transparent", 1, 0, 1, true},
+      {"direct view, material forces queueing", 0, 1, 1, true},
+      {"queued view, material forces drawing at once", 1, 2, 1, false},
+      {"direct view, transparent alone does not queue", 0, 0, 1, false},
+  };
+  const Mat43* at = tvScene_GetWorldMatrix(2);
+  for (const Case& c : cases) {
+    tvDraw_ResetView();
+    g_order.clear();
+    tvViews[0].depthMode = c.viewMode;
+    SetMaterial(drawmaterial::kQueue, c.queue);
+    SetMaterial(drawmaterial::kTransparent, c.transparent);
+    int32_t replays = tvRCache.replays;
+    tvDraw_Object(kImage);
+    EXPECT_EQ(tvDrawQueues.sortedCount, c.queued ? 1 : 0) << c.what;
+    EXPECT_EQ(tvRCache.replays, replays + (c.queued ? 0 : 1)) << c.what;
+    if (!c.queued) continue;
+    // A transparent material's node places the queued item, not the image's own node.
+    float depth = tvDrawQueues.sorted[0].depth;
+    tvDraw_QueueAt(kImage, at->m[9], at->m[10], at->m[11], 0);
+    EXPECT_EQ(depth, tvDrawQueues.sorted[1].depth) << c.what;
+  }
+}
+
+TEST_F(MaterialDispatch, DepthByteChoosesTheDepthMode) {
+  struct Case {
+    int32_t viewMode;
+    uint8_t depth;
+    int32_t mode;
+  } cases[] = {{1, 0, 1}, {0, 0, 0}, {0, 2, 1}, {1, 1, 0}, {0, 3, 2}, {1, 3, 2}, {1, 7, 1}, {0, 7, 0}};
+  for (const Case& c : cases) {
+    tvViews[0].depthMode = c.viewMode;
+    SetMaterial(drawmaterial::kDepth, c.depth);
+    tvDrawQueues.depthMode = -1;
+    tvDraw_ChooseDepthMode(kImage);
+    EXPECT_EQ(tvDrawQueues.depthMode, c.mode) << "view " << c.viewMode << ", byte " << int{c.depth};
+  }
+  // Without a material the view decides; the sorted flush of a queued view tests only.
+  tvViews[0].depthMode = 1;
+  tvDrawQueues.depthMode = -1;
+  tvDraw_ChooseDepthMode(kBlended);
+  EXPECT_EQ(tvDrawQueues.depthMode, 1);
+  tvDrawQueues.flushingSorted = 1;
+  tvDraw_ChooseDepthMode(kImage);
+  tvDrawQueues.flushingSorted = 0;
+  EXPECT_EQ(tvDrawQueues.depthMode, 2);
+}
+
+TEST_F(MaterialDispatch, DepthClearOncePerViewAfterFlushingWhatWasQueued) {
+  tvViews[0].depthMode = 1;
+  SetMaterial(drawmaterial::kDepthClear, 1);
+  GlRecorder rec;
+  rec.filter = {"glClear"};
+  tvGLRec_Install(&rec);
+  tvDraw_Object(kBlended);
+  EXPECT_TRUE(g_order.empty());
+  tvDraw_Object(kImage);
+  EXPECT_EQ(g_order, std::vector<int32_t>{kBlended}) << "queued items are drawn before the clear";
+  tvDraw_Object(kImage);
+  auto clears = [&] { return std::count(rec.calls.begin(), rec.calls.end(), "glClear(256)"); };
+  EXPECT_EQ(clears(), 1);
+  tvDraw_ResetView();  // the next view clears again
+  tvDraw_Object(kImage);
+  tvGLRec_Install(nullptr);
+  EXPECT_EQ(clears(), 2);
 }
 
 }  // namespace

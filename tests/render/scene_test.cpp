@@ -4,6 +4,7 @@
 #include "engine/frame.h"
 #include "engine/maths.h"
 #include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "render/scene.h"
 #include "testkit/engineinit.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,92 @@ TEST_F(Scene, StampsAndLinkPlacement) {
   EXPECT_FLOAT_EQ(out.m[12], 11);
   EXPECT_FLOAT_EQ(out.m[14], 30);
   tvFrame.renderFrame = 1;
+}
+
+TEST_F(Scene, SingleRotationsAndTheirOrder) {
+  struct Case {
+    const char* what;
+    float rx, ry, rz;
+    uint8_t order;
+    Mat43 local;
+  } cases[] = {
+      {"X by 90", 90, 0, 0, 5, {{1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0}}},
+      {"Y by 90", 0, 90, 0, 5, {{0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, 0}}},
+      {"Z by 90", 0, 0, 90, 5, {{0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}}},
+      {"X then Z (order 5)", 90, 0, 90, 5, {{0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}}},
+      {"Z then X (order 0)", 90, 0, 90, 0, {{0, 0, 1, -1, 0, 0, 0, -1, 0, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Put(kChild, 56, c.rx), Put(kChild, 60, c.ry), Put(kChild, 64, c.rz);
+    Raw(kChild)[109] = c.order;
+    const Mat43* w = tvScene_GetWorldMatrix(kChild);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(w->m[i], c.local.m[i], 1e-5) << c.what << " element " << i;
+  }
+  // One turn on its own, as the model code applies it.
+  Put(kChild, 60, 90);
+  Mat43 m = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 5, 6}};
+  tvScene_RotateY(&m, tvGui_Object(kChild));
+  const float want[12] = {0, 0, -1, 0, 1, 0, 1, 0, 0, 6, 5, -4};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(m.m[i], want[i], 1e-5) << "row-wise turn, element " << i;
+}
+
+// A node table of four instances: root 0 with children 1 and 2; 3 below 1.
+struct FakeNodes {
+  Mat44 world[4];
+  int32_t first[4] = {1, 3, -1, -1};
+  int32_t next[4] = {-1, 2, -1, -1};
+  std::vector<int32_t> placed;
+};
+FakeNodes g_nodes;
+const SceneNodeServices kFakeNodeServices = {
+    [](int32_t i) { return i >= 0 && i < 4 ? &g_nodes.world[i] : nullptr; },
+    [](int32_t i) { return g_nodes.first[i]; },
+    [](int32_t i) { return g_nodes.next[i]; },
+    [](int32_t, int32_t i) { g_nodes.placed.push_back(i); },
+};
+
+TEST_F(Scene, ModelNodesArePlacedOnce) {
+  TearDown();
+  testkit::InitEngineServices();
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  int32_t model = d.Add(16, 0);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  auto set = [&](int16_t root, int16_t index) {
+    tvObj_SetField<int16_t>(tvGui_Object(model), objfield::kModelInstance, root);
+    tvObj_SetField<int16_t>(tvGui_Object(model), objfield::kModelIndex, index);
+    Raw(model)[kModelNodesReady] = 0;
+    g_nodes = FakeNodes{};
+  };
+  set(0, 0);
+  tvScene_InitModelNodes(model);
+  EXPECT_EQ(Raw(model)[kModelNodesReady], 0) << "waits for the node services";
+
+  tvScene_SetNodeServices(&kFakeNodeServices);
+  struct Case {
+    const char* what;
+    int16_t root, index;
+    std::vector<int32_t> placed;
+  } cases[] = {{"no model", 0, -1, {}}, {"no root", -1, 0, {}}, {"the root's children", 0, 0, {1, 2}}};
+  for (const Case& c : cases) {
+    set(c.root, c.index);
+    g_nodes.world[0].m[5] = 7;
+    tvScene_InitModelNodes(model);
+    EXPECT_EQ(Raw(model)[kModelNodesReady], 1) << c.what;
+    EXPECT_EQ(g_nodes.placed, c.placed) << c.what;
+    EXPECT_EQ(g_nodes.world[0].m[5], c.placed.empty() ? 7.0f : 1.0f) << c.what << ": root identity";
+  }
+  tvScene_InitModelNodes(model);
+  EXPECT_EQ(g_nodes.placed.size(), 2u) << "ready: nothing again";
+
+  set(0, 0);
+  g_nodes.next[2] = 1;  // damaged: 1 and 2 name each other
+  tvScene_InitModelNodes(model);
+  EXPECT_EQ(Raw(model)[kModelNodesReady], 1);
+  EXPECT_EQ(g_nodes.placed.size(), size_t{1} << 16);
+  tvScene_SetNodeServices(nullptr);
 }
 
 }  // namespace

@@ -142,6 +142,9 @@ constexpr Field kFields[] = {
     {"smooth", 14, 61, Kind::U8},
     // model instance
     {"model", 16, 64, Kind::I16},
+    // layered material: draw overrides
+    {"transparent", 19, 1, Kind::U8},    {"queue", 19, 37, Kind::U8},
+    {"depthMode", 19, 38, Kind::U8},     {"depthClear", 19, 39, Kind::U8},
 };
 
 const Field& Find(uint8_t type, const std::string& name) {

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 DrawQueues tvDrawQueues = [] {
   DrawQueues q{};
@@ -52,7 +53,18 @@ float DrawViewDepth(float x, float y, float z) {
 }
 
 uint8_t DrawAlpha(uint32_t argb) { return static_cast<uint8_t>(argb >> 24); }
+
+uint8_t DrawMaterialByte(const GuiObject* m, uint32_t at) { return m ? reinterpret_cast<const uint8_t*>(m)[at] : 0; }
+
+// View pass in which each material object last cleared the depth buffer.
+std::unordered_map<int32_t, uint32_t> g_drawDepthClearStamps;
 }  // namespace
+
+const GuiObject* tvDraw_MaterialObject(int32_t id) {
+  const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  const GuiObject* m = o && o->materialLink > 0 ? tvGui_Object(o->materialLink) : nullptr;
+  return m && m->type == kObjMaterial ? m : nullptr;
+}
 
 void tvDraw_SetItemHook(DrawItemHook hook) { g_drawItemHook = hook; }
 
@@ -73,7 +85,9 @@ uint32_t tvDraw_BatchKey(const uint8_t* settings, int32_t sortingByte, float dep
 
 int32_t tvDraw_IsTransparent(int32_t id) {
   const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
-  if (!o || o->type != kObjImage) return 0;
+  if (!o) return 0;
+  if (DrawMaterialByte(tvDraw_MaterialObject(id), drawmaterial::kTransparent)) return 1;
+  if (o->type != kObjImage) return 0;
   using namespace imgfield;
   uint32_t colour = tvObj_Field<uint32_t>(o, kColour);
   uint8_t blend = tvObj_Field<uint8_t>(o, kBlend);
@@ -98,7 +112,13 @@ void tvDraw_SetDepthMode(int32_t mode) {
 void tvDraw_ChooseDepthMode(int32_t id) {
   const ViewRecord* v = DrawView();
   int32_t viewMode = v ? v->depthMode : 0;
-  int32_t mode = id == -1 ? 1 : (viewMode == 1 ? 1 : 0);
+  int32_t mode = viewMode == 1 ? 1 : 0;
+  if (id == -1) {
+    mode = 1;
+  } else if (const GuiObject* m = tvDraw_MaterialObject(id)) {
+    uint8_t b = DrawMaterialByte(m, drawmaterial::kDepth);
+    mode = b == 3 ? 2 : (b == 2 || (b != 1 && viewMode == 1)) ? 1 : 0;
+  }
   if (tvDrawQueues.flushingSorted && viewMode == 1) mode = 2;
   tvDraw_SetDepthMode(mode);
 }
@@ -133,7 +153,10 @@ void tvDraw_QueueAt(int32_t id, float x, float y, float z, float bias) {
 void tvDraw_QueueObject(int32_t id, float bias) {
   const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   if (!o) return;
-  const Mat43* m = tvScene_GetWorldMatrix(o->frameLink);
+  // A transparent material places its whole subtree at its own node.
+  const GuiObject* material = tvDraw_MaterialObject(id);
+  int32_t node = DrawMaterialByte(material, drawmaterial::kTransparent) ? material->frameLink : o->frameLink;
+  const Mat43* m = tvScene_GetWorldMatrix(node);
   tvDraw_QueueAt(id, m->m[9], m->m[10], m->m[11], bias);
 }
 
@@ -222,6 +245,22 @@ void tvDraw_Object(int32_t id) {
   if (!o) return;
   DrawQueues& q = tvDrawQueues;
   int32_t mode = v->depthMode == 1 ? 1 : 0;
+  if (const GuiObject* material = tvDraw_MaterialObject(id)) {
+    uint8_t queue = DrawMaterialByte(material, drawmaterial::kQueue);
+    if (queue == 1) mode = 1;
+    else if (queue == 2) mode = 0;
+    if (DrawMaterialByte(material, drawmaterial::kDepthClear)) {
+      auto [stamp, fresh] = g_drawDepthClearStamps.try_emplace(o->materialLink, q.viewFrame);
+      if (fresh || stamp->second != q.viewFrame) {
+        // What was queued so far lies behind the cleared depth: draw it first.
+        tvDraw_FlushAll();
+        tvGL_ClearDepth(&tvGlDevice);
+        q.depthMode = -1;  // the clear turned depth writes on
+        stamp->second = q.viewFrame;
+        ++q.depthClears;
+      }
+    }
+  }
   if (mode != q.queueMode) {
     if (mode == 0 && q.queueMode == 1) tvDraw_FlushAll();
     q.queueMode = mode;

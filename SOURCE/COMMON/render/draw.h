@@ -3,6 +3,8 @@
 
 #include "engine/util.h"
 
+struct GuiObject;
+
 // Draw dispatch of the view pass: each visible object is drawn at once or, in a queued
 // view, collected in the depth-sorted queue (transparent objects, drawn back to front
 // when the view ends) or the batch queue (meshes grouped by material). Also the clip
@@ -34,6 +36,7 @@ struct DrawQueues {
   uint32_t viewFrame;
   int32_t currentObject;
   int32_t objectsDrawn;
+  int32_t depthClears;  // depth clears asked for by material objects
   DrawItem sorted[kDrawSortedMax];
   int32_t sortedCount;
   DrawItem batch[kDrawBatchMax];
@@ -64,6 +67,17 @@ void tvDraw_DynamicMesh(int32_t id);
 using DrawItemHook = void (*)(const DrawItem& item);
 void tvDraw_SetItemHook(DrawItemHook hook);
 
+// Draw overrides a layered material (type 19) holds for the objects below it, in header
+// bytes the object runtime leaves alone.
+namespace drawmaterial {
+constexpr uint32_t kTransparent = 1;  // u8: queue as blended, placed by the material's node
+constexpr uint32_t kQueue = 37;       // u8: 1 queue, 2 draw at once, else the view's mode
+constexpr uint32_t kDepth = 38;       // u8: 1 off, 2 test and write, 3 test only, else the view's
+constexpr uint32_t kDepthClear = 39;  // u8: clear the depth buffer once per view before it
+}  // namespace drawmaterial
+
+// The object's material object (its material link) when that is a layered material.
+const GuiObject* tvDraw_MaterialObject(int32_t id);
 // 1 when the object has a material object that says transparent, or, for an image, a
 // colour or texture alpha that needs blending.
 int32_t tvDraw_IsTransparent(int32_t id);

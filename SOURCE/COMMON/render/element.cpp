@@ -6,11 +6,13 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/rcache.h"
+#include "render/geom.h"
 #include "render/gl.h"
 #include "render/rstate.h"
 #include "render/scene.h"
 #include "render/tex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -118,19 +120,65 @@ void ElMaskUv(const ElMaskMap& m, RCacheVertex& q) {
   q.v2 = m.v0 + (my - m.y0) / m.h * (m.v1 - m.v0);
 }
 
+float ElDistance(const ElCorner& a, const ElCorner& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Side lengths a nine-slice cuts: the rectangle's, or the shorter of a free quad's two
+// opposite edges.
+void ElSliceSides(const ElCorner c[4], bool freeQuad, float& w, float& h) {
+  if (!freeQuad) {
+    w = std::fabs(c[3].x - c[0].x), h = std::fabs(c[3].y - c[0].y);
+    return;
+  }
+  w = std::min(ElDistance(c[0], c[1]), ElDistance(c[2], c[3]));
+  h = std::min(ElDistance(c[0], c[2]), ElDistance(c[1], c[3]));
+}
+
+// The grid line at cut `at` of a free quad's side of length `length`, between its first
+// edge (p0-p1) and its last (q0-q1): the edge itself at the ends, else the nearer edge
+// moved inwards by the cut's distance from it.
+void ElFreeLine(const ElCorner& p0, const ElCorner& p1, const ElCorner& q0, const ElCorner& q1, const float centre[2],
+                float at, float length, bool first, bool last, float out0[2], float out1[2]) {
+  const ElCorner& a0 = (first || (!last && at <= length * 0.5f)) ? p0 : q0;
+  const ElCorner& a1 = &a0 == &p0 ? p1 : q1;
+  const float e0[2] = {a0.x, a0.y}, e1[2] = {a1.x, a1.y};
+  float d = first || last ? 0.0f : (&a0 == &p0 ? at : length - at);
+  tvGeom_NineSliceInset(e0, e1, centre, d, out0, out1);
+}
+
 void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4], const uint32_t colours[4], bool nine,
-                float texW, float texH, const ElMaskMap& mask) {
+                bool freeQuad, float texW, float texH, const ElMaskMap& mask) {
+  // Cuts of each side as distances from the top-left corner; a rectangle may be mirrored
+  // (negative size), a free quad's sides are lengths.
   float w = c[3].x - c[0].x, h = c[3].y - c[0].y;
+  float sideW, sideH;
+  ElSliceSides(c, freeQuad, sideW, sideH);
+  if (freeQuad) w = sideW, h = sideH;
   float xs[4] = {0, w}, ys[4] = {0, h};
   int32_t nx = 1, ny = 1;
   if (nine) {
     // Border texels: a quarter of the texture side, times the element's border scale.
     float scale = tvObj_Field<float>(o, imgfield::kBorderScale);
-    nx = ElSliceCuts(std::fabs(w), texW * 0.25f * scale, xs);
-    ny = ElSliceCuts(std::fabs(h), texH * 0.25f * scale, ys);
+    nx = ElSliceCuts(sideW, texW * 0.25f * scale, xs);
+    ny = ElSliceCuts(sideH, texH * 0.25f * scale, ys);
     if (w < 0) for (float& x : xs) x = -x;
     if (h < 0) for (float& y : ys) y = -y;
   }
+  // Local grid points: offsets from the top-left corner, or on a free quad the crossings
+  // of lines parallel to its edges.
+  float grid[4][4][2];
+  const float centre[2] = {(c[0].x + c[1].x + c[2].x + c[3].x) * 0.25f, (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f};
+  for (int32_t j = 0; j <= ny; ++j)
+    for (int32_t i = 0; i <= nx; ++i) {
+      float* p = grid[j][i];
+      if (!freeQuad) {
+        p[0] = c[0].x + xs[i], p[1] = c[0].y + ys[j];
+        continue;
+      }
+      float col0[2], col1[2], row0[2], row1[2];
+      ElFreeLine(c[0], c[2], c[1], c[3], centre, xs[i], sideW, i == 0, i == nx, col0, col1);
+      ElFreeLine(c[0], c[1], c[2], c[3], centre, ys[j], sideH, j == 0, j == ny, row0, row1);
+      tvGeom_IntersectLines(col0, col1, row0, row1, p);
+    }
   for (int32_t j = 0; j < ny; ++j)
     for (int32_t i = 0; i < nx; ++i) {
       RCacheVertex q[4];
@@ -146,7 +194,8 @@ void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4], con
           u = (c[0].u * (1 - tu) + c[1].u * tu) * (1 - tv) + (c[2].u * (1 - tu) + c[3].u * tu) * tv;
           v = (c[0].v * (1 - tu) + c[1].v * tu) * (1 - tv) + (c[2].v * (1 - tu) + c[3].v * tu) * tv;
         }
-        float px = c[0].x + lx, py = c[0].y + ly;
+        const float* p = grid[j + (k >> 1)][i + (k & 1)];
+        float px = p[0], py = p[1];
         q[k].x = px * world->m[0] + py * world->m[3] + world->m[9];
         q[k].y = px * world->m[1] + py * world->m[4] + world->m[10];
         q[k].z = px * world->m[2] + py * world->m[5] + world->m[11];
@@ -191,9 +240,18 @@ int32_t tvRCache_SpriteQuadCount(int32_t id) {
   float tw, th;
   int32_t slot = tvTex_GuiTextureSlot(tvObj_Field<int16_t>(src, kTexture));
   if (!tvObj_Field<uint8_t>(mask, kNineSlice) || !ElTextureSize(slot, tw, th)) return 1;
-  float cuts[4];
+  ElCorner c[4] = {};
+  bool freeQuad = tvObj_Field<uint8_t>(mask, kFreeQuad) != 0;
+  for (int k = 0; k < 4; ++k) {
+    if (freeQuad)
+      c[k].x = tvObj_Field<float>(mask, kCorners + 8 * k), c[k].y = tvObj_Field<float>(mask, kCorners + 8 * k + 4);
+    else
+      c[k].x = (k & 1) ? w : 0, c[k].y = (k >> 1) ? h : 0;
+  }
+  float sideW, sideH, cuts[4];
+  ElSliceSides(c, freeQuad, sideW, sideH);
   float scale = tvObj_Field<float>(o, kBorderScale);
-  return ElSliceCuts(std::fabs(w), tw * 0.25f * scale, cuts) * ElSliceCuts(std::fabs(h), th * 0.25f * scale, cuts);
+  return ElSliceCuts(sideW, tw * 0.25f * scale, cuts) * ElSliceCuts(sideH, th * 0.25f * scale, cuts);
 }
 
 void tvRCache_BuildSpriteIfSized(int32_t id) {
@@ -277,7 +335,7 @@ void tvRCache_BuildSprite(int32_t id) {
   colours[2] = gradient ? tvObj_Field<uint32_t>(o, kColourBL) : colours[0];
   colours[3] = gradient ? tvObj_Field<uint32_t>(o, kColourBR) : colours[0];
 
-  bool nine = tvObj_Field<uint8_t>(mask, kNineSlice) && realTexture && !freeQuad;
+  bool nine = tvObj_Field<uint8_t>(mask, kNineSlice) && realTexture;
   const Mat43* world = tvScene_GetWorldMatrix(o->frameLink);
   int32_t before = tvRCache.recordQuads;
   ElMaskMap maskMap;
@@ -285,7 +343,7 @@ void tvRCache_BuildSprite(int32_t id) {
     // No inverse this frame: zero coordinates, and built again next frame.
     tvObj_SetChangedFlag(tvGui_Object(id), 1);
   }
-  ElEmitGrid(o, world, c, colours, nine, texW, texH, maskMap);
+  ElEmitGrid(o, world, c, colours, nine, freeQuad, texW, texH, maskMap);
   cmd.firstQuad = before;
   cmd.quadCount = tvRCache.recordQuads - before;
   if (cmd.quadCount > 0) tvRCache_AddDraw(cmd);

@@ -70,6 +70,19 @@ void tvGeom_IntersectLines(const float a0[2], const float a1[2], const float b0[
   out[0] = a0[0] + t * dax, out[1] = a0[1] + t * day;
 }
 
+void tvGeom_NineSliceInset(const float a0[2], const float a1[2], const float inside[2], float d, float out0[2],
+                           float out1[2]) {
+  float dx = a1[0] - a0[0], dy = a1[1] - a0[1];
+  float len = std::sqrt(dx * dx + dy * dy);
+  float nx = 0, ny = 0;
+  if (len > 0) {
+    nx = -dy / len, ny = dx / len;
+    if ((inside[0] - a0[0]) * nx + (inside[1] - a0[1]) * ny < 0) nx = -nx, ny = -ny;
+  }
+  out0[0] = a0[0] + nx * d, out0[1] = a0[1] + ny * d;
+  out1[0] = a1[0] + nx * d, out1[1] = a1[1] + ny * d;
+}
+
 void tvGeom_ResetCache() { g_geomRects.clear(); }
 
 const GeomRect* tvGeom_ObjectScreenRect(int32_t id, int32_t view) {

@@ -22,5 +22,9 @@ int32_t tvGeom_IntersectRect(GeomRect* a, const GeomRect* b);
 GeomRect tvGeom_RectFromAlign(float x, float y, float width, float height, uint8_t alignX, uint8_t alignY);
 // Intersection of the line through a0, a1 with the line through b0, b1 (a0 when parallel).
 void tvGeom_IntersectLines(const float a0[2], const float a1[2], const float b0[2], const float b1[2], float out[2]);
+// The line parallel to the edge a0-a1 at distance d on the side of `inside`, as two
+// points on it (the edge itself when a0 and a1 coincide).
+void tvGeom_NineSliceInset(const float a0[2], const float a1[2], const float inside[2], float d, float out0[2],
+                           float out1[2]);
 // Drops the cached rectangles (a new GUI definition).
 void tvGeom_ResetCache();

@@ -75,6 +75,7 @@ void tvRender_InitState();
 struct RenderViewInputs {
   int32_t rotateReflection;  // the view's rotated-reflection word
   float cameraDirW;          // fourth float of the uploaded camera direction
+  int32_t afterDrawPending;  // 1 while a view with the after-draw flag is drawn
 };
 extern RenderViewInputs tvRenderView;
 

@@ -1,6 +1,7 @@
 #include "render/scene.h"
 
 #include "engine/frame.h"
+#include "engine/log.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
@@ -79,19 +80,24 @@ int32_t ParentTransform(const GuiObject* o, int32_t& budget) {
   return -1;
 }
 
-// Turns the rotation rows of l about one axis: the two other coordinates of each row
-// turn by the angle.
+// Turns every row of l about one axis: the two other coordinates of each row turn by
+// the angle (the position row too, which is still zero while a local matrix is built).
 void Turn(Mat43& l, int axis, float degrees) {
   if (degrees == 0.0f) return;
   float a = degrees * kDegToRad;
   float co = std::cos(a), si = std::sin(a);
   int i = (axis + 1) % 3, j = (axis + 2) % 3;
-  for (int row = 0; row < 3; ++row) {
+  for (int row = 0; row < 4; ++row) {
     float u = l.m[3 * row + i], v = l.m[3 * row + j];
     l.m[3 * row + i] = co * u - si * v;
     l.m[3 * row + j] = si * u + co * v;
   }
 }
+
+using SceneRotateFn = void (*)(Mat43*, const GuiObject*);
+constexpr SceneRotateFn kSceneRotate[3] = {tvScene_RotateX, tvScene_RotateY, tvScene_RotateZ};
+
+const SceneNodeServices* g_sceneNodes = nullptr;
 
 void Rebuild(int32_t id, GuiObject* o, const Mat43& parent) {
   float rot[3], scale[3], pos[3];
@@ -125,7 +131,7 @@ void Rebuild(int32_t id, GuiObject* o, const Mat43& parent) {
       }
       uint8_t order = Raw(o)[kRotOrder];
       if (Raw(o)[kRotationOn] && order < 6)
-        for (uint8_t axis : kOrderAxes[order]) Turn(local, axis, rot[axis]);
+        for (uint8_t axis : kOrderAxes[order]) kSceneRotate[axis](&local, o);
       for (int k = 0; k < 3; ++k) local.m[9 + k] += pos[k];
       tvMat43_Multiply(&world, &local, &parent);
     }
@@ -221,4 +227,31 @@ void tvScene_ApplyLinkMatrix(Mat44* out, const Mat44* local, int32_t id) {
   Mat44 link;
   tvMat44_FromMat43(&link, tvScene_GetWorldMatrix(o ? o->frameLink : -1));
   tvMat44_Mul(out, local, &link);
+}
+
+void tvScene_RotateX(Mat43* matrix, const GuiObject* node) { Turn(*matrix, 0, FloatAt(node, kRotation)); }
+void tvScene_RotateY(Mat43* matrix, const GuiObject* node) { Turn(*matrix, 1, FloatAt(node, kRotation + 4)); }
+void tvScene_RotateZ(Mat43* matrix, const GuiObject* node) { Turn(*matrix, 2, FloatAt(node, kRotation + 8)); }
+
+void tvScene_SetNodeServices(const SceneNodeServices* services) { g_sceneNodes = services; }
+
+void tvScene_InitModelNodes(int32_t id) {
+  GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o || o->type != kObjModel || Raw(o)[kModelNodesReady] || !g_sceneNodes) return;
+  const int32_t root = tvObj_Field<int16_t>(o, objfield::kModelInstance);
+  const int32_t model = tvObj_Field<int16_t>(o, objfield::kModelIndex);
+  Mat44* rootWorld = root >= 0 && model >= 0 ? g_sceneNodes->worldMatrix(root) : nullptr;
+  if (rootWorld) {
+    *rootWorld = kIdentity44;
+    // Bounded, so that damaged sibling links cannot hold the frame.
+    int32_t budget = 1 << 16;
+    for (int32_t child = g_sceneNodes->firstChild(root); child >= 0; child = g_sceneNodes->nextSibling(child)) {
+      if (--budget < 0) {
+        tvLog_Printf("model %d: node %d has a looping child list", id, root);
+        break;
+      }
+      g_sceneNodes->placeNode(id, child);
+    }
+  }
+  Raw(o)[kModelNodesReady] = 1;
 }

@@ -3,6 +3,8 @@
 
 #include "engine/maths.h"
 
+struct GuiObject;
+
 // Scene services of the renderer that the object tree and its setters call.
 
 struct SceneState {
@@ -40,3 +42,28 @@ const Mat44* tvScene_GetInverseWorldMatrix(int32_t id);
 uint32_t tvScene_GetMatrixStamp(int32_t id);
 // out = local x the world matrix of the object's link object (the identity without one).
 void tvScene_ApplyLinkMatrix(Mat44* out, const Mat44* local, int32_t id);
+
+// One rotation of a local matrix by the node's angle about that axis (degrees, the
+// transform parameters at 56): the other two coordinates of every row turn. An angle of exactly
+// 0 turns nothing.
+void tvScene_RotateX(Mat43* matrix, const GuiObject* node);
+void tvScene_RotateY(Mat43* matrix, const GuiObject* node);
+void tvScene_RotateZ(Mat43* matrix, const GuiObject* node);
+
+// What the scene needs of the model node table; the model system installs it.
+struct SceneNodeServices {
+  Mat44* (*worldMatrix)(int32_t instance);  // null when the instance is not live
+  int32_t (*firstChild)(int32_t instance);  // -1 none
+  int32_t (*nextSibling)(int32_t instance);
+  // Places a child of the root with the model object's transform parameters.
+  void (*placeNode)(int32_t modelObject, int32_t instance);
+};
+void tvScene_SetNodeServices(const SceneNodeServices* services);  // null: none
+
+// Model instance (type 16) fields read here: root instance (i16 at 58, -1 none), model
+// index (i16 at 64, -1 none) and the nodes-ready byte.
+constexpr uint32_t kModelNodesReady = 67;
+// Places a model instance's node matrices once: the root gets the identity, each child
+// of the root is placed; then the ready byte is set (also when there is no model or
+// root). Nothing until the node services are installed.
+void tvScene_InitModelNodes(int32_t id);

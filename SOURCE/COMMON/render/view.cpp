@@ -163,6 +163,19 @@ void tvTex_FreeTarget(int32_t targetId) {
   if (tvDynTextures[n].live) tvDynTex_Destroy(n);
 }
 
+namespace {
+TargetAfterDrawFn g_viewAfterDrawOps[kDynTextures] = {};
+bool ViewTargetSlot(int32_t targetId, int32_t* slot) {
+  *slot = targetId - kDynTexIdBase;
+  return *slot >= 0 && *slot < kDynTextures;
+}
+}  // namespace
+
+void tvTex_SetTargetAfterDraw(int32_t targetId, TargetAfterDrawFn op) {
+  int32_t slot;
+  if (ViewTargetSlot(targetId, &slot)) g_viewAfterDrawOps[slot] = op;
+}
+
 void tvTex_GetTargetSize(float* out, int32_t targetId) {
   if (!out) return;
   out[0] = out[1] = 0.0f;
@@ -387,6 +400,7 @@ void tvView_DrawViews(int32_t setupOnly) {
     if (v.toTarget) targetW = v.viewport[2], targetH = v.viewport[3];
     tvGL_BeginPass(&tvGlDevice, v.toTarget, v.targetId, v.clearColour, v.clearDepth);
     tvDraw_SetTargetSize(v.toTarget, targetW, targetH);
+    if (v.speedProbe) tvView_SpeedProbe();
     tvDraw_ResetView();
     tvRender_InvalidateMaterial();
     tvRender_SetProjectionMatrix(v.projection);
@@ -398,14 +412,21 @@ void tvView_DrawViews(int32_t setupOnly) {
       vx *= k, vy *= k, vw *= k, vh *= k;
     }
     tvRender_SetViewportRect(vx, vy, vx + vw, vy + vh);
+    tvRenderView.afterDrawPending = v.afterDraw ? 1 : 0;
     for (int32_t r : v.roots)
       if (r != 0) tvView_DrawTree(r);
     tvDraw_FlushAll();
+    tvRenderView.afterDrawPending = 0;
   }
   tvViewCurrent = -1;
   if (setupOnly) return;
   for (int32_t i = 0; i < kViewCount; ++i) {
     const ViewRecord& v = tvViews[i];
+    if (!v.enabled || !v.toTarget) continue;
+    int32_t slot;
+    // An operation may switch its view off; the read-back below sees that.
+    if (v.afterDraw && ViewTargetSlot(v.targetId, &slot) && g_viewAfterDrawOps[slot])
+      g_viewAfterDrawOps[slot](i, v.targetId);
     if (!v.enabled || !v.toTarget || v.readbackSlot <= 0) continue;
     GlImage image{};
     tvGL_ReadTarget(&tvGlDevice, &image, v.targetId & ~kDynTexIdBase);

@@ -98,9 +98,32 @@ void tvRender_SetFocusPoint(float x, float y, float z);
 // Render targets (dynamic-texture slots 0x4000 + n).
 void tvTex_FreeTarget(int32_t targetId);
 void tvTex_GetTargetSize(float* out, int32_t targetId);
+// The operation a render target runs after all views are drawn, once for each enabled
+// view that draws into it with the after-draw flag (null: none).
+using TargetAfterDrawFn = void (*)(int32_t view, int32_t targetId);
+void tvTex_SetTargetAfterDraw(int32_t targetId, TargetAfterDrawFn op);
 // Draws the QR code of text into the target, module x module pixels per module, from the
 // top-left corner on white; returns the modules per side (0 on failure).
 int32_t tvQR_MakeImage(const char* text, int32_t targetId, int32_t moduleSize);
+
+// GPU speed probe of views with the speed-probe flag: 1,000 draws of a 256-quad mesh per
+// frame, timed over an unbroken run of frames.
+constexpr int32_t kSpeedProbeRing = 16;
+struct SpeedProbeState {
+  float measuredSpeed;  // 16,000,000 / the last 16 frame times (us); 0 until measured
+  int32_t frames;       // consecutive frames seen
+  uint32_t lastFrame;
+  int64_t lastMicros;
+  int64_t ring[kSpeedProbeRing];
+  int32_t ringAt;
+  int32_t draws;  // probe draws issued
+};
+extern SpeedProbeState tvSpeedProbe;
+void tvView_SpeedProbe();
+// The timing step of the probe for a frame number and clock reading.
+void tvView_SpeedProbeTick(uint32_t frame, int64_t micros);
+// Frees the probe's mesh (built again by the next probe).
+void tvView_ReleaseSpeedProbe();
 
 // ---- Per-frame passes ----
 void tvView_UpdateAll();

@@ -1,0 +1,113 @@
+// Sprite quads recorded into the render cache: free quads keep their four corners, and a
+// nine-slice on a free quad insets its borders parallel to each edge.
+#include "glfixture.h"
+
+#include "engine/afterload.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/rcache.h"
+#include "guiwriter/guiwriter.h"
+#include "render/dyntex.h"
+#include "render/element.h"
+#include "render/rstate.h"
+#include "render/view.h"
+#include "testkit/engineinit.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace rendertest {
+namespace {
+
+constexpr int32_t kTexture = 0x4001;  // 16 x 16: borders of 4 at border scale 1
+constexpr int32_t kSprite = 1;
+
+// Perpendicular distance of p from the line through a and b.
+float LineDistance(const float a[2], const float b[2], float px, float py) {
+  float dx = b[0] - a[0], dy = b[1] - a[1];
+  return std::fabs((px - a[0]) * dy - (py - a[1]) * dx) / std::hypot(dx, dy);
+}
+
+class Sprites : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    BindScratchTarget(64, 64);
+    guiwriter::Definition d;
+    d.Add(1, -1);
+    int32_t sprite = d.Add(3, 0);
+    d.Set(sprite, "width", 64), d.Set(sprite, "height", 64);
+    d.SetInt(sprite, "texture", kTexture);
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    tvGui_AfterLoad();
+    tvRCache_Init();
+    tvRender_InitState();
+    ASSERT_EQ(tvTex_CreateTarget(kTexture, 16, 16, 0), 1);
+  }
+  void TearDown() override {
+    tvRCache_ReleaseAll();
+    tvTex_FreeTarget(kTexture);
+    tvGui_Unload();
+    GlTest::TearDown();
+  }
+  // Free corners TL, TR, BL, BR; nine-slice on or off. Returns the recorded vertices.
+  static std::vector<RCacheVertex> Build(const float corners[8], bool nine) {
+    auto* raw = reinterpret_cast<uint8_t*>(tvGui_Object(kSprite));
+    raw[imgfield::kFreeQuad] = 1;
+    raw[imgfield::kNineSlice] = nine;
+    memcpy(raw + imgfield::kCorners, corners, 8 * sizeof(float));
+    tvRCache_BuildObject(kSprite);
+    int32_t slot = tvObj_GetCacheSlot(kSprite);
+    if (slot < 0) return {};
+    const MeshBuffer& m = tvRCache.slots[slot].mesh;
+    const auto* v = static_cast<const RCacheVertex*>(m.vertices);
+    return std::vector<RCacheVertex>(v, v + m.vertexCount);
+  }
+};
+
+TEST_F(Sprites, FreeQuadKeepsItsCorners) {
+  const float corners[8] = {0, 0, 40, 4, 10, 30, 52, 24};
+  std::vector<RCacheVertex> v = Build(corners, false);
+  ASSERT_EQ(v.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FLOAT_EQ(v[k].x, corners[2 * k]) << "corner " << k;
+    EXPECT_FLOAT_EQ(v[k].y, corners[2 * k + 1]) << "corner " << k;
+  }
+}
+
+TEST_F(Sprites, NineSliceOnAFreeQuadInsetsParallelToEachEdge) {
+  struct Case {
+    const char* what;
+    float corners[8];
+    int32_t quads;
+  } cases[] = {
+      {"slanted quad", {0, 0, 40, 4, 10, 30, 52, 24}, 9},
+      {"rectangle as a free quad", {8, 8, 48, 8, 8, 40, 48, 40}, 9},
+      {"too short for two borders: no middle row", {0, 0, 40, 0, 0, 6, 40, 6}, 6},
+  };
+  for (const Case& c : cases) {
+    std::vector<RCacheVertex> v = Build(c.corners, true);
+    EXPECT_EQ(tvRCache_SpriteQuadCount(kSprite), c.quads) << c.what;
+    ASSERT_EQ(v.size(), 4u * c.quads) << c.what;
+    const float* tl = c.corners;
+    const float *tr = c.corners + 2, *bl = c.corners + 4, *br = c.corners + 6;
+    // The grid's outer corners are the free corners.
+    EXPECT_NEAR(v[0].x, tl[0], 1e-4) << c.what;
+    EXPECT_NEAR(v[0].y, tl[1], 1e-4) << c.what;
+    EXPECT_NEAR(v.back().x, br[0], 1e-4) << c.what;
+    EXPECT_NEAR(v.back().y, br[1], 1e-4) << c.what;
+    // The first cell's inner corner lies a border from the left and the top edge (half
+    // the side when the side is too short).
+    float border = c.quads == 9 ? 4.0f : 3.0f;
+    EXPECT_NEAR(LineDistance(tl, bl, v[3].x, v[3].y), 4.0f, 1e-3) << c.what;
+    EXPECT_NEAR(LineDistance(tl, tr, v[3].x, v[3].y), border, 1e-3) << c.what;
+    // The last cell's inner corner, a border from the right and the bottom edge.
+    const RCacheVertex& last = v[v.size() - 4];
+    EXPECT_NEAR(LineDistance(tr, br, last.x, last.y), 4.0f, 1e-3) << c.what;
+    EXPECT_NEAR(LineDistance(bl, br, last.x, last.y), border, 1e-3) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace rendertest
