@@ -9,7 +9,11 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/state.h"
+#include "engine/tcf.h"
+#include "engine/xfile.h"
 #include "guiwriter/guiwriter.h"
+#include "tcfwriter/tcfwriter.h"
+#include "render/tex.h"
 #include "testkit/engineinit.h"
 
 #include <gtest/gtest.h>
@@ -66,13 +70,29 @@ class RootStateTest : public ::testing::Test {
     tvHandler_InstallTables();
     tvGlobals_Reset();
     tvState_Reset();
+    // The build's texture files, so that the definition's textures have slots.
+    tvXFile_Init();
+    tcfwriter::Container c;
+    const uint8_t bytes[16] = {};
+    for (const char* n : {"files/abcdef.png", "files/mdl/ball/ball.png", "files/tex/menubackground.tga",
+                          "files/MDL/chests/ChestX/x.png"})
+      c.AddStored(n, bytes);
+    files_ = c.Build();
+    TcfContainer* mounted = tvXFile_MountContainerBytes(files_.data(), files_.size());
+    ASSERT_NE(mounted, nullptr);
+    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+    tvXFile_AddContainer(mounted);
+    tvXFile_BuildTextureIndex();
     guiwriter::Definition d;
     d.Add(kObjNode, -1);
     d.Add(kObjScript, 0);  // the root state
     d.Add(kObjNode, 0);
     d.Add(kObjImage, 0);   // kRootImage
     d.AddTexture("abcde");
-    d.AddTexture("abcdef");
+    d.AddTexture("abcdef.png");
+    d.AddTexture("mdl/ball/ball.png");            // 2
+    d.AddTexture("tex/menubackground.tga");       // 3
+    d.AddTexture("MDL/chests/ChestX/x.png");      // 4
     while (d.Count() <= kTouchTrackerId) {
       int32_t id = d.Add(kObjScript, 0);
       if (id == kMainStateId) d.Record(id)[40] = 1;  // script class 1: a state
@@ -90,6 +110,7 @@ class RootStateTest : public ::testing::Test {
   void TearDown() override {
     tvGui_Unload();
     tvHandler_RemoveTables();
+    tvXFile_ResetTable();
   }
   static void Step(bool start, float steps = 1) {
     tvFrame.startFlag = start ? 1.0f : 0.0f;
@@ -99,6 +120,7 @@ class RootStateTest : public ::testing::Test {
   }
   static float Word(int32_t w) { return std::bit_cast<float>(tvHandler_StateById(kRootStateId)[w]); }
   std::vector<HandlerDecl> decls_;
+  std::vector<uint8_t> files_;
 };
 
 TEST_F(RootStateTest, StartsTheMainTreeOnceAndAgainAfterARestart) {
@@ -141,8 +163,8 @@ TEST_F(RootStateTest, TextureNamesAndMarkup) {
     const char* name;
     const char* fallback;
     int32_t want;
-  } cases[] = {{"abcde", nullptr, 0}, {"abcdef", nullptr, 1}, {nullptr, "abcdef", 1},
-               {"missing-name", "abc", 0}, {"missing-name", "abcdef", 1}, {"", nullptr, 0}};
+  } cases[] = {{"abcde", nullptr, 0}, {"abcdef.png", nullptr, 1}, {nullptr, "abcdef.png", 1},
+               {"missing-name", "abc", 0}, {"missing-name", "abcdef.png", 1}, {"abcdef", nullptr, 0}, {"", nullptr, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(SetObjectTextureByName(kRootImage, c.name, c.fallback, 0, 1.0f), c.want)
         << (c.name ? c.name : "null") << " / " << (c.fallback ? c.fallback : "null");
@@ -155,6 +177,26 @@ TEST_F(RootStateTest, TextureNamesAndMarkup) {
   float v[3] = {};
   SetVec3(v, 1, 2, 3);
   EXPECT_EQ(v[2], 3.0f);
+}
+
+TEST_F(RootStateTest, MenuTexturesHalveOnSmallDevicesOnly) {
+  struct Case {
+    float memory;
+    uint8_t wantHalve;
+  } cases[] = {{512.0f * 1048576.0f, 1}, {1000.0f * 1048576.0f, 0}};
+  for (const Case& c : cases) {
+    tvSettings.physicalMemory = c.memory;
+    PreloadMenuTextures();
+    ASSERT_NE(tvTex_RecordForId(3), nullptr);
+    EXPECT_EQ(tvHandler_StateById(kPreloadMenuTexturesId)[0], c.wantHalve) << c.memory;
+    EXPECT_EQ(tvTex_RecordForId(3)->halve, c.wantHalve) << c.memory;
+    EXPECT_EQ(tvTex_RecordForId(4)->halve, c.wantHalve) << c.memory;
+    EXPECT_EQ(tvTex_RecordForId(1)->halve, 0) << c.memory;
+  }
+  EXPECT_EQ(tvTex_RecordForId(2)->gl.mipmaps, 1);
+  EXPECT_EQ(tvTex_RecordForId(3)->gl.mipmaps, 0);
+  RunStartupHooks(false);
+  EXPECT_EQ(static_cast<uint32_t>(tvHandler_StateById(kRingColoursId)[3]), 0xFF8080FFu);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/check.h"
+#include "gui/gui.h"
 #include "gui/objxform.h"
 #include "gui/state.h"
 #include "gui/str.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <strings.h>
 
 namespace {
 // Objects the root state addresses (the loading screen 37903-37915, the screen roots).
@@ -79,7 +81,37 @@ const char* const kRootOpenBoxGroup[] = {
     "files/mdl/gem/gemcube.tga",                    "files/tex/cache/menu/leveldiamondback.tga",
     "files/tex/cache/menu/leveldiamondfront.tga",   "files/tex/cache/icons/upgradearrow.tga"};
 
+// Halved on small devices: large menu and chest backgrounds.
+const char* const kRootHalvePrefixes[] = {
+    "tex/menubackground.tga", "tex/menubacktournament.tga", "tex/cache/icons/store/",
+    "MDL/chests/ChestEaster/easter.png", "MDL/chests/ChestRamadan/ramadan.png",
+    "MDL/chests/ChestIndependenceDay/4th_of_july_bundle_BG.png", "MDL/chests/ChestLaborDay/labor_Day_BG.png",
+    "MDL/chests/ChestTouchdown/Touchdown_BG.png", "MDL/chests/ChestHauntedHills/HauntedHills_BG.png",
+    "MDL/chests/ChestCreepyCove/CreepyCove_BG.png", "MDL/chests/", "MDL/balls/"};
+
+// Ring kinds 0-5 as 0xAARRGGBB.
+constexpr uint32_t kRootRingColours[6] = {0xFF000000u, 0xFFFFF000u, 0xFFF00000u,
+                                          0xFF8080FFu, 0xFF303080u, 0xFFFFFFFFu};
+constexpr int32_t kClearSocialCountsId = 503;
+constexpr int32_t kRootSocialBadges[3] = {27909, 27913, 27917};
+
 char g_texCodeSlots[10][256];
+
+bool RootHasPrefix(const char* name, const char* prefix) {
+  return name && strncasecmp(name, prefix, std::strlen(prefix)) == 0;
+}
+
+// Start-up hooks without work of their own (enter and leave only).
+void RootEmptyHandler(int32_t id, const void*) {
+  tvHandler_Enter(id);
+  tvHandler_Leave();
+}
+void RootEmptyHook(int32_t id) { RootEmptyHandler(id, nullptr); }
+
+void RootClearSocialCounts() {
+  HandlerScope scope(kClearSocialCountsId);
+  for (int32_t badge : kRootSocialBadges) tvObj_Show(badge, 0.0f);
+}
 
 int32_t RootEven(float v) {
   int32_t n = static_cast<int32_t>(std::floor(v + 0.5f));
@@ -87,6 +119,7 @@ int32_t RootEven(float v) {
 }
 
 void RootStartStep() {
+  PreloadMenuTextures();
   PreloadTextureGroup("main", 1);
   tvObj_Show(kRootWorldLayer, 0.0f);
   SetupAllViews();
@@ -141,9 +174,14 @@ void RootOrdinaryStep(int32_t* w) {
 const HandlerDecl kRootDecls[] = {
     {kRootStateId, RootState, nullptr, kRootStateWords * 4},
     {kPresetBallModeId, ApplyPresetBallMode, nullptr, 0},
+    {kPreloadMenuTexturesId, nullptr, nullptr, 16},
     {kSafeAreaId, nullptr, nullptr, 16},
+    {kRingColoursId, nullptr, nullptr, 6 * 4},
     {kSoundBankId, nullptr, nullptr, kSoundBankSlots * 4},
     {kTouchTrackerId, TouchTracker_Run, nullptr, kTouchTrackerWords * 4},
+    {406, RootEmptyHandler}, {432, RootEmptyHandler}, {457, RootEmptyHandler}, {530, RootEmptyHandler},
+    {537, RootEmptyHandler}, {589, RootEmptyHandler}, {594, RootEmptyHandler}, {601, RootEmptyHandler},
+    {605, RootEmptyHandler}, {608, RootEmptyHandler},
 };
 }  // namespace
 
@@ -205,6 +243,44 @@ void LoadSoundBank() {
     std::snprintf(path, sizeof path, "wav/%s.wav", n.name);
     bank[n.slot] = FindWavSound(path);
   }
+}
+
+void PreloadMenuTextures() {
+  HandlerScope scope(kPreloadMenuTexturesId);
+  const bool lowMemory = tvSettings.physicalMemory < kSmallDeviceMemory;
+  if (int32_t* w = tvHandler_StateById(kPreloadMenuTexturesId)) w[0] = lowMemory ? 1 : 0;
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g || !g->textures) return;
+  for (int32_t i = 0; i < g->textureCount; ++i) {
+    const char* name = g->textures[i].name;
+    TextureSlot* slot = tvTex_RecordForId(i);
+    if (!name || !slot) continue;
+    if (RootHasPrefix(name, "mdl") || RootHasPrefix(name, "tex/clanIcons"))
+      slot->gl.mipmaps = slot->gl.trilinear = 1;
+    for (const char* prefix : kRootHalvePrefixes)
+      if (RootHasPrefix(name, prefix)) slot->halve = lowMemory ? 1 : 0;
+  }
+}
+
+void SetRingColours() {
+  HandlerScope scope(kSetRingColoursId);
+  if (int32_t* w = tvHandler_StateById(kRingColoursId))
+    for (int32_t i = 0; i < 6; ++i) w[i] = static_cast<int32_t>(kRootRingColours[i]);
+}
+
+void RunStartupHooks(bool forReplay) {
+  RootEmptyHook(457);
+  SetRingColours();
+  RootEmptyHook(406);
+  RootEmptyHook(432);
+  RootClearSocialCounts();
+  RootEmptyHook(537);
+  // The inline icon texts and the hole-table hook join here as their parts land.
+  RootEmptyHook(530);
+  RootEmptyHook(589);
+  RootEmptyHook(601);
+  RootEmptyHook(605);
+  if (!forReplay) RootEmptyHook(608);
 }
 
 void SetupAllViews() {

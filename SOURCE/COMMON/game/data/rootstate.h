@@ -10,10 +10,13 @@ struct HandlerDecl;
 
 constexpr int32_t kRootStateId = 1;
 constexpr int32_t kPresetBallModeId = 2;
+constexpr int32_t kPreloadMenuTexturesId = 3;  // word 0: low-memory mode
 constexpr int32_t kPreloadTextureGroupId = 4;
 constexpr int32_t kSafeAreaId = 325;       // words 1 alternate camera, 2 left inset, 3 bottom inset
 constexpr int32_t kSetupAllViewsId = 327;
 constexpr int32_t kFitViewsId = 346;
+constexpr int32_t kRingColoursId = 421;    // six packed colours by ring kind
+constexpr int32_t kSetRingColoursId = 422;
 constexpr int32_t kSoundBankId = 443;
 constexpr int32_t kLoadSoundBankId = 444;
 constexpr int32_t kSetVec3Id = 671;
@@ -48,6 +51,13 @@ CanvasFit FitCanvasToScreen(float pixelWidth, float pixelHeight, float pointHeig
 void RootState(int32_t id, const void* params);
 void ApplyPresetBallMode(int32_t id, const void* params);
 void LoadSoundBank();
+// Mipmaps for model and clan-icon textures; large menu and chest backgrounds at half size
+// on devices under 700 MiB.
+void PreloadMenuTextures();
+void SetRingColours();
+// The hooks the login flow's loading state runs on entry, in their order; forReplay stops
+// after hook 605 and leaves out the hole-table hook, as the shot replay test wants.
+void RunStartupHooks(bool forReplay);
 void SetupAllViews();
 void FitViewsToCanvas();
 // Keep-list prefixes of a named texture group ("main", "openbox"; any case).
