@@ -177,6 +177,49 @@ TEST_F(MdlFile, LevelsAndSharedTreesPickTheirFiles) {
   }
 }
 
+// Grass replication: one group becomes the mesh once and a 2 x 2 grid of copies; a
+// "detail" mesh or one of two groups stays as it is.
+TEST_F(MdlFile, GrassMeshesAreReplicatedIntoAGrid) {
+  modelwriter::Mesh two = modelwriter::SampleMesh();
+  two.groups.push_back(two.groups[0]);
+  Mount({{"files/mdl/g/g_a.bsh", modelwriter::SampleMesh().Build()},
+         {"files/mdl/g/g_detail.bsh", modelwriter::SampleMesh().Build()},
+         {"files/mdl/g/g_two.bsh", two.Build()}});
+  tvMdlSettings.replicate = 1;
+  struct Case {
+    const char* name;
+    uint8_t groups, replicated;
+  } cases[] = {{"files/mdl/g/g_a.bsh", 2, 1}, {"files/mdl/g/g_detail.bsh", 1, 0}, {"files/mdl/g/g_two.bsh", 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshFile* f = tvMeshFile_Read(c.name, modelwriter::kIdentity.data(), 0);
+    ASSERT_NE(f, nullptr);
+    const uint8_t* b = f->block;
+    EXPECT_EQ(b[fmt::kMeshGroupCount], c.groups);
+    EXPECT_EQ(b[fmt::kMeshReplicated], c.replicated);
+    if (c.replicated) {
+      const modelwriter::SubMesh quad = modelwriter::SampleMesh().groups[0].subMeshes[0];
+      uint32_t once = tvMdl_U32(b, fmt::kMeshGroupRef), grid = once + fmt::kGroupBytes;
+      const uint8_t* sub0 = b + tvMdl_U32(b, once + fmt::kGroupSubMeshRef);
+      const uint8_t* sub = b + tvMdl_U32(b, grid + fmt::kGroupSubMeshRef);
+      EXPECT_EQ(tvMdl_U16(sub0, fmt::kSubVertexCount), 4);
+      EXPECT_EQ(tvMdl_U16(sub, fmt::kSubVertexCount), 16);
+      EXPECT_EQ(tvMdl_U16(sub, fmt::kSubTriangleCount), 8);
+      EXPECT_EQ(tvMdl_U32(sub, fmt::kSubWeights), 0u);  // not replicated
+      const uint8_t* pos = b + tvMdl_U32(sub, fmt::kSubPositions);
+      // Copy 3 is (1, 1): its vertex 2 is moved by 0.1 in x and y.
+      EXPECT_FLOAT_EQ(At<float>(pos, 12 * (12 + 2)), quad.positions[6] + 0.1f);
+      EXPECT_FLOAT_EQ(At<float>(pos, 12 * (12 + 2) + 4), quad.positions[7] + 0.1f);
+      EXPECT_FLOAT_EQ(At<float>(pos, 12 * (4 + 2)), quad.positions[6] + 0.1f);  // copy 1: x only
+      EXPECT_FLOAT_EQ(At<float>(pos, 12 * (4 + 2) + 4), quad.positions[7]);
+      const uint8_t* tris = b + tvMdl_U32(sub, fmt::kSubTriangles);
+      EXPECT_EQ(At<uint16_t>(tris, 2 * (6 * 3 + 2)), 12 + 2);  // last copy's first triangle
+      EXPECT_EQ(At<uint32_t>(b + tvMdl_U32(sub, fmt::kSubColours), 4 * 13), 0xFFFF0000u);
+    }
+    tvMeshFile_Free(f);
+  }
+}
+
 // A track's frame map is 8-bit up to 256 keys and 16-bit above; the keys follow it.
 TEST_F(MdlFile, AnimationTracksAreLaidOutByKeyCount) {
   Mount({{"files/mdl/coin/coin.bdl", CoinModel().Build()}});

@@ -345,6 +345,103 @@ MeshFile* tvMeshFile_FromBlock(uint8_t* block, uint32_t size, const char* name) 
   return mesh;
 }
 
+namespace {
+
+// Rebuilds a one-group grass mesh into two groups: the mesh once, then a 2 x 2 grid of
+// copies 0.1 apart in x and y. Only positions, normals, texture set 0 and colours are
+// copied, so the copies drop the other arrays (and morph targets) with their flags. The
+// 16-bit counts must hold four copies, else the mesh stays as it is.
+void MdlReplicateGrass(MeshFile* mesh, const char* name) {
+  namespace f = mdlfmt;
+  const uint8_t* src = mesh->block;
+  const uint32_t srcGroup = tvMdl_U32(src, f::kMeshGroupRef);
+  const uint32_t subs = tvMdl_U16(src, srcGroup + f::kGroupSubMeshCount);
+  const uint32_t srcSubs = tvMdl_U32(src, srcGroup + f::kGroupSubMeshRef);
+  const uint8_t* g = src + srcGroup;
+  const bool normals = g[f::kGroupHasNormals], colours = g[f::kGroupHasColours], uv = g[f::kGroupUvSets] > 0;
+  const uint64_t vertexBytes = 12 + (normals ? 12 : 0) + (uv ? 8 : 0) + (colours ? 4 : 0);
+  uint64_t bytes = f::kMeshHeaderBytes + 2 * f::kGroupBytes;
+  for (uint32_t s = 0; s < subs; ++s) {
+    const uint8_t* sub = src + srcSubs + s * f::kSubMeshBytes;
+    uint32_t n = tvMdl_U16(sub, f::kSubVertexCount), t = tvMdl_U16(sub, f::kSubTriangleCount);
+    if (4 * n > 0xFFFF || 4 * t > 0xFFFF) {
+      tvLog_Printf("MDL %s: too many vertices to replicate", name);
+      return;
+    }
+    bytes += 2 * f::kSubMeshBytes + 5 * (n * vertexBytes + f::Round4(6 * t));
+  }
+  auto* out = bytes <= UINT32_MAX - 4 ? static_cast<uint8_t*>(MdlAlloc(static_cast<uint32_t>(bytes + 4))) : nullptr;
+  if (!out) {
+    tvLog_Printf("MDL %s: no memory to replicate", name);
+    return;
+  }
+  memcpy(out, src, f::kMeshHeaderBytes);
+  out[f::kMeshGroupCount] = 2;
+  out[f::kMeshMorphCount] = 0;
+  out[f::kMeshReplicated] = 1;
+  tvMdl_SetU32(out, f::kMeshGroupRef, f::kMeshHeaderBytes);
+  tvMdl_SetU32(out, f::kMeshMorphNameRef, 0);
+  uint32_t place = f::kMeshHeaderBytes + 2 * f::kGroupBytes;
+  for (uint32_t copies : {1u, 4u}) {
+    uint8_t* group = out + f::kMeshHeaderBytes + (copies == 1 ? 0 : f::kGroupBytes);
+    memcpy(group, g, f::kGroupBytes);
+    group[f::kGroupUvSets] = uv ? 1 : 0;
+    tvMdl_SetU32(group, f::kGroupSubMeshRef, subs ? place : 0);
+    uint32_t records = place;
+    place += subs * f::kSubMeshBytes;
+    for (uint32_t s = 0; s < subs; ++s) {
+      const uint8_t* from = src + srcSubs + s * f::kSubMeshBytes;
+      uint8_t* sub = out + records + s * f::kSubMeshBytes;
+      memset(sub, 0, f::kSubMeshBytes);
+      memcpy(sub, from, f::kSubPositions);  // counts and words before the references
+      tvMdl_SetU32(sub, f::kSubSkinned, 0);
+      tvMdl_SetU32(sub, f::kSubMorphDeltas, 0);
+      uint32_t n = tvMdl_U16(from, f::kSubVertexCount), t = tvMdl_U16(from, f::kSubTriangleCount);
+      uint16_t n4 = static_cast<uint16_t>(n * copies), t4 = static_cast<uint16_t>(t * copies);
+      memcpy(sub + f::kSubVertexCount, &n4, 2);
+      memcpy(sub + f::kSubTriangleCount, &t4, 2);
+      struct Array {
+        uint32_t field, width;
+        bool present;
+      } arrays[] = {{f::kSubPositions, 12, true}, {f::kSubNormals, 12, normals}, {f::kSubUv0, 8, uv},
+                    {f::kSubColours, 4, colours}};
+      for (const Array& a : arrays) {
+        if (!a.present) continue;
+        tvMdl_SetU32(sub, a.field, place);
+        for (uint32_t c = 0; c < copies; ++c) {
+          memcpy(out + place, src + tvMdl_U32(from, a.field), n * a.width);
+          if (a.field == f::kSubPositions) {
+            // Copy (i, j) of the grid moves by 0.1 i in x and 0.1 j in y.
+            float dx = 0.1f * static_cast<float>(c & 1), dy = 0.1f * static_cast<float>(c >> 1);
+            for (uint32_t v = 0; v < n; ++v) {
+              float xy[2];
+              memcpy(xy, out + place + 12 * v, 8);
+              xy[0] += dx;
+              xy[1] += dy;
+              memcpy(out + place + 12 * v, xy, 8);
+            }
+          }
+          place += n * a.width;
+        }
+      }
+      tvMdl_SetU32(sub, f::kSubTriangles, place);
+      for (uint32_t c = 0; c < copies; ++c) {
+        for (uint32_t i = 0; i < 3 * t; ++i) {
+          uint16_t index = static_cast<uint16_t>(tvMdl_U16(src, tvMdl_U32(from, f::kSubTriangles) + 2 * i) + c * n);
+          memcpy(out + place + 2 * i, &index, 2);
+        }
+        place += 6 * t;
+      }
+      place = f::Round4(place);
+    }
+  }
+  tvMem_Free(mesh->block);
+  mesh->block = out;
+  mesh->size = place;
+}
+
+}  // namespace
+
 MeshFile* tvMeshFile_Read(const char* name, const float matrix[16], int32_t build) {
   (void)matrix;
   (void)build;
@@ -375,7 +472,10 @@ MeshFile* tvMeshFile_Read(const char* name, const float matrix[16], int32_t buil
       tvMem_Free(tail);
     }
   }
-  return tvMeshFile_FromBlock(block, size, name);
+  MeshFile* mesh = tvMeshFile_FromBlock(block, size, name);
+  if (mesh && tvMdlSettings.replicate != 0.0f && !strstr(name, "detail") && mesh->block[mdlfmt::kMeshGroupCount] == 1)
+    MdlReplicateGrass(mesh, name);
+  return mesh;
 }
 
 MeshFile* tvMeshFile_Load(const char* name, const float matrix[16], int32_t build) {
