@@ -49,7 +49,7 @@ class MdlFile : public ::testing::Test {
   // A copy of the bytes in an "mdl" block, as the file loader leaves them.
   static uint8_t* Block(const Bytes& b) {
     auto* block = static_cast<uint8_t*>(tvMem_Alloc(tvMdl_Pool(), static_cast<uint32_t>(b.size() + 4)));
-    memcpy(block, b.data(), b.size());
+    if (!b.empty()) memcpy(block, b.data(), b.size());
     return block;
   }
   Bytes image_;
