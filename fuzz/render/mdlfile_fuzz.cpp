@@ -1,11 +1,21 @@
 // Fuzzes the model file readers. Input: one byte that picks the reader (0 ".bdl", 1 ".bsh"
 // with its companion already joined, 2 ".bnm", 3 ".bpn"), then the file. An accepted file's
 // every reference must lie inside the block with its whole array; a refused one frees it.
+// Tag 4 is a whole folder run through the loading service and the model set-up: a 32-bit
+// length and the ".bdl", a 32-bit length and a ".bnm", then a ".bsh" (also the morph mesh).
 #include "render/mdlfile.h"
 
 #include "engine/mem.h"
+#include "engine/xfile.h"
+#include "gui/gui.h"
+#include "guiwriter/guiwriter.h"
 #include "render/mdlformat.h"
+#include "render/mdlservice.h"
+#include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
+
+#include <span>
+#include <vector>
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +25,10 @@ namespace fmt = mdlfmt;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   testkit::QuietStdout();
   testkit::InitEngineServices(16u << 20);
+  guiwriter::Definition g;
+  g.Add(1, -1);
+  g.AddModel("mdl/f/f.bdl");
+  if (!testkit::LoadGui(g.Build())) __builtin_trap();
   return 0;
 }
 
@@ -103,10 +117,57 @@ void WalkAnim(const AnimFile* a) {
   }
 }
 
+
+// Splits the input into the folder's three files, mounts them and loads, sets up and
+// releases the model.
+void RunFolder(const uint8_t* data, size_t size) {
+  std::span<const uint8_t> rest(data, size);
+  auto take = [&rest]() {
+    uint32_t n = 0;
+    if (rest.size() >= 4) {
+      memcpy(&n, rest.data(), 4);
+      rest = rest.subspan(4);
+    }
+    n = static_cast<uint32_t>(std::min<size_t>(n, rest.size()));
+    std::span<const uint8_t> part = rest.first(n);
+    rest = rest.subspan(n);
+    return part;
+  };
+  std::span<const uint8_t> model = take(), anim = take();
+  tcfwriter::Container c;
+  c.AddFile("files/mdl/f/f.bdl", model);
+  c.AddFile("files/mdl/f/f_a.bnm", anim);
+  c.AddFile("files/mdl/f/f_face.bsh", rest);
+  std::vector<uint8_t> image = c.Build();
+  tvXFile_Init();
+  TcfContainer* mounted = tvXFile_MountContainerBytes(image.data(), image.size());
+  if (!mounted) return;
+  tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+  tvXFile_AddContainer(mounted);
+  tvGui_ResolveFileIndices();
+  tvMdl_Service("mdl/f/", 1);
+  tvMdl_Service("KILL", 0);
+  tvXFile_Init();
+}
+
+bool g_folderBaseline = false;
+uint32_t g_folderFree = 0;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
+  if ((data[0] & 7) == 4) {
+    RunFolder(data + 1, size - 1);
+    // Every block of the folder went back to the pool.
+    uint32_t free = tvMem_PoolStats(tvMdl_Pool()).freeBytes;
+    if (!g_folderBaseline) {
+      g_folderBaseline = true;
+      g_folderFree = free;
+    }
+    Check(free == g_folderFree);
+    return 0;
+  }
   uint32_t n = static_cast<uint32_t>(size - 1);
   // Exactly sized, as the file loader's block is (its 4 zero bytes beyond the end aside).
   auto* block = static_cast<uint8_t*>(tvMem_Alloc(tvMdl_Pool(), n + 4));

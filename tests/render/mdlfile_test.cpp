@@ -314,6 +314,7 @@ TEST_F(MdlFile, DamagedFilesAreRefusedWithOneLine) {
       {"bone count", 'd', fmt::kMdlBoneCount, 257, 4, "bone list count"},
       {"bone entry", 'd', fmt::kMdlBoneList + 2, 2, 2, "bone list entry"},
       {"parent beyond nodes", 'd', node1 + fmt::kNodeParent, 5, 4, "node parent"},
+      {"parent at the top of the range", 'd', node1 + fmt::kNodeParent, 0x7FFFFFFF, 4, "node parent"},
       {"parent below -1", 'd', node1 + fmt::kNodeParent, 0xFFFFFFFE, 4, "node parent"},
       {"own parent", 'd', node2 + fmt::kNodeParent, 1, 4, "node parent"},
       {"parent cycle", 'd', node1 + fmt::kNodeParent, 1, 4, "cycle"},

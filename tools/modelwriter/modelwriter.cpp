@@ -338,7 +338,26 @@ std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
   Anim morph = SampleAnim(4);
   morph.channels[0].block = {1, 2, 3};
   morph.morphs = {{"coin_face", {{"face_morph_smile", {0, 0.5f, 1, 0.5f}}}}};
-  return {{"model", tagged(0, model.Build())},
+  // A folder for the loading service: "f.bdl", "f_a.bnm" and "f_face.bsh", each but the
+  // last behind its 32-bit length.
+  Bytes folder{4};
+  Model f = model;
+  f.nodes[1].mesh = "f_face.msh";
+  Anim fa = morph;
+  fa.channels.push_back(fa.channels[0]);
+  fa.channels[1].node = "edge";
+  for (const Bytes& part : {f.Build(), fa.Build()}) {
+    uint32_t n = static_cast<uint32_t>(part.size());
+    folder.insert(folder.end(), reinterpret_cast<uint8_t*>(&n), reinterpret_cast<uint8_t*>(&n) + 4);
+    folder.insert(folder.end(), part.begin(), part.end());
+  }
+  Mesh face = mesh;
+  face.morphTargets = {"smile", "frown"};
+  for (SubMesh& s : face.groups[0].subMeshes) s.morphTargets.resize(s.positions.size() * 2);
+  Bytes faceBytes = face.Build();
+  folder.insert(folder.end(), faceBytes.begin(), faceBytes.end());
+  return {{"folder", folder},
+          {"model", tagged(0, model.Build())},
           {"mesh", tagged(1, SampleMesh().Build())},
           {"mesh_morph", tagged(1, mesh.Build())},
           {"anim", tagged(2, SampleAnim(8).Build())},

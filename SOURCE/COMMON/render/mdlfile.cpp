@@ -126,10 +126,11 @@ ModelFile* tvModelFile_FromBlock(uint8_t* block, uint32_t size, const char* name
       tvMdl_SetU32(node, field, cursor);
       cursor = static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - block) + 1;
     }
-    int32_t parent = tvMdl_I32(node, mdlfmt::kNodeParent);
+    int64_t parent = tvMdl_I32(node, mdlfmt::kNodeParent);
     uint64_t firstPair = tvMdl_U32(node, mdlfmt::kNodeFirstPair), pairCount = tvMdl_U32(node, mdlfmt::kNodePairCount);
-    uint64_t firstProp = tvMdl_U32(node, mdlfmt::kNodeFirstProperty), propCount = tvMdl_U32(node, mdlfmt::kNodePropertyCount);
-    if (n > 0 && (parent < -1 || parent + 1 >= static_cast<int64_t>(nodes) || parent + 1 == static_cast<int64_t>(n)))
+    uint64_t firstProp = tvMdl_U32(node, mdlfmt::kNodeFirstProperty);
+    uint64_t propCount = tvMdl_U32(node, mdlfmt::kNodePropertyCount);
+    if (n > 0 && (parent < -1 || parent + 1 >= int64_t{nodes} || parent + 1 == int64_t{n}))
       fault = "node parent";
     else if (firstPair + pairCount > pairs)
       fault = "node key/value pairs";

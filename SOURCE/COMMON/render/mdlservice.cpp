@@ -248,8 +248,9 @@ void MdlFindMorphTargets(AnimFile* a, const char* folder, const char* base) {
       }
       const char* target = mark + 7;
       char mesh[kFileNameMax + 1];
-      snprintf(mesh, sizeof mesh, "%s%s_%.*s.bsh", folder, base, static_cast<int>(mark - name), name);
-      const MeshFile* m = tvMdl_LoadedMesh(tvXFile_FindIndex(mesh));
+      int length = snprintf(mesh, sizeof mesh, "%s%s_%.*s.bsh", folder, base, static_cast<int>(mark - name), name);
+      // A cut name names no file.
+      const MeshFile* m = length < static_cast<int>(sizeof mesh) ? tvMdl_LoadedMesh(tvXFile_FindIndex(mesh)) : nullptr;
       int32_t found = -1;
       if (m) {
         int32_t targets = static_cast<int8_t>(m->block[mdlfmt::kMeshMorphCount]);
