@@ -140,6 +140,41 @@ TEST_F(MdlFile, MeshArraysHoldTheWrittenDataWithOrWithoutCompanion) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// Tangents follow texture set 0 across the surface; a triangle without texture-space area
+// adds nothing, so its shared corner keeps the good direction and no value is lost to NaN.
+TEST_F(MdlFile, TangentsFollowTheTextureAndSkipDegenerateTriangles) {
+  modelwriter::Mesh mesh;
+  modelwriter::Group g;
+  g.uvSets = 1;
+  g.normals = true;
+  g.tangents = 1;
+  modelwriter::SubMesh s;
+  s.positions = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0, 0, -2, 0};
+  s.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  s.uv[0] = {0, 0, 1, 0, 1, 1, 0, 1, 1, 0};  // vertex 4 repeats vertex 1's coordinates
+  s.triangles = {0, 1, 2, 0, 2, 3, 0, 1, 4};
+  g.subMeshes = {s};
+  mesh.groups = {g};
+  Bytes bytes = mesh.Build();
+  MeshFile* f = tvMeshFile_FromBlock(Block(bytes), static_cast<uint32_t>(bytes.size()), "t.bsh");
+  ASSERT_NE(f, nullptr);
+  const uint8_t* sub = f->block + tvMdl_U32(f->block, fmt::kMeshHeaderBytes + fmt::kGroupSubMeshRef);
+  struct Case {
+    uint32_t vertex;
+    float tangent[3], bitangent[3];
+  } cases[] = {{0, {1, 0, 0}, {0, 1, 0}}, {2, {1, 0, 0}, {0, 1, 0}}, {4, {0, 0, 1}, {0, 0, 1}}};
+  for (const Case& c : cases) {
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(At<float>(f->block, tvMdl_U32(sub, fmt::kSubTangents) + 12 * c.vertex + 4 * k), c.tangent[k], 1e-6)
+          << "vertex " << c.vertex << " axis " << k;
+      EXPECT_NEAR(At<float>(f->block, tvMdl_U32(sub, fmt::kSubBitangents) + 12 * c.vertex + 4 * k), c.bitangent[k],
+                  1e-6)
+          << "vertex " << c.vertex << " axis " << k;
+    }
+  }
+  tvMeshFile_Free(f);
+}
+
 // Levels of detail fill their own slots; the switch off reads none. Tree meshes take the
 // shared "trees" folder's copy when it exists.
 TEST_F(MdlFile, LevelsAndSharedTreesPickTheirFiles) {

@@ -256,6 +256,8 @@ namespace {
 void MdlLayOutSubMesh(uint8_t* block, uint8_t* sub, const uint8_t* group, int32_t targets, MdlLayout* lay) {
   uint64_t n = tvMdl_U16(sub, mdlfmt::kSubVertexCount), t = tvMdl_U16(sub, mdlfmt::kSubTriangleCount);
   uint32_t sets = group[mdlfmt::kGroupUvSets];
+  tvMdl_SetU32(sub, mdlfmt::kSubTangents, 0);
+  tvMdl_SetU32(sub, mdlfmt::kSubBitangents, 0);
   tvMdl_SetU32(sub, mdlfmt::kSubPositions, lay->Take(12 * n, "positions"));
   if (group[mdlfmt::kGroupHasNormals]) tvMdl_SetU32(sub, mdlfmt::kSubNormals, lay->Take(12 * n, "normals"));
   for (uint32_t s = 0; s < sets && s < 4; ++s) tvMdl_SetU32(sub, mdlfmt::kSubUv0 + 8 * s, lay->Take(8 * n, "texture sets"));
@@ -277,6 +279,53 @@ void MdlLayOutSubMesh(uint8_t* block, uint8_t* sub, const uint8_t* group, int32_
       return;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Tangent and bitangent arrays of the groups that ask for them go at the block's end (one
+// larger block), then are computed. False (block released) when there is no room.
+bool MdlAddTangents(uint8_t** blockIo, uint32_t* sizeIo, const char* name) {
+  namespace f = mdlfmt;
+  uint8_t* block = *blockIo;
+  const uint32_t groups = block[f::kMeshGroupCount];
+  const uint32_t groupAt = tvMdl_U32(block, f::kMeshGroupRef);
+  uint64_t extra = 0;
+  for (uint32_t g = 0; g < groups; ++g) {
+    const uint8_t* group = block + groupAt + g * f::kGroupBytes;
+    if (!group[f::kGroupTangents] || !group[f::kGroupHasNormals]) continue;
+    uint32_t subs = tvMdl_U16(group, f::kGroupSubMeshCount), at = tvMdl_U32(group, f::kGroupSubMeshRef);
+    for (uint32_t s = 0; s < subs; ++s) extra += 24ull * tvMdl_U16(block + at + s * f::kSubMeshBytes, f::kSubVertexCount);
+  }
+  if (extra == 0) return true;
+  uint64_t total = f::Round4(*sizeIo) + extra;
+  auto* grown = total <= UINT32_MAX - 4 ? static_cast<uint8_t*>(MdlAlloc(static_cast<uint32_t>(total + 4))) : nullptr;
+  if (!grown) {
+    tvLog_Printf("MDL %s: no memory for its tangents", name);
+    tvMem_Free(block);
+    return false;
+  }
+  memcpy(grown, block, *sizeIo);
+  tvMem_Free(block);
+  uint32_t place = f::Round4(*sizeIo);
+  for (uint32_t g = 0; g < groups; ++g) {
+    const uint8_t* group = grown + groupAt + g * f::kGroupBytes;
+    if (!group[f::kGroupTangents] || !group[f::kGroupHasNormals]) continue;
+    uint32_t subs = tvMdl_U16(group, f::kGroupSubMeshCount), at = tvMdl_U32(group, f::kGroupSubMeshRef);
+    for (uint32_t s = 0; s < subs; ++s) {
+      uint8_t* sub = grown + at + s * f::kSubMeshBytes;
+      uint32_t n = tvMdl_U16(sub, f::kSubVertexCount);
+      tvMdl_SetU32(sub, f::kSubTangents, place);
+      tvMdl_SetU32(sub, f::kSubBitangents, place + 12 * n);
+      place += 24 * n;
+      tvMesh_ComputeTangents(grown, at + s * f::kSubMeshBytes);
+    }
+  }
+  *blockIo = grown;
+  *sizeIo = place;
+  return true;
 }
 
 }  // namespace
@@ -334,6 +383,7 @@ MeshFile* tvMeshFile_FromBlock(uint8_t* block, uint32_t size, const char* name) 
   }
   tvMdl_SetU32(block, mdlfmt::kMeshGroupRef, groups ? groupAt : 0);
   tvMdl_SetU32(block, mdlfmt::kMeshMorphNameRef, targets > 0 ? namesAt : 0);
+  if (!MdlAddTangents(&block, &size, name)) return nullptr;
   for (uint32_t k = 0; k < 3; ++k) tvMdl_SetU32(block, mdlfmt::kMeshLodRef + 4 * k, 0);
   auto* mesh = MdlRecord<MeshFile>();
   if (!mesh) {

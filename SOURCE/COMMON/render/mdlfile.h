@@ -83,6 +83,10 @@ MeshFile* tvMeshFile_FromBlock(uint8_t* block, uint32_t size, const char* name);
 AnimFile* tvAnimFile_FromBlock(uint8_t* block, uint32_t size, const char* name, int32_t incremental);
 uint8_t* tvBpnFile_FromBlock(uint8_t* block, uint32_t size, const char* name);
 
+// Fills the tangent and bitangent arrays of the sub-mesh record at subMesh (offsets into
+// block, set by the mesh reader) from its positions, normals and texture set 0.
+void tvMesh_ComputeTangents(uint8_t* block, uint32_t subMesh);
+
 // Lookups on a loaded description.
 uint32_t tvModelFile_NodeCount(const ModelFile* model);
 uint32_t tvModelFile_NodeAt(const ModelFile* model, uint32_t node);  // offset of the node record
