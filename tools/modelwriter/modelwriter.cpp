@@ -326,6 +326,7 @@ std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
   model.bones = {0, 1};
   Mesh mesh = SampleMesh();
   mesh.morphTargets = {"smile"};
+  mesh.groups[0].tangents = 1;
   for (SubMesh& s : mesh.groups[0].subMeshes) {
     s.morphBase = s.positions;
     s.morphTargets = s.positions;
