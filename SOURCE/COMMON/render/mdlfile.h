@@ -14,7 +14,7 @@ struct MemPool;
 // The registered pool "mdl" that every model block comes from, created on first use with
 // the engine settings' size and header count.
 MemPool* tvMdl_Pool();
-// Returns the pool to the system (engine shutdown and tests); nothing may hold a block.
+// Forgets the pool and the loaded descriptions after tvMem_Shutdown returned every pool.
 void tvMdl_DestroyPool();
 
 // Model service switches (engine configuration floats, non-zero = on).
