@@ -93,6 +93,8 @@ void tvApp_SetDefaults(EngineSettings* s) {
   s->textureBudget = 80 * MiB;
   s->texturePreloadBudget = 240 * MiB;
   s->glyphCacheSize = 4 * MiB;
+  s->modelPoolSize = 64 * MiB;
+  s->modelPoolHeaders = 32768;
   s->soundEnabled = 1;
   s->renderingEnabled = 1;
   s->soundChannels = 4;

@@ -14,6 +14,8 @@ struct EngineSettings {
   uint32_t textureBudget = 0;
   uint32_t texturePreloadBudget = 0;
   uint32_t glyphCacheSize = 0;
+  uint32_t modelPoolSize = 64u << 20;  // the "mdl" pool of model files
+  uint32_t modelPoolHeaders = 32768;
   int32_t soundEnabled = 0;
   int32_t renderingEnabled = 0;
   int32_t soundChannels = 0;

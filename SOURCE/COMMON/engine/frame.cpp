@@ -31,6 +31,7 @@
 #include "gui/web.h"
 #include "game/sim/course.h"
 #include "Relay/connection.h"
+#include "render/mdlservice.h"
 #include "render/render.h"
 #include "render/tex.h"
 #include "render/strarena.h"
@@ -188,7 +189,7 @@ void Restart() {
   ClearMatchWords();
   for (int32_t slot = 0; slot < 2; ++slot)
     for (int32_t code = 0; code < 256; ++code) ClearSlotEventRecord(slot, code);
-  tvMdl_Request("KILL");
+  tvMdl_Request("KILL", 0);
   Plat_ResetOnRestart();
   tvSys_CloseScriptFiles();
   tvSys_CloseNativeViews();

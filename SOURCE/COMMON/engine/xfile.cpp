@@ -87,7 +87,7 @@ struct LoadFailure {
 };
 
 // One attempt at loading entry index whole; null with the failure filled in.
-void* LoadOnce(int32_t index, bool checking, uint32_t* sizeOut, LoadFailure* fail) {
+void* LoadOnce(MemPool* pool, int32_t index, bool checking, uint32_t* sizeOut, LoadFailure* fail) {
   const FileEntry e = tvFileTable.entries[index];
   auto failWith = [&](int32_t error, void* a, void* b) -> void* {
     tvMem_Free(a);
@@ -100,7 +100,7 @@ void* LoadOnce(int32_t index, bool checking, uint32_t* sizeOut, LoadFailure* fai
     snprintf(fail->reason, sizeof fail->reason, "stored size %u too large", stored);
     return failWith(kFileErrRead, nullptr, nullptr);
   }
-  auto* block = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), stored + 4));
+  auto* block = static_cast<uint8_t*>(tvMem_Alloc(pool, stored + 4));
   if (!block) {
     snprintf(fail->reason, sizeof fail->reason, "no memory for %u bytes", stored);
     return failWith(kFileErrRead, nullptr, nullptr);
@@ -137,7 +137,7 @@ void* LoadOnce(int32_t index, bool checking, uint32_t* sizeOut, LoadFailure* fai
     snprintf(fail->reason, sizeof fail->reason, "packed file states %u bytes unpacked", stated);
     return failWith(kFileErrUnpack, block, nullptr);
   }
-  auto* out = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), stated + 4));
+  auto* out = static_cast<uint8_t*>(tvMem_Alloc(pool, stated + 4));
   if (!out) {
     snprintf(fail->reason, sizeof fail->reason, "no memory for %u unpacked bytes", stated);
     return failWith(kFileErrUnpack, block, nullptr);
@@ -377,7 +377,9 @@ void tvXFile_Close(FileHandle* h) {
   h->packFile = 0;
 }
 
-void* tvXFile_NewAlloc(const char* name, uint32_t* size) {
+void* tvXFile_NewAlloc(const char* name, uint32_t* size) { return tvXFile_NewAllocIn(tvMem_MainPool(), name, size); }
+
+void* tvXFile_NewAllocIn(MemPool* pool, const char* name, uint32_t* size) {
   if (size) *size = 0;
   int32_t index = tvXFile_FindIndex(name);
   if (index < 0) {
@@ -391,7 +393,7 @@ void* tvXFile_NewAlloc(const char* name, uint32_t* size) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) tvSys_SleepMs(kRetrySleepMs);
     uint32_t loaded = 0;
-    void* block = LoadOnce(index, checking, &loaded, &fail);
+    void* block = LoadOnce(pool, index, checking, &loaded, &fail);
     if (block) {
       if (size) *size = loaded;
       return block;

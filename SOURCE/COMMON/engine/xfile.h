@@ -7,6 +7,8 @@
 #include "render/strarena.h"
 #include "IPH/IOSClasses/Plat.h"
 
+struct MemPool;
+
 // The build's file table: every file of the build is addressed by its path name (lower
 // case, '/' separators, looked up without regard to case) and resolves to one stored copy,
 // inside a mounted container or inside an update pack in the documents folder. Plain files
@@ -114,6 +116,8 @@ void tvXFile_Close(FileHandle* handle);
 // The whole file in a new main-pool block (4 zero bytes beyond its end), checked against
 // its checksum and unpacked when its type is packed; null (size 0) on failure.
 void* tvXFile_NewAlloc(const char* name, uint32_t* size);
+// As tvXFile_NewAlloc, in a block of the given pool.
+void* tvXFile_NewAllocIn(MemPool* pool, const char* name, uint32_t* size);
 
 // Entries whose directory starts with prefix and whose extension (after the first '.')
 // is extension: a new main-pool block of 512-byte rows, each a name without the prefix.

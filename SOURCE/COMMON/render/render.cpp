@@ -50,7 +50,6 @@ void tvMdlObj_InitTables() {}
 void tvMdlObj_InitBuffers() {}
 void tvMdlObj_ResetLists() {}
 void tvMdlObj_UpdateForGui() {}
-void tvMdl_Request(const char*) {}
 
 
 void tvSnow_SetDefaults() {}

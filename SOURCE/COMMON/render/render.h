@@ -48,7 +48,6 @@ void tvMdlObj_InitTables();
 void tvMdlObj_InitBuffers();
 void tvMdlObj_ResetLists();
 void tvMdlObj_UpdateForGui();
-void tvMdl_Request(const char* name);
 
 // Text glyph lists and glyph bitmaps.
 void tvTextBuf_CreatePool();

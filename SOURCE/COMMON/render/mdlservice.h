@@ -1,0 +1,28 @@
+#pragma once
+// Model loading service over the GUI model list (see render/mdlservice.cpp).
+
+#include <cstdint>
+
+struct ModelFile;
+struct MeshFile;
+struct AnimFile;
+
+// One pass: keep 1 raises, keep 0 lowers the request count of every model whose name
+// begins with name (any case); then models whose count rose from 0 are read and those
+// whose count fell to 0 released. "KILL" releases every loaded model; "SKIP" changes no
+// count. Nothing happens while no GUI definition is loaded.
+void tvMdl_Service(const char* name, int32_t keep);
+// The model request built-in: passes its arguments straight to the service.
+void tvMdl_Request(const char* name, int32_t keep);
+
+// A loaded description or mesh by file index; null when not loaded.
+ModelFile* tvMdl_LoadedModel(int32_t fileIndex);
+MeshFile* tvMdl_LoadedMesh(int32_t fileIndex);
+AnimFile* tvMdl_LoadedAnim(int32_t fileIndex);
+
+// Joins a loaded model's files (file index of its ".bdl"): its animation, mesh, ".bpn" and
+// texture lists, node mesh indices, channel order and links, morph targets.
+void tvModel_SetUpFile(int32_t fileIndex);
+// Resolves the mesh's texture names to texture indices, written into its texture units
+// and added to list (at most 256 kept); returns the new count (it may pass 256).
+int32_t tvModel_CollectTextures(MeshFile* mesh, int32_t* list, int32_t count, const char* meshName);

@@ -1,0 +1,370 @@
+#include "modelwriter/modelwriter.h"
+
+#include "render/mdlformat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace modelwriter {
+namespace fmt = mdlfmt;
+namespace {
+
+void Put(Bytes* b, uint32_t at, const void* data, size_t n) {
+  if (b->size() < at + n) b->resize(at + n);
+  memcpy(b->data() + at, data, n);
+}
+void PutText(Bytes* b, uint32_t at, const std::string& text, size_t capacity) {
+  size_t n = std::min(text.size(), capacity - 1);
+  Put(b, at, text.data(), n);
+  uint8_t zero = 0;
+  Put(b, static_cast<uint32_t>(at + n), &zero, 1);
+}
+template <typename T>
+void Append(Bytes* b, const std::vector<T>& values) {
+  const auto* p = reinterpret_cast<const uint8_t*>(values.data());
+  b->insert(b->end(), p, p + values.size() * sizeof(T));
+}
+void Pad4(Bytes* b) { b->resize(fmt::Round4(static_cast<uint32_t>(b->size()))); }
+uint32_t Size(const Bytes& b) { return static_cast<uint32_t>(b.size()); }
+
+// Appends a track part: its map (8- or 16-bit entries) then its keys.
+void AppendPart(Bytes* b, uint32_t mode, uint32_t count, uint32_t frames, uint32_t keySize, const std::vector<uint16_t>& map,
+                const Bytes& keys) {
+  fmt::TrackPart part = fmt::TrackPartLayout(mode, count, frames, keySize);
+  if (part.mapBytes) {
+    Bytes m(part.mapBytes);
+    for (uint32_t f = 0; f < frames && f < map.size(); ++f) {
+      if (part.mapEntry == 1)
+        m[f] = static_cast<uint8_t>(map[f]);
+      else
+        memcpy(m.data() + 2 * f, &map[f], 2);
+    }
+    b->insert(b->end(), m.begin(), m.end());
+  }
+  if (part.keyBytes) {
+    Bytes k = keys;
+    k.resize(part.keyBytes);
+    b->insert(b->end(), k.begin(), k.end());
+  }
+}
+
+Bytes RotationKeys(const Track& t) {
+  Bytes out;
+  for (const auto& r : t.rotations) {
+    if (t.rotKind == fmt::kRotEuler16 || t.rotKind == fmt::kRotQuat16) {
+      // Angles are pi/32768 per step; so are the quantised quaternion's components.
+      int n = t.rotKind == fmt::kRotEuler16 ? 3 : 4;
+      for (int i = 0; i < n; ++i) {
+        int16_t q = static_cast<int16_t>(std::lround(std::clamp(r[i] / (M_PI / 32768.0), -32768.0, 32767.0)));
+        out.insert(out.end(), reinterpret_cast<uint8_t*>(&q), reinterpret_cast<uint8_t*>(&q) + 2);
+      }
+    } else {
+      int n = t.rotKind == fmt::kRotMatrix ? 9 : 4;
+      out.insert(out.end(), reinterpret_cast<const uint8_t*>(r.data()), reinterpret_cast<const uint8_t*>(r.data() + n));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void Patch32(Bytes* bytes, uint32_t at, uint32_t value) { Put(bytes, at, &value, 4); }
+void Patch16(Bytes* bytes, uint32_t at, uint16_t value) { Put(bytes, at, &value, 2); }
+void PatchFloat(Bytes* bytes, uint32_t at, float value) { Put(bytes, at, &value, 4); }
+
+Bytes Model::Build() const {
+  Bytes strings;
+  for (const Node& n : nodes) {
+    strings.insert(strings.end(), n.name.begin(), n.name.end());
+    strings.push_back(0);
+    strings.insert(strings.end(), n.mesh.begin(), n.mesh.end());
+    strings.push_back(0);
+  }
+  Bytes pairs, props;
+  Bytes b(fmt::kModelHeaderBytes + nodes.size() * fmt::kNodeBytes);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Node& n = nodes[i];
+    uint32_t at = static_cast<uint32_t>(fmt::kModelHeaderBytes + i * fmt::kNodeBytes);
+    Patch32(&b, at + fmt::kNodeParent, static_cast<uint32_t>(n.parent));
+    Patch32(&b, at + fmt::kNodeMeshFile, UINT32_MAX);
+    Put(&b, at + fmt::kNodeMatrix, n.matrix.data(), 64);
+    Patch32(&b, at + fmt::kNodeFirstPair, Size(pairs) / fmt::kPairBytes);
+    Patch32(&b, at + fmt::kNodePairCount, static_cast<uint32_t>(n.pairs.size()));
+    for (auto [key, value] : n.pairs) {
+      Patch32(&pairs, Size(pairs), static_cast<uint32_t>(key));
+      Patch32(&pairs, Size(pairs), static_cast<uint32_t>(value));
+    }
+    Patch32(&b, at + fmt::kNodeFirstProperty, n.properties.empty() ? 0 : Size(props) / fmt::kPropertyBytes);
+    Patch32(&b, at + fmt::kNodePropertyCount, static_cast<uint32_t>(n.properties.size()));
+    for (const Property& p : n.properties) {
+      uint32_t pat = Size(props);
+      props.resize(pat + fmt::kPropertyBytes);
+      PutText(&props, pat, p.name, fmt::kPropertyNameBytes);
+      PatchFloat(&props, pat + fmt::kPropertyNameBytes, p.value);
+    }
+  }
+  Patch32(&b, fmt::kMdlIncremental, static_cast<uint32_t>(incremental));
+  Patch32(&b, fmt::kMdlStringBytes, Size(strings));
+  Patch32(&b, fmt::kMdlBoneCount, static_cast<uint32_t>(bones.size()));
+  Patch32(&b, fmt::kMdlNodeCount, static_cast<uint32_t>(nodes.size()));
+  Patch32(&b, fmt::kMdlPairCount, Size(pairs) / fmt::kPairBytes);
+  for (size_t i = 0; i < bones.size() && i < fmt::kBoneListMax; ++i)
+    Patch16(&b, static_cast<uint32_t>(fmt::kMdlBoneList + 2 * i), static_cast<uint16_t>(bones[i]));
+  Patch32(&b, fmt::kMdlPropertyCount, Size(props) / fmt::kPropertyBytes);
+  b.insert(b.end(), pairs.begin(), pairs.end());
+  b.insert(b.end(), strings.begin(), strings.end());
+  b.insert(b.end(), props.begin(), props.end());
+  return b;
+}
+
+Bytes Mesh::Build() const {
+  Bytes b(fmt::kMeshHeaderBytes + groups.size() * fmt::kGroupBytes);
+  Patch32(&b, fmt::kMeshVersionAt, static_cast<uint32_t>(version));
+  b[fmt::kMeshGroupCount] = static_cast<uint8_t>(groups.size());
+  b[fmt::kMeshMorphCount] = static_cast<uint8_t>(morphTargets.size());
+  b[fmt::kMeshHasCompanion] = companion ? 1 : 0;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const Group& gr = groups[g];
+    uint32_t at = static_cast<uint32_t>(fmt::kMeshHeaderBytes + g * fmt::kGroupBytes);
+    for (uint32_t t = 0; t < fmt::kTextureSlots; ++t)
+      PutText(&b, at + t * fmt::kTextureNameBytes, gr.textures[t], fmt::kTextureNameBytes);
+    Patch16(&b, at + fmt::kGroupSubMeshCount, static_cast<uint16_t>(gr.subMeshes.size()));
+    b[at + fmt::kGroupUvSets] = gr.uvSets;
+    b[at + fmt::kGroupHasNormals] = gr.normals;
+    b[at + fmt::kGroupHasColours] = gr.colours;
+    PutText(&b, at + fmt::kGroupMaterialName, gr.material, fmt::kGroupMaterialNameEnd - fmt::kGroupMaterialName);
+    b[at + fmt::kGroupTangents] = gr.tangents;
+    b[at + fmt::kGroupShadingKind] = gr.shading;
+  }
+  for (const Group& gr : groups) {
+    for (const SubMesh& s : gr.subMeshes) {
+      uint32_t at = Size(b);
+      b.resize(at + fmt::kSubMeshBytes);
+      Patch32(&b, at + fmt::kSubSkinned, s.skinned ? 1 : 0);
+      Patch16(&b, at + fmt::kSubVertexCount, static_cast<uint16_t>(s.Vertices()));
+      Patch16(&b, at + fmt::kSubTriangleCount, static_cast<uint16_t>(s.triangles.size() / 3));
+      Patch16(&b, at + fmt::kSubMorphDeltas, s.morphDeltas);
+    }
+    for (const SubMesh& s : gr.subMeshes) {
+      size_t n = s.Vertices();
+      auto sized = [&](const std::vector<float>& v, size_t count) {
+        std::vector<float> out = v;
+        out.resize(count);
+        return out;
+      };
+      Append(&b, s.positions);
+      if (gr.normals) Append(&b, sized(s.normals, 3 * n));
+      for (uint32_t u = 0; u < gr.uvSets && u < 4; ++u) Append(&b, sized(s.uv[u], 2 * n));
+      if (gr.colours) {
+        std::vector<uint32_t> c = s.colours;
+        c.resize(n);
+        Append(&b, c);
+      }
+      if (s.skinned) {
+        Append(&b, sized(s.weights, 4 * n));
+        std::vector<int32_t> idx = s.boneIndices;
+        idx.resize(4 * n);
+        Append(&b, idx);
+      }
+      Append(&b, s.triangles);
+      Pad4(&b);
+      if (!morphTargets.empty()) {
+        Append(&b, sized(s.morphBase, 3 * n));
+        Append(&b, sized(s.morphTargets, 3 * n * morphTargets.size()));
+      }
+    }
+  }
+  for (const std::string& name : morphTargets) {
+    uint32_t at = Size(b);
+    b.resize(at + fmt::kMorphNameBytes);
+    PutText(&b, at, name, fmt::kMorphNameBytes);
+  }
+  return b;
+}
+
+std::pair<Bytes, Bytes> Mesh::BuildSplit() const {
+  Mesh m = *this;
+  m.companion = true;
+  Bytes all = m.Build();
+  size_t cut = std::min(all.size(), fmt::kMeshHeaderBytes + groups.size() * fmt::kGroupBytes + 100);
+  return {Bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cut)),
+          Bytes(all.begin() + static_cast<std::ptrdiff_t>(cut), all.end())};
+}
+
+Bytes Anim::Build() const {
+  Bytes b(fmt::kAnimHeaderBytes + channels.size() * fmt::kChannelBytes);
+  PutText(&b, 0, name, fmt::kAnimNameBytes);
+  Patch32(&b, fmt::kAnimFrameCount, frames);
+  PatchFloat(&b, fmt::kAnimFrameRate, rate);
+  Patch32(&b, fmt::kAnimChannelCount, static_cast<uint32_t>(channels.size()));
+  Patch32(&b, fmt::kAnimMorphCount, static_cast<uint32_t>(morphs.size()));
+  for (size_t c = 0; c < channels.size(); ++c) {
+    const Channel& ch = channels[c];
+    uint32_t at = static_cast<uint32_t>(fmt::kAnimHeaderBytes + c * fmt::kChannelBytes);
+    PutText(&b, at, ch.node, fmt::kChannelNameBytes);
+    Patch32(&b, at + fmt::kChanBlockBytes, Size(ch.block));
+    Patch16(&b, at + fmt::kChanParent, 0xFFFF);
+    Patch16(&b, at + fmt::kChanNode, 0xFFFF);
+  }
+  for (const Channel& ch : channels) {
+    b.insert(b.end(), ch.block.begin(), ch.block.end());
+    Pad4(&b);
+    const Track& t = ch.track;
+    uint32_t at = Size(b);
+    b.resize(at + fmt::kTrackBytes);
+    uint32_t posCount = static_cast<uint32_t>(t.positions.size());
+    uint32_t rotCount = static_cast<uint32_t>(t.rotations.size());
+    uint32_t scaleCount = static_cast<uint32_t>(t.scales.size());
+    Patch16(&b, at + fmt::kTrackFrames, t.frames);
+    Patch16(&b, at + fmt::kTrackPosCount, static_cast<uint16_t>(posCount));
+    Patch16(&b, at + fmt::kTrackRotCount, static_cast<uint16_t>(rotCount));
+    Patch16(&b, at + fmt::kTrackScaleCount, static_cast<uint16_t>(scaleCount));
+    b[at + fmt::kTrackPosMode] = t.posMode;
+    b[at + fmt::kTrackRotMode] = static_cast<uint8_t>((t.rotMode & 15) | (t.rotKind << 4));
+    b[at + fmt::kTrackScaleMode] = t.scaleMode;
+    Put(&b, at + fmt::kTrackPosBase, t.base.data(), 12);
+    Put(&b, at + fmt::kTrackPosRange, t.range.data(), 12);
+    Bytes pos(reinterpret_cast<const uint8_t*>(t.positions.data()),
+              reinterpret_cast<const uint8_t*>(t.positions.data() + t.positions.size()));
+    Bytes scale(reinterpret_cast<const uint8_t*>(t.scales.data()),
+                reinterpret_cast<const uint8_t*>(t.scales.data() + t.scales.size()));
+    AppendPart(&b, t.posMode, posCount, t.frames, fmt::kPosKeyBytes, t.posMap, pos);
+    AppendPart(&b, t.rotMode, rotCount, t.frames, fmt::RotationKeyBytes(t.rotKind), t.rotMap, RotationKeys(t));
+    AppendPart(&b, t.scaleMode, scaleCount, t.frames, fmt::kScaleKeyBytes, t.scaleMap, scale);
+  }
+  uint32_t records = Size(b);
+  b.resize(records + morphs.size() * fmt::kMorphRecordBytes);
+  for (size_t m = 0; m < morphs.size(); ++m) {
+    uint32_t at = static_cast<uint32_t>(records + m * fmt::kMorphRecordBytes);
+    PutText(&b, at, morphs[m].mesh, fmt::kMorphNameBytes);
+    Patch32(&b, at + fmt::kMorphChannelCount, static_cast<uint32_t>(morphs[m].channels.size()));
+    uint32_t array = Size(b);
+    b.resize(array + morphs[m].channels.size() * fmt::kMorphChannelBytes);
+    for (size_t c = 0; c < morphs[m].channels.size(); ++c) {
+      PutText(&b, static_cast<uint32_t>(array + c * fmt::kMorphChannelBytes), morphs[m].channels[c].name,
+              fmt::kMorphChannelNameBytes);
+      std::vector<float> w = morphs[m].channels[c].weights;
+      w.resize(frames);
+      Append(&b, w);
+    }
+  }
+  return b;
+}
+
+Bytes Bpn(const Bytes& data, int32_t version) {
+  Bytes b(fmt::kBpnHeaderBytes);
+  Patch32(&b, 0, static_cast<uint32_t>(version));
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+Mesh SampleMesh() {
+  Mesh m;
+  Group g;
+  g.textures[0] = "tex/coin.png";
+  g.material = "Gold";
+  g.uvSets = 1;
+  g.normals = true;
+  g.colours = true;
+  SubMesh quad;
+  quad.skinned = true;
+  quad.positions = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+  quad.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  quad.uv[0] = {0, 0, 1, 0, 1, 1, 0, 1};
+  quad.colours = {0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+  quad.weights = {1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0};
+  quad.boneIndices = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0};
+  quad.triangles = {0, 1, 2, 0, 2, 3};
+  SubMesh tri;
+  tri.positions = {0, 0, 1, 1, 0, 1, 0, 1, 1};
+  tri.uv[0] = {0, 0, 1, 0, 1, 1};
+  tri.triangles = {0, 1, 2};
+  g.subMeshes = {quad, tri};
+  m.groups = {g};
+  return m;
+}
+
+Anim SampleAnim(uint32_t frames) {
+  Anim a;
+  a.name = "spin";
+  a.frames = frames;
+  Channel c;
+  c.node = "coin";
+  Track& t = c.track;
+  t.frames = static_cast<uint16_t>(frames);
+  t.posMode = fmt::kKeyPerFrame;
+  t.base = {0, 0, 0};
+  t.range = {1.0f / 65535, 1.0f / 65535, 1.0f / 65535};
+  t.rotMode = fmt::kKeyMapped;
+  t.rotKind = fmt::kRotQuat;
+  t.scaleMode = fmt::kKeyConstant;
+  t.scales = {{1, 1, 1}};
+  for (uint32_t f = 0; f < frames; ++f) {
+    uint16_t q = static_cast<uint16_t>(f * 65535 / (frames > 1 ? frames - 1 : 1));
+    t.positions.push_back({q, 0, 0});
+    t.rotMap.push_back(static_cast<uint16_t>(f / 2));
+  }
+  for (uint32_t k = 0; k < (frames + 1) / 2; ++k) {
+    float half = static_cast<float>(k) * 0.1f;
+    t.rotations.push_back({0, std::sin(half), 0, std::cos(half)});
+  }
+  a.channels = {c};
+  return a;
+}
+
+std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
+  auto tagged = [](uint8_t kind, const Bytes& b) {
+    Bytes out{kind};
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+  };
+  Model model;
+  model.nodes = {{"root", "", -1, kIdentity, {}, {}},
+                 {"coin", "coin_coin.msh", -1, kIdentity, {{1, 2}}, {{"fx_incremental", 1.0f}}},
+                 {"edge", "", 0, kIdentity, {}, {}}};
+  model.bones = {0, 1};
+  Mesh mesh = SampleMesh();
+  mesh.morphTargets = {"smile"};
+  mesh.groups[0].tangents = 1;
+  for (SubMesh& s : mesh.groups[0].subMeshes) {
+    s.morphBase = s.positions;
+    s.morphTargets = s.positions;
+  }
+  Anim wide = SampleAnim(300);
+  wide.channels[0].track.rotMode = fmt::kKeyMapped;
+  wide.channels[0].track.rotKind = fmt::kRotEuler16;
+  wide.channels[0].track.rotations.resize(290, {0.1f, 0.2f, 0.3f});
+  for (uint32_t f = 0; f < 300; ++f) wide.channels[0].track.rotMap[f] = static_cast<uint16_t>(f % 290);
+  Anim morph = SampleAnim(4);
+  morph.channels[0].block = {1, 2, 3};
+  morph.morphs = {{"coin_face", {{"face_morph_smile", {0, 0.5f, 1, 0.5f}}}}};
+  // A folder for the loading service: "f.bdl", "f_a.bnm" and "f_face.bsh", each but the
+  // last behind its 32-bit length.
+  Bytes folder{4};
+  Model f = model;
+  f.nodes[1].mesh = "f_face.msh";
+  Anim fa = morph;
+  fa.channels.push_back(fa.channels[0]);
+  fa.channels[1].node = "edge";
+  for (const Bytes& part : {f.Build(), fa.Build()}) {
+    uint32_t n = static_cast<uint32_t>(part.size());
+    folder.insert(folder.end(), reinterpret_cast<uint8_t*>(&n), reinterpret_cast<uint8_t*>(&n) + 4);
+    folder.insert(folder.end(), part.begin(), part.end());
+  }
+  Mesh face = mesh;
+  face.morphTargets = {"smile", "frown"};
+  for (SubMesh& s : face.groups[0].subMeshes) s.morphTargets.resize(s.positions.size() * 2);
+  Bytes faceBytes = face.Build();
+  folder.insert(folder.end(), faceBytes.begin(), faceBytes.end());
+  return {{"folder", folder},
+          {"model", tagged(0, model.Build())},
+          {"mesh", tagged(1, SampleMesh().Build())},
+          {"mesh_morph", tagged(1, mesh.Build())},
+          {"anim", tagged(2, SampleAnim(8).Build())},
+          {"anim_wide_map", tagged(2, wide.Build())},
+          {"anim_morph", tagged(2, morph.Build())},
+          {"bpn", tagged(3, Bpn({1, 2, 3, 4, 5}))}};
+}
+
+}  // namespace modelwriter

@@ -1,0 +1,134 @@
+#pragma once
+// Writer of the model files (".bdl", ".bsh" with ".bs2", ".bnm", ".bpn") for tests, the
+// fuzz corpus and the sample bundle. The layout is the engine's own (render/mdlformat.h),
+// so writer and reader share every offset; a test damages a count or an offset by
+// patching the built bytes at the offsets named there (Patch32, Patch16).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace modelwriter {
+
+using Bytes = std::vector<uint8_t>;
+using Matrix = std::array<float, 16>;
+constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void Patch32(Bytes* bytes, uint32_t at, uint32_t value);
+void Patch16(Bytes* bytes, uint32_t at, uint16_t value);
+void PatchFloat(Bytes* bytes, uint32_t at, float value);
+
+struct Property {
+  std::string name;  // up to 19 bytes
+  float value = 0;
+};
+
+struct Node {
+  std::string name;
+  std::string mesh;    // ".msh" name, empty for none
+  int32_t parent = -1;  // counted without the root; -1: child of the root
+  Matrix matrix = kIdentity;
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  std::vector<Property> properties;
+};
+
+// ".bdl". Node 0 is the root.
+struct Model {
+  std::vector<Node> nodes;
+  std::vector<int16_t> bones;
+  int32_t incremental = 0;  // stored flag
+  Bytes Build() const;
+};
+
+struct SubMesh {
+  bool skinned = false;
+  std::vector<float> positions;  // 3 per vertex
+  std::vector<float> normals;    // 3 per vertex when the group has normals
+  std::array<std::vector<float>, 4> uv;  // 2 per vertex, as many sets as the group has
+  std::vector<uint32_t> colours;
+  std::vector<float> weights;      // 4 per vertex when skinned
+  std::vector<int32_t> boneIndices;  // 4 per vertex when skinned
+  std::vector<uint16_t> triangles;  // 3 per triangle
+  std::vector<float> morphBase;    // 3 per vertex when the mesh has targets
+  std::vector<float> morphTargets;  // 3 per vertex per target
+  uint16_t morphDeltas = 0;
+  uint32_t Vertices() const { return static_cast<uint32_t>(positions.size() / 3); }
+};
+
+struct Group {
+  std::array<std::string, 8> textures;
+  std::string material;
+  uint8_t uvSets = 0;
+  bool normals = false;
+  bool colours = false;
+  uint8_t tangents = 0;
+  uint8_t shading = 0;
+  std::vector<SubMesh> subMeshes;
+};
+
+// ".bsh" (version 110).
+struct Mesh {
+  int32_t version = 110;
+  std::vector<Group> groups;
+  std::vector<std::string> morphTargets;  // names, up to 63 bytes
+  bool companion = false;                 // header byte 88
+  Bytes Build() const;
+  // The same bytes cut in two at the first group's data: the ".bsh" and its ".bs2".
+  std::pair<Bytes, Bytes> BuildSplit() const;
+};
+
+// One position, rotation or scale part of a track: its key-index mode and keys, and the
+// frame map under mode 1 (written with 8-bit entries up to 256 keys, 16-bit above).
+struct Track {
+  uint16_t frames = 1;
+  uint8_t posMode = 15, rotMode = 15, rotKind = 3, scaleMode = 15;
+  std::array<float, 3> base{}, range{};
+  std::vector<std::array<uint16_t, 3>> positions;
+  std::vector<uint16_t> posMap;
+  // Per kind: 3 angles (radians), a quaternion (x, y, z, w), or 9 matrix floats.
+  std::vector<std::array<float, 9>> rotations;
+  std::vector<uint16_t> rotMap;
+  std::vector<std::array<float, 3>> scales;
+  std::vector<uint16_t> scaleMap;
+};
+
+struct Channel {
+  std::string node;
+  Bytes block;  // attached block
+  Track track;
+};
+
+struct MorphChannel {
+  std::string name;
+  std::vector<float> weights;  // one per animation frame
+};
+
+struct Morph {
+  std::string mesh;
+  std::vector<MorphChannel> channels;
+};
+
+// ".bnm".
+struct Anim {
+  std::string name;
+  uint32_t frames = 1;
+  float rate = 30.0f;
+  std::vector<Channel> channels;
+  std::vector<Morph> morphs;
+  Bytes Build() const;
+};
+
+// ".bpn" (version 110) with its opaque data.
+Bytes Bpn(const Bytes& data, int32_t version = 110);
+
+// A small skinned, animated mesh: one group of two sub-meshes (a quad and a triangle).
+Mesh SampleMesh();
+Anim SampleAnim(uint32_t frames);
+
+// Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
+// 2 ".bnm", 3 ".bpn"), the rest is the file.
+std::vector<std::pair<std::string, Bytes>> FuzzSeeds();
+
+}  // namespace modelwriter
