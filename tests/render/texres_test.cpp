@@ -14,7 +14,9 @@
 #include "engine/mem.h"
 #include "engine/thread.h"
 #include "render/gl.h"
+#include "render/dyntex.h"
 #include "render/image.h"
+#include "render/render.h"
 #include "render/tex.h"
 #include "render/view.h"
 #include "tcfwriter/tcfwriter.h"
@@ -336,6 +338,120 @@ TEST_F(TexResidency, ViewsAndProjectorsMarkWhatTheyCanShow) {
   tvView_SetProjector(0, 0, 0, 0, -1, 0, 0, 0);
   tvView_ResetAll();
   tvGui_Unload();
+}
+
+
+TEST_F(TexResidency, GetSizeReportsTheStoredSizeHalvedForHalfLoadsWithItsFlags) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  const int32_t a = d.AddTexture("tex/a.png"), none = d.AddTexture("tex/none.png");
+  const int32_t wide = d.AddTexture("tex/wide.png");
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvDynTex_Init();
+  TextureSlot& sa = tvTextures.slots[Slot("files/tex/a.png")];
+  // Never loaded and stored without a size: the file's header gives it.
+  ASSERT_EQ(sa.width, 0);
+  struct Case {
+    const char* what;
+    int32_t id;
+    uint8_t halve, atlas;
+    uint16_t hValue;
+    float x, y, z;
+    int32_t error;
+  } cases[] = {
+      {"plain", a, 0, 0, 0, 8, 8, 0, 0},
+      {"loads halved", a, 1, 0, 0, 4, 4, 1, 0},
+      {"stored at half size already", a, 1, 0, 1, 8, 8, 1, 0},
+      {"size flag alone", a, 0, 0, 0x100, 8, 8, 1, 0},
+      {"in the atlas", a, 0, 1, 0, 8, 8, 2, 0},
+      {"odd size halved", wide, 1, 0, 0, 5, 1.5f, 1, 0},
+      {"entry without a file", none, 0, 0, 0, 0, 0, 0, 0},
+      {"no texture", -1, 0, 0, 0, 0, 0, 0, 0},
+      {"past the list", 99, 0, 0, 0, 0, 0, 0, 7},
+      {"target not live", 0x4005, 0, 0, 0, 0, 0, 0, 7},
+  };
+  TextureSlot& sw = tvTextures.slots[Slot("files/tex/wide.png")];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (TextureSlot* s : {&sa, &sw}) s->halve = c.halve, s->atlas = c.atlas, s->hValue = c.hValue;
+    testkit::ErrorCapture errors;
+    float out[3] = {-1, -1, -1};
+    tvTex_GetSize(out, c.id);
+    EXPECT_EQ(out[0], c.x);
+    EXPECT_EQ(out[1], c.y);
+    EXPECT_EQ(out[2], c.z);
+    EXPECT_EQ(errors.Last(), c.error);
+  }
+  EXPECT_EQ(sa.width, 8);
+  sa.atlas = sw.atlas = 0;
+  ASSERT_TRUE(tvTex_CreateTarget(0x4005, 64, 32, 0));
+  float out[3];
+  tvTex_GetSize(out, 0x4005);
+  EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{64, 32, 0}));
+  tvTex_FreeTarget(0x4005);
+  tvGui_Unload();
+}
+
+TEST_F(TexResidency, PrefixFlagsReachTheListedSlotsAndTheNextLoad) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  for (const char* n : {"tex/a.png", "TEX/B.png", "tex/none.png", "tex/cache/d.png"}) d.AddTexture(n);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  const int32_t a = Slot("files/tex/a.png"), b = Slot("files/tex/b.png"), dd = Slot("files/tex/cache/d.png");
+  const int32_t c = Slot("files/tex/c.png");  // in the build, not in the list
+  tvTex_SetLoadFlagByPrefix("tex/", 1);
+  EXPECT_EQ(tvTextures.slots[a].halve, 1);
+  EXPECT_EQ(tvTextures.slots[b].halve, 1);
+  EXPECT_EQ(tvTextures.slots[dd].halve, 1);
+  EXPECT_EQ(tvTextures.slots[c].halve, 0);
+  tvTex_SetLoadFlagByPrefix("Tex/Cache/", 0);
+  EXPECT_EQ(tvTextures.slots[dd].halve, 0);
+  EXPECT_EQ(tvTextures.slots[a].halve, 1);
+  tvTex_SetFlagsByPrefix("tex/b", 1, 2);
+  EXPECT_EQ(tvTextures.slots[b].gl.mipmaps, 1);
+  EXPECT_EQ(tvTextures.slots[b].gl.trilinear, 2);
+  EXPECT_EQ(tvTextures.slots[a].gl.mipmaps, 0);
+  tvTex_SetLoadFlagByPrefix(nullptr, 1);  // ignored
+  tvTex_SetFlagsByPrefix(nullptr, 1, 1);
+  EXPECT_EQ(tvTextures.slots[a].gl.mipmaps, 0);
+
+  tvSettings.textureBudget = 1 << 20;
+  Pass({"files/tex/a.png", "files/tex/b.png"});
+  ASSERT_TRUE(tvTextures.slots[a].resident);
+  EXPECT_EQ(tvTextures.slots[a].gl.width, 4);  // halved from 8 x 8
+  EXPECT_EQ(tvTex_EstimateBytes(a), 4 * 4 * 4);
+  ASSERT_TRUE(tvTextures.slots[b].resident);
+  EXPECT_EQ(tvTextures.slots[b].gl.width, 4);
+  EXPECT_EQ(tvTex_EstimateBytes(b), 4 * 4 * 4 + 4 * 4 * 32 / 24);  // a third more for the mip chain
+  tvGui_Unload();
+}
+
+TEST_F(TexResidency, ReloadAndMemoryPurgeDropOnlyStaleTextures) {
+  tvSettings.textureBudget = 1 << 20;
+  for (void (*drop)() : {tvTex_Reload, tvTex_PurgeSpare}) {
+    Pass({"files/tex/a.png"});
+    Pass({"files/tex/b.png"});
+    tvTexResidency.frame += 4;  // a is 5 frames old, b 4
+    drop();
+    EXPECT_FALSE(tvTextures.slots[Slot("files/tex/a.png")].resident);
+    EXPECT_TRUE(tvTextures.slots[Slot("files/tex/b.png")].resident);
+    tvTex_Unload(Slot("files/tex/b.png"));
+  }
+}
+
+TEST_F(TexResidency, AnUnloadRequestEmptiesTheTableFirstAndALoadAsksForOneStep) {
+  tvSettings.textureBudget = 1 << 20;
+  Pass({"files/tex/a.png"});
+  tvFrame.afterLoad = 0.0f;
+  tvTexResidency.unloadRequest = 1;
+  Pass({"files/tex/b.png"});
+  EXPECT_EQ(tvTexResidency.unloadRequest, 0);
+  EXPECT_FALSE(tvTextures.slots[Slot("files/tex/a.png")].resident);
+  EXPECT_TRUE(tvTextures.slots[Slot("files/tex/b.png")].resident);
+  EXPECT_EQ(tvFrame.afterLoad, 1.0f);
+  tvFrame.afterLoad = 0.0f;
+  Pass({"files/tex/b.png"});  // nothing to load
+  EXPECT_EQ(tvFrame.afterLoad, 0.0f);
 }
 
 }  // namespace

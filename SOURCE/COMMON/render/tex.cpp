@@ -11,14 +11,18 @@
 
 TextureTable tvTextures;
 int32_t tvTexDefaultBlank = -1;
+int32_t tvTexDefaultModelBlank = -1;
 
-void tvTex_Reload() {}
+// The frame step's reload after drawing: what no pass has used for four frames goes.
+void tvTex_Reload() { tvTex_EvictStale(); }
 void tvTex_ReloadAll() {
   tvTex_EvictUnflagged();
   tvTex_EvictFlagged();
   tvGlyph_Flush();
 }
-void tvTex_PurgeSpare() {}
+// A memory warning: the textures the screen has not used lately are spare. What it shows
+// stays; an evicted one that is still wanted comes back with the refresh the eviction asks.
+void tvTex_PurgeSpare() { tvTex_EvictStale(); }
 
 void tvTex_AllocTable(TextureTable* table, int32_t n) {
   if (!table) return;

@@ -65,6 +65,8 @@ extern TextureTable tvTextures;
 // The blank default texture's slot (-1 while the build has none): what a dynamic texture
 // that is not live binds.
 extern int32_t tvTexDefaultBlank;
+// The blank texture models fall back on; -1 while the build has none.
+extern int32_t tvTexDefaultModelBlank;
 
 // Frees the previous slot array and allocates n zeroed slots (n may be 0).
 void tvTex_AllocTable(TextureTable* table, int32_t n);
@@ -100,6 +102,19 @@ int32_t tvTex_HasAlpha(int32_t slot);
 // "NULL" when the slot has no file.
 const char* tvTex_GetFileName(const TextureSlot* slot);
 
+// ---- Built-ins over GUI texture ids ----
+// Slot bytes 6 and 7 are the stored size flag (the build's h value, or the header flag a
+// header read found), byte 8 the halve flag, flag byte 1 the atlas flag, bytes 46 and 47
+// the GL record's trilinear and mipmap flags.
+
+// out = (width, height, flags) as floats; (0, 0, 0) for -1 or an invalid id (7 reported).
+// A texture that loads halved reports half its stored size with bit 0 of the flags set.
+void tvTex_GetSize(float* out, int32_t textureId);
+// The halve flag of every listed texture whose name begins with the prefix (any case).
+void tvTex_SetLoadFlagByPrefix(const char* prefix, int32_t value);
+// As above for the mipmap flag (mipmaps) and the byte before it (trilinear).
+void tvTex_SetFlagsByPrefix(const char* prefix, int32_t mipmaps, int32_t trilinear);
+
 // ---- Residency ----
 
 constexpr int32_t kTexKeepMax = 1024;
@@ -115,6 +130,7 @@ struct TextureResidency {
   int32_t usedBytes, estimateSum, residentCount, residentUsed;
   int32_t budget;          // bytes, from the engine's texture-memory setting
   uint32_t residentTotal;  // estimates of every resident slot
+  int32_t unloadRequest;   // non-zero: the next pass first unloads every texture of its own
 };
 extern TextureResidency tvTexResidency;
 

@@ -316,11 +316,16 @@ void tvTex_UpdateResidency() {
   if (r.refresh == 0) return;
   r.frame = tvFrame.renderFrame;
   if (r.refresh >= 1) --r.refresh;
+  if (r.unloadRequest) {
+    tvTex_EvictUnflagged();
+    r.unloadRequest = 0;
+  }
   static const char* const kDefaults[] = {"files/tex/a_grid.tga", "files/tex/a_purple.tga", "files/tex/a_blank.tga",
                                           "files/fnt/system7.tga"};
   int32_t defaults[4];
   for (int32_t i = 0; i < 4; ++i) defaults[i] = tvTex_SlotForName(kDefaults[i]);
   tvTexDefaultBlank = defaults[2];
+  tvTexDefaultModelBlank = tvTex_SlotForName("files/mdl/textures/blank.tga");
   for (const Projector& p : tvProjectors)
     if (p.size != 0.0f) tvTex_MarkUsed(p.textureSlot);
   for (int32_t k = 0; k < r.keepCount; ++k) tvTex_MarkUsed(r.keep[k]);
@@ -370,6 +375,8 @@ void tvTex_UpdateResidency() {
     }
     if (!tvTex_Load(s.fileIndex)) continue;
     s.resident = 1;
+    // However long the loads took, the next update runs a single step.
+    tvFrame.afterLoad = 1.0f;
     const uint32_t loaded = static_cast<uint32_t>(tvTex_EstimateBytes(slot));
     r.residentTotal += loaded;
     r.usedBytes += static_cast<int32_t>(loaded);
