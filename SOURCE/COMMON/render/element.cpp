@@ -3,14 +3,17 @@
 #include "engine/frame.h"
 #include "engine/log.h"
 #include "engine/maths.h"
+#include "gui/glyph.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/rcache.h"
+#include "gui/text.h"
 #include "render/gl.h"
 #include "render/rstate.h"
 #include "render/scene.h"
 #include "render/tex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -157,6 +160,95 @@ void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4], con
       tvRCache_AddQuad(q);
     }
 }
+
+constexpr uint16_t kElClampS = 1, kElClampT = 2, kElLinear = 1u << 2;
+constexpr int16_t kElGlyphPageSlot = static_cast<int16_t>(kDynTexIdBase | kAtlasGlyphPage);
+
+// Records text quads (pixels, corners TL, TR, BR, BL) from index `from` to `to` through the
+// element's frame; returns the quads the recording took.
+int32_t ElTextQuads(const TextQuad* quads, int32_t from, int32_t to, float unitsPerPixel, const Mat43* world,
+                    const ElMaskMap& fill) {
+  int32_t before = tvRCache.recordQuads;
+  static constexpr int32_t kCorner[4] = {0, 1, 3, 2};  // to the cache's TL, TR, BL, BR
+  for (int32_t i = from; i < to; ++i) {
+    const TextQuad& t = quads[i];
+    RCacheVertex q[4];
+    for (int32_t k = 0; k < 4; ++k) {
+      int32_t c = kCorner[k];
+      float px = t.x[c] * unitsPerPixel, py = t.y[c] * unitsPerPixel;
+      q[k].x = px * world->m[0] + py * world->m[3] + world->m[9];
+      q[k].y = px * world->m[1] + py * world->m[4] + world->m[10];
+      q[k].z = px * world->m[2] + py * world->m[5] + world->m[11];
+      q[k].colour = ElVertexColour(k < 2 ? t.colourTop : t.colourBottom);
+      q[k].u = (k & 1) ? t.u1 : t.u0;
+      q[k].v = (k & 2) ? t.v1 : t.v0;
+      q[k].u2 = q[k].v2 = 0.0f;
+      ElMaskUv(fill, q[k]);
+    }
+    tvRCache_AddQuad(q);
+  }
+  return tvRCache.recordQuads - before;
+}
+
+// Texture slot of an inline quad: the glyph page, an inline image, or blank for lines.
+int16_t ElInlineSlot(int32_t texture) {
+  if (texture == (kAtlasGlyphPage | kDynTexIdBase)) return kElGlyphPageSlot;
+  int32_t slot = texture >= 0 ? tvTex_GuiTextureSlot(texture) : -1;
+  return static_cast<int16_t>(slot == -1 ? tvRender_DefaultTextureId() : slot);
+}
+
+// The text's glyph quads (outline pass first, then the main pass) under one split draw on
+// the glyph page, then its inline quads (colour glyphs, images, underlines and strokes)
+// with one draw per run of the same texture.
+void ElBuildText(int32_t id) {
+  TextSystem* ts = tvTextSys;
+  TextElement e;
+  if (!ts || !tvText_ReadElement(id, &e)) return;
+  GuiObject* o = tvGui_Object(id);
+  tvText_UpdatePixelScale(ts);
+  if (!tvText_PrepareGlyphs(ts, &e)) tvObj_SetChangedFlag(o, 1);  // atlas full: again next frame
+  tvText_DrawObject(ts, id);
+
+  ElMaskMap fill;
+  RCacheUnit fillUnit{-1, 0};
+  const GuiObject* fillImage = e.fillImage >= 0 ? ElImage(e.fillImage) : nullptr;
+  if (fillImage) {
+    using namespace imgfield;
+    if (!ElMaskFrom(fillImage, fill)) tvObj_SetChangedFlag(o, 1);
+    fillUnit.slot = static_cast<int16_t>(tvTex_GuiTextureSlot(tvObj_Field<int16_t>(fillImage, kTexture)));
+    fillUnit.flags = static_cast<uint16_t>(kElClampS | kElClampT | (tvObj_Field<uint8_t>(fillImage, kFilter) ? kElLinear : 0));
+  }
+  const Mat43* world = tvScene_GetWorldMatrix(o->frameLink);
+  float upp = ts->pixelsPerUnit > 0 ? 1.0f / ts->pixelsPerUnit : 1.0f;
+  int32_t outline = std::min(ts->outlineCount, ts->glyphCount);
+  int32_t firstTaken = ElTextQuads(ts->glyphQuads, 0, outline, upp, world, fill);
+  int32_t mainTaken = ElTextQuads(ts->glyphQuads, outline, ts->glyphCount, upp, world, fill);
+  if (firstTaken + mainTaken > 0) {
+    RCacheSplitCmd split{};
+    split.blend = ts->mainBlend;
+    split.shaderKind = ts->mainShader;
+    split.firstBlend = ts->outlineBlend;
+    split.firstShaderKind = ts->outlineShader;
+    split.unit0 = split.firstUnit0 = {kElGlyphPageSlot, static_cast<uint16_t>(kElClampS | kElClampT | kElLinear)};
+    split.unit1 = fillUnit;
+    split.firstQuads = firstTaken;
+    split.totalQuads = firstTaken + mainTaken;
+    tvRCache_AddSplitDraw(split);
+  }
+  for (int32_t i = 0; i < ts->inlineCount;) {
+    int32_t texture = ts->inlineQuads[i].texture, end = i + 1;
+    while (end < ts->inlineCount && ts->inlineQuads[end].texture == texture) ++end;
+    RCacheDrawCmd cmd{};
+    cmd.firstQuad = tvRCache.recordQuads;
+    cmd.quadCount = ElTextQuads(ts->inlineQuads, i, end, upp, world, ElMaskMap{});
+    cmd.blend = 1;
+    cmd.shaderKind = texture == -1 ? 5 : 2;  // lines: vertex colour only
+    cmd.unit0 = {ElInlineSlot(texture), static_cast<uint16_t>(kElClampS | kElClampT | kElLinear)};
+    cmd.unit1 = {-1, 0};
+    if (cmd.quadCount > 0) tvRCache_AddDraw(cmd);
+    i = end;
+  }
+}
 }  // namespace
 
 int32_t tvRCache_SpriteChanged(int32_t id) {
@@ -301,12 +393,12 @@ void tvRCache_BuildObject(int32_t id) {
     tvRCache_BeginQuads();
     tvRCache_BuildSpriteIfSized(id);
   } else {
-    // Texts keep their fields; their glyph quads come from the text system's layout.
     tvScene_MarkDirty();
     const char* text = tvObj_Text(o);
     if (text && strlen(text) > 10000) tvLog_Printf("nnng error");
     tvRCache_AddParams(kObjText, reinterpret_cast<const uint8_t*>(o) + 120, 88);
     tvRCache_BeginQuads();
+    ElBuildText(id);
   }
   int32_t slot = tvRCache_FinishRecord();
   if (slot >= 0) tvRCache_SetOwner(slot, 0, id);
@@ -340,6 +432,9 @@ void tvRCache_ValidateObject(int32_t id) {
     if (changed) tvObj_SetChangedFlag(o, 1);
   } else if (hasEntry && o->type == kObjText) {
     if (tvRCache_TextChanged(id)) tvObj_SetChangedFlag(o, 1);
+    // Keeps the glyphs' atlas rectangles stamped while the text stays on screen.
+    TextElement e;
+    if (tvTextSys && tvText_ReadElement(id, &e) && !tvText_PrepareGlyphs(tvTextSys, &e)) tvObj_SetChangedFlag(o, 1);
   }
   if (tvObj_IsChanged(o)) {
     tvObj_SetChangedFlag(o, 0);
