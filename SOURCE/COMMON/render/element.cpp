@@ -8,7 +8,9 @@
 #include "gui/objrecord.h"
 #include "gui/rcache.h"
 #include "gui/text.h"
+#include "render/dyntex.h"
 #include "render/gl.h"
+#include "render/rectpack.h"
 #include "render/rstate.h"
 #include "render/scene.h"
 #include "render/tex.h"
@@ -55,7 +57,8 @@ bool ElTextureSize(int32_t slot, float& w, float& h) {
   }
   if (slot < 0 || slot >= tvTextures.count) return false;
   const TextureSlot& t = tvTextures.slots[slot];
-  float tw = t.gl.width ? t.gl.width : t.width, th = t.gl.height ? t.gl.height : t.height;
+  // An atlas resident's own texture is a stand-in; its image keeps the slot's size.
+  float tw = t.gl.width && !t.atlas ? t.gl.width : t.width, th = t.gl.height && !t.atlas ? t.gl.height : t.height;
   if (tw > 0 && th > 0) w = tw, h = th;
   return true;
 }
@@ -83,6 +86,25 @@ float ElSliceTex(int32_t cells, int32_t cell, int32_t end) {
 struct ElCorner {
   float x, y, u, v;
 };
+
+// A texture that lives in the image page is drawn from there: the corners' texture
+// coordinates move into its rectangle, inset by the two texels of gap and border.
+bool ElAtlasRemap(int32_t& slot, ElCorner c[4]) {
+  if (slot < 0 || (slot & kDynTexIdBase) || slot >= tvTextures.count) return false;
+  const TextureSlot& t = tvTextures.slots[slot];
+  RectPacker* p = tvAtlas_Packer(1);
+  if (!t.atlas || t.atlasRect < 0 || !p || t.atlasRect >= p->capacity || !tvDynTextures[kAtlasImagePage].live)
+    return false;
+  const PackRect& r = p->rects[t.atlasRect];
+  float W = static_cast<float>(tvDynTextures[kAtlasImagePage].tex.width);
+  float H = static_cast<float>(tvDynTextures[kAtlasImagePage].tex.height);
+  if (W <= 0 || H <= 0) return false;
+  float u0 = (r.x0 + 2) / W, du = ((r.x1 - 2) - (r.x0 + 2)) / W;
+  float v0 = (r.y0 + 2) / H, dv = ((r.y1 - 2) - (r.y0 + 2)) / H;
+  for (int k = 0; k < 4; ++k) c[k].u = u0 + c[k].u * du, c[k].v = v0 + c[k].v * dv;
+  slot = kDynTexIdBase | kAtlasImagePage;
+  return true;
+}
 
 // Second texture coordinates from a mask object: world positions into the mask's frame,
 // then across its rectangle into its texture rectangle.
@@ -369,6 +391,8 @@ void tvRCache_BuildSprite(int32_t id) {
   colours[2] = gradient ? tvObj_Field<uint32_t>(o, kColourBL) : colours[0];
   colours[3] = gradient ? tvObj_Field<uint32_t>(o, kColourBR) : colours[0];
 
+  int32_t drawSlot = cmd.unit0.slot;
+  if (ElAtlasRemap(drawSlot, c)) cmd.unit0 = {static_cast<int16_t>(drawSlot), static_cast<uint16_t>(filter | 3)};
   bool nine = tvObj_Field<uint8_t>(mask, kNineSlice) && realTexture && !freeQuad;
   const Mat43* world = tvScene_GetWorldMatrix(o->frameLink);
   int32_t before = tvRCache.recordQuads;
