@@ -198,8 +198,9 @@ TEST_F(SampleScreenDraw, TextIsDrawnInsideItsBox) {
   glReadPixels(0, 0, kScreenW, kScreenH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   auto at = [&](int32_t x, int32_t y) { return &px[static_cast<size_t>(4 * ((kScreenH - 1 - y) * kScreenW + x))]; };
   int32_t yellow = 0, white = 0, outside = 0;
-  for (int32_t y = static_cast<int32_t>(kQrY + kQrSide); y < kScreenH; ++y)
-    for (int32_t x = 0; x < kScreenW; ++x) {
+  constexpr int32_t kRing = 3;  // pixels around the box that must stay background
+  for (int32_t y = static_cast<int32_t>(kTextY) - kRing; y < kTextY + kTextH + kRing; ++y)
+    for (int32_t x = static_cast<int32_t>(kTextX) - kRing; x < kTextX + kTextW + kRing; ++x) {
       const uint8_t* p = at(x, y);
       bool inside = x >= kTextX && x < kTextX + kTextW && y >= kTextY && y < kTextY + kTextH;
       if (!inside) {

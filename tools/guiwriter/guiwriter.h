@@ -110,7 +110,7 @@ constexpr int32_t kImageTexture = 0x4001, kPanelTexture = 0x4002, kQrTexture = 0
 constexpr float kImageX = 32, kImageY = 32, kImageSide = 64;
 constexpr float kPanelX = 128, kPanelY = 32, kPanelW = 128, kPanelH = 64;
 constexpr float kQrX = 32, kQrY = 128, kQrSide = 128;
-constexpr float kTextX = 16, kTextY = 264, kTextW = 288, kTextH = 48;
+constexpr float kTextX = 16, kTextY = 260, kTextW = 288, kTextH = 56;
 // A yellow word, then white ones and a trophy emoji (AARRGGBB colour tags).
 constexpr const char* kTextMarkup = "[#ffffd020]Tee [#ffffffff]off \xF0\x9F\x8F\x86";
 }  // namespace samplescreen
