@@ -759,6 +759,22 @@ TEST_F(Text, EmojiDrawnOnceInWhiteInTheMainPass) {
   EXPECT_EQ(ts->inlineQuads[0].texture, kAtlasGlyphPage | 0x4000);
 }
 
+// The placement helpers read a text element's widest line in canvas units.
+TEST_F(Text, LaidOutWidthOfAGuiTextIsInCanvasUnits) {
+  GuiObject* o = tvGui_Object(textId);
+  tvObj_SetField<uint8_t>(o, objfield::kTextFont, 255);
+  EXPECT_EQ(tvText_LaidOutWidth(textId), 0.0f) << "no font";
+  EXPECT_EQ(tvText_LaidOutWidth(0), 0.0f) << "not a text element";
+  tvObj_SetField<uint8_t>(o, objfield::kTextFont, kSans);
+  TextElement e;
+  ASSERT_TRUE(tvText_ReadElement(textId, &e));
+  ts->pixelsPerUnit = 2.0f;
+  ASSERT_EQ(tvText_LayoutElement(ts, &e), 1);
+  ASSERT_GT(e.widest, 0.0f);
+  EXPECT_FLOAT_EQ(tvText_LaidOutWidth(textId), e.widest / 2.0f);
+  tvObj_SetField<uint8_t>(o, objfield::kTextFont, 255);
+}
+
 TEST_F(Text, GlyphListsLiveAcrossFramesAndDieWithTheirElement) {
   TextElement e;
   ASSERT_TRUE(tvText_ReadElement(textId, &e));

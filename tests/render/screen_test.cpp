@@ -5,16 +5,23 @@
 #include "engine/afterload.h"
 #include "engine/frame.h"
 #include "engine/mem.h"
+#include "engine/xfile.h"
+#include "fontfix/fontfix.h"
+#include "gui/font.h"
+#include "gui/glyph.h"
 #include "gui/gui.h"
 #include "gui/rcache.h"
+#include "gui/text.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
 #include "render/dyntex.h"
 #include "render/element.h"
 #include "render/render.h"
 #include "render/rstate.h"
+#include "render/textbuf.h"
 #include "render/view.h"
 #include "screens/sample/samplescreen.h"
+#include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 
 #include <GLES2/gl2.h>
@@ -32,20 +39,48 @@ class SampleScreenDraw : public GlTest {
   void SetUp() override {
     GlTest::SetUp();
     BindScratchTarget(kScreenW, kScreenH);
+    MountBundleFont();
     ASSERT_TRUE(testkit::LoadGui(guiwriter::SampleScreen().Build()));
+    tvGui_ResolveFileIndices();
     tvGui_AfterLoad();
     tvRCache_Init();
     tvRender_InitState();
     tvRender_ResetFrameState();
+    tvFont_InitEngine();
+    tvFont_LoadAll();
+    tvText_InitLayoutDefaults();
+    tvTextSys->pixelsPerUnit = 1.0f;
+    tvGlyph_CreateAtlases();
+    tvTextBuf_CreatePool();
     tvSampleScreen_Setup();
   }
   void TearDown() override {
     tvRCache_ReleaseAll();
     tvView_ResetAll();
+    tvTextBuf_FreeAll();
+    tvGlyph_FreeAtlases();
+    tvGlyph_Reset();
     tvDynTex_DestroyAll();
+    tvFont_FreeAll();
     tvGui_Unload();
     GlTest::TearDown();
   }
+  // The sample bundle's font files: DejaVu and the description fnt/main.t3t.
+  void MountBundleFont() {
+    tvXFile_Init();
+    tcfwriter::Container c;
+    ASSERT_TRUE(fontfix::AddSystemFont(&c, "DejaVuSans.ttf"));
+    fontfix::AddSystemFont(&c, "NotoColorEmoji.ttf");
+    std::string d = fontfix::Description({{"size", "40"}, {"linespacing", "44"}, {"baselinefrac", "0.8"}, {"strength", "0"},
+                                          {"font", "DejaVuSans.ttf"}, {"special0", "NotoColorEmoji.ttf"}});
+    c.AddStored("files/fnt/main.t3t", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(d.data()), d.size()));
+    fontContainer_ = c.Build();
+    TcfContainer* mounted = tvXFile_MountContainerBytes(fontContainer_.data(), fontContainer_.size());
+    ASSERT_NE(mounted, nullptr);
+    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+    tvXFile_AddContainer(mounted);
+  }
+  std::vector<uint8_t> fontContainer_;
   void DrawFrame() {
     tvView_UpdateAll();
     tvView_DrawAll();
@@ -96,10 +131,10 @@ TEST_F(SampleScreenDraw, ImagePanelQrAndMeshLandOnTheirPixels) {
 TEST_F(SampleScreenDraw, SecondFrameReplaysWithoutRecording) {
   DrawFrame();
   int32_t records = tvRCache.records, replays = tvRCache.replays;
-  EXPECT_EQ(records, 3);
+  EXPECT_EQ(records, 4);
   DrawFrame();
   EXPECT_EQ(tvRCache.records, records);
-  EXPECT_EQ(tvRCache.replays, replays + 3);
+  EXPECT_EQ(tvRCache.replays, replays + 4);
   // A moved image is recorded again, and only that one.
   const float moved[2] = {200, 150};  // clear of the panel and the QR image
   memcpy(reinterpret_cast<uint8_t*>(tvGui_Object(kImage)) + 68, moved, 8);
@@ -122,6 +157,64 @@ TEST_F(SampleScreenDraw, MaskObjectGivesSecondCoordinatesAcrossItsRectangle) {
   EXPECT_FLOAT_EQ(v[0].v2, (kQrY - kImageY) / kImageSide);
   EXPECT_FLOAT_EQ(v[3].u2, (kQrX + kQrSide - kImageX) / kImageSide);
   EXPECT_FLOAT_EQ(v[3].v2, (kQrY + kQrSide - kImageY) / kImageSide);
+}
+
+// The text's glyphs reach the screen through the glyph page: yellow and white pixels
+// inside its box, nothing drawn around it.
+TEST_F(SampleScreenDraw, TextIsDrawnInsideItsBox) {
+  DrawFrame();
+  const int32_t slot = tvObj_GetCacheSlot(kText);
+  ASSERT_GE(slot, 0);
+  EXPECT_GT(tvRCache.slots[slot].quads, 0) << "glyph quads recorded";
+  // Without outline or shadow the split draw's first part is empty; the main part samples
+  // the glyph page's coverage as alpha, blended.
+  const RenderCacheSlot& cached = tvRCache.slots[slot];
+  bool sawSplit = false;
+  for (int32_t at = 0; at + 4 <= cached.streamSize;) {
+    int32_t type, size;
+    memcpy(&type, cached.stream + at, 4);
+    if (type == kRCacheEnd) break;
+    if (type == kRCacheParams) {
+      int32_t n;
+      memcpy(&n, cached.stream + at + 16, 4);
+      size = 20 + n;
+    } else {
+      size = type == kRCacheDraw ? 28 : type == kRCacheSplit ? 32 : 8;
+    }
+    if (type == kRCacheSplit) {
+      RCacheSplitCmd c;
+      memcpy(&c, cached.stream + at, sizeof c);
+      sawSplit = true;
+      EXPECT_EQ(c.firstQuads, 0);
+      EXPECT_GT(c.totalQuads, 0);
+      EXPECT_EQ(c.shaderKind, 6);
+      EXPECT_EQ(c.blend, 1);
+      EXPECT_EQ(c.unit0.slot, kDynTexIdBase | kAtlasGlyphPage);
+    }
+    at += size;
+  }
+  EXPECT_TRUE(sawSplit);
+  DrawFrame();  // the replay draws the same
+  glBindFramebuffer(GL_FRAMEBUFFER, tvGlDevice.mainFramebuffer);
+  std::vector<uint8_t> px(static_cast<size_t>(kScreenW * kScreenH * 4));
+  glReadPixels(0, 0, kScreenW, kScreenH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  auto at = [&](int32_t x, int32_t y) { return &px[static_cast<size_t>(4 * ((kScreenH - 1 - y) * kScreenW + x))]; };
+  int32_t yellow = 0, white = 0, outside = 0;
+  constexpr int32_t kRing = 3;  // pixels around the box that must stay background
+  for (int32_t y = static_cast<int32_t>(kTextY) - kRing; y < kTextY + kTextH + kRing; ++y)
+    for (int32_t x = static_cast<int32_t>(kTextX) - kRing; x < kTextX + kTextW + kRing; ++x) {
+      const uint8_t* p = at(x, y);
+      bool inside = x >= kTextX && x < kTextX + kTextW && y >= kTextY && y < kTextY + kTextH;
+      if (!inside) {
+        outside += p[3] != 0;
+        continue;
+      }
+      yellow += p[0] > 200 && p[1] > 160 && p[1] < 240 && p[2] < 80;
+      white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  EXPECT_GT(yellow, 40) << "the yellow word";
+  EXPECT_GT(white, 40) << "the white words";
+  EXPECT_EQ(outside, 0) << "pixels drawn outside the text box";
 }
 
 // A view drawing into a 64 x 64 render target from a 128 x 128 screen: the clip object's

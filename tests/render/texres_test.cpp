@@ -8,15 +8,20 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "gui/check.h"
+#include "gui/glyph.h"
 #include "gui/gui.h"
+#include "gui/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
+#include "render/dyntex.h"
+#include "render/element.h"
 #include "render/gl.h"
 #include "render/dyntex.h"
 #include "render/image.h"
 #include "render/render.h"
+#include "render/rectpack.h"
 #include "render/tex.h"
 #include "render/view.h"
 #include "tcfwriter/tcfwriter.h"
@@ -452,6 +457,70 @@ TEST_F(TexResidency, AnUnloadRequestEmptiesTheTableFirstAndALoadAsksForOneStep) 
   tvFrame.afterLoad = 0.0f;
   Pass({"files/tex/b.png"});  // nothing to load
   EXPECT_EQ(tvFrame.afterLoad, 0.0f);
+// The glyph cache's image page is the shared atlas: a small texture's texels land in its
+// rectangle one texel in, with a border repeating the edges, and leave with the page.
+TEST_F(TexResidency, ImagePageTakesSmallTexturesThroughTheDoor) {
+  tvGlyph_CreateAtlases();
+  ASSERT_TRUE(tvDynTextures[kAtlasImagePage].live);
+  tvSettings.textureBudget = 1 << 20;
+  const int32_t d = Slot("files/tex/cache/d.png");
+  Pass({"files/tex/cache/d.png"});
+  const TextureSlot& sd = tvTextures.slots[d];
+  ASSERT_TRUE(sd.atlas);
+  ASSERT_GE(sd.atlasRect, 0);
+  const PackRect& r = tvAtlas_Packer(1)->rects[sd.atlasRect];
+  EXPECT_EQ(r.x1 - r.x0, 8 + 4);  // border and gap on each side
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tvDynTextures[kAtlasImagePage].tex.name, 0);
+  const imgfix::Bytes src = imgfix::Pattern(8, 8);
+  auto texel = [&](int x, int y) { return std::vector<uint8_t>(&src[(y * 8 + x) * 4], &src[(y * 8 + x) * 4 + 4]); };
+  EXPECT_EQ(ReadPixel(r.x0 + 2, r.y0 + 2), texel(0, 0));
+  EXPECT_EQ(ReadPixel(r.x0 + 2 + 7, r.y0 + 2 + 5), texel(7, 5));
+  EXPECT_EQ(ReadPixel(r.x0 + 1, r.y0 + 1), texel(0, 0)) << "border repeats the corner";
+  EXPECT_EQ(ReadPixel(r.x0 + 2 + 8, r.y0 + 2 + 3), texel(7, 3)) << "border repeats the right edge";
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fb);
+  // An image of that texture is recorded on the page, its corners inside the rectangle.
+  guiwriter::Definition g;
+  g.Add(1, -1);
+  int32_t image = g.Add(3, 0);
+  g.SetInt(image, "texture", g.AddTexture("tex/cache/d.png"));
+  ASSERT_TRUE(testkit::LoadGui(g.Build()));
+  tvGui_AfterLoad();
+  tvRCache_Init();
+  tvRCache_BuildObject(image);
+  const int32_t slot = tvObj_GetCacheSlot(image);
+  ASSERT_GE(slot, 0);
+  const auto* v = static_cast<const RCacheVertex*>(tvRCache.slots[slot].mesh.vertices);
+  ASSERT_NE(v, nullptr);
+  const float W = tvDynTextures[kAtlasImagePage].tex.width, H = tvDynTextures[kAtlasImagePage].tex.height;
+  EXPECT_FLOAT_EQ(v[0].u, (r.x0 + 2) / W);
+  EXPECT_FLOAT_EQ(v[0].v, (r.y0 + 2) / H);
+  EXPECT_FLOAT_EQ(v[3].u, (r.x0 + 2 + 8) / W);
+  EXPECT_FLOAT_EQ(v[3].v, (r.y0 + 2 + 8) / H);
+  RCacheDrawCmd draw{};
+  for (int32_t at = 0; at + 4 <= tvRCache.slots[slot].streamSize;) {
+    int32_t type, n = 0;
+    memcpy(&type, tvRCache.slots[slot].stream + at, 4);
+    if (type == kRCacheDraw) memcpy(&draw, tvRCache.slots[slot].stream + at, sizeof draw);
+    if (type == kRCacheParams) memcpy(&n, tvRCache.slots[slot].stream + at + 16, 4);
+    if (type == kRCacheEnd) break;
+    at += type == kRCacheParams ? 20 + n : type == kRCacheDraw ? 28 : type == kRCacheSplit ? 32 : 8;
+  }
+  EXPECT_EQ(draw.unit0.slot, kDynTexIdBase | kAtlasImagePage);
+  EXPECT_EQ(draw.unit0.flags & 3, 3) << "clamped: neighbours share the page";
+  tvRCache_ReleaseAll();
+  tvGui_Unload();
+  // Without the page its residents leave, and textures get their own again.
+  tvGlyph_FreeAtlases();
+  EXPECT_FALSE(sd.resident);
+  EXPECT_FALSE(sd.atlas);
+  Pass({"files/tex/cache/d.png"});
+  EXPECT_TRUE(sd.resident);
+  EXPECT_FALSE(sd.atlas) << "no page, no atlas";
+  tvDynTex_Destroy(kAtlasGlyphPage);
 }
 
 }  // namespace

@@ -508,6 +508,15 @@ Definition SampleScreen() {
   d.Put8(panel, 100, 1);  // nine-slice
   image(kQrX, kQrY, kQrSide, kQrSide, kQrTexture);
   d.Add(11, kScreen);             // kMesh
+  int32_t text = d.Add(4, kScreen);  // kText
+  d.SetInt(text, "font", d.AddFont("fnt/main.t3t"));
+  d.SetText(text, kTextMarkup);
+  d.PutFloat(text, 120, kTextX);
+  d.PutFloat(text, 124, kTextY);
+  d.PutFloat(text, 128, kTextW);
+  d.PutFloat(text, 132, kTextH);
+  d.Put8(text, 136, 0);  // box anchored at its top-left corner, text centred in it
+  d.Put8(text, 137, 0);
   d.SetInstanceSlots(8);
   return d;
 }

@@ -99,16 +99,20 @@ std::vector<DamagedTree> DamagedTrees(int32_t chainObjects);
 Definition SampleDefinition();
 
 // The sample bundle's screen, drawn by view 0 once its script object (a per-frame
-// object) has made the textures: a four-colour image, a nine-slice panel, a QR image and
-// a dynamic mesh. Ids and places in samplescreen::.
+// object) has made the textures: a four-colour image, a nine-slice panel, a QR image, a
+// dynamic mesh and a text in the bundle's font (fnt/main.t3t) with colour markup and an
+// emoji. Ids and places in samplescreen::.
 Definition SampleScreen();
 namespace samplescreen {
-constexpr int32_t kScreen = 1, kScript = 2, kImage = 3, kPanel = 4, kQr = 5, kMesh = 6;
+constexpr int32_t kScreen = 1, kScript = 2, kImage = 3, kPanel = 4, kQr = 5, kMesh = 6, kText = 7;
 constexpr int32_t kImageTexture = 0x4001, kPanelTexture = 0x4002, kQrTexture = 0x4003;
 // Top-left corners and sizes on the canvas.
 constexpr float kImageX = 32, kImageY = 32, kImageSide = 64;
 constexpr float kPanelX = 128, kPanelY = 32, kPanelW = 128, kPanelH = 64;
 constexpr float kQrX = 32, kQrY = 128, kQrSide = 128;
+constexpr float kTextX = 16, kTextY = 260, kTextW = 288, kTextH = 56;
+// A yellow word, then white ones and a trophy emoji (AARRGGBB colour tags).
+constexpr const char* kTextMarkup = "[#ffffd020]Tee [#ffffffff]off \xF0\x9F\x8F\x86";
 }  // namespace samplescreen
 
 }  // namespace guiwriter

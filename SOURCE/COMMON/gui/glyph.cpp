@@ -11,6 +11,7 @@
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/glyphbmp.h"
+#include "render/image.h"
 #include "render/rectpack.h"
 #include "render/tex.h"
 #include "render/textbuf.h"
@@ -356,6 +357,52 @@ void tvGlyph_Acquire(TextSystem* ts, GlyphInfo* out, int32_t font, uint32_t code
 
 // ---- Atlas pages.
 
+namespace {
+
+// The texture table's door into the image page. A rectangle is handed out only from free
+// room: the table probes with it, so it must never push other images out.
+int32_t GlyphDoorAlloc(int32_t w, int32_t h) {
+  RectPacker* p = tvAtlas.packers[0];
+  if (!p || w <= 0 || h <= 0) return -1;
+  int32_t r = tvRectPack_Alloc(p, w + 2, h + 2);
+  if (r < 0 || r >= kAtlasRects) return -1;
+  tvRectPack_SetRectState(p, r, kRectUsed);
+  tvRectPack_Touch(p, r);
+  tvAtlas.ownerKind[0][r] = kAtlasOwnerImage;
+  tvAtlas.owner[0][r] = -1;  // the table keeps the rectangle in its slot
+  return r;
+}
+
+void GlyphDoorFree(int32_t rect) { tvAtlas_FreeRect(tvAtlas.packers[0], rect); }
+
+void GlyphDoorTouch(int32_t rect) {
+  RectPacker* p = tvAtlas.packers[0];
+  if (p && rect >= 0 && rect < p->capacity) tvRectPack_Touch(p, rect);
+}
+
+// The image with a one-pixel border repeating its edges, at (x0 + 1, y0 + 1) of the rectangle.
+void GlyphDoorCopy(int32_t rect, const ImageData* image) {
+  RectPacker* p = tvAtlas.packers[0];
+  if (!p || rect < 0 || rect >= p->capacity || !image || !image->pixels) return;
+  int32_t w = image->width, h = image->height, bw = w + 2, bh = h + 2;
+  const PackRect& r = p->rects[rect];
+  if (w <= 0 || h <= 0 || bw + 2 > r.x1 - r.x0 || bh + 2 > r.y1 - r.y0) return;
+  auto* copy = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(bw * bh * 4)));
+  if (!copy) return;
+  for (int32_t y = 0; y < bh; ++y) {
+    int32_t sy = std::clamp(y - 1, 0, h - 1);
+    for (int32_t x = 0; x < bw; ++x)
+      memcpy(copy + (y * bw + x) * 4, image->pixels + (sy * w + std::clamp(x - 1, 0, w - 1)) * 4, 4);
+  }
+  if (tvDynTextures[kAtlasImagePage].live)
+    tvGL_UpdateTextureRect(&tvGlDevice, kAtlasImagePage, r.x0 + 1, r.y0 + 1, copy, bw, bh);
+  tvMem_Free(copy);
+}
+
+const TexAtlasDoor kGlyphAtlasDoor = {GlyphDoorAlloc, GlyphDoorFree, GlyphDoorCopy, GlyphDoorTouch};
+
+}  // namespace
+
 RectPacker* tvAtlas_Packer(int32_t kind) { return kind == 1 ? tvAtlas.packers[0] : kind == 2 ? tvAtlas.packers[1] : nullptr; }
 
 void tvGlyph_CreateAtlases() {
@@ -373,9 +420,12 @@ void tvGlyph_CreateAtlases() {
     if (tvAtlas.packers[k]) tvRectPack_Reset(tvAtlas.packers[k]);
     memset(tvAtlas.ownerKind[k], 0, sizeof tvAtlas.ownerKind[k]);
   }
+  // Small textures share the image page once it can be drawn from.
+  if (tvAtlas.packers[0] && tvDynTextures[kAtlasImagePage].live) tvTex_SetAtlasDoor(&kGlyphAtlasDoor);
 }
 
 void tvGlyph_FreeAtlases() {
+  tvTex_SetAtlasDoor(nullptr);
   if (tvDynTextures[kAtlasImagePage].live) tvDynTex_Destroy(kAtlasImagePage);
   for (RectPacker*& p : tvAtlas.packers) {
     if (p) tvRectPack_Destroy(p);
@@ -391,6 +441,8 @@ void tvGlyph_ClearAtlasGlyphs() {
 }
 
 void tvGlyph_Flush() {
+  // Textures in the image page leave it before its packer forgets their rectangles.
+  tvTex_SetAtlasDoor(nullptr);
   tvGlyph_ClearAtlasGlyphs();
   tvGlyph_Reset();
   tvRCache_ReleaseAll();
@@ -399,6 +451,7 @@ void tvGlyph_Flush() {
     memset(tvAtlas.ownerKind[k], 0, sizeof tvAtlas.ownerKind[k]);
   }
   tvTextBuf_DropAll();
+  if (tvAtlas.packers[0] && tvDynTextures[kAtlasImagePage].live) tvTex_SetAtlasDoor(&kGlyphAtlasDoor);
 }
 
 void tvGlyph_RequestFlush() { tvFrame.glyphFlushPending = 1; }
@@ -441,15 +494,20 @@ int32_t tvAtlas_EvictOne(RectPacker* p) {
           tvGlyph_Release(tvTextSys, entry);
       }
       break;
-    case kAtlasOwnerImage:
+    case kAtlasOwnerImage: {
+      // Rectangles handed out through the texture door are known by their slot only.
+      int32_t owner = tvAtlas.owner[k][victim];
+      for (int32_t i = 0; owner < 0 && i < tvTextures.count; ++i)
+        if (tvTextures.slots[i].atlas && tvTextures.slots[i].atlasRect == victim) owner = i;
       // The image loads again (into the atlas or on its own) when it is next drawn.
-      if (TextureSlot* t = tvTex_SlotRecord(tvAtlas.owner[k][victim])) {
+      if (TextureSlot* t = tvTex_SlotRecord(owner)) {
         t->atlas = 0;
         t->atlasRect = -1;
-        tvTex_Unload(tvAtlas.owner[k][victim]);
+        tvTex_Unload(owner);
       }
       tvRCache_ReleaseAll();
       break;
+    }
     default:
       tvLog_Printf("Shouldnt happen 1356\r\n");
       break;

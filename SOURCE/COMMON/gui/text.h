@@ -192,6 +192,9 @@ int32_t tvText_BreakLines(TextSystem* ts, TextElement* e, const struct FontDesc*
 int32_t tvText_LayoutElement(TextSystem* ts, TextElement* e);
 // The same for a GUI text element.
 void tvText_LayoutObject(TextSystem* ts, int32_t id, int32_t fit);
+// Widest laid-out line of a GUI text element in canvas units (0 when it has no font);
+// the placement helpers read it.
+float tvText_LaidOutWidth(int32_t id);
 // Reads a GUI text element's fields; false when id is not a text element.
 bool tvText_ReadElement(int32_t id, TextElement* e);
 int32_t tvText_TouchHook(TextSystem* ts, int32_t value);

@@ -3,6 +3,7 @@
 #include "gui/font.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/place.h"
 #include "gui/text.h"
 #include "gui/utf8.h"
 #include "engine/app.h"
@@ -34,6 +35,7 @@ void tvText_InitLayoutDefaults() {
   ts->balanceFactor = 0.35f;
   ts->caretElement = -1;
   tvGlyph_Reset(ts);
+  tvPlace_SetTextWidthQuery(tvText_LaidOutWidth);
 }
 
 int32_t tvText_TouchHook(TextSystem*, int32_t) { return 0; }
@@ -711,6 +713,7 @@ bool tvText_ReadElement(int32_t id, TextElement* e) {
   e->anchorX = std::min<uint8_t>(2, tvObj_Field<uint8_t>(o, 136));
   e->anchorY = std::min<uint8_t>(2, tvObj_Field<uint8_t>(o, 137));
   e->fillImage = -1;
+  e->mainBlend = e->outlineBlend = 1;  // alpha blending: glyph coverage is the alpha
   e->changed = tvObj_IsChanged(o);
   return true;
 }
@@ -724,6 +727,15 @@ void tvText_UpdatePixelScale(TextSystem* ts) {
   if (tvSettings.textSpaceFactor > 0) ts->spaceFactor = tvSettings.textSpaceFactor;
   if (tvSettings.textBalanceFactor > 0) ts->balanceFactor = tvSettings.textBalanceFactor;
   if (tvSettings.textFloats[0] > 0) ts->italicSlant = tvSettings.textFloats[0];
+}
+
+float tvText_LaidOutWidth(int32_t id) {
+  TextElement e;
+  TextSystem* ts = tvTextSys;
+  if (!ts || !tvText_ReadElement(id, &e)) return 0.0f;
+  tvText_UpdatePixelScale(ts);
+  if (!tvText_LayoutElement(ts, &e)) return 0.0f;
+  return ts->pixelsPerUnit > 0 ? e.widest / ts->pixelsPerUnit : e.widest;
 }
 
 void tvText_LayoutObject(TextSystem* ts, int32_t id, int32_t fit) {

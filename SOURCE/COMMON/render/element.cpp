@@ -3,11 +3,15 @@
 #include "engine/frame.h"
 #include "engine/log.h"
 #include "engine/maths.h"
+#include "gui/glyph.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/rcache.h"
+#include "gui/text.h"
+#include "render/dyntex.h"
 #include "render/geom.h"
 #include "render/gl.h"
+#include "render/rectpack.h"
 #include "render/rstate.h"
 #include "render/scene.h"
 #include "render/tex.h"
@@ -54,7 +58,8 @@ bool ElTextureSize(int32_t slot, float& w, float& h) {
   }
   if (slot < 0 || slot >= tvTextures.count) return false;
   const TextureSlot& t = tvTextures.slots[slot];
-  float tw = t.gl.width ? t.gl.width : t.width, th = t.gl.height ? t.gl.height : t.height;
+  // An atlas resident's own texture is a stand-in; its image keeps the slot's size.
+  float tw = t.gl.width && !t.atlas ? t.gl.width : t.width, th = t.gl.height && !t.atlas ? t.gl.height : t.height;
   if (tw > 0 && th > 0) w = tw, h = th;
   return true;
 }
@@ -82,6 +87,25 @@ float ElSliceTex(int32_t cells, int32_t cell, int32_t end) {
 struct ElCorner {
   float x, y, u, v;
 };
+
+// A texture that lives in the image page is drawn from there: the corners' texture
+// coordinates move into its rectangle, inset by the two texels of gap and border.
+bool ElAtlasRemap(int32_t& slot, ElCorner c[4]) {
+  if (slot < 0 || (slot & kDynTexIdBase) || slot >= tvTextures.count) return false;
+  const TextureSlot& t = tvTextures.slots[slot];
+  RectPacker* p = tvAtlas_Packer(1);
+  if (!t.atlas || t.atlasRect < 0 || !p || t.atlasRect >= p->capacity || !tvDynTextures[kAtlasImagePage].live)
+    return false;
+  const PackRect& r = p->rects[t.atlasRect];
+  float W = static_cast<float>(tvDynTextures[kAtlasImagePage].tex.width);
+  float H = static_cast<float>(tvDynTextures[kAtlasImagePage].tex.height);
+  if (W <= 0 || H <= 0) return false;
+  float u0 = (r.x0 + 2) / W, du = ((r.x1 - 2) - (r.x0 + 2)) / W;
+  float v0 = (r.y0 + 2) / H, dv = ((r.y1 - 2) - (r.y0 + 2)) / H;
+  for (int k = 0; k < 4; ++k) c[k].u = u0 + c[k].u * du, c[k].v = v0 + c[k].v * dv;
+  slot = kDynTexIdBase | kAtlasImagePage;
+  return true;
+}
 
 // Second texture coordinates from a mask object: world positions into the mask's frame,
 // then across its rectangle into its texture rectangle.
@@ -205,6 +229,95 @@ void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4], con
       }
       tvRCache_AddQuad(q);
     }
+}
+
+constexpr uint16_t kElClampS = 1, kElClampT = 2, kElLinear = 1u << 2;
+constexpr int16_t kElGlyphPageSlot = static_cast<int16_t>(kDynTexIdBase | kAtlasGlyphPage);
+
+// Records text quads (pixels, corners TL, TR, BR, BL) from index `from` to `to` through the
+// element's frame; returns the quads the recording took.
+int32_t ElTextQuads(const TextQuad* quads, int32_t from, int32_t to, float unitsPerPixel, const Mat43* world,
+                    const ElMaskMap& fill) {
+  int32_t before = tvRCache.recordQuads;
+  static constexpr int32_t kCorner[4] = {0, 1, 3, 2};  // to the cache's TL, TR, BL, BR
+  for (int32_t i = from; i < to; ++i) {
+    const TextQuad& t = quads[i];
+    RCacheVertex q[4];
+    for (int32_t k = 0; k < 4; ++k) {
+      int32_t c = kCorner[k];
+      float px = t.x[c] * unitsPerPixel, py = t.y[c] * unitsPerPixel;
+      q[k].x = px * world->m[0] + py * world->m[3] + world->m[9];
+      q[k].y = px * world->m[1] + py * world->m[4] + world->m[10];
+      q[k].z = px * world->m[2] + py * world->m[5] + world->m[11];
+      q[k].colour = ElVertexColour(k < 2 ? t.colourTop : t.colourBottom);
+      q[k].u = (k & 1) ? t.u1 : t.u0;
+      q[k].v = (k & 2) ? t.v1 : t.v0;
+      q[k].u2 = q[k].v2 = 0.0f;
+      ElMaskUv(fill, q[k]);
+    }
+    tvRCache_AddQuad(q);
+  }
+  return tvRCache.recordQuads - before;
+}
+
+// Texture slot of an inline quad: the glyph page, an inline image, or blank for lines.
+int16_t ElInlineSlot(int32_t texture) {
+  if (texture == (kAtlasGlyphPage | kDynTexIdBase)) return kElGlyphPageSlot;
+  int32_t slot = texture >= 0 ? tvTex_GuiTextureSlot(texture) : -1;
+  return static_cast<int16_t>(slot == -1 ? tvRender_DefaultTextureId() : slot);
+}
+
+// The text's glyph quads (outline pass first, then the main pass) under one split draw on
+// the glyph page, then its inline quads (colour glyphs, images, underlines and strokes)
+// with one draw per run of the same texture.
+void ElBuildText(int32_t id) {
+  TextSystem* ts = tvTextSys;
+  TextElement e;
+  if (!ts || !tvText_ReadElement(id, &e)) return;
+  GuiObject* o = tvGui_Object(id);
+  tvText_UpdatePixelScale(ts);
+  if (!tvText_PrepareGlyphs(ts, &e)) tvObj_SetChangedFlag(o, 1);  // atlas full: again next frame
+  tvText_DrawObject(ts, id);
+
+  ElMaskMap fill;
+  RCacheUnit fillUnit{-1, 0};
+  const GuiObject* fillImage = e.fillImage >= 0 ? ElImage(e.fillImage) : nullptr;
+  if (fillImage) {
+    using namespace imgfield;
+    if (!ElMaskFrom(fillImage, fill)) tvObj_SetChangedFlag(o, 1);
+    fillUnit.slot = static_cast<int16_t>(tvTex_GuiTextureSlot(tvObj_Field<int16_t>(fillImage, kTexture)));
+    fillUnit.flags = static_cast<uint16_t>(kElClampS | kElClampT | (tvObj_Field<uint8_t>(fillImage, kFilter) ? kElLinear : 0));
+  }
+  const Mat43* world = tvScene_GetWorldMatrix(o->frameLink);
+  float upp = ts->pixelsPerUnit > 0 ? 1.0f / ts->pixelsPerUnit : 1.0f;
+  int32_t outline = std::min(ts->outlineCount, ts->glyphCount);
+  int32_t firstTaken = ElTextQuads(ts->glyphQuads, 0, outline, upp, world, fill);
+  int32_t mainTaken = ElTextQuads(ts->glyphQuads, outline, ts->glyphCount, upp, world, fill);
+  if (firstTaken + mainTaken > 0) {
+    RCacheSplitCmd split{};
+    split.blend = ts->mainBlend;
+    split.shaderKind = ts->mainShader;
+    split.firstBlend = ts->outlineBlend;
+    split.firstShaderKind = ts->outlineShader;
+    split.unit0 = split.firstUnit0 = {kElGlyphPageSlot, static_cast<uint16_t>(kElClampS | kElClampT | kElLinear)};
+    split.unit1 = fillUnit;
+    split.firstQuads = firstTaken;
+    split.totalQuads = firstTaken + mainTaken;
+    tvRCache_AddSplitDraw(split);
+  }
+  for (int32_t i = 0; i < ts->inlineCount;) {
+    int32_t texture = ts->inlineQuads[i].texture, end = i + 1;
+    while (end < ts->inlineCount && ts->inlineQuads[end].texture == texture) ++end;
+    RCacheDrawCmd cmd{};
+    cmd.firstQuad = tvRCache.recordQuads;
+    cmd.quadCount = ElTextQuads(ts->inlineQuads, i, end, upp, world, ElMaskMap{});
+    cmd.blend = 1;
+    cmd.shaderKind = texture == -1 ? 5 : 2;  // lines: vertex colour only
+    cmd.unit0 = {ElInlineSlot(texture), static_cast<uint16_t>(kElClampS | kElClampT | kElLinear)};
+    cmd.unit1 = {-1, 0};
+    if (cmd.quadCount > 0) tvRCache_AddDraw(cmd);
+    i = end;
+  }
 }
 }  // namespace
 
@@ -335,6 +448,8 @@ void tvRCache_BuildSprite(int32_t id) {
   colours[2] = gradient ? tvObj_Field<uint32_t>(o, kColourBL) : colours[0];
   colours[3] = gradient ? tvObj_Field<uint32_t>(o, kColourBR) : colours[0];
 
+  int32_t drawSlot = cmd.unit0.slot;
+  if (ElAtlasRemap(drawSlot, c)) cmd.unit0 = {static_cast<int16_t>(drawSlot), static_cast<uint16_t>(filter | 3)};
   bool nine = tvObj_Field<uint8_t>(mask, kNineSlice) && realTexture;
   const Mat43* world = tvScene_GetWorldMatrix(o->frameLink);
   int32_t before = tvRCache.recordQuads;
@@ -359,12 +474,12 @@ void tvRCache_BuildObject(int32_t id) {
     tvRCache_BeginQuads();
     tvRCache_BuildSpriteIfSized(id);
   } else {
-    // Texts keep their fields; their glyph quads come from the text system's layout.
     tvScene_MarkDirty();
     const char* text = tvObj_Text(o);
     if (text && strlen(text) > 10000) tvLog_Printf("nnng error");
     tvRCache_AddParams(kObjText, reinterpret_cast<const uint8_t*>(o) + 120, 88);
     tvRCache_BeginQuads();
+    ElBuildText(id);
   }
   int32_t slot = tvRCache_FinishRecord();
   if (slot >= 0) tvRCache_SetOwner(slot, 0, id);
@@ -398,6 +513,9 @@ void tvRCache_ValidateObject(int32_t id) {
     if (changed) tvObj_SetChangedFlag(o, 1);
   } else if (hasEntry && o->type == kObjText) {
     if (tvRCache_TextChanged(id)) tvObj_SetChangedFlag(o, 1);
+    // Keeps the glyphs' atlas rectangles stamped while the text stays on screen.
+    TextElement e;
+    if (tvTextSys && tvText_ReadElement(id, &e) && !tvText_PrepareGlyphs(tvTextSys, &e)) tvObj_SetChangedFlag(o, 1);
   }
   if (tvObj_IsChanged(o)) {
     tvObj_SetChangedFlag(o, 0);
