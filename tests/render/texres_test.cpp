@@ -457,6 +457,8 @@ TEST_F(TexResidency, AnUnloadRequestEmptiesTheTableFirstAndALoadAsksForOneStep) 
   tvFrame.afterLoad = 0.0f;
   Pass({"files/tex/b.png"});  // nothing to load
   EXPECT_EQ(tvFrame.afterLoad, 0.0f);
+}
+
 // The glyph cache's image page is the shared atlas: a small texture's texels land in its
 // rectangle one texel in, with a border repeating the edges, and leave with the page.
 TEST_F(TexResidency, ImagePageTakesSmallTexturesThroughTheDoor) {
