@@ -6,7 +6,9 @@
 #include "game/data/equipment.h"
 #include "game/data/gametext.h"
 #include "game/data/globalvalues.h"
+#include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
+#include "gui/layoutmod.h"
 #include "gui/str.h"
 #include "net/backend/backend.h"
 #include "testkit/engineinit.h"
@@ -38,6 +40,7 @@ class GameData : public ::testing::Test {
     tvUser.ownedClubs = nullptr;
     tvUser.ownedClubCount = 0;
     tvLocalizedTexts = {};
+    tvLayoutMod_Reset();
     tvStr_ResetHeap();
   }
   static void Load(const std::string& json) { ASSERT_EQ(tvDoc_LoadText(0, json.c_str()), 1) << json; }
@@ -294,6 +297,65 @@ TEST_F(GameData, LoadFromFiles) {
   LoadGameDataTables();
   EXPECT_EQ(tvGameData.settings.count, 44);
   EXPECT_EQ(tvLocalizedTexts.count, 2953);
+}
+
+TEST_F(GameData, ParseIntList) {
+  struct Case {
+    const char* text;
+    int32_t read, a, b;
+  };
+  const Case cases[] = {
+      {"12,-5", 2, 12, -5}, {" 7", 1, 7, 99}, {"3,", 1, 3, 99}, {"", 0, 99, 99},
+      {"x,4", 2, 0, 4},     {"1,2,3", 2, 1, 2}, {"99999999999,1", 2, 2147483647, 1}, {",8", 1, 99, 8},
+  };
+  for (const Case& c : cases) {
+    int32_t out[2] = {99, 99};
+    EXPECT_EQ(ParseIntList(c.text, out, 2), c.read) << c.text;
+    EXPECT_EQ(out[0], c.a) << c.text;
+    EXPECT_EQ(out[1], c.b) << c.text;
+  }
+}
+
+TEST_F(GameData, LayoutModGroups) {
+  Load(R"({"LayoutMods":[
+    {"id":1,"ObjectTypeID":1,"TournamentType":7,"PosXY":"10,20","scale":0,"Colour":"FF00FF00,FFFF0000","Filepath":"a.png"},
+    {"id":2,"ObjectTypeID":2,"TournamentType":7,"scale":2,"Colour":"FF00,FFFF0000"},
+    {"id":3,"ObjectTypeID":1,"TournamentType":9,"PosXY":"5"},
+    {"id":4,"ObjectTypeID":1,"TournamentType":7,"Colour":"80112233"},
+    {"id":5,"ObjectTypeID":20,"Bundle":3},
+    {"id":6,"ObjectTypeID":4,"Bundle":3}]})");
+  LoadLayoutMods();
+  EXPECT_EQ(tvLayoutMods.byTournament.rowCount, 3);
+  EXPECT_EQ(tvLayoutMods.byBundle.rowCount, 1);
+  struct Case {
+    const char* name;
+    int32_t found, expected;
+  };
+  const Case cases[] = {
+      {"(7, 1): the last group", tvLayoutMod_FindByTournament(7, 1), 4},
+      {"(7, 2)", tvLayoutMod_FindByTournament(7, 2), 2},
+      {"(9, 1)", tvLayoutMod_FindByTournament(9, 1), 3},
+      {"bundle (3, 4)", tvLayoutMod_FindByBundle(3, 4), 6},
+      {"object type 20 fills no entry", tvLayoutMod_FindByBundle(3, 20), -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.name;
+  const LayoutModRecord* r1 = tvLayoutMod_Record(1);
+  ASSERT_NE(r1, nullptr);
+  EXPECT_FLOAT_EQ(r1->scale, 1.0f);
+  EXPECT_FLOAT_EQ(r1->posXY[1], 20.0f);
+  EXPECT_EQ(r1->colours[0], 0xFF00FF00u);
+  EXPECT_EQ(r1->colours[1], 0xFFFF0000u);
+  EXPECT_STREQ(r1->filepath, "a.png");
+  EXPECT_EQ(tvLayoutMod_Record(2)->colours[0], 0xFF000FFFu);  // the comma reads as 0
+  EXPECT_EQ(tvLayoutMod_Record(4)->colours[1], 0u);
+  EXPECT_FLOAT_EQ(tvLayoutMod_Record(3)->posXY[0], 5.0f);
+  EXPECT_EQ(tvLayoutMod_Record(5)->objectTypeId, 20);
+
+  // Without a table the records stay and the groups are rebuilt from them.
+  Load(R"({"Other":[]})");
+  LoadLayoutMods();
+  EXPECT_EQ(tvLayoutMod_FindByTournament(7, 1), 4);
+  EXPECT_STREQ(tvLayoutMod_Record(1)->filepath, "a.png");
 }
 
 }  // namespace

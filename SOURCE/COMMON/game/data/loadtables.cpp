@@ -5,6 +5,7 @@
 #include "engine/xfile.h"
 #include "game/data/gamedata.h"
 #include "game/data/gametext.h"
+#include "game/data/layoutmods.h"
 #include "gui/blk.h"
 
 #include <string>
@@ -78,5 +79,6 @@ void LoadGameDataTables() {
   LoadBadgeTables();
   LoadParticleDefinitions();
   LoadClanTables();
+  LoadLayoutMods();
   tvDoc_Close(0);
 }

@@ -5,6 +5,7 @@
 #include "gui/str.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 int32_t tvTable_Find(int32_t d, const char* key) {
@@ -117,4 +118,37 @@ int32_t tvTable_LoadStore(int32_t d, const TableSpec& spec, const TableStore& st
     if (hook) hook(hookUser, d, n, at);
   }
   return written;
+}
+
+int32_t ParseIntList(const char* text, int32_t* out, int32_t max) {
+  if (!text || !out) return 0;
+  int32_t n = 0, read = 0;
+  const char* p = text;
+  while (n < max && *p) {
+    const char* end = std::strchr(p, ',');
+    size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    // atoi's reading, saturated instead of undefined on overflow.
+    const char* q = p;
+    while (q < p + len && (*q == ' ' || (*q >= '\t' && *q <= '\r'))) ++q;
+    if (q == p + len) {  // an empty field gives no value
+      ++n;
+      if (!end) break;
+      p = end + 1;
+      continue;
+    }
+    bool negative = q < p + len && *q == '-';
+    if (q < p + len && (*q == '-' || *q == '+')) ++q;
+    int64_t v = 0;
+    while (q < p + len && *q >= '0' && *q <= '9') {
+      v = v * 10 + (*q - '0');
+      if (v > INT32_MAX) v = static_cast<int64_t>(INT32_MAX) + 1;
+      ++q;
+    }
+    if (negative) v = -v;
+    out[n++] = static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    ++read;
+    if (!end) break;
+    p = end + 1;
+  }
+  return read;
 }

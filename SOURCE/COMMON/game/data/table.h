@@ -95,3 +95,7 @@ int32_t tvTable_Load(int32_t docSlot, const TableSpec& spec, GameTable<Row>& tab
 
 // Row record sizes are part of the table's description: a mismatch is a build error.
 #define TV_TABLE_ROW(Row, words) static_assert(sizeof(Row) == (words) * 4, #Row " has the wrong size")
+
+// Comma-separated integers read like atoi into out, at most max of them; a value the text
+// does not give leaves its word as it was. Returns the number read.
+int32_t ParseIntList(const char* text, int32_t* out, int32_t max);
