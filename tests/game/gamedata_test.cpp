@@ -8,6 +8,7 @@
 #include "game/data/globalvalues.h"
 #include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
+#include "game/data/tours.h"
 #include "gui/layoutmod.h"
 #include "gui/str.h"
 #include "net/backend/backend.h"
@@ -41,6 +42,9 @@ class GameData : public ::testing::Test {
     tvUser.ownedClubCount = 0;
     tvLocalizedTexts = {};
     tvLayoutMod_Reset();
+    tvTour_Reset();
+    tvUser.leagues = nullptr;
+    tvUser.leagueCount = 0;
     tvStr_ResetHeap();
   }
   static void Load(const std::string& json) { ASSERT_EQ(tvDoc_LoadText(0, json.c_str()), 1) << json; }
@@ -356,6 +360,78 @@ TEST_F(GameData, LayoutModGroups) {
   LoadLayoutMods();
   EXPECT_EQ(tvLayoutMod_FindByTournament(7, 1), 4);
   EXPECT_STREQ(tvLayoutMod_Record(1)->filepath, "a.png");
+}
+
+TEST_F(GameData, ToursOfferedPerEnvironment) {
+  Load(R"({"Tour":[{"id":1,"Prize":10,"QAEnabled":1,"WageringTier":2,"TextId":17},
+    {"id":2,"Prize":10,"ProductionEnabled":1,"WageringTier":2,"TextId":41},
+    {"id":3,"Prize":0,"QAEnabled":1,"ProductionEnabled":1,"devEnabled":1,"WageringTier":5,"TextId":33},
+    {"id":4,"Prize":5,"devEnabled":1,"TrophiesToUnlock":30,"WageringTier":5}]})");
+  LoadTourTables();
+  struct Case {
+    const char* env;
+    std::vector<int32_t> offered;
+  };
+  const Case cases[] = {
+      {"GAMETARGET_QA", {1}},   {"my-uat-box", {1}},  {"GAMETARGET_DEV", {4}},
+      {"LOCAL", {4}},           {"GAMETARGET_LIVE", {2}}, {"qa", {2}},  // "QA" is matched in its case only
+  };
+  for (const Case& c : cases) {
+    tvTour_BuildOfferedList(c.env);
+    EXPECT_EQ(tvTours.offeredTours, c.offered) << c.env;
+  }
+  EXPECT_EQ(tvUser.tourTrophies[1].unlocked, 1);
+  EXPECT_EQ(tvUser.tourTrophies[4].unlocked, 0);
+  tvTour_BuildOfferedList("GAMETARGET_DEV");
+  EXPECT_EQ(GetTourTextIdByTier(5), 33);  // the offered tour has no text: the first of all
+  EXPECT_EQ(GetTourTextIdByTier(2), 17);
+  EXPECT_EQ(GetTourTextIdByTier(9), 17);  // tour 1's
+}
+
+TEST_F(GameData, TournamentLookup) {
+  // Channel 0: type 1 with difficulties 3, 1, 2 and a stage chain 5 -> 6 -> 7. Channel 1:
+  // type 2 with a chain of six stages.
+  std::string json = R"({"TournamentType":[{"id":1,"enabled":1,"channel":0,"ClanSeason":"4,9"},{"id":2,"enabled":1,"channel":1}],
+    "Tournament":[{"id":1,"TournamentType":1,"Difficulty":3,"EntryRequirementMin":5},
+                  {"id":2,"TournamentType":1,"Difficulty":1},{"id":3,"TournamentType":1,"Difficulty":2},
+                  {"id":4,"TournamentType":2,"Difficulty":1}],
+    "TournamentStage":[{"id":5,"TournamentType":1,"RoundDuration":3600,"NumberOfRounds":1},
+                       {"id":6,"TournamentType":1,"ParentRoundId":5,"RoundDuration":3600,"NumberOfRounds":1},
+                       {"id":7,"TournamentType":1,"ParentRoundId":6,"RoundDuration":3600,"NumberOfRounds":1})";
+  for (int i = 10; i <= 15; ++i)
+    json += R"(,{"id":)" + std::to_string(i) + R"(,"TournamentType":2,"RoundDuration":10,"NumberOfRounds":2,"ParentRoundId":)" +
+            std::to_string(i == 10 ? 0 : i - 1) + "}";
+  json += R"(],"TournamentPrizes":[{"id":9,"Chest":3},{"id":9,"Chest":4}]})";
+  Load(json);
+  LoadTourTables();
+  EXPECT_EQ(tvTours.types.rows[1].clanSeasonValues[1], 9);
+  EXPECT_EQ(tvTours.prizes.rows[1].chest, 4);
+  LeagueRow league{};
+  league.divisionId = 2;
+  tvUser.leagues = &league;
+  tvUser.leagueCount = 1;
+  tvUser.currentLeague = 0;
+  testkit::LogCapture log;
+  buildLUT();
+  ASSERT_EQ(tvTours.channels.size(), 2u);
+  const TournamentChannelRecord& c0 = tvTours.channels[0];
+  ASSERT_EQ(c0.slotCount, 3);
+  EXPECT_EQ(c0.tournaments[0], 2);
+  EXPECT_EQ(c0.tournaments[1], 3);
+  EXPECT_EQ(c0.tournaments[2], 1);
+  EXPECT_EQ(c0.requirements[2], 5);
+  ASSERT_EQ(c0.stageCount, 3);
+  const int32_t stages[3][3] = {{7, 0, 3600}, {6, 3600, 7200}, {5, 7200, 10800}};
+  for (int k = 0; k < 3; ++k)
+    for (int w = 0; w < 3; ++w) EXPECT_EQ(c0.stages[k][w], stages[k][w]) << k << "," << w;
+  const TournamentChannelRecord& c1 = tvTours.channels[1];
+  EXPECT_EQ(c1.stageCount, 5);
+  EXPECT_EQ(c1.stages[4][0], 11);
+  EXPECT_EQ(c1.stages[4][2], 100);
+  EXPECT_TRUE(log.Contains("MAX_TOURNAMENT_STAGES_LUT not large enough"));
+  // Built again, the records start from empty.
+  buildLUT();
+  EXPECT_EQ(tvTours.channels[0].slotCount, 3);
 }
 
 }  // namespace

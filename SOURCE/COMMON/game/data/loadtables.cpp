@@ -6,6 +6,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/gametext.h"
 #include "game/data/layoutmods.h"
+#include "game/data/tours.h"
 #include "gui/blk.h"
 
 #include <string>
@@ -71,6 +72,7 @@ void LoadGameDataTables() {
 
   LoadTablesOpen("mainFile.txt");
   LoadChestTables();
+  LoadTourTables();
   LoadHoleTable();
   LoadSurfaceTables();
   LoadEquipmentTables();
