@@ -6,7 +6,11 @@
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/gametext.h"
+#include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
+#include "game/data/tours.h"
+#include "gui/layoutmod.h"
+#include "net/backend/backend.h"
 #include "gui/str.h"
 #include "testkit/engineinit.h"
 
@@ -32,11 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tvDoc_LoadText(0, language.c_str())) LoadLocalizedTexts(0);
     tvDoc_Close(0);
     if (tvDoc_LoadText(0, main.c_str())) {
+      LoadTourTables();
       LoadHoleTable();
       LoadSurfaceTables();
       LoadEquipmentTables();
       LoadCourseTable();
       LoadSettingsTable();
+      LoadLayoutMods();
     }
     tvDoc_Close(0);
   }
@@ -45,6 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < g.classicRings.count; ++i)
     if (g.classicRings.rows[i] < 0 || g.classicRings.rows[i] >= g.goldenShotRings.count) __builtin_trap();
   for (int32_t i = 0; i < tvLocalizedTexts.count; ++i) (void)std::strlen(tvGameText(i));
+
+  LeagueRow league{};
+  league.divisionId = 3;
+  tvUser.leagues = &league;
+  tvUser.leagueCount = 1;
+  tvUser.currentLeague = 0;
+  buildLUT();
+  for (const TournamentChannelRecord& c : tvTours.channels)
+    if (c.slotCount > kChannelSlots || c.stageCount > kChannelStages) __builtin_trap();
+  (void)GetTourTextIdByTier(1);
+  for (int32_t k = 0; k <= 20; ++k) (void)tvLayoutMod_FindByTournament(1, k), (void)tvLayoutMod_FindByBundle(1, k);
+  tvUser.leagues = nullptr;
+  tvUser.leagueCount = 0;
 
   int32_t bag[8];
   for (int32_t i = 0; i < 8; ++i) bag[i] = i;
@@ -55,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t club = 0; club < 4; ++club) GetClubStatsAtLevel(&stats, club);
 
   tvLocalizedTexts = {};
+  tvLayoutMod_Reset();
+  tvTour_Reset();
   tvGameData_Reset();
   tvStr_ResetHeap();
   tvMem_FreeTracked();

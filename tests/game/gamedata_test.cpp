@@ -9,6 +9,7 @@
 #include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
 #include "game/data/tours.h"
+#include "game/data/trophies.h"
 #include "gui/layoutmod.h"
 #include "gui/str.h"
 #include "net/backend/backend.h"
@@ -43,6 +44,7 @@ class GameData : public ::testing::Test {
     tvLocalizedTexts = {};
     tvLayoutMod_Reset();
     tvTour_Reset();
+    tvTrophy_Reset();
     tvUser.leagues = nullptr;
     tvUser.leagueCount = 0;
     tvStr_ResetHeap();
@@ -432,6 +434,21 @@ TEST_F(GameData, TournamentLookup) {
   // Built again, the records start from empty.
   buildLUT();
   EXPECT_EQ(tvTours.channels[0].slotCount, 3);
+}
+
+TEST_F(GameData, TrophyBands) {
+  Load(R"({"Trophies":[{"id":1,"MaxTrophyCount":0},{"id":2,"MaxTrophyCount":100},{"id":3,"MaxTrophyCount":300}],
+           "Tip":[{"id":1,"gametextid":"12.9","Image":"t.png"}]})");
+  LoadTrophyTable();
+  LoadTipTables();
+  EXPECT_EQ(tvTrophies.tips.rows[1].textId, 12);
+  tvGlobalValue_Set(230, 25.0f);
+  struct Case {
+    int32_t boost, trophies, level, band;
+  };
+  const Case cases[] = {{0, 250, 0, 2}, {0, 300, 0, 3}, {0, 50, 0, 1}, {1, 120, 10, 2}, {0, 120, 10, 2}, {1, 120, 13, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GetTrophyBand(c.boost, c.trophies, c.level), c.band) << c.trophies << " at level " << c.level;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/data/gametext.h"
 #include "game/data/layoutmods.h"
 #include "game/data/tours.h"
+#include "game/data/trophies.h"
 #include "gui/blk.h"
 
 #include <string>
@@ -76,6 +77,8 @@ void LoadGameDataTables() {
   LoadHoleTable();
   LoadSurfaceTables();
   LoadEquipmentTables();
+  LoadTrophyTable();
+  LoadTipTables();
   LoadCourseTable();
   LoadSettingsTable();
   LoadBadgeTables();
