@@ -9,6 +9,7 @@
 #include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
 #include "game/data/tours.h"
+#include "game/data/trophies.h"
 #include "gui/layoutmod.h"
 #include "net/backend/backend.h"
 #include "gui/str.h"
@@ -40,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LoadHoleTable();
       LoadSurfaceTables();
       LoadEquipmentTables();
+      LoadTrophyTable();
+      LoadTipTables();
       LoadCourseTable();
       LoadSettingsTable();
       LoadLayoutMods();
@@ -61,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const TournamentChannelRecord& c : tvTours.channels)
     if (c.slotCount > kChannelSlots || c.stageCount > kChannelStages) __builtin_trap();
   (void)GetTourTextIdByTier(1);
+  (void)GetTrophyBand(1, 100, 7);
   for (int32_t k = 0; k <= 20; ++k) (void)tvLayoutMod_FindByTournament(1, k), (void)tvLayoutMod_FindByBundle(1, k);
   tvUser.leagues = nullptr;
   tvUser.leagueCount = 0;
@@ -76,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvLocalizedTexts = {};
   tvLayoutMod_Reset();
   tvTour_Reset();
+  tvTrophy_Reset();
   tvGameData_Reset();
   tvStr_ResetHeap();
   tvMem_FreeTracked();

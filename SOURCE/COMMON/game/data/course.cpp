@@ -37,11 +37,11 @@ constexpr C kClubSetCols[] = {
     {"ClubType5", T::Int, 5}, {"ClubType6", T::Int, 6}, {"ClubType7", T::Int, 7}, {"ClubType8", T::Int, 8},
 };
 
-constexpr TableSpec kHoleSpec{"Hole", 59, 0, TableCount::Dense, kHoleCols};
-constexpr TableSpec kRingSpec{"GoldenShot", 5, 0, TableCount::FileOrder, kRingCols};
-constexpr TableSpec kCourseSpec{"Course", 13, 0, TableCount::Dense, kCourseCols};
-constexpr TableSpec kSurfaceSpec{"SurfaceTypes", 15, 0, TableCount::Dense, kSurfaceCols};
-constexpr TableSpec kClubSetSpec{"SurfaceClubSet", 9, 0, TableCount::Dense, kClubSetCols};
+constexpr TableDesc kHoleDesc{"Hole", 59, 0, TableCount::Dense, kHoleCols};
+constexpr TableDesc kRingDesc{"GoldenShot", 5, 0, TableCount::FileOrder, kRingCols};
+constexpr TableDesc kCourseDesc{"Course", 13, 0, TableCount::Dense, kCourseCols};
+constexpr TableDesc kSurfaceDesc{"SurfaceTypes", 15, 0, TableCount::Dense, kSurfaceCols};
+constexpr TableDesc kClubSetDesc{"SurfaceClubSet", 9, 0, TableCount::Dense, kClubSetCols};
 
 constexpr const char* kDefaultHoleModel = "MDL/MeadowCastle/MeadowCastlePar4/MeadowCastlePar4.bdl";
 
@@ -92,16 +92,16 @@ void CourseRowHook(void*, int32_t d, int32_t node, int32_t id) {
 void LoadHoleTable() {
   GameDataTables& g = tvGameData;
   // The sets in use are those the holes of this load name.
-  if (tvTable_Find(0, kHoleSpec.key) >= 0) g.classicRings.ringSet = g.proRings.ringSet = 0;
-  tvTable_Load(0, kHoleSpec, g.holes, CourseHoleRowHook);
+  if (tvTable_Find(0, kHoleDesc.key) >= 0) g.classicRings.ringSet = g.proRings.ringSet = 0;
+  tvTable_Load(0, kHoleDesc, g.holes, CourseHoleRowHook);
   g.classicRings.count = 0;
   g.proRings.count = 0;
-  tvTable_Load(0, kRingSpec, g.goldenShotRings, CourseRingRowHook);
+  tvTable_Load(0, kRingDesc, g.goldenShotRings, CourseRingRowHook);
 }
 
-void LoadCourseTable() { tvTable_Load(0, kCourseSpec, tvGameData.courses, CourseRowHook); }
+void LoadCourseTable() { tvTable_Load(0, kCourseDesc, tvGameData.courses, CourseRowHook); }
 
 void LoadSurfaceTables() {
-  tvTable_Load(0, kSurfaceSpec, tvGameData.surfaceTypes);
-  tvTable_Load(0, kClubSetSpec, tvGameData.surfaceClubSets);
+  tvTable_Load(0, kSurfaceDesc, tvGameData.surfaceTypes);
+  tvTable_Load(0, kClubSetDesc, tvGameData.surfaceClubSets);
 }

@@ -64,15 +64,15 @@ constexpr C kBallSfxCols[] = {
     {"frqMin", T::Float, 10}, {"frqMax", T::Float, 11},
 };
 
-constexpr TableSpec kClubTypeSpec{"ClubType", 13, 0, TableCount::Dense, kClubTypeCols};
-constexpr TableSpec kClubSpec{"Club", 10, 0, TableCount::Dense, kClubCols};
-constexpr TableSpec kClubDataSpec{"ClubData", 18, 1, TableCount::Dense, kClubDataCols};
-constexpr TableSpec kRaritySpec{"Rarity", 4, 0, TableCount::Dense, kRarityCols};
-constexpr TableSpec kUpgradeSpec{"ClubUpgradeLevel", 5, 0, TableCount::Dense, kUpgradeCols};
-constexpr TableSpec kSecondarySpec{"SecondaryAttribute", 7, 6, TableCount::Dense, kSecondaryCols};
-constexpr TableSpec kBallSpec{"Ball", 26, 1, TableCount::Dense, kBallCols};
-constexpr TableSpec kBallVfxSpec{"BallVFX", 7, 1, TableCount::Dense, kBallVfxCols};
-constexpr TableSpec kBallSfxSpec{"BallSFX", 12, 1, TableCount::Dense, kBallSfxCols};
+constexpr TableDesc kClubTypeDesc{"ClubType", 13, 0, TableCount::Dense, kClubTypeCols};
+constexpr TableDesc kClubDesc{"Club", 10, 0, TableCount::Dense, kClubCols};
+constexpr TableDesc kClubDataDesc{"ClubData", 18, 1, TableCount::Dense, kClubDataCols};
+constexpr TableDesc kRarityDesc{"Rarity", 4, 0, TableCount::Dense, kRarityCols};
+constexpr TableDesc kUpgradeDesc{"ClubUpgradeLevel", 5, 0, TableCount::Dense, kUpgradeCols};
+constexpr TableDesc kSecondaryDesc{"SecondaryAttribute", 7, 6, TableCount::Dense, kSecondaryCols};
+constexpr TableDesc kBallDesc{"Ball", 26, 1, TableCount::Dense, kBallCols};
+constexpr TableDesc kBallVfxDesc{"BallVFX", 7, 1, TableCount::Dense, kBallVfxCols};
+constexpr TableDesc kBallSfxDesc{"BallSFX", 12, 1, TableCount::Dense, kBallSfxCols};
 
 // Bag slots are few; a hostile slot number must not size a list.
 constexpr int32_t kEquipMaxBagSlots = 64;
@@ -119,13 +119,13 @@ void EquipBallSfxRowHook(void*, int32_t, int32_t, int32_t row) {
 }
 
 template <class Row>
-void ReadOneRow(GameTable<Row>& table, const TableSpec& spec, int32_t row, int32_t node, int32_t d) {
+void ReadOneRow(GameTable<Row>& table, const TableDesc& desc, int32_t row, int32_t node, int32_t d) {
   Row* r = table.Get(row);
   if (!r) {
-    tvLog_Printf("table %s: row %d outside the table", spec.key, row);
+    tvLog_Printf("table %s: row %d outside the table", desc.key, row);
     return;
   }
-  tvTable_ReadRow(d, node, spec, reinterpret_cast<uint8_t*>(r));
+  tvTable_ReadRow(d, node, desc, reinterpret_cast<uint8_t*>(r));
 }
 
 }  // namespace
@@ -136,19 +136,19 @@ bool tvSecondaryAttributesOn() {
 }
 
 void ReadClubDataRow(int32_t row, int32_t node, int32_t d) {
-  ReadOneRow(tvGameData.clubData, kClubDataSpec, row, node, d);
+  ReadOneRow(tvGameData.clubData, kClubDataDesc, row, node, d);
   if (ClubDataRow* r = tvGameData.clubData.Get(row)) EquipClearSecondaryWhenOff(*r);
 }
 void ReadSecondaryAttributeRow(int32_t row, int32_t node, int32_t d) {
-  ReadOneRow(tvGameData.secondaryAttributes, kSecondarySpec, row, node, d);
+  ReadOneRow(tvGameData.secondaryAttributes, kSecondaryDesc, row, node, d);
 }
-void ReadBallRow(int32_t row, int32_t node, int32_t d) { ReadOneRow(tvGameData.balls, kBallSpec, row, node, d); }
+void ReadBallRow(int32_t row, int32_t node, int32_t d) { ReadOneRow(tvGameData.balls, kBallDesc, row, node, d); }
 
 void LoadEquipmentTables() {
   GameDataTables& g = tvGameData;
-  tvTable_Load(0, kClubTypeSpec, g.clubTypes, EquipClubTypeRowHook);
-  tvTable_Load(0, kClubSpec, g.clubs, EquipClubRowHook);
-  if (tvTable_Load(0, kClubDataSpec, g.clubData, EquipClubDataRowHook) > 0) {
+  tvTable_Load(0, kClubTypeDesc, g.clubTypes, EquipClubTypeRowHook);
+  tvTable_Load(0, kClubDesc, g.clubs, EquipClubRowHook);
+  if (tvTable_Load(0, kClubDataDesc, g.clubData, EquipClubDataRowHook) > 0) {
     for (int32_t i = 0; i < g.clubData.count; ++i) {
       ClubDataRow& row = g.clubData.rows[static_cast<size_t>(i)];
       const ClubRow* club = g.clubs.Get(row.club);
@@ -159,17 +159,17 @@ void LoadEquipmentTables() {
       row.maxRange = type->smallestMaxRange + (type->maxRange - type->smallestMaxRange) * row.clubPower / 100.0f;
     }
   }
-  tvTable_Load(0, kRaritySpec, g.rarities);
-  tvTable_Load(0, kUpgradeSpec, g.clubUpgradeLevels);
-  tvTable_Load(0, kSecondarySpec, g.secondaryAttributes);
-  if (tvTable_Find(0, kBallSpec.key) >= 0) {
+  tvTable_Load(0, kRarityDesc, g.rarities);
+  tvTable_Load(0, kUpgradeDesc, g.clubUpgradeLevels);
+  tvTable_Load(0, kSecondaryDesc, g.secondaryAttributes);
+  if (tvTable_Find(0, kBallDesc.key) >= 0) {
     // The count is of the rows this load reads; a refused table keeps the old one.
     int32_t before = g.enabledBallCount;
     g.enabledBallCount = 0;
-    if (tvTable_Load(0, kBallSpec, g.balls, EquipBallRowHook) == 0) g.enabledBallCount = before;
+    if (tvTable_Load(0, kBallDesc, g.balls, EquipBallRowHook) == 0) g.enabledBallCount = before;
   }
-  tvTable_Load(0, kBallVfxSpec, g.ballVfx);
-  tvTable_Load(0, kBallSfxSpec, g.ballSfx, EquipBallSfxRowHook);
+  tvTable_Load(0, kBallVfxDesc, g.ballVfx);
+  tvTable_Load(0, kBallSfxDesc, g.ballSfx, EquipBallSfxRowHook);
 }
 
 // ---- Lookups ----

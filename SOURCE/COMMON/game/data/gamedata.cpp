@@ -5,7 +5,7 @@
 namespace {
 using C = TableColumn;
 constexpr C kSettingsCols[] = {{"id", TableColType::Int, 0}, {"Value", TableColType::Float, 1}};
-constexpr TableSpec kSettingsSpec{"Settings", 2, 0, TableCount::Settings, kSettingsCols};
+constexpr TableDesc kSettingsDesc{"Settings", 2, 0, TableCount::Settings, kSettingsCols};
 }  // namespace
 
 GameDataTables tvGameData;
@@ -17,4 +17,4 @@ float tvSetting(int32_t id) {
   return r && id < tvGameData.settings.count ? r->value : 0.0f;
 }
 
-void LoadSettingsTable() { tvTable_Load(0, kSettingsSpec, tvGameData.settings); }
+void LoadSettingsTable() { tvTable_Load(0, kSettingsDesc, tvGameData.settings); }

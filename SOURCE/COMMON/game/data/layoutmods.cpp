@@ -32,7 +32,7 @@ constexpr TableColumn kLayoutModCols[] = {
     {"scale", TableColType::Float, 4},  {"TournamentType", TableColType::Int, 5},
     {"Bundle", TableColType::Int, 6},   {"Filepath", TableColType::Str, 9},
 };
-constexpr TableSpec kLayoutModSpec{"LayoutMods", 11, 0, TableCount::Dense, kLayoutModCols};
+constexpr TableDesc kLayoutModDesc{"LayoutMods", 11, 0, TableCount::Dense, kLayoutModCols};
 
 GameTable<LayoutModRow> g_layoutRows;
 std::vector<LayoutModRecord> g_layoutRecords;
@@ -82,7 +82,7 @@ void LayoutModGroups(LayoutModGroupTable& groups, Key key, Takes takes) {
 }  // namespace
 
 void LoadLayoutMods() {
-  tvTable_Load(0, kLayoutModSpec, g_layoutRows, LayoutModRowHook);
+  tvTable_Load(0, kLayoutModDesc, g_layoutRows, LayoutModRowHook);
   if (g_layoutRows.count <= 0) return;
   g_layoutRows.rows[0].scale = 1.0f;
   LayoutModGroups(

@@ -54,8 +54,8 @@ void LoadLocalizedTexts(int32_t d) {
   // The texts are the first member, whatever its name: its name is the key to look for.
   char key[128];
   if (!tvDoc_GetName(d, first, key)) return;
-  TableSpec spec{key, 3, 0, TableCount::Texts, kTextCols};
-  if (tvTable_Load(d, spec, g_textRows, LoadTablesTextRowHook) == 0 && g_textRows.count == 0) return;
+  TableDesc desc{key, 3, 0, TableCount::Texts, kTextCols};
+  if (tvTable_Load(d, desc, g_textRows, LoadTablesTextRowHook) == 0 && g_textRows.count == 0) return;
   g_textPointers.assign(g_textRows.rows.size(), nullptr);
   for (size_t i = 0; i < g_textRows.rows.size(); ++i) g_textPointers[i] = tvStr_Text(&g_textRows.rows[i].text);
   tvLocalizedTexts = {g_textPointers.data(), g_textRows.count};

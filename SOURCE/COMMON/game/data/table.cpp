@@ -13,9 +13,9 @@ int32_t tvTable_Find(int32_t d, const char* key) {
   return tvDoc_FindChild(d, 0, key);
 }
 
-void tvTable_ReadRow(int32_t d, int32_t node, const TableSpec& spec, uint8_t* row) {
-  for (const TableColumn& c : spec.columns) {
-    if (c.word >= spec.rowWords) continue;
+void tvTable_ReadRow(int32_t d, int32_t node, const TableDesc& desc, uint8_t* row) {
+  for (const TableColumn& c : desc.columns) {
+    if (c.word >= desc.rowWords) continue;
     uint8_t* at = row + static_cast<size_t>(c.word) * 4;
     switch (c.type) {
       case TableColType::Int: {
@@ -41,7 +41,7 @@ void tvTable_ReadRow(int32_t d, int32_t node, const TableSpec& spec, uint8_t* ro
         break;
       }
       case TableColType::Str: {
-        if (c.word + 1 >= spec.rowWords) break;
+        if (c.word + 1 >= desc.rowWords) break;
         DynString s;
         std::memcpy(&s, at, sizeof s);
         tvDoc_GetChildString(d, node, c.name, &s);
@@ -54,9 +54,9 @@ void tvTable_ReadRow(int32_t d, int32_t node, const TableSpec& spec, uint8_t* ro
 
 namespace {
 
-void TableFreeRowStrings(const TableSpec& spec, uint8_t* row) {
-  for (const TableColumn& c : spec.columns) {
-    if (c.type != TableColType::Str || c.word + 1 >= spec.rowWords) continue;
+void TableFreeRowStrings(const TableDesc& desc, uint8_t* row) {
+  for (const TableColumn& c : desc.columns) {
+    if (c.type != TableColType::Str || c.word + 1 >= desc.rowWords) continue;
     DynString s;
     std::memcpy(&s, row + static_cast<size_t>(c.word) * 4, sizeof s);
     tvStr_Free(&s);
@@ -66,9 +66,9 @@ void TableFreeRowStrings(const TableSpec& spec, uint8_t* row) {
 
 }  // namespace
 
-int32_t tvTable_LoadStore(int32_t d, const TableSpec& spec, const TableStore& store, int32_t* count, TableRowHook hook,
+int32_t tvTable_LoadStore(int32_t d, const TableDesc& desc, const TableStore& store, int32_t* count, TableRowHook hook,
                           void* hookUser) {
-  int32_t table = tvTable_Find(d, spec.key);
+  int32_t table = tvTable_Find(d, desc.key);
   if (table < 0) return 0;
   // One pass for the largest id; the document's node count bounds it.
   int32_t maxId = -1, rows = 0, negatives = 0;
@@ -81,13 +81,13 @@ int32_t tvTable_LoadStore(int32_t d, const TableSpec& spec, const TableStore& st
     ++rows;
     maxId = std::max(maxId, id);
   }
-  if (negatives > 0) tvLog_Printf("table %s: %d rows with a negative id skipped", spec.key, negatives);
+  if (negatives > 0) tvLog_Printf("table %s: %d rows with a negative id skipped", desc.key, negatives);
   if (maxId > kTableMaxId) {
-    tvLog_Printf("table %s: id %d above %d, table not loaded", spec.key, maxId, kTableMaxId);
+    tvLog_Printf("table %s: id %d above %d, table not loaded", desc.key, maxId, kTableMaxId);
     return 0;
   }
   int32_t newCount = 0;
-  switch (spec.count) {
+  switch (desc.count) {
     case TableCount::Dense:
       if (maxId <= 0) return 0;
       newCount = maxId + 1;
@@ -103,8 +103,8 @@ int32_t tvTable_LoadStore(int32_t d, const TableSpec& spec, const TableStore& st
       newCount = std::max(maxId, rows);
       break;
   }
-  int32_t total = newCount + spec.spareRows;
-  for (int32_t i = total; i < store.size(store.user); ++i) TableFreeRowStrings(spec, store.row(store.user, i));
+  int32_t total = newCount + desc.spareRows;
+  for (int32_t i = total; i < store.size(store.user); ++i) TableFreeRowStrings(desc, store.row(store.user, i));
   store.resize(store.user, total);
   *count = newCount;
 
@@ -112,8 +112,8 @@ int32_t tvTable_LoadStore(int32_t d, const TableSpec& spec, const TableStore& st
   for (int32_t n = tvDoc_GetFirstChild(d, table); n >= 0; n = tvDoc_GetNextSibling(d, n)) {
     int32_t id = tvDoc_GetChildInt(d, n, "id");
     if (id < 0) continue;
-    int32_t at = spec.count == TableCount::FileOrder ? written : id;
-    tvTable_ReadRow(d, n, spec, store.row(store.user, at));
+    int32_t at = desc.count == TableCount::FileOrder ? written : id;
+    tvTable_ReadRow(d, n, desc, store.row(store.user, at));
     ++written;
     if (hook) hook(hookUser, d, n, at);
   }

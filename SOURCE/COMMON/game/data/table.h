@@ -32,7 +32,7 @@ enum class TableCount : uint8_t {
   FileOrder, // rows stored in file order; every row is kept
 };
 
-struct TableSpec {
+struct TableDesc {
   const char* key;
   int32_t rowWords;
   int32_t spareRows;  // rows after the last id (they hold a replayed shot's equipment)
@@ -70,16 +70,16 @@ struct TableStore {
 // Finds the table among the top-level members of the slot and writes its rows. Returns
 // the number of rows written (0 when the table is absent, empty or refused: it then keeps
 // its rows and count). count is updated in place.
-int32_t tvTable_LoadStore(int32_t docSlot, const TableSpec& spec, const TableStore& store, int32_t* count,
+int32_t tvTable_LoadStore(int32_t docSlot, const TableDesc& desc, const TableStore& store, int32_t* count,
                           TableRowHook hook = nullptr, void* hookUser = nullptr);
-// Reads the columns of one row object into a row of spec.rowWords words.
-void tvTable_ReadRow(int32_t docSlot, int32_t node, const TableSpec& spec, uint8_t* row);
+// Reads the columns of one row object into a row of desc.rowWords words.
+void tvTable_ReadRow(int32_t docSlot, int32_t node, const TableDesc& desc, uint8_t* row);
 // The table node of a key among the slot's top-level members (first by document order),
 // -1 when absent.
 int32_t tvTable_Find(int32_t docSlot, const char* key);
 
 template <class Row>
-int32_t tvTable_Load(int32_t docSlot, const TableSpec& spec, GameTable<Row>& table, TableRowHook hook = nullptr,
+int32_t tvTable_Load(int32_t docSlot, const TableDesc& desc, GameTable<Row>& table, TableRowHook hook = nullptr,
                      void* hookUser = nullptr) {
   static_assert(std::is_trivially_copyable_v<Row>);
   TableStore store{
@@ -90,7 +90,7 @@ int32_t tvTable_Load(int32_t docSlot, const TableSpec& spec, GameTable<Row>& tab
         return reinterpret_cast<uint8_t*>(&static_cast<GameTable<Row>*>(t)->rows[static_cast<size_t>(i)]);
       },
   };
-  return tvTable_LoadStore(docSlot, spec, store, &table.count, hook, hookUser);
+  return tvTable_LoadStore(docSlot, desc, store, &table.count, hook, hookUser);
 }
 
 // Row record sizes are part of the table's description: a mismatch is a build error.

@@ -52,11 +52,11 @@ constexpr C kTypeCols[] = {
     {"BadgePath", T::Str, 11}, {"ClanSeason", T::Str, 13},
 };
 
-constexpr TableSpec kTourSpec{"Tour", 45, 0, TableCount::Dense, kTourCols};
-constexpr TableSpec kTournamentSpec{"Tournament", 14, 0, TableCount::Dense, kTournamentCols};
-constexpr TableSpec kStageSpec{"TournamentStage", 13, 0, TableCount::Dense, kStageCols};
-constexpr TableSpec kPrizeSpec{"TournamentPrizes", 6, 0, TableCount::FileOrder, kPrizeCols};
-constexpr TableSpec kTypeSpec{"TournamentType", 17, 0, TableCount::Dense, kTypeCols};
+constexpr TableDesc kTourDesc{"Tour", 45, 0, TableCount::Dense, kTourCols};
+constexpr TableDesc kTournamentDesc{"Tournament", 14, 0, TableCount::Dense, kTournamentCols};
+constexpr TableDesc kStageDesc{"TournamentStage", 13, 0, TableCount::Dense, kStageCols};
+constexpr TableDesc kPrizeDesc{"TournamentPrizes", 6, 0, TableCount::FileOrder, kPrizeCols};
+constexpr TableDesc kTypeDesc{"TournamentType", 17, 0, TableCount::Dense, kTypeCols};
 
 void TourTypeRowHook(void*, int32_t, int32_t, int32_t id) {
   TournamentTypeRow& r = tvTours.types.rows[static_cast<size_t>(id)];
@@ -90,23 +90,23 @@ void tvTour_BuildOfferedList(const char* env) {
 
 void LoadTourTables() {
   TourTables& t = tvTours;
-  if (tvTable_Load(0, kTourSpec, t.tours) > 0) {
+  if (tvTable_Load(0, kTourDesc, t.tours) > 0) {
     tvGameTable_SetRows(t.tours.count, tvGameTable_AchievementRows(), tvGameTable_BundleRows());
     int32_t rows = std::min(t.tours.count, kTourRows);
     for (int32_t i = 0; i < rows; ++i)
       if (t.tours.rows[static_cast<size_t>(i)].trophiesToUnlock == 0) tvUser.tourTrophies[i].unlocked = 1;
   }
   tvTour_BuildOfferedList(SelectedEnvironmentName());
-  tvTable_Load(0, kTournamentSpec, t.tournaments);
-  if (tvTable_Load(0, kStageSpec, t.stages) > 0) {
+  tvTable_Load(0, kTournamentDesc, t.tournaments);
+  if (tvTable_Load(0, kStageDesc, t.stages) > 0) {
     for (auto& s : t.stages.rows) s.nextStage = 0;
     for (int32_t i = 0; i < t.stages.count; ++i) {
       int32_t parent = t.stages.rows[static_cast<size_t>(i)].parentRoundId;
       if (parent > 0 && parent < t.stages.count) t.stages.rows[static_cast<size_t>(parent)].nextStage = i;
     }
   }
-  tvTable_Load(0, kPrizeSpec, t.prizes);
-  tvTable_Load(0, kTypeSpec, t.types, TourTypeRowHook);
+  tvTable_Load(0, kPrizeDesc, t.prizes);
+  tvTable_Load(0, kTypeDesc, t.types, TourTypeRowHook);
 
   int32_t channels = 0;
   for (int32_t i = 0; i < t.types.count; ++i) {

@@ -19,16 +19,16 @@ constexpr C kTipSetCols[] = {
     {"trophyBandId", T::Trunc, 0}, {"MaxTrophyBandId", T::Trunc, 1}, {"tipId", T::Trunc, 2},
     {"TournamentTip", T::Trunc, 3},
 };
-constexpr TableSpec kTrophySpec{"Trophies", 5, 0, TableCount::Dense, kTrophyCols};
-constexpr TableSpec kTipSpec{"Tip", 3, 0, TableCount::Dense, kTipCols};
-constexpr TableSpec kTipSetSpec{"TipSet", 4, 0, TableCount::Dense, kTipSetCols};
+constexpr TableDesc kTrophyDesc{"Trophies", 5, 0, TableCount::Dense, kTrophyCols};
+constexpr TableDesc kTipDesc{"Tip", 3, 0, TableCount::Dense, kTipCols};
+constexpr TableDesc kTipSetDesc{"TipSet", 4, 0, TableCount::Dense, kTipSetCols};
 }  // namespace
 
-void LoadTrophyTable() { tvTable_Load(0, kTrophySpec, tvTrophies.bands); }
+void LoadTrophyTable() { tvTable_Load(0, kTrophyDesc, tvTrophies.bands); }
 
 void LoadTipTables() {
-  tvTable_Load(0, kTipSpec, tvTrophies.tips);
-  tvTable_Load(0, kTipSetSpec, tvTrophies.tipSets);
+  tvTable_Load(0, kTipDesc, tvTrophies.tips);
+  tvTable_Load(0, kTipSetDesc, tvTrophies.tipSets);
 }
 
 int32_t GetTrophyBand(int32_t withLevelBoost, int32_t trophies, int32_t level) {
