@@ -3,6 +3,7 @@
 // the lookups run over what was read.
 #include "engine/doc.h"
 #include "engine/mem.h"
+#include "game/data/divisions.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/gametext.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LoadTipTables();
       LoadCourseTable();
       LoadSettingsTable();
+      LoadDivisionTables();
       LoadLayoutMods();
     }
     tvDoc_Close(0);
@@ -81,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvLayoutMod_Reset();
   tvTour_Reset();
   tvTrophy_Reset();
+  tvDivision_Reset();
   tvGameData_Reset();
   tvStr_ResetHeap();
   tvMem_FreeTracked();

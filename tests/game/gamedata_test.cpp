@@ -3,6 +3,7 @@
 #include "game/data/gamedata.h"
 
 #include "engine/doc.h"
+#include "game/data/divisions.h"
 #include "game/data/equipment.h"
 #include "game/data/gametext.h"
 #include "game/data/globalvalues.h"
@@ -45,6 +46,7 @@ class GameData : public ::testing::Test {
     tvLayoutMod_Reset();
     tvTour_Reset();
     tvTrophy_Reset();
+    tvDivision_Reset();
     tvUser.leagues = nullptr;
     tvUser.leagueCount = 0;
     tvStr_ResetHeap();
@@ -449,6 +451,17 @@ TEST_F(GameData, TrophyBands) {
   const Case cases[] = {{0, 250, 0, 2}, {0, 300, 0, 3}, {0, 50, 0, 1}, {1, 120, 10, 2}, {0, 120, 10, 2}, {1, 120, 13, 3}};
   for (const Case& c : cases)
     EXPECT_EQ(GetTrophyBand(c.boost, c.trophies, c.level), c.band) << c.trophies << " at level " << c.level;
+}
+
+TEST_F(GameData, DivisionOrder) {
+  Load(R"({"Divisions":[{"id":1,"DivisionOrder":3},{"id":2,"DivisionOrder":1},{"id":3,"DivisionOrder":2},
+                        {"id":4,"DivisionOrder":0},{"id":5,"DivisionOrder":2},{"id":6,"DivisionOrder":9},{"id":6,"DivisionOrder":0}]})");
+  LoadDivisionTables();
+  EXPECT_EQ(tvDivisions.order, (std::vector<int32_t>{2, 3, 5, 1}));
+  EXPECT_EQ(GetDivisionOrderIndex(3), 1);
+  EXPECT_EQ(GetDivisionOrderIndex(9), 4);
+  LoadDivisionTables();  // a reload rebuilds the same list
+  EXPECT_EQ(tvDivisions.order.size(), 4u);
 }
 
 }  // namespace

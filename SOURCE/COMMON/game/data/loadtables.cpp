@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/xfile.h"
 #include "game/data/gamedata.h"
+#include "game/data/divisions.h"
 #include "game/data/gametext.h"
 #include "game/data/layoutmods.h"
 #include "game/data/tours.h"
@@ -81,6 +82,7 @@ void LoadGameDataTables() {
   LoadTipTables();
   LoadCourseTable();
   LoadSettingsTable();
+  LoadDivisionTables();
   LoadBadgeTables();
   LoadParticleDefinitions();
   LoadClanTables();
