@@ -1,0 +1,61 @@
+#include "game/data/divisions.h"
+
+DivisionTables tvDivisions;
+
+namespace {
+using C = TableColumn;
+using T = TableColType;
+constexpr C kDivisionCols[] = {
+    {"Name", T::Int, 0},
+    {"TextIdFull", T::Int, 1},
+    {"DivisionOrder", T::Int, 2},
+    {"PromotionCoefficient", T::Float, 3},
+    {"x2PromotionCoefficient", T::Float, 4},
+    {"RelegationCoefficient", T::Float, 5},
+    {"Icon", T::Str, 6},
+    {"BonusRewardText", T::Int, 8},
+    {"BonusCards", T::Float, 9},
+    {"divisionPrizeSet", T::Int, 10},
+    {"RibbonPath", T::Str, 11},
+};
+constexpr C kDivisionPrizeCols[] = {
+    {"PositionPercentile", T::Int, 0}, {"Chest", T::Int, 1}, {"DivisionPrizeSet", T::Int, 2}};
+constexpr TableDesc kDivisionDesc{"Divisions", 13, 0, TableCount::Dense, kDivisionCols};
+constexpr TableDesc kDivisionPrizeDesc{"DivisionPrizes", 3, 0, TableCount::Dense, kDivisionPrizeCols};
+
+void DivisionOrderHook(void*, int32_t, int32_t, int32_t id) {
+  auto& rows = tvDivisions.divisions.rows;
+  int32_t order = rows[static_cast<size_t>(id)].divisionOrder;
+  if (id <= 0 || order <= 0) {
+    std::erase(tvDivisions.order, id);
+    return;
+  }
+  auto& list = tvDivisions.order;
+  // A row given twice is placed once, by its later values.
+  std::erase(list, id);
+  // Equal orders keep file order: move only past larger ones.
+  size_t at = list.size();
+  while (at > 0 && rows[static_cast<size_t>(list[at - 1])].divisionOrder > order) --at;
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), id);
+}
+}  // namespace
+
+void LoadDivisionTables() {
+  DivisionTables& d = tvDivisions;
+  if (tvTable_Find(0, kDivisionDesc.key) >= 0) {
+    // The list follows this load's rows; a refused table keeps the earlier list.
+    std::vector<int32_t> before;
+    before.swap(d.order);
+    if (tvTable_Load(0, kDivisionDesc, d.divisions, DivisionOrderHook) == 0) d.order.swap(before);
+  }
+  tvTable_Load(0, kDivisionPrizeDesc, d.prizes);
+}
+
+int32_t GetDivisionOrderIndex(int32_t division) {
+  const auto& list = tvDivisions.order;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == division) return static_cast<int32_t>(i);
+  return static_cast<int32_t>(list.size());
+}
+
+void tvDivision_Reset() { tvDivisions = DivisionTables{}; }

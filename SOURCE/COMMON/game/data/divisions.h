@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/data/table.h"
+#include "gui/str.h"
+
+// Divisions (leagues), their prizes and the divisions in rank order.
+
+struct DivisionRow {
+  int32_t name;  // short name text id
+  int32_t textIdFull, divisionOrder;
+  float promotionCoefficient, x2PromotionCoefficient, relegationCoefficient;
+  DynString icon;
+  int32_t bonusRewardText;
+  float bonusCards;
+  int32_t divisionPrizeSet;
+  DynString ribbonPath;
+};
+TV_TABLE_ROW(DivisionRow, 13);
+
+struct DivisionPrizeRow {
+  int32_t positionPercentile, chest, divisionPrizeSet;
+};
+TV_TABLE_ROW(DivisionPrizeRow, 3);
+
+struct DivisionTables {
+  GameTable<DivisionRow> divisions;
+  std::vector<int32_t> order;  // division ids by ascending DivisionOrder
+  GameTable<DivisionPrizeRow> prizes;
+};
+extern DivisionTables tvDivisions;
+
+void LoadDivisionTables();
+// The division's position in the order list; the list's length when it is not there.
+int32_t GetDivisionOrderIndex(int32_t division);
+void tvDivision_Reset();

@@ -1,0 +1,91 @@
+#include "game/data/loadtables.h"
+
+#include "engine/doc.h"
+#include "engine/log.h"
+#include "engine/xfile.h"
+#include "game/data/gamedata.h"
+#include "game/data/divisions.h"
+#include "game/data/gametext.h"
+#include "game/data/layoutmods.h"
+#include "game/data/tours.h"
+#include "game/data/trophies.h"
+#include "gui/blk.h"
+
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+struct TextRow {
+  int32_t unused;
+  DynString text;
+};
+TV_TABLE_ROW(TextRow, 3);
+
+constexpr TableColumn kTextCols[] = {{"Name", TableColType::Str, 1}};
+GameTable<TextRow> g_textRows;
+std::vector<const char*> g_textPointers;
+
+void LoadTablesTextRowHook(void*, int32_t, int32_t, int32_t id) {
+  DynString& s = g_textRows.rows[static_cast<size_t>(id)].text;
+  if (strcasecmp(tvStr_Text(&s), "NULL") == 0) return;
+  // Unescaping never lengthens a text, so it is done in place.
+  if (char* buffer = tvStr_Buffer(&s)) {
+    TextWriteResult r = tvStr_JsonUnescape({buffer, static_cast<size_t>(s.length) + 1}, buffer);
+    tvStr_AssignN(&s, buffer, static_cast<int32_t>(r.length));
+  }
+}
+
+// Reads a data file into slot 0; a missing file gives an empty document.
+void LoadTablesOpen(const char* name) {
+  uint32_t size = 0;
+  void* block = tvXFile_LoadAny(name, &size);
+  std::string text = block ? std::string(static_cast<const char*>(block), size) : std::string("{}");
+  if (block) tvBlk_Free(block);
+  if (!tvDoc_LoadText(0, text.c_str())) tvLog_Printf("%s: not a readable document, tables kept", name);
+}
+
+}  // namespace
+
+void LoadLocalizedTexts(int32_t d) {
+  if (tvDoc_NodeCount(d) <= 0) return;
+  int32_t first = tvDoc_GetFirstChild(d, 0);
+  if (first < 0) return;
+  // The texts are the first member, whatever its name: its name is the key to look for.
+  char key[128];
+  if (!tvDoc_GetName(d, first, key)) return;
+  TableDesc desc{key, 3, 0, TableCount::Texts, kTextCols};
+  if (tvTable_Load(d, desc, g_textRows, LoadTablesTextRowHook) == 0 && g_textRows.count == 0) return;
+  g_textPointers.assign(g_textRows.rows.size(), nullptr);
+  for (size_t i = 0; i < g_textRows.rows.size(); ++i) g_textPointers[i] = tvStr_Text(&g_textRows.rows[i].text);
+  tvLocalizedTexts = {g_textPointers.data(), g_textRows.count};
+}
+
+void LoadChestTables() {}
+void LoadBadgeTables() {}
+void LoadParticleDefinitions() {}
+void LoadClanTables() {}
+
+void LoadGameDataTables() {
+  LoadTablesOpen("language.txt");
+  LoadLocalizedTexts(0);
+  tvDoc_Close(0);
+
+  LoadTablesOpen("mainFile.txt");
+  LoadChestTables();
+  LoadTourTables();
+  LoadHoleTable();
+  LoadSurfaceTables();
+  LoadEquipmentTables();
+  LoadTrophyTable();
+  LoadTipTables();
+  LoadCourseTable();
+  LoadSettingsTable();
+  LoadDivisionTables();
+  LoadBadgeTables();
+  LoadParticleDefinitions();
+  LoadClanTables();
+  LoadLayoutMods();
+  tvDoc_Close(0);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+// Loads "language.txt" and "mainFile.txt" through document slot 0 and fills the
+// configuration tables in their fixed order. Slot 0 must be free.
+void LoadGameDataTables();
+
+// The game texts from a document slot: the rows are the elements of the top-level
+// object's first member. At least 2,953 rows.
+void LoadLocalizedTexts(int32_t docSlot);
+
+// The steps whose tables belong to other screens; each keeps its place in the order.
+void LoadChestTables();
+void LoadBadgeTables();
+void LoadParticleDefinitions();
+void LoadClanTables();

@@ -1,0 +1,467 @@
+// The configuration tables: the shared loading pattern, the club and ball tables with
+// their lookups, the hole, course and surface tables, and the whole load from files.
+#include "game/data/gamedata.h"
+
+#include "engine/doc.h"
+#include "game/data/divisions.h"
+#include "game/data/equipment.h"
+#include "game/data/gametext.h"
+#include "game/data/globalvalues.h"
+#include "game/data/layoutmods.h"
+#include "game/data/loadtables.h"
+#include "game/data/tours.h"
+#include "game/data/trophies.h"
+#include "gui/layoutmod.h"
+#include "gui/str.h"
+#include "net/backend/backend.h"
+#include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
+#include "testkit/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+class GameData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testkit::InitEngineServices();
+    tvStr_CreateHeap();
+  }
+  void SetUp() override {
+    tvGameData_Reset();
+    tvGlobalValue_Clear();
+    tvGlobalValue_Set(86, 1.0f);
+  }
+  void TearDown() override {
+    tvDoc_Close(0);
+    tvGameData_Reset();
+    tvGlobalValue_Clear();
+    tvUser.ownedClubs = nullptr;
+    tvUser.ownedClubCount = 0;
+    tvLocalizedTexts = {};
+    tvLayoutMod_Reset();
+    tvTour_Reset();
+    tvTrophy_Reset();
+    tvDivision_Reset();
+    tvUser.leagues = nullptr;
+    tvUser.leagueCount = 0;
+    tvStr_ResetHeap();
+  }
+  static void Load(const std::string& json) { ASSERT_EQ(tvDoc_LoadText(0, json.c_str()), 1) << json; }
+};
+
+TEST_F(GameData, RowCountsFollowTheLargestId) {
+  struct Case {
+    const char* name;
+    const char* json;
+    int32_t rarityCount, settingsCount;
+  };
+  const Case cases[] = {
+      {"ids 1, 2, 7", R"({"Rarity":[{"id":1},{"id":2},{"id":7}]})", 8, 0},
+      {"settings up to 40", R"({"Settings":[{"id":3,"Value":1},{"id":40,"Value":2}]})", 0, 44},
+      {"settings without rows", R"({"Settings":[]})", 0, 3},
+      {"only id 0 counts as empty", R"({"Rarity":[{"id":0,"TextId":5}]})", 0, 0},
+      {"ids as strings", R"({"Rarity":[{"id":"4"}]})", 5, 0},
+      {"table key in another case", R"({"rarity":[{"id":2}]})", 3, 0},
+  };
+  for (const Case& c : cases) {
+    tvGameData_Reset();
+    Load(c.json);
+    LoadEquipmentTables();
+    LoadSettingsTable();
+    EXPECT_EQ(tvGameData.rarities.count, c.rarityCount) << c.name;
+    EXPECT_EQ(tvGameData.settings.count, c.settingsCount) << c.name;
+  }
+}
+
+TEST_F(GameData, ColumnsReadByType) {
+  Load(R"({"Club":[{"id":3,"TextId":"12","ClubType":2,"Default":1,"BallPathColour":"FF10a0zz","Icon":"ic/a.png"}],
+           "ClubType":[{"id":2,"BagSlot":"1.9","MinRange":"5.5","Enabled":1}],
+           "Club":[{"id":9}]})");
+  LoadEquipmentTables();
+  const ClubRow& club = tvGameData.clubs.rows[3];
+  EXPECT_EQ(club.textId, 12);
+  EXPECT_EQ(club.ballPathColour, 0xFF10A000u);  // a non-digit counts as 0
+  EXPECT_STREQ(tvStr_Text(&club.icon), "ic/a.png");
+  EXPECT_EQ(tvGameData.clubs.count, 4);  // the second "Club" table is not read
+  EXPECT_EQ(tvGameData.clubTypes.rows[2].bagSlot, 1);
+  EXPECT_FLOAT_EQ(tvGameData.clubTypes.rows[2].minRange, 5.5f);
+  ASSERT_EQ(tvGameData.enabledClubTypesBySlot.size(), 2u);
+  EXPECT_EQ(tvGameData.enabledClubTypesBySlot[1], 2);
+  ASSERT_EQ(tvGameData.defaultClubBySlot.size(), 2u);
+  EXPECT_EQ(tvGameData.defaultClubBySlot[1], 3);
+  EXPECT_EQ(tvGameData.clubs.rows[1].textId, 0);  // unnamed rows are clear
+}
+
+TEST_F(GameData, BadIdsAreRefusedWithALogLine) {
+  Load(R"({"Rarity":[{"id":2,"TextId":7}]})");
+  LoadEquipmentTables();
+  testkit::LogCapture log;
+  Load(R"({"Rarity":[{"id":-3,"TextId":1},{"id":1,"TextId":8}]})");
+  LoadEquipmentTables();
+  EXPECT_TRUE(log.Contains("Rarity: 1 rows with a negative id skipped"));
+  EXPECT_EQ(tvGameData.rarities.rows[1].textId, 8);
+  EXPECT_EQ(tvGameData.rarities.rows[2].textId, 7);  // a reload keeps unnamed rows
+  EXPECT_EQ(tvGameData.rarities.count, 2);
+
+  Load(R"({"Rarity":[{"id":1,"TextId":9},{"id":2000000000}]})");
+  LoadEquipmentTables();
+  EXPECT_TRUE(log.Contains("Rarity: id 2000000000 above 65535"));
+  EXPECT_EQ(tvGameData.rarities.count, 2);
+  EXPECT_EQ(tvGameData.rarities.rows[1].textId, 8);
+}
+
+TEST_F(GameData, ClubDataRangesAndReloads) {
+  const char* json = R"({"ClubType":[{"id":1,"MaxRange":200,"SmallestMaxRange":100,"BagSlot":0,"Enabled":1}],
+    "Club":[{"id":1,"ClubType":1}],
+    "ClubData":[{"id":2,"Club":1,"ClubUpgradeLevel":1,"ClubPower":50,"SecondaryAttribute1":4}],
+    "Ball":[{"id":1,"Enabled":1},{"id":2,"Enabled":0},{"id":3,"Enabled":2}]})";
+  Load(json);
+  LoadEquipmentTables();
+  EXPECT_FLOAT_EQ(tvGameData.clubData.rows[2].maxRange, 150.0f);
+  EXPECT_EQ(tvGameData.clubData.rows[2].secondaryAttributes[0], 4);
+  EXPECT_EQ(tvGameData.clubData.rows.size(), 4u);  // one spare row for a replayed shot
+  EXPECT_EQ(tvGameData.secondaryAttributes.count, 0);
+  EXPECT_EQ(tvGameData.enabledBallCount, 2);
+  // A second load of the same file derives the same lists, not longer ones.
+  LoadEquipmentTables();
+  EXPECT_EQ(tvGameData.enabledBallCount, 2);
+  EXPECT_EQ(tvGameData.enabledClubTypesBySlot.size(), 1u);
+  // Secondary attributes switched off: the loader drops them.
+  tvGlobalValue_Set(86, 0.0f);
+  LoadEquipmentTables();
+  EXPECT_EQ(tvGameData.clubData.rows[2].secondaryAttributes[0], 0);
+}
+
+TEST_F(GameData, ModifiersLeaveTheTableAloneWhenAttributesAreOff) {
+  Load(R"({"ClubData":[{"id":1,"Club":1,"SecondaryAttribute1":1}],
+           "SecondaryAttribute":[{"id":1,"AttributeEffect":12,"AttributeRating":1.5}],
+           "Ball":[{"id":1,"HiddenAttribute1":1}]})");
+  LoadEquipmentTables();
+  ApplyEquipmentModifiers(1, 0, 1, 1);
+  EXPECT_FLOAT_EQ(tvEquipmentAttributes.rangeFactor, 1.5f);
+  ApplyEquipmentModifiers(1, 1, 1, 1);
+  EXPECT_FLOAT_EQ(tvEquipmentAttributes.rangeFactor, 2.25f);
+  tvGlobalValue_Set(86, 0.0f);
+  ApplyEquipmentModifiers(1, 0, 1, 1);
+  EXPECT_FLOAT_EQ(tvEquipmentAttributes.rangeFactor, 1.0f);
+  EXPECT_EQ(tvGameData.clubData.rows[1].secondaryAttributes[0], 1);
+  ApplyEquipmentModifiers(1, 1, 1, 1);  // a ball's attributes are never switched off
+  EXPECT_FLOAT_EQ(tvEquipmentAttributes.rangeFactor, 1.5f);
+}
+
+TEST_F(GameData, ClubStatsAtLevel) {
+  Load(R"({"ClubType":[{"id":1,"BagSlot":2}],
+    "Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1},{"id":2,"ClubType":1,"Rarity":1,"WageringTier":1,"Default":1}],
+    "Rarity":[{"id":1,"MaxUpgradeLevel":2,"BoostClubsQuantity":5,"BoostDuration":600}],
+    "ClubUpgradeLevel":[{"id":1,"LevelNumber":2,"WageringTier":1,"QuantityToUpgrade":4,"Rarity":1,"UpgradeCost":100}],
+    "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1},{"id":2,"Club":1,"ClubUpgradeLevel":2},
+                {"id":3,"Club":1,"ClubUpgradeLevel":3},{"id":4,"Club":2,"ClubUpgradeLevel":1},
+                {"id":5,"Club":2,"ClubUpgradeLevel":2},{"id":6,"Club":2,"ClubUpgradeLevel":1}]})");
+  LoadEquipmentTables();
+  int32_t now = GetServerTime();
+  struct Case {
+    const char* name;
+    int32_t club, level, quantity, boostEnd;
+    bool owned;
+    int32_t levelInUse, dataRow, cards, cost, canUpgrade, canBoost, boosted;
+  };
+  const Case cases[] = {
+      {"not owned", 1, 0, 0, 0, false, 1, 1, 4, 100, 0, 0, 0},
+      {"enough cards to upgrade", 1, 1, 4, 0, true, 1, 1, 4, 100, 1, 0, 0},
+      {"too few cards", 1, 1, 3, 0, true, 1, 1, 4, 100, 0, 0, 0},
+      {"at max, can boost", 1, 2, 5, 0, true, 2, 2, 5, 0, 0, 1, 0},
+      {"boosted until later", 1, 3, 9, now + 100, true, 3, 3, 5, 0, 0, 0, 1},
+      {"boost over: back to max", 1, 3, 9, now - 1, true, 2, 2, 5, 0, 0, 1, 0},
+      {"no boost end keeps the level", 1, 3, 9, 0, true, 3, 3, 5, 0, 0, 0, 0},
+      {"a starter club never upgrades", 2, 1, 50, 0, true, 1, 4, 4, 100, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    OwnedClubList owned{c.club, c.level, c.quantity, c.boostEnd};
+    tvUser.ownedClubs = &owned;
+    tvUser.ownedClubCount = c.owned ? 1 : 0;
+    ClubStats s;
+    GetClubStatsAtLevel(&s, c.club);
+    EXPECT_EQ(s.level, c.levelInUse) << c.name;
+    EXPECT_EQ(s.dataRow, c.dataRow) << c.name;
+    EXPECT_EQ(s.nextCards, c.cards) << c.name;
+    EXPECT_EQ(s.nextCost, c.cost) << c.name;
+    EXPECT_EQ(s.canUpgrade, c.canUpgrade) << c.name;
+    EXPECT_EQ(s.canBoost, c.canBoost) << c.name;
+    EXPECT_EQ(s.boosted, c.boosted) << c.name;
+    EXPECT_EQ(s.ownedIndex, c.owned ? 0 : -1) << c.name;
+    EXPECT_EQ(s.bagSlot, 2) << c.name;
+    EXPECT_GE(s.boostTimeLeft, 0) << c.name;
+  }
+  testkit::LogCapture log;
+  ClubStats s;
+  tvUser.ownedClubCount = 0;
+  GetClubStatsAtLevel(&s, 2);
+  EXPECT_EQ(s.dataRow, 4);
+  EXPECT_TRUE(log.Contains("multiple clubData ids found for club 2 at level 1"));
+  GetClubStatsAtLevel(&s, 7);
+  EXPECT_EQ(s.dataRow, -1);
+  EXPECT_TRUE(log.Contains("no clubData found for club 7 at level 1"));
+  EXPECT_EQ(FindClubUpgradeLevelRow(1, 2, 0), -1);
+}
+
+TEST_F(GameData, DistanceBandEdges) {
+  Load(R"({"ClubType":[{"id":1,"MinRange":10,"MaxRange":100,"SmallestMaxRange":100,"BagSlot":0,"Enabled":1},
+                        {"id":2,"MinRange":120,"MaxRange":200,"SmallestMaxRange":200,"BagSlot":1,"Enabled":1}],
+    "Club":[{"id":1,"ClubType":1},{"id":2,"ClubType":2}],
+    "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1,"ClubPower":100},{"id":2,"Club":2,"ClubUpgradeLevel":1,"ClubPower":100}],
+    "SurfaceTypes":[{"id":1,"SurfaceClubSet":0}],
+    "SurfaceClubSet":[{"id":4,"ClubType1":1,"ClubType2":1}]})");
+  LoadSurfaceTables();
+  LoadEquipmentTables();
+  const int32_t bag[] = {1, 2};
+  BuildDistanceBands({1.0f, bag, 0});
+  // gap 0-10, club 10-100, gap 100-120, club 120-200, open 200-250
+  ASSERT_EQ(tvDistanceBands.count, 5);
+  struct Case {
+    float d;
+    int32_t band;
+  };
+  const Case cases[] = {{5, 0}, {10, 1}, {100, 1}, {110, 2}, {120, 3}, {200, 3}, {210, 4}, {5000, 4}, {0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(FindDistanceBandIndex(0, 0, c.d, 0, 0), c.band) << c.d;
+  EXPECT_EQ(tvDistanceBands.bands[3].bagSlot, 1);
+  EXPECT_EQ(tvDistanceBands.bands[4].clubOrdinal, 2);
+}
+
+TEST_F(GameData, HolesCoursesSurfaces) {
+  testkit::LogCapture log;
+  Load(R"({"Hole":[{"id":1,"LibraryPath":"UNDEFINED","FogColour":"80112233","GoldenShotPremiumClassic":5},
+                   {"id":2,"LibraryPath":"a.bdl","GoldenShotPremium":6},{"id":3,"GoldenShotPremiumClassic":7}],
+    "GoldenShot":[{"id":3,"GoldenShotID":7},{"id":1,"GoldenShotID":6},{"id":2,"GoldenShotID":7},
+                  {"id":2,"GoldenShotID":5}],
+    "Course":[{"id":1,"BundleId":0,"CDNBundleId":12,"Hole9":4},{"id":2,"BundleId":3,"CDNBundleId":12}],
+    "SurfaceTypes":[{"id":5,"Name":"green","SurfaceClubSet":"2.7"}],
+    "SurfaceClubSet":[{"id":1,"ClubType1":1,"ClubType8":3}]})");
+  LoadHoleTable();
+  LoadCourseTable();
+  LoadSurfaceTables();
+  const HoleRow& h = tvGameData.holes.rows[1];
+  EXPECT_STREQ(tvStr_Text(&h.libraryPath), "MDL/MeadowCastle/MeadowCastlePar4/MeadowCastlePar4.bdl");
+  EXPECT_STREQ(tvStr_Text(&tvGameData.holes.rows[2].libraryPath), "a.bdl");
+  EXPECT_EQ(h.fogSunColour, 0x80112233u);
+  EXPECT_FLOAT_EQ(h.debugSpare[1], 10.0f);
+  EXPECT_TRUE(log.Contains("more than one ring set defined for golden shot Classic"));
+  // File order, and every row kept although the largest id is 3.
+  EXPECT_EQ(tvGameData.goldenShotRings.count, 4);
+  EXPECT_EQ(tvGameData.goldenShotRings.rows[0].id, 3);
+  EXPECT_EQ(tvGameData.classicRings.ringSet, 7);
+  EXPECT_EQ(tvGameData.classicRings.holeId, 3);
+  ASSERT_EQ(tvGameData.classicRings.count, 2);
+  EXPECT_EQ(tvGameData.classicRings.rows[1], 2);
+  ASSERT_EQ(tvGameData.proRings.count, 1);
+  EXPECT_EQ(tvGameData.proRings.rows[0], 1);
+  EXPECT_EQ(tvGameData.courses.rows[1].bundleId, 12);
+  EXPECT_EQ(tvGameData.courses.rows[1].id, 1);
+  EXPECT_EQ(tvGameData.courses.rows[1].holes[8], 4);
+  EXPECT_EQ(tvGameData.courses.rows[2].bundleId, 3);
+  EXPECT_EQ(tvGameData.surfaceTypes.rows[5].surfaceClubSet, 2);
+  EXPECT_EQ(tvGameData.surfaceClubSets.rows[1].clubTypes[7], 3);
+}
+
+TEST_F(GameData, RingListsHoldTen) {
+  std::string json = R"({"Hole":[{"id":1,"GoldenShotPremium":2}],"GoldenShot":[)";
+  for (int i = 1; i <= 12; ++i) json += std::string(i > 1 ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"GoldenShotID":2})";
+  json += "]}";
+  testkit::LogCapture log;
+  Load(json);
+  LoadHoleTable();
+  EXPECT_EQ(tvGameData.proRings.count, kGoldenShotRings);
+  EXPECT_EQ(log.Count("more than 10 rings"), 2);
+  EXPECT_EQ(tvGameData.goldenShotRings.count, 12);
+}
+
+TEST_F(GameData, LoadFromFiles) {
+  testkit::SandboxFolders folders;
+  std::string language = R"({"Texts":[{"id":1,"Name":"NULL"},{"id":2,"Name":"a\nb"},{"id":3,"Name":"\u00e9%s%n"})";
+  for (int i = 4; i <= 10; ++i) language += R"(,{"id":)" + std::to_string(i) + R"(,"Name":"t"})";
+  language += "]}";
+  std::ofstream(folders.documents / "language.txt") << language;
+  std::ofstream(folders.documents / "mainFile.txt")
+      << R"({"Settings":[{"id":40,"Value":2.5}],"Course":[{"id":2,"Name":"c"}],"Rarity":[{"id":1},{"id":2},{"id":7}]})";
+  LoadGameDataTables();
+  EXPECT_EQ(tvLocalizedTexts.count, 2953);
+  EXPECT_STREQ(tvGameText(1), "NULL");
+  EXPECT_STREQ(tvGameText(2), "a\nb");
+  EXPECT_STREQ(tvGameText(3), "\xc3\xa9%s%n");
+  EXPECT_STREQ(tvGameText(2000), "");
+  EXPECT_EQ(tvGameData.settings.count, 44);
+  EXPECT_FLOAT_EQ(tvSetting(40), 2.5f);
+  EXPECT_EQ(tvGameData.rarities.count, 8);
+  EXPECT_EQ(tvGameData.courses.count, 3);
+  EXPECT_EQ(tvDoc_NodeCount(0), 0);  // slot 0 is free again
+
+  // Missing files keep every table.
+  std::filesystem::remove(folders.documents / "mainFile.txt");
+  std::filesystem::remove(folders.documents / "language.txt");
+  LoadGameDataTables();
+  EXPECT_EQ(tvGameData.settings.count, 44);
+  EXPECT_EQ(tvLocalizedTexts.count, 2953);
+}
+
+TEST_F(GameData, ParseIntList) {
+  struct Case {
+    const char* text;
+    int32_t read, a, b;
+  };
+  const Case cases[] = {
+      {"12,-5", 2, 12, -5}, {" 7", 1, 7, 99}, {"3,", 1, 3, 99}, {"", 0, 99, 99},
+      {"x,4", 2, 0, 4},     {"1,2,3", 2, 1, 2}, {"99999999999,1", 2, 2147483647, 1}, {",8", 1, 99, 8},
+  };
+  for (const Case& c : cases) {
+    int32_t out[2] = {99, 99};
+    EXPECT_EQ(ParseIntList(c.text, out, 2), c.read) << c.text;
+    EXPECT_EQ(out[0], c.a) << c.text;
+    EXPECT_EQ(out[1], c.b) << c.text;
+  }
+}
+
+TEST_F(GameData, LayoutModGroups) {
+  Load(R"({"LayoutMods":[
+    {"id":1,"ObjectTypeID":1,"TournamentType":7,"PosXY":"10,20","scale":0,"Colour":"FF00FF00,FFFF0000","Filepath":"a.png"},
+    {"id":2,"ObjectTypeID":2,"TournamentType":7,"scale":2,"Colour":"FF00,FFFF0000"},
+    {"id":3,"ObjectTypeID":1,"TournamentType":9,"PosXY":"5"},
+    {"id":4,"ObjectTypeID":1,"TournamentType":7,"Colour":"80112233"},
+    {"id":5,"ObjectTypeID":20,"Bundle":3},
+    {"id":6,"ObjectTypeID":4,"Bundle":3}]})");
+  LoadLayoutMods();
+  EXPECT_EQ(tvLayoutMods.byTournament.rowCount, 3);
+  EXPECT_EQ(tvLayoutMods.byBundle.rowCount, 1);
+  struct Case {
+    const char* name;
+    int32_t found, expected;
+  };
+  const Case cases[] = {
+      {"(7, 1): the last group", tvLayoutMod_FindByTournament(7, 1), 4},
+      {"(7, 2)", tvLayoutMod_FindByTournament(7, 2), 2},
+      {"(9, 1)", tvLayoutMod_FindByTournament(9, 1), 3},
+      {"bundle (3, 4)", tvLayoutMod_FindByBundle(3, 4), 6},
+      {"object type 20 fills no entry", tvLayoutMod_FindByBundle(3, 20), -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.name;
+  const LayoutModRecord* r1 = tvLayoutMod_Record(1);
+  ASSERT_NE(r1, nullptr);
+  EXPECT_FLOAT_EQ(r1->scale, 1.0f);
+  EXPECT_FLOAT_EQ(r1->posXY[1], 20.0f);
+  EXPECT_EQ(r1->colours[0], 0xFF00FF00u);
+  EXPECT_EQ(r1->colours[1], 0xFFFF0000u);
+  EXPECT_STREQ(r1->filepath, "a.png");
+  EXPECT_EQ(tvLayoutMod_Record(2)->colours[0], 0xFF000FFFu);  // the comma reads as 0
+  EXPECT_EQ(tvLayoutMod_Record(4)->colours[1], 0u);
+  EXPECT_FLOAT_EQ(tvLayoutMod_Record(3)->posXY[0], 5.0f);
+  EXPECT_EQ(tvLayoutMod_Record(5)->objectTypeId, 20);
+
+  // Without a table the records stay and the groups are rebuilt from them.
+  Load(R"({"Other":[]})");
+  LoadLayoutMods();
+  EXPECT_EQ(tvLayoutMod_FindByTournament(7, 1), 4);
+  EXPECT_STREQ(tvLayoutMod_Record(1)->filepath, "a.png");
+}
+
+TEST_F(GameData, ToursOfferedPerEnvironment) {
+  Load(R"({"Tour":[{"id":1,"Prize":10,"QAEnabled":1,"WageringTier":2,"TextId":17},
+    {"id":2,"Prize":10,"ProductionEnabled":1,"WageringTier":2,"TextId":41},
+    {"id":3,"Prize":0,"QAEnabled":1,"ProductionEnabled":1,"devEnabled":1,"WageringTier":5,"TextId":33},
+    {"id":4,"Prize":5,"devEnabled":1,"TrophiesToUnlock":30,"WageringTier":5}]})");
+  LoadTourTables();
+  struct Case {
+    const char* env;
+    std::vector<int32_t> offered;
+  };
+  const Case cases[] = {
+      {"GAMETARGET_QA", {1}},   {"my-uat-box", {1}},  {"GAMETARGET_DEV", {4}},
+      {"LOCAL", {4}},           {"GAMETARGET_LIVE", {2}}, {"qa", {2}},  // "QA" is matched in its case only
+  };
+  for (const Case& c : cases) {
+    tvTour_BuildOfferedList(c.env);
+    EXPECT_EQ(tvTours.offeredTours, c.offered) << c.env;
+  }
+  EXPECT_EQ(tvUser.tourTrophies[1].unlocked, 1);
+  EXPECT_EQ(tvUser.tourTrophies[4].unlocked, 0);
+  tvTour_BuildOfferedList("GAMETARGET_DEV");
+  EXPECT_EQ(GetTourTextIdByTier(5), 33);  // the offered tour has no text: the first of all
+  EXPECT_EQ(GetTourTextIdByTier(2), 17);
+  EXPECT_EQ(GetTourTextIdByTier(9), 17);  // tour 1's
+}
+
+TEST_F(GameData, TournamentLookup) {
+  // Channel 0: type 1 with difficulties 3, 1, 2 and a stage chain 5 -> 6 -> 7. Channel 1:
+  // type 2 with a chain of six stages.
+  std::string json = R"({"TournamentType":[{"id":1,"enabled":1,"channel":0,"ClanSeason":"4,9"},{"id":2,"enabled":1,"channel":1}],
+    "Tournament":[{"id":1,"TournamentType":1,"Difficulty":3,"EntryRequirementMin":5},
+                  {"id":2,"TournamentType":1,"Difficulty":1},{"id":3,"TournamentType":1,"Difficulty":2},
+                  {"id":4,"TournamentType":2,"Difficulty":1}],
+    "TournamentStage":[{"id":5,"TournamentType":1,"RoundDuration":3600,"NumberOfRounds":1},
+                       {"id":6,"TournamentType":1,"ParentRoundId":5,"RoundDuration":3600,"NumberOfRounds":1},
+                       {"id":7,"TournamentType":1,"ParentRoundId":6,"RoundDuration":3600,"NumberOfRounds":1})";
+  for (int i = 10; i <= 15; ++i)
+    json += R"(,{"id":)" + std::to_string(i) + R"(,"TournamentType":2,"RoundDuration":10,"NumberOfRounds":2,"ParentRoundId":)" +
+            std::to_string(i == 10 ? 0 : i - 1) + "}";
+  json += R"(],"TournamentPrizes":[{"id":9,"Chest":3},{"id":9,"Chest":4}]})";
+  Load(json);
+  LoadTourTables();
+  EXPECT_EQ(tvTours.types.rows[1].clanSeasonValues[1], 9);
+  EXPECT_EQ(tvTours.prizes.rows[1].chest, 4);
+  LeagueRow league{};
+  league.divisionId = 2;
+  tvUser.leagues = &league;
+  tvUser.leagueCount = 1;
+  tvUser.currentLeague = 0;
+  testkit::LogCapture log;
+  buildLUT();
+  ASSERT_EQ(tvTours.channels.size(), 2u);
+  const TournamentChannelRecord& c0 = tvTours.channels[0];
+  ASSERT_EQ(c0.slotCount, 3);
+  EXPECT_EQ(c0.tournaments[0], 2);
+  EXPECT_EQ(c0.tournaments[1], 3);
+  EXPECT_EQ(c0.tournaments[2], 1);
+  EXPECT_EQ(c0.requirements[2], 5);
+  ASSERT_EQ(c0.stageCount, 3);
+  const int32_t stages[3][3] = {{7, 0, 3600}, {6, 3600, 7200}, {5, 7200, 10800}};
+  for (int k = 0; k < 3; ++k)
+    for (int w = 0; w < 3; ++w) EXPECT_EQ(c0.stages[k][w], stages[k][w]) << k << "," << w;
+  const TournamentChannelRecord& c1 = tvTours.channels[1];
+  EXPECT_EQ(c1.stageCount, 5);
+  EXPECT_EQ(c1.stages[4][0], 11);
+  EXPECT_EQ(c1.stages[4][2], 100);
+  EXPECT_TRUE(log.Contains("MAX_TOURNAMENT_STAGES_LUT not large enough"));
+  // Built again, the records start from empty.
+  buildLUT();
+  EXPECT_EQ(tvTours.channels[0].slotCount, 3);
+}
+
+TEST_F(GameData, TrophyBands) {
+  Load(R"({"Trophies":[{"id":1,"MaxTrophyCount":0},{"id":2,"MaxTrophyCount":100},{"id":3,"MaxTrophyCount":300}],
+           "Tip":[{"id":1,"gametextid":"12.9","Image":"t.png"}]})");
+  LoadTrophyTable();
+  LoadTipTables();
+  EXPECT_EQ(tvTrophies.tips.rows[1].textId, 12);
+  tvGlobalValue_Set(230, 25.0f);
+  struct Case {
+    int32_t boost, trophies, level, band;
+  };
+  const Case cases[] = {{0, 250, 0, 2}, {0, 300, 0, 3}, {0, 50, 0, 1}, {1, 120, 10, 2}, {0, 120, 10, 2}, {1, 120, 13, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GetTrophyBand(c.boost, c.trophies, c.level), c.band) << c.trophies << " at level " << c.level;
+}
+
+TEST_F(GameData, DivisionOrder) {
+  Load(R"({"Divisions":[{"id":1,"DivisionOrder":3},{"id":2,"DivisionOrder":1},{"id":3,"DivisionOrder":2},
+                        {"id":4,"DivisionOrder":0},{"id":5,"DivisionOrder":2},{"id":6,"DivisionOrder":9},{"id":6,"DivisionOrder":0}]})");
+  LoadDivisionTables();
+  EXPECT_EQ(tvDivisions.order, (std::vector<int32_t>{2, 3, 5, 1}));
+  EXPECT_EQ(GetDivisionOrderIndex(3), 1);
+  EXPECT_EQ(GetDivisionOrderIndex(9), 4);
+  LoadDivisionTables();  // a reload rebuilds the same list
+  EXPECT_EQ(tvDivisions.order.size(), 4u);
+}
+
+}  // namespace
