@@ -15,24 +15,13 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include "benchgl.h"
+
 #include <cstring>
 
 namespace {
 
-bool CommitBenchSetUp() {
-  static bool ready = false;
-  if (ready) return true;
-  testkit::InitEngineServices(64u * 1024u * 1024u);
-  host::GLContext* context = host::Gl_CreateContext();
-  if (!context || !host::Gl_MakeCurrent(context)) return false;
-  host::Paths_SetBundle(TV_SHADER_DIR);
-  tvShader_InitCache();
-  tvGL_InitState(&tvGlDevice);
-  tvGL_InitResources(&tvGlDevice);
-  tvShaderCache.loaded = 1;
-  ready = true;
-  return true;
-}
+bool CommitBenchSetUp() { return RenderBenchGlSetUp(64u * 1024u * 1024u); }
 
 // A GUI-like draw: shader kind 2, blend on, identity matrices, no texture.
 void CommitBenchState() {

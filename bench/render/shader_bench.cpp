@@ -10,22 +10,11 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include "benchgl.h"
+
 namespace {
 
-bool ShaderBenchSetUp() {
-  static bool ready = false;
-  if (ready) return true;
-  testkit::InitEngineServices(64u * 1024u * 1024u);
-  host::GLContext* context = host::Gl_CreateContext();
-  if (!context || !host::Gl_MakeCurrent(context)) return false;
-  host::Paths_SetBundle(TV_SHADER_DIR);
-  tvShader_InitCache();
-  tvGL_InitState(&tvGlDevice);
-  tvGL_InitResources(&tvGlDevice);
-  tvShaderCache.loaded = 1;
-  ready = true;
-  return true;
-}
+bool ShaderBenchSetUp() { return RenderBenchGlSetUp(64u * 1024u * 1024u); }
 
 // Generation alone: header, body and the line filter, both stages.
 void BM_ShaderGenerate(benchmark::State& state) {

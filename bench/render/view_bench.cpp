@@ -18,24 +18,13 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include "benchgl.h"
+
 #include <random>
 
 namespace {
 
-bool ViewBenchSetUp() {
-  static bool ready = false;
-  if (ready) return true;
-  testkit::InitEngineServices(256u * 1024u * 1024u);
-  host::GLContext* context = host::Gl_CreateContext();
-  if (!context || !host::Gl_MakeCurrent(context)) return false;
-  host::Paths_SetBundle(TV_SHADER_DIR);
-  tvShader_InitCache();
-  tvGL_InitState(&tvGlDevice);
-  tvGL_InitResources(&tvGlDevice);
-  tvShaderCache.loaded = 1;
-  ready = true;
-  return true;
-}
+bool ViewBenchSetUp() { return RenderBenchGlSetUp(256u * 1024u * 1024u); }
 
 void BenchNoDraw(const DrawItem&) {}
 
