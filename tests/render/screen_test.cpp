@@ -159,15 +159,15 @@ TEST_F(SampleScreenDraw, MaskObjectGivesSecondCoordinatesAcrossItsRectangle) {
   EXPECT_FLOAT_EQ(v[3].v2, (kQrY + kQrSide - kImageY) / kImageSide);
 }
 
-// The text's glyphs reach the screen through the glyph page: yellow and white pixels
+// The text's glyphs reach the screen through the glyph page: white, yellow and black outline pixels
 // inside its box, nothing drawn around it.
 TEST_F(SampleScreenDraw, TextIsDrawnInsideItsBox) {
   DrawFrame();
   const int32_t slot = tvObj_GetCacheSlot(kText);
   ASSERT_GE(slot, 0);
   EXPECT_GT(tvRCache.slots[slot].quads, 0) << "glyph quads recorded";
-  // Without outline or shadow the split draw's first part is empty; the main part samples
-  // the glyph page's coverage as alpha, blended.
+  // The outline part comes first (kind 7) and the main part samples the glyph page's
+  // coverage as alpha, blended.
   const RenderCacheSlot& cached = tvRCache.slots[slot];
   bool sawSplit = false;
   for (int32_t at = 0; at + 4 <= cached.streamSize;) {
@@ -185,8 +185,9 @@ TEST_F(SampleScreenDraw, TextIsDrawnInsideItsBox) {
       RCacheSplitCmd c;
       memcpy(&c, cached.stream + at, sizeof c);
       sawSplit = true;
-      EXPECT_EQ(c.firstQuads, 0);
-      EXPECT_GT(c.totalQuads, 0);
+      EXPECT_GT(c.firstQuads, 0) << "outline quads";
+      EXPECT_GT(c.totalQuads, c.firstQuads);
+      EXPECT_EQ(c.firstShaderKind, 7);
       EXPECT_EQ(c.shaderKind, 6);
       EXPECT_EQ(c.blend, 1);
       EXPECT_EQ(c.unit0.slot, kDynTexIdBase | kAtlasGlyphPage);
@@ -199,7 +200,7 @@ TEST_F(SampleScreenDraw, TextIsDrawnInsideItsBox) {
   std::vector<uint8_t> px(static_cast<size_t>(kScreenW * kScreenH * 4));
   glReadPixels(0, 0, kScreenW, kScreenH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   auto at = [&](int32_t x, int32_t y) { return &px[static_cast<size_t>(4 * ((kScreenH - 1 - y) * kScreenW + x))]; };
-  int32_t yellow = 0, white = 0, outside = 0;
+  int32_t yellow = 0, white = 0, dark = 0, outside = 0;
   constexpr int32_t kRing = 3;  // pixels around the box that must stay background
   for (int32_t y = static_cast<int32_t>(kTextY) - kRing; y < kTextY + kTextH + kRing; ++y)
     for (int32_t x = static_cast<int32_t>(kTextX) - kRing; x < kTextX + kTextW + kRing; ++x) {
@@ -210,10 +211,12 @@ TEST_F(SampleScreenDraw, TextIsDrawnInsideItsBox) {
         continue;
       }
       yellow += p[0] > 200 && p[1] > 160 && p[1] < 240 && p[2] < 80;
+      dark += p[3] > 200 && p[0] < 60 && p[1] < 60 && p[2] < 60;
       white += p[0] > 200 && p[1] > 200 && p[2] > 200;
     }
-  EXPECT_GT(yellow, 40) << "the yellow word";
-  EXPECT_GT(white, 40) << "the white words";
+  EXPECT_GT(yellow, 40) << "the yellow tagged word";
+  EXPECT_GT(dark, 40) << "the black outline around the glyphs";
+  EXPECT_GT(white, 40) << "the white word";
   EXPECT_EQ(outside, 0) << "pixels drawn outside the text box";
 }
 

@@ -517,6 +517,7 @@ Definition SampleScreen() {
   d.PutFloat(text, 132, kTextH);
   d.Put8(text, 136, 0);  // box anchored at its top-left corner, text centred in it
   d.Put8(text, 137, 0);
+  d.PutFloat(text, 144, kTextOutline);  // outline factor: a black outline (colour +196)
   d.SetInstanceSlots(8);
   return d;
 }

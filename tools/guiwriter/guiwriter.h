@@ -111,8 +111,10 @@ constexpr float kImageX = 32, kImageY = 32, kImageSide = 64;
 constexpr float kPanelX = 128, kPanelY = 32, kPanelW = 128, kPanelH = 64;
 constexpr float kQrX = 32, kQrY = 128, kQrSide = 128;
 constexpr float kTextX = 16, kTextY = 260, kTextW = 288, kTextH = 56;
-// A yellow word, then white ones and a trophy emoji (AARRGGBB colour tags).
-constexpr const char* kTextMarkup = "[#ffffd020]Tee [#ffffffff]off \xF0\x9F\x8F\x86";
+constexpr float kTextOutline = 2.0f;
+// A white word in the element's colours (its outline black), then a word and a trophy
+// emoji after a yellow colour tag (AARRGGBB; the tag colours the outline too).
+constexpr const char* kTextMarkup = "Tee [#ffffd020]off \xF0\x9F\x8F\x86";
 }  // namespace samplescreen
 
 }  // namespace guiwriter

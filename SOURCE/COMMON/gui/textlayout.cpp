@@ -698,7 +698,15 @@ bool tvText_ReadElement(int32_t id, TextElement* e) {
   uint8_t font = tvObj_Field<uint8_t>(o, objfield::kTextFont);
   e->font = font == 255 ? -1 : font;
   e->scale = e->sizeFactor = e->glyphFactor = e->lineFactor = 1.0f;
-  e->outlineFactor = 0;
+  // Style words: the outline factor at +144 (0: no outline), the outline offsets at
+  // +184/+188 and the shadow flag at byte +176, all 0 in a new element.
+  e->outlineFactor = tvObj_Field<float>(o, 144);
+  if (!(e->outlineFactor > 0 && e->outlineFactor < 64)) e->outlineFactor = 0;
+  e->outlineDx = tvObj_Field<float>(o, 184);
+  e->outlineDy = tvObj_Field<float>(o, 188);
+  if (!std::isfinite(e->outlineDx) || std::fabs(e->outlineDx) > 64) e->outlineDx = 0;
+  if (!std::isfinite(e->outlineDy) || std::fabs(e->outlineDy) > 64) e->outlineDy = 0;
+  e->shadow = tvObj_Field<uint8_t>(o, 176) != 0;
   e->alignH = static_cast<uint8_t>(std::min<int32_t>(3, tvObj_Field<uint8_t>(o, 162)));
   e->alignV = static_cast<uint8_t>(std::min<int32_t>(2, tvObj_Field<uint8_t>(o, 163)));
   e->gradient = tvObj_Field<uint8_t>(o, 174);
