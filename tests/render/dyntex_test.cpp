@@ -81,8 +81,9 @@ TEST_F(DynTex, RectanglesClipAtTheRightAndBottom) {
   std::vector<uint8_t> big(300 * 300 * 4, 9);
   EXPECT_EQ(Uploads([&] { tvDynTex_UpdateRect(1, 900, 900, big.data(), 300, 300); }),
             (std::vector<std::string>{"glTexSubImage2D(3553,0,900,900,124,124,6408,5121,p)"}));
-  for (auto [x, y] : {std::pair{1024, 0}, std::pair{0, 1024}, std::pair{-1, 0}})
-    EXPECT_TRUE(Uploads([&] { tvDynTex_UpdateRect(1, x, y, big.data(), 300, 300); }).empty()) << x << "," << y;
+  for (std::pair<int32_t, int32_t> at : {std::pair{1024, 0}, std::pair{0, 1024}, std::pair{-1, 0}})
+    EXPECT_TRUE(Uploads([&] { tvDynTex_UpdateRect(1, at.first, at.second, big.data(), 300, 300); }).empty())
+        << at.first << "," << at.second;
   EXPECT_TRUE(Uploads([&] { tvDynTex_UpdateRect(7, 0, 0, big.data(), 2, 2); }).empty());  // not live
 
   // The clipped part takes the first columns of each source row (rows of the full width).
