@@ -124,7 +124,7 @@ TEST(Pack, BadBlocksUnpackToNothingWithOneLogLine) {
       {"lzma head without stream", Cut(lzma, 10), all, kLzmaInputEof, None, "- It needs more bytes"},
       {"truncated lzma stream", Cut(lzma, lzma.size() / 2), all, kLzmaInputEof, Some, "- It needs more bytes"},
       {"corrupted lzma data", Flip(lzma, lzma.size() / 2), all, kLzmaDataError, Any, "- Data error"},
-      {"lzma destination too small", lzma, all / 2, kPackBufError, Full, "- Data error"},
+      {"lzma destination too small", lzma, all / 2, kPackBufError, None, "- Data error"},
       {"lzma bad property byte", badProps, all, kLzmaUnsupported, None, "- Unsupported properties"},
   };
   for (const Case& c : cases) {

@@ -116,7 +116,11 @@ int32_t tvPack_Decompress(void* destination, uint64_t* size, const void* block, 
     int32_t status = LZMA_Unpack(block, blockLength, destination, size);
     // The decoder calls a full destination a data error; callers that grow their buffer
     // must see the same code as for zlib.
-    if (status == kLzmaDataError && *size == capacity) return kPackBufError;
+    // Like zlib's, that error leaves nothing counted as produced.
+    if (status == kLzmaDataError && *size == capacity) {
+      *size = 0;
+      return kPackBufError;
+    }
     return status;
   }
   if (IsZlibHead(b)) return Inflate(b, static_cast<uint8_t*>(destination), size);
