@@ -14,7 +14,7 @@ struct GuiObject;
 MeshBuffer* tvObj_MeshBuffer(GuiObject* record);
 
 // Format of a mesh without a material: position, colour, texture coordinates 1.
-constexpr int32_t kMeshDefaultFormat = 0x111;
+constexpr int32_t kMeshDefaultFormat = kVtxPosition | kVtxColour | kVtxTex1;
 // Material bytes inside a render-state draw block (after 8 texture units and 24 floats).
 constexpr int32_t kDrawBlockMaterialBytes = 128;
 // A material object's draw block starts at this record offset; the record must reach

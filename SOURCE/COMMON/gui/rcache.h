@@ -21,7 +21,7 @@ struct RCacheVertex {
   float u, v, u2, v2;
 };
 static_assert(sizeof(RCacheVertex) == 32);
-constexpr int32_t kRCacheVertexFormat = 305;
+constexpr int32_t kRCacheVertexFormat = kVtxPosition | kVtxColour | kVtxTex1 | kVtxTex2;
 
 enum : int32_t { kRCacheEnd = 0, kRCacheParams = 1, kRCacheDraw = 2, kRCacheSplit = 3, kRCacheQuads = 4 };
 

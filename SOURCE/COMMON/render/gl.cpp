@@ -513,19 +513,6 @@ void tvGL_DeletePrograms(GlDevice*) {
 
 // ---- Meshes ----
 
-int32_t tvGL_VertexStride(int32_t flags) {
-  int32_t floats = 3;  // position
-  int32_t bytes = 0;
-  if (flags & kVtxColour) bytes += 4;
-  if (flags & kVtxNormal) floats += 3;
-  if (flags & kVtxTangents) floats += 6;
-  floats += (flags & kVtxTex2) ? 4 : 2;
-  if (flags & (kVtxTex3 | kVtxTex4)) floats += ((flags & kVtxTex3) && (flags & kVtxTex4)) ? 4 : 2;
-  if (flags & kVtxVColour) floats += 4;
-  if (flags & kVtxBones) floats += 8;
-  return floats * 4 + bytes;
-}
-
 uint32_t tvGL_QuadIndexBuffer() { return g_quadIndexBuffer; }
 
 void tvGL_CreateQuadIndexBuffer(GlDevice*) {
@@ -544,58 +531,35 @@ void tvGL_CreateQuadIndexBuffer(GlDevice*) {
   tvMem_Free(idx);
 }
 
-void tvGL_SetVertexLayout(GlDevice*, int32_t flags, int32_t stride) {
-  int32_t offset = 0;
-  auto floats = [&](int32_t loc, int32_t n) {
-    TVGL(glEnableVertexAttribArray, loc);
-    TVGL(glVertexAttribPointer, loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(intptr_t{offset}));
-    offset += 4 * n;
-  };
-  bool on[10] = {};
-  floats(0, 3);
-  on[0] = true;
-  if (flags & kVtxColour) {
-    TVGL(glEnableVertexAttribArray, 3);
-    TVGL(glVertexAttribPointer, 3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(intptr_t{offset}));
-    offset += 4;
-    on[3] = true;
-  }
-  if (flags & kVtxNormal) floats(4, 3), on[4] = true;
-  if (flags & kVtxTangents) floats(7, 3), floats(8, 3), on[7] = on[8] = true;
-  floats(1, (flags & kVtxTex2) ? 4 : 2);  // the first pair is always in the vertex
-  on[1] = true;
-  if (flags & (kVtxTex3 | kVtxTex4)) floats(2, ((flags & kVtxTex3) && (flags & kVtxTex4)) ? 4 : 2), on[2] = true;
-  if (flags & kVtxVColour) floats(9, 4), on[9] = true;
-  if (flags & kVtxBones) floats(6, 4), floats(5, 4), on[5] = on[6] = true;
-  for (int32_t loc = 0; loc < 10; ++loc)
-    if (!on[loc]) TVGL(glDisableVertexAttribArray, loc);
-}
-
 namespace {
-// Attributes from the record's own offsets: the format decides which are present.
+// Attributes at the offsets of the record's format; the record's stride may add morph
+// deltas after them, which no shader reads.
 void GlMeshAttribs(const MeshBuffer* mesh) {
-  const int16_t* off = mesh->attribOffset;
+  const MeshVertexLayout layout = tvMesh_VertexLayout(mesh->flags);
+  const int16_t* off = layout.offset;
   const GLsizei stride = mesh->stride;
   bool on[10] = {};
   auto attrib = [&](int32_t loc, int32_t n, GLenum type, int32_t offset) {
+    if (offset < 0) return;
     TVGL(glEnableVertexAttribArray, loc);
     TVGL(glVertexAttribPointer, loc, n, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
          reinterpret_cast<const void*>(intptr_t{offset}));
     on[loc] = true;
   };
-  if (off[kMeshAttrPosition] >= 0) attrib(0, 3, GL_FLOAT, off[kMeshAttrPosition]);
-  if (off[kMeshAttrColour] >= 0) attrib(3, 4, GL_UNSIGNED_BYTE, off[kMeshAttrColour]);
-  if (off[kMeshAttrNormal] >= 0) attrib(4, 3, GL_FLOAT, off[kMeshAttrNormal]);
-  if (off[kMeshAttrTangents] >= 0) {
-    attrib(7, 3, GL_FLOAT, off[kMeshAttrTangents]);
-    attrib(8, 3, GL_FLOAT, off[kMeshAttrTangents] + 12);
-  }
+  attrib(0, 3, GL_FLOAT, off[kVtxAttrPosition]);
+  attrib(3, 4, GL_UNSIGNED_BYTE, off[kVtxAttrColour]);
+  attrib(4, 3, GL_FLOAT, off[kVtxAttrNormal]);
+  attrib(7, 3, GL_FLOAT, off[kVtxAttrTangent]);
+  attrib(8, 3, GL_FLOAT, off[kVtxAttrBitangent]);
   // Sets 1 and 2 share one vec4 attribute, 3 and 4 the next, when they lie side by side.
-  for (auto [first, loc] : {std::pair{kMeshAttrTex1, 1}, std::pair{kMeshAttrTex3, 2}}) {
+  for (auto [first, loc] : {std::pair{kVtxAttrTex1, 1}, std::pair{kVtxAttrTex3, 2}}) {
     if (off[first] < 0) continue;
     bool pair = off[first + 1] == off[first] + 8;
     attrib(loc, pair ? 4 : 2, GL_FLOAT, off[first]);
   }
+  attrib(9, 4, GL_FLOAT, off[kVtxAttrVColour]);
+  attrib(6, 4, GL_FLOAT, off[kVtxAttrWeights]);
+  attrib(5, 4, GL_FLOAT, off[kVtxAttrBoneIndices]);
   for (int32_t loc = 0; loc < 10; ++loc)
     if (!on[loc]) TVGL(glDisableVertexAttribArray, loc);
 }

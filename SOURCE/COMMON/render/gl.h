@@ -195,18 +195,9 @@ void tvGL_DeletePrograms(GlDevice* dev);
 
 // ---- Meshes ----
 
-// Vertex-format flag bits (the 12-bit field at key bits 32-43).
-enum : int32_t {
-  kVtxPosition = 0x1, kVtxNormal = 0x2, kVtxTangents = 0x4, kVtxVColour = 0x8, kVtxTex1 = 0x10,
-  kVtxTex2 = 0x20, kVtxTex3 = 0x40, kVtxTex4 = 0x80, kVtxColour = 0x100, kVtxBones = 0x200,
-};
-// Bytes of one interleaved vertex of these flags.
-int32_t tvGL_VertexStride(int32_t flags);
-
 void tvGL_CreateQuadIndexBuffer(GlDevice* dev);
 // Mesh buffer service behind the tvGpu_ entry points (render/meshbuf.h).
 void tvGL_CreateMeshBuffers(GlDevice* dev, MeshBuffer* mesh);
-void tvGL_SetVertexLayout(GlDevice* dev, int32_t flags, int32_t stride);
 void tvGL_UploadMesh(GlDevice* dev, MeshBuffer* mesh);
 void tvGL_DrawMesh(GlDevice* dev, MeshBuffer* mesh);
 void tvGL_ReleaseMeshBuffers(GlDevice* dev, MeshBuffer* mesh);

@@ -3,29 +3,54 @@
 #include "engine/log.h"
 #include "render/gl.h"
 
+#include <utility>
+
 namespace {
-struct MeshAttrLayout {
-  int32_t flag, slot, bytes;
+struct MeshFlagBytes {
+  int32_t flag;
+  MeshVertexAttr first;
+  int16_t bytes;  // of each of its attributes
+  int16_t attributes;
 };
-// Vertex order of the attributes and their sizes.
-constexpr MeshAttrLayout kMeshAttrLayout[] = {
-    {kVtxPosition, kMeshAttrPosition, 12}, {kVtxColour, kMeshAttrColour, 4}, {kVtxNormal, kMeshAttrNormal, 12},
-    {kVtxTangents, kMeshAttrTangents, 24}, {kVtxTex1, kMeshAttrTex1, 8},     {kVtxTex2, kMeshAttrTex2, 8},
-    {kVtxTex3, kMeshAttrTex3, 8},          {kVtxTex4, kMeshAttrTex4, 8},
+// Vertex order of the flags' attributes and their sizes.
+constexpr MeshFlagBytes kMeshFlagBytes[] = {
+    {kVtxPosition, kVtxAttrPosition, 12, 1}, {kVtxColour, kVtxAttrColour, 4, 1},   {kVtxNormal, kVtxAttrNormal, 12, 1},
+    {kVtxTangents, kVtxAttrTangent, 12, 2},  {kVtxTex1, kVtxAttrTex1, 8, 1},       {kVtxTex2, kVtxAttrTex2, 8, 1},
+    {kVtxTex3, kVtxAttrTex3, 8, 1},          {kVtxTex4, kVtxAttrTex4, 8, 1},       {kVtxVColour, kVtxAttrVColour, 16, 1},
+    {kVtxBones, kVtxAttrWeights, 16, 2},
+};
+// The record's slots of the attributes a GUI mesh can have.
+constexpr std::pair<int32_t, MeshVertexAttr> kMeshRecordSlots[] = {
+    {kMeshAttrPosition, kVtxAttrPosition}, {kMeshAttrNormal, kVtxAttrNormal}, {kMeshAttrTangents, kVtxAttrTangent},
+    {kMeshAttrTex1, kVtxAttrTex1},         {kMeshAttrTex2, kVtxAttrTex2},     {kMeshAttrTex3, kVtxAttrTex3},
+    {kMeshAttrTex4, kVtxAttrTex4},         {kMeshAttrColour, kVtxAttrColour},
 };
 }  // namespace
 
-int32_t tvMeshBuf_SetFormat(MeshBuffer* buffer, int32_t flags) {
-  for (int16_t& o : buffer->attribOffset) o = -1;
+MeshVertexLayout tvMesh_VertexLayout(int32_t flags) {
+  MeshVertexLayout layout;
+  for (int16_t& o : layout.offset) o = -1;
   int32_t stride = 0;
-  for (const MeshAttrLayout& a : kMeshAttrLayout)
-    if (flags & a.flag) {
-      buffer->attribOffset[a.slot] = static_cast<int16_t>(stride);
-      stride += a.bytes;
+  for (const MeshFlagBytes& f : kMeshFlagBytes) {
+    if (!(flags & f.flag)) continue;
+    for (int32_t a = 0; a < f.attributes; ++a) {
+      layout.offset[f.first + a] = static_cast<int16_t>(stride);
+      stride += f.bytes;
     }
+  }
+  layout.stride = stride;
+  return layout;
+}
+
+int32_t tvMesh_VertexStride(int32_t flags) { return tvMesh_VertexLayout(flags).stride; }
+
+int32_t tvMeshBuf_SetFormat(MeshBuffer* buffer, int32_t flags) {
+  const MeshVertexLayout layout = tvMesh_VertexLayout(flags);
+  for (int16_t& o : buffer->attribOffset) o = -1;
+  for (const auto& [slot, attr] : kMeshRecordSlots) buffer->attribOffset[slot] = layout.offset[attr];
   buffer->flags = flags;
-  buffer->stride = stride;
-  return stride;
+  buffer->stride = layout.stride;
+  return layout.stride;
 }
 
 bool tvMeshBuf_Drawable(const MeshBuffer* b, const char* what) {
@@ -36,7 +61,7 @@ bool tvMeshBuf_Drawable(const MeshBuffer* b, const char* what) {
   else if ((b->vertexCount > 0 && !b->vertices) || (b->indexCount > 0 && !b->indices && !b->sharedQuadIndices))
     fault = "counts without arrays";
   else if (b->stride <= 0 || b->stride > 256 || b->attribOffset[kMeshAttrPosition] < 0 ||
-           b->attribOffset[kMeshAttrPosition] + 12 > b->stride)
+           b->attribOffset[kMeshAttrPosition] + 12 > b->stride || tvMesh_VertexStride(b->flags) > b->stride)
     fault = "vertex format without a position inside its stride";
   else if (b->firstIndex < 0 || b->endIndex < b->firstIndex)
     fault = "draw range reversed or negative";

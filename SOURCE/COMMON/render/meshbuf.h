@@ -12,6 +12,28 @@ struct MeshGlHandles {
   int32_t uploadedIndexCount;  // index count of the last upload: draws clamp to it
 };
 
+// Vertex format flags: one word kept by model sub-meshes, mesh buffers and the shader key
+// (key bits 32-43). A flag's attributes lie in a vertex in the order of MeshVertexAttr.
+enum : int32_t {
+  kVtxPosition = 0x1, kVtxNormal = 0x2, kVtxTangents = 0x4, kVtxVColour = 0x8, kVtxTex1 = 0x10,
+  kVtxTex2 = 0x20, kVtxTex3 = 0x40, kVtxTex4 = 0x80, kVtxColour = 0x100, kVtxBones = 0x200,
+};
+
+// Attributes in vertex order: position (3 floats), packed colour (32 bits), normal (3
+// floats), tangent and bitangent (3 floats each), texture sets 1-4 (2 floats each), colour
+// (4 floats in 0..1), bone weights and bone indices (4 floats each).
+enum MeshVertexAttr : int32_t {
+  kVtxAttrPosition, kVtxAttrColour, kVtxAttrNormal, kVtxAttrTangent, kVtxAttrBitangent, kVtxAttrTex1,
+  kVtxAttrTex2, kVtxAttrTex3, kVtxAttrTex4, kVtxAttrVColour, kVtxAttrWeights, kVtxAttrBoneIndices, kVtxAttrCount,
+};
+struct MeshVertexLayout {
+  int16_t offset[kVtxAttrCount];  // bytes into a vertex, -1 when the format lacks it
+  int32_t stride;                 // bytes of the flagged attributes
+};
+// The one layout rule of every vertex format: mesh builder, model buffers and the GL core.
+MeshVertexLayout tvMesh_VertexLayout(int32_t flags);
+int32_t tvMesh_VertexStride(int32_t flags);
+
 // Attribute slots of MeshBuffer::attribOffset (byte offset in a vertex, -1 absent).
 enum : int32_t {
   kMeshAttrPosition = 0, kMeshAttrNormal = 1, kMeshAttrTangents = 2, kMeshAttrTex1 = 4, kMeshAttrTex2 = 5,
@@ -28,8 +50,8 @@ struct MeshBuffer {
   int32_t vertexCount, indexCount;
   int32_t firstIndex, endIndex;  // draw range, end exclusive
   int32_t reserved24[2];
-  int32_t flags;   // vertex format (kVtx* of render/gl.h)
-  int32_t stride;  // bytes
+  int32_t flags;   // vertex format (kVtx* above)
+  int32_t stride;  // bytes; model buffers add 12 per morph delta after the attributes
   int16_t attribOffset[kMeshAttrSlots];
   int32_t reserved60;
   uint16_t* indices;  // indexCount x u16, main pool
@@ -46,8 +68,8 @@ static_assert(offsetof(MeshBuffer, gl) == 80);
 constexpr int32_t kMeshMaxVertices = 65536;
 constexpr int32_t kMeshMaxIndices = 65536;
 
-// Lays the format's attributes out in vertex order (position, colour, normal, tangents,
-// texture sets 1-4) into attribOffset and stores flags and stride; returns the stride.
+// Stores the format's attribute offsets (tvMesh_VertexLayout) into attribOffset, with the
+// flags and the stride; returns the stride.
 int32_t tvMeshBuf_SetFormat(MeshBuffer* buffer, int32_t flags);
 // True when counts, arrays, stride and draw range can be drawn; otherwise logs one line
 // naming the fault (what) and returns false.

@@ -18,11 +18,13 @@ int32_t tvShader_FindOrCompile(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k
 }
 
 namespace {
-// Vertex attributes of the GUI shader kinds (every kind but 9).
+// Vertex attributes of the GUI shader kinds (every kind but 9): position, packed colour and
+// one or two texture sets.
 uint32_t KeyKindAttributes(int32_t kind) {
+  constexpr uint32_t kOneSet = kVtxPosition | kVtxColour | kVtxTex1;
   switch (kind) {
-    case 3: case 4: case 8: case 16: case 17: return 0x131;
-    case 1: case 2: case 5: case 6: case 7: case 10: case 11: case 12: case 13: case 14: case 15: return 0x111;
+    case 3: case 4: case 8: case 16: case 17: return kOneSet | kVtxTex2;
+    case 1: case 2: case 5: case 6: case 7: case 10: case 11: case 12: case 13: case 14: case 15: return kOneSet;
     default: return 0;
   }
 }
