@@ -1,11 +1,13 @@
-// Loading a model folder of a few MB on the CPU side (file reads, checks, tangents and the
-// set-up, through the loading service) against a plain read of the same files through the
-// file table and a memcpy of their bytes.
+// Loading a model folder of a few MB on the CPU side (file reads, checks, tangents, the
+// set-up, and the vertex buffers built and handed to the recording GL layer, through the
+// loading service) against a plain read of the same files through the file table and a
+// memcpy of their bytes. No GL context is current: the GL calls themselves do nothing.
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
 #include "guiwriter/guiwriter.h"
 #include "modelwriter/modelwriter.h"
+#include "render/glrec.h"
 #include "render/mdlfile.h"
 #include "render/mdlservice.h"
 #include "tcfwriter/tcfwriter.h"
@@ -87,18 +89,27 @@ MdlBenchFolder& MdlBenchSetUp() {
   gui.AddModel("mdl/big/big.bdl");
   testkit::LoadGui(gui.Build());
   tvGui_ResolveFileIndices();
+  // One load outside the timing: the first touches the pool's pages and sets up the GL
+  // dispatch (over half a second), which no later load pays.
+  tvMdl_Service("mdl/big/big.bdl", 1);
+  tvMdl_Service("KILL", 0);
   return folder;
 }
 
 void BM_MdlLoadFolder(benchmark::State& state) {
   MdlBenchFolder& f = MdlBenchSetUp();
+  GlRecorder recorder;
+  recorder.filter = {"glBufferData"};
+  tvGLRec_Install(&recorder);
   for (auto _ : state) {
     tvMdl_Service("mdl/big/big.bdl", 1);
     benchmark::DoNotOptimize(tvMdl_LoadedModel(tvXFile_FindIndex("files/mdl/big/big.bdl")));
     state.PauseTiming();
     tvMdl_Service("KILL", 0);
+    recorder.calls.clear();
     state.ResumeTiming();
   }
+  tvGLRec_Install(nullptr);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
 

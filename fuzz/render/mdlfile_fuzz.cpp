@@ -1,6 +1,8 @@
 // Fuzzes the model file readers. Input: one byte that picks the reader (0 ".bdl", 1 ".bsh"
 // with its companion already joined, 2 ".bnm", 3 ".bpn"), then the file. An accepted file's
 // every reference must lie inside the block with its whole array; a refused one frees it.
+// A ".bsh" with bit 7 of the first byte set is also read for drawing: its vertex buffers
+// built through the recording GL layer, its green groups smoothed, the block compacted.
 // Tag 4 is a whole folder run through the loading service and the model set-up: a 32-bit
 // length and the ".bdl", a 32-bit length and a ".bnm", then a ".bsh" (also the morph mesh).
 #include "render/mdlfile.h"
@@ -9,8 +11,11 @@
 #include "engine/xfile.h"
 #include "gui/gui.h"
 #include "guiwriter/guiwriter.h"
+#include "render/glrec.h"
+#include "render/mdlbuild.h"
 #include "render/mdlformat.h"
 #include "render/mdlservice.h"
+#include "render/meshbuf.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 
@@ -74,6 +79,28 @@ void WalkMesh(const MeshFile* f) {
     }
   }
   if (uint32_t names = tvMdl_U32(b, fmt::kMeshMorphNameRef)) Touch(b, f->size, names, 64u * targets);
+}
+
+// A compacted mesh: records only, each built sub-mesh's buffer record inside the block and
+// sized as its sub-mesh.
+void WalkBuilt(MeshFile* f) {
+  const uint8_t* b = f->block;
+  uint32_t groups = b[fmt::kMeshGroupCount];
+  for (uint32_t g = 0; g < groups; ++g) {
+    uint32_t group = tvMdl_U32(b, fmt::kMeshGroupRef) + g * fmt::kGroupBytes;
+    Touch(b, f->size, group, fmt::kGroupBytes);
+    uint32_t subs = tvMdl_U16(b, group + fmt::kGroupSubMeshCount);
+    for (uint32_t s = 0; s < subs; ++s) {
+      uint32_t sub = tvMdl_U32(b, group + fmt::kGroupSubMeshRef) + s * fmt::kSubMeshBytes;
+      Touch(b, f->size, sub, fmt::kSubMeshBytes);
+      Check(tvMdl_U32(b, sub + fmt::kSubPositions) == 0);
+      const MeshBuffer* buffer = tvMesh_SubMeshBuffer(f, sub);
+      if (!buffer) continue;
+      Touch(b, f->size, tvMdl_U32(b, sub + fmt::kSubBufferRef), sizeof(MeshBuffer));
+      Check(buffer->vertexCount == tvMdl_U16(b, sub + fmt::kSubVertexCount));
+      Check(buffer->stride >= tvMesh_VertexStride(buffer->flags) && !buffer->vertices && !buffer->indices);
+    }
+  }
 }
 
 void WalkAnim(const AnimFile* a) {
@@ -145,8 +172,12 @@ void RunFolder(const uint8_t* data, size_t size) {
   tvXFile_AllocTable(tvTcf_EntryCount(mounted));
   tvXFile_AddContainer(mounted);
   tvGui_ResolveFileIndices();
+  GlRecorder recorder;
+  recorder.filter = {"glBufferData"};
+  tvGLRec_Install(&recorder);
   tvMdl_Service("mdl/f/", 1);
   tvMdl_Service("KILL", 0);
+  tvGLRec_Install(nullptr);
   tvXFile_Init();
 }
 
@@ -183,6 +214,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1:
       if (MeshFile* f = tvMeshFile_FromBlock(block, n, "fuzz.bsh")) {
         WalkMesh(f);
+        if (data[0] & 0x80) {
+          static const float kPlace[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+          GlRecorder recorder;
+          recorder.filter = {"glBufferData"};
+          tvGLRec_Install(&recorder);
+          f = tvMeshFile_Compact(f, kPlace, "fuzz.bsh");
+          tvMesh_FinishQueued();
+          tvGLRec_Install(nullptr);
+          if (f) WalkBuilt(f);
+        }
         tvMeshFile_Free(f);
       }
       break;

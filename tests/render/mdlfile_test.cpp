@@ -365,6 +365,7 @@ TEST_F(MdlFile, DamagedFilesAreRefusedWithOneLine) {
       {"vertex count", 's', sub + fmt::kSubVertexCount, 60000, 2, "refused"},
       {"triangle count", 's', sub + fmt::kSubTriangleCount, 3, 2, "refused"},
       {"triangle index", 's', sub + 2 * fmt::kSubMeshBytes + 272 + 2, 4, 2, "triangle index beyond"},
+      {"morph deltas without targets", 's', sub + fmt::kSubMorphDeltas, 1, 2, "morph delta count"},
       {"channel count", 'n', fmt::kAnimChannelCount, 1000, 4, "channel headers"},
       {"channel block", 'n', fmt::kAnimHeaderBytes + fmt::kChanBlockBytes, 0xFFFFFFFF, 4, "channel block"},
       {"position keys", 'n', track + fmt::kTrackPosCount, 7, 2, "fewer keys than frames"},

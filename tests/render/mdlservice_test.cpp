@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "guiwriter/guiwriter.h"
 #include "modelwriter/modelwriter.h"
+#include "render/mdlbuild.h"
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
 #include "tcfwriter/tcfwriter.h"
@@ -60,6 +61,9 @@ class MdlService : public ::testing::Test {
     c.AddFile("files/mdl/coin/coin_p.bpn", modelwriter::Bpn({1}));
     c.AddFile("files/mdl/gem/gem.bdl", gem.Build());
     c.AddFile("files/mdl/gem/gem_bad.bsh", modelwriter::Bytes(50, 1));  // refused, never kept
+    modelwriter::Mesh green = modelwriter::SampleMesh();
+    green.groups[0].material = "Green";
+    c.AddFile("files/mdl/gem/gem_green.bsh", green.Build());
     image_ = c.Build();
     TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
     ASSERT_NE(mounted, nullptr);
@@ -194,6 +198,22 @@ TEST_F(MdlService, SetUpJoinsTheFolder) {
   EXPECT_EQ(tvMdl_U32(spin->block, tvMdl_U32(spin->block, record + fmt::kMorphChannelRef) + fmt::kMorphTarget), 1u);
   EXPECT_TRUE(log.Contains("Cant find 'morph' in channelname"));
   EXPECT_TRUE(log.Contains("cant find morph name wink in mesh files/mdl/coin/coin_face.bsh chan 2"));
+}
+
+// A pass reads the meshes with their buffers and ends by smoothing and building the green
+// groups it queued.
+TEST_F(MdlService, PassBuildsBuffersAndFinishesTheGreenQueue) {
+  tvMdl_Request("mdl/", 1);
+  EXPECT_EQ(tvMesh_QueuedCount(), 0);
+  for (const char* name : {"files/mdl/gem/gem_green.bsh", "files/mdl/coin/coin_face.bsh"}) {
+    SCOPED_TRACE(name);
+    MeshFile* m = tvMdl_LoadedMesh(tvXFile_FindIndex(name));
+    ASSERT_NE(m, nullptr);
+    const uint32_t group = tvMdl_U32(m->block, mdlfmt::kMeshGroupRef);
+    EXPECT_EQ(m->block[group + mdlfmt::kGroupSmoothed], strstr(name, "green") ? 1 : 0);
+    const uint32_t subs = tvMdl_U32(m->block, group + mdlfmt::kGroupSubMeshRef);
+    for (uint32_t s = 0; s < 2; ++s) EXPECT_NE(tvMesh_SubMeshBuffer(m, subs + s * mdlfmt::kSubMeshBytes), nullptr);
+  }
 }
 
 }  // namespace

@@ -357,7 +357,14 @@ std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
   for (SubMesh& s : face.groups[0].subMeshes) s.morphTargets.resize(s.positions.size() * 2);
   Bytes faceBytes = face.Build();
   folder.insert(folder.end(), faceBytes.begin(), faceBytes.end());
+  // Read for drawing (tag bit 7): morph deltas, tangents and a green group to smooth.
+  Mesh drawn = mesh;
+  for (SubMesh& s : drawn.groups[0].subMeshes) s.morphDeltas = 1;
+  drawn.groups.push_back(SampleMesh().groups[0]);
+  drawn.groups[1].material = "Green";
+  drawn.groups[1].textures[1] = "fx/waterwaves_r.png";
   return {{"folder", folder},
+          {"mesh_build", tagged(0x81, drawn.Build())},
           {"model", tagged(0, model.Build())},
           {"mesh", tagged(1, SampleMesh().Build())},
           {"mesh_morph", tagged(1, mesh.Build())},

@@ -128,7 +128,7 @@ Mesh SampleMesh();
 Anim SampleAnim(uint32_t frames);
 
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
-// 2 ".bnm", 3 ".bpn"), the rest is the file.
+// 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds();
 
 }  // namespace modelwriter

@@ -587,6 +587,7 @@ void GlMeshUnbind(const MeshBuffer* mesh) {
 
 // Creates the buffer with the data, or overwrites it in place once it has its size.
 void GlMeshSend(GLenum target, GLsizeiptr bytes, const void* data, GLenum usage, bool inPlace) {
+  tvGLRec_KeepData(data, static_cast<size_t>(bytes));
   if (inPlace) TVGL(glBufferSubData, target, 0, bytes, data);
   else TVGL(glBufferData, target, bytes, data, usage);
 }

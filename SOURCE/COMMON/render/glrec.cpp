@@ -17,3 +17,9 @@ void tvGLRec_Append(const char* name, const std::string& args) {
   }
   g_glRecorder->calls.push_back(std::string(name) + "(" + args + ")");
 }
+
+void tvGLRec_KeepData(const void* bytes, size_t size) {
+  if (!g_glRecorder || !g_glRecorder->keepData) return;
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  g_glRecorder->data.emplace_back(b, b + (b ? size : 0));
+}

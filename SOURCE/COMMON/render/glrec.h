@@ -15,11 +15,16 @@ struct GlRecorder {
   std::vector<std::string> calls;
   // Only calls whose name starts with one of these are kept (empty: every call).
   std::vector<std::string> filter;
+  // When set, the bytes of every mesh buffer upload are kept too, in call order.
+  bool keepData = false;
+  std::vector<std::vector<uint8_t>> data;
 };
 
 void tvGLRec_Install(GlRecorder* recorder);  // null stops recording
 GlRecorder* tvGLRec_Current();
 void tvGLRec_Append(const char* name, const std::string& args);
+// Keeps a copy of uploaded bytes when the installed recorder asks for them.
+void tvGLRec_KeepData(const void* bytes, size_t size);
 
 namespace tvglrec_detail {
 template <class T>

@@ -5,6 +5,7 @@
 #include "engine/mem.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "render/mdlbuild.h"
 #include "render/mdlformat.h"
 
 #include <strings.h>
@@ -266,6 +267,11 @@ void MdlLayOutSubMesh(uint8_t* block, uint8_t* sub, const uint8_t* group, int32_
     tvMdl_SetU32(sub, mdlfmt::kSubWeights, lay->Take(16 * n, "bone weights"));
     tvMdl_SetU32(sub, mdlfmt::kSubBoneIndices, lay->Take(16 * n, "bone indices"));
   }
+  // Each morph delta of a vertex is read from one target.
+  if (tvMdl_U16(sub, mdlfmt::kSubMorphDeltas) > targets) {
+    lay->fault = "morph delta count beyond the targets";
+    return;
+  }
   uint32_t tris = lay->Take(mdlfmt::Round4(static_cast<uint32_t>(6 * t)), "triangles");
   tvMdl_SetU32(sub, mdlfmt::kSubTriangles, tris);
   if (targets > 0) {
@@ -494,8 +500,6 @@ void MdlReplicateGrass(MeshFile* mesh, const char* name) {
 }  // namespace
 
 MeshFile* tvMeshFile_Read(const char* name, const float matrix[16], int32_t build) {
-  (void)matrix;
-  (void)build;
   if (!name) return nullptr;
   uint32_t size = 0;
   uint8_t* block = MdlLoadFile(name, &size);
@@ -526,6 +530,10 @@ MeshFile* tvMeshFile_Read(const char* name, const float matrix[16], int32_t buil
   MeshFile* mesh = tvMeshFile_FromBlock(block, size, name);
   if (mesh && tvMdlSettings.replicate != 0.0f && !strstr(name, "detail") && mesh->block[mdlfmt::kMeshGroupCount] == 1)
     MdlReplicateGrass(mesh, name);
+  if (mesh && build == 1) {
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    mesh = tvMeshFile_Compact(mesh, matrix ? matrix : kIdentity, name);
+  }
   return mesh;
 }
 
@@ -571,6 +579,8 @@ void tvMeshFile_Free(MeshFile* mesh) {
     tvMeshFile_Free(mesh->lod[k]);
     mesh->lod[k] = nullptr;
   }
+  tvMesh_ForgetQueued(mesh);
+  tvMesh_ReleaseMeshBuffers(mesh);
   tvMem_Free(mesh->block);
   tvMem_Free(mesh);
 }

@@ -21,7 +21,7 @@ void tvMdl_DestroyPool();
 struct MdlSettings {
   float levelsOfDetail = 1.0f;
   float sharedTrees = 0.0f;
-  float drawableBuffers = 0.0f;
+  float drawableBuffers = 1.0f;
   float smoothingOff = 0.0f;
   float replicate = 0.0f;  // set by the course terrain around its grass-patch loads
 };

@@ -10,6 +10,7 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
+#include "render/mdlbuild.h"
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
 
@@ -389,6 +390,8 @@ void tvModel_SetUpFile(int32_t fileIndex) {
 void tvMdl_Service(const char* name, int32_t keep) {
   GuiDefinition* def = tvGuiDefinition;
   if (!def || !name) return;
+  // Green groups read outside a pass are built now rather than dropped with the queue.
+  tvMesh_FinishQueued();
   tvFrame_ServiceNetwork();
   const int32_t count = def->models ? def->modelCount : 0;
   if (strcmp(name, "KILL") == 0) {
@@ -439,6 +442,8 @@ void tvMdl_Service(const char* name, int32_t keep) {
     }
     if (description) tvModel_SetUpFile(m.fileIndex);
   }
+  tvFrame_ServiceNetwork();
+  tvMesh_FinishQueued();
   for (int32_t i = 0; i < count; ++i) MdlPrevious(def->models[i]) = MdlCount(def->models[i]);
 }
 

@@ -1,0 +1,313 @@
+// Model mesh vertex buffers: the vertex layout rule, what each sub-mesh uploads (through
+// the recording layer, on Mesa), the compacted block, and green normals smoothed across
+// meshes.
+#include "glfixture.h"
+
+#include "engine/mem.h"
+#include "modelwriter/modelwriter.h"
+#include "render/glrec.h"
+#include "render/mdlbuild.h"
+#include "render/mdlfile.h"
+#include "render/mdlformat.h"
+#include "render/meshbuf.h"
+#include "testkit/logcapture.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace rendertest {
+namespace {
+
+using modelwriter::Bytes;
+namespace fmt = mdlfmt;
+
+class MdlBuild : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    tvMdlSettings = MdlSettings{};
+    mdlFree_ = tvMem_PoolStats(tvMdl_Pool()).freeBytes;
+    mainBlocks_ = tvMem_PoolStats(tvMem_MainPool()).headersInUse;
+    rec_.keepData = true;
+    rec_.filter = {"glBufferData"};
+    tvGLRec_Install(&rec_);
+  }
+  void TearDown() override {
+    tvGLRec_Install(nullptr);
+    EXPECT_EQ(tvMesh_QueuedCount(), 0);
+    // Every block and GL handle went back.
+    EXPECT_EQ(tvMem_PoolStats(tvMdl_Pool()).freeBytes, mdlFree_);
+    EXPECT_EQ(tvMem_PoolStats(tvMem_MainPool()).headersInUse, mainBlocks_);
+    GlTest::TearDown();
+  }
+  // Reads the bytes for drawing, as the loading service does.
+  static MeshFile* Built(const Bytes& b, const modelwriter::Matrix& matrix = modelwriter::kIdentity) {
+    auto* block = static_cast<uint8_t*>(tvMem_Alloc(tvMdl_Pool(), static_cast<uint32_t>(b.size() + 4)));
+    memcpy(block, b.data(), b.size());
+    MeshFile* mesh = tvMeshFile_FromBlock(block, static_cast<uint32_t>(b.size()), "t.bsh");
+    return tvMeshFile_Compact(mesh, matrix.data(), "t.bsh");
+  }
+  static uint32_t SubAt(const MeshFile* m, uint32_t g, uint32_t s) {
+    uint32_t group = tvMdl_U32(m->block, fmt::kMeshGroupRef) + g * fmt::kGroupBytes;
+    return tvMdl_U32(m->block, group + fmt::kGroupSubMeshRef) + s * fmt::kSubMeshBytes;
+  }
+  static std::vector<float> Floats(const std::vector<uint8_t>& bytes, size_t at, size_t count) {
+    std::vector<float> out(count);
+    memcpy(out.data(), bytes.data() + at, 4 * count);
+    return out;
+  }
+  GlRecorder rec_;
+  uint32_t mdlFree_ = 0, mainBlocks_ = 0;
+};
+
+TEST(MeshVertexLayout, FlagsGiveOffsetsInVertexOrder) {
+  struct Case {
+    int32_t flags, stride;
+    std::vector<std::pair<MeshVertexAttr, int16_t>> at;
+  } cases[] = {
+      {0, 0, {{kVtxAttrPosition, -1}}},
+      {0x11, 20, {{kVtxAttrPosition, 0}, {kVtxAttrTex1, 12}, {kVtxAttrNormal, -1}, {kVtxAttrColour, -1}}},
+      {0x111, 24, {{kVtxAttrPosition, 0}, {kVtxAttrColour, 12}, {kVtxAttrTex1, 16}}},
+      {0x3, 24, {{kVtxAttrNormal, 12}, {kVtxAttrTex1, -1}}},  // no texture set, no texture bytes
+      {0x20B, 72, {{kVtxAttrNormal, 12}, {kVtxAttrVColour, 24}, {kVtxAttrWeights, 40}, {kVtxAttrBoneIndices, 56}}},
+      {0x3FF, 132, {{kVtxAttrColour, 12}, {kVtxAttrNormal, 16}, {kVtxAttrTangent, 28}, {kVtxAttrBitangent, 40},
+                    {kVtxAttrTex1, 52}, {kVtxAttrTex4, 76}, {kVtxAttrVColour, 84}, {kVtxAttrBoneIndices, 116}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    MeshVertexLayout l = tvMesh_VertexLayout(c.flags);
+    EXPECT_EQ(l.stride, c.stride);
+    EXPECT_EQ(tvMesh_VertexStride(c.flags), c.stride);
+    for (auto [attr, offset] : c.at) EXPECT_EQ(l.offset[attr], offset) << "attribute " << attr;
+    MeshBuffer b{};
+    EXPECT_EQ(tvMeshBuf_SetFormat(&b, c.flags), c.stride);
+    EXPECT_EQ(b.attribOffset[kMeshAttrTex1], l.offset[kVtxAttrTex1]);
+    EXPECT_EQ(b.attribOffset[kMeshAttrColour], l.offset[kVtxAttrColour]);
+  }
+}
+
+// What each kind of sub-mesh uploads: its format, stride, and one vertex's bytes.
+TEST_F(MdlBuild, SubMeshUploadsItsAttributesInterleaved) {
+  struct Case {
+    const char* what;
+    bool normals, colours, skinned;
+    uint8_t tangents, shading;
+    int morphs;
+    int32_t flags, stride;
+    // Expected floats of vertex 1 at a byte offset.
+    std::vector<std::pair<int, std::vector<float>>> expect;
+  } cases[] = {
+      {"positions and set 0", false, false, false, 0, 0, 0, 0x11, 20, {{0, {1, 0, 0}}, {12, {1, 0}}}},
+      {"shading kind 2 keeps no tangents", true, false, false, 1, 2, 0, 0x13, 32, {{12, {0, 0, 1}}, {24, {1, 0}}}},
+      {"tangents", true, false, false, 1, 0, 0, 0x17, 56, {{12, {0, 0, 1}}, {24, {1, 0, 0}}, {36, {0, 1, 0}}}},
+      {"colour", false, true, false, 0, 0, 0, 0x19, 36, {{20, {1, 0, 0, 128 / 255.0f}}}},
+      {"bones as floats", false, false, true, 0, 0, 0, 0x211, 52, {{20, {0.5f, 0.5f, 0, 0}}, {36, {3, -1, 0, 0}}}},
+      {"two morph deltas", false, false, false, 0, 0, 2, 0x11, 44, {{20, {0.5f, 0, 0, 0, 0, -1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modelwriter::Mesh mesh;
+    modelwriter::Group g;
+    g.uvSets = 1;
+    g.normals = c.normals;
+    g.colours = c.colours;
+    g.tangents = c.tangents;
+    g.shading = c.shading;
+    modelwriter::SubMesh s;
+    s.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    s.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    s.uv[0] = {0, 0, 1, 0, 0, 1};
+    s.colours = {0, 0x80FF0000u, 0};
+    s.skinned = c.skinned;
+    s.weights = {1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0};
+    s.boneIndices = {0, 0, 0, 0, 3, -1, 0, 0, 0, 0, 0, 0};
+    s.triangles = {0, 1, 2};
+    if (c.morphs) {
+      mesh.morphTargets = {"a", "b"};
+      s.morphDeltas = static_cast<uint16_t>(c.morphs);
+      s.morphBase = s.positions;
+      s.morphTargets = s.positions;
+      s.morphTargets.insert(s.morphTargets.end(), s.positions.begin(), s.positions.end());
+      s.morphTargets[3] = 1.5f;       // target 0, vertex 1: x + 0.5
+      s.morphTargets[9 + 5] = -1.0f;  // target 1, vertex 1: z - 1
+    }
+    g.subMeshes = {s};
+    mesh.groups = {g};
+    rec_.data.clear();
+    MeshFile* m = Built(mesh.Build());
+    ASSERT_NE(m, nullptr);
+    const uint32_t sub = SubAt(m, 0, 0);
+    EXPECT_EQ(tvMdl_I32(m->block, sub + fmt::kSubFormat), c.flags);
+    const MeshBuffer* b = tvMesh_SubMeshBuffer(m, sub);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->flags, c.flags);
+    EXPECT_EQ(b->stride, c.stride);
+    EXPECT_EQ(b->vertexCount, 3);
+    EXPECT_EQ(b->indexCount, 3);
+    EXPECT_EQ(b->endIndex, 3);
+    EXPECT_EQ(b->vertices, nullptr);  // dropped after the upload
+    EXPECT_EQ(b->indices, nullptr);
+    ASSERT_EQ(rec_.data.size(), 2u);
+    ASSERT_EQ(rec_.data[0].size(), 3u * c.stride);
+    EXPECT_EQ(rec_.data[1], (std::vector<uint8_t>{0, 0, 1, 0, 2, 0}));
+    for (const auto& [at, floats] : c.expect)
+      EXPECT_EQ(Floats(rec_.data[0], c.stride + at, floats.size()), floats) << "at " << at;
+    tvMeshFile_Free(m);
+  }
+}
+
+// Only the records stay: header, groups, sub-meshes, morph names, buffer records; on Mesa
+// the buffers hold the bytes until the mesh is freed.
+TEST_F(MdlBuild, CompactedMeshKeepsRecordsAndRealBuffers) {
+  modelwriter::Mesh mesh = modelwriter::SampleMesh();
+  mesh.morphTargets = {"smile"};
+  mesh.groups.push_back(mesh.groups[0]);
+  mesh.groups[1].textures[2] = "fx/waterwaves_r.png";
+  MeshFile* m = Built(mesh.Build());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->size, fmt::kMeshHeaderBytes + 2 * fmt::kGroupBytes + 4 * (fmt::kSubMeshBytes + 88) + fmt::kMorphNameBytes);
+  EXPECT_STREQ(reinterpret_cast<const char*>(m->block + tvMdl_U32(m->block, fmt::kMeshMorphNameRef)), "smile");
+  const uint32_t group1 = tvMdl_U32(m->block, fmt::kMeshGroupRef) + fmt::kGroupBytes;
+  EXPECT_EQ(tvMdl_U16(m->block, group1 + fmt::kGroupTextureUnits + 4 * 2 + 2) & 3, 3);  // clamped
+  EXPECT_EQ(tvMdl_U16(m->block, group1 + fmt::kGroupTextureUnits + 2) & 3, 0);
+  std::vector<uint32_t> names;
+  for (uint32_t g = 0; g < 2; ++g) {
+    for (uint32_t s = 0; s < 2; ++s) {
+      const uint32_t sub = SubAt(m, g, s);
+      for (uint32_t field : {fmt::kSubPositions, fmt::kSubNormals, fmt::kSubTriangles, fmt::kSubColours})
+        EXPECT_EQ(tvMdl_U32(m->block, sub + field), 0u);
+      const MeshBuffer* b = tvMesh_SubMeshBuffer(m, sub);
+      ASSERT_NE(b, nullptr);
+      ASSERT_NE(b->gl, nullptr);
+      GLint bytes = 0;
+      glBindBuffer(GL_ARRAY_BUFFER, b->gl->vertexBuffer);
+      glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+      EXPECT_EQ(bytes, b->stride * b->vertexCount);
+      glBindBuffer(GL_ARRAY_BUFFER, b->gl->indexBuffer);
+      glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+      EXPECT_EQ(bytes, 2 * b->indexCount);
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      names.push_back(b->gl->vertexBuffer);
+    }
+  }
+  tvMeshFile_Free(m);
+  for (uint32_t name : names) EXPECT_FALSE(glIsBuffer(name));
+}
+
+// Two green meshes sharing an edge, each placed by its own node matrix: smoothed, their
+// shared vertices end with one normal; with smoothing off each keeps its own.
+TEST_F(MdlBuild, GreenMeshesSharingAnEdgeGetEqualNormals) {
+  auto green = [](std::vector<float> positions) {
+    modelwriter::Mesh mesh;
+    modelwriter::Group g;
+    g.material = "Green";
+    g.normals = true;
+    modelwriter::SubMesh s;
+    s.positions = std::move(positions);
+    s.normals.assign(12, 0.0f);
+    s.triangles = {0, 1, 2, 2, 1, 3};
+    g.subMeshes = {s};
+    mesh.groups = {g};
+    return mesh.Build();
+  };
+  // A rises along x to z = 0.5; B is flat in its own space and moved beside A's far edge.
+  const Bytes a = green({0, 0, 0, 1, 0, 0.5f, 0, 1, 0, 1, 1, 0.5f});
+  const Bytes b = green({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0});
+  modelwriter::Matrix place = modelwriter::kIdentity;
+  place[12] = 1;
+  place[14] = 0.5f;
+  const float* pa = modelwriter::kIdentity.data();
+  const float va[3] = {1, 0, 0.5f}, vb[3] = {0, 0, 0};
+  EXPECT_EQ(tvMesh_SamePoint(va, pa, vb, place.data()), 1);
+  EXPECT_EQ(tvMesh_SamePoint(va, pa, vb, pa), 0);
+  for (float off : {0.0f, 1.0f}) {
+    SCOPED_TRACE(off != 0.0f ? "smoothing off" : "smoothed");
+    tvMdlSettings.smoothingOff = off;
+    rec_.data.clear();
+    MeshFile* ma = Built(a);
+    MeshFile* mb = Built(b, place);
+    ASSERT_TRUE(ma && mb);
+    EXPECT_EQ(tvMesh_QueuedCount(), off != 0.0f ? 0 : 2);
+    EXPECT_EQ(tvMesh_SubMeshBuffer(ma, SubAt(ma, 0, 0)) != nullptr, off != 0.0f);  // queued: not yet built
+    tvMesh_FinishQueued();
+    EXPECT_EQ(ma->block[tvMdl_U32(ma->block, fmt::kMeshGroupRef) + fmt::kGroupSmoothed], off != 0.0f ? 0 : 1);
+    ASSERT_EQ(rec_.data.size(), 4u);  // A's vertices and indices, then B's
+    const std::vector<uint8_t>& ra = rec_.data[0];
+    const std::vector<uint8_t>& rb = rec_.data[2];
+    // Stride 24: position then normal. A's vertices 1 and 3 lie on B's 0 and 2.
+    for (auto [ia, ib] : {std::pair{1, 0}, std::pair{3, 2}}) {
+      std::vector<float> na = Floats(ra, 24 * ia + 12, 3), nb = Floats(rb, 24 * ib + 12, 3);
+      if (off != 0.0f) {
+        EXPECT_EQ(na, (std::vector<float>{0, 0, 0}));
+      } else {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(na[k], nb[k], 1e-6) << "vertex " << ia << " axis " << k;
+        EXPECT_GT(na[2], 0.9f);
+        EXPECT_LT(na[0], -0.1f);  // between A's tilted face and B's flat one
+      }
+    }
+    // A vertex on A's open edge keeps A's own face normal.
+    if (off == 0.0f) {
+      std::vector<float> n0 = Floats(ra, 12, 3);
+      EXPECT_NEAR(n0[0], -0.4472136f, 1e-6);
+      EXPECT_NEAR(n0[2], 0.8944272f, 1e-6);
+    }
+    tvMeshFile_Free(ma);
+    tvMeshFile_Free(mb);
+  }
+}
+
+// Past 64 queued groups a green group is built at once with a log line; a mesh freed before
+// the pass ends leaves the queue.
+TEST_F(MdlBuild, FullQueueBuildsUnsmoothedAndFreedMeshesLeaveIt) {
+  modelwriter::Mesh mesh = modelwriter::SampleMesh();
+  mesh.groups[0].material = "Green";
+  const Bytes bytes = mesh.Build();
+  testkit::LogCapture log;
+  std::vector<MeshFile*> meshes;
+  for (int i = 0; i < kMeshSmoothQueueMax + 1; ++i) meshes.push_back(Built(bytes));
+  for (MeshFile* m : meshes) ASSERT_NE(m, nullptr);
+  EXPECT_EQ(tvMesh_QueuedCount(), kMeshSmoothQueueMax);
+  EXPECT_EQ(log.Count("built unsmoothed"), 1);
+  EXPECT_NE(tvMesh_SubMeshBuffer(meshes.back(), SubAt(meshes.back(), 0, 0)), nullptr);
+  for (int i = 0; i < kMeshSmoothQueueMax; i += 2) tvMeshFile_Free(meshes[static_cast<size_t>(i)]);
+  EXPECT_EQ(tvMesh_QueuedCount(), kMeshSmoothQueueMax / 2);
+  tvMesh_FinishQueued();
+  EXPECT_EQ(tvMesh_QueuedCount(), 0);
+  for (int i = 1; i < kMeshSmoothQueueMax; i += 2)
+    EXPECT_NE(tvMesh_SubMeshBuffer(meshes[static_cast<size_t>(i)], SubAt(meshes[static_cast<size_t>(i)], 0, 1)),
+              nullptr);
+  for (int i = 1; i <= kMeshSmoothQueueMax; i += 2) tvMeshFile_Free(meshes[static_cast<size_t>(i)]);
+  tvMeshFile_Free(meshes.back());
+}
+
+// A pool that cannot serve the vertex arrays fails the read with a line; nothing is kept.
+TEST_F(MdlBuild, PoolThatCannotServeTheBuffersFailsTheRead) {
+  modelwriter::Mesh mesh;
+  modelwriter::Group g;
+  g.uvSets = 1;
+  modelwriter::SubMesh s;
+  for (int v = 0; v < 3000; ++v) s.positions.insert(s.positions.end(), {static_cast<float>(v), 0, 0});
+  s.uv[0].assign(6000, 0.5f);
+  s.triangles = {0, 1, 2};
+  g.subMeshes = {s};
+  mesh.groups = {g};
+  const Bytes bytes = mesh.Build();
+  auto* block = static_cast<uint8_t*>(tvMem_Alloc(tvMdl_Pool(), static_cast<uint32_t>(bytes.size() + 4)));
+  memcpy(block, bytes.data(), bytes.size());
+  MeshFile* read = tvMeshFile_FromBlock(block, static_cast<uint32_t>(bytes.size()), "big.bsh");
+  ASSERT_NE(read, nullptr);
+  // Room for the compacted records, not for 3,000 vertices of 20 bytes.
+  uint32_t room = tvMem_PoolStats(tvMdl_Pool()).freeBytes;
+  void* filler = tvMem_Alloc(tvMdl_Pool(), room - 16384);
+  ASSERT_NE(filler, nullptr);
+  testkit::LogCapture log;
+  EXPECT_EQ(tvMeshFile_Compact(read, modelwriter::kIdentity.data(), "big.bsh"), nullptr);
+  EXPECT_EQ(log.Count("big.bsh: no memory for its vertex buffers"), 1);
+  tvMem_Free(filler);
+}
+
+}  // namespace
+}  // namespace rendertest
