@@ -86,6 +86,7 @@ void WalkMesh(const MeshFile* f) {
 void WalkBuilt(MeshFile* f) {
   const uint8_t* b = f->block;
   uint32_t groups = b[fmt::kMeshGroupCount];
+  if (groups) Touch(b, f->size, f->spheres, 16ull * groups);
   for (uint32_t g = 0; g < groups; ++g) {
     uint32_t group = tvMdl_U32(b, fmt::kMeshGroupRef) + g * fmt::kGroupBytes;
     Touch(b, f->size, group, fmt::kGroupBytes);

@@ -159,7 +159,7 @@ TEST_F(MdlBuild, SubMeshUploadsItsAttributesInterleaved) {
   }
 }
 
-// Only the records stay: header, groups, sub-meshes, morph names, buffer records; on Mesa
+// Only the records stay: header, groups, sub-meshes, morph names, spheres, buffer records; on Mesa
 // the buffers hold the bytes until the mesh is freed.
 TEST_F(MdlBuild, CompactedMeshKeepsRecordsAndRealBuffers) {
   modelwriter::Mesh mesh = modelwriter::SampleMesh();
@@ -168,8 +168,13 @@ TEST_F(MdlBuild, CompactedMeshKeepsRecordsAndRealBuffers) {
   mesh.groups[1].textures[2] = "fx/waterwaves_r.png";
   MeshFile* m = Built(mesh.Build());
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->size, fmt::kMeshHeaderBytes + 2 * fmt::kGroupBytes + 4 * (fmt::kSubMeshBytes + 88) + fmt::kMorphNameBytes);
+  EXPECT_EQ(m->size,
+            fmt::kMeshHeaderBytes + 2 * (fmt::kGroupBytes + 16) + 4 * (fmt::kSubMeshBytes + 88) + fmt::kMorphNameBytes);
   EXPECT_STREQ(reinterpret_cast<const char*>(m->block + tvMdl_U32(m->block, fmt::kMeshMorphNameRef)), "smile");
+  // Each group's sphere, kept from its positions: the box centre and the farthest corner.
+  ASSERT_NE(m->spheres, 0u);
+  EXPECT_EQ(Floats(std::vector<uint8_t>(m->block + m->spheres, m->block + m->spheres + 32), 16, 4),
+            (std::vector<float>{0, 0, 0.5f, 1.5f}));
   const uint32_t group1 = tvMdl_U32(m->block, fmt::kMeshGroupRef) + fmt::kGroupBytes;
   EXPECT_EQ(tvMdl_U16(m->block, group1 + fmt::kGroupTextureUnits + 4 * 2 + 2) & 3, 3);  // clamped
   EXPECT_EQ(tvMdl_U16(m->block, group1 + fmt::kGroupTextureUnits + 2) & 3, 0);

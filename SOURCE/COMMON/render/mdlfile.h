@@ -24,6 +24,7 @@ struct MdlSettings {
   float drawableBuffers = 1.0f;
   float smoothingOff = 0.0f;
   float replicate = 0.0f;  // set by the course terrain around its grass-patch loads
+  float forcedLevel = 0.0f;  // 1-4 forces the full mesh or level 1-3 when it exists
 };
 extern MdlSettings tvMdlSettings;
 
@@ -31,6 +32,8 @@ struct MeshFile {
   uint8_t* block;  // the file image (mesh bytes, then the companion's)
   uint32_t size;
   MeshFile* lod[3];  // levels 1-3 (header words 96-104 stay 0 in the image)
+  uint32_t spheres;  // read for drawing: offset of each group's bounding sphere (x, y, z, radius); 0 none
+  uint8_t noCull;    // non-zero: its groups are drawn without frustum tests (0 as read)
 };
 
 struct ModelFile {
