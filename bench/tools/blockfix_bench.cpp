@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -22,10 +21,11 @@ constexpr blockfix::StandInButtonParams kBenchScreenButton{kBhvNone, -1}, kBench
 constexpr blockfix::StandInFramedParams kBenchFrame{-4, -4, 8, 8};
 
 blockfix::Driver& BenchBlock() {
-  static std::unique_ptr<blockfix::Driver> driver;
+  // Never destroyed: its unload at exit would run after the engine's own statics are gone.
+  static blockfix::Driver* driver = nullptr;
   static std::vector<HandlerDecl> decls;
   if (driver) return *driver;
-  driver = std::make_unique<blockfix::Driver>();
+  driver = new blockfix::Driver();
   std::vector<blockfix::ObjectRow> rows = {{kBenchScreen, 1, 0, blockfix::Role::kButton}};
   rows.push_back({kBenchFirst, 5, kBenchScreen, blockfix::Role::kButton, {0, 0, 200, 40}, kBenchButtons, kBenchStride,
                   false, 0, 6});
