@@ -288,6 +288,14 @@ TEST(BlockfixBlock, TableInstallsResetsAndRunsAHundredFramesOfTouches) {
   testkit::LogCapture log;
   std::vector<HandlerDecl> decls = BlockDecls();
   blockfix::Driver driver;
+  // A block the runtime would overrun is refused: an element's, then a button's too small.
+  for (int32_t index : {2, 4}) {
+    std::vector<HandlerDecl> small = decls;
+    small[static_cast<size_t>(index)].stateBytes = 8;
+    EXPECT_FALSE(driver.LoadBlock(BlockRows(), small)) << index;
+  }
+  EXPECT_EQ(log.Count("block fixture: object"), 2);
+  log.Clear();
   ASSERT_TRUE(driver.LoadBlock(BlockRows(), decls));
   // The reset gives buttons word 10 = 1 and elements word 2 = 1, everything else 0.
   auto defaultsHold = [] {

@@ -4,6 +4,7 @@
 #include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "game/match/touchtracker.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
@@ -64,7 +65,7 @@ void ButtonDefaults(int32_t* block) { block[kBtnChanged] = 1; }
 void ElementDefaults(int32_t* block) { block[kCtlBecameShown] = 1; }
 
 Driver::Driver() {
-  testkit::InitEngineServices(64u << 20);
+  testkit::InitEngineServices(32u << 20);
   tvInput_Init();
 }
 
@@ -119,6 +120,20 @@ bool Driver::Load(const std::vector<uint8_t>& gui, std::span<const HandlerDecl> 
 }
 
 bool Driver::LoadBlock(std::span<const ObjectRow> rows, std::span<const HandlerDecl> decls, int32_t objectCount) {
+  for (const ObjectRow& r : rows) {
+    if (r.role == Role::kPlain) continue;
+    uint32_t need = r.role == Role::kButton ? kButtonBlockBytes : kElementBlockBytes;
+    for (int32_t k = 0; k < std::max(r.copies, 1); ++k) {
+      int32_t id = r.id + k * r.stride;
+      auto d = std::find_if(decls.begin(), decls.end(), [id](const HandlerDecl& h) { return h.id == id; });
+      uint32_t have = d == decls.end() ? 0 : d->stateBytes;
+      if (have < need) {
+        tvLog_Printf("block fixture: object %d has a state block of %u bytes, the button runtime keeps %u", id, have,
+                     need);
+        return false;
+      }
+    }
+  }
   return Load(Write(rows, objectCount).Build(), decls, TopButtons(rows));
 }
 

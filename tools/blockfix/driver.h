@@ -48,7 +48,9 @@ class Driver {
   // declare them) and runs the reset. tops: the button trees to create and run.
   // False (with a log line from the loader) when the definition is refused.
   bool Load(const std::vector<uint8_t>& gui, std::span<const HandlerDecl> decls, std::vector<int32_t> tops);
-  // The block fixture: writes the rows' GUI and loads it with the declarations.
+  // The block fixture: writes the rows' GUI and loads it with the declarations. A button
+  // or element row whose declared block is smaller than the runtime writes (66 words,
+  // 3 words) is refused with a log line: the runtime would write into the next block.
   bool LoadBlock(std::span<const ObjectRow> rows, std::span<const HandlerDecl> decls, int32_t objectCount = 0);
 
   // The start step: every top tree created (handlers see ElementEvent -1, then each top
