@@ -64,16 +64,18 @@ class Driver {
   // The reset alone, as a restart runs it.
   void Reset();
 
-  // Touches, in canvas units; the next frame takes them.
+  // Touches, in canvas units; the next frame takes them. A Down while one is down lifts
+  // that one first.
   void Down(float x, float y);
   void Move(float x, float y);
   void Up();
   bool IsDown() const { return down_; }
-  // Gestures on a button's touch area (its centre; areas placed in canvas units, not
-  // under a transform node), each ending with the touch up and the frame that sees it.
+  // Gestures from the centre of a button's touch area (areas placed in canvas units, not
+  // under a transform node). Tap and Drag end with the touch up and the frame that sees
+  // it; Hold leaves the touch down.
   void Tap(int32_t area, int32_t heldFrames = 1);
-  void Hold(int32_t area, int32_t frames);            // down for frames, still down after
-  void Drag(int32_t area, float dx, float dy, int32_t frames);  // down, moved evenly, up
+  void Hold(int32_t area, int32_t frames);
+  void Drag(int32_t area, float dx, float dy, int32_t frames);  // moved evenly over frames
   // The centre of a touch area from its record (anchors honoured).
   static void Centre(int32_t area, float* x, float* y);
 
