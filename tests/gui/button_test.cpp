@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -380,6 +381,22 @@ TEST_F(Button, AreaMovedIsReportedForOneFrame) {
   EXPECT_EQ(W(A)[kBtnSavedX], 300);
   EXPECT_EQ(W(A)[kBtnAreaMoved], 0);
   Frame(S, false, {}, [] { EXPECT_EQ(W(A)[kBtnAreaMoved], 0); });
+}
+
+TEST_F(Button, AreaOutsideTheIntRangeIsKeptSaturated) {
+  // An update pack's rectangle: NaN, beyond the int range either way, a fraction.
+  Create();
+  Frame(S, false, {});
+  GuiObject* a = tvGui_Object(A);
+  tvObj_SetField<float>(a, 68, std::nanf(""));
+  tvObj_SetField<float>(a, 72, 3e9f);
+  tvObj_SetField<float>(a, 76, -3e9f);
+  tvObj_SetField<float>(a, 80, 12.7f);
+  Frame(S, false, {}, [] { EXPECT_EQ(W(A)[kBtnAreaMoved], 1); });
+  EXPECT_EQ(W(A)[kBtnSavedX], 0);
+  EXPECT_EQ(W(A)[kBtnSavedY], INT32_MAX);
+  EXPECT_EQ(W(A)[kBtnSavedWidth], INT32_MIN);
+  EXPECT_EQ(W(A)[kBtnSavedHeight], 12);
 }
 
 TEST_F(Button, BadIdsAndLinksAreIgnoredWithALogLine) {

@@ -360,6 +360,7 @@ uint32_t Definition::StringBlockOffset() const {
 
 std::vector<uint8_t> Definition::Build() const {
   std::vector<uint8_t> out(kHeader, 0);
+  out.reserve(StringBlockOffset() + 4096);  // one allocation for the records and payloads
   Put32At(&out[0], static_cast<int32_t>(kHeader));
   Put32At(&out[4], Count());
   Put32At(&out[28], static_cast<int32_t>(textures_.size()));

@@ -1,0 +1,416 @@
+// The element-block fixtures: the mini GUI's fixed objects and row placement, the frame
+// driver over the engine's button runtime with injected touches, a block written from a
+// table with a copy group, and the conformance checker on that table.
+#include "blockfix/checker.h"
+#include "blockfix/driver.h"
+#include "blockfix/minigui.h"
+
+#include "engine/handler.h"
+#include "gui/anim.h"
+#include "gui/behaviour.h"
+#include "gui/button.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/tween.h"
+#include "testkit/errorcapture.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using blockfix::ObjectRow;
+using blockfix::Role;
+
+constexpr uint8_t kNode = 1, kImage = 3, kText = 4, kTouch = 5, kClip = 6;
+
+TEST(BlockfixGui, PrototypesAndCurveCarryTheirLooks) {
+  blockfix::Driver driver;
+  ASSERT_TRUE(driver.Load(blockfix::Write({}).Build(), {}, {}));
+  for (int32_t proto : {90, 136, 185, 207}) {
+    const GuiObject* o = tvGui_Object(proto);
+    ASSERT_TRUE(o && o->type == kObjImage && !o->visible) << proto;
+    EXPECT_EQ(tvObj_Field<uint32_t>(o, 116), blockfix::PrototypeColour(proto, 1)) << proto;
+    EXPECT_EQ(tvObj_Field<float>(o, 176 + 4 * 7), blockfix::PrototypeStyleWord(proto, 7)) << proto;
+  }
+  for (int32_t proto : {208, 210, 225, 237}) {
+    const GuiObject* o = tvGui_Object(proto);
+    ASSERT_TRUE(o && o->type == kObjText) << proto;
+    EXPECT_EQ(tvObj_Field<int8_t>(o, 68), blockfix::PrototypeFont(proto)) << proto;
+    EXPECT_EQ(tvObj_Field<uint32_t>(o, 148), blockfix::PrototypeTextWord(proto, 1)) << proto;
+    EXPECT_EQ(tvObj_Field<uint32_t>(o, 196), blockfix::PrototypeTextColour(proto, 1)) << proto;
+    EXPECT_EQ(tvObj_Field<uint8_t>(o, 174), blockfix::PrototypeHasSecondPair(proto) ? 1 : 0) << proto;
+  }
+  // Curve 36 eases out from 0 and lands exactly on 1, where it stays.
+  std::vector<std::pair<float, float>> curve = {{0, 0}, {0.25f, 0.4375f}, {0.5f, 0.75f}, {1, 1}, {3, 1}};
+  for (auto [t, v] : curve) EXPECT_FLOAT_EQ(tvObj_EvalAnim(blockfix::kCurve, t), v) << t;
+  for (int32_t script = blockfix::kFirstScript; script <= blockfix::kLastScript; ++script)
+    EXPECT_EQ(tvGui_Object(script)->type, kObjScript) << script;
+}
+
+TEST(BlockfixGui, RowsPlaceCopiesAndRefuseWhatCannotBeWritten) {
+  // A holder with three copies of (area, image under it) at stride 4; copies move by 100.
+  const std::vector<ObjectRow> rows = {
+      {300, kNode, 0, Role::kButton},
+      {301, kTouch, 300, Role::kButton, {10, 20, 80, 40}, 3, 4, false, 100, 0},
+      {302, kImage, 301, Role::kElement, {}, 3, 4},
+  };
+  guiwriter::Definition d = blockfix::Write(rows);
+  EXPECT_EQ(blockfix::ExpandIds(rows), (std::vector<int32_t>{300, 301, 302, 305, 306, 309, 310}));
+  for (int32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(d.Get32(302 + 4 * k, 44), 301 + 4 * k) << "an element follows its copied parent";
+    EXPECT_EQ(d.Get32(301 + 4 * k, 44), 300) << "an area stays under the one holder";
+    EXPECT_EQ(d.Get(301 + 4 * k, "x"), 10.0f + 100.0f * static_cast<float>(k));
+  }
+  EXPECT_EQ(blockfix::TopButtons(rows), std::vector<int32_t>{300});
+
+  struct Bad {
+    const char* what;
+    std::vector<ObjectRow> rows;
+  } bad[] = {
+      {"a fixed id", {{95, kImage, 0}}},
+      {"one id twice", {{300, kNode, 0}, {298, kNode, 0, Role::kPlain, {}, 2, 2}}},
+      {"parent after its child", {{300, kNode, 301}, {301, kNode, 0}}},
+      {"subtree interrupted", {{300, kNode, 0}, {301, kNode, 0}, {302, kNode, 300}}},
+      {"copies without a stride", {{300, kNode, 0, Role::kPlain, {}, 2, 0}}},
+  };
+  for (const Bad& b : bad) EXPECT_THROW(blockfix::Write(b.rows), std::invalid_argument) << b.what;
+}
+
+// Every element handler call the driver makes, outside the runtime's own ids.
+struct Seen {
+  int32_t id, event, owner;
+  bool operator==(const Seen&) const = default;
+};
+std::vector<Seen> g_seen;
+
+void RecordingElement(int32_t id, const void*) {
+  HandlerScope scope(id);
+  g_seen.push_back({tvHandler_CurrentId(), ElementEvent, ElementOwner});
+}
+
+constexpr blockfix::StandInButtonParams kNoBehaviour{kBhvNone, -1};
+
+TEST(BlockfixDriver, HandlersSeeTheEventsAndOwnersOfTheGame) {
+  // 400 screen button: 401 area button holding element 402; element 403 on the screen
+  // itself; element 405 under a hidden node 404.
+  const std::vector<ObjectRow> rows = {
+      {400, kNode, 0, Role::kButton},
+      {401, kTouch, 400, Role::kButton, {0, 0, 100, 100}},
+      {402, kImage, 401, Role::kElement},
+      {403, kImage, 400, Role::kElement},
+      {404, kNode, 400, Role::kPlain, {}, 1, 0, true},
+      {405, kImage, 404, Role::kElement},
+  };
+  constexpr uint32_t kButton = blockfix::kButtonBlockBytes, kElement = blockfix::kElementBlockBytes;
+  const std::vector<HandlerDecl> decls = {
+      {400, blockfix::StandInButton, &kNoBehaviour, kButton, blockfix::ButtonDefaults},
+      {401, blockfix::StandInButton, &kNoBehaviour, kButton, blockfix::ButtonDefaults},
+      {402, RecordingElement, nullptr, kElement, blockfix::ElementDefaults},
+      {403, RecordingElement, nullptr, kElement, blockfix::ElementDefaults},
+      {405, RecordingElement, nullptr, kElement, blockfix::ElementDefaults},
+  };
+  blockfix::Driver driver;
+  ASSERT_TRUE(driver.LoadBlock(rows, decls));
+  EXPECT_EQ(driver.Tops(), std::vector<int32_t>{400});
+  g_seen.clear();
+  driver.Create();
+  auto callsOf = [](int32_t id) {
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    for (const Seen& s : g_seen)
+      if (s.id == id) calls.emplace_back(s.event, s.owner);
+    return calls;
+  };
+  using Calls = std::vector<std::pair<int32_t, int32_t>>;
+  // Creation runs each element once with -1, then the top tree's first two passes.
+  EXPECT_EQ(callsOf(402), (Calls{{-1, 401}, {0, 401}, {1, 401}}));
+  EXPECT_EQ(callsOf(403), (Calls{{-1, 400}, {0, 400}, {1, 400}}));
+  EXPECT_EQ(callsOf(405), (Calls{{-1, 400}})) << "under a hidden node it is not run in the passes";
+
+  g_seen.clear();
+  float seenTime = 0;
+  driver.SetBetween([&seenTime] { seenTime = tvTween_ElapsedTime(); });
+  driver.Frame(3);
+  EXPECT_EQ(callsOf(402), (Calls{{0, 401}, {1, 401}}));
+  EXPECT_EQ(callsOf(403), (Calls{{0, 400}, {1, 400}}));
+  EXPECT_TRUE(callsOf(405).empty());
+  EXPECT_FLOAT_EQ(seenTime, 3.0f / 60.0f) << "frame time = 1/60 s x the frame's engine steps";
+  EXPECT_EQ(driver.FrameCount(), 1);
+}
+
+// One gesture on area 501 of a block whose screen (500) holds it and a far corner.
+enum class Gesture { kTap, kSlideOff, kHoldThenLift };
+
+struct TouchCase {
+  const char* what;
+  int32_t behaviour;
+  int32_t disableWord;  // 0 none, else the word set to 1
+  Gesture gesture;
+  int clicks;
+  bool pressedAtEnd;  // pressed in the last frame the gesture ran
+};
+
+TEST(BlockfixDriver, InjectedTouchesDriveTheBehaviours) {
+  const TouchCase cases[] = {
+      {"2433 tap clicks", kBhvStandard, 0, Gesture::kTap, 1, false},
+      {"2433 slide off clears pressed, no click", kBhvStandard, 0, Gesture::kSlideOff, 0, false},
+      {"2430 clicks on touch-down, also when sliding away", kBhvTapOnDown, 0, Gesture::kSlideOff, 1, false},
+      {"2436 tap within 0.1 s clicks", kBhvDelayedPress, 0, Gesture::kTap, 1, false},
+      {"2442 tap clicks", kBhvStandardBackKey, 0, Gesture::kTap, 1, false},
+      {"2429 never presses", kBhvNone, 0, Gesture::kTap, 0, false},
+      {"2433 disabled", kBhvStandard, kBtnDisabled, Gesture::kTap, 0, false},
+      {"2436 disabled", kBhvDelayedPress, kBtnDisabled, Gesture::kTap, 0, false},
+      {"2442 disabled", kBhvStandardBackKey, kBtnDisabled, Gesture::kTap, 0, false},
+      {"2430 refuses with word 3", kBhvTapOnDown, kBtnBlocked, Gesture::kTap, 0, false},
+      {"2433 held shows pressed", kBhvStandard, 0, Gesture::kHoldThenLift, 1, true},
+  };
+  constexpr int32_t kArea = 501;
+  for (const TouchCase& c : cases) {
+    const std::vector<ObjectRow> rows = {
+        {500, kNode, 0, Role::kButton},
+        {kArea, kTouch, 500, Role::kButton, {100, 100, 200, 100}},
+    };
+    const blockfix::StandInButtonParams params{c.behaviour, -1};
+    const std::vector<HandlerDecl> decls = {
+        {500, blockfix::StandInButton, &kNoBehaviour, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
+        {kArea, blockfix::StandInButton, &params, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
+    };
+    blockfix::Driver driver;
+    ASSERT_TRUE(driver.LoadBlock(rows, decls)) << c.what;
+    driver.Create();
+    driver.Frame();
+    int32_t* w = blockfix::Driver::Words(kArea);
+    if (c.disableWord) w[c.disableWord] = 1;
+    int clicks = 0;
+    bool pressedOnClick = true;
+    driver.SetBetween([&] {
+      if (w[kBtnClicked] != 1) return;
+      ++clicks;
+      pressedOnClick &= w[kBtnPressed] == 1;
+    });
+    float x, y;
+    blockfix::Driver::Centre(kArea, &x, &y);
+    EXPECT_EQ(x, 200.0f) << c.what;
+    bool pressedAtEnd = false;
+    switch (c.gesture) {
+      case Gesture::kTap:
+        driver.Tap(kArea);
+        break;
+      case Gesture::kSlideOff:
+        driver.Down(x, y);
+        driver.Frame();
+        driver.Move(1500, 1200);
+        driver.Frame();
+        pressedAtEnd = w[kBtnPressed] == 1;
+        driver.Up();
+        driver.Frames(2);
+        break;
+      case Gesture::kHoldThenLift:
+        driver.Hold(kArea, 20);
+        pressedAtEnd = w[kBtnPressed] == 1;
+        driver.Up();
+        driver.Frame();
+        break;
+    }
+    EXPECT_EQ(clicks, c.clicks) << c.what;
+    EXPECT_EQ(pressedAtEnd, c.pressedAtEnd) << c.what;
+    EXPECT_TRUE(pressedOnClick) << c.what << ": pressed in the pass of the click";
+  }
+}
+
+TEST(BlockfixDriver, DelayedPressShowsPressedOnlyAfterATenthOfASecond) {
+  const std::vector<ObjectRow> rows = {{500, kNode, 0, Role::kButton}, {501, kTouch, 500, Role::kButton, {0, 0, 50, 50}}};
+  const blockfix::StandInButtonParams delayed{kBhvDelayedPress, -1};
+  const std::vector<HandlerDecl> decls = {
+      {500, blockfix::StandInButton, &kNoBehaviour, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
+      {501, blockfix::StandInButton, &delayed, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
+  };
+  for (int32_t steps : {1, 2}) {
+    blockfix::Driver driver;
+    ASSERT_TRUE(driver.LoadBlock(rows, decls));
+    driver.Create();
+    driver.Frame();
+    float held = 0, heldWhenPressed = -1;
+    driver.Down(25, 25);
+    for (int i = 0; i < 12 && heldWhenPressed < 0; ++i) {
+      driver.Frame(steps);
+      if (blockfix::Driver::Words(501)[kBtnPressed] == 1) heldWhenPressed = held;
+      held += driver.FrameTime();
+    }
+    EXPECT_GE(heldWhenPressed, 0.1f - 1e-5f) << steps;
+    EXPECT_LT(heldWhenPressed, 0.1f + 2 * driver.FrameTime()) << steps;
+  }
+}
+
+// The block of the table tests: a screen button 600 and a copy group of three rows
+// (area button, framed image, framed text) at stride 4 from 601.
+constexpr int32_t kBlockScreen = 600, kBlockFirst = 601, kBlockStride = 4, kBlockCopies = 3;
+constexpr blockfix::StandInButtonParams kBlockButton{kBhvStandard, -1};
+constexpr blockfix::StandInFramedParams kBlockFrame{-4, -4, 8, 8}, kBlockTextBox{8, 8, -16, -16};
+
+std::vector<ObjectRow> BlockRows() {
+  return {
+      {kBlockScreen, kNode, 0, Role::kButton},
+      {kBlockFirst, kTouch, kBlockScreen, Role::kButton, {100, 100, 300, 120}, kBlockCopies, kBlockStride, false, 0, 200},
+      {kBlockFirst + 1, kImage, kBlockFirst, Role::kElement, {}, kBlockCopies, kBlockStride},
+      {kBlockFirst + 2, kText, kBlockFirst, Role::kElement, {}, kBlockCopies, kBlockStride},
+  };
+}
+
+// The table: (offset, function, parameters, state bytes, defaults), copied at the stride.
+std::vector<HandlerDecl> BlockDecls() {
+  struct Slot {
+    int32_t offset;
+    const void* params;
+    uint32_t bytes;
+  };
+  const Slot slots[] = {{0, &kBlockButton, blockfix::kButtonBlockBytes},
+                        {1, &kBlockFrame, blockfix::kElementBlockBytes},
+                        {2, &kBlockTextBox, blockfix::kElementBlockBytes}};
+  std::vector<HandlerDecl> decls = {
+      {kBlockScreen, blockfix::StandInButton, &kNoBehaviour, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults}};
+  for (int32_t k = 0; k < kBlockCopies; ++k)
+    for (const Slot& s : slots)
+      decls.push_back({kBlockFirst + k * kBlockStride + s.offset, s.offset ? blockfix::StandInFramed : blockfix::StandInButton,
+                       s.params, s.bytes, s.offset ? blockfix::ElementDefaults : blockfix::ButtonDefaults});
+  return decls;
+}
+
+int32_t Copy(int32_t k, int32_t offset) { return kBlockFirst + k * kBlockStride + offset; }
+
+TEST(BlockfixBlock, TableInstallsResetsAndRunsAHundredFramesOfTouches) {
+  testkit::ErrorCapture errors;
+  testkit::LogCapture log;
+  std::vector<HandlerDecl> decls = BlockDecls();
+  blockfix::Driver driver;
+  // A block the runtime would overrun is refused: an element's, then a button's too small.
+  for (int32_t index : {2, 4}) {
+    std::vector<HandlerDecl> small = decls;
+    small[static_cast<size_t>(index)].stateBytes = 8;
+    EXPECT_FALSE(driver.LoadBlock(BlockRows(), small)) << index;
+  }
+  EXPECT_EQ(log.Count("block fixture: object"), 2);
+  log.Clear();
+  ASSERT_TRUE(driver.LoadBlock(BlockRows(), decls));
+  // The reset gives buttons word 10 = 1 and elements word 2 = 1, everything else 0.
+  auto defaultsHold = [] {
+    for (int32_t k = 0; k < kBlockCopies; ++k) {
+      const int32_t* b = blockfix::Driver::Words(Copy(k, 0));
+      for (int32_t word = 0; word < kButtonStateWords; ++word)
+        if (b[word] != (word == kBtnChanged ? 1 : 0)) return false;
+      for (int32_t offset : {1, 2}) {
+        const int32_t* e = blockfix::Driver::Words(Copy(k, offset));
+        if (e[0] != 0 || e[1] != 0 || e[2] != 1) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(defaultsHold());
+
+  driver.Create();
+  int clicks[kBlockCopies] = {};
+  driver.SetBetween([&clicks] {
+    for (int32_t k = 0; k < kBlockCopies; ++k) clicks[k] += blockfix::Driver::Words(Copy(k, 0))[kBtnClicked];
+  });
+  // The first update lays every framed element out against its owner's area.
+  const GuiObject* frame = tvGui_Object(Copy(1, 1));
+  EXPECT_EQ(tvObj_Field<float>(frame, 68), 96.0f);
+  EXPECT_EQ(tvObj_Field<float>(frame, 72), 296.0f);
+  EXPECT_EQ(tvObj_Field<float>(frame, 76), 308.0f);
+  const GuiObject* text = tvGui_Object(Copy(2, 2));
+  EXPECT_EQ(tvObj_Field<float>(text, 124), 508.0f) << "text box 8 below the third area's top";
+
+  // 100 frames: taps on each copy in turn, a drag off the second, a hold on the third.
+  int rounds = 0;
+  for (; driver.FrameCount() < 100; ++rounds) {
+    for (int32_t k = 0; k < kBlockCopies; ++k) driver.Tap(Copy(k, 0), 1 + k);
+    driver.Drag(Copy(1, 0), 600, 0, 4);
+    driver.Hold(Copy(2, 0), 5);
+    driver.Up();
+    driver.Frame();
+  }
+  EXPECT_GE(driver.FrameCount(), 100);
+  EXPECT_EQ(clicks[0], rounds);
+  EXPECT_EQ(clicks[1], rounds) << "the drag ends off the area: no click";
+  EXPECT_EQ(clicks[2], 2 * rounds);
+  EXPECT_TRUE(errors.Codes().empty());
+  EXPECT_FALSE(log.Contains("button runtime")) << "no refused id or link";
+
+  // A screen script moves a frame; it keeps its place until its owner's area moves.
+  tvObj_SetField<float>(tvGui_Bytes(tvGui_Object(Copy(0, 1))), 68, 5.0f);
+  driver.Frame();
+  EXPECT_EQ(tvObj_Field<float>(tvGui_Object(Copy(0, 1)), 68), 5.0f);
+  tvObj_SetField<float>(tvGui_Bytes(tvGui_Object(Copy(0, 0))), 68, 110.0f);
+  driver.Frame();
+  EXPECT_EQ(tvObj_Field<float>(tvGui_Object(Copy(0, 1)), 68), 106.0f);
+
+  driver.Reset();
+  EXPECT_TRUE(defaultsHold()) << "the reset restores every default";
+}
+
+// The block's catalogue as a Part would state it: three forms and the copy group.
+blockfix::Catalogue BlockCatalogue() {
+  auto ids = [](int32_t offset) {
+    std::vector<int32_t> v;
+    for (int32_t k = 0; k < kBlockCopies; ++k) v.push_back(Copy(k, offset));
+    return v;
+  };
+  return {{{"standard button", 3, ids(0), blockfix::StandInButton},
+           {"frame -4, -4, 8, 8", 3, ids(1), blockfix::StandInFramed},
+           {"text box 8, 8, -16, -16", 3, ids(2), blockfix::StandInFramed}},
+          {{"row", {Copy(0, 0), Copy(1, 0), Copy(2, 0)}, 3}}};
+}
+
+const blockfix::TemplateInfo kBlockTemplates[] = {
+    {blockfix::StandInButton, "StandInButton", sizeof(blockfix::StandInButtonParams), blockfix::kButtonBlockBytes},
+    {blockfix::StandInFramed, "StandInFramed", sizeof(blockfix::StandInFramedParams), blockfix::kElementBlockBytes},
+};
+
+TEST(BlockfixChecker, PassesTheTableAndCatchesItsFaults) {
+  const blockfix::StandInFramedParams otherFrame{-4, -4, 8, 4};
+  const blockfix::StandInFramedParams sameFrameElsewhere = kBlockFrame;  // equal content, other pointer
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<HandlerDecl>&, blockfix::Catalogue&, const void* other);
+    const void* other;
+    std::vector<std::string> expected;  // fragments, one per finding
+  } cases[] = {
+      {"the table as written", [](auto&, auto&, const void*) {}, nullptr, {}},
+      {"equal parameters in another record", [](auto& d, auto&, const void* p) { d[5].params = p; },
+       &sameFrameElsewhere, {}},
+      {"a duplicated id", [](auto& d, auto&, const void*) { d.push_back(d[2]); }, nullptr, {"declared 2 times"}},
+      {"a wrong count", [](auto&, auto& c, const void*) { c.forms[1].count = 4; }, nullptr,
+       {"3 ids listed for a count of 4", "3 installed, the catalogue says 4"}},
+      {"a copy with other margins", [](auto& d, auto&, const void* p) { d[8].params = p; }, &otherFrame,
+       {"parameters differ from those of id 602", "parameters differ from the first copy's"}},
+      {"a state block too small", [](auto& d, auto&, const void*) { d[3].stateBytes = 8; }, nullptr,
+       {"needs 12", "state block or defaults differ", "state block or defaults differ"}},
+      {"an id in two forms", [](auto&, auto& c, const void*) { c.forms[2].ids[0] = Copy(0, 1); }, nullptr,
+       {"again in", "differ from those of id 602", "differ from those of id 602"}},
+      {"an id outside the slots",
+       [](auto& d, auto&, const void*) {
+         d.push_back({kHandlerSlots, blockfix::StandInFramed, &kBlockFrame, blockfix::kElementBlockBytes});
+       },
+       nullptr, {"outside the handler slots"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<HandlerDecl> decls = BlockDecls();
+    blockfix::Catalogue catalogue = BlockCatalogue();
+    c.damage(decls, catalogue, c.other);
+    blockfix::Report report = blockfix::Check(catalogue, decls, kBlockTemplates);
+    ASSERT_EQ(report.findings.size(), c.expected.size()) << c.what << "\n" << report.Text();
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_NE(report.findings[i].what.find(c.expected[i]), std::string::npos) << c.what << "\n" << report.Text();
+    if (c.expected.empty()) {
+      ASSERT_EQ(report.counts.size(), 3u);
+      for (const blockfix::FormCount& f : report.counts) EXPECT_EQ(f.installed, 3) << f.name;
+    }
+  }
+}
+
+}  // namespace

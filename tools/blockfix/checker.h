@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/handler.h"
+
+// Conformance of an installed handler table against a block's catalogue as its
+// description states it: per form the count and the ids, and the copy groups whose
+// copies must carry the same handler at the same offsets.
+namespace blockfix {
+
+// What the checker knows of a template function: its name for findings, the size of its
+// parameter record (to compare copies by content; 0 compares the pointers) and the
+// smallest state block it may run on.
+struct TemplateInfo {
+  HandlerFn fn = nullptr;
+  const char* name = "";
+  uint32_t paramsBytes = 0;
+  uint32_t minStateBytes = 0;
+};
+
+// A form of the catalogue: a template with one set of parameters, on `count` objects.
+// The ids must number `count`, each installed with one function (`fn` when given) and
+// the same parameters.
+struct Form {
+  std::string name;
+  int32_t count = 0;
+  std::vector<int32_t> ids;
+  HandlerFn fn = nullptr;
+};
+
+// Copies of one template of offsets: copy k covers bases[k] + 0 .. bases[k] + span - 1.
+struct CopyGroup {
+  std::string name;
+  std::vector<int32_t> bases;
+  int32_t span = 0;
+};
+
+struct Catalogue {
+  std::vector<Form> forms;
+  std::vector<CopyGroup> groups;
+};
+
+struct Finding {
+  int32_t id;  // -1 when the finding is about a whole form or group
+  std::string what;
+};
+
+struct FormCount {
+  std::string name;
+  int32_t expected;
+  int32_t installed;  // ids of the form with a handler of the form's function
+};
+
+struct Report {
+  std::vector<FormCount> counts;
+  std::vector<Finding> findings;
+  bool Passed() const { return findings.empty(); }
+  std::string Text() const;  // one finding a line, for a test's failure message
+};
+
+Report Check(const Catalogue& catalogue, std::span<const HandlerDecl> decls, std::span<const TemplateInfo> templates);
+
+}  // namespace blockfix
