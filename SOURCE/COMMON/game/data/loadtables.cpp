@@ -3,10 +3,12 @@
 #include "engine/doc.h"
 #include "engine/log.h"
 #include "engine/xfile.h"
+#include "game/data/achievements.h"
 #include "game/data/gamedata.h"
 #include "game/data/divisions.h"
 #include "game/data/gametext.h"
 #include "game/data/layoutmods.h"
+#include "game/data/payments.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
 #include "gui/blk.h"
@@ -26,6 +28,10 @@ TV_TABLE_ROW(TextRow, 3);
 constexpr TableColumn kTextCols[] = {{"Name", TableColType::Str, 1}};
 GameTable<TextRow> g_textRows;
 std::vector<const char*> g_textPointers;
+struct ClanDivisionCountRow {
+  int32_t unused;
+};
+GameTable<ClanDivisionCountRow> g_clanDivisionRows;
 
 void LoadTablesTextRowHook(void*, int32_t, int32_t, int32_t id) {
   DynString& s = g_textRows.rows[static_cast<size_t>(id)].text;
@@ -65,7 +71,21 @@ void LoadLocalizedTexts(int32_t d) {
 void LoadChestTables() {}
 void LoadBadgeTables() {}
 void LoadParticleDefinitions() {}
-void LoadClanTables() {}
+// Until the clan tables land, only the clan division count is kept: the service notices
+// apply only when clan divisions exist.
+void LoadClanTables() {
+  constexpr TableDesc desc{"ClanDivisions", 1, 0, TableCount::Dense, {}};
+  tvTable_Load(0, desc, g_clanDivisionRows);
+}
+
+int32_t ClanDivisionRowCount() { return g_clanDivisionRows.count; }
+
+void tvLoadTables_Reset() {
+  tvLocalizedTexts = {};
+  g_textRows = {};
+  g_textPointers.clear();
+  g_clanDivisionRows = {};
+}
 
 void LoadGameDataTables() {
   LoadTablesOpen("language.txt");
@@ -80,11 +100,15 @@ void LoadGameDataTables() {
   LoadEquipmentTables();
   LoadTrophyTable();
   LoadTipTables();
+  LoadPaymentTables();
+  LoadAchievementTables();
   LoadCourseTable();
   LoadSettingsTable();
   LoadDivisionTables();
   LoadBadgeTables();
+  LoadGiftTables();
   LoadParticleDefinitions();
+  LoadTelephoneCodes();
   LoadClanTables();
   LoadLayoutMods();
   tvDoc_Close(0);

@@ -14,3 +14,7 @@ void LoadChestTables();
 void LoadBadgeTables();
 void LoadParticleDefinitions();
 void LoadClanTables();
+// Rows of the "ClanDivisions" table (0 until loaded).
+int32_t ClanDivisionRowCount();
+// Empties the game texts and the clan division count (restart).
+void tvLoadTables_Reset();

@@ -7,11 +7,30 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 int32_t tvTable_Find(int32_t d, const char* key) {
   if (tvDoc_NodeCount(d) <= 0) return -1;
   return tvDoc_FindChild(d, 0, key);
 }
+
+namespace {
+
+// A text column longer than kTableMaxText is cut at a whole UTF-8 character.
+void TableReadBoundedString(int32_t d, int32_t node, const TableDesc& desc, const char* name, DynString* s) {
+  int32_t child = tvDoc_FindChild(d, node, name);
+  const DocNode* n = child >= 0 ? tvDoc_Node(d, child) : nullptr;
+  if (!n || n->contentLength <= kTableMaxText) {
+    tvDoc_GetChildString(d, node, name, s);
+    return;
+  }
+  tvLog_Printf("table %s: text %s of %d bytes cut to %d", desc.key, name, n->contentLength, kTableMaxText);
+  std::vector<char> cut(static_cast<size_t>(kTableMaxText) + 1);
+  tvDoc_GetChildText(d, node, name, std::span<char>(cut));
+  tvStr_Assign(s, cut.data());
+}
+
+}  // namespace
 
 void tvTable_ReadRow(int32_t d, int32_t node, const TableDesc& desc, uint8_t* row) {
   for (const TableColumn& c : desc.columns) {
@@ -44,7 +63,7 @@ void tvTable_ReadRow(int32_t d, int32_t node, const TableDesc& desc, uint8_t* ro
         if (c.word + 1 >= desc.rowWords) break;
         DynString s;
         std::memcpy(&s, at, sizeof s);
-        tvDoc_GetChildString(d, node, c.name, &s);
+        TableReadBoundedString(d, node, desc, c.name, &s);
         std::memcpy(at, &s, sizeof s);
         break;
       }
@@ -102,21 +121,31 @@ int32_t tvTable_LoadStore(int32_t d, const TableDesc& desc, const TableStore& st
       if (maxId <= 0) return 0;
       newCount = std::max(maxId, rows);
       break;
+    case TableCount::FileOrderCapped:
+      if (maxId <= 0) return 0;
+      newCount = maxId;
+      break;
   }
   int32_t total = newCount + desc.spareRows;
   for (int32_t i = total; i < store.size(store.user); ++i) TableFreeRowStrings(desc, store.row(store.user, i));
   store.resize(store.user, total);
   *count = newCount;
 
-  int32_t written = 0;
+  const bool fileOrder = desc.count == TableCount::FileOrder || desc.count == TableCount::FileOrderCapped;
+  int32_t written = 0, dropped = 0;
   for (int32_t n = tvDoc_GetFirstChild(d, table); n >= 0; n = tvDoc_GetNextSibling(d, n)) {
     int32_t id = tvDoc_GetChildInt(d, n, "id");
     if (id < 0) continue;
-    int32_t at = desc.count == TableCount::FileOrder ? written : id;
+    if (fileOrder && written >= newCount) {
+      ++dropped;
+      continue;
+    }
+    int32_t at = fileOrder ? written : id;
     tvTable_ReadRow(d, n, desc, store.row(store.user, at));
     ++written;
     if (hook) hook(hookUser, d, n, at);
   }
+  if (dropped > 0) tvLog_Printf("table %s: %d rows beyond its count of %d dropped", desc.key, dropped, newCount);
   return written;
 }
 
