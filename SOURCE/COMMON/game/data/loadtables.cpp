@@ -13,7 +13,6 @@
 #include "game/data/trophies.h"
 #include "gui/blk.h"
 
-#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -43,13 +42,14 @@ void LoadTablesTextRowHook(void*, int32_t, int32_t, int32_t id) {
   }
 }
 
-// Reads a data file into slot 0; a missing file gives an empty document.
+// Reads a data file into slot 0; a missing file gives an empty document. The block is
+// zero-filled past the data, so it is a text as it stands.
 void LoadTablesOpen(const char* name) {
   uint32_t size = 0;
   void* block = tvXFile_LoadAny(name, &size);
-  std::string text = block ? std::string(static_cast<const char*>(block), size) : std::string("{}");
+  if (!tvDoc_LoadText(0, block ? static_cast<const char*>(block) : "{}"))
+    tvLog_Printf("%s: not a readable document, tables kept", name);
   if (block) tvBlk_Free(block);
-  if (!tvDoc_LoadText(0, text.c_str())) tvLog_Printf("%s: not a readable document, tables kept", name);
 }
 
 }  // namespace
@@ -87,12 +87,7 @@ void tvLoadTables_Reset() {
   g_clanDivisionRows = {};
 }
 
-void LoadGameDataTables() {
-  LoadTablesOpen("language.txt");
-  LoadLocalizedTexts(0);
-  tvDoc_Close(0);
-
-  LoadTablesOpen("mainFile.txt");
+void LoadMainFileTables() {
   LoadChestTables();
   LoadTourTables();
   LoadHoleTable();
@@ -111,5 +106,14 @@ void LoadGameDataTables() {
   LoadTelephoneCodes();
   LoadClanTables();
   LoadLayoutMods();
+}
+
+void LoadGameDataTables() {
+  LoadTablesOpen("language.txt");
+  LoadLocalizedTexts(0);
+  tvDoc_Close(0);
+
+  LoadTablesOpen("mainFile.txt");
+  LoadMainFileTables();
   tvDoc_Close(0);
 }
