@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 int32_t tvTable_Find(int32_t d, const char* key) {
@@ -161,15 +162,18 @@ int32_t tvTable_LoadStore(int32_t d, const TableDesc& desc, const TableStore& st
                           void* hookUser) {
   int32_t table = tvTable_Find(d, desc.key);
   if (table < 0) return 0;
-  // One pass for the largest id; the document's node count bounds it.
+  // One pass for the largest id, keeping each row's node and id for the second; the
+  // document's node count bounds it.
   const TableDocView view(d);
   int32_t maxId = -1, rows = 0, negatives = 0;
+  std::vector<std::pair<int32_t, int32_t>> named;
   for (int32_t n = tvDoc_GetFirstChild(d, table); n >= 0; n = tvDoc_GetNextSibling(d, n)) {
     int32_t id = TableRowId(d, n, view);
     if (id < 0) {
       ++negatives;
       continue;
     }
+    named.emplace_back(n, id);
     ++rows;
     maxId = std::max(maxId, id);
   }
@@ -206,9 +210,7 @@ int32_t tvTable_LoadStore(int32_t d, const TableDesc& desc, const TableStore& st
 
   const bool fileOrder = desc.count == TableCount::FileOrder || desc.count == TableCount::FileOrderCapped;
   int32_t written = 0, dropped = 0;
-  for (int32_t n = tvDoc_GetFirstChild(d, table); n >= 0; n = tvDoc_GetNextSibling(d, n)) {
-    int32_t id = TableRowId(d, n, view);
-    if (id < 0) continue;
+  for (const auto& [n, id] : named) {
     if (fileOrder && written >= newCount) {
       ++dropped;
       continue;
