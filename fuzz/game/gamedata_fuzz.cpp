@@ -1,55 +1,67 @@
-// Fuzzes the configuration table readers: the input is split at the first NUL into the
-// game texts and the main data file, both loaded as LoadGameDataTables loads them, then
-// the lookups run over what was read.
+// Fuzzes the configuration table readers: the input is split at its first two NULs into
+// "language.txt", "mainFile.txt" and "globals.txt", written as those files; the whole table
+// load, the globals reload and the tournament schedule read them, then the lookups and
+// the notices run over what was read.
 #include "engine/doc.h"
 #include "engine/mem.h"
+#include "game/data/achievements.h"
 #include "game/data/divisions.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/gametext.h"
+#include "game/data/globalvalues.h"
 #include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
+#include "game/data/payments.h"
+#include "game/data/schedule.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
 #include "gui/layoutmod.h"
 #include "net/backend/backend.h"
 #include "gui/str.h"
 #include "testkit/engineinit.h"
+#include "testkit/sandbox.h"
 
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
+
+namespace {
+std::unique_ptr<testkit::SandboxFolders> g_fuzzFolders;
+
+void FuzzWriteFile(const char* name, const std::string& text) {
+  std::ofstream(g_fuzzFolders->documents / name, std::ios::binary | std::ios::trunc) << text;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   testkit::QuietStdout();
   testkit::InitEngineServices(64u * 1024u * 1024u);
   tvStr_CreateHeap();
+  g_fuzzFolders = std::make_unique<testkit::SandboxFolders>();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
-  const char* text = reinterpret_cast<const char*>(data);
-  const char* split = static_cast<const char*>(std::memchr(text, 0, size));
-  std::string language(text, split ? static_cast<size_t>(split - text) : size);
-  std::string main = split ? std::string(split + 1, size - static_cast<size_t>(split - text) - 1) : std::string();
+  std::string parts[3];
+  size_t part = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0 && part < 2) {
+      ++part;
+      continue;
+    }
+    parts[part] += static_cast<char>(data[i]);
+  }
+  FuzzWriteFile("language.txt", parts[0]);
+  FuzzWriteFile("mainFile.txt", parts[1]);
+  FuzzWriteFile("globals.txt", parts[2]);
 
   // Twice, so that reloads over earlier rows are covered.
   for (int pass = 0; pass < 2; ++pass) {
-    if (tvDoc_LoadText(0, language.c_str())) LoadLocalizedTexts(0);
-    tvDoc_Close(0);
-    if (tvDoc_LoadText(0, main.c_str())) {
-      LoadTourTables();
-      LoadHoleTable();
-      LoadSurfaceTables();
-      LoadEquipmentTables();
-      LoadTrophyTable();
-      LoadTipTables();
-      LoadCourseTable();
-      LoadSettingsTable();
-      LoadDivisionTables();
-      LoadLayoutMods();
-    }
-    tvDoc_Close(0);
+    LoadGameDataTables();
+    ReloadGlobalData();
   }
   const GameDataTables& g = tvGameData;
   if (g.classicRings.count > kGoldenShotRings || g.proRings.count > kGoldenShotRings) __builtin_trap();
@@ -63,8 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvUser.leagueCount = 1;
   tvUser.currentLeague = 0;
   buildLUT();
+  ParseTournamentSchedule();
   for (const TournamentChannelRecord& c : tvTours.channels)
     if (c.slotCount > kChannelSlots || c.stageCount > kChannelStages) __builtin_trap();
+  if (tvSchedule.channelModes.size() != tvTours.channels.size()) __builtin_trap();
+  if (tvAchievements.giftHub.rows.size() != static_cast<size_t>(tvAchievements.giftHub.count)) __builtin_trap();
+  ShowChatNoticePopup();
+  if (std::strlen(tvServiceNoticePopup.text) >= kServiceNoticeTextBytes) __builtin_trap();
+  (void)std::strlen(FormatClanNoticeText());
   (void)GetTourTextIdByTier(1);
   (void)GetTrophyBand(1, 100, 7);
   for (int32_t k = 0; k <= 20; ++k) (void)tvLayoutMod_FindByTournament(1, k), (void)tvLayoutMod_FindByBundle(1, k);
@@ -79,7 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ClubStats stats;
   for (int32_t club = 0; club < 4; ++club) GetClubStatsAtLevel(&stats, club);
 
-  tvLocalizedTexts = {};
+  tvLoadTables_Reset();
+  tvGlobalValue_Clear();
+  tvSchedule_Reset();
+  tvPayment_Reset();
+  tvAchievement_Reset();
+  tvGameTable_SetRows(0, 0, 0);
   tvLayoutMod_Reset();
   tvTour_Reset();
   tvTrophy_Reset();

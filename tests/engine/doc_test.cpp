@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <random>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -322,6 +325,37 @@ TEST_F(Doc, NumberGetters) {
   EXPECT_EQ(tvDoc_GetFloat(0, tvDoc_FindChild(0, 0, "none")), 0.0f);
   EXPECT_EQ(tvDoc_GetInt(0, 0), 0);  // the top node has no content
   EXPECT_EQ(tvDoc_LastError(), 0);
+}
+
+// Plain decimals are converted without the C library; every text must still read as
+// strtod and strtoll (clamped) read its first 511 characters.
+TEST_F(Doc, NumbersReadAsTheCLibraryReadsThem) {
+  std::vector<std::string> texts = {
+      "0", "-0", "+5", "5.", ".5", "-.25", "0.1", "0.3", "3.4028235e38", "1e-45", "123456789012345",
+      "1234567890123456", "99999999999999999999", "0.000000000000000000000001", "1.5x", " 2.5", "inf", "nan",
+      "0x1p3", "-", ".", "", "2147483647", "2147483648", "-2147483648", "-2147483649", "+-3", "16777217",
+      "0.30000000000000004", "7.0000001", "-0.0000001", std::string(600, '0') + "5"};
+  std::mt19937 rng(7);
+  for (int i = 0; i < 2000; ++i) {
+    unsigned a = rng() % 100000000, b = rng() % 1000000;
+    int places = static_cast<int>(rng() % 7);
+    std::string frac = std::to_string(b);
+    texts.push_back((rng() % 2 ? "-" : "") + std::to_string(a) + (places ? "." + frac.substr(0, places) : ""));
+  }
+  std::string json = "{";
+  for (size_t i = 0; i < texts.size(); ++i) json += (i ? ",\"" : "\"") + std::to_string(i) + "\":\"" + texts[i] + "\"";
+  json += "}";
+  ASSERT_EQ(tvDoc_LoadText(0, json.c_str()), 1);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string key = std::to_string(i);
+    const std::string head = texts[i].substr(0, 511);
+    const float want = static_cast<float>(std::strtod(head.c_str(), nullptr));
+    const float got = tvDoc_GetChildFloat(0, 0, key.c_str());
+    EXPECT_TRUE(std::memcmp(&want, &got, 4) == 0 || (want != want && got != got)) << texts[i];
+    const long long whole = std::strtoll(head.c_str(), nullptr, 10);
+    EXPECT_EQ(tvDoc_GetChildInt(0, 0, key.c_str()), whole > INT32_MAX ? INT32_MAX : whole < INT32_MIN ? INT32_MIN : whole)
+        << texts[i];
+  }
 }
 
 TEST_F(Doc, TextGettersTakeTheirCapacity) {

@@ -3,12 +3,14 @@
 #include "game/data/gamedata.h"
 
 #include "engine/doc.h"
+#include "game/data/achievements.h"
 #include "game/data/divisions.h"
 #include "game/data/equipment.h"
 #include "game/data/gametext.h"
 #include "game/data/globalvalues.h"
 #include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
+#include "game/data/payments.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
 #include "gui/layoutmod.h"
@@ -42,7 +44,10 @@ class GameData : public ::testing::Test {
     tvGlobalValue_Clear();
     tvUser.ownedClubs = nullptr;
     tvUser.ownedClubCount = 0;
-    tvLocalizedTexts = {};
+    tvLoadTables_Reset();
+    tvPayment_Reset();
+    tvAchievement_Reset();
+    tvGameTable_SetRows(0, 0, 0);
     tvLayoutMod_Reset();
     tvTour_Reset();
     tvTrophy_Reset();
@@ -464,4 +469,149 @@ TEST_F(GameData, DivisionOrder) {
   EXPECT_EQ(tvDivisions.order.size(), 4u);
 }
 
+TEST_F(GameData, PaymentAndAchievementTables) {
+  Load(R"({"Payments":[{"id":2,"Name":"Pile","ProductId":"com.x.pile","Coins":500,"Gems":"20","BundleID":4,"CurrencyPriceTier":3}],
+    "StoreItem":[{"id":1,"TextId":9,"GemCost":30,"CoinsGiven":1000,"Icon":"i.png"}],
+    "StoreCardPurchasePrice":[{"id":1,"Common":5,"Rare":2},{"id":2,"Common":0,"Epic":7},{"id":3,"Common":8}],
+    "Bundle":[{"id":3,"Name":"B","EpochStart":100,"EpochEnd":200,"BundleLogoPath":"l.png","BundleDisplayDuration":60,"Group":5}],
+    "BundleItem":[{"id":1,"bundleID":3,"BoxId":10,"BoxIdMax":13,"Icon":"c.png"}],
+    "Achievement":[{"id":1,"GroupId":2,"GCid":"gc.one","Icon":"a.png","TierId":4}],
+    "ReplayAutoSaveAnnouncement":[{"id":2,"TextId":77}],
+    "BallGifting":[{"id":1,"Ball":6,"Quantity":3,"LevelPosition":2}],
+    "telephoneCodes":[{"id":1,"CountryCode":"GB","Phone":"+44"},{"id":2,"CountryCode":"FR","Phone":"+33"}]})");
+  LoadPaymentTables();
+  LoadAchievementTables();
+  LoadGiftTables();
+  LoadTelephoneCodes();
+  const PaymentTables& p = tvPayments;
+  ASSERT_EQ(p.payments.count, 3);
+  const PaymentRow& pay = p.payments.rows[2];
+  EXPECT_EQ(pay.id, 2);
+  EXPECT_STREQ(tvStr_Text(&pay.productId), "com.x.pile");
+  EXPECT_EQ(pay.gems, 20);
+  EXPECT_EQ(pay.bundleId, 4);
+  EXPECT_EQ(pay.currencyPriceTier, 3);
+  EXPECT_STREQ(tvStr_Text(&p.storeItems.rows[1].icon), "i.png");
+  EXPECT_EQ(p.lastCommonId, 3);
+  EXPECT_EQ(p.lastRareId, 1);
+  EXPECT_EQ(p.lastEpicId, 2);
+  const BundleRow& b = p.bundles.rows[3];
+  EXPECT_EQ(b.end, 200);
+  EXPECT_STREQ(tvStr_Text(&b.logoPath), "l.png");
+  EXPECT_EQ(b.displayDuration, 60);
+  EXPECT_EQ(b.group, 5);
+  EXPECT_EQ(p.bundleItems.rows[1].boxIdMax, 13);
+  EXPECT_STREQ(tvStr_Text(&p.bundleItems.rows[1].icon), "c.png");
+  EXPECT_EQ(tvGameTable_BundleRows(), 4);
+
+  const AchievementTables& a = tvAchievements;
+  const AchievementRow& ach = a.achievements.rows[1];
+  EXPECT_STREQ(tvStr_Text(&ach.gcId), "gc.one");
+  EXPECT_STREQ(tvStr_Text(&ach.googleId), "");  // absent
+  EXPECT_STREQ(tvStr_Text(&ach.icon), "a.png");
+  EXPECT_EQ(ach.tierId, 4);
+  EXPECT_EQ(tvGameTable_AchievementRows(), 2);
+  EXPECT_EQ(a.announcements.rows[2].textId, 77);
+  EXPECT_EQ(a.ballGifts.rows[1].levelPosition, 2);
+  ASSERT_EQ(a.telephoneCodes.count, 3);
+  EXPECT_STREQ(tvStr_Text(&a.telephoneCodes.rows[2].phone), "+33");
+
+  // A card price table given again without a Rare price keeps no stale id; an absent one
+  // keeps everything.
+  Load(R"({"StoreCardPurchasePrice":[{"id":1,"Common":1},{"id":2,"Common":1}]})");
+  LoadPaymentTables();
+  EXPECT_EQ(tvPayments.lastCommonId, 2);
+  EXPECT_EQ(tvPayments.lastRareId, 0);
+  Load("{}");
+  LoadPaymentTables();
+  EXPECT_EQ(tvPayments.lastCommonId, 2);
+  EXPECT_EQ(tvPayments.bundles.count, 4);
+}
+
+TEST_F(GameData, GiftHubKeepsFileOrderWithinItsCount) {
+  struct Case {
+    const char* name;
+    const char* rows;
+    std::vector<int32_t> ids;  // stored ids by position
+    bool logged;
+  };
+  const Case cases[] = {
+      {"file order", R"([{"id":3,"Priority":30},{"id":1,"Priority":10},{"id":2,"Priority":20}])", {3, 1, 2}, false},
+      {"rows beyond the count", R"([{"id":2},{"id":1},{"id":2},{"id":1}])", {2, 1}, true},
+      {"negative ids skipped", R"([{"id":-4},{"id":1}])", {1}, true},
+  };
+  for (const Case& c : cases) {
+    tvAchievement_Reset();
+    Load(std::string(R"({"GiftHub":)") + c.rows + "}");
+    testkit::LogCapture log;
+    LoadGiftTables();
+    const auto& hub = tvAchievements.giftHub;
+    ASSERT_EQ(hub.count, static_cast<int32_t>(c.ids.size())) << c.name;
+    ASSERT_EQ(hub.rows.size(), c.ids.size()) << c.name;
+    for (size_t i = 0; i < c.ids.size(); ++i) EXPECT_EQ(hub.rows[i].id, c.ids[i]) << c.name << " at " << i;
+    EXPECT_EQ(log.Contains("GiftHub"), c.logged) << c.name;
+  }
+  EXPECT_EQ(tvAchievements.giftHub.rows[0].id, 1);
+}
+
+// Every step of the whole load, twice over the same files and once over a file that names
+// fewer rows: rows the file leaves out keep their values and no derived list grows.
+TEST_F(GameData, ReloadKeepsUnnamedRowsWithoutGrowingDerivedLists) {
+  testkit::SandboxFolders folders;
+  std::ofstream(folders.documents / "language.txt") << R"({"T":[{"id":5,"Name":"five"}]})";
+  const std::string full = R"({
+    "Tour":[{"id":1,"Name":"one","ProductionEnabled":1,"Prize":5},{"id":2,"Name":"two","ProductionEnabled":1,"Prize":5}],
+    "TournamentType":[{"id":1,"enabled":1,"channel":0},{"id":2,"enabled":1,"channel":1}],
+    "Hole":[{"id":1,"Name":"h1"}],
+    "GoldenShot":[{"id":1,"GoldenShotId":1,"RingOrder":1},{"id":2,"GoldenShotId":2,"RingOrder":1}],
+    "ClubType":[{"id":1,"BagSlot":0,"Enabled":1},{"id":2,"BagSlot":1,"Enabled":1}],
+    "Club":[{"id":1,"ClubType":1,"Default":1},{"id":2,"ClubType":2,"Default":1}],
+    "Ball":[{"id":1,"Enabled":1},{"id":2,"Enabled":1}],
+    "Payments":[{"id":1,"Coins":5},{"id":2,"Coins":6}],
+    "StoreCardPurchasePrice":[{"id":1,"Common":4}],
+    "Bundle":[{"id":1,"Name":"b1"},{"id":2,"Name":"b2"}],
+    "Achievement":[{"id":1,"TextId":11},{"id":2,"TextId":12}],
+    "GiftHub":[{"id":2},{"id":1}],
+    "telephoneCodes":[{"id":1,"Phone":"+1"},{"id":2,"Phone":"+2"}],
+    "Divisions":[{"id":1,"DivisionOrder":1},{"id":2,"DivisionOrder":2}],
+    "ClanDivisions":[{"id":1}],
+    "LayoutMods":[{"id":1,"ObjectTypeID":1,"TournamentType":7},{"id":2,"ObjectTypeID":1,"BundleID":3}]})";
+  std::ofstream(folders.documents / "mainFile.txt") << full;
+  const auto derived = [] {
+    const GameDataTables& g = tvGameData;
+    return std::vector<size_t>{tvTours.offeredTours.size(), tvTours.channels.size(), tvDivisions.order.size(),
+                               g.enabledClubTypesBySlot.size(), g.defaultClubBySlot.size(),
+                               static_cast<size_t>(g.enabledBallCount), static_cast<size_t>(g.classicRings.count),
+                               static_cast<size_t>(g.proRings.count), tvAchievements.giftHub.rows.size(),
+                               static_cast<size_t>(ClanDivisionRowCount())};
+  };
+  LoadGameDataTables();
+  const std::vector<size_t> first = derived();
+  LoadGameDataTables();
+  EXPECT_EQ(derived(), first);
+
+  // Row 2 of each table is not named now (id 3 is): it keeps its values.
+  std::ofstream(folders.documents / "mainFile.txt") << R"({
+    "Tour":[{"id":1,"Name":"uno","ProductionEnabled":1,"Prize":5},{"id":3,"Name":"tres"}],
+    "Payments":[{"id":1,"Coins":7},{"id":3}],"Bundle":[{"id":1,"Name":"b"},{"id":3}],
+    "Achievement":[{"id":1,"TextId":13},{"id":3}],"telephoneCodes":[{"id":1,"Phone":"+9"},{"id":3}],
+    "Ball":[{"id":1,"Enabled":1}],"Divisions":[{"id":1,"DivisionOrder":1}]})";
+  LoadGameDataTables();
+  EXPECT_EQ(tvTours.tours.count, 4);
+  EXPECT_STREQ(tvStr_Text(&tvTours.tours.rows[2].name), "two");
+  EXPECT_STREQ(tvStr_Text(&tvTours.tours.rows[1].name), "uno");
+  EXPECT_EQ(tvPayments.payments.rows[2].coins, 6);
+  EXPECT_EQ(tvPayments.bundles.count, 4);
+  EXPECT_STREQ(tvStr_Text(&tvPayments.bundles.rows[2].name), "b2");
+  EXPECT_EQ(tvAchievements.achievements.rows[2].textId, 12);
+  EXPECT_STREQ(tvStr_Text(&tvAchievements.telephoneCodes.rows[2].phone), "+2");
+  EXPECT_EQ(tvAchievements.giftHub.rows.size(), 2u);
+  EXPECT_EQ(tvGameTable_AchievementRows(), 4);
+  EXPECT_EQ(tvGameTable_BundleRows(), 4);
+  EXPECT_LE(tvTours.offeredTours.size(), first[0]);
+  EXPECT_LE(tvDivisions.order.size(), first[2]);
+  EXPECT_LE(tvGameData.enabledBallCount, 2);
+}
+
 }  // namespace
+

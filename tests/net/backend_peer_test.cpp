@@ -150,7 +150,7 @@ TEST_F(Backend, UserPropertiesTravelAsTheEnvelopeAndFillTheUserRecord) {
 
 TEST_F(Backend, LzmaRepliesAndAGlobalStampChangeReloadTheGlobals) {
   peer.SetPacking(backendpeer::Packing::Lzma);
-  peer.SetGlobalData("{\"Values\":[{\"Id\":4,\"Value\":3},{\"Id\":68,\"Value\":0}]}");
+  peer.SetGlobalData("{\"Global\":[{\"Id\":4,\"Value\":3},{\"Id\":68,\"Value\":0}]}");
   ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));
   EXPECT_EQ(tvBackend.server.GlobalTimestamp, 1000);
   peer.SetGlobalTimestamp(2000);
@@ -162,7 +162,7 @@ TEST_F(Backend, LzmaRepliesAndAGlobalStampChangeReloadTheGlobals) {
   EXPECT_EQ(tvBackend.server.GlobalTimestamp, 2000);
   std::ifstream saved(folders.documents / "globals.txt");
   std::string text((std::istreambuf_iterator<char>(saved)), {});
-  EXPECT_EQ(text.substr(0, 12), "{\"Values\":[{");
+  EXPECT_EQ(text.substr(0, 12), "{\"Global\":[{");
   float version = 0;
   EXPECT_TRUE(tvGlobalValue_Find(4, &version));
   EXPECT_EQ(version, 3.0f);

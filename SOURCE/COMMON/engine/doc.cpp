@@ -106,26 +106,65 @@ bool CopyOut(std::span<char> dest, Span src) {
   return whole;
 }
 
-// Numbers are read from a zeroed 512-byte copy, never from the text in place.
+// Numbers are read from a NUL-terminated copy of at most 511 characters, never from the
+// text in place; the bytes after the copy are zero far enough for the 8-digit readers.
 struct NumberText {
-  char buf[kNumberChars + 1];
+  char buf[kNumberChars + 1 + 8];
   explicit NumberText(Span s) {
     size_t n = s.n < kNumberChars ? static_cast<size_t>(s.n) : kNumberChars;
-    memset(buf, 0, sizeof buf);
     memcpy(buf, s.p, n);
+    memset(buf + n, 0, 9);
   }
 };
 
+bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// strtoll's reading (blanks, a sign, decimal digits) clamped to 32 bits, without the copy.
 int32_t ToInt(Span s) {
-  NumberText t(s);
-  long long v = strtoll(t.buf, nullptr, 10);
+  const char* p = s.p;
+  const char* end = s.p + (s.n < kNumberChars ? s.n : kNumberChars);
+  while (p < end && IsNumberSpace(*p)) ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  int64_t v = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p)
+    if (v <= INT32_MAX) v = v * 10 + (*p - '0');
+  if (negative) v = -v;
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 int64_t ToInt64(Span s) {
   NumberText t(s);
   return strtoll(t.buf, nullptr, 10);
 }
+// Plain decimals ([sign] digits [. digits], at most 15 significant digits) are exact as
+// digits / 10^k in doubles, so they give strtod's result without it; the rest go to strtod.
 float ToFloat(Span s) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = s.p;
+  const char* end = s.p + (s.n < kNumberChars ? s.n : kNumberChars);
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  int64_t digits = 0;
+  int significant = 0, fraction = 0, seen = 0;
+  bool point = false, plain = p < end;
+  for (; p < end && plain; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      ++seen;
+      if (digits != 0 || *p != '0') ++significant;
+      digits = digits * 10 + (*p - '0');
+      if (point) ++fraction;
+      plain = significant <= 15 && fraction <= 22;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      plain = false;
+    }
+  }
+  if (plain && seen > 0) {
+    double v = static_cast<double>(digits) / kPow10[fraction];
+    return static_cast<float>(negative ? -v : v);
+  }
   NumberText t(s);
   return static_cast<float>(strtod(t.buf, nullptr));
 }

@@ -1,38 +1,105 @@
 #include "game/data/globalvalues.h"
 
 #include "engine/doc.h"
+#include "engine/log.h"
+#include "game/data/schedule.h"
+#include "game/data/table.h"
 
-#include <map>
+GlobalSideTexts tvGlobalSideTexts{};
 
 namespace {
-std::map<int32_t, float> g_globalValues;
+
+struct GlobalValueRow {
+  float value;
+};
+TV_TABLE_ROW(GlobalValueRow, 1);
+
+constexpr TableColumn kGlobalCols[] = {{"Value", TableColType::Float, 0}};
+constexpr TableDesc kGlobalDesc{"Global", 1, 0, TableCount::Dense, kGlobalCols};
+
+GameTable<GlobalValueRow> g_globalValues;
 int32_t g_scheduleRuns = 0;
 int32_t g_tourRows = 0, g_achievementRows = 0, g_bundleRows = 0;
+
+// Texts past this are server mistakes; they would only fill the string heap.
+constexpr int32_t kGlobalSideTextMax = 1 << 20;
+
+DynString* GlobalSideSlot(int32_t id) {
+  GlobalSideTexts& s = tvGlobalSideTexts;
+  switch (id) {
+    case 133: return &s.text1;
+    case 218: return &s.text2;
+    case 221: return &s.text3;
+    case 51: return &s.text4;
+    case 222: return &s.text5;
+    case 226: return &s.text6;
+    case 228: return &s.text7;
+    case 154: return &s.text8;
+    case 242: return &s.text9;
+    case 243: return &s.text10;
+    case 244: return &s.text11;
+    case 254: return &s.text12;
+    default: return nullptr;
+  }
+}
+
+void GlobalSideTextHook(void*, int32_t d, int32_t node, int32_t id) {
+  if (id == 162) {
+    tvGlobalSideTexts.int162 = tvDoc_GetChildInt(d, node, "Value");
+    return;
+  }
+  DynString* slot = GlobalSideSlot(id);
+  if (!slot) return;
+  int32_t child = tvDoc_FindChild(d, node, "Value");
+  const DocNode* n = child >= 0 ? tvDoc_Node(d, child) : nullptr;
+  if (n && n->contentLength > kGlobalSideTextMax) {
+    tvLog_Printf("Global %d: text of %d bytes not kept", id, n->contentLength);
+    tvStr_SetEmpty(slot);
+    return;
+  }
+  tvDoc_GetChildString(d, node, "Value", slot);
+}
+
 }  // namespace
 
 bool tvGlobalValue_Find(int32_t id, float* value) {
-  auto it = g_globalValues.find(id);
-  if (it == g_globalValues.end()) return false;
-  if (value) *value = it->second;
+  const GlobalValueRow* r = id < g_globalValues.count ? g_globalValues.Get(id) : nullptr;
+  if (!r) return false;
+  if (value) *value = r->value;
   return true;
 }
 
-void tvGlobalValue_Set(int32_t id, float value) { g_globalValues[id] = value; }
-void tvGlobalValue_Clear() { g_globalValues.clear(); }
-
-int32_t tvGlobalValue_LoadDoc(int32_t d) {
-  int32_t list = tvDoc_GetFirstChild(d, 0);
-  int32_t count = 0;
-  // A bounded walk: the store's node count limits it.
-  for (int32_t item = list >= 0 ? tvDoc_GetFirstChild(d, list) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item)) {
-    if (tvDoc_FindChild(d, item, "Id") < 0) continue;
-    g_globalValues[tvDoc_GetChildInt(d, item, "Id")] = tvDoc_GetChildFloat(d, item, "Value");
-    ++count;
+void tvGlobalValue_Set(int32_t id, float value) {
+  if (id < 0 || id > kTableMaxId) return;
+  if (id >= g_globalValues.count) {
+    g_globalValues.rows.resize(static_cast<size_t>(id) + 1);
+    g_globalValues.count = id + 1;
   }
-  return count;
+  g_globalValues.rows[static_cast<size_t>(id)].value = value;
 }
 
-void RebuildScheduleData() { ++g_scheduleRuns; }
+int32_t tvGlobalValue_Count() { return g_globalValues.count; }
+
+void tvGlobalValue_Clear() {
+  g_globalValues = {};
+  GlobalSideTexts& s = tvGlobalSideTexts;
+  for (DynString* t : {&s.text1, &s.text2, &s.text3, &s.text4, &s.text5, &s.text6, &s.text7, &s.text8, &s.text9,
+                       &s.text10, &s.text11, &s.text12})
+    tvStr_Free(t);
+  s.int162 = 0;
+}
+
+int32_t tvGlobalValue_LoadDoc(int32_t d) { return tvTable_Load(d, kGlobalDesc, g_globalValues, GlobalSideTextHook); }
+
+const char* tvGlobalValue_SideText(int32_t id) {
+  const DynString* slot = GlobalSideSlot(id);
+  return slot ? tvStr_Text(slot) : "";
+}
+
+void RebuildScheduleData() {
+  ++g_scheduleRuns;
+  ParseTournamentSchedule();
+}
 int32_t tvGlobalValue_ReloadCount() { return g_scheduleRuns; }
 
 int32_t tvGameTable_TourRows() { return g_tourRows; }

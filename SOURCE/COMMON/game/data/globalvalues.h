@@ -1,18 +1,33 @@
 #pragma once
 #include <cstdint>
 
-// The global value table read from the game's global data ("globals.txt"), and the
-// start-up data that the backend client reads. A least form: values by id, the tables'
-// row counts, and the reload that later fills them from the document.
+#include "gui/str.h"
 
-// False when the table holds no value of that id.
+// The global value table read from the game's global data ("globals.txt", table
+// "Global"): one float per id, the common table pattern. Thirteen ids also keep their
+// "Value" text (still JSON-escaped) in a side record, for values that are texts.
+
+// False when the table has no row of that id (the value then reads as 0).
 bool tvGlobalValue_Find(int32_t id, float* value);
 void tvGlobalValue_Set(int32_t id, float value);
+// The row count (largest id + 1).
+int32_t tvGlobalValue_Count();
 void tvGlobalValue_Clear();
-// Fills the table from the global data in a document slot ("Id"/"Value" items of the
-// root's first list); returns the count read.
+// The "Global" table of a document slot with its side texts (the GlobalValueTable
+// loader); returns the rows read. A refused or absent table keeps what was there.
 int32_t tvGlobalValue_LoadDoc(int32_t docSlot);
-// Rebuilds the schedule data read from the global data; counts its runs.
+
+// The side record, in its word order.
+struct GlobalSideTexts {
+  DynString text1;  // id 133
+  int32_t int162;   // id 162's "Value" read as an int
+  DynString text2, text3, text4, text5, text6, text7, text8, text9, text10, text11, text12;
+};
+extern GlobalSideTexts tvGlobalSideTexts;
+// The stored text of a side-text id ("" for any other id or when not given).
+const char* tvGlobalValue_SideText(int32_t id);
+
+// Applies the schedule read from the global data again (after every reload); counts its runs.
 void RebuildScheduleData();
 int32_t tvGlobalValue_ReloadCount();
 

@@ -3,15 +3,16 @@
 #include "engine/doc.h"
 #include "engine/log.h"
 #include "engine/xfile.h"
+#include "game/data/achievements.h"
 #include "game/data/gamedata.h"
 #include "game/data/divisions.h"
 #include "game/data/gametext.h"
 #include "game/data/layoutmods.h"
+#include "game/data/payments.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
 #include "gui/blk.h"
 
-#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -26,6 +27,10 @@ TV_TABLE_ROW(TextRow, 3);
 constexpr TableColumn kTextCols[] = {{"Name", TableColType::Str, 1}};
 GameTable<TextRow> g_textRows;
 std::vector<const char*> g_textPointers;
+struct ClanDivisionCountRow {
+  int32_t unused;
+};
+GameTable<ClanDivisionCountRow> g_clanDivisionRows;
 
 void LoadTablesTextRowHook(void*, int32_t, int32_t, int32_t id) {
   DynString& s = g_textRows.rows[static_cast<size_t>(id)].text;
@@ -37,13 +42,14 @@ void LoadTablesTextRowHook(void*, int32_t, int32_t, int32_t id) {
   }
 }
 
-// Reads a data file into slot 0; a missing file gives an empty document.
+// Reads a data file into slot 0; a missing file gives an empty document. The block is
+// zero-filled past the data, so it is a text as it stands.
 void LoadTablesOpen(const char* name) {
   uint32_t size = 0;
   void* block = tvXFile_LoadAny(name, &size);
-  std::string text = block ? std::string(static_cast<const char*>(block), size) : std::string("{}");
+  if (!tvDoc_LoadText(0, block ? static_cast<const char*>(block) : "{}"))
+    tvLog_Printf("%s: not a readable document, tables kept", name);
   if (block) tvBlk_Free(block);
-  if (!tvDoc_LoadText(0, text.c_str())) tvLog_Printf("%s: not a readable document, tables kept", name);
 }
 
 }  // namespace
@@ -65,14 +71,23 @@ void LoadLocalizedTexts(int32_t d) {
 void LoadChestTables() {}
 void LoadBadgeTables() {}
 void LoadParticleDefinitions() {}
-void LoadClanTables() {}
+// Until the clan tables land, only the clan division count is kept: the service notices
+// apply only when clan divisions exist.
+void LoadClanTables() {
+  constexpr TableDesc desc{"ClanDivisions", 1, 0, TableCount::Dense, {}};
+  tvTable_Load(0, desc, g_clanDivisionRows);
+}
 
-void LoadGameDataTables() {
-  LoadTablesOpen("language.txt");
-  LoadLocalizedTexts(0);
-  tvDoc_Close(0);
+int32_t ClanDivisionRowCount() { return g_clanDivisionRows.count; }
 
-  LoadTablesOpen("mainFile.txt");
+void tvLoadTables_Reset() {
+  tvLocalizedTexts = {};
+  g_textRows = {};
+  g_textPointers.clear();
+  g_clanDivisionRows = {};
+}
+
+void LoadMainFileTables() {
   LoadChestTables();
   LoadTourTables();
   LoadHoleTable();
@@ -80,12 +95,25 @@ void LoadGameDataTables() {
   LoadEquipmentTables();
   LoadTrophyTable();
   LoadTipTables();
+  LoadPaymentTables();
+  LoadAchievementTables();
   LoadCourseTable();
   LoadSettingsTable();
   LoadDivisionTables();
   LoadBadgeTables();
+  LoadGiftTables();
   LoadParticleDefinitions();
+  LoadTelephoneCodes();
   LoadClanTables();
   LoadLayoutMods();
+}
+
+void LoadGameDataTables() {
+  LoadTablesOpen("language.txt");
+  LoadLocalizedTexts(0);
+  tvDoc_Close(0);
+
+  LoadTablesOpen("mainFile.txt");
+  LoadMainFileTables();
   tvDoc_Close(0);
 }

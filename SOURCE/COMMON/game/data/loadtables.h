@@ -4,6 +4,8 @@
 // Loads "language.txt" and "mainFile.txt" through document slot 0 and fills the
 // configuration tables in their fixed order. Slot 0 must be free.
 void LoadGameDataTables();
+// The table loaders of "mainFile.txt" in their fixed order, over document slot 0.
+void LoadMainFileTables();
 
 // The game texts from a document slot: the rows are the elements of the top-level
 // object's first member. At least 2,953 rows.
@@ -14,3 +16,7 @@ void LoadChestTables();
 void LoadBadgeTables();
 void LoadParticleDefinitions();
 void LoadClanTables();
+// Rows of the "ClanDivisions" table (0 until loaded).
+int32_t ClanDivisionRowCount();
+// Empties the game texts and the clan division count (restart).
+void tvLoadTables_Reset();

@@ -30,6 +30,7 @@ enum class TableCount : uint8_t {
   Settings,  // largest id + 4, whenever the largest id is -2 or more
   Texts,     // max(largest id, 2952) + 1
   FileOrder, // rows stored in file order; every row is kept
+  FileOrderCapped,  // rows stored in file order, as many as the largest id; later rows dropped
 };
 
 struct TableDesc {
@@ -43,6 +44,8 @@ struct TableDesc {
 // Ids above this are refused: real ids are a few thousand, and a single hostile id would
 // otherwise size the array.
 constexpr int32_t kTableMaxId = 65535;
+// Longer texts of a text column are cut (with a log line): no game text comes near it.
+constexpr int32_t kTableMaxText = 65536;
 
 // A table's storage: row count (spare rows not included) and the rows, count + spare of
 // them. Rows the file does not name are zero.

@@ -272,7 +272,7 @@ struct WonBoxSlot {
 struct TourTrophyRow {
   int32_t spare, unlocked, count, mrh, lme;
 };
-struct AchievementRow {
+struct UserAchievementRow {
   int32_t id, quantity, status, collectedAt;
 };
 struct LeagueRow {
@@ -307,7 +307,7 @@ struct UserAccount {
   int32_t updatedAt, knownUpdatedAt, freeBoxTimestamp, pinChestAvailableAt, pinCount;
   TourTrophyRow tourTrophies[kTourRows];
   int32_t totalTrophies;
-  AchievementRow achievements[kAchievementRows];
+  UserAchievementRow achievements[kAchievementRows];
   int32_t isPayer;
   int32_t* receivedSocialRewards;
   int32_t receivedSocialRewardCount, receivedSocialRewardCapacity;

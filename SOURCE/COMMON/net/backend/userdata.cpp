@@ -473,7 +473,7 @@ int32_t ApplyUserData(int32_t userNode) {
     for (int32_t item = tvDoc_GetFirstChild(d, achievements); item >= 0; item = tvDoc_GetNextSibling(d, item)) {
       int32_t id = tvDoc_GetChildInt(d, item, "Id");
       if (id < 1 || id >= rows) continue;
-      AchievementRow& r = tvUser.achievements[id];
+      UserAchievementRow& r = tvUser.achievements[id];
       r = {id, tvDoc_GetChildInt(d, item, "Qty"), tvDoc_GetChildInt(d, item, "Status"),
            tvDoc_GetChildInt(d, item, "CollectedAt")};
       if (r.status == 2) ++tvUserPoll.collectableAchievements;
