@@ -68,6 +68,7 @@ class HandlerTest : public ::testing::Test {
     o.source = source;
     tvObjectTable[id] = &o;
     tvStateTable->blocks[id] = instanceBlocks_[id - 5];
+    tvStateTable->bytes[id] = sizeof instanceBlocks_[0];
   }
 
   std::vector<HandlerDecl> decls_;

@@ -406,6 +406,11 @@ TEST_F(Button, BadIdsAndLinksAreIgnoredWithALogLine) {
   EXPECT_EQ(log.Count("outside the object table"), 1);
   tvButton_RunEvent(H, 0);  // an object without a state block
   EXPECT_EQ(log.Count("has no state block"), 1);
+  // A controller's 8-word block named as a button (an update pack may do that) is
+  // refused, not written 66 words deep.
+  tvButton_RunEvent(ACtl, 0);
+  EXPECT_EQ(log.Count("state block under 66 words"), 1);
+  EXPECT_NE(tvButton_BlockOf(ACtl), nullptr);
   // A parent link that points outside the table: the button runs as a top-most one.
   W(B)[kBtnParent] = 1 << 30;
   log.Clear();

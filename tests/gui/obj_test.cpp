@@ -75,6 +75,7 @@ class ObjTreeTest : public ::testing::Test {
     tvStateTable = &g_states;
     tvGui_SetStateTable(&g_states);
     g_states.blocks[1] = sourceState_;
+    g_states.bytes[1] = sizeof sourceState_;
     for (int i = 0; i < 4; ++i) sourceState_[i] = 100 + i;
     tvObj_CreateTreePool();
     tvObj_SetClassSizes(kClassSizes, 1);

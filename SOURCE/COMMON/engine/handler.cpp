@@ -62,6 +62,7 @@ void tvHandler_InstallTables() {
       if (d.stateBytes) {
         if (g_stateTable.blocks[d.id]) tvLog_Printf("state block declared twice for id %d", d.id);
         g_stateTable.blocks[d.id] = reinterpret_cast<int32_t*>(g_region.data() + at);
+        g_stateTable.bytes[d.id] = d.stateBytes;
         at += (d.stateBytes + 15u) & ~15u;
       }
     }
@@ -104,6 +105,13 @@ void tvHandler_LeaveSlow() {
 int32_t* tvHandler_StateById(int32_t id) {
   if (!tvStateTable || !tvGui_Object(id)) return nullptr;
   return tvStateTable->blocks[id];
+}
+
+int32_t* tvHandler_StateAtLeast(int32_t id, uint32_t minWords) {
+  if (!tvStateTable || id < 0 || id >= kStateSlots) return nullptr;
+  int32_t* block = tvStateTable->blocks[id];
+  if (!block || tvStateTable->bytes[id] / 4u < minWords) return nullptr;
+  return block;
 }
 
 namespace {

@@ -57,6 +57,7 @@ struct HandlerContextStack {
 
 struct ObjectStateTable {
   int32_t* blocks[kStateSlots];
+  uint32_t bytes[kStateSlots];  // size of each block: runtimes check it before writing their words
 };
 
 // Pass words read by handlers.
@@ -121,6 +122,9 @@ inline int32_t* tvHandler_State() {
 }
 
 int32_t* tvHandler_StateById(int32_t id);
+// The block of id when it holds at least minWords words, else null: the GUI definition
+// (an update pack) decides which runtime treats an object as what, not the block's size.
+int32_t* tvHandler_StateAtLeast(int32_t id, uint32_t minWords);
 void tvHandler_Call(int32_t id);
 void tvHandler_CallById(int32_t id);
 void tvHandler_RunList(const int32_t* ids, int32_t count);

@@ -42,17 +42,26 @@ inline float BtnPlacement(const GuiObject* o, uint32_t offset) { return tvObj_Fi
 constexpr uint32_t kAreaX = 68, kAreaY = 72, kAreaWidth = 76, kAreaHeight = 80;
 }  // namespace
 
-int32_t* tvButton_BlockOf(int32_t id) {
+namespace {
+// A block smaller than the words the runtime keeps is refused, not overrun.
+int32_t* BtnBlockAtLeast(int32_t id, uint32_t words) {
   if (!tvGui_Object(id)) {
     tvLog_Printf("button runtime: object %i is outside the object table", id);
     return nullptr;
   }
-  int32_t* w = tvHandler_StateById(id);
-  if (!w) tvLog_Printf("button runtime: object %i has no state block", id);
+  if (!tvHandler_StateById(id)) {
+    tvLog_Printf("button runtime: object %i has no state block", id);
+    return nullptr;
+  }
+  int32_t* w = tvHandler_StateAtLeast(id, words);
+  if (!w) tvLog_Printf("button runtime: object %i has a state block under %u words", id, words);
   return w;
 }
+}  // namespace
 
-int32_t* tvButton_Words(int32_t id) { return tvButton_BlockOf(id); }
+int32_t* tvButton_BlockOf(int32_t id) { return BtnBlockAtLeast(id, kCtlOwnWords); }
+
+int32_t* tvButton_Words(int32_t id) { return BtnBlockAtLeast(id, kButtonStateWords); }
 
 void tvButton_CreateTree(int32_t object, int32_t parent, int32_t transform, int32_t context, int32_t follow,
                          int32_t depth) {

@@ -104,10 +104,11 @@ enum ButtonOpId : int32_t {
 // The controller being chained or run.
 extern int32_t CurrentController;
 
-// A button's words: null (with a log line) for an id outside the object table or without
-// a state block, so that a bad id or link is ignored.
+// A button's words: null (with a log line) for an id outside the object table, without
+// a state block or with one under kButtonStateWords words, so that a bad id or link is ignored.
 int32_t* tvButton_Words(int32_t id);
-// The same for any id that must carry a state block (controllers).
+// The same for any id that must carry a runtime-kept block of at least three words
+// (elements, controllers).
 int32_t* tvButton_BlockOf(int32_t id);
 
 void tvButton_CreateTree(int32_t object, int32_t parent, int32_t transform, int32_t context, int32_t follow,

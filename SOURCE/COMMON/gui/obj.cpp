@@ -276,13 +276,19 @@ int32_t CloneOneObject(int32_t source, int32_t parent) {
   if (ObjectStateTable* states = tvGui_StateTable()) {
     int32_t code = o->classCode;
     int32_t* block = nullptr;
+    uint32_t size = 0;
     if (code >= 0 && code < tvObjTree.classCount && tvObjTree.classSizes[code] > 0) {
-      uint32_t size = static_cast<uint32_t>(tvObjTree.classSizes[code]);
+      size = static_cast<uint32_t>(tvObjTree.classSizes[code]);
       block = static_cast<int32_t*>(tvObj_AllocRecord(size));
       const int32_t* from = states->blocks[source];
-      if (block && from) memcpy(block, from, size);
+      // The class size comes from the GUI definition: copy no more than the source holds.
+      if (block) {
+        memset(block, 0, size);
+        if (from) memcpy(block, from, std::min(size, states->bytes[source]));
+      }
     }
     states->blocks[id] = block;
+    states->bytes[id] = block ? size : 0;
   }
   return id;
 }
@@ -343,6 +349,7 @@ void tvObj_FreeInstance(int32_t id) {
   if (ObjectStateTable* states = tvGui_StateTable()) {
     FreeBlock(states->blocks[id]);
     states->blocks[id] = nullptr;
+    states->bytes[id] = 0;
   }
   tvObj_FreeTypeData(id);
   tvMem_Free(o);

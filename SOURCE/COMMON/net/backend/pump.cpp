@@ -75,13 +75,13 @@ enum class ReplyEnd { Continue, Return };
 }  // namespace
 
 void tvBackend_SetStateWord(int32_t objectId, int32_t word, int32_t value) {
-  if (!tvStateTable || objectId <= 0 || objectId >= kStateSlots) return;
-  if (int32_t* block = tvStateTable->blocks[objectId]) block[word] = value;
+  if (objectId <= 0 || word < 0) return;
+  if (int32_t* block = tvHandler_StateAtLeast(objectId, static_cast<uint32_t>(word) + 1u)) block[word] = value;
 }
 
 int32_t tvBackend_GetStateWord(int32_t objectId, int32_t word) {
-  if (!tvStateTable || objectId <= 0 || objectId >= kStateSlots) return 0;
-  const int32_t* block = tvStateTable->blocks[objectId];
+  if (objectId <= 0 || word < 0) return 0;
+  const int32_t* block = tvHandler_StateAtLeast(objectId, static_cast<uint32_t>(word) + 1u);
   return block ? block[word] : 0;
 }
 
