@@ -41,6 +41,10 @@ struct HandlerDecl {
   void (*defaults)(int32_t* block) = nullptr; // stores the non-zero defaults; null: all zero
   const StateCopy* copies = nullptr;          // template arrays, applied after the defaults
   int32_t copyCount = 0;
+  // Defaults that depend on the slot (ids of an object's parts) or on a table row: run
+  // after defaults, with the slot's id and defaultsData.
+  void (*defaultsAt)(int32_t* block, int32_t id, const void* data) = nullptr;
+  const void* defaultsData = nullptr;
 };
 
 struct HandlerCatalogue {
