@@ -15,6 +15,7 @@ int32_t ElementEvent = 0;
 int32_t ElementOwner = 0;
 
 HandlerContextStack tvHandlerStack;
+uint32_t tvHandlerStateWords[kHandlerSlots];
 ObjectStateTable* tvStateTable = nullptr;
 ObjectHandlerTable* tvHandlerTable = nullptr;
 int32_t tvHandlerOverflows = 0;
@@ -54,6 +55,7 @@ void tvHandler_InstallTables() {
     g_region.assign(total ? total : 16, 0);
     std::fill(std::begin(g_handlerTable.slots), std::end(g_handlerTable.slots), HandlerEntry{});
     memset(&g_stateTable, 0, sizeof g_stateTable);
+    memset(tvHandlerStateWords, 0, sizeof tvHandlerStateWords);
     size_t at = 0;
     for (int32_t i = 0; i < g_catalogue.count; ++i) {
       const HandlerDecl& d = g_catalogue.decls[i];
@@ -62,6 +64,7 @@ void tvHandler_InstallTables() {
       if (d.stateBytes) {
         if (g_stateTable.blocks[d.id]) tvLog_Printf("state block declared twice for id %d", d.id);
         g_stateTable.blocks[d.id] = reinterpret_cast<int32_t*>(g_region.data() + at);
+        tvHandlerStateWords[d.id] = d.stateBytes / 4u;
         at += (d.stateBytes + 15u) & ~15u;
       }
     }

@@ -125,6 +125,11 @@ inline int32_t* tvHandler_State() {
 }
 
 int32_t* tvHandler_StateById(int32_t id);
+// Words of the state block the catalogue declares for an authored id (0: none).
+extern uint32_t tvHandlerStateWords[kHandlerSlots];
+inline uint32_t tvHandler_StateWords(int32_t id) {
+  return tvStateTable && id > 0 && id < kHandlerSlots ? tvHandlerStateWords[id] : 0;
+}
 void tvHandler_Call(int32_t id);
 void tvHandler_CallById(int32_t id);
 void tvHandler_RunList(const int32_t* ids, int32_t count);

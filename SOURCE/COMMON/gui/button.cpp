@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "game/match/touchtracker.h"
 #include "gui/builtins.h"
+#include "gui/calc.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -333,10 +334,11 @@ void tvButton_CheckAreaMoved(int32_t button) {
   HandlerResult = moved ? 1.0f : 0.0f;
   if (!moved) return;
   w[kBtnAreaMoved] = 1;
-  w[kBtnSavedX] = static_cast<int32_t>(x);
-  w[kBtnSavedY] = static_cast<int32_t>(y);
-  w[kBtnSavedWidth] = static_cast<int32_t>(width);
-  w[kBtnSavedHeight] = static_cast<int32_t>(height);
+  // A rectangle from an update pack may hold NaN or huge values.
+  w[kBtnSavedX] = tvCalc_Truncate(x);
+  w[kBtnSavedY] = tvCalc_Truncate(y);
+  w[kBtnSavedWidth] = tvCalc_Truncate(width);
+  w[kBtnSavedHeight] = tvCalc_Truncate(height);
 }
 
 void tvButton_DetachTree(int32_t object) {

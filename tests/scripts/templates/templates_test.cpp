@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -50,6 +52,12 @@ enum : int32_t {
   Face = 20,
   G = 21,   // growing tab button 128 -> 160
   Kn = 22,  // pan-zoom view (vertical, 2000)
+  Lb = 23,  // tab label: text box on the owner, colours and scale by selection
+  Ag = 24,  // fitted to B while word 7 of B (found by its class) is set
+  Spn = 25, // spinner on P's word 5
+  Sh = 26,  // shine sweep on P's word 6
+  Sz = 27,  // badge placed at half the owner's width, minus its height
+  Knob = 28,
   kCurve = 36,
 };
 constexpr int32_t kObjects = 2460;
@@ -73,6 +81,13 @@ constexpr TplTween kFade{TplTweenKind::kFadePressed, TplTweenSource::kOwner, kCu
 constexpr TplValue kProgress{TplValueKind::kProgressFill};
 constexpr TplScroll kPanY{TplScrollKind::kPanZoom, false, 2000.0f};
 constexpr TplDefault kBarParts[] = {{5, true, 1}, {6, true, 2}};
+constexpr TplElement kTabLabel{{-1, -1, 208}, {TplFit::kTextBox, {TplRef::kOwner}, 16, 8, -32, -48}, TplShow::kNone, false,
+                               TplTextSelection::kColoursScaled};
+constexpr TplElement kAncestorGate{{.ancestorGateModel = B}, {TplFit::kRect, {TplRef::kParent}, -2, -2, 4, 4, TplHeight::kFixed, TplGate::kAncestor}};
+constexpr TplMotion kSpinner{TplMotionKind::kSpinner, P, 5, -360.0f};
+constexpr TplMotion kShine{TplMotionKind::kShineSweep, P, 6, 0.125f};
+constexpr TplSizer kBadge{true};
+constexpr TplScroll kKnob{TplScrollKind::kSwitchKnob, false, 0, 180.0f};
 
 constexpr TplRow kScreenRows[] = {
     {S, TplKind::kButton, &kScreenButton, 66},
@@ -93,6 +108,13 @@ constexpr TplRow kScreenRows[] = {
     {Face, TplKind::kPress, &kFace, 11},
     {G, TplKind::kButton, &kGrow, 73},
     {Kn, TplKind::kScroll, &kPanY, 3 + static_cast<uint16_t>(sizeof(PanZoomState) / 4)},
+    {P, TplKind::kPlain, nullptr, 8},
+    {Lb, TplKind::kElement, &kTabLabel, 4},
+    {Ag, TplKind::kElement, &kAncestorGate, 4},
+    {Spn, TplKind::kMotion, &kSpinner, 3},
+    {Sh, TplKind::kMotion, &kShine, 3},
+    {Sz, TplKind::kSizer, &kBadge, 4},
+    {Knob, TplKind::kScroll, &kKnob, 7},
 };
 constexpr TplTable kScreen{"test screen", {}, kScreenRows, static_cast<int32_t>(std::size(kScreenRows))};
 
@@ -153,6 +175,13 @@ class Templates : public ::testing::Test {
     button(kObjTouch, B);       // G
     Rect(d, G, 0, 0, 80, 128);
     element(kObjTransform, B);  // Kn
+    element(kObjText, B);       // Lb
+    element(kObjImage, B);      // Ag
+    d.SetClassCode(B, 7);
+    element(kObjTransform, B);  // Spn
+    element(kObjImage, B);      // Sh
+    element(kObjTransform, B);  // Sz
+    d.Add(kObjTransform, B);    // Knob: created by hand, a knob drives its owner's first child button
     while (d.Count() < kCurve) d.Add(kObjScript, 0);
     d.Add(kObjCurve, 0);
     d.SetCurve(kCurve, {0.0f, 1.0f}, {});
@@ -234,11 +263,16 @@ TEST_F(Templates, DerivedHeightsTruncateTowardZero) {
     int32_t k;
     float h;
     int32_t dh;
-  } cases[] = {{20, 41, 0}, {20, 45, -2}, {20, 100, -30}, {-2, 61, -32}, {4, 13, -2}, {40, 45, 17}};
+  } cases[] = {{20, 41, 0},  {20, 45, -2}, {20, 100, -30}, {-2, 61, -32}, {4, 13, -2}, {40, 45, 17},
+               {20, NAN, 0}, {0, 1e20f, INT32_MIN}};
   for (const Case& c : cases) EXPECT_EQ(tvTpl_HalfHeight(c.k, c.h), c.dh) << c.k << " " << c.h;
   Frame();
   EXPECT_EQ(tvPlace_Height(H), 43.0f);  // owner 45 high: dh -2
   EXPECT_EQ(tvPlace_Height(E), 61.0f - 32.0f);
+  // An update pack's rectangle may be NaN: the owner's whole-number words take 0.
+  tvPlace_SetHeight(B, NAN);
+  Frame();
+  EXPECT_EQ(W(B)[kBtnSavedHeight], 0);
 }
 
 TEST_F(Templates, MissingReferencesSkipTheStepAndTouchNothing) {
@@ -372,6 +406,83 @@ TEST_F(Templates, PanZoomViewTakesTheOwnersSizeAtCreation) {
   EXPECT_EQ(F32(W(Kn) + 3, 41), 1.0f);
 }
 
+TEST_F(Templates, TabLabelRestylesOnlyWhenTheSelectionChanges) {
+  auto scale = [] { return tvObj_Field<float>(tvGui_Object(Lb), objfield::kTextScale); };
+  auto colour = [] { return tvObj_Field<uint32_t>(tvGui_Object(Lb), objfield::kTextColour); };
+  W(Lb)[3] = static_cast<int32_t>(0xFF102030u);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    float scale;
+  } steps[] = {
+      {"new owner, unselected", [] {}, 0.45f},
+      {"selected", [] { W(B)[kBtnSelected] = 1; }, 0.7f},
+      {"screen rescales, no change", [] { tvObj_SetField<float>(tvGui_Object(Lb), objfield::kTextScale, 2.0f); }, 2.0f},
+      {"deselected", [] { W(B)[kBtnSelected] = 0; }, 0.45f},
+  };
+  for (const Step& s : steps) {
+    Frame(s.act);
+    EXPECT_FLOAT_EQ(scale(), s.scale) << s.name;
+  }
+  EXPECT_EQ(colour(), 0xFF102030u);
+}
+
+TEST_F(Templates, AncestorGateFitsOnlyWhileTheAncestorsWordSevenIsSet) {
+  EXPECT_EQ(W(Ag)[3], B);
+  Frame();
+  Misplace(Ag);
+  Frame([] { W(B)[7] = 0; });
+  EXPECT_FALSE(Placed(Ag));
+  Frame([] { W(B)[7] = 1; });
+  EXPECT_TRUE(Placed(Ag));
+}
+
+TEST_F(Templates, ClocksDriveSpinnerAndSweep) {
+  auto rotZ = [] { return tvObj_Field<float>(tvGui_Object(Spn), objfield::kXformRotation + 8); };
+  auto top = [] { return tvObj_Field<float>(tvGui_Object(Sh), 132); };
+  struct Case {
+    float phase, cycleTime, rot, top;
+  } cases[] = {{0.25f, 0.5f, -90.0f, 0.5f}, {0.5f, 4.0f, -180.0f, 1.0f}, {0.0f, 8.5f, 0.0f, 0.5f}, {0.75f, 9.0f, -270.0f, 1.0f}};
+  for (const Case& c : cases) {
+    W(P)[5] = std::bit_cast<int32_t>(c.phase);
+    W(P)[6] = std::bit_cast<int32_t>(c.cycleTime);
+    Frame();
+    EXPECT_FLOAT_EQ(rotZ(), c.rot) << c.phase;
+    EXPECT_FLOAT_EQ(top(), c.top) << c.cycleTime;
+    EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(Sh), 140), c.top + 1.0f) << c.cycleTime;
+  }
+}
+
+TEST_F(Templates, BadgeAndKnobSetUp) {
+  Frame();
+  EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(Sz), objfield::kXformPosition), 50.0f);
+  EXPECT_FLOAT_EQ(PosY(Sz), -45.0f);
+  ElementOwner = B;
+  ElementEvent = -1;
+  tvHandler_CallById(Knob);
+  EXPECT_EQ(F32(W(Knob), 4), 180.0f);
+}
+
+std::vector<int32_t> g_errors;
+void RecordError(int32_t code) { g_errors.push_back(code); }
+
+TEST_F(Templates, AHundredFramesOfPressesAndSelectionsRaiseNoRuntimeError) {
+  g_errors.clear();
+  tvHandler_SetErrorObserver(RecordError);
+  for (int i = 0; i < 100; ++i) {
+    Frame([i] {
+      W(B)[kBtnPressed] = (i / 3) % 2;
+      W(B)[kBtnSelected] = (i / 7) % 2;
+      W(G)[kBtnSelected] = (i / 11) % 2;
+      if (i % 17 == 0) W(B)[kBtnChanged] = 1;
+    });
+    if (i % 23 == 0) tvObj_Show(P, static_cast<float>(i % 2));
+  }
+  tvHandler_SetErrorObserver(nullptr);
+  EXPECT_TRUE(g_errors.empty()) << g_errors.size() << " errors, first " << g_errors.front();
+  EXPECT_EQ(tvHandlerStack.depth, 0);
+}
+
 // A copy group: a push-button unit at three bases, with a row item whose part ids are
 // relative defaults.
 constexpr TplButton kUnitButton{2436, 2449};
@@ -489,7 +600,7 @@ TEST(TemplateNames, EveryCitedNameResolves) {
   for (const Cite& c : cites) {
     const TplName* n = tvTpl_FindName(c.family, c.name, c.variant);
     ASSERT_NE(n, nullptr) << c.family << " " << c.name << " / " << c.variant;
-    EXPECT_NE(tvTpl_Function(n->kind), nullptr) << c.name;
+    EXPECT_NE(tvTpl_Function(n->kind, nullptr), nullptr) << c.name;
   }
   // The same name, two templates: the growing button in one family, the slide in another.
   EXPECT_EQ(tvTpl_FindName(201, "ShowHideTween", "")->kind, TplKind::kButton);

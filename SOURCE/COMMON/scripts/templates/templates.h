@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "gui/gui.h"
 
 // Element-handler templates: every generated element handler is one of the HandlerFns
 // below over a constexpr parameter record, and a screen block is a table of rows that
@@ -32,6 +33,14 @@ struct TplTarget {
 };
 // The object the target names now, -1 when it names none.
 int32_t tvTpl_Resolve(TplTarget target, int32_t self);
+// Another object's state block when it has at least `words` words (an instance: its
+// class object's), else null.
+int32_t* tvTpl_WordsOfInstance(int32_t id, uint32_t words);
+inline int32_t* tvTpl_Words(int32_t id, uint32_t words) {
+  if (id >= kHandlerSlots) return tvTpl_WordsOfInstance(id, words);
+  if (!tvGui_Object(id) || tvHandler_StateWords(id) < words) return nullptr;
+  return tvStateTable->blocks[id];
+}
 
 // ---- Gates -------------------------------------------------------------------------
 enum class TplGate : uint8_t {
@@ -42,8 +51,30 @@ enum class TplGate : uint8_t {
   kRefStandard,  // a fixed reference's words 28 or 10 stand in for the owner's, or own word 2
   kAlways,
 };
+
 // The enabled value, -1 when a block that the gate reads is missing.
-int32_t tvTpl_Gate(TplGate gate, const int32_t* own, int32_t owner, int32_t reference);
+inline int32_t tvTpl_Gate(TplGate gate, const int32_t* own, int32_t owner, int32_t reference) {
+  switch (gate) {
+    case TplGate::kAlways: return 1;
+    case TplGate::kAncestor: {
+      const int32_t* a = own ? tvTpl_Words(own[3], 8) : nullptr;
+      return a ? a[7] : -1;
+    }
+    case TplGate::kNewOwner: {
+      const int32_t* o = tvTpl_Words(owner, 11);
+      return o ? o[10] : -1;
+    }
+    case TplGate::kOwner:
+    case TplGate::kStandard:
+    case TplGate::kRefStandard: {
+      const int32_t* o = tvTpl_Words(gate == TplGate::kRefStandard ? reference : owner, 29);
+      if (!o) return -1;
+      if (o[28] != 0 || o[10] != 0) return 1;
+      return gate != TplGate::kOwner && own && own[2] != 0 ? 1 : 0;
+    }
+  }
+  return -1;
+}
 
 // ---- The layout step -----------------------------------------------------------------
 enum class TplFit : uint8_t { kNone, kRect, kRectB, kTextBox, kClip };
@@ -105,6 +136,9 @@ struct TplElement {
   float heightWhenShown = 0;          // after the fit, while own word 2: rectangle height
 };
 void tvTpl_Element(int32_t id, const void* params);
+// The dispatcher installs this form of it for records that only lay out on their passes.
+void tvTpl_ElementLayout(int32_t id, const void* params);
+bool tvTpl_ElementLayoutOnly(const TplElement& e);
 // Where countCreated elements are counted (the loading screen's count); none: not counted.
 void tvTpl_SetCreatedCounter(void (*counter)());
 
@@ -238,8 +272,8 @@ struct TplTable {
 bool tvTpl_BuildDecls(const TplTable& table, std::vector<HandlerDecl>& out);
 // The words a template's state block needs at least.
 uint16_t tvTpl_MinStateWords(TplKind kind, const void* params);
-// The template's HandlerFn.
-HandlerFn tvTpl_Function(TplKind kind);
+// The template's HandlerFn for a record.
+HandlerFn tvTpl_Function(TplKind kind, const void* params);
 
 // ---- Names ------------------------------------------------------------------------
 // Each block's template name and variant -> the library template and its options.

@@ -29,7 +29,7 @@ constexpr uint32_t kTplTextBoxY = 124, kTplTextBoxH = 132;
 
 float TplAnimF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void TplAnimSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
-const int32_t* TplAnimWords(int32_t id) { return id >= 0 ? tvHandler_StateById(id) : nullptr; }
+const int32_t* TplAnimWords(int32_t id, uint32_t words) { return tvTpl_Words(id, words); }
 
 GuiObject* TplAnimTyped(int32_t id, uint8_t type) {
   GuiObject* r = tvGui_Object(id);
@@ -54,7 +54,7 @@ void TplAnimSlideOrScale(const TplTween& t, int32_t self, int32_t* w, const int3
   if (t.source == TplTweenSource::kOwner) {
     source = o[kBtnSelected];
   } else {
-    const int32_t* row = TplAnimWords(w[16]);
+    const int32_t* row = TplAnimWords(w[16], 12);
     if (!row) return;  // no row record above the element: the tween is skipped
     source = row[11];
   }
@@ -93,7 +93,8 @@ void TplAnimFade(const TplTween& t, int32_t self, int32_t* w, const int32_t* o) 
   auto* window = reinterpret_cast<TimeWindow*>(w + 4);
   if (tvTween_UpdateWindow(window, TplAnimF(w, 13), 0.0f, TplAnimF(w, 14)) == 1) {
     if (GuiObject* r = TplAnimTyped(self, kObjImage)) {
-      auto alpha = static_cast<uint32_t>(std::clamp(window->progress, 0.0f, 1.0f) * 255.0f);
+      float p = window->progress;
+      auto alpha = static_cast<uint32_t>((p > 0.0f ? (p < 1.0f ? p : 1.0f) : 0.0f) * 255.0f);  // NaN: 0
       tvObj_SetField<uint32_t>(r, kTplImageColour, tvCalc_PackColour(alpha, 255, 255, 255));
     }
   }
@@ -113,7 +114,7 @@ void tvTpl_Tween(int32_t id, const void* params) {
   if (w && ElementEvent == -1 && t.source == TplTweenSource::kRow) {
     w[16] = tvTpl_Resolve({TplRef::kAncestorLike, t.rowModel}, self);
   } else if (w && ElementEvent == 1) {
-    if (const int32_t* o = TplAnimWords(ElementOwner)) {
+    if (const int32_t* o = TplAnimWords(ElementOwner, 15)) {
       if (t.kind == TplTweenKind::kSlide || t.kind == TplTweenKind::kScale) TplAnimSlideOrScale(t, self, w, o);
       else TplAnimFade(t, self, w, o);
     }
@@ -136,7 +137,7 @@ void tvTpl_Value(int32_t id, const void* params) {
       case TplValueKind::kGapOffset:
       case TplValueKind::kHalfScreenY:
         if (w[2] != 0) {
-          if (const int32_t* gap = TplAnimWords(kTplGapBlock)) tvObj_SetPosY(self, TplAnimF(gap, 0) * 0.5f);
+          if (const int32_t* gap = TplAnimWords(kTplGapBlock, 1)) tvObj_SetPosY(self, TplAnimF(gap, 0) * 0.5f);
         }
         break;
     }
@@ -200,6 +201,10 @@ void tvTpl_Scroll(int32_t id, const void* params) {
 }
 
 namespace {
+const int32_t* TplMotionClock(const TplMotion& m) {
+  return m.clockWord >= 0 ? TplAnimWords(m.clockObject, static_cast<uint32_t>(m.clockWord) + 1u) : nullptr;
+}
+
 void TplMotionInit(const TplMotion& m, int32_t self, int32_t* w) {
   switch (m.kind) {
     case TplMotionKind::kShineSweep:
@@ -240,12 +245,12 @@ void TplMotionUpdate(const TplMotion& m, int32_t self, int32_t* w) {
   };
   switch (m.kind) {
     case TplMotionKind::kSpinner: {
-      const int32_t* c = TplAnimWords(m.clockObject);
+      const int32_t* c = TplMotionClock(m);
       if (c) tvObj_SetRotZ(self, TplAnimF(c, m.clockWord) * m.factor);
       break;
     }
     case TplMotionKind::kShineSweep: {
-      const int32_t* c = TplAnimWords(m.clockObject);
+      const int32_t* c = TplMotionClock(m);
       if (!c) break;
       float t = TplAnimF(c, m.clockWord) * m.factor;
       TplAnimTexSlide(self, tvCalc_Min((t - tvCalc_Floor(t)) * 8.0f, 1.0f));
@@ -264,7 +269,7 @@ void TplMotionUpdate(const TplMotion& m, int32_t self, int32_t* w) {
       if (w[2] != 0) window->force = 1, TplAnimSetF(w, 3, 0.0f);
       float clock = TplAnimF(w, 3);
       if (m.clockObject > 0) {
-        const int32_t* c = TplAnimWords(m.clockObject);
+        const int32_t* c = TplMotionClock(m);
         if (!c) break;
         clock = TplAnimF(c, m.clockWord);
       }

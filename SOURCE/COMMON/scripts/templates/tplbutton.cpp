@@ -62,7 +62,7 @@ void tvTpl_Press(int32_t id, const void* params) {
   if (own && ElementEvent == 1) {
     int32_t self = tvHandler_CurrentId();
     int32_t owner = ElementOwner;
-    const int32_t* o = owner >= 0 ? tvHandler_StateById(owner) : nullptr;
+    const int32_t* o = tvTpl_Words(owner, kButtonStateWords);
     if (o) {
       switch (p.kind) {
         case TplPressKind::kFace:

@@ -15,7 +15,8 @@
 namespace {
 void (*g_tplCreatedCounter)() = nullptr;
 
-const int32_t* TplElementOwnerWords() { return ElementOwner >= 0 ? tvHandler_StateById(ElementOwner) : nullptr; }
+// The owner's button words that these templates read go up to word 24.
+const int32_t* TplElementOwnerWords() { return tvTpl_Words(ElementOwner, 25); }
 
 void TplElementTextCopies(const TplLook& k, int32_t self) {
   if (k.textStyle >= 0) tvObj_CopyTextStyle(self, k.textStyle);
@@ -32,7 +33,7 @@ void TplElementInit(const TplElement& e, int32_t self, int32_t* own) {
   if (k.imageStyle >= 0) tvObj_CopyImageStyle(self, k.imageStyle);
   if (k.imageSourceHolder > 0) {
     int32_t holder = tvTpl_Resolve({TplRef::kAncestorLike, k.imageSourceHolder}, self);
-    const int32_t* hw = holder >= 0 ? tvHandler_StateById(holder) : nullptr;
+    const int32_t* hw = tvTpl_Words(holder, 6);
     if (hw) tvObj_SetImageSource(self, hw[5]);
   }
   if (k.imageSource.ref != TplRef::kNone) {
@@ -127,6 +128,31 @@ void tvTpl_Element(int32_t id, const void* params) {
       TplElementUpdate(e, self, own);
     } else if (e.layout.pass == TplPass::kEveryPass) {
       tvTpl_LayoutStep(e.layout, self, own);
+    }
+  }
+  tvHandler_Leave();
+}
+
+bool tvTpl_ElementLayoutOnly(const TplElement& e) {
+  return !e.look.textEveryUpdate && !e.look.markChangedWhenShown && e.show == TplShow::kNone &&
+         e.textSelection == TplTextSelection::kNone && e.selectedFrame[0] <= 0 && e.heightWhenShown <= 0;
+}
+
+// The same template for a record whose passes only lay out (most elements): a closed
+// gate costs the gate's word reads and nothing more.
+void tvTpl_ElementLayout(int32_t id, const void* params) {
+  tvHandler_Enter(id);
+  int32_t* own = tvHandler_State();
+  const auto& e = *static_cast<const TplElement*>(params);
+  int32_t event = ElementEvent;
+  if (own) {
+    if (event == -1) {
+      TplElementInit(e, tvHandler_CurrentId(), own);
+    } else if (event == 1 || e.layout.pass == TplPass::kEveryPass) {
+      const TplLayout& l = e.layout;
+      if (l.fit != TplFit::kNone &&
+          (l.gate == TplGate::kRefStandard || tvTpl_Gate(l.gate, own, ElementOwner, -1) > 0))
+        tvTpl_LayoutStep(l, tvHandler_CurrentId(), own);
     }
   }
   tvHandler_Leave();

@@ -1,11 +1,13 @@
 #include "scripts/templates/templates.h"
 
+#include "gui/calc.h"
 #include "gui/gui.h"
 #include "gui/objhelp.h"
 #include "gui/place.h"
 #include "gui/query.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 // The parent of a present object, -1 for the root or an absent id.
@@ -48,49 +50,42 @@ int32_t tvTpl_Resolve(TplTarget t, int32_t self) {
   return -1;
 }
 
-int32_t tvTpl_Gate(TplGate gate, const int32_t* own, int32_t owner, int32_t reference) {
-  auto words = [](int32_t id) -> const int32_t* { return id >= 0 ? tvHandler_StateById(id) : nullptr; };
-  switch (gate) {
-    case TplGate::kAlways: return 1;
-    case TplGate::kAncestor: {
-      const int32_t* a = own ? words(own[3]) : nullptr;
-      return a ? a[7] : -1;
-    }
-    case TplGate::kNewOwner: {
-      const int32_t* o = words(owner);
-      return o ? o[10] : -1;
-    }
-    case TplGate::kOwner:
-    case TplGate::kStandard:
-    case TplGate::kRefStandard: {
-      const int32_t* o = words(gate == TplGate::kRefStandard ? reference : owner);
-      if (!o) return -1;
-      if (o[28] != 0 || o[10] != 0) return 1;
-      return gate != TplGate::kOwner && own && own[2] != 0 ? 1 : 0;
-    }
-  }
-  return -1;
+int32_t* tvTpl_WordsOfInstance(int32_t id, uint32_t words) {
+  int32_t* block = tvHandler_StateById(id);
+  const GuiObject* o = tvGui_Object(id);
+  return block && o && tvHandler_StateWords(o->source) >= words ? block : nullptr;
 }
 
 int32_t tvTpl_HalfHeight(int32_t k, float h) {
-  return static_cast<int32_t>(std::trunc(static_cast<float>(k) + h * -0.5f));
+  return tvCalc_Truncate(static_cast<float>(k) + h * -0.5f);  // a record's height may be anything
 }
 
 void tvTpl_LayoutStep(const TplLayout& l, int32_t self, const int32_t* own) {
   if (l.fit == TplFit::kNone) return;
+  // The gate reads only state words, so it is tested first: a closed gate (the usual
+  // pass) resolves nothing, and the fits do nothing at 0 anyway.
+  int32_t owner = ElementOwner;
+  int32_t gate = 1;
+  if (l.gate != TplGate::kRefStandard) {
+    gate = tvTpl_Gate(l.gate, own, owner, -1);
+    if (gate <= 0) return;
+  }
   int32_t ref = tvTpl_Resolve(l.ref, self);
   if (ref < 0) return;
-  int32_t owner = ElementOwner;
   int32_t dh = l.dh;
   if (l.height != TplHeight::kFixed && l.height != TplHeight::kHalfReference) {
-    const int32_t* o = owner >= 0 ? tvHandler_StateById(owner) : nullptr;
+    const int32_t* o = tvTpl_Words(owner, 25);
     if (!o) return;
-    dh = l.height == TplHeight::kHalfOwner ? tvTpl_HalfHeight(l.dh, static_cast<float>(o[24])) : l.dh - o[24];
+    dh = l.height == TplHeight::kHalfOwner
+             ? tvTpl_HalfHeight(l.dh, static_cast<float>(o[24]))
+             : static_cast<int32_t>(std::clamp<int64_t>(int64_t{l.dh} - o[24], INT32_MIN, INT32_MAX));
   } else if (l.height == TplHeight::kHalfReference) {
     dh = tvTpl_HalfHeight(l.dh, tvPlace_Height(ref));
   }
-  int32_t gate = tvTpl_Gate(l.gate, own, owner, ref);
-  if (gate < 0) return;
+  if (l.gate == TplGate::kRefStandard) {
+    gate = tvTpl_Gate(l.gate, own, owner, ref);
+    if (gate <= 0) return;
+  }
   switch (l.fit) {
     case TplFit::kRect: tvObj_FitToRef(self, ref, l.dx, l.dy, l.dw, dh, gate); break;
     case TplFit::kRectB: tvObj_FitToRefB(self, ref, l.dx, l.dy, l.dw, dh, gate); break;

@@ -53,9 +53,11 @@ uint16_t TplTableWordsOf() {
 }
 }  // namespace
 
-HandlerFn tvTpl_Function(TplKind kind) {
+HandlerFn tvTpl_Function(TplKind kind, const void* params) {
   switch (kind) {
-    case TplKind::kElement: return tvTpl_Element;
+    case TplKind::kElement:
+      return params && tvTpl_ElementLayoutOnly(*static_cast<const TplElement*>(params)) ? tvTpl_ElementLayout
+                                                                                         : tvTpl_Element;
     case TplKind::kSizer: return tvTpl_Sizer;
     case TplKind::kButton: return tvTpl_Button;
     case TplKind::kPress: return tvTpl_Press;
@@ -158,7 +160,7 @@ bool tvTpl_BuildDecls(const TplTable& table, std::vector<HandlerDecl>& out) {
       }
       HandlerDecl d;
       d.id = static_cast<int32_t>(id);
-      d.fn = row.kind == TplKind::kPlain ? row.fn : tvTpl_Function(row.kind);
+      d.fn = row.kind == TplKind::kPlain ? row.fn : tvTpl_Function(row.kind, row.params);
       d.params = row.params;
       d.stateBytes = row.stateWords * 4u;
       if (row.stateWords > 0) {
