@@ -212,8 +212,8 @@ void tvTpl_Scroll(int32_t id, const void* params);
 
 // Clocks, followers and small layouts.
 enum class TplMotionKind : uint8_t {
-  kSpinner,          // rotation z = word clockWord + 2 of clockObject (the phase) x factor
-  kShineSweep,       // texture top/bottom slide by min(frac(T x factor) x 8, 1); mask grandparent
+  kSpinner,          // rotation z = the phase in clockObject's word clockWord x factor (360 or -360)
+  kShineSweep,       // texture top/bottom slide by min(frac(T x factor) x 8, 1), T the clock word
   kCycleScroll,      // texture top = clock / period, own clock (word 3)
   kCycleSweep,       // texture top = window(start, length) progress over own clock of period
   kLoopSlideY,       // y Lerp(progress, 1024, -1024), window (start, 1.5) in a 16 s cycle
@@ -226,10 +226,10 @@ enum class TplMotionKind : uint8_t {
 };
 struct TplMotion {
   TplMotionKind kind = TplMotionKind::kSpinner;
-  int32_t clockObject = 0, clockWord = 0;  // a clock in another state block (cycle time T)
+  int32_t clockObject = 0, clockWord = 0;  // a float word of another state block
   float factor = 1.0f;
   float start = 0, length = 0, period = 0;
-  int32_t target = 0;     // kFollowX
+  int32_t target = 0;     // kFollowX: the followed object; the sweeps: a fixed mask (0: grandparent)
   float offset = 60.0f;   // kHeaderStack
 };
 void tvTpl_Motion(int32_t id, const void* params);
@@ -278,7 +278,7 @@ HandlerFn tvTpl_Function(TplKind kind, const void* params);
 // ---- Names ------------------------------------------------------------------------
 // Each block's template name and variant -> the library template and its options.
 struct TplName {
-  int16_t family;       // the blocks' Part family: 151, 152, 171, 191, 201, 221, 231
+  int16_t family;       // the block family citing it: 151, 152, 171, 191, 201, 221, 231
   const char* name;     // as the blocks cite it
   const char* variant;  // "" for the plain form
   TplKind kind;

@@ -4,7 +4,9 @@
 #include <iterator>
 
 namespace {
-// Family: the Part family whose blocks cite the name (15.1, 15.2, 17.1, 19.1, 20.1, 22.1, 23.2).
+// Family: the screen blocks that cite the name, as subsystem and group: 151 and 152 the
+// two groups of subsystems 15-16, 171 of 17-18, 191 of 19, 201 of 20-21, 221 of 22 and
+// 231 of 23-24. One name may mean two templates in two families.
 constexpr TplName kTplNames[] = {
     {151, "EmptyElement", "", TplKind::kElement, "no look, no layout"},
     {151, "ButtonElement", "", TplKind::kButton, "behaviour"},
