@@ -487,20 +487,23 @@ TEST_F(Templates, AHundredFramesOfPressesAndSelectionsRaiseNoRuntimeError) {
 // relative defaults.
 constexpr TplButton kUnitButton{2436, 2449};
 constexpr TplDefault kRowItem[] = {{0, false, -1}, {1, true, 1}, {2, true, 3}};
+constexpr TplValue kSegmentBar{TplValueKind::kSegmentBar};
+constexpr TplDefault kSegmentParts[] = {{12, true, 6}, {24, true, 9}};
 constexpr TplRow kUnitRows[] = {
     {0, TplKind::kPlain, nullptr, 3, kRowItem, 3},
     {1, TplKind::kButton, &kUnitButton, 66},
     {2, TplKind::kPress, &kSpring, 4},
     {3, TplKind::kPress, &kFace, 11},
     {4, TplKind::kElement, &kFramed, 3},
+    {5, TplKind::kValue, &kSegmentBar, 26, kSegmentParts, 2},
 };
-constexpr TplTable kUnits{"units", {30000, 10, 3}, kUnitRows, 5};
+constexpr TplTable kUnits{"units", {30000, 10, 3}, kUnitRows, 6};
 
 TEST(TemplateTables, ACopyGroupInstallsAndAResetRestoresItsDefaults) {
   testkit::InitEngineServices();
   std::vector<HandlerDecl> decls;
   ASSERT_TRUE(tvTpl_BuildDecls(kUnits, decls));
-  ASSERT_EQ(decls.size(), 15u);
+  ASSERT_EQ(decls.size(), 18u);
   tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
   tvHandler_InstallTables();
   tvGlobals_SetDefaults();
@@ -518,6 +521,11 @@ TEST(TemplateTables, ACopyGroupInstallsAndAResetRestoresItsDefaults) {
     EXPECT_EQ(tvStateTable->blocks[base + 1][2], 0);
     EXPECT_EQ(tvStateTable->blocks[base + 4][2], 1);
     EXPECT_EQ(tvStateTable->blocks[base + 2][2], 1);
+    const int32_t* bar = tvStateTable->blocks[base + 5];
+    for (int w : {3, 5, 7, 9}) EXPECT_EQ(F32(bar, w), -1.0f) << w;
+    EXPECT_EQ(bar[25], 1);
+    EXPECT_EQ(bar[12], base + 11);
+    EXPECT_EQ(bar[24], base + 14);
   }
   rowBlocks[1][0] = 7;
   tvStateTable->blocks[30024][2] = 0;
