@@ -138,6 +138,7 @@ struct TplElement {
 void tvTpl_Element(int32_t id, const void* params);
 // The dispatcher installs this form of it for records that only lay out on their passes.
 void tvTpl_ElementLayout(int32_t id, const void* params);
+void tvTpl_ElementStandardFit(int32_t id, const void* params);  // and fit on update, standard gate
 bool tvTpl_ElementLayoutOnly(const TplElement& e);
 // Where countCreated elements are counted (the loading screen's count); none: not counted.
 void tvTpl_SetCreatedCounter(void (*counter)());

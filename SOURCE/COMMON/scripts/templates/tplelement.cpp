@@ -158,6 +158,23 @@ void tvTpl_ElementLayout(int32_t id, const void* params) {
   tvHandler_Leave();
 }
 
+// The commonest of them: fitted on the update pass under the standard gate.
+void tvTpl_ElementStandardFit(int32_t id, const void* params) {
+  tvHandler_Enter(id);
+  int32_t* own = tvHandler_State();
+  int32_t event = ElementEvent;
+  if (own) {
+    if (event == 1) {
+      const int32_t* o = tvTpl_Words(ElementOwner, 29);
+      if (o && (o[28] != 0 || o[10] != 0 || own[2] != 0))
+        tvTpl_LayoutStep(static_cast<const TplElement*>(params)->layout, tvHandler_CurrentId(), own);
+    } else if (event == -1) {
+      TplElementInit(*static_cast<const TplElement*>(params), tvHandler_CurrentId(), own);
+    }
+  }
+  tvHandler_Leave();
+}
+
 void tvTpl_Sizer(int32_t id, const void* params) {
   tvHandler_Enter(id);
   int32_t* own = tvHandler_State();

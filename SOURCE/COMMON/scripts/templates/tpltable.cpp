@@ -55,9 +55,13 @@ uint16_t TplTableWordsOf() {
 
 HandlerFn tvTpl_Function(TplKind kind, const void* params) {
   switch (kind) {
-    case TplKind::kElement:
-      return params && tvTpl_ElementLayoutOnly(*static_cast<const TplElement*>(params)) ? tvTpl_ElementLayout
-                                                                                         : tvTpl_Element;
+    case TplKind::kElement: {
+      const auto* e = static_cast<const TplElement*>(params);
+      if (!e || !tvTpl_ElementLayoutOnly(*e)) return tvTpl_Element;
+      const TplLayout& l = e->layout;
+      bool standard = l.fit != TplFit::kNone && l.gate == TplGate::kStandard && l.pass == TplPass::kUpdate;
+      return standard ? tvTpl_ElementStandardFit : tvTpl_ElementLayout;
+    }
     case TplKind::kSizer: return tvTpl_Sizer;
     case TplKind::kButton: return tvTpl_Button;
     case TplKind::kPress: return tvTpl_Press;
