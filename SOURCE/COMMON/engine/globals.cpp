@@ -63,6 +63,7 @@ void tvGlobals_BuildProgram() {
     if (!d.stateBytes || d.id <= 0 || d.id >= kHandlerSlots || !tvStateTable->blocks[d.id]) continue;
     auto base = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(tvStateTable->blocks[d.id]) - region);
     if (d.defaults) d.defaults(reinterpret_cast<int32_t*>(image.data() + base));
+    if (d.defaultsAt) d.defaultsAt(reinterpret_cast<int32_t*>(image.data() + base), d.id, d.defaultsData);
     for (int32_t c = 0; c < d.copyCount; ++c) {
       const StateCopy& sc = d.copies[c];
       uint64_t end = uint64_t{sc.templateOffset} + uint64_t{sc.recordBytes} * sc.count;

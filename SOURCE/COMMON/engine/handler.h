@@ -41,6 +41,10 @@ struct HandlerDecl {
   void (*defaults)(int32_t* block) = nullptr; // stores the non-zero defaults; null: all zero
   const StateCopy* copies = nullptr;          // template arrays, applied after the defaults
   int32_t copyCount = 0;
+  // Defaults that depend on the slot (ids of an object's parts) or on a table row: run
+  // after defaults, with the slot's id and defaultsData.
+  void (*defaultsAt)(int32_t* block, int32_t id, const void* data) = nullptr;
+  const void* defaultsData = nullptr;
 };
 
 struct HandlerCatalogue {
@@ -125,6 +129,10 @@ int32_t* tvHandler_StateById(int32_t id);
 // The block of id when it holds at least minWords words, else null: the GUI definition
 // (an update pack) decides which runtime treats an object as what, not the block's size.
 int32_t* tvHandler_StateAtLeast(int32_t id, uint32_t minWords);
+// Words of id's state block (0: none), authored or instance.
+inline uint32_t tvHandler_StateWords(int32_t id) {
+  return tvStateTable && id >= 0 && id < kStateSlots && tvStateTable->blocks[id] ? tvStateTable->bytes[id] / 4u : 0;
+}
 void tvHandler_Call(int32_t id);
 void tvHandler_CallById(int32_t id);
 void tvHandler_RunList(const int32_t* ids, int32_t count);
