@@ -144,7 +144,10 @@ void RootFitCanvas() {
   }
   tvSettings.canvasWidth = fit.width;
   tvSettings.canvasHeight = fit.height;
-  if (int32_t* safe = tvHandler_StateById(kSafeAreaId)) safe[2] = fit.insetLeft, safe[3] = fit.insetBottom;
+  if (int32_t* safe = tvHandler_StateById(kSafeAreaId)) {
+    safe[kSafeInsetLeft] = fit.insetLeft;
+    safe[kSafeInsetBottom] = fit.insetBottom;
+  }
 }
 
 void RootOrdinaryStep(int32_t* w) {

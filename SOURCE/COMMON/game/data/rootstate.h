@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/data/ids.h"
+
 struct HandlerDecl;
 
 // The root state (object 1): run by the engine in every game step. The start step (the
@@ -8,28 +10,15 @@ struct HandlerDecl;
 // step loads the sound bank and starts the main state tree; every later step fits the
 // views, runs the touch tracker, the button trees and the main state tree.
 
-constexpr int32_t kRootStateId = 1;
 constexpr int32_t kPresetBallModeId = 2;
 constexpr int32_t kPreloadMenuTexturesId = 3;  // word 0: low-memory mode
 constexpr int32_t kPreloadTextureGroupId = 4;
-constexpr int32_t kSafeAreaId = 325;       // words 1 alternate camera, 2 left inset, 3 bottom inset
 constexpr int32_t kSetupAllViewsId = 327;
 constexpr int32_t kFitViewsId = 346;
-constexpr int32_t kRingColoursId = 421;    // six packed colours by ring kind
 constexpr int32_t kSetRingColoursId = 422;
-constexpr int32_t kSoundBankId = 443;
 constexpr int32_t kLoadSoundBankId = 444;
 constexpr int32_t kSetVec3Id = 671;
 constexpr int32_t kSetTextureByNameId = 704;
-constexpr int32_t kTexCodeMarkupId = 796;
-constexpr int32_t kMainStateId = 1001;     // the start-up and login flow
-
-enum RootStateWord : int32_t {
-  kRootClock = 0,     // float: game seconds since start
-  kRootStepTime = 1,  // float: the time of this step (FrameTime)
-  kRootStarted = 2,   // int: the first ordinary step has run its set-up
-  kRootStateWords = 4,
-};
 
 constexpr int32_t kSoundBankSlots = 145;
 // The named sound slots' file names ("wav/" + name + ".wav"); null: the slot has no sound.
