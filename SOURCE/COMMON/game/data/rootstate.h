@@ -20,6 +20,18 @@ constexpr int32_t kLoadSoundBankId = 444;
 constexpr int32_t kSetVec3Id = 671;
 constexpr int32_t kSetTextureByNameId = 704;
 
+// Scene words the start step resets and the hole's environment replaces.
+struct SceneWords {
+  int32_t environmentMode;
+  float modelCulling, environmentScalar;
+  float worldScaleK;  // the simulation's world scale
+  float environmentVector[4];
+  float terrainDetailView;  // the view the course terrain detail draws in
+  float terrainDetailOn;
+  float fieldOfView;  // degrees, from the world views' fit
+};
+extern SceneWords tvSceneWords;
+
 constexpr int32_t kSoundBankSlots = 145;
 // The named sound slots' file names ("wav/" + name + ".wav"); null: the slot has no sound.
 const char* SoundBank_Name(int32_t slot);
@@ -39,7 +51,8 @@ CanvasFit FitCanvasToScreen(float pixelWidth, float pixelHeight, float pointHeig
 
 void RootState(int32_t id, const void* params);
 void ApplyPresetBallMode(int32_t id, const void* params);
-void LoadSoundBank();
+// Resolves every named slot; the number of sounds found.
+int32_t LoadSoundBank();
 // Mipmaps for model and clan-icon textures; large menu and chest backgrounds at half size
 // on devices under 700 MiB.
 void PreloadMenuTextures();
@@ -47,8 +60,16 @@ void SetRingColours();
 // The hooks the login flow's loading state runs on entry, in their order; forReplay stops
 // after hook 605 and leaves out the hole-table hook, as the shot replay test wants.
 void RunStartupHooks(bool forReplay);
+// Resets the 32 views, runs every view set-up, then fits them to the canvas.
 void SetupAllViews();
+// Extents, depth ranges and cameras of the canvas and world views from the canvas size.
 void FitViewsToCanvas();
+// The hover and pressed variants of the five button style templates from their base.
+void DeriveButtonStyleColours();
+// The eight inline icon texts (coin, gem, ...) as texture markup.
+void BuildInlineIconTexts();
+// An inline icon's markup, "" outside 0..7 or before it is built.
+const char* InlineIconText(int32_t icon);
 // Keep-list prefixes of a named texture group ("main", "openbox"; any case).
 void PreloadTextureGroup(const char* group, int32_t keep);
 void SetVec3(float* out, float x, float y, float z);
