@@ -233,6 +233,42 @@ std::string SampleGlobals() {
   return Write({GlobalTable(values)});
 }
 
+std::string LargeMainFile(size_t bytes) {
+  // Each round adds one row to every table; rows are about 1.5 KB a round.
+  std::vector<Table> tables = {{"Settings", {}}, {"Tour", {}},  {"Tournament", {}}, {"TournamentStage", {}},
+                               {"Hole", {}},     {"Club", {}},  {"ClubData", {}},   {"Ball", {}},
+                               {"Trophies", {}}, {"Course", {}}};
+  size_t estimate = 0;
+  for (int64_t id = 1; estimate < bytes && id < 60000; ++id) {
+    const std::string n = std::to_string(id);
+    tables[0].rows.push_back(MakeRow(id, {{"Value", Float(0.25 * static_cast<double>(id))}}));
+    tables[1].rows.push_back(MakeRow(id, {{"Name", Text("Tour " + n)}, {"TextId", Int(id % 2900)}, {"Course1", Int(id)},
+                                          {"EntryFee", IntText(id * 10)}, {"Prize", Int(id * 20)},
+                                          {"Icon", Text("TEX/tours/icon" + n + ".tga")},
+                                          {"TabFontColour", Colour(0xFF000000u | static_cast<uint32_t>(id))}}));
+    tables[2].rows.push_back(MakeRow(id, {{"Name", Text("Cup " + n)}, {"Tour", Int(id)}, {"Difficulty", Int(id % 3)},
+                                          {"TournamentType", Int(1)}, {"EntryFeeCoins", Int(100)}}));
+    tables[3].rows.push_back(MakeRow(id, {{"Name", Text("Round " + n)}, {"ParentRoundId", Int(id - 1)},
+                                          {"NumberOfGames", Int(3)}, {"PromotionCoefficient", Float(0.25)},
+                                          {"RoundDuration", Int(86400)}}));
+    tables[4].rows.push_back(MakeRow(id, {{"Name", Text("Hole " + n)}, {"LibraryPath", Text("MDL/courses/c/h" + n)},
+                                          {"SkyBox", Text("TEX/sky/day.tga")}, {"Par", Int(3 + id % 3)},
+                                          {"FogColour", Colour(0xFFB0C8E0u)}, {"FogStartDistance", Float(100.5)},
+                                          {"FogEndDistance", Float(900.25)}, {"GoldenShotFree", Int(1)}}));
+    tables[5].rows.push_back(MakeRow(id, {{"TextId", Int(2)}, {"ClubType", Int(1 + id % 8)}, {"Enabled", Int(1)},
+                                          {"Rarity", Int(1 + id % 4)}, {"Icon", Text("TEX/clubs/c" + n + ".tga")}}));
+    tables[6].rows.push_back(MakeRow(id, {{"Club", Int(id)}, {"ClubUpgradeLevel", Int(1 + id % 10)},
+                                          {"Accuracy", Int(50)}, {"LoftAngle", Float(12.5)}, {"ClubPower", Float(1.1)},
+                                          {"MaxSpin", Float(3.5)}, {"MinSpin", Float(-3.5)}}));
+    tables[7].rows.push_back(MakeRow(id, {{"TextId", Int(2)}, {"Enabled", Int(1)},
+                                          {"ModelPath", Text("MDL/balls/b" + n)}, {"Description", Text("A ball")}}));
+    tables[8].rows.push_back(MakeRow(id, {{"MaxTrophyCount", Int(id * 100)}, {"PlayerLevel", Int(id)}}));
+    tables[9].rows.push_back(MakeRow(id, {{"Name", Text("Course " + n)}, {"Hole1", Int(id)}, {"Hole2", Int(id)}}));
+    estimate += 1500;
+  }
+  return Write(tables);
+}
+
 std::vector<Damaged> DamagedFiles() {
   const std::string main = SampleMainFile();
   std::string deep;

@@ -60,6 +60,10 @@ std::string SampleGlobals();
 // 51, 222, 226, 242, 254).
 std::vector<std::pair<int64_t, std::string>> SampleSideTexts();
 
+// A "mainFile.txt" of about bytes bytes: the sample's tables with as many rows each as it
+// takes (benchmarks).
+std::string LargeMainFile(size_t bytes);
+
 // Files as a damaged download may carry them, each with what is wrong.
 struct Damaged {
   const char* name;
