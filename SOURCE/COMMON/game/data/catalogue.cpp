@@ -2,6 +2,7 @@
 
 #include "game/data/rootstate.h"
 #include "game/sim/viewsetups.h"
+#include "gui/button.h"
 #include "net/backend/backend.h"
 
 #include <vector>
@@ -12,7 +13,9 @@ std::vector<HandlerDecl> g_gameCatalogue;
 // The roots of the three button trees (loading screen, match screens, menu screens) keep
 // button words; their screens' handlers come with the screens.
 const HandlerDecl kCatalogueTreeRoots[] = {
-    {37915, nullptr, nullptr, 64 * 4}, {3106, nullptr, nullptr, 64 * 4}, {7369, nullptr, nullptr, 64 * 4}};
+    {37915, nullptr, nullptr, kButtonStateWords * 4},
+    {3106, nullptr, nullptr, kButtonStateWords * 4},
+    {7369, nullptr, nullptr, kButtonStateWords * 4}};
 
 void CatalogueAppend(const HandlerDecl* decls, int32_t count) {
   g_gameCatalogue.insert(g_gameCatalogue.end(), decls, decls + count);

@@ -496,7 +496,7 @@ void BuildInlineIconTexts() {
     const int32_t texture = tvObj_GetImage(r.object);
     int32_t sx = r.sx, sy = r.sy;
     if (sx == 0) {
-      float size[2] = {};
+      float size[3] = {};  // width, height, load flags
       if (texture >= 0) tvTex_GetSize(size, texture);
       sx = static_cast<int32_t>(size[0] * 2.0f), sy = static_cast<int32_t>(size[1] * 2.0f);
     }
