@@ -67,31 +67,31 @@ constexpr VsList kVsLists14[] = {
 constexpr VsList kVsLists17[] = {{37871, {37894, 37896}, 2}};
 constexpr VsList kVsLists18[] = {{7334, {3108, 3110, 3112}, 3}};
 
-using C = VsCamera;
-using P = VsViewport;
-using E = VsExtent;
-using W = VsWord1;
-using O = VsOrtho;
+using VsC = VsCamera;
+using VsP = VsViewport;
+using VsE = VsExtent;
+using VsW = VsWord1;
+using VsO = VsOrtho;
 // One row per view, in the order SetupAllViews runs them.
 constexpr VsRow kVsRows[] = {
-    {0, 341, 38138, C::Fixed, 38152, -1, 0, 0, P::Square, 1024, E::Half, -1, false, false, false, W::None, O::None, 1, -1, 38151, {}},
-    {1, 342, 38153, C::Fixed, 38183, -1, 0, 0, P::Square, 512, E::Half, -1, false, false, false, W::None, O::None, 1, -1, 38182, {}},
-    {2, 343, 38184, C::Fixed, 38198, -1, 0, 0, P::Square, 1024, E::Half, -1, false, false, false, W::None, O::None, 1, -1, 38197, {}},
-    {3, 345, 38213, C::Fixed, 38231, -1, 0, 0, P::Square, 4096, E::Half, -1, false, false, false, W::None, O::None, 1, -1, 38230, {}},
-    {4, 344, 38199, C::Fixed, 38212, 1, 100, 10000, P::Square, 256, E::Shadow, -1, false, true, true, W::ShadowDistance, O::ByWord1Scale, 1, -1, 0, kVsLists4},
-    {5, 329, 2612, C::Word2, 0, 1, 10, 10000, P::Full, 0, E::None, -1, false, false, false, W::None, O::ByWord1ZOf31, 0, 0, 0, {}},
-    {6, 330, 2624, C::Word2, 0, 1, 0.5f, 1000, P::Full, 0, E::None, -1, false, false, false, W::None, O::ByWord1ZOf31, 0, 0, 0, kVsLists6},
-    {10, 331, 2876, C::Word2, 0, 1, 0.55f, 1100, P::Full, 0, E::None, -1, false, false, false, W::None, O::ByWord1ZOf31, 0, 0, 0, {}},
-    {11, 332, 2888, C::Word2, 0, 0, 0.55f, 1100, P::Full, 0, E::None, -1, false, false, false, W::None, O::ByWord1ZOf31, 0, 0, 0, kVsLists11},
-    {12, 339, 38110, C::Word1, 0, 1, 0.01f, 100, P::Full, 0, E::Canvas, -1, false, false, false, W::None, O::None, -1, 1, 0, kVsLists12},
-    {13, 333, 3105, C::Word2, 0, 0, 100, 10000, P::Full, 0, E::Canvas, 0, false, true, false, W::CanvasDistance, O::ByWord1Scale, -1, -1, 0, kVsLists13},
-    {14, 335, 7366, C::Word2, 0, -1, 0, 0, P::None, 0, E::None, 0, true, true, false, W::None, O::None, -1, -1, 0, kVsLists14},
-    {15, 336, 7366, C::Word2, 0, 1, 100, 10000, P::Full, 0, E::Canvas, 1, true, false, false, W::CanvasDistance, O::None, -1, -1, 0, {}},
-    {16, 337, 7366, C::Word2, 0, -1, 0, 0, P::None, 0, E::None, 2, true, true, false, W::None, O::None, -1, -1, 0, {}},
-    {17, 338, 7366, C::Word2, 0, 0, 100, 10000, P::Full, 0, E::Canvas, 3, true, false, false, W::CanvasDistance, O::None, -1, -1, 0, kVsLists17},
-    {18, 334, 7334, C::Word2, 0, 1, 100, 10000, P::Full, 0, E::Canvas, 0, false, true, false, W::CanvasDistance, O::None, -1, -1, 0, kVsLists18},
-    {19, 340, 0, C::None, 0, -1, 0, 0, P::None, 0, E::None, -1, false, false, false, W::None, O::None, -1, -1, 0, {}},
-    {20, 328, 37911, C::None, 0, -1, 0, 0, P::None, 0, E::None, -1, false, true, false, W::None, O::None, -1, -1, 0, {}},
+    {0, 341, 38138, VsC::Fixed, 38152, -1, 0, 0, VsP::Square, 1024, VsE::Half, -1, false, false, false, VsW::None, VsO::None, 1, -1, 38151, {}},
+    {1, 342, 38153, VsC::Fixed, 38183, -1, 0, 0, VsP::Square, 512, VsE::Half, -1, false, false, false, VsW::None, VsO::None, 1, -1, 38182, {}},
+    {2, 343, 38184, VsC::Fixed, 38198, -1, 0, 0, VsP::Square, 1024, VsE::Half, -1, false, false, false, VsW::None, VsO::None, 1, -1, 38197, {}},
+    {3, 345, 38213, VsC::Fixed, 38231, -1, 0, 0, VsP::Square, 4096, VsE::Half, -1, false, false, false, VsW::None, VsO::None, 1, -1, 38230, {}},
+    {4, 344, 38199, VsC::Fixed, 38212, 1, 100, 10000, VsP::Square, 256, VsE::Shadow, -1, false, true, true, VsW::ShadowDistance, VsO::ByWord1Scale, 1, -1, 0, kVsLists4},
+    {5, 329, 2612, VsC::Word2, 0, 1, 10, 10000, VsP::Full, 0, VsE::None, -1, false, false, false, VsW::None, VsO::ByWord1ZOf31, 0, 0, 0, {}},
+    {6, 330, 2624, VsC::Word2, 0, 1, 0.5f, 1000, VsP::Full, 0, VsE::None, -1, false, false, false, VsW::None, VsO::ByWord1ZOf31, 0, 0, 0, kVsLists6},
+    {10, 331, 2876, VsC::Word2, 0, 1, 0.55f, 1100, VsP::Full, 0, VsE::None, -1, false, false, false, VsW::None, VsO::ByWord1ZOf31, 0, 0, 0, {}},
+    {11, 332, 2888, VsC::Word2, 0, 0, 0.55f, 1100, VsP::Full, 0, VsE::None, -1, false, false, false, VsW::None, VsO::ByWord1ZOf31, 0, 0, 0, kVsLists11},
+    {12, 339, 38110, VsC::Word1, 0, 1, 0.01f, 100, VsP::Full, 0, VsE::Canvas, -1, false, false, false, VsW::None, VsO::None, -1, 1, 0, kVsLists12},
+    {13, 333, 3105, VsC::Word2, 0, 0, 100, 10000, VsP::Full, 0, VsE::Canvas, 0, false, true, false, VsW::CanvasDistance, VsO::ByWord1Scale, -1, -1, 0, kVsLists13},
+    {14, 335, 7366, VsC::Word2, 0, -1, 0, 0, VsP::None, 0, VsE::None, 0, true, true, false, VsW::None, VsO::None, -1, -1, 0, kVsLists14},
+    {15, 336, 7366, VsC::Word2, 0, 1, 100, 10000, VsP::Full, 0, VsE::Canvas, 1, true, false, false, VsW::CanvasDistance, VsO::None, -1, -1, 0, {}},
+    {16, 337, 7366, VsC::Word2, 0, -1, 0, 0, VsP::None, 0, VsE::None, 2, true, true, false, VsW::None, VsO::None, -1, -1, 0, {}},
+    {17, 338, 7366, VsC::Word2, 0, 0, 100, 10000, VsP::Full, 0, VsE::Canvas, 3, true, false, false, VsW::CanvasDistance, VsO::None, -1, -1, 0, kVsLists17},
+    {18, 334, 7334, VsC::Word2, 0, 1, 100, 10000, VsP::Full, 0, VsE::Canvas, 0, false, true, false, VsW::CanvasDistance, VsO::None, -1, -1, 0, kVsLists18},
+    {19, 340, 0, VsC::None, 0, -1, 0, 0, VsP::None, 0, VsE::None, -1, false, false, false, VsW::None, VsO::None, -1, -1, 0, {}},
+    {20, 328, 37911, VsC::None, 0, -1, 0, 0, VsP::None, 0, VsE::None, -1, false, true, false, VsW::None, VsO::None, -1, -1, 0, {}},
 };
 
 const VsRow* VsRowForId(int32_t id) {
