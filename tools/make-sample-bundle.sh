@@ -10,10 +10,12 @@ cp "$root/SOURCE/PLATFORM/HOST/host-settings.ini" "$bundle/host-settings.ini"
 # The shader templates, as the bundle's text resources "vert" and "frag".
 cp "$root/SOURCE/COMMON/render/shd/vert.txt" "$root/SOURCE/COMMON/render/shd/frag.txt" "$bundle/"
 
-# data.tcf: a few text tables of the build and a small GUI definition.
+# data.tcf: the configuration files, the sound bank's tones and a small GUI definition.
 tcfpack="$build/tools/tcfwriter/tv_tcfpack"
 guisample="$build/tools/guiwriter/guiwriter_sample"
-for tool in "$tcfpack" "$guisample"; do
+datasample="$build/tools/datawriter/datawriter_sample"
+wavbank="$build/tools/wavwriter/wavwriter_bank"
+for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank"; do
   if [ ! -x "$tool" ]; then
     echo "make-sample-bundle: $tool is missing; build the tree first" >&2
     exit 1
@@ -21,21 +23,9 @@ for tool in "$tcfpack" "$guisample"; do
 done
 files="$(mktemp -d)"
 trap 'rm -rf "$files"' EXIT
-cat > "$files/mainFile.txt" <<'JSON'
-{
-  "Settings": [
-    {"id": 0, "Name": "sample", "Value": "1"}
-  ]
-}
-JSON
-cat > "$files/language.txt" <<'JSON'
-{
-  "Texts": [
-    {"id": 0, "Text": "OK"},
-    {"id": 1, "Text": "Cancel"}
-  ]
-}
-JSON
+"$datasample" "$files"
+mkdir -p "$files/files/wav"
+"$wavbank" "$files/files/wav" > /dev/null
 "$guisample" "$files/sample.t3g" > /dev/null
 # Fonts: the free DejaVu and Noto Color Emoji faces of the system, with the description
 # that the sample GUI's text element names. A missing font leaves the text undrawn.

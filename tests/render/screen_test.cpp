@@ -53,6 +53,7 @@ class SampleScreenDraw : public GlTest {
     tvGlyph_CreateAtlases();
     tvTextBuf_CreatePool();
     tvSampleScreen_Setup();
+    tvSampleScreen_PointView0();
   }
   void TearDown() override {
     tvRCache_ReleaseAll();

@@ -487,14 +487,58 @@ Definition SampleDefinition() {
   return d;
 }
 
+namespace {
+// Parents of the sample GUI's objects other than the root: cameras under the transform
+// nodes that place them, the screen's objects under the screen.
+struct SampleParent {
+  int32_t first, last, parent;
+};
+constexpr SampleParent kSampleParents[] = {
+    {32, 32, 31},         {2834, 2835, 2833},   {7365, 7365, 7364},   {37892, 37898, 37891},
+    {38112, 38112, 38111}, {38139, 38144, 38138}, {38152, 38152, 38151}, {38183, 38183, 38182},
+    {38198, 38198, 38197}, {38212, 38212, 38211}, {38231, 38231, 38230},
+};
+constexpr int32_t kSampleTransforms[] = {31,    2664,  2669,  2833,  5545,  7364,  28006, 37891, 37905,
+                                         37907, 38111, 38151, 38182, 38197, 38206, 38211, 38230};
+constexpr int32_t kSampleCameras[] = {32, 2835, 7365, 37892, 37898, 38112, 38152, 38183, 38198, 38212, 38231};
+// Image elements: the inline icons (79-85), the button style templates, the notch templates.
+constexpr SampleParent kSampleImages[] = {
+    {79, 85, 0}, {119, 124, 0}, {151, 159, 0}, {37906, 37906, 0}, {37908, 37908, 0}, {38140, 38142, 0}};
+// Roots of the views the sample does not draw: hidden, so that their views skip.
+constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 3105, 7334, 7366, 37911, 38110, 38153, 38184, 38199, 38213};
+
+template <class List>
+bool SampleIn(const List& list, int32_t id) {
+  for (int32_t v : list)
+    if (v == id) return true;
+  return false;
+}
+}  // namespace
+
 Definition SampleScreen() {
   using namespace samplescreen;
   Definition d;
-  int32_t root = d.Add(1, -1);
-  d.Add(1, root);                 // kScreen
-  d.Add(7, kScreen, 0x02);        // kScript: runs every frame
-  auto image = [&d](float x, float y, float w, float h, int32_t texture) {
-    int32_t id = d.Add(3, kScreen);
+  d.Add(1, -1);
+  for (int32_t id = 1; id <= kLastObject; ++id) {
+    int32_t parent = 0;
+    for (const SampleParent& p : kSampleParents)
+      if (id >= p.first && id <= p.last) parent = p.parent;
+    uint8_t type = 1;
+    if (SampleIn(kSampleTransforms, id)) type = 2;
+    for (const SampleParent& p : kSampleImages)
+      if (id >= p.first && id <= p.last) type = 3;
+    if (id == kRootState || id == kScript) type = 7;
+    if (id == kMesh || id == 2887) type = 11;
+    if (id == kText) type = 4;
+    if (SampleIn(kSampleCameras, id)) type = 12;
+    if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
+      throw std::logic_error("sample GUI ids out of order");
+    if (SampleIn(kSampleHiddenRoots, id)) d.SetVisible(id, false);
+  }
+  d.SetScriptClass(kMainState, 1);  // a state
+  d.Set(kCameraNode, "x", 512.0f);   // view 0 shows canvas 0..1024 at one unit a pixel
+  d.Set(kCameraNode, "y", 512.0f);
+  auto image = [&d](int32_t id, float x, float y, float w, float h, int32_t texture) {
     d.Set(id, "x", x);
     d.Set(id, "y", y);
     d.Set(id, "width", w);
@@ -502,23 +546,20 @@ Definition SampleScreen() {
     d.Put8(id, 84, 0);  // anchored at the top-left corner
     d.Put8(id, 85, 0);
     d.SetInt(id, "texture", texture);
-    return id;
   };
-  image(kImageX, kImageY, kImageSide, kImageSide, kImageTexture);
-  int32_t panel = image(kPanelX, kPanelY, kPanelW, kPanelH, kPanelTexture);
-  d.Put8(panel, 100, 1);  // nine-slice
-  image(kQrX, kQrY, kQrSide, kQrSide, kQrTexture);
-  d.Add(11, kScreen);             // kMesh
-  int32_t text = d.Add(4, kScreen);  // kText
-  d.SetInt(text, "font", d.AddFont("fnt/main.t3t"));
-  d.SetText(text, kTextMarkup);
-  d.PutFloat(text, 120, kTextX);
-  d.PutFloat(text, 124, kTextY);
-  d.PutFloat(text, 128, kTextW);
-  d.PutFloat(text, 132, kTextH);
-  d.Put8(text, 136, 0);  // box anchored at its top-left corner, text centred in it
-  d.Put8(text, 137, 0);
-  d.PutFloat(text, 144, kTextOutline);  // outline factor: a black outline (colour +196)
+  image(kImage, kImageX, kImageY, kImageSide, kImageSide, kImageTexture);
+  image(kPanel, kPanelX, kPanelY, kPanelW, kPanelH, kPanelTexture);
+  d.Put8(kPanel, 100, 1);  // nine-slice
+  image(kQr, kQrX, kQrY, kQrSide, kQrSide, kQrTexture);
+  d.SetInt(kText, "font", d.AddFont("fnt/main.t3t"));
+  d.SetText(kText, kTextMarkup);
+  d.PutFloat(kText, 120, kTextX);
+  d.PutFloat(kText, 124, kTextY);
+  d.PutFloat(kText, 128, kTextW);
+  d.PutFloat(kText, 132, kTextH);
+  d.Put8(kText, 136, 0);  // box anchored at its top-left corner, text centred in it
+  d.Put8(kText, 137, 0);
+  d.PutFloat(kText, 144, kTextOutline);  // outline factor: a black outline (colour +196)
   d.SetInstanceSlots(8);
   return d;
 }

@@ -98,13 +98,19 @@ std::vector<DamagedTree> DamagedTrees(int32_t chainObjects);
 // with textures, a font and a model named.
 Definition SampleDefinition();
 
-// The sample bundle's screen, drawn by view 0 once its script object (a per-frame
-// object) has made the textures: a four-colour image, a nine-slice panel, a QR image, a
-// dynamic mesh and a text in the bundle's font (fnt/main.t3t) with colour markup and an
-// emoji. Ids and places in samplescreen::.
+// The sample bundle's GUI: the objects that the root state (object 1, a per-frame script)
+// and the view set-ups address, under their ids, with the sample screen under view 0's
+// root. The screen, drawn once its script object (a per-frame object) has made the
+// textures: a four-colour image, a nine-slice panel, a QR image, a dynamic mesh and a
+// text in the bundle's font (fnt/main.t3t) with colour markup and an emoji. Ids and
+// places in samplescreen::.
 Definition SampleScreen();
 namespace samplescreen {
-constexpr int32_t kScreen = 1, kScript = 2, kImage = 3, kPanel = 4, kQr = 5, kMesh = 6, kText = 7;
+constexpr int32_t kRootState = 1, kMainState = 1001;
+constexpr int32_t kScreen = 38138, kScript = 38139, kImage = 38140, kPanel = 38141, kQr = 38142, kMesh = 38143,
+                  kText = 38144;
+constexpr int32_t kCameraNode = 38151, kCamera = 38152;  // view 0's camera
+constexpr int32_t kLastObject = 38273;  // the highest id a view set-up names
 constexpr int32_t kImageTexture = 0x4001, kPanelTexture = 0x4002, kQrTexture = 0x4003;
 // Top-left corners and sizes on the canvas.
 constexpr float kImageX = 32, kImageY = 32, kImageSide = 64;

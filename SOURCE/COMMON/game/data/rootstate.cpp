@@ -5,9 +5,15 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/soundpath.h"
+#include "game/sim/ground.h"
+#include "game/sim/viewsetups.h"
 #include "game/match/touchtracker.h"
 #include "gui/appear.h"
 #include "gui/button.h"
+#include "gui/calc.h"
+#include "gui/env.h"
+#include "gui/objrecord.h"
+#include "gui/query.h"
 #include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/objxform.h"
@@ -33,6 +39,32 @@ constexpr int32_t kRootWorldLayer = 2611;
 constexpr int32_t kRootTrees[3] = {37915, 3106, 7369};
 constexpr int32_t kRootTreeViews[3] = {20, 13, 16};
 constexpr float kRootCanvasLong = 1920.0f, kRootCanvasShort = 1080.0f;
+constexpr float kRootWorldScaleK = 1.666667f;
+constexpr int32_t kRootTerrainParam = 2887, kRootBalls[2] = {2664, 2669}, kRootIdSlot2Object = 824;
+constexpr int32_t kRootScreenCentre = 28006;
+// Views whose extents follow the canvas, and their camera anchors.
+constexpr int32_t kRootCanvasViews[6] = {14, 16, 17, 15, 13, 18};
+constexpr int32_t kRootCanvasAnchor = 37891, kRootFarAnchor = 7364, kRootWideAnchor = 38111;
+constexpr int32_t kRootShotCamera = 2833, kRootShotLens = 2835, kRootAltCamera = 31, kRootAltLens = 32;
+// FitViewsToCanvas's own words.
+enum RootFitWord : int32_t {
+  kFitFieldOfView = 2, kFitDistance = 3, kFitLens = 4, kFitCamera = 5, kFitWord6 = 6, kFitNear = 7, kFitFar = 8,
+  kFitWords = 12,
+};
+// Button style templates: base, then its two derived variants.
+constexpr int32_t kRootStyleBases[5] = {119, 122, 151, 154, 157};
+constexpr uint32_t kRootImageColours[4] = {108, 116, 120, 124};  // record offsets of the four colour words
+
+struct RootIconRow {
+  int32_t object;
+  int32_t sx, sy;  // 0: twice the object's texture size
+  float u1, v1, u2, v2;
+};
+constexpr RootIconRow kRootIcons[8] = {
+    {80, 128, 128, 0, 0, 1, 1}, {79, 128, 128, 0, 0, 1, 1}, {82, 128, 128, 0, 0, 1, 1}, {85, 0, 0, 0, 0, 1, 1},
+    {81, 160, 160, 0, 0, 1, 1}, {81, 160, 160, 1, 0, 0, 1}, {83, 128, 128, 0, 0, 1, 1}, {84, 128, 128, 0, 0, 1, 1},
+};
+constexpr int32_t kBuildInlineIconsId = 582, kDeriveStylesId = 114, kReplaySavedShotId = 5;
 
 struct SoundBankName {
   int32_t slot;
@@ -118,12 +150,48 @@ int32_t RootEven(float v) {
   return n % 2 ? n + 1 : n;
 }
 
+// The shot-replay test runs only with its engine setting, which this build leaves off.
+void RootReplaySavedShot() { HandlerScope scope(kReplaySavedShotId); }
+
+float RootWorldViewNumber() {
+  const int32_t* world = tvHandler_StateById(kWorldViewSetupId);
+  return world ? static_cast<float>(world[kVsView]) : 6.0f;
+}
+
+uint32_t RootImageColour(int32_t id, int32_t n) {
+  GuiObject* o = tvGui_Object(id);
+  return o && o->type == kObjImage ? tvObj_Field<uint32_t>(tvGui_Bytes(o), kRootImageColours[n]) : 0u;
+}
+void RootSetImageColour(int32_t id, int32_t n, uint32_t colour) {
+  GuiObject* o = tvGui_Object(id);
+  if (o && o->type == kObjImage) tvObj_SetField<uint32_t>(tvGui_Bytes(o), kRootImageColours[n], colour);
+}
+
 void RootStartStep() {
+  SceneWords& sc = tvSceneWords;
+  sc.environmentMode = 0;
+  sc.modelCulling = 1.0f;
+  sc.environmentScalar = 1.0f;
+  sc.worldScaleK = kRootWorldScaleK;
+  sc.environmentVector[0] = 0.0f, sc.environmentVector[1] = 25.0f;
+  sc.environmentVector[2] = 1.0f, sc.environmentVector[3] = 1.0f;
   PreloadMenuTextures();
   PreloadTextureGroup("main", 1);
+  tvObj_SetTextureWord92(kRootTerrainParam, std::bit_cast<int32_t>(-10000.0f));
+  sc.terrainDetailOn = 0.0f;
   tvObj_Show(kRootWorldLayer, 0.0f);
+  DeriveButtonStyleColours();
   SetupAllViews();
-  for (int32_t i = 0; i < 3; ++i) tvButton_CreateTree(kRootTrees[i], 0, 0, kRootTreeViews[i], 0, 0);
+  InitShotPhysics();
+  const float ball = 0.03f * kRootWorldScaleK + 0.01f;
+  for (int32_t b : kRootBalls) tvObj_SetScale(b, ball, ball, ball);
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t* setup = tvHandler_StateById(ViewSetup_Id(kRootTreeViews[i]));
+    tvButton_CreateTree(kRootTrees[i], 0, 0, setup ? setup[kVsView] : kRootTreeViews[i], 0, 0);
+  }
+  if (tvSettings.debugFlag != 0.0f) tvEnv_Command("env", "GAMETARGET_QA");
+  tvObj_StoreIdSlot(2, kRootIdSlot2Object);
+  RootReplaySavedShot();
 }
 
 void RootFitCanvas() {
@@ -144,15 +212,32 @@ void RootFitCanvas() {
   }
   tvSettings.canvasWidth = fit.width;
   tvSettings.canvasHeight = fit.height;
-  if (int32_t* safe = tvHandler_StateById(kSafeAreaId)) safe[2] = fit.insetLeft, safe[3] = fit.insetBottom;
+  if (int32_t* safe = tvHandler_StateById(kSafeAreaId)) {
+    safe[kSafeInsetLeft] = fit.insetLeft;
+    safe[kSafeInsetBottom] = fit.insetBottom;
+  }
 }
+
+// The display link runs every refresh or every second one; anything else is read as 1.
+void RootApplyFrameRate() {
+  if (tvSettings.frameInterval != 2.0f) tvSettings.frameInterval = 1.0f;
+}
+
+// The course environment follows the loaded hole; without a hole there is nothing to move.
+void RootUpdateCourseEnvironment() {}
 
 void RootOrdinaryStep(int32_t* w) {
   RootFitCanvas();
+  RootApplyFrameRate();
   w[kRootStepTime] = std::bit_cast<int32_t>(tvSettings.frameTime * tvFrame.stepTime);
   if (w[kRootStarted] == 0) {
     SetupAllViews();
-    LoadSoundBank();
+    const int32_t sounds = LoadSoundBank();
+    tvLog_Printf("root state: canvas %.0f x %.0f, insets %d/%d, %d of %d named sounds, starting state %d",
+                 static_cast<double>(tvSettings.canvasWidth), static_cast<double>(tvSettings.canvasHeight),
+                 tvHandler_StateById(kSafeAreaId) ? tvHandler_StateById(kSafeAreaId)[kSafeInsetLeft] : 0,
+                 tvHandler_StateById(kSafeAreaId) ? tvHandler_StateById(kSafeAreaId)[kSafeInsetBottom] : 0, sounds,
+                 static_cast<int32_t>(std::size(kSoundBankNames)), kMainStateId);
     tvState_Start(kMainStateId);
     tvObj_Show(kRootWorldLayer, 1.0f);
     if (tvSettings.debugFlag != 0.0f) {
@@ -169,6 +254,7 @@ void RootOrdinaryStep(int32_t* w) {
   for (int32_t tree : kRootTrees) tvButton_RunEvent(tree, 1);
   const float clock = std::bit_cast<float>(w[kRootClock]) + std::bit_cast<float>(w[kRootStepTime]);
   w[kRootClock] = std::bit_cast<int32_t>(clock);
+  RootUpdateCourseEnvironment();
 }
 
 const HandlerDecl kRootDecls[] = {
@@ -177,6 +263,8 @@ const HandlerDecl kRootDecls[] = {
     {kPreloadMenuTexturesId, nullptr, nullptr, 16},
     {kSafeAreaId, nullptr, nullptr, 16},
     {kRingColoursId, nullptr, nullptr, 6 * 4},
+    {kFitViewsId, nullptr, nullptr, kFitWords * 4},
+    {kInlineIconsId, nullptr, nullptr, 8 * 8},
     {kSoundBankId, nullptr, nullptr, kSoundBankSlots * 4},
     {kTouchTrackerId, TouchTracker_Run, nullptr, kTouchTrackerWords * 4},
     {406, RootEmptyHandler}, {432, RootEmptyHandler}, {457, RootEmptyHandler}, {530, RootEmptyHandler},
@@ -218,10 +306,13 @@ CanvasFit FitCanvasToScreen(float pixelWidth, float pixelHeight, float pointHeig
   return fit;
 }
 
+SceneWords tvSceneWords;
+
 void RootState(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
   if (!w) return;
+  tvSceneWords.terrainDetailView = RootWorldViewNumber();
   if (tvFrame.startFlag != 0.0f)
     RootStartStep();
   else
@@ -234,15 +325,18 @@ void ApplyPresetBallMode(int32_t id, const void*) {
   HandlerScope scope(id);
 }
 
-void LoadSoundBank() {
+int32_t LoadSoundBank() {
   HandlerScope scope(kLoadSoundBankId);
   int32_t* bank = tvHandler_StateById(kSoundBankId);
-  if (!bank) return;
+  if (!bank) return 0;
   char path[96];
+  int32_t found = 0;
   for (const SoundBankName& n : kSoundBankNames) {
     std::snprintf(path, sizeof path, "wav/%s.wav", n.name);
     bank[n.slot] = FindWavSound(path);
+    found += bank[n.slot] >= 0 ? 1 : 0;
   }
+  return found;
 }
 
 void PreloadMenuTextures() {
@@ -275,7 +369,8 @@ void RunStartupHooks(bool forReplay) {
   RootEmptyHook(432);
   RootClearSocialCounts();
   RootEmptyHook(537);
-  // The inline icon texts and the hole-table hook join here as their parts land.
+  BuildInlineIconTexts();
+  // The hole-table hook joins here with the hole records.
   RootEmptyHook(530);
   RootEmptyHook(589);
   RootEmptyHook(601);
@@ -286,12 +381,132 @@ void RunStartupHooks(bool forReplay) {
 void SetupAllViews() {
   HandlerScope scope(kSetupAllViewsId);
   tvView_ResetAll();
+  tvObj_SetLayerTree(kRootWorldLayer, 0);
+  ViewSetup_RunAll();
+  tvSceneWords.terrainDetailView = RootWorldViewNumber();
+  tvObj_SetPosX(kRootScreenCentre, tvSettings.canvasHeight * 0.5f);
+  tvObj_SetPosY(kRootScreenCentre, tvSettings.canvasWidth * 0.5f);
   FitViewsToCanvas();
 }
 
 void FitViewsToCanvas() {
-  // The view set-ups of the game's screens fill this in as they land.
   HandlerScope scope(kFitViewsId);
+  int32_t* w = tvHandler_StateById(kFitViewsId);
+  if (!w) return;
+  const float cw = tvSettings.canvasWidth, ch = tvSettings.canvasHeight;
+  if (!(cw > 0) || !(ch > 0)) return;  // no canvas yet
+  const float sw = tvView_ScreenWidth(), sh = tvView_ScreenHeight();
+  auto view = [](int32_t setupView) {
+    const int32_t* b = tvHandler_StateById(ViewSetup_Id(setupView));
+    return static_cast<uint32_t>(b ? b[kVsView] : setupView);
+  };
+  auto wf = [w](int32_t word) { return std::bit_cast<float>(w[word]); };
+  auto setWf = [w](int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); };
+  const float wide = cw > kRootCanvasLong ? cw / kRootCanvasLong : 1.0f;
+
+  const float e = tvCalc_TanDeg(22.5f) * 0.75f * wide;
+  const float v = ch * e / cw;
+  const float d1 = ch * 0.5f / v;
+  if (int32_t* b14 = tvHandler_StateById(ViewSetup_Id(14))) b14[kVsDistance] = std::bit_cast<int32_t>(d1);
+  for (int32_t n : kRootCanvasViews) {
+    tvView_SetViewport(view(n), 0, 0, sw, sh);
+    tvView_SetExtent(view(n), v, e);
+  }
+  tvView_SetOrthoScale(view(13), d1);
+  tvObj_SetPosition(kRootCanvasAnchor, ch * 0.5f, cw * 0.5f, -d1);
+  tvView_SetDepthRange(view(14), 100.0f, d1 + 10000.0f);
+  tvView_SetDepthRange(view(16), 100.0f, d1 + 10000.0f);
+
+  setWf(kFitWord6, 2.0f);
+  const float g = tvCalc_TanDeg(1.0f) * 0.75f;
+  const float hh = ch * g / cw;
+  setWf(kFitDistance, ch * 0.5f / hh);
+  tvView_SetExtent(view(18), hh, g);
+  tvObj_SetPosition(kRootFarAnchor, ch * 0.5f, cw * 0.5f, -wf(kFitDistance));
+  tvView_SetDepthRange(view(18), wf(kFitDistance) - 600.0f, wf(kFitDistance) + 50000.0f);
+
+  // The world views' field of view; until a hole's camera gives one the extents stay.
+  const float fov = wf(kFitFieldOfView);
+  if (fov > 0.0f && fov < 180.0f) {
+    const float k = tvCalc_TanDeg(fov * 0.5f) * 0.75f * wide;
+    const float n = ch * k / cw;
+    setWf(kFitDistance, ch * 0.5f / n);
+    for (int32_t worldView : {5, 6, 10, 11}) tvView_SetExtent(view(worldView), n, k);
+    tvSceneWords.fieldOfView = fov;
+  }
+
+  float camera[3] = {}, ground[3] = {};
+  GuiObject* cam = tvGui_Object(kRootShotCamera);
+  if (cam && cam->type == kObjTransform)
+    for (int32_t i = 0; i < 3; ++i) camera[i] = tvObj_Field<float>(tvGui_Bytes(cam), 80 + 4 * static_cast<uint32_t>(i));
+  DropPointToGround(ground, camera[0], camera[1], camera[2], 0.0f);
+  setWf(kFitFar, 2000.0f);
+  setWf(kFitNear, 0.1f + (camera[2] - ground[2]) / 800.0f * 9.9f);
+  tvView_SetDepthRange(view(6), wf(kFitNear), 2000.0f);
+  tvView_SetDepthRange(view(10), wf(kFitNear), wf(kFitFar));
+
+  const float p = tvCalc_TanDeg(60.0f) * 0.75f;
+  const float x = ch * p / cw;
+  const float d4 = ch * 0.5f / x;
+  tvView_SetExtent(view(12), x, p);
+  tvObj_SetPosZ(kRootWideAnchor, -d4);
+
+  const int32_t* safe = tvHandler_StateById(kSafeAreaId);
+  const bool alt = safe && safe[kSafeAltCamera] != 0;
+  w[kFitCamera] = alt ? kRootAltCamera : kRootShotCamera;
+  w[kFitLens] = alt ? kRootAltLens : kRootShotLens;
+  for (int32_t worldView : {6, 10, 11, 5}) tvView_SetCamera(view(worldView), w[kFitLens]);
+
+  for (int32_t worldView : {5, 6, 10, 11}) tvView_SetViewport(view(worldView), 0, 0, sw, sh);
+  tvView_SetClearColour(9, 0);
+  tvView_SetClearDepth(9, 0);
+  const uint32_t v12 = view(12);
+  tvView_SetClearColour(v12, 0);
+  tvView_SetClearDepth(v12, 0);
+  tvView_SetDepthMode(v12, 0);
+  tvView_SetDepthRange(v12, d4 - 100.0f, d4 + 50000.0f);
+  tvView_SetViewport(v12, 0, 0, sw, sh);
+  tvView_SetWord36(view(5), 0);
+}
+
+void DeriveButtonStyleColours() {
+  HandlerScope scope(kDeriveStylesId);
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  for (int32_t base : kRootStyleBases) {
+    uint32_t c[4];
+    for (int32_t n = 0; n < 4; ++n) c[n] = RootImageColour(base, n);
+    // tvCalc_ColourLerp(t, a, b) = a x (1 - t) + b x t per channel.
+    RootSetImageColour(base + 1, 0, tvCalc_ColourLerp(0.8f, c[0], kWhite));
+    RootSetImageColour(base + 1, 1, tvCalc_ColourLerp(0.8f, c[1], kWhite));
+    RootSetImageColour(base + 1, 2, c[0]);
+    RootSetImageColour(base + 1, 3, c[1]);
+    RootSetImageColour(base + 2, 0, tvCalc_ColourLerp(0.125f, c[2], kWhite));
+    RootSetImageColour(base + 2, 1, tvCalc_ColourLerp(0.125f, c[3], kWhite));
+    RootSetImageColour(base + 2, 2, c[2]);
+    RootSetImageColour(base + 2, 3, c[3]);
+  }
+}
+
+void BuildInlineIconTexts() {
+  HandlerScope scope(kBuildInlineIconsId);
+  auto* icons = reinterpret_cast<DynString*>(tvHandler_StateById(kInlineIconsId));
+  if (!icons) return;
+  for (int32_t i = 0; i < 8; ++i) {
+    const RootIconRow& r = kRootIcons[i];
+    const int32_t texture = tvObj_GetImage(r.object);
+    int32_t sx = r.sx, sy = r.sy;
+    if (sx == 0) {
+      float size[3] = {};  // width, height, load flags
+      if (texture >= 0) tvTex_GetSize(size, texture);
+      sx = static_cast<int32_t>(size[0] * 2.0f), sy = static_cast<int32_t>(size[1] * 2.0f);
+    }
+    tvStr_Assign(&icons[i], FormatTexCodeMarkup(0, texture, 1, 0, 0, sx, sy, r.u1, r.v1, r.u2, r.v2, 0.0f));
+  }
+}
+
+const char* InlineIconText(int32_t icon) {
+  const auto* icons = reinterpret_cast<const DynString*>(tvStateTable ? tvHandler_StateById(kInlineIconsId) : nullptr);
+  return icons && icon >= 0 && icon < 8 ? tvStr_Text(&icons[icon]) : "";
 }
 
 void PreloadTextureGroup(const char* group, int32_t keep) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/data/ids.h"
+
 struct HandlerDecl;
 
 // The root state (object 1): run by the engine in every game step. The start step (the
@@ -8,28 +10,27 @@ struct HandlerDecl;
 // step loads the sound bank and starts the main state tree; every later step fits the
 // views, runs the touch tracker, the button trees and the main state tree.
 
-constexpr int32_t kRootStateId = 1;
 constexpr int32_t kPresetBallModeId = 2;
 constexpr int32_t kPreloadMenuTexturesId = 3;  // word 0: low-memory mode
 constexpr int32_t kPreloadTextureGroupId = 4;
-constexpr int32_t kSafeAreaId = 325;       // words 1 alternate camera, 2 left inset, 3 bottom inset
 constexpr int32_t kSetupAllViewsId = 327;
 constexpr int32_t kFitViewsId = 346;
-constexpr int32_t kRingColoursId = 421;    // six packed colours by ring kind
 constexpr int32_t kSetRingColoursId = 422;
-constexpr int32_t kSoundBankId = 443;
 constexpr int32_t kLoadSoundBankId = 444;
 constexpr int32_t kSetVec3Id = 671;
 constexpr int32_t kSetTextureByNameId = 704;
-constexpr int32_t kTexCodeMarkupId = 796;
-constexpr int32_t kMainStateId = 1001;     // the start-up and login flow
 
-enum RootStateWord : int32_t {
-  kRootClock = 0,     // float: game seconds since start
-  kRootStepTime = 1,  // float: the time of this step (FrameTime)
-  kRootStarted = 2,   // int: the first ordinary step has run its set-up
-  kRootStateWords = 4,
+// Scene words the start step resets and the hole's environment replaces.
+struct SceneWords {
+  int32_t environmentMode;
+  float modelCulling, environmentScalar;
+  float worldScaleK;  // the simulation's world scale
+  float environmentVector[4];
+  float terrainDetailView;  // the view the course terrain detail draws in
+  float terrainDetailOn;
+  float fieldOfView;  // degrees, from the world views' fit
 };
+extern SceneWords tvSceneWords;
 
 constexpr int32_t kSoundBankSlots = 145;
 // The named sound slots' file names ("wav/" + name + ".wav"); null: the slot has no sound.
@@ -50,7 +51,8 @@ CanvasFit FitCanvasToScreen(float pixelWidth, float pixelHeight, float pointHeig
 
 void RootState(int32_t id, const void* params);
 void ApplyPresetBallMode(int32_t id, const void* params);
-void LoadSoundBank();
+// Resolves every named slot; the number of sounds found.
+int32_t LoadSoundBank();
 // Mipmaps for model and clan-icon textures; large menu and chest backgrounds at half size
 // on devices under 700 MiB.
 void PreloadMenuTextures();
@@ -58,8 +60,16 @@ void SetRingColours();
 // The hooks the login flow's loading state runs on entry, in their order; forReplay stops
 // after hook 605 and leaves out the hole-table hook, as the shot replay test wants.
 void RunStartupHooks(bool forReplay);
+// Resets the 32 views, runs every view set-up, then fits them to the canvas.
 void SetupAllViews();
+// Extents, depth ranges and cameras of the canvas and world views from the canvas size.
 void FitViewsToCanvas();
+// The hover and pressed variants of the five button style templates from their base.
+void DeriveButtonStyleColours();
+// The eight inline icon texts (coin, gem, ...) as texture markup.
+void BuildInlineIconTexts();
+// An inline icon's markup, "" outside 0..7 or before it is built.
+const char* InlineIconText(int32_t icon);
 // Keep-list prefixes of a named texture group ("main", "openbox"; any case).
 void PreloadTextureGroup(const char* group, int32_t keep);
 void SetVec3(float* out, float x, float y, float z);

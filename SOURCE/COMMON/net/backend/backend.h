@@ -376,3 +376,9 @@ void tvBackend_OnRestart();
 // The main state's update: on its first pass asks for the user's properties; then pumps
 // and polls the user data every update, logging the coins of each reply.
 void tvBackend_MainStateUpdate();
+// What the loading state does on entry: the start-up hooks, the configuration tables, the
+// "globals.txt" reload, the tournament lookup and schedule, then one log line of counts.
+void tvBackend_LoadGameData();
+// The login flow's states (the main state 1001) for the game's catalogue.
+struct HandlerDecl;
+const HandlerDecl* tvBackend_StateDecls(int32_t* count);

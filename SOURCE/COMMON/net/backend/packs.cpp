@@ -3,6 +3,7 @@
 #include "IPH/IOSClasses/Plat.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "game/data/ids.h"
 #include "engine/update.h"
 #include "gui/gui.h"
 #include "gui/state.h"
@@ -112,11 +113,11 @@ void ReportBundleDownloadFailure(int32_t errorCode) {
 
 void FailBundleDownload(int32_t errorCode) {
   HandlerScope scope(508);
-  tvBackend_SetStateWord(1732, 13, 1789);
-  tvBackend_SetStateWord(1789, 10, errorCode);
-  tvState_RequestSwitch(1114, 0);
-  tvState_RequestSwitch(2132, 0);
-  tvState_RequestSwitch(0, 1029);
+  tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, kPopupDownloadFailedId);
+  tvBackend_SetStateWord(kPopupDownloadFailedId, kPopupErrorCodeWord, errorCode);
+  tvState_RequestSwitch(kFrontEndStateId, 0);
+  tvState_RequestSwitch(kMatchRootStateId, 0);
+  tvState_RequestSwitch(0, kReconnectStateId);
   ReportBundleDownloadFailure(errorCode);
   tvBundleDownload.packCount = 0;
 }

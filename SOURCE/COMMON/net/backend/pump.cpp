@@ -6,6 +6,7 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/globalvalues.h"
+#include "game/data/ids.h"
 #include "game/match/netphase.h"
 #include "game/sim/shotbag.h"
 #include "gui/blk.h"
@@ -153,7 +154,7 @@ void ReloadGlobalData() {
   tvDoc_Close(0);
   tvBlk_Free(text);
   RebuildScheduleData();
-  tvBackend_SetStateWord(2241, 9, 0);
+  tvBackend_SetStateWord(kScheduleScreenId, kScheduleRebuildWord, 0);
 }
 
 void SendArchiveRequest() {
@@ -257,7 +258,7 @@ bool MaintenanceDue() {
 void RaiseLeave() {
   tvBackend.server.FailedCalls = 0;
   tvBackend.server.GiveUpPasses = 0;
-  tvBackend_SetStateWord(1114, 13, 1);
+  tvBackend_SetStateWord(kFrontEndStateId, kFrontEndLeaveWord, 1);
 }
 
 }  // namespace
@@ -309,17 +310,17 @@ int32_t HandleServiceReply(const char* text, bool* fullPass) {
     case 403:
       tvDoc_Close(d);
       FailSentBatch();
-      tvBackend_SetStateWord(1028, code == 401 ? 11 : 12, 1);
-      tvBackend_SetStateWord(1028, 10, 0);
+      tvBackend_SetStateWord(kConnectionLostStateId, code == 401 ? kLost401 : kLost403, 1);
+      tvBackend_SetStateWord(kConnectionLostStateId, kLostClearedWord, 0);
       RaiseLeave();
       return 0;
     case 500:
       tvDoc_Close(d);
       if (tvBackend_ContainsNoCase(s.Error.message, "Invalid SessionId")) {
-        tvState_RequestSwitch(1114, 0);
-        tvState_RequestSwitch(2132, 0);
-        tvState_RequestSwitch(0, 1029);
-        tvBackend_SetStateWord(1732, 13, 1787);
+        tvState_RequestSwitch(kFrontEndStateId, 0);
+        tvState_RequestSwitch(kMatchRootStateId, 0);
+        tvState_RequestSwitch(0, kReconnectStateId);
+        tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, kPopupInvalidSessionId);
         s.Halted = 1;
         return result;
       }

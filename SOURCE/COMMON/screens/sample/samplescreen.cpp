@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "game/data/catalogue.h"
 #include "gui/gui.h"
 #include "gui/mesh.h"
 #include "gui/objrecord.h"
@@ -12,7 +13,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t kSampleScreenId = 1, kSampleScriptId = 2, kSampleMeshId = 6;
+constexpr int32_t kSampleScreenId = 38138, kSampleScriptId = 38139, kSampleMeshId = 38143;
 constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003;
 
 // RGBA bytes of a packed 0xRRGGBBAA.
@@ -72,7 +73,7 @@ const HandlerDecl kSampleCatalogue[] = {{kSampleScriptId, SampleScript, nullptr,
 }  // namespace
 
 void tvSampleScreen_Register() {
-  if (tvHandler_Catalogue().count == 0) tvHandler_SetCatalogue(kSampleCatalogue, 1);
+  if (tvHandler_Catalogue().count == 0) GameCatalogue_Set(kSampleCatalogue);
 }
 
 void tvSampleScreen_Setup() {
@@ -81,6 +82,9 @@ void tvSampleScreen_Setup() {
   SampleTexture(kSamplePanelSlot, 16, SamplePanel);
   if (tvQR_MakeImage("brassfell", kSampleQrTarget, 4) == 0) tvLog_Printf("sample screen: no QR image");
   SampleMesh();
+}
+
+void tvSampleScreen_PointView0() {
   tvView_ResetAll();
   tvView_SetRoot(0, 0, kSampleScreenId);
   tvView_SetClearColour(0, 1);

@@ -1,0 +1,42 @@
+#include "game/data/catalogue.h"
+
+#include "game/data/rootstate.h"
+#include "game/sim/viewsetups.h"
+#include "gui/button.h"
+#include "net/backend/backend.h"
+
+#include <vector>
+
+namespace {
+std::vector<HandlerDecl> g_gameCatalogue;
+
+// The roots of the three button trees (loading screen, match screens, menu screens) keep
+// button words; their screens' handlers come with the screens.
+const HandlerDecl kCatalogueTreeRoots[] = {
+    {37915, nullptr, nullptr, kButtonStateWords * 4},
+    {3106, nullptr, nullptr, kButtonStateWords * 4},
+    {7369, nullptr, nullptr, kButtonStateWords * 4}};
+
+void CatalogueAppend(const HandlerDecl* decls, int32_t count) {
+  g_gameCatalogue.insert(g_gameCatalogue.end(), decls, decls + count);
+}
+}  // namespace
+
+std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> screens) {
+  g_gameCatalogue.clear();
+  int32_t n = 0;
+  const HandlerDecl* d = RootState_Decls(&n);
+  CatalogueAppend(d, n);
+  d = ViewSetup_Decls(&n);
+  CatalogueAppend(d, n);
+  d = tvBackend_StateDecls(&n);
+  CatalogueAppend(d, n);
+  CatalogueAppend(kCatalogueTreeRoots, 3);
+  CatalogueAppend(screens.data(), static_cast<int32_t>(screens.size()));
+  return g_gameCatalogue;
+}
+
+void GameCatalogue_Set(std::span<const HandlerDecl> screens) {
+  std::span<const HandlerDecl> all = GameCatalogue_Build(screens);
+  tvHandler_SetCatalogue(all.data(), static_cast<int32_t>(all.size()));
+}

@@ -1,0 +1,60 @@
+// The main state of the login flow (object 1001) in its least form: a loading state that
+// readies the game data when it is entered. The backend's pump runs in every game step.
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "game/data/divisions.h"
+#include "game/data/gamedata.h"
+#include "game/data/gametext.h"
+#include "game/data/ids.h"
+#include "game/data/loadtables.h"
+#include "game/data/rootstate.h"
+#include "game/data/schedule.h"
+#include "game/data/tours.h"
+#include "game/data/trophies.h"
+#include "gui/state.h"
+#include "net/backend/backend.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int32_t kMainStateWords = 32;  // the state runtime's ten words and the state's own
+
+void MainStateLogTableCounts() {
+  const GameDataTables& g = tvGameData;
+  tvLog_Printf("tables: %d texts, %d settings, %d tours, %d tournaments, %d stages, %d holes, %d courses, %d clubs, "
+               "%d balls, %d trophy bands, %d tips, %d divisions",
+               tvLocalizedTexts.count, g.settings.count, tvTours.tours.count, tvTours.tournaments.count,
+               tvTours.stages.count, g.holes.count, g.courses.count, g.clubs.count, g.balls.count,
+               tvTrophies.bands.count, tvTrophies.tips.count, tvDivisions.divisions.count);
+}
+
+void StateMainLoading(int32_t id, const void*) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_State();
+  if (!w) return;
+  if (HandlerPhase == kPhaseCreate) {
+    w[0] = 1;  // a group: all children run
+    return;
+  }
+  if (HandlerPhase == kPhaseEnter) tvBackend_LoadGameData();
+  tvState_RunChildren(id);
+}
+
+const HandlerDecl kMainStateDecls[] = {{kMainStateId, StateMainLoading, nullptr, kMainStateWords * 4}};
+
+}  // namespace
+
+void tvBackend_LoadGameData() {
+  RunStartupHooks(false);
+  LoadGameDataTables();
+  ReloadGlobalData();
+  buildLUT();
+  ParseTournamentSchedule();
+  MainStateLogTableCounts();
+}
+
+const HandlerDecl* tvBackend_StateDecls(int32_t* count) {
+  *count = static_cast<int32_t>(std::size(kMainStateDecls));
+  return kMainStateDecls;
+}

@@ -1,0 +1,90 @@
+// The configuration files as the datawriter writes them, read back through the whole
+// table load: row counts, texts that stay "NULL", escapes, and damaged files.
+#include "datawriter/datawriter.h"
+
+#include "engine/doc.h"
+#include "game/data/gamedata.h"
+#include "game/data/gametext.h"
+#include "game/data/loadtables.h"
+#include "game/data/tours.h"
+#include "game/data/trophies.h"
+#include "gui/str.h"
+#include "testkit/engineinit.h"
+#include "testkit/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+class DataWriterFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testkit::InitEngineServices();
+    tvStr_CreateHeap();
+  }
+  void TearDown() override {
+    tvDoc_Close(0);
+    tvGameData_Reset();
+    tvTour_Reset();
+    tvTrophy_Reset();
+    tvLocalizedTexts = {};
+    tvStr_ResetHeap();
+  }
+  void Put(const char* name, const std::string& text) { std::ofstream(folders_.documents / name) << text; }
+  testkit::SandboxFolders folders_;
+};
+
+TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
+  ASSERT_TRUE(datawriter::WriteSample(folders_.documents.string(), nullptr));
+  LoadGameDataTables();
+  EXPECT_EQ(tvTrophies.bands.count, 8);  // ids 1, 2 and 7
+  EXPECT_EQ(tvTrophies.bands.rows[7].playerLevel, 7);
+  EXPECT_EQ(tvTrophies.bands.rows[4].playerLevel, 0);  // not named: cleared
+  EXPECT_EQ(tvGameData.settings.count, 44);  // largest id 40
+  EXPECT_FLOAT_EQ(tvSetting(12), 120.0f);    // a number written as a string
+  EXPECT_FLOAT_EQ(tvSetting(13), 6.5f);
+  EXPECT_EQ(tvTours.tours.rows[1].tabFontColour, 0xFFFFD020u);
+  EXPECT_EQ(tvDoc_NodeCount(0), 0);
+
+  struct Case {
+    int32_t id;
+    const char* want;
+  } texts[] = {
+      {3, "NULL"},
+      {4, "Line one\nLine two \"quoted\" \\ back\tslash"},
+      {5, "Caf\xC3\xA9 \xE2\x9B\xB3 100%s %d"},
+      {2952, ""},
+  };
+  for (const Case& c : texts) EXPECT_STREQ(tvGameText(c.id), c.want) << c.id;
+  EXPECT_EQ(tvLocalizedTexts.count, 2953);
+}
+
+TEST_F(DataWriterFiles, TenTextsStillGiveEveryTextRow) {
+  std::vector<std::pair<int64_t, std::string>> texts;
+  for (int64_t id = 0; id < 10; ++id) texts.push_back({id, "text " + std::to_string(id)});
+  Put("language.txt", datawriter::WriteTexts(texts));
+  LoadGameDataTables();
+  EXPECT_EQ(tvLocalizedTexts.count, 2953);
+  EXPECT_STREQ(tvGameText(9), "text 9");
+  EXPECT_STREQ(tvGameText(10), "");
+}
+
+TEST_F(DataWriterFiles, DamagedFilesKeepWhatTheyDoNotName) {
+  ASSERT_TRUE(datawriter::WriteSample(folders_.documents.string(), nullptr));
+  for (const datawriter::Damaged& d : datawriter::DamagedFiles()) {
+    Put("mainFile.txt", datawriter::SampleMainFile());
+    Put("language.txt", datawriter::SampleLanguage());
+    LoadGameDataTables();
+    Put("mainFile.txt", d.text);
+    Put("language.txt", d.text);
+    LoadGameDataTables();
+    EXPECT_EQ(tvGameData.settings.count, 44) << d.name;  // refused or not named
+    EXPECT_GE(tvLocalizedTexts.count, 2953) << d.name;
+    EXPECT_EQ(tvDoc_NodeCount(0), 0) << d.name;
+  }
+}
+
+}  // namespace

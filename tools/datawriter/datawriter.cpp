@@ -1,0 +1,277 @@
+#include "datawriter/datawriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace datawriter {
+
+Value Int(int64_t v) { return {Value::Kind::Number, std::to_string(v)}; }
+
+Value Float(double v) {
+  char b[40];
+  snprintf(b, sizeof b, "%.9g", v);
+  return {Value::Kind::Number, b};
+}
+
+Value IntText(int64_t v) { return {Value::Kind::Text, std::to_string(v)}; }
+Value Text(const std::string& text) { return {Value::Kind::Text, text}; }
+
+Value Colour(uint32_t argb) {
+  char b[12];
+  snprintf(b, sizeof b, "%08X", argb);
+  return {Value::Kind::Text, b};
+}
+
+Value JsonText(const std::string& json) { return {Value::Kind::Text, json}; }
+Value Raw(const std::string& bytes) { return {Value::Kind::Raw, bytes}; }
+
+Row MakeRow(int64_t id, std::vector<std::pair<std::string, Value>> columns) { return {Int(id), std::move(columns)}; }
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          char b[8];
+          snprintf(b, sizeof b, "\\u%04x", c);
+          out += b;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+namespace {
+
+void AppendValue(std::string& out, const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::Number:
+    case Value::Kind::Raw:
+      out += v.text;
+      break;
+    case Value::Kind::Text:
+      out += '"';
+      out += Escape(v.text);
+      out += '"';
+      break;
+  }
+}
+
+std::string Side218() {
+  return R"([{"tournamentTypeId":1,"startEpoch":1700000000,"enabled":1},)"
+         R"({"tournamentTypeId":2,"startEpoch":2000000000,"enabled":1}])";
+}
+
+Table SampleSettings() {
+  Table t{"Settings", {}};
+  // Ids 0-40: the largest id 40 gives 44 rows.
+  for (int64_t id = 0; id <= 40; ++id)
+    t.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))},
+                                  {"Value", id % 2 ? Float(0.5 * static_cast<double>(id)) : IntText(id * 10)}}));
+  return t;
+}
+
+Table SampleTrophies() {
+  Table t{"Trophies", {}};
+  const int64_t ids[] = {1, 2, 7};
+  for (int64_t id : ids)
+    t.rows.push_back(MakeRow(id, {{"MaxTrophyCount", Int((id - 1) * 100)}, {"GoldBoxType", Int(2)},
+                                  {"PlatinumBoxType", IntText(3)}, {"KingBoxType", Int(4)},
+                                  {"PlayerLevel", Int(id)}}));
+  return t;
+}
+
+}  // namespace
+
+std::string Write(const std::vector<Table>& tables) {
+  std::string out = "{\n";
+  for (size_t t = 0; t < tables.size(); ++t) {
+    out += "  \"" + Escape(tables[t].name) + "\": [\n";
+    const std::vector<Row>& rows = tables[t].rows;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      out += "    {\"id\": ";
+      AppendValue(out, rows[r].id);
+      for (const auto& [name, value] : rows[r].columns) {
+        out += ", \"" + Escape(name) + "\": ";
+        AppendValue(out, value);
+      }
+      out += r + 1 < rows.size() ? "},\n" : "}\n";
+    }
+    out += t + 1 < tables.size() ? "  ],\n" : "  ]\n";
+  }
+  return out + "}\n";
+}
+
+std::string WriteTexts(const std::vector<std::pair<int64_t, std::string>>& texts) {
+  Table t{"Texts", {}};
+  for (const auto& [id, text] : texts) t.rows.push_back(MakeRow(id, {{"Name", Text(text)}}));
+  return Write({t});
+}
+
+Table GlobalTable(const std::vector<std::pair<int64_t, Value>>& values) {
+  Table t{"Global", {}};
+  for (const auto& [id, value] : values) t.rows.push_back(MakeRow(id, {{"Value", value}}));
+  return t;
+}
+
+std::string SampleLanguage() {
+  return WriteTexts({
+      {0, "OK"},
+      {1, "Cancel"},
+      {2, "Loading..."},
+      {3, "NULL"},
+      {4, "Line one\nLine two \"quoted\" \\ back\tslash"},
+      {5, "Caf\xC3\xA9 \xE2\x9B\xB3 100%s %d"},  // a text with printf marks is still only a text
+      {96, "d"},
+      {97, "h"},
+      {98, "m"},
+      {99, "s"},
+      {290, "Connection lost"},
+      {592, "Downloading"},
+      {681, "Ready"},
+      {764, "OK"},
+      {777, "Your session has ended."},
+      {778, "The service is closed for maintenance."},
+      {1010, "Checking for updates"},
+      {2639, "Notice"},
+  });
+}
+
+std::string SampleMainFile() {
+  std::vector<Table> tables;
+  tables.push_back(SampleSettings());
+  tables.push_back(SampleTrophies());
+  tables.push_back({"Tip", {MakeRow(1, {{"gametextid", Int(2)}, {"Image", Text("TEX/tips/tip01.tga")}}),
+                            MakeRow(2, {{"gametextid", IntText(4)}, {"Image", Text("")}})}});
+  tables.push_back({"TipSet", {MakeRow(1, {{"trophyBandId", Int(1)}, {"MaxTrophyBandId", Int(7)}, {"tipId", Int(1)}})}});
+  tables.push_back({"Tour",
+                    {MakeRow(1, {{"Name", Text("Meadow")}, {"TextId", Int(2)}, {"Course1", Int(1)},
+                                 {"EntryFee", Int(50)}, {"Prize", Int(100)}, {"ProductionEnabled", Int(1)},
+                                 {"TabFontColour", Colour(0xFFFFD020u)}}),
+                     MakeRow(2, {{"Name", Text("Dunes")}, {"TextId", Int(2)}, {"Course1", Int(1)},
+                                 {"EntryFee", IntText(200)}, {"Prize", Int(400)}, {"ProductionEnabled", Int(1)},
+                                 {"TabFontColour", Colour(0xFF2040C0u)}})}});
+  tables.push_back({"TournamentType",
+                    {MakeRow(1, {{"Name", Text("Weekly")}, {"enabled", Int(1)}, {"channel", Int(0)},
+                                 {"priority", Int(1)}, {"Background", Text("TEX/menuBackTournamentWeekly")}}),
+                     MakeRow(2, {{"Name", Text("Weekend")}, {"enabled", Int(1)}, {"channel", Int(1)},
+                                 {"priority", Int(2)}, {"Background", Text("")}})}});
+  tables.push_back({"Tournament",
+                    {MakeRow(1, {{"Name", Text("Weekly Cup")}, {"Tour", Int(1)}, {"Difficulty", Int(1)},
+                                 {"TournamentType", Int(1)}, {"EntryFeeCoins", Int(100)}}),
+                     MakeRow(2, {{"Name", Text("Weekly Cup Pro")}, {"Tour", Int(2)}, {"Difficulty", Int(2)},
+                                 {"TournamentType", Int(1)}, {"EntryFeeGems", Int(5)}}),
+                     MakeRow(3, {{"Name", Text("Weekend Open")}, {"Tour", Int(1)}, {"Difficulty", Int(1)},
+                                 {"TournamentType", Int(2)}})}});
+  tables.push_back({"TournamentStage",
+                    {MakeRow(1, {{"Name", Text("Round 1")}, {"NumberOfGames", Int(3)}, {"MaxPlayers", Int(50)},
+                                 {"PromotionCoefficient", Float(0.25)}, {"RoundDuration", Int(86400)},
+                                 {"TournamentType", Int(1)}}),
+                     MakeRow(2, {{"Name", Text("Final")}, {"ParentRoundId", Int(1)}, {"NumberOfGames", Int(3)},
+                                 {"MaxPlayers", Int(10)}, {"RoundDuration", Int(86400)}, {"TournamentType", Int(1)}})}});
+  tables.push_back({"Hole",
+                    {MakeRow(1, {{"Name", Text("Meadow 1")}, {"LibraryPath", Text("MDL/courses/meadow/h1")},
+                                 {"Par", Int(4)}, {"FogColour", Colour(0xFFB0C8E0u)},
+                                 {"FogStartDistance", Float(100)}, {"FogEndDistance", Float(900)}}),
+                     MakeRow(2, {{"Name", Text("Meadow 2")}, {"LibraryPath", Text("MDL/courses/meadow/h2")},
+                                 {"Par", IntText(3)}, {"FogColour", Colour(0xFFB0C8E0u)}})}});
+  tables.push_back({"SurfaceTypes",
+                    {MakeRow(1, {{"Name", Text("Fairway")}, {"RollFriction", Float(0.3)}, {"SurfaceClubSet", Int(1)}}),
+                     MakeRow(2, {{"Name", Text("Green")}, {"RollFriction", Float(0.15)}, {"SurfaceClubSet", Int(2)}})}});
+  tables.push_back({"SurfaceClubSet", {MakeRow(1, {{"ClubType1", Int(1)}, {"ClubType2", Int(1)}}),
+                                       MakeRow(2, {{"ClubType2", Int(1)}})}});
+  tables.push_back({"ClubType", {MakeRow(1, {{"MinRange", Float(150)}, {"MaxRange", Float(250)}, {"BagSlot", Int(0)}}),
+                                 MakeRow(2, {{"MinRange", Float(1)}, {"MaxRange", Float(30)}, {"BagSlot", Int(1)}})}});
+  tables.push_back({"Club", {MakeRow(1, {{"TextId", Int(2)}, {"ClubType", Int(1)}, {"Enabled", Int(1)},
+                                         {"Default", Int(1)}, {"BallPathColour", Colour(0xFFFFFFFFu)}}),
+                             MakeRow(2, {{"TextId", Int(2)}, {"ClubType", Int(2)}, {"Enabled", Int(1)},
+                                         {"Default", Int(1)}})}});
+  tables.push_back({"ClubData", {MakeRow(1, {{"Club", Int(1)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)}}),
+                                 MakeRow(2, {{"Club", Int(2)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)}})}});
+  tables.push_back({"Ball", {MakeRow(1, {{"TextId", Int(2)}, {"Enabled", Int(1)}, {"ModelPath", Text("MDL/balls/ball")}})}});
+  tables.push_back({"Course", {MakeRow(1, {{"Name", Text("Meadow")}, {"Hole1", Int(1)}, {"Hole2", Int(2)}})}});
+  tables.push_back({"Divisions", {MakeRow(1, {{"Name", Int(2)}, {"DivisionOrder", Int(1)}}),
+                                  MakeRow(2, {{"Name", Int(2)}, {"DivisionOrder", Int(2)}})}});
+  tables.push_back({"LayoutMods", {MakeRow(1, {{"ObjectTypeID", Int(1)}, {"scale", Float(1.5)},
+                                               {"Filepath", Text("TEX/layout/banner.tga")}})}});
+  return Write(tables);
+}
+
+std::vector<std::pair<int64_t, std::string>> SampleSideTexts() {
+  return {
+      {218, Side218()},
+      {221, R"({"bundles":[{"bundleid":1,"EpochStart":1700000000,"EpochEnd":2000000000,"BundleDisplayDuration":86400}]})"},
+      {51, "3,3,3,3"},
+      {222, R"({"cdntimes":[{"tourid":1,"ChangedAt":"0x6553f100","NeedsData":0,"Maint":0}]})"},
+      {226, R"({"stages":[{"stageid":1,"RoundDuration":3600}]})"},
+      {242, R"({"clan":{"disable":0,"epoch":0,"textEpoch":0,"fallbackText":0},)"
+            R"("chat":{"disable":0,"epoch":0,"textEpoch":0,"fallbackText":0,"titleText":0,"fallbackTitleText":0}})"},
+      {254, R"({"AllowedApiTypes":[1,2,5]})"},
+  };
+}
+
+std::string SampleGlobals() {
+  std::vector<std::pair<int64_t, Value>> values;
+  // Numbers for ids 1-40 (more than 19: the start-up checks want them), texts for the
+  // side-text ids.
+  for (int64_t id = 1; id <= 40; ++id) values.push_back({id, id % 3 ? Float(static_cast<double>(id)) : IntText(id)});
+  values.push_back({68, Int(0)});   // no maintenance
+  values.push_back({162, IntText(5)});
+  for (const auto& [id, text] : SampleSideTexts()) values.push_back({id, JsonText(text)});
+  return Write({GlobalTable(values)});
+}
+
+std::vector<Damaged> DamagedFiles() {
+  const std::string main = SampleMainFile();
+  std::string deep;
+  for (int i = 0; i < 4000; ++i) deep += '[';
+  std::string manyIds = "{\"AllowedApiTypes\":[";
+  for (int i = -5; i < 400; ++i) manyIds += std::to_string(i * 7) + ",";
+  manyIds += "1]}";
+  return {
+      {"empty", ""},
+      {"not a document", "garbage \x01\x02"},
+      {"cut in half", main.substr(0, main.size() / 2)},
+      {"byte-order mark", "\xEF\xBB\xBF" + SampleLanguage()},
+      {"negative id", Write({{"Trophies", {MakeRow(-5, {{"PlayerLevel", Int(9)}}), MakeRow(2)}}})},
+      {"id beyond the limit", Write({{"Settings", {MakeRow(70000, {{"Value", Int(1)}}), MakeRow(3)}}})},
+      {"id as text", Write({{"Trophies", {Row{Text("7x"), {{"PlayerLevel", Int(1)}}}, Row{Text("2"), {}}}}})},
+      {"table as an object", "{\"Trophies\": {\"id\": 3}, \"Tour\": 12}"},
+      {"rows as numbers", "{\"Trophies\": [1, 2, 3], \"Tour\": [[], {}]}"},
+      {"deep nesting", "{\"Tour\": " + deep + "}"},
+      {"bad escapes", Write({{"Texts", {MakeRow(1, {{"Name", Raw(R"("\u12\uD800\q")")}})}}})},
+      {"huge numbers", Write({{"Tour", {Row{Raw("1e400"), {}}, MakeRow(1, {{"EntryFee", Raw("-9e99")}})}}})},
+      {"broken side text", Write({GlobalTable({{1, Int(1)}, {218, JsonText("[{\"tournamentTypeId\":")},
+                                               {254, JsonText(manyIds)}, {51, JsonText("99999999999,-3,,x")}})})},
+  };
+}
+
+bool WriteSample(const std::string& dir, std::string* error) {
+  const std::pair<const char*, std::string> files[] = {
+      {"language.txt", SampleLanguage()}, {"mainFile.txt", SampleMainFile()}, {"globals.txt", SampleGlobals()}};
+  for (const auto& [name, text] : files) {
+    std::string path = dir + "/" + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) ok = fclose(f) == 0 && ok;
+    if (!ok) {
+      if (error) *error = path + ": " + strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace datawriter
