@@ -23,6 +23,7 @@ void PatchFloat(Bytes* bytes, uint32_t at, float value);
 struct Property {
   std::string name;  // up to 19 bytes
   float value = 0;
+  std::string text;  // when set, the value is this text (up to 79 bytes) instead
 };
 
 struct Node {
