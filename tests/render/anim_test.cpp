@@ -213,12 +213,16 @@ class AnimChannels : public ::testing::Test {
     tvModel_InitTables();
     tvXFile_Init();
     tcfwriter::Container c;
-    for (const char* name : {"bot", "rel"}) {
+    for (const char* name : {"bot", "rel", "none"}) {
       mw::Model m;
       m.nodes = {{"root", "", -1, mw::kIdentity, {}, {}},
                  {"hip", "", -1, At(0, 1, 0), {}, {}},
                  {"arm", "", 0, At(1, 1, 0), {}, {}}};
       m.bones = {0, 1};
+      if (std::string(name) == "none") {  // a description without nodes
+        m.nodes.clear();
+        m.bones.clear();
+      }
       m.incremental = std::string(name) == "rel";
       mw::Anim walk;
       walk.name = "walk";
@@ -240,9 +244,12 @@ class AnimChannels : public ::testing::Test {
     g.Put16(bot_, mdlobj::kModel, 0);
     rel_ = g.Add(kObjModel, 0);
     g.Put16(rel_, mdlobj::kModel, 1);
+    none_ = g.Add(kObjModel, 0);
+    g.Put16(none_, mdlobj::kModel, 2);
     text_ = g.Add(kObjText, 0);
     g.AddModel("mdl/bot/bot.bdl");
     g.AddModel("mdl/rel/rel.bdl");
+    g.AddModel("mdl/none/none.bdl");
     ASSERT_TRUE(testkit::LoadGui(g.Build()));
     tvGui_ResolveFileIndices();
     tvMdl_Request("mdl/", 1);
@@ -255,7 +262,7 @@ class AnimChannels : public ::testing::Test {
     EXPECT_EQ(tvAnim_InUse(), 0);
   }
   std::vector<uint8_t> image_;
-  int32_t bot_ = 0, rel_ = 0, text_ = 0;
+  int32_t bot_ = 0, rel_ = 0, none_ = 0, text_ = 0;
 };
 
 // Looping channels wrap, others stop on the last frame; a negative start is random.
@@ -327,6 +334,12 @@ TEST_F(AnimChannels, ChannelOperationsAndFailures) {
   tvModel_FreeInstance(tvGui_Object(bot_));
   EXPECT_EQ(tvAnim_InUse(), 0);
   EXPECT_EQ(tvAnim_Channel(bot_, 0), nullptr);
+  // A model without nodes still plays; releasing the model returns the channel.
+  EXPECT_EQ(tvModel_CountNodes(none_), 0);
+  EXPECT_GE(tvAnim_Play(none_, "walk", 1, 0, 0), 0);
+  tvAnim_UpdateObject(none_);
+  tvMdl_Request("mdl/none", 0);
+  EXPECT_EQ(tvAnim_InUse(), 0);
 }
 
 // Absolute tracks give model-space matrices, relative ones are placed by their parent

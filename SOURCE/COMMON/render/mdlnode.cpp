@@ -414,8 +414,9 @@ void tvModel_ReleaseObjectsOf(int32_t model) {
   const int32_t limit = tvGuiDefinition ? tvGui_IdLimit() : 0;
   for (int32_t id = 0; id < limit; ++id) {
     GuiObject* o = tvGui_Object(id);
-    if (o && o->type == kObjModel && ObjI16(o, mdlobj::kModel) == model && ObjI16(o, mdlobj::kRoot) >= 0)
-      tvModel_FreeInstance(o);
+    // Also without a root (a description without nodes): its channels name the model's
+    // animations, which go now.
+    if (o && o->type == kObjModel && ObjI16(o, mdlobj::kModel) == model) tvModel_FreeInstance(o);
   }
 }
 

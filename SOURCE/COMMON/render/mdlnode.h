@@ -131,7 +131,7 @@ const MeshFile* tvModel_LevelMesh(const MeshFile* mesh, int32_t level);
 
 // ---- the loading service's steps ----
 
-// Every type-16 object showing model (released) loses its instances.
+// Every type-16 object showing model (released) loses its instances and channels.
 void tvModel_ReleaseObjectsOf(int32_t model);
 // Every type-16 object showing model (just loaded) gets instances when it has none; its
 // after-load byte is cleared and its node matrices placed.
