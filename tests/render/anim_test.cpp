@@ -313,12 +313,16 @@ TEST_F(AnimChannels, ChannelOperationsAndFailures) {
   EXPECT_EQ(tvAnim_Channel(bot_, 0)->frame, 3.0f);
   EXPECT_EQ(tvAnim_Channel(bot_, 0)->playing, 0);
   EXPECT_FLOAT_EQ(tvAnim_Channel(bot_, 0)->time, 3.0f / 60.0f);
-  tvAnim_SetFrame(bot_, 7, 1.0f);  // no such channel: nothing
   EXPECT_EQ(tvAnim_CountPlaying(bot_), 1);
-  tvAnim_SetPaused(bot_, 1);
-  EXPECT_EQ(tvAnim_CountPlaying(bot_), 0);
+  tvAnim_SetFrame(bot_, 7, 1.0f);  // no such channel: nothing
+  // Frames far outside the animation sample inside it.
+  tvAnim_SetFrame(bot_, 1, -1e30f);
+  tvAnim_UpdateObject(bot_);
+  EXPECT_EQ(tvModel_AnimRecords(tvGui_Object(bot_))[0].active, 1);
   tvAnim_SetPaused(bot_, 0);
   EXPECT_EQ(tvAnim_CountPlaying(bot_), 2);
+  tvAnim_SetPaused(bot_, 1);
+  EXPECT_EQ(tvAnim_CountPlaying(bot_), 0);
   EXPECT_TRUE(errors.Codes().empty());
   struct Failure {
     int32_t object;

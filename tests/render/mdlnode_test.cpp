@@ -79,6 +79,11 @@ class MdlNode : public ::testing::Test {
     gem_ = g.Add(kObjModel, 0);
     g.Put16(gem_, mdlobj::kModel, 1);
     text_ = g.Add(kObjText, 0);
+    // Run-time words of a model object as a damaged file might hold them.
+    stale_ = g.Add(kObjModel, 0);
+    g.Put16(stale_, mdlobj::kModel, -1);
+    g.Put16(stale_, mdlobj::kRoot, 3);
+    g.Put32(stale_, mdlobj::kNodeRecords, 99);
     g.SetInstanceSlots(8);
     g.AddModel("mdl/tree/tree.bdl");
     g.AddModel("mdl/gem/gem.bdl");
@@ -109,7 +114,7 @@ class MdlNode : public ::testing::Test {
     return found;
   }
   std::vector<uint8_t> image_;
-  int32_t tree_ = 0, gem_ = 0, text_ = 0;
+  int32_t tree_ = 0, gem_ = 0, text_ = 0, stale_ = 0;
 };
 
 // The service gives each model object one instance per node: links, matrices,
@@ -180,6 +185,10 @@ TEST_F(MdlNode, InstancesFollowTheDescription) {
   EXPECT_EQ(tvModel_CountNodes(gem_), 1);
   EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(gem_), mdlobj::kLightCount), 0);
   EXPECT_EQ(tvModel_InUse(), kTreeNodes + 1);
+
+  // The loader dropped the file's run-time words.
+  EXPECT_EQ(Root(stale_), -1);
+  EXPECT_EQ(tvObj_Field<uint32_t>(tvGui_Object(stale_), mdlobj::kNodeRecords), 0u);
 
   // Releasing the model releases the trees of the objects that show it.
   tvMdl_Request("mdl/tree", 0);

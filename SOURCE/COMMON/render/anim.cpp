@@ -356,9 +356,13 @@ const Mat44* AnimBind(const ModelFile* file, uint32_t node) {
 void ApplyChannel(const AnimChannel& ch, const AnimFile* a, const ModelFile* file, AnimNodeRecord* records, uint32_t nodes) {
   const uint32_t frames = AnimFrames(a);
   if (frames == 0) return;
-  const int32_t k = static_cast<int32_t>(std::floor(ch.frame));
+  // A held or started frame may lie anywhere: sample inside [0, frame count).
+  const float count = static_cast<float>(frames);
+  float frame = std::isfinite(ch.frame) && ch.frame > 0.0f ? ch.frame : 0.0f;
+  if (frame >= count) frame = std::fmod(frame, count);
+  const int32_t k = static_cast<int32_t>(std::floor(frame));
   const int32_t k2 = static_cast<int32_t>((static_cast<uint32_t>(k) + 1) % frames);
-  const float t = ch.frame - static_cast<float>(k);
+  const float t = frame - static_cast<float>(k);
   // Channel c drives node c + 1 (the set-up ordered them so).
   uint32_t channels = tvMdl_U32(a->block, mdlfmt::kAnimChannelCount);
   if (channels > nodes - 1) channels = nodes - 1;

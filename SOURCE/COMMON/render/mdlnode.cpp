@@ -186,6 +186,8 @@ void tvModelNode_SetLocalMatrix(int32_t instance, const Mat44* modelSpace) {
 
 void tvModel_CreateInstance(int32_t objectId, GuiObject* object) {
   if (!object || object->type != kObjModel) return;
+  // A tree already there would stay in use with nothing naming it.
+  if (ObjI16(object, mdlobj::kRoot) >= 0) tvModel_FreeInstance(object);
   SetObjI16(object, mdlobj::kRoot, -1);
   SetObjI16(object, mdlobj::kFirstChannel, -1);
   ModelFile* file = tvModel_FileOf(ObjI16(object, mdlobj::kModel));
@@ -315,8 +317,9 @@ void tvModel_BindOmniLights(int32_t, GuiObject* object) {
     const uint32_t props = tvMdl_U32(rec, mdlfmt::kNodePropertyCount);
     for (uint32_t p = 0; p < props; ++p) {
       const uint8_t* prop = PropertyRecord(file, k, static_cast<int32_t>(p));
+      // Its value truncated to an integer is non-zero (NaN counts as 0).
       if (strcasecmp(reinterpret_cast<const char*>(prop), "fx_ignoreOmni") == 0 &&
-          static_cast<int32_t>(tvMdl_F32(prop, mdlfmt::kPropertyNameBytes)) != 0)
+          std::fabs(tvMdl_F32(prop, mdlfmt::kPropertyNameBytes)) >= 1.0f)
         return;
     }
     const Mat44* m = BindMatrix(file, k);
