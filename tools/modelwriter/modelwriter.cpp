@@ -101,7 +101,10 @@ Bytes Model::Build() const {
       uint32_t pat = Size(props);
       props.resize(pat + fmt::kPropertyBytes);
       PutText(&props, pat, p.name, fmt::kPropertyNameBytes);
-      PatchFloat(&props, pat + fmt::kPropertyNameBytes, p.value);
+      if (p.text.empty())
+        PatchFloat(&props, pat + fmt::kPropertyNameBytes, p.value);
+      else
+        PutText(&props, pat + fmt::kPropertyNameBytes, p.text, fmt::kPropertyBytes - fmt::kPropertyNameBytes);
     }
   }
   Patch32(&b, fmt::kMdlIncremental, static_cast<uint32_t>(incremental));

@@ -21,8 +21,10 @@ void Patch16(Bytes* bytes, uint32_t at, uint16_t value);
 void PatchFloat(Bytes* bytes, uint32_t at, float value);
 
 struct Property {
+  Property(std::string n, float v, std::string t = {}) : name(std::move(n)), value(v), text(std::move(t)) {}
   std::string name;  // up to 19 bytes
   float value = 0;
+  std::string text;  // when set, the value is this text (up to 79 bytes) instead
 };
 
 struct Node {

@@ -336,6 +336,12 @@ int32_t tvMat44_MultiplyInverse(Mat44* out, const Mat44* a, const Mat44* b) {
   return 1;
 }
 
+int32_t tvMat44_IsIdentity(const Mat44* m) {
+  for (int i = 0; i < 16; ++i)
+    if (std::fabs(m->m[i] - (i % 5 == 0 ? 1.0f : 0.0f)) > 1e-6f) return 0;
+  return 1;
+}
+
 void tvQuat_ToMat44(const Quat* q, Mat44* m) {
   float x = q->x, y = q->y, z = q->z, w = q->w;
   float* e = m->m;

@@ -116,6 +116,8 @@ int32_t tvMat44_InvertGeneral(Mat44* out, const Mat44* m);
 int32_t tvMat44_Invert(Mat44* out, const Mat44* m);
 // out = a x inverse(b); 0 with out untouched when b is singular.
 int32_t tvMat44_MultiplyInverse(Mat44* out, const Mat44* a, const Mat44* b);
+// 1 when every element is within 1e-6 of the identity's.
+int32_t tvMat44_IsIdentity(const Mat44* m);
 
 // Quaternions. ToMat44 writes only the 3x3 part.
 void tvQuat_ToMat44(const Quat* q, Mat44* m);

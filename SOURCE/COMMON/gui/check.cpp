@@ -40,6 +40,10 @@ RuntimeError tvCheck_TypeError(int32_t expectedType) {
 }
 
 void tvCheck_SetQueries(const CheckQueries& queries) { g_queries = queries; }
+void tvCheck_SetNodeQueries(int32_t (*nodeHighWater)(), bool (*nodeInUse)(int32_t index)) {
+  g_queries.nodeHighWater = nodeHighWater;
+  g_queries.nodeInUse = nodeInUse;
+}
 
 int32_t tvObj_Check(int32_t id) { return Present(id, 1) ? 1 : 0; }
 GuiObject* tvObj_Checked(int32_t id) { return tvObj_Check(id) ? tvGui_Object(id) : nullptr; }

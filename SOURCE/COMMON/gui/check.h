@@ -81,3 +81,5 @@ struct CheckQueries {
   bool (*nodeInUse)(int32_t index) = nullptr;
 };
 void tvCheck_SetQueries(const CheckQueries& queries);
+// Installs only the node table's two queries (the model system's, at its start-up).
+void tvCheck_SetNodeQueries(int32_t (*nodeHighWater)(), bool (*nodeInUse)(int32_t index));

@@ -6,6 +6,7 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "gui/objrecord.h"
+#include "render/mdlnode.h"
 #include "render/tex.h"
 
 #include <strings.h>
@@ -173,6 +174,12 @@ bool PrepareRecord(GuiObject* o, Cursor& payload) {
     }
     case kObjModel:
       tvObj_SetField<int32_t>(o, kModelWord72, -1);
+      // Run-time words: the file's bytes there would name nodes and blocks of others.
+      tvObj_SetField<int16_t>(o, mdlobj::kRoot, -1);
+      for (uint32_t at : {mdlobj::kNodeCount, mdlobj::kChannelCount, mdlobj::kLightCount})
+        tvObj_SetField<int16_t>(o, at, 0);
+      for (uint32_t at : {mdlobj::kLights, mdlobj::kNodeRecords}) tvObj_SetField<uint32_t>(o, at, 0);
+      tvGui_Bytes(o)[mdlobj::kNodesReady] = 0;
       break;
     default:
       break;

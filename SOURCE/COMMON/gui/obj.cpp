@@ -8,6 +8,7 @@
 #include "gui/check.h"
 #include "gui/mesh.h"
 #include "gui/objrecord.h"
+#include "render/mdlnode.h"
 #include "render/scene.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ void OwnCopy(GuiObject* o, uint32_t handleAt, uint32_t countAt, MemPool* pool) {
 void FreeRecordData(GuiObject* o) {
   tvObj_FreeOwnedBlocks(o);
   if (o->type == kObjMesh) tvMesh_FreeArrays(tvObj_MeshBuffer(o));
+  if (o->type == kObjModel) tvModel_FreeInstance(o);
 }
 
 }  // namespace
@@ -248,7 +250,17 @@ void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
       tvObj_BuildPathTable(d);
       break;
     case 16:
+      // The copy gets node instances, lights and node records of its own; the source's
+      // blocks stay the source's.
       Put<int16_t>(d, kModelInstance, -1);
+      Put<int16_t>(d, mdlobj::kNodeCount, 0);
+      Put<int16_t>(d, mdlobj::kFirstChannel, -1);
+      Put<int16_t>(d, mdlobj::kChannelCount, 0);
+      Put<int16_t>(d, mdlobj::kLightCount, 0);
+      Put<uint32_t>(d, mdlobj::kLights, 0);
+      Put<uint32_t>(d, mdlobj::kNodeRecords, 0);
+      tvGui_Bytes(d)[mdlobj::kNodesReady] = 0;
+      tvModel_CreateInstance(-1, d);
       break;
     default:
       break;

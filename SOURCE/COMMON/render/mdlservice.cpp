@@ -13,6 +13,7 @@
 #include "render/mdlbuild.h"
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
+#include "render/mdlnode.h"
 
 #include <strings.h>
 
@@ -414,6 +415,8 @@ void tvMdl_Service(const char* name, int32_t keep) {
     }
   }
   tvFrame_ServiceNetwork();
+  for (int32_t i = 0; i < count; ++i)
+    if (MdlCount(def->models[i]) == 0 && MdlPrevious(def->models[i]) == 1) tvModel_ReleaseObjectsOf(i);
   for (int32_t i = 0; i < count; ++i) {
     GuiTableEntry& m = def->models[i];
     if (MdlCount(m) != 0 || MdlPrevious(m) != 1 || !m.name) continue;
@@ -444,6 +447,8 @@ void tvMdl_Service(const char* name, int32_t keep) {
   }
   tvFrame_ServiceNetwork();
   tvMesh_FinishQueued();
+  for (int32_t i = 0; i < count; ++i)
+    if (MdlCount(def->models[i]) == 1 && MdlPrevious(def->models[i]) == 0) tvModel_CreateObjectsOf(i);
   for (int32_t i = 0; i < count; ++i) MdlPrevious(def->models[i]) = MdlCount(def->models[i]);
 }
 

@@ -43,14 +43,5 @@ void tvRender_UpdateEmitters() {}
 
 void tvCam_InitBuffers() {}
 
-
-
-
-void tvMdlObj_InitTables() {}
-void tvMdlObj_InitBuffers() {}
-void tvMdlObj_ResetLists() {}
-void tvMdlObj_UpdateForGui() {}
-
-
 void tvSnow_SetDefaults() {}
 void tvTerrain_Free() {}
