@@ -13,7 +13,8 @@ cp "$root/SOURCE/COMMON/render/shd/vert.txt" "$root/SOURCE/COMMON/render/shd/fra
 # data.tcf: a few text tables of the build and a small GUI definition.
 tcfpack="$build/tools/tcfwriter/tv_tcfpack"
 guisample="$build/tools/guiwriter/guiwriter_sample"
-for tool in "$tcfpack" "$guisample"; do
+modelsample="$build/tools/modelwriter/modelwriter_sample"
+for tool in "$tcfpack" "$guisample" "$modelsample"; do
   if [ ! -x "$tool" ]; then
     echo "make-sample-bundle: $tool is missing; build the tree first" >&2
     exit 1
@@ -37,6 +38,8 @@ cat > "$files/language.txt" <<'JSON'
 }
 JSON
 "$guisample" "$files/sample.t3g" > /dev/null
+# Models below "files/": the coin (skinned, animated, with levels of detail).
+"$modelsample" "$files/files"
 # Fonts: the free DejaVu and Noto Color Emoji faces of the system, with the description
 # that the sample GUI's text element names. A missing font leaves the text undrawn.
 fonts="$(mktemp -d)"

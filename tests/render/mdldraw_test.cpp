@@ -1,0 +1,343 @@
+// Model drawing: frustum tests by plane, the level-of-detail choice, pass keys, and the
+// writer's coin drawn on Mesa near, far and with a part outside the view, where the pixels
+// and the recorded draws must agree.
+#include "glfixture.h"
+
+#include "engine/afterload.h"
+#include "engine/mem.h"
+#include "engine/xfile.h"
+#include "gui/gui.h"
+#include "gui/mesh.h"
+#include "gui/objrecord.h"
+#include "gui/rcache.h"
+#include "guiwriter/guiwriter.h"
+#include "modelwriter/modelwriter.h"
+#include "render/gl.h"
+#include "render/glrec.h"
+#include "render/mdldraw.h"
+#include "render/mdlfile.h"
+#include "render/mdlformat.h"
+#include "render/mdlservice.h"
+#include "render/rstate.h"
+#include "render/scene.h"
+#include "render/tex.h"
+#include "render/view.h"
+#include "tcfwriter/tcfwriter.h"
+#include "testkit/engineinit.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rendertest {
+namespace {
+
+Mat44 Scaled(float sx, float sy, float sz, float tx = 0, float ty = 0, float tz = 0) {
+  return Mat44{{sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, tx, ty, tz, 1}};
+}
+
+// A perspective view looking down +z from the origin (near 1, far 100, 45 degrees to each
+// side) as the current view.
+class Frustum : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tvViews[0] = ViewRecord{};
+    tvViews[0].nearZ = 1, tvViews[0].farZ = 100;
+    tvViews[0].extentX = tvViews[0].extentY = 1;
+    tvView_UpdateProjection(0);
+    const Mat44 identity = Scaled(1, 1, 1);
+    memcpy(tvRenderState.view, identity.m, sizeof identity.m);
+    tvViewCurrent = 0;
+  }
+  void TearDown() override {
+    tvViewCurrent = -1;
+    tvViews[0] = ViewRecord{};
+  }
+};
+
+TEST_F(Frustum, FirstRejectingPlaneWithTheRadiusScaledByTheLargestAxis) {
+  struct Case {
+    const char* what;
+    PartSphere sphere;
+    Mat44 placed;
+    int32_t plane;
+  } cases[] = {
+      {"inside", {0, 0, 50, 1}, Scaled(1, 1, 1), 0},
+      {"left", {-80, 0, 50, 1}, Scaled(1, 1, 1), 1},
+      {"right", {80, 0, 50, 1}, Scaled(1, 1, 1), 2},
+      {"below", {0, -80, 50, 1}, Scaled(1, 1, 1), 3},
+      {"above", {0, 80, 50, 1}, Scaled(1, 1, 1), 4},
+      {"behind the camera: the sides reject first", {0, 0, -5, 1}, Scaled(1, 1, 1), 1},
+      {"past the far plane", {0, 0, 150, 1}, Scaled(1, 1, 1), 6},
+      {"straddling the far plane", {0, 0, 100.5f, 1}, Scaled(1, 1, 1), 0},
+      {"placed past the far plane", {0, 0, 0, 1}, Scaled(1, 1, 1, 0, 0, 102), 6},
+      {"a larger axis grows the radius", {0, 0, 0, 0.6f}, Scaled(2, 1, 1, 0, 0, 101), 0},
+      {"unscaled the same sphere is out", {0, 0, 0, 0.6f}, Scaled(1, 1, 1, 0, 0, 101), 6},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tvModel_SphereInFrustum(&c.sphere, &c.placed), c.plane) << c.what;
+  // Outside the view passes nothing is culled.
+  tvViewCurrent = -1;
+  EXPECT_EQ(tvModel_PointInFrustum(0, 0, 500, 1), 0);
+}
+
+TEST(ModelLevel, DistanceAndForcedLevelsFallBackToPresentMeshes) {
+  MeshFile full{}, one{}, two{}, three{};
+  struct Case {
+    const char* what;
+    bool levels[3];
+    float forced, distance;
+    const MeshFile* drawn;
+  } cases[] = {
+      {"exactly 100 is near", {true, true, true}, 0, 100, &full},
+      {"past 100", {true, true, true}, 0, 100.5f, &one},
+      {"exactly 400", {true, true, true}, 0, 400, &one},
+      {"401 with only level 1", {true, false, false}, 0, 401, &one},
+      {"past 1,200", {true, true, true}, 0, 1201, &three},
+      {"past 1,200 without level 3", {true, true, false}, 0, 1201, &two},
+      {"far without levels", {false, false, false}, 0, 5000, &full},
+      {"forced 3 without level 2, near", {true, false, true}, 3, 10, &full},
+      {"forced 3 without level 2 falls back by distance", {true, false, true}, 3, 1300, &three},
+      {"forced 4", {true, true, true}, 4, 0, &three},
+      {"forced 2", {true, true, true}, 2, 5000, &one},
+      {"forced 1 far away", {true, true, true}, 1, 5000, &full},
+  };
+  for (const Case& c : cases) {
+    full.lod[0] = c.levels[0] ? &one : nullptr;
+    full.lod[1] = c.levels[1] ? &two : nullptr;
+    full.lod[2] = c.levels[2] ? &three : nullptr;
+    tvModelDrawSwitches.forcedLevel = c.forced;
+    EXPECT_EQ(tvModel_ChooseLevel(&full, c.distance), c.drawn) << c.what;
+  }
+  tvModelDrawSwitches = ModelDrawSwitches{};
+}
+
+TEST(ModelPassKey, BlendedAndAlphaTestedPartsGoToTheirPasses) {
+  struct Case {
+    const char* what;
+    uint8_t blend, alphaTest;
+    int32_t objectTransparent;
+    uint32_t key;  // pass, blend mode, alpha test, depth mode
+  } cases[] = {
+      {"opaque", 0, 0, 0, 0x03000001u},
+      {"alpha tested", 0, 1, 0, 0x02000101u},
+      {"alpha blended", 4, 0, 0, 0x01010002u},
+      {"additive and alpha tested", 5, 1, 0, 0x01020102u},
+      {"transparent object", 0, 0, 1, 0x01010002u},
+      {"other blend bytes stay opaque", 3, 0, 0, 0x03000001u},
+  };
+  for (const Case& c : cases) {
+    uint8_t material[kModelMaterialBytes] = {};
+    material[kModelMatBlend] = c.blend;
+    material[kModelMatAlphaTest] = c.alphaTest;
+    EXPECT_EQ(tvModel_PassKey(material, c.objectTransparent), c.key) << c.what;
+  }
+}
+
+// ---- The coin on Mesa ----
+
+// The node table and mesh buffers of the draw, standing in for the model node system and
+// the mesh builder: one instance per model node with its model-space matrix, and
+// position-only buffers built from the reader's arrays.
+struct CoinServices {
+  std::vector<ModelDrawNode> nodes;
+  std::map<std::pair<const MeshFile*, uint32_t>, MeshBuffer*> buffers;
+  std::map<int32_t, Mat44> animated;  // node -> full matrix of an active record
+
+  void Build(const ModelFile* model) {
+    const uint32_t n = tvModelFile_NodeCount(model);
+    nodes.assign(n, ModelDrawNode{});
+    for (uint32_t i = 0; i < n; ++i) {
+      ModelDrawNode& d = nodes[i];
+      d.node = static_cast<int32_t>(i);
+      d.firstChild = d.nextSibling = -1;
+      const uint8_t* record = model->block + tvModelFile_NodeAt(model, i);
+      memcpy(d.world.m, record + mdlfmt::kNodeMatrix, 64);
+      d.kind = tvMdl_I32(record, mdlfmt::kNodeMeshFile) >= 0 ? 1 : 0;
+    }
+    for (uint32_t i = n; i-- > 1;) {
+      int32_t parent = tvMdl_I32(model->block + tvModelFile_NodeAt(model, i), mdlfmt::kNodeParent) + 1;
+      nodes[i].nextSibling = nodes[parent].firstChild;
+      nodes[parent].firstChild = static_cast<int32_t>(i);
+    }
+  }
+  MeshBuffer* BufferOf(const MeshFile* mesh, uint32_t subMesh) {
+    MeshBuffer*& b = buffers[{mesh, subMesh}];
+    if (b) return b;
+    const uint8_t* sub = mesh->block + subMesh;
+    const uint32_t v = tvMdl_U16(sub, mdlfmt::kSubVertexCount), t = tvMdl_U16(sub, mdlfmt::kSubTriangleCount);
+    b = new MeshBuffer{};
+    tvMeshBuf_SetFormat(b, kVtxPosition);
+    b->vertexCount = static_cast<int32_t>(v);
+    b->indexCount = b->endIndex = static_cast<int32_t>(3 * t);
+    b->vertices = tvMem_Alloc(tvMem_MainPool(), 12 * v);
+    b->indices = static_cast<uint16_t*>(tvMem_Alloc(tvMem_MainPool(), 6 * t));
+    memcpy(b->vertices, mesh->block + tvMdl_U32(sub, mdlfmt::kSubPositions), 12 * v);
+    memcpy(b->indices, mesh->block + tvMdl_U32(sub, mdlfmt::kSubTriangles), 6 * t);
+    tvGpu_CreateMeshBuffers(b);
+    tvGpu_UploadMeshBuffers(b);
+    return b;
+  }
+  void Release() {
+    for (auto& [key, b] : buffers) {
+      tvMesh_FreeArrays(b);
+      delete b;
+    }
+    buffers.clear();
+  }
+};
+CoinServices* g_coin = nullptr;
+
+const ModelDrawServices kCoinDoor = {
+    [](int32_t instance, ModelDrawNode* out) {
+      if (instance < 0 || instance >= static_cast<int32_t>(g_coin->nodes.size())) return false;
+      *out = g_coin->nodes[static_cast<size_t>(instance)];
+      return true;
+    },
+    [](int32_t, int32_t node) -> const float* {
+      auto it = g_coin->animated.find(node);
+      return it == g_coin->animated.end() ? nullptr : it->second.m;
+    },
+    [](int32_t, int32_t) { return 0; },
+    [](const MeshFile* mesh, uint32_t subMesh) { return g_coin->BufferOf(mesh, subMesh); },
+};
+
+// 0 root, 1 node, 2 transform placing 3, the coin's model object, in view 0 (the default
+// camera at (32, 32, -1,024) looking down +z over a 64 x 64 screen).
+constexpr int32_t kPlace = 2, kCoin = 3;
+constexpr int32_t kSide = 64;
+
+class CoinDraw : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    BindScratchTarget(kSide, kSide);
+    tvMdlSettings = MdlSettings{};
+    tvXFile_Init();
+    tcfwriter::Container c;
+    for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
+    image_ = c.Build();
+    TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
+    ASSERT_NE(mounted, nullptr);
+    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+    tvXFile_AddContainer(mounted);
+    tvXFile_BuildTextureIndex();
+    guiwriter::Definition d;
+    d.Add(1, -1);
+    d.Add(1, 0);
+    d.Add(2, 1);
+    d.Add(16, kPlace);
+    d.Put16(kCoin, objfield::kModelIndex, static_cast<int16_t>(d.AddModel("mdl/coin/coin.bdl")));
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    tvGui_ResolveFileIndices();
+    tvGui_AfterLoad();
+    tvRCache_Init();
+    tvRender_InitState();
+    tvView_ResetAll();
+    tvMdl_Request("mdl/coin/", 1);
+    model_ = tvMdl_LoadedModel(tvGuiDefinition->models[0].fileIndex);
+    ASSERT_NE(model_, nullptr);
+    coin_.Build(model_);
+    g_coin = &coin_;
+    // The node table gives the object its instances: the root is instance 0.
+    tvObj_SetField<int16_t>(tvGui_Object(kCoin), objfield::kModelInstance, 0);
+    tvModel_SetDrawServices(&kCoinDoor);
+    tvView_SetRoot(0, 0, 1);
+    tvView_SetClearColour(0, 1);
+    tvView_SetClearDepth(0, 1);
+  }
+  void TearDown() override {
+    tvModel_SetDrawServices(nullptr);
+    coin_.Release();
+    g_coin = nullptr;
+    tvModelDrawSwitches = ModelDrawSwitches{};
+    tvMdl_Request("KILL", 0);
+    tvRCache_ReleaseAll();
+    tvView_ResetAll();
+    tvGui_Unload();
+    tvXFile_Init();
+    GlTest::TearDown();
+  }
+  // Draws the views with the coin at distance from the camera; the recorded draws.
+  std::vector<std::string> DrawAt(float distance) {
+    const float at[3] = {kSide / 2.0f, kSide / 2.0f, -1024.0f + distance};
+    GuiObject* place = tvGui_Object(kPlace);
+    for (uint32_t k = 0; k < 3; ++k) tvObj_SetField<float>(place, objfield::kXformPosition + 4 * k, at[k]);
+    tvScene_InvalidateSubtree(kPlace);
+    tvView_UpdateAll();
+    GlRecorder rec;
+    rec.filter = {"glDrawElements"};
+    tvGLRec_Install(&rec);
+    tvView_DrawViews(0);
+    tvGLRec_Install(nullptr);
+    return rec.calls;
+  }
+  bool Lit(int32_t x, int32_t y) { return ReadPixel(x, y)[0] > 128; }
+  static std::string Draw(int32_t segments) { return "glDrawElements(4," + std::to_string(3 * segments) + ",5123,0)"; }
+
+  std::vector<uint8_t> image_;
+  const ModelFile* model_ = nullptr;
+  CoinServices coin_;
+};
+
+TEST_F(CoinDraw, LevelsAndCulledPartsAgreeWithThePixels) {
+  using modelwriter::coin::kSegments;
+  const std::string glint = "glDrawElements(4,6,5123,0)";
+  // At 50 the disc (radius 1) spans about 20 pixels and the glint lies past the right edge.
+  struct Case {
+    const char* what;
+    float distance;
+    int32_t noCullView;
+    std::vector<std::string> draws;
+    bool centre, fifteenRight;
+  } cases[] = {
+      {"near: the full disc, the glint culled", 50, 0, {Draw(kSegments[0])}, true, true},
+      {"near in a no-cull view: the glint drawn off screen", 50, 1, {Draw(kSegments[0]), glint}, true, true},
+      {"at 300: level 1", 300, 0, {Draw(kSegments[1])}, true, false},
+      {"at 600: level 2", 600, 0, {Draw(kSegments[2])}, true, false},
+      {"behind the camera: every part culled", -50, 0, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    tvView_SetNoCull(0, c.noCullView);
+    EXPECT_EQ(DrawAt(c.distance), c.draws) << c.what;
+    EXPECT_EQ(Lit(kSide / 2, kSide / 2), c.centre) << c.what;
+    EXPECT_EQ(Lit(kSide / 2 + 15, kSide / 2), c.fifteenRight) << c.what;
+  }
+}
+
+TEST_F(CoinDraw, HiddenNodesBlankTexturesAndTheBonePalette) {
+  const std::string full = Draw(modelwriter::coin::kSegments[0]);
+  struct Case {
+    const char* what;
+    int32_t hidden;  // node, -1 none
+    int32_t blank;   // the model-blank slot
+    std::vector<std::string> draws;
+  } cases[] = {
+      {"all shown", -1, -1, {full}},
+      {"hidden root", 0, -1, {}},
+      {"hidden coin node", 1, -1, {}},
+      {"hidden leaf without mesh", 2, -1, {full}},
+      {"texture is the model-blank slot", -1, 0, {}},
+  };
+  const int32_t blank = tvTexDefaultModelBlank;
+  for (const Case& c : cases) {
+    for (ModelDrawNode& n : coin_.nodes) n.flags = n.node == c.hidden ? 1u : 0u;
+    tvTexDefaultModelBlank = c.blank;
+    EXPECT_EQ(DrawAt(50), c.draws) << c.what;
+  }
+  tvTexDefaultModelBlank = blank;
+  for (ModelDrawNode& n : coin_.nodes) n.flags = 0;
+  // Bone 0 is the coin node: inverse bind x its animated full matrix; bone 1 (the rim) has
+  // no active record and keeps the bind pose; entries past the bone list are identities.
+  coin_.animated[1] = Scaled(1, 1, 1, 0, 0.5f, 0);
+  DrawAt(50);
+  const float* bones = tvRenderState.applied.bones;
+  const Mat44 identity = Scaled(1, 1, 1);
+  EXPECT_EQ(std::vector<float>(bones, bones + 16), std::vector<float>(coin_.animated[1].m, coin_.animated[1].m + 16));
+  for (int32_t i : {1, 2, 11})
+    EXPECT_EQ(std::vector<float>(bones + 16 * i, bones + 16 * i + 16), std::vector<float>(identity.m, identity.m + 16)) << i;
+}
+
+}  // namespace
+}  // namespace rendertest
