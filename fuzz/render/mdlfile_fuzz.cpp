@@ -74,6 +74,12 @@ void WalkMesh(const MeshFile* f) {
     }
   }
   if (uint32_t names = tvMdl_U32(b, fmt::kMeshMorphNameRef)) Touch(b, f->size, names, 64u * targets);
+  // One part sphere per group, beside the block.
+  if (f->spheres)
+    for (uint32_t g = 0; g < groups; ++g) {
+      volatile float r = f->spheres[g].radius;
+      (void)r;
+    }
 }
 
 void WalkAnim(const AnimFile* a) {

@@ -87,30 +87,36 @@ TEST(ModelLevel, DistanceAndForcedLevelsFallBackToPresentMeshes) {
   struct Case {
     const char* what;
     bool levels[3];
-    float forced, distance;
-    const MeshFile* drawn;
+    int32_t forced;
+    float distance;
+    int32_t level;
   } cases[] = {
-      {"exactly 100 is near", {true, true, true}, 0, 100, &full},
-      {"past 100", {true, true, true}, 0, 100.5f, &one},
-      {"exactly 400", {true, true, true}, 0, 400, &one},
-      {"401 with only level 1", {true, false, false}, 0, 401, &one},
-      {"past 1,200", {true, true, true}, 0, 1201, &three},
-      {"past 1,200 without level 3", {true, true, false}, 0, 1201, &two},
-      {"far without levels", {false, false, false}, 0, 5000, &full},
-      {"forced 3 without level 2, near", {true, false, true}, 3, 10, &full},
-      {"forced 3 without level 2 falls back by distance", {true, false, true}, 3, 1300, &three},
-      {"forced 4", {true, true, true}, 4, 0, &three},
-      {"forced 2", {true, true, true}, 2, 5000, &one},
-      {"forced 1 far away", {true, true, true}, 1, 5000, &full},
+      {"exactly 100 is near", {true, true, true}, 0, 100, 0},
+      {"past 100", {true, true, true}, 0, 100.5f, 1},
+      {"exactly 400", {true, true, true}, 0, 400, 1},
+      {"401 with only level 1", {true, false, false}, 0, 401, 1},
+      {"past 1,200", {true, true, true}, 0, 1201, 3},
+      {"past 1,200 without level 3", {true, true, false}, 0, 1201, 2},
+      {"far without levels", {false, false, false}, 0, 5000, 0},
+      {"forced 3 without level 2, near", {true, false, true}, 3, 10, 0},
+      {"forced 3 without level 2 falls back by distance", {true, false, true}, 3, 1300, 3},
+      {"forced 4", {true, true, true}, 4, 0, 3},
+      {"forced 2", {true, true, true}, 2, 5000, 1},
+      {"forced 1 far away", {true, true, true}, 1, 5000, 0},
   };
+  const MeshFile* meshes[4] = {&full, &one, &two, &three};
   for (const Case& c : cases) {
     full.lod[0] = c.levels[0] ? &one : nullptr;
     full.lod[1] = c.levels[1] ? &two : nullptr;
     full.lod[2] = c.levels[2] ? &three : nullptr;
-    tvModelDrawSwitches.forcedLevel = c.forced;
-    EXPECT_EQ(tvModel_ChooseLevel(&full, c.distance), c.drawn) << c.what;
+    const int32_t level = tvModel_PickLevel(&full, c.distance, c.forced);
+    EXPECT_EQ(level, c.level) << c.what;
+    EXPECT_EQ(tvModel_LevelMesh(&full, level), meshes[c.level]) << c.what;
   }
-  tvModelDrawSwitches = ModelDrawSwitches{};
+  // With the switch off the full mesh is drawn at any distance.
+  tvMdlSettings.levelsOfDetail = 0;
+  EXPECT_EQ(tvModel_PickLevel(&full, 5000, 4), 0);
+  tvMdlSettings = MdlSettings{};
 }
 
 TEST(ModelPassKey, BlendedAndAlphaTestedPartsGoToTheirPasses) {

@@ -97,17 +97,6 @@ uint32_t tvModel_PassKey(const uint8_t* material, int32_t objectTransparent) {
   return pass << 24 | blend << 16 | static_cast<uint32_t>(alphaTest) << 8 | depth;
 }
 
-const MeshFile* tvModel_ChooseLevel(const MeshFile* mesh, float distance) {
-  if (!mesh) return nullptr;
-  const int32_t forced = static_cast<int32_t>(tvModelDrawSwitches.forcedLevel);
-  if (forced == 1) return mesh;
-  if (forced >= 2 && forced <= 4 && mesh->lod[forced - 2]) return mesh->lod[forced - 2];
-  static constexpr float kBeyond[3] = {100.0f, 400.0f, 1200.0f};
-  for (int k = 2; k >= 0; --k)
-    if (distance > kBeyond[k] && mesh->lod[k]) return mesh->lod[k];
-  return mesh;
-}
-
 int32_t tvModel_PointInFrustum(float x, float y, float z, float radius) {
   if (tvViewCurrent < 0 || tvViewCurrent >= kViewCount) return 0;
   const float* v = tvRenderState.view;
@@ -227,11 +216,10 @@ void tvModel_DrawNode(const ModelDrawNode* node, int32_t instance, int32_t objec
   if (!mesh) return;
   Mat44 placed;
   tvScene_ApplyLinkMatrix(&placed, &node->world, object);
-  if (tvMdlSettings.levelsOfDetail != 0.0f) {
-    const float* camera = tvRenderState.camera;
-    const float dx = placed.m[12] - camera[12], dy = placed.m[13] - camera[13], dz = placed.m[14] - camera[14];
-    mesh = tvModel_ChooseLevel(mesh, std::sqrt(dx * dx + dy * dy + dz * dz));
-  }
+  const float* camera = tvRenderState.camera;
+  const float dx = placed.m[12] - camera[12], dy = placed.m[13] - camera[13], dz = placed.m[14] - camera[14];
+  const int32_t forced = static_cast<int32_t>(tvModelDrawSwitches.forcedLevel);
+  mesh = tvModel_LevelMesh(mesh, tvModel_PickLevel(mesh, std::sqrt(dx * dx + dy * dy + dz * dz), forced));
   tvModel_DrawParts(mesh, node, instance, object, &placed);
 }
 

@@ -62,11 +62,12 @@ constexpr uint32_t kModelMatBlend = kModelMatBytesAt + 19;  // 4 alpha blend, 5 
 // the depth mode that the part is drawn with.
 uint32_t tvModel_PassKey(const uint8_t* material, int32_t objectTransparent);
 
-// The mesh a node draws: forced level 4, 3 or 2 takes reduced mesh 3, 2 or 1 when present,
-// forced 1 the full mesh; otherwise (also when the forced one is missing) the camera
-// distance picks reduced mesh 3 beyond 1,200, 2 beyond 400, 1 beyond 100, each only when
-// present, else the next nearer rule, else the full mesh.
-const MeshFile* tvModel_ChooseLevel(const MeshFile* mesh, float distance);
+// Level of detail (the one rule; render/mdllevel.cpp until the node table brings it):
+// 0 the full mesh, 1-3 a reduced mesh; 0 with the level-of-detail switch off. A forced
+// level of 4, 3 or 2 takes level 3, 2 or 1 when present, 1 the full mesh; otherwise (also
+// when the forced level is missing) beyond 1,200, 400 and 100 units the coarsest present.
+int32_t tvModel_PickLevel(const MeshFile* mesh, float distance, int32_t forced);
+const MeshFile* tvModel_LevelMesh(const MeshFile* mesh, int32_t level);
 
 // 0 when the sphere is inside the current view's frustum, else the number (1-6) of the
 // first plane that rejects it; 0 outside the view passes.
