@@ -210,8 +210,8 @@ const ModelDrawServices kCoinDoor = {
 };
 
 // 0 root, 1 node, 2 transform placing 3, the coin's model object, in view 0 (the default
-// camera at (32, 32, -1,024) looking down +z over a 64 x 64 screen).
-constexpr int32_t kPlace = 2, kCoin = 3;
+// camera at (32, 32, -1,024) looking down +z over a 64 x 64 screen); 4 a material object.
+constexpr int32_t kPlace = 2, kCoin = 3, kMaterial = 4;
 constexpr int32_t kSide = 64;
 
 class CoinDraw : public GlTest {
@@ -235,6 +235,7 @@ class CoinDraw : public GlTest {
     d.Add(2, 1);
     d.Add(16, kPlace);
     d.Put16(kCoin, objfield::kModelIndex, static_cast<int16_t>(d.AddModel("mdl/coin/coin.bdl")));
+    d.Add(20, 1);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvGui_ResolveFileIndices();
     tvGui_AfterLoad();
@@ -312,7 +313,7 @@ TEST_F(CoinDraw, LevelsAndCulledPartsAgreeWithThePixels) {
   }
 }
 
-TEST_F(CoinDraw, HiddenNodesBlankTexturesAndTheBonePalette) {
+TEST_F(CoinDraw, HiddenNodesBlankTexturesMaterialObjectsAndTheBonePalette) {
   const std::string full = Draw(modelwriter::coin::kSegments[0]);
   struct Case {
     const char* what;
@@ -334,6 +335,17 @@ TEST_F(CoinDraw, HiddenNodesBlankTexturesAndTheBonePalette) {
   }
   tvTexDefaultModelBlank = blank;
   for (ModelDrawNode& n : coin_.nodes) n.flags = 0;
+  // A material object that blends replaces the disc's material: the disc now draws after
+  // the opaque glint, additively.
+  tvView_SetNoCull(0, 1);
+  tvGui_Bytes(tvGui_Object(kMaterial))[kMaterialDrawBlock + kModelMatBlend] = 5;
+  coin_.nodes[1].materials[0] = kMaterial;
+  EXPECT_EQ(DrawAt(50), (std::vector<std::string>{"glDrawElements(4,6,5123,0)", full}));
+  EXPECT_EQ(tvRenderState.blend, 2);
+  coin_.nodes[1].materials[0] = kPlace;  // not a material object: ignored
+  EXPECT_EQ(DrawAt(50), (std::vector<std::string>{full, "glDrawElements(4,6,5123,0)"}));
+  tvView_SetNoCull(0, 0);
+  coin_.nodes[1].materials[0] = 0;
   // Bone 0 is the coin node: inverse bind x its animated full matrix; bone 1 (the rim) has
   // no active record and keeps the bind pose; entries past the bone list are identities.
   coin_.animated[1] = Scaled(1, 1, 1, 0, 0.5f, 0);

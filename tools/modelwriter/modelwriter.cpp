@@ -439,7 +439,8 @@ std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
           {"anim", tagged(2, SampleAnim(8).Build())},
           {"anim_wide_map", tagged(2, wide.Build())},
           {"anim_morph", tagged(2, morph.Build())},
-          {"bpn", tagged(3, Bpn({1, 2, 3, 4, 5}))}};
+          {"bpn", tagged(3, Bpn({1, 2, 3, 4, 5}))},
+          {"mesh_coin", tagged(1, CoinFolder()[1].second)}};
 }
 
 }  // namespace modelwriter

@@ -51,10 +51,12 @@ const GuiObject* MdrawModelObject(int32_t id) {
   return o && o->type == kObjModel ? o : nullptr;
 }
 
-// The draw block of a material object that replaces a part's material.
+// The 384 bytes after the header of a material object (type 20) that replaces a part's
+// material; null for any other object or a record too short to hold them.
 const uint8_t* MdrawMaterialObject(int32_t id) {
   GuiObject* m = id > 0 ? tvGui_Object(id) : nullptr;
-  if (!m || m->type != kObjMaterial || tvGui_TypeSize(m->type) < kMaterialDrawBlock + static_cast<int32_t>(kModelMaterialBytes))
+  if (!m || m->type != kObjTextureSet ||
+      tvGui_TypeSize(m->type) < kMaterialDrawBlock + static_cast<int32_t>(kModelMaterialBytes))
     return nullptr;
   return tvGui_Bytes(m) + kMaterialDrawBlock;
 }

@@ -28,7 +28,7 @@ struct ModelDrawNode {
   int32_t node;    // node number in the model file
   Mat44 world;     // model-space world matrix of this frame
   int32_t firstChild, nextSibling;  // -1 none
-  int32_t materials[8];  // material objects replacing the parts' own, 0 none
+  int32_t materials[8];  // material objects (type 20) replacing parts 0-7's own, 0 none
   uint8_t projector[4];  // ground-projector bytes
   uint8_t render[2];     // cull mode, stencil mode
   uint8_t kind;          // 1: a mesh node
