@@ -24,6 +24,7 @@
 #include "render/view.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <cstring>
 #include <map>
@@ -346,6 +347,15 @@ TEST_F(CoinDraw, HiddenNodesBlankTexturesMaterialObjectsAndTheBonePalette) {
   EXPECT_EQ(DrawAt(50), (std::vector<std::string>{full, "glDrawElements(4,6,5123,0)"}));
   tvView_SetNoCull(0, 0);
   coin_.nodes[1].materials[0] = 0;
+  // Damaged links that lead back to the root: each node is drawn once, one line is logged.
+  coin_.nodes[2].firstChild = 0;
+  {
+    testkit::LogCapture log;
+    EXPECT_EQ(DrawAt(50), std::vector<std::string>{full});
+    EXPECT_EQ(DrawAt(50), std::vector<std::string>{full});
+    EXPECT_EQ(log.Count("node links of object 3 loop"), 1);
+  }
+  coin_.nodes[2].firstChild = -1;
   // Bone 0 is the coin node: inverse bind x its animated full matrix; bone 1 (the rim) has
   // no active record and keeps the bind pose; entries past the bone list are identities.
   coin_.animated[1] = Scaled(1, 1, 1, 0, 0.5f, 0);

@@ -26,6 +26,7 @@ namespace {
 const ModelDrawServices* g_mdrawServices = nullptr;
 std::vector<ModelPartDraw> g_mdrawQueue;
 int32_t g_mdrawDraws = 0;
+int32_t g_mdrawLoopLogged = -1;  // object whose looping links were last logged
 constexpr int32_t kMdrawPalette = 12;  // bone matrices the shaders take
 
 const Mat44 kMdrawIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
@@ -86,7 +87,10 @@ void MdrawUseBuffer(const MeshBuffer* buffer) {
 }
 }  // namespace
 
-void tvModel_SetDrawServices(const ModelDrawServices* services) { g_mdrawServices = services; }
+void tvModel_SetDrawServices(const ModelDrawServices* services) {
+  g_mdrawServices = services;
+  g_mdrawLoopLogged = -1;
+}
 
 int32_t tvModel_LastDrawCount() { return g_mdrawDraws; }
 
@@ -189,7 +193,9 @@ void tvModel_DrawNodeTree(int32_t instance, int32_t object) {
     ModelDrawNode node;
     if (at < 0 || !g_mdrawServices->node(at, &node)) continue;
     if (--budget < 0) {
-      tvLog_Printf("Model draw: node links of object %d loop", object);
+      // The same object fails every frame: one line until another one does.
+      if (g_mdrawLoopLogged != object) tvLog_Printf("Model draw: node links of object %d loop", object);
+      g_mdrawLoopLogged = object;
       return;
     }
     if (node.flags & 1u) continue;
