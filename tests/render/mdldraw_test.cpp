@@ -342,7 +342,11 @@ TEST_F(CoinDraw, HiddenNodesBlankTexturesMaterialObjectsAndTheBonePalette) {
   tvGui_Bytes(tvGui_Object(kMaterial))[kMaterialDrawBlock + kModelMatBlend] = 5;
   coin_.nodes[1].materials[0] = kMaterial;
   EXPECT_EQ(DrawAt(50), (std::vector<std::string>{"glDrawElements(4,6,5123,0)", full}));
+  // The disc, drawn last, left its material in the render state: the object's bytes.
   EXPECT_EQ(tvRenderState.blend, 2);
+  EXPECT_EQ(tvRenderState.materialBytes[kModelMatBlend - kModelMatBytesAt], 5);
+  EXPECT_EQ(tvRenderState.shaderKind, 9);
+  EXPECT_EQ(model_->materialsReady, 1);
   coin_.nodes[1].materials[0] = kPlace;  // not a material object: ignored
   EXPECT_EQ(DrawAt(50), (std::vector<std::string>{full, "glDrawElements(4,6,5123,0)"}));
   tvView_SetNoCull(0, 0);
