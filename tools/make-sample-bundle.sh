@@ -15,7 +15,8 @@ tcfpack="$build/tools/tcfwriter/tv_tcfpack"
 guisample="$build/tools/guiwriter/guiwriter_sample"
 datasample="$build/tools/datawriter/datawriter_sample"
 wavbank="$build/tools/wavwriter/wavwriter_bank"
-for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank"; do
+modelsample="$build/tools/modelwriter/modelwriter_sample"
+for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample"; do
   if [ ! -x "$tool" ]; then
     echo "make-sample-bundle: $tool is missing; build the tree first" >&2
     exit 1
@@ -27,6 +28,8 @@ trap 'rm -rf "$files"' EXIT
 mkdir -p "$files/files/wav"
 "$wavbank" "$files/files/wav" > /dev/null
 "$guisample" "$files/sample.t3g" > /dev/null
+# Models below "files/": the coin (skinned, animated, with levels of detail).
+"$modelsample" "$files/files"
 # Fonts: the free DejaVu and Noto Color Emoji faces of the system, with the description
 # that the sample GUI's text element names. A missing font leaves the text undrawn.
 fonts="$(mktemp -d)"

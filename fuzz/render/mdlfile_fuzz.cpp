@@ -79,6 +79,12 @@ void WalkMesh(const MeshFile* f) {
     }
   }
   if (uint32_t names = tvMdl_U32(b, fmt::kMeshMorphNameRef)) Touch(b, f->size, names, 64u * targets);
+  // One part sphere per group, beside the block.
+  if (f->spheres)
+    for (uint32_t g = 0; g < groups; ++g) {
+      volatile float r = f->spheres[g].radius;
+      (void)r;
+    }
 }
 
 // A compacted mesh: records only, each built sub-mesh's buffer record inside the block and
@@ -86,7 +92,11 @@ void WalkMesh(const MeshFile* f) {
 void WalkBuilt(MeshFile* f) {
   const uint8_t* b = f->block;
   uint32_t groups = b[fmt::kMeshGroupCount];
-  if (groups) Touch(b, f->size, f->spheres, 16ull * groups);
+  if (f->spheres)
+    for (uint32_t g = 0; g < groups; ++g) {
+      volatile float r = f->spheres[g].radius;
+      (void)r;
+    }
   for (uint32_t g = 0; g < groups; ++g) {
     uint32_t group = tvMdl_U32(b, fmt::kMeshGroupRef) + g * fmt::kGroupBytes;
     Touch(b, f->size, group, fmt::kGroupBytes);

@@ -159,7 +159,7 @@ TEST_F(MdlBuild, SubMeshUploadsItsAttributesInterleaved) {
   }
 }
 
-// Only the records stay: header, groups, sub-meshes, morph names, spheres, buffer records; on Mesa
+// Only the records stay: header, groups, sub-meshes, morph names, buffer records; on Mesa
 // the buffers hold the bytes until the mesh is freed.
 TEST_F(MdlBuild, CompactedMeshKeepsRecordsAndRealBuffers) {
   modelwriter::Mesh mesh = modelwriter::SampleMesh();
@@ -169,11 +169,12 @@ TEST_F(MdlBuild, CompactedMeshKeepsRecordsAndRealBuffers) {
   MeshFile* m = Built(mesh.Build());
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->size,
-            fmt::kMeshHeaderBytes + 2 * (fmt::kGroupBytes + 16) + 4 * (fmt::kSubMeshBytes + 88) + fmt::kMorphNameBytes);
+            fmt::kMeshHeaderBytes + 2 * fmt::kGroupBytes + 4 * (fmt::kSubMeshBytes + 88) + fmt::kMorphNameBytes);
   EXPECT_STREQ(reinterpret_cast<const char*>(m->block + tvMdl_U32(m->block, fmt::kMeshMorphNameRef)), "smile");
-  // Each group's sphere, kept from its positions: the box centre and the farthest corner.
-  ASSERT_NE(m->spheres, 0u);
-  EXPECT_EQ(Floats(std::vector<uint8_t>(m->block + m->spheres, m->block + m->spheres + 32), 16, 4),
+  // Each group's sphere, kept from its positions through the compaction: the box centre and
+  // the farthest corner.
+  ASSERT_NE(m->spheres, nullptr);
+  EXPECT_EQ((std::vector<float>{m->spheres[1].x, m->spheres[1].y, m->spheres[1].z, m->spheres[1].radius}),
             (std::vector<float>{0, 0, 0.5f, 1.5f}));
   const uint32_t group1 = tvMdl_U32(m->block, fmt::kMeshGroupRef) + fmt::kGroupBytes;
   EXPECT_EQ(tvMdl_U16(m->block, group1 + fmt::kGroupTextureUnits + 4 * 2 + 2) & 3, 3);  // clamped

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -214,7 +215,7 @@ TEST_F(MdlFile, LevelsAndSharedTreesPickTheirFiles) {
 
 // Grass replication: one group becomes the mesh once and a 2 x 2 grid of copies; a
 // "detail" mesh or one of two groups stays as it is.
-TEST_F(MdlFile, GrassMeshesAreReplicatedIntoAGrid) {
+TEST_F(MdlFile, GrassMeshesAreReplicatedIntoAGridAndPartSpheresFollow) {
   modelwriter::Mesh two = modelwriter::SampleMesh();
   two.groups.push_back(two.groups[0]);
   Mount({{"files/mdl/g/g_a.bsh", modelwriter::SampleMesh().Build()},
@@ -251,6 +252,17 @@ TEST_F(MdlFile, GrassMeshesAreReplicatedIntoAGrid) {
       EXPECT_EQ(At<uint16_t>(tris, 2 * (6 * 3 + 2)), 12 + 2);  // last copy's first triangle
       EXPECT_EQ(At<uint32_t>(b + tvMdl_U32(sub, fmt::kSubColours), 4 * 13), 0xFFFF0000u);
     }
+    // Each group's sphere holds its positions (x, y -1..1 and z 0..1 once; the grid reaches
+    // 1.1 in x and y), also after the rebuild.
+    ASSERT_NE(f->spheres, nullptr);
+    const PartSphere& last = f->spheres[c.groups - 1];
+    const float shift = c.replicated ? 0.05f : 0.0f, reach = 1.0f + shift;
+    EXPECT_FLOAT_EQ(last.x, shift);
+    EXPECT_FLOAT_EQ(last.y, shift);
+    EXPECT_FLOAT_EQ(last.z, 0.5f);
+    EXPECT_FLOAT_EQ(last.radius, std::sqrt(2 * reach * reach + 0.25f));
+    EXPECT_FLOAT_EQ(f->spheres[0].radius, 1.5f);
+    EXPECT_EQ(f->noCull, 0);
     tvMeshFile_Free(f);
   }
 }

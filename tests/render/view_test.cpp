@@ -1,9 +1,12 @@
 // Views: the built-ins' checks, the per-frame camera and projection, frustum planes and
-// the pick ray.
+// the pick and touch rays.
 #include "engine/afterload.h"
+#include "engine/app.h"
 #include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
+#include "render/scene.h"
 #include "render/view.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -169,6 +174,58 @@ TEST_F(Views, CameraObjectPlacesTheViewAndDoubleExtentOnlyWithOne) {
   EXPECT_FLOAT_EQ(tvViews[1].cameraMatrix[14], 30);
   EXPECT_FLOAT_EQ(tvViews[1].viewMatrix[13], -20);
   EXPECT_FLOAT_EQ(tvViews[1].effExtentX, 2 * tvViews[0].effExtentX);
+}
+
+// The touch ray through a canvas point: a perspective view's ray leaves the camera and meets
+// the canvas plane (depth 1,024) at the point; an orthographic view's rays all run along the
+// camera's forward row; the viewport words are x, y, width and height.
+TEST_F(Views, ScreenRayMapsCanvasPointsThroughTheViewport) {
+  const EngineSettings saved = tvSettings;
+  tvSettings.canvasWidth = kW, tvSettings.canvasHeight = kH;
+  struct Case {
+    const char* what;
+    int32_t ortho;
+    float viewport[4];
+    float x, y;
+    float hitX, hitY;  // where the ray meets z = 0
+  } cases[] = {
+      {"centre", 0, {0, 0, 0, 0}, kW / 2, kH / 2, kW / 2, kH / 2},
+      {"off centre", 0, {0, 0, 0, 0}, 100, 50, 100, 50},
+      {"centre of a right-half viewport", 0, {kW / 2, 0, kW / 2, kH}, kW * 0.75f, kH / 2, kW / 2, kH / 2},
+      {"corner of an offset viewport", 0, {160, 120, 320, 240}, 160, 120, 0, 0},
+      {"orthographic", 1, {0, 0, 0, 0}, 100, 50, 100, 50},
+  };
+  for (const Case& c : cases) {
+    tvView_ResetAll();
+    tvView_SetRoot(0, 0, 1);
+    tvView_SetOrtho(0, c.ortho);
+    tvView_SetOrthoScale(0, 1024);
+    tvView_SetViewport(0, c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+    tvView_UpdateAll();
+    const ViewRecord& v = tvViews[0];
+    float second[3], start[3];
+    ASSERT_EQ(tvView_ScreenRay(second, start, 0, kCamera, c.x, c.y), 1) << c.what;
+    if (!c.ortho) EXPECT_EQ(std::vector<float>(start, start + 3), std::vector<float>(v.cameraMatrix + 12, v.cameraMatrix + 15)) << c.what;
+    else EXPECT_NEAR(second[2] - start[2], 1, 1e-4) << c.what;
+    float t = start[2] / (start[2] - second[2]);
+    EXPECT_NEAR(start[0] + (second[0] - start[0]) * t, c.hitX, 1e-2) << c.what;
+    EXPECT_NEAR(start[1] + (second[1] - start[1]) * t, c.hitY, 1e-2) << c.what;
+  }
+  // No ray: a view number out of range, a viewport without width, a reference object
+  // whose first row has lost x and y.
+  float second[3], start[3];
+  EXPECT_EQ(tvView_ScreenRay(second, start, 32, kCamera, 1, 1), 0);
+  tvView_SetViewport(0, 10, 0, 0, kH);
+  EXPECT_EQ(tvView_ScreenRay(second, start, 0, kCamera, 1, 1), 0);
+  tvView_SetViewport(0, 0, 0, 0, 0);
+  EXPECT_EQ(tvView_ScreenRay(second, start, 0, kCamera, 1, 1), 1);
+  GuiObject* node = tvGui_Object(kCamNode);
+  const float direct[12] = {0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+  for (uint32_t i = 0; i < 12; ++i) tvObj_SetField<float>(node, 56 + 4 * i, direct[i]);
+  tvObj_SetField<uint8_t>(node, 110, 1);
+  tvScene_InvalidateSubtree(kCamNode);
+  EXPECT_EQ(tvView_ScreenRay(second, start, 0, kCamera, 1, 1), 0);
+  tvSettings = saved;
 }
 
 }  // namespace

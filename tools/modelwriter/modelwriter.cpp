@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace modelwriter {
 namespace fmt = mdlfmt;
@@ -316,6 +317,80 @@ Anim SampleAnim(uint32_t frames) {
   return a;
 }
 
+namespace {
+// A disc in z = 0 facing +z: the centre, then the rim counter-clockwise.
+SubMesh CoinDisc(int32_t segments, bool skinned) {
+  SubMesh d;
+  d.skinned = skinned;
+  const float kTurn = 6.2831853f;
+  for (int32_t i = -1; i < segments; ++i) {
+    float a = kTurn * static_cast<float>(i) / static_cast<float>(segments);
+    float x = i < 0 ? 0.0f : std::cos(a), y = i < 0 ? 0.0f : std::sin(a);
+    d.positions.insert(d.positions.end(), {x, y, 0});
+    d.normals.insert(d.normals.end(), {0, 0, 1});
+    d.uv[0].insert(d.uv[0].end(), {0.5f + 0.5f * x, 0.5f + 0.5f * y});
+    if (skinned) {
+      d.weights.insert(d.weights.end(), {1, 0, 0, 0});
+      d.boneIndices.insert(d.boneIndices.end(), {0, 0, 0, 0});
+    }
+  }
+  for (int32_t i = 0; i < segments; ++i)
+    d.triangles.insert(d.triangles.end(), {0, static_cast<uint16_t>(1 + i), static_cast<uint16_t>(1 + (i + 1) % segments)});
+  return d;
+}
+
+Group CoinGroup(const std::string& material, SubMesh sub) {
+  Group g;
+  g.textures[0] = "tex/coin.png";
+  g.material = material;
+  g.uvSets = 1;
+  g.normals = true;
+  g.subMeshes = {std::move(sub)};
+  return g;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, Bytes>> CoinFolder() {
+  Model model;
+  model.nodes = {{"root", "", -1, kIdentity, {}, {}},
+                 {"coin", "coin_coin.msh", -1, kIdentity, {}, {}},
+                 {"rim", "", 0, kIdentity, {}, {}}};
+  model.bones = {0, 1};
+  Mesh full;
+  SubMesh glint;
+  const float x0 = coin::kGlintX - coin::kGlintHalf, x1 = coin::kGlintX + coin::kGlintHalf, h = coin::kGlintHalf;
+  glint.positions = {x0, -h, 0, x1, -h, 0, x1, h, 0, x0, h, 0};
+  glint.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  glint.uv[0] = {0, 0, 1, 0, 1, 1, 0, 1};
+  glint.triangles = {0, 1, 2, 0, 2, 3};
+  full.groups = {CoinGroup("Gold", CoinDisc(coin::kSegments[0], true)), CoinGroup("Glint", glint)};
+  Mesh level1, level2;
+  level1.groups = {CoinGroup("Gold", CoinDisc(coin::kSegments[1], true))};
+  level2.groups = {CoinGroup("Gold", CoinDisc(coin::kSegments[2], true))};
+  // A turn about z in eight frames; quaternion keys (x, y, z, w).
+  Anim spin;
+  spin.name = "spin";
+  spin.frames = 8;
+  spin.rate = 8.0f;
+  Channel c;
+  c.node = "coin";
+  c.track.frames = 8;
+  c.track.rotMode = fmt::kKeyPerFrame;
+  c.track.rotKind = fmt::kRotQuat;
+  for (int32_t f = 0; f < 8; ++f) {
+    float half = 3.14159265f * static_cast<float>(f) / 8.0f;
+    c.track.rotations.push_back({0, 0, std::sin(half), std::cos(half)});
+  }
+  Channel rim;
+  rim.node = "rim";
+  spin.channels = {c, rim};
+  return {{"mdl/coin/coin.bdl", model.Build()},
+          {"mdl/coin/coin_coin.bsh", full.Build()},
+          {"mdl/coin/coin_coinlod1_.bsh", level1.Build()},
+          {"mdl/coin/coin_coinlod2_.bsh", level2.Build()},
+          {"mdl/coin/coin_spin.bnm", spin.Build()}};
+}
+
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
   auto tagged = [](uint8_t kind, const Bytes& b) {
     Bytes out{kind};
@@ -374,7 +449,8 @@ std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
           {"anim", tagged(2, SampleAnim(8).Build())},
           {"anim_wide_map", tagged(2, wide.Build())},
           {"anim_morph", tagged(2, morph.Build())},
-          {"bpn", tagged(3, Bpn({1, 2, 3, 4, 5}))}};
+          {"bpn", tagged(3, Bpn({1, 2, 3, 4, 5}))},
+          {"mesh_coin", tagged(1, CoinFolder()[1].second)}};
 }
 
 }  // namespace modelwriter

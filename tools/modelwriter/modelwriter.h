@@ -129,6 +129,16 @@ Bytes Bpn(const Bytes& data, int32_t version = 110);
 Mesh SampleMesh();
 Anim SampleAnim(uint32_t frames);
 
+// The sample bundle's coin, "mdl/coin/" below "files/": a skinned disc (group "Gold", 16
+// segments, radius 1) with a small unskinned "Glint" quad beside it (x 2.25-2.75), its
+// coarser levels 1 (8 segments) and 2 (4 segments, both without the glint) and a looping
+// spin. Names relative to "files/".
+namespace coin {
+constexpr int32_t kSegments[3] = {16, 8, 4};  // full mesh, levels 1 and 2
+constexpr float kGlintX = 2.5f, kGlintHalf = 0.25f;
+}  // namespace coin
+std::vector<std::pair<std::string, Bytes>> CoinFolder();
+
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds();

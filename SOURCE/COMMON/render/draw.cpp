@@ -8,6 +8,7 @@
 #include "gui/rcache.h"
 #include "render/element.h"
 #include "render/geom.h"
+#include "render/mdldraw.h"
 #include "render/gl.h"
 #include "render/rstate.h"
 #include "render/scene.h"
@@ -277,6 +278,9 @@ void tvDraw_Object(int32_t id) {
     case kObjMesh:
       if (mode == 1) tvDraw_QueueObject(id, 0.0f);
       else tvDraw_DynamicMesh(id);
+      break;
+    case kObjModel:
+      tvModel_DrawObject(id);
       break;
     default:
       break;

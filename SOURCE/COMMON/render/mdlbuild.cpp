@@ -20,7 +20,6 @@ namespace {
 namespace mbf = mdlfmt;
 
 constexpr uint32_t kMdlBufferBytes = sizeof(MeshBuffer);
-constexpr uint32_t kMdlSphereBytes = 16;
 static_assert(kMdlBufferBytes == 88 && mbf::kSubMeshBytes % 8 == 0 && mbf::kGroupBytes % 8 == 0);
 
 // The array references of a sub-mesh record with the bytes per vertex of each; the
@@ -400,39 +399,6 @@ bool MdlNameHas(const uint8_t* text, size_t capacity, const char* part) {
   return false;
 }
 
-// The sphere around every finite position of the group's sub-meshes: the centre of their
-// box, the radius to the farthest.
-void MdlGroupSphere(const uint8_t* block, uint32_t group, uint8_t* out) {
-  float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-  const uint32_t subs = tvMdl_U16(block, group + mbf::kGroupSubMeshCount);
-  const uint32_t subAt = tvMdl_U32(block, group + mbf::kGroupSubMeshRef);
-  auto each = [&](auto&& fn) {
-    for (uint32_t s = 0; s < subs; ++s) {
-      const uint8_t* sub = block + subAt + s * mbf::kSubMeshBytes;
-      const uint32_t n = tvMdl_U16(sub, mbf::kSubVertexCount), positions = tvMdl_U32(sub, mbf::kSubPositions);
-      for (uint32_t v = 0; v < n; ++v) {
-        float p[3];
-        memcpy(p, block + positions + 12 * v, 12);
-        if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) fn(p);
-      }
-    }
-  };
-  each([&](const float* p) {
-    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
-  });
-  float sphere[4] = {0, 0, 0, 0};
-  if (lo[0] <= hi[0]) {
-    for (int k = 0; k < 3; ++k) sphere[k] = lo[k] + (hi[k] - lo[k]) * 0.5f;
-    float far2 = 0;
-    each([&](const float* p) {
-      const float dx = p[0] - sphere[0], dy = p[1] - sphere[1], dz = p[2] - sphere[2];
-      far2 = std::max(far2, dx * dx + dy * dy + dz * dz);
-    });
-    sphere[3] = std::sqrt(far2);
-  }
-  memcpy(out, sphere, sizeof sphere);
-}
-
 bool MdlIsGreen(const uint8_t* group) {
   const uint8_t* name = group + mbf::kGroupMaterialName;
   return memcmp(name, "Green", 6) == 0;
@@ -448,7 +414,7 @@ MeshFile* tvMeshFile_Compact(MeshFile* mesh, const float matrix[16], const char*
   const uint32_t targets = static_cast<uint32_t>(MdlMorphTargets(old));
   const uint32_t subs = MdlSubMeshTotal(old);
   const uint32_t groupAt = tvMdl_U32(old, mbf::kMeshGroupRef);
-  const uint64_t size = mbf::kMeshHeaderBytes + uint64_t{groups} * (mbf::kGroupBytes + kMdlSphereBytes) +
+  const uint64_t size = mbf::kMeshHeaderBytes + uint64_t{groups} * mbf::kGroupBytes +
                         uint64_t{subs} * (mbf::kSubMeshBytes + kMdlBufferBytes) + uint64_t{targets} * mbf::kMorphNameBytes;
   auto* block = static_cast<uint8_t*>(MdlBuildAlloc(size + 4));
   if (!block) {
@@ -478,8 +444,6 @@ MeshFile* tvMeshFile_Compact(MeshFile* mesh, const float matrix[16], const char*
   if (targets) memcpy(block + place, old + tvMdl_U32(old, mbf::kMeshMorphNameRef), targets * mbf::kMorphNameBytes);
   tvMdl_SetU32(block, mbf::kMeshMorphNameRef, targets ? place : 0);
   place += targets * mbf::kMorphNameBytes;
-  mesh->spheres = groups ? place : 0;
-  for (uint32_t g = 0; g < groups; ++g) MdlGroupSphere(old, groupAt + g * mbf::kGroupBytes, block + place + g * kMdlSphereBytes);
   mesh->block = block;
   mesh->size = static_cast<uint32_t>(size);
   bool ok = true;

@@ -10,6 +10,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -334,6 +335,54 @@ bool MdlAddTangents(uint8_t** blockIo, uint32_t* sizeIo, const char* name) {
   return true;
 }
 
+// The sphere of each group around the centre of its positions' box. Without memory the
+// mesh keeps no spheres and its parts are never culled.
+void MdlComputeSpheres(MeshFile* mesh, const char* name) {
+  namespace f = mdlfmt;
+  tvMem_Free(mesh->spheres);
+  mesh->spheres = nullptr;
+  const uint8_t* b = mesh->block;
+  const uint32_t groups = b[f::kMeshGroupCount];
+  if (groups == 0) return;
+  auto* spheres = static_cast<PartSphere*>(MdlAlloc(groups * sizeof(PartSphere)));
+  if (!spheres) {
+    tvLog_Printf("MDL %s: no memory for its part spheres", name);
+    return;
+  }
+  const uint32_t groupAt = tvMdl_U32(b, f::kMeshGroupRef);
+  for (uint32_t g = 0; g < groups; ++g) {
+    const uint8_t* group = b + groupAt + g * f::kGroupBytes;
+    const uint32_t subs = tvMdl_U16(group, f::kGroupSubMeshCount), subAt = tvMdl_U32(group, f::kGroupSubMeshRef);
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    for (int pass = 0; pass < 2; ++pass) {
+      float r2 = 0;
+      for (uint32_t s = 0; s < subs; ++s) {
+        const uint8_t* sub = b + subAt + s * f::kSubMeshBytes;
+        const uint32_t n = tvMdl_U16(sub, f::kSubVertexCount), at = tvMdl_U32(sub, f::kSubPositions);
+        for (uint32_t v = 0; v < n; ++v) {
+          float p[3];
+          memcpy(p, b + at + 12 * v, 12);
+          if (pass == 0) {
+            for (int k = 0; k < 3; ++k) {
+              lo[k] = any && lo[k] < p[k] ? lo[k] : p[k];
+              hi[k] = any && hi[k] > p[k] ? hi[k] : p[k];
+            }
+            any = true;
+          } else {
+            float dx = p[0] - spheres[g].x, dy = p[1] - spheres[g].y, dz = p[2] - spheres[g].z;
+            float d2 = dx * dx + dy * dy + dz * dz;
+            r2 = d2 > r2 ? d2 : r2;
+          }
+        }
+      }
+      if (pass == 0) spheres[g] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2, 0};
+      else spheres[g].radius = std::sqrt(r2);
+    }
+  }
+  mesh->spheres = spheres;
+}
+
 }  // namespace
 
 MeshFile* tvMeshFile_FromBlock(uint8_t* block, uint32_t size, const char* name) {
@@ -399,6 +448,7 @@ MeshFile* tvMeshFile_FromBlock(uint8_t* block, uint32_t size, const char* name) 
   }
   mesh->block = block;
   mesh->size = size;
+  MdlComputeSpheres(mesh, name);
   return mesh;
 }
 
@@ -495,6 +545,7 @@ void MdlReplicateGrass(MeshFile* mesh, const char* name) {
   tvMem_Free(mesh->block);
   mesh->block = out;
   mesh->size = place;
+  MdlComputeSpheres(mesh, name);
 }
 
 }  // namespace
@@ -581,6 +632,7 @@ void tvMeshFile_Free(MeshFile* mesh) {
   }
   tvMesh_ForgetQueued(mesh);
   tvMesh_ReleaseMeshBuffers(mesh);
+  tvMem_Free(mesh->spheres);
   tvMem_Free(mesh->block);
   tvMem_Free(mesh);
 }

@@ -28,12 +28,19 @@ struct MdlSettings {
 };
 extern MdlSettings tvMdlSettings;
 
+// Bounding sphere of one group (a drawn part) in the mesh's own space.
+struct PartSphere {
+  float x, y, z, radius;
+};
+
 struct MeshFile {
   uint8_t* block;  // the file image (mesh bytes, then the companion's)
   uint32_t size;
   MeshFile* lod[3];  // levels 1-3 (header words 96-104 stay 0 in the image)
-  uint32_t spheres;  // read for drawing: offset of each group's bounding sphere (x, y, z, radius); 0 none
-  uint8_t noCull;    // non-zero: its groups are drawn without frustum tests (0 as read)
+  // One sphere per group, from its positions on reading (the buffers keep no positions);
+  // null when the mesh has no groups.
+  PartSphere* spheres;
+  uint8_t noCull;  // non-zero: its parts skip the frustum test; 0 on reading
 };
 
 struct ModelFile {
@@ -41,6 +48,7 @@ struct ModelFile {
   uint32_t size;
   MeshFile* attached;  // released with the description when set
   void* lists[4];      // texture, animation, mesh and ".bpn" lists of the set-up
+  uint8_t materialsReady;  // the draw set up its materials' programs
 };
 
 struct AnimFile {

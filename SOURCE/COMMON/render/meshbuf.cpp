@@ -55,10 +55,14 @@ int32_t tvMeshBuf_SetFormat(MeshBuffer* buffer, int32_t flags) {
 
 bool tvMeshBuf_Drawable(const MeshBuffer* b, const char* what) {
   const char* fault = nullptr;
-  if (b->vertexCount < 0 || b->vertexCount > kMeshMaxVertices || b->indexCount < 0 ||
-      b->indexCount > kMeshMaxIndices)
-    fault = "counts outside 0..65536";
-  else if ((b->vertexCount > 0 && !b->vertices) || (b->indexCount > 0 && !b->indices && !b->sharedQuadIndices))
+  // A model's buffers live in GL once uploaded: no arrays, and up to a triangle per three
+  // 16-bit indices.
+  const bool resident = b->gl && b->sized && b->verticesCurrent && b->indicesCurrent;
+  const int32_t maxIndices = resident ? 3 * kMeshMaxVertices : kMeshMaxIndices;
+  if (b->vertexCount < 0 || b->vertexCount > kMeshMaxVertices || b->indexCount < 0 || b->indexCount > maxIndices)
+    fault = "counts outside their limits";
+  else if (!resident &&
+           ((b->vertexCount > 0 && !b->vertices) || (b->indexCount > 0 && !b->indices && !b->sharedQuadIndices)))
     fault = "counts without arrays";
   else if (b->stride <= 0 || b->stride > 256 || b->attribOffset[kMeshAttrPosition] < 0 ||
            b->attribOffset[kMeshAttrPosition] + 12 > b->stride || tvMesh_VertexStride(b->flags) > b->stride)

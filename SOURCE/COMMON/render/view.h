@@ -140,5 +140,11 @@ float tvView_ScreenHeight();
 // in world space. False when the view has no usable projection.
 bool tvView_PickRay(int32_t view, float x, float y, float nearOut[3], float farOut[3]);
 
+// The touch ray of canvas point (x, y) in the view, for a hit on object: its start (the
+// camera position, or the point on the camera plane in an orthographic view) and a second
+// point along it, in world space. 0 when the object's reference matrix has lost its x or y
+// extent, or the view, canvas or viewport gives no mapping.
+int32_t tvView_ScreenRay(float second[3], float start[3], int32_t view, int32_t object, float x, float y);
+
 // Element hit test through the view's pick ray (render/pick.h has the rest).
 int32_t tvView_HitTestElement(float x, float y, int32_t id, int32_t view);

@@ -1,0 +1,23 @@
+// modelwriter_sample DIR: writes the sample bundle's models below DIR (DIR/mdl/coin/...).
+#include "modelwriter/modelwriter.h"
+#include "tcfwriter/tcfwriter.h"
+
+#include <cstdio>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  for (const auto& [name, bytes] : modelwriter::CoinFolder()) {
+    std::filesystem::path path = std::filesystem::path(argv[1]) / name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!tcfwriter::WriteFile(path.string(), bytes)) {
+      fprintf(stderr, "modelwriter_sample: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
