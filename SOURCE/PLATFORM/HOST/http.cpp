@@ -153,6 +153,9 @@ int Http_Send(const HttpRequest& request, HttpResponse* response, std::string* d
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  // Tests trust their loopback server's CA through this file; verification stays on.
+  const std::string caFile = Settings_Get("http.ca_file");
+  if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(effectiveMs));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(effectiveMs));
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // the system decodes compressed bodies
