@@ -6,12 +6,16 @@
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "HOST/webview.h"
+#include "IPH/IOSClasses/FacebookFuncs.h"
 #include "IPH/IOSClasses/Plat.h"
+#include "IPH/IOSClasses/ViewController.h"
 #include "IPH/IOSClasses/WebViewController.h"
+#include "engine/app.h"
 #include "engine/net.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "gui/web.h"
 #include "guiwriter/guiwriter.h"
 #include "httpserver/httpserver.h"
@@ -26,6 +30,7 @@ namespace platformtest {
 namespace {
 
 constexpr int kWebObjects = 11;
+constexpr int32_t kLikeObject = kWebObjects + 1;  // a transform node
 
 class PlatformWebPages : public PlatformTest {
  protected:
@@ -43,12 +48,14 @@ class PlatformWebPages : public PlatformTest {
       std::string address = "https://pages.example.com/p" + std::to_string(id);
       memcpy(d.Record(id) + webfield::kAddress, address.c_str(), address.size() + 1);
     }
+    d.SetVisible(d.Add(kObjTransform, 0), true);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvObj_BuildTypeLists();
     tvObj_PropagateShown(0, 1, 0);
   }
   void TearDown() override {
     tvWeb_CloseAll();
+    tvWebLikeObject = -1;
     PlatformTest::TearDown();
   }
   static int32_t Slot(int32_t id) { return tvObj_Field<int32_t>(tvGui_Object(id), webfield::kSlot); }
@@ -186,6 +193,36 @@ TEST_F(PlatformWebPages, TappingAnImageInASlotReportsAndKeepsIt) {
   EXPECT_EQ(Event(5), 1);
   EXPECT_EQ(platformObjects.webPages[4], page);
   EXPECT_EQ(platformObjects.webTouched, 1);
+}
+
+// The like button stands over its object, in points, follows it frame by frame and goes
+// when the object is hidden.
+TEST_F(PlatformWebPages, TheLikeButtonFollowsItsObject) {
+  Launch();
+  tvSettings.canvasWidth = 1024, tvSettings.canvasHeight = 768;
+  tvAppState.pointWidth = 512, tvAppState.pointHeight = 384;
+  strcpy(tvWebLikePage, "https://social.example.com/brassfell");
+  tvWebLikeObject = kLikeObject;
+  const std::vector<host::View*>& shown = Plat_RootViewController()->view.Subviews();
+  for (auto [x, y] : {std::pair{100.f, 200.f}, std::pair{300.f, 50.f}}) {
+    tvObj_SetPosition(kLikeObject, x, y, 0);
+    tvWeb_PlaceLikeButton();
+    const auto* like = Facebook_Shared().likeButton.get();
+    ASSERT_NE(like, nullptr);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), like), 1);
+    host::Rect frame = like->Frame();
+    EXPECT_EQ(std::vector<float>({frame.x, frame.y, frame.width, frame.height}),
+              std::vector<float>({x / 2, y / 2, 93, 93}));
+    EXPECT_EQ(like->objectID, tvWebLikePage);
+    EXPECT_EQ(like->likeControlStyle, host::SocialNetwork::LikeControlStyle::BoxCount);
+  }
+  EXPECT_EQ(Calls({"SocialNetwork.likeControl"}).size(), 1u);  // made once, then moved
+  size_t before = shown.size();
+  tvObj_SetVisible(kLikeObject, 0);
+  tvWeb_PlaceLikeButton();
+  EXPECT_EQ(Facebook_Shared().likeButton, nullptr);
+  EXPECT_EQ(shown.size(), before - 1);
+  EXPECT_EQ(tvWebViews.likeShown, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "HOST/social.h"
 #include "IPH/IOSClasses/Plat.h"
 #include "TovrinAppDelegate.h"
+#include "ViewController.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
@@ -22,6 +23,7 @@ std::unique_ptr<FacebookFuncs> g_facebook;
 std::string g_facebookText;  // the last text handed to the game
 constexpr size_t kFacebookRefUrlChars = 512;
 constexpr int32_t kFacebookMaxFriends = 5000;  // the invitable list's sane ceiling
+constexpr float kFacebookLikeSide = 93;       // points
 
 namespace sn = host::SocialNetwork;
 
@@ -375,19 +377,21 @@ void Plat_TrackFacebookEvent(void*, const char* name) {
   if (name) sn::LogEvent(name);
 }
 
+// Placed every frame over the object that asks for it, so it follows the object.
 void Plat_ShowLikeButton(float x, float y, const char* objectId) {
   FacebookFuncs& fb = Facebook_Shared();
-  if (fb.likeButtonShown) return;
-  fb.likeButtonShown = true;
-  sn::ShowLikeButton(objectId ? objectId : "", x, y);
+  if (!fb.likeButton) {
+    fb.likeButton = std::make_unique<sn::LikeControl>();
+    fb.likeButton->likeControlHorizontalAlignment = sn::LikeControlAlignment::Left;
+    fb.likeButton->likeControlStyle = sn::LikeControlStyle::BoxCount;
+  }
+  fb.likeButton->objectID = objectId ? objectId : "";
+  fb.likeButton->SetFrame({x, y, kFacebookLikeSide, kFacebookLikeSide});
+  ViewController* root = Plat_RootViewController();
+  if (root && fb.likeButton->Superview() != &root->view) root->view.AddSubview(fb.likeButton.get());
 }
 
-void Plat_RemoveLikeButton() {
-  FacebookFuncs& fb = Facebook_Shared();
-  if (!fb.likeButtonShown) return;
-  fb.likeButtonShown = false;
-  sn::RemoveLikeButton();
-}
+void Plat_RemoveLikeButton() { Facebook_Shared().likeButton.reset(); }
 
 // The one picture fetch of the platform, in a block of the caller's.
 uint8_t* Plat_FetchProfilePicture(const char* idOrUrl, int width, int height) {

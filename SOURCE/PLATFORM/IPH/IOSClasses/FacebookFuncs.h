@@ -1,5 +1,8 @@
 #pragma once
+#include "HOST/social.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +42,7 @@ class FacebookFuncs {
   std::optional<std::string> facebookID;
   std::optional<std::string> refURL;
   bool profileHandlerAdded = false;
-  bool likeButtonShown = false;
+  std::unique_ptr<host::SocialNetwork::LikeControl> likeButton;  // over the root view while shown
 
  private:
   void requestFriendsPage(const std::string& after);
