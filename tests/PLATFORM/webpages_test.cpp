@@ -2,7 +2,9 @@
 // web images that are downloaded once.
 #include "platformfixture.h"
 
+#include "HOST/clock.h"
 #include "HOST/image.h"
+#include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "HOST/webview.h"
@@ -20,8 +22,10 @@
 #include "guiwriter/guiwriter.h"
 #include "httpserver/httpserver.h"
 #include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -223,6 +227,59 @@ TEST_F(PlatformWebPages, TheLikeButtonFollowsItsObject) {
   EXPECT_EQ(Facebook_Shared().likeButton, nullptr);
   EXPECT_EQ(shown.size(), before - 1);
   EXPECT_EQ(tvWebViews.likeShown, 0);
+}
+
+// The close button, the spinner and the image placeholder show the bundle's pictures;
+// without them the views stay empty and the close image and the placeholder are logged.
+TEST_F(PlatformWebPages, BundleImagesDressTheCloseButtonSpinnerAndPlaceholder) {
+  const std::string bundle = documents + "-bundle";
+  std::filesystem::create_directories(bundle);
+  struct Picture {
+    const char* file;
+    int side;
+  } pictures[] = {{"WebViewClose.png", 3}, {"WebImageTemp.png", 5}, {"network_spinner.png", 8}};
+  for (const Picture& p : pictures) {
+    std::vector<uint8_t> rgba(p.side * p.side * 4, 255);
+    ASSERT_TRUE(host::Image_WritePng(bundle + "/" + p.file, p.side, p.side, rgba.data(), false));
+  }
+  tvWeb_UpdateAll();
+  Plat_CloseWebPage(4);
+  tvWebViews.slots[4] = 5;
+  for (bool withBundle : {true, false}) {
+    SCOPED_TRACE(withBundle);
+    host::Paths_SetBundle(withBundle ? bundle : "");
+    testkit::LogCapture log;
+    Plat_OpenWebPageSized(4, "https://pages.example.com/news", 100, 100, 300, 200);
+    WebViewController* page = platformObjects.webPages[4];
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->spinnerImageView, nullptr);
+    EXPECT_EQ(page->spinnerImageView->picture.width, withBundle ? 8 : 0);
+    EXPECT_EQ(page->spinnerImageView->Frame().x, 68.f);
+    EXPECT_EQ(page->cancelImageView->picture.width, withBundle ? 3 : 0);
+    EXPECT_EQ(page->cancelImageView->Superview(), page->cancelButton.get());
+    EXPECT_EQ(log.Contains("ZudazuRud file WebViewClose.png missing from resources"), !withBundle);
+    // A quarter second turns the spinner by a third of a turn.
+    Plat_SetWebPageFlags(4, 8);
+    float before = page->spinnerImageView->rotation;
+    host::Clock_Advance(250'000);
+    Plat_SetWebPageFlags(4, 8);
+    float turned = std::fmod(page->spinnerImageView->rotation - before + 2 * float(M_PI), 2 * float(M_PI));
+    EXPECT_NEAR(turned, 2 * float(M_PI) / 3, 1e-3);
+    page->webView->FinishLoad();
+    EXPECT_EQ(page->spinnerImageView, nullptr);
+    // The close button reports only a touch lifted inside it (85..135 in both axes).
+    tvObj_SetField<int32_t>(tvGui_Object(5), webfield::kEvent, 0);
+    page->cancelButton->TouchesEnded({{10, 10}});
+    EXPECT_EQ(Event(5), 0);
+    page->cancelButton->TouchesEnded({{90, 130}});
+    EXPECT_EQ(Event(5), 1);
+    Plat_CloseWebPage(4);
+    Plat_OpenWebPageSized(4, "https://cdn.example.com/a.jpg", 0, 0, 10, 10);
+    EXPECT_EQ(platformObjects.webPages[4]->webImageView->picture.width, withBundle ? 5 : 0);
+    EXPECT_EQ(log.Contains("ZudazuRud file WebImageTemp.png missing from resources"), !withBundle);
+    Plat_CloseWebPage(4);
+  }
+  std::filesystem::remove_all(bundle);
 }
 
 }  // namespace
