@@ -22,6 +22,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -124,6 +126,20 @@ void BM_OverlayDecodeOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.rgba.data());
   }
 }
+// The decode from bytes already in memory: what reading the cache file adds to the decode.
+void BM_OverlayDecodeFromMemory(benchmark::State& state) {
+  OverlayBenchSetup& s = Setup();
+  tvNet_GetToFile("decode-only.png", s.url.c_str());
+  std::ifstream file(s.documents + "/decode-only.png", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (auto _ : state) {
+    host::Picture picture;
+    std::string error;
+    host::Picture_Decode(bytes, &picture, &error);
+    benchmark::DoNotOptimize(picture.rgba.data());
+  }
+}
 BENCHMARK(BM_OverlayFetchOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayDecodeOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayDecodeFromMemory)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 }  // namespace
