@@ -10,6 +10,7 @@
 #include "httpserver/httpserver.h"
 #include "platformfixture.h"
 #include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -170,7 +171,9 @@ TEST_F(PlatformPictureFetch, HttpsPicturesAreDecodedElseTheDefaultIsDrawn) {
       {plain, 0, 255, 0, 0},
       {trusted.Url("/missing.png"), 0, 255, 0, 0},
       {untrusted.Url("/p.png"), 0, 255, 0, 0},  // verification stays on
+      {"https://127.0.0.1:" + std::to_string(httpserver::UnusedPort()) + "/p.png", 0, 255, 0, 0},
   };
+  testkit::LogCapture log;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     std::vector<uint8_t> pixels(8 * 8 * 4, 1);
@@ -183,6 +186,7 @@ TEST_F(PlatformPictureFetch, HttpsPicturesAreDecodedElseTheDefaultIsDrawn) {
     }
   }
   EXPECT_EQ(trusted.RequestCount("/p.png"), 1u);  // never over plain http
+  EXPECT_TRUE(log.Contains("profile picture refused, not https"));
   // The game's forwarder hands out the same picture in a block of its own.
   uint8_t* block = Plat_FetchProfilePicture(trusted.Url("/p.jpg").c_str(), 4, 4);
   ASSERT_NE(block, nullptr);
