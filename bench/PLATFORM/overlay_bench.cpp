@@ -2,7 +2,9 @@
 // decoded from there, against a bare libcurl download into memory and a libpng decode.
 // 256 x 256 RGBA with noise (about 200 KB of PNG) from a loopback server. Process CPU
 // time: the worker's 10 ms polls and the frame-paced queue updates sleep, so the figures
-// compare the work; the wall time of the overlay includes up to a frame and a poll.
+// compare the work; the wall time of the overlay includes up to a frame and a poll. The
+// fetch and the decode alone match the bare pair; the rest is the hand-over between the
+// frame-paced queue and the polling worker.
 #include "HOST/image.h"
 #include "HOST/imagedecode.h"
 #include "HOST/paths.h"
@@ -16,12 +18,15 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <malloc.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -35,6 +40,11 @@ struct OverlayBenchSetup {
   std::string url;
   size_t pngBytes = 0;
   OverlayBenchSetup() {
+    // Freed memory stays with the process: otherwise each side's time depends on which
+    // of its large blocks the allocator gave back before (fresh pages fault in again),
+    // and that follows from whatever ran before it.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     testkit::InitEngineServices(64u * 1024u * 1024u);
     char dir[] = "/tmp/overlay-bench-XXXXXX";
     documents = mkdtemp(dir);
@@ -62,7 +72,10 @@ void BM_OverlayImage(benchmark::State& state) {
   OverlayBenchSetup& s = Setup();
   std::string cached = s.documents + "/" + WebPage_ImageFileName(s.url);
   for (auto _ : state) {
+    // Each round downloads afresh; dropping the last round's file is not part of it.
+    state.PauseTiming();
     std::filesystem::remove(cached);
+    state.ResumeTiming();
     Plat_OpenWebPageSized(1, s.url.c_str(), 0, 0, 256, 256);
     WebViewController* page = platformObjects.webPages[1];
     for (;;) {
@@ -124,6 +137,20 @@ void BM_OverlayDecodeOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.rgba.data());
   }
 }
+// The decode from bytes already in memory: what reading the cache file adds to the decode.
+void BM_OverlayDecodeFromMemory(benchmark::State& state) {
+  OverlayBenchSetup& s = Setup();
+  tvNet_GetToFile("decode-only.png", s.url.c_str());
+  std::ifstream file(s.documents + "/decode-only.png", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (auto _ : state) {
+    host::Picture picture;
+    std::string error;
+    host::Picture_Decode(bytes, &picture, &error);
+    benchmark::DoNotOptimize(picture.rgba.data());
+  }
+}
 BENCHMARK(BM_OverlayFetchOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayDecodeOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayDecodeFromMemory)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 }  // namespace

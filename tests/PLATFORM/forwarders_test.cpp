@@ -13,6 +13,7 @@
 #include "engine/app.h"
 #include "testkit/logcapture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -240,7 +241,7 @@ TEST_F(PlatformForwarders, BroadcastErrorsAndCameraFollowTheStart) {
   EXPECT_EQ(Plat_GetBroadcastError(text), 1);
   EXPECT_STREQ(text, "Picker failed");
   Plat_OpenBroadcastPicker();
-  host::ScreenRecorder::AnswerPicker("TwitchLike", "");
+  host::ScreenRecorder::AnswerPicker("StreamService", "");
   EXPECT_EQ(Plat_GetBroadcastError(text), 1);
   EXPECT_STREQ(text, "");
   Plat_StartBroadcast();
@@ -249,7 +250,31 @@ TEST_F(PlatformForwarders, BroadcastErrorsAndCameraFollowTheStart) {
   EXPECT_FALSE(host::ScreenRecorder::CameraOn());
   EXPECT_FALSE(host::ScreenRecorder::MicrophoneOn());
   EXPECT_EQ(Plat_GetBroadcastState(text), 1);
-  Plat_StopBroadcast();
+  // The camera's picture goes over the root view where the game puts it, while the
+  // camera is on.
+  const std::vector<host::View*>& shown = Plat_RootViewController()->view.Subviews();
+  auto cameraShown = [&] {
+    host::View* camera = host::ScreenRecorder::CameraPreviewView();
+    return camera && std::find(shown.begin(), shown.end(), camera) != shown.end();
+  };
+  Plat_PlaceBroadcastCamera(10, 20, 30, 40);
+  EXPECT_FALSE(cameraShown());
+  for (bool stop : {false, true}) {
+    Plat_SetBroadcastCamera(1);
+    Plat_PlaceBroadcastCamera(10, 20, 30, 40);
+    Plat_PlaceBroadcastCamera(15, 25, 30, 40);
+    ASSERT_TRUE(cameraShown());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), host::ScreenRecorder::CameraPreviewView()), 1);
+    host::Rect frame = host::ScreenRecorder::CameraPreviewView()->Frame();
+    EXPECT_EQ(std::vector<float>({frame.x, frame.y, frame.width, frame.height}), std::vector<float>({15, 25, 30, 40}));
+    size_t before = shown.size();
+    if (stop)
+      Plat_StopBroadcast();
+    else
+      Plat_SetBroadcastCamera(0);
+    EXPECT_EQ(shown.size(), before - 1);
+    EXPECT_EQ(host::ScreenRecorder::CameraPreviewView(), nullptr);
+  }
   EXPECT_EQ(Plat_GetBroadcastState(text), 0);
   EXPECT_EQ(Plat_GetBroadcastError(text), 0);
 }

@@ -1,13 +1,25 @@
 // Picture decoding for web images and profile pictures: sizes are checked before any
 // pixel is decoded, and every failure says why.
+#include "HOST/image.h"
 #include "HOST/imagedecode.h"
+#include "HOST/paths.h"
+#include "HOST/settings.h"
+#include "IPH/IOSClasses/FacebookFuncs.h"
+#include "IPH/IOSClasses/Plat.h"
+#include "engine/mem.h"
+#include "httpserver/httpserver.h"
+#include "platformfixture.h"
+#include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,6 +120,87 @@ TEST(PlatformPicture, DecodesOrSaysWhy) {
       EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
   }
+}
+
+// Profile pictures end to end: over https from a server the tests' CA file vouches for,
+// PNG and JPEG alike; anything else draws the bundle's default (red here).
+class PlatformPictureFetch : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    testkit::InitEngineServices();
+    bundle = std::filesystem::temp_directory_path() / ("platform-pictures-" + std::to_string(getpid()));
+    std::filesystem::create_directories(bundle);
+    std::vector<uint8_t> red(2 * 2 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    ASSERT_TRUE(host::Image_WritePng((bundle / "profilePicDefault.png").string(), 2, 2, red.data(), false));
+    host::Paths_SetBundle(bundle.string());
+    host::Settings_Set("http.max_timeout_ms", "3000");
+  }
+  void TearDown() override {
+    host::Paths_SetBundle("");
+    std::filesystem::remove_all(bundle);
+    PlatformTest::TearDown();
+  }
+  std::filesystem::path bundle;
+};
+
+TEST_F(PlatformPictureFetch, HttpsPicturesAreDecodedElseTheDefaultIsDrawn) {
+  httpserver::Server trusted, untrusted;
+  const std::string caFile = (bundle / "ca.pem").string();
+  ASSERT_TRUE(trusted.StartTls(caFile));
+  ASSERT_TRUE(untrusted.StartTls());
+  host::Settings_Set("http.ca_file", caFile);
+  const std::vector<uint8_t> png = MakePng(1, 1, 1, 1), jpeg = MakeJpeg(4, 4);
+  for (auto* server : {&trusted, &untrusted}) {
+    server->Answer("/p.png", {200, std::string(png.begin(), png.end()), "image/png"});
+    server->Answer("/p.jpg", {200, std::string(jpeg.begin(), jpeg.end()), "image/jpeg"});
+    server->Answer("/graph/7/picture", {200, std::string(jpeg.begin(), jpeg.end()), "image/jpeg"});
+  }
+  host::Settings_Set("social.graph_url", trusted.Url("/graph"));
+  std::string plain = trusted.Url("/p.png");
+  plain.replace(0, 5, "http");
+  struct Case {
+    std::string source;
+    int drawn;
+    uint8_t red, green, blue;  // the corner pixel, give or take the JPEG's rounding
+  } cases[] = {
+      {trusted.Url("/p.png"), 1, 0, 80, 160},
+      {trusted.Url("/p.jpg"), 1, 128, 128, 128},
+      {"7", 1, 128, 128, 128},
+      {plain, 0, 255, 0, 0},
+      {trusted.Url("/missing.png"), 0, 255, 0, 0},
+      {untrusted.Url("/p.png"), 0, 255, 0, 0},  // verification stays on
+      {"https://127.0.0.1:" + std::to_string(httpserver::UnusedPort()) + "/p.png", 0, 255, 0, 0},
+  };
+  testkit::LogCapture log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 1);
+    EXPECT_EQ(FetchProfilePicturePixels(c.source.c_str(), 8, 8, pixels.data()), c.drawn);
+    for (size_t at : {size_t{0}, pixels.size() - 4}) {
+      EXPECT_NEAR(pixels[at], c.red, 2);
+      EXPECT_NEAR(pixels[at + 1], c.green, 2);
+      EXPECT_NEAR(pixels[at + 2], c.blue, 2);
+      EXPECT_EQ(pixels[at + 3], 255);
+    }
+  }
+  EXPECT_EQ(trusted.RequestCount("/p.png"), 1u);  // never over plain http
+  EXPECT_TRUE(log.Contains("profile picture refused, not https"));
+  // The game's forwarder hands out the same picture in a block of its own.
+  uint8_t* block = Plat_FetchProfilePicture(trusted.Url("/p.jpg").c_str(), 4, 4);
+  ASSERT_NE(block, nullptr);
+  EXPECT_NEAR(block[0], 128, 2);
+  tvMem_Free(block);
+  EXPECT_EQ(Plat_FetchProfilePicture("7", 0, 4), nullptr);
+}
+
+TEST(PlatformPicture, IdsStayOnePathSegment) {
+  struct Case {
+    const char* id;
+    const char* segment;
+  } cases[] = {{"12345", "12345"}, {"../me?x=1", "..%2Fme%3Fx%3D1"}, {"..", "%2E%2E"}, {".", "%2E"}, {"a b/c", "a%20b%2Fc"}};
+  for (const Case& c : cases) EXPECT_EQ(FB_PercentEncodeSegment(c.id), c.segment) << c.id;
 }
 
 }  // namespace

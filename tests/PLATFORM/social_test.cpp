@@ -1,20 +1,15 @@
 // The social-network bridge against the scripted package.
 #include "platformfixture.h"
 
-#include "HOST/image.h"
-#include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/social.h"
 #include "IPH/IOSClasses/FacebookFuncs.h"
 #include "IPH/IOSClasses/Plat.h"
 #include "engine/handler.h"
-#include "engine/mem.h"
-#include "httpserver/httpserver.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace platformtest {
 namespace {
@@ -170,37 +165,6 @@ TEST_F(PlatformSocial, RequestDialogsEndInAnIdOrFail) {
     EXPECT_STREQ(result, c.expected);
   }
   EXPECT_EQ(Calls({"SocialNetwork.requestDialog"})[0], "SocialNetwork.requestDialog(Play!, , [1,2,3], gift)");
-}
-
-TEST_F(PlatformSocial, PicturesComeOverHttpsOnlyElseTheDefault) {
-  httpserver::Server server;
-  ASSERT_TRUE(server.Start());
-  server.Answer("/p.png", {200, "x", "image/png"});
-  char dir[] = "/tmp/platform-bundle-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::vector<uint8_t> red(2 * 2 * 4, 0);
-  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
-  ASSERT_TRUE(host::Image_WritePng(std::string(dir) + "/profilePicDefault.png", 2, 2, red.data(), false));
-  host::Paths_SetBundle(dir);
-  testkit::LogCapture log;
-  std::string plain = server.Url("/p.png");
-  struct Case {
-    std::string source;
-  } cases[] = {{plain}, {"https://127.0.0.1:" + std::to_string(httpserver::UnusedPort()) + "/p.png"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    uint8_t* pixels = Plat_FetchProfilePicture(c.source.c_str(), 8, 8);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(pixels[0], 255);  // the default picture, scaled up
-    EXPECT_EQ(pixels[8 * 8 * 4 - 4], 255);
-    tvMem_Free(pixels);
-  }
-  EXPECT_EQ(server.RequestCount("/p.png"), 0u);
-  EXPECT_TRUE(log.Contains("profile picture refused, not https"));
-  host::Paths_SetBundle("");
-  std::filesystem::remove_all(dir);
-  // An id is one path segment of the Graph link, whatever it holds.
-  EXPECT_EQ(FB_PercentEncodeSegment("../me?x=1"), "..%2Fme%3Fx%3D1");
 }
 
 }  // namespace

@@ -2,22 +2,30 @@
 // web images that are downloaded once.
 #include "platformfixture.h"
 
+#include "HOST/clock.h"
 #include "HOST/image.h"
+#include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "HOST/webview.h"
+#include "IPH/IOSClasses/FacebookFuncs.h"
 #include "IPH/IOSClasses/Plat.h"
+#include "IPH/IOSClasses/ViewController.h"
 #include "IPH/IOSClasses/WebViewController.h"
+#include "engine/app.h"
 #include "engine/net.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "gui/web.h"
 #include "guiwriter/guiwriter.h"
 #include "httpserver/httpserver.h"
 #include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -26,6 +34,7 @@ namespace platformtest {
 namespace {
 
 constexpr int kWebObjects = 11;
+constexpr int32_t kLikeObject = kWebObjects + 1;  // a transform node
 
 class PlatformWebPages : public PlatformTest {
  protected:
@@ -43,12 +52,14 @@ class PlatformWebPages : public PlatformTest {
       std::string address = "https://pages.example.com/p" + std::to_string(id);
       memcpy(d.Record(id) + webfield::kAddress, address.c_str(), address.size() + 1);
     }
+    d.SetVisible(d.Add(kObjTransform, 0), true);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvObj_BuildTypeLists();
     tvObj_PropagateShown(0, 1, 0);
   }
   void TearDown() override {
     tvWeb_CloseAll();
+    tvWebLikeObject = -1;
     PlatformTest::TearDown();
   }
   static int32_t Slot(int32_t id) { return tvObj_Field<int32_t>(tvGui_Object(id), webfield::kSlot); }
@@ -186,6 +197,89 @@ TEST_F(PlatformWebPages, TappingAnImageInASlotReportsAndKeepsIt) {
   EXPECT_EQ(Event(5), 1);
   EXPECT_EQ(platformObjects.webPages[4], page);
   EXPECT_EQ(platformObjects.webTouched, 1);
+}
+
+// The like button stands over its object, in points, follows it frame by frame and goes
+// when the object is hidden.
+TEST_F(PlatformWebPages, TheLikeButtonFollowsItsObject) {
+  Launch();
+  tvSettings.canvasWidth = 1024, tvSettings.canvasHeight = 768;
+  tvAppState.pointWidth = 512, tvAppState.pointHeight = 384;
+  strcpy(tvWebLikePage, "https://social.example.com/brassfell");
+  tvWebLikeObject = kLikeObject;
+  const std::vector<host::View*>& shown = Plat_RootViewController()->view.Subviews();
+  for (auto [x, y] : {std::pair{100.f, 200.f}, std::pair{300.f, 50.f}}) {
+    tvObj_SetPosition(kLikeObject, x, y, 0);
+    tvWeb_PlaceLikeButton();
+    const auto* like = Facebook_Shared().likeButton.get();
+    ASSERT_NE(like, nullptr);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), like), 1);
+    host::Rect frame = like->Frame();
+    EXPECT_EQ(std::vector<float>({frame.x, frame.y, frame.width, frame.height}),
+              std::vector<float>({x / 2, y / 2, 93, 93}));
+    EXPECT_EQ(like->objectID, tvWebLikePage);
+    EXPECT_EQ(like->likeControlStyle, host::SocialNetwork::LikeControlStyle::BoxCount);
+  }
+  EXPECT_EQ(Calls({"SocialNetwork.likeControl"}).size(), 1u);  // made once, then moved
+  size_t before = shown.size();
+  tvObj_SetVisible(kLikeObject, 0);
+  tvWeb_PlaceLikeButton();
+  EXPECT_EQ(Facebook_Shared().likeButton, nullptr);
+  EXPECT_EQ(shown.size(), before - 1);
+  EXPECT_EQ(tvWebViews.likeShown, 0);
+}
+
+// The close button, the spinner and the image placeholder show the bundle's pictures;
+// without them the views stay empty and the close image and the placeholder are logged.
+TEST_F(PlatformWebPages, BundleImagesDressTheCloseButtonSpinnerAndPlaceholder) {
+  const std::string bundle = documents + "-bundle";
+  std::filesystem::create_directories(bundle);
+  struct Picture {
+    const char* file;
+    int side;
+  } pictures[] = {{"WebViewClose.png", 3}, {"WebImageTemp.png", 5}, {"network_spinner.png", 8}};
+  for (const Picture& p : pictures) {
+    std::vector<uint8_t> rgba(p.side * p.side * 4, 255);
+    ASSERT_TRUE(host::Image_WritePng(bundle + "/" + p.file, p.side, p.side, rgba.data(), false));
+  }
+  tvWeb_UpdateAll();
+  Plat_CloseWebPage(4);
+  tvWebViews.slots[4] = 5;
+  for (bool withBundle : {true, false}) {
+    SCOPED_TRACE(withBundle);
+    host::Paths_SetBundle(withBundle ? bundle : "");
+    testkit::LogCapture log;
+    Plat_OpenWebPageSized(4, "https://pages.example.com/news", 100, 100, 300, 200);
+    WebViewController* page = platformObjects.webPages[4];
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->spinnerImageView, nullptr);
+    EXPECT_EQ(page->spinnerImageView->picture.width, withBundle ? 8 : 0);
+    EXPECT_EQ(page->spinnerImageView->Frame().x, 68.f);
+    EXPECT_EQ(page->cancelImageView->picture.width, withBundle ? 3 : 0);
+    EXPECT_EQ(page->cancelImageView->Superview(), page->cancelButton.get());
+    EXPECT_EQ(log.Contains("ZudazuRud file WebViewClose.png missing from resources"), !withBundle);
+    // A quarter second turns the spinner by a third of a turn.
+    Plat_SetWebPageFlags(4, 8);
+    float before = page->spinnerImageView->rotation;
+    host::Clock_Advance(250'000);
+    Plat_SetWebPageFlags(4, 8);
+    float turned = std::fmod(page->spinnerImageView->rotation - before + 2 * float(M_PI), 2 * float(M_PI));
+    EXPECT_NEAR(turned, 2 * float(M_PI) / 3, 1e-3);
+    page->webView->FinishLoad();
+    EXPECT_EQ(page->spinnerImageView, nullptr);
+    // The close button reports only a touch lifted inside it (85..135 in both axes).
+    tvObj_SetField<int32_t>(tvGui_Object(5), webfield::kEvent, 0);
+    page->cancelButton->TouchesEnded({{10, 10}});
+    EXPECT_EQ(Event(5), 0);
+    page->cancelButton->TouchesEnded({{90, 130}});
+    EXPECT_EQ(Event(5), 1);
+    Plat_CloseWebPage(4);
+    Plat_OpenWebPageSized(4, "https://cdn.example.com/a.jpg", 0, 0, 10, 10);
+    EXPECT_EQ(platformObjects.webPages[4]->webImageView->picture.width, withBundle ? 5 : 0);
+    EXPECT_EQ(log.Contains("ZudazuRud file WebImageTemp.png missing from resources"), !withBundle);
+    Plat_CloseWebPage(4);
+  }
+  std::filesystem::remove_all(bundle);
 }
 
 }  // namespace

@@ -124,11 +124,13 @@ TEST_F(PicCache, OnlyTheLastRequestOfACellIsFetchedAndShown) {
   EXPECT_EQ(Atlas(0, 896), kBlue);
 }
 
-// The network fetch against a local server: a picture is scaled into its cell and cached;
+// The network fetch against a local https server: a picture is scaled into its cell and cached;
 // a missing one is blank and not cached; a user id cannot leave its place in the path.
 TEST_F(PicCache, NetworkFetchScalesCachesAndKeepsIdsInTheirPath) {
   httpserver::Server server;
-  ASSERT_TRUE(server.Start());
+  const std::string caFile = testing::TempDir() + "pic-ca.pem";
+  ASSERT_TRUE(server.StartTls(caFile));
+  host::Settings_Set("http.ca_file", caFile);
   imgfix::Bytes green(64 * 64 * 4);
   for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
   const imgfix::Bytes webp = imgfix::Webp(green, 64, 64);
@@ -163,11 +165,14 @@ TEST_F(PicCache, NetworkFetchScalesCachesAndKeepsIdsInTheirPath) {
     bool cached = false;
     for (const PicCacheRecord& r : tvPic.cache) cached |= r.pixels && c.address == r.address;
     EXPECT_EQ(cached, c.cached);
-    if (c.address.find("..") != std::string::npos) EXPECT_EQ(server.RequestCount("/pic.webp"), pictures);
+    if (c.address.find("..") != std::string::npos) {
+      EXPECT_EQ(server.RequestCount("/pic.webp"), pictures);
+    }
   }
   EXPECT_EQ(server.Requests().back().path.rfind("/graph/123", 0), 0u);  // escaped, the id stays one step
   tvPic_SetFetch(FakeFetch);
   host::Settings_Set("social.graph_url", "");
+  host::Settings_Set("http.ca_file", "");
 }
 
 TEST_F(PicCache, StopEndsItsWaitWhenTheLoaderIsDisabled) {

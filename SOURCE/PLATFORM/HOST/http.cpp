@@ -5,14 +5,21 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace host {
 namespace {
 
+// An announced length up to this is reserved at once; beyond it the body grows as it comes,
+// so a false length cannot claim much memory.
+constexpr curl_off_t kHttpReserveMaxBytes = 16 << 20;
+
 struct Sink {
   std::string* body;
+  CURL* handle = nullptr;
   bool tooLarge = false;
+  bool reserved = false;
 };
 
 size_t Write(char* data, size_t size, size_t count, void* user) {
@@ -21,6 +28,13 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   if (sink->body->size() + n > kHttpMaxReplyBytes) {
     sink->tooLarge = true;
     return 0;  // ends the transfer
+  }
+  if (!sink->reserved) {
+    // One block for the whole body: growing it chunk by chunk copies it again and again.
+    sink->reserved = true;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+      sink->body->reserve(static_cast<size_t>(std::min(announced, kHttpReserveMaxBytes)));
   }
   sink->body->append(data, n);
   return n;
@@ -141,7 +155,7 @@ int Http_Send(const HttpRequest& request, HttpResponse* response, std::string* d
   if (!easy.handle) return fail(kHttpErrorUnknown);
   CURL* h = easy.handle;
   std::string body;
-  Sink sink{&body};
+  Sink sink{&body, h};
 
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -153,6 +167,9 @@ int Http_Send(const HttpRequest& request, HttpResponse* response, std::string* d
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  // Tests trust their loopback server's CA through this file; verification stays on.
+  const std::string caFile = Settings_Get("http.ca_file");
+  if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(effectiveMs));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(effectiveMs));
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // the system decodes compressed bodies

@@ -45,7 +45,8 @@ struct HttpResponse {
 };
 
 // 0 when the exchange finished, else an error code with its description. The
-// setting "http.max_timeout_ms" (tests) caps every request's time-out.
+// setting "http.max_timeout_ms" (tests) caps every request's time-out; "http.ca_file"
+// (tests) names the PEM file of the authorities trusted in place of the system's.
 int Http_Send(const HttpRequest& request, HttpResponse* response, std::string* description);
 
 // The URL as it may appear in logs and the call record: scheme, host, port and path;

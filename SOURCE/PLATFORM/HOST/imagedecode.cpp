@@ -13,6 +13,8 @@
 namespace host {
 namespace {
 
+constexpr size_t kPictureKeptBytes = 1u << 20;
+
 bool PictureSideOk(uint32_t width, uint32_t height) {
   return width > 0 && height > 0 && width <= kPictureMaxSide && height <= kPictureMaxSide;
 }
@@ -118,7 +120,13 @@ bool Picture_DecodeFile(const std::string& path, Picture* out, std::string* erro
     *error = "picture file of " + std::to_string(size) + " bytes refused";
     return false;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  // The file's bytes go into a buffer this thread keeps: a fresh one for every picture
+  // costs more in new pages than the read itself. Pictures above the kept size get a
+  // buffer of their own, so at most kPictureKeptBytes stay held.
+  thread_local std::vector<uint8_t> kept;
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& bytes = static_cast<size_t>(size) <= kPictureKeptBytes ? kept : own;
+  bytes.resize(static_cast<size_t>(size));
   file.seekg(0);
   file.read(reinterpret_cast<char*>(bytes.data()), size);
   if (!file) {

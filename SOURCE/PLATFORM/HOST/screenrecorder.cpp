@@ -3,6 +3,7 @@
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 
+#include <memory>
 #include <utility>
 
 namespace host::ScreenRecorder {
@@ -11,6 +12,7 @@ bool g_srRecording = false;
 StopResult g_srStopResult;
 bool g_srCamera = false, g_srMicrophone = false;
 bool g_srBroadcasting = false;
+std::unique_ptr<View> g_srCameraView;
 std::function<void(const std::string&, const std::string&)> g_srPicker;
 std::function<void(const std::string&)> g_srStart;
 }  // namespace
@@ -34,9 +36,16 @@ void SetStopResult(StopResult result) { g_srStopResult = std::move(result); }
 
 bool CameraOn() { return g_srCamera; }
 bool MicrophoneOn() { return g_srMicrophone; }
-void SetCameraOn(bool on) { g_srCamera = on; }
+void SetCameraOn(bool on) {
+  g_srCamera = on;
+  if (!on)
+    g_srCameraView.reset();
+  else if (!g_srCameraView)
+    g_srCameraView = std::make_unique<View>(Rect{}, "CameraPreview");
+}
 void SetMicrophoneOn(bool on) { g_srMicrophone = on; }
-bool HasCameraPreview() { return g_srCamera; }
+bool HasCameraPreview() { return g_srCameraView != nullptr; }
+View* CameraPreviewView() { return g_srCameraView.get(); }
 
 void LoadBroadcastPicker(std::function<void(const std::string&, const std::string&)> delivered) {
   Record("ScreenRecorder.loadBroadcastPicker()");
@@ -74,7 +83,8 @@ void FinishBroadcast(std::function<void()> completion) {
 }
 
 void Reset() {
-  g_srRecording = g_srCamera = g_srMicrophone = g_srBroadcasting = false;
+  g_srRecording = g_srMicrophone = g_srBroadcasting = false;
+  SetCameraOn(false);
   g_srStopResult = {};
   g_srPicker = nullptr;
   g_srStart = nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include "HOST/view.h"
+
 #include <functional>
 #include <string>
 
@@ -21,9 +23,12 @@ void SetStopResult(StopResult result);
 
 bool CameraOn();
 bool MicrophoneOn();
+// Turning the camera off drops its picture view, which leaves the screen with it.
 void SetCameraOn(bool on);
 void SetMicrophoneOn(bool on);
 bool HasCameraPreview();
+// The camera's picture while the camera is on, else null; the app places it.
+View* CameraPreviewView();
 
 // The picker: the answer comes from AnswerPicker (tests): a broadcast name or an error.
 void LoadBroadcastPicker(std::function<void(const std::string& controller, const std::string& error)> delivered);

@@ -119,10 +119,8 @@ bool AnswerDialog(const DialogResult& result) {
 }
 
 void LogEvent(const std::string& name) { Record("SocialNetwork.logEvent(" + name + ")"); }
-void ShowLikeButton(const std::string& objectId, float x, float y) {
-  Record("SocialNetwork.likeButton(" + objectId + ", " + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")");
-}
-void RemoveLikeButton() { Record("SocialNetwork.removeLikeButton()"); }
+LikeControl::LikeControl() : View({}, "LikeControl") { Record("SocialNetwork.likeControl()"); }
+LikeControl::~LikeControl() { Record("SocialNetwork.likeControl.release()"); }
 
 void Reset() {
   g_snToken.reset();

@@ -1,5 +1,6 @@
 #pragma once
 #include "HOST/application.h"
+#include "HOST/view.h"
 
 #include <functional>
 #include <optional>
@@ -63,8 +64,18 @@ void ShowRequestDialog(const std::string& message, const std::string& title, con
 bool AnswerDialog(const DialogResult& result);
 
 void LogEvent(const std::string& name);
-void ShowLikeButton(const std::string& objectId, float x, float y);
-void RemoveLikeButton();
+// The package's like button, a view the app places itself.
+enum class LikeControlStyle { Standard = 0, BoxCount = 1 };
+enum class LikeControlAlignment { Left = 0, Center = 1, Right = 2 };
+class LikeControl : public View {
+ public:
+  LikeControl();
+  ~LikeControl() override;
+  bool TakesTouches() const override { return true; }
+  std::string objectID;
+  LikeControlStyle likeControlStyle = LikeControlStyle::Standard;
+  LikeControlAlignment likeControlHorizontalAlignment = LikeControlAlignment::Center;
+};
 void Reset();
 
 }  // namespace host::SocialNetwork

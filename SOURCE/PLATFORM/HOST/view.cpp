@@ -42,6 +42,34 @@ void View::LayoutSubviews() {
   for (View* child : children) child->LayoutSubviews();
 }
 
+bool ImageView::LoadFile(const std::string& path, std::string* error) {
+  Picture decoded;
+  if (!Picture_DecodeFile(path, &decoded, error)) return false;
+  picture = std::move(decoded);
+  size_t slash = path.rfind('/');
+  pictureName = slash == std::string::npos ? path : path.substr(slash + 1);
+  return true;
+}
+
+void Button::TouchesBegan(const std::vector<Touch>&) {
+  if (event_ == ControlEvent::TouchDown) Run();
+}
+
+void Button::Run() {
+  // A copy runs: the action may delete this button.
+  std::function<void()> action = action_;
+  if (action) action();
+}
+
+void Button::TouchesEnded(const std::vector<Touch>& touches) {
+  if (event_ != ControlEvent::TouchUpInside || touches.empty()) return;
+  // The frame in window points: each superview's origin added on.
+  float x = 0, y = 0;
+  for (const View* v = this; v; v = v->Superview()) x += v->Frame().x, y += v->Frame().y;
+  const Touch& t = touches.back();
+  if (t.x >= x && t.y >= y && t.x < x + Frame().width && t.y < y + Frame().height) Run();
+}
+
 Window::Window(Rect frame) : View(frame, "Window") {}
 
 Window::~Window() {

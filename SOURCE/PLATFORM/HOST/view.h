@@ -1,6 +1,8 @@
 #pragma once
+#include "HOST/imagedecode.h"
 #include "HOST/screen.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,41 @@ class View {
   std::string name_;
   View* superview_ = nullptr;
   std::vector<View*> subviews_;
+};
+
+enum class ContentMode { ScaleToFill, AspectFill };
+
+// A view that shows a decoded picture (none: it stays empty), filling its frame as its
+// mode says, turned about its centre by rotation radians.
+class ImageView : public View {
+ public:
+  explicit ImageView(Rect frame, std::string name = "ImageView") : View(frame, std::move(name)) {}
+  // Shows the picture file at path; false, with the view left as it was, when the file
+  // is no picture (the reason in error).
+  bool LoadFile(const std::string& path, std::string* error);
+  Picture picture;
+  std::string pictureName;  // the file shown, without its folder
+  ContentMode contentMode = ContentMode::ScaleToFill;
+  float rotation = 0;
+};
+
+enum class ControlEvent { TouchDown, TouchUpInside };
+
+// A button: its action runs when a touch goes down on it, or when one that began on it
+// is lifted inside it, as its event says.
+class Button : public View {
+ public:
+  Button(Rect frame, std::string name, ControlEvent event, std::function<void()> action)
+      : View(frame, std::move(name)), event_(event), action_(std::move(action)) {}
+  bool TakesTouches() const override { return true; }
+  void TouchesBegan(const std::vector<Touch>& touches) override;
+  void TouchesEnded(const std::vector<Touch>& touches) override;
+  std::string title;
+
+ private:
+  void Run();
+  ControlEvent event_;
+  std::function<void()> action_;
 };
 
 class Window : public View {

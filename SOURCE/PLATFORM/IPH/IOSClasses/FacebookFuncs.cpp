@@ -1,12 +1,10 @@
 #include "FacebookFuncs.h"
 
-#include "HOST/bundle.h"
-#include "HOST/http.h"
-#include "HOST/imagedecode.h"
 #include "HOST/settings.h"
 #include "HOST/social.h"
 #include "IPH/IOSClasses/Plat.h"
 #include "TovrinAppDelegate.h"
+#include "ViewController.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
@@ -25,6 +23,7 @@ std::unique_ptr<FacebookFuncs> g_facebook;
 std::string g_facebookText;  // the last text handed to the game
 constexpr size_t kFacebookRefUrlChars = 512;
 constexpr int32_t kFacebookMaxFriends = 5000;  // the invitable list's sane ceiling
+constexpr float kFacebookLikeSide = 93;       // points
 
 namespace sn = host::SocialNetwork;
 
@@ -102,6 +101,8 @@ std::string FB_PercentEncodeSegment(std::string_view text) {
       out += kHex[c & 15];
     }
   }
+  // "." and ".." are path steps even unescaped.
+  if (out == "." || out == "..") out = out == "." ? "%2E" : "%2E%2E";
   return out;
 }
 
@@ -123,26 +124,6 @@ std::string FB_ProcessIncomingFeed(std::string_view url) {
   auto pairs = FacebookPairs(url, "%26", "%3D");
   ut = FacebookFirst(pairs, "ut");
   return ut ? ut : "";
-}
-
-void FB_ResamplePixels(const uint8_t* source, int sw, int sh, uint8_t* destination, int width, int height) {
-  if (!source || sw <= 0 || sh <= 0 || !destination || width <= 0 || height <= 0) return;
-  for (int y = 0; y < height; y++) {
-    float fy = std::max(0.f, (y + 0.5f) * sh / height - 0.5f);
-    int y0 = std::min(static_cast<int>(fy), sh - 1), y1 = std::min(y0 + 1, sh - 1);
-    float ty = fy - y0;
-    for (int x = 0; x < width; x++) {
-      float fx = std::max(0.f, (x + 0.5f) * sw / width - 0.5f);
-      int x0 = std::min(static_cast<int>(fx), sw - 1), x1 = std::min(x0 + 1, sw - 1);
-      float tx = fx - x0;
-      for (int c = 0; c < 4; c++) {
-        auto at = [&](int px, int py) { return static_cast<float>(source[(static_cast<size_t>(py) * sw + px) * 4 + c]); };
-        float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-        float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
-        destination[(static_cast<size_t>(y) * width + x) * 4 + c] = static_cast<uint8_t>(top + (bottom - top) * ty + 0.5f);
-      }
-    }
-  }
 }
 
 // ---- The bridge ----
@@ -396,66 +377,26 @@ void Plat_TrackFacebookEvent(void*, const char* name) {
   if (name) sn::LogEvent(name);
 }
 
+// Placed every frame over the object that asks for it, so it follows the object.
 void Plat_ShowLikeButton(float x, float y, const char* objectId) {
   FacebookFuncs& fb = Facebook_Shared();
-  if (fb.likeButtonShown) return;
-  fb.likeButtonShown = true;
-  sn::ShowLikeButton(objectId ? objectId : "", x, y);
-}
-
-void Plat_RemoveLikeButton() {
-  FacebookFuncs& fb = Facebook_Shared();
-  if (!fb.likeButtonShown) return;
-  fb.likeButtonShown = false;
-  sn::RemoveLikeButton();
-}
-
-namespace {
-bool FacebookDecodeInto(const std::string& body, int width, int height, uint8_t* pixels) {
-  host::Picture picture;
-  std::string error;
-  if (!host::Picture_Decode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()), &picture,
-                            &error)) {
-    tvLog_Printf("profile picture: %s", error.c_str());
-    return false;
+  if (!fb.likeButton) {
+    fb.likeButton = std::make_unique<sn::LikeControl>();
+    fb.likeButton->likeControlHorizontalAlignment = sn::LikeControlAlignment::Left;
+    fb.likeButton->likeControlStyle = sn::LikeControlStyle::BoxCount;
   }
-  FB_ResamplePixels(picture.rgba.data(), picture.width, picture.height, pixels, width, height);
-  return true;
+  fb.likeButton->objectID = objectId ? objectId : "";
+  fb.likeButton->SetFrame({x, y, kFacebookLikeSide, kFacebookLikeSide});
+  ViewController* root = Plat_RootViewController();
+  if (root && fb.likeButton->Superview() != &root->view) root->view.AddSubview(fb.likeButton.get());
 }
-}  // namespace
 
-// Blocks the calling thread for the download: the engine's loader calls it on its worker.
+void Plat_RemoveLikeButton() { Facebook_Shared().likeButton.reset(); }
+
+// The one picture fetch of the platform, in a block of the caller's.
 uint8_t* Plat_FetchProfilePicture(const char* idOrUrl, int width, int height) {
   if (width <= 0 || height <= 0 || width > 1024 || height > 1024) return nullptr;
-  size_t bytes = static_cast<size_t>(width) * height * 4;
-  auto* pixels = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(bytes)));
-  if (!pixels) return nullptr;
-  memset(pixels, 0, bytes);
-  std::string text = idOrUrl ? idOrUrl : "";
-  std::string url;
-  if (strncasecmp(text.c_str(), "http", 4) == 0)
-    url = text;
-  else
-    url = host::Settings_Get("social.graph_url", "https://graph.example.com") + "/" + FB_PercentEncodeSegment(text) +
-          "/picture?width=128&height=128";
-  bool drawn = false;
-  // Pictures come over https only: a plain link could be swapped on the way.
-  if (strncasecmp(url.c_str(), "https://", 8) == 0) {
-    host::HttpRequest request;
-    request.url = url;
-    host::HttpResponse response;
-    std::string description;
-    if (host::Http_Send(request, &response, &description) == 0 && response.status == 200 && !response.body.empty())
-      drawn = FacebookDecodeInto(response.body, width, height, pixels);
-  } else {
-    tvLog_Printf("profile picture refused, not https: %s", host::Http_LoggableUrl(url).c_str());
-  }
-  if (!drawn) {
-    std::string path = host::Bundle_ResourcePath("profilePicDefault", "png");
-    host::Picture picture;
-    std::string error;
-    if (!path.empty() && host::Picture_DecodeFile(path, &picture, &error))
-      FB_ResamplePixels(picture.rgba.data(), picture.width, picture.height, pixels, width, height);
-  }
+  auto* pixels = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(width * height * 4)));
+  if (pixels) FetchProfilePicturePixels(idOrUrl, width, height, pixels);
   return pixels;
 }

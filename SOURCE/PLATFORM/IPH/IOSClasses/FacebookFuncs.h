@@ -1,5 +1,8 @@
 #pragma once
+#include "HOST/social.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +42,7 @@ class FacebookFuncs {
   std::optional<std::string> facebookID;
   std::optional<std::string> refURL;
   bool profileHandlerAdded = false;
-  bool likeButtonShown = false;
+  std::unique_ptr<host::SocialNetwork::LikeControl> likeButton;  // over the root view while shown
 
  private:
   void requestFriendsPage(const std::string& after);
@@ -54,8 +57,6 @@ std::string FB_PercentUnescape(std::string_view text);
 std::vector<std::string> FB_ProcessIncomingRequest(std::string_view url);
 // The "ut" value of a feed link's escaped pairs ("%26" between pairs, "%3D" inside).
 std::string FB_ProcessIncomingFeed(std::string_view url);
-// An id as a URL path segment: everything but unreserved characters percent-encoded.
+// An id as a URL path segment: everything but unreserved characters percent-encoded,
+// and "." or ".." escaped whole, so an id can reach no other path, query or host.
 std::string FB_PercentEncodeSegment(std::string_view text);
-// Draws RGBA pixels scaled (bilinear) into a width x height destination.
-void FB_ResamplePixels(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination, int width,
-                       int height);

@@ -211,7 +211,8 @@ int Plat_HttpGetRetry(const char* url, void** reply, int64_t* replyLength, int t
 
 // Fills width x height RGBA pixels (top row first, alpha premultiplied) with the profile
 // picture of a social-network user id (through the Graph endpoint of setting
-// "social.graph_url") or of an address beginning "http". When it cannot be had the
+// "social.graph_url") or of an address beginning "http"; only https is fetched, and
+// PNG, JPEG, WebP and TGA pictures are decoded. When it cannot be had the
 // bundle's "profilePicDefault.png" is drawn instead (or nothing: all zero). 1 when the
 // picture itself was drawn. Blocks: worker threads only.
 int FetchProfilePicturePixels(const char* idOrUrl, int width, int height, uint8_t* rgba);

@@ -1,8 +1,10 @@
-// Profile pictures for the picture loader: fetched over HTTP, decoded and scaled.
+// Profile pictures for the picture loader: fetched over https, decoded and scaled.
 #include "HOST/bundle.h"
 #include "HOST/http.h"
 #include "HOST/image.h"
+#include "HOST/imagedecode.h"
 #include "HOST/settings.h"
+#include "IPH/IOSClasses/FacebookFuncs.h"
 #include "IPH/IOSClasses/Plat.h"
 #include "engine/log.h"
 #include "engine/mem.h"
@@ -17,26 +19,6 @@
 namespace {
 
 constexpr int kPictureTimeoutMs = 15000;
-
-// A user id goes into the URL's path: every byte but the unreserved ones is escaped, so
-// an id cannot reach another path, a query or another host.
-std::string PictureEscapeId(const char* id) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(id); *p; ++p) {
-    if ((*p >= '0' && *p <= '9') || (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || *p == '-' || *p == '_' ||
-        *p == '.' || *p == '~') {
-      out += static_cast<char>(*p);
-    } else {
-      out += '%';
-      out += kHex[*p >> 4];
-      out += kHex[*p & 15];
-    }
-  }
-  // "." and ".." are path steps even when unescaped.
-  if (out == "." || out == "..") out = out == "." ? "%2E" : "%2E%2E";
-  return out;
-}
 
 // Scales an image into the destination, premultiplying its alpha as the drawing would.
 void PictureDraw(const uint8_t* rgba, int w, int h, uint8_t* dst, int dw, int dh) {
@@ -62,9 +44,21 @@ bool PictureFetch(const std::string& url, uint8_t* dst, int dw, int dh) {
     return false;
   }
   if (response.body.size() > UINT32_MAX) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
+  const size_t size = response.body.size();
+  // JPEG is the platform decoder's (libjpeg); the engine's texture decoder reads the rest.
+  if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+    host::Picture picture;
+    std::string error;
+    if (!host::Picture_Decode({bytes, size}, &picture, &error)) {
+      tvLog_Printf("Profile picture %s: %s", shown.c_str(), error.c_str());
+      return false;
+    }
+    PictureDraw(picture.rgba.data(), picture.width, picture.height, dst, dw, dh);
+    return true;
+  }
   ImageData image{};
-  const bool ok = tvImage_DecodeBytes(reinterpret_cast<const uint8_t*>(response.body.data()),
-                                      static_cast<uint32_t>(response.body.size()), &image, shown.c_str()) != 0;
+  const bool ok = tvImage_DecodeBytes(bytes, static_cast<uint32_t>(size), &image, shown.c_str()) != 0;
   if (ok) PictureDraw(image.pixels, image.width, image.height, dst, dw, dh);
   tvMem_Free(image.pixels);
   return ok;
@@ -88,7 +82,12 @@ int FetchProfilePicturePixels(const char* idOrUrl, int width, int height, uint8_
     url = idOrUrl;
   } else if (idOrUrl && idOrUrl[0]) {
     const std::string graph = host::Settings_Get("social.graph_url");
-    if (!graph.empty()) url = graph + "/" + PictureEscapeId(idOrUrl) + "/picture?width=128&height=128";
+    if (!graph.empty()) url = graph + "/" + FB_PercentEncodeSegment(idOrUrl) + "/picture?width=128&height=128";
+  }
+  // Pictures come over https only: a plain link could be swapped on the way.
+  if (!url.empty() && strncasecmp(url.c_str(), "https://", 8) != 0) {
+    tvLog_Printf("profile picture refused, not https: %s", host::Http_LoggableUrl(url).c_str());
+    url.clear();
   }
   if (!url.empty() && PictureFetch(url, rgba, width, height)) return 1;
   memset(rgba, 0, static_cast<size_t>(width) * height * 4);

@@ -13,6 +13,10 @@ Replay g_replay;
 namespace sr = host::ScreenRecorder;
 
 bool BroadcastSystem() { return host::Device_SystemMajor() >= 10; }
+// The camera's picture leaves the screen.
+void BroadcastRemoveCamera() {
+  if (host::View* camera = sr::CameraPreviewView()) camera->RemoveFromSuperview();
+}
 }  // namespace
 
 Replay& Replay_Shared() { return g_replay; }
@@ -102,9 +106,9 @@ void Plat_StopBroadcast() {
   sr::FinishBroadcast([] {
     if (ViewController* vc = Plat_RootViewController()) vc->broadcastController.clear();
   });
+  BroadcastRemoveCamera();
   sr::SetCameraOn(false);
   sr::SetMicrophoneOn(false);
-  host::Record("BroadcastCamera.remove()");
 }
 
 int Plat_GetBroadcastError(char* buffer) {
@@ -133,14 +137,16 @@ int Plat_GetBroadcastState(char* buffer) {
 
 void Plat_SetBroadcastCamera(int on) {
   if (!BroadcastSystem()) return;
+  if (!on) BroadcastRemoveCamera();
   sr::SetCameraOn(on != 0);
-  if (!on) host::Record("BroadcastCamera.remove()");
 }
 
 void Plat_PlaceBroadcastCamera(int x, int y, int width, int height) {
-  if (!BroadcastSystem() || !sr::HasCameraPreview()) return;
-  host::Record("BroadcastCamera.place(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) +
-               ", " + std::to_string(height) + ")");
+  host::View* camera = sr::CameraPreviewView();
+  ViewController* root = Plat_RootViewController();
+  if (!BroadcastSystem() || !camera || !root) return;
+  camera->SetFrame({float(x), float(y), float(width), float(height)});
+  if (camera->Superview() != &root->view) root->view.AddSubview(camera);
 }
 
 void Plat_SetBroadcastMicrophone(int on) {

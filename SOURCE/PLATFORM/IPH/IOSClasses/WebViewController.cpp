@@ -34,7 +34,15 @@ host::View* WebRootView() {
   return root ? &root->view : nullptr;
 }
 
-int64_t g_spinnerClock = 0;
+// A bundle image into a view; false when the bundle has none or it is no picture (logged).
+bool WebShowBundleImage(host::ImageView& view, const char* name, const char* type) {
+  const std::string path = host::Bundle_ResourcePath(name, type);
+  if (path.empty()) return false;
+  std::string error;
+  if (view.LoadFile(path, &error)) return true;
+  tvLog_Printf("bundle image %s.%s: %s", name, type, error.c_str());
+  return false;
+}
 
 }  // namespace
 
@@ -81,7 +89,9 @@ void WebViewController::showPage(const std::string& link) {
   host::View* root = WebRootView();
   host::Rect bounds = root ? root->Frame() : host::Rect{};
   mainView = std::make_unique<host::View>(host::Rect{0, 0, bounds.width, bounds.height}, "WebPageRoot");
-  cancelButton = std::make_unique<host::View>(host::Rect{20, 2, 80, 34}, "Close");
+  cancelButton = std::make_unique<host::Button>(host::Rect{20, 2, 80, 34}, "Close", host::ControlEvent::TouchDown,
+                                               [this] { close(); });
+  cancelButton->title = "Close";
   cancelButtonVisible = true;
   webView = std::make_unique<host::WebView>(host::Rect{0, 40, bounds.width, bounds.height});
   webView->delegate = this;
@@ -97,18 +107,24 @@ void WebViewController::showPageSized(const std::string& link, int x1, int y1, i
   float w = static_cast<float>(x2 - x1), h = static_cast<float>(y2 - y1);
   const WebViewTable& table = tvWebViews;
   cancelRect = {0, 0, table.closeFrame[2], table.closeFrame[3]};
-  cancelButton = std::make_unique<host::View>(
+  cancelButton = std::make_unique<host::Button>(
       host::Rect{x1 + table.closeFrame[0], y1 + table.closeFrame[1], table.closeFrame[2], table.closeFrame[3]},
-      "WebViewClose");
-  if (host::Bundle_ResourcePath("WebViewClose", "png").empty()) tvLog_Printf("ZudazuRud file WebViewClose.png missing from resources");
+      "WebViewClose", host::ControlEvent::TouchUpInside, [this] { cancel(); });
+  cancelImageView = std::make_unique<host::ImageView>(cancelRect, "WebViewCloseImage");
+  cancelImageView->contentMode = host::ContentMode::AspectFill;
+  if (host::Bundle_ResourcePath("WebViewClose", "png").empty())
+    tvLog_Printf("ZudazuRud file WebViewClose.png missing from resources");
+  else
+    WebShowBundleImage(*cancelImageView, "WebViewClose", "png");
+  cancelButton->AddSubview(cancelImageView.get());
   cancelButtonVisible = false;
   mainView = std::make_unique<WebTouchView>(host::Rect{float(x1), float(y1), w, h});
   if (WebPage_IsImageUrl(url)) {
     webImageView = std::make_unique<WebImageView>(host::Rect{0, 0, w, h}, this);
-    if (!host::Bundle_ResourcePath("WebImageTemp", "png").empty())
-      webImageView->pictureName = "WebImageTemp.png";
-    else
+    if (host::Bundle_ResourcePath("WebImageTemp", "png").empty())
       tvLog_Printf("ZudazuRud file WebImageTemp.png missing from resources");
+    else
+      WebShowBundleImage(*webImageView, "WebImageTemp", "png");
     mainView->AddSubview(webImageView.get());
     QueueImageDownload(webImageView.get(), url);
   } else {
@@ -117,8 +133,10 @@ void WebViewController::showPageSized(const std::string& link, int x1, int y1, i
     webView->scalesPageToFit = true;
     webView->scrollEnabled = false;
     mainView->AddSubview(webView.get());
-    spinnerImageView = std::make_unique<host::View>(
+    spinnerImageView = std::make_unique<host::ImageView>(
         host::Rect{float(int(w) / 2 - 32), float(int(h) / 2 - 32), 64, 64}, "network_spinner");
+    spinnerImageView->contentMode = host::ContentMode::AspectFill;
+    WebShowBundleImage(*spinnerImageView, "network_spinner", "png");  // none: the spinner stays empty
     mainView->AddSubview(spinnerImageView.get());
     webView->LoadUrl(url);
   }
@@ -137,10 +155,13 @@ void WebViewController::movePageSized(int x1, int y1, int x2, int y2) {
 }
 
 void WebViewController::setFlags(int flags) {
+  // Each overlay keeps its own clock: a shared one would give the second overlay of a
+  // frame no time and its spinner would stand still.
   int64_t now = Plat_GetTimeMicroseconds();
-  float elapsed = g_spinnerClock ? static_cast<float>(now - g_spinnerClock) * 1e-6f : 0.f;
-  g_spinnerClock = now;
+  float elapsed = spinnerClock ? static_cast<float>(now - spinnerClock) * 1e-6f : 0.f;
+  spinnerClock = now;
   spinnerTheta = std::fmod(spinnerTheta + elapsed * (4.f / 3.f) * 2.f * static_cast<float>(M_PI), 2.f * float(M_PI));
+  if (spinnerImageView) spinnerImageView->rotation = spinnerTheta;
   if (flags & 8) {
     if (!cancelButtonVisible && cancelButton) {
       if (host::View* root = WebRootView()) root->AddSubview(cancelButton.get());

@@ -12,15 +12,13 @@
 
 class WebViewController;
 
-// An image view: the picture shown (none until one loaded) and a tap for the overlay.
-class WebImageView : public host::View {
+// A web image: the placeholder, then the downloaded picture; a tap for the overlay.
+class WebImageView : public host::ImageView {
  public:
-  explicit WebImageView(host::Rect frame, WebViewController* owner) : View(frame, "WebImageView"), owner_(owner) {}
+  explicit WebImageView(host::Rect frame, WebViewController* owner) : ImageView(frame, "WebImageView"), owner_(owner) {}
   bool TakesTouches() const override { return true; }
   void TouchesBegan(const std::vector<host::Touch>&) override;
   void TouchesEnded(const std::vector<host::Touch>&) override;
-  host::Picture picture;
-  std::string pictureName;  // the bundle placeholder or the Documents file shown
 
  private:
   WebViewController* owner_;
@@ -56,10 +54,12 @@ class WebViewController : public host::WebView::Delegate {
   std::unique_ptr<host::WebView> webView;
   std::unique_ptr<WebImageView> webImageView;
   host::Rect cancelRect;
-  std::unique_ptr<host::View> cancelButton;
+  std::unique_ptr<host::Button> cancelButton;
+  std::unique_ptr<host::ImageView> cancelImageView;  // inside the button, at cancelRect
   bool cancelButtonVisible = false;
-  std::unique_ptr<host::View> spinnerImageView;
+  std::unique_ptr<host::ImageView> spinnerImageView;
   float spinnerTheta = 0;
+  int64_t spinnerClock = 0;  // engine clock of the last turn, microseconds
   int x1Real = 0, y1Real = 0, x2Real = 0, y2Real = 0;
   std::string url;
 };

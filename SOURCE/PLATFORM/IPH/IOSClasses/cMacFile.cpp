@@ -150,14 +150,12 @@ cMacFile::Handle cMacFile::openDocumentsFile(const char* name) {
 cMacFile::Handle cMacFile::openWriteFile(const char* name) {
   std::string path = documentsPath(name, "openWriteFile");
   if (path.empty()) return 0;
-  Handle handle = OpenFd(path, O_WRONLY | O_CREAT, 0644);
+  // Truncated as it opens: truncating a new, empty file afterwards would make the file
+  // system write it out at close, as it does for a file rewritten in place.
+  Handle handle = OpenFd(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!handle) return 0;
   std::string error;
   if (!host::Backup_Exclude(path, &error)) tvLog_Printf("Error excluding %s from backup %s", name, error.c_str());
-  if (ftruncate(FromHandle(handle)->fd, 0) != 0) {
-    closeFile(handle);
-    return 0;
-  }
   return handle;
 }
 
