@@ -234,10 +234,7 @@ class AnimChannels : public ::testing::Test {
       c.AddFile(folder + "_walk.bnm", walk.Build());
     }
     image_ = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
+    ASSERT_TRUE(testkit::MountContainer(image_));
     guiwriter::Definition g;
     g.Add(kObjNode, -1);
     bot_ = g.Add(kObjModel, 0);

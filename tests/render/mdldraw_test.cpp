@@ -174,10 +174,7 @@ class CoinDraw : public GlTest {
     tcfwriter::Container c;
     for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
     image_ = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
+    ASSERT_TRUE(testkit::MountContainer(image_));
     tvXFile_BuildTextureIndex();
     guiwriter::Definition d;
     d.Add(1, -1);

@@ -42,10 +42,7 @@ class MdlFile : public ::testing::Test {
     tcfwriter::Container c;
     for (const auto& [name, bytes] : files) c.AddFile(name, bytes);
     image_ = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
+    ASSERT_TRUE(testkit::MountContainer(image_));
   }
   // A copy of the bytes in an "mdl" block, as the file loader leaves them.
   static uint8_t* Block(const Bytes& b) {

@@ -67,10 +67,7 @@ class MdlNode : public ::testing::Test {
     c.AddFile("files/mdl/tree/tree.bdl", tree.Build());
     c.AddFile("files/mdl/gem/gem.bdl", gem.Build());
     image_ = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
+    ASSERT_TRUE(testkit::MountContainer(image_));
     guiwriter::Definition g;
     g.Add(kObjNode, -1);
     tree_ = g.Add(kObjModel, 0);

@@ -65,10 +65,7 @@ class MdlService : public ::testing::Test {
     green.groups[0].material = "Green";
     c.AddFile("files/mdl/gem/gem_green.bsh", green.Build());
     image_ = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
+    ASSERT_TRUE(testkit::MountContainer(image_));
     tvXFile_BuildTextureIndex();
     guiwriter::Definition g;
     g.Add(1, -1);

@@ -49,10 +49,7 @@ class TexResidency : public GlTest {
       c.AddStored(n, strcmp(n, "files/tex/wide.png") == 0 ? imgfix::Packed32(imgfix::Pattern(10, 3), 10, 3)
                                                           : imgfix::Packed32(imgfix::Pattern(8, 8), 8, 8));
     image_ = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(image_.data(), image_.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
+    ASSERT_TRUE(testkit::MountContainer(image_));
     tvXFile_BuildTextureIndex();
     ASSERT_EQ(tvTextures.count, 6);
     tvTexResidency = TextureResidency{};

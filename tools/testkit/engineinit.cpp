@@ -3,7 +3,9 @@
 #include "engine/app.h"
 #include "engine/handler.h"
 #include "engine/mem.h"
+#include "engine/tcf.h"
 #include "engine/thread.h"
+#include "engine/xfile.h"
 #include "gui/gui.h"
 
 #include <cstring>
@@ -34,6 +36,14 @@ bool LoadGui(const std::vector<uint8_t>& bytes) {
   tvGui_Attach(image, static_cast<uint32_t>(bytes.size()));
   if (!tvGui_Load()) return false;
   tvGui_InstallHandlerTable(tvHandlerTable);
+  return true;
+}
+
+bool MountContainer(const std::vector<uint8_t>& image) {
+  TcfContainer* mounted = tvXFile_MountContainerBytes(image.data(), image.size());
+  if (!mounted) return false;
+  tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+  tvXFile_AddContainer(mounted);
   return true;
 }
 

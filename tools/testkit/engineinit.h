@@ -14,4 +14,8 @@ void QuietStdout();
 // Copies a built GUI definition into a main-pool block and loads it as the engine's GUI.
 bool LoadGui(const std::vector<uint8_t>& bytes);
 
+// Mounts a built container image (kept alive by the caller) as the file table's only
+// container; false when it does not mount.
+bool MountContainer(const std::vector<uint8_t>& image);
+
 }  // namespace testkit
