@@ -58,22 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWriteFile("mainFile.txt", parts[1]);
   FuzzWriteFile("globals.txt", parts[2]);
 
-  // Twice, so that reloads over earlier rows are covered.
-  for (int pass = 0; pass < 2; ++pass) {
-    LoadGameDataTables();
-    ReloadGlobalData();
-  }
+  LeagueRow league{};
+  league.divisionId = 3;
+  tvUser.leagues = &league;
+  tvUser.leagueCount = 1;
+  tvUser.currentLeague = 0;
+  // The start-up's own load, then the tables and globals again over its rows.
+  tvBackend_LoadGameData();
+  if (tvDoc_NodeCount(0) != 0) __builtin_trap();  // slot 0 is free after the load
+  LoadGameDataTables();
+  ReloadGlobalData();
   const GameDataTables& g = tvGameData;
   if (g.classicRings.count > kGoldenShotRings || g.proRings.count > kGoldenShotRings) __builtin_trap();
   for (int32_t i = 0; i < g.classicRings.count; ++i)
     if (g.classicRings.rows[i] < 0 || g.classicRings.rows[i] >= g.goldenShotRings.count) __builtin_trap();
   for (int32_t i = 0; i < tvLocalizedTexts.count; ++i) (void)std::strlen(tvGameText(i));
 
-  LeagueRow league{};
-  league.divisionId = 3;
-  tvUser.leagues = &league;
-  tvUser.leagueCount = 1;
-  tvUser.currentLeague = 0;
   buildLUT();
   ParseTournamentSchedule();
   for (const TournamentChannelRecord& c : tvTours.channels)
