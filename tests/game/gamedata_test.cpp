@@ -585,6 +585,12 @@ TEST_F(GameData, RowsReadByTheirOwnMemberNames) {
     EXPECT_EQ(r.clubType, c.clubType) << c.id;
     EXPECT_STREQ(tvStr_Text(&r.icon), c.icon) << c.id;
   }
+  // A value without a name, in the first row, before a named one.
+  Load(R"({"Rarity":[{"id":1,5,"TextId":3},{"id":2,"TextId":4,"MaxUpgradeLevel":6}]})");
+  LoadEquipmentTables();
+  EXPECT_EQ(tvGameData.rarities.rows[1].textId, 3);
+  EXPECT_EQ(tvGameData.rarities.rows[2].textId, 4);
+  EXPECT_EQ(tvGameData.rarities.rows[2].maxUpgradeLevel, 6);
 }
 
 // A table member that holds no array (an update pack's object, number or text) leaves the

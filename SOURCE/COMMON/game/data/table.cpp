@@ -164,7 +164,7 @@ struct TableRowReader {
     const char* name;
     uint16_t length;
     int16_t column;  // -1: no column has the name
-  } layout[kTableLayoutMembers];
+  } layout[kTableLayoutMembers] = {};  // a nameless member leaves its entry unmatchable
   int32_t known = 0;  // members of layout filled
 
   TableRowReader(int32_t d, const TableDesc& t) : desc(t), view(d) {}
