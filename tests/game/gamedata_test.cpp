@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -552,6 +553,99 @@ TEST_F(GameData, GiftHubKeepsFileOrderWithinItsCount) {
     EXPECT_EQ(log.Contains("GiftHub"), c.logged) << c.name;
   }
   EXPECT_EQ(tvAchievements.giftHub.rows[0].id, 1);
+}
+
+// Rows of one table need not list their members alike: each row is read by its own names,
+// whatever the row before it held.
+TEST_F(GameData, RowsReadByTheirOwnMemberNames) {
+  Load(R"({"Club":[{"id":1,"TextId":5,"ClubType":2,"Icon":"a"},
+                   {"id":2,"ClubType":3,"TextId":6,"Icon":"b"},
+                   {"id":3,"textid":7,"CLUBTYPE":4},
+                   {"id":4,"TextId":8,"TextId":9,"ClubType":5,"Icon":"d"},
+                   {"id":5,"Extra":1,"TextId":10,"ClubType":6,"Icon":"e"},
+                   {"id":6,"TextId":11,"ClubType":7,"Icon":"f"},
+                   {"id":7,"TextIdX":12,"ClubTyp":8,"Icon":"g"}]})");
+  LoadEquipmentTables();
+  struct Case {
+    int32_t id, textId, clubType;
+    const char* icon;
+  };
+  const Case cases[] = {
+      {1, 5, 2, "a"},   // the first row
+      {2, 6, 3, "b"},   // members in another order
+      {3, 7, 4, ""},    // names in another case; a member missing
+      {4, 8, 5, "d"},   // a name twice: the first one counts
+      {5, 10, 6, "e"},  // an extra member shifts the rest
+      {6, 11, 7, "f"},
+      {7, 0, 0, "g"},   // names that only start like a column's
+  };
+  for (const Case& c : cases) {
+    const ClubRow& r = tvGameData.clubs.rows[static_cast<size_t>(c.id)];
+    EXPECT_EQ(r.textId, c.textId) << c.id;
+    EXPECT_EQ(r.clubType, c.clubType) << c.id;
+    EXPECT_STREQ(tvStr_Text(&r.icon), c.icon) << c.id;
+  }
+  // A value without a name, in the first row, before a named one.
+  Load(R"({"Rarity":[{"id":1,5,"TextId":3},{"id":2,"TextId":4,"MaxUpgradeLevel":6}]})");
+  LoadEquipmentTables();
+  EXPECT_EQ(tvGameData.rarities.rows[1].textId, 3);
+  EXPECT_EQ(tvGameData.rarities.rows[2].textId, 4);
+  EXPECT_EQ(tvGameData.rarities.rows[2].maxUpgradeLevel, 6);
+}
+
+// A table member that holds no array (an update pack's object, number or text) leaves the
+// table as it was, with a log line.
+TEST_F(GameData, TableOfTheWrongKindIsKept) {
+  struct Case {
+    const char* name;
+    const char* good;
+    const char* bad;
+    void (*load)();
+    std::vector<float> (*probe)();
+  };
+  const auto settings = [] {
+    return std::vector<float>{static_cast<float>(tvGameData.settings.count), tvSetting(3), tvSetting(40)};
+  };
+  const auto rarities = [] {
+    return std::vector<float>{static_cast<float>(tvGameData.rarities.count),
+                              static_cast<float>(tvGameData.rarities.rows[2].textId)};
+  };
+  const auto gifts = [] {
+    return std::vector<float>{static_cast<float>(tvAchievements.giftHub.count),
+                              static_cast<float>(tvAchievements.giftHub.rows[0].id)};
+  };
+  const auto rings = [] {
+    return std::vector<float>{static_cast<float>(tvGameData.goldenShotRings.count),
+                              static_cast<float>(tvGameData.goldenShotRings.rows[1].goldenShotId)};
+  };
+  const auto texts = [] {
+    return std::vector<float>{static_cast<float>(tvLocalizedTexts.count), static_cast<float>(std::strlen(tvGameText(5)))};
+  };
+  const char* settingsGood = R"({"Settings":[{"id":3,"Value":1.5},{"id":40,"Value":2}]})";
+  const char* giftsGood = R"({"GiftHub":[{"id":2},{"id":1}]})";
+  const char* ringsGood = R"({"GoldenShot":[{"id":1,"GoldenShotID":4},{"id":2,"GoldenShotID":5}]})";
+  const char* textsGood = R"({"T":[{"id":5,"Name":"five"}]})";
+  const Case cases[] = {
+      {"Settings as an object", settingsGood, R"({"Settings":{"id":3,"Value":9}})", LoadSettingsTable, settings},
+      {"Settings as a number", settingsGood, R"({"Settings":7})", LoadSettingsTable, settings},
+      {"Settings as a text", settingsGood, R"({"Settings":"[]"})", LoadSettingsTable, settings},
+      {"Settings empty", settingsGood, R"({"Settings":})", LoadSettingsTable, settings},
+      {"Rarity as an object", R"({"Rarity":[{"id":2,"TextId":7}]})", R"({"Rarity":{"a":{"id":9}}})",
+       LoadEquipmentTables, rarities},
+      {"GiftHub as a number", giftsGood, R"({"GiftHub":3})", LoadGiftTables, gifts},
+      {"GoldenShot as an object", ringsGood, R"({"GoldenShot":{"id":1}})", LoadHoleTable, rings},
+      {"texts as an object", textsGood, R"({"T":{"id":5,"Name":"x"}})", [] { LoadLocalizedTexts(0); }, texts},
+  };
+  for (const Case& c : cases) {
+    Load(c.good);
+    c.load();
+    const std::vector<float> before = c.probe();
+    testkit::LogCapture log;
+    Load(c.bad);
+    c.load();
+    EXPECT_EQ(c.probe(), before) << c.name;
+    EXPECT_TRUE(log.Contains("not an array, table kept")) << c.name;
+  }
 }
 
 // Every step of the whole load, twice over the same files and once over a file that names

@@ -138,7 +138,32 @@ int64_t ToInt64(Span s) {
 }
 // Plain decimals ([sign] digits [. digits], at most 15 significant digits) are exact as
 // digits / 10^k in doubles, so they give strtod's result without it; the rest go to strtod.
+float ToFloatGeneral(Span s);
+// The usual shape ([sign] digits [. digits], 15 digits at most, nothing after) in two
+// tight loops; the general reader below gives the same value for it.
 float ToFloat(Span s) {
+  static constexpr double kPow10Short[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (s.n > 17) return ToFloatGeneral(s);
+  const char* p = s.p;
+  const char* end = s.p + s.n;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* whole = p;
+  int64_t digits = 0;
+  for (; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) digits = digits * 10 + (*p - '0');
+  const int wholeDigits = static_cast<int>(p - whole);
+  int fraction = 0;
+  if (p < end && *p == '.') {
+    const char* f = ++p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) digits = digits * 10 + (*p - '0');
+    fraction = static_cast<int>(p - f);
+  }
+  if (p != end || wholeDigits + fraction == 0 || wholeDigits + fraction > 15) return ToFloatGeneral(s);
+  double v = static_cast<double>(digits) / kPow10Short[fraction];
+  return static_cast<float>(negative ? -v : v);
+}
+float ToFloatGeneral(Span s) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = s.p;
@@ -833,6 +858,16 @@ const char* tvDoc_GetChildToArena(int32_t d, int32_t arena, int32_t node, const 
   if (!n.hasContent) return nullptr;
   Span v = ContentOf(*s, n);
   return tvStrArena_AddChars(&tvEngineArenas[arena], v.p, static_cast<size_t>(v.n));
+}
+
+int32_t tvDoc_TextToInt(const char* text, int32_t length) {
+  return text && length > 0 ? ToInt({text, length}) : 0;
+}
+float tvDoc_TextToFloat(const char* text, int32_t length) {
+  return text && length > 0 ? ToFloat({text, length}) : 0.0f;
+}
+uint32_t tvDoc_TextToHex(const char* text, int32_t length) {
+  return ToHex(text && length > 0 ? Span{text, length} : Span{"", 0});
 }
 
 int32_t tvDoc_LastError() { return g_lastError; }

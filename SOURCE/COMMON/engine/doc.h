@@ -115,6 +115,12 @@ void tvDoc_GetChildString(int32_t d, int32_t node, const char* name, DynString* 
 // without content. Arena out of range: error 35; bad slot or node: error 36.
 const char* tvDoc_GetChildToArena(int32_t d, int32_t arena, int32_t node, const char* name);
 
+// The number readers behind the getters, on a node's content span (for callers that walk
+// a loaded slot's nodes themselves); at most 511 characters are read.
+int32_t tvDoc_TextToInt(const char* text, int32_t length);
+float tvDoc_TextToFloat(const char* text, int32_t length);
+uint32_t tvDoc_TextToHex(const char* text, int32_t length);
+
 // The last code the store raised on this thread (0: none since the last clear).
 int32_t tvDoc_LastError();
 void tvDoc_ClearLastError();

@@ -111,8 +111,7 @@ void LoadMainFileTables() {
 void LoadGameDataTables() {
   LoadTablesOpen("language.txt");
   LoadLocalizedTexts(0);
-  tvDoc_Close(0);
-
+  // No close between the files: the next load reuses the slot's node runs and text block.
   LoadTablesOpen("mainFile.txt");
   LoadMainFileTables();
   tvDoc_Close(0);

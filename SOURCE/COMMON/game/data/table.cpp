@@ -31,49 +31,66 @@ struct TableDocView {
   const char* Name(const DocNode& n) const { return slot->text + n.nameOffset; }
 };
 
-// Writes one column from its member node (-1: absent, read as 0, 0.0 or the empty text).
-void TableReadColumn(int32_t d, int32_t node, int32_t member, const TableDesc& desc, const TableColumn& c,
+// A member's content span, checked against the slot's text; empty without content.
+struct TableSpan {
+  const char* p;
+  int32_t n;
+};
+TableSpan TableContent(const TableDocView& view, const DocNode* n) {
+  if (!n || !n->hasContent) return {"", 0};
+  const DocSlot& s = *view.slot;
+  if (n->contentOffset < 0 || n->contentLength <= 0 || n->contentOffset > s.textLength ||
+      n->contentLength > s.textLength - n->contentOffset)
+    return {"", 0};
+  return {s.text + n->contentOffset, n->contentLength};
+}
+
+// Writes one column from its member node (null: absent, read as 0, 0.0 or the empty text).
+void TableReadColumn(const TableDocView& view, const DocNode* member, const TableDesc& desc, const TableColumn& c,
                      uint8_t* row) {
   if (c.word >= desc.rowWords) return;
   uint8_t* at = row + static_cast<size_t>(c.word) * 4;
   switch (c.type) {
     case TableColType::Int: {
-      int32_t v = member >= 0 ? tvDoc_GetInt(d, member) : 0;
-      std::memcpy(at, &v, 4);
+      TableSpan v = TableContent(view, member);
+      int32_t i = tvDoc_TextToInt(v.p, v.n);
+      std::memcpy(at, &i, 4);
       break;
     }
     case TableColType::Trunc: {
-      float f = member >= 0 ? tvDoc_GetFloat(d, member) : 0.0f;
+      TableSpan v = TableContent(view, member);
+      float f = tvDoc_TextToFloat(v.p, v.n);
       // Out-of-range floats would make the cast undefined.
-      int32_t v = f != f ? 0 : f >= 2147483520.0f ? INT32_MAX : f <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(f);
-      std::memcpy(at, &v, 4);
+      int32_t i = f != f ? 0 : f >= 2147483520.0f ? INT32_MAX : f <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(f);
+      std::memcpy(at, &i, 4);
       break;
     }
     case TableColType::Float: {
-      float v = member >= 0 ? tvDoc_GetFloat(d, member) : 0.0f;
-      std::memcpy(at, &v, 4);
+      TableSpan v = TableContent(view, member);
+      float f = tvDoc_TextToFloat(v.p, v.n);
+      std::memcpy(at, &f, 4);
       break;
     }
     case TableColType::Hex: {
-      uint32_t v = member >= 0 ? tvDoc_GetChildHex(d, node, c.name) : 0;
-      std::memcpy(at, &v, 4);
+      TableSpan v = TableContent(view, member);
+      uint32_t h = member ? tvDoc_TextToHex(v.p, v.n) : 0;
+      std::memcpy(at, &h, 4);
       break;
     }
     case TableColType::Str: {
       if (c.word + 1 >= desc.rowWords) break;
       DynString s;
       std::memcpy(&s, at, sizeof s);
-      const DocNode* n = member >= 0 ? tvDoc_Node(d, member) : nullptr;
-      if (!n) {
-        tvStr_AssignN(&s, "", 0);
-      } else if (n->hasContent && n->contentLength > kTableMaxText) {
-        tvLog_Printf("table %s: text %s of %d bytes cut to %d", desc.key, c.name, n->contentLength, kTableMaxText);
-        std::vector<char> cut(static_cast<size_t>(kTableMaxText) + 1);
-        tvDoc_GetContent(d, member, std::span<char>(cut));
-        tvStr_Assign(&s, cut.data());
-      } else {
-        tvDoc_GetContentString(d, member, &s);
+      TableSpan v = TableContent(view, member);
+      if (v.n > kTableMaxText) {
+        tvLog_Printf("table %s: text %s of %d bytes cut to %d", desc.key, c.name, v.n, kTableMaxText);
+        // Never inside a UTF-8 sequence: back to the start of the one the cut falls into.
+        int32_t n = kTableMaxText, k = n;
+        while (k > 0 && (static_cast<uint8_t>(v.p[k]) & 0xC0) == 0x80) --k;
+        if (k < n && static_cast<uint8_t>(v.p[k]) >= 0xC0) n = k;
+        v.n = n;
       }
+      tvStr_AssignN(&s, v.p, v.n);
       std::memcpy(at, &s, sizeof s);
       break;
     }
@@ -91,6 +108,29 @@ bool TableNameIs(const char* column, const char* name, size_t length) {
   return column[length] == 0;
 }
 
+// Names are short: whole words, the last one overlapping the one before.
+bool TableSameBytes(const char* a, const char* b, size_t n) {
+  auto word8 = [](const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto word4 = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (word8(a + i) != word8(b + i)) return false;
+    return word8(a + n - 8) == word8(b + n - 8);
+  }
+  if (n >= 4) return word4(a) == word4(b) && word4(a + n - 4) == word4(b + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The row's "id" member read as an int, 0 when it has none.
 int32_t TableRowId(int32_t d, int32_t node, const TableDocView& view) {
   const DocNode* row = view.At(node);
@@ -99,7 +139,10 @@ int32_t TableRowId(int32_t d, int32_t node, const TableDocView& view) {
   for (int32_t m = row->firstChild; guard-- > 0;) {
     const DocNode* n = view.At(m);
     if (!n) break;
-    if (n->nameLength == 2 && TableNameIs("id", view.Name(*n), 2)) return tvDoc_GetInt(d, m);
+    if (n->nameLength == 2 && TableNameIs("id", view.Name(*n), 2)) {
+      TableSpan v = TableContent(view, n);
+      return tvDoc_TextToInt(v.p, v.n);
+    }
     m = n->nextSibling;
   }
   return 0;
@@ -107,44 +150,95 @@ int32_t TableRowId(int32_t d, int32_t node, const TableDocView& view) {
 
 // Wider descriptions look their members up one by one.
 constexpr size_t kTableWalkColumns = 64;
+// Members per row whose names are remembered for the next row.
+constexpr int32_t kTableLayoutMembers = 64;
+
+// Reads the rows of one table. Rows of a table list the same members in the same order,
+// so each member's name is first checked against the member at its position in the
+// previous row (an exact byte compare); only a different name is matched against the
+// columns. Column names of a description are distinct, so a name has one column.
+struct TableRowReader {
+  const TableDesc& desc;
+  const TableDocView view;
+  struct Member {
+    const char* name;
+    uint16_t length;
+    int16_t column;  // -1: no column has the name
+  } layout[kTableLayoutMembers] = {};  // a nameless member leaves its entry unmatchable
+  int32_t known = 0;  // members of layout filled
+
+  TableRowReader(int32_t d, const TableDesc& t) : desc(t), view(d) {}
+
+  int16_t ColumnOf(const char* name, size_t length) const {
+    for (size_t c = 0; c < desc.columns.size(); ++c)
+      if (TableNameIs(desc.columns[c].name, name, length)) return static_cast<int16_t>(c);
+    return -1;
+  }
+
+  // False when the row cannot be walked here (the caller reads it by lookups).
+  bool Read(int32_t node, uint8_t* row) {
+    const size_t count = desc.columns.size();
+    const DocNode* row0 = view.At(node);
+    if (count > kTableWalkColumns || !row0) return false;
+    // Each column takes the first member of its name, as a lookup by name would.
+    uint64_t taken = 0;
+    int32_t position = 0, guard = view.slot->nodeCount;
+    for (int32_t m = row0->firstChild; guard-- > 0; ++position) {
+      const DocNode* n = view.At(m);
+      if (!n) break;
+      m = n->nextSibling;
+      if (n->nameLength == 0) continue;
+      const char* name = view.Name(*n);
+      int16_t c;
+      if (position < known && layout[position].length == n->nameLength &&
+          TableSameBytes(layout[position].name, name, n->nameLength)) {
+        c = layout[position].column;
+      } else {
+        c = ColumnOf(name, n->nameLength);
+        if (position < kTableLayoutMembers) {
+          layout[position] = {name, n->nameLength, c};
+          if (position >= known) known = position + 1;
+        }
+      }
+      if (c < 0 || (taken >> c & 1u)) continue;
+      taken |= uint64_t{1} << c;
+      TableReadColumn(view, n, desc, desc.columns[static_cast<size_t>(c)], row);
+    }
+    for (size_t c = 0; c < count; ++c)
+      if (!(taken >> c & 1u)) TableReadColumn(view, nullptr, desc, desc.columns[c], row);
+    return true;
+  }
+};
+
+// Reads a row by one lookup per column.
+void TableReadRowByLookups(int32_t d, int32_t node, const TableDesc& desc, uint8_t* row) {
+  const TableDocView view(d);
+  for (const TableColumn& c : desc.columns) {
+    int32_t member = tvDoc_FindChild(d, node, c.name);
+    TableReadColumn(view, member >= 0 && view.slot ? view.At(member) : nullptr, desc, c, row);
+  }
+}
 
 }  // namespace
 
 void tvTable_ReadRow(int32_t d, int32_t node, const TableDesc& desc, uint8_t* row) {
-  const size_t count = desc.columns.size();
-  const TableDocView view(d);
-  const DocNode* row0 = view.At(node);
-  if (count > kTableWalkColumns || !row0) {
-    for (const TableColumn& c : desc.columns) TableReadColumn(d, node, tvDoc_FindChild(d, node, c.name), desc, c, row);
-    return;
-  }
-  // One walk over the row's members; each column takes the first member of its name, as
-  // a lookup by name would. Rows mostly list the columns in order, so the search starts
-  // after the last match.
-  int32_t members[kTableWalkColumns];
-  for (size_t c = 0; c < count; ++c) members[c] = -1;
-  size_t next = 0;
-  int32_t guard = view.slot->nodeCount;
-  for (int32_t m = row0->firstChild; guard-- > 0;) {
-    const DocNode* n = view.At(m);
-    if (!n) break;
-    const int32_t member = m;
-    m = n->nextSibling;
-    if (n->nameLength == 0) continue;
-    const char* name = view.Name(*n);
-    for (size_t k = 0; k < count; ++k) {
-      size_t c = next + k < count ? next + k : next + k - count;
-      if (members[c] < 0 && TableNameIs(desc.columns[c].name, name, n->nameLength)) {
-        members[c] = member;
-        next = c + 1 < count ? c + 1 : 0;
-        break;
-      }
-    }
-  }
-  for (size_t c = 0; c < count; ++c) TableReadColumn(d, node, members[c], desc, desc.columns[c], row);
+  TableRowReader reader(d, desc);
+  if (!reader.Read(node, row)) TableReadRowByLookups(d, node, desc, row);
 }
 
 namespace {
+
+// A JSON table member must hold an array: any other value would be read as rows of
+// nothing and shrink the table. A member's last character is its value's own.
+bool TableIsArray(const TableDocView& view, int32_t node) {
+  const DocNode* n = view.At(node);
+  if (!n) return true;  // not walkable here: the lookups read it as before
+  const DocSlot& s = *view.slot;
+  int32_t k = 0;
+  while (k < s.textLength && (s.text[k] == ' ' || s.text[k] == '\t' || s.text[k] == '\n' || s.text[k] == '\r')) ++k;
+  if (k >= s.textLength || s.text[k] != '{') return true;  // XML has no arrays
+  return !n->hasContent && n->endOffset >= 0 && n->endOffset < s.textLength && s.text[n->endOffset] == ']';
+}
 
 void TableFreeRowStrings(const TableDesc& desc, uint8_t* row) {
   for (const TableColumn& c : desc.columns) {
@@ -162,9 +256,13 @@ int32_t tvTable_LoadStore(int32_t d, const TableDesc& desc, const TableStore& st
                           void* hookUser) {
   int32_t table = tvTable_Find(d, desc.key);
   if (table < 0) return 0;
+  const TableDocView view(d);
+  if (!TableIsArray(view, table)) {
+    tvLog_Printf("table %s: not an array, table kept", desc.key);
+    return 0;
+  }
   // One pass for the largest id, keeping each row's node and id for the second; the
   // document's node count bounds it.
-  const TableDocView view(d);
   int32_t maxId = -1, rows = 0, negatives = 0;
   std::vector<std::pair<int32_t, int32_t>> named;
   for (int32_t n = tvDoc_GetFirstChild(d, table); n >= 0; n = tvDoc_GetNextSibling(d, n)) {
@@ -208,6 +306,7 @@ int32_t tvTable_LoadStore(int32_t d, const TableDesc& desc, const TableStore& st
   store.resize(store.user, total);
   *count = newCount;
 
+  TableRowReader reader(d, desc);
   const bool fileOrder = desc.count == TableCount::FileOrder || desc.count == TableCount::FileOrderCapped;
   int32_t written = 0, dropped = 0;
   for (const auto& [n, id] : named) {
@@ -216,7 +315,7 @@ int32_t tvTable_LoadStore(int32_t d, const TableDesc& desc, const TableStore& st
       continue;
     }
     int32_t at = fileOrder ? written : id;
-    tvTable_ReadRow(d, n, desc, store.row(store.user, at));
+    if (!reader.Read(n, store.row(store.user, at))) TableReadRowByLookups(d, n, desc, store.row(store.user, at));
     ++written;
     if (hook) hook(hookUser, d, n, at);
   }
