@@ -368,7 +368,7 @@ TEST(BlockfixBlock, TableInstallsResetsAndRunsAHundredFramesOfTouches) {
   EXPECT_TRUE(defaultsHold()) << "the reset restores every default";
 }
 
-// The block's catalogue as a Part would state it: four forms and the copy group.
+// The block's catalogue as its description states it: four forms and the copy group.
 blockfix::Catalogue BlockCatalogue() {
   auto ids = [](int32_t offset) {
     std::vector<int32_t> v;

@@ -14,7 +14,7 @@ constexpr TplButton kFromTableHolder{kBhvNone, -1};
 constexpr TplRow kFromTableHolderRow{0, TplKind::kButton, &kFromTableHolder, kButtonStateWords};
 
 Role FromTableRole(const TplTable& table, int32_t offset) {
-  for (int32_t r = 0; r < table.rowCount; ++r)
+  for (int32_t r = 0; table.rows && r < table.rowCount; ++r)
     if (table.rows[r].offset == offset) return table.rows[r].kind == TplKind::kButton ? Role::kButton : Role::kElement;
   return Role::kPlain;
 }
