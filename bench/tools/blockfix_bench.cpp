@@ -1,8 +1,10 @@
 // The button runtime's two passes over a block the size of the largest element screens:
 // 2,321 elements (211 buttons of 11 framed images each), all shown, under one screen
-// button, each element a framed stand-in fitted to its owner under the standard gate.
+// button, built from a template table: each element the framed template fitted to its
+// owner under the standard gate.
 // Read against the 16,667 µs tick; the aim is under 500 µs for the two passes.
 #include "blockfix/driver.h"
+#include "blockfix/fromtable.h"
 #include "blockfix/minigui.h"
 
 #include "engine/handler.h"
@@ -11,35 +13,41 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kBenchScreen = 10122, kBenchFirst = 10123;
 constexpr int32_t kBenchButtons = 211, kBenchPerButton = 11, kBenchStride = kBenchPerButton + 1;
-constexpr blockfix::StandInButtonParams kBenchScreenButton{kBhvNone, -1}, kBenchAreaButton{kBhvStandard, -1};
-constexpr blockfix::StandInFramedParams kBenchFrame{-4, -4, 8, 8};
+constexpr TplButton kBenchAreaButton{kBhvStandard, -1};
+constexpr TplElement kBenchFrame{{}, {TplFit::kRect, {TplRef::kOwner}, -4, -4, 8, 8}};
+
+// One area button and its framed elements, copied at the stride.
+constexpr TplRow kBenchRows[] = {
+    {0, TplKind::kButton, &kBenchAreaButton, kButtonStateWords},
+    {1, TplKind::kElement, &kBenchFrame, 3}, {2, TplKind::kElement, &kBenchFrame, 3},
+    {3, TplKind::kElement, &kBenchFrame, 3}, {4, TplKind::kElement, &kBenchFrame, 3},
+    {5, TplKind::kElement, &kBenchFrame, 3}, {6, TplKind::kElement, &kBenchFrame, 3},
+    {7, TplKind::kElement, &kBenchFrame, 3}, {8, TplKind::kElement, &kBenchFrame, 3},
+    {9, TplKind::kElement, &kBenchFrame, 3}, {10, TplKind::kElement, &kBenchFrame, 3},
+    {11, TplKind::kElement, &kBenchFrame, 3},
+};
+static_assert(std::size(kBenchRows) == kBenchPerButton + 1);
 
 blockfix::Driver& BenchBlock() {
   // Never destroyed: its unload at exit would run after the engine's own statics are gone.
   static blockfix::Driver* driver = nullptr;
-  static std::vector<HandlerDecl> decls;
+  static blockfix::TableBlock block;
   if (driver) return *driver;
   driver = new blockfix::Driver();
-  std::vector<blockfix::ObjectRow> rows = {{kBenchScreen, 1, 0, blockfix::Role::kButton}};
-  rows.push_back({kBenchFirst, 5, kBenchScreen, blockfix::Role::kButton, {0, 0, 200, 40}, kBenchButtons, kBenchStride,
-                  false, 0, 6});
-  decls.push_back({kBenchScreen, blockfix::StandInButton, &kBenchScreenButton, blockfix::kButtonBlockBytes,
-                   blockfix::ButtonDefaults});
-  for (int32_t e = 1; e <= kBenchPerButton; ++e)
-    rows.push_back({kBenchFirst + e, 3, kBenchFirst, blockfix::Role::kElement, {}, kBenchButtons, kBenchStride});
-  for (int32_t b = 0; b < kBenchButtons; ++b) {
-    int32_t area = kBenchFirst + b * kBenchStride;
-    decls.push_back({area, blockfix::StandInButton, &kBenchAreaButton, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults});
-    for (int32_t e = 1; e <= kBenchPerButton; ++e)
-      decls.push_back({area + e, blockfix::StandInFramed, &kBenchFrame, blockfix::kElementBlockBytes,
-                       blockfix::ElementDefaults});
-  }
+  const TplTable table{"bench", {kBenchFirst, kBenchStride, kBenchButtons}, kBenchRows,
+                       static_cast<int32_t>(std::size(kBenchRows))};
+  std::vector<blockfix::TableShape> shapes = {{0, 5, -1, {0, 0, 200, 40}, false, 0, 6}};
+  for (int32_t e = 1; e <= kBenchPerButton; ++e) shapes.push_back({e, 3, 0});
+  if (!blockfix::FromTable(table, shapes, kBenchScreen, &block)) return *driver;
+  const auto& rows = block.rows;
+  const auto& decls = block.decls;
   if (!driver->LoadBlock(rows, decls)) return *driver;
   driver->Create();
   driver->Frames(2);

@@ -8,6 +8,7 @@
 
 #include "engine/handler.h"
 #include "gui/behaviour.h"
+#include "scripts/templates/templates.h"
 #include "testkit/engineinit.h"
 
 #include <bit>
@@ -26,9 +27,8 @@ using blockfix::Role;
 // holding element 330.
 constexpr int32_t kFzScreen = 300, kFzFirst = 301, kFzStride = 7, kFzCopies = 4;
 constexpr int32_t kFzEdits = 64;
-constexpr blockfix::StandInButtonParams kFzScreenButton{kBhvNone, -1}, kFzArea{kBhvStandard, -1},
-    kFzNested{kBhvDelayedPress, 2449};
-constexpr blockfix::StandInFramedParams kFzFrame{-4, -4, 8, 8};
+constexpr TplButton kFzScreenButton{kBhvNone, -1}, kFzArea{kBhvStandard, -1}, kFzNested{kBhvDelayedPress, 2449};
+constexpr TplElement kFzFrame{{}, {TplFit::kRect, {TplRef::kOwner}, -4, -4, 8, 8}};
 
 std::vector<ObjectRow> FzRows() {
   return {
@@ -47,14 +47,14 @@ std::vector<ObjectRow> FzRows() {
 
 std::vector<HandlerDecl> FzDecls() {
   constexpr uint32_t kButton = blockfix::kButtonBlockBytes, kElement = blockfix::kElementBlockBytes;
-  std::vector<HandlerDecl> d = {{kFzScreen, blockfix::StandInButton, &kFzScreenButton, kButton, blockfix::ButtonDefaults},
-                                {330, blockfix::StandInFramed, &kFzFrame, kElement, blockfix::ElementDefaults}};
+  std::vector<HandlerDecl> d = {{kFzScreen, tvTpl_Button, &kFzScreenButton, kButton, blockfix::ButtonDefaults},
+                                {330, tvTpl_ElementStandardFit, &kFzFrame, kElement, blockfix::ElementDefaults}};
   for (int32_t k = 0; k < kFzCopies; ++k) {
     int32_t base = kFzFirst + k * kFzStride;
-    d.push_back({base, blockfix::StandInButton, &kFzArea, kButton, blockfix::ButtonDefaults});
-    d.push_back({base + 6, blockfix::StandInButton, &kFzNested, kButton, blockfix::ButtonDefaults});
+    d.push_back({base, tvTpl_Button, &kFzArea, kButton, blockfix::ButtonDefaults});
+    d.push_back({base + 6, tvTpl_Button, &kFzNested, kButton, blockfix::ButtonDefaults});
     for (int32_t offset : {1, 2, 3, 5})
-      d.push_back({base + offset, blockfix::StandInFramed, &kFzFrame, kElement, blockfix::ElementDefaults});
+      d.push_back({base + offset, tvTpl_ElementStandardFit, &kFzFrame, kElement, blockfix::ElementDefaults});
   }
   return d;
 }

@@ -3,6 +3,7 @@
 // table with a copy group, and the conformance checker on that table.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
+#include "blockfix/fromtable.h"
 #include "blockfix/minigui.h"
 
 #include "engine/handler.h"
@@ -12,11 +13,14 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/tween.h"
+#include "scripts/templates/templates.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -27,7 +31,7 @@ namespace {
 using blockfix::ObjectRow;
 using blockfix::Role;
 
-constexpr uint8_t kNode = 1, kImage = 3, kText = 4, kTouch = 5, kClip = 6;
+constexpr uint8_t kNode = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kClip = 6;
 
 TEST(BlockfixGui, PrototypesAndCurveCarryTheirLooks) {
   blockfix::Driver driver;
@@ -94,7 +98,7 @@ void RecordingElement(int32_t id, const void*) {
   g_seen.push_back({tvHandler_CurrentId(), ElementEvent, ElementOwner});
 }
 
-constexpr blockfix::StandInButtonParams kNoBehaviour{kBhvNone, -1};
+constexpr TplButton kNoBehaviour{kBhvNone, -1};
 
 TEST(BlockfixDriver, HandlersSeeTheEventsAndOwnersOfTheGame) {
   // 400 screen button: 401 area button holding element 402; element 403 on the screen
@@ -109,8 +113,8 @@ TEST(BlockfixDriver, HandlersSeeTheEventsAndOwnersOfTheGame) {
   };
   constexpr uint32_t kButton = blockfix::kButtonBlockBytes, kElement = blockfix::kElementBlockBytes;
   const std::vector<HandlerDecl> decls = {
-      {400, blockfix::StandInButton, &kNoBehaviour, kButton, blockfix::ButtonDefaults},
-      {401, blockfix::StandInButton, &kNoBehaviour, kButton, blockfix::ButtonDefaults},
+      {400, tvTpl_Button, &kNoBehaviour, kButton, blockfix::ButtonDefaults},
+      {401, tvTpl_Button, &kNoBehaviour, kButton, blockfix::ButtonDefaults},
       {402, RecordingElement, nullptr, kElement, blockfix::ElementDefaults},
       {403, RecordingElement, nullptr, kElement, blockfix::ElementDefaults},
       {405, RecordingElement, nullptr, kElement, blockfix::ElementDefaults},
@@ -175,10 +179,10 @@ TEST(BlockfixDriver, InjectedTouchesDriveTheBehaviours) {
         {500, kNode, 0, Role::kButton},
         {kArea, kTouch, 500, Role::kButton, {100, 100, 200, 100}},
     };
-    const blockfix::StandInButtonParams params{c.behaviour, -1};
+    const TplButton params{c.behaviour, -1};
     const std::vector<HandlerDecl> decls = {
-        {500, blockfix::StandInButton, &kNoBehaviour, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
-        {kArea, blockfix::StandInButton, &params, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
+        {500, tvTpl_Button, &kNoBehaviour, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
+        {kArea, tvTpl_Button, &params, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
     };
     blockfix::Driver driver;
     ASSERT_TRUE(driver.LoadBlock(rows, decls)) << c.what;
@@ -225,10 +229,10 @@ TEST(BlockfixDriver, InjectedTouchesDriveTheBehaviours) {
 
 TEST(BlockfixDriver, DelayedPressShowsPressedOnlyAfterATenthOfASecond) {
   const std::vector<ObjectRow> rows = {{500, kNode, 0, Role::kButton}, {501, kTouch, 500, Role::kButton, {0, 0, 50, 50}}};
-  const blockfix::StandInButtonParams delayed{kBhvDelayedPress, -1};
+  const TplButton delayed{kBhvDelayedPress, -1};
   const std::vector<HandlerDecl> decls = {
-      {500, blockfix::StandInButton, &kNoBehaviour, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
-      {501, blockfix::StandInButton, &delayed, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
+      {500, tvTpl_Button, &kNoBehaviour, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
+      {501, tvTpl_Button, &delayed, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults},
   };
   for (int32_t steps : {1, 2}) {
     blockfix::Driver driver;
@@ -247,39 +251,42 @@ TEST(BlockfixDriver, DelayedPressShowsPressedOnlyAfterATenthOfASecond) {
   }
 }
 
-// The block of the table tests: a screen button 600 and a copy group of three rows
-// (area button, framed image, framed text) at stride 4 from 601.
+// The block of the table tests: a screen button 600 holding a copy group of the
+// standard button unit at stride 4 from 601: area button (behaviour and click sound),
+// framed image, fitted text, press spring on a transform node holding nothing.
 constexpr int32_t kBlockScreen = 600, kBlockFirst = 601, kBlockStride = 4, kBlockCopies = 3;
-constexpr blockfix::StandInButtonParams kBlockButton{kBhvStandard, -1};
-constexpr blockfix::StandInFramedParams kBlockFrame{-4, -4, 8, 8}, kBlockTextBox{8, 8, -16, -16};
+constexpr TplButton kBlockButton{kBhvStandard, 2449};
+constexpr TplElement kBlockFrame{{90, 91}, {TplFit::kRect, {TplRef::kOwner}, -4, -4, 8, 8}};
+constexpr TplElement kBlockText{{-1, -1, 208}, {TplFit::kTextBox, {TplRef::kOwner}, 8, 8, -16, -16}};
+constexpr TplPress kBlockSpring{TplPressKind::kSpringScale, 1.0f, 1.1f};
 
-std::vector<ObjectRow> BlockRows() {
-  return {
-      {kBlockScreen, kNode, 0, Role::kButton},
-      {kBlockFirst, kTouch, kBlockScreen, Role::kButton, {100, 100, 300, 120}, kBlockCopies, kBlockStride, false, 0, 200},
-      {kBlockFirst + 1, kImage, kBlockFirst, Role::kElement, {}, kBlockCopies, kBlockStride},
-      {kBlockFirst + 2, kText, kBlockFirst, Role::kElement, {}, kBlockCopies, kBlockStride},
-  };
-}
+// Each row with the template name its block cites (family 152).
+struct BlockNamed {
+  const char* name;
+  TplRow row;
+};
+constexpr BlockNamed kBlockNamed[] = {
+    {"ButtonElement", {0, TplKind::kButton, &kBlockButton, kButtonStateWords}},
+    {"FramedElement", {1, TplKind::kElement, &kBlockFrame, 3}},
+    {"FittedText", {2, TplKind::kElement, &kBlockText, 3}},
+    {"PressSpring", {3, TplKind::kPress, &kBlockSpring, 4}},
+};
+constexpr TplRow kBlockRows[] = {kBlockNamed[0].row, kBlockNamed[1].row, kBlockNamed[2].row, kBlockNamed[3].row};
+constexpr TplTable kBlockTable{"button unit", {kBlockFirst, kBlockStride, kBlockCopies}, kBlockRows, 4};
+const blockfix::TableShape kBlockShapes[] = {
+    {0, kTouch, -1, {100, 100, 300, 120}, false, 0, 200},
+    {1, kImage, 0},
+    {2, kText, 0},
+    {3, kXform, 0},
+};
 
-// The table: (offset, function, parameters, state bytes, defaults), copied at the stride.
-std::vector<HandlerDecl> BlockDecls() {
-  struct Slot {
-    int32_t offset;
-    const void* params;
-    uint32_t bytes;
-  };
-  const Slot slots[] = {{0, &kBlockButton, blockfix::kButtonBlockBytes},
-                        {1, &kBlockFrame, blockfix::kElementBlockBytes},
-                        {2, &kBlockTextBox, blockfix::kElementBlockBytes}};
-  std::vector<HandlerDecl> decls = {
-      {kBlockScreen, blockfix::StandInButton, &kNoBehaviour, blockfix::kButtonBlockBytes, blockfix::ButtonDefaults}};
-  for (int32_t k = 0; k < kBlockCopies; ++k)
-    for (const Slot& s : slots)
-      decls.push_back({kBlockFirst + k * kBlockStride + s.offset, s.offset ? blockfix::StandInFramed : blockfix::StandInButton,
-                       s.params, s.bytes, s.offset ? blockfix::ElementDefaults : blockfix::ButtonDefaults});
-  return decls;
+blockfix::TableBlock BlockFromTable() {
+  blockfix::TableBlock block;
+  EXPECT_TRUE(blockfix::FromTable(kBlockTable, kBlockShapes, kBlockScreen, &block));
+  return block;
 }
+std::vector<ObjectRow> BlockRows() { return BlockFromTable().rows; }
+std::vector<HandlerDecl> BlockDecls() { return BlockFromTable().decls; }
 
 int32_t Copy(int32_t k, int32_t offset) { return kBlockFirst + k * kBlockStride + offset; }
 
@@ -289,7 +296,7 @@ TEST(BlockfixBlock, TableInstallsResetsAndRunsAHundredFramesOfTouches) {
   std::vector<HandlerDecl> decls = BlockDecls();
   blockfix::Driver driver;
   // A block the runtime would overrun is refused: an element's, then a button's too small.
-  for (int32_t index : {2, 4}) {
+  for (int32_t index : {2, 5}) {
     std::vector<HandlerDecl> small = decls;
     small[static_cast<size_t>(index)].stateBytes = 8;
     EXPECT_FALSE(driver.LoadBlock(BlockRows(), small)) << index;
@@ -303,7 +310,7 @@ TEST(BlockfixBlock, TableInstallsResetsAndRunsAHundredFramesOfTouches) {
       const int32_t* b = blockfix::Driver::Words(Copy(k, 0));
       for (int32_t word = 0; word < kButtonStateWords; ++word)
         if (b[word] != (word == kBtnChanged ? 1 : 0)) return false;
-      for (int32_t offset : {1, 2}) {
+      for (int32_t offset : {1, 2, 3}) {
         const int32_t* e = blockfix::Driver::Words(Copy(k, offset));
         if (e[0] != 0 || e[1] != 0 || e[2] != 1) return false;
       }
@@ -325,15 +332,23 @@ TEST(BlockfixBlock, TableInstallsResetsAndRunsAHundredFramesOfTouches) {
   const GuiObject* text = tvGui_Object(Copy(2, 2));
   EXPECT_EQ(tvObj_Field<float>(text, 124), 508.0f) << "text box 8 below the third area's top";
 
+  EXPECT_EQ(blockfix::Driver::Words(Copy(1, 0))[kBtnClickSound], 2449) << "stored at creation";
+  auto scale = [](int32_t k) { return tvObj_Field<float>(tvGui_Object(Copy(k, 3)), objfield::kXformScale); };
+
   // 100 frames: taps on each copy in turn, a drag off the second, a hold on the third.
   int rounds = 0;
+  float heldScale = 0;
   for (; driver.FrameCount() < 100; ++rounds) {
     for (int32_t k = 0; k < kBlockCopies; ++k) driver.Tap(Copy(k, 0), 1 + k);
     driver.Drag(Copy(1, 0), 600, 0, 4);
     driver.Hold(Copy(2, 0), 5);
+    heldScale = std::max(heldScale, scale(2));
     driver.Up();
     driver.Frame();
   }
+  EXPECT_GT(heldScale, 1.0f) << "the press spring grows while held";
+  driver.Frames(120);
+  for (int32_t k = 0; k < kBlockCopies; ++k) EXPECT_EQ(scale(k), 1.0f) << "the spring lands on its rest, copy " << k;
   EXPECT_GE(driver.FrameCount(), 100);
   EXPECT_EQ(clicks[0], rounds);
   EXPECT_EQ(clicks[1], rounds) << "the drag ends off the area: no click";
@@ -353,61 +368,115 @@ TEST(BlockfixBlock, TableInstallsResetsAndRunsAHundredFramesOfTouches) {
   EXPECT_TRUE(defaultsHold()) << "the reset restores every default";
 }
 
-// The block's catalogue as a Part would state it: three forms and the copy group.
+// The block's catalogue as its description states it: four forms and the copy group.
 blockfix::Catalogue BlockCatalogue() {
   auto ids = [](int32_t offset) {
     std::vector<int32_t> v;
     for (int32_t k = 0; k < kBlockCopies; ++k) v.push_back(Copy(k, offset));
     return v;
   };
-  return {{{"standard button", 3, ids(0), blockfix::StandInButton},
-           {"frame -4, -4, 8, 8", 3, ids(1), blockfix::StandInFramed},
-           {"text box 8, 8, -16, -16", 3, ids(2), blockfix::StandInFramed}},
-          {{"row", {Copy(0, 0), Copy(1, 0), Copy(2, 0)}, 3}}};
+  auto fn = [](int32_t offset) { return tvTpl_Function(kBlockRows[offset].kind, kBlockRows[offset].params); };
+  return {{{"standard button", 3, ids(0), fn(0)},
+           {"frame -4, -4, 8, 8", 3, ids(1), fn(1)},
+           {"text box 8, 8, -16, -16", 3, ids(2), fn(2)},
+           {"press spring 1.0, 1.1", 3, ids(3), fn(3)}},
+          {{"row", {Copy(0, 0), Copy(1, 0), Copy(2, 0)}, 4}}};
 }
 
 const blockfix::TemplateInfo kBlockTemplates[] = {
-    {blockfix::StandInButton, "StandInButton", sizeof(blockfix::StandInButtonParams), blockfix::kButtonBlockBytes},
-    {blockfix::StandInFramed, "StandInFramed", sizeof(blockfix::StandInFramedParams), blockfix::kElementBlockBytes},
+    {tvTpl_Button, "tvTpl_Button", sizeof(TplButton), blockfix::kButtonBlockBytes},
+    {tvTpl_ElementStandardFit, "tvTpl_ElementStandardFit", sizeof(TplElement), blockfix::kElementBlockBytes},
+    {tvTpl_Press, "tvTpl_Press", sizeof(TplPress), 16},
 };
 
-TEST(BlockfixChecker, PassesTheTableAndCatchesItsFaults) {
-  const blockfix::StandInFramedParams otherFrame{-4, -4, 8, 4};
-  const blockfix::StandInFramedParams sameFrameElsewhere = kBlockFrame;  // equal content, other pointer
+// Statics, so that the padding the checker compares is zero as in the table's records.
+const TplElement kBlockOtherFrame{{90, 91}, {TplFit::kRect, {TplRef::kOwner}, -4, -4, 8, 4}};
+const TplElement kBlockFrameElsewhere = kBlockFrame;  // equal content, other pointer
+
+HandlerDecl& DeclOf(std::vector<HandlerDecl>& d, int32_t id) {
+  return *std::find_if(d.begin(), d.end(), [id](const HandlerDecl& h) { return h.id == id; });
+}
+
+TEST(BlockfixBlock, RowsCarryTheNamesTheirBlockCites) {
+  for (const BlockNamed& n : kBlockNamed) {
+    const TplName* entry = tvTpl_FindName(152, n.name, "");
+    ASSERT_NE(entry, nullptr) << n.name;
+    EXPECT_EQ(entry->kind, n.row.kind) << n.name;
+  }
+}
+
+TEST(BlockfixBlock, FromTableRefusesWhatItCannotBuild) {
+  testkit::LogCapture log;
+  const blockfix::TableShape noSpring[] = {kBlockShapes[0], kBlockShapes[1], kBlockShapes[2]};
+  const blockfix::TableShape twice[] = {kBlockShapes[0], kBlockShapes[1], kBlockShapes[2], kBlockShapes[3],
+                                        kBlockShapes[1]};
   struct Case {
     const char* what;
-    void (*damage)(std::vector<HandlerDecl>&, blockfix::Catalogue&, const void* other);
-    const void* other;
+    std::span<const blockfix::TableShape> shapes;
+    int32_t holder;
+    const char* logged;
+  } cases[] = {
+      {"a row without an object", noSpring, kBlockScreen, "row offset 3 has no object"},
+      {"an offset shaped twice", twice, kBlockScreen, "offset 1 shaped twice"},
+      {"the holder on a copy's id", kBlockShapes, Copy(1, 2), "id 607 twice"},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    blockfix::TableBlock block;
+    block.rows.resize(1);
+    EXPECT_FALSE(blockfix::FromTable(kBlockTable, c.shapes, c.holder, &block)) << c.what;
+    EXPECT_EQ(block.rows.size(), 1u) << c.what << ": nothing written";
+    EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+  }
+  // Listed bases: each copy written on its own, moved by its index.
+  constexpr int32_t kBases[] = {700, 720};
+  const TplTable listed{"listed", {0, 0, 0, kBases, 2}, kBlockRows, 4};
+  blockfix::TableBlock block;
+  ASSERT_TRUE(blockfix::FromTable(listed, kBlockShapes, 0, &block));
+  ASSERT_EQ(block.rows.size(), 8u);
+  EXPECT_EQ(block.rows[4].id, 720);
+  EXPECT_EQ(block.rows[4].rect.y, 300.0f);
+  EXPECT_EQ(block.rows[5].parent, 720);
+  EXPECT_EQ(block.decls.size(), 8u);
+  blockfix::Driver driver;
+  ASSERT_TRUE(driver.LoadBlock(block.rows, block.decls));
+  EXPECT_EQ(driver.Tops(), (std::vector<int32_t>{700, 720}));
+}
+
+TEST(BlockfixChecker, PassesTheTableAndCatchesItsFaults) {
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<HandlerDecl>&, blockfix::Catalogue&);
     std::vector<std::string> expected;  // fragments, one per finding
   } cases[] = {
-      {"the table as written", [](auto&, auto&, const void*) {}, nullptr, {}},
-      {"equal parameters in another record", [](auto& d, auto&, const void* p) { d[5].params = p; },
-       &sameFrameElsewhere, {}},
-      {"a duplicated id", [](auto& d, auto&, const void*) { d.push_back(d[2]); }, nullptr, {"declared 2 times"}},
-      {"a wrong count", [](auto&, auto& c, const void*) { c.forms[1].count = 4; }, nullptr,
+      {"the table as written", [](auto&, auto&) {}, {}},
+      {"equal parameters in another record", [](auto& d, auto&) { DeclOf(d, Copy(1, 1)).params = &kBlockFrameElsewhere; },
+       {}},
+      {"a duplicated id", [](auto& d, auto&) { d.push_back(DeclOf(d, Copy(0, 1))); }, {"declared 2 times"}},
+      {"a wrong count", [](auto&, auto& c) { c.forms[1].count = 4; },
        {"3 ids listed for a count of 4", "3 installed, the catalogue says 4"}},
-      {"a copy with other margins", [](auto& d, auto&, const void* p) { d[8].params = p; }, &otherFrame,
+      {"a copy with other margins", [](auto& d, auto&) { DeclOf(d, Copy(2, 1)).params = &kBlockOtherFrame; },
        {"parameters differ from those of id 602", "parameters differ from the first copy's"}},
-      {"a state block too small", [](auto& d, auto&, const void*) { d[3].stateBytes = 8; }, nullptr,
+      {"a state block too small", [](auto& d, auto&) { DeclOf(d, Copy(0, 2)).stateBytes = 8; },
        {"needs 12", "state block or defaults differ", "state block or defaults differ"}},
-      {"an id in two forms", [](auto&, auto& c, const void*) { c.forms[2].ids[0] = Copy(0, 1); }, nullptr,
+      {"an id in two forms", [](auto&, auto& c) { c.forms[2].ids[0] = Copy(0, 1); },
        {"again in", "differ from those of id 602", "differ from those of id 602"}},
       {"an id outside the slots",
-       [](auto& d, auto&, const void*) {
-         d.push_back({kHandlerSlots, blockfix::StandInFramed, &kBlockFrame, blockfix::kElementBlockBytes});
+       [](auto& d, auto&) {
+         d.push_back({kHandlerSlots, tvTpl_ElementStandardFit, &kBlockFrame, blockfix::kElementBlockBytes});
        },
-       nullptr, {"outside the handler slots"}},
+       {"outside the handler slots"}},
   };
   for (const Case& c : cases) {
     std::vector<HandlerDecl> decls = BlockDecls();
     blockfix::Catalogue catalogue = BlockCatalogue();
-    c.damage(decls, catalogue, c.other);
+    c.damage(decls, catalogue);
     blockfix::Report report = blockfix::Check(catalogue, decls, kBlockTemplates);
     ASSERT_EQ(report.findings.size(), c.expected.size()) << c.what << "\n" << report.Text();
     for (size_t i = 0; i < c.expected.size(); ++i)
       EXPECT_NE(report.findings[i].what.find(c.expected[i]), std::string::npos) << c.what << "\n" << report.Text();
     if (c.expected.empty()) {
-      ASSERT_EQ(report.counts.size(), 3u);
+      ASSERT_EQ(report.counts.size(), 4u);
       for (const blockfix::FormCount& f : report.counts) EXPECT_EQ(f.installed, 3) << f.name;
     }
   }

@@ -37,30 +37,6 @@ void DriverRootState(int32_t id, const void*) {
 
 }  // namespace
 
-void StandInButton(int32_t id, const void* params) {
-  HandlerScope scope(id);
-  const auto* p = static_cast<const StandInButtonParams*>(params);
-  if (ElementEvent == -1) {
-    int32_t* w = tvHandler_State();
-    if (!w || !p) return;
-    if (p->clickSound >= 0) w[kBtnClickSound] = p->clickSound;
-    w[kBtnBehaviour] = p->behaviour;
-    return;
-  }
-  tvButton_RunEvent(tvHandler_CurrentId(), ElementEvent);
-}
-
-void StandInFramed(int32_t id, const void* params) {
-  HandlerScope scope(id);
-  const auto* p = static_cast<const StandInFramedParams*>(params);
-  if (ElementEvent != 1 || !p) return;
-  const int32_t* own = tvHandler_State();
-  const int32_t* owner = tvHandler_StateById(ElementOwner);
-  if (!own || !owner) return;  // no owner block: the step is skipped
-  int32_t gate = owner[kBtnAreaMoved] != 0 || owner[kBtnChanged] != 0 || own[kCtlBecameShown] != 0 ? 1 : 0;
-  tvObj_FitToRef(tvHandler_CurrentId(), ElementOwner, p->dx, p->dy, p->dw, p->dh, gate);
-}
-
 void ButtonDefaults(int32_t* block) { block[kBtnChanged] = 1; }
 void ElementDefaults(int32_t* block) { block[kCtlBecameShown] = 1; }
 

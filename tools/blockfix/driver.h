@@ -17,18 +17,6 @@
 // while it lives, and leaves them empty when it goes.
 namespace blockfix {
 
-// Stand-in handlers until the templates come: a button that runs one behaviour, and a
-// framed element fitted to its owner's area under the standard gate.
-struct StandInButtonParams {
-  int32_t behaviour;   // 2429..2442
-  int32_t clickSound;  // 2449..2452, or -1
-};
-void StandInButton(int32_t id, const void* params);
-struct StandInFramedParams {
-  int32_t dx, dy, dw, dh;
-};
-void StandInFramed(int32_t id, const void* params);
-
 constexpr uint32_t kButtonBlockBytes = 66 * 4;
 constexpr uint32_t kElementBlockBytes = 3 * 4;
 // The button state block with word 10 (new) = 1, and the element block with word 2

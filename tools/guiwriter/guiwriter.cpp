@@ -497,13 +497,16 @@ constexpr SampleParent kSampleParents[] = {
     {32, 32, 31},         {2834, 2835, 2833},   {7365, 7365, 7364},   {37892, 37898, 37891},
     {38112, 38112, 38111}, {38139, 38144, 38138}, {38152, 38152, 38151}, {38183, 38183, 38182},
     {38198, 38198, 38197}, {38212, 38212, 38211}, {38231, 38231, 38230},
+    {samplescreen::kUnitArea, samplescreen::kUnitArea, samplescreen::kUnitHolder},
+    {samplescreen::kUnitFrame, samplescreen::kUnitSpring, samplescreen::kUnitArea},
 };
 constexpr int32_t kSampleTransforms[] = {31,    2664,  2669,  2833,  5545,  7364,  28006, 37891, 37905,
-                                         37907, 38111, 38151, 38182, 38197, 38206, 38211, 38230};
+                                         37907, 38111, 38151, 38182, 38197, 38206, 38211, 38230, samplescreen::kUnitSpring};
 constexpr int32_t kSampleCameras[] = {32, 2835, 7365, 37892, 37898, 38112, 38152, 38183, 38198, 38212, 38231};
 // Image elements: the inline icons (79-85), the button style templates, the notch templates.
 constexpr SampleParent kSampleImages[] = {
-    {79, 85, 0}, {119, 124, 0}, {151, 159, 0}, {37906, 37906, 0}, {37908, 37908, 0}, {38140, 38142, 0}};
+    {79, 85, 0}, {119, 124, 0}, {151, 159, 0}, {37906, 37906, 0}, {37908, 37908, 0}, {38140, 38142, 0},
+    {samplescreen::kUnitFrame, samplescreen::kUnitFrame, 0}};
 // Roots of the views the sample does not draw: hidden, so that their views skip.
 constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 3105, 7334, 7366, 37911, 38110, 38153, 38184, 38199, 38213};
 
@@ -529,7 +532,8 @@ Definition SampleScreen() {
       if (id >= p.first && id <= p.last) type = 3;
     if (id == kRootState || id == kScript) type = 7;
     if (id == kMesh || id == 2887) type = 11;
-    if (id == kText) type = 4;
+    if (id == kText || id == kUnitLabel) type = 4;
+    if (id == kUnitArea) type = 5;
     if (SampleIn(kSampleCameras, id)) type = 12;
     if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
       throw std::logic_error("sample GUI ids out of order");
@@ -551,7 +555,8 @@ Definition SampleScreen() {
   image(kPanel, kPanelX, kPanelY, kPanelW, kPanelH, kPanelTexture);
   d.Put8(kPanel, 100, 1);  // nine-slice
   image(kQr, kQrX, kQrY, kQrSide, kQrSide, kQrTexture);
-  d.SetInt(kText, "font", d.AddFont("fnt/main.t3t"));
+  const int32_t font = d.AddFont("fnt/main.t3t");
+  d.SetInt(kText, "font", font);
   d.SetText(kText, kTextMarkup);
   d.PutFloat(kText, 120, kTextX);
   d.PutFloat(kText, 124, kTextY);
@@ -560,6 +565,31 @@ Definition SampleScreen() {
   d.Put8(kText, 136, 0);  // box anchored at its top-left corner, text centred in it
   d.Put8(kText, 137, 0);
   d.PutFloat(kText, 144, kTextOutline);  // outline factor: a black outline (colour +196)
+
+  constexpr uint8_t kButtonClass = 2, kElementClass = 3;
+  d.SetScriptClass(kUnitHolder, kButtonClass);
+  d.SetScriptClass(kUnitArea, kButtonClass);
+  d.Set(kUnitArea, "x", kUnitX);
+  d.Set(kUnitArea, "y", kUnitY);
+  d.Set(kUnitArea, "width", kUnitW);
+  d.Set(kUnitArea, "height", kUnitH);
+  d.Put8(kUnitArea, 84, 0);
+  d.Put8(kUnitArea, 85, 0);
+  d.SetScriptClass(kUnitFrame, kElementClass);
+  image(kUnitFrame, kUnitX - kUnitFrameMargin, kUnitY - kUnitFrameMargin, kUnitW + 2 * kUnitFrameMargin,
+        kUnitH + 2 * kUnitFrameMargin, kPanelTexture);
+  d.Put8(kUnitFrame, 100, 1);
+  d.SetScriptClass(kUnitLabel, kElementClass);
+  d.SetInt(kUnitLabel, "font", font);
+  d.SetText(kUnitLabel, kUnitText);
+  d.PutFloat(kUnitLabel, 120, kUnitX + kUnitLabelInset);
+  d.PutFloat(kUnitLabel, 124, kUnitY + kUnitLabelInset);
+  d.PutFloat(kUnitLabel, 128, kUnitW - 2 * kUnitLabelInset);
+  d.PutFloat(kUnitLabel, 132, kUnitH - 2 * kUnitLabelInset);
+  d.Put8(kUnitLabel, 136, 0);
+  d.Put8(kUnitLabel, 137, 0);
+  d.PutFloat(kUnitLabel, 144, kTextOutline);
+  d.SetScriptClass(kUnitSpring, kElementClass);
   d.SetInstanceSlots(8);
   return d;
 }

@@ -121,6 +121,14 @@ constexpr float kTextOutline = 2.0f;
 // A white word in the element's colours (its outline black), then a word and a trophy
 // emoji after a yellow colour tag (AARRGGBB; the tag colours the outline too).
 constexpr const char* kTextMarkup = "Tee [#ffffd020]off \xF0\x9F\x8F\x86";
+// A standard button unit run from a template table, a top-level tree of its own (view 0's
+// second root) in ids no view set-up names: holder button, touch area button, framed
+// panel, label and press spring, each element placed where its fit puts it.
+constexpr int32_t kUnitHolder = 38250, kUnitArea = 38251, kUnitFrame = 38252, kUnitLabel = 38253,
+                  kUnitSpring = 38254;
+constexpr float kUnitX = 32, kUnitY = 336, kUnitW = 256, kUnitH = 72;
+constexpr float kUnitFrameMargin = 4, kUnitLabelInset = 8;
+constexpr const char* kUnitText = "Play";
 }  // namespace samplescreen
 
 }  // namespace guiwriter

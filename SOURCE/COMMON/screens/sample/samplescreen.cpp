@@ -3,17 +3,22 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/catalogue.h"
+#include "gui/behaviour.h"
+#include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/mesh.h"
 #include "gui/objrecord.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/view.h"
+#include "scripts/templates/templates.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr int32_t kSampleScreenId = 38138, kSampleScriptId = 38139, kSampleMeshId = 38143;
+constexpr int32_t kSampleUnitHolder = 38250;
 constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003;
 
 // RGBA bytes of a packed 0xRRGGBBAA.
@@ -59,21 +64,57 @@ void SampleMesh() {
   tvObj_MeshCommit(kSampleMeshId);
 }
 
+// The standard button unit, one table: a holder button over a touch area button (standard
+// behaviour, click sound 2449 stored for the controllers), a framed panel and a label
+// fitted to the area, and a press spring.
+constexpr TplButton kSampleUnitHolderButton{kBhvNone, -1};
+constexpr TplButton kSampleUnitButton{kBhvStandard, 2449};
+constexpr TplElement kSampleUnitFrame{{}, {TplFit::kRect, {TplRef::kOwner}, -4, -4, 8, 8}};
+constexpr TplElement kSampleUnitLabel{{}, {TplFit::kTextBox, {TplRef::kOwner}, 8, 8, -16, -16}};
+constexpr TplPress kSampleUnitSpring{TplPressKind::kSpringScale, 1.0f, 1.1f};
+constexpr TplRow kSampleUnitRows[] = {
+    {0, TplKind::kButton, &kSampleUnitHolderButton, kButtonStateWords},
+    {1, TplKind::kButton, &kSampleUnitButton, kButtonStateWords},
+    {2, TplKind::kElement, &kSampleUnitFrame, 3},
+    {3, TplKind::kElement, &kSampleUnitLabel, 3},
+    {4, TplKind::kPress, &kSampleUnitSpring, 4},
+};
+constexpr TplTable kSampleUnitTable{"sample button unit", {kSampleUnitHolder, 0, 1}, kSampleUnitRows, 5};
+
+// Word 0: the textures are made; word 1: the unit's tree is created.
 void SampleScript(int32_t id, const void*) {
   tvHandler_Enter(id);
-  int32_t* done = tvHandler_State();
-  if (done && *done == 0) {
-    *done = 1;
+  int32_t* w = tvHandler_State();
+  if (w && w[0] == 0) {
+    w[0] = 1;
     tvSampleScreen_Setup();
+  }
+  // The unit runs where its table was installed: both passes once a frame.
+  if (w && tvGui_Object(kSampleUnitHolder) && tvHandler_StateWords(kSampleUnitHolder) >= kButtonStateWords) {
+    if (w[1] == 0) {
+      w[1] = 1;
+      tvButton_CreateTree(kSampleUnitHolder, 0, 0, 0, 0, 0);
+    }
+    // Beside the screen, which the view set-up draws from slot 0; every frame, since a
+    // state change resets the views.
+    tvView_SetRoot(0, 1, kSampleUnitHolder);
+    tvButton_RunEvent(kSampleUnitHolder, 0);
+    tvButton_RunEvent(kSampleUnitHolder, 1);
   }
   tvHandler_Leave();
 }
 
-const HandlerDecl kSampleCatalogue[] = {{kSampleScriptId, SampleScript, nullptr, 4, nullptr, nullptr, 0}};
+std::vector<HandlerDecl> g_sampleCatalogue;
 }  // namespace
 
 void tvSampleScreen_Register() {
-  if (tvHandler_Catalogue().count == 0) GameCatalogue_Set(kSampleCatalogue);
+  if (tvHandler_Catalogue().count != 0) return;
+  g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 8, nullptr, nullptr, 0}};
+  int32_t n = 0;
+  const HandlerDecl* behaviours = tvBehaviour_Decls(&n);
+  g_sampleCatalogue.insert(g_sampleCatalogue.end(), behaviours, behaviours + n);
+  if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
+  GameCatalogue_Set(g_sampleCatalogue);
 }
 
 void tvSampleScreen_Setup() {

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "blockfix/minigui.h"
+#include "engine/handler.h"
+#include "scripts/templates/templates.h"
+
+// A block fixture built from a template table: the table gives the handlers, state
+// blocks and defaults (through the library's own dispatcher), a shape per row offset
+// gives the object behind it. Rows of the button template become buttons, other rows
+// elements; a shape without a row is a plain object (a node, a holder).
+namespace blockfix {
+
+struct TableShape {
+  int32_t offset = 0;       // as the table's rows: within each copy
+  uint8_t type = 1;
+  int32_t parent = -1;      // an offset within the same copy; -1: the block's holder
+  Rect rect{};
+  bool hidden = false;
+  float shiftX = 0, shiftY = 0;  // copy k is moved by k x (shiftX, shiftY)
+};
+
+struct TableBlock {
+  std::vector<ObjectRow> rows;
+  std::vector<HandlerDecl> decls;
+};
+
+// holder: when non-zero, a screen button node at this id (behaviour none) holding every
+// copy, declared before the table. Refuses with one log line (and false) a table the
+// dispatcher refuses, a row without a shape, or shapes that name an offset twice.
+// The rows' parents must come before their children (the writer checks the order).
+bool FromTable(const TplTable& table, std::span<const TableShape> shapes, int32_t holder, TableBlock* out);
+
+}  // namespace blockfix
