@@ -2,7 +2,11 @@
 
 #include "game/data/rootstate.h"
 #include "game/sim/viewsetups.h"
+#include "gui/behaviour.h"
 #include "gui/button.h"
+#include "gui/ctrl.h"
+#include "gui/place.h"
+#include "gui/style.h"
 #include "net/backend/backend.h"
 
 #include <vector>
@@ -31,6 +35,11 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   CatalogueAppend(d, n);
   d = tvBackend_StateDecls(&n);
   CatalogueAppend(d, n);
+  // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
+  for (const HandlerDecl* (*runtime)(int32_t*) : {tvBehaviour_Decls, tvCtrl_Decls, tvPlace_Decls, tvStyle_Decls}) {
+    d = runtime(&n);
+    CatalogueAppend(d, n);
+  }
   CatalogueAppend(kCatalogueTreeRoots, 3);
   CatalogueAppend(screens.data(), static_cast<int32_t>(screens.size()));
   return g_gameCatalogue;

@@ -110,9 +110,6 @@ std::vector<HandlerDecl> g_sampleCatalogue;
 void tvSampleScreen_Register() {
   if (tvHandler_Catalogue().count != 0) return;
   g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 8, nullptr, nullptr, 0}};
-  int32_t n = 0;
-  const HandlerDecl* behaviours = tvBehaviour_Decls(&n);
-  g_sampleCatalogue.insert(g_sampleCatalogue.end(), behaviours, behaviours + n);
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
   GameCatalogue_Set(g_sampleCatalogue);
 }
