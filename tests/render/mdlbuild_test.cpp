@@ -104,7 +104,7 @@ TEST_F(MdlBuild, SubMeshUploadsItsAttributesInterleaved) {
       {"shading kind 2 keeps no tangents", true, false, false, 1, 2, 0, 0x13, 32, {{12, {0, 0, 1}}, {24, {1, 0}}}},
       {"tangents", true, false, false, 1, 0, 0, 0x17, 56, {{12, {0, 0, 1}}, {24, {1, 0, 0}}, {36, {0, 1, 0}}}},
       {"colour", false, true, false, 0, 0, 0, 0x19, 36, {{20, {1, 0, 0, 128 / 255.0f}}}},
-      {"bones as floats", false, false, true, 0, 0, 0, 0x211, 52, {{20, {0.5f, 0.5f, 0, 0}}, {36, {3, -1, 0, 0}}}},
+      {"bones as floats, clamped to the palette", false, false, true, 0, 0, 0, 0x211, 52, {{20, {0.5f, 0.5f, 0, 0}}, {36, {3, 0, 11, 11}}}},
       {"two morph deltas", false, false, false, 0, 0, 2, 0x11, 44, {{20, {0.5f, 0, 0, 0, 0, -1}}}},
   };
   for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(MdlBuild, SubMeshUploadsItsAttributesInterleaved) {
     s.colours = {0, 0x80FF0000u, 0};
     s.skinned = c.skinned;
     s.weights = {1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0};
-    s.boneIndices = {0, 0, 0, 0, 3, -1, 0, 0, 0, 0, 0, 0};
+    s.boneIndices = {0, 0, 0, 0, 3, -1, 12, 40, 0, 0, 0, 0};
     s.triangles = {0, 1, 2};
     if (c.morphs) {
       mesh.morphTargets = {"a", "b"};

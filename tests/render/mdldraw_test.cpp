@@ -4,6 +4,7 @@
 #include "glfixture.h"
 
 #include "engine/afterload.h"
+#include "engine/frame.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
@@ -12,6 +13,7 @@
 #include "gui/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "modelwriter/modelwriter.h"
+#include "render/anim.h"
 #include "render/gl.h"
 #include "render/glrec.h"
 #include "render/mdldraw.h"
@@ -26,6 +28,7 @@
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -206,15 +209,19 @@ class CoinDraw : public GlTest {
     tvXFile_Init();
     GlTest::TearDown();
   }
-  // Draws the views with the coin at distance from the camera; the recorded draws.
-  std::vector<std::string> DrawAt(float distance) {
+  // Draws the views with the coin at distance from the camera (scaled by scale); the
+  // recorded calls, draws unless filter names others.
+  std::vector<std::string> DrawAt(float distance, float scale = 1, std::vector<std::string> filter = {"glDrawElements"}) {
     const float at[3] = {kSide / 2.0f, kSide / 2.0f, -1024.0f + distance};
     GuiObject* place = tvGui_Object(kPlace);
-    for (uint32_t k = 0; k < 3; ++k) tvObj_SetField<float>(place, objfield::kXformPosition + 4 * k, at[k]);
+    for (uint32_t k = 0; k < 3; ++k) {
+      tvObj_SetField<float>(place, objfield::kXformPosition + 4 * k, at[k]);
+      tvObj_SetField<float>(place, objfield::kXformScale + 4 * k, scale);
+    }
     tvScene_InvalidateSubtree(kPlace);
     tvView_UpdateAll();
     GlRecorder rec;
-    rec.filter = {"glDrawElements"};
+    rec.filter = std::move(filter);
     tvGLRec_Install(&rec);
     tvView_DrawViews(0);
     tvGLRec_Install(nullptr);
@@ -310,6 +317,42 @@ TEST_F(CoinDraw, HiddenNodesBlankTexturesMaterialObjectsAndTheBonePalette) {
   EXPECT_EQ(std::vector<float>(bones, bones + 16), std::vector<float>(record.full.m, record.full.m + 16));
   for (int32_t i : {1, 2, 11})
     EXPECT_EQ(std::vector<float>(bones + 16 * i, bones + 16 * i + 16), std::vector<float>(identity.m, identity.m + 16)) << i;
+}
+
+// The spin turns the coin node about z; the disc is skinned to it, so only the bone palette
+// can turn it: the far level's four-cornered disc (a diamond at frame 0) shows as a square
+// 42 degrees on. Frames advance through the channel pool's update, 8 a second at 60 steps.
+TEST_F(CoinDraw, SpinPlaysThroughTheBonePaletteNearAndFar) {
+  const float stepTime = tvFrame.stepTime;
+  tvFrame.stepTime = 1;
+  tvAnim_ResetPool();
+  ASSERT_GE(tvAnim_Play(kCoin, "spin", 1, 0, 0), 0);
+  using modelwriter::coin::kSegments;
+  struct Case {
+    const char* what;
+    int32_t steps;  // updates before this draw
+    float distance, scale;
+    std::vector<std::string> draws;
+    bool corner;  // lit 10 pixels right of and below the centre (the far disc's radius is 17)
+  } cases[] = {
+      {"far, frame 0: the diamond", 0, 600, 10, {Draw(kSegments[2])}, false},
+      {"far, 42 degrees on: a square", 7, 600, 10, {Draw(kSegments[2])}, true},
+      {"far, 90 degrees on: the diamond again", 8, 600, 10, {Draw(kSegments[2])}, false},
+      {"near, turning: the full disc, the glint culled", 3, 50, 1, {Draw(kSegments[0])}, true},
+  };
+  for (const Case& c : cases) {
+    for (int32_t i = 0; i < c.steps; ++i) tvAnim_UpdateAll();
+    EXPECT_EQ(DrawAt(c.distance, c.scale), c.draws) << c.what;
+    EXPECT_TRUE(Lit(kSide / 2, kSide / 2)) << c.what;
+    EXPECT_EQ(Lit(kSide / 2 + 10, kSide / 2 + 10), c.corner) << c.what;
+  }
+  // The shader that draws the skinned disc has the bone palette: its twelve matrices go up.
+  const std::vector<std::string> uploads = DrawAt(600, 10, {"glUniformMatrix4fv"});
+  EXPECT_TRUE(std::any_of(uploads.begin(), uploads.end(), [](const std::string& call) {
+    return call.find(",12,") != std::string::npos;
+  }));
+  tvAnim_StopAll(kCoin);
+  tvFrame.stepTime = stepTime;
 }
 
 }  // namespace

@@ -495,7 +495,7 @@ struct SampleParent {
 };
 constexpr SampleParent kSampleParents[] = {
     {32, 32, 31},         {2834, 2835, 2833},   {7365, 7365, 7364},   {37892, 37898, 37891},
-    {38112, 38112, 38111}, {38139, 38144, 38138}, {38152, 38152, 38151}, {38183, 38183, 38182},
+    {38112, 38112, 38111}, {38139, 38145, 38138}, {38146, 38146, 38145}, {38152, 38152, 38151}, {38183, 38183, 38182},
     {38198, 38198, 38197}, {38212, 38212, 38211}, {38231, 38231, 38230},
     {samplescreen::kUnitArea, samplescreen::kUnitArea, samplescreen::kUnitHolder},
     {samplescreen::kUnitFrame, samplescreen::kUnitSpring, samplescreen::kUnitArea},
@@ -535,6 +535,8 @@ Definition SampleScreen() {
     if (id == kText || id == kUnitLabel) type = 4;
     if (id == kUnitArea) type = 5;
     if (SampleIn(kSampleCameras, id)) type = 12;
+    if (id == kCoinPlace) type = 2;
+    if (id == kCoin) type = 16;
     if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
       throw std::logic_error("sample GUI ids out of order");
     if (SampleIn(kSampleHiddenRoots, id)) d.SetVisible(id, false);
@@ -590,6 +592,15 @@ Definition SampleScreen() {
   d.Put8(kUnitLabel, 137, 0);
   d.PutFloat(kUnitLabel, 144, kTextOutline);
   d.SetScriptClass(kUnitSpring, kElementClass);
+
+  // One canvas pixel is 1,024 / depth units at the coin's depth; the camera sits at
+  // (512, 512) 1,024 before the canvas.
+  const float unitsPerPixel = kCoinDepth / 1024.0f;
+  d.Set(kCoinPlace, "x", 512.0f + (kCoinX - 512.0f) * unitsPerPixel);
+  d.Set(kCoinPlace, "y", 512.0f + (kCoinY - 512.0f) * unitsPerPixel);
+  d.Set(kCoinPlace, "z", kCoinDepth - 1024.0f);
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kCoinPlace, axis, kCoinRadius * unitsPerPixel);
+  d.Put16(kCoin, 64, static_cast<int16_t>(d.AddModel("mdl/coin/coin.bdl")));  // the model index
   d.SetInstanceSlots(8);
   return d;
 }

@@ -102,8 +102,8 @@ Definition SampleDefinition();
 // and the view set-ups address, under their ids, with the sample screen under view 0's
 // root. The screen, drawn once its script object (a per-frame object) has made the
 // textures: a four-colour image, a nine-slice panel, a QR image, a dynamic mesh and a
-// text in the bundle's font (fnt/main.t3t) with colour markup and an emoji. Ids and
-// places in samplescreen::.
+// text in the bundle's font (fnt/main.t3t) with colour markup and an emoji; beside it the
+// coin model. Ids and places in samplescreen::.
 Definition SampleScreen();
 namespace samplescreen {
 constexpr int32_t kRootState = 1, kMainState = 1001;
@@ -111,6 +111,12 @@ constexpr int32_t kScreen = 38138, kScript = 38139, kImage = 38140, kPanel = 381
                   kText = 38144;
 constexpr int32_t kCameraNode = 38151, kCamera = 38152;  // view 0's camera
 constexpr int32_t kLastObject = 38273;  // the highest id a view set-up names
+// The coin model (mdl/coin/coin.bdl) beside the screen in view 0: a transform placing it
+// near the camera, so that it draws at full detail, scaled up to show as a disc of
+// kCoinRadius pixels round (kCoinX, kCoinY) on the canvas.
+constexpr int32_t kCoinPlace = 38145, kCoin = 38146;
+constexpr float kCoinX = 440, kCoinY = 180, kCoinRadius = 60;
+constexpr float kCoinDepth = 90;  // from the camera, 1,024 in front of the canvas plane
 constexpr int32_t kImageTexture = 0x4001, kPanelTexture = 0x4002, kQrTexture = 0x4003;
 // Top-left corners and sizes on the canvas.
 constexpr float kImageX = 32, kImageY = 32, kImageSide = 64;

@@ -126,7 +126,9 @@ void tvMesh_WriteVertices(const uint8_t* block, uint32_t sub, int32_t flags, int
     if (off[kVtxAttrWeights] >= 0) {
       MdlPut(o + off[kVtxAttrWeights], weights + 16 * v, 16);
       float asFloats[4];
-      for (uint32_t k = 0; k < 4; ++k) asFloats[k] = static_cast<float>(tvMdl_I32(bones, 16 * v + 4 * k));
+      // The shader indexes its palette with them: one outside it reads past the array.
+      for (uint32_t k = 0; k < 4; ++k)
+        asFloats[k] = static_cast<float>(std::clamp(tvMdl_I32(bones, 16 * v + 4 * k), 0, kVtxBonePalette - 1));
       MdlPut(o + off[kVtxAttrBoneIndices], asFloats, 16);
     }
     // Morph deltas follow the attributes: target t's position minus the base position.

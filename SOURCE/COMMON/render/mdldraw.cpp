@@ -11,6 +11,7 @@
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
 #include "render/mdlservice.h"
+#include "render/meshbuf.h"
 #include "render/rstate.h"
 #include "render/scene.h"
 #include "render/tex.h"
@@ -65,7 +66,7 @@ const ModelDrawServices* g_mdrawServices = &kMdrawTable;
 std::vector<ModelPartDraw> g_mdrawQueue;
 int32_t g_mdrawDraws = 0;
 int32_t g_mdrawLoopLogged = -1;  // object whose looping links were last logged
-constexpr int32_t kMdrawPalette = 12;  // bone matrices the shaders take
+constexpr int32_t kMdrawPalette = kVtxBonePalette;
 
 const Mat44 kMdrawIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 

@@ -388,6 +388,14 @@ void tvModel_SetUpFile(int32_t fileIndex) {
     if (AnimFile* a = tvMdl_LoadedAnim(lists[1][i])) MdlFindMorphTargets(a, folder, base);
 }
 
+int32_t tvMdl_FindByName(const char* name) {
+  const GuiDefinition* def = tvGuiDefinition;
+  if (!def || !def->models || !name) return -1;
+  for (int32_t i = 0; i < def->modelCount; ++i)
+    if (def->models[i].name && strcasecmp(def->models[i].name, name) == 0) return i;
+  return -1;
+}
+
 void tvMdl_Service(const char* name, int32_t keep) {
   GuiDefinition* def = tvGuiDefinition;
   if (!def || !name) return;

@@ -14,6 +14,9 @@ struct AnimFile;
 void tvMdl_Service(const char* name, int32_t keep);
 // The model request built-in: passes its arguments straight to the service.
 void tvMdl_Request(const char* name, int32_t keep);
+// The GUI definition's model list index whose name equals name (any case), first in list
+// order; -1 when none or no definition is loaded.
+int32_t tvMdl_FindByName(const char* name);
 
 // A loaded description or mesh by file index; null when not loaded.
 ModelFile* tvMdl_LoadedModel(int32_t fileIndex);

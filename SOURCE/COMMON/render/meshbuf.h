@@ -22,6 +22,9 @@ enum : int32_t {
 // Attributes in vertex order: position (3 floats), packed colour (32 bits), normal (3
 // floats), tangent and bitangent (3 floats each), texture sets 1-4 (2 floats each), colour
 // (4 floats in 0..1), bone weights and bone indices (4 floats each).
+// Bone matrices the vertex shader holds (MeshX); built bone indices stay below it.
+constexpr int32_t kVtxBonePalette = 12;
+
 enum MeshVertexAttr : int32_t {
   kVtxAttrPosition, kVtxAttrColour, kVtxAttrNormal, kVtxAttrTangent, kVtxAttrBitangent, kVtxAttrTex1,
   kVtxAttrTex2, kVtxAttrTex3, kVtxAttrTex4, kVtxAttrVColour, kVtxAttrWeights, kVtxAttrBoneIndices, kVtxAttrCount,

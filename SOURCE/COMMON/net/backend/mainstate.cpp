@@ -13,6 +13,7 @@
 #include "game/data/trophies.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
+#include "render/mdlservice.h"
 
 #include <iterator>
 
@@ -29,6 +30,19 @@ void MainStateLogTableCounts() {
                tvTrophies.bands.count, tvTrophies.tips.count, tvDivisions.divisions.count);
 }
 
+// The reward models stay loaded while the main state runs; their model ids go to the state's
+// variables 1 to 3 (words 11 to 13). A bundle without one logs it and goes on.
+constexpr const char* kMainStateModels[3] = {"MDL/coin/coin.bdl", "MDL/gem/gem.bdl", "MDL/clanPoint/clanPoint.bdl"};
+constexpr int32_t kMainStateModelWord = 11;
+
+void MainStateRequestModels(int32_t* w) {
+  for (int32_t i = 0; i < 3; ++i) {
+    tvMdl_Request(kMainStateModels[i], 1);
+    w[kMainStateModelWord + i] = tvMdl_FindByName(kMainStateModels[i]);
+    if (w[kMainStateModelWord + i] < 0) tvLog_Printf("Main state: model %s is not in the bundle", kMainStateModels[i]);
+  }
+}
+
 void StateMainLoading(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
@@ -37,7 +51,10 @@ void StateMainLoading(int32_t id, const void*) {
     w[0] = 1;  // a group: all children run
     return;
   }
-  if (HandlerPhase == kPhaseEnter) tvBackend_LoadGameData();
+  if (HandlerPhase == kPhaseEnter) {
+    tvBackend_LoadGameData();
+    MainStateRequestModels(w);
+  }
   tvState_RunChildren(id);
 }
 
