@@ -1,5 +1,7 @@
 #include "engine/input.h"
 
+#include "engine/maths.h"
+
 #include "IPH/IOSClasses/Plat.h"
 #include "engine/app.h"
 #include "engine/log.h"
@@ -26,13 +28,6 @@ LockHandle* g_touchLock = nullptr;
 // Squared distances at or beyond this do not count as near.
 constexpr int64_t kNearLimit = 9999999;
 
-// Saturating: an out-of-range or NaN float has no integer value.
-int32_t ToInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 int32_t Nearest(int32_t x, int32_t y) {
   int32_t best = -1;
@@ -84,8 +79,8 @@ void Snapshot() {
   f.count = count;
   for (int32_t i = 0; i < kTouchSlots; ++i) {
     f.snapshot[i] = raw[i];
-    f.snapshot[i].x = ToInt(tvInput_ToCanvasX(static_cast<float>(raw[i].x)));
-    f.snapshot[i].y = ToInt(tvInput_ToCanvasY(static_cast<float>(raw[i].y)));
+    f.snapshot[i].x = tvMath_Truncate(tvInput_ToCanvasX(static_cast<float>(raw[i].x)));
+    f.snapshot[i].y = tvMath_Truncate(tvInput_ToCanvasY(static_cast<float>(raw[i].y)));
   }
   // Set on this thread so that the frame's readers never race the platform's thread.
   if (cancelled) tvPlatformWords.touchCancel = 1.0f;
@@ -111,7 +106,7 @@ void tvInput_OnTouch(int phase, float x, float y) {
     x *= scale;
     y *= scale;
   }
-  tvInput_RecordTouch(ToInt(x), ToInt(y), phase);
+  tvInput_RecordTouch(tvMath_Truncate(x), tvMath_Truncate(y), phase);
 }
 
 void tvInput_RecordTouch(int32_t x, int32_t y, int32_t phase) {

@@ -92,6 +92,13 @@ int32_t tvMath_Floor(float x) {
 
 int32_t tvMath_Round(float x) { return tvMath_Floor(x + 0.5f); }
 
+int32_t tvMath_Truncate(float x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483648.0f) return INT32_MAX;
+  if (x <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
+
 void tvVec3_Zero(Vec3* v) { *v = {0, 0, 0}; }
 void tvVec3_Add(Vec3* out, const Vec3* a, const Vec3* b) { *out = {a->x + b->x, a->y + b->y, a->z + b->z}; }
 void tvVec3_AddTo(Vec3* v, const Vec3* a) { tvVec3_Add(v, v, a); }

@@ -56,6 +56,8 @@ float tvMath_Atan2(float y, float x);
 int32_t tvMath_Floor(float x);
 // floor(x + 0.5): halves round up, also below zero.
 int32_t tvMath_Round(float x);
+// Toward zero, saturating to the int32 range; NaN gives 0 (the plain cast is undefined there).
+int32_t tvMath_Truncate(float x);
 
 // Vectors.
 void tvVec3_Zero(Vec3* v);

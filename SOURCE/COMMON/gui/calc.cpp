@@ -1,5 +1,7 @@
 #include "gui/calc.h"
 
+#include "engine/maths.h"
+
 #include "engine/handler.h"
 #include "engine/random.h"
 #include "game/sim/wrap.h"
@@ -50,12 +52,7 @@ float tvCalc_Clamp(float x, float low, float high) {
 }
 
 int32_t tvCalc_FloatBits(float x) { return std::bit_cast<int32_t>(x); }
-int32_t tvCalc_Truncate(float x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483648.0f) return INT32_MAX;
-  if (x <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(x);
-}
+int32_t tvCalc_Truncate(float x) { return tvMath_Truncate(x); }
 
 float tvCalc_IntBits(int32_t bits) { return std::bit_cast<float>(bits); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/doc.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "gui/str.h"
 
 #include <algorithm>
@@ -60,8 +61,7 @@ void TableReadColumn(const TableDocView& view, const DocNode* member, const Tabl
     case TableColType::Trunc: {
       TableSpan v = TableContent(view, member);
       float f = tvDoc_TextToFloat(v.p, v.n);
-      // Out-of-range floats would make the cast undefined.
-      int32_t i = f != f ? 0 : f >= 2147483520.0f ? INT32_MAX : f <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(f);
+      int32_t i = tvMath_Truncate(f);
       std::memcpy(at, &i, 4);
       break;
     }

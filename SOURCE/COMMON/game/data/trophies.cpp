@@ -1,5 +1,6 @@
 #include "game/data/trophies.h"
 
+#include "engine/maths.h"
 #include "game/data/globalvalues.h"
 
 #include <climits>
@@ -36,7 +37,7 @@ int32_t GetTrophyBand(int32_t withLevelBoost, int32_t trophies, int32_t level) {
   float perLevel = 0;
   if (withLevelBoost && tvGlobalValue_Find(230, &perLevel)) {
     float b = perLevel * static_cast<float>(level);
-    if (std::isfinite(b) && static_cast<float>(t) < b) t = b >= 2147483520.0f ? INT32_MAX : static_cast<int32_t>(b);
+    if (std::isfinite(b) && static_cast<float>(t) < b) t = tvMath_Truncate(b);
   }
   const auto& rows = tvTrophies.bands;
   // Band 1 is the answer when no row qualifies, so it must exist to be compared with.
