@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/loader.h"
+#include "engine/thread.h"
 #include "engine/mem.h"
 #include "engine/tcf.h"
 #include "engine/xfile.h"
@@ -307,7 +308,12 @@ TEST_F(ImageDecode, BackgroundLoaderDecodesTheBuildsTextures) {
     tvLoader_Poll();
     ready = 0;
     for (int32_t i = 0; i < 3; ++i) ready += tvTextures.slots[i].ready.load();
-    if (ready == 2 && tvLoader.pending == 0) break;
+    int32_t pending = 0;
+    {
+      LockGuard guard(tvLoader.lock);  // counters change only under the lock
+      pending = tvLoader.pending;
+    }
+    if (ready == 2 && pending == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_EQ(ready, 2);
