@@ -229,9 +229,21 @@ class AnimChannels : public ::testing::Test {
       walk.frames = 4;
       walk.rate = 60;
       walk.channels = {{"arm", {}, Constant(1, 0, 0)}, {"hip", {}, Constant(0, 2, 0)}};
+      // A frame count past the int range over a hip track of two frames: (0, 0, 0), (0, 5, 0).
+      mw::Anim longer;
+      longer.name = "long";
+      longer.frames = 3000000000u;
+      longer.rate = 60;
+      mw::Track two;
+      two.frames = 2;
+      two.posMode = fmt::kKeyPerFrame;
+      two.positions = {{0, 0, 0}, {0, 5, 0}};
+      two.range = {1, 1, 1};
+      longer.channels = {{"hip", {}, two}};
       const std::string folder = std::string("files/mdl/") + name + "/" + name;
       c.AddFile(folder + ".bdl", m.Build());
       c.AddFile(folder + "_walk.bnm", walk.Build());
+      c.AddFile(folder + "_long.bnm", longer.Build());
     }
     image_ = c.Build();
     ASSERT_TRUE(testkit::MountContainer(image_));
@@ -331,6 +343,12 @@ TEST_F(AnimChannels, ChannelOperationsAndFailures) {
     EXPECT_EQ(tvAnim_Play(f.object, f.name, 1, 0, 0), -1);
     EXPECT_EQ(errors.Codes(), (std::vector<int32_t>{f.code}));
   }
+  // A frame beyond the int range samples the track's last frame.
+  tvAnim_StopAll(bot_);
+  const int32_t held = tvAnim_Play(bot_, "long", 0, 0, 0);
+  tvAnim_SetFrame(bot_, held, 2.5e9f);
+  tvAnim_UpdateObject(bot_);
+  ExpectRows(tvModel_AnimRecords(tvGui_Object(bot_))[0].full, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 0}, 0, "far frame");
   // Releasing the object's nodes returns its channels.
   tvModel_FreeInstance(tvGui_Object(bot_));
   EXPECT_EQ(tvAnim_InUse(), 0);

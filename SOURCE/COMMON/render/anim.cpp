@@ -16,7 +16,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -360,9 +362,12 @@ void ApplyChannel(const AnimChannel& ch, const AnimFile* a, const ModelFile* fil
   const float count = static_cast<float>(frames);
   float frame = std::isfinite(ch.frame) && ch.frame > 0.0f ? ch.frame : 0.0f;
   if (frame >= count) frame = std::fmod(frame, count);
-  const int32_t k = static_cast<int32_t>(std::floor(frame));
-  const int32_t k2 = static_cast<int32_t>((static_cast<uint32_t>(k) + 1) % frames);
-  const float t = frame - static_cast<float>(k);
+  // The file's frame count may pass the int range: a key frame beyond it (or beyond a
+  // track's own frames) samples the track's last frame.
+  const uint32_t whole = static_cast<uint32_t>(std::floor(frame));
+  const int32_t k = static_cast<int32_t>(std::min<uint32_t>(whole, INT32_MAX));
+  const int32_t k2 = static_cast<int32_t>(std::min<uint32_t>((whole + 1) % frames, INT32_MAX));
+  const float t = frame - static_cast<float>(whole);
   // Channel c drives node c + 1 (the set-up ordered them so).
   uint32_t channels = tvMdl_U32(a->block, mdlfmt::kAnimChannelCount);
   if (channels > nodes - 1) channels = nodes - 1;
