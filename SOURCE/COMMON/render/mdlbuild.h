@@ -2,9 +2,9 @@
 // Model mesh vertex buffers. Reading a mesh for drawing turns each sub-mesh's arrays into
 // one interleaved vertex buffer and one 16-bit index buffer (render/meshbuf.h), uploaded at
 // once, and compacts the mesh block to its records: header, groups, sub-mesh records,
-// morph target names, each group's bounding sphere (4 floats, MeshFile::spheres), then one
-// 88-byte buffer record per sub-mesh. A sub-mesh's buffer reference is the offset of its
-// record in the block (0 until built). "Green" groups are
+// morph target names, then one 88-byte buffer record per sub-mesh (the groups' bounding
+// spheres stay outside the block, in MeshFile::spheres). A sub-mesh's buffer reference is
+// the offset of its record in the block (0 until built). "Green" groups are
 // copied into a queue instead; the end of the loading pass smooths their normals across
 // all queued meshes and only then builds them. Main thread only.
 
