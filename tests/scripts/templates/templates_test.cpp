@@ -549,6 +549,8 @@ TEST(TemplateTables, RefusesBadTablesWithOneLine) {
       {"id twice by base", {"a", {0, 0, 0, kBases, 3}, kOne, 1}, "id 105 twice"},
       {"outside the slots", {"b", {kHandlerSlots - 20, 10, 3}, kOne, 1}, "outside the slots"},
       {"negative", {"c", {-100, 0, 1}, kOne, 1}, "outside the slots"},
+      {"negative count", {"c2", {100, 10, -1}, kOne, 1}, "bad group or row count"},
+      {"stride past the int range", {"c3", {1, INT32_MAX, 2}, kOne, 1}, "outside the slots"},
       {"block too small", {"d", {}, kTooSmall, 1}, "needs 17"},
       {"default outside the block", {"e", {}, kBadDefault, 1}, "default outside its 3-word block"},
       {"already declared", {"f", {}, kOne, 1}, "id 5 twice"},
