@@ -541,6 +541,11 @@ TEST(TemplateTables, RefusesBadTablesWithOneLine) {
   static constexpr TplRow kTooSmall[] = {{5, TplKind::kTween, &kSlide, 15}};
   static constexpr TplRow kOne[] = {{5, TplKind::kElement, &kFramed, 3}};
   static constexpr TplRow kBadDefault[] = {{5, TplKind::kElement, &kFramed, 3, kBarParts, 2}};
+  // Gated by an ancestor it does not look up itself, and a fade told its row: both keep a word past the usual block.
+  static constexpr TplElement kGatedOnly{{}, {TplFit::kRect, {TplRef::kParent}, 0, 0, 0, 0, TplHeight::kFixed, TplGate::kAncestor}};
+  static constexpr TplTween kRowFade{TplTweenKind::kFadePressed, TplTweenSource::kRow};
+  static constexpr TplRow kGateTooSmall[] = {{5, TplKind::kElement, &kGatedOnly, 3}};
+  static constexpr TplRow kRowFadeTooSmall[] = {{5, TplKind::kTween, &kRowFade, 15}};
   struct Case {
     const char* name;
     TplTable table;
@@ -552,6 +557,8 @@ TEST(TemplateTables, RefusesBadTablesWithOneLine) {
       {"negative count", {"c2", {100, 10, -1}, kOne, 1}, "bad group or row count"},
       {"stride past the int range", {"c3", {1, INT32_MAX, 2}, kOne, 1}, "outside the slots"},
       {"block too small", {"d", {}, kTooSmall, 1}, "needs 17"},
+      {"ancestor gate in a 3-word block", {"d2", {}, kGateTooSmall, 1}, "needs 4"},
+      {"row-sourced fade in a 15-word block", {"d3", {}, kRowFadeTooSmall, 1}, "needs 17"},
       {"default outside the block", {"e", {}, kBadDefault, 1}, "default outside its 3-word block"},
       {"already declared", {"f", {}, kOne, 1}, "id 5 twice"},
   };

@@ -82,7 +82,9 @@ uint16_t tvTpl_MinStateWords(TplKind kind, const void* params) {
     case TplKind::kPlain: return 0;
     case TplKind::kElement: {
       const auto& e = *static_cast<const TplElement*>(params);
+      // The ancestor gate reads the id in word 3 whether or not this record finds it.
       bool word3 = e.look.ancestorGateModel > 0 || e.look.coloursFromOwnWord3 || e.selectedFrame[0] > 0 ||
+                   e.layout.gate == TplGate::kAncestor ||
                    e.textSelection == TplTextSelection::kColoursScaled ||
                    e.textSelection == TplTextSelection::kColoursStored;
       return word3 ? 4 : 3;
@@ -95,8 +97,10 @@ uint16_t tvTpl_MinStateWords(TplKind kind, const void* params) {
       return k == TplPressKind::kFace || k == TplPressKind::kFaceGlow ? 11 : 4;
     }
     case TplKind::kTween: {
-      auto k = static_cast<const TplTween*>(params)->kind;
-      return k == TplTweenKind::kSlide || k == TplTweenKind::kScale ? 17 : 15;
+      // A row source is stored in word 16 at initialise, whatever the kind.
+      const auto& t = *static_cast<const TplTween*>(params);
+      bool slide = t.kind == TplTweenKind::kSlide || t.kind == TplTweenKind::kScale;
+      return slide || t.source == TplTweenSource::kRow ? 17 : 15;
     }
     case TplKind::kValue:
       switch (static_cast<const TplValue*>(params)->kind) {
