@@ -483,6 +483,37 @@ TEST_F(Templates, AHundredFramesOfPressesAndSelectionsRaiseNoRuntimeError) {
   EXPECT_EQ(tvHandlerStack.depth, 0);
 }
 
+// An instance's block has its class's size, which need not be its source's: another
+// object's words are read only within the instance's own block.
+TEST(TemplateWords, AnInstanceIsReadWithinItsOwnBlock) {
+  testkit::InitEngineServices();
+  static constexpr TplRow kOwnerRow[] = {{1, TplKind::kButton, &kScreenButton, 66}};
+  std::vector<HandlerDecl> decls;
+  ASSERT_TRUE(tvTpl_BuildDecls({"owner", {}, kOwnerRow, 1}, decls));
+  tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
+  tvHandler_InstallTables();
+  guiwriter::Definition d;
+  d.Add(kObjNode, -1);
+  d.Add(kObjTouch, 0);  // 1: the source, class 0
+  d.SetClassCode(1, 0);
+  d.SetInstanceSlots(2);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvGui_SetStateTable(tvStateTable);
+  tvObj_CreateTreePool();
+  tvObj_BuildTypeLists();
+  static constexpr int32_t kClassBytes[] = {8};
+  tvObj_SetClassSizes(kClassBytes, 1);
+  int32_t instance = tvObj_CloneInstance(1, 0);
+  ASSERT_GT(instance, 1);
+  EXPECT_EQ(tvHandler_StateWords(instance), 2u);
+  EXPECT_NE(tvTpl_WordsOfInstance(instance, 2), nullptr);
+  EXPECT_EQ(tvTpl_WordsOfInstance(instance, 29), nullptr);
+  tvObj_FreeAllInstances();
+  tvObj_SetClassSizes(nullptr, 0);
+  tvGui_SetStateTable(nullptr);
+  tvHandler_RemoveTables();
+}
+
 // A copy group: a push-button unit at three bases, with a row item whose part ids are
 // relative defaults.
 constexpr TplButton kUnitButton{2436, 2449};
