@@ -483,6 +483,37 @@ TEST_F(Templates, AHundredFramesOfPressesAndSelectionsRaiseNoRuntimeError) {
   EXPECT_EQ(tvHandlerStack.depth, 0);
 }
 
+// An instance's block has its class's size, which need not be its source's: another
+// object's words are read only within the instance's own block.
+TEST(TemplateWords, AnInstanceIsReadWithinItsOwnBlock) {
+  testkit::InitEngineServices();
+  static constexpr TplRow kOwnerRow[] = {{1, TplKind::kButton, &kScreenButton, 66}};
+  std::vector<HandlerDecl> decls;
+  ASSERT_TRUE(tvTpl_BuildDecls({"owner", {}, kOwnerRow, 1}, decls));
+  tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
+  tvHandler_InstallTables();
+  guiwriter::Definition d;
+  d.Add(kObjNode, -1);
+  d.Add(kObjTouch, 0);  // 1: the source, class 0
+  d.SetClassCode(1, 0);
+  d.SetInstanceSlots(2);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvGui_SetStateTable(tvStateTable);
+  tvObj_CreateTreePool();
+  tvObj_BuildTypeLists();
+  static constexpr int32_t kClassBytes[] = {8};
+  tvObj_SetClassSizes(kClassBytes, 1);
+  int32_t instance = tvObj_CloneInstance(1, 0);
+  ASSERT_GT(instance, 1);
+  EXPECT_EQ(tvHandler_StateWords(instance), 2u);
+  EXPECT_NE(tvTpl_WordsOfInstance(instance, 2), nullptr);
+  EXPECT_EQ(tvTpl_WordsOfInstance(instance, 29), nullptr);
+  tvObj_FreeAllInstances();
+  tvObj_SetClassSizes(nullptr, 0);
+  tvGui_SetStateTable(nullptr);
+  tvHandler_RemoveTables();
+}
+
 // A copy group: a push-button unit at three bases, with a row item whose part ids are
 // relative defaults.
 constexpr TplButton kUnitButton{2436, 2449};
@@ -541,6 +572,11 @@ TEST(TemplateTables, RefusesBadTablesWithOneLine) {
   static constexpr TplRow kTooSmall[] = {{5, TplKind::kTween, &kSlide, 15}};
   static constexpr TplRow kOne[] = {{5, TplKind::kElement, &kFramed, 3}};
   static constexpr TplRow kBadDefault[] = {{5, TplKind::kElement, &kFramed, 3, kBarParts, 2}};
+  // Gated by an ancestor it does not look up itself, and a fade told its row: both keep a word past the usual block.
+  static constexpr TplElement kGatedOnly{{}, {TplFit::kRect, {TplRef::kParent}, 0, 0, 0, 0, TplHeight::kFixed, TplGate::kAncestor}};
+  static constexpr TplTween kRowFade{TplTweenKind::kFadePressed, TplTweenSource::kRow};
+  static constexpr TplRow kGateTooSmall[] = {{5, TplKind::kElement, &kGatedOnly, 3}};
+  static constexpr TplRow kRowFadeTooSmall[] = {{5, TplKind::kTween, &kRowFade, 15}};
   struct Case {
     const char* name;
     TplTable table;
@@ -549,7 +585,11 @@ TEST(TemplateTables, RefusesBadTablesWithOneLine) {
       {"id twice by base", {"a", {0, 0, 0, kBases, 3}, kOne, 1}, "id 105 twice"},
       {"outside the slots", {"b", {kHandlerSlots - 20, 10, 3}, kOne, 1}, "outside the slots"},
       {"negative", {"c", {-100, 0, 1}, kOne, 1}, "outside the slots"},
+      {"negative count", {"c2", {100, 10, -1}, kOne, 1}, "bad group or row count"},
+      {"stride past the int range", {"c3", {1, INT32_MAX, 2}, kOne, 1}, "outside the slots"},
       {"block too small", {"d", {}, kTooSmall, 1}, "needs 17"},
+      {"ancestor gate in a 3-word block", {"d2", {}, kGateTooSmall, 1}, "needs 4"},
+      {"row-sourced fade in a 15-word block", {"d3", {}, kRowFadeTooSmall, 1}, "needs 17"},
       {"default outside the block", {"e", {}, kBadDefault, 1}, "default outside its 3-word block"},
       {"already declared", {"f", {}, kOne, 1}, "id 5 twice"},
   };

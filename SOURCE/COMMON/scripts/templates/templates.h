@@ -33,8 +33,7 @@ struct TplTarget {
 };
 // The object the target names now, -1 when it names none.
 int32_t tvTpl_Resolve(TplTarget target, int32_t self);
-// Another object's state block when it has at least `words` words (an instance: its
-// class object's), else null.
+// Another object's state block when it has at least `words` words, else null.
 int32_t* tvTpl_WordsOfInstance(int32_t id, uint32_t words);
 inline int32_t* tvTpl_Words(int32_t id, uint32_t words) {
   if (id >= kHandlerSlots) return tvTpl_WordsOfInstance(id, words);

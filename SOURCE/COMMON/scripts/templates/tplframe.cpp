@@ -51,9 +51,9 @@ int32_t tvTpl_Resolve(TplTarget t, int32_t self) {
 }
 
 int32_t* tvTpl_WordsOfInstance(int32_t id, uint32_t words) {
+  // The instance's own size: its block has its class's size, not its source's.
   int32_t* block = tvHandler_StateById(id);
-  const GuiObject* o = tvGui_Object(id);
-  return block && o && tvHandler_StateWords(o->source) >= words ? block : nullptr;
+  return block && tvHandler_StateWords(id) >= words ? block : nullptr;
 }
 
 int32_t tvTpl_HalfHeight(int32_t k, float h) {

@@ -45,7 +45,10 @@ void TplTableDefaults(int32_t* block, int32_t id, const void* data) {
 }
 
 int32_t TplTableGroupSize(const TplGroup& g) { return g.bases ? g.baseCount : g.count; }
-int32_t TplTableGroupBase(const TplGroup& g, int32_t k) { return g.bases ? g.bases[k] : g.base + k * g.stride; }
+// Wide: a stride times the count may pass the int range; such ids are refused as outside.
+int64_t TplTableGroupBase(const TplGroup& g, int32_t k) {
+  return g.bases ? g.bases[k] : int64_t{g.base} + int64_t{k} * g.stride;
+}
 
 template <typename T>
 uint16_t TplTableWordsOf() {
@@ -79,7 +82,9 @@ uint16_t tvTpl_MinStateWords(TplKind kind, const void* params) {
     case TplKind::kPlain: return 0;
     case TplKind::kElement: {
       const auto& e = *static_cast<const TplElement*>(params);
+      // The ancestor gate reads the id in word 3 whether or not this record finds it.
       bool word3 = e.look.ancestorGateModel > 0 || e.look.coloursFromOwnWord3 || e.selectedFrame[0] > 0 ||
+                   e.layout.gate == TplGate::kAncestor ||
                    e.textSelection == TplTextSelection::kColoursScaled ||
                    e.textSelection == TplTextSelection::kColoursStored;
       return word3 ? 4 : 3;
@@ -92,8 +97,10 @@ uint16_t tvTpl_MinStateWords(TplKind kind, const void* params) {
       return k == TplPressKind::kFace || k == TplPressKind::kFaceGlow ? 11 : 4;
     }
     case TplKind::kTween: {
-      auto k = static_cast<const TplTween*>(params)->kind;
-      return k == TplTweenKind::kSlide || k == TplTweenKind::kScale ? 17 : 15;
+      // A row source is stored in word 16 at initialise, whatever the kind.
+      const auto& t = *static_cast<const TplTween*>(params);
+      bool slide = t.kind == TplTweenKind::kSlide || t.kind == TplTweenKind::kScale;
+      return slide || t.source == TplTweenSource::kRow ? 17 : 15;
     }
     case TplKind::kValue:
       switch (static_cast<const TplValue*>(params)->kind) {
@@ -122,21 +129,21 @@ uint16_t tvTpl_MinStateWords(TplKind kind, const void* params) {
 
 bool tvTpl_BuildDecls(const TplTable& table, std::vector<HandlerDecl>& out) {
   const char* name = table.name ? table.name : "?";
-  std::unordered_set<int32_t> seen;
-  seen.reserve(out.size() + static_cast<size_t>(table.rowCount) * TplTableGroupSize(table.group));
-  for (const HandlerDecl& d : out) seen.insert(d.id);
   int32_t copies = TplTableGroupSize(table.group);
   if (copies < 0 || table.rowCount < 0 || (copies > 0 && !table.rows)) {
     tvLog_Printf("template table %s refused: bad group or row count", name);
     return false;
   }
+  std::unordered_set<int32_t> seen;
+  seen.reserve(out.size() + static_cast<size_t>(table.rowCount) * static_cast<size_t>(copies));
+  for (const HandlerDecl& d : out) seen.insert(d.id);
   std::vector<HandlerDecl> mine;
   mine.reserve(static_cast<size_t>(table.rowCount) * copies);
   for (int32_t k = 0; k < copies; ++k) {
-    int32_t base = TplTableGroupBase(table.group, k);
+    int64_t base = TplTableGroupBase(table.group, k);
     for (int32_t r = 0; r < table.rowCount; ++r) {
       const TplRow& row = table.rows[r];
-      int64_t id = int64_t{base} + row.offset;
+      int64_t id = base + row.offset;
       if (id <= 0 || id >= kHandlerSlots) {
         tvLog_Printf("template table %s refused: id %lld outside the slots", name, static_cast<long long>(id));
         return false;
