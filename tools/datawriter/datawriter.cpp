@@ -153,6 +153,10 @@ std::string SampleMainFile() {
   std::vector<Table> tables;
   tables.push_back(SampleSettings());
   tables.push_back(SampleTrophies());
+  tables.push_back({"Box", {MakeRow(1, {{"BoxType", Int(1)}, {"WageringTier", Int(1)}, {"PriceSoft", Int(100)}}),
+                            MakeRow(2, {{"BoxType", Int(1)}, {"WageringTier", IntText(2)}, {"PriceSoft", Int(250)}}),
+                            MakeRow(3, {{"BoxType", Int(2)}, {"WageringTier", Int(1)}, {"PriceHard", Int(30)},
+                                        {"TotalBalls", Float(2.5)}})}});
   tables.push_back({"Tip", {MakeRow(1, {{"gametextid", Int(2)}, {"Image", Text("TEX/tips/tip01.tga")}}),
                             MakeRow(2, {{"gametextid", IntText(4)}, {"Image", Text("")}})}});
   tables.push_back({"TipSet", {MakeRow(1, {{"trophyBandId", Int(1)}, {"MaxTrophyBandId", Int(7)}, {"tipId", Int(1)}})}});
