@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "game/data/soundpath.h"
 #include "game/sim/ground.h"
+#include "game/sim/shotphysics.h"
 #include "game/sim/viewsetups.h"
 #include "game/match/touchtracker.h"
 #include "gui/appear.h"
