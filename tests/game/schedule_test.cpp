@@ -5,6 +5,7 @@
 #include "HOST/analytics.h"
 #include "HOST/clock.h"
 #include "engine/doc.h"
+#include "engine/handler.h"
 #include "game/data/gamedata.h"
 #include "game/data/gametext.h"
 #include "game/data/globalvalues.h"
@@ -12,9 +13,11 @@
 #include "game/data/payments.h"
 #include "game/data/rootstate.h"
 #include "game/data/tours.h"
+#include "game/match/match.h"
 #include "game/sim/shotphysics.h"
 #include "gui/str.h"
 #include "net/backend/backend.h"
+#include "screens/clan/clanbadge.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
@@ -241,6 +244,35 @@ TEST_F(Schedule, NoticesNeedClanDivisionsAndHearTheRemoteSwitches) {
   tvDoc_Close(0);
   ParseTournamentSchedule();
   EXPECT_EQ(tvServiceNotices.clanNoticeEnd, 0);
+}
+
+TEST_F(Schedule, ChatSwitchedOffClearsTheMatchClanChatFlag) {
+  const HandlerDecl round[] = {{kRoundStateId, nullptr, nullptr, 16 * 4}};
+  tvHandler_RemoveTables();
+  tvHandler_SetCatalogue(round, 1);
+  tvHandler_InstallTables();
+  struct Case {
+    const char* name;
+    int32_t textDisable;
+    const char* remoteSwitch;
+    int32_t wantFlag, wantBadgeRuns;
+  } cases[] = {
+      {"chat on", 0, "0", 1, 0},
+      {"off by the notice text", 1, "0", 0, 1},
+      {"off by the remote switch", 0, "1", 0, 1},
+      {"off both ways", 1, "1", 0, 1},
+  };
+  for (const Case& c : cases) {
+    host::Analytics::SetRemoteDefault("DisableChatForClans", c.remoteSwitch);
+    SetMatchClanChatFlag(1);
+    const int32_t runs = tvClan_UnreadBadgeRuns();
+    ApplyGlobals(Globals({GlobalRow(242, R"({"clan":{"disable":0},"chat":{"disable":)" +
+                                             std::to_string(c.textDisable) + "}}")}));
+    EXPECT_EQ(tvServiceNotices.chatDisabled, c.wantFlag ? 0 : 1) << c.name;
+    EXPECT_EQ(MatchClanChatFlag(), c.wantFlag) << c.name;
+    EXPECT_EQ(tvClan_UnreadBadgeRuns() - runs, c.wantBadgeRuns) << c.name;
+  }
+  tvHandler_RemoveTables();
 }
 
 TEST_F(Schedule, GlobalsSetTheSpinScaleOfTheShotPhysics) {
