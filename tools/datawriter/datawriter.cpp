@@ -231,6 +231,7 @@ std::string SampleGlobals() {
   // Numbers for ids 1-40 (more than 19: the start-up checks want them), texts for the
   // side-text ids.
   for (int64_t id = 1; id <= 40; ++id) values.push_back({id, id % 3 ? Float(static_cast<double>(id)) : IntText(id)});
+  values[4].second = Float(180);  // id 5: the shot physics' spin scale (200 before the globals)
   values.push_back({68, Int(0)});   // no maintenance
   values.push_back({162, IntText(5)});
   for (const auto& [id, text] : SampleSideTexts()) values.push_back({id, JsonText(text)});
