@@ -5,6 +5,7 @@
 #include "engine/doc.h"
 #include "engine/mem.h"
 #include "game/data/achievements.h"
+#include "game/data/boxes.h"
 #include "game/data/divisions.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
@@ -84,6 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::strlen(tvServiceNoticePopup.text) >= kServiceNoticeTextBytes) __builtin_trap();
   (void)std::strlen(FormatClanNoticeText());
   (void)GetTourTextIdByTier(1);
+  for (TourTrophyRow& r : tvUser.tourTrophies) r.unlocked = 1;
+  for (const BundleItemRow& item : tvPayments.bundleItems.rows) {
+    const int32_t box = PickBundleItemBox(&item);
+    if (box < item.boxId || (box > item.boxId && box > item.boxIdMax)) __builtin_trap();
+  }
+  for (TourTrophyRow& r : tvUser.tourTrophies) r = {};
   (void)GetTrophyBand(1, 100, 7);
   for (int32_t k = 0; k <= 20; ++k) (void)tvLayoutMod_FindByTournament(1, k), (void)tvLayoutMod_FindByBundle(1, k);
   tvUser.leagues = nullptr;
@@ -101,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvGlobalValue_Clear();
   tvSchedule_Reset();
   tvPayment_Reset();
+  tvBox_Reset();
   tvAchievement_Reset();
   tvGameTable_SetRows(0, 0, 0);
   tvLayoutMod_Reset();

@@ -3,6 +3,7 @@
 #include "datawriter/datawriter.h"
 
 #include "engine/doc.h"
+#include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "game/data/gametext.h"
 #include "game/data/loadtables.h"
@@ -30,6 +31,7 @@ class DataWriterFiles : public ::testing::Test {
     tvGameData_Reset();
     tvTour_Reset();
     tvTrophy_Reset();
+    tvBox_Reset();
     tvLocalizedTexts = {};
     tvStr_ResetHeap();
   }
@@ -47,6 +49,8 @@ TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
   EXPECT_FLOAT_EQ(tvSetting(12), 120.0f);    // a number written as a string
   EXPECT_FLOAT_EQ(tvSetting(13), 6.5f);
   EXPECT_EQ(tvTours.tours.rows[1].tabFontColour, 0xFFFFD020u);
+  EXPECT_EQ(tvBoxes.boxes.count, 4);
+  EXPECT_EQ(tvBoxes.boxes.rows[2].wageringTier, 2);
   EXPECT_EQ(tvDoc_NodeCount(0), 0);
 
   struct Case {

@@ -2,8 +2,10 @@
 // their lookups, the hole, course and surface tables, and the whole load from files.
 #include "game/data/gamedata.h"
 
+#include "datawriter/datawriter.h"
 #include "engine/doc.h"
 #include "game/data/achievements.h"
+#include "game/data/boxes.h"
 #include "game/data/divisions.h"
 #include "game/data/equipment.h"
 #include "game/data/gametext.h"
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,7 @@ class GameData : public ::testing::Test {
     tvTour_Reset();
     tvTrophy_Reset();
     tvDivision_Reset();
+    tvBox_Reset();
     tvUser.leagues = nullptr;
     tvUser.leagueCount = 0;
     tvStr_ResetHeap();
@@ -527,6 +531,52 @@ TEST_F(GameData, PaymentAndAchievementTables) {
   LoadPaymentTables();
   EXPECT_EQ(tvPayments.lastCommonId, 2);
   EXPECT_EQ(tvPayments.bundles.count, 4);
+}
+
+// The chest a bundle item gives follows the best tour of the user's unlocked run of
+// offered tours.
+TEST_F(GameData, BundleItemBoxFollowsTheUnlockedTours) {
+  using namespace datawriter;
+  auto tour = [](int64_t id, int64_t tier, int64_t trophies, int64_t offered) {
+    return MakeRow(id, {{"Prize", Int(10)}, {"ProductionEnabled", Int(offered)}, {"WageringTier", Int(tier)},
+                        {"TrophiesToUnlock", IntText(trophies)}});
+  };
+  auto box = [](int64_t id, int64_t tier) { return MakeRow(id, {{"BoxType", Int(1)}, {"WageringTier", Int(tier)}}); };
+  auto item = [](int64_t id, int64_t lo, int64_t hi) {
+    return MakeRow(id, {{"bundleID", Int(1)}, {"BoxId", Int(lo)}, {"BoxIdMax", Int(hi)}});
+  };
+  // Tour 3 ties tour 2 on trophies; tour 5 is not offered.
+  Load(Write({{"Tour", {tour(1, 1, 0, 1), tour(2, 2, 100, 1), tour(3, 3, 100, 1), tour(4, 4, 500, 1),
+                        tour(5, 4, 900, 0)}},
+              {"Box", {box(10, 1), box(11, 2), box(12, 3), box(13, 4)}},
+              {"BundleItem", {item(1, 10, 10), item(2, 10, 13), item(3, 12, 20), item(4, 13, 11)}}}));
+  LoadBoxTables();
+  LoadTourTables();
+  tvTour_BuildOfferedList("GAMETARGET_LIVE");
+  LoadPaymentTables();
+  ASSERT_EQ(tvBoxes.boxes.count, 14);
+  ASSERT_EQ(tvTours.offeredTours, (std::vector<int32_t>{1, 2, 3, 4}));
+
+  struct Case {
+    const char* name;
+    std::vector<int32_t> unlocked;
+    int32_t want[4];  // items 1-4
+  } cases[] = {
+      {"no unlocked tour: tier 1", {}, {10, 10, 12, 13}},
+      {"first tour", {1}, {10, 10, 12, 13}},
+      {"best tour tier 2", {1, 2}, {10, 11, 12, 13}},
+      {"the run stops at a locked tour", {1, 3, 4}, {10, 10, 12, 13}},
+      {"the first of equal trophies", {1, 2, 3}, {10, 11, 12, 13}},
+      {"every tour; the run ends with the table", {1, 2, 3, 4, 5}, {10, 13, 13, 13}},
+  };
+  for (const Case& c : cases) {
+    for (TourTrophyRow& r : tvUser.tourTrophies) r.unlocked = 0;
+    for (int32_t t : c.unlocked) tvUser.tourTrophies[t].unlocked = 1;
+    for (int32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(PickBundleItemBox(tvPayments.bundleItems.Get(i + 1)), c.want[i]) << c.name << ", item " << i + 1;
+  }
+  EXPECT_EQ(PickBundleItemBox(nullptr), 0);
+  for (TourTrophyRow& r : tvUser.tourTrophies) r = {};
 }
 
 TEST_F(GameData, GiftHubKeepsFileOrderWithinItsCount) {

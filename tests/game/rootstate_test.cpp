@@ -6,6 +6,7 @@
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "game/match/touchtracker.h"
+#include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/state.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int32_t kRootImage = 3;
+constexpr int32_t kRootTopTemplate = 37906, kRootBottomTemplate = 37908;
 
 std::string g_mainTrace;  // passes of the main state: * create, > enter, . update
 
@@ -75,7 +77,8 @@ class RootStateTest : public ::testing::Test {
     tcfwriter::Container c;
     const uint8_t bytes[16] = {};
     for (const char* n : {"files/abcdef.png", "files/mdl/ball/ball.png", "files/tex/menubackground.tga",
-                          "files/MDL/chests/ChestX/x.png"})
+                          "files/MDL/chests/ChestX/x.png", "files/TEX/templates/iphonextop.tga",
+                          "files/TEX/templates/iphonexbottom.tga"})
       c.AddStored(n, bytes);
     files_ = c.Build();
     TcfContainer* mounted = tvXFile_MountContainerBytes(files_.data(), files_.size());
@@ -93,9 +96,16 @@ class RootStateTest : public ::testing::Test {
     d.AddTexture("mdl/ball/ball.png");            // 2
     d.AddTexture("tex/menubackground.tga");       // 3
     d.AddTexture("MDL/chests/ChestX/x.png");      // 4
+    d.AddTexture("TEX/templates/iphonextop.tga");  // 5
+    d.AddTexture("TEX/templates/iphonexbottom.tga");
     while (d.Count() <= kTouchTrackerId) {
       int32_t id = d.Add(kObjScript, 0);
       if (id == kMainStateId) d.Record(id)[40] = 1;  // script class 1: a state
+    }
+    // The loading screen's notch preview objects and its two layout templates.
+    while (d.Count() <= kRootBottomTemplate) {
+      const int32_t id = d.Count();
+      d.Add(id == kRootTopTemplate || id == kRootBottomTemplate ? kObjImage : kObjNode, 0);
     }
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvInput_Init();
@@ -108,6 +118,7 @@ class RootStateTest : public ::testing::Test {
     g_mainTrace.clear();
   }
   void TearDown() override {
+    tvSettings.debugFlag = 0;
     tvGui_Unload();
     tvHandler_RemoveTables();
     tvXFile_ResetTable();
@@ -177,6 +188,49 @@ TEST_F(RootStateTest, TextureNamesAndMarkup) {
   float v[3] = {};
   SetVec3(v, 1, 2, 3);
   EXPECT_EQ(v[2], 3.0f);
+}
+
+// In debug builds the first ordinary step puts the notched phone's layout templates on the
+// loading screen, each the size of its texture.
+TEST_F(RootStateTest, DebugLayoutTemplatesTakeTheirTextureSize) {
+  FileEntry* top = tvXFile_FindEntry("files/TEX/templates/iphonextop.tga");
+  FileEntry* bottom = tvXFile_FindEntry("files/TEX/templates/iphonexbottom.tga");
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  top->width = 40, top->height = 12;
+  bottom->width = 20, bottom->height = 6, bottom->hValue = 1;  // a half-size file: laid out doubled
+  auto bytes = [](int32_t id) { return tvGui_Bytes(tvGui_Object(id)); };
+  struct Case {
+    float debug;
+    int32_t wantTop, wantBottom;  // textures
+    float wantW, wantH;           // both templates
+  } cases[] = {{0.0f, -1, -1, 7.0f, 9.0f}, {1.0f, 5, 6, 40.0f, 12.0f}};
+  for (const Case& c : cases) {
+    for (int32_t id : {kRootTopTemplate, kRootBottomTemplate}) {
+      tvObj_SetImage(id, -1);
+      tvObj_SetField<float>(bytes(id), 76, 7.0f);
+      tvObj_SetField<float>(bytes(id), 80, 9.0f);
+      tvObj_SetField<float>(bytes(id), 136, 0.5f);  // texture rectangle right
+    }
+    tvSettings.debugFlag = c.debug;
+    tvGlobals_Reset();
+    tvState_Reset();
+    Step(true);
+    Step(false);
+    EXPECT_EQ(tvObj_GetImage(kRootTopTemplate), c.wantTop) << c.debug;
+    EXPECT_EQ(tvObj_GetImage(kRootBottomTemplate), c.wantBottom) << c.debug;
+    for (int32_t id : {kRootTopTemplate, kRootBottomTemplate}) {
+      EXPECT_EQ(tvObj_Field<float>(bytes(id), 76), c.wantW) << c.debug << " " << id;
+      EXPECT_EQ(tvObj_Field<float>(bytes(id), 80), c.wantH) << c.debug << " " << id;
+      EXPECT_EQ(tvObj_Field<float>(bytes(id), 136), c.debug != 0 ? 1.0f : 0.5f) << c.debug << " " << id;
+    }
+  }
+  // A name that finds no texture clears the image and leaves the size.
+  EXPECT_EQ(SetObjectTextureByName(kRootTopTemplate, "TEX/templates/none.tga", nullptr, 1, 2.0f), 0);
+  EXPECT_EQ(tvObj_GetImage(kRootTopTemplate), -1);
+  EXPECT_EQ(tvObj_Field<float>(bytes(kRootTopTemplate), 76), 40.0f);
+  EXPECT_EQ(SetObjectTextureByName(kRootTopTemplate, "TEX/templates/iphonextop.tga", nullptr, 1, 0.5f), 1);
+  EXPECT_EQ(tvObj_Field<float>(bytes(kRootTopTemplate), 80), 6.0f);
 }
 
 TEST_F(RootStateTest, MenuTexturesHalveOnSmallDevicesOnly) {

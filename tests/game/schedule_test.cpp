@@ -5,14 +5,19 @@
 #include "HOST/analytics.h"
 #include "HOST/clock.h"
 #include "engine/doc.h"
+#include "engine/handler.h"
 #include "game/data/gamedata.h"
 #include "game/data/gametext.h"
 #include "game/data/globalvalues.h"
 #include "game/data/loadtables.h"
 #include "game/data/payments.h"
+#include "game/data/rootstate.h"
 #include "game/data/tours.h"
+#include "game/match/match.h"
+#include "game/sim/shotphysics.h"
 #include "gui/str.h"
 #include "net/backend/backend.h"
+#include "screens/clan/clanbadge.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
@@ -239,6 +244,74 @@ TEST_F(Schedule, NoticesNeedClanDivisionsAndHearTheRemoteSwitches) {
   tvDoc_Close(0);
   ParseTournamentSchedule();
   EXPECT_EQ(tvServiceNotices.clanNoticeEnd, 0);
+}
+
+TEST_F(Schedule, ChatSwitchedOffClearsTheMatchClanChatFlag) {
+  const HandlerDecl round[] = {{kRoundStateId, nullptr, nullptr, 16 * 4}};
+  tvHandler_RemoveTables();
+  tvHandler_SetCatalogue(round, 1);
+  tvHandler_InstallTables();
+  struct Case {
+    const char* name;
+    int32_t textDisable;
+    const char* remoteSwitch;
+    int32_t wantFlag, wantBadgeRuns;
+  } cases[] = {
+      {"chat on", 0, "0", 1, 0},
+      {"off by the notice text", 1, "0", 0, 1},
+      {"off by the remote switch", 0, "1", 0, 1},
+      {"off both ways", 1, "1", 0, 1},
+  };
+  for (const Case& c : cases) {
+    host::Analytics::SetRemoteDefault("DisableChatForClans", c.remoteSwitch);
+    SetMatchClanChatFlag(1);
+    const int32_t runs = tvClan_UnreadBadgeRuns();
+    ApplyGlobals(Globals({GlobalRow(242, R"({"clan":{"disable":0},"chat":{"disable":)" +
+                                             std::to_string(c.textDisable) + "}}")}));
+    EXPECT_EQ(tvServiceNotices.chatDisabled, c.wantFlag ? 0 : 1) << c.name;
+    EXPECT_EQ(MatchClanChatFlag(), c.wantFlag) << c.name;
+    EXPECT_EQ(tvClan_UnreadBadgeRuns() - runs, c.wantBadgeRuns) << c.name;
+  }
+  tvHandler_RemoveTables();
+}
+
+TEST_F(Schedule, GlobalsSetTheSpinScaleOfTheShotPhysics) {
+  tvShotPhysics_Reset();
+  tvSceneWords.worldScaleK = 1.666667f;
+  InitShotPhysics();
+  const ShotPhysics& p = tvShotPhysics;
+  EXPECT_FLOAT_EQ(p.spinScale, 200.0f);
+  EXPECT_FLOAT_EQ(p.sideSpinScale, 150.0f);
+  EXPECT_FLOAT_EQ(p.gravity, 9.81f);
+  EXPECT_FLOAT_EQ(p.ballRadius, 0.03f * 1.666667f);
+  EXPECT_FLOAT_EQ(p.bounceThreshold, 2.0f * 1.666667f);
+  EXPECT_EQ(p.rimExitFrame, -1);
+  EXPECT_FLOAT_EQ(p.objectValues[2], 0.2f);
+
+  struct Case {
+    const char* name;
+    std::string globals;
+    float want;
+  } cases[] = {
+      {"id 5 given", Globals({R"({"id":5,"Value":"180.5"})", R"({"id":9,"Value":1})"}), 180.5f},
+      {"ids below 5: kept", Globals({R"({"id":4,"Value":1})"}), 180.5f},
+      {"a new row 5 the file does not name: kept", Globals({R"({"id":4,"Value":1})", R"({"id":9,"Value":1})"}),
+       180.5f},
+      {"a refused table: kept", Globals({R"({"id":5,"Value":7})", R"({"id":900000,"Value":1})"}), 180.5f},
+      {"no table: kept", R"({"Other":[]})", 180.5f},
+      {"id 5 again", Globals({R"({"id":5,"Value":220})"}), 220.0f},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(tvDoc_LoadText(0, c.globals.c_str()), 1) << c.name;
+    tvGlobalValue_LoadDoc(0);
+    tvDoc_Close(0);
+    EXPECT_FLOAT_EQ(p.spinScale, c.want) << c.name;
+  }
+  // The start step of a GUI reload runs the defaults again: the record stays.
+  InitShotPhysics();
+  EXPECT_FLOAT_EQ(p.spinScale, 220.0f);
+  tvShotPhysics_Reset();
+  tvSceneWords = {};
 }
 
 TEST_F(Schedule, ChatAndClanNotices) {

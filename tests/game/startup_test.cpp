@@ -17,6 +17,7 @@
 #include "game/data/rootstate.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
+#include "game/sim/shotphysics.h"
 #include "game/sim/viewsetups.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -112,6 +113,7 @@ TEST_F(StartUp, RootStateStartsTheLoadingStateOnceAndAgainAfterARestart) {
     EXPECT_EQ(Word(kRootStateId, kRootStarted), 1) << run;
     EXPECT_EQ(tvGameData.settings.count, 44) << run;
     EXPECT_EQ(tvTrophies.bands.count, 8) << run;
+    EXPECT_FLOAT_EQ(tvShotPhysics.spinScale, 180.0f) << run;  // the globals over the start step's default
     EXPECT_EQ(static_cast<uint32_t>(Word(kRingColoursId, 1)), 0xFFFFF000u) << run;  // a start-up hook ran
     EXPECT_NE(std::strstr(InlineIconText(5), "u1=1.000000,u2=0.000000"), nullptr) << InlineIconText(5);
     // The reward models are requested on entry: the sample GUI lists only the coin.

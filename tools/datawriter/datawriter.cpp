@@ -153,6 +153,10 @@ std::string SampleMainFile() {
   std::vector<Table> tables;
   tables.push_back(SampleSettings());
   tables.push_back(SampleTrophies());
+  tables.push_back({"Box", {MakeRow(1, {{"BoxType", Int(1)}, {"WageringTier", Int(1)}, {"PriceSoft", Int(100)}}),
+                            MakeRow(2, {{"BoxType", Int(1)}, {"WageringTier", IntText(2)}, {"PriceSoft", Int(250)}}),
+                            MakeRow(3, {{"BoxType", Int(2)}, {"WageringTier", Int(1)}, {"PriceHard", Int(30)},
+                                        {"TotalBalls", Float(2.5)}})}});
   tables.push_back({"Tip", {MakeRow(1, {{"gametextid", Int(2)}, {"Image", Text("TEX/tips/tip01.tga")}}),
                             MakeRow(2, {{"gametextid", IntText(4)}, {"Image", Text("")}})}});
   tables.push_back({"TipSet", {MakeRow(1, {{"trophyBandId", Int(1)}, {"MaxTrophyBandId", Int(7)}, {"tipId", Int(1)}})}});
@@ -227,6 +231,7 @@ std::string SampleGlobals() {
   // Numbers for ids 1-40 (more than 19: the start-up checks want them), texts for the
   // side-text ids.
   for (int64_t id = 1; id <= 40; ++id) values.push_back({id, id % 3 ? Float(static_cast<double>(id)) : IntText(id)});
+  values[4].second = Float(180);  // id 5: the shot physics' spin scale (200 before the globals)
   values.push_back({68, Int(0)});   // no maintenance
   values.push_back({162, IntText(5)});
   for (const auto& [id, text] : SampleSideTexts()) values.push_back({id, JsonText(text)});

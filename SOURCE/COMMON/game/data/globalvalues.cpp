@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "game/data/schedule.h"
 #include "game/data/table.h"
+#include "game/sim/shotphysics.h"
 
 GlobalSideTexts tvGlobalSideTexts{};
 
@@ -19,6 +20,9 @@ constexpr TableDesc kGlobalDesc{"Global", 1, 0, TableCount::Dense, kGlobalCols};
 
 GameTable<GlobalValueRow> g_globalValues;
 int32_t g_scheduleRuns = 0;
+// The shot physics' spin scale follows this id when a load names it.
+constexpr int32_t kGlobalSpinScaleId = 5;
+bool g_globalSpinScaleNamed = false;
 int32_t g_tourRows = 0, g_achievementRows = 0, g_bundleRows = 0;
 
 // Texts past this are server mistakes; they would only fill the string heap.
@@ -44,6 +48,7 @@ DynString* GlobalSideSlot(int32_t id) {
 }
 
 void GlobalSideTextHook(void*, int32_t d, int32_t node, int32_t id) {
+  if (id == kGlobalSpinScaleId) g_globalSpinScaleNamed = true;
   if (id == 162) {
     tvGlobalSideTexts.int162 = tvDoc_GetChildInt(d, node, "Value");
     return;
@@ -89,7 +94,14 @@ void tvGlobalValue_Clear() {
   s.int162 = 0;
 }
 
-int32_t tvGlobalValue_LoadDoc(int32_t d) { return tvTable_Load(d, kGlobalDesc, g_globalValues, GlobalSideTextHook); }
+int32_t tvGlobalValue_LoadDoc(int32_t d) {
+  g_globalSpinScaleNamed = false;
+  const int32_t rows = tvTable_Load(d, kGlobalDesc, g_globalValues, GlobalSideTextHook);
+  // A load without the id keeps the spin scale: an unnamed row reads 0, which no shot can use.
+  float spin = 0;
+  if (g_globalSpinScaleNamed && tvGlobalValue_Find(kGlobalSpinScaleId, &spin)) tvShotPhysics.spinScale = spin;
+  return rows;
+}
 
 const char* tvGlobalValue_SideText(int32_t id) {
   const DynString* slot = GlobalSideSlot(id);

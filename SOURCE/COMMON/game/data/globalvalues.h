@@ -14,7 +14,8 @@ void tvGlobalValue_Set(int32_t id, float value);
 int32_t tvGlobalValue_Count();
 void tvGlobalValue_Clear();
 // The "Global" table of a document slot with its side texts (the GlobalValueTable
-// loader); returns the rows read. A refused or absent table keeps what was there.
+// loader); returns the rows read. A refused or absent table keeps what was there. A load
+// that names id 5 sets the shot physics' spin scale to it.
 int32_t tvGlobalValue_LoadDoc(int32_t docSlot);
 
 // The side record, in its word order.

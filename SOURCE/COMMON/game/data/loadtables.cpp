@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/xfile.h"
 #include "game/data/achievements.h"
+#include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "game/data/divisions.h"
 #include "game/data/gametext.h"
@@ -68,7 +69,6 @@ void LoadLocalizedTexts(int32_t d) {
   tvLocalizedTexts = {g_textPointers.data(), g_textRows.count};
 }
 
-void LoadChestTables() {}
 void LoadBadgeTables() {}
 void LoadParticleDefinitions() {}
 // Until the clan tables land, only the clan division count is kept: the service notices
@@ -88,7 +88,7 @@ void tvLoadTables_Reset() {
 }
 
 void LoadMainFileTables() {
-  LoadChestTables();
+  LoadBoxTables();
   LoadTourTables();
   LoadHoleTable();
   LoadSurfaceTables();

@@ -12,7 +12,6 @@ void LoadMainFileTables();
 void LoadLocalizedTexts(int32_t docSlot);
 
 // The steps whose tables belong to other screens; each keeps its place in the order.
-void LoadChestTables();
 void LoadBadgeTables();
 void LoadParticleDefinitions();
 void LoadClanTables();

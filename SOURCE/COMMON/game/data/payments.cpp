@@ -1,7 +1,11 @@
 #include "game/data/payments.h"
 
 #include "engine/doc.h"
+#include "engine/handler.h"
+#include "game/data/boxes.h"
 #include "game/data/globalvalues.h"
+#include "game/data/tours.h"
+#include "net/backend/backend.h"
 
 PaymentTables tvPayments;
 
@@ -86,6 +90,35 @@ void LoadPaymentTables() {
   if (tvTable_Load(0, kBundleDesc, p.bundles) > 0)
     tvGameTable_SetRows(tvGameTable_TourRows(), tvGameTable_AchievementRows(), p.bundles.count);
   tvTable_Load(0, kBundleItemDesc, p.bundleItems);
+}
+
+int32_t PickBundleItemBox(const BundleItemRow* item) {
+  constexpr int32_t kPickBundleItemBoxId = 603;
+  HandlerScope scope(kPickBundleItemBoxId);
+  if (!item) return 0;
+  const int32_t lo = item->boxId, hi = item->boxIdMax;
+  if (lo >= hi) return lo;
+  // The tier of the unlocked run of offered tours: the one with the most trophies to
+  // unlock, the first of equals.
+  int32_t tier = 1, mostTrophies = 0;
+  bool walked = false;
+  for (int32_t tour : tvTours.offeredTours) {
+    const TourRow* r = tvTours.tours.Get(tour);
+    if (!r || tour >= kTourRows || tvUser.tourTrophies[tour].unlocked == 0) break;
+    if (!walked || r->trophiesToUnlock > mostTrophies) {
+      mostTrophies = r->trophiesToUnlock;
+      tier = r->wageringTier;
+      walked = true;
+    }
+  }
+  int32_t box = lo;
+  // A box past the table ends the run, as a higher tier would.
+  while (box < hi) {
+    const BoxRow* next = box + 1 < tvBoxes.boxes.count ? tvBoxes.boxes.Get(box + 1) : nullptr;
+    if (!next || next->wageringTier > tier) break;
+    ++box;
+  }
+  return box;
 }
 
 void tvPayment_Reset() { tvPayments = PaymentTables{}; }

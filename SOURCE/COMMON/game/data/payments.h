@@ -62,4 +62,8 @@ struct PaymentTables {
 extern PaymentTables tvPayments;
 
 void LoadPaymentTables();
+// The "Box" id a bundle item gives this user: from BoxId up to BoxIdMax, the last box in
+// that run whose WageringTier the user's best unlocked offered tour reaches (tier 1 with
+// none). Null gives 0.
+int32_t PickBundleItemBox(const BundleItemRow* item);
 void tvPayment_Reset();

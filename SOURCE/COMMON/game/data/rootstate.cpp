@@ -5,7 +5,9 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/soundpath.h"
+#include "game/data/texdim.h"
 #include "game/sim/ground.h"
+#include "game/sim/shotphysics.h"
 #include "game/sim/viewsetups.h"
 #include "game/match/touchtracker.h"
 #include "gui/appear.h"
@@ -528,7 +530,6 @@ void SetVec3(float* out, float x, float y, float z) {
 int32_t SetObjectTextureByName(int32_t object, const char* name, const char* fallback, int32_t applySize,
                                float scale) {
   HandlerScope scope(kSetTextureByNameId);
-  (void)applySize, (void)scale;  // sizing to the texture arrives with the sizing helpers
   int32_t texture = name && std::strlen(name) >= 6 ? tvTex_FindByName(name) : -1;
   if (texture < 0 && fallback) {
     if (std::strlen(fallback) < 6) {
@@ -538,7 +539,9 @@ int32_t SetObjectTextureByName(int32_t object, const char* name, const char* fal
     texture = tvTex_FindByName(fallback);
   }
   tvObj_SetImage(object, texture);
-  return texture >= 0 ? 1 : 0;
+  if (texture < 0) return 0;
+  if (applySize) SizeObjectToTexture(object, scale);
+  return 1;
 }
 
 const char* FormatTexCodeMarkup(int32_t slot, int32_t texture, int32_t jy, int32_t dx, int32_t dy, int32_t sx,

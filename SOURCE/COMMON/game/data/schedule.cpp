@@ -10,8 +10,10 @@
 #include "game/data/numberformat.h"
 #include "game/data/payments.h"
 #include "game/data/tours.h"
+#include "game/match/match.h"
 #include "gui/str.h"
 #include "net/backend/backend.h"
+#include "screens/clan/clanbadge.h"
 
 #include <algorithm>
 #include <climits>
@@ -192,6 +194,10 @@ void ScheduleNotices() {
   tvDoc_Close(kScheduleSlot);
   if (ScheduleRemoteSwitch("DisableClans")) n.clanDisabled = 1;
   if (ScheduleRemoteSwitch("DisableChatForClans")) n.chatDisabled = 1;
+  if (n.chatDisabled) {
+    SetMatchClanChatFlag(0);
+    UpdateClanUnreadBadge();
+  }
 }
 
 void ScheduleAllowedCallTypes() {

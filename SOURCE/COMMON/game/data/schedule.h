@@ -39,7 +39,8 @@ struct ServiceNoticePopup {
 };
 extern ServiceNoticePopup tvServiceNoticePopup;
 
-// Uses document slot 2.
+// Uses document slot 2. Chat switched off (by the notices or the remote switch) clears the
+// match's clan chat flag and refreshes the clan unread badge.
 void ParseTournamentSchedule();
 void ShowChatNoticePopup();
 // The clan notice: its text with the time left, else its fallback text, else "". The

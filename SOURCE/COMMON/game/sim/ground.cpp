@@ -3,7 +3,7 @@
 #include "engine/handler.h"
 
 namespace {
-constexpr int32_t kDropPointToGroundId = 736, kInitShotPhysicsId = 463;
+constexpr int32_t kDropPointToGroundId = 736;
 }
 
 // Least form until the course collision queries land: nothing is hit, the point stays.
@@ -12,6 +12,3 @@ void DropPointToGround(float out[3], float x, float y, float z, float offset) {
   (void)offset;
   out[0] = x, out[1] = y, out[2] = z;
 }
-
-// Least form until the flight simulation lands with its parameter record.
-void InitShotPhysics() { HandlerScope scope(kInitShotPhysicsId); }

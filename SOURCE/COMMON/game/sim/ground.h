@@ -4,6 +4,3 @@
 // The course height under a point: out = (x, y, ground z + offset) where the vertical
 // segment through the point meets the course, else (x, y, z).
 void DropPointToGround(float out[3], float x, float y, float z, float offset);
-
-// Stores the shot physics defaults into the record the flight simulation reads.
-void InitShotPhysics();
