@@ -417,6 +417,41 @@ TEST_F(Text, WrapModesAndKinsoku) {
   }
 }
 
+TEST_F(Text, GuiTextBreaksByItsWrapByte) {
+  // The byte the language gives a text element after the texts load: 1 at spaces, 2
+  // between characters under the Japanese rules; an unknown value breaks as 0 does.
+  const std::string words = "あいうえ おかきくけこ", stop = "あいうえ。お";
+  struct Case {
+    std::string text;
+    uint8_t byte;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {words, 1, {"あいうえ", "おかきくけこ"}},
+      {words, 2, {"あいうえ", " おかき", "くけこ"}},
+      {words, 0, {"あいうえ", "おかきく", "けこ"}},
+      {words, 7, {"あいうえ", "おかきく", "けこ"}},
+      {stop, 2, {"あいう", "え。お"}},
+      {stop, 1, {stop}},
+  };
+  GuiObject* o = tvGui_Object(textId);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " byte " + std::to_string(c.byte));
+    tvObj_SetText(textId, c.text.c_str(), 0);
+    tvGui_Bytes(o)[objfield::kTextWrapMode] = c.byte;
+    TextElement e;
+    ASSERT_TRUE(tvText_ReadElement(textId, &e));
+    e.font = kFixed;
+    e.fixedAdvance = 10;
+    e.boxW = 45;
+    e.boxH = 200;
+    e.noBalance = 1;
+    ASSERT_EQ(tvText_LayoutElement(ts, &e), 1);
+    EXPECT_EQ(Lines(), c.lines);
+  }
+  tvObj_SetText(textId, "abc", 0);
+  tvGui_Bytes(o)[objfield::kTextWrapMode] = 1;
+}
+
 TEST_F(Text, SingleLineEllipsisBalanceAndCaret) {
   TextElement e = Fixed("aaa bbb ccc ddd", 55, 20);
   e.singleLine = 1;

@@ -127,6 +127,7 @@ constexpr Field kFields[] = {
     {"font", 4, 68, Kind::U8},           {"imageElement", 4, 72, Kind::I32},
     {"alignX", 4, 162, Kind::U8},        {"alignY", 4, 163, Kind::U8},
     {"colour", 4, 192, Kind::I32},       {"colour2", 4, 196, Kind::I32},
+    {"wrapMode", 4, 180, Kind::U8},
     // touch area
     {"x", 5, 68, Kind::F32},             {"y", 5, 72, Kind::F32},
     {"width", 5, 76, Kind::F32},         {"height", 5, 80, Kind::F32},

@@ -49,6 +49,8 @@ constexpr uint32_t kTextText = 208;       // handle of the NUL-terminated UTF-8 
 constexpr uint32_t kTextBuffer = 216;     // handle of the glyph list
 constexpr uint32_t kTextScale = 140;      // float, multiplies the font size for the layout (1.0)
 constexpr uint32_t kTextColour = 192;     // first text colour, 0xAARRGGBB
+constexpr uint32_t kTextWrapMode = 180;   // u8, line breaks: 0 at spaces, a long word between
+                                          // characters; 1 at spaces only; 2 between characters
 constexpr uint32_t kTextCopyWord0 = 224;
 constexpr uint32_t kTextCopyWord1 = 228;
 constexpr uint32_t kEmitterSpeed = 64;    // float

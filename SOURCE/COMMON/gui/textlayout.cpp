@@ -720,6 +720,9 @@ bool tvText_ReadElement(int32_t id, TextElement* e) {
   e->boxH = tvObj_Field<float>(o, 132);
   e->anchorX = std::min<uint8_t>(2, tvObj_Field<uint8_t>(o, 136));
   e->anchorY = std::min<uint8_t>(2, tvObj_Field<uint8_t>(o, 137));
+  // Set by the language after the texts load; an unknown mode breaks as mode 0 does.
+  uint8_t wrap = tvObj_Field<uint8_t>(o, objfield::kTextWrapMode);
+  e->wrapMode = wrap <= 2 ? wrap : 0;
   e->fillImage = -1;
   e->mainBlend = e->outlineBlend = 1;  // alpha blending: glyph coverage is the alpha
   e->changed = tvObj_IsChanged(o);

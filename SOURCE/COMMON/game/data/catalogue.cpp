@@ -1,6 +1,8 @@
 #include "game/data/catalogue.h"
 
+#include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
+#include "game/data/textlanguage.h"
 #include "game/sim/viewsetups.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
@@ -38,6 +40,10 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
   for (const HandlerDecl* (*runtime)(int32_t*) : {tvBehaviour_Decls, tvCtrl_Decls, tvPlace_Decls, tvStyle_Decls}) {
     d = runtime(&n);
+    CatalogueAppend(d, n);
+  }
+  for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls}) {
+    d = shared(&n);
     CatalogueAppend(d, n);
   }
   CatalogueAppend(kCatalogueTreeRoots, 3);

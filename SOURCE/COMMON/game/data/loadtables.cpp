@@ -10,6 +10,7 @@
 #include "game/data/gametext.h"
 #include "game/data/layoutmods.h"
 #include "game/data/payments.h"
+#include "game/data/textlanguage.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
 #include "gui/blk.h"
@@ -55,7 +56,9 @@ void LoadTablesOpen(const char* name) {
 
 }  // namespace
 
-void LoadLocalizedTexts(int32_t d) {
+namespace {
+
+void LoadTablesReadTexts(int32_t d) {
   if (tvDoc_NodeCount(d) <= 0) return;
   int32_t first = tvDoc_GetFirstChild(d, 0);
   if (first < 0) return;
@@ -67,6 +70,14 @@ void LoadLocalizedTexts(int32_t d) {
   g_textPointers.assign(g_textRows.rows.size(), nullptr);
   for (size_t i = 0; i < g_textRows.rows.size(); ++i) g_textPointers[i] = tvStr_Text(&g_textRows.rows[i].text);
   tvLocalizedTexts = {g_textPointers.data(), g_textRows.count};
+}
+
+}  // namespace
+
+void LoadLocalizedTexts(int32_t d) {
+  LoadTablesReadTexts(d);
+  // Also after a file without texts: the layout follows the language, not the rows.
+  ApplyTextLanguage();
 }
 
 void LoadBadgeTables() {}
