@@ -2,6 +2,7 @@
 // web images that are downloaded once.
 #include "platformfixture.h"
 
+#include "HOST/application.h"
 #include "HOST/clock.h"
 #include "HOST/image.h"
 #include "HOST/paths.h"
@@ -242,6 +243,7 @@ TEST_F(PlatformWebPages, BundleImagesDressTheCloseButtonSpinnerAndPlaceholder) {
     std::vector<uint8_t> rgba(p.side * p.side * 4, 255);
     ASSERT_TRUE(host::Image_WritePng(bundle + "/" + p.file, p.side, p.side, rgba.data(), false));
   }
+  Launch();
   tvWeb_UpdateAll();
   Plat_CloseWebPage(4);
   tvWebViews.slots[4] = 5;
@@ -267,11 +269,13 @@ TEST_F(PlatformWebPages, BundleImagesDressTheCloseButtonSpinnerAndPlaceholder) {
     EXPECT_NEAR(turned, 2 * float(M_PI) / 3, 1e-3);
     page->webView->FinishLoad();
     EXPECT_EQ(page->spinnerImageView, nullptr);
-    // The close button reports only a touch lifted inside it (85..135 in both axes).
+    // The close button reports only a touch lifted inside it (85..135 in both axes of
+    // the window), delivered as the window delivers touches.
     tvObj_SetField<int32_t>(tvGui_Object(5), webfield::kEvent, 0);
-    page->cancelButton->TouchesEnded({{10, 10}});
+    ASSERT_EQ(host::KeyWindow()->TouchTarget(), page->cancelButton.get());
+    host::App_Touches(host::TouchPhase::Ended, {{10, 10}});
     EXPECT_EQ(Event(5), 0);
-    page->cancelButton->TouchesEnded({{90, 130}});
+    host::App_Touches(host::TouchPhase::Ended, {{90, 130}});
     EXPECT_EQ(Event(5), 1);
     Plat_CloseWebPage(4);
     Plat_OpenWebPageSized(4, "https://cdn.example.com/a.jpg", 0, 0, 10, 10);

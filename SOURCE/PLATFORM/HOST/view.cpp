@@ -63,11 +63,9 @@ void Button::Run() {
 
 void Button::TouchesEnded(const std::vector<Touch>& touches) {
   if (event_ != ControlEvent::TouchUpInside || touches.empty()) return;
-  // The frame in window points: each superview's origin added on.
-  float x = 0, y = 0;
-  for (const View* v = this; v; v = v->Superview()) x += v->Frame().x, y += v->Frame().y;
+  // Touches arrive in the button's own points (App_Touches takes the origins off).
   const Touch& t = touches.back();
-  if (t.x >= x && t.y >= y && t.x < x + Frame().width && t.y < y + Frame().height) Run();
+  if (t.x >= 0 && t.y >= 0 && t.x < Frame().width && t.y < Frame().height) Run();
 }
 
 Window::Window(Rect frame) : View(frame, "Window") {}
