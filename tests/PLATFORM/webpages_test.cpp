@@ -230,6 +230,23 @@ TEST_F(PlatformWebPages, TheLikeButtonFollowsItsObject) {
   EXPECT_EQ(tvWebViews.likeShown, 0);
 }
 
+// A touch goes to the view under it: the like button and a full-screen page's Close
+// button take only the touches that land on them.
+TEST_F(PlatformWebPages, ATouchGoesToTheViewUnderIt) {
+  Launch();
+  Plat_ShowLikeButton(300, 50, "https://social.example.com/brassfell");
+  host::ClearRecordedCalls();
+  host::App_Touches(host::TouchPhase::Began, {{10, 20}});
+  EXPECT_EQ(Calls({"tvInput_OnTouch"}).size(), 1u);  // the game view's
+  Plat_RemoveLikeButton();
+  Plat_OpenUrl("https://pages.example.com/full");
+  ASSERT_NE(platformObjects.webPages[0], nullptr);
+  host::App_Touches(host::TouchPhase::Began, {{200, 300}});  // on the page
+  EXPECT_NE(platformObjects.webPages[0], nullptr);
+  host::App_Touches(host::TouchPhase::Began, {{30, 10}});  // on Close (20..100, 2..36)
+  EXPECT_EQ(platformObjects.webPages[0], nullptr);
+}
+
 // The close button, the spinner and the image placeholder show the bundle's pictures;
 // without them the views stay empty and the close image and the placeholder are logged.
 TEST_F(PlatformWebPages, BundleImagesDressTheCloseButtonSpinnerAndPlaceholder) {

@@ -75,7 +75,8 @@ void App_RegisteredForPush(const std::vector<uint8_t>& token) {
 
 void App_Touches(TouchPhase phase, const std::vector<Touch>& touches) {
   Window* window = KeyWindow();
-  View* target = window ? window->TouchTarget() : nullptr;
+  // The view under the first touch takes the call.
+  View* target = window ? window->TouchTarget(touches.empty() ? nullptr : &touches.front()) : nullptr;
   if (!target) return;
   // Window points to the view's own points.
   std::vector<Touch> local = touches;
