@@ -148,6 +148,23 @@ TEST_F(Backend, UserPropertiesTravelAsTheEnvelopeAndFillTheUserRecord) {
   EXPECT_EQ(GetCallReply(id), nullptr);  // released by the poller
 }
 
+// The envelope's version is global value 4 truncated; a value past the int range (the
+// server's data) saturates instead of wrapping to a negative version.
+TEST_F(Backend, EnvelopeVersionIsGlobalFourTruncated) {
+  const struct {
+    float global;
+    const char* version;
+  } cases[] = {{2.9f, "\"Version\":2,"}, {5e9f, "\"Version\":2147483647,"}};
+  for (const auto& c : cases) {
+    tvGlobalValue_Set(4, c.global);
+    const size_t before = peer.HomeRequests().size();
+    RequestUserProperties();
+    Frames([] { return tvUserPoll.callId == 0; });
+    ASSERT_EQ(peer.HomeRequests().size(), before + 1) << c.global;
+    EXPECT_NE(peer.HomeRequests().back().text.find(c.version), std::string::npos) << peer.HomeRequests().back().text;
+  }
+}
+
 TEST_F(Backend, LzmaRepliesAndAGlobalStampChangeReloadTheGlobals) {
   peer.SetPacking(backendpeer::Packing::Lzma);
   peer.SetGlobalData("{\"Global\":[{\"Id\":4,\"Value\":3},{\"Id\":68,\"Value\":0}]}");

@@ -5,6 +5,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "game/data/globalvalues.h"
 #include "game/data/ids.h"
 #include "game/match/netphase.h"
@@ -32,7 +33,8 @@ bool PumpDebug() { return tvSettings.debugFlag != 0.0f; }
 
 int32_t ProtocolVersion() {
   float v = 0;
-  if (tvGlobalValue_Find(4, &v) && v > 0) return static_cast<int32_t>(v);
+  // Saturating: the value is the server's and may lie past the int range.
+  if (tvGlobalValue_Find(4, &v) && v > 0) return tvMath_Truncate(v);
   return 1;
 }
 
