@@ -238,6 +238,12 @@ TEST_F(PlatformWebPages, ATouchGoesToTheViewUnderIt) {
   host::ClearRecordedCalls();
   host::App_Touches(host::TouchPhase::Began, {{10, 20}});
   EXPECT_EQ(Calls({"tvInput_OnTouch"}).size(), 1u);  // the game view's
+  // A touch stays with the view it began on, also when it moves over the like button.
+  host::App_Touches(host::TouchPhase::Moved, {{310, 60}});
+  host::App_Touches(host::TouchPhase::Ended, {{310, 60}});
+  EXPECT_EQ(Calls({"tvInput_OnTouch"}),
+            (std::vector<std::string>{"tvInput_OnTouch(0,10,20)", "tvInput_OnTouch(1,310,60)",
+                                      "tvInput_OnTouch(2,310,60)"}));
   Plat_RemoveLikeButton();
   Plat_OpenUrl("https://pages.example.com/full");
   ASSERT_NE(platformObjects.webPages[0], nullptr);
