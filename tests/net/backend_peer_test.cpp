@@ -188,6 +188,29 @@ TEST_F(Backend, LzmaRepliesAndAGlobalStampChangeReloadTheGlobals) {
   EXPECT_EQ(peer.HomeRequests().back().version, 3);
 }
 
+// A global data reply without the "Global" table (null, a text) leaves the saved
+// "globals.txt" and its values in place.
+TEST_F(Backend, GlobalDataReplyThatIsNoDocumentKeepsTheSavedFile) {
+  const std::string good = "{\"Global\":[{\"Id\":4,\"Value\":3}]}";
+  ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));  // learns the first stamp
+  int64_t stamp = tvBackend.server.GlobalTimestamp;
+  for (const std::string& reply : {good, std::string("null"), std::string("\"Service busy {soon}\"")}) {
+    SCOPED_TRACE(reply);
+    peer.SetGlobalData(reply);
+    peer.SetGlobalTimestamp(stamp += 1000);
+    testkit::LogCapture log;
+    ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));  // a new stamp: the data is asked for
+    Frames([] { return tvBackend.pendingGlobalCall == 0; });
+    std::ifstream saved(folders.documents / "globals.txt");
+    std::string text((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_EQ(text.substr(0, good.size()), good);
+    float version = 0;
+    EXPECT_TRUE(tvGlobalValue_Find(4, &version));
+    EXPECT_EQ(version, 3.0f);
+    EXPECT_EQ(log.Contains("globals.txt kept"), reply != good);
+  }
+}
+
 TEST_F(Backend, FailedRequestsFailTheirCallsAndRaiseTheFlags) {
   using Kind = backendpeer::Script::Kind;
   struct Case {
