@@ -2,6 +2,7 @@
 // web images that are downloaded once.
 #include "platformfixture.h"
 
+#include "HOST/application.h"
 #include "HOST/clock.h"
 #include "HOST/image.h"
 #include "HOST/paths.h"
@@ -229,6 +230,29 @@ TEST_F(PlatformWebPages, TheLikeButtonFollowsItsObject) {
   EXPECT_EQ(tvWebViews.likeShown, 0);
 }
 
+// A touch goes to the view under it: the like button and a full-screen page's Close
+// button take only the touches that land on them.
+TEST_F(PlatformWebPages, ATouchGoesToTheViewUnderIt) {
+  Launch();
+  Plat_ShowLikeButton(300, 50, "https://social.example.com/brassfell");
+  host::ClearRecordedCalls();
+  host::App_Touches(host::TouchPhase::Began, {{10, 20}});
+  EXPECT_EQ(Calls({"tvInput_OnTouch"}).size(), 1u);  // the game view's
+  // A touch stays with the view it began on, also when it moves over the like button.
+  host::App_Touches(host::TouchPhase::Moved, {{310, 60}});
+  host::App_Touches(host::TouchPhase::Ended, {{310, 60}});
+  EXPECT_EQ(Calls({"tvInput_OnTouch"}),
+            (std::vector<std::string>{"tvInput_OnTouch(0,10,20)", "tvInput_OnTouch(1,310,60)",
+                                      "tvInput_OnTouch(2,310,60)"}));
+  Plat_RemoveLikeButton();
+  Plat_OpenUrl("https://pages.example.com/full");
+  ASSERT_NE(platformObjects.webPages[0], nullptr);
+  host::App_Touches(host::TouchPhase::Began, {{200, 300}});  // on the page
+  EXPECT_NE(platformObjects.webPages[0], nullptr);
+  host::App_Touches(host::TouchPhase::Began, {{30, 10}});  // on Close (20..100, 2..36)
+  EXPECT_EQ(platformObjects.webPages[0], nullptr);
+}
+
 // The close button, the spinner and the image placeholder show the bundle's pictures;
 // without them the views stay empty and the close image and the placeholder are logged.
 TEST_F(PlatformWebPages, BundleImagesDressTheCloseButtonSpinnerAndPlaceholder) {
@@ -242,6 +266,7 @@ TEST_F(PlatformWebPages, BundleImagesDressTheCloseButtonSpinnerAndPlaceholder) {
     std::vector<uint8_t> rgba(p.side * p.side * 4, 255);
     ASSERT_TRUE(host::Image_WritePng(bundle + "/" + p.file, p.side, p.side, rgba.data(), false));
   }
+  Launch();
   tvWeb_UpdateAll();
   Plat_CloseWebPage(4);
   tvWebViews.slots[4] = 5;
@@ -267,11 +292,13 @@ TEST_F(PlatformWebPages, BundleImagesDressTheCloseButtonSpinnerAndPlaceholder) {
     EXPECT_NEAR(turned, 2 * float(M_PI) / 3, 1e-3);
     page->webView->FinishLoad();
     EXPECT_EQ(page->spinnerImageView, nullptr);
-    // The close button reports only a touch lifted inside it (85..135 in both axes).
+    // The close button reports only a touch lifted inside it (85..135 in both axes of
+    // the window), delivered as the window delivers touches.
     tvObj_SetField<int32_t>(tvGui_Object(5), webfield::kEvent, 0);
-    page->cancelButton->TouchesEnded({{10, 10}});
+    ASSERT_EQ(host::KeyWindow()->TouchTarget(), page->cancelButton.get());
+    host::App_Touches(host::TouchPhase::Ended, {{10, 10}});
     EXPECT_EQ(Event(5), 0);
-    page->cancelButton->TouchesEnded({{90, 130}});
+    host::App_Touches(host::TouchPhase::Ended, {{90, 130}});
     EXPECT_EQ(Event(5), 1);
     Plat_CloseWebPage(4);
     Plat_OpenWebPageSized(4, "https://cdn.example.com/a.jpg", 0, 0, 10, 10);

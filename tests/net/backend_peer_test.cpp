@@ -148,6 +148,23 @@ TEST_F(Backend, UserPropertiesTravelAsTheEnvelopeAndFillTheUserRecord) {
   EXPECT_EQ(GetCallReply(id), nullptr);  // released by the poller
 }
 
+// The envelope's version is global value 4 truncated; a value past the int range (the
+// server's data) saturates instead of wrapping to a negative version.
+TEST_F(Backend, EnvelopeVersionIsGlobalFourTruncated) {
+  const struct {
+    float global;
+    const char* version;
+  } cases[] = {{2.9f, "\"Version\":2,"}, {5e9f, "\"Version\":2147483647,"}};
+  for (const auto& c : cases) {
+    tvGlobalValue_Set(4, c.global);
+    const size_t before = peer.HomeRequests().size();
+    RequestUserProperties();
+    Frames([] { return tvUserPoll.callId == 0; });
+    ASSERT_EQ(peer.HomeRequests().size(), before + 1) << c.global;
+    EXPECT_NE(peer.HomeRequests().back().text.find(c.version), std::string::npos) << peer.HomeRequests().back().text;
+  }
+}
+
 TEST_F(Backend, LzmaRepliesAndAGlobalStampChangeReloadTheGlobals) {
   peer.SetPacking(backendpeer::Packing::Lzma);
   peer.SetGlobalData("{\"Global\":[{\"Id\":4,\"Value\":3},{\"Id\":68,\"Value\":0}]}");
@@ -169,6 +186,29 @@ TEST_F(Backend, LzmaRepliesAndAGlobalStampChangeReloadTheGlobals) {
   EXPECT_EQ(tvGlobalValue_ReloadCount(), 1);
   ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));
   EXPECT_EQ(peer.HomeRequests().back().version, 3);
+}
+
+// A global data reply without the "Global" table (null, a text) leaves the saved
+// "globals.txt" and its values in place.
+TEST_F(Backend, GlobalDataReplyThatIsNoDocumentKeepsTheSavedFile) {
+  const std::string good = "{\"Global\":[{\"Id\":4,\"Value\":3}]}";
+  ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));  // learns the first stamp
+  int64_t stamp = tvBackend.server.GlobalTimestamp;
+  for (const std::string& reply : {good, std::string("null"), std::string("\"Service busy {soon}\"")}) {
+    SCOPED_TRACE(reply);
+    peer.SetGlobalData(reply);
+    peer.SetGlobalTimestamp(stamp += 1000);
+    testkit::LogCapture log;
+    ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));  // a new stamp: the data is asked for
+    Frames([] { return tvBackend.pendingGlobalCall == 0; });
+    std::ifstream saved(folders.documents / "globals.txt");
+    std::string text((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_EQ(text.substr(0, good.size()), good);
+    float version = 0;
+    EXPECT_TRUE(tvGlobalValue_Find(4, &version));
+    EXPECT_EQ(version, 3.0f);
+    EXPECT_EQ(log.Contains("globals.txt kept"), reply != good);
+  }
 }
 
 TEST_F(Backend, FailedRequestsFailTheirCallsAndRaiseTheFlags) {

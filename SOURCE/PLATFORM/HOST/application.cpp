@@ -7,6 +7,15 @@ namespace host {
 namespace {
 ApplicationDelegate* g_delegate = nullptr;
 int g_badge = 0;
+// The view the current touches began on; compared only, never followed, until it is
+// found on screen again (it may have gone meanwhile).
+View* g_touchView = nullptr;
+
+bool AppShowsView(const View* in, const View* wanted) {
+  for (const View* v : in->Subviews())
+    if (v == wanted || AppShowsView(v, wanted)) return true;
+  return false;
+}
 }  // namespace
 
 void Application_SetDelegate(ApplicationDelegate* delegate) { g_delegate = delegate; }
@@ -75,7 +84,14 @@ void App_RegisteredForPush(const std::vector<uint8_t>& token) {
 
 void App_Touches(TouchPhase phase, const std::vector<Touch>& touches) {
   Window* window = KeyWindow();
-  View* target = window ? window->TouchTarget() : nullptr;
+  if (!window) return;
+  // Touches stay with the view they began on while it is on screen; a new touch goes to
+  // the view under it (the first touch of the call).
+  View* target = nullptr;
+  if (phase != TouchPhase::Began && g_touchView && AppShowsView(window, g_touchView))
+    target = g_touchView;
+  if (!target) target = window->TouchTarget(touches.empty() ? nullptr : &touches.front());
+  g_touchView = phase == TouchPhase::Began || phase == TouchPhase::Moved ? target : nullptr;
   if (!target) return;
   // Window points to the view's own points.
   std::vector<Touch> local = touches;

@@ -63,11 +63,9 @@ void Button::Run() {
 
 void Button::TouchesEnded(const std::vector<Touch>& touches) {
   if (event_ != ControlEvent::TouchUpInside || touches.empty()) return;
-  // The frame in window points: each superview's origin added on.
-  float x = 0, y = 0;
-  for (const View* v = this; v; v = v->Superview()) x += v->Frame().x, y += v->Frame().y;
+  // Touches arrive in the button's own points (App_Touches takes the origins off).
   const Touch& t = touches.back();
-  if (t.x >= x && t.y >= y && t.x < x + Frame().width && t.y < y + Frame().height) Run();
+  if (t.x >= 0 && t.y >= 0 && t.x < Frame().width && t.y < Frame().height) Run();
 }
 
 Window::Window(Rect frame) : View(frame, "Window") {}
@@ -86,17 +84,21 @@ void Window::MakeKeyAndVisible() {
   LayoutSubviews();
 }
 
-View* Window::TouchTarget() const {
-  std::function<View*(const View*)> find = [&](const View* v) -> View* {
+View* Window::TouchTarget(const Touch* at) const {
+  // x, y: the window position of v's origin.
+  std::function<View*(const View*, float, float)> find = [&](const View* v, float x, float y) -> View* {
     const auto& subs = v->Subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+      const Rect f = (*it)->Frame();
       // A view's own subviews lie above it.
-      if (View* inner = find(*it)) return inner;
-      if ((*it)->TakesTouches()) return *it;
+      if (View* inner = find(*it, x + f.x, y + f.y)) return inner;
+      const bool under = !at || (at->x >= x + f.x && at->y >= y + f.y && at->x < x + f.x + f.width &&
+                                 at->y < y + f.y + f.height);
+      if ((*it)->TakesTouches() && under) return *it;
     }
     return nullptr;
   };
-  return find(this);
+  return find(this, 0, 0);
 }
 
 Window* KeyWindow() { return g_keyWindow; }

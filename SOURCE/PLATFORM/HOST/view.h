@@ -94,8 +94,9 @@ class Window : public View {
   void SetRootView(View* view);  // the root view controller's view
   // Becomes the key window and lays out every view in it.
   void MakeKeyAndVisible();
-  // The topmost view that takes touches, or null.
-  View* TouchTarget() const;
+  // The topmost view that takes touches and, when a point is given (window points), lies
+  // under it; null when none does.
+  View* TouchTarget(const Touch* at = nullptr) const;
 };
 
 Window* KeyWindow();

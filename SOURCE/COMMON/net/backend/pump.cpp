@@ -5,8 +5,10 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "game/data/globalvalues.h"
 #include "game/data/ids.h"
+#include "game/data/table.h"
 #include "game/match/netphase.h"
 #include "game/sim/shotbag.h"
 #include "gui/blk.h"
@@ -32,7 +34,8 @@ bool PumpDebug() { return tvSettings.debugFlag != 0.0f; }
 
 int32_t ProtocolVersion() {
   float v = 0;
-  if (tvGlobalValue_Find(4, &v) && v > 0) return static_cast<int32_t>(v);
+  // Saturating: the value is the server's and may lie past the int range.
+  if (tvGlobalValue_Find(4, &v) && v > 0) return tvMath_Truncate(v);
   return 1;
 }
 
@@ -136,7 +139,13 @@ void PollGlobalDataReply() {
   if (status == 0) return;
   if (status == 200) {
     const char* text = GetCallReply(id);
-    if (text && tvFile_Save("globals.txt", text, static_cast<int32_t>(strlen(text) + 1)) == 0)
+    // Data without the "Global" table (null, a text) would replace the saved values with
+    // nothing; checked in slot 0, which the reload right after uses too.
+    const bool readable = text && text[0] == '{' && tvDoc_LoadText(0, text) && tvTable_Find(0, "Global") >= 0;
+    tvDoc_Close(0);
+    if (!readable)
+      tvLog_Printf("error - global data reply holds no Global table, globals.txt kept");
+    else if (tvFile_Save("globals.txt", text, static_cast<int32_t>(strlen(text) + 1)) == 0)
       tvLog_Printf("error - globals.txt not saved");
   }
   ReleaseCallSlot(id);
