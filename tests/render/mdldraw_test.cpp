@@ -205,6 +205,7 @@ class CoinDraw : public GlTest {
     tvView_SetClearDepth(0, 1);
     // The frame's residency pass loads what the views can show: the coin's texture.
     tvTexResidency = TextureResidency{};
+    budget_ = tvSettings.textureBudget;
     tvSettings.textureBudget = 1 << 20;
     ++tvFrame.renderFrame;
     tvTex_ClearFrameCounters();
@@ -213,6 +214,7 @@ class CoinDraw : public GlTest {
   }
   void TearDown() override {
     for (int32_t i = 0; i < tvTextures.count; ++i) tvTex_Unload(i);
+    tvSettings.textureBudget = budget_;
     tvModelDrawSwitches = ModelDrawSwitches{};
     tvMdl_Request("KILL", 0);
     tvRCache_ReleaseAll();
@@ -244,6 +246,7 @@ class CoinDraw : public GlTest {
 
   std::vector<uint8_t> image_;
   const ModelFile* model_ = nullptr;
+  decltype(tvSettings.textureBudget) budget_{};
 };
 
 TEST_F(CoinDraw, LevelsAndCulledPartsAgreeWithThePixels) {
