@@ -4,6 +4,7 @@
 #include "glfixture.h"
 
 #include "engine/afterload.h"
+#include "engine/app.h"
 #include "engine/frame.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
@@ -12,6 +13,7 @@
 #include "gui/objrecord.h"
 #include "gui/rcache.h"
 #include "guiwriter/guiwriter.h"
+#include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
 #include "render/anim.h"
 #include "render/gl.h"
@@ -176,6 +178,8 @@ class CoinDraw : public GlTest {
     tvXFile_Init();
     tcfwriter::Container c;
     for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
+    c.AddStored("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
+                                                       modelwriter::kCoinTextureSide));
     image_ = c.Build();
     ASSERT_TRUE(testkit::MountContainer(image_));
     tvXFile_BuildTextureIndex();
@@ -199,8 +203,18 @@ class CoinDraw : public GlTest {
     tvView_SetRoot(0, 0, 1);
     tvView_SetClearColour(0, 1);
     tvView_SetClearDepth(0, 1);
+    // The frame's residency pass loads what the views can show: the coin's texture.
+    tvTexResidency = TextureResidency{};
+    budget_ = tvSettings.textureBudget;
+    tvSettings.textureBudget = 1 << 20;
+    ++tvFrame.renderFrame;
+    tvTex_ClearFrameCounters();
+    tvTex_RequestRefresh(1);
+    tvTex_UpdateResidency();
   }
   void TearDown() override {
+    for (int32_t i = 0; i < tvTextures.count; ++i) tvTex_Unload(i);
+    tvSettings.textureBudget = budget_;
     tvModelDrawSwitches = ModelDrawSwitches{};
     tvMdl_Request("KILL", 0);
     tvRCache_ReleaseAll();
@@ -232,6 +246,7 @@ class CoinDraw : public GlTest {
 
   std::vector<uint8_t> image_;
   const ModelFile* model_ = nullptr;
+  decltype(tvSettings.textureBudget) budget_{};
 };
 
 TEST_F(CoinDraw, LevelsAndCulledPartsAgreeWithThePixels) {
@@ -257,6 +272,30 @@ TEST_F(CoinDraw, LevelsAndCulledPartsAgreeWithThePixels) {
     EXPECT_EQ(Lit(kSide / 2, kSide / 2), c.centre) << c.what;
     EXPECT_EQ(Lit(kSide / 2 + 15, kSide / 2), c.fifteenRight) << c.what;
   }
+}
+
+// The disc samples its texture: the view pass marks the model's textures, so the texture
+// is resident and the disc shows its gold, neither the white of a part drawn without its
+// map nor the black of a texture that never loaded.
+TEST_F(CoinDraw, TheDiscShowsItsTextureMadeResidentThroughTheModelObject) {
+  const int32_t slot = tvTex_SlotForName("files/tex/coin.png");
+  ASSERT_GE(slot, 0);
+  EXPECT_TRUE(tvTextures.slots[slot].resident);
+  DrawAt(50);
+  const std::vector<uint8_t> centre = ReadPixel(kSide / 2, kSide / 2);
+  EXPECT_GT(centre[0], 180);
+  EXPECT_GT(centre[1], 110);
+  EXPECT_LT(centre[1], 220);
+  EXPECT_LT(centre[2], 90);
+  // A model object hidden from every view marks nothing.
+  tvTex_Unload(slot);
+  tvGui_Object(kCoin)->shown = 0;
+  ++tvFrame.renderFrame;
+  tvTex_ClearFrameCounters();
+  tvTex_RequestRefresh(1);
+  tvTex_UpdateResidency();
+  EXPECT_FALSE(tvTextures.slots[slot].resident);
+  tvGui_Object(kCoin)->shown = 1;
 }
 
 TEST_F(CoinDraw, HiddenNodesBlankTexturesMaterialObjectsAndTheBonePalette) {

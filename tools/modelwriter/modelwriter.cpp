@@ -140,6 +140,7 @@ Bytes Mesh::Build() const {
     PutText(&b, at + fmt::kGroupMaterialName, gr.material, fmt::kGroupMaterialNameEnd - fmt::kGroupMaterialName);
     b[at + fmt::kGroupTangents] = gr.tangents;
     b[at + fmt::kGroupShadingKind] = gr.shading;
+    b[at + fmt::kGroupMaterialBytes] = gr.diffuseMap;
   }
   for (const Group& gr : groups) {
     for (const SubMesh& s : gr.subMeshes) {
@@ -345,6 +346,7 @@ Group CoinGroup(const std::string& material, SubMesh sub) {
   g.material = material;
   g.uvSets = 1;
   g.normals = true;
+  g.diffuseMap = true;
   g.subMeshes = {std::move(sub)};
   return g;
 }
@@ -389,6 +391,20 @@ std::vector<std::pair<std::string, Bytes>> CoinFolder() {
           {"mdl/coin/coin_coinlod1_.bsh", level1.Build()},
           {"mdl/coin/coin_coinlod2_.bsh", level2.Build()},
           {"mdl/coin/coin_spin.bnm", spin.Build()}};
+}
+
+Bytes CoinTextureRgba() {
+  Bytes rgba(kCoinTextureSide * kCoinTextureSide * 4);
+  for (int32_t y = 0; y < kCoinTextureSide; ++y)
+    for (int32_t x = 0; x < kCoinTextureSide; ++x) {
+      uint8_t* p = &rgba[(y * kCoinTextureSide + x) * 4];
+      const int32_t light = 40 - 2 * (x + y);
+      p[0] = static_cast<uint8_t>(215 + light);
+      p[1] = static_cast<uint8_t>(165 + light);
+      p[2] = static_cast<uint8_t>(40 + light / 2);
+      p[3] = 255;
+    }
+  return rgba;
 }
 
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {

@@ -67,6 +67,7 @@ struct Group {
   bool colours = false;
   uint8_t tangents = 0;
   uint8_t shading = 0;
+  bool diffuseMap = false;  // the material samples texture 0; without it a part draws untextured
   std::vector<SubMesh> subMeshes;
 };
 
@@ -138,6 +139,10 @@ constexpr int32_t kSegments[3] = {16, 8, 4};  // full mesh, levels 1 and 2
 constexpr float kGlintX = 2.5f, kGlintHalf = 0.25f;
 }  // namespace coin
 std::vector<std::pair<std::string, Bytes>> CoinFolder();
+// The texture the coin's groups sample ("tex/coin.png"): a gold face, lighter towards the
+// top-left, as kCoinTextureSide x kCoinTextureSide RGBA bytes (the caller packs it).
+constexpr int32_t kCoinTextureSide = 16;
+Bytes CoinTextureRgba();
 
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.

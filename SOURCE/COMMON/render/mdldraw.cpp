@@ -77,15 +77,6 @@ float MdrawAxisScale(const Mat44& m) {
   return s;
 }
 
-// The description behind a model object, and its file index.
-const ModelFile* MdrawModelOf(const GuiObject* o, int32_t* fileIndex) {
-  const GuiDefinition* def = tvGuiDefinition;
-  int32_t index = tvObj_Field<int16_t>(o, objfield::kModelIndex);
-  if (!def || !def->models || index < 0 || index >= def->modelCount) return nullptr;
-  *fileIndex = def->models[index].fileIndex;
-  return tvMdl_LoadedModel(*fileIndex);
-}
-
 const GuiObject* MdrawModelObject(int32_t id) {
   const GuiObject* o = tvGui_Object(id);
   return o && o->type == kObjModel ? o : nullptr;
@@ -125,6 +116,14 @@ void MdrawUseBuffer(const MeshBuffer* buffer) {
   tvRender_SetCustomShader(&info);
 }
 }  // namespace
+
+ModelFile* tvModel_ObjectModel(const GuiObject* o, int32_t* fileIndex) {
+  const GuiDefinition* def = tvGuiDefinition;
+  const int32_t index = o && o->type == kObjModel ? tvObj_Field<int16_t>(o, objfield::kModelIndex) : -1;
+  if (!def || !def->models || index < 0 || index >= def->modelCount) return nullptr;
+  *fileIndex = def->models[index].fileIndex;
+  return tvMdl_LoadedModel(*fileIndex);
+}
 
 void tvModel_SetDrawServices(const ModelDrawServices* services) {
   g_mdrawServices = services ? services : &kMdrawTable;
@@ -204,7 +203,7 @@ void tvModel_DrawObject(int32_t object) {
   if (!o || !g_mdrawServices || !g_mdrawServices->node) return;
   tvScene_InitModelNodes(object);
   int32_t fileIndex = -1;
-  if (!MdrawModelOf(o, &fileIndex)) return;
+  if (!tvModel_ObjectModel(o, &fileIndex)) return;
   tvRender_GatherEffects(object);
   const int32_t defaultLight = kDefaultLightId;
   tvRender_SetLights(1, &defaultLight);
@@ -221,7 +220,7 @@ void tvModel_DrawObject(int32_t object) {
 void tvModel_DrawNodeTree(int32_t instance, int32_t object) {
   const GuiObject* o = MdrawModelObject(object);
   int32_t fileIndex = -1;
-  const ModelFile* model = o ? MdrawModelOf(o, &fileIndex) : nullptr;
+  const ModelFile* model = o ? tvModel_ObjectModel(o, &fileIndex) : nullptr;
   if (!model || !g_mdrawServices || !g_mdrawServices->node) return;
   // Depth first; an object has one instance per node, so a longer walk is a damaged link.
   int64_t budget = int64_t{tvModelFile_NodeCount(model)} + 1;
@@ -255,7 +254,7 @@ void tvModel_DrawNode(const ModelDrawNode* node, int32_t instance, int32_t objec
   if (!node || (tvModelDrawSwitches.hiddenSkip != 0.0f && node->skip)) return;
   const GuiObject* o = MdrawModelObject(object);
   int32_t fileIndex = -1;
-  const ModelFile* model = o ? MdrawModelOf(o, &fileIndex) : nullptr;
+  const ModelFile* model = o ? tvModel_ObjectModel(o, &fileIndex) : nullptr;
   if (!model || node->node < 0 || static_cast<uint32_t>(node->node) >= tvModelFile_NodeCount(model)) return;
   const int32_t meshIndex = tvMdl_I32(model->block + tvModelFile_NodeAt(model, static_cast<uint32_t>(node->node)),
                                       mdlfmt::kNodeMeshFile);
@@ -332,7 +331,7 @@ void tvModel_DrawSkinned(const ModelPartDraw* part, uint32_t subMesh, Mat44* mod
   if (!part || !model) return;
   const GuiObject* o = MdrawModelObject(part->object);
   int32_t fileIndex = -1;
-  const ModelFile* mf = o ? MdrawModelOf(o, &fileIndex) : nullptr;
+  const ModelFile* mf = o ? tvModel_ObjectModel(o, &fileIndex) : nullptr;
   if (!mf) return;
   RenderApplied& a = tvRenderState.applied;
   const uint32_t nodes = tvModelFile_NodeCount(mf);

@@ -9,8 +9,10 @@
 #include "engine/maths.h"
 #include "render/mdlnode.h"
 
+struct GuiObject;
 struct MeshFile;
 struct MeshBuffer;
+struct ModelFile;
 struct PartSphere;
 
 // Render settings of the model draw (non-zero = on). The level-of-detail switch is the
@@ -72,6 +74,10 @@ int32_t tvModel_SphereInFrustum(const PartSphere* part, const Mat44* matrix);
 // The part placed by the instance's world matrix, and by the object's link matrix when an
 // object id is given.
 int32_t tvModel_PartInFrustum(const PartSphere* part, int32_t instance, int32_t object);
+
+// The loaded model file of a model object (type 16) and its file index; null when the
+// object is of another type, names no model or its file is not loaded.
+ModelFile* tvModel_ObjectModel(const GuiObject* object, int32_t* fileIndex);
 
 // Draws the object (nothing when it is not a model object with a loaded model).
 void tvModel_DrawObject(int32_t object);

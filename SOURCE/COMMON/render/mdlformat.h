@@ -75,6 +75,7 @@ enum GroupOffset : uint32_t {
   kGroupMaterialName = 1056,
   kGroupMaterialNameEnd = 1136,
   kGroupTextureUnits = 1136,  // 8 x (16-bit texture index, 16-bit flags)
+  kGroupMaterialBytes = 1264,  // the material's 84 bytes; byte 0 samples the diffuse map (unit 0)
   kGroupTangents = 1271,
   kGroupShadingKind = 1286,
   kGroupSmoothed = 1288,

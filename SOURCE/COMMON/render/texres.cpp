@@ -13,6 +13,9 @@
 #include "render/element.h"
 #include "render/gl.h"
 #include "render/image.h"
+#include "render/mdldraw.h"
+#include "render/mdlfile.h"
+#include "render/mdlformat.h"
 #include "render/tex.h"
 #include "render/view.h"
 
@@ -297,6 +300,15 @@ void tvTex_MarkObject(int32_t id) {
     case kObjMesh:
       tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, 56)));
       break;
+    case kObjModel: {
+      // Every texture the model's set-up listed; its parts sample them once resident.
+      int32_t fileIndex = -1;
+      const ModelFile* model = tvModel_ObjectModel(o, &fileIndex);
+      const auto* list = model ? static_cast<const int32_t*>(model->lists[0]) : nullptr;
+      const uint32_t count = list ? tvMdl_U32(model->block, mdlfmt::kMdlTextureCount) : 0;
+      for (uint32_t i = 0; i < count; ++i) tvTex_MarkUsed(list[i]);
+      break;
+    }
     default:
       break;
   }
