@@ -14,7 +14,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -262,6 +265,97 @@ TEST_F(MdlBuild, GreenMeshesSharingAnEdgeGetEqualNormals) {
     }
     tvMeshFile_Free(ma);
     tvMeshFile_Free(mb);
+  }
+}
+
+// A green of one sub-mesh: the given positions, file normals all (0, 0, 7), triangles as given.
+Bytes GreenMesh(std::vector<float> positions, std::vector<uint16_t> triangles) {
+  modelwriter::Mesh mesh;
+  modelwriter::Group g;
+  g.material = "Green";
+  g.normals = true;
+  modelwriter::SubMesh s;
+  s.normals.resize(positions.size());
+  for (size_t i = 2; i < s.normals.size(); i += 3) s.normals[i] = 7;
+  s.positions = std::move(positions);
+  s.triangles = std::move(triangles);
+  g.subMeshes = {s};
+  mesh.groups = {g};
+  return mesh.Build();
+}
+
+// A side x side grid of points 0.1 apart, two triangles per square; place(u, v) gives a point.
+template <typename Place>
+Bytes GreenGrid(uint16_t side, Place place) {
+  std::vector<float> positions;
+  std::vector<uint16_t> triangles;
+  for (uint16_t u = 0; u < side; ++u)
+    for (uint16_t v = 0; v < side; ++v) {
+      const std::array<float, 3> p = place(0.1f * u, 0.1f * v);
+      positions.insert(positions.end(), p.begin(), p.end());
+      if (u + 1 == side || v + 1 == side) continue;
+      const auto at = static_cast<uint16_t>(u * side + v), right = static_cast<uint16_t>(at + side);
+      triangles.insert(triangles.end(), {at, right, static_cast<uint16_t>(at + 1), static_cast<uint16_t>(at + 1),
+                                         right, static_cast<uint16_t>(right + 1)});
+    }
+  return GreenMesh(std::move(positions), std::move(triangles));
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Smoothing meets only the vertices near each corner: a large green in one x plane smooths
+// as before, quickly; a damaged green whose 20,000 points coincide would test every pair,
+// so past the pass's budget it and the groups after it keep their file normals (one line),
+// while the groups before it are smoothed.
+TEST_F(MdlBuild, GreenSmoothingStaysFastOnFlatAndCollapsedMeshes) {
+  const Bytes plane = GreenGrid(181, [](float u, float v) { return std::array<float, 3>{2, u, v}; });
+  std::vector<uint16_t> triangles(20000 - 20000 % 3);
+  for (size_t i = 0; i < triangles.size(); ++i) triangles[i] = static_cast<uint16_t>(i);
+  const Bytes collapsed = GreenMesh(std::vector<float>(3 * 20000, 0.0f), triangles);
+  const Bytes small = GreenGrid(3, [](float u, float v) { return std::array<float, 3>{u, v, 0}; });
+  struct Case {
+    const char* name;
+    std::vector<const Bytes*> meshes;
+    std::vector<bool> smoothed;  // per mesh
+    int lines;
+  } cases[] = {
+      {"one x plane, 32,761 vertices", {&plane}, {true}, 0},
+      {"collapsed between sound ones", {&small, &collapsed, &small}, {true, false, false}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rec_.data.clear();
+    std::vector<MeshFile*> built;
+    for (const Bytes* b : c.meshes) built.push_back(Built(*b));
+    testkit::LogCapture log;
+    const double start = ThreadSeconds();
+    tvMesh_FinishQueued();
+    // Generous for a loaded machine and sanitizers; every pair of the collapsed mesh took
+    // seconds.
+    EXPECT_LT(ThreadSeconds() - start, 1.0);
+    EXPECT_EQ(log.Count("built unsmoothed"), c.lines);
+    ASSERT_EQ(rec_.data.size(), 2 * c.meshes.size());
+    for (size_t m = 0; m < built.size(); ++m) {
+      SCOPED_TRACE(m);
+      EXPECT_EQ(built[m]->block[tvMdl_U32(built[m]->block, fmt::kMeshGroupRef) + fmt::kGroupSmoothed],
+                c.smoothed[m] ? 1 : 0);
+      // Stride 24: position then normal. The planes face +x or +z; unsmoothed, the file's.
+      const std::vector<uint8_t>& v = rec_.data[2 * m];
+      const std::vector<float> want = !c.smoothed[m]         ? std::vector<float>{0, 0, 7}
+                                      : c.meshes[m] == &plane ? std::vector<float>{1, 0, 0}
+                                                              : std::vector<float>{0, 0, 1};
+      size_t wrong = 0;
+      for (size_t at = 12; at < v.size(); at += 24) {
+        const std::vector<float> n = Floats(v, at, 3);
+        for (int k = 0; k < 3; ++k) wrong += std::fabs(n[k] - want[k]) > 1e-6f;
+      }
+      EXPECT_EQ(wrong, 0u);
+    }
+    for (MeshFile* m : built) tvMeshFile_Free(m);
   }
 }
 

@@ -259,14 +259,17 @@ TEST_F(CoinDraw, LevelsAndCulledPartsAgreeWithThePixels) {
     int32_t noCullView;
     std::vector<std::string> draws;
     bool centre, fifteenRight;
+    float forced = 0;
   } cases[] = {
       {"near: the full disc, the glint culled", 50, 0, {Draw(kSegments[0])}, true, true},
       {"near in a no-cull view: the glint drawn off screen", 50, 1, {Draw(kSegments[0]), glint}, true, true},
       {"at 300: level 1", 300, 0, {Draw(kSegments[1])}, true, false},
       {"at 600: level 2", 600, 0, {Draw(kSegments[2])}, true, false},
+      {"at 600 forced to the full mesh, glint in view", 600, 0, {Draw(kSegments[0]), glint}, true, false, 1},
       {"behind the camera: every part culled", -50, 0, {}, false, false},
   };
   for (const Case& c : cases) {
+    tvModelDrawSwitches.forcedLevel = c.forced;
     tvView_SetNoCull(0, c.noCullView);
     EXPECT_EQ(DrawAt(c.distance), c.draws) << c.what;
     EXPECT_EQ(Lit(kSide / 2, kSide / 2), c.centre) << c.what;

@@ -276,11 +276,145 @@ bool MdlClose(const float a[3], const float b[3]) {
          std::fabs(a[2] - b[2]) < kMdlSameDistance;
 }
 
-// A normal array of one queued sub-mesh, with its vertices as placed by the entry's matrix.
+// A queued vertex with a normal, placed by its entry's matrix, and its grid cell.
 struct MdlSmoothVertex {
+  int64_t cell[3];
   float placed[3];
   uint8_t* normal;
+  int32_t entry;
 };
+
+// Corner-vertex tests one pass may spend (about half a second). A sub-mesh as large as a
+// green can be (64,800 triangles on a grid) takes 0.2 million, about 1.2 million with
+// unshared corners; a damaged one whose points coincide takes corners x vertices.
+constexpr uint64_t kMdlSmoothTestBudget = uint64_t{1} << 27;
+
+bool MdlSmoothHasNaN(const float p[3]) { return std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]); }
+
+// Cells are twice the match distance wide, so that the box of a point's possible matches
+// overlaps at most 2 x 2 x 2 of them. Far points share the clamped end cells (MdlClose still
+// decides).
+constexpr double kMdlSmoothCellSize = 2.0 * static_cast<double>(kMdlSameDistance);
+
+int64_t MdlSmoothCellOf(double v) {
+  return static_cast<int64_t>(std::clamp(std::floor(v / kMdlSmoothCellSize), -0x1p40, 0x1p40));
+}
+
+bool MdlSmoothCellLess(const int64_t a[3], const int64_t b[3]) {
+  if (a[0] != b[0]) return a[0] < b[0];
+  if (a[1] != b[1]) return a[1] < b[1];
+  return a[2] < b[2];
+}
+
+// The placed vertices sorted by cell, and an open-addressed table from each occupied cell to
+// its run of them.
+struct MdlSmoothCellRun {
+  int64_t cell[3];
+  uint32_t first, last;  // first == last: an empty slot
+};
+struct MdlSmoothGrid {
+  std::vector<MdlSmoothVertex> vertices;
+  std::vector<MdlSmoothCellRun> slots;
+  size_t mask = 0;
+};
+
+size_t MdlSmoothCellHash(const int64_t c[3]) {
+  uint64_t h = (static_cast<uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(c[1])) * 0xC2B2AE3D27D4EB4Full +
+               static_cast<uint64_t>(c[2]);
+  // Neighbouring cells must spread over the table: mix the high bits down.
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return static_cast<size_t>(h);
+}
+
+void MdlSmoothGridIndex(MdlSmoothGrid& grid) {
+  std::vector<MdlSmoothVertex>& v = grid.vertices;
+  std::sort(v.begin(), v.end(),
+            [](const MdlSmoothVertex& a, const MdlSmoothVertex& b) { return MdlSmoothCellLess(a.cell, b.cell); });
+  size_t size = 16;
+  while (size < 2 * v.size()) size *= 2;
+  grid.slots.assign(size, MdlSmoothCellRun{});
+  grid.mask = size - 1;
+  for (size_t first = 0, last; first < v.size(); first = last) {
+    for (last = first + 1; last < v.size() && memcmp(v[last].cell, v[first].cell, sizeof v[first].cell) == 0;) ++last;
+    size_t at = MdlSmoothCellHash(v[first].cell) & grid.mask;
+    while (grid.slots[at].first != grid.slots[at].last) at = (at + 1) & grid.mask;
+    MdlSmoothCellRun& run = grid.slots[at];
+    memcpy(run.cell, v[first].cell, sizeof run.cell);
+    run.first = static_cast<uint32_t>(first);
+    run.last = static_cast<uint32_t>(last);
+  }
+}
+
+// Calls visit(placed corner, face normal) for every corner of every triangle of the
+// entry's sub-meshes with normals; the face normal lies in the mesh's own space.
+template <typename Visit>
+void MdlSmoothEachCorner(int32_t j, Visit&& visit) {
+  const uint8_t* copy = g_mdlSmoothQueue[j].copy;
+  const uint32_t subs = tvMdl_U16(copy, mbf::kGroupSubMeshCount);
+  for (uint32_t s = 0; s < subs; ++s) {
+    const uint8_t* sub = copy + mbf::kGroupBytes + s * mbf::kSubMeshBytes;
+    if (!tvMdl_U32(sub, mbf::kSubNormals)) continue;
+    const uint32_t positions = tvMdl_U32(sub, mbf::kSubPositions), tris = tvMdl_U32(sub, mbf::kSubTriangles);
+    const uint32_t t = tvMdl_U16(sub, mbf::kSubTriangleCount);
+    for (uint32_t i = 0; i < t; ++i) {
+      Vec3 p[3];
+      for (uint32_t k = 0; k < 3; ++k) memcpy(&p[k], copy + positions + 12 * tvMdl_U16(copy, tris + 6 * i + 2 * k), 12);
+      Vec3 e1, e2, f;
+      tvVec3_Sub(&e1, &p[1], &p[0]);
+      tvVec3_Sub(&e2, &p[2], &p[0]);
+      tvVec3_Cross(&f, &e1, &e2);
+      tvVec3_Normalise(&f);
+      for (uint32_t k = 0; k < 3; ++k) {
+        float corner[3];
+        MdlPlacePoint(&p[k].x, g_mdlSmoothQueue[j].matrix, corner);
+        visit(corner, f);
+      }
+    }
+  }
+}
+
+// Calls run(first, last) with the vertex indices of each occupied cell that the box of the
+// point's possible matches overlaps. A match differs from the point by less than the
+// distance on each axis (a float difference that rounds below it is below it), so it lies
+// inside the box; rounding is monotonic, so its cell lies within the box's cells.
+template <typename Run>
+void MdlSmoothNeighbours(const MdlSmoothGrid& grid, const float point[3], Run&& run) {
+  int64_t lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = MdlSmoothCellOf(static_cast<double>(point[k]) - static_cast<double>(kMdlSameDistance));
+    hi[k] = MdlSmoothCellOf(static_cast<double>(point[k]) + static_cast<double>(kMdlSameDistance));
+  }
+  int64_t key[3];
+  for (key[0] = lo[0]; key[0] <= hi[0]; ++key[0])
+    for (key[1] = lo[1]; key[1] <= hi[1]; ++key[1])
+      for (key[2] = lo[2]; key[2] <= hi[2]; ++key[2])
+        for (size_t at = MdlSmoothCellHash(key) & grid.mask; grid.slots[at].first != grid.slots[at].last;
+             at = (at + 1) & grid.mask) {
+          const MdlSmoothCellRun& r = grid.slots[at];
+          if (memcmp(r.cell, key, sizeof key) == 0) {
+            run(r.first, r.last);
+            break;
+          }
+        }
+}
+
+// Walks the normal arrays of the queued sub-meshes of entries [0, count).
+template <typename Each>
+void MdlSmoothEachNormal(int32_t count, Each&& each) {
+  for (int32_t j = 0; j < count; ++j) {
+    uint8_t* copy = g_mdlSmoothQueue[j].copy;
+    const uint32_t subs = tvMdl_U16(copy, mbf::kGroupSubMeshCount);
+    for (uint32_t s = 0; s < subs; ++s) {
+      const uint8_t* sub = copy + mbf::kGroupBytes + s * mbf::kSubMeshBytes;
+      const uint32_t normals = tvMdl_U32(sub, mbf::kSubNormals), positions = tvMdl_U32(sub, mbf::kSubPositions);
+      if (!normals) continue;
+      const uint32_t n = tvMdl_U16(sub, mbf::kSubVertexCount);
+      for (uint32_t v = 0; v < n; ++v) each(j, copy + positions + 12 * v, copy + normals + 12 * v);
+    }
+  }
+}
 
 }  // namespace
 
@@ -292,75 +426,86 @@ int32_t tvMesh_SamePoint(const float a[3], const float ma[16], const float b[3],
 }
 
 void tvMesh_SmoothQueuedNormals() {
-  // Every queued vertex with a normal, placed once and sorted by x, so that each corner
-  // meets only the vertices within reach instead of all of them (same result).
-  std::vector<MdlSmoothVertex> all;
-  for (int32_t j = 0; j < g_mdlSmoothCount; ++j) {
-    uint8_t* copy = g_mdlSmoothQueue[j].copy;
-    const uint32_t subs = tvMdl_U16(copy, mbf::kGroupSubMeshCount);
-    for (uint32_t s = 0; s < subs; ++s) {
-      const uint8_t* sub = copy + mbf::kGroupBytes + s * mbf::kSubMeshBytes;
-      const uint32_t normals = tvMdl_U32(sub, mbf::kSubNormals), positions = tvMdl_U32(sub, mbf::kSubPositions);
-      if (!normals) continue;
-      const uint32_t n = tvMdl_U16(sub, mbf::kSubVertexCount);
-      memset(copy + normals, 0, 12 * size_t{n});
-      for (uint32_t v = 0; v < n; ++v) {
-        float p[3];
-        memcpy(p, copy + positions + 12 * v, 12);
-        MdlSmoothVertex x;
-        MdlPlacePoint(p, g_mdlSmoothQueue[j].matrix, x.placed);
-        x.normal = copy + normals + 12 * v;
-        all.push_back(x);
-      }
-    }
-  }
-  // NaN positions never match anything: they go last and are never searched.
-  std::stable_sort(all.begin(), all.end(), [](const MdlSmoothVertex& a, const MdlSmoothVertex& b) {
-    if (std::isnan(a.placed[0]) || std::isnan(b.placed[0])) return !std::isnan(a.placed[0]) && std::isnan(b.placed[0]);
-    return a.placed[0] < b.placed[0];
+  // Every queued vertex with a normal, placed once and indexed by a grid over all three
+  // axes, so that each corner meets only the vertices of the cells around it instead of all
+  // of them. Each vertex still receives its sums in corner order: same result. A
+  // vertex with a NaN coordinate matches nothing and is left out.
+  MdlSmoothGrid grid;
+  MdlSmoothEachNormal(g_mdlSmoothCount, [&](int32_t j, const uint8_t* position, uint8_t* normal) {
+    float p[3];
+    memcpy(p, position, 12);
+    MdlSmoothVertex x;
+    MdlPlacePoint(p, g_mdlSmoothQueue[j].matrix, x.placed);
+    if (MdlSmoothHasNaN(x.placed)) return;
+    for (int k = 0; k < 3; ++k) x.cell[k] = MdlSmoothCellOf(x.placed[k]);
+    x.normal = normal;
+    x.entry = j;
+    grid.vertices.push_back(x);
   });
-  for (int32_t j = 0; j < g_mdlSmoothCount; ++j) {
+  MdlSmoothGridIndex(grid);
+  // Points that coincide stay quadratic whatever the index: past the budget the remaining
+  // groups keep the normals of their file, decided before any sum so none is left half
+  // done.
+  int32_t smoothed = g_mdlSmoothCount;
+  uint64_t spent = 0;
+  std::vector<uint32_t> reach;
+  for (int32_t j = 0; j < g_mdlSmoothCount && smoothed == g_mdlSmoothCount; ++j) {
+    // A corner is placed as its vertex is: count each vertex's candidates once.
+    uint64_t tests = 0;
     const uint8_t* copy = g_mdlSmoothQueue[j].copy;
     const uint32_t subs = tvMdl_U16(copy, mbf::kGroupSubMeshCount);
     for (uint32_t s = 0; s < subs; ++s) {
       const uint8_t* sub = copy + mbf::kGroupBytes + s * mbf::kSubMeshBytes;
       if (!tvMdl_U32(sub, mbf::kSubNormals)) continue;
       const uint32_t positions = tvMdl_U32(sub, mbf::kSubPositions), tris = tvMdl_U32(sub, mbf::kSubTriangles);
-      const uint32_t t = tvMdl_U16(sub, mbf::kSubTriangleCount);
-      for (uint32_t i = 0; i < t; ++i) {
-        Vec3 p[3];
-        for (uint32_t k = 0; k < 3; ++k) memcpy(&p[k], copy + positions + 12 * tvMdl_U16(copy, tris + 6 * i + 2 * k), 12);
-        Vec3 e1, e2, f;
-        tvVec3_Sub(&e1, &p[1], &p[0]);
-        tvVec3_Sub(&e2, &p[2], &p[0]);
-        tvVec3_Cross(&f, &e1, &e2);
-        tvVec3_Normalise(&f);
-        for (uint32_t k = 0; k < 3; ++k) {
-          float corner[3];
-          MdlPlacePoint(&p[k].x, g_mdlSmoothQueue[j].matrix, corner);
-          // A window twice the distance wide holds every match whatever the rounding;
-          // MdlClose decides.
-          auto lo = std::lower_bound(all.begin(), all.end(), corner[0] - 2 * kMdlSameDistance,
-                                     [](const MdlSmoothVertex& x, float value) {
-                                       return !std::isnan(x.placed[0]) && x.placed[0] < value;
-                                     });
-          for (auto it = lo; it != all.end() && it->placed[0] <= corner[0] + 2 * kMdlSameDistance; ++it) {
-            if (!MdlClose(it->placed, corner)) continue;
-            float nv[3];
-            memcpy(nv, it->normal, 12);
-            nv[0] += f.x, nv[1] += f.y, nv[2] += f.z;
-            memcpy(it->normal, nv, 12);
-          }
-        }
+      const uint32_t n = tvMdl_U16(sub, mbf::kSubVertexCount), t = tvMdl_U16(sub, mbf::kSubTriangleCount);
+      reach.assign(n, 0);
+      for (uint32_t v = 0; v < n; ++v) {
+        float p[3], placed[3];
+        memcpy(p, copy + positions + 12 * v, 12);
+        MdlPlacePoint(p, g_mdlSmoothQueue[j].matrix, placed);
+        if (MdlSmoothHasNaN(placed)) continue;
+        MdlSmoothNeighbours(grid, placed, [&](uint32_t first, uint32_t last) { reach[v] += last - first; });
       }
+      for (uint32_t c = 0; c < 3 * t; ++c) tests += reach[tvMdl_U16(copy, tris + 2 * c)];
     }
+    if (spent + tests > kMdlSmoothTestBudget)
+      smoothed = j;
+    else
+      spent += tests;
   }
-  for (MdlSmoothVertex& x : all) {
+  if (smoothed < g_mdlSmoothCount) {
+    tvLog_Printf("MDL green smoothing: %d of %d groups built unsmoothed (over %llu vertex tests)",
+                 g_mdlSmoothCount - smoothed, g_mdlSmoothCount, static_cast<unsigned long long>(kMdlSmoothTestBudget));
+    for (int32_t j = smoothed; j < g_mdlSmoothCount; ++j) {
+      const MdlSmoothEntry& e = g_mdlSmoothQueue[j];
+      e.mesh->block[MdlGroupAt(e.mesh, e.group) + mbf::kGroupSmoothed] = 0;
+    }
+    std::erase_if(grid.vertices, [smoothed](const MdlSmoothVertex& x) { return x.entry >= smoothed; });
+    MdlSmoothGridIndex(grid);
+  }
+  MdlSmoothEachNormal(smoothed, [](int32_t, const uint8_t*, uint8_t* normal) { memset(normal, 0, 12); });
+  for (int32_t j = 0; j < smoothed; ++j) {
+    MdlSmoothEachCorner(j, [&](const float corner[3], const Vec3& f) {
+      if (MdlSmoothHasNaN(corner)) return;
+      MdlSmoothNeighbours(grid, corner, [&](uint32_t first, uint32_t last) {
+        for (uint32_t i = first; i < last; ++i) {
+          const MdlSmoothVertex& x = grid.vertices[i];
+          if (!MdlClose(x.placed, corner)) continue;
+          float nv[3];
+          memcpy(nv, x.normal, 12);
+          nv[0] += f.x, nv[1] += f.y, nv[2] += f.z;
+          memcpy(x.normal, nv, 12);
+        }
+      });
+    });
+  }
+  MdlSmoothEachNormal(smoothed, [](int32_t, const uint8_t*, uint8_t* normal) {
     Vec3 nv;
-    memcpy(&nv, x.normal, 12);
+    memcpy(&nv, normal, 12);
     tvVec3_Normalise(&nv);
-    memcpy(x.normal, &nv, 12);
-  }
+    memcpy(normal, &nv, 12);
+  });
 }
 
 void tvMesh_FinishQueued() {

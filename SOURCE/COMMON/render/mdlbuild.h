@@ -30,7 +30,9 @@ bool tvMesh_BuildBuffers(MeshFile* mesh, uint32_t g, const uint8_t* source, uint
 // queue is full or the pool cannot hold the copy.
 bool tvMesh_QueueSmoothing(MeshFile* mesh, uint32_t g, const uint8_t* source, uint32_t sourceGroup,
                            const float matrix[16]);
-// Smooths and builds every queued group, then empties the queue.
+// Smooths and builds every queued group, then empties the queue. Past a budget of
+// corner-vertex tests per pass (damaged meshes whose points coincide), the remaining groups
+// are built with their own normals, with one log line.
 void tvMesh_FinishQueued();
 void tvMesh_SmoothQueuedNormals();
 // 1 when the two points, each by its matrix (row vector times row-major matrix), lie less

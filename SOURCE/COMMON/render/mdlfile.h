@@ -17,14 +17,14 @@ MemPool* tvMdl_Pool();
 // Forgets the pool and the loaded descriptions after tvMem_Shutdown returned every pool.
 void tvMdl_DestroyPool();
 
-// Model service switches (engine configuration floats, non-zero = on).
+// Model service switches (engine configuration floats, non-zero = on). The forced level of
+// detail is the draw's (tvModelDrawSwitches.forcedLevel).
 struct MdlSettings {
   float levelsOfDetail = 1.0f;
   float sharedTrees = 0.0f;
   float drawableBuffers = 1.0f;
   float smoothingOff = 0.0f;
   float replicate = 0.0f;  // set by the course terrain around its grass-patch loads
-  float forcedLevel = 0.0f;  // 1-4 forces the full mesh or level 1-3 when it exists
 };
 extern MdlSettings tvMdlSettings;
 
