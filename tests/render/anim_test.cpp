@@ -232,6 +232,21 @@ class AnimChannels : public ::testing::Test {
       const std::string folder = std::string("files/mdl/") + name + "/" + name;
       c.AddFile(folder + ".bdl", m.Build());
       c.AddFile(folder + "_walk.bnm", walk.Build());
+      if (std::string(name) == "bot") {
+        // The hip at x 0 on frame 0 and x 5 on frame 1, in a file that claims 3e9 frames.
+        mw::Anim slide;
+        slide.name = "slide";
+        slide.frames = 2;
+        mw::Track t;
+        t.frames = 2;
+        t.posMode = fmt::kKeyPerFrame;
+        t.positions = {{0, 0, 0}, {5, 0, 0}};
+        t.range = {1, 1, 1};
+        slide.channels = {{"hip", {}, t}};
+        mw::Bytes bytes = slide.Build();
+        mw::Patch32(&bytes, fmt::kAnimFrameCount, 3000000000u);
+        c.AddFile(folder + "_slide.bnm", bytes);
+      }
     }
     image_ = c.Build();
     ASSERT_TRUE(testkit::MountContainer(image_));
@@ -341,6 +356,23 @@ TEST_F(AnimChannels, ChannelOperationsAndFailures) {
   tvAnim_UpdateObject(none_);
   tvMdl_Request("mdl/none", 0);
   EXPECT_EQ(tvAnim_InUse(), 0);
+}
+
+// A held frame of a frame count beyond the int32 range samples the track's last key.
+TEST_F(AnimChannels, FramesPastTheIntRangeTakeTheLastKey) {
+  const int32_t ch = tvAnim_Play(bot_, "slide", 0, 0, 0);
+  ASSERT_GE(ch, 0);
+  const AnimNodeRecord* records = tvModel_AnimRecords(tvGui_Object(bot_));
+  ASSERT_NE(records, nullptr);
+  struct HeldCase {
+    float frame, x;
+  } cases[] = {{0.0f, 0.0f}, {0.5f, 2.5f}, {1.0f, 5.0f}, {7.25f, 5.0f}, {2.5e9f, 5.0f}, {2.9e9f, 5.0f}};
+  for (const HeldCase& c : cases) {
+    tvAnim_SetFrame(bot_, ch, c.frame);
+    tvAnim_UpdateObject(bot_);
+    EXPECT_EQ(records[0].active, 1) << c.frame;
+    EXPECT_NEAR(records[0].full.m[12], c.x, 1e-5f) << c.frame;
+  }
 }
 
 // Absolute tracks give model-space matrices, relative ones are placed by their parent

@@ -4,6 +4,7 @@
 #include "engine/app.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
+#include "engine/maths.h"
 #include "engine/random.h"
 #include "engine/sys.h"
 #include "gui/check.h"
@@ -16,6 +17,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -360,9 +362,12 @@ void ApplyChannel(const AnimChannel& ch, const AnimFile* a, const ModelFile* fil
   const float count = static_cast<float>(frames);
   float frame = std::isfinite(ch.frame) && ch.frame > 0.0f ? ch.frame : 0.0f;
   if (frame >= count) frame = std::fmod(frame, count);
-  const int32_t k = static_cast<int32_t>(std::floor(frame));
-  const int32_t k2 = static_cast<int32_t>((static_cast<uint32_t>(k) + 1) % frames);
-  const float t = frame - static_cast<float>(k);
+  // A frame count may pass the int32 range: the keys saturate (a track's frames past its own
+  // count take its last key) and the blend weight comes from the frame itself.
+  const float whole = std::floor(frame);
+  const int32_t k = tvMath_Floor(whole);
+  const int32_t k2 = static_cast<int32_t>(std::min<uint32_t>((static_cast<uint32_t>(k) + 1) % frames, INT32_MAX));
+  const float t = frame - whole;
   // Channel c drives node c + 1 (the set-up ordered them so).
   uint32_t channels = tvMdl_U32(a->block, mdlfmt::kAnimChannelCount);
   if (channels > nodes - 1) channels = nodes - 1;
