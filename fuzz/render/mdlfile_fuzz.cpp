@@ -4,16 +4,20 @@
 // A ".bsh" with bit 7 of the first byte set is also read for drawing: its vertex buffers
 // built through the recording GL layer, its green groups smoothed, the block compacted.
 // Tag 4 is a whole folder run through the loading service and the model set-up: a 32-bit
-// length and the ".bdl", a 32-bit length and a ".bnm", then a ".bsh" (also the morph mesh).
+// length and the ".bdl", a 32-bit length and a ".bnm", then a ".bsh" (also the morph mesh);
+// a model object shows it, and the node built-ins that read a node's mesh run on its nodes.
 #include "render/mdlfile.h"
 
 #include "engine/mem.h"
 #include "engine/xfile.h"
+#include "gui/blk.h"
 #include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "render/glrec.h"
 #include "render/mdlbuild.h"
 #include "render/mdlformat.h"
+#include "render/mdlnode.h"
 #include "render/mdlservice.h"
 #include "render/meshbuf.h"
 #include "tcfwriter/tcfwriter.h"
@@ -32,8 +36,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   testkit::InitEngineServices(16u << 20);
   guiwriter::Definition g;
   g.Add(1, -1);
+  const int32_t object = g.Add(kObjModel, 0);
+  g.Put16(object, mdlobj::kModel, 0);
+  const int32_t material = g.Add(kObjTextureSet, 0);
   g.AddModel("mdl/f/f.bdl");
-  if (!testkit::LoadGui(g.Build())) __builtin_trap();
+  if (object != 1 || material != 2 || !testkit::LoadGui(g.Build())) __builtin_trap();
+  tvModel_InitTables();
   return 0;
 }
 
@@ -156,6 +164,24 @@ void WalkAnim(const AnimFile* a) {
 }
 
 
+// The folder's model object and a material object beside it.
+constexpr int32_t kFolderObject = 1, kFolderMaterial = 2;
+
+// Every node's mesh flag, part count and each part's material copy (one below and one past
+// the parts too).
+void FolderNodeBuiltins() {
+  const int32_t count = tvModel_CountNodes(kFolderObject);
+  int32_t* list = tvModel_ListNodes(kFolderObject);
+  for (int32_t i = 0; list && i < count; ++i) {
+    const int32_t at = list[i];
+    tvModelNode_SetMeshFlag(at, 1);
+    const int32_t parts = tvModelNode_CountMeshParts(kFolderObject, at);
+    Check(parts >= 0 && parts <= 255);
+    for (int32_t k = -1; k <= parts; ++k) tvModelNode_CopyMaterial(kFolderObject, at, k, kFolderMaterial);
+  }
+  if (list) tvBlk_Free(list);
+}
+
 // Splits the input into the folder's three files, mounts them and loads, sets up and
 // releases the model.
 void RunFolder(const uint8_t* data, size_t size) {
@@ -187,7 +213,9 @@ void RunFolder(const uint8_t* data, size_t size) {
   recorder.filter = {"glBufferData"};
   tvGLRec_Install(&recorder);
   tvMdl_Service("mdl/f/", 1);
+  FolderNodeBuiltins();
   tvMdl_Service("KILL", 0);
+  Check(tvModel_InUse() == 0);
   tvGLRec_Install(nullptr);
   tvXFile_Init();
 }

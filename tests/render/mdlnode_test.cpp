@@ -8,10 +8,14 @@
 #include "gui/blk.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
+#include "gui/mesh.h"
 #include "gui/objrecord.h"
+#include "gui/str.h"
 #include "guiwriter/guiwriter.h"
 #include "modelwriter/modelwriter.h"
+#include "render/mdldraw.h"
 #include "render/mdlfile.h"
+#include "render/mdlformat.h"
 #include "render/mdlservice.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
@@ -35,6 +39,9 @@ mw::Matrix At(float x, float y, float z) {
   m[14] = z;
   return m;
 }
+
+// The first colour float of a part's material, after its 8 texture units.
+constexpr uint32_t kPartColourAt = 32;
 
 // Node numbers of the tree model; children list in reverse node order.
 enum TreeNode { kRootNode, kTrunk, kOmniA, kBranch, kLeaf, kOmniB, kProbe, kIgnored, kTreeNodes };
@@ -65,6 +72,20 @@ class MdlNode : public ::testing::Test {
     gem.nodes = {{"root", "", -1, mw::kIdentity, {}, {}}};
     tcfwriter::Container c;
     c.AddFile("files/mdl/tree/tree.bdl", tree.Build());
+    // The trunk's mesh: part 0 of two sub-meshes, part 1 of one, each with its own colour
+    // float and last parameter byte; and a reduced level.
+    mw::Mesh trunk = mw::SampleMesh();
+    trunk.groups.push_back(trunk.groups[0]);
+    trunk.groups[1].material = "Rim";
+    trunk.groups[1].subMeshes.resize(1);
+    mw::Bytes trunkBytes = trunk.Build();
+    for (uint32_t g = 0; g < 2; ++g) {
+      const uint32_t material = mdlfmt::kMeshHeaderBytes + g * mdlfmt::kGroupBytes + mdlfmt::kGroupTextureUnits;
+      mw::PatchFloat(&trunkBytes, material + kPartColourAt, 0.25f + 0.5f * static_cast<float>(g));
+      trunkBytes[material + kModelMaterialBytes - 1] = static_cast<uint8_t>(0xA0 + g);
+    }
+    c.AddFile("files/mdl/tree/tree_trunk.bsh", trunkBytes);
+    c.AddFile("files/mdl/tree/tree_trunklod1_.bsh", mw::SampleMesh().Build());
     c.AddFile("files/mdl/gem/gem.bdl", gem.Build());
     image_ = c.Build();
     ASSERT_TRUE(testkit::MountContainer(image_));
@@ -81,6 +102,7 @@ class MdlNode : public ::testing::Test {
     g.Put16(stale_, mdlobj::kModel, -1);
     g.Put16(stale_, mdlobj::kRoot, 3);
     g.Put32(stale_, mdlobj::kNodeRecords, 99);
+    material_ = g.Add(kObjTextureSet, 0);
     g.SetInstanceSlots(8);
     g.AddModel("mdl/tree/tree.bdl");
     g.AddModel("mdl/gem/gem.bdl");
@@ -111,7 +133,7 @@ class MdlNode : public ::testing::Test {
     return found;
   }
   std::vector<uint8_t> image_;
-  int32_t tree_ = 0, gem_ = 0, text_ = 0, stale_ = 0;
+  int32_t tree_ = 0, gem_ = 0, text_ = 0, stale_ = 0, material_ = 0;
 };
 
 // The service gives each model object one instance per node: links, matrices,
@@ -297,6 +319,99 @@ TEST_F(MdlNode, QueriesAndTheirErrors) {
         tvModelNode_GetWorldMatrix(&m, tree_, freed);
         return str(static_cast<int32_t>(m.m[0] + m.m[12]));
       }, "1", {7});
+}
+
+// The mesh built-ins: the no-cull byte on every level, the part count, material copies
+// and their errors; a node without a loaded mesh changes and copies nothing.
+TEST_F(MdlNode, MeshFlagPartsAndMaterialCopies) {
+  testkit::ErrorCapture errors;
+  const int32_t trunk = InstanceOf(tree_, kTrunk), probe = InstanceOf(tree_, kProbe), root = Root(tree_);
+  MeshFile* mesh = tvMdl_LoadedMesh(tvXFile_FindIndex("files/mdl/tree/tree_trunk.bsh"));
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_NE(mesh->lod[0], nullptr);
+  const int32_t freed = tvModel_AllocNode();
+  tvModel_FreeNode(freed);
+
+  tvModelNode_SetMeshFlag(trunk, 1);
+  EXPECT_EQ(mesh->noCull, 1);
+  EXPECT_EQ(mesh->lod[0]->noCull, 1);  // the far draw picks the level
+  tvModelNode_SetMeshFlag(probe, 0);   // its mesh is not in the bundle
+  tvModelNode_SetMeshFlag(root, 0);
+  tvModelNode_SetMeshFlag(freed, 0);
+  EXPECT_EQ(mesh->noCull, 1);
+  tvModelNode_SetMeshFlag(trunk, 0);
+  EXPECT_EQ(mesh->lod[0]->noCull, 0);
+  EXPECT_EQ(errors.Codes(), (std::vector<int32_t>{7}));
+
+  struct CountCase {
+    const char* what;
+    int32_t object, instance, parts;
+    std::vector<int32_t> codes;
+  } counts[] = {
+      {"two parts", tree_, trunk, 2, {}},
+      {"mesh not loaded", tree_, probe, 0, {}},
+      {"no mesh", tree_, root, 0, {}},
+      {"not in use", tree_, freed, 0, {7}},
+      {"outside the table", tree_, -1, 0, {12}},
+      {"not a model object", text_, trunk, -1, {12}},
+  };
+  for (const CountCase& c : counts) {
+    errors.Clear();
+    EXPECT_EQ(tvModelNode_CountMeshParts(c.object, c.instance), c.parts) << c.what;
+    EXPECT_EQ(errors.Codes(), c.codes) << c.what;
+  }
+
+  uint8_t* copied = tvGui_Bytes(tvGui_Object(material_)) + kMaterialDrawBlock;
+  const uint8_t* parts = mesh->block + tvMdl_U32(mesh->block, mdlfmt::kMeshGroupRef) + mdlfmt::kGroupTextureUnits;
+  struct CopyCase {
+    const char* what;
+    int32_t object, instance, k, target;
+    int32_t part;  // the part whose material the target holds afterwards, -1 untouched
+    std::vector<int32_t> codes;
+  } copies[] = {
+      {"part 1", tree_, trunk, 1, material_, 1, {}},
+      {"part 0", tree_, trunk, 0, material_, 0, {}},
+      {"instance -1", tree_, -1, 1, material_, -1, {33}},
+      {"not in use", tree_, freed, 1, material_, -1, {7}},
+      {"past the parts", tree_, trunk, 2, material_, -1, {34}},
+      {"negative part", tree_, trunk, -1, material_, -1, {34}},
+      {"target not a material object", tree_, trunk, 1, text_, -1, {12}},
+      {"node without a loaded mesh", tree_, probe, 0, material_, -1, {}},
+      {"not a model object", text_, trunk, 1, material_, -1, {12}},
+  };
+  for (const CopyCase& c : copies) {
+    SCOPED_TRACE(c.what);
+    memset(copied, 0x5A, kModelMaterialBytes);
+    errors.Clear();
+    tvModelNode_CopyMaterial(c.object, c.instance, c.k, c.target);
+    EXPECT_EQ(errors.Codes(), c.codes);
+    if (c.part < 0) {
+      EXPECT_EQ(copied[0], 0x5A);
+      EXPECT_EQ(copied[kModelMaterialBytes - 1], 0x5A);
+      continue;
+    }
+    EXPECT_EQ(memcmp(copied, parts + c.part * mdlfmt::kGroupBytes, kModelMaterialBytes), 0);
+    float colour = 0;
+    memcpy(&colour, copied + kPartColourAt, 4);
+    EXPECT_EQ(colour, 0.25f + 0.5f * static_cast<float>(c.part));
+    EXPECT_EQ(copied[kModelMaterialBytes - 1], 0xA0 + c.part);
+  }
+}
+
+// A model by the text of a string, in any case; a string without text finds nothing.
+TEST_F(MdlNode, ModelByString) {
+  DynString name{0, 0};
+  EXPECT_EQ(tvMdl_FindByStr(&name), -1);
+  EXPECT_EQ(tvMdl_FindByStr(nullptr), -1);
+  struct NameCase {
+    const char* text;
+    int32_t model;
+  } cases[] = {{"MDL/GEM/gem.bdl", 1}, {"mdl/tree/tree.bdl", 0}, {"mdl/tree", -1}, {"", -1}};
+  for (const NameCase& c : cases) {
+    ASSERT_TRUE(tvStr_Assign(&name, c.text));
+    EXPECT_EQ(tvMdl_FindByStr(&name), c.model) << c.text;
+  }
+  tvStr_Free(&name);
 }
 
 // A node whose animated record is active reports the animated matrix.

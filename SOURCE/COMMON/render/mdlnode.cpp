@@ -7,8 +7,10 @@
 #include "gui/blk.h"
 #include "gui/check.h"
 #include "gui/gui.h"
+#include "gui/mesh.h"
 #include "gui/objrecord.h"
 #include "render/anim.h"
+#include "render/mdldraw.h"
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
 #include "render/mdlservice.h"
@@ -461,6 +463,14 @@ const uint8_t* CheckedProperty(int32_t instance, int32_t k) {
   return file ? PropertyRecord(file, node, k) : nullptr;
 }
 
+// The loaded mesh of the node (its full level), null when it has none or it is not loaded.
+MeshFile* NodeQueryMesh(const ModelNodeInstance* n) {
+  uint32_t node = 0;
+  const ModelFile* file = NodeFile(n, &node);
+  if (!file) return nullptr;
+  return tvMdl_LoadedMesh(tvMdl_I32(file->block + tvModelFile_NodeAt(file, node), mdlfmt::kNodeMeshFile));
+}
+
 bool NodeQueryLive(int32_t at) { return NodeLive(at); }
 
 Mat44* SceneNodeWorld(int32_t instance) {
@@ -601,6 +611,46 @@ int32_t tvModelNode_GetKeyedValue(int32_t instance, int32_t key) {
   uint32_t node = 0;
   const ModelFile* file = NodeFile(CheckedNode(instance), &node);
   return file ? tvModelFile_NodeValue(file, node, key) : 0;
+}
+
+void tvModelNode_SetMeshFlag(int32_t instance, int32_t value) {
+  MeshFile* mesh = NodeQueryMesh(CheckedNode(instance));
+  if (!mesh) return;
+  mesh->noCull = static_cast<uint8_t>(value);
+  for (MeshFile* level : mesh->lod)
+    if (level) level->noCull = static_cast<uint8_t>(value);
+}
+
+// A mesh's parts are its groups (each one material and one draw); its sub-mesh records are
+// pieces of a group's geometry, not parts of their own.
+int32_t tvModelNode_CountMeshParts(int32_t objectId, int32_t instance) {
+  if (!ModelObject(objectId)) return -1;
+  const MeshFile* mesh = NodeQueryMesh(CheckedNode(instance));
+  return mesh ? mesh->block[mdlfmt::kMeshGroupCount] : 0;
+}
+
+void tvModelNode_CopyMaterial(int32_t objectId, int32_t instance, int32_t k, int32_t materialObject) {
+  if (!ModelObject(objectId)) return;
+  if (instance == -1) {
+    tvCheck_Raise(RuntimeError::Domain);
+    return;
+  }
+  const ModelNodeInstance* n = CheckedNode(instance);
+  if (!n || !tvObj_CheckType(materialObject, kObjTextureSet)) return;
+  GuiObject* target = tvGui_Object(materialObject);
+  // The draw block (8 texture units, 24 floats, 84 material bytes, 43 parameters) has the
+  // layout of a group's material; a record too short for it takes nothing.
+  if (tvGui_TypeSize(target->type) < kMaterialDrawBlock + static_cast<int32_t>(kModelMaterialBytes)) return;
+  const MeshFile* mesh = NodeQueryMesh(n);
+  if (!mesh) return;
+  const uint8_t* b = mesh->block;
+  if (k < 0 || k >= b[mdlfmt::kMeshGroupCount]) {
+    tvCheck_Raise(RuntimeError::BadSlot);
+    return;
+  }
+  const uint8_t* group = b + tvMdl_U32(b, mdlfmt::kMeshGroupRef) + static_cast<uint32_t>(k) * mdlfmt::kGroupBytes;
+  static_assert(mdlfmt::kGroupSubMeshRef - mdlfmt::kGroupTextureUnits == kModelMaterialBytes);
+  memcpy(tvGui_Bytes(target) + kMaterialDrawBlock, group + mdlfmt::kGroupTextureUnits, kModelMaterialBytes);
 }
 
 // ---- the engine's model object entry points ----

@@ -157,3 +157,13 @@ const char* tvModelNode_GetPropText(int32_t instance, int32_t k);
 void tvModelNode_GetPropVec(int32_t out[3], int32_t instance, int32_t k);
 void tvModelNode_GetPropPair(uint8_t out[16], int32_t instance, int32_t k);
 int32_t tvModelNode_GetKeyedValue(int32_t instance, int32_t key);
+// Stores value in the no-cull byte of the node's loaded mesh and of its levels of detail,
+// which the draw reads of whichever level it picks; nothing without a loaded mesh.
+void tvModelNode_SetMeshFlag(int32_t instance, int32_t value);
+// The parts of the node's loaded mesh: its group count. -1 when not a model object, 0 for a
+// bad instance or a node without a loaded mesh.
+int32_t tvModelNode_CountMeshParts(int32_t objectId, int32_t instance);
+// Copies the 384-byte material of part (group) k of the node's loaded mesh into the draw
+// block of a material object (type 20). Instance -1 reports 33, k outside the parts 34;
+// a node without a loaded mesh copies nothing.
+void tvModelNode_CopyMaterial(int32_t objectId, int32_t instance, int32_t k, int32_t materialObject);

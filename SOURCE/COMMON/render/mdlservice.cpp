@@ -10,6 +10,7 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
+#include "gui/str.h"
 #include "render/mdlbuild.h"
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
@@ -394,6 +395,11 @@ int32_t tvMdl_FindByName(const char* name) {
   for (int32_t i = 0; i < def->modelCount; ++i)
     if (def->models[i].name && strcasecmp(def->models[i].name, name) == 0) return i;
   return -1;
+}
+
+int32_t tvMdl_FindByStr(const DynString* name) {
+  const char* text = tvStr_Text(name);
+  return text[0] ? tvMdl_FindByName(text) : -1;
 }
 
 void tvMdl_Service(const char* name, int32_t keep) {

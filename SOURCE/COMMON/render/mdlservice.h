@@ -6,6 +6,7 @@
 struct ModelFile;
 struct MeshFile;
 struct AnimFile;
+struct DynString;
 
 // One pass: keep 1 raises, keep 0 lowers the request count of every model whose name
 // begins with name (any case); then models whose count rose from 0 are read and those
@@ -17,6 +18,8 @@ void tvMdl_Request(const char* name, int32_t keep);
 // The GUI definition's model list index whose name equals name (any case), first in list
 // order; -1 when none or no definition is loaded.
 int32_t tvMdl_FindByName(const char* name);
+// tvMdl_FindByName of the string's text; -1 when the string has no text.
+int32_t tvMdl_FindByStr(const DynString* name);
 
 // A loaded description or mesh by file index; null when not loaded.
 ModelFile* tvMdl_LoadedModel(int32_t fileIndex);
