@@ -17,6 +17,7 @@
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
 #include "render/mdlservice.h"
+#include "render/scene.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
@@ -218,6 +219,22 @@ TEST_F(MdlNode, InstancesFollowTheDescription) {
 
 // The table grows by 1,000, reuses freed records first and is trimmed by 1,000 while more
 // than 1,000 records above the highest in use are spare.
+// A model loaded late gives its objects their trees and asks for the refresh frames that
+// load its textures; a model without objects asks for nothing.
+TEST_F(MdlNode, ALateLoadRefreshesTheScene) {
+  tvMdl_Request("mdl/", 0);
+  ASSERT_LT(Root(tree_), 0);
+  tvScene.refreshFrames = 0;
+  tvMdl_Request("mdl/tree/tree.bdl", 1);
+  EXPECT_GE(Root(tree_), 0);
+  EXPECT_GE(tvScene.refreshFrames, 2);
+  tvGui_Object(gem_)->type = kObjNode;
+  tvScene.refreshFrames = 0;
+  tvMdl_Request("mdl/gem/gem.bdl", 1);
+  EXPECT_EQ(tvScene.refreshFrames, 0);
+  tvGui_Object(gem_)->type = kObjModel;
+}
+
 TEST_F(MdlNode, TableGrowsReusesAndTrims) {
   tvMdl_Service("KILL", 0);
   tvModel_InitTables();

@@ -427,6 +427,7 @@ void tvModel_ReleaseObjectsOf(int32_t model) {
 
 void tvModel_CreateObjectsOf(int32_t model) {
   const int32_t limit = tvGuiDefinition ? tvGui_IdLimit() : 0;
+  bool any = false;
   for (int32_t id = 0; id < limit; ++id) {
     GuiObject* o = tvGui_Object(id);
     if (!o || o->type != kObjModel || ObjI16(o, mdlobj::kModel) != model) continue;
@@ -434,7 +435,11 @@ void tvModel_CreateObjectsOf(int32_t model) {
     tvGui_Bytes(o)[mdlobj::kAfterLoad] = 0;
     tvGui_Bytes(o)[mdlobj::kNodesReady] = 0;
     tvModel_UpdateWorldMatrices(id);
+    any = true;
   }
+  // Objects that now have a model draw differently, and the residency pass must run to
+  // load its textures: a model loaded after the start-up's refresh frames drew untextured.
+  if (any) tvScene_MarkDirty();
 }
 
 // ---- built-ins ----
