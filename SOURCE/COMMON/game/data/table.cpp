@@ -186,15 +186,24 @@ struct TableRowReader {
     const size_t count = desc.columns.size();
     const DocNode* row0 = view.At(node);
     if (count > kTableWalkColumns || !row0) return false;
+    // No hook runs within a row: the slot's fields are taken once, instead of after every
+    // write through the row's bytes.
+    const DocSlot& slot = *view.slot;
+    DocNode* const* const pages = slot.pages;
+    const auto nodes = static_cast<uint32_t>(slot.nodeCount);
+    const char* const text = slot.text;
+    const int32_t textLength = slot.textLength;
     // Each column takes the first member of its name, as a lookup by name would.
     uint64_t taken = 0;
-    int32_t position = 0, guard = view.slot->nodeCount;
+    int32_t position = 0;
+    uint32_t guard = nodes;
     for (int32_t m = row0->firstChild; guard-- > 0; ++position) {
-      const DocNode* n = view.At(m);
-      if (!n) break;
+      auto u = static_cast<uint32_t>(m);
+      if (u >= nodes) break;
+      const DocNode* n = &pages[u / kDocPageNodes][u % kDocPageNodes];
       m = n->nextSibling;
       if (n->nameLength == 0) continue;
-      const char* name = view.Name(*n);
+      const char* name = text + n->nameOffset;
       int16_t c;
       if (position < known && layout[position].length == n->nameLength &&
           TableSameBytes(layout[position].name, name, n->nameLength)) [[likely]] {
@@ -208,7 +217,11 @@ struct TableRowReader {
       }
       if (c < 0 || (taken >> c & 1u)) continue;
       taken |= uint64_t{1} << c;
-      TableWriteColumn(desc, desc.columns[static_cast<size_t>(c)], TableContent(view, n), true, row);
+      TableSpan v{"", 0};
+      if (n->hasContent && n->contentOffset >= 0 && n->contentLength > 0 && n->contentOffset <= textLength &&
+          n->contentLength <= textLength - n->contentOffset)
+        v = {text + n->contentOffset, n->contentLength};
+      TableWriteColumn(desc, desc.columns[static_cast<size_t>(c)], v, true, row);
     }
     // Columns the row does not name: at most 64 of them, found by their bits.
     uint64_t missing = (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) & ~taken;
