@@ -334,7 +334,8 @@ TEST_F(Doc, NumbersReadAsTheCLibraryReadsThem) {
       "0", "-0", "+5", "5.", ".5", "-.25", "0.1", "0.3", "3.4028235e38", "1e-45", "123456789012345",
       "1234567890123456", "99999999999999999999", "0.000000000000000000000001", "1.5x", " 2.5", "inf", "nan",
       "0x1p3", "-", ".", "", "2147483647", "2147483648", "-2147483648", "-2147483649", "+-3", "16777217",
-      "0.30000000000000004", "7.0000001", "-0.0000001", std::string(600, '0') + "5"};
+      "0.30000000000000004", "7.0000001", "-0.0000001", std::string(600, '0') + "5", "999999999", "1000000000",
+      "12345678a", "0012", "-7", " 7", "12 ", "1.2.3", "00000000000000000001.5"};
   std::mt19937 rng(7);
   for (int i = 0; i < 2000; ++i) {
     unsigned a = rng() % 100000000, b = rng() % 1000000;
@@ -353,8 +354,13 @@ TEST_F(Doc, NumbersReadAsTheCLibraryReadsThem) {
     const float got = tvDoc_GetChildFloat(0, 0, key.c_str());
     EXPECT_TRUE(std::memcmp(&want, &got, 4) == 0 || (want != want && got != got)) << texts[i];
     const long long whole = std::strtoll(head.c_str(), nullptr, 10);
-    EXPECT_EQ(tvDoc_GetChildInt(0, 0, key.c_str()), whole > INT32_MAX ? INT32_MAX : whole < INT32_MIN ? INT32_MIN : whole)
-        << texts[i];
+    const int32_t clamped = whole > INT32_MAX ? INT32_MAX : whole < INT32_MIN ? INT32_MIN : static_cast<int32_t>(whole);
+    EXPECT_EQ(tvDoc_GetChildInt(0, 0, key.c_str()), clamped) << texts[i];
+    // The span readers of the table loader take the same values.
+    const auto length = static_cast<int32_t>(texts[i].size());
+    const float spanFloat = tvDoc_TextToFloat(texts[i].data(), length);
+    EXPECT_TRUE(std::memcmp(&want, &spanFloat, 4) == 0 || (want != want && spanFloat != spanFloat)) << texts[i];
+    EXPECT_EQ(tvDoc_TextToInt(texts[i].data(), length), clamped) << texts[i];
   }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/xfile.h"
 
 #include "engine/app.h"
+#include "engine/doc.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/loader.h"
@@ -376,6 +377,54 @@ TEST_F(XFile, UpdatePackFilesAreReadAtTheirOffset) {
   ASSERT_GE(local, 0);
   WriteDocuments("update___files___music___theme.mp3", Bytes(1234, 1));
   EXPECT_EQ(tvXFile_Size("files/music/theme.mp3"), 1234u);
+}
+
+// A document read straight into its slot: a build file (unpacked) before a documents file
+// of the same name, and the text taken as tvDoc_LoadText takes it.
+TEST_F(XFile, DocumentsLoadStraightIntoTheirSlot) {
+  MountAsStartUp(Sample());
+  WriteDocuments("mainFile.txt", tcfwriter::AsBytes(R"({"x": "from the documents folder"})"));
+  const std::string bomText = std::string("\xEF\xBB\xBF") + R"({"a": "&lt;b&gt;"})";
+  WriteDocuments("bom.txt", tcfwriter::AsBytes(bomText));
+  Bytes nul = tcfwriter::AsBytes(R"({"n": "1"})");
+  nul.push_back(0);
+  for (char c : std::string(R"(, "m": "2"})")) nul.push_back(static_cast<uint8_t>(c));
+  WriteDocuments("nul.txt", nul);
+  WriteDocuments("bad.txt", tcfwriter::AsBytes(R"({"a": [1, 2)"));
+  WriteDocuments("big.txt", tcfwriter::AsBytes(R"({"a": "0123456789"})"));
+  struct Case {
+    const char* name;
+    uint32_t maxBytes;
+    int32_t result;
+    std::string text;  // the slot's text (compacted JSON)
+    const char* log;   // a line the load writes, or null for none
+  } cases[] = {
+      {"MAINFILE.TXT", 1u << 20, 1, R"({"Settings":[{"id":0,"Value":"1"},{"id":1,"Value":"2"}]})", nullptr},
+      {"language.txt", 1u << 20, 1, R"({"Texts":[{"id":0,"Text":"OK"},{"id":1,"Text":"Cancel"}]})", nullptr},
+      {"bom.txt", 1u << 20, 1, R"({"a":"<b>"})", nullptr},
+      {"nul.txt", 1u << 20, 1, R"({"n":"1"})", nullptr},
+      {"bad.txt", 1u << 20, 0, "", "Illegal JSON"},
+      {"missing.txt", 1u << 20, -1, "", "tvXFile_Alloc: error loading file missing.txt"},
+      {"big.txt", 10, -1, "", "Document big.txt of 19 bytes not loaded"},
+      {"mainfile.txt", 10, -1, "", "Document mainfile.txt of 64 bytes not loaded"},
+      {"big.txt", 19, 1, R"({"a":"0123456789"})", nullptr},
+  };
+  // Each case reloads slot 2, whose text block is reused, grown or dropped.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::LogCapture log;
+    EXPECT_EQ(tvDoc_LoadAny(2, c.name, c.maxBytes), c.result);
+    if (c.result == 1) {
+      ASSERT_NE(tvDoc_GetText(2), nullptr);
+      EXPECT_EQ(tvDoc_GetText(2), c.text);
+    } else {
+      EXPECT_EQ(tvDoc_NodeCount(2), 0);
+      EXPECT_EQ(tvDoc_GetText(2), nullptr);
+    }
+    if (c.log) EXPECT_TRUE(log.Contains(c.log)) << (log.Lines().empty() ? "" : log.Lines()[0]);
+    else EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+  }
+  tvDoc_Close(2);
 }
 
 TEST_F(XFile, ListsFilesByDirectoryPrefixAndExtension) {

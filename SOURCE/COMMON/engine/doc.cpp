@@ -139,30 +139,9 @@ int64_t ToInt64(Span s) {
 // Plain decimals ([sign] digits [. digits], at most 15 significant digits) are exact as
 // digits / 10^k in doubles, so they give strtod's result without it; the rest go to strtod.
 float ToFloatGeneral(Span s);
-// The usual shape ([sign] digits [. digits], 15 digits at most, nothing after) in two
-// tight loops; the general reader below gives the same value for it.
-float ToFloat(Span s) {
-  static constexpr double kPow10Short[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (s.n > 17) return ToFloatGeneral(s);
-  const char* p = s.p;
-  const char* end = s.p + s.n;
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  const char* whole = p;
-  int64_t digits = 0;
-  for (; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) digits = digits * 10 + (*p - '0');
-  const int wholeDigits = static_cast<int>(p - whole);
-  int fraction = 0;
-  if (p < end && *p == '.') {
-    const char* f = ++p;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) digits = digits * 10 + (*p - '0');
-    fraction = static_cast<int>(p - f);
-  }
-  if (p != end || wholeDigits + fraction == 0 || wholeDigits + fraction > 15) return ToFloatGeneral(s);
-  double v = static_cast<double>(digits) / kPow10Short[fraction];
-  return static_cast<float>(negative ? -v : v);
-}
+// The usual shape is read inline (tvDoc_TextToFloat); the general reader gives the same
+// value for it.
+float ToFloat(Span s) { return tvDoc_TextToFloat(s.p, s.n); }
 float ToFloatGeneral(Span s) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -695,6 +674,81 @@ int32_t tvDoc_LoadFile(int32_t d, const char* name) {
   return Parse(s);
 }
 
+namespace {
+
+// The file's block in hand becomes the slot's text: the first NUL ends it, a whole UTF-8
+// byte-order mark goes and "&gt;"/"&lt;" are turned, as tvDoc_LoadText takes a text.
+int32_t InstallFileText(DocSlot& s, char* block, size_t size) {
+  size_t n = strnlen(block, size);
+  if (n >= 3 && memcmp(block, "\xEF\xBB\xBF", 3) == 0) {
+    memmove(block, block + 3, n - 3);
+    n -= 3;
+  }
+  block[n] = 0;
+  InstallText(s, block, static_cast<size_t>(tvDoc_UnescapeAngles(block)));
+  return Parse(s);
+}
+
+struct DocFileTake {
+  DocSlot* slot;
+  const char* name;
+  uint32_t maxBytes;
+  char* given;
+};
+
+}  // namespace
+
+int32_t tvDoc_LoadAny(int32_t d, const char* name, uint32_t maxBytes) {
+  if (d < 0 || d >= kDocSlots) {
+    Raise(kDocErrBadSlot);
+    return -1;
+  }
+  DocSlot& s = tvDocSlots[d];
+  if (!name) {
+    FreeSlot(s);
+    Raise(kDocErrNullName);
+    return -1;
+  }
+  if (tvXFile_FindIndex(name) >= 0) {
+    // A build file is checked and unpacked into a block of its own, which the slot keeps.
+    uint32_t size = 0;
+    void* data;
+    {
+      MemScratch scratch;
+      data = tvXFile_NewAlloc(name, &size);
+    }
+    if (!data || size > maxBytes || size > kMaxText) {
+      if (data) tvLog_Printf("Document %s of %u bytes not loaded", name, static_cast<unsigned>(size));
+      tvMem_Free(data);
+      FreeSlot(s);
+      return -1;
+    }
+    return InstallFileText(s, static_cast<char*>(data), size);
+  }
+  // A bundle or documents file is read straight into the slot's text block.
+  DocFileTake take{&s, name, maxBytes, nullptr};
+  uint32_t size = 0;
+  void* data = tvXFile_AllocWith(
+      name, &size,
+      [](void* user, uint32_t bytes) -> void* {
+        auto* t = static_cast<DocFileTake*>(user);
+        uint32_t n = bytes - 4;
+        if (n > t->maxBytes || n > kMaxText) {
+          tvLog_Printf("Document %s of %u bytes not loaded", t->name, static_cast<unsigned>(n));
+          return nullptr;
+        }
+        return t->given = TextBlock(*t->slot, n);
+      },
+      &take);
+  if (!data) {
+    // The slot's old text may be half overwritten: the slot goes empty.
+    if (take.given && take.given != s.text) tvMem_Free(take.given);
+    FreeSlot(s);
+    return -1;
+  }
+  return InstallFileText(s, static_cast<char*>(data), size);
+}
+
 const char* tvDoc_GetText(int32_t d) {
   if (d < 0 || d >= kDocSlots) {
     Raise(kDocErrBadSlot);
@@ -860,11 +914,11 @@ const char* tvDoc_GetChildToArena(int32_t d, int32_t arena, int32_t node, const 
   return tvStrArena_AddChars(&tvEngineArenas[arena], v.p, static_cast<size_t>(v.n));
 }
 
-int32_t tvDoc_TextToInt(const char* text, int32_t length) {
+int32_t tvDoc_TextToIntGeneral(const char* text, int32_t length) {
   return text && length > 0 ? ToInt({text, length}) : 0;
 }
-float tvDoc_TextToFloat(const char* text, int32_t length) {
-  return text && length > 0 ? ToFloat({text, length}) : 0.0f;
+float tvDoc_TextToFloatGeneral(const char* text, int32_t length) {
+  return text && length > 0 ? ToFloatGeneral({text, length}) : 0.0f;
 }
 uint32_t tvDoc_TextToHex(const char* text, int32_t length) {
   return ToHex(text && length > 0 ? Span{text, length} : Span{"", 0});

@@ -63,6 +63,11 @@ int32_t tvDoc_LoadFile(int32_t d, const char* name);
 // Closes slot d and parses a copy of text ("<NULL></NULL>" for null) after dropping a
 // leading byte-order mark and turning "&gt;" and "&lt;" into ">" and "<". 1 or 0.
 int32_t tvDoc_LoadText(int32_t d, const char* text);
+// Closes slot d and loads a file as tvXFile_LoadAny finds it (a build file, else a bundle
+// or documents file), read straight into the slot's text and taken as tvDoc_LoadText takes
+// a text. 1 when it parses, 0 when it does not, -1 when the file is missing, unreadable or
+// longer than maxBytes; the slot is then empty.
+int32_t tvDoc_LoadAny(int32_t d, const char* name, uint32_t maxBytes);
 void tvDoc_Close(int32_t d);
 
 // "&gt;" to '>' and "&lt;" to '<' (lower case only) in place; returns the new length.
@@ -116,10 +121,52 @@ void tvDoc_GetChildString(int32_t d, int32_t node, const char* name, DynString* 
 const char* tvDoc_GetChildToArena(int32_t d, int32_t arena, int32_t node, const char* name);
 
 // The number readers behind the getters, on a node's content span (for callers that walk
-// a loaded slot's nodes themselves); at most 511 characters are read.
-int32_t tvDoc_TextToInt(const char* text, int32_t length);
-float tvDoc_TextToFloat(const char* text, int32_t length);
+// a loaded slot's nodes themselves); at most 511 characters are read. A null or empty
+// span reads 0.
+int32_t tvDoc_TextToIntGeneral(const char* text, int32_t length);
+float tvDoc_TextToFloatGeneral(const char* text, int32_t length);
 uint32_t tvDoc_TextToHex(const char* text, int32_t length);
+
+// The usual shapes of table cells are read inline, to the general readers' exact values:
+// up to nine plain digits (no overflow possible), and [sign] digits [. digits] with at
+// most 15 digits, which digits / 10^k in doubles gives as strtod does. The rest goes to
+// the general readers.
+inline int32_t tvDoc_TextToInt(const char* text, int32_t length) {
+  if (text && length > 0 && length <= 9) {
+    int32_t v = 0, i = 0;
+    for (; i < length; ++i) {
+      unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+      if (digit > 9) break;
+      v = v * 10 + static_cast<int32_t>(digit);
+    }
+    if (i == length) return v;
+  }
+  return tvDoc_TextToIntGeneral(text, length);
+}
+
+inline float tvDoc_TextToFloat(const char* text, int32_t length) {
+  static constexpr double kPow10Short[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (!text || length <= 0 || length > 17) return tvDoc_TextToFloatGeneral(text, length);
+  const char* p = text;
+  const char* end = text + length;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  const char* whole = p;
+  int64_t digits = 0;
+  for (; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) digits = digits * 10 + (*p - '0');
+  const int wholeDigits = static_cast<int>(p - whole);
+  int fraction = 0;
+  if (p < end && *p == '.') {
+    const char* f = ++p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10u; ++p) digits = digits * 10 + (*p - '0');
+    fraction = static_cast<int>(p - f);
+  }
+  if (p != end || wholeDigits + fraction == 0 || wholeDigits + fraction > 15)
+    return tvDoc_TextToFloatGeneral(text, length);
+  double v = static_cast<double>(digits) / kPow10Short[fraction];
+  return static_cast<float>(negative ? -v : v);
+}
 
 // The last code the store raised on this thread (0: none since the last clear).
 int32_t tvDoc_LastError();

@@ -553,12 +553,22 @@ void tvXFile_ClearFrameCounters() {
 }
 
 void* tvXFile_Alloc(const char* name, uint32_t* size) {
+  void* given = nullptr;
+  void* block = tvXFile_AllocWith(
+      name, size,
+      [](void* user, uint32_t bytes) { return *static_cast<void**>(user) = tvMem_Alloc(tvMem_MainPool(), bytes); },
+      &given);
+  if (!block) tvMem_Free(given);
+  return block;
+}
+
+void* tvXFile_AllocWith(const char* name, uint32_t* size, XFileBlockFn take, void* user) {
   if (size) *size = 0;
   if (!name) {
     tvLog_Printf("Null name passed.");
     return nullptr;
   }
-  if (!tvXFile_IsSafeName(name)) return nullptr;
+  if (!take || !tvXFile_IsSafeName(name)) return nullptr;
   PlatFileHandle h = 0;
   if (!Plat_FileOpenRead(name, &h)) {
     tvLog_Printf("tvXFile_Alloc: error loading file %s", name);
@@ -571,14 +581,15 @@ void* tvXFile_Alloc(const char* name, uint32_t* size) {
     return nullptr;
   }
   auto n = static_cast<uint32_t>(length);
-  void* block = tvMem_Alloc(tvMem_MainPool(), n + 4);
+  auto* block = static_cast<uint8_t*>(take(user, n + 4));
   int64_t got = block ? Plat_FileRead(&h, block, length) : 0;
   Plat_FileClose(&h);
   if (got != length) {
     if (block) tvLog_Printf("tvXFile_Alloc: %s read %" PRId64 " of %" PRId64 " bytes", name, got, length);
-    tvMem_Free(block);
     return nullptr;
   }
+  // The giver's block need not be zero-filled.
+  memset(block + n, 0, 4);
   if (size) *size = n;
   return block;
 }

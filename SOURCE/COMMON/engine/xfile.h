@@ -145,6 +145,10 @@ void tvXFile_ClearFrameCounters();
 // A whole bundle or documents file (not one of the build's) in a new main-pool block four
 // bytes longer than the file; null when it is missing, empty or cannot be read whole.
 void* tvXFile_Alloc(const char* name, uint32_t* size);
+// As tvXFile_Alloc, read into the block take(user, bytes) gives (bytes: the file's size + 4),
+// whose last four bytes are then zeroed; the block stays the giver's, also on failure.
+using XFileBlockFn = void* (*)(void* user, uint32_t bytes);
+void* tvXFile_AllocWith(const char* name, uint32_t* size, XFileBlockFn take, void* user);
 // A build file (tvXFile_NewAlloc), else a bundle or documents file (tvXFile_Alloc),
 // copied into a new memory block of the built-ins' table (tvBlk_Alloc) four bytes
 // longer than the data; the caller frees it with tvBlk_Free. Null on failure.

@@ -2,7 +2,6 @@
 
 #include "engine/doc.h"
 #include "engine/log.h"
-#include "engine/xfile.h"
 #include "game/data/achievements.h"
 #include "game/data/boxes.h"
 #include "game/data/gamedata.h"
@@ -44,14 +43,12 @@ void LoadTablesTextRowHook(void*, int32_t, int32_t, int32_t id) {
   }
 }
 
-// Reads a data file into slot 0; a missing file gives an empty document. The block is
-// zero-filled past the data, so it is a text as it stands.
+// Reads a data file into slot 0; a missing file gives an empty document. Files are held
+// to the size of a built-ins' memory block, as they were when read through one.
 void LoadTablesOpen(const char* name) {
-  uint32_t size = 0;
-  void* block = tvXFile_LoadAny(name, &size);
-  if (!tvDoc_LoadText(0, block ? static_cast<const char*>(block) : "{}"))
-    tvLog_Printf("%s: not a readable document, tables kept", name);
-  if (block) tvBlk_Free(block);
+  int32_t loaded = tvDoc_LoadAny(0, name, kBlkMaxBytes - 4);
+  if (loaded < 0) loaded = tvDoc_LoadText(0, "{}");
+  if (!loaded) tvLog_Printf("%s: not a readable document, tables kept", name);
 }
 
 }  // namespace

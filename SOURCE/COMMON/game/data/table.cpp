@@ -19,15 +19,17 @@ int32_t tvTable_Find(int32_t d, const char* key) {
 namespace {
 
 // The loaded slot's nodes read in place (the links of every row are walked for each
-// table); a link outside the node count ends a walk.
+// table); a link outside the node count ends a walk. The count is read live: a hook that
+// closes the slot ends the walk instead of reading freed pages.
 struct TableDocView {
   const DocSlot* slot = nullptr;
   explicit TableDocView(int32_t d) {
     if (d >= 0 && d < kDocSlots && tvDocSlots[d].pages[0] && tvDocSlots[d].text) slot = &tvDocSlots[d];
   }
   const DocNode* At(int32_t i) const {
-    if (!slot || i < 0 || i >= slot->nodeCount) return nullptr;
-    return &slot->pages[i / kDocPageNodes][i % kDocPageNodes];
+    if (!slot || static_cast<uint32_t>(i) >= static_cast<uint32_t>(slot->nodeCount)) return nullptr;
+    auto u = static_cast<uint32_t>(i);
+    return &slot->pages[u / kDocPageNodes][u % kDocPageNodes];
   }
   const char* Name(const DocNode& n) const { return slot->text + n.nameOffset; }
 };
@@ -37,7 +39,7 @@ struct TableSpan {
   const char* p;
   int32_t n;
 };
-TableSpan TableContent(const TableDocView& view, const DocNode* n) {
+inline TableSpan TableContent(const TableDocView& view, const DocNode* n) {
   if (!n || !n->hasContent) return {"", 0};
   const DocSlot& s = *view.slot;
   if (n->contentOffset < 0 || n->contentLength <= 0 || n->contentOffset > s.textLength ||
@@ -46,34 +48,39 @@ TableSpan TableContent(const TableDocView& view, const DocNode* n) {
   return {s.text + n->contentOffset, n->contentLength};
 }
 
-// Writes one column from its member node (null: absent, read as 0, 0.0 or the empty text).
-void TableReadColumn(const TableDocView& view, const DocNode* member, const TableDesc& desc, const TableColumn& c,
-                     uint8_t* row) {
+[[gnu::noinline]] TableSpan TableCutText(const TableDesc& desc, const TableColumn& c, TableSpan v) {
+  tvLog_Printf("table %s: text %s of %d bytes cut to %d", desc.key, c.name, v.n, kTableMaxText);
+  // Never inside a UTF-8 sequence: back to the start of the one the cut falls into.
+  int32_t n = kTableMaxText, k = n;
+  while (k > 0 && (static_cast<uint8_t>(v.p[k]) & 0xC0) == 0x80) --k;
+  if (k < n && static_cast<uint8_t>(v.p[k]) >= 0xC0) n = k;
+  return {v.p, n};
+}
+
+// Writes one column from its member's content (present false: the member is absent and
+// reads as 0, 0.0 or the empty text).
+[[gnu::always_inline]] inline void TableWriteColumn(const TableDesc& desc, const TableColumn& c, TableSpan v,
+                                                    bool present, uint8_t* row) {
   if (c.word >= desc.rowWords) return;
   uint8_t* at = row + static_cast<size_t>(c.word) * 4;
   switch (c.type) {
     case TableColType::Int: {
-      TableSpan v = TableContent(view, member);
       int32_t i = tvDoc_TextToInt(v.p, v.n);
       std::memcpy(at, &i, 4);
       break;
     }
     case TableColType::Trunc: {
-      TableSpan v = TableContent(view, member);
-      float f = tvDoc_TextToFloat(v.p, v.n);
-      int32_t i = tvMath_Truncate(f);
+      int32_t i = tvMath_Truncate(tvDoc_TextToFloat(v.p, v.n));
       std::memcpy(at, &i, 4);
       break;
     }
     case TableColType::Float: {
-      TableSpan v = TableContent(view, member);
       float f = tvDoc_TextToFloat(v.p, v.n);
       std::memcpy(at, &f, 4);
       break;
     }
     case TableColType::Hex: {
-      TableSpan v = TableContent(view, member);
-      uint32_t h = member ? tvDoc_TextToHex(v.p, v.n) : 0;
+      uint32_t h = present ? tvDoc_TextToHex(v.p, v.n) : 0;
       std::memcpy(at, &h, 4);
       break;
     }
@@ -81,20 +88,19 @@ void TableReadColumn(const TableDocView& view, const DocNode* member, const Tabl
       if (c.word + 1 >= desc.rowWords) break;
       DynString s;
       std::memcpy(&s, at, sizeof s);
-      TableSpan v = TableContent(view, member);
-      if (v.n > kTableMaxText) {
-        tvLog_Printf("table %s: text %s of %d bytes cut to %d", desc.key, c.name, v.n, kTableMaxText);
-        // Never inside a UTF-8 sequence: back to the start of the one the cut falls into.
-        int32_t n = kTableMaxText, k = n;
-        while (k > 0 && (static_cast<uint8_t>(v.p[k]) & 0xC0) == 0x80) --k;
-        if (k < n && static_cast<uint8_t>(v.p[k]) >= 0xC0) n = k;
-        v.n = n;
-      }
+      if (v.n > kTableMaxText) [[unlikely]]
+        v = TableCutText(desc, c, v);
       tvStr_AssignN(&s, v.p, v.n);
       std::memcpy(at, &s, sizeof s);
       break;
     }
   }
+}
+
+// Writes one column from its member node (null: absent).
+void TableReadColumn(const TableDocView& view, const DocNode* member, const TableDesc& desc, const TableColumn& c,
+                     uint8_t* row) {
+  TableWriteColumn(desc, c, TableContent(view, member), member != nullptr, row);
 }
 
 // A member name against a column name, ASCII letters without regard to case (as the
@@ -180,18 +186,27 @@ struct TableRowReader {
     const size_t count = desc.columns.size();
     const DocNode* row0 = view.At(node);
     if (count > kTableWalkColumns || !row0) return false;
+    // No hook runs within a row: the slot's fields are taken once, instead of after every
+    // write through the row's bytes.
+    const DocSlot& slot = *view.slot;
+    DocNode* const* const pages = slot.pages;
+    const auto nodes = static_cast<uint32_t>(slot.nodeCount);
+    const char* const text = slot.text;
+    const int32_t textLength = slot.textLength;
     // Each column takes the first member of its name, as a lookup by name would.
     uint64_t taken = 0;
-    int32_t position = 0, guard = view.slot->nodeCount;
+    int32_t position = 0;
+    uint32_t guard = nodes;
     for (int32_t m = row0->firstChild; guard-- > 0; ++position) {
-      const DocNode* n = view.At(m);
-      if (!n) break;
+      auto u = static_cast<uint32_t>(m);
+      if (u >= nodes) break;
+      const DocNode* n = &pages[u / kDocPageNodes][u % kDocPageNodes];
       m = n->nextSibling;
       if (n->nameLength == 0) continue;
-      const char* name = view.Name(*n);
+      const char* name = text + n->nameOffset;
       int16_t c;
       if (position < known && layout[position].length == n->nameLength &&
-          TableSameBytes(layout[position].name, name, n->nameLength)) {
+          TableSameBytes(layout[position].name, name, n->nameLength)) [[likely]] {
         c = layout[position].column;
       } else {
         c = ColumnOf(name, n->nameLength);
@@ -202,10 +217,16 @@ struct TableRowReader {
       }
       if (c < 0 || (taken >> c & 1u)) continue;
       taken |= uint64_t{1} << c;
-      TableReadColumn(view, n, desc, desc.columns[static_cast<size_t>(c)], row);
+      TableSpan v{"", 0};
+      if (n->hasContent && n->contentOffset >= 0 && n->contentLength > 0 && n->contentOffset <= textLength &&
+          n->contentLength <= textLength - n->contentOffset)
+        v = {text + n->contentOffset, n->contentLength};
+      TableWriteColumn(desc, desc.columns[static_cast<size_t>(c)], v, true, row);
     }
-    for (size_t c = 0; c < count; ++c)
-      if (!(taken >> c & 1u)) TableReadColumn(view, nullptr, desc, desc.columns[c], row);
+    // Columns the row does not name: at most 64 of them, found by their bits.
+    uint64_t missing = (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) & ~taken;
+    for (; missing; missing &= missing - 1)
+      TableWriteColumn(desc, desc.columns[static_cast<size_t>(__builtin_ctzll(missing))], TableSpan{"", 0}, false, row);
     return true;
   }
 };
@@ -265,13 +286,20 @@ int32_t tvTable_LoadStore(int32_t d, const TableDesc& desc, const TableStore& st
   // document's node count bounds it.
   int32_t maxId = -1, rows = 0, negatives = 0;
   std::vector<std::pair<int32_t, int32_t>> named;
-  for (int32_t n = tvDoc_GetFirstChild(d, table); n >= 0; n = tvDoc_GetNextSibling(d, n)) {
+  named.reserve(64);
+  const DocNode* tableNode = view.At(table);
+  int32_t guard = view.slot ? view.slot->nodeCount : 0;
+  for (int32_t n = tableNode ? tableNode->firstChild : -1; guard-- > 0;) {
+    const DocNode* rowNode = view.At(n);
+    if (!rowNode) break;
     int32_t id = TableRowId(d, n, view);
+    int32_t row = n;
+    n = rowNode->nextSibling;
     if (id < 0) {
       ++negatives;
       continue;
     }
-    named.emplace_back(n, id);
+    named.emplace_back(row, id);
     ++rows;
     maxId = std::max(maxId, id);
   }
