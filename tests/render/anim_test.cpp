@@ -31,13 +31,7 @@ namespace fmt = mdlfmt;
 
 constexpr float kHalfPi = 1.5707963f;
 
-mw::Matrix At(float x, float y, float z) {
-  mw::Matrix m = mw::kIdentity;
-  m[12] = x;
-  m[13] = y;
-  m[14] = z;
-  return m;
-}
+using mw::At;
 
 // Rows 0-3 of a matrix, the fourth column left out.
 using Rows = std::array<float, 12>;

@@ -33,13 +33,7 @@ namespace {
 
 namespace mw = modelwriter;
 
-mw::Matrix At(float x, float y, float z) {
-  mw::Matrix m = mw::kIdentity;
-  m[12] = x;
-  m[13] = y;
-  m[14] = z;
-  return m;
-}
+using mw::At;
 
 // The first colour float of a part's material, after its 8 texture units.
 constexpr uint32_t kPartColourAt = 32;

@@ -15,6 +15,8 @@ namespace modelwriter {
 using Bytes = std::vector<uint8_t>;
 using Matrix = std::array<float, 16>;
 constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+// A node matrix that only moves by (x, y, z).
+constexpr Matrix At(float x, float y, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
 
 void Patch32(Bytes* bytes, uint32_t at, uint32_t value);
 void Patch16(Bytes* bytes, uint32_t at, uint16_t value);
