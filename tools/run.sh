@@ -33,7 +33,7 @@ echo "backend peer: $peer_url (pid $peer_pid)"
 
 frames="${TV_FRAMES:-120}"
 export ALSOFT_DRIVERS=null
-"$out/main/SOURCE/PLATFORM/IPH/IOSClasses/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
+"$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
   --frames "$frames" --screenshot "$out/screenshot.png" | tee "$out/brassfell.log"
 kill "$peer_pid" 2>/dev/null || true
 wait "$peer_pid" 2>/dev/null || true

@@ -9,7 +9,7 @@
 #include "HOST/imagedecode.h"
 #include "HOST/paths.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/WebViewController.h"
 #include "engine/net.h"
 #include "gui/web.h"

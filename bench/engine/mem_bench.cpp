@@ -2,7 +2,7 @@
 // a batch of mixed sizes (8..4096 bytes, small ones more common) and frees it in a
 // shuffled order, over and over. Pool blocks come zeroed, so calloc is shown beside
 // malloc as the like-for-like system call.
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
 

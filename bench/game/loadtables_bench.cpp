@@ -4,7 +4,7 @@
 // store's parse.
 #include "engine/doc.h"
 #include "game/data/loadtables.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "testkit/engineinit.h"
 #include "testkit/sandbox.h"
 

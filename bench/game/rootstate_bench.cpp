@@ -1,13 +1,13 @@
 // An ordinary root-state step (canvas fit, tracker, the three button-tree passes, the main
 // state tree) and one touch-tracker pass with three fingers down; each read against the
 // 16,667 µs tick.
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "game/data/rootstate.h"
 #include "gui/button.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/state.h"

@@ -1,7 +1,7 @@
 // One frame's interactive cost side by side: decoding a 1 MB ".wav" block against a memcpy
 // of its output size, the input and update passes over 500 buttons, and the sound
 // update with 32 voices playing. The last two are read against the 16,667 µs tick.
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/audio.h"
 #include "engine/frame.h"
 #include "engine/handler.h"

@@ -1,6 +1,6 @@
 // The checked formatter against plain snprintf on the same game texts and arguments:
 // the check and the per-conversion writes should cost at most about half again.
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "engine/doc.h"
 #include "engine/mem.h"
 #include "game/data/globalvalues.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "testkit/engineinit.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // One model object of 200 parts drawn through the model draw (frustum test, pass key,
 // queue, material into the render state, commit and draw on Mesa), all in view and all
 // culled; CPU time per draw against the 16,667 us tick.
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"

@@ -3,11 +3,11 @@
 // every accessor with small, exactly sized buffers.
 #include "engine/doc.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
-#include "gui/str.h"
-#include "render/strarena.h"
+#include "engine/str.h"
+#include "engine/strarena.h"
 #include "testkit/engineinit.h"
 
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // body in well-formed UTF-8 that unescapes back to them (when they were well-formed), at
 // every destination size; any text unescapes in
 // place and into exactly sized buffers without leaving them.
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include <cstdint>
 #include <cstring>

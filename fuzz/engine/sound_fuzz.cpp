@@ -3,7 +3,7 @@
 // leaves no samples.
 #include "engine/sound.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
 #include "testkit/engineinit.h"

@@ -1,7 +1,7 @@
 // Fuzzes the container reader: the input is mounted as a container from memory and
 // entered into the file table; every entry it keeps is then looked up, opened and read
 // at a few positions into exactly sized buffers, and loaded whole (checked and unpacked).
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/mem.h"
 #include "engine/tcf.h"
 #include "engine/xfile.h"

@@ -2,9 +2,9 @@
 // file): the input is up to twelve NUL-separated texts for the suffix, time-left and unit
 // entries, then the bytes of a count, a duration, a part count, decimals and a language.
 // Every result stays within its buffer, whatever conversions the texts hold.
-#include "game/data/gametext.h"
+#include "gui/gametext.h"
 #include "game/data/numberformat.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "testkit/engineinit.h"
 
 #include <cstdint>

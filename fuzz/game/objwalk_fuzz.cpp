@@ -9,7 +9,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "testkit/engineinit.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the tree: the after-load pass, a state-tree build and frame, a hit test and the
 // touch-off query, a clone and a delete. The input is the file; its last bytes also
 // choose the objects and the touch point (the loader ignores bytes past its strings).
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/input.h"

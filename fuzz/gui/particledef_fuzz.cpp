@@ -6,7 +6,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/particle.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
 

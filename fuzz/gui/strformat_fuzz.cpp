@@ -4,7 +4,7 @@
 // destination, always ends the text, cuts well-formed text at a whole character, and
 // either formats or copies the format as text. The decoder never writes past the
 // capacity it was given and reports a length within it.
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include <cstdint>
 #include <cstring>

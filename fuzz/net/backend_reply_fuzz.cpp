@@ -5,7 +5,7 @@
 
 #include "HOST/settings.h"
 #include "engine/mem.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "testkit/engineinit.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "engine/globals.h"
 #include "engine/mem.h"
 #include "game/data/globalvalues.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "testkit/engineinit.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 
 #include "engine/mem.h"
 #include "engine/xfile.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"

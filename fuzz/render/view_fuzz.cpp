@@ -2,7 +2,7 @@
 // and projection set-up of views rooted in it, the touch search through their pick rays,
 // and the screen and clip rectangles of every object. The input is the file; its last
 // bytes choose the roots, cameras and the touch point.
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/mem.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"

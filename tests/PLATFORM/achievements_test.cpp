@@ -6,7 +6,7 @@
 #include "HOST/settings.h"
 #include "HOST/thread.h"
 #include "IPH/IOSClasses/GameCenterManager.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <atomic>
 

@@ -5,7 +5,7 @@
 
 #include "HOST/displaylink.h"
 #include "HOST/paths.h"
-#include "engine/app.h"
+#include "app/app.h"
 #include "engine/audio.h"
 #include "engine/frame.h"
 #include "engine/handler.h"

@@ -3,7 +3,7 @@
 #include "HOST/image.h"
 #include "HOST/paths.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/mem.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"

@@ -2,7 +2,7 @@
 
 #include "HOST/disk.h"
 #include "HOST/paths.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/cMacFile.h"
 #include "engine/mem.h"
 #include "testkit/engineinit.h"

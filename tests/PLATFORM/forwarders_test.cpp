@@ -7,10 +7,10 @@
 #include "HOST/screenrecorder.h"
 #include "HOST/settings.h"
 #include "HOST/supportdesk.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/ViewController.h"
 #include "IPH/IOSClasses/WebViewController.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "testkit/logcapture.h"
 
 #include <algorithm>

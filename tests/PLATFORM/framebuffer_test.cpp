@@ -2,8 +2,8 @@
 
 #include "HOST/image.h"
 #include "IPH/IOSClasses/EAGLView.h"
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
 #include "render/render.h"
 
 #include <GLES2/gl2.h>

@@ -4,7 +4,7 @@
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <atomic>
 #include <filesystem>

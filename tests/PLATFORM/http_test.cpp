@@ -3,7 +3,7 @@
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "IPH/IOSClasses/Base64.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/mem.h"
 #include "httpserver/httpserver.h"
 #include "testkit/engineinit.h"

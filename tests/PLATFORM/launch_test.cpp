@@ -2,9 +2,9 @@
 
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/WebViewController.h"
-#include "engine/app.h"
+#include "app/app.h"
 
 namespace platformtest {
 namespace {

@@ -6,8 +6,8 @@
 #include "HOST/settings.h"
 #include "HOST/store.h"
 #include "HOST/userdefaults.h"
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "app/app.h"
 
 namespace platformtest {
 namespace {

@@ -5,7 +5,7 @@
 #include "HOST/paths.h"
 #include "HOST/settings.h"
 #include "IPH/IOSClasses/FacebookFuncs.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/mem.h"
 #include "httpserver/httpserver.h"
 #include "platformfixture.h"

@@ -15,7 +15,7 @@
 #include "IPH/IOSClasses/EditWindowViewController.h"
 #include "IPH/IOSClasses/FacebookFuncs.h"
 #include "IPH/IOSClasses/GameCenterManager.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/Replay.h"
 #include "IPH/IOSClasses/ScanController.h"
 #include "IPH/IOSClasses/WebViewController.h"

@@ -5,7 +5,7 @@
 #include "HOST/recorder.h"
 #include "HOST/store.h"
 #include "IPH/IOSClasses/AppStore.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "testkit/logcapture.h"
 
 #include <cstring>

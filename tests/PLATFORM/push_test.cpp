@@ -2,8 +2,8 @@
 
 #include "HOST/deeplinks.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
 
 #include <cstring>
 #include <string>

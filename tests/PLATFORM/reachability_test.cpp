@@ -4,7 +4,7 @@
 #include "HOST/settings.h"
 #include "HOST/sharesheet.h"
 #include "IPH/IOSClasses/NetworkReachabilityController.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/Reachability.h"
 #include "testkit/logcapture.h"
 

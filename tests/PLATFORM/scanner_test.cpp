@@ -4,7 +4,7 @@
 
 #include "HOST/camera.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/ScanController.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"

@@ -8,7 +8,7 @@
 #include "HOST/settings.h"
 #include "HOST/supportdesk.h"
 #include "IPH/IOSClasses/HelpDeskFields.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/ViewController.h"
 #include "testkit/logcapture.h"
 

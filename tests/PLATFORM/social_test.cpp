@@ -4,7 +4,7 @@
 #include "HOST/recorder.h"
 #include "HOST/social.h"
 #include "IPH/IOSClasses/FacebookFuncs.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/handler.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"

@@ -2,7 +2,7 @@
 
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "testkit/logcapture.h"
 
 #include <sys/stat.h>

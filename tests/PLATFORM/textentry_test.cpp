@@ -5,8 +5,8 @@
 #include "HOST/keyboard.h"
 #include "HOST/settings.h"
 #include "IPH/IOSClasses/EditWindowViewController.h"
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
 
 #include <string>
 

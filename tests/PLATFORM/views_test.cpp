@@ -5,9 +5,9 @@
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "IPH/IOSClasses/GameView.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "IPH/IOSClasses/ViewController.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 
 namespace platformtest {
 namespace {

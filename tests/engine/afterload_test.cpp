@@ -1,4 +1,4 @@
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/mem.h"
 #include "gui/gui.h"
 #include "gui/mesh.h"

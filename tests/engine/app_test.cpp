@@ -1,4 +1,4 @@
-#include "engine/app.h"
+#include "app/app.h"
 
 #include "engine/frame.h"
 #include "engine/sys.h"

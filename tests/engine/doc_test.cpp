@@ -1,8 +1,8 @@
 #include "engine/doc.h"
 
 #include "engine/mem.h"
-#include "gui/str.h"
-#include "render/strarena.h"
+#include "engine/str.h"
+#include "engine/strarena.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 

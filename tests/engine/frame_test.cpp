@@ -1,6 +1,6 @@
-#include "engine/frame.h"
+#include "app/frame.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/sys.h"
 #include "HOST/clock.h"
 #include "HOST/recorder.h"

@@ -1,7 +1,7 @@
 #include "engine/input.h"
 
 #include "HOST/settings.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "testkit/engineinit.h"
 
 #include <gtest/gtest.h>

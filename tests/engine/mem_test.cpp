@@ -1,4 +1,4 @@
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
 #include "testkit/logcapture.h"

@@ -1,7 +1,7 @@
 #include "engine/sound.h"
 
 #include "HOST/recorder.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/audio.h"
 #include "engine/frame.h"
 #include "engine/mem.h"

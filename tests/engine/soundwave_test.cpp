@@ -1,6 +1,6 @@
 // A played effect through the audio library's file-writing driver: what comes out is the
 // decoded sound. Its own program, since the driver is chosen when the library starts.
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/audio.h"
 #include "engine/frame.h"
 #include "engine/sound.h"

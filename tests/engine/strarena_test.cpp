@@ -1,6 +1,6 @@
-#include "render/strarena.h"
+#include "engine/strarena.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/mem.h"
 #include "engine/thread.h"
 

@@ -3,7 +3,7 @@
 #include "engine/mem.h"
 #include "engine/random.h"
 #include "HOST/clock.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"

@@ -1,6 +1,6 @@
 #include "engine/tcf.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "HOST/paths.h"

@@ -1,6 +1,6 @@
 #include "engine/xfile.h"
 
-#include "engine/app.h"
+#include "app/app.h"
 #include "engine/doc.h"
 #include "engine/frame.h"
 #include "engine/handler.h"

@@ -5,11 +5,11 @@
 #include "engine/doc.h"
 #include "game/data/boxes.h"
 #include "game/data/gamedata.h"
-#include "game/data/gametext.h"
+#include "gui/gametext.h"
 #include "game/data/loadtables.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "testkit/engineinit.h"
 #include "testkit/sandbox.h"
 

@@ -1,11 +1,11 @@
 #include "game/data/numberformat.h"
 
 #include "engine/handler.h"
-#include "game/data/gametext.h"
+#include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "guiwriter/guiwriter.h"
 #include "net/backend/backend.h"
 #include "testkit/engineinit.h"

@@ -1,11 +1,11 @@
 #include "game/data/rootstate.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/input.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"

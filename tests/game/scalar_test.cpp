@@ -1,4 +1,4 @@
-#include "game/sim/scalar.h"
+#include "gui/scalar.h"
 
 #include "engine/doc.h"
 #include "engine/handler.h"

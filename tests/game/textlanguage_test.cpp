@@ -2,7 +2,7 @@
 // load gives every text element.
 #include "game/data/textlanguage.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "game/data/loadtables.h"
@@ -11,7 +11,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/state.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"

@@ -1,4 +1,4 @@
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 
 #include "engine/handler.h"
 #include "engine/input.h"

@@ -9,7 +9,7 @@
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "gui/particle.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"

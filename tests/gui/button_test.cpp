@@ -1,6 +1,6 @@
 #include "gui/button.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/audio.h"
 #include "engine/sound.h"
 #include "engine/tcf.h"
@@ -8,7 +8,7 @@
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/input.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/behaviour.h"
 #include "gui/buttonknob.h"
 #include "gui/builtins.h"

@@ -1,6 +1,6 @@
 #include "gui/calc.h"
 
-#include "game/sim/wrap.h"
+#include "gui/wrap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "gui/objhelp.h"
 
-#include "game/data/gametext.h"
-#include "game/data/layoutmods.h"
+#include "gui/gametext.h"
+#include "gui/layoutmods.h"
 #include "engine/handler.h"
 #include "game/match/friendmatch.h"
 #include "gui/check.h"

@@ -1,9 +1,9 @@
 #include "gui/place.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/handler.h"
 #include "engine/xfile.h"
-#include "game/data/texdim.h"
+#include "gui/texdim.h"
 #include "gui/button.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"

@@ -1,4 +1,4 @@
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include "engine/mem.h"
 #include "testkit/engineinit.h"

@@ -1,4 +1,4 @@
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"

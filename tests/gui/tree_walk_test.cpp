@@ -2,7 +2,7 @@
 // phone's main thread has, and on links damaged after the load.
 #include "engine/globals.h"
 #include "engine/handler.h"
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/input.h"
 #include "gui/gui.h"
 #include "gui/obj.h"

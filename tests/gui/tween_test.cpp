@@ -1,11 +1,11 @@
 #include "gui/tween.h"
 
 #include "HOST/settings.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/sound.h"
-#include "game/data/motion.h"
+#include "gui/motion.h"
 #include "gui/builtins.h"
 #include "gui/button.h"
 #include "gui/calc.h"

@@ -1,6 +1,6 @@
-#include "gui/utf8.h"
+#include "engine/utf8.h"
 
-#include "gui/str.h"
+#include "engine/str.h"
 #include "gui/text.h"
 #include "testkit/engineinit.h"
 

@@ -5,7 +5,7 @@
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/input.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/ctrl.h"

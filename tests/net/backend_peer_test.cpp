@@ -10,7 +10,7 @@
 #include "engine/net.h"
 #include "engine/sys.h"
 #include "game/data/globalvalues.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "gui/state.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"

@@ -5,7 +5,7 @@
 #include "engine/doc.h"
 #include "engine/mem.h"
 #include "engine/pack.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "gui/env.h"
 #include "packfix/packfix.h"
 #include "testkit/engineinit.h"

@@ -2,9 +2,9 @@
 // the batch key, and the clip rectangle's scissor box on the screen and in targets.
 #include "glfixture.h"
 
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "gui/gui.h"
-#include "gui/rcache.h"
+#include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "render/draw.h"
 #include "render/gl.h"

@@ -3,7 +3,7 @@
 #include "engine/xfile.h"
 #include "fontfix/fontfix.h"
 #include "gui/font.h"
-#include "gui/glyph.h"
+#include "render/glyph.h"
 #include "gui/gui.h"
 #include "gui/text.h"
 #include "guiwriter/guiwriter.h"

@@ -1,6 +1,6 @@
 #include "glfixture.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/loader.h"
 #include "engine/thread.h"
 #include "engine/mem.h"

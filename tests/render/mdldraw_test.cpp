@@ -3,15 +3,15 @@
 // and the recorded draws must agree.
 #include "glfixture.h"
 
-#include "engine/afterload.h"
-#include "engine/app.h"
+#include "app/afterload.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
 #include "gui/mesh.h"
 #include "gui/objrecord.h"
-#include "gui/rcache.h"
+#include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"

@@ -1,6 +1,6 @@
 // Touch-area pick tests through the views' pick rays: the four shapes, clipping, the
 // inverted flag and which area wins the per-frame search.
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/frame.h"
 #include "engine/input.h"
 #include "gui/gui.h"

@@ -3,7 +3,7 @@
 #include "glfixture.h"
 
 #include "gui/gui.h"
-#include "gui/rcache.h"
+#include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "render/glrec.h"
 #include "render/rstate.h"

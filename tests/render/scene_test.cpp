@@ -1,6 +1,6 @@
 // World matrices of transform nodes: the switches of the local matrix (scale, shear,
 // rotation, direct matrix), the neutral fast path, stamps and link placement.
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/frame.h"
 #include "engine/maths.h"
 #include "gui/gui.h"

@@ -2,15 +2,15 @@
 // cache, read back at chosen pixels.
 #include "glfixture.h"
 
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/frame.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "fontfix/fontfix.h"
 #include "gui/font.h"
-#include "gui/glyph.h"
+#include "render/glyph.h"
 #include "gui/gui.h"
-#include "gui/rcache.h"
+#include "render/rcache.h"
 #include "gui/text.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"

@@ -2,10 +2,10 @@
 // nine-slice on a free quad insets its borders parallel to each edge.
 #include "glfixture.h"
 
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
-#include "gui/rcache.h"
+#include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "render/dyntex.h"
 #include "render/element.h"

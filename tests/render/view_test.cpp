@@ -1,7 +1,7 @@
 // Views: the built-ins' checks, the per-frame camera and projection, frustum planes and
 // the pick and touch rays.
-#include "engine/afterload.h"
-#include "engine/app.h"
+#include "app/afterload.h"
+#include "engine/settings.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"

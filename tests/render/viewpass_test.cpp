@@ -1,9 +1,9 @@
 // The view pass around the views' trees: the after-draw step of render targets.
 #include "glfixture.h"
 
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "gui/gui.h"
-#include "gui/rcache.h"
+#include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "render/draw.h"
 #include "render/dyntex.h"

@@ -1,11 +1,11 @@
 #include "blockfix/driver.h"
 
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/gui.h"

@@ -1,6 +1,6 @@
 #include "testkit/engineinit.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/handler.h"
 #include "engine/mem.h"
 #include "engine/tcf.h"

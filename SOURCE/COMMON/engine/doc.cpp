@@ -5,9 +5,9 @@
 #include "engine/mem.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
-#include "gui/str.h"
-#include "gui/utf8.h"
-#include "render/strarena.h"
+#include "engine/str.h"
+#include "engine/utf8.h"
+#include "engine/strarena.h"
 
 #include <atomic>
 #include <cerrno>

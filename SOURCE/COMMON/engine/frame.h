@@ -4,7 +4,7 @@
 struct EngineSettings;
 struct LockHandle;
 
-// The fixed 60 Hz tick: clock -> network -> pre-update -> draw -> update -> game step.
+// The frame record of the fixed 60 Hz tick (the step itself is the app's: app/frame.h).
 
 constexpr int64_t kTickMicros = 16667;
 constexpr int64_t kHalfTickMicros = 8333;
@@ -49,9 +49,5 @@ struct FrameState {
 
 extern FrameState tvFrame;
 
-void tvFrame_Step(EngineSettings* settings);
 void tvFrame_RequestRedraw();
 void tvFrame_ServiceNetwork();
-void tvFrame_PreUpdate();
-void tvFrame_Update();
-void tvFrame_GameStep(EngineSettings* settings);

@@ -5,8 +5,8 @@
 #include "engine/mem.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
-#include "gui/rcache.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "render/rcache.h"
+#include "engine/plat.h"
 
 #include <cstring>
 

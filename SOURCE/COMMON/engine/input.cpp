@@ -2,8 +2,8 @@
 
 #include "engine/maths.h"
 
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
 #include "engine/log.h"
 #include "engine/thread.h"
 

@@ -1,7 +1,7 @@
 #include "engine/music.h"
 
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
 #include "engine/sound.h"
 
 #include <cstdio>

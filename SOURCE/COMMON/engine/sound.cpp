@@ -1,6 +1,6 @@
 #include "engine/sound.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/log.h"

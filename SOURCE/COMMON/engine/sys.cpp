@@ -1,9 +1,9 @@
 #include "engine/sys.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <GLES2/gl2.h>
 #include <atomic>

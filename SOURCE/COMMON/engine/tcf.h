@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 // Packed containers ("data.tcf"): a directory of path names with the stored bytes of
 // every file behind it. All integers are 32-bit little-endian:

@@ -2,7 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/sys.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <mutex>
 

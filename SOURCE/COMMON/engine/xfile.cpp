@@ -1,13 +1,13 @@
 #include "engine/xfile.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/loader.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/pack.h"
 #include "engine/sys.h"
 #include "engine/util.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "render/tex.h"
 
 #include <cinttypes>

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine/tcf.h"
-#include "render/strarena.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/strarena.h"
+#include "engine/plat.h"
 
 struct MemPool;
 

@@ -6,7 +6,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "render/mdlnode.h"
 #include "render/scene.h"
 #include "render/tex.h"

@@ -3,7 +3,7 @@
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/input.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/button.h"
 #include "gui/clicksound.h"
 #include "gui/tween.h"

@@ -1,6 +1,6 @@
 #include "gui/builtins.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/input.h"
 #include "engine/loader.h"
 #include "engine/maths.h"

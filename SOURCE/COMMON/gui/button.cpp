@@ -1,11 +1,11 @@
 #include "gui/button.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/builtins.h"
 #include "gui/calc.h"
 #include "gui/gui.h"

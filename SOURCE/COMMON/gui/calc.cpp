@@ -4,7 +4,7 @@
 
 #include "engine/handler.h"
 #include "engine/random.h"
-#include "game/sim/wrap.h"
+#include "gui/wrap.h"
 #include "gui/colour.h"
 
 #include <bit>

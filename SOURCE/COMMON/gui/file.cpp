@@ -1,6 +1,6 @@
 #include "gui/file.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/xfile.h"
 #include "gui/check.h"
 

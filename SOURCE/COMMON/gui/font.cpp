@@ -3,9 +3,9 @@
 #include "engine/doc.h"
 #include "engine/log.h"
 #include "engine/mem.h"
-#include "gui/glyph.h"
+#include "render/glyph.h"
 #include "gui/gui.h"
-#include "gui/utf8.h"
+#include "engine/utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/strarena.h"
+#include "engine/strarena.h"
 
 struct ObjectHandlerTable;
 struct ObjectStateTable;

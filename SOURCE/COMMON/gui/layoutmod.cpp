@@ -1,6 +1,6 @@
 #include "gui/layoutmod.h"
 
-#include "game/data/layoutmods.h"
+#include "gui/layoutmods.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gui/obj.h"
 
-#include "engine/afterload.h"
+#include "app/afterload.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/log.h"

@@ -2,8 +2,8 @@
 
 #include "engine/frame.h"
 #include "engine/handler.h"
-#include "game/data/motion.h"
-#include "game/match/touchtracker.h"
+#include "gui/motion.h"
+#include "gui/touchtracker.h"
 #include "gui/builtins.h"
 #include "gui/button.h"
 #include "gui/calc.h"

@@ -7,7 +7,7 @@
 #include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "render/rstate.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "gui/place.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
-#include "game/data/texdim.h"
+#include "gui/texdim.h"
 #include "gui/appear.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"

@@ -2,7 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/maths.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/button.h"
 #include "gui/ctrl.h"
 #include "gui/calc.h"

@@ -1,6 +1,6 @@
 #include "gui/snd.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/sound.h"
 #include "gui/check.h"
 

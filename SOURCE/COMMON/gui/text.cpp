@@ -1,6 +1,6 @@
 #include "gui/text.h"
 
-#include "gui/utf8.h"
+#include "engine/utf8.h"
 
 #include <cstring>
 #include <strings.h>

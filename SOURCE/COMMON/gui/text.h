@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <span>
 
-#include "gui/glyph.h"
-#include "gui/str.h"
+#include "render/glyph.h"
+#include "engine/str.h"
 
 // Text system set-up and the small text converters of game texts and typed text.
 

@@ -1,6 +1,6 @@
 #include "gui/textcode.h"
 
-#include "game/data/gametext.h"
+#include "gui/gametext.h"
 #include "gui/check.h"
 #include "gui/objrecord.h"
 

@@ -5,8 +5,8 @@
 #include "gui/objrecord.h"
 #include "gui/place.h"
 #include "gui/text.h"
-#include "gui/utf8.h"
-#include "engine/app.h"
+#include "engine/utf8.h"
+#include "engine/settings.h"
 #include "render/gl.h"
 #include "render/render.h"
 

@@ -1,6 +1,6 @@
 #include "engine/log.h"
 #include "gui/text.h"
-#include "gui/utf8.h"
+#include "engine/utf8.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "gui/tween.h"
 
 #include "engine/handler.h"
+#include "gui/ids.h"
 
 #include <bit>
 
 namespace {
-constexpr int32_t kRootStateId = 1;
 constexpr int32_t kRootElapsedWord = 1;
 
 enum TweenOpId : int32_t { kOpUpdateWindow = 16, kOpInitOpenClose = 22, kOpStepOpenClose = 24, kOpInitOpenClose2 = 25 };

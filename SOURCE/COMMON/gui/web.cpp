@@ -1,7 +1,7 @@
 #include "gui/web.h"
 
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
 #include "engine/maths.h"
 #include "gui/gui.h"
 #include "gui/obj.h"

@@ -1,7 +1,7 @@
 // Animation channels of model objects and the sampling of their tracks.
 #include "render/anim.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/random.h"

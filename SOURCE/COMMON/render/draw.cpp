@@ -5,7 +5,7 @@
 #include "gui/gui.h"
 #include "gui/mesh.h"
 #include "gui/objrecord.h"
-#include "gui/rcache.h"
+#include "render/rcache.h"
 #include "render/element.h"
 #include "render/geom.h"
 #include "render/mdldraw.h"

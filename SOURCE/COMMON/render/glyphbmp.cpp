@@ -1,6 +1,6 @@
 #include "render/glyphbmp.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/loader.h"
 #include "engine/mem.h"
 

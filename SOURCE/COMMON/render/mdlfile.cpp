@@ -1,6 +1,6 @@
 #include "render/mdlfile.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/util.h"

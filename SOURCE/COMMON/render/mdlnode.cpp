@@ -4,7 +4,7 @@
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/util.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/mesh.h"

@@ -10,7 +10,7 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "render/mdlbuild.h"
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"

@@ -1,7 +1,7 @@
 #include "render/render.h"
 
 #include "engine/frame.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "render/gl.h"
 #include "render/rstate.h"
 

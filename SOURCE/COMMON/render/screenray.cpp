@@ -2,7 +2,7 @@
 // camera, for the hit tests that carry it into an object's plane.
 #include "render/view.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/maths.h"
 #include "gui/gui.h"
 #include "render/scene.h"

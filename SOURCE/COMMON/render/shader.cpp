@@ -1,6 +1,6 @@
 #include "render/shader.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"

@@ -1,6 +1,6 @@
 #include "render/softimage.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"

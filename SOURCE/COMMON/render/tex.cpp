@@ -3,7 +3,7 @@
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
-#include "gui/glyph.h"
+#include "render/glyph.h"
 #include "render/image.h"
 
 #include <cstring>

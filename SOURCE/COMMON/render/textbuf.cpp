@@ -3,7 +3,7 @@
 #include "engine/frame.h"
 #include "engine/input.h"
 #include "engine/mem.h"
-#include "gui/glyph.h"
+#include "render/glyph.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"

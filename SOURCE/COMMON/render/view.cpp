@@ -4,7 +4,7 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/mem.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"

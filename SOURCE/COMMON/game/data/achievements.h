@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "game/data/table.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 // Achievements with their platform identifiers, the texts of a replay saved on its own,
 // the gift hub entries, ball gifts and the country dialling codes.

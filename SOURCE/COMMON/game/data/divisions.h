@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/data/table.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 // Divisions (leagues), their prizes and the divisions in rank order.
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "game/data/table.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 // The configuration tables of "mainFile.txt" that the game reads by id. Rows are plain
 // 32-bit words in the order of the file's columns; texts are DynString handles, so that

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/str.h"
+#include "engine/str.h"
 
 // The global value table read from the game's global data ("globals.txt", table
 // "Global"): one float per id, the common table pattern. Thirteen ids also keep their

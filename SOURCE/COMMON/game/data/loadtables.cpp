@@ -6,13 +6,13 @@
 #include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "game/data/divisions.h"
-#include "game/data/gametext.h"
-#include "game/data/layoutmods.h"
+#include "gui/gametext.h"
+#include "gui/layoutmods.h"
 #include "game/data/payments.h"
 #include "game/data/textlanguage.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 
 #include <strings.h>
 #include <vector>

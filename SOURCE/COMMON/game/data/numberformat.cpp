@@ -1,9 +1,9 @@
 #include "game/data/numberformat.h"
 
 #include "engine/handler.h"
-#include "game/data/gametext.h"
+#include "gui/gametext.h"
 #include "gui/appear.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "net/backend/backend.h"
 
 #include <cstdio>

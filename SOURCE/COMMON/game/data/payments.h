@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "game/data/table.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 // Currency packs of the platform store, gem-priced store items, card prices and the
 // time-limited bundles with their items.

@@ -1,15 +1,15 @@
 #include "game/data/rootstate.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/soundpath.h"
-#include "game/data/texdim.h"
+#include "gui/texdim.h"
 #include "game/sim/ground.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/viewsetups.h"
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/calc.h"
@@ -20,10 +20,10 @@
 #include "gui/gui.h"
 #include "gui/objxform.h"
 #include "gui/state.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "render/tex.h"
 #include "render/view.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <bit>
 #include <cmath>

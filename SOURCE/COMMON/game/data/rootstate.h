@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/data/ids.h"
+#include "gui/ids.h"
 
 struct HandlerDecl;
 

@@ -3,7 +3,7 @@
 #include "engine/doc.h"
 #include "engine/log.h"
 #include "engine/maths.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include <algorithm>
 #include <climits>

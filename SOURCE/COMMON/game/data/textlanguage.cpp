@@ -1,13 +1,13 @@
 #include "game/data/textlanguage.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/objwalk.h"
 #include "gui/font.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "render/scene.h"
 
 #include <iterator>

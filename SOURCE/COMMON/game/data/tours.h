@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/data/table.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 // Tours, tournaments, their stages, prizes and types, the tours offered in the selected
 // server environment and the per-channel tournament lookup.

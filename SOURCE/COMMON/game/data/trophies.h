@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "game/data/table.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 // Trophy bands (the chest types and player level of a trophy range) and loading tips.
 

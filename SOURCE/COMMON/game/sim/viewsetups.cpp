@@ -1,8 +1,8 @@
 #include "game/sim/viewsetups.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/handler.h"
-#include "game/data/ids.h"
+#include "gui/ids.h"
 #include "gui/calc.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"

@@ -3,7 +3,7 @@
 
 #include "engine/log.h"
 #include "engine/net.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 // Backend service client: the call queue and its batches, the request channels and
 // their workers, the request pump, the server environments, the client data object and

@@ -1,10 +1,10 @@
 // The service call queue: call objects gathered into batches of up to ten calls, closed
 // batches queued for the request pump, and the call slots that callers poll by id.
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 

@@ -2,7 +2,7 @@
 // built (zlib, then XOR-scrambled with the key shared with the server) and hands the
 // reply back through the busy, done and result words. The file-fetch worker does the
 // same for one GET through its state word.
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
@@ -10,7 +10,7 @@
 #include "engine/pack.h"
 #include "engine/sys.h"
 #include "engine/thread.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "net/backend/backend.h"
 
 #include <atomic>

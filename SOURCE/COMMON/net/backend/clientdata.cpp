@@ -1,12 +1,12 @@
 // Small senders shared by many screens: analytics events, the client data object kept on
 // the server, the user's properties, the club-set selection and the friend lookup.
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/globalvalues.h"
 #include "game/sim/shotbag.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 

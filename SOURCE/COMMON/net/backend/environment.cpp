@@ -1,7 +1,7 @@
 // Server environments: the table of named back ends with their tagged values, in the
 // line format "<ENVI> NAME", "<TAG> value", "<ENDE>". The values are deployment data and
 // come from the settings ("backend.env.NAME.TAG"); the table only fixes names and tags.
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "gui/env.h"

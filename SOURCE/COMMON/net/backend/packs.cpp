@@ -1,9 +1,9 @@
 // Content-pack downloads: the start and end reports (analytics events 276 and 277) and
 // the list of owned packs kept in the stored settings.
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/handler.h"
 #include "engine/log.h"
-#include "game/data/ids.h"
+#include "gui/ids.h"
 #include "engine/update.h"
 #include "gui/gui.h"
 #include "gui/state.h"

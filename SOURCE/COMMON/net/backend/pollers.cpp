@@ -1,11 +1,11 @@
 // Small account pollers: equipment selections, club boost, data files, game histories,
 // shop offers and total spent. Each follows the reply-poll rule: wait at 0, read at 200,
 // release the slot on any other status too.
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
-#include "gui/blk.h"
+#include "engine/blk.h"
 #include "gui/file.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"

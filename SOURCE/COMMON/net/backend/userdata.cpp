@@ -1,14 +1,14 @@
 // The user record, filled from the user data of login, User/Get and the purchase and
 // selection replies. Every count read from a reply is bounded by its list's capacity.
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "game/data/globalvalues.h"
 #include "game/sim/shotbag.h"
-#include "gui/str.h"
-#include "render/strarena.h"
+#include "engine/str.h"
+#include "engine/strarena.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 

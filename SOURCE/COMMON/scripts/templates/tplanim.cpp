@@ -1,8 +1,8 @@
 #include "scripts/templates/templates.h"
 
 #include "engine/frame.h"
-#include "game/data/motion.h"
-#include "game/sim/scalar.h"
+#include "gui/motion.h"
+#include "gui/scalar.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/button.h"

@@ -1,7 +1,7 @@
 #include "scripts/templates/templates.h"
 
-#include "game/data/layercolour.h"
-#include "game/sim/scalar.h"
+#include "gui/layercolour.h"
+#include "gui/scalar.h"
 #include "gui/anim.h"
 #include "gui/button.h"
 #include "gui/buttonface.h"

@@ -4,9 +4,9 @@
 #include "HOST/attribution.h"
 #include "HOST/campaign.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include <cstring>
 

@@ -3,15 +3,15 @@
 #include "HOST/bundle.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "TovrinAppDelegate.h"
 #include "ViewController.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/log.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "gui/text.h"
 
 #include <cstring>

@@ -2,13 +2,13 @@
 
 #include "HOST/settings.h"
 #include "HOST/social.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "TovrinAppDelegate.h"
 #include "ViewController.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include <strings.h>
 

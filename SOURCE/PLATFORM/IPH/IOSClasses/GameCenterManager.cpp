@@ -2,7 +2,7 @@
 
 #include "HOST/device.h"
 #include "HOST/thread.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 
 #include <cassert>

@@ -3,7 +3,7 @@
 #include "HOST/recorder.h"
 #include "HOST/screen.h"
 
-#include "engine/app.h"
+#include "app/app.h"
 #include "engine/input.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "HOST/admediation.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "TovrinAppDelegate.h"
 
 void Plat_InitAds(const char* userId) {

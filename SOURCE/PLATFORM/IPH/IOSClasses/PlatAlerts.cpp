@@ -1,7 +1,7 @@
 // Native alerts from game texts.
 #include "TovrinAppDelegate.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "gui/text.h"
 
 #include <array>

@@ -10,7 +10,7 @@
 #include "HOST/recorder.h"
 #include "HOST/screen.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 namespace {
 DeviceInfo g_deviceInfo = {};

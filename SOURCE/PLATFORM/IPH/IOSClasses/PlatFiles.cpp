@@ -3,7 +3,7 @@
 // folders and listings work in Documents only.
 #include "cMacFile.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 

@@ -9,11 +9,11 @@
 #include "HOST/settings.h"
 #include "HOST/supportdesk.h"
 #include "HOST/url.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "WebViewController.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/log.h"
-#include "gui/str.h"
+#include "engine/str.h"
 #include "render/tex.h"
 
 #include <strings.h>

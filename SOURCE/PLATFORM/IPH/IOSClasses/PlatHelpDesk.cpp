@@ -5,7 +5,7 @@
 #include "ViewController.h"
 
 #include "HOST/supportdesk.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // Blocking HTTP requests for the engine's worker threads; replies in main-pool blocks.
 #include "HOST/http.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 

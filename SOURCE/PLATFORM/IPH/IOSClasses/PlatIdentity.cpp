@@ -3,7 +3,7 @@
 
 #include "HOST/identity.h"
 #include "HOST/userdefaults.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <strings.h>
 #include <string>

@@ -3,8 +3,8 @@
 
 #include "HOST/recorder.h"
 #include "HOST/supportdesk.h"
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "app/app.h"
 
 void Plat_PostAppEvent(int event) {
   host::Record("tvApp_OnAppEvent(" + std::to_string(event) + ")");

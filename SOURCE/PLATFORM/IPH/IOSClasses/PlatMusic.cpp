@@ -1,7 +1,7 @@
 // The music player: at most one, process-wide.
 #include "HOST/musicplayer.h"
 #include "HOST/recorder.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <memory>
 

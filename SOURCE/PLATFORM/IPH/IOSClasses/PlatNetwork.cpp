@@ -2,7 +2,7 @@
 #include "NetworkReachabilityController.h"
 #include "TovrinAppDelegate.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 int Plat_IsNetworkReachable() {
   TovrinAppDelegate* delegate = TovrinAppDelegate::Shared();

@@ -2,7 +2,7 @@
 #include "HOST/clock.h"
 #include "HOST/localnotifications.h"
 #include "HOST/recorder.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 
 #include <strings.h>

@@ -5,7 +5,7 @@
 #include "HOST/imagedecode.h"
 #include "HOST/settings.h"
 #include "IPH/IOSClasses/FacebookFuncs.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "render/image.h"

@@ -2,7 +2,7 @@
 #include "PayloadText.h"
 #include "TovrinAppDelegate.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 #include "PayloadText.h"
 
 #include "HOST/analytics.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 void Plat_GetRemoteConfigString(const char* key, char* buffer) {
   if (!buffer) return;

@@ -1,7 +1,7 @@
 // Lines for the remote log service.
 #include "HOST/logshipping.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <mutex>
 #include <string>

@@ -3,8 +3,8 @@
 #include "TovrinAppDelegate.h"
 
 #include "HOST/recorder.h"
-#include "IPH/IOSClasses/Plat.h"
-#include "engine/app.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
 #include "engine/log.h"
 #include "render/gl.h"
 #include "render/render.h"

@@ -1,6 +1,6 @@
 // Host settings read by the game: deployment data such as server addresses and keys.
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <cstring>
 

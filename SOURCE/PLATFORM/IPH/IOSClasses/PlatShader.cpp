@@ -2,7 +2,7 @@
 #include "FileNames.h"
 
 #include "HOST/bundle.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 

@@ -6,7 +6,7 @@
 #include "HOST/screen.h"
 #include "HOST/sharesheet.h"
 #include "HOST/url.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 #include <cctype>
 #include <memory>

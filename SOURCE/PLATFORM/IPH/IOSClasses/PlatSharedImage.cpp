@@ -4,7 +4,7 @@
 #include "HOST/appgroup.h"
 #include "HOST/image.h"
 #include "HOST/paths.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 
 #include <unistd.h>

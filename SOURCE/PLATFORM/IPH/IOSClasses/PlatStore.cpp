@@ -1,7 +1,7 @@
 // Stored settings: the user defaults, kept in a file that only the user can read and
 // that is replaced whole on every change (recovery codes and ids live there).
 #include "HOST/userdefaults.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 
 #include <cstring>

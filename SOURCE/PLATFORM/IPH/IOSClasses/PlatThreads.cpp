@@ -1,7 +1,7 @@
 #include "PlatThreads.h"
 
 #include "HOST/thread.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "engine/log.h"
 
 #include <condition_variable>

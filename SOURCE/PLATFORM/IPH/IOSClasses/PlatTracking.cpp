@@ -3,7 +3,7 @@
 #include "HOST/bundle.h"
 #include "HOST/campaign.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
 void Plat_TrackAttributionEvent(const char* token) {
   if (token) host::Attribution::TrackEvent(token, {});

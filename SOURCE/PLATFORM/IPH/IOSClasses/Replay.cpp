@@ -2,11 +2,11 @@
 
 #include "HOST/device.h"
 #include "HOST/recorder.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "TovrinAppDelegate.h"
 #include "ViewController.h"
 #include "engine/log.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 namespace {
 Replay g_replay;

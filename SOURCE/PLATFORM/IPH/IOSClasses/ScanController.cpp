@@ -1,9 +1,9 @@
 #include "ScanController.h"
 
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "TovrinAppDelegate.h"
 #include "ViewController.h"
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "render/dyntex.h"

@@ -24,9 +24,9 @@
 #include "HOST/store.h"
 #include "HOST/url.h"
 #include "HOST/userdefaults.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/loader.h"
 #include "engine/log.h"
 #include "engine/audio.h"

@@ -4,7 +4,7 @@
 #include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/plat.h"
 #include "TovrinAppDelegate.h"
 #include "ViewController.h"
 #include "engine/log.h"

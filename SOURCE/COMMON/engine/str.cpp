@@ -1,10 +1,10 @@
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/util.h"
 #include "gui/check.h"
-#include "gui/utf8.h"
+#include "engine/utf8.h"
 
 #include <algorithm>
 #include <charconv>

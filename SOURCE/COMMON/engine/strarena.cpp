@@ -1,4 +1,4 @@
-#include "render/strarena.h"
+#include "engine/strarena.h"
 
 #include "engine/handler.h"
 #include "engine/log.h"

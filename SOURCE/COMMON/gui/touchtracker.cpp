@@ -1,6 +1,6 @@
-#include "game/match/touchtracker.h"
+#include "gui/touchtracker.h"
 
-#include "engine/app.h"
+#include "engine/settings.h"
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "gui/calc.h"

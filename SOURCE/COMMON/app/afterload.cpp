@@ -1,4 +1,4 @@
-#include "engine/afterload.h"
+#include "app/afterload.h"
 
 #include "engine/log.h"
 #include "gui/gui.h"

@@ -1,7 +1,7 @@
 // Program entry: starts log shipping, runs the delegate's launch with the host's
 // stand-ins, then ticks the game view as the display link would.
-#include "EAGLView.h"
-#include "TovrinAppDelegate.h"
+#include "IPH/IOSClasses/EAGLView.h"
+#include "IPH/IOSClasses/TovrinAppDelegate.h"
 
 #include "HOST/application.h"
 #include "HOST/displaylink.h"

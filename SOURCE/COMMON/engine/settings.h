@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// Engine start-up, engine commands, the per-tick entry and the engine settings.
+// The engine settings and the game-wide words that the platform layer reads and writes;
+// the start-up that sets them is the app's (app/app.h).
 
 // Engine settings (set by tvApp_SetDefaults and tvApp_SetRenderDefaults).
 struct EngineSettings {
@@ -105,24 +106,3 @@ enum : int32_t {
 
 // Below this many bytes of physical memory the smaller budgets apply (700 MiB).
 constexpr float kSmallDeviceMemory = 734003200.0f;
-
-void tvApp_SetScreenSize(int32_t pixelWidth, int32_t pixelHeight);
-void tvApp_Frame();
-void GameStartUp();
-void tvApp_SetDefaults(EngineSettings* settings);
-void tvApp_SetRenderDefaults(EngineSettings* settings);
-void tvApp_InitSystems(EngineSettings* settings);
-void tvApp_Command(EngineSettings* settings, int32_t command);
-void tvApp_LoadPackfile();
-void tvApp_Unload();
-// Unloads the GUI and the containers, empties the file table and forgets that the game
-// started, so that the next frame starts it again (an engine restart; tests).
-void tvApp_Shutdown();
-// Life-cycle events from the platform: 0 resign active, 1 become active, 2 link opened.
-void tvApp_OnAppEvent(int32_t event);
-
-void tvFrame_MarkEventTime();
-void tvFrame_UpdateEventAge();
-void tvXFile_ResetContent();
-void tvApp_PlatformHook(int32_t value);
-

@@ -1,4 +1,4 @@
-#include "gui/rcache.h"
+#include "render/rcache.h"
 
 #include "engine/frame.h"
 #include "engine/log.h"

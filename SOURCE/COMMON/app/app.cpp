@@ -1,7 +1,7 @@
-#include "engine/app.h"
+#include "app/app.h"
 
-#include "engine/afterload.h"
-#include "engine/frame.h"
+#include "app/afterload.h"
+#include "app/frame.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/input.h"
@@ -21,22 +21,19 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/particle.h"
-#include "gui/rcache.h"
-#include "gui/str.h"
+#include "render/rcache.h"
+#include "engine/str.h"
 #include "gui/text.h"
 #include "gui/web.h"
 #include "net/backend/backend.h"
 #include "render/render.h"
-#include "render/strarena.h"
-#include "IPH/IOSClasses/Plat.h"
+#include "engine/strarena.h"
+#include "engine/plat.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-EngineSettings tvSettings;
-PlatformEngineWords tvPlatformWords;
-AppState tvAppState;
 
 namespace {
 constexpr uint32_t MiB = 1024u * 1024u;

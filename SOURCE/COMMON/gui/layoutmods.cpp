@@ -1,8 +1,8 @@
-#include "game/data/layoutmods.h"
+#include "gui/layoutmods.h"
 
 #include "engine/doc.h"
 #include "game/data/table.h"
-#include "gui/str.h"
+#include "engine/str.h"
 
 #include <memory>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "gui/blk.h"
+#include "engine/blk.h"
 
 #include "engine/mem.h"
 #include "gui/check.h"

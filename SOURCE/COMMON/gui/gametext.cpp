@@ -1,4 +1,4 @@
-#include "game/data/gametext.h"
+#include "gui/gametext.h"
 
 LocalizedTextTable tvLocalizedTexts{};
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/data/ids.h"
+#include "gui/ids.h"
 
 // The touch tracker (handler 2384), run by the root state once per frame before the input
 // passes of the button trees. It turns the eight touch slots into per-touch and group

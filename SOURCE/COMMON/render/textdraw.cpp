@@ -4,7 +4,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/text.h"
-#include "gui/utf8.h"
+#include "engine/utf8.h"
 #include "render/rectpack.h"
 #include "render/textbuf.h"
 

@@ -1,4 +1,4 @@
-#include "gui/utf8.h"
+#include "engine/utf8.h"
 
 uint32_t tvUtf8_Next(const char* text, int32_t* length) {
   const auto* p = reinterpret_cast<const uint8_t*>(text);

@@ -1,4 +1,4 @@
-#include "game/data/texdim.h"
+#include "gui/texdim.h"
 
 #include "engine/handler.h"
 #include "engine/xfile.h"

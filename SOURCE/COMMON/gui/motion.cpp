@@ -1,4 +1,4 @@
-#include "game/data/motion.h"
+#include "gui/motion.h"
 
 float StepSpringVelocity(float position, float target, float stiffness, float damping, float velocity,
                          float epsilon) {

@@ -1,4 +1,4 @@
-#include "game/data/layercolour.h"
+#include "gui/layercolour.h"
 
 #include "gui/appear.h"
 #include "gui/gui.h"

@@ -1,0 +1,5 @@
+#include "engine/settings.h"
+
+EngineSettings tvSettings;
+PlatformEngineWords tvPlatformWords;
+AppState tvAppState;
