@@ -11,6 +11,7 @@
 #include "HOST/settings.h"
 #include "engine/plat.h"
 #include "IPH/IOSClasses/WebViewController.h"
+#include "app/platdoor.h"
 #include "engine/net.h"
 #include "gui/web.h"
 #include "httpserver/httpserver.h"
@@ -46,6 +47,7 @@ struct OverlayBenchSetup {
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     testkit::InitEngineServices(64u * 1024u * 1024u);
+    tvPlatDoor_Install();
     char dir[] = "/tmp/overlay-bench-XXXXXX";
     documents = mkdtemp(dir);
     host::Paths_SetDocuments(documents);

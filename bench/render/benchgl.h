@@ -3,6 +3,7 @@
 #pragma once
 #include "HOST/egl.h"
 #include "HOST/paths.h"
+#include "app/platdoor.h"
 #include "render/gl.h"
 #include "render/shader.h"
 #include "testkit/engineinit.h"
@@ -15,6 +16,7 @@ inline bool RenderBenchGlSetUp(uint32_t memoryBytes) {
   testkit::InitEngineServices(memoryBytes);
   host::GLContext* context = host::Gl_CreateContext();
   if (!context || !host::Gl_MakeCurrent(context)) return false;
+  tvPlatDoor_Install();
   host::Paths_SetBundle(TV_SHADER_DIR);
   tvShader_InitCache();
   tvGL_InitState(&tvGlDevice);

@@ -19,6 +19,7 @@
 #include "IPH/IOSClasses/Replay.h"
 #include "IPH/IOSClasses/ScanController.h"
 #include "IPH/IOSClasses/WebViewController.h"
+#include "app/platdoor.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 namespace platformtest {
 
 void PlatformTest::SetUp() {
+  tvPlatDoor_Install();
   host::Settings_Reset();
   ASSERT_TRUE(host::Settings_LoadFile(TV_SAMPLE_SETTINGS));
   ASSERT_TRUE(host::Settings_TakeErrors().empty());

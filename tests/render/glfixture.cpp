@@ -2,6 +2,7 @@
 
 #include "HOST/egl.h"
 #include "HOST/paths.h"
+#include "app/platdoor.h"
 #include "render/gl.h"
 #include "render/glrec.h"
 #include "render/shader.h"
@@ -26,6 +27,7 @@ void GlTest::SetUpTestSuite() {
   }
   if (!g_loaded) {
     g_loaded = true;
+    tvPlatDoor_Install();
     host::Paths_SetBundle(TV_SHADER_DIR);
     tvShader_InitCache();
     tvGL_InitState(&tvGlDevice);

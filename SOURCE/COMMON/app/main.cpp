@@ -11,6 +11,7 @@
 #include "HOST/paths.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
+#include "app/platdoor.h"
 #include "engine/log.h"
 #include "screens/sample/samplescreen.h"
 
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
 
   // Until the game hands the engine its handlers, the sample bundle's screen has its own.
   tvSampleScreen_Register();
+  tvPlatDoor_Install();
   TovrinAppDelegate delegate;
   host::Application_SetDelegate(&delegate);
   host::App_Launch(host::LaunchOptions{});

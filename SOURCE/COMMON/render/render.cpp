@@ -7,8 +7,6 @@
 
 #include <EGL/egl.h>
 
-ScreenTarget tvScreenTarget;
-
 void tvRender_Init() {}
 
 namespace {

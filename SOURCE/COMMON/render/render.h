@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "IPH/IOSClasses/ScreenTarget.h"
+
 struct EngineSettings;
 
 // Renderer services used by the engine's start-up and frame step.
@@ -59,10 +61,3 @@ void tvGlyphBmp_Off();
 void tvSnow_SetDefaults();
 void tvTerrain_Free();
 
-// Screen target: the screen framebuffer and colour renderbuffer that the GL view made.
-struct ScreenTarget {
-  uint32_t framebuffer = 0;
-  uint32_t colourRenderbuffer = 0;
-  int32_t width = 0, height = 0;
-};
-extern ScreenTarget tvScreenTarget;

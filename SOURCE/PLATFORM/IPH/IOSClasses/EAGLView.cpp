@@ -1,15 +1,17 @@
 #include "EAGLView.h"
+#include "ScreenTarget.h"
 
 #include "HOST/device.h"
 #include "HOST/recorder.h"
 #include "HOST/screen.h"
 
 #include "engine/log.h"
-#include "render/render.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2ext.h>
 #include <cstdio>
+
+ScreenTarget tvScreenTarget;
 
 namespace {
 host::GLContext* g_context = nullptr;

@@ -8,7 +8,7 @@
 
 // Owns the OpenGL ES 2 context and the screen framebuffer: an RGBA8 colour
 // renderbuffer with a 24-bit depth + 8-bit stencil renderbuffer. The framebuffer's
-// names go to the engine's tvScreenTarget, where the renderer binds them.
+// names go to tvScreenTarget, where the renderer binds them.
 class EAGLView : public host::View {
  public:
   // initWithFrame: null when no context can be made or made current.

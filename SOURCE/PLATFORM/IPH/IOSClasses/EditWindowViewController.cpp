@@ -1,4 +1,5 @@
 #include "EditWindowViewController.h"
+#include "PlatGameDoor.h"
 
 #include "HOST/bundle.h"
 #include "HOST/recorder.h"
@@ -9,10 +10,7 @@
 #include "engine/settings.h"
 #include "engine/frame.h"
 #include "engine/log.h"
-#include "gui/obj.h"
-#include "gui/objrecord.h"
 #include "engine/str.h"
-#include "gui/text.h"
 
 #include <cstring>
 
@@ -246,9 +244,9 @@ void Plat_OpenTextEntry(const char* defaultText, int maxLength, int objectId, in
   tvTextEntryOwner = static_cast<float>(objectId);
   tvTextEntryResult = 0;
   const char* text = defaultText ? defaultText : "";
-  if (objectId != 0) {
-    GuiObject* o = tvGui_Object(objectId);
-    if (o && o->type == kObjText && tvObj_Text(o)) text = tvObj_Text(o);
+  const auto objectText = Plat_GameDoor().objectText;
+  if (objectId != 0 && objectText) {
+    if (const char* own = objectText(objectId)) text = own;
   }
   tvTextEntryFlags = flags;
   if (g_editWindow) {
@@ -297,7 +295,8 @@ void Plat_CloseKeyboard() {
 int Plat_ReadTextEntry(char* buffer, size_t capacity) {
   if (!g_editWindow) return 0;
   int result = g_editWindow->readWindow(buffer, capacity);
-  if (buffer && capacity) tvText_StripUndrawable(tvTextUndrawable, tvTextEmoji, buffer, static_cast<uint32_t>(tvTextEntryFlags));
+  const auto strip = Plat_GameDoor().stripUndrawable;
+  if (buffer && capacity && strip) strip(buffer, static_cast<uint32_t>(tvTextEntryFlags));
   return result;
 }
 

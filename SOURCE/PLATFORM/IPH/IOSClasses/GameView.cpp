@@ -1,10 +1,11 @@
 #include "GameView.h"
+#include "PlatGameDoor.h"
 
 #include "HOST/recorder.h"
 #include "HOST/screen.h"
 
-#include "app/app.h"
 #include "engine/input.h"
+#include "engine/settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,8 +38,9 @@ void GameView::startUpdate() {
 
 void GameView::mainUpdateCAD() {
   // The game is laid out in portrait: the shorter side is the screen's width.
-  tvApp_SetScreenSize(static_cast<int32_t>(backingHeight), static_cast<int32_t>(backingWidth));
-  tvApp_Frame();
+  const PlatGameDoor& game = Plat_GameDoor();
+  if (game.setScreenSize) game.setScreenSize(static_cast<int32_t>(backingHeight), static_cast<int32_t>(backingWidth));
+  if (game.frame) game.frame();
   int interval = 1;
   if (tvSettings.fixedInterval == 0 && tvSettings.frameInterval > 1.0f)
     interval = static_cast<int>(tvSettings.frameInterval);

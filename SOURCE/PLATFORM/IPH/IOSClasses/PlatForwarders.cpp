@@ -1,5 +1,6 @@
 // Forwarders with fixed answers on this platform, ads, links, the support-desk inbox and
 // the achievements view.
+#include "PlatGameDoor.h"
 #include "TovrinAppDelegate.h"
 #include "ViewController.h"
 
@@ -14,7 +15,6 @@
 #include "engine/settings.h"
 #include "engine/log.h"
 #include "engine/str.h"
-#include "render/tex.h"
 
 #include <strings.h>
 
@@ -86,7 +86,7 @@ int Plat_IsRewardedVideoAvailable() {
 
 void Plat_ShowRewardedVideo(int) {
   tvPlatformWords.adPaused = 1;
-  tvTex_EvictUnflagged();
+  if (auto evict = Plat_GameDoor().evictTextures) evict();
   if (ViewController* root = Plat_RootViewController()) root->adVideoResult = 0;
   host::AdMediation::ShowRewardedVideo();
   if (TovrinAppDelegate* delegate = TovrinAppDelegate::Shared()) delegate->pauseAudio();

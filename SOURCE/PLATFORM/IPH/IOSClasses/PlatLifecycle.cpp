@@ -1,14 +1,14 @@
 // Life-cycle events, the long pause, alerts and the restart clean-up.
+#include "PlatGameDoor.h"
 #include "TovrinAppDelegate.h"
 
 #include "HOST/recorder.h"
 #include "HOST/supportdesk.h"
 #include "engine/plat.h"
-#include "app/app.h"
 
 void Plat_PostAppEvent(int event) {
   host::Record("tvApp_OnAppEvent(" + std::to_string(event) + ")");
-  tvApp_OnAppEvent(event);
+  if (auto appEvent = Plat_GameDoor().appEvent) appEvent(event);
 }
 
 int Plat_TakeLongPauseSeconds() {

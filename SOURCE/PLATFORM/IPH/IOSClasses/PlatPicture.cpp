@@ -5,10 +5,10 @@
 #include "HOST/imagedecode.h"
 #include "HOST/settings.h"
 #include "IPH/IOSClasses/FacebookFuncs.h"
+#include "IPH/IOSClasses/PlatGameDoor.h"
 #include "engine/plat.h"
 #include "engine/log.h"
 #include "engine/mem.h"
-#include "render/image.h"
 
 #include <strings.h>
 
@@ -21,8 +21,9 @@ namespace {
 constexpr int kPictureTimeoutMs = 15000;
 
 // Scales an image into the destination, premultiplying its alpha as the drawing would.
+// Without the scaler the destination stays as it is.
 void PictureDraw(const uint8_t* rgba, int w, int h, uint8_t* dst, int dw, int dh) {
-  tvImage_ResizeBilinear(rgba, dst, w, h, dw, dh);
+  if (auto resize = Plat_GameDoor().resizeImage) resize(rgba, dst, w, h, dw, dh);
   for (size_t i = 0; i < static_cast<size_t>(dw) * dh; ++i) {
     uint8_t* p = dst + i * 4;
     if (p[3] == 255) continue;
@@ -57,10 +58,13 @@ bool PictureFetch(const std::string& url, uint8_t* dst, int dw, int dh) {
     PictureDraw(picture.rgba.data(), picture.width, picture.height, dst, dw, dh);
     return true;
   }
-  ImageData image{};
-  const bool ok = tvImage_DecodeBytes(bytes, static_cast<uint32_t>(size), &image, shown.c_str()) != 0;
-  if (ok) PictureDraw(image.pixels, image.width, image.height, dst, dw, dh);
-  tvMem_Free(image.pixels);
+  // Without the texture decoder other formats fail, as an undecodable picture does.
+  const auto decode = Plat_GameDoor().decodeImage;
+  int32_t width = 0, height = 0;
+  uint8_t* pixels = nullptr;
+  const bool ok = decode && decode(bytes, static_cast<uint32_t>(size), shown.c_str(), &width, &height, &pixels) != 0;
+  if (ok) PictureDraw(pixels, width, height, dst, dw, dh);
+  tvMem_Free(pixels);
   return ok;
 }
 

@@ -1,13 +1,13 @@
 // Screen-level GL for the engine's frame step: begin, bind, clear, present, close.
 #include "EAGLView.h"
+#include "PlatGameDoor.h"
+#include "ScreenTarget.h"
 #include "TovrinAppDelegate.h"
 
 #include "HOST/recorder.h"
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/log.h"
-#include "render/gl.h"
-#include "render/render.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
@@ -67,7 +67,7 @@ void Plat_BeginTarget(ScreenTarget* target, int useRenderTarget, int renderTarge
   glDisable(GL_SCISSOR_TEST);
   if (useRenderTarget) {
     // Render targets belong to the renderer.
-    tvGL_BeginPass(&tvGlDevice, 1, renderTarget, clearColour, clearDepth);
+    if (auto pass = Plat_GameDoor().beginRenderTargetPass) pass(renderTarget, clearColour, clearDepth);
     return;
   }
   BindScreen(Target(target));
@@ -112,9 +112,12 @@ void Plat_InitGLCaps(ScreenTarget*) {
   host::Record("Plat_InitGLCaps()");
   // Buffers are always given whole; vertex array objects only where the context has them
   // (core from ES 3, an extension of ES 2).
-  tvGlDevice.wholeBufferUpload = 1.0f;
-  tvGlDevice.vaoSupport = 0.0f;
-  if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  const auto setCaps = Plat_GameDoor().setGLCaps;
+  if (!setCaps) return;
+  if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+    setCaps(1.0f, 0.0f);
+    return;
+  }
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   int major = 0;
@@ -125,7 +128,7 @@ void Plat_InitGLCaps(ScreenTarget*) {
     const char after = p[strlen("GL_OES_vertex_array_object")];
     if ((p == extensions || p[-1] == ' ') && (after == ' ' || after == '\0')) oes = true;
   }
-  if (es3 || oes) tvGlDevice.vaoSupport = 1.0f;
+  setCaps(1.0f, es3 || oes ? 1.0f : 0.0f);
 }
 
 void Plat_FinishGL() {

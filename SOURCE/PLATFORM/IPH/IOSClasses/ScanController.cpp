@@ -1,13 +1,12 @@
 #include "ScanController.h"
 
 #include "engine/plat.h"
+#include "PlatGameDoor.h"
 #include "TovrinAppDelegate.h"
 #include "ViewController.h"
 #include "engine/settings.h"
 #include "engine/log.h"
 #include "engine/mem.h"
-#include "render/dyntex.h"
-#include "render/gl.h"
 
 #include <cstring>
 
@@ -84,7 +83,7 @@ void ScanController::didOutputMetadataObjects(const std::vector<host::Camera::Me
 void ScanController::didOutputFrame(const uint8_t* rgba, int width, int height) {
   if (!rgba || width <= 0 || height <= 0 || width > 1024 || height > 1024) return;
   // The renderer keeps the latest frame and writes it into the camera texture each frame.
-  tvCamFrame_Post(rgba, width, height);
+  if (auto post = Plat_GameDoor().postCameraFrame) post(rgba, width, height);
 }
 
 void Scan_Open(float x1, float y1, float x2, float y2) {
@@ -122,16 +121,12 @@ ScanController* Scan_Controller() { return g_scanner.get(); }
 void Plat_OpenQrScanner(int, float x1, float y1, float x2, float y2, int, int, int cameraFeed) {
   g_scanCameraFeed = cameraFeed;
   Scan_Open(x1, y1, x2, y2);
-  if (!tvDynTextures[kScanTexture].live) tvDynTex_Create(kScanTexture, 1024, 1024, 32, 0);
+  if (auto open = Plat_GameDoor().openCameraTexture) open();
 }
 
 void Plat_CloseQrScanner(int) {
   Scan_Close();
-  if (tvDynTextures[kScanTexture].live) {
-    tvDynTex_DropQueuedUpload(kScanTexture);
-    tvCamFrame_Reset();
-    tvDynTex_Destroy(kScanTexture);
-  }
+  if (auto close = Plat_GameDoor().closeCameraTexture) close();
 }
 
 int Plat_GetScanResult(int, char* buffer, size_t size) {

@@ -1,9 +1,9 @@
 #pragma once
 #include "HOST/camera.h"
 #include "HOST/view.h"
-#include "render/dyntex.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -24,7 +24,6 @@ class ScanController : public host::Camera::Delegate {
   std::unique_ptr<host::View> previewView;
 };
 
-constexpr int32_t kScanTexture = kCamFrameTexture;
 constexpr size_t kScanResultBytes = 1024;
 
 // Codes the scanner reads; anything else the camera reports is ignored.

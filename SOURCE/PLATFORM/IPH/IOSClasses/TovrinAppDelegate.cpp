@@ -5,6 +5,7 @@
 #include "EAGLView.h"
 #include "GameView.h"
 #include "PayloadText.h"
+#include "PlatGameDoor.h"
 #include "ViewController.h"
 #include "WebViewController.h"
 
@@ -31,9 +32,6 @@
 #include "engine/log.h"
 #include "engine/audio.h"
 #include "engine/music.h"
-#include "net/backend/backend.h"
-#include "render/render.h"
-#include "render/tex.h"
 
 #include <cstdio>
 
@@ -110,7 +108,7 @@ bool TovrinAppDelegate::didFinishLaunching(const host::LaunchOptions& options) {
   host::Store::AddTransactionObserver();
   AppStore::Shared();
   host::Record("BuildEnvironmentIndex()");
-  BuildEnvironmentIndex();
+  if (auto build = Plat_GameDoor().buildEnvironmentIndex) build();
   g_launchingFlag = true;
 
   host::SupportDesk::Install(host::Settings_Get("support_desk.api_key"), host::Settings_Get("support_desk.domain"),
@@ -234,7 +232,7 @@ void TovrinAppDelegate::applicationWillResignActive() {
   host::Record("tvLoader_Flush()");
   tvLoader_Flush();
   host::Record("tvTex_EvictUnflagged()");
-  tvTex_EvictUnflagged();
+  if (auto evict = Plat_GameDoor().evictTextures) evict();
   catchPause();
   tvPlatformWords.musicWasPaused = tvMusic_WasPaused() ? 1 : 0;
   tvPlatformWords.touchCancel = 1.0f;
@@ -292,7 +290,7 @@ void TovrinAppDelegate::applicationDidBecomeActive() {
   host::SocialNetwork::ActivateApp();
   Plat_PostAppEvent(1);
   host::Record("tvTex_RequestRefresh(5)");
-  tvTex_RequestRefresh(5);
+  if (auto refresh = Plat_GameDoor().refreshTextures) refresh(5);
 }
 
 void TovrinAppDelegate::applicationWillEnterForeground() { host::CampaignTracking::AppLaunch(""); }

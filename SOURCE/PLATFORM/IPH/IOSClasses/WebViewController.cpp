@@ -1,4 +1,5 @@
 #include "WebViewController.h"
+#include "PlatGameDoor.h"
 
 #include "HOST/bundle.h"
 #include "HOST/paths.h"
@@ -9,7 +10,6 @@
 #include "ViewController.h"
 #include "engine/log.h"
 #include "engine/net.h"
-#include "gui/web.h"
 
 #include <openssl/evp.h>
 #include <strings.h>
@@ -42,6 +42,13 @@ bool WebShowBundleImage(host::ImageView& view, const char* name, const char* typ
   if (view.LoadFile(path, &error)) return true;
   tvLog_Printf("bundle image %s.%s: %s", name, type, error.c_str());
   return false;
+}
+
+// The close button's frame the game set; without a game the button has no size.
+std::array<float, 4> WebCloseFrame() {
+  std::array<float, 4> frame{};
+  if (auto closeFrame = Plat_GameDoor().webCloseFrame) closeFrame(frame.data());
+  return frame;
 }
 
 }  // namespace
@@ -105,10 +112,10 @@ void WebViewController::showPageSized(const std::string& link, int x1, int y1, i
   url = link;
   x1Real = x1, y1Real = y1, x2Real = x2, y2Real = y2;
   float w = static_cast<float>(x2 - x1), h = static_cast<float>(y2 - y1);
-  const WebViewTable& table = tvWebViews;
-  cancelRect = {0, 0, table.closeFrame[2], table.closeFrame[3]};
+  const std::array<float, 4> closeFrame = WebCloseFrame();
+  cancelRect = {0, 0, closeFrame[2], closeFrame[3]};
   cancelButton = std::make_unique<host::Button>(
-      host::Rect{x1 + table.closeFrame[0], y1 + table.closeFrame[1], table.closeFrame[2], table.closeFrame[3]},
+      host::Rect{x1 + closeFrame[0], y1 + closeFrame[1], closeFrame[2], closeFrame[3]},
       "WebViewClose", host::ControlEvent::TouchUpInside, [this] { cancel(); });
   cancelImageView = std::make_unique<host::ImageView>(cancelRect, "WebViewCloseImage");
   cancelImageView->contentMode = host::ContentMode::AspectFill;
@@ -148,9 +155,8 @@ void WebViewController::movePageSized(int x1, int y1, int x2, int y2) {
   x1Real = x1, y1Real = y1, x2Real = x2, y2Real = y2;
   float w = static_cast<float>(x2 - x1), h = static_cast<float>(y2 - y1);
   if (mainView) mainView->SetFrame({float(x1), float(y1), w, h});
-  const WebViewTable& table = tvWebViews;
-  if (cancelButton)
-    cancelButton->SetFrame({x1 + table.closeFrame[0], y1 + table.closeFrame[1], table.closeFrame[2], table.closeFrame[3]});
+  const std::array<float, 4> closeFrame = WebCloseFrame();
+  if (cancelButton) cancelButton->SetFrame({x1 + closeFrame[0], y1 + closeFrame[1], closeFrame[2], closeFrame[3]});
   if (webImageView) webImageView->SetFrame({0, 0, w, h});
 }
 
@@ -328,7 +334,8 @@ void Plat_CloseWebPage(int slot) {
 }
 
 void Plat_SetWebPageEvent(int slot, int value) {
-  if (WebSlotOk(slot)) tvWeb_SetEvent(slot, value);
+  if (!WebSlotOk(slot)) return;
+  if (auto setEvent = Plat_GameDoor().webSetEvent) setEvent(slot, value);
 }
 
 void Plat_UpdateWebPages() { UpdateImageDownloads(); }
