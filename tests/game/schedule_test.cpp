@@ -17,7 +17,7 @@
 #include "game/sim/shotphysics.h"
 #include "engine/str.h"
 #include "net/backend/backend.h"
-#include "screens/clan/clanbadge.h"
+#include "game/data/clanbadge.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
@@ -83,7 +83,7 @@ class Schedule : public ::testing::Test {
   }
   void SetUp() override {
     host::WallClock_UseFake(kNow);
-    tvBackend.clockOffset = 0;
+    tvServerClockOffset = 0;
     ASSERT_EQ(tvDoc_LoadText(0, kScheduleTables), 1);
     LoadTourTables();
     LoadPaymentTables();

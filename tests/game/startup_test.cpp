@@ -11,7 +11,7 @@
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "engine/xfile.h"
-#include "game/data/catalogue.h"
+#include "screens/catalogue/catalogue.h"
 #include "game/data/gamedata.h"
 #include "gui/gametext.h"
 #include "game/data/rootstate.h"

@@ -143,7 +143,7 @@ TEST_F(Backend, UserPropertiesTravelAsTheEnvelopeAndFillTheUserRecord) {
   EXPECT_EQ(tvUser.wonBoxes[3].boxId, 0);  // the fifth box is dropped, not written past
   EXPECT_EQ(tvUser.stats.totalGames, 42);
   EXPECT_EQ(tvUser.stats.wonLast, 1);
-  EXPECT_NE(tvBackend.clockOffset + 0, INT32_MIN);
+  EXPECT_NE(tvServerClockOffset + 0, INT32_MIN);
   EXPECT_EQ(GetCallStatus(id), 200);
   EXPECT_EQ(GetCallReply(id), nullptr);  // released by the poller
 }

@@ -7,6 +7,7 @@
 #include "engine/pack.h"
 #include "engine/blk.h"
 #include "gui/env.h"
+#include "net/backend/env.h"
 #include "packfix/packfix.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
@@ -275,15 +276,24 @@ class Environments : public Queue {
   void SetUp() override {
     Queue::SetUp();
     tvGlobalData_Clear();
+    tvBackend_InstallEnvDoor();
     tvBackend_SetEnvironmentLines(kEnvLines, static_cast<int32_t>(std::size(kEnvLines)));
     ASSERT_TRUE(SelectEnvironment("gametarget_live"));
     SetRequestPath(&tvMainChannel, "/Client/Home");
   }
   void TearDown() override {
+    tvEnv_SetCommandDoor(nullptr);
     tvGlobalData_Clear();
     Queue::TearDown();
   }
 };
+
+TEST_F(Environments, TheCommandDoesNothingWithoutTheBackendsDoor) {
+  tvEnv_SetCommandDoor(nullptr);
+  for (const char* word : {"env", "parseenvvars", "serverurl"}) tvEnv_Command(word, "GAMETARGET_QA");
+  EXPECT_STREQ(SelectedEnvironmentName(), "GAMETARGET_LIVE");
+  EXPECT_STREQ(EnvironmentBuffer("WEBG"), "https://live.example.test/");
+}
 
 TEST_F(Environments, SelectionIgnoresCaseAndAnUnknownNameKeepsTheValues) {
   EXPECT_STREQ(tvMainChannel.fullUrl, "https://live.example.test/Client/Home");

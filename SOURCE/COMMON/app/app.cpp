@@ -188,6 +188,7 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvApp_SetRenderDefaults(s);
   tvTextBuf_CreatePool();
   tvStrArena_InitEngine();
+  tvBackend_InstallEnvDoor();
   // Worker threads last, once every buffer and lock they use exists.
   StartWebThreads();
   tvUpdate_Start();

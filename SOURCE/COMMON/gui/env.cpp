@@ -1,7 +1,6 @@
-// The environment command and the environment values that the content updater fills.
+// The environment values that the content updater fills, the environment command and the
+// selected environment's name; the server work behind them is the backend's.
 #include "gui/env.h"
-
-#include "net/backend/backend.h"
 
 #include <cstdio>
 #include <string>
@@ -13,6 +12,8 @@ struct EnvValuePair {
   std::string name, value;
 };
 std::vector<EnvValuePair> g_envValues;
+const EnvCommandDoor* g_envDoor = nullptr;
+char g_envName[256];
 }  // namespace
 
 const char* tvGlobalData_Get(const char* name) {
@@ -34,29 +35,23 @@ void tvGlobalData_Set(const char* name, const char* value) {
 
 void tvGlobalData_Clear() { g_envValues.clear(); }
 
+void tvEnv_SetCommandDoor(const EnvCommandDoor* door) { g_envDoor = door; }
+
 void tvEnv_Command(const char* word, const char* value) {
-  if (!word) return;
+  if (!word || !g_envDoor) return;
   if (strcasecmp(word, "parseenvvars") == 0)
-    ApplyEnvironmentOverrides();
+    g_envDoor->applyOverrides();
   else if (strcasecmp(word, "env") == 0)
-    SelectEnvironment(value);
+    g_envDoor->select(value);
   else
-    SetEnvironmentUrl(word, value);
+    g_envDoor->setUrl(word, value);
 }
+
+const char* SelectedEnvironmentName() { return g_envName; }
+
+void tvEnv_SetSelectedName(const char* name) { snprintf(g_envName, sizeof g_envName, "%s", name ? name : ""); }
 
 void tvEnv_GetName(char* dest, int32_t capacity) {
   if (!dest || capacity <= 0) return;
   snprintf(dest, static_cast<size_t>(capacity), "%s", SelectedEnvironmentName());
-}
-
-void tvEnv_SelectAndRebase(const char* name) {
-  SelectEnvironment(name);
-  tvEnv_RebaseUrl(&tvMainChannel);
-  tvEnv_RebaseUrl(&tvSecondChannel);
-}
-
-void tvEnv_Select(const char* name) { tvEnv_SelectAndRebase(name); }
-
-void tvEnv_RebaseUrl(WebRequest* endpoint) {
-  if (endpoint) RebaseRequestUrl(endpoint);
 }

@@ -4,7 +4,7 @@
 #include "engine/sound.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
-#include "net/backend/backend.h"
+#include "game/data/user.h"
 
 #include <algorithm>
 #include <cmath>

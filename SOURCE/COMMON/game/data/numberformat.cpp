@@ -4,7 +4,7 @@
 #include "gui/gametext.h"
 #include "gui/appear.h"
 #include "engine/str.h"
-#include "net/backend/backend.h"
+#include "game/data/user.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "game/data/boxes.h"
 #include "game/data/globalvalues.h"
 #include "game/data/tours.h"
-#include "net/backend/backend.h"
+#include "game/data/user.h"
 
 PaymentTables tvPayments;
 

@@ -12,8 +12,8 @@
 #include "game/data/tours.h"
 #include "game/match/match.h"
 #include "engine/str.h"
-#include "net/backend/backend.h"
-#include "screens/clan/clanbadge.h"
+#include "game/data/user.h"
+#include "game/data/clanbadge.h"
 
 #include <algorithm>
 #include <climits>

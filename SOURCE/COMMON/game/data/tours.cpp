@@ -3,7 +3,8 @@
 #include "engine/doc.h"
 #include "engine/log.h"
 #include "game/data/globalvalues.h"
-#include "net/backend/backend.h"
+#include "game/data/user.h"
+#include "gui/env.h"
 
 #include <algorithm>
 #include <climits>

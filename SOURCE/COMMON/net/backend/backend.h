@@ -4,6 +4,8 @@
 #include "engine/log.h"
 #include "engine/net.h"
 #include "engine/str.h"
+#include "game/data/user.h"
+#include "gui/env.h"
 
 // Backend service client: the call queue and its batches, the request channels and
 // their workers, the request pump, the server environments, the client data object and
@@ -70,7 +72,6 @@ struct BackendRecord {
   CallSlotTable callSlots;
   char CallDataBuffer[kCallDataBytes];
   ServerUpdate server;
-  int32_t clockOffset;  // server "Time" minus the device's Unix time
   ArchiveRequestState archive;
   GoldenShotRequestState golden;
   int32_t pendingGlobalCall;
@@ -149,8 +150,6 @@ void SendGoldenShotRequest();
 void PollGlobalDataReply();
 void ReloadGlobalData();
 void ParseServerMessages(int32_t docSlot, int32_t root);
-// Server time: the device's Unix time plus the clock offset of the last reply.
-int32_t GetServerTime();
 // The session identity sent with every batch (login flow); bounded, never cut.
 bool SetBackendIdentity(const char* userId, const char* sessionId);
 // Builds the envelope around the batch text; its length, or -1 when it does not fit.
@@ -168,11 +167,12 @@ constexpr int32_t kMaxEnvironments = 10;
 void BuildEnvironmentIndex();
 // Indexes the given lines instead (tests); at most 10 environments are kept.
 void tvBackend_SetEnvironmentLines(const char* const* lines, int32_t count);
+// Installs the backend's side of the environment command (gui/env.h); at start-up.
+void tvBackend_InstallEnvDoor();
 int32_t FindEnvironment(const char* name);
 // The tag's value ("<WEBG>") of the named environment into dest; empty when missing.
 void GetEnvironmentValue(const char* name, const char* tag, char* dest, int32_t capacity);
 bool SelectEnvironment(const char* name);
-const char* SelectedEnvironmentName();
 int32_t SelectedEnvironmentIndex();
 void SetEnvironmentValue(const char* tag, const char* value);
 void SetEnvironmentUrl(const char* name, const char* value);
@@ -235,97 +235,13 @@ void FailBundleDownload(int32_t errorCode);
 void ReportBundleDownloadFailure(int32_t errorCode);
 
 // ---- User record ----
+// The record itself is game data (game/data/user.h); the backend fills it.
 
-struct UserStats {
-  int64_t totalEarnings;
-  int32_t totalGames, fvfGames, gamesWon;
-  float winPercent;
-  int32_t tournamentsWon, winStreak, putted, birdies, eagles, albatrosses, holesInOne;
-  float longestDrive;
-  int32_t wonLast, loseStreak;
-};
-struct FriendRow {
-  const char* id;
-  const char* facebookId;
-  const char* name;
-  int32_t words[4];  // [2] gamesLost, [3] gamesWon
-  int64_t value;
-  DynString clanId, clanName;
-  int32_t spare;
-  int32_t bg, fg, fgc, bgc, st;
-};
-struct OwnedClubList {
-  int32_t clubId, level, quantity, boostEndsAt;
-};
-static_assert(sizeof(OwnedClubList) == 16);
-struct OwnedBallList {
-  int32_t ballId, quantity;
-};
-struct Locker {
-  int32_t ballSetId;
-  int32_t clubSetIds[8];
-};
-static_assert(sizeof(Locker) == 36);
-struct WonBoxSlot {
-  int32_t boxId, unlockStartedAt, slotId;
-};
-struct TourTrophyRow {
-  int32_t spare, unlocked, count, mrh, lme;
-};
-struct UserAchievementRow {
-  int32_t id, quantity, status, collectedAt;
-};
-struct LeagueRow {
-  int32_t interval, divisionId, index, boxId, divisionPrizeset, collectedAt, rank, memberCount, gamesWon,
-      coinsEarned;
-};
-struct UserBadge {
-  int32_t badgeId, badgeType, rank, total, tournamentId, stageId;
-};
 struct ShopClubCardOffer {
   int32_t rarityTypeId, priceTierId, price, offerId;
 };
 
-constexpr int32_t kSessionIdBytes = 268;
 constexpr int32_t kMaxListRows = 4096;  // items past this in one reply list are dropped
-constexpr int32_t kTourRows = 64;       // the Tour and Achievement tables' row counts
-constexpr int32_t kAchievementRows = 256;
-
-struct UserAccount {
-  FriendRow* friends;
-  int32_t friendCount, friendCapacity;
-  char sessionId[kSessionIdBytes];
-  int64_t coins, gems;
-  DynString name;
-  UserStats stats;
-  int32_t maxAchievedTrophies;
-  OwnedClubList* ownedClubs;
-  int32_t ownedClubCount, ownedClubCapacity;
-  OwnedBallList* ownedBalls;
-  int32_t ownedBallCount, ownedBallCapacity;
-  WonBoxSlot wonBoxes[4];
-  int32_t updatedAt, knownUpdatedAt, freeBoxTimestamp, pinChestAvailableAt, pinCount;
-  TourTrophyRow tourTrophies[kTourRows];
-  int32_t totalTrophies;
-  UserAchievementRow achievements[kAchievementRows];
-  int32_t isPayer;
-  int32_t* receivedSocialRewards;
-  int32_t receivedSocialRewardCount, receivedSocialRewardCapacity;
-  int32_t socialRewardAvailable, ratingRewardCollectedAt;
-  LeagueRow* leagues;
-  int32_t leagueCount, leagueCapacity, currentLeague, previousLeague;
-  int32_t tourFeePurchasedAt;
-  UserBadge* badges;
-  int32_t badgeCount, badgeCapacity;
-  int32_t profilePresent, maxAchievedDivisionId, emailVerified, phoneVerified, aibFlag;
-  int32_t clanBg, clanFg, clanBgc, clanFgc, clanSt;
-  Locker lockers[5];
-  int32_t selectedLocker;
-  char facebookId[64];
-  int32_t videosWatched, favouriteShotCount;
-  int32_t multibuyLevels[256];
-};
-extern UserAccount tvUser;
 // Zeroes the record; its lists are tracked main-pool blocks that the global reset frees.
 void tvUser_Reset();
 

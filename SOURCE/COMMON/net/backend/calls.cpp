@@ -55,6 +55,7 @@ void tvBackend_Reset() {
   FreeBatchText(tvBackend.server.ReplyText);
   memset(&tvBackend, 0, sizeof tvBackend);
   tvBackend.lastCallId = 1;
+  tvServerClockOffset = 0;
 }
 
 bool SetCallData(const char* format, ...) {

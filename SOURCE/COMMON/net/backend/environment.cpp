@@ -37,7 +37,6 @@ std::vector<std::string> g_envLines;
 EnvRecord g_envIndex[kMaxEnvironments];
 int32_t g_envCount = 0;
 int32_t g_envSelected = -1;
-char g_envName[256];
 EnvBuffer g_envBuffers[] = {{"WEBG", {}, 512}, {"WEBP", {}, 512}, {"WEBQ", {}, 512}, {"FBID", {}, 256},
                             {"LEID", {}, 256}, {"COID", {}, 256}, {"PAID", {}, 256}, {"PADD", {}, 256},
                             {"PCID", {}, 256}, {"PADE", {}, 256}, {"CDNE", {}, 256}};
@@ -197,11 +196,10 @@ bool SelectEnvironment(const char* name) {
     if (strcmp(b.tag, "WEBG") == 0) SetRequestBaseUrl(&tvMainChannel, b.value);
     if (strcmp(b.tag, "WEBQ") == 0) SetRequestBaseUrl(&tvSecondChannel, FindEnvBuffer("WEBP")->value);
   }
-  snprintf(g_envName, sizeof g_envName, "%s", g_envIndex[index].name);
+  tvEnv_SetSelectedName(g_envIndex[index].name);
   return true;
 }
 
-const char* SelectedEnvironmentName() { return g_envName; }
 int32_t SelectedEnvironmentIndex() { return g_envSelected; }
 
 const char* EnvironmentBuffer(const char* tag) {

@@ -93,8 +93,6 @@ bool tvBackend_ContainsNoCase(const char* text, const char* pattern) {
   return text && pattern && tvStr_SafeFindNoCase(text, pattern) != nullptr;
 }
 
-int32_t GetServerTime() { return Plat_GetUnixTime() + tvBackend.clockOffset; }
-
 bool SetBackendIdentity(const char* userId, const char* sessionId) {
   if (!userId || !sessionId || strlen(userId) >= sizeof g_pumpUserId || strlen(sessionId) >= sizeof g_pumpSessionId) {
     tvLog_Printf("error - session identity too long, refused");
@@ -294,7 +292,7 @@ int32_t HandleServiceReply(const char* text, bool* fullPass) {
     }
   }
   int32_t time = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "Time"));
-  if (time != 0) tvBackend.clockOffset = time - Plat_GetUnixTime();
+  if (time != 0) tvServerClockOffset = time - Plat_GetUnixTime();
   int32_t exporter = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "ExporterTimestamp"));
   if (exporter != 0) s.ExporterTimestamp = exporter;
   int32_t global = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "GlobalTimestamp"));

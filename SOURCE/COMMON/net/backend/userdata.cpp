@@ -17,7 +17,6 @@
 #include <string_view>
 #include <strings.h>
 
-UserAccount tvUser;
 UserDataPollState tvUserPoll;
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
-#include "game/data/catalogue.h"
+#include "screens/catalogue/catalogue.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/gui.h"

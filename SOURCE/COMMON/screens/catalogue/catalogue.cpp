@@ -1,4 +1,4 @@
-#include "game/data/catalogue.h"
+#include "screens/catalogue/catalogue.h"
 
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"

@@ -1,4 +1,4 @@
-#include "screens/clan/clanbadge.h"
+#include "game/data/clanbadge.h"
 
 #include "engine/handler.h"
 
