@@ -34,6 +34,7 @@
 #include "net/backend/backend.h"
 #include "render/render.h"
 #include "render/tex.h"
+#include "render/loader.h"
 
 #include <cstdio>
 
