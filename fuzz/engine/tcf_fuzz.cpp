@@ -6,6 +6,7 @@
 #include "engine/tcf.h"
 #include "engine/xfile.h"
 #include "testkit/engineinit.h"
+#include "render/xfiletex.h"
 
 #include <fcntl.h>
 #include <unistd.h>

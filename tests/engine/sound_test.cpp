@@ -347,10 +347,15 @@ TEST_F(Sound, OtherAudioKeepsTheOldMusicAndItsEndReopensTheDevice) {
   int32_t h = tvSound_Play(S("a.wav"));
   tvSound_Update();
   tvPlatformWords.otherAudio = 0;
-  void* oldDevice = tvAudioDevice.device;
+  // A buffer made on the old device only: a new device does not know its name. (The
+  // device's address is no proof: the allocator may hand the freed one out again.)
+  ALuint marker = 0;
+  alGenBuffers(1, &marker);
+  ASSERT_TRUE(alIsBuffer(marker));
   tvAudio_RestartAfterOtherAudio();
   EXPECT_NE(tvAudioDevice.context, nullptr);
-  EXPECT_NE(tvAudioDevice.device, oldDevice);
+  EXPECT_NE(tvAudioDevice.device, nullptr);
+  EXPECT_FALSE(alIsBuffer(marker));
   EXPECT_FALSE(tvSound_IsPlaying(h));
   EXPECT_EQ(tvMusicState.playing, 1);
   EXPECT_EQ(tvMusicState.loop, 0);

@@ -1,17 +1,13 @@
 #include "engine/xfile.h"
 
-#include "app/app.h"
 #include "engine/doc.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/loader.h"
 #include "engine/mem.h"
+#include "engine/settings.h"
 #include "engine/sys.h"
-#include "HOST/clock.h"
 #include "HOST/paths.h"
-#include "gui/gui.h"
-#include "guiwriter/guiwriter.h"
-#include "render/tex.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/sandbox.h"
@@ -487,42 +483,6 @@ TEST_F(XFile, LocalNamesAndNormalForm) {
   EXPECT_STREQ(small, "");
 }
 
-TEST_F(XFile, TextureIndexGivesImageEntriesSlotsInTableOrder) {
-  tcfwriter::Container c;
-  const char* names[] = {"files/tex/cache/icons/a.png", "files/readme.txt",       "files/tex/A_BLANK.TGA",
-                         "files/tex/system7/b.jpg",     "files/tex/cache/big.bmp", "files/tex/a_purple.tga",
-                         "files/tex/other.png",         "files/tex/c.webp"};
-  for (const char* name : names) c.AddFile(name, Bytes{1, 2, 3});
-  MountAsStartUp(c);
-  tvXFile_FindEntry("files/tex/cache/big.bmp")->width = 512;  // too large to keep
-  tvXFile_FindEntry("files/tex/a_purple.tga")->height = 256;
-  tvXFile_FindEntry("files/tex/a_purple.tga")->hValue = 3;
-  tvXFile_BuildTextureIndex();
-  struct Slot {
-    const char* name;
-    uint8_t plain, cached;
-  } slots[] = {{"files/tex/cache/icons/a.png", 1, 1}, {"files/tex/a_blank.tga", 1, 1},
-               {"files/tex/system7/b.jpg", 0, 0},     {"files/tex/cache/big.bmp", 1, 0},
-               {"files/tex/a_purple.tga", 1, 1},      {"files/tex/other.png", 1, 0}};
-  ASSERT_EQ(tvTextures.count, static_cast<int32_t>(std::size(slots)));
-  for (int32_t i = 0; i < tvTextures.count; ++i) {
-    SCOPED_TRACE(slots[i].name);
-    const TextureSlot* s = tvTex_SlotRecord(i);
-    ASSERT_NE(s, nullptr);
-    EXPECT_STREQ(tvXFile_EntryName(s->fileIndex), slots[i].name);
-    EXPECT_EQ(tvFileTable.entries[s->fileIndex].textureSlot, i);
-    EXPECT_EQ(s->plainFlag, slots[i].plain);
-    EXPECT_EQ(s->cachedFlag, slots[i].cached);
-    EXPECT_EQ(s->flagC, 32);
-    EXPECT_EQ(s->flagD, 0);
-  }
-  EXPECT_EQ(tvTex_SlotRecord(4)->height, 256);
-  EXPECT_EQ(tvTex_SlotRecord(4)->hValue, 3);
-  EXPECT_EQ(tvXFile_FindEntry("files/readme.txt")->textureSlot, -1);
-  EXPECT_EQ(tvXFile_FindEntry("files/tex/c.webp")->textureSlot, -1);
-  EXPECT_EQ(tvTex_SlotRecord(tvTextures.count), nullptr);
-}
-
 TEST_F(XFile, UnmountingAContainerEmptiesTheTableThatPointsIntoIt) {
   TcfContainer* c = MountAsStartUp(Sample());
   ASSERT_GT(tvFileTable.count, 0);
@@ -591,66 +551,6 @@ TEST_F(XFile, WholePlainFilesLoadAndSavesReadBack) {
   EXPECT_EQ(tvXFile_SaveVerified("a/../../outside.json", data.data(), 3), 0);
   EXPECT_EQ(log.Count("Refused file name"), 2);
   EXPECT_FALSE(fs::exists(root / "outside.json"));
-}
-
-// Start-up mounts the bundle's data.tcf and takes the first GUI definition of the table.
-class XFileStartUp : public XFile {
- protected:
-  void TearDown() override {
-    tvApp_Shutdown();
-    XFile::TearDown();
-  }
-  void Start() {
-    host::Clock_UseFake(1'000'000);
-    tvApp_SetScreenSize(640, 1136);
-    tvApp_Frame();
-    ASSERT_EQ(tvAppState.started, 1);
-  }
-  static Bytes Gui() {
-    guiwriter::Definition d;
-    d.Add(1, -1);
-    d.Add(1, 0);
-    return d.Build();
-  }
-};
-
-TEST_F(XFileStartUp, WithoutDataTcfTheLoadStopsWithoutAGui) {
-  testkit::LogCapture log;
-  Start();
-  EXPECT_TRUE(log.Contains("Cant open tcf data.tcf"));
-  EXPECT_TRUE(log.Contains("No gui in packfile"));
-  EXPECT_EQ(tvFileTable.count, 0);
-  EXPECT_EQ(tvGuiDefinition, nullptr);
-}
-
-TEST_F(XFileStartUp, WithTextsOnlyTheTableIsFilledAndNoGuiLoads) {
-  tcfwriter::Container c;
-  c.AddText("mainFile.txt", kMainFile);
-  c.AddText("language.txt", kLanguage);
-  WriteBundle("data.tcf", c.Build());
-  testkit::LogCapture log;
-  Start();
-  EXPECT_TRUE(log.Contains("No gui in packfile"));
-  EXPECT_FALSE(log.Contains("Cant open tcf"));
-  EXPECT_EQ(tvFileTable.count, 2);
-  EXPECT_NE(tvFileTable.mounted[0], nullptr);
-  EXPECT_GE(tvXFile_FindIndex("MainFile.txt"), 0);
-  EXPECT_EQ(tvGuiDefinition, nullptr);
-}
-
-TEST_F(XFileStartUp, TheFirstGuiDefinitionOfTheTableIsLoaded) {
-  tcfwriter::Container c;
-  c.AddText("language.txt", kLanguage);
-  c.AddFile("files/gui/Main.t3g", Gui());
-  c.AddFile("files/gui/spare.T3G", Gui(), tcfwriter::Packing::Lzma);
-  WriteBundle("data.tcf", c.Build());
-  testkit::LogCapture log;
-  Start();
-  EXPECT_EQ(log.Count("More than one gui in packfile"), 1);
-  EXPECT_FALSE(log.Contains("Cant find"));
-  EXPECT_STREQ(tvAppState.guiName, "files/gui/main.t3g");
-  EXPECT_NE(tvGuiDefinition, nullptr);
-  EXPECT_EQ(tvGui_StateTable(), tvStateTable);
 }
 
 }  // namespace

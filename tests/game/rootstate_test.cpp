@@ -16,6 +16,7 @@
 #include "tcfwriter/tcfwriter.h"
 #include "render/tex.h"
 #include "testkit/engineinit.h"
+#include "render/xfiletex.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,8 @@
 #include "render/tex.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/logcapture.h"
+#include "render/loader.h"
+#include "render/xfiletex.h"
 
 #include <GLES2/gl2.h>
 #include <png.h>

@@ -29,6 +29,7 @@
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
+#include "render/xfiletex.h"
 
 #include <algorithm>
 #include <cstring>

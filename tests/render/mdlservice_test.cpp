@@ -12,6 +12,7 @@
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
+#include "render/xfiletex.h"
 
 #include <gtest/gtest.h>
 

@@ -27,6 +27,7 @@
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
+#include "render/xfiletex.h"
 
 #include <GLES2/gl2.h>
 

@@ -6,7 +6,6 @@
 #include "engine/tcf.h"
 #include "engine/thread.h"
 #include "engine/xfile.h"
-#include "gui/gui.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -27,16 +26,6 @@ void QuietStdout() {
     dup2(fd, STDOUT_FILENO);
     close(fd);
   }
-}
-
-bool LoadGui(const std::vector<uint8_t>& bytes) {
-  auto* image = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(bytes.size())));
-  if (!image) return false;
-  memcpy(image, bytes.data(), bytes.size());
-  tvGui_Attach(image, static_cast<uint32_t>(bytes.size()));
-  if (!tvGui_Load()) return false;
-  tvGui_InstallHandlerTable(tvHandlerTable);
-  return true;
 }
 
 bool MountContainer(const std::vector<uint8_t>& image) {

@@ -29,6 +29,11 @@
 #include "render/render.h"
 #include "engine/strarena.h"
 #include "engine/plat.h"
+#include "render/loader.h"
+#include "render/xfiletex.h"
+#include "Relay/connection.h"
+#include "screens/clan/clanchat.h"
+#include "engine/frame.h"
 
 #include <cstdio>
 #include <cstring>
@@ -160,7 +165,16 @@ void tvApp_SetRenderDefaults(EngineSettings* s) {
   tvRandom_SeedB();
 }
 
+namespace {
+// What the kernel's network service runs: the realtime connections, then the clan chat.
+void ServiceNetworkPeers() {
+  ServiceConnections();
+  ServiceClanChat();
+}
+}  // namespace
+
 void tvApp_InitSystems(EngineSettings* s) {
+  tvFrame_SetNetworkService(ServiceNetworkPeers);
   tvThread_InitMain();
   tvMem_Init();
   tvWeb_InitTable();

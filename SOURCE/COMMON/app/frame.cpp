@@ -3,6 +3,7 @@
 
 #include "app/afterload.h"
 #include "app/app.h"
+#include "app/globals.h"
 #include "engine/doc.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
@@ -30,26 +31,16 @@
 #include "engine/str.h"
 #include "gui/web.h"
 #include "game/sim/course.h"
-#include "Relay/connection.h"
 #include "render/mdlservice.h"
 #include "render/render.h"
 #include "render/tex.h"
 #include "engine/strarena.h"
-#include "screens/clan/clanchat.h"
 #include "game/match/match.h"
 #include "engine/plat.h"
+#include "render/loader.h"
+#include "render/xfiletex.h"
 
 bool tvApp_LoadGuiFile(const char* failFormat);
-
-void tvFrame_ServiceNetwork() {
-  int64_t now = tvSys_Clock();
-  if (now < tvFrame.networkReference) tvFrame.networkReference = now;
-  if (now - tvFrame.networkReference < kTickMicros && tvFrame.networkServiced > 0) return;
-  tvFrame.networkReference = now;
-  ++tvFrame.networkServiced;
-  ServiceConnections();
-  ServiceClanChat();
-}
 
 void tvFrame_PreUpdate() {
   tvShader_WarmNext();

@@ -10,6 +10,7 @@
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/image.h"
+#include "render/loader.h"
 #include "render/tex.h"
 
 #include <cstring>
@@ -68,6 +69,7 @@ void tvPlatDoor_Install() {
   door.frame = tvApp_Frame;
   door.appEvent = tvApp_OnAppEvent;
   door.buildEnvironmentIndex = BuildEnvironmentIndex;
+  door.flushLoader = tvLoader_Flush;
   door.evictTextures = tvTex_EvictUnflagged;
   door.refreshTextures = tvTex_RequestRefresh;
   door.beginRenderTargetPass = DoorBeginRenderTargetPass;

@@ -1,7 +1,7 @@
 #include "engine/blk.h"
 
 #include "engine/mem.h"
-#include "gui/check.h"
+#include "engine/check.h"
 
 MemBlockTable tvBlkTable = {};
 

@@ -1,7 +1,24 @@
 #include "engine/frame.h"
 
+#include "engine/sys.h"
+
 FrameState tvFrame;
+
+namespace {
+void (*g_networkService)() = nullptr;
+}  // namespace
+
+void tvFrame_SetNetworkService(void (*service)()) { g_networkService = service; }
 
 void tvFrame_RequestRedraw() {
   if (tvFrame.drawing == 0) tvFrame.redrawRequested = 1;
+}
+
+void tvFrame_ServiceNetwork() {
+  int64_t now = tvSys_Clock();
+  if (now < tvFrame.networkReference) tvFrame.networkReference = now;
+  if (now - tvFrame.networkReference < kTickMicros && tvFrame.networkServiced > 0) return;
+  tvFrame.networkReference = now;
+  ++tvFrame.networkServiced;
+  if (g_networkService) g_networkService();
 }

@@ -50,4 +50,8 @@ struct FrameState {
 extern FrameState tvFrame;
 
 void tvFrame_RequestRedraw();
+// At most once per tick: runs the network service the app installs at start-up (the
+// realtime connections and the clan chat), also from long loads in the renderer. Until
+// installed there is nothing to service; the tick is still counted.
 void tvFrame_ServiceNetwork();
+void tvFrame_SetNetworkService(void (*service)());

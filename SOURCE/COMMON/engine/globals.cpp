@@ -3,10 +3,6 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
-#include "gui/gui.h"
-#include "gui/obj.h"
-#include "render/rcache.h"
-#include "engine/plat.h"
 
 #include <cstring>
 
@@ -139,12 +135,4 @@ void tvGlobals_SetDefaults() {
 void tvGlobals_Reset() {
   tvMem_FreeTracked();
   tvGlobals_SetDefaults();
-}
-
-void tvGlobals_ResetAll() {
-  tvRCache_ReleaseAll();
-  tvObj_FreeLoadedBuffers();
-  tvGlobals_Reset();
-  tvGui_Unload();
-  Plat_KillAlerts();
 }

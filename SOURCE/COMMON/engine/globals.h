@@ -36,4 +36,3 @@ void tvGlobals_SetDefaults();  // the region becomes the default image
 void tvGlobals_RunProgram();   // zero list, default stores, copy list, straight on the region
 void tvGlobals_ZeroList();     // the program's zero list alone
 void tvGlobals_CopyList();     // the program's copy list alone
-void tvGlobals_ResetAll();     // the full reset before a GUI reload

@@ -2,7 +2,6 @@
 
 #include "engine/globals.h"
 #include "engine/log.h"
-#include "gui/gui.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,8 +101,17 @@ void tvHandler_LeaveSlow() {
   tvLog_Printf("handler leave without enter");
 }
 
+namespace {
+HandlerGuiQueries g_gui;
+
+inline bool Loaded() { return g_gui.loaded && g_gui.loaded(); }
+inline bool Present(int32_t id) { return g_gui.present && g_gui.present(id); }
+}  // namespace
+
+void tvHandler_SetGuiQueries(const HandlerGuiQueries& queries) { g_gui = queries; }
+
 int32_t* tvHandler_StateById(int32_t id) {
-  if (!tvStateTable || !tvGui_Object(id)) return nullptr;
+  if (!tvStateTable || !Present(id)) return nullptr;
   return tvStateTable->blocks[id];
 }
 
@@ -116,7 +124,7 @@ int32_t* tvHandler_StateAtLeast(int32_t id, uint32_t minWords) {
 
 namespace {
 inline const ObjectHandlerTable* LoadedTable() {
-  return tvGuiDefinition ? tvGuiDefinition->handlerTable : nullptr;
+  return Loaded() ? g_gui.table() : nullptr;
 }
 
 inline void CallSlot(const ObjectHandlerTable* table, int32_t id) {
@@ -144,21 +152,20 @@ void tvHandler_Call(int32_t id) {
 void tvHandler_CallById(int32_t id) {
   const ObjectHandlerTable* table = LoadedTable();
   if (!table) return;
-  if (id < tvGuiDefinition->objectCount) {
+  if (id < g_gui.objectCount()) {
     CallSlot(table, id);
     return;
   }
-  const GuiObject* instance = tvGui_Object(id);
-  if (!instance) return;
+  if (!Present(id)) return;
   tvHandlerStack.selfOverride = id;
-  CallSlot(table, instance->source);
+  CallSlot(table, g_gui.source(id));
   // An override that no handler consumed must not leak into the next call.
   tvHandlerStack.selfOverride = 0;
 }
 
 void tvHandler_RunList(const int32_t* ids, int32_t count) {
-  if (!tvGuiDefinition) return;
-  const ObjectHandlerTable* table = tvGuiDefinition->handlerTable;
+  if (!Loaded()) return;
+  const ObjectHandlerTable* table = g_gui.table();
   if (!table) {
     tvLog_Printf("GUI with no C SCripts");
     return;

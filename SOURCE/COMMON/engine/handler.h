@@ -133,6 +133,16 @@ int32_t* tvHandler_StateAtLeast(int32_t id, uint32_t minWords);
 inline uint32_t tvHandler_StateWords(int32_t id) {
   return tvStateTable && id >= 0 && id < kStateSlots && tvStateTable->blocks[id] ? tvStateTable->bytes[id] / 4u : 0;
 }
+// What the handler runtime reads of the loaded GUI, installed by the GUI layer when it
+// loads one. Until installed nothing is loaded: no table, no objects, calls do nothing.
+struct HandlerGuiQueries {
+  bool (*loaded)() = nullptr;                       // a GUI definition is loaded
+  const ObjectHandlerTable* (*table)() = nullptr;  // the loaded GUI's table; null: none
+  int32_t (*objectCount)() = nullptr;               // authored objects; instances follow
+  bool (*present)(int32_t id) = nullptr;            // a record exists for id
+  int32_t (*source)(int32_t id) = nullptr;          // a present instance's class object
+};
+void tvHandler_SetGuiQueries(const HandlerGuiQueries& queries);
 void tvHandler_Call(int32_t id);
 void tvHandler_CallById(int32_t id);
 void tvHandler_RunList(const int32_t* ids, int32_t count);

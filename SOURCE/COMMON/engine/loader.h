@@ -2,15 +2,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "render/tex.h"
-
 struct LockHandle;
 struct ThreadRecord;
 
-// Background texture loader: four worker threads decode the build's texture files into
-// pixel memory ahead of time, within a memory budget; the renderer uploads the slots that
-// are ready. The main thread starts preloading when the game allows it, polls it every
-// frame and flushes it before the file table or the textures change.
+// The background texture loader's record (its work is the renderer's, render/loader.h):
+// kept in the kernel beside the file table's hashes so that the built-ins that allow
+// preloading and the renderer's uploads share it without reaching up.
 
 enum : int32_t {
   kLoaderIdle = 0,
@@ -42,34 +39,6 @@ struct LoaderRecord {
   int32_t requestCount;
 };
 extern LoaderRecord tvLoader;
-
-// The texture services a worker calls; tests put a fake in their place.
-struct LoaderTexDoor {
-  int32_t (*decode)(TextureTable* table, const uint8_t* bytes, uint32_t size, TexDecodeResult* out,
-                    const char* name);
-  int32_t (*prepareUpload)(TextureTable* table, const char* name, const uint8_t* pixels, uint32_t pixelCount,
-                           uint32_t* convertedSize, uint8_t** converted);
-  void (*afterDecode)(int32_t slot);
-  // Run-length packs the converted pixels into the slot's block (tvImage_PackRle); null
-  // keeps them plain.
-  void (*packRle)(const uint32_t* pixels, int32_t count, uint8_t** block, uint32_t* size);
-};
-// Null restores the renderer's services. Only while the loader is flushed.
-void tvLoader_SetTexDoor(const LoaderTexDoor* door);
-
-// Creates the lock and starts the four workers (once).
-void tvLoader_Start();
-// Once per frame: starts, watches and ends preloading.
-void tvLoader_Poll();
-// Stops the workers, waits until none is decoding and drops every decoded pixel buffer.
-void tvLoader_Flush();
-// Forgets the request list (the restart does this after a flush).
-void tvLoader_ClearRequests();
-// Requests every slot whose file name begins with prefix (any case) and that is neither
-// requested, in progress nor decoded. Takes the lock.
-void tvLoader_RequestPrefix(const char* prefix);
-// Frees a slot's decoded pixels and clears its loader bytes. Takes the lock.
-void tvLoader_Release(int32_t slot);
 
 // The file table's hash: h = h * 7 XOR b for each byte taken as signed (32-bit).
 uint32_t tvHash_Name(const char* text);

@@ -3,7 +3,7 @@
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/util.h"
-#include "gui/check.h"
+#include "engine/check.h"
 #include "engine/utf8.h"
 
 #include <algorithm>

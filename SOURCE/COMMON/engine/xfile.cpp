@@ -8,7 +8,6 @@
 #include "engine/sys.h"
 #include "engine/util.h"
 #include "engine/blk.h"
-#include "render/tex.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -18,6 +17,8 @@
 FileTable tvFileTable;
 
 namespace {
+
+void (*g_loaderFlush)() = nullptr;
 
 constexpr int kLoadAttempts = 3;
 constexpr int kRetrySleepMs = 20;
@@ -266,6 +267,8 @@ int32_t tvXFile_AddContainer(TcfContainer* container) {
   return n;
 }
 
+void tvXFile_SetLoaderFlush(void (*flush)()) { g_loaderFlush = flush; }
+
 void tvXFile_UnmountContainer(TcfContainer* container) {
   if (!container) return;
   FileTable& t = tvFileTable;
@@ -273,7 +276,7 @@ void tvXFile_UnmountContainer(TcfContainer* container) {
   for (int32_t i = 0; i < t.count && !referenced; ++i) referenced = t.entries[i].container == container;
   // Entries point into the container's name block: they go first.
   if (referenced) {
-    tvLoader_Flush();
+    if (g_loaderFlush) g_loaderFlush();
     tvXFile_ResetTable();
   }
   for (TcfContainer*& slot : t.mounted)
@@ -494,33 +497,6 @@ void tvXFile_MakeDirs(const char* path) {
     prefix[i + 1] = 0;
     Plat_FileMakeDir(prefix);
   }
-}
-
-void tvXFile_BuildTextureIndex() {
-  FileTable& t = tvFileTable;
-  int32_t n = 0;
-  for (int32_t i = 0; i < t.count; ++i) n += tvPath_IsImageFile(t.entries[i].name) ? 1 : 0;
-  tvLoader_Flush();
-  tvTex_AllocTable(&tvTextures, n);
-  int32_t slot = 0;
-  for (int32_t i = 0; i < t.count; ++i) {
-    FileEntry& e = t.entries[i];
-    e.textureSlot = -1;
-    if (!tvPath_IsImageFile(e.name) || slot >= tvTextures.capacity) continue;
-    TextureSlot& s = tvTextures.slots[slot];
-    s.fileIndex = i;
-    s.plainFlag = tvStr_FindNoCase(e.name, "system7") ? 0 : 1;
-    bool cached = tvStr_EqualNoCase(e.name, "files/tex/a_blank.tga") || tvStr_EqualNoCase(e.name, "files/tex/a_purple.tga") ||
-                  strncasecmp(e.name, "files/tex/cache/", 16) == 0;
-    s.cachedFlag = cached && e.width <= 256 && e.height <= 256 ? 1 : 0;
-    s.width = e.width;
-    s.height = e.height;
-    s.hValue = e.hValue;
-    s.flagC = 32;
-    s.flagD = 0;
-    e.textureSlot = slot++;
-  }
-  tvTextures.count = slot;
 }
 
 void tvXFile_ExtractMusic() {

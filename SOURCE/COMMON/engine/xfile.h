@@ -136,8 +136,10 @@ void tvXFile_MakeDirs(const char* path);
 // would reach outside the bundle and documents folders.
 bool tvXFile_IsSafeName(const char* name);
 
-// Gives every image entry (.bmp .jpg .png .tga) a texture slot, in table order.
-void tvXFile_BuildTextureIndex();
+// Whoever decodes from the table's entries in the background (the renderer's texture
+// loader) stops and lets go before a container's entries are dropped; installed when the
+// renderer builds its texture table. Until then nothing reads them in the background.
+void tvXFile_SetLoaderFlush(void (*flush)());
 // Copies the build's ".mp3" files to their local names when the content changed.
 void tvXFile_ExtractMusic();
 void tvXFile_ClearFrameCounters();

@@ -33,8 +33,6 @@ const GuiObject* Present(int32_t id, int32_t lowest) {
 }
 }  // namespace
 
-void tvCheck_Raise(RuntimeError code) { tvHandler_RaiseError(static_cast<int32_t>(code), 0, 0); }
-
 RuntimeError tvCheck_TypeError(int32_t expectedType) {
   return expectedType >= 1 && expectedType <= 10 ? kTypeErrors[expectedType] : RuntimeError::Range;
 }

@@ -19,6 +19,20 @@ GuiDefinition* tvGuiDefinition = nullptr;
 GuiObject** tvObjectTable = nullptr;
 
 namespace {
+// The handler runtime reads the loaded definition through these; they follow every
+// load and unload since they read the definition at each call.
+void InstallHandlerQueries() {
+  HandlerGuiQueries q;
+  q.loaded = [] { return tvGuiDefinition != nullptr; };
+  q.table = [] { return tvGuiDefinition->handlerTable; };
+  q.objectCount = [] { return tvGuiDefinition->objectCount; };
+  q.present = [](int32_t id) { return tvGui_Object(id) != nullptr; };
+  q.source = [](int32_t id) { return tvGui_Object(id)->source; };
+  tvHandler_SetGuiQueries(q);
+}
+}  // namespace
+
+namespace {
 GuiDefinition g_definition;
 
 constexpr int32_t kTightSize[21] = {0,   56,  168, 208, 232, 104, 112, 56,  56,  400, 400,
@@ -476,6 +490,7 @@ bool tvGui_Load() {
   g.stringReadOffset = strings.at - g.stringBlockOffset;
 
   tvGuiDefinition = &g;
+  InstallHandlerQueries();
   tvGui_RegisterPackAssets();
   tvGui_ResolveFileIndices();
   tvGui_LinkTextureSlots();

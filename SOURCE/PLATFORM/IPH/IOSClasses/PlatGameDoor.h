@@ -14,7 +14,9 @@ struct PlatGameDoor {
   void (*appEvent)(int32_t event);
   // At launch, before the first frame.
   void (*buildEnvironmentIndex)();
-  // Textures: dropped on memory pressure and ads, refreshed for some frames on return.
+  // Textures: the background loader stopped before going inactive, textures dropped on
+  // memory pressure and ads, refreshed for some frames on return.
+  void (*flushLoader)();
   void (*evictTextures)();
   void (*refreshTextures)(int32_t frames);
   // A render target's pass, and the context's switches for the renderer.

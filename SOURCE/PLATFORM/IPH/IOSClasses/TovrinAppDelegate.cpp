@@ -230,7 +230,7 @@ void TovrinAppDelegate::applicationWillResignActive() {
   tvPlatformWords.inactive = 1;
   Plat_PostAppEvent(0);
   host::Record("tvLoader_Flush()");
-  tvLoader_Flush();
+  if (auto flush = Plat_GameDoor().flushLoader) flush();
   host::Record("tvTex_EvictUnflagged()");
   if (auto evict = Plat_GameDoor().evictTextures) evict();
   catchPause();

@@ -8,6 +8,8 @@
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
+#include "render/loader.h"
+#include "render/xfiletex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,154 @@
+#include "app/frame.h"
+
+#include "engine/settings.h"
+#include "engine/sys.h"
+#include "HOST/clock.h"
+#include "HOST/recorder.h"
+#include "testkit/engineinit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::InitEngineServices();
+    host::Clock_UseFake(5'000'000);
+    tvSys_ResetClock();
+    tvSettings.renderingEnabled = 1;
+    tvSettings.frameTime = 1.0f / 60.0f;
+    tvSys_Clock();  // the first reading is the clock's zero
+    tvFrame.clockReference = 0;
+    tvFrame.afterLoad = 0;
+  }
+
+  int Draws() {
+    auto calls = host::RecordedCalls();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [](const std::string& c) { return c.rfind("Plat_BeginFrame", 0) == 0; }));
+  }
+};
+
+struct StepCase {
+  int64_t elapsed;
+  int32_t rawSteps;
+  float stepTime;
+  int64_t referenceAfter;
+};
+
+TEST_F(FrameTest, ClockBecomesFixedTicks) {
+  const StepCase cases[] = {
+      {16'666, 1, 1.0f, 8'333},         // less than a tick: one step, half a tick forward
+      {16'667, 1, 1.0f, 16'667},        // exactly one tick
+      {50'001, 3, 3.0f, 50'001},        // three ticks
+      {60 * 16'667, 60, 10.0f, 60 * 16'667},  // a one-second stall: raw 60, clamped to 10
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.elapsed);
+    tvFrame.clockReference = tvSys_Clock();
+    int64_t start = tvFrame.clockReference;
+    host::Clock_Advance(c.elapsed);
+    tvFrame_Step(&tvSettings);
+    EXPECT_EQ(tvFrame.stepCountRaw, static_cast<float>(c.rawSteps));
+    EXPECT_EQ(tvFrame.stepTime, c.stepTime);
+    EXPECT_EQ(tvFrame.clockReference - start, c.referenceAfter);
+  }
+}
+
+TEST_F(FrameTest, FirstTickAfterLoadIsOneStep) {
+  tvFrame.afterLoad = 1.0f;
+  host::Clock_Advance(50'001);
+  tvFrame_Step(&tvSettings);
+  EXPECT_EQ(tvFrame.stepTime, 1.0f);
+  EXPECT_EQ(tvFrame.afterLoad, 0.0f);
+  host::Clock_Advance(50'001);
+  tvFrame_Step(&tvSettings);
+  EXPECT_EQ(tvFrame.stepTime, 3.0f);
+}
+
+TEST_F(FrameTest, ClockGoingBackwardsCountsOneStep) {
+  tvFrame.clockReference = tvSys_Clock() + 1'000'000;
+  tvFrame_Step(&tvSettings);
+  EXPECT_EQ(tvFrame.stepTime, 1.0f);
+  EXPECT_LE(tvFrame.clockReference, tvSys_Clock() + 8'333);
+}
+
+TEST_F(FrameTest, DrawsOnRequestAndOnceMoreThenIdles) {
+  auto tick = [&] {
+    host::ClearRecordedCalls();
+    host::Clock_Advance(16'667);
+    tvFrame_Step(&tvSettings);
+    return Draws();
+  };
+  tick();  // settle the start-up frames
+  tick();
+  EXPECT_EQ(tick(), 0);
+  EXPECT_EQ(tick(), 0);
+  tvFrame_RequestRedraw();
+  EXPECT_EQ(tick(), 1);
+  EXPECT_EQ(tick(), 1);  // once more on the next tick
+  EXPECT_EQ(tick(), 0);
+  EXPECT_EQ(tick(), 0);
+}
+
+TEST_F(FrameTest, NoDrawingWhileInactiveOrAdPausedButTheRequestSurvives) {
+  host::Clock_Advance(16'667);
+  tvFrame_Step(&tvSettings);
+  host::Clock_Advance(16'667);
+  tvFrame_Step(&tvSettings);
+  tvPlatformWords.inactive = 1;
+  tvFrame_RequestRedraw();
+  host::ClearRecordedCalls();
+  host::Clock_Advance(16'667);
+  tvFrame_Step(&tvSettings);
+  EXPECT_EQ(Draws(), 0);
+  tvPlatformWords.inactive = 0;
+  tvPlatformWords.adPaused = 1;
+  host::Clock_Advance(50'001);
+  tvFrame_Step(&tvSettings);
+  EXPECT_EQ(Draws(), 0);
+  EXPECT_EQ(tvFrame.stepTime, 1.0f);  // one step per tick while an advertisement shows
+  tvPlatformWords.adPaused = 0;
+  host::Clock_Advance(16'667);
+  tvFrame_Step(&tvSettings);
+  EXPECT_EQ(Draws(), 1);
+}
+
+TEST_F(FrameTest, RedrawRequestDuringDrawingIsIgnored) {
+  tvFrame.drawing = 1;
+  tvFrame_RequestRedraw();
+  EXPECT_EQ(tvFrame.redrawRequested, 0);
+  tvFrame.drawing = 0;
+  tvFrame_RequestRedraw();
+  EXPECT_EQ(tvFrame.redrawRequested, 1);
+}
+
+TEST_F(FrameTest, NetworkIsServicedAtMostOncePerTick) {
+  tvFrame_ServiceNetwork();
+  int32_t before = tvFrame.networkServiced;
+  host::Clock_Advance(16'666);
+  tvFrame_ServiceNetwork();
+  EXPECT_EQ(tvFrame.networkServiced, before);
+  host::Clock_Advance(1);
+  tvFrame_ServiceNetwork();
+  EXPECT_EQ(tvFrame.networkServiced, before + 1);
+}
+
+TEST_F(FrameTest, ReloadRequestIdlesOneTickThenRebuildsInOne) {
+  tvFrame.reloadRequest = 1.0f;
+  uint32_t steps = tvFrame.gameStepCounter;
+  host::Clock_Advance(16'667);
+  tvFrame_Step(&tvSettings);
+  EXPECT_EQ(tvFrame.gameStepCounter, steps);  // no handlers this tick
+  EXPECT_EQ(tvFrame.reloadPending, 1.0f);
+  host::Clock_Advance(16'667);
+  tvFrame_Step(&tvSettings);
+  EXPECT_EQ(tvFrame.reloadPending, 0.0f);
+  EXPECT_EQ(tvFrame.gameStepCounter, steps + 1);
+  EXPECT_EQ(tvFrame.startFlag, 0.0f);
+}
+
+}  // namespace

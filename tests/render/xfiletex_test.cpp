@@ -1,0 +1,124 @@
+#include "render/xfiletex.h"
+
+#include "engine/xfile.h"
+
+#include "engine/doc.h"
+#include "engine/frame.h"
+#include "engine/handler.h"
+#include "engine/loader.h"
+#include "engine/mem.h"
+#include "engine/settings.h"
+#include "engine/sys.h"
+#include "HOST/paths.h"
+#include "render/tex.h"
+#include "tcfwriter/tcfwriter.h"
+#include "testkit/engineinit.h"
+#include "testkit/sandbox.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tcfwriter::Bytes;
+
+const std::string kMainFile = R"({"Settings": [{"id": 0, "Value": "1"}, {"id": 1, "Value": "2"}]})";
+const std::string kLanguage = R"({"Texts": [{"id": 0, "Text": "OK"}, {"id": 1, "Text": "Cancel"}]})";
+const Bytes kIcon = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+std::string AsText(const void* p, uint32_t n) { return std::string(static_cast<const char*>(p), n); }
+
+// A bundle and a documents folder of their own, the main pool and an empty file table.
+class XFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::InitEngineServices();
+    tvXFile_Init();
+    tvSettings.fileCheck = 1.0f;
+  }
+  void TearDown() override {
+    tvXFile_ResetTable();
+  }
+
+  void WriteBundle(const std::string& name, const Bytes& bytes) {
+    ASSERT_TRUE(tcfwriter::WriteFile((root / "bundle" / name).string(), bytes));
+  }
+  void WriteDocuments(const std::string& name, const Bytes& bytes) {
+    ASSERT_TRUE(tcfwriter::WriteFile((root / "documents" / name).string(), bytes));
+  }
+  Bytes ReadDocuments(const std::string& name) {
+    std::ifstream in(root / "documents" / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // The container as data.tcf in the bundle, mounted and entered as start-up does.
+  TcfContainer* MountAsStartUp(const tcfwriter::Container& c) {
+    WriteBundle("data.tcf", c.Build());
+    tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");
+    tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]) + extraEntries);
+    tvXFile_AddContainer(tvFileTable.mounted[0]);
+    return tvFileTable.mounted[0];
+  }
+
+  static tcfwriter::Container Sample() {
+    tcfwriter::Container c;
+    c.AddText("mainFile.txt", kMainFile);
+    c.AddText("language.txt", kLanguage, tcfwriter::Packing::Lzma);
+    c.AddFile("files/tex/a.png", kIcon);
+    c.AddFile("files/tex/cache/icons/b.tga", Bytes(300, 0xAB));
+    c.AddText("files/gui/main.t3g", "gui definition bytes");
+    return c;
+  }
+
+  testkit::SandboxFolders sandbox;
+  const fs::path& root = sandbox.root;
+  int32_t extraEntries = 8;
+};
+
+// The renderer's texture table is built from the file table.
+TEST_F(XFile, TextureIndexGivesImageEntriesSlotsInTableOrder) {
+  tcfwriter::Container c;
+  const char* names[] = {"files/tex/cache/icons/a.png", "files/readme.txt",       "files/tex/A_BLANK.TGA",
+                         "files/tex/system7/b.jpg",     "files/tex/cache/big.bmp", "files/tex/a_purple.tga",
+                         "files/tex/other.png",         "files/tex/c.webp"};
+  for (const char* name : names) c.AddFile(name, Bytes{1, 2, 3});
+  MountAsStartUp(c);
+  tvXFile_FindEntry("files/tex/cache/big.bmp")->width = 512;  // too large to keep
+  tvXFile_FindEntry("files/tex/a_purple.tga")->height = 256;
+  tvXFile_FindEntry("files/tex/a_purple.tga")->hValue = 3;
+  tvXFile_BuildTextureIndex();
+  struct Slot {
+    const char* name;
+    uint8_t plain, cached;
+  } slots[] = {{"files/tex/cache/icons/a.png", 1, 1}, {"files/tex/a_blank.tga", 1, 1},
+               {"files/tex/system7/b.jpg", 0, 0},     {"files/tex/cache/big.bmp", 1, 0},
+               {"files/tex/a_purple.tga", 1, 1},      {"files/tex/other.png", 1, 0}};
+  ASSERT_EQ(tvTextures.count, static_cast<int32_t>(std::size(slots)));
+  for (int32_t i = 0; i < tvTextures.count; ++i) {
+    SCOPED_TRACE(slots[i].name);
+    const TextureSlot* s = tvTex_SlotRecord(i);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(tvXFile_EntryName(s->fileIndex), slots[i].name);
+    EXPECT_EQ(tvFileTable.entries[s->fileIndex].textureSlot, i);
+    EXPECT_EQ(s->plainFlag, slots[i].plain);
+    EXPECT_EQ(s->cachedFlag, slots[i].cached);
+    EXPECT_EQ(s->flagC, 32);
+    EXPECT_EQ(s->flagD, 0);
+  }
+  EXPECT_EQ(tvTex_SlotRecord(4)->height, 256);
+  EXPECT_EQ(tvTex_SlotRecord(4)->hValue, 3);
+  EXPECT_EQ(tvXFile_FindEntry("files/readme.txt")->textureSlot, -1);
+  EXPECT_EQ(tvXFile_FindEntry("files/tex/c.webp")->textureSlot, -1);
+  EXPECT_EQ(tvTex_SlotRecord(tvTextures.count), nullptr);
+}
+
+}  // namespace
