@@ -7,6 +7,7 @@
 #include "gui/gui.h"
 #include "gui/text.h"
 #include "guiwriter/guiwriter.h"
+#include "render/glyph.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 

@@ -5,7 +5,7 @@
 #include "HOST/egl.h"
 #include "HOST/paths.h"
 #include "engine/mem.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "render/commit.h"
 #include "render/gl.h"
 #include "render/rstate.h"

@@ -5,7 +5,7 @@
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "modelwriter/modelwriter.h"

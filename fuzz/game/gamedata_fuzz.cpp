@@ -11,7 +11,7 @@
 #include "game/data/gamedata.h"
 #include "gui/gametext.h"
 #include "game/data/globalvalues.h"
-#include "gui/layoutmods.h"
+#include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
 #include "game/data/payments.h"
 #include "game/data/schedule.h"

@@ -12,6 +12,8 @@
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/query.h"
+#include "render/mesh.h"
+#include "render/pick.h"
 #include "gui/state.h"
 #include "testkit/engineinit.h"
 

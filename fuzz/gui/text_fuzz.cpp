@@ -8,6 +8,8 @@
 #include "gui/font.h"
 #include "gui/gui.h"
 #include "gui/text.h"
+#include "render/glyph.h"
+#include "render/textdraw.h"
 #include "guiwriter/guiwriter.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"

@@ -1,7 +1,7 @@
 #include "app/afterload.h"
 #include "engine/mem.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"

@@ -11,6 +11,7 @@
 #include "gui/particle.h"
 #include "engine/str.h"
 #include "guiwriter/guiwriter.h"
+#include "render/mdlobj.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"

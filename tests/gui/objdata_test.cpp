@@ -1,6 +1,6 @@
 #include "engine/mem.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
@@ -37,6 +37,9 @@ class ObjData : public ::testing::Test {
  protected:
   void SetUp() override {
     testkit::InitEngineServices();
+    // PutMeshBlocks stands in for the mesh buffers' allocation, so their start-up installs
+    // what the tree frees them with.
+    tvMesh_Init();
     guiwriter::Definition d;
     d.Add(1, -1);
     d.Add(4, 0);

@@ -4,7 +4,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "guiwriter/guiwriter.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "testkit/engineinit.h"
 
 #include <gtest/gtest.h>

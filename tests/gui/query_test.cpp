@@ -5,6 +5,7 @@
 #include "gui/obj.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
+#include "render/pick.h"
 #include "render/view.h"
 #include "testkit/engineinit.h"
 

@@ -1,4 +1,5 @@
 #include "gui/text.h"
+#include "render/textdraw.h"
 
 #include "engine/frame.h"
 #include "engine/input.h"

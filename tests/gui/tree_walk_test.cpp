@@ -12,6 +12,7 @@
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
+#include "render/pick.h"
 #include "render/view.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"

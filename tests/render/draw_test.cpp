@@ -10,7 +10,7 @@
 #include "render/gl.h"
 #include "render/glrec.h"
 #include "render/rstate.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "render/view.h"
 #include "testkit/engineinit.h"
 

@@ -6,6 +6,7 @@
 #include "render/glyph.h"
 #include "gui/gui.h"
 #include "gui/text.h"
+#include "render/textdraw.h"
 #include "guiwriter/guiwriter.h"
 #include "render/dyntex.h"
 #include "render/gl.h"

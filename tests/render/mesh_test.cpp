@@ -2,7 +2,7 @@
 
 #include "engine/mem.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"

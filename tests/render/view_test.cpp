@@ -6,7 +6,7 @@
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "render/view.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"

@@ -2,7 +2,7 @@
 
 #include "engine/log.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "render/render.h"
@@ -54,11 +54,3 @@ void tvGui_AfterLoad() {
   tvTerrain_Free();
 }
 
-void tvGui_ReleaseMeshBuffers() {
-  int32_t n = SlotCount();
-  for (int32_t id = 0; id < n; ++id) {
-    GuiObject* o = tvObjectTable[id];
-    if (!o || o->type != kObjMesh) continue;
-    tvMesh_FreeArrays(tvObj_MeshBuffer(o));
-  }
-}

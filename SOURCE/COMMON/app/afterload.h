@@ -5,7 +5,5 @@
 void tvGui_AfterLoad();
 // The ids whose handlers run every frame: flag bit 0x02 set and 0x01 clear, in id order.
 void tvGui_BuildPerFrameList();
-// Releases the dynamic meshes' vertex and index blocks before a GUI reload.
-void tvGui_ReleaseMeshBuffers();
 // Clears the touch state of every touch area (also when the system cancels touches).
 void tvGui_ClearTouchState();

@@ -32,6 +32,7 @@
 #include "gui/web.h"
 #include "game/sim/course.h"
 #include "render/mdlservice.h"
+#include "render/mesh.h"
 #include "render/render.h"
 #include "render/tex.h"
 #include "engine/strarena.h"

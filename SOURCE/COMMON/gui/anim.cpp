@@ -5,7 +5,6 @@
 #include "gui/check.h"
 #include "gui/objrecord.h"
 #include "gui/path.h"
-#include "render/anim.h"
 
 #include <cstring>
 
@@ -51,10 +50,4 @@ void tvObj_PathPoint(Vec3* out, int32_t path, float t) {
   *out = {0, 0, 0};
   if (!tvObj_CheckType(path, kObjPath)) return;
   *out = tvPath_PointAtFraction(tvObj_PathCurve(tvGui_Object(path)), t);
-}
-
-int32_t PlayElementAnimation(int32_t element, const char* name, int32_t mode, int32_t startTime) {
-  HandlerScope scope(kPlayElementAnimationId);
-  tvAnim_StopAll(element);
-  return tvAnim_Play(element, name, mode, static_cast<float>(startTime), 0);
 }

@@ -19,6 +19,3 @@ void tvObj_GetAnimKey(int32_t* out, int32_t curve, int32_t index);
 // out = the point at fraction t of the path's length; (0, 0, 0) for an id that is not a
 // path or a path without points.
 void tvObj_PathPoint(Vec3* out, int32_t path, float t);
-// Handler function of object 836: stops the element's animations, starts the named one
-// (start time in whole seconds) and returns the channel the start gives.
-int32_t PlayElementAnimation(int32_t element, const char* name, int32_t mode, int32_t startTime);

@@ -78,15 +78,8 @@ void tvObj_GetTextStr(DynString* out, int32_t id);
 void tvObj_SetTextureRect(int32_t id, float a, float b, float c, int32_t byte);
 void tvObj_SetTextureWord92(int32_t id, int32_t value);
 
-// Model instances: the model index (-1 .. model count - 1, else 35) and word 76.
-void tvObj_SetModel(int32_t id, int32_t model);
+// Model instances: word 76 (the model index and the nodes: render/mdlobj.h).
 void tvObj_SetModelWord76(int32_t id, int32_t value);
-// A material object id for one of the eight override slots of a live node instance (a
-// slot outside 0..7 does nothing); byte 101 tells whether any node of the tree has one.
-void tvObj_SetNodeMaterial(int32_t id, int32_t node, int32_t slot, int32_t material);
-// The node's local matrix: turned about Z, Y, then X (degrees), rows scaled, translated.
-void tvObj_SetNodeTransform(int32_t id, int32_t node, float rx, float ry, float rz, float sx, float sy, float sz,
-                            float tx, float ty, float tz);
 
 // Copies the look of source onto destination, both of one type (else 25): visibility,
 // then the look bytes of transform nodes, images, texts, touch areas and clips.

@@ -2,7 +2,7 @@
 
 #include "engine/handler.h"
 #include "gui/gui.h"
-#include "render/tex.h"
+#include "gui/texslot.h"
 
 namespace {
 CheckQueries g_queries;
@@ -38,6 +38,10 @@ RuntimeError tvCheck_TypeError(int32_t expectedType) {
 }
 
 void tvCheck_SetQueries(const CheckQueries& queries) { g_queries = queries; }
+
+bool tvCheck_DynTexSize(int32_t slot, int32_t* width, int32_t* height) {
+  return g_queries.dynTexSize && g_queries.dynTexSize(slot, width, height);
+}
 void tvCheck_SetNodeQueries(int32_t (*nodeHighWater)(), bool (*nodeInUse)(int32_t index)) {
   g_queries.nodeHighWater = nodeHighWater;
   g_queries.nodeInUse = nodeInUse;

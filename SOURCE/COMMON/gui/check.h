@@ -43,7 +43,12 @@ struct CheckQueries {
   bool (*dynTexLive)(int32_t slot) = nullptr;
   int32_t (*nodeHighWater)() = nullptr;
   bool (*nodeInUse)(int32_t index) = nullptr;
+  // The size of a live dynamic texture; false when it is not live.
+  bool (*dynTexSize)(int32_t slot, int32_t* width, int32_t* height) = nullptr;
 };
 void tvCheck_SetQueries(const CheckQueries& queries);
+// The size of a live dynamic texture (the slot, without bit 0x4000); false when it is not
+// live or nothing is installed.
+bool tvCheck_DynTexSize(int32_t slot, int32_t* width, int32_t* height);
 // Installs only the node table's two queries (the model system's, at its start-up).
 void tvCheck_SetNodeQueries(int32_t (*nodeHighWater)(), bool (*nodeInUse)(int32_t index));

@@ -3,7 +3,6 @@
 #include "engine/doc.h"
 #include "engine/log.h"
 #include "engine/mem.h"
-#include "render/glyph.h"
 #include "gui/gui.h"
 #include "engine/utf8.h"
 
@@ -30,6 +29,7 @@ FT_GlyphSlot gFontSlot = nullptr;
 // The file table keeps a 32-bit word per entry: descriptions sit in this table and the
 // entry keeps its index + 1.
 std::vector<FontDesc*> gFontDescs;
+void (*gFontFreeHook)() = nullptr;
 
 bool FontIsDescName(const char* name) {
   const char* dot = name ? strchr(name, '.') : nullptr;
@@ -202,8 +202,10 @@ void tvFont_FreeAll() {
   }
   for (FontDesc* d : gFontDescs) tvFont_Free(d);
   gFontDescs.clear();
-  tvGlyph_FreeKernel();
+  if (gFontFreeHook) gFontFreeHook();
 }
+
+void tvFont_SetFreeHook(void (*freeWithFonts)()) { gFontFreeHook = freeWithFonts; }
 
 FontDesc* tvFont_Get(int32_t fontIndex) {
   const GuiDefinition* g = tvGuiDefinition;

@@ -47,6 +47,9 @@ void tvFont_LoadAll();
 // A new description read from the build file name; null (logged) when it cannot be read.
 FontDesc* tvFont_Load(const char* name);
 void tvFont_FreeAll();
+// Drawing's glyph data that lives as long as the fonts goes with them: the glyph pages
+// install the free when they build it. Null: nothing to free.
+void tvFont_SetFreeHook(void (*freeWithFonts)());
 void tvFont_ClearPartnerSwitch();
 // The description of a GUI font index (after partner resolution by the caller); null when
 // the index, its file or its description is missing.

@@ -6,8 +6,6 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "gui/objrecord.h"
-#include "render/mdlnode.h"
-#include "render/tex.h"
 
 #include <strings.h>
 
@@ -30,9 +28,8 @@ void InstallHandlerQueries() {
   q.source = [](int32_t id) { return tvGui_Object(id)->source; };
   tvHandler_SetGuiQueries(q);
 }
-}  // namespace
 
-namespace {
+void (*g_linkTextureSlots)() = nullptr;
 GuiDefinition g_definition;
 
 constexpr int32_t kTightSize[21] = {0,   56,  168, 208, 232, 104, 112, 56,  56,  400, 400,
@@ -493,7 +490,7 @@ bool tvGui_Load() {
   InstallHandlerQueries();
   tvGui_RegisterPackAssets();
   tvGui_ResolveFileIndices();
-  tvGui_LinkTextureSlots();
+  if (g_linkTextureSlots) g_linkTextureSlots();
   g.textureIndex = tvGui_BuildTextureIndex();
   return true;
 }
@@ -525,13 +522,6 @@ void tvGui_ResolveFileIndices() {
   ResolveTable(g->models, g->modelCount);
 }
 
-void tvGui_LinkTextureSlots() {
-  const GuiDefinition* g = tvGuiDefinition;
-  if (!g || !g->textures) return;
-  for (int32_t l = 0; l < g->textureCount; ++l)
-    if (TextureSlot* s = tvTex_SlotRecord(tvTex_SlotForFile(g->textures[l].fileIndex))) s->guiIndex = l;
-}
-
 void tvGui_InstallHandlerTable(const ObjectHandlerTable* table) {
   if (tvGuiDefinition) tvGuiDefinition->handlerTable = table;
 }
@@ -544,6 +534,8 @@ ObjectStateTable* g_guiStateTable = nullptr;
 
 void tvGui_SetStateTable(ObjectStateTable* table) { g_guiStateTable = table; }
 ObjectStateTable* tvGui_StateTable() { return g_guiStateTable; }
+
+void tvGui_SetTextureLinkHook(void (*linkTextureSlots)()) { g_linkTextureSlots = linkTextureSlots; }
 
 NameIndex* tvGui_BuildTextureIndex() {
   GuiDefinition* g = tvGuiDefinition;

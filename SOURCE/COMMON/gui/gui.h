@@ -144,6 +144,9 @@ inline GuiObject* tvGui_Object(int32_t id) {
 // A record's bytes, for fields read and written at their file offsets.
 inline uint8_t* tvGui_Bytes(GuiObject* o) { return reinterpret_cast<uint8_t*>(o); }
 
+// Drawing links its texture slots to the texture list once the list names its files; the
+// texture table installs it when it is allocated. Null: there are no slots to link.
+void tvGui_SetTextureLinkHook(void (*linkTextureSlots)());
 // Name index over the GUI's texture table (256 buckets); null when there are no textures.
 // Replaces (and frees) the definition's current index.
 NameIndex* tvGui_BuildTextureIndex();
@@ -152,7 +155,6 @@ int32_t tvGui_FindTexture(const GuiDefinition* definition, const char* name);
 // Sets every table entry's file index from the build's file table ("files/" + name).
 void tvGui_ResolveFileIndices();
 // Each texture slot named by a texture-list entry records that entry (the last one wins).
-void tvGui_LinkTextureSlots();
 // Adds the update-pack textures and models of the file table that the tables lack.
 void tvGui_RegisterPackAssets();
 // Creates the inverse world-matrix cache of slots entries, all tags -1.

@@ -31,14 +31,8 @@ struct LayoutModTables {
   LayoutModIndex byBundle;
 };
 
-// Filled by the game data load; empty until then.
+// Filled by the game data load (game/data/layoutmods.h); empty until then.
 extern LayoutModTables tvLayoutMods;
 
 // The record of an id named by an index cell, null for 0 or an id outside the records.
 const LayoutModRecord* tvLayoutMod_Record(int32_t id);
-
-// Reads "LayoutMods" from document slot 0 and rebuilds both index tables; a table that is
-// absent or has no id above 0 keeps the earlier records.
-void LoadLayoutMods();
-// Empties the records and index tables (restart).
-void tvLayoutMod_Reset();

@@ -1,15 +1,12 @@
 #include "gui/obj.h"
 
-#include "app/afterload.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "gui/check.h"
-#include "gui/mesh.h"
 #include "gui/objrecord.h"
-#include "render/mdlnode.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,14 +83,20 @@ void OwnCopy(GuiObject* o, uint32_t handleAt, uint32_t countAt, MemPool* pool) {
 }
 
 
+ObjModelHooks g_modelHooks;
+ObjMeshHooks g_meshHooks;
+
 // The blocks a record owns by its type.
 void FreeRecordData(GuiObject* o) {
   tvObj_FreeOwnedBlocks(o);
-  if (o->type == kObjMesh) tvMesh_FreeArrays(tvObj_MeshBuffer(o));
-  if (o->type == kObjModel) tvModel_FreeInstance(o);
+  if (o->type == kObjMesh && g_meshHooks.freeArrays) g_meshHooks.freeArrays(o);
+  if (o->type == kObjModel && g_modelHooks.freeInstance) g_modelHooks.freeInstance(o);
 }
 
 }  // namespace
+
+void tvObj_SetModelHooks(const ObjModelHooks& hooks) { g_modelHooks = hooks; }
+void tvObj_SetMeshHooks(const ObjMeshHooks& hooks) { g_meshHooks = hooks; }
 
 void tvObj_CreateTreePool() {
   for (int32_t t = 0; t < kObjTypeLists; ++t) tvObjTree.typeHead[t] = tvObjTree.typeTail[t] = -1;
@@ -260,7 +263,7 @@ void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
       Put<uint32_t>(d, mdlobj::kLights, 0);
       Put<uint32_t>(d, mdlobj::kNodeRecords, 0);
       tvGui_Bytes(d)[mdlobj::kNodesReady] = 0;
-      tvModel_CreateInstance(-1, d);
+      if (g_modelHooks.createInstance) g_modelHooks.createInstance(-1, d);
       break;
     default:
       break;
@@ -698,6 +701,6 @@ void tvObj_FreeLoadedBuffers() {
     GuiObject* o = tvObjectTable[id];
     if (o && o->type == kObjText) tvObj_FreeText(o);
   }
-  tvGui_ReleaseMeshBuffers();
+  if (g_meshHooks.releaseAll) g_meshHooks.releaseAll();
 }
 void tvGui_ResetForGameStart() {}

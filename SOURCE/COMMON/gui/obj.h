@@ -24,6 +24,22 @@ extern ObjTree tvObjTree;
 
 // Start-up: the "tree" pool (16,384 headers, 2 MiB, pool only); type lists empty.
 void tvObj_CreateTreePool();
+
+// What the tree asks of drawing when a model object (type 16) is made or freed; the model
+// node table installs it at its start-up. Until then no model has nodes to make or free.
+struct ObjModelHooks {
+  void (*createInstance)(int32_t objectId, GuiObject* record) = nullptr;
+  void (*freeInstance)(GuiObject* record) = nullptr;
+};
+void tvObj_SetModelHooks(const ObjModelHooks& hooks);
+// What the tree asks of drawing when a dynamic mesh (type 11) is freed or the GUI is
+// reloaded; the mesh buffers install it before they allocate. Until then no mesh holds
+// arrays or GL objects.
+struct ObjMeshHooks {
+  void (*freeArrays)(GuiObject* record) = nullptr;
+  void (*releaseAll)() = nullptr;  // every dynamic mesh's arrays
+};
+void tvObj_SetMeshHooks(const ObjMeshHooks& hooks);
 // The game's generated state-block sizes by class code, read when an instance gets its
 // own copy of its source's state block. Without them instances get no state block.
 void tvObj_SetClassSizes(const int32_t* sizes, int32_t count);

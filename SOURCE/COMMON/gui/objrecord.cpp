@@ -2,11 +2,19 @@
 
 #include "engine/mem.h"
 #include "gui/text.h"
-#include "render/scene.h"
-#include "render/textbuf.h"
+#include "gui/scene.h"
 
 #include <span>
 #include <vector>
+
+namespace {
+void (*g_freeTextBuffer)(GuiObject*) = nullptr;
+void FreeTextBuffer(GuiObject* o) {
+  if (g_freeTextBuffer) g_freeTextBuffer(o);
+}
+}  // namespace
+
+void tvObj_SetTextBufferFree(void (*freeBuffer)(GuiObject* record)) { g_freeTextBuffer = freeBuffer; }
 
 namespace {
 constexpr float kOne = 1.0f;
@@ -120,7 +128,7 @@ void tvObj_SetText(int32_t id, const char* text, int32_t force) {
   }
   tvScene_MarkDirty();
   tvObj_FreeText(o);
-  tvTextBuf_Free(o);
+  FreeTextBuffer(o);
   tvObj_SetField<uint32_t>(o, objfield::kTextText, tvGui_NewHandle(converted));
   tvObj_SetChangedFlag(o, 1);
   uint8_t* r = reinterpret_cast<uint8_t*>(o);
@@ -265,7 +273,7 @@ void tvObj_FreeOwnedBlocks(GuiObject* o) {
   switch (o->type) {
     case kObjText:
       tvObj_FreeText(o);
-      tvTextBuf_Free(o);
+      FreeTextBuffer(o);
       break;
     case kObjCurve:
       for (uint32_t off : {kCurveValues, kCurveKeys}) {

@@ -86,6 +86,23 @@ constexpr uint32_t kModelIndex = 64;      // i16
 constexpr uint32_t kModelWord72 = 72;
 }  // namespace objfield
 
+// The model part of a type-16 record (56..111); 58, 64 and 67 are shared with the GUI
+// and the scene. Words that held pointers hold GUI block handles (tvGui_NewHandle).
+namespace mdlobj {
+constexpr uint32_t kNodeCount = 56;     // i16
+constexpr uint32_t kRoot = 58;          // i16, -1 none
+constexpr uint32_t kChannelCount = 60;  // i16
+constexpr uint32_t kLightCount = 62;    // i16
+constexpr uint32_t kModel = 64;         // i16, -1 none
+constexpr uint32_t kAfterLoad = 66;     // u8, cleared once the service gave the nodes
+constexpr uint32_t kNodesReady = 67;    // u8, the scene's per-frame done flag
+constexpr uint32_t kLightRequest = 68;  // u8
+constexpr uint32_t kMaterialOverride = 101;  // u8: some node has a material override
+constexpr uint32_t kFirstChannel = 72;  // i16, -1 none
+constexpr uint32_t kLights = 80;        // handle of the ModelPointLight records
+constexpr uint32_t kNodeRecords = 84;   // handle of the AnimNodeRecord array
+}  // namespace mdlobj
+
 // Unaligned-safe field access by offset.
 template <typename T>
 inline T tvObj_Field(const void* record, uint32_t offset) {
@@ -129,6 +146,9 @@ bool tvObj_ApplyDefaults(GuiObject* record, int32_t type);
 // Frees the blocks a record owns by type (text, curve values and keys, path points and
 // table) and clears their handles.
 void tvObj_FreeOwnedBlocks(GuiObject* record);
+// Drawing's text buffer of a text element goes with its text. The text drawing installs
+// the free before it gives an element a buffer; until then no element has one. Null: none.
+void tvObj_SetTextBufferFree(void (*freeBuffer)(GuiObject* record));
 
 // Animation curve payloads; null when absent.
 const float* tvObj_CurveValues(const GuiObject* record);

@@ -5,7 +5,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 
 #include <cstring>
 

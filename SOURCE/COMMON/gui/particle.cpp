@@ -8,7 +8,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "engine/str.h"
-#include "render/rstate.h"
+#include "gui/rendernames.h"
 
 #include <cstring>
 #include <span>

@@ -5,7 +5,6 @@
 #include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
-#include "render/view.h"
 
 #include <cstring>
 #include <vector>
@@ -19,7 +18,6 @@ constexpr uint32_t kTouchOff = 64;      // type 5
 constexpr uint32_t kListIds = 56;       // type 18: eight words
 constexpr uint32_t kListCount = 88;     // type 18: i16
 constexpr int32_t kListCapacity = 8;
-constexpr int32_t kTouchOffHandlerId = 840;
 
 
 
@@ -143,30 +141,6 @@ const char* tvObj_NameOf(int32_t) { return "Unknown"; }
 int32_t tvObj_FindInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot) {
   if (!tvObj_Checked(sourceRoot) || !tvObj_Checked(copyRoot)) return -1;
   return FindPairInCopy(sourceRoot, sourceObject, copyRoot);
-}
-
-float tvObj_HitTest(float x, float y, int32_t id, int32_t view) {
-  if (!tvObj_CheckType(id, 5)) return 0.0f;
-  return tvView_HitTestElement(x, y, id, view) ? 1.0f : 0.0f;
-}
-
-float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view) {
-  if (!tvObj_Checked(id)) return 0.0f;
-  int32_t hits = 0;
-  tvObj_WalkSubtree(id, [&](int32_t at, GuiObject* o) {
-    if (o->type == 5) hits += tvView_HitTestElement(x, y, at, view);
-    return true;
-  });
-  tvObjQuery.hitCount = hits;
-  return static_cast<float>(tvObjQuery.hitCount);
-}
-
-int32_t IsTouchOffObject(int32_t id) {
-  tvHandler_Enter(kTouchOffHandlerId);
-  // Without a touch there is nothing to test (and no bad id to report every frame).
-  bool off = tvTouch.down != 0.0f && tvObj_HitTestTree(tvTouch.x, tvTouch.y, id, tvGuiViewNumber) == 0.0f;
-  tvHandler_Leave();
-  return off ? 1 : 0;
 }
 
 void tvObj_TreeSetTouchEnabled(int32_t root, float on) {

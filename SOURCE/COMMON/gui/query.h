@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Tree queries, touch hit tests, id slots and id lists.
+// Tree queries, id slots and id lists (the touch hit tests: render/pick.h).
 
-// The GUI's part of the game-wide record: the hit counter that tvObj_HitTestTree sums
+// The GUI's part of the game-wide record: the hit counter that tvObj_HitTestTree (render) sums
 // into, and the four id slots (0 = empty).
 struct ObjQueryState {
   int32_t hitCount;
@@ -29,13 +29,6 @@ const char* tvObj_NameOf(int32_t id);
 // The object of the copy at the source object's tree position, -1 when none.
 int32_t tvObj_FindInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot);
 
-// Touch tests against touch areas (type 5); x and y are touch coordinates.
-float tvObj_HitTest(float x, float y, int32_t id, int32_t view);
-// Touch areas of the subtree (id included) that the point hits.
-float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view);
-// Handler of object 840, called directly: 1 when a touch is down and hits no touch area
-// of id's subtree in the GUI view, else 0.
-int32_t IsTouchOffObject(int32_t id);
 // Touch-off word (+64) of every touch area of the subtree: 1 when on is 0, else 0.
 void tvObj_TreeSetTouchEnabled(int32_t root, float on);
 

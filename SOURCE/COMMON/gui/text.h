@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "render/glyph.h"
+#include "gui/glyphcache.h"
 #include "engine/str.h"
 
 // Text system set-up and the small text converters of game texts and typed text.
@@ -51,7 +51,8 @@ TextWriteResult tvText_ComposeMarks(std::span<char> dest, const char* src);
 // The precomposed letter for base + mark, 0 when the table has none.
 uint32_t tvText_ComposePair(uint32_t base, uint32_t mark);
 
-// ---- Layout, markup, shaping, right-to-left reordering and drawing of text elements.
+// ---- Layout, markup, shaping and right-to-left reordering of text elements (their
+// drawing: render/textdraw.h).
 
 constexpr int32_t kTextMaxBytes = 4096;
 constexpr int32_t kTextMaxLines = 256;
@@ -201,14 +202,10 @@ int32_t tvText_TouchHook(TextSystem* ts, int32_t value);
 // Pixels per canvas unit from the screen height and the canvas height, and the space
 // factor, balance factor and italic slant of the engine settings.
 void tvText_UpdatePixelScale(TextSystem* ts);
+// The screen's height in pixels for the pixel scale; drawing installs it at its start-up.
+// Until then there is no screen and the pixel scale stays as it is.
+void tvText_SetScreenHeightQuery(int32_t (*screenHeight)());
 // 1 when the partner-font switch is on and text holds a character outside ASCII.
 int32_t tvText_NeedsPartner(const char* text);
 // True when the element's text runs right to left.
 bool tvText_IsRtl(const TextSystem* ts, const TextElement* e);
-
-// Puts every glyph of e into the glyph page; 0 when a glyph entry could not be had.
-int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e);
-int32_t tvText_PrepareGlyphs(TextSystem* ts, TextElement* e);
-// Lays out and draws e into the glyph and inline quad tables.
-void tvText_DrawElement(TextSystem* ts, TextElement* e);
-void tvText_DrawObject(TextSystem* ts, int32_t id);

@@ -7,8 +7,7 @@
 #include "gui/text.h"
 #include "engine/utf8.h"
 #include "engine/settings.h"
-#include "render/gl.h"
-#include "render/render.h"
+#include "gui/check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,9 +215,7 @@ int32_t LayoutImageRef(TextSystem* ts, const char* ref, int32_t n, int32_t* w, i
   };
   int32_t v = 0;
   if (strncasecmp(name, "user", 4) == 0 && number(4, &v)) {
-    if (v < 0 || v > 127 || !tvDynTextures[v].live) return -1;
-    *w = tvDynTextures[v].tex.width;
-    *h = tvDynTextures[v].tex.height;
+    if (v < 0 || v > 127 || !tvCheck_DynTexSize(v, w, h)) return -1;
     return v + 16384;
   }
   if (strncasecmp(name, "texcode", 7) == 0 && number(7, &v)) {
@@ -729,9 +726,16 @@ bool tvText_ReadElement(int32_t id, TextElement* e) {
   return true;
 }
 
+namespace {
+int32_t (*gTextScreenHeight)() = nullptr;
+}  // namespace
+
+void tvText_SetScreenHeightQuery(int32_t (*screenHeight)()) { gTextScreenHeight = screenHeight; }
+
 void tvText_UpdatePixelScale(TextSystem* ts) {
-  if (tvScreenTarget.height > 0 && tvSettings.canvasHeight > 0) {
-    ts->pixelsPerUnit = static_cast<float>(tvScreenTarget.height) / tvSettings.canvasHeight;
+  const int32_t screenHeight = gTextScreenHeight ? gTextScreenHeight() : 0;
+  if (screenHeight > 0 && tvSettings.canvasHeight > 0) {
+    ts->pixelsPerUnit = static_cast<float>(screenHeight) / tvSettings.canvasHeight;
     ts->unitsPerPixel = 1.0f / ts->pixelsPerUnit;
   }
   // The language choice writes these into the engine settings.

@@ -6,6 +6,7 @@
 #include "engine/handler.h"
 #include "engine/random.h"
 #include "engine/sys.h"
+#include "gui/anim.h"
 #include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -483,4 +484,10 @@ void tvAnim_UpdateAll() {
     const GuiObject* o = tvGui_Object(id);
     if (o && o->type == kObjModel) tvAnim_UpdateObject(id);
   }
+}
+
+int32_t PlayElementAnimation(int32_t element, const char* name, int32_t mode, int32_t startTime) {
+  HandlerScope scope(kPlayElementAnimationId);
+  tvAnim_StopAll(element);
+  return tvAnim_Play(element, name, mode, static_cast<float>(startTime), 0);
 }

@@ -64,3 +64,7 @@ void tvAnim_UpdateObject(int32_t object);
 void tvAnim_SampleTrack(const AnimFile* anim, uint32_t track, int32_t frame, Mat44* out);
 // Rotation by the shorter arc of the two quaternions, scales and positions linearly.
 void tvAnim_BlendMatrices(Mat44* out, const Mat44* a, const Mat44* b, float t);
+
+// Handler function of object 836: stops the element's animations, starts the named one
+// (start time in whole seconds) and returns the channel the start gives.
+int32_t PlayElementAnimation(int32_t element, const char* name, int32_t mode, int32_t startTime);

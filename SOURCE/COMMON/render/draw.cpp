@@ -3,7 +3,7 @@
 #include "engine/frame.h"
 #include "engine/log.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "render/rcache.h"
 #include "render/element.h"
@@ -11,7 +11,7 @@
 #include "render/mdldraw.h"
 #include "render/gl.h"
 #include "render/rstate.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "render/tex.h"
 #include "render/view.h"
 

@@ -33,6 +33,13 @@ int64_t DynTexBytes(const DynTexture& d) {
 
 bool DynTexLive(int32_t n) { return n >= 0 && n < kDynTextures && tvDynTextures[n].live; }
 
+bool DynTexSize(int32_t n, int32_t* width, int32_t* height) {
+  if (!DynTexLive(n)) return false;
+  *width = tvDynTextures[n].tex.width;
+  *height = tvDynTextures[n].tex.height;
+  return true;
+}
+
 int32_t DynTexCreate(int32_t n, int32_t width, int32_t height, int32_t bits, int32_t countedApart,
                      int32_t renderTarget) {
   if (n < 0 || n >= kDynTextures || width <= 0 || height <= 0 || width > kDynTexMaxSide ||
@@ -105,7 +112,7 @@ int32_t tvTex_CreateTarget(int32_t targetId, int32_t width, int32_t height, int3
 // The GUI's texture checks ask here whether a dynamic texture is live.
 void tvDynTex_Init() {
   DynTexLock();
-  tvCheck_SetQueries(CheckQueries{DynTexLive, nullptr, nullptr});
+  tvCheck_SetQueries(CheckQueries{DynTexLive, nullptr, nullptr, DynTexSize});
 }
 
 void tvDynTex_DestroyAll() {

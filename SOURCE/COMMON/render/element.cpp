@@ -8,12 +8,14 @@
 #include "gui/objrecord.h"
 #include "render/rcache.h"
 #include "gui/text.h"
+#include "render/textdraw.h"
 #include "render/dyntex.h"
 #include "render/geom.h"
 #include "render/gl.h"
 #include "render/rectpack.h"
+#include "render/render.h"
 #include "render/rstate.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "render/tex.h"
 
 #include <algorithm>
@@ -275,6 +277,7 @@ void ElBuildText(int32_t id) {
   TextElement e;
   if (!ts || !tvText_ReadElement(id, &e)) return;
   GuiObject* o = tvGui_Object(id);
+  tvText_SetScreenHeightQuery(tvRender_ScreenHeight);
   tvText_UpdatePixelScale(ts);
   if (!tvText_PrepareGlyphs(ts, &e)) tvObj_SetChangedFlag(o, 1);  // atlas full: again next frame
   tvText_DrawObject(ts, id);

@@ -4,7 +4,7 @@
 #include "engine/maths.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "render/view.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/mem.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
 #include "render/meshbuf.h"

@@ -2,7 +2,7 @@
 
 #include "engine/log.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "render/commit.h"
 #include "render/draw.h"
@@ -13,7 +13,7 @@
 #include "render/mdlservice.h"
 #include "render/meshbuf.h"
 #include "render/rstate.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "render/tex.h"
 #include "render/view.h"
 

@@ -7,7 +7,8 @@
 #include "engine/blk.h"
 #include "gui/check.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "gui/obj.h"
+#include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "render/anim.h"
 #include "render/mdldraw.h"
@@ -15,7 +16,7 @@
 #include "render/mdlformat.h"
 #include "render/mdlservice.h"
 #include "render/render.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 
 #include <strings.h>
 
@@ -497,6 +498,7 @@ const SceneNodeServices kModelSceneNodes = {SceneNodeWorld, SceneNodeFirstChild,
 
 void InstallNodeServices() {
   tvScene_SetNodeServices(&kModelSceneNodes);
+  tvObj_SetModelHooks({tvModel_CreateInstance, tvModel_FreeInstance});
   tvCheck_SetNodeQueries(tvModel_HighWater, NodeQueryLive);
 }
 

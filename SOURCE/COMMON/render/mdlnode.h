@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/maths.h"
+#include "gui/objrecord.h"
 
 struct GuiObject;
 struct MeshFile;
@@ -60,23 +61,6 @@ struct ModelPointLight {
   int32_t values[6];
 };
 static_assert(sizeof(ModelPointLight) == 36);
-
-// The model part of a type-16 record (56..111); 58, 64 and 67 are shared with the GUI
-// and the scene. Words that held pointers hold GUI block handles (tvGui_NewHandle).
-namespace mdlobj {
-constexpr uint32_t kNodeCount = 56;     // i16
-constexpr uint32_t kRoot = 58;          // i16, -1 none
-constexpr uint32_t kChannelCount = 60;  // i16
-constexpr uint32_t kLightCount = 62;    // i16
-constexpr uint32_t kModel = 64;         // i16, -1 none
-constexpr uint32_t kAfterLoad = 66;     // u8, cleared once the service gave the nodes
-constexpr uint32_t kNodesReady = 67;    // u8, the scene's per-frame done flag
-constexpr uint32_t kLightRequest = 68;  // u8
-constexpr uint32_t kMaterialOverride = 101;  // u8: some node has a material override
-constexpr uint32_t kFirstChannel = 72;  // i16, -1 none
-constexpr uint32_t kLights = 80;        // handle of the ModelPointLight records
-constexpr uint32_t kNodeRecords = 84;   // handle of the AnimNodeRecord array
-}  // namespace mdlobj
 
 // ---- table and trees ----
 

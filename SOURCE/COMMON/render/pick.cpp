@@ -1,13 +1,16 @@
 #include "render/pick.h"
 
 #include "engine/frame.h"
+#include "engine/handler.h"
 #include "engine/input.h"
 #include "engine/maths.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
+#include "gui/query.h"
+#include "gui/check.h"
 #include "render/geom.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "render/view.h"
 
 #include <cmath>
@@ -187,4 +190,28 @@ void tvTouch_HitTest() {
   tvPick.x = tvTouch.x, tvPick.y = tvTouch.y, tvPick.down = tvTouch.down;
   tvPick_FrameUpdate();
   tvFrame.pickedObject = tvPick.hit;
+}
+
+float tvObj_HitTest(float x, float y, int32_t id, int32_t view) {
+  if (!tvObj_CheckType(id, 5)) return 0.0f;
+  return tvView_HitTestElement(x, y, id, view) ? 1.0f : 0.0f;
+}
+
+float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view) {
+  if (!tvObj_Checked(id)) return 0.0f;
+  int32_t hits = 0;
+  tvObj_WalkSubtree(id, [&](int32_t at, GuiObject* o) {
+    if (o->type == 5) hits += tvView_HitTestElement(x, y, at, view);
+    return true;
+  });
+  tvObjQuery.hitCount = hits;
+  return static_cast<float>(tvObjQuery.hitCount);
+}
+
+int32_t IsTouchOffObject(int32_t id) {
+  tvHandler_Enter(kTouchOffHandlerId);
+  // Without a touch there is nothing to test (and no bad id to report every frame).
+  bool off = tvTouch.down != 0.0f && tvObj_HitTestTree(tvTouch.x, tvTouch.y, id, tvGuiViewNumber) == 0.0f;
+  tvHandler_Leave();
+  return off ? 1 : 0;
 }

@@ -29,3 +29,12 @@ void tvPick_PickSubtree(int32_t view, int32_t id);
 void tvPick_FrameUpdate();
 // The frame step's touch hit test: the frame update at the current touch.
 void tvTouch_HitTest();
+
+// Touch tests against touch areas (type 5); x and y are touch coordinates.
+float tvObj_HitTest(float x, float y, int32_t id, int32_t view);
+// Touch areas of the subtree (id included) that the point hits, summed into tvObjQuery.hitCount.
+float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view);
+constexpr int32_t kTouchOffHandlerId = 840;
+// Handler of object 840, called directly: 1 when a touch is down and hits no touch area
+// of id's subtree in the GUI view, else 0.
+int32_t IsTouchOffObject(int32_t id);

@@ -4,10 +4,13 @@
 #include "engine/plat.h"
 #include "render/gl.h"
 #include "render/rstate.h"
+#include "gui/text.h"
 
 #include <EGL/egl.h>
 
-void tvRender_Init() {}
+int32_t tvRender_ScreenHeight() { return tvScreenTarget.height; }
+
+void tvRender_Init() { tvText_SetScreenHeightQuery(tvRender_ScreenHeight); }
 
 namespace {
 // The renderer's view of the screen: the GL view's framebuffer and size.

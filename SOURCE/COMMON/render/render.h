@@ -7,9 +7,12 @@ struct EngineSettings;
 
 // Renderer services used by the engine's start-up and frame step.
 
+// Installs what the object model asks of drawing (the text's screen height).
+void tvRender_Init();
+// The screen target's height in pixels.
+int32_t tvRender_ScreenHeight();
 // Frame: begin (clears the redraw request, resets the state, clears the screen),
 // bind the screen, present, and close the frame.
-void tvRender_Init();
 void tvRender_InitState();
 void tvRender_BeginFrame();
 void tvRender_BindScreen();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/rendernames.h"
 #include "render/gl.h"
 
 // Setters of the engine-wide render state (tvRenderState, render/gl.h). They only store;
@@ -63,8 +64,6 @@ int32_t tvRender_GetTexFilter(const TexUnitRecord* units, int32_t unit);
 int32_t tvRender_GetClampU(const TexUnitRecord* units, int32_t unit);
 int32_t tvRender_GetClampV(const TexUnitRecord* units, int32_t unit);
 void tvRender_SetUnitFilter(TexUnitRecord* units, int32_t unit, int32_t filter);
-int32_t tvRender_BlendModeFromName(const char* text);
-int32_t tvRender_OnOffFromName(const char* text);
 void tvRender_ResetFrameState();
 void tvRender_InvalidateMaterial();
 void tvRender_ShaderSetHook();

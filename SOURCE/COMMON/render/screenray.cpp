@@ -5,7 +5,7 @@
 #include "engine/settings.h"
 #include "engine/maths.h"
 #include "gui/gui.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 
 namespace {
 // (p, q, r) as a point of the camera: row vector times the camera's world matrix.

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/xfile.h"
+#include "gui/gui.h"
 #include "render/glyph.h"
 #include "render/image.h"
 
@@ -26,6 +27,7 @@ void tvTex_PurgeSpare() { tvTex_EvictStale(); }
 
 void tvTex_AllocTable(TextureTable* table, int32_t n) {
   if (!table) return;
+  tvGui_SetTextureLinkHook(tvGui_LinkTextureSlots);
   tvMem_Free(table->slots);
   table->slots = nullptr;
   table->capacity = 0;

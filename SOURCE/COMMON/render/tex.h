@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "gui/texslot.h"
 #include "render/gl.h"
 
 // The texture table: texture slots, loading, eviction and refresh.
@@ -72,6 +73,8 @@ extern int32_t tvTexDefaultModelBlank;
 void tvTex_AllocTable(TextureTable* table, int32_t n);
 // Null outside the table.
 TextureSlot* tvTex_SlotRecord(int32_t slot);
+// Each GUI texture-list entry names its slot (the slot's guiIndex).
+void tvGui_LinkTextureSlots();
 // Decodes an image file of the build into 32-bit pixels; 1 on success. Logs "ugh fi=-1"
 // or "ugh ti=-1" when the name has no file or no texture entry.
 int32_t tvTex_DecodeFile(TextureTable* table, const uint8_t* bytes, uint32_t size, TexDecodeResult* out,
@@ -87,14 +90,8 @@ void tvTex_AfterDecode(int32_t slot);
 // Ids 0 .. n-1 index the GUI definition's texture list; ids with bit 0x4000 are render-target
 // slots and pass every resolution unchanged; -1 is no texture.
 
-// The slot of a texture id; -1 for -1 or an entry without a file (no range check).
-int32_t tvTex_TextureIdToSlot(int32_t textureId);
-// As tvTex_TextureIdToSlot with list entries checked against the list's count.
-int32_t tvTex_GuiTextureSlot(int32_t textureId);
-int32_t tvTex_GuiTextureSlotUnchecked(int32_t textureId);
 // The slot record of a list entry; null for -1, a target id or an entry without a slot.
 TextureSlot* tvTex_RecordForId(int32_t textureId);
-int32_t tvTex_SlotForFile(int32_t fileIndex);
 // Normalised name (lower case, '/' separators) looked up in the file table; -1 when none.
 int32_t tvTex_SlotForName(const char* name);
 // 0 for -1, 1 for any value from 0x4000 up, else the slot's alpha flag.

@@ -7,33 +7,6 @@
 #include <strings.h>
 
 
-int32_t tvTex_SlotForFile(int32_t fileIndex) {
-  if (fileIndex < 0 || fileIndex >= tvFileTable.count) return -1;
-  return tvFileTable.entries[fileIndex].textureSlot;
-}
-
-int32_t tvTex_GuiTextureSlotUnchecked(int32_t textureId) {
-  // A negative id has bit 0x4000 set too, but names no target.
-  if (textureId < 0) return -1;
-  if (textureId & kDynTexIdBase) return textureId;
-  const GuiDefinition* g = tvGuiDefinition;
-  if (!g || !g->textures) return -1;
-  return tvTex_SlotForFile(g->textures[textureId].fileIndex);
-}
-
-int32_t tvTex_TextureIdToSlot(int32_t textureId) {
-  if (textureId >= 0 && !(textureId & kDynTexIdBase) && (!tvGuiDefinition || textureId >= tvGuiDefinition->textureCount))
-    return -1;  // the table has no such entry: never read past it
-  return tvTex_GuiTextureSlotUnchecked(textureId);
-}
-
-int32_t tvTex_GuiTextureSlot(int32_t textureId) {
-  if (textureId & kDynTexIdBase) return textureId >= 0 ? textureId : -1;
-  const GuiDefinition* g = tvGuiDefinition;
-  if (!g || textureId < 0 || textureId >= g->textureCount) return -1;
-  return tvTex_GuiTextureSlotUnchecked(textureId);
-}
-
 TextureSlot* tvTex_RecordForId(int32_t textureId) {
   if (textureId == -1 || (textureId & kDynTexIdBase)) return nullptr;
   return tvTex_SlotRecord(tvTex_TextureIdToSlot(textureId));
@@ -107,4 +80,11 @@ void tvTex_SetFlagsByPrefix(const char* prefix, int32_t mipmaps, int32_t triline
     s.gl.mipmaps = static_cast<uint8_t>(mipmaps);
     s.gl.trilinear = static_cast<uint8_t>(trilinear);
   });
+}
+
+void tvGui_LinkTextureSlots() {
+  const GuiDefinition* g = tvGuiDefinition;
+  if (!g || !g->textures) return;
+  for (int32_t l = 0; l < g->textureCount; ++l)
+    if (TextureSlot* s = tvTex_SlotRecord(tvTex_SlotForFile(g->textures[l].fileIndex))) s->guiIndex = l;
 }

@@ -33,6 +33,7 @@ void TextBufFreeVisit(int32_t id, void*) {
 }  // namespace
 
 void tvTextBuf_CreatePool() {
+  tvObj_SetTextBufferFree(tvTextBuf_Free);
   if (!gTextBufPool) gTextBufPool = tvMem_CreatePool(1024, 65536, PoolMode::PoolOnly, "nod");
 }
 
@@ -47,6 +48,7 @@ void tvTextBuf_Add(TextBufBuilder* b, int32_t id) {
 
 bool tvTextBuf_Store(TextBufBuilder* b, GuiObject* o) {
   if (!o || b->count >= kTextBufMax) return false;
+  tvObj_SetTextBufferFree(tvTextBuf_Free);
   tvTextBuf_Free(o);
   uint32_t bytes = (static_cast<uint32_t>(b->count) * 2 + 7) & ~7u;
   if (bytes == 0) bytes = 8;

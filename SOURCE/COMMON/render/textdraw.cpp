@@ -1,3 +1,5 @@
+#include "render/textdraw.h"
+
 #include "engine/loader.h"
 #include "engine/log.h"
 #include "gui/font.h"
@@ -5,7 +7,9 @@
 #include "gui/objrecord.h"
 #include "gui/text.h"
 #include "engine/utf8.h"
+#include "render/glyph.h"
 #include "render/rectpack.h"
+#include "render/render.h"
 #include "render/textbuf.h"
 
 #include <algorithm>
@@ -300,6 +304,7 @@ void tvText_DrawElement(TextSystem* ts, TextElement* e) {
 void tvText_DrawObject(TextSystem* ts, int32_t id) {
   TextElement e;
   if (!ts || !tvText_ReadElement(id, &e)) return;
+  tvText_SetScreenHeightQuery(tvRender_ScreenHeight);
   tvText_UpdatePixelScale(ts);
   tvText_DrawElement(ts, &e);
   if (e.changed)

@@ -15,7 +15,7 @@
 #include "render/softimage.h"
 #include "render/render.h"
 #include "render/rstate.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "render/tex.h"
 
 #include <cmath>

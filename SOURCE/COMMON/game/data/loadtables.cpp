@@ -7,7 +7,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/divisions.h"
 #include "gui/gametext.h"
-#include "gui/layoutmods.h"
+#include "game/data/layoutmods.h"
 #include "game/data/payments.h"
 #include "game/data/textlanguage.h"
 #include "game/data/tours.h"

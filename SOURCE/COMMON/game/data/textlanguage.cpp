@@ -8,7 +8,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "engine/str.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 
 #include <iterator>
 

@@ -6,7 +6,7 @@
 #include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "render/dyntex.h"
 #include "render/gl.h"

@@ -1,6 +1,6 @@
 #include "gui/check.h"
 #include "gui/gui.h"
-#include "gui/mesh.h"
+#include "render/mesh.h"
 #include "gui/objrecord.h"
 
 #include <cstring>

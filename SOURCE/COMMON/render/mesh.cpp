@@ -1,8 +1,9 @@
-#include "gui/mesh.h"
+#include "render/mesh.h"
 
 #include "engine/frame.h"
 #include "engine/mem.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "render/commit.h"
 
@@ -24,9 +25,14 @@ const uint8_t* MeshMaterialBlock(GuiObject* record) {
 }
 
 void MeshDrawIssue(void* user) { tvGpu_DrawMeshBuffers(static_cast<MeshBuffer*>(user)); }
+
+void MeshRecordFreeArrays(GuiObject* record) { tvMesh_FreeArrays(tvObj_MeshBuffer(record)); }
+
+// A freed or reloaded mesh object gives its arrays back: installed before any is allocated.
+void MeshInstallHooks() { tvObj_SetMeshHooks({MeshRecordFreeArrays, tvGui_ReleaseMeshBuffers}); }
 }  // namespace
 
-void tvMesh_Init() {}
+void tvMesh_Init() { MeshInstallHooks(); }
 
 int32_t tvMesh_FormatForMaterial(const uint8_t* drawBlock) {
   const uint8_t* m = drawBlock + kDrawBlockMaterialBytes;
@@ -46,6 +52,7 @@ int32_t tvMesh_FormatForMaterial(const uint8_t* drawBlock) {
 }
 
 void tvMesh_AllocBuffers(MeshBuffer* b) {
+  MeshInstallHooks();
   tvMesh_ReleaseBuffers(b);
   auto* gl = static_cast<MeshGlHandles*>(tvMem_Alloc(tvMem_MainPool(), sizeof(MeshGlHandles)));
   if (!gl) return;
@@ -72,6 +79,7 @@ void tvMesh_FreeArrays(MeshBuffer* b) {
 }
 
 void tvMesh_Resize(GuiObject* record, int32_t vertexCount, int32_t indexCount, int32_t keep) {
+  MeshInstallHooks();
   MeshBuffer* b = tvObj_MeshBuffer(record);
   if (keep && vertexCount == b->vertexCount && indexCount == b->indexCount) return;
   tvMesh_FreeArrays(b);
@@ -116,4 +124,14 @@ int32_t tvMesh_Draw(MeshBuffer* b) {
   tvRender_CommitDraw(1);
   tvRender_SetDrawIssue(previous, previousUser);
   return 1;
+}
+
+void tvGui_ReleaseMeshBuffers() {
+  const GuiDefinition* g = tvGuiDefinition;
+  int32_t n = g && tvObjectTable ? g->objectCount + g->instanceSlots : 0;
+  for (int32_t id = 0; id < n; ++id) {
+    GuiObject* o = tvObjectTable[id];
+    if (!o || o->type != kObjMesh) continue;
+    tvMesh_FreeArrays(tvObj_MeshBuffer(o));
+  }
 }

@@ -1,4 +1,4 @@
-#include "render/scene.h"
+#include "gui/scene.h"
 
 #include "engine/frame.h"
 #include "engine/log.h"

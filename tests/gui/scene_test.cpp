@@ -6,7 +6,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
-#include "render/scene.h"
+#include "gui/scene.h"
 #include "testkit/engineinit.h"
 
 #include <gtest/gtest.h>

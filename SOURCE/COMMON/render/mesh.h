@@ -61,3 +61,5 @@ int32_t tvMesh_Draw(MeshBuffer* buffer);
 // Vertex format flags a material's draw block asks for.
 int32_t tvMesh_FormatForMaterial(const uint8_t* drawBlock);
 void tvMesh_Init();
+// Releases the dynamic meshes' vertex and index blocks before a GUI reload.
+void tvGui_ReleaseMeshBuffers();
