@@ -84,15 +84,10 @@ function(tv_library name)
   endif()
 endfunction()
 
-# The subsystems call one another (the engine calls the GUI loader, the GUI calls
-# the engine), so programs link them as one group that the linker rescans.
-set(TV_GAME_LIBS "" CACHE INTERNAL "")
-function(tv_register_game_lib name)
-  set(TV_GAME_LIBS ${TV_GAME_LIBS} ${name} CACHE INTERNAL "")
-endfunction()
-
+# A program that runs the game links the top library, tv_app, which declares the
+# libraries below it; each library declares the ones below it that it uses.
 function(tv_link_game target)
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${TV_GAME_LIBS}>")
+  target_link_libraries(${target} PRIVATE tv_app)
 endfunction()
 
 # Adds every direct subdirectory of the calling directory that has a CMakeLists.txt.

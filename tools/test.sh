@@ -14,6 +14,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash tools/install-deps.sh
+# The layer order holds before anything is built.
+echo "== layers"
+bash tools/check-layers.sh | tail -n 20
 out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
 export ALSOFT_DRIVERS=null
