@@ -13,6 +13,7 @@
 #include "render/tex.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
+#include "testkit/xfilefixture.h"
 #include "testkit/sandbox.h"
 #include "testkit/logcapture.h"
 
@@ -31,58 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using tcfwriter::Bytes;
 
-const std::string kMainFile = R"({"Settings": [{"id": 0, "Value": "1"}, {"id": 1, "Value": "2"}]})";
-const std::string kLanguage = R"({"Texts": [{"id": 0, "Text": "OK"}, {"id": 1, "Text": "Cancel"}]})";
-const Bytes kIcon = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-
-std::string AsText(const void* p, uint32_t n) { return std::string(static_cast<const char*>(p), n); }
-
-// A bundle and a documents folder of their own, the main pool and an empty file table.
-class XFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testkit::InitEngineServices();
-    tvXFile_Init();
-    tvSettings.fileCheck = 1.0f;
-  }
-  void TearDown() override {
-    tvXFile_ResetTable();
-  }
-
-  void WriteBundle(const std::string& name, const Bytes& bytes) {
-    ASSERT_TRUE(tcfwriter::WriteFile((root / "bundle" / name).string(), bytes));
-  }
-  void WriteDocuments(const std::string& name, const Bytes& bytes) {
-    ASSERT_TRUE(tcfwriter::WriteFile((root / "documents" / name).string(), bytes));
-  }
-  Bytes ReadDocuments(const std::string& name) {
-    std::ifstream in(root / "documents" / name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  // The container as data.tcf in the bundle, mounted and entered as start-up does.
-  TcfContainer* MountAsStartUp(const tcfwriter::Container& c) {
-    WriteBundle("data.tcf", c.Build());
-    tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");
-    tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]) + extraEntries);
-    tvXFile_AddContainer(tvFileTable.mounted[0]);
-    return tvFileTable.mounted[0];
-  }
-
-  static tcfwriter::Container Sample() {
-    tcfwriter::Container c;
-    c.AddText("mainFile.txt", kMainFile);
-    c.AddText("language.txt", kLanguage, tcfwriter::Packing::Lzma);
-    c.AddFile("files/tex/a.png", kIcon);
-    c.AddFile("files/tex/cache/icons/b.tga", Bytes(300, 0xAB));
-    c.AddText("files/gui/main.t3g", "gui definition bytes");
-    return c;
-  }
-
-  testkit::SandboxFolders sandbox;
-  const fs::path& root = sandbox.root;
-  int32_t extraEntries = 8;
-};
+class XFile : public testkit::XFileFixture {};
 
 // The renderer's texture table is built from the file table.
 TEST_F(XFile, TextureIndexGivesImageEntriesSlotsInTableOrder) {
