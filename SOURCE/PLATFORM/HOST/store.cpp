@@ -8,7 +8,12 @@
 
 namespace host::Store {
 namespace {
-std::vector<Observer*> g_storeObservers;
+// Never destroyed: observers with static lifetime (the app's store) leave it at exit,
+// after or before this file's statics, as the link order happens to run them.
+std::vector<Observer*>& StoreObservers() {
+  static auto* observers = new std::vector<Observer*>;
+  return *observers;
+}
 RequestDelegate* g_pendingRequest = nullptr;
 }  // namespace
 
@@ -16,11 +21,11 @@ void AddTransactionObserver() { Record("Store.addTransactionObserver()"); }
 bool CanMakePayments() { return Settings_GetInt("store.can_make_payments", 1) != 0; }
 
 void AddObserver(Observer* observer) {
-  if (std::find(g_storeObservers.begin(), g_storeObservers.end(), observer) == g_storeObservers.end())
-    g_storeObservers.push_back(observer);
+  std::vector<Observer*>& observers = StoreObservers();
+  if (std::find(observers.begin(), observers.end(), observer) == observers.end()) observers.push_back(observer);
 }
 
-void RemoveObserver(Observer* observer) { std::erase(g_storeObservers, observer); }
+void RemoveObserver(Observer* observer) { std::erase(StoreObservers(), observer); }
 
 void StartProductsRequest(const std::vector<std::string>& identifiers, RequestDelegate* delegate) {
   std::string list;
@@ -57,12 +62,12 @@ void FailProducts(const std::string& description) {
 }
 
 void DeliverTransactions(const std::vector<Transaction>& transactions) {
-  for (Observer* observer : std::vector<Observer*>(g_storeObservers)) observer->updatedTransactions(transactions);
+  for (Observer* observer : std::vector<Observer*>(StoreObservers())) observer->updatedTransactions(transactions);
 }
 
 bool OfferPromotedPayment(const std::string& productIdentifier) {
   bool proceed = true;
-  for (Observer* observer : std::vector<Observer*>(g_storeObservers))
+  for (Observer* observer : std::vector<Observer*>(StoreObservers()))
     proceed = observer->shouldAddStorePayment(productIdentifier) && proceed;
   if (proceed) AddPayment(productIdentifier);
   return proceed;
