@@ -7,7 +7,9 @@ cd "$root"
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
-bash tools/build.sh "$out/main"
+# Only the program, the local backend peer and the writers of the sample bundle.
+TV_TARGETS="brassfell backendpeer tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample" \
+  bash tools/build.sh "$out/main"
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"

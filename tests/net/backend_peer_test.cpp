@@ -188,6 +188,21 @@ TEST_F(Backend, LzmaRepliesAndAGlobalStampChangeReloadTheGlobals) {
   EXPECT_EQ(peer.HomeRequests().back().version, 3);
 }
 
+// The peer's own global data, unset by the test, is a table the client loads.
+TEST_F(Backend, ThePeersDefaultGlobalDataLoads) {
+  ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));
+  peer.SetGlobalTimestamp(tvBackend.server.GlobalTimestamp + 1000);
+  const int32_t reloads = tvGlobalValue_ReloadCount();
+  testkit::LogCapture log;
+  ASSERT_TRUE(Settled(QueueServiceCall("User/Get", "", 1)));
+  Frames([] { return tvBackend.pendingGlobalCall == 0; });
+  EXPECT_FALSE(log.Contains("globals.txt kept"));
+  EXPECT_EQ(tvGlobalValue_ReloadCount(), reloads + 1);
+  float version = 0;
+  EXPECT_TRUE(tvGlobalValue_Find(4, &version));
+  EXPECT_EQ(version, 1.0f);
+}
+
 // A global data reply without the "Global" table (null, a text) leaves the saved
 // "globals.txt" and its values in place.
 TEST_F(Backend, GlobalDataReplyThatIsNoDocumentKeepsTheSavedFile) {

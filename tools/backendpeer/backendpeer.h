@@ -104,7 +104,7 @@ class Peer {
   std::vector<Script> scripts_;
   std::vector<Envelope> home_;
   int64_t globalStamp_ = 1000, serverTime_ = 0;
-  std::string globalData_ = "{\"Values\":[{\"Id\":4,\"Value\":1}]}";
+  std::string globalData_ = "{\"Global\":[{\"id\":4,\"Value\":1}]}";  // as globals.txt has it
   std::string user_;
   std::string clientData_;
 };
