@@ -145,6 +145,9 @@ int32_t tvTex_EvictOldest();
 TextureSlot* tvTex_Load(int32_t fileIndex);
 struct ImageData;
 TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reupload);
+// Rewrites a cube strip (six side x side RGBA faces side by side) in place into the
+// order and orientation the GL cube faces take (+X, -X, +Y, -Y, +Z, -Z).
+void tvTex_ArrangeCubeStrip(uint8_t* strip, int32_t side);
 void tvTex_Unload(int32_t slot);
 // Frees the slot's atlas rectangle (when it has one) and its GL texture; zeroes the
 // uploaded size and estimate.
