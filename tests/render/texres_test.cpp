@@ -7,9 +7,11 @@
 #include "engine/tcf.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "gui/appear.h"
 #include "gui/check.h"
 #include "render/glyph.h"
 #include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
@@ -346,6 +348,59 @@ TEST_F(TexResidency, ViewsAndProjectorsMarkWhatTheyCanShow) {
 }
 
 
+// What an object samples besides its own texture is kept too: draw mode 2's second map
+// (only in that mode) and the layers of a mesh's material object (instead of its own).
+TEST_F(TexResidency, SecondMapsAndMaterialLayersAreMarked) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  const int32_t node = d.Add(1, 0);  // view roots are ids above 0
+  const int32_t a = d.AddTexture("tex/a.png"), b = d.AddTexture("tex/b.png"), c = d.AddTexture("tex/c.png"),
+                e = d.AddTexture("tex/cache/e.png"), wide = d.AddTexture("tex/wide.png");
+  const int32_t second = d.Add(3, node);
+  d.SetInt(second, "texture", a);
+  d.Put8(second, imgfield::kDrawMode, 2);
+  d.Put16(second, imgfield::kTexture2, static_cast<int16_t>(b));
+  const int32_t plain = d.Add(3, node);
+  d.SetInt(plain, "texture", a);
+  d.Put16(plain, imgfield::kTexture2, static_cast<int16_t>(c));  // mode 0: not a texture
+  const int32_t mesh = d.Add(11, node);
+  const int32_t material = d.Add(20, node);
+  d.Put16(mesh, objfield::kMeshTexture, static_cast<int16_t>(wide));
+  d.Put8(mesh, objfield::kMeshUseMaterial, 1);
+  d.Put32(mesh, objfield::kMeshMaterial, material);
+  const int32_t text = d.Add(4, node);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvGui_AfterLoad();
+  tvObj_SetLayerTexId(material, 3, e);
+  tvRCache_Init();
+  tvRCache_BeginRecord(text);
+  tvRCache_AddParams(kObjText, reinterpret_cast<const uint8_t*>(tvGui_Object(text)) + 120, 88);
+  tvRCache_BeginQuads();
+  const RCacheVertex quad[4] = {};
+  tvRCache_AddQuad(quad);
+  RCacheDrawCmd inlineImage{};
+  inlineImage.unit0 = {static_cast<int16_t>(Slot("files/tex/cache/d.png")), 3};
+  inlineImage.unit1 = {static_cast<int16_t>(kDynTexIdBase | kAtlasGlyphPage), 0};
+  inlineImage.quadCount = 1;
+  tvRCache_AddDraw(inlineImage);
+  const int32_t entry = tvRCache_FinishRecord();
+  ASSERT_GE(entry, 0);
+  tvRCache_SetOwner(entry, 0, text);
+  tvView_ResetAll();
+  tvView_SetRoot(0, 0, node);
+  tvSettings.textureBudget = 1 << 20;
+  Pass({});
+  const struct {
+    const char* name;
+    bool resident;
+  } cases[] = {{"files/tex/a.png", true},        {"files/tex/b.png", true},    {"files/tex/c.png", false},
+               {"files/tex/cache/e.png", true}, {"files/tex/wide.png", false}, {"files/tex/cache/d.png", true}};
+  for (const auto& k : cases) EXPECT_EQ(tvTextures.slots[Slot(k.name)].resident != 0, k.resident) << k.name;
+  tvRCache_ReleaseAll();
+  tvView_ResetAll();
+  tvGui_Unload();
+}
+
 TEST_F(TexResidency, GetSizeReportsTheStoredSizeHalvedForHalfLoadsWithItsFlags) {
   guiwriter::Definition d;
   d.Add(1, -1);
@@ -524,6 +579,7 @@ TEST_F(TexResidency, ImagePageTakesSmallTexturesThroughTheDoor) {
   EXPECT_FALSE(sd.atlas) << "no page, no atlas";
   tvDynTex_Destroy(kAtlasGlyphPage);
 }
+
 
 // Face k of a strip lands on GL face p[k] = 0 1 4 5 2 3, turned by r[k] = 3 1 2 0 2 0.
 // Source pixel (column c, row r) of face k holds k x 100 + r x 10 + c.

@@ -139,6 +139,8 @@ void tvTex_MarkUsed(int32_t slot);
 // without a visual object.
 void tvTex_MarkObject(int32_t id);
 void tvTex_MarkObjectTree(int32_t id);
+// The eight layer slots of a material object (type 20); nothing for any other object.
+void tvTex_MarkMaterialLayers(int32_t id);
 int32_t tvTex_EstimateBytes(int32_t slot);
 // 1 when it unloaded one: resident, not in the atlas, not used in this pass.
 int32_t tvTex_EvictOldest();

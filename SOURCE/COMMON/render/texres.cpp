@@ -6,6 +6,7 @@
 #include "engine/thread.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
@@ -327,15 +328,25 @@ void tvTex_MarkObject(int32_t id) {
       tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, imgfield::kTexture)));
       if (const GuiObject* src = sprite(tvObj_Field<int32_t>(o, imgfield::kSource)))
         tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(src, imgfield::kTexture)));
+      // Draw mode 2 samples a second map on unit 1.
+      if (tvObj_Field<uint8_t>(o, imgfield::kDrawMode) == 2)
+        tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, imgfield::kTexture2)));
       break;
     }
     case kObjText:
       if (const GuiObject* img = sprite(tvObj_Field<int32_t>(o, 72)))
         tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(img, imgfield::kTexture)));
+      // The glyph page is a render target that never leaves; what the recorded text draws
+      // besides it (inline images of its markup) must stay too.
+      tvRCache_MarkTextures(tvObj_GetCacheSlot(id));
       break;
-    case kObjMesh:
-      tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, 56)));
+    case kObjMesh: {
+      // A mesh drawn with a material object samples that object's layers, not its own texture.
+      const int32_t material = tvObj_Field<int32_t>(o, objfield::kMeshMaterial);
+      if (tvObj_Field<uint8_t>(o, objfield::kMeshUseMaterial) && material >= 0) tvTex_MarkMaterialLayers(material);
+      else tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, objfield::kMeshTexture)));
       break;
+    }
     case kObjModel: {
       // Every texture the model's set-up listed; its parts sample them once resident.
       int32_t fileIndex = -1;
@@ -348,6 +359,14 @@ void tvTex_MarkObject(int32_t id) {
     default:
       break;
   }
+}
+
+void tvTex_MarkMaterialLayers(int32_t id) {
+  const GuiObject* m = id >= 0 && id < tvGui_IdLimit() ? tvGui_Object(id) : nullptr;
+  if (!m || m->type != kObjTextureSet || tvGui_TypeSize(m->type) < static_cast<int32_t>(appearfield::kTexSetSlots + 32))
+    return;
+  // The layer slots are stored resolved (tvObj_SetLayerTexId).
+  for (uint32_t n = 0; n < kLayerColumns; ++n) tvTex_MarkUsed(tvObj_Field<int16_t>(m, appearfield::kTexSetSlots + 4 * n));
 }
 
 void tvTex_MarkObjectTree(int32_t id) {
