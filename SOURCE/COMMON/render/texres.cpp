@@ -326,11 +326,12 @@ void tvTex_MarkObject(int32_t id) {
   switch (o->type) {
     case kObjImage: {
       tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, imgfield::kTexture)));
-      if (const GuiObject* src = sprite(tvObj_Field<int32_t>(o, imgfield::kSource)))
-        tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(src, imgfield::kTexture)));
-      // Draw mode 2 samples a second map on unit 1.
-      if (tvObj_Field<uint8_t>(o, imgfield::kDrawMode) == 2)
-        tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, imgfield::kTexture2)));
+      const GuiObject* src = sprite(tvObj_Field<int32_t>(o, imgfield::kSource));
+      if (src) tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(src, imgfield::kTexture)));
+      // Draw mode 2 samples a second map on unit 1; the drawing takes both from the source.
+      const GuiObject* drawn = src ? src : o;
+      if (tvObj_Field<uint8_t>(drawn, imgfield::kDrawMode) == 2)
+        tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(drawn, imgfield::kTexture2)));
       break;
     }
     case kObjText:
