@@ -183,6 +183,37 @@ TEST_F(ImageDecode, BadFilesAreRefusedWithTheFallback) {
   }
 }
 
+// A WebP whose own size differs from its file header is drawn at the header's size, and
+// the log names the file so that it can be rebuilt; one that agrees logs nothing.
+TEST_F(ImageDecode, WebpOfAnotherSizeIsRescaledWithALogLine) {
+  auto resized = [](Bytes file, uint8_t w, uint8_t h) {
+    file[0] = w, file[4] = h;  // the header only; the payload keeps its own size
+    return file;
+  };
+  const struct {
+    const char* name;
+    Bytes file;
+    int32_t w, h;
+    bool logs;
+  } cases[] = {
+      {"one webp, same size", imgfix::PackedWebp(imgfix::Pattern(8, 8), 8, 8), 8, 8, false},
+      {"one webp, 4 x 4 in 8 x 8", resized(imgfix::PackedWebp(imgfix::Pattern(4, 4), 4, 4), 8, 8), 8, 8, true},
+      {"cube faces, 2 x 2 in 4 x 4", resized(imgfix::PackedCube(imgfix::Pattern(12, 2), 2), 24, 4), 24, 4, true},
+      {"colour and alpha, 4 x 4 in 8 x 8", resized(imgfix::PackedColourAlpha(imgfix::Pattern(4, 4), 4, 4), 8, 8), 8, 8,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::LogCapture log;
+    Decoded d;
+    Decode(c.file, "files/tex/odd.png", &d);
+    EXPECT_EQ(d.ok, 1);
+    EXPECT_EQ(d.img.width, c.w);
+    EXPECT_EQ(d.img.height, c.h);
+    EXPECT_EQ(log.Contains("files/tex/odd.png: WebP of"), c.logs);
+  }
+}
+
 TEST_F(ImageDecode, RunLengthBlocksRoundTripAndRefuseOverruns) {
   struct Case {
     std::vector<uint32_t> pixels;

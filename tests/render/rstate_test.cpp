@@ -116,6 +116,26 @@ TEST_F(RState, InitAndFrameResetMakeEveryFieldDifferButLeaveNothingToApply) {
   EXPECT_EQ(tvRenderState.applied.blend, 3);
 }
 
+// The colours a draw left behind do not reach the next frame's first draw: highlight and
+// range colour go back to none, the multiply colour to white, also with the state kept.
+TEST_F(RState, FrameResetReturnsTheMaterialColoursToNeutral) {
+  struct Case {
+    const char* what;
+    float keepApplied;
+  } cases[] = {{"applied state refilled", 0.0f}, {"applied state kept", 1.0f}};
+  for (const Case& c : cases) {
+    tvRenderSwitches.keepApplied = c.keepApplied;
+    RenderState& rs = tvRenderState;
+    for (int32_t k = 0; k < 4; ++k) rs.highlight[k] = rs.rangeCol[k] = 0.5f, rs.mulCol[k] = 0.25f;
+    rs.modelDrawWord = 7;
+    tvRender_ResetFrameState();
+    EXPECT_EQ(std::vector<float>(rs.highlight, rs.highlight + 4), std::vector<float>(4, 0.0f)) << c.what;
+    EXPECT_EQ(std::vector<float>(rs.rangeCol, rs.rangeCol + 4), std::vector<float>(4, 0.0f)) << c.what;
+    EXPECT_EQ(std::vector<float>(rs.mulCol, rs.mulCol + 4), std::vector<float>(4, 1.0f)) << c.what;
+    EXPECT_EQ(rs.modelDrawWord, 0) << c.what;
+  }
+}
+
 // The 2D projection maps the box's corners to the clip cube's, starts as identity and
 // survives the frame reset; an empty extent changes nothing.
 TEST_F(RState, OrthoProjectionMapsItsBoxAndRefusesEmptyExtents) {

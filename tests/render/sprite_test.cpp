@@ -66,6 +66,41 @@ class Sprites : public GlTest {
   }
 };
 
+// The draw item of the sprite's entry: draw mode 2 samples its second map on unit 1,
+// clamped; the other modes leave unit 1 empty whatever the second word holds.
+TEST_F(Sprites, DrawModeTwoBindsTheSecondMapOnUnitOne) {
+  const struct {
+    uint8_t mode;
+    int32_t kind, unit1;
+    uint16_t clamps;
+  } cases[] = {{0, 2, -1, 0}, {1, 5, -1, 0}, {2, 4, kDynTexIdBase | 2, 3}, {3, 11, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    auto* raw = reinterpret_cast<uint8_t*>(tvGui_Object(kSprite));
+    raw[imgfield::kDrawMode] = c.mode;
+    const int16_t second = kDynTexIdBase | 2;
+    memcpy(raw + imgfield::kTexture2, &second, 2);
+    tvRCache_BuildObject(kSprite);
+    const int32_t slot = tvObj_GetCacheSlot(kSprite);
+    ASSERT_GE(slot, 0);
+    RCacheDrawCmd draw{};
+    bool found = false;
+    for (int32_t at = 0; at + 4 <= tvRCache.slots[slot].streamSize;) {
+      int32_t type, n = 0;
+      memcpy(&type, tvRCache.slots[slot].stream + at, 4);
+      if (type == kRCacheDraw) memcpy(&draw, tvRCache.slots[slot].stream + at, sizeof draw), found = true;
+      if (type == kRCacheParams) memcpy(&n, tvRCache.slots[slot].stream + at + 16, 4);
+      if (type == kRCacheEnd) break;
+      at += type == kRCacheParams ? 20 + n : type == kRCacheDraw ? 28 : type == kRCacheSplit ? 32 : 8;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(draw.shaderKind, c.kind);
+    EXPECT_EQ(draw.unit1.slot, c.unit1);
+    EXPECT_EQ(draw.unit1.flags & 3, c.clamps);
+    tvRCache_ReleaseAll();
+  }
+}
+
 TEST_F(Sprites, FreeQuadKeepsItsCorners) {
   const float corners[8] = {0, 0, 40, 4, 10, 30, 52, 24};
   std::vector<RCacheVertex> v = Build(corners, false);

@@ -7,9 +7,11 @@
 #include "engine/tcf.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "gui/appear.h"
 #include "gui/check.h"
 #include "render/glyph.h"
 #include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
@@ -27,12 +29,14 @@
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
+#include "testkit/logcapture.h"
 #include "render/xfiletex.h"
 
 #include <GLES2/gl2.h>
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace rendertest {
@@ -344,6 +348,59 @@ TEST_F(TexResidency, ViewsAndProjectorsMarkWhatTheyCanShow) {
 }
 
 
+// What an object samples besides its own texture is kept too: draw mode 2's second map
+// (only in that mode) and the layers of a mesh's material object (instead of its own).
+TEST_F(TexResidency, SecondMapsAndMaterialLayersAreMarked) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  const int32_t node = d.Add(1, 0);  // view roots are ids above 0
+  const int32_t a = d.AddTexture("tex/a.png"), b = d.AddTexture("tex/b.png"), c = d.AddTexture("tex/c.png"),
+                e = d.AddTexture("tex/cache/e.png"), wide = d.AddTexture("tex/wide.png");
+  const int32_t second = d.Add(3, node);
+  d.SetInt(second, "texture", a);
+  d.Put8(second, imgfield::kDrawMode, 2);
+  d.Put16(second, imgfield::kTexture2, static_cast<int16_t>(b));
+  const int32_t plain = d.Add(3, node);
+  d.SetInt(plain, "texture", a);
+  d.Put16(plain, imgfield::kTexture2, static_cast<int16_t>(c));  // mode 0: not a texture
+  const int32_t mesh = d.Add(11, node);
+  const int32_t material = d.Add(20, node);
+  d.Put16(mesh, objfield::kMeshTexture, static_cast<int16_t>(wide));
+  d.Put8(mesh, objfield::kMeshUseMaterial, 1);
+  d.Put32(mesh, objfield::kMeshMaterial, material);
+  const int32_t text = d.Add(4, node);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvGui_AfterLoad();
+  tvObj_SetLayerTexId(material, 3, e);
+  tvRCache_Init();
+  tvRCache_BeginRecord(text);
+  tvRCache_AddParams(kObjText, reinterpret_cast<const uint8_t*>(tvGui_Object(text)) + 120, 88);
+  tvRCache_BeginQuads();
+  const RCacheVertex quad[4] = {};
+  tvRCache_AddQuad(quad);
+  RCacheDrawCmd inlineImage{};
+  inlineImage.unit0 = {static_cast<int16_t>(Slot("files/tex/cache/d.png")), 3};
+  inlineImage.unit1 = {static_cast<int16_t>(kDynTexIdBase | kAtlasGlyphPage), 0};
+  inlineImage.quadCount = 1;
+  tvRCache_AddDraw(inlineImage);
+  const int32_t entry = tvRCache_FinishRecord();
+  ASSERT_GE(entry, 0);
+  tvRCache_SetOwner(entry, 0, text);
+  tvView_ResetAll();
+  tvView_SetRoot(0, 0, node);
+  tvSettings.textureBudget = 1 << 20;
+  Pass({});
+  const struct {
+    const char* name;
+    bool resident;
+  } cases[] = {{"files/tex/a.png", true},        {"files/tex/b.png", true},    {"files/tex/c.png", false},
+               {"files/tex/cache/e.png", true}, {"files/tex/wide.png", false}, {"files/tex/cache/d.png", true}};
+  for (const auto& k : cases) EXPECT_EQ(tvTextures.slots[Slot(k.name)].resident != 0, k.resident) << k.name;
+  tvRCache_ReleaseAll();
+  tvView_ResetAll();
+  tvGui_Unload();
+}
+
 TEST_F(TexResidency, GetSizeReportsTheStoredSizeHalvedForHalfLoadsWithItsFlags) {
   guiwriter::Definition d;
   d.Add(1, -1);
@@ -521,6 +578,98 @@ TEST_F(TexResidency, ImagePageTakesSmallTexturesThroughTheDoor) {
   EXPECT_TRUE(sd.resident);
   EXPECT_FALSE(sd.atlas) << "no page, no atlas";
   tvDynTex_Destroy(kAtlasGlyphPage);
+}
+
+
+// Face k of a strip lands on GL face p[k] = 0 1 4 5 2 3, turned by r[k] = 3 1 2 0 2 0.
+// Source pixel (column c, row r) of face k holds k x 100 + r x 10 + c.
+using CubeStrip = GlTest;
+
+TEST_F(CubeStrip, ArrangeMovesAndTurnsEachFace) {
+  std::vector<uint32_t> strip(12 * 2);
+  for (uint32_t k = 0; k < 6; ++k)
+    for (uint32_t r = 0; r < 2; ++r)
+      for (uint32_t c = 0; c < 2; ++c) strip[r * 12 + k * 2 + c] = k * 100 + r * 10 + c;
+  tvTex_ArrangeCubeStrip(reinterpret_cast<uint8_t*>(strip.data()), 2);
+  EXPECT_EQ(strip, (std::vector<uint32_t>{0, 10, 111, 101, 410, 411, 501, 500, 210, 211, 301, 300,  //
+                                          1, 11, 110, 100, 400, 401, 511, 510, 200, 201, 311, 310}));
+}
+
+// Cube strips upload each face where GL expects it; a strip that is not six squares says
+// so and still uploads square faces (GL refuses any other).
+class CubeUpload : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    tvXFile_Init();
+    tvSettings.fileCheck = 1.0f;
+    tcfwriter::Container c;
+    for (const auto& [name, h] : {std::pair{"files/tex/cubemap_sky.png", 4}, std::pair{"files/tex/cubemap_tall.png", 6},
+                                  std::pair{"files/tex/cubemap_low.png", 2}})
+      c.AddStored(name, imgfix::Packed32(Strip(h), 24, h));
+    image_ = c.Build();
+    ASSERT_TRUE(testkit::MountContainer(image_));
+    tvXFile_BuildTextureIndex();
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < tvTextures.count; ++i) tvTex_Unload(i);
+    GlTest::TearDown();
+  }
+  // 24 x h: face k a solid colour of its own, rows past the fourth another.
+  static tcfwriter::Bytes Strip(int32_t h) {
+    tcfwriter::Bytes p(24u * h * 4);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < 24; ++x) {
+        uint8_t* o = &p[(y * 24u + x) * 4];
+        o[0] = static_cast<uint8_t>(40 * (x / 4) + 10), o[1] = y < 4 ? 0 : 255, o[2] = 7, o[3] = 255;
+      }
+    return p;
+  }
+  // The four corners of GL face f (side 4).
+  static std::vector<std::vector<uint8_t>> Face(GLuint texture, int32_t f) {
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, texture, 0);
+    std::vector<uint8_t> px(4 * 4 * 4);
+    glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fb);
+    std::vector<std::vector<uint8_t>> corners;
+    for (int32_t at : {0, 3, 12, 15}) corners.emplace_back(px.begin() + at * 4, px.begin() + at * 4 + 4);
+    return corners;
+  }
+  tcfwriter::Bytes image_;
+};
+
+TEST_F(CubeUpload, FacesArriveArrangedAndOddStripsLogAndStaySquare) {
+  constexpr int32_t kPlace[6] = {0, 1, 4, 5, 2, 3};
+  const struct {
+    const char* name;
+    bool logs;
+  } cases[] = {{"files/tex/cubemap_sky.png", false}, {"files/tex/cubemap_tall.png", true},
+               {"files/tex/cubemap_low.png", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::LogCapture log;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const TextureSlot* s = tvTex_Load(tvXFile_FindIndex(c.name));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(log.Contains("Ugh cube map sides not square"), c.logs);
+    EXPECT_EQ(s->gl.glWidth, 4);
+    EXPECT_EQ(s->gl.width, 24) << "the uploaded size is the strip's";
+    for (int32_t k = 0; k < 6; ++k) {
+      // Rows below the fourth never reach a face; a short strip's missing rows are blank.
+      const std::vector<uint8_t> colour{static_cast<uint8_t>(40 * k + 10), 0, 7, 255}, blank(4, 0);
+      const auto corners = Face(s->gl.name, kPlace[k]);
+      int32_t blanks = 0, hits = 0;
+      for (const auto& px : corners) blanks += px == blank, hits += px == colour;
+      EXPECT_EQ(hits + blanks, 4) << "face " << k;
+      EXPECT_EQ(blanks, strcmp(c.name, "files/tex/cubemap_low.png") == 0 ? 2 : 0) << "face " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "render/view.h"
 #include "testkit/engineinit.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,38 @@ TEST_F(ViewPass, AfterDrawRunsOncePerFlaggedViewAfterAllViews) {
   tvView_DrawViews(1);  // set-up only: nothing drawn, no after-draw step
   EXPECT_TRUE(g_draws.empty());
   EXPECT_TRUE(g_afterDraws.empty());
+}
+
+// A view clears only what its flags ask: the screen's depth is cleared once at the start
+// of each drawn frame, so a screen view with the colour clear alone (view 0's set-up)
+// keeps the depth that views before it left, and one with the depth flag starts afresh.
+TEST_F(ViewPass, AViewClearsOnlyWhatItsFlagsAsk) {
+  const struct {
+    int32_t colour, depth;
+    std::vector<std::string> clears;
+  } cases[] = {
+      {1, 0, {"glClear(16384)"}},
+      {1, 1, {"glClear(16640)"}},
+      {0, 1, {"glClear(256)"}},
+      {0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colour) + "," + std::to_string(c.depth));
+    tvView_ResetAll();
+    tvView_SetRoot(0, 0, 1);
+    tvView_SetClearColour(0, c.colour);
+    tvView_SetClearDepth(0, c.depth);
+    tvView_UpdateAll();
+    GlRecorder rec;
+    rec.filter = {"glClear"};
+    tvGLRec_Install(&rec);
+    tvView_DrawViews(0);
+    tvGLRec_Install(nullptr);
+    std::vector<std::string> clears;
+    for (const std::string& call : rec.calls)
+      if (call.rfind("glClear(", 0) == 0) clears.push_back(call);
+    EXPECT_EQ(clears, c.clears);
+  }
 }
 
 TEST(SpeedProbe, MeasuresTheLastSixteenFramesOfAnUnbrokenRun) {

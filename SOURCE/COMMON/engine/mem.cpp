@@ -593,6 +593,19 @@ void tvMem_ResetPool(MemPool* pool) {
 
 MemPool* tvMem_MainPool() { return g_slots.main.load(); }
 
+namespace {
+std::atomic<void (*)()> g_shutdownHooks[8];
+}  // namespace
+
+void tvMem_AddShutdownHook(void (*hook)()) {
+  if (!hook) return;
+  for (auto& slot : g_shutdownHooks) {
+    void (*seen)() = nullptr;
+    if (slot.compare_exchange_strong(seen, hook) || seen == hook) return;
+  }
+  tvLog_Printf("No memory shutdown hook slots left");
+}
+
 void tvMem_Shutdown() {
   std::vector<void*> release;
   {
@@ -617,6 +630,8 @@ void tvMem_Shutdown() {
     g_context = MemContext{};
   }
   for (void* p : release) free(p);
+  for (auto& slot : g_shutdownHooks)
+    if (void (*hook)() = slot.load()) hook();
 }
 
 void* tvMem_Alloc(MemPool* pool, uint32_t size) {

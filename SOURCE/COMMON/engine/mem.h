@@ -26,6 +26,9 @@ MemPool* tvMem_MainPool();
 // main pool included; tvMem_Init starts afresh. For an engine shutdown (and tests):
 // nothing may still hold a pool or a block.
 void tvMem_Shutdown();
+// Called at the end of every tvMem_Shutdown, after the pools are gone, so that a higher
+// layer forgets what it kept in them (the model pool and node table); at most 8, each once.
+void tvMem_AddShutdownHook(void (*hook)());
 
 // Zero-filled block of at least size bytes (rounded up to 8, 0 gives 8); null with two
 // log lines on failure. A null pool (no main pool yet) gives a system block.

@@ -405,6 +405,10 @@ void tvRCache_BuildSprite(int32_t id) {
   if (drawMode == 0 && hasMask) {
     kind = 8;
     cmd.unit1.slot = static_cast<int16_t>(tvTex_GuiTextureSlot(tvObj_Field<int16_t>(mask, kTexture)));
+  } else if (drawMode == 2) {
+    // The second map is sampled over the whole quad: clamped, so its edges do not wrap.
+    cmd.unit1 = {static_cast<int16_t>(tvTex_GuiTextureSlot(tvObj_Field<int16_t>(src, kTexture2))),
+                 static_cast<uint16_t>(filter | 3)};
   }
   cmd.shaderKind = static_cast<uint8_t>(kind);
   cmd.blend = tvObj_Field<uint8_t>(o, kBlend);

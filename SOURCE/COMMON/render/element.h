@@ -10,6 +10,7 @@ namespace imgfield {
 constexpr uint32_t kSource = 60, kMask = 64;              // i32, -1 none
 constexpr uint32_t kRect = 68;                            // x, y, width, height
 constexpr uint32_t kAnchorX = 84, kAnchorY = 85;
+constexpr uint32_t kTexture2 = 86;                        // i16, draw mode 2's unit 1; -1 none
 constexpr uint32_t kTexture = 88;                         // i16, -1 none
 constexpr uint32_t kStencil = 90, kAlphaTest = 91, kCullEnable = 92, kCull = 93;
 constexpr uint32_t kRepeatU = 94, kRepeatV = 95;          // clear: clamped

@@ -25,12 +25,16 @@ uint8_t* ImgAlloc(int64_t bytes) {
 }
 
 // Decodes one WebP into exactly w x h RGBA pixels at dst (row stride strideBytes),
-// rescaling when the stream's own size differs.
-bool ImgWebpInto(const uint8_t* data, uint32_t size, int32_t w, int32_t h, uint8_t* dst, int32_t strideBytes) {
+// rescaling when the stream's own size differs: a file whose header disagrees with its
+// payload still draws, and the line says which one to rebuild.
+bool ImgWebpInto(const uint8_t* data, uint32_t size, int32_t w, int32_t h, uint8_t* dst, int32_t strideBytes,
+                 const char* name) {
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) return false;
   if (WebPGetFeatures(data, size, &config.input) != VP8_STATUS_OK) return false;
   if (config.input.width != w || config.input.height != h) {
+    tvLog_Printf("Texture %s: WebP of %dx%d rescaled to its header's %dx%d", name ? name : "?", config.input.width,
+                 config.input.height, w, h);
     config.options.use_scaling = 1;
     config.options.scaled_width = w;
     config.options.scaled_height = h;
@@ -84,14 +88,14 @@ bool ImgDecodePackedPayload(const uint8_t* data, uint32_t size, ImageData* out, 
     for (int32_t k = 0; ok && k < 6; ++k) {
       if (at + sizes[k] > payloadSize) ok = ImgFail(name, "cube face past the end");
       else if (face > 0 && !ImgWebpInto(payload + at, sizes[k], face, static_cast<int32_t>(h), dst + k * face * 4,
-                                         static_cast<int32_t>(w) * 4))
+                                         static_cast<int32_t>(w) * 4, name))
         ok = ImgFail(name, "cube face does not decode");
       at = (at + sizes[k] + 3) & ~uint64_t{3};
     }
     if (c.error) ImgFail(name, "cube sizes cut short");
   } else if (flags & kImgWebp) {
     ok = ImgWebpInto(payload, payloadSize, static_cast<int32_t>(w), static_cast<int32_t>(h), dst,
-                     static_cast<int32_t>(w) * 4) ||
+                     static_cast<int32_t>(w) * 4, name) ||
          ImgFail(name, "WebP payload does not decode");
   } else if (flags & kImgColourAlphaWebp) {
     const uint32_t s = c.U32();
@@ -99,9 +103,10 @@ bool ImgDecodePackedPayload(const uint8_t* data, uint32_t size, ImageData* out, 
       ImgFail(name, "colour image past the end");
     } else {
       uint8_t* alpha = ImgAlloc(pixels * 4);
-      ok = alpha && ImgWebpInto(c.p, s, static_cast<int32_t>(w), static_cast<int32_t>(h), dst, static_cast<int32_t>(w) * 4) &&
+      ok = alpha &&
+           ImgWebpInto(c.p, s, static_cast<int32_t>(w), static_cast<int32_t>(h), dst, static_cast<int32_t>(w) * 4, name) &&
            ImgWebpInto(c.p + s, c.Left() - s, static_cast<int32_t>(w), static_cast<int32_t>(h), alpha,
-                       static_cast<int32_t>(w) * 4);
+                       static_cast<int32_t>(w) * 4, name);
       if (ok)
         for (int64_t i = 0; i < pixels; ++i) dst[i * 4 + 3] = alpha[i * 4];
       else
@@ -148,7 +153,7 @@ bool ImgDecodeWebpFile(const uint8_t* data, uint32_t size, ImageData* out, const
   int w = 0, h = 0;
   if (!WebPGetInfo(data, size, &w, &h) || !ImgSizeOk(w, h)) return ImgFail(name, "WebP header does not read");
   uint8_t* dst = ImgAlloc(static_cast<int64_t>(w) * h * 4);
-  if (!dst || !ImgWebpInto(data, size, w, h, dst, w * 4)) {
+  if (!dst || !ImgWebpInto(data, size, w, h, dst, w * 4, name)) {
     tvMem_Free(dst);
     return ImgFail(name, "WebP data does not decode");
   }

@@ -1,4 +1,5 @@
 #include "render/mdlfile.h"
+#include "render/mdlnode.h"
 
 #include "engine/settings.h"
 #include "engine/log.h"
@@ -78,6 +79,8 @@ MemPool* tvMdl_Pool() {
   if (!g_mdlPool) {
     g_mdlPool = tvMem_CreatePool(tvSettings.modelPoolHeaders, tvSettings.modelPoolSize, PoolMode::PoolOnly, "mdl");
     if (!g_mdlPool) tvLog_Printf("MDL no model pool (%u bytes)", tvSettings.modelPoolSize);
+    // A memory restart frees the pool under us: forget it and everything in it then.
+    else tvMem_AddShutdownHook(tvMdl_DestroyPool);
   }
   return g_mdlPool;
 }
@@ -85,6 +88,7 @@ MemPool* tvMdl_Pool() {
 void tvMdl_DestroyPool() {
   g_mdlPool = nullptr;
   memset(g_mdlLoaded, 0, sizeof g_mdlLoaded);
+  tvModel_ForgetTables();
 }
 
 // ---- description ----

@@ -14,7 +14,8 @@ struct MemPool;
 // The registered pool "mdl" that every model block comes from, created on first use with
 // the engine settings' size and header count.
 MemPool* tvMdl_Pool();
-// Forgets the pool and the loaded descriptions after tvMem_Shutdown returned every pool.
+// Forgets the pool, the loaded descriptions and the node table once tvMem_Shutdown has
+// returned every pool; the shutdown calls it (a hook installed with the pool).
 void tvMdl_DestroyPool();
 
 // Model service switches (engine configuration floats, non-zero = on). The forced level of

@@ -117,6 +117,12 @@ void tvModel_InitTables() {
   InstallNodeServices();
 }
 
+void tvModel_ForgetTables() {
+  g_nodeTable = nullptr;
+  g_nodeHigh = g_nodeUsed = 0;
+  for (uint8_t*& block : g_modelScratch) block = nullptr;
+}
+
 void tvModel_AllocScratch() {
   for (uint8_t*& block : g_modelScratch)
     if (!block) block = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), kModelScratchBytes));

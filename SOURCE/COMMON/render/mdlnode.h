@@ -66,6 +66,8 @@ static_assert(sizeof(ModelPointLight) == 36);
 
 // Node table of 1,000 free records (an old table is dropped) and the channel pool.
 void tvModel_InitTables();
+// Drops the node table and the scratch blocks without freeing them: their pools are gone.
+void tvModel_ForgetTables();
 void tvModel_AllocScratch();
 uint8_t* tvModel_Scratch(int32_t which);  // two 16,384-byte blocks; null before AllocScratch
 // The first free record, zeroed, links -1, in use; -1 when the table cannot grow.

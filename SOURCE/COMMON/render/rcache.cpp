@@ -321,6 +321,28 @@ void tvRCache_Touch(int32_t slot) {
   RcPushHead(static_cast<int16_t>(slot));
 }
 
+void tvRCache_MarkTextures(int32_t slot) {
+  const RenderCacheSlot* s = RcSlot(slot);
+  if (!s || s->streamSize == 0) return;
+  const uint8_t* p = s->stream;
+  for (int32_t at = 0; at < s->streamSize;) {
+    const int32_t size = RcCommandSize(p + at, s->streamSize - at);
+    int32_t type;
+    memcpy(&type, p + at, 4);
+    if (size == 0 || type == kRCacheEnd) return;
+    if (type == kRCacheDraw) {
+      RCacheDrawCmd c;
+      memcpy(&c, p + at, sizeof c);
+      for (const RCacheUnit& u : {c.unit0, c.unit1}) tvTex_MarkUsed(u.slot);
+    } else if (type == kRCacheSplit) {
+      RCacheSplitCmd c;
+      memcpy(&c, p + at, sizeof c);
+      for (const RCacheUnit& u : {c.unit0, c.firstUnit0, c.unit1}) tvTex_MarkUsed(u.slot);
+    }
+    at += size;
+  }
+}
+
 void tvRCache_Replay(int32_t slot) {
   RenderCacheSlot* s = RcSlot(slot);
   if (!s || s->streamSize == 0) return;

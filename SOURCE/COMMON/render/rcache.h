@@ -88,6 +88,8 @@ int32_t tvRCache_FinishRecord();
 void tvRCache_SetOwner(int32_t slot, int32_t value, int32_t ownerId);
 void tvRCache_Touch(int32_t slot);
 void tvRCache_Replay(int32_t slot);
+// Marks every table texture the slot's draws bind (tvTex_MarkUsed skips targets and pages).
+void tvRCache_MarkTextures(int32_t slot);
 void tvRCache_Free(int32_t slot);
 void tvRCache_ReleaseAll();
 // Walks the slot's stream; 1 when every command is known and in range.

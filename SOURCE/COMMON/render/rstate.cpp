@@ -348,6 +348,10 @@ void tvRender_InitState() {
 
 void tvRender_ResetFrameState() {
   RenderState& rs = tvRenderState;
+  // A frame starts without the last draw's highlight, range or multiply colour.
+  memset(rs.highlight, 0, sizeof rs.highlight);
+  memset(rs.rangeCol, 0, sizeof rs.rangeCol);
+  for (float& c : rs.mulCol) c = 1.0f;
   rs.effectHolder = -999;
   rs.modelDrawWord = 0;
   if (tvRenderSwitches.keepApplied != 0.0f) return;

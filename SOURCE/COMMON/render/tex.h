@@ -139,12 +139,17 @@ void tvTex_MarkUsed(int32_t slot);
 // without a visual object.
 void tvTex_MarkObject(int32_t id);
 void tvTex_MarkObjectTree(int32_t id);
+// The eight layer slots of a material object (type 20); nothing for any other object.
+void tvTex_MarkMaterialLayers(int32_t id);
 int32_t tvTex_EstimateBytes(int32_t slot);
 // 1 when it unloaded one: resident, not in the atlas, not used in this pass.
 int32_t tvTex_EvictOldest();
 TextureSlot* tvTex_Load(int32_t fileIndex);
 struct ImageData;
 TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reupload);
+// Rewrites a cube strip (six side x side RGBA faces side by side) in place into the
+// order and orientation the GL cube faces take (+X, -X, +Y, -Y, +Z, -Z).
+void tvTex_ArrangeCubeStrip(uint8_t* strip, int32_t side);
 void tvTex_Unload(int32_t slot);
 // Frees the slot's atlas rectangle (when it has one) and its GL texture; zeroes the
 // uploaded size and estimate.

@@ -6,6 +6,7 @@
 #include "engine/thread.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
@@ -165,6 +166,28 @@ void tvTex_KeepByPrefix(const char* prefix, int32_t add) {
   tvTex_RequestRefresh(1);
 }
 
+void tvTex_ArrangeCubeStrip(uint8_t* strip, int32_t side) {
+  if (!strip || side <= 0) return;
+  // Face k of the packed strip goes to block p[k] of the faces GL takes in order, turned by r[k].
+  static constexpr int32_t kPlace[6] = {0, 1, 4, 5, 2, 3}, kTurn[6] = {3, 1, 2, 0, 2, 0};
+  const size_t row = static_cast<size_t>(side) * 6, bytes = row * side * 4;
+  auto* source = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(bytes)));
+  if (!source) return;
+  memcpy(source, strip, bytes);
+  const int32_t last = side - 1;
+  for (int32_t k = 0; k < 6; ++k)
+    for (int32_t y = 0; y < side; ++y)
+      for (int32_t x = 0; x < side; ++x) {
+        int32_t col = y, r = x;  // turn 3
+        if (kTurn[k] == 0) col = last - x, r = y;
+        else if (kTurn[k] == 1) col = last - y, r = last - x;
+        else if (kTurn[k] == 2) col = x, r = last - y;
+        memcpy(strip + (y * row + static_cast<size_t>(kPlace[k]) * side + x) * 4,
+               source + (r * row + static_cast<size_t>(k) * side + col) * 4, 4);
+      }
+  tvMem_Free(source);
+}
+
 TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reupload) {
   const int32_t slot = tvTex_SlotForName(name);
   TextureSlot* s = tvTex_SlotRecord(slot);
@@ -176,8 +199,22 @@ TextureSlot* tvTex_Upload(const ImageData* image, const char* name, int32_t reup
     s->gl.trilinear = 0;
     s->gl.width = static_cast<uint16_t>(image->width);
     s->gl.height = static_cast<uint16_t>(image->height);
-    GlImage gi{image->width, image->height, image->flags, image->pixels};
+    // GL takes only square faces: a strip of another height is cut or padded (blank rows)
+    // to the side its width gives, so the faces still arrive whole.
+    const int32_t side = image->width / 6;
+    if (image->height != side) tvLog_Printf("Ugh cube map sides not square %d", image->height);
+    const size_t rowBytes = static_cast<size_t>(side) * 6 * 4;
+    auto* strip = side > 0 ? static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(rowBytes * side)))
+                           : nullptr;
+    if (strip) {
+      memset(strip, 0, rowBytes * side);
+      for (int32_t y = 0; y < side && y < image->height; ++y)
+        memcpy(strip + y * rowBytes, image->pixels + static_cast<size_t>(y) * image->width * 4, rowBytes);
+      tvTex_ArrangeCubeStrip(strip, side);
+    }
+    GlImage gi{side * 6, side, image->flags, strip};
     tvGL_CreateCubeFromImage(&tvGlDevice, &gi, s);
+    tvMem_Free(strip);
   } else {
     ImageData blank{};
     uint8_t white[8 * 8 * 4];
@@ -289,17 +326,28 @@ void tvTex_MarkObject(int32_t id) {
   switch (o->type) {
     case kObjImage: {
       tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, imgfield::kTexture)));
-      if (const GuiObject* src = sprite(tvObj_Field<int32_t>(o, imgfield::kSource)))
-        tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(src, imgfield::kTexture)));
+      const GuiObject* src = sprite(tvObj_Field<int32_t>(o, imgfield::kSource));
+      if (src) tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(src, imgfield::kTexture)));
+      // Draw mode 2 samples a second map on unit 1; the drawing takes both from the source.
+      const GuiObject* drawn = src ? src : o;
+      if (tvObj_Field<uint8_t>(drawn, imgfield::kDrawMode) == 2)
+        tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(drawn, imgfield::kTexture2)));
       break;
     }
     case kObjText:
       if (const GuiObject* img = sprite(tvObj_Field<int32_t>(o, 72)))
         tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(img, imgfield::kTexture)));
+      // The glyph page is a render target that never leaves; what the recorded text draws
+      // besides it (inline images of its markup) must stay too.
+      tvRCache_MarkTextures(tvObj_GetCacheSlot(id));
       break;
-    case kObjMesh:
-      tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, 56)));
+    case kObjMesh: {
+      // A mesh drawn with a material object samples that object's layers, not its own texture.
+      const int32_t material = tvObj_Field<int32_t>(o, objfield::kMeshMaterial);
+      if (tvObj_Field<uint8_t>(o, objfield::kMeshUseMaterial) && material >= 0) tvTex_MarkMaterialLayers(material);
+      else tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, objfield::kMeshTexture)));
       break;
+    }
     case kObjModel: {
       // Every texture the model's set-up listed; its parts sample them once resident.
       int32_t fileIndex = -1;
@@ -312,6 +360,14 @@ void tvTex_MarkObject(int32_t id) {
     default:
       break;
   }
+}
+
+void tvTex_MarkMaterialLayers(int32_t id) {
+  const GuiObject* m = id >= 0 && id < tvGui_IdLimit() ? tvGui_Object(id) : nullptr;
+  if (!m || m->type != kObjTextureSet || tvGui_TypeSize(m->type) < static_cast<int32_t>(appearfield::kTexSetSlots + 32))
+    return;
+  // The layer slots are stored resolved (tvObj_SetLayerTexId).
+  for (uint32_t n = 0; n < kLayerColumns; ++n) tvTex_MarkUsed(tvObj_Field<int16_t>(m, appearfield::kTexSetSlots + 4 * n));
 }
 
 void tvTex_MarkObjectTree(int32_t id) {
