@@ -5,17 +5,22 @@
 #include "gui/calc.h"
 #include "gui/check.h"
 #include "gui/obj.h"
+#include "gui/objhelp.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/place.h"
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -194,6 +199,92 @@ TEST_F(Style, ProgressFill) {
   tvObj_Show(kFill, 1.0f);
   tvObj_SetProgressFill(kFill, &s);
   EXPECT_EQ(F(kFill, 76), 50.0f);
+}
+
+// Copies that write a type's fields at fixed offsets, onto objects of other types packed
+// back to back: each destination is followed in the file by a neighbour whose record,
+// links first, must come through untouched, and so must the destination itself.
+class PackedCopies : public ::testing::Test {
+ protected:
+  static constexpr int32_t kImageProto = 1, kTextProto = 2;
+  void SetUp() override {
+    testkit::InitEngineServices();
+    d_.Add(kObjNode, -1);
+    d_.Add(kObjImage, 0);
+    d_.Add(kObjText, 0);
+    for (uint8_t type : {kObjNode, kObjTransform, kObjImage, kObjText, kObjTouch, kObjClip, kObjScript,
+                         kObjHeaderOnly, kObjCamera, kObjLight}) {
+      int32_t dest = d_.Add(type, 0);
+      destinations_.push_back(dest);
+      // The neighbour sits under an id list and a clip so that its links are not -1.
+      int32_t list = d_.Add(kObjIdList, dest);
+      int32_t clip = d_.Add(kObjClip, list);
+      d_.Add(kObjNode, clip);
+    }
+    ASSERT_TRUE(testkit::LoadGui(d_.Build()));
+    tvObj_BuildTypeLists();
+    GuiObject* image = tvGui_Object(kImageProto);
+    for (uint32_t off = 108; off < 208; off += 4) tvObj_SetField<uint32_t>(image, off, 0xA5A5A5A5u);
+    GuiObject* text = tvGui_Object(kTextProto);
+    for (uint32_t off : {144u, 148u, 152u, 184u, 188u, 192u, 196u, 200u, 204u})
+      tvObj_SetField<uint32_t>(text, off, 0x5A5A5A5Au);
+    tvGui_Bytes(text)[174] = 1;  // the second pair too
+  }
+  static std::vector<uint8_t> Record(int32_t id) {
+    const uint8_t* b = tvGui_Bytes(tvGui_Object(id));
+    return {b, b + tvGui_TypeSize(b[0])};
+  }
+  guiwriter::Definition d_;
+  std::vector<int32_t> destinations_;
+};
+
+TEST_F(PackedCopies, WriteOnlyATypeThatHoldsTheField) {
+  struct Case {
+    const char* builtin;
+    std::function<void(int32_t)> copy;
+    uint8_t holder;  // the one type written; 0: any type whose record is long enough
+    uint32_t end;    // one past the last byte written
+  } cases[] = {
+      {"tvObj_CopyImageColours", [](int32_t d) { tvObj_CopyImageColours(d, kImageProto); }, kObjImage, 128},
+      {"tvObj_CopyImageStyle", [](int32_t d) { tvObj_CopyImageStyle(d, kImageProto); }, kObjImage, 208},
+      {"tvObj_CopyTextColours", [](int32_t d) { tvObj_CopyTextColours(d, kTextProto); }, kObjText, 208},
+      {"tvObj_CopyTextStyle", [](int32_t d) { tvObj_CopyTextStyle(d, kTextProto); }, kObjText, 192},
+      {"tvPlace_StoreField", [](int32_t d) { tvPlace_StoreField(d, 136, 0.5f); }, 0, 140},
+  };
+  for (const Case& c : cases) {
+    for (int32_t dest : destinations_) {
+      uint8_t type = tvGui_Object(dest)->type;
+      SCOPED_TRACE(std::string(c.builtin) + " onto type " + std::to_string(type));
+      int32_t neighbour = dest + 1;
+      std::vector<uint8_t> before = Record(dest), next = Record(neighbour);
+      const GuiObject links = *tvGui_Object(neighbour);
+      ASSERT_EQ(links.parent, dest);
+      ASSERT_NE(links.idListLink, -1);
+      testkit::LogCapture log;
+      c.copy(dest);
+      EXPECT_EQ(Record(neighbour), next);
+      const GuiObject* n = tvGui_Object(neighbour);
+      EXPECT_EQ(n->clipLink, links.clipLink);
+      EXPECT_EQ(n->frameLink, links.frameLink);
+      EXPECT_EQ(n->idListLink, links.idListLink);
+      EXPECT_EQ(n->firstChild, links.firstChild);
+      bool holds = c.holder ? type == c.holder : tvGui_TypeSize(type) >= static_cast<int32_t>(c.end);
+      if (holds) {
+        EXPECT_NE(Record(dest), before);
+        EXPECT_EQ(log.Lines().size(), 0u);
+      } else {
+        EXPECT_EQ(Record(dest), before);
+        EXPECT_EQ(log.Count(c.builtin), 1);
+      }
+    }
+  }
+  // A prototype of another type is not read as one.
+  std::vector<uint8_t> text = Record(destinations_[3]);
+  testkit::LogCapture log;
+  tvObj_CopyImageColours(destinations_[2], kTextProto);
+  tvObj_CopyTextColours(destinations_[3], kImageProto);
+  EXPECT_EQ(Record(destinations_[3]), text);
+  EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 class SegmentBar : public Style {

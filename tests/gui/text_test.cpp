@@ -51,7 +51,9 @@ std::vector<uint32_t> Codepoints(const std::string& s) {
   return out;
 }
 
-class Text : public ::testing::Test {
+// Every case runs with the glyph bitmap cache off and on: the game turns it on from the
+// server's data, and glyphs rebuilt from it must behave as freshly rendered ones.
+class Text : public ::testing::TestWithParam<bool> {
  protected:
   static inline std::vector<uint8_t> container;
   static inline int32_t textId = -1;
@@ -128,7 +130,9 @@ class Text : public ::testing::Test {
     tvFontPartnerSwitch = 0;
     tvFontLanguage = 0;
     tvGlyphBmp_Off();
+    tvGlyphBmpSwitch = BitmapCache() ? 1.0f : 0.0f;
   }
+  virtual bool BitmapCache() const { return GetParam(); }
 
   // A fixed-advance element (10 pixels a character, lines 20 high) with a box at 0, 0.
   static TextElement Fixed(const char* text, float boxW, float boxH) {
@@ -155,7 +159,7 @@ class Text : public ::testing::Test {
   TextSystem* ts = nullptr;
 };
 
-TEST_F(Text, ArabicShapingForms) {
+TEST_P(Text, ArabicShapingForms) {
   struct Case {
     const char* name;
     std::vector<uint32_t> in, out;
@@ -181,7 +185,7 @@ TEST_F(Text, ArabicShapingForms) {
   }
 }
 
-TEST_F(Text, ShapeTextCutsLongTextAtAWholeCharacter) {
+TEST_P(Text, ShapeTextCutsLongTextAtAWholeCharacter) {
   testkit::LogCapture log;
   std::string text;
   for (int i = 0; i < 3000; ++i) text += U8({0x628});
@@ -205,7 +209,7 @@ TEST_F(Text, ShapeTextCutsLongTextAtAWholeCharacter) {
   EXPECT_STREQ(tvText_ShapeText(ts, "a\xF0\x9F\x98\x80"), "a\xF0\x9F\x98\x80");
 }
 
-TEST_F(Text, ReorderPlainLines) {
+TEST_P(Text, ReorderPlainLines) {
   const std::string A = U8({0x5D0}), B = U8({0x5D1}), C = U8({0x5D2}), e = U8({0xE9});
   struct Case {
     const char* name;
@@ -229,7 +233,7 @@ TEST_F(Text, ReorderPlainLines) {
   }
 }
 
-TEST_F(Text, ReorderMarkupKeepsTagsWithTheirCharacters) {
+TEST_P(Text, ReorderMarkupKeepsTagsWithTheirCharacters) {
   const std::string A = U8({0x5D0}), B = U8({0x5D1}), C = U8({0x5D2});
   ts->shapingSwitch = 1;
   TextElement el = Fixed("", 1000, 100);
@@ -244,7 +248,7 @@ TEST_F(Text, ReorderMarkupKeepsTagsWithTheirCharacters) {
   EXPECT_EQ(out, "[#ff0000ff]" + C + B + "[#11223344]" + A);
 }
 
-TEST_F(Text, GlyphBitmapRunLengthCode) {
+TEST_P(Text, GlyphBitmapRunLengthCode) {
   std::vector<uint8_t> zeros(600, 0);
   uint32_t n = 0;
   uint8_t* coded = tvGlyphBmp_Encode(zeros.data(), 600, &n);
@@ -263,7 +267,8 @@ TEST_F(Text, GlyphBitmapRunLengthCode) {
   tvMem_Free(coded);
 }
 
-TEST_F(Text, GlyphBitmapStoreFindAndLimits) {
+TEST_P(Text, GlyphBitmapStoreFindAndLimits) {
+  tvGlyphBmp_Off();
   GlyphBitmapItem item{};
   std::vector<uint8_t> grey(6 * 5, 128), out;
   item.code = 'a', item.font = 1, item.width = 6, item.rows = 5;
@@ -300,7 +305,7 @@ TEST_F(Text, GlyphBitmapStoreFindAndLimits) {
   EXPECT_EQ(tvGlyphBmp_Count(), 0);
 }
 
-TEST_F(Text, FontDescriptionsAndFaces) {
+TEST_P(Text, FontDescriptionsAndFaces) {
   FontDesc* sans = tvFont_Get(kSans);
   ASSERT_NE(sans, nullptr);
   EXPECT_EQ(sans->size, 20.0f);
@@ -326,7 +331,7 @@ TEST_F(Text, FontDescriptionsAndFaces) {
   for (GlyphBitmap* b : {&plain, &half}) tvMem_Free(b->pixels);
 }
 
-TEST_F(Text, TurkishDottedCapitalOnlyForItsFonts) {
+TEST_P(Text, TurkishDottedCapitalOnlyForItsFonts) {
   GlyphBitmap i, dotted, other;
   tvFontLanguage = kFontLanguageTurkish;
   tvFont_RenderGlyph(&i, tvFont_Get(kLuckiest), 'i', 40);
@@ -338,7 +343,13 @@ TEST_F(Text, TurkishDottedCapitalOnlyForItsFonts) {
   for (GlyphBitmap* b : {&i, &dotted, &other}) tvMem_Free(b->pixels);
 }
 
-TEST_F(Text, FallbackFaceAndColourGlyphs) {
+// Rendering a face does not reach the bitmap cache, and what it logs is logged once a load:
+// it runs once, on a load of its own.
+class TextFaces : public Text {
+  bool BitmapCache() const override { return false; }
+};
+
+TEST_F(TextFaces, FallbackFaceAndColourGlyphs) {
   if (!haveEmoji) GTEST_SKIP() << "colour emoji font not installed";
   GlyphBitmap a, plain, emoji;
   testkit::LogCapture log;
@@ -359,7 +370,7 @@ TEST_F(Text, FallbackFaceAndColourGlyphs) {
   for (GlyphBitmap* b : {&a, &plain, &emoji}) tvMem_Free(b->pixels);
 }
 
-TEST_F(Text, BrokenDescriptionFallsBackWithOneLogLine) {
+TEST_P(Text, BrokenDescriptionFallsBackWithOneLogLine) {
   FontDesc* d = tvFont_Get(kBroken);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->size, 0.0f);
@@ -370,7 +381,7 @@ TEST_F(Text, BrokenDescriptionFallsBackWithOneLogLine) {
   EXPECT_EQ(tvFont_Get(-1), nullptr);
 }
 
-TEST_F(Text, PartnerFontForNonAsciiText) {
+TEST_P(Text, PartnerFontForNonAsciiText) {
   EXPECT_EQ(tvFont_Get(kAbc)->partner, kAbcUnify);
   EXPECT_EQ(tvFont_Get(kAbcUnify)->partner, -1);
   TextElement e = Fixed("abc", 200, 100);
@@ -390,7 +401,7 @@ TEST_F(Text, PartnerFontForNonAsciiText) {
   EXPECT_EQ(tvFont_GetPartnerIndex(e.font, 1), kAbc);
 }
 
-TEST_F(Text, WrapModesAndKinsoku) {
+TEST_P(Text, WrapModesAndKinsoku) {
   const std::string maru = U8({0x3002}), kagi = U8({0x300C});
   struct Case {
     const char* name;
@@ -418,7 +429,7 @@ TEST_F(Text, WrapModesAndKinsoku) {
   }
 }
 
-TEST_F(Text, GuiTextBreaksByItsWrapByte) {
+TEST_P(Text, GuiTextBreaksByItsWrapByte) {
   // The byte the language gives a text element after the texts load: 1 at spaces, 2
   // between characters under the Japanese rules; an unknown value breaks as 0 does.
   const std::string words = "あいうえ おかきくけこ", stop = "あいうえ。お";
@@ -453,7 +464,7 @@ TEST_F(Text, GuiTextBreaksByItsWrapByte) {
   tvGui_Bytes(o)[objfield::kTextWrapMode] = 1;
 }
 
-TEST_F(Text, SingleLineEllipsisBalanceAndCaret) {
+TEST_P(Text, SingleLineEllipsisBalanceAndCaret) {
   TextElement e = Fixed("aaa bbb ccc ddd", 55, 20);
   e.singleLine = 1;
   tvText_LayoutElement(ts, &e);
@@ -495,7 +506,7 @@ TEST_F(Text, SingleLineEllipsisBalanceAndCaret) {
   EXPECT_EQ(Lines(), std::vector<std::string>{"ab"});
 }
 
-TEST_F(Text, MarkupTagsInMeasuring) {
+TEST_P(Text, MarkupTagsInMeasuring) {
   struct Case {
     const char* name;
     const char* text;
@@ -524,7 +535,7 @@ TEST_F(Text, MarkupTagsInMeasuring) {
   }
 }
 
-TEST_F(Text, InlineImagesAndOverlongTags) {
+TEST_P(Text, InlineImagesAndOverlongTags) {
   ts->imageResolver = [](const char* ref, int32_t n, int32_t* w, int32_t* h) {
     *w = 16, *h = 8;
     return std::string(ref, n) == "pic" ? 7 : -2;
@@ -548,7 +559,7 @@ TEST_F(Text, InlineImagesAndOverlongTags) {
   }
 }
 
-TEST_F(Text, OverlongTextAndShrinkToFit) {
+TEST_P(Text, OverlongTextAndShrinkToFit) {
   std::string huge(kTextMaxBytes + 1, 'a');
   TextElement e = Fixed(huge.c_str(), 5000, 200);
   e.singleLine = 1;
@@ -577,7 +588,7 @@ TEST_F(Text, OverlongTextAndShrinkToFit) {
   EXPECT_GT(e.fitPasses, 2);
 }
 
-TEST_F(Text, DejaVuLayoutMeasuresGlyphAdvances) {
+TEST_P(Text, DejaVuLayoutMeasuresGlyphAdvances) {
   TextElement e = Fixed("iii WWW", 1000, 100);
   e.font = kSans;
   e.fixedAdvance = 0;
@@ -594,7 +605,7 @@ TEST_F(Text, DejaVuLayoutMeasuresGlyphAdvances) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"iii", "WWW"}));
 }
 
-TEST_F(Text, GlyphKeysEmboldeningAndOutline) {
+TEST_P(Text, GlyphKeysEmboldeningAndOutline) {
   EXPECT_EQ(tvGlyph_Key(20.004f), 2000);
   EXPECT_EQ(tvGlyph_Key(19.996f), 2000);
   TextElement e = Fixed("l", 500, 100);
@@ -629,7 +640,7 @@ TEST_F(Text, GlyphKeysEmboldeningAndOutline) {
   tvMem_Free(ring);
 }
 
-TEST_F(Text, EmojiIgnoresOutline) {
+TEST_P(Text, EmojiIgnoresOutline) {
   if (!haveEmoji) GTEST_SKIP() << "colour emoji font not installed";
   std::string smile = U8({0x1F600});
   TextElement e = Fixed(smile.c_str(), 500, 100);
@@ -644,7 +655,7 @@ TEST_F(Text, EmojiIgnoresOutline) {
   EXPECT_EQ(ts->glyphs.entries[at].rows, 36);
 }
 
-TEST_F(Text, GlyphEntriesEvictedByAge) {
+TEST_P(Text, GlyphEntriesEvictedByAge) {
   auto fill = [&](uint32_t from, int32_t count) {
     for (int32_t k = 0; k < count; ++k) {
       int32_t i = tvGlyph_AllocEntry(ts);
@@ -676,7 +687,7 @@ TEST_F(Text, GlyphEntriesEvictedByAge) {
   EXPECT_EQ(tvText_CacheGlyphs(ts, &e), 0);
 }
 
-TEST_F(Text, GlyphWithoutAtlasRoomLeavesNoEntry) {
+TEST_P(Text, GlyphWithoutAtlasRoomLeavesNoEntry) {
   TextElement e = Fixed("W", 500, 100);
   e.font = kSans;
   e.sizeFactor = 100;  // 2,000 pixels: taller than the page
@@ -686,7 +697,7 @@ TEST_F(Text, GlyphWithoutAtlasRoomLeavesNoEntry) {
   EXPECT_EQ(ts->glyphs.freeHead, before);
 }
 
-TEST_F(Text, ImagesInTheImagePage) {
+TEST_P(Text, ImagesInTheImagePage) {
   tvTex_AllocTable(&tvTextures, 1);
   TextureSlot& t = tvTextures.slots[0];
   t.decoded.width = 2, t.decoded.height = 2;
@@ -721,7 +732,7 @@ TEST_F(Text, ImagesInTheImagePage) {
   tvTex_AllocTable(&tvTextures, 0);
 }
 
-TEST_F(Text, DrawingPassesAndQuads) {
+TEST_P(Text, DrawingPassesAndQuads) {
   TextElement e = Fixed("[#ff0000ff]a[#ffffffff]b", 100, 100);
   e.font = kSans;
   e.fixedAdvance = 0;
@@ -780,7 +791,7 @@ TEST_F(Text, DrawingPassesAndQuads) {
   EXPECT_EQ(e.changed, 1);
 }
 
-TEST_F(Text, EmojiDrawnOnceInWhiteInTheMainPass) {
+TEST_P(Text, EmojiDrawnOnceInWhiteInTheMainPass) {
   if (!haveEmoji) GTEST_SKIP() << "colour emoji font not installed";
   std::string smile = U8({0x1F600});
   TextElement e = Fixed(smile.c_str(), 500, 100);
@@ -796,7 +807,7 @@ TEST_F(Text, EmojiDrawnOnceInWhiteInTheMainPass) {
 }
 
 // The placement helpers read a text element's widest line in canvas units.
-TEST_F(Text, LaidOutWidthOfAGuiTextIsInCanvasUnits) {
+TEST_P(Text, LaidOutWidthOfAGuiTextIsInCanvasUnits) {
   GuiObject* o = tvGui_Object(textId);
   tvObj_SetField<uint8_t>(o, objfield::kTextFont, 255);
   EXPECT_EQ(tvText_LaidOutWidth(textId), 0.0f) << "no font";
@@ -811,7 +822,7 @@ TEST_F(Text, LaidOutWidthOfAGuiTextIsInCanvasUnits) {
   tvObj_SetField<uint8_t>(o, objfield::kTextFont, 255);
 }
 
-TEST_F(Text, GlyphListsLiveAcrossFramesAndDieWithTheirElement) {
+TEST_P(Text, GlyphListsLiveAcrossFramesAndDieWithTheirElement) {
   TextElement e;
   ASSERT_TRUE(tvText_ReadElement(textId, &e));
   e.font = kSans;
@@ -850,5 +861,33 @@ TEST_F(Text, GlyphListsLiveAcrossFramesAndDieWithTheirElement) {
   for (int32_t k = 0; k < kTextBufMax; ++k) tvTextBuf_Add(&b, 100 + k);
   EXPECT_FALSE(tvTextBuf_Store(&b, o));
 }
+
+// A glyph that comes back from the bitmap cache is rendered for the atlas all the same: the
+// element's list waits for the next pass, which finds every glyph and keeps all of them.
+TEST_P(Text, GlyphsRebuiltFromTheBitmapCacheJoinTheList) {
+  TextElement e;
+  ASSERT_TRUE(tvText_ReadElement(textId, &e));
+  e.font = kSans;
+  GuiObject* o = tvGui_Object(textId);
+  int32_t count = 0;
+  tvFrame.renderFrame = 10;
+  ASSERT_EQ(tvText_CacheGlyphs(ts, &e), 1);
+  ASSERT_EQ(tvText_CacheGlyphs(ts, &e), 1);
+  ASSERT_NE(tvTextBuf_List(o, &count), nullptr);
+  // The list goes stale and the atlas is flushed: the glyphs must be prepared again.
+  tvFrame.renderFrame = 13;
+  EXPECT_EQ(tvTextBuf_Use(o), 0);
+  tvGlyph_Flush();
+  EXPECT_EQ(tvText_CacheGlyphs(ts, &e), 1);
+  EXPECT_EQ(tvTextBuf_List(o, &count), nullptr) << "a list kept before its glyphs are in the atlas";
+  EXPECT_EQ(tvText_CacheGlyphs(ts, &e), 1);
+  ASSERT_NE(tvTextBuf_List(o, &count), nullptr);
+  EXPECT_EQ(count, 3);
+  for (uint32_t c : {'a', 'b', 'c'}) EXPECT_GE(tvGlyph_Find(ts, kSans, c, 20, 0), 0) << static_cast<char>(c);
+  tvTextBuf_Free(o);
+}
+
+INSTANTIATE_TEST_SUITE_P(BitmapCache, Text, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace

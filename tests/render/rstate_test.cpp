@@ -18,8 +18,10 @@ namespace {
 //   18 image using holder 1
 //   19 image using holder 1 too
 //   20 directional light, 21..25 point lights, 26 ambient light, 27 hidden point light
+//   28 transform node at (100, 200, 300), turned a quarter about y
+//     29 light under it
 constexpr int32_t kHolders = 17, kImageA = 18, kImageB = 19, kDirLight = 20, kPoint0 = 21, kAmbient = 26,
-                  kHiddenLight = 27;
+                  kHiddenLight = 27, kLightNode = 28, kPlacedLight = 29;
 
 uint8_t* Raw(int32_t id) { return reinterpret_cast<uint8_t*>(tvGui_Object(id)); }
 void PutI(int32_t id, uint32_t at, int32_t v) { memcpy(Raw(id) + at, &v, 4); }
@@ -51,6 +53,12 @@ class RState : public ::testing::Test {
     d.Add(3, 0);
     d.Add(3, 0);
     for (int32_t i = 0; i < 8; ++i) d.Add(kObjLight, 0);
+    d.Add(kObjTransform, 0);
+    d.Set(kLightNode, "x", 100.0f);
+    d.Set(kLightNode, "y", 200.0f);
+    d.Set(kLightNode, "z", 300.0f);
+    d.Set(kLightNode, "rotY", 90.0f);
+    d.Add(kObjLight, kLightNode);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvObj_CreateTreePool();
     tvObj_PropagateShown(0, 1, 0);
@@ -238,6 +246,30 @@ TEST_F(RState, LightsFillDirectionalFirstThenPoints) {
   tvRender_SetLights(0, ids);
   EXPECT_EQ(tvRenderState.lightVersion, version + 2);
   EXPECT_EQ(tvRenderState.lights.count, 0.0f);
+}
+
+// A light is placed by its frame node: a point light takes the node's position, a
+// directional light shines along the node's turned z axis.
+TEST_F(RState, LightsTakeTheirFrameNodesPlace) {
+  struct Case {
+    const char* what;
+    int kind;
+    float position[3], direction[3];
+  } cases[] = {
+      {"point light", 2, {100, 200, 300}, {0, 1, 0}},
+      {"directional light", 1, {0, 0, 0}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Light(kPlacedLight, c.kind, 0x00FFFFFF, 0, 0, 0, false);
+    tvRender_SetLights(0, nullptr);
+    tvRender_SetLights(1, &kPlacedLight);
+    const LightRecord& r = tvRenderState.lights.lights[0];
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(r.position[k], c.position[k], 1e-3f) << k;
+      EXPECT_NEAR(r.direction[k], c.direction[k], 1e-5f) << k;
+    }
+  }
 }
 
 TEST_F(RState, PointLightRangesNeverDivideByZero) {

@@ -33,8 +33,9 @@ void HelpForEachChild(int32_t parent, Fn&& fn) {
 }  // namespace
 
 void tvObj_CopyTextColours(int32_t destination, int32_t templateId) {
-  GuiObject* d = destination >= 0 ? tvGui_Object(destination) : nullptr;
-  const GuiObject* t = templateId >= 0 ? tvGui_Object(templateId) : nullptr;
+  if (destination < 0 || templateId < 0) return;
+  GuiObject* d = tvObj_RecordOfType(destination, kObjText, "tvObj_CopyTextColours");
+  const GuiObject* t = tvObj_RecordOfType(templateId, kObjText, "tvObj_CopyTextColours");
   if (!d || !t) return;
   const uint8_t* tb = reinterpret_cast<const uint8_t*>(t);
   uint8_t* db = tvGui_Bytes(d);

@@ -1,5 +1,6 @@
 #include "gui/objrecord.h"
 
+#include "engine/log.h"
 #include "engine/mem.h"
 #include "gui/text.h"
 #include "gui/scene.h"
@@ -37,6 +38,20 @@ bool DefaultPath(GuiObject* o) {
 }  // namespace
 
 int32_t tvObj_GetType(int32_t id) { return tvObjectTable[id]->type; }
+
+GuiObject* tvObj_RecordOfType(int32_t id, int32_t type, const char* builtin) {
+  GuiObject* o = id >= 0 ? tvGui_Object(id) : nullptr;
+  if (!o || o->type == type) return o;
+  tvLog_Printf("%s: object %d is of type %d, not %d", builtin, id, o->type, type);
+  return nullptr;
+}
+
+GuiObject* tvObj_RecordHolding(int32_t id, uint32_t offset, uint32_t bytes, const char* builtin) {
+  GuiObject* o = id >= 0 ? tvGui_Object(id) : nullptr;
+  if (!o || static_cast<uint64_t>(offset) + bytes <= static_cast<uint64_t>(tvGui_TypeSize(o->type))) return o;
+  tvLog_Printf("%s: object %d of type %d has no field at %u", builtin, id, o->type, offset);
+  return nullptr;
+}
 
 int32_t tvObj_IsVisualType(int32_t type) {
   switch (type) {

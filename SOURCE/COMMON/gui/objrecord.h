@@ -117,6 +117,15 @@ inline void tvObj_SetField(void* record, uint32_t offset, T value) {
 
 // The type byte; no check (callers pass a present id).
 int32_t tvObj_GetType(int32_t id);
+// For built-ins that read or write a type's fields at fixed offsets. Records lie back to
+// back, so the same offsets in another type's record are its own other fields or, past a
+// shorter record's end, the next record's links. The record of id when it is of the type;
+// null for a negative or absent id, and null with one log line naming the built-in for a
+// record of another type.
+GuiObject* tvObj_RecordOfType(int32_t id, int32_t type, const char* builtin);
+// The same for a field at a byte offset that any type may hold: the record when its
+// type's size takes bytes [offset, offset + bytes).
+GuiObject* tvObj_RecordHolding(int32_t id, uint32_t offset, uint32_t bytes, const char* builtin);
 // 1 for the visual types 3, 4, 10, 11, 15, 16, else 0.
 int32_t tvObj_IsVisualType(int32_t type);
 // Stores the visible byte and, when the shown byte changes, carries it down the subtree

@@ -139,7 +139,7 @@ void tvPlace_SetY(int32_t id, float y) {
 void tvPlace_SetWidth(int32_t id, float width) { PlaceSetWord(id, 2, width); }
 void tvPlace_SetHeight(int32_t id, float height) { PlaceSetWord(id, 3, height); }
 void tvPlace_StoreField(int32_t id, uint32_t offset, float value) {
-  if (GuiObject* o = tvGui_Object(id)) PlaceStoreFloat(o, offset, value);
+  if (GuiObject* o = tvObj_RecordHolding(id, offset, 4, "tvPlace_StoreField")) PlaceStoreFloat(o, offset, value);
 }
 
 void tvObj_FitToRef(int32_t element, int32_t reference, int32_t dx, int32_t dy, int32_t dw, int32_t dh,

@@ -63,7 +63,7 @@ struct StyleBar {
 };
 
 void StyleSetColours(int32_t id, const uint8_t (&argb)[4][4]) {
-  GuiObject* o = tvGui_Object(id);
+  GuiObject* o = tvObj_RecordOfType(id, kObjImage, "StyleSetColours");
   if (!o) return;
   for (int k = 0; k < 4; ++k)
     tvObj_SetField<uint32_t>(o, kStyleColourWords[k],
@@ -241,26 +241,28 @@ void StyleBecameShownDefault(int32_t* block) { block[kCtlBecameShown] = 1; }
 
 void tvObj_CopyImageColours(int32_t destination, int32_t prototype) {
   HandlerScope scope(kStyleOpCopyImageColours);
-  GuiObject* d = destination >= 0 ? tvGui_Object(destination) : nullptr;
-  const GuiObject* p = prototype >= 0 ? tvGui_Object(prototype) : nullptr;
+  if (destination < 0 || prototype < 0) return;
+  GuiObject* d = tvObj_RecordOfType(destination, kObjImage, "tvObj_CopyImageColours");
+  const GuiObject* p = tvObj_RecordOfType(prototype, kObjImage, "tvObj_CopyImageColours");
   if (!d || !p) return;
   for (uint32_t off : kStyleColourWords) tvObj_SetField<uint32_t>(d, off, tvObj_Field<uint32_t>(p, off));
 }
 
 void tvObj_CopyImageStyle(int32_t destination, int32_t prototype) {
   HandlerScope scope(kStyleOpCopyImageStyle);
-  GuiObject* d = destination >= 0 ? tvGui_Object(destination) : nullptr;
-  const GuiObject* p = prototype >= 0 ? tvGui_Object(prototype) : nullptr;
+  if (destination < 0 || prototype < 0) return;
+  GuiObject* d = tvObj_RecordOfType(destination, kObjImage, "tvObj_CopyImageStyle");
+  const GuiObject* p = tvObj_RecordOfType(prototype, kObjImage, "tvObj_CopyImageStyle");
   if (!d || !p) return;
   memcpy(tvGui_Bytes(d) + kStyleTexCoords, reinterpret_cast<const uint8_t*>(p) + kStyleTexCoords, 8 * 4);
 }
 
 void tvObj_CopyTextStyle(int32_t destination, int32_t prototype) {
   HandlerScope scope(kStyleOpCopyTextStyle);
-  GuiObject* d = destination >= 0 ? tvGui_Object(destination) : nullptr;
-  const GuiObject* p = prototype >= 0 ? tvGui_Object(prototype) : nullptr;
+  if (destination < 0 || prototype < 0) return;
+  GuiObject* d = tvObj_RecordOfType(destination, kObjText, "tvObj_CopyTextStyle");
+  const GuiObject* p = tvObj_RecordOfType(prototype, kObjText, "tvObj_CopyTextStyle");
   if (!d || !p) return;
-  if (d->type != kObjText) return;  // its font and style words would land in another type's fields
   tvObj_SetFont(destination, static_cast<int8_t>(reinterpret_cast<const uint8_t*>(p)[objfield::kTextFont]));
   for (uint32_t off : kStyleTextWords) tvObj_SetField<uint32_t>(d, off, tvObj_Field<uint32_t>(p, off));
   tvGui_Bytes(d)[kStyleTextByte] = reinterpret_cast<const uint8_t*>(p)[kStyleTextByte];

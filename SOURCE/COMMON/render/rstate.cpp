@@ -221,7 +221,8 @@ void tvRender_SetLights(int32_t count, const int32_t* ids) {
     }
     memcpy(l.diffuse, colour, sizeof colour);
     RStateColour(l.specular, tvObj_Field<uint32_t>(o, kLightSpecular), intensity);
-    const Mat43* w = tvScene_GetWorldMatrix(ids[i]);
+    // A light has no matrix of its own: its frame node (nearest transform above) places it.
+    const Mat43* w = tvScene_GetWorldMatrix(o->frameLink);
     if (kind == 1) {
       if (nd >= 4) continue;
       // (0, 0, 1) through the world matrix's rotation is its third row.

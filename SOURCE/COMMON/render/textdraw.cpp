@@ -74,7 +74,9 @@ int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e) {
   if (strlen(text) > static_cast<size_t>(kTextMaxBytes)) text = "STRING TOO LONG";
   if (tvText_IsRtl(ts, e) && ts->shapingSwitch != 0.0f) text = tvText_ShapeText(ts, text);
   const char* end = text + strlen(text);
-  int32_t before = ts->glyphs.rasterized;
+  // A glyph new to the atlas is not in this pass's list, whether its bitmap was rendered or
+  // came from the bitmap cache: the list is kept only by a pass that found every glyph.
+  bool added = false;
   bool ok = true;
   for (const char* p = text; ok;) {
     float adv = 0;
@@ -101,6 +103,7 @@ int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e) {
       ts->glyphs.heads[b] = entry;
       g.inUse = 1;
       tvGlyph_Rasterize(ts, entry, font, c, s, x);
+      added = true;
       continue;
     }
     int32_t rect = ts->glyphs.entries[entry].atlasRect;
@@ -114,7 +117,7 @@ int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e) {
   ts->italic = 0;
   ts->vplace = 0;
   if (!ok) return 0;
-  if (ts->glyphs.rasterized != before) return 1;
+  if (added) return 1;
   if (o && o->type == kObjText && !tvTextBuf_Store(&gTextDrawBuilder, o)) return 0;
   return 1;
 }
