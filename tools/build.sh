@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
+mkdir -p "$(dirname "$dir")"
 jobs="${TV_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 # shellcheck disable=SC2086
