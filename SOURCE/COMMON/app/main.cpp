@@ -12,7 +12,9 @@
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
 #include "app/platdoor.h"
+#include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/sound.h"
 #include "screens/sample/samplescreen.h"
 
 #include <csignal>
@@ -169,6 +171,9 @@ int main(int argc, char** argv) {
   int status = 0;
   if (!options.screenshot.empty() && !WriteScreenshot(delegate, options.screenshot)) status = 1;
   LogLines(host::Defaults_TakeErrors());
+  // The audio library reports a device left open at exit as an error.
+  tvSound_StopAll();
+  tvAudio_CloseDevice();
   host::Application_SetDelegate(nullptr);
   fflush(stdout);
   return status;
