@@ -82,9 +82,13 @@ struct MemContext {
   int32_t highest;
 };
 
-// All three are changed under the pool lock only.
+// All four are changed under the pool lock only.
 MemPoolSlots g_slots;
 MemContext g_context;
+// Subsystems' pool pointers, cleared by the shutdown that frees their pools.
+MemPool** g_poolCaches[kPoolSlots];
+// One line for the first null-pool allocation once a main pool exists.
+std::atomic<bool> g_nullPoolSaid{false};
 
 // The live system blocks, an open-addressed set of their pointers: a free finds its
 // block here before it reads the block's head, so a pointer that is no block of ours is
@@ -593,6 +597,19 @@ void tvMem_ResetPool(MemPool* pool) {
 
 MemPool* tvMem_MainPool() { return g_slots.main.load(); }
 
+void tvMem_ForgetOnShutdown(MemPool** cache) {
+  if (!cache) return;
+  LockGuard guard(PoolLock());
+  for (MemPool** slot : g_poolCaches)
+    if (slot == cache) return;
+  for (MemPool**& slot : g_poolCaches)
+    if (!slot) {
+      slot = cache;
+      return;
+    }
+  tvLog_Printf("No pool cache slots left");
+}
+
 void tvMem_Shutdown() {
   std::vector<void*> release;
   {
@@ -612,6 +629,9 @@ void tvMem_Shutdown() {
     free(g_systemSet.slots);
     g_systemSet = SystemBlockSet{};
     g_slots.main.store(nullptr);
+    for (MemPool** cache : g_poolCaches)
+      if (cache) *cache = nullptr;
+    g_nullPoolSaid.store(false);
     g_slots.systemBlocks = 0;
     g_slots.poolBytes = g_slots.systemBytes = 0;
     g_context = MemContext{};
@@ -626,7 +646,13 @@ void* tvMem_Alloc(MemPool* pool, uint32_t size) {
     return nullptr;
   }
   size = size == 0 ? 8 : AlignUp8(size);
-  if (!pool) return AllocSystemBlock(size);
+  if (!pool) {
+    // Before the main pool a system block is the plan; after it, a subsystem whose own
+    // pool failed to be made is falling back, which should be seen.
+    if (g_slots.main.load() && !g_nullPoolSaid.exchange(true))
+      tvLog_Printf("Allocation of %u bytes without a pool: a system block", size);
+    return AllocSystemBlock(size);
+  }
   if (pool->mode == PoolMode::ScratchAware) {
     // A system block never fails: the process ends instead.
     if (tvThread_Current()->scratchCount.load(std::memory_order_relaxed) > 0) return AllocSystemBlock(size);

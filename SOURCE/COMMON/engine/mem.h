@@ -24,11 +24,15 @@ void tvMem_ResetPool(MemPool* pool);
 MemPool* tvMem_MainPool();
 // Returns every pool and every live system block to the system and forgets them, the
 // main pool included; tvMem_Init starts afresh. For an engine shutdown (and tests):
-// nothing may still hold a pool or a block.
+// nothing may still hold a pool or a block, except the caches named below.
 void tvMem_Shutdown();
+// A subsystem's kept pool pointer, set to null by every later tvMem_Shutdown, so that
+// it makes its pool afresh instead of using freed memory (16 at most; again is a no-op).
+void tvMem_ForgetOnShutdown(MemPool** cache);
 
 // Zero-filled block of at least size bytes (rounded up to 8, 0 gives 8); null with two
-// log lines on failure. A null pool (no main pool yet) gives a system block.
+// log lines on failure. A null pool (no main pool yet) gives a system block; once a main
+// pool exists the first such request logs one line.
 void* tvMem_Alloc(MemPool* pool, uint32_t size);
 // Pool blocks go back to their pool, anything else is taken for a system block.
 void tvMem_Free(void* block);

@@ -123,6 +123,7 @@ bool Replace(DynString* s, const char* text, size_t n) {
 void tvStr_CreateHeap() {
   if (tvStringHeap) return;
   tvStringHeap = tvMem_CreatePool(kStrHeapHeaders, kStrHeapBytes, PoolMode::PoolOnly, "str");
+  tvMem_ForgetOnShutdown(&tvStringHeap);
 }
 
 void tvStr_ResetHeap() {

@@ -78,6 +78,7 @@ MemPool* tvMdl_Pool() {
   if (!g_mdlPool) {
     g_mdlPool = tvMem_CreatePool(tvSettings.modelPoolHeaders, tvSettings.modelPoolSize, PoolMode::PoolOnly, "mdl");
     if (!g_mdlPool) tvLog_Printf("MDL no model pool (%u bytes)", tvSettings.modelPoolSize);
+    tvMem_ForgetOnShutdown(&g_mdlPool);
   }
   return g_mdlPool;
 }
