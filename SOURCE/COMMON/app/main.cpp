@@ -114,7 +114,7 @@ bool WriteScreenshot(TovrinAppDelegate& delegate, const std::string& path) {
   view->rebindFramebuffer();
   std::vector<uint8_t> pixels;
   if (!host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) ||
-      !host::Image_WritePng(path, view->backingWidth, view->backingHeight, pixels.data(), true)) {
+      !host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true)) {
     tvLog_Printf("screenshot: cannot write %s", path.c_str());
     return false;
   }

@@ -19,7 +19,7 @@
 namespace {
 constexpr int32_t kSampleScreenId = 38138, kSampleScriptId = 38139, kSampleMeshId = 38143;
 constexpr int32_t kSampleUnitHolder = 38250;
-constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003;
+constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003, kSampleBackgroundSlot = 4;
 
 // RGBA bytes of a packed 0xRRGGBBAA.
 void SamplePut(uint8_t* p, uint32_t rgba) {
@@ -118,6 +118,7 @@ void tvSampleScreen_Setup() {
   if (!tvGuiDefinition || tvGuiDefinition->objectCount <= kSampleScriptId) return;
   SampleTexture(kSampleImageSlot, 4, SampleQuadrants);
   SampleTexture(kSamplePanelSlot, 16, SamplePanel);
+  SampleTexture(kSampleBackgroundSlot, 1, [](int32_t, int32_t, int32_t) { return kSampleBackgroundColour; });
   if (tvQR_MakeImage("brassfell", kSampleQrTarget, 4) == 0) tvLog_Printf("sample screen: no QR image");
   SampleMesh();
 }
