@@ -11,6 +11,7 @@ packages=(
   libqrencode-dev lzma-dev libjpeg-dev libicu-dev fonts-dejavu-core fonts-noto-color-emoji
   libcpp-httplib-dev libsimdjson-dev libenet-dev
   libclang-rt-14-dev
+  zbar-tools
 )
 
 missing=()

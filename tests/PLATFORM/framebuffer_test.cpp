@@ -95,6 +95,34 @@ TEST_F(PlatformFramebuffer, ScreenshotPngIsUpright) {
   EXPECT_EQ(std::vector<uint8_t>(png.end() - 4, png.end()), (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 
+// A cleared framebuffer is transparent; the screenshot, like a phone's screen, is not.
+TEST_F(PlatformFramebuffer, ScreenshotPngIsOpaque) {
+  View();
+  Plat_BindMainFramebuffer(&tvScreenTarget);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 640, 568);  // bottom half a half-transparent red
+  glClearColor(1, 0, 0, 0.5f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  std::vector<uint8_t> pixels;
+  ASSERT_TRUE(host::Image_ReadFramebuffer(640, 1136, &pixels));
+  std::string path = documents + "/opaque.png";
+  ASSERT_TRUE(host::Image_WriteOpaquePng(path, 640, 1136, pixels.data(), true));
+  int w = 0, h = 0;
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(host::Image_ReadPng(path, &w, &h, &png));
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 1136);
+  EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(png.end() - 4, png.end()), (std::vector<uint8_t>{255, 0, 0, 255}));
+  size_t seeThrough = 0;
+  for (size_t i = 3; i < png.size(); i += 4) seeThrough += png[i] != 255;
+  EXPECT_EQ(seeThrough, 0u);
+}
+
 TEST_F(PlatformFramebuffer, PresentHappensOnceEarlyOrAtTheEnd) {
   EAGLView& view = View();
   struct Case {

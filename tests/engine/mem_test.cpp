@@ -409,6 +409,45 @@ TEST_F(MemPoolTest, UnbalancedScratchSectionIsLogged) {
   tvMem_BeginScratch();  // the cases after this one start balanced
 }
 
+// A kept pool pointer would point into freed memory after a shutdown.
+MemPool* g_testCache = nullptr;
+
+TEST_F(MemPoolTest, ShutdownClearsTheNamedPoolCaches) {
+  g_testCache = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "cached");
+  ASSERT_NE(g_testCache, nullptr);
+  tvMem_ForgetOnShutdown(&g_testCache);
+  tvMem_ForgetOnShutdown(&g_testCache);  // again: no second slot
+  tvMem_ForgetOnShutdown(nullptr);
+  tvMem_Shutdown();
+  EXPECT_EQ(g_testCache, nullptr);
+  // Still named: a pool made again is forgotten by the next shutdown too.
+  g_testCache = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "cached");
+  tvMem_Shutdown();
+  EXPECT_EQ(g_testCache, nullptr);
+}
+
+TEST_F(MemPoolTest, NullPoolAfterTheMainPoolIsLoggedOnce) {
+  {
+    testkit::LogCapture log;
+    void* early = tvMem_Alloc(nullptr, 16);  // no main pool yet: the plan, no line
+    ASSERT_NE(early, nullptr);
+    tvMem_Free(early);
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  StartEngineMemory(kMiB, 256);
+  testkit::LogCapture log;
+  void* a = tvMem_Alloc(nullptr, 16);
+  void* b = tvMem_Alloc(nullptr, 24);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(InPool(tvMem_MainPool(), a));
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Count("without a pool"), 1);
+  tvMem_Free(a);
+  tvMem_Free(b);
+  EXPECT_EQ(tvMem_Totals().systemBlocks, 0);
+}
+
 TEST(MemPoolDeathTest, FailedSystemAllocationEndsTheProcessWith999) {
   // The death test runs in a fresh copy of this program; under a sanitizer its allocator
   // must hand the failure back instead of reporting it.

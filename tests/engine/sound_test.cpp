@@ -158,6 +158,20 @@ TEST_F(Sound, BadBlocksAreRefusedWithOneLogLineAndPlaySilence) {
   EXPECT_EQ(log.Count("step index 177"), 1);
 }
 
+TEST_F(Sound, AMissingFilePlaysSilenceWithOneLogLine) {
+  // Listed in the bank, gone from the file table: the voice plays 128 bytes of silence.
+  int32_t s = S("c.wav");
+  ASSERT_GE(s, 0);
+  tvSoundContext.sounds[s].fileIndex = -1;
+  testkit::LogCapture log;
+  int32_t h = tvSound_Play(s);
+  EXPECT_TRUE(tvSound_IsPlaying(h));
+  EXPECT_EQ(tvSoundContext.sounds[s].loaded, 1);
+  EXPECT_EQ(tvSoundContext.sounds[s].byteLength, 128u);
+  EXPECT_EQ(log.Count("wav not found"), 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 TEST_F(Sound, BankListsSoundsAndMusicByName) {
   EXPECT_GE(S("a.wav"), 0);
   EXPECT_EQ(S("A.WAV"), S("a.wav"));

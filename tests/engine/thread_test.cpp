@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -100,11 +101,51 @@ TEST(Thread, EveryThreadSeesItsOwnRecord) {
 
 void ReturnAtOnce(void* argument) { tvThread_SignalStarted(static_cast<std::atomic<int32_t>*>(argument)); }
 
+// Ended threads leave the table: a long run starts far more workers than it holds.
+bool WaitForCount(int32_t count) {
+  for (int i = 0; i < 5000 && tvThread_Count() != count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return tvThread_Count() == count;
+}
+
+TEST(Thread, EndedThreadsLeaveTheTable) {
+  tvThread_InitMain();
+  std::set<ThreadRecord*> records;
+  for (int32_t i = 0; i < 3 * kThreadTableSize; ++i) {
+    std::atomic<int32_t> flag{0};
+    ThreadRecord* r = tvThread_CreateAndWaitStarted(ReturnAtOnce, &flag, &flag);
+    ASSERT_NE(r, nullptr) << i;
+    records.insert(r);
+    ASSERT_TRUE(WaitForCount(1)) << i;
+  }
+  // Records are taken again, never freed: a kept handle stays a valid address.
+  EXPECT_LT(records.size(), static_cast<size_t>(kThreadTableSize));
+
+  // One ending among live ones leaves the others in start order.
+  std::array<Probe, 3> probes;
+  std::vector<ThreadRecord*> handles;
+  for (Probe& probe : probes) handles.push_back(tvThread_CreateAndWaitStarted(ProbeBody, &probe, &probe.started));
+  ASSERT_EQ(tvThread_Count(), 4);
+  probes[1].release.store(true);
+  ASSERT_TRUE(WaitForCount(3));
+  EXPECT_EQ(tvThread_Entry(1), handles[0]);
+  EXPECT_EQ(tvThread_Entry(2), handles[2]);
+  probes[0].release.store(true);
+  probes[2].release.store(true);
+  EXPECT_TRUE(WaitForCount(1));
+}
+
+void WaitForRelease(void* argument) {
+  auto* p = static_cast<Probe*>(argument);
+  tvThread_SignalStarted(&p->started);
+  while (!p->release.load()) std::this_thread::yield();
+}
+
 TEST(Thread, FullThreadTableRefusesWithALine) {
   tvThread_InitMain();
   static std::array<std::atomic<int32_t>, kThreadTableSize> flags{};
+  static std::array<Probe, kThreadTableSize> live;
   for (int32_t i = 1; i < kThreadTableSize; ++i)
-    ASSERT_NE(tvThread_CreateAndWaitStarted(ReturnAtOnce, &flags[i], &flags[i]), nullptr) << i;
+    ASSERT_NE(tvThread_CreateAndWaitStarted(WaitForRelease, &live[i], &live[i].started), nullptr) << i;
   EXPECT_EQ(tvThread_Count(), kThreadTableSize);
 
   testkit::LogCapture log;
@@ -113,6 +154,8 @@ TEST(Thread, FullThreadTableRefusesWithALine) {
   EXPECT_TRUE(log.Contains("Thread table full"));
   EXPECT_EQ(tvThread_Count(), kThreadTableSize);
   EXPECT_EQ(tvThread_Entry(kThreadTableSize), nullptr);
+  for (int32_t i = 1; i < kThreadTableSize; ++i) live[i].release.store(true);
+  EXPECT_TRUE(WaitForCount(1));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "gui/state.h"
 #include "engine/str.h"
 #include "render/view.h"
+#include "screens/sample/samplescreen.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
@@ -123,6 +124,33 @@ TEST_F(StartUp, RootStateStartsTheLoadingStateOnceAndAgainAfterARestart) {
     EXPECT_EQ(log.Count("Main state: model MDL/gem/gem.bdl is not in the bundle"), 1) << run;
     EXPECT_EQ(log.Count("Main state: model MDL/clanPoint/clanPoint.bdl is not in the bundle"), 1) << run;
     // A restart clears the state blocks with the started flag: the set-up repeats.
+    tvGlobals_Reset();
+    tvState_Reset();
+  }
+}
+
+// The sample screen's button unit is view 0's second root, set once: it must outlast the
+// root state's view resets (start step and first ordinary step) and every later frame.
+TEST_F(StartUp, SampleUnitStaysView0sSecondRootAcrossFrames) {
+  constexpr int32_t kScript = guiwriter::samplescreen::kScript, kHolder = guiwriter::samplescreen::kUnitHolder;
+  tvHandler_RemoveTables();
+  tvHandler_SetCatalogue(nullptr, 0);
+  tvSampleScreen_Register();
+  tvHandler_InstallTables();
+  tvGlobals_Reset();
+  ASSERT_GE(tvHandler_StateWords(kScript), 3u);
+  for (int run = 0; run < 2; ++run) {
+    tvHandler_StateById(kScript)[0] = 1;  // its textures need a GL context: taken as made
+    for (int frame = 0; frame < 8; ++frame) {
+      Step(frame == 0);
+      // Nothing of the game's frames clears it once set (frame 1 sets it).
+      if (frame >= 2) EXPECT_EQ(tvViews[0].roots[1], kHolder) << "after the root state, run " << run << " frame " << frame;
+      tvHandler_CallById(kScript);
+      if (frame >= 1) EXPECT_EQ(tvViews[0].roots[1], kHolder) << "run " << run << " frame " << frame;
+      EXPECT_EQ(tvViews[0].roots[0], guiwriter::samplescreen::kScreen) << "run " << run << " frame " << frame;
+    }
+    // A restart clears the views and the script's words: the root is set once again.
+    tvView_ResetAll();
     tvGlobals_Reset();
     tvState_Reset();
   }

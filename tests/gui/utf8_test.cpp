@@ -142,17 +142,6 @@ TEST(JsonEscape, Table) {
       {"tab\there", "tab\\u0009here"},
       {std::string("\x01\x1F\x7F"), "\\u0001\\u001f\x7F"},
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
-      // A byte that starts no well-formed sequence is U+FFFD, and never swallows the
-      // quote after it.
-      {"\xC3\"", "\xEF\xBF\xBD\\\""},
-      {"\xE2\x82\\", "\xEF\xBF\xBD\xEF\xBF\xBD\\\\"},
-      {"a\x80" "b", "a\xEF\xBF\xBD" "b"},                                   // lone continuation
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                         // overlong '/'
-      {"\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong, 3 bytes
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},           // a surrogate
-      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
-      {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xF0\x9F\x98", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},           // cut at the end
       {"\xEF\xBF\xBD\xF4\x8F\xBF\xBF", "\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},     // well-formed edges
       {"", ""},
   };
@@ -167,6 +156,46 @@ TEST(JsonEscape, Table) {
   TextWriteResult r = tvStr_JsonEscape(buf, nullptr);
   EXPECT_EQ(r.length, 0u);
   EXPECT_FALSE(r.truncated);
+}
+
+// Ill-formed UTF-8 gets one U+FFFD per maximal subpart (the longest start of a
+// well-formed sequence, else one byte), as common decoders do; "R" stands for U+FFFD.
+TEST(JsonEscape, OneReplacementPerMaximalSubpart) {
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"2-byte cut", "A\xC3" "B", "ARB"},
+      {"3-byte cut after 2", "A\xE2\x82" "B", "ARB"},
+      {"3-byte cut after 1", "A\xE2" "B", "ARB"},
+      {"4-byte cut after 3", "A\xF0\x9F\x98" "B", "ARB"},
+      {"4-byte cut after 2", "A\xF0\x9F" "B", "ARB"},
+      {"cut before a quote", "\xC3\"", "R\\\""},
+      {"cut before a backslash", "\xE2\x82\\", "R\\\\"},
+      {"two cut sequences", "\xE2\x82\xE2\x82", "RR"},
+      {"lone continuation", "a\x80" "b", "aRb"},
+      {"three continuations", "\x80\xBF\x80", "RRR"},
+      {"overlong C0", "\xC0\xAF", "RR"},
+      {"overlong C1", "\xC1\xBF", "RR"},
+      {"overlong E0 80", "\xE0\x80\xAF", "RRR"},
+      {"overlong F0 80", "\xF0\x80\x80\x80", "RRRR"},
+      {"surrogate ED A0", "\xED\xA0\x80", "RRR"},
+      {"past U+10FFFF F4 90", "\xF4\x90\x80\x80", "RRRR"},
+      {"F5", "\xF5\x80\x80\x80", "RRRR"},
+      {"FF FE", "\xFF\xFE", "RR"},
+      {"cut by the end", "\xF0\x9F\x98", "R"},
+      {"cut by the end after a character", "\xC3\xA9\xE2\x82", "\xC3\xA9R"},
+      {"cut by a new lead", "\xE2\x82\xC3\xA9", "R\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string want;
+    for (char ch : c.out) want += ch == 'R' ? std::string("\xEF\xBF\xBD") : std::string(1, ch);
+    bool cut = true;
+    EXPECT_EQ(Escape(c.in, 64, &cut), want);
+    EXPECT_FALSE(cut);
+    EXPECT_TRUE(ValidJsonStringBody(Escape(c.in, 64)));
+  }
 }
 
 TEST(JsonEscape, TruncatesOnWholeEscapesAndCharacters) {

@@ -33,6 +33,9 @@ namespace {
 
 using namespace guiwriter::samplescreen;
 constexpr int32_t kScreenW = 320, kScreenH = 320;
+// The screen's own image: an opaque light background behind everything it holds.
+constexpr uint8_t kBgR = kSampleBackgroundColour >> 24, kBgG = kSampleBackgroundColour >> 16 & 0xFF,
+                  kBgB = kSampleBackgroundColour >> 8 & 0xFF;
 
 class SampleScreenDraw : public GlTest {
  protected:
@@ -110,12 +113,12 @@ TEST_F(SampleScreenDraw, ImagePanelQrAndMeshLandOnTheirPixels) {
   DrawFrame();
   const float q = kImageSide / 4;
   const Probe probes[] = {
-      {"background", 300, 300, 0, 0, 0, 0, 0},
+      {"background", 300, 300, kBgR, kBgG, kBgB, 255, 0},
       {"image top-left quadrant", kImageX + q, kImageY + q, 255, 0, 0, 255, 1},
       {"image top-right quadrant", kImageX + 3 * q, kImageY + q, 0, 255, 0, 255, 1},
       {"image bottom-left quadrant", kImageX + q, kImageY + 3 * q, 0, 0, 255, 255, 1},
       {"image bottom-right quadrant", kImageX + 3 * q, kImageY + 3 * q, 255, 255, 255, 255, 1},
-      {"just left of the image", kImageX - 1, kImageY + q, 0, 0, 0, 0, 0},
+      {"just left of the image", kImageX - 1, kImageY + q, kBgR, kBgG, kBgB, 255, 0},
       {"panel border keeps its 4 pixels", kPanelX + 1, kPanelY + kPanelH / 2, 0x20, 0x40, 0xC0, 255, 1},
       {"panel top border", kPanelX + kPanelW / 2, kPanelY + 1, 0x20, 0x40, 0xC0, 255, 1},
       {"panel middle", kPanelX + kPanelW / 2, kPanelY + kPanelH / 2, 0xFF, 0xD0, 0x20, 255, 1},
@@ -124,7 +127,7 @@ TEST_F(SampleScreenDraw, ImagePanelQrAndMeshLandOnTheirPixels) {
       {"QR finder centre", kQrX + 12 + 1, kQrY + 12 + 1, 0, 0, 0, 255, 0},
       {"white beyond the code", kQrX + 120, kQrY + 120, 255, 255, 255, 255, 0},
       {"dynamic mesh quad", kSampleMeshX + 16, kSampleMeshY + 16, 0x40, 0xC0, 0x40, 255, 1},
-      {"just right of the mesh", kSampleMeshX + kSampleMeshSide + 1, kSampleMeshY + 16, 0, 0, 0, 0, 0},
+      {"just right of the mesh", kSampleMeshX + kSampleMeshSide + 1, kSampleMeshY + 16, kBgR, kBgG, kBgB, 255, 0},
   };
   for (const Probe& p : probes) Expect(At(p.x, p.y), p);
 }
@@ -132,17 +135,17 @@ TEST_F(SampleScreenDraw, ImagePanelQrAndMeshLandOnTheirPixels) {
 TEST_F(SampleScreenDraw, SecondFrameReplaysWithoutRecording) {
   DrawFrame();
   int32_t records = tvRCache.records, replays = tvRCache.replays;
-  EXPECT_EQ(records, 4);
+  EXPECT_EQ(records, 5);  // the screen's own background among them
   DrawFrame();
   EXPECT_EQ(tvRCache.records, records);
-  EXPECT_EQ(tvRCache.replays, replays + 4);
+  EXPECT_EQ(tvRCache.replays, replays + 5);
   // A moved image is recorded again, and only that one.
   const float moved[2] = {200, 150};  // clear of the panel and the QR image
   memcpy(reinterpret_cast<uint8_t*>(tvGui_Object(kImage)) + 68, moved, 8);
   DrawFrame();
   EXPECT_EQ(tvRCache.records, records + 1);
   Expect(At(moved[0] + 16, moved[1] + 16), {"moved image", 0, 0, 255, 0, 0, 255, 1});
-  Expect(At(kImageX + 16, kImageY + 16), {"where it was", 0, 0, 0, 0, 0, 0, 0});
+  Expect(At(kImageX + 16, kImageY + 16), {"where it was", 0, 0, kBgR, kBgG, kBgB, 255, 0});
 }
 
 TEST_F(SampleScreenDraw, MaskObjectGivesSecondCoordinatesAcrossItsRectangle) {
@@ -207,10 +210,12 @@ TEST_F(SampleScreenDraw, TextIsDrawnInsideItsBox) {
     for (int32_t x = static_cast<int32_t>(kTextX) - kRing; x < kTextX + kTextW + kRing; ++x) {
       const uint8_t* p = at(x, y);
       bool inside = x >= kTextX && x < kTextX + kTextW && y >= kTextY && y < kTextY + kTextH;
+      const bool background = p[0] == kBgR && p[1] == kBgG && p[2] == kBgB && p[3] == 255;
       if (!inside) {
-        outside += p[3] != 0;
+        outside += !background;
         continue;
       }
+      if (background) continue;
       yellow += p[0] > 200 && p[1] > 160 && p[1] < 240 && p[2] < 80;
       dark += p[3] > 200 && p[0] < 60 && p[1] < 60 && p[2] < 60;
       white += p[0] > 200 && p[1] > 200 && p[2] > 200;

@@ -531,6 +531,7 @@ Definition SampleScreen() {
     if (SampleIn(kSampleTransforms, id)) type = 2;
     for (const SampleParent& p : kSampleImages)
       if (id >= p.first && id <= p.last) type = 3;
+    if (id == kScreen) type = 3;
     if (id == kRootState || id == kScript) type = 7;
     if (id == kMesh || id == 2887) type = 11;
     if (id == kText || id == kUnitLabel) type = 4;
@@ -554,6 +555,7 @@ Definition SampleScreen() {
     d.Put8(id, 85, 0);
     d.SetInt(id, "texture", texture);
   };
+  image(kScreen, 0, 0, kBackgroundSide, kBackgroundSide, kBackgroundTexture);
   image(kImage, kImageX, kImageY, kImageSide, kImageSide, kImageTexture);
   image(kPanel, kPanelX, kPanelY, kPanelW, kPanelH, kPanelTexture);
   d.Put8(kPanel, 100, 1);  // nine-slice

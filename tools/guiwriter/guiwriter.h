@@ -117,7 +117,9 @@ constexpr int32_t kLastObject = 38273;  // the highest id a view set-up names
 constexpr int32_t kCoinPlace = 38145, kCoin = 38146;
 constexpr float kCoinX = 440, kCoinY = 180, kCoinRadius = 60;
 constexpr float kCoinDepth = 90;  // from the camera, 1,024 in front of the canvas plane
-constexpr int32_t kImageTexture = 0x4001, kPanelTexture = 0x4002, kQrTexture = 0x4003;
+constexpr int32_t kImageTexture = 0x4001, kPanelTexture = 0x4002, kQrTexture = 0x4003, kBackgroundTexture = 0x4004;
+// The screen is an image under everything it holds: a light background over the canvas.
+constexpr float kBackgroundSide = 4096;
 // Top-left corners and sizes on the canvas.
 constexpr float kImageX = 32, kImageY = 32, kImageSide = 64;
 constexpr float kPanelX = 128, kPanelY = 32, kPanelW = 128, kPanelH = 64;

@@ -12,7 +12,9 @@
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
 #include "app/platdoor.h"
+#include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/sound.h"
 #include "screens/sample/samplescreen.h"
 
 #include <csignal>
@@ -112,7 +114,7 @@ bool WriteScreenshot(TovrinAppDelegate& delegate, const std::string& path) {
   view->rebindFramebuffer();
   std::vector<uint8_t> pixels;
   if (!host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) ||
-      !host::Image_WritePng(path, view->backingWidth, view->backingHeight, pixels.data(), true)) {
+      !host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true)) {
     tvLog_Printf("screenshot: cannot write %s", path.c_str());
     return false;
   }
@@ -169,6 +171,9 @@ int main(int argc, char** argv) {
   int status = 0;
   if (!options.screenshot.empty() && !WriteScreenshot(delegate, options.screenshot)) status = 1;
   LogLines(host::Defaults_TakeErrors());
+  // The audio library reports a device left open at exit as an error.
+  tvSound_StopAll();
+  tvAudio_CloseDevice();
   host::Application_SetDelegate(nullptr);
   fflush(stdout);
   return status;

@@ -82,9 +82,18 @@ struct MemContext {
   int32_t highest;
 };
 
-// All three are changed under the pool lock only.
+// All four are changed under the pool lock only.
 MemPoolSlots g_slots;
 MemContext g_context;
+// What a shutdown tells the subsystems above that kept something of the pools: a pool
+// pointer to clear, or a function to run once the pools are gone.
+struct ShutdownEntry {
+  MemPool** cache;
+  void (*hook)();
+};
+ShutdownEntry g_shutdownEntries[kPoolSlots];
+// One line for the first null-pool allocation once a main pool exists.
+std::atomic<bool> g_nullPoolSaid{false};
 
 // The live system blocks, an open-addressed set of their pointers: a free finds its
 // block here before it reads the block's head, so a pointer that is no block of ours is
@@ -594,20 +603,31 @@ void tvMem_ResetPool(MemPool* pool) {
 MemPool* tvMem_MainPool() { return g_slots.main.load(); }
 
 namespace {
-std::atomic<void (*)()> g_shutdownHooks[8];
+// Adds an entry once (again is a no-op); the registry has kPoolSlots places.
+void AddShutdownEntry(ShutdownEntry entry) {
+  LockGuard guard(PoolLock());
+  for (const ShutdownEntry& e : g_shutdownEntries)
+    if (e.cache == entry.cache && e.hook == entry.hook) return;
+  for (ShutdownEntry& e : g_shutdownEntries)
+    if (!e.cache && !e.hook) {
+      e = entry;
+      return;
+    }
+  tvLog_Printf("No memory shutdown slots left");
+}
 }  // namespace
 
 void tvMem_AddShutdownHook(void (*hook)()) {
-  if (!hook) return;
-  for (auto& slot : g_shutdownHooks) {
-    void (*seen)() = nullptr;
-    if (slot.compare_exchange_strong(seen, hook) || seen == hook) return;
-  }
-  tvLog_Printf("No memory shutdown hook slots left");
+  if (hook) AddShutdownEntry({nullptr, hook});
+}
+
+void tvMem_ForgetOnShutdown(MemPool** cache) {
+  if (cache) AddShutdownEntry({cache, nullptr});
 }
 
 void tvMem_Shutdown() {
   std::vector<void*> release;
+  std::vector<void (*)()> hooks;
   {
     LockGuard guard(PoolLock());
     for (MemPool*& slot : g_slots.pools) {
@@ -625,13 +645,17 @@ void tvMem_Shutdown() {
     free(g_systemSet.slots);
     g_systemSet = SystemBlockSet{};
     g_slots.main.store(nullptr);
+    for (const ShutdownEntry& e : g_shutdownEntries) {
+      if (e.cache) *e.cache = nullptr;
+      if (e.hook) hooks.push_back(e.hook);
+    }
+    g_nullPoolSaid.store(false);
     g_slots.systemBlocks = 0;
     g_slots.poolBytes = g_slots.systemBytes = 0;
     g_context = MemContext{};
   }
   for (void* p : release) free(p);
-  for (auto& slot : g_shutdownHooks)
-    if (void (*hook)() = slot.load()) hook();
+  for (void (*hook)() : hooks) hook();
 }
 
 void* tvMem_Alloc(MemPool* pool, uint32_t size) {
@@ -641,7 +665,13 @@ void* tvMem_Alloc(MemPool* pool, uint32_t size) {
     return nullptr;
   }
   size = size == 0 ? 8 : AlignUp8(size);
-  if (!pool) return AllocSystemBlock(size);
+  if (!pool) {
+    // Before the main pool a system block is the plan; after it, a subsystem whose own
+    // pool failed to be made is falling back, which should be seen.
+    if (g_slots.main.load() && !g_nullPoolSaid.exchange(true))
+      tvLog_Printf("Allocation of %u bytes without a pool: a system block", size);
+    return AllocSystemBlock(size);
+  }
   if (pool->mode == PoolMode::ScratchAware) {
     // A system block never fails: the process ends instead.
     if (tvThread_Current()->scratchCount.load(std::memory_order_relaxed) > 0) return AllocSystemBlock(size);

@@ -24,14 +24,18 @@ void tvMem_ResetPool(MemPool* pool);
 MemPool* tvMem_MainPool();
 // Returns every pool and every live system block to the system and forgets them, the
 // main pool included; tvMem_Init starts afresh. For an engine shutdown (and tests):
-// nothing may still hold a pool or a block.
+// nothing may still hold a pool or a block, except the caches named below.
 void tvMem_Shutdown();
-// Called at the end of every tvMem_Shutdown, after the pools are gone, so that a higher
-// layer forgets what it kept in them (the model pool and node table); at most 8, each once.
+// What the shutdown tells a higher layer that kept something of the pools (16 entries in
+// all; adding one again is a no-op): a kept pool pointer it sets to null, so that its
+// owner makes the pool afresh instead of using freed memory, or a function it runs after
+// the pools are gone (the model pool and its node table).
+void tvMem_ForgetOnShutdown(MemPool** cache);
 void tvMem_AddShutdownHook(void (*hook)());
 
 // Zero-filled block of at least size bytes (rounded up to 8, 0 gives 8); null with two
-// log lines on failure. A null pool (no main pool yet) gives a system block.
+// log lines on failure. A null pool (no main pool yet) gives a system block; once a main
+// pool exists the first such request logs one line.
 void* tvMem_Alloc(MemPool* pool, uint32_t size);
 // Pool blocks go back to their pool, anything else is taken for a system block.
 void tvMem_Free(void* block);

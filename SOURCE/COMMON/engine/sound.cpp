@@ -106,16 +106,15 @@ bool SoundLoad(int32_t s) {
   SoundContext& c = tvSoundContext;
   SoundEntry& e = c.sounds[s];
   const char* name = e.fileIndex >= 0 ? tvXFile_EntryName(e.fileIndex) : nullptr;
-  if (!name || tvXFile_FindIndex(name) < 0) {
-    tvLog_Printf("wav not found %s", name ? name : "");
-    return false;
-  }
+  // A missing file plays silence, as an unreadable one does, so the voice still runs.
+  bool found = name && tvXFile_FindIndex(name) >= 0;
+  if (!found) tvLog_Printf("wav not found %s", name ? name : "");
   bool uploaded;
   uint32_t length;
   {
     MemScratch scratch;
     uint32_t size = 0;
-    auto* data = static_cast<uint8_t*>(tvXFile_NewAlloc(name, &size));
+    auto* data = found ? static_cast<uint8_t*>(tvXFile_NewAlloc(name, &size)) : nullptr;
     DecodedSound decoded{};
     bool owned = data && tvSound_Decode(name, data, size, &decoded);
     if (!owned) {

@@ -123,6 +123,7 @@ bool Replace(DynString* s, const char* text, size_t n) {
 void tvStr_CreateHeap() {
   if (tvStringHeap) return;
   tvStringHeap = tvMem_CreatePool(kStrHeapHeaders, kStrHeapBytes, PoolMode::PoolOnly, "str");
+  tvMem_ForgetOnShutdown(&tvStringHeap);
 }
 
 void tvStr_ResetHeap() {
@@ -236,10 +237,13 @@ size_t UnitLength(const uint8_t* p) {
   return n;
 }
 
-// Bytes of the well-formed UTF-8 sequence at p (shortest form, no surrogates, at most
-// U+10FFFF), 0 when the bytes there form none.
-size_t JsonEscapeWellFormedLength(const uint8_t* p) {
+// Bytes at p that start a well-formed UTF-8 sequence (shortest form, no surrogates, at
+// most U+10FFFF), at least 1; *whole is set when they complete it. An ill-formed run is
+// then its maximal subpart, which gets one U+FFFD as Unicode recommends (41 E2 82 42 is
+// A, one U+FFFD, B).
+size_t JsonEscapeSequenceLength(const uint8_t* p, bool* whole) {
   uint8_t lead = p[0];
+  *whole = true;
   if (lead < 0x80) return 1;
   size_t n;
   uint8_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
@@ -254,12 +258,16 @@ size_t JsonEscapeWellFormedLength(const uint8_t* p) {
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    return 0;
+    *whole = false;
+    return 1;
   }
-  if (p[1] < low || p[1] > high) return 0;
-  for (size_t k = 2; k < n; ++k)
-    if (!tvUtf8_IsContinuation(p[k])) return 0;
-  return n;
+  size_t k = 1;
+  if (p[1] >= low && p[1] <= high) {
+    k = 2;
+    while (k < n && tvUtf8_IsContinuation(p[k])) ++k;  // the NUL stops it
+  }
+  *whole = k == n;
+  return k;
 }
 
 int HexValue(uint8_t c) {
@@ -304,13 +312,17 @@ TextWriteResult tvStr_JsonEscape(std::span<char> dest, const char* src) {
         memcpy(unit, "\\u00", 4);
         unit[4] = kHex[c >> 4], unit[5] = kHex[c & 15], out = 6;
       }
-    } else if (size_t n = JsonEscapeWellFormedLength(p)) {
-      in = out = n;
-      bytes = reinterpret_cast<const char*>(p);
     } else {
-      // A byte that starts no well-formed sequence becomes U+FFFD: the output stays JSON.
-      memcpy(unit, "\xEF\xBF\xBD", 3);
-      out = 3;
+      bool whole;
+      in = JsonEscapeSequenceLength(p, &whole);
+      if (whole) {
+        out = in;
+        bytes = reinterpret_cast<const char*>(p);
+      } else {
+        // An ill-formed run becomes one U+FFFD: the output stays JSON.
+        memcpy(unit, "\xEF\xBF\xBD", 3);
+        out = 3;
+      }
     }
     if (out > room - w) {
       r.truncated = true;

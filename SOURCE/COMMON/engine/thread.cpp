@@ -17,6 +17,10 @@ struct ThreadTable {
   std::atomic<int32_t> count{1};
   // Written under the table lock before count is raised; readers load count first.
   ThreadRecord* entries[kThreadTableSize] = {&main};
+  // Engine threads' records, taken again once their thread has ended; never freed, so a
+  // handle a caller keeps stays a valid address.
+  ThreadRecord records[kThreadTableSize - 1];
+  bool taken[kThreadTableSize - 1] = {};
 };
 
 ThreadTable g_table;
@@ -48,11 +52,27 @@ struct StartArgs {
   ThreadRecord* record;
 };
 
+// An ended thread leaves the table, so long runs that start workers again never fill it.
+void ThreadRelease(ThreadRecord* record) {
+  TableGuard guard;
+  int32_t n = g_table.count.load(std::memory_order_relaxed);
+  for (int32_t i = 1; i < n; ++i) {
+    if (g_table.entries[i] != record) continue;
+    for (int32_t k = i; k + 1 < n; ++k) g_table.entries[k] = g_table.entries[k + 1];
+    g_table.entries[n - 1] = nullptr;
+    g_table.count.store(n - 1, std::memory_order_release);
+    break;
+  }
+  g_table.taken[record - g_table.records] = false;
+}
+
 void ThreadBody(void* p) {
   StartArgs args = *static_cast<StartArgs*>(p);
   delete static_cast<StartArgs*>(p);
   t_record = args.record;
   args.entry(args.argument);
+  t_record = nullptr;
+  ThreadRelease(args.record);
 }
 
 }  // namespace
@@ -88,13 +108,17 @@ ThreadRecord* tvThread_Create(ThreadEntry entry, void* argument) {
   {
     TableGuard guard;
     int32_t n = g_table.count.load(std::memory_order_relaxed);
-    if (n >= kThreadTableSize) {
+    int32_t slot = 0;
+    while (slot < kThreadTableSize - 1 && g_table.taken[slot]) ++slot;
+    if (n >= kThreadTableSize || slot == kThreadTableSize - 1) {
       full = true;
     } else {
-      // Threads are never stopped, so their records live for the process.
-      record = new ThreadRecord;
+      g_table.taken[slot] = true;
+      record = &g_table.records[slot];
       record->platformId = 1;
+      record->scratchCount.store(0, std::memory_order_relaxed);
       auto* args = new StartArgs{entry, argument, record};
+      // The table lock is held: an entry that returns at once waits here to leave it.
       record->platformThread = Plat_CreateThread(ThreadBody, args);
       if (record->platformThread) {
         g_table.entries[n] = record;
@@ -102,7 +126,7 @@ ThreadRecord* tvThread_Create(ThreadEntry entry, void* argument) {
       } else {
         // The platform made no thread (and said so): nothing will run or signal.
         delete args;
-        delete record;
+        g_table.taken[slot] = false;
         record = nullptr;
       }
     }

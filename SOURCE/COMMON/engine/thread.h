@@ -27,7 +27,8 @@ LockHandle* tvThread_CreateLock();
 void tvThread_Lock(LockHandle* lock);
 void tvThread_Unlock(LockHandle* lock);
 // Starts entry(argument) on a new thread with its own record; null (with a log line)
-// when the thread table is full or the platform makes no thread.
+// when the thread table is full or the platform makes no thread. When entry returns the
+// record leaves the table and may serve a later thread.
 ThreadRecord* tvThread_Create(ThreadEntry entry, void* argument);
 // Creates a thread and waits (10 ms sleeps) until it has called tvThread_SignalStarted
 // on startFlag, which must be 0 on entry and is left set.

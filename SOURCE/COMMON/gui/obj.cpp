@@ -102,6 +102,7 @@ void tvObj_CreateTreePool() {
   for (int32_t t = 0; t < kObjTypeLists; ++t) tvObjTree.typeHead[t] = tvObjTree.typeTail[t] = -1;
   tvObjTree.cursor = 0;
   if (!tvObjTree.pool) tvObjTree.pool = tvMem_CreatePool(16384, 2097152, PoolMode::PoolOnly, "tree");
+  tvMem_ForgetOnShutdown(&tvObjTree.pool);
 }
 
 void tvObj_SetClassSizes(const int32_t* sizes, int32_t count) {

@@ -165,6 +165,7 @@ void tvPic_Init() {
   g_picRequestLock = tvThread_CreateLock();
   g_picCacheLock = tvThread_CreateLock();
   if (!g_picPool) g_picPool = tvMem_CreatePool(1024, kPicCache * (kPicBlockBytes + 64) + 65536, PoolMode::PoolOnly, "NewTMFBIm");
+  tvMem_ForgetOnShutdown(&g_picPool);
   tvPic.quit.store(0);
   tvPic.exited.store(0);
   tvPic.startFlag.store(0);

@@ -192,6 +192,7 @@ int32_t RcCommandSize(const uint8_t* p, int32_t left) {
 void tvRCache_Init() {
   // A fresh zone each start: a memory-system restart has taken the previous one.
   g_rcacheZone = tvMem_CreatePool(kRCacheZoneHeaders, kRCacheZoneBytes, PoolMode::PoolOnly, "RCache");
+  tvMem_ForgetOnShutdown(&g_rcacheZone);
   tvRCache.useHead = tvRCache.useTail = -1;
   for (int32_t n = 0; n < kRCacheSlots; ++n) {
     RenderCacheSlot& s = tvRCache.slots[n];

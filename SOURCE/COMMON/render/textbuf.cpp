@@ -35,6 +35,7 @@ void TextBufFreeVisit(int32_t id, void*) {
 void tvTextBuf_CreatePool() {
   tvObj_SetTextBufferFree(tvTextBuf_Free);
   if (!gTextBufPool) gTextBufPool = tvMem_CreatePool(1024, 65536, PoolMode::PoolOnly, "nod");
+  tvMem_ForgetOnShutdown(&gTextBufPool);
 }
 
 void tvTextBuf_Clear(TextBufBuilder* b) { b->count = 0; }

@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 #include <png.h>
 
+#include <cstring>
+
 namespace host {
 namespace {
 bool SizeOk(int width, int height) {
@@ -29,6 +31,22 @@ bool Image_WritePng(const std::string& path, int width, int height, const uint8_
   png_int_32 stride = width * 4;
   if (bottomUp) stride = -stride;
   int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
+  png_image_free(&image);
+  return ok != 0;
+}
+
+bool Image_WriteOpaquePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp) {
+  if (!rgba || !SizeOk(width, height)) return false;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) memcpy(&rgb[3 * i], rgba + 4 * i, 3);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  png_int_32 stride = width * 3;
+  if (bottomUp) stride = -stride;
+  int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), stride, nullptr);
   png_image_free(&image);
   return ok != 0;
 }

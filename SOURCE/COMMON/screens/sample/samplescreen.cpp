@@ -6,6 +6,7 @@
 #include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/gui.h"
+#include "gui/ids.h"
 #include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "render/dyntex.h"
@@ -19,7 +20,7 @@
 namespace {
 constexpr int32_t kSampleScreenId = 38138, kSampleScriptId = 38139, kSampleMeshId = 38143;
 constexpr int32_t kSampleUnitHolder = 38250;
-constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003;
+constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003, kSampleBackgroundSlot = 4;
 
 // RGBA bytes of a packed 0xRRGGBBAA.
 void SamplePut(uint8_t* p, uint32_t rgba) {
@@ -81,7 +82,8 @@ constexpr TplRow kSampleUnitRows[] = {
 };
 constexpr TplTable kSampleUnitTable{"sample button unit", {kSampleUnitHolder, 0, 1}, kSampleUnitRows, 5};
 
-// Word 0: the textures are made; word 1: the unit's tree is created.
+// Word 0: the textures are made; word 1: the unit's tree is created; word 2: the unit is
+// view 0's second root.
 void SampleScript(int32_t id, const void*) {
   tvHandler_Enter(id);
   int32_t* w = tvHandler_State();
@@ -95,9 +97,14 @@ void SampleScript(int32_t id, const void*) {
       w[1] = 1;
       tvButton_CreateTree(kSampleUnitHolder, 0, 0, 0, 0, 0);
     }
-    // Beside the screen, which the view set-up draws from slot 0; every frame, since a
-    // state change resets the views.
-    tvView_SetRoot(0, 1, kSampleUnitHolder);
+    // Beside the screen, which the view set-up draws from slot 0. The root state resets
+    // every view in its start step and again in its first ordinary step, so the root is
+    // set once that is done (and again after a restart, which clears these words).
+    const int32_t* root = tvHandler_StateWords(kRootStateId) > static_cast<uint32_t>(kRootStarted) ? tvHandler_StateById(kRootStateId) : nullptr;
+    if (w[2] == 0 && (!root || root[kRootStarted] != 0)) {
+      w[2] = 1;
+      tvView_SetRoot(0, 1, kSampleUnitHolder);
+    }
     tvButton_RunEvent(kSampleUnitHolder, 0);
     tvButton_RunEvent(kSampleUnitHolder, 1);
   }
@@ -109,7 +116,7 @@ std::vector<HandlerDecl> g_sampleCatalogue;
 
 void tvSampleScreen_Register() {
   if (tvHandler_Catalogue().count != 0) return;
-  g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 8, nullptr, nullptr, 0}};
+  g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 12, nullptr, nullptr, 0}};
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
   GameCatalogue_Set(g_sampleCatalogue);
 }
@@ -118,6 +125,7 @@ void tvSampleScreen_Setup() {
   if (!tvGuiDefinition || tvGuiDefinition->objectCount <= kSampleScriptId) return;
   SampleTexture(kSampleImageSlot, 4, SampleQuadrants);
   SampleTexture(kSamplePanelSlot, 16, SamplePanel);
+  SampleTexture(kSampleBackgroundSlot, 1, [](int32_t, int32_t, int32_t) { return kSampleBackgroundColour; });
   if (tvQR_MakeImage("brassfell", kSampleQrTarget, 4) == 0) tvLog_Printf("sample screen: no QR image");
   SampleMesh();
 }

@@ -10,6 +10,10 @@
 constexpr float kSampleMeshX = 272, kSampleMeshY = 32, kSampleMeshSide = 32;
 constexpr uint32_t kSampleMeshColour = 0xFF40C040u;
 
+// The screen itself is an image over the whole canvas in this light colour (0xRRGGBBAA),
+// so that it shows opaque as a phone's screen does and its QR code has a light margin.
+constexpr uint32_t kSampleBackgroundColour = 0xF4F1E8FFu;
+
 // Hands the engine the game's catalogue with the screen's script when no catalogue is set.
 void tvSampleScreen_Register();
 // Makes the textures and fills the mesh; done once per GUI load.
