@@ -6,8 +6,17 @@
 #include "engine/mem.h"
 #include "engine/pack.h"
 #include "engine/blk.h"
+#include "game/data/globalvalues.h"
+#include "game/data/payments.h"
+#include "gui/appear.h"
 #include "gui/env.h"
+#include "gui/obj.h"
+#include "gui/objxform.h"
+#include "guiwriter/guiwriter.h"
+#include "engine/handler.h"
+#include "engine/str.h"
 #include "net/backend/env.h"
+#include "net/backend/internal.h"
 #include "packfix/packfix.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
@@ -135,10 +144,14 @@ TEST_F(Queue, PumpSendsNothingForAnEmptyBatchAndGivesUpAfterTenPasses) {
   EXPECT_EQ(tvBackend.server.NumMessages, 0);
   EXPECT_EQ(tvBackend.server.InFlight, 0);
 
+  // The error comes from a reply as the wire carries it: the message is still escaped.
+  int32_t failed = Call();
+  CloseCallBatch();
+  std::string reply = "{\"Data\":[{\"Id\":" + std::to_string(failed) +
+                      ",\"Code\":500,\"message\":\"bad \\\"quote\\\"\"}]}";
+  HandleServiceReply(reply.c_str());
+  EXPECT_STREQ(tvBackend.server.Error.message, "bad \\\"quote\\\"");
   tvBackend.server.FailedCalls = 3;
-  snprintf(tvBackend.server.Error.message, sizeof tvBackend.server.Error.message, "bad \"quote\"");
-  tvBackend.server.Error.callId = 7;
-  tvBackend.server.Error.code = 500;
   tvBackend.server.InFlight = 1;  // keeps the pump waiting on the channel
   for (int pass = 1; pass <= 10; ++pass) {
     SCOPED_TRACE(pass);
@@ -154,6 +167,28 @@ TEST_F(Queue, PumpSendsNothingForAnEmptyBatchAndGivesUpAfterTenPasses) {
   }
   EXPECT_EQ(tvBackend.server.FailedCalls, 0);
   EXPECT_EQ(tvBackend.server.GiveUpPasses, 0);
+}
+
+TEST_F(Queue, AnErrorMessageCutShortKeepsItsEscapesWhole) {
+  const std::string m1249(1249, 'm'), m1248(1248, 'm'), m1247(1247, 'm'), m1244(1244, 'm');
+  struct Case {
+    std::string wire, stored;
+  } cases[] = {
+      {m1249 + "\\\"x", m1249},             // the cut falls inside \"
+      {m1248 + "\\\"x", m1248 + "\\\""},  // \" ends at the cut
+      {m1247 + "\\u00e9", m1247},            // inside \u00e9
+      {m1244 + "\\u00e9x", m1244 + "\\u00e9"},
+      {m1248 + "\\\\\\\"", m1248 + "\\\\"},  // an escaped backslash at the cut stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wire.substr(1240));
+    int32_t id = Call();
+    CloseCallBatch();
+    std::string reply =
+        "{\"Data\":[{\"Id\":" + std::to_string(id) + ",\"Code\":500,\"message\":\"" + c.wire + "\"}]}";
+    HandleServiceReply(reply.c_str());
+    EXPECT_EQ(std::string(tvBackend.server.Error.message), c.stored);
+  }
 }
 
 TEST_F(Queue, ReplyItemsSetStatusesErrorsAndFailureCounts) {
@@ -403,6 +438,33 @@ TEST_F(Queue, AnOverlongSessionIdIsRefusedNotCut) {
   tvUser_Reset();
 }
 
+// The bag id is the server's and saturates at the int range (the finding read
+// -099999999999999999 as INT_MIN): one less than it must not wrap.
+TEST_F(Queue, TheSelectedLockerReadsBagIdsOutOfRangeAsTheFirst) {
+  struct Case {
+    const char* bId;
+    int32_t maxBags, selected;
+  } cases[] = {
+      {"2", 0, 1},  {"5", 0, 4},  {"6", 0, 0},
+      {"0", 0, 0},  {"4", 3, 0},  {"3", 3, 2},
+      {"-099999999999999999", 0, 0}, {"-99999999999999999999", 3, 0}, {"99999999999999999999", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bId);
+    tvUser_Reset();
+    tvClientData_Reset();
+    tvClientData.MaxBagLoad = c.maxBags;
+    tvUser.selectedLocker = 3;
+    std::string reply = std::string("{\"User\":{\"Locker\":{\"bId\":") + c.bId + "}}}";
+    ASSERT_TRUE(tvDoc_LoadText(0, reply.c_str()));
+    ApplyUserData(tvDoc_FindChild(0, 0, "User"));
+    tvDoc_Close(0);
+    EXPECT_EQ(tvUser.selectedLocker, c.selected);
+  }
+  tvUser_Reset();
+  tvClientData_Reset();
+}
+
 class Pollers : public Queue {
  protected:
   void SetUp() override {
@@ -419,6 +481,81 @@ class Pollers : public Queue {
     Queue::TearDown();
   }
 };
+
+TEST_F(Pollers, SavedClientDataKeepsOnlyLiveOffers) {
+  int32_t now = GetServerTime();
+  tvPayments.bundles.rows.assign(8, BundleRow{});
+  tvPayments.bundles.count = 8;
+  struct Case {
+    int32_t bundleId, end, tourLevel, stage;
+    bool kept;
+  } cases[] = {
+      {1, now + 100, 0, 0, true},  {2, now - 1, 0, 0, false}, {3, now, 0, 0, false},
+      {4, 0, 1, 0, true},          {5, 0, 0, 1, true},         {6, 0, -1, 0, false},
+      {7, now - 1, 0, -3, false},  {9, now + 100, 0, 0, false},  // past the table
+      {0, now + 100, 0, 0, false},
+  };
+  tvClientData.activeBundleCount = 0;
+  for (const Case& c : cases) {
+    if (BundleRow* row = tvPayments.bundles.Get(c.bundleId)) {
+      row->end = c.end;
+      row->tourLevel = c.tourLevel;
+      row->tournamentStageId = c.stage;
+    }
+    tvClientData.ActiveBundles[tvClientData.activeBundleCount++] = {c.bundleId, 50 + c.bundleId, 0};
+  }
+  ASSERT_TRUE(SaveClientData());
+  std::string batch = tvBackend.server.OpenBatch;
+  for (const Case& c : cases) {
+    std::string entry = "{ \\\"bundleId\\\":" + std::to_string(c.bundleId) + ",";
+    EXPECT_EQ(batch.find(entry) != std::string::npos, c.kept) << c.bundleId << " in " << batch;
+  }
+  tvPayment_Reset();
+}
+
+void NoState(int32_t, const void*) {}
+
+TEST_F(Pollers, UserDataShowsTheAchievementCountersAndRaisesTheChangedWord) {
+  const HandlerDecl decls[] = {{kUserDataChangedObject, NoState, nullptr, 64}};
+  tvHandler_SetCatalogue(decls, 1);
+  tvHandler_InstallTables();
+  // Every object a transform under the root, but the two counter texts.
+  guiwriter::Definition gui;
+  while (gui.Count() <= kAchievementCounterTextB) {
+    int32_t id = gui.Count();
+    gui.Add(id == kAchievementCounterTextA || id == kAchievementCounterTextB ? 4 : 1, id == 0 ? -1 : 0);
+  }
+  ASSERT_TRUE(testkit::LoadGui(gui.Build()));
+  tvObj_CreateTreePool();
+  tvObj_PropagateShown(0, 1, 0);
+  tvGameTable_SetRows(10, 20, 50);
+  struct Case {
+    const char* achievements;
+    bool shown;
+    const char* number;
+  } cases[] = {
+      {"[{\"Id\":3,\"Status\":2},{\"Id\":4,\"Status\":1},{\"Id\":5,\"Status\":2}]", true, "2"},
+      {"[{\"Id\":3,\"Status\":1},{\"Id\":40,\"Status\":2}]", false, "0"},  // 40 is past the table
+      {"[{\"Id\":7,\"Status\":2}]", true, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.achievements);
+    tvBackend_SetStateWord(kUserDataChangedObject, kUserDataChangedWord, 0);
+    tvUserPoll.callId = Answered(std::string("{\"User\":{\"Achievements\":") + c.achievements + "}}");
+    PollUserDataReply();
+    EXPECT_EQ(tvBackend_GetStateWord(kUserDataChangedObject, kUserDataChangedWord), 1);
+    for (int32_t counter : {kAchievementCounterA, kAchievementCounterB})
+      EXPECT_EQ(tvObj_IsVisible(counter) != 0.0f, c.shown) << counter;
+    for (int32_t text : {kAchievementCounterTextA, kAchievementCounterTextB}) {
+      DynString shown{};
+      tvObj_GetTextStr(&shown, text);
+      EXPECT_STREQ(tvStr_Text(&shown), c.number) << text;
+      tvStr_Free(&shown);
+    }
+  }
+  tvGameTable_SetRows(0, 0, 0);
+  tvHandler_RemoveTables();
+}
 
 TEST_F(Pollers, SmallPollersReadTheirRepliesWithinTheirCapacities) {
   static OwnedClubList clubs[2] = {{11, 1, 1, 0}, {12, 1, 1, 0}};

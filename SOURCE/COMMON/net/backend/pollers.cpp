@@ -62,7 +62,7 @@ void PollEquipmentSelectionReplies() {
     ReleaseCallSlot(id);
     memmove(&p.equipmentIds[i], &p.equipmentIds[i + 1], sizeof(int32_t) * static_cast<size_t>(p.equipmentCount - i - 1));
     --p.equipmentCount;
-    tvUserPoll.userDataChanged = 1;
+    tvBackend_SetStateWord(kUserDataChangedObject, kUserDataChangedWord, 1);
     p.refreshFlags = 7;
     // The id moved into this place is looked at next frame.
   }

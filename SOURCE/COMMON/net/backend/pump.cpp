@@ -39,9 +39,22 @@ int32_t ProtocolVersion() {
   return 1;
 }
 
+// The message is a JSON string's content, still escaped, and may have been cut: an escape
+// cut in two would leave a backslash that swallows the closing quote when it is sent on.
+size_t WholeEscapesLength(const char* s) {
+  size_t n = strlen(s), i = 0;
+  while (i < n) {
+    size_t length = s[i] != '\\' ? 1 : s[i + 1] == 'u' ? 6 : 2;
+    if (i + length > n) break;
+    i += length;
+  }
+  return i;
+}
+
 void SetServiceError(const char* message, int32_t id, int32_t code) {
   ServiceError& e = tvBackend.server.Error;
   snprintf(e.message, sizeof e.message, "%s", message);
+  e.message[WholeEscapesLength(e.message)] = 0;
   e.callId = id;
   e.code = code;
 }
@@ -371,11 +384,10 @@ int32_t PumpServerRequests() {
       return 0;
     }
     if (old + 1 == 7) {
-      char message[kServiceErrorMax * 6 + 1];
-      (void)tvStr_JsonEscape(message, s.Error.message);
-      char data[sizeof message + 96];
+      // The message is still escaped as the reply carried it: it goes out as it is.
+      char data[kServiceErrorMax + 96];
       snprintf(data, sizeof data, "{\"errorId\":%i,\"errorCode\":%i,\"errorMessage\":\"%s\"}", s.Error.callId,
-               s.Error.code, message);
+               s.Error.code, s.Error.message);
       SendAnalyticsEvent(141, "desc", data);
       CloseCallBatch();
     }
