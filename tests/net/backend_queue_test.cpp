@@ -465,6 +465,26 @@ TEST_F(Queue, TheSelectedLockerReadsBagIdsOutOfRangeAsTheFirst) {
   tvClientData_Reset();
 }
 
+// The reply's "Time" is the server's: far off either way, the clock saturates instead of
+// wrapping round to the other end.
+TEST_F(Queue, TheServerClockSaturatesAtTheIntRange) {
+  struct Case {
+    const char* time;
+    bool negative;
+  } cases[] = {{"-2147483648", true}, {"-99999999999", true}, {"2147483647", false}, {"99999999999", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    Call();
+    CloseCallBatch();
+    std::string reply = std::string("{\"Data\":[],\"Time\":") + c.time + "}";
+    HandleServiceReply(reply.c_str());
+    int32_t now = GetServerTime();
+    EXPECT_EQ(now < 0, c.negative) << now;
+    if (!c.negative) EXPECT_EQ(now, INT32_MAX);
+  }
+  tvServerClockOffset = 0;
+}
+
 class Pollers : public Queue {
  protected:
   void SetUp() override {

@@ -18,6 +18,8 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -304,8 +306,10 @@ int32_t HandleServiceReply(const char* text, bool* fullPass) {
       return result;
     }
   }
-  int32_t time = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "Time"));
-  if (time != 0) tvServerClockOffset = time - Plat_GetUnixTime();
+  // The server's time may lie anywhere in 64 bits: the offset saturates instead of wrapping.
+  int64_t time = tvDoc_GetChildInt64(d, root, "Time");
+  if (time != 0)
+    tvServerClockOffset = static_cast<int32_t>(std::clamp<int64_t>(time - Plat_GetUnixTime(), INT32_MIN, INT32_MAX));
   int32_t exporter = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "ExporterTimestamp"));
   if (exporter != 0) s.ExporterTimestamp = exporter;
   int32_t global = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "GlobalTimestamp"));

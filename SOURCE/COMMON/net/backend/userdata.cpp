@@ -393,7 +393,7 @@ int32_t ApplyUserData(int32_t userNode) {
   int32_t video = tvDoc_FindChild(d, userNode, "VideoReward");
   if (video >= 0) {
     int32_t at = static_cast<int32_t>(tvDoc_GetChildNumber(d, video, "CollectedAt"));
-    tvUser.videosWatched = at >= GetServerTime() - 86400 ? tvDoc_GetChildInt(d, video, "Count") : 0;
+    tvUser.videosWatched = at >= int64_t{GetServerTime()} - 86400 ? tvDoc_GetChildInt(d, video, "Count") : 0;
   }
   if (Present(d, userNode, "FavouriteShotCount"))
     tvUser.favouriteShotCount = tvDoc_GetChildInt(d, userNode, "FavouriteShotCount");
