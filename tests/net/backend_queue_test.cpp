@@ -657,6 +657,25 @@ TEST_F(Pollers, PackDownloadsReportAndKeepAtMost170OwnedPacks) {
   EXPECT_NE(batch.find("\"completionStatus\":1"), std::string::npos);
   EXPECT_NE(batch.find("\"errorCode\":3,\"errorType\":-3"), std::string::npos) << batch;
   r = {};
+
+  // The start time follows the server's clock, which may have jumped since.
+  int32_t now = GetServerTime();
+  struct Case {
+    int32_t start;
+    std::string duration;
+  } cases[] = {{now - 5, "5000"}, {INT32_MIN, "2147483647000"}, {now, "0000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    r = {};
+    r.downloadSizeMb = 1.0f;
+    r.startTime = c.start;
+    ReportBundleDownloadFailure(1);
+    batch = tvBackend.server.OpenBatch;
+    size_t at = batch.rfind("\"downloadDurationMs\":");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(batch.substr(at + 21, c.duration.size() + 1), c.duration + ",") << batch;
+  }
+  r = {};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/mem.h"
 #include "game/data/globalvalues.h"
 #include "game/data/numberformat.h"
@@ -357,7 +358,8 @@ void ApplyCustomizationModel(int32_t node) {
   g_userCustomization.hasModel = 1;
   tvDoc_GetChildText(d, m, "model_key", g_userCustomization.modelKey);
   tvDoc_GetChildText(d, m, "order", g_userCustomization.order);
-  g_userCustomization.duration = static_cast<int32_t>(tvDoc_GetChildFloat(d, m, "duration"));
+  // Saturating: a float past the int range has no int value.
+  g_userCustomization.duration = tvMath_Truncate(tvDoc_GetChildFloat(d, m, "duration"));
   float switchValue = 0;
   if (tvGlobalValue_Find(251, &switchValue) && switchValue < 0) g_userCustomization.duration = 0;
 }
