@@ -217,6 +217,13 @@ TEST_F(Queue, ReplyItemsSetStatusesErrorsAndFailureCounts) {
   EXPECT_EQ(HandleServiceReply("{\"Data\":[{\"Id\":"), 0);
   EXPECT_EQ(tvBackend.server.NumMessages, 0);
   EXPECT_TRUE(log.Contains("does not parse"));
+
+  // A code past the int range saturates (a float outside it has no int value).
+  int32_t e = Call();
+  CloseCallBatch();
+  std::string far = "{\"Data\":[{\"Id\":" + std::to_string(e) + ",\"Code\":1e20}]}";
+  HandleServiceReply(far.c_str());
+  EXPECT_EQ(GetCallStatus(e), INT32_MAX);
 }
 
 TEST_F(Queue, ScramblingTwiceRestoresAndBodiesGrowThenShrink) {
@@ -589,6 +596,9 @@ TEST_F(Pollers, SmallPollersReadTheirRepliesWithinTheirCapacities) {
   } boosts[] = {
       {"short keys at level 0", "{\"ClubSet\":{\"Id\":12,\"Level\":0,\"l\":4,\"q\":9,\"b\":77}}", 4, 9, 12},
       {"a club not owned", "{\"ClubSet\":{\"Id\":99,\"Level\":2,\"Quantity\":3}}", 4, 9, 99},
+      // Numbers past the int range saturate (a float outside it has no int value).
+      {"numbers past the int range", "{\"ClubSet\":{\"Id\":12,\"Level\":1e20,\"Quantity\":-1e20}}", INT32_MAX,
+       INT32_MIN, 12},
   };
   for (const Case& c : boosts) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/blk.h"
 #include "gui/file.h"
 #include "net/backend/backend.h"
@@ -83,12 +84,13 @@ void PollClubUpgradeReply() {
   if (reply && *reply && LoadReply(p.upgradeCallId)) {
     int32_t club = tvDoc_FindChild(0, 0, "ClubSet");
     if (club >= 0) {
-      int32_t id = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Id"));
-      int32_t level = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Level"));
-      int32_t quantity = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Quantity"));
+      // Saturating: a float past the int range has no int value.
+      int32_t id = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "Id"));
+      int32_t level = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "Level"));
+      int32_t quantity = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "Quantity"));
       if (level == 0) {
-        level = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "l"));
-        quantity = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "q"));
+        level = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "l"));
+        quantity = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "q"));
       }
       int32_t boost = static_cast<int32_t>(tvDoc_GetChildNumber(0, club, "b"));
       p.lastBoostedClub = id;

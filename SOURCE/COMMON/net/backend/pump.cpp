@@ -237,8 +237,9 @@ namespace {
 // One "Data" item. Return: the pass ends here with the given result.
 ReplyEnd HandleReplyItem(int32_t d, int32_t item, int32_t* result) {
   ServerUpdate& s = tvBackend.server;
-  int32_t id = static_cast<int32_t>(tvDoc_GetChildFloat(d, item, "Id"));
-  int32_t code = static_cast<int32_t>(tvDoc_GetChildFloat(d, item, "Code"));
+  // Saturating: a float past the int range has no int value.
+  int32_t id = tvMath_Truncate(tvDoc_GetChildFloat(d, item, "Id"));
+  int32_t code = tvMath_Truncate(tvDoc_GetChildFloat(d, item, "Code"));
   if (id < 0 || id >= kCallSlots) {
     tvLog_Printf("error - reply item for call %d ignored", id);
     return ReplyEnd::Continue;
