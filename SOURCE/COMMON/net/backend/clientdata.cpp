@@ -80,8 +80,8 @@ void SendAnalyticsEvent(int32_t eventCode, const char* description, const char* 
 
 namespace {
 
-// An offer is kept while the shop's table holds it and it has not ended; a tour's or a
-// tournament stage's bundle (row words 2 and 12) lasts as long as they do.
+// An offer is saved while the shop's table holds it and it is live: not ended yet, or kept
+// by its tour level (row word 2) or its tournament stage (row word 12) whatever its end.
 bool BundleStillLive(int32_t bundleId) {
   const BundleRow* row = bundleId >= 1 ? tvPayments.bundles.Get(bundleId) : nullptr;
   return row && (row->end > GetServerTime() || row->tourLevel > 0 || row->tournamentStageId >= 1);
