@@ -15,6 +15,7 @@
 #include "game/data/payments.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
+#include "game/sim/shotphysics.h"
 #include "gui/layoutmod.h"
 #include "engine/str.h"
 #include "net/backend/backend.h"
@@ -219,6 +220,54 @@ TEST_F(GameData, ClubStatsAtLevel) {
   EXPECT_EQ(FindClubUpgradeLevelRow(1, 2, 0), -1);
 }
 
+// Levels, times and divisions come from the server and saturate at the int range: one
+// more or one less than them must not wrap around.
+TEST_F(GameData, SaturatedServerNumbersDoNotWrap) {
+  Load(R"({"ClubType":[{"id":1,"BagSlot":2}],"Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1}],
+    "Rarity":[{"id":1,"MaxUpgradeLevel":2,"BoostClubsQuantity":5}],
+    "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1},{"id":2,"Club":1,"ClubUpgradeLevel":2}]})");
+  LoadEquipmentTables();
+  struct ClubCase {
+    int32_t level, boostEnd, nextLevel, timeLeft;
+  } clubs[] = {
+      {INT32_MAX, 0, INT32_MAX, 0},
+      {INT32_MIN, INT32_MIN, INT32_MIN + 1, 0},
+      {1, INT32_MAX, 2, INT32_MAX - GetServerTime()},
+  };
+  for (const ClubCase& c : clubs) {
+    SCOPED_TRACE(c.level);
+    OwnedClubList owned{1, c.level, 1, c.boostEnd};
+    tvUser.ownedClubs = &owned;
+    tvUser.ownedClubCount = 1;
+    ClubStats s;
+    GetClubStatsAtLevel(&s, 1);
+    EXPECT_EQ(s.nextLevel, c.nextLevel);
+    EXPECT_EQ(s.boostTimeLeft, c.timeLeft);
+  }
+  tvDoc_Close(0);
+
+  // Two tournaments of one difficulty: the harder one is offered from division 5 on.
+  Load(R"({"TournamentType":[{"id":1,"enabled":1,"channel":0}],
+    "Tournament":[{"id":1,"TournamentType":1,"Difficulty":1},{"id":2,"TournamentType":1,"Difficulty":1,"EntryRequirementMin":5}]})");
+  LoadTourTables();
+  LeagueRow league{};
+  league.divisionId = 2;
+  tvUser.leagues = &league;
+  tvUser.leagueCount = 1;
+  tvUser.currentLeague = 0;
+  struct TourCase {
+    int32_t maxAchieved, offered;
+  } tours[] = {{INT32_MIN, 1}, {0, 1}, {6, 2}, {INT32_MAX, 2}};
+  for (const TourCase& c : tours) {
+    SCOPED_TRACE(c.maxAchieved);
+    tvUser.maxAchievedDivisionId = c.maxAchieved;
+    buildLUT();
+    ASSERT_EQ(tvTours.channels.size(), 1u);
+    EXPECT_EQ(tvTours.channels[0].tournaments[0], c.offered);
+  }
+  tvUser.maxAchievedDivisionId = 0;
+}
+
 TEST_F(GameData, DistanceBandEdges) {
   Load(R"({"ClubType":[{"id":1,"MinRange":10,"MaxRange":100,"SmallestMaxRange":100,"BagSlot":0,"Enabled":1},
                         {"id":2,"MinRange":120,"MaxRange":200,"SmallestMaxRange":200,"BagSlot":1,"Enabled":1}],
@@ -240,6 +289,69 @@ TEST_F(GameData, DistanceBandEdges) {
   for (const Case& c : cases) EXPECT_EQ(FindDistanceBandIndex(0, 0, c.d, 0, 0), c.band) << c.d;
   EXPECT_EQ(tvDistanceBands.bands[3].bagSlot, 1);
   EXPECT_EQ(tvDistanceBands.bands[4].clubOrdinal, 2);
+}
+
+// A boost raises the owned level past the maximum only until its end.
+TEST_F(GameData, DistanceBandsUseTheBoostedLevelWhileTheBoostLasts) {
+  Load(R"({"ClubType":[{"id":1,"MinRange":10,"MaxRange":100,"SmallestMaxRange":50,"BagSlot":0,"Enabled":1}],
+    "Club":[{"id":1,"ClubType":1,"Rarity":1}],"Rarity":[{"id":1,"MaxUpgradeLevel":2}],
+    "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1,"ClubPower":20},{"id":2,"Club":1,"ClubUpgradeLevel":2,"ClubPower":60},
+                {"id":3,"Club":1,"ClubUpgradeLevel":3,"ClubPower":100}],
+    "SurfaceTypes":[{"id":1,"SurfaceClubSet":0}],"SurfaceClubSet":[{"id":4,"ClubType1":1}]})");
+  LoadSurfaceTables();
+  LoadEquipmentTables();
+  int32_t now = GetServerTime();
+  struct Case {
+    const char* name;
+    int32_t level, boostEnd;
+    float maximum;
+  } cases[] = {
+      {"boosted until later", 3, now + 100, 100.0f}, {"boost over", 3, now - 1, 80.0f},
+      {"boost ends now", 3, now, 80.0f},             {"no boost end", 3, 0, 100.0f},
+      {"below the maximum", 1, now - 1, 60.0f},
+  };
+  const int32_t bag[] = {1};
+  for (const Case& c : cases) {
+    OwnedClubList owned{1, c.level, 1, c.boostEnd};
+    tvUser.ownedClubs = &owned;
+    tvUser.ownedClubCount = 1;
+    BuildDistanceBands({1.0f, bag, 0});
+    ASSERT_GE(tvDistanceBands.count, 2) << c.name;
+    EXPECT_FLOAT_EQ(tvDistanceBands.bands[1].maximum, c.maximum) << c.name;
+  }
+}
+
+// Every shot starts from the club's own values and the settings, whatever the last shot left.
+TEST_F(GameData, EquipmentModifiersStartFromTheClubsValues) {
+  Load(R"({"Settings":[{"id":16,"Value":140},{"id":17,"Value":3},{"id":18,"Value":0.3},{"id":19,"Value":0.7},
+                       {"id":20,"Value":0.9},{"id":21,"Value":0.85},{"id":22,"Value":0.95}],
+    "ClubType":[{"id":1}],"Club":[{"id":1,"ClubType":1}],
+    "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1,"LoftAngle":42,"MaxSpin":7,"MinSpin":2,"pathBounceLength":3.5}]})");
+  LoadSettingsTable();
+  LoadEquipmentTables();
+  struct Case {
+    int32_t row;
+    float loft, maxSpin, minSpin, bounce;
+  } cases[] = {{1, 42, 7, 2, 3.5f}, {0, 0, 0, 0, 0}, {-1, 0, 0, 0, 0}, {99, 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ShotPhysics& p = tvShotPhysics;
+    p.windMultiplier = p.effect3Factor = p.loftAngle = p.maxSpin = p.minSpin = p.pathBounceLength = 9;
+    p.waterSkips = 4;
+    ApplyEquipmentModifiers(c.row, 0, 0, 1);
+    EXPECT_EQ(p.windMultiplier, 1.0f);
+    EXPECT_EQ(p.effect3Factor, 1.0f);
+    EXPECT_EQ(p.loftAngle, c.loft);
+    EXPECT_EQ(p.maxSpin, c.maxSpin);
+    EXPECT_EQ(p.minSpin, c.minSpin);
+    EXPECT_EQ(p.pathBounceLength, c.bounce);
+    EXPECT_EQ(p.waterSkips, 0);
+    EXPECT_EQ(p.sideSpinScale, 140.0f);
+    const float objects[5] = {0.85f, 0.95f, 0.3f, 0.7f, 0.9f};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(p.objectValues[i], objects[i]) << i;
+    EXPECT_EQ(tvEquipmentAttributes.word5, 3.0f);
+  }
+  tvShotPhysics_Reset();
 }
 
 TEST_F(GameData, HolesCoursesSurfaces) {

@@ -10,6 +10,7 @@
 #include "engine/net.h"
 #include "engine/sys.h"
 #include "game/data/globalvalues.h"
+#include "game/data/payments.h"
 #include "engine/blk.h"
 #include "gui/state.h"
 #include "testkit/engineinit.h"
@@ -264,7 +265,7 @@ TEST_F(Backend, FailedRequestsFailTheirCallsAndRaiseTheFlags) {
 }
 
 TEST_F(Backend, ThreeFailedCallsSendEvent141AndTheTenthPassGivesUp) {
-  peer.Push({backendpeer::Script::Kind::CallCode, 404, "no such thing"});
+  peer.Push({backendpeer::Script::Kind::CallCode, 404, "no \"such\" thing"});
   int32_t a = QueueServiceCall("User/A", "", 1), b = QueueServiceCall("User/B", "", 1),
           c = QueueServiceCall("User/C", "", 1);
   ASSERT_TRUE(Settled(c));
@@ -282,7 +283,7 @@ TEST_F(Backend, ThreeFailedCallsSendEvent141AndTheTenthPassGivesUp) {
   EXPECT_EQ(event.calls[0].service, "Analytics/Event");
   EXPECT_EQ(event.calls[0].data,
             "{\"EventCode\":141,\"Description\":\"desc\",\"Data\":{\"errorId\":" + std::to_string(c) +
-                ",\"errorCode\":404,\"errorMessage\":\"no such thing\"}}");
+                ",\"errorCode\":404,\"errorMessage\":\"no \\\"such\\\" thing\"}}");
 }
 
 TEST_F(Backend, ClientDataRoundTripsThroughTheServer) {
@@ -293,6 +294,10 @@ TEST_F(Backend, ClientDataRoundTripsThroughTheServer) {
   tvClientData.tourLastRound[0] = 7;
   tvClientData.tourLastRound[2] = 9;
   tvStr_Assign(&tvClientData.tourUnlocksPurchased, "a\"b\\c");
+  // A live offer of the shop's table: only those are saved.
+  tvPayments.bundles.rows.assign(13, BundleRow{});
+  tvPayments.bundles.count = 13;
+  tvPayments.bundles.rows[12].end = GetServerTime() + 3600;
   AddActiveBundle(12, 100);
   EXPECT_EQ(AddActiveBundle(12, 200), 0);  // the same id is updated, not added twice
   EXPECT_EQ(tvClientData.activeBundleCount, 1);
@@ -321,6 +326,7 @@ TEST_F(Backend, ClientDataRoundTripsThroughTheServer) {
   EXPECT_FALSE(SaveClientData());
   EXPECT_EQ(tvBackend.lastCallId, before);
   EXPECT_TRUE(log.Contains("over the data limit"));
+  tvPayment_Reset();
 }
 
 TEST_F(Backend, FileFetchEndsReadyOrFailed) {

@@ -6,8 +6,17 @@
 #include "engine/mem.h"
 #include "engine/pack.h"
 #include "engine/blk.h"
+#include "game/data/globalvalues.h"
+#include "game/data/payments.h"
+#include "gui/appear.h"
 #include "gui/env.h"
+#include "gui/obj.h"
+#include "gui/objxform.h"
+#include "guiwriter/guiwriter.h"
+#include "engine/handler.h"
+#include "engine/str.h"
 #include "net/backend/env.h"
+#include "net/backend/internal.h"
 #include "packfix/packfix.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
@@ -135,10 +144,14 @@ TEST_F(Queue, PumpSendsNothingForAnEmptyBatchAndGivesUpAfterTenPasses) {
   EXPECT_EQ(tvBackend.server.NumMessages, 0);
   EXPECT_EQ(tvBackend.server.InFlight, 0);
 
+  // The error comes from a reply as the wire carries it: the message is still escaped.
+  int32_t failed = Call();
+  CloseCallBatch();
+  std::string reply = "{\"Data\":[{\"Id\":" + std::to_string(failed) +
+                      ",\"Code\":500,\"message\":\"bad \\\"quote\\\"\"}]}";
+  HandleServiceReply(reply.c_str());
+  EXPECT_STREQ(tvBackend.server.Error.message, "bad \\\"quote\\\"");
   tvBackend.server.FailedCalls = 3;
-  snprintf(tvBackend.server.Error.message, sizeof tvBackend.server.Error.message, "bad \"quote\"");
-  tvBackend.server.Error.callId = 7;
-  tvBackend.server.Error.code = 500;
   tvBackend.server.InFlight = 1;  // keeps the pump waiting on the channel
   for (int pass = 1; pass <= 10; ++pass) {
     SCOPED_TRACE(pass);
@@ -154,6 +167,28 @@ TEST_F(Queue, PumpSendsNothingForAnEmptyBatchAndGivesUpAfterTenPasses) {
   }
   EXPECT_EQ(tvBackend.server.FailedCalls, 0);
   EXPECT_EQ(tvBackend.server.GiveUpPasses, 0);
+}
+
+TEST_F(Queue, AnErrorMessageCutShortKeepsItsEscapesWhole) {
+  const std::string m1249(1249, 'm'), m1248(1248, 'm'), m1247(1247, 'm'), m1244(1244, 'm');
+  struct Case {
+    std::string wire, stored;
+  } cases[] = {
+      {m1249 + "\\\"x", m1249},             // the cut falls inside \"
+      {m1248 + "\\\"x", m1248 + "\\\""},  // \" ends at the cut
+      {m1247 + "\\u00e9", m1247},            // inside \u00e9
+      {m1244 + "\\u00e9x", m1244 + "\\u00e9"},
+      {m1248 + "\\\\\\\"", m1248 + "\\\\"},  // an escaped backslash at the cut stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wire.substr(1240));
+    int32_t id = Call();
+    CloseCallBatch();
+    std::string reply =
+        "{\"Data\":[{\"Id\":" + std::to_string(id) + ",\"Code\":500,\"message\":\"" + c.wire + "\"}]}";
+    HandleServiceReply(reply.c_str());
+    EXPECT_EQ(std::string(tvBackend.server.Error.message), c.stored);
+  }
 }
 
 TEST_F(Queue, ReplyItemsSetStatusesErrorsAndFailureCounts) {
@@ -182,6 +217,13 @@ TEST_F(Queue, ReplyItemsSetStatusesErrorsAndFailureCounts) {
   EXPECT_EQ(HandleServiceReply("{\"Data\":[{\"Id\":"), 0);
   EXPECT_EQ(tvBackend.server.NumMessages, 0);
   EXPECT_TRUE(log.Contains("does not parse"));
+
+  // A code past the int range saturates (a float outside it has no int value).
+  int32_t e = Call();
+  CloseCallBatch();
+  std::string far = "{\"Data\":[{\"Id\":" + std::to_string(e) + ",\"Code\":1e20}]}";
+  HandleServiceReply(far.c_str());
+  EXPECT_EQ(GetCallStatus(e), INT32_MAX);
 }
 
 TEST_F(Queue, ScramblingTwiceRestoresAndBodiesGrowThenShrink) {
@@ -403,6 +445,53 @@ TEST_F(Queue, AnOverlongSessionIdIsRefusedNotCut) {
   tvUser_Reset();
 }
 
+// The bag id is the server's and saturates at the int range (the finding read
+// -099999999999999999 as INT_MIN): one less than it must not wrap.
+TEST_F(Queue, TheSelectedLockerReadsBagIdsOutOfRangeAsTheFirst) {
+  struct Case {
+    const char* bId;
+    int32_t maxBags, selected;
+  } cases[] = {
+      {"2", 0, 1},  {"5", 0, 4},  {"6", 0, 0},
+      {"0", 0, 0},  {"4", 3, 0},  {"3", 3, 2},
+      {"-099999999999999999", 0, 0}, {"-99999999999999999999", 3, 0}, {"99999999999999999999", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bId);
+    tvUser_Reset();
+    tvClientData_Reset();
+    tvClientData.MaxBagLoad = c.maxBags;
+    tvUser.selectedLocker = 3;
+    std::string reply = std::string("{\"User\":{\"Locker\":{\"bId\":") + c.bId + "}}}";
+    ASSERT_TRUE(tvDoc_LoadText(0, reply.c_str()));
+    ApplyUserData(tvDoc_FindChild(0, 0, "User"));
+    tvDoc_Close(0);
+    EXPECT_EQ(tvUser.selectedLocker, c.selected);
+  }
+  tvUser_Reset();
+  tvClientData_Reset();
+}
+
+// The reply's "Time" is the server's: far off either way, the clock saturates instead of
+// wrapping round to the other end.
+TEST_F(Queue, TheServerClockSaturatesAtTheIntRange) {
+  struct Case {
+    const char* time;
+    bool negative;
+  } cases[] = {{"-2147483648", true}, {"-99999999999", true}, {"2147483647", false}, {"99999999999", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    Call();
+    CloseCallBatch();
+    std::string reply = std::string("{\"Data\":[],\"Time\":") + c.time + "}";
+    HandleServiceReply(reply.c_str());
+    int32_t now = GetServerTime();
+    EXPECT_EQ(now < 0, c.negative) << now;
+    if (!c.negative) EXPECT_EQ(now, INT32_MAX);
+  }
+  tvServerClockOffset = 0;
+}
+
 class Pollers : public Queue {
  protected:
   void SetUp() override {
@@ -420,6 +509,81 @@ class Pollers : public Queue {
   }
 };
 
+TEST_F(Pollers, SavedClientDataKeepsOnlyLiveOffers) {
+  int32_t now = GetServerTime();
+  tvPayments.bundles.rows.assign(8, BundleRow{});
+  tvPayments.bundles.count = 8;
+  struct Case {
+    int32_t bundleId, end, tourLevel, stage;
+    bool kept;
+  } cases[] = {
+      {1, now + 100, 0, 0, true},  {2, now - 1, 0, 0, false}, {3, now, 0, 0, false},
+      {4, 0, 1, 0, true},          {5, 0, 0, 1, true},         {6, 0, -1, 0, false},
+      {7, now - 1, 0, -3, false},  {9, now + 100, 0, 0, false},  // past the table
+      {0, now + 100, 0, 0, false},
+  };
+  tvClientData.activeBundleCount = 0;
+  for (const Case& c : cases) {
+    if (BundleRow* row = tvPayments.bundles.Get(c.bundleId)) {
+      row->end = c.end;
+      row->tourLevel = c.tourLevel;
+      row->tournamentStageId = c.stage;
+    }
+    tvClientData.ActiveBundles[tvClientData.activeBundleCount++] = {c.bundleId, 50 + c.bundleId, 0};
+  }
+  ASSERT_TRUE(SaveClientData());
+  std::string batch = tvBackend.server.OpenBatch;
+  for (const Case& c : cases) {
+    std::string entry = "{ \\\"bundleId\\\":" + std::to_string(c.bundleId) + ",";
+    EXPECT_EQ(batch.find(entry) != std::string::npos, c.kept) << c.bundleId << " in " << batch;
+  }
+  tvPayment_Reset();
+}
+
+void NoState(int32_t, const void*) {}
+
+TEST_F(Pollers, UserDataShowsTheAchievementCountersAndRaisesTheChangedWord) {
+  const HandlerDecl decls[] = {{kUserDataChangedObject, NoState, nullptr, 64}};
+  tvHandler_SetCatalogue(decls, 1);
+  tvHandler_InstallTables();
+  // Every object a transform under the root, but the two counter texts.
+  guiwriter::Definition gui;
+  while (gui.Count() <= kAchievementCounterTextB) {
+    int32_t id = gui.Count();
+    gui.Add(id == kAchievementCounterTextA || id == kAchievementCounterTextB ? 4 : 1, id == 0 ? -1 : 0);
+  }
+  ASSERT_TRUE(testkit::LoadGui(gui.Build()));
+  tvObj_CreateTreePool();
+  tvObj_PropagateShown(0, 1, 0);
+  tvGameTable_SetRows(10, 20, 50);
+  struct Case {
+    const char* achievements;
+    bool shown;
+    const char* number;
+  } cases[] = {
+      {"[{\"Id\":3,\"Status\":2},{\"Id\":4,\"Status\":1},{\"Id\":5,\"Status\":2}]", true, "2"},
+      {"[{\"Id\":3,\"Status\":1},{\"Id\":40,\"Status\":2}]", false, "0"},  // 40 is past the table
+      {"[{\"Id\":7,\"Status\":2}]", true, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.achievements);
+    tvBackend_SetStateWord(kUserDataChangedObject, kUserDataChangedWord, 0);
+    tvUserPoll.callId = Answered(std::string("{\"User\":{\"Achievements\":") + c.achievements + "}}");
+    PollUserDataReply();
+    EXPECT_EQ(tvBackend_GetStateWord(kUserDataChangedObject, kUserDataChangedWord), 1);
+    for (int32_t counter : {kAchievementCounterA, kAchievementCounterB})
+      EXPECT_EQ(tvObj_IsVisible(counter) != 0.0f, c.shown) << counter;
+    for (int32_t text : {kAchievementCounterTextA, kAchievementCounterTextB}) {
+      DynString shown{};
+      tvObj_GetTextStr(&shown, text);
+      EXPECT_STREQ(tvStr_Text(&shown), c.number) << text;
+      tvStr_Free(&shown);
+    }
+  }
+  tvGameTable_SetRows(0, 0, 0);
+  tvHandler_RemoveTables();
+}
+
 TEST_F(Pollers, SmallPollersReadTheirRepliesWithinTheirCapacities) {
   static OwnedClubList clubs[2] = {{11, 1, 1, 0}, {12, 1, 1, 0}};
   tvUser.ownedClubs = clubs;
@@ -432,6 +596,9 @@ TEST_F(Pollers, SmallPollersReadTheirRepliesWithinTheirCapacities) {
   } boosts[] = {
       {"short keys at level 0", "{\"ClubSet\":{\"Id\":12,\"Level\":0,\"l\":4,\"q\":9,\"b\":77}}", 4, 9, 12},
       {"a club not owned", "{\"ClubSet\":{\"Id\":99,\"Level\":2,\"Quantity\":3}}", 4, 9, 99},
+      // Numbers past the int range saturate (a float outside it has no int value).
+      {"numbers past the int range", "{\"ClubSet\":{\"Id\":12,\"Level\":1e20,\"Quantity\":-1e20}}", INT32_MAX,
+       INT32_MIN, 12},
   };
   for (const Case& c : boosts) {
     SCOPED_TRACE(c.name);
@@ -499,6 +666,25 @@ TEST_F(Pollers, PackDownloadsReportAndKeepAtMost170OwnedPacks) {
   std::string batch = tvBackend.server.OpenBatch;
   EXPECT_NE(batch.find("\"completionStatus\":1"), std::string::npos);
   EXPECT_NE(batch.find("\"errorCode\":3,\"errorType\":-3"), std::string::npos) << batch;
+  r = {};
+
+  // The start time follows the server's clock, which may have jumped since.
+  int32_t now = GetServerTime();
+  struct Case {
+    int32_t start;
+    std::string duration;
+  } cases[] = {{now - 5, "5000"}, {INT32_MIN, "2147483647000"}, {now, "0000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    r = {};
+    r.downloadSizeMb = 1.0f;
+    r.startTime = c.start;
+    ReportBundleDownloadFailure(1);
+    batch = tvBackend.server.OpenBatch;
+    size_t at = batch.rfind("\"downloadDurationMs\":");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(batch.substr(at + 21, c.duration.size() + 1), c.duration + ",") << batch;
+  }
   r = {};
 }
 

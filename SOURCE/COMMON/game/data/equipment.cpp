@@ -5,8 +5,10 @@
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/user.h"
+#include "game/sim/shotphysics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -128,6 +130,13 @@ void ReadOneRow(GameTable<Row>& table, const TableDesc& desc, int32_t row, int32
   tvTable_ReadRow(d, node, desc, reinterpret_cast<uint8_t*>(r));
 }
 
+// A boost raises the server's level past the maximum until its end; a boost end of 0
+// keeps the level as it is.
+int32_t ClubLevelInUse(const OwnedClubList& owned, int32_t maxLevel) {
+  bool over = owned.boostEndsAt > 0 && GetServerTime() >= owned.boostEndsAt;
+  return over && owned.level > maxLevel ? maxLevel : owned.level;
+}
+
 }  // namespace
 
 bool tvSecondaryAttributesOn() {
@@ -235,12 +244,14 @@ void GetClubStatsAtLevel(ClubStats* out, int32_t clubId) {
     quantity = tvUser.ownedClubs[owned].quantity;
     boostEnd = tvUser.ownedClubs[owned].boostEndsAt;
   }
-  int32_t timeLeft = std::max(0, boostEnd - now);
+  // Levels and times are the server's and saturate at the int range: the sums around
+  // them are taken in 64 bits.
+  int32_t timeLeft = static_cast<int32_t>(std::clamp<int64_t>(int64_t{boostEnd} - now, 0, INT32_MAX));
   int32_t maxLevel = rarity.maxUpgradeLevel;
-  if (boostEnd > 0 && now >= boostEnd && level > maxLevel) level = maxLevel;
+  if (owned >= 0) level = ClubLevelInUse(tvUser.ownedClubs[owned], maxLevel);
 
   // One pass finds the rows at the level in use, the next level, the maximum and the boost level.
-  const int32_t wanted[4] = {level, level + 1, maxLevel, maxLevel + 1};
+  const int64_t wanted[4] = {level, int64_t{level} + 1, maxLevel, int64_t{maxLevel} + 1};
   int32_t found[4] = {-1, -1, -1, -1};
   for (int32_t i = 0; i < g.clubData.count; ++i) {
     const ClubDataRow& r = g.clubData.rows[static_cast<size_t>(i)];
@@ -250,7 +261,7 @@ void GetClubStatsAtLevel(ClubStats* out, int32_t clubId) {
       if (found[k] < 0)
         found[k] = i;
       else
-        tvLog_Printf("multiple clubData ids found for club %i at level %i", clubId, wanted[k]);
+        tvLog_Printf("multiple clubData ids found for club %i at level %i", clubId, r.upgradeLevel);
     }
   }
   if (found[0] < 0) tvLog_Printf("no clubData found for club %i at level %i", clubId, level);
@@ -285,7 +296,7 @@ void GetClubStatsAtLevel(ClubStats* out, int32_t clubId) {
           club.wageringTier, quantity,
           level,      found[0],
           owned,      bagSlot,
-          equipped,   level + 1,
+          equipped,   level < INT32_MAX ? level + 1 : level,
           upgradeRow, found[1],
           cards,      cost,
           canUpgrade, maxLevel,
@@ -328,8 +339,20 @@ void EquipApplyAttribute(int32_t id, int32_t surface, int32_t apply) {
 }  // namespace
 
 void ApplyEquipmentModifiers(int32_t clubDataRow, int32_t ballId, int32_t surface, int32_t apply) {
-  tvEquipmentAttributes = {0, 1.0f, 0.0f, 1.0f, 0.0f, tvSetting(17), 1.0f};
   GameDataTables& g = tvGameData;
+  // The club's values start every shot afresh; the attribute effects then change them.
+  ShotPhysics& p = tvShotPhysics;
+  const ClubDataRow none{};
+  const ClubDataRow* club = g.clubData.Get(clubDataRow);
+  if (!club) club = &none;
+  p.windMultiplier = 1.0f, p.effect3Factor = 1.0f;
+  p.pathBounceLength = club->pathBounceLength, p.maxSpin = club->maxSpin, p.minSpin = club->minSpin;
+  p.loftAngle = club->loftAngle;
+  p.waterSkips = 0;
+  p.sideSpinScale = tvSetting(16);
+  const int32_t objectSettings[5] = {21, 22, 18, 19, 20};
+  for (int32_t i = 0; i < 5; ++i) p.objectValues[i] = tvSetting(objectSettings[i]);
+  tvEquipmentAttributes = {0, 1.0f, 0.0f, 1.0f, 0.0f, tvSetting(17), 1.0f};
   if (clubDataRow >= 1 && clubDataRow <= g.clubData.count && clubDataRow < static_cast<int32_t>(g.clubData.rows.size())) {
     // With secondary attributes off they are skipped; the table stays as loaded.
     if (tvSecondaryAttributesOn()) {
@@ -361,7 +384,7 @@ void BuildDistanceBands(const DistanceBagInput& player) {
     int32_t clubId = player.bagClubs[static_cast<size_t>(slot)];
     if (clubId < 1) continue;
     int32_t level = 1;
-    if (int32_t o = FindOwnedClubIndex(clubId); o >= 0) level = tvUser.ownedClubs[o].level;
+    if (int32_t o = FindOwnedClubIndex(clubId); o >= 0) level = ClubLevelInUse(tvUser.ownedClubs[o], GetClubMaxLevel(clubId));
     int32_t dataRow = FindClubDataRow(clubId, level);
     const ClubRow* club = g.clubs.Get(clubId);
     int32_t t = club ? club->clubType : 0;

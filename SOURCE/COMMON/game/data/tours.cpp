@@ -125,7 +125,9 @@ void buildLUT() {
   TourTables& t = tvTours;
   int32_t league = tvUser.currentLeague;
   if (!tvUser.leagues || league < 0 || league >= tvUser.leagueCount) return;
-  int32_t level = std::max(tvUser.leagues[league].divisionId, tvUser.maxAchievedDivisionId - 1);
+  // The server's division saturates at the int range: one below it is taken in 64 bits.
+  int32_t level = static_cast<int32_t>(
+      std::max<int64_t>(tvUser.leagues[league].divisionId, int64_t{tvUser.maxAchievedDivisionId} - 1));
   int32_t channelCount = static_cast<int32_t>(t.channels.size());
   for (auto& c : t.channels) c = {};
   std::vector<int32_t> first(static_cast<size_t>(channelCount), 0);

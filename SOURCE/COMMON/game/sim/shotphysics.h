@@ -15,6 +15,7 @@ struct ShotPhysics {
   float rimPush, rimSpeedGain;
   float apex;
   float windMultiplier, effect3Factor;
+  float pathBounceLength, maxSpin, minSpin, loftAngle;  // the club's; loft in degrees
   int32_t waterSkips;
   int32_t rimExitFrame, rimRollFrame, waterFrame;  // -1: not happened
   float sideSpinScale, sideSpinSpeedBounce, sideSpinMultiBounce;

@@ -248,8 +248,12 @@ void tvUser_Reset();
 struct UserDataPollState {
   int32_t callId, wonBoxesWanted, changedBoxSlot, isNew, failed;
   int32_t collectableAchievements, accountCreatedAt, uncollectedLeaguePrizes, shopUpdatedAt;
-  int32_t userDataChanged;  // raised on every user data read; the screens clear it
 };
+// Raised on every user data read, in a state word that the screens poll and clear.
+constexpr int32_t kUserDataChangedObject = 1936, kUserDataChangedWord = 6;
+// The collectable achievement counters (shown while there are any) and their numbers.
+constexpr int32_t kAchievementCounterA = 7618, kAchievementCounterB = 29079;
+constexpr int32_t kAchievementCounterTextA = 7621, kAchievementCounterTextB = 29082;
 extern UserDataPollState tvUserPoll;
 
 void PollUserDataReply();

@@ -5,6 +5,7 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/globalvalues.h"
+#include "game/data/payments.h"
 #include "game/sim/shotbag.h"
 #include "engine/str.h"
 #include "net/backend/backend.h"
@@ -77,6 +78,17 @@ void SendAnalyticsEvent(int32_t eventCode, const char* description, const char* 
   if (ok) SendServiceCall("Analytics", "Event", 1, 0);
 }
 
+namespace {
+
+// An offer is saved while the shop's table holds it and it is live: not ended yet, or kept
+// by its tour level (row word 2) or its tournament stage (row word 12) whatever its end.
+bool BundleStillLive(int32_t bundleId) {
+  const BundleRow* row = bundleId >= 1 ? tvPayments.bundles.Get(bundleId) : nullptr;
+  return row && (row->end > GetServerTime() || row->tourLevel > 0 || row->tournamentStageId >= 1);
+}
+
+}  // namespace
+
 bool SaveClientData() {
   HandlerScope scope(516);
   const ClientData& c = tvClientData;
@@ -104,8 +116,7 @@ bool SaveClientData() {
   bool first = true;
   for (int32_t i = 0; i < c.activeBundleCount; ++i) {
     const ActiveBundle& b = c.ActiveBundles[i];
-    // Only bundles that the shop's table still holds.
-    if (b.bundleId < 1 || b.bundleId >= tvGameTable_BundleRows()) continue;
+    if (!BundleStillLive(b.bundleId)) continue;
     o += first ? "" : ",";
     o += "{ \"bundleId\":" + std::to_string(b.bundleId) + ", \"bundleTimeStamp\":" + std::to_string(b.bundleTimeStamp) + " }";
     first = false;

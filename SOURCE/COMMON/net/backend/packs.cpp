@@ -10,6 +10,8 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +29,11 @@ std::string PackIdList(const int32_t* ids, int32_t count) {
 
 const char* WifiWord() { return Plat_IsOnWifi() ? "true" : "false"; }
 
-int32_t SecondsSinceStart() { return GetServerTime() - tvBundleDownload.startTime; }
+// Both times follow the server's clock, which may jump across the int range between them.
+int32_t SecondsSinceStart() {
+  int64_t seconds = int64_t{GetServerTime()} - tvBundleDownload.startTime;
+  return static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/blk.h"
 #include "gui/file.h"
 #include "net/backend/backend.h"
@@ -62,7 +63,7 @@ void PollEquipmentSelectionReplies() {
     ReleaseCallSlot(id);
     memmove(&p.equipmentIds[i], &p.equipmentIds[i + 1], sizeof(int32_t) * static_cast<size_t>(p.equipmentCount - i - 1));
     --p.equipmentCount;
-    tvUserPoll.userDataChanged = 1;
+    tvBackend_SetStateWord(kUserDataChangedObject, kUserDataChangedWord, 1);
     p.refreshFlags = 7;
     // The id moved into this place is looked at next frame.
   }
@@ -83,12 +84,13 @@ void PollClubUpgradeReply() {
   if (reply && *reply && LoadReply(p.upgradeCallId)) {
     int32_t club = tvDoc_FindChild(0, 0, "ClubSet");
     if (club >= 0) {
-      int32_t id = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Id"));
-      int32_t level = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Level"));
-      int32_t quantity = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "Quantity"));
+      // Saturating: a float past the int range has no int value.
+      int32_t id = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "Id"));
+      int32_t level = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "Level"));
+      int32_t quantity = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "Quantity"));
       if (level == 0) {
-        level = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "l"));
-        quantity = static_cast<int32_t>(tvDoc_GetChildFloat(0, club, "q"));
+        level = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "l"));
+        quantity = tvMath_Truncate(tvDoc_GetChildFloat(0, club, "q"));
       }
       int32_t boost = static_cast<int32_t>(tvDoc_GetChildNumber(0, club, "b"));
       p.lastBoostedClub = id;

@@ -18,6 +18,8 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -39,9 +41,22 @@ int32_t ProtocolVersion() {
   return 1;
 }
 
+// The message is a JSON string's content, still escaped, and may have been cut: an escape
+// cut in two would leave a backslash that swallows the closing quote when it is sent on.
+size_t WholeEscapesLength(const char* s) {
+  size_t n = strlen(s), i = 0;
+  while (i < n) {
+    size_t length = s[i] != '\\' ? 1 : s[i + 1] == 'u' ? 6 : 2;
+    if (i + length > n) break;
+    i += length;
+  }
+  return i;
+}
+
 void SetServiceError(const char* message, int32_t id, int32_t code) {
   ServiceError& e = tvBackend.server.Error;
   snprintf(e.message, sizeof e.message, "%s", message);
+  e.message[WholeEscapesLength(e.message)] = 0;
   e.callId = id;
   e.code = code;
 }
@@ -222,8 +237,9 @@ namespace {
 // One "Data" item. Return: the pass ends here with the given result.
 ReplyEnd HandleReplyItem(int32_t d, int32_t item, int32_t* result) {
   ServerUpdate& s = tvBackend.server;
-  int32_t id = static_cast<int32_t>(tvDoc_GetChildFloat(d, item, "Id"));
-  int32_t code = static_cast<int32_t>(tvDoc_GetChildFloat(d, item, "Code"));
+  // Saturating: a float past the int range has no int value.
+  int32_t id = tvMath_Truncate(tvDoc_GetChildFloat(d, item, "Id"));
+  int32_t code = tvMath_Truncate(tvDoc_GetChildFloat(d, item, "Code"));
   if (id < 0 || id >= kCallSlots) {
     tvLog_Printf("error - reply item for call %d ignored", id);
     return ReplyEnd::Continue;
@@ -291,8 +307,10 @@ int32_t HandleServiceReply(const char* text, bool* fullPass) {
       return result;
     }
   }
-  int32_t time = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "Time"));
-  if (time != 0) tvServerClockOffset = time - Plat_GetUnixTime();
+  // The server's time may lie anywhere in 64 bits: the offset saturates instead of wrapping.
+  int64_t time = tvDoc_GetChildInt64(d, root, "Time");
+  if (time != 0)
+    tvServerClockOffset = static_cast<int32_t>(std::clamp<int64_t>(time - Plat_GetUnixTime(), INT32_MIN, INT32_MAX));
   int32_t exporter = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "ExporterTimestamp"));
   if (exporter != 0) s.ExporterTimestamp = exporter;
   int32_t global = static_cast<int32_t>(tvDoc_GetChildInt64(d, root, "GlobalTimestamp"));
@@ -371,11 +389,10 @@ int32_t PumpServerRequests() {
       return 0;
     }
     if (old + 1 == 7) {
-      char message[kServiceErrorMax * 6 + 1];
-      (void)tvStr_JsonEscape(message, s.Error.message);
-      char data[sizeof message + 96];
+      // The message is still escaped as the reply carried it: it goes out as it is.
+      char data[kServiceErrorMax + 96];
       snprintf(data, sizeof data, "{\"errorId\":%i,\"errorCode\":%i,\"errorMessage\":\"%s\"}", s.Error.callId,
-               s.Error.code, message);
+               s.Error.code, s.Error.message);
       SendAnalyticsEvent(141, "desc", data);
       CloseCallBatch();
     }

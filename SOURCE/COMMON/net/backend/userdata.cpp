@@ -4,11 +4,14 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/mem.h"
 #include "game/data/globalvalues.h"
+#include "game/data/numberformat.h"
 #include "game/sim/shotbag.h"
 #include "engine/str.h"
 #include "engine/strarena.h"
+#include "gui/objxform.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 
@@ -323,7 +326,8 @@ void ApplyOwnedEquipment(int32_t node) {
   if (Present(d, locker, "bId")) {
     int32_t bag = tvDoc_GetChildInt(d, locker, "bId");
     int32_t maxBags = tvClientData.MaxBagLoad;
-    tvUser.selectedLocker = maxBags > 0 && bag > maxBags ? 0 : bag - 1;
+    // The server's number saturates at the int range: below 1 is no bag, not bag - 1.
+    tvUser.selectedLocker = bag < 1 || (maxBags > 0 && bag > maxBags) ? 0 : bag - 1;
     if (tvUser.selectedLocker < 0 || tvUser.selectedLocker > 4) tvUser.selectedLocker = 0;
   } else {
     tvUser.selectedLocker = 0;
@@ -354,7 +358,8 @@ void ApplyCustomizationModel(int32_t node) {
   g_userCustomization.hasModel = 1;
   tvDoc_GetChildText(d, m, "model_key", g_userCustomization.modelKey);
   tvDoc_GetChildText(d, m, "order", g_userCustomization.order);
-  g_userCustomization.duration = static_cast<int32_t>(tvDoc_GetChildFloat(d, m, "duration"));
+  // Saturating: a float past the int range has no int value.
+  g_userCustomization.duration = tvMath_Truncate(tvDoc_GetChildFloat(d, m, "duration"));
   float switchValue = 0;
   if (tvGlobalValue_Find(251, &switchValue) && switchValue < 0) g_userCustomization.duration = 0;
 }
@@ -390,7 +395,7 @@ int32_t ApplyUserData(int32_t userNode) {
   int32_t video = tvDoc_FindChild(d, userNode, "VideoReward");
   if (video >= 0) {
     int32_t at = static_cast<int32_t>(tvDoc_GetChildNumber(d, video, "CollectedAt"));
-    tvUser.videosWatched = at >= GetServerTime() - 86400 ? tvDoc_GetChildInt(d, video, "Count") : 0;
+    tvUser.videosWatched = at >= int64_t{GetServerTime()} - 86400 ? tvDoc_GetChildInt(d, video, "Count") : 0;
   }
   if (Present(d, userNode, "FavouriteShotCount"))
     tvUser.favouriteShotCount = tvDoc_GetChildInt(d, userNode, "FavouriteShotCount");
@@ -477,6 +482,11 @@ int32_t ApplyUserData(int32_t userNode) {
            tvDoc_GetChildInt(d, item, "CollectedAt")};
       if (r.status == 2) ++tvUserPoll.collectableAchievements;
     }
+    // The achievement counters of the home and the profile screens.
+    for (int32_t counter : {kAchievementCounterA, kAchievementCounterB})
+      tvObj_Show(counter, tvUserPoll.collectableAchievements != 0 ? 1.0f : 0.0f);
+    for (int32_t text : {kAchievementCounterTextA, kAchievementCounterTextB})
+      SetObjectTextInt(text, tvUserPoll.collectableAchievements);
   }
   int32_t shop = tvDoc_FindChild(d, userNode, "Shop");
   if (shop >= 0) {
@@ -563,7 +573,7 @@ void PollUserDataReply() {
     tvLog_Printf("error - user data reply does not parse");
   }
   tvDoc_Close(0);
-  p.userDataChanged = 1;
+  tvBackend_SetStateWord(kUserDataChangedObject, kUserDataChangedWord, 1);
   ReleaseCallSlot(id);
   if (stale) RequestUserProperties();
 }
