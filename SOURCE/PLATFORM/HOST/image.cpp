@@ -20,35 +20,34 @@ bool Image_ReadFramebuffer(int width, int height, std::vector<uint8_t>* rgba) {
   return glGetError() == GL_NO_ERROR;
 }
 
-bool Image_WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp) {
-  if (!rgba || !SizeOk(width, height)) return false;
+namespace {
+// Writes pixels of `channels` bytes each (PNG_FORMAT_RGB or _RGBA).
+bool WritePixels(const std::string& path, int width, int height, const uint8_t* pixels, int channels,
+                 png_uint_32 format, bool bottomUp) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
+  image.format = format;
   // A negative stride tells the writer the first row in memory is the bottom one.
-  png_int_32 stride = width * 4;
+  png_int_32 stride = width * channels;
   if (bottomUp) stride = -stride;
-  int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
+  int ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, stride, nullptr);
   png_image_free(&image);
   return ok != 0;
+}
+}  // namespace
+
+bool Image_WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp) {
+  if (!rgba || !SizeOk(width, height)) return false;
+  return WritePixels(path, width, height, rgba, 4, PNG_FORMAT_RGBA, bottomUp);
 }
 
 bool Image_WriteOpaquePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp) {
   if (!rgba || !SizeOk(width, height)) return false;
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) memcpy(&rgb[3 * i], rgba + 4 * i, 3);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  png_int_32 stride = width * 3;
-  if (bottomUp) stride = -stride;
-  int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), stride, nullptr);
-  png_image_free(&image);
-  return ok != 0;
+  return WritePixels(path, width, height, rgb.data(), 3, PNG_FORMAT_RGB, bottomUp);
 }
 
 bool Image_ReadPng(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba) {
