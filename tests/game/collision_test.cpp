@@ -214,6 +214,39 @@ TEST(CollisionGrid, CourseHitFieldsAndTies) {
   EXPECT_EQ(CollisionHit.objectKind, 0.0f);
 }
 
+// Triangles seen edge-on or clockwise from above still reach every cell they cross.
+TEST(CollisionGrid, WallsAndCeilingsAreBinnedIntoEveryCellTheyCross) {
+  Course_FreeCollision();
+  // A wall in the plane y = 4 from x = 0 to 40, facing -y; a ceiling at z = 6 facing down.
+  int32_t w0 = CollisionGrid_AddVertex(0, 4, 0, 1), w1 = CollisionGrid_AddVertex(40, 4, 0, 1);
+  int32_t w2 = CollisionGrid_AddVertex(20, 4, 10, 1);
+  ASSERT_EQ(CollisionGrid_AddTriangle(w0, w1, w2, 1, 0, 1), 0);
+  int32_t c0 = CollisionGrid_AddVertex(0, 10, 6, 1), c1 = CollisionGrid_AddVertex(40, 10, 6, 1);
+  int32_t c2 = CollisionGrid_AddVertex(0, 40, 6, 1);
+  ASSERT_EQ(CollisionGrid_AddTriangle(c0, c2, c1, 1, 0, 1), 1);
+  ASSERT_EQ(CollisionGrid_BinTriangles(), 1);
+  CollisionGrid_FinishTriangles();
+  ASSERT_LT(tvCollisionGrid.triangles[0].ny, -0.99f);
+  ASSERT_LT(tvCollisionGrid.triangles[1].nz, -0.99f);
+  struct Case {
+    float p0[3], p1[3];
+    float want;
+  } cases[] = {
+      {{21, 1, 3}, {21, 7, 3}, 0},    // into the wall's middle cell, which holds no corner
+      {{13, 2, 1}, {14, 6, 2}, 0},    // a short step
+      {{12, 20, 2}, {12, 20, 9}, 1},  // up into the ceiling, far from its corners
+      {{9, 18, 1}, {30, 14, 9}, 1},   // a long slanted line from below
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(CollideSegmentWithCourse(c.p0[0], c.p0[1], c.p0[2], c.p1[0], c.p1[1], c.p1[2], 255), 1)
+        << c.p0[0] << " " << c.p0[1];
+    EXPECT_EQ(CollisionHit.triangle, c.want);
+  }
+  // From the back they let the ball through.
+  EXPECT_EQ(CollideSegmentWithCourse(21, 7, 3, 21, 1, 3, 255), 0);
+  EXPECT_EQ(CollideSegmentWithCourse(12, 20, 9, 12, 20, 2, 255), 0);
+}
+
 void AddCube(int32_t kind, int32_t fileIndex) {
   // Outward faces of the unit cube centred on (0, 0, 0.5).
   CollisionVertex v[8];
