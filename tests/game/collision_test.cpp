@@ -92,6 +92,10 @@ TEST(CollisionGrid, SegmentsMatchBruteForceOnRandomSoups) {
           p1[0] = std::clamp(p0[0] + (u(rng) - 0.5f), -e, e), p1[1] = std::clamp(p0[1] + (u(rng) - 0.5f), -e, e);
           p1[2] = -10;
       }
+      if (q % 7 == 3) {  // ends on cell corners, where the walk's last cell is left out
+        float lim = std::floor(e / 8) * 8;
+        for (float* v : {&p1[0], &p1[1]}) *v = std::clamp(std::round(*v / 8) * 8, -lim, lim);
+      }
       int32_t mask = (q % 3 == 0) ? 1 : (q % 3 == 1 ? 3 : 255);
       int32_t want = BruteForce(p0, p1, mask);
       int32_t got = GridQuery(p0, p1, mask);

@@ -354,7 +354,8 @@ int32_t CollideSegmentInGrid(float x0, float y0, float z0, float x1, float y1, f
       havePrev = true;
       prevL = l, prevR = r;
     }
-    if (!(ue == std::floor(ue) && ve == std::floor(ve))) test(CollideFloor(me), CollideFloor(ne));
+    // An end on a cell corner touches four cells; the walk has met the ones it enters.
+    if (!(me == std::floor(me) && ne == std::floor(ne))) test(CollideFloor(me), CollideFloor(ne));
   }
   if (!g.pending.hit) return 0;
   CollisionPending_ToHit();
