@@ -314,12 +314,16 @@ int32_t CollideSegmentInGrid(float x0, float y0, float z0, float x1, float y1, f
   float p0[3] = {x0, y0, z0}, p1[3] = {x1, y1, z1};
   CollideClipToRect(p0, p1, gx0, gy0, gx1, gy1);
   if (p0[0] == p1[0] && p0[1] == p1[1] && p0[2] == p1[2]) return 0;
+  // Ends near the float limit overflow while clipping; they cannot meet the course.
+  for (float v : {p0[0], p0[1], p0[2], p1[0], p1[1], p1[2]})
+    if (!std::isfinite(v)) return 0;
 
   float us = (p0[0] - g.originX) / kCollisionCellSize, vs = (p0[1] - g.originY) / kCollisionCellSize;
   float ue = (p1[0] - g.originX) / kCollisionCellSize, ve = (p1[1] - g.originY) / kCollisionCellSize;
   if (!(std::fabs(ue - us) > 2 && std::fabs(ve - vs) > 2)) {
-    int32_t c0 = CollideTrunc(std::fmin(us, ue)), c1 = CollideTrunc(std::fmax(us, ue));
-    int32_t r0 = CollideTrunc(std::fmin(vs, ve)), r1 = CollideTrunc(std::fmax(vs, ve));
+    // Cells off the grid are skipped anyway; holding the block to it bounds the loops.
+    int32_t c0 = std::max(CollideTrunc(std::fmin(us, ue)), 0), c1 = std::min(CollideTrunc(std::fmax(us, ue)), g.width);
+    int32_t r0 = std::max(CollideTrunc(std::fmin(vs, ve)), 0), r1 = std::min(CollideTrunc(std::fmax(vs, ve)), g.height);
     for (int32_t c = c0; c <= c1; ++c)
       for (int32_t r = r0; r <= r1; ++r) CollideSegmentInCell(c, r, p0, p1, classMask, false);
   } else {
