@@ -7,6 +7,7 @@
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
+#include "game/data/rootstate.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
 #include "gui/appear.h"
@@ -307,6 +308,7 @@ void SelectClubSlot(int32_t slot) {
   tvObj_SetTextC(2931, tvGameText(club->textId));
   const ClubTypeRow* type = tvGameData.clubTypes.Get(club->clubType);
   if (type) tvObj_SetTextC(2930, tvGameText(type->textId));
+  SetObjectTextureByName(2916, tvStr_Text(&club->icon), "tex/cache/icons/clubs/ui_golfiron.tga", 1, 0.5f);
 }
 
 void SetPlayerBagClub(int32_t player, int32_t slot, int32_t club) {
@@ -352,11 +354,22 @@ void EquipBallForPlayer(int32_t player, int32_t ball) {
   if (player != (tvMatch.currentPlayer & 1)) return;
   const BallRow& row = tvGameData.balls.rows[static_cast<size_t>(ball)];
   tvObj_SetTextC(5568, tvGameText(row.textId));
-  // The last wind attribute of the ball sets the factor of the wind text.
+  // The last wind attribute of the ball sets the factor of the wind text and its icon;
+  // the last range attribute the attribute icon.
   float factor = -1;
+  const SecondaryAttributeRow* windIcon = nullptr;
+  const SecondaryAttributeRow* attributeIcon = nullptr;
   for (int32_t id : row.secondaryAttributes) {
     const SecondaryAttributeRow* a = tvGameData.secondaryAttributes.Get(id);
-    if (id >= 1 && a && a->attributeEffect == 6) factor = a->attributeRating;
+    if (id < 1 || !a) continue;
+    if (a->attributeEffect == 6) factor = a->attributeRating, windIcon = a;
+    if (a->attributeEffect == 12) attributeIcon = a;
+  }
+  if (attributeIcon) SetObjectTextureByName(2933, tvStr_Text(&attributeIcon->icon), nullptr, 1, 0.65f);
+  if (windIcon) {
+    SetObjectTextureByName(38128, tvStr_Text(&windIcon->icon), nullptr, 1, 0.55f);
+    tvObj_Show(38128, 1);
+    tvObj_Show(38129, 1);
   }
   char text[48];
   if (factor < 0) {
