@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/str.h"
+
+// The match's two player records (and a spare the clan look may address) with the
+// equipment each player brings: bag, levels, club data rows and a ball inventory.
+
+struct ClanLook {
+  int32_t divisionId, background, foreground, foregroundColour, backgroundColour, style;
+};
+static_assert(sizeof(ClanLook) == 24);
+
+constexpr int32_t kMatchBagSlots = 8;
+constexpr int32_t kMatchBallEntries = 150;
+constexpr int32_t kMatchLentBallEntry = 99;
+
+struct BallInventoryEntry {
+  int32_t ballId;  // 0: a free entry
+  int32_t quantity;
+};
+
+struct MatchPlayerRecord {
+  int32_t playerCount;  // record 0 only
+  DynString name;
+  int32_t holed, matchStrokes, holeStrokes;
+  float lieSurface;  // a SurfaceTypes id
+  int32_t reserved[3];
+  float position[3];
+  int32_t ballObject, ballChild1, ballChild2, ballModel;
+  int32_t effectActor;  // 0 or less: none
+  int32_t markerObject, shadowObject;
+  int32_t clubLimit;  // club ids from here up are refused
+  int32_t slotCount, clubCount;
+  int32_t clubs[kMatchBagSlots];     // Club id per bag slot, -1: empty
+  int32_t levels[kMatchBagSlots];
+  int32_t clubData[kMatchBagSlots];  // ClubData row per bag slot
+  int32_t currentSlot;               // -1 forces a new club choice
+  int32_t selectedBall;
+  int32_t ballInPlay;      // -1: the next shot takes a new ball
+  int32_t inventoryIndex;  // -1 none; an entry of the inventory
+  BallInventoryEntry inventory[kMatchBallEntries];
+  DynString clanId, clanName;
+  ClanLook look;
+  int32_t clanCip, clanAib;
+};
+static_assert(sizeof(MatchPlayerRecord) == 363 * 4);
+extern MatchPlayerRecord tvMatchPlayers[3];
+
+// Match values the equipment reads (the match states own them; this is their least form).
+struct MatchValues {
+  int32_t currentPlayer, turnPlayer;
+  int32_t realtimeMatch, replayActive, localSeat;
+  int32_t matchType;    // 6: golden-shot event, 7: the fixed-bag match
+  int32_t holesPlayed;  // holes of this match played so far
+  int32_t ballKept;     // the ball in play carries over to this match
+  int32_t trailEffects;
+  int32_t bagSource;    // the user-data word: -1 in an ordinary match (default flag 1), else 2
+  int32_t surfacePhysicsLoaded;
+};
+extern MatchValues tvMatch;
+
+// The opponent data that arrives with a realtime room, per seat: texts of a peer.
+struct RoomPlayerData {
+  std::string clubSets;  // {"ClubSets":[{"Id","Level"}],"SelectedBallSetId"}
+  std::string balls;     // [{"Id","Quantity"}]
+  std::string look;      // a JSON-escaped clan look document
+};
+extern RoomPlayerData tvRoomPlayers[3];
+
+// The user's current bag: club per bag slot (0 or less: empty), its OwnedClubList index
+// (-1: not owned) and the selected ball.
+struct ActiveBag {
+  int32_t clubs[kMatchBagSlots];
+  int32_t owned[kMatchBagSlots];
+  int32_t selectedBall;
+};
+extern ActiveBag tvActiveBag;
+
+constexpr int32_t kInitPlayerEquipmentId = 521, kParsePlayerClanLookId = 522, kSelectClubSlotId = 525,
+                  kSetPlayerBagClubId = 526, kEquipBallForPlayerId = 527, kConsumeBallForShotId = 528;
+
+// The default ball ("Global" value 41).
+int32_t tvMatch_DefaultBall();
+// Fills both players' counters and, on the first hole, their equipment. Word 0 of its
+// block (when it has one) becomes 1.
+void InitPlayerEquipment();
+void ParsePlayerClanLook(int32_t player);
+void SelectClubSlot(int32_t slot);
+void SetPlayerBagClub(int32_t player, int32_t slot, int32_t club);
+void EquipBallForPlayer(int32_t player, int32_t ball);
+void ConsumeBallForShot(int32_t player);
+// Clears the records, the match values and the room texts (restart, tests).
+void tvMatchPlayers_Reset();
