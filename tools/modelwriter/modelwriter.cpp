@@ -74,6 +74,17 @@ void Patch32(Bytes* bytes, uint32_t at, uint32_t value) { Put(bytes, at, &value,
 void Patch16(Bytes* bytes, uint32_t at, uint16_t value) { Put(bytes, at, &value, 2); }
 void PatchFloat(Bytes* bytes, uint32_t at, float value) { Put(bytes, at, &value, 4); }
 
+uint32_t StripTriangles(const std::vector<uint16_t>& strip) {
+  uint32_t t = 0;
+  for (size_t i = 2; i < strip.size(); ++i)
+    if (strip[i - 2] != strip[i - 1] && strip[i - 1] != strip[i] && strip[i - 2] != strip[i]) ++t;
+  return t;
+}
+
+uint32_t SubMesh::Triangles() const {
+  return strip.empty() ? static_cast<uint32_t>(triangles.size() / 3) : StripTriangles(strip);
+}
+
 Bytes Model::Build() const {
   Bytes strings;
   for (const Node& n : nodes) {
@@ -141,6 +152,8 @@ Bytes Mesh::Build() const {
     b[at + fmt::kGroupTangents] = gr.tangents;
     b[at + fmt::kGroupShadingKind] = gr.shading;
     b[at + fmt::kGroupMaterialBytes] = gr.diffuseMap;
+    b[at + fmt::kGroupSurfaceId] = gr.surfaceId;
+    b[at + fmt::kGroupSurfaceFlag] = gr.surfaceFlag;
   }
   for (const Group& gr : groups) {
     for (const SubMesh& s : gr.subMeshes) {
@@ -148,7 +161,8 @@ Bytes Mesh::Build() const {
       b.resize(at + fmt::kSubMeshBytes);
       Patch32(&b, at + fmt::kSubSkinned, s.skinned ? 1 : 0);
       Patch16(&b, at + fmt::kSubVertexCount, static_cast<uint16_t>(s.Vertices()));
-      Patch16(&b, at + fmt::kSubTriangleCount, static_cast<uint16_t>(s.triangles.size() / 3));
+      Patch16(&b, at + fmt::kSubTriangleCount, static_cast<uint16_t>(s.Triangles()));
+      Patch32(&b, at + fmt::kSubStripLength, static_cast<uint32_t>(s.strip.size()));
       Patch16(&b, at + fmt::kSubMorphDeltas, s.morphDeltas);
     }
     for (const SubMesh& s : gr.subMeshes) {
@@ -172,7 +186,13 @@ Bytes Mesh::Build() const {
         idx.resize(4 * n);
         Append(&b, idx);
       }
-      Append(&b, s.triangles);
+      if (s.strip.empty()) {
+        Append(&b, s.triangles);
+      } else {
+        std::vector<uint16_t> slots = s.strip;
+        slots.resize(3 * static_cast<size_t>(s.Triangles()));
+        Append(&b, slots);
+      }
       Pad4(&b);
       if (!morphTargets.empty()) {
         Append(&b, sized(s.morphBase, 3 * n));
