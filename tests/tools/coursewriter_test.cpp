@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -134,9 +135,9 @@ TEST_F(CourseWriter, PartsReadBackWithTheirSurfaceBytesAndStripWords) {
         {"water", 10, 0, 1, 60, 0},
         {"fringe", 4, 0, 1, 96, 0},
         {"green", 5, 0, 1, 96, 0},
-        {"cup", 5, 0, 1, 48, 0},
+        {"cup", 5, 0, 1, 144, 0},
         {"outofbounds", 6, 1, 1, 40, 0}}},
-      {"mdl/hole1/hole1_holetop.bsh", {{"holetop", 5, 0, 1, 16, 0}}},
+      {"mdl/hole1/hole1_holetop.bsh", {{"holetop", 5, 0, 1, 48, 0}}},
       {"mdl/hole1/tree_phys.bsh", {{"trunk", 0, 0, 1, 12, 0}, {"crown", 0, 0, 1, 12, 0}}},
       {"mdl/hole1/bush_drg.bsh", {{"bush", 0, 0, 1, 12, 0}}},
   };
@@ -278,6 +279,57 @@ TEST_F(CourseWriter, DamagedFormsAreWhatTheyClaim) {
       for (uint32_t v = 0; v < 3u * tvMdl_U16(first, fmt::kSubVertexCount); ++v) EXPECT_TRUE(std::isfinite(F32(q, 4 * v)));
     }
     tvMeshFile_Free(f);
+  }
+}
+
+// Triangles of a writer sub-mesh, lists and strips alike (walked as the reader's data).
+std::vector<std::array<uint16_t, 3>> Triangles(const modelwriter::SubMesh& s) {
+  if (!s.strip.empty()) return WalkStrip(s.strip.data(), static_cast<uint32_t>(s.strip.size()));
+  std::vector<std::array<uint16_t, 3>> out;
+  for (size_t i = 0; i + 2 < s.triangles.size(); i += 3) out.push_back({s.triangles[i], s.triangles[i + 1], s.triangles[i + 2]});
+  return out;
+}
+
+// The hole is playable: seen from above, every point from the tee's row to the back edge
+// (out-of-bounds ground included) lies over exactly one floor face that points up, the cup
+// mouth over the cup's bottom alone; the hole top covers the mouth and nothing else.
+TEST_F(CourseWriter, SampleHoleFloorCoversItsGroundOnce) {
+  const coursewriter::Course hole = coursewriter::SampleHole();
+  auto covering = [](const modelwriter::Mesh& mesh, float x, float y, std::string* part) {
+    int n = 0;
+    for (const modelwriter::Group& g : mesh.groups)
+      for (const modelwriter::SubMesh& s : g.subMeshes)
+        for (const auto& t : Triangles(s)) {
+          const float* a = &s.positions[3 * t[0]];
+          const float* b = &s.positions[3 * t[1]];
+          const float* c = &s.positions[3 * t[2]];
+          auto side = [&](const float* p, const float* q) { return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0]); };
+          float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+          if (area == 0.0f) continue;  // the cup's wall
+          EXPECT_GT(area, 0.0f) << g.material;
+          if (side(a, b) >= 0 && side(b, c) >= 0 && side(c, a) >= 0) {
+            ++n;
+            *part = g.material;
+          }
+        }
+    return n;
+  };
+  const modelwriter::Mesh& floor = hole.collision[0].second;
+  const modelwriter::Mesh& top = hole.collision[1].second;
+  int points = 0;
+  std::string part;
+  for (float y = -9.93f; y < 200; y += 0.59f)
+    for (float x = -39.87f; x < 60; x += 0.61f) {
+      ASSERT_EQ(covering(floor, x, y, &part), 1) << x << ", " << y;
+      ASSERT_EQ(covering(top, x, y, &part), 0) << x << ", " << y;
+      ++points;
+    }
+  EXPECT_GT(points, 50000);
+  using namespace coursewriter::hole1;
+  for (auto [dx, dy] : {std::pair{0.013f, 0.007f}, std::pair{0.03f, -0.02f}}) {  // off the fan's edges
+    EXPECT_EQ(covering(floor, kPinX + dx, kPinY + dy, &part), 1);
+    EXPECT_EQ(part, "cup");
+    EXPECT_EQ(covering(top, kPinX + dx, kPinY + dy, &part), 1);
   }
 }
 

@@ -209,10 +209,11 @@ Course SampleHole() {
       Part("water", kWater, 0, {Slope(-40, 100, -15, 130, -0.8f, 0, 0, 5, 6)}),
       Part("fringe", kFringe, 0, {Ring(kPinX, kPinY, 0, kGreenRadius, 15, 48, true)}),
       Part("green", kGreen, 0, {Ring(kPinX, kPinY, 0, kCupRadius, kGreenRadius, 48)}),
-      Part("cup", kGreen, 0, {Cup(kPinX, kPinY, 0, kCupRadius, kCupDepth, 16)}),
+      Part("cup", kGreen, 0, {Cup(kPinX, kPinY, 0, kCupRadius, kCupDepth, 48)}),
       Part("outofbounds", kRough, 1, {Slope(40, -10, 60, 200, 1.25f, 0, 0, 2, 10)}),
   });
-  Mesh holetop = CollisionMesh({Part("holetop", kGreen, 0, {Disc(kPinX, kPinY, 0, kCupRadius, 16)})});
+  // The cup and its top share the green's 48 rim points, so the ground has no gap.
+  Mesh holetop = CollisionMesh({Part("holetop", kGreen, 0, {Disc(kPinX, kPinY, 0, kCupRadius, 48)})});
   c.collision = {{{"floor", "", -1, modelwriter::kIdentity, {}, {}}, floor},
                  {{"holetop", "", -1, modelwriter::kIdentity, {}, {}}, holetop}};
   c.nodes = {Marker("Pin", kPinX, kPinY, 0), Marker("BoundsTopLeft", -40, -10, 0), Marker("BoundsBottomRight", 40, 200, 0),
