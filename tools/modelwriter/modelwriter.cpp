@@ -477,7 +477,15 @@ std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
   drawn.groups.push_back(SampleMesh().groups[0]);
   drawn.groups[1].material = "Green";
   drawn.groups[1].textures[1] = "fx/waterwaves_r.png";
+  // A collision mesh: surface bytes and a strip beside a list.
+  Mesh course = SampleMesh();
+  course.groups[0].surfaceId = 5;
+  course.groups[0].surfaceFlag = 1;
+  course.groups[0].subMeshes[1].positions.insert(course.groups[0].subMeshes[1].positions.end(), {1, 1, 1});
+  course.groups[0].subMeshes[1].uv[0].insert(course.groups[0].subMeshes[1].uv[0].end(), {1, 1});
+  course.groups[0].subMeshes[1].strip = {0, 1, 2, 2, 3, 3, 1, 0};
   return {{"folder", folder},
+          {"mesh_course", tagged(1, course.Build())},
           {"mesh_build", tagged(0x81, drawn.Build())},
           {"model", tagged(0, model.Build())},
           {"mesh", tagged(1, SampleMesh().Build())},
