@@ -121,6 +121,41 @@ TEST_F(CourseWriter, SampleHoleNodesNameTheFilesTheLoaderLooksFor) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// The pin-selector course: each numbered collision node has its mesh under its lower-case
+// name, a square at x = 10 k with surface 20 + k; the pins and a plain node follow.
+TEST_F(CourseWriter, PinCourseNamesEveryNumberedNodeAndItsMesh) {
+  const coursewriter::Course c = coursewriter::PinCourse();
+  std::map<std::string, Bytes> files = ByName(c.Build());
+  testkit::LogCapture log;
+  ModelFile* m = ReadModel(files.at(c.ModelPath()), c.ModelPath());
+  ASSERT_NE(m, nullptr);
+  const uint32_t k = static_cast<uint32_t>(std::size(coursewriter::kPinCourseNodes));
+  ASSERT_EQ(tvModelFile_NodeCount(m), 1 + k + 5);
+  for (uint32_t n = 0; n < k; ++n) {
+    const std::string name = coursewriter::kPinCourseNodes[n];
+    SCOPED_TRACE(name);
+    EXPECT_EQ(tvModelFile_NodeName(m, 1 + n), name);
+    EXPECT_EQ(tvModelFile_NodeMeshName(m, 1 + n), "pins_" + name + ".msh");
+    const std::string file = "mdl/pins/pins_" + name + ".bsh";
+    ASSERT_EQ(files.count(file), 1u);
+    MeshFile* f = ReadMesh(files.at(file), file);
+    ASSERT_NE(f, nullptr);
+    std::vector<PartRead> parts = Parts(f);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].surface, 20 + n);
+    const uint8_t* sub = f->block + tvMdl_U32(f->block + tvMdl_U32(f->block, fmt::kMeshGroupRef), fmt::kGroupSubMeshRef);
+    EXPECT_EQ(F32(f->block, tvMdl_U32(sub, fmt::kSubPositions)), 10.0f * static_cast<float>(n));
+    tvMeshFile_Free(f);
+  }
+  const char* after[] = {"Pin", "Pin01", "Pin02", "Pin03", "rock"};
+  for (uint32_t n = 0; n < std::size(after); ++n) {
+    EXPECT_STREQ(tvModelFile_NodeName(m, 1 + k + n), after[n]);
+    EXPECT_STREQ(tvModelFile_NodeMeshName(m, 1 + k + n), "");
+  }
+  tvModelFile_Free(m);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(CourseWriter, PartsReadBackWithTheirSurfaceBytesAndStripWords) {
   std::map<std::string, Bytes> files = ByName(coursewriter::SampleHole().Build());
   struct Case {

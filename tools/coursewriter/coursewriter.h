@@ -79,9 +79,9 @@ constexpr float kTeeX = 0.0f, kTeeY = -5.0f, kTeeZ = 0.2f;
 constexpr float kTreeX = -25.0f, kTreeY = 60.0f, kBushX = 25.0f, kBushY = 120.0f;
 }  // namespace hole1
 Course SampleHole();
-// Numbered pins and floors for the pin selector: "Pin", "Pin01".."Pin03", "floor",
-// "floor02", "floor03", "holetop02", "holetop03" and "floorholetop"; each collision node's
-// mesh is a 4 x 4 square at x = 10 k (k its place in kPinCourseNodes), surface 20 + k.
+// Numbered pins and floors for the pin selector: the collision nodes of kPinCourseNodes,
+// each a 4 x 4 square at x = 10 k (k its place there) with surface 20 + k, then "Pin",
+// "Pin01" to "Pin03" (at x = 10 k + 1) and "rock", a node of neither class.
 constexpr const char* kPinCourseNodes[] = {"floor", "floor02", "floor03", "holetop02", "holetop03", "floorholetop"};
 Course PinCourse();
 // About 200,000 triangles over 1000 x 400 m: ten 100 x 100-cell tiles of 2 m, lists and
