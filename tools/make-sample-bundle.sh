@@ -16,7 +16,8 @@ guisample="$build/tools/guiwriter/guiwriter_sample"
 datasample="$build/tools/datawriter/datawriter_sample"
 wavbank="$build/tools/wavwriter/wavwriter_bank"
 modelsample="$build/tools/modelwriter/modelwriter_sample"
-for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample"; do
+coursesample="$build/tools/coursewriter/coursewriter_sample"
+for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample" "$coursesample"; do
   if [ ! -x "$tool" ]; then
     echo "make-sample-bundle: $tool is missing; build the tree first" >&2
     exit 1
@@ -30,6 +31,8 @@ mkdir -p "$files/files/wav"
 "$guisample" "$files/sample.t3g" > /dev/null
 # Models below "files/": the coin (skinned, animated, with levels of detail).
 "$modelsample" "$files/files"
+# The playable hole that the Hole table's first row names (mdl/hole1/...).
+"$coursesample" "$files/files" --bundle
 # Fonts: the free DejaVu and Noto Color Emoji faces of the system, with the description
 # that the sample GUI's text element names. A missing font leaves the text undrawn.
 fonts="$(mktemp -d)"

@@ -2,6 +2,8 @@
 // table load: row counts, texts that stay "NULL", escapes, and damaged files.
 #include "datawriter/datawriter.h"
 
+#include "coursewriter/coursewriter.h"
+
 #include "engine/doc.h"
 #include "game/data/boxes.h"
 #include "game/data/gamedata.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <strings.h>
 #include <string>
 
 namespace {
@@ -64,6 +67,29 @@ TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
   };
   for (const Case& c : texts) EXPECT_STREQ(tvGameText(c.id), c.want) << c.id;
   EXPECT_EQ(tvLocalizedTexts.count, 2953);
+}
+
+// The sample bundle's hole: the first Hole row names the course writer's model, the Course
+// row plays it, and every surface its parts carry is a named SurfaceTypes row.
+TEST_F(DataWriterFiles, SampleHoleRowsMatchTheCourseWritersHole) {
+  ASSERT_TRUE(datawriter::WriteSample(folders_.documents.string(), nullptr));
+  LoadGameDataTables();
+  const coursewriter::Course hole = coursewriter::SampleHole();
+  ASSERT_GE(tvGameData.holes.count, 2);
+  EXPECT_EQ(strcasecmp(tvStr_Text(&tvGameData.holes.rows[1].libraryPath), hole.ModelPath().c_str()), 0);
+  ASSERT_GE(tvGameData.courses.count, 2);
+  EXPECT_EQ(tvGameData.courses.rows[1].holes[0], 1);
+  std::vector<const modelwriter::Group*> parts;
+  for (const auto& [node, mesh] : hole.collision)
+    for (const modelwriter::Group& g : mesh.groups) parts.push_back(&g);
+  ASSERT_FALSE(parts.empty());
+  for (const modelwriter::Group* g : parts) {
+    SCOPED_TRACE(g->material);
+    ASSERT_LT(g->surfaceId, tvGameData.surfaceTypes.count);
+    EXPECT_STRNE(tvStr_Text(&tvGameData.surfaceTypes.rows[g->surfaceId].name), "");
+    EXPECT_GT(tvGameData.surfaceTypes.rows[g->surfaceId].surfaceClubSet, 0);
+  }
+  EXPECT_STREQ(tvStr_Text(&tvGameData.surfaceTypes.rows[coursewriter::kGreen].name), "Green");
 }
 
 TEST_F(DataWriterFiles, TenTextsStillGiveEveryTextRow) {

@@ -186,14 +186,26 @@ std::string SampleMainFile() {
                      MakeRow(2, {{"Name", Text("Final")}, {"ParentRoundId", Int(1)}, {"NumberOfGames", Int(3)},
                                  {"MaxPlayers", Int(10)}, {"RoundDuration", Int(86400)}, {"TournamentType", Int(1)}})}});
   tables.push_back({"Hole",
-                    {MakeRow(1, {{"Name", Text("Meadow 1")}, {"LibraryPath", Text("MDL/courses/meadow/h1")},
+                    {MakeRow(1, {{"Name", Text("Meadow 1")}, {"LibraryPath", Text("MDL/hole1/hole1.bdl")},
                                  {"Par", Int(4)}, {"FogColour", Colour(0xFFB0C8E0u)},
                                  {"FogStartDistance", Float(100)}, {"FogEndDistance", Float(900)}}),
                      MakeRow(2, {{"Name", Text("Meadow 2")}, {"LibraryPath", Text("MDL/courses/meadow/h2")},
                                  {"Par", IntText(3)}, {"FogColour", Colour(0xFFB0C8E0u)}})}});
+  // The surfaces the sample hole's parts carry (tools/coursewriter), by the game's ids.
+  auto surface = [](int64_t id, const char* name, double roll, double bounceHeight, double bounceLength, double needle,
+                    double arc, int64_t clubSet) {
+    return MakeRow(id, {{"Name", Text(name)}, {"RollFriction", Float(roll)}, {"RollFrictionSpeed", Float(roll / 10)},
+                        {"BounceHeight", Float(bounceHeight)}, {"BounceLength", Float(bounceLength)},
+                        {"SpinMultiBounce", Float(1)}, {"SpinFrictionSpeed", Float(2)}, {"SpinForce", Float(1)},
+                        {"SpinVelocityAddBounce", Float(0)}, {"ModNeedleSpeed", Float(needle)},
+                        {"ModArcWidth", Float(arc)}, {"SurfaceClubSet", Int(clubSet)},
+                        {"TextureIdent", Text(std::string("TEX/surface/") + name)}});
+  };
   tables.push_back({"SurfaceTypes",
-                    {MakeRow(1, {{"Name", Text("Fairway")}, {"RollFriction", Float(0.3)}, {"SurfaceClubSet", Int(1)}}),
-                     MakeRow(2, {{"Name", Text("Green")}, {"RollFriction", Float(0.15)}, {"SurfaceClubSet", Int(2)}})}});
+                    {surface(2, "Tee", 0.3, 0.35, 0.7, 1, 1, 1), surface(3, "Fairway", 0.3, 0.35, 0.7, 1, 1, 1),
+                     surface(4, "Fringe", 0.45, 0.3, 0.6, 1, 1, 2), surface(5, "Green", 0.15, 0.2, 0.8, 1, 1, 2),
+                     surface(6, "Rough", 0.8, 0.2, 0.4, 1.3, 1.4, 1), surface(9, "Bunker", 2.5, 0.05, 0.2, 1.5, 1.6, 1),
+                     surface(10, "Water", 9, 0, 0, 1, 1, 1)}});
   tables.push_back({"SurfaceClubSet", {MakeRow(1, {{"ClubType1", Int(1)}, {"ClubType2", Int(1)}}),
                                        MakeRow(2, {{"ClubType2", Int(1)}})}});
   tables.push_back({"ClubType", {MakeRow(1, {{"MinRange", Float(150)}, {"MaxRange", Float(250)}, {"BagSlot", Int(0)}}),

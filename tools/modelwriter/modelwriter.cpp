@@ -74,6 +74,17 @@ void Patch32(Bytes* bytes, uint32_t at, uint32_t value) { Put(bytes, at, &value,
 void Patch16(Bytes* bytes, uint32_t at, uint16_t value) { Put(bytes, at, &value, 2); }
 void PatchFloat(Bytes* bytes, uint32_t at, float value) { Put(bytes, at, &value, 4); }
 
+uint32_t StripTriangles(const std::vector<uint16_t>& strip) {
+  uint32_t t = 0;
+  for (size_t i = 2; i < strip.size(); ++i)
+    if (strip[i - 2] != strip[i - 1] && strip[i - 1] != strip[i] && strip[i - 2] != strip[i]) ++t;
+  return t;
+}
+
+uint32_t SubMesh::Triangles() const {
+  return strip.empty() ? static_cast<uint32_t>(triangles.size() / 3) : StripTriangles(strip);
+}
+
 Bytes Model::Build() const {
   Bytes strings;
   for (const Node& n : nodes) {
@@ -141,6 +152,8 @@ Bytes Mesh::Build() const {
     b[at + fmt::kGroupTangents] = gr.tangents;
     b[at + fmt::kGroupShadingKind] = gr.shading;
     b[at + fmt::kGroupMaterialBytes] = gr.diffuseMap;
+    b[at + fmt::kGroupSurfaceId] = gr.surfaceId;
+    b[at + fmt::kGroupSurfaceFlag] = gr.surfaceFlag;
   }
   for (const Group& gr : groups) {
     for (const SubMesh& s : gr.subMeshes) {
@@ -148,7 +161,8 @@ Bytes Mesh::Build() const {
       b.resize(at + fmt::kSubMeshBytes);
       Patch32(&b, at + fmt::kSubSkinned, s.skinned ? 1 : 0);
       Patch16(&b, at + fmt::kSubVertexCount, static_cast<uint16_t>(s.Vertices()));
-      Patch16(&b, at + fmt::kSubTriangleCount, static_cast<uint16_t>(s.triangles.size() / 3));
+      Patch16(&b, at + fmt::kSubTriangleCount, static_cast<uint16_t>(s.Triangles()));
+      Patch32(&b, at + fmt::kSubStripLength, static_cast<uint32_t>(s.strip.size()));
       Patch16(&b, at + fmt::kSubMorphDeltas, s.morphDeltas);
     }
     for (const SubMesh& s : gr.subMeshes) {
@@ -172,7 +186,13 @@ Bytes Mesh::Build() const {
         idx.resize(4 * n);
         Append(&b, idx);
       }
-      Append(&b, s.triangles);
+      if (s.strip.empty()) {
+        Append(&b, s.triangles);
+      } else {
+        std::vector<uint16_t> slots = s.strip;
+        slots.resize(3 * static_cast<size_t>(s.Triangles()));
+        Append(&b, slots);
+      }
       Pad4(&b);
       if (!morphTargets.empty()) {
         Append(&b, sized(s.morphBase, 3 * n));
@@ -457,7 +477,15 @@ std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {
   drawn.groups.push_back(SampleMesh().groups[0]);
   drawn.groups[1].material = "Green";
   drawn.groups[1].textures[1] = "fx/waterwaves_r.png";
+  // A collision mesh: surface bytes and a strip beside a list.
+  Mesh course = SampleMesh();
+  course.groups[0].surfaceId = 5;
+  course.groups[0].surfaceFlag = 1;
+  course.groups[0].subMeshes[1].positions.insert(course.groups[0].subMeshes[1].positions.end(), {1, 1, 1});
+  course.groups[0].subMeshes[1].uv[0].insert(course.groups[0].subMeshes[1].uv[0].end(), {1, 1});
+  course.groups[0].subMeshes[1].strip = {0, 1, 2, 2, 3, 3, 1, 0};
   return {{"folder", folder},
+          {"mesh_course", tagged(1, course.Build())},
           {"mesh_build", tagged(0x81, drawn.Build())},
           {"model", tagged(0, model.Build())},
           {"mesh", tagged(1, SampleMesh().Build())},

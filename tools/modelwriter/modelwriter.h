@@ -55,11 +55,20 @@ struct SubMesh {
   std::vector<float> weights;      // 4 per vertex when skinned
   std::vector<int32_t> boneIndices;  // 4 per vertex when skinned
   std::vector<uint16_t> triangles;  // 3 per triangle
+  // When set, the sub-mesh is a collision strip instead of the list above: its length goes
+  // in the strip word, its triangle count is what the strip yields (degenerate triples
+  // skipped) and the indices fill the first slots of the 3 x count index array; a strip
+  // longer than the slots is cut there (a damaged form) with its full length in the word.
+  std::vector<uint16_t> strip;
   std::vector<float> morphBase;    // 3 per vertex when the mesh has targets
   std::vector<float> morphTargets;  // 3 per vertex per target
   uint16_t morphDeltas = 0;
   uint32_t Vertices() const { return static_cast<uint32_t>(positions.size() / 3); }
+  uint32_t Triangles() const;
 };
+
+// Triangles a strip yields: one per index from the third on, except degenerate triples.
+uint32_t StripTriangles(const std::vector<uint16_t>& strip);
 
 struct Group {
   std::array<std::string, 8> textures;
@@ -70,6 +79,8 @@ struct Group {
   uint8_t tangents = 0;
   uint8_t shading = 0;
   bool diffuseMap = false;  // the material samples texture 0; without it a part draws untextured
+  uint8_t surfaceId = 0;    // collision parts: SurfaceTypes id and flag
+  uint8_t surfaceFlag = 0;
   std::vector<SubMesh> subMeshes;
 };
 

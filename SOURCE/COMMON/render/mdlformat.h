@@ -72,6 +72,10 @@ enum GroupOffset : uint32_t {
   kGroupUvSets = 1026,
   kGroupHasNormals = 1027,
   kGroupHasColours = 1028,
+  // A collision part's surface (a SurfaceTypes id) and surface flag (non-zero: out of
+  // bounds); bytes no reader of drawn meshes touches, outside the material's 384.
+  kGroupSurfaceId = 1029,
+  kGroupSurfaceFlag = 1030,
   kGroupMaterialName = 1056,
   kGroupMaterialNameEnd = 1136,
   kGroupTextureUnits = 1136,  // 8 x (16-bit texture index, 16-bit flags)
@@ -86,6 +90,9 @@ enum SubMeshOffset : uint32_t {
   kSubSkinned = 0,
   kSubVertexCount = 4,
   kSubTriangleCount = 6,
+  // Collision strips: 32-bit index count L of a strip kept in the first L of the 3t index
+  // slots (L <= 3t, t the triangles it yields); 0 = the indices are a triangle list.
+  kSubStripLength = 8,
   kSubMorphDeltas = 36,
   kSubFormat = 40,
   kSubUsage = 44,
