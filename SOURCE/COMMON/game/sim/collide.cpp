@@ -56,16 +56,21 @@ bool CollideInside(const CollisionTriangle* t, const CollisionVertex* vs, float 
   return true;
 }
 
-// A course hit: the point as found, barycentric weights in x and y for the blends.
-void CollideRecordCourse(const CollisionTriangle* t, const CollisionVertex* vs, int32_t index, float frac, float px,
-                         float py, float pz) {
-  CollisionPending& h = tvCollisionGrid.pending;
+// What every hit records of its triangle.
+void CollideRecordTriangle(CollisionPending& h, const CollisionTriangle* t, int32_t index, float frac) {
   h.hit = 1;
   h.triangle = index;
   h.bestFraction = frac;
   h.surfaceId = t->surfaceId;
   h.surfaceFlag = t->surfaceFlag;
   h.objectKind = t->objectKind;
+}
+
+// A course hit: the point as found, barycentric weights in x and y for the blends.
+void CollideRecordCourse(const CollisionTriangle* t, const CollisionVertex* vs, int32_t index, float frac, float px,
+                         float py, float pz) {
+  CollisionPending& h = tvCollisionGrid.pending;
+  CollideRecordTriangle(h, t, index, frac);
   h.nx = t->nx, h.ny = t->ny, h.nz = t->nz;
   h.px = px, h.py = py, h.pz = pz;
   const CollisionVertex& v0 = vs[t->v[0]];
@@ -192,12 +197,7 @@ void CollideSegmentTriangle(const CollisionTriangle* t, const CollisionVertex* v
     return;
   }
   CollisionPending& h = g.pending;
-  h.hit = 1;
-  h.triangle = index;
-  h.bestFraction = frac;
-  h.surfaceId = t->surfaceId;
-  h.surfaceFlag = t->surfaceFlag;
-  h.objectKind = t->objectKind;
+  CollideRecordTriangle(h, t, index, frac);
   Vec3 n = {t->nx, t->ny, t->nz};
   tvVec3_TransformDir(&n, &n, &g.objectMatrix);
   tvVec3_Normalise(&n);
