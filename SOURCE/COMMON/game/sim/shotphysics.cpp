@@ -4,9 +4,9 @@
 #include "game/data/rootstate.h"
 
 ShotPhysics tvShotPhysics;
+ShotOutcomeFlags tvShotOutcome;
 
 namespace {
-constexpr int32_t kInitShotPhysicsId = 463;
 bool g_shotPhysicsStored = false;
 }  // namespace
 
@@ -37,5 +37,6 @@ void InitShotPhysics() {
 
 void tvShotPhysics_Reset() {
   tvShotPhysics = {};
+  tvShotOutcome = {};
   g_shotPhysicsStored = false;
 }
