@@ -194,8 +194,9 @@ TEST_F(RootStateTest, TextureNamesAndMarkup) {
 // In debug builds the first ordinary step puts the notched phone's layout templates on the
 // loading screen, each the size of its texture.
 TEST_F(RootStateTest, DebugLayoutTemplatesTakeTheirTextureSize) {
-  FileEntry* top = tvXFile_FindEntry("files/TEX/templates/iphonextop.tga");
-  FileEntry* bottom = tvXFile_FindEntry("files/TEX/templates/iphonexbottom.tga");
+  // The sizes the texture table holds for the two templates (texture ids 5 and 6).
+  TextureSlot* top = tvTex_RecordForId(5);
+  TextureSlot* bottom = tvTex_RecordForId(6);
   ASSERT_NE(top, nullptr);
   ASSERT_NE(bottom, nullptr);
   top->width = 40, top->height = 12;

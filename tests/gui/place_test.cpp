@@ -37,6 +37,14 @@ float LabelWidth(int32_t id) {
   return id == kLabel ? g_labelWidth : -1.0f;
 }
 
+// Drawing's sizes as loaded: "wide" 100 x 30, "tall" 20 x 25 loaded at half size (laid
+// out at double size).
+void TextureSize(float* out, int32_t texture) {
+  const float wide[3] = {100, 30, 0}, tall[3] = {20, 25, 1}, none[3] = {0, 0, 0};
+  const float* s = texture == 0 ? wide : texture == 1 ? tall : none;
+  for (int32_t i = 0; i < 3; ++i) out[i] = s[i];
+}
+
 class Place : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,11 +65,7 @@ class Place : public ::testing::Test {
     int32_t tall = tvXFile_AddEntry(kFileInPack, nullptr, -1, "files/tex/tall.png", 0);
     ASSERT_GE(wide, 0);
     ASSERT_GE(tall, 0);
-    tvFileTable.entries[wide].width = 100;
-    tvFileTable.entries[wide].height = 30;
-    tvFileTable.entries[tall].width = 20;
-    tvFileTable.entries[tall].height = 25;
-    tvFileTable.entries[tall].hValue = 1;  // half-size file: laid out at double size
+    tvGui_SetTextureSizeQuery(TextureSize);
 
     guiwriter::Definition d;
     d.Add(kObjNode, -1);
@@ -86,6 +90,7 @@ class Place : public ::testing::Test {
   }
   void TearDown() override {
     tvPlace_SetTextWidthQuery(nullptr);
+    tvGui_SetTextureSizeQuery(nullptr);
     tvXFile_ResetTable();
   }
   static void SetRef(float x, float y, float w, float h, uint8_t ax, uint8_t ay) {

@@ -12,6 +12,7 @@
 #include "render/glyph.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/texdim.h"
 #include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
@@ -449,6 +450,34 @@ TEST_F(TexResidency, GetSizeReportsTheStoredSizeHalvedForHalfLoadsWithItsFlags) 
   tvTex_GetSize(out, 0x4005);
   EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{64, 32, 0}));
   tvTex_FreeTarget(0x4005);
+  tvGui_Unload();
+}
+
+TEST_F(TexResidency, TextureDimensionIsTheNominalSizeOfTheLoadedTexture) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  const int32_t a = d.AddTexture("tex/a.png");
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  TextureSlot& s = tvTextures.slots[Slot("files/tex/a.png")];
+  struct Case {
+    const char* what;
+    uint16_t width, height;
+    uint8_t halve;
+    uint16_t hValue;
+    int32_t x, y;
+  } cases[] = {
+      {"full size", 256, 128, 0, 0, 256, 128},
+      {"stored at half size", 256, 128, 0, 1, 512, 256},
+      {"loads halved", 512, 256, 1, 0, 512, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.width = c.width, s.height = c.height, s.halve = c.halve, s.hValue = c.hValue;
+    EXPECT_EQ(GetTextureDimension(a, 0), c.x);
+    EXPECT_EQ(GetTextureDimension(a, 1), c.y);
+    EXPECT_EQ(GetTextureDimension(a, 2), 0);
+  }
+  EXPECT_EQ(GetTextureDimension(-1, 0), 0);
   tvGui_Unload();
 }
 

@@ -1,7 +1,6 @@
 #include "gui/texdim.h"
 
 #include "engine/handler.h"
-#include "engine/xfile.h"
 #include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -10,16 +9,19 @@
 namespace {
 constexpr int32_t kSizeObjectToTextureId = 705;
 constexpr uint32_t kTexDimImageRect = 128;  // image elements: u0, v0, u1, v1
+void (*g_textureSize)(float* out, int32_t texture) = nullptr;
 }  // namespace
 
+void tvGui_SetTextureSizeQuery(void (*getSize)(float* out, int32_t texture)) { g_textureSize = getSize; }
+
 int32_t GetTextureDimension(int32_t texture, int32_t axis) {
-  const GuiDefinition* g = tvGuiDefinition;
-  if (!g || texture < 0 || texture >= g->textureCount || (axis != 0 && axis != 1)) return 0;
-  int32_t file = g->textures[texture].fileIndex;
-  if (file < 0 || file >= tvFileTable.count) return 0;
-  const FileEntry& e = tvFileTable.entries[file];
-  int32_t size = axis == 0 ? e.width : e.height;
-  return (e.hValue & 1) ? size * 2 : size;
+  if ((axis != 0 && axis != 1) || !g_textureSize) return 0;
+  float size[3] = {0.0f, 0.0f, 0.0f};  // width, height, flags
+  g_textureSize(size, texture);
+  const int32_t flags = static_cast<int32_t>(size[2]);
+  // A texture loaded at half size reports half its nominal size.
+  const float nominal = (flags & 1) ? size[axis] * 2.0f : size[axis];
+  return static_cast<int32_t>(nominal);
 }
 
 void SizeObjectToTexture(int32_t element, float scale) {

@@ -1,10 +1,14 @@
 #pragma once
 #include <cstdint>
 
-// A texture's size as the GUI lays it out: the manifest's width (axis 0) or height
-// (axis 1), doubled when bit 0 of its size flag is set (the file holds a half-size
-// image). 0 for another axis, a dynamic texture or an id outside the GUI's table.
+// A texture's nominal size as the GUI lays it out: drawing's size of the texture as loaded
+// (axis 0 the width, 1 the height), doubled when bit 0 of its flags says it loaded at half
+// size. 0 for another axis, or until drawing installs its size query.
 int32_t GetTextureDimension(int32_t texture, int32_t axis);
+
+// Drawing's size query: out = (width, height, flags) of a GUI texture id as loaded. The
+// texture table installs it when it is built; null: every size reads 0.
+void tvGui_SetTextureSizeQuery(void (*getSize)(float* out, int32_t texture));
 
 // An image element sized to its texture times scale, showing the whole texture (texture
 // rectangle 0, 0, 1, 1). Other objects are left alone.

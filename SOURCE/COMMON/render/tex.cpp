@@ -4,6 +4,7 @@
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
+#include "gui/texdim.h"
 #include "render/glyph.h"
 #include "render/image.h"
 
@@ -28,6 +29,7 @@ void tvTex_PurgeSpare() { tvTex_EvictStale(); }
 void tvTex_AllocTable(TextureTable* table, int32_t n) {
   if (!table) return;
   tvGui_SetTextureLinkHook(tvGui_LinkTextureSlots);
+  tvGui_SetTextureSizeQuery(tvTex_GetSize);
   tvMem_Free(table->slots);
   table->slots = nullptr;
   table->capacity = 0;
