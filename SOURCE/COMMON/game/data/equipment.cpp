@@ -1,5 +1,6 @@
 #include "game/data/equipment.h"
 
+#include "engine/doc.h"
 #include "engine/log.h"
 #include "engine/sound.h"
 #include "game/data/gamedata.h"

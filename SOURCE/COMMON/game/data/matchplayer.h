@@ -78,7 +78,8 @@ struct ActiveBag {
 };
 extern ActiveBag tvActiveBag;
 
-constexpr int32_t kInitPlayerEquipmentId = 521, kParsePlayerClanLookId = 522, kSelectClubSlotId = 525,
+constexpr int32_t kInitPlayerEquipmentId = 521, kParsePlayerClanLookId = 522, kPickClubSlotForShotId = 523,
+                  kSwitchClubForDistanceId = 524, kSelectClubSlotId = 525,
                   kSetPlayerBagClubId = 526, kEquipBallForPlayerId = 527, kConsumeBallForShotId = 528;
 
 // The default ball ("Global" value 41).
@@ -88,6 +89,10 @@ int32_t tvMatch_DefaultBall();
 void InitPlayerEquipment();
 void ParsePlayerClanLook(int32_t player);
 void SelectClubSlot(int32_t slot);
+// The current player's bag slot for the current aim: direction -1 a shorter club, +1 a
+// longer one, 0 the first club whose landing distance the current club's range holds.
+int32_t PickClubSlotForShot(int32_t direction);
+void SwitchClubForDistance(int32_t direction);
 void SetPlayerBagClub(int32_t player, int32_t slot, int32_t club);
 void EquipBallForPlayer(int32_t player, int32_t ball);
 void ConsumeBallForShot(int32_t player);

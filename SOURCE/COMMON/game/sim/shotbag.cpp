@@ -1,9 +1,43 @@
 #include "game/sim/shotbag.h"
 
-namespace {
-int32_t g_bagRebuilds = 0;
-}
+#include "engine/handler.h"
+#include "game/data/equipment.h"
+#include "game/data/gamedata.h"
+#include "game/data/matchplayer.h"
+#include "game/data/user.h"
 
 const char* tvShot_SentText() { return nullptr; }
-void BuildBagClubSlots() { ++g_bagRebuilds; }
-int32_t tvShot_BagRebuildCount() { return g_bagRebuilds; }
+
+void BuildBagClubSlots() {
+  HandlerScope scope(kBuildBagClubSlotsId);
+  ActiveBag& bag = tvActiveBag;
+  const GameDataTables& g = tvGameData;
+  for (int32_t s = 0; s < kMatchBagSlots; ++s) bag.clubs[s] = bag.owned[s] = -1;
+  const int32_t current = tvUser.selectedLocker;
+  const Locker* locker = current >= 0 && current < 5 ? &tvUser.lockers[current] : nullptr;
+  bag.selectedBall = locker ? locker->ballSetId : -1;
+  const int32_t clubRows = tvGameData.clubs.count < static_cast<int32_t>(g.clubs.rows.size())
+                               ? tvGameData.clubs.count
+                               : static_cast<int32_t>(g.clubs.rows.size());
+  for (int32_t k = 0; locker && k < 8; ++k) {
+    const int32_t c = locker->clubSetIds[k];
+    if (c < 1 || c >= clubRows) continue;
+    const int32_t type = g.clubs.rows[static_cast<size_t>(c)].clubType;
+    const ClubTypeRow* t = type < g.clubTypes.count ? g.clubTypes.Get(type) : nullptr;
+    const int32_t slot = t ? t->bagSlot : -1;
+    if (slot < 0 || slot >= kMatchBagSlots) continue;
+    bag.clubs[slot] = c;
+    bag.owned[slot] = FindOwnedClubIndex(c);
+  }
+  const int32_t enabled = static_cast<int32_t>(g.enabledClubTypesBySlot.size());
+  for (int32_t s = 0; s < kMatchBagSlots && s < enabled; ++s) {
+    const int32_t type = g.enabledClubTypesBySlot[static_cast<size_t>(s)];
+    if (bag.clubs[s] != -1 || type <= 0) continue;
+    for (int32_t id = 0; id < clubRows; ++id) {
+      const ClubRow& c = g.clubs.rows[static_cast<size_t>(id)];
+      if (c.isDefault != 1 || c.clubType != type) continue;
+      bag.clubs[s] = id;
+      break;
+    }
+  }
+}

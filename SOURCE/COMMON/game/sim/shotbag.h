@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 
-// The shot module's services that the backend client calls. Least forms until the shot
-// module lands: no sent-shot text yet, and a rebuild counter for the bag's club slots.
+// The shot module's services that the backend client calls: the sent-shot text (a least
+// form until the shot records land) and the user's active bag.
 const char* tvShot_SentText();
+
+constexpr int32_t kBuildBagClubSlotsId = 504;
+// Rebuilds tvActiveBag from the user's current bag: each club in its type's bag slot (a
+// later club of one type wins), its OwnedClubList index, the bag's ball; a slot left empty
+// takes the first default club of its enabled type, not owned.
 void BuildBagClubSlots();
-int32_t tvShot_BagRebuildCount();
