@@ -4,6 +4,7 @@
 #include "engine/doc.h"
 #include "engine/str.h"
 #include "game/data/gamedata.h"
+#include "game/data/popup.h"
 #include "game/data/user.h"
 #include "testkit/engineinit.h"
 
@@ -52,6 +53,33 @@ TEST(ClubUpgrades, CountsAndTheClubWithMostCards) {
   EXPECT_EQ(c.boostable, 1);
   EXPECT_EQ(c.boostableClub, 6);
   EXPECT_EQ(c.locked, 1);
+
+  // The shop's pending reward: kind 0 names the boostable club, else the one at the
+  // maximum level; kind 1 only a boostable one.
+  struct Notice {
+    const char* what;
+    int32_t kind, owned;
+    int32_t club, message;
+  } notices[] = {
+      {"none pending", -1, 8, -1, -1},
+      {"kind 0, a boostable club", 0, 8, 6, 1097},
+      {"kind 0, none boostable", 0, 4, 3, 1103},
+      {"kind 1, a boostable club", 1, 8, 6, 1108},
+      {"kind 1, none boostable", 1, 4, -1, -1},
+  };
+  for (const Notice& n : notices) {
+    SCOPED_TRACE(n.what);
+    tvUser.ownedClubCount = n.owned;  // the first four hold no boostable club
+    tvPendingClubReward = n.kind;
+    tvPendingPopup = {};
+    ShowPendingRewardNotice();
+    EXPECT_EQ(tvRewardNotice.club, n.club);
+    EXPECT_EQ(tvRewardNotice.message, n.club >= 0 ? n.message : -1);
+    EXPECT_EQ(tvPendingPopup.stateId, n.club >= 0 ? kRewardNoticePopupId : 0);
+    EXPECT_EQ(tvPendingPopup.argument, n.club >= 0 ? n.club : 0);
+  }
+  tvPendingClubReward = -1;
+  tvPendingPopup = {};
 
   tvUser.ownedClubCount = 0;
   CountClubUpgrades();

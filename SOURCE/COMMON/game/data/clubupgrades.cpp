@@ -1,11 +1,15 @@
 #include "game/data/clubupgrades.h"
 
 #include "engine/handler.h"
+#include "gui/ids.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
+#include "game/data/popup.h"
 #include "game/data/user.h"
 
 ClubUpgradeCounts tvClubUpgradeCounts;
+int32_t tvPendingClubReward = -1;
+RewardNotice tvRewardNotice = {-1, -1};
 
 namespace {
 
@@ -50,4 +54,25 @@ void CountClubUpgrades() {
       CuCount(&c.boostable, &c.boostableClub, &most[1], owned);
     }
   }
+}
+
+void ShowPendingRewardNotice() {
+  HandlerScope scope(kShowPendingRewardNoticeId);
+  RewardNotice& n = tvRewardNotice;
+  n = {-1, -1};
+  const int32_t kind = tvPendingClubReward;
+  if (kind == -1) return;
+  CountClubUpgrades();
+  const ClubUpgradeCounts& c = tvClubUpgradeCounts;
+  RewardNotice chosen{-1, -1};
+  if (kind == 0)
+    chosen = c.boostableClub >= 0 ? RewardNotice{c.boostableClub, 1097} : RewardNotice{c.maxLevelClub, 1103};
+  else if (kind == 1)
+    chosen = {c.boostableClub, 1108};
+  if (chosen.club < 0) return;
+  n = chosen;
+  // The reward pop-up opens over the shop screen unless another screen already waits.
+  if (int32_t* menu = tvHandler_StateAtLeast(kPopupContainerStateId, kPendingPopupWord + 1))
+    if (menu[kPendingPopupWord] == 0) menu[kPendingPopupWord] = 1376;
+  tvPopup_Request(kRewardNoticePopupId, n.club);
 }

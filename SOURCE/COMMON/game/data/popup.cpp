@@ -1,0 +1,5 @@
+#include "game/data/popup.h"
+
+PendingPopupRequest tvPendingPopup;
+
+void tvPopup_Request(int32_t stateId, int32_t argument) { tvPendingPopup = {stateId, argument}; }

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+// A pop-up the pop-up layer opens next: its state id and its argument. The layer clears
+// the request when it opens it; until that layer lands the request only waits here.
+struct PendingPopupRequest {
+  int32_t stateId;  // 0: none
+  int32_t argument;
+};
+extern PendingPopupRequest tvPendingPopup;
+
+constexpr int32_t kRewardNoticePopupId = 1845;  // argument: the club
+
+// A later request replaces one not yet opened.
+void tvPopup_Request(int32_t stateId, int32_t argument);
