@@ -4,6 +4,8 @@
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "game/data/loadtables.h"
+#include "game/data/shotreplay.h"
 #include "game/data/soundpath.h"
 #include "gui/texdim.h"
 #include "game/sim/ground.h"
@@ -152,8 +154,18 @@ int32_t RootEven(float v) {
   return n % 2 ? n + 1 : n;
 }
 
-// The shot-replay test runs only with its engine setting, which this build leaves off.
-void RootReplaySavedShot() { HandlerScope scope(kReplaySavedShotId); }
+// The shot-replay test runs only with its setting, "engine.shot_replay_test = 1" in the
+// host settings (off by default).
+void RootReplaySavedShot() {
+  HandlerScope scope(kReplaySavedShotId);
+  char on[8];
+  Plat_GetSetting("engine.shot_replay_test", on, sizeof on);
+  if (std::strcmp(on, "1") != 0) return;
+  RunStartupHooks(true);
+  LoadGameDataTables();
+  ShotReplayResult result;
+  tvShotReplay_Run(&result);
+}
 
 float RootWorldViewNumber() {
   const int32_t* world = tvHandler_StateById(kWorldViewSetupId);
