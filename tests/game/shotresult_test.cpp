@@ -306,4 +306,48 @@ TEST_F(ShotResult, ReplayReadsTheStoredRecord) {
   EXPECT_TRUE(log.Contains("no validata record"));
 }
 
+// The replay's verdict: the shot simulated again must end in the recorded state at the
+// recorded position, to the bit.
+TEST_F(ShotResult, ReplayMatchesOnlyTheExactEnd) {
+  testkit::SandboxFolders folders;
+  SavedShot shot{};
+  shot.holeId = 1, shot.ballId = 1, shot.clubDataRow = 1, shot.surface = 3;
+  shot.player[1] = -5.0f;
+  shot.target[1] = 60.0f;
+  tvShotReplay_Simulate(shot);
+  const ShotPhysics& f = tvShotPhysics;
+  ASSERT_GE(f.frameCount, 1);
+  const FlightFrame last = f.frames[f.frameCount - 1];
+
+  auto write = [&](float x, int32_t state) {
+    std::string r = "{\r\n \"VALIDATA\":{\r\n  \"holeID\":\"1\",\r\n  \"targetPosY\":\"" + Hex(60.0f) +
+                    "\",\r\n  \"playerPosY\":\"" + Hex(-5.0f) +
+                    "\",\r\n  \"surface\":\"3\",\r\n  \"ballID\":\"1\",\r\n  \"clubDataID\":\"1\",\r\n"
+                    "  \"numFrames\":\"" + std::to_string(f.frameCount) + "\",\r\n  \"finalPosX\":\"" + Hex(x) +
+                    "\",\r\n  \"finalPosY\":\"" + Hex(last.start[1]) + "\",\r\n  \"finalPosZ\":\"" +
+                    Hex(last.start[2]) + "\",\r\n  \"finalState\":\"" + std::to_string(state) + "\"\r\n }\r\n}\r\n";
+    std::ofstream(folders.documents / "shotsaved.txt", std::ios::binary | std::ios::trunc) << r;
+  };
+  struct Case {
+    const char* what;
+    float x;
+    int32_t state;
+    int32_t matched;
+  } cases[] = {
+      {"the same end", last.start[0], last.state, 1},
+      {"one bit off", std::bit_cast<float>(std::bit_cast<uint32_t>(last.start[0]) ^ 1u), last.state, 0},
+      {"another state", last.start[0], last.state + 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(c.x, c.state);
+    ShotReplayResult r;
+    testkit::LogCapture log;
+    ASSERT_TRUE(tvShotReplay_Run(&r));
+    EXPECT_EQ(r.frameCount, f.frameCount);
+    EXPECT_EQ(r.matched, c.matched);
+    EXPECT_TRUE(log.Contains(c.matched ? "- matched" : "DID NOT MATCH"));
+  }
+}
+
 }  // namespace
