@@ -4,6 +4,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/sim/flight.h"
+#include "gui/calc.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int32_t PickClubSlotForShot(int32_t direction) {
   HandlerScope scope(kPickClubSlotForShotId);
   const GameDataTables& g = tvGameData;
   const MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer & 1];
-  const int32_t lie = static_cast<int32_t>(p.lieSurface);
+  const int32_t lie = tvCalc_Truncate(p.lieSurface);
   if (lie == kPickGreenLie) return PickBagSlotOfType(PickEnabledType(0));
   if (lie == kPickBunkerLie) return PickBagSlotOfType(PickEnabledType(1));
 
