@@ -254,6 +254,19 @@ TEST_F(ShotInputTest, SentLineReplaysExactlyWithItsBitsAndToSixDecimalsWithout) 
   }
 }
 
+TEST_F(ShotInputTest, ReplayedPuttPreviewsFirstAndClearsTheFlagstickFlag) {
+  std::string line = kSampleLine;
+  line.replace(line.find(";2.000000;0.000000"), 9, ";5.000000");  // lie surface 5: a putt
+  for (const char* text : {kSampleLine, line.c_str()}) {
+    tvMatch.flagstickOut = 1;
+    Plat_SetStoredString("SentShotData", text);
+    ASSERT_EQ(ReplaySentShotData(), 1);
+    // A one-frame preview never passes the pin: the putt plays with the flagstick in.
+    EXPECT_EQ(tvMatch.flagstickOut, text == kSampleLine ? 1 : 0) << text;
+    EXPECT_EQ(tvShotPhysics.frames[0].surface, text == kSampleLine ? 2 : 5);
+  }
+}
+
 TEST_F(ShotInputTest, StoredAndReceivedFloatsThatAreNotFiniteReadZero) {
   std::string line = kSampleLine;
   line.replace(0, line.find(';'), "nan");
