@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -353,6 +354,22 @@ TEST_F(CourseLoad, DamagedFilesLoadTheirSoundPartsAndLog) {
     for (const CollisionVertex& v : tvCollisionGrid.vertices)
       ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << d.name;
   }
+}
+
+TEST_F(CourseLoad, NodesAtNoFinitePlaceAreSkipped) {
+  cw::Course hole = cw::SampleHole();
+  const float nan = std::nanf("");
+  hole.nodes[0].matrix[12] = nan;       // "Pin"
+  hole.placements[0].matrix[5] = nan;   // the tree
+  hole.collision[1].first.matrix[14] = std::numeric_limits<float>::infinity();  // "holetop"
+  testkit::LogCapture log;
+  Load(hole);
+  EXPECT_EQ(log.Count("non-finite matrix"), 3);
+  EXPECT_EQ(tvCollisionGrid.pinX, 0);
+  EXPECT_EQ(CountClass(2), 0);
+  EXPECT_GT(CountClass(1), 0);
+  ASSERT_EQ(tvCollisionGrid.objects.size(), 1u);
+  EXPECT_EQ(tvCollisionGrid.meshes[static_cast<size_t>(tvCollisionGrid.objects[0].meshIndex)].kind, 2);
 }
 
 TEST_F(CourseLoad, MissingModelLeavesTheGridEmpty) {

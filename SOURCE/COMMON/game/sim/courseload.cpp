@@ -68,6 +68,12 @@ const char* CourseSubMeshFault(const MeshSubInfo& s, const Mat44* matrix) {
   return nullptr;
 }
 
+bool CourseMatrixFinite(const Mat44& m) {
+  for (float f : m.m)
+    if (!std::isfinite(f)) return false;
+  return true;
+}
+
 void CourseLogSkipped(const MeshPartInfo& part, uint32_t sub, const char* why) {
   tvLog_Printf("COLL %s part %s sub-mesh %u skipped: %s", g_courseLoad.fileName.c_str(), part.name, sub, why);
 }
@@ -307,6 +313,7 @@ void CoursePlaceObjects(const ModelFile* scene, const char* folder, int32_t owne
       if (meshes[m].fileIndex != fileIndex) continue;
       Mat44 world;
       tvModelScene_NodeMatrix(&world, scene, n);
+      if (!CourseMatrixFinite(world)) break;  // logged by the node pass
       CollisionGrid_AddObject(static_cast<int32_t>(m), ownerId, static_cast<int32_t>(n), &world);
       break;
     }
@@ -355,6 +362,11 @@ void Course_LoadCollision(int32_t fileIndex, int32_t ownerId) {
     const char* name = tvModelScene_NodeName(scene, n);
     Mat44 world;
     tvModelScene_NodeMatrix(&world, scene, n);
+    // A pin, bound or placement at no finite place would poison every later query.
+    if (!CourseMatrixFinite(world)) {
+      tvLog_Printf("COLL %s node %s skipped: non-finite matrix", modelName, name);
+      continue;
+    }
     for (int k = 0; k <= 7; ++k) {
       char pin[8] = "Pin";
       if (k > 0) snprintf(pin, sizeof pin, "Pin%02d", k);
