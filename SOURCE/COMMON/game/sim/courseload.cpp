@@ -29,10 +29,10 @@ int32_t tvCollisionSceneObject = 0;
 
 namespace {
 
-constexpr int32_t kModelObjectType = 16;
+constexpr int32_t kCourseModelObjectType = 16;
 // Rows of tvXFile_ListFiles.
 constexpr size_t kCourseListRowBytes = 512;
-constexpr float kIdentity16[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float kCourseIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 struct CourseLoadState {
   std::vector<CourseGreenRange> greens;
@@ -228,7 +228,7 @@ int32_t CourseNodeClass(const char* name, float selector) {
 }
 
 void Course_LoadCollisionForModel(int32_t objectId) {
-  if (!tvObj_CheckType(objectId, kModelObjectType)) return;
+  if (!tvObj_CheckType(objectId, kCourseModelObjectType)) return;
   tvCollisionSceneObject = objectId;
   int16_t model = tvObj_Field<int16_t>(tvGui_Object(objectId), mdlobj::kModel);
   const GuiDefinition* gui = tvGuiDefinition;
@@ -255,7 +255,7 @@ void CourseLoadLooseMeshes(const char* folder) {
     char path[kFileNameMax + 1];
     if (!CourseFits(snprintf(path, sizeof path, "%s%s", folder, name), sizeof path)) continue;
     const int32_t fileIndex = tvXFile_FindIndex(path);
-    MeshFile* mesh = tvModel_LoadMeshFile(path, kIdentity16, 0);
+    MeshFile* mesh = tvModel_LoadMeshFile(path, kCourseIdentity, 0);
     if (!mesh) continue;
     g_courseLoad.fileName = path;
     vertices.clear();
@@ -382,7 +382,7 @@ void Course_LoadCollision(int32_t fileIndex, int32_t ownerId) {
     if (!CourseFits(snprintf(joined, sizeof joined, "%s_%s.bsh", stem, name), sizeof joined) ||
         !tvXFile_NormaliseName(meshName, sizeof meshName, joined))
       continue;
-    MeshFile* mesh = tvModel_LoadMeshFile(meshName, kIdentity16, 0);
+    MeshFile* mesh = tvModel_LoadMeshFile(meshName, kCourseIdentity, 0);
     if (!mesh) continue;
     g_courseLoad.fileName = meshName;
     AddMeshToCollision(mesh, &world, triClass);
