@@ -15,6 +15,7 @@
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
