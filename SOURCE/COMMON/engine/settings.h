@@ -56,6 +56,7 @@ struct EngineSettings {
   float matchSwitch = 0;
   int32_t webRequestWord = 0;
   float debugFlag = 0;
+  float releaseFlag = 0;  // 1.0 in the shipped build: no debug shot texts saved
   int32_t presetRegion = 0;
 
   // Read by the platform layer.

@@ -9,6 +9,7 @@
 #include "game/sim/contacts.h"
 #include "game/sim/flight.h"
 #include "game/sim/ground.h"
+#include "game/sim/holescene.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/surfacephysics.h"
 
@@ -26,11 +27,6 @@ constexpr int32_t kReplayShotKind = 51;
 
 float ReplayHexFloat(int32_t d, int32_t node, const char* name) {
   return std::bit_cast<float>(tvDoc_GetChildHex(d, node, name));
-}
-
-// The bare hole scene the shot is simulated on.
-void ReplayLoadHole(int32_t hole) {
-  (void)hole;  // joins with the hole scene loader
 }
 
 }  // namespace
@@ -85,7 +81,7 @@ bool tvShotReplay_Read(SavedShot* out) {
 }
 
 void tvShotReplay_Simulate(const SavedShot& s) {
-  ReplayLoadHole(s.holeId);
+  LoadHoleCollisionScene(s.holeId);
   MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer & 1];
   DropPointToGround(p.position, s.player[0], s.player[1], s.player[2], tvShotPhysics.ballRadius);
   const int32_t surface = s.surface;  // the lie and its physics join with the contact steps

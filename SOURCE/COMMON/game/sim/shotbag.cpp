@@ -1,12 +1,23 @@
 #include "game/sim/shotbag.h"
 
 #include "engine/handler.h"
+#include "engine/plat.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
 
-const char* tvShot_SentText() { return nullptr; }
+#include <cstring>
+
+namespace {
+char g_sentText[8192];
+}  // namespace
+
+const char* tvShot_SentText() {
+  // A cleared line is stored as "": no shot to send.
+  if (!Plat_GetStoredString("SentShotData", g_sentText, sizeof g_sentText) || strlen(g_sentText) < 2) return nullptr;
+  return g_sentText;
+}
 
 void BuildBagClubSlots() {
   HandlerScope scope(kBuildBagClubSlotsId);

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-// The shot module's services that the backend client calls: the sent-shot text (a least
-// form until the shot records land) and the user's active bag.
+// The shot module's services that the backend client calls: the stored "SentShotData"
+// line and the user's active bag.
+
+// The stored line of the last live shot; null when none is stored.
 const char* tvShot_SentText();
 
 constexpr int32_t kBuildBagClubSlotsId = 504;
