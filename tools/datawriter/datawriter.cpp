@@ -214,7 +214,9 @@ std::string SampleMainFile() {
                                          {"Default", Int(1)}, {"BallPathColour", Colour(0xFFFFFFFFu)}}),
                              MakeRow(2, {{"TextId", Int(2)}, {"ClubType", Int(2)}, {"Enabled", Int(1)},
                                          {"Default", Int(1)}})}});
-  tables.push_back({"ClubData", {MakeRow(1, {{"Club", Int(1)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)}}),
+  // Club 1 is the sample hole's driver: the golden shot flies with its loft.
+  tables.push_back({"ClubData", {MakeRow(1, {{"Club", Int(1)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)},
+                                             {"LoftAngle", Float(14)}}),
                                  MakeRow(2, {{"Club", Int(2)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)}})}});
   tables.push_back({"Ball", {MakeRow(1, {{"TextId", Int(2)}, {"Enabled", Int(1)}, {"ModelPath", Text("MDL/balls/ball")}})}});
   tables.push_back({"Course", {MakeRow(1, {{"Name", Text("Meadow")}, {"Hole1", Int(1)}, {"Hole2", Int(2)}})}});

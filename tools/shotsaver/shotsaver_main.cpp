@@ -1,12 +1,16 @@
 // Stores the sample hole's golden shot: shotsaver BUNDLE_DIR reads BUNDLE_DIR/data.tcf,
 // simulates the shot as the shot-replay test does and writes BUNDLE_DIR/shotsaved.txt.
+#include "engine/settings.h"
 #include "engine/str.h"
+#include "game/data/aim.h"
 #include "game/data/loadtables.h"
+#include "game/data/rootstate.h"
 #include "game/data/shotreplay.h"
 #include "game/sim/flight.h"
 #include "game/sim/shotphysics.h"
 #include "testkit/engineinit.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,7 +20,8 @@
 
 namespace {
 
-// From the tee of "mdl/hole1/hole1" towards the green with the sample's first club and ball.
+// From the tee of "mdl/hole1/hole1" up the fairway with the sample's driver and ball, in a
+// light wind: it flies, bounces, rolls on over the green and comes to rest.
 SavedShot GoldenShot() {
   SavedShot s{};
   s.holeId = 1;
@@ -24,7 +29,7 @@ SavedShot GoldenShot() {
   s.clubDataRow = 1;
   s.surface = 2;
   s.player[0] = 0.0f, s.player[1] = -5.0f, s.player[2] = 5.0f;  // dropped onto the tee
-  s.target[0] = 0.0f, s.target[1] = 150.0f, s.target[2] = 0.0f;
+  s.target[0] = 0.0f, s.target[1] = 60.0f, s.target[2] = 0.0f;
   s.wind[0] = 0.25f, s.wind[1] = -0.5f, s.wind[2] = 0.0f;
   return s;
 }
@@ -45,18 +50,38 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shotsaver: %s/data.tcf does not mount\n", bundle.c_str());
     return 1;
   }
-  // As the root state's start step and the replay test set up before simulating.
+  // As start-up, the root state's start step and the replay test set up before simulating;
+  // the release flag keeps the stored text to the record and its summary lines.
+  tvSettings.frameTime = 1.0f / 60.0f;
+  tvSettings.releaseFlag = 1.0f;
+  tvSceneWords.worldScaleK = kWorldScale;
   InitShotPhysics();
   LoadGameDataTables();
-  tvShotReplay_Simulate(GoldenShot());
-  const char* text = tvFlightState.savedText;
-  if (!text) {
+  // The replay drops the stored ball onto the course before it simulates, and a drop from
+  // 500 above to 500 below lands exactly only to some 3e-5, differently from each height:
+  // the record keeps the ball where the shot placed it (above the tee), so the replay drops
+  // it as this run did.
+  const SavedShot shot = GoldenShot();
+  tvShotReplay_Simulate(shot);
+  if (!tvFlightState.savedText) {
     std::fprintf(stderr, "shotsaver: the simulation kept no saved shot text\n");
     return 1;
   }
+  std::string text = tvFlightState.savedText;
+  const char* const keys[3] = {"\"playerPosX\":\"", "\"playerPosY\":\"", "\"playerPosZ\":\""};
+  for (int i = 0; i < 3; ++i) {
+    const size_t at = text.find(keys[i]);
+    char bits[9];
+    std::snprintf(bits, sizeof bits, "%08x", std::bit_cast<uint32_t>(shot.player[i]));
+    if (at == std::string::npos || at + std::strlen(keys[i]) + 8 > text.size()) {
+      std::fprintf(stderr, "shotsaver: the saved shot text has no %s\n", keys[i]);
+      return 1;
+    }
+    text.replace(at + std::strlen(keys[i]), 8, bits);
+  }
   const std::string path = bundle + "/shotsaved.txt";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text, static_cast<std::streamsize>(std::strlen(text)));
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (!out.flush()) {
     std::perror(path.c_str());
     return 1;
