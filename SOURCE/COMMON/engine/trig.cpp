@@ -1,0 +1,68 @@
+#include "engine/maths.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+// Shots replay on the server and on every build, so a sine must not depend on which
+// library computed it: each result is the float nearest the exact value. The library's
+// double result lies within a few double ulps of the exact value; when that whole
+// interval rounds to one float, that float is the answer. Otherwise (about one argument
+// in 2^25) the long double result, with eleven more bits, settles it; tools/crmath-check
+// compares every float argument with a multiple-precision reference.
+
+static_assert(std::numeric_limits<long double>::digits >= 64, "the near-tie step needs extended precision");
+
+namespace {
+
+// Relative error bounds, well above the libraries' documented few ulps.
+constexpr double kDoubleError = 0x1p-49;
+constexpr long double kLongError = 0x1p-58L;
+
+// The float that every value within y x (1 +- rel) rounds to; false when the interval
+// holds a rounding boundary.
+template <class T>
+bool TrigRoundsToOne(T y, T rel, float* out) {
+  T e = std::fabs(y) * rel;
+  float lo = static_cast<float>(y - e), hi = static_cast<float>(y + e);
+  if (std::bit_cast<uint32_t>(lo) != std::bit_cast<uint32_t>(hi)) return false;
+  *out = lo;
+  return true;
+}
+
+template <class D, class L>
+float TrigNearest(D wide, L wider) {
+  float r;
+  if (TrigRoundsToOne(wide(), kDoubleError, &r)) return r;
+  long double y = wider();
+  if (TrigRoundsToOne(y, kLongError, &r)) return r;
+  // No float argument reaches here on glibc (the full check): kept as the nearest guess.
+  return static_cast<float>(y);
+}
+
+}  // namespace
+
+float tvMath_Sin(float x) {
+  if (!std::isfinite(x)) return x - x;  // NaN, as sin of infinity is
+  return TrigNearest([x] { return std::sin(static_cast<double>(x)); },
+                     [x] { return sinl(static_cast<long double>(x)); });
+}
+
+float tvMath_Cos(float x) {
+  if (!std::isfinite(x)) return x - x;
+  return TrigNearest([x] { return std::cos(static_cast<double>(x)); },
+                     [x] { return cosl(static_cast<long double>(x)); });
+}
+
+float tvMath_Tan(float x) {
+  if (!std::isfinite(x)) return x - x;
+  return TrigNearest([x] { return std::tan(static_cast<double>(x)); },
+                     [x] { return tanl(static_cast<long double>(x)); });
+}
+
+float tvMath_Atan2(float y, float x) {
+  if (std::isnan(x) || std::isnan(y)) return x + y;
+  // Infinities and zeros give their exact quadrant angles, which the double carries.
+  return TrigNearest([x, y] { return std::atan2(static_cast<double>(y), static_cast<double>(x)); },
+                     [x, y] { return atan2l(static_cast<long double>(y), static_cast<long double>(x)); });
+}
