@@ -58,6 +58,7 @@ struct MatchValues {
   int32_t trailEffects;
   int32_t bagSource;    // the user-data word: -1 in an ordinary match (default flag 1), else 2
   int32_t surfacePhysicsLoaded;
+  int32_t matchMode;  // non-zero: attribute effect 18 applies (the golden-shot and event set-ups write it)
 };
 extern MatchValues tvMatch;
 
