@@ -112,7 +112,18 @@ TEST_F(Trig, Atan2OnADenseGrid) {
       if (Bits(got) != Bits(want) && ++bad <= 10)
         ADD_FAILURE() << "atan2(" << std::hexfloat << y << ", " << x << "): got " << got << ", want " << want;
     }
+  // Results near and below the smallest normal, where a ratio can fall on a rounding tie.
+  for (float x : {3.0f, 5.0f, 10.0f, 12.5f, 1000.0f, 1e6f, 0x1.8p+100f})
+    for (uint32_t b = 1; b < 0x0C000000u; b += 0x1D3Bu) {
+      float y = std::bit_cast<float>(b);
+      float want = tvCrRef_Atan2(ref_, y, x), got = tvMath_Atan2(y, x);
+      if (Bits(got) != Bits(want) && ++bad <= 10)
+        ADD_FAILURE() << "atan2(" << std::hexfloat << y << ", " << x << "): got " << got << ", want " << want;
+    }
   EXPECT_EQ(bad, 0);
+  // y/x exactly halfway between two subnormals: the arctangent is a little smaller.
+  EXPECT_EQ(tvMath_Atan2(0x1.e4a04cp-127f, 10.0f), 0x1.83b36p-130f);
+  EXPECT_EQ(tvMath_Atan2(-0x1.e4a04cp-127f, 10.0f), -0x1.83b36p-130f);
   EXPECT_TRUE(std::isnan(tvMath_Atan2(NAN, 1.0f)));
   EXPECT_TRUE(std::isnan(tvMath_Atan2(1.0f, NAN)));
 }

@@ -63,6 +63,17 @@ float tvMath_Tan(float x) {
 float tvMath_Atan2(float y, float x) {
   if (std::isnan(x) || std::isnan(y)) return x + y;
   // Infinities and zeros give their exact quadrant angles, which the double carries.
-  return TrigNearest([x, y] { return std::atan2(static_cast<double>(y), static_cast<double>(x)); },
-                     [x, y] { return atan2l(static_cast<long double>(y), static_cast<long double>(x)); });
+  float r;
+  if (TrigRoundsToOne(std::atan2(static_cast<double>(y), static_cast<double>(x)), kDoubleError, &r)) return r;
+  long double l = atan2l(static_cast<long double>(y), static_cast<long double>(x));
+  if (TrigRoundsToOne(l, kLongError, &r)) return r;
+  // Left: a ratio y/x (x > 0) that is exactly halfway between two subnormal floats. The
+  // arctangent lies just below the ratio in magnitude (atan q = q - q^3/3 ...), so the
+  // float towards zero is the nearest. The midpoint times x is exact in a double.
+  float nearest = static_cast<float>(l);
+  float inner = std::fabs(static_cast<long double>(nearest)) > std::fabs(l) ? std::nextafter(nearest, 0.0f) : nearest;
+  float outer = std::nextafter(inner, std::signbit(l) ? -INFINITY : INFINITY);
+  double middle = (static_cast<double>(inner) + static_cast<double>(outer)) * 0.5;
+  if (x > 0.0f && static_cast<double>(y) == middle * static_cast<double>(x)) return inner;
+  return nearest;
 }
