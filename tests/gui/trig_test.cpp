@@ -78,7 +78,8 @@ TEST_F(Trig, EdgesAndNearTies) {
   const float args[] = {
       0.0f, -0.0f, FLT_TRUE_MIN, FLT_MIN, FLT_MAX, 0x1p-12f, 1.0f, 0x1.921fb6p+0f, 0x1.921fb4p+0f,
       0x1.921fb6p+1f, 0x1.2d97c8p+2f, 0x1.921fb6p+2f, 0x1.5fdbbep+3f, 0x1p24f, 0x1p100f, 0x1.fffffep+127f,
-      // near ties
+      // near ties: sin of the first, cos of the other two
+      0x1.33333p+13f, 0x1.3170fp+63f, 0x1.2b9622p+67f,
   };
   for (float x : args) {
     CheckAt(x);

@@ -7,9 +7,10 @@
 // Shots replay on the server and on every build, so a sine must not depend on which
 // library computed it: each result is the float nearest the exact value. The library's
 // double result lies within a few double ulps of the exact value; when that whole
-// interval rounds to one float, that float is the answer. Otherwise (about one argument
-// in 2^25) the long double result, with eleven more bits, settles it; tools/crmath-check
-// compares every float argument with a multiple-precision reference.
+// interval rounds to one float, that float is the answer. Otherwise (rarely: rounding
+// glibc's double is wrong for three float arguments of sine and cosine) the long double
+// result, with eleven more bits, settles it; tools/crmath-check compares every float
+// argument with a multiple-precision reference.
 
 static_assert(std::numeric_limits<long double>::digits >= 64, "the near-tie step needs extended precision");
 
@@ -36,7 +37,8 @@ float TrigNearest(D wide, L wider) {
   if (TrigRoundsToOne(wide(), kDoubleError, &r)) return r;
   long double y = wider();
   if (TrigRoundsToOne(y, kLongError, &r)) return r;
-  // No float argument reaches here on glibc (the full check): kept as the nearest guess.
+  // The sine, cosine and tangent of a nonzero float are never exactly halfway between two
+  // floats, and the full check finds every float argument's result right.
   return static_cast<float>(y);
 }
 
