@@ -9,6 +9,28 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # types use an unnamed namespace, which within one source is what it is for.
   target_compile_options(tv_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
+# Shots replay bit for bit on every build type and on the server, so every product is
+# rounded before it is added (clang fuses them by default) and nothing may reorder or
+# approximate float maths: the whole tree builds so, and a configuration that asks
+# otherwise fails here.
+set(TV_FP_FORBIDDEN "-ffast-math|-Ofast|-ffp-contract=(fast|on)|-ffp-model=fast|-funsafe-math-optimizations|-fassociative-math|-freciprocal-math")
+foreach(var CMAKE_C_FLAGS CMAKE_CXX_FLAGS)
+  foreach(suffix "" _DEBUG _RELEASE _RELWITHDEBINFO _MINSIZEREL)
+    if("${${var}${suffix}}" MATCHES "(^| )(${TV_FP_FORBIDDEN})")
+      message(FATAL_ERROR "${var}${suffix} asks for ${CMAKE_MATCH_2}: the simulation must build without contraction or fast-math")
+    endif()
+  endforeach()
+endforeach()
+if(CMAKE_BUILD_TYPE)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" TV_BUILD_TYPE_UPPER)
+  foreach(var CMAKE_C_FLAGS_${TV_BUILD_TYPE_UPPER} CMAKE_CXX_FLAGS_${TV_BUILD_TYPE_UPPER})
+    if("${${var}}" MATCHES "(^| )(${TV_FP_FORBIDDEN})")
+      message(FATAL_ERROR "${var} asks for ${CMAKE_MATCH_2}: the simulation must build without contraction or fast-math")
+    endif()
+  endforeach()
+endif()
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
 target_include_directories(tv_options INTERFACE
   ${PROJECT_SOURCE_DIR}/SOURCE/COMMON
   ${PROJECT_SOURCE_DIR}/SOURCE/PLATFORM)

@@ -12,6 +12,7 @@ packages=(
   libcpp-httplib-dev libsimdjson-dev libenet-dev
   libclang-rt-14-dev
   zbar-tools
+  libmpfr-dev
 )
 
 missing=()

@@ -31,7 +31,7 @@ Vec3 Transform(const Vec3& v, const float* m, int stride, bool translate) {
 
 // Turns rows p and q of the 3x3 part: p' = c p + s q, q' = c q - s p.
 void TurnRows(Mat44* m, int p, int q, float angle) {
-  float cs = std::cos(angle), sn = std::sin(angle);
+  float cs = tvMath_Cos(angle), sn = tvMath_Sin(angle);
   for (int c = 0; c < 3; ++c) {
     float rp = m->m[4 * p + c], rq = m->m[4 * q + c];
     m->m[4 * p + c] = cs * rp + sn * rq;
@@ -79,7 +79,6 @@ void tvMath_Init() {
 float tvMath_Fabs(float x) { return std::fabs(x); }
 float tvMath_Sqrt(float x) { return std::sqrt(x); }
 float tvMath_Pow(float x, float y) { return std::pow(x, y); }
-float tvMath_Atan2(float y, float x) { return std::atan2(y, x); }
 
 int32_t tvMath_Floor(float x) {
   float f = std::floor(x);
@@ -235,16 +234,16 @@ void tvMat44_ToEuler(Vec3* angles, const Mat44* m) {
   Vec3 r;
   if (std::fabs(m20 + 1.0f) < kEulerLockTolerance) {
     // Locked at y = -pi/2: only z - x is defined, carried by z.
-    r = {0, -kHalfPi, std::atan2(e[1], e[2])};
+    r = {0, -kHalfPi, tvMath_Atan2(e[1], e[2])};
   } else if (std::fabs(m20 - 1.0f) < kEulerLockTolerance) {
     // Locked at y = +pi/2: m01 = sin(x + z) and m02 = -cos(x + z), so m02 enters negated.
-    r = {0, kHalfPi, std::atan2(e[1], -e[2])};
+    r = {0, kHalfPi, tvMath_Atan2(e[1], -e[2])};
   } else {
     float h = std::sqrt(e[4] * e[4] + e[0] * e[0]);
     if (h > kEulerMinCosine) {
-      r = {std::atan2(-e[9], e[10]), std::atan2(m20, h), std::atan2(-e[4], e[0])};
+      r = {tvMath_Atan2(-e[9], e[10]), tvMath_Atan2(m20, h), tvMath_Atan2(-e[4], e[0])};
     } else {
-      r = {std::atan2(e[6], e[5]), std::atan2(m20, h), 0};
+      r = {tvMath_Atan2(e[6], e[5]), tvMath_Atan2(m20, h), 0};
     }
   }
   *angles = r;

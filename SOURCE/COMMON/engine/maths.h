@@ -51,6 +51,11 @@ void tvMath_Init();
 float tvMath_Fabs(float x);
 float tvMath_Sqrt(float x);
 float tvMath_Pow(float x, float y);
+// The float nearest the exact value, whichever library is linked (engine/trig.cpp):
+// shots replay bit for bit elsewhere. Radians.
+float tvMath_Sin(float x);
+float tvMath_Cos(float x);
+float tvMath_Tan(float x);
 float tvMath_Atan2(float y, float x);
 // Saturates to the int32 range; NaN gives 0.
 int32_t tvMath_Floor(float x);

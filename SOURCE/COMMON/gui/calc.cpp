@@ -23,11 +23,12 @@ constexpr int32_t kOpColourLerp = 684;
 }  // namespace
 
 int32_t tvCalc_FlagToSign(int32_t flag) { return flag != 0 ? 1 : -1; }
-float tvCalc_SinTurns(float turns) { return std::sin((turns * kPi) * 2.0f); }
-float tvCalc_CosTurns(float turns) { return std::cos((turns * kPi) * 2.0f); }
-float tvCalc_SinDeg(float degrees) { return std::sin(degrees * kDegToRad); }
-float tvCalc_CosDeg(float degrees) { return std::cos(degrees * kDegToRad); }
-float tvCalc_TanDeg(float degrees) { return std::tan(degrees * kDegToRad); }
+float tvCalc_SinTurns(float turns) { return tvMath_Sin((turns * kPi) * 2.0f); }
+float tvCalc_CosTurns(float turns) { return tvMath_Cos((turns * kPi) * 2.0f); }
+// The product is rounded to a float first; the server turns degrees the same way.
+float tvCalc_SinDeg(float degrees) { return tvMath_Sin(degrees * kDegToRad); }
+float tvCalc_CosDeg(float degrees) { return tvMath_Cos(degrees * kDegToRad); }
+float tvCalc_TanDeg(float degrees) { return tvMath_Tan(degrees * kDegToRad); }
 float tvCalc_Atan2Deg(float a, float b) { return tvMath_Atan2(-a, b) * kRadToDeg; }
 
 float tvCalc_Sqrt(float x) {
@@ -61,7 +62,8 @@ float tvCalc_RandomFloat(float x) { return tvRand2_Float() * x; }
 int32_t tvCalc_RandomInt(int32_t n) { return tvRand2_Range(n); }
 
 void tvCalc_VecScale(Vec3* out, float x, float y, float z, float s) { *out = {x * s, y * s, z * s}; }
-float tvCalc_VecLength(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
+// y first, as the server sums: a different order changes the last bit of a shot.
+float tvCalc_VecLength(float x, float y, float z) { return std::sqrt((y * y + x * x) + z * z); }
 
 void tvCalc_VecAdd(Vec3* out, float ax, float ay, float az, float bx, float by, float bz) {
   *out = {ax + bx, ay + by, az + bz};
@@ -72,7 +74,7 @@ void tvCalc_VecSub(Vec3* out, float ax, float ay, float az, float bx, float by, 
 }
 
 float tvCalc_VecDot(float ax, float ay, float az, float bx, float by, float bz) {
-  return ax * bx + ay * by + az * bz;
+  return (ay * by + ax * bx) + az * bz;  // y first, as VecLength
 }
 
 void tvCalc_VecCross(Vec3* out, float ax, float ay, float az, float bx, float by, float bz) {
@@ -88,9 +90,9 @@ float tvCalc_VecNormalise(Vec3* out, float x, float y, float z) {
 
 void tvCalc_MatrixFromEuler(Mat44* out, float rx, float ry, float rz, float sx, float sy, float sz, float tx,
                             float ty, float tz) {
-  float cx = std::cos(rx * kDegToRad), snx = std::sin(rx * kDegToRad);
-  float cy = std::cos(ry * kDegToRad), sny = std::sin(ry * kDegToRad);
-  float cz = std::cos(rz * kDegToRad), snz = std::sin(rz * kDegToRad);
+  float cx = tvCalc_CosDeg(rx), snx = tvCalc_SinDeg(rx);
+  float cy = tvCalc_CosDeg(ry), sny = tvCalc_SinDeg(ry);
+  float cz = tvCalc_CosDeg(rz), snz = tvCalc_SinDeg(rz);
   float* e = out->m;
   tvMat44_Identity(out);
   e[0] = cy * cz * sx;
@@ -140,7 +142,7 @@ void tvCalc_TransformPoint(Vec3* out, float x, float y, float z, Mat44 m) {
 }
 
 void tvCalc_MatrixRotateAxis(Mat44* out, Mat44 m, float x, float y, float z, float radians) {
-  float c = std::cos(radians), s = std::sin(radians), t = 1.0f - c;
+  float c = tvMath_Cos(radians), s = tvMath_Sin(radians), t = 1.0f - c;
   Mat44 r{{1.0f - t * (y * y + z * z), s * z + t * x * y, t * x * z - s * y, 0.0f,  //
            t * x * y - s * z, 1.0f - t * (x * x + z * z), s * x + t * y * z, 0.0f,  //
            s * y + t * x * z, t * y * z - s * x, 1.0f - t * (x * x + y * y), 0.0f,  //

@@ -50,7 +50,6 @@ int32_t GetMaxRowId(int32_t firstRow) {
 
 void RotateXYDeg(Vec3* out, float x, float y, float z, float degrees) {
   HandlerScope scope(kScalarRotateId);
-  const float a = degrees * 0.017453292f;
-  const float c = std::cos(a), s = std::sin(a);
+  const float c = tvCalc_CosDeg(degrees), s = tvCalc_SinDeg(degrees);
   *out = {x * c - y * s, x * s + y * c, z};
 }

@@ -2,6 +2,7 @@
 
 #include "engine/frame.h"
 #include "engine/log.h"
+#include "gui/calc.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
@@ -23,7 +24,6 @@ constexpr uint32_t kDirectMatrix = 110;                           // byte: param
 constexpr uint32_t kWorld = 112;                                  // 12 floats
 constexpr uint32_t kMatrixValid = 160;                            // byte
 constexpr uint32_t kInvalidStamp = 164;                           // word
-constexpr float kDegToRad = 0.017453292f;
 
 const Mat43 kIdentity43 = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
 const Mat44 kIdentity44 = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
@@ -84,8 +84,7 @@ int32_t ParentTransform(const GuiObject* o, int32_t& budget) {
 // the angle (the position row too, which is still zero while a local matrix is built).
 void Turn(Mat43& l, int axis, float degrees) {
   if (degrees == 0.0f) return;
-  float a = degrees * kDegToRad;
-  float co = std::cos(a), si = std::sin(a);
+  float co = tvCalc_CosDeg(degrees), si = tvCalc_SinDeg(degrees);
   int i = (axis + 1) % 3, j = (axis + 2) % 3;
   for (int row = 0; row < 4; ++row) {
     float u = l.m[3 * row + i], v = l.m[3 * row + j];

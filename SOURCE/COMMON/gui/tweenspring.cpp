@@ -56,7 +56,7 @@ float SprFadeIn(int32_t* cw, float fadeTime, float dt) {
   float w = SprFloat(cw, 4) + (SprOwnerWord(kBtnSelected) ? dt / fadeTime : -dt / fadeTime);
   w = w < 0.0f ? 0.0f : w > 1.0f ? 1.0f : w;
   SprSetFloat(cw, 4, w);
-  return 1.0f + std::sin(kTwoPi * (0.75f + 0.25f * w));
+  return 1.0f + tvMath_Sin(kTwoPi * (0.75f + 0.25f * w));
 }
 void SprAdvancePhase(int32_t* cw, float period, float dt) {
   float phase = SprFloat(cw, 3) + dt;
@@ -132,7 +132,7 @@ void tvTween_SelectedPulse(int32_t selected) {
     tvObj_SetScaleY(target, 1.0f);
   } else if (selected) {
     float phase = SprFloat(cw, 3);
-    float scale = 1.0625f + 0.0625f * std::sin(kTwoPi * (phase + 0.75f));
+    float scale = 1.0625f + 0.0625f * tvMath_Sin(kTwoPi * (phase + 0.75f));
     tvObj_SetScaleX(target, scale);
     tvObj_SetScaleY(target, scale);
     phase += 1.25f * tvTween_ElapsedTime();
@@ -151,7 +151,7 @@ void tvTween_PulseScale(int32_t object, int32_t on, float period, float low, flo
     tvObj_SetScaleY(object, low);
   } else if (on) {
     float phase = SprFloat(own, 3);
-    float scale = low + (high - low) * (0.5f + 0.5f * std::sin(kTwoPi * phase / period));
+    float scale = low + (high - low) * (0.5f + 0.5f * tvMath_Sin(kTwoPi * phase / period));
     tvObj_SetScaleX(object, scale);
     tvObj_SetScaleY(object, scale);
     phase += tvTween_ElapsedTime();
@@ -168,7 +168,7 @@ void tvTween_Wobble(float fadeTime, float period, float amplitude) {
   float dt = tvTween_ElapsedTime();
   float ease = SprFadeIn(cw, fadeTime, dt);
   float phase = SprFloat(cw, 3);
-  tvObj_SetRotZ(ctl + 1, amplitude * ease * std::sin(kTwoPi * phase / period));
+  tvObj_SetRotZ(ctl + 1, amplitude * ease * tvMath_Sin(kTwoPi * phase / period));
   SprAdvancePhase(cw, period, dt);
 }
 
@@ -187,7 +187,7 @@ void tvTween_WobbleGlow(float fadeTime, float period, float amplitude) {
   }
   float dt = tvTween_ElapsedTime();
   float ease = SprFadeIn(cw, fadeTime, dt);
-  float alpha = amplitude * ease * 0.5f * (1.0f + std::sin(kTwoPi * SprFloat(cw, 3) / period));
+  float alpha = amplitude * ease * 0.5f * (1.0f + tvMath_Sin(kTwoPi * SprFloat(cw, 3) / period));
   auto a = static_cast<uint32_t>(tvCalc_Truncate(tvCalc_Clamp(alpha, 0.0f, 255.0f)));
   SetChildLayerColourARGB(ctl + 1, a << 24 | 0xFFFFFFu);
   SprAdvancePhase(cw, period, dt);

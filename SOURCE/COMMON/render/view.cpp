@@ -389,7 +389,7 @@ void tvView_DrawViews(int32_t setupOnly) {
     // The billboard turns about Z against the camera's heading.
     Mat44 bill;
     tvMat44_Identity(&bill);
-    tvMat44_RotateZ(&bill, -std::atan2(v.cameraMatrix[8], v.cameraMatrix[9]));
+    tvMat44_RotateZ(&bill, -tvMath_Atan2(v.cameraMatrix[8], v.cameraMatrix[9]));
     memcpy(tvRenderState.billboard, bill.m, sizeof bill.m);
     tvRenderView.rotateReflection = v.word37;
     if (setupOnly) {

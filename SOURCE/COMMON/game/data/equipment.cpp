@@ -7,6 +7,7 @@
 #include "game/data/globalvalues.h"
 #include "game/data/user.h"
 #include "game/sim/shotphysics.h"
+#include "game/sim/surfacephysics.h"
 
 #include <algorithm>
 #include <climits>
@@ -309,32 +310,13 @@ void GetClubStatsAtLevel(ClubStats* out, int32_t clubId) {
 
 namespace {
 
-// Least form of the attribute effects until the shot physics parameters land: the
-// effects that change the attribute values read here.
-bool EquipAttributeSurfaceMatches(int32_t attributeSurface, int32_t surface) {
-  return attributeSurface == 0 || attributeSurface == surface;
-}
-void EquipApplyAttributeEffect(int32_t effect, float rating, int32_t apply) {
-  if (!apply) return;
-  EquipmentAttributeValues& a = tvEquipmentAttributes;
-  switch (effect) {
-    case 9: a.anyClubAnySurface = 1; break;
-    case 12: a.rangeFactor *= rating; break;
-    case 4: a.overpowerBonus += rating; break;
-    case 10:
-    case 15: a.word3 *= rating; break;
-    case 21: a.word4 += rating; break;
-    case 11: a.word5 *= rating; break;
-    case 8: a.word6 *= rating; break;
-    default: break;
-  }
-}
+// The apply flag reaches the effect as its first-contact flag.
 void EquipApplyAttribute(int32_t id, int32_t surface, int32_t apply) {
   const auto& t = tvGameData.secondaryAttributes;
   // Ids up to count + 5 address the spare rows of a replayed shot.
   if (id < 1 || id > t.count + 5 || id >= static_cast<int32_t>(t.rows.size())) return;
   const SecondaryAttributeRow& r = t.rows[static_cast<size_t>(id)];
-  if (EquipAttributeSurfaceMatches(r.surfaceType, surface)) EquipApplyAttributeEffect(r.attributeEffect, r.attributeRating, apply);
+  if (AttributeSurfaceMatches(r.surfaceType, surface)) ApplyAttributeEffect(r.attributeEffect, r.attributeRating, apply);
 }
 
 }  // namespace
@@ -405,6 +387,8 @@ void BuildDistanceBands(const DistanceBagInput& player) {
   // The open band always closes the list, even when the list is full.
   if (s.count == kMaxDistanceBands) --s.count;
   s.bands[s.count++] = {-1, n, last, last + 50.0f};
+  // The loop loaded other clubs' values: the next surface load must not be skipped.
+  tvSurfacePhysicsCache = {-1, -1, -1, -1};
 }
 
 int32_t FindDistanceBandIndex(float ballX, float ballY, float x, float y, float) {

@@ -51,4 +51,6 @@ struct EquipmentAttributeValues {
 extern EquipmentAttributeValues tvEquipmentAttributes;
 // Secondary attributes are off while global 86 is 0.
 bool tvSecondaryAttributesOn();
+// apply: the first-contact flag the effects receive (the surface load's; 1 from the
+// distance bands); it gates attribute effect 1 only.
 void ApplyEquipmentModifiers(int32_t clubDataRow, int32_t ballId, int32_t surface, int32_t apply);

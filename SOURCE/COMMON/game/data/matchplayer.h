@@ -69,6 +69,7 @@ struct MatchValues {
   float aimSwing, aimUserSpin, aimSideSpin;
   // Frame rates measured while the hole shows (the hole view state), fresh every hole.
   float frameRateLow, frameRateHigh, frameRateAverage;
+  int32_t matchMode;  // non-zero: attribute effect 18 applies (the golden-shot and event set-ups write it)
 };
 extern MatchValues tvMatch;
 
