@@ -56,6 +56,7 @@ struct EngineSettings {
   float matchSwitch = 0;
   int32_t webRequestWord = 0;
   float debugFlag = 0;
+  int32_t releaseFlag = 1;  // the shipped configuration; clear: debug texts carry every frame
   int32_t presetRegion = 0;
 
   // Read by the platform layer.

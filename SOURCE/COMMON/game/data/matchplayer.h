@@ -58,6 +58,7 @@ struct MatchValues {
   int32_t trailEffects;
   int32_t bagSource;    // the user-data word: -1 in an ordinary match (default flag 1), else 2
   int32_t surfacePhysicsLoaded;
+  int32_t holeId;  // the Hole row being played
 };
 extern MatchValues tvMatch;
 

@@ -23,6 +23,13 @@ struct FlightState {
 extern FlightState tvFlightState;
 void tvFlight_ClearOnceOnly();
 
+// The playback read-outs of the GUI scripts: the frame shown and the frame count, reset by
+// every flight.
+struct FlightPlayback {
+  float frame, frames;
+};
+extern FlightPlayback tvFlightPlayback;
+
 // State block of SolveLaunchSpeed.
 struct LaunchSolverState {
   float landingX;
