@@ -414,6 +414,16 @@ TEST_F(Flight, LaunchSolverCarriesTheBallToTheTarget) {
       lastSpeed = p.frames[0].speed;
     }
   }
+  // Whatever the heading, the launch points at the target with the club's loft.
+  const float targets[][2] = {{0, 40}, {-40, 0}, {30, -30}, {-20, 35}};
+  for (const auto& t : targets) {
+    Fly({"heading", {t[0], t[1], 0}, {0, 0, 0}, 3, 2, 0x00});
+    const float* v = tvShotPhysics.frames[0].velocity;
+    const float flat = std::hypot(v[0], v[1]);
+    EXPECT_NEAR(std::atan2(v[2], flat) * 57.29578f, 45.0f, 1e-3f) << t[0] << "," << t[1];
+    EXPECT_NEAR(v[0] / flat, t[0] / std::hypot(t[0], t[1]), 1e-5f);
+    EXPECT_NEAR(v[1] / flat, t[1] / std::hypot(t[0], t[1]), 1e-5f);
+  }
   float out[3] = {1, 1, 1};
   SolveLaunchSpeed(out, 0, 0, 45, 0, 0);
   EXPECT_EQ(out[0], 0.0f);
