@@ -20,6 +20,7 @@
 #include "game/sim/shotphysics.h"
 #include "game/sim/surfacephysics.h"
 #include "testkit/engineinit.h"
+#include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
 #include <algorithm>
@@ -533,6 +534,19 @@ TEST_F(Flight, SavedShotTextStartsWithTheValidataRecord) {
   EXPECT_EQ(fread(file.data(), 1, file.size() + 1, f), debug.size() + 1) << "the text and its zero byte";
   fclose(f);
   EXPECT_EQ(file.substr(0, debug.size()), debug);
+}
+
+// A restart frees every block; the text it held is forgotten, not freed a second time.
+TEST_F(Flight, RestartForgetsTheSavedText) {
+  Fly(kCases[3].shot, 1);
+  ASSERT_NE(tvFlightState.savedText, nullptr);
+  tvBlk_FreeAll();
+  tvFlight_ForgetSavedText();
+  testkit::ErrorCapture errors;
+  SaveShotText("shotsaved.txt");
+  Fly(kCases[3].shot, 1);
+  EXPECT_NE(tvFlightState.savedText, nullptr);
+  EXPECT_TRUE(errors.Codes().empty());
 }
 
 TEST_F(Flight, ContactHelpers) {

@@ -894,6 +894,8 @@ void SaveShotText(const char* fileName) {
   tvXFile_SaveVerified(fileName, text, static_cast<int64_t>(strlen(text)) + 1);
 }
 
+void tvFlight_ForgetSavedText() { tvFlightState.savedText = nullptr; }
+
 void tvFlight_Reset() {
   if (tvFlightState.savedText) tvBlk_Free(tvFlightState.savedText);
   tvFlightState = {};

@@ -44,5 +44,7 @@ float SolvePuttSpeed(float flatDistance, int32_t clubDataRow, int32_t ballId);
 // Writes the saved shot text with its terminating zero through the engine's file save.
 void SaveShotText(const char* fileName);
 
-// Frees the saved text and clears the state blocks (restart, tests).
+// Frees the saved text and clears the state blocks (tests).
 void tvFlight_Reset();
+// A restart frees every memory block at once: the saved text is forgotten, not freed.
+void tvFlight_ForgetSavedText();
