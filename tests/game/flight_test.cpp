@@ -170,7 +170,7 @@ class Flight : public ::testing::Test {
   }
   void SetUp() override {
     tvSettings.frameTime = 1.0f / 60.0f;
-    tvSettings.releaseFlag = 1;
+    tvSettings.releaseFlag = 1.0f;
     tvSceneWords.worldScaleK = kWorldScale;
     tvGameData_Reset();
     tvGlobalValue_Clear();
@@ -519,7 +519,7 @@ TEST_F(Flight, SavedShotTextStartsWithTheValidataRecord) {
   EXPECT_NE(text.find("clubTypeId 2 startInAir 1 angle 45.000000\r\n"), std::string::npos);
   EXPECT_EQ(text.find("NumFrames"), std::string::npos) << "the release configuration keeps no frame lines";
 
-  tvSettings.releaseFlag = 0;
+  tvSettings.releaseFlag = 0.0f;
   Fly(s, 1);
   const std::string debug = tvFlightState.savedText;
   EXPECT_EQ(debug.substr(0, strlen(expected)), expected);

@@ -56,7 +56,7 @@ struct EngineSettings {
   float matchSwitch = 0;
   int32_t webRequestWord = 0;
   float debugFlag = 0;
-  int32_t releaseFlag = 1;  // the shipped configuration; clear: debug texts carry every frame
+  float releaseFlag = 0;  // 1.0 in the shipped build: no debug shot texts saved
   int32_t presetRegion = 0;
 
   // Read by the platform layer.

@@ -48,7 +48,8 @@ struct MatchPlayerRecord {
 static_assert(sizeof(MatchPlayerRecord) == 363 * 4);
 extern MatchPlayerRecord tvMatchPlayers[3];
 
-// Match values the equipment reads (the match states own them; this is their least form).
+// Match values the equipment and the shot launch read (the match states own them; this is
+// their least form).
 struct MatchValues {
   int32_t currentPlayer, turnPlayer;
   int32_t realtimeMatch, replayActive, localSeat;
@@ -58,6 +59,16 @@ struct MatchValues {
   int32_t trailEffects;
   int32_t bagSource;    // the user-data word: -1 in an ordinary match (default flag 1), else 2
   int32_t surfacePhysicsLoaded;
+  // Shot launching.
+  int32_t previousShot;  // nonzero while a previous shot is played again
+  int32_t replaySave;    // nonzero when the shot is to be saved for replay
+  int32_t receivedShot;  // 1 once a received shot was launched
+  int32_t shotMarker;    // 0 when a hole starts; the match set-up and the realtime sync write it
+  int32_t flagstickOut;  // a replayed putt came within reach of the pin
+  // The aiming state's shot inputs.
+  float aimSwing, aimUserSpin, aimSideSpin;
+  // Frame rates measured while the hole shows (the hole view state), fresh every hole.
+  float frameRateLow, frameRateHigh, frameRateAverage;
   int32_t holeId;  // the Hole row being played
 };
 extern MatchValues tvMatch;

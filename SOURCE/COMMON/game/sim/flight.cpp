@@ -571,7 +571,7 @@ void BuildSavedText(const Flight& f) {
   t.Line("windf %f modifier %f\r\n", p.windFactor, p.windMultiplier);
   t.Line("startvel.x %f startvel.y %f\r\n", f.u.x, f.u.y);
   t.Line("\r\n");
-  if (tvSettings.releaseFlag == 0) {
+  if (tvSettings.releaseFlag == 0.0f) {
     t.Line("NumFrames %d\r\n", p.frameCount);
     for (int32_t i = 0; i < p.frameCount && tvStr_GetAppendOffset() <= kSaveFrameLinesUpTo; ++i) {
       const FlightFrame& fr = p.frames[i];

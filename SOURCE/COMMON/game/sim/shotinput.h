@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
-
-#include "engine/str.h"
+#include <span>
 
 // One shot's inputs, the launch that simulates it, and the text records that carry a shot
 // to the store, the server and the opponent.
@@ -48,10 +47,12 @@ void LaunchShot(float targetX, float targetY, float targetZ, int32_t kind);
 void SentShotData();
 int32_t ReplaySentShotData();
 void ClearSentShotData();
-// With a buffer the text is written into it (cursor reset first); without, into a 1 MiB
-// block saved as "shotvalid.txt".
-void WriteShotPathText(DynString* out);
-void WriteFlightJson(DynString* out);
+// With a buffer the text is written into it through the engine's append cursor (reset
+// first; tvStr_GetAppendOffset gives the length after); without one (an empty span),
+// into a 1 MiB block saved as "shotvalid.txt". A text that does not fit is cut, with a
+// log line.
+void WriteShotPathText(std::span<char> out);
+void WriteFlightJson(std::span<char> out);
 
 // The shot result record of a realtime match.
 struct ShotResultPlayer {

@@ -11,6 +11,7 @@
 #include "game/data/table.h"
 #include "game/match/netphase.h"
 #include "game/sim/shotbag.h"
+#include "game/sim/shotinput.h"
 #include "engine/blk.h"
 #include "gui/file.h"
 #include "gui/state.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -218,14 +220,44 @@ void SendGoldenShotRequest() {
   int32_t wind = tvBackend_DrawCallId();
   tvBackend.callSlots.slots[wind] = {0, nullptr, 1};
   tvBackend.goldenWindPollerCall = wind;
-  char calls[2048];
-  snprintf(calls, sizeof calls,
-           "{\"Id\":\"%i\",\"Service\":\"User/ValidateGoldenShot\",\"Data\":{\"ShotType\":%i,\"HoleId\":%i,"
-           "\"PointsWon\":%i,\"Difficulty\":%i}},{\"Id\":\"%i\",\"Service\":\"User/GetGoldenShotWind\",\"Data\":{"
-           "\"ShotType\":%i,\"Difficulty\":%i}}",
-           validation, g.ShotType, g.HoleId, g.PointsWon, g.Difficulty, wind, g.ShotType, g.Difficulty);
-  char envelope[kEnvelopeBytes];
-  if (FormatBatchEnvelope(envelope, sizeof envelope, calls) > 0) StartWebRequest(&tvMainChannel, envelope);
+  // The validation data: the flight of the shot, then the request around it.
+  constexpr uint32_t kFlightBytes = 1u << 20;
+  char* flight = static_cast<char*>(tvBlk_Alloc(kFlightBytes));
+  if (flight) WriteFlightJson({flight, kFlightBytes});
+  const int32_t flightLength = flight ? tvStr_GetAppendOffset() : 0;
+  const uint32_t callBytes = static_cast<uint32_t>(flightLength) + 25000;
+  char* calls = flight ? static_cast<char*>(tvBlk_Alloc(callBytes)) : nullptr;
+  char* envelope = calls ? static_cast<char*>(tvBlk_Alloc(callBytes + 1024)) : nullptr;
+  if (envelope) {
+    const ShotInput& s = tvLiveShot;
+    auto real = [](float f) { return std::isfinite(f) ? static_cast<double>(f) : 0.0; };
+    size_t at = 0;
+    auto put = [&](const char* format, auto... args) {
+      if (at >= callBytes) return;
+      int n = snprintf(calls + at, callBytes - at, format, args...);
+      at = n < 0 ? callBytes : at + static_cast<size_t>(n);
+    };
+    put("{\"Id\":\"%i\",\"Service\":\"User/ValidateGoldenShot\",\"Data\":{\"ShotType\":%i,\"HoleId\":%i,"
+        "\"PointsWon\":%i,\"Difficulty\":%i,\"ClubId\":%i,\"BallId\":%i,\"Accuracy\":%i,\"MaxSpin\":%i,"
+        "\"MinSpin\":%i,\"Curve\":%i,\"RangeMax\":%i,\"DefaultArcAngle\":%i,\"NeedleSpeedMod\":%f",
+        validation, g.ShotType, g.HoleId, g.PointsWon, g.Difficulty, s.clubId, s.ballId, s.accuracy, s.maxSpin,
+        s.minSpin, s.curve, s.maxRange, s.defaultArcAngle, real(s.needleSpeedMod));
+    for (int32_t a = 0; a < 5; ++a)
+      put(",\"b%i\":%i,\"b%ie\":%i,\"b%ir\":%f", a + 1, s.attributes[a].id, a + 1, s.attributes[a].effect, a + 1,
+          real(s.attributes[a].rating));
+    put(",\"pbl\":%f,\"Data\":%s}},{\"Id\":\"%i\",\"Service\":\"User/GetGoldenShotWind\",\"Data\":{"
+        "\"ShotType\":%i,\"Difficulty\":%i}}",
+        real(s.pathBounceLength), flight, wind, g.ShotType, g.Difficulty);
+    if (at < callBytes &&
+        FormatBatchEnvelope(envelope, static_cast<int32_t>(callBytes + 1024), calls) > 0)
+      StartWebRequest(&tvMainChannel, envelope);
+    else
+      tvLog_Printf("error - golden-shot request does not fit, not sent");
+  } else {
+    tvLog_Printf("error - no blocks for the golden-shot request, not sent");
+  }
+  for (char* block : {flight, calls, envelope})
+    if (block) tvBlk_Free(block);
   g.validationId = validation;
   g.windId = wind;
   g.inFlight = 1;
