@@ -1,81 +1,61 @@
-// A whole 2,048-frame shot on a dense course of about 200,000 triangles, against the
-// 16,667 us engine tick it must fit in: a wedge shot that lands on ground with no steady
-// friction and rolls on over gentle hills, slowing without stopping, to the frame limit.
+// A whole 2,048-frame shot on the writer's dense course (about 200,000 triangles, loaded
+// through the course loader), against the 16,667 us engine tick it must fit in: a wedge
+// shot that lands on ground with no steady friction and rolls on over the rolling ground,
+// slowing without stopping, to the frame limit.
+#include "coursewriter/coursewriter.h"
 #include "engine/doc.h"
 #include "engine/settings.h"
 #include "engine/str.h"
+#include "engine/xfile.h"
 #include "game/data/aim.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
 #include "game/sim/collision.h"
 #include "game/sim/course.h"
+#include "game/sim/courseload.h"
 #include "game/sim/flight.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/surfacephysics.h"
+#include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <random>
 #include <string>
+#include <vector>
 
 namespace {
-
-constexpr int kQuads = 310;  // per side: 2 x 310^2 = 192,200 triangles
-constexpr float kQuadSize = 1.9f;
-constexpr int kScatter = 8000;
 
 constexpr const char* kTables = R"({
   "ClubType":[{"id":1,"BagSlot":0},{"id":2,"BagSlot":1}],
   "Club":[{"id":1,"ClubType":1},{"id":2,"ClubType":2}],
   "ClubData":[{"id":1,"Club":1},{"id":2,"Club":2,"LoftAngle":40,"pathBounceLength":1}],
-  "SurfaceTypes":[{"id":12,"RollFriction":0,"RollFrictionSpeed":0.2,"BounceHeight":0.4,"BounceLength":0.9,
+  "SurfaceTypes":[{"id":3,"RollFriction":0,"RollFrictionSpeed":0.2,"BounceHeight":0.4,"BounceLength":0.9,
+                   "SpinMultiBounce":0.75,"SpinFrictionSpeed":5000,"SpinForce":0.01,"SpinVelocityAddBounce":0.01},
+                  {"id":6,"RollFriction":0,"RollFrictionSpeed":0.2,"BounceHeight":0.4,"BounceLength":0.9,
                    "SpinMultiBounce":0.75,"SpinFrictionSpeed":5000,"SpinForce":0.01,"SpinVelocityAddBounce":0.01},
                   {"id":13}],
   "Settings":[{"id":16,"Value":150},{"id":22,"Value":0.6}]})";
 
-float HillHeight(float x, float y) { return 0.3f * std::sin(x * 0.05f) * std::cos(y * 0.07f); }
+std::vector<uint8_t> g_denseImage;
 
-void BuildDenseCourse() {
-  static bool built = false;
-  if (built) return;
-  built = true;
-  Course_FreeCollision();
-  float half = kQuads * kQuadSize * 0.5f;
-  for (int j = 0; j <= kQuads; ++j)
-    for (int i = 0; i <= kQuads; ++i) {
-      float x = -half + kQuadSize * static_cast<float>(i), y = -half + kQuadSize * static_cast<float>(j);
-      CollisionGrid_AddVertex(x, y, HillHeight(x, y), 1.0f);
-    }
-  for (int j = 0; j < kQuads; ++j)
-    for (int i = 0; i < kQuads; ++i) {
-      int32_t a = j * (kQuads + 1) + i;
-      CollisionGrid_AddTriangle(a, a + 1, a + kQuads + 2, 12, 0, 1);
-      CollisionGrid_AddTriangle(a, a + kQuads + 2, a + kQuads + 1, 12, 0, 1);
-    }
-  // Hole-top scatter above the ground: binned and tested, never hit by the floor mask.
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> pos(-half, half), off(-1.5f, 1.5f);
-  for (int k = 0; k < kScatter; ++k) {
-    float x = pos(rng), y = pos(rng), z = HillHeight(x, y) + 3.0f;
-    int32_t a = CollisionGrid_AddVertex(x, y, z, 1);
-    int32_t b = CollisionGrid_AddVertex(x + off(rng), y + off(rng), z + off(rng), 1);
-    int32_t c = CollisionGrid_AddVertex(x + off(rng), y + off(rng), z + off(rng), 1);
-    CollisionGrid_AddTriangle(a, b, c, 12, 0, 2);
-  }
-  CollisionGrid_BinTriangles();
-  CollisionGrid_FinishTriangles();
-  CollisionGrid_FinishObjects();
-  CollisionGrid_SetPin(200, 200);
+// The writer's dense course through the course loader.
+bool LoadDenseCourse() {
+  tcfwriter::Container c;
+  const coursewriter::Course dense = coursewriter::DenseCourse();
+  for (const auto& [name, bytes] : dense.Build()) c.AddFile("files/" + name, bytes);
+  g_denseImage = c.Build();
+  if (!testkit::MountContainer(g_denseImage)) return false;
+  Course_LoadCollision(tvXFile_FindIndex(("files/" + dense.ModelPath()).c_str()), 1);
+  return tvCollisionGrid.triangles.size() >= 190000;
 }
 
-void SetUpShotData() {
-  static bool done = false;
-  if (done) return;
+bool SetUpShotData() {
+  static bool done = false, ready = false;
+  if (done) return ready;
   done = true;
-  testkit::InitEngineServices();
+  testkit::InitEngineServices(64u << 20);
   tvStr_CreateHeap();
   tvSettings.frameTime = 1.0f / 60.0f;
   tvSceneWords.worldScaleK = kWorldScale;
@@ -85,17 +65,22 @@ void SetUpShotData() {
   LoadSettingsTable();
   tvDoc_Close(0);
   InitShotPhysics();
-  tvPinTarget.geometry.point[0] = 200, tvPinTarget.geometry.point[1] = 200;
+  // The cup far from the shot, so the ball never meets it.
+  tvPinTarget.geometry.point[0] = 450, tvPinTarget.geometry.point[1] = 150;
   tvPinTarget.cupRadius = 0.11f * kWorldScale;
-  BuildDenseCourse();
+  ready = LoadDenseCourse();
+  return ready;
 }
 
 void BM_Flight2048FramesDenseCourse(benchmark::State& state) {
-  SetUpShotData();
+  if (!SetUpShotData()) {
+    state.SkipWithError("the dense course did not load");
+    return;
+  }
   for (auto _ : state) {
     tvFlight_ClearOnceOnly();
     ResetSurfacePhysicsCache();
-    SimulateBallFlight(-140, 10, 0, -200, 0, 0.5f, 12, 0, 0, 0, 2, 0x33, 0, 0, 0, 0, 0);
+    SimulateBallFlight(60, 10, 0, 0, 0, 3.5f, 3, 0, 0, 0, 2, 0x33, 0, 0, 0, 0, 0);
     benchmark::DoNotOptimize(tvShotPhysics.frames[tvShotPhysics.frameCount - 1]);
   }
   state.counters["frames"] = static_cast<double>(tvShotPhysics.frameCount);

@@ -5,6 +5,8 @@
 #include "engine/blk.h"
 #include "engine/doc.h"
 #include "engine/maths.h"
+#include "engine/mem.h"
+#include "engine/xfile.h"
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "game/data/aim.h"
@@ -16,9 +18,12 @@
 #include "game/sim/collision.h"
 #include "game/sim/contacts.h"
 #include "game/sim/course.h"
+#include "game/sim/courseload.h"
 #include "game/sim/ground.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/surfacephysics.h"
+#include "coursewriter/coursewriter.h"
+#include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
@@ -165,7 +170,8 @@ uint64_t Digest() {
 class Flight : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    testkit::InitEngineServices();
+    // The course loader's model pool lives in the main pool.
+    if (!tvMem_MainPool()) testkit::InitEngineServices(64u << 20);
     tvStr_CreateHeap();
   }
   void SetUp() override {
@@ -597,6 +603,66 @@ TEST_F(Flight, ContactHelpers) {
   FindFlightPointNearestPin();
   EXPECT_LT(tvNearestPinPoint.distance, 0.01f);
   EXPECT_NEAR(tvNearestPinPoint.x, kPinX, 0.01f);
+}
+
+// The sample bundle's hole as the writer builds it, loaded through the course loader:
+// the hole runs up +y from the tee to the pin at (0, 180).
+class SampleHoleFlight : public Flight {
+ protected:
+  void SetUp() override {
+    Flight::SetUp();
+    Course_FreeCollision();
+    tvXFile_Init();
+    tcfwriter::Container c;
+    const coursewriter::Course hole = coursewriter::SampleHole();
+    for (const auto& [name, bytes] : hole.Build()) c.AddFile("files/" + name, bytes);
+    image_ = c.Build();
+    ASSERT_TRUE(testkit::MountContainer(image_));
+    Course_LoadCollision(tvXFile_FindIndex(("files/" + hole.ModelPath()).c_str()), 2626);
+    ASSERT_GT(tvCollisionGrid.cellCount, 0);
+    tvPinTarget.geometry.point[0] = coursewriter::hole1::kPinX;
+    tvPinTarget.geometry.point[1] = coursewriter::hole1::kPinY;
+  }
+  void TearDown() override {
+    Flight::TearDown();
+    tvXFile_Init();
+  }
+  std::vector<uint8_t> image_;
+};
+
+const Case kHoleCases[] = {
+    {{"drive", {0, 100, 0}, {0, -5, 0.2f}, 2, 3, 0x73}, 0, kBallStopped, 3, 0xaad32a10239633e3ull},
+    {{"approach", {0, 180, 0}, {0, 130, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0x375643e906fa3db8ull},
+    {{"putt", {0, 184, 0}, {0, 176, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0x7d6b3938d2f19762ull},
+    {{"water", {-27, 115, 0}, {-27, 70, 0}, 6, 2, 0x73}, 0, kBallInWater, 10, 0x235018b4c00f9440ull},
+    {{"tree", {-25, 100, 0}, {-25, 50, 0}, 6, 3, 0x73}, 0, kBallInAir, 11, 0x1bc3896768fd1511ull},
+    {{"bush", {25, 122, 0}, {25, 100, 0}, 6, 3, 0x73}, 0, kBallStopped, 6, 0xed425533466a995bull},
+    {{"out", {45, 60, 0}, {20, 60, 0}, 6, 3, 0x73}, 0, kBallStopped, 11, 0x5de33913eb3e0973ull},
+};
+
+TEST_F(SampleHoleFlight, ShotsTwiceBitForBit) {
+  for (const Case& c : kHoleCases) {
+    SCOPED_TRACE(c.shot.name);
+    tvGlobalValue_Set(257, c.cupEntrySwitch);
+    Fly(c.shot);
+    Trace(c.shot.name);
+    const ShotPhysics& p = tvShotPhysics;
+    std::vector<FlightFrame> first(p.frames, p.frames + p.frameCount);
+    Fly(c.shot);
+    ASSERT_EQ(p.frameCount, static_cast<int32_t>(first.size()));
+    EXPECT_EQ(memcmp(first.data(), p.frames, first.size() * sizeof(FlightFrame)), 0) << "a second run differs";
+    if (c.digest) EXPECT_EQ(Digest(), c.digest);
+    if (c.state >= 0) EXPECT_EQ(Last().state, c.state);
+    if (c.surface >= 0) EXPECT_EQ(Last().surface, c.surface);
+  }
+  Fly(kHoleCases[1].shot);  // off the pin into the cup from the air
+  EXPECT_GT(tvShotPhysics.flagstickFrame, 0);
+  EXPECT_EQ(tvShotOutcome.enteredCup, 1);
+  Fly(kHoleCases[4].shot);  // back off the tree's trunk and off the back of the course
+  EXPECT_TRUE(AnyFrame(kContactObject));
+  EXPECT_LT(Last().start[1], 50.0f);
+  Fly(kHoleCases[5].shot);  // into the bush
+  EXPECT_TRUE(AnyFrame(kContactObject));
 }
 
 }  // namespace
