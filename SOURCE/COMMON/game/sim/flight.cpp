@@ -42,9 +42,9 @@ constexpr int32_t kFallbackClubDataRow = 561, kFallbackClub = 57;
 constexpr int32_t kCupEntrySwitchId = 257, kLongPuttId = 40;
 constexpr uint32_t kSaveWorkBytes = 1048576;
 constexpr int32_t kSaveFrameLinesUpTo = 0xFF000;
-// A trial trajectory or roll that has not ended by then never will (zero drag or friction
-// from damaged parameters); a real shot ends within a few thousand steps.
-constexpr int32_t kMaxTrialSteps = 1 << 20;
+// A trial trajectory or roll that has not ended by then never will (no step time, or zero
+// drag or friction from damaged parameters); a real one ends within a few thousand steps.
+constexpr int32_t kMaxTrialSteps = 1 << 16;
 
 float StepTime() { return tvSettings.frameTime; }
 float WorldScale() { return tvSceneWords.worldScaleK; }
