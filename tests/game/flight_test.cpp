@@ -363,6 +363,9 @@ TEST_F(Flight, WaterObjectsFlagstickAndOutOfBounds) {
   EXPECT_EQ(p.objectContact, 1);
   EXPECT_NE(p.wind[0], 0.0f);
   EXPECT_NE(p.sideFadeAcceleration[1], 0.0f);
+  Fly(kCases[8].shot);  // a flight that meets no ground keeps no marker from the lost one
+  EXPECT_EQ(p.objectContact, 0);
+  EXPECT_NE(Last().surface, 11);
 }
 
 TEST_F(Flight, PreviewLimitFrameLimitAndShortCases) {
