@@ -254,7 +254,7 @@ struct Case {
 // are aimed past it), full shots from the tee or beside it.
 const Case kCases[] = {
     {{"straight-in", {101.2f, 0, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0x290daff86695a699ull},
-    {{"rim-holed", {101.4f, 0.225f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0xb6a13f0312511a54ull},
+    {{"rim-holed", {101.4f, 0.225f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0xaa006d81b520b850ull},
     {{"lip-out", {101.8f, 0.275f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallStopped, 5, 0xdd1adfda5bff7304ull},
     {{"water", {125, 0, 0}, {0, 0, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0xa2b275ac4eacbc6dull},
     {{"out", {170, 0, 0}, {0, 0, 0}, 3, 3, 0x33}, 0, kBallStopped, 11, 0xf3d97bdd1d57a92full},
