@@ -35,6 +35,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +222,7 @@ TEST_F(ShotInputTest, SentLineReplaysExactlyWithItsBitsAndToSixDecimalsWithout) 
   Launch(1.2345678f, -2.25f, 3.0f, kShotRealValidated);
   const ShotInput sent = tvLiveShot;
   const std::string line = Stored();
+  const std::vector<FlightFrame> flown(tvShotPhysics.frames, tvShotPhysics.frames + tvShotPhysics.frameCount);
 
   struct Case {
     const char* name;
@@ -252,6 +254,9 @@ TEST_F(ShotInputTest, SentLineReplaysExactlyWithItsBitsAndToSixDecimalsWithout) 
     }
     if (c.exact) {
       EXPECT_TRUE(SameBits(tvLiveShot, sent));
+      // After a reconnection the stored line flies the very same frames.
+      ASSERT_EQ(tvShotPhysics.frameCount, static_cast<int32_t>(flown.size()));
+      EXPECT_EQ(memcmp(flown.data(), tvShotPhysics.frames, flown.size() * sizeof(FlightFrame)), 0);
     } else {
       // Floats to six decimals; whole words as they were, 19-23 included.
       ShotInput want = sent;
