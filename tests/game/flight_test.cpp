@@ -168,7 +168,7 @@ uint64_t Digest() {
 }
 
 class Flight : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() {
     // The course loader's model pool lives in the main pool.
     if (!tvMem_MainPool()) testkit::InitEngineServices(64u << 20);
@@ -267,23 +267,30 @@ const Case kCases[] = {
     {{"lost", {80, 0, 0}, {0, 0, 0}, 3, 3, 0x33, 5, 0.5f, 0.2f, {3, -2, 0}}, 0, kBallInAir, 11, 0xe28f4a8d3ab51be2ull},
 };
 
-TEST_F(Flight, ShotsEndAsTheirCaseSaysTwiceBitForBit) {
+// Each case flies twice bit for bit, ends as it says and matches its digest.
+template <size_t N>
+void ExpectCases(const Case (&cases)[N]) {
   const float dt = 1.0f / 60.0f;
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.shot.name);
     tvGlobalValue_Set(257, c.cupEntrySwitch);
-    Fly(c.shot);
+    Flight::Fly(c.shot);
     Trace(c.shot.name);
     const ShotPhysics& p = tvShotPhysics;
     std::vector<FlightFrame> first(p.frames, p.frames + p.frameCount);
-    Fly(c.shot);
+    Flight::Fly(c.shot);
     ASSERT_EQ(p.frameCount, static_cast<int32_t>(first.size()));
     EXPECT_EQ(memcmp(first.data(), p.frames, first.size() * sizeof(FlightFrame)), 0) << "a second run differs";
     if (c.digest) EXPECT_EQ(Digest(), c.digest);
-    if (c.state >= 0) EXPECT_EQ(Last().state, c.state);
-    if (c.surface >= 0) EXPECT_EQ(Last().surface, c.surface);
+    const FlightFrame& last = p.frames[p.frameCount - 1];
+    if (c.state >= 0) EXPECT_EQ(last.state, c.state);
+    if (c.surface >= 0) EXPECT_EQ(last.surface, c.surface);
     EXPECT_EQ(p.duration, static_cast<float>(p.frameCount - 1) * dt);
   }
+}
+
+TEST_F(Flight, ShotsEndAsTheirCaseSaysTwiceBitForBit) {
+  ExpectCases(kCases);
 }
 
 TEST_F(Flight, CupRimAndBottom) {
@@ -644,20 +651,7 @@ const Case kHoleCases[] = {
 };
 
 TEST_F(SampleHoleFlight, ShotsTwiceBitForBit) {
-  for (const Case& c : kHoleCases) {
-    SCOPED_TRACE(c.shot.name);
-    tvGlobalValue_Set(257, c.cupEntrySwitch);
-    Fly(c.shot);
-    Trace(c.shot.name);
-    const ShotPhysics& p = tvShotPhysics;
-    std::vector<FlightFrame> first(p.frames, p.frames + p.frameCount);
-    Fly(c.shot);
-    ASSERT_EQ(p.frameCount, static_cast<int32_t>(first.size()));
-    EXPECT_EQ(memcmp(first.data(), p.frames, first.size() * sizeof(FlightFrame)), 0) << "a second run differs";
-    if (c.digest) EXPECT_EQ(Digest(), c.digest);
-    if (c.state >= 0) EXPECT_EQ(Last().state, c.state);
-    if (c.surface >= 0) EXPECT_EQ(Last().surface, c.surface);
-  }
+  ExpectCases(kHoleCases);
   Fly(kHoleCases[1].shot);  // off the pin into the cup from the air
   EXPECT_GT(tvShotPhysics.flagstickFrame, 0);
   EXPECT_EQ(tvShotOutcome.enteredCup, 1);
