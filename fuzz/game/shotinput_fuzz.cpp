@@ -7,8 +7,11 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/str.h"
+#include "game/data/aim.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
+#include "game/data/rootstate.h"
+#include "game/sim/flight.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
 #include "testkit/engineinit.h"
@@ -47,6 +50,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static testkit::SandboxFolders folders;
   host::Defaults_Open(folders.documents.string());
   tvSettings.releaseFlag = 1.0f;
+  // The shots are simulated: the engine step, the world scale and the physics defaults.
+  tvSettings.frameTime = 1.0f / 60.0f;
+  tvSceneWords.worldScaleK = kWorldScale;
+  InitShotPhysics();
   if (tvDoc_LoadText(0, kFuzzTables) != 1) __builtin_trap();
   LoadEquipmentTables();
   tvDoc_Close(0);
@@ -77,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvMatch.realtimeMatch = 1;
   tvMatch.localSeat = 0;
   tvMatch.currentPlayer = 1;
+  tvFlight_ClearOnceOnly();
   LaunchShot(0, 0, 0, kShotRealValidated);
   if (!AllFinite(tvReceivedShot)) __builtin_trap();
   const MatchPlayerRecord& p = tvMatchPlayers[1];

@@ -14,6 +14,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/matchplayer.h"
+#include "game/data/rootstate.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
 #include "game/sim/flight.h"
@@ -34,6 +35,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +94,11 @@ class ShotInputTest : public ::testing::Test {
     tvDoc_Close(0);
     tvMatchPlayers_Reset();
     tvShotPhysics_Reset();
+    // The simulation runs for real: the engine step, the root state's world scale and the
+    // physics defaults.
+    tvSettings.frameTime = 1.0f / 60.0f;
+    tvSceneWords.worldScaleK = kWorldScale;
+    InitShotPhysics();
     tvFlight_Reset();
     tvLiveShot = tvPreviousShot = tvReceivedShot = {};
     tvShotResult = {};
@@ -122,6 +129,11 @@ class ShotInputTest : public ::testing::Test {
     tvBlk_FreeAll();
   }
 
+  // As the match states launch: a real shot runs once until its flag is cleared.
+  static void Launch(float x, float y, float z, int32_t kind) {
+    tvFlight_ClearOnceOnly();
+    LaunchShot(x, y, z, kind);
+  }
   // The live shot as a launch from the fixture's player fills it, with set aim values.
   static ShotInput SampleShot() {
     ShotInput s{};
@@ -182,7 +194,7 @@ TEST_F(ShotInputTest, LiveLaunchFillsTheRecordAndStoresTheLine) {
   SetAimValues();
   tvSurfacePhysicsCache.surface = 7;
   testkit::LogCapture log;
-  LaunchShot(1.2345678f, -2.25f, 3.0f, kShotRealValidated);
+  Launch(1.2345678f, -2.25f, 3.0f, kShotRealValidated);
   const ShotInput want = SampleShot();
   EXPECT_TRUE(SameBits(tvLiveShot, want));
   ExpectSimulated(want.target, want.ball);
@@ -195,11 +207,11 @@ TEST_F(ShotInputTest, LiveLaunchFillsTheRecordAndStoresTheLine) {
   ClearSentShotData();
   EXPECT_EQ(tvShot_SentText(), nullptr);
   tvSurfacePhysicsCache.surface = 7;
-  LaunchShot(1, 2, 3, kShotPreview);
+  Launch(1, 2, 3, kShotPreview);
   EXPECT_EQ(Stored(), "");
   EXPECT_EQ(tvSurfacePhysicsCache.surface, 7);
   tvMatch.replaySave = 1;
-  LaunchShot(1, 2, 3, kShotPreview);
+  Launch(1, 2, 3, kShotPreview);
   EXPECT_NE(Stored(), "");
   EXPECT_EQ(tvSurfacePhysicsCache.surface, -1);
 }
@@ -207,9 +219,10 @@ TEST_F(ShotInputTest, LiveLaunchFillsTheRecordAndStoresTheLine) {
 TEST_F(ShotInputTest, SentLineReplaysExactlyWithItsBitsAndToSixDecimalsWithout) {
   SetAimValues();
   tvMatch.realtimeMatch = 1;
-  LaunchShot(1.2345678f, -2.25f, 3.0f, kShotRealValidated);
+  Launch(1.2345678f, -2.25f, 3.0f, kShotRealValidated);
   const ShotInput sent = tvLiveShot;
   const std::string line = Stored();
+  const std::vector<FlightFrame> flown(tvShotPhysics.frames, tvShotPhysics.frames + tvShotPhysics.frameCount);
 
   struct Case {
     const char* name;
@@ -241,6 +254,9 @@ TEST_F(ShotInputTest, SentLineReplaysExactlyWithItsBitsAndToSixDecimalsWithout) 
     }
     if (c.exact) {
       EXPECT_TRUE(SameBits(tvLiveShot, sent));
+      // After a reconnection the stored line flies the very same frames.
+      ASSERT_EQ(tvShotPhysics.frameCount, static_cast<int32_t>(flown.size()));
+      EXPECT_EQ(memcmp(flown.data(), tvShotPhysics.frames, flown.size() * sizeof(FlightFrame)), 0);
     } else {
       // Floats to six decimals; whole words as they were, 19-23 included.
       ShotInput want = sent;
@@ -285,7 +301,7 @@ TEST_F(ShotInputTest, StoredAndReceivedFloatsThatAreNotFiniteReadZero) {
   tvReceivedShot = SampleShot();
   tvReceivedShot.ball[2] = std::numeric_limits<float>::quiet_NaN();
   tvReceivedShot.sideSpin = -std::numeric_limits<float>::infinity();
-  LaunchShot(0, 0, 0, kShotRealValidated);
+  Launch(0, 0, 0, kShotRealValidated);
   EXPECT_EQ(tvReceivedShot.ball[2], 0.0f);
   EXPECT_EQ(tvReceivedShot.sideSpin, 0.0f);
   EXPECT_EQ(tvShotPhysics.frames[0].start[2], 0.0f);
@@ -306,7 +322,7 @@ TEST_F(ShotInputTest, LaunchTakesTheShotFromItsSource) {
     tvPreviousShot.accuracy = 0;
     host::ClearRecordedCalls();
     testkit::LogCapture log;
-    LaunchShot(args[0], args[1], args[2], kShotRealValidated);
+    Launch(args[0], args[1], args[2], kShotRealValidated);
     EXPECT_TRUE(log.Contains("clubDataId = -1 for clubID 3"));
     bool remote = false;
     for (const std::string& call : host::RecordedCalls())
@@ -327,12 +343,12 @@ TEST_F(ShotInputTest, LaunchTakesTheShotFromItsSource) {
     SCOPED_TRACE("replay");
     tvMatch.replayActive = 1;
     tvReceivedShot = SampleShot();
-    LaunchShot(args[0], args[1], args[2], kShotReal);
+    Launch(args[0], args[1], args[2], kShotReal);
     EXPECT_EQ(tvReceivedShot.ballId, tvGameData.balls.count);
     EXPECT_EQ(tvMatchPlayers[0].selectedBall, tvGameData.balls.count);
     ExpectSimulated(sample, ball);
     // A preview during a replay is the live aim's.
-    LaunchShot(args[0], args[1], args[2], kShotPreview);
+    Launch(args[0], args[1], args[2], kShotPreview);
     ExpectSimulated(args, ball);
     tvMatch.replayActive = 0;
     tvMatchPlayers[0].selectedBall = 2;
@@ -347,7 +363,7 @@ TEST_F(ShotInputTest, LaunchTakesTheShotFromItsSource) {
     p.currentSlot = 0;
     p.selectedBall = 1;
     tvReceivedShot = SampleShot();
-    LaunchShot(args[0], args[1], args[2], kShotRealValidated);
+    Launch(args[0], args[1], args[2], kShotRealValidated);
     EXPECT_EQ(p.currentSlot, 1);
     EXPECT_EQ(p.selectedBall, 2);
     EXPECT_EQ(tvMatch.receivedShot, 1);
@@ -357,7 +373,7 @@ TEST_F(ShotInputTest, LaunchTakesTheShotFromItsSource) {
     tvReceivedShot.clubId = 3;
     tvReceivedShot.ballId = 77;
     testkit::LogCapture log;
-    LaunchShot(args[0], args[1], args[2], kShotRealValidated);
+    Launch(args[0], args[1], args[2], kShotRealValidated);
     EXPECT_TRUE(log.Contains("club 3 is not in the bag"));
     EXPECT_TRUE(log.Contains("ball 77 outside the Ball table"));
     EXPECT_EQ(p.currentSlot, 1);
@@ -365,7 +381,7 @@ TEST_F(ShotInputTest, LaunchTakesTheShotFromItsSource) {
     EXPECT_EQ(tvReceivedShot.ballId, 0);
     // The local player's own turn is live.
     tvMatch.currentPlayer = 0;
-    LaunchShot(args[0], args[1], args[2], kShotRealValidated);
+    Launch(args[0], args[1], args[2], kShotRealValidated);
     ExpectSimulated(args, ball);
     EXPECT_EQ(tvLiveShot.target[0], 7.0f);
   }
@@ -373,12 +389,12 @@ TEST_F(ShotInputTest, LaunchTakesTheShotFromItsSource) {
 
 TEST_F(ShotInputTest, DebugTextsGoThroughTheFileSaveUnlessReleased) {
   const std::filesystem::path saved = folders_.documents / "shotvalid.txt";
-  LaunchShot(1, 2, 3, kShotRealValidated);
+  Launch(1, 2, 3, kShotRealValidated);
   EXPECT_FALSE(std::filesystem::exists(saved));
   tvSettings.releaseFlag = 0.0f;
-  LaunchShot(1, 2, 3, kShotPreview);  // not saved: no save flag
+  Launch(1, 2, 3, kShotPreview);  // not saved: no save flag
   EXPECT_FALSE(std::filesystem::exists(saved));
-  LaunchShot(1, 2, 3, kShotRealValidated);
+  Launch(1, 2, 3, kShotRealValidated);
   std::ifstream file(saved, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();

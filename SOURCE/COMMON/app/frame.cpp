@@ -31,6 +31,7 @@
 #include "engine/str.h"
 #include "gui/web.h"
 #include "game/sim/course.h"
+#include "game/sim/flight.h"
 #include "render/mdlservice.h"
 #include "render/mesh.h"
 #include "render/render.h"
@@ -192,6 +193,7 @@ void Restart() {
   tvSoftImage_FreeAll();
   tvFBImage_Stop();
   tvBlk_FreeAll();
+  tvFlight_ForgetSavedText();
   tvObj_ResetEmitters();
   tvSound_UnloadAll();
   tvStr_ResetHeap();

@@ -70,6 +70,7 @@ struct MatchValues {
   // Frame rates measured while the hole shows (the hole view state), fresh every hole.
   float frameRateLow, frameRateHigh, frameRateAverage;
   int32_t matchMode;  // non-zero: attribute effect 18 applies (the golden-shot and event set-ups write it)
+  int32_t holeId;  // the Hole row being played
 };
 extern MatchValues tvMatch;
 

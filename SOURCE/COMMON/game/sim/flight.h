@@ -23,6 +23,13 @@ struct FlightState {
 extern FlightState tvFlightState;
 void tvFlight_ClearOnceOnly();
 
+// The playback read-outs of the GUI scripts: the frame shown and the frame count, reset by
+// every flight.
+struct FlightPlayback {
+  float frame, frames;
+};
+extern FlightPlayback tvFlightPlayback;
+
 // State block of SolveLaunchSpeed.
 struct LaunchSolverState {
   float landingX;
@@ -37,5 +44,7 @@ float SolvePuttSpeed(float flatDistance, int32_t clubDataRow, int32_t ballId);
 // Writes the saved shot text with its terminating zero through the engine's file save.
 void SaveShotText(const char* fileName);
 
-// Frees the saved text and clears the state blocks (restart, tests).
+// Frees the saved text and clears the state blocks (tests).
 void tvFlight_Reset();
+// A restart frees every memory block at once: the saved text is forgotten, not freed.
+void tvFlight_ForgetSavedText();

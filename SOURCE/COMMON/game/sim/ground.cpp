@@ -1,14 +1,19 @@
 #include "game/sim/ground.h"
 
 #include "engine/handler.h"
+#include "game/sim/collide.h"
 
 namespace {
 constexpr int32_t kDropPointToGroundId = 736;
 }
 
-// Least form until the course collision queries land: nothing is hit, the point stays.
+// 500 units up and down reach any course the grid keeps (its bounds stop at +-1000 in x
+// and y only), so a point above or below the ground both find it.
 void DropPointToGround(float out[3], float x, float y, float z, float offset) {
   HandlerScope scope(kDropPointToGroundId);
-  (void)offset;
+  if (CollideSegmentWithCourse(x, y, z + 500.0f, x, y, z - 500.0f, 3)) {
+    out[0] = x, out[1] = y, out[2] = CollisionHit.pz + offset;
+    return;
+  }
   out[0] = x, out[1] = y, out[2] = z;
 }
