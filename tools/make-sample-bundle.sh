@@ -17,7 +17,8 @@ datasample="$build/tools/datawriter/datawriter_sample"
 wavbank="$build/tools/wavwriter/wavwriter_bank"
 modelsample="$build/tools/modelwriter/modelwriter_sample"
 coursesample="$build/tools/coursewriter/coursewriter_sample"
-for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample" "$coursesample"; do
+shotsaver="$build/tools/shotsaver/shotsaver"
+for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample" "$coursesample" "$shotsaver"; do
   if [ ! -x "$tool" ]; then
     echo "make-sample-bundle: $tool is missing; build the tree first" >&2
     exit 1
@@ -51,3 +52,6 @@ for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/tru
   fi
 done
 "$tcfpack" -o "$bundle/data.tcf" --dir "$files" "${fontargs[@]}"
+# The sample hole's golden shot, simulated with the game's own steps over the bundle just
+# made: the stored shot that the run's shot-replay test replays and compares.
+"$shotsaver" "$bundle"

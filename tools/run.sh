@@ -8,7 +8,7 @@ bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
 # Only the program, the local backend peer and the writers of the sample bundle.
-TV_TARGETS="brassfell backendpeer tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample" \
+TV_TARGETS="brassfell backendpeer tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver" \
   bash tools/build.sh "$out/main"
 
 bundle="$out/sample-bundle"
@@ -30,6 +30,8 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 {
   echo "backend.env.GAMETARGET_LIVE.WEBG = $peer_url"
   echo "backend.allow_loopback_http = 1"
+  # Replays the bundle's stored golden shot at start and logs whether it matched.
+  echo "engine.shot_replay_test = 1"
 } >> "$settings"
 echo "backend peer: $peer_url (pid $peer_pid)"
 

@@ -84,7 +84,8 @@ void tvShotReplay_Simulate(const SavedShot& s) {
   LoadHoleCollisionScene(s.holeId);
   MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer & 1];
   DropPointToGround(p.position, s.player[0], s.player[1], s.player[2], tvShotPhysics.ballRadius);
-  const int32_t surface = s.surface;  // the lie and its physics join with the contact steps
+  const int32_t surface = GetBallLieSurface();
+  LoadSurfacePhysics(surface, s.clubDataRow, s.ballId);
   SimulateBallFlight(s.target[0], s.target[1], s.target[2], p.position[0], p.position[1], p.position[2], surface,
                      s.spinAngle, s.userSpin, s.ballId, s.clubDataRow, kReplayShotKind, s.wind[0], s.wind[1],
                      s.wind[2], 0.0f, 1);

@@ -8,6 +8,7 @@
 #include "engine/xfile.h"
 #include "game/data/aim.h"
 #include "game/data/gamedata.h"
+#include "game/data/matchplayer.h"
 #include "game/sim/collide.h"
 #include "game/sim/collision.h"
 #include "game/sim/courseload.h"
@@ -19,6 +20,7 @@ void LoadHoleCollisionScene(int32_t holeId) {
     tvLog_Printf("hole %i: no such row", holeId);
     return;
   }
+  tvMatch.holeId = holeId;
   // Table paths name build files below "files/".
   const char* path = tvStr_Text(&hole->libraryPath);
   char joined[kFileNameMax + 1], name[kFileNameMax + 1];
