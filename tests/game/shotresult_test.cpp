@@ -12,6 +12,7 @@
 #include "game/sim/flight.h"
 #include "game/sim/shotbag.h"
 #include "game/sim/shotphysics.h"
+#include "game/sim/surfacephysics.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
@@ -348,6 +349,45 @@ TEST_F(ShotResult, ReplayMatchesOnlyTheExactEnd) {
     EXPECT_EQ(r.matched, c.matched);
     EXPECT_TRUE(log.Contains(c.matched ? "- matched" : "DID NOT MATCH"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A new ball with physics already loaded picks the club of the aim's distance band (a gap
+// or the open band takes the nearer club band) and moves the aim to its full-power point.
+TEST_F(ShotResult, EquippingABallPicksTheClubForTheAimDistance) {
+  GameDataTables& g = tvGameData;
+  SurfaceClubSetRow& set = Put(g.surfaceClubSets, 4);
+  for (int32_t& t : set.clubTypes) t = 1;
+  Put(g.balls, 1);
+  for (int32_t c = 1; c <= 5; ++c) g.clubData.rows[static_cast<size_t>(c)].upgradeLevel = 1;
+  // Bands with range factor 1: gap 0-10, slot 0 10-50, 1 20-100, 2 30-150, 3 40-200,
+  // 4 50-250, open 250-300.
+  struct Case {
+    float distance;
+    int32_t slot;
+  } cases[] = {{120, 2}, {60, 1}, {3, 0}, {7, 0}, {280, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    MatchPlayerRecord& p = tvMatchPlayers[0];
+    p.currentSlot = 0;
+    tvAim_FillGeometry(&tvAimTarget.geometry, 0.0f, c.distance, 0.0f);
+    tvSurfacePhysicsCache = {3, 1, 1, 1};
+    tvShotPhysics.frameCount = 0;
+    EquipBallForPlayer(0, 1);
+    EXPECT_EQ(p.currentSlot, c.slot);
+    float point[3];
+    ComputeShotTargetPoint(point, 0.0f, c.distance, 0.0f, p.clubs[c.slot], p.clubData[c.slot], 0);
+    EXPECT_EQ(tvAimTarget.geometry.point[1], point[1]);
+    EXPECT_GE(tvShotPhysics.frameCount, 1) << "the aim's path preview flew";
+  }
+  // Without loaded physics the club stays.
+  tvMatchPlayers[0].currentSlot = 3;
+  ResetSurfacePhysicsCache();
+  EquipBallForPlayer(0, 1);
+  EXPECT_EQ(tvMatchPlayers[0].currentSlot, 3);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "gui/gametext.h"
 #include "gui/objxform.h"
 #include "gui/query.h"
+#include "game/sim/defaultclub.h"
+#include "game/sim/shotresult.h"
+#include "game/sim/surfacephysics.h"
 
 #include <cmath>
 #include <cstdio>
@@ -354,6 +357,14 @@ void EquipBallForPlayer(int32_t player, int32_t ball) {
   if (player != (tvMatch.currentPlayer & 1)) return;
   const BallRow& row = tvGameData.balls.rows[static_cast<size_t>(ball)];
   tvObj_SetTextC(5568, tvGameText(row.textId));
+  // Physics already loaded for a shot are reloaded with the new ball, which may change
+  // the club for the aim and the power bar.
+  const SurfacePhysicsCache cache = tvSurfacePhysicsCache;
+  if (cache.surface >= 1) {
+    LoadSurfacePhysics(cache.surface, cache.clubDataRow, ball);
+    SelectDefaultClub();
+    ComputePowerMeterZones();
+  }
   // The last wind attribute of the ball sets the factor of the wind text and its icon;
   // the last range attribute the attribute icon.
   float factor = -1;

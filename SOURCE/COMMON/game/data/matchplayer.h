@@ -58,7 +58,6 @@ struct MatchValues {
   int32_t ballKept;     // the ball in play carries over to this match
   int32_t trailEffects;
   int32_t bagSource;    // the user-data word: -1 in an ordinary match (default flag 1), else 2
-  int32_t surfacePhysicsLoaded;
   // Shot launching.
   int32_t previousShot;  // nonzero while a previous shot is played again
   int32_t replaySave;    // nonzero when the shot is to be saved for replay
