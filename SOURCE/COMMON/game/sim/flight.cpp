@@ -63,34 +63,30 @@ bool IsPutterType(int32_t clubType) {
   return !slots.empty() && slots[0] == clubType;
 }
 
-struct Vec3f {
-  float x, y, z;
-};
-
-Vec3f Add(const Vec3f& a, const Vec3f& b) {
+Vec3 Add(const Vec3& a, const Vec3& b) {
   Vec3 r;
   tvCalc_VecAdd(&r, a.x, a.y, a.z, b.x, b.y, b.z);
-  return {r.x, r.y, r.z};
+  return r;
 }
-Vec3f Sub(const Vec3f& a, const Vec3f& b) {
+Vec3 Sub(const Vec3& a, const Vec3& b) {
   Vec3 r;
   tvCalc_VecSub(&r, a.x, a.y, a.z, b.x, b.y, b.z);
-  return {r.x, r.y, r.z};
+  return r;
 }
-Vec3f Scale(const Vec3f& a, float s) {
+Vec3 Scale(const Vec3& a, float s) {
   Vec3 r;
   tvCalc_VecScale(&r, a.x, a.y, a.z, s);
-  return {r.x, r.y, r.z};
+  return r;
 }
-float Dot(const Vec3f& a, const Vec3f& b) { return tvCalc_VecDot(a.x, a.y, a.z, b.x, b.y, b.z); }
-float Length(const Vec3f& a) { return tvCalc_VecLength(a.x, a.y, a.z); }
-Vec3f Normalise(const Vec3f& a) {
+float Dot(const Vec3& a, const Vec3& b) { return tvCalc_VecDot(a.x, a.y, a.z, b.x, b.y, b.z); }
+float Length(const Vec3& a) { return tvCalc_VecLength(a.x, a.y, a.z); }
+Vec3 Normalise(const Vec3& a) {
   Vec3 r;
   tvCalc_VecNormalise(&r, a.x, a.y, a.z);
-  return {r.x, r.y, r.z};
+  return r;
 }
-Vec3f Load(const float* p) { return {p[0], p[1], p[2]}; }
-void Store(float* out, const Vec3f& v) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
+Vec3 Load(const float* p) { return {p[0], p[1], p[2]}; }
+void Store(float* out, const Vec3& v) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
 
 // Inputs of a shot as the flight uses them, kept for the saved text.
 struct ShotArgs {
@@ -111,15 +107,15 @@ struct Flight {
   int32_t groundMask;
   float dt, k, r;
   float launch[3];  // the solver's speed and corrections
-  Vec3f u;          // horizontal launch direction
-  Vec3f pin;
+  Vec3 u;          // horizontal launch direction
+  Vec3 pin;
   float cupRadius;
   float slopeX, slopeY;
 
-  Vec3f p0, p1, v;
-  Vec3f sideVelocity, sideAcceleration, addVelocity, wind;
-  Vec3f carriedNormal;
-  Vec3f rimNormal;
+  Vec3 p0, p1, v;
+  Vec3 sideVelocity, sideAcceleration, addVelocity, wind;
+  Vec3 carriedNormal;
+  Vec3 rimNormal;
   float spin, sideSpin;
   int32_t state, surface;
   float rimAngle, rimSpeed, rimOffset;
@@ -133,7 +129,7 @@ void CupWall(Flight& f) {
   const ShotPhysics& p = tvShotPhysics;
   Vec3 nn;
   const float distance = tvCalc_VecNormalise(&nn, f.p1.x - f.pin.x, f.p1.y - f.pin.y, 0.0f);
-  const Vec3f n = {nn.x, nn.y, nn.z};
+  const Vec3 n = {nn.x, nn.y, nn.z};
   if (distance > f.cupRadius - f.r) {
     const float d = Dot(f.v, n);
     f.v = Add(Scale(Sub(f.v, Scale(n, d)), 0.95f), Scale(Scale(n, d), -0.5f));
@@ -145,7 +141,7 @@ void CupWall(Flight& f) {
 }
 
 // Cup entry from the air; true when the ball went in.
-bool CupEntry(Flight& f, const Vec3f& d) {
+bool CupEntry(Flight& f, const Vec3& d) {
   ShotPhysics& p = tvShotPhysics;
   const float e = tvCalc_VecLength(f.p1.x - f.pin.x, f.p1.y - f.pin.y, 0.0f);
   if (!(e < f.cupRadius + 0.5f && f.p1.z - f.pin.z < 0.0f)) return false;
@@ -181,8 +177,8 @@ void AirContact(Flight& f, FlightFrame& frame) {
   p.objectContact = tvLieSurfaceFlag;
   LoadSurfacePhysics(f.surface, f.physicsRow, f.args.ballId);
   f.v = Add(f.v, f.sideVelocity);
-  const Vec3f h = {CollisionHit.px, CollisionHit.py, CollisionHit.pz};
-  Vec3f n = {CollisionHit.sx, CollisionHit.sy, CollisionHit.sz};
+  const Vec3 h = {CollisionHit.px, CollisionHit.py, CollisionHit.pz};
+  Vec3 n = {CollisionHit.sx, CollisionHit.sy, CollisionHit.sz};
   f.carriedNormal = n;
   if (tvCalc_Abs(f.addVelocity.z) > 0.01f) f.addVelocity.z = 0.0f;
   if (f.surface != 5 && !f.cupPlayed && f.frameNumber >= 30) {
@@ -206,8 +202,8 @@ void AirContact(Flight& f, FlightFrame& frame) {
   }
   f.p1 = Add(h, Scale(n, f.r + p.contactOffset));
   float d = Dot(n, f.v);
-  Vec3f vn = Scale(n, d);
-  Vec3f vt = Sub(f.v, vn);
+  Vec3 vn = Scale(n, d);
+  Vec3 vt = Sub(f.v, vn);
   Store(frame.contactPoint, h);
   Store(frame.contactNormal, n);
   if ((f.surface == 4 || f.surface == 5) && f.v.z < 0.0f) {
@@ -248,7 +244,7 @@ void AirStep(Flight& f, FlightFrame& frame, int32_t kind) {
     f.v = Add(f.v, Scale(Scale(f.wind, strength), dt * p.windFactor));
   }
   f.sideVelocity = Add(f.sideVelocity, Scale(f.sideAcceleration, dt));
-  const Vec3f d = Add(Add(Scale(f.v, dt), f.addVelocity), Scale(f.sideVelocity, dt));
+  const Vec3 d = Add(Add(Scale(f.v, dt), f.addVelocity), Scale(f.sideVelocity, dt));
   Store(frame.effectiveVelocity, Scale(d, 1.0f / dt));
   f.p1 = Add(f.p0, d);
   Store(frame.end, f.p1);
@@ -289,14 +285,14 @@ void GroundStep(Flight& f, FlightFrame& frame) {
     f.state = kBallInWater;
     return;
   }
-  const Vec3f ground = {CollisionHit.px, CollisionHit.py, CollisionHit.pz + f.r};
+  const Vec3 ground = {CollisionHit.px, CollisionHit.py, CollisionHit.pz + f.r};
   if (f.frameNumber != 1 && f.p1.z > ground.z + 0.01f) {
     // Over a drop the ball leaves the ground where it is.
     f.state = kBallInAir;
     return;
   }
   f.p1 = ground;
-  const Vec3f n = {CollisionHit.sx, CollisionHit.sy, CollisionHit.sz};
+  const Vec3 n = {CollisionHit.sx, CollisionHit.sy, CollisionHit.sz};
   const float g = -(f.k * kGravity);
   f.v.x = f.v.x - dt * (n.x * g);
   f.v.y = f.v.y - dt * (n.y * g);
@@ -342,15 +338,15 @@ void AboveCupStep(Flight& f) {
     f.state = kBallRolling;
     return;
   }
-  const Vec3f m = Normalise({f.p1.x - f.pin.x, f.p1.y - f.pin.y, 0.0f});
-  const Vec3f q = Add(f.pin, Scale(m, f.cupRadius));
-  const Vec3f o = Sub(f.p1, q);
+  const Vec3 m = Normalise({f.p1.x - f.pin.x, f.p1.y - f.pin.y, 0.0f});
+  const Vec3 q = Add(f.pin, Scale(m, f.cupRadius));
+  const Vec3 o = Sub(f.p1, q);
   if (Length(o) >= f.r) {
     f.state = kBallAboveCup;
     return;
   }
   f.rimNormal = m;
-  const Vec3f onRim = Scale(Normalise(o), f.r);
+  const Vec3 onRim = Scale(Normalise(o), f.r);
   f.p1 = Add(q, onRim);
   float delta = tvCalc_Atan2Deg(f.v.x, f.v.y) - tvCalc_Atan2Deg(m.x, m.y);
   if (delta > 180.0f) delta = delta - 360.0f;
@@ -430,8 +426,8 @@ void DropStep(Flight& f) {
 // Objects are met by the way from the start to the end of the step, widened by the radius.
 void ObjectContact(Flight& f, FlightFrame& frame) {
   const ShotPhysics& p = tvShotPhysics;
-  const Vec3f dir = Normalise(Sub(f.p1, f.p0));
-  const Vec3f a = Sub(f.p0, Scale(dir, f.r)), b = Add(f.p1, Scale(dir, f.r));
+  const Vec3 dir = Normalise(Sub(f.p1, f.p0));
+  const Vec3 a = Sub(f.p0, Scale(dir, f.r)), b = Add(f.p1, Scale(dir, f.r));
   if (!CollideSegmentWithObjects(a.x, a.y, a.z, b.x, b.y, b.z)) return;
   frame.contactFlags |= kContactObject;
   if (tvCalc_Truncate(CollisionHit.objectKind) == 2) {
@@ -447,8 +443,8 @@ void ObjectContact(Flight& f, FlightFrame& frame) {
     f.v.z = f.v.z + scatter * (2.0f * fz - 1.0f);
     return;
   }
-  const Vec3f n = {CollisionHit.nx, CollisionHit.ny, CollisionHit.nz};
-  const Vec3f h = {CollisionHit.px, CollisionHit.py, CollisionHit.pz};
+  const Vec3 n = {CollisionHit.nx, CollisionHit.ny, CollisionHit.nz};
+  const Vec3 h = {CollisionHit.px, CollisionHit.py, CollisionHit.pz};
   f.p1 = Add(h, Scale(n, f.r + p.contactOffset));
   const float k = Dot(f.v, n);
   f.v = Add(Sub(f.v, Scale(n, k)), Scale(n, -(k * p.objectValues[1])));
@@ -652,8 +648,8 @@ void SimulateBallFlight(float targetX, float targetY, float targetZ, float ballX
   f.real = tvShot_IsReal(kind);
   if (f.real) tvFlightState.onceOnly = 1;
 
-  const Vec3f target = {targetX, targetY, targetZ};
-  const Vec3f delta = Sub(target, f.p0);
+  const Vec3 target = {targetX, targetY, targetZ};
+  const Vec3 delta = Sub(target, f.p0);
   Store(p.delta, delta);
   Store(p.direction, Normalise(delta));
   p.distance = Length(delta);
@@ -688,12 +684,12 @@ void SimulateBallFlight(float targetX, float targetY, float targetZ, float ballX
   f.spin = p.spinScale * (speed * ((spinShift + userSpin * 100.0f) / 100.0f));
   f.sideSpin = (speed * sideSpin) * p.sideSpinScale;
 
-  f.wind = kind & kShotWind ? Scale({windX, windY, windZ}, p.windMultiplier) : Vec3f{0, 0, 0};
+  f.wind = kind & kShotWind ? Scale({windX, windY, windZ}, p.windMultiplier) : Vec3{0, 0, 0};
   Store(p.wind, f.wind);
 
   if (kind & (kShotSideFadeA | kShotSideFadeB)) {
     const float hs = tvCalc_VecLength(f.v.x, f.v.y, 0.0f);
-    const Vec3f side = {-f.u.y, f.u.x, 0.0f};
+    const Vec3 side = {-f.u.y, f.u.x, 0.0f};
     const float t = tvCalc_TanDeg(spinAngle);
     f.sideVelocity = Scale(side, -(hs * t));
     const float flightTime = f.dt * static_cast<float>(tvLaunchSolver.trialSteps);
