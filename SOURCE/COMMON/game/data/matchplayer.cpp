@@ -199,6 +199,11 @@ int32_t tvMatch_DefaultBall() {
   return std::isfinite(v) && std::fabs(v) < 2e9f ? static_cast<int32_t>(v) : 0;
 }
 
+MatchPlayerRecord* tvMatch_CurrentRecord() {
+  const int32_t n = tvMatch.currentPlayer;
+  return n >= 0 && n < 3 ? &tvMatchPlayers[n] : nullptr;
+}
+
 void InitPlayerEquipment() {
   HandlerScope scope(kInitPlayerEquipmentId);
   const GameDataTables& g = tvGameData;

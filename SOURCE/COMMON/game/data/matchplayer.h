@@ -94,6 +94,8 @@ constexpr int32_t kInitPlayerEquipmentId = 521, kParsePlayerClanLookId = 522, kP
                   kSwitchClubForDistanceId = 524, kSelectClubSlotId = 525,
                   kSetPlayerBagClubId = 526, kEquipBallForPlayerId = 527, kConsumeBallForShotId = 528;
 
+// The current player's record; null when the match value names none of the three.
+MatchPlayerRecord* tvMatch_CurrentRecord();
 // The default ball ("Global" value 41).
 int32_t tvMatch_DefaultBall();
 // Fills both players' counters and, on the first hole, their equipment. Word 0 of its

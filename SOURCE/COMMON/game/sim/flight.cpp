@@ -51,8 +51,8 @@ float WorldScale() { return tvSceneWords.worldScaleK; }
 
 const float* PlayerPosition() {
   static const float kOrigin[3] = {0, 0, 0};
-  const int32_t c = tvMatch.currentPlayer;
-  return c >= 0 && c < 3 ? tvMatchPlayers[c].position : kOrigin;
+  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  return p ? p->position : kOrigin;
 }
 
 int32_t Ceil(float a) { return tvCalc_Truncate(-tvCalc_Floor(-a)); }

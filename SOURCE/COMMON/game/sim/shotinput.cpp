@@ -63,12 +63,9 @@ void SiZeroNonFinite(ShotInput& s) {
 int32_t SiWhole(float f) { return tvCalc_Truncate(f); }
 
 MatchPlayerRecord* SiCurrentPlayer() {
-  int32_t c = tvMatch.currentPlayer;
-  if (c < 0 || c >= 3) {
-    tvLog_Printf("error - current player %d outside the match records", static_cast<int>(c));
-    return nullptr;
-  }
-  return &tvMatchPlayers[c];
+  MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  if (!p) tvLog_Printf("error - current player %d outside the match records", static_cast<int>(tvMatch.currentPlayer));
+  return p;
 }
 
 int32_t SiSlotOfClub(const MatchPlayerRecord& p, int32_t club) {

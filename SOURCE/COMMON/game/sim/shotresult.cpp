@@ -16,19 +16,13 @@ namespace {
 
 constexpr int32_t kWaterSurface = 10;
 
-// The current player's record; the match value may be anything a script wrote.
-MatchPlayerRecord* ResultCurrentPlayer() {
-  const int32_t n = tvMatch.currentPlayer;
-  return n >= 0 && n < 2 ? &tvMatchPlayers[n] : nullptr;
-}
-
 }  // namespace
 
 void ComputePowerMeterZones() {
   HandlerScope scope(kComputePowerMeterZonesId);
   PowerMeterZones& z = tvPowerMeterZones;
   const GameDataTables& g = tvGameData;
-  const MatchPlayerRecord* p = ResultCurrentPlayer();
+  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   const int32_t slot = p ? p->currentSlot : -1;
   const bool inBag = slot >= 0 && slot < kMatchBagSlots;
   const ClubRow* club = inBag ? g.clubs.Get(p->clubs[slot]) : nullptr;
@@ -68,7 +62,7 @@ void ComputePowerMeterZones() {
 
 void ApplyFlightResultToPlayer() {
   HandlerScope scope(kApplyFlightResultToPlayerId);
-  MatchPlayerRecord* p = ResultCurrentPlayer();
+  MatchPlayerRecord* p = tvMatch_CurrentRecord();
   const ShotPhysics& s = tvShotPhysics;
   if (!p) return;
   if (s.frameCount < 1 || s.frameCount > kFlightMaxFrames) {
