@@ -21,6 +21,7 @@
 #include "net/backend/backend.h"
 #include "engine/str.h"
 #include "testkit/engineinit.h"
+#include "testkit/fuzzsplit.h"
 #include "testkit/sandbox.h"
 
 #include <cstring>
@@ -47,14 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   std::string parts[3];
-  size_t part = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && part < 2) {
-      ++part;
-      continue;
-    }
-    parts[part] += static_cast<char>(data[i]);
-  }
+  testkit::SplitAtNuls(data, size, parts, 3);
   FuzzWriteFile("language.txt", parts[0]);
   FuzzWriteFile("mainFile.txt", parts[1]);
   FuzzWriteFile("globals.txt", parts[2]);

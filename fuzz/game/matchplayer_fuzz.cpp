@@ -9,6 +9,7 @@
 #include "game/data/globalvalues.h"
 #include "game/data/matchplayer.h"
 #include "testkit/engineinit.h"
+#include "testkit/fuzzsplit.h"
 
 #include <string>
 
@@ -30,14 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   std::string parts[3];
-  size_t part = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && part < 2) {
-      ++part;
-      continue;
-    }
-    parts[part] += static_cast<char>(data[i]);
-  }
+  testkit::SplitAtNuls(data, size, parts, 3);
   tvGlobalValue_Set(41, 2.0f);
   if (tvDoc_LoadText(0, kFuzzTables) != 1) __builtin_trap();
   LoadEquipmentTables();
