@@ -262,7 +262,7 @@ bool tvApp_LoadGuiFile(const char* failFormat) {
 }
 
 void tvApp_LoadPackfile() {
-  tvManifest_InstallStaged();
+  tvManifest_InstallStaged(0);
   tvHandler_InstallTables();
   if (!tvGui_StateTable()) tvGui_SetStateTable(tvStateTable);
   tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");

@@ -219,7 +219,7 @@ void RebuildGui() {
   for (int32_t slot = 0; slot < 10; ++slot) tvDoc_Close(slot);
   tvFont_FreeAll();
   tvXFile_ResetTable();
-  tvManifest_InstallStaged();
+  tvManifest_InstallStaged(0);
   int32_t entries = tvTcf_EntryCount(tvFileTable.mounted[0]) + tvTcf_EntryCount(tvFileTable.mounted[1]);
   tvXFile_AllocTable(entries);
   tvXFile_AddContainer(tvFileTable.mounted[0]);

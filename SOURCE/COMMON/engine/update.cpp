@@ -6,8 +6,17 @@ namespace {
 DownloadProgress g_updateProgress;
 }  // namespace
 
+// Least forms until the updater thread comes.
 void tvUpdate_Start() {}
+void tvUpdate_Stop() {}
 void tvUpdate_Abort() {}
+void tvUpdate_SetBundleWanted(int32_t, int32_t) {}
+int32_t tvUpdate_BundleWanted(int32_t pack) { return pack == 0; }
+const char* tvUpdate_GetEnvValue(const char*) { return ""; }
+void tvUpdate_SetEnvValue(const char*, const char*) {}
+void tvUpdate_ClearEnvValues() {}
+float tvUpdate_ServerDataVersion() { return 0; }
+float tvUpdate_ServerBuildVersion() { return 0; }
 
 DownloadProgress& tvUpdate_Progress() { return g_updateProgress; }
 
@@ -28,7 +37,11 @@ std::atomic<int32_t> g_updateJob{0};
 std::atomic<float> g_updateSizeMb{0};
 }  // namespace
 
-void tvUpdate_SetState(int32_t job) { g_updateJob.store(job); }
-int32_t tvUpdate_RequestedJob() { return g_updateJob.load(); }
+int32_t tvUpdate_SetState(int32_t state) {
+  g_updateProgress.progress.store(0);
+  g_updateJob.store(state);
+  return 0;
+}
+int32_t tvUpdate_GetState() { return g_updateJob.load(); }
 float tvUpdate_DownloadSizeMb() { return g_updateSizeMb.load(); }
 void tvUpdate_SetDownloadSizeMb(float megabytes) { g_updateSizeMb.store(megabytes); }

@@ -13,9 +13,11 @@
 #include "game/data/trophies.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
+#include "net/backend/startup.h"
 #include "render/mdlservice.h"
 
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -71,7 +73,33 @@ void tvBackend_LoadGameData() {
   MainStateLogTableCounts();
 }
 
-const HandlerDecl* tvBackend_StateDecls(int32_t* count) {
+const HandlerDecl* Startup_MainStateDecls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kMainStateDecls));
   return kMainStateDecls;
+}
+
+// Least forms of the flow's shared values until the start-up states come.
+int32_t Startup_AlertShown() { return 0; }
+void Startup_SetAlertShown() {}
+const char* Startup_UserId() { return "0"; }
+void Startup_SetUserId(const char*) {}
+const char* Startup_FacebookId() { return ""; }
+void Startup_SetFacebookId(const char*) {}
+void Startup_SetLoadingProgress(float) {}
+void Startup_Restart() {}
+void Startup_ShowFailure(int32_t, int32_t, const char*, const char*, int32_t) {}
+void Startup_ShowNotice(int32_t, const char*) {}
+
+const HandlerDecl* tvBackend_StateDecls(int32_t* count) {
+  static std::vector<HandlerDecl> all;
+  if (all.empty()) {
+    for (const HandlerDecl* (*list)(int32_t*) : {Startup_MainStateDecls, Startup_LoginDecls, Startup_PostLoginDecls,
+                                                 Startup_TextDecls, Startup_PictureDecls}) {
+      int32_t n = 0;
+      const HandlerDecl* d = list(&n);
+      if (d) all.insert(all.end(), d, d + n);
+    }
+  }
+  *count = static_cast<int32_t>(all.size());
+  return all.data();
 }
