@@ -109,8 +109,6 @@ std::string Escaped(const char* text) {
   return out;
 }
 
-int32_t* PostLoginBlock() { return tvHandler_StateAtLeast(kStatePostLoginLoad, kPostLoginWords); }
-
 void SetFadeColourWhite() {
   int32_t child = tvObj_GetFirstChild(38052);
   if (child > 0) tvObj_SetImageColour(child, 0xFFFFFFFFu);
