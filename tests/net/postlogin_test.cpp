@@ -259,6 +259,39 @@ TEST_F(PostLogin, FailedDataFilesStopTheStagesAndForgetTheVersion) {
   }
 }
 
+TEST_F(PostLogin, NewPlayerLoadsTheDataFilesAndStartsTheFirstPacks) {
+  tvBackend.server.ExporterTimestamp = 77;
+  int32_t stage = 2;
+  RunFirstTimeLoading(&stage);
+  ASSERT_EQ(stage, 3);
+  RunFirstTimeLoading(&stage);  // waiting for the main data
+  EXPECT_EQ(stage, 3);
+  Answer(tvPollers.dataFileCallId, 200, kMainData);
+  PollDataFileReply();
+  RunFirstTimeLoading(&stage);
+  ASSERT_EQ(stage, 4);
+  Answer(tvPollers.dataFileCallId, 200, kTexts);
+  PollDataFileReply();
+  RunFirstTimeLoading(&stage);
+  ASSERT_EQ(stage, 5);
+  EXPECT_EQ(Stored("datafiles"), "77");
+  RunFirstTimeLoading(&stage);
+  EXPECT_EQ(stage, 6);
+  EXPECT_EQ(Word(kStatePostLoginLoad, kPostLoginFirstLoadWord), 1);
+  EXPECT_EQ(tvUser.firstMatch, 1);
+  EXPECT_EQ(tvClientData.ftueStageBox, 1);
+  ASSERT_EQ(tvStateTree.pendingCount, 1);
+  EXPECT_EQ(tvStateTree.pendingTo[0], kStateContentDownload);
+  EXPECT_EQ(Stored("bundles"), "1,20");
+  EXPECT_EQ(Stored("wipeFiles"), "2");
+  EXPECT_EQ(std::vector<int32_t>(tvBundleDownload.wanted, tvBundleDownload.wanted + tvBundleDownload.wantedCount),
+            (std::vector<int32_t>{1, 20}));
+  EXPECT_EQ(tvBundleDownload.downloadType, 1);
+  EXPECT_EQ(tvBundleDownload.updatingExistingPackages, 0);
+  RunFirstTimeLoading(&stage);  // nothing more
+  EXPECT_EQ(tvStateTree.pendingCount, 1);
+}
+
 TEST_F(PostLogin, NoProgressFor45SecondsReportsTheStage) {
   host::Settings_Set("log_shipping.access_token", "t0k");
   tvUserPoll.callId = QueueServiceCall("User/Login", "", 1);  // never answered
