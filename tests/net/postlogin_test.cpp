@@ -420,6 +420,48 @@ TEST_F(PostLogin, HomeScreenFollowsTheLeagueResultAndTheMedalPopUp) {
   }
 }
 
+TEST_F(PostLogin, StoreProductsInEachSetUpsOrderAndTheTutorialLoginsSave) {
+  auto table = [](std::vector<std::string> ids) {
+    tvPayments.payments.rows.resize(ids.size());
+    tvPayments.payments.count = static_cast<int32_t>(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) tvStr_Assign(&tvPayments.payments.rows[i].productId, ids[i].c_str());
+  };
+  auto lastRequest = [] {
+    std::string last;
+    for (const std::string& call : host::RecordedCalls())
+      if (call.rfind("Store.productsRequest(", 0) == 0) last = call;
+    return last;
+  };
+  // The store keeps every product for the process: each form adds ids of its own.
+  table({"undefined", "unused", "abc", "rp.3", "rp.4", "rp.5", "rp.6", "rp.7", "rp.8", "rp.9"});
+  tvClientData.pastMedal = 1;
+  RunToSetUp();
+  EXPECT_NE(lastRequest().find("rp.3,rp.4,rp.5,rp.6,rp.9,rp.8,rp.7)"), std::string::npos) << lastRequest();
+  EXPECT_EQ(lastRequest().find("unused"), std::string::npos);
+
+  TearDown();
+  SetUp();
+  table({"undefined", "unused", "ab", "", "tu.4", "tu.5", "tu.6", "tu.7"});
+  tvClientData.GAdA = 0;
+  RunTutorialLoginSetUp();
+  EXPECT_NE(lastRequest().find(",unused,ab,tu.4,tu.5,tu.6,tu.7)"), std::string::npos) << lastRequest();
+  EXPECT_EQ(tvClientData.GAdA, 1);
+  std::string calls = Calls();
+  EXPECT_EQ(Count(calls, "User/Update"), 1);  // the client data saved once
+  EXPECT_EQ(Count(calls, "{\"stage\":3,"), 1);
+  EXPECT_EQ(Count(calls, "\"sfxOn\""), 0);  // the tutorial form of stage 3
+  EXPECT_EQ(Count(calls, "{\"stage\":4,"), 1);
+  EXPECT_EQ(Count(calls, "CoinRequest/Get"), 2);
+  bool noMethods = false;
+  for (const std::string& call : host::RecordedCalls()) noMethods |= call == "SupportDesk.setProperty(SecurityMethods, 0)";
+  EXPECT_TRUE(noMethods);
+  // Saved again only when the promoted purchase or the survey changed it.
+  tvBackend_Reset();
+  tvClientData.CSATDue = 0;
+  RunTutorialLoginSetUp();
+  EXPECT_EQ(Count(Calls(), "User/Update"), 0);
+}
+
 TEST_F(PostLogin, LeagueResultFollowsRankAgainstThePercentages) {
   // 50 members, promotion 10 %, double promotion 4 %, relegation 20 %: K1 2, K2 5, K3 10.
   struct Case {
