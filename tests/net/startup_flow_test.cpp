@@ -437,6 +437,40 @@ TEST_F(Flow, RemoteReportsCarryTheUserIdsDigestOnly) {
   EXPECT_TRUE(sent);
 }
 
+TEST_F(Flow, ANewPlayerAsksForAnIdentityAndKeepsItForTheTutorial) {
+  host::Settings_Set("device.language", "en");
+  Plat_SetStoredString("StoredDevId", "dev\"9");
+  Run(kStateNewPlayer, kPhaseEnter);
+  Run(kStateNewPlayer, kPhaseUpdate);
+  std::string service;
+  EXPECT_EQ(LastCall(&service), "\"DeviceId\":\"dev\\\"9\",\"FacebookAccessToken\":null,\"CognitoId\":null");
+  EXPECT_EQ(service, "User/GetCognitoId");
+  EXPECT_EQ(Block(kStateNewPlayer)[kNewPlayerStageWord], 1);
+  CloseCallBatch();
+  Reply("{\"Id\":" + std::to_string(tvBackend.lastCallId) +
+        ",\"Code\":200,\"data\":{\"CognitoId\":\"us-east-1:ftue\",\"IsNew\":\"true\"}}");
+  Run(kStateNewPlayer, kPhaseUpdate);
+  EXPECT_EQ(Stored("FTUECog"), "us-east-1:ftue");
+  EXPECT_EQ(Block(kStateNewPlayer)[kNewPlayerStageWord], 2);
+
+  // A failed identity call keeps the user id text ("0"), which the next start does not take.
+  Fresh();
+  Startup_SetUserId("0");
+  Run(kStateNewPlayer, kPhaseEnter);
+  Run(kStateNewPlayer, kPhaseUpdate);
+  CloseCallBatch();
+  Reply("{\"Id\":" + std::to_string(tvBackend.lastCallId) + ",\"Code\":500,\"message\":\"down\"}");
+  Run(kStateNewPlayer, kPhaseUpdate);
+  EXPECT_EQ(Stored("FTUECog"), "0");
+  // With a kept identity of 6 or more characters no call is made.
+  Fresh();
+  Plat_SetStoredString("FTUECog", "us-east-1:kept");
+  Run(kStateNewPlayer, kPhaseEnter);
+  Run(kStateNewPlayer, kPhaseUpdate);
+  EXPECT_STREQ(Startup_UserId(), "us-east-1:kept");
+  EXPECT_EQ(LastCall(), "<none>");
+}
+
 // ---- After the login: the rejoin window ----
 
 TEST_F(Flow, AnInterruptedMatchIsRejoinedWithin1200Seconds) {

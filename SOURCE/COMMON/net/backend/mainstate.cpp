@@ -780,7 +780,8 @@ void Startup_SetUserId(const char* text) {
   if (!field) return;
   if (std::strlen(text) >= static_cast<size_t>(kUserIdBytes)) tvLog_Printf("user id of %zu bytes cut", std::strlen(text));
   tvStr_SafeCopy(std::span<char>(field, kUserIdBytes), text);
-  SetBackendIdentity(field, "");
+  // The pump sends it with every batch, beside the session the user data named.
+  SetBackendIdentity(field, tvUser.sessionId);
 }
 const char* Startup_FacebookId() {
   const char* field = FieldOf(kStateLogin, kFacebookIdWord, kFacebookIdBytes);
