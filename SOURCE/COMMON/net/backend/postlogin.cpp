@@ -433,14 +433,14 @@ void TrackRetention(int32_t* w) {
   char token[64];
   if (c.day2ret != 1 && age > 86400) {
     Plat_TrackCampaignEvent(user, "user", "day2retention");
-    Plat_GetSetting("attribution.day2_event_token", token, sizeof token);
+    Plat_GetSetting("attribution.day2_token", token, sizeof token);
     if (token[0]) Plat_TrackAttributionEvent(token);
     Plat_TrackFacebookEvent(nullptr, "Day2Retention");
     c.day2ret = 1;
     w[kChangedWord] = 1;
   }
   if (c.day7ret != 1 && age > 604800) {
-    Plat_GetSetting("attribution.day7_event_token", token, sizeof token);
+    Plat_GetSetting("attribution.day7_token", token, sizeof token);
     if (token[0]) Plat_TrackAttributionEvent(token);
     Plat_TrackFacebookEvent(nullptr, "Day7Retention");
     c.day7ret = 1;
@@ -637,8 +637,7 @@ void PostLoginUpdate(int32_t* w) {
   if (next > kStartupTimeout && timer <= kStartupTimeout) {
     char report[64];
     snprintf(report, sizeof report, "massive timeout on startup %i", w[kStageWord]);
-    // The user id travels only with the numbered failures' reports.
-    Plat_LogRemote(report, 2, "", 70);
+    Plat_LogRemote(report, 2, Startup_UserId(), 70);
     Startup_Restart();
   }
 }
