@@ -22,9 +22,8 @@
 #include "gui/env.h"
 #include "gui/gametext.h"
 #include "gui/objxform.h"
-#include "gui/query.h"
 #include "gui/state.h"
-#include "gui/style.h"
+#include "gui/layercolour.h"
 #include "game/data/numberformat.h"
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
@@ -107,11 +106,6 @@ std::string Escaped(const char* text) {
   TextWriteResult r = tvStr_JsonEscape(std::span<char>(out.data(), out.size()), text);
   out.resize(r.length);
   return out;
-}
-
-void SetFadeColourWhite() {
-  int32_t child = tvObj_GetFirstChild(38052);
-  if (child > 0) tvObj_SetImageColour(child, 0xFFFFFFFFu);
 }
 
 bool CornerGesture() {
@@ -555,7 +549,7 @@ void StoreDataVersion() {
 
 void PostLoginEnter(int32_t* w) {
   tvObj_Show(37916, 0.0f);
-  SetFadeColourWhite();
+  SetChildLayerColourARGB(38052, 0xFFFFFFFFu);
   SetWordFloat(w, kTimerWord, 0.0f);
   SetWordFloat(w, kDelayWord, kStage7Delay);
   w[kStageWord] = 0;
