@@ -101,13 +101,6 @@ bool EngineSwitch(const char* key) {
 bool TutorialSkip() { return EngineSwitch("engine.tutorial_skip"); }
 bool OfflineDemo() { return EngineSwitch("engine.offline_demo"); }
 
-std::string Escaped(const char* text) {
-  std::string out(strlen(text ? text : "") * 6 + 1, '\0');
-  TextWriteResult r = tvStr_JsonEscape(std::span<char>(out.data(), out.size()), text);
-  out.resize(r.length);
-  return out;
-}
-
 bool CornerGesture() {
   const TouchFrameRecord& t = tvTouchFrame;
   if (t.count < 2) return false;
@@ -406,9 +399,9 @@ void RequestCustomBundleOrder() {
   std::string indexes = JoinInts(list.indexes, list.count);
   if (StoredAnswerFits(modelKey, order)) return;
   bool facebook = Plat_IsFacebookActive(nullptr) != 0;
-  std::string user = Escaped(Startup_UserId());
-  std::string key = Escaped(modelKey);
-  std::string ord = Escaped(order);
+  std::string user = tvBackend_JsonEscaped(Startup_UserId());
+  std::string key = tvBackend_JsonEscaped(modelKey);
+  std::string ord = tvBackend_JsonEscaped(order);
   if (!SetCallData("\"CustomizationEngineApiType\":\"BundleOrder\",\"Data\":{\"application_user_id\":\"%s\","
                    "\"bundle_ids\":\"%s\",\"platform_code\":%i,\"coin_balance\":%lld,\"fb_connected\":%i,"
                    "\"gem_balance\":%lld,\"max_unlocked_tour_id\":%i,\"tour_trophies\":%i,"
@@ -473,7 +466,7 @@ void SetSecurityMethods() {
 void SendPendingWorldSwitch() {
   std::string previous = Stored("PrevCog");
   if (previous.size() <= 3) return;
-  std::string id = Escaped(previous.c_str());
+  std::string id = tvBackend_JsonEscaped(previous.c_str());
   if (SetCallData("\"InactiveUserId\":\"%s\",\"TriggerTypeCode\":%i", id.c_str(), atoi(Stored("PrevTrigger").c_str())))
     tvHomeCalls.recoveryCallId = SendServiceCall("Analytics", "SwitchWorld", 1, 0);
   Plat_SetStoredString("PrevCog", "");
@@ -528,7 +521,7 @@ void RunPostLoginSetUp(int32_t* w) {
 void RequestGameTexts() {
   tvPollers.dataFileKind = 1;
   const char* key = GameTextNameKey(static_cast<int32_t>(tvStrLanguageIndex));
-  std::string name = Escaped(key);
+  std::string name = tvBackend_JsonEscaped(key);
   if (!SetCallData("\"Name\":\"%s\"", name.c_str())) return;
   tvPollers.dataFileCallId = SendServiceCall("Lookup", "GetGameText", 1, 1);
 }
@@ -815,11 +808,11 @@ void SendFriendsPlayingNotification() {
   // A game text as a format: the checked formatter refuses conversions other than the name.
   char body[1024];
   tvStr_Format(std::span<char>(body), tvGameText(kFriendsNotificationText), name);
-  std::string escapedBody = Escaped(body);
+  std::string escapedBody = tvBackend_JsonEscaped(body);
   for (int32_t first = 0; first < tvUser.friendCount; first += kFriendsPerNotification) {
     std::string ids;
     for (int32_t i = first; i < tvUser.friendCount && i < first + kFriendsPerNotification; ++i)
-      ids += (i > first ? "\",\"" : "") + Escaped(tvUser.friends[i].id);
+      ids += (i > first ? "\",\"" : "") + tvBackend_JsonEscaped(tvUser.friends[i].id);
     if (SetCallData("\"RecipientUserIds\":[\"%s\"],\"Body\":\"%s\",\"NotificationId\":1,\"Extras\":{\"Source\":\"%s\","
                     "\"Target\":\"friend_screen\",\"GiftContext\": false}",
                     ids.c_str(), escapedBody.c_str(), "MainMenuButton"))
@@ -829,7 +822,7 @@ void SendFriendsPlayingNotification() {
 
 void SendStartupAnalyticsEvent(int32_t stage, int32_t tutorial) {
   bool isNew = tvUserPoll.isNew != 0;
-  std::string app = Escaped(Startup_AppUrl());
+  std::string app = tvBackend_JsonEscaped(Startup_AppUrl());
   // The refer URL text is kept escaped by the login.
   const char* refer = Startup_ReferUrl();
   char data[kCallDataBytes];
