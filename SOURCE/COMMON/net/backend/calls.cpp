@@ -48,6 +48,18 @@ void tvBackend_DropHeadBatch() {
   --s.NumMessages;
 }
 
+void tvBackend_DropWaitingBatches() {
+  ServerUpdate& s = tvBackend.server;
+  const int32_t keep = s.InFlight && s.NumMessages > 0 ? 1 : 0;
+  for (int32_t i = keep; i < s.NumMessages && i < kBatchQueueSize; ++i) {
+    FreeBatchText(s.BatchQueue[i]);
+    s.BatchQueue[i] = nullptr;
+  }
+  if (s.NumMessages > keep) s.NumMessages = keep;
+  ClearOpenBatchText();
+  s.NumCalls = 0;
+}
+
 void tvBackend_Reset() {
   for (CallSlotEntry& slot : tvBackend.callSlots.slots)
     if (slot.reply) tvBlk_Free(slot.reply);
@@ -56,6 +68,14 @@ void tvBackend_Reset() {
   memset(&tvBackend, 0, sizeof tvBackend);
   tvBackend.lastCallId = 1;
   tvServerClockOffset = 0;
+}
+
+std::string tvBackend_JsonEscaped(const char* text) {
+  // An escape is at most six bytes for one byte of the text.
+  std::string out((text ? strlen(text) : 0) * 6 + 1, '\0');
+  TextWriteResult r = tvStr_JsonEscape({out.data(), out.size()}, text);
+  out.resize(r.length);
+  return out;
 }
 
 bool SetCallData(const char* format, ...) {
