@@ -3,7 +3,7 @@
 //                                                 container, its other files are listed too
 //   cdntree_sample --bundle-manifest DATA.TCF OUT the bundle's "origmanifest.xml"
 //   cdntree_sample --fuzz-corpus DIR              the seeds of the manifest fuzzer
-#include "tcfwriter/cdnwriter.h"
+#include "tcfwriter/cdnsample.h"
 
 #include <cstdio>
 #include <cstring>

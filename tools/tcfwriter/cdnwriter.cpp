@@ -5,9 +5,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "imgfix/imgfix.h"
-#include "modelwriter/modelwriter.h"
-
 namespace tcfwriter {
 
 namespace {
@@ -242,48 +239,19 @@ Bytes StoredIn(const Layout& l, std::string_view name) {
   return {};
 }
 
-CdnTree SampleCdnTree(const Layout* bundle) {
-  CdnTree tree;
-  tree.folder = "content101";
-  tree.manifest.dataVersion = kSampleCdnDataVersion;
-  tree.manifest.buildVersionReq = kSampleBuildVersion;
-  // The coin's texture turned silver: a changed file and, under a new name, a new one.
-  Bytes rgba = modelwriter::CoinTextureRgba();
-  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-    uint8_t grey = static_cast<uint8_t>((rgba[i] + rgba[i + 1] + rgba[i + 2]) / 3);
-    rgba[i] = rgba[i + 1] = rgba[i + 2] = grey;
-  }
-  Bytes silver = imgfix::Packed32(rgba, modelwriter::kCoinTextureSide, modelwriter::kCoinTextureSide);
-  std::vector<PackFile> textures = {{"files/tex/coin.png", silver}, {"files/tex/coin_silver.png", silver}};
-  std::vector<PackFile> model;
-  for (auto& [name, data] : modelwriter::CoinFolder()) {
-    std::string renamed = name;
-    renamed.replace(0, std::strlen("mdl/coin/"), "mdl/coin2/");
-    model.push_back({"files/" + renamed, StoredBytes(renamed, data)});
-  }
-  Pack one = BuildPack(1, 0, textures);
-  Pack twenty = BuildPack(20, 0, model);
-  std::vector<ManifestItemSpec> changed = PackItems(one, textures);
-  std::vector<ManifestItemSpec> added = PackItems(twenty, model);
-  // The texture size hints of the changed and new textures.
-  for (ManifestItemSpec& item : changed) {
-    item.x = modelwriter::kCoinTextureSide;
-    item.y = modelwriter::kCoinTextureSide;
-  }
-  if (bundle) {
-    for (ManifestItemSpec& item : ContainerManifest(*bundle, 0, 0).items)
-      if (item.name != changed[0].name) tree.manifest.items.push_back(item);
-  }
-  tree.manifest.items.insert(tree.manifest.items.end(), changed.begin(), changed.end());
-  tree.manifest.items.insert(tree.manifest.items.end(), added.begin(), added.end());
-  tree.manifest.bins = {one.Bin(), twenty.Bin()};
-  tree.packs = {one, twenty};
-  tree.env = {{"message", "Sample CDN"}, {"cdnsample", "1"}};
-  return tree;
-}
-
 std::vector<std::pair<std::string, Bytes>> ManifestFuzzSeeds() {
-  CdnTree tree = SampleCdnTree(nullptr);
+  // Two packs of small files, one of them changed from what a container would hold.
+  std::vector<PackFile> first = {{"files/tex/a.png", AsBytes("changed texture bytes")},
+                                 {"files/data/b.txt", StoredBytes("b.txt", AsBytes("new text file"))}};
+  std::vector<PackFile> second = {{"files/mdl/m/m.bdl", StoredBytes("m.bdl", AsBytes("model"))}};
+  Pack one = BuildPack(1, 0, first), two = BuildPack(20, 3, second);
+  CdnTree tree;
+  tree.manifest.dataVersion = 101;
+  tree.manifest.buildVersionReq = 1;
+  tree.manifest.bins = {one.Bin(), two.Bin()};
+  tree.manifest.items = PackItems(one, first);
+  for (const ManifestItemSpec& item : PackItems(two, second)) tree.manifest.items.push_back(item);
+  tree.manifest.items.push_back({"files/gui/main.t3g", 0x1234, 100, 1, 0, 8, 0, 0, 0});
   std::vector<std::pair<std::string, Bytes>> seeds;
   auto add = [&](const std::string& name, const std::string& text) { seeds.push_back({name, AsBytes(text)}); };
   std::string good = ManifestText(tree.manifest);
@@ -298,6 +266,7 @@ std::vector<std::pair<std::string, Bytes>> ManifestFuzzSeeds() {
   Manifest far = tree.manifest;
   far.bins.push_back({0x12345678, 64, 300, 0});
   far.items.push_back({"files/tex/far.png", 1, 4000000, 1, 0, 4000000, 70000, 70000, 300});
+  far.items.push_back({"files/tex/neg.png", 1, 10, -1, -5, -8, 0, 0, 0});
   add("out_of_bounds", ManifestText(far));
   add("head_only", ManifestText(Manifest{}));
   return seeds;

@@ -98,14 +98,6 @@ bool ReadLayout(std::span<const uint8_t> tcf, Layout* layout);
 // A file's stored bytes in a container's layout; empty when it is not there.
 Bytes StoredIn(const Layout& layout, std::string_view name);
 
-// The sample CDN against the sample bundle: data version 101 (the bundle's is 100), pack 1
-// with a changed "files/tex/coin.png" and a new "files/tex/coin_silver.png", pack 20 with a
-// new model "files/mdl/coin2/"; with the bundle's container, its other files are listed in
-// pack 0 as the bundle's manifest lists them.
-constexpr int32_t kSampleBundleDataVersion = 100;
-constexpr int32_t kSampleCdnDataVersion = 101;
-constexpr int32_t kSampleBuildVersion = 1;
-CdnTree SampleCdnTree(const Layout* bundle);
 // Seeds of the manifest fuzzer: a name and the bytes of each.
 std::vector<std::pair<std::string, Bytes>> ManifestFuzzSeeds();
 
