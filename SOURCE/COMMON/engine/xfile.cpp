@@ -8,6 +8,7 @@
 #include "engine/sys.h"
 #include "engine/util.h"
 #include "engine/blk.h"
+#include "engine/update.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -74,6 +75,14 @@ int32_t OpenEntry(int32_t index, FileHandle* h) {
     tvLog_Printf("Update pack %s of %s cannot be opened", pack, e.name);
     return 0;
   }
+  // The manifest places the file; the pack on disk must hold all of it.
+  int64_t packSize = Plat_FileSize(pack);
+  if (static_cast<int64_t>(e.packOffset) + e.size > packSize) {
+    tvLog_Printf("Update pack %s of %" PRId64 " bytes does not hold %s (%u bytes at %u)", pack, packSize, e.name,
+                 e.size, e.packOffset);
+    Plat_FileClose(&h->packFile);
+    return 0;
+  }
   return 1;
 }
 
@@ -101,15 +110,18 @@ void* LoadOnce(MemPool* pool, int32_t index, bool checking, uint32_t* sizeOut, L
     snprintf(fail->reason, sizeof fail->reason, "stored size %u too large", stored);
     return failWith(kFileErrRead, nullptr, nullptr);
   }
-  auto* block = static_cast<uint8_t*>(tvMem_Alloc(pool, stored + 4));
-  if (!block) {
-    snprintf(fail->reason, sizeof fail->reason, "no memory for %u bytes", stored);
-    return failWith(kFileErrRead, nullptr, nullptr);
-  }
+  // Opened first: a pack file's stated size is checked against the pack before it is
+  // allocated for.
   FileHandle h;
   if (!OpenEntry(index, &h)) {
     snprintf(fail->reason, sizeof fail->reason, "cannot be opened");
-    return failWith(kFileErrRead, block, nullptr);
+    return failWith(kFileErrRead, nullptr, nullptr);
+  }
+  auto* block = static_cast<uint8_t*>(tvMem_Alloc(pool, stored + 4));
+  if (!block) {
+    tvXFile_Close(&h);
+    snprintf(fail->reason, sizeof fail->reason, "no memory for %u bytes", stored);
+    return failWith(kFileErrRead, nullptr, nullptr);
   }
   uint32_t got = tvXFile_ReadAt(&h, block, stored);
   tvXFile_Close(&h);
@@ -505,6 +517,7 @@ void tvXFile_ExtractMusic() {
   for (int32_t i = 0; i < t.count; ++i) {
     const char* name = t.entries[i].name;
     if (strcasecmp(tvPath_Extension(name), ".mp3") != 0) continue;
+    tvUpdate_Progress().progress = static_cast<float>(i) / static_cast<float>(t.count);
     char local[kFileNameMax * 3 + 16];
     if (!tvXFile_LocalCopyName(local, sizeof local, name)) continue;
     uint32_t size = 0;
