@@ -128,8 +128,8 @@ void StartWebThreads();
 void tvBackend_StopWorkers();
 // Loads the scrambling key from the settings ("backend.scramble_key") into both channels.
 void tvBackend_LoadKey();
-// Whether url may be a server address: https, or http to 127.0.0.1 when the setting
-// "backend.allow_loopback_http" is 1.
+// The engine's address rule (tvNet_UrlAllowed): https, or http to 127.0.0.1 when the
+// setting "backend.allow_loopback_http" is 1.
 bool tvBackend_UrlAllowed(const char* url);
 
 // File fetch: 0 idle, 1 requested, 2 fetching, 3 data ready, 4 failed.
