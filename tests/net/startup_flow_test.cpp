@@ -471,6 +471,63 @@ TEST_F(Flow, ANewPlayerAsksForAnIdentityAndKeepsItForTheTutorial) {
   EXPECT_EQ(LastCall(), "<none>");
 }
 
+// ---- The identity source: launch links, gateway, debug identity ----
+
+TEST_F(Flow, TheLaunchLinkSetsItsRequestWord) {
+  struct Case {
+    const char* link;
+    int32_t word, value;  // of the home screen state; 0: none
+    bool friendLink;
+  } cases[] = {
+      {"game://open?target=friend_screen", 0, 0, true},
+      {"game://open?TARGET=HsInbox&source=hub", 73, 1, false},
+      {"game://open?source=tourn", 87, 1, false},
+      {"game://open?bundle=42abc", 84, 42, false},
+      {"game://open?nothing", 0, 0, false},
+      {"a=b", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    Fresh();
+    host::LaunchOptions options;
+    options.url = c.link;
+    delegate_ = std::make_unique<TovrinAppDelegate>();
+    host::Application_SetDelegate(delegate_.get());
+    host::App_Launch(options);
+    Run(kStateIdentitySource, kPhaseEnter);
+    EXPECT_TRUE(Pending(0, kStateLogin));
+    for (int32_t word : {11, 73, 84, 86, 87, 88, 89, 90})
+      EXPECT_EQ(Block(kStateHome)[word], word == c.word ? c.value : 0) << word;
+    SendLogin(0);
+    const std::string send = "whatsapp://send?source=friend";
+    EXPECT_EQ(LastCall().find("\"AppUrl\":\"" + send + "\",\"ReferUrl\":\"" + send + "\"") != std::string::npos,
+              c.friendLink)
+        << LastCall();
+  }
+}
+
+TEST_F(Flow, TheGatewayShareAndTheDebugIdentityActOnlyWhenSet) {
+  tvGlobalValue_Set(212, 100);
+  Run(kStateIdentitySource, kPhaseEnter);
+  EXPECT_EQ(Block(kStateIdentitySource)[kGatewayModeWord], 1);
+  EXPECT_EQ(Block(kStateIdentitySource)[11], 0);
+
+  // A test identity from the settings, only with the engine's debug flag.
+  host::Settings_Set("login.debug_identity", "us-east-1:test");
+  host::Settings_Set("login.debug_device_id", "dev-test");
+  for (float debug : {0.0f, 1.0f}) {
+    SCOPED_TRACE(debug);
+    tvSettings.debugFlag = debug;
+    Plat_SetStoredString("StoredCog", "us-east-1:stored");
+    Run(kStateIdentitySource, kPhaseEnter);
+    SendLogin(0);
+    const std::string data = LastCall();
+    EXPECT_EQ(data.find("\"CognitoId\":\"us-east-1:test\"") != std::string::npos, debug != 0) << data;
+    EXPECT_EQ(data.find("\"DeviceId\":\"dev-test\"") != std::string::npos, debug != 0) << data;
+  }
+  tvSettings.debugFlag = 0;
+}
+
 // ---- After the login: the rejoin window ----
 
 TEST_F(Flow, AnInterruptedMatchIsRejoinedWithin1200Seconds) {

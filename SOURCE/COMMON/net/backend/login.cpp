@@ -225,14 +225,45 @@ void PollIdentityReply() {
 
 // ---- StateIdentitySource (1006) ----
 
-// The launch link's targets (the deep links' least form): only the friend screen's link
-// is known; any other link of 7 or more characters counts as an invite.
+// The launch link's targets: the first link text found (any case, anywhere) sets its
+// request word; the friend screen's is also kept for the login's App URL. False when a link
+// of 7 or more characters named nothing.
+struct LinkTarget {
+  const char* name;  // after "target=" or "source="
+  int32_t object, word;
+};
+constexpr int32_t kFriendScreenObject = 1116, kFriendScreenWord = 14;
+constexpr LinkTarget kLinkTargets[] = {
+    {"friend_screen", kFriendScreenObject, kFriendScreenWord}, {"invite", kStateHome, 11}, {"hub", kStateHome, 88},
+    {"hsinbox", kStateHome, 73}, {"golden", kStateHome, 86}, {"tourn", kStateHome, 87},
+    {"authflow", kStateHome, 89}, {"clanarea", kStateHome, 90}, {"main", 0, 0},
+};
+constexpr int32_t kBundleRequestWord = 84;
+
 bool ReadLaunchLink(std::string* link) {
   char buffer[1024] = {};
   Plat_GetLaunchUrl(buffer, sizeof buffer);
+  buffer[sizeof buffer - 1] = 0;
   *link = buffer;
-  g_login.friendLink = link->find("friend") != std::string::npos ? 1 : 0;
-  return g_login.friendLink != 0;
+  g_login.friendLink = 0;
+  if (link->size() < 7) return true;
+  for (const char* prefix : {"target=", "source="})
+    for (const LinkTarget& t : kLinkTargets) {
+      const std::string text = std::string(prefix) + t.name;
+      if (!tvStr_SafeFindNoCase(buffer, text.c_str())) continue;
+      if (t.object) tvBackend_SetStateWord(t.object, t.word, 1);
+      if (t.object == kFriendScreenObject) g_login.friendLink = 1;
+      return true;
+    }
+  if (tvStr_SafeFindNoCase(buffer, "source=fblike")) {
+    tvLog_Printf("launch link: the social page is not opened at start-up");
+    return true;
+  }
+  if (const char* bundle = tvStr_SafeFindNoCase(buffer, "bundle=")) {
+    tvBackend_SetStateWord(kStateHome, kBundleRequestWord, std::atoi(bundle + 7));
+    return true;
+  }
+  return false;
 }
 
 void StateIdentitySource(int32_t id, const void*) {
@@ -257,8 +288,10 @@ void StateIdentitySource(int32_t id, const void*) {
       char refer[1028] = {};
       Plat_GetFacebookRefUrl(nullptr, refer);
       refer[sizeof refer - 1] = 0;
-      if (refer[0]) (void)tvStr_JsonEscape(g_login.referUrl, refer);
-      if (link.size() >= 7 && !matched) tvBackend_SetStateWord(kStateHome, 11, 1);
+      if (refer[0]) {
+        (void)tvStr_JsonEscape(g_login.referUrl, refer);
+        if (!matched) tvBackend_SetStateWord(kStateHome, 11, 1);  // an unrecognised link: an invite
+      }
     }
     // Debug-option runs may log in as a test identity from the settings (none by default).
     const std::string test = tvSettings.debugFlag != 0 ? LoginSetting("login.debug_identity") : "";

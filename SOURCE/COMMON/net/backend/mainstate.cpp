@@ -697,7 +697,7 @@ const HandlerDecl kMainStateDecls[] = {
     {kStateFirstMatchStart, StateFirstMatchStart, nullptr, kSmallStateBytes},
     {kStateFrontEnd, StateFrontEndLeast, nullptr, kSmallStateBytes},
     {1114, StateFrontEndLeast, nullptr, kSmallStateBytes},
-    {kStateHome, StateFrontEndLeast, nullptr, kSmallStateBytes},
+    {kStateHome, StateFrontEndLeast, nullptr, 96 * 4},  // the deep links' request words up to 90
 };
 
 }  // namespace
