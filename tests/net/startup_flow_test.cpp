@@ -24,6 +24,7 @@
 #include "engine/update.h"
 #include "game/data/globalvalues.h"
 #include "gui/gametext.h"
+#include "gui/ids.h"
 #include "gui/place.h"
 #include "gui/state.h"
 #include "gui/texdim.h"
@@ -586,6 +587,29 @@ TEST_F(Flow, ContentDownloadFollowsTheUpdatersStates) {
   host::Alerts_Press(0);
   Run(kStateContentDownload, kPhaseUpdate);
   EXPECT_EQ(tvFrame.reloadRequest, 1.0f);
+}
+
+TEST_F(Flow, ALostSessionLeavesTheFrontEndForConnectionLost) {
+  for (int32_t kind : {0, static_cast<int32_t>(kStateTransition)}) {
+    SCOPED_TRACE(kind);
+    Fresh();
+    Block(1114)[kFrontEndLeaveWord] = 1;
+    Block(kStateConnectionLost)[0] = kind;
+    // The pump gives up after its tenth pass over three failed calls: it returns 0.
+    tvBackend.server.FailedCalls = 3;
+    tvBackend.server.GiveUpPasses = 9;
+    Run(kStateMain, kPhaseUpdate);
+    EXPECT_TRUE(Pending(1114, 0));
+    EXPECT_TRUE(Pending(1732, 0));
+    EXPECT_TRUE(Pending(2132, 0));
+    // A transition state 1028 is the definition's to reach: no switch.
+    EXPECT_EQ(Pending(0, kStateConnectionLost), kind != kStateTransition);
+  }
+  // The pump still working: nothing closes.
+  Fresh();
+  Block(1114)[kFrontEndLeaveWord] = 1;
+  Run(kStateMain, kPhaseUpdate);
+  EXPECT_TRUE(PendingTo().empty());
 }
 
 TEST_F(Flow, ConnectionLostShowsItsAlerts) {
