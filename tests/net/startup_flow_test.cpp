@@ -426,6 +426,39 @@ TEST_F(Flow, LoginReplyStoresTheIdentityOrFailsWith108) {
   }
 }
 
+TEST_F(Flow, AFirstStartWithNothingStoredGoesToTheNewPlayer) {
+  tvGlobalValue_Set(227, 1);
+  Run(kStateLogin, kPhaseEnter);
+  EXPECT_TRUE(Pending(0, kStateNewPlayer));
+  EXPECT_EQ(LastCall(), "<none>");
+  // Any stored identity or code logs in instead.
+  Fresh();
+  tvGlobalValue_Set(227, 1);
+  Plat_SetStoredString("StoredSMSCode", "987");
+  Run(kStateLogin, kPhaseEnter);
+  EXPECT_FALSE(Pending(0, kStateNewPlayer));
+  std::string service;
+  LastCall(&service);
+  EXPECT_EQ(service, "User/Login");
+}
+
+TEST_F(Flow, ASocialLoginThatNeverNamesThePlayerForgetsTheIdentityAfterTwoWindows) {
+  host::SocialNetwork::SetLoginAnswer("token", {"public_profile"}, {"Ann", "Ann", ""});
+  Plat_LoginFacebook(nullptr);
+  ASSERT_EQ(Plat_IsFacebookActive(nullptr), 1);
+  Plat_SetStoredString("StoredCog", "us-east-1:stored");
+  Run(kStateLogin, kPhaseEnter);
+  EXPECT_EQ(Block(kStateLogin)[140], 1);  // waiting for the social login
+  int32_t frames = 0;
+  while (tvFrame.reloadRequest == 0 && frames < 5000) {
+    Run(kStateLogin, kPhaseUpdate);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 2 * 600);
+  EXPECT_EQ(Stored("StoredCog"), "");
+  EXPECT_EQ(LastCall(), "<none>");  // no login was sent without the player's social id
+}
+
 TEST_F(Flow, RemoteReportsCarryTheUserIdsDigestOnly) {
   Startup_SetUserId("us-east-1:someone");
   Startup_ShowFailure(6, 3, " (#108)", "Cognito call failed. I don't know who I am!", 72);
