@@ -294,7 +294,7 @@ void SetBackgroundTexture(int32_t texture) {
   for (int32_t object : {38056, 37798, 7383}) tvObj_SetImage(object, texture);
 }
 
-void StartupChecksGlobalsDone(int32_t* w) {
+void StartupChecksGlobalsDone() {
   ReloadGlobalData();
   if (tvGlobalValue_Count() <= 19) {
     Startup_ShowFailure(6, 3, " (#103)", "Globals not loaded correctly", 71);
@@ -324,7 +324,6 @@ void StartupChecksGlobalsDone(int32_t* w) {
   } else {
     ShowLoadingBackground(false);
   }
-  (void)w;
   // The engine's copies of 160, 186, 193, 257 and 259 have no readers yet: the flight reads
   // 257 from the table itself.
   Plat_StoreSetAnalytics(nullptr, static_cast<int>(GlobalOr0(220)));
@@ -388,7 +387,7 @@ void StateStartupChecks(int32_t id, const void*) {
       const int32_t updater = tvUpdate_GetState();
       if (w[kGlobalRequestedWord]) {
         if (tvBackend.pendingGlobalCall != 0) PollGlobalDataReply();
-        if (tvBackend.pendingGlobalCall == 0) StartupChecksGlobalsDone(w);
+        if (tvBackend.pendingGlobalCall == 0) StartupChecksGlobalsDone();
       } else if (updater == 0) {
         StartupChecksRequestGlobals(w);
       } else if (updater < 0) {
