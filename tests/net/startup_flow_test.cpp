@@ -23,6 +23,7 @@
 #include "engine/settings.h"
 #include "engine/update.h"
 #include "game/data/globalvalues.h"
+#include "game/data/tours.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/place.h"
@@ -610,6 +611,10 @@ TEST_F(Flow, ContentDownloadFollowsTheUpdatersStates) {
   Run(kStateContentDownload, kPhaseUpdate);
   EXPECT_FLOAT_EQ(LoadingProgress(), 1.0f);
   EXPECT_EQ(PendingTo(), (std::vector<int32_t>{kStateLoadingFadeOut, kStateMatchNetwork}));
+  tvTours.tours.rows.resize(2);
+  Run(kStateContentDownload, kPhaseExit);
+  for (const TourRow& row : tvTours.tours.rows) EXPECT_EQ(row.rematchWord, kNow);  // word 41: the data copy's time
+  tvTours.tours.rows.clear();
 
   Fresh();
   Run(kStateContentDownload, kPhaseEnter);

@@ -465,7 +465,8 @@ void StateContentDownload(int32_t id, const void*) {
         SwitchTo(kStateLoadingFadeOut);
         SwitchTo(kStateMatchNetwork);
         Startup_SetLoadingProgress(1.0f);
-        // The clan chat's opening waits for the clans; the first match still to come starts here.
+        // The clan chat's opening waits for the clans (the user record has no clan yet); the
+        // first match still to come starts here.
         if (tvClientData.ftueStage != -1) SwitchTo(kStateFirstMatchStart);
       } else if (state == 2) {
         if (w[kShowProgressWord]) {
@@ -490,6 +491,10 @@ void StateContentDownload(int32_t id, const void*) {
     }
   }
   if (HandlerPhase == kPhaseExit) {
+    // Word 41 of a Tour row is the time of the tour's local data copy, compared with the
+    // schedule's change time (word 42); the rematch offer reuses the same word.
+    const int32_t now = GetServerTime();
+    for (TourRow& row : tvTours.tours.rows) row.rematchWord = now;
     MoveLoadingTextUp();
     tvObj_SetText(38073, tvGameText(681), 1);
     Hide(tvObj_GetParent(38073));
