@@ -457,23 +457,25 @@ void StateLogin(int32_t id, const void*) {
 // ---- StateAfterLogin (1009) ----
 constexpr int32_t kAfterFadeTimer = 10, kAfterFadeDuration = 11;
 
-void RejoinMatch(int32_t* w) {
-  (void)w;
+// True when the match was rejoined (the game data is there to play it).
+bool RejoinMatch() {
   Plat_TakeLongPauseSeconds();
   tvState_RequestSwitch(kStateLoadingScreen, 0);
   if (std::strlen(Startup_FacebookId()) > 2) LoadProfilePicture(0, Startup_FacebookId(), 7611);
   LoadGameDataTables();
   LoadParticleDefinitions();
-  if (tvGlobalValue_Count() > 20 && tvLocalizedTexts.count > 20 && tvTours.tours.count > 3) {
-    PollUserDataReply();
-    tvClientData.ftueStage = -1;
-    tvState_RequestSwitch(0, kStateMatchNetwork);
-    tvState_RequestSwitch(0, 2137);
-    tvBackend_SetStateWord(1732, 13, 1902);
-    if (std::strlen(Startup_FacebookId()) > 3) tvStr_SafeCopy(tvUser.facebookId, Startup_FacebookId());
-    LoadStoredBundles();
-    tvLog_Printf("login: rejoining the interrupted match");
-  }
+  if (tvGlobalValue_Count() <= 20 || tvLocalizedTexts.count <= 20 || tvTours.tours.count <= 3) return false;
+  PollUserDataReply();
+  tvUserPoll.changedBoxSlot = -1;
+  tvClientData.ftueStage = -1;
+  tvState_RequestSwitch(0, kStateMatchNetwork);
+  tvState_RequestSwitch(0, 2137);
+  tvBackend_SetStateWord(1732, 13, 1902);
+  if (std::strlen(Startup_FacebookId()) > 3) tvStr_SafeCopy(tvUser.facebookId, Startup_FacebookId());
+  LoadStoredBundles();
+  // The realtime client's rejoin (room, actor, region) waits for the realtime network.
+  tvLog_Printf("login: rejoining the interrupted match");
+  return true;
 }
 
 void StateAfterLogin(int32_t id, const void*) {
@@ -493,7 +495,8 @@ void StateAfterLogin(int32_t id, const void*) {
       if (room.size() > static_cast<size_t>(kRoomStampAt)) {
         const int64_t stamp = std::strtoll(room.c_str() + kRoomStampAt, nullptr, 10);
         if (stamp + kRejoinSeconds >= GetServerTime()) {
-          RejoinMatch(w);
+          if (RejoinMatch()) return;  // this frame's children wait
+          tvState_RunChildren(id);
           return;
         }
       }
