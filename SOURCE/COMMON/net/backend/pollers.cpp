@@ -9,8 +9,9 @@
 #include "engine/blk.h"
 #include "gui/file.h"
 #include "net/backend/backend.h"
-#include "net/backend/startup.h"
+#include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
+#include "net/backend/startup.h"
 
 #include <cstring>
 #include <strings.h>
@@ -203,4 +204,8 @@ void tvBackend_OnRestart() {
   for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
     if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
   Startup_ResetLogin();
+  tvBundleDownload.wantedCount = 0;
+  tvCustomBundles = {};
+  tvCustomBundleCallId = 0;
+  tvHomeCalls_Reset();
 }
