@@ -187,10 +187,11 @@ TEST_F(Flow, LoginDataTextsAreExactAndEscapeEveryOutsideText) {
   const std::string install = Plat_GetInstallId();
   auto text = [](const char* t) { return std::string(t ? t : ""); };
   const std::string idfa = text(Plat_GetAdvertisingId()), idfv = text(Plat_GetVendorId());
-  const std::string client = "\"Client\":{\"platformCode\":\"211\",\"bv\":\"0.000000\",\"lc\":\"FR\",\"fbConnected\":false,"
-                             "\"dMan\":\"\",\"dMod\":\"iPhone\",\"dModv\":\"iPhone10,4\",\"dId\":\"" +
-                             install + "\",\"idfa\":\"" + idfa + "\",\"idfv\":\"" + idfv +
-                             "\",\"os\":\"iOS\",\"osV\":\"16.4\",\"dLan\":\"de-AT\",\"AppStoreLocale\":\"w\"}";
+  const std::string client =
+      "\"Client\":{\"platformCode\":\"211\",\"bv\":\"0.000000\",\"lc\":\"FR\",\"fbConnected\":false,"
+      "\"dMan\":\"\",\"dMod\":\"iPhone\",\"dModv\":\"iPhone10,4\",\"dId\":\"" +
+      install + "\",\"idfa\":\"" + idfa + "\",\"idfv\":\"" + idfv +
+      "\",\"os\":\"iOS\",\"osV\":\"16.4\",\"dLan\":\"de-AT\",\"AppStoreLocale\":\"w\"}";
   host::Settings_Set("device.language", "de-AT");
   Plat_RecordDeviceInfo();
   Plat_SetStoredString("Lang", "FR");
@@ -245,10 +246,11 @@ TEST_F(Flow, FacebookLoginMembersAreEscaped) {
   Startup_SetFacebookId("fb\\1");
   SendLogin(0);
   const std::string data = LastCall();
-  EXPECT_EQ(data.rfind("\"User\":{\"Name\":\"Jo \\\"Q\\\" Ann\",\"AccessToken\":\"tok\\\"en\",\"FacebookId\":\"fb\\\\1\","
-                       "\"Locale\":\"",
-                       0),
-            0u)
+  EXPECT_EQ(
+      data.rfind("\"User\":{\"Name\":\"Jo \\\"Q\\\" Ann\",\"AccessToken\":\"tok\\\"en\",\"FacebookId\":\"fb\\\\1\","
+                 "\"Locale\":\"",
+                 0),
+      0u)
       << data;
   EXPECT_NE(data.find("\"platformCode\":\"111\""), std::string::npos);
   EXPECT_NE(data.find("\"fbConnected\":true"), std::string::npos);
@@ -259,12 +261,14 @@ TEST_F(Flow, FirstTimeLoginEventsUseTheFixedClient) {
   Plat_SetStoredString("FTUECog", "us-east-1:ftue");
   SendFirstTimeLogin(2);
   std::string service;
-  EXPECT_EQ(LastCall(&service),
-            "\"EventCode\":282,\"User\":{\"Locale\":\"en\",\"DeviceId\":\"" + install +
-                "\",\"FacebookAccessToken\":null,\"CognitoId\":\"us-east-1:ftue\"},\"Client\":{\"platformCode\":\"211\","
-                "\"bv\":\"0.000000\",\"lc\":\"\",\"fbConnected\":false,\"dMan\":\"\",\"dMod\":\"na\",\"dModv\":\"na\","
-                "\"dId\":\"" +
-                install + "\",\"idfa\":\"\",\"idfv\":\"\",\"os\":\"iOS\",\"osV\":\"na\",\"dLan\":\"na\",\"AppStoreLocale\":\"w\"}");
+  EXPECT_EQ(
+      LastCall(&service),
+      "\"EventCode\":282,\"User\":{\"Locale\":\"en\",\"DeviceId\":\"" + install +
+          "\",\"FacebookAccessToken\":null,\"CognitoId\":\"us-east-1:ftue\"},\"Client\":{\"platformCode\":\"211\","
+          "\"bv\":\"0.000000\",\"lc\":\"\",\"fbConnected\":false,\"dMan\":\"\",\"dMod\":\"na\",\"dModv\":\"na\","
+          "\"dId\":\"" +
+          install +
+          "\",\"idfa\":\"\",\"idfv\":\"\",\"os\":\"iOS\",\"osV\":\"na\",\"dLan\":\"na\",\"AppStoreLocale\":\"w\"}");
   EXPECT_EQ(service, "Analytics/PreDownloadEvent");
   SendFirstTimeLogin(3);
   EXPECT_NE(LastCall().find(",\"Data\":{\"acceptedPerms\":true,\"buttonLabel\":\"Start\"}"), std::string::npos);
@@ -305,8 +309,8 @@ TEST_F(Flow, StartupChecksGateOnGlobalsAndMaintenance) {
     ASSERT_EQ(service, "Lookup/GetGlobalData");
     ASSERT_NE(tvBackend.pendingGlobalCall, 0);
     CloseCallBatch();  // on its way
-    Reply("{\"Id\":" + std::to_string(tvBackend.pendingGlobalCall) + ",\"Code\":200,\"data\":" +
-          Globals(c.count, c.g68, c.g69) + "}");
+    Reply("{\"Id\":" + std::to_string(tvBackend.pendingGlobalCall) +
+          ",\"Code\":200,\"data\":" + Globals(c.count, c.g68, c.g69) + "}");
     Run(kStateStartupChecks, kPhaseUpdate);
     EXPECT_EQ(tvGlobalValue_Count(), c.count);
     if (c.suffix) {
@@ -362,7 +366,9 @@ TEST_F(Flow, StartupChecksGateOnTheEnvironmentAndTheUpdater) {
     ASSERT_TRUE(host::Alerts_Showing());
     const std::string message = AlertMessage();
     EXPECT_EQ(message.substr(message.size() - std::strlen(c.suffix)), c.suffix);
-    if (c.block[0]) EXPECT_EQ(message, "\n\nback at %s 5pm");  // the environment's text as it stands
+    if (c.block[0]) {
+      EXPECT_EQ(message, "\n\nback at %s 5pm");  // the environment's text as it stands
+    }
     EXPECT_EQ(tvBackend.pendingGlobalCall, 0);  // nothing asked of the server
     bool reported = false;
     for (const std::string& call : host::RecordedCalls())
@@ -386,8 +392,9 @@ TEST_F(Flow, LoginReplyStoresTheIdentityOrFailsWith108) {
     std::string item;  // the reply item; "ID" stands for the call id
     bool success, alert;
   } cases[] = {
-      {"success", "{\"Id\":ID,\"Code\":200,\"data\":{\"IsNew\":\"TRUE\",\"CognitoId\":\"us-east-1:fresh\","
-                  "\"User\":{\"UserData\":{\"Name\":\"Ann\"}}}}",
+      {"success",
+       "{\"Id\":ID,\"Code\":200,\"data\":{\"IsNew\":\"TRUE\",\"CognitoId\":\"us-east-1:fresh\","
+       "\"User\":{\"UserData\":{\"Name\":\"Ann\"}}}}",
        true, false},
       {"short identity", "{\"Id\":ID,\"Code\":200,\"data\":{\"CognitoId\":\"ab\"}}", false, true},
       {"identity over its field", "{\"Id\":ID,\"Code\":200,\"data\":{\"CognitoId\":\"" + std::string(300, 'c') + "\"}}",
@@ -423,7 +430,9 @@ TEST_F(Flow, LoginReplyStoresTheIdentityOrFailsWith108) {
       EXPECT_NE(LastCall(&service).find("\"EventCode\":-1,"), std::string::npos);
       EXPECT_EQ(service, "Analytics/PreDownloadEvent");
     }
-    if (std::strstr(c.name, "social")) EXPECT_EQ(Block(kStateLogin)[11], 1);  // the social login again
+    if (std::strstr(c.name, "social")) {
+      EXPECT_EQ(Block(kStateLogin)[11], 1);  // the social login again
+    }
   }
 }
 

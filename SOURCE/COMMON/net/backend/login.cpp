@@ -58,7 +58,8 @@ constexpr int32_t kTestIdentityBytes = 256;
 constexpr int32_t kRejoinSeconds = 1200;
 constexpr int32_t kRoomStampAt = 42;
 // The friend screen's link sends the App URL through the messaging app.
-constexpr const char* kFriendSendLink = "whatsapp://send?source=friend";  // "roomname" carries its time stamp from character 42
+constexpr const char* kFriendSendLink =
+    "whatsapp://send?source=friend";  // "roomname" carries its time stamp from character 42
 
 struct LoginTexts {
   char appUrl[kAppUrlBytes];
@@ -88,15 +89,6 @@ std::string LoginSetting(const char* key) {
   char buffer[1024];
   Plat_GetSetting(key, buffer, sizeof buffer);
   return buffer;
-}
-
-// The escaped form of an outside text for the inside of a JSON string; cut texts are
-// logged (the escape keeps whole sequences).
-std::string LoginEsc(const char* text) {
-  static char out[kCallDataBytes];
-  const TextWriteResult r = tvStr_JsonEscape(out, text ? text : "");
-  if (r.truncated) tvLog_Printf("login: a text of %zu bytes was cut", std::strlen(text));
-  return out;
 }
 
 bool TestIdentityChosen() {
@@ -141,21 +133,24 @@ std::string ClientObject(bool firstTime, bool fbConnected) {
   std::snprintf(bv, sizeof bv, "%f", static_cast<double>(tvManifestVersions.currentBuildF.load()));
   const std::string lang = LoginStored("Lang");
   char platform[16];
-  std::snprintf(platform, sizeof platform, "%i", static_cast<int32_t>(Plat_GetPlatformCode(firstTime ? 0 : fbConnected)));
+  std::snprintf(platform, sizeof platform, "%i",
+                static_cast<int32_t>(Plat_GetPlatformCode(firstTime ? 0 : fbConnected)));
   std::string c = "\"Client\":{\"platformCode\":\"" + std::string(platform) + "\",\"bv\":\"" + bv + "\",\"lc\":\"" +
-                  LoginEsc(lang.c_str()) + "\",\"fbConnected\":" + (fbConnected && !firstTime ? "true" : "false") +
-                  ",\"dMan\":\"\"";
+                  tvBackend_JsonEscaped(lang.c_str()) +
+                  "\",\"fbConnected\":" + (fbConnected && !firstTime ? "true" : "false") + ",\"dMan\":\"\"";
   if (firstTime) {
-    c += ",\"dMod\":\"na\",\"dModv\":\"na\",\"dId\":\"" + LoginEsc(DeviceId().c_str()) +
+    c += ",\"dMod\":\"na\",\"dModv\":\"na\",\"dId\":\"" + tvBackend_JsonEscaped(DeviceId().c_str()) +
          "\",\"idfa\":\"\",\"idfv\":\"\",\"os\":\"iOS\",\"osV\":\"na\",\"dLan\":\"na\"";
   } else {
     const char* idfa = Plat_GetAdvertisingId();
     const char* idfv = Plat_GetVendorId();
     const std::string deviceId = LoginDeviceId();
-    c += ",\"dMod\":\"" + LoginEsc(DeviceString(0, "na").c_str()) + "\",\"dModv\":\"" + LoginEsc(DeviceString(1, "na").c_str()) +
-         "\",\"dId\":\"" + LoginEsc(deviceId.c_str()) + "\",\"idfa\":\"" + LoginEsc(idfa) + "\",\"idfv\":\"" + LoginEsc(idfv) +
-         "\",\"os\":\"iOS\",\"osV\":\"" + LoginEsc(DeviceString(2, "na").c_str()) + "\",\"dLan\":\"" +
-         LoginEsc(DeviceString(3, "na").c_str()) + "\"";
+    c += ",\"dMod\":\"" + tvBackend_JsonEscaped(DeviceString(0, "na").c_str()) + "\",\"dModv\":\"" +
+         tvBackend_JsonEscaped(DeviceString(1, "na").c_str()) + "\",\"dId\":\"" +
+         tvBackend_JsonEscaped(deviceId.c_str()) + "\",\"idfa\":\"" + tvBackend_JsonEscaped(idfa) + "\",\"idfv\":\"" +
+         tvBackend_JsonEscaped(idfv) + "\",\"os\":\"iOS\",\"osV\":\"" +
+         tvBackend_JsonEscaped(DeviceString(2, "na").c_str()) + "\",\"dLan\":\"" +
+         tvBackend_JsonEscaped(DeviceString(3, "na").c_str()) + "\"";
   }
   c += ",\"AppStoreLocale\":\"w\"}";
   if (c.size() >= 4096) tvLog_Printf("login: client object of %zu bytes", c.size());
@@ -174,8 +169,8 @@ bool PutCallData(const std::string& data) {
 }
 
 void SendLoginCall(const std::string& user, const std::string& client) {
-  const std::string data = user + "," + client + ",\"AppUrl\":\"" + LoginEsc(g_login.appUrl) + "\",\"ReferUrl\":\"" +
-                           g_login.referUrl + "\"";
+  const std::string data = user + "," + client + ",\"AppUrl\":\"" + tvBackend_JsonEscaped(g_login.appUrl) +
+                           "\",\"ReferUrl\":\"" + g_login.referUrl + "\"";
   if (!PutCallData(data)) return;
   tvUserPoll.callId = SendServiceCall("User", "Login", 1, 1);
   CloseCallBatch();
@@ -189,7 +184,7 @@ void SendPreDownload(const std::string& data) {
 
 std::string StageOneEvent(const std::string& user, const std::string& client) {
   return "\"EventCode\":" + std::to_string(tvUserPoll.isNew ? -1 : -2) + "," + user + "," + client +
-         ",\"Data\":{\"appUrl\":\"" + LoginEsc(g_login.appUrl) + "\",\"referUrl\":\"" + g_login.referUrl +
+         ",\"Data\":{\"appUrl\":\"" + tvBackend_JsonEscaped(g_login.appUrl) + "\",\"referUrl\":\"" + g_login.referUrl +
          "\",\"stage\":1}";
 }
 
@@ -234,9 +229,15 @@ struct LinkTarget {
 };
 constexpr int32_t kFriendScreenObject = 1116, kFriendScreenWord = 14;
 constexpr LinkTarget kLinkTargets[] = {
-    {"friend_screen", kFriendScreenObject, kFriendScreenWord}, {"invite", kStateHome, 11}, {"hub", kStateHome, 88},
-    {"hsinbox", kStateHome, 73}, {"golden", kStateHome, 86}, {"tourn", kStateHome, 87},
-    {"authflow", kStateHome, 89}, {"clanarea", kStateHome, 90}, {"main", 0, 0},
+    {"friend_screen", kFriendScreenObject, kFriendScreenWord},
+    {"invite", kStateHome, 11},
+    {"hub", kStateHome, 88},
+    {"hsinbox", kStateHome, 73},
+    {"golden", kStateHome, 86},
+    {"tourn", kStateHome, 87},
+    {"authflow", kStateHome, 89},
+    {"clanarea", kStateHome, 90},
+    {"main", 0, 0},
 };
 constexpr int32_t kBundleRequestWord = 84;
 
@@ -343,7 +344,8 @@ void ForgetIdentityAndRestart(int32_t* w) {
 void StateLoginEnter(int32_t* w) {
   Startup_SetFacebookId("");
   tvObj_Show(37916, 0.0f);
-  for (int32_t word : {kLoginSent, kSocialRetry, kWaitingForSocial, kGaveUp, kIdentityPending, kFadeTimer, kFadeDuration})
+  for (int32_t word :
+       {kLoginSent, kSocialRetry, kWaitingForSocial, kGaveUp, kIdentityPending, kFadeTimer, kFadeDuration})
     w[word] = 0;
   SetChildLayerColourARGB(38052, 0xFFFFFFFFu);
   Plat_RegisterPushNotifications();
@@ -532,7 +534,8 @@ void StateNewPlayer(int32_t id, const void*) {
       tvUserPoll.isNew = 1;
       const std::string ftue = LoginStored("FTUECog");
       if (ftue.size() < 6) {
-        PutCallData("\"DeviceId\":\"" + LoginEsc(DeviceId().c_str()) + "\",\"FacebookAccessToken\":null,\"CognitoId\":null");
+        PutCallData("\"DeviceId\":\"" + tvBackend_JsonEscaped(DeviceId().c_str()) +
+                    "\",\"FacebookAccessToken\":null,\"CognitoId\":null");
         g_identity.callId = SendServiceCall("User", "GetCognitoId", 1, 1);
         stage = 1;
       } else {
@@ -620,9 +623,9 @@ void StateDebugLogin(int32_t id, const void*) {
       tvObj_Show(37911, 1.0f);
       tvObj_Show(38104, 1.0f);
       tvObj_Show(38107, 0.0f);
-      std::string data = "\"Name\":\"" + LoginEsc(name.c_str()) + "\"";
+      std::string data = "\"Name\":\"" + tvBackend_JsonEscaped(name.c_str()) + "\"";
       if (Plat_IsFacebookActive(nullptr))
-        data += ",\"AccessToken\":\"" + LoginEsc(Plat_GetFacebookAccessToken(nullptr)) + "\"";
+        data += ",\"AccessToken\":\"" + tvBackend_JsonEscaped(Plat_GetFacebookAccessToken(nullptr)) + "\"";
       if (PutCallData(data)) tvUserPoll.callId = SendServiceCall("User", "Login", 1, 1);
     }
   }
@@ -691,25 +694,26 @@ void SendLogin(int32_t preDownload) {
   const bool fb = Plat_IsFacebookActive(nullptr) != 0;
   std::string user;
   if (fb) {
-    user = "\"Name\":\"" + LoginEsc(Plat_GetFacebookName(nullptr)) + "\",\"AccessToken\":\"" +
-           LoginEsc(Plat_GetFacebookAccessToken(nullptr)) + "\",\"FacebookId\":\"" + LoginEsc(Startup_FacebookId()) +
-           "\",\"Locale\":\"" + LoginEsc(locale.c_str()) + "\"";
+    user = "\"Name\":\"" + tvBackend_JsonEscaped(Plat_GetFacebookName(nullptr)) + "\",\"AccessToken\":\"" +
+           tvBackend_JsonEscaped(Plat_GetFacebookAccessToken(nullptr)) + "\",\"FacebookId\":\"" +
+           tvBackend_JsonEscaped(Startup_FacebookId()) + "\",\"Locale\":\"" + tvBackend_JsonEscaped(locale.c_str()) +
+           "\"";
     char refer[1028] = {};
     Plat_GetFacebookRefUrl(nullptr, refer);
     refer[sizeof refer - 1] = 0;
     if (refer[0]) (void)tvStr_JsonEscape(g_login.referUrl, refer);
   } else {
-    user = "\"Locale\":\"" + LoginEsc(locale.c_str()) + "\"";
+    user = "\"Locale\":\"" + tvBackend_JsonEscaped(locale.c_str()) + "\"";
   }
   const char* token = Plat_GetPushToken();
-  if (token && std::strlen(token) > 3) user += ",\"DeviceToken\":\"" + LoginEsc(token) + "\"";
-  user += ",\"DeviceId\":\"" + LoginEsc(deviceId.c_str()) + "\",\"FacebookAccessToken\":null";
-  if (identity.size() > 5) user += ",\"CognitoId\":\"" + LoginEsc(identity.c_str()) + "\"";
+  if (token && std::strlen(token) > 3) user += ",\"DeviceToken\":\"" + tvBackend_JsonEscaped(token) + "\"";
+  user += ",\"DeviceId\":\"" + tvBackend_JsonEscaped(deviceId.c_str()) + "\",\"FacebookAccessToken\":null";
+  if (identity.size() > 5) user += ",\"CognitoId\":\"" + tvBackend_JsonEscaped(identity.c_str()) + "\"";
   const std::string email = LoginStored("StoredEmailCode"), sms = LoginStored("StoredSMSCode");
   if (email.size() >= 3)
-    user += ",\"RecoveryMediumType\":1,\"Code\":\"" + LoginEsc(email.c_str()) + "\"";
+    user += ",\"RecoveryMediumType\":1,\"Code\":\"" + tvBackend_JsonEscaped(email.c_str()) + "\"";
   else if (sms.size() >= 3)
-    user += ",\"RecoveryMediumType\":2,\"Code\":\"" + LoginEsc(sms.c_str()) + "\"";
+    user += ",\"RecoveryMediumType\":2,\"Code\":\"" + tvBackend_JsonEscaped(sms.c_str()) + "\"";
   user = "\"User\":{" + user + "}";
   // 4. Until the reply names the player, the pump sends "0".
   const StateRecord* tutorial = tvHandler_StateAtLeast(kStateTutorialLogin, 10)
@@ -740,10 +744,10 @@ void SendFirstTimeLogin(int32_t mode) {
     if (cut == std::string::npos) cut = device.find('_');
     locale = cut == std::string::npos ? lang : lang + device.substr(cut);
   }
-  std::string user = "\"Locale\":\"" + LoginEsc(locale.c_str()) + "\",\"DeviceId\":\"" + LoginEsc(DeviceId().c_str()) +
-                     "\",\"FacebookAccessToken\":null";
+  std::string user = "\"Locale\":\"" + tvBackend_JsonEscaped(locale.c_str()) + "\",\"DeviceId\":\"" +
+                     tvBackend_JsonEscaped(DeviceId().c_str()) + "\",\"FacebookAccessToken\":null";
   const std::string ftue = LoginStored("FTUECog");
-  if (!ftue.empty()) user += ",\"CognitoId\":\"" + LoginEsc(ftue.c_str()) + "\"";
+  if (!ftue.empty()) user += ",\"CognitoId\":\"" + tvBackend_JsonEscaped(ftue.c_str()) + "\"";
   user = "\"User\":{" + user + "}";
   const std::string client = ClientObject(true, false);
   SetAppUrl(DefaultAppUrl());

@@ -87,7 +87,6 @@ void Hide(int32_t id) { tvObj_Show(id, 0.0f); }
 void SwitchTo(int32_t to) { tvState_RequestSwitch(0, to); }
 void Close(int32_t state) { tvState_RequestSwitch(state, 0); }
 
-
 float GlobalOr0(int32_t id) {
   float v = 0;
   tvGlobalValue_Find(id, &v);  // 0 outside the table
@@ -98,11 +97,12 @@ bool AlertButtonPressed() { return Plat_GetAlertButton() > 0; }
 
 void MainStateLogTableCounts() {
   const GameDataTables& g = tvGameData;
-  tvLog_Printf("tables: %d texts, %d settings, %d tours, %d tournaments, %d stages, %d holes, %d courses, %d clubs, "
-               "%d balls, %d trophy bands, %d tips, %d divisions",
-               tvLocalizedTexts.count, g.settings.count, tvTours.tours.count, tvTours.tournaments.count,
-               tvTours.stages.count, g.holes.count, g.courses.count, g.clubs.count, g.balls.count,
-               tvTrophies.bands.count, tvTrophies.tips.count, tvDivisions.divisions.count);
+  tvLog_Printf(
+      "tables: %d texts, %d settings, %d tours, %d tournaments, %d stages, %d holes, %d courses, %d clubs, "
+      "%d balls, %d trophy bands, %d tips, %d divisions",
+      tvLocalizedTexts.count, g.settings.count, tvTours.tours.count, tvTours.tournaments.count, tvTours.stages.count,
+      g.holes.count, g.courses.count, g.clubs.count, g.balls.count, tvTrophies.bands.count, tvTrophies.tips.count,
+      tvDivisions.divisions.count);
 }
 
 // ---- The tree's parents that the definition's id order cannot give ----
@@ -275,7 +275,6 @@ void Startup_ShowFailureCode(int32_t titleText, int32_t messageText, const char*
   std::snprintf(report, sizeof report, "CDN failed on loading %i", updaterCode);
   Startup_ShowFailure(titleText, messageText, number, report, 70);
 }
-
 
 void ShowLoadingBackground(bool tournament) {
   const int32_t on[3] = {38056, 37798, 7383}, off[3] = {38055, 37797, 7382};
@@ -782,7 +781,8 @@ void Startup_SetUserId(const char* text) {
   if (!text) text = "";
   char* field = FieldOf(kStateLogin, kUserIdWord, kUserIdBytes);
   if (!field) return;
-  if (std::strlen(text) >= static_cast<size_t>(kUserIdBytes)) tvLog_Printf("user id of %zu bytes cut", std::strlen(text));
+  if (std::strlen(text) >= static_cast<size_t>(kUserIdBytes))
+    tvLog_Printf("user id of %zu bytes cut", std::strlen(text));
   tvStr_SafeCopy(std::span<char>(field, kUserIdBytes), text);
   // The pump sends it with every batch, beside the session the user data named.
   SetBackendIdentity(field, tvUser.sessionId);
@@ -809,8 +809,7 @@ int32_t Startup_MaintenanceMinutes(int32_t remaining) {
   return (minutes + 4) / 5 * 5;
 }
 
-void Startup_ShowFailure(int32_t titleText, int32_t messageText, const char* number, const char* report,
-                         int32_t code) {
+void Startup_ShowFailure(int32_t titleText, int32_t messageText, const char* number, const char* report, int32_t code) {
   char message[2048];
   tvStr_SafeCopy(message, GetStartupText(messageText));
   tvStr_SafeCat(message, number ? number : "");
