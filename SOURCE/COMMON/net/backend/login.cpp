@@ -188,7 +188,8 @@ std::string StageOneEvent(const std::string& user, const std::string& client) {
          "\",\"stage\":1}";
 }
 
-bool LoginOfflineDemo() { return LoginSetting("engine.offline_demo") == "1"; }
+// The same switch the post-login loading reads: any non-zero number.
+bool LoginOfflineDemo() { return std::atoi(LoginSetting("engine.offline_demo").c_str()) != 0; }
 
 // ---- Identity reply (User/GetCognitoId) ----
 void PollIdentityReply() {
