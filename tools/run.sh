@@ -8,7 +8,7 @@ bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
 # Only the program, the local backend peer and the writers of the sample bundle.
-TV_TARGETS="brassfell backendpeer tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver" \
+TV_TARGETS="brassfell backendpeer tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic" \
   bash tools/build.sh "$out/main"
 
 bundle="$out/sample-bundle"
