@@ -7,6 +7,7 @@
 #include "HOST/alerts.h"
 #include "HOST/application.h"
 #include "HOST/clock.h"
+#include "HOST/localnotifications.h"
 #include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
@@ -30,6 +31,8 @@
 #include "gui/state.h"
 #include "gui/texdim.h"
 #include "guiwriter/guiwriter.h"
+#include "tcfwriter/tcfwriter.h"
+#include "engine/xfile.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
@@ -91,6 +94,7 @@ class Flow : public ::testing::Test {
   }
   void TearDown() override {
     if (host::Alerts_Showing()) host::Alerts_Dismiss(false);
+    tvXFile_ResetTable();
     tvLocalizedTexts = {};
     Clear();
     tvState_Reset();
@@ -176,6 +180,25 @@ class Flow : public ::testing::Test {
   static float LoadingProgress() { return std::bit_cast<float>(Block(38064)[4]); }
   std::string AlertMessage() { return host::Alerts_Showing() ? host::Alerts_Current().message : "<none>"; }
 
+  // Mounts a container of the given files as the bundle's.
+  void Mount(const std::vector<std::pair<std::string, std::string>>& files) {
+    tcfwriter::Container c;
+    for (const auto& f : files) c.AddText(f.first, f.second);
+    image_ = c.Build();
+    ASSERT_TRUE(testkit::MountContainer(image_));
+  }
+  // The start-up texts file with the same texts in every language (index 0 to 12).
+  static std::string CommonXml(const std::vector<std::string>& texts) {
+    std::string xml = "<common>";
+    for (int32_t l = 0; l < 16; ++l) {
+      xml += "<language><name>L</name>";
+      for (const std::string& t : texts) xml += "<text>" + t + "</text>";
+      xml += "</language>";
+    }
+    return xml + "</common>";
+  }
+
+  std::vector<uint8_t> image_;
   std::string documents_;
   std::unique_ptr<TovrinAppDelegate> delegate_;
   std::vector<HandlerDecl> decls_;
@@ -290,15 +313,20 @@ TEST_F(Flow, StartupChecksGateOnGlobalsAndMaintenance) {
     float g68, g69;
     const char* suffix;  // of the alert's message; null: no alert, the start goes on
     bool report;
+    const char* message;  // the whole message when given
   } cases[] = {
-      {"19 values", 19, 0, 0, " (#103)", true},
-      {"maintenance with 121 s left", 80, kNow - 600.0f, 721, "", false},
-      {"maintenance over", 80, kNow - 600.0f, 500, "", false},
-      {"no maintenance", 80, 0, 0, nullptr, false},
+      {"19 values", 19, 0, 0, " (#103)", true, "Try again (#103)"},
+      // Globals are floats: a start 640 s back is a time they hold exactly.
+      {"maintenance with 121 s left", 80, kNow - 640.0f, 761, "", false, "Back in 5 minutes"},
+      {"maintenance with 1 s left", 80, kNow - 640.0f, 641, "", false, "Back in 5 minutes"},
+      {"maintenance over", 80, kNow - 640.0f, 540, "", false, "Closed"},
+      {"no maintenance", 80, 0, 0, nullptr, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
+    Mount({{"files/xml/common.xml",
+            CommonXml({"", "Maintenance", "", "Try again", "OK", "", "Problem", "Back in %i minutes", "Closed"})}});
     host::ClearRecordedCalls();
     Run(kStateStartupChecks, kPhaseEnter);
     EXPECT_EQ(tvUpdate_GetState(), 20);  // the environment check asked for
@@ -317,6 +345,8 @@ TEST_F(Flow, StartupChecksGateOnGlobalsAndMaintenance) {
       ASSERT_TRUE(host::Alerts_Showing());
       const std::string message = AlertMessage();
       EXPECT_EQ(message.substr(message.size() - std::strlen(c.suffix)), c.suffix);
+      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(host::Alerts_Current().title, c.report ? "Problem" : "Maintenance");
       EXPECT_EQ(Startup_AlertShown(), 1);
       EXPECT_TRUE(PendingTo().empty());
     } else {
@@ -690,8 +720,8 @@ TEST_F(Flow, ConnectionLostShowsItsAlerts) {
     Fresh();
     tvLocalizedTexts = {texts.data(), 800};
     tvGlobalValue_Set(100, 1);
-    tvGlobalValue_Set(68, static_cast<float>(kNow - 600));
-    tvGlobalValue_Set(69, static_cast<float>(600 + c.left));
+    tvGlobalValue_Set(68, static_cast<float>(kNow - 640));  // held exactly as a float
+    tvGlobalValue_Set(69, static_cast<float>(640 + c.left));
     if (c.word) Block(kStateConnectionLost)[c.word] = 1;
     Run(kStateConnectionLost, kPhaseEnter);
     ASSERT_TRUE(host::Alerts_Showing());
@@ -750,6 +780,16 @@ TEST_F(Flow, TidyUpCancelsTheListedNotificationsOnce) {
   TidyUpNotifications();
   EXPECT_TRUE(log.Contains("xml/tidyup.xml not readable"));
   EXPECT_EQ(Stored("tidyup"), "1");
+  // The listed texts go, whatever their case; others stay.
+  Mount({{"files/xml/tidyup.xml", "<tidyup><n>Your box is READY</n><n>Play now!</n></tidyup>"}});
+  for (const char* text : {"your box is ready", "Keep me", "Play now!"}) Plat_ScheduleLocalNotification(text, 60, 0);
+  Plat_SetStoredString("tidyup", "0");
+  TidyUpNotifications();
+  std::vector<std::string> left;
+  for (const host::LocalNotification& n : host::LocalNotifications_Scheduled()) left.push_back(n.body);
+  EXPECT_EQ(left, std::vector<std::string>{"Keep me"});
+  EXPECT_EQ(Stored("tidyup"), "1");
+  for (const char* text : {"Keep me"}) Plat_ScheduleLocalNotification(text, 0, 1);
 }
 
 }  // namespace
