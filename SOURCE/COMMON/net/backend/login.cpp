@@ -56,10 +56,9 @@ constexpr int32_t kSocialWindowFrames = 599;
 constexpr int32_t kTestIdentityFlagWord = 11, kTestIdentityWord = 12;  // of 1006; the text from word 12
 constexpr int32_t kTestIdentityBytes = 256;
 constexpr int32_t kRejoinSeconds = 1200;
-constexpr int32_t kRoomStampAt = 42;
+constexpr int32_t kRoomStampAt = 42;  // "roomname" carries its time stamp from character 42
 // The friend screen's link sends the App URL through the messaging app.
-constexpr const char* kFriendSendLink =
-    "whatsapp://send?source=friend";  // "roomname" carries its time stamp from character 42
+constexpr const char* kFriendSendLink = "whatsapp://send?source=friend";
 
 struct LoginTexts {
   char appUrl[kAppUrlBytes];
@@ -118,6 +117,17 @@ std::string DeviceId() {
 std::string LoginDeviceId() {
   const std::string test = TestIdentityChosen() ? LoginSetting("login.debug_device_id") : "";
   return test.empty() ? DeviceId() : test;
+}
+
+// The device's preferred language ("en-GB" when none), or the stored game language with the
+// device's region.
+std::string LoginLocale() {
+  const std::string device = DeviceString(3, "");
+  const std::string lang = LoginStored("Lang");
+  if (lang.empty()) return device.empty() ? "en-GB" : device;
+  size_t cut = device.find('-');
+  if (cut == std::string::npos) cut = device.find('_');
+  return cut == std::string::npos ? lang : lang + device.substr(cut);
 }
 
 std::string DefaultAppUrl() {
@@ -678,15 +688,7 @@ int32_t Startup_ReadLoginReply(const char* reply) {
 
 void SendLogin(int32_t preDownload) {
   HandlerScope scope(kSendLoginId);
-  // 1. The locale: the stored game language with the device's region.
-  std::string device = DeviceString(3, "");
-  std::string locale = device.empty() ? "en-GB" : device;
-  const std::string lang = LoginStored("Lang");
-  if (!lang.empty()) {
-    size_t cut = device.find('-');
-    if (cut == std::string::npos) cut = device.find('_');
-    locale = cut == std::string::npos ? lang : lang + device.substr(cut);
-  }
+  const std::string locale = LoginLocale();
   // 2. Device id and identity.
   const bool test = TestIdentityChosen();
   const std::string deviceId = LoginDeviceId();
@@ -737,14 +739,7 @@ void SendLogin(int32_t preDownload) {
 
 void SendFirstTimeLogin(int32_t mode) {
   HandlerScope scope(kSendFirstTimeLoginId);
-  std::string device = DeviceString(3, "");
-  std::string locale = device.empty() ? "en-GB" : device;
-  const std::string lang = LoginStored("Lang");
-  if (!lang.empty()) {
-    size_t cut = device.find('-');
-    if (cut == std::string::npos) cut = device.find('_');
-    locale = cut == std::string::npos ? lang : lang + device.substr(cut);
-  }
+  const std::string locale = LoginLocale();
   std::string user = "\"Locale\":\"" + tvBackend_JsonEscaped(locale.c_str()) + "\",\"DeviceId\":\"" +
                      tvBackend_JsonEscaped(DeviceId().c_str()) + "\",\"FacebookAccessToken\":null";
   const std::string ftue = LoginStored("FTUECog");

@@ -777,28 +777,28 @@ const char* Startup_UserId() {
   const char* field = FieldOf(kStateLogin, kUserIdWord, kUserIdBytes);
   return field ? field : "0";
 }
-void Startup_SetUserId(const char* text) {
+namespace {
+// Copies text into a text field of 1008's block, cut (logged) to the field; null without the block.
+char* SetLoginField(int32_t word, int32_t bytes, const char* text, const char* what) {
   if (!text) text = "";
-  char* field = FieldOf(kStateLogin, kUserIdWord, kUserIdBytes);
-  if (!field) return;
-  if (std::strlen(text) >= static_cast<size_t>(kUserIdBytes))
-    tvLog_Printf("user id of %zu bytes cut", std::strlen(text));
-  tvStr_SafeCopy(std::span<char>(field, kUserIdBytes), text);
+  char* field = FieldOf(kStateLogin, word, bytes);
+  if (!field) return nullptr;
+  if (std::strlen(text) >= static_cast<size_t>(bytes)) tvLog_Printf("%s of %zu bytes cut", what, std::strlen(text));
+  tvStr_SafeCopy(std::span<char>(field, static_cast<size_t>(bytes)), text);
+  return field;
+}
+}  // namespace
+
+void Startup_SetUserId(const char* text) {
   // The pump sends it with every batch, beside the session the user data named.
-  SetBackendIdentity(field, tvUser.sessionId);
+  if (const char* field = SetLoginField(kUserIdWord, kUserIdBytes, text, "user id"))
+    SetBackendIdentity(field, tvUser.sessionId);
 }
 const char* Startup_FacebookId() {
   const char* field = FieldOf(kStateLogin, kFacebookIdWord, kFacebookIdBytes);
   return field ? field : "";
 }
-void Startup_SetFacebookId(const char* text) {
-  if (!text) text = "";
-  char* field = FieldOf(kStateLogin, kFacebookIdWord, kFacebookIdBytes);
-  if (!field) return;
-  if (std::strlen(text) >= static_cast<size_t>(kFacebookIdBytes))
-    tvLog_Printf("Facebook id of %zu bytes cut", std::strlen(text));
-  tvStr_SafeCopy(std::span<char>(field, kFacebookIdBytes), text);
-}
+void Startup_SetFacebookId(const char* text) { SetLoginField(kFacebookIdWord, kFacebookIdBytes, text, "Facebook id"); }
 void Startup_SetLoadingProgress(float progress) {
   tvBackend_SetStateWord(kLoadingBarId, kLoadingProgressWord, std::bit_cast<int32_t>(progress));
 }

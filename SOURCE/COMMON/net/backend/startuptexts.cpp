@@ -74,12 +74,6 @@ const GameLanguage& LanguageByCode(const char* code) {
   return kEnglish;
 }
 
-const GameLanguage& LanguageByIndex(int32_t index) {
-  for (const GameLanguage& l : kGameLanguages)
-    if (l.index == index) return l;
-  return kEnglish;
-}
-
 // The language of a device language text such as "fr-FR" or "zh-Hant-TW".
 const GameLanguage& LanguageOfDevice(const char* device) {
   if (!device || !device[0]) return kEnglish;
