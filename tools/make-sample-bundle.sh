@@ -18,7 +18,8 @@ wavbank="$build/tools/wavwriter/wavwriter_bank"
 modelsample="$build/tools/modelwriter/modelwriter_sample"
 coursesample="$build/tools/coursewriter/coursewriter_sample"
 shotsaver="$build/tools/shotsaver/shotsaver"
-for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample" "$coursesample" "$shotsaver"; do
+cdntree="$build/tools/tcfwriter/cdntree_sample"
+for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample" "$coursesample" "$shotsaver" "$cdntree"; do
   if [ ! -x "$tool" ]; then
     echo "make-sample-bundle: $tool is missing; build the tree first" >&2
     exit 1
@@ -52,6 +53,9 @@ for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/tru
   fi
 done
 "$tcfpack" -o "$bundle/data.tcf" --dir "$files" "${fontargs[@]}"
+# The build's own manifest: data.tcf's files with their container checksums (data version
+# 100; the sample CDN of cdntree_sample carries 101).
+"$cdntree" --bundle-manifest "$bundle/data.tcf" "$bundle/origmanifest.xml"
 # The sample hole's golden shot, simulated with the game's own steps over the bundle just
 # made: the stored shot that the run's shot-replay test replays and compares.
 "$shotsaver" "$bundle"

@@ -9,9 +9,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -52,6 +54,7 @@ struct Server::State {
   bool stop = false;
   std::map<std::string, Route> routes;
   std::vector<Request> requests;
+  std::string root;  // ServeDirectory's; empty: none
 
   void Serve(const httplib::Request& in, httplib::Response& out) {
     Request request;
@@ -71,6 +74,11 @@ struct Server::State {
       auto it = routes.find(in.path);
       found = it != routes.end();
       if (found) route = it->second;
+      if (!found && !root.empty() && in.method == "GET") {
+        route.kind = Kind::File;
+        route.filePath = FileUnderRoot(root, in.path);
+        found = !route.filePath.empty();
+      }
     }
     if (!found) {
       out.status = 404;
@@ -229,6 +237,37 @@ void Server::CloseEarly(const std::string& path) {
   Route route;
   route.kind = Kind::CloseEarly;
   state_->routes[path] = std::move(route);
+}
+
+void Server::ServeDirectory(const std::string& root) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::canonical(root, error);
+  state_->root = error ? std::string() : canonical.string();
+}
+
+std::string FileUnderRoot(const std::string& root, std::string_view path) {
+  namespace fs = std::filesystem;
+  if (path.empty() || path[0] != '/' || path.size() > 4096) return {};
+  std::string_view relative = path.substr(1);
+  if (relative.empty() || relative[0] == '/' || relative.find('\0') != std::string_view::npos ||
+      relative.find('\\') != std::string_view::npos)
+    return {};
+  for (size_t start = 0; start <= relative.size();) {
+    size_t end = relative.find('/', start);
+    if (end == std::string_view::npos) end = relative.size();
+    if (relative.substr(start, end - start) == "..") return {};
+    start = end + 1;
+  }
+  std::error_code error;
+  fs::path base = fs::canonical(root, error);
+  if (error) return {};
+  // canonical follows every link: what it names must still lie in root.
+  fs::path file = fs::canonical(base / fs::path(std::string(relative)), error);
+  if (error || !fs::is_regular_file(file, error) || error) return {};
+  auto [rootEnd, fileIt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+  if (rootEnd != base.end()) return {};
+  return file.string();
 }
 
 std::vector<Request> Server::Requests() const {

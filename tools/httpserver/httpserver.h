@@ -48,6 +48,11 @@ class Server {
   // Over TLS with a certificate for 127.0.0.1 from a CA made now, whose certificate is
   // written (PEM) to caFile: a client that trusts that file, and only that, verifies it.
   bool StartTls(const std::string& caFile);
+  // The same on the given port (0: a free one).
+  bool StartTlsOnPort(int port, const std::string& caFile) {
+    requestedPort_ = port;
+    return StartTls(caFile);
+  }
   // Stops listening; stalled requests end at once. Also done by the destructor.
   void Stop();
   int Port() const { return port_; }
@@ -64,6 +69,11 @@ class Server {
   // Sends the headers and the first bytes of a longer body, then closes the connection.
   void CloseEarly(const std::string& path);
 
+  // GETs of paths that nothing above answers are served from the files under root (its
+  // symbolic links only within it); "..", a second leading "/" and a path that leads out
+  // of root answer 404.
+  void ServeDirectory(const std::string& root);
+
   std::vector<Request> Requests() const;
   size_t RequestCount(std::string_view path) const;
   void ClearRequests();
@@ -76,6 +86,10 @@ class Server {
   bool tls_ = false;
   bool Listen(bool tls, const std::string* caFile = nullptr);
 };
+
+// The regular file under root that a request path names, or "" when the path is not a
+// plain relative one or leads out of root (through "..", a symbolic link or otherwise).
+std::string FileUnderRoot(const std::string& root, std::string_view path);
 
 // A port on 127.0.0.1 that nobody listens on, so connections to it are refused.
 int UnusedPort();

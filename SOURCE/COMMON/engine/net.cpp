@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 
 namespace {
@@ -62,6 +63,17 @@ bool Pending() {
 }
 
 }  // namespace
+
+bool tvNet_UrlAllowed(const char* url) {
+  if (!url) return false;
+  if (strncasecmp(url, "https://", 8) == 0) return true;
+  if (strncasecmp(url, "http://127.0.0.1", 16) == 0 && (url[16] == ':' || url[16] == '/' || url[16] == 0)) {
+    char allow[8];
+    Plat_GetSetting("backend.allow_loopback_http", allow, sizeof allow);
+    return strcmp(allow, "1") == 0;
+  }
+  return false;
+}
 
 uint32_t tvNet_GetToBuffer(const char* url, void* buffer, uint32_t capacity, int32_t tries) {
   void* reply = nullptr;

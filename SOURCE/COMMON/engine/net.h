@@ -19,6 +19,11 @@ uint32_t tvNet_GetToBuffer(const char* url, void* buffer, uint32_t capacity, int
 // needed): the count written, or -1 when the fetch or the write failed.
 int64_t tvNet_GetToFile(const char* fileName, const char* url);
 
+// Whether url may be fetched or posted to: https (the host verifies the peer), or http
+// to 127.0.0.1 when the setting "backend.allow_loopback_http" is 1 (local peers of tests
+// and the run command).
+bool tvNet_UrlAllowed(const char* url);
+
 // The download worker's request slot.
 enum DownloadStatus : int32_t { kDownloadFailed = -1, kDownloadPending = 0, kDownloadDone = 1 };
 // Waits up to 6 s (100 ms steps) while an earlier request is still pending, then makes

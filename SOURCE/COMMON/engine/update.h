@@ -1,6 +1,12 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ManifestRecord;
 
 // The content updater: a worker thread that checks the CDN for newer data, downloads the
 // update packs that changed and stages them with a new manifest; it also fetches the
@@ -26,6 +32,9 @@ enum UpdateResult : int32_t {
   kUpdateEmptyPack = -14,
 };
 
+// Settings read at the start of each run: "update.cdn_primary" and "update.cdn_fallback"
+// (base addresses ending in "/": https, or http to 127.0.0.1 where the backend allows it),
+// "update.override_folder" (when set, no folder file is fetched).
 void tvUpdate_Start();
 // Ends the thread and waits for it (tests, shutdown).
 void tvUpdate_Stop();
@@ -41,6 +50,9 @@ const char* tvUpdate_GetEnvValue(const char* name);
 // Sets or adds an environment value (tests, and the game's own overrides).
 void tvUpdate_SetEnvValue(const char* name, const char* value);
 void tvUpdate_ClearEnvValues();
+// The selected backend environment's name: "GAMETARGET_STAGING" fetches the staging folder
+// file first. The GUI's environment selection passes it down.
+void tvUpdate_SetEnvironmentTarget(const char* name);
 // The quick check's server versions.
 float tvUpdate_ServerDataVersion();
 float tvUpdate_ServerBuildVersion();
@@ -60,3 +72,33 @@ void tvUpdate_SetDownloadSizeMb(float megabytes);
 extern int32_t tvUpdateBuiltInContent;
 // Asks the engine to reload the packs at its next step.
 extern int32_t tvUpdatePackReloadRequest;
+
+// The steps of a run that only read texts, apart so that they can be driven without a
+// network. Texts are cut at their first NUL.
+
+// One update pack to handle.
+enum UpdateAction : int32_t { kUpdateNewPack = 1, kUpdateChangedPack = 2, kUpdateDropPack = 3 };
+struct UpdateWork {
+  char name[32];  // "x%03d-%03d.bin": pack number, pack index
+  int32_t action;
+  uint32_t checksum;
+  uint32_t size;
+  uint32_t downloadSize;
+};
+// The server manifest against the current one (both parsed): changed and new packs of
+// wanted bundles (0 always), then the current packs the server no longer lists. Marks the
+// current bins it matched. Pack numbers outside 0..255 are skipped with a log line.
+void tvUpdate_BuildWorkList(ManifestRecord* current, const ManifestRecord* server, std::vector<UpdateWork>* work);
+// The folder name on the folder file's line for letter ("foldername<letter>=", any case):
+// 0 with the name in folder; kUpdateNoFolderLine without a line (or with a name that is
+// not a plain relative path that fits); kUpdateUnavailable for "unavailable".
+int32_t tvUpdate_FolderFromText(std::string_view text, int letter, std::span<char> folder);
+// Replaces the environment table by the entries of an "envvars.txt" text (100 at most,
+// 4,095 bytes at most); an error page leaves it as it is. Returns the entries kept, or -1
+// for an error page.
+int32_t tvUpdate_ParseEnvText(std::string_view text);
+// At least 15 bytes, "<manifest" first (any case), "</manifest>" within the last 15.
+bool tvUpdate_LooksLikeManifest(std::string_view text);
+// The manifest to stage from the server's text: only the bins and items of wanted
+// bundles, with its own "chkman". Empty when the text has no "<itm " or "<bin " element.
+std::string tvUpdate_StagedManifestText(std::string_view server);

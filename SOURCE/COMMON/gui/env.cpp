@@ -2,38 +2,20 @@
 // selected environment's name; the server work behind them is the backend's.
 #include "gui/env.h"
 
+#include "engine/update.h"
+
 #include <cstdio>
-#include <string>
 #include <strings.h>
-#include <vector>
 
 namespace {
-struct EnvValuePair {
-  std::string name, value;
-};
-std::vector<EnvValuePair> g_envValues;
 const EnvCommandDoor* g_envDoor = nullptr;
 char g_envName[256];
 }  // namespace
 
-const char* tvGlobalData_Get(const char* name) {
-  if (!name) return "";
-  for (const EnvValuePair& p : g_envValues)
-    if (strcasecmp(p.name.c_str(), name) == 0) return p.value.c_str();
-  return "";
-}
-
-void tvGlobalData_Set(const char* name, const char* value) {
-  if (!name) return;
-  for (EnvValuePair& p : g_envValues)
-    if (strcasecmp(p.name.c_str(), name) == 0) {
-      p.value = value ? value : "";
-      return;
-    }
-  g_envValues.push_back({name, value ? value : ""});
-}
-
-void tvGlobalData_Clear() { g_envValues.clear(); }
+// The updater's table is the one store of the values.
+const char* tvGlobalData_Get(const char* name) { return tvUpdate_GetEnvValue(name); }
+void tvGlobalData_Set(const char* name, const char* value) { tvUpdate_SetEnvValue(name, value); }
+void tvGlobalData_Clear() { tvUpdate_ClearEnvValues(); }
 
 void tvEnv_SetCommandDoor(const EnvCommandDoor* door) { g_envDoor = door; }
 
@@ -49,7 +31,10 @@ void tvEnv_Command(const char* word, const char* value) {
 
 const char* SelectedEnvironmentName() { return g_envName; }
 
-void tvEnv_SetSelectedName(const char* name) { snprintf(g_envName, sizeof g_envName, "%s", name ? name : ""); }
+void tvEnv_SetSelectedName(const char* name) {
+  snprintf(g_envName, sizeof g_envName, "%s", name ? name : "");
+  tvUpdate_SetEnvironmentTarget(g_envName);
+}
 
 void tvEnv_GetName(char* dest, int32_t capacity) {
   if (!dest || capacity <= 0) return;

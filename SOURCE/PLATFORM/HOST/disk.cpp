@@ -14,6 +14,10 @@ std::set<std::string> g_excluded;
 }  // namespace
 
 bool Disk_FreeBytes(const std::string& path, uint64_t* bytes) {
+  if (int64_t scripted = Settings_GetInt("disk.free_bytes", -1); scripted >= 0) {
+    if (bytes) *bytes = static_cast<uint64_t>(scripted);
+    return true;
+  }
   struct statvfs st {};
   if (path.empty() || statvfs(path.c_str(), &st) != 0) return false;
   if (bytes) *bytes = static_cast<uint64_t>(st.f_bavail) * static_cast<uint64_t>(st.f_frsize);

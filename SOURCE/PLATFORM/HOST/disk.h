@@ -6,7 +6,8 @@
 namespace host {
 
 // Free bytes of the file system holding path (what an unprivileged user may use);
-// false when its attributes cannot be read.
+// false when its attributes cannot be read. The setting "disk.free_bytes" (tests) answers
+// in its place.
 bool Disk_FreeBytes(const std::string& path, uint64_t* bytes);
 // Marks a file as left out of device backups; false (with the reason) when it is not
 // there or the mark cannot be set (setting "files.backup_mark_fails" = 1).

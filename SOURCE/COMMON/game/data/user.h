@@ -89,6 +89,11 @@ struct UserAccount {
   char facebookId[64];
   int32_t videosWatched, favouriteShotCount;
   int32_t multibuyLevels[256];
+  // The tutorial: its stage (-1 once the first match is done) and box stage, the
+  // returning-player and first-match flags and the first two tutorial markers.
+  int32_t tutorialStage, tutorialBoxStage, returningPlayer, firstMatch, tutorialMarkers[2];
+  int32_t newItemCount, inClan, facebookConnected;
+  int32_t premiumGoldenShots, freePremiumGoldenShots;
 };
 extern UserAccount tvUser;
 

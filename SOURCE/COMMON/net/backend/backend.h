@@ -128,8 +128,8 @@ void StartWebThreads();
 void tvBackend_StopWorkers();
 // Loads the scrambling key from the settings ("backend.scramble_key") into both channels.
 void tvBackend_LoadKey();
-// Whether url may be a server address: https, or http to 127.0.0.1 when the setting
-// "backend.allow_loopback_http" is 1.
+// The engine's address rule (tvNet_UrlAllowed): https, or http to 127.0.0.1 when the
+// setting "backend.allow_loopback_http" is 1.
 bool tvBackend_UrlAllowed(const char* url);
 
 // File fetch: 0 idle, 1 requested, 2 fetching, 3 data ready, 4 failed.
@@ -217,6 +217,7 @@ int32_t FindFriendIndex(const char* userId);
 
 // Content-pack downloads. The updater fills the running download's pack list.
 constexpr int32_t kMaxOwnedBundles = 170;
+constexpr int32_t kMaxWantedBundles = 171;
 struct BundleDownloadRecords {
   int32_t packCount;
   int32_t packIds[kMaxOwnedBundles];
@@ -225,6 +226,8 @@ struct BundleDownloadRecords {
   int32_t startTime, downloadType, updatingExistingPackages;
   int32_t ownedCount;
   int32_t owned[kMaxOwnedBundles];  // saved under the stored setting "bundles"
+  int32_t wantedCount;
+  int32_t wanted[kMaxWantedBundles];  // packs asked of the updater this session
 };
 extern BundleDownloadRecords tvBundleDownload;
 void LoadOwnedBundles();
@@ -260,6 +263,8 @@ void PollUserDataReply();
 int32_t ApplyUserData(int32_t userNode);
 void ApplyOwnedEquipment(int32_t node);
 void ApplyCustomizationModel(int32_t node);
+// The customisation model of the last user data (null texts when none was loaded).
+bool GetCustomizationModel(const char** modelKey, const char** order);
 void ApplyUserTournamentData(int32_t node);
 
 // ---- Small account pollers ----

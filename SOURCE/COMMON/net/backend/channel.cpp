@@ -99,16 +99,7 @@ void tvBackend_LoadKey() {
     Plat_GetSetting("backend.scramble_key", channel->key, sizeof channel->key);
 }
 
-bool tvBackend_UrlAllowed(const char* url) {
-  if (!url) return false;
-  if (strncasecmp(url, "https://", 8) == 0) return true;
-  if (strncasecmp(url, "http://127.0.0.1", 16) == 0 && (url[16] == ':' || url[16] == '/' || url[16] == 0)) {
-    char allow[8];
-    Plat_GetSetting("backend.allow_loopback_http", allow, sizeof allow);
-    return strcmp(allow, "1") == 0;
-  }
-  return false;
-}
+bool tvBackend_UrlAllowed(const char* url) { return tvNet_UrlAllowed(url); }
 
 bool SetRequestBaseUrl(WebRequest* channel, const char* url) {
   if (!url) return false;

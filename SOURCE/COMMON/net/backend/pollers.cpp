@@ -9,7 +9,9 @@
 #include "engine/blk.h"
 #include "gui/file.h"
 #include "net/backend/backend.h"
+#include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
+#include "net/backend/startup.h"
 
 #include <cstring>
 #include <strings.h>
@@ -226,4 +228,8 @@ void tvBackend_OnRestart() {
     if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
   g_mainStatePasses = 0;
   g_mainStateLoggedCoins = -1;
+  tvBundleDownload.wantedCount = 0;
+  tvCustomBundles = {};
+  tvCustomBundleCallId = 0;
+  tvHomeCalls_Reset();
 }

@@ -112,6 +112,29 @@ int32_t CheckGameDataLoaded();
 void CollectActiveBundlePacks();
 void SendFriendsPlayingNotification();
 void PollCustomBundleReply();
+// The bundles of a customisation group on offer, kept by CollectActiveBundlePacks (the
+// block of object 1018: 20 bundle indexes, their count, the group id).
+constexpr int32_t kCustomBundleMax = 20;
+struct CustomBundleList {
+  int32_t indexes[kCustomBundleMax];
+  int32_t count;
+  int32_t group;
+};
+static_assert(sizeof(CustomBundleList) == 22 * 4);
+extern CustomBundleList tvCustomBundles;
+// The pending customisation call that PollCustomBundleReply waits for (object 947); 0 none.
+extern int32_t tvCustomBundleCallId;
+constexpr int32_t kSpecialOfferPopupId = 1865;
+constexpr int32_t kSpecialOfferShownWord = 27;
+// The level a league's result gives: rank of members in a division of level with its
+// promotion, double-promotion and relegation percentages.
+int32_t LeagueExpectedLevel(int32_t rank, int32_t members, int32_t level, float promotion, float doublePromotion,
+                            float relegation);
+// 1 when the previous league's result is due to be shown.
+int32_t IsLeagueResultDue();
+// Chooses the content packs of this start, marks them wanted and starts their download;
+// returns the download kind.
+int32_t SelectContentPacks(int32_t leagueResultDue);
 // The stored "bundles" list (at most 170 numbers) into the owned-pack and wanted lists, each
 // marked wanted for the content updater.
 void LoadStoredBundles();

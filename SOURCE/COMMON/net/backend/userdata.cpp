@@ -364,6 +364,12 @@ void ApplyCustomizationModel(int32_t node) {
   if (tvGlobalValue_Find(251, &switchValue) && switchValue < 0) g_userCustomization.duration = 0;
 }
 
+bool GetCustomizationModel(const char** modelKey, const char** order) {
+  *modelKey = g_userCustomization.hasModel ? g_userCustomization.modelKey : nullptr;
+  *order = g_userCustomization.hasModel ? g_userCustomization.order : nullptr;
+  return g_userCustomization.hasModel != 0;
+}
+
 int32_t ApplyUserData(int32_t userNode) {
   HandlerScope scope(877);
   if (userNode < 0) return 0;
