@@ -385,15 +385,15 @@ TEST_F(Backend, LoginFlowServicesAnswerAndScriptsWaitForTheirService) {
   ASSERT_TRUE(Settled(texts));
   std::string main = GetCallReply(data);
   EXPECT_EQ(main.rfind("{\"ClanMedals\":[{", 0), 0u) << main;
-  EXPECT_NE(main.find("\n\"Tour\":[{\"id\":1,"), std::string::npos);
+  EXPECT_NE(main.find("\"Tour\":[{\"id\":1,"), std::string::npos) << main;
   EXPECT_EQ(main.find("Nothing"), std::string::npos);
   std::string language = GetCallReply(texts);
-  EXPECT_NE(language.find("{\"id\": 1010, \"Name\": \"Checking for updates\"}"), std::string::npos);
-  EXPECT_NE(language.find("{\"id\": 1100, "), std::string::npos);
+  EXPECT_NE(language.find("{\"id\":1010,\"Name\":\"Checking for updates\"}"), std::string::npos) << language;
+  EXPECT_NE(language.find("{\"id\":1100,"), std::string::npos);
 
   // Scripted per service: only that call fails; a stall holds the request carrying it.
-  peer.PushFor("RichNotification/Send", {backendpeer::Script::Kind::CallCode, 500, "down"});
-  peer.PushFor("User/GetRewards", {backendpeer::Script::Kind::Stall, 0, "", std::chrono::milliseconds(300)});
+  peer.PushFor("RichNotification/Send", {backendpeer::Script::Kind::CallCode, 500, "down", {}, ""});
+  peer.PushFor("User/GetRewards", {backendpeer::Script::Kind::Stall, 0, "", std::chrono::milliseconds(300), ""});
   int32_t rewards = QueueServiceCall("User/GetRewards", "", 1);
   ASSERT_TRUE(Settled(rewards));
   int32_t note = QueueServiceCall("RichNotification/Send", "\"Body\":\"x\"", 1);

@@ -257,7 +257,7 @@ std::string ReplyBuilder::Json() const {
   return out + "}";
 }
 
-Peer::Peer(Options options) : options_(std::move(options)), user_(kFixtureUser), gameTexts_(DefaultGameTexts()) {
+Peer::Peer(Options options) : options_(std::move(options)), gameTexts_(DefaultGameTexts()), user_(kFixtureUser) {
   simdjson::dom::parser parser;
   simdjson::dom::object tables;
   std::string main = datawriter::SampleMainFile();
