@@ -109,8 +109,6 @@ std::string Escaped(const char* text) {
   return out;
 }
 
-int32_t* PostLoginBlock() { return tvHandler_StateAtLeast(kStatePostLoginLoad, kPostLoginWords); }
-
 void SetFadeColourWhite() {
   int32_t child = tvObj_GetFirstChild(38052);
   if (child > 0) tvObj_SetImageColour(child, 0xFFFFFFFFu);
@@ -435,14 +433,14 @@ void TrackRetention(int32_t* w) {
   char token[64];
   if (c.day2ret != 1 && age > 86400) {
     Plat_TrackCampaignEvent(user, "user", "day2retention");
-    Plat_GetSetting("attribution.token.day2", token, sizeof token);
+    Plat_GetSetting("attribution.day2_event_token", token, sizeof token);
     if (token[0]) Plat_TrackAttributionEvent(token);
     Plat_TrackFacebookEvent(nullptr, "Day2Retention");
     c.day2ret = 1;
     w[kChangedWord] = 1;
   }
   if (c.day7ret != 1 && age > 604800) {
-    Plat_GetSetting("attribution.token.day7", token, sizeof token);
+    Plat_GetSetting("attribution.day7_event_token", token, sizeof token);
     if (token[0]) Plat_TrackAttributionEvent(token);
     Plat_TrackFacebookEvent(nullptr, "Day7Retention");
     c.day7ret = 1;
