@@ -4,6 +4,9 @@
 // start; a new player; the rejoin window; each failure alert and its restart.
 #include "coldstart/coldstart.h"
 
+#include "datawriter/datawriter.h"
+
+#include "HOST/settings.h"
 #include "HOST/userdefaults.h"
 #include "engine/handler.h"
 #include "engine/plat.h"
@@ -13,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -28,6 +33,13 @@ std::string ExpectedLogin(const std::string& install, const std::string& lang, c
          "\",\"idfa\":\"\",\"idfv\":\"\",\"os\":\"iOS\",\"osV\":\"16.4\",\"dLan\":\"en-GB\",\"AppStoreLocale\":\"w\"},"
          "\"AppUrl\":\"https://app.example.com/\",\"ReferUrl\":\"\"";
 }
+
+struct FailureCase {
+  const char* name;
+  std::function<void(coldstart::Rig&)> set;
+  const char* ending;  // of the alert's message; "" for the alerts without a number
+  const char* noCall;  // a call the failure stops before, or null
+};
 
 class ColdStart : public ::testing::Test {
  protected:
@@ -62,6 +74,31 @@ class ColdStart : public ::testing::Test {
     out += "\nlog:\n";
     for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += lines[i] + "\n";
     return out;
+  }
+  // Each case on a fresh start (its documents emptied): the alert, then the restart.
+  void RunFailures(const FailureCase* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const FailureCase& c = cases[i];
+      SCOPED_TRACE(c.name);
+      rig.Reset();
+      c.set(rig);
+      rig.Restart();
+      ASSERT_TRUE(RunToAlert(20'000)) << EventText();
+      const std::string message = rig.AlertMessage();
+      if (c.ending[0]) {
+        ASSERT_GE(message.size(), strlen(c.ending)) << message;
+        EXPECT_EQ(message.substr(message.size() - strlen(c.ending)), c.ending) << EventText();
+      } else {
+        EXPECT_EQ(message.find(" (#"), std::string::npos) << message;
+      }
+      if (c.noCall) EXPECT_EQ(rig.Find("call " + std::string(c.noCall)), -1) << EventText();
+      // Nothing moves on while the alert shows; its button restarts from the root state.
+      const int starts = log.Count("root state:");
+      for (int f = 0; f < 30; ++f) rig.Frame();
+      EXPECT_EQ(log.Count("root state:"), starts);
+      ASSERT_TRUE(rig.PressAlert());
+      EXPECT_TRUE(rig.RunUntil([&] { return log.Count("root state:") > starts; }, 5'000)) << EventText();
+    }
   }
   testkit::LogCapture log;
   coldstart::Rig rig;
@@ -99,6 +136,154 @@ TEST_F(ColdStart, FirstStartLogsInLoadsTheDataAndInstallsThePacks) {
   EXPECT_EQ(rig.CdnRequests("/" + rig.cdnFolder + "/x020-"), 1u);
   EXPECT_GE(tvMdl_FindByName("MDL/coin2/coin.bdl"), 0);
   EXPECT_GE(tvTex_FindByName("TEX/coin_silver.png"), 0);
+}
+
+TEST_F(ColdStart, ASecondStartDownloadsNothing) {
+  ASSERT_TRUE(RunToEnd()) << EventText();
+  ASSERT_EQ(rig.AlertMessage(), "") << EventText();
+  const size_t packs = rig.CdnRequests("/" + rig.cdnFolder + "/x");
+  const size_t gets = rig.peer.CallsOf("Lookup/Get").size(), texts = rig.peer.CallsOf("Lookup/GetGameText").size();
+  rig.Restart();
+  rig.ClearEvents();
+  ASSERT_TRUE(RunToEnd()) << EventText();
+  ASSERT_EQ(rig.AlertMessage(), "") << EventText();
+  EXPECT_EQ(MissingInOrder({"call User/Login", "state 1009", "state 1014", "state 1024", "state 1031"}), "")
+      << EventText();
+  EXPECT_EQ(rig.CdnRequests("/" + rig.cdnFolder + "/x"), packs);
+  EXPECT_EQ(rig.peer.CallsOf("Lookup/Get").size(), gets);
+  EXPECT_EQ(rig.peer.CallsOf("Lookup/GetGameText").size(), texts);
+  // The second login names the identity the first one stored.
+  const std::vector<backendpeer::Call> logins = rig.peer.CallsOf("User/Login");
+  ASSERT_EQ(logins.size(), 2u);
+  std::string stored;
+  ASSERT_TRUE(host::Defaults_Get("StoredCog", &stored));
+  EXPECT_NE(logins[1].rawData.find("\"CognitoId\":\"" + stored + "\""), std::string::npos) << logins[1].rawData;
+}
+
+// The sample globals with more values (id, number) added.
+std::string GlobalsWith(const std::vector<std::pair<int, std::string>>& values) {
+  std::string text = datawriter::SampleGlobals();
+  std::string rows;
+  for (const auto& [id, value] : values) rows += ",\n    {\"id\": " + std::to_string(id) + ", \"Value\": " + value + "}";
+  const size_t end = text.rfind("\n  ]");
+  return text.insert(end, rows);
+}
+
+TEST_F(ColdStart, ANewPlayerGetsAnIdentityAndLoadsTheDataWithoutLoggingIn) {
+  rig.peer.SetGlobalData(GlobalsWith({{227, "1"}}));
+  const std::string identity = rig.peer.NextIdentity();
+  ASSERT_TRUE(RunToEnd()) << EventText();
+  ASSERT_EQ(rig.AlertMessage(), "") << EventText();
+  EXPECT_EQ(MissingInOrder({"state 1008", "state 1022", "call User/GetCognitoId", "call Lookup/Get",
+                            "call Lookup/GetGameText", "state 1024", "state 1031"}),
+            "")
+      << EventText();
+  EXPECT_EQ(rig.peer.CallsOf("User/Login").size(), 0u);
+  std::string ftue;
+  EXPECT_TRUE(host::Defaults_Get("FTUECog", &ftue));
+  EXPECT_EQ(ftue, identity);
+}
+
+// A room interrupted 1,200 seconds before the server's time is rejoined; at 1,201 it is
+// dropped and the loading goes on. Either way the stored room is emptied.
+TEST_F(ColdStart, AnInterruptedMatchIsRejoinedWithinTwentyMinutes) {
+  // The rejoin wants more than three tours: a first start saves the peer's data.
+  std::string tours = "[";
+  for (int id = 1; id <= 4; ++id)
+    tours += std::string(id > 1 ? "," : "") + "{\"id\":" + std::to_string(id) +
+             ",\"Name\":\"Tour\",\"TextId\":2,\"Course1\":1,\"EntryFee\":50,\"Prize\":100,\"ProductionEnabled\":1}";
+  rig.peer.SetDataTable("Tour", tours + "]");
+  const int64_t now = 1'800'000'000;
+  rig.peer.SetServerTime(now);
+  ASSERT_TRUE(RunToEnd()) << EventText();
+  ASSERT_EQ(rig.AlertMessage(), "") << EventText();
+  for (const int64_t age : {1200, 1201}) {
+    SCOPED_TRACE(age);
+    host::Defaults_Set("roomname", std::string(42, 'r') + std::to_string(now - age));
+    host::Defaults_Set("roomactor", "2");
+    host::Defaults_Set("roomregion", "eu");
+    rig.Restart();
+    rig.ClearEvents();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(1031) || !rig.AlertMessage().empty(); })) << EventText();
+    ASSERT_EQ(rig.AlertMessage(), "") << EventText();
+    const int afterLogin = rig.Find("state 1009");
+    ASSERT_GE(afterLogin, 0) << EventText();
+    const int loading = rig.Find("state 1014", afterLogin), network = rig.Find("state 1031", afterLogin);
+    if (age == 1200) {
+      EXPECT_EQ(loading, -1) << EventText();
+      EXPECT_GE(network, 0) << EventText();
+    } else {
+      EXPECT_GE(loading, 0) << EventText();
+      EXPECT_GT(network, loading) << EventText();
+    }
+    std::string room;
+    host::Defaults_Get("roomname", &room);
+    EXPECT_EQ(room, "");
+  }
+}
+
+
+// Each failure shows its alert, stops the start where it stands and restarts on the button.
+TEST_F(ColdStart, EachFailureShowsItsAlertAndRestartsOnTheButton) {
+  using Kind = backendpeer::Script::Kind;
+  const int64_t now = 1'800'000'000;
+  const FailureCase cases[] = {
+      {"globals too few", [](coldstart::Rig& r) { r.peer.SetGlobalData("{\"Global\":[{\"id\":4,\"Value\":1}]}"); },
+       " (#103)", "User/Login"},
+      {"main data call fails",
+       [](coldstart::Rig& r) { r.peer.PushFor("Lookup/Get", {Kind::CallCode, 500, "down", {}, ""}); }, " (#105)",
+       "Lookup/GetGameText"},
+      {"login fails", [](coldstart::Rig& r) { r.peer.PushFor("User/Login", {Kind::CallCode, 500, "no", {}, ""}); },
+       " (#108)", "Lookup/Get"},
+      {"identity too long",
+       [](coldstart::Rig& r) {
+         r.peer.PushFor("User/Login", {Kind::CallCode, 200, "", {}, "{\"CognitoId\":\"" + std::string(300, 'x') + "\"}"});
+       },
+       " (#108)", "Lookup/Get"},
+      {"main data not saved",
+       [](coldstart::Rig& r) { std::filesystem::create_directories(r.folders.documents / "mainFile.txt"); }, " (#114)",
+       "Lookup/GetGameText"},
+      {"session lost before the texts",
+       [](coldstart::Rig& r) { r.peer.PushFor("Lookup/GetGlobalData", {Kind::RequestCode, 401, "", {}, ""}); },
+       " (#115)", "Lookup/Get"},
+      {"maintenance",
+       [now](coldstart::Rig& r) {
+         r.peer.SetServerTime(now);
+         r.peer.SetGlobalData(GlobalsWith({{68, std::to_string(now - 600)}, {69, "721"}}));
+       },
+       "", "User/Login"},
+      {"blocked", [](coldstart::Rig& r) { r.WriteCdn([](tcfwriter::CdnTree& t) { t.env.push_back({"block", "YES"}); },
+                                                     tcfwriter::Damage::None); },
+       "", "Lookup/GetGlobalData"},
+      {"update required",
+       [](coldstart::Rig& r) {
+         r.WriteCdn([](tcfwriter::CdnTree& t) { t.manifest.buildVersionReq = 99; }, tcfwriter::Damage::None);
+       },
+       "", "Lookup/GetGlobalData"},
+  };
+  RunFailures(cases, std::size(cases));
+}
+
+// The updater's failures: in the start-up's quick check " (#106)", in the pack download
+// " (#107)".
+TEST_F(ColdStart, UpdaterFailuresShowAsCdnAlerts) {
+  const FailureCase cases[] = {
+      {"-4 network gone before the download",
+       [](coldstart::Rig& r) {
+         r.onEvent = [&r](const std::string& e) {
+           if (e == "state 1014") host::Settings_Set("network.reachable", "0");
+         };
+       },
+       " (#107)", nullptr},
+      {"-5 no folder line", [](coldstart::Rig& r) { r.WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::NoFolderLine); },
+       " (#106)", "Lookup/GetGlobalData"},
+      {"-7 pack checksum", [](coldstart::Rig& r) { r.WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::PackBadCrc); },
+       " (#107)", nullptr},
+      {"-13 manifest checksum",
+       [](coldstart::Rig& r) { r.WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::WrongChkman); }, " (#107)",
+       nullptr},
+  };
+  RunFailures(cases, std::size(cases));
 }
 
 }  // namespace

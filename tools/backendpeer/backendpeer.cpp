@@ -296,6 +296,11 @@ void Peer::PushFor(const std::string& service, Script script) {
   std::lock_guard<std::mutex> lock(mutex_);
   serviceScripts_[service].push_back(std::move(script));
 }
+void Peer::ClearScripts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scripts_.clear();
+  serviceScripts_.clear();
+}
 bool Peer::TakeScriptFor(const std::string& service, Script* script) {
   auto it = serviceScripts_.find(service);
   if (it == serviceScripts_.end() || it->second.empty()) return false;

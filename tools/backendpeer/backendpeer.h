@@ -85,6 +85,8 @@ class Peer {
   void SetPacking(Packing packing);
   void Push(Script script);
   void PushFor(const std::string& service, Script script);
+  // Drops every script not yet used.
+  void ClearScripts();
   void SetGlobalTimestamp(int64_t stamp);
   void SetGlobalData(const std::string& json);
   void SetServerTime(int64_t seconds);  // 0: the clock's

@@ -118,6 +118,22 @@ bool Rig::WriteCdn(const std::function<void(tcfwriter::CdnTree&)>& change, tcfwr
   return tcfwriter::WriteCdnTree(cdnRoot, tree, damage);
 }
 
+void Rig::Reset() {
+  if (started_) tvApp_Shutdown();
+  started_ = false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folders.documents, ec))
+    std::filesystem::remove_all(entry.path(), ec);
+  host::Defaults_Open(folders.documents.string());
+  peer.ClearScripts();
+  peer.SetGlobalData(datawriter::SampleGlobals());
+  peer.SetServerTime(0);
+  WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None);
+  extraSettings.clear();
+  onEvent = nullptr;
+  events_.clear();
+}
+
 void Rig::Restart() {
   if (started_) tvApp_Shutdown();
   host::Alerts_Dismiss(false);
@@ -159,12 +175,17 @@ void Rig::Observe() {
   const std::vector<int32_t>& ids = WatchedStates();
   for (size_t i = 0; i < ids.size(); ++i) {
     const int32_t active = StateActive(ids[i]) ? 1 : 0;
-    if (active && !wasActive_[i]) events_.push_back("state " + std::to_string(ids[i]));
+    if (active && !wasActive_[i]) Note("state " + std::to_string(ids[i]));
     wasActive_[i] = active;
   }
   const std::vector<backendpeer::Envelope> home = peer.HomeRequests();
   for (; seenHome_ < home.size(); ++seenHome_)
-    for (const backendpeer::Call& call : home[seenHome_].calls) events_.push_back("call " + call.service);
+    for (const backendpeer::Call& call : home[seenHome_].calls) Note("call " + call.service);
+}
+
+void Rig::Note(const std::string& event) {
+  events_.push_back(event);
+  if (onEvent) onEvent(event);
 }
 
 int Rig::Find(const std::string& text, int from) const {

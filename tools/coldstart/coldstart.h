@@ -29,6 +29,9 @@ class Rig {
   bool Up(std::string* why);
   // Ends a running game (the documents stay) and starts again from the first frame.
   void Restart();
+  // Ends a running game and forgets everything since Up: documents, stored strings, the
+  // peer's scripts and answers, the CDN tree, the events and the extra settings.
+  void Reset();
   void Frame();
   // Frames until done() holds; false when the real-time budget ran out first.
   bool RunUntil(const std::function<bool()>& done, int budgetMs = 30'000);
@@ -39,6 +42,8 @@ class Rig {
   // Index of the first event equal to text at or after from, -1 when none.
   int Find(const std::string& text, int from = 0) const;
   int Frames() const { return frames_; }
+  // Called with each event as it is noted (a test's hook into the run).
+  std::function<void(const std::string&)> onEvent;
 
   // The shown alert's message, "" when none; presses its first button.
   std::string AlertMessage() const;
@@ -63,6 +68,7 @@ class Rig {
 
  private:
   void Observe();
+  void Note(const std::string& event);
   void ApplySettings();
   std::vector<std::string> events_;
   std::vector<int32_t> wasActive_;
