@@ -296,6 +296,10 @@ void Peer::PushFor(const std::string& service, Script script) {
   std::lock_guard<std::mutex> lock(mutex_);
   serviceScripts_[service].push_back(std::move(script));
 }
+void Peer::SetCallLog(std::function<void(const std::string&)> log) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  callLog_ = std::move(log);
+}
 void Peer::ClearScripts() {
   std::lock_guard<std::mutex> lock(mutex_);
   scripts_.clear();
@@ -395,6 +399,7 @@ std::vector<httpserver::Request> Peer::Requests() const { return server_.Request
 
 std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   *code = 200;
+  if (callLog_) callLog_(call.service);
   if (call.service == "User/Get") return "{\"User\":" + user_ + ",\"IsNew\":\"false\"}";
   if (call.service == "Lookup/GetGlobalData") return globalData_;
   if (call.service == "User/Update") {

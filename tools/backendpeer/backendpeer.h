@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,8 @@ class Peer {
   // The main data file text Lookup/Get answers for these names (all tables: none).
   std::string MainData(const std::vector<std::string>& names) const;
 
+  // Told the service of each call as it arrives (from the server's threads).
+  void SetCallLog(std::function<void(const std::string&)> log);
   // Every call received for a service, from envelopes and plain requests, in order.
   std::vector<Call> CallsOf(const std::string& service) const;
   std::vector<Envelope> HomeRequests() const;
@@ -133,6 +136,7 @@ class Peer {
   std::vector<Script> scripts_;
   std::vector<Envelope> home_;
   std::vector<Call> plain_;
+  std::function<void(const std::string&)> callLog_;
   std::map<std::string, std::vector<Script>> serviceScripts_;
   std::map<std::string, std::string> tables_;
   std::vector<std::string> tableOrder_;
