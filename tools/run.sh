@@ -7,8 +7,9 @@ cd "$root"
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
-# Only the program, the local backend peer and the writers of the sample bundle.
-TV_TARGETS="brassfell backendpeer tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver" \
+# Only the program, the local backend peer, the CDN server and the writers of the sample
+# bundle and the sample CDN.
+TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic" \
   bash tools/build.sh "$out/main"
 
 bundle="$out/sample-bundle"
@@ -20,10 +21,12 @@ mkdir -p "$docs"
 # it and share its scrambling key.
 settings="$out/run-settings.ini"
 peer_out="$out/backendpeer.out"
-grep -v "^backend.allow_loopback_http" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
+grep -v -e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file" \
+  SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 "$out/main/tools/backendpeer/backendpeer" --settings "$settings" > "$peer_out" &
 peer_pid=$!
-trap 'kill "$peer_pid" 2>/dev/null || true' EXIT
+cdn_pid=""
+trap 'kill "$peer_pid" $cdn_pid 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$peer_out" ] && break; sleep 0.05; done
 peer_url="$(head -n 1 "$peer_out")"
 case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start"; exit 1;; esac
@@ -35,12 +38,30 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 } >> "$settings"
 echo "backend peer: $peer_url (pid $peer_pid)"
 
+# The sample CDN (packs 1 and 20 over the bundle's content) served over https on a free
+# port; the game trusts the CA that the server made, through its settings only.
+cdn="$out/sample-cdn"
+cdn_out="$out/httpserve.out"
+cdn_ca="$out/sample-cdn-ca.pem"
+rm -rf "$cdn" "$cdn_out"
+"$out/main/tools/tcfwriter/cdntree_sample" "$cdn" "$bundle/data.tcf"
+"$out/main/tools/httpserver/httpserve" --root "$cdn" --ca-out "$cdn_ca" > "$cdn_out" &
+cdn_pid=$!
+for _ in $(seq 100); do [ -s "$cdn_out" ] && break; sleep 0.05; done
+cdn_url="$(head -n 1 "$cdn_out")"
+case "$cdn_url" in https://127.0.0.1:*) ;; *) echo "httpserve did not start"; exit 1;; esac
+{
+  echo "update.cdn_primary = $cdn_url/"
+  echo "http.ca_file = $cdn_ca"
+} >> "$settings"
+echo "CDN: $cdn_url/ (pid $cdn_pid)"
+
 frames="${TV_FRAMES:-120}"
 export ALSOFT_DRIVERS=null
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
   --frames "$frames" --screenshot "$out/screenshot.png" | tee "$out/brassfell.log"
-kill "$peer_pid" 2>/dev/null || true
-wait "$peer_pid" 2>/dev/null || true
+kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
+wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
 trap - EXIT
 echo "log: $out/brassfell.log"
 echo "screenshot: $out/screenshot.png"

@@ -1,8 +1,11 @@
 #include "engine/handler.h"
 #include "engine/util.h"
+#include "engine/xfile.h"
+#include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
+#include "render/mdlservice.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
@@ -298,6 +301,70 @@ TEST_F(GuiLoadTest, RecordSizeByType) {
     EXPECT_EQ(log.Contains("Missing obj type in get tight size"), t == 0 || t == 21) << t;
     EXPECT_EQ(guiwriter::RecordSize(static_cast<uint8_t>(t)), t <= 20 ? sizes[t] : 0) << t;
   }
+}
+
+namespace pack {
+std::vector<std::string> g_steps;
+void Before() { g_steps.push_back("before:" + std::to_string(tvGuiDefinition->textureCount)); }
+void After() {
+  // Drawing's rebuild sees the grown lists with their file indices already resolved.
+  const GuiDefinition* g = tvGuiDefinition;
+  g_steps.push_back("after:" + std::to_string(g->textureCount) + ":" +
+                    std::to_string(g->textures[g->textureCount - 1].fileIndex));
+}
+}  // namespace pack
+
+// A pack's new textures and models join the lists once; names already listed, second dots
+// and other extensions do not; the name index and the file indices follow.
+TEST_F(GuiLoadTest, PackAssetsJoinTheListsOnceAndAreFoundByName) {
+  tvXFile_Init();
+  tvXFile_AllocTable(8);
+  const char* files[] = {"files/tex/old.png",   "files/tex/New.TGA",  "files/tex/two.dots.png",
+                         "files/mdl/coin.mdl",  "files/mdl/Flag.bdl", "files/snd/tone.wav",
+                         "files/tex/plain.jpg"};
+  for (const char* f : files) ASSERT_GE(tvXFile_AddEntry(kFileInPack, nullptr, -1, f, 0), 0) << f;
+  // A built-in file is no pack's.
+  ASSERT_GE(tvXFile_AddEntry(kFileInContainer, nullptr, -1, "files/tex/built.png", 0), 0);
+
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  d.AddTexture("tex/OLD.png");
+  d.AddModel("mdl/ball.mdl");
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  // The load already adds what the packs hold; drop it to see the registration do it.
+  tvGuiDefinition->textureCount = 1;
+  tvGuiDefinition->modelCount = 1;
+  tvGui_BuildTextureIndex();
+  ASSERT_EQ(tvTex_FindByName("tex/New.tga"), -1);
+
+  pack::g_steps.clear();
+  tvGui_SetPackReloadHooks(pack::Before, pack::After);
+  tvGui_RegisterPackAssets();
+  tvGui_RegisterPackAssets();  // a second run adds nothing
+  tvGui_SetPackReloadHooks(nullptr, nullptr);
+
+  const GuiDefinition* g = tvGuiDefinition;
+  ASSERT_EQ(g->textureCount, 3);
+  ASSERT_EQ(g->modelCount, 3);
+  struct Case {
+    const char* name;
+    int32_t texture, model;
+  };
+  const Case cases[] = {{"tex/old.png", 0, -1},       {"TEX/NEW.tga", 1, -1},  {"tex/plain.jpg", 2, -1},
+                        {"tex/two.dots.png", -1, -1}, {"mdl/COIN.mdl", -1, 1}, {"mdl/flag.bdl", -1, 2},
+                        {"snd/tone.wav", -1, -1},     {"tex/built.png", -1, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(tvTex_FindByName(c.name), c.texture) << c.name;
+    EXPECT_EQ(tvMdl_FindByName(c.name), c.model) << c.name;
+  }
+  // The listed name gets the pack's file; a new entry names its own.
+  ASSERT_GE(tvXFile_FindIndex("files/tex/old.png"), 0);
+  EXPECT_EQ(g->textures[0].fileIndex, tvXFile_FindIndex("files/tex/old.png"));
+  EXPECT_EQ(g->textures[1].fileIndex, tvXFile_FindIndex("files/tex/New.TGA"));
+  EXPECT_EQ(g->models[2].fileIndex, tvXFile_FindIndex("files/mdl/Flag.bdl"));
+  const std::string last = "after:3:" + std::to_string(tvXFile_FindIndex("files/tex/plain.jpg"));
+  EXPECT_EQ(pack::g_steps, (std::vector<std::string>{"before:1", last, "before:3", last}));
+  tvXFile_ResetTable();
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ TEST_F(PostLogin, CurrentDataFilesSkipTheDownloadsAndTheSetUpSwitchesToTheConten
 }
 
 TEST_F(PostLogin, CornerGestureForcesBothDownloadsAndTheVersionIsStored) {
+  tvSettings.frameTime = 0;  // the set-up waits for its delay
   tvBackend.server.ExporterTimestamp = kExporter;
   Plat_SetStoredString("datafiles", "1234");
   tvSettings.canvasWidth = 1000;
@@ -474,9 +475,10 @@ TEST_F(PostLogin, BundlesOnOfferKeepTwentyIndexesAndStillCollectEveryPack) {
   EXPECT_EQ(tvCustomBundles.indexes[2], 5);
   EXPECT_EQ(tvCustomBundles.indexes[19], 22);
   EXPECT_TRUE(log.Contains("3 more bundles of a customisation group"));
-  // Bundles past the twentieth still bring their packs; owned and repeated packs come once.
+  // Bundles past the twentieth still bring their packs; owned and repeated packs come once,
+  // in table order (rows 1 to 4 name packs 41 owned, 42, 43 over, 40 without a group).
   std::vector<int32_t> wanted(tvBundleDownload.wanted, tvBundleDownload.wanted + tvBundleDownload.wantedCount);
-  EXPECT_EQ(wanted, (std::vector<int32_t>{40, 42, 43}));
+  EXPECT_EQ(wanted, (std::vector<int32_t>{42, 40, 43}));
 }
 
 TEST_F(PostLogin, CustomOrderReplyReordersTheListStoresItAndMayMakeTheOffer) {

@@ -241,9 +241,10 @@ void Server::CloseEarly(const std::string& path) {
 
 void Server::ServeDirectory(const std::string& root) {
   std::lock_guard<std::mutex> lock(state_->mutex);
+  // Made absolute now, resolved at each request: the folder may come later.
   std::error_code error;
-  std::filesystem::path canonical = std::filesystem::canonical(root, error);
-  state_->root = error ? std::string() : canonical.string();
+  std::filesystem::path absolute = std::filesystem::absolute(root, error);
+  state_->root = error ? std::string() : absolute.string();
 }
 
 std::string FileUnderRoot(const std::string& root, std::string_view path) {

@@ -43,7 +43,7 @@ CdnTree SampleCdnTree(const Layout* bundle) {
   tree.manifest.items.insert(tree.manifest.items.end(), added.begin(), added.end());
   tree.manifest.bins = {one.Bin(), twenty.Bin()};
   tree.packs = {one, twenty};
-  tree.env = {{"message", "Sample CDN"}, {"cdnsample", "1"}};
+  tree.env = {{"cdnsample", "1"}};
   return tree;
 }
 

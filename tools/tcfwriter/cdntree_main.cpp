@@ -16,7 +16,7 @@ namespace {
 bool ReadLayoutFile(const char* path, tcfwriter::Layout* layout) {
   std::ifstream in(path, std::ios::binary);
   tcfwriter::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() || !tcfwriter::ReadLayout(bytes, layout)) {
+  if (!in || !tcfwriter::ReadLayout(bytes, layout)) {
     fprintf(stderr, "cdntree_sample: %s is not a readable container\n", path);
     return false;
   }

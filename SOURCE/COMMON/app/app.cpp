@@ -203,6 +203,22 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvTextBuf_CreatePool();
   tvStrArena_InitEngine();
   tvBackend_InstallEnvDoor();
+  // The content reset (engine) throws away textures, fonts and the GUI's lists of the
+  // layers above it through these.
+  ContentResetHooks reset;
+  reset.unloadTextures = [] {
+    tvLoader_Flush();
+    tvTex_EvictUnflagged();
+    tvTex_EvictFlagged();
+  };
+  reset.freeFonts = tvFont_FreeAll;
+  // The rebuilt table's textures get their slots before the GUI registers them.
+  reset.registerAssets = [] {
+    tvXFile_BuildTextureIndex();
+    tvGui_RegisterPackAssets();
+  };
+  reset.loadFonts = tvFont_LoadAll;
+  tvXFile_SetContentResetHooks(reset);
   // Worker threads last, once every buffer and lock they use exists.
   StartWebThreads();
   tvUpdate_Start();

@@ -8,6 +8,7 @@
 #include "engine/sys.h"
 #include "engine/util.h"
 #include "engine/blk.h"
+#include "engine/update.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -72,6 +73,14 @@ int32_t OpenEntry(int32_t index, FileHandle* h) {
   if (!Plat_FileOpenRead(pack, &h->packFile)) {
     h->packFile = 0;
     tvLog_Printf("Update pack %s of %s cannot be opened", pack, e.name);
+    return 0;
+  }
+  // The manifest places the file; the pack on disk must hold all of it.
+  int64_t packSize = Plat_FileSize(pack);
+  if (static_cast<int64_t>(e.packOffset) + e.size > packSize) {
+    tvLog_Printf("Update pack %s of %" PRId64 " bytes does not hold %s (%u bytes at %u)", pack, packSize, e.name,
+                 e.size, e.packOffset);
+    Plat_FileClose(&h->packFile);
     return 0;
   }
   return 1;
@@ -505,6 +514,7 @@ void tvXFile_ExtractMusic() {
   for (int32_t i = 0; i < t.count; ++i) {
     const char* name = t.entries[i].name;
     if (strcasecmp(tvPath_Extension(name), ".mp3") != 0) continue;
+    tvUpdate_Progress().progress = static_cast<float>(i) / static_cast<float>(t.count);
     char local[kFileNameMax * 3 + 16];
     if (!tvXFile_LocalCopyName(local, sizeof local, name)) continue;
     uint32_t size = 0;

@@ -63,7 +63,8 @@ struct FileTable {
   StringArena names;  // names of entries that are not in a container
   // The engine's first ("data.tcf") and second mounted container; null when none.
   TcfContainer* mounted[2];
-  int32_t contentChanged;  // the content differs from what was last unpacked
+  // The content differs from what was last unpacked; the updater's thread sets it too.
+  std::atomic<int32_t> contentChanged{0};
   // The last whole-file load that failed every attempt: its entry index and error code.
   std::atomic<float> failedIndex{0};
   std::atomic<float> failedError{0};

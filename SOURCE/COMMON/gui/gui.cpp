@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/manifest.h"
 #include "engine/mem.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
@@ -30,6 +31,8 @@ void InstallHandlerQueries() {
 }
 
 void (*g_linkTextureSlots)() = nullptr;
+void (*g_packReloadBefore)() = nullptr;
+void (*g_packReloadAfter)() = nullptr;
 GuiDefinition g_definition;
 
 constexpr int32_t kTightSize[21] = {0,   56,  168, 208, 232, 104, 112, 56,  56,  400, 400,
@@ -488,14 +491,14 @@ bool tvGui_Load() {
 
   tvGuiDefinition = &g;
   InstallHandlerQueries();
-  tvGui_RegisterPackAssets();
+  tvGui_RegisterPackEntries();
   tvGui_ResolveFileIndices();
   if (g_linkTextureSlots) g_linkTextureSlots();
   g.textureIndex = tvGui_BuildTextureIndex();
   return true;
 }
 
-void tvGui_RegisterPackAssets() {
+void tvGui_RegisterPackEntries() {
   GuiDefinition* g = tvGuiDefinition;
   if (!g) return;
   for (int32_t i = 0; i < tvFileTable.count; ++i) {
@@ -512,6 +515,25 @@ void tvGui_RegisterPackAssets() {
       if (!AppendEntry(g->models, g->modelCount, name)) tvLog_Printf("No memory to register %s", name);
     }
   }
+}
+
+void tvGui_SetPackReloadHooks(void (*before)(), void (*after)()) {
+  g_packReloadBefore = before;
+  g_packReloadAfter = after;
+}
+
+void tvGui_RegisterPackAssets() {
+  if (g_packReloadBefore) g_packReloadBefore();
+  tvManifest_InstallStaged(1);
+  tvManifest_Apply();
+  GuiDefinition* g = tvGuiDefinition;
+  if (g) tvGui_RegisterPackEntries();
+  tvXFile_ExtractMusic();
+  if (g) {
+    g->textureIndex = tvGui_BuildTextureIndex();
+    tvGui_ResolveFileIndices();
+  }
+  if (g_packReloadAfter) g_packReloadAfter();
 }
 
 void tvGui_ResolveFileIndices() {

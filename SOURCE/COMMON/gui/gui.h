@@ -156,7 +156,17 @@ int32_t tvGui_FindTexture(const GuiDefinition* definition, const char* name);
 void tvGui_ResolveFileIndices();
 // Each texture slot named by a texture-list entry records that entry (the last one wins).
 // Adds the update-pack textures and models of the file table that the tables lack.
+void tvGui_RegisterPackEntries();
+// After an update pack arrived: stops the loader and unloads the textures, installs the
+// staged update and applies the manifest, adds the pack's textures and models to the lists,
+// extracts music, rebuilds the texture name index and the file indices, and lets drawing
+// rebuild its texture slots and caches.
 void tvGui_RegisterPackAssets();
+// Drawing's part of a pack registration: before stops the texture loader and unloads every
+// texture; after rebuilds the texture slots from the file table, links them to the lists,
+// resets the shader cache and allows preloading again. Installed with the texture table;
+// until then (tests without drawing) those steps are skipped.
+void tvGui_SetPackReloadHooks(void (*before)(), void (*after)());
 // Creates the inverse world-matrix cache of slots entries, all tags -1.
 bool tvGui_AllocInverseCache(int32_t slots);
 

@@ -31,6 +31,12 @@ void SizeObjectToTexture(int32_t element, float scale) {
   const int32_t texture = tvObj_GetImage(element);
   tvPlace_SetWidth(element, static_cast<float>(GetTextureDimension(texture, 0)) * scale);
   tvPlace_SetHeight(element, static_cast<float>(GetTextureDimension(texture, 1)) * scale);
-  const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  for (uint32_t i = 0; i < 4; ++i) tvPlace_StoreField(element, kTexDimImageRect + 4 * i, whole[i]);
+  tvObj_SetImageTexRect(element, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+void tvObj_SetImageTexRect(int32_t element, float left, float top, float right, float bottom) {
+  const GuiObject* o = tvGui_Object(element);
+  if (!o || o->type != kObjImage) return;
+  const float rect[4] = {left, top, right, bottom};
+  for (uint32_t i = 0; i < 4; ++i) tvPlace_StoreField(element, kTexDimImageRect + 4 * i, rect[i]);
 }

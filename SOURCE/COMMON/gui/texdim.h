@@ -13,3 +13,7 @@ void tvGui_SetTextureSizeQuery(void (*getSize)(float* out, int32_t texture));
 // An image element sized to its texture times scale, showing the whole texture (texture
 // rectangle 0, 0, 1, 1). Other objects are left alone.
 void SizeObjectToTexture(int32_t element, float scale);
+
+// An image element's texture rectangle (left, top, right, bottom in fractions of the
+// texture). Other objects are left alone.
+void tvObj_SetImageTexRect(int32_t element, float left, float top, float right, float bottom);

@@ -7,6 +7,9 @@
 #include "gui/texdim.h"
 #include "render/glyph.h"
 #include "render/image.h"
+#include "render/loader.h"
+#include "render/shader.h"
+#include "render/xfiletex.h"
 
 #include <cstring>
 #include <new>
@@ -26,9 +29,27 @@ void tvTex_ReloadAll() {
 // stays; an evicted one that is still wanted comes back with the refresh the eviction asks.
 void tvTex_PurgeSpare() { tvTex_EvictStale(); }
 
+namespace {
+void TexPackReloadBefore() {
+  tvLoader_Flush();
+  tvTex_EvictUnflagged();
+  tvTex_EvictFlagged();
+}
+// The slot table is rebuilt from the file table, so the lists are linked again and the
+// preload flags are set again by the game afterwards.
+void TexPackReloadAfter() {
+  tvXFile_BuildTextureIndex();
+  tvGui_LinkTextureSlots();
+  tvShaderCache.resetRequested = 1;
+  tvShader_ResetCache();
+  tvLoader.enable.store(1.0f);
+}
+}  // namespace
+
 void tvTex_AllocTable(TextureTable* table, int32_t n) {
   if (!table) return;
   tvGui_SetTextureLinkHook(tvGui_LinkTextureSlots);
+  tvGui_SetPackReloadHooks(TexPackReloadBefore, TexPackReloadAfter);
   tvGui_SetTextureSizeQuery(tvTex_GetSize);
   tvMem_Free(table->slots);
   table->slots = nullptr;

@@ -189,8 +189,7 @@ void RootStartStep() {
   sc.worldScaleK = kRootWorldScaleK;
   sc.environmentVector[0] = 0.0f, sc.environmentVector[1] = 25.0f;
   sc.environmentVector[2] = 1.0f, sc.environmentVector[3] = 1.0f;
-  PreloadMenuTextures();
-  PreloadTextureGroup("main", 1);
+  ReloadPreloadedAssets();
   tvObj_SetTextureWord92(kRootTerrainParam, std::bit_cast<int32_t>(-10000.0f));
   sc.terrainDetailOn = 0.0f;
   tvObj_Show(kRootWorldLayer, 0.0f);
@@ -532,6 +531,11 @@ void PreloadTextureGroup(const char* group, int32_t keep) {
   else if (tvStr_SafeCmpNoCase(group, "openbox") == 0)
     list = kRootOpenBoxGroup;
   for (const char* prefix : list) tvTex_KeepByPrefix(prefix, keep);
+}
+
+void ReloadPreloadedAssets() {
+  PreloadMenuTextures();
+  PreloadTextureGroup("main", 1);
 }
 
 void SetVec3(float* out, float x, float y, float z) {

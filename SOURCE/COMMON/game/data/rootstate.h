@@ -72,6 +72,9 @@ void BuildInlineIconTexts();
 const char* InlineIconText(int32_t icon);
 // Keep-list prefixes of a named texture group ("main", "openbox"; any case).
 void PreloadTextureGroup(const char* group, int32_t keep);
+// The start step's texture marks (menu textures, the "main" group) again: a pack
+// registration rebuilds the texture slots, which drops them.
+void ReloadPreloadedAssets();
 void SetVec3(float* out, float x, float y, float z);
 // 1 when a texture was set; names shorter than 6 characters count as missing.
 int32_t SetObjectTextureByName(int32_t object, const char* name, const char* fallback, int32_t applySize,

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "gui/ids.h"
 #include "engine/update.h"
+#include "game/data/rootstate.h"
 #include "gui/gui.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
@@ -99,8 +100,10 @@ void CompleteBundleDownload() {
   r.packCount = 0;
   if (tvUpdateBuiltInContent)
     tvUpdatePackReloadRequest = 1;
-  else
+  else {
     tvGui_RegisterPackAssets();
+    ReloadPreloadedAssets();
+  }
 }
 
 void ReportBundleDownloadFailure(int32_t errorCode) {

@@ -1,14 +1,86 @@
-// Profile pictures and avatars (least forms).
+// Profile pictures and avatars: downloaded pictures share one atlas of 64 cells.
 #include "net/backend/startup.h"
 
 #include "engine/handler.h"
+#include "engine/log.h"
+#include "gui/appear.h"
+#include "gui/check.h"
+#include "gui/texdim.h"
+#include "render/pic.h"
 
-void LoadProfilePicture(int32_t, const char*, int32_t) {}
-void ShowDefaultProfilePicture(int32_t) {}
-void ShowProfilePictureSlot(int32_t, int32_t) {}
-void ShowAvatarPicture(int32_t, int32_t) {}
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr int32_t kLoadProfilePictureId = 818;
+constexpr int32_t kShowDefaultProfilePictureId = 819;
+constexpr int32_t kShowProfilePictureSlotId = 820;
+constexpr int32_t kShowAvatarPictureId = 821;
+constexpr int32_t kDefaultPictureObject = 822;
+constexpr int32_t kCellsPerColumn = 8;
+constexpr float kAtlasSide = 1024.0f;
+// A shorter source is no picture.
+constexpr size_t kMinSourceChars = 6;
+
+const HandlerDecl kPictureDecls[] = {
+    {kLoadProfilePictureId, nullptr, nullptr, 0},
+    {kShowDefaultProfilePictureId, nullptr, nullptr, 0},
+    {kShowProfilePictureSlotId, nullptr, nullptr, 0},
+    {kShowAvatarPictureId, nullptr, nullptr, 0},
+};
+
+// Cells fill the atlas column by column, eight to a column.
+int32_t CellX(int32_t cell) { return cell / kCellsPerColumn * kPicSide; }
+int32_t CellY(int32_t cell) { return cell % kCellsPerColumn * kPicSide; }
+
+}  // namespace
+
+void LoadProfilePicture(int32_t cell, const char* source, int32_t objectId) {
+  HandlerScope scope(kLoadProfilePictureId);
+  if (cell < 0) return;
+  if (source && std::strlen(source) >= kMinSourceChars) {
+    if (cell >= kPicCells) {
+      tvLog_Printf("Facebook Slot Offset too large!");
+      return;
+    }
+    tvPic_RequestSlot(cell, source, CellX(cell), CellY(cell), kPicSide, kPicSide);
+    if (objectId != -1) ShowProfilePictureSlot(cell, objectId);
+  } else if (objectId > 0) {
+    ShowDefaultProfilePicture(objectId);
+  }
+}
+
+void ShowDefaultProfilePicture(int32_t objectId) {
+  HandlerScope scope(kShowDefaultProfilePictureId);
+  if (objectId <= 0) return;
+  tvObj_SetImage(objectId, tvObj_GetImage(kDefaultPictureObject));
+  tvObj_SetImageTexRect(objectId, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+void ShowProfilePictureSlot(int32_t cell, int32_t objectId) {
+  HandlerScope scope(kShowProfilePictureSlotId);
+  if (cell < 0 || cell >= kPicCells || objectId == -1) return;
+  const float x = static_cast<float>(CellX(cell)), y = static_cast<float>(CellY(cell));
+  tvObj_SetImage(objectId, kProfileAtlasTextureId);
+  tvObj_SetImageTexRect(objectId, x / kAtlasSide, y / kAtlasSide, (x + kPicSide) / kAtlasSide,
+                        (y + kPicSide) / kAtlasSide);
+}
+
+void ShowAvatarPicture(int32_t index, int32_t objectId) {
+  HandlerScope scope(kShowAvatarPictureId);
+  if (objectId == -1) return;
+  const int32_t first = tvTex_FindByName("tex/cache/general/profilepic00.tga");
+  if (first < 0) {
+    // Without the first avatar the index would name an unrelated texture.
+    tvLog_Printf("ShowAvatarPicture: no avatar textures");
+    return;
+  }
+  tvObj_SetImage(objectId, first + index);
+  tvObj_SetImageTexRect(objectId, 0.0f, 0.0f, 1.0f, 1.0f);
+}
 
 const HandlerDecl* Startup_PictureDecls(int32_t* count) {
-  *count = 0;
-  return nullptr;
+  *count = static_cast<int32_t>(std::size(kPictureDecls));
+  return kPictureDecls;
 }
