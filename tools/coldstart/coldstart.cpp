@@ -33,6 +33,25 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The start-up texts of the sample bundle's "xml/common.xml", in English for each of its 16
+// languages.
+std::string StartupTexts() {
+  const char* texts[] = {"Brassfell", "Notice", "Loading...",
+                         "Could not connect to the game server. Please check your connection and try again.", "OK",
+                         "Retry", "Connection problem", "The game is under maintenance. Please come back in %i minutes.",
+                         "The game service has closed. Thank you for playing.",
+                         "A new version of the game is available. Please update it to keep playing.",
+                         "The game data could not be loaded. Please try again.",
+                         "There is not enough free space on this device. Please free some space and try again.", "Back"};
+  std::string xml = "<common>\n";
+  for (int language = 0; language < 16; ++language) {
+    xml += "  <language>\n    <name>English</name>\n";
+    for (const char* text : texts) xml += std::string("    <text>") + text + "</text>\n";
+    xml += "  </language>\n";
+  }
+  return xml + "</common>\n";
+}
+
 }  // namespace
 
 const std::vector<int32_t>& WatchedStates() {
@@ -90,6 +109,7 @@ bool Rig::Up(std::string* why) {
   c.AddText("language.txt", datawriter::SampleLanguage());
   c.AddText("globals.txt", datawriter::SampleGlobals());
   c.AddFile("files/gui/main.t3g", guiwriter::SampleScreen().Build());
+  c.AddText("files/xml/common.xml", StartupTexts());
   for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
   c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                    modelwriter::kCoinTextureSide));
