@@ -244,7 +244,12 @@ TEST_F(ColdStart, EachFailureShowsItsAlertAndRestartsOnTheButton) {
        [](coldstart::Rig& r) { std::filesystem::create_directories(r.folders.documents / "mainFile.txt"); }, " (#114)",
        "Lookup/GetGameText"},
       {"session lost before the texts",
-       [](coldstart::Rig& r) { r.peer.PushFor("Lookup/GetGlobalData", {Kind::RequestCode, 401, "", {}, ""}); },
+       [](coldstart::Rig& r) {
+         // A bundle of few texts: the connection-lost alerts need game texts past 777.
+         r.WriteBundle(datawriter::WriteTexts({{0, "OK"}, {1, "Cancel"}}));
+         r.WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None);
+         r.peer.PushFor("Lookup/GetGlobalData", {Kind::RequestCode, 401, "", {}, ""});
+       },
        " (#115)", "Lookup/Get"},
       {"maintenance",
        [now](coldstart::Rig& r) {

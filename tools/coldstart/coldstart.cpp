@@ -10,6 +10,7 @@
 #include "datawriter/datawriter.h"
 #include "engine/handler.h"
 #include "engine/sys.h"
+#include "engine/update.h"
 #include "gui/state.h"
 #include "screens/sample/samplescreen.h"
 #include "guiwriter/guiwriter.h"
@@ -62,7 +63,10 @@ const std::vector<int32_t>& WatchedStates() {
 
 Rig::Rig() : peer(backendpeer::Options{kScrambleKey}) { wasActive_.assign(WatchedStates().size(), 0); }
 
+// The workers outlive a rig (the engine keeps a record of each thread for the process);
+// the updater is stopped in its work so that it leaves the sandbox alone.
 Rig::~Rig() {
+  tvUpdate_Abort();
   if (started_) tvApp_Shutdown();
   peer.Stop();
   cdn.Stop();
@@ -102,24 +106,7 @@ bool Rig::Up(std::string* why) {
     return false;
   }
   cdn.ServeDirectory(cdnRoot);
-  // The bundle as the sample bundle has it: the configuration files, the sample GUI with
-  // the flow's states, the coin's model and texture, and the bundle's own manifest.
-  tcfwriter::Container c;
-  c.AddText("mainFile.txt", datawriter::SampleMainFile());
-  c.AddText("language.txt", datawriter::SampleLanguage());
-  c.AddText("globals.txt", datawriter::SampleGlobals());
-  c.AddFile("files/gui/main.t3g", guiwriter::SampleScreen().Build());
-  c.AddText("files/xml/common.xml", StartupTexts());
-  for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
-  c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
-                                                   modelwriter::kCoinTextureSide));
-  bundle_ = c.Lay();
-  const tcfwriter::Layout& layout = bundle_;
-  const std::string manifest = tcfwriter::ManifestText(tcfwriter::ContainerManifest(
-      layout, tcfwriter::kSampleBundleDataVersion, tcfwriter::kSampleBuildVersion));
-  if (!tcfwriter::WriteFile((folders.bundle / "data.tcf").string(), tcfwriter::Write(layout)) ||
-      !tcfwriter::WriteFile((folders.bundle / "origmanifest.xml").string(), tcfwriter::AsBytes(manifest)) ||
-      !WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None)) {
+  if (!WriteBundle(datawriter::SampleLanguage()) || !WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None)) {
     *why = "the bundle or the CDN tree cannot be written";
     return false;
   }
@@ -127,6 +114,25 @@ bool Rig::Up(std::string* why) {
   peer.SetGlobalData(datawriter::SampleGlobals());
   ApplySettings();
   return true;
+}
+
+bool Rig::WriteBundle(const std::string& language) {
+  // As the sample bundle has it: the configuration files, the sample GUI with the flow's
+  // states, the start-up texts, the coin's model and texture, and the bundle's own manifest.
+  tcfwriter::Container c;
+  c.AddText("mainFile.txt", datawriter::SampleMainFile());
+  c.AddText("language.txt", language);
+  c.AddText("globals.txt", datawriter::SampleGlobals());
+  c.AddFile("files/gui/main.t3g", guiwriter::SampleScreen().Build());
+  c.AddText("files/xml/common.xml", StartupTexts());
+  for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
+  c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
+                                                   modelwriter::kCoinTextureSide));
+  bundle_ = c.Lay();
+  const std::string manifest = tcfwriter::ManifestText(tcfwriter::ContainerManifest(
+      bundle_, tcfwriter::kSampleBundleDataVersion, tcfwriter::kSampleBuildVersion));
+  return tcfwriter::WriteFile((folders.bundle / "data.tcf").string(), tcfwriter::Write(bundle_)) &&
+         tcfwriter::WriteFile((folders.bundle / "origmanifest.xml").string(), tcfwriter::AsBytes(manifest));
 }
 
 bool Rig::WriteCdn(const std::function<void(tcfwriter::CdnTree&)>& change, tcfwriter::Damage damage) {
@@ -139,6 +145,7 @@ bool Rig::WriteCdn(const std::function<void(tcfwriter::CdnTree&)>& change, tcfwr
 }
 
 void Rig::Reset() {
+  tvUpdate_Abort();
   if (started_) tvApp_Shutdown();
   started_ = false;
   std::error_code ec;
@@ -148,6 +155,7 @@ void Rig::Reset() {
   peer.ClearScripts();
   peer.SetGlobalData(datawriter::SampleGlobals());
   peer.SetServerTime(0);
+  WriteBundle(datawriter::SampleLanguage());
   WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None);
   extraSettings.clear();
   onEvent = nullptr;
@@ -155,6 +163,7 @@ void Rig::Reset() {
 }
 
 void Rig::Restart() {
+  tvUpdate_Abort();
   if (started_) tvApp_Shutdown();
   host::Alerts_Dismiss(false);
   ApplySettings();

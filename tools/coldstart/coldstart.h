@@ -63,6 +63,8 @@ class Rig {
   backendpeer::Peer peer;
   httpserver::Server cdn;
   std::string caFile, cdnRoot, cdnFolder;
+  // The bundle with these game texts ("language.txt"); Up and Reset write the sample's.
+  bool WriteBundle(const std::string& language);
   // The sample CDN tree as Up wrote it; WriteCdn rewrites it changed (damaged forms too).
   bool WriteCdn(const std::function<void(tcfwriter::CdnTree&)>& change, tcfwriter::Damage damage);
 
