@@ -32,6 +32,14 @@ trap 'rm -rf "$files"' EXIT
 mkdir -p "$files/files/wav"
 "$wavbank" "$files/files/wav" > /dev/null
 "$guisample" "$files/sample.t3g" > /dev/null
+# The local notifications that earlier versions scheduled, cancelled once per installation.
+mkdir -p "$files/files/xml"
+cat > "$files/files/xml/tidyup.xml" <<'XML'
+<tidyup>
+  <n>Your free box is ready to open!</n>
+  <n>Your opponents are waiting: come back and play!</n>
+</tidyup>
+XML
 # Models below "files/": the coin (skinned, animated, with levels of detail).
 "$modelsample" "$files/files"
 # The playable hole that the Hole table's first row names (mdl/hole1/...).

@@ -104,11 +104,13 @@ TEST_F(PlatformServices, PackagesGetTheirKeysFromTheSettings) {
 }
 
 TEST_F(PlatformServices, RemoteLogLinesCarryEveryPartWhole) {
-  const std::string region(300, 'r'), user(400, 'u'), message(500, 'm');
+  const std::string region(300, 'r'), message(500, 'm');
+  // The user id travels only as its SHA-256 ("abc" here, the standard's first example).
+  const std::string user = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
   host::ClearRecordedCalls();
   Plat_LogRemote("quiet", 1, "u", 5);
   Plat_SetRemoteLogRegion(region.c_str());
-  Plat_LogRemote(message.c_str(), 0, user.c_str(), 720);
+  Plat_LogRemote(message.c_str(), 0, "abc", 720);
   Plat_SetRemoteLogToken("environment-token");
   Plat_LogRemote("%s%n", 2, nullptr, -3);
   EXPECT_EQ(host::RecordedCalls(),

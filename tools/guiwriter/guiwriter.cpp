@@ -495,6 +495,7 @@ struct SampleParent {
   int32_t first, last, parent;
 };
 constexpr SampleParent kSampleParents[] = {
+    {1002, 1036, 1001},  // the start-up flow's objects under the main state
     {32, 32, 31},         {2834, 2835, 2833},   {7365, 7365, 7364},   {37892, 37898, 37891},
     {38112, 38112, 38111}, {38139, 38145, 38138}, {38146, 38146, 38145}, {38152, 38152, 38151}, {38183, 38183, 38182},
     {38198, 38198, 38197}, {38212, 38212, 38211}, {38231, 38231, 38230},
@@ -510,6 +511,14 @@ constexpr SampleParent kSampleImages[] = {
     {samplescreen::kUnitFrame, samplescreen::kUnitFrame, 0}};
 // Roots of the views the sample does not draw: hidden, so that their views skip.
 constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 3105, 7334, 7366, 37911, 38110, 38153, 38184, 38199, 38213};
+
+// The main state and the flow's states: loading screen 1002, checks 1003, identity 1006,
+// loading group 1007, login 1008, after login 1009, post-login 1014, new player 1022,
+// content 1024, fade-out 1026, debug login 1027, connection lost 1028, reconnect 1029,
+// activity 1030, match network 1031, 1032, debug camera 1033, tutorial login 1034, HUD hold
+// 1035, first match 1036, and the front end 1112 > 1114 > 1118.
+constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 1009, 1014, 1022, 1024, 1026, 1027,
+                                         1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118};
 
 template <class List>
 bool SampleIn(const List& list, int32_t id) {
@@ -533,6 +542,7 @@ Definition SampleScreen() {
       if (id >= p.first && id <= p.last) type = 3;
     if (id == kScreen) type = 3;
     if (id == kRootState || id == kScript) type = 7;
+    if (SampleIn(kSampleFlowStates, id)) type = 7;
     if (id == kMesh || id == 2887) type = 11;
     if (id == kText || id == kUnitLabel) type = 4;
     if (id == kUnitArea) type = 5;
@@ -543,7 +553,9 @@ Definition SampleScreen() {
       throw std::logic_error("sample GUI ids out of order");
     if (SampleIn(kSampleHiddenRoots, id)) d.SetVisible(id, false);
   }
-  d.SetScriptClass(kMainState, 1);  // a state
+  // The start-up flow's states (script class 1). The main state's create pass places those
+  // whose parent has a higher id, which the depth-first order cannot express.
+  for (int32_t id : kSampleFlowStates) d.SetScriptClass(id, 1);
   d.Set(kCameraNode, "x", 512.0f);   // view 0 shows canvas 0..1024 at one unit a pixel
   d.Set(kCameraNode, "y", 512.0f);
   auto image = [&d](int32_t id, float x, float y, float w, float h, int32_t texture) {

@@ -299,8 +299,6 @@ void tvFrame_GameStep(EngineSettings* settings) {
       if (tvFrame.pickedObject != 0) tvObj_ClearTouched(tvFrame.pickedObject);
     }
   }
-  // The main state's backend work: the request pump and the user data poller.
-  tvBackend_MainStateUpdate();
   tvFrame.startFlag = 0.0f;
   tvMdlObj_UpdateForGui();
 }

@@ -5,3 +5,6 @@
 // match network lands; tests set it.
 int32_t tvMatchNet_Phase();
 void tvMatchNet_SetPhase(int32_t phase);
+// The realtime match's per-frame network work, run by the match network state; a least
+// form (nothing to do without a match) until the match network lands.
+void UpdateMatchNetwork();

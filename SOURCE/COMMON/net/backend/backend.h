@@ -298,9 +298,6 @@ void tvBackend_OnRestart();
 
 // ---- Main state ----
 
-// The main state's update: on its first pass asks for the user's properties; then pumps
-// and polls the user data every update, logging the coins of each reply.
-void tvBackend_MainStateUpdate();
 // What the loading state does on entry: the start-up hooks, the configuration tables, the
 // "globals.txt" reload, the tournament lookup and schedule, then one log line of counts.
 void tvBackend_LoadGameData();

@@ -48,6 +48,18 @@ void tvBackend_DropHeadBatch() {
   --s.NumMessages;
 }
 
+void tvBackend_DropWaitingBatches() {
+  ServerUpdate& s = tvBackend.server;
+  const int32_t keep = s.InFlight && s.NumMessages > 0 ? 1 : 0;
+  for (int32_t i = keep; i < s.NumMessages && i < kBatchQueueSize; ++i) {
+    FreeBatchText(s.BatchQueue[i]);
+    s.BatchQueue[i] = nullptr;
+  }
+  if (s.NumMessages > keep) s.NumMessages = keep;
+  ClearOpenBatchText();
+  s.NumCalls = 0;
+}
+
 void tvBackend_Reset() {
   for (CallSlotEntry& slot : tvBackend.callSlots.slots)
     if (slot.reply) tvBlk_Free(slot.reply);

@@ -7,6 +7,8 @@
 int32_t tvBackend_DrawCallId();
 // Frees the batch at the head of the queue and moves the rest down.
 void tvBackend_DropHeadBatch();
+// Frees every waiting batch but the one on its way (the head while a request is in flight).
+void tvBackend_DropWaitingBatches();
 // Sets a word of another state's block when that state has one (the login flow's states
 // are not always laid out, in tests for instance).
 void tvBackend_SetStateWord(int32_t objectId, int32_t word, int32_t value);

@@ -196,29 +196,6 @@ void PollTotalSpentReply() {
   ReleasePolled(&p.spentCallId);
 }
 
-namespace {
-int32_t g_mainStatePasses = 0;
-int64_t g_mainStateLoggedCoins = -1;
-}  // namespace
-
-void tvBackend_MainStateUpdate() {
-  // No game server configured (no address in the settings): nothing to talk to.
-  if (!tvMainChannel.ready || tvMainChannel.baseUrl[0] == 0) return;
-  if (g_mainStatePasses++ == 0) {
-    SetRequestPath(&tvMainChannel, "/Client/Home");
-    SetRequestPath(&tvSecondChannel, "/Client/Home");
-    RequestUserProperties();
-  }
-  PumpServerRequests();
-  int32_t waiting = tvUserPoll.callId;
-  PollUserDataReply();
-  if (waiting != 0 && tvUserPoll.callId != waiting && !tvUserPoll.failed && tvUser.coins != g_mainStateLoggedCoins) {
-    g_mainStateLoggedCoins = tvUser.coins;
-    tvLog_Printf("User/Get: %lld coins, %lld gems", static_cast<long long>(tvUser.coins),
-                 static_cast<long long>(tvUser.gems));
-  }
-}
-
 void tvBackend_OnRestart() {
   tvBackend_Reset();
   tvUser_Reset();
@@ -226,10 +203,9 @@ void tvBackend_OnRestart() {
   tvPollers = {};
   for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
     if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
-  g_mainStatePasses = 0;
-  g_mainStateLoggedCoins = -1;
   tvBundleDownload.wantedCount = 0;
   tvCustomBundles = {};
   tvCustomBundleCallId = 0;
   tvHomeCalls_Reset();
+  Startup_ResetLogin();
 }

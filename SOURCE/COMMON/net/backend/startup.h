@@ -51,6 +51,7 @@ constexpr int32_t kUserIdWord = 12;              // of 1008: the user id text, 2
 constexpr int32_t kUserIdBytes = 256;
 constexpr int32_t kFacebookIdWord = 76;          // of 1008: the Facebook id text, 256 bytes
 constexpr int32_t kFacebookIdBytes = 256;
+constexpr int32_t kGatewayModeWord = 13;         // of 1006: the second channel goes through the gateway
 constexpr int32_t kNewPlayerStageWord = 10;      // of 1022
 constexpr int32_t kTutorialLoginStageWord = 12;  // of 1034
 constexpr int32_t kPostLoginFirstLoadWord = 15;  // of 1014
@@ -71,6 +72,8 @@ void Startup_SetFacebookId(const char* text);
 void Startup_SetLoadingProgress(float progress);
 // Asks the frame step to tear the game down and start again from the root state.
 void Startup_Restart();
+// Minutes of maintenance left, shown rounded up to a minute and then to a multiple of 5.
+int32_t Startup_MaintenanceMinutes(int32_t remainingSeconds);
 // A numbered failure alert of the flow: hides the splash, shows title and message (start-up
 // texts; the message followed by the number, e.g. " (#103)"), button S 4, sets the alert-shown
 // flag, and reports report (when not null) with code to the remote log.
@@ -78,6 +81,12 @@ void Startup_ShowFailure(int32_t titleText, int32_t messageText, const char* num
                          int32_t code);
 // A notice alert without a number: title and button as above, message as given.
 void Startup_ShowNotice(int32_t titleText, const char* message);
+// Failure alert with the updater's code reported as "CDN failed on loading %i" (70).
+void Startup_ShowFailureCode(int32_t titleText, int32_t messageText, const char* number, int32_t updaterCode);
+// Sizes the image object to cover the screen keeping its texture's aspect.
+void FitImageToScreen(int32_t object);
+// Cancels, once per installation, the local notifications listed in "xml/tidyup.xml".
+void TidyUpNotifications();
 
 // ---- Start-up texts, language and text helpers ----
 void LoadStartupTexts();
@@ -103,6 +112,12 @@ void SendLogin(int32_t preDownload);
 void SendFirstTimeLogin(int32_t mode);
 const char* Startup_ReferUrl();
 const char* Startup_AppUrl();
+// Reads a login reply (the "data" object's text): isNew, the user id text from "CognitoId"
+// (an id longer than its field counts as none) and the user's name. Uses document slot 0 and
+// closes it. 1 when the reply named a usable identity (3 characters or more).
+int32_t Startup_ReadLoginReply(const char* reply);
+// Forgets the login's texts and the identity call (restart).
+void Startup_ResetLogin();
 
 // ---- Post-login loading ----
 void RequestMainDataFile();
