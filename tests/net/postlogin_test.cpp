@@ -98,9 +98,9 @@ class PostLogin : public ::testing::Test {
       memcpy(slot.reply, reply, length + 1);
     }
   }
-  static void AnsweredLogin() {
+  static void AnsweredLogin(const char* reply = "{\"User\":{\"Name\":\"Player\"},\"IsNew\":\"false\"}") {
     tvUserPoll.callId = QueueServiceCall("User/Login", "", 1);
-    Answer(tvUserPoll.callId, 200, "{\"User\":{\"Name\":\"Player\"},\"IsNew\":\"false\"}");
+    Answer(tvUserPoll.callId, 200, reply);
   }
   // Every call text queued since the reset, closed batches first.
   static std::string Calls() {
@@ -122,11 +122,11 @@ class PostLogin : public ::testing::Test {
     ASSERT_EQ(tvFile_Save("mainFile.txt", kMainData, static_cast<int32_t>(strlen(kMainData) + 1)), 1);
   }
   // A returning player whose data files are current, run to the end of the set-up.
-  void RunToSetUp() {
+  void RunToSetUp(const char* loginReply = "{\"User\":{\"Name\":\"Player\"},\"IsNew\":\"false\"}") {
     SaveDataFiles();
     tvBackend.server.ExporterTimestamp = kExporter;
     Plat_SetStoredString("datafiles", "1234");
-    AnsweredLogin();
+    AnsweredLogin(loginReply);
     Run(kPhaseEnter);
     for (int i = 0; i < 10 && Stage() != 7; ++i) Run(kPhaseUpdate);
     ASSERT_EQ(Stage(), 7);
@@ -370,6 +370,96 @@ TEST_F(PostLogin, TutorialStateFollowsTrophiesAndTheClientData) {
     // A finished tutorial sends the player home.
     EXPECT_EQ(Word(kStateFrontEnd, kFrontEndRequestedWord), c.stage == -1 ? kStateHome : 0);
   }
+}
+
+TEST_F(PostLogin, HomeScreenFollowsTheLeagueResultAndTheMedalPopUp) {
+  // Previous league: rank 5 of 50 in a division of level 5; the current one is of level 6.
+  constexpr const char* kLeagues =
+      "{\"User\":{\"Name\":\"P\",\"Leagues\":[{\"Interval\":9,\"DivisionId\":2},{\"Interval\":8,"
+      "\"DivisionId\":1,\"Rank\":5,\"MemberCount\":50}]%s}}";
+  struct Case {
+    const char* name;
+    int32_t shownInterval, pastMedal;
+    bool badges;
+    int32_t screen, followUp, leaderboards;
+  } cases[] = {
+      {"league result due", 8, 1, false, 1310, 0, 1},
+      {"result shown before: the league's board", 9, 1, false, kStateHome, 0, 2},
+      {"medals to show first", 9, 0, true, 1337, kStateHome, 2},
+      {"medal pop-up without badges", 9, 0, false, kStateHome, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    tvDivisions.divisions.rows.resize(3);
+    tvDivisions.divisions.count = 3;
+    DivisionRow& before = tvDivisions.divisions.rows[1];
+    before.divisionOrder = 5;
+    before.promotionCoefficient = 10;
+    before.x2PromotionCoefficient = 4;
+    before.relegationCoefficient = 20;
+    tvDivisions.divisions.rows[2].divisionOrder = 6;
+    tvClientData.ftueStage = -1;
+    tvClientData.leagueInterval = c.shownInterval;
+    tvClientData.pastMedal = c.pastMedal;
+    char reply[512];
+    snprintf(reply, sizeof reply, kLeagues, c.badges ? ",\"Badges\":[{\"Id\":3}]" : "");
+    RunToSetUp(reply);
+    EXPECT_EQ(Word(kStateFrontEnd, kFrontEndRequestedWord), c.screen);
+    EXPECT_EQ(Word(1337, 11), c.followUp);
+    EXPECT_EQ(Word(1337, 10), c.followUp ? 1810 : 0);
+    EXPECT_EQ(Word(1809, 10), c.followUp ? 267 : 0);
+    EXPECT_EQ(tvClientData.pastMedal, 1);
+    EXPECT_EQ(tvHomeCalls.leaderboardRequests, c.leaderboards);
+    if (c.leaderboards == 2) {
+      EXPECT_EQ(tvHomeCalls.lastLeaderboard[0], 0);
+      EXPECT_EQ(tvHomeCalls.lastLeaderboard[1], 9);
+    }
+    tvDivisions = {};
+  }
+}
+
+TEST_F(PostLogin, StoreProductsInEachSetUpsOrderAndTheTutorialLoginsSave) {
+  auto table = [](std::vector<std::string> ids) {
+    tvPayments.payments.rows.resize(ids.size());
+    tvPayments.payments.count = static_cast<int32_t>(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) tvStr_Assign(&tvPayments.payments.rows[i].productId, ids[i].c_str());
+  };
+  auto lastRequest = [] {
+    std::string last;
+    for (const std::string& call : host::RecordedCalls())
+      if (call.rfind("Store.productsRequest(", 0) == 0) last = call;
+    return last;
+  };
+  // The store keeps every product for the process: each form adds ids of its own.
+  table({"undefined", "unused", "abc", "rp.3", "rp.4", "rp.5", "rp.6", "rp.7", "rp.8", "rp.9"});
+  tvClientData.pastMedal = 1;
+  RunToSetUp();
+  EXPECT_NE(lastRequest().find("rp.3,rp.4,rp.5,rp.6,rp.9,rp.8,rp.7)"), std::string::npos) << lastRequest();
+  EXPECT_EQ(lastRequest().find("unused"), std::string::npos);
+
+  TearDown();
+  SetUp();
+  table({"undefined", "unused", "ab", "", "tu.4", "tu.5", "tu.6", "tu.7"});
+  tvClientData.GAdA = 0;
+  RunTutorialLoginSetUp();
+  EXPECT_NE(lastRequest().find(",unused,ab,tu.4,tu.5,tu.6,tu.7)"), std::string::npos) << lastRequest();
+  EXPECT_EQ(tvClientData.GAdA, 1);
+  std::string calls = Calls();
+  EXPECT_EQ(Count(calls, "User/Update"), 1);  // the client data saved once
+  EXPECT_EQ(Count(calls, "{\"stage\":3,"), 1);
+  EXPECT_EQ(Count(calls, "\"sfxOn\""), 0);  // the tutorial form of stage 3
+  EXPECT_EQ(Count(calls, "{\"stage\":4,"), 1);
+  EXPECT_EQ(Count(calls, "CoinRequest/Get"), 2);
+  bool noMethods = false;
+  for (const std::string& call : host::RecordedCalls()) noMethods |= call == "SupportDesk.setProperty(SecurityMethods, 0)";
+  EXPECT_TRUE(noMethods);
+  // Saved again only when the promoted purchase or the survey changed it.
+  tvBackend_Reset();
+  tvClientData.CSATDue = 0;
+  RunTutorialLoginSetUp();
+  EXPECT_EQ(Count(Calls(), "User/Update"), 0);
 }
 
 TEST_F(PostLogin, LeagueResultFollowsRankAgainstThePercentages) {

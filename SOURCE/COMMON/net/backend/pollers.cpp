@@ -203,9 +203,9 @@ void tvBackend_OnRestart() {
   tvPollers = {};
   for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
     if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
+  Startup_ResetLogin();
   tvBundleDownload.wantedCount = 0;
   tvCustomBundles = {};
   tvCustomBundleCallId = 0;
   tvHomeCalls_Reset();
-  Startup_ResetLogin();
 }
