@@ -167,14 +167,16 @@ TEST_F(StartupTexts, ArabicStaysAndSetsTheLayout) {
   EXPECT_EQ(tvSettings.textSpaceFactor, 1.0f);
 }
 
+// Laid out as the bundle's file is: one element a line, indented.
 std::string CommonXml(int32_t languages, int32_t texts) {
-  std::string xml = "<common>";
+  std::string xml = "<common>\n";
   for (int32_t l = 0; l < languages; ++l) {
-    xml += "<lang><name>L" + std::to_string(l) + "</name>";
-    for (int32_t t = 0; t < texts; ++t) xml += "<t>" + std::to_string(l) + "." + std::to_string(t) + "</t>";
-    xml += "</lang>";
+    xml += "  <language>\n    <name>L" + std::to_string(l) + "</name>\n";
+    for (int32_t t = 0; t < texts; ++t)
+      xml += "    <text>" + std::to_string(l) + "." + std::to_string(t) + "</text>\n";
+    xml += "  </language>\n";
   }
-  return xml + "</common>";
+  return xml + "</common>\n";
 }
 
 // Rows and columns as the file gives them (the first child of a language is no text);
@@ -208,12 +210,15 @@ TEST_F(StartupTexts, LoadFromTheBuildFile) {
   // A later restart with a shorter file: missing texts read as empty.
   tvXFile_ResetTable();
   tcfwriter::Container shorter;
-  shorter.AddText("files/xml/common.xml", CommonXml(1, 3));
+  shorter.AddText("files/xml/common.xml", "<common><language><name>English</name><text>Réessayer</text>"
+                                          "<text>d'avoir</text><text>0.2</text></language></common>");
   const std::vector<uint8_t> image2 = shorter.Build();
   ASSERT_TRUE(testkit::MountContainer(image2));
   ResetGlobals();
   SetDevice("en");
   LoadStartupTexts();
+  EXPECT_STREQ(GetStartupText(0), "Réessayer");
+  EXPECT_STREQ(GetStartupText(1), "d'avoir");
   EXPECT_STREQ(GetStartupText(2), "0.2");
   EXPECT_STREQ(GetStartupText(3), "");
 

@@ -9,6 +9,9 @@
 #include "engine/mem.h"
 #include "engine/settings.h"
 #include "engine/sys.h"
+#include "gui/check.h"
+#include "gui/gui.h"
+#include "guiwriter/guiwriter.h"
 #include "HOST/paths.h"
 #include "render/tex.h"
 #include "tcfwriter/tcfwriter.h"
@@ -69,6 +72,37 @@ TEST_F(XFile, TextureIndexGivesImageEntriesSlotsInTableOrder) {
   EXPECT_EQ(tvXFile_FindEntry("files/readme.txt")->textureSlot, -1);
   EXPECT_EQ(tvXFile_FindEntry("files/tex/c.webp")->textureSlot, -1);
   EXPECT_EQ(tvTex_SlotRecord(tvTextures.count), nullptr);
+}
+
+// A pack registration gives the new texture a slot of the rebuilt table, linked to its new
+// list entry, and lets preloading start again.
+TEST_F(XFile, PackRegistrationRebuildsAndLinksTheSlots) {
+  tvXFile_AllocTable(4);
+  ASSERT_GE(tvXFile_AddEntry(kFileInContainer, nullptr, -1, "files/tex/a.png", 0), 0);
+  tvXFile_BuildTextureIndex();  // installs drawing's side of the registration
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  d.AddTexture("tex/a.png");
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  ASSERT_EQ(tvTextures.count, 1);
+  tvTex_SlotRecord(0)->halve = 1;
+  const int32_t pack = tvXFile_AddEntry(kFileInPack, nullptr, -1, "files/tex/new.png", 0);
+  ASSERT_GE(pack, 0);
+  tvLoader.enable.store(0.0f);
+
+  tvGui_RegisterPackAssets();
+  ASSERT_EQ(tvTextures.count, 2);
+  EXPECT_EQ(tvTex_SlotRecord(0)->halve, 0);  // a fresh table: the game marks its preloads again
+  const int32_t id = tvTex_FindByName("tex/new.png");
+  ASSERT_EQ(id, 1);
+  const TextureSlot* s = tvTex_RecordForId(id);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->fileIndex, pack);
+  EXPECT_EQ(s->guiIndex, id);
+  EXPECT_EQ(tvTex_RecordForId(0)->guiIndex, 0);
+  EXPECT_EQ(tvLoader.enable.load(), 1.0f);
+  tvLoader.enable.store(0.0f);
+  tvGui_Unload();
 }
 
 }  // namespace
