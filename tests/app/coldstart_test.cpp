@@ -10,6 +10,8 @@
 #include "HOST/userdefaults.h"
 #include "engine/handler.h"
 #include "engine/plat.h"
+#include "engine/manifest.h"
+#include "engine/update.h"
 #include "gui/check.h"
 #include "render/mdlservice.h"
 #include "testkit/logcapture.h"
@@ -71,6 +73,13 @@ class ColdStart : public ::testing::Test {
     std::string out = "events: ";
     for (const std::string& e : rig.Events()) out += e + "; ";
     const std::vector<std::string> lines = log.Lines();
+    out += "\nupdater state " + std::to_string(tvUpdate_GetState()) + ", CDN requests " +
+           std::to_string(rig.CdnRequests()) + ", peer requests " + std::to_string(rig.peer.Requests().size()) +
+           ", frames " + std::to_string(rig.Frames());
+    out += "\nversions: bundle " + std::to_string(tvManifestVersions.bundleBuild.load()) + "/" +
+           std::to_string(tvManifestVersions.bundleData.load()) + ", current " +
+           std::to_string(tvManifestVersions.currentBuild.load()) + "/" +
+           std::to_string(tvManifestVersions.currentData.load());
     out += "\nlog:\n";
     for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += lines[i] + "\n";
     return out;
@@ -128,8 +137,16 @@ TEST_F(ColdStart, FirstStartLogsInLoadsTheDataAndInstallsThePacks) {
   // The data files as the peer sent them.
   const std::vector<backendpeer::Call> gets = rig.peer.CallsOf("Lookup/Get");
   ASSERT_EQ(gets.size(), 1u);
-  EXPECT_NE(rig.ReadDocument("mainFile.txt").find("\"ClanMedals\":[{"), std::string::npos);
-  EXPECT_EQ(rig.ReadDocument("language.txt").substr(0, 200), rig.peer.GameTexts().substr(0, 200));
+  // Saved as the peer sent them (with the terminating zero the client writes too).
+  std::string names = gets[0].data.substr(gets[0].data.find('[') + 1);
+  names = names.substr(0, names.find(']'));
+  std::vector<std::string> asked;
+  for (size_t at = names.find('"'); at != std::string::npos; at = names.find('"', names.find('"', at + 1) + 1))
+    asked.push_back(names.substr(at + 1, names.find('"', at + 1) - at - 1));
+  EXPECT_EQ(asked.size(), 49u);
+  EXPECT_EQ(rig.ReadDocument("mainFile.txt"), rig.peer.MainData(asked) + '\0');
+  EXPECT_NE(rig.ReadDocument("mainFile.txt").find("\"ClanDivisions\":[{"), std::string::npos);
+  EXPECT_EQ(rig.ReadDocument("language.txt"), rig.peer.GameTexts() + '\0');
 
   // Packs 1 and 20 fetched, installed and registered: the new texture and model by name.
   EXPECT_EQ(rig.CdnRequests("/" + rig.cdnFolder + "/x001-"), 1u);
@@ -241,7 +258,12 @@ TEST_F(ColdStart, EachFailureShowsItsAlertAndRestartsOnTheButton) {
        },
        " (#108)", "Lookup/Get"},
       {"main data not saved",
-       [](coldstart::Rig& r) { std::filesystem::create_directories(r.folders.documents / "mainFile.txt"); }, " (#114)",
+       [](coldstart::Rig& r) {
+         // A folder where the file goes: the save fails.
+         std::filesystem::remove(r.folders.documents / "mainFile.txt");
+         std::filesystem::create_directories(r.folders.documents / "mainFile.txt");
+       },
+       " (#114)",
        "Lookup/GetGameText"},
       {"session lost before the texts",
        [](coldstart::Rig& r) {

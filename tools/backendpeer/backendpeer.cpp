@@ -150,7 +150,11 @@ std::string DefaultGameTexts() {
   texts[769] = "Back in %d minutes";
   texts[954] = "%s is playing";
   for (int64_t id = 0; id <= 1100; ++id) texts.emplace(id, "Text " + std::to_string(id));
-  return datawriter::WriteTexts({texts.begin(), texts.end()});
+  // Compact, as the client keeps a reply's data.
+  const std::string written = datawriter::WriteTexts({texts.begin(), texts.end()});
+  simdjson::dom::parser compact;
+  simdjson::dom::element parsed;
+  return compact.parse(written).get(parsed) ? written : simdjson::minify(parsed);
 }
 
 }  // namespace
@@ -266,10 +270,13 @@ Peer::Peer(Options options) : options_(std::move(options)), gameTexts_(DefaultGa
       tableOrder_.push_back(Str(name));
       tables_[Str(name)] = simdjson::minify(value);
     }
-  // The clan medals make the loaded data usable for the start-up's check.
+  // Clan tables: the start-up takes the data for usable only when the clan divisions are
+  // there (they come last in the server's file).
   tableOrder_.push_back("ClanMedals");
   tables_["ClanMedals"] =
       R"([{"id":1,"Name":"Bronze","Points":10},{"id":2,"Name":"Silver","Points":50},{"id":3,"Name":"Gold","Points":200}])";
+  tableOrder_.push_back("ClanDivisions");
+  tables_["ClanDivisions"] = R"([{"id":1,"Name":"Wood"},{"id":2,"Name":"Stone"}])";
 }
 Peer::~Peer() { Stop(); }
 
@@ -353,9 +360,9 @@ std::string Peer::MainDataLocked(const std::vector<std::string>& names) const {
   for (const std::string& name : names.empty() ? tableOrder_ : names) {
     auto it = tables_.find(name);
     if (it == tables_.end()) continue;
-    out += (out.size() > 1 ? ",\n\"" : "\"") + Escaped(name) + "\":" + it->second;
+    out += (out.size() > 1 ? ",\"" : "\"") + Escaped(name) + "\":" + it->second;
   }
-  return out + "}\n";
+  return out + "}";
 }
 std::vector<Call> Peer::CallsOf(const std::string& service) const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -1,6 +1,9 @@
 #include "coldstart/coldstart.h"
 
 #include "HOST/alerts.h"
+#include "HOST/application.h"
+#include "HOST/displaylink.h"
+#include "IPH/IOSClasses/TovrinAppDelegate.h"
 #include "HOST/clock.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
@@ -19,6 +22,7 @@
 #include "tcfwriter/cdnsample.h"
 #include "tcfwriter/tcfwriter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +57,17 @@ std::string StartupTexts() {
   return xml + "</common>\n";
 }
 
+// The watched states' handlers, wrapped so that each entry is noted as it happens: a state
+// may be entered and left within one frame (1006 switches on at once).
+std::vector<HandlerDecl> g_watchedCatalogue;
+HandlerFn g_watchedFns[kStateSlots] = {};
+Rig* g_watchingRig = nullptr;
+
+void WatchedState(int32_t id, const void* params) {
+  if (HandlerPhase == kPhaseEnter && g_watchingRig) g_watchingRig->NoteState(id);
+  if (id >= 0 && id < kStateSlots && g_watchedFns[id]) g_watchedFns[id](id, params);
+}
+
 }  // namespace
 
 const std::vector<int32_t>& WatchedStates() {
@@ -61,13 +76,14 @@ const std::vector<int32_t>& WatchedStates() {
   return ids;
 }
 
-Rig::Rig() : peer(backendpeer::Options{kScrambleKey}) { wasActive_.assign(WatchedStates().size(), 0); }
+Rig::Rig() : peer(backendpeer::Options{kScrambleKey}) {}
 
 // The workers outlive a rig (the engine keeps a record of each thread for the process);
 // the updater is stopped in its work so that it leaves the sandbox alone.
 Rig::~Rig() {
+  if (g_watchingRig == this) g_watchingRig = nullptr;
   tvUpdate_Abort();
-  if (started_) tvApp_Shutdown();
+  Stop();
   peer.Stop();
   cdn.Stop();
   host::Clock_UseReal();
@@ -91,6 +107,7 @@ void Rig::ApplySettings() {
   host::Settings_Set("device.system_version", "16.4");
   host::Settings_Set("identity.advertising_id", "");
   host::Settings_Set("identity.vendor_id", "");
+  host::Settings_Set("login.app_url", "https://app.example.com/");
   for (const auto& [key, value] : extraSettings) host::Settings_Set(key, value);
 }
 
@@ -112,17 +129,25 @@ bool Rig::Up(std::string* why) {
   }
   host::Defaults_Open(folders.documents.string());
   peer.SetGlobalData(datawriter::SampleGlobals());
+  // A returning player past the tutorial, whose start ends in the match network group.
+  fixtureUser_ = peer.UserJson();
+  fixtureUser_.insert(fixtureUser_.rfind('}'),
+                      R"(,"ClientData":"{\"ftueStage\":-1,\"ftueStageBox\":-1,\"sfx\":1,\"pastMedal\":1}")");
+  peer.SetUserJson(fixtureUser_);
   ApplySettings();
   return true;
 }
 
 bool Rig::WriteBundle(const std::string& language) {
-  // As the sample bundle has it: the configuration files, the sample GUI with the flow's
-  // states, the start-up texts, the coin's model and texture, and the bundle's own manifest.
+  // The sample GUI with the flow's states, the start-up texts, the coin's model and
+  // texture, and the bundle's own manifest. The configuration files lie in the documents,
+  // as an earlier start leaves them: a container's copy would hide the ones the start-up
+  // downloads and saves there.
   tcfwriter::Container c;
-  c.AddText("mainFile.txt", datawriter::SampleMainFile());
-  c.AddText("language.txt", language);
-  c.AddText("globals.txt", datawriter::SampleGlobals());
+  if (!tcfwriter::WriteFile((folders.documents / "mainFile.txt").string(), tcfwriter::AsBytes(datawriter::SampleMainFile())) ||
+      !tcfwriter::WriteFile((folders.documents / "language.txt").string(), tcfwriter::AsBytes(language)) ||
+      !tcfwriter::WriteFile((folders.documents / "globals.txt").string(), tcfwriter::AsBytes(datawriter::SampleGlobals())))
+    return false;
   c.AddFile("files/gui/main.t3g", guiwriter::SampleScreen().Build());
   c.AddText("files/xml/common.xml", StartupTexts());
   for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
@@ -131,7 +156,11 @@ bool Rig::WriteBundle(const std::string& language) {
   bundle_ = c.Lay();
   const std::string manifest = tcfwriter::ManifestText(tcfwriter::ContainerManifest(
       bundle_, tcfwriter::kSampleBundleDataVersion, tcfwriter::kSampleBuildVersion));
-  return tcfwriter::WriteFile((folders.bundle / "data.tcf").string(), tcfwriter::Write(bundle_)) &&
+  std::error_code ec;
+  for (const char* shader : {"vert.txt", "frag.txt"})
+    std::filesystem::copy_file(std::filesystem::path(TV_SHADER_DIR) / shader, folders.bundle / shader,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec && tcfwriter::WriteFile((folders.bundle / "data.tcf").string(), tcfwriter::Write(bundle_)) &&
          tcfwriter::WriteFile((folders.bundle / "origmanifest.xml").string(), tcfwriter::AsBytes(manifest));
 }
 
@@ -144,10 +173,17 @@ bool Rig::WriteCdn(const std::function<void(tcfwriter::CdnTree&)>& change, tcfwr
   return tcfwriter::WriteCdnTree(cdnRoot, tree, damage);
 }
 
-void Rig::Reset() {
-  tvUpdate_Abort();
+void Rig::Stop() {
+  if (host::Alerts_Showing()) host::Alerts_Dismiss(false);
   if (started_) tvApp_Shutdown();
   started_ = false;
+  host::Application_SetDelegate(nullptr);
+  delegate_.reset();
+}
+
+void Rig::Reset() {
+  tvUpdate_Abort();
+  Stop();
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folders.documents, ec))
     std::filesystem::remove_all(entry.path(), ec);
@@ -155,6 +191,7 @@ void Rig::Reset() {
   peer.ClearScripts();
   peer.SetGlobalData(datawriter::SampleGlobals());
   peer.SetServerTime(0);
+  peer.SetUserJson(fixtureUser_);
   WriteBundle(datawriter::SampleLanguage());
   WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None);
   extraSettings.clear();
@@ -164,23 +201,33 @@ void Rig::Reset() {
 
 void Rig::Restart() {
   tvUpdate_Abort();
-  if (started_) tvApp_Shutdown();
-  host::Alerts_Dismiss(false);
+  Stop();
   ApplySettings();
   host::Clock_UseFake(1'000'000);
-  // What the program's launch does before the first frame.
+  // As the program starts: the sample screen's handlers, the platform's door, then the
+  // application delegate launched; its display link runs the game's frames.
   tvSampleScreen_Register();
+  const HandlerCatalogue& catalogue = tvHandler_Catalogue();
+  g_watchedCatalogue.assign(catalogue.decls, catalogue.decls + catalogue.count);
+  for (HandlerDecl& d : g_watchedCatalogue)
+    if (std::find(WatchedStates().begin(), WatchedStates().end(), d.id) != WatchedStates().end() && d.fn &&
+        d.fn != WatchedState) {
+      g_watchedFns[d.id] = d.fn;
+      d.fn = WatchedState;
+    }
+  tvHandler_SetCatalogue(g_watchedCatalogue.data(), static_cast<int32_t>(g_watchedCatalogue.size()));
+  g_watchingRig = this;
   tvPlatDoor_Install();
-  Plat_RecordDeviceInfo();
-  tvApp_SetScreenSize(640, 1136);
-  wasActive_.assign(WatchedStates().size(), 0);
+  delegate_ = std::make_unique<TovrinAppDelegate>();
+  host::Application_SetDelegate(delegate_.get());
+  host::App_Launch(host::LaunchOptions{});
   started_ = true;
 }
 
 void Rig::Frame() {
   if (!started_) Restart();
   host::Clock_Advance(kTickMicros);
-  tvApp_Frame();
+  host::RunLoop_Tick();
   ++frames_;
   Observe();
   if (frameSleepMicros > 0) tvSys_SleepMicros(static_cast<uint32_t>(frameSleepMicros));
@@ -201,16 +248,12 @@ bool Rig::StateActive(int32_t id) const {
 }
 
 void Rig::Observe() {
-  const std::vector<int32_t>& ids = WatchedStates();
-  for (size_t i = 0; i < ids.size(); ++i) {
-    const int32_t active = StateActive(ids[i]) ? 1 : 0;
-    if (active && !wasActive_[i]) Note("state " + std::to_string(ids[i]));
-    wasActive_[i] = active;
-  }
   const std::vector<backendpeer::Envelope> home = peer.HomeRequests();
   for (; seenHome_ < home.size(); ++seenHome_)
     for (const backendpeer::Call& call : home[seenHome_].calls) Note("call " + call.service);
 }
+
+void Rig::NoteState(int32_t id) { Note("state " + std::to_string(id)); }
 
 void Rig::Note(const std::string& event) {
   events_.push_back(event);

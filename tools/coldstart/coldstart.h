@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 // The game started cold in-process: a bundle from the fixture writers in a sandbox, the
 // local backend peer on loopback http, the CDN tree over TLS with a CA of its own trusted
 // through "http.ca_file", and the program's frame step run back to back on the test
-// clock (one 16,667 us tick per frame). It notes, in order, each watched state as it
-// becomes active and each call as the peer first sees it.
+// clock (one 16,667 us tick per frame). It notes, in order, each watched state as it is
+// entered and each call as the peer first sees it.
+class TovrinAppDelegate;
+
 namespace coldstart {
 
 constexpr int64_t kTickMicros = 16'667;
@@ -45,6 +48,9 @@ class Rig {
   // Called with each event as it is noted (a test's hook into the run).
   std::function<void(const std::string&)> onEvent;
 
+  // Notes a watched state's entry (called from its wrapped handler).
+  void NoteState(int32_t id);
+
   // The shown alert's message, "" when none; presses its first button.
   std::string AlertMessage() const;
   bool PressAlert();
@@ -70,13 +76,15 @@ class Rig {
 
  private:
   void Observe();
+  void Stop();
+  std::unique_ptr<TovrinAppDelegate> delegate_;
   void Note(const std::string& event);
   void ApplySettings();
   std::vector<std::string> events_;
-  std::vector<int32_t> wasActive_;
   size_t seenHome_ = 0, seenPlain_ = 0;
   int frames_ = 0;
   tcfwriter::Layout bundle_;
+  std::string fixtureUser_;
   bool started_ = false;
 };
 
