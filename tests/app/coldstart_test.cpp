@@ -48,12 +48,10 @@ class ColdStart : public ::testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(rig.Up(&why)) << why;
-    rig.Frame();
-    if (tvHandler_StateWords(1003) == 0) GTEST_SKIP() << "the bundle's GUI has no start-up states (1003)";
   }
   // Frames until the match network group runs or an alert shows.
   bool RunToEnd(int budgetMs = 20'000) {
-    return rig.RunUntil([&] { return rig.StateActive(1031) || !rig.AlertMessage().empty(); }, budgetMs);
+    return rig.RunUntil([&] { return rig.Find("state 1031") >= 0 || !rig.AlertMessage().empty(); }, budgetMs);
   }
   bool RunToAlert(int budgetMs = 60'000) {
     return rig.RunUntil([&] { return !rig.AlertMessage().empty(); }, budgetMs) ;
@@ -161,7 +159,6 @@ TEST_F(ColdStart, ASecondStartDownloadsNothing) {
   const size_t packs = rig.CdnRequests("/" + rig.cdnFolder + "/x");
   const size_t gets = rig.peer.CallsOf("Lookup/Get").size(), texts = rig.peer.CallsOf("Lookup/GetGameText").size();
   rig.Restart();
-  rig.ClearEvents();
   ASSERT_TRUE(RunToEnd()) << EventText();
   ASSERT_EQ(rig.AlertMessage(), "") << EventText();
   EXPECT_EQ(MissingInOrder({"call User/Login", "state 1009", "state 1014", "state 1024", "state 1031"}), "")
@@ -221,7 +218,7 @@ TEST_F(ColdStart, AnInterruptedMatchIsRejoinedWithinTwentyMinutes) {
     host::Defaults_Set("roomregion", "eu");
     rig.Restart();
     rig.ClearEvents();
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(1031) || !rig.AlertMessage().empty(); })) << EventText();
+    ASSERT_TRUE(RunToEnd()) << EventText();
     ASSERT_EQ(rig.AlertMessage(), "") << EventText();
     const int afterLogin = rig.Find("state 1009");
     ASSERT_GE(afterLogin, 0) << EventText();
@@ -267,9 +264,8 @@ TEST_F(ColdStart, EachFailureShowsItsAlertAndRestartsOnTheButton) {
        "Lookup/GetGameText"},
       {"session lost before the texts",
        [](coldstart::Rig& r) {
-         // A bundle of few texts: the connection-lost alerts need game texts past 777.
-         r.WriteBundle(datawriter::WriteTexts({{0, "OK"}, {1, "Cancel"}}));
-         r.WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None);
+         // A first start: no game texts yet.
+         std::filesystem::remove(r.folders.documents / "language.txt");
          r.peer.PushFor("Lookup/GetGlobalData", {Kind::RequestCode, 401, "", {}, ""});
        },
        " (#115)", "Lookup/Get"},

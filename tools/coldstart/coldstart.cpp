@@ -14,6 +14,9 @@
 #include "engine/handler.h"
 #include "engine/sys.h"
 #include "engine/update.h"
+#include "game/data/globalvalues.h"
+#include "game/data/loadtables.h"
+#include "net/backend/backend.h"
 #include "gui/state.h"
 #include "screens/sample/samplescreen.h"
 #include "guiwriter/guiwriter.h"
@@ -202,6 +205,12 @@ void Rig::Reset() {
 void Rig::Restart() {
   tvUpdate_Abort();
   Stop();
+  // A new process starts with none of the last game's records: what the game's own restart
+  // clears, and the global values and tables that only a process start leaves empty.
+  tvBackend_OnRestart();
+  tvGlobalValue_Clear();
+  tvLoadTables_Reset();
+  events_.clear();
   ApplySettings();
   host::Clock_UseFake(1'000'000);
   // As the program starts: the sample screen's handlers, the platform's door, then the
