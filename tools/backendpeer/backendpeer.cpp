@@ -270,13 +270,12 @@ Peer::Peer(Options options) : options_(std::move(options)), gameTexts_(DefaultGa
       tableOrder_.push_back(Str(name));
       tables_[Str(name)] = simdjson::minify(value);
     }
-  // Clan tables: the start-up takes the data for usable only when the clan divisions are
-  // there (they come last in the server's file).
-  tableOrder_.push_back("ClanMedals");
-  tables_["ClanMedals"] =
-      R"([{"id":1,"Name":"Bronze","Points":10},{"id":2,"Name":"Silver","Points":50},{"id":3,"Name":"Gold","Points":200}])";
-  tableOrder_.push_back("ClanDivisions");
-  tables_["ClanDivisions"] = R"([{"id":1,"Name":"Wood"},{"id":2,"Name":"Stone"}])";
+  // The clan medals of the server's file, which the sample does not carry.
+  if (!tables_.count("ClanMedals")) {
+    tableOrder_.push_back("ClanMedals");
+    tables_["ClanMedals"] =
+        R"([{"id":1,"Name":"Bronze","Points":10},{"id":2,"Name":"Silver","Points":50},{"id":3,"Name":"Gold","Points":200}])";
+  }
 }
 Peer::~Peer() { Stop(); }
 
