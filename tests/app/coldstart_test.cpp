@@ -150,6 +150,10 @@ TEST_F(ColdStart, FirstStartLogsInLoadsTheDataAndInstallsThePacks) {
   EXPECT_EQ(rig.CdnRequests("/" + rig.cdnFolder + "/x001-"), 1u);
   EXPECT_EQ(rig.CdnRequests("/" + rig.cdnFolder + "/x020-"), 1u);
   EXPECT_GE(tvMdl_FindByName("MDL/coin2/coin.bdl"), 0);
+  // What a run's log shows of it.
+  EXPECT_EQ(log.Count("login: logged in (returning player)"), 1);
+  EXPECT_EQ(log.Count("content: packs 1,20 installed, data version 101"), 1);
+  EXPECT_EQ(log.Count("state 1031: the match network runs"), 1);
   EXPECT_GE(tvTex_FindByName("TEX/coin_silver.png"), 0);
 }
 
