@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -365,6 +367,7 @@ TEST_F(ManifestTest, ApplyingTheCurrentManifestReadsChangedFilesFromTheirPack) {
 TEST_F(ManifestTest, AFileOutsideItsPackIsNotRead) {
   Content c = MakeContent();
   c.manifest.items[1].off = static_cast<int32_t>(c.pack.bytes.size()) - 4;  // runs past the end
+  c.manifest.items[0].siz = 3000000000u;  // is refused before anything is allocated for it
   MountAsStartUp(c.container);
   WriteDocuments("update__" + c.pack.FileName(), c.pack.bytes);
   WriteDocText("currmanifest.xml", tcfwriter::ManifestText(c.manifest));
@@ -373,7 +376,9 @@ TEST_F(ManifestTest, AFileOutsideItsPackIsNotRead) {
   FileHandle h;
   EXPECT_EQ(tvXFile_OpenRead("files/tex/new.png", &h), 0);
   EXPECT_TRUE(log.Contains("does not hold files/tex/new.png (17 bytes at"));
-  EXPECT_EQ(Load("files/data/changed.txt"), "new text from pack 1");
+  EXPECT_EQ(Load("files/data/changed.txt"), "(failed)");
+  EXPECT_TRUE(log.Contains("does not hold files/data/changed.txt (3000000000 bytes at"));
+  EXPECT_EQ(Load("files/data/kept.txt"), "the container's copy");
 }
 
 TEST_F(ManifestTest, ContentResetThrowsDownloadsAwayAndRebuildsTheTable) {
@@ -407,6 +412,48 @@ TEST_F(ManifestTest, ContentResetThrowsDownloadsAwayAndRebuildsTheTable) {
   EXPECT_EQ(tvXFile_FindIndex("files/tex/new.png"), -1);
   EXPECT_EQ(tvXFile_FindEntry("files/data/changed.txt")->kind, kFileInContainer);
   EXPECT_EQ(Load("files/data/changed.txt"), "old text");
+}
+
+// The updater's tests take their content servers from the writer: each damaged form must
+// be damaged in the one way it names.
+TEST_F(ManifestTest, CdnTreeFormsAreDamagedOnlyAsNamed) {
+  Content c = MakeContent();
+  tcfwriter::CdnTree tree;
+  tree.manifest = c.manifest;
+  tree.packs = {c.pack};
+  tree.env = {{"name", "value"}};
+  using tcfwriter::Damage;
+  auto read = [&](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (Damage d : {Damage::None, Damage::WrongChkman, Damage::PackBadCrc, Damage::PackShort, Damage::PackZero,
+                   Damage::Unavailable, Damage::HtmlFolder, Damage::HtmlEnv, Damage::ManifestCut, Damage::NoFolderLine}) {
+    SCOPED_TRACE(static_cast<int>(d));
+    fs::path dir = root / ("cdn" + std::to_string(static_cast<int>(d)));
+    ASSERT_TRUE(tcfwriter::WriteCdnTree(dir.string(), tree, d));
+    std::string folder = read(dir / "foldername.txt");
+    EXPECT_EQ(folder.find("foldernamei=content1\r\n") != std::string::npos,
+              d != Damage::Unavailable && d != Damage::HtmlFolder && d != Damage::NoFolderLine);
+    std::string manifest = read(dir / "content1" / "origmanifest.xml");
+    ManifestRecord* r = tvManifest_Parse(manifest.c_str(), 1);
+    EXPECT_EQ(r->computedChecksum == r->storedChecksum, d != Damage::WrongChkman && d != Damage::ManifestCut);
+    EXPECT_EQ(manifest.ends_with("</manifest>"), d != Damage::ManifestCut);
+    tvManifest_Free(r);
+    std::string pack = read(dir / "content1" / c.pack.FileName());
+    bool packOk = pack.size() >= 8 && pack != std::string(pack.size(), '\0') &&
+                  tvUtil_Crc32(pack.data() + 8, static_cast<uint32_t>(pack.size() - 8)) ==
+                      (static_cast<uint8_t>(pack[4]) | static_cast<uint8_t>(pack[5]) << 8 |
+                       static_cast<uint8_t>(pack[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(pack[7])) << 24);
+    EXPECT_EQ(packOk, d != Damage::PackBadCrc && d != Damage::PackShort && d != Damage::PackZero);
+    if (packOk) {
+      EXPECT_EQ(pack.size(), c.pack.Bin().siz);
+      EXPECT_EQ(pack.size() % 4, 0u);
+    }
+    EXPECT_EQ(read(dir / "content1" / "envvars.txt"), d == Damage::HtmlEnv ? "<HTML><body>500</body></HTML>\r\n" : "name=value\r\n");
+    std::string quick = read(dir / "content1" / "quikmanifest.xml");
+    EXPECT_EQ(tvManifest_TextDataVersion(quick.c_str()), 101);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/doc.h"
 #include "engine/loader.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/mem.h"
 #include "engine/plat.h"
 #include "engine/sound.h"
@@ -297,8 +298,8 @@ ManifestRecord* tvManifest_Parse(const char* text, int32_t verify) {
   }
   int32_t root = tvDoc_NodeCount(kDocManifestSlot) > 0 ? tvDoc_GetFirstChild(kDocManifestSlot, 0) : -1;
   if (root >= 0) {
-    r->dataVersion = static_cast<int32_t>(tvDoc_GetChildFloat(kDocManifestSlot, root, "dataversion"));
-    r->buildVersion = static_cast<int32_t>(tvDoc_GetChildFloat(kDocManifestSlot, root, "buildversionreq"));
+    r->dataVersion = tvMath_Truncate(tvDoc_GetChildFloat(kDocManifestSlot, root, "dataversion"));
+    r->buildVersion = tvMath_Truncate(tvDoc_GetChildFloat(kDocManifestSlot, root, "buildversionreq"));
     ReadBins(r, root);
     ReadItems(r, root, parsedLength);
   }

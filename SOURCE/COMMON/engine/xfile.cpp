@@ -110,15 +110,18 @@ void* LoadOnce(MemPool* pool, int32_t index, bool checking, uint32_t* sizeOut, L
     snprintf(fail->reason, sizeof fail->reason, "stored size %u too large", stored);
     return failWith(kFileErrRead, nullptr, nullptr);
   }
-  auto* block = static_cast<uint8_t*>(tvMem_Alloc(pool, stored + 4));
-  if (!block) {
-    snprintf(fail->reason, sizeof fail->reason, "no memory for %u bytes", stored);
-    return failWith(kFileErrRead, nullptr, nullptr);
-  }
+  // Opened first: a pack file's stated size is checked against the pack before it is
+  // allocated for.
   FileHandle h;
   if (!OpenEntry(index, &h)) {
     snprintf(fail->reason, sizeof fail->reason, "cannot be opened");
-    return failWith(kFileErrRead, block, nullptr);
+    return failWith(kFileErrRead, nullptr, nullptr);
+  }
+  auto* block = static_cast<uint8_t*>(tvMem_Alloc(pool, stored + 4));
+  if (!block) {
+    tvXFile_Close(&h);
+    snprintf(fail->reason, sizeof fail->reason, "no memory for %u bytes", stored);
+    return failWith(kFileErrRead, nullptr, nullptr);
   }
   uint32_t got = tvXFile_ReadAt(&h, block, stored);
   tvXFile_Close(&h);
