@@ -165,6 +165,30 @@ TEST_F(PlatformHttp, TlsPeersAreVerified) {
   EXPECT_EQ(tls.RequestCount("/ok"), 0u);
 }
 
+TEST_F(PlatformHttp, HttpsIsNotRedirectedToPlainHttp) {
+  host::Settings_Set("http.max_timeout_ms", "15000");
+  const std::string ca = documents + "/ca.pem";
+  host::Settings_Set("http.ca_file", ca);
+  httpserver::Server tls;
+  ASSERT_TRUE(tls.StartTls(ca));
+  tls.Answer("/to-plain", {302, "", "text/plain", Url("/ok")});
+  tls.Answer("/to-tls", {302, "", "text/plain", tls.Url("/secure")});
+  tls.Answer("/secure", {200, "secret"});
+  void* reply = kUntouched;
+  int64_t length = 0;
+  EXPECT_NE(Plat_HttpGet(tls.Url("/to-plain").c_str(), &reply, &length), 0);
+  EXPECT_EQ(reply, nullptr);
+  EXPECT_EQ(server.RequestCount("/ok"), 0u);
+  ASSERT_EQ(Plat_HttpGet(tls.Url("/to-tls").c_str(), &reply, &length), 0);
+  EXPECT_EQ(Text(reply, length), "secret");
+  tvMem_Free(reply);
+  // Plain http may still be redirected, to https too.
+  server.Answer("/up", {302, "", "text/plain", tls.Url("/secure")});
+  ASSERT_EQ(Plat_HttpGet(Url("/up").c_str(), &reply, &length), 0);
+  EXPECT_EQ(Text(reply, length), "secret");
+  tvMem_Free(reply);
+}
+
 TEST_F(PlatformHttp, LogsAndRecordsLeaveQueriesOut) {
   testkit::LogCapture log;
   void* reply = nullptr;

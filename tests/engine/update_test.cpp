@@ -248,6 +248,8 @@ TEST_F(Updater, EachFailureEndsWithItsCode) {
       {"pack checksum", Damage::PackBadCrc, kUpdatePackChecksum, nullptr},
       {"pack missing", Damage::None, kUpdatePackFetch,
        [](Updater& t) { fs::remove(t.cdn / "content1" / "x001-000.bin"); }},
+      {"pack cannot be saved", Damage::None, kUpdateSaveFailed,
+       [](Updater& t) { fs::create_directory(t.folders->documents / "update__x001-000.bin"); }},
       {"little free space", Damage::None, kUpdateNoSpace, setting("disk.free_bytes", "8388607")},
       {"no folder file, no fallback", Damage::None, kUpdateNoFolderFile,
        [](Updater& t) { fs::remove(t.cdn / "foldername.txt"); }},

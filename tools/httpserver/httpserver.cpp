@@ -117,6 +117,7 @@ struct Server::State {
         return;
     }
     out.status = reply.status;
+    if (!reply.location.empty()) out.set_header("Location", reply.location);
     out.set_content(reply.body, reply.contentType);
   }
 };

@@ -26,6 +26,7 @@ struct Reply {
   int status = 200;
   std::string body;
   std::string contentType = "application/octet-stream";
+  std::string location = "";  // sent as the Location header when set (redirects)
 };
 
 class Server {

@@ -4,6 +4,7 @@
 #include "HOST/settings.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <mutex>
@@ -162,7 +163,9 @@ int Http_Send(const HttpRequest& request, HttpResponse* response, std::string* d
   // Outside text names the URLs: nothing but http and https may be reached, also
   // through a redirect (file: or other schemes would read this device).
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A verified exchange is not handed on in the clear by a redirect.
+  const bool secure = request.url.size() >= 8 && strncasecmp(request.url.c_str(), "https://", 8) == 0;
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
