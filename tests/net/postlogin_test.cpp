@@ -8,6 +8,7 @@
 #include "HOST/userdefaults.h"
 #include "engine/blk.h"
 #include "engine/doc.h"
+#include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/input.h"
@@ -50,7 +51,7 @@ class PostLogin : public ::testing::Test {
     int32_t n = 0;
     const HandlerDecl* own = Startup_PostLoginDecls(&n);
     decls.assign(own, own + n);
-    for (int32_t id : {972, 1112, 1337, 1540, 1557, 1620, 1809, 1865}) decls.push_back({id, NoState, nullptr, 256});
+    for (int32_t id : {972, int32_t{kStateLoadingGroup}, 1112, 1337, 1540, 1557, 1620, 1809, 1865, kLoadingBarId}) decls.push_back({id, NoState, nullptr, 256});
     decls.push_back({883, NoState, nullptr, 1024});
     tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
     tvHandler_InstallTables();
@@ -63,6 +64,7 @@ class PostLogin : public ::testing::Test {
     tvLoadTables_Reset();
     tvSettings.frameTime = 0.25f;
     tvTouchFrame = {};
+    tvFrame.reloadRequest = 0;
     host::ClearRecordedCalls();
   }
   void TearDown() override {
@@ -87,6 +89,8 @@ class PostLogin : public ::testing::Test {
   }
   static int32_t Word(int32_t id, int32_t word) { return tvStateTable->blocks[id][word]; }
   static int32_t Stage() { return Word(kStatePostLoginLoad, 12); }
+  static float Progress() { return std::bit_cast<float>(Word(kLoadingBarId, kLoadingProgressWord)); }
+  static void ClearAlert() { tvStateTable->blocks[kStateLoadingGroup][kAlertShownWord] = 0; }
 
   // Answers a call as the pump does.
   static void Answer(int32_t id, int32_t status, const char* reply = nullptr) {
@@ -220,6 +224,7 @@ TEST_F(PostLogin, CornerGestureForcesBothDownloadsAndTheVersionIsStored) {
   Run(kPhaseUpdate);
   EXPECT_EQ(Stage(), 6);
   EXPECT_EQ(Word(kStatePostLoginLoad, kPostLoginFirstLoadWord), 1);
+  EXPECT_FLOAT_EQ(Progress(), 0.8f);
 }
 
 TEST_F(PostLogin, FailedDataFilesStopTheStagesAndForgetTheVersion) {
@@ -257,7 +262,19 @@ TEST_F(PostLogin, FailedDataFilesStopTheStagesAndForgetTheVersion) {
     EXPECT_EQ(Stored("datafiles"), "10");
     EXPECT_NE(Stage(), 5);
     EXPECT_EQ(Count(Calls(), "Lookup/GetGameText"), textCalls);
+    EXPECT_EQ(Startup_AlertShown(), 1);
+    EXPECT_FLOAT_EQ(Progress(), c.atStage == 3 ? 0.7f : 0.75f);
+    ClearAlert();
   }
+  // A failed login call: its alert, and no stage moves.
+  tvBackend_OnRestart();
+  tvUserPoll.callId = QueueServiceCall("User/Login", "", 1);
+  Answer(tvUserPoll.callId, -1);
+  Run(kPhaseEnter);
+  Run(kPhaseUpdate);
+  EXPECT_EQ(Startup_AlertShown(), 1);
+  EXPECT_EQ(Stage(), 0);
+  EXPECT_EQ(Count(Calls(), "Analytics/Event"), 0);
 }
 
 TEST_F(PostLogin, NewPlayerLoadsTheDataFilesAndStartsTheFirstPacks) {
@@ -308,6 +325,7 @@ TEST_F(PostLogin, NoProgressFor45SecondsReportsTheStage) {
   for (int i = 0; i < 2 * 60; ++i) Run(kPhaseUpdate);
   EXPECT_EQ(reports(), 1);  // once, not every later frame
   EXPECT_EQ(Stage(), 0);
+  EXPECT_EQ(tvFrame.reloadRequest, 1.0f);
 }
 
 TEST_F(PostLogin, DataCheckFailsOnMissingTextsOrMainDataAndForgetsSavedFiles) {
@@ -336,8 +354,13 @@ TEST_F(PostLogin, DataCheckFailsOnMissingTextsOrMainDataAndForgetsSavedFiles) {
     LoadClanTables();
     tvDoc_Close(0);
     tvStateTable->blocks[kStatePostLoginLoad][kPostLoginFirstLoadWord] = c.firstLoad;
+    ClearAlert();
+    tvFrame.reloadRequest = 0;
     EXPECT_EQ(CheckGameDataLoaded(), c.result);
     EXPECT_EQ(Stored("datafiles"), c.result ? "10" : "1234");
+    // A download of this start shows its alert; saved files are fetched again at once.
+    EXPECT_EQ(Startup_AlertShown(), c.result && c.firstLoad ? 1 : 0);
+    EXPECT_EQ(tvFrame.reloadRequest, c.result && !c.firstLoad ? 1.0f : 0.0f);
   }
 }
 

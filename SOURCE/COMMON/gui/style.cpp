@@ -239,13 +239,6 @@ void StyleBecameShownDefault(int32_t* block) { block[kCtlBecameShown] = 1; }
 
 }  // namespace
 
-void tvObj_SetImageColour(int32_t id, uint32_t argb) {
-  GuiObject* o = tvObj_RecordOfType(id, kObjImage, "tvObj_SetImageColour");
-  if (!o) return;
-  for (uint32_t off : kStyleColourWords) tvObj_SetField<uint32_t>(o, off, argb);
-  o->flags |= kObjChanged;
-}
-
 void tvObj_CopyImageColours(int32_t destination, int32_t prototype) {
   HandlerScope scope(kStyleOpCopyImageColours);
   if (destination < 0 || prototype < 0) return;

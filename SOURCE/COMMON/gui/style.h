@@ -38,8 +38,6 @@ static_assert(sizeof(SegmentBarState) == 23 * 4);
 
 // The four colour words of an image element; both ids must be 0 or more.
 void tvObj_CopyImageColours(int32_t destination, int32_t prototype);
-// All four colour words of an image element to one packed colour (0xAARRGGBB).
-void tvObj_SetImageColour(int32_t id, uint32_t argb);
 // The eight texture-coordinate words (u, v of four corners).
 void tvObj_CopyImageStyle(int32_t destination, int32_t prototype);
 // The font (checked: a bad index is reported and kept out), five style words and a byte.

@@ -70,6 +70,14 @@ void tvBackend_Reset() {
   tvServerClockOffset = 0;
 }
 
+std::string tvBackend_JsonEscaped(const char* text) {
+  // An escape is at most six bytes for one byte of the text.
+  std::string out((text ? strlen(text) : 0) * 6 + 1, '\0');
+  TextWriteResult r = tvStr_JsonEscape({out.data(), out.size()}, text);
+  out.resize(r.length);
+  return out;
+}
+
 bool SetCallData(const char* format, ...) {
   va_list args;
   va_start(args, format);

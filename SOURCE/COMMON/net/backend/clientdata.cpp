@@ -24,14 +24,6 @@ int32_t tvBackendRestartRequest = 0;
 namespace {
 
 // Outside text as the inside of a JSON string.
-std::string EscapedText(const char* text) {
-  size_t length = text ? strlen(text) : 0;
-  std::string out(length * 6 + 1, '\0');
-  TextWriteResult r = tvStr_JsonEscape({out.data(), out.size()}, text);
-  out.resize(r.length);
-  return out;
-}
-
 void AppendInt(std::string& out, const char* key, int32_t value) {
   out += "\"";
   out += key;
@@ -44,7 +36,7 @@ void AppendText(std::string& out, const char* key, const DynString& value) {
   out += "\"";
   out += key;
   out += "\":\"";
-  out += EscapedText(tvStr_Text(&value));
+  out += tvBackend_JsonEscaped(tvStr_Text(&value));
   out += "\",";
 }
 
@@ -71,7 +63,7 @@ void tvClientData_Reset() {
 void SendAnalyticsEvent(int32_t eventCode, const char* description, const char* dataJson) {
   HandlerScope scope(872);
   if (tvAnalyticsEnabled == 0.0f || eventCode == 0) return;
-  std::string desc = EscapedText(description);
+  std::string desc = tvBackend_JsonEscaped(description);
   bool ok = dataJson && *dataJson
                 ? SetCallData("\"EventCode\":%i,\"Description\":\"%s\",\"Data\":%s", eventCode, desc.c_str(), dataJson)
                 : SetCallData("\"EventCode\":%i,\"Description\":\"%s\"", eventCode, desc.c_str());
@@ -149,7 +141,7 @@ bool SaveClientData() {
   AppendInt(o, "bbEp", c.bbEp);
   AppendInt(o, "rulesNotifTourId", c.rulesNotifTourId);
   o += "\"ftueStageBoosts\":" + std::to_string(c.ftueStageBoosts) + "}";
-  std::string escaped = EscapedText(o.c_str());
+  std::string escaped = tvBackend_JsonEscaped(o.c_str());
   // Sent whole or not at all: a cut object would overwrite the stored one with garbage.
   if (escaped.size() + 16 > static_cast<size_t>(kCallDataMax)) {
     tvLog_Printf("error - client data of %zu characters over the data limit, not sent", escaped.size());

@@ -22,9 +22,8 @@
 #include "gui/env.h"
 #include "gui/gametext.h"
 #include "gui/objxform.h"
-#include "gui/query.h"
 #include "gui/state.h"
-#include "gui/style.h"
+#include "gui/layercolour.h"
 #include "game/data/numberformat.h"
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
@@ -101,18 +100,6 @@ bool EngineSwitch(const char* key) {
 }
 bool TutorialSkip() { return EngineSwitch("engine.tutorial_skip"); }
 bool OfflineDemo() { return EngineSwitch("engine.offline_demo"); }
-
-std::string Escaped(const char* text) {
-  std::string out(strlen(text ? text : "") * 6 + 1, '\0');
-  TextWriteResult r = tvStr_JsonEscape(std::span<char>(out.data(), out.size()), text);
-  out.resize(r.length);
-  return out;
-}
-
-void SetFadeColourWhite() {
-  int32_t child = tvObj_GetFirstChild(38052);
-  if (child > 0) tvObj_SetImageColour(child, 0xFFFFFFFFu);
-}
 
 bool CornerGesture() {
   const TouchFrameRecord& t = tvTouchFrame;
@@ -412,9 +399,9 @@ void RequestCustomBundleOrder() {
   std::string indexes = JoinInts(list.indexes, list.count);
   if (StoredAnswerFits(modelKey, order)) return;
   bool facebook = Plat_IsFacebookActive(nullptr) != 0;
-  std::string user = Escaped(Startup_UserId());
-  std::string key = Escaped(modelKey);
-  std::string ord = Escaped(order);
+  std::string user = tvBackend_JsonEscaped(Startup_UserId());
+  std::string key = tvBackend_JsonEscaped(modelKey);
+  std::string ord = tvBackend_JsonEscaped(order);
   if (!SetCallData("\"CustomizationEngineApiType\":\"BundleOrder\",\"Data\":{\"application_user_id\":\"%s\","
                    "\"bundle_ids\":\"%s\",\"platform_code\":%i,\"coin_balance\":%lld,\"fb_connected\":%i,"
                    "\"gem_balance\":%lld,\"max_unlocked_tour_id\":%i,\"tour_trophies\":%i,"
@@ -433,14 +420,14 @@ void TrackRetention(int32_t* w) {
   char token[64];
   if (c.day2ret != 1 && age > 86400) {
     Plat_TrackCampaignEvent(user, "user", "day2retention");
-    Plat_GetSetting("attribution.day2_event_token", token, sizeof token);
+    Plat_GetSetting("attribution.day2_token", token, sizeof token);
     if (token[0]) Plat_TrackAttributionEvent(token);
     Plat_TrackFacebookEvent(nullptr, "Day2Retention");
     c.day2ret = 1;
     w[kChangedWord] = 1;
   }
   if (c.day7ret != 1 && age > 604800) {
-    Plat_GetSetting("attribution.day7_event_token", token, sizeof token);
+    Plat_GetSetting("attribution.day7_token", token, sizeof token);
     if (token[0]) Plat_TrackAttributionEvent(token);
     Plat_TrackFacebookEvent(nullptr, "Day7Retention");
     c.day7ret = 1;
@@ -479,7 +466,7 @@ void SetSecurityMethods() {
 void SendPendingWorldSwitch() {
   std::string previous = Stored("PrevCog");
   if (previous.size() <= 3) return;
-  std::string id = Escaped(previous.c_str());
+  std::string id = tvBackend_JsonEscaped(previous.c_str());
   if (SetCallData("\"InactiveUserId\":\"%s\",\"TriggerTypeCode\":%i", id.c_str(), atoi(Stored("PrevTrigger").c_str())))
     tvHomeCalls.recoveryCallId = SendServiceCall("Analytics", "SwitchWorld", 1, 0);
   Plat_SetStoredString("PrevCog", "");
@@ -534,7 +521,7 @@ void RunPostLoginSetUp(int32_t* w) {
 void RequestGameTexts() {
   tvPollers.dataFileKind = 1;
   const char* key = GameTextNameKey(static_cast<int32_t>(tvStrLanguageIndex));
-  std::string name = Escaped(key);
+  std::string name = tvBackend_JsonEscaped(key);
   if (!SetCallData("\"Name\":\"%s\"", name.c_str())) return;
   tvPollers.dataFileCallId = SendServiceCall("Lookup", "GetGameText", 1, 1);
 }
@@ -555,7 +542,7 @@ void StoreDataVersion() {
 
 void PostLoginEnter(int32_t* w) {
   tvObj_Show(37916, 0.0f);
-  SetFadeColourWhite();
+  SetChildLayerColourARGB(38052, 0xFFFFFFFFu);
   SetWordFloat(w, kTimerWord, 0.0f);
   SetWordFloat(w, kDelayWord, kStage7Delay);
   w[kStageWord] = 0;
@@ -637,8 +624,7 @@ void PostLoginUpdate(int32_t* w) {
   if (next > kStartupTimeout && timer <= kStartupTimeout) {
     char report[64];
     snprintf(report, sizeof report, "massive timeout on startup %i", w[kStageWord]);
-    // The user id travels only with the numbered failures' reports.
-    Plat_LogRemote(report, 2, "", 70);
+    Plat_LogRemote(report, 2, Startup_UserId(), 70);
     Startup_Restart();
   }
 }
@@ -822,11 +808,11 @@ void SendFriendsPlayingNotification() {
   // A game text as a format: the checked formatter refuses conversions other than the name.
   char body[1024];
   tvStr_Format(std::span<char>(body), tvGameText(kFriendsNotificationText), name);
-  std::string escapedBody = Escaped(body);
+  std::string escapedBody = tvBackend_JsonEscaped(body);
   for (int32_t first = 0; first < tvUser.friendCount; first += kFriendsPerNotification) {
     std::string ids;
     for (int32_t i = first; i < tvUser.friendCount && i < first + kFriendsPerNotification; ++i)
-      ids += (i > first ? "\",\"" : "") + Escaped(tvUser.friends[i].id);
+      ids += (i > first ? "\",\"" : "") + tvBackend_JsonEscaped(tvUser.friends[i].id);
     if (SetCallData("\"RecipientUserIds\":[\"%s\"],\"Body\":\"%s\",\"NotificationId\":1,\"Extras\":{\"Source\":\"%s\","
                     "\"Target\":\"friend_screen\",\"GiftContext\": false}",
                     ids.c_str(), escapedBody.c_str(), "MainMenuButton"))
@@ -836,7 +822,7 @@ void SendFriendsPlayingNotification() {
 
 void SendStartupAnalyticsEvent(int32_t stage, int32_t tutorial) {
   bool isNew = tvUserPoll.isNew != 0;
-  std::string app = Escaped(Startup_AppUrl());
+  std::string app = tvBackend_JsonEscaped(Startup_AppUrl());
   // The refer URL text is kept escaped by the login.
   const char* refer = Startup_ReferUrl();
   char data[kCallDataBytes];
