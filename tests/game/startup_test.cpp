@@ -129,6 +129,31 @@ TEST_F(StartUp, RootStateStartsTheLoadingStateOnceAndAgainAfterARestart) {
   }
 }
 
+// The sample GUI's flow states form the tree the main state's create pass completes: the
+// start-up and login states under the loading group, the loading group under the loading
+// screen, the session states under 1032; entering the main state enters the checks.
+TEST_F(StartUp, TheFlowsStatesFormTheirTreeAndTheChecksStartFirst) {
+  Step(true);
+  Step(false);
+  Step(false);
+  struct Case {
+    int32_t state, parent;
+  } cases[] = {
+      {1002, kMainStateId}, {1007, 1002}, {1003, 1007}, {1008, 1007}, {1024, 1007}, {1026, 1007},
+      {1030, kMainStateId}, {1032, kMainStateId}, {1028, 1032}, {1031, 1032}, {1112, 1031}, {1114, 1112},
+      {1118, 1114},
+  };
+  for (const Case& c : cases) {
+    const StateRecord* r = tvState_Record(c.state);
+    ASSERT_NE(r, nullptr) << c.state;
+    EXPECT_EQ(r->parent, c.parent) << c.state;
+  }
+  EXPECT_EQ(tvState_Record(kMainStateId)->kind, kStateGroup);
+  EXPECT_EQ(tvState_Record(1002)->current, 1007);
+  EXPECT_EQ(tvState_Record(1007)->current, 1003);
+  EXPECT_NE(tvState_Record(1003)->active, 0);  // entered and running
+}
+
 // The sample screen's button unit is view 0's second root, set once: it must outlast the
 // root state's view resets (start step and first ordinary step) and every later frame.
 TEST_F(StartUp, SampleUnitStaysView0sSecondRootAcrossFrames) {

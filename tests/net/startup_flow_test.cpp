@@ -7,6 +7,7 @@
 #include "HOST/alerts.h"
 #include "HOST/application.h"
 #include "HOST/clock.h"
+#include "HOST/localnotifications.h"
 #include "HOST/paths.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
@@ -23,11 +24,15 @@
 #include "engine/settings.h"
 #include "engine/update.h"
 #include "game/data/globalvalues.h"
+#include "game/data/tours.h"
 #include "gui/gametext.h"
+#include "gui/ids.h"
 #include "gui/place.h"
 #include "gui/state.h"
 #include "gui/texdim.h"
 #include "guiwriter/guiwriter.h"
+#include "tcfwriter/tcfwriter.h"
+#include "engine/xfile.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
@@ -89,6 +94,7 @@ class Flow : public ::testing::Test {
   }
   void TearDown() override {
     if (host::Alerts_Showing()) host::Alerts_Dismiss(false);
+    tvXFile_ResetTable();
     tvLocalizedTexts = {};
     Clear();
     tvState_Reset();
@@ -174,6 +180,25 @@ class Flow : public ::testing::Test {
   static float LoadingProgress() { return std::bit_cast<float>(Block(38064)[4]); }
   std::string AlertMessage() { return host::Alerts_Showing() ? host::Alerts_Current().message : "<none>"; }
 
+  // Mounts a container of the given files as the bundle's.
+  void Mount(const std::vector<std::pair<std::string, std::string>>& files) {
+    tcfwriter::Container c;
+    for (const auto& f : files) c.AddText(f.first, f.second);
+    image_ = c.Build();
+    ASSERT_TRUE(testkit::MountContainer(image_));
+  }
+  // The start-up texts file with the same texts in every language (index 0 to 12).
+  static std::string CommonXml(const std::vector<std::string>& texts) {
+    std::string xml = "<common>";
+    for (int32_t l = 0; l < 16; ++l) {
+      xml += "<language><name>L</name>";
+      for (const std::string& t : texts) xml += "<text>" + t + "</text>";
+      xml += "</language>";
+    }
+    return xml + "</common>";
+  }
+
+  std::vector<uint8_t> image_;
   std::string documents_;
   std::unique_ptr<TovrinAppDelegate> delegate_;
   std::vector<HandlerDecl> decls_;
@@ -185,10 +210,11 @@ TEST_F(Flow, LoginDataTextsAreExactAndEscapeEveryOutsideText) {
   const std::string install = Plat_GetInstallId();
   auto text = [](const char* t) { return std::string(t ? t : ""); };
   const std::string idfa = text(Plat_GetAdvertisingId()), idfv = text(Plat_GetVendorId());
-  const std::string client = "\"Client\":{\"platformCode\":\"211\",\"bv\":\"0.000000\",\"lc\":\"FR\",\"fbConnected\":false,"
-                             "\"dMan\":\"\",\"dMod\":\"iPhone\",\"dModv\":\"iPhone10,4\",\"dId\":\"" +
-                             install + "\",\"idfa\":\"" + idfa + "\",\"idfv\":\"" + idfv +
-                             "\",\"os\":\"iOS\",\"osV\":\"16.4\",\"dLan\":\"de-AT\",\"AppStoreLocale\":\"w\"}";
+  const std::string client =
+      "\"Client\":{\"platformCode\":\"211\",\"bv\":\"0.000000\",\"lc\":\"FR\",\"fbConnected\":false,"
+      "\"dMan\":\"\",\"dMod\":\"iPhone\",\"dModv\":\"iPhone10,4\",\"dId\":\"" +
+      install + "\",\"idfa\":\"" + idfa + "\",\"idfv\":\"" + idfv +
+      "\",\"os\":\"iOS\",\"osV\":\"16.4\",\"dLan\":\"de-AT\",\"AppStoreLocale\":\"w\"}";
   host::Settings_Set("device.language", "de-AT");
   Plat_RecordDeviceInfo();
   Plat_SetStoredString("Lang", "FR");
@@ -243,10 +269,11 @@ TEST_F(Flow, FacebookLoginMembersAreEscaped) {
   Startup_SetFacebookId("fb\\1");
   SendLogin(0);
   const std::string data = LastCall();
-  EXPECT_EQ(data.rfind("\"User\":{\"Name\":\"Jo \\\"Q\\\" Ann\",\"AccessToken\":\"tok\\\"en\",\"FacebookId\":\"fb\\\\1\","
-                       "\"Locale\":\"",
-                       0),
-            0u)
+  EXPECT_EQ(
+      data.rfind("\"User\":{\"Name\":\"Jo \\\"Q\\\" Ann\",\"AccessToken\":\"tok\\\"en\",\"FacebookId\":\"fb\\\\1\","
+                 "\"Locale\":\"",
+                 0),
+      0u)
       << data;
   EXPECT_NE(data.find("\"platformCode\":\"111\""), std::string::npos);
   EXPECT_NE(data.find("\"fbConnected\":true"), std::string::npos);
@@ -257,12 +284,14 @@ TEST_F(Flow, FirstTimeLoginEventsUseTheFixedClient) {
   Plat_SetStoredString("FTUECog", "us-east-1:ftue");
   SendFirstTimeLogin(2);
   std::string service;
-  EXPECT_EQ(LastCall(&service),
-            "\"EventCode\":282,\"User\":{\"Locale\":\"en\",\"DeviceId\":\"" + install +
-                "\",\"FacebookAccessToken\":null,\"CognitoId\":\"us-east-1:ftue\"},\"Client\":{\"platformCode\":\"211\","
-                "\"bv\":\"0.000000\",\"lc\":\"\",\"fbConnected\":false,\"dMan\":\"\",\"dMod\":\"na\",\"dModv\":\"na\","
-                "\"dId\":\"" +
-                install + "\",\"idfa\":\"\",\"idfv\":\"\",\"os\":\"iOS\",\"osV\":\"na\",\"dLan\":\"na\",\"AppStoreLocale\":\"w\"}");
+  EXPECT_EQ(
+      LastCall(&service),
+      "\"EventCode\":282,\"User\":{\"Locale\":\"en\",\"DeviceId\":\"" + install +
+          "\",\"FacebookAccessToken\":null,\"CognitoId\":\"us-east-1:ftue\"},\"Client\":{\"platformCode\":\"211\","
+          "\"bv\":\"0.000000\",\"lc\":\"\",\"fbConnected\":false,\"dMan\":\"\",\"dMod\":\"na\",\"dModv\":\"na\","
+          "\"dId\":\"" +
+          install +
+          "\",\"idfa\":\"\",\"idfv\":\"\",\"os\":\"iOS\",\"osV\":\"na\",\"dLan\":\"na\",\"AppStoreLocale\":\"w\"}");
   EXPECT_EQ(service, "Analytics/PreDownloadEvent");
   SendFirstTimeLogin(3);
   EXPECT_NE(LastCall().find(",\"Data\":{\"acceptedPerms\":true,\"buttonLabel\":\"Start\"}"), std::string::npos);
@@ -284,15 +313,20 @@ TEST_F(Flow, StartupChecksGateOnGlobalsAndMaintenance) {
     float g68, g69;
     const char* suffix;  // of the alert's message; null: no alert, the start goes on
     bool report;
+    const char* message;  // the whole message when given
   } cases[] = {
-      {"19 values", 19, 0, 0, " (#103)", true},
-      {"maintenance with 121 s left", 80, kNow - 600.0f, 721, "", false},
-      {"maintenance over", 80, kNow - 600.0f, 500, "", false},
-      {"no maintenance", 80, 0, 0, nullptr, false},
+      {"19 values", 19, 0, 0, " (#103)", true, "Try again (#103)"},
+      // Globals are floats: a start 640 s back is a time they hold exactly.
+      {"maintenance with 121 s left", 80, kNow - 640.0f, 761, "", false, "Back in 5 minutes"},
+      {"maintenance with 1 s left", 80, kNow - 640.0f, 641, "", false, "Back in 5 minutes"},
+      {"maintenance over", 80, kNow - 640.0f, 540, "", false, "Closed"},
+      {"no maintenance", 80, 0, 0, nullptr, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
+    Mount({{"files/xml/common.xml",
+            CommonXml({"", "Maintenance", "", "Try again", "OK", "", "Problem", "Back in %i minutes", "Closed"})}});
     host::ClearRecordedCalls();
     Run(kStateStartupChecks, kPhaseEnter);
     EXPECT_EQ(tvUpdate_GetState(), 20);  // the environment check asked for
@@ -303,14 +337,16 @@ TEST_F(Flow, StartupChecksGateOnGlobalsAndMaintenance) {
     ASSERT_EQ(service, "Lookup/GetGlobalData");
     ASSERT_NE(tvBackend.pendingGlobalCall, 0);
     CloseCallBatch();  // on its way
-    Reply("{\"Id\":" + std::to_string(tvBackend.pendingGlobalCall) + ",\"Code\":200,\"data\":" +
-          Globals(c.count, c.g68, c.g69) + "}");
+    Reply("{\"Id\":" + std::to_string(tvBackend.pendingGlobalCall) +
+          ",\"Code\":200,\"data\":" + Globals(c.count, c.g68, c.g69) + "}");
     Run(kStateStartupChecks, kPhaseUpdate);
     EXPECT_EQ(tvGlobalValue_Count(), c.count);
     if (c.suffix) {
       ASSERT_TRUE(host::Alerts_Showing());
       const std::string message = AlertMessage();
       EXPECT_EQ(message.substr(message.size() - std::strlen(c.suffix)), c.suffix);
+      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(host::Alerts_Current().title, c.report ? "Problem" : "Maintenance");
       EXPECT_EQ(Startup_AlertShown(), 1);
       EXPECT_TRUE(PendingTo().empty());
     } else {
@@ -360,7 +396,9 @@ TEST_F(Flow, StartupChecksGateOnTheEnvironmentAndTheUpdater) {
     ASSERT_TRUE(host::Alerts_Showing());
     const std::string message = AlertMessage();
     EXPECT_EQ(message.substr(message.size() - std::strlen(c.suffix)), c.suffix);
-    if (c.block[0]) EXPECT_EQ(message, "\n\nback at %s 5pm");  // the environment's text as it stands
+    if (c.block[0]) {
+      EXPECT_EQ(message, "\n\nback at %s 5pm");  // the environment's text as it stands
+    }
     EXPECT_EQ(tvBackend.pendingGlobalCall, 0);  // nothing asked of the server
     bool reported = false;
     for (const std::string& call : host::RecordedCalls())
@@ -384,8 +422,9 @@ TEST_F(Flow, LoginReplyStoresTheIdentityOrFailsWith108) {
     std::string item;  // the reply item; "ID" stands for the call id
     bool success, alert;
   } cases[] = {
-      {"success", "{\"Id\":ID,\"Code\":200,\"data\":{\"IsNew\":\"TRUE\",\"CognitoId\":\"us-east-1:fresh\","
-                  "\"User\":{\"UserData\":{\"Name\":\"Ann\"}}}}",
+      {"success",
+       "{\"Id\":ID,\"Code\":200,\"data\":{\"IsNew\":\"TRUE\",\"CognitoId\":\"us-east-1:fresh\","
+       "\"User\":{\"UserData\":{\"Name\":\"Ann\"}}}}",
        true, false},
       {"short identity", "{\"Id\":ID,\"Code\":200,\"data\":{\"CognitoId\":\"ab\"}}", false, true},
       {"identity over its field", "{\"Id\":ID,\"Code\":200,\"data\":{\"CognitoId\":\"" + std::string(300, 'c') + "\"}}",
@@ -421,8 +460,43 @@ TEST_F(Flow, LoginReplyStoresTheIdentityOrFailsWith108) {
       EXPECT_NE(LastCall(&service).find("\"EventCode\":-1,"), std::string::npos);
       EXPECT_EQ(service, "Analytics/PreDownloadEvent");
     }
-    if (std::strstr(c.name, "social")) EXPECT_EQ(Block(kStateLogin)[11], 1);  // the social login again
+    if (std::strstr(c.name, "social")) {
+      EXPECT_EQ(Block(kStateLogin)[11], 1);  // the social login again
+    }
   }
+}
+
+TEST_F(Flow, AFirstStartWithNothingStoredGoesToTheNewPlayer) {
+  tvGlobalValue_Set(227, 1);
+  Run(kStateLogin, kPhaseEnter);
+  EXPECT_TRUE(Pending(0, kStateNewPlayer));
+  EXPECT_EQ(LastCall(), "<none>");
+  // Any stored identity or code logs in instead.
+  Fresh();
+  tvGlobalValue_Set(227, 1);
+  Plat_SetStoredString("StoredSMSCode", "987");
+  Run(kStateLogin, kPhaseEnter);
+  EXPECT_FALSE(Pending(0, kStateNewPlayer));
+  std::string service;
+  LastCall(&service);
+  EXPECT_EQ(service, "User/Login");
+}
+
+TEST_F(Flow, ASocialLoginThatNeverNamesThePlayerForgetsTheIdentityAfterTwoWindows) {
+  host::SocialNetwork::SetLoginAnswer("token", {"public_profile"}, {"Ann", "Ann", ""});
+  Plat_LoginFacebook(nullptr);
+  ASSERT_EQ(Plat_IsFacebookActive(nullptr), 1);
+  Plat_SetStoredString("StoredCog", "us-east-1:stored");
+  Run(kStateLogin, kPhaseEnter);
+  EXPECT_EQ(Block(kStateLogin)[140], 1);  // waiting for the social login
+  int32_t frames = 0;
+  while (tvFrame.reloadRequest == 0 && frames < 5000) {
+    Run(kStateLogin, kPhaseUpdate);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 2 * 600);
+  EXPECT_EQ(Stored("StoredCog"), "");
+  EXPECT_EQ(LastCall(), "<none>");  // no login was sent without the player's social id
 }
 
 TEST_F(Flow, RemoteReportsCarryTheUserIdsDigestOnly) {
@@ -469,6 +543,63 @@ TEST_F(Flow, ANewPlayerAsksForAnIdentityAndKeepsItForTheTutorial) {
   Run(kStateNewPlayer, kPhaseUpdate);
   EXPECT_STREQ(Startup_UserId(), "us-east-1:kept");
   EXPECT_EQ(LastCall(), "<none>");
+}
+
+// ---- The identity source: launch links, gateway, debug identity ----
+
+TEST_F(Flow, TheLaunchLinkSetsItsRequestWord) {
+  struct Case {
+    const char* link;
+    int32_t word, value;  // of the home screen state; 0: none
+    bool friendLink;
+  } cases[] = {
+      {"game://open?target=friend_screen", 0, 0, true},
+      {"game://open?TARGET=HsInbox&source=hub", 73, 1, false},
+      {"game://open?source=tourn", 87, 1, false},
+      {"game://open?bundle=42abc", 84, 42, false},
+      {"game://open?nothing", 0, 0, false},
+      {"a=b", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    Fresh();
+    host::LaunchOptions options;
+    options.url = c.link;
+    delegate_ = std::make_unique<TovrinAppDelegate>();
+    host::Application_SetDelegate(delegate_.get());
+    host::App_Launch(options);
+    Run(kStateIdentitySource, kPhaseEnter);
+    EXPECT_TRUE(Pending(0, kStateLogin));
+    for (int32_t word : {11, 73, 84, 86, 87, 88, 89, 90})
+      EXPECT_EQ(Block(kStateHome)[word], word == c.word ? c.value : 0) << word;
+    SendLogin(0);
+    const std::string send = "whatsapp://send?source=friend";
+    EXPECT_EQ(LastCall().find("\"AppUrl\":\"" + send + "\",\"ReferUrl\":\"" + send + "\"") != std::string::npos,
+              c.friendLink)
+        << LastCall();
+  }
+}
+
+TEST_F(Flow, TheGatewayShareAndTheDebugIdentityActOnlyWhenSet) {
+  tvGlobalValue_Set(212, 100);
+  Run(kStateIdentitySource, kPhaseEnter);
+  EXPECT_EQ(Block(kStateIdentitySource)[kGatewayModeWord], 1);
+  EXPECT_EQ(Block(kStateIdentitySource)[11], 0);
+
+  // A test identity from the settings, only with the engine's debug flag.
+  host::Settings_Set("login.debug_identity", "us-east-1:test");
+  host::Settings_Set("login.debug_device_id", "dev-test");
+  for (float debug : {0.0f, 1.0f}) {
+    SCOPED_TRACE(debug);
+    tvSettings.debugFlag = debug;
+    Plat_SetStoredString("StoredCog", "us-east-1:stored");
+    Run(kStateIdentitySource, kPhaseEnter);
+    SendLogin(0);
+    const std::string data = LastCall();
+    EXPECT_EQ(data.find("\"CognitoId\":\"us-east-1:test\"") != std::string::npos, debug != 0) << data;
+    EXPECT_EQ(data.find("\"DeviceId\":\"dev-test\"") != std::string::npos, debug != 0) << data;
+  }
+  tvSettings.debugFlag = 0;
 }
 
 // ---- After the login: the rejoin window ----
@@ -519,6 +650,10 @@ TEST_F(Flow, ContentDownloadFollowsTheUpdatersStates) {
   Run(kStateContentDownload, kPhaseUpdate);
   EXPECT_FLOAT_EQ(LoadingProgress(), 1.0f);
   EXPECT_EQ(PendingTo(), (std::vector<int32_t>{kStateLoadingFadeOut, kStateMatchNetwork}));
+  tvTours.tours.rows.resize(2);
+  Run(kStateContentDownload, kPhaseExit);
+  for (const TourRow& row : tvTours.tours.rows) EXPECT_EQ(row.rematchWord, kNow);  // word 41: the data copy's time
+  tvTours.tours.rows.clear();
 
   Fresh();
   Run(kStateContentDownload, kPhaseEnter);
@@ -529,6 +664,29 @@ TEST_F(Flow, ContentDownloadFollowsTheUpdatersStates) {
   host::Alerts_Press(0);
   Run(kStateContentDownload, kPhaseUpdate);
   EXPECT_EQ(tvFrame.reloadRequest, 1.0f);
+}
+
+TEST_F(Flow, ALostSessionLeavesTheFrontEndForConnectionLost) {
+  for (int32_t kind : {0, static_cast<int32_t>(kStateTransition)}) {
+    SCOPED_TRACE(kind);
+    Fresh();
+    Block(1114)[kFrontEndLeaveWord] = 1;
+    Block(kStateConnectionLost)[0] = kind;
+    // The pump gives up after its tenth pass over three failed calls: it returns 0.
+    tvBackend.server.FailedCalls = 3;
+    tvBackend.server.GiveUpPasses = 9;
+    Run(kStateMain, kPhaseUpdate);
+    EXPECT_TRUE(Pending(1114, 0));
+    EXPECT_TRUE(Pending(1732, 0));
+    EXPECT_TRUE(Pending(2132, 0));
+    // A transition state 1028 is the definition's to reach: no switch.
+    EXPECT_EQ(Pending(0, kStateConnectionLost), kind != kStateTransition);
+  }
+  // The pump still working: nothing closes.
+  Fresh();
+  Block(1114)[kFrontEndLeaveWord] = 1;
+  Run(kStateMain, kPhaseUpdate);
+  EXPECT_TRUE(PendingTo().empty());
 }
 
 TEST_F(Flow, ConnectionLostShowsItsAlerts) {
@@ -562,8 +720,8 @@ TEST_F(Flow, ConnectionLostShowsItsAlerts) {
     Fresh();
     tvLocalizedTexts = {texts.data(), 800};
     tvGlobalValue_Set(100, 1);
-    tvGlobalValue_Set(68, static_cast<float>(kNow - 600));
-    tvGlobalValue_Set(69, static_cast<float>(600 + c.left));
+    tvGlobalValue_Set(68, static_cast<float>(kNow - 640));  // held exactly as a float
+    tvGlobalValue_Set(69, static_cast<float>(640 + c.left));
     if (c.word) Block(kStateConnectionLost)[c.word] = 1;
     Run(kStateConnectionLost, kPhaseEnter);
     ASSERT_TRUE(host::Alerts_Showing());
@@ -622,6 +780,16 @@ TEST_F(Flow, TidyUpCancelsTheListedNotificationsOnce) {
   TidyUpNotifications();
   EXPECT_TRUE(log.Contains("xml/tidyup.xml not readable"));
   EXPECT_EQ(Stored("tidyup"), "1");
+  // The listed texts go, whatever their case; others stay.
+  Mount({{"files/xml/tidyup.xml", "<tidyup><n>Your box is READY</n><n>Play now!</n></tidyup>"}});
+  for (const char* text : {"your box is ready", "Keep me", "Play now!"}) Plat_ScheduleLocalNotification(text, 60, 0);
+  Plat_SetStoredString("tidyup", "0");
+  TidyUpNotifications();
+  std::vector<std::string> left;
+  for (const host::LocalNotification& n : host::LocalNotifications_Scheduled()) left.push_back(n.body);
+  EXPECT_EQ(left, std::vector<std::string>{"Keep me"});
+  EXPECT_EQ(Stored("tidyup"), "1");
+  for (const char* text : {"Keep me"}) Plat_ScheduleLocalNotification(text, 0, 1);
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ constexpr int32_t kTestIdentityBytes = 256;
 constexpr int32_t kRejoinSeconds = 1200;
 constexpr int32_t kRoomStampAt = 42;
 // The friend screen's link sends the App URL through the messaging app.
-constexpr const char* kFriendSendLink = "whatsapp://send?source=friend";  // "roomname" carries its time stamp from character 42
+constexpr const char* kFriendSendLink =
+    "whatsapp://send?source=friend";  // "roomname" carries its time stamp from character 42
 
 struct LoginTexts {
   char appUrl[kAppUrlBytes];
@@ -88,15 +89,6 @@ std::string LoginSetting(const char* key) {
   char buffer[1024];
   Plat_GetSetting(key, buffer, sizeof buffer);
   return buffer;
-}
-
-// The escaped form of an outside text for the inside of a JSON string; cut texts are
-// logged (the escape keeps whole sequences).
-std::string LoginEsc(const char* text) {
-  static char out[kCallDataBytes];
-  const TextWriteResult r = tvStr_JsonEscape(out, text ? text : "");
-  if (r.truncated) tvLog_Printf("login: a text of %zu bytes was cut", std::strlen(text));
-  return out;
 }
 
 bool TestIdentityChosen() {
@@ -141,21 +133,24 @@ std::string ClientObject(bool firstTime, bool fbConnected) {
   std::snprintf(bv, sizeof bv, "%f", static_cast<double>(tvManifestVersions.currentBuildF.load()));
   const std::string lang = LoginStored("Lang");
   char platform[16];
-  std::snprintf(platform, sizeof platform, "%i", static_cast<int32_t>(Plat_GetPlatformCode(firstTime ? 0 : fbConnected)));
+  std::snprintf(platform, sizeof platform, "%i",
+                static_cast<int32_t>(Plat_GetPlatformCode(firstTime ? 0 : fbConnected)));
   std::string c = "\"Client\":{\"platformCode\":\"" + std::string(platform) + "\",\"bv\":\"" + bv + "\",\"lc\":\"" +
-                  LoginEsc(lang.c_str()) + "\",\"fbConnected\":" + (fbConnected && !firstTime ? "true" : "false") +
-                  ",\"dMan\":\"\"";
+                  tvBackend_JsonEscaped(lang.c_str()) +
+                  "\",\"fbConnected\":" + (fbConnected && !firstTime ? "true" : "false") + ",\"dMan\":\"\"";
   if (firstTime) {
-    c += ",\"dMod\":\"na\",\"dModv\":\"na\",\"dId\":\"" + LoginEsc(DeviceId().c_str()) +
+    c += ",\"dMod\":\"na\",\"dModv\":\"na\",\"dId\":\"" + tvBackend_JsonEscaped(DeviceId().c_str()) +
          "\",\"idfa\":\"\",\"idfv\":\"\",\"os\":\"iOS\",\"osV\":\"na\",\"dLan\":\"na\"";
   } else {
     const char* idfa = Plat_GetAdvertisingId();
     const char* idfv = Plat_GetVendorId();
     const std::string deviceId = LoginDeviceId();
-    c += ",\"dMod\":\"" + LoginEsc(DeviceString(0, "na").c_str()) + "\",\"dModv\":\"" + LoginEsc(DeviceString(1, "na").c_str()) +
-         "\",\"dId\":\"" + LoginEsc(deviceId.c_str()) + "\",\"idfa\":\"" + LoginEsc(idfa) + "\",\"idfv\":\"" + LoginEsc(idfv) +
-         "\",\"os\":\"iOS\",\"osV\":\"" + LoginEsc(DeviceString(2, "na").c_str()) + "\",\"dLan\":\"" +
-         LoginEsc(DeviceString(3, "na").c_str()) + "\"";
+    c += ",\"dMod\":\"" + tvBackend_JsonEscaped(DeviceString(0, "na").c_str()) + "\",\"dModv\":\"" +
+         tvBackend_JsonEscaped(DeviceString(1, "na").c_str()) + "\",\"dId\":\"" +
+         tvBackend_JsonEscaped(deviceId.c_str()) + "\",\"idfa\":\"" + tvBackend_JsonEscaped(idfa) + "\",\"idfv\":\"" +
+         tvBackend_JsonEscaped(idfv) + "\",\"os\":\"iOS\",\"osV\":\"" +
+         tvBackend_JsonEscaped(DeviceString(2, "na").c_str()) + "\",\"dLan\":\"" +
+         tvBackend_JsonEscaped(DeviceString(3, "na").c_str()) + "\"";
   }
   c += ",\"AppStoreLocale\":\"w\"}";
   if (c.size() >= 4096) tvLog_Printf("login: client object of %zu bytes", c.size());
@@ -174,8 +169,8 @@ bool PutCallData(const std::string& data) {
 }
 
 void SendLoginCall(const std::string& user, const std::string& client) {
-  const std::string data = user + "," + client + ",\"AppUrl\":\"" + LoginEsc(g_login.appUrl) + "\",\"ReferUrl\":\"" +
-                           g_login.referUrl + "\"";
+  const std::string data = user + "," + client + ",\"AppUrl\":\"" + tvBackend_JsonEscaped(g_login.appUrl) +
+                           "\",\"ReferUrl\":\"" + g_login.referUrl + "\"";
   if (!PutCallData(data)) return;
   tvUserPoll.callId = SendServiceCall("User", "Login", 1, 1);
   CloseCallBatch();
@@ -189,11 +184,12 @@ void SendPreDownload(const std::string& data) {
 
 std::string StageOneEvent(const std::string& user, const std::string& client) {
   return "\"EventCode\":" + std::to_string(tvUserPoll.isNew ? -1 : -2) + "," + user + "," + client +
-         ",\"Data\":{\"appUrl\":\"" + LoginEsc(g_login.appUrl) + "\",\"referUrl\":\"" + g_login.referUrl +
+         ",\"Data\":{\"appUrl\":\"" + tvBackend_JsonEscaped(g_login.appUrl) + "\",\"referUrl\":\"" + g_login.referUrl +
          "\",\"stage\":1}";
 }
 
-bool LoginOfflineDemo() { return LoginSetting("engine.offline_demo") == "1"; }
+// The same switch the post-login loading reads: any non-zero number.
+bool LoginOfflineDemo() { return std::atoi(LoginSetting("engine.offline_demo").c_str()) != 0; }
 
 // ---- Identity reply (User/GetCognitoId) ----
 void PollIdentityReply() {
@@ -225,14 +221,51 @@ void PollIdentityReply() {
 
 // ---- StateIdentitySource (1006) ----
 
-// The launch link's targets (the deep links' least form): only the friend screen's link
-// is known; any other link of 7 or more characters counts as an invite.
+// The launch link's targets: the first link text found (any case, anywhere) sets its
+// request word; the friend screen's is also kept for the login's App URL. False when a link
+// of 7 or more characters named nothing.
+struct LinkTarget {
+  const char* name;  // after "target=" or "source="
+  int32_t object, word;
+};
+constexpr int32_t kFriendScreenObject = 1116, kFriendScreenWord = 14;
+constexpr LinkTarget kLinkTargets[] = {
+    {"friend_screen", kFriendScreenObject, kFriendScreenWord},
+    {"invite", kStateHome, 11},
+    {"hub", kStateHome, 88},
+    {"hsinbox", kStateHome, 73},
+    {"golden", kStateHome, 86},
+    {"tourn", kStateHome, 87},
+    {"authflow", kStateHome, 89},
+    {"clanarea", kStateHome, 90},
+    {"main", 0, 0},
+};
+constexpr int32_t kBundleRequestWord = 84;
+
 bool ReadLaunchLink(std::string* link) {
   char buffer[1024] = {};
   Plat_GetLaunchUrl(buffer, sizeof buffer);
+  buffer[sizeof buffer - 1] = 0;
   *link = buffer;
-  g_login.friendLink = link->find("friend") != std::string::npos ? 1 : 0;
-  return g_login.friendLink != 0;
+  g_login.friendLink = 0;
+  if (link->size() < 7) return true;
+  for (const char* prefix : {"target=", "source="})
+    for (const LinkTarget& t : kLinkTargets) {
+      const std::string text = std::string(prefix) + t.name;
+      if (!tvStr_SafeFindNoCase(buffer, text.c_str())) continue;
+      if (t.object) tvBackend_SetStateWord(t.object, t.word, 1);
+      if (t.object == kFriendScreenObject) g_login.friendLink = 1;
+      return true;
+    }
+  if (tvStr_SafeFindNoCase(buffer, "source=fblike")) {
+    tvLog_Printf("launch link: the social page is not opened at start-up");
+    return true;
+  }
+  if (const char* bundle = tvStr_SafeFindNoCase(buffer, "bundle=")) {
+    tvBackend_SetStateWord(kStateHome, kBundleRequestWord, std::atoi(bundle + 7));
+    return true;
+  }
+  return false;
 }
 
 void StateIdentitySource(int32_t id, const void*) {
@@ -257,8 +290,10 @@ void StateIdentitySource(int32_t id, const void*) {
       char refer[1028] = {};
       Plat_GetFacebookRefUrl(nullptr, refer);
       refer[sizeof refer - 1] = 0;
-      if (refer[0]) (void)tvStr_JsonEscape(g_login.referUrl, refer);
-      if (link.size() >= 7 && !matched) tvBackend_SetStateWord(kStateHome, 11, 1);
+      if (refer[0]) {
+        (void)tvStr_JsonEscape(g_login.referUrl, refer);
+        if (!matched) tvBackend_SetStateWord(kStateHome, 11, 1);  // an unrecognised link: an invite
+      }
     }
     // Debug-option runs may log in as a test identity from the settings (none by default).
     const std::string test = tvSettings.debugFlag != 0 ? LoginSetting("login.debug_identity") : "";
@@ -312,7 +347,8 @@ void ForgetIdentityAndRestart(int32_t* w) {
 void StateLoginEnter(int32_t* w) {
   Startup_SetFacebookId("");
   tvObj_Show(37916, 0.0f);
-  for (int32_t word : {kLoginSent, kSocialRetry, kWaitingForSocial, kGaveUp, kIdentityPending, kFadeTimer, kFadeDuration})
+  for (int32_t word :
+       {kLoginSent, kSocialRetry, kWaitingForSocial, kGaveUp, kIdentityPending, kFadeTimer, kFadeDuration})
     w[word] = 0;
   SetChildLayerColourARGB(38052, 0xFFFFFFFFu);
   Plat_RegisterPushNotifications();
@@ -426,23 +462,25 @@ void StateLogin(int32_t id, const void*) {
 // ---- StateAfterLogin (1009) ----
 constexpr int32_t kAfterFadeTimer = 10, kAfterFadeDuration = 11;
 
-void RejoinMatch(int32_t* w) {
-  (void)w;
+// True when the match was rejoined (the game data is there to play it).
+bool RejoinMatch() {
   Plat_TakeLongPauseSeconds();
   tvState_RequestSwitch(kStateLoadingScreen, 0);
   if (std::strlen(Startup_FacebookId()) > 2) LoadProfilePicture(0, Startup_FacebookId(), 7611);
   LoadGameDataTables();
   LoadParticleDefinitions();
-  if (tvGlobalValue_Count() > 20 && tvLocalizedTexts.count > 20 && tvTours.tours.count > 3) {
-    PollUserDataReply();
-    tvClientData.ftueStage = -1;
-    tvState_RequestSwitch(0, kStateMatchNetwork);
-    tvState_RequestSwitch(0, 2137);
-    tvBackend_SetStateWord(1732, 13, 1902);
-    if (std::strlen(Startup_FacebookId()) > 3) tvStr_SafeCopy(tvUser.facebookId, Startup_FacebookId());
-    LoadStoredBundles();
-    tvLog_Printf("login: rejoining the interrupted match");
-  }
+  if (tvGlobalValue_Count() <= 20 || tvLocalizedTexts.count <= 20 || tvTours.tours.count <= 3) return false;
+  PollUserDataReply();
+  tvUserPoll.changedBoxSlot = -1;
+  tvClientData.ftueStage = -1;
+  tvState_RequestSwitch(0, kStateMatchNetwork);
+  tvState_RequestSwitch(0, 2137);
+  tvBackend_SetStateWord(1732, 13, 1902);
+  if (std::strlen(Startup_FacebookId()) > 3) tvStr_SafeCopy(tvUser.facebookId, Startup_FacebookId());
+  LoadStoredBundles();
+  // The realtime client's rejoin (room, actor, region) waits for the realtime network.
+  tvLog_Printf("login: rejoining the interrupted match");
+  return true;
 }
 
 void StateAfterLogin(int32_t id, const void*) {
@@ -462,7 +500,8 @@ void StateAfterLogin(int32_t id, const void*) {
       if (room.size() > static_cast<size_t>(kRoomStampAt)) {
         const int64_t stamp = std::strtoll(room.c_str() + kRoomStampAt, nullptr, 10);
         if (stamp + kRejoinSeconds >= GetServerTime()) {
-          RejoinMatch(w);
+          if (RejoinMatch()) return;  // this frame's children wait
+          tvState_RunChildren(id);
           return;
         }
       }
@@ -498,7 +537,8 @@ void StateNewPlayer(int32_t id, const void*) {
       tvUserPoll.isNew = 1;
       const std::string ftue = LoginStored("FTUECog");
       if (ftue.size() < 6) {
-        PutCallData("\"DeviceId\":\"" + LoginEsc(DeviceId().c_str()) + "\",\"FacebookAccessToken\":null,\"CognitoId\":null");
+        PutCallData("\"DeviceId\":\"" + tvBackend_JsonEscaped(DeviceId().c_str()) +
+                    "\",\"FacebookAccessToken\":null,\"CognitoId\":null");
         g_identity.callId = SendServiceCall("User", "GetCognitoId", 1, 1);
         stage = 1;
       } else {
@@ -586,9 +626,9 @@ void StateDebugLogin(int32_t id, const void*) {
       tvObj_Show(37911, 1.0f);
       tvObj_Show(38104, 1.0f);
       tvObj_Show(38107, 0.0f);
-      std::string data = "\"Name\":\"" + LoginEsc(name.c_str()) + "\"";
+      std::string data = "\"Name\":\"" + tvBackend_JsonEscaped(name.c_str()) + "\"";
       if (Plat_IsFacebookActive(nullptr))
-        data += ",\"AccessToken\":\"" + LoginEsc(Plat_GetFacebookAccessToken(nullptr)) + "\"";
+        data += ",\"AccessToken\":\"" + tvBackend_JsonEscaped(Plat_GetFacebookAccessToken(nullptr)) + "\"";
       if (PutCallData(data)) tvUserPoll.callId = SendServiceCall("User", "Login", 1, 1);
     }
   }
@@ -657,25 +697,26 @@ void SendLogin(int32_t preDownload) {
   const bool fb = Plat_IsFacebookActive(nullptr) != 0;
   std::string user;
   if (fb) {
-    user = "\"Name\":\"" + LoginEsc(Plat_GetFacebookName(nullptr)) + "\",\"AccessToken\":\"" +
-           LoginEsc(Plat_GetFacebookAccessToken(nullptr)) + "\",\"FacebookId\":\"" + LoginEsc(Startup_FacebookId()) +
-           "\",\"Locale\":\"" + LoginEsc(locale.c_str()) + "\"";
+    user = "\"Name\":\"" + tvBackend_JsonEscaped(Plat_GetFacebookName(nullptr)) + "\",\"AccessToken\":\"" +
+           tvBackend_JsonEscaped(Plat_GetFacebookAccessToken(nullptr)) + "\",\"FacebookId\":\"" +
+           tvBackend_JsonEscaped(Startup_FacebookId()) + "\",\"Locale\":\"" + tvBackend_JsonEscaped(locale.c_str()) +
+           "\"";
     char refer[1028] = {};
     Plat_GetFacebookRefUrl(nullptr, refer);
     refer[sizeof refer - 1] = 0;
     if (refer[0]) (void)tvStr_JsonEscape(g_login.referUrl, refer);
   } else {
-    user = "\"Locale\":\"" + LoginEsc(locale.c_str()) + "\"";
+    user = "\"Locale\":\"" + tvBackend_JsonEscaped(locale.c_str()) + "\"";
   }
   const char* token = Plat_GetPushToken();
-  if (token && std::strlen(token) > 3) user += ",\"DeviceToken\":\"" + LoginEsc(token) + "\"";
-  user += ",\"DeviceId\":\"" + LoginEsc(deviceId.c_str()) + "\",\"FacebookAccessToken\":null";
-  if (identity.size() > 5) user += ",\"CognitoId\":\"" + LoginEsc(identity.c_str()) + "\"";
+  if (token && std::strlen(token) > 3) user += ",\"DeviceToken\":\"" + tvBackend_JsonEscaped(token) + "\"";
+  user += ",\"DeviceId\":\"" + tvBackend_JsonEscaped(deviceId.c_str()) + "\",\"FacebookAccessToken\":null";
+  if (identity.size() > 5) user += ",\"CognitoId\":\"" + tvBackend_JsonEscaped(identity.c_str()) + "\"";
   const std::string email = LoginStored("StoredEmailCode"), sms = LoginStored("StoredSMSCode");
   if (email.size() >= 3)
-    user += ",\"RecoveryMediumType\":1,\"Code\":\"" + LoginEsc(email.c_str()) + "\"";
+    user += ",\"RecoveryMediumType\":1,\"Code\":\"" + tvBackend_JsonEscaped(email.c_str()) + "\"";
   else if (sms.size() >= 3)
-    user += ",\"RecoveryMediumType\":2,\"Code\":\"" + LoginEsc(sms.c_str()) + "\"";
+    user += ",\"RecoveryMediumType\":2,\"Code\":\"" + tvBackend_JsonEscaped(sms.c_str()) + "\"";
   user = "\"User\":{" + user + "}";
   // 4. Until the reply names the player, the pump sends "0".
   const StateRecord* tutorial = tvHandler_StateAtLeast(kStateTutorialLogin, 10)
@@ -706,10 +747,10 @@ void SendFirstTimeLogin(int32_t mode) {
     if (cut == std::string::npos) cut = device.find('_');
     locale = cut == std::string::npos ? lang : lang + device.substr(cut);
   }
-  std::string user = "\"Locale\":\"" + LoginEsc(locale.c_str()) + "\",\"DeviceId\":\"" + LoginEsc(DeviceId().c_str()) +
-                     "\",\"FacebookAccessToken\":null";
+  std::string user = "\"Locale\":\"" + tvBackend_JsonEscaped(locale.c_str()) + "\",\"DeviceId\":\"" +
+                     tvBackend_JsonEscaped(DeviceId().c_str()) + "\",\"FacebookAccessToken\":null";
   const std::string ftue = LoginStored("FTUECog");
-  if (!ftue.empty()) user += ",\"CognitoId\":\"" + LoginEsc(ftue.c_str()) + "\"";
+  if (!ftue.empty()) user += ",\"CognitoId\":\"" + tvBackend_JsonEscaped(ftue.c_str()) + "\"";
   user = "\"User\":{" + user + "}";
   const std::string client = ClientObject(true, false);
   SetAppUrl(DefaultAppUrl());

@@ -87,7 +87,6 @@ void Hide(int32_t id) { tvObj_Show(id, 0.0f); }
 void SwitchTo(int32_t to) { tvState_RequestSwitch(0, to); }
 void Close(int32_t state) { tvState_RequestSwitch(state, 0); }
 
-
 float GlobalOr0(int32_t id) {
   float v = 0;
   tvGlobalValue_Find(id, &v);  // 0 outside the table
@@ -98,11 +97,12 @@ bool AlertButtonPressed() { return Plat_GetAlertButton() > 0; }
 
 void MainStateLogTableCounts() {
   const GameDataTables& g = tvGameData;
-  tvLog_Printf("tables: %d texts, %d settings, %d tours, %d tournaments, %d stages, %d holes, %d courses, %d clubs, "
-               "%d balls, %d trophy bands, %d tips, %d divisions",
-               tvLocalizedTexts.count, g.settings.count, tvTours.tours.count, tvTours.tournaments.count,
-               tvTours.stages.count, g.holes.count, g.courses.count, g.clubs.count, g.balls.count,
-               tvTrophies.bands.count, tvTrophies.tips.count, tvDivisions.divisions.count);
+  tvLog_Printf(
+      "tables: %d texts, %d settings, %d tours, %d tournaments, %d stages, %d holes, %d courses, %d clubs, "
+      "%d balls, %d trophy bands, %d tips, %d divisions",
+      tvLocalizedTexts.count, g.settings.count, tvTours.tours.count, tvTours.tournaments.count, tvTours.stages.count,
+      g.holes.count, g.courses.count, g.clubs.count, g.balls.count, tvTrophies.bands.count, tvTrophies.tips.count,
+      tvDivisions.divisions.count);
 }
 
 // ---- The tree's parents that the definition's id order cannot give ----
@@ -276,7 +276,6 @@ void Startup_ShowFailureCode(int32_t titleText, int32_t messageText, const char*
   Startup_ShowFailure(titleText, messageText, number, report, 70);
 }
 
-
 void ShowLoadingBackground(bool tournament) {
   const int32_t on[3] = {38056, 37798, 7383}, off[3] = {38055, 37797, 7382};
   for (int32_t i = 0; i < 3; ++i) {
@@ -294,7 +293,7 @@ void SetBackgroundTexture(int32_t texture) {
   for (int32_t object : {38056, 37798, 7383}) tvObj_SetImage(object, texture);
 }
 
-void StartupChecksGlobalsDone(int32_t* w) {
+void StartupChecksGlobalsDone() {
   ReloadGlobalData();
   if (tvGlobalValue_Count() <= 19) {
     Startup_ShowFailure(6, 3, " (#103)", "Globals not loaded correctly", 71);
@@ -324,7 +323,6 @@ void StartupChecksGlobalsDone(int32_t* w) {
   } else {
     ShowLoadingBackground(false);
   }
-  (void)w;
   // The engine's copies of 160, 186, 193, 257 and 259 have no readers yet: the flight reads
   // 257 from the table itself.
   Plat_StoreSetAnalytics(nullptr, static_cast<int>(GlobalOr0(220)));
@@ -388,7 +386,7 @@ void StateStartupChecks(int32_t id, const void*) {
       const int32_t updater = tvUpdate_GetState();
       if (w[kGlobalRequestedWord]) {
         if (tvBackend.pendingGlobalCall != 0) PollGlobalDataReply();
-        if (tvBackend.pendingGlobalCall == 0) StartupChecksGlobalsDone(w);
+        if (tvBackend.pendingGlobalCall == 0) StartupChecksGlobalsDone();
       } else if (updater == 0) {
         StartupChecksRequestGlobals(w);
       } else if (updater < 0) {
@@ -466,7 +464,8 @@ void StateContentDownload(int32_t id, const void*) {
         SwitchTo(kStateLoadingFadeOut);
         SwitchTo(kStateMatchNetwork);
         Startup_SetLoadingProgress(1.0f);
-        // The clan chat's opening waits for the clans; the first match still to come starts here.
+        // The clan chat's opening waits for the clans (the user record has no clan yet); the
+        // first match still to come starts here.
         if (tvClientData.ftueStage != -1) SwitchTo(kStateFirstMatchStart);
       } else if (state == 2) {
         if (w[kShowProgressWord]) {
@@ -491,6 +490,10 @@ void StateContentDownload(int32_t id, const void*) {
     }
   }
   if (HandlerPhase == kPhaseExit) {
+    // Word 41 of a Tour row is the time of the tour's local data copy, compared with the
+    // schedule's change time (word 42); the rematch offer reuses the same word.
+    const int32_t now = GetServerTime();
+    for (TourRow& row : tvTours.tours.rows) row.rematchWord = now;
     MoveLoadingTextUp();
     tvObj_SetText(38073, tvGameText(681), 1);
     Hide(tvObj_GetParent(38073));
@@ -698,7 +701,7 @@ const HandlerDecl kMainStateDecls[] = {
     {kStateFirstMatchStart, StateFirstMatchStart, nullptr, kSmallStateBytes},
     {kStateFrontEnd, StateFrontEndLeast, nullptr, kSmallStateBytes},
     {1114, StateFrontEndLeast, nullptr, kSmallStateBytes},
-    {kStateHome, StateFrontEndLeast, nullptr, kSmallStateBytes},
+    {kStateHome, StateFrontEndLeast, nullptr, 96 * 4},  // the deep links' request words up to 90
 };
 
 }  // namespace
@@ -779,7 +782,8 @@ void Startup_SetUserId(const char* text) {
   if (!text) text = "";
   char* field = FieldOf(kStateLogin, kUserIdWord, kUserIdBytes);
   if (!field) return;
-  if (std::strlen(text) >= static_cast<size_t>(kUserIdBytes)) tvLog_Printf("user id of %zu bytes cut", std::strlen(text));
+  if (std::strlen(text) >= static_cast<size_t>(kUserIdBytes))
+    tvLog_Printf("user id of %zu bytes cut", std::strlen(text));
   tvStr_SafeCopy(std::span<char>(field, kUserIdBytes), text);
   // The pump sends it with every batch, beside the session the user data named.
   SetBackendIdentity(field, tvUser.sessionId);
@@ -806,8 +810,7 @@ int32_t Startup_MaintenanceMinutes(int32_t remaining) {
   return (minutes + 4) / 5 * 5;
 }
 
-void Startup_ShowFailure(int32_t titleText, int32_t messageText, const char* number, const char* report,
-                         int32_t code) {
+void Startup_ShowFailure(int32_t titleText, int32_t messageText, const char* number, const char* report, int32_t code) {
   char message[2048];
   tvStr_SafeCopy(message, GetStartupText(messageText));
   tvStr_SafeCat(message, number ? number : "");
