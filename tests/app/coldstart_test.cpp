@@ -6,6 +6,7 @@
 
 #include "datawriter/datawriter.h"
 
+#include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
 #include "engine/handler.h"
@@ -41,6 +42,7 @@ struct FailureCase {
   std::function<void(coldstart::Rig&)> set;
   const char* ending;  // of the alert's message; "" for the alerts without a number
   const char* noCall;  // a call the failure stops before, or null
+  bool store;          // the button opens the store page before the restart
 };
 
 class ColdStart : public ::testing::Test {
@@ -99,12 +101,17 @@ class ColdStart : public ::testing::Test {
         EXPECT_EQ(message.find(" (#"), std::string::npos) << message;
       }
       if (c.noCall) EXPECT_EQ(rig.Find("call " + std::string(c.noCall)), -1) << EventText();
+      host::ClearRecordedCalls();
       // Nothing moves on while the alert shows; its button restarts from the root state.
       const int starts = log.Count("root state:");
       for (int f = 0; f < 30; ++f) rig.Frame();
       EXPECT_EQ(log.Count("root state:"), starts);
       ASSERT_TRUE(rig.PressAlert());
       EXPECT_TRUE(rig.RunUntil([&] { return log.Count("root state:") > starts; }, 5'000)) << EventText();
+      bool storeOpened = false;
+      for (const std::string& call : host::RecordedCalls())
+        storeOpened = storeOpened || call.rfind("System.openURL(https://store.", 0) == 0;
+      EXPECT_EQ(storeOpened, c.store);
     }
   }
   testkit::LogCapture log;
@@ -151,7 +158,7 @@ TEST_F(ColdStart, FirstStartLogsInLoadsTheDataAndInstallsThePacks) {
   EXPECT_EQ(rig.CdnRequests("/" + rig.cdnFolder + "/x020-"), 1u);
   EXPECT_GE(tvMdl_FindByName("MDL/coin2/coin.bdl"), 0);
   // What a run's log shows of it.
-  EXPECT_EQ(log.Count("login: logged in (returning player)"), 1);
+  EXPECT_EQ(log.Count("login: logged in (new player)"), 1);  // no identity was sent
   EXPECT_EQ(log.Count("content: packs 1,20 installed, data version 101"), 1);
   EXPECT_EQ(log.Count("state 1031: the match network runs"), 1);
   EXPECT_GE(tvTex_FindByName("TEX/coin_silver.png"), 0);
@@ -247,17 +254,17 @@ TEST_F(ColdStart, EachFailureShowsItsAlertAndRestartsOnTheButton) {
   const int64_t now = 1'800'000'000;
   const FailureCase cases[] = {
       {"globals too few", [](coldstart::Rig& r) { r.peer.SetGlobalData("{\"Global\":[{\"id\":4,\"Value\":1}]}"); },
-       " (#103)", "User/Login"},
+       " (#103)", "User/Login", false},
       {"main data call fails",
        [](coldstart::Rig& r) { r.peer.PushFor("Lookup/Get", {Kind::CallCode, 500, "down", {}, ""}); }, " (#105)",
-       "Lookup/GetGameText"},
+       "Lookup/GetGameText", false},
       {"login fails", [](coldstart::Rig& r) { r.peer.PushFor("User/Login", {Kind::CallCode, 500, "no", {}, ""}); },
-       " (#108)", "Lookup/Get"},
+       " (#108)", "Lookup/Get", false},
       {"identity too long",
        [](coldstart::Rig& r) {
          r.peer.PushFor("User/Login", {Kind::CallCode, 200, "", {}, "{\"CognitoId\":\"" + std::string(300, 'x') + "\"}"});
        },
-       " (#108)", "Lookup/Get"},
+       " (#108)", "Lookup/Get", false},
       {"main data not saved",
        [](coldstart::Rig& r) {
          // A folder where the file goes: the save fails.
@@ -265,28 +272,36 @@ TEST_F(ColdStart, EachFailureShowsItsAlertAndRestartsOnTheButton) {
          std::filesystem::create_directories(r.folders.documents / "mainFile.txt");
        },
        " (#114)",
-       "Lookup/GetGameText"},
+       "Lookup/GetGameText", false},
       {"session lost before the texts",
        [](coldstart::Rig& r) {
          // A first start: no game texts yet.
          std::filesystem::remove(r.folders.documents / "language.txt");
          r.peer.PushFor("Lookup/GetGlobalData", {Kind::RequestCode, 401, "", {}, ""});
        },
-       " (#115)", "Lookup/Get"},
+       " (#115)", "Lookup/Get", true},
       {"maintenance",
        [now](coldstart::Rig& r) {
          r.peer.SetServerTime(now);
          r.peer.SetGlobalData(GlobalsWith({{68, std::to_string(now - 600)}, {69, "721"}}));
        },
-       "", "User/Login"},
-      {"blocked", [](coldstart::Rig& r) { r.WriteCdn([](tcfwriter::CdnTree& t) { t.env.push_back({"block", "YES"}); },
-                                                     tcfwriter::Damage::None); },
-       "", "Lookup/GetGlobalData"},
+       "Please come back in 5 minutes.", "User/Login", false},
+      {"blocked",
+       [](coldstart::Rig& r) {
+         // The environment's message is plain text after the fixed one, marks and all.
+         r.WriteCdn(
+             [](tcfwriter::CdnTree& t) {
+               t.env.push_back({"block", "YES"});
+               t.env.push_back({"message", "Back soon %s %n"});
+             },
+             tcfwriter::Damage::None);
+       },
+       "Thank you for playing.\n\nBack soon %s %n", "Lookup/GetGlobalData", false},
       {"update required",
        [](coldstart::Rig& r) {
          r.WriteCdn([](tcfwriter::CdnTree& t) { t.manifest.buildVersionReq = 99; }, tcfwriter::Damage::None);
        },
-       "", "Lookup/GetGlobalData"},
+       "Please update it to keep playing.", "Lookup/GetGlobalData", true},
   };
   RunFailures(cases, std::size(cases));
 }
@@ -301,14 +316,14 @@ TEST_F(ColdStart, UpdaterFailuresShowAsCdnAlerts) {
            if (e == "state 1014") host::Settings_Set("network.reachable", "0");
          };
        },
-       " (#107)", nullptr},
+       " (#107)", nullptr, false},
       {"-5 no folder line", [](coldstart::Rig& r) { r.WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::NoFolderLine); },
-       " (#106)", "Lookup/GetGlobalData"},
+       " (#106)", "Lookup/GetGlobalData", false},
       {"-7 pack checksum", [](coldstart::Rig& r) { r.WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::PackBadCrc); },
-       " (#107)", nullptr},
+       " (#107)", nullptr, false},
       {"-13 manifest checksum",
        [](coldstart::Rig& r) { r.WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::WrongChkman); }, " (#107)",
-       nullptr},
+       nullptr, false},
   };
   RunFailures(cases, std::size(cases));
 }
