@@ -2,26 +2,26 @@
 
 #include "HOST/alerts.h"
 #include "HOST/application.h"
-#include "HOST/displaylink.h"
-#include "IPH/IOSClasses/TovrinAppDelegate.h"
 #include "HOST/clock.h"
+#include "HOST/displaylink.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
+#include "IPH/IOSClasses/TovrinAppDelegate.h"
 #include "app/app.h"
 #include "app/platdoor.h"
-#include "engine/plat.h"
 #include "datawriter/datawriter.h"
 #include "engine/handler.h"
+#include "engine/plat.h"
 #include "engine/sys.h"
 #include "engine/update.h"
 #include "game/data/globalvalues.h"
 #include "game/data/loadtables.h"
-#include "net/backend/backend.h"
 #include "gui/state.h"
-#include "screens/sample/samplescreen.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
+#include "net/backend/backend.h"
+#include "screens/sample/samplescreen.h"
 #include "tcfwriter/cdnsample.h"
 #include "tcfwriter/tcfwriter.h"
 
@@ -153,6 +153,7 @@ bool Rig::WriteBundle(const std::string& language) {
     return false;
   c.AddFile("files/gui/main.t3g", guiwriter::SampleScreen().Build());
   c.AddText("files/xml/common.xml", StartupTexts());
+  c.AddText("files/xml/tidyup.xml", "<tidyup>\n</tidyup>\n");
   for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
   c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                    modelwriter::kCoinTextureSide));
