@@ -56,10 +56,15 @@ case "$cdn_url" in https://127.0.0.1:*) ;; *) echo "httpserve did not start"; ex
 } >> "$settings"
 echo "CDN: $cdn_url/ (pid $cdn_pid)"
 
-frames="${TV_FRAMES:-120}"
+# Ten seconds at the display's rate, so that the peer's and the CDN's answers arrive while
+# the start-up waits for them: the login, the data files, the packs installed, and then the
+# match network group (state 1031).
+frames="${TV_FRAMES:-600}"
 export ALSOFT_DRIVERS=null
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
-  --frames "$frames" --screenshot "$out/screenshot.png" | tee "$out/brassfell.log"
+  --frames "$frames" --paced --screenshot "$out/screenshot.png" | tee "$out/brassfell.log"
+# The peer's side: the calls it answered, in order.
+grep "^backendpeer: " "$peer_out" | tee -a "$out/brassfell.log" || true
 kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
 wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
 trap - EXIT

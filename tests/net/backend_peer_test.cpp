@@ -352,4 +352,61 @@ TEST_F(Backend, FileFetchEndsReadyOrFailed) {
   }
 }
 
+// The start-up flow's services: identities, the login (its data kept byte for byte), the
+// data files, the recorded calls, and scripts that wait for one service.
+TEST_F(Backend, LoginFlowServicesAnswerAndScriptsWaitForTheirService) {
+  const std::string login = "\"User\":{\"Locale\":\"en-GB\",\"DeviceId\":\"dev-1\",\"FacebookAccessToken\":null},"
+                            "\"Client\":{\"os\":\"iOS\"},\"AppUrl\":\"https://x/\",\"ReferUrl\":\"a\\/b\"";
+  const std::string identity = peer.NextIdentity();
+  ASSERT_EQ(identity.size(), 10u + 36u);
+  int32_t id = QueueServiceCall("User/Login", login.c_str(), 1);
+  ASSERT_TRUE(Settled(id));
+  ASSERT_EQ(GetCallStatus(id), 200);
+  std::string reply = GetCallReply(id);
+  EXPECT_NE(reply.find("\"CognitoId\":\"" + identity + "\",\"IsNew\":\"true\""), std::string::npos) << reply;
+  EXPECT_NE(reply.find("\"Name\":\"Fixture Player\""), std::string::npos);
+  ASSERT_EQ(peer.CallsOf("User/Login").size(), 1u);
+  EXPECT_EQ(peer.CallsOf("User/Login")[0].rawData, "{" + login + "}");  // the escape "\/" kept as sent
+
+  // A known identity logs in as itself; the identity call gives the next one.
+  const std::string again = "\"User\":{\"CognitoId\":\"" + identity + "\"}";
+  id = QueueServiceCall("User/Login", again.c_str(), 1);
+  int32_t cognito = QueueServiceCall("User/GetCognitoId", "\"DeviceId\":\"d\",\"CognitoId\":null", 1);
+  ASSERT_TRUE(Settled(cognito));
+  EXPECT_NE(std::string(GetCallReply(id)).find("\"CognitoId\":\"" + identity + "\",\"IsNew\":\"false\""),
+            std::string::npos);
+  EXPECT_NE(std::string(GetCallReply(cognito)).find(":00000000-0000-4000-8000-000000000002\",\"IsNew\":\"true\""),
+            std::string::npos);
+  EXPECT_EQ(tvBackend.server.ExporterTimestamp, 1700000500);
+
+  // Lookup/Get answers the named tables in the asked order, unknown names left out.
+  int32_t data = QueueServiceCall("Lookup/Get", "\"Names\":[\"ClanMedals\",\"Nothing\",\"Tour\"]", 1);
+  int32_t texts = QueueServiceCall("Lookup/GetGameText", "\"Name\":\"NameFR\"", 1);
+  ASSERT_TRUE(Settled(texts));
+  std::string main = GetCallReply(data);
+  EXPECT_EQ(main.rfind("{\"ClanMedals\":[{", 0), 0u) << main;
+  EXPECT_NE(main.find("\"Tour\":[{\"id\":1,"), std::string::npos) << main;
+  EXPECT_EQ(main.find("Nothing"), std::string::npos);
+  std::string language = GetCallReply(texts);
+  EXPECT_NE(language.find("{\"id\":1010,\"Name\":\"Checking for updates\"}"), std::string::npos) << language;
+  EXPECT_NE(language.find("{\"id\":1100,"), std::string::npos);
+
+  // Scripted per service: only that call fails; a stall holds the request carrying it.
+  peer.PushFor("RichNotification/Send", {backendpeer::Script::Kind::CallCode, 500, "down", {}, ""});
+  peer.PushFor("User/GetRewards", {backendpeer::Script::Kind::Stall, 0, "", std::chrono::milliseconds(300), ""});
+  int32_t rewards = QueueServiceCall("User/GetRewards", "", 1);
+  ASSERT_TRUE(Settled(rewards));
+  int32_t note = QueueServiceCall("RichNotification/Send", "\"Body\":\"x\"", 1);
+  int32_t spent = QueueServiceCall("User/GetTotalSpentAmount", "", 1);
+  ASSERT_TRUE(Settled(spent));
+  EXPECT_EQ(GetCallStatus(rewards), 200);
+  EXPECT_EQ(GetCallStatus(note), 500);
+  EXPECT_EQ(GetCallStatus(spent), 200);
+  EXPECT_EQ(peer.CallsOf("RichNotification/Send").size(), 1u);
+  peer.PushFor("User/Login", {backendpeer::Script::Kind::CallCode, 200, "", {}, "{\"CognitoId\":\"x\"}"});
+  id = QueueServiceCall("User/Login", login.c_str(), 1);
+  ASSERT_TRUE(Settled(id));
+  EXPECT_STREQ(GetCallReply(id), "{\"CognitoId\":\"x\"}");
+}
+
 }  // namespace

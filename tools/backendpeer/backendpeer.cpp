@@ -1,5 +1,6 @@
 #include "backendpeer.h"
 
+#include "datawriter/datawriter.h"
 #include "packfix/packfix.h"
 
 #include <simdjson.h>
@@ -28,6 +29,133 @@ constexpr const char* kFixtureUser =
     R"("Stats":"{\"TotGames\":42,\"GamesWon\":20,\"WonLast\":\"true\"}"})";
 
 std::string Str(std::string_view v) { return std::string(v); }
+
+// A small cursor over JSON text that finds where values end, so that a call's data can be
+// kept byte for byte as the client wrote it.
+struct RawCursor {
+  const std::string& s;
+  size_t at = 0;
+  bool bad = false;
+  void Space() {
+    while (at < s.size() && (s[at] == ' ' || s[at] == '\n' || s[at] == '\r' || s[at] == '\t')) ++at;
+  }
+  bool Take(char c) {
+    Space();
+    if (at < s.size() && s[at] == c) {
+      ++at;
+      return true;
+    }
+    return false;
+  }
+  std::string String() {
+    Space();
+    if (at >= s.size() || s[at] != '"') {
+      bad = true;
+      return "";
+    }
+    size_t start = ++at;
+    while (at < s.size() && s[at] != '"') at += s[at] == '\\' ? 2 : 1;
+    if (at >= s.size()) {
+      bad = true;
+      return "";
+    }
+    return s.substr(start, at++ - start);
+  }
+  // Skips one value; its bytes are s[start, at).
+  void Skip(int depth = 0) {
+    Space();
+    if (at >= s.size() || depth > 64) {
+      bad = true;
+      return;
+    }
+    char c = s[at];
+    if (c == '"') {
+      String();
+    } else if (c == '{' || c == '[') {
+      ++at;
+      const char close = c == '{' ? '}' : ']';
+      if (Take(close)) return;
+      do {
+        if (c == '{') {
+          String();
+          if (!Take(':')) bad = true;
+        }
+        Skip(depth + 1);
+      } while (!bad && Take(','));
+      if (!Take(close)) bad = true;
+    } else {
+      while (at < s.size() && s[at] != ',' && s[at] != '}' && s[at] != ']') ++at;
+    }
+  }
+};
+
+// The raw "Data" text of each call of an envelope, in order ("" where a call has none).
+std::vector<std::string> RawCallData(const std::string& text) {
+  std::vector<std::string> out;
+  RawCursor r{text};
+  if (!r.Take('{')) return out;
+  do {
+    std::string key = r.String();
+    if (r.bad || !r.Take(':')) return out;
+    if (key != "Calls") {
+      r.Skip();
+      continue;
+    }
+    if (!r.Take('[')) return out;
+    if (r.Take(']')) continue;
+    do {
+      std::string data;
+      if (!r.Take('{')) return out;
+      if (!r.Take('}')) {
+        do {
+          std::string member = r.String();
+          if (r.bad || !r.Take(':')) return out;
+          r.Space();
+          size_t start = r.at;
+          r.Skip();
+          if (member == "Data") data = text.substr(start, r.at - start);
+        } while (!r.bad && r.Take(','));
+        if (!r.Take('}')) return out;
+      }
+      out.push_back(data);
+    } while (!r.bad && r.Take(','));
+    if (!r.Take(']')) return out;
+  } while (!r.bad && r.Take(','));
+  return out;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The default game texts: the sample's, then numbered ones up to id 1100 where the sample
+// has none, and the formats the flow fills in.
+std::string DefaultGameTexts() {
+  std::map<int64_t, std::string> texts;
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  simdjson::dom::array rows;
+  std::string sample = datawriter::SampleLanguage();
+  if (!parser.parse(sample).get(root) && !root["Texts"].get(rows))
+    for (simdjson::dom::element row : rows) {
+      int64_t id = 0;
+      std::string_view name;
+      if (!row["id"].get(id) && !row["Name"].get(name)) texts[id] = Str(name);
+    }
+  texts[769] = "Back in %d minutes";
+  texts[954] = "%s is playing";
+  for (int64_t id = 0; id <= 1100; ++id) texts.emplace(id, "Text " + std::to_string(id));
+  // Compact, as the client keeps a reply's data.
+  const std::string written = datawriter::WriteTexts({texts.begin(), texts.end()});
+  simdjson::dom::parser compact;
+  simdjson::dom::element parsed;
+  return compact.parse(written).get(parsed) ? written : simdjson::minify(parsed);
+}
 
 }  // namespace
 
@@ -78,12 +206,14 @@ Envelope ParseEnvelope(const std::string& json) {
   if (!root["Version"].get(v)) e.version = static_cast<int>(v);
   simdjson::dom::array calls;
   if (root["Calls"].get(calls)) return e;
+  std::vector<std::string> raw = RawCallData(json);
   for (simdjson::dom::element c : calls) {
     Call call;
     if (!c["Id"].get(s)) call.id = std::atoi(Str(s).c_str());
     if (!c["Service"].get(s)) call.service = Str(s);
     simdjson::dom::element data;
     if (!c["Data"].get(data)) call.data = simdjson::minify(data);
+    if (e.calls.size() < raw.size()) call.rawData = raw[e.calls.size()];
     e.calls.push_back(std::move(call));
   }
   e.ok = true;
@@ -131,12 +261,28 @@ std::string ReplyBuilder::Json() const {
   return out + "}";
 }
 
-Peer::Peer(Options options) : options_(std::move(options)), user_(kFixtureUser) {}
+Peer::Peer(Options options) : options_(std::move(options)), gameTexts_(DefaultGameTexts()), user_(kFixtureUser) {
+  simdjson::dom::parser parser;
+  simdjson::dom::object tables;
+  std::string main = datawriter::SampleMainFile();
+  if (!parser.parse(main).get(tables))
+    for (auto [name, value] : tables) {
+      tableOrder_.push_back(Str(name));
+      tables_[Str(name)] = simdjson::minify(value);
+    }
+  // The clan medals of the server's file, which the sample does not carry.
+  if (!tables_.count("ClanMedals")) {
+    tableOrder_.push_back("ClanMedals");
+    tables_["ClanMedals"] =
+        R"([{"id":1,"Name":"Bronze","Points":10},{"id":2,"Name":"Silver","Points":50},{"id":3,"Name":"Gold","Points":200}])";
+  }
+}
 Peer::~Peer() { Stop(); }
 
 bool Peer::Start(int port) {
   server_.Handle("/Client/Home", [this](const httpserver::Request& r) { return Home(r); });
-  for (const char* path : {"/User/Get", "/User/Update", "/Status/Get", "/Status/Set", "/Lookup/GetGlobalData"})
+  for (const char* path : {"/User/Get", "/User/Update", "/Status/Get", "/Status/Set", "/Lookup/GetGlobalData",
+                           "/User/Login", "/User/GetCognitoId", "/Lookup/Get", "/Lookup/GetGameText"})
     server_.Handle(path, [this](const httpserver::Request& r) { return Plain(r); });
   return server_.StartOnPort(port);
 }
@@ -151,6 +297,81 @@ void Peer::SetPacking(Packing packing) {
 void Peer::Push(Script script) {
   std::lock_guard<std::mutex> lock(mutex_);
   scripts_.push_back(std::move(script));
+}
+void Peer::PushFor(const std::string& service, Script script) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  serviceScripts_[service].push_back(std::move(script));
+}
+void Peer::SetCallLog(std::function<void(const std::string&)> log) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  callLog_ = std::move(log);
+}
+void Peer::ClearScripts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scripts_.clear();
+  serviceScripts_.clear();
+}
+bool Peer::TakeScriptFor(const std::string& service, Script* script) {
+  auto it = serviceScripts_.find(service);
+  if (it == serviceScripts_.end() || it->second.empty()) return false;
+  *script = std::move(it->second.front());
+  it->second.erase(it->second.begin());
+  return true;
+}
+std::string Peer::NextIdentity() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  char text[64];
+  std::snprintf(text, sizeof text, "us-east-1:00000000-0000-4000-8000-%012d", identities_ + 1);
+  return text;
+}
+std::string Peer::NewIdentityLocked() {
+  char text[64];
+  std::snprintf(text, sizeof text, "us-east-1:00000000-0000-4000-8000-%012d", ++identities_);
+  return text;
+}
+void Peer::SetLoginIsNew(int isNew) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  loginIsNew_ = isNew;
+}
+void Peer::SetExporterTimestamp(int64_t stamp) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  exporterStamp_ = stamp;
+}
+void Peer::SetDataTable(const std::string& name, const std::string& jsonArray) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!tables_.count(name)) tableOrder_.push_back(name);
+  tables_[name] = jsonArray;
+}
+void Peer::SetGameTexts(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  gameTexts_ = text;
+}
+std::string Peer::GameTexts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return gameTexts_;
+}
+std::string Peer::MainData(const std::vector<std::string>& names) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return MainDataLocked(names);
+}
+std::string Peer::MainDataLocked(const std::vector<std::string>& names) const {
+  std::string out = "{";
+  for (const std::string& name : names.empty() ? tableOrder_ : names) {
+    auto it = tables_.find(name);
+    if (it == tables_.end()) continue;
+    out += (out.size() > 1 ? ",\"" : "\"") + Escaped(name) + "\":" + it->second;
+  }
+  return out + "}";
+}
+std::vector<Call> Peer::CallsOf(const std::string& service) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<Call> out;
+  for (const Envelope& e : home_)
+    for (const Call& c : e.calls)
+      if (c.service == service) out.push_back(c);
+  for (const Call& c : plain_)
+    if (c.service == service) out.push_back(c);
+  return out;
 }
 void Peer::SetGlobalTimestamp(int64_t stamp) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -184,6 +405,7 @@ std::vector<httpserver::Request> Peer::Requests() const { return server_.Request
 
 std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   *code = 200;
+  if (callLog_) callLog_(call.service);
   if (call.service == "User/Get") return "{\"User\":" + user_ + ",\"IsNew\":\"false\"}";
   if (call.service == "Lookup/GetGlobalData") return globalData_;
   if (call.service == "User/Update") {
@@ -207,10 +429,46 @@ std::string Peer::Answer(const Call& call, int* code, std::string* message) {
     }
     return "{}";
   }
-  if (call.service == "Analytics/Event") return "{}";
+  if (call.service == "User/GetCognitoId") return "{\"CognitoId\":\"" + NewIdentityLocked() + "\",\"IsNew\":\"true\"}";
+  if (call.service == "User/Login") return LoginAnswer(call);
+  if (call.service == "Lookup/Get") {
+    simdjson::dom::parser parser;
+    simdjson::dom::element data;
+    simdjson::dom::array list;
+    std::vector<std::string> names;
+    if (!parser.parse(call.data).get(data) && !data["Names"].get(list))
+      for (simdjson::dom::element n : list) {
+        std::string_view name;
+        if (!n.get(name)) names.push_back(Str(name));
+      }
+    return MainDataLocked(names);
+  }
+  if (call.service == "Lookup/GetGameText") return gameTexts_;
+  if (call.service == "CoinRequest/GetSent" || call.service == "CoinRequest/GetReceived")
+    return "{\"CoinRequests\":[]}";
+  if (call.service == "UserGameHistory/GetByUser") return "{\"UserGameHistories\":[]}";
+  if (call.service == "User/GetRewards") return "{\"Rewards\":[]}";
+  if (call.service == "User/GetTotalSpentAmount") return "{\"Amount\":0}";
+  // Events, notifications and the customisation engine are recorded and acknowledged.
+  if (call.service.rfind("Analytics/", 0) == 0 || call.service == "RichNotification/Send" ||
+      call.service == "User/UpdateActivityStatus")
+    return "{}";
   *code = 404;
   *message = "Unknown service " + call.service;
   return "";
+}
+
+std::string Peer::LoginAnswer(const Call& call) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element data;
+  std::string_view given;
+  std::string identity;
+  if (!parser.parse(call.data).get(data) && !data["User"]["CognitoId"].get(given)) identity = Str(given);
+  bool isNew = identity.empty();
+  if (isNew) identity = NewIdentityLocked();
+  if (loginIsNew_ >= 0) isNew = loginIsNew_ == 1;
+  return "{\"CognitoId\":\"" + Escaped(identity) + "\",\"IsNew\":\"" + (isNew ? "true" : "false") + "\",\"User\":" +
+         user_ + "}";
 }
 
 httpserver::Reply Peer::Home(const httpserver::Request& request) {
@@ -231,6 +489,18 @@ httpserver::Reply Peer::Home(const httpserver::Request& request) {
     script = scripts_.front();
     scripts_.erase(scripts_.begin());
   }
+  // Scripts waiting for a service: a call code answers that call, any other kind the request.
+  std::map<size_t, Script> callScripts;
+  for (size_t i = 0; i < envelope.calls.size(); ++i) {
+    Script s;
+    if (!TakeScriptFor(envelope.calls[i].service, &s)) continue;
+    if (s.kind == Script::Kind::CallCode) {
+      callScripts[i] = std::move(s);
+    } else if (!scripted) {
+      script = std::move(s);
+      scripted = true;
+    }
+  }
   if (scripted && script.kind == Script::Kind::Stall) {
     auto hold = script.hold;
     mutex_.unlock();
@@ -248,18 +518,23 @@ httpserver::Reply Peer::Home(const httpserver::Request& request) {
   }
   if (scripted && script.kind == Script::Kind::HttpStatus) reply.status = script.code;
   ReplyBuilder builder;
-  for (const Call& call : envelope.calls) {
+  for (size_t i = 0; i < envelope.calls.size(); ++i) {
+    const Call& call = envelope.calls[i];
     int code = 200;
     std::string message;
     std::string data = Answer(call, &code, &message);
-    if (scripted && script.kind == Script::Kind::CallCode) {
-      code = script.code;
-      message = script.message;
-      data.clear();
+    const Script* override = nullptr;
+    if (scripted && script.kind == Script::Kind::CallCode) override = &script;
+    if (auto it = callScripts.find(i); it != callScripts.end()) override = &it->second;
+    if (override) {
+      code = override->code;
+      message = override->message;
+      data = override->data;
     }
     builder.Result(call.id, code, code == 200 ? data : "", message);
   }
   builder.Time(serverTime_ ? serverTime_ : static_cast<int64_t>(::time(nullptr)));
+  builder.ExporterTimestamp(exporterStamp_);
   builder.GlobalTimestamp(globalStamp_);
   if (scripted && script.kind == Script::Kind::RequestCode) builder.RequestCode(script.code);
   reply.body = Pack(builder.Json(), options_.key, packing_);
@@ -270,11 +545,24 @@ httpserver::Reply Peer::Plain(const httpserver::Request& request) {
   Call call;
   call.service = request.path.substr(1);
   call.data = request.body;
-  std::lock_guard<std::mutex> lock(mutex_);
+  call.rawData = request.body;
+  std::unique_lock<std::mutex> lock(mutex_);
+  plain_.push_back(call);
   int code = 200;
   std::string message;
   std::string data = Answer(call, &code, &message);
   httpserver::Reply reply;
+  if (Script s; TakeScriptFor(call.service, &s)) {
+    if (s.kind == Script::Kind::Stall) {
+      lock.unlock();
+      std::this_thread::sleep_for(s.hold);
+      lock.lock();
+    } else {
+      code = s.kind == Script::Kind::CallCode ? s.code : (s.code ? s.code : 502);
+      message = s.message;
+      if (code == 200) data = s.data;
+    }
+  }
   reply.status = code == 200 ? 200 : 404;
   reply.body = code == 200 ? data : "{\"message\":\"" + message + "\"}";
   reply.contentType = "application/json";

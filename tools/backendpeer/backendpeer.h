@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,8 @@ bool Unpack(const std::string& body, const std::string& key, std::string* text);
 struct Call {
   int id = 0;
   std::string service;
-  std::string data;
+  std::string data;     // minified
+  std::string rawData;  // the bytes as the client wrote them, braces included
 };
 struct Envelope {
   std::string text;  // the inflated envelope as received
@@ -54,13 +56,16 @@ class ReplyBuilder {
   int code_ = 0;
 };
 
-// What the next "/Client/Home" request gets instead of the normal answer.
+// What the next "/Client/Home" request gets instead of the normal answer. Pushed for a
+// service (Peer::PushFor), it waits for the next request carrying a call of that service:
+// CallCode then answers that call alone, any other kind the whole request.
 struct Script {
   enum class Kind { Html, RequestCode, HttpStatus, Stall, CallCode, Raw };
   Kind kind = Kind::Html;
   int code = 0;             // request "code", HTTP status, or the code of every call
   std::string message;      // call message (CallCode) or the page / raw bytes
   std::chrono::milliseconds hold{0};
+  std::string data;         // CallCode 200: this data object instead of the service's answer
 };
 
 struct Options {
@@ -80,6 +85,9 @@ class Peer {
 
   void SetPacking(Packing packing);
   void Push(Script script);
+  void PushFor(const std::string& service, Script script);
+  // Drops every script not yet used.
+  void ClearScripts();
   void SetGlobalTimestamp(int64_t stamp);
   void SetGlobalData(const std::string& json);
   void SetServerTime(int64_t seconds);  // 0: the clock's
@@ -89,6 +97,26 @@ class Peer {
   // The escaped "ClientData" text of the last User/Update.
   std::string StoredClientData() const;
 
+  // The start-up flow. Identities are "us-east-1:" and a UUID counted up from 1; a login
+  // without a "CognitoId" gets a new one and "IsNew" "true", with one that one and "false"
+  // (SetLoginIsNew overrides: 0 false, 1 true, -1 as said).
+  std::string NextIdentity() const;
+  void SetLoginIsNew(int isNew);
+  void SetExporterTimestamp(int64_t stamp);
+  // A main data table (a JSON array) that Lookup/Get answers when "Names" names it; the
+  // sample main file's tables and a few clan medals are there from the start.
+  void SetDataTable(const std::string& name, const std::string& jsonArray);
+  // The game texts answer of Lookup/GetGameText (the "language.txt" text); by default the
+  // sample texts with numbered texts up to id 1100 (the flow reads texts up to 1010).
+  void SetGameTexts(const std::string& text);
+  std::string GameTexts() const;
+  // The main data file text Lookup/Get answers for these names (all tables: none).
+  std::string MainData(const std::vector<std::string>& names) const;
+
+  // Told the service of each call as it arrives (from the server's threads).
+  void SetCallLog(std::function<void(const std::string&)> log);
+  // Every call received for a service, from envelopes and plain requests, in order.
+  std::vector<Call> CallsOf(const std::string& service) const;
   std::vector<Envelope> HomeRequests() const;
   std::vector<httpserver::Request> Requests() const;
 
@@ -96,6 +124,10 @@ class Peer {
   httpserver::Reply Home(const httpserver::Request& request);
   httpserver::Reply Plain(const httpserver::Request& request);
   std::string Answer(const Call& call, int* code, std::string* message);
+  std::string NewIdentityLocked();
+  std::string MainDataLocked(const std::vector<std::string>& names) const;
+  std::string LoginAnswer(const Call& call);
+  bool TakeScriptFor(const std::string& service, Script* script);
 
   Options options_;
   httpserver::Server server_;
@@ -103,6 +135,15 @@ class Peer {
   Packing packing_ = Packing::Zlib;
   std::vector<Script> scripts_;
   std::vector<Envelope> home_;
+  std::vector<Call> plain_;
+  std::function<void(const std::string&)> callLog_;
+  std::map<std::string, std::vector<Script>> serviceScripts_;
+  std::map<std::string, std::string> tables_;
+  std::vector<std::string> tableOrder_;
+  std::string gameTexts_;
+  int64_t exporterStamp_ = 1700000500;
+  int identities_ = 0;
+  int loginIsNew_ = -1;
   int64_t globalStamp_ = 1000, serverTime_ = 0;
   std::string globalData_ = "{\"Global\":[{\"id\":4,\"Value\":1}]}";  // as globals.txt has it
   std::string user_;

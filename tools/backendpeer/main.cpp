@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
     }
   }
   backendpeer::Peer peer(options);
+  // Service names only: the data carries the player's ids.
+  peer.SetCallLog([](const std::string& service) {
+    std::printf("backendpeer: %s\n", service.c_str());
+    std::fflush(stdout);
+  });
   if (!peer.Start(port)) {
     std::fprintf(stderr, "backendpeer: cannot listen on 127.0.0.1\n");
     return 1;

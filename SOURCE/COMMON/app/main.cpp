@@ -33,6 +33,7 @@ constexpr const char* kUsage =
     "  --documents    the documents directory (default BUNDLE_DIR/Documents)\n"
     "  --settings     host settings (default BUNDLE_DIR/host-settings.ini, else built in)\n"
     "  --frames N     run N ticks as fast as possible, then exit\n"
+    "  --paced        with --frames: at the display's rate (network replies arrive in time)\n"
     "  --screenshot   after the last tick, write the screen framebuffer as a PNG\n";
 
 struct Options {
@@ -40,6 +41,7 @@ struct Options {
   std::string documents;
   std::string settings;
   long long frames = -1;
+  bool paced = false;
   std::string screenshot;
 };
 
@@ -80,6 +82,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         fprintf(stderr, "brassfell: --frames wants a whole number from 0 to 1000000000\n");
         return false;
       }
+    } else if (arg == "--paced") {
+      o->paced = true;
     } else if (arg == "--screenshot") {
       const char* v = value("--screenshot");
       if (!v) return false;
@@ -165,7 +169,7 @@ int main(int argc, char** argv) {
   signal(SIGTERM, OnSignal);
   host::RunOptions run;
   run.maxTicks = options.frames;
-  run.paced = options.frames < 0;
+  run.paced = options.frames < 0 || options.paced;
   host::RunLoop_Run(run);
 
   int status = 0;

@@ -510,6 +510,9 @@ void tvXFile_DeleteDownloads() {
   tvXFile_AllocTable(tvTcf_EntryCount(t.mounted[0]) + tvTcf_EntryCount(t.mounted[1]));
   tvXFile_AddContainer(t.mounted[0]);
   if (t.mounted[1]) tvXFile_AddContainer(t.mounted[1]);
+  // The content is the bundle's again, and so is the current manifest: without it the
+  // updater would read build 0 and refuse every server manifest as needing a newer build.
+  tvManifest_CheckVersions();
   if (g_hooks.freeFonts) g_hooks.freeFonts();
   if (g_hooks.registerAssets) g_hooks.registerAssets();
   if (g_hooks.loadFonts) g_hooks.loadFonts();

@@ -330,6 +330,8 @@ void LoginSucceeded() {
   Plat_RegisterUserId(user);
   Plat_InitAttribution(user, Startup_FacebookId());
   Plat_SetAdTrackingUser(user);
+  // Not the identity itself: the log may leave the device.
+  tvLog_Printf("login: logged in (%s player)", tvUserPoll.isNew ? "new" : "returning");
 }
 
 // Reads the login reply of call id; 1 when it gave a usable identity.

@@ -609,6 +609,7 @@ void StateMatchNetwork(int32_t id, const void*) {
     Show(7366);
     if (tvSettings.debugFlag == 0) Plat_DisableIdleTimer();
     w[kMatchActivityWord] = 0;
+    tvLog_Printf("state 1031: the match network runs");
   }
   if (HandlerPhase == kPhaseUpdate) UpdateMatchNetwork();
   if (HandlerPhase == kPhaseExit) w[kMatchActivityWord] = 0;

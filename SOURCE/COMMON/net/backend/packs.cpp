@@ -3,6 +3,7 @@
 #include "engine/plat.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/manifest.h"
 #include "gui/ids.h"
 #include "engine/update.h"
 #include "game/data/rootstate.h"
@@ -104,6 +105,9 @@ void CompleteBundleDownload() {
     tvGui_RegisterPackAssets();
     ReloadPreloadedAssets();
   }
+  const std::string wanted = PackIdList(r.wanted, r.wantedCount);
+  tvLog_Printf("content: packs %s installed, data version %d", wanted.empty() ? "-" : wanted.c_str(),
+               tvManifestVersions.currentData.load());
 }
 
 void ReportBundleDownloadFailure(int32_t errorCode) {

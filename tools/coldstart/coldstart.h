@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backendpeer/backendpeer.h"
+#include "tcfwriter/cdnwriter.h"
+#include "httpserver/httpserver.h"
+#include "testkit/sandbox.h"
+
+// The game started cold in-process: a bundle from the fixture writers in a sandbox, the
+// local backend peer on loopback http, the CDN tree over TLS with a CA of its own trusted
+// through "http.ca_file", and the program's frame step run back to back on the test
+// clock (one 16,667 us tick per frame). It notes, in order, each watched state as it is
+// entered and each call as the peer first sees it.
+class TovrinAppDelegate;
+
+namespace coldstart {
+
+constexpr int64_t kTickMicros = 16'667;
+
+class Rig {
+ public:
+  Rig();
+  ~Rig();
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+
+  // Peer, CDN, bundle and settings; false with the reason.
+  bool Up(std::string* why);
+  // Ends a running game (the documents stay) and starts again from the first frame.
+  void Restart();
+  // Ends a running game and forgets everything since Up: documents, stored strings, the
+  // peer's scripts and answers, the CDN tree, the events and the extra settings.
+  void Reset();
+  void Frame();
+  // Frames until done() holds; false when the real-time budget ran out first.
+  bool RunUntil(const std::function<bool()>& done, int budgetMs = 30'000);
+  bool StateActive(int32_t id) const;
+  // "state 1003", "call User/Login" ... since the last ClearEvents.
+  const std::vector<std::string>& Events() const { return events_; }
+  void ClearEvents() { events_.clear(); }
+  // Index of the first event equal to text at or after from, -1 when none.
+  int Find(const std::string& text, int from = 0) const;
+  int Frames() const { return frames_; }
+  // Called with each event as it is noted (a test's hook into the run).
+  std::function<void(const std::string&)> onEvent;
+
+  // Notes a watched state's entry (called from its wrapped handler).
+  void NoteState(int32_t id);
+
+  // The shown alert's message, "" when none; presses its first button.
+  std::string AlertMessage() const;
+  bool PressAlert();
+
+  std::string ReadDocument(const std::string& name) const;
+  // Requests of the CDN whose path starts with prefix.
+  size_t CdnRequests(const std::string& prefix = "/") const;
+
+  // Real-time pause after each frame, so that the workers get the cores and time-outs
+  // counted in frames stay long enough in real time.
+  int64_t frameSleepMicros = 200;
+  // Settings added after the rig's own (before Up, or before a Restart).
+  std::vector<std::pair<std::string, std::string>> extraSettings;
+
+  testkit::SandboxFolders folders;
+  backendpeer::Peer peer;
+  httpserver::Server cdn;
+  std::string caFile, cdnRoot, cdnFolder;
+  // The bundle with these game texts ("language.txt"); Up and Reset write the sample's.
+  bool WriteBundle(const std::string& language);
+  // The sample CDN tree as Up wrote it; WriteCdn rewrites it changed (damaged forms too).
+  bool WriteCdn(const std::function<void(tcfwriter::CdnTree&)>& change, tcfwriter::Damage damage);
+
+ private:
+  void Observe();
+  void Stop();
+  std::unique_ptr<TovrinAppDelegate> delegate_;
+  void Note(const std::string& event);
+  void ApplySettings();
+  std::vector<std::string> events_;
+  size_t seenHome_ = 0, seenPlain_ = 0;
+  int frames_ = 0;
+  tcfwriter::Layout bundle_;
+  std::string fixtureUser_;
+  bool started_ = false;
+};
+
+// The state ids the rig watches.
+const std::vector<int32_t>& WatchedStates();
+
+}  // namespace coldstart
