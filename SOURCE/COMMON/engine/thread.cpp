@@ -4,6 +4,8 @@
 #include "engine/sys.h"
 #include "engine/plat.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 struct LockHandle {
@@ -142,6 +144,27 @@ ThreadRecord* tvThread_CreateAndWaitStarted(ThreadEntry entry, void* argument,
   if (record && startFlag)
     while (startFlag->load(std::memory_order_acquire) == 0) tvSys_SleepMs(10);
   return record;
+}
+
+namespace {
+std::mutex g_bellMutex;
+std::condition_variable g_bell;
+std::atomic<uint32_t> g_rings{0};
+}  // namespace
+
+uint32_t tvThread_RingCount() { return g_rings.load(); }
+
+void tvThread_Doze(int32_t ms, uint32_t seen) {
+  std::unique_lock<std::mutex> lock(g_bellMutex);
+  g_bell.wait_for(lock, std::chrono::milliseconds(ms), [seen] { return g_rings.load() != seen; });
+}
+
+void tvThread_Ring() {
+  {
+    std::lock_guard<std::mutex> lock(g_bellMutex);
+    g_rings.fetch_add(1);
+  }
+  g_bell.notify_all();
 }
 
 void tvThread_SignalStarted(std::atomic<int32_t>* startFlag) {

@@ -43,6 +43,14 @@ int32_t tvThread_Count();
 // Entry index of the table (0 the main thread), null outside 0 .. count - 1.
 ThreadRecord* tvThread_Entry(int32_t index);
 
+// The workers' bell. A worker that polls for requests dozes between its polls instead of
+// sleeping; whoever posts it a request rings, so the request is taken at once and the poll
+// period only bounds the wait. seen: the ring count read before the worker last looked
+// for work; a ring after that ends the doze at once.
+uint32_t tvThread_RingCount();
+void tvThread_Doze(int32_t ms, uint32_t seen);
+void tvThread_Ring();
+
 // RAII guard; a null lock is no lock.
 struct LockGuard {
   explicit LockGuard(LockHandle* l) : lock(l) { tvThread_Lock(lock); }

@@ -383,8 +383,10 @@ int32_t RunUpdate(int32_t kind) {
 
 void Update_ThreadMain(void*) {
   tvThread_SignalStarted(&g_updateStarted);
+  uint32_t seen = tvThread_RingCount();
   while (g_updateStop.load() == 0) {
-    tvSys_SleepMs(kUpdatePollMs);
+    tvThread_Doze(kUpdatePollMs, seen);
+    seen = tvThread_RingCount();
     if (g_updateAbort.load() != 0) {
       g_updateAbort.store(0);
       g_updateState.store(0);
@@ -415,6 +417,7 @@ void tvUpdate_Start() {
 void tvUpdate_Stop() {
   if (g_updateRunning.load() == 0) return;
   g_updateStop.store(1);
+  tvThread_Ring();
   while (g_updateRunning.load() != 0) tvSys_SleepMs(kUpdatePollMs);
   g_updateStop.store(0);
 }
@@ -426,6 +429,7 @@ void tvUpdate_Abort() {
     return;
   }
   g_updateAbort.store(1);
+  tvThread_Ring();
   while (g_updateState.load() != 0) tvSys_SleepMs(kUpdatePollMs);
   g_updateAbort.store(0);
 }
@@ -493,6 +497,7 @@ int32_t tvUpdatePackReloadRequest = 0;
 int32_t tvUpdate_SetState(int32_t state) {
   g_updateProgress.progress.store(0);
   g_updateState.store(state);
+  tvThread_Ring();
   return 0;
 }
 int32_t tvUpdate_GetState() { return g_updateState.load(); }

@@ -205,6 +205,7 @@ void StartWebRequest(WebRequest* channel, const char* text) {
     channel->bodyLength = static_cast<int64_t>(textLength);
   }
   channel->busy.store(1, std::memory_order_release);
+  tvThread_Ring();
 }
 
 int32_t PollWebRequest(WebRequest* channel) {
@@ -261,8 +262,10 @@ void WebRequestThread(void* argument) {
   auto* channel = static_cast<WebRequest*>(argument);
   int32_t index = channel == &tvMainChannel ? 0 : 1;
   tvThread_SignalStarted(&g_chanStarted[index]);
+  uint32_t seen = tvThread_RingCount();
   while (g_chanStop.load(std::memory_order_acquire) == 0) {
-    tvSys_SleepMs(kChannelPollMs);
+    tvThread_Doze(kChannelPollMs, seen);
+    seen = tvThread_RingCount();
     if (channel->busy.load(std::memory_order_acquire) == 1 && channel->done.load(std::memory_order_relaxed) == 0)
       tvNet_PostRequest(channel);
   }
@@ -277,6 +280,7 @@ void StartFileFetch(const char* url) {
   }
   strcpy(g_fetch.url, url);
   g_fetch.state.store(kFetchRequested, std::memory_order_release);
+  tvThread_Ring();
 }
 
 int32_t GetFileFetchState() { return g_fetch.state.load(std::memory_order_acquire); }
@@ -296,8 +300,10 @@ void* TakeFetchedFile(int64_t* length) {
 
 void FileFetchThread(void*) {
   tvThread_SignalStarted(&g_chanStarted[2]);
+  uint32_t seen = tvThread_RingCount();
   while (g_chanStop.load(std::memory_order_acquire) == 0) {
-    tvSys_SleepMs(kChannelPollMs);
+    tvThread_Doze(kChannelPollMs, seen);
+    seen = tvThread_RingCount();
     if (g_fetch.state.load(std::memory_order_acquire) != kFetchRequested) continue;
     g_fetch.state.store(kFetchRunning, std::memory_order_relaxed);
     void* buffer = tvMem_Alloc(tvMem_MainPool(), kFetchMaxBytes);
@@ -335,6 +341,7 @@ void StartWebThreads() {
 void tvBackend_StopWorkers() {
   if (!g_chanWorkersStarted) return;
   g_chanStop.store(1, std::memory_order_release);
+  tvThread_Ring();
   while (g_chanRunning.load() > 0) tvSys_SleepMs(kChannelPollMs);
   tvNet_StopDownloadWorker();
   g_chanWorkersStarted = false;
