@@ -147,24 +147,34 @@ ThreadRecord* tvThread_CreateAndWaitStarted(ThreadEntry entry, void* argument,
 }
 
 namespace {
-std::mutex g_bellMutex;
-std::condition_variable g_bell;
-std::atomic<uint32_t> g_rings{0};
+// Never destroyed: workers may still doze on it while the process exits, and destroying a
+// condition variable with waiters blocks.
+struct Bell {
+  std::mutex mutex;
+  std::condition_variable rung;
+  std::atomic<uint32_t> rings{0};
+};
+Bell& TheBell() {
+  static Bell* bell = new Bell;
+  return *bell;
+}
 }  // namespace
 
-uint32_t tvThread_RingCount() { return g_rings.load(); }
+uint32_t tvThread_RingCount() { return TheBell().rings.load(); }
 
 void tvThread_Doze(int32_t ms, uint32_t seen) {
-  std::unique_lock<std::mutex> lock(g_bellMutex);
-  g_bell.wait_for(lock, std::chrono::milliseconds(ms), [seen] { return g_rings.load() != seen; });
+  Bell& b = TheBell();
+  std::unique_lock<std::mutex> lock(b.mutex);
+  b.rung.wait_for(lock, std::chrono::milliseconds(ms), [&b, seen] { return b.rings.load() != seen; });
 }
 
 void tvThread_Ring() {
+  Bell& b = TheBell();
   {
-    std::lock_guard<std::mutex> lock(g_bellMutex);
-    g_rings.fetch_add(1);
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.rings.fetch_add(1);
   }
-  g_bell.notify_all();
+  b.rung.notify_all();
 }
 
 void tvThread_SignalStarted(std::atomic<int32_t>* startFlag) {
