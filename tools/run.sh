@@ -15,6 +15,9 @@ TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
 bash tools/make-sample-bundle.sh "$out/main" "$bundle"
+# Every run is a first start on a fresh install: documents of an earlier run were made against
+# an earlier bundle, whose manifest the data of this one may not match.
+rm -rf "$docs"
 mkdir -p "$docs"
 
 # The local backend peer on a free port; the run's settings point the live game server at
