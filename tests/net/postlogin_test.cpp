@@ -302,7 +302,7 @@ TEST_F(PostLogin, NewPlayerLoadsTheDataFilesAndStartsTheFirstPacks) {
   EXPECT_EQ(tvStateTree.pendingTo[0], kStateContentDownload);
   EXPECT_EQ(Stored("bundles"), "1,20");
   EXPECT_EQ(Stored("wipeFiles"), "2");
-  EXPECT_EQ(std::vector<int32_t>(tvBundleDownload.wanted, tvBundleDownload.wanted + tvBundleDownload.wantedCount),
+  EXPECT_EQ(std::vector<int32_t>(tvBundleDownload.packIds, tvBundleDownload.packIds + tvBundleDownload.packCount),
             (std::vector<int32_t>{1, 20}));
   EXPECT_EQ(tvBundleDownload.downloadType, 1);
   EXPECT_EQ(tvBundleDownload.updatingExistingPackages, 0);
@@ -552,7 +552,7 @@ TEST_F(PostLogin, PackListComesFromTheStoredBundlesWithinItsBound) {
     Plat_SetStoredString("bundles", c.bundles.c_str());
     tvUser.maxAchievedDivisionId = c.maxDivision;
     EXPECT_EQ(SelectContentPacks(0), c.kind);
-    EXPECT_EQ(std::vector<int32_t>(tvBundleDownload.wanted, tvBundleDownload.wanted + tvBundleDownload.wantedCount),
+    EXPECT_EQ(std::vector<int32_t>(tvBundleDownload.packIds, tvBundleDownload.packIds + tvBundleDownload.packCount),
               c.wanted);
     EXPECT_EQ(Stored("bundles"), c.storedAfter);
     EXPECT_EQ(Stored("wipeFiles"), "2");
@@ -571,7 +571,7 @@ TEST_F(PostLogin, PackListComesFromTheStoredBundlesWithinItsBound) {
   Plat_SetStoredString("bundles", "3,3,9");
   LoadStoredBundles();
   EXPECT_EQ(tvBundleDownload.ownedCount, 3);
-  EXPECT_EQ(tvBundleDownload.wantedCount, 3);
+  EXPECT_EQ(tvBundleDownload.packCount, 3);
 }
 
 TEST_F(PostLogin, BundlesOnOfferKeepTwentyIndexesAndStillCollectEveryPack) {
@@ -590,7 +590,7 @@ TEST_F(PostLogin, BundlesOnOfferKeepTwentyIndexesAndStillCollectEveryPack) {
   EXPECT_TRUE(log.Contains("3 more bundles of a customisation group"));
   // Bundles past the twentieth still bring their packs; owned and repeated packs come once,
   // in table order (rows 1 to 4 name packs 41 owned, 42, 43 over, 40 without a group).
-  std::vector<int32_t> wanted(tvBundleDownload.wanted, tvBundleDownload.wanted + tvBundleDownload.wantedCount);
+  std::vector<int32_t> wanted(tvBundleDownload.packIds, tvBundleDownload.packIds + tvBundleDownload.packCount);
   EXPECT_EQ(wanted, (std::vector<int32_t>{42, 40, 43}));
 }
 

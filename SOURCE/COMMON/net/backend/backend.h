@@ -215,19 +215,18 @@ void RequestUserProperties();
 void SendSelectClubSet(int32_t clubSetIndex, int32_t bagIndex);
 int32_t FindFriendIndex(const char* userId);
 
-// Content-pack downloads. The updater fills the running download's pack list.
+// Content-pack downloads. The packs asked of the updater (the wanted list) are the running
+// download's; its completion adds them to the owned list.
 constexpr int32_t kMaxOwnedBundles = 170;
 constexpr int32_t kMaxWantedBundles = 171;
 struct BundleDownloadRecords {
-  int32_t packCount;
-  int32_t packIds[kMaxOwnedBundles];
+  int32_t packCount;  // the running download's packs: those asked of the updater this session
+  int32_t packIds[kMaxWantedBundles];
   int32_t reportPending;
   float downloadSizeMb;
   int32_t startTime, downloadType, updatingExistingPackages;
   int32_t ownedCount;
   int32_t owned[kMaxOwnedBundles];  // saved under the stored setting "bundles"
-  int32_t wantedCount;
-  int32_t wanted[kMaxWantedBundles];  // packs asked of the updater this session
 };
 extern BundleDownloadRecords tvBundleDownload;
 void LoadOwnedBundles();

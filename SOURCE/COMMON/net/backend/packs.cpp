@@ -98,6 +98,7 @@ void CompleteBundleDownload() {
     for (int32_t i = 0; i < freshCount && r.ownedCount < kMaxOwnedBundles; ++i) r.owned[r.ownedCount++] = fresh[i];
     Plat_SetStoredString("bundles", PackIdList(r.owned, r.ownedCount).c_str());
   }
+  const std::string installed = PackIdList(r.packIds, r.packCount);
   r.packCount = 0;
   if (tvUpdateBuiltInContent)
     tvUpdatePackReloadRequest = 1;
@@ -105,8 +106,7 @@ void CompleteBundleDownload() {
     tvGui_RegisterPackAssets();
     ReloadPreloadedAssets();
   }
-  const std::string wanted = PackIdList(r.wanted, r.wantedCount);
-  tvLog_Printf("content: packs %s installed, data version %d", wanted.empty() ? "-" : wanted.c_str(),
+  tvLog_Printf("content: packs %s installed, data version %d", installed.empty() ? "-" : installed.c_str(),
                tvManifestVersions.currentData.load());
 }
 

@@ -204,7 +204,7 @@ void tvBackend_OnRestart() {
   for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
     if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
   Startup_ResetLogin();
-  tvBundleDownload.wantedCount = 0;
+  tvBundleDownload.packCount = 0;
   tvCustomBundles = {};
   tvCustomBundleCallId = 0;
   tvHomeCalls_Reset();

@@ -128,11 +128,11 @@ void AddOwned(int32_t pack) {
   if (r.ownedCount < kMaxOwnedBundles) r.owned[r.ownedCount++] = pack;
 }
 
-// Marks a pack wanted for the updater and appends it to the wanted list while that has room.
+// Marks a pack wanted for the updater and appends it to the running download's pack list (the wanted list) while that has room.
 void WantPack(int32_t pack) {
   tvUpdate_SetBundleWanted(pack, 1);
   BundleDownloadRecords& r = tvBundleDownload;
-  if (r.wantedCount < kMaxWantedBundles) r.wanted[r.wantedCount++] = pack;
+  if (r.packCount < kMaxWantedBundles) r.packIds[r.packCount++] = pack;
 }
 
 // The numbers of a comma-separated pack list, at most 170; a number outside the manifests'
