@@ -123,6 +123,8 @@ void ParticleReadKey(GuiObject* o, const DefKeyPlace& k) {
 
 // The particle pool, the per-frame emitter update and the quads are not built yet: no
 // emitter ever has live particles, so starting and stopping only set its run words.
+ParticleSystem tvParticles;
+
 void tvParticle_Init() {}
 void tvParticle_ResetPool() {}
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/util.h"
+
 // Particle definitions (type 9) and emitters (type 10): the built-ins that read and
 // change definitions by channel, read a definition from a text, bind definitions to
 // emitters and start, stop and clear them.
@@ -13,22 +15,85 @@ constexpr int32_t kParticleLastChannel = 77;
 constexpr int32_t kParticleDocSlot = 9;
 
 namespace emitterfield {
+constexpr uint32_t kFrame = 8;          // the object whose world matrix places the emitter
 constexpr uint32_t kAlive = 56;
 constexpr uint32_t kEmitting = 57;
 constexpr uint32_t kHold = 58;
 constexpr uint32_t kFirstFrame = 59;
 constexpr uint32_t kDefinition = 60;
+constexpr uint32_t kSpeed = 64;         // speed factor, 1.0 at creation
+constexpr uint32_t kSpace = 68;         // space object: particles live in its space (0 none)
 constexpr uint32_t kTime = 72;
 constexpr uint32_t kAccumulator = 76;
 constexpr uint32_t kVelocity = 80;      // three floats
 constexpr uint32_t kPreviousPos = 92;   // three floats
 constexpr uint32_t kMatrix = 104;       // 4 x 3 floats
 constexpr uint32_t kLiveCount = 152;
+constexpr uint32_t kChannels = 156;     // 11 x (curve object id, amplitude minimum, maximum)
+constexpr uint32_t kRunStateEnd = 288;  // the run state is bytes 156..287
+constexpr uint32_t kMeshBuffer = 288;   // the emitter's quads (a MeshBuffer, 88 bytes)
+constexpr uint32_t kParticles = 376;    // ListLink head of its particles, newest first
 }  // namespace emitterfield
+
+constexpr int32_t kParticlePoolSize = 1024;
+constexpr int32_t kParticleChannelCount = 11;
+constexpr int32_t kParticleQuadBytes = 4 * 24;  // four vertices: position, packed colour, u, v
+
+// Modulation channels: the particle property each one shapes over the particle's life.
+enum ParticleChannel : int32_t {
+  kPchAlpha, kPchRed, kPchGreen, kPchBlue, kPchX, kPchY, kPchZ, kPchOffset, kPchSizeX, kPchSizeY, kPchRotation
+};
+
+// One particle of the shared pool. Spawning clears and fills everything after the
+// emitter id; a twin copies it whole.
+struct Particle {
+  ListLink emitterLink;  // in its emitter's list, or in the free list
+  ListLink liveLink;     // in the live list
+  int32_t emitter;
+  float position[3];
+  float emitDirection[3];   // unit vector
+  float startDirection[3];  // unit vector of the start velocity, in the emitter's axes
+  float lifetime;           // 0 or less: unlimited
+  float velocity[3];        // per step
+  float colour[4];          // red, green, blue, alpha on 0..255
+  float size[2];
+  float colourDelta[4];     // per step
+  float rotation, startRotation;  // turns
+  float textureFrame;
+  float amplitude[kParticleChannelCount];
+  float age, growTime, decayTime;
+  float growX, decayX, growY, decayY;  // per step
+  float rotationSpeed;  // per step
+  float rotationPerCamera;
+  float gravity;        // per step
+  float gravityXyz[3];  // per step squared
+  uint8_t sizePhase;    // 0 growing, 1 decaying, 2 steady
+  uint8_t attached;
+  uint8_t stopped;      // a bounce left it at rest
+  uint8_t twin;
+};
+
+struct ParticleSystem {
+  Particle* pool = nullptr;  // kParticlePoolSize, main pool
+  ListLink freeList{};
+  ListLink liveList{};       // newest first
+  Particle* victim = nullptr;  // the oldest live particle, recycled when the pool is empty
+  int32_t liveCount = 0;
+  uint8_t* quadVertices = nullptr;  // kParticlePoolSize quads of kParticleQuadBytes
+  int32_t* quadTextures = nullptr;  // the texture of each quad
+  int32_t paused = 0;               // non-zero: emitters are not updated
+};
+extern ParticleSystem tvParticles;
 
 // Particle system.
 void tvParticle_Init();
 void tvParticle_ResetPool();
+// Once per frame for every emitter (the render update walks them while not paused).
+void tvEmitter_Update(int32_t emitter);
+Particle* tvParticle_Spawn(int32_t emitter, float t);
+Particle* tvParticle_SpawnTwin(Particle* source);
+void tvParticle_Update(Particle* particle);
+void tvParticle_Free(Particle* particle);
 
 // Emitter run control (no checks; callers pass emitters).
 void tvEmitter_Start(int32_t emitter);

@@ -10,6 +10,7 @@
 #include "gui/place.h"
 #include "gui/style.h"
 #include "net/backend/backend.h"
+#include "render/actor.h"
 
 #include <vector>
 
@@ -35,6 +36,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   CatalogueAppend(d, n);
   d = ViewSetup_Decls(&n);
   CatalogueAppend(d, n);
+  d = tvActor_Decls(&n);
+  if (n > 0) CatalogueAppend(d, n);
   d = tvBackend_StateDecls(&n);
   CatalogueAppend(d, n);
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
