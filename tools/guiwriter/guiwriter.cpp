@@ -1,6 +1,8 @@
 #include "guiwriter/guiwriter.h"
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace guiwriter {
@@ -99,15 +101,22 @@ void ApplyDefaults(uint8_t* r, uint8_t type) {
   }
 }
 
-enum class Kind { F32, I32, I16, U8 };
+enum class Kind { F32, I32, I16, U8, I8 };
 struct Field {
-  const char* name;
+  std::string name;
   uint8_t type;  // 0: any type (header)
   uint16_t offset;
   Kind kind;
 };
 
-constexpr Field kFields[] = {
+struct FixedField {
+  const char* name;
+  uint8_t type;
+  uint16_t offset;
+  Kind kind;
+};
+
+constexpr FixedField kFields[] = {
     {"layer", 0, 36, Kind::U8},          {"scriptClass", 0, 40, Kind::U8},
     {"visible", 0, 41, Kind::U8},        {"flags", 0, 43, Kind::U8},
     {"classCode", 0, 2, Kind::I16},
@@ -137,8 +146,29 @@ constexpr Field kFields[] = {
     {"x", 6, 84, Kind::F32},             {"y", 6, 88, Kind::F32},
     {"width", 6, 92, Kind::F32},         {"height", 6, 96, Kind::F32},
     {"clipMode", 6, 101, Kind::U8},
+    // particle definition: the keys of a definition text at their places ("texturename"
+    // is the texture list index here, which a text names by texture name)
+    {"texturename", 9, 56, Kind::I16},   {"bounce", 9, 58, Kind::I8},
+    {"sort", 9, 59, Kind::U8},           {"espace", 9, 60, Kind::U8},
+    {"bouncedir", 9, 61, Kind::U8},      {"twin", 9, 62, Kind::U8},
+    {"flatten", 9, 63, Kind::U8},        {"twinoffx", 9, 64, Kind::F32},
+    {"twinoffy", 9, 68, Kind::F32},      {"twinoffz", 9, 72, Kind::F32},
+    {"twincol", 9, 76, Kind::I32},       {"smooth", 9, 80, Kind::U8},
+    {"xylink", 9, 81, Kind::U8},         {"xylinkgrowdecay", 9, 82, Kind::U8},
+    {"dontface", 9, 84, Kind::U8},       {"fliprotation", 9, 85, Kind::U8},
+    {"blendmode", 9, 87, Kind::U8},      {"partsattached", 9, 88, Kind::U8},
+    {"alphatest", 9, 89, Kind::U8},      {"filter", 9, 90, Kind::U8},
+    {"randomtex", 9, 92, Kind::F32},     {"looptex", 9, 96, Kind::F32},
+    {"cyclerate", 9, 100, Kind::F32},    {"bouncefrac", 9, 104, Kind::F32},
+    {"bouncefric", 9, 108, Kind::F32},   {"bounceoffset", 9, 112, Kind::F32},
+    {"emittime", 9, 116, Kind::F32},     {"emitrate", 9, 120, Kind::F32},
+    {"emitmultiply", 9, 124, Kind::F32}, {"gravity", 9, 128, Kind::F32},
+    {"gravityx", 9, 132, Kind::F32},     {"gravityy", 9, 136, Kind::F32},
+    {"gravityz", 9, 140, Kind::F32},     {"translatex", 9, 144, Kind::F32},
+    {"translatey", 9, 148, Kind::F32},   {"maxtime", 9, 152, Kind::F32},
     // emitter
-    {"particleDef", 10, 60, Kind::I32},  {"speed", 10, 64, Kind::F32},
+    {"frame", 10, 8, Kind::I32},         {"particleDef", 10, 60, Kind::I32},
+    {"speed", 10, 64, Kind::F32},        {"space", 10, 68, Kind::I32},
     // path
     {"smooth", 14, 61, Kind::U8},
     // model instance
@@ -148,8 +178,48 @@ constexpr Field kFields[] = {
     {"depthMode", 19, 38, Kind::U8},     {"depthClear", 19, 39, Kind::U8},
 };
 
+// Pair keys of a particle definition: the minimum at the place, the maximum 4 bytes on.
+struct PairKey {
+  const char* name;
+  uint16_t offset;
+};
+constexpr PairKey kPairKeys[] = {
+    {"maxtimemm", 152},       {"growtime", 160},        {"decaytime", 168},       {"startoffsetx", 176},
+    {"startoffsety", 184},    {"startoffsetz", 192},    {"startvelocityx", 200},  {"startvelocityy", 208},
+    {"startvelocityz", 216},  {"startsizex", 224},      {"startsizey", 232},      {"growratex", 240},
+    {"growratey", 248},       {"decayratex", 256},      {"decayratey", 264},      {"startred", 272},
+    {"startgreen", 280},      {"startblue", 288},       {"startalpha", 296},      {"deltared", 304},
+    {"deltagreen", 312},      {"deltablue", 320},       {"deltaalpha", 328},      {"rotationspeedz", 336},
+    {"startrotationz", 344},  {"rotpercamx", 352},      {"startvecrotx", 360},    {"startvecroty", 368},
+    {"startvecrotz", 376},    {"startvecvelocity", 384}, {"startvecoffset", 392},
+};
+
+// The emitter's modulation channels in channel order, each at 156 + 12k: curve object id,
+// amplitude minimum, amplitude maximum.
+constexpr const char* kChannelNames[] = {"alpha", "red",     "green", "blue",  "x",       "y",
+                                         "z",     "offset",  "sizeX", "sizeY", "rotation"};
+
+const std::vector<Field>& Fields() {
+  static const std::vector<Field> fields = [] {
+    std::vector<Field> all;
+    for (const FixedField& f : kFields) all.push_back({f.name, f.type, f.offset, f.kind});
+    for (const PairKey& p : kPairKeys) {
+      all.push_back({std::string(p.name) + "min", 9, p.offset, Kind::F32});
+      all.push_back({std::string(p.name) + "max", 9, static_cast<uint16_t>(p.offset + 4), Kind::F32});
+    }
+    for (uint16_t k = 0; k < std::size(kChannelNames); ++k) {
+      const uint16_t at = static_cast<uint16_t>(156 + 12 * k);
+      all.push_back({std::string(kChannelNames[k]) + "Curve", 10, at, Kind::I32});
+      all.push_back({std::string(kChannelNames[k]) + "Min", 10, static_cast<uint16_t>(at + 4), Kind::F32});
+      all.push_back({std::string(kChannelNames[k]) + "Max", 10, static_cast<uint16_t>(at + 8), Kind::F32});
+    }
+    return all;
+  }();
+  return fields;
+}
+
 const Field& Find(uint8_t type, const std::string& name) {
-  for (const Field& f : kFields)
+  for (const Field& f : Fields())
     if ((f.type == 0 || f.type == type) && name == f.name) return f;
   throw std::invalid_argument("no field '" + name + "' on object type " + std::to_string(type));
 }
@@ -243,6 +313,37 @@ int32_t Definition::Get32(int32_t id, uint32_t offset) const {
   return Get32At(r.data() + offset);
 }
 
+void Definition::SetType(int32_t id, uint8_t type) {
+  Check(id);
+  if (!RecordSize(type)) throw std::invalid_argument("unknown object type");
+  auto& r = records_[static_cast<size_t>(id)];
+  if (r[0] == 13 || r[0] == 14 || r[0] == 4 || type == 13 || type == 14 || type == 4) {
+    // Payloads and texts follow the type; start them afresh.
+    payloads_[static_cast<size_t>(id)].clear();
+    texts_[static_cast<size_t>(id)].clear();
+  }
+  std::vector<uint8_t> fresh(static_cast<size_t>(RecordSize(type)), 0);
+  memcpy(fresh.data(), r.data(), 56);
+  fresh[0] = type;
+  ApplyDefaults(fresh.data(), type);
+  r = std::move(fresh);
+  if (type == 14) {
+    std::vector<Point> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(Point{static_cast<float>(i), 0, 0, 0});
+    SetPath(id, ten);
+  }
+}
+
+uint8_t Definition::Type(int32_t id) const {
+  Check(id);
+  return records_[static_cast<size_t>(id)][0];
+}
+
+void Definition::SetPair(int32_t id, const std::string& key, float minimum, float maximum) {
+  Set(id, key + "min", minimum);
+  Set(id, key + "max", maximum);
+}
+
 void Definition::Set(int32_t id, const std::string& field, float value) {
   Check(id);
   const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
@@ -258,6 +359,7 @@ void Definition::SetInt(int32_t id, const std::string& field, int32_t value) {
     case Kind::I32: Put32(id, f.offset, value); break;
     case Kind::I16: Put16(id, f.offset, static_cast<int16_t>(value)); break;
     case Kind::U8: Put8(id, f.offset, static_cast<uint8_t>(value)); break;
+    case Kind::I8: Put8(id, f.offset, static_cast<uint8_t>(static_cast<int8_t>(value))); break;
   }
 }
 
@@ -284,14 +386,15 @@ int32_t Definition::GetInt(int32_t id, const std::string& field) const {
       return v;
     }
     case Kind::U8: return r[f.offset];
+    case Kind::I8: return static_cast<int8_t>(r[f.offset]);
   }
   return 0;
 }
 
 std::vector<std::string> Definition::FieldNames(uint8_t type) {
   std::vector<std::string> names;
-  for (const Field& f : kFields)
-    if (f.type == 0 || f.type == type) names.emplace_back(f.name);
+  for (const Field& f : Fields())
+    if (f.type == 0 || f.type == type) names.push_back(f.name);
   return names;
 }
 
@@ -315,6 +418,13 @@ void Definition::SetCurve(int32_t id, const std::vector<float>& values,
   Put32(id, 56, static_cast<int32_t>(values.size()));
   Put32(id, 88, static_cast<int32_t>(keys.size()));
   payloads_[static_cast<size_t>(id)] = std::move(p);
+}
+
+void Definition::SetSampledCurve(int32_t id, const std::vector<float>& values) {
+  if (values.size() < 2) throw std::invalid_argument("a sampled curve needs two values");
+  SetCurve(id, values, {});
+  PutFloat(id, 60, 0.0f);                                              // first sample at x = 0
+  PutFloat(id, 72, 1.0f / static_cast<float>(values.size() - 1));   // the last at x = 1
 }
 
 void Definition::SetPath(int32_t id, const std::vector<Point>& points, bool smooth) {
@@ -617,7 +727,120 @@ Definition SampleScreen() {
   for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kCoinPlace, axis, kCoinRadius * unitsPerPixel);
   d.Put16(kCoin, 64, static_cast<int16_t>(d.AddModel("mdl/coin/coin.bdl")));  // the model index
   d.SetInstanceSlots(8);
+  AddEffectObjects(d);
   return d;
+}
+
+namespace {
+constexpr int32_t kEffectCurveSamples = 21;
+
+// The flight curves' shapes at t = 0..1.
+float EffectCurveValue(int32_t curve, float t) {
+  using namespace effectobjects;
+  const float ease = t * t * (3 - 2 * t);
+  switch (curve) {
+    case kCurveSpin: return kSpinTurns * t;
+    case kCurveBumpX:
+    case kCurveBumpY: return std::sin(3.14159265f * t);
+    case kCurveScale:
+    case kCurveScaleB:
+      // Grows in the first 15 %, holds, and shrinks to 0.4 over the last 20 % as it reaches
+      // its counter.
+      if (t < 0.15f) return t / 0.15f;
+      if (t < 0.8f) return 1.0f;
+      return 1.0f - 0.6f * (t - 0.8f) / 0.2f;
+    default: return ease;  // 43, 56, 57
+  }
+}
+
+// The pieces' sparkle: small golden quads that face the camera, spray out for a quarter
+// of a second per start and fade within 0.35-0.7 s. Sizes and speeds are in units at the
+// bursts' depth (kBurstPixelsPerUnit).
+void SetSparkle(Definition& d, int32_t id, int32_t texture) {
+  using namespace effectobjects;
+  const float px = 1 / kBurstPixelsPerUnit;  // units per canvas pixel
+  d.SetInt(id, "texturename", texture);
+  d.Set(id, "emittime", 0.25f);
+  d.Set(id, "emitrate", 40);
+  d.Set(id, "emitmultiply", 1);
+  d.Set(id, "gravity", 120 * px);
+  d.SetPair(id, "maxtimemm", 0.35f, 0.7f);
+  d.Set(id, "maxtime", 0.7f);
+  d.SetInt(id, "xylink", 1);
+  d.SetInt(id, "xylinkgrowdecay", 1);
+  d.SetPair(id, "startsizex", 5 * px, 10 * px);
+  d.SetPair(id, "startsizey", 5 * px, 10 * px);
+  d.SetPair(id, "decaytime", 10, 10);
+  d.SetPair(id, "decayratex", -6 * px, -6 * px);
+  d.SetPair(id, "decayratey", -6 * px, -6 * px);
+  d.SetPair(id, "startvelocityx", -70 * px, 70 * px);
+  d.SetPair(id, "startvelocityy", -90 * px, 50 * px);
+  d.SetPair(id, "startred", 1, 1);
+  d.SetPair(id, "startgreen", 0.8f, 1);
+  d.SetPair(id, "startblue", 0.25f, 0.6f);
+  d.SetPair(id, "startalpha", 1, 1);
+  d.SetPair(id, "deltaalpha", -1.5f, -2.5f);
+  d.SetPair(id, "rotationspeedz", -1.5f, 1.5f);
+  d.SetPair(id, "startrotationz", 0, 1);
+  d.SetInt(id, "blendmode", 1);  // alpha blend: additive light would vanish on a light screen
+  d.SetInt(id, "filter", 1);
+}
+}  // namespace
+
+void AddEffectObjects(Definition& d) {
+  using namespace effectobjects;
+  if (d.Count() == 0) d.Add(1, -1);
+  while (d.Count() <= kLastId) d.Add(1, 0);
+  const int32_t sparkleTexture = d.AddTexture(kSparkleTexture);
+  const int32_t glowTexture = d.AddTexture(kGlowTexture);
+
+  auto transform = [&d](int32_t id, float x, float y, float z) {
+    d.SetType(id, 2);
+    d.Set(id, "x", x);
+    d.Set(id, "y", y);
+    d.Set(id, "z", z);
+  };
+  // Templates are empty transform nodes: a piece builds its subtree under its copy, which
+  // places it. Their class gives each copy a state block of the actor record and its kind's
+  // fields.
+  for (int32_t id : kTemplates) {
+    transform(id, 0, 0, 0);
+    d.SetClassCode(id, static_cast<int16_t>(kActorTemplateClass));
+  }
+  d.SetType(kRewardRoot, 1);
+  // The card's frame and back: images that the card piece copies and fits to its card.
+  for (int32_t id : {kCardFrame, kCardBack}) {
+    d.SetType(id, 3);
+    d.SetClassCode(id, static_cast<int16_t>(kActorTemplateClass));
+    d.Set(id, "width", 128);
+    d.Set(id, "height", 176);
+  }
+  d.SetInt(kCardFrame, "colour", static_cast<int32_t>(0xFFFFFFFFu));
+  d.SetInt(kCardBack, "colour", static_cast<int32_t>(0xFF3050A0u));
+  for (int32_t id : kCurves) {
+    d.SetType(id, 13);
+    std::vector<float> values;
+    for (int32_t i = 0; i < kEffectCurveSamples; ++i)
+      values.push_back(EffectCurveValue(id, static_cast<float>(i) / (kEffectCurveSamples - 1)));
+    d.SetSampledCurve(id, values);
+  }
+  d.SetType(kGlowImage, 3);
+  d.SetInt(kGlowImage, "texture", glowTexture);
+  d.Set(kGlowImage, "width", 2);
+  d.Set(kGlowImage, "height", 2);
+  d.SetType(kSparkle, 9);
+  SetSparkle(d, kSparkle, sparkleTexture);
+  transform(kViewpoint, 512, 512, kViewpointZ);
+  transform(kRelativeTo, 0, 0, 0);
+  transform(kCoinCounter, BurstX(kCoinCounterX), BurstY(kCoinCounterY), kBurstZ);
+  transform(kClanPointCounter, BurstX(kClanPointCounterX), BurstY(kClanPointCounterY), kBurstZ);
+  constexpr uint8_t kButtonClass = 2;
+  for (int32_t id : {kBallButton, kClanPointButton}) {
+    d.SetType(id, 5);
+    d.SetScriptClass(id, kButtonClass);
+  }
+  transform(kEffectsLayer, 0, 0, 0);
+  if (d.InstanceSlots() < kMinInstanceSlots) d.SetInstanceSlots(kMinInstanceSlots);
 }
 
 }  // namespace guiwriter

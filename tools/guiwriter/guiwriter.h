@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/ids.h"
+
 namespace guiwriter {
 
 // Record size in the file by object type (1..20), 0 otherwise.
@@ -23,6 +25,7 @@ class Definition {
   // Children must be added in depth-first order.
   int32_t Add(uint8_t type, int32_t parent, uint8_t flags = 0);
   void SetInstanceSlots(int32_t n) { instanceSlots_ = n; }
+  int32_t InstanceSlots() const { return instanceSlots_; }
   void SetPerFrameCapacity(int32_t n) { perFrameCapacity_ = n; }
   // Raw access to an object's record bytes (for fields a test wants to set).
   uint8_t* Record(int32_t id);
@@ -35,8 +38,19 @@ class Definition {
   void SetClassCode(int32_t id, int16_t classCode);
   void SetScriptClass(int32_t id, uint8_t scriptClass);
 
-  // Fields by name, checked against the object's type (see FieldNames).
+  // Makes an existing object one of another type with that type's creation defaults,
+  // keeping its header (links, class code, flags, visibility) and its children.
+  void SetType(int32_t id, uint8_t type);
+  uint8_t Type(int32_t id) const;
+
+  // Fields by name, checked against the object's type (see FieldNames). A particle
+  // definition (type 9) names each key of a definition text at its place; a pair key is
+  // two fields, key + "min" and key + "max" ("startsizexmin", "startsizexmax"; SetPair
+  // sets both). An emitter (type 10) has "frame" (8), "particleDef" (60), "speed" (64),
+  // "space" (68) and its 11 modulation channels at 156 + 12k by channel name (alpha, red,
+  // green, blue, x, y, z, offset, sizeX, sizeY, rotation) + "Curve", "Min", "Max".
   void Set(int32_t id, const std::string& field, float value);
+  void SetPair(int32_t id, const std::string& key, float minimum, float maximum);
   void SetInt(int32_t id, const std::string& field, int32_t value);
   float Get(int32_t id, const std::string& field) const;
   int32_t GetInt(int32_t id, const std::string& field) const;
@@ -54,6 +68,9 @@ class Definition {
   void SetText(int32_t id, const std::string& text);
   // Payload of an animation curve (type 13): values and 28-byte keys.
   void SetCurve(int32_t id, const std::vector<float>& values, const std::vector<std::vector<uint8_t>>& keys);
+  // A curve sampled at equal steps over x = 0..1 (first value at 0, last at 1, flat
+  // outside), without keys.
+  void SetSampledCurve(int32_t id, const std::vector<float>& values);
   // Points of a path (type 14); the default is ten points (i, 0, 0).
   void SetPath(int32_t id, const std::vector<Point>& points, bool smooth = false);
   // Names in the string block; each returns the table index.
@@ -138,5 +155,58 @@ constexpr float kUnitX = 32, kUnitY = 336, kUnitW = 256, kUnitH = 72;
 constexpr float kUnitFrameMargin = 4, kUnitLabelInset = 8;
 constexpr const char* kUnitText = "Play";
 }  // namespace samplescreen
+
+// The objects that effect actors and reward bursts copy, evaluate and aim at, under
+// their ids: the actor templates, the card objects, the flight curves, the glow image,
+// the sparkle definition, the viewpoint, the counters and buttons the bursts fly to and
+// press, the effects layer and the reward chain's root. Without other objects placed,
+// the counters, viewpoint and layer stand on the sample screen's canvas (pixels, y down).
+namespace effectobjects {
+// Actor templates: plain, then burst and piece of each kind.
+constexpr int32_t kPlainTemplate = 2519;
+constexpr int32_t kRewardRoot = 2528;  // its state block is the catalogue's
+constexpr int32_t kCoinBurst = 2533, kCoinPiece = 2534, kGemBurst = 2542, kGemPiece = 2543;
+constexpr int32_t kBallBurst = 2549, kBallPiece = 2550, kClanPointBurst = 2585, kClanPointPiece = 2586;
+constexpr int32_t kCardBurst = 2594, kCardPiece = 2595;
+constexpr int32_t kTemplates[] = {kPlainTemplate, kCoinBurst, kCoinPiece, kGemBurst, kGemPiece, kBallBurst,
+                                  kBallPiece, kClanPointBurst, kClanPointPiece, kCardBurst, kCardPiece};
+constexpr int32_t kCardFrame = 2597, kCardBack = 2598;  // images copied under a card piece
+// Flight curves over t = 0..1: eases 0 -> 1 (43 depth, 56 x, 57 y), sideways bumps
+// 0 -> 1 -> 0 (59 x, 53 y), scales 0 -> 1 holding then shrinking (54, 55), spin in turns (39).
+constexpr int32_t kCurveSpin = 39, kCurveEaseZ = 43, kCurveBumpY = 53, kCurveScale = 54, kCurveScaleB = 55,
+                  kCurveEaseX = 56, kCurveEaseY = 57, kCurveBumpX = 59;
+constexpr int32_t kCurves[] = {kCurveSpin, kCurveEaseZ, kCurveBumpY, kCurveScale,
+                               kCurveScaleB, kCurveEaseX, kCurveEaseY, kCurveBumpX};
+constexpr float kSpinTurns = 3;
+constexpr int32_t kGlowImage = 194;  // its texture is the pieces' glow
+constexpr int32_t kSparkle = 241;    // particle definition of the pieces' emitters
+constexpr int32_t kViewpoint = 37891;  // transform whose z the clan-point depth layering divides by
+constexpr int32_t kRelativeTo = 26593;  // the clan-point piece B's reference space
+constexpr int32_t kCoinCounter = 27798, kClanPointCounter = 27961;  // transforms the pieces fly to
+constexpr int32_t kBallButton = 27905, kClanPointButton = 27956;    // buttons pressed on arrival
+constexpr int32_t kEffectsLayer = 37871;  // identity transform the bursts are placed under
+constexpr int32_t kLastId = kViewpoint;
+constexpr const char* kSparkleTexture = "tex/fx/sparkle.png";
+constexpr const char* kGlowTexture = "tex/fx/glow.png";
+// Where they stand: the counters and the viewpoint on the sample screen's view 0 (camera
+// at (512, 512, -1024), one unit a pixel on the canvas plane z = 0, y down). Bursts fly at
+// kBurstZ, where one unit is kBurstPixelsPerUnit canvas pixels, so that a piece scaled by
+// 128 shows as a coin of about 32 pixels and its sideways swing of 300 as 75.
+constexpr float kBurstPixelsPerUnit = 0.25f;
+constexpr float kBurstZ = 1024 / kBurstPixelsPerUnit - 1024;
+// The world point at kBurstZ that shows at canvas pixel (x, y).
+constexpr float BurstX(float canvasX) { return 512 + (canvasX - 512) / kBurstPixelsPerUnit; }
+constexpr float BurstY(float canvasY) { return 512 + (canvasY - 512) / kBurstPixelsPerUnit; }
+constexpr float kCoinCounterX = 960, kCoinCounterY = 48;  // canvas pixels
+constexpr float kClanPointCounterX = 960, kClanPointCounterY = 112;
+constexpr float kViewpointZ = -1024;
+constexpr int32_t kMinInstanceSlots = 1024;  // a burst of 25 makes 7 objects a piece
+}  // namespace effectobjects
+
+// Puts the effect objects into the definition under their ids: a definition with fewer
+// objects is filled with plain objects under the root up to effectobjects::kLastId; the
+// objects at those ids become what the effects need (their children stay). Names the
+// sparkle and glow textures, and raises the instance slots to kMinInstanceSlots.
+void AddEffectObjects(Definition& d);
 
 }  // namespace guiwriter
