@@ -79,6 +79,13 @@ int32_t BurstSpawn(const BurstKind& k, float x, float y, float z, int32_t target
   if (k.balls != BurstBalls::kTen) {
     w[k.w.amount] = amount;
     if (k.w.kindData >= 0) w[k.w.kindData] = kindData;
+    return actor;
+  }
+  // The ten-ball burst's ids and counts, from the block its caller filled.
+  const int32_t* list = tvHandler_StateAtLeast(kSpawnBallBurst, 2 * kBallBurstSlots);
+  for (int32_t s = 0; s < kBallBurstSlots; ++s) {
+    w[kBallBurstIds + s] = list ? list[s] : 0;
+    w[kBallBurstCounts + s] = list ? std::max(list[kBallBurstSlots + s], 0) : 0;
   }
   return actor;
 }
@@ -276,15 +283,7 @@ int32_t tvFx_SpawnBallPrizeBurst(float x, float y, float z, int32_t targetObject
 
 int32_t tvFx_SpawnBallBurst(float x, float y, float z, int32_t targetObject, int32_t objectParent, int32_t attachMode,
                             int32_t actorParent, int32_t linkMode) {
-  const int32_t* list = tvHandler_StateAtLeast(kSpawnBallBurst, 2 * kBallBurstSlots);
-  int32_t actor = BurstSpawn(kBurstBalls, x, y, z, targetObject, 0, 0, objectParent, attachMode, actorParent, linkMode);
-  if (actor < 1) return actor;
-  int32_t* w = BurstWords(actor);
-  for (int32_t s = 0; s < kBallBurstSlots; ++s) {
-    w[kBallBurstIds + s] = list ? list[s] : 0;
-    w[kBallBurstCounts + s] = list ? std::max(list[kBallBurstSlots + s], 0) : 0;
-  }
-  return actor;
+  return BurstSpawn(kBurstBalls, x, y, z, targetObject, 0, 0, objectParent, attachMode, actorParent, linkMode);
 }
 
 int32_t SpawnClanPointsBurst(float x, float y, float z, int32_t targetObject, int32_t amount, int32_t objectParent,
