@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/obj.h"
+#include "gui/objrecord.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "render/actor.h"
@@ -29,6 +30,8 @@ bool RewardBenchSetUp() {
   tvState_Reset();
   guiwriter::Definition d;
   guiwriter::AddEffectObjects(d);
+  // Instances take the ids after the authored objects: past every catalogue slot, as in the game.
+  while (d.Count() < kHandlerSlots) d.Add(kObjNode, 0);
   if (!testkit::LoadGui(d.Build())) return false;
   tvGui_SetStateTable(tvStateTable);
   tvObj_CreateTreePool();
@@ -45,10 +48,15 @@ void BM_CoinBurstFrame(benchmark::State& state) {
   root[kRootStepTime] = std::bit_cast<int32_t>(1.0f / 60.0f);
   int32_t burst = SpawnCoinBurst(0, 0, 0, guiwriter::effectobjects::kCoinCounter, 25, 0, rewardid::kEffectsLayer, 0,
                                  kRewardActorRoot, 0);
-  // Half a second in, then time stands still so that every frame measured is mid-flight.
+  // Half a second in; then the step goes forward and back by turns, so that every frame
+  // measured moves every piece (no setter skips an unchanged value) and none arrives.
   for (int i = 0; i < 30; ++i) tvActor_RunChildren(kRewardActorRoot);
-  root[kRootStepTime] = 0;
-  for (auto _ : state) tvActor_RunChildren(kRewardActorRoot);
+  float step = 1.0f / 60.0f;
+  for (auto _ : state) {
+    tvActor_RunChildren(kRewardActorRoot);
+    step = -step;
+    root[kRootStepTime] = std::bit_cast<int32_t>(step);
+  }
   const int32_t* w = tvActor_Words(burst);
   state.counters["pieces"] = w ? w[actorword::kChildCount] : 0;
   // Seconds per frame over the tick, in per cent.

@@ -93,6 +93,8 @@ class RewardBurstTest : public ::testing::Test {
     tvState_Reset();
     guiwriter::Definition d;
     guiwriter::AddEffectObjects(d);
+    // Instances take the ids after the authored objects: past every catalogue slot, as in the game.
+    while (d.Count() < kHandlerSlots) d.Add(kObjNode, 0);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvGui_SetStateTable(tvStateTable);
     tvObj_CreateTreePool();
