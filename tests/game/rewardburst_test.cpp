@@ -2,10 +2,13 @@
 // reward chain's root: splits and timings, the ten-ball listing, arrivals and their
 // sounds, the HUD's pending counters, self-removal and the clan-point fallback.
 #include "game/match/rewardburst.h"
+#include "game/match/rewardkinds.h"
 
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/sound.h"
+#include "engine/str.h"
+#include "game/data/gamedata.h"
 #include "game/data/rootstate.h"
 #include "game/data/transformhelpers.h"
 #include "gui/button.h"
@@ -77,6 +80,16 @@ TEST(RewardSplit, TenBallUnitsRoundRobinFromSlotOne) {
   counts[1] = 0x7FFFFFFF;  // more than a burst lists: nothing flies
   EXPECT_FALSE(tvFx_ListBallUnits(ids, counts, units));
   EXPECT_TRUE(units.empty());
+}
+
+TEST(RewardSplit, BallModelsFallBackToTheBasicBall) {
+  testkit::InitEngineServices();
+  tvGameData.balls.rows.resize(3);
+  ASSERT_TRUE(tvStr_Assign(&tvGameData.balls.rows[2].modelPath, "MDL/balls/gold/gold.bdl"));
+  EXPECT_STREQ(RewardBallModelPath(2), "MDL/balls/gold/gold.bdl");
+  for (int32_t outside : {1, 3, -1, 1 << 30}) EXPECT_STREQ(RewardBallModelPath(outside), "MDL/balls/basic/basic.bdl") << outside;
+  tvStr_Free(&tvGameData.balls.rows[2].modelPath);
+  tvGameData.balls.rows.clear();
 }
 
 class RewardBurstTest : public ::testing::Test {
