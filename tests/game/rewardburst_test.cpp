@@ -5,6 +5,7 @@
 #include "game/match/rewardkinds.h"
 
 #include "engine/globals.h"
+#include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/sound.h"
 #include "engine/str.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -341,6 +343,32 @@ TEST_F(RewardBurstTest, ClanPointsWithoutATargetFlyToTheClanCounterAndPressItsBu
   EXPECT_EQ(arrived, 2);  // the last piece's arrival removes the burst in the same frame
   EXPECT_EQ(button[kBtnPressed], 1);
   EXPECT_EQ(Live(kClanPieceHandler), 0);
+}
+
+TEST_F(RewardBurstTest, ClanPointPieceBFliesFromObjectToObjectOnItsOwn) {
+  using guiwriter::effectobjects::kClanPointCounter, guiwriter::effectobjects::kCoinCounter;
+  const uint32_t ticks = tvFrame.tickAccumulator;
+  tvFrame.tickAccumulator = ticks + 600;  // the clan-point sounds have been silent for 10 s
+  int32_t piece = tvFx_SpawnClanPointPieceB(4, kCoinCounter, kClanPointCounter, 0.5f, 1, kEffectsLayer, 0,
+                                            kRewardActorRoot, 0);
+  ASSERT_GT(piece, 0);
+  Frame();
+  Vec3 start{}, target{};
+  GetObjectWorldPosition(&start, kCoinCounter);  // the reference 26593 stands at the origin
+  GetObjectWorldPosition(&target, kClanPointCounter);
+  const int32_t node = Word(piece, 11);
+  for (int i = 0; i < 15; ++i) Frame();
+  Vec3 at{};
+  GetObjectWorldPosition(&at, node);
+  EXPECT_EQ(at.z, 0.0f);
+  EXPECT_GT(at.y, std::min(start.y, target.y));
+  EXPECT_LT(at.y, std::max(start.y, target.y));
+  for (int i = 0; i < 40 && tvObj_Exists(piece); ++i) Frame();
+  EXPECT_FALSE(tvObj_Exists(piece));
+  ASSERT_EQ(g_plays.size(), 1u);
+  EXPECT_EQ(g_plays[0].sound, kClanSound);
+  EXPECT_EQ(tvHandler_StateById(kClanButton)[kBtnPressed], 0);  // no burst, nothing pressed
+  tvFrame.tickAccumulator = ticks;
 }
 
 TEST_F(RewardBurstTest, TenBallBurstPiecesCarryTheBallOfTheirFirstUnit) {
