@@ -20,7 +20,8 @@ coursesample="$build/tools/coursewriter/coursewriter_sample"
 shotsaver="$build/tools/shotsaver/shotsaver"
 profilepic="$build/tools/imgfix/imgfix_profilepic"
 cdntree="$build/tools/tcfwriter/cdntree_sample"
-for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample" "$coursesample" "$shotsaver" "$profilepic" "$cdntree"; do
+particlesample="$build/tools/particlewriter/particlewriter_sample"
+for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample" "$coursesample" "$shotsaver" "$profilepic" "$cdntree" "$particlesample"; do
   if [ ! -x "$tool" ]; then
     echo "make-sample-bundle: $tool is missing; build the tree first" >&2
     exit 1
@@ -42,6 +43,9 @@ cat > "$files/files/xml/tidyup.xml" <<'XML'
 XML
 # Models below "files/": the coin (skinned, animated, with levels of detail).
 "$modelsample" "$files/files"
+# The particle definitions that the ParticleDefinitions rows name (prt/...) and their
+# sparkle texture (tex/fx/sparkle.png, in the GUI's texture list).
+"$particlesample" "$files/files"
 # The playable hole that the Hole table's first row names (mdl/hole1/...).
 "$coursesample" "$files/files" --bundle
 # The start-up texts: 16 languages, each a name (not read) and texts 0 to 12; languages

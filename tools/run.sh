@@ -9,7 +9,7 @@ out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
 # Only the program, the local backend peer, the CDN server and the writers of the sample
 # bundle and the sample CDN.
-TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic" \
+TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample" \
   bash tools/build.sh "$out/main"
 
 bundle="$out/sample-bundle"

@@ -13,6 +13,7 @@
 #include "game/data/globalvalues.h"
 #include "game/data/layoutmods.h"
 #include "game/data/loadtables.h"
+#include "game/data/particledefs.h"
 #include "game/data/payments.h"
 #include "game/data/schedule.h"
 #include "game/data/tours.h"
@@ -75,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c.slotCount > kChannelSlots || c.stageCount > kChannelStages) __builtin_trap();
   if (tvSchedule.channelModes.size() != tvTours.channels.size()) __builtin_trap();
   if (tvAchievements.giftHub.rows.size() != static_cast<size_t>(tvAchievements.giftHub.count)) __builtin_trap();
+  if (tvParticleDefinitions.rows.size() != static_cast<size_t>(tvParticleDefinitions.count)) __builtin_trap();
+  for (const ParticleDefinitionRow& r : tvParticleDefinitions.rows) {
+    const char* path = tvStr_Text(&r.path);
+    if (path[0] && std::strncmp(path, "FILES/", 6) != 0) __builtin_trap();  // a named row is under "FILES/"
+    if (r.definition != 0) __builtin_trap();  // the table never makes objects
+  }
   ShowChatNoticePopup();
   if (std::strlen(tvServiceNoticePopup.text) >= kServiceNoticeTextBytes) __builtin_trap();
   (void)std::strlen(FormatClanNoticeText());

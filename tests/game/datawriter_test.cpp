@@ -5,6 +5,7 @@
 #include "coursewriter/coursewriter.h"
 
 #include "engine/doc.h"
+#include "game/data/particledefs.h"
 #include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "gui/gametext.h"
@@ -34,6 +35,7 @@ class DataWriterFiles : public ::testing::Test {
     tvGameData_Reset();
     tvTour_Reset();
     tvTrophy_Reset();
+    tvParticleDefinitions_Reset();
     tvBox_Reset();
     tvLocalizedTexts = {};
     tvStr_ResetHeap();

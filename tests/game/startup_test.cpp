@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "engine/xfile.h"
 #include "screens/catalogue/catalogue.h"
+#include "game/data/particledefs.h"
 #include "game/data/gamedata.h"
 #include "gui/gametext.h"
 #include "game/data/rootstate.h"
@@ -76,6 +77,7 @@ class StartUp : public ::testing::Test {
     tvGameData_Reset();
     tvTour_Reset();
     tvTrophy_Reset();
+    tvParticleDefinitions_Reset();
     tvLocalizedTexts = {};
     tvStr_ResetHeap();
   }

@@ -19,7 +19,9 @@
 #include "render/tex.h"
 #include "render/textbuf.h"
 #include "tcfwriter/tcfwriter.h"
+#include "gui/appear.h"
 #include "testkit/engineinit.h"
+#include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -462,6 +464,36 @@ TEST_P(Text, GuiTextBreaksByItsWrapByte) {
   }
   tvObj_SetText(textId, "abc", 0);
   tvGui_Bytes(o)[objfield::kTextWrapMode] = 1;
+}
+
+TEST_P(Text, RelayoutTextLaysTheObjectOutAgainAtOnce) {
+  GuiObject* o = tvGui_Object(textId);
+  const uint8_t font = tvGui_Bytes(o)[objfield::kTextFont];
+  const float boxW = tvObj_Field<float>(o, 128), boxH = tvObj_Field<float>(o, 132);
+  tvObj_SetFont(textId, kSans);
+  tvObj_SetField<float>(o, 128, 1000.0f);
+  tvObj_SetField<float>(o, 132, 1000.0f);
+  tvObj_SetText(textId, "one\ntwo", 0);
+  ts->laidOut = -1;
+  tvObj_RelayoutText(textId);
+  EXPECT_EQ(ts->laidOut, textId);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"one", "two"}));
+  // The changed text is laid out by the call itself, not by the next draw.
+  tvObj_SetText(textId, "a\nb\nc", 0);
+  tvObj_RelayoutText(textId);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "b", "c"}));
+
+  // Anything but a text element is refused with its type error and lays nothing out.
+  testkit::ErrorCapture errors;
+  ts->laidOut = -1;
+  tvObj_RelayoutText(0);
+  tvObj_RelayoutText(99999);
+  EXPECT_EQ(errors.Codes().size(), 2u);
+  EXPECT_EQ(ts->laidOut, -1);
+  tvObj_SetText(textId, "abc", 0);
+  tvGui_Bytes(o)[objfield::kTextFont] = font;
+  tvObj_SetField<float>(o, 128, boxW);
+  tvObj_SetField<float>(o, 132, boxH);
 }
 
 TEST_P(Text, SingleLineEllipsisBalanceAndCaret) {

@@ -98,7 +98,8 @@ TEST_F(RState, NamesAndDrawModes) {
     const char* text;
     int32_t blend, onOff;
   } cases[] = {{"Additive", 2, 0}, {"aDDitive", 2, 0}, {"Lightmap", 7, 0}, {"9", 0, 0}, {"8", 8, 0},
-               {"on", 0, 1},       {"OFF", 0, 0},      {"1", 1, 1},         {"2", 2, 0}, {"junk", 0, 0}};
+               {"on", 0, 1},       {"OFF", 0, 0},      {"1", 1, 1},         {"2", 2, 0}, {"junk", 0, 0},
+               {"-3", 0, 0},       {"-1", 0, 0}};  // negative numbers are out of range too
   for (const Case& c : cases) {
     EXPECT_EQ(tvRender_BlendModeFromName(c.text), c.blend) << c.text;
     EXPECT_EQ(tvRender_OnOffFromName(c.text), c.onOff) << c.text;

@@ -224,6 +224,10 @@ std::string SampleMainFile() {
                                   MakeRow(2, {{"Name", Int(2)}, {"DivisionOrder", Int(2)}})}});
   tables.push_back({"LayoutMods", {MakeRow(1, {{"ObjectTypeID", Int(1)}, {"scale", Float(1.5)},
                                                {"Filepath", Text("TEX/layout/banner.tga")}})}});
+  // The definition files that particlewriter_sample writes to "files/prt/".
+  tables.push_back({"ParticleDefinitions",
+                    {MakeRow(1, {{"Name", Text("CoinSparkle")}, {"Path", Text("PRT/coinsparkle.txt")}}),
+                     MakeRow(2, {{"Name", Text("BallTrail")}, {"Path", Text("PRT/balltrail.txt")}})}});
   // The start-up takes the data for usable only with clan divisions (the server's file
   // ends with the clan tables).
   tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}}), MakeRow(2, {{"Name", Text("Stone")}})}});

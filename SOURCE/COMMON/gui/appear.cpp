@@ -8,6 +8,7 @@
 #include "gui/objxform.h"
 #include "engine/str.h"
 #include "gui/scene.h"
+#include "gui/text.h"
 #include "gui/texslot.h"
 
 #include <string>
@@ -169,6 +170,10 @@ void tvObj_SetTextAlign(int32_t id, uint32_t horizontal, uint32_t vertical) {
 
 void tvObj_SetTextWord164(int32_t id, int32_t value) {
   if (GuiObject* o = AppearTyped(id, kObjText)) tvObj_SetField<int32_t>(o, appearfield::kTextWord164, value);
+}
+
+void tvObj_RelayoutText(int32_t id) {
+  if (AppearTyped(id, kObjText)) tvText_LayoutObject(tvTextSys, id, 1);
 }
 
 void tvObj_SetTextImageRef(int32_t id, int32_t image) {

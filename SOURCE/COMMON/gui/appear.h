@@ -69,6 +69,8 @@ int32_t tvObj_GetFont(int32_t id);              // -1 for the default font
 void tvObj_SetFont(int32_t id, int32_t font);   // -1 .. font count - 1, else 35
 void tvObj_SetTextAlign(int32_t id, uint32_t horizontal, uint32_t vertical);  // <= 3, <= 2, else 34
 void tvObj_SetTextWord164(int32_t id, int32_t value);
+// Lays the text out again at once, fitted (no text system yet: nothing).
+void tvObj_RelayoutText(int32_t id);
 void tvObj_SetTextImageRef(int32_t id, int32_t image);  // -1 or an image element
 void tvObj_SetTextC(int32_t id, const char* text);      // null: nothing
 void tvObj_SetTextStr(int32_t id, const DynString* text);

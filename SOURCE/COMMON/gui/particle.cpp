@@ -10,6 +10,7 @@
 #include "engine/str.h"
 #include "gui/rendernames.h"
 
+#include <cmath>
 #include <cstring>
 #include <span>
 
@@ -38,7 +39,9 @@ bool ParticleChannelOk(int32_t channel) {
 }
 
 // How a key of a definition text is read.
-enum class DefKey : uint8_t { Float, Byte, SignedByte, Pair, Texture, Blend, OnOff, Hex };
+enum class DefKey : uint8_t { Float, Byte, SignedByte, Flip, Pair, Texture, Blend, OnOff, Hex };
+// "fliprotation" picks one of eight flips; any other value reads as none.
+constexpr uint8_t kParticleFlipMax = 7;
 struct DefKeyPlace {
   const char* key;
   uint16_t offset;
@@ -52,7 +55,7 @@ constexpr DefKeyPlace kParticleKeys[] = {
     {"gravity", 128, DefKey::Float},       {"gravityx", 132, DefKey::Float},
     {"gravityy", 136, DefKey::Float},      {"gravityz", 140, DefKey::Float},
     {"maxtime", 152, DefKey::Float},       {"blendmode", 87, DefKey::Blend},
-    {"partsattached", 88, DefKey::Byte},   {"fliprotation", 85, DefKey::Byte},
+    {"partsattached", 88, DefKey::Byte},   {"fliprotation", 85, DefKey::Flip},
     {"alphatest", 89, DefKey::OnOff},      {"maxtimemm", 152, DefKey::Pair},
     {"startoffsetx", 176, DefKey::Pair},   {"startoffsety", 184, DefKey::Pair},
     {"startoffsetz", 192, DefKey::Pair},   {"startvelocityx", 200, DefKey::Pair},
@@ -83,24 +86,31 @@ constexpr DefKeyPlace kParticleKeys[] = {
     {"bouncedir", 61, DefKey::Byte},
 };
 
+// Texts come from update packs: a number that is not finite ("nan", "inf", 1e39) reads 0.
+float ParticleFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
 void ParticleReadKey(GuiObject* o, const DefKeyPlace& k) {
   constexpr int32_t d = kParticleDocSlot, root = 0;
   char text[256];
   switch (k.kind) {
     case DefKey::Float:
-      tvObj_SetField<float>(o, k.offset, tvDoc_GetChildFloat(d, root, k.key));
+      tvObj_SetField<float>(o, k.offset, ParticleFinite(tvDoc_GetChildFloat(d, root, k.key)));
       break;
     case DefKey::Byte:
-      tvGui_Bytes(o)[k.offset] = static_cast<uint8_t>(tvCalc_Truncate(tvDoc_GetChildFloat(d, root, k.key)));
+    case DefKey::Flip: {
+      auto b = static_cast<uint8_t>(tvCalc_Truncate(ParticleFinite(tvDoc_GetChildFloat(d, root, k.key))));
+      tvGui_Bytes(o)[k.offset] = k.kind == DefKey::Flip && b > kParticleFlipMax ? 0 : b;
       break;
+    }
     case DefKey::SignedByte:
-      tvObj_SetField<int8_t>(o, k.offset, static_cast<int8_t>(tvCalc_Truncate(tvDoc_GetChildFloat(d, root, k.key))));
+      tvObj_SetField<int8_t>(
+          o, k.offset, static_cast<int8_t>(tvCalc_Truncate(ParticleFinite(tvDoc_GetChildFloat(d, root, k.key)))));
       break;
     case DefKey::Pair: {
       float pair[2];
       tvDoc_GetChildPair(d, root, k.key, pair);
-      tvObj_SetField<float>(o, k.offset, pair[0]);
-      tvObj_SetField<float>(o, k.offset + 4u, pair[1]);
+      tvObj_SetField<float>(o, k.offset, ParticleFinite(pair[0]));
+      tvObj_SetField<float>(o, k.offset + 4u, ParticleFinite(pair[1]));
       break;
     }
     case DefKey::Texture:

@@ -8,6 +8,7 @@
 #include "game/data/divisions.h"
 #include "gui/gametext.h"
 #include "game/data/layoutmods.h"
+#include "game/data/particledefs.h"
 #include "game/data/payments.h"
 #include "game/data/textlanguage.h"
 #include "game/data/tours.h"
@@ -78,7 +79,6 @@ void LoadLocalizedTexts(int32_t d) {
 }
 
 void LoadBadgeTables() {}
-void LoadParticleDefinitions() {}
 // Until the clan tables land, only the clan division count is kept: the service notices
 // apply only when clan divisions exist.
 void LoadClanTables() {
@@ -93,6 +93,7 @@ void tvLoadTables_Reset() {
   g_textRows = {};
   g_textPointers.clear();
   g_clanDivisionRows = {};
+  tvParticleDefinitions_Reset();
 }
 
 void LoadMainFileTables() {

@@ -13,9 +13,10 @@ void LoadLocalizedTexts(int32_t docSlot);
 
 // The steps whose tables belong to other screens; each keeps its place in the order.
 void LoadBadgeTables();
-void LoadParticleDefinitions();
+void LoadParticleDefinitions();  // the "ParticleDefinitions" table (particledefs.h)
 void LoadClanTables();
 // Rows of the "ClanDivisions" table (0 until loaded).
 int32_t ClanDivisionRowCount();
-// Empties the game texts and the clan division count (restart).
+// Empties the game texts, the clan division count and the particle definition rows
+// (restart).
 void tvLoadTables_Reset();

@@ -13,6 +13,7 @@
 #include "engine/update.h"
 #include "game/data/globalvalues.h"
 #include "game/data/loadtables.h"
+#include "game/data/particledefs.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/builtins.h"
@@ -478,7 +479,7 @@ bool RejoinMatch() {
   tvState_RequestSwitch(kStateLoadingScreen, 0);
   if (std::strlen(Startup_FacebookId()) > 2) LoadProfilePicture(0, Startup_FacebookId(), 7611);
   LoadGameDataTables();
-  LoadParticleDefinitions();
+  LoadParticleDefinitionFiles();
   if (tvGlobalValue_Count() <= 20 || tvLocalizedTexts.count <= 20 || tvTours.tours.count <= 3) return false;
   PollUserDataReply();
   tvUserPoll.changedBoxSlot = -1;

@@ -35,6 +35,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/loadtables.h"
+#include "game/data/particledefs.h"
 #include "game/data/rootstate.h"
 #include "game/data/schedule.h"
 #include "game/data/tours.h"
@@ -464,7 +465,7 @@ void StateContentDownload(int32_t id, const void*) {
       const float progress = tvUpdate_Progress().progress.load();
       if (state == 0 || state == kUpdateStaged) {
         CompleteBundleDownload();
-        LoadParticleDefinitions();
+        LoadParticleDefinitionFiles();
         SwitchTo(kStateLoadingFadeOut);
         SwitchTo(kStateMatchNetwork);
         Startup_SetLoadingProgress(1.0f);
