@@ -1,8 +1,11 @@
 // Fuzzes the particle definition reader: the input (up to its first NUL) is read as a
 // definition text into a definition that lies between two other records. The reader
 // writes only the definition's own fields, and reading the same text again gives the same
-// record.
+// record. Then an emitter of the definition runs 60 frames and is cleared: the pool
+// stays whole whatever the settings.
+#include "engine/frame.h"
 #include "engine/mem.h"
+#include "engine/settings.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/particle.h"
@@ -39,6 +42,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   d.Add(kObjEmitter, 0);
   d.AddTexture("tex/spark.png");
   if (!testkit::LoadGui(d.Build())) __builtin_trap();
+  tvParticle_Init();
+  tvSettings.frameTime = 1.0f / 60.0f;
+  tvSettings.particleTimeScale = 1.0f;
+  tvFrame.stepCount = 1;
+  tvFrame.stepTime = 1.0f;
   return 0;
 }
 
@@ -52,5 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(Snapshot(kFuzzDef, 400) == first);
   Check(Snapshot(kFuzzBefore, 400) == before);
   Check(Snapshot(kFuzzAfter, 400) == after);
+
+  tvObj_SetParticleDef(kFuzzBefore, kFuzzDef);
+  tvObj_EmitterStart(kFuzzBefore);
+  for (int frame = 0; frame < 60; ++frame) tvEmitter_Update(kFuzzBefore);
+  Check(tvParticles.liveCount == tvObj_GetParticleCount(kFuzzBefore));
+  Check(tvParticles.liveCount >= 0 && tvParticles.liveCount <= kParticlePoolSize);
+  tvObj_EmitterClear(kFuzzBefore);
+  Check(tvParticles.liveCount == 0);
   return 0;
 }

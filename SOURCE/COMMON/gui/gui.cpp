@@ -7,6 +7,7 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "gui/objrecord.h"
+#include "gui/particle.h"
 
 #include <strings.h>
 
@@ -85,6 +86,8 @@ void FreeTable(GuiTableEntry*& table) {
 // Frees what the load made: payload copies, texts, tables, cache, object table, image.
 void Forget() {
   GuiDefinition& g = g_definition;
+  // Live particles are linked into the emitter records about to go.
+  tvParticle_ResetPool();
   if (tvObjectTable) {
     for (int32_t id = 0; id < g.preparedCount; ++id)
       if (tvObjectTable[id]) tvObj_FreeOwnedBlocks(tvObjectTable[id]);
@@ -150,9 +153,8 @@ bool PrepareRecord(GuiObject* o, Cursor& payload) {
       tvObj_SetField<float>(o, kEmitterSpeed, 1.0f);
       tvObj_SetField<int32_t>(o, kEmitterAccum, 0);
       tvObj_SetField<int32_t>(o, kEmitterLive, 0);
-      tvObj_SetField<int32_t>(o, kEmitterList, 0);
-      tvObj_SetField<int32_t>(o, kEmitterListFirst, 0);
-      tvObj_SetField<int32_t>(o, kEmitterListLast, 0);
+      // The quad buffer and the particle list hold pointers of the packing tool's run.
+      memset(tvGui_Bytes(o) + emitterfield::kMeshBuffer, 0, kEmitterListLast + 8 - emitterfield::kMeshBuffer);
       break;
     case kObjMesh:
       // Pointer words of the packing tool's run; the counts go with the arrays.

@@ -6,6 +6,7 @@
 #include "engine/mem.h"
 #include "gui/check.h"
 #include "gui/objrecord.h"
+#include "gui/particle.h"
 #include "gui/scene.h"
 
 #include <algorithm>
@@ -233,8 +234,11 @@ void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
       Put<int16_t>(d, kCacheEntry, -1);
       break;
     case 10:
+      // The copy has no particles yet: the source's list and quad buffer stay the source's.
       Put<int16_t>(d, 57, 0);
-      for (uint32_t at : {60u, 68u, 72u, 76u, 152u, 376u, 384u, 392u}) Put<int32_t>(d, at, 0);
+      tvGui_Bytes(d)[emitterfield::kAlive] = 0;
+      for (uint32_t at : {60u, 68u, 72u, 76u, 152u}) Put<int32_t>(d, at, 0);
+      memset(tvGui_Bytes(d) + emitterfield::kMeshBuffer, 0, kEmitterListLast + 8 - emitterfield::kMeshBuffer);
       Put<float>(d, 64, 1.0f);
       break;
     case 11:
@@ -358,7 +362,11 @@ int32_t tvObj_CloneCount(int32_t source, int32_t parent, int32_t count) {
 }
 
 void tvObj_FreeTypeData(int32_t id) {
-  if (GuiObject* o = Obj(id)) FreeRecordData(o);
+  GuiObject* o = Obj(id);
+  if (!o) return;
+  // Before the record goes: its particles are linked into its list.
+  if (o->type == kObjEmitter) tvEmitter_FreeParticles(id);
+  FreeRecordData(o);
 }
 
 void tvObj_FreeInstance(int32_t id) {
@@ -687,7 +695,10 @@ void tvObj_ResetEmitters() {
   if (!g) return;
   for (int32_t id = 0; id < g->objectCount; ++id) {
     GuiObject* o = Obj(id);
-    if (o && o->type == 10) memset(tvGui_Bytes(o) + 156, 0, 132);
+    if (!o || o->type != 10) continue;
+    // A restart starts every emitter afresh: its particles go with its run state.
+    tvEmitter_FreeParticles(id);
+    memset(tvGui_Bytes(o) + 156, 0, 132);
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/util.h"
@@ -34,6 +35,58 @@ constexpr uint32_t kRunStateEnd = 288;  // the run state is bytes 156..287
 constexpr uint32_t kMeshBuffer = 288;   // the emitter's quads (a MeshBuffer, 88 bytes)
 constexpr uint32_t kParticles = 376;    // ListLink head of its particles, newest first
 }  // namespace emitterfield
+
+// Places of the particle definition (type 9) settings that the engine and the quads read;
+// pairs are a minimum and, 4 bytes on, a maximum.
+namespace particledef {
+constexpr uint32_t kTexture = 56;        // i16 texture list index, -1 none
+constexpr uint32_t kBounce = 58;         // i8
+constexpr uint32_t kEspace = 60;
+constexpr uint32_t kBounceDir = 61;
+constexpr uint32_t kTwin = 62;
+constexpr uint32_t kTwinOffset = 64;     // three floats
+constexpr uint32_t kTwinColour = 76;     // packed colour
+constexpr uint32_t kSmooth = 80;
+constexpr uint32_t kXyLink = 81;
+constexpr uint32_t kXyLinkGrowDecay = 82;
+constexpr uint32_t kDontFace = 84;
+constexpr uint32_t kFlipRotation = 85;   // 0..7
+constexpr uint32_t kBlendMode = 87;      // 0..8
+constexpr uint32_t kAttached = 88;
+constexpr uint32_t kRandomTex = 92;
+constexpr uint32_t kLoopTex = 96;
+constexpr uint32_t kCycleRate = 100;
+constexpr uint32_t kBounceFrac = 104;
+constexpr uint32_t kBounceFric = 108;
+constexpr uint32_t kBounceOffset = 112;
+constexpr uint32_t kEmitTime = 116;
+constexpr uint32_t kEmitRate = 120;
+constexpr uint32_t kEmitMultiply = 124;
+constexpr uint32_t kGravity = 128;       // then x, y, z
+constexpr uint32_t kTranslateX = 144;
+constexpr uint32_t kTranslateY = 148;
+constexpr uint32_t kLifetime = 152;      // pair
+constexpr uint32_t kGrowTime = 160;
+constexpr uint32_t kDecayTime = 168;
+constexpr uint32_t kStartOffset = 176;   // three pairs x, y, z
+constexpr uint32_t kStartVelocity = 200; // three pairs
+constexpr uint32_t kStartSizeX = 224;
+constexpr uint32_t kStartSizeY = 232;
+constexpr uint32_t kGrowRateX = 240;
+constexpr uint32_t kGrowRateY = 248;
+constexpr uint32_t kDecayRateX = 256;
+constexpr uint32_t kDecayRateY = 264;
+constexpr uint32_t kStartColour = 272;   // four pairs red, green, blue, alpha (0..1)
+constexpr uint32_t kDeltaColour = 304;   // four pairs, per second
+constexpr uint32_t kRotationSpeed = 336;
+constexpr uint32_t kStartRotation = 344;
+constexpr uint32_t kRotPerCam = 352;
+constexpr uint32_t kVecRotX = 360;
+constexpr uint32_t kVecRotY = 368;
+constexpr uint32_t kVecRotZ = 376;
+constexpr uint32_t kVecVelocity = 384;
+constexpr uint32_t kVecOffset = 392;
+}  // namespace particledef
 
 constexpr int32_t kParticlePoolSize = 1024;
 constexpr int32_t kParticleChannelCount = 11;
@@ -72,6 +125,8 @@ struct Particle {
   uint8_t stopped;      // a bounce left it at rest
   uint8_t twin;
 };
+// A spawn clears from the position on, a twin copies from the emitter id on.
+static_assert(sizeof(Particle) == 256 && offsetof(Particle, emitter) == 48 && offsetof(Particle, position) == 52);
 
 struct ParticleSystem {
   Particle* pool = nullptr;  // kParticlePoolSize, main pool
