@@ -4,7 +4,9 @@
 
 #include "app/afterload.h"
 #include "engine/maths.h"
+#include "engine/mem.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "gui/particle.h"
 #include "guiwriter/guiwriter.h"
@@ -70,7 +72,9 @@ class Particles : public GlTest {
     d.Add(kObjCurve, 0);
     d.SetCurve(kCurve, {0.5f, 0.5f}, {});
     for (int32_t t = 0; t < kTextureCount; ++t) d.AddTexture("tex/p" + std::to_string(t) + ".png");
+    d.SetInstanceSlots(2);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    tvObj_CreateTreePool();
     tvGui_AfterLoad();
     tvRender_InitState();
     if (!tvParticles.pool) tvParticle_Init();
@@ -89,6 +93,7 @@ class Particles : public GlTest {
     tvMesh_ForgetArrays(tvEmitter_MeshBuffer(tvGui_Object(kEmitter)));
     tvTextureOverride = TextureOverride{};
     tvView_ResetAll();
+    tvObj_FreeAllInstances();
     tvGui_Unload();
     GlTest::TearDown();
   }
@@ -319,6 +324,36 @@ TEST_F(Particles, QuadsGoOldestFirstIntoTheEmittersBuffer) {
   tvObj_SetField<int32_t>(tvGui_Object(kEmitter), emitterfield::kDefinition, 0);
   EXPECT_EQ(tvEmitter_BuildQuads(kEmitter), 0);
   EXPECT_EQ(tvEmitter_BuildQuads(kDef), 0);
+}
+
+// The quads' GL objects go with a freed emitter and before a GUI reload; the vertices
+// are the shared quad array, which stays.
+TEST_F(Particles, FreedEmittersGiveBackTheirGlObjectsNotTheSharedArray) {
+  auto blocks = [] { return tvMem_PoolStats(tvMem_MainPool()).headersInUse; };
+  uint8_t* shared = tvParticles.quadVertices;
+  const uint32_t before = blocks();
+  int32_t copy = tvObj_CloneUnder(kEmitter, 0, 1);
+  ASSERT_GT(copy, kCurve);
+  tvObj_SetParticleDef(copy, kDef);
+  tvObj_EmitterStart(copy);
+  ASSERT_NE(tvParticle_Spawn(copy, 0.0f), nullptr);
+  ASSERT_EQ(tvEmitter_BuildQuads(copy), 1);
+  EXPECT_NE(tvEmitter_MeshBuffer(tvGui_Object(copy))->gl, nullptr);
+  EXPECT_GT(blocks(), before);
+  tvObj_Delete(copy);
+  EXPECT_EQ(blocks(), before);
+  EXPECT_EQ(tvParticles.liveCount, 0);
+
+  Add();
+  ASSERT_EQ(tvEmitter_BuildQuads(kEmitter), 1);
+  tvGui_ReleaseMeshBuffers();
+  const MeshBuffer* b = tvEmitter_MeshBuffer(tvGui_Object(kEmitter));
+  EXPECT_EQ(b->gl, nullptr);
+  EXPECT_EQ(b->vertices, nullptr);
+  EXPECT_EQ(b->vertexCount, 0);
+  EXPECT_EQ(tvParticles.quadVertices, shared);
+  EXPECT_EQ(blocks(), before);
+  EXPECT_EQ(tvEmitter_BuildQuads(kEmitter), 1);
 }
 
 // ---- Drawn on the headless context through view 0 (the default 2D camera: canvas
