@@ -226,6 +226,13 @@ TEST_F(Particles, PoolRecyclesTheOldestAndAFrameSpawnsAtMostThePool) {
   Frames(1);
   EXPECT_EQ(Count(kEm), kParticlePoolSize);
   ExpectPoolConsistent("capped");
+  // A negative rate in a billion batches spawns nothing and returns.
+  tvObj_EmitterClear(kEm);
+  Float(kEmitRate, -60);
+  Float(kEmitMultiply, 1e9f);
+  tvObj_EmitterStart(kEm);
+  Frames(3);
+  EXPECT_EQ(Count(kEm), 0);
 }
 
 TEST_F(Particles, EqualPairsDrawNoRandomNumber) {

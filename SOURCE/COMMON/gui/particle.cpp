@@ -370,7 +370,8 @@ void Emit(int32_t id, GuiObject* emitter, const uint8_t* def, float frameTime, f
   bool smooth = def[pdef::kSmooth] != 0 && e > 0;
   bool twin = def[pdef::kTwin] != 0;
   // More spawns than the pool holds would only recycle particles of this frame.
-  int32_t budget = kParticlePoolSize;
+  // A negative rate lowers the accumulator below 0: nothing to spawn, however many batches.
+  int32_t budget = n > 0 ? kParticlePoolSize : 0;
   for (int32_t batch = 0; batch < m && budget > 0; ++batch) {
     for (int32_t k = 0; k < n && budget > 0; ++k) {
       float t = smooth ? (1.0f - a + static_cast<float>(k)) * static_cast<float>(steps) / e : 0.0f;
