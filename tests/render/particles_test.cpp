@@ -445,6 +445,17 @@ TEST_F(ParticlesDrawn, TextureOutsideTheListDrawsUntextured) {
   EXPECT_EQ(tvParticles.quadTextures[0], -1);
 }
 
+// The definition's blend mode draws the quads; one past the modes (a damaged record) is 0.
+TEST_F(ParticlesDrawn, BlendModeOutsideTheModesReadsNone) {
+  Particle& p = Add();
+  p.position[0] = p.position[1] = 32.0f;
+  for (auto [mode, applied] : {std::pair{2, 2}, std::pair{8, 8}, std::pair{9, 0}, std::pair{200, 0}}) {
+    Def()[particledef::kBlendMode] = static_cast<uint8_t>(mode);
+    Draw({});
+    EXPECT_EQ(tvRenderState.blend, applied) << mode;
+  }
+}
+
 // In a queued view each particle waits in the sorted queue with the texture it was built
 // with, and draws when the view ends.
 TEST_F(ParticlesDrawn, QueuedViewDrawsEachParticleAtTheEnd) {

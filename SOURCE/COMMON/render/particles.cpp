@@ -50,7 +50,6 @@ uint32_t ParticleChannelByte(float v) { return static_cast<uint32_t>(std::clamp(
 
 // What every quad of one emitter shares.
 struct QuadFrame {
-  const uint8_t* emitter;
   int32_t curves[kParticleChannelCount];
   Mat43 matrix;                 // the emitter's copy of its frame's world matrix
   float rowLength[3];           // of the emitter's matrix
@@ -70,7 +69,6 @@ QuadFrame ParticleQuadFrame(const GuiObject* e, const GuiObject* d) {
   using namespace emitterfield;
   QuadFrame f{};
   const uint8_t* eb = reinterpret_cast<const uint8_t*>(e);
-  f.emitter = eb;
   for (int32_t k = 0; k < kParticleChannelCount; ++k) f.curves[k] = tvObj_Field<int32_t>(eb, kChannels + 12u * k);
   f.matrix = ParticleMat43(eb + kMatrix);
   for (int32_t r = 0; r < 3; ++r) f.rowLength[r] = ParticleRowLength(f.matrix.m, r);
@@ -91,7 +89,7 @@ QuadFrame ParticleQuadFrame(const GuiObject* e, const GuiObject* d) {
   f.ortho = view >= 0 && view < kViewCount && tvViews[view].ortho != 0;
   using namespace particledef;
   f.dontFace = tvObj_Field<uint8_t>(d, kDontFace);
-  // A flip outside the table (only a channel write or a damaged record holds one) reads 0.
+  // The reader keeps the flip inside the table; a damaged GUI record's reads 0.
   f.flip = tvObj_Field<uint8_t>(d, kFlipRotation);
   if (f.flip > 7) f.flip = 0;
   f.translateX = tvObj_Field<float>(d, kTranslateX);
