@@ -1,8 +1,9 @@
 // Fuzzes the particle definition reader: the input (up to its first NUL) is read as a
 // definition text into a definition that lies between two other records. The reader
 // writes only the definition's own fields, and reading the same text again gives the same
-// record. Then an emitter of the definition runs 60 frames and is cleared: the pool
-// stays whole whatever the settings.
+// record. Then an emitter of the definition runs 60 frames with its quads built and is
+// cleared: the pool stays whole whatever the settings, and every quad names the one
+// texture of the list or none.
 #include "engine/frame.h"
 #include "engine/mem.h"
 #include "engine/settings.h"
@@ -11,6 +12,7 @@
 #include "gui/particle.h"
 #include "engine/str.h"
 #include "guiwriter/guiwriter.h"
+#include "render/particles.h"
 #include "testkit/engineinit.h"
 
 #include <cstdint>
@@ -63,7 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   tvObj_SetParticleDef(kFuzzBefore, kFuzzDef);
   tvObj_EmitterStart(kFuzzBefore);
-  for (int frame = 0; frame < 60; ++frame) tvEmitter_Update(kFuzzBefore);
+  for (int frame = 0; frame < 60; ++frame) {
+    tvEmitter_Update(kFuzzBefore);
+    // Without a GL context the quads are built and nothing is uploaded.
+    int32_t quads = tvEmitter_BuildQuads(kFuzzBefore);
+    Check(quads == tvObj_GetParticleCount(kFuzzBefore));
+    for (int32_t q = 0; q < quads; ++q) Check(tvParticles.quadTextures[q] == -1 || tvParticles.quadTextures[q] == 0);
+  }
   Check(tvParticles.liveCount == tvObj_GetParticleCount(kFuzzBefore));
   Check(tvParticles.liveCount >= 0 && tvParticles.liveCount <= kParticlePoolSize);
   tvObj_EmitterClear(kFuzzBefore);

@@ -90,7 +90,7 @@ ObjMeshHooks g_meshHooks;
 // The blocks a record owns by its type.
 void FreeRecordData(GuiObject* o) {
   tvObj_FreeOwnedBlocks(o);
-  if (o->type == kObjMesh && g_meshHooks.freeArrays) g_meshHooks.freeArrays(o);
+  if ((o->type == kObjMesh || o->type == kObjEmitter) && g_meshHooks.freeArrays) g_meshHooks.freeArrays(o);
   if (o->type == kObjModel && g_modelHooks.freeInstance) g_modelHooks.freeInstance(o);
 }
 

@@ -32,12 +32,12 @@ struct ObjModelHooks {
   void (*freeInstance)(GuiObject* record) = nullptr;
 };
 void tvObj_SetModelHooks(const ObjModelHooks& hooks);
-// What the tree asks of drawing when a dynamic mesh (type 11) is freed or the GUI is
-// reloaded; the mesh buffers install it before they allocate. Until then no mesh holds
-// arrays or GL objects.
+// What the tree asks of drawing when a dynamic mesh (type 11) or an emitter (type 10,
+// whose quads have a mesh buffer) is freed or the GUI is reloaded; the mesh buffers
+// install it before they allocate. Until then no record holds arrays or GL objects.
 struct ObjMeshHooks {
   void (*freeArrays)(GuiObject* record) = nullptr;
-  void (*releaseAll)() = nullptr;  // every dynamic mesh's arrays
+  void (*releaseAll)() = nullptr;  // every dynamic mesh's arrays and emitter's GL objects
 };
 void tvObj_SetMeshHooks(const ObjMeshHooks& hooks);
 // The game's generated state-block sizes by class code, read when an instance gets its

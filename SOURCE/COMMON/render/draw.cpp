@@ -9,6 +9,9 @@
 #include "render/element.h"
 #include "render/geom.h"
 #include "render/mdldraw.h"
+#include "render/particles.h"
+#include "gui/particle.h"
+#include "engine/maths.h"
 #include "render/gl.h"
 #include "render/rstate.h"
 #include "gui/scene.h"
@@ -17,6 +20,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -36,6 +40,10 @@ const ViewRecord* DrawView() { return tvViewCurrent >= 0 && tvViewCurrent < kVie
 void DrawRunItem(const DrawItem& item) {
   if (g_drawItemHook) {
     g_drawItemHook(item);
+    return;
+  }
+  if (item.kind == kDrawKindParticle) {
+    tvDraw_Particles(item.material, item.object, item.quad, 1, item.texture);
     return;
   }
   if (item.kind != kDrawKindObject) return;
@@ -135,20 +143,45 @@ void tvDraw_ResetView() {
   ++tvDrawQueues.viewFrame;
 }
 
-void tvDraw_QueueAt(int32_t id, float x, float y, float z, float bias) {
+namespace {
+// The next item of the sorted queue at a world position; null when the queue is full or
+// the position lies too far behind.
+DrawItem* DrawQueueSorted(int32_t id, float x, float y, float z, float bias, int32_t kind) {
   DrawQueues& q = tvDrawQueues;
-  if (q.sortedCount >= kDrawSortedMax) return;
+  if (q.sortedCount >= kDrawSortedMax) return nullptr;
   float depth = DrawViewDepth(x, y, z) + bias;
-  if (depth < kDrawDropDepth) return;
+  if (depth < kDrawDropDepth) return nullptr;
   DrawItem& item = q.sorted[q.sortedCount];
   item = DrawItem{};
   item.object = id;
   item.depth = depth;
-  item.kind = kDrawKindObject;
+  item.kind = kind;
   tvList_SetFloatKey(&item.link, depth);
   item.link.next = nullptr;
   if (q.sortedCount > 0) q.sorted[q.sortedCount - 1].link.next = &item.link;
   ++q.sortedCount;
+  return &item;
+}
+}  // namespace
+
+void tvDraw_QueueAt(int32_t id, float x, float y, float z, float bias) {
+  DrawQueueSorted(id, x, y, z, bias, kDrawKindObject);
+}
+
+void tvDraw_QueueParticle(int32_t id, int32_t quad) {
+  GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!o || o->type != kObjEmitter || !tvParticles.quadVertices || quad < 0) return;
+  if (quad >= tvEmitter_MeshBuffer(o)->vertexCount / 4) return;
+  float v0[3], v3[3];
+  const uint8_t* at = tvParticles.quadVertices + static_cast<size_t>(quad) * kParticleQuadBytes;
+  memcpy(v0, at, sizeof v0);
+  memcpy(v3, at + 3 * kParticleVertexBytes, sizeof v3);
+  DrawItem* item = DrawQueueSorted(id, (v0[0] + v3[0]) * 0.5f, (v0[1] + v3[1]) * 0.5f, (v0[2] + v3[2]) * 0.5f, 0.0f,
+                                   kDrawKindParticle);
+  if (!item) return;
+  item->material = tvObj_Field<int32_t>(o, emitterfield::kDefinition);
+  item->quad = quad;
+  item->texture = tvParticles.quadTextures[quad];
 }
 
 void tvDraw_QueueObject(int32_t id, float bias) {
@@ -239,6 +272,59 @@ void tvDraw_DynamicMesh(int32_t id) {
   tvMesh_Draw(tvObj_MeshBuffer(o));
 }
 
+void tvDraw_Particles(int32_t definition, int32_t id, int32_t first, int32_t count, int32_t texture) {
+  GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
+  const GuiObject* d = tvGui_Object(definition);
+  if (!o || o->type != kObjEmitter || !d || d->type != kObjParticleDef) return;
+  MeshBuffer* b = tvEmitter_MeshBuffer(o);
+  int32_t quads = b->vertexCount / 4;
+  if (first < 0) first = 0, count = quads;
+  if (first >= quads || count <= 0) return;
+  count = std::min(count, quads - first);
+  // The quads are built in world space.
+  Mat44 identity;
+  tvMat44_Identity(&identity);
+  tvRender_SetModelMatrix(identity.m);
+  tvRender_SetClipRect(o->clipLink);
+  tvDraw_ChooseDepthMode(id);
+  tvRender_GatherEffects(id);
+  using namespace particledef;
+  int32_t blend = tvObj_Field<uint8_t>(d, kBlendMode);
+  tvRender_SetShaderKind(2);
+  tvRender_SetBlendMode(blend <= 8 ? blend : 0);
+  tvRender_SetAlphaTest(tvObj_Field<uint8_t>(d, kAlphaTest) ? 1 : 0);
+  tvRender_SetCullMode(0);
+  tvRender_SetStencilMode(0);
+  tvRenderState.units[0].flags = 0;
+  tvRenderState.units[1] = TexUnitRecord{-1, 0};
+  tvParticle_SetTexture(texture);
+  tvRender_SetTexFilter(0, tvObj_Field<uint8_t>(d, kFilter));
+  tvRender_SetClampU(0, 1);
+  tvRender_SetClampV(0, 1);
+  b->firstIndex = 6 * first;
+  b->endIndex = 6 * (first + count);
+  tvMesh_Draw(b);
+}
+
+namespace {
+// The emitter's quads: queued one by one in a queued view, else drawn in runs of one texture.
+void DrawEmitter(int32_t id, const GuiObject* o, int32_t mode) {
+  using namespace emitterfield;
+  if (!tvObj_Field<uint8_t>(o, kAlive) || tvObj_Field<int32_t>(o, kLiveCount) <= 0) return;
+  int32_t quads = tvEmitter_BuildQuads(id);
+  if (mode == 1) {
+    for (int32_t q = 0; q < quads; ++q) tvDraw_QueueParticle(id, q);
+    return;
+  }
+  int32_t definition = tvObj_Field<int32_t>(o, kDefinition);
+  const int32_t* textures = tvParticles.quadTextures;
+  for (int32_t first = 0, end = 0; first < quads; first = end) {
+    for (end = first + 1; end < quads && textures[end] == textures[first];) ++end;
+    tvDraw_Particles(definition, id, first, end - first, textures[first]);
+  }
+}
+}  // namespace
+
 void tvDraw_Object(int32_t id) {
   const ViewRecord* v = DrawView();
   if (!v) return;
@@ -281,6 +367,9 @@ void tvDraw_Object(int32_t id) {
       break;
     case kObjModel:
       tvModel_DrawObject(id);
+      break;
+    case kObjEmitter:
+      DrawEmitter(id, o, mode);
       break;
     default:
       break;

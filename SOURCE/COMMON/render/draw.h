@@ -21,7 +21,11 @@ struct DrawItem {
   int32_t object;
   float depth;
   int32_t kind;
-  int32_t material;
+  int32_t material;  // a particle's: its emitter's particle definition
+  // A particle's quad among its emitter's, and the texture it was built with (the shared
+  // quad texture array is rebuilt by the next emitter drawn).
+  int32_t quad;
+  int32_t texture;
 };
 
 struct ScissorBox {
@@ -53,6 +57,13 @@ void tvDraw_ChooseDepthMode(int32_t id);
 void tvDraw_SetDepthMode(int32_t mode);
 void tvDraw_QueueObject(int32_t id, float bias);
 void tvDraw_QueueAt(int32_t id, float x, float y, float z, float bias);
+// A particle quad that tvEmitter_BuildQuads built for the emitter, at the midpoint of
+// its first and last corners.
+void tvDraw_QueueParticle(int32_t id, int32_t quad);
+// Quads first .. first + count - 1 of the emitter's built quads (every one for a
+// negative first) with one texture index, by the particle definition's blend mode,
+// alpha test and filter.
+void tvDraw_Particles(int32_t definition, int32_t id, int32_t first, int32_t count, int32_t texture);
 // A mesh item for the batch queue, keyed by its material object's settings and depth.
 void tvDraw_BatchMesh(int32_t id, int32_t material, float depth);
 void tvDraw_FlushSorted();

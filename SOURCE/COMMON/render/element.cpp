@@ -93,19 +93,12 @@ struct ElCorner {
 // A texture that lives in the image page is drawn from there: the corners' texture
 // coordinates move into its rectangle, inset by the two texels of gap and border.
 bool ElAtlasRemap(int32_t& slot, ElCorner c[4]) {
-  if (slot < 0 || (slot & kDynTexIdBase) || slot >= tvTextures.count) return false;
-  const TextureSlot& t = tvTextures.slots[slot];
-  RectPacker* p = tvAtlas_Packer(1);
-  if (!t.atlas || t.atlasRect < 0 || !p || t.atlasRect >= p->capacity || !tvDynTextures[kAtlasImagePage].live)
-    return false;
-  const PackRect& r = p->rects[t.atlasRect];
-  float W = static_cast<float>(tvDynTextures[kAtlasImagePage].tex.width);
-  float H = static_cast<float>(tvDynTextures[kAtlasImagePage].tex.height);
-  if (W <= 0 || H <= 0) return false;
-  float u0 = (r.x0 + 2) / W, du = ((r.x1 - 2) - (r.x0 + 2)) / W;
-  float v0 = (r.y0 + 2) / H, dv = ((r.y1 - 2) - (r.y0 + 2)) / H;
+  ImageAtlasPlace place;
+  if (!tvAtlas_ImagePlace(slot, &place)) return false;
+  float u0 = place.x0 / place.width, du = (place.x1 - place.x0) / place.width;
+  float v0 = place.y0 / place.height, dv = (place.y1 - place.y0) / place.height;
   for (int k = 0; k < 4; ++k) c[k].u = u0 + c[k].u * du, c[k].v = v0 + c[k].v * dv;
-  slot = kDynTexIdBase | kAtlasImagePage;
+  slot = place.textureId;
   return true;
 }
 

@@ -486,6 +486,20 @@ void tvAtlas_PlaceImage(int32_t slot, int32_t rect) {
     tvGL_UpdateTextureRect(&tvGlDevice, kAtlasImagePage, p->rects[rect].x0 + 1, p->rects[rect].y0 + 1, copy, bw, bh);
 }
 
+bool tvAtlas_ImagePlace(int32_t slot, ImageAtlasPlace* out) {
+  if (slot < 0 || (slot & kDynTexIdBase) || slot >= tvTextures.count) return false;
+  const TextureSlot& t = tvTextures.slots[slot];
+  RectPacker* p = tvAtlas_Packer(1);
+  const DynTexture& page = tvDynTextures[kAtlasImagePage];
+  if (!t.atlas || t.atlasRect < 0 || !p || t.atlasRect >= p->capacity || !page.live) return false;
+  if (page.tex.width <= 0 || page.tex.height <= 0) return false;
+  const PackRect& r = p->rects[t.atlasRect];
+  // One texel of gap, then the repeated border (GlyphDoorCopy), on every side.
+  *out = ImageAtlasPlace{r.x0 + 2, r.y0 + 2, r.x1 - 2, r.y1 - 2, static_cast<float>(page.tex.width),
+                         static_cast<float>(page.tex.height), kDynTexIdBase | kAtlasImagePage};
+  return true;
+}
+
 void tvAtlas_RemoveImage(int32_t slot) {
   TextureSlot* t = tvTex_SlotRecord(slot);
   if (!t || t->atlasRect < 0) return;

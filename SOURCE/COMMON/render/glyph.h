@@ -53,5 +53,16 @@ RectPacker* tvAtlas_Packer(int32_t kind);
 // become a copy with a one-pixel border repeating the edges, uploaded at (x + 1, y + 1).
 void tvAtlas_PlaceImage(int32_t slot, int32_t rect);
 void tvAtlas_RemoveImage(int32_t slot);
+
+// Where an ordinary texture slot's image lies in the image page (ImageAtlasPlace): the
+// texels of the image itself, inside the rectangle's gap and repeated border, the page's
+// size and its texture id.
+struct ImageAtlasPlace {
+  int32_t x0, y0, x1, y1;  // x1 and y1 exclusive
+  float width, height;     // of the page
+  int32_t textureId;       // kDynTexIdBase | kAtlasImagePage
+};
+// True when the image atlas is in use and the slot (not a dynamic texture) has a place.
+bool tvAtlas_ImagePlace(int32_t slot, ImageAtlasPlace* out);
 // Sets the flag on which the frame step reloads every texture before its next draw.
 void tvTex_RequestReload();

@@ -6,6 +6,7 @@
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "render/commit.h"
+#include "render/particles.h"
 
 #include <cstring>
 
@@ -26,7 +27,10 @@ const uint8_t* MeshMaterialBlock(GuiObject* record) {
 
 void MeshDrawIssue(void* user) { tvGpu_DrawMeshBuffers(static_cast<MeshBuffer*>(user)); }
 
-void MeshRecordFreeArrays(GuiObject* record) { tvMesh_FreeArrays(tvObj_MeshBuffer(record)); }
+void MeshRecordFreeArrays(GuiObject* record) {
+  if (record->type == kObjEmitter) tvMesh_ForgetArrays(tvEmitter_MeshBuffer(record));
+  else tvMesh_FreeArrays(tvObj_MeshBuffer(record));
+}
 
 // A freed or reloaded mesh object gives its arrays back: installed before any is allocated.
 void MeshInstallHooks() { tvObj_SetMeshHooks({MeshRecordFreeArrays, tvGui_ReleaseMeshBuffers}); }
@@ -73,6 +77,13 @@ void tvMesh_FreeArrays(MeshBuffer* b) {
   tvMesh_ReleaseBuffers(b);
   tvMem_Free(b->vertices);
   tvMem_Free(b->indices);
+  b->vertices = nullptr;
+  b->indices = nullptr;
+  b->vertexCount = b->indexCount = 0;
+}
+
+void tvMesh_ForgetArrays(MeshBuffer* b) {
+  tvMesh_ReleaseBuffers(b);
   b->vertices = nullptr;
   b->indices = nullptr;
   b->vertexCount = b->indexCount = 0;
@@ -131,7 +142,6 @@ void tvGui_ReleaseMeshBuffers() {
   int32_t n = g && tvObjectTable ? g->objectCount + g->instanceSlots : 0;
   for (int32_t id = 0; id < n; ++id) {
     GuiObject* o = tvObjectTable[id];
-    if (!o || o->type != kObjMesh) continue;
-    tvMesh_FreeArrays(tvObj_MeshBuffer(o));
+    if (o && (o->type == kObjMesh || o->type == kObjEmitter)) MeshRecordFreeArrays(o);
   }
 }

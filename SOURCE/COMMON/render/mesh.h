@@ -53,6 +53,9 @@ void tvMesh_AllocBuffers(MeshBuffer* buffer);
 void tvMesh_ReleaseBuffers(MeshBuffer* buffer);
 // Frees the GL objects and both arrays and zeroes the counts (an instance being freed).
 void tvMesh_FreeArrays(MeshBuffer* buffer);
+// A buffer whose arrays are not its own (an emitter's quads in the shared quad array):
+// frees its GL objects and forgets the arrays and counts.
+void tvMesh_ForgetArrays(MeshBuffer* buffer);
 // Uploads the arrays not marked current, marks both current and requests a redraw.
 void tvMesh_QueueUpload(MeshBuffer* buffer);
 // Commits the render state and draws the range; 0 (nothing drawn) without GL objects,
@@ -61,5 +64,6 @@ int32_t tvMesh_Draw(MeshBuffer* buffer);
 // Vertex format flags a material's draw block asks for.
 int32_t tvMesh_FormatForMaterial(const uint8_t* drawBlock);
 void tvMesh_Init();
-// Releases the dynamic meshes' vertex and index blocks before a GUI reload.
+// Releases the dynamic meshes' vertex and index blocks, and the emitters' GL objects,
+// before a GUI reload.
 void tvGui_ReleaseMeshBuffers();

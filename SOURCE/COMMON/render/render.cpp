@@ -4,6 +4,9 @@
 #include "engine/plat.h"
 #include "render/gl.h"
 #include "render/rstate.h"
+#include "gui/obj.h"
+#include "gui/objrecord.h"
+#include "gui/particle.h"
 #include "gui/text.h"
 
 #include <EGL/egl.h>
@@ -40,7 +43,10 @@ void tvRender_Present() { Plat_PresentIfEarly(&tvScreenTarget); }
 void tvRender_CloseFrame() { Plat_EndFrame(&tvScreenTarget); }
 void tvRender_CopySettings(const EngineSettings*) {}
 void tvRender_SetIdentityDefaults() {}
-void tvRender_UpdateEmitters() {}
+void tvRender_UpdateEmitters() {
+  if (tvParticles.paused) return;
+  tvObj_ForEachOfType(kObjEmitter, [](int32_t id, void*) { tvEmitter_Update(id); }, nullptr);
+}
 
 void tvCam_InitBuffers() {}
 

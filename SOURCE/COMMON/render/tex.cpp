@@ -16,6 +16,7 @@
 
 TextureTable tvTextures;
 int32_t tvTexDefaultBlank = -1;
+TextureOverride tvTextureOverride;
 int32_t tvTexDefaultModelBlank = -1;
 
 // The frame step's reload after drawing: what no pass has used for four frames goes.

@@ -63,6 +63,13 @@ struct TextureTable {
 };
 extern TextureTable tvTextures;
 
+// While on, particles bind the fixed texture slot instead of their own.
+struct TextureOverride {
+  int32_t on;
+  int32_t slot;
+};
+extern TextureOverride tvTextureOverride;
+
 // The blank default texture's slot (-1 while the build has none): what a dynamic texture
 // that is not live binds.
 extern int32_t tvTexDefaultBlank;

@@ -18,6 +18,7 @@
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
 #include "render/tex.h"
+#include "render/particles.h"
 #include "render/view.h"
 
 #include <EGL/egl.h>
@@ -348,6 +349,9 @@ void tvTex_MarkObject(int32_t id) {
       else tvTex_MarkUsed(tvTex_TextureIdToSlot(tvObj_Field<int16_t>(o, objfield::kMeshTexture)));
       break;
     }
+    case kObjEmitter:
+      tvParticle_MarkTextures(id);
+      break;
     case kObjModel: {
       // Every texture the model's set-up listed; its parts sample them once resident.
       int32_t fileIndex = -1;

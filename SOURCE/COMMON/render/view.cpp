@@ -25,6 +25,14 @@
 
 ViewRecord tvViews[kViewCount];
 int32_t tvViewCurrent = -1;
+CameraFacingMatrices tvCameraFacing = [] {
+  CameraFacingMatrices c{};
+  tvMat44_Identity(&c.camera);
+  tvMat44_Identity(&c.inverse);
+  tvMat44_Identity(&c.heading);
+  c.view = -1;
+  return c;
+}();
 ViewSwitches tvViewSwitches;
 Projector tvProjectors[4] = {{0, 0, 0, {0, 0, 0}, -1}, {0, 0, 0, {0, 0, 0}, -1}, {0, 0, 0, {0, 0, 0}, -1},
                              {0, 0, 0, {0, 0, 0}, -1}};
@@ -342,6 +350,18 @@ bool tvView_PickRay(int32_t index, float x, float y, float nearOut[3], float far
 
 // ---- Drawing ----
 
+void tvView_SetCameraFacing(int32_t view) {
+  if (view < 0 || view >= kViewCount) return;
+  const ViewRecord& v = tvViews[view];
+  CameraFacingMatrices& c = tvCameraFacing;
+  memcpy(c.camera.m, v.cameraMatrix, sizeof c.camera.m);
+  if (!tvMat44_Invert(&c.inverse, &c.camera)) tvMat44_Identity(&c.inverse);
+  // The heading turns about Z against the camera's: x and y of its third row.
+  tvMat44_Identity(&c.heading);
+  tvMat44_RotateZ(&c.heading, -tvMath_Atan2(v.cameraMatrix[8], v.cameraMatrix[9]));
+  c.view = view;
+}
+
 void tvView_DrawTree(int32_t id) {
   // Depth-first in link order, bounded by the table so that damaged links cannot loop.
   const GuiDefinition* g = tvGuiDefinition;
@@ -386,11 +406,8 @@ void tvView_DrawViews(int32_t setupOnly) {
     if (!anyShown) continue;
 
     tvRender_SetViewMatrices(v.viewMatrix, v.cameraMatrix);
-    // The billboard turns about Z against the camera's heading.
-    Mat44 bill;
-    tvMat44_Identity(&bill);
-    tvMat44_RotateZ(&bill, -tvMath_Atan2(v.cameraMatrix[8], v.cameraMatrix[9]));
-    memcpy(tvRenderState.billboard, bill.m, sizeof bill.m);
+    tvView_SetCameraFacing(i);
+    memcpy(tvRenderState.billboard, tvCameraFacing.heading.m, sizeof tvRenderState.billboard);
     tvRenderView.rotateReflection = v.word37;
     if (setupOnly) {
       tvRender_SetProjectionMatrix(v.projection);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/maths.h"
+
 // The 32 render views: what each draws (eight root objects), from where (a camera object
 // or the default 2D camera), with which projection, into which viewport and target.
 // Handlers configure them through the tvView_ built-ins; the frame step updates their
@@ -49,6 +51,19 @@ static_assert(sizeof(ViewRecord) == 133 * 4);
 extern ViewRecord tvViews[kViewCount];
 // The view being set up or drawn, -1 outside the passes.
 extern int32_t tvViewCurrent;
+
+// What camera-facing quads (particles) turn by in the view being drawn: its camera's
+// world matrix, that matrix's inverse, and the heading matrix (the identity turned about
+// z against the camera's heading, also the render state's billboard).
+struct CameraFacingMatrices {
+  Mat44 camera;
+  Mat44 inverse;  // the identity when the camera matrix has none
+  Mat44 heading;
+  int32_t view;   // the view they belong to, -1 before any view is drawn
+};
+extern CameraFacingMatrices tvCameraFacing;
+// Fills tvCameraFacing from a view's camera matrix.
+void tvView_SetCameraFacing(int32_t view);
 
 // Renderer switches the views read (non-zero = on); nothing in the game sets them yet.
 struct ViewSwitches {
