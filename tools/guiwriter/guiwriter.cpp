@@ -1,5 +1,6 @@
 #include "guiwriter/guiwriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -786,6 +787,18 @@ void SetSparkle(Definition& d, int32_t id, int32_t texture) {
   d.SetInt(id, "filter", 1);
 }
 }  // namespace
+
+std::vector<uint8_t> GlowRgba(int32_t side) {
+  std::vector<uint8_t> rgba;
+  const float half = static_cast<float>(side) / 2;
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
+      const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+      rgba.insert(rgba.end(), {255, 255, 255, static_cast<uint8_t>(255.0f * fall * fall + 0.5f)});
+    }
+  return rgba;
+}
 
 void AddEffectObjects(Definition& d) {
   using namespace effectobjects;

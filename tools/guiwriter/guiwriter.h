@@ -120,7 +120,8 @@ Definition SampleDefinition();
 // root. The screen, drawn once its script object (a per-frame object) has made the
 // textures: a four-colour image, a nine-slice panel, a QR image, a dynamic mesh and a
 // text in the bundle's font (fnt/main.t3t) with colour markup and an emoji; beside it the
-// coin model. Ids and places in samplescreen::.
+// coin model; and the effect objects (AddEffectObjects) that its coin burst uses. Ids and
+// places in samplescreen:: and effectobjects::.
 Definition SampleScreen();
 namespace samplescreen {
 constexpr int32_t kRootState = 1, kMainState = 1001;
@@ -202,6 +203,11 @@ constexpr float kClanPointCounterX = 960, kClanPointCounterY = 112;
 constexpr float kViewpointZ = -1024;
 constexpr int32_t kMinInstanceSlots = 1024;  // a burst of 25 makes 7 objects a piece
 }  // namespace effectobjects
+
+// The glow texture's pixels (kGlowTexture): white, its alpha falling from the middle to 0
+// at the rim of the inscribed circle; side x side RGBA bytes.
+std::vector<uint8_t> GlowRgba(int32_t side);
+constexpr int32_t kGlowSide = 32;
 
 // Puts the effect objects into the definition under their ids: a definition with fewer
 // objects is filled with plain objects under the root up to effectobjects::kLastId; the
