@@ -18,6 +18,7 @@
 SoundContext tvSoundContext{};
 
 namespace {
+SoundPlayObserver g_soundPlayObserver = nullptr;
 constexpr int32_t kSoundBadIndexError = 34;
 constexpr float kSoundTableRate = 22050.0f;
 constexpr uint32_t kSoundMaxRate = 384000;
@@ -307,7 +308,10 @@ int32_t tvMusic_FindByNamePtr(const char* const* name) { return name && *name ? 
 
 int32_t tvSound_Play(int32_t sound) { return tvSound_PlayEx(sound, 0, 0.0f, 1.0f, 1.0f); }
 
+void tvSound_SetPlayObserver(SoundPlayObserver observer) { g_soundPlayObserver = observer; }
+
 int32_t tvSound_PlayEx(int32_t sound, int32_t loop, float delay, float volume, float pitch) {
+  if (g_soundPlayObserver) g_soundPlayObserver(sound, loop, delay, volume, pitch);
   SoundContext& c = tvSoundContext;
   if (sound < 0 || sound >= c.soundCount || !c.sounds) {
     tvHandler_RaiseError(kSoundBadIndexError, 0, 0);

@@ -76,6 +76,10 @@ int32_t tvMusic_FindByName(const char* name);
 int32_t tvMusic_FindByNamePtr(const char* const* name);
 int32_t tvSound_Play(int32_t sound);
 int32_t tvSound_PlayEx(int32_t sound, int32_t loop, float delay, float volume, float pitch);
+// The hook itself does nothing; tests may watch every play asked of tvSound_PlayEx (a bad
+// index included) with its arguments. Null: none.
+using SoundPlayObserver = void (*)(int32_t sound, int32_t loop, float delay, float volume, float pitch);
+void tvSound_SetPlayObserver(SoundPlayObserver observer);
 bool tvSound_IsPlaying(int32_t handle);
 bool tvSound_SetVolume(int32_t handle, float volume);
 bool tvSound_SetPitch(int32_t handle, float pitch);

@@ -239,6 +239,18 @@ void StyleBecameShownDefault(int32_t* block) { block[kCtlBecameShown] = 1; }
 
 }  // namespace
 
+uint32_t tvObj_GetImageColour(int32_t image, int32_t word) {
+  const GuiObject* o = image >= 0 && word >= 0 && word < 4 ? tvObj_RecordOfType(image, kObjImage, "tvObj_GetImageColour") : nullptr;
+  return o ? tvObj_Field<uint32_t>(o, kStyleColourWords[word]) : 0u;
+}
+
+void tvObj_SetImageColour(int32_t image, uint32_t colour) {
+  GuiObject* o = image >= 0 ? tvObj_RecordOfType(image, kObjImage, "tvObj_SetImageColour") : nullptr;
+  if (!o) return;
+  for (uint32_t off : kStyleColourWords) tvObj_SetField<uint32_t>(o, off, colour);
+  o->flags |= kObjChanged;
+}
+
 void tvObj_CopyImageColours(int32_t destination, int32_t prototype) {
   HandlerScope scope(kStyleOpCopyImageColours);
   if (destination < 0 || prototype < 0) return;

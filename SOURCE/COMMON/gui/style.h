@@ -38,6 +38,11 @@ static_assert(sizeof(SegmentBarState) == 23 * 4);
 
 // The four colour words of an image element; both ids must be 0 or more.
 void tvObj_CopyImageColours(int32_t destination, int32_t prototype);
+// One of the four colour words (0xAARRGGBB, in the order the copy above takes them);
+// 0 for an id that is no image element or a word outside 0..3.
+uint32_t tvObj_GetImageColour(int32_t image, int32_t word);
+// All four colour words := colour; the image is marked changed.
+void tvObj_SetImageColour(int32_t image, uint32_t colour);
 // The eight texture-coordinate words (u, v of four corners).
 void tvObj_CopyImageStyle(int32_t destination, int32_t prototype);
 // The font (checked: a bad index is reported and kept out), five style words and a byte.

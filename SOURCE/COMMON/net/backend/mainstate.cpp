@@ -60,6 +60,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/startup.h"
+#include "render/actor.h"
 #include "render/mdlservice.h"
 #include "render/tex.h"
 
@@ -208,7 +209,10 @@ void StateMain(int32_t id, const void*) {
     tvObj_Show(38133, w[kFirstFrameCoverWord] == 0 ? 1.0f : 0.0f);
     w[kFirstFrameCoverWord] = 1;
   }
+  const bool update = HandlerPhase == kPhaseUpdate;
   tvState_RunChildren(id);
+  // The reward bursts fly above every screen, after the screens' own passes.
+  if (update) tvActor_RunChildren(kRewardActorRoot);
 }
 
 // ---- StateLoadingScreen (1002) ----

@@ -1,8 +1,10 @@
 #include "screens/catalogue/catalogue.h"
 
+#include "engine/log.h"
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
+#include "game/match/rewardburst.h"
 #include "game/sim/viewsetups.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
@@ -13,6 +15,7 @@
 #include "gui/style.h"
 #include "net/backend/backend.h"
 #include "render/actor.h"
+#include "scripts/templates/templates.h"
 
 #include <array>
 #include <vector>
@@ -26,6 +29,16 @@ const HandlerDecl kCatalogueTreeRoots[] = {
     {37915, nullptr, nullptr, kButtonStateWords * 4},
     {3106, nullptr, nullptr, kButtonStateWords * 4},
     {7369, nullptr, nullptr, kButtonStateWords * 4}};
+
+// The reward card's frame and back: element handlers that copy their look from the
+// prototypes on creation and fit themselves to their parent on update.
+constexpr TplElement kCatalogueCardFrame{{155, 110}, {TplFit::kRect, {TplRef::kParent}, -2, -2, 4, 4}};
+constexpr TplElement kCatalogueCardBack{{156, 111}, {TplFit::kRect, {TplRef::kParent}, -10, -10, 20, 20}};
+constexpr TplRow kCatalogueCardRows[] = {
+    {rewardid::kCardFrame, TplKind::kElement, &kCatalogueCardFrame, 3},
+    {rewardid::kCardBack, TplKind::kElement, &kCatalogueCardBack, 3},
+};
+constexpr TplTable kCatalogueCardTable{"reward card frames", {}, kCatalogueCardRows, 2};
 
 // ObjectClassSizes: the state-block bytes an instance gets by its source's class code
 // (0: none). Generated with the catalogue, so that a copy's block fits its handlers.
@@ -51,6 +64,9 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   if (n > 0) CatalogueAppend(d, n);
   d = tvBackend_StateDecls(&n);
   CatalogueAppend(d, n);
+  d = RewardBurst_Decls(&n);
+  CatalogueAppend(d, n);
+  if (!tvTpl_BuildDecls(kCatalogueCardTable, g_gameCatalogue)) tvLog_Printf("catalogue: no reward card frames");
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
   for (const HandlerDecl* (*runtime)(int32_t*) : {tvBehaviour_Decls, tvCtrl_Decls, tvPlace_Decls, tvStyle_Decls}) {
     d = runtime(&n);
