@@ -608,6 +608,7 @@ struct SampleParent {
 constexpr SampleParent kSampleParents[] = {
     {1002, 1036, 1001},  // the start-up flow's objects under the main state
     {32, 32, 31},         {2834, 2835, 2833},   {7365, 7365, 7364},   {37892, 37898, 37891},
+    {38073, 38073, 38072},  // the start-up's loading text in its panel, which the flow shows and hides
     {38112, 38112, 38111}, {38139, 38145, 38138}, {38146, 38146, 38145}, {38152, 38152, 38151}, {38183, 38183, 38182},
     {38198, 38198, 38197}, {38212, 38212, 38211}, {38231, 38231, 38230},
     {samplescreen::kUnitArea, samplescreen::kUnitArea, samplescreen::kUnitHolder},
@@ -655,7 +656,7 @@ Definition SampleScreen() {
     if (id == kRootState || id == kScript) type = 7;
     if (SampleIn(kSampleFlowStates, id)) type = 7;
     if (id == kMesh || id == 2887) type = 11;
-    if (id == kText || id == kUnitLabel) type = 4;
+    if (id == kText || id == kUnitLabel || id == kLoadingText) type = 4;
     if (id == kUnitArea) type = 5;
     if (SampleIn(kSampleCameras, id)) type = 12;
     if (id == kCoinPlace) type = 2;
@@ -727,8 +728,12 @@ Definition SampleScreen() {
   d.Set(kCoinPlace, "z", kCoinDepth - 1024.0f);
   for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kCoinPlace, axis, kCoinRadius * unitsPerPixel);
   d.Put16(kCoin, 64, static_cast<int16_t>(d.AddModel("mdl/coin/coin.bdl")));  // the model index
+  // The bursts' other pieces, which the main state requests with the coin.
+  d.AddModel("mdl/gem/gem.bdl");
+  d.AddModel("mdl/clanPoint/clanPoint.bdl");
   d.SetInstanceSlots(8);
   AddEffectObjects(d);
+  while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }
 

@@ -128,7 +128,13 @@ constexpr int32_t kRootState = 1, kMainState = 1001;
 constexpr int32_t kScreen = 38138, kScript = 38139, kImage = 38140, kPanel = 38141, kQr = 38142, kMesh = 38143,
                   kText = 38144;
 constexpr int32_t kCameraNode = 38151, kCamera = 38152;  // view 0's camera
+// The start-up's loading text (a text element) and the panel holding it, which the flow
+// shows while a download runs and hides when it ends.
+constexpr int32_t kLoadingPanel = 38072, kLoadingText = 38073;
 constexpr int32_t kLastObject = 38273;  // the highest id a view set-up names
+// Instances take the ids after the authored objects: past every handler slot, as in the
+// game's definition, so that no copy takes a slot whose block the catalogue declares.
+constexpr int32_t kFirstInstanceId = 38276;
 // The coin model (mdl/coin/coin.bdl) beside the screen in view 0: a transform placing it
 // near the camera, so that it draws at full detail, scaled up to show as a disc of
 // kCoinRadius pixels round (kCoinX, kCoinY) on the canvas.
@@ -198,8 +204,9 @@ constexpr float kBurstZ = 1024 / kBurstPixelsPerUnit - 1024;
 // The world point at kBurstZ that shows at canvas pixel (x, y).
 constexpr float BurstX(float canvasX) { return 512 + (canvasX - 512) / kBurstPixelsPerUnit; }
 constexpr float BurstY(float canvasY) { return 512 + (canvasY - 512) / kBurstPixelsPerUnit; }
-constexpr float kCoinCounterX = 960, kCoinCounterY = 48;  // canvas pixels
-constexpr float kClanPointCounterX = 960, kClanPointCounterY = 112;
+// Canvas pixels, top right of what a phone's screen shows of view 0 (640 wide).
+constexpr float kCoinCounterX = 560, kCoinCounterY = 56;
+constexpr float kClanPointCounterX = 560, kClanPointCounterY = 120;
 constexpr float kViewpointZ = -1024;
 constexpr int32_t kMinInstanceSlots = 1024;  // a burst of 25 makes 7 objects a piece
 }  // namespace effectobjects
