@@ -2,6 +2,7 @@
 
 #include "engine/settings.h"
 #include "engine/sys.h"
+#include "game/match/rewardburst.h"
 #include "HOST/clock.h"
 #include "HOST/recorder.h"
 #include "testkit/engineinit.h"
@@ -149,6 +150,19 @@ TEST_F(FrameTest, ReloadRequestIdlesOneTickThenRebuildsInOne) {
   EXPECT_EQ(tvFrame.reloadPending, 0.0f);
   EXPECT_EQ(tvFrame.gameStepCounter, steps + 1);
   EXPECT_EQ(tvFrame.startFlag, 0.0f);
+}
+
+TEST_F(FrameTest, AReloadDropsThePiecesInFlightFromTheRewardCounters) {
+  tvRewardCounters = {3, {4, 5}, 6};  // the reload frees the pieces without their last run
+  tvFrame.reloadRequest = 1.0f;
+  for (int i = 0; i < 2; ++i) {
+    host::Clock_Advance(16'667);
+    tvFrame_Step(&tvSettings);
+  }
+  EXPECT_EQ(tvFrame.reloadPending, 0.0f);
+  EXPECT_EQ(tvRewardCounters.coinsInFlight, 0);
+  EXPECT_EQ(tvRewardCounters.pendingCoins[0] + tvRewardCounters.pendingCoins[1], 0);
+  EXPECT_EQ(tvRewardCounters.pendingGems, 0);
 }
 
 }  // namespace

@@ -2,17 +2,25 @@
 // reward chain's root: splits and timings, the ten-ball listing, arrivals and their
 // sounds, the HUD's pending counters, self-removal and the clan-point fallback.
 #include "game/match/rewardburst.h"
+#include "game/match/rewardkinds.h"
 
 #include "engine/globals.h"
+#include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/sound.h"
+#include "engine/str.h"
+#include "game/data/gamedata.h"
 #include "game/data/rootstate.h"
 #include "game/data/transformhelpers.h"
+#include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
+#include "gui/particle.h"
+#include "gui/place.h"
+#include "gui/style.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "render/actor.h"
@@ -21,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -32,6 +41,10 @@ using namespace actorword;
 using namespace rewardid;
 
 constexpr float kDt = 1.0f / 60.0f;
+constexpr uint32_t kPrototypeWords[4] = {108, 116, 120, 124};  // an image's colour words
+constexpr uint32_t PrototypeColour(int32_t id, uint32_t corner) {
+  return 0xFF000000u | static_cast<uint32_t>(id) << 8 | corner;
+}
 constexpr int32_t kCoinSounds[2] = {100, 101}, kGemSound = 102, kClanSound = 103;
 
 struct Play {
@@ -79,6 +92,16 @@ TEST(RewardSplit, TenBallUnitsRoundRobinFromSlotOne) {
   EXPECT_TRUE(units.empty());
 }
 
+TEST(RewardSplit, BallModelsFallBackToTheBasicBall) {
+  testkit::InitEngineServices();
+  tvGameData.balls.rows.resize(3);
+  ASSERT_TRUE(tvStr_Assign(&tvGameData.balls.rows[2].modelPath, "MDL/balls/gold/gold.bdl"));
+  EXPECT_STREQ(RewardBallModelPath(2), "MDL/balls/gold/gold.bdl");
+  for (int32_t outside : {1, 3, -1, 1 << 30}) EXPECT_STREQ(RewardBallModelPath(outside), "MDL/balls/basic/basic.bdl") << outside;
+  tvStr_Free(&tvGameData.balls.rows[2].modelPath);
+  tvGameData.balls.rows.clear();
+}
+
 class RewardBurstTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,6 +116,12 @@ class RewardBurstTest : public ::testing::Test {
     tvState_Reset();
     guiwriter::Definition d;
     guiwriter::AddEffectObjects(d);
+    // Rarity prototypes 151-165 hold a colour per corner: 0xFF, id, corner.
+    for (int32_t id = 110; id <= 165; id += id == 111 ? 40 : 1) {  // and the style prototypes 110, 111
+      d.SetType(id, kObjImage);
+      for (uint32_t corner = 0; corner < 4; ++corner)
+        tvObj_SetField<uint32_t>(d.Record(id), kPrototypeWords[corner], PrototypeColour(id, corner));
+    }
     // Instances take the ids after the authored objects: past every catalogue slot, as in the game.
     while (d.Count() < kHandlerSlots) d.Add(kObjNode, 0);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
@@ -191,6 +220,61 @@ TEST_F(RewardBurstTest, ACoinBurstOf25FliesItsPiecesWithTimingAAndCountsThem) {
   EXPECT_FALSE(g_plays.empty());
 }
 
+TEST_F(RewardBurstTest, APieceBuildsItsModelGlowAndSparkleUnderItself) {
+  int32_t burst = Coin(1);
+  Frame();
+  const int32_t piece = Children(burst).at(0);
+  auto child = [](int32_t id, int n) {
+    int32_t c = tvGui_Object(id)->firstChild;
+    while (n-- > 0 && c > 0) c = tvGui_Object(c)->nextSibling;
+    return c;
+  };
+  const int32_t pos = Word(piece, 11), tilt = Word(piece, 13), glow = Word(piece, 14), spin = Word(piece, 12);
+  const int32_t model = Word(piece, 15), emitter = Word(piece, 16);
+  EXPECT_EQ(child(piece, 0), pos);
+  EXPECT_EQ(child(pos, 0), tilt);
+  EXPECT_EQ(child(pos, 1), spin);
+  EXPECT_EQ(child(tilt, 0), glow);
+  EXPECT_EQ(child(spin, 0), model);
+  EXPECT_EQ(child(spin, 1), emitter);
+  const int32_t types[][2] = {{pos, kObjTransform}, {tilt, kObjTransform}, {spin, kObjTransform},
+                              {glow, kObjImage}, {model, kObjModel}, {emitter, kObjEmitter}};
+  for (const auto& t : types) EXPECT_EQ(tvObj_GetType(t[0]), t[1]) << t[0];
+  EXPECT_EQ(tvObj_GetImageColour(glow, 0), 0xFFFFFF80u);
+  EXPECT_EQ(tvPlace_Width(glow), 2.0f);
+  EXPECT_EQ(tvGui_Bytes(tvGui_Object(glow))[appearfield::kMaskMode], 2);
+  EXPECT_EQ(tvObj_GetImage(glow), tvObj_GetImage(kGlowImage));
+  EXPECT_EQ(tvObj_Field<int32_t>(tvGui_Object(emitter), emitterfield::kDefinition), kSparkleDefinition);
+  EXPECT_EQ(tvGui_Bytes(tvGui_Object(model))[mdlobj::kAfterLoad], 1);
+}
+
+TEST_F(RewardBurstTest, CardPiecesWearTheirRarity) {
+  // Rarity 3's prototypes are 157 (A: the glow), 158 (B: the frame) and 159 (C: the back).
+  int32_t burst = tvFx_SpawnCardBurst(0, 0, 0, 0, 1, 3, kEffectsLayer, 0, kRewardActorRoot, 0);
+  Frame();
+  const int32_t piece = Children(burst).at(0);
+  EXPECT_FLOAT_EQ(FloatWord(piece, 10), 2.25f);  // timing B
+  for (uint32_t corner = 0; corner < 4; ++corner) {
+    EXPECT_EQ(tvObj_GetImageColour(Word(piece, 35), static_cast<int32_t>(corner)), PrototypeColour(158, corner));
+    EXPECT_EQ(tvObj_GetImageColour(Word(piece, 36), static_cast<int32_t>(corner)), PrototypeColour(159, corner));
+    EXPECT_EQ(tvObj_GetImageColour(Word(piece, 14), static_cast<int32_t>(corner)), PrototypeColour(157, 2));
+  }
+  EXPECT_EQ(Word(piece, 15), -1);  // no model
+  EXPECT_EQ(tvPlace_Width(Word(piece, 14)), 256.0f);
+  for (int i = 0; i < 200 && tvObj_Exists(burst); ++i) Frame();
+  EXPECT_FALSE(tvObj_Exists(burst));
+  EXPECT_TRUE(g_plays.empty());  // cards arrive silently
+
+  // The frame and back objects' own handlers take the frame prototypes' colours on creation.
+  const int32_t event = ElementEvent;
+  ElementEvent = -1;
+  tvHandler_CallById(kCardFrame);
+  tvHandler_CallById(kCardBack);
+  ElementEvent = event;
+  EXPECT_EQ(tvObj_GetImageColour(kCardFrame, 1), PrototypeColour(155, 1));
+  EXPECT_EQ(tvObj_GetImageColour(kCardBack, 3), PrototypeColour(156, 3));
+}
+
 TEST_F(RewardBurstTest, RemovedEarlyTheCountersAreBackWhereTheyWere) {
   tvRewardCounters = {5, {6, 7}, 8};
   int32_t coins = Coin(25, 1);
@@ -259,6 +343,32 @@ TEST_F(RewardBurstTest, ClanPointsWithoutATargetFlyToTheClanCounterAndPressItsBu
   EXPECT_EQ(arrived, 2);  // the last piece's arrival removes the burst in the same frame
   EXPECT_EQ(button[kBtnPressed], 1);
   EXPECT_EQ(Live(kClanPieceHandler), 0);
+}
+
+TEST_F(RewardBurstTest, ClanPointPieceBFliesFromObjectToObjectOnItsOwn) {
+  using guiwriter::effectobjects::kClanPointCounter, guiwriter::effectobjects::kCoinCounter;
+  const uint32_t ticks = tvFrame.tickAccumulator;
+  tvFrame.tickAccumulator = ticks + 600;  // the clan-point sounds have been silent for 10 s
+  int32_t piece = tvFx_SpawnClanPointPieceB(4, kCoinCounter, kClanPointCounter, 0.5f, 1, kEffectsLayer, 0,
+                                            kRewardActorRoot, 0);
+  ASSERT_GT(piece, 0);
+  Frame();
+  Vec3 start{}, target{};
+  GetObjectWorldPosition(&start, kCoinCounter);  // the reference 26593 stands at the origin
+  GetObjectWorldPosition(&target, kClanPointCounter);
+  const int32_t node = Word(piece, 11);
+  for (int i = 0; i < 15; ++i) Frame();
+  Vec3 at{};
+  GetObjectWorldPosition(&at, node);
+  EXPECT_EQ(at.z, 0.0f);
+  EXPECT_GT(at.y, std::min(start.y, target.y));
+  EXPECT_LT(at.y, std::max(start.y, target.y));
+  for (int i = 0; i < 40 && tvObj_Exists(piece); ++i) Frame();
+  EXPECT_FALSE(tvObj_Exists(piece));
+  ASSERT_EQ(g_plays.size(), 1u);
+  EXPECT_EQ(g_plays[0].sound, kClanSound);
+  EXPECT_EQ(tvHandler_StateById(kClanButton)[kBtnPressed], 0);  // no burst, nothing pressed
+  tvFrame.tickAccumulator = ticks;
 }
 
 TEST_F(RewardBurstTest, TenBallBurstPiecesCarryTheBallOfTheirFirstUnit) {

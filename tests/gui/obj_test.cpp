@@ -178,6 +178,20 @@ TEST_F(ObjTreeTest, CloneCopiesSubtreeWithOwnState) {
   EXPECT_EQ(Children(1), (std::vector<int32_t>{2, 3, 4}));
 }
 
+// Without the game's class sizes a copy's block is as large as its source's, so that
+// the copies made in the meantime (effect actors) have their words.
+TEST_F(ObjTreeTest, WithoutClassSizesACopyTakesItsSourcesBlockSize) {
+  tvObj_SetClassSizes(nullptr, 0);
+  int32_t copy = tvObj_CloneUnder(1, 5, 1);
+  tvObj_SetClassSizes(kClassSizes, 1);
+  ASSERT_GE(copy, kAuthored);
+  ASSERT_NE(g_states.blocks[copy], nullptr);
+  EXPECT_EQ(g_states.bytes[copy], sizeof sourceState_);
+  EXPECT_EQ(memcmp(g_states.blocks[copy], sourceState_, sizeof sourceState_), 0);
+  // Objects without a block or a class still get none.
+  for (int32_t c : Children(copy)) EXPECT_EQ(g_states.blocks[c], nullptr) << c;
+}
+
 TEST_F(ObjTreeTest, CloneRefusalsAndPartialCopies) {
   struct Case {
     const char* what;

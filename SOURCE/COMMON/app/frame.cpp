@@ -38,6 +38,7 @@
 #include "render/tex.h"
 #include "engine/strarena.h"
 #include "game/match/match.h"
+#include "game/match/rewardburst.h"
 #include "engine/plat.h"
 #include "render/loader.h"
 #include "render/xfiletex.h"
@@ -168,6 +169,8 @@ void Restart() {
   }
   tvTerrain_Free();
   tvObj_FreeAllInstances();
+  // The pieces went with the instances, without their last run: nothing flies any more.
+  tvRewardCounters_Reset();
   tvState_Reset();
   tvTextBuf_FreeAll();
   Course_FreeCollision();
@@ -203,6 +206,7 @@ void RebuildGui() {
   tvGui_ReleaseMeshBuffers();
   tvWeb_CloseAll();
   tvGlobals_ResetAll();
+  tvRewardCounters_Reset();  // the reload dropped every piece in flight
   tvParticle_ResetPool();
   tvSys_CloseScriptFiles();
   tvSound_StopAll();

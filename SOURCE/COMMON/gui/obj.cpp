@@ -293,8 +293,12 @@ int32_t CloneOneObject(int32_t source, int32_t parent) {
     int32_t code = o->classCode;
     int32_t* block = nullptr;
     uint32_t size = 0;
-    if (code >= 0 && code < tvObjTree.classCount && tvObjTree.classSizes[code] > 0) {
+    // Until the game installs its class sizes, a copy's block is the size of its source's.
+    const bool sized = tvObjTree.classCount > 0;
+    if (!sized && code >= 0 && states->blocks[source]) size = states->bytes[source];
+    if (sized && code >= 0 && code < tvObjTree.classCount && tvObjTree.classSizes[code] > 0)
       size = static_cast<uint32_t>(tvObjTree.classSizes[code]);
+    if (size > 0) {
       block = static_cast<int32_t*>(tvObj_AllocRecord(size));
       const int32_t* from = states->blocks[source];
       // The class size comes from the GUI definition: copy no more than the source holds.
