@@ -11,12 +11,12 @@
 #include "gui/objrecord.h"
 #include "gui/particle.h"
 #include "render/actor.h"
-#include "screens/catalogue/catalogue.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -176,12 +176,15 @@ TEST_F(GuiWriterTest, FieldNamesCoverEveryKeyAndEmitterChannel) {
 
 TEST_F(GuiWriterTest, EffectObjectsLoadUnderTheirIdsAndCopiesGetTheClassBlock) {
   using namespace guiwriter::effectobjects;
-  // The game's catalogue carries the class sizes; a template's own block here is 64 words
-  // with a marker in its last word, as the bursts' declarations give them.
-  GameCatalogue_Set({});
-  ASSERT_GT(tvObjTree.classCount, kActorTemplateClass);
-  EXPECT_EQ(tvObjTree.classSizes[kActorTemplateClass], kActorTemplateClassBytes);
-  static const HandlerDecl kDecls[] = {{kCoinBurst, nullptr, nullptr, 256}};
+  // A template's own block here is 64 words with a marker in its last word, as the bursts'
+  // declarations give them; the class sizes give the class that size.
+  static const auto kClassSizes = [] {
+    std::array<int32_t, kActorTemplateClass + 1> sizes{};
+    sizes[kActorTemplateClass] = kActorTemplateClassBytes;
+    return sizes;
+  }();
+  tvObj_SetClassSizes(kClassSizes.data(), static_cast<int32_t>(kClassSizes.size()));
+  static const HandlerDecl kDecls[] = {{kCoinBurst, nullptr, nullptr, kActorTemplateClassBytes}};
   tvHandler_SetCatalogue(kDecls, 1);
   tvHandler_InstallTables();
   Definition d;
