@@ -32,7 +32,7 @@ trap 'rm -rf "$files"' EXIT
 "$datasample" "$files"
 mkdir -p "$files/files/wav"
 "$wavbank" "$files/files/wav" > /dev/null
-"$guisample" "$files/sample.t3g" > /dev/null
+"$guisample" "$files/sample.t3g" "$files/files" > /dev/null
 # The local notifications that earlier versions scheduled, cancelled once per installation.
 mkdir -p "$files/files/xml"
 cat > "$files/files/xml/tidyup.xml" <<'XML'
@@ -41,7 +41,8 @@ cat > "$files/files/xml/tidyup.xml" <<'XML'
   <n>Your opponents are waiting: come back and play!</n>
 </tidyup>
 XML
-# Models below "files/": the coin (skinned, animated, with levels of detail).
+# Models below "files/": the coin (skinned, animated, with levels of detail), and the
+# bursts' gem and clan point.
 "$modelsample" "$files/files"
 # The particle definitions that the ParticleDefinitions rows name (prt/...) and their
 # sparkle texture (tex/fx/sparkle.png, in the GUI's texture list).

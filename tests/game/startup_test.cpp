@@ -119,12 +119,12 @@ TEST_F(StartUp, RootStateStartsTheLoadingStateOnceAndAgainAfterARestart) {
     EXPECT_FLOAT_EQ(tvShotPhysics.spinScale, 180.0f) << run;  // the globals over the start step's default
     EXPECT_EQ(static_cast<uint32_t>(Word(kRingColoursId, 1)), 0xFFFFF000u) << run;  // a start-up hook ran
     EXPECT_NE(std::strstr(InlineIconText(5), "u1=1.000000,u2=0.000000"), nullptr) << InlineIconText(5);
-    // The reward models are requested on entry: the sample GUI lists only the coin.
+    // The reward models are requested on entry: the sample GUI lists the coin, the gem and
+    // the clan point, in that order.
     EXPECT_EQ(Word(kMainStateId, 11), 0) << run;
-    EXPECT_EQ(Word(kMainStateId, 12), -1) << run;
-    EXPECT_EQ(Word(kMainStateId, 13), -1) << run;
-    EXPECT_EQ(log.Count("Main state: model MDL/gem/gem.bdl is not in the bundle"), 1) << run;
-    EXPECT_EQ(log.Count("Main state: model MDL/clanPoint/clanPoint.bdl is not in the bundle"), 1) << run;
+    EXPECT_EQ(Word(kMainStateId, 12), 1) << run;
+    EXPECT_EQ(Word(kMainStateId, 13), 2) << run;
+    EXPECT_EQ(log.Count("is not in the bundle"), 0) << run;
     // A restart clears the state blocks with the started flag: the set-up repeats.
     tvGlobals_Reset();
     tvState_Reset();

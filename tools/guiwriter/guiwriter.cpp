@@ -1,5 +1,6 @@
 #include "guiwriter/guiwriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -607,6 +608,7 @@ struct SampleParent {
 constexpr SampleParent kSampleParents[] = {
     {1002, 1036, 1001},  // the start-up flow's objects under the main state
     {32, 32, 31},         {2834, 2835, 2833},   {7365, 7365, 7364},   {37892, 37898, 37891},
+    {38073, 38073, 38072},  // the start-up's loading text in its panel, which the flow shows and hides
     {38112, 38112, 38111}, {38139, 38145, 38138}, {38146, 38146, 38145}, {38152, 38152, 38151}, {38183, 38183, 38182},
     {38198, 38198, 38197}, {38212, 38212, 38211}, {38231, 38231, 38230},
     {samplescreen::kUnitArea, samplescreen::kUnitArea, samplescreen::kUnitHolder},
@@ -654,7 +656,7 @@ Definition SampleScreen() {
     if (id == kRootState || id == kScript) type = 7;
     if (SampleIn(kSampleFlowStates, id)) type = 7;
     if (id == kMesh || id == 2887) type = 11;
-    if (id == kText || id == kUnitLabel) type = 4;
+    if (id == kText || id == kUnitLabel || id == kLoadingText) type = 4;
     if (id == kUnitArea) type = 5;
     if (SampleIn(kSampleCameras, id)) type = 12;
     if (id == kCoinPlace) type = 2;
@@ -726,8 +728,12 @@ Definition SampleScreen() {
   d.Set(kCoinPlace, "z", kCoinDepth - 1024.0f);
   for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kCoinPlace, axis, kCoinRadius * unitsPerPixel);
   d.Put16(kCoin, 64, static_cast<int16_t>(d.AddModel("mdl/coin/coin.bdl")));  // the model index
+  // The bursts' other pieces, which the main state requests with the coin.
+  d.AddModel("mdl/gem/gem.bdl");
+  d.AddModel("mdl/clanPoint/clanPoint.bdl");
   d.SetInstanceSlots(8);
   AddEffectObjects(d);
+  while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }
 
@@ -786,6 +792,18 @@ void SetSparkle(Definition& d, int32_t id, int32_t texture) {
   d.SetInt(id, "filter", 1);
 }
 }  // namespace
+
+std::vector<uint8_t> GlowRgba(int32_t side) {
+  std::vector<uint8_t> rgba;
+  const float half = static_cast<float>(side) / 2;
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
+      const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+      rgba.insert(rgba.end(), {255, 255, 255, static_cast<uint8_t>(255.0f * fall * fall + 0.5f)});
+    }
+  return rgba;
+}
 
 void AddEffectObjects(Definition& d) {
   using namespace effectobjects;

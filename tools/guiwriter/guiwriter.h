@@ -120,14 +120,21 @@ Definition SampleDefinition();
 // root. The screen, drawn once its script object (a per-frame object) has made the
 // textures: a four-colour image, a nine-slice panel, a QR image, a dynamic mesh and a
 // text in the bundle's font (fnt/main.t3t) with colour markup and an emoji; beside it the
-// coin model. Ids and places in samplescreen::.
+// coin model; and the effect objects (AddEffectObjects) that its coin burst uses. Ids and
+// places in samplescreen:: and effectobjects::.
 Definition SampleScreen();
 namespace samplescreen {
 constexpr int32_t kRootState = 1, kMainState = 1001;
 constexpr int32_t kScreen = 38138, kScript = 38139, kImage = 38140, kPanel = 38141, kQr = 38142, kMesh = 38143,
                   kText = 38144;
 constexpr int32_t kCameraNode = 38151, kCamera = 38152;  // view 0's camera
+// The start-up's loading text (a text element) and the panel holding it, which the flow
+// shows while a download runs and hides when it ends.
+constexpr int32_t kLoadingPanel = 38072, kLoadingText = 38073;
 constexpr int32_t kLastObject = 38273;  // the highest id a view set-up names
+// Instances take the ids after the authored objects: past every handler slot, as in the
+// game's definition, so that no copy takes a slot whose block the catalogue declares.
+constexpr int32_t kFirstInstanceId = 38276;
 // The coin model (mdl/coin/coin.bdl) beside the screen in view 0: a transform placing it
 // near the camera, so that it draws at full detail, scaled up to show as a disc of
 // kCoinRadius pixels round (kCoinX, kCoinY) on the canvas.
@@ -197,11 +204,17 @@ constexpr float kBurstZ = 1024 / kBurstPixelsPerUnit - 1024;
 // The world point at kBurstZ that shows at canvas pixel (x, y).
 constexpr float BurstX(float canvasX) { return 512 + (canvasX - 512) / kBurstPixelsPerUnit; }
 constexpr float BurstY(float canvasY) { return 512 + (canvasY - 512) / kBurstPixelsPerUnit; }
-constexpr float kCoinCounterX = 960, kCoinCounterY = 48;  // canvas pixels
-constexpr float kClanPointCounterX = 960, kClanPointCounterY = 112;
+// Canvas pixels, top right of what a phone's screen shows of view 0 (640 wide).
+constexpr float kCoinCounterX = 560, kCoinCounterY = 56;
+constexpr float kClanPointCounterX = 560, kClanPointCounterY = 120;
 constexpr float kViewpointZ = -1024;
 constexpr int32_t kMinInstanceSlots = 1024;  // a burst of 25 makes 7 objects a piece
 }  // namespace effectobjects
+
+// The glow texture's pixels (kGlowTexture): white, its alpha falling from the middle to 0
+// at the rim of the inscribed circle; side x side RGBA bytes.
+std::vector<uint8_t> GlowRgba(int32_t side);
+constexpr int32_t kGlowSide = 32;
 
 // Puts the effect objects into the definition under their ids: a definition with fewer
 // objects is filled with plain objects under the root up to effectobjects::kLastId; the

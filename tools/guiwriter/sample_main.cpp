@@ -1,24 +1,39 @@
-// Writes the sample bundle's GUI definition (its small screen): guiwriter_sample OUT.t3g
+// Writes the sample bundle's GUI definition (its small screen and the effect objects) and,
+// given a files directory, the effects' glow texture below it:
+//   guiwriter_sample OUT.t3g [FILES_DIR]
 #include "guiwriter/guiwriter.h"
+#include "imgfix/imgfix.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s OUT.t3g\n", argv[0]);
-    return 2;
-  }
-  std::vector<uint8_t> bytes = guiwriter::SampleScreen().Build();
-  FILE* f = fopen(argv[1], "wb");
+namespace {
+bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
   if (!f) {
-    perror(argv[1]);
-    return 1;
+    perror(path.c_str());
+    return false;
   }
   bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = fclose(f) == 0 && ok;
-  if (!ok) {
-    fprintf(stderr, "%s: write failed\n", argv[1]);
-    return 1;
+  if (!ok) fprintf(stderr, "%s: write failed\n", path.c_str());
+  return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    fprintf(stderr, "usage: %s OUT.t3g [FILES_DIR]\n", argv[0]);
+    return 2;
+  }
+  if (!WriteAll(argv[1], guiwriter::SampleScreen().Build())) return 1;
+  if (argc == 3) {
+    const std::filesystem::path glow = std::filesystem::path(argv[2]) / guiwriter::effectobjects::kGlowTexture;
+    std::error_code ec;
+    std::filesystem::create_directories(glow.parent_path(), ec);
+    const int32_t side = guiwriter::kGlowSide;
+    if (!WriteAll(glow.string(), imgfix::Packed32(guiwriter::GlowRgba(side), side, side))) return 1;
   }
   return 0;
 }

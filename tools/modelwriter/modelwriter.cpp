@@ -413,6 +413,19 @@ std::vector<std::pair<std::string, Bytes>> CoinFolder() {
           {"mdl/coin/coin_spin.bnm", spin.Build()}};
 }
 
+std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, int32_t segments,
+                                                       const std::string& texture) {
+  Model model;
+  model.nodes = {{"root", "", -1, kIdentity, {}, {}}, {name, name + "_" + name + ".msh", -1, kIdentity, {}, {}}};
+  model.bones = {0, 1};
+  Group g = CoinGroup("Face", CoinDisc(segments, true));
+  g.textures[0] = texture;
+  Mesh mesh;
+  mesh.groups = {g};
+  const std::string folder = "mdl/" + name + "/";
+  return {{folder + name + ".bdl", model.Build()}, {folder + name + "_" + name + ".bsh", mesh.Build()}};
+}
+
 Bytes CoinTextureRgba() {
   Bytes rgba(kCoinTextureSide * kCoinTextureSide * 4);
   for (int32_t y = 0; y < kCoinTextureSide; ++y)

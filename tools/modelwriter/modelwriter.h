@@ -157,6 +157,19 @@ std::vector<std::pair<std::string, Bytes>> CoinFolder();
 constexpr int32_t kCoinTextureSide = 16;
 Bytes CoinTextureRgba();
 
+// The reward bursts' other pieces, below "files/": a gem ("mdl/gem/gem.bdl", a disc of 6
+// segments) and a clan point ("mdl/clanPoint/clanPoint.bdl", 5 segments), radius 1 like
+// the coin, without levels or animation, each textured with its own flat colour (the
+// texture names and their RGBA bytes come with the files, packed by the caller).
+struct PieceTexture {
+  const char* name;
+  uint32_t rgba;  // 0xRRGGBBAA
+};
+std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, int32_t segments,
+                                                       const std::string& texture);
+constexpr PieceTexture kGemTexture{"tex/gem.png", 0x40C8F0FFu};
+constexpr PieceTexture kClanPointTexture{"tex/clanPoint.png", 0xE04040FFu};
+
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds();

@@ -1,11 +1,12 @@
-// modelwriter_sample DIR: writes the sample bundle's models below DIR (DIR/mdl/coin/...)
-// and the texture their groups name (DIR/tex/coin.png).
+// modelwriter_sample DIR: writes the sample bundle's models below DIR (DIR/mdl/coin/...,
+// mdl/gem/..., mdl/clanPoint/...) and the textures their groups name (DIR/tex/...).
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
 #include "tcfwriter/tcfwriter.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,6 +16,15 @@ int main(int argc, char** argv) {
   auto files = modelwriter::CoinFolder();
   files.emplace_back("tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                      modelwriter::kCoinTextureSide));
+  // The bursts' gem and clan point, in flat colours.
+  for (const auto& [model, segments, texture] :
+       {std::tuple{"gem", 6, modelwriter::kGemTexture}, std::tuple{"clanPoint", 5, modelwriter::kClanPointTexture}}) {
+    for (auto& file : modelwriter::PieceFolder(model, segments, texture.name)) files.push_back(std::move(file));
+    std::vector<uint8_t> rgba;
+    for (int32_t i = 0; i < 4 * 4; ++i)
+      for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(texture.rgba >> shift));
+    files.emplace_back(texture.name, imgfix::Packed32(rgba, 4, 4));
+  }
   for (const auto& [name, bytes] : files) {
     std::filesystem::path path = std::filesystem::path(argv[1]) / name;
     std::error_code ec;

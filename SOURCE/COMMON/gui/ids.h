@@ -73,9 +73,10 @@ enum TouchTrackerWord : int32_t {
 // ---- View set-ups: word 0 of each block holds its view number ----
 constexpr int32_t kWorldViewSetupId = 330;  // view 6
 
-// ---- Object classes: codes of the generated class-size table (ObjectClassSizes) ----
-constexpr int32_t kObjectClassCount = 735;
-// The effect actor templates and the card objects their pieces copy: a copy's state block
-// holds the actor record and the widest kind's fields (64 words).
+// ---- Object classes ----
+// The effect actor templates and the card objects their pieces copy share one class: a
+// copy's state block is the class size, the actor record and the widest kind's fields (64
+// words). Until the game installs the generated class sizes, a copy gets its template's
+// block size, which the bursts' declarations make the same.
 constexpr int32_t kActorTemplateClass = 700;
 constexpr int32_t kActorTemplateClassBytes = 256;

@@ -9,15 +9,12 @@
 #include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/ctrl.h"
-#include "gui/ids.h"
-#include "gui/obj.h"
 #include "gui/place.h"
 #include "gui/style.h"
 #include "net/backend/backend.h"
 #include "render/actor.h"
 #include "scripts/templates/templates.h"
 
-#include <array>
 #include <vector>
 
 namespace {
@@ -39,14 +36,6 @@ constexpr TplRow kCatalogueCardRows[] = {
     {rewardid::kCardBack, TplKind::kElement, &kCatalogueCardBack, 3},
 };
 constexpr TplTable kCatalogueCardTable{"reward card frames", {}, kCatalogueCardRows, 2};
-
-// ObjectClassSizes: the state-block bytes an instance gets by its source's class code
-// (0: none). Generated with the catalogue, so that a copy's block fits its handlers.
-constexpr auto kCatalogueClassSizes = [] {
-  std::array<int32_t, kObjectClassCount> sizes{};
-  sizes[kActorTemplateClass] = kActorTemplateClassBytes;
-  return sizes;
-}();
 
 void CatalogueAppend(const HandlerDecl* decls, int32_t count) {
   g_gameCatalogue.insert(g_gameCatalogue.end(), decls, decls + count);
@@ -84,5 +73,4 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
 void GameCatalogue_Set(std::span<const HandlerDecl> screens) {
   std::span<const HandlerDecl> all = GameCatalogue_Build(screens);
   tvHandler_SetCatalogue(all.data(), static_cast<int32_t>(all.size()));
-  tvObj_SetClassSizes(kCatalogueClassSizes.data(), kObjectClassCount);
 }

@@ -1,6 +1,7 @@
 #include "screens/sample/samplescreen.h"
 
 #include "engine/handler.h"
+#include "game/match/rewardburst.h"
 #include "engine/log.h"
 #include "screens/catalogue/catalogue.h"
 #include "gui/behaviour.h"
@@ -14,12 +15,16 @@
 #include "render/view.h"
 #include "scripts/templates/templates.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
 namespace {
 constexpr int32_t kSampleScreenId = 38138, kSampleScriptId = 38139, kSampleMeshId = 38143;
 constexpr int32_t kSampleUnitHolder = 38250;
+// The reward burst: the effects layer (view 0's third root), the coin counter it flies to,
+// and the root of the reward actor chain that runs it.
+constexpr int32_t kSampleEffectsLayer = 37871, kSampleCoinCounter = 27798, kSampleRewardRoot = 2528;
 constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003, kSampleBackgroundSlot = 4;
 
 // RGBA bytes of a packed 0xRRGGBBAA.
@@ -82,8 +87,21 @@ constexpr TplRow kSampleUnitRows[] = {
 };
 constexpr TplTable kSampleUnitTable{"sample button unit", {kSampleUnitHolder, 0, 1}, kSampleUnitRows, 5};
 
-// Word 0: the textures are made; word 1: the unit's tree is created; word 2: the unit is
-// view 0's second root.
+// A coin burst from the lower left to the coin counter, once the game clock passes
+// kSampleBurstAt: flights take 1.5-3 s, so the run's last frame (600 ticks, 10 s) shows the
+// pieces and their sparkles in flight.
+void SampleBurst(int32_t* w, const int32_t* root) {
+  if (w[3] != 0 || !root || std::bit_cast<float>(root[kRootClock]) < kSampleBurstAt) return;
+  w[3] = 1;
+  if (!tvGui_Object(kSampleEffectsLayer) || !tvGui_Object(kSampleCoinCounter)) return;
+  const int32_t burst = SpawnCoinBurst(kSampleBurstX, kSampleBurstY, kSampleBurstZ, kSampleCoinCounter,
+                                       kSampleBurstCoins, 0, kSampleEffectsLayer, 0, kSampleRewardRoot, 0);
+  if (burst < 0) tvLog_Printf("sample screen: no coin burst");
+  else tvLog_Printf("sample screen: coin burst of %d started (actor %d)", kSampleBurstCoins, burst);
+}
+
+// Word 0: the textures are made; word 1: the unit's tree is created; word 2: the unit and
+// the effects layer are view 0's second and third roots; word 3: the burst is spawned.
 void SampleScript(int32_t id, const void*) {
   tvHandler_Enter(id);
   int32_t* w = tvHandler_State();
@@ -104,7 +122,9 @@ void SampleScript(int32_t id, const void*) {
     if (w[2] == 0 && (!root || root[kRootStarted] != 0)) {
       w[2] = 1;
       tvView_SetRoot(0, 1, kSampleUnitHolder);
+      tvView_SetRoot(0, 2, kSampleEffectsLayer);
     }
+    if (w[2] != 0) SampleBurst(w, root);
     tvButton_RunEvent(kSampleUnitHolder, 0);
     tvButton_RunEvent(kSampleUnitHolder, 1);
   }
@@ -116,7 +136,7 @@ std::vector<HandlerDecl> g_sampleCatalogue;
 
 void tvSampleScreen_Register() {
   if (tvHandler_Catalogue().count != 0) return;
-  g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 12, nullptr, nullptr, 0}};
+  g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 16, nullptr, nullptr, 0}};
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
   GameCatalogue_Set(g_sampleCatalogue);
 }

@@ -14,6 +14,14 @@ constexpr uint32_t kSampleMeshColour = 0xFF40C040u;
 // so that it shows opaque as a phone's screen does and its QR code has a light margin.
 constexpr uint32_t kSampleBackgroundColour = 0xF4F1E8FFu;
 
+// The coin burst the script spawns toward the coin counter (27798) under the effects layer
+// (37871): its amount, the game-clock second it starts at, and its start point in world
+// units, where one unit shows as a quarter of a canvas pixel (tools/guiwriter places the
+// counter at that depth).
+constexpr int32_t kSampleBurstCoins = 25;
+constexpr float kSampleBurstAt = 8.8f;
+constexpr float kSampleBurstX = 512 + (96 - 512) * 4.0f, kSampleBurstY = 512 + (900 - 512) * 4.0f, kSampleBurstZ = 3072;
+
 // Hands the engine the game's catalogue with the screen's script when no catalogue is set.
 void tvSampleScreen_Register();
 // Makes the textures and fills the mesh; done once per GUI load.

@@ -1,0 +1,260 @@
+// The GUI writer's particle fields and effect objects, read back through the loader and
+// the runtime's own readers.
+#include "guiwriter/guiwriter.h"
+
+#include "engine/handler.h"
+#include "gui/anim.h"
+#include "gui/check.h"
+#include "gui/gui.h"
+#include "gui/ids.h"
+#include "gui/obj.h"
+#include "gui/objrecord.h"
+#include "gui/particle.h"
+#include "render/actor.h"
+#include "testkit/engineinit.h"
+#include "testkit/errorcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using guiwriter::Definition;
+
+// Every key of a definition text and how the text writes it.
+enum class KeyKind { Number, Byte, Pair, Hex, Texture };
+struct Key {
+  const char* name;
+  KeyKind kind;
+};
+constexpr Key kKeys[] = {
+    {"texturename", KeyKind::Texture}, {"emittime", KeyKind::Number},      {"emitrate", KeyKind::Number},
+    {"emitmultiply", KeyKind::Number}, {"gravity", KeyKind::Number},       {"gravityx", KeyKind::Number},
+    {"gravityy", KeyKind::Number},     {"gravityz", KeyKind::Number},      {"maxtime", KeyKind::Number},
+    {"blendmode", KeyKind::Byte},      {"partsattached", KeyKind::Byte},   {"fliprotation", KeyKind::Byte},
+    {"alphatest", KeyKind::Byte},      {"maxtimemm", KeyKind::Pair},       {"startoffsetx", KeyKind::Pair},
+    {"startoffsety", KeyKind::Pair},   {"startoffsetz", KeyKind::Pair},    {"startvelocityx", KeyKind::Pair},
+    {"startvelocityy", KeyKind::Pair}, {"startvelocityz", KeyKind::Pair},  {"startvecrotx", KeyKind::Pair},
+    {"startvecroty", KeyKind::Pair},   {"startvecrotz", KeyKind::Pair},    {"startvecoffset", KeyKind::Pair},
+    {"startvecvelocity", KeyKind::Pair}, {"startsizex", KeyKind::Pair},    {"startsizey", KeyKind::Pair},
+    {"growratex", KeyKind::Pair},      {"growratey", KeyKind::Pair},       {"growtime", KeyKind::Pair},
+    {"decaytime", KeyKind::Pair},      {"decayratex", KeyKind::Pair},      {"decayratey", KeyKind::Pair},
+    {"startred", KeyKind::Pair},       {"startgreen", KeyKind::Pair},      {"startblue", KeyKind::Pair},
+    {"startalpha", KeyKind::Pair},     {"deltared", KeyKind::Pair},        {"deltagreen", KeyKind::Pair},
+    {"deltablue", KeyKind::Pair},      {"deltaalpha", KeyKind::Pair},      {"rotationspeedz", KeyKind::Pair},
+    {"rotpercamx", KeyKind::Pair},     {"startrotationz", KeyKind::Pair},  {"translatex", KeyKind::Number},
+    {"translatey", KeyKind::Number},   {"smooth", KeyKind::Byte},          {"filter", KeyKind::Byte},
+    {"sort", KeyKind::Byte},           {"flatten", KeyKind::Byte},         {"espace", KeyKind::Byte},
+    {"twin", KeyKind::Byte},           {"twinoffx", KeyKind::Number},      {"twinoffy", KeyKind::Number},
+    {"twinoffz", KeyKind::Number},     {"twincol", KeyKind::Hex},          {"dontface", KeyKind::Byte},
+    {"xylink", KeyKind::Byte},         {"xylinkgrowdecay", KeyKind::Byte}, {"bounce", KeyKind::Byte},
+    {"bouncefrac", KeyKind::Number},   {"randomtex", KeyKind::Number},     {"looptex", KeyKind::Number},
+    {"cyclerate", KeyKind::Number},    {"bouncefric", KeyKind::Number},    {"bounceoffset", KeyKind::Number},
+    {"bouncedir", KeyKind::Byte},
+};
+
+class GuiWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testkit::InitEngineServices(); }
+  void TearDown() override {
+    if (tvGuiDefinition) tvObj_FreeAllInstances();
+    tvGui_SetStateTable(nullptr);
+    tvObj_SetClassSizes(nullptr, 0);
+    tvGui_Unload();
+    tvHandler_RemoveTables();
+  }
+  static const uint8_t* Bytes(int32_t id) { return reinterpret_cast<const uint8_t*>(tvGui_Object(id)); }
+};
+
+// One definition set by name through the writer and one read from the same settings as
+// a definition text by the runtime's reader come out byte for byte the same.
+TEST_F(GuiWriterTest, ParticleDefinitionKeysLandWhereTheReaderPutsThem) {
+  constexpr const char* kTexture = "tex/fx/sparkle.png";
+  Definition d;
+  d.Add(1, -1);
+  const int32_t written = d.Add(9, 0), read = d.Add(9, 0);
+  d.AddTexture("tex/other.png");
+  const int32_t texture = d.AddTexture(kTexture);
+  std::string text;
+  int32_t n = 0;
+  for (const Key& k : kKeys) {
+    ++n;
+    char value[96];
+    const float f = static_cast<float>(n) + 0.25f;
+    switch (k.kind) {
+      case KeyKind::Number:
+        d.Set(written, k.name, f);
+        snprintf(value, sizeof value, "%g", f);
+        break;
+      case KeyKind::Pair:
+        d.SetPair(written, k.name, f, -f);
+        snprintf(value, sizeof value, "<a>%g</a><b>%g</b>", f, -f);
+        break;
+      case KeyKind::Byte: {
+        // Within every byte key's range (alphatest and filter 0/1, fliprotation 0..7, blend
+        // 0..8), and negative for the one signed byte.
+        int32_t v = (n % 2) ? 1 : 0;
+        if (std::string(k.name) == "fliprotation") v = 6;
+        if (std::string(k.name) == "blendmode") v = 5;
+        if (std::string(k.name) == "bouncedir" || std::string(k.name) == "sort") v = 4;
+        if (std::string(k.name) == "bounce") v = -3;
+        d.SetInt(written, k.name, v);
+        snprintf(value, sizeof value, "%d", v);
+        break;
+      }
+      case KeyKind::Hex:
+        d.SetInt(written, k.name, static_cast<int32_t>(0x80FF2010u));
+        snprintf(value, sizeof value, "80FF2010");
+        break;
+      case KeyKind::Texture:
+        d.SetInt(written, k.name, texture);
+        snprintf(value, sizeof value, "%s", kTexture);
+        break;
+    }
+    text += std::string("<") + k.name + ">" + value + "</" + k.name + ">";
+  }
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  ReadParticleDefinition(read, text.c_str());
+  for (uint32_t at = 56; at < 400; ++at) EXPECT_EQ(Bytes(written)[at], Bytes(read)[at]) << "byte " << at;
+  // Spot checks through the channel built-ins, the pair's minimum on the lower channel.
+  EXPECT_EQ(tvObj_GetParticleParam(written, 8), 14.25f);   // "maxtimemm" overwrote "maxtime"
+  EXPECT_EQ(tvObj_GetParticleParam(written, 9), -14.25f);
+  EXPECT_EQ(tvObj_GetParticleParam(written, 73), -3.0f);
+  EXPECT_EQ(d.GetInt(written, "bounce"), -3);
+  EXPECT_EQ(d.Get(written, "startsizexmax"), -26.25f);
+}
+
+TEST_F(GuiWriterTest, FieldNamesCoverEveryKeyAndEmitterChannel) {
+  const std::vector<std::string> definition = Definition::FieldNames(9);
+  auto has = [](const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& s : names)
+      if (s == name) return true;
+    return false;
+  };
+  for (const Key& k : kKeys) {
+    if (k.kind == KeyKind::Pair) {
+      EXPECT_TRUE(has(definition, std::string(k.name) + "min")) << k.name;
+      EXPECT_TRUE(has(definition, std::string(k.name) + "max")) << k.name;
+    } else {
+      EXPECT_TRUE(has(definition, k.name)) << k.name;
+    }
+  }
+  Definition d;
+  d.Add(1, -1);
+  const int32_t def = d.Add(9, 0), emitter = d.Add(10, 0), curve = d.Add(13, 0);
+  EXPECT_EQ(d.Get(emitter, "speed"), 1.0f);  // creation default
+  EXPECT_EQ(d.GetInt(def, "texturename"), -1);
+  d.SetInt(emitter, "particleDef", def);
+  const char* channels[] = {"alpha", "red", "green", "blue", "x", "y", "z", "offset", "sizeX", "sizeY", "rotation"};
+  for (int32_t k = 0; k < kParticleChannelCount; ++k) {
+    d.SetInt(emitter, std::string(channels[k]) + "Curve", curve);
+    d.Set(emitter, std::string(channels[k]) + "Min", static_cast<float>(k));
+    d.Set(emitter, std::string(channels[k]) + "Max", static_cast<float>(k) + 0.5f);
+  }
+  EXPECT_THROW(d.Set(def, "speed", 1.0f), std::invalid_argument);
+  EXPECT_THROW(d.Set(emitter, "emitrate", 1.0f), std::invalid_argument);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  EXPECT_EQ(tvObj_Field<int32_t>(tvGui_Object(emitter), emitterfield::kDefinition), def);
+  EXPECT_EQ(tvObj_Field<float>(tvGui_Object(emitter), emitterfield::kSpeed), 1.0f);
+  for (uint32_t k = 0; k < kParticleChannelCount; ++k) {
+    const uint32_t at = emitterfield::kChannels + 12 * k;
+    EXPECT_EQ(tvObj_Field<int32_t>(tvGui_Object(emitter), at), curve) << k;
+    EXPECT_EQ(tvObj_Field<float>(tvGui_Object(emitter), at + 4), static_cast<float>(k)) << k;
+    EXPECT_EQ(tvObj_Field<float>(tvGui_Object(emitter), at + 8), static_cast<float>(k) + 0.5f) << k;
+  }
+  // The definition the writer bound is one the emitter built-ins accept.
+  testkit::ErrorCapture errors;
+  tvObj_EmitterStart(emitter);
+  EXPECT_TRUE(errors.Codes().empty());
+  EXPECT_EQ(tvObj_GetEmitterByte(emitter), 1);
+}
+
+TEST_F(GuiWriterTest, EffectObjectsLoadUnderTheirIdsAndCopiesGetTheClassBlock) {
+  using namespace guiwriter::effectobjects;
+  // A template's own block here is 64 words with a marker in its last word, as the bursts'
+  // declarations give them; the class sizes give the class that size.
+  static const auto kClassSizes = [] {
+    std::array<int32_t, kActorTemplateClass + 1> sizes{};
+    sizes[kActorTemplateClass] = kActorTemplateClassBytes;
+    return sizes;
+  }();
+  tvObj_SetClassSizes(kClassSizes.data(), static_cast<int32_t>(kClassSizes.size()));
+  static const HandlerDecl kDecls[] = {{kCoinBurst, nullptr, nullptr, kActorTemplateClassBytes}};
+  tvHandler_SetCatalogue(kDecls, 1);
+  tvHandler_InstallTables();
+  Definition d;
+  guiwriter::AddEffectObjects(d);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvGui_SetStateTable(tvStateTable);
+  ASSERT_GE(tvHandler_StateWords(kCoinBurst), 64u);
+  tvHandler_StateById(kCoinBurst)[63] = 77;
+  tvObj_CreateTreePool();
+  tvObj_BuildTypeLists();
+  struct Case {
+    int32_t id;
+    int32_t type;
+  } cases[] = {{kPlainTemplate, 2}, {kRewardRoot, 1},   {kCoinBurst, 2},    {kCoinPiece, 2},      {kGemBurst, 2},
+               {kGemPiece, 2},      {kBallBurst, 2},    {kBallPiece, 2},    {kClanPointBurst, 2}, {kClanPointPiece, 2},
+               {kCardBurst, 2},     {kCardPiece, 2},    {kCardFrame, 3},    {kCardBack, 3},       {kGlowImage, 3},
+               {kSparkle, 9},       {kViewpoint, 2},    {kRelativeTo, 2},   {kCoinCounter, 2},    {kClanPointCounter, 2},
+               {kBallButton, 5},    {kClanPointButton, 5}, {kEffectsLayer, 2}};
+  for (const Case& c : cases) {
+    ASSERT_NE(tvGui_Object(c.id), nullptr) << c.id;
+    EXPECT_EQ(tvGui_Object(c.id)->type, c.type) << c.id;
+  }
+  for (int32_t id : kTemplates) EXPECT_EQ(tvObj_GetClassCode(id), kActorTemplateClass) << id;
+  for (int32_t id : {kCardFrame, kCardBack}) EXPECT_EQ(tvObj_GetClassCode(id), kActorTemplateClass) << id;
+  EXPECT_EQ(tvObj_GetClassCode(kRewardRoot), -1);
+  // Textures by name: the glow image's and the sparkle's.
+  const int32_t glow = tvGui_FindTexture(tvGuiDefinition, kGlowTexture);
+  const int32_t sparkle = tvGui_FindTexture(tvGuiDefinition, kSparkleTexture);
+  ASSERT_GE(glow, 0);
+  ASSERT_GE(sparkle, 0);
+  EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(kGlowImage), 88), glow);
+  EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(kSparkle), 56), sparkle);
+  EXPECT_GT(tvObj_GetParticleParam(kSparkle, 2), 0.0f);  // it emits
+  EXPECT_LT(tvObj_GetParticleParam(kSparkle, 62), 0.0f);  // and fades
+  EXPECT_GE(tvGuiDefinition->instanceSlots, kMinInstanceSlots);
+  EXPECT_NE(tvObj_Field<float>(tvGui_Object(kViewpoint), 88), 0.0f);
+
+  // A copy of a template gets a block of the class size holding the template's words.
+  const int32_t copy = tvObj_CloneUnder(kCoinBurst, kEffectsLayer, 1);
+  ASSERT_GE(copy, tvGuiDefinition->objectCount);
+  EXPECT_EQ(tvHandler_StateWords(copy), static_cast<uint32_t>(kActorTemplateClassBytes / 4));
+  EXPECT_EQ(tvHandler_StateById(copy)[63], 77);
+}
+
+TEST_F(GuiWriterTest, FlightCurvesHaveTheirShapes) {
+  using namespace guiwriter::effectobjects;
+  Definition d;
+  guiwriter::AddEffectObjects(d);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  struct Case {
+    int32_t curve;
+    float at0, atHalf, at1;
+  } cases[] = {{kCurveEaseX, 0, 0.5f, 1},  {kCurveEaseY, 0, 0.5f, 1}, {kCurveEaseZ, 0, 0.5f, 1},
+               {kCurveBumpX, 0, 1, 0},     {kCurveBumpY, 0, 1, 0},    {kCurveScale, 0, 1, 0.4f},
+               {kCurveScaleB, 0, 1, 0.4f}, {kCurveSpin, 0, kSpinTurns / 2, kSpinTurns}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(tvObj_EvalAnim(c.curve, 0), c.at0, 1e-5f) << c.curve;
+    EXPECT_NEAR(tvObj_EvalAnim(c.curve, 0.5f), c.atHalf, 1e-5f) << c.curve;
+    EXPECT_NEAR(tvObj_EvalAnim(c.curve, 1), c.at1, 1e-5f) << c.curve;
+    EXPECT_NEAR(tvObj_EvalAnim(c.curve, 1.5f), c.at1, 1e-5f) << c.curve;  // holds after the flight
+  }
+}
+
+TEST_F(GuiWriterTest, SampleScreenHoldsTheEffectObjects) {
+  Definition d = guiwriter::SampleScreen();
+  EXPECT_EQ(d.Type(guiwriter::effectobjects::kCoinBurst), 2);
+  EXPECT_EQ(d.Type(guiwriter::effectobjects::kSparkle), 9);
+  EXPECT_EQ(d.Type(guiwriter::samplescreen::kCoin), 16);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  EXPECT_EQ(tvGui_Object(guiwriter::effectobjects::kCurveScale)->type, 13);
+}
+
+}  // namespace
