@@ -12,6 +12,9 @@
 #include "render/glyph.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/scene.h"
+#include "gui/objxform.h"
+#include "gui/obj.h"
 #include "gui/texdim.h"
 #include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
@@ -348,6 +351,35 @@ TEST_F(TexResidency, ViewsAndProjectorsMarkWhatTheyCanShow) {
   tvGui_Unload();
 }
 
+
+// A tree change is the pass's cue: an image made at run time gets its texture loaded on
+// the next frames without anyone asking the textures for a refresh.
+TEST_F(TexResidency, ObjectsMadeAtRunTimeLoadTheirTextures) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  d.Add(1, 0);
+  d.AddTexture("tex/a.png");
+  int32_t b = d.AddTexture("tex/b.png");
+  d.SetInstanceSlots(4);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvGui_AfterLoad();
+  tvView_ResetAll();
+  tvView_SetRoot(0, 0, 1);
+  tvSettings.textureBudget = 1 << 20;
+  Pass({});
+  while (tvScene.refreshFrames > 0) tvTex_UpdateResidency();
+  int32_t image = tvObj_New(kObjImage, 1);
+  ASSERT_GT(image, 0);
+  tvObj_SetImage(image, b);
+  tvObj_Show(image, 1.0f);
+  ++tvFrame.renderFrame;
+  tvTex_ClearFrameCounters();
+  tvTex_UpdateResidency();
+  EXPECT_TRUE(tvTextures.slots[Slot("files/tex/b.png")].resident);
+  EXPECT_FALSE(tvTextures.slots[Slot("files/tex/a.png")].resident);
+  tvView_ResetAll();
+  tvGui_Unload();
+}
 
 // What an object samples besides its own texture is kept too: draw mode 2's second map
 // (only in that mode) and the layers of a mesh's material object (instead of its own).

@@ -195,6 +195,7 @@ constexpr int32_t kEffectsLayer = 37871;  // identity transform the bursts are p
 constexpr int32_t kLastId = kViewpoint;
 constexpr const char* kSparkleTexture = "tex/fx/sparkle.png";
 constexpr const char* kGlowTexture = "tex/fx/glow.png";
+constexpr const char* kBlankTexture = "tex/a_blank.tga";  // white; the engine's blank
 // Where they stand: the counters and the viewpoint on the sample screen's view 0 (camera
 // at (512, 512, -1024), one unit a pixel on the canvas plane z = 0, y down). Bursts fly at
 // kBurstZ, where one unit is kBurstPixelsPerUnit canvas pixels, so that a piece scaled by

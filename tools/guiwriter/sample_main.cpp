@@ -1,6 +1,7 @@
 // Writes the sample bundle's GUI definition (its small screen and the effect objects) and,
 // given a files directory, the effects' glow texture below it:
 //   guiwriter_sample OUT.t3g [FILES_DIR]
+// and the engine's white blank texture.
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(glow.parent_path(), ec);
     const int32_t side = guiwriter::kGlowSide;
     if (!WriteAll(glow.string(), imgfix::Packed32(guiwriter::GlowRgba(side), side, side))) return 1;
+    // The engine's blank texture: what untextured draws and an unset second map sample.
+    const std::filesystem::path blank = std::filesystem::path(argv[2]) / guiwriter::effectobjects::kBlankTexture;
+    if (!WriteAll(blank.string(), imgfix::Packed32(std::vector<uint8_t>(4 * 4 * 4, 0xFF), 4, 4))) return 1;
   }
   return 0;
 }

@@ -123,8 +123,9 @@ void tvTex_SetFlagsByPrefix(const char* prefix, int32_t mipmaps, int32_t triline
 
 constexpr int32_t kTexKeepMax = 1024;
 constexpr int32_t kTexUsedMax = 4096;
+// The frames for which the pass still has to run are the scene's refresh counter
+// (tvScene.refreshFrames): a change of the tree or a text, and an unload, raise the one count.
 struct TextureResidency {
-  int32_t refresh;         // frames for which the pass still has to run
   int32_t passValue;
   uint32_t frame;          // the frame counter at the start of the last pass
   int32_t keep[kTexKeepMax];

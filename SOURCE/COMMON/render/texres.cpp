@@ -10,6 +10,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
+#include "gui/scene.h"
 #include "render/rcache.h"
 #include "render/element.h"
 #include "render/gl.h"
@@ -93,7 +94,7 @@ void tvTex_MarkUsed(int32_t slot) {
 }
 
 void tvTex_RequestRefresh(int32_t frames) {
-  if (tvTexResidency.refresh < frames) tvTexResidency.refresh = frames;
+  if (tvScene.refreshFrames < frames) tvScene.refreshFrames = frames;
 }
 
 void tvTex_ClearFrameCounters() { tvTexResidency.usedCount = 0; }
@@ -384,10 +385,11 @@ void tvTex_MarkObjectTree(int32_t id) {
 
 void tvTex_UpdateResidency() {
   TextureResidency& r = tvTexResidency;
-  r.passValue = r.refresh;
-  if (r.refresh == 0) return;
+  int32_t& refresh = tvScene.refreshFrames;
+  r.passValue = refresh;
+  if (refresh == 0) return;
   r.frame = tvFrame.renderFrame;
-  if (r.refresh >= 1) --r.refresh;
+  if (refresh >= 1) --refresh;
   if (r.unloadRequest) {
     tvTex_EvictUnflagged();
     r.unloadRequest = 0;

@@ -18,6 +18,7 @@
 #include "gui/place.h"
 #include "gui/style.h"
 #include "render/actor.h"
+#include "render/element.h"
 #include "render/mdlobj.h"
 #include "render/mdlservice.h"
 
@@ -173,6 +174,8 @@ void PieceBuild(const PieceKind& k, int32_t self, int32_t* w) {
   if (glow > 0) {
     tvObj_SetImage(glow, tvObj_GetImage(kGlowImage));
     tvObj_SetMaskMode(glow, 2);
+    // A glow made at run time rides a moving node: its cached quads must follow it.
+    if (GuiObject* g = tvObj_RecordOfType(glow, kObjImage, k.name)) tvGui_Bytes(g)[imgfield::kFollow] = 1;
     tvPlace_SetWidth(glow, k.glowSize);
     tvPlace_SetHeight(glow, k.glowSize);
     uint32_t colour = k.glowColour;
