@@ -3,6 +3,7 @@
 #include "guiwriter/guiwriter.h"
 
 #include "engine/handler.h"
+#include "gui/particlekeys.h"
 #include "gui/anim.h"
 #include "gui/check.h"
 #include "gui/gui.h"
@@ -26,37 +27,25 @@ namespace {
 
 using guiwriter::Definition;
 
-// Every key of a definition text and how the text writes it.
+// How a definition text writes a key.
 enum class KeyKind { Number, Byte, Pair, Hex, Texture };
 struct Key {
   const char* name;
   KeyKind kind;
 };
-constexpr Key kKeys[] = {
-    {"texturename", KeyKind::Texture}, {"emittime", KeyKind::Number},      {"emitrate", KeyKind::Number},
-    {"emitmultiply", KeyKind::Number}, {"gravity", KeyKind::Number},       {"gravityx", KeyKind::Number},
-    {"gravityy", KeyKind::Number},     {"gravityz", KeyKind::Number},      {"maxtime", KeyKind::Number},
-    {"blendmode", KeyKind::Byte},      {"partsattached", KeyKind::Byte},   {"fliprotation", KeyKind::Byte},
-    {"alphatest", KeyKind::Byte},      {"maxtimemm", KeyKind::Pair},       {"startoffsetx", KeyKind::Pair},
-    {"startoffsety", KeyKind::Pair},   {"startoffsetz", KeyKind::Pair},    {"startvelocityx", KeyKind::Pair},
-    {"startvelocityy", KeyKind::Pair}, {"startvelocityz", KeyKind::Pair},  {"startvecrotx", KeyKind::Pair},
-    {"startvecroty", KeyKind::Pair},   {"startvecrotz", KeyKind::Pair},    {"startvecoffset", KeyKind::Pair},
-    {"startvecvelocity", KeyKind::Pair}, {"startsizex", KeyKind::Pair},    {"startsizey", KeyKind::Pair},
-    {"growratex", KeyKind::Pair},      {"growratey", KeyKind::Pair},       {"growtime", KeyKind::Pair},
-    {"decaytime", KeyKind::Pair},      {"decayratex", KeyKind::Pair},      {"decayratey", KeyKind::Pair},
-    {"startred", KeyKind::Pair},       {"startgreen", KeyKind::Pair},      {"startblue", KeyKind::Pair},
-    {"startalpha", KeyKind::Pair},     {"deltared", KeyKind::Pair},        {"deltagreen", KeyKind::Pair},
-    {"deltablue", KeyKind::Pair},      {"deltaalpha", KeyKind::Pair},      {"rotationspeedz", KeyKind::Pair},
-    {"rotpercamx", KeyKind::Pair},     {"startrotationz", KeyKind::Pair},  {"translatex", KeyKind::Number},
-    {"translatey", KeyKind::Number},   {"smooth", KeyKind::Byte},          {"filter", KeyKind::Byte},
-    {"sort", KeyKind::Byte},           {"flatten", KeyKind::Byte},         {"espace", KeyKind::Byte},
-    {"twin", KeyKind::Byte},           {"twinoffx", KeyKind::Number},      {"twinoffy", KeyKind::Number},
-    {"twinoffz", KeyKind::Number},     {"twincol", KeyKind::Hex},          {"dontface", KeyKind::Byte},
-    {"xylink", KeyKind::Byte},         {"xylinkgrowdecay", KeyKind::Byte}, {"bounce", KeyKind::Byte},
-    {"bouncefrac", KeyKind::Number},   {"randomtex", KeyKind::Number},     {"looptex", KeyKind::Number},
-    {"cyclerate", KeyKind::Number},    {"bouncefric", KeyKind::Number},    {"bounceoffset", KeyKind::Number},
-    {"bouncedir", KeyKind::Byte},
-};
+// The reader's own key table, by how a text writes each key.
+const std::vector<Key> kKeys = [] {
+  std::vector<Key> keys;
+  for (const ParticleKey& k : kParticleKeys) {
+    KeyKind kind = KeyKind::Byte;
+    if (k.kind == ParticleKeyKind::Float) kind = KeyKind::Number;
+    if (k.kind == ParticleKeyKind::Pair) kind = KeyKind::Pair;
+    if (k.kind == ParticleKeyKind::Hex) kind = KeyKind::Hex;
+    if (k.kind == ParticleKeyKind::Texture) kind = KeyKind::Texture;
+    keys.push_back({k.key, kind});
+  }
+  return keys;
+}();
 
 class GuiWriterTest : public ::testing::Test {
  protected:

@@ -94,6 +94,7 @@ TEST_F(ParticleWriter, EveryKeyLandsInItsPlace) {
         d.Pair(k.key, -v, v + 0.5);
         break;
       case KeyKind::Byte:
+      case KeyKind::Flip:
         d.Number(k.key, static_cast<double>(static_cast<int>(v) % Wrap(k.key)) + 0.75);  // truncated
         break;
       case KeyKind::SignedByte:
@@ -132,6 +133,7 @@ TEST_F(ParticleWriter, EveryKeyLandsInItsPlace) {
         EXPECT_EQ(FloatAt(at + 4), static_cast<float>(v + 0.5));
         break;
       case KeyKind::Byte:
+      case KeyKind::Flip:
         EXPECT_EQ(Bytes()[at], static_cast<int>(v) % Wrap(k.key));
         break;
       case KeyKind::SignedByte:

@@ -1,5 +1,7 @@
 #include "guiwriter/guiwriter.h"
 
+#include "gui/particlekeys.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -147,26 +149,6 @@ constexpr FixedField kFields[] = {
     {"x", 6, 84, Kind::F32},             {"y", 6, 88, Kind::F32},
     {"width", 6, 92, Kind::F32},         {"height", 6, 96, Kind::F32},
     {"clipMode", 6, 101, Kind::U8},
-    // particle definition: the keys of a definition text at their places ("texturename"
-    // is the texture list index here, which a text names by texture name)
-    {"texturename", 9, 56, Kind::I16},   {"bounce", 9, 58, Kind::I8},
-    {"sort", 9, 59, Kind::U8},           {"espace", 9, 60, Kind::U8},
-    {"bouncedir", 9, 61, Kind::U8},      {"twin", 9, 62, Kind::U8},
-    {"flatten", 9, 63, Kind::U8},        {"twinoffx", 9, 64, Kind::F32},
-    {"twinoffy", 9, 68, Kind::F32},      {"twinoffz", 9, 72, Kind::F32},
-    {"twincol", 9, 76, Kind::I32},       {"smooth", 9, 80, Kind::U8},
-    {"xylink", 9, 81, Kind::U8},         {"xylinkgrowdecay", 9, 82, Kind::U8},
-    {"dontface", 9, 84, Kind::U8},       {"fliprotation", 9, 85, Kind::U8},
-    {"blendmode", 9, 87, Kind::U8},      {"partsattached", 9, 88, Kind::U8},
-    {"alphatest", 9, 89, Kind::U8},      {"filter", 9, 90, Kind::U8},
-    {"randomtex", 9, 92, Kind::F32},     {"looptex", 9, 96, Kind::F32},
-    {"cyclerate", 9, 100, Kind::F32},    {"bouncefrac", 9, 104, Kind::F32},
-    {"bouncefric", 9, 108, Kind::F32},   {"bounceoffset", 9, 112, Kind::F32},
-    {"emittime", 9, 116, Kind::F32},     {"emitrate", 9, 120, Kind::F32},
-    {"emitmultiply", 9, 124, Kind::F32}, {"gravity", 9, 128, Kind::F32},
-    {"gravityx", 9, 132, Kind::F32},     {"gravityy", 9, 136, Kind::F32},
-    {"gravityz", 9, 140, Kind::F32},     {"translatex", 9, 144, Kind::F32},
-    {"translatey", 9, 148, Kind::F32},   {"maxtime", 9, 152, Kind::F32},
     // emitter
     {"frame", 10, 8, Kind::I32},         {"particleDef", 10, 60, Kind::I32},
     {"speed", 10, 64, Kind::F32},        {"space", 10, 68, Kind::I32},
@@ -179,22 +161,6 @@ constexpr FixedField kFields[] = {
     {"depthMode", 19, 38, Kind::U8},     {"depthClear", 19, 39, Kind::U8},
 };
 
-// Pair keys of a particle definition: the minimum at the place, the maximum 4 bytes on.
-struct PairKey {
-  const char* name;
-  uint16_t offset;
-};
-constexpr PairKey kPairKeys[] = {
-    {"maxtimemm", 152},       {"growtime", 160},        {"decaytime", 168},       {"startoffsetx", 176},
-    {"startoffsety", 184},    {"startoffsetz", 192},    {"startvelocityx", 200},  {"startvelocityy", 208},
-    {"startvelocityz", 216},  {"startsizex", 224},      {"startsizey", 232},      {"growratex", 240},
-    {"growratey", 248},       {"decayratex", 256},      {"decayratey", 264},      {"startred", 272},
-    {"startgreen", 280},      {"startblue", 288},       {"startalpha", 296},      {"deltared", 304},
-    {"deltagreen", 312},      {"deltablue", 320},       {"deltaalpha", 328},      {"rotationspeedz", 336},
-    {"startrotationz", 344},  {"rotpercamx", 352},      {"startvecrotx", 360},    {"startvecroty", 368},
-    {"startvecrotz", 376},    {"startvecvelocity", 384}, {"startvecoffset", 392},
-};
-
 // The emitter's modulation channels in channel order, each at 156 + 12k: curve object id,
 // amplitude minimum, amplitude maximum.
 constexpr const char* kChannelNames[] = {"alpha", "red",     "green", "blue",  "x",       "y",
@@ -204,9 +170,20 @@ const std::vector<Field>& Fields() {
   static const std::vector<Field> fields = [] {
     std::vector<Field> all;
     for (const FixedField& f : kFields) all.push_back({f.name, f.type, f.offset, f.kind});
-    for (const PairKey& p : kPairKeys) {
-      all.push_back({std::string(p.name) + "min", 9, p.offset, Kind::F32});
-      all.push_back({std::string(p.name) + "max", 9, static_cast<uint16_t>(p.offset + 4), Kind::F32});
+    // A particle definition's keys at their places ("texturename" is the texture list
+    // index here, which a text names by texture name); a pair is key + "min" and "max".
+    for (const ParticleKey& k : kParticleKeys) {
+      if (k.kind == ParticleKeyKind::Pair) {
+        all.push_back({std::string(k.key) + "min", 9, k.offset, Kind::F32});
+        all.push_back({std::string(k.key) + "max", 9, static_cast<uint16_t>(k.offset + 4), Kind::F32});
+        continue;
+      }
+      Kind kind = Kind::U8;
+      if (k.kind == ParticleKeyKind::Float) kind = Kind::F32;
+      if (k.kind == ParticleKeyKind::SignedByte) kind = Kind::I8;
+      if (k.kind == ParticleKeyKind::Texture) kind = Kind::I16;
+      if (k.kind == ParticleKeyKind::Hex) kind = Kind::I32;
+      all.push_back({k.key, 9, k.offset, kind});
     }
     for (uint16_t k = 0; k < std::size(kChannelNames); ++k) {
       const uint16_t at = static_cast<uint16_t>(156 + 12 * k);

@@ -9,36 +9,6 @@ namespace particlewriter {
 
 const char* const kBlendModes[9] = {"None", "Blend", "Additive", "Solid", "Subtract", "Multiply", "Screen", "Lightmap", "User"};
 
-const std::vector<KeyInfo>& Keys() {
-  using K = KeyKind;
-  static const std::vector<KeyInfo> keys = {
-      {"texturename", K::Texture},   {"emittime", K::Float},        {"emitrate", K::Float},
-      {"emitmultiply", K::Float},    {"gravity", K::Float},         {"gravityx", K::Float},
-      {"gravityy", K::Float},        {"gravityz", K::Float},        {"maxtime", K::Float},
-      {"blendmode", K::Blend},       {"partsattached", K::Byte},    {"fliprotation", K::Byte},
-      {"alphatest", K::OnOff},       {"maxtimemm", K::Pair},        {"startoffsetx", K::Pair},
-      {"startoffsety", K::Pair},     {"startoffsetz", K::Pair},     {"startvelocityx", K::Pair},
-      {"startvelocityy", K::Pair},   {"startvelocityz", K::Pair},   {"startvecrotx", K::Pair},
-      {"startvecroty", K::Pair},     {"startvecrotz", K::Pair},     {"startvecoffset", K::Pair},
-      {"startvecvelocity", K::Pair}, {"startsizex", K::Pair},       {"startsizey", K::Pair},
-      {"growratex", K::Pair},        {"growratey", K::Pair},        {"growtime", K::Pair},
-      {"decaytime", K::Pair},        {"decayratex", K::Pair},       {"decayratey", K::Pair},
-      {"startred", K::Pair},         {"startgreen", K::Pair},       {"startblue", K::Pair},
-      {"startalpha", K::Pair},       {"deltared", K::Pair},         {"deltagreen", K::Pair},
-      {"deltablue", K::Pair},        {"deltaalpha", K::Pair},       {"rotationspeedz", K::Pair},
-      {"rotpercamx", K::Pair},       {"startrotationz", K::Pair},   {"translatex", K::Float},
-      {"translatey", K::Float},      {"smooth", K::Byte},           {"filter", K::OnOff},
-      {"sort", K::Byte},             {"flatten", K::Byte},          {"espace", K::Byte},
-      {"twin", K::Byte},             {"twinoffx", K::Float},        {"twinoffy", K::Float},
-      {"twinoffz", K::Float},        {"twincol", K::Hex},           {"dontface", K::Byte},
-      {"xylink", K::Byte},           {"xylinkgrowdecay", K::Byte},  {"bounce", K::SignedByte},
-      {"bouncefrac", K::Float},      {"randomtex", K::Float},       {"looptex", K::Float},
-      {"cyclerate", K::Float},       {"bouncefric", K::Float},      {"bounceoffset", K::Float},
-      {"bouncedir", K::Byte},
-  };
-  return keys;
-}
-
 std::string Number(double value) {
   char b[40];
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)

@@ -4,28 +4,18 @@
 // sample bundle's "FILES/PRT/" files.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "gui/particlekeys.h"
+
 namespace particlewriter {
 
-// How the reader takes a key.
-enum class KeyKind : uint8_t {
-  Float,
-  Byte,        // truncated to an unsigned byte
-  SignedByte,  // truncated to a signed byte
-  Pair,
-  Texture,     // a texture name of the GUI definition
-  Blend,       // a blend mode by name or number
-  OnOff,       // "Off", "On" or a number
-  Hex,         // eight hexadecimal digits
-};
-struct KeyInfo {
-  const char* key;
-  KeyKind kind;
-};
-// Every key of a definition text, in the reader's order.
-const std::vector<KeyInfo>& Keys();
+// The keys of a definition text, in the reader's order, and how the reader takes each.
+using KeyKind = ParticleKeyKind;
+using KeyInfo = ParticleKey;
+inline std::span<const ParticleKey> Keys() { return kParticleKeys; }
 
 // The names of the blend modes, numbers 0..8.
 extern const char* const kBlendModes[9];

@@ -1,4 +1,5 @@
 #include "gui/particle.h"
+#include "gui/particlekeys.h"
 
 #include "engine/doc.h"
 #include "engine/frame.h"
@@ -44,92 +45,47 @@ bool ParticleChannelOk(int32_t channel) {
   return false;
 }
 
-// How a key of a definition text is read.
-enum class DefKey : uint8_t { Float, Byte, SignedByte, Flip, Pair, Texture, Blend, OnOff, Hex };
 // "fliprotation" picks one of eight flips; any other value reads as none.
 constexpr uint8_t kParticleFlipMax = 7;
-struct DefKeyPlace {
-  const char* key;
-  uint16_t offset;
-  DefKey kind;
-};
-
-// In reading order: "maxtimemm" overwrites "maxtime".
-constexpr DefKeyPlace kParticleKeys[] = {
-    {"texturename", 56, DefKey::Texture},  {"emittime", 116, DefKey::Float},
-    {"emitrate", 120, DefKey::Float},      {"emitmultiply", 124, DefKey::Float},
-    {"gravity", 128, DefKey::Float},       {"gravityx", 132, DefKey::Float},
-    {"gravityy", 136, DefKey::Float},      {"gravityz", 140, DefKey::Float},
-    {"maxtime", 152, DefKey::Float},       {"blendmode", 87, DefKey::Blend},
-    {"partsattached", 88, DefKey::Byte},   {"fliprotation", 85, DefKey::Flip},
-    {"alphatest", 89, DefKey::OnOff},      {"maxtimemm", 152, DefKey::Pair},
-    {"startoffsetx", 176, DefKey::Pair},   {"startoffsety", 184, DefKey::Pair},
-    {"startoffsetz", 192, DefKey::Pair},   {"startvelocityx", 200, DefKey::Pair},
-    {"startvelocityy", 208, DefKey::Pair}, {"startvelocityz", 216, DefKey::Pair},
-    {"startvecrotx", 360, DefKey::Pair},   {"startvecroty", 368, DefKey::Pair},
-    {"startvecrotz", 376, DefKey::Pair},   {"startvecoffset", 392, DefKey::Pair},
-    {"startvecvelocity", 384, DefKey::Pair}, {"startsizex", 224, DefKey::Pair},
-    {"startsizey", 232, DefKey::Pair},     {"growratex", 240, DefKey::Pair},
-    {"growratey", 248, DefKey::Pair},      {"growtime", 160, DefKey::Pair},
-    {"decaytime", 168, DefKey::Pair},      {"decayratex", 256, DefKey::Pair},
-    {"decayratey", 264, DefKey::Pair},     {"startred", 272, DefKey::Pair},
-    {"startgreen", 280, DefKey::Pair},     {"startblue", 288, DefKey::Pair},
-    {"startalpha", 296, DefKey::Pair},     {"deltared", 304, DefKey::Pair},
-    {"deltagreen", 312, DefKey::Pair},     {"deltablue", 320, DefKey::Pair},
-    {"deltaalpha", 328, DefKey::Pair},     {"rotationspeedz", 336, DefKey::Pair},
-    {"rotpercamx", 352, DefKey::Pair},     {"startrotationz", 344, DefKey::Pair},
-    {"translatex", 144, DefKey::Float},    {"translatey", 148, DefKey::Float},
-    {"smooth", 80, DefKey::Byte},          {"filter", 90, DefKey::OnOff},
-    {"sort", 59, DefKey::Byte},            {"flatten", 63, DefKey::Byte},
-    {"espace", 60, DefKey::Byte},          {"twin", 62, DefKey::Byte},
-    {"twinoffx", 64, DefKey::Float},       {"twinoffy", 68, DefKey::Float},
-    {"twinoffz", 72, DefKey::Float},       {"twincol", 76, DefKey::Hex},
-    {"dontface", 84, DefKey::Byte},        {"xylink", 81, DefKey::Byte},
-    {"xylinkgrowdecay", 82, DefKey::Byte}, {"bounce", 58, DefKey::SignedByte},
-    {"bouncefrac", 104, DefKey::Float},    {"randomtex", 92, DefKey::Float},
-    {"looptex", 96, DefKey::Float},        {"cyclerate", 100, DefKey::Float},
-    {"bouncefric", 108, DefKey::Float},    {"bounceoffset", 112, DefKey::Float},
-    {"bouncedir", 61, DefKey::Byte},
-};
 
 // Texts come from update packs: a number that is not finite ("nan", "inf", 1e39) reads 0.
 float ParticleFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-void ParticleReadKey(GuiObject* o, const DefKeyPlace& k) {
+void ParticleReadKey(GuiObject* o, const ParticleKey& k) {
   constexpr int32_t d = kParticleDocSlot, root = 0;
   char text[256];
   switch (k.kind) {
-    case DefKey::Float:
+    case ParticleKeyKind::Float:
       tvObj_SetField<float>(o, k.offset, ParticleFinite(tvDoc_GetChildFloat(d, root, k.key)));
       break;
-    case DefKey::Byte:
-    case DefKey::Flip: {
+    case ParticleKeyKind::Byte:
+    case ParticleKeyKind::Flip: {
       auto b = static_cast<uint8_t>(tvCalc_Truncate(ParticleFinite(tvDoc_GetChildFloat(d, root, k.key))));
-      tvGui_Bytes(o)[k.offset] = k.kind == DefKey::Flip && b > kParticleFlipMax ? 0 : b;
+      tvGui_Bytes(o)[k.offset] = k.kind == ParticleKeyKind::Flip && b > kParticleFlipMax ? 0 : b;
       break;
     }
-    case DefKey::SignedByte:
+    case ParticleKeyKind::SignedByte:
       tvObj_SetField<int8_t>(
           o, k.offset, static_cast<int8_t>(tvCalc_Truncate(ParticleFinite(tvDoc_GetChildFloat(d, root, k.key)))));
       break;
-    case DefKey::Pair: {
+    case ParticleKeyKind::Pair: {
       float pair[2];
       tvDoc_GetChildPair(d, root, k.key, pair);
       tvObj_SetField<float>(o, k.offset, ParticleFinite(pair[0]));
       tvObj_SetField<float>(o, k.offset + 4u, ParticleFinite(pair[1]));
       break;
     }
-    case DefKey::Texture:
+    case ParticleKeyKind::Texture:
       tvDoc_GetChildText(d, root, k.key, text);
       tvObj_SetField<int16_t>(o, k.offset, static_cast<int16_t>(tvGui_FindTexture(tvGuiDefinition, text)));
       break;
-    case DefKey::Blend:
-    case DefKey::OnOff:
+    case ParticleKeyKind::Blend:
+    case ParticleKeyKind::OnOff:
       tvDoc_GetChildText(d, root, k.key, text);
-      tvGui_Bytes(o)[k.offset] = static_cast<uint8_t>(k.kind == DefKey::Blend ? tvRender_BlendModeFromName(text)
+      tvGui_Bytes(o)[k.offset] = static_cast<uint8_t>(k.kind == ParticleKeyKind::Blend ? tvRender_BlendModeFromName(text)
                                                                                : tvRender_OnOffFromName(text));
       break;
-    case DefKey::Hex:
+    case ParticleKeyKind::Hex:
       tvObj_SetField<uint32_t>(o, k.offset, tvDoc_GetChildHex(d, root, k.key));
       break;
   }
@@ -690,7 +646,7 @@ void ReadParticleDefinition(int32_t definition, const char* text) {
   if (!scratch) return;
   (void)tvStr_JsonUnescape(std::span<char>(scratch, length + 16), text ? text : "");
   tvDoc_LoadText(kParticleDocSlot, scratch);
-  for (const DefKeyPlace& k : kParticleKeys) ParticleReadKey(o, k);
+  for (const ParticleKey& k : kParticleKeys) ParticleReadKey(o, k);
   tvMem_Free(scratch);
 }
 
