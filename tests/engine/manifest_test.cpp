@@ -389,6 +389,8 @@ TEST_F(ManifestTest, ContentResetThrowsDownloadsAwayAndRebuildsTheTable) {
   hooks.freeFonts = [] { calls.push_back("free fonts"); };
   hooks.registerAssets = [] { calls.push_back("register " + std::to_string(tvFileTable.count)); };
   hooks.loadFonts = [] { calls.push_back("load fonts"); };
+  hooks.unloadModels = [] { calls.push_back("unload models " + std::to_string(tvFileTable.count)); };
+  hooks.loadModels = [] { calls.push_back("load models"); };
   tvXFile_SetContentResetHooks(hooks);
 
   Content c = MakeContent();
@@ -407,7 +409,9 @@ TEST_F(ManifestTest, ContentResetThrowsDownloadsAwayAndRebuildsTheTable) {
                            "newmanifest.xml", "currmanifest.xml"})
     EXPECT_FALSE(InDocuments(name)) << name;
   EXPECT_TRUE(InDocuments("keep.txt"));
-  EXPECT_EQ((calls), (std::vector<std::string>{"unload", "free fonts", "register 4", "load fonts"}));
+  // The models let go of their files while the old table still names them.
+  EXPECT_EQ((calls), (std::vector<std::string>{"unload", "unload models 5", "free fonts", "register 4", "load fonts",
+                                               "load models"}));
   EXPECT_EQ(tvFileTable.count, 4);
   EXPECT_EQ(tvXFile_FindIndex("files/tex/new.png"), -1);
   EXPECT_EQ(tvXFile_FindEntry("files/data/changed.txt")->kind, kFileInContainer);

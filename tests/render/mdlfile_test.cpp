@@ -94,6 +94,20 @@ TEST_F(MdlFile, DescriptionIsLaidOutAndMdlNamesReadTheBdl) {
   tvModelFile_Free(m);
 }
 
+// The sample bundle's burst pieces (one node below the root) read without a refusal: their
+// bone list names that node only.
+TEST_F(MdlFile, SamplePieceFoldersRead) {
+  std::map<std::string, Bytes> files;
+  for (auto& [name, bytes] : modelwriter::PieceFolder("gem", 6, "tex/gem.png")) files["files/" + name] = bytes;
+  Mount(files);
+  testkit::LogCapture log;
+  ModelFile* m = tvModelFile_Read("files/mdl/gem/gem.bdl");
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(tvModelFile_NodeCount(m), 2u);
+  tvModelFile_Free(m);
+}
+
 TEST_F(MdlFile, MeshArraysHoldTheWrittenDataWithOrWithoutCompanion) {
   modelwriter::Mesh mesh = modelwriter::SampleMesh();
   mesh.morphTargets = {"smile", "frown"};

@@ -122,6 +122,30 @@ TEST_F(MdlService, CountsLoadAndReleaseTheFolders) {
   }
 }
 
+// The content reset rebuilds the file table, where the loaded files' handles live: the
+// requested models go before it and load again after it, with their counts; nothing leaks
+// (the pool check of TearDown).
+TEST_F(MdlService, RequestedModelsComeBackAfterTheTableIsRebuilt) {
+  tvMdl_Request("mdl/coin/coin.bdl", 1);
+  ASSERT_TRUE(Loaded("files/mdl/coin/coin.bdl"));
+  tvMdl_UnloadForReset();
+  EXPECT_FALSE(Loaded("files/mdl/coin/coin.bdl"));
+  TcfContainer* mounted = tvXFile_FindEntry("files/mdl/coin/coin.bdl")->container;
+  tvXFile_ResetTable();
+  tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+  tvXFile_AddContainer(mounted);
+  tvGui_ResolveFileIndices();
+  tvMdl_ReloadAfterReset();
+  EXPECT_EQ(Count(0), 1);
+  EXPECT_EQ(Count(1), 0);
+  EXPECT_NE(tvMdl_LoadedModel(tvGuiDefinition->models[0].fileIndex), nullptr);
+  EXPECT_TRUE(Loaded("files/mdl/coin/coin_coin.bsh"));
+  EXPECT_FALSE(Loaded("files/mdl/gem/gem.bdl"));
+  // Still one request: the next release lets the files go.
+  tvMdl_Request("mdl/coin/coin.bdl", 0);
+  EXPECT_FALSE(Loaded("files/mdl/coin/coin.bdl"));
+}
+
 // A loaded mesh carries its level of detail; the description is reachable by file index.
 TEST_F(MdlService, LoadedMeshesCarryTheirLevels) {
   tvMdl_Request("mdl/coin/coin.bdl", 1);

@@ -101,6 +101,52 @@ TEST_F(Sprites, DrawModeTwoBindsTheSecondMapOnUnitOne) {
   }
 }
 
+// Draw mode 2 samples its second map across the sprite's own quad: 0..1 from corner to
+// corner (or the free UV corners), nine-slice cells in between; never a single texel.
+TEST_F(Sprites, DrawModeTwoSpansItsSecondMapOverTheQuad) {
+  const struct {
+    const char* what;
+    bool freeUv, nine;
+    float u2[4], v2[4];  // TL, TR, BL, BR of the whole quad
+  } cases[] = {
+      {"plain quad", false, false, {0, 1, 0, 1}, {0, 0, 1, 1}},
+      {"nine-slice", false, true, {0, 1, 0, 1}, {0, 0, 1, 1}},
+      {"free UV corners", true, false, {0.25f, 0.75f, 0.25f, 0.75f}, {0.5f, 0.5f, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* raw = reinterpret_cast<uint8_t*>(tvGui_Object(kSprite));
+    raw[imgfield::kDrawMode] = 2;
+    raw[imgfield::kNineSlice] = c.nine;
+    raw[imgfield::kFreeUv] = c.freeUv;
+    for (int k = 0; k < 4; ++k) {
+      memcpy(raw + imgfield::kCornerUvs + 8 * k, &c.u2[k], 4);
+      memcpy(raw + imgfield::kCornerUvs + 8 * k + 4, &c.v2[k], 4);
+    }
+    tvRCache_BuildObject(kSprite);
+    const int32_t slot = tvObj_GetCacheSlot(kSprite);
+    ASSERT_GE(slot, 0);
+    const MeshBuffer& m = tvRCache.slots[slot].mesh;
+    const auto* v = static_cast<const RCacheVertex*>(m.vertices);
+    ASSERT_GE(m.vertexCount, 4);
+    const int32_t quads = m.vertexCount / 4;
+    EXPECT_EQ(quads, c.nine ? 9 : 1);
+    // The quad's outer corners: first cell's top-left, last cell's bottom-right, and so on.
+    const RCacheVertex* corner[4] = {&v[0], &v[4 * (c.nine ? 2 : 0) + 1], &v[4 * (c.nine ? 6 : 0) + 2],
+                                     &v[m.vertexCount - 1]};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(corner[k]->u2, c.u2[k], 1e-5) << "corner " << k;
+      EXPECT_NEAR(corner[k]->v2, c.v2[k], 1e-5) << "corner " << k;
+    }
+    if (c.nine) {
+      // The first cell's inner corner sits a border (4 of 64) into the map.
+      EXPECT_NEAR(v[3].u2, 4.0f / 64, 1e-5);
+      EXPECT_NEAR(v[3].v2, 4.0f / 64, 1e-5);
+    }
+    tvRCache_ReleaseAll();
+  }
+}
+
 TEST_F(Sprites, FreeQuadKeepsItsCorners) {
   const float corners[8] = {0, 0, 40, 4, 10, 30, 52, 24};
   std::vector<RCacheVertex> v = Build(corners, false);

@@ -202,7 +202,7 @@ TEST_F(GuiWriterTest, EffectObjectsLoadUnderTheirIdsAndCopiesGetTheClassBlock) {
   // Textures by name: the glow image's and the sparkle's.
   const int32_t glow = tvGui_FindTexture(tvGuiDefinition, kGlowTexture);
   const int32_t sparkle = tvGui_FindTexture(tvGuiDefinition, kSparkleTexture);
-  ASSERT_GE(glow, 0);
+  EXPECT_EQ(glow, 0);  // the default second map of draw mode 2: the run-time glows' shape
   ASSERT_GE(sparkle, 0);
   EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(kGlowImage), 88), glow);
   EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(kSparkle), 56), sparkle);

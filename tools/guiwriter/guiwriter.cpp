@@ -786,8 +786,10 @@ void AddEffectObjects(Definition& d) {
   using namespace effectobjects;
   if (d.Count() == 0) d.Add(1, -1);
   while (d.Count() <= kLastId) d.Add(1, 0);
-  const int32_t sparkleTexture = d.AddTexture(kSparkleTexture);
+  // The glow first: index 0 is the second map of every draw-mode-2 image that names none,
+  // as the pieces' run-time glows do, and its round alpha is what shapes them.
   const int32_t glowTexture = d.AddTexture(kGlowTexture);
+  const int32_t sparkleTexture = d.AddTexture(kSparkleTexture);
 
   auto transform = [&d](int32_t id, float x, float y, float z) {
     d.SetType(id, 2);

@@ -417,7 +417,7 @@ std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, 
                                                        const std::string& texture) {
   Model model;
   model.nodes = {{"root", "", -1, kIdentity, {}, {}}, {name, name + "_" + name + ".msh", -1, kIdentity, {}, {}}};
-  model.bones = {0, 1};
+  model.bones = {0};  // node numbers without the root: the piece's one node
   Group g = CoinGroup("Face", CoinDisc(segments, true));
   g.textures[0] = texture;
   Mesh mesh;

@@ -30,6 +30,7 @@
 #include "engine/strarena.h"
 #include "engine/plat.h"
 #include "render/loader.h"
+#include "render/mdlservice.h"
 #include "render/xfiletex.h"
 #include "Relay/connection.h"
 #include "screens/clan/clanchat.h"
@@ -218,6 +219,10 @@ void tvApp_InitSystems(EngineSettings* s) {
     tvGui_RegisterPackAssets();
   };
   reset.loadFonts = tvFont_LoadAll;
+  // Models requested before the reset (the main state's) would keep a request count with
+  // no file behind it, and never load again.
+  reset.unloadModels = tvMdl_UnloadForReset;
+  reset.loadModels = tvMdl_ReloadAfterReset;
   tvXFile_SetContentResetHooks(reset);
   // Worker threads last, once every buffer and lock they use exists.
   StartWebThreads();

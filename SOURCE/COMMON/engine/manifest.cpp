@@ -505,6 +505,7 @@ void tvXFile_DeleteDownloads() {
   Plat_FileDelete(kCurrent);
   tvLoader.enable = 0;
   if (g_hooks.unloadTextures) g_hooks.unloadTextures();
+  if (g_hooks.unloadModels) g_hooks.unloadModels();
   FileTable& t = tvFileTable;
   tvXFile_ResetTable();
   tvXFile_AllocTable(tvTcf_EntryCount(t.mounted[0]) + tvTcf_EntryCount(t.mounted[1]));
@@ -516,4 +517,5 @@ void tvXFile_DeleteDownloads() {
   if (g_hooks.freeFonts) g_hooks.freeFonts();
   if (g_hooks.registerAssets) g_hooks.registerAssets();
   if (g_hooks.loadFonts) g_hooks.loadFonts();
+  if (g_hooks.loadModels) g_hooks.loadModels();
 }

@@ -73,8 +73,10 @@ void tvXFile_DeleteDownloads();
 // lists); installed by the program at start-up. Until then those steps are skipped.
 struct ContentResetHooks {
   void (*unloadTextures)() = nullptr;    // stop the loader, unload every texture
+  void (*unloadModels)() = nullptr;      // their handles live in the table's entries
   void (*freeFonts)() = nullptr;
   void (*registerAssets)() = nullptr;    // tvGui_RegisterPackAssets
   void (*loadFonts)() = nullptr;
+  void (*loadModels)() = nullptr;        // the requested ones, from the rebuilt table
 };
 void tvXFile_SetContentResetHooks(const ContentResetHooks& hooks);

@@ -109,7 +109,22 @@ struct ElMaskMap {
   const Mat44* toMask = nullptr;
   float x0 = 0, y0 = 0, w = 1, h = 1;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  // Draw mode 2: the second coordinates run across the element's own quad between these
+  // corners (TL, TR, BL, BR), whatever its frame's matrix.
+  bool ownQuad = false;
+  float cu[4] = {0, 1, 0, 1}, cv[4] = {0, 0, 1, 1};
 };
+
+// Second coordinates over the quad: the mask's free UV corners when it has them, else 0..1.
+ElMaskMap ElOwnQuadMap(const GuiObject* mask) {
+  using namespace imgfield;
+  ElMaskMap m;
+  m.ownQuad = true;
+  if (tvObj_Field<uint8_t>(mask, kFreeUv))
+    for (int k = 0; k < 4; ++k)
+      m.cu[k] = tvObj_Field<float>(mask, kCornerUvs + 8 * k), m.cv[k] = tvObj_Field<float>(mask, kCornerUvs + 8 * k + 4);
+  return m;
+}
 
 // False when the mask's frame has a zero axis (it has no inverse).
 bool ElMaskFrom(const GuiObject* mask, ElMaskMap& m) {
@@ -220,6 +235,10 @@ void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4], con
         q[k].z = px * world->m[2] + py * world->m[5] + world->m[11];
         q[k].colour = ElVertexColour(ElBlend(colours, s, t));
         q[k].u = u, q[k].v = v, q[k].u2 = q[k].v2 = 0.0f;
+        if (mask.ownQuad) {
+          q[k].u2 = (mask.cu[0] * (1 - s) + mask.cu[1] * s) * (1 - t) + (mask.cu[2] * (1 - s) + mask.cu[3] * s) * t;
+          q[k].v2 = (mask.cv[0] * (1 - s) + mask.cv[1] * s) * (1 - t) + (mask.cv[2] * (1 - s) + mask.cv[3] * s) * t;
+        }
         ElMaskUv(mask, q[k]);
       }
       tvRCache_AddQuad(q);
@@ -454,7 +473,9 @@ void tvRCache_BuildSprite(int32_t id) {
   const Mat43* world = tvScene_GetWorldMatrix(o->frameLink);
   int32_t before = tvRCache.recordQuads;
   ElMaskMap maskMap;
-  if (hasMask && !ElMaskFrom(mask, maskMap)) {
+  if (drawMode == 2) {
+    maskMap = ElOwnQuadMap(mask);
+  } else if (hasMask && !ElMaskFrom(mask, maskMap)) {
     // No inverse this frame: zero coordinates, and built again next frame.
     tvObj_SetChangedFlag(tvGui_Object(id), 1);
   }

@@ -141,6 +141,23 @@ void MdlLoadEntry(int32_t index) {
   e.loadedData = handle;
 }
 
+// Reads the files of a model's folder that are not loaded yet.
+void MdlLoadModel(const GuiTableEntry& m) {
+  // Descriptions first: the animations take their incremental flag from them.
+  bool description = false;
+  for (const char* ext : {".bdl", ""}) {
+    for (int32_t f = 0; f < tvFileTable.count; ++f) {
+      FileEntry& e = tvFileTable.entries[f];
+      if (e.loadedData || !MdlIsModelFile(e.name) || !MdlFileOfModel(e.name, m.name)) continue;
+      bool isDescription = strcasecmp(MdlExtension(e.name), ".bdl") == 0;
+      if ((*ext != 0) != isDescription || strcasecmp(MdlExtension(e.name), ".bs2") == 0) continue;
+      MdlLoadEntry(f);
+      description = description || (isDescription && e.loadedData);
+    }
+  }
+  if (description) tvModel_SetUpFile(m.fileIndex);
+}
+
 }  // namespace
 
 namespace {
@@ -444,20 +461,7 @@ void tvMdl_Service(const char* name, int32_t keep) {
   }
   for (int32_t i = 0; i < count; ++i) {
     GuiTableEntry& m = def->models[i];
-    if (MdlCount(m) != 1 || MdlPrevious(m) != 0 || !m.name) continue;
-    // Descriptions first: the animations take their incremental flag from them.
-    bool description = false;
-    for (const char* ext : {".bdl", ""}) {
-      for (int32_t f = 0; f < tvFileTable.count; ++f) {
-        FileEntry& e = tvFileTable.entries[f];
-        if (e.loadedData || !MdlIsModelFile(e.name) || !MdlFileOfModel(e.name, m.name)) continue;
-        bool isDescription = strcasecmp(MdlExtension(e.name), ".bdl") == 0;
-        if ((*ext != 0) != isDescription || strcasecmp(MdlExtension(e.name), ".bs2") == 0) continue;
-        MdlLoadEntry(f);
-        description = description || (isDescription && e.loadedData);
-      }
-    }
-    if (description) tvModel_SetUpFile(m.fileIndex);
+    if (MdlCount(m) == 1 && MdlPrevious(m) == 0 && m.name) MdlLoadModel(m);
   }
   tvFrame_ServiceNetwork();
   tvMesh_FinishQueued();
@@ -467,6 +471,30 @@ void tvMdl_Service(const char* name, int32_t keep) {
 }
 
 void tvMdl_Request(const char* name, int32_t keep) { tvMdl_Service(name, keep); }
+
+void tvMdl_UnloadForReset() {
+  GuiDefinition* def = tvGuiDefinition;
+  tvMesh_FinishQueued();
+  if (def && def->models)
+    for (int32_t i = 0; i < def->modelCount; ++i)
+      if (MdlCount(def->models[i]) != 0) tvModel_ReleaseObjectsOf(i);
+  for (int32_t f = 0; f < tvFileTable.count; ++f) {
+    FileEntry& e = tvFileTable.entries[f];
+    if (!e.loadedData || !MdlIsModelFile(e.name)) continue;
+    MdlRelease(e.loadedData);
+    e.loadedData = 0;
+  }
+}
+
+void tvMdl_ReloadAfterReset() {
+  GuiDefinition* def = tvGuiDefinition;
+  if (!def || !def->models) return;
+  for (int32_t i = 0; i < def->modelCount; ++i)
+    if (MdlCount(def->models[i]) != 0 && def->models[i].name) MdlLoadModel(def->models[i]);
+  tvMesh_FinishQueued();
+  for (int32_t i = 0; i < def->modelCount; ++i)
+    if (MdlCount(def->models[i]) != 0) tvModel_CreateObjectsOf(i);
+}
 
 ModelFile* tvMdl_LoadedModel(int32_t fileIndex) {
   if (fileIndex < 0 || fileIndex >= tvFileTable.count) return nullptr;

@@ -15,6 +15,11 @@ struct DynString;
 void tvMdl_Service(const char* name, int32_t keep);
 // The model request built-in: passes its arguments straight to the service.
 void tvMdl_Request(const char* name, int32_t keep);
+// The content reset frees the file table, which holds the loaded files' handles: before it
+// the requested models let go of their files and objects, after it (the GUI's file indices
+// resolved again) they load again, their request counts kept.
+void tvMdl_UnloadForReset();
+void tvMdl_ReloadAfterReset();
 // The GUI definition's model list index whose name equals name (any case), first in list
 // order; -1 when none or no definition is loaded.
 int32_t tvMdl_FindByName(const char* name);
