@@ -6,6 +6,7 @@
 
 #include "datawriter/datawriter.h"
 
+#include "HOST/clock.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
@@ -212,6 +213,12 @@ TEST_F(ColdStart, ANewPlayerGetsAnIdentityAndLoadsTheDataWithoutLoggingIn) {
 // A room interrupted 1,200 seconds before the server's time is rejoined; at 1,201 it is
 // dropped and the loading goes on. Either way the stored room is emptied.
 TEST_F(ColdStart, AnInterruptedMatchIsRejoinedWithinTwentyMinutes) {
+  // The device clock stands still: the ages sit on the limit, and a second ticking over
+  // between the server's time and the check would move 1,200 to 1,201.
+  host::WallClock_UseFake(1'700'000'000);
+  struct RealClockAfter {
+    ~RealClockAfter() { host::WallClock_UseReal(); }
+  } realClockAfter;
   // The rejoin wants more than three tours: a first start saves the peer's data.
   std::string tours = "[";
   for (int id = 1; id <= 4; ++id)
