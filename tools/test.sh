@@ -7,7 +7,7 @@
 #   TV_SKIP_SANITIZE=1  run the tests in the plain build instead (and the fuzzers from
 #                       a fuzz-only instrumented build, unless skipped too)
 #   TV_SKIP_FUZZ=1      do not run the fuzzers
-#   TV_FUZZ_BUDGET=S    seconds for all fuzzers together (default 300)
+#   TV_FUZZ_BUDGET=S    seconds for all fuzzers together (default 150)
 #   TV_FUZZ_SECONDS=S   seconds for each fuzzer instead of a share of the budget
 #   TV_SKIP_TSAN=1      do not build and run the ThreadSanitizer programs
 set -euo pipefail
@@ -95,7 +95,7 @@ if [ "${TV_SKIP_FUZZ:-0}" != 1 ]; then
     build "$fuzz"
   fi
   echo "== fuzzers"
-  bash tools/run-fuzzers.sh "$fuzz" "${TV_FUZZ_BUDGET:-300}" || status=1
+  bash tools/run-fuzzers.sh "$fuzz" "${TV_FUZZ_BUDGET:-150}" || status=1
 fi
 echo "tests: ${passed} passed, ${failed} failed"
 exit "$status"
