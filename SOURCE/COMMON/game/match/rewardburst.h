@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gui/ids.h"
+
 struct HandlerDecl;
 
 // Reward bursts: an amount of coins, gems, balls, clan points or club cards flies from a
@@ -49,7 +51,8 @@ constexpr int32_t kClanButton = 27956;      // pressed on arrivals at kClanCount
 constexpr int32_t kEffectsLayer = 37871;    // the parent object callers give
 }  // namespace rewardid
 
-constexpr int32_t kRewardTemplateWords = 64;  // every burst and piece template's block
+// Every burst and piece template's block: the actor template class's size.
+constexpr int32_t kRewardTemplateWords = kActorTemplateClassBytes / 4;
 constexpr int32_t kBallBurstSlots = 10;
 
 // Burst words (from actor word 8). Coin and gem: amount 8, longest flight 9, target 10,
