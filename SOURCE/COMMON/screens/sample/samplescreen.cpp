@@ -12,6 +12,7 @@
 #include "gui/objrecord.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
+#include "render/actor.h"
 #include "render/view.h"
 #include "scripts/templates/templates.h"
 
@@ -22,9 +23,8 @@
 namespace {
 constexpr int32_t kSampleScreenId = 38138, kSampleScriptId = 38139, kSampleMeshId = 38143;
 constexpr int32_t kSampleUnitHolder = 38250;
-// The reward burst: the effects layer (view 0's third root), the coin counter it flies to,
-// and the root of the reward actor chain that runs it.
-constexpr int32_t kSampleEffectsLayer = 37871, kSampleCoinCounter = 27798, kSampleRewardRoot = 2528;
+// The reward burst flies under the effects layer (view 0's third root) to the coin counter.
+constexpr int32_t kSampleEffectsLayer = rewardid::kEffectsLayer, kSampleCoinCounter = 27798;
 constexpr int32_t kSampleImageSlot = 1, kSamplePanelSlot = 2, kSampleQrTarget = 0x4003, kSampleBackgroundSlot = 4;
 
 // RGBA bytes of a packed 0xRRGGBBAA.
@@ -95,7 +95,7 @@ void SampleBurst(int32_t* w, const int32_t* root) {
   w[3] = 1;
   if (!tvGui_Object(kSampleEffectsLayer) || !tvGui_Object(kSampleCoinCounter)) return;
   const int32_t burst = SpawnCoinBurst(kSampleBurstX, kSampleBurstY, kSampleBurstZ, kSampleCoinCounter,
-                                       kSampleBurstCoins, 0, kSampleEffectsLayer, 0, kSampleRewardRoot, 0);
+                                       kSampleBurstCoins, 0, kSampleEffectsLayer, 0, kRewardActorRoot, 0);
   if (burst < 0) tvLog_Printf("sample screen: no coin burst");
   else tvLog_Printf("sample screen: coin burst of %d started (actor %d)", kSampleBurstCoins, burst);
 }
