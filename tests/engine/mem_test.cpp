@@ -270,6 +270,26 @@ TEST_F(MemPoolTest, TrackedBlocksAreFreedTogether) {
   EXPECT_EQ(tvMem_BlockSize(untracked), 64u);
 }
 
+TEST_F(MemPoolTest, TrackedHandlesNameAListAcrossReallocationsUntilTheReset) {
+  StartEngineMemory(4 * kMiB, 1024);
+  uint32_t list = tvMem_ReallocTrackedHandle(0, 16);
+  uint32_t other = tvMem_ReallocTrackedHandle(0, 8);
+  ASSERT_NE(list, 0u);
+  memset(tvMem_TrackedBlock(list), 9, 16);
+  EXPECT_EQ(tvMem_ReallocTrackedHandle(list, 4000), list);
+  EXPECT_TRUE(AllBytes(tvMem_TrackedBlock(list), 16, 9));
+  EXPECT_TRUE(AllBytes(static_cast<uint8_t*>(tvMem_TrackedBlock(list)) + 16, 4000 - 16, 0));
+  EXPECT_NE(other, list);
+  EXPECT_EQ(tvMem_TrackedHandle(tvMem_TrackedBlock(other)), other);
+  // Handles that name nothing grow nothing; the reset empties every handle.
+  EXPECT_EQ(tvMem_ReallocTrackedHandle(999, 8), 0u);
+  EXPECT_EQ(tvMem_ReallocTrackedHandle(5000, 8), 0u);
+  EXPECT_EQ(tvMem_TrackedBlock(0), nullptr);
+  tvMem_FreeTracked();
+  EXPECT_EQ(tvMem_TrackedBlock(list), nullptr);
+  ExpectEmpty(tvMem_MainPool());
+}
+
 TEST_F(MemPoolTest, SystemBlocksPastTheFirstTableAreListedAndFreed) {
   StartEngineMemory(4 * kMiB, 4096);
   MemPool* main = tvMem_MainPool();

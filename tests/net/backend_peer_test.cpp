@@ -141,7 +141,7 @@ TEST_F(Backend, UserPropertiesTravelAsTheEnvelopeAndFillTheUserRecord) {
   EXPECT_EQ(tvUserPoll.uncollectedLeaguePrizes, 2);
   EXPECT_EQ(tvUser.wonBoxes[0].boxId, 5);
   EXPECT_EQ(tvUser.wonBoxes[1].boxId, 0);
-  EXPECT_EQ(tvUser.wonBoxes[3].boxId, 0);  // the fifth box is dropped, not written past
+  EXPECT_EQ(tvUser.wonBoxes[3].boxId, 7);
   EXPECT_EQ(tvUser.stats.totalGames, 42);
   EXPECT_EQ(tvUser.stats.wonLast, 1);
   EXPECT_NE(tvServerClockOffset + 0, INT32_MIN);

@@ -171,14 +171,14 @@ TEST_F(PostLogin, CurrentDataFilesSkipTheDownloadsAndTheSetUpSwitchesToTheConten
   for (const char* call : {"User/GetRewards", "CoinRequest/GetSent", "CoinRequest/GetReceived",
                            "UserGameHistory/GetByUser", "User/GetTotalSpentAmount"})
     EXPECT_EQ(Count(calls, call), 1) << call;
-  EXPECT_EQ(tvHomeCalls.coinRequestCount, 2);
   EXPECT_GT(tvPollers.historiesCallId, 0);
   EXPECT_GT(tvPollers.spentCallId, 0);
   EXPECT_EQ(Count(calls, "{\"stage\":2,"), 1);
   EXPECT_EQ(Count(calls, "{\"stage\":3,"), 1);
   EXPECT_EQ(Count(calls, "{\"stage\":4,"), 1);
   EXPECT_EQ(tvBundleDownload.downloadType, 3);  // "wipeFiles" absent: "1,20" walked
-  EXPECT_EQ(tvHomeCalls.leaderboardRequests, 1);
+  EXPECT_EQ(Count(calls, "User/GetLeaderboard"), 1);
+  EXPECT_EQ(Count(calls, "\"LeaderboardCategory\":\"Friends\",\"Interval\":0"), 1);
   // Later frames run nothing again.
   Run(kPhaseUpdate);
   EXPECT_EQ(Count(Calls(), "User/GetRewards"), 1);
@@ -434,11 +434,8 @@ TEST_F(PostLogin, HomeScreenFollowsTheLeagueResultAndTheMedalPopUp) {
     EXPECT_EQ(Word(1337, 10), c.followUp ? 1810 : 0);
     EXPECT_EQ(Word(1809, 10), c.followUp ? 267 : 0);
     EXPECT_EQ(tvClientData.pastMedal, 1);
-    EXPECT_EQ(tvHomeCalls.leaderboardRequests, c.leaderboards);
-    if (c.leaderboards == 2) {
-      EXPECT_EQ(tvHomeCalls.lastLeaderboard[0], 0);
-      EXPECT_EQ(tvHomeCalls.lastLeaderboard[1], 9);
-    }
+    EXPECT_EQ(Count(Calls(), "User/GetLeaderboard"), c.leaderboards);
+    EXPECT_EQ(Count(Calls(), "\"LeaderboardCategory\":\"League\",\"Interval\":9"), c.leaderboards == 2 ? 1 : 0);
     tvDivisions = {};
   }
 }

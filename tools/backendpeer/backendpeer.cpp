@@ -10,10 +10,29 @@
 #include <thread>
 
 namespace backendpeer {
+
+std::string JsonQuoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char code[8];
+      snprintf(code, sizeof code, "\\u%04x", u);
+      out += code;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 namespace {
 
-// The fixture user: wallet, friends, clubs in both row forms, lockers, leagues and five
-// won boxes (the client keeps four).
+// The fixture user: wallet, friends, clubs in both row forms, lockers, leagues and the
+// record's four won boxes.
 constexpr const char* kFixtureUser =
     R"({"SessionId":"fixture-session-0001","Wallet":{"Coins":{"Total":123456789012},"Gems":{"Total":345}},)"
     R"("UserData":{"Name":"Fixture Player","FacebookId":"10000000000001",)"
@@ -25,7 +44,7 @@ constexpr const char* kFixtureUser =
     R"("ClubSets":[{"Id":11,"Level":3,"Quantity":7,"b":0},{"Id":12,"l":2,"q":5}],)"
     R"("BallSets":[{"Id":21,"Quantity":9}],)"
     R"("Locker":{"bId":2,"b":[{"Id":1,"bsId":21,"csIds":[11,12]},{"Id":2,"bsId":22,"csIds":[1,2,3,4,5,6,7,8,9,10]},{"Id":9,"bsId":99}]},)"
-    R"("WonBoxes":[{"BoxId":5,"UnlockStartedAt":0,"Id":1},{},{"BoxId":6,"Id":3},{},{"BoxId":7,"Id":5}],)"
+    R"("WonBoxes":[{"BoxId":5,"UnlockStartedAt":0,"Id":1},{},{"BoxId":6,"Id":3},{"BoxId":7,"Id":4}],)"
     R"("Stats":"{\"TotGames\":42,\"GamesWon\":20,\"WonLast\":\"true\"}"})";
 
 std::string Str(std::string_view v) { return std::string(v); }
@@ -125,12 +144,8 @@ std::vector<std::string> RawCallData(const std::string& text) {
 }
 
 std::string Escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
+  std::string quoted = JsonQuoted(text);
+  return quoted.substr(1, quoted.size() - 2);
 }
 
 // The default game texts: the sample's, then numbered ones up to id 1100 where the sample
@@ -393,6 +408,14 @@ void Peer::SetUserJson(const std::string& json) {
   std::lock_guard<std::mutex> lock(mutex_);
   user_ = json;
 }
+void Peer::SetAnswer(const std::string& service, const std::string& dataJson) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answers_[service] = dataJson;
+}
+void Peer::ClearAnswer(const std::string& service) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answers_.erase(service);
+}
 std::string Peer::StoredClientData() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return clientData_;
@@ -406,6 +429,7 @@ std::vector<httpserver::Request> Peer::Requests() const { return server_.Request
 std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   *code = 200;
   if (callLog_) callLog_(call.service);
+  if (auto it = answers_.find(call.service); it != answers_.end()) return it->second;
   if (call.service == "User/Get") return "{\"User\":" + user_ + ",\"IsNew\":\"false\"}";
   if (call.service == "Lookup/GetGlobalData") return globalData_;
   if (call.service == "User/Update") {

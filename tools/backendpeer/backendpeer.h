@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "httpserver/httpserver.h"
@@ -23,6 +24,9 @@ std::string Scramble(std::string bytes, const std::string& key);
 std::string Pack(const std::string& text, const std::string& key, Packing packing);
 // Unscrambles and inflates a packed body; false when it is not a zlib stream.
 bool Unpack(const std::string& body, const std::string& key, std::string* text);
+
+// A text as a JSON string, quotes included: every text of a reply goes through this.
+std::string JsonQuoted(std::string_view text);
 
 // One call of an envelope: its id, service and the data object's JSON text.
 struct Call {
@@ -94,6 +98,10 @@ class Peer {
   // The fixture user's JSON ("User" of a User/Get reply); settable.
   std::string UserJson() const;
   void SetUserJson(const std::string& json);
+  // The data object that every call of service gets (status 200) until cleared; it takes
+  // the place of the built-in answer. Scripts pushed for the service come first.
+  void SetAnswer(const std::string& service, const std::string& dataJson);
+  void ClearAnswer(const std::string& service);
   // The escaped "ClientData" text of the last User/Update.
   std::string StoredClientData() const;
 
@@ -139,6 +147,7 @@ class Peer {
   std::function<void(const std::string&)> callLog_;
   std::map<std::string, std::vector<Script>> serviceScripts_;
   std::map<std::string, std::string> tables_;
+  std::map<std::string, std::string> answers_;
   std::vector<std::string> tableOrder_;
   std::string gameTexts_;
   int64_t exporterStamp_ = 1700000500;

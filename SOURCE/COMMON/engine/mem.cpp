@@ -478,7 +478,8 @@ void* TryPool(MemPool* p, uint32_t size) {
   return block;
 }
 
-// Empties every tracked slot holding old (unless old is null) and tracks fresh.
+// Puts fresh into the tracked slot of old (so that a handle names the list across its
+// reallocations), or into the first free slot when old is not listed.
 void TrackReplace(void* old, void* fresh) {
   bool listed = false;
   {
@@ -487,17 +488,19 @@ void TrackReplace(void* old, void* fresh) {
     if (old)
       for (void*& slot : c.tracked)
         if (slot == old) {
-          slot = nullptr;
-          --c.count;
+          slot = listed ? nullptr : fresh;
+          if (listed) --c.count;
+          listed = true;
         }
-    for (void*& slot : c.tracked)
-      if (!slot) {
-        slot = fresh;
-        ++c.count;
-        c.highest = std::max(c.highest, c.count);
-        listed = true;
-        break;
-      }
+    if (!listed)
+      for (void*& slot : c.tracked)
+        if (!slot) {
+          slot = fresh;
+          ++c.count;
+          c.highest = std::max(c.highest, c.count);
+          listed = true;
+          break;
+        }
   }
   if (!listed) tvLog_Printf("Tracked block list full, block not tracked");
 }
@@ -739,6 +742,31 @@ void* tvMem_Realloc(MemPool* pool, void* block, uint32_t size) { return Realloca
 
 void* tvMem_ReallocTracked(MemPool* pool, void* block, uint32_t size) {
   return Reallocate(pool, block, size, pool == tvMem_MainPool());
+}
+
+uint32_t tvMem_TrackedHandle(const void* block) {
+  if (!block) return 0;
+  LockGuard guard(PoolLock());
+  for (int i = 0; i < kTrackedSlots; ++i)
+    if (g_context.tracked[i] == block) return static_cast<uint32_t>(i + 1);
+  return 0;
+}
+
+void* tvMem_TrackedBlock(uint32_t handle) {
+  if (handle == 0 || handle > static_cast<uint32_t>(kTrackedSlots)) return nullptr;
+  LockGuard guard(PoolLock());
+  return g_context.tracked[handle - 1];
+}
+
+uint32_t tvMem_ReallocTrackedHandle(uint32_t handle, uint32_t size) {
+  void* old = tvMem_TrackedBlock(handle);
+  if (handle != 0 && !old) return 0;  // a handle that names no block is not a list to grow
+  void* fresh = tvMem_ReallocTracked(tvMem_MainPool(), old, size);
+  if (!fresh) return 0;
+  uint32_t freshHandle = tvMem_TrackedHandle(fresh);
+  // Only a new list can miss a slot (a listed one takes its old slot): nothing holds it.
+  if (freshHandle == 0) tvMem_Free(fresh);
+  return freshHandle;
 }
 
 void tvMem_FreeTracked() {

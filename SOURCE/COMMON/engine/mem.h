@@ -45,6 +45,13 @@ void* tvMem_Realloc(MemPool* pool, void* block, uint32_t size);
 // As tvMem_Realloc, and keeps the main pool's tracked-block list (freed by the global reset).
 void* tvMem_ReallocTracked(MemPool* pool, void* block, uint32_t size);
 void tvMem_FreeTracked();
+// Tracked blocks by 32-bit handle, for records whose 32-bit words name a list: the handle
+// (0 none) stays the same across reallocations and names nothing after the global reset.
+uint32_t tvMem_TrackedHandle(const void* block);
+void* tvMem_TrackedBlock(uint32_t handle);
+// Reallocates the main-pool block of handle (0: a new one) to size bytes, the new bytes
+// zeroed; its handle (the same for a listed block), or 0 with the old block kept.
+uint32_t tvMem_ReallocTrackedHandle(uint32_t handle, uint32_t size);
 
 // Scratch sections are per calling thread: inside one, main-pool allocations of that
 // thread are system blocks, so large temporary work does not fragment the pool.

@@ -1,5 +1,7 @@
 #include "game/data/matchplayer.h"
 
+#include "game/data/clansummary.h"
+
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
@@ -133,11 +135,11 @@ void MpOwnEquipment(MatchPlayerRecord& p) {
   int32_t n = tvUser.ownedBalls ? tvUser.ownedBallCount : 0;
   for (int32_t i = 0; i < n && i < kMatchBallEntries; ++i)
     p.inventory[i] = {tvUser.ownedBalls[i].ballId, tvUser.ownedBalls[i].quantity};
-  p.look.background = tvUser.clanBg;
-  p.look.foreground = tvUser.clanFg;
-  p.look.foregroundColour = tvUser.clanFgc;
-  p.look.backgroundColour = tvUser.clanBgc;
-  p.look.style = tvUser.clanSt;
+  p.look.background = tvUserClan.bg;
+  p.look.foreground = tvUserClan.fg;
+  p.look.foregroundColour = tvUserClan.fgc;
+  p.look.backgroundColour = tvUserClan.bgc;
+  p.look.style = tvUserClan.st;
 }
 
 void MpRoomClubs(MatchPlayerRecord& p, const std::string& text) {

@@ -51,6 +51,77 @@ struct LeagueRow {
 struct UserBadge {
   int32_t badgeId, badgeType, rank, total, tournamentId, stageId;
 };
+
+// ---- Tournament entries (5 stages of 10 rounds of 50 holes) ----
+constexpr int32_t kTournamentStages = 5, kTournamentRounds = 10, kTournamentHoles = 50;
+struct TournamentHole {
+  int32_t holeId, score;
+};
+struct TournamentRound {
+  int32_t roundId, index, startedAt, roundState;  // roundState -1: the type must not continue it
+  TournamentHole holes[kTournamentHoles];         // after the last: {0, 0}
+  int32_t holeCount;
+};
+struct TournamentStage {
+  int32_t stageId, startedAt;
+  TournamentRound rounds[kTournamentRounds];
+};
+struct TournamentEntry {
+  int32_t tournamentId, index, startedAt, clanPoints, boxId, collectedAt;
+  TournamentStage stages[kTournamentStages];
+};
+static_assert(sizeof(TournamentEntry) == 21064);
+// Per tournament type: the current entry (-1 none), state (1 current, 0 none, -1 the
+// current round must not go on), and the current and previous stage and round (-1 none).
+struct TournamentTypeSlot {
+  int32_t entryIndex, state, stage, round, previousStage, previousRound;
+};
+static_assert(sizeof(TournamentTypeSlot) == 24);
+struct BundleClaim {
+  int32_t claimId, bundleId, textId;
+};
+struct ChestClaim {
+  int32_t claimId, chestId, textId;
+};
+struct GoldenShotRecord {
+  int32_t timestamp, pointsWon, shotType, difficulty, holeId;
+  float windX, windY;
+};
+static_assert(sizeof(GoldenShotRecord) == 28);
+
+// ---- Coin requests (sent and received) ----
+#pragma pack(push, 4)
+struct CoinRequestRow {
+  int32_t amount;
+  int64_t requestId;
+  int32_t requestStatus;  // 1 waiting, 2 answered
+  DynString byUserId, forUserId;
+  int32_t applicationId, timestamp;
+  int32_t friendIndex;  // the friend the request is with
+};
+#pragma pack(pop)
+static_assert(sizeof(CoinRequestRow) == 44);
+
+// ---- Stored shots ----
+struct ShotPlayer {
+  DynString userId, name, facebookId, description;
+  DynString clanInfo;           // the player's clan look as a JSON text
+  DynString badgesInformation;
+  int32_t level;                // the detail reply writes the trophy count here
+  int32_t score, shotState;     // shotState 3: a favourite
+  int32_t league;
+};
+struct ShotRow {
+  DynString shotId, gameId;
+  int32_t tierId, holeId, shotTaker;
+  DynString clubsInformation, ballsInformation;
+  int32_t spare;
+  DynString data;
+  ShotPlayer players[2];
+  int32_t timestamp, gameMode, ballInHole;
+};
+static_assert(sizeof(ShotRow) == 196);
+
 constexpr int32_t kSessionIdBytes = 268;
 constexpr int32_t kTourRows = 64;       // the Tour and Achievement tables' row counts
 constexpr int32_t kAchievementRows = 256;
@@ -83,7 +154,6 @@ struct UserAccount {
   UserBadge* badges;
   int32_t badgeCount, badgeCapacity;
   int32_t profilePresent, maxAchievedDivisionId, emailVerified, phoneVerified, aibFlag;
-  int32_t clanBg, clanFg, clanBgc, clanFgc, clanSt;
   Locker lockers[5];
   int32_t selectedLocker;
   char facebookId[64];
@@ -92,8 +162,36 @@ struct UserAccount {
   // The tutorial: its stage (-1 once the first match is done) and box stage, the
   // returning-player and first-match flags and the first two tutorial markers.
   int32_t tutorialStage, tutorialBoxStage, returningPlayer, firstMatch, tutorialMarkers[2];
-  int32_t newItemCount, inClan, facebookConnected;
+  int32_t newItemCount, facebookConnected;
   int32_t premiumGoldenShots, freePremiumGoldenShots;
+  // Tournament entries and event data (the tournament reader fills them).
+  TournamentEntry* tournaments;
+  int32_t tournamentCount, tournamentCapacity;
+  TournamentTypeSlot* tournamentTypes;  // one per row of the tournament-type table
+  int32_t tournamentTypeCount;
+  BundleClaim* bundles;
+  int32_t bundleCount, bundleCapacity;
+  ChestClaim* chests;
+  int32_t chestCount, chestCapacity;
+  int32_t goldenShotCredits, freeChestsSinceGoldenShot, goldenShotPaidExpectedHoleId;
+  int32_t goldenShotFreeExpectedHoleId, goldenShotFreePremiumCredits;
+  int32_t* classicChestsWon;
+  int32_t classicChestsWonCount, classicChestsWonCapacity;
+  int32_t* goldenChestsWon;
+  int32_t goldenChestsWonCount, goldenChestsWonCapacity;
+  GoldenShotRecord* goldenShotHistory;
+  int32_t goldenShotHistoryCount, goldenShotHistoryCapacity;
+  int32_t chatSuspendedUntil, chatSuspendedLong;
+  // Coin requests.
+  CoinRequestRow* receivedRequests;
+  int32_t receivedRequestCount, receivedRequestCapacity;
+  CoinRequestRow* sentRequests;
+  int32_t sentRequestCount, sentRequestCapacity;
+  // Stored shots: shotCount rows (room for one more) and each row's 1-based game number.
+  ShotRow* shots;
+  int32_t shotCount, shotCapacity;
+  int32_t* shotGameNumbers;
+  int32_t shotGameNumberCapacity;
 };
 extern UserAccount tvUser;
 

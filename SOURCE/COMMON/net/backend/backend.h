@@ -264,7 +264,6 @@ void ApplyOwnedEquipment(int32_t node);
 void ApplyCustomizationModel(int32_t node);
 // The customisation model of the last user data (null texts when none was loaded).
 bool GetCustomizationModel(const char** modelKey, const char** order);
-void ApplyUserTournamentData(int32_t node);
 
 // ---- Small account pollers ----
 

@@ -8,12 +8,7 @@
 
 struct HomeCallRecords {
   int32_t rewardsListCallId;      // User/GetRewards of the rewards poller, list mode
-  int32_t coinRequestIds[8];      // CoinRequest/GetSent and GetReceived, oldest first
-  int32_t coinRequestKinds[8];
-  int32_t coinRequestCount;
   int32_t recoveryCallId;         // Analytics/SwitchWorld of the account-recovery poller
-  int32_t leaderboardRequests;    // RequestLeaderboard calls since the reset
-  int32_t lastLeaderboard[3];     // kind, interval, page of the last one
   int32_t friendsCopied;          // CopyFacebookFriends' copied flag
   int32_t notificationCalls;      // ScheduleLocalNotification calls since the reset
   int32_t tournamentSlots;        // slots of the user's tournament-type list
@@ -21,16 +16,12 @@ struct HomeCallRecords {
 extern HomeCallRecords tvHomeCalls;
 void tvHomeCalls_Reset();
 
-// Leaderboard request (kind 1 friends, 0 the league of interval).
-void RequestLeaderboard(int32_t kind, int32_t interval, int32_t page);
 // Cancel 1 cancels, 0 schedules the local notification of a kind.
 void ScheduleLocalNotification(int32_t kind, int32_t cancel);
 void ShowUserClanIcon();
 // 1 when the promoted product's offer was activated now, 0 when it was before, -1 when
 // nothing was opened.
 int32_t HandlePromotedPurchase();
-// Appends a coin-request call to the coin-request poller's queue (full: log line).
-void AddCoinRequestCall(int32_t id, int32_t kind);
 // The user's tournament-type slots: the list shrunk to its first slot, and the first
 // enabled schedule entry whose slot is not empty (-1: none).
 void ShrinkUserTournamentSlots();

@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/log.h"
+#include "engine/mem.h"
+#include "net/backend/backend.h"
+
 // Shared between the backend client's own files only.
 
 // The next call id (the pump's own requests draw from the same sequence), slot released.
@@ -22,3 +26,31 @@ bool tvBackend_ContainsNoCase(const char* text, const char* pattern);
 struct DynString;
 // A text member of a reply into a string, its JSON escapes undone; unchanged when absent.
 void tvBackend_ReadText(int32_t docSlot, int32_t node, const char* name, DynString* string);
+
+// ---- Reading replies ----
+// Items of a list node (-1: none).
+int32_t tvBackend_CountItems(int32_t docSlot, int32_t list);
+// A member whose text is "true", without regard to case.
+bool tvBackend_TextIsTrue(int32_t docSlot, int32_t node, const char* name);
+struct UserBadge;
+// One badge item: "Id", "BadgeType" and "Data"'s "Rank", "Total", "TournamentId", "StageId".
+void tvBackend_ReadBadge(int32_t docSlot, int32_t item, UserBadge* badge);
+
+// Grows a tracked list of the user record to hold count rows (new rows zeroed); the count
+// is capped at 4,096 with a log line. False when the pool has no room (list unchanged).
+template <typename Row>
+bool tvBackend_GrowList(Row** rows, int32_t* capacity, int32_t* count, const char* what) {
+  if (*count > kMaxListRows) {
+    tvLog_Printf("error - %d %s in a reply, %d kept", *count, what, kMaxListRows);
+    *count = kMaxListRows;
+  }
+  if (*count <= *capacity) return true;
+  void* grown = tvMem_ReallocTracked(tvMem_MainPool(), *rows, static_cast<uint32_t>(sizeof(Row) * *count));
+  if (!grown) {
+    tvLog_Printf("error - no room for %d %s", *count, what);
+    return false;
+  }
+  *rows = static_cast<Row*>(grown);
+  *capacity = *count;
+  return true;
+}

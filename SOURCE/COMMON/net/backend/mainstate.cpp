@@ -61,6 +61,12 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/startup.h"
+#include "net/backend/clans.h"
+#include "net/backend/leaderboards.h"
+#include "net/backend/purchases.h"
+#include "net/backend/shots.h"
+#include "net/backend/tournaments.h"
+#include "net/backend/wallet.h"
 #include "render/actor.h"
 #include "render/mdlservice.h"
 #include "render/tex.h"
@@ -836,7 +842,9 @@ const HandlerDecl* tvBackend_StateDecls(int32_t* count) {
   static std::vector<HandlerDecl> all;
   if (all.empty()) {
     for (const HandlerDecl* (*list)(int32_t*) : {Startup_MainStateDecls, Startup_LoginDecls, Startup_PostLoginDecls,
-                                                 Startup_TextDecls, Startup_PictureDecls}) {
+                                                 Startup_TextDecls, Startup_PictureDecls, Wallet_Decls,
+                                                 Tournament_Decls, Leaderboard_Decls, Purchase_Decls, Shot_Decls,
+                                                 Clan_Decls}) {
       int32_t n = 0;
       const HandlerDecl* d = list(&n);
       if (d) all.insert(all.end(), d, d + n);

@@ -11,6 +11,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
+#include "net/backend/replypoll.h"
 #include "net/backend/startup.h"
 
 #include <cstring>
@@ -18,57 +19,27 @@
 
 AccountPollers tvPollers;
 
+
+
 namespace {
-
-// Status of a poller's call: 0 none or still pending (nothing to do), else the status.
-int32_t FinishedStatus(int32_t id) {
-  if (id == 0) return 0;
-  return GetCallStatus(id);
+PendingCalls EquipmentCalls() {
+  return {&tvPollers.equipmentCount, tvPollers.equipmentIds, kPendingEquipmentCalls, {}, "equipment"};
 }
-
-bool LoadReply(int32_t id) {
-  const char* reply = GetCallReply(id);
-  if (reply && tvDoc_LoadText(0, reply)) return true;
-  tvLog_Printf("error - reply of call %d does not parse", id);
-  return false;
-}
-
-void ReleasePolled(int32_t* idWord) {
-  ReleaseCallSlot(*idWord);
-  *idWord = 0;
-}
-
 }  // namespace
 
-// The tournament entries of the user data belong to the tournament replies; nothing to
-// read until they land.
-void ApplyUserTournamentData(int32_t) {}
-
 bool AddPendingEquipmentCall(int32_t id) {
-  if (tvPollers.equipmentCount >= kPendingEquipmentCalls) {
-    tvLog_Printf("error - %d equipment calls wait, call %d not followed", kPendingEquipmentCalls, id);
-    return false;
-  }
-  tvPollers.equipmentIds[tvPollers.equipmentCount++] = id;
-  return true;
+  PendingCalls list = EquipmentCalls();
+  return list.Add(id);
 }
 
 void PollEquipmentSelectionReplies() {
   HandlerScope scope(880);
-  AccountPollers& p = tvPollers;
-  for (int32_t i = 0; i < p.equipmentCount; ++i) {
-    int32_t id = p.equipmentIds[i];
-    int32_t status = GetCallStatus(id);
-    if (status == 0) continue;
-    if (status == 200 && LoadReply(id)) ApplyOwnedEquipment(0);
-    if (status == 200) tvDoc_Close(0);
-    ReleaseCallSlot(id);
-    memmove(&p.equipmentIds[i], &p.equipmentIds[i + 1], sizeof(int32_t) * static_cast<size_t>(p.equipmentCount - i - 1));
-    --p.equipmentCount;
+  PendingCalls list = EquipmentCalls();
+  PollPendingCalls(list, [](int32_t, int32_t status) {
+    if (status == 200) ApplyOwnedEquipment(0);
     tvBackend_SetStateWord(kUserDataChangedObject, kUserDataChangedWord, 1);
-    p.refreshFlags = 7;
-    // The id moved into this place is looked at next frame.
-  }
+    tvPollers.refreshFlags = 7;
+  });
 }
 
 void PollClubUpgradeReply() {
@@ -149,7 +120,6 @@ void PollGameHistoriesReply() {
     tvDoc_Close(0);
     p.historiesFailed = 0;
   } else {
-    if (status == 200) tvDoc_Close(0);
     p.historiesFailed = 1;
   }
   ReleasePolled(&p.historiesCallId);
@@ -173,7 +143,6 @@ void PollShopReply() {
     p.shopFailed = 0;
     p.shopChanged = 1;
   } else {
-    if (status == 200) tvDoc_Close(0);
     p.shopFailed = 1;
   }
   ReleasePolled(&p.shopCallId);
@@ -190,7 +159,6 @@ void PollTotalSpentReply() {
     Plat_SetHelpPropertyInt("totalValue", p.spentAmount);
     p.spentFailed = 0;
   } else {
-    if (status == 200) tvDoc_Close(0);
     p.spentFailed = 1;
   }
   ReleasePolled(&p.spentCallId);

@@ -11,6 +11,7 @@
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "engine/update.h"
+#include "game/data/clansummary.h"
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
@@ -28,6 +29,8 @@
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
+#include "net/backend/leaderboards.h"
+#include "net/backend/purchases.h"
 
 #include <algorithm>
 #include <bit>
@@ -436,7 +439,7 @@ void TrackRetention(int32_t* w) {
 }
 
 void TidyClanFields(int32_t* w) {
-  if (tvUser.inClan) return;
+  if (tvUserClan.inClan) return;
   ClientData& c = tvClientData;
   if (c.MaxBagLoad > 1) {
     c.MaxBagLoad = 1;
@@ -485,9 +488,9 @@ void RunPostLoginSetUp(int32_t* w) {
   int32_t leagueDue = IsLeagueResultDue();
   Plat_TakeLongPauseSeconds();
   tvState_RequestSwitch(0, kStateContentDownload);
-  RequestLeaderboard(1, 0, 0);
+  RequestLeaderboard(1, 0);
   if (const LeagueRow* current = League(tvUser.currentLeague); !leagueDue && current)
-    RequestLeaderboard(0, current->interval, 0);
+    RequestLeaderboard(0, current->interval);
   int32_t tournamentEntry = FindTournamentPopupEntry();
   if (tournamentEntry >= 0) {
     tvBackend_SetStateWord(kEventHubId, 16, tournamentEntry);
@@ -907,7 +910,7 @@ void RunTutorialLoginSetUp() {
   Plat_HelpDeskLogin(user, "", "");
   TrackLogonEvents();
   StoreDeviceIdOnce();
-  RequestLeaderboard(1, 0, 0);
+  RequestLeaderboard(1, 0);
   AddStoreProducts(true);
   SendCoinRequestAndHistoryCalls();
   ShowItemsPromotionAndSurvey(w, false);

@@ -14,6 +14,8 @@
 #include "gui/objxform.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
+#include "game/data/clansummary.h"
+#include "net/backend/tournaments.h"
 
 #include <cstring>
 #include <string>
@@ -32,38 +34,7 @@ struct CustomizationModel {
 };
 CustomizationModel g_userCustomization;
 
-int32_t CountItems(int32_t d, int32_t list) {
-  int32_t n = 0;
-  for (int32_t i = list >= 0 ? tvDoc_GetFirstChild(d, list) : -1; i >= 0; i = tvDoc_GetNextSibling(d, i)) ++n;
-  return n;
-}
-
-// Grows a tracked list to hold count rows; the count is capped at kMaxListRows with a
-// log line. False when the pool has no room (the list is left as it was).
-template <typename Row>
-bool GrowUserList(Row** rows, int32_t* capacity, int32_t* count, const char* what) {
-  if (*count > kMaxListRows) {
-    tvLog_Printf("error - %d %s in a reply, %d kept", *count, what, kMaxListRows);
-    *count = kMaxListRows;
-  }
-  if (*count <= *capacity) return true;
-  void* grown = tvMem_ReallocTracked(tvMem_MainPool(), *rows, static_cast<uint32_t>(sizeof(Row) * *count));
-  if (!grown) {
-    tvLog_Printf("error - no room for %d %s", *count, what);
-    return false;
-  }
-  *rows = static_cast<Row*>(grown);
-  *capacity = *count;
-  return true;
-}
-
 bool Present(int32_t d, int32_t node, const char* name) { return tvDoc_FindChild(d, node, name) >= 0; }
-
-bool TextIsTrue(int32_t d, int32_t node, const char* name) {
-  char text[8];
-  tvDoc_GetChildText(d, node, name, text);
-  return strcasecmp(text, "true") == 0;
-}
 
 bool NameIs(int32_t d, const DocNode* n, const char* name);
 
@@ -112,7 +83,7 @@ void ReadStats(const char* escaped) {
     s.albatrosses = tvDoc_GetChildInt(d, 0, "Alb");
     s.holesInOne = tvDoc_GetChildInt(d, 0, "HIOne");
     s.longestDrive = tvDoc_GetChildFloat(d, 0, "LDrive");
-    s.wonLast = TextIsTrue(d, 0, "WonLast") ? 1 : 0;
+    s.wonLast = tvBackend_TextIsTrue(d, 0, "WonLast") ? 1 : 0;
     s.loseStreak = tvDoc_GetChildInt(d, 0, "LoseStreak");
   } else {
     tvLog_Printf("error - user stats do not parse");
@@ -199,13 +170,13 @@ void ReadFriendRow(int32_t d, int32_t item, FriendRow& f, const FriendRow& old) 
 }
 
 void ReadFriends(int32_t d, int32_t list) {
-  int32_t count = CountItems(d, list);
+  int32_t count = tvBackend_CountItems(d, list);
   if (count == 0) {
     tvUser.friendCount = 0;
     return;
   }
   int32_t oldCapacity = tvUser.friendCapacity;
-  if (!GrowUserList(&tvUser.friends, &tvUser.friendCapacity, &count, "friends")) return;
+  if (!tvBackend_GrowList(&tvUser.friends, &tvUser.friendCapacity, &count, "friends")) return;
   // Grown rows start empty.
   for (int32_t k = oldCapacity; k < tvUser.friendCapacity; ++k) memset(&tvUser.friends[k], 0, sizeof(FriendRow));
   int32_t i = 0;
@@ -223,12 +194,12 @@ void ReadFriends(int32_t d, int32_t list) {
 void ReadLeagues(int32_t d, int32_t list) {
   tvUser.currentLeague = tvUser.previousLeague = -1;
   tvUserPoll.uncollectedLeaguePrizes = 0;
-  int32_t count = CountItems(d, list);
+  int32_t count = tvBackend_CountItems(d, list);
   if (count == 0) {
     tvUser.leagueCount = 0;
     return;
   }
-  if (!GrowUserList(&tvUser.leagues, &tvUser.leagueCapacity, &count, "leagues")) return;
+  if (!tvBackend_GrowList(&tvUser.leagues, &tvUser.leagueCapacity, &count, "leagues")) return;
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
     LeagueRow& r = tvUser.leagues[i];
@@ -261,22 +232,15 @@ void ReadLeagues(int32_t d, int32_t list) {
 }
 
 void ReadBadges(int32_t d, int32_t list) {
-  int32_t count = CountItems(d, list);
+  int32_t count = tvBackend_CountItems(d, list);
   if (count == 0) {
     tvUser.badgeCount = 0;
     return;
   }
-  if (!GrowUserList(&tvUser.badges, &tvUser.badgeCapacity, &count, "badges")) return;
+  if (!tvBackend_GrowList(&tvUser.badges, &tvUser.badgeCapacity, &count, "badges")) return;
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
-    UserBadge& b = tvUser.badges[i];
-    b.badgeId = tvDoc_GetChildInt(d, item, "Id");
-    b.badgeType = tvDoc_GetChildInt(d, item, "BadgeType");
-    int32_t data = tvDoc_FindChild(d, item, "Data");
-    b.rank = data >= 0 ? tvDoc_GetChildInt(d, data, "Rank") : 0;
-    b.total = data >= 0 ? tvDoc_GetChildInt(d, data, "Total") : 0;
-    b.tournamentId = data >= 0 ? tvDoc_GetChildInt(d, data, "TournamentId") : 0;
-    b.stageId = data >= 0 ? tvDoc_GetChildInt(d, data, "StageId") : 0;
+    tvBackend_ReadBadge(d, item, &tvUser.badges[i]);
   }
   tvUser.badgeCount = i;
 }
@@ -284,6 +248,7 @@ void ReadBadges(int32_t d, int32_t list) {
 }  // namespace
 
 void tvUser_Reset() {
+  ResetUserClanInfo(0);
   for (int32_t i = 0; i < tvUser.friendCapacity; ++i) {
     tvStr_Free(&tvUser.friends[i].clanId);
     tvStr_Free(&tvUser.friends[i].clanName);
@@ -301,8 +266,8 @@ void ApplyOwnedEquipment(int32_t node) {
   const int32_t d = 0;
   int32_t clubs = tvDoc_FindChild(d, node, "ClubSets");
   if (clubs >= 0) {
-    int32_t count = CountItems(d, clubs);
-    if (GrowUserList(&tvUser.ownedClubs, &tvUser.ownedClubCapacity, &count, "club sets")) {
+    int32_t count = tvBackend_CountItems(d, clubs);
+    if (tvBackend_GrowList(&tvUser.ownedClubs, &tvUser.ownedClubCapacity, &count, "club sets")) {
       int32_t i = 0;
       for (int32_t item = tvDoc_GetFirstChild(d, clubs); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item))
         ReadClubRow(d, item, &tvUser.ownedClubs[i++]);
@@ -311,8 +276,8 @@ void ApplyOwnedEquipment(int32_t node) {
   }
   int32_t balls = tvDoc_FindChild(d, node, "BallSets");
   if (balls >= 0) {
-    int32_t count = CountItems(d, balls);
-    if (GrowUserList(&tvUser.ownedBalls, &tvUser.ownedBallCapacity, &count, "ball sets")) {
+    int32_t count = tvBackend_CountItems(d, balls);
+    if (tvBackend_GrowList(&tvUser.ownedBalls, &tvUser.ownedBallCapacity, &count, "ball sets")) {
       int32_t i = 0;
       for (int32_t item = tvDoc_GetFirstChild(d, balls); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
         tvUser.ownedBalls[i].ballId = tvDoc_GetChildInt(d, item, "Id");
@@ -420,7 +385,7 @@ int32_t ApplyUserData(int32_t userNode) {
       if (id < 0 || id >= rows) continue;
       TourTrophyRow& r = tvUser.tourTrophies[id];
       r.count = tvDoc_GetChildInt(d, item, "Count");
-      if (TextIsTrue(d, item, "Unlocked")) r.unlocked = 1;
+      if (tvBackend_TextIsTrue(d, item, "Unlocked")) r.unlocked = 1;
       r.mrh = tvDoc_GetChildInt(d, item, "mrh");
       r.lme = static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "lme"));
     }
@@ -513,9 +478,9 @@ int32_t ApplyUserData(int32_t userNode) {
     int32_t received = tvDoc_FindChild(d, social, "ReceivedRewards");
     if (received >= 0) {
       tvUser.receivedSocialRewardCount = 0;
-      int32_t count = CountItems(d, received);
+      int32_t count = tvBackend_CountItems(d, received);
       int32_t kept = 0;
-      if (GrowUserList(&tvUser.receivedSocialRewards, &tvUser.receivedSocialRewardCapacity, &count, "rewards")) {
+      if (tvBackend_GrowList(&tvUser.receivedSocialRewards, &tvUser.receivedSocialRewardCapacity, &count, "rewards")) {
         for (int32_t item = tvDoc_GetFirstChild(d, received); item >= 0 && kept < count; item = tvDoc_GetNextSibling(d, item)) {
           char id[128];
           tvDoc_GetContent(d, item, id);
@@ -544,11 +509,11 @@ int32_t ApplyUserData(int32_t userNode) {
   ApplyUserTournamentData(data);
   int32_t icon = tvDoc_FindChild(d, userNode, "ClanIcon");
   if (icon >= 0) {
-    tvUser.clanBg = tvDoc_GetChildInt(d, icon, "bg");
-    tvUser.clanFg = tvDoc_GetChildInt(d, icon, "fg");
-    tvUser.clanBgc = tvDoc_GetChildInt(d, icon, "bgc");
-    tvUser.clanFgc = tvDoc_GetChildInt(d, icon, "fgc");
-    tvUser.clanSt = tvDoc_GetChildInt(d, icon, "st");
+    tvUserClan.bg = tvDoc_GetChildInt(d, icon, "bg");
+    tvUserClan.fg = tvDoc_GetChildInt(d, icon, "fg");
+    tvUserClan.bgc = tvDoc_GetChildInt(d, icon, "bgc");
+    tvUserClan.fgc = tvDoc_GetChildInt(d, icon, "fgc");
+    tvUserClan.st = tvDoc_GetChildInt(d, icon, "st");
   }
   return result;
 }
@@ -573,7 +538,7 @@ void PollUserDataReply() {
   const char* reply = GetCallReply(id);
   if (reply && tvDoc_LoadText(0, reply)) {
     stale = ApplyUserData(tvDoc_FindChild(0, 0, "User"));
-    p.isNew = TextIsTrue(0, 0, "IsNew") ? 1 : 0;
+    p.isNew = tvBackend_TextIsTrue(0, 0, "IsNew") ? 1 : 0;
     if (Present(0, 0, "Profile")) tvUser.profilePresent = 1;
   } else {
     tvLog_Printf("error - user data reply does not parse");
