@@ -1,4 +1,5 @@
 #include "backendpeer.h"
+#include "replies.h"
 
 #include "datawriter/datawriter.h"
 #include "packfix/packfix.h"
@@ -224,6 +225,7 @@ Envelope ParseEnvelope(const std::string& json) {
   std::vector<std::string> raw = RawCallData(json);
   for (simdjson::dom::element c : calls) {
     Call call;
+    call.userId = e.userId;
     if (!c["Id"].get(s)) call.id = std::atoi(Str(s).c_str());
     if (!c["Service"].get(s)) call.service = Str(s);
     simdjson::dom::element data;
@@ -277,6 +279,10 @@ std::string ReplyBuilder::Json() const {
 }
 
 Peer::Peer(Options options) : options_(std::move(options)), gameTexts_(DefaultGameTexts()), user_(kFixtureUser) {
+  // Each family of services answers from its own fixture until a test sets another.
+  for (void (*install)(Peer&) : {WalletAnswers, TournamentAnswers, LeaderboardAnswers, PurchaseAnswers, ShotAnswers,
+                                  ClanAnswers})
+    install(*this);
   simdjson::dom::parser parser;
   simdjson::dom::object tables;
   std::string main = datawriter::SampleMainFile();
@@ -409,8 +415,11 @@ void Peer::SetUserJson(const std::string& json) {
   user_ = json;
 }
 void Peer::SetAnswer(const std::string& service, const std::string& dataJson) {
+  SetAnswerFn(service, [dataJson](const Call&) { return dataJson; });
+}
+void Peer::SetAnswerFn(const std::string& service, std::function<std::string(const Call&)> answer) {
   std::lock_guard<std::mutex> lock(mutex_);
-  answers_[service] = dataJson;
+  answers_[service] = std::move(answer);
 }
 void Peer::ClearAnswer(const std::string& service) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -429,7 +438,7 @@ std::vector<httpserver::Request> Peer::Requests() const { return server_.Request
 std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   *code = 200;
   if (callLog_) callLog_(call.service);
-  if (auto it = answers_.find(call.service); it != answers_.end()) return it->second;
+  if (auto it = answers_.find(call.service); it != answers_.end()) return it->second(call);
   if (call.service == "User/Get") return "{\"User\":" + user_ + ",\"IsNew\":\"false\"}";
   if (call.service == "Lookup/GetGlobalData") return globalData_;
   if (call.service == "User/Update") {

@@ -31,6 +31,7 @@ std::string JsonQuoted(std::string_view text);
 // One call of an envelope: its id, service and the data object's JSON text.
 struct Call {
   int id = 0;
+  std::string userId;  // the envelope's (empty for plain requests)
   std::string service;
   std::string data;     // minified
   std::string rawData;  // the bytes as the client wrote them, braces included
@@ -101,6 +102,9 @@ class Peer {
   // The data object that every call of service gets (status 200) until cleared; it takes
   // the place of the built-in answer. Scripts pushed for the service come first.
   void SetAnswer(const std::string& service, const std::string& dataJson);
+  // The same, the data object made for each call (under the peer's lock: it must not call
+  // the peer back).
+  void SetAnswerFn(const std::string& service, std::function<std::string(const Call&)> answer);
   void ClearAnswer(const std::string& service);
   // The escaped "ClientData" text of the last User/Update.
   std::string StoredClientData() const;
@@ -147,7 +151,7 @@ class Peer {
   std::function<void(const std::string&)> callLog_;
   std::map<std::string, std::vector<Script>> serviceScripts_;
   std::map<std::string, std::string> tables_;
-  std::map<std::string, std::string> answers_;
+  std::map<std::string, std::function<std::string(const Call&)>> answers_;
   std::vector<std::string> tableOrder_;
   std::string gameTexts_;
   int64_t exporterStamp_ = 1700000500;

@@ -290,6 +290,9 @@ void PollGameHistoriesReply();
 void PollShopReply();
 void PollTotalSpentReply();
 
+// The reply pollers that the front-end state runs every update.
+void tvBackend_RunFrontEndPollers();
+
 // An engine restart: the call slots, the queue, the user record, the client data and the
 // pollers start over, as after launch.
 void tvBackend_OnRestart();

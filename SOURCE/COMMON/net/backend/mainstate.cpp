@@ -693,6 +693,15 @@ void StateFrontEndLeast(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
 }
 
+// The front-end state: its screens' containers, and the reply pollers every update.
+void StateFrontEnd1114(int32_t id, const void* params) {
+  StateFrontEndLeast(id, params);
+  if (HandlerPhase == kPhaseUpdate) {
+    HandlerScope scope(id);
+    tvBackend_RunFrontEndPollers();
+  }
+}
+
 const HandlerDecl kMainStateDecls[] = {
     {kStateMain, StateMain, nullptr, kMainStateWords * 4},
     {kStateLoadingScreen, StateLoadingScreen, nullptr, kSmallStateBytes},
@@ -711,7 +720,7 @@ const HandlerDecl kMainStateDecls[] = {
     {kStateHudHold, StateHudHold, nullptr, kSmallStateBytes},
     {kStateFirstMatchStart, StateFirstMatchStart, nullptr, kSmallStateBytes},
     {kStateFrontEnd, StateFrontEndLeast, nullptr, kSmallStateBytes},
-    {1114, StateFrontEndLeast, nullptr, kSmallStateBytes},
+    {1114, StateFrontEnd1114, nullptr, kSmallStateBytes},
     {kStateHome, StateFrontEndLeast, nullptr, 96 * 4},  // the deep links' request words up to 90
 };
 

@@ -12,6 +12,12 @@
 #include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
+#include "net/backend/clans.h"
+#include "net/backend/leaderboards.h"
+#include "net/backend/purchases.h"
+#include "net/backend/shots.h"
+#include "net/backend/tournaments.h"
+#include "net/backend/wallet.h"
 #include "net/backend/startup.h"
 
 #include <cstring>
@@ -162,6 +168,24 @@ void PollTotalSpentReply() {
     p.spentFailed = 1;
   }
   ReleasePolled(&p.spentCallId);
+}
+
+void tvBackend_RunFrontEndPollers() {
+  PollUserDataReply();
+  ApplyUserWalletReply();
+  PollRewardsReply();
+  PollPurchaseValidationReply();
+  PollCoinRequestReplies();
+  PollLeaderboardReply();
+  PollTournamentLeaderboardReply();
+  PollTournamentEntryReply();
+  PollCompactShotsReply();
+  PollClanReplies();
+  PollClanListReplies();
+  PollEquipmentSelectionReplies();
+  PollShopReply();
+  PollTotalSpentReply();
+  PollGameHistoriesReply();
 }
 
 void tvBackend_OnRestart() {

@@ -8,6 +8,7 @@
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
+#include "net/backend/backend.h"
 #include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "render/dyntex.h"
@@ -128,6 +129,9 @@ void SampleScript(int32_t id, const void*) {
     tvButton_RunEvent(kSampleUnitHolder, 0);
     tvButton_RunEvent(kSampleUnitHolder, 1);
   }
+  // The front end's reply pollers, which read the replies of the calls that the login
+  // sent (the run's new player stays in the tutorial, outside the front end).
+  tvBackend_RunFrontEndPollers();
   tvHandler_Leave();
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The fixture answers of each family of services: every answer is built by that family's
+// reply builders (replies_<family>.h), every text through JsonQuoted.
+namespace backendpeer {
+class Peer;
+void WalletAnswers(Peer& peer);       // User/GetRewards, collects
+void TournamentAnswers(Peer& peer);   // tournament entries, other users' data, golden-shot wind
+void LeaderboardAnswers(Peer& peer);  // User/GetLeaderboard
+void PurchaseAnswers(Peer& peer);     // validation, coin requests
+void ShotAnswers(Peer& peer);         // shots, profiles, identity, gift codes, rename
+void ClanAnswers(Peer& peer);         // clan actions and lists
+}  // namespace backendpeer
