@@ -14,7 +14,10 @@ int32_t FinishedStatus(int32_t id) {
 
 bool LoadReply(int32_t id) {
   const char* reply = GetCallReply(id);
-  if (reply && tvDoc_LoadText(0, reply)) return true;
+  // Every reply is a JSON object; the document store would take other text as markup.
+  const char* start = reply;
+  while (start && (*start == ' ' || *start == '\t' || *start == '\r' || *start == '\n')) ++start;
+  if (start && *start == '{' && tvDoc_LoadText(0, reply)) return true;
   tvDoc_Close(0);
   tvLog_Printf("error - reply of call %d does not parse, taken as a failed call", id);
   return false;

@@ -1,0 +1,3 @@
+#include "game/data/inboxcounts.h"
+
+InboxScreenCounts tvInboxCounts;

@@ -1,0 +1,99 @@
+#pragma once
+// A fixture for the reply pollers: the backend's states laid out as the game lays them,
+// calls answered in their slots as the pump would, and the queued call texts.
+#include "HOST/recorder.h"
+#include "HOST/settings.h"
+#include "HOST/userdefaults.h"
+#include "engine/blk.h"
+#include "engine/doc.h"
+#include "engine/globals.h"
+#include "engine/handler.h"
+#include "engine/settings.h"
+#include "game/data/globalvalues.h"
+#include "game/data/loadtables.h"
+#include "game/data/payments.h"
+#include "gui/state.h"
+#include "net/backend/backend.h"
+#include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
+#include "testkit/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace pollerkit {
+
+inline void NoState(int32_t, const void*) {}
+
+class PollerTest : public ::testing::Test {
+ protected:
+  // Blocks of other subsystems that the pollers write (id, words), besides the backend's.
+  virtual std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const { return {}; }
+
+  void SetUp() override {
+    testkit::InitEngineServices(64u * 1024u * 1024u);
+    host::Settings_Reset();
+    ASSERT_TRUE(host::Defaults_Open(folders.documents.string()));
+    int32_t n = 0;
+    const HandlerDecl* own = tvBackend_StateDecls(&n);
+    decls.assign(own, own + n);
+    std::vector<bool> taken(kHandlerSlots, false);
+    for (const HandlerDecl& d : decls)
+      if (d.id > 0 && d.id < kHandlerSlots) taken[static_cast<size_t>(d.id)] = true;
+    for (auto [id, words] : OtherBlocks())
+      if (!taken[static_cast<size_t>(id)]) decls.push_back({id, NoState, nullptr, words * 4});
+    tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
+    tvHandler_InstallTables();
+    tvGlobals_BuildProgram();
+    tvGlobals_Reset();
+    tvState_Reset();
+    tvBackend_OnRestart();
+    tvGlobalValue_Clear();
+    tvPayment_Reset();
+    tvLoadTables_Reset();
+    host::ClearRecordedCalls();
+  }
+  void TearDown() override {
+    tvBackend_OnRestart();
+    tvPayment_Reset();
+    tvLoadTables_Reset();
+    tvState_Reset();
+    tvGlobals_Reset();
+    tvBlk_FreeAll();
+    tvHandler_RemoveTables();
+  }
+
+  static int32_t* Block(int32_t id) { return tvStateTable->blocks[id]; }
+  static int32_t Word(int32_t id, int32_t word) { return tvStateTable->blocks[id][word]; }
+
+  // A call queued as a sender would queue it (reply wanted), its id.
+  static int32_t Queue(const char* service, const char* data = "") { return QueueServiceCall(service, data, 1); }
+  // Answers a call as the pump does.
+  static void Answer(int32_t id, int32_t status, const std::string& reply = "") {
+    CallSlotEntry& slot = tvBackend.callSlots.slots[id];
+    slot.status = status;
+    if (!reply.empty()) {
+      slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
+      memcpy(slot.reply, reply.c_str(), reply.size() + 1);
+    }
+  }
+  // Every call text queued since the reset, closed batches first.
+  static std::string Calls() {
+    std::string all;
+    for (int32_t i = 0; i < tvBackend.server.NumMessages; ++i) all += tvBackend.server.BatchQueue[i];
+    return all + tvBackend.server.OpenBatch;
+  }
+  static int32_t Count(const std::string& text, const std::string& part) {
+    int32_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+
+  testkit::SandboxFolders folders;
+  std::vector<HandlerDecl> decls;
+};
+
+}  // namespace pollerkit
