@@ -9,6 +9,8 @@
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "net/backend/backend.h"
+#include "net/backend/leaderboards.h"
+#include "net/backend/startup.h"
 #include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "render/dyntex.h"
@@ -102,7 +104,8 @@ void SampleBurst(int32_t* w, const int32_t* root) {
 }
 
 // Word 0: the textures are made; word 1: the unit's tree is created; word 2: the unit and
-// the effects layer are view 0's second and third roots; word 3: the burst is spawned.
+// the effects layer are view 0's second and third roots; word 3: the burst is spawned;
+// word 4: the league board is asked for.
 void SampleScript(int32_t id, const void*) {
   tvHandler_Enter(id);
   int32_t* w = tvHandler_State();
@@ -130,8 +133,13 @@ void SampleScript(int32_t id, const void*) {
     tvButton_RunEvent(kSampleUnitHolder, 1);
   }
   // The front end's reply pollers, which read the replies of the calls that the login
-  // sent (the run's new player stays in the tutorial, outside the front end).
+  // sent (the run's new player stays in the tutorial, outside the front end), and the
+  // league board that the home screen asks for once the user data names a league.
   tvBackend_RunFrontEndPollers();
+  if (w && w[4] == 0 && tvUser.currentLeague >= 0 && tvUser.currentLeague < tvUser.leagueCount && Startup_UserId()[0]) {
+    w[4] = 1;
+    RequestLeaderboard(0, tvUser.leagues[tvUser.currentLeague].interval);
+  }
   tvHandler_Leave();
 }
 
@@ -140,7 +148,7 @@ std::vector<HandlerDecl> g_sampleCatalogue;
 
 void tvSampleScreen_Register() {
   if (tvHandler_Catalogue().count != 0) return;
-  g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 16, nullptr, nullptr, 0}};
+  g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 32, nullptr, nullptr, 0}};
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
   GameCatalogue_Set(g_sampleCatalogue);
 }
