@@ -480,7 +480,6 @@ std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   if (call.service == "CoinRequest/GetSent" || call.service == "CoinRequest/GetReceived")
     return "{\"CoinRequests\":[]}";
   if (call.service == "UserGameHistory/GetByUser") return "{\"UserGameHistories\":[]}";
-  if (call.service == "User/GetRewards") return "{\"Rewards\":[]}";
   if (call.service == "User/GetTotalSpentAmount") return "{\"Amount\":0}";
   // Events, notifications and the customisation engine are recorded and acknowledged.
   if (call.service.rfind("Analytics/", 0) == 0 || call.service == "RichNotification/Send" ||

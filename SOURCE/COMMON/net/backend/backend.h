@@ -75,8 +75,7 @@ struct BackendRecord {
   ArchiveRequestState archive;
   GoldenShotRequestState golden;
   int32_t pendingGlobalCall;
-  int32_t walletPollerCall;  // pending calls handed to pollers of later screens
-  int32_t goldenWindPollerCall;
+  int32_t goldenWindPollerCall;  // a pending call handed to a poller of a later screen
 };
 extern BackendRecord tvBackend;
 

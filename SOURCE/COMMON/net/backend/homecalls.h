@@ -7,7 +7,6 @@
 // is handed and does the neutral thing.
 
 struct HomeCallRecords {
-  int32_t rewardsListCallId;      // User/GetRewards of the rewards poller, list mode
   int32_t recoveryCallId;         // Analytics/SwitchWorld of the account-recovery poller
   int32_t friendsCopied;          // CopyFacebookFriends' copied flag
   int32_t notificationCalls;      // ScheduleLocalNotification calls since the reset

@@ -33,6 +33,15 @@ int32_t tvBackend_CountItems(int32_t docSlot, int32_t list);
 // A member whose text is "true", without regard to case.
 bool tvBackend_TextIsTrue(int32_t docSlot, int32_t node, const char* name);
 struct UserBadge;
+// Readers of the user node shared by the user-data read and the wallet replies:
+// "FreeBoxTimestamp" and "PinChest"; the "WonBoxes" list into the record's 4 slots (the
+// rest dropped with a log line), the last slot whose box changed (-1 none);
+// "MultibuyBundles"."b" into multibuyLevels (ids inside the bundle table); the "Badges"
+// list into the badge list.
+void tvBackend_ReadChestTimes(int32_t docSlot, int32_t userNode);
+int32_t tvBackend_ReadWonBoxes(int32_t docSlot, int32_t list);
+void tvBackend_ReadMultibuyLevels(int32_t docSlot, int32_t userNode);
+void tvBackend_ReadBadges(int32_t docSlot, int32_t list);
 // One badge item: "Id", "BadgeType" and "Data"'s "Rank", "Total", "TournamentId", "StageId".
 void tvBackend_ReadBadge(int32_t docSlot, int32_t item, UserBadge* badge);
 

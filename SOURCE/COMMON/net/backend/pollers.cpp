@@ -193,6 +193,7 @@ void tvBackend_OnRestart() {
   tvUser_Reset();
   tvClientData_Reset();
   tvPollers = {};
+  tvRewards = {};
   for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
     if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
   Startup_ResetLogin();

@@ -2,6 +2,8 @@
 // one-time set-up of a logged-in player (StatePostLoginLoad, 1014); the same data-file
 // stages for a new player and the shorter set-up of the tutorial's login.
 #include "net/backend/startup.h"
+#include "net/backend/replypoll.h"
+#include "net/backend/wallet.h"
 
 #include "engine/handler.h"
 #include "engine/log.h"
@@ -199,7 +201,7 @@ void AddStoreProducts(bool tutorialForm) {
 }
 
 void RequestRewardsAndPicture() {
-  tvHomeCalls.rewardsListCallId = SendServiceCall("User", "GetRewards", 0, 1);
+  RequestRewardsList();
   const char* facebookId = Startup_FacebookId();
   if (strlen(facebookId) > 2) LoadProfilePicture(0, facebookId, 7611);
 }
@@ -341,8 +343,10 @@ void ChooseHomeScreen(int32_t* w, int32_t leagueDue, int32_t tournamentEntry) {
       screen = kMedalPopupHostId;
       tvBackend_SetStateWord(1809, 10, 267);
       tvBackend_SetStateWord(1540, 3, -1);
-      tvBackend_SetStateWord(883, 0, 0);
-      tvBackend_SetStateWord(883, 201, 0);
+      // The summary shows the badges alone, every one of them as new; word 0 is the
+      // wallet poller's pending call and stays.
+      WalletReplyState* wallet = PollerState<WalletReplyState>(kWalletReplyId);
+      if (wallet) wallet->gainedClubCount = wallet->gainedBallCount = wallet->firstNewBadge = 0;
     }
     tvClientData.pastMedal = 1;
     w[kChangedWord] = 1;

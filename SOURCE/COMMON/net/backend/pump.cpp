@@ -18,6 +18,7 @@
 #include "engine/str.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
+#include "net/backend/wallet.h"
 
 #include <algorithm>
 #include <climits>
@@ -215,7 +216,7 @@ void SendGoldenShotRequest() {
   if (!g.pending || !shot) return;
   int32_t validation = tvBackend_DrawCallId();
   tvBackend.callSlots.slots[validation] = {0, nullptr, 1};
-  tvBackend.walletPollerCall = validation;
+  SetWalletReplyCall(validation);
   tvBackend.server.InFlight = 1;
   int32_t wind = tvBackend_DrawCallId();
   tvBackend.callSlots.slots[wind] = {0, nullptr, 1};

@@ -231,7 +231,50 @@ void ReadLeagues(int32_t d, int32_t list) {
       ++tvUserPoll.uncollectedLeaguePrizes;
 }
 
-void ReadBadges(int32_t d, int32_t list) {
+}  // namespace
+
+// ---- Readers shared with the wallet replies ----
+
+void tvBackend_ReadChestTimes(int32_t d, int32_t userNode) {
+  if (Present(d, userNode, "FreeBoxTimestamp"))
+    tvUser.freeBoxTimestamp = static_cast<int32_t>(tvDoc_GetChildNumber(d, userNode, "FreeBoxTimestamp"));
+  int32_t pin = tvDoc_FindChild(d, userNode, "PinChest");
+  if (pin >= 0) {
+    tvUser.pinChestAvailableAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, pin, "AvailableAt"));
+    tvUser.pinCount = tvDoc_GetChildInt(d, pin, "PinCount");
+  }
+}
+
+int32_t tvBackend_ReadWonBoxes(int32_t d, int32_t list) {
+  int32_t changed = -1;
+  int32_t i = 0;
+  for (int32_t item = list >= 0 ? tvDoc_GetFirstChild(d, list) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item), ++i) {
+    if (i >= 4) {
+      tvLog_Printf("error - more than 4 won boxes, the rest dropped");
+      break;
+    }
+    WonBoxSlot slot{tvDoc_GetChildInt(d, item, "BoxId"),
+                    static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "UnlockStartedAt")),
+                    tvDoc_GetChildInt(d, item, "Id")};
+    if (slot.boxId != 0 && slot.boxId != tvUser.wonBoxes[i].boxId) changed = i;
+    tvUser.wonBoxes[i] = slot;
+  }
+  return changed;
+}
+
+void tvBackend_ReadMultibuyLevels(int32_t d, int32_t userNode) {
+  int32_t multibuy = tvDoc_FindChild(d, userNode, "MultibuyBundles");
+  int32_t levels = multibuy >= 0 ? tvDoc_FindChild(d, multibuy, "b") : -1;
+  int32_t rows = tvGameTable_BundleRows() < 256 ? tvGameTable_BundleRows() : 256;
+  for (int32_t item = levels >= 0 ? tvDoc_GetFirstChild(d, levels) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item)) {
+    char name[16];
+    if (!tvDoc_GetName(d, item, name)) continue;
+    int32_t id = tvStr_ToInt(name);
+    if (id >= 1 && id < rows) tvUser.multibuyLevels[id] = tvDoc_GetInt(d, item);
+  }
+}
+
+void tvBackend_ReadBadges(int32_t d, int32_t list) {
   int32_t count = tvBackend_CountItems(d, list);
   if (count == 0) {
     tvUser.badgeCount = 0;
@@ -244,8 +287,6 @@ void ReadBadges(int32_t d, int32_t list) {
   }
   tvUser.badgeCount = i;
 }
-
-}  // namespace
 
 void tvUser_Reset() {
   ResetUserClanInfo(0);
@@ -399,8 +440,6 @@ int32_t ApplyUserData(int32_t userNode) {
   }
   if (Present(d, userNode, "TourFeePurchasedAt"))
     tvUser.tourFeePurchasedAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, userNode, "TourFeePurchasedAt"));
-  if (Present(d, userNode, "FreeBoxTimestamp"))
-    tvUser.freeBoxTimestamp = static_cast<int32_t>(tvDoc_GetChildNumber(d, userNode, "FreeBoxTimestamp"));
   int32_t friends = tvDoc_FindChild(d, userNode, "FacebookFriends");
   if (friends >= 0) ReadFriends(d, friends);
   int32_t stats = tvDoc_FindChild(d, userNode, "Stats");
@@ -411,36 +450,13 @@ int32_t ApplyUserData(int32_t userNode) {
       ReadStats(std::string(text + n->contentOffset, static_cast<size_t>(n->contentLength)).c_str());
   }
   ApplyOwnedEquipment(userNode);
-  int32_t pin = tvDoc_FindChild(d, userNode, "PinChest");
-  if (pin >= 0) {
-    tvUser.pinChestAvailableAt = static_cast<int32_t>(tvDoc_GetChildNumber(d, pin, "AvailableAt"));
-    tvUser.pinCount = tvDoc_GetChildInt(d, pin, "PinCount");
-  }
+  tvBackend_ReadChestTimes(d, userNode);
   if (tvUserPoll.wonBoxesWanted) {
     tvUserPoll.wonBoxesWanted = 0;
-    int32_t boxes = tvDoc_FindChild(d, userNode, "WonBoxes");
-    int32_t i = 0;
-    for (int32_t item = boxes >= 0 ? tvDoc_GetFirstChild(d, boxes) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item), ++i) {
-      if (i >= 4) {
-        tvLog_Printf("error - more than 4 won boxes, the rest dropped");
-        break;
-      }
-      WonBoxSlot slot{tvDoc_GetChildInt(d, item, "BoxId"),
-                      static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "UnlockStartedAt")),
-                      tvDoc_GetChildInt(d, item, "Id")};
-      if (slot.boxId != 0 && slot.boxId != tvUser.wonBoxes[i].boxId) tvUserPoll.changedBoxSlot = i;
-      tvUser.wonBoxes[i] = slot;
-    }
+    int32_t changed = tvBackend_ReadWonBoxes(d, tvDoc_FindChild(d, userNode, "WonBoxes"));
+    if (changed >= 0) tvUserPoll.changedBoxSlot = changed;
   }
-  int32_t multibuy = tvDoc_FindChild(d, userNode, "MultibuyBundles");
-  int32_t levels = multibuy >= 0 ? tvDoc_FindChild(d, multibuy, "b") : -1;
-  for (int32_t item = levels >= 0 ? tvDoc_GetFirstChild(d, levels) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item)) {
-    char name[16];
-    if (!tvDoc_GetName(d, item, name)) continue;
-    int32_t id = tvStr_ToInt(name);
-    int32_t rows = tvGameTable_BundleRows() < 256 ? tvGameTable_BundleRows() : 256;
-    if (id >= 1 && id < rows) tvUser.multibuyLevels[id] = tvDoc_GetInt(d, item);
-  }
+  tvBackend_ReadMultibuyLevels(d, userNode);
   int32_t achievements = tvDoc_FindChild(d, userNode, "Achievements");
   if (achievements >= 0) {
     tvUserPoll.collectableAchievements = 0;
@@ -494,7 +510,7 @@ int32_t ApplyUserData(int32_t userNode) {
   int32_t leagues = tvDoc_FindChild(d, data, "Leagues");
   if (leagues >= 0) ReadLeagues(d, leagues);
   int32_t badges = tvDoc_FindChild(d, data, "Badges");
-  if (badges >= 0) ReadBadges(d, badges);
+  if (badges >= 0) tvBackend_ReadBadges(d, badges);
   int32_t clientData = tvDoc_FindChild(d, userNode, "ClientData");
   if (clientData >= 0) {
     const DocNode* n = tvDoc_Node(d, clientData);
