@@ -76,7 +76,6 @@ struct BackendRecord {
   GoldenShotRequestState golden;
   int32_t pendingGlobalCall;
   int32_t walletPollerCall;  // pending calls handed to pollers of later screens
-  int32_t goldenWindPollerCall;
 };
 extern BackendRecord tvBackend;
 
