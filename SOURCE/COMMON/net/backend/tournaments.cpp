@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kCurrentRoundsCounted = 5;  // later rounds are kept but never current
 constexpr int64_t kLongChatSuspension = 15552000;  // 180 days
 
-bool MemberIs(const char* text, const DocNode* n, const char* name, uint16_t length) {
+bool TournamentMemberIs(const char* text, const DocNode* n, const char* name, uint16_t length) {
   return n->nameLength == length && memcmp(text + n->nameOffset, name, length) == 0;
 }
 
@@ -38,10 +38,10 @@ void ReadHoles(int32_t d, const char* text, int32_t list, TournamentRound* round
     bool id = false, score = false;
     for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
       const DocNode* n = tvDoc_Node(d, c);
-      if (!id && MemberIs(text, n, "Id", 2)) {
+      if (!id && TournamentMemberIs(text, n, "Id", 2)) {
         h.holeId = tvDoc_GetInt(d, c);
         id = true;
-      } else if (!score && MemberIs(text, n, "Score", 5)) {
+      } else if (!score && TournamentMemberIs(text, n, "Score", 5)) {
         h.score = tvDoc_GetInt(d, c);
         score = true;
       }
@@ -55,15 +55,15 @@ void ReadRound(int32_t d, const char* text, int32_t item, TournamentRound* round
   bool seen[5] = {};
   for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
     const DocNode* n = tvDoc_Node(d, c);
-    if (!seen[0] && MemberIs(text, n, "Id", 2)) {
+    if (!seen[0] && TournamentMemberIs(text, n, "Id", 2)) {
       round->roundId = tvDoc_GetInt(d, c), seen[0] = true;
-    } else if (!seen[1] && MemberIs(text, n, "Index", 5)) {
+    } else if (!seen[1] && TournamentMemberIs(text, n, "Index", 5)) {
       round->index = tvDoc_GetInt(d, c), seen[1] = true;
-    } else if (!seen[2] && MemberIs(text, n, "StartedAt", 9)) {
+    } else if (!seen[2] && TournamentMemberIs(text, n, "StartedAt", 9)) {
       round->startedAt = tvDoc_GetInt(d, c), seen[2] = true;
-    } else if (!seen[3] && MemberIs(text, n, "RoundState", 10)) {
+    } else if (!seen[3] && TournamentMemberIs(text, n, "RoundState", 10)) {
       round->roundState = tvDoc_GetInt(d, c), seen[3] = true;
-    } else if (!seen[4] && MemberIs(text, n, "Holes", 5)) {
+    } else if (!seen[4] && TournamentMemberIs(text, n, "Holes", 5)) {
       ReadHoles(d, text, c, round), seen[4] = true;
     }
   }
@@ -109,7 +109,7 @@ void ReadEntries(int32_t d, int32_t list) {
 
 // ---- Current stage and round per tournament type ----
 
-constexpr TournamentTypeSlot kEmptySlot{-1, 0, -1, -1, -1, -1};
+constexpr TournamentTypeSlot kEmptyTypeSlot{-1, 0, -1, -1, -1, -1};
 
 // The stage with the latest start (above 0, the first of equal times) among the stages
 // with an id, other than skip; -1 none.
@@ -132,7 +132,7 @@ int32_t LatestRound(const TournamentStage& st) {
   return best;
 }
 
-const TournamentRound* SlotRound(const TournamentTypeSlot& slot, int32_t entry) {
+const TournamentRound* TypeSlotRound(const TournamentTypeSlot& slot, int32_t entry) {
   if (entry < 0 || entry >= tvUser.tournamentCount) return nullptr;
   if (slot.stage < 0 || slot.stage >= kTournamentStages || slot.round < 0 || slot.round >= kTournamentRounds)
     return nullptr;
@@ -144,7 +144,7 @@ const TournamentRound* SlotRound(const TournamentTypeSlot& slot, int32_t entry) 
 // latest stage has a round that started later.
 void ChooseStageAndRound(TournamentTypeSlot& slot, int32_t e, bool earlierSameIndex) {
   const TournamentEntry& entry = tvUser.tournaments[e];
-  const TournamentRound* old = earlierSameIndex ? SlotRound(slot, slot.entryIndex) : nullptr;
+  const TournamentRound* old = earlierSameIndex ? TypeSlotRound(slot, slot.entryIndex) : nullptr;
   const int32_t stage = LatestStage(entry, -1);
   const int32_t previous = stage >= 0 ? LatestStage(entry, stage) : -1;
   const int32_t round = stage >= 0 ? LatestRound(entry.stages[stage]) : -1;
@@ -165,7 +165,7 @@ void ChooseStageAndRound(TournamentTypeSlot& slot, int32_t e, bool earlierSameIn
 }
 
 // The type row of an entry, or null when its tournament or type lies outside the tables.
-const TournamentTypeRow* EntryType(const TournamentEntry& e) {
+const TournamentTypeRow* TournamentEntryType(const TournamentEntry& e) {
   if (e.tournamentId < 1 || e.tournamentId >= tvTours.tournaments.count) return nullptr;
   const TournamentRow* t = tvTours.tournaments.Get(e.tournamentId);
   if (!t || t->tournamentType < 0 || t->tournamentType >= tvTours.types.count) return nullptr;
@@ -186,7 +186,7 @@ bool SizeTypeSlots() {
     }
     tvUser.tournamentTypes = static_cast<TournamentTypeSlot*>(grown);
   }
-  for (int32_t k = tvUser.tournamentTypeCount; k < wanted; ++k) tvUser.tournamentTypes[k] = kEmptySlot;
+  for (int32_t k = tvUser.tournamentTypeCount; k < wanted; ++k) tvUser.tournamentTypes[k] = kEmptyTypeSlot;
   tvUser.tournamentTypeCount = wanted;
   return true;
 }
@@ -203,7 +203,7 @@ void ChooseTypeSlots() {
   std::vector<int32_t> collected(static_cast<size_t>(slots), -1);
   for (int32_t e = 0; e < tvUser.tournamentCount; ++e) {
     const TournamentEntry& entry = tvUser.tournaments[e];
-    const TournamentTypeRow* type = EntryType(entry);
+    const TournamentTypeRow* type = TournamentEntryType(entry);
     if (!type) continue;
     const int32_t k = type->channel;  // the type's slot
     if (k < 0 || k >= slots) continue;
@@ -227,12 +227,12 @@ void ChooseTypeSlots() {
     TournamentTypeSlot& slot = tvUser.tournamentTypes[k];
     const int32_t first = collected[static_cast<size_t>(k)];
     if (slot.entryIndex < 0 && first >= 0) {
-      const TournamentTypeRow* type = EntryType(tvUser.tournaments[first]);
+      const TournamentTypeRow* type = TournamentEntryType(tvUser.tournaments[first]);
       if (type && type->enabled != 0 && type->startTime == tvUser.tournaments[first].index)
         ChooseStageAndRound(slot, first, false);
     }
     if (slot.entryIndex >= 0) {
-      const TournamentRound* round = SlotRound(slot, slot.entryIndex);
+      const TournamentRound* round = TypeSlotRound(slot, slot.entryIndex);
       if (round && round->roundState == -1) slot.state = -1;
     }
   }
@@ -241,7 +241,7 @@ void ChooseTypeSlots() {
 // ---- Bundles, chests, golden shot ----
 
 template <typename Claim>
-void ReadClaims(int32_t d, int32_t list, const char* idKey, Claim** rows, int32_t* capacity, int32_t* count,
+void ReadTournamentClaims(int32_t d, int32_t list, const char* idKey, Claim** rows, int32_t* capacity, int32_t* count,
                 const char* what) {
   int32_t items = tvBackend_CountItems(d, list);
   if (!tvBackend_GrowList(rows, capacity, &items, what)) return;
@@ -318,13 +318,13 @@ void ApplyUserTournamentData(int32_t node) {
   }
   int32_t bundles = tvDoc_FindChild(d, node, "Bundles");
   if (bundles >= 0 && tvBackend_CountItems(d, bundles) > 0)
-    ReadClaims(d, bundles, "BundleId", &tvUser.bundles, &tvUser.bundleCapacity, &tvUser.bundleCount, "bundles");
+    ReadTournamentClaims(d, bundles, "BundleId", &tvUser.bundles, &tvUser.bundleCapacity, &tvUser.bundleCount, "bundles");
   int32_t chests = tvDoc_FindChild(d, node, "Chests");
   if (chests >= 0) {
     if (tvBackend_CountItems(d, chests) <= 0)
       tvUser.chestCount = 0;
     else
-      ReadClaims(d, chests, "ChestId", &tvUser.chests, &tvUser.chestCapacity, &tvUser.chestCount, "chests");
+      ReadTournamentClaims(d, chests, "ChestId", &tvUser.chests, &tvUser.chestCapacity, &tvUser.chestCount, "chests");
   }
   int32_t golden = tvDoc_FindChild(d, node, "GoldenShotData");
   if (golden >= 0) ReadGoldenShot(d, golden);
@@ -368,9 +368,11 @@ void RequestOtherUserData(const char* userId) {
   HandlerScope scope(909);
   OtherTournamentsPollState* p = PollerState<OtherTournamentsPollState>(kOtherTournamentsPollerId);
   if (!p) return;
-  const std::string id = tvBackend_JsonEscaped(userId);
-  if (!SetCallData("\"Id\":\"%s\"", id.c_str())) return;
-  p->callId = SendServiceCall("User", "GetUserData", 1, 1);
+  const std::string escaped = tvBackend_JsonEscaped(userId);
+  if (!SetCallData("\"Id\":\"%s\"", escaped.c_str())) return;
+  const int32_t id = SendServiceCall("User", "GetUserData", 1, 1);
+  p->callId = id > 0 ? id : 0;
+  if (id <= 0) p->failed = 1;
 }
 
 void PollTournamentsReply() {
