@@ -97,13 +97,20 @@ TEST_F(Tournaments, AUserDataReadFillsTheEntriesWithinTheirCapacities) {
   EXPECT_EQ(c.stages[0].rounds[0].holes[3].score, 0);
   EXPECT_EQ(c.stages[0].rounds[1].holeCount, 0);
   EXPECT_EQ(c.stages[1].stageId, 0);
-  // An empty array keeps the entries; a node without "Tournaments" keeps the slots too.
+  // The collected entry of the weekly instance ends the first and, its type enabled,
+  // becomes current itself.
+  EXPECT_EQ(Slot(0).entryIndex, 2);
+  EXPECT_EQ(Slot(1).entryIndex, 1);
+  // An empty array keeps the entries and recomputes the slots; a node without
+  // "Tournaments" keeps both.
+  tvTours.types.rows[1].enabled = 0;
   Read(TournamentUserDataBuilder().EmptyTournaments());
   EXPECT_EQ(tvUser.tournamentCount, 3);
-  EXPECT_EQ(Slot(0).entryIndex, 0);
+  EXPECT_EQ(Slot(0).entryIndex, -1);
   EXPECT_EQ(Slot(1).entryIndex, 1);
+  tvTours.types.rows[1].enabled = 1;
   Read(TournamentUserDataBuilder().ChatSuspendedUntil(0));
-  EXPECT_EQ(Slot(0).entryIndex, 0);
+  EXPECT_EQ(Slot(0).entryIndex, -1);
 }
 
 // One stage with rounds started at the given times (0: not started; round ids from 1).
@@ -213,7 +220,7 @@ TEST_F(Tournaments, BundlesChestsGoldenShotClanAndChatSuspension) {
       .GoldenShot(3, 4, 5, 6, 7)
       .ChestsWon({12, 15}, {30})
       .History({1700000100, 50, 2, 1, 17, -2.5f, 1.0f})
-      .ClanJson("{\"Id\":\"clan-9\",\"Name\":\"Nine\"}")
+      .ClanJson("{\"id\":\"clan-9\",\"n\":\"Nine\"}")
       .ChatSuspendedUntil(int64_t{now} + 100 * 86400);
   Read(user);
   ASSERT_EQ(tvUser.bundleCount, 2);  // the collected bundle is not stored
@@ -232,6 +239,7 @@ TEST_F(Tournaments, BundlesChestsGoldenShotClanAndChatSuspension) {
   EXPECT_EQ(tvUser.goldenShotHistory[0].timestamp, 1700000100);
   EXPECT_EQ(tvUser.goldenShotHistory[0].holeId, 17);
   EXPECT_FLOAT_EQ(tvUser.goldenShotHistory[0].windX, -2.5f);
+  EXPECT_STREQ(tvStr_Text(&tvUserClan.clanId), "clan-9");
   EXPECT_EQ(tvUser.chatSuspendedLong, 0);  // 100 days ahead
   Read(TournamentUserDataBuilder().EmptyChests().ChatSuspendedUntil(int64_t{now} + 200 * 86400));
   EXPECT_EQ(tvUser.chatSuspendedUntil, now + 200 * 86400);

@@ -223,7 +223,7 @@ void TournamentAnswers(Peer& peer) {
     simdjson::dom::parser parser;
     simdjson::dom::element data;
     int64_t tournament = 1;
-    if (!parser.parse(call.data).get(data)) (void)data["Id"].get(tournament);
+    if (parser.parse(call.data).get(data) || data["Id"].get(tournament)) tournament = 1;
     TournamentEntrySpec entry = FullTournamentEntry(static_cast<int>(tournament), kWeekly, kWeekly, 1, 1, 0);
     TournamentEntryReplyBuilder reply;
     reply.User(TournamentUserDataBuilder().Entry(entry)).BoundaryCount(2);
