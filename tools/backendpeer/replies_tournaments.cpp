@@ -1,8 +1,245 @@
-#include "backendpeer.h"
+#include "replies_tournaments.h"
+
 #include "replies.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace backendpeer {
 
-void TournamentAnswers(Peer&) {}
+namespace {
+
+std::string TournNum(int64_t v) { return std::to_string(v); }
+std::string TournReal(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
+  return text;
+}
+std::string TournMember(const char* name, const std::string& json) { return JsonQuoted(name) + ":" + json; }
+
+std::string TournEntryJson(const TournamentEntrySpec& e) {
+  std::string out = "{" + TournMember("Id", TournNum(e.id)) + "," + TournMember("Index", TournNum(e.index)) + "," +
+                    TournMember("StartedAt", TournNum(e.startedAt)) + "," + TournMember("ClanPoints", TournNum(e.clanPoints)) + "," +
+                    TournMember("BoxId", TournNum(e.boxId)) + "," + TournMember("CollectedAt", TournNum(e.collectedAt)) + "," +
+                    JsonQuoted("Stages") + ":[";
+  for (size_t s = 0; s < e.stages.size(); ++s) {
+    const TournamentStageSpec& st = e.stages[s];
+    out += (s ? ",{" : "{") + TournMember("Id", TournNum(st.id)) + "," + TournMember("StartedAt", TournNum(st.startedAt)) + "," +
+           JsonQuoted("Rounds") + ":[";
+    for (size_t r = 0; r < st.rounds.size(); ++r) {
+      const TournamentRoundSpec& round = st.rounds[r];
+      out += (r ? ",{" : "{") + TournMember("Id", TournNum(round.id)) + "," + TournMember("Index", TournNum(round.index)) + "," +
+             TournMember("StartedAt", TournNum(round.startedAt)) + "," + TournMember("RoundState", TournNum(round.roundState)) + "," +
+             JsonQuoted("Holes") + ":[";
+      for (size_t h = 0; h < round.holes.size(); ++h)
+        out += (h ? ",{" : "{") + TournMember("Id", TournNum(round.holes[h].id)) + "," +
+               TournMember("Score", TournNum(round.holes[h].score)) + "}";
+      out += "]}";
+    }
+    out += "]}";
+  }
+  return out + "]}";
+}
+
+std::string TournClaimsJson(const std::vector<ClaimSpec>& claims, const char* itemKey) {
+  std::string out = "[";
+  for (size_t i = 0; i < claims.size(); ++i)
+    out += (i ? ",{" : "{") + TournMember("Id", TournNum(claims[i].id)) + "," + TournMember(itemKey, TournNum(claims[i].itemId)) + "," +
+           TournMember("TextId", TournNum(claims[i].textId)) + "," + TournMember("CollectedAt", TournNum(claims[i].collectedAt)) + "}";
+  return out + "]";
+}
+
+std::string TournChestsWonJson(const std::vector<int>& ids) {
+  std::string out = "{";
+  for (size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + TournMember(TournNum(ids[i]).c_str(), "1");
+  return out + "}";
+}
+
+}  // namespace
+
+TournamentEntrySpec FullTournamentEntry(int id, int64_t index, int64_t startedAt, int stages, int rounds, int holes) {
+  TournamentEntrySpec e;
+  e.id = id;
+  e.index = index;
+  e.startedAt = startedAt;
+  e.clanPoints = 40;
+  e.boxId = 3;
+  int64_t at = startedAt;
+  for (int s = 0; s < stages; ++s) {
+    TournamentStageSpec st{s + 1, at += 3600, {}};
+    for (int r = 0; r < rounds; ++r) {
+      TournamentRoundSpec round{100 * (s + 1) + r + 1, r, at += 3600, 0, {}};
+      for (int h = 0; h < holes; ++h) round.holes.push_back({h + 1, 2 + (h + r) % 4});
+      st.rounds.push_back(std::move(round));
+    }
+    e.stages.push_back(std::move(st));
+  }
+  return e;
+}
+
+TournamentUserDataBuilder& TournamentUserDataBuilder::Entry(TournamentEntrySpec entry) {
+  tournaments_ = true;
+  entries_.push_back(std::move(entry));
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::EmptyTournaments() {
+  tournaments_ = true;
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::Bundle(ClaimSpec claim) {
+  bundles_.push_back(claim);
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::Chest(ClaimSpec claim) {
+  chestsPresent_ = true;
+  chests_.push_back(claim);
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::EmptyChests() {
+  chestsPresent_ = true;
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::GoldenShot(int credits, int freeChests, int paidHole,
+                                                                 int freeHole, int freePremium) {
+  golden_ = true;
+  const int words[5] = {credits, freeChests, paidHole, freeHole, freePremium};
+  std::copy(words, words + 5, goldenWords_);
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::ChestsWon(std::vector<int> classic, std::vector<int> golden) {
+  golden_ = true;
+  classicWon_ = std::move(classic);
+  goldenWon_ = std::move(golden);
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::History(GoldenShotRecordSpec record) {
+  golden_ = true;
+  history_.push_back(record);
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::ChatSuspendedUntil(int64_t until) {
+  csuPresent_ = true;
+  csu_ = until;
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::ClanJson(std::string clanObject) {
+  clan_ = std::move(clanObject);
+  return *this;
+}
+TournamentUserDataBuilder& TournamentUserDataBuilder::Text(std::string name, std::string value) {
+  texts_.emplace_back(std::move(name), std::move(value));
+  return *this;
+}
+
+std::string TournamentUserDataBuilder::Members() const {
+  std::vector<std::string> parts;
+  for (const auto& [name, value] : texts_) parts.push_back(TournMember(name.c_str(), JsonQuoted(value)));
+  if (tournaments_) {
+    std::string list = "[";
+    for (size_t i = 0; i < entries_.size(); ++i) list += (i ? "," : "") + TournEntryJson(entries_[i]);
+    parts.push_back(TournMember("Tournaments", list + "]"));
+  }
+  if (!bundles_.empty()) parts.push_back(TournMember("Bundles", TournClaimsJson(bundles_, "BundleId")));
+  if (chestsPresent_) parts.push_back(TournMember("Chests", TournClaimsJson(chests_, "ChestId")));
+  if (golden_) {
+    static const char* const kKeys[5] = {"GoldenShotCredits", "NoOfFreeChestsSinceGoldenShot",
+                                         "GoldenShotPaidExpectedHoleId", "GoldenShotFreeExpectedHoleId",
+                                         "GoldenShotFreePremiumCredits"};
+    std::string g = "{";
+    for (int k = 0; k < 5; ++k) g += (k ? "," : "") + TournMember(kKeys[k], TournNum(goldenWords_[k]));
+    g += "," + TournMember("GoldenShotClassicChestsWon", TournChestsWonJson(classicWon_));
+    g += "," + TournMember("GoldenShotChestsWon", TournChestsWonJson(goldenWon_));
+    std::string history = "[";
+    for (size_t i = 0; i < history_.size(); ++i) {
+      const GoldenShotRecordSpec& r = history_[i];
+      history += (i ? ",{" : "{") + TournMember("Timestamp", TournNum(r.timestamp)) + "," + TournMember("PointsWon", TournNum(r.pointsWon)) +
+                 "," + TournMember("ShotType", TournNum(r.shotType)) + "," + TournMember("Difficulty", TournNum(r.difficulty)) + "," +
+                 TournMember("HoleId", TournNum(r.holeId)) + "," + TournMember("WindX", TournReal(r.windX)) + "," +
+                 TournMember("WindY", TournReal(r.windY)) + "}";
+    }
+    g += "," + TournMember("GoldenShotHistory", history + "]") + "}";
+    parts.push_back(TournMember("GoldenShotData", g));
+  }
+  if (!clan_.empty()) parts.push_back(TournMember("Clan", clan_));
+  if (csuPresent_) parts.push_back(TournMember("csu", TournNum(csu_)));
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "," : "") + parts[i];
+  return out;
+}
+
+std::string TournamentUserDataBuilder::UserDataReply() const { return "{" + TournMember("UserData", "{" + Members() + "}") + "}"; }
+
+TournamentEntryReplyBuilder& TournamentEntryReplyBuilder::User(const TournamentUserDataBuilder& user) {
+  user_ = "{" + TournMember("UserData", "{" + user.Members() + "}") + "}";
+  return *this;
+}
+TournamentEntryReplyBuilder& TournamentEntryReplyBuilder::BoundaryCount(int count) {
+  boundary_ = count;
+  return *this;
+}
+TournamentEntryReplyBuilder& TournamentEntryReplyBuilder::Row(const std::string& id, const std::string& name, int rank,
+                                                              int64_t winnings, const TournamentEntrySpec& data) {
+  std::string stages = "[";
+  for (size_t s = 0; s < data.stages.size(); ++s) {
+    const TournamentStageSpec& st = data.stages[s];
+    stages += (s ? ",{" : "{") + TournMember("Id", TournNum(st.id)) + "," + TournMember("StartedAt", TournNum(st.startedAt)) + "," +
+              TournMember("MatchesPlayed", TournNum(static_cast<int64_t>(st.rounds.size()))) + "," +
+              TournMember("Score", TournNum(100 - rank)) + "," + TournMember("CondorCount", "0") + "," +
+              TournMember("AlbatrossCount", "0") + "," + TournMember("EagleCount", "1") + "," + TournMember("BirdieCount", "3") +
+              "," + TournMember("ParCount", "5") + "}";
+  }
+  std::string d = "{" + TournMember("Id", TournNum(data.id)) + "," + TournMember("Index", TournNum(data.index)) + "," +
+                  TournMember("StartedAt", TournNum(data.startedAt)) + "," + TournMember("Stages", stages + "]") + "}";
+  rows_.push_back("{" + TournMember("Id", JsonQuoted(id)) + "," + TournMember("Name", JsonQuoted(name)) + "," +
+                  TournMember("Rank", TournNum(rank)) + "," + TournMember("Winnings", TournNum(winnings)) + "," + TournMember("Data", d) + "}");
+  return *this;
+}
+std::string TournamentEntryReplyBuilder::Json() const {
+  std::string rows = "[";
+  for (size_t i = 0; i < rows_.size(); ++i) rows += (i ? "," : "") + rows_[i];
+  return "{" + TournMember("User", user_) + "," + TournMember("BoundaryCount", TournNum(boundary_)) + "," +
+         TournMember("LeaderboardUsers", rows + "]") + "}";
+}
+
+std::string GoldenShotWindReply(float x, float y) {
+  return "{" + TournMember("User", "{" + TournMember("X", TournReal(x)) + "," + TournMember("Y", TournReal(y)) + "}") + "}";
+}
+
+std::string RequestedUserId(const Call& call) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element data;
+  std::string_view id;
+  if (parser.parse(call.data).get(data) || data["Id"].get(id)) return "";
+  return std::string(id);
+}
+
+// The fixture: the weekly tournament (type 1 of the game data, instance 1700000000).
+void TournamentAnswers(Peer& peer) {
+  constexpr int64_t kWeekly = 1700000000;
+  peer.SetAnswerFn("User/EnterTournament", [](const Call& call) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element data;
+    int64_t tournament = 1;
+    if (parser.parse(call.data).get(data) || data["Id"].get(tournament)) tournament = 1;
+    TournamentEntrySpec entry = FullTournamentEntry(static_cast<int>(tournament), kWeekly, kWeekly, 1, 1, 0);
+    TournamentEntryReplyBuilder reply;
+    reply.User(TournamentUserDataBuilder().Entry(entry)).BoundaryCount(2);
+    reply.Row("rival-1", "Rival \"One\"", 1, 500, entry)
+        .Row(call.userId, "Fixture Player", 2, 250, entry)
+        .Row("rival-2", "Rival Two", 3, 0, entry);
+    return reply.Json();
+  });
+  peer.SetAnswerFn("User/GetUserData", [](const Call& call) {
+    TournamentUserDataBuilder user;
+    user.Text("Id", RequestedUserId(call))
+        .Entry(FullTournamentEntry(1, kWeekly - 604800, kWeekly - 604800, 2, 3, 9))
+        .Entry(FullTournamentEntry(1, kWeekly, kWeekly, 3, 4, 9));
+    return user.UserDataReply();
+  });
+  peer.SetAnswer("User/GetGoldenShotWind", GoldenShotWindReply(3.5f, -1.25f));
+}
 
 }  // namespace backendpeer

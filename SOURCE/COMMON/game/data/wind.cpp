@@ -11,6 +11,7 @@
 Wind tvWind;
 float tvHoleAnimTime;
 float tvWindWaveFrame;
+float tvGoldenShotWind[2];
 
 namespace {
 constexpr int32_t kFlutterObject = 38117;

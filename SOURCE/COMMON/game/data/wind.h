@@ -14,6 +14,8 @@ extern Wind tvWind;
 extern float tvHoleAnimTime;
 // The flag's wave frame of the last indicator update.
 extern float tvWindWaveFrame;
+// The wind of the next golden-shot attempt (x, y) as the server drew it.
+extern float tvGoldenShotWind[2];
 
 constexpr int32_t kUpdateFlagFlutterId = 425, kUpdateWindIndicatorId = 442, kSetWindDirectionId = 462;
 

@@ -75,7 +75,6 @@ struct BackendRecord {
   ArchiveRequestState archive;
   GoldenShotRequestState golden;
   int32_t pendingGlobalCall;
-  int32_t goldenWindPollerCall;  // a pending call handed to a poller of a later screen
 };
 extern BackendRecord tvBackend;
 

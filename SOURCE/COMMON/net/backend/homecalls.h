@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // Calls of the home screens' subsystems (leaderboards, rewards, coin requests, clans,
-// local notifications, promoted purchases, tournament slots, account recovery) that the
+// local notifications, promoted purchases, account recovery) that the
 // post-login loading makes. Least forms until those subsystems come: each keeps what it
 // is handed and does the neutral thing.
 
@@ -10,7 +10,6 @@ struct HomeCallRecords {
   int32_t recoveryCallId;         // Analytics/SwitchWorld of the account-recovery poller
   int32_t friendsCopied;          // CopyFacebookFriends' copied flag
   int32_t notificationCalls;      // ScheduleLocalNotification calls since the reset
-  int32_t tournamentSlots;        // slots of the user's tournament-type list
 };
 extern HomeCallRecords tvHomeCalls;
 void tvHomeCalls_Reset();
@@ -21,7 +20,8 @@ void ShowUserClanIcon();
 // 1 when the promoted product's offer was activated now, 0 when it was before, -1 when
 // nothing was opened.
 int32_t HandlePromotedPurchase();
-// The user's tournament-type slots: the list shrunk to its first slot, and the first
-// enabled schedule entry whose slot is not empty (-1: none).
+// The user's tournament-type slots: the list shrunk to its first slot (an empty one when
+// there was none), and the first enabled tournament type of the schedule whose slot holds
+// an entry (its type id; -1: none).
 void ShrinkUserTournamentSlots();
 int32_t FindTournamentPopupEntry();

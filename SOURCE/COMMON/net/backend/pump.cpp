@@ -18,6 +18,7 @@
 #include "engine/str.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
+#include "net/backend/tournaments.h"
 #include "net/backend/wallet.h"
 
 #include <algorithm>
@@ -220,7 +221,7 @@ void SendGoldenShotRequest() {
   tvBackend.server.InFlight = 1;
   int32_t wind = tvBackend_DrawCallId();
   tvBackend.callSlots.slots[wind] = {0, nullptr, 1};
-  tvBackend.goldenWindPollerCall = wind;
+  tvBackend_SetStateWord(kGoldenWindPollerId, 0, wind);  // the wind poller's call id
   // The validation data: the flight of the shot, then the request around it.
   constexpr uint32_t kFlightBytes = 1u << 20;
   char* flight = static_cast<char*>(tvBlk_Alloc(kFlightBytes));
