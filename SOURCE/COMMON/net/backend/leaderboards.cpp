@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -52,8 +53,7 @@ const LeagueRow* CurrentLeague() {
 }
 
 // The user's own row: ids compare whole, without regard to case; no id matches nothing.
-bool IsOwnRow(const DynString* userId) {
-  const char* own = Startup_UserId();
+bool IsOwnRow(const DynString* userId, const char* own) {
   return own && *own && tvStr_CmpCNoCase(userId, own) == 0;
 }
 
@@ -69,41 +69,65 @@ int64_t NodeInt64(int32_t d, int32_t node) {
   return strtoll(digits, nullptr, 10);
 }
 
+// The members a board row reads, by name.
+enum RowMember { kMemberNone = -1, kId, kName, kFacebook, kRank, kWinnings, kClanName, kClanId, kBg, kFg, kFgc, kBgc, kSt };
+
+// ASCII letters without regard to case; member names are plain ASCII.
+bool SameNoCase(const char* text, const char* name, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if ((text[i] | 0x20) != (name[i] | 0x20)) return false;
+  return true;
+}
+
+RowMember MemberOf(const char* name, uint16_t length) {
+  struct Known {
+    const char* name;
+    RowMember member;
+  };
+  // By length first: most members are told apart without a compare.
+  static const Known kTwo[] = {{"Id", kId}, {"cn", kClanName}, {"bg", kBg}, {"fg", kFg}, {"st", kSt}};
+  static const Known kThree[] = {{"cId", kClanId}, {"fgc", kFgc}, {"bgc", kBgc}};
+  static const Known kFour[] = {{"Name", kName}, {"Rank", kRank}};
+  std::span<const Known> candidates;
+  switch (length) {
+    case 2: candidates = kTwo; break;
+    case 3: candidates = kThree; break;
+    case 4: candidates = kFour; break;
+    case 8: return SameNoCase(name, "Winnings", 8) ? kWinnings : kMemberNone;
+    case 10: return SameNoCase(name, "FacebookId", 10) ? kFacebook : kMemberNone;
+    default: return kMemberNone;
+  }
+  for (const Known& k : candidates)
+    if (SameNoCase(name, k.name, length)) return k.member;
+  return kMemberNone;
+}
+
 // One pass over a row's members (a board has up to thousands of rows); the first of a
 // repeated member counts.
 template <class Row>
 void ReadBoardRow(int32_t d, int32_t item, Row& row) {
-  static const char* const kLook[5] = {"bg", "fg", "fgc", "bgc", "st"};
+  const char* text = tvDoc_GetText(d);
   int32_t look[5] = {0, 0, 0, 0, 0};
-  bool seen[7] = {};
-  enum { kId, kName, kFacebook, kRank, kWinnings, kClanName, kClanId };
+  bool seen[kSt + 1] = {};
   row.rank = 0;
   row.winnings = 0;
   for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
     const DocNode* n = tvDoc_Node(d, c);
-    if (!n || n->nameLength == 0) continue;
-    auto first = [&](int32_t k, const char* name) {
-      if (seen[k] || !tvBackend_NameIs(d, n, name)) return false;
-      seen[k] = true;
-      return true;
-    };
-    if (first(kId, "Id")) {
-      tvBackend_ReadRowText(d, c, &row.userId);
-    } else if (first(kName, "Name")) {
-      tvBackend_ReadRowText(d, c, &row.name);
-    } else if (first(kFacebook, "FacebookId")) {
-      tvBackend_ReadRowText(d, c, &row.facebookId);
-    } else if (first(kRank, "Rank")) {
-      row.rank = tvDoc_GetInt(d, c);
-    } else if (first(kWinnings, "Winnings")) {
-      row.winnings = NodeInt64(d, c);
-    } else if (first(kClanName, "cn")) {
-      tvBackend_ReadRowText(d, c, &row.clanName);
-    } else if (first(kClanId, "cId")) {
-      if constexpr (requires { row.clanId; }) tvBackend_ReadRowText(d, c, &row.clanId);
-    } else if (n->nameLength <= 3) {
-      for (int32_t k = 0; k < 5; ++k)
-        if (tvBackend_NameIs(d, n, kLook[k])) look[k] = tvDoc_GetInt(d, c);
+    if (!n || n->nameLength == 0 || !text) continue;
+    RowMember m = MemberOf(text + n->nameOffset, n->nameLength);
+    if (m == kMemberNone || seen[m]) continue;
+    seen[m] = true;
+    switch (m) {
+      case kId: tvBackend_ReadRowText(d, c, &row.userId); break;
+      case kName: tvBackend_ReadRowText(d, c, &row.name); break;
+      case kFacebook: tvBackend_ReadRowText(d, c, &row.facebookId); break;
+      case kRank: row.rank = tvDoc_GetInt(d, c); break;
+      case kWinnings: row.winnings = NodeInt64(d, c); break;
+      case kClanName: tvBackend_ReadRowText(d, c, &row.clanName); break;
+      case kClanId:
+        if constexpr (requires { row.clanId; }) tvBackend_ReadRowText(d, c, &row.clanId);
+        break;
+      default: look[m - kBg] = tvDoc_GetInt(d, c); break;
     }
   }
   if (!seen[kId]) tvStr_SetEmpty(&row.userId);
@@ -115,11 +139,11 @@ void ReadBoardRow(int32_t d, int32_t item, Row& row) {
   if (tvStr_Length(&row.clanName) == 0) {
     row.bg = row.fg = row.fgc = row.bgc = row.st = -1;
   } else {
-    row.bg = look[0];
-    row.fg = look[1];
-    row.fgc = look[2];
-    row.bgc = look[3];
-    row.st = look[4];
+    row.bg = look[kBg - kBg];
+    row.fg = look[kFg - kBg];
+    row.fgc = look[kFgc - kBg];
+    row.bgc = look[kBgc - kBg];
+    row.st = look[kSt - kBg];
   }
 }
 
@@ -164,11 +188,12 @@ void ReadBoard(int32_t d, int32_t* listWord, int32_t* rowCount, int32_t* ownRow,
   if (count == 0) return;
   Row* rows = GrowList<Row>(listWord, count, what);
   if (!rows) return;
+  const char* own = Startup_UserId();
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(d, users); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
     ReadBoardRow(d, item, rows[i]);
     if constexpr (requires { rows[i].stages; }) ReadTournamentData(d, item, rows[i]);
-    if (*ownRow < 0 && IsOwnRow(&rows[i].userId)) {
+    if (*ownRow < 0 && IsOwnRow(&rows[i].userId, own)) {
       *ownRow = i;
       *ownRank = rows[i].rank;
     }

@@ -116,6 +116,15 @@ void tvBackend_ReadRowText(int32_t d, int32_t child, DynString* string) {
   if (!NodeContent(d, child, &v)) v = {};
   const char* stored = tvStr_Text(string);
   if (v.find('\\') == std::string_view::npos && v.compare(stored) == 0) return;
+  // Short texts (names) unescape on the stack: a steady board allocates nothing.
+  char text[256];
+  if (v.size() < sizeof text) {
+    if (!v.empty()) memcpy(text, v.data(), v.size());
+    text[v.size()] = 0;
+    (void)tvStr_JsonUnescape(std::span<char>(text, v.size() + 1), text);  // in place, never longer
+    if (strcmp(text, stored) != 0) tvStr_Assign(string, text);
+    return;
+  }
   std::string raw(v);
   tvStr_JsonUnescapeInto(string, raw.c_str());
 }
