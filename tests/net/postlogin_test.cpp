@@ -23,6 +23,7 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
+#include "net/backend/leaderboards.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
@@ -51,6 +52,9 @@ class PostLogin : public ::testing::Test {
     int32_t n = 0;
     const HandlerDecl* own = Startup_PostLoginDecls(&n);
     decls.assign(own, own + n);
+    // The leaderboard requests of the set-up keep their calls in these states.
+    const HandlerDecl* boards = Leaderboard_Decls(&n);
+    decls.insert(decls.end(), boards, boards + n);
     for (int32_t id : {972, int32_t{kStateLoadingGroup}, 1112, 1337, 1540, 1557, 1620, 1809, 1865, kLoadingBarId}) decls.push_back({id, NoState, nullptr, 256});
     decls.push_back({883, NoState, nullptr, 1024});
     tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));

@@ -36,7 +36,6 @@ CustomizationModel g_userCustomization;
 
 bool Present(int32_t d, int32_t node, const char* name) { return tvDoc_FindChild(d, node, name) >= 0; }
 
-bool NameIs(int32_t d, const DocNode* n, const char* name);
 
 // One pass over the row's members (lists of clubs run to hundreds of rows).
 void ReadClubRow(int32_t d, int32_t item, OwnedClubList* row) {
@@ -47,7 +46,7 @@ void ReadClubRow(int32_t d, int32_t item, OwnedClubList* row) {
     const DocNode* n = tvDoc_Node(d, c);
     if (!n || n->nameLength == 0) continue;
     for (int k = 0; k < 6; ++k)
-      if (!seen[k] && NameIs(d, n, kClubKeys[k])) {
+      if (!seen[k] && tvBackend_NameIs(d, n, kClubKeys[k])) {
         v[k] = k == 3 ? static_cast<int32_t>(tvDoc_GetChildNumber(d, item, "b")) : tvDoc_GetInt(d, c);
         seen[k] = true;
         break;
@@ -110,24 +109,35 @@ const char* ArenaText(int32_t d, int32_t child, const char* old) {
   return tvStrArena_AddChars(&tvEngineArenas[0], v.data(), v.size());
 }
 
-// A string member without escapes that equals the stored text is left as it is.
-void ReadRowText(int32_t d, int32_t child, DynString* string) {
+}  // namespace
+
+void tvBackend_ReadRowText(int32_t d, int32_t child, DynString* string) {
   std::string_view v;
   if (!NodeContent(d, child, &v)) v = {};
   const char* stored = tvStr_Text(string);
   if (v.find('\\') == std::string_view::npos && v.compare(stored) == 0) return;
+  // Short texts (names) unescape on the stack: a steady board allocates nothing.
+  char text[256];
+  if (v.size() < sizeof text) {
+    if (!v.empty()) memcpy(text, v.data(), v.size());
+    text[v.size()] = 0;
+    (void)tvStr_JsonUnescape(std::span<char>(text, v.size() + 1), text);  // in place, never longer
+    if (strcmp(text, stored) != 0) tvStr_Assign(string, text);
+    return;
+  }
   std::string raw(v);
   tvStr_JsonUnescapeInto(string, raw.c_str());
 }
 
-// The member's name matched ignoring case, as the store's own lookups do.
-bool NameIs(int32_t d, const DocNode* n, const char* name) {
+bool tvBackend_NameIs(int32_t d, const DocNode* n, const char* name) {
   size_t length = strlen(name);
   if (n->nameLength != length) return false;
   const char* text = tvDoc_GetText(d) + n->nameOffset;
   // Most candidates differ in their first letter.
   return (text[0] | 0x20) == (name[0] | 0x20) && strncasecmp(text, name, length) == 0;
 }
+
+namespace {
 
 // One pass over a friend's members: a row has a dozen, and looking each up by name
 // would walk them a dozen times.
@@ -138,21 +148,21 @@ void ReadFriendRow(int32_t d, int32_t item, FriendRow& f, const FriendRow& old) 
   for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
     const DocNode* n = tvDoc_Node(d, c);
     if (!n || n->nameLength == 0) continue;
-    if (NameIs(d, n, "Id") && !f.id) {
+    if (tvBackend_NameIs(d, n, "Id") && !f.id) {
       f.id = ArenaText(d, c, old.id);
-    } else if (NameIs(d, n, "FacebookId") && !f.facebookId) {
+    } else if (tvBackend_NameIs(d, n, "FacebookId") && !f.facebookId) {
       f.facebookId = ArenaText(d, c, old.facebookId);
-    } else if (NameIs(d, n, "Name") && !f.name) {
+    } else if (tvBackend_NameIs(d, n, "Name") && !f.name) {
       f.name = ArenaText(d, c, old.name);
-    } else if (NameIs(d, n, "cId") && !sawClanId) {
-      ReadRowText(d, c, &f.clanId);
+    } else if (tvBackend_NameIs(d, n, "cId") && !sawClanId) {
+      tvBackend_ReadRowText(d, c, &f.clanId);
       sawClanId = true;
-    } else if (NameIs(d, n, "cn") && !sawClanName) {
-      ReadRowText(d, c, &f.clanName);
+    } else if (tvBackend_NameIs(d, n, "cn") && !sawClanName) {
+      tvBackend_ReadRowText(d, c, &f.clanName);
       sawClanName = true;
     } else {
       for (int k = 0; k < 5; ++k)
-        if (NameIs(d, n, kLook[k])) look[k] = tvDoc_GetInt(d, c);
+        if (tvBackend_NameIs(d, n, kLook[k])) look[k] = tvDoc_GetInt(d, c);
     }
   }
   if (!sawClanId) tvStr_Assign(&f.clanId, "");
