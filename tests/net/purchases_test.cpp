@@ -478,6 +478,41 @@ TEST_F(Purchases, BadgesShowTheCountsOrHideWithGlobal57) {
   tvUser.receivedRequestCount = tvUser.receivedRequestCapacity = 0;
 }
 
+TEST_F(Purchases, OddRepliesAreSurvivedAndKeepTheListsWhole) {
+  const std::string replies[] = {
+      "{\"CoinRequests\":5}",
+      "{\"CoinRequests\":{\"a\":{\"ByUserId\":\"friend-a\"}}}",
+      "{\"CoinRequests\":[1,\"x\",null,[],{}]}",
+      "{\"CoinRequests\":[{\"ByUserId\":5,\"ForUserId\":[\"friend-a\"],\"Id\":\"9999999999999999999999\"}]}",
+      "{\"User\":\"x\",\"CoinRequests\":[{\"ByUserId\":\"friend-a\\u0000\\\"\",\"Timestamp\":-5}]}",
+      "{\"User\":{\"Wallet\":{\"Coins\":{\"Total\":\"lots\"}}}}",
+      std::string(2000, '[') + std::string(2000, ']'),
+      "{\"CoinRequests\":[" + std::string(500, '{') + "}]}",
+      "",
+  };
+  for (int32_t kind = 1; kind <= 5; ++kind)
+    for (const std::string& reply : replies)
+      for (int32_t status : {200, 500, -1, 0x7fffffff}) {
+        SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(status) + " " + reply.substr(0, 60));
+        int32_t id = Queue("CoinRequest/GetReceived");
+        ASSERT_TRUE(AddCoinRequestCall(id, kind));
+        Answer(id, status, reply);
+        PollCoinRequestReplies();
+        int32_t v = Queue("User/ValidateTransaction");
+        ASSERT_TRUE(AddPurchaseValidationCall(v, kind * 7 - 20));
+        Answer(v, status, reply);
+        PollPurchaseValidationReply();
+        EXPECT_LE(tvUser.receivedRequestCount, tvUser.receivedRequestCapacity);
+        EXPECT_LE(tvUser.sentRequestCount, tvUser.sentRequestCapacity);
+        for (int32_t i = 0; i < tvUser.receivedRequestCount; ++i)
+          EXPECT_TRUE(tvUser.receivedRequests[i].friendIndex >= 0 && tvUser.receivedRequests[i].friendIndex < 2);
+        EXPECT_EQ(Validation().pendingCount, 0);
+        // Drop the refresh pairs so that the list never fills.
+        memset(Block(kCoinRequestRepliesId), 0, sizeof(CoinRequestState));
+      }
+  UpdateRequestBadges();
+}
+
 // ---- Against the local peer ----
 
 constexpr const char* kKey = "k3y-of-12chr";
