@@ -24,6 +24,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
 #include "net/backend/leaderboards.h"
+#include "net/backend/purchases.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
@@ -57,6 +58,10 @@ class PostLogin : public ::testing::Test {
     decls.insert(decls.end(), boards, boards + n);
     for (int32_t id : {972, int32_t{kStateLoadingGroup}, 1112, 1337, 1540, 1557, 1620, 1809, 1865, kLoadingBarId}) decls.push_back({id, NoState, nullptr, 256});
     decls.push_back({883, NoState, nullptr, 1024});
+    // The coin request list that the login flow's calls join.
+    int32_t purchaseDecls = 0;
+    const HandlerDecl* purchase = Purchase_Decls(&purchaseDecls);
+    decls.insert(decls.end(), purchase, purchase + purchaseDecls);
     tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

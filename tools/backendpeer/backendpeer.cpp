@@ -477,8 +477,6 @@ std::string Peer::Answer(const Call& call, int* code, std::string* message) {
     return MainDataLocked(names);
   }
   if (call.service == "Lookup/GetGameText") return gameTexts_;
-  if (call.service == "CoinRequest/GetSent" || call.service == "CoinRequest/GetReceived")
-    return "{\"CoinRequests\":[]}";
   if (call.service == "UserGameHistory/GetByUser") return "{\"UserGameHistories\":[]}";
   if (call.service == "User/GetTotalSpentAmount") return "{\"Amount\":0}";
   // Events, notifications and the customisation engine are recorded and acknowledged.

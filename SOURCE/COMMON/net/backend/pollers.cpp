@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/blk.h"
+#include "game/data/purchaseflow.h"
 #include "gui/file.h"
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
@@ -194,6 +195,7 @@ void tvBackend_OnRestart() {
   tvClientData_Reset();
   tvPollers = {};
   tvRewards = {};
+  tvPurchaseFlow = {};
   for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
     if (char* text = TakeWebReply(channel)) tvBlk_Free(text);
   Startup_ResetLogin();

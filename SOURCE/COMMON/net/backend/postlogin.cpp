@@ -231,8 +231,10 @@ void StoreDeviceIdOnce() {
 }
 
 void SendCoinRequestAndHistoryCalls() {
-  AddCoinRequestCall(SendServiceCall("CoinRequest", "GetSent", 0, 1), 4);
-  AddCoinRequestCall(SendServiceCall("CoinRequest", "GetReceived", 0, 1), 1);
+  if (CoinRequestCallsHaveRoom(2)) {
+    AddCoinRequestCall(SendServiceCall("CoinRequest", "GetSent", 0, 1), kCoinGetSent);
+    AddCoinRequestCall(SendServiceCall("CoinRequest", "GetReceived", 0, 1), kCoinGetReceived);
+  }
   tvPollers.historiesCallId = SendServiceCall("UserGameHistory", "GetByUser", 0, 1);
 }
 

@@ -3,16 +3,58 @@
 
 // Purchase validation (892), coin requests (893) and the social inbox badges (894, 895).
 
+constexpr int32_t kPurchaseValidationId = 892;
+constexpr int32_t kCoinRequestRepliesId = 893;
+constexpr int32_t kRequestBadgesId = 894;
+constexpr int32_t kCountWaitingRequestsId = 895;
+constexpr int32_t kMaxPendingValidations = 16;
+constexpr int32_t kMaxPendingCoinRequests = 100;
+
+// The state block of 892, word for word.
+struct PurchaseValidationState {
+  int32_t pendingCount;                          // 0
+  int32_t pendingIds[kMaxPendingValidations];    // 1-16
+  int32_t paymentRows[kMaxPendingValidations];   // 17-32: the Payments row of each, -1 none
+};
+static_assert(sizeof(PurchaseValidationState) == 33 * 4);
+
+// Coin request call kinds.
+enum : int32_t { kCoinGetReceived = 1, kCoinAcceptAndReply = 2, kCoinSend = 3, kCoinGetSent = 4 };
+
+// The state block of 893, word for word; the coin request screens read words 201-206.
+struct CoinRequestState {
+  int32_t pendingCount;                           // 0
+  int32_t pendingIds[kMaxPendingCoinRequests];    // 1-100
+  int32_t kinds[kMaxPendingCoinRequests];         // 101-200
+  int32_t refreshWanted;                          // 201: both lists to be asked again
+  int32_t coinChangeLow, coinChangeHigh;          // 202-203: the last coin change (64-bit)
+  int32_t screenRefresh[3];                       // 204-206: set when the last call finished
+};
+static_assert(sizeof(CoinRequestState) == 207 * 4);
+
+// The state block of 894, word for word.
+struct RequestBadgeState {
+  int32_t eventPending;  // 0: set by the login flow; the inbox event is still to be sent
+  int32_t askableFriends, waitingItems, otherItems;
+};
+static_assert(sizeof(RequestBadgeState) == 4 * 4);
+
 // Follows a User/ValidateTransaction call with the index of its Payments row (-1 none);
 // false with a log line when 16 calls wait (the caller then does not send).
 bool AddPurchaseValidationCall(int32_t id, int32_t paymentsRow);
+// False with a log line when 16 validations wait: the sender checks it before it sends.
+bool PurchaseValidationHasRoom();
 void PollPurchaseValidationReply();
 // Follows a coin request call of kind 1 GetReceived, 2 AcceptAndReply, 3 Send, 4 GetSent;
 // false with a log line when 100 calls wait.
 bool AddCoinRequestCall(int32_t id, int32_t kind);
+// False with a log line when fewer than calls places are free: senders check it first.
+bool CoinRequestCallsHaveRoom(int32_t calls);
 void PollCoinRequestReplies();
 int32_t CountWaitingRequests();
 void UpdateRequestBadges();
+// The last coin change a coin request reply carried (new total minus the stored one).
+int64_t CoinRequestCoinChange();
 
 struct HandlerDecl;
 const HandlerDecl* Purchase_Decls(int32_t* count);

@@ -305,6 +305,13 @@ void tvUser_Reset() {
     tvStr_Free(&tvUser.friends[i].clanName);
   }
   tvStr_Free(&tvUser.name);
+  for (CoinRequestRow* rows : {tvUser.receivedRequests, tvUser.sentRequests}) {
+    int32_t capacity = rows == tvUser.receivedRequests ? tvUser.receivedRequestCapacity : tvUser.sentRequestCapacity;
+    for (int32_t i = 0; rows && i < capacity; ++i) {
+      tvStr_Free(&rows[i].byUserId);
+      tvStr_Free(&rows[i].forUserId);
+    }
+  }
   // The lists are tracked blocks: the global reset frees them.
   memset(&tvUser, 0, sizeof tvUser);
   tvUser.currentLeague = tvUser.previousLeague = -1;

@@ -3,6 +3,7 @@
 #include "Base64.h"
 #include "HOST/attribution.h"
 #include "HOST/campaign.h"
+#include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "engine/plat.h"
 #include "engine/log.h"
@@ -337,8 +338,11 @@ const char* Plat_StoreGetReceipt(void*) {
 }
 
 const char* Plat_StoreGetSignature(void*) { return nullptr; }
+// The transaction was finished when it completed: the bridge only looks the product up.
 void Plat_StoreTransactionValidated(void*, const char* productId) {
-  if (productId) AppStore::Shared().getStoreID(productId);
+  if (!productId) return;
+  host::Record(std::string("Store.transactionValidated(") + productId + ")");
+  AppStore::Shared().getStoreID(productId);
 }
 void Plat_StoreRestorePurchases(void*) { AppStore::Shared().MakeRestore(); }
 int Plat_StoreGetPromotedPayment(void*, char* buffer) { return AppStore::Shared().IsStoredPayment(buffer); }

@@ -1,0 +1,22 @@
+#include "game/data/coinrequests.h"
+
+#include "game/data/user.h"
+
+namespace {
+int32_t Rows(int32_t count, int32_t capacity) { return count < 0 ? 0 : (count > capacity ? capacity : count); }
+}  // namespace
+
+int32_t CanAskFriendForCoins(int32_t friendIndex, int32_t since) {
+  const UserAccount& u = tvUser;
+  if (u.receivedRequests)
+    for (int32_t i = 0; i < Rows(u.receivedRequestCount, u.receivedRequestCapacity); ++i) {
+      const CoinRequestRow& r = u.receivedRequests[i];
+      if (r.friendIndex == friendIndex && (r.timestamp > since || r.requestStatus == 1)) return 0;
+    }
+  if (u.sentRequests)
+    for (int32_t i = 0; i < Rows(u.sentRequestCount, u.sentRequestCapacity); ++i) {
+      const CoinRequestRow& r = u.sentRequests[i];
+      if (r.friendIndex == friendIndex && r.timestamp > since) return 0;
+    }
+  return 1;
+}

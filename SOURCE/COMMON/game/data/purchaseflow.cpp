@@ -1,0 +1,3 @@
+#include "game/data/purchaseflow.h"
+
+PurchaseFlowRecord tvPurchaseFlow;
