@@ -191,6 +191,7 @@ void tvBackend_RunFrontEndPollers() {
 void tvBackend_OnRestart() {
   tvBackend_Reset();
   tvUser_Reset();
+  ResetShotPollers();
   tvClientData_Reset();
   tvPollers = {};
   for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})

@@ -14,6 +14,7 @@
 #include "gui/objxform.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
+#include "net/backend/shots.h"
 #include "game/data/clansummary.h"
 #include "net/backend/tournaments.h"
 
@@ -254,6 +255,7 @@ void tvUser_Reset() {
     tvStr_Free(&tvUser.friends[i].clanName);
   }
   tvStr_Free(&tvUser.name);
+  FreeShotRowTexts(tvUser.shots, tvUser.shotCapacity);
   // The lists are tracked blocks: the global reset frees them.
   memset(&tvUser, 0, sizeof tvUser);
   tvUser.currentLeague = tvUser.previousLeague = -1;
