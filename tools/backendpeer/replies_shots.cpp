@@ -16,12 +16,10 @@ std::string Num(int64_t v) { return std::to_string(v); }
 std::string PlayerMembers(const ShotPlayerFixture& p, int side, bool detail) {
   std::string k = "\"Player" + std::to_string(side);
   std::string out = k + "UserId\":" + JsonQuoted(p.userId) + "," + k + "Name\":" + JsonQuoted(p.name) + "," + k +
-                    "FacebookId\":" + JsonQuoted(p.facebookId) + "," + k + "Description\":" + JsonQuoted(p.description) +
-                    "," + k + "Score\":" + Num(p.score) + "," + k + "ShotState\":" + Num(p.shotState);
-  if (detail)
-    out += "," + k + "TrophyCount\":" + Num(p.trophyCount);
-  else
-    out += "," + k + "Level\":" + Num(p.level) + ",\"p" + std::to_string(side) + "ci\":" + JsonQuoted(p.clanInfo);
+                    "FacebookId\":" + JsonQuoted(p.facebookId) + "," + k + "Description\":" + JsonQuoted(p.description);
+  out += detail ? "," + k + "TrophyCount\":" + Num(p.trophyCount) : "," + k + "Level\":" + Num(p.level);
+  out += "," + k + "Score\":" + Num(p.score) + "," + k + "ShotState\":" + Num(p.shotState);
+  if (!detail) out += ",\"p" + std::to_string(side) + "ci\":" + JsonQuoted(p.clanInfo);
   return out;
 }
 

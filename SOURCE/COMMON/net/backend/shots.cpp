@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/plat.h"
+#include "engine/util.h"
 #include "game/data/equipment.h"
 #include "game/data/globalvalues.h"
 #include "gui/gametext.h"
@@ -20,6 +21,7 @@
 #include "net/backend/startup.h"
 #include "net/backend/tournaments.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,34 +50,132 @@ void ReadString(int32_t d, int32_t node, const char* name, DynString* s) {
   tvBackend_ReadText(d, node, name, s);
 }
 
-int32_t ReadNumber(int32_t d, int32_t node, const char* name) {
-  return static_cast<int32_t>(tvDoc_GetChildNumber(d, node, name));
+// One member of a reply item read into a field of a row: a text, an int or a digits-only
+// number (times).
+enum class FieldKind : uint8_t { Text, Int, Number };
+struct RowField {
+  const char* name;
+  FieldKind kind;
+  uint32_t offset;
+};
+#define TV_SHOT_TEXT(key, member) RowField{key, FieldKind::Text, static_cast<uint32_t>(offsetof(ShotRow, member))}
+#define TV_SHOT_INT(key, member) RowField{key, FieldKind::Int, static_cast<uint32_t>(offsetof(ShotRow, member))}
+#define TV_SHOT_PLAYER(n, detail)                                                                        \
+  TV_SHOT_TEXT("Player" #n "UserId", players[n].userId), TV_SHOT_TEXT("Player" #n "Name", players[n].name), \
+      TV_SHOT_TEXT("Player" #n "FacebookId", players[n].facebookId),                                      \
+      TV_SHOT_TEXT("Player" #n "Description", players[n].description),                                   \
+      TV_SHOT_INT(detail ? "Player" #n "TrophyCount" : "Player" #n "Level", players[n].level),            \
+      TV_SHOT_INT("Player" #n "Score", players[n].score), TV_SHOT_INT("Player" #n "ShotState", players[n].shotState)
+#define TV_SHOT_TAIL                                                                                 \
+  RowField{"Timestamp", FieldKind::Number, static_cast<uint32_t>(offsetof(ShotRow, timestamp))},   \
+      TV_SHOT_INT("GameMode", gameMode), TV_SHOT_INT("BallInHole", ballInHole)
+
+// Shot/GetByUser items.
+const RowField kListFields[] = {
+    TV_SHOT_TEXT("Id", shotId), TV_SHOT_TEXT("GameId", gameId), TV_SHOT_INT("TierId", tierId),
+    TV_SHOT_INT("HoleId", holeId), TV_SHOT_INT("ShotTaker", shotTaker), TV_SHOT_PLAYER(0, false),
+    TV_SHOT_TEXT("p0ci", players[0].clanInfo), TV_SHOT_PLAYER(1, false), TV_SHOT_TEXT("p1ci", players[1].clanInfo),
+    TV_SHOT_TAIL,
+};
+// The shot of a detail reply: the information texts and the trophy counts too.
+const RowField kDetailFields[] = {
+    TV_SHOT_TEXT("Id", shotId), TV_SHOT_TEXT("GameId", gameId), TV_SHOT_INT("TierId", tierId),
+    TV_SHOT_INT("HoleId", holeId), TV_SHOT_INT("ShotTaker", shotTaker),
+    TV_SHOT_TEXT("ClubsInformation", clubsInformation), TV_SHOT_TEXT("BallsInformation", ballsInformation),
+    TV_SHOT_TEXT("Data", data), TV_SHOT_PLAYER(0, true), TV_SHOT_PLAYER(1, true), TV_SHOT_TAIL,
+};
+// The replay file's header.
+const RowField kReplayFields[] = {
+    TV_SHOT_TEXT("ClubsInformation", clubsInformation), TV_SHOT_TEXT("BallsInformation", ballsInformation),
+    TV_SHOT_TEXT("Data", data), TV_SHOT_INT("Player0TrophyCount", players[0].level),
+    TV_SHOT_INT("Player1TrophyCount", players[1].level),
+    TV_SHOT_TEXT("Player0BadgesInformation", players[0].badgesInformation),
+    TV_SHOT_TEXT("Player1BadgesInformation", players[1].badgesInformation),
+    TV_SHOT_INT("Player0League", players[0].league), TV_SHOT_INT("Player1League", players[1].league),
+};
+// A compact shot of the user data.
+const RowField kCompactFields[] = {
+    TV_SHOT_TEXT("Id", shotId), TV_SHOT_INT("HoleId", holeId), TV_SHOT_INT("ShotTaker", shotTaker),
+    TV_SHOT_TEXT("Player0UserId", players[0].userId), TV_SHOT_INT("Player0Score", players[0].score),
+    TV_SHOT_TEXT("Player1UserId", players[1].userId), TV_SHOT_INT("Player1Score", players[1].score),
+};
+#undef TV_SHOT_TEXT
+#undef TV_SHOT_INT
+#undef TV_SHOT_PLAYER
+#undef TV_SHOT_TAIL
+
+// The first length characters of a reply's member name against a field name, ASCII case
+// folded as the document's lookups fold it; stops at the field name's end.
+inline bool SameNameNoCase(const char* name, const char* field, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char a = static_cast<unsigned char>(name[i]), b = static_cast<unsigned char>(field[i]);
+    if (a == b) continue;
+    if (b == 0 || (a | 0x20) != (b | 0x20) || (a | 0x20) < 'a' || (a | 0x20) > 'z') return false;
+  }
+  return true;
+}
+
+// Reads the fields of one item in a single pass over its members (the first member of a
+// name counts, names compared without regard to case, as the document's lookups do); a
+// field whose member is absent becomes empty or 0.
+template <size_t N>
+void ReadRowFields(int32_t d, int32_t item, ShotRow* row, const RowField (&fields)[N]) {
+  static_assert(N <= 32, "one bit per field");
+  uint32_t seen = 0;
+  size_t next = 0;
+  const char* text = tvDoc_GetText(d);
+  char* base = reinterpret_cast<char*>(row);
+  for (int32_t child = tvDoc_GetFirstChild(d, item); text && child >= 0; child = tvDoc_GetNextSibling(d, child)) {
+    const DocNode* n = tvDoc_Node(d, child);
+    if (!n || n->nameLength == 0) continue;
+    const char* name = text + n->nameOffset;
+    // Members mostly come in the table's order: the search starts after the last match.
+    for (size_t k = 0; k < N; ++k) {
+      size_t f = (next + k) % N;
+      // The names of a reply hold no NUL, so a match of nameLength characters keeps the
+      // field's name in bounds for the end check.
+      if ((seen >> f) & 1u || !SameNameNoCase(name, fields[f].name, n->nameLength) ||
+          fields[f].name[n->nameLength] != 0)
+        continue;
+      seen |= 1u << f;
+      next = f + 1;
+      const char* value = n->hasContent ? text + n->contentOffset : "";
+      size_t length = n->hasContent ? static_cast<size_t>(n->contentLength) : 0;
+      void* field = base + fields[f].offset;
+      if (fields[f].kind == FieldKind::Text) {
+        DynString* s = static_cast<DynString*>(field);
+        // Escapes and byte-order marks go through the unescaper; plain text is copied.
+        if (!memchr(value, '\\', length) && !memchr(value, 0xEF, length)) {
+          tvStr_AssignN(s, value, static_cast<int32_t>(length));
+        } else {
+          std::string raw(value, length);
+          tvStr_JsonUnescapeInto(s, raw.c_str());
+        }
+      } else if (fields[f].kind == FieldKind::Int) {
+        *static_cast<int32_t*>(field) = tvDoc_GetInt(d, child);
+      } else {
+        char digits[32];
+        size_t k = length < sizeof digits - 1 ? length : sizeof digits - 1;
+        memcpy(digits, value, k);
+        digits[k] = 0;
+        *static_cast<int32_t*>(field) = static_cast<int32_t>(tvUtil_ParseDecimal(digits));
+      }
+      break;
+    }
+  }
+  for (size_t f = 0; f < N; ++f) {
+    if ((seen >> f) & 1u) continue;
+    void* field = base + fields[f].offset;
+    if (fields[f].kind == FieldKind::Text)
+      tvStr_AssignN(static_cast<DynString*>(field), "", 0);
+    else
+      *static_cast<int32_t*>(field) = 0;
+  }
 }
 
 // The user's own side of a shot: player 0 when its user id is the user's.
 int32_t UserSide(const ShotRow& row) {
   return strcasecmp(tvStr_Text(&row.players[0].userId), Startup_UserId()) == 0 ? 0 : 1;
-}
-
-// The player fields of a reply item; prefix "Player0" or "Player1".
-void ReadShotPlayer(int32_t d, int32_t item, int32_t side, ShotPlayer* p, bool detail) {
-  char key[48];
-  auto name = [&](const char* field) {
-    snprintf(key, sizeof key, "Player%d%s", side, field);
-    return key;
-  };
-  ReadString(d, item, name("UserId"), &p->userId);
-  ReadString(d, item, name("Name"), &p->name);
-  ReadString(d, item, name("FacebookId"), &p->facebookId);
-  ReadString(d, item, name("Description"), &p->description);
-  if (detail) {
-    p->level = tvDoc_GetChildInt(d, item, name("TrophyCount"));
-  } else {
-    ReadString(d, item, side == 0 ? "p0ci" : "p1ci", &p->clanInfo);
-    p->level = tvDoc_GetChildInt(d, item, name("Level"));
-  }
-  p->score = tvDoc_GetChildInt(d, item, name("Score"));
-  p->shotState = tvDoc_GetChildInt(d, item, name("ShotState"));
 }
 
 // A state word of another object's block, through the checked lookup.
@@ -168,15 +268,7 @@ void PollShotsReply() {
       int32_t i = 0, game = 0;
       for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < n; item = tvDoc_GetNextSibling(d, item), ++i) {
         ShotRow& row = tvUser.shots[i];
-        ReadString(d, item, "Id", &row.shotId);
-        ReadString(d, item, "GameId", &row.gameId);
-        row.tierId = tvDoc_GetChildInt(d, item, "TierId");
-        row.holeId = tvDoc_GetChildInt(d, item, "HoleId");
-        row.shotTaker = tvDoc_GetChildInt(d, item, "ShotTaker");
-        for (int32_t side = 0; side < 2; ++side) ReadShotPlayer(d, item, side, &row.players[side], false);
-        row.timestamp = ReadNumber(d, item, "Timestamp");
-        row.gameMode = tvDoc_GetChildInt(d, item, "GameMode");
-        row.ballInHole = tvDoc_GetChildInt(d, item, "BallInHole");
+        ReadRowFields(d, item, &row, kListFields);
         if (i == 0 || strcasecmp(tvStr_Text(&row.gameId), tvStr_Text(&tvUser.shots[i - 1].gameId)) != 0) ++game;
         tvUser.shotGameNumbers[i] = game;
         int32_t own = strcasecmp(tvStr_Text(&row.players[0].userId), userId) == 0 ? 0 : 1;
@@ -211,15 +303,7 @@ void ApplyReplayFile(ShotRow* row, const char* text) {
     tvLog_Printf("error - replay file does not parse");
     return;
   }
-  ReadString(0, 0, "ClubsInformation", &row->clubsInformation);
-  ReadString(0, 0, "BallsInformation", &row->ballsInformation);
-  ReadString(0, 0, "Data", &row->data);
-  row->players[0].level = tvDoc_GetChildInt(0, 0, "Player0TrophyCount");
-  row->players[1].level = tvDoc_GetChildInt(0, 0, "Player1TrophyCount");
-  ReadString(0, 0, "Player0BadgesInformation", &row->players[0].badgesInformation);
-  ReadString(0, 0, "Player1BadgesInformation", &row->players[1].badgesInformation);
-  row->players[0].league = tvDoc_GetChildInt(0, 0, "Player0League");
-  row->players[1].league = tvDoc_GetChildInt(0, 0, "Player1League");
+  ReadRowFields(0, 0, row, kReplayFields);
   tvDoc_Close(0);
 }
 
@@ -296,18 +380,7 @@ bool ApplyShotDetail(const char* replyText, int32_t play) {
     ShotRow& row = tvUser.shots[target];
     int32_t side = UserSide(row);
     int32_t before = row.players[side].shotState;
-    ReadString(d, shot, "Id", &row.shotId);
-    ReadString(d, shot, "GameId", &row.gameId);
-    row.tierId = tvDoc_GetChildInt(d, shot, "TierId");
-    row.holeId = tvDoc_GetChildInt(d, shot, "HoleId");
-    row.shotTaker = tvDoc_GetChildInt(d, shot, "ShotTaker");
-    ReadString(d, shot, "ClubsInformation", &row.clubsInformation);
-    ReadString(d, shot, "BallsInformation", &row.ballsInformation);
-    ReadString(d, shot, "Data", &row.data);
-    for (int32_t p = 0; p < 2; ++p) ReadShotPlayer(d, shot, p, &row.players[p], true);
-    row.timestamp = ReadNumber(d, shot, "Timestamp");
-    row.gameMode = tvDoc_GetChildInt(d, shot, "GameMode");
-    row.ballInHole = tvDoc_GetChildInt(d, shot, "BallInHole");
+    ReadRowFields(d, shot, &row, kDetailFields);
     int32_t after = row.players[UserSide(row)].shotState;
     if (before != 3 && after == 3) ++tvUser.favouriteShotCount;
     if (before == 3 && after != 3 && tvUser.favouriteShotCount > 0) --tvUser.favouriteShotCount;
@@ -482,14 +555,7 @@ void PollCompactShotsReply() {
       if (rows) {
         int32_t i = 0;
         for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < n; item = tvDoc_GetNextSibling(d, item), ++i) {
-          ShotRow& row = rows[i];
-          ReadString(d, item, "Id", &row.shotId);
-          row.holeId = tvDoc_GetChildInt(d, item, "HoleId");
-          row.shotTaker = tvDoc_GetChildInt(d, item, "ShotTaker");
-          ReadString(d, item, "Player0UserId", &row.players[0].userId);
-          row.players[0].score = tvDoc_GetChildInt(d, item, "Player0Score");
-          ReadString(d, item, "Player1UserId", &row.players[1].userId);
-          row.players[1].score = tvDoc_GetChildInt(d, item, "Player1Score");
+          ReadRowFields(d, item, &rows[i], kCompactFields);
         }
         c->rowCount = i;
       }
