@@ -206,8 +206,8 @@ TEST_F(Shots, QrScanFailuresAskForTheirPopups) {
     tvStr_Assign(&s->otherName, "");
     s->giftErrorShown = 0;
     Block(kPopupContainerStateId)[kPendingPopupWord] = 0;
-    int32_t id = Queue("User/SendReadQrCode");
-    ASSERT_TRUE(AddPendingGiftCodeCall(id, kGiftKindReadQr));
+    int32_t id = SendGiftCodeCall(kGiftKindReadQr, 0);
+    ASSERT_GT(id, 0);
     // The message as the pump keeps it: still JSON-escaped.
     std::string escaped = backendpeer::JsonQuoted(c.message);
     snprintf(tvBackend.server.Error.message, sizeof tvBackend.server.Error.message, "%s",
@@ -225,8 +225,8 @@ TEST_F(Shots, QrScanFailuresAskForTheirPopups) {
   }
   // An offer-code failure asks for nothing.
   Block(kPopupContainerStateId)[kPendingPopupWord] = 0;
-  int32_t id = Queue("User/RequestCodeForOffer");
-  ASSERT_TRUE(AddPendingGiftCodeCall(id, 1));
+  int32_t id = SendGiftCodeCall(1, 0);
+  ASSERT_GT(id, 0);
   Answer(id, 500);
   PollGiftCodeReplies();
   EXPECT_EQ(Popup(), 0);
@@ -239,8 +239,8 @@ TEST_F(Shots, GiftsFillTheRecordAndTheCountersAndStoreFirstScanOnce) {
   tvUser.ownedBalls[1] = {8, 1};
   tvUser.ownedBallCount = 2;
   auto answer = [&](const std::string& reply) {
-    int32_t id = Queue("User/SendReadQrCode");
-    ASSERT_TRUE(AddPendingGiftCodeCall(id, kGiftKindReadQr));
+    int32_t id = SendGiftCodeCall(kGiftKindReadQr, 0);
+    ASSERT_GT(id, 0);
     Answer(id, 200, reply);
     PollGiftCodeReplies();
   };
@@ -282,17 +282,22 @@ TEST_F(Shots, GiftsFillTheRecordAndTheCountersAndStoreFirstScanOnce) {
 }
 
 TEST_F(Shots, GiftCodeCallsRefuseWhenFull) {
-  for (int32_t i = 0; i < kGiftCodeCalls; ++i) ASSERT_TRUE(AddPendingGiftCodeCall(Queue("User/RequestCodeForOffer"), 1));
-  int32_t extra = Queue("User/RequestCodeForOffer");
-  EXPECT_FALSE(AddPendingGiftCodeCall(extra, 1));
+  for (int32_t i = 0; i < kGiftCodeCalls; ++i) ASSERT_GT(SendGiftCodeCall(i % 2 ? 1 : kGiftKindReadQr, 0), 0);
+  EXPECT_EQ(Count(Calls(), "User/SendReadQrCode"), kGiftCodeCalls / 2);
+  ASSERT_TRUE(SetCallData("\"QrCode\":\"%s\"", "x"));
+  std::string before = Calls();
+  EXPECT_EQ(SendGiftCodeCall(kGiftKindReadQr, 1), 0);
+  EXPECT_EQ(Calls(), before);  // refused before anything was sent
+  EXPECT_STREQ(tvBackend.CallDataBuffer, "");
   EXPECT_EQ(GiftCodes()->pendingCount, kGiftCodeCalls);
   // Finished calls leave; their kinds move down with them.
   GiftCodeState* s = GiftCodes();
-  s->kinds[1] = kGiftKindReadQr;
+  ASSERT_EQ(s->kinds[0], kGiftKindReadQr);
+  ASSERT_EQ(s->kinds[1], 1);
   Answer(s->ids[0], 200, "{}");
   PollGiftCodeReplies();
   EXPECT_EQ(s->pendingCount, kGiftCodeCalls - 1);
-  EXPECT_EQ(s->kinds[0], kGiftKindReadQr);
+  EXPECT_EQ(s->kinds[0], 1);
 }
 
 TEST_F(Shots, ExtractQuotedValue) {
@@ -537,7 +542,7 @@ TEST_F(ShotsPeer, TheFamilyReadsThePeersAnswers) {
   tvUser.ownedBalls[0] = {7, 2};
   tvUser.ownedBallCount = 1;
   ASSERT_TRUE(SetCallData("\"QrCode\":\"%s\"", tvBackend_JsonEscaped("QR-12").c_str()));
-  AddPendingGiftCodeCall(SendServiceCall("User", "SendReadQrCode", 1, 1), kGiftKindReadQr);
+  ASSERT_GT(SendGiftCodeCall(kGiftKindReadQr, 1), 0);
   ASSERT_TRUE(Frames([] { return GiftCodes()->pendingCount == 0; }));
   EXPECT_EQ(Word(kQrGiftScreenId, kQrGiftBallWord), 7);
   EXPECT_EQ(Word(kQrGiftScreenId, kQrGiftAmountWord), 1);
@@ -547,7 +552,7 @@ TEST_F(ShotsPeer, TheFamilyReadsThePeersAnswers) {
   refused.code = 400;
   refused.message = backendpeer::QrHandshakeMessage(GetServerTime() - 60, kMe, "Me", "u-2", "Bob");
   peer.PushFor("User/SendReadQrCode", refused);
-  AddPendingGiftCodeCall(SendServiceCall("User", "SendReadQrCode", 0, 1), kGiftKindReadQr);
+  ASSERT_GT(SendGiftCodeCall(kGiftKindReadQr, 0), 0);
   ASSERT_TRUE(Frames([] { return GiftCodes()->pendingCount == 0; }));
   EXPECT_EQ(Popup(), kPopupGiftWait);
   EXPECT_STREQ(tvStr_Text(&GiftCodes()->otherName), "Bob");

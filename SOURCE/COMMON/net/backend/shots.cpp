@@ -644,15 +644,18 @@ void ExtractQuotedValue(char* out, int32_t outBytes, const char* text, const cha
   out[n] = 0;
 }
 
-bool AddPendingGiftCodeCall(int32_t id, int32_t kind) {
+int32_t SendGiftCodeCall(int32_t kind, int32_t keepData) {
   GiftCodeState* s = GiftCodes();
-  if (!s) return false;
-  PendingCalls list = GiftCalls(s);
-  if (!list.Add(id, kind)) {
-    ReleaseCallSlot(id);
-    return false;
+  PendingCalls list = s ? GiftCalls(s) : PendingCalls{};
+  if (!s || list.Full()) {
+    tvLog_Printf("error - %d gift code calls wait, call refused", kGiftCodeCalls);
+    tvBackend.CallDataBuffer[0] = 0;
+    return 0;
   }
-  return true;
+  int32_t id = SendServiceCall("User", kind == kGiftKindReadQr ? "SendReadQrCode" : "RequestCodeForOffer", keepData, 1);
+  if (id <= 0) return 0;
+  list.Add(id, kind);
+  return id;
 }
 
 namespace {
@@ -753,7 +756,10 @@ void ReadQrError(GiftCodeState* s) {
     float cooldown = 0;
     tvGlobalValue_Find(kHandshakeWaitGlobal, &cooldown);
     int64_t now = GetServerTime();
-    int64_t wait = strtoll(at, nullptr, 10) + static_cast<int64_t>(cooldown) - now;
+    // Outside numbers are bounded before the sum, so that none can overflow it.
+    int64_t stamp = strtoll(at, nullptr, 10);
+    if (stamp < 0 || stamp > INT32_MAX) stamp = 0;
+    int64_t wait = stamp + (cooldown > 0 && cooldown < 1e9f ? static_cast<int64_t>(cooldown) : 0) - now;
     if (wait < 0) wait = 0;
     tvStr_Assign(&s->otherName, strcmp(user1, Startup_UserId()) != 0 ? name1 : name2);
     if (wait == 0) {

@@ -136,9 +136,10 @@ void LoadReplayShotData(int32_t shotIndex);
 bool SendShotStateUpdate(int32_t shotIndex, int32_t shotState);
 // Opens the profile pop-up: the user's own, or another user's after User/GetProfile.
 void OpenPlayerProfile(const char* userId, int32_t context);
-// Queues a User/RequestCodeForOffer (kind other than 2) or User/SendReadQrCode (kind 2)
-// call for the gift-code poller; false (log line, slot released) when 100 wait.
-bool AddPendingGiftCodeCall(int32_t id, int32_t kind);
+// Sends User/SendReadQrCode (kind 2) or User/RequestCodeForOffer (other kinds) with the
+// call data already written (keepData 1) or none, for the gift-code poller; its id, or 0
+// (log line, nothing sent, the written data dropped) when 100 calls already wait.
+int32_t SendGiftCodeCall(int32_t kind, int32_t keepData);
 
 // The state blocks, null when the catalogue did not lay them out.
 ShotsPollState* ShotsState();
