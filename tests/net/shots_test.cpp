@@ -444,6 +444,66 @@ TEST_F(Shots, CompactShotsFillTheirRows) {
   EXPECT_EQ(c->failed, 1);
 }
 
+// Replies are outside input: every poller takes any text at 200 and any status, and
+// frees its call.
+TEST_F(Shots, AnyReplyAndStatusIsSurvived) {
+  ReadShots(ShotsReplyBuilder().Add(Shot("a", "g", kMe, 3, "x", 1, 1)).Json());
+  const std::string texts[] = {
+      "",
+      "garbage",
+      "{",
+      "[]",
+      "{\"Shots\":5,\"Shot\":[],\"UserProfile\":\"x\",\"UserData\":[1],\"User\":{\"BallSets\":{}}}",
+      "{\"Shots\":[1,\"x\",{\"Id\":{},\"Timestamp\":\"99999999999999999999\",\"Player0ShotState\":3}]}",
+      "{\"Shot\":{\"Id\":\"a\",\"Player0UserId\":\"\\u0000\\ud800\",\"GameMode\":-99999999999}}",
+      "{\"User\":{\"UserData\":{\"GiftHubData\":{\"GiftHubQrCodes\":{\"x\":1,\"-5\":{},\"99999999999999999999\":\"c\"}}},"
+      "\"BallSets\":[{\"Id\":-1,\"Quantity\":2147483647},{},{\"Quantity\":-5}]}}",
+      "{\"UserProfile\":{\"Badges\":{\"a\":1},\"Wallet\":5,\"ClanIcon\":[],\"Clan\":\"c\"}}",
+      "{\"Response\":{\"true\":1},\"PlayerId\":[],\"Guid\":null,\"CognitoId\":{}}",
+  };
+  for (int32_t status : {200, 0x7FFFFFFF, 500, -1, -7}) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::to_string(status) + " " + text);
+      snprintf(tvBackend.server.Error.message, sizeof tvBackend.server.Error.message, "%s", text.c_str());
+      std::vector<int32_t> ids;
+      auto call = [&](int32_t* word) {
+        *word = Queue("Any/Call");
+        Answer(*word, status, text);
+        ids.push_back(*word);
+      };
+      call(&ShotsState()->callId);
+      call(&ViewedProfileState()->callId);
+      call(&CompactShotsState()->callId);
+      call(&IdentityState()->callId);
+      call(&PollerState<TextCallState>(kPlayerIdPollerId)->callId);
+      call(&PollerState<TextCallState>(kNewGuidPollerId)->callId);
+      call(&RenameStateBlock()->callId);
+      for (int32_t kind : {1, kGiftKindReadQr}) {
+        int32_t id = SendGiftCodeCall(kind, 0);
+        Answer(id, status, text);
+      }
+      ASSERT_TRUE(SendShotStateUpdate(0, 3));
+      Answer(ShotDetail()->ids[0], status, text);
+      PollShotsReply();
+      PollUserProfileReply();
+      PollCompactShotsReply();
+      PollIdentityReply();
+      PollPlayerIdReply();
+      PollNewGuidReply();
+      PollRenameReply();
+      PollGiftCodeReplies();
+      PollShotDetailReplies();
+      EXPECT_EQ(ShotsState()->callId, 0);
+      EXPECT_EQ(ViewedProfileState()->callId, 0);
+      EXPECT_EQ(GiftCodes()->pendingCount, 0);
+      EXPECT_EQ(ShotDetail()->pendingCount, 0);
+      for (int32_t id : ids) EXPECT_EQ(tvBackend.callSlots.slots[id].reply, nullptr);
+      EXPECT_LE(tvUser.shotCount, 3);
+      if (tvUser.shotCount == 0) ReadShots(ShotsReplyBuilder().Add(Shot("a", "g", kMe, 3, "x", 1, 1)).Json());
+    }
+  }
+}
+
 // ---- Against the local backend peer ----
 
 constexpr const char* kKey = "k3y-of-12chr";
