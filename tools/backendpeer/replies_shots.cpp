@@ -1,8 +1,265 @@
+#include "replies_shots.h"
+
 #include "backendpeer.h"
 #include "replies.h"
 
+#include <simdjson.h>
+
+#include <memory>
+
 namespace backendpeer {
 
-void ShotAnswers(Peer&) {}
+namespace {
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+std::string PlayerMembers(const ShotPlayerFixture& p, int side, bool detail) {
+  std::string k = "\"Player" + std::to_string(side);
+  std::string out = k + "UserId\":" + JsonQuoted(p.userId) + "," + k + "Name\":" + JsonQuoted(p.name) + "," + k +
+                    "FacebookId\":" + JsonQuoted(p.facebookId) + "," + k + "Description\":" + JsonQuoted(p.description);
+  out += detail ? "," + k + "TrophyCount\":" + Num(p.trophyCount) : "," + k + "Level\":" + Num(p.level);
+  out += "," + k + "Score\":" + Num(p.score) + "," + k + "ShotState\":" + Num(p.shotState);
+  if (!detail) out += ",\"p" + std::to_string(side) + "ci\":" + JsonQuoted(p.clanInfo);
+  return out;
+}
+
+std::string ShotObject(const ShotFixture& s, bool detail) {
+  std::string out = "{\"Id\":" + JsonQuoted(s.id) + ",\"GameId\":" + JsonQuoted(s.gameId) + ",\"TierId\":" +
+                    Num(s.tierId) + ",\"HoleId\":" + Num(s.holeId) + ",\"ShotTaker\":" + Num(s.shotTaker) + "," +
+                    PlayerMembers(s.players[0], 0, detail) + "," + PlayerMembers(s.players[1], 1, detail) +
+                    ",\"Timestamp\":" + Num(s.timestamp) + ",\"GameMode\":" + Num(s.gameMode) +
+                    ",\"BallInHole\":" + Num(s.ballInHole);
+  if (detail)
+    out += ",\"ClubsInformation\":" + JsonQuoted(s.clubsInformation) + ",\"BallsInformation\":" +
+           JsonQuoted(s.ballsInformation) + ",\"Data\":" + JsonQuoted(s.data);
+  return out + "}";
+}
+
+// The fixture user's stored shots: two games of two shots, the second shot a favourite.
+ShotFixture FixtureShot(int i, const std::string& userId) {
+  ShotFixture s;
+  s.id = "shot-" + std::to_string(i + 1);
+  s.gameId = "game-" + std::to_string(i / 2 + 1);
+  s.holeId = 101 + i;
+  s.shotTaker = i % 2;
+  s.players[0] = {userId, "Fixture Player", "", "my shot " + std::to_string(i + 1), "{}", 12, 3 + i, i == 1 ? 3 : 1};
+  s.players[1] = {"us-east-1:rival", "Rival \"R\"", "1234567", "", "{}", 9, 4, 1};
+  s.timestamp = 1700000000 + i * 60;
+  s.clubsInformation = "{\"c\":[1,2]}";
+  s.ballsInformation = "{\"b\":1}";
+  s.data = "AAECAw==";
+  return s;
+}
+
+}  // namespace
+
+ShotsReplyBuilder& ShotsReplyBuilder::Add(const ShotFixture& shot) {
+  shots_.push_back(shot);
+  return *this;
+}
+ShotsReplyBuilder& ShotsReplyBuilder::AddMany(int count, const std::string& userId) {
+  for (int i = 0; i < count; ++i) shots_.push_back(FixtureShot(i, userId));
+  return *this;
+}
+std::string ShotsReplyBuilder::Json() const {
+  std::string out = "{\"Shots\":[";
+  for (size_t i = 0; i < shots_.size(); ++i) out += (i ? "," : "") + ShotObject(shots_[i], false);
+  return out + "]}";
+}
+
+ShotDetailReplyBuilder& ShotDetailReplyBuilder::AsShots() {
+  asShots_ = true;
+  return *this;
+}
+std::string ShotDetailReplyBuilder::Json() const {
+  return std::string("{\"") + (asShots_ ? "Shots" : "Shot") + "\":" + ShotObject(shot_, true) + "}";
+}
+
+std::string ReplayFileJson(const ShotFixture& s, int league0, int league1) {
+  return "{\"ClubsInformation\":" + JsonQuoted(s.clubsInformation) + ",\"BallsInformation\":" +
+         JsonQuoted(s.ballsInformation) + ",\"Data\":" + JsonQuoted(s.data) +
+         ",\"Player0TrophyCount\":" + Num(s.players[0].trophyCount) + ",\"Player1TrophyCount\":" +
+         Num(s.players[1].trophyCount) + ",\"Player0BadgesInformation\":\"[]\",\"Player1BadgesInformation\":\"[]\"" +
+         ",\"Player0League\":" + Num(league0) + ",\"Player1League\":" + Num(league1) + "}";
+}
+
+CompactShotsReplyBuilder& CompactShotsReplyBuilder::Add(const ShotFixture& shot) {
+  shots_.push_back(shot);
+  return *this;
+}
+std::string CompactShotsReplyBuilder::Json() const {
+  std::string out = "{\"UserData\":{\"CompactShots\":[";
+  for (size_t i = 0; i < shots_.size(); ++i) {
+    const ShotFixture& s = shots_[i];
+    out += std::string(i ? "," : "") + "{\"Id\":" + JsonQuoted(s.id) + ",\"HoleId\":" + Num(s.holeId) +
+           ",\"ShotTaker\":" + Num(s.shotTaker) + ",\"Player0UserId\":" + JsonQuoted(s.players[0].userId) +
+           ",\"Player0Score\":" + Num(s.players[0].score) + ",\"Player1UserId\":" + JsonQuoted(s.players[1].userId) +
+           ",\"Player1Score\":" + Num(s.players[1].score) + "}";
+  }
+  return out + "]}}";
+}
+
+ProfileReplyBuilder& ProfileReplyBuilder::Name(std::string name, std::string facebookId) {
+  name_ = std::move(name);
+  facebookId_ = std::move(facebookId);
+  return *this;
+}
+ProfileReplyBuilder& ProfileReplyBuilder::Ranks(int rank, int trophies, int divisionId, int maxDivisionId) {
+  rank_ = rank;
+  trophies_ = trophies;
+  divisionId_ = divisionId;
+  maxDivisionId_ = maxDivisionId;
+  return *this;
+}
+ProfileReplyBuilder& ProfileReplyBuilder::Wallet(int64_t gems, int64_t coins) {
+  gems_ = gems;
+  coins_ = coins;
+  return *this;
+}
+ProfileReplyBuilder& ProfileReplyBuilder::Badge(int id, int type, int rank, int total) {
+  badges_.push_back({id, type, rank, total});
+  return *this;
+}
+ProfileReplyBuilder& ProfileReplyBuilder::Clan(std::string id, std::string name, int bg, int fg, int fgc, int bgc,
+                                               int st) {
+  clan_ = true;
+  clanId_ = std::move(id);
+  clanName_ = std::move(name);
+  int look[5] = {bg, fg, fgc, bgc, st};
+  for (int i = 0; i < 5; ++i) look_[i] = look[i];
+  return *this;
+}
+ProfileReplyBuilder& ProfileReplyBuilder::Banned() {
+  banned_ = true;
+  return *this;
+}
+ProfileReplyBuilder& ProfileReplyBuilder::Aib(bool on) {
+  aib_ = on;
+  return *this;
+}
+ProfileReplyBuilder& ProfileReplyBuilder::Rcpoe(int points) {
+  rcpoe_ = points;
+  return *this;
+}
+ProfileReplyBuilder& ProfileReplyBuilder::Stats(std::string statsJson) {
+  stats_ = std::move(statsJson);
+  return *this;
+}
+std::string ProfileReplyBuilder::Json() const {
+  std::string out = "{\"UserProfile\":{\"Name\":" + JsonQuoted(name_) + ",\"FacebookId\":" + JsonQuoted(facebookId_) +
+                    ",\"Stats\":" + stats_ + ",\"Rank\":" + Num(rank_) + ",\"Trophies\":" + Num(trophies_) +
+                    ",\"DivisionId\":" + Num(divisionId_) + ",\"MaxAchievedDivisionId\":" + Num(maxDivisionId_) +
+                    ",\"aib\":" + JsonQuoted(aib_ ? "true" : "false") + ",\"rcpoe\":" + Num(rcpoe_);
+  if (gems_ >= 0 || coins_ >= 0)
+    out += ",\"Wallet\":{\"Gems\":" + Num(gems_ < 0 ? 0 : gems_) + ",\"Coins\":" + Num(coins_ < 0 ? 0 : coins_) + "}";
+  if (banned_) out += ",\"IsUserBannedFromClan\":true";
+  out += ",\"Badges\":[";
+  for (size_t i = 0; i < badges_.size(); ++i)
+    out += std::string(i ? "," : "") + "{\"Id\":" + Num(badges_[i][0]) + ",\"BadgeType\":" + Num(badges_[i][1]) +
+           ",\"Data\":{\"Rank\":" + Num(badges_[i][2]) + ",\"Total\":" + Num(badges_[i][3]) + "}}";
+  out += "]";
+  if (clan_)
+    out += ",\"Clan\":{\"id\":" + JsonQuoted(clanId_) + ",\"n\":" + JsonQuoted(clanName_) + "},\"ClanIcon\":{\"bg\":" +
+           Num(look_[0]) + ",\"fg\":" + Num(look_[1]) + ",\"fgc\":" + Num(look_[2]) + ",\"bgc\":" + Num(look_[3]) +
+           ",\"st\":" + Num(look_[4]) + "}";
+  return out + "}}";
+}
+
+std::string IdentityJson(const std::string& cognitoId, bool isNew) {
+  return "{\"CognitoId\":" + JsonQuoted(cognitoId) + ",\"IsNew\":" + JsonQuoted(isNew ? "true" : "false") + "}";
+}
+std::string PlayerIdJson(const std::string& playerId) { return "{\"PlayerId\":" + JsonQuoted(playerId) + "}"; }
+std::string GuidJson(const std::string& guid) { return "{\"Guid\":" + JsonQuoted(guid) + "}"; }
+
+GiftCodeReplyBuilder& GiftCodeReplyBuilder::Code(int number, std::string code) {
+  codes_.emplace_back(number, std::move(code));
+  return *this;
+}
+GiftCodeReplyBuilder& GiftCodeReplyBuilder::Ball(int ballId, int quantity) {
+  balls_.emplace_back(ballId, quantity);
+  return *this;
+}
+std::string GiftCodeReplyBuilder::Json() const {
+  std::string out = "{\"User\":{\"UserData\":{\"GiftHubData\":{\"GiftHubQrCodes\":{";
+  for (size_t i = 0; i < codes_.size(); ++i)
+    out += std::string(i ? "," : "") + JsonQuoted(std::to_string(codes_[i].first)) + ":" + JsonQuoted(codes_[i].second);
+  out += "}}}";
+  if (!balls_.empty()) {
+    out += ",\"BallSets\":[";
+    for (size_t i = 0; i < balls_.size(); ++i)
+      out += std::string(i ? "," : "") + "{\"Id\":" + Num(balls_[i].first) + ",\"Quantity\":" + Num(balls_[i].second) + "}";
+    out += "]";
+  }
+  return out + "}}";
+}
+
+std::string QrHandshakeMessage(int64_t at, const std::string& userId1, const std::string& name1,
+                               const std::string& userId2, const std::string& name2) {
+  return "Ball Gift Error: previous handshake at: \"" + Num(at) + "\", UserId1: \"" + userId1 + "\", name1: \"" +
+         name1 + "\", UserId2: \"" + userId2 + "\", name2: \"" + name2 + "\"";
+}
+std::string QrClaimedMessage() { return "Ball Gift Error: code has already been claimed"; }
+std::string QrUnknownMessage() { return "Ball Gift Error: code QX-1 does not exist"; }
+
+std::string RenameJson(const std::string& response) { return "{\"Response\":" + JsonQuoted(response) + "}"; }
+
+namespace {
+
+// A member of a call's data object, as text or number.
+std::string DataText(const Call& call, const char* name) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element data;
+  std::string_view text;
+  if (parser.parse(call.data).get(data) || data[name].get(text)) return "";
+  return std::string(text);
+}
+int64_t DataInt(const Call& call, const char* name) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element data;
+  int64_t v = 0;
+  if (parser.parse(call.data).get(data) || data[name].get(v)) return 0;
+  return v;
+}
+
+}  // namespace
+
+void ShotAnswers(Peer& peer) {
+  peer.SetAnswerFn("Shot/GetByUser", [](const Call& call) { return ShotsReplyBuilder().AddMany(4, call.userId).Json(); });
+  peer.SetAnswerFn("Shot/Update", [](const Call& call) {
+    std::string id = DataText(call, "Id");
+    ShotFixture shot = FixtureShot(0, call.userId);
+    for (int i = 0; i < 4; ++i)
+      if (FixtureShot(i, call.userId).id == id) shot = FixtureShot(i, call.userId);
+    shot.id = id;
+    shot.players[0].shotState = static_cast<int>(DataInt(call, "ShotState"));
+    shot.players[0].description = DataText(call, "Description");
+    return ShotDetailReplyBuilder(shot).Json();
+  });
+  peer.SetAnswerFn("User/GetProfile", [](const Call& call) {
+    return ProfileReplyBuilder()
+        .Name("Player " + DataText(call, "Id"), "1234567")
+        .Ranks(42, 1800, 7, 9)
+        .Wallet(5000000000LL, 120)
+        .Badge(3, 1, 2, 50)
+        .Clan("clan-7", "The \"Eagles\"", 1, 2, 3, 4, 5)
+        .Rcpoe(75)
+        .Json();
+  });
+  // Each scan brings one more ball of set 7 from the other side.
+  auto scans = std::make_shared<int>(0);
+  peer.SetAnswerFn("User/RequestCodeForOffer", [scans](const Call&) {
+    return GiftCodeReplyBuilder().Code(3, "QR-3").Code(12, "QR-12").Code(9, "QR-9").Ball(7, 2 + *scans).Json();
+  });
+  peer.SetAnswerFn("User/SendReadQrCode", [scans](const Call&) {
+    ++*scans;
+    return GiftCodeReplyBuilder().Code(12, "QR-12").Ball(7, 2 + *scans).Json();
+  });
+  peer.SetAnswerFn("User/Rename", [](const Call&) { return RenameJson("true"); });
+  auto guids = std::make_shared<int>(0);
+  peer.SetAnswerFn("Utility/GetNewGuid", [guids](const Call&) {
+    std::string n = std::to_string(++*guids);
+    return GuidJson("00000000-0000-4000-8000-" + std::string(n.size() < 12 ? 12 - n.size() : 0, '0') + n);
+  });
+}
 
 }  // namespace backendpeer

@@ -192,6 +192,8 @@ struct UserAccount {
   int32_t shotCount, shotCapacity;
   int32_t* shotGameNumbers;
   int32_t shotGameNumberCapacity;
+  // "rcpoe" of the last profile reply: clan points the viewed player keeps on leaving.
+  int32_t retainedClanPoints;
 };
 extern UserAccount tvUser;
 

@@ -26,6 +26,7 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
+#include "net/backend/shots.h"
 #include "net/backend/startup.h"
 
 #include <bit>
@@ -68,12 +69,16 @@ struct LoginTexts {
 };
 LoginTexts g_login;
 
-// The identity call (User/GetCognitoId) and its answer.
-struct IdentityPoll {
-  int32_t callId;
-  int32_t isNew;
-};
-IdentityPoll g_identity;
+// The identity call (User/GetCognitoId) waits in the identity poller's block (903); without
+// the block the flow goes on as if it had been answered.
+int32_t IdentityCallId() {
+  const IdentityPollState* s = IdentityState();
+  return s ? s->callId : 0;
+}
+int32_t IdentityIsNew() {
+  const IdentityPollState* s = IdentityState();
+  return s ? s->isNew : 0;
+}
 
 float LoginFloat(const int32_t* w, int32_t word) { return std::bit_cast<float>(w[word]); }
 void SetLoginFloat(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); }
@@ -201,34 +206,6 @@ std::string StageOneEvent(const std::string& user, const std::string& client) {
 
 // The same switch the post-login loading reads: any non-zero number.
 bool LoginOfflineDemo() { return std::atoi(LoginSetting("engine.offline_demo").c_str()) != 0; }
-
-// ---- Identity reply (User/GetCognitoId) ----
-void PollIdentityReply() {
-  const int32_t id = g_identity.callId;
-  if (id == 0) return;
-  if (id < 0) {  // refused when sent: no answer will come
-    g_identity.callId = 0;
-    return;
-  }
-  const int32_t status = GetCallStatus(id);
-  if (status == 0) return;
-  if (status == 200) {
-    const char* reply = GetCallReply(id);
-    if (reply && tvDoc_LoadText(0, reply)) {
-      char identity[kUserIdBytes];
-      if (tvDoc_GetChildText(0, 0, "CognitoId", identity) && std::strlen(identity) < kUserIdBytes - 1)
-        Startup_SetUserId(identity);
-      else
-        tvLog_Printf("login: identity reply without a usable id");
-      char isNew[16] = {};
-      tvDoc_GetChildText(0, 0, "IsNew", isNew);
-      g_identity.isNew = tvStr_SafeCmpNoCase(isNew, "true") == 0;
-    }
-    tvDoc_Close(0);
-  }
-  ReleaseCallSlot(id);
-  g_identity.callId = 0;
-}
 
 // ---- StateIdentitySource (1006) ----
 
@@ -414,9 +391,9 @@ void StateLoginUpdate(int32_t* w) {
   }
   if (w[kIdentityPending]) {
     PollIdentityReply();
-    if (g_identity.callId == 0) {
+    if (IdentityCallId() == 0) {
       w[kIdentityPending] = 0;
-      if (g_identity.isNew == 0) {
+      if (IdentityIsNew() == 0) {
         w[kLoginSent] = 1;
         SendLogin(0);
       } else {
@@ -550,7 +527,8 @@ void StateNewPlayer(int32_t id, const void*) {
       if (ftue.size() < 6) {
         PutCallData("\"DeviceId\":\"" + tvBackend_JsonEscaped(DeviceId().c_str()) +
                     "\",\"FacebookAccessToken\":null,\"CognitoId\":null");
-        g_identity.callId = SendServiceCall("User", "GetCognitoId", 1, 1);
+        int32_t call = SendServiceCall("User", "GetCognitoId", 1, 1);
+        if (IdentityPollState* identity = IdentityState()) identity->callId = call;
         stage = 1;
       } else {
         Startup_SetUserId(ftue.c_str());
@@ -558,7 +536,7 @@ void StateNewPlayer(int32_t id, const void*) {
       }
     } else if (stage == 1) {
       PollIdentityReply();
-      if (g_identity.callId <= 0) {
+      if (IdentityCallId() <= 0) {
         Plat_SetStoredString("FTUECog", Startup_UserId());
         stage = 2;
       }
@@ -774,7 +752,7 @@ const char* Startup_AppUrl() { return g_login.appUrl; }
 
 void Startup_ResetLogin() {
   g_login = {};
-  g_identity = {};
+  if (IdentityPollState* identity = IdentityState()) *identity = {};
 }
 
 const HandlerDecl* Startup_LoginDecls(int32_t* count) {

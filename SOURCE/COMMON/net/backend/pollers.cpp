@@ -192,6 +192,7 @@ void tvBackend_RunFrontEndPollers() {
 void tvBackend_OnRestart() {
   tvBackend_Reset();
   tvUser_Reset();
+  ResetShotPollers();
   tvClientData_Reset();
   tvPollers = {};
   tvRewards = {};

@@ -14,6 +14,7 @@
 #include "gui/objxform.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
+#include "net/backend/shots.h"
 #include "game/data/clansummary.h"
 #include "net/backend/tournaments.h"
 
@@ -312,6 +313,7 @@ void tvUser_Reset() {
       tvStr_Free(&rows[i].forUserId);
     }
   }
+  FreeShotRowTexts(tvUser.shots, tvUser.shotCapacity);
   // The lists are tracked blocks: the global reset frees them.
   memset(&tvUser, 0, sizeof tvUser);
   tvUser.currentLeague = tvUser.previousLeague = -1;
