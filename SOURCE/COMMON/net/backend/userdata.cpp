@@ -15,6 +15,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "game/data/clansummary.h"
+#include "net/backend/clans.h"
 #include "net/backend/tournaments.h"
 
 #include <cstring>
@@ -249,6 +250,9 @@ void ReadBadges(int32_t d, int32_t list) {
 
 void tvUser_Reset() {
   ResetUserClanInfo(0);
+  ResetViewedClan();
+  ResetClanSnapshotList();
+  ResetClanScreenWords();
   for (int32_t i = 0; i < tvUser.friendCapacity; ++i) {
     tvStr_Free(&tvUser.friends[i].clanId);
     tvStr_Free(&tvUser.friends[i].clanName);
