@@ -107,9 +107,8 @@ void ResetClanSnapshotList() {
     const int32_t capacity = static_cast<int32_t>(tvMem_BlockSize(rows) / sizeof(ClanSnapshotRow));
     for (int32_t i = 0; i < l.count && i < capacity; ++i) tvStr_Free(&rows[i].clanId);
   }
-  const uint32_t rows = l.rows;
+  // Restart only: the row block goes with the global reset.
   l = {};
-  l.rows = rows;
   l.ownIndex = -1;
 }
 

@@ -82,6 +82,7 @@ extern ClanSnapshotList tvClanSnapshots;
 ClanSnapshotRow* ClanSnapshotRows();
 // The index of a clan id in the cached snapshot list; -1 when it is not there.
 int32_t FindClanSnapshot(const char* clanId);
+// Empties the list at a restart (its row block goes with the global reset).
 void ResetClanSnapshotList();
 
 // One clan of the league list as the snapshot file keeps it.

@@ -526,10 +526,8 @@ void ResetViewedClan() {
   ViewedClan& v = tvViewedClan;
   for (DynString* s : {&v.clanId, &v.name, &v.description}) tvStr_Free(s);
   FreeClanMemberTexts(ViewedClanMembers(), v.memberRowCount, sizeof(ClanMemberRow));
-  const uint32_t members = v.members, badges = v.badges;
+  // Restart only: the row blocks go with the global reset.
   v = {};
-  v.members = members;
-  v.badges = badges;
 }
 
 bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex) {

@@ -53,6 +53,7 @@ struct ViewedClan {
 extern ViewedClan tvViewedClan;
 ClanMemberRow* ViewedClanMembers();
 ClanBadgeRow* ViewedClanBadges();
+// Empties the record at a restart (its row blocks go with the global reset).
 void ResetViewedClan();
 
 // A clan of a search, league or champions list (84 bytes).

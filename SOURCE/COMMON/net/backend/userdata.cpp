@@ -250,6 +250,8 @@ void ReadBadges(int32_t d, int32_t list) {
 
 void tvUser_Reset() {
   ResetUserClanInfo(0);
+  // The clan's row blocks go with the global reset; their handles must not outlive it.
+  tvUserClan.memberDetails = tvUserClan.badges = 0;
   ResetViewedClan();
   ResetClanSnapshotList();
   ResetClanScreenWords();
