@@ -22,6 +22,7 @@
 #include "net/backend/startup.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -117,46 +118,155 @@ int32_t FillBadgeRows(uint32_t* handle, int32_t* countWord, int32_t list) {
 
 enum class RowKeys { Search, League };
 
-void FreeClanListTexts(int32_t handleWord, int32_t count) {
+void FreeClanListTexts(int32_t handleWord, int32_t from, int32_t count) {
   ClanListRow* rows = ListRows<ClanListRow>(handleWord);
   const int32_t capacity = ListCapacity<ClanListRow>(static_cast<uint32_t>(handleWord));
-  for (int32_t i = 0; rows && i < count && i < capacity; ++i)
+  for (int32_t i = from < 0 ? 0 : from; rows && i < count && i < capacity; ++i)
     for (DynString* s : {&rows[i].clanId, &rows[i].name, &rows[i].description}) tvStr_Free(s);
 }
 
+// A text member's content into a string, JSON escapes undone ("" without content).
+void AssignContent(const char* text, const DocNode& n, DynString* string) {
+  if (!n.hasContent || n.contentLength <= 0) {
+    tvStr_AssignN(string, "", 0);
+    return;
+  }
+  const char* at = text + n.contentOffset;
+  if (!memchr(at, '\\', static_cast<size_t>(n.contentLength))) {
+    // A list read again mostly holds the same clans: an equal text keeps its block.
+    if (string->length == n.contentLength && memcmp(tvStr_Text(string), at, static_cast<size_t>(n.contentLength)) == 0)
+      return;
+    tvStr_AssignN(string, at, n.contentLength);
+    return;
+  }
+  char local[512];
+  if (n.contentLength < static_cast<int32_t>(sizeof local)) {
+    // Unescaping never lengthens a text, so it is done in place.
+    memcpy(local, at, static_cast<size_t>(n.contentLength));
+    local[n.contentLength] = 0;
+    const TextWriteResult r = tvStr_JsonUnescape(std::span<char>(local, sizeof local), local);
+    const auto length = static_cast<int32_t>(r.length);
+    if (string->length != length || memcmp(tvStr_Text(string), local, r.length) != 0) tvStr_AssignN(string, local, length);
+    return;
+  }
+  const std::string raw(at, static_cast<size_t>(n.contentLength));
+  tvStr_JsonUnescapeInto(string, raw.c_str());
+}
+
+// A node of a loaded slot by index, null outside it (the list readers walk the links).
+inline const DocNode* NodeAt(const DocSlot& slot, int32_t i) {
+  return i >= 0 && i < slot.nodeCount ? &slot.pages[i / kDocPageNodes][i % kDocPageNodes] : nullptr;
+}
+
+// The members of a clan list item, by the first occurrence of each name (ignoring case,
+// as the document store's lookup does).
+enum ClanKey : int32_t { kKeyId, kKeyName, kKeyDivision, kKeyBg, kKeyFg, kKeyFgc, kKeyBgc, kKeyStyle, kKeyDescription,
+                         kKeyJoinType, kKeyLevel, kKeyRegion, kKeyMinLevel, kKeyMembers, kKeyPoints, kKeyNone };
+
+ClanKey KeyOf(const char* name, int32_t length, RowKeys keys) {
+  // ASCII letters in lower case; no other byte becomes a letter this way.
+  auto lc = [name](int32_t i) { return static_cast<char>(name[i] | 0x20); };
+  const bool search = keys == RowKeys::Search;
+  switch (length) {
+    case 1:
+      switch (lc(0)) {
+        case 'n': return kKeyName;
+        case 'd': return search ? kKeyDescription : kKeyNone;
+        case 'l': return kKeyLevel;
+        case 'r': return kKeyRegion;
+        case 'p': return kKeyPoints;
+        case 's': return search ? kKeyNone : kKeyStyle;
+        default: return kKeyNone;
+      }
+    case 2: {
+      const char a = lc(0), b = lc(1);
+      if (a == 'i' && b == 'd') return kKeyId;
+      if (b == 'g') return a == 'b' ? kKeyBg : a == 'f' ? kKeyFg : kKeyNone;
+      if (a == 'j' && b == 't') return kKeyJoinType;
+      if (a == 'm' && b == 'c') return kKeyMembers;
+      if (a == 's' && b == 't') return search ? kKeyStyle : kKeyNone;
+      return kKeyNone;
+    }
+    case 3: {
+      const char a = lc(0), b = lc(1), c = lc(2);
+      if (a == 'd' && b == 'i' && c == 'd') return kKeyDivision;
+      if (b == 'g' && c == 'c') return a == 'f' ? kKeyFgc : a == 'b' ? kKeyBgc : kKeyNone;
+      return kKeyNone;
+    }
+    case 4:
+      return lc(0) == 'm' && lc(1) == 'r' && lc(2) == 'p' && lc(3) == 'l' ? kKeyMinLevel : kKeyNone;
+    default:
+      return kKeyNone;
+  }
+}
+
+// One pass over the item's members (the lists are the big replies of this family).
+void ReadClanListItem(int32_t item, ClanListRow& row, RowKeys keys) {
+  const DocSlot& slot = tvDocSlots[0];
+  const char* text = slot.text;
+  int32_t ints[kKeyNone] = {};
+  uint32_t seen = 0;
+  const bool search = keys == RowKeys::Search;
+  const DocNode* parent = NodeAt(slot, item);
+  for (const DocNode* n = parent && text ? NodeAt(slot, parent->firstChild) : nullptr; n; n = NodeAt(slot, n->nextSibling)) {
+    if (n->nameOffset <= 0) continue;
+    const ClanKey key = KeyOf(text + n->nameOffset, n->nameLength, keys);
+    if (key == kKeyNone || (seen & (1u << key))) continue;
+    seen |= 1u << key;
+    switch (key) {
+      case kKeyId:
+        AssignContent(text, *n, &row.clanId);
+        break;
+      case kKeyName:
+        AssignContent(text, *n, &row.name);
+        break;
+      case kKeyDescription:
+        AssignContent(text, *n, &row.description);
+        break;
+      default:
+        ints[key] = n->hasContent ? tvDoc_TextToInt(text + n->contentOffset, n->contentLength) : 0;
+        break;
+    }
+  }
+  for (ClanKey key : {kKeyId, kKeyName, kKeyDescription})
+    if (!(seen & (1u << key))) tvStr_AssignN(key == kKeyId ? &row.clanId : key == kKeyName ? &row.name : &row.description, "", 0);
+  if (!search) tvStr_AssignN(&row.description, "", 0);
+  row.divisionId = ints[kKeyDivision];
+  row.bg = ints[kKeyBg];
+  row.fg = ints[kKeyFg];
+  row.fgc = ints[kKeyFgc];
+  row.bgc = ints[kKeyBgc];
+  row.style = ints[kKeyStyle];
+  row.joinType = ints[kKeyJoinType];
+  row.level = ints[kKeyLevel];
+  row.region = ints[kKeyRegion];
+  row.minimumRequiredPlayerLevel = ints[kKeyMinLevel];
+  row.memberCount = ints[kKeyMembers];
+  row.points = ints[kKeyPoints] < 0 ? 0 : ints[kKeyPoints];
+}
+
 // Fills a clan list from a "Clans" array, at most max rows (at least one row allocated);
-// the index of the user's clan among them, -1 when it is not there.
+// the index of the user's clan among them, -1 when it is not there. Rows keep their
+// strings from reply to reply; those past the new count are freed.
 int32_t FillClanRows(int32_t* handleWord, int32_t* countWord, int32_t list, int32_t max, RowKeys keys) {
-  FreeClanListTexts(*handleWord, *countWord);
-  *countWord = 0;
   int32_t items = tvBackend_CountItems(0, list);
   if (items > max) items = max;
+  const int32_t before = *countWord;
+  *countWord = 0;
   ClanListRow* rows = GrowList<ClanListRow>(handleWord, items, "clan");
-  if (!rows) return -1;
-  memset(rows, 0, sizeof(ClanListRow) * static_cast<size_t>(items < 1 ? 1 : items));
-  const bool search = keys == RowKeys::Search;
+  if (!rows) {
+    FreeClanListTexts(*handleWord, 0, before);
+    return -1;
+  }
+  FreeClanListTexts(*handleWord, items, before);
   const char* userClan = tvStr_Text(&tvUserClan.clanId);
   int32_t own = -1, i = 0;
   for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && i < items; item = tvDoc_GetNextSibling(0, item), ++i) {
     ClanListRow& row = rows[i];
-    tvBackend_ReadText(0, item, search ? "Id" : "id", &row.clanId);
-    tvBackend_ReadText(0, item, "n", &row.name);
-    row.divisionId = ClanInt(item, "dId");
-    row.bg = ClanInt(item, "bg");
-    row.fg = ClanInt(item, "fg");
-    row.fgc = ClanInt(item, "fgc");
-    row.bgc = ClanInt(item, "bgc");
-    row.style = ClanInt(item, search ? "st" : "s");
-    if (search) tvBackend_ReadText(0, item, "d", &row.description);
-    row.joinType = ClanInt(item, "jt");
-    row.level = ClanInt(item, "l");
-    row.region = ClanInt(item, "r");
-    row.minimumRequiredPlayerLevel = ClanInt(item, "mrpl");
-    row.memberCount = ClanInt(item, "mc");
-    const int32_t points = ClanInt(item, "p");
-    row.points = points < 0 ? 0 : points;
+    ReadClanListItem(item, row, keys);
     row.position = i;
     row.snapshotIndex = -1;
+    row.spare = 0;
     if (own < 0 && SameClanId(tvStr_Text(&row.clanId), userClan)) own = i;
   }
   *countWord = i;
