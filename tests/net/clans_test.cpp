@@ -568,6 +568,13 @@ TEST_F(ClanPeer, ProfileSearchLeagueAndBusyRetryInAFrameLoop) {
   ASSERT_EQ(peer.CallsOf("Clan/GetProfile").size(), 1u);
   EXPECT_EQ(peer.CallsOf("Clan/GetProfile")[0].data, "{\"ClanId\":\"fixture-clan-0001\"}");
 
+  // An id with a quote, a backslash, a control character and an invalid byte travels as
+  // valid JSON: the peer reads it back, the invalid byte as U+FFFD.
+  ASSERT_NE(RequestClanProfile("clan-\"q\\\x01\xff"), 0);
+  Frames([] { return Replies().callId == 0; });
+  ASSERT_EQ(peer.CallsOf("Clan/GetProfile").size(), 2u);
+  EXPECT_EQ(peer.CallsOf("Clan/GetProfile")[1].data, "{\"ClanId\":\"clan-\\\"q\\\\\\u0001\xEF\xBF\xBD\"}");
+
   // The server still computing the league: asked again, then answered.
   peer.PushFor("Clan/GetLeagueSnapshot",
                {backendpeer::Script::Kind::CallCode, 500, "Processing is in-progress.", {}, ""});
