@@ -1,8 +1,241 @@
+#include "replies_clans.h"
+
 #include "backendpeer.h"
 #include "replies.h"
 
+#include <cstdio>
+
 namespace backendpeer {
 
-void ClanAnswers(Peer&) {}
+namespace {
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+std::string Field(const char* name, const std::string& valueJson) { return std::string("\"") + name + "\":" + valueJson; }
+
+std::string Array(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+  return out + "]";
+}
+
+std::string LeagueJson(const ClanLeagueFacts& league) {
+  std::vector<std::string> clans;
+  for (const ClanFacts& c : league.clans) clans.push_back(ClanListItemJson(c, false));
+  std::string clanLeague = "{" + Field("id", Num(league.id)) + "," + Field("s", Num(league.season)) + "," +
+                           Field("i", Num(league.index));
+  if (league.divisionId > 0) clanLeague += "," + Field("dId", Num(league.divisionId));
+  clanLeague += "}";
+  return "{" + Field("ClanLeague", clanLeague) + "," +
+         Field("LeagueZone", "{" + Field("c", Num(league.c)) + "," + Field("x1", Num(league.x1)) + "," +
+                                 Field("x2", Num(league.x2)) + "," + Field("x3", Num(league.x3)) + "," +
+                                 Field("r", Num(league.r)) + "}") +
+         "," + Field("Clans", Array(clans));
+}
+
+}  // namespace
+
+std::string ClanListItemJson(const ClanFacts& c, bool searchKeys) {
+  std::string out = "{" + Field(searchKeys ? "Id" : "id", JsonQuoted(c.id)) + "," + Field("n", JsonQuoted(c.name)) + "," +
+                    Field("dId", Num(c.divisionId)) + "," + Field("bg", Num(c.bg)) + "," + Field("fg", Num(c.fg)) + "," +
+                    Field("fgc", Num(c.fgc)) + "," + Field("bgc", Num(c.bgc)) + "," +
+                    Field(searchKeys ? "st" : "s", Num(c.style)) + ",";
+  if (searchKeys) out += Field("d", JsonQuoted(c.description)) + ",";
+  return out + Field("jt", Num(c.joinType)) + "," + Field("l", Num(c.level)) + "," + Field("r", Num(c.region)) + "," +
+         Field("mrpl", Num(c.minimumRequiredPlayerLevel)) + "," + Field("mc", Num(c.memberCount)) + "," +
+         Field("p", Num(c.points)) + "}";
+}
+
+std::string ClanObjectJson(const ClanFacts& c) {
+  return "{" + Field("id", JsonQuoted(c.id)) + "," + Field("n", JsonQuoted(c.name)) + "," +
+         Field("d", JsonQuoted(c.description)) + "," + Field("bg", Num(c.bg)) + "," + Field("fg", Num(c.fg)) + "," +
+         Field("bgc", Num(c.bgc)) + "," + Field("fgc", Num(c.fgc)) + "," + Field("st", Num(c.style)) + "," +
+         Field("s", Num(c.style)) + "," + Field("jt", Num(c.joinType)) + "," +
+         Field("mrpl", Num(c.minimumRequiredPlayerLevel)) + "," + Field("l", Num(c.level)) + "," +
+         Field("r", Num(c.region)) + "," + Field("dId", Num(c.divisionId)) + "," + Field("mc", Num(c.memberCount)) +
+         "," + Field("p", Num(c.points)) + "}";
+}
+
+ClanActionReply& ClanActionReply::UserName(const std::string& name) {
+  name_ = name;
+  return *this;
+}
+ClanActionReply& ClanActionReply::InClan(const ClanFacts& clan, int role, int ownPoints) {
+  // The user's summary of the clan: no "mrpl".
+  clan_ = "{" + Field("id", JsonQuoted(clan.id)) + "," + Field("n", JsonQuoted(clan.name)) + "," +
+          Field("r", Num(role)) + "," + Field("jt", Num(clan.joinType)) + "," + Field("p", Num(ownPoints)) + "}";
+  return *this;
+}
+ClanActionReply& ClanActionReply::Member(const std::string& name, const std::string& json) {
+  extra_.push_back(Field(name.c_str(), json));
+  return *this;
+}
+std::string ClanActionReply::Json() const {
+  std::string user = "{" + Field("UserData", "{" + Field("Name", JsonQuoted(name_)) + "}");
+  if (!clan_.empty()) user += "," + Field("Clan", clan_);
+  user += "}";
+  std::string out = "{" + Field("User", user);
+  for (const std::string& e : extra_) out += "," + e;
+  return out + "}";
+}
+
+ClanProfileReply::ClanProfileReply(const ClanFacts& clan) : clan_(clan) {}
+ClanProfileReply& ClanProfileReply::Member(const std::string& userId, const std::string& name, int points, int role,
+                                           const std::string& facebookId) {
+  members_.push_back("{" + Field("uId", JsonQuoted(userId)) + "," + Field("fbId", JsonQuoted(facebookId)) + "," +
+                     Field("n", JsonQuoted(name)) + "," + Field("p", Num(points)) + "," + Field("r", Num(role)) + "}");
+  return *this;
+}
+ClanProfileReply& ClanProfileReply::Badge(int id, int type, int rank, int style) {
+  badges_.push_back("{" + Field("Id", Num(id)) + "," + Field("BadgeType", Num(type)) + "," +
+                    Field("Data", "{" + Field("r", Num(rank)) + "," + Field("cl", "{" + Field("s", Num(style)) + "}") + "}") +
+                    "}");
+  return *this;
+}
+ClanProfileReply& ClanProfileReply::ChatSuspendedUntil(int64_t time) {
+  suspendedUntil_ = time;
+  return *this;
+}
+ClanProfileReply& ClanProfileReply::BannedFromChat(bool banned) {
+  bannedFromChat_ = banned;
+  return *this;
+}
+ClanProfileReply& ClanProfileReply::BannedFromClan(bool banned) {
+  bannedFromClan_ = banned;
+  return *this;
+}
+ClanProfileReply& ClanProfileReply::RetainedPointsOnExit(int points) {
+  retained_ = points;
+  return *this;
+}
+ClanProfileReply& ClanProfileReply::ExMembersRetainedPointsTotal(int points) {
+  exRetained_ = points;
+  return *this;
+}
+std::string ClanProfileReply::Json() const {
+  return "{" + Field("Clan", ClanObjectJson(clan_)) + "," + Field("Members", Array(members_)) + "," +
+         Field("Badges", Array(badges_)) + "," + Field("ChatSuspendedUntil", Num(suspendedUntil_)) + "," +
+         Field("IsUserBannedFromChat", JsonQuoted(bannedFromChat_ ? "true" : "false")) + "," +
+         Field("IsUserBannedFromClan", JsonQuoted(bannedFromClan_ ? "true" : "false")) + "," +
+         Field("RetainedClanPointsOnExit", Num(retained_)) + "," + Field("ExMembersRetainedPointsTotal", Num(exRetained_)) +
+         "}";
+}
+
+ClanSearchReply& ClanSearchReply::Add(const ClanFacts& clan) {
+  items_.push_back(ClanListItemJson(clan, true));
+  return *this;
+}
+ClanSearchReply& ClanSearchReply::AddNumbered(int n, int firstNumber) {
+  for (int i = 0; i < n; ++i) {
+    ClanFacts c;
+    const int number = firstNumber + i;
+    char id[32];
+    snprintf(id, sizeof id, "clan-%06d", number);
+    c.id = id;
+    c.name = "Clan " + std::to_string(number);
+    c.description = "A clan for \"friendly\" golfers #" + std::to_string(number);
+    c.points = 100 * number;
+    c.memberCount = 1 + number % 50;
+    c.divisionId = 1 + number % 5;
+    Add(c);
+  }
+  return *this;
+}
+ClanSearchReply& ClanSearchReply::UseListKey(bool clanList) {
+  clanList_ = clanList;
+  return *this;
+}
+std::string ClanSearchReply::Json() const { return "{" + Field(clanList_ ? "ClanList" : "Clans", Array(items_)) + "}"; }
+
+ClanLeagueReply& ClanLeagueReply::Current(const ClanLeagueFacts& league, int64_t seasonEndsAt) {
+  std::string json = LeagueJson(league);
+  current_ = json + "," + Field("SeasonEndsAt", Num(seasonEndsAt)) + "}";
+  return *this;
+}
+ClanLeagueReply& ClanLeagueReply::Requested(const ClanLeagueFacts& league) {
+  requested_ = LeagueJson(league) + "}";
+  return *this;
+}
+std::string ClanLeagueReply::Json() const {
+  std::string out = "{";
+  if (!current_.empty()) out += Field("CurrentLeagueSnapshot", current_);
+  if (!requested_.empty()) out += (current_.empty() ? "" : ",") + Field("RequestedLeagueSnapshot", requested_);
+  return out + "}";
+}
+
+ClanChampionsReply& ClanChampionsReply::Add(const ClanFacts& clan) {
+  items_.push_back(ClanListItemJson(clan, true));
+  return *this;
+}
+std::string ClanChampionsReply::Json() const {
+  return "{" + Field("CurrentLeagueSnapshot", "{" + Field("Clans", Array(items_)) + "}") + "}";
+}
+
+std::string ClanDivisionCountsJson(double clanCount, double leagueCount) {
+  char out[96];
+  snprintf(out, sizeof out, "{\"cid\":%.1f,\"lid\":%.1f}", clanCount, leagueCount);
+  return out;
+}
+
+ClanFacts FixtureClan() {
+  ClanFacts c;
+  c.id = "fixture-clan-0001";
+  c.name = "Fixture \"Eagles\"";
+  c.description = "Tee off\\together";
+  c.divisionId = 2;
+  c.memberCount = 3;
+  c.points = 4200;
+  return c;
+}
+
+void ClanAnswers(Peer& peer) {
+  const ClanFacts clan = FixtureClan();
+  const std::string inClan = ClanActionReply().InClan(clan, 4).Json();
+  peer.SetAnswer("Clan/Create", inClan);
+  peer.SetAnswer("Clan/Join", inClan);
+  peer.SetAnswer("Clan/Leave", ClanActionReply().Json());
+  peer.SetAnswer("Clan/ValidateName", "{\"Response\":\"OK\"}");
+  peer.SetAnswer("Clan/GetInboxMessages", "{\"Messages\":[]}");
+  peer.SetAnswerFn("Clan/GetProfile", [clan](const Call& call) {
+    return ClanProfileReply(clan)
+        .Member(call.userId.empty() ? "fixture-user" : call.userId, "Fixture Player", 1500, 4)
+        .Member("member-2", "Second \"Two\"", 1700, 1)
+        .Member("member-3", "Third", 1000, 1)
+        .Badge(11, 2, 1, 3)
+        .RetainedPointsOnExit(25)
+        .Json();
+  });
+  peer.SetAnswer("Clan/Search", ClanSearchReply().AddNumbered(12).Json());
+  ClanLeagueFacts league;
+  league.id = 31;
+  league.season = 7;
+  league.index = 2;
+  league.divisionId = clan.divisionId;
+  league.c = 8;
+  league.x1 = 2;
+  league.x2 = 4;
+  league.x3 = 6;
+  league.r = 3;
+  for (int i = 0; i < 8; ++i) {
+    ClanFacts c = i == 2 ? clan : ClanFacts{};
+    if (i != 2) {
+      c.id = "league-clan-" + std::to_string(i);
+      c.name = "League Clan " + std::to_string(i);
+    }
+    c.points = 5000 - 300 * i;
+    league.clans.push_back(c);
+  }
+  peer.SetAnswer("Clan/GetLeagueSnapshot", ClanLeagueReply().Current(league, 1900000000).Json());
+  ClanChampionsReply champions;
+  for (int i = 0; i < 5; ++i) {
+    ClanFacts c;
+    c.id = "champion-clan-" + std::to_string(i);
+    c.name = "Champion " + std::to_string(i);
+    c.points = 90000 - 1000 * i;
+    champions.Add(c);
+  }
+  peer.SetAnswer("Clan/GetChampionsLeague", champions.Json());
+  peer.SetAnswer("Clan/GetClanDivisionClanCountsAndLeagueCounts", ClanDivisionCountsJson(40, 3));
+}
 
 }  // namespace backendpeer

@@ -358,3 +358,18 @@ void tvState_RunPendingSwitch(int32_t state) {
     w[kPendRequested] = w[kPendAccepted] = -1;
   }
 }
+
+void LowerScreenTransitionCounts(int32_t screenStateId, int32_t n) {
+  int32_t* host = tvHandler_StateAtLeast(screenStateId, kHostReadyLevel + 1);
+  if (!host) {
+    tvLog_Printf("error - state %d has no panel host words, no panel closed", screenStateId);
+    return;
+  }
+  const int32_t ready = host[kHostReadyLevel];
+  int32_t step = n > 0 ? n : 0;
+  if (ready < step) step = ready > 0 ? ready : 0;
+  int32_t open = host[kHostOpenLevel] - step;
+  if (open < 0) open = 0;
+  host[kHostOpenLevel] = open;
+  host[kHostTargetLevel] = open;
+}

@@ -88,3 +88,10 @@ enum PendingSwitchWord : int32_t {
 constexpr int32_t kOpRunPendingSwitch = 27;
 // Called by state handlers in their update pass; the counts are taken once per request.
 void tvState_RunPendingSwitch(int32_t state);
+
+// Panel host words (10-12) that the child panels' transitions and the switch share.
+enum PanelHostWord : int32_t { kHostTargetLevel = 10, kHostOpenLevel = 11, kHostReadyLevel = 12 };
+// Closes the top n panels of a host (1732: the pop-up layer): its open level is lowered by
+// min(ready level, max(n, 0)), not below 0, and copied to the target level. A host without
+// those words is left alone (log line).
+void LowerScreenTransitionCounts(int32_t screenStateId, int32_t n);

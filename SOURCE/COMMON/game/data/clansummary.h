@@ -1,9 +1,36 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "engine/str.h"
 
-// The user's own clan summary, which the clan replies, the user data and the match read.
+// The user's own clan summary, which the clan replies, the user data and the match read,
+// and the few clan-screen words that the clan replies write before the clan screens come.
+
+// One member of a clan as the clan replies list it (44 bytes).
+struct ClanMemberRow {
+  DynString userId, facebookId, name;
+  int32_t spare0;
+  int32_t points;
+  int32_t position;  // 0-based, in reply order
+  int32_t role;
+  int32_t spare1;
+};
+static_assert(sizeof(ClanMemberRow) == 44);
+
+// A member of the user's own clan: the member fields, then the detail words (activity,
+// clan tournament values, season curves) that the member model fills (424 bytes).
+struct OwnClanMemberRow {
+  ClanMemberRow member;
+  int32_t details[95];
+};
+static_assert(sizeof(OwnClanMemberRow) == 424);
+
+// A badge of a clan (16 bytes): "Id", "BadgeType", "Data"."r", "Data"."cl"."s".
+struct ClanBadgeRow {
+  int32_t badgeId, badgeType, rank, style;
+};
+static_assert(sizeof(ClanBadgeRow) == 16);
 
 struct UserClanInfo {
   int32_t inClan;  // 1 while the user belongs to a clan
@@ -17,10 +44,90 @@ struct UserClanInfo {
   int32_t replaysWatched, replaysShared, scorecardsShared;
   float divisionBonus;  // the clan division's bonus factor, 0 for none
   int32_t leagueId;     // the current clan league's id
+  uint32_t memberDetails;  // OwnClanMemberRow list (tracked-block handle)
+  int32_t memberDetailCount;
+  uint32_t badges;  // ClanBadgeRow list (tracked-block handle)
+  int32_t badgeCount;
 };
 extern UserClanInfo tvUserClan;
 
 // Reads a "Clan" object of document slot 0 into the summary; nothing for node -1.
 void ParseUserClanInfo(int32_t node);
-// Forgets the user's clan; showSearch 1 also asks for the clan search (the clan screens').
+// Forgets the user's clan: the summary emptied, its look -1, its member and badge rows
+// counted out (their blocks kept for the next clan). showSearch 1 also asks for the clan
+// search (the clan screens').
 void ResetUserClanInfo(int32_t showSearch);
+// The rows of the user's clan members and badges; null while none were ever read.
+OwnClanMemberRow* UserClanMembers();
+ClanBadgeRow* UserClanBadges();
+// Frees the texts of count member rows (rows whose texts are to be read again).
+void FreeClanMemberTexts(ClanMemberRow* rows, int32_t count, int32_t strideBytes);
+
+// ---- Clan snapshots ----
+
+// One clan of the cached league snapshot ("clanLeagueSnapshots.txt") (16 bytes).
+struct ClanSnapshotRow {
+  DynString clanId;
+  int32_t points, rank;
+};
+static_assert(sizeof(ClanSnapshotRow) == 16);
+// The cached clan snapshots against which the league rows are matched.
+struct ClanSnapshotList {
+  uint32_t rows;  // ClanSnapshotRow list (tracked-block handle)
+  int32_t count;
+  int32_t ownIndex;  // the user's clan in it, -1 none
+  int32_t season, divisionId;
+};
+extern ClanSnapshotList tvClanSnapshots;
+ClanSnapshotRow* ClanSnapshotRows();
+// The index of a clan id in the cached snapshot list; -1 when it is not there.
+int32_t FindClanSnapshot(const char* clanId);
+// Empties the list at a restart (its row block goes with the global reset).
+void ResetClanSnapshotList();
+
+// One clan of the league list as the snapshot file keeps it.
+struct ClanStanding {
+  const char* clanId;
+  int32_t points, rank;
+};
+// Writes "clanLeagueSnapshots.txt" from the league rows: every text through the JSON
+// escaper, the text saved with its zero byte. False when the file could not be written.
+bool SaveClanLeagueSnapshot(const char* userId, std::span<const ClanStanding> standings, int32_t divisionId,
+                            int32_t season);
+// Overwrites both snapshot files with "{}" (no snapshot).
+void ClearClanSnapshotFiles();
+
+// ---- Words of the clan screens that the clan replies write ----
+
+// The clan creation form as the create screen leaves it.
+struct ClanCreateForm {
+  DynString name, description;
+  int32_t bg, fg, fgc, bgc, st;
+  int32_t joinType, minimumRequiredPlayerLevel, region, location;
+};
+
+struct ClanScreenWords {
+  int32_t mode;               // the clan screen mode (2: the clan area is open)
+  int32_t created;            // a create reply put the user into a clan
+  int32_t clanChanged;        // the user's clan summary changed
+  int32_t leftClan;           // a leave reply came back
+  int32_t joinRequestSent;
+  int32_t joinScreenWord;     // 7 once a join request was sent
+  int32_t messagesChanged;
+  int32_t chatEligible;
+  int32_t unbanRequested;     // set by the unban sender
+  int32_t memberValue;        // reset by an unban reply
+  int32_t memberListFlags[2]; // raised by an unban reply
+  int32_t watchViewedClan;    // while set, a profile reply records viewedIsOwn
+  int32_t viewedIsOwn;
+  int32_t menuBadgeOff;       // the menu draws the small badge
+  int32_t leagueChanged[2];   // raised by every league reply read
+  int32_t gotListReply;
+  int32_t searchDone, searchTotal, championsDone;
+  int32_t leagueScreenValues[2];  // reset when a busy league is asked for again
+  int32_t inboxCallId;        // the last Clan/GetInboxMessages call for the clan inbox
+  int32_t markedMessage, markedMessageState;  // the last clan message action's mark
+  ClanCreateForm form;
+};
+extern ClanScreenWords tvClanScreens;
+void ResetClanScreenWords();

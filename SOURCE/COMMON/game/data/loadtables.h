@@ -17,6 +17,9 @@ void LoadParticleDefinitions();  // the "ParticleDefinitions" table (particledef
 void LoadClanTables();
 // Rows of the "ClanDivisions" table (0 until loaded).
 int32_t ClanDivisionRowCount();
+// "PerkGolfBags" and "PerkGemBonus" of a clan division; -1 and 0 for an id outside the table.
+int32_t ClanDivisionGolfBags(int32_t divisionId);
+float ClanDivisionGemBonus(int32_t divisionId);
 // Empties the game texts, the clan division count and the particle definition rows
 // (restart).
 void tvLoadTables_Reset();

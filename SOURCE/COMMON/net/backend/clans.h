@@ -1,10 +1,129 @@
 #pragma once
 #include <cstdint>
 
-// Clan replies (915) and clan lists (916).
+#include "engine/str.h"
+#include "game/data/clansummary.h"
+
+// Clan replies (915): the one clan action in flight, the user's own clan and the viewed
+// clan. Clan lists (916): up to ten list calls (search, league snapshots, champions,
+// division counts) and the lists the clan screens draw.
+
+constexpr int32_t kClanReplyPollerId = 915, kClanListPollerId = 916;
+
+// The clan action a call is, stored with its id by the sender.
+enum ClanActionKind : int32_t {
+  kClanCreate = 0,
+  kClanJoin = 1,
+  kClanJoinRequest = 2,  // sent without a reply wanted
+  kClanSettings = 3,
+  kClanValidateName = 4,
+  kClanProfile = 5,
+  kClanLeave = 7,
+  kClanUnban = 8,
+  kClanChatEligibility = 9,
+  kClanMessageAction = 10,  // marks message messageIndex of the clan message list
+};
+enum ClanListKind : int32_t { kClanSearch = 0, kClanLeague = 1, kClanChampions = 4, kClanDivisionCounts = 5 };
+
+// The state block of 915, word for word.
+struct ClanReplyState {
+  int32_t failed, callId, kind;
+  int32_t nameClean;  // 1: the name passed the server's checks
+  int32_t spare4, spare5;
+  int32_t messageIndex;
+  int32_t nameFree;  // 1: no clan has the name
+  int32_t retainedPointsOnExit, chatBanned, chatSuspendedUntil;
+  int32_t spare11;
+  int32_t bannedFromClan;
+};
+static_assert(sizeof(ClanReplyState) == 13 * 4);
+
+// The clan whose profile was read last.
+struct ViewedClan {
+  DynString clanId, name, description;
+  int32_t bg, fg, bgc, fgc, style, joinType, minimumRequiredPlayerLevel, level, region, divisionId;
+  int32_t memberCount;  // "mc"
+  int32_t points;
+  uint32_t members;  // ClanMemberRow list (tracked-block handle)
+  int32_t memberRowCount;
+  int32_t exMembersRetainedPointsTotal;
+  uint32_t badges;  // ClanBadgeRow list (tracked-block handle)
+  int32_t badgeCount;
+};
+extern ViewedClan tvViewedClan;
+ClanMemberRow* ViewedClanMembers();
+ClanBadgeRow* ViewedClanBadges();
+// Empties the record at a restart (its row blocks go with the global reset).
+void ResetViewedClan();
+
+// A clan of a search, league or champions list (84 bytes).
+struct ClanListRow {
+  DynString clanId;  // "Id" in search replies, "id" in league lists
+  DynString name;
+  int32_t divisionId, bg, fg, fgc, bgc;
+  int32_t style;            // "st", in league lists "s"
+  DynString description;    // search and champions lists only
+  int32_t joinType, level, region, minimumRequiredPlayerLevel, memberCount;
+  int32_t points;           // 0 when negative
+  int32_t position;         // 0-based
+  int32_t snapshotIndex;    // -1, or the clan's index in the cached snapshot list
+  int32_t spare;
+};
+static_assert(sizeof(ClanListRow) == 84);
+
+// One league of the clan league screens (32 bytes); slot 0 holds the current league.
+struct LeagueSnapshotSlot {
+  int32_t leagueId, leagueIndex, season, clanCount, zone1, zone2, zone3, rank;
+};
+static_assert(sizeof(LeagueSnapshotSlot) == 32);
+
+constexpr int32_t kClanListCalls = 10, kClanSearchRows = 50, kClanLeagueSlots = 3, kClanListCountdowns = 5;
+constexpr int32_t kClanLeagueRetries = 3;
+
+// The state block of 916, word for word; row lists are tracked-block handles.
+struct ClanListState {
+  int32_t failed;
+  int32_t ids[kClanListCalls];
+  int32_t kinds[kClanListCalls];
+  float countdowns[kClanListCountdowns];  // refresh countdowns, moved toward 0 every frame
+  int32_t pendingCount;
+  int32_t rows, rowCount;  // the search and current league list (ClanListRow)
+  int32_t moreThan50;
+  int32_t leagueId, season, leagueIndex, x1, x2, x3, r, c;
+  int32_t ownLeagueRow, ownSnapshotRow;
+  LeagueSnapshotSlot slots[kClanLeagueSlots];
+  int32_t slotRows[kClanLeagueSlots], slotRowCounts[kClanLeagueSlots];
+  int32_t champions, championsCount, ownChampionsRow;
+  int32_t seasonEndsAt;
+  int32_t divisionClanCount, leagueCount;  // "cid", "lid"; -1 when absent
+  int32_t retryCount;
+  int32_t lastRequestedSlot;  // slot + 1 that the last requested snapshot took; 0: none yet
+};
+static_assert(sizeof(ClanListState) == 78 * 4);
+
+// The blocks, null while the catalogue has not laid them out.
+ClanReplyState* ClanReplies();
+ClanListState* ClanLists();
+ClanListRow* ClanRows(int32_t handleWord);
 
 void PollClanReplies();
 void PollClanListReplies();
+
+// A clan action just sent: its call id and kind (messageIndex for kind 10). False with a
+// log line while another action is in flight or the id is not a call.
+bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex = 0);
+// Queues a list call of a kind; false with a log line when 10 wait.
+bool AddClanListCall(int32_t id, int32_t kind);
+// Clan/GetProfile of a clan as action kind 5 (the id escaped into the body); its call id,
+// 0 when nothing was sent.
+int32_t RequestClanProfile(const char* clanId);
+// Clan/GetLeagueSnapshot of a season queued as list kind 1; refused before sending when
+// the list is full. Its call id, 0 when nothing was sent.
+int32_t RequestClanLeagueSnapshot(int32_t season);
+// The slot a requested league snapshot of a season takes: the slots are scanned from 0 up
+// to the first holding that season, and the last one with season 0 met before it is
+// taken; none met: the slot of the word (set to slot 2 by every current snapshot).
+int32_t ChooseLeagueSnapshotSlot(const LeagueSnapshotSlot* slots, int32_t season, int32_t* lastRequestedSlot);
 
 struct HandlerDecl;
 const HandlerDecl* Clan_Decls(int32_t* count);

@@ -16,6 +16,7 @@
 #include "net/backend/internal.h"
 #include "net/backend/shots.h"
 #include "game/data/clansummary.h"
+#include "net/backend/clans.h"
 #include "net/backend/tournaments.h"
 
 #include <cstring>
@@ -301,6 +302,11 @@ void tvBackend_ReadBadges(int32_t d, int32_t list) {
 
 void tvUser_Reset() {
   ResetUserClanInfo(0);
+  // The clan's row blocks go with the global reset; their handles must not outlive it.
+  tvUserClan.memberDetails = tvUserClan.badges = 0;
+  ResetViewedClan();
+  ResetClanSnapshotList();
+  ResetClanScreenWords();
   for (int32_t i = 0; i < tvUser.friendCapacity; ++i) {
     tvStr_Free(&tvUser.friends[i].clanId);
     tvStr_Free(&tvUser.friends[i].clanName);
