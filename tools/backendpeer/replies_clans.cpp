@@ -9,7 +9,6 @@ namespace backendpeer {
 
 namespace {
 
-std::string Num(int64_t v) { return std::to_string(v); }
 
 std::string Field(const char* name, const std::string& valueJson) { return std::string("\"") + name + "\":" + valueJson; }
 
@@ -22,14 +21,14 @@ std::string Array(const std::vector<std::string>& items) {
 std::string LeagueJson(const ClanLeagueFacts& league) {
   std::vector<std::string> clans;
   for (const ClanFacts& c : league.clans) clans.push_back(ClanListItemJson(c, false));
-  std::string clanLeague = "{" + Field("id", Num(league.id)) + "," + Field("s", Num(league.season)) + "," +
-                           Field("i", Num(league.index));
-  if (league.divisionId > 0) clanLeague += "," + Field("dId", Num(league.divisionId));
+  std::string clanLeague = "{" + Field("id", std::to_string(league.id)) + "," + Field("s", std::to_string(league.season)) + "," +
+                           Field("i", std::to_string(league.index));
+  if (league.divisionId > 0) clanLeague += "," + Field("dId", std::to_string(league.divisionId));
   clanLeague += "}";
   return "{" + Field("ClanLeague", clanLeague) + "," +
-         Field("LeagueZone", "{" + Field("c", Num(league.c)) + "," + Field("x1", Num(league.x1)) + "," +
-                                 Field("x2", Num(league.x2)) + "," + Field("x3", Num(league.x3)) + "," +
-                                 Field("r", Num(league.r)) + "}") +
+         Field("LeagueZone", "{" + Field("c", std::to_string(league.c)) + "," + Field("x1", std::to_string(league.x1)) + "," +
+                                 Field("x2", std::to_string(league.x2)) + "," + Field("x3", std::to_string(league.x3)) + "," +
+                                 Field("r", std::to_string(league.r)) + "}") +
          "," + Field("Clans", Array(clans));
 }
 
@@ -37,23 +36,23 @@ std::string LeagueJson(const ClanLeagueFacts& league) {
 
 std::string ClanListItemJson(const ClanFacts& c, bool searchKeys) {
   std::string out = "{" + Field(searchKeys ? "Id" : "id", JsonQuoted(c.id)) + "," + Field("n", JsonQuoted(c.name)) + "," +
-                    Field("dId", Num(c.divisionId)) + "," + Field("bg", Num(c.bg)) + "," + Field("fg", Num(c.fg)) + "," +
-                    Field("fgc", Num(c.fgc)) + "," + Field("bgc", Num(c.bgc)) + "," +
-                    Field(searchKeys ? "st" : "s", Num(c.style)) + ",";
+                    Field("dId", std::to_string(c.divisionId)) + "," + Field("bg", std::to_string(c.bg)) + "," + Field("fg", std::to_string(c.fg)) + "," +
+                    Field("fgc", std::to_string(c.fgc)) + "," + Field("bgc", std::to_string(c.bgc)) + "," +
+                    Field(searchKeys ? "st" : "s", std::to_string(c.style)) + ",";
   if (searchKeys) out += Field("d", JsonQuoted(c.description)) + ",";
-  return out + Field("jt", Num(c.joinType)) + "," + Field("l", Num(c.level)) + "," + Field("r", Num(c.region)) + "," +
-         Field("mrpl", Num(c.minimumRequiredPlayerLevel)) + "," + Field("mc", Num(c.memberCount)) + "," +
-         Field("p", Num(c.points)) + "}";
+  return out + Field("jt", std::to_string(c.joinType)) + "," + Field("l", std::to_string(c.level)) + "," + Field("r", std::to_string(c.region)) + "," +
+         Field("mrpl", std::to_string(c.minimumRequiredPlayerLevel)) + "," + Field("mc", std::to_string(c.memberCount)) + "," +
+         Field("p", std::to_string(c.points)) + "}";
 }
 
 std::string ClanObjectJson(const ClanFacts& c) {
   return "{" + Field("id", JsonQuoted(c.id)) + "," + Field("n", JsonQuoted(c.name)) + "," +
-         Field("d", JsonQuoted(c.description)) + "," + Field("bg", Num(c.bg)) + "," + Field("fg", Num(c.fg)) + "," +
-         Field("bgc", Num(c.bgc)) + "," + Field("fgc", Num(c.fgc)) + "," + Field("st", Num(c.style)) + "," +
-         Field("s", Num(c.style)) + "," + Field("jt", Num(c.joinType)) + "," +
-         Field("mrpl", Num(c.minimumRequiredPlayerLevel)) + "," + Field("l", Num(c.level)) + "," +
-         Field("r", Num(c.region)) + "," + Field("dId", Num(c.divisionId)) + "," + Field("mc", Num(c.memberCount)) +
-         "," + Field("p", Num(c.points)) + "}";
+         Field("d", JsonQuoted(c.description)) + "," + Field("bg", std::to_string(c.bg)) + "," + Field("fg", std::to_string(c.fg)) + "," +
+         Field("bgc", std::to_string(c.bgc)) + "," + Field("fgc", std::to_string(c.fgc)) + "," + Field("st", std::to_string(c.style)) + "," +
+         Field("s", std::to_string(c.style)) + "," + Field("jt", std::to_string(c.joinType)) + "," +
+         Field("mrpl", std::to_string(c.minimumRequiredPlayerLevel)) + "," + Field("l", std::to_string(c.level)) + "," +
+         Field("r", std::to_string(c.region)) + "," + Field("dId", std::to_string(c.divisionId)) + "," + Field("mc", std::to_string(c.memberCount)) +
+         "," + Field("p", std::to_string(c.points)) + "}";
 }
 
 ClanActionReply& ClanActionReply::UserName(const std::string& name) {
@@ -63,7 +62,7 @@ ClanActionReply& ClanActionReply::UserName(const std::string& name) {
 ClanActionReply& ClanActionReply::InClan(const ClanFacts& clan, int role, int ownPoints) {
   // The user's summary of the clan: no "mrpl".
   clan_ = "{" + Field("id", JsonQuoted(clan.id)) + "," + Field("n", JsonQuoted(clan.name)) + "," +
-          Field("r", Num(role)) + "," + Field("jt", Num(clan.joinType)) + "," + Field("p", Num(ownPoints)) + "}";
+          Field("r", std::to_string(role)) + "," + Field("jt", std::to_string(clan.joinType)) + "," + Field("p", std::to_string(ownPoints)) + "}";
   return *this;
 }
 ClanActionReply& ClanActionReply::Member(const std::string& name, const std::string& json) {
@@ -83,12 +82,12 @@ ClanProfileReply::ClanProfileReply(const ClanFacts& clan) : clan_(clan) {}
 ClanProfileReply& ClanProfileReply::Member(const std::string& userId, const std::string& name, int points, int role,
                                            const std::string& facebookId) {
   members_.push_back("{" + Field("uId", JsonQuoted(userId)) + "," + Field("fbId", JsonQuoted(facebookId)) + "," +
-                     Field("n", JsonQuoted(name)) + "," + Field("p", Num(points)) + "," + Field("r", Num(role)) + "}");
+                     Field("n", JsonQuoted(name)) + "," + Field("p", std::to_string(points)) + "," + Field("r", std::to_string(role)) + "}");
   return *this;
 }
 ClanProfileReply& ClanProfileReply::Badge(int id, int type, int rank, int style) {
-  badges_.push_back("{" + Field("Id", Num(id)) + "," + Field("BadgeType", Num(type)) + "," +
-                    Field("Data", "{" + Field("r", Num(rank)) + "," + Field("cl", "{" + Field("s", Num(style)) + "}") + "}") +
+  badges_.push_back("{" + Field("Id", std::to_string(id)) + "," + Field("BadgeType", std::to_string(type)) + "," +
+                    Field("Data", "{" + Field("r", std::to_string(rank)) + "," + Field("cl", "{" + Field("s", std::to_string(style)) + "}") + "}") +
                     "}");
   return *this;
 }
@@ -114,10 +113,10 @@ ClanProfileReply& ClanProfileReply::ExMembersRetainedPointsTotal(int points) {
 }
 std::string ClanProfileReply::Json() const {
   return "{" + Field("Clan", ClanObjectJson(clan_)) + "," + Field("Members", Array(members_)) + "," +
-         Field("Badges", Array(badges_)) + "," + Field("ChatSuspendedUntil", Num(suspendedUntil_)) + "," +
+         Field("Badges", Array(badges_)) + "," + Field("ChatSuspendedUntil", std::to_string(suspendedUntil_)) + "," +
          Field("IsUserBannedFromChat", JsonQuoted(bannedFromChat_ ? "true" : "false")) + "," +
          Field("IsUserBannedFromClan", JsonQuoted(bannedFromClan_ ? "true" : "false")) + "," +
-         Field("RetainedClanPointsOnExit", Num(retained_)) + "," + Field("ExMembersRetainedPointsTotal", Num(exRetained_)) +
+         Field("RetainedClanPointsOnExit", std::to_string(retained_)) + "," + Field("ExMembersRetainedPointsTotal", std::to_string(exRetained_)) +
          "}";
 }
 
@@ -149,7 +148,7 @@ std::string ClanSearchReply::Json() const { return "{" + Field(clanList_ ? "Clan
 
 ClanLeagueReply& ClanLeagueReply::Current(const ClanLeagueFacts& league, int64_t seasonEndsAt) {
   std::string json = LeagueJson(league);
-  current_ = json + "," + Field("SeasonEndsAt", Num(seasonEndsAt)) + "}";
+  current_ = json + "," + Field("SeasonEndsAt", std::to_string(seasonEndsAt)) + "}";
   return *this;
 }
 ClanLeagueReply& ClanLeagueReply::Requested(const ClanLeagueFacts& league) {

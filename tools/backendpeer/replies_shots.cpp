@@ -11,24 +11,23 @@ namespace backendpeer {
 
 namespace {
 
-std::string Num(int64_t v) { return std::to_string(v); }
 
 std::string PlayerMembers(const ShotPlayerFixture& p, int side, bool detail) {
   std::string k = "\"Player" + std::to_string(side);
   std::string out = k + "UserId\":" + JsonQuoted(p.userId) + "," + k + "Name\":" + JsonQuoted(p.name) + "," + k +
                     "FacebookId\":" + JsonQuoted(p.facebookId) + "," + k + "Description\":" + JsonQuoted(p.description);
-  out += detail ? "," + k + "TrophyCount\":" + Num(p.trophyCount) : "," + k + "Level\":" + Num(p.level);
-  out += "," + k + "Score\":" + Num(p.score) + "," + k + "ShotState\":" + Num(p.shotState);
+  out += detail ? "," + k + "TrophyCount\":" + std::to_string(p.trophyCount) : "," + k + "Level\":" + std::to_string(p.level);
+  out += "," + k + "Score\":" + std::to_string(p.score) + "," + k + "ShotState\":" + std::to_string(p.shotState);
   if (!detail) out += ",\"p" + std::to_string(side) + "ci\":" + JsonQuoted(p.clanInfo);
   return out;
 }
 
 std::string ShotObject(const ShotFixture& s, bool detail) {
   std::string out = "{\"Id\":" + JsonQuoted(s.id) + ",\"GameId\":" + JsonQuoted(s.gameId) + ",\"TierId\":" +
-                    Num(s.tierId) + ",\"HoleId\":" + Num(s.holeId) + ",\"ShotTaker\":" + Num(s.shotTaker) + "," +
+                    std::to_string(s.tierId) + ",\"HoleId\":" + std::to_string(s.holeId) + ",\"ShotTaker\":" + std::to_string(s.shotTaker) + "," +
                     PlayerMembers(s.players[0], 0, detail) + "," + PlayerMembers(s.players[1], 1, detail) +
-                    ",\"Timestamp\":" + Num(s.timestamp) + ",\"GameMode\":" + Num(s.gameMode) +
-                    ",\"BallInHole\":" + Num(s.ballInHole);
+                    ",\"Timestamp\":" + std::to_string(s.timestamp) + ",\"GameMode\":" + std::to_string(s.gameMode) +
+                    ",\"BallInHole\":" + std::to_string(s.ballInHole);
   if (detail)
     out += ",\"ClubsInformation\":" + JsonQuoted(s.clubsInformation) + ",\"BallsInformation\":" +
            JsonQuoted(s.ballsInformation) + ",\"Data\":" + JsonQuoted(s.data);
@@ -78,9 +77,9 @@ std::string ShotDetailReplyBuilder::Json() const {
 std::string ReplayFileJson(const ShotFixture& s, int league0, int league1) {
   return "{\"ClubsInformation\":" + JsonQuoted(s.clubsInformation) + ",\"BallsInformation\":" +
          JsonQuoted(s.ballsInformation) + ",\"Data\":" + JsonQuoted(s.data) +
-         ",\"Player0TrophyCount\":" + Num(s.players[0].trophyCount) + ",\"Player1TrophyCount\":" +
-         Num(s.players[1].trophyCount) + ",\"Player0BadgesInformation\":\"[]\",\"Player1BadgesInformation\":\"[]\"" +
-         ",\"Player0League\":" + Num(league0) + ",\"Player1League\":" + Num(league1) + "}";
+         ",\"Player0TrophyCount\":" + std::to_string(s.players[0].trophyCount) + ",\"Player1TrophyCount\":" +
+         std::to_string(s.players[1].trophyCount) + ",\"Player0BadgesInformation\":\"[]\",\"Player1BadgesInformation\":\"[]\"" +
+         ",\"Player0League\":" + std::to_string(league0) + ",\"Player1League\":" + std::to_string(league1) + "}";
 }
 
 CompactShotsReplyBuilder& CompactShotsReplyBuilder::Add(const ShotFixture& shot) {
@@ -91,10 +90,10 @@ std::string CompactShotsReplyBuilder::Json() const {
   std::string out = "{\"UserData\":{\"CompactShots\":[";
   for (size_t i = 0; i < shots_.size(); ++i) {
     const ShotFixture& s = shots_[i];
-    out += std::string(i ? "," : "") + "{\"Id\":" + JsonQuoted(s.id) + ",\"HoleId\":" + Num(s.holeId) +
-           ",\"ShotTaker\":" + Num(s.shotTaker) + ",\"Player0UserId\":" + JsonQuoted(s.players[0].userId) +
-           ",\"Player0Score\":" + Num(s.players[0].score) + ",\"Player1UserId\":" + JsonQuoted(s.players[1].userId) +
-           ",\"Player1Score\":" + Num(s.players[1].score) + "}";
+    out += std::string(i ? "," : "") + "{\"Id\":" + JsonQuoted(s.id) + ",\"HoleId\":" + std::to_string(s.holeId) +
+           ",\"ShotTaker\":" + std::to_string(s.shotTaker) + ",\"Player0UserId\":" + JsonQuoted(s.players[0].userId) +
+           ",\"Player0Score\":" + std::to_string(s.players[0].score) + ",\"Player1UserId\":" + JsonQuoted(s.players[1].userId) +
+           ",\"Player1Score\":" + std::to_string(s.players[1].score) + "}";
   }
   return out + "]}}";
 }
@@ -147,21 +146,21 @@ ProfileReplyBuilder& ProfileReplyBuilder::Stats(std::string statsJson) {
 }
 std::string ProfileReplyBuilder::Json() const {
   std::string out = "{\"UserProfile\":{\"Name\":" + JsonQuoted(name_) + ",\"FacebookId\":" + JsonQuoted(facebookId_) +
-                    ",\"Stats\":" + stats_ + ",\"Rank\":" + Num(rank_) + ",\"Trophies\":" + Num(trophies_) +
-                    ",\"DivisionId\":" + Num(divisionId_) + ",\"MaxAchievedDivisionId\":" + Num(maxDivisionId_) +
-                    ",\"aib\":" + JsonQuoted(aib_ ? "true" : "false") + ",\"rcpoe\":" + Num(rcpoe_);
+                    ",\"Stats\":" + stats_ + ",\"Rank\":" + std::to_string(rank_) + ",\"Trophies\":" + std::to_string(trophies_) +
+                    ",\"DivisionId\":" + std::to_string(divisionId_) + ",\"MaxAchievedDivisionId\":" + std::to_string(maxDivisionId_) +
+                    ",\"aib\":" + JsonQuoted(aib_ ? "true" : "false") + ",\"rcpoe\":" + std::to_string(rcpoe_);
   if (gems_ >= 0 || coins_ >= 0)
-    out += ",\"Wallet\":{\"Gems\":" + Num(gems_ < 0 ? 0 : gems_) + ",\"Coins\":" + Num(coins_ < 0 ? 0 : coins_) + "}";
+    out += ",\"Wallet\":{\"Gems\":" + std::to_string(gems_ < 0 ? 0 : gems_) + ",\"Coins\":" + std::to_string(coins_ < 0 ? 0 : coins_) + "}";
   if (banned_) out += ",\"IsUserBannedFromClan\":true";
   out += ",\"Badges\":[";
   for (size_t i = 0; i < badges_.size(); ++i)
-    out += std::string(i ? "," : "") + "{\"Id\":" + Num(badges_[i][0]) + ",\"BadgeType\":" + Num(badges_[i][1]) +
-           ",\"Data\":{\"Rank\":" + Num(badges_[i][2]) + ",\"Total\":" + Num(badges_[i][3]) + "}}";
+    out += std::string(i ? "," : "") + "{\"Id\":" + std::to_string(badges_[i][0]) + ",\"BadgeType\":" + std::to_string(badges_[i][1]) +
+           ",\"Data\":{\"Rank\":" + std::to_string(badges_[i][2]) + ",\"Total\":" + std::to_string(badges_[i][3]) + "}}";
   out += "]";
   if (clan_)
     out += ",\"Clan\":{\"id\":" + JsonQuoted(clanId_) + ",\"n\":" + JsonQuoted(clanName_) + "},\"ClanIcon\":{\"bg\":" +
-           Num(look_[0]) + ",\"fg\":" + Num(look_[1]) + ",\"fgc\":" + Num(look_[2]) + ",\"bgc\":" + Num(look_[3]) +
-           ",\"st\":" + Num(look_[4]) + "}";
+           std::to_string(look_[0]) + ",\"fg\":" + std::to_string(look_[1]) + ",\"fgc\":" + std::to_string(look_[2]) + ",\"bgc\":" + std::to_string(look_[3]) +
+           ",\"st\":" + std::to_string(look_[4]) + "}";
   return out + "}}";
 }
 
@@ -187,7 +186,7 @@ std::string GiftCodeReplyBuilder::Json() const {
   if (!balls_.empty()) {
     out += ",\"BallSets\":[";
     for (size_t i = 0; i < balls_.size(); ++i)
-      out += std::string(i ? "," : "") + "{\"Id\":" + Num(balls_[i].first) + ",\"Quantity\":" + Num(balls_[i].second) + "}";
+      out += std::string(i ? "," : "") + "{\"Id\":" + std::to_string(balls_[i].first) + ",\"Quantity\":" + std::to_string(balls_[i].second) + "}";
     out += "]";
   }
   return out + "}}";
@@ -195,7 +194,7 @@ std::string GiftCodeReplyBuilder::Json() const {
 
 std::string QrHandshakeMessage(int64_t at, const std::string& userId1, const std::string& name1,
                                const std::string& userId2, const std::string& name2) {
-  return "Ball Gift Error: previous handshake at: \"" + Num(at) + "\", UserId1: \"" + userId1 + "\", name1: \"" +
+  return "Ball Gift Error: previous handshake at: \"" + std::to_string(at) + "\", UserId1: \"" + userId1 + "\", name1: \"" +
          name1 + "\", UserId2: \"" + userId2 + "\", name2: \"" + name2 + "\"";
 }
 std::string QrClaimedMessage() { return "Ball Gift Error: code has already been claimed"; }

@@ -12,7 +12,6 @@ namespace backendpeer {
 
 namespace {
 
-std::string TournNum(int64_t v) { return std::to_string(v); }
 std::string TournReal(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
@@ -21,22 +20,22 @@ std::string TournReal(float v) {
 std::string TournMember(const char* name, const std::string& json) { return JsonQuoted(name) + ":" + json; }
 
 std::string TournEntryJson(const TournamentEntrySpec& e) {
-  std::string out = "{" + TournMember("Id", TournNum(e.id)) + "," + TournMember("Index", TournNum(e.index)) + "," +
-                    TournMember("StartedAt", TournNum(e.startedAt)) + "," + TournMember("ClanPoints", TournNum(e.clanPoints)) + "," +
-                    TournMember("BoxId", TournNum(e.boxId)) + "," + TournMember("CollectedAt", TournNum(e.collectedAt)) + "," +
+  std::string out = "{" + TournMember("Id", std::to_string(e.id)) + "," + TournMember("Index", std::to_string(e.index)) + "," +
+                    TournMember("StartedAt", std::to_string(e.startedAt)) + "," + TournMember("ClanPoints", std::to_string(e.clanPoints)) + "," +
+                    TournMember("BoxId", std::to_string(e.boxId)) + "," + TournMember("CollectedAt", std::to_string(e.collectedAt)) + "," +
                     JsonQuoted("Stages") + ":[";
   for (size_t s = 0; s < e.stages.size(); ++s) {
     const TournamentStageSpec& st = e.stages[s];
-    out += (s ? ",{" : "{") + TournMember("Id", TournNum(st.id)) + "," + TournMember("StartedAt", TournNum(st.startedAt)) + "," +
+    out += (s ? ",{" : "{") + TournMember("Id", std::to_string(st.id)) + "," + TournMember("StartedAt", std::to_string(st.startedAt)) + "," +
            JsonQuoted("Rounds") + ":[";
     for (size_t r = 0; r < st.rounds.size(); ++r) {
       const TournamentRoundSpec& round = st.rounds[r];
-      out += (r ? ",{" : "{") + TournMember("Id", TournNum(round.id)) + "," + TournMember("Index", TournNum(round.index)) + "," +
-             TournMember("StartedAt", TournNum(round.startedAt)) + "," + TournMember("RoundState", TournNum(round.roundState)) + "," +
+      out += (r ? ",{" : "{") + TournMember("Id", std::to_string(round.id)) + "," + TournMember("Index", std::to_string(round.index)) + "," +
+             TournMember("StartedAt", std::to_string(round.startedAt)) + "," + TournMember("RoundState", std::to_string(round.roundState)) + "," +
              JsonQuoted("Holes") + ":[";
       for (size_t h = 0; h < round.holes.size(); ++h)
-        out += (h ? ",{" : "{") + TournMember("Id", TournNum(round.holes[h].id)) + "," +
-               TournMember("Score", TournNum(round.holes[h].score)) + "}";
+        out += (h ? ",{" : "{") + TournMember("Id", std::to_string(round.holes[h].id)) + "," +
+               TournMember("Score", std::to_string(round.holes[h].score)) + "}";
       out += "]}";
     }
     out += "]}";
@@ -47,14 +46,14 @@ std::string TournEntryJson(const TournamentEntrySpec& e) {
 std::string TournClaimsJson(const std::vector<ClaimSpec>& claims, const char* itemKey) {
   std::string out = "[";
   for (size_t i = 0; i < claims.size(); ++i)
-    out += (i ? ",{" : "{") + TournMember("Id", TournNum(claims[i].id)) + "," + TournMember(itemKey, TournNum(claims[i].itemId)) + "," +
-           TournMember("TextId", TournNum(claims[i].textId)) + "," + TournMember("CollectedAt", TournNum(claims[i].collectedAt)) + "}";
+    out += (i ? ",{" : "{") + TournMember("Id", std::to_string(claims[i].id)) + "," + TournMember(itemKey, std::to_string(claims[i].itemId)) + "," +
+           TournMember("TextId", std::to_string(claims[i].textId)) + "," + TournMember("CollectedAt", std::to_string(claims[i].collectedAt)) + "}";
   return out + "]";
 }
 
 std::string TournChestsWonJson(const std::vector<int>& ids) {
   std::string out = "{";
-  for (size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + TournMember(TournNum(ids[i]).c_str(), "1");
+  for (size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + TournMember(std::to_string(ids[i]).c_str(), "1");
   return out + "}";
 }
 
@@ -149,22 +148,22 @@ std::string TournamentUserDataBuilder::Members() const {
                                          "GoldenShotPaidExpectedHoleId", "GoldenShotFreeExpectedHoleId",
                                          "GoldenShotFreePremiumCredits"};
     std::string g = "{";
-    for (int k = 0; k < 5; ++k) g += (k ? "," : "") + TournMember(kKeys[k], TournNum(goldenWords_[k]));
+    for (int k = 0; k < 5; ++k) g += (k ? "," : "") + TournMember(kKeys[k], std::to_string(goldenWords_[k]));
     g += "," + TournMember("GoldenShotClassicChestsWon", TournChestsWonJson(classicWon_));
     g += "," + TournMember("GoldenShotChestsWon", TournChestsWonJson(goldenWon_));
     std::string history = "[";
     for (size_t i = 0; i < history_.size(); ++i) {
       const GoldenShotRecordSpec& r = history_[i];
-      history += (i ? ",{" : "{") + TournMember("Timestamp", TournNum(r.timestamp)) + "," + TournMember("PointsWon", TournNum(r.pointsWon)) +
-                 "," + TournMember("ShotType", TournNum(r.shotType)) + "," + TournMember("Difficulty", TournNum(r.difficulty)) + "," +
-                 TournMember("HoleId", TournNum(r.holeId)) + "," + TournMember("WindX", TournReal(r.windX)) + "," +
+      history += (i ? ",{" : "{") + TournMember("Timestamp", std::to_string(r.timestamp)) + "," + TournMember("PointsWon", std::to_string(r.pointsWon)) +
+                 "," + TournMember("ShotType", std::to_string(r.shotType)) + "," + TournMember("Difficulty", std::to_string(r.difficulty)) + "," +
+                 TournMember("HoleId", std::to_string(r.holeId)) + "," + TournMember("WindX", TournReal(r.windX)) + "," +
                  TournMember("WindY", TournReal(r.windY)) + "}";
     }
     g += "," + TournMember("GoldenShotHistory", history + "]") + "}";
     parts.push_back(TournMember("GoldenShotData", g));
   }
   if (!clan_.empty()) parts.push_back(TournMember("Clan", clan_));
-  if (csuPresent_) parts.push_back(TournMember("csu", TournNum(csu_)));
+  if (csuPresent_) parts.push_back(TournMember("csu", std::to_string(csu_)));
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? "," : "") + parts[i];
   return out;
@@ -185,22 +184,22 @@ TournamentEntryReplyBuilder& TournamentEntryReplyBuilder::Row(const std::string&
   std::string stages = "[";
   for (size_t s = 0; s < data.stages.size(); ++s) {
     const TournamentStageSpec& st = data.stages[s];
-    stages += (s ? ",{" : "{") + TournMember("Id", TournNum(st.id)) + "," + TournMember("StartedAt", TournNum(st.startedAt)) + "," +
-              TournMember("MatchesPlayed", TournNum(static_cast<int64_t>(st.rounds.size()))) + "," +
-              TournMember("Score", TournNum(100 - rank)) + "," + TournMember("CondorCount", "0") + "," +
+    stages += (s ? ",{" : "{") + TournMember("Id", std::to_string(st.id)) + "," + TournMember("StartedAt", std::to_string(st.startedAt)) + "," +
+              TournMember("MatchesPlayed", std::to_string(static_cast<int64_t>(st.rounds.size()))) + "," +
+              TournMember("Score", std::to_string(100 - rank)) + "," + TournMember("CondorCount", "0") + "," +
               TournMember("AlbatrossCount", "0") + "," + TournMember("EagleCount", "1") + "," + TournMember("BirdieCount", "3") +
               "," + TournMember("ParCount", "5") + "}";
   }
-  std::string d = "{" + TournMember("Id", TournNum(data.id)) + "," + TournMember("Index", TournNum(data.index)) + "," +
-                  TournMember("StartedAt", TournNum(data.startedAt)) + "," + TournMember("Stages", stages + "]") + "}";
+  std::string d = "{" + TournMember("Id", std::to_string(data.id)) + "," + TournMember("Index", std::to_string(data.index)) + "," +
+                  TournMember("StartedAt", std::to_string(data.startedAt)) + "," + TournMember("Stages", stages + "]") + "}";
   rows_.push_back("{" + TournMember("Id", JsonQuoted(id)) + "," + TournMember("Name", JsonQuoted(name)) + "," +
-                  TournMember("Rank", TournNum(rank)) + "," + TournMember("Winnings", TournNum(winnings)) + "," + TournMember("Data", d) + "}");
+                  TournMember("Rank", std::to_string(rank)) + "," + TournMember("Winnings", std::to_string(winnings)) + "," + TournMember("Data", d) + "}");
   return *this;
 }
 std::string TournamentEntryReplyBuilder::Json() const {
   std::string rows = "[";
   for (size_t i = 0; i < rows_.size(); ++i) rows += (i ? "," : "") + rows_[i];
-  return "{" + TournMember("User", user_) + "," + TournMember("BoundaryCount", TournNum(boundary_)) + "," +
+  return "{" + TournMember("User", user_) + "," + TournMember("BoundaryCount", std::to_string(boundary_)) + "," +
          TournMember("LeaderboardUsers", rows + "]") + "}";
 }
 

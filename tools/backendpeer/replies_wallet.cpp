@@ -13,7 +13,6 @@ std::string WalletJoin(const std::vector<std::string>& items) {
   return out + "]";
 }
 
-std::string WalletNum(int64_t v) { return std::to_string(v); }
 
 // The fixture user's wallet: a collect adds 500 coins to it.
 constexpr int64_t kWalletFixtureCoins = 123456789012, kWalletFixtureGems = 345;
@@ -31,15 +30,15 @@ WalletUserBuilder& WalletUserBuilder::Gems(int64_t total) {
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::Club(int id, int level, int quantity) {
-  clubs_.push_back("{\"Id\":" + WalletNum(id) + ",\"Level\":" + WalletNum(level) + ",\"Quantity\":" + WalletNum(quantity) + ",\"b\":0}");
+  clubs_.push_back("{\"Id\":" + std::to_string(id) + ",\"Level\":" + std::to_string(level) + ",\"Quantity\":" + std::to_string(quantity) + ",\"b\":0}");
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::Ball(int id, int quantity) {
-  balls_.push_back("{\"Id\":" + WalletNum(id) + ",\"Quantity\":" + WalletNum(quantity) + "}");
+  balls_.push_back("{\"Id\":" + std::to_string(id) + ",\"Quantity\":" + std::to_string(quantity) + "}");
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::WonBox(int boxId, int64_t unlockStartedAt, int slotId) {
-  boxes_.push_back("{\"BoxId\":" + WalletNum(boxId) + ",\"UnlockStartedAt\":" + WalletNum(unlockStartedAt) + ",\"Id\":" + WalletNum(slotId) +
+  boxes_.push_back("{\"BoxId\":" + std::to_string(boxId) + ",\"UnlockStartedAt\":" + std::to_string(unlockStartedAt) + ",\"Id\":" + std::to_string(slotId) +
                    "}");
   return *this;
 }
@@ -48,13 +47,13 @@ WalletUserBuilder& WalletUserBuilder::EmptyWonBox() {
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::Badge(int id, int badgeType, int rank, int total, int tournamentId, int stageId) {
-  badges_.push_back("{\"Id\":" + WalletNum(id) + ",\"BadgeType\":" + WalletNum(badgeType) + ",\"Data\":{\"Rank\":" + WalletNum(rank) +
-                    ",\"Total\":" + WalletNum(total) + ",\"TournamentId\":" + WalletNum(tournamentId) +
-                    ",\"StageId\":" + WalletNum(stageId) + "}}");
+  badges_.push_back("{\"Id\":" + std::to_string(id) + ",\"BadgeType\":" + std::to_string(badgeType) + ",\"Data\":{\"Rank\":" + std::to_string(rank) +
+                    ",\"Total\":" + std::to_string(total) + ",\"TournamentId\":" + std::to_string(tournamentId) +
+                    ",\"StageId\":" + std::to_string(stageId) + "}}");
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::Multibuy(int bundleId, int level) {
-  multibuy_.push_back(JsonQuoted(WalletNum(bundleId)) + ":" + WalletNum(level));
+  multibuy_.push_back(JsonQuoted(std::to_string(bundleId)) + ":" + std::to_string(level));
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::Name(const std::string& name) {
@@ -63,18 +62,18 @@ WalletUserBuilder& WalletUserBuilder::Name(const std::string& name) {
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::FreeBoxTimestamp(int64_t at) {
-  extra_ += ",\"FreeBoxTimestamp\":" + WalletNum(at);
+  extra_ += ",\"FreeBoxTimestamp\":" + std::to_string(at);
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::PinChest(int64_t availableAt, int pinCount) {
-  extra_ += ",\"PinChest\":{\"AvailableAt\":" + WalletNum(availableAt) + ",\"PinCount\":" + WalletNum(pinCount) + "}";
+  extra_ += ",\"PinChest\":{\"AvailableAt\":" + std::to_string(availableAt) + ",\"PinCount\":" + std::to_string(pinCount) + "}";
   return *this;
 }
 
 std::string WalletUserBuilder::UserJson() const {
   std::string out = "{\"Wallet\":{";
-  if (hasCoins_) out += "\"Coins\":{\"Total\":" + WalletNum(coins_) + "}";
-  if (hasGems_) out += std::string(hasCoins_ ? "," : "") + "\"Gems\":{\"Total\":" + WalletNum(gems_) + "}";
+  if (hasCoins_) out += "\"Coins\":{\"Total\":" + std::to_string(coins_) + "}";
+  if (hasGems_) out += std::string(hasCoins_ ? "," : "") + "\"Gems\":{\"Total\":" + std::to_string(gems_) + "}";
   out += "}";
   if (!clubs_.empty()) out += ",\"ClubSets\":" + WalletJoin(clubs_);
   if (!balls_.empty()) out += ",\"BallSets\":" + WalletJoin(balls_);
@@ -98,9 +97,9 @@ std::string WalletUserBuilder::Json() const { return "{\"User\":" + UserJson() +
 
 RewardListBuilder& RewardListBuilder::Reward(int id, int textId, int rewardType, int typeId, int quantity,
                                              int64_t awardedAt, int64_t collectedAt) {
-  rewards_.push_back("{\"Id\":" + WalletNum(id) + ",\"TextId\":" + WalletNum(textId) + ",\"RewardType\":" + WalletNum(rewardType) +
-                     ",\"TypeId\":" + WalletNum(typeId) + ",\"Quantity\":" + WalletNum(quantity) + ",\"AwardedAt\":" +
-                     WalletNum(awardedAt) + ",\"CollectedAt\":" + WalletNum(collectedAt) + "}");
+  rewards_.push_back("{\"Id\":" + std::to_string(id) + ",\"TextId\":" + std::to_string(textId) + ",\"RewardType\":" + std::to_string(rewardType) +
+                     ",\"TypeId\":" + std::to_string(typeId) + ",\"Quantity\":" + std::to_string(quantity) + ",\"AwardedAt\":" +
+                     std::to_string(awardedAt) + ",\"CollectedAt\":" + std::to_string(collectedAt) + "}");
   return *this;
 }
 
