@@ -171,22 +171,18 @@ void PollTotalSpentReply() {
   ReleasePolled(&p.spentCallId);
 }
 
+// The user data poller is not among them: the login flow waits on its call while the front
+// end already runs.
 void tvBackend_RunFrontEndPollers() {
-  PollUserDataReply();
   ApplyUserWalletReply();
   PollRewardsReply();
   PollPurchaseValidationReply();
   PollCoinRequestReplies();
   PollLeaderboardReply();
   PollTournamentLeaderboardReply();
-  PollTournamentEntryReply();
-  PollCompactShotsReply();
   PollClanReplies();
   PollClanListReplies();
   PollEquipmentSelectionReplies();
-  PollShopReply();
-  PollTotalSpentReply();
-  PollGameHistoriesReply();
 }
 
 void tvBackend_OnRestart() {

@@ -132,9 +132,9 @@ void SampleScript(int32_t id, const void*) {
     tvButton_RunEvent(kSampleUnitHolder, 0);
     tvButton_RunEvent(kSampleUnitHolder, 1);
   }
-  // The front end's reply pollers, which read the replies of the calls that the login
-  // sent (the run's new player stays in the tutorial, outside the front end), and the
-  // league board that the home screen asks for once the user data names a league.
+  // The sample stands in for the front end: its reply pollers read the replies of the
+  // calls that the login sent (the run's new player stays in the tutorial, outside the
+  // front end), and the league board is asked for once, as the home screen does.
   tvBackend_RunFrontEndPollers();
   if (w && w[4] == 0 && tvUser.currentLeague >= 0 && tvUser.currentLeague < tvUser.leagueCount && Startup_UserId()[0]) {
     w[4] = 1;
