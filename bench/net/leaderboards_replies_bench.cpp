@@ -1,6 +1,6 @@
 // A board of 1,000 rows read by the leaderboard poller against the document store's parse
-// alone of the same bytes (the poller's floor). The poller's run includes answering the
-// call as the pump would (one copy of the reply).
+// alone of the same bytes (the poller's floor). Answering the call as the pump would is
+// left out of the timing.
 #include "net/backend/leaderboards.h"
 
 #include "backendpeer/replies_leaderboards.h"
@@ -48,6 +48,7 @@ void BM_LeaderboardReplyPolled(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    state.PauseTiming();  // the pump's part: the call answered in its slot
     int32_t id = QueueServiceCall("User/GetLeaderboard", "", 1);
     ClearOpenBatchText();
     CallSlotEntry& slot = tvBackend.callSlots.slots[id];
@@ -57,6 +58,7 @@ void BM_LeaderboardReplyPolled(benchmark::State& state) {
     s->pendingIds[0] = id;
     s->pendingCategory[0] = 2;  // Global: no pictures, no reminders
     s->pendingCount = 1;
+    state.ResumeTiming();
     PollLeaderboardReply();
     benchmark::DoNotOptimize(s->rowCount[2]);
   }

@@ -245,6 +245,29 @@ TEST_F(Leaderboards, FailureEmptiesTheBoards) {
   }
 }
 
+// Replies of odd shapes are read as far as they go: no row is read from what is no row.
+TEST_F(Leaderboards, OddShapesReadWithoutHarm) {
+  struct Case {
+    const char* reply;
+    int32_t rows;
+  } cases[] = {
+      {"{\"LeaderboardUsers\":\"none\"}", 0},
+      {"{\"LeaderboardUsers\":{\"a\":1,\"b\":[2]}}", 2},
+      {"{\"LeaderboardUsers\":[1,\"x\",null,[],{}]}", 5},
+      {"{\"LeaderboardUsers\":[{\"Id\":{\"Id\":\"x\"},\"Winnings\":\"99999999999999999999999\",\"cn\":[1],"
+       "\"Name\":\"\\ud800\\u0000\\\\\"}]}", 1},
+      {"{\"IntervalEnds\":-5,\"LeaderboardUsers\":[{\"Rank\":\"-7\",\"Id\":\"\"}]}", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    BoardReply(0, 200, c.reply);
+    EXPECT_EQ(Boards().rowCount[0], c.rows);
+    EXPECT_EQ(Boards().ownRow[0], -1);  // an empty or odd id is never the user's
+    TournamentReply(1, 200, c.reply);
+    EXPECT_EQ(Tournaments().rowCount[1], c.rows);
+  }
+}
+
 TEST_F(Leaderboards, AnEleventhRequestIsRefusedBeforeItIsSent) {
   for (int32_t i = 0; i < 10; ++i) RequestLeaderboard(i % 3, 0);
   for (int32_t i = 0; i < 10; ++i) RequestTournamentLeaderboard(2, i % 5, 0);

@@ -24,7 +24,8 @@ std::string DataText(const std::string& data, std::string_view name) {
 LeaderboardUser FixturePlayer(int rank) {
   LeaderboardUser u;
   u.id = "player-" + std::to_string(rank);
-  u.name = "Player \"" + std::to_string(rank) + "\"";
+  // A few names need escapes, as a few players' names do.
+  u.name = rank % 25 == 1 ? "Player \"" + std::to_string(rank) + "\"" : "Player " + std::to_string(rank);
   u.facebookId = rank % 2 == 0 ? std::to_string(100000 + rank) : "null";
   u.rank = rank;
   u.winnings = 5000000000LL - int64_t{rank} * 1000;

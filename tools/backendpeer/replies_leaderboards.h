@@ -22,8 +22,8 @@ class LeaderboardReplyBuilder {
  public:
   LeaderboardReplyBuilder& IntervalEnds(int64_t seconds);
   LeaderboardReplyBuilder& User(const LeaderboardUser& user);
-  // count players ranked from 1 with ids "player-<rank>", Facebook ids on the even ranks
-  // and a clan on every third; the row of rank ownRank (if any) is ownId's.
+  // count players ranked from 1 with ids "player-<rank>", Facebook ids on the even ranks,
+  // a clan on every third and a quoted name on every 25th from the first; the row of rank ownRank (if any) is ownId's.
   LeaderboardReplyBuilder& Players(int count, const std::string& ownId = "", int ownRank = 0);
   // Leaves "LeaderboardUsers" out.
   LeaderboardReplyBuilder& NoUsers();

@@ -15,7 +15,6 @@
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -53,20 +52,27 @@ const LeagueRow* CurrentLeague() {
 }
 
 // The user's own row: ids compare whole, without regard to case; no id matches nothing.
-bool IsOwnRow(const DynString* userId, const char* own) {
-  return own && *own && tvStr_CmpCNoCase(userId, own) == 0;
+bool IsOwnRow(const DynString* userId, const char* own, int32_t ownLength) {
+  return ownLength > 0 && tvStr_Length(userId) == ownLength && tvStr_CmpCNoCase(userId, own) == 0;
 }
 
+// A whole number member in 64 bits: optional sign, digits, the rest ignored; saturates.
 int64_t NodeInt64(int32_t d, int32_t node) {
   const DocNode* n = tvDoc_Node(d, node);
   const char* text = tvDoc_GetText(d);
   if (!n || !text || !n->hasContent || n->contentLength <= 0) return 0;
-  char digits[32];
-  size_t length = static_cast<size_t>(n->contentLength) < sizeof digits - 1 ? static_cast<size_t>(n->contentLength)
-                                                                              : sizeof digits - 1;
-  memcpy(digits, text + n->contentOffset, length);
-  digits[length] = 0;
-  return strtoll(digits, nullptr, 10);
+  const char* p = text + n->contentOffset;
+  const char* end = p + n->contentLength;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  uint64_t value = 0;
+  const uint64_t limit = negative ? uint64_t{INT64_MAX} + 1 : uint64_t{INT64_MAX};
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    uint64_t digit = static_cast<uint64_t>(*p - '0');
+    if (value > (limit - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+    value = value * 10 + digit;
+  }
+  return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
 // The members a board row reads, by name.
@@ -111,16 +117,25 @@ void ReadBoardRow(int32_t d, int32_t item, Row& row) {
   bool seen[kSt + 1] = {};
   row.rank = 0;
   row.winnings = 0;
-  for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0; c = tvDoc_GetNextSibling(d, c)) {
+  // The node in hand names its next sibling: one lookup per member.
+  for (int32_t c = tvDoc_GetFirstChild(d, item), next = -1; c >= 0; c = next) {
     const DocNode* n = tvDoc_Node(d, c);
-    if (!n || n->nameLength == 0 || !text) continue;
+    if (!n) break;
+    next = n->nextSibling;
+    if (n->nameLength == 0 || !text) continue;
     RowMember m = MemberOf(text + n->nameOffset, n->nameLength);
     if (m == kMemberNone || seen[m]) continue;
     seen[m] = true;
     switch (m) {
       case kId: tvBackend_ReadRowText(d, c, &row.userId); break;
       case kName: tvBackend_ReadRowText(d, c, &row.name); break;
-      case kFacebook: tvBackend_ReadRowText(d, c, &row.facebookId); break;
+      case kFacebook:
+        // "null" is no id; told apart before reading, so a steady board stores nothing.
+        if (n->contentLength == 4 && memcmp(text + n->contentOffset, "null", 4) == 0)
+          tvStr_SetEmpty(&row.facebookId);
+        else
+          tvBackend_ReadRowText(d, c, &row.facebookId);
+        break;
       case kRank: row.rank = tvDoc_GetInt(d, c); break;
       case kWinnings: row.winnings = NodeInt64(d, c); break;
       case kClanName: tvBackend_ReadRowText(d, c, &row.clanName); break;
@@ -132,7 +147,7 @@ void ReadBoardRow(int32_t d, int32_t item, Row& row) {
   }
   if (!seen[kId]) tvStr_SetEmpty(&row.userId);
   if (!seen[kName]) tvStr_SetEmpty(&row.name);
-  if (!seen[kFacebook] || tvStr_CmpC(&row.facebookId, "null") == 0) tvStr_SetEmpty(&row.facebookId);
+  if (!seen[kFacebook]) tvStr_SetEmpty(&row.facebookId);
   if (!seen[kClanName]) tvStr_SetEmpty(&row.clanName);
   if constexpr (requires { row.clanId; })
     if (!seen[kClanId]) tvStr_SetEmpty(&row.clanId);
@@ -189,11 +204,12 @@ void ReadBoard(int32_t d, int32_t* listWord, int32_t* rowCount, int32_t* ownRow,
   Row* rows = GrowList<Row>(listWord, count, what);
   if (!rows) return;
   const char* own = Startup_UserId();
+  const int32_t ownLength = own ? static_cast<int32_t>(strlen(own)) : 0;
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(d, users); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
     ReadBoardRow(d, item, rows[i]);
     if constexpr (requires { rows[i].stages; }) ReadTournamentData(d, item, rows[i]);
-    if (*ownRow < 0 && IsOwnRow(&rows[i].userId, own)) {
+    if (*ownRow < 0 && IsOwnRow(&rows[i].userId, own, ownLength)) {
       *ownRow = i;
       *ownRank = rows[i].rank;
     }

@@ -22,6 +22,7 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <strings.h>
 
 RewardRecord tvRewards;
 
@@ -75,6 +76,26 @@ void ReadWallet(int32_t d, int32_t user, Gains& g) {
   }
 }
 
+// "Id" and "Quantity" of a club or ball item in one pass over its members (a box's reply
+// lists every owned club; looking each member up by name walks them again and again).
+void ReadIdQuantity(int32_t d, int32_t item, int32_t* id, int32_t* quantity) {
+  *id = *quantity = 0;
+  bool sawId = false, sawQuantity = false;
+  const char* text = tvDoc_GetText(d);
+  for (int32_t c = tvDoc_GetFirstChild(d, item); c >= 0 && text && !(sawId && sawQuantity); c = tvDoc_GetNextSibling(d, c)) {
+    const DocNode* n = tvDoc_Node(d, c);
+    if (!n) continue;
+    const char* name = text + n->nameOffset;
+    if (!sawId && n->nameLength == 2 && strncasecmp(name, "Id", 2) == 0) {
+      *id = tvDoc_GetInt(d, c);
+      sawId = true;
+    } else if (!sawQuantity && n->nameLength == 8 && strncasecmp(name, "Quantity", 8) == 0) {
+      *quantity = tvDoc_GetInt(d, c);
+      sawQuantity = true;
+    }
+  }
+}
+
 // The row holding id, else the first empty row (id 0), else -1.
 template <class Row, class IdOf>
 int32_t FindRowOrEmpty(Row* rows, int32_t count, int32_t id, IdOf idOf) {
@@ -120,9 +141,10 @@ void ReadClubs(int32_t d, int32_t user, Gains& g) {
   OwnedClubList* rows = tvUser.ownedClubs;
   int32_t rowCount = rows ? tvUser.ownedClubCount : 0;
   for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0; item = tvDoc_GetNextSibling(d, item)) {
-    int32_t id = tvDoc_GetChildInt(d, item, "Id");
-    int32_t quantity = tvDoc_GetChildInt(d, item, "Quantity");
-    if (id <= 0 || g.clubCount >= kMaxGained) continue;
+    if (g.clubCount >= kMaxGained) break;
+    int32_t id, quantity;
+    ReadIdQuantity(d, item, &id, &quantity);
+    if (id <= 0) continue;
     int32_t r = FindRowOrEmpty(rows, rowCount, id, [](const OwnedClubList& c) { return c.clubId; });
     if (r < 0) continue;
     OwnedClubList& row = rows[r];
@@ -158,9 +180,10 @@ void ReadBalls(int32_t d, int32_t user, Gains& g) {
   OwnedBallList* rows = tvUser.ownedBalls;
   int32_t rowCount = rows ? tvUser.ownedBallCount : 0;
   for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0; item = tvDoc_GetNextSibling(d, item)) {
-    int32_t id = tvDoc_GetChildInt(d, item, "Id");
-    int32_t quantity = tvDoc_GetChildInt(d, item, "Quantity");
-    if (id <= 0 || g.ballCount >= kMaxGained) continue;
+    if (g.ballCount >= kMaxGained) break;
+    int32_t id, quantity;
+    ReadIdQuantity(d, item, &id, &quantity);
+    if (id <= 0) continue;
     int32_t r = FindRowOrEmpty(rows, rowCount, id, [](const OwnedBallList& b) { return b.ballId; });
     if (r < 0) continue;
     OwnedBallList& row = rows[r];
