@@ -248,6 +248,23 @@ TEST_F(Tournaments, BundlesChestsGoldenShotClanAndChatSuspension) {
   EXPECT_EQ(tvUser.bundleCount, 2);  // no "Bundles": kept
 }
 
+// Members of the wrong shape read as what they hold: nothing beyond the items present.
+TEST_F(Tournaments, MembersOfTheWrongShapeReadAsNothing) {
+  const char* const nodes[] = {
+      R"({"Tournaments":7,"Bundles":"x","Chests":{},"GoldenShotData":[1,2],"csu":"abc","Clan":5})",
+      R"({"Tournaments":[{"Id":"1","Index":-4,"Stages":{"s":{"Rounds":3}}}],"GoldenShotData":{"GoldenShotHistory":{}}})",
+      R"({"Tournaments":[[],[[[]]]],"Bundles":[1,[2]],"GoldenShotData":{"GoldenShotChestsWon":[]}})",
+  };
+  for (const char* node : nodes) {
+    ASSERT_TRUE(tvDoc_LoadText(0, node)) << node;
+    ApplyUserTournamentData(0);
+    tvDoc_Close(0);
+    EXPECT_LE(tvUser.tournamentCount, 2) << node;
+    EXPECT_LE(tvUser.bundleCount, 2) << node;
+    EXPECT_EQ(tvUser.tournamentTypeCount, 3) << node;
+  }
+}
+
 TEST_F(Tournaments, AnEnteredTournamentReadsTheUserAndSendsItsEvents) {
   for (const char* token : {"", "tentry"}) {
     host::Settings_Set("attribution.tournament_entry", token);
