@@ -350,46 +350,13 @@ TEST_F(Leaderboards, TournamentRequestsNeedTheRoundOfTheirSlot) {
 }
 
 // Against the local peer, frame by frame: the fixture's boards as the pump brings them.
-class LeaderboardsAgainstPeer : public Leaderboards {
+class LeaderboardsAgainstPeer : public pollerkit::WithPeer<Leaderboards> {
  protected:
-  static void SetUpTestSuite() {
-    testkit::InitEngineServices(64u * 1024u * 1024u);
-    StartWebThreads();
+  const char* PeerUserId() const override { return kOwnId; }
+  void Poll() override {
+    PollLeaderboardReply();
+    PollTournamentLeaderboardReply();
   }
-  static void TearDownTestSuite() { tvBackend_StopWorkers(); }
-  void SetUp() override {
-    Leaderboards::SetUp();
-    host::Settings_Set("backend.scramble_key", kKey);
-    host::Settings_Set("backend.allow_loopback_http", "1");
-    host::Settings_Set("http.max_timeout_ms", "3000");
-    ASSERT_TRUE(peer.Start());
-    host::Settings_Set("backend.env.GAMETARGET_LIVE.WEBG", peer.BaseUrl());
-    BuildEnvironmentIndex();
-    InitWebRequest(&tvMainChannel, 1);
-    InitWebRequest(&tvSecondChannel, 1);
-    tvMainChannel.packed = tvSecondChannel.packed = 1;
-    ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
-    SetRequestPath(&tvMainChannel, "/Client/Home");
-    ASSERT_TRUE(SetBackendIdentity(kOwnId, "session-1"));
-  }
-  void TearDown() override {
-    FreeWebRequest(&tvMainChannel);
-    FreeWebRequest(&tvSecondChannel);
-    peer.Stop();
-    Leaderboards::TearDown();
-  }
-  void Frames(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-    while (std::chrono::steady_clock::now() < end) {
-      PumpServerRequests();
-      PollLeaderboardReply();
-      PollTournamentLeaderboardReply();
-      if (done()) break;
-      tvSys_SleepMs(2);
-    }
-  }
-  static constexpr const char* kKey = "k3y-of-12chr";
-  backendpeer::Peer peer{{kKey}};
 };
 
 TEST_F(LeaderboardsAgainstPeer, TheFixtureBoardsArriveAndMarkTheUser) {

@@ -13,6 +13,9 @@
 #include "game/data/loadtables.h"
 #include "game/data/payments.h"
 #include "gui/state.h"
+#include "backendpeer/backendpeer.h"
+#include "engine/net.h"
+#include "engine/sys.h"
 #include "net/backend/backend.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
@@ -20,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +99,57 @@ class PollerTest : public ::testing::Test {
 
   testkit::SandboxFolders folders;
   std::vector<HandlerDecl> decls;
+};
+
+// A family's fixture against the local peer, frame by frame: the pump, then the pollers.
+template <class Base>
+class WithPeer : public Base {
+ protected:
+  static constexpr const char* kKey = "k3y-of-12chr";
+  // The engine keeps a record of every thread for the process: the workers are started
+  // once for all cases.
+  static void SetUpTestSuite() {
+    testkit::InitEngineServices(64u * 1024u * 1024u);
+    StartWebThreads();
+  }
+  static void TearDownTestSuite() { tvBackend_StopWorkers(); }
+  void SetUp() override {
+    Base::SetUp();
+    host::Settings_Set("backend.scramble_key", kKey);
+    host::Settings_Set("backend.allow_loopback_http", "1");
+    host::Settings_Set("http.max_timeout_ms", "3000");
+    ASSERT_TRUE(peer.Start());
+    host::Settings_Set("backend.env.GAMETARGET_LIVE.WEBG", peer.BaseUrl());
+    BuildEnvironmentIndex();
+    InitWebRequest(&tvMainChannel, 1);
+    InitWebRequest(&tvSecondChannel, 1);
+    tvMainChannel.packed = tvSecondChannel.packed = 1;
+    ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
+    SetRequestPath(&tvMainChannel, "/Client/Home");
+    ASSERT_TRUE(SetBackendIdentity(PeerUserId(), "session-1"));
+  }
+  void TearDown() override {
+    FreeWebRequest(&tvMainChannel);
+    FreeWebRequest(&tvSecondChannel);
+    peer.Stop();
+    Base::TearDown();
+  }
+  // The identity the envelopes carry.
+  virtual const char* PeerUserId() const { return "user-1"; }
+  // What runs after the pump every frame: the front end's pollers unless a family says.
+  virtual void Poll() { tvBackend_RunFrontEndPollers(); }
+  // Frames until done() or the time is up (false then).
+  bool Frames(const std::function<bool()>& done, int limitMs = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+      PumpServerRequests();
+      Poll();
+      if (done()) return true;
+      tvSys_SleepMs(2);
+    }
+    return false;
+  }
+  backendpeer::Peer peer{{kKey}};
 };
 
 }  // namespace pollerkit

@@ -517,46 +517,12 @@ TEST_F(Purchases, OddRepliesAreSurvivedAndKeepTheListsWhole) {
 
 constexpr const char* kKey = "k3y-of-12chr";
 
-class PurchasesPeer : public Purchases {
+class PurchasesPeer : public pollerkit::WithPeer<Purchases> {
  protected:
-  static void SetUpTestSuite() {
-    testkit::InitEngineServices(64u * 1024u * 1024u);
-    StartWebThreads();
+  void Poll() override {
+    PollPurchaseValidationReply();
+    PollCoinRequestReplies();
   }
-  static void TearDownTestSuite() { tvBackend_StopWorkers(); }
-  void SetUp() override {
-    Purchases::SetUp();
-    host::Settings_Set("backend.scramble_key", kKey);
-    host::Settings_Set("backend.allow_loopback_http", "1");
-    host::Settings_Set("http.max_timeout_ms", "3000");
-    ASSERT_TRUE(peer.Start());
-    host::Settings_Set("backend.env.GAMETARGET_LIVE.WEBG", peer.BaseUrl());
-    BuildEnvironmentIndex();
-    InitWebRequest(&tvMainChannel, 1);
-    InitWebRequest(&tvSecondChannel, 1);
-    tvMainChannel.packed = tvSecondChannel.packed = 1;
-    ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
-    SetRequestPath(&tvMainChannel, "/Client/Home");
-    ASSERT_TRUE(SetBackendIdentity("user-1", "session-1"));
-  }
-  void TearDown() override {
-    FreeWebRequest(&tvMainChannel);
-    FreeWebRequest(&tvSecondChannel);
-    peer.Stop();
-    Purchases::TearDown();
-  }
-  void Frames(const std::function<bool()>& done, int limitMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (std::chrono::steady_clock::now() < end) {
-      PumpServerRequests();
-      PollPurchaseValidationReply();
-      PollCoinRequestReplies();
-      if (done()) return;
-      tvSys_SleepMs(2);
-    }
-  }
-
-  backendpeer::Peer peer{{kKey}};
 };
 
 TEST_F(PurchasesPeer, CoinRequestsAndAValidationRoundTrip) {

@@ -508,51 +508,17 @@ TEST_F(Shots, AnyReplyAndStatusIsSurvived) {
 
 constexpr const char* kKey = "k3y-of-12chr";
 
-class ShotsPeer : public Shots {
+class ShotsPeer : public pollerkit::WithPeer<Shots> {
  protected:
-  static void SetUpTestSuite() {
-    testkit::InitEngineServices(64u * 1024u * 1024u);
-    StartWebThreads();
+  const char* PeerUserId() const override { return kMe; }
+  void Poll() override {
+    PollShotsReply();
+    PollShotDetailReplies();
+    PollUserProfileReply();
+    PollGiftCodeReplies();
+    PollRenameReply();
+    PollNewGuidReply();
   }
-  static void TearDownTestSuite() { tvBackend_StopWorkers(); }
-  void SetUp() override {
-    Shots::SetUp();
-    host::Settings_Set("backend.scramble_key", kKey);
-    host::Settings_Set("backend.allow_loopback_http", "1");
-    host::Settings_Set("http.max_timeout_ms", "3000");
-    ASSERT_TRUE(peer.Start());
-    host::Settings_Set("backend.env.GAMETARGET_LIVE.WEBG", peer.BaseUrl());
-    BuildEnvironmentIndex();
-    InitWebRequest(&tvMainChannel, 1);
-    InitWebRequest(&tvSecondChannel, 1);
-    tvMainChannel.packed = tvSecondChannel.packed = 1;
-    ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
-    SetRequestPath(&tvMainChannel, "/Client/Home");
-    ASSERT_TRUE(SetBackendIdentity(kMe, "session-1"));
-  }
-  void TearDown() override {
-    FreeWebRequest(&tvMainChannel);
-    FreeWebRequest(&tvSecondChannel);
-    peer.Stop();
-    Shots::TearDown();
-  }
-  // Frames: the pump, then the family's pollers, until done() or the time is up.
-  bool Frames(const std::function<bool()>& done, int limitMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (std::chrono::steady_clock::now() < end) {
-      PumpServerRequests();
-      PollShotsReply();
-      PollShotDetailReplies();
-      PollUserProfileReply();
-      PollGiftCodeReplies();
-      PollRenameReply();
-      PollNewGuidReply();
-      if (done()) return true;
-      tvSys_SleepMs(2);
-    }
-    return false;
-  }
-  backendpeer::Peer peer{{kKey}};
 };
 
 TEST_F(ShotsPeer, TheFamilyReadsThePeersAnswers) {

@@ -362,51 +362,17 @@ TEST_F(Tournaments, TheGoldenShotWindCallOfThePumpIsPolled) {
 }
 
 // Against the local peer, frame by frame.
-class TournamentsPeer : public Tournaments {
+class TournamentsPeer : public pollerkit::WithPeer<Tournaments> {
  protected:
-  static constexpr const char* kKey = "k3y-of-12chr";
   // The login flow's states whose words the pump raises.
   std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const override {
     return {{kMatchMessagePopupId, 16}, {1028, 16}, {1114, 16}, {1732, 16}, {1257, 16}, {2241, 16}};
   }
-  static void SetUpTestSuite() {
-    testkit::InitEngineServices(64u * 1024u * 1024u);
-    StartWebThreads();
+  void Poll() override {
+    PollTournamentsReply();
+    PollTournamentEntryReply();
+    PollGoldenShotWindReply();
   }
-  static void TearDownTestSuite() { tvBackend_StopWorkers(); }
-  void SetUp() override {
-    Tournaments::SetUp();
-    host::Settings_Set("backend.scramble_key", kKey);
-    host::Settings_Set("backend.allow_loopback_http", "1");
-    host::Settings_Set("http.max_timeout_ms", "3000");
-    ASSERT_TRUE(peer.Start());
-    host::Settings_Set("backend.env.GAMETARGET_LIVE.WEBG", peer.BaseUrl());
-    BuildEnvironmentIndex();
-    InitWebRequest(&tvMainChannel, 1);
-    InitWebRequest(&tvSecondChannel, 1);
-    tvMainChannel.packed = tvSecondChannel.packed = 1;
-    ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
-    SetRequestPath(&tvMainChannel, "/Client/Home");
-    ASSERT_TRUE(SetBackendIdentity("user-1", "session-1"));
-  }
-  void TearDown() override {
-    FreeWebRequest(&tvMainChannel);
-    FreeWebRequest(&tvSecondChannel);
-    peer.Stop();
-    Tournaments::TearDown();
-  }
-  void Frames(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-      PumpServerRequests();
-      PollTournamentsReply();
-      PollTournamentEntryReply();
-      PollGoldenShotWindReply();
-      if (done()) return;
-      tvSys_SleepMs(2);
-    }
-  }
-  backendpeer::Peer peer{{kKey}};
 };
 
 TEST_F(TournamentsPeer, AnIdOfAnyBytesReachesThePeerAsValidJsonAndReadsBack) {

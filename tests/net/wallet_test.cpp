@@ -314,46 +314,7 @@ TEST_F(Wallet, AnEmptyOrAbsentRewardListKeepsOneRowAndRaisesTheHubFlag) {
 }
 
 // A collect against the local peer, frame by frame as the front end runs the pollers.
-class WalletPeer : public Wallet {
- protected:
-  static constexpr const char* kKey = "k3y-of-12chr";
-  static void SetUpTestSuite() {
-    testkit::InitEngineServices(64u * 1024u * 1024u);
-    StartWebThreads();
-  }
-  static void TearDownTestSuite() { tvBackend_StopWorkers(); }
-  void SetUp() override {
-    Wallet::SetUp();
-    host::Settings_Set("backend.scramble_key", kKey);
-    host::Settings_Set("backend.allow_loopback_http", "1");
-    host::Settings_Set("http.max_timeout_ms", "3000");
-    ASSERT_TRUE(peer.Start());
-    host::Settings_Set("backend.env.GAMETARGET_LIVE.WEBG", peer.BaseUrl());
-    BuildEnvironmentIndex();
-    InitWebRequest(&tvMainChannel, 1);
-    InitWebRequest(&tvSecondChannel, 1);
-    tvMainChannel.packed = tvSecondChannel.packed = 1;
-    ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
-    SetRequestPath(&tvMainChannel, "/Client/Home");
-    ASSERT_TRUE(SetBackendIdentity("user-1", "session-1"));
-  }
-  void TearDown() override {
-    FreeWebRequest(&tvMainChannel);
-    FreeWebRequest(&tvSecondChannel);
-    peer.Stop();
-    Wallet::TearDown();
-  }
-  void Frames(const std::function<bool()>& done, int limitMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (std::chrono::steady_clock::now() < end) {
-      PumpServerRequests();
-      tvBackend_RunFrontEndPollers();
-      if (done()) break;
-      tvSys_SleepMs(2);
-    }
-  }
-  backendpeer::Peer peer{{kKey}};
-};
+class WalletPeer : public pollerkit::WithPeer<Wallet> {};
 
 TEST_F(WalletPeer, ACollectCreditsTheCoinsAndBringsTheFixtureRewardList) {
   tvUser.coins = 123456789012;
