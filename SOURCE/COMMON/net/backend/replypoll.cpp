@@ -34,6 +34,15 @@ int32_t TakeReply(int32_t id) {
   return status;
 }
 
+int32_t TakeSingleReply(int32_t* idWord, int32_t* failed) {
+  const int32_t status = TakeReply(*idWord);
+  if (status != 0 && status != 200) {
+    *failed = 1;
+    ReleasePolled(idWord);
+  }
+  return status;
+}
+
 bool PendingCalls::Add(int32_t id, int32_t a, int32_t b, int32_t c) {
   if (Full()) {
     tvLog_Printf("error - %d %s calls wait, call %d refused", capacity, what, id);

@@ -28,6 +28,11 @@ void ReleasePolled(int32_t* idWord);
 // unread (kReplyUnreadable for a 200 that did not parse), to be released by the caller.
 int32_t TakeReply(int32_t id);
 
+// The rule for a single-call poller with a failed word: 200 with the reply open in
+// document slot 0 (the caller reads it, closes the slot, clears failed and releases);
+// on a failure failed = 1 and the call is released; 0 when there is nothing to do.
+int32_t TakeSingleReply(int32_t* idWord, int32_t* failed);
+
 // A list of pending call ids inside a state block: the count word, the ids and up to
 // three parallel columns (kinds, categories, row indexes) whose words move with their id.
 struct PendingCalls {

@@ -258,13 +258,7 @@ void PollShotsReply() {
   HandlerScope scope(kShotsPollerId);
   ShotsPollState* s = ShotsState();
   if (!s || s->callId <= 0) return;
-  int32_t status = TakeReply(s->callId);
-  if (status == 0) return;
-  if (status != 200) {
-    s->failed = 1;
-    ReleasePolled(&s->callId);
-    return;
-  }
+  if (TakeSingleReply(&s->callId, &s->failed) != 200) return;
   const int32_t d = 0;
   int32_t list = tvDoc_FindChild(d, 0, "Shots");
   if (list >= 0) {
@@ -472,13 +466,7 @@ void PollUserProfileReply() {
   HandlerScope scope(kProfilePollerId);
   ViewedProfile* p = ViewedProfileState();
   if (!p || p->callId <= 0) return;
-  int32_t status = TakeReply(p->callId);
-  if (status == 0) return;
-  if (status != 200) {
-    p->failed = 1;
-    ReleasePolled(&p->callId);
-    return;
-  }
+  if (TakeSingleReply(&p->callId, &p->failed) != 200) return;
   const int32_t d = 0;
   int32_t profile = tvDoc_FindChild(d, 0, "UserProfile");
   if (profile >= 0) {
@@ -549,13 +537,7 @@ void PollCompactShotsReply() {
   HandlerScope scope(kCompactShotsPollerId);
   CompactShots* c = CompactShotsState();
   if (!c || c->callId <= 0) return;
-  int32_t status = TakeReply(c->callId);
-  if (status == 0) return;
-  if (status != 200) {
-    c->failed = 1;
-    ReleasePolled(&c->callId);
-    return;
-  }
+  if (TakeSingleReply(&c->callId, &c->failed) != 200) return;
   const int32_t d = 0;
   int32_t data = tvDoc_FindChild(d, 0, "UserData");
   if (data >= 0) {

@@ -379,13 +379,7 @@ void PollTournamentsReply() {
   HandlerScope scope(kOtherTournamentsPollerId);
   OtherTournamentsPollState* p = PollerState<OtherTournamentsPollState>(kOtherTournamentsPollerId);
   if (!p) return;
-  const int32_t status = TakeReply(p->callId);
-  if (status == 0) return;
-  if (status != 200) {
-    p->failed = 1;
-    ReleasePolled(&p->callId);
-    return;
-  }
+  if (TakeSingleReply(&p->callId, &p->failed) != 200) return;
   const int32_t d = 0;
   int32_t data = tvDoc_FindChild(d, 0, "UserData");
   int32_t list = data >= 0 ? tvDoc_FindChild(d, data, "Tournaments") : -1;
@@ -409,13 +403,7 @@ void PollGoldenShotWindReply() {
   HandlerScope scope(kGoldenWindPollerId);
   GoldenWindPollState* p = PollerState<GoldenWindPollState>(kGoldenWindPollerId);
   if (!p) return;
-  const int32_t status = TakeReply(p->callId);
-  if (status == 0) return;
-  if (status != 200) {
-    p->failed = 1;
-    ReleasePolled(&p->callId);
-    return;
-  }
+  if (TakeSingleReply(&p->callId, &p->failed) != 200) return;
   int32_t user = tvDoc_FindChild(0, 0, "User");
   if (user >= 0) {
     tvGoldenShotWind[0] = tvDoc_GetChildFloat(0, user, "X");
