@@ -93,7 +93,7 @@ TEST_F(Leaderboards, RowsOwnRowAndRankTheFirstOfTwoListings) {
   EXPECT_STREQ(tvStr_Text(&rows[0].facebookId), "");  // "null"
   EXPECT_EQ(rows[0].bg, -1);                            // no clan
   EXPECT_STREQ(tvStr_Text(&rows[1].facebookId), "100002");
-  EXPECT_EQ(rows[1].winnings, 5000000000LL - 2000);
+  EXPECT_EQ(int64_t{rows[1].winnings}, 5000000000LL - 2000);
   EXPECT_STREQ(tvStr_Text(&rows[2].clanName), "Clan 3");
   EXPECT_EQ(rows[2].bg, 3);
   EXPECT_EQ(rows[2].st, 3);

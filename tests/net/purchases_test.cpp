@@ -292,7 +292,7 @@ TEST_F(Purchases, CoinRequestRepliesFillTheListsWithFriendsOnly) {
   EXPECT_EQ(CoinRequestCoinChange(), 250);
   EXPECT_EQ(tvUser.coins, 1250);
   const CoinRequestRow& r = tvUser.receivedRequests[0];
-  EXPECT_EQ(r.requestId, 8);
+  EXPECT_EQ(int64_t{r.requestId}, 8);
   EXPECT_EQ(r.amount, 10);
   EXPECT_EQ(r.requestStatus, 1);
   EXPECT_EQ(r.timestamp, 500);
@@ -533,7 +533,7 @@ TEST_F(PurchasesPeer, CoinRequestsAndAValidationRoundTrip) {
   ASSERT_EQ(Coin().pendingCount, 0);
   EXPECT_EQ(tvUser.receivedRequestCount, 2);  // the stranger's request dropped
   EXPECT_EQ(tvUser.sentRequestCount, 1);
-  EXPECT_EQ(tvUser.receivedRequests[1].requestId, 503);
+  EXPECT_EQ(int64_t{tvUser.receivedRequests[1].requestId}, 503);
 
   // A refused accept asks for both lists again, once.
   peer.PushFor("CoinRequest/AcceptAndReply", {backendpeer::Script::Kind::CallCode, 500, "Request already answered"});

@@ -354,8 +354,8 @@ TEST_F(Shots, ProfileReplyFillsTheViewedProfile) {
   EXPECT_STREQ(tvStr_Text(&p->facebookId), "fb-1");
   EXPECT_EQ(p->rank, 4);
   EXPECT_EQ(p->trophies, 1800);
-  EXPECT_EQ(p->gems, 5000000000LL);
-  EXPECT_EQ(p->coins, 12);
+  EXPECT_EQ(int64_t{p->gems}, 5000000000LL);
+  EXPECT_EQ(int64_t{p->coins}, 12);
   ASSERT_EQ(p->badgeCount, 2);
   EXPECT_EQ(ListRows<UserBadge>(p->badges)[1].badgeId, 4);
   EXPECT_STREQ(tvStr_Text(&p->clanName), "Eagles");
@@ -560,7 +560,7 @@ TEST_F(ShotsPeer, TheFamilyReadsThePeersAnswers) {
   ASSERT_EQ(profiles.size(), 1u);
   EXPECT_EQ(profiles[0].data, "{\"Id\":\"id\\\"\\\\\\u0002\xEF\xBF\xBD\"}");
   EXPECT_STREQ(tvStr_Text(&ViewedProfileState()->name), "Player id\"\\\x02\xEF\xBF\xBD");
-  EXPECT_EQ(ViewedProfileState()->gems, 5000000000LL);
+  EXPECT_EQ(int64_t{ViewedProfileState()->gems}, 5000000000LL);
 
   // A scan brings a ball; a refused scan with a handshake asks for the wait pop-up.
   int32_t rows = 1;
