@@ -51,6 +51,11 @@ struct DocSlot {
   DocNode* pages[kDocMaxPages];  // a slot holds a document while pages[0] is set
 };
 extern DocSlot tvDocSlots[kDocSlots];
+// A node of a slot by index, null outside the document (no error raised): for readers
+// that walk the links of a loaded document row by row.
+inline const DocNode* tvDoc_NodeIn(const DocSlot& slot, int32_t i) {
+  return i >= 0 && i < slot.nodeCount ? &slot.pages[i / kDocPageNodes][i % kDocPageNodes] : nullptr;
+}
 
 // 0: tvDoc_LoadFile prefixes names with "files/"; else names are used as given.
 extern int32_t tvDocRawNames;

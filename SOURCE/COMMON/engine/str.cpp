@@ -348,6 +348,19 @@ TextWriteResult tvStr_JsonUnescape(std::span<char> dest, const char* src) {
   // Writing never overtakes reading (every unit shrinks or keeps its size), so dest may
   // be src itself.
   while (*p) {
+    // A run without escapes or a possible byte-order mark is copied whole when it fits
+    // (it ends where a unit starts: neither byte continues a UTF-8 sequence).
+    if (p[0] != '\\' && p[0] != 0xEF) {
+      const uint8_t* q = p + 1;
+      while (*q && *q != '\\' && *q != 0xEF) ++q;
+      const auto run = static_cast<size_t>(q - p);
+      if (run <= room - w) {
+        memmove(d + w, p, run);
+        w += run;
+        p = q;
+        continue;
+      }
+    }
     size_t in, out = 1;
     const char* bytes = unit;
     if (p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {

@@ -125,39 +125,6 @@ void FreeClanListTexts(int32_t handleWord, int32_t from, int32_t count) {
     for (DynString* s : {&rows[i].clanId, &rows[i].name, &rows[i].description}) tvStr_Free(s);
 }
 
-// A text member's content into a string, JSON escapes undone ("" without content).
-void AssignContent(const char* text, const DocNode& n, DynString* string) {
-  if (!n.hasContent || n.contentLength <= 0) {
-    tvStr_AssignN(string, "", 0);
-    return;
-  }
-  const char* at = text + n.contentOffset;
-  if (!memchr(at, '\\', static_cast<size_t>(n.contentLength))) {
-    // A list read again mostly holds the same clans: an equal text keeps its block.
-    if (string->length == n.contentLength && memcmp(tvStr_Text(string), at, static_cast<size_t>(n.contentLength)) == 0)
-      return;
-    tvStr_AssignN(string, at, n.contentLength);
-    return;
-  }
-  char local[512];
-  if (n.contentLength < static_cast<int32_t>(sizeof local)) {
-    // Unescaping never lengthens a text, so it is done in place.
-    memcpy(local, at, static_cast<size_t>(n.contentLength));
-    local[n.contentLength] = 0;
-    const TextWriteResult r = tvStr_JsonUnescape(std::span<char>(local, sizeof local), local);
-    const auto length = static_cast<int32_t>(r.length);
-    if (string->length != length || memcmp(tvStr_Text(string), local, r.length) != 0) tvStr_AssignN(string, local, length);
-    return;
-  }
-  const std::string raw(at, static_cast<size_t>(n.contentLength));
-  tvStr_JsonUnescapeInto(string, raw.c_str());
-}
-
-// A node of a loaded slot by index, null outside it (the list readers walk the links).
-inline const DocNode* NodeAt(const DocSlot& slot, int32_t i) {
-  return i >= 0 && i < slot.nodeCount ? &slot.pages[i / kDocPageNodes][i % kDocPageNodes] : nullptr;
-}
-
 // The members of a clan list item, by the first occurrence of each name (ignoring case,
 // as the document store's lookup does).
 enum ClanKey : int32_t { kKeyId, kKeyName, kKeyDivision, kKeyBg, kKeyFg, kKeyFgc, kKeyBgc, kKeyStyle, kKeyDescription,
@@ -207,21 +174,21 @@ void ReadClanListItem(int32_t item, ClanListRow& row, RowKeys keys) {
   int32_t ints[kKeyNone] = {};
   uint32_t seen = 0;
   const bool search = keys == RowKeys::Search;
-  const DocNode* parent = NodeAt(slot, item);
-  for (const DocNode* n = parent && text ? NodeAt(slot, parent->firstChild) : nullptr; n; n = NodeAt(slot, n->nextSibling)) {
+  const DocNode* parent = tvDoc_NodeIn(slot, item);
+  for (const DocNode* n = parent && text ? tvDoc_NodeIn(slot, parent->firstChild) : nullptr; n; n = tvDoc_NodeIn(slot, n->nextSibling)) {
     if (n->nameOffset <= 0) continue;
     const ClanKey key = KeyOf(text + n->nameOffset, n->nameLength, keys);
     if (key == kKeyNone || (seen & (1u << key))) continue;
     seen |= 1u << key;
     switch (key) {
       case kKeyId:
-        AssignContent(text, *n, &row.clanId);
+        tvBackend_ReadNodeText(text, *n, &row.clanId);
         break;
       case kKeyName:
-        AssignContent(text, *n, &row.name);
+        tvBackend_ReadNodeText(text, *n, &row.name);
         break;
       case kKeyDescription:
-        AssignContent(text, *n, &row.description);
+        tvBackend_ReadNodeText(text, *n, &row.description);
         break;
       default:
         ints[key] = n->hasContent ? tvDoc_TextToInt(text + n->contentOffset, n->contentLength) : 0;

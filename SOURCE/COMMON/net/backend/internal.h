@@ -32,6 +32,9 @@ bool tvBackend_NameIs(int32_t docSlot, const DocNode* node, const char* name);
 // A string member (its node) into a row's string, escapes undone; one without escapes that
 // equals the stored text is left as it is.
 void tvBackend_ReadRowText(int32_t docSlot, int32_t child, DynString* string);
+struct DocNode;
+// The same for a node in hand and its document's text.
+void tvBackend_ReadNodeText(const char* text, const DocNode& node, DynString* string);
 
 // ---- Reading replies ----
 // Items of a list node (-1: none).

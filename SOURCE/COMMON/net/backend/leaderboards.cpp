@@ -85,27 +85,38 @@ bool SameNoCase(const char* text, const char* name, size_t length) {
   return true;
 }
 
+// Two or three letters folded to lower case in one word, for a switch.
+constexpr uint32_t Short(const char* s, size_t n) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = v << 8 | static_cast<uint8_t>(s[i] | 0x20);
+  return v;
+}
+
 RowMember MemberOf(const char* name, uint16_t length) {
-  struct Known {
-    const char* name;
-    RowMember member;
-  };
-  // By length first: most members are told apart without a compare.
-  static const Known kTwo[] = {{"Id", kId}, {"cn", kClanName}, {"bg", kBg}, {"fg", kFg}, {"st", kSt}};
-  static const Known kThree[] = {{"cId", kClanId}, {"fgc", kFgc}, {"bgc", kBgc}};
-  static const Known kFour[] = {{"Name", kName}, {"Rank", kRank}};
-  std::span<const Known> candidates;
+  // By length first, then the short names as one word: a board has thousands of members.
   switch (length) {
-    case 2: candidates = kTwo; break;
-    case 3: candidates = kThree; break;
-    case 4: candidates = kFour; break;
+    case 2:
+      switch (Short(name, 2)) {
+        case Short("id", 2): return kId;
+        case Short("cn", 2): return kClanName;
+        case Short("bg", 2): return kBg;
+        case Short("fg", 2): return kFg;
+        case Short("st", 2): return kSt;
+        default: return kMemberNone;
+      }
+    case 3:
+      switch (Short(name, 3)) {
+        case Short("cid", 3): return kClanId;
+        case Short("fgc", 3): return kFgc;
+        case Short("bgc", 3): return kBgc;
+        default: return kMemberNone;
+      }
+    case 4:
+      return SameNoCase(name, "Name", 4) ? kName : SameNoCase(name, "Rank", 4) ? kRank : kMemberNone;
     case 8: return SameNoCase(name, "Winnings", 8) ? kWinnings : kMemberNone;
     case 10: return SameNoCase(name, "FacebookId", 10) ? kFacebook : kMemberNone;
     default: return kMemberNone;
   }
-  for (const Known& k : candidates)
-    if (SameNoCase(name, k.name, length)) return k.member;
-  return kMemberNone;
 }
 
 // One pass over a row's members (a board has up to thousands of rows); the first of a
@@ -119,7 +130,7 @@ void ReadBoardRow(int32_t d, int32_t item, Row& row) {
   row.winnings = 0;
   // The node in hand names its next sibling: one lookup per member.
   for (int32_t c = tvDoc_GetFirstChild(d, item), next = -1; c >= 0; c = next) {
-    const DocNode* n = tvDoc_Node(d, c);
+    const DocNode* n = tvDoc_NodeIn(tvDocSlots[d], c);
     if (!n) break;
     next = n->nextSibling;
     if (n->nameLength == 0 || !text) continue;
@@ -127,20 +138,20 @@ void ReadBoardRow(int32_t d, int32_t item, Row& row) {
     if (m == kMemberNone || seen[m]) continue;
     seen[m] = true;
     switch (m) {
-      case kId: tvBackend_ReadRowText(d, c, &row.userId); break;
-      case kName: tvBackend_ReadRowText(d, c, &row.name); break;
+      case kId: tvBackend_ReadNodeText(text, *n, &row.userId); break;
+      case kName: tvBackend_ReadNodeText(text, *n, &row.name); break;
       case kFacebook:
         // "null" is no id; told apart before reading, so a steady board stores nothing.
         if (n->contentLength == 4 && memcmp(text + n->contentOffset, "null", 4) == 0)
           tvStr_SetEmpty(&row.facebookId);
         else
-          tvBackend_ReadRowText(d, c, &row.facebookId);
+          tvBackend_ReadNodeText(text, *n, &row.facebookId);
         break;
       case kRank: row.rank = tvDoc_GetInt(d, c); break;
       case kWinnings: row.winnings = NodeInt64(d, c); break;
-      case kClanName: tvBackend_ReadRowText(d, c, &row.clanName); break;
+      case kClanName: tvBackend_ReadNodeText(text, *n, &row.clanName); break;
       case kClanId:
-        if constexpr (requires { row.clanId; }) tvBackend_ReadRowText(d, c, &row.clanId);
+        if constexpr (requires { row.clanId; }) tvBackend_ReadNodeText(text, *n, &row.clanId);
         break;
       default: look[m - kBg] = tvDoc_GetInt(d, c); break;
     }

@@ -113,22 +113,40 @@ const char* ArenaText(int32_t d, int32_t child, const char* old) {
 
 }  // namespace
 
-void tvBackend_ReadRowText(int32_t d, int32_t child, DynString* string) {
-  std::string_view v;
-  if (!NodeContent(d, child, &v)) v = {};
-  const char* stored = tvStr_Text(string);
-  if (v.find('\\') == std::string_view::npos && v.compare(stored) == 0) return;
-  // Short texts (names) unescape on the stack: a steady board allocates nothing.
-  char text[256];
-  if (v.size() < sizeof text) {
-    if (!v.empty()) memcpy(text, v.data(), v.size());
-    text[v.size()] = 0;
-    (void)tvStr_JsonUnescape(std::span<char>(text, v.size() + 1), text);  // in place, never longer
-    if (strcmp(text, stored) != 0) tvStr_Assign(string, text);
+void tvBackend_ReadNodeText(const char* text, const DocNode& n, DynString* string) {
+  if (!text || !n.hasContent || n.contentLength <= 0) {
+    tvStr_AssignN(string, "", 0);
     return;
   }
-  std::string raw(v);
+  const char* at = text + n.contentOffset;
+  const auto length = static_cast<size_t>(n.contentLength);
+  if (!memchr(at, '\\', length)) {
+    // A reply read again mostly holds the same texts: an equal one keeps its block.
+    if (static_cast<size_t>(string->length) == length && memcmp(tvStr_Text(string), at, length) == 0) return;
+    tvStr_AssignN(string, at, n.contentLength);
+    return;
+  }
+  // Short texts (names) unescape on the stack, in place: unescaping never lengthens.
+  char local[512];
+  if (length < sizeof local) {
+    memcpy(local, at, length);
+    local[length] = 0;
+    const TextWriteResult r = tvStr_JsonUnescape(std::span<char>(local, sizeof local), local);
+    if (static_cast<size_t>(string->length) != r.length || memcmp(tvStr_Text(string), local, r.length) != 0)
+      tvStr_AssignN(string, local, static_cast<int32_t>(r.length));
+    return;
+  }
+  const std::string raw(at, length);
   tvStr_JsonUnescapeInto(string, raw.c_str());
+}
+
+void tvBackend_ReadRowText(int32_t d, int32_t child, DynString* string) {
+  const DocNode* n = child >= 0 ? tvDoc_Node(d, child) : nullptr;
+  if (!n) {
+    tvStr_AssignN(string, "", 0);
+    return;
+  }
+  tvBackend_ReadNodeText(tvDoc_GetText(d), *n, string);
 }
 
 bool tvBackend_NameIs(int32_t d, const DocNode* n, const char* name) {
