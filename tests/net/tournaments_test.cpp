@@ -267,7 +267,7 @@ TEST_F(Tournaments, MembersOfTheWrongShapeReadAsNothing) {
 
 TEST_F(Tournaments, AnEnteredTournamentReadsTheUserAndSendsItsEvents) {
   for (const char* token : {"", "tentry"}) {
-    host::Settings_Set("attribution.tournament_entry", token);
+    host::Settings_Set("attribution.tournament_entry_token", token);
     host::ClearRecordedCalls();
     TournamentEntryPollState* p = PollerState<TournamentEntryPollState>(kTournamentEntryPollerId);
     ASSERT_NE(p, nullptr);

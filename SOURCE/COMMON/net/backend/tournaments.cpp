@@ -360,7 +360,7 @@ void PollTournamentEntryReply() {
   PollTournamentLeaderboardReply();
   Plat_TrackFacebookEvent(nullptr, "TournamentEntered");
   char token[64] = {};
-  Plat_GetSetting("attribution.tournament_entry", token, sizeof token);
+  Plat_GetSetting("attribution.tournament_entry_token", token, sizeof token);
   if (token[0]) Plat_TrackAttributionEvent(token);
 }
 
