@@ -1,5 +1,6 @@
 // A clan search reply of 50 clans read into the clan list by its poller, against the
 // document store's parse alone of the same bytes (the floor of any reader).
+#include "pollerbench.h"
 #include "net/backend/clans.h"
 
 #include "HOST/settings.h"
@@ -20,24 +21,7 @@
 
 namespace {
 
-std::vector<HandlerDecl> g_decls;
-
-void Init() {
-  static bool done = [] {
-    testkit::InitEngineServices(64u << 20);
-    int32_t n = 0;
-    const HandlerDecl* own = tvBackend_StateDecls(&n);
-    g_decls.assign(own, own + n);
-    tvHandler_SetCatalogue(g_decls.data(), static_cast<int32_t>(g_decls.size()));
-    tvHandler_InstallTables();
-    tvGlobals_BuildProgram();
-    tvGlobals_Reset();
-    tvState_Reset();
-    tvBackend_OnRestart();
-    return true;
-  }();
-  (void)done;
-}
+void Init() { pollerbench::InstallBackendStates(); }
 
 const std::string& SearchReply() {
   static const std::string reply = backendpeer::ClanSearchReply().AddNumbered(50).Json();

@@ -1,6 +1,7 @@
 // A board of 1,000 rows read by the leaderboard poller against the document store's parse
 // alone of the same bytes (the poller's floor). Answering the call as the pump would is
 // left out of the timing.
+#include "pollerbench.h"
 #include "net/backend/leaderboards.h"
 
 #include "backendpeer/replies_leaderboards.h"
@@ -21,15 +22,8 @@
 namespace {
 
 void Init() {
+  pollerbench::InstallBackendStates();
   static bool done = [] {
-    testkit::InitEngineServices(64u << 20);
-    int32_t n = 0;
-    const HandlerDecl* decls = tvBackend_StateDecls(&n);
-    tvHandler_SetCatalogue(decls, n);
-    tvHandler_InstallTables();
-    tvGlobals_BuildProgram();
-    tvGlobals_Reset();
-    tvBackend_Reset();
     Startup_SetUserId("player-500");
     return true;
   }();

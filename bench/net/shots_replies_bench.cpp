@@ -1,5 +1,6 @@
 // A Shot/GetByUser reply of 100 shots read by its poller into the user record, against
 // the document store's parse alone of the same bytes (the target: within 2x).
+#include "pollerbench.h"
 #include "net/backend/shots.h"
 
 #include "backendpeer/replies_shots.h"
@@ -20,21 +21,9 @@
 
 namespace {
 
-std::vector<HandlerDecl> g_decls;
-
 void Init() {
+  pollerbench::InstallBackendStates();
   static bool done = [] {
-    testkit::InitEngineServices(64u << 20);
-    int32_t n = 0;
-    const HandlerDecl* own = tvBackend_StateDecls(&n);
-    g_decls.assign(own, own + n);
-    tvHandler_SetCatalogue(g_decls.data(), n);
-    tvHandler_InstallTables();
-    tvGlobals_BuildProgram();
-    tvGlobals_Reset();
-    tvState_Reset();
-    tvBackend_Reset();
-    tvUser_Reset();
     Startup_SetUserId("us-east-1:bench");
     return true;
   }();

@@ -1,5 +1,6 @@
 // A wallet reply of 150 clubs (and a ball list) read by the wallet poller, gains and all,
 // against the document store's parse alone of the same bytes.
+#include "pollerbench.h"
 #include "net/backend/wallet.h"
 
 #include "HOST/settings.h"
@@ -23,21 +24,7 @@ namespace {
 
 constexpr int32_t kClubs = 150, kBalls = 40;
 
-void Init() {
-  static bool done = [] {
-    testkit::InitEngineServices(64u << 20);
-    int32_t n = 0;
-    const HandlerDecl* decls = tvBackend_StateDecls(&n);
-    tvHandler_SetCatalogue(decls, n);
-    tvHandler_InstallTables();
-    tvGlobals_BuildProgram();
-    tvGlobals_Reset();
-    tvState_Reset();
-    tvBackend_OnRestart();
-    return true;
-  }();
-  (void)done;
-}
+void Init() { pollerbench::InstallBackendStates(); }
 
 // The reply as a purchase of a big box returns it: every owned club and ball, all risen.
 const std::string& Reply() {

@@ -115,19 +115,6 @@ inline bool SameNameNoCase(const char* name, const char* field, size_t length) {
   return true;
 }
 
-// A member's content as the document's int reader reads it: blanks, a sign, decimal
-// digits, saturated to 32 bits.
-int32_t ContentInt(const char* p, size_t length) {
-  const char* end = p + (length < 511 ? length : 511);  // the document reads 511 at most
-  while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  int64_t v = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p)
-    if (v <= INT32_MAX) v = v * 10 + (*p - '0');
-  if (negative) v = -v;
-  return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
-}
 
 // Reads the fields of one item in a single pass over its members (the first member of a
 // name counts, names compared without regard to case, as the document's lookups do); a
@@ -168,7 +155,7 @@ void ReadRowFields(int32_t d, int32_t item, ShotRow* row, const RowField (&field
           tvStr_JsonUnescapeInto(s, raw.c_str());
         }
       } else if (fields[f].kind == FieldKind::Int) {
-        *static_cast<int32_t*>(field) = ContentInt(value, length);
+        *static_cast<int32_t*>(field) = tvDoc_TextToInt(value, static_cast<int32_t>(length));
       } else {
         char digits[32];
         size_t k = length < sizeof digits - 1 ? length : sizeof digits - 1;
