@@ -7,6 +7,8 @@
 #include "engine/xfile.h"
 #include "engine/str.h"
 #include "engine/utf8.h"
+
+#include <string>
 #include "engine/strarena.h"
 
 #include <atomic>
@@ -926,3 +928,44 @@ uint32_t tvDoc_TextToHex(const char* text, int32_t length) {
 
 int32_t tvDoc_LastError() { return g_lastError; }
 void tvDoc_ClearLastError() { g_lastError = 0; }
+
+void tvDoc_NodeTextInto(const char* text, const DocNode& n, DynString* string) {
+  if (!text || !n.hasContent || n.contentLength <= 0) {
+    tvStr_AssignN(string, "", 0);
+    return;
+  }
+  const char* at = text + n.contentOffset;
+  const auto length = static_cast<size_t>(n.contentLength);
+  if (!memchr(at, '\\', length)) {
+    // A reply read again mostly holds the same texts: an equal one keeps its block.
+    if (static_cast<size_t>(string->length) == length && memcmp(tvStr_Text(string), at, length) == 0) return;
+    tvStr_AssignN(string, at, n.contentLength);
+    return;
+  }
+  // Short texts (names) unescape on the stack, in place: unescaping never lengthens.
+  char local[512];
+  if (length < sizeof local) {
+    memcpy(local, at, length);
+    local[length] = 0;
+    const TextWriteResult r = tvStr_JsonUnescape(std::span<char>(local, sizeof local), local);
+    if (static_cast<size_t>(string->length) != r.length || memcmp(tvStr_Text(string), local, r.length) != 0)
+      tvStr_AssignN(string, local, static_cast<int32_t>(r.length));
+    return;
+  }
+  const std::string raw(at, length);
+  tvStr_JsonUnescapeInto(string, raw.c_str());
+}
+
+void tvDoc_ContentTextInto(int32_t d, int32_t node, DynString* string) {
+  const DocNode* n = d >= 0 && d < kDocSlots ? tvDoc_NodeIn(tvDocSlots[d], node) : nullptr;
+  if (!n) {
+    tvStr_AssignN(string, "", 0);
+    return;
+  }
+  tvDoc_NodeTextInto(tvDocSlots[d].text, *n, string);
+}
+
+void tvDoc_ChildTextInto(int32_t d, int32_t node, const char* name, DynString* string) {
+  const int32_t child = tvDoc_FindChild(d, node, name);
+  if (child >= 0) tvDoc_ContentTextInto(d, child, string);
+}

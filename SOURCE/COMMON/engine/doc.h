@@ -101,6 +101,12 @@ bool tvDoc_GetName(int32_t d, int32_t node, std::span<char> dest);
 bool tvDoc_GetContent(int32_t d, int32_t node, std::span<char> dest);
 // Sets the string to the content; errors leave it unchanged.
 void tvDoc_GetContentString(int32_t d, int32_t node, DynString* string);
+// A JSON text's content into the string with its escapes undone ("" without content);
+// an equal text keeps the string's block, so a reply read again allocates nothing.
+void tvDoc_NodeTextInto(const char* text, const DocNode& node, DynString* string);
+void tvDoc_ContentTextInto(int32_t d, int32_t node, DynString* string);
+// The same for the named child; the string is unchanged when there is no such child.
+void tvDoc_ChildTextInto(int32_t d, int32_t node, const char* name, DynString* string);
 
 // Content as a number (at most 511 characters are read); 0 without content; errors give
 // -1. Integers out of range saturate.

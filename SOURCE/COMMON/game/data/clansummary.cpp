@@ -17,15 +17,6 @@ ClanScreenWords tvClanScreens;
 
 namespace {
 
-// A text member, its JSON escapes undone; unchanged when absent.
-void ReadText(int32_t node, const char* name, DynString* string) {
-  int32_t child = tvDoc_FindChild(0, node, name);
-  if (child < 0) return;
-  const DocNode* n = tvDoc_Node(0, child);
-  const char* text = tvDoc_GetText(0);
-  std::string raw = n && text && n->hasContent ? std::string(text + n->contentOffset, static_cast<size_t>(n->contentLength)) : "";
-  tvStr_JsonUnescapeInto(string, raw.c_str());
-}
 
 }  // namespace
 
@@ -34,14 +25,14 @@ void ParseUserClanInfo(int32_t node) {
   if (node < 0) return;
   UserClanInfo& c = tvUserClan;
   DynString name{};
-  ReadText(node, "n", &name);
+  tvDoc_ChildTextInto(0, node, "n", &name);
   if (name.length > 0 && strcmp(tvStr_Text(&name), tvStr_Text(&c.name)) != 0) tvStr_Assign(&c.name, tvStr_Text(&name));
   tvStr_Free(&name);
   if (tvDoc_FindChild(0, node, "ja") >= 0) c.joinedAt = tvDoc_GetChildInt(0, node, "ja");
-  ReadText(node, "id", &c.clanId);
+  tvDoc_ChildTextInto(0, node, "id", &c.clanId);
   // The full clan object carries a non-zero "mrpl"; the store gives -1 for an absent one.
   if (tvDoc_FindChild(0, node, "mrpl") >= 0 && tvDoc_GetChildInt(0, node, "mrpl") != 0) {
-    ReadText(node, "d", &c.description);
+    tvDoc_ChildTextInto(0, node, "d", &c.description);
     c.bg = tvDoc_GetChildInt(0, node, "bg");
     c.fg = tvDoc_GetChildInt(0, node, "fg");
     c.bgc = tvDoc_GetChildInt(0, node, "bgc");

@@ -58,7 +58,7 @@ bool SameClanId(const char* a, const char* b) {
 // A text member into a fresh string ("" when absent).
 std::string ClanText(int32_t node, const char* name) {
   DynString s{};
-  tvBackend_ReadText(0, node, name, &s);
+  tvDoc_ChildTextInto(0, node, name, &s);
   std::string out = tvStr_Text(&s);
   tvStr_Free(&s);
   return out;
@@ -88,9 +88,9 @@ int32_t FillMemberRows(uint32_t* handle, int32_t* countWord, uint32_t rowBytes, 
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && i < items; item = tvDoc_GetNextSibling(0, item), ++i) {
     auto* row = reinterpret_cast<ClanMemberRow*>(rows + static_cast<size_t>(i) * rowBytes);
-    tvBackend_ReadText(0, item, "uId", &row->userId);
-    tvBackend_ReadText(0, item, "fbId", &row->facebookId);
-    tvBackend_ReadText(0, item, "n", &row->name);
+    tvDoc_ChildTextInto(0, item, "uId", &row->userId);
+    tvDoc_ChildTextInto(0, item, "fbId", &row->facebookId);
+    tvDoc_ChildTextInto(0, item, "n", &row->name);
     row->points = ClanInt(item, "p");
     row->position = i;
     row->role = ClanInt(item, "r");
@@ -182,13 +182,13 @@ void ReadClanListItem(int32_t item, ClanListRow& row, RowKeys keys) {
     seen |= 1u << key;
     switch (key) {
       case kKeyId:
-        tvBackend_ReadNodeText(text, *n, &row.clanId);
+        tvDoc_NodeTextInto(text, *n, &row.clanId);
         break;
       case kKeyName:
-        tvBackend_ReadNodeText(text, *n, &row.name);
+        tvDoc_NodeTextInto(text, *n, &row.name);
         break;
       case kKeyDescription:
-        tvBackend_ReadNodeText(text, *n, &row.description);
+        tvDoc_NodeTextInto(text, *n, &row.description);
         break;
       default:
         ints[key] = n->hasContent ? tvDoc_TextToInt(text + n->contentOffset, n->contentLength) : 0;
@@ -278,7 +278,7 @@ void ApplyCreateReply(ClanReplyState& st, bool* askProfile) {
     return;
   }
   // The server's cleaned description goes back into the form.
-  tvBackend_ReadText(0, 0, "ClanDescription", &f.description);
+  tvDoc_ChildTextInto(0, 0, "ClanDescription", &f.description);
   st.nameClean = tvDoc_FindChild(0, 0, "IsClanNameValid") >= 0 ? 1 : 0;
 }
 
@@ -320,9 +320,9 @@ void ApplyProfileReply(ClanReplyState& st) {
   if (own) ApplyOwnClanProfile(st, clan);
   st.retainedPointsOnExit = ClanInt(0, "RetainedClanPointsOnExit");
   ViewedClan& v = tvViewedClan;
-  tvBackend_ReadText(0, clan, "id", &v.clanId);
-  tvBackend_ReadText(0, clan, "n", &v.name);
-  tvBackend_ReadText(0, clan, "d", &v.description);
+  tvDoc_ChildTextInto(0, clan, "id", &v.clanId);
+  tvDoc_ChildTextInto(0, clan, "n", &v.name);
+  tvDoc_ChildTextInto(0, clan, "d", &v.description);
   v.bg = ClanInt(clan, "bg");
   v.fg = ClanInt(clan, "fg");
   v.bgc = ClanInt(clan, "bgc");

@@ -44,15 +44,6 @@ int32_t ReadCdInt(int32_t d, const char* key) { return tvDoc_GetChildInt(d, 0, k
 
 }  // namespace
 
-void tvBackend_ReadText(int32_t d, int32_t node, const char* name, DynString* string) {
-  int32_t child = tvDoc_FindChild(d, node, name);
-  if (child < 0) return;
-  const DocNode* n = tvDoc_Node(d, child);
-  const char* text = tvDoc_GetText(d);
-  std::string raw = n && text && n->hasContent ? std::string(text + n->contentOffset, static_cast<size_t>(n->contentLength)) : "";
-  tvStr_JsonUnescapeInto(string, raw.c_str());
-}
-
 void tvClientData_Reset() {
   tvStr_Free(&tvClientData.Lang);
   tvStr_Free(&tvClientData.tourUnlocksPurchased);
@@ -162,7 +153,7 @@ void LoadClientData(const char* text) {
   if (!tvDoc_LoadText(d, plain.c_str())) tvLog_Printf("error - client data does not parse");
   ClientData& c = tvClientData;
   tvStr_Assign(&c.Lang, "");
-  tvBackend_ReadText(d, 0, "Lang", &c.Lang);
+  tvDoc_ChildTextInto(d, 0, "Lang", &c.Lang);
   c.ftueStage = ReadCdInt(d, "ftueStage");
   c.ftueStageBox = ReadCdInt(d, "ftueStageBox");
   c.ftueStageBoosts = ReadCdInt(d, "ftueStageBoosts");
@@ -173,7 +164,7 @@ void LoadClientData(const char* text) {
   c.day7ret = ReadCdInt(d, "day7ret");
   c.FTUEDone = ReadCdInt(d, "FTUEDone");
   tvStr_Assign(&c.tourUnlocksPurchased, "");
-  tvBackend_ReadText(d, 0, "tourUnlocksPurchased", &c.tourUnlocksPurchased);
+  tvDoc_ChildTextInto(d, 0, "tourUnlocksPurchased", &c.tourUnlocksPurchased);
   char rounds[512];
   tvDoc_GetChildText(d, 0, "tourLastRound", rounds);
   c.firstPurchase = ReadCdInt(d, "firstPurchase");

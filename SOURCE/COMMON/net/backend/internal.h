@@ -23,18 +23,9 @@ std::string tvBackend_JsonEscaped(const char* text);
 // The texts' case-insensitive search.
 bool tvBackend_ContainsNoCase(const char* text, const char* pattern);
 
-struct DynString;
-// A text member of a reply into a string, its JSON escapes undone; unchanged when absent.
-void tvBackend_ReadText(int32_t docSlot, int32_t node, const char* name, DynString* string);
 struct DocNode;
 // A member's name matched ignoring case, as the store's own lookups do (one-pass row reads).
 bool tvBackend_NameIs(int32_t docSlot, const DocNode* node, const char* name);
-// A string member (its node) into a row's string, escapes undone; one without escapes that
-// equals the stored text is left as it is.
-void tvBackend_ReadRowText(int32_t docSlot, int32_t child, DynString* string);
-struct DocNode;
-// The same for a node in hand and its document's text.
-void tvBackend_ReadNodeText(const char* text, const DocNode& node, DynString* string);
 
 // ---- Reading replies ----
 // Items of a list node (-1: none).

@@ -138,20 +138,20 @@ void ReadBoardRow(int32_t d, int32_t item, Row& row) {
     if (m == kMemberNone || seen[m]) continue;
     seen[m] = true;
     switch (m) {
-      case kId: tvBackend_ReadNodeText(text, *n, &row.userId); break;
-      case kName: tvBackend_ReadNodeText(text, *n, &row.name); break;
+      case kId: tvDoc_NodeTextInto(text, *n, &row.userId); break;
+      case kName: tvDoc_NodeTextInto(text, *n, &row.name); break;
       case kFacebook:
         // "null" is no id; told apart before reading, so a steady board stores nothing.
         if (n->contentLength == 4 && memcmp(text + n->contentOffset, "null", 4) == 0)
           tvStr_SetEmpty(&row.facebookId);
         else
-          tvBackend_ReadNodeText(text, *n, &row.facebookId);
+          tvDoc_NodeTextInto(text, *n, &row.facebookId);
         break;
       case kRank: row.rank = tvDoc_GetInt(d, c); break;
       case kWinnings: row.winnings = NodeInt64(d, c); break;
-      case kClanName: tvBackend_ReadNodeText(text, *n, &row.clanName); break;
+      case kClanName: tvDoc_NodeTextInto(text, *n, &row.clanName); break;
       case kClanId:
-        if constexpr (requires { row.clanId; }) tvBackend_ReadNodeText(text, *n, &row.clanId);
+        if constexpr (requires { row.clanId; }) tvDoc_NodeTextInto(text, *n, &row.clanId);
         break;
       default: look[m - kBg] = tvDoc_GetInt(d, c); break;
     }

@@ -661,7 +661,7 @@ int32_t Startup_ReadLoginReply(const char* reply) {
   if (user >= 0) {
     int32_t data = tvDoc_FindChild(0, user, "UserData");
     if (data < 0) data = user;
-    tvBackend_ReadText(0, data, "Name", &tvUser.name);
+    tvDoc_ChildTextInto(0, data, "Name", &tvUser.name);
   }
   tvDoc_Close(0);
   return usable ? 1 : 0;

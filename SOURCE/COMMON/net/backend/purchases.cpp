@@ -171,8 +171,8 @@ void ReadRequests(int32_t list, bool received, bool replace) {
   for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && n < wanted; item = tvDoc_GetNextSibling(0, item)) {
     CoinRequestRow* r = &rows[n];
     EmptyRow(r);
-    tvBackend_ReadText(0, item, "ByUserId", &r->byUserId);
-    tvBackend_ReadText(0, item, "ForUserId", &r->forUserId);
+    tvDoc_ChildTextInto(0, item, "ByUserId", &r->byUserId);
+    tvDoc_ChildTextInto(0, item, "ForUserId", &r->forUserId);
     r->friendIndex = FindFriendIndex(tvStr_Text(received ? &r->byUserId : &r->forUserId));
     if (r->friendIndex < 0) continue;
     r->amount = tvDoc_GetChildInt(0, item, "Amount");

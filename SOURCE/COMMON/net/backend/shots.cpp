@@ -47,7 +47,7 @@ void ReadString(int32_t d, int32_t node, const char* name, DynString* s) {
     tvStr_Assign(s, "");
     return;
   }
-  tvBackend_ReadText(d, node, name, s);
+  tvDoc_ChildTextInto(d, node, name, s);
 }
 
 // One member of a reply item read into a field of a row: a text, an int or a digits-only
@@ -362,7 +362,7 @@ bool ApplyShotDetail(const char* replyText, int32_t play) {
     return true;
   }
   DynString id{};
-  tvBackend_ReadText(d, shot, "Id", &id);
+  tvDoc_ChildTextInto(d, shot, "Id", &id);
   int32_t target = -1;
   for (int32_t i = 0; i < tvUser.shotCount && tvUser.shots; ++i)
     if (strcmp(tvStr_Text(&tvUser.shots[i].shotId), tvStr_Text(&id)) == 0) {
@@ -489,8 +489,8 @@ void PollUserProfileReply() {
     tvStr_Assign(&p->clanName, "");
     tvStr_Assign(&p->clanId, "");
     if (clan >= 0) {
-      tvBackend_ReadText(d, clan, "n", &p->clanName);
-      tvBackend_ReadText(d, clan, "id", &p->clanId);
+      tvDoc_ChildTextInto(d, clan, "n", &p->clanName);
+      tvDoc_ChildTextInto(d, clan, "id", &p->clanId);
     }
     int32_t icon = tvDoc_FindChild(d, profile, "ClanIcon");
     if (icon >= 0) {
@@ -595,7 +595,7 @@ void PollTextCall(int32_t objectId, const char* member, bool emptyFirst) {
   if (status == 200) {
     s->state = 0;
     if (emptyFirst) tvStr_Assign(&s->text, "");
-    tvBackend_ReadText(0, 0, member, &s->text);
+    tvDoc_ChildTextInto(0, 0, member, &s->text);
     tvDoc_Close(0);
   } else {
     s->state = status == 500 ? 2 : 1;
@@ -798,7 +798,7 @@ void PollRenameReply() {
   if (status == 0) return;
   if (status == 200) {
     if (tvDoc_FindChild(0, 0, "Response") >= 0) {
-      tvBackend_ReadText(0, 0, "Response", &s->text);
+      tvDoc_ChildTextInto(0, 0, "Response", &s->text);
       bool yes = tvStr_SafeFindNoCase(tvStr_Text(&s->text), "true") != nullptr;
       s->accepted = yes ? 1 : 0;
       s->rejected = yes ? 0 : 1;

@@ -113,42 +113,6 @@ const char* ArenaText(int32_t d, int32_t child, const char* old) {
 
 }  // namespace
 
-void tvBackend_ReadNodeText(const char* text, const DocNode& n, DynString* string) {
-  if (!text || !n.hasContent || n.contentLength <= 0) {
-    tvStr_AssignN(string, "", 0);
-    return;
-  }
-  const char* at = text + n.contentOffset;
-  const auto length = static_cast<size_t>(n.contentLength);
-  if (!memchr(at, '\\', length)) {
-    // A reply read again mostly holds the same texts: an equal one keeps its block.
-    if (static_cast<size_t>(string->length) == length && memcmp(tvStr_Text(string), at, length) == 0) return;
-    tvStr_AssignN(string, at, n.contentLength);
-    return;
-  }
-  // Short texts (names) unescape on the stack, in place: unescaping never lengthens.
-  char local[512];
-  if (length < sizeof local) {
-    memcpy(local, at, length);
-    local[length] = 0;
-    const TextWriteResult r = tvStr_JsonUnescape(std::span<char>(local, sizeof local), local);
-    if (static_cast<size_t>(string->length) != r.length || memcmp(tvStr_Text(string), local, r.length) != 0)
-      tvStr_AssignN(string, local, static_cast<int32_t>(r.length));
-    return;
-  }
-  const std::string raw(at, length);
-  tvStr_JsonUnescapeInto(string, raw.c_str());
-}
-
-void tvBackend_ReadRowText(int32_t d, int32_t child, DynString* string) {
-  const DocNode* n = child >= 0 ? tvDoc_Node(d, child) : nullptr;
-  if (!n) {
-    tvStr_AssignN(string, "", 0);
-    return;
-  }
-  tvBackend_ReadNodeText(tvDoc_GetText(d), *n, string);
-}
-
 bool tvBackend_NameIs(int32_t d, const DocNode* n, const char* name) {
   size_t length = strlen(name);
   if (n->nameLength != length) return false;
@@ -175,10 +139,10 @@ void ReadFriendRow(int32_t d, int32_t item, FriendRow& f, const FriendRow& old) 
     } else if (tvBackend_NameIs(d, n, "Name") && !f.name) {
       f.name = ArenaText(d, c, old.name);
     } else if (tvBackend_NameIs(d, n, "cId") && !sawClanId) {
-      tvBackend_ReadRowText(d, c, &f.clanId);
+      tvDoc_ContentTextInto(d, c, &f.clanId);
       sawClanId = true;
     } else if (tvBackend_NameIs(d, n, "cn") && !sawClanName) {
-      tvBackend_ReadRowText(d, c, &f.clanName);
+      tvDoc_ContentTextInto(d, c, &f.clanName);
       sawClanName = true;
     } else {
       for (int k = 0; k < 5; ++k)
@@ -426,7 +390,7 @@ int32_t ApplyUserData(int32_t userNode) {
   int32_t result = 0;
   int32_t data = tvDoc_FindChild(d, userNode, "UserData");
   if (data < 0) data = userNode;
-  tvBackend_ReadText(d, data, "Name", &tvUser.name);
+  tvDoc_ChildTextInto(d, data, "Name", &tvUser.name);
   if (strlen(tvUser.facebookId) <= 2 && Present(d, data, "FacebookId"))
     tvDoc_GetChildText(d, data, "FacebookId", tvUser.facebookId);
   if (Present(d, userNode, "SessionId")) {
