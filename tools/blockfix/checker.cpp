@@ -3,6 +3,8 @@
 #include <cstring>
 #include <map>
 
+#include "gui/button.h"
+
 namespace blockfix {
 
 namespace {
@@ -27,7 +29,39 @@ bool CheckSameParams(std::span<const TemplateInfo> templates, const HandlerDecl&
   return memcmp(a.params, b.params, t->paramsBytes) == 0;
 }
 
+constexpr TemplateInfo kLibraryTemplates[] = {
+    {tvTpl_Element, "tvTpl_Element", sizeof(TplElement), 12},
+    {tvTpl_ElementLayout, "tvTpl_ElementLayout", sizeof(TplElement), 12},
+    {tvTpl_ElementStandardFit, "tvTpl_ElementStandardFit", sizeof(TplElement), 12},
+    {tvTpl_Sizer, "tvTpl_Sizer", sizeof(TplSizer), 16},
+    {tvTpl_Button, "tvTpl_Button", sizeof(TplButton), kButtonStateWords * 4},
+    {tvTpl_Press, "tvTpl_Press", sizeof(TplPress), 16},
+    {tvTpl_Tween, "tvTpl_Tween", sizeof(TplTween), 60},
+    {tvTpl_Value, "tvTpl_Value", sizeof(TplValue), 12},
+    {tvTpl_Scroll, "tvTpl_Scroll", sizeof(TplScroll), 12},
+    {tvTpl_Motion, "tvTpl_Motion", sizeof(TplMotion), 12},
+};
+
 }  // namespace
+
+std::span<const TemplateInfo> LibraryTemplates() { return kLibraryTemplates; }
+
+Form Expect(std::string name, TplKind kind, const void* params, std::vector<int32_t> ids) {
+  Form f;
+  f.name = std::move(name);
+  f.count = static_cast<int32_t>(ids.size());
+  f.ids = std::move(ids);
+  f.fn = tvTpl_Function(kind, params);
+  f.params = params;
+  return f;
+}
+
+std::vector<HandlerDecl> DeclsIn(std::span<const HandlerDecl> decls, int32_t first, int32_t last) {
+  std::vector<HandlerDecl> out;
+  for (const HandlerDecl& d : decls)
+    if (d.id >= first && d.id <= last) out.push_back(d);
+  return out;
+}
 
 std::string Report::Text() const {
   std::string s;
@@ -75,6 +109,10 @@ Report Check(const Catalogue& catalogue, std::span<const HandlerDecl> decls, std
       if (form.fn && d->fn != form.fn) {
         find(id, "form " + form.name + ": runs " + CheckName(templates, d->fn) + ", not " +
                      CheckName(templates, form.fn));
+        continue;
+      }
+      if (form.params && !CheckSameParams(templates, HandlerDecl{id, d->fn, form.params}, *d)) {
+        find(id, "form " + form.name + ": parameters differ from the form's");
         continue;
       }
       ++installed;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "scripts/templates/templates.h"
 
 // Conformance of an installed handler table against a block's catalogue as its
 // description states it: per form the count and the ids, and the copy groups whose
@@ -29,6 +30,7 @@ struct Form {
   int32_t count = 0;
   std::vector<int32_t> ids;
   HandlerFn fn = nullptr;
+  const void* params = nullptr;  // when given: the record every id must carry (by content)
 };
 
 // Copies of one template of offsets: copy k covers bases[k] + 0 .. bases[k] + span - 1.
@@ -60,6 +62,16 @@ struct Report {
   bool Passed() const { return findings.empty(); }
   std::string Text() const;  // one finding a line, for a test's failure message
 };
+
+// The template library's functions, with their record sizes and smallest blocks.
+std::span<const TemplateInfo> LibraryTemplates();
+
+// The forms' expected function from the records a test writes as the description states
+// them: Expect(kind, &record) fills fn and params of a form.
+Form Expect(std::string name, TplKind kind, const void* params, std::vector<int32_t> ids);
+
+// The declarations among decls whose ids lie in first..last.
+std::vector<HandlerDecl> DeclsIn(std::span<const HandlerDecl> decls, int32_t first, int32_t last);
 
 Report Check(const Catalogue& catalogue, std::span<const HandlerDecl> decls, std::span<const TemplateInfo> templates);
 

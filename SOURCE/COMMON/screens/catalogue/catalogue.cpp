@@ -4,6 +4,7 @@
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
+#include "game/match/puttsettings.h"
 #include "game/match/rewardburst.h"
 #include "game/sim/viewsetups.h"
 #include "gui/behaviour.h"
@@ -13,6 +14,8 @@
 #include "gui/style.h"
 #include "net/backend/backend.h"
 #include "render/actor.h"
+#include "scripts/dialogs/dialogs.h"
+#include "scripts/match/matchblocks.h"
 #include "scripts/templates/templates.h"
 
 #include <vector>
@@ -20,11 +23,10 @@
 namespace {
 std::vector<HandlerDecl> g_gameCatalogue;
 
-// The roots of the three button trees (loading screen, match screens, menu screens) keep
-// button words; their screens' handlers come with the screens.
+// The roots of the loading screen's and the menu screens' button trees keep button words
+// until their blocks come; the match screens' root is its block's.
 const HandlerDecl kCatalogueTreeRoots[] = {
     {37915, nullptr, nullptr, kButtonStateWords * 4},
-    {3106, nullptr, nullptr, kButtonStateWords * 4},
     {7369, nullptr, nullptr, kButtonStateWords * 4}};
 
 // The reward card's frame and back: element handlers that copy their look from the
@@ -55,6 +57,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   CatalogueAppend(d, n);
   d = RewardBurst_Decls(&n);
   CatalogueAppend(d, n);
+  d = PuttSettings_Decls(&n);
+  CatalogueAppend(d, n);
   if (!tvTpl_BuildDecls(kCatalogueCardTable, g_gameCatalogue)) tvLog_Printf("catalogue: no reward card frames");
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
   for (const HandlerDecl* (*runtime)(int32_t*) : {tvBehaviour_Decls, tvCtrl_Decls, tvPlace_Decls, tvStyle_Decls}) {
@@ -65,7 +69,10 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     d = shared(&n);
     CatalogueAppend(d, n);
   }
-  CatalogueAppend(kCatalogueTreeRoots, 3);
+  CatalogueAppend(kCatalogueTreeRoots, 2);
+  // The generated element blocks; a refused table leaves its ids without handlers.
+  int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue);
+  if (refused > 0) tvLog_Printf("catalogue: %d element tables refused", refused);
   CatalogueAppend(screens.data(), static_cast<int32_t>(screens.size()));
   return g_gameCatalogue;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/handler.h"
@@ -270,6 +271,15 @@ struct TplTable {
 // an id outside the slots or a block too small for its template is refused whole with
 // one log line, and false is returned.
 bool tvTpl_BuildDecls(const TplTable& table, std::vector<HandlerDecl>& out);
+// A screen block: its tables over the object ids first..last.
+struct TplBlock {
+  const char* name;
+  int32_t first, last;
+  std::span<const TplTable> (*tables)();
+};
+// Appends every table of the blocks; a table the dispatcher refuses is left out (with its
+// log line) and the others install. Returns the number of tables refused.
+int32_t tvTpl_BuildBlocks(std::span<const TplBlock> blocks, std::vector<HandlerDecl>& out);
 // The words a template's state block needs at least.
 uint16_t tvTpl_MinStateWords(TplKind kind, const void* params);
 // The template's HandlerFn for a record.

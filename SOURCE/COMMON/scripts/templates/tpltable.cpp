@@ -184,3 +184,13 @@ bool tvTpl_BuildDecls(const TplTable& table, std::vector<HandlerDecl>& out) {
   out.insert(out.end(), mine.begin(), mine.end());
   return true;
 }
+
+int32_t tvTpl_BuildBlocks(std::span<const TplBlock> blocks, std::vector<HandlerDecl>& out) {
+  int32_t refused = 0;
+  for (const TplBlock& b : blocks) {
+    if (!b.tables) continue;
+    for (const TplTable& t : b.tables())
+      if (!tvTpl_BuildDecls(t, out)) ++refused;
+  }
+  return refused;
+}

@@ -1,0 +1,3 @@
+#include "scripts/dialogs/dialogs.h"
+
+std::span<const TplTable> DialogNoticeTables() { return {}; }

@@ -1,0 +1,3 @@
+#include "scripts/match/matchblocks.h"
+
+std::span<const TplTable> MatchChestTables() { return {}; }
