@@ -15,7 +15,12 @@ constexpr TplRow kFromTableHolderRow{0, TplKind::kButton, &kFromTableHolder, kBu
 
 Role FromTableRole(const TplTable& table, int32_t offset) {
   for (int32_t r = 0; table.rows && r < table.rowCount; ++r)
-    if (table.rows[r].offset == offset) return table.rows[r].kind == TplKind::kButton ? Role::kButton : Role::kElement;
+    if (table.rows[r].offset == offset) {
+      const TplRow& row = table.rows[r];
+      // A row record is no controller: the runtime would write its links into words 0-2.
+      if (row.kind == TplKind::kPlain && !row.fn) return Role::kPlain;
+      return row.kind == TplKind::kButton ? Role::kButton : Role::kElement;
+    }
   return Role::kPlain;
 }
 
@@ -59,6 +64,7 @@ bool FromTable(const TplTable& table, std::span<const TableShape> shapes, int32_
     row.hidden = s.hidden;
     row.shiftX = s.shiftX;
     row.shiftY = s.shiftY;
+    row.classCode = s.classCode;
     return row;
   };
   if (g.bases) {

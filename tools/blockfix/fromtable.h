@@ -10,7 +10,8 @@
 // A block fixture built from a template table: the table gives the handlers, state
 // blocks and defaults (through the library's own dispatcher), a shape per row offset
 // gives the object behind it. Rows of the button template become buttons, other rows
-// elements; a shape without a row is a plain object (a node, a holder).
+// elements; a shape without a row, or a row record without a handler, is a plain object
+// (a node, a holder, a list row's record).
 namespace blockfix {
 
 struct TableShape {
@@ -20,6 +21,7 @@ struct TableShape {
   Rect rect{};
   bool hidden = false;
   float shiftX = 0, shiftY = 0;  // copy k is moved by k x (shiftX, shiftY)
+  int16_t classCode = 0;         // non-zero: the object's class code
 };
 
 struct TableBlock {

@@ -32,6 +32,7 @@ struct MiniPlaced {
   Role role;
   Rect rect;
   bool hidden;
+  int16_t classCode;
 };
 
 void MiniPlace(guiwriter::Definition& d, int32_t id, const Rect& r, uint8_t type) {
@@ -121,7 +122,7 @@ std::map<int32_t, MiniPlaced> MiniExpand(std::span<const ObjectRow> rows) {
       Rect at = r.rect;
       at.x += r.shiftX * static_cast<float>(k);
       at.y += r.shiftY * static_cast<float>(k);
-      if (!out.emplace(id, MiniPlaced{r.type, parent, r.role, at, r.hidden}).second)
+      if (!out.emplace(id, MiniPlaced{r.type, parent, r.role, at, r.hidden, r.classCode}).second)
         throw std::invalid_argument("object " + std::to_string(id) + " placed twice");
     }
   }
@@ -166,6 +167,7 @@ guiwriter::Definition Write(std::span<const ObjectRow> rows, int32_t objectCount
         d.SetScriptClass(id, p.role == Role::kButton ? kMiniButtonClass : kMiniElementClass);
       MiniPlace(d, id, p.rect, p.type);
       if (p.hidden) d.SetVisible(id, false);
+      if (p.classCode != 0) d.SetClassCode(id, p.classCode);
     } else {
       // Filler: under the next row object's parent while that is open, so the row still fits.
       int32_t parent = 0;

@@ -44,6 +44,7 @@ struct ObjectRow {
   int32_t stride = 0;
   bool hidden = false;
   float shiftX = 0, shiftY = 0;
+  int16_t classCode = 0;  // non-zero: the object's class code (ancestor lookups by class)
 };
 
 // Every id the rows place, copies included, in id order.
