@@ -416,7 +416,7 @@ TEST(MatchPanels, LayerCatalogueOfFormsHoldsOverTheIdsPresent) {
 constexpr uint8_t kNode = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kMaterial = 19;
 
 // The shapes of one table; its copies' top objects (parent -1) hang under topParent(base).
-struct Piece {
+struct Shaped {
   const TplTable* table;
   std::vector<TableShape> shapes;
   std::function<int32_t(int32_t base)> topParent;
@@ -442,8 +442,8 @@ struct Screen {
   std::vector<int32_t> areas;  // touch-area buttons to tap
 };
 
-// Writes the pieces, the screen's plain objects and its holder button (0: none).
-Screen Assemble(int32_t holder, const std::vector<Piece>& pieces, const std::vector<blockfix::ObjectRow>& plain) {
+// Writes the shaped tables, the screen's plain objects and its holder button (0: none).
+Screen Assemble(int32_t holder, const std::vector<Shaped>& shaped, const std::vector<blockfix::ObjectRow>& plain) {
   Screen s;
   if (holder) {
     const TplTable none{"holder", {0, 0, 0}, nullptr, 0};
@@ -451,7 +451,7 @@ Screen Assemble(int32_t holder, const std::vector<Piece>& pieces, const std::vec
     EXPECT_TRUE(blockfix::FromTable(none, {}, holder, &h));
     s.block = h;
   }
-  for (const Piece& p : pieces) {
+  for (const Shaped& p : shaped) {
     blockfix::TableBlock b;
     EXPECT_TRUE(blockfix::FromTable(*p.table, p.shapes, 0, &b)) << p.table->name;
     const TplGroup& g = p.table->group;
