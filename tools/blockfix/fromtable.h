@@ -20,6 +20,7 @@ struct TableShape {
   Rect rect{};
   bool hidden = false;
   float shiftX = 0, shiftY = 0;  // copy k is moved by k x (shiftX, shiftY)
+  int32_t parentId = 0;          // non-zero: this object outside the table is the parent
 };
 
 struct TableBlock {
