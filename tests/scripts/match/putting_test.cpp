@@ -317,15 +317,25 @@ TEST_F(Panel, AnIdlePanelSetsNoTextAndAReshownOneEveryTextOnce) {
     for (int32_t id : ReadoutIds()) n += Text(id) == "mark";
     return n;
   };
+  constexpr uint32_t kMarkColour = 0x12345678u;
+  auto toggleMarks = [kMarkColour] {
+    int n = 0;
+    for (int32_t up : kStepUps) n += Colour(up + 1) == kMarkColour;
+    return n;
+  };
   markAll();
+  for (int32_t up : kStepUps) tvObj_SetField<uint32_t>(tvGui_Object(up + 1), 108, kMarkColour);
   driver_.Frames(3);
   EXPECT_EQ(marked(), 18) << "no value changed: no text set";
+  EXPECT_EQ(toggleMarks(), 16) << "nor a colour";
   tvObj_Show(5746, 0);
   driver_.Frames(2);
   EXPECT_EQ(marked(), 18);
   tvObj_Show(5746, 1);
   driver_.Frame();
   EXPECT_EQ(marked(), 0) << "shown again: every read-out draws";
+  EXPECT_EQ(toggleMarks(), 0) << "and every toggle its colour";
+  EXPECT_EQ(Colour(5861), kColourToggleOff);
   EXPECT_EQ(Text(5886), "1.50");
   EXPECT_EQ(Text(5982), "0.25");
   EXPECT_EQ(Text(5855), "Path Fade Off");
