@@ -54,7 +54,7 @@ bool FromTable(const TplTable& table, std::span<const TableShape> shapes, int32_
     ObjectRow row;
     row.id = base + s.offset;
     row.type = s.type;
-    row.parent = s.parent < 0 ? holder : base + s.parent;
+    row.parent = s.parentId != 0 ? s.parentId : s.parent < 0 ? holder : base + s.parent;
     row.role = FromTableRole(table, s.offset);
     row.rect = s.rect;
     row.rect.x += k * s.shiftX;
