@@ -21,8 +21,8 @@ struct TableShape {
   Rect rect{};
   bool hidden = false;
   float shiftX = 0, shiftY = 0;  // copy k is moved by k x (shiftX, shiftY)
-  int16_t classCode = 0;         // non-zero: the object's class code
   int32_t parentId = 0;          // non-zero: this object outside the table is the parent
+  int16_t classCode = 0;         // non-zero: the object's class code
 };
 
 struct TableBlock {

@@ -275,7 +275,7 @@ const TableShape kPickerShapes[] = {
 // the in-use tag (a transform over an image with its frames and text), the linked image
 // and the club's name.
 const TableShape kCardShapes[] = {
-    {0, kNode, -1, {}, false, 0, 0, kRowClass},
+    {.offset = 0, .type = kNode, .parent = -1, .classCode = kRowClass},
     {2, kTouch, 0, {240, 1040, 180, 400}, false, 195, 0},
     {3, kXform, 2},
     {4, kFace, 3},
