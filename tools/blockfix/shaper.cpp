@@ -29,7 +29,11 @@ uint8_t ShaperElementType(const TplElement& e) {
 
 uint8_t ShapeType(const HandlerDecl& d) {
   if (d.fn == tvTpl_Button) return kObjTouch;
-  if (!d.params) return kObjText;  // the blocks' own functions: read-outs and toggles of texts
+  const HandlerFn library[] = {tvTpl_Element, tvTpl_ElementLayout, tvTpl_ElementStandardFit, tvTpl_Sizer,
+                               tvTpl_Press,   tvTpl_Tween,         tvTpl_Value,              tvTpl_Scroll,
+                               tvTpl_Motion};
+  // The blocks' own functions are read-outs and toggles of texts.
+  if (!d.params || std::find(std::begin(library), std::end(library), d.fn) == std::end(library)) return kObjText;
   if (d.fn == tvTpl_Element || d.fn == tvTpl_ElementLayout || d.fn == tvTpl_ElementStandardFit)
     return ShaperElementType(*static_cast<const TplElement*>(d.params));
   if (d.fn == tvTpl_Press) {
