@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "gui/behaviour.h"
+#include "gui/button.h"
 
 #include <algorithm>
 #include <set>
@@ -73,6 +74,31 @@ bool FromTable(const TplTable& table, std::span<const TableShape> shapes, int32_
       for (const TableShape& s : shapes) block.rows.push_back(rowOf(s, g.bases[k], 1, 0, static_cast<float>(k)));
   } else {
     for (const TableShape& s : shapes) block.rows.push_back(rowOf(s, g.base, g.count, g.stride, 0));
+  }
+  *out = std::move(block);
+  return true;
+}
+
+bool FromTables(std::span<const ShapedTable> tables, int32_t holder, TableBlock* out) {
+  TableBlock block;
+  std::set<int32_t> ids;
+  for (size_t t = 0; t < tables.size(); ++t) {
+    if (!tables[t].table) return false;
+    TableBlock part;
+    // The holder is written once, with the first table.
+    if (!FromTable(*tables[t].table, tables[t].shapes, t == 0 ? holder : 0, &part)) return false;
+    for (ObjectRow& row : part.rows) {
+      if (t > 0 && row.parent == 0 && holder != 0) row.parent = holder;
+      for (int32_t k = 0; k < std::max(row.copies, 1); ++k) {
+        if (!ids.insert(row.id + k * row.stride).second) {
+          tvLog_Printf("block fixture %s refused: id %d twice", tables[t].table->name ? tables[t].table->name : "?",
+                       row.id + k * row.stride);
+          return false;
+        }
+      }
+      block.rows.push_back(row);
+    }
+    block.decls.insert(block.decls.end(), part.decls.begin(), part.decls.end());
   }
   *out = std::move(block);
   return true;

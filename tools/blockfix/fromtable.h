@@ -36,4 +36,14 @@ struct TableBlock {
 // The rows' parents must come before their children (the writer checks the order).
 bool FromTable(const TplTable& table, std::span<const TableShape> shapes, int32_t holder, TableBlock* out);
 
+// A block of several tables (copy groups beside single rows and their overrides) under
+// one holder: each table with its own shapes. An override row's object is shaped by its
+// own table; a group's shapes may leave it out. Refuses as FromTable does, and an id
+// that two tables declare or shape.
+struct ShapedTable {
+  const TplTable* table = nullptr;
+  std::span<const TableShape> shapes;
+};
+bool FromTables(std::span<const ShapedTable> tables, int32_t holder, TableBlock* out);
+
 }  // namespace blockfix

@@ -1,10 +1,15 @@
 // Fuzzes the element templates over a block whose GUI definition the input shapes: the
-// type, place in the tree, class code, visibility and rectangle of every object. A fixed
-// table gives every template form a slot (its script class follows the table: buttons
-// 2-4, elements the rest); the block is created and run for two frames.
+// type, place in the tree, class code, visibility and rectangle of every object. The
+// first byte chooses the block: a fixed table that gives every template form a slot (its
+// script class follows the table: buttons 2-4, elements the rest), or one of the game's
+// screen blocks with its installed tables (script classes from its rows, the look
+// prototypes and curves there or missing as the input says; see blockinput.h); the block
+// is created and run for two frames.
 // An update pack can carry any such definition, so no template may read or write past
 // a record or a block, loop, or leave the handler stack unbalanced.
 #include "scripts/templates/templates.h"
+
+#include "blockinput.h"
 
 #include "engine/frame.h"
 #include "engine/globals.h"
@@ -17,6 +22,7 @@
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -102,6 +108,10 @@ void FzRoot(int32_t id, const void*) {
 }
 
 std::vector<HandlerDecl> g_fzDecls;
+// The screen blocks' catalogues, ids moved down to the screen base, the root state last.
+std::vector<fzblock::ScreenBlock> g_fzScreens;
+std::vector<std::vector<HandlerDecl>> g_fzScreenDecls;
+int32_t g_fzInstalled = -1;  // 0 the fixed table, k screen block k - 1
 
 // Input bytes one at a time; zeros past the end.
 struct FzCursor {
@@ -119,15 +129,12 @@ struct FzCursor {
   }
 };
 
-constexpr uint8_t kFzTypes[] = {kObjNode, kObjTransform, kObjImage, kObjText, kObjTouch,
-                                kObjClip, kObjScript, kObjCurve, kObjMaterial, kObjEmitter};
-
 std::vector<uint8_t> FzDefinition(FzCursor& in) {
   guiwriter::Definition d;
   d.Add(kObjNode, -1);
   std::vector<int32_t> path = {0};  // the last object's ancestors: where the next may go
   for (int32_t id = 1; id < kBlockObjects; ++id) {
-    uint8_t type = kFzTypes[in.Byte() % std::size(kFzTypes)];
+    uint8_t type = fzblock::kFzTypes[in.Byte() % std::size(fzblock::kFzTypes)];
     if (id == 1) type = kObjScript;  // the root state that keeps the frame time
     uint8_t up = in.Byte();
     size_t keep = path.size() - std::min<size_t>(up % 4, path.size() - 1);
@@ -149,27 +156,76 @@ std::vector<uint8_t> FzDefinition(FzCursor& in) {
   return d.Build();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  testkit::QuietStdout();
-  testkit::InitEngineServices(64u * 1024u * 1024u);
-  if (!tvTpl_BuildDecls(kFzTable, g_fzDecls)) abort();
-  g_fzDecls.push_back({1, FzRoot, nullptr, 16});
-  tvHandler_SetCatalogue(g_fzDecls.data(), static_cast<int32_t>(g_fzDecls.size()));
+void FzInstall(int32_t choice) {
+  if (choice == g_fzInstalled) return;
+  const std::vector<HandlerDecl>& d = choice == 0 ? g_fzDecls : g_fzScreenDecls[static_cast<size_t>(choice - 1)];
+  tvHandler_SetCatalogue(d.data(), static_cast<int32_t>(d.size()));
   tvHandler_InstallTables();
-  return 0;
+  g_fzInstalled = choice;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
-  FzCursor in{data, size};
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = FzDefinition(in);
-  } catch (const std::invalid_argument&) {
-    return 0;
+// A screen block's definition: the look objects kept or left out, then the block's
+// objects as the input shapes them; tops gets the buttons with no button above them.
+std::vector<uint8_t> FzScreenDefinition(FzCursor& in, const fzblock::ScreenBlock& block,
+                                        const std::vector<HandlerDecl>& decls, std::vector<int32_t>& tops) {
+  using namespace fzblock;
+  uint32_t keep = static_cast<uint32_t>(in.Byte()) | static_cast<uint32_t>(in.Byte()) << 8;
+  const int32_t span = block.last - block.first + 1;
+  std::vector<uint8_t> scriptClass(static_cast<size_t>(span), 0);
+  for (const HandlerDecl& h : decls) {
+    int32_t at = h.id - kFzScreenBase;
+    if (at >= 0 && at < span) scriptClass[static_cast<size_t>(at)] = h.fn == tvTpl_Button ? kScriptClassButton : kScriptClassController;
   }
+  guiwriter::Definition d;
+  d.Add(kObjNode, -1);
+  d.Add(kObjScript, 0);  // the root state
+  for (int32_t id = 2; id < kFzScreenBase; ++id) {
+    bool prototype = id >= kFzFirstPrototype && id <= kFzLastPrototype;
+    if (id == kFzCurveA || id == kFzCurveB) {
+      if (keep & (id == kFzCurveA ? 1u : 2u)) {
+        d.Add(kObjCurve, 0);
+        d.SetCurve(id, {0.0f, 0.75f, 1.0f}, {});
+        continue;
+      }
+    } else if (prototype && (keep & (4u << PrototypeRun(id)))) {
+      d.SetVisible(d.Add(id >= kFzFirstTextPrototype ? kObjText : kObjImage, 0), false);
+      continue;
+    }
+    d.SetVisible(d.Add(kObjScript, 0), false);
+  }
+  std::vector<int32_t> path = {0};
+  std::vector<int32_t> parentOf(static_cast<size_t>(span), 0);
+  for (int32_t at = 0; at < span; ++at) {
+    uint8_t type = kFzTypes[in.Byte() % std::size(kFzTypes)];
+    uint8_t up = in.Byte();
+    path.resize(path.size() - std::min<size_t>(up % 4, path.size() - 1));
+    int32_t parent = path.back();
+    uint8_t flags = in.Byte();
+    int32_t o = d.Add(type, parent);
+    d.SetScriptClass(o, scriptClass[static_cast<size_t>(at)]);
+    d.SetVisible(o, (flags & 4) == 0);
+    d.SetClassCode(o, static_cast<int16_t>((flags >> 3) & 3));
+    if (type == kObjText) {
+      for (uint32_t k = 0; k < 4; ++k) d.PutFloat(o, 120 + 4 * k, in.Float());
+    } else if (HasRect(type)) {
+      for (const char* f : {"x", "y", "width", "height"}) d.Set(o, f, in.Float());
+    }
+    if (type == kObjCurve) d.SetCurve(o, {0.0f, in.Float()}, {});
+    path.push_back(o);
+    parentOf[static_cast<size_t>(at)] = parent;
+    if (scriptClass[static_cast<size_t>(at)] != kScriptClassButton) continue;
+    bool nested = false;
+    for (int32_t p = parent; p >= kFzScreenBase && !nested; p = parentOf[static_cast<size_t>(p - kFzScreenBase)])
+      nested = scriptClass[static_cast<size_t>(p - kFzScreenBase)] == kScriptClassButton;
+    if (!nested) tops.push_back(o);
+  }
+  return d.Build();
+}
+
+// Loads the definition, resets the blocks, creates the trees and runs two frames in which
+// the screen presses, selects and marks the first buttons as the input says.
+void FzRun(std::vector<uint8_t>& bytes, FzCursor& in, int32_t create, const std::vector<int32_t>& roots,
+           const std::vector<int32_t>& marked) {
   auto* image = static_cast<uint8_t*>(tvMem_AllocTemp(static_cast<uint32_t>(bytes.size())));
   memcpy(image, bytes.data(), bytes.size());
   tvGui_Attach(image, static_cast<uint32_t>(bytes.size()));
@@ -179,20 +235,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvObj_PropagateShown(0, 1, 0);
     tvFrame.stepTime = 1 + in.Byte() % 10;
     if (int32_t* root = tvHandler_StateById(1)) root[1] = std::bit_cast<int32_t>(1.0f / 60.0f);
-    tvButton_CreateTree(2, 0, 0, 0, 0, 0);
+    tvButton_CreateTree(create, 0, 0, 0, 0, 0);
     for (int frame = 0; frame < 2; ++frame) {
-      tvButton_RunEvent(2, 0);
+      for (int32_t t : roots) tvButton_RunEvent(t, 0);
       // The screen's turn: press, select and mark the buttons as the input says.
-      for (int32_t b : {2, 3, 4}) {
+      for (int32_t b : marked) {
         if (int32_t* w = tvHandler_StateById(b)) {
           uint8_t v = in.Byte();
           w[kBtnPressed] = v & 1, w[kBtnSelected] = (v >> 1) & 3, w[kBtnChanged] = (v >> 3) & 1;
         }
       }
-      tvButton_RunEvent(2, 1);
+      for (int32_t t : roots) tvButton_RunEvent(t, 1);
     }
     if (tvHandlerStack.depth != 0) abort();
   }
   tvGui_Unload();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  testkit::QuietStdout();
+  testkit::InitEngineServices(64u * 1024u * 1024u);
+  if (!tvTpl_BuildDecls(kFzTable, g_fzDecls)) abort();
+  g_fzDecls.push_back({1, FzRoot, nullptr, 16});
+  g_fzScreens = fzblock::ScreenBlocks();
+  for (const fzblock::ScreenBlock& b : g_fzScreens) {
+    std::vector<HandlerDecl> moved = b.decls;
+    for (HandlerDecl& d : moved) d.id = d.id - b.first + fzblock::kFzScreenBase;
+    moved.push_back({1, FzRoot, nullptr, 16});
+    g_fzScreenDecls.push_back(std::move(moved));
+  }
+  FzInstall(0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 16384) return 0;
+  FzCursor in{data, size};
+  int32_t choice = in.Byte() % static_cast<int32_t>(1 + g_fzScreens.size());
+  std::vector<uint8_t> bytes;
+  std::vector<int32_t> tops;
+  try {
+    if (choice == 0) {
+      bytes = FzDefinition(in);
+    } else {
+      size_t k = static_cast<size_t>(choice - 1);
+      bytes = FzScreenDefinition(in, g_fzScreens[k], g_fzScreenDecls[k], tops);
+    }
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
+  FzInstall(choice);
+  if (choice == 0) {
+    FzRun(bytes, in, 2, {2}, {2, 3, 4});  // one tree from the fixed block's screen button
+    return 0;
+  }
+  // Every tree of the block from the root; the first top buttons take the screen's words.
+  std::vector<int32_t> marked(tops.begin(), tops.begin() + std::min<size_t>(tops.size(), fzblock::kFzTopsRun));
+  FzRun(bytes, in, 0, tops, marked);
   return 0;
 }

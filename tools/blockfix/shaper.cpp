@@ -1,0 +1,116 @@
+#include "blockfix/shaper.h"
+
+#include "gui/behaviour.h"
+#include "gui/button.h"
+#include "gui/objrecord.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
+
+namespace blockfix {
+
+namespace {
+
+constexpr TplButton kShaperHolder{kBhvNone, -1};
+constexpr TplRow kShaperHolderRow{0, TplKind::kButton, &kShaperHolder, kButtonStateWords};
+constexpr Rect kShaperCanvas{0, 0, 2048, 1536};
+constexpr int32_t kShaperColumns = 16, kShaperRows = 12;
+
+uint8_t ShaperElementType(const TplElement& e) {
+  if (e.layout.fit == TplFit::kClip) return kObjClip;
+  bool text = e.layout.fit == TplFit::kTextBox || e.look.textStyle >= 0 || e.look.textColours >= 0 ||
+              e.textSelection != TplTextSelection::kNone;
+  return text ? kObjText : kObjImage;
+}
+
+}  // namespace
+
+uint8_t ShapeType(const HandlerDecl& d) {
+  if (d.fn == tvTpl_Button) return kObjTouch;
+  const HandlerFn library[] = {tvTpl_Element, tvTpl_ElementLayout, tvTpl_ElementStandardFit, tvTpl_Sizer,
+                               tvTpl_Press,   tvTpl_Tween,         tvTpl_Value,              tvTpl_Scroll,
+                               tvTpl_Motion};
+  // The blocks' own functions are read-outs and toggles of texts.
+  if (!d.params || std::find(std::begin(library), std::end(library), d.fn) == std::end(library)) return kObjText;
+  if (d.fn == tvTpl_Element || d.fn == tvTpl_ElementLayout || d.fn == tvTpl_ElementStandardFit)
+    return ShaperElementType(*static_cast<const TplElement*>(d.params));
+  if (d.fn == tvTpl_Press) {
+    auto k = static_cast<const TplPress*>(d.params)->kind;
+    return k == TplPressKind::kFace || k == TplPressKind::kFaceGlow ? kObjMaterial : kObjTransform;
+  }
+  if (d.fn == tvTpl_Tween) {
+    auto k = static_cast<const TplTween*>(d.params)->kind;
+    return k == TplTweenKind::kSlide || k == TplTweenKind::kScale ? kObjTransform : kObjImage;
+  }
+  if (d.fn == tvTpl_Value) {
+    switch (static_cast<const TplValue*>(d.params)->kind) {
+      case TplValueKind::kProgressFill:
+      case TplValueKind::kSegmentBar:
+      case TplValueKind::kRandomBursts: return kObjImage;
+      case TplValueKind::kCentreTwoRows: return kObjNode;
+      default: return kObjTransform;
+    }
+  }
+  if (d.fn == tvTpl_Motion) {
+    switch (static_cast<const TplMotion*>(d.params)->kind) {
+      case TplMotionKind::kShineSweep:
+      case TplMotionKind::kCycleScroll:
+      case TplMotionKind::kCycleSweep: return kObjImage;
+      case TplMotionKind::kHeaderStack:
+      case TplMotionKind::kHeaderStackPlain: return kObjNode;
+      default: return kObjTransform;
+    }
+  }
+  if (d.fn == tvTpl_Sizer) return kObjNode;
+  return kObjTransform;  // scrollers move their content
+}
+
+ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32_t> holders) {
+  ShapedBlocks out;
+  if (holders.size() != blocks.size()) return out;
+  std::map<int32_t, int32_t> holderOf;  // a block's first id -> its holder
+  std::set<int32_t> holderIds;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    holderOf[blocks[b].first] = holders[b];
+    if (!holderIds.insert(holders[b]).second) continue;
+    const TplTable holderTable{"shaper holder", {holders[b], 0, 1}, &kShaperHolderRow, 1};
+    tvTpl_BuildDecls(holderTable, out.decls);
+    out.rows.push_back({holders[b], kObjTouch, 0, Role::kButton, kShaperCanvas});
+  }
+  size_t fromBlocks = out.decls.size();
+  out.refused = tvTpl_BuildBlocks(blocks, out.decls);
+  std::vector<HandlerDecl> sorted(out.decls.begin() + static_cast<std::ptrdiff_t>(fromBlocks), out.decls.end());
+  std::sort(sorted.begin(), sorted.end(), [](const HandlerDecl& a, const HandlerDecl& b) { return a.id < b.id; });
+
+  int32_t holder = 0, button = 0, content = 0;
+  for (const HandlerDecl& d : sorted) {
+    if (holderIds.count(d.id)) continue;
+    // Entering another block's holder: nothing of the last block owns what follows.
+    auto block = holderOf.upper_bound(d.id);
+    int32_t mine = block == holderOf.begin() ? 0 : std::prev(block)->second;
+    if (mine != holder) holder = button = content = mine;
+    uint8_t type = ShapeType(d);
+    ObjectRow row{d.id, type, content, Role::kElement};
+    if (d.fn == tvTpl_Button) {
+      int32_t k = out.buttons++;
+      float x = static_cast<float>(k % kShaperColumns) * 128.0f;
+      float y = static_cast<float>((k / kShaperColumns) % kShaperRows) * 128.0f;
+      row.parent = holder;
+      row.role = Role::kButton;
+      row.rect = {x, y, 112, 60};
+      button = content = d.id;
+    } else {
+      ++out.elements;
+      row.rect = {0, 0, 40, 20};
+      // A row without an element's three words is an object the runtime must not run.
+      if (d.stateBytes < 12) row.role = Role::kPlain;
+      if (type == kObjTransform && content == button && button != holder) content = d.id;
+    }
+    out.rows.push_back(row);
+  }
+  return out;
+}
+
+}  // namespace blockfix
