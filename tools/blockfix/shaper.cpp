@@ -25,6 +25,19 @@ uint8_t ShaperElementType(const TplElement& e) {
   return text ? kObjText : kObjImage;
 }
 
+// How many image objects below a masked image its mask source needs: its parent (1), its
+// grandparent (2, the parent an image too) or the object two ids below (-2). 0: none.
+int32_t ShaperMaskDepth(const HandlerDecl& d) {
+  if (!d.params || (d.fn != tvTpl_Element && d.fn != tvTpl_ElementLayout && d.fn != tvTpl_ElementStandardFit))
+    return 0;
+  switch (static_cast<const TplElement*>(d.params)->look.mask.ref) {
+    case TplRef::kParent: return 1;
+    case TplRef::kGrandparent: return 2;
+    case TplRef::kSelfMinus2: return -2;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 uint8_t ShapeType(const HandlerDecl& d) {
@@ -84,6 +97,11 @@ ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32
   std::vector<HandlerDecl> sorted(out.decls.begin() + static_cast<std::ptrdiff_t>(fromBlocks), out.decls.end());
   std::sort(sorted.begin(), sorted.end(), [](const HandlerDecl& a, const HandlerDecl& b) { return a.id < b.id; });
 
+  std::set<int32_t> declared;
+  for (const HandlerDecl& d : sorted) declared.insert(d.id);
+  // The ids without handlers that a masked image's source takes: images under the content.
+  auto free = [&](int32_t id) { return id > 0 && !declared.count(id) && !holderIds.count(id); };
+  std::set<int32_t> imageAt;  // ids already placed as images
   int32_t holder = 0, button = 0, content = 0;
   for (const HandlerDecl& d : sorted) {
     if (holderIds.count(d.id)) continue;
@@ -93,6 +111,8 @@ ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32
     if (mine != holder) holder = button = content = mine;
     uint8_t type = ShapeType(d);
     ObjectRow row{d.id, type, content, Role::kElement};
+    // A record without a handler (a list row's record) is no controller.
+    if (!d.fn) row = {d.id, kObjNode, content, Role::kPlain};
     if (d.fn == tvTpl_Button) {
       int32_t k = out.buttons++;
       float x = static_cast<float>(k % kShaperColumns) * 128.0f;
@@ -104,6 +124,20 @@ ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32
     } else {
       ++out.elements;
       row.rect = {0, 0, 40, 20};
+      // The mask source: a free id below takes an image, or an image element there serves.
+      int32_t depth = ShaperMaskDepth(d);
+      auto image = [&](int32_t id, int32_t parent) {
+        if (imageAt.count(id)) return id > content;
+        if (id <= content || !free(id)) return false;
+        out.rows.push_back({id, kObjImage, parent, Role::kPlain, row.rect});
+        imageAt.insert(id);
+        return true;
+      };
+      if (depth == 1 && image(d.id - 1, content)) row.parent = d.id - 1;
+      if (depth == 2 && image(d.id - 2, content) && !imageAt.count(d.id - 1) && image(d.id - 1, d.id - 2))
+        row.parent = d.id - 1;
+      if (depth == -2) image(d.id - 2, content);
+      if (type == kObjImage) imageAt.insert(d.id);
       // A row without an element's three words is an object the runtime must not run.
       if (d.stateBytes < 12) row.role = Role::kPlain;
       if (type == kObjTransform && content == button && button != holder) content = d.id;

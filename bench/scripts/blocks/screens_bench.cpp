@@ -5,6 +5,7 @@
 // read against the 16,667 µs tick. The objects are shaped from the rows alone.
 #include "blockfix/driver.h"
 #include "blockfix/shaper.h"
+#include "gui/objrecord.h"
 
 #include "engine/handler.h"
 #include "gui/button.h"
@@ -45,6 +46,8 @@ SbSetUp& SbBlocks() {
       holders.push_back(kSbNoticesHolder);
     }
     set.shaped = blockfix::ShapeBlocks(blocks, holders);
+    // The layered path projections whose alpha the putt panel's read-outs show.
+    for (int32_t layered : {38217, 38219}) set.shaped.rows.push_back({layered, kObjMaterial, 0});
     set.driver = std::make_unique<blockfix::Driver>();
     testkit::ErrorCapture errors;
     if (!set.driver->LoadBlock(set.shaped.rows, set.shaped.decls)) {

@@ -312,6 +312,8 @@ TEST(Notices, ShapedFromTheRowsAloneBesideTheMatchBlocks) {
   blocks.push_back(DialogBlocks()[0]);
   holders.push_back(kHolder);
   blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(blocks, holders);
+  // The layered path projections whose alpha the putt panel's read-outs show.
+  for (int32_t layered : {38217, 38219}) shaped.rows.push_back({layered, kObjMaterial, 0});
   EXPECT_EQ(shaped.refused, 0);
   std::map<int32_t, blockfix::ObjectRow> byId;
   for (const blockfix::ObjectRow& r : shaped.rows) byId[r.id] = r;
@@ -336,7 +338,7 @@ TEST(Notices, ShapedFromTheRowsAloneBesideTheMatchBlocks) {
   driver.Create();
   for (int32_t b : {kAccept, kLater, kDecline, 37764, 37776, 37783, 37790}) driver.Tap(b);
   driver.Frames(10);
-  EXPECT_TRUE(errors.Codes().empty());
+  EXPECT_TRUE(errors.Codes().empty()) << testing::PrintToString(errors.Codes());
 }
 
 }  // namespace
