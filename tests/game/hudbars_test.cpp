@@ -81,6 +81,8 @@ class HudBarsTest : public ::testing::Test {
     ASSERT_TRUE(testkit::LoadGui(HudDefinition()));
     tvGui_SetStateTable(tvStateTable);
     HudBars_Match() = HudMatchView{};
+    savedCanvas_[0] = tvSettings.canvasWidth, savedCanvas_[1] = tvSettings.canvasHeight;
+    savedTexts_ = tvLocalizedTexts;
     tvSettings.canvasWidth = 1920;
     tvSettings.canvasHeight = 1080;
     tvHandler_StateById(kSafeAreaId)[kSafeInsetLeft] = 44;
@@ -89,7 +91,8 @@ class HudBarsTest : public ::testing::Test {
   void TearDown() override {
     tvStr_Free(&tvUser.name);
     tvUser.totalTrophies = 0;
-    tvLocalizedTexts = {};
+    tvLocalizedTexts = savedTexts_;
+    tvSettings.canvasWidth = savedCanvas_[0], tvSettings.canvasHeight = savedCanvas_[1];
     HudBars_Match() = HudMatchView{};
     tvGui_Unload();
     tvGui_SetStateTable(nullptr);
@@ -127,6 +130,8 @@ class HudBarsTest : public ::testing::Test {
     return t ? t : "";
   }
   std::vector<HandlerDecl> extra_;
+  float savedCanvas_[2] = {};
+  LocalizedTextTable savedTexts_{};
 };
 
 TEST_F(HudBarsTest, PlacesTheBarsAndBannerByCanvasSizeAndTopInset) {
