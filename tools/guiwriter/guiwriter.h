@@ -196,7 +196,7 @@ constexpr int32_t kCurveSlide = 36;
 constexpr float kDesignWidth = 1920;
 constexpr float kBarHeight = 140;
 constexpr float kPlayerW = 560, kPlayerH = 120, kPlayerX = 310;  // button centre from the bar's edge
-constexpr float kBannerW = 360, kBannerH = 110, kBannerY = 160;  // top below the bar, right edge at the root
+constexpr float kBannerW = 560, kBannerH = 110, kBannerY = 160;  // top below the bar, right edge at the root
 }  // namespace matchhud
 // The HUD's tree and its prototypes while SampleScreen adds ids in order: false for an id
 // that is neither; else its parent, type, script class and whether it starts shown.

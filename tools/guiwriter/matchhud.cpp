@@ -158,7 +158,7 @@ constexpr TextProto kTextColourProtos[] = {
 constexpr float kTextOutline = 2.0f;  // the text style prototypes' outline factor
 constexpr float kHudTextScale = 2.0f;
 
-constexpr uint32_t kBarColour = 0xC0142C44u, kChipColour = 0xFFF2C230u, kMarkerColour = 0xFFFFD020u;
+constexpr uint32_t kBarColour = 0x90142C44u, kChipColour = 0xFFF2C230u, kMarkerColour = 0xFFFFD020u;
 constexpr uint32_t kPictureColours[2] = {0xFF3A8FD8u, 0xFFD8503Au};
 
 template <class List>
@@ -261,9 +261,9 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   at(kBanner, kDesignWidth, 0);
   const float bx = -kBannerW / 2 - 20, by = kBannerY + kBannerH / 2;
   rect(kBannerBack, bx, by, kBannerW, kBannerH, kBarColour);
-  text(kBannerText, bx - 80, by, 180, 80, "Bag", 0xFFFFFFFFu);
-  rect(kBagButton, bx + 90, by, 140, 90, 0);
-  at(kBagSpring, bx + 90, by);
+  text(kBannerText, bx - 80, by, 360, 80, "Bag", 0xFFFFFFFFu);
+  rect(kBagButton, bx + 190, by, 140, 90, 0);
+  at(kBagSpring, bx + 190, by);
   rect(kBagLook, 0, 0, 130, 84, 0xFF2E5E86u);
   rect(kBagFlash, 0, 0, 130, 84, 0x00FFFFFFu);  // the flash's alpha follows the button's press
   text(kBagNumber, 0, 0, 120, 80, "1", 0xFFFFD020u);

@@ -7,6 +7,7 @@
 #include "screens/catalogue/catalogue.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
+#include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "net/backend/backend.h"
@@ -105,10 +106,15 @@ void SampleBurst(int32_t* w, const int32_t* root) {
 }
 
 // The match HUD's top bar and hole banner, run as the match flow would once a hole starts:
-// asked open and entered on the first frame, updated on every frame after. The phase is
-// the state runtime's word, so it is put back for whoever runs next.
+// asked open and entered once the player has logged in (a match starts only then), updated
+// on every frame after. The phase is the state runtime's word, so it is put back
+// for whoever runs next.
 void SampleHud(int32_t* w) {
   constexpr int32_t kStates[] = {hudid::kTopBarState, hudid::kHoleBannerState};
+  if (w[5] == 0) {
+    const int32_t* root = tvHandler_StateWords(kRootStateId) > static_cast<uint32_t>(kRootStarted) ? tvHandler_StateById(kRootStateId) : nullptr;
+    if (!root || root[kRootStarted] == 0 || !Startup_UserId()[0]) return;
+  }
   const int32_t phase = HandlerPhase;
   if (w[5] == 0) {
     int32_t* bar = tvHandler_StateAtLeast(hudid::kTopBarState, kTopBarWords);
@@ -119,6 +125,7 @@ void SampleHud(int32_t* w) {
     banner[kHudOpen] = 1;
     HandlerPhase = kPhaseEnter;
     for (int32_t state : kStates) tvHandler_CallById(state);
+    tvLog_Printf("sample screen: match HUD opened (hole banner \"%s\")", tvGameText(hudid::kBannerGameText));
   }
   HandlerPhase = kPhaseUpdate;
   for (int32_t state : kStates) tvHandler_CallById(state);
