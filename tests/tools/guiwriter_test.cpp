@@ -247,3 +247,60 @@ TEST_F(GuiWriterTest, SampleScreenHoldsTheEffectObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample's match HUD as the element tables expect it: buttons are touch areas of the
+// button class, elements of the element class below the button that owns them, the view
+// root over the root button over every HUD id, and prototypes with their looks.
+TEST_F(GuiWriterTest, SampleMatchHudHangsUnderTheRootButtonWithItsOwners) {
+  using namespace guiwriter::matchhud;
+  ASSERT_TRUE(testkit::LoadGui(guiwriter::SampleScreen().Build()));
+  auto o = [](int32_t id) { return tvGui_Object(id); };
+  // The nearest ancestor of the button class: an element's owner.
+  auto owner = [&o](int32_t id) {
+    for (int32_t p = o(id)->parent; p > 0; p = o(p)->parent)
+      if (o(p)->scriptClass == 2) return p;
+    return -1;
+  };
+  EXPECT_EQ(o(kRootButton)->parent, kViewRoot);
+  EXPECT_EQ(o(kRootButton)->scriptClass, 2);
+  EXPECT_NE(o(kViewRoot)->visible, 0);
+  for (int32_t id = kFirst; id <= kLast; ++id) ASSERT_EQ(owner(id) >= kRootButton, true) << id;
+  struct Case {
+    int32_t id, type, scriptClass, owner;
+  } cases[] = {
+      {kPlayerButton, 5, 2, kRootButton},          {kPlayerSpring, 2, 3, kPlayerButton},
+      {kPlayerFace, 19, 3, kPlayerButton},         {kPlayerButton + kBarStride, 5, 2, kRootButton},
+      {kMarker + kBarStride, 5, 2, kRootButton},   {kMarkerFace + kBarStride, 19, 3, kMarker + kBarStride},
+      {kName, 4, 3, kPlayerButton},                {kChipNumber + kBarStride, 4, 3, kPlayerButton + kBarStride},
+      {kMessageText, 4, 3, kRootButton},           {kLiveText, 4, 3, kRootButton},
+      {kBagButton, 5, 2, kRootButton},             {kBagSpring, 2, 3, kBagButton},
+      {kBagFlash, 3, 3, kBagButton},               {kBagNumber, 4, 3, kBagButton},
+      {kSpinButton, 5, 2, kRootButton},            {kSpinSpringA, 2, 3, kSpinButton},
+      {kSpinFlash, 3, 3, kSpinButton},             {kSpinSpringB, 2, 3, kSpinButton},
+      {kSpinPadButton, 5, 2, kRootButton},         {kSpinBallName, 4, 3, kSpinPadButton},
+      {kShareButton, 5, 2, kRootButton},           {kShareSpring, 2, 3, kShareButton},
+      {kShareFace, 19, 3, kShareButton},           {kShareHolder, 1, 2, kRootButton},
+      {kTopBar, 2, 0, kRootButton},                {kBarSlide, 2, 0, kRootButton},
+      {kBanner, 2, 0, kRootButton},                {kBannerSlide, 2, 0, kRootButton},
+      {5545, 2, 0, kRootButton},  // view 4 reads its scale
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(o(c.id)->type, c.type) << c.id;
+    EXPECT_EQ(o(c.id)->scriptClass, c.scriptClass) << c.id;
+    EXPECT_EQ(owner(c.id), c.owner) << c.id;
+  }
+  // Closed panels start hidden; their states show them.
+  for (int32_t id : {kTopBar, kBanner, kSpinGroup, kShareGroup}) EXPECT_EQ(o(id)->visible, 0) << id;
+  // Prototypes: image colours and styles, text styles and colours, and curve 36 from 0 to 1.
+  for (int32_t id : {90, 91, 102, 103, 105, 136, 137, 147, 168}) EXPECT_EQ(o(id)->type, 3) << id;
+  for (int32_t id : {208, 220, 230}) EXPECT_EQ(o(id)->type, 4) << id;
+  EXPECT_EQ(tvObj_Field<uint32_t>(o(230), 192), 0xFFFFD020u);
+  EXPECT_EQ(tvObj_Field<uint32_t>(o(kBagNumber), 192), tvObj_Field<uint32_t>(o(230), 192));
+  EXPECT_EQ(tvObj_EvalAnim(kCurveSlide, 0), 0.0f);
+  EXPECT_EQ(tvObj_EvalAnim(kCurveSlide, 1), 1.0f);
+  EXPECT_GT(tvObj_EvalAnim(kCurveSlide, 0.5f), 0.5f);  // eases out
+}
+
+}  // namespace

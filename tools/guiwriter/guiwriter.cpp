@@ -599,7 +599,7 @@ constexpr SampleParent kSampleImages[] = {
     {79, 85, 0}, {119, 124, 0}, {151, 159, 0}, {37906, 37906, 0}, {37908, 37908, 0}, {38140, 38142, 0},
     {samplescreen::kUnitFrame, samplescreen::kUnitFrame, 0}};
 // Roots of the views the sample does not draw: hidden, so that their views skip.
-constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 3105, 7334, 7366, 37911, 38110, 38153, 38184, 38199, 38213};
+constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 7334, 7366, 37911, 38110, 38153, 38184, 38199, 38213};
 
 // The main state and the flow's states: loading screen 1002, checks 1003, identity 1006,
 // loading group 1007, login 1008, after login 1009, post-login 1014, new player 1022,
@@ -638,9 +638,13 @@ Definition SampleScreen() {
     if (SampleIn(kSampleCameras, id)) type = 12;
     if (id == kCoinPlace) type = 2;
     if (id == kCoin) type = 16;
+    uint8_t scriptClass = 0;
+    bool visible = !SampleIn(kSampleHiddenRoots, id);
+    MatchHudShape(id, &parent, &type, &scriptClass, &visible);
     if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
       throw std::logic_error("sample GUI ids out of order");
-    if (SampleIn(kSampleHiddenRoots, id)) d.SetVisible(id, false);
+    if (!visible) d.SetVisible(id, false);
+    if (scriptClass != 0) d.SetScriptClass(id, scriptClass);
   }
   // The start-up flow's states (script class 1). The main state's create pass places those
   // whose parent has a higher id, which the depth-first order cannot express.
@@ -671,6 +675,7 @@ Definition SampleScreen() {
   d.Put8(kText, 136, 0);  // box anchored at its top-left corner, text centred in it
   d.Put8(kText, 137, 0);
   d.PutFloat(kText, 144, kTextOutline);  // outline factor: a black outline (colour +196)
+  AddMatchHudLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

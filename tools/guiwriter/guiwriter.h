@@ -163,6 +163,47 @@ constexpr float kUnitFrameMargin = 4, kUnitLabelInset = 8;
 constexpr const char* kUnitText = "Play";
 }  // namespace samplescreen
 
+// The match HUD under the match layer's view root and root button (view 13 draws the root;
+// the root state creates the button's tree): the players' bars, the hole banner, the spin
+// group and the share group, with the prototypes their element tables copy and curve 36.
+// Places are canvas units (y down) relative to each group's root, which the match states
+// place by the canvas size; until they run, the roots stand where a 1920-wide canvas puts
+// them. Buttons are touch areas (script class 2), their elements script class 3.
+namespace matchhud {
+constexpr int32_t kViewRoot = 3105, kRootButton = 3106;
+constexpr int32_t kFirst = 3107, kLast = 5629;  // the root button's subtree
+// Players' bars: the second bar's ids are the first's + kBarStride.
+constexpr int32_t kTopBar = 3548, kBarSlide = 3550, kBarBack = 3551, kBarTitle = 3558, kLeftBar = 3559,
+                  kRightBar = 3587, kBarExtraA = 3615, kBarExtraB = 3618, kLiveText = 3622;
+constexpr int32_t kBarStride = 28;
+constexpr int32_t kPlayerButton = 3561, kPlayerSpring = 3562, kPlayerFace = 3563, kPlayerScaled = 3564,
+                  kPicture = 3565, kStrokes = 3570, kChipScaled = 3572, kChip = 3573, kChipNumber = 3574,
+                  kName = 3578, kMarker = 3583, kMarkerSpring = 3584, kMarkerFace = 3585, kMarkerLook = 3586;
+// Hole banner.
+constexpr int32_t kBanner = 3623, kBannerSlide = 3626, kBannerBack = 3627, kBannerText = 3628, kBagButton = 3629,
+                  kBagSpring = 3630, kBagLook = 3631, kBagFlash = 3633, kBagNumber = 3635;
+// Centre message (shown by the match states only).
+constexpr int32_t kMessage = 3541, kMessageText = 3547;
+// Spin group and share group: closed (hidden) until their states open them.
+constexpr int32_t kSpinGroup = 5531, kSpinSlide = 5534, kSpinButton = 5536, kSpinLabel = 5538, kSpinSpringA = 5539,
+                  kSpinFlash = 5541, kSpinSpringB = 5542, kSpinPad = 5543, kSpinPadButton = 5553,
+                  kSpinBallName = 5568;
+constexpr int32_t kShareGroup = 5619, kShareScaled = 5621, kShareButton = 5623, kShareSpring = 5624,
+                  kShareFace = 5625, kShareText = 5628, kShareHolder = 5629;
+constexpr int32_t kChatRoot = 5581, kChatSlide = 5583;  // the left chat bubble's holder and slide
+constexpr int32_t kCurveSlide = 36;
+// Sizes: the bar across the canvas top, the banner below its right end.
+constexpr float kDesignWidth = 1920;
+constexpr float kBarHeight = 140;
+constexpr float kPlayerW = 560, kPlayerH = 120, kPlayerX = 310;  // button centre from the bar's edge
+constexpr float kBannerW = 560, kBannerH = 110, kBannerY = 160;  // top below the bar, right edge at the root
+}  // namespace matchhud
+// The HUD's tree and its prototypes while SampleScreen adds ids in order: false for an id
+// that is neither; else its parent, type, script class and whether it starts shown.
+bool MatchHudShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+// Places, sizes, colours and texts of the HUD, its prototypes' looks and curve 36.
+void AddMatchHudLooks(Definition& d, int32_t font);
+
 // The objects that effect actors and reward bursts copy, evaluate and aim at, under
 // their ids: the actor templates, the card objects, the flight curves, the glow image,
 // the sparkle definition, the viewpoint, the counters and buttons the bursts fly to and

@@ -1,11 +1,13 @@
 #include "screens/sample/samplescreen.h"
 
 #include "engine/handler.h"
+#include "game/match/hudbars.h"
 #include "game/match/rewardburst.h"
 #include "engine/log.h"
 #include "screens/catalogue/catalogue.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
+#include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "net/backend/backend.h"
@@ -103,9 +105,36 @@ void SampleBurst(int32_t* w, const int32_t* root) {
   else tvLog_Printf("sample screen: coin burst of %d started (actor %d)", kSampleBurstCoins, burst);
 }
 
+// The match HUD's top bar and hole banner, run as the match flow would once a hole starts:
+// asked open and entered once the player has logged in (a match starts only then), updated
+// on every frame after. The phase is the state runtime's word, so it is put back
+// for whoever runs next.
+void SampleHud(int32_t* w) {
+  constexpr int32_t kStates[] = {hudid::kTopBarState, hudid::kHoleBannerState};
+  if (w[5] == 0) {
+    const int32_t* root = tvHandler_StateWords(kRootStateId) > static_cast<uint32_t>(kRootStarted) ? tvHandler_StateById(kRootStateId) : nullptr;
+    if (!root || root[kRootStarted] == 0 || !Startup_UserId()[0]) return;
+  }
+  const int32_t phase = HandlerPhase;
+  if (w[5] == 0) {
+    int32_t* bar = tvHandler_StateAtLeast(hudid::kTopBarState, kTopBarWords);
+    int32_t* banner = tvHandler_StateAtLeast(hudid::kHoleBannerState, kHudPanelWords);
+    if (!bar || !banner) return;
+    w[5] = 1;
+    bar[kTopBarOpen] = 1;
+    banner[kHudOpen] = 1;
+    HandlerPhase = kPhaseEnter;
+    for (int32_t state : kStates) tvHandler_CallById(state);
+    tvLog_Printf("sample screen: match HUD opened (hole banner \"%s\")", tvGameText(hudid::kBannerGameText));
+  }
+  HandlerPhase = kPhaseUpdate;
+  for (int32_t state : kStates) tvHandler_CallById(state);
+  HandlerPhase = phase;
+}
+
 // Word 0: the textures are made; word 1: the unit's tree is created; word 2: the unit and
 // the effects layer are view 0's second and third roots; word 3: the burst is spawned;
-// word 4: the league board is asked for.
+// word 4: the league board is asked for; word 5: the HUD's states are entered.
 void SampleScript(int32_t id, const void*) {
   tvHandler_Enter(id);
   int32_t* w = tvHandler_State();
@@ -132,6 +161,7 @@ void SampleScript(int32_t id, const void*) {
     tvButton_RunEvent(kSampleUnitHolder, 0);
     tvButton_RunEvent(kSampleUnitHolder, 1);
   }
+  if (w) SampleHud(w);
   // The sample stands in for the front end: its reply pollers read the replies of the
   // calls that the login sent (the run's new player stays in the tutorial, outside the
   // front end), and the league board is asked for once, as the home screen does.

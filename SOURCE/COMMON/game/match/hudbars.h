@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+
+struct HandlerDecl;
+
+// The HUD's top bar (state 2255: both players' bars) and hole banner (state 2257): HUD
+// panels that open while their open request is set and nobody holds them, slide in along
+// curve 36, and place themselves when the canvas size changes. Game-logic states: phases
+// 1 enter, 2 update.
+
+// HudPanelState: words of an open-and-close panel's block.
+enum HudPanelWord : int32_t {
+  kHudScreen = 10,   // ScreenSizeRecord (3 words)
+  kHudTween = 13,    // OpenCloseTween (7 words)
+  kHudWindow = 20,   // TimeWindow (9 words)
+  kHudClosing = 29,  // 1 while the tween closes
+  kHudOpen = 30,     // open request, written by other parts of the game
+  kHudHold = 31,     // hold count, raised and lowered in pairs by other panels
+  kHudPanelWords = 32,
+};
+// The top bar keeps a second window in words 29-37, so its last three words move up.
+enum HudTopBarWord : int32_t {
+  kTopBarWindow2 = 29,
+  kTopBarClosing = 38,
+  kTopBarOpen = 39,
+  kTopBarHold = 40,
+  kTopBarWords = 41,
+};
+
+namespace hudid {
+constexpr int32_t kTopBarState = 2255, kHoleBannerState = 2257;
+constexpr int32_t kCurveSlide = 36;
+// Top bar objects; the second player's are the first's + kSecondBar.
+constexpr int32_t kTopBar = 3548, kBarSlide = 3550, kBarBack = 3551, kLeftBar = 3559, kRightBar = 3587,
+                  kBarExtraA = 3615, kBarExtraB = 3618, kChatRoot = 5581, kChatSlide = 5583;
+constexpr int32_t kSecondBar = 28;
+constexpr int32_t kPlayerButton = 3561, kPlayerScaled = 3564, kChipScaled = 3572, kChipNumber = 3574,
+                  kName = 3578, kMarker = 3583;
+constexpr int32_t kRightPlayerButton = kPlayerButton + kSecondBar;
+// Hole banner objects; the spin button is the one its table disables while it closes.
+constexpr int32_t kBanner = 3623, kBannerSlide = 3626, kBannerText = 3628, kBagNumber = 3635, kSpinButton = 5536;
+constexpr int32_t kBannerGameText = 287;
+// The realtime match state's flag that hides both markers (word 604 of 843's block).
+constexpr int32_t kRealtimeMatch = 843, kRealtimeMarkersOff = 604;
+// The user's record: the selected bag (word 412 of 502's block).
+constexpr int32_t kUserRecord = 502, kUserSelectedBag = 412;
+}  // namespace hudid
+
+// What the bars show of the match until the match context is built: whether it is online,
+// whose turn it is, the local player's slot and the opponent's name (a sample name).
+struct HudMatchView {
+  int32_t online = 0;
+  int32_t currentPlayer = 0;
+  int32_t localSlot = 0;
+  const char* opponentName = "Opponent";
+};
+HudMatchView& HudBars_Match();
+
+void HudTopBar(int32_t id, const void* params);
+void HudHoleBanner(int32_t id, const void* params);
+// Both states' blocks, for the catalogue.
+const HandlerDecl* HudBars_Decls(int32_t* count);
