@@ -1,5 +1,7 @@
 #include "blockfix/driver.h"
 
+#include "scripts/templates/templates.h"
+
 #include "app/afterload.h"
 #include "engine/frame.h"
 #include "engine/globals.h"
@@ -39,6 +41,17 @@ void DriverRootState(int32_t id, const void*) {
 
 void ButtonDefaults(int32_t* block) { block[kBtnChanged] = 1; }
 void ElementDefaults(int32_t* block) { block[kCtlBecameShown] = 1; }
+
+bool AtRest(std::span<const HandlerDecl> decls) {
+  for (const HandlerDecl& d : decls) {
+    const int32_t* w = Driver::Words(d.id);
+    if (!w) return false;
+    int32_t set = d.fn == tvTpl_Button ? kBtnChanged : kCtlBecameShown;
+    for (uint32_t word = 0; word < d.stateBytes / 4; ++word)
+      if (w[word] != (static_cast<int32_t>(word) == set ? 1 : 0)) return false;
+  }
+  return true;
+}
 
 Driver::Driver() {
   testkit::InitEngineServices(32u << 20);

@@ -23,6 +23,10 @@ constexpr uint32_t kElementBlockBytes = 3 * 4;
 // (appeared) = 1: the defaults the reset gives every button and element.
 void ButtonDefaults(int32_t* block);
 void ElementDefaults(int32_t* block);
+// Whether every declared block holds only those defaults (buttons: the declarations run
+// by tvTpl_Button; every other block word 2 = 1), as the reset leaves blocks whose
+// templates store nothing else.
+bool AtRest(std::span<const HandlerDecl> decls);
 
 class Driver {
  public:

@@ -219,16 +219,7 @@ TEST(Notices, BlockRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
   ASSERT_TRUE(driver.LoadBlock(block.rows, block.decls));
   EXPECT_EQ(driver.Tops(), std::vector<int32_t>{kHolder});
   // Every default: buttons word 10 = 1, every element, spring and face word 2 = 1.
-  auto defaultsHold = [&block] {
-    for (const HandlerDecl& d : block.decls) {
-      const int32_t* w = blockfix::Driver::Words(d.id);
-      if (!w) return false;
-      int32_t set = d.fn == tvTpl_Button ? kBtnChanged : 2;
-      for (uint32_t word = 0; word < d.stateBytes / 4; ++word)
-        if (w[word] != (static_cast<int32_t>(word) == set ? 1 : 0)) return false;
-    }
-    return true;
-  };
+  auto defaultsHold = [&block] { return blockfix::AtRest(block.decls); };
   EXPECT_TRUE(defaultsHold());
   driver.Create();
 

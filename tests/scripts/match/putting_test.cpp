@@ -184,16 +184,7 @@ class Panel : public ::testing::Test {
     }
     ASSERT_TRUE(driver_.LoadBlock(block_.rows, decls));
   }
-  bool DefaultsHold() const {
-    for (const HandlerDecl& d : block_.decls) {
-      const int32_t* w = blockfix::Driver::Words(d.id);
-      if (!w) return false;
-      bool button = d.stateBytes == kButtonStateWords * 4u;
-      for (uint32_t word = 0; word < d.stateBytes / 4; ++word)
-        if (w[word] != (word == (button ? 10u : 2u) ? 1 : 0)) return false;
-    }
-    return true;
-  }
+  bool DefaultsHold() const { return blockfix::AtRest(block_.decls); }
   static std::string Text(int32_t id) {
     const char* t = tvObj_Text(tvGui_Object(id));
     return t ? t : "";

@@ -133,16 +133,7 @@ class Overlay : public ::testing::Test {
     ASSERT_TRUE(driver_.LoadBlock(block_.rows, block_.decls));
   }
   // The reset's values: buttons new (word 10), elements just shown (word 2), all else 0.
-  bool DefaultsHold() const {
-    for (const HandlerDecl& d : block_.decls) {
-      const int32_t* w = blockfix::Driver::Words(d.id);
-      if (!w) return false;
-      bool button = d.stateBytes == kButtonStateWords * 4u;
-      for (uint32_t word = 0; word < d.stateBytes / 4; ++word)
-        if (w[word] != (word == (button ? 10u : 2u) ? 1 : 0)) return false;
-    }
-    return true;
-  }
+  bool DefaultsHold() const { return blockfix::AtRest(block_.decls); }
   static float Scale(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), objfield::kXformScale); }
   static float TextBox(int32_t id, int32_t k) { return tvObj_Field<float>(tvGui_Object(id), 120 + 4 * k); }
 

@@ -9,12 +9,7 @@ using tplform::kElementWords;
 constexpr TplElement kChestNumber = tplform::Styled(209, 237);
 // The chest picture: masked by its parent, refitted to the grandparent on the input pass
 // as well as the update pass.
-constexpr TplElement kChestPicture = [] {
-  TplElement e = tplform::Linked(TplRef::kParent);
-  e.layout = {TplFit::kRect, {TplRef::kGrandparent, 0}, 0, 0, 0, 0, TplHeight::kFixed, TplGate::kStandard,
-              TplPass::kEveryPass};
-  return e;
-}();
+constexpr TplElement kChestPicture = tplform::LinkedFitted(TplRef::kParent, TplRef::kGrandparent, TplPass::kEveryPass);
 
 constexpr TplRow kChestRows[] = {
     {3461, TplKind::kButton, &tplform::kGroup, tplform::kButtonWords},  // the panel's buttons

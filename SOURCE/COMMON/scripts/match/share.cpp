@@ -7,12 +7,7 @@ namespace {
 using tplform::kElementWords;
 
 // The shot picture: masked by its parent, fitted to the grandparent on the update pass.
-constexpr TplElement kShareShot = [] {
-  TplElement e = tplform::Linked(TplRef::kParent);
-  e.layout = {TplFit::kRect, {TplRef::kGrandparent, 0}, 0, 0, 0, 0, TplHeight::kFixed, TplGate::kStandard,
-              TplPass::kUpdate};
-  return e;
-}();
+constexpr TplElement kShareShot = tplform::LinkedFitted(TplRef::kParent, TplRef::kGrandparent, TplPass::kUpdate);
 
 constexpr TplRow kShareRows[] = {
     {3397, TplKind::kButton, &tplform::kGroup, tplform::kButtonWords},  // the panel's buttons

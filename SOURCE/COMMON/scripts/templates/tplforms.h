@@ -54,6 +54,12 @@ constexpr TplElement Linked(TplRef source) {
   e.look.maskMode = 1;
   return e;
 }
+// An image masked by the source and fitted to ref with no margins on the pass given.
+constexpr TplElement LinkedFitted(TplRef source, TplRef ref, TplPass pass) {
+  TplElement e = Linked(source);
+  e.layout = {TplFit::kRect, {ref, 0}, 0, 0, 0, 0, TplHeight::kFixed, TplGate::kStandard, pass};
+  return e;
+}
 
 // ---- Shared records -----------------------------------------------------------------
 inline constexpr TplButton kGroup{2429};  // no input of its own: a container
