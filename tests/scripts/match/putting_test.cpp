@@ -384,4 +384,16 @@ TEST(PuttControllers, ABlockShorterThanFourWordsIsLeftAlone) {
   EXPECT_TRUE(errors.Codes().empty());
 }
 
+TEST(PuttControllers, ATableGivingThemShortBlocksIsRefused) {
+  testkit::LogCapture log;
+  constexpr TplRow rows[] = {
+      {0, TplKind::kButton, &tplform::kPush, kButtonStateWords},
+      {1, TplKind::kPlain, &kShortSelected, 3, kShortJustShown, 1, ColourToggle, kPuttControllerWords},
+  };
+  std::vector<HandlerDecl> decls;
+  EXPECT_FALSE(tvTpl_BuildDecls({"short toggle", {700, 0, 1}, rows, 2}, decls));
+  EXPECT_TRUE(decls.empty());
+  EXPECT_TRUE(log.Contains("has a 3-word block, its template needs 4"));
+}
+
 }  // namespace

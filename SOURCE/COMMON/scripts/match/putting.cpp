@@ -19,7 +19,7 @@ constexpr ColourToggleParams kPuttToggleSelected{5}, kPuttTogglePressed{4};
 // A plain row's block gets no intrinsic defaults: word 2 = 1 makes the first pass draw.
 constexpr TplDefault kPuttJustShown[] = {{2, false, 1}};
 constexpr TplRow PuttPlain(int32_t id, HandlerFn fn, const void* params) {
-  return {id, TplKind::kPlain, params, kPuttControllerWords, kPuttJustShown, 1, fn};
+  return {id, TplKind::kPlain, params, kPuttControllerWords, kPuttJustShown, 1, fn, kPuttControllerWords};
 }
 constexpr TplRow kPuttSwitchRows[] = {
     {0, TplKind::kButton, &tplform::kPush, kButtonWords},

@@ -253,6 +253,7 @@ struct TplRow {
   const TplDefault* defaults = nullptr;
   int32_t defaultCount = 0;
   HandlerFn fn = nullptr;   // kPlain: a handler told in full by its block
+  uint16_t minWords = 0;    // kPlain: the words fn needs; a smaller block is refused
 };
 // A copy group: ids base + k x stride (k < count), or the listed bases; each row is
 // installed at every base + row offset.

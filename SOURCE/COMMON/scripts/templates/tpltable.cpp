@@ -156,7 +156,7 @@ bool tvTpl_BuildDecls(const TplTable& table, std::vector<HandlerDecl>& out) {
         tvLog_Printf("template table %s refused: id %d has no parameters", name, static_cast<int32_t>(id));
         return false;
       }
-      uint16_t need = tvTpl_MinStateWords(row.kind, row.params);
+      uint16_t need = row.kind == TplKind::kPlain ? row.minWords : tvTpl_MinStateWords(row.kind, row.params);
       bool defaultsFit = std::all_of(row.defaults, row.defaults + std::max(row.defaultCount, 0),
                                      [&row](const TplDefault& d) { return d.word >= 0 && d.word < row.stateWords; });
       if (!defaultsFit) {
