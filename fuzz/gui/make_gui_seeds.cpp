@@ -12,11 +12,7 @@ namespace {
 std::string g_seedDirectory;
 
 void SaveSeed(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = g_seedDirectory + "/" + name + ".t3g";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
+  guiwriter::WriteFile(g_seedDirectory + "/" + name + ".t3g", bytes);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "guiwriter/guiwriter.h"
 
+#include <cstdio>
+
 #include "gui/particlekeys.h"
 
 #include <algorithm>
@@ -544,6 +546,18 @@ std::vector<DamagedTree> DamagedTrees(int32_t chainObjects) {
     out.push_back({"the root is a child", d.Build(), 0});
   }
   return out;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "%s: write failed\n", path.c_str());
+  return ok;
 }
 
 Definition SampleDefinition() {

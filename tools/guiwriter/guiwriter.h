@@ -97,6 +97,9 @@ class Definition {
 // Writes a 32-bit word into built bytes (for damaging a file in tests).
 void Patch32(std::vector<uint8_t>& bytes, uint32_t offset, int32_t value);
 
+// Writes the bytes to the file; false, with a line on stderr, when it cannot.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
 // A first-child chain: the root and objects - 1 objects of the type, each under the one
 // before (the deepest tree that many objects make).
 Definition Chain(int32_t objects, uint8_t type = 1);

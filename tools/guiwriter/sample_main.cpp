@@ -9,35 +9,21 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) {
-    perror(path.c_str());
-    return false;
-  }
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = fclose(f) == 0 && ok;
-  if (!ok) fprintf(stderr, "%s: write failed\n", path.c_str());
-  return ok;
-}
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
     fprintf(stderr, "usage: %s OUT.t3g [FILES_DIR]\n", argv[0]);
     return 2;
   }
-  if (!WriteAll(argv[1], guiwriter::SampleScreen().Build())) return 1;
+  if (!guiwriter::WriteFile(argv[1], guiwriter::SampleScreen().Build())) return 1;
   if (argc == 3) {
     const std::filesystem::path glow = std::filesystem::path(argv[2]) / guiwriter::effectobjects::kGlowTexture;
     std::error_code ec;
     std::filesystem::create_directories(glow.parent_path(), ec);
     const int32_t side = guiwriter::kGlowSide;
-    if (!WriteAll(glow.string(), imgfix::Packed32(guiwriter::GlowRgba(side), side, side))) return 1;
+    if (!guiwriter::WriteFile(glow.string(), imgfix::Packed32(guiwriter::GlowRgba(side), side, side))) return 1;
     // The engine's blank texture: what untextured draws and an unset second map sample.
     const std::filesystem::path blank = std::filesystem::path(argv[2]) / guiwriter::effectobjects::kBlankTexture;
-    if (!WriteAll(blank.string(), imgfix::Packed32(std::vector<uint8_t>(4 * 4 * 4, 0xFF), 4, 4))) return 1;
+    if (!guiwriter::WriteFile(blank.string(), imgfix::Packed32(std::vector<uint8_t>(4 * 4 * 4, 0xFF), 4, 4))) return 1;
   }
   return 0;
 }

@@ -5,6 +5,8 @@
 #include "blockfix/shaper.h"
 #include "blockinput.h"
 
+#include "guiwriter/guiwriter.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -17,11 +19,7 @@ namespace {
 std::string g_seedDirectory;
 
 void SaveSeed(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = g_seedDirectory + "/" + name + ".seed";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
+  guiwriter::WriteFile(g_seedDirectory + "/" + name + ".seed", bytes);
 }
 
 void PutFloat(std::vector<uint8_t>& out, float v) {
