@@ -17,6 +17,7 @@
 #include "render/actor.h"
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
+#include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
 
 #include <vector>
@@ -74,7 +75,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   }
   CatalogueAppend(kCatalogueTreeRoots, 2);
   // The generated element blocks; a refused table leaves its ids without handlers.
-  int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue);
+  int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue) +
+                    tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue);
   if (refused > 0) tvLog_Printf("catalogue: %d element tables refused", refused);
   CatalogueAppend(screens.data(), static_cast<int32_t>(screens.size()));
   return g_gameCatalogue;

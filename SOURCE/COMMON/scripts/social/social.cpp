@@ -1,0 +1,10 @@
+#include "scripts/social/social.h"
+
+namespace {
+constexpr TplBlock kSocialBlocks[] = {
+    {"chat buttons and quick-chat pickers", 6135, 6458, SocialChatCornerTables},
+    {"in-match clan chat window", 6459, 7333, SocialClanChatTables},
+};
+}  // namespace
+
+std::span<const TplBlock> SocialBlocks() { return kSocialBlocks; }
