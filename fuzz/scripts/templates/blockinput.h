@@ -18,6 +18,7 @@
 #include "gui/objrecord.h"
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
+#include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
 
 #include <cstdint>
@@ -55,7 +56,7 @@ struct ScreenBlock {
 // Every screen block with at least one handler, in the order the lists give them.
 inline std::vector<ScreenBlock> ScreenBlocks() {
   std::vector<ScreenBlock> out;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks()}) {
+  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks()}) {
     for (const TplBlock& b : list) {
       ScreenBlock s{b.name, b.first, b.last, {}};
       std::vector<HandlerDecl> all;

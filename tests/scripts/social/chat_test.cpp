@@ -6,6 +6,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
 #include "blockfix/minigui.h"
+#include "blockfix/shaper.h"
 
 #include "engine/handler.h"
 #include "gui/button.h"
@@ -726,6 +727,22 @@ TEST(SocialChat, TooSmallBlocksAreRefusedAndMissingOwnersSkip) {
   EXPECT_FLOAT_EQ(RectField(7283, kY), 900.0f) << "and with its owner it does";
   ElementOwner = savedOwner, ElementEvent = savedEvent;
   EXPECT_TRUE(errors.Codes().empty()) << errors.Last();
+}
+
+// The fuzz seeds' shapes, made from the rows alone: both blocks under one holder load and
+// run a few frames of taps without an error.
+TEST(SocialChat, ShapedFromTheRowsAloneTheBlocksRun) {
+  testkit::ErrorCapture errors;
+  constexpr int32_t kHolder = 3100;
+  std::vector<int32_t> holders(SocialBlocks().size(), kHolder);
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(SocialBlocks(), holders);
+  EXPECT_EQ(shaped.refused, 0);
+  Driver driver;
+  ASSERT_TRUE(driver.LoadBlock(shaped.rows, shaped.decls));
+  driver.Create();
+  for (int32_t b : {6146, 6160, Icon(0, 2), Phrase(5, 2), Row(3, 4), Row(3, 68), 7296, 7326}) driver.Tap(b, 8);
+  driver.Frames(10);
+  EXPECT_TRUE(errors.Codes().empty()) << testing::PrintToString(errors.Codes());
 }
 
 }  // namespace
