@@ -11,6 +11,7 @@
 #include "gui/button.h"
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
+#include "scripts/social/social.h"
 #include "testkit/errorcapture.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,9 @@ SbSetUp& SbBlocks() {
   static SbSetUp s = [] {
     SbSetUp set;
     setenv("ALSOFT_DRIVERS", "null", 1);
+    // The match layer's blocks (the chat corner and clan chat window included), then the notices.
     std::vector<TplBlock> blocks(MatchBlocks().begin(), MatchBlocks().end());
+    blocks.insert(blocks.end(), SocialBlocks().begin(), SocialBlocks().end());
     std::vector<int32_t> holders(blocks.size(), kSbMatchHolder);
     for (const TplBlock& b : DialogBlocks()) {
       if (b.first != 37616) continue;
