@@ -17,6 +17,7 @@
 #include "engine/update.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "game/match/ballgrid.h"
 #include "gui/font.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
@@ -167,6 +168,9 @@ void tvApp_SetRenderDefaults(EngineSettings* s) {
 }
 
 namespace {
+// The ball grids read the tutorial flag of the client data.
+int32_t TutorialDone() { return tvClientData.FTUEDone; }
+
 // What the kernel's network service runs: the realtime connections, then the clan chat.
 void ServiceNetworkPeers() {
   ServiceConnections();
@@ -176,6 +180,7 @@ void ServiceNetworkPeers() {
 
 void tvApp_InitSystems(EngineSettings* s) {
   tvFrame_SetNetworkService(ServiceNetworkPeers);
+  tvBallGrid_SetTutorialDoneQuery(TutorialDone);
   tvThread_InitMain();
   tvMem_Init();
   tvWeb_InitTable();

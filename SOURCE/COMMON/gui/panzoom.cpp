@@ -343,3 +343,16 @@ void tvCtrl_PanZoom(int32_t id, const void*) {
     }
   });
 }
+
+PanZoomState SetScrollPosition(PanZoomState r, float x, float y, float z) {
+  const float at[3] = {x, y, z};
+  for (int i = 0; i < 3; ++i) {
+    r.position[i] = r.applied[i] = r.base[i] = at[i];
+    r.velocity[i] = r.direction[i] = 0.0f;
+  }
+  // Words 17-19: both targets and the spare word between them and the applied position.
+  r.targetX = x;
+  r.targetY = y;
+  r.unused19 = z;
+  return r;
+}

@@ -73,6 +73,12 @@ PanZoomState tvPanZoom_Anchor(PanZoomState r, int32_t content, float px, float p
 // Caps the pan velocity at limit / zoom; zoom velocity 0.
 PanZoomState tvPanZoom_Release(PanZoomState r, float limit);
 
+// Object 2491: the state at (x, y, z): position, both targets, the applied position and
+// the pivot base take it, both velocity triples become 0; nothing else changes. Callers
+// copy the result back into the view's block; the view moves there on its next update.
+constexpr int32_t kOpSetScrollPosition = 2491;
+PanZoomState SetScrollPosition(PanZoomState r, float x, float y, float z);
+
 // Controller 2472: a vertical pan view of its own object (words 3 on: PanZoomState) set
 // up from its owner's size on the create event, content height 620, zoom 1.
 void tvCtrl_PanZoom(int32_t id, const void* params);

@@ -4,6 +4,7 @@
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
+#include "game/match/ballgrid.h"
 #include "game/match/hudbars.h"
 #include "game/match/puttsettings.h"
 #include "game/match/rewardburst.h"
@@ -62,6 +63,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = PuttSettings_Decls(&n);
   CatalogueAppend(d, n);
   d = HudBars_Decls(&n);
+  CatalogueAppend(d, n);
+  d = BallGrid_Decls(&n);
   CatalogueAppend(d, n);
   if (!tvTpl_BuildDecls(kCatalogueCardTable, g_gameCatalogue)) tvLog_Printf("catalogue: no reward card frames");
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
