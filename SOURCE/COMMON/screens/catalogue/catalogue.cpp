@@ -4,6 +4,7 @@
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
+#include "game/match/chatpickers.h"
 #include "game/match/hudbars.h"
 #include "game/match/puttsettings.h"
 #include "game/match/rewardburst.h"
@@ -61,6 +62,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = PuttSettings_Decls(&n);
   CatalogueAppend(d, n);
   d = HudBars_Decls(&n);
+  CatalogueAppend(d, n);
+  d = ChatPickers_Decls(&n);
   CatalogueAppend(d, n);
   if (!tvTpl_BuildDecls(kCatalogueCardTable, g_gameCatalogue)) tvLog_Printf("catalogue: no reward card frames");
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
