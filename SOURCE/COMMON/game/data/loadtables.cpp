@@ -3,6 +3,7 @@
 #include "engine/doc.h"
 #include "engine/log.h"
 #include "game/data/achievements.h"
+#include "game/data/chatitems.h"
 #include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "game/data/divisions.h"
@@ -141,4 +142,5 @@ void LoadGameDataTables() {
   LoadTablesOpen("mainFile.txt");
   LoadMainFileTables();
   tvDoc_Close(0);
+  LoadChatItems();
 }

@@ -5,6 +5,7 @@
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
 #include "game/match/ballgrid.h"
+#include "game/match/chatpickers.h"
 #include "game/match/hudbars.h"
 #include "game/match/puttsettings.h"
 #include "game/match/rewardburst.h"
@@ -65,6 +66,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = HudBars_Decls(&n);
   CatalogueAppend(d, n);
   d = BallGrid_Decls(&n);
+  CatalogueAppend(d, n);
+  d = ChatPickers_Decls(&n);
   CatalogueAppend(d, n);
   if (!tvTpl_BuildDecls(kCatalogueCardTable, g_gameCatalogue)) tvLog_Printf("catalogue: no reward card frames");
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
