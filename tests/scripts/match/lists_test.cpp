@@ -12,6 +12,7 @@
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "screens/catalogue/catalogue.h"
 #include "scripts/match/matchblocks.h"
 #include "scripts/templates/templates.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -267,7 +267,9 @@ TEST(MatchLists, EachBlockInstallsItsDescribedHandlers) {
     EXPECT_EQ(installed, want.ids) << b.name;
     EXPECT_EQ(records, std::set<int32_t>(b.records.begin(), b.records.end())) << b.name;
     for (const HandlerDecl& d : mine) {
-      if (!d.fn) EXPECT_EQ(d.stateBytes, 26u * 4) << "card record " << d.id;
+      if (!d.fn) {
+        EXPECT_EQ(d.stateBytes, 26u * 4) << "card record " << d.id;
+      }
     }
   }
   EXPECT_FALSE(log.Contains("refused"));
@@ -276,14 +278,16 @@ TEST(MatchLists, EachBlockInstallsItsDescribedHandlers) {
 // ---- Fixtures: each screen's tables over objects shaped as its tree --------------------
 constexpr uint8_t kNode = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kFace = 19;
 
+// A table with one shape per row offset; its top objects (parent -1) hang under `under`.
+// FromTable writes a copy group's objects as copied rows, so one fix-up serves every copy.
 struct Shaped {
   const TplTable* table;
   std::vector<TableShape> shapes;
-  std::function<int32_t(int32_t base)> topParent;
+  int32_t under;
 };
 struct Screen {
   blockfix::TableBlock block;
-  std::vector<int32_t> areas;
+  std::vector<int32_t> areas;  // every touch area, copies included
 };
 
 Screen Assemble(int32_t holder, const std::vector<Shaped>& shaped, const std::vector<blockfix::ObjectRow>& plain) {
@@ -295,22 +299,16 @@ Screen Assemble(int32_t holder, const std::vector<Shaped>& shaped, const std::ve
   for (const Shaped& p : shaped) {
     blockfix::TableBlock b;
     EXPECT_TRUE(blockfix::FromTable(*p.table, p.shapes, 0, &b)) << p.table->name;
-    const TplGroup& g = p.table->group;
-    for (size_t j = 0; j < b.rows.size(); ++j) {
-      int32_t k = static_cast<int32_t>(j / p.shapes.size());
-      int32_t base = g.bases ? g.bases[k] : g.base + k * g.stride;
-      blockfix::ObjectRow& row = b.rows[j];
-      if (row.parent == 0) row.parent = p.topParent(base);
-      if (row.type == kTouch) s.areas.push_back(row.id);
+    for (blockfix::ObjectRow& row : b.rows) {
+      if (row.parent == 0) row.parent = p.under;
+      if (row.type == kTouch)
+        for (int32_t c = 0; c < row.copies; ++c) s.areas.push_back(row.id + c * row.stride);
     }
     s.block.rows.insert(s.block.rows.end(), b.rows.begin(), b.rows.end());
     s.block.decls.insert(s.block.decls.end(), b.decls.begin(), b.decls.end());
   }
   s.block.rows.insert(s.block.rows.end(), plain.begin(), plain.end());
   return s;
-}
-std::function<int32_t(int32_t)> Under(int32_t id) {
-  return [id](int32_t) { return id; };
 }
 TableShape At(int32_t id, uint8_t type, int32_t parent, blockfix::Rect r = {}) { return {id, type, parent, r}; }
 blockfix::ObjectRow Plain(int32_t id, uint8_t type, int32_t parent, blockfix::Rect r = {}) {
@@ -417,12 +415,12 @@ std::vector<TableShape> CardShapes(bool isB, float shiftX) {
   return s;
 }
 
-Screen PanelScreen() { return Assemble(3636, {{&MatchPanelTables()[0], PanelShapes(), Under(3636)}}, {}); }
+Screen PanelScreen() { return Assemble(3636, {{&MatchPanelTables()[0], PanelShapes(), 3636}}, {}); }
 
 Screen ListAScreen() {
   return Assemble(3636,
-                  {{&MatchPanelTables()[0], PanelShapes(), Under(3636)},
-                   {&MatchBallListATables()[0], CardShapes(false, 45), Under(3683)}},
+                  {{&MatchPanelTables()[0], PanelShapes(), 3636},
+                   {&MatchBallListATables()[0], CardShapes(false, 45), 3683}},
                   {});
 }
 
@@ -430,8 +428,8 @@ Screen ListBScreen() {
   std::span<const TplTable> t = MatchBallListBTables();
   return Assemble(4621,
                   {{&t[0], {At(4622, kTouch, -1, {100, 500, 1100, 800}), At(4624, kXform, 4622), At(4625, kNode, 4624)},
-                    Under(4621)},
-                   {&t[1], CardShapes(true, 65), Under(4625)}},
+                    4621},
+                   {&t[1], CardShapes(true, 65), 4625}},
                   {Plain(4623, kNode, 4622)});
 }
 
@@ -458,12 +456,12 @@ Screen DetailsScreen() {
       {3, kImage, 0},
       {4, kText, 0},
   };
-  std::vector<blockfix::ObjectRow> plain = {Plain(4595, kNode, 4551), Plain(4597, kNode, 4596),
-                                            Plain(4603, kNode, 4596), Plain(4609, kNode, 4596),
-                                            Plain(4615, kNode, 4551), Plain(4616, kNode, 4615),
-                                            Plain(4617, kXform, 4616)};
-  return Assemble(4551, {{&t[0], singles, Under(4551)}, {&t[1], slot, [](int32_t base) { return base - 1; }}},
-                  plain);
+  // The slot groups, one before each slot button: copied as the slots are.
+  blockfix::ObjectRow groups = Plain(4597, kNode, 4596);
+  groups.copies = 3, groups.stride = 6;
+  std::vector<blockfix::ObjectRow> plain = {Plain(4595, kNode, 4551), groups, Plain(4615, kNode, 4551),
+                                            Plain(4616, kNode, 4615), Plain(4617, kXform, 4616)};
+  return Assemble(4551, {{&t[0], singles, 4551}, {&t[1], slot, 4597}}, plain);
 }
 
 struct ScreenCase {
@@ -506,7 +504,7 @@ TEST(MatchLists, EachScreenRunsAHundredFramesOfTouchesAndResets) {
       for (int32_t a : s.areas) clicks += blockfix::Driver::Words(a)[kBtnClicked] == 1;
     });
     for (size_t i = 0; driver.FrameCount() < 100; ++i) {
-      int32_t area = s.areas[(i * 7) % s.areas.size()];
+      int32_t area = s.areas[i % s.areas.size()];
       if (i % 5 == 4) {
         driver.Drag(area, 0, -120, 4);
       } else {
@@ -649,10 +647,16 @@ TEST(MatchLists, SlotGroupReportsTheTappedSlotAndRemembersNoSelection) {
   ASSERT_TRUE(driver.LoadBlock(s.block.rows, s.block.decls));
   driver.Create();
   driver.Frames(2);
+  // Slot 2 alone first (a ball with only its second attribute: the other groups hidden),
+  // then all three shown.
   struct Tap {
     int32_t button, radio;
-  } taps[] = {{4604, 1}, {4598, 0}, {4610, 2}, {4604, 1}};
+    bool alone;
+  } taps[] = {{4604, 1, true}, {4604, 1, false}, {4598, 0, false}, {4610, 2, false}};
   for (const Tap& t : taps) {
+    tvObj_Show(4597, t.alone ? 0.0f : 1.0f);
+    tvObj_Show(4609, t.alone ? 0.0f : 1.0f);
+    driver.Frames(2);
     EXPECT_EQ(blockfix::Driver::Words(t.button)[kBtnRadioValue], t.radio) << "linked in tree order";
     std::vector<int32_t> seen;
     driver.SetBetween([&] { seen.push_back(blockfix::Driver::Words(4596)[55]); });
