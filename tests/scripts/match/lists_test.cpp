@@ -522,6 +522,44 @@ TEST(MatchLists, EachScreenRunsAHundredFramesOfTouchesAndResets) {
   }
 }
 
+// A definition from an update pack may give the objects other types than the blocks
+// expect, or leave some out: every image, text and transform turned into a plain node and
+// the cards' mask sources missing. The steps that need them skip with the built-ins' log
+// line; the buttons keep their clicks.
+TEST(MatchLists, ObjectsOfOtherTypesOrMissingAreSkippedNotFatal) {
+  struct Case {
+    const char* name;
+    Screen (*build)();
+    int32_t button;  // a button to click after
+  } cases[] = {{"club and ball panel", PanelScreen, 3644},
+               {"ball list A", ListAScreen, 3686},
+               {"club details", DetailsScreen, 4604},
+               {"ball list B", ListBScreen, 4628 + 36 * 15}};
+  for (const Case& c : cases) {
+    testkit::ErrorCapture errors;
+    testkit::LogCapture log;
+    Screen s = c.build();
+    std::vector<blockfix::ObjectRow> rows;
+    for (blockfix::ObjectRow row : s.block.rows) {
+      if (row.type == kImage || row.type == kText || row.type == kXform || row.type == kFace) row.type = kNode;
+      bool maskSource = row.id == kListA.base + 15 || row.id == kListB.base + 15;  // copied rows
+      if (!maskSource) rows.push_back(row);
+    }
+    blockfix::Driver driver;
+    ASSERT_TRUE(driver.LoadBlock(rows, s.block.decls)) << c.name;
+    driver.Create();
+    for (int32_t area : s.areas) driver.Tap(area, 8);
+    driver.Frames(5);
+    EXPECT_TRUE(log.Contains("is of type 1, not")) << c.name << ": the built-ins name the skipped step";
+    int clicks = 0;
+    driver.SetBetween([&] { clicks += blockfix::Driver::Words(c.button)[kBtnClicked] == 1; });
+    driver.Tap(c.button, 8);
+    EXPECT_EQ(clicks, 1) << c.name;
+    // The built-ins report the wrong types as runtime errors and go on.
+    EXPECT_FALSE(errors.Codes().empty()) << c.name;
+  }
+}
+
 // The card records and badges after a reset, written out from the record's description:
 // copy k's ids are copy 0's plus 36 k, each list's ids at its own offsets.
 TEST(MatchLists, CardRecordsAndBadgesResetToTheirDefaults) {
