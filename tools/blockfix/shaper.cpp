@@ -143,6 +143,11 @@ ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32
       if (type == kObjTransform && content == button && button != holder) content = d.id;
     }
     out.rows.push_back(row);
+    // A dimmed spring tints its first child's layer 0: a layered material there.
+    if (d.fn == tvTpl_Press && d.params && static_cast<const TplPress*>(d.params)->dimmed && free(d.id + 1)) {
+      out.rows.push_back({d.id + 1, kObjMaterial, d.id, Role::kPlain, row.rect});
+      declared.insert(d.id + 1);
+    }
   }
   return out;
 }
