@@ -1,8 +1,11 @@
 #include "scripts/social/social.h"
+
+#include "game/match/chatpickers.h"
 #include "scripts/templates/tplforms.h"
 
 #include "gui/panzoom.h"
 
+#include <cstddef>
 #include <iterator>
 
 // The match HUD's chat corner: the clan-chat button with its badge, the quick-chat button
@@ -29,10 +32,12 @@ constexpr TplElement kCornerCellGlow = tplform::Framed(168, 91, TplRef::kOwner, 
 constexpr TplElement kCornerPhrase = tplform::FittedText(-1, -1, TplRef::kOwner, 20, 10, -40, -20);
 
 // ---- Row records -----------------------------------------------------------------------
-// PickerCellState (4 words): 0 the item shown (-1 none), 1 the cell's button, 2 its
-// content (icon or label), 3 "rewrite the cell".
-constexpr uint16_t kCornerCellWords = 4;
-constexpr TplDefault kCornerCellRecord[] = {{0, false, -1}, {1, true, 2}, {2, true, 9}};
+// PickerCellState, the layout states' record of a cell: none shown, its button and its
+// content (icon or label) by offset from the cell's root.
+constexpr uint16_t kCornerCellWords = sizeof(PickerCellState) / 4;
+constexpr TplDefault kCornerCellRecord[] = {{offsetof(PickerCellState, item) / 4, false, -1},
+                                            {offsetof(PickerCellState, button) / 4, true, chatid::kCellButton},
+                                            {offsetof(PickerCellState, content) / 4, true, chatid::kCellContent}};
 
 // ---- Tables ----------------------------------------------------------------------------
 constexpr TplRow kCornerRows[] = {
