@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/trackedlist.h"
 #include "engine/mem.h"
 #include "engine/str.h"
 #include "game/data/gamedata.h"
@@ -41,27 +42,10 @@ constexpr uint32_t kViewWords = kViewStateWord + sizeof(PanZoomState) / 4;
 // More card roots than this in a container are not the grid's (a bad definition).
 constexpr int32_t kMaxSlots = 256;
 
-// A list of rows named by a state word: made to hold rows rows; null (log line) without memory.
-int32_t* GridList(int32_t* handleWord, int32_t rows) {
-  const uint32_t bytes = static_cast<uint32_t>(std::max(rows, 1)) * 4u;
-  uint32_t handle = static_cast<uint32_t>(*handleWord);
-  void* block = tvMem_TrackedBlock(handle);
-  if (!block || tvMem_BlockSize(block) < bytes) {
-    handle = tvMem_ReallocTrackedHandle(handle, bytes);
-    if (handle == 0) {
-      tvLog_Printf("error - no memory for %d rows of the ball grid", rows);
-      return nullptr;
-    }
-    *handleWord = static_cast<int32_t>(handle);
-  }
-  return static_cast<int32_t*>(tvMem_TrackedBlock(handle));
-}
 // The rows of a list word, at most what its block holds.
-int32_t* GridRows(int32_t handleWord, int32_t wanted, int32_t* rows) {
-  void* block = tvMem_TrackedBlock(static_cast<uint32_t>(handleWord));
-  const int32_t held = block ? static_cast<int32_t>(tvMem_BlockSize(block) / 4) : 0;
-  *rows = std::clamp(wanted, 0, held);
-  return static_cast<int32_t*>(block);
+const int32_t* GridRows(int32_t handleWord, int32_t wanted, int32_t* rows) {
+  *rows = std::clamp(wanted, 0, ListCapacity<int32_t>(handleWord));
+  return ListRows<int32_t>(handleWord);
 }
 
 int32_t BallRowCount() { return std::max<int32_t>(0, tvGameData.balls.count); }
@@ -93,7 +77,7 @@ void GridRebuild(int32_t* w, const GridSetup& g) {
   }
   int32_t slots = 0;
   for (int32_t c = tvObj_GetFirstChild(g.container); c >= 0 && slots < kMaxSlots; c = tvObj_GetNextSibling(c)) ++slots;
-  int32_t* slot = GridList(&w[kGridSlots], slots);
+  int32_t* slot = GrowList<int32_t>(&w[kGridSlots], slots, "ball grid slot");
   w[kGridSlotCount] = slot ? slots : 0;
   int32_t k = 0;
   for (int32_t c = tvObj_GetFirstChild(g.container); slot && c >= 0 && k < slots; c = tvObj_GetNextSibling(c)) {
@@ -102,8 +86,8 @@ void GridRebuild(int32_t* w, const GridSetup& g) {
   }
 
   const int32_t balls = BallRowCount();
-  int32_t* map = GridList(&w[kGridInventory], balls);
-  int32_t* listed = GridList(&w[kGridListed], balls);
+  int32_t* map = GrowList<int32_t>(&w[kGridInventory], balls, "ball grid inventory");
+  int32_t* listed = GrowList<int32_t>(&w[kGridListed], balls, "ball grid");
   w[kGridListedCount] = w[kGridListedCopy] = 0;
   if (!map || !listed) return;
   std::fill(map, map + std::max(balls, 1), -1);

@@ -76,20 +76,6 @@ void PendingCalls::ReplaceWithLast(int32_t i) {
   *count = n - 1;
 }
 
-void* GrowListBytes(uint32_t* handle, int32_t rows, uint32_t rowBytes, const char* what) {
-  if (rows < 1) rows = 1;
-  void* block = tvMem_TrackedBlock(*handle);
-  uint64_t bytes = uint64_t{rowBytes} * static_cast<uint64_t>(rows);
-  if (block && tvMem_BlockSize(block) >= bytes) return block;
-  uint32_t grown = bytes <= 0x7FFFFFFFu ? tvMem_ReallocTrackedHandle(*handle, static_cast<uint32_t>(bytes)) : 0;
-  if (grown == 0) {
-    tvLog_Printf("error - no memory for %d rows of the %s list", rows, what);
-    return nullptr;
-  }
-  *handle = grown;
-  return tvMem_TrackedBlock(grown);
-}
-
 int32_t tvBackend_CountItems(int32_t d, int32_t list) {
   int32_t n = 0;
   for (int32_t i = list >= 0 ? tvDoc_GetFirstChild(d, list) : -1; i >= 0; i = tvDoc_GetNextSibling(d, i)) ++n;

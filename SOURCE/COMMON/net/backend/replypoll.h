@@ -5,6 +5,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/mem.h"
+#include "engine/trackedlist.h"
 
 // The reply-poll rule that every poller follows: a call id of 0 is nothing pending,
 // status 0 is wait for the next frame, 200 is read the reply, any other status is a
@@ -71,36 +72,6 @@ void PollPendingCalls(PendingCalls& list, F&& onFinished) {
     ReleasePolled(&id);
     list.RemoveAt(i);
   }
-}
-
-// A list of rows named by a tracked-block handle (a state block's 32-bit word).
-template <class T>
-T* ListRows(uint32_t handle) {
-  return static_cast<T*>(tvMem_TrackedBlock(handle));
-}
-template <class T>
-int32_t ListCapacity(uint32_t handle) {
-  const void* block = tvMem_TrackedBlock(handle);
-  return block ? static_cast<int32_t>(tvMem_BlockSize(block) / sizeof(T)) : 0;
-}
-// Makes the list of *handle hold at least rows rows (at least one), new rows zeroed;
-// the rows, or null (log line, list unchanged) when there is no memory.
-void* GrowListBytes(uint32_t* handle, int32_t rows, uint32_t rowBytes, const char* what);
-template <class T>
-T* GrowList(uint32_t* handle, int32_t rows, const char* what) {
-  return static_cast<T*>(GrowListBytes(handle, rows, sizeof(T), what));
-}
-// The same for a list kept as a word of a state block (a handle stored in an int32).
-template <class T>
-T* GrowList(int32_t* handleWord, int32_t rows, const char* what) {
-  uint32_t handle = static_cast<uint32_t>(*handleWord);
-  T* rowsOut = GrowList<T>(&handle, rows, what);
-  *handleWord = static_cast<int32_t>(handle);
-  return rowsOut;
-}
-template <class T>
-T* ListRows(int32_t handleWord) {
-  return ListRows<T>(static_cast<uint32_t>(handleWord));
 }
 
 // The state block of a poller, when the catalogue laid it out at its full size; null
