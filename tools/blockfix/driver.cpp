@@ -42,6 +42,20 @@ void DriverRootState(int32_t id, const void*) {
 void ButtonDefaults(int32_t* block) { block[kBtnChanged] = 1; }
 void ElementDefaults(int32_t* block) { block[kCtlBecameShown] = 1; }
 
+std::string DefaultsDiffer(std::span<const HandlerDecl> decls) {
+  for (const HandlerDecl& d : decls) {
+    if (d.stateBytes == 0) continue;
+    std::vector<int32_t> want(d.stateBytes / 4, 0);
+    if (d.defaults) d.defaults(want.data());
+    if (d.defaultsAt) d.defaultsAt(want.data(), d.id, d.defaultsData);
+    const int32_t* have = Driver::Words(d.id);
+    if (!have) return "no block for " + std::to_string(d.id);
+    for (size_t w = 0; w < want.size(); ++w)
+      if (have[w] != want[w]) return "id " + std::to_string(d.id) + " word " + std::to_string(w);
+  }
+  return "";
+}
+
 bool AtRest(std::span<const HandlerDecl> decls) {
   for (const HandlerDecl& d : decls) {
     const int32_t* w = Driver::Words(d.id);

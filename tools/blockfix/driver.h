@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "blockfix/minigui.h"
@@ -27,6 +28,10 @@ void ElementDefaults(int32_t* block);
 // by tvTpl_Button; every other block word 2 = 1), as the reset leaves blocks whose
 // templates store nothing else.
 bool AtRest(std::span<const HandlerDecl> decls);
+// Where a declared block differs from what the reset gives it (zeros, then the
+// declaration's defaults, row defaults included): "" when none does, else the first id and
+// word that differ.
+std::string DefaultsDiffer(std::span<const HandlerDecl> decls);
 
 class Driver {
  public:

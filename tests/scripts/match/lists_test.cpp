@@ -475,21 +475,6 @@ const ScreenCase kScreens[] = {
     {"ball list B", ListBScreen},
 };
 
-// Every state block as the reset leaves it: zeros, then each declaration's defaults.
-std::string DefaultsDiffer(std::span<const HandlerDecl> decls) {
-  for (const HandlerDecl& d : decls) {
-    if (d.stateBytes == 0) continue;
-    std::vector<int32_t> want(d.stateBytes / 4, 0);
-    if (d.defaults) d.defaults(want.data());
-    if (d.defaultsAt) d.defaultsAt(want.data(), d.id, d.defaultsData);
-    const int32_t* have = blockfix::Driver::Words(d.id);
-    if (!have) return "no block for " + std::to_string(d.id);
-    for (size_t w = 0; w < want.size(); ++w)
-      if (have[w] != want[w]) return "id " + std::to_string(d.id) + " word " + std::to_string(w);
-  }
-  return "";
-}
-
 TEST(MatchLists, EachScreenRunsAHundredFramesOfTouchesAndResets) {
   for (const ScreenCase& c : kScreens) {
     testkit::ErrorCapture errors;
@@ -518,7 +503,7 @@ TEST(MatchLists, EachScreenRunsAHundredFramesOfTouchesAndResets) {
     for (const HandlerDecl& d : s.block.decls)
       if (int32_t* w = blockfix::Driver::Words(d.id)) std::fill(w, w + d.stateBytes / 4, 0x5A5A5A5A);
     driver.Reset();
-    EXPECT_EQ(DefaultsDiffer(s.block.decls), "") << c.name << ": the reset restores every default";
+    EXPECT_EQ(blockfix::DefaultsDiffer(s.block.decls), "") << c.name << ": the reset restores every default";
   }
 }
 

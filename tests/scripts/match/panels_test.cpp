@@ -561,21 +561,6 @@ const ScreenCase kScreens[] = {
     {"chest reward", ChestScreen}, {"HUD bars", HudBarScreen},
 };
 
-// Every state block as the reset leaves it: zeros, then each declaration's defaults.
-std::string DefaultsDiffer(std::span<const HandlerDecl> decls) {
-  for (const HandlerDecl& d : decls) {
-    if (d.stateBytes == 0) continue;
-    std::vector<int32_t> want(d.stateBytes / 4, 0);
-    if (d.defaults) d.defaults(want.data());
-    if (d.defaultsAt) d.defaultsAt(want.data(), d.id, d.defaultsData);
-    const int32_t* have = blockfix::Driver::Words(d.id);
-    if (!have) return "no block for " + std::to_string(d.id);
-    for (size_t w = 0; w < want.size(); ++w)
-      if (have[w] != want[w]) return "id " + std::to_string(d.id) + " word " + std::to_string(w);
-  }
-  return "";
-}
-
 TEST(MatchPanels, EachScreenRunsAHundredFramesOfTouchesAndResets) {
   for (const ScreenCase& c : kScreens) {
     testkit::ErrorCapture errors;
@@ -583,7 +568,7 @@ TEST(MatchPanels, EachScreenRunsAHundredFramesOfTouchesAndResets) {
     Screen s = c.build();
     blockfix::Driver driver;
     ASSERT_TRUE(driver.LoadBlock(s.block.rows, s.block.decls)) << c.name;
-    EXPECT_EQ(DefaultsDiffer(s.block.decls), "") << c.name;
+    EXPECT_EQ(blockfix::DefaultsDiffer(s.block.decls), "") << c.name;
     driver.Create();
     ASSERT_FALSE(s.areas.empty()) << c.name;
     std::map<int32_t, int> clicks;
@@ -608,7 +593,7 @@ TEST(MatchPanels, EachScreenRunsAHundredFramesOfTouchesAndResets) {
     for (const HandlerDecl& d : s.block.decls)
       if (int32_t* w = blockfix::Driver::Words(d.id)) std::fill(w, w + d.stateBytes / 4, 0x5A5A5A5A);
     driver.Reset();
-    EXPECT_EQ(DefaultsDiffer(s.block.decls), "") << c.name << ": the reset restores every default";
+    EXPECT_EQ(blockfix::DefaultsDiffer(s.block.decls), "") << c.name << ": the reset restores every default";
   }
 }
 

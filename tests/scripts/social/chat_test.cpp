@@ -402,21 +402,6 @@ void Drag(Driver& driver, int32_t area, float dx, float dy, int32_t frames) {
   driver.Frame();
 }
 
-// Every state block against what the reset gives it: zeros, then each declaration's defaults.
-std::string DefaultsDiffer(std::span<const HandlerDecl> decls) {
-  for (const HandlerDecl& d : decls) {
-    if (d.stateBytes == 0) continue;
-    std::vector<int32_t> want(d.stateBytes / 4, 0);
-    if (d.defaults) d.defaults(want.data());
-    if (d.defaultsAt) d.defaultsAt(want.data(), d.id, d.defaultsData);
-    const int32_t* have = Driver::Words(d.id);
-    if (!have) return "no block for " + std::to_string(d.id);
-    for (size_t w = 0; w < want.size(); ++w)
-      if (have[w] != want[w]) return "id " + std::to_string(d.id) + " word " + std::to_string(w);
-  }
-  return "";
-}
-
 // The cell states and chat rows as the Parts give them: copy k = copy 0 + stride x k.
 std::string CellsDiffer() {
   for (auto [base, copies] : {std::pair{kIconBase, kIcons}, std::pair{kPhraseBase, kPhrases}})
@@ -470,7 +455,7 @@ TEST(SocialChat, EachScreenRunsAHundredFramesOfTouchesAndResetsToItsDefaults) {
     Screen s = c.build();
     Driver driver;
     ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
-    EXPECT_EQ(DefaultsDiffer(s.decls), "");
+    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "");
     EXPECT_EQ(c.records(), "");
     driver.Create();
     std::map<int32_t, int> clicks;
@@ -493,7 +478,7 @@ TEST(SocialChat, EachScreenRunsAHundredFramesOfTouchesAndResetsToItsDefaults) {
     for (const HandlerDecl& d : s.decls)
       if (int32_t* w = Driver::Words(d.id)) std::fill(w, w + d.stateBytes / 4, 0x5A5A5A5A);
     driver.Reset();
-    EXPECT_EQ(DefaultsDiffer(s.decls), "") << "the reset restores every default";
+    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "") << "the reset restores every default";
     EXPECT_EQ(c.records(), "");
   }
 }
