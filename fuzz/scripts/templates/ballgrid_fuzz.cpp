@@ -16,6 +16,7 @@
 #include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
+#include "testkit/bytecursor.h"
 #include "testkit/engineinit.h"
 
 #include <algorithm>
@@ -40,25 +41,7 @@ constexpr int32_t kBgLastId = 4626 + kBgCards * kBgStride;
 
 std::vector<HandlerDecl> g_bgDecls;
 
-struct BgCursor {
-  const uint8_t* p;
-  size_t left;
-  uint8_t Byte() {
-    if (!left) return 0;
-    --left;
-    return *p++;
-  }
-  int32_t Word() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return static_cast<int32_t>(v);
-  }
-  // Mostly small values, sometimes any word.
-  int32_t Small() {
-    uint8_t b = Byte();
-    return b == 255 ? Word() : static_cast<int32_t>(b) - 8;
-  }
-};
+using BgCursor = testkit::ByteCursor;
 
 std::vector<uint8_t> BgDefinition(BgCursor& in) {
   guiwriter::Definition d;

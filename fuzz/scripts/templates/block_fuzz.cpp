@@ -20,6 +20,7 @@
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
+#include "testkit/bytecursor.h"
 #include "testkit/engineinit.h"
 
 #include <algorithm>
@@ -113,21 +114,7 @@ std::vector<fzblock::ScreenBlock> g_fzScreens;
 std::vector<std::vector<HandlerDecl>> g_fzScreenDecls;
 int32_t g_fzInstalled = -1;  // 0 the fixed table, k screen block k - 1
 
-// Input bytes one at a time; zeros past the end.
-struct FzCursor {
-  const uint8_t* p;
-  size_t left;
-  uint8_t Byte() {
-    if (!left) return 0;
-    --left;
-    return *p++;
-  }
-  float Float() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return std::bit_cast<float>(v);
-  }
-};
+using FzCursor = testkit::ByteCursor;
 
 std::vector<uint8_t> FzDefinition(FzCursor& in) {
   guiwriter::Definition d;

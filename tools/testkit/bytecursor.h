@@ -1,0 +1,31 @@
+#pragma once
+// A fuzz input read from the front: bytes, big-endian words and floats, zeros past its end.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace testkit {
+
+struct ByteCursor {
+  const uint8_t* p;
+  size_t left;
+  uint8_t Byte() {
+    if (!left) return 0;
+    --left;
+    return *p++;
+  }
+  uint32_t Bits() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
+    return v;
+  }
+  int32_t Word() { return static_cast<int32_t>(Bits()); }
+  float Float() { return std::bit_cast<float>(Bits()); }
+  // Mostly small values, sometimes any word.
+  int32_t Small() {
+    uint8_t b = Byte();
+    return b == 255 ? Word() : static_cast<int32_t>(b) - 8;
+  }
+};
+
+}  // namespace testkit
