@@ -11,6 +11,7 @@
 #include "gui/text.h"
 #include "gui/texslot.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -185,6 +186,15 @@ void tvObj_SetTextImageRef(int32_t id, int32_t image) {
 
 void tvObj_SetTextC(int32_t id, const char* text) {
   if (text && AppearTyped(id, kObjText)) tvObj_SetText(id, text, 0);
+}
+
+void tvObj_SetTextCIfChanged(int32_t id, const char* text) {
+  const GuiObject* o = tvObj_RecordOfType(id, kObjText, "tvObj_SetTextCIfChanged");
+  if (!o) return;
+  if (!text) text = "";
+  const char* now = tvObj_Text(o);
+  if (now && strcmp(now, text) == 0) return;
+  tvObj_SetTextC(id, text);
 }
 
 void tvObj_SetTextStr(int32_t id, const DynString* text) {

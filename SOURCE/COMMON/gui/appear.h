@@ -73,6 +73,9 @@ void tvObj_SetTextWord164(int32_t id, int32_t value);
 void tvObj_RelayoutText(int32_t id);
 void tvObj_SetTextImageRef(int32_t id, int32_t image);  // -1 or an image element
 void tvObj_SetTextC(int32_t id, const char* text);      // null: nothing
+// The same unless the text already reads so (null reads ""), for fills run on every
+// update; an object of another type is skipped with one log line.
+void tvObj_SetTextCIfChanged(int32_t id, const char* text);
 void tvObj_SetTextStr(int32_t id, const DynString* text);
 void tvObj_GetTextStr(DynString* out, int32_t id);
 

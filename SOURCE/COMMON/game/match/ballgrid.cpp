@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -120,14 +119,6 @@ void GridRebuild(int32_t* w, const GridSetup& g) {
   }
 }
 
-void SetTextIfChanged(int32_t id, const char* text) {
-  const GuiObject* o = tvObj_RecordOfType(id, kObjText, "BallGrid");
-  if (!o) return;
-  const char* now = tvObj_Text(o);
-  if (now && std::strcmp(now, text ? text : "") == 0) return;
-  tvObj_SetTextC(id, text ? text : "");
-}
-
 void FillCard(int32_t* card, int32_t* button, int32_t t, int32_t b, const BallStock& s, bool defaultBall) {
   card[kCardRefill] = 0;
   card[kCardItem] = t;
@@ -137,15 +128,15 @@ void FillCard(int32_t* card, int32_t* button, int32_t t, int32_t b, const BallSt
   const int32_t disabled = done ? 0 : (!defaultBall && s.count < 1 ? 1 : 0);
   button[kBtnDisabled] = button[kBtnBlocked] = disabled;
   const BallRow* r = Ball(b);
-  SetTextIfChanged(card[kCardName], tvGameText(r->textId));
-  SetTextIfChanged(card[kCardCaption], tvGameText(kTextCaption));
+  tvObj_SetTextCIfChanged(card[kCardName], tvGameText(r->textId));
+  tvObj_SetTextCIfChanged(card[kCardCaption], tvGameText(kTextCaption));
   if (card[kCardIcon] >= 0) SetObjectTextureByName(card[kCardIcon], tvStr_Text(&r->icon), kFallbackIcon, 0, 1.0f);
   if (card[kCardImageA] >= 0) tvObj_CopyImageColours(card[kCardImageA], kColourA);
   if (card[kCardImageB] >= 0) tvObj_CopyImageColours(card[kCardImageB], kColourB);
   if (s.pack <= 0) tvLog_Printf("ball %i: pack size %i, shown out of stock", b, s.pack);
   if (s.outOfStock || (s.count < 1 && done)) {
     tvObj_Show(card[kCardOutGroup], 1.0f);
-    SetTextIfChanged(card[kCardOutText], tvGameText(kTextOut));
+    tvObj_SetTextCIfChanged(card[kCardOutText], tvGameText(kTextOut));
     tvObj_Show(card[kCardPackText], 0.0f);
     tvObj_Show(card[kCardStockGroup], 0.0f);
     return;
@@ -154,20 +145,20 @@ void FillCard(int32_t* card, int32_t* button, int32_t t, int32_t b, const BallSt
   tvObj_Show(card[kCardPackText], 1.0f);
   char text[256];
   if (defaultBall)
-    SetTextIfChanged(card[kCardPackText], tvGameText(kTextDefault));
+    tvObj_SetTextCIfChanged(card[kCardPackText], tvGameText(kTextDefault));
   else if (s.packs == 1)
-    SetTextIfChanged(card[kCardPackText], tvGameText(kTextOnePack));
+    tvObj_SetTextCIfChanged(card[kCardPackText], tvGameText(kTextOnePack));
   else {
     // A game text: the checked formatter shows a text whose conversions don't match as it stands.
     tvStr_Format(std::span<char>(text), tvGameText(kTextPacks), s.packs);
-    SetTextIfChanged(card[kCardPackText], text);
+    tvObj_SetTextCIfChanged(card[kCardPackText], text);
   }
   const float fw = tvPlace_Width(card[kCardBarFrame]), fh = tvPlace_Height(card[kCardBarFrame]);
   tvPlace_SetX(card[kCardBarFill], -fw * 0.5f);
   tvPlace_SetY(card[kCardBarFill], -fh * 0.5f);
   tvPlace_SetWidth(card[kCardBarFill], std::min(fw, fw / static_cast<float>(s.pack) * static_cast<float>(s.rest)));
   tvStr_Format(std::span<char>(text), "%i/%i", s.rest, s.pack);
-  SetTextIfChanged(card[kCardStockText], text);
+  tvObj_SetTextCIfChanged(card[kCardStockText], text);
   tvObj_Show(card[kCardStockGroup], 1.0f);
 }
 

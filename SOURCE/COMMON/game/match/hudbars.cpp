@@ -15,7 +15,6 @@
 #include "gui/scalar.h"
 #include "gui/tween.h"
 
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -62,15 +61,6 @@ void HudClosingFlag(int32_t* w, const HudLayout& l, int32_t button) {
   if (int32_t* b = tvButton_Words(button)) b[kBtnDisabled] += tvCalc_FlagToSign(closing);
 }
 
-// Sets a text element's text when it differs (a fill run every update costs a compare).
-void HudSetText(int32_t id, const char* text) {
-  const GuiObject* o = tvObj_RecordOfType(id, kObjText, "HudSetText");
-  if (!o) return;
-  const char* now = tvObj_Text(o);
-  if (now && strcmp(now, text) == 0) return;
-  tvObj_SetTextC(id, text);
-}
-
 // The bars' fill from the logged-in user and the match: the local player's name and
 // trophies on the local player's side, the opponent's name on the other. A user without
 // a name yet keeps the authored text.
@@ -78,11 +68,11 @@ void HudFillBars(const HudMatchView& m) {
   const int32_t localSide = m.online && m.localSlot == 1 ? 1 : 0;
   const int32_t local = localSide * kSecondBar, other = (1 - localSide) * kSecondBar;
   const char* name = tvStr_Text(&tvUser.name);
-  if (name && name[0]) HudSetText(kName + local, name);
-  if (m.opponentName && m.opponentName[0]) HudSetText(kName + other, m.opponentName);
+  if (name && name[0]) tvObj_SetTextCIfChanged(kName + local, name);
+  if (m.opponentName && m.opponentName[0]) tvObj_SetTextCIfChanged(kName + other, m.opponentName);
   char number[16];
   tvStr_Format(std::span<char>(number), "%i", tvUser.totalTrophies);
-  HudSetText(kChipNumber + local, number);
+  tvObj_SetTextCIfChanged(kChipNumber + local, number);
 }
 
 // The markers show whose turn it is (offline) or the local player's side (online); the
@@ -138,10 +128,10 @@ int32_t HudSelectedBag() {
 void BannerEnter(int32_t* w) {
   HudWindow(w, kHudWindow)->force = 1;
   HudTween(w)->duration = kBannerDuration;
-  HudSetText(kBannerText, tvGameText(kBannerGameText));
+  tvObj_SetTextCIfChanged(kBannerText, tvGameText(kBannerGameText));
   char number[16];
   tvStr_Format(std::span<char>(number), "%i", HudSelectedBag() + 1);
-  HudSetText(kBagNumber, number);
+  tvObj_SetTextCIfChanged(kBagNumber, number);
 }
 
 void BannerUpdate(int32_t* w) {

@@ -1,6 +1,8 @@
 #include "scripts/match/matchblocks.h"
 #include "scripts/templates/tplforms.h"
 
+#include "game/match/ballgrid.h"
+
 #include "gui/panzoom.h"
 
 #include <array>
@@ -86,18 +88,22 @@ constexpr BallOffsets kBallOffsetsB = {2, 3, 4, 7, 9, 10, 11, 12, 13, 17, 19, 31
                                        32, 33, 34, 35, 23, 25, 26, 27, 28, 29, 30};
 
 // ---- Records ---------------------------------------------------------------------------
-// BallCardRow (26 words): 0 the list index shown (-1 none), 1 in play, part ids at
-// 2-24 as the list's offsets, 25 "fill again".
-constexpr uint16_t kBallCardWords = 26;
+// BallCardRow, the grid's record of a card (game/match/ballgrid.h): none shown, the part ids
+// at the list's own offsets (words 3, 5 and 20 are held for parts the grid never reads).
+constexpr uint16_t kBallCardWords = kCardWords;
 constexpr TplDefault kBallCardA[] = {
-    {0, false, -1}, {2, true, 2},   {3, true, 5},   {5, true, 25},  {7, true, 19},  {8, true, 11},
-    {10, true, 35}, {11, true, 12}, {12, true, 13}, {14, true, 16}, {17, true, 26}, {18, true, 27},
-    {19, true, 29}, {20, true, 31}, {22, true, 34}, {23, true, 20}, {24, true, 24},
+    {kCardItem, false, -1},      {kCardButton, true, 2},     {3, true, 5},                 {5, true, 25},
+    {kCardName, true, 19},       {kCardCaption, true, 11},   {kCardPackText, true, 35},    {kCardImageA, true, 12},
+    {kCardImageB, true, 13},     {kCardIcon, true, 16},      {kCardStockGroup, true, 26},  {kCardBarFrame, true, 27},
+    {kCardBarFill, true, 29},    {20, true, 31},             {kCardStockText, true, 34},   {kCardOutGroup, true, 20},
+    {kCardOutText, true, 24},
 };
 constexpr TplDefault kBallCardB[] = {
-    {0, false, -1}, {2, true, 2},   {3, true, 5},   {5, true, 20},  {7, true, 19},  {8, true, 11},
-    {10, true, 30}, {11, true, 12}, {12, true, 13}, {14, true, 16}, {17, true, 21}, {18, true, 22},
-    {19, true, 24}, {20, true, 26}, {22, true, 29}, {23, true, 31}, {24, true, 35},
+    {kCardItem, false, -1},      {kCardButton, true, 2},     {3, true, 5},                 {5, true, 20},
+    {kCardName, true, 19},       {kCardCaption, true, 11},   {kCardPackText, true, 30},    {kCardImageA, true, 12},
+    {kCardImageB, true, 13},     {kCardIcon, true, 16},      {kCardStockGroup, true, 21},  {kCardBarFrame, true, 22},
+    {kCardBarFill, true, 24},    {20, true, 26},             {kCardStockText, true, 29},   {kCardOutGroup, true, 31},
+    {kCardOutText, true, 35},
 };
 // The badge's word 16 holds the copy's root, seven ids before it (duration 0.25 is the
 // tween's own default).
