@@ -207,6 +207,20 @@ void Driver::Centre(int32_t area, float* x, float* y) {
   *y = edge(tvObj_Field<float>(o, 72), tvObj_Field<float>(o, 80), tvObj_Field<uint8_t>(o, 85));
 }
 
+void Driver::WorldCentre(int32_t area, float* x, float* y) {
+  Centre(area, x, y);
+  const GuiObject* a = tvGui_Object(area);
+  for (int32_t at = a ? a->parent : -1; at > 0;) {
+    const GuiObject* o = tvGui_Object(at);
+    if (!o) break;
+    if (o->type == kObjTransform) {
+      *x += tvObj_Field<float>(o, objfield::kXformPosition);
+      *y += tvObj_Field<float>(o, objfield::kXformPosition + 4);
+    }
+    at = o->parent;
+  }
+}
+
 void Driver::Tap(int32_t area, int32_t heldFrames) {
   float x, y;
   Centre(area, &x, &y);

@@ -75,6 +75,9 @@ class Driver {
   void Drag(int32_t area, float dx, float dy, int32_t frames);  // moved evenly over frames
   // The centre of a touch area from its record (anchors honoured).
   static void Centre(int32_t area, float* x, float* y);
+  // The same as the pick sees it: moved by the positions of the transform nodes above it
+  // (for gestures on areas that move with their rows).
+  static void WorldCentre(int32_t area, float* x, float* y);
 
   // A state block; null for an id without one.
   static int32_t* Words(int32_t id);

@@ -391,22 +391,9 @@ Widget BubbleWidget() {
   return w;
 }
 
-// Gestures at an area's centre as the pick sees it: the rows of the centred column move
-// their touch areas, so the centre is taken through the transform nodes above the area.
-void WorldCentre(int32_t area, float* x, float* y) {
-  Driver::Centre(area, x, y);
-  for (int32_t at = tvGui_Object(area)->parent; at > 0;) {
-    const GuiObject* o = tvGui_Object(at);
-    if (o->type == kObjTransform) {
-      *x += tvObj_Field<float>(o, objfield::kXformPosition);
-      *y += tvObj_Field<float>(o, objfield::kXformPosition + 4);
-    }
-    at = o->parent;
-  }
-}
 void Hold(Driver& driver, int32_t area, int32_t frames) {
   float x, y;
-  WorldCentre(area, &x, &y);
+  Driver::WorldCentre(area, &x, &y);
   driver.Down(x, y);
   driver.Frames(frames);
 }
@@ -417,7 +404,7 @@ void Tap(Driver& driver, int32_t area) {
 }
 void Drag(Driver& driver, int32_t area, float dx, float dy, int32_t frames) {
   float x, y;
-  WorldCentre(area, &x, &y);
+  Driver::WorldCentre(area, &x, &y);
   driver.Down(x, y);
   driver.Frame();
   for (int32_t i = 1; i <= frames; ++i) {

@@ -368,21 +368,9 @@ Screen WindowScreen() {
   return s;
 }
 
-// Gestures at an area's centre as the pick sees it: through the transform nodes above it.
-void WorldCentre(int32_t area, float* x, float* y) {
-  Driver::Centre(area, x, y);
-  for (int32_t at = tvGui_Object(area)->parent; at > 0;) {
-    const GuiObject* o = tvGui_Object(at);
-    if (o->type == kObjTransform) {
-      *x += tvObj_Field<float>(o, objfield::kXformPosition);
-      *y += tvObj_Field<float>(o, objfield::kXformPosition + 4);
-    }
-    at = o->parent;
-  }
-}
 void Tap(Driver& driver, int32_t area, int32_t held = 1) {
   float x, y;
-  WorldCentre(area, &x, &y);
+  Driver::WorldCentre(area, &x, &y);
   driver.Down(x, y);
   driver.Frames(held);
   driver.Up();
@@ -390,7 +378,7 @@ void Tap(Driver& driver, int32_t area, int32_t held = 1) {
 }
 void Drag(Driver& driver, int32_t area, float dx, float dy, int32_t frames) {
   float x, y;
-  WorldCentre(area, &x, &y);
+  Driver::WorldCentre(area, &x, &y);
   driver.Down(x, y);
   driver.Frame();
   for (int32_t i = 1; i <= frames; ++i) {
