@@ -74,7 +74,6 @@ std::vector<uint8_t> BgDefinition(BgCursor& in) {
       d.Set(id, "height", static_cast<float>(in.Small()));
     }
   }
-  while (d.Count() < kHandlerSlots) d.Add(kObjNode, 0);
   return d.Build();
 }
 
