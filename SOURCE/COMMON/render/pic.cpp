@@ -138,7 +138,14 @@ void PicLoaderThread(void*) {
     if (!tvPic.enabled.load()) continue;
     tvPic.inPass.store(1);
     PicPass();
-    tvPic.pending.store(0);
+    {
+      // A request that came in behind the pass's reach keeps the loader busy for the next.
+      LockGuard guard(g_picRequestLock);
+      bool waiting = false;
+      for (int32_t n = 0; n < kPicCells && !waiting; ++n)
+        waiting = tvPic.requests[n].requested[0] && strcasecmp(tvPic.requests[n].requested, tvPic.requests[n].shown) != 0;
+      tvPic.pending.store(waiting && tvPic.enabled.load() ? 1 : 0);
+    }
     tvPic.inPass.store(0);
   }
   tvPic.exited.store(1);
