@@ -11,6 +11,8 @@
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "gui/particle.h"
+#include "game/match/ballgrid.h"
+#include "scripts/match/matchblocks.h"
 #include "render/actor.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
@@ -301,6 +303,38 @@ TEST_F(GuiWriterTest, SampleMatchHudHangsUnderTheRootButtonWithItsOwners) {
   EXPECT_EQ(tvObj_EvalAnim(kCurveSlide, 0), 0.0f);
   EXPECT_EQ(tvObj_EvalAnim(kCurveSlide, 1), 1.0f);
   EXPECT_GT(tvObj_EvalAnim(kCurveSlide, 0.5f), 0.5f);  // eases out
+}
+
+
+// The sample's ball drawer as the panel's and list A's tables see it: every row's object
+// is of the button class when the row is a button and of the element class otherwise, and
+// the card record names parts of the kinds the grid fills (per copy, at list A's offsets).
+TEST_F(GuiWriterTest, SampleBallDrawerObjectsFollowTheListTables) {
+  using namespace guiwriter::balldrawer;
+  ASSERT_TRUE(testkit::LoadGui(guiwriter::SampleScreen().Build()));
+  auto o = [](int32_t id) { return tvGui_Object(id); };
+  auto checkRow = [&o](const TplRow& row, int32_t id) {
+    if (row.kind == TplKind::kPlain) return;
+    ASSERT_NE(o(id), nullptr) << id;
+    EXPECT_EQ(o(id)->scriptClass, row.kind == TplKind::kButton ? 2 : 3) << id;
+  };
+  for (const TplRow& row : std::span(MatchPanelTables()[0].rows, MatchPanelTables()[0].rowCount)) checkRow(row, row.offset);
+  const TplTable& cards = MatchBallListATables()[0];
+  ASSERT_EQ(cards.group.count, kCards);
+  for (int32_t k = 0; k < kCards; ++k) {
+    const int32_t root = kCardsFirst + k * kCardStride;
+    EXPECT_EQ(o(root)->parent, kListRows) << root;
+    for (const TplRow& row : std::span(cards.rows, cards.rowCount)) checkRow(row, root + row.offset);
+  }
+  struct Part {
+    int32_t offset, type;
+  } parts[] = {{2, 5}, {11, 4}, {12, 3}, {13, 3}, {16, 3}, {19, 4}, {20, 3}, {24, 4}, {27, 3}, {29, 3}, {34, 4}, {35, 4}};
+  for (const Part& p : parts) EXPECT_EQ(o(kCardsFirst + p.offset)->type, p.type) << p.offset;
+  EXPECT_EQ(o(kCardsFirst + 1)->type, 2);  // the placed transform, the root's first child
+  EXPECT_EQ(o(kPanel)->visible, 0);        // the sample screen opens it
+  EXPECT_EQ(o(kPanel)->parent, guiwriter::matchhud::kRootButton);
+  EXPECT_GE(tvTex_FindByName(kIcons[0]), 0);
+  EXPECT_EQ(std::string(kIcons[0]), ballgridid::kFallbackIcon);
 }
 
 }  // namespace

@@ -144,7 +144,21 @@ std::string SampleLanguage() {
       {764, "OK"},
       {777, "Your session has ended."},
       {778, "The service is closed for maintenance."},
+      {309, "In play"},
+      {943, "+1 pack"},
+      {944, "+%i packs"},
+      {975, "Free"},
+      {976, "Sold out"},
+      {977, "Balls"},
       {1010, "Checking for updates"},
+      {1110, "Club"},
+      {1111, "Swift"},
+      {1112, "Glide"},
+      {1113, "Tempest"},
+      {1114, "Ember"},
+      {1115, "Frost"},
+      {1116, "Marsh"},
+      {1117, "Comet"},
       {2639, "Notice"},
   });
 }
@@ -218,7 +232,23 @@ std::string SampleMainFile() {
   tables.push_back({"ClubData", {MakeRow(1, {{"Club", Int(1)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)},
                                              {"LoftAngle", Float(14)}}),
                                  MakeRow(2, {{"Club", Int(2)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)}})}});
-  tables.push_back({"Ball", {MakeRow(1, {{"TextId", Int(2)}, {"Enabled", Int(1)}, {"ModelPath", Text("MDL/balls/ball")}})}});
+  // The ball drawer's sets: ball 1 is the free ball (global 41), 21 the fixture user's own
+  // (nine balls, unpriced) and 22 the one its locker names; 7-20 are switched off.
+  auto ball = [](int64_t id, int64_t name, int64_t rarity, int64_t pack, int64_t soft, int64_t hard, int64_t tier,
+                 const char* icon) {
+    return MakeRow(id, {{"TextId", Int(name)}, {"Enabled", Int(1)}, {"Rarity", Int(rarity)},
+                        {"BallPackQuantity", Int(pack)}, {"CostSoftCurrency", Int(soft)},
+                        {"CostHardCurrency", Int(hard)}, {"WageringTier", Int(tier)},
+                        {"ModelPath", Text("MDL/balls/ball")},
+                        {"Icon", Text(std::string("tex/cache/icons/balls/") + icon + ".tga")}});
+  };
+  std::vector<Row> balls = {ball(1, 1110, 1, 10, 0, 0, 1, "amateur"), ball(2, 1111, 2, 10, 100, 0, 1, "red"),
+                            ball(3, 1112, 1, 5, 250, 0, 2, "blue"),    ball(4, 1113, 3, 5, 0, 20, 2, "gold"),
+                            ball(5, 1114, 1, 10, 400, 0, 3, "red"),    ball(6, 1115, 2, 10, 0, 40, 3, "blue")};
+  for (int64_t id = 7; id <= 20; ++id) balls.push_back(MakeRow(id, {{"Enabled", Int(0)}}));
+  balls.push_back(ball(21, 1116, 3, 10, 0, 0, 1, "gold"));
+  balls.push_back(ball(22, 1117, 4, 10, 150, 0, 1, "missing"));  // no such icon: the amateur one stands in
+  tables.push_back({"Ball", balls});
   tables.push_back({"Course", {MakeRow(1, {{"Name", Text("Meadow")}, {"Hole1", Int(1)}, {"Hole2", Int(2)}})}});
   tables.push_back({"Divisions", {MakeRow(1, {{"Name", Int(2)}, {"DivisionOrder", Int(1)}}),
                                   MakeRow(2, {{"Name", Int(2)}, {"DivisionOrder", Int(2)}})}});
@@ -253,6 +283,7 @@ std::string SampleGlobals() {
   // side-text ids.
   for (int64_t id = 1; id <= 40; ++id) values.push_back({id, id % 3 ? Float(static_cast<double>(id)) : IntText(id)});
   values[4].second = Float(180);  // id 5: the shot physics' spin scale (200 before the globals)
+  values.push_back({41, Int(1)});   // the free ball
   values.push_back({68, Int(0)});   // no maintenance
   values.push_back({162, IntText(5)});
   for (const auto& [id, text] : SampleSideTexts()) values.push_back({id, JsonText(text)});

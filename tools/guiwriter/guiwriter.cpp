@@ -238,7 +238,9 @@ int32_t Definition::Add(uint8_t type, int32_t parent, uint8_t flags) {
     // Depth-first: the parent is the previous object or one of its ancestors.
     int32_t up = id - 1;
     while (up >= 0 && up != parent) up = Get32At(records_[static_cast<size_t>(up)].data() + 44);
-    if (up != parent) throw std::invalid_argument("objects must be added in depth-first order");
+    if (up != parent)
+      throw std::invalid_argument("objects must be added in depth-first order (object " + std::to_string(id) +
+                                  " under " + std::to_string(parent) + ")");
     int32_t last = lastChild_[static_cast<size_t>(parent)];
     if (last < 0) Put32At(records_[static_cast<size_t>(parent)].data() + 52, id);
     else Put32At(records_[static_cast<size_t>(last)].data() + 48, id);
@@ -655,6 +657,7 @@ Definition SampleScreen() {
     uint8_t scriptClass = 0;
     bool visible = !SampleIn(kSampleHiddenRoots, id);
     MatchHudShape(id, &parent, &type, &scriptClass, &visible);
+    BallDrawerShape(id, &parent, &type, &scriptClass, &visible);
     if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
       throw std::logic_error("sample GUI ids out of order");
     if (!visible) d.SetVisible(id, false);
@@ -690,6 +693,7 @@ Definition SampleScreen() {
   d.Put8(kText, 137, 0);
   d.PutFloat(kText, 144, kTextOutline);  // outline factor: a black outline (colour +196)
   AddMatchHudLooks(d, font);
+  AddBallDrawerLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);
@@ -729,6 +733,8 @@ Definition SampleScreen() {
   d.AddModel("mdl/clanPoint/clanPoint.bdl");
   d.SetInstanceSlots(8);
   AddEffectObjects(d);
+  // After the effects' glow, which must stay texture 0.
+  for (const char* icon : balldrawer::kIcons) d.AddTexture(icon);
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }

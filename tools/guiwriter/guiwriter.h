@@ -201,6 +201,26 @@ constexpr float kBarHeight = 140;
 constexpr float kPlayerW = 560, kPlayerH = 120, kPlayerX = 310;  // button centre from the bar's edge
 constexpr float kBannerW = 560, kBannerH = 110, kBannerY = 160;  // top below the bar, right edge at the root
 }  // namespace matchhud
+// The ball drawer under the HUD's root button: the club and ball panel (its strip closed)
+// and ball list A's 24 cards of 36 ids, filled by the drawer grid. The panel's origin is
+// the list's top-left corner, placed below the HUD's bars in the middle of what a portrait
+// screen shows of the HUD's view.
+namespace balldrawer {
+constexpr int32_t kPanel = 3636, kBody = 3637, kBack = 3638, kTitle = 3660, kStrip = 3663;
+constexpr int32_t kListArea = 3681, kListView = 3682, kListRows = 3683;
+constexpr int32_t kCardsFirst = 3684, kCardStride = 36, kCards = 24;
+constexpr float kPanelX = 1147, kPanelY = 880, kListW = 1120, kListH = 800;
+// The ball icons the sample Ball rows name (the first is the grid's fallback).
+constexpr const char* kIcons[] = {"tex/cache/icons/balls/amateur.tga", "tex/cache/icons/balls/red.tga",
+                                  "tex/cache/icons/balls/blue.tga", "tex/cache/icons/balls/gold.tga"};
+constexpr uint32_t kIconColours[] = {0xFFF4F4F4u, 0xFFE05040u, 0xFF3A8FD8u, 0xFFF2C230u};  // 0xAARRGGBB
+constexpr int32_t kIconSide = 16;
+}  // namespace balldrawer
+bool BallDrawerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddBallDrawerLooks(Definition& d, int32_t font);
+// A ball icon's pixels (RGBA): a disc of the colour on a clear ground.
+std::vector<uint8_t> BallIconRgba(uint32_t colour, int32_t side);
+
 // The HUD's tree and its prototypes while SampleScreen adds ids in order: false for an id
 // that is neither; else its parent, type, script class and whether it starts shown.
 bool MatchHudShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

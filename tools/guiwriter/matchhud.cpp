@@ -144,7 +144,9 @@ struct ImageProto {
 constexpr ImageProto kColourProtos[] = {
     {136, 0xFFFFFFFFu}, {137, 0x40FFFFFFu}, {138, 0xFF24506Cu}, {139, 0xFFF2C230u}, {140, 0x40F2C230u},
     {141, 0xFF5A6A7Au}, {144, 0xFFE05040u}, {145, 0x40E05040u}, {147, 0xFF1C3A56u}, {167, 0xFFFFFFFFu},
-    {168, 0x50000000u}, {170, 0xFF1C3A56u}, {182, 0xFF2E5E86u}, {183, 0xFF3A8FD8u}};
+    {168, 0x50000000u}, {170, 0xFF1C3A56u}, {182, 0xFF2E5E86u}, {183, 0xFF3A8FD8u},
+    // 151: the base the root state derives the ball cards' two frame colours 152 and 153 from.
+    {151, 0xFF2E5E86u}, {152, 0xFFFFFFFFu}, {153, 0xFFFFFFFFu}};
 // Style prototypes keep the image defaults' texture coordinates: the whole texture.
 constexpr int32_t kStyleProtoFirst = 90, kStyleProtoLast = 112;
 struct TextProto {

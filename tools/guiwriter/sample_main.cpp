@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -24,6 +25,14 @@ int main(int argc, char** argv) {
     // The engine's blank texture: what untextured draws and an unset second map sample.
     const std::filesystem::path blank = std::filesystem::path(argv[2]) / guiwriter::effectobjects::kBlankTexture;
     if (!guiwriter::WriteFile(blank.string(), imgfix::Packed32(std::vector<uint8_t>(4 * 4 * 4, 0xFF), 4, 4))) return 1;
+    // The ball drawer's icons.
+    for (size_t i = 0; i < std::size(guiwriter::balldrawer::kIcons); ++i) {
+      const std::filesystem::path icon = std::filesystem::path(argv[2]) / guiwriter::balldrawer::kIcons[i];
+      std::filesystem::create_directories(icon.parent_path(), ec);
+      const int32_t iconSide = guiwriter::balldrawer::kIconSide;
+      const auto rgba = guiwriter::BallIconRgba(guiwriter::balldrawer::kIconColours[i], iconSide);
+      if (!guiwriter::WriteFile(icon.string(), imgfix::Packed32(rgba, iconSide, iconSide))) return 1;
+    }
   }
   return 0;
 }

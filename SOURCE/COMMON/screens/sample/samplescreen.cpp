@@ -1,10 +1,15 @@
 #include "screens/sample/samplescreen.h"
 
 #include "engine/handler.h"
+#include "game/data/gamedata.h"
+#include "game/data/matchplayer.h"
+#include "game/data/user.h"
+#include "game/match/ballgrid.h"
 #include "game/match/hudbars.h"
 #include "game/match/rewardburst.h"
 #include "engine/log.h"
 #include "screens/catalogue/catalogue.h"
+#include "gui/appear.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
@@ -15,12 +20,14 @@
 #include "net/backend/startup.h"
 #include "render/mesh.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/actor.h"
 #include "render/view.h"
 #include "scripts/templates/templates.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -132,9 +139,44 @@ void SampleHud(int32_t* w) {
   HandlerPhase = phase;
 }
 
+// The ball drawer (panel 3636 with ball list A), opened with the HUD as the drawer's
+// container would on the player's request: the match set-up first gives the player their
+// own bag and balls and puts their first owned ball in play, then the drawer grid is
+// entered once and updated on every frame after.
+constexpr int32_t kSampleDrawer = 3636, kSampleDrawerTitle = 3660, kSampleDrawerTitleText = 977;
+void SampleDrawer(int32_t* w) {
+  if (w[5] == 0) return;
+  const int32_t phase = HandlerPhase;
+  if (w[6] == 0) {
+    // The player's balls come with the login's user data (its session id is read with them).
+    if (!tvUser.sessionId[0] || !tvGui_Object(kSampleDrawer) || !tvGui_Object(ballgridid::kContainerA) ||
+        tvGameData.balls.count < 2)
+      return;
+    w[6] = 1;
+    tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
+    tvMatch.realtimeMatch = 0;
+    tvMatch.bagSource = -1;
+    tvMatch.holesPlayed = 0;
+    tvMatchPlayers[0].playerCount = std::max(1, tvMatchPlayers[0].playerCount);
+    InitPlayerEquipment();
+    if (tvUser.ownedBalls && tvUser.ownedBallCount > 0) EquipBallForPlayer(0, tvUser.ownedBalls[0].ballId);
+    tvObj_Show(kSampleDrawer, 1.0f);
+    tvObj_SetTextC(kSampleDrawerTitle, tvGameText(kSampleDrawerTitleText));
+    HandlerPhase = kPhaseEnter;
+    tvHandler_CallById(ballgridid::kGridA);
+    const int32_t* grid = tvHandler_StateById(ballgridid::kGridA);
+    tvLog_Printf("sample screen: ball drawer opened (%d balls listed, %d owned sets, ball %d in play)",
+                 grid ? grid[kGridListedCount] : 0, tvUser.ownedBallCount, tvMatchPlayers[0].selectedBall);
+  }
+  HandlerPhase = kPhaseUpdate;
+  tvHandler_CallById(ballgridid::kGridA);
+  HandlerPhase = phase;
+}
+
 // Word 0: the textures are made; word 1: the unit's tree is created; word 2: the unit and
 // the effects layer are view 0's second and third roots; word 3: the burst is spawned;
-// word 4: the league board is asked for; word 5: the HUD's states are entered.
+// word 4: the league board is asked for; word 5: the HUD's states are entered; word 6:
+// the ball drawer is open.
 void SampleScript(int32_t id, const void*) {
   tvHandler_Enter(id);
   int32_t* w = tvHandler_State();
@@ -162,6 +204,7 @@ void SampleScript(int32_t id, const void*) {
     tvButton_RunEvent(kSampleUnitHolder, 1);
   }
   if (w) SampleHud(w);
+  if (w) SampleDrawer(w);
   // The sample stands in for the front end: its reply pollers read the replies of the
   // calls that the login sent (the run's new player stays in the tutorial, outside the
   // front end), and the league board is asked for once, as the home screen does.
