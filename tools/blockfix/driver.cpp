@@ -142,6 +142,13 @@ bool Driver::LoadBlock(std::span<const ObjectRow> rows, std::span<const HandlerD
 
 void Driver::Reset() { tvGlobals_SetDefaults(); }
 
+std::string Driver::ResetFromScribbled(std::span<const HandlerDecl> decls) {
+  for (const HandlerDecl& d : decls)
+    if (int32_t* w = Words(d.id)) std::fill(w, w + d.stateBytes / 4, 0x5A5A5A5A);
+  Reset();
+  return DefaultsDiffer(decls);
+}
+
 void Driver::Create() {
   if (!loaded_) return;
   tvFrame.startFlag = 1.0f;
@@ -223,7 +230,7 @@ void Driver::WorldCentre(int32_t area, float* x, float* y) {
 
 void Driver::Tap(int32_t area, int32_t heldFrames) {
   float x, y;
-  Centre(area, &x, &y);
+  WorldCentre(area, &x, &y);
   Down(x, y);
   Frames(std::max(heldFrames, 1));
   Up();
@@ -232,14 +239,14 @@ void Driver::Tap(int32_t area, int32_t heldFrames) {
 
 void Driver::Hold(int32_t area, int32_t frames) {
   float x, y;
-  Centre(area, &x, &y);
+  WorldCentre(area, &x, &y);
   Down(x, y);
   Frames(frames);
 }
 
 void Driver::Drag(int32_t area, float dx, float dy, int32_t frames) {
   float x, y;
-  Centre(area, &x, &y);
+  WorldCentre(area, &x, &y);
   Down(x, y);
   Frame();
   frames = std::max(frames, 1);

@@ -60,6 +60,9 @@ class Driver {
   void SetBetween(std::function<void()> between) { between_ = std::move(between); }
   // The reset alone, as a restart runs it.
   void Reset();
+  // Scribbles over every declared block, runs the reset and says where a block is not back
+  // to its defaults (DefaultsDiffer): shows each default restored, not merely kept.
+  std::string ResetFromScribbled(std::span<const HandlerDecl> decls);
 
   // Touches, in canvas units; the next frame takes them. A Down while one is down lifts
   // that one first.
@@ -67,9 +70,9 @@ class Driver {
   void Move(float x, float y);
   void Up();
   bool IsDown() const { return down_; }
-  // Gestures from the centre of a button's touch area (areas placed in canvas units, not
-  // under a transform node). Tap and Drag end with the touch up and the frame that sees
-  // it; Hold leaves the touch down.
+  // Gestures from the centre of a button's touch area where the pick sees it (WorldCentre).
+  // Tap and Drag end with the touch up and the frame that sees it; Hold leaves the touch
+  // down.
   void Tap(int32_t area, int32_t heldFrames = 1);
   void Hold(int32_t area, int32_t frames);
   void Drag(int32_t area, float dx, float dy, int32_t frames);  // moved evenly over frames

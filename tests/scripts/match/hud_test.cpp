@@ -391,29 +391,6 @@ Widget BubbleWidget() {
   return w;
 }
 
-void Hold(Driver& driver, int32_t area, int32_t frames) {
-  float x, y;
-  Driver::WorldCentre(area, &x, &y);
-  driver.Down(x, y);
-  driver.Frames(frames);
-}
-void Tap(Driver& driver, int32_t area) {
-  Hold(driver, area, 1);
-  driver.Up();
-  driver.Frame();
-}
-void Drag(Driver& driver, int32_t area, float dx, float dy, int32_t frames) {
-  float x, y;
-  Driver::WorldCentre(area, &x, &y);
-  driver.Down(x, y);
-  driver.Frame();
-  for (int32_t i = 1; i <= frames; ++i) {
-    driver.Move(x + dx * static_cast<float>(i) / static_cast<float>(frames), y + dy * static_cast<float>(i) / static_cast<float>(frames));
-    driver.Frame();
-  }
-  driver.Up();
-  driver.Frame();
-}
 
 // Every declared block as the reset leaves it.
 std::map<int32_t, std::vector<int32_t>> Blocks(const std::vector<HandlerDecl>& decls) {
@@ -487,9 +464,9 @@ TEST(MatchHud, EachWidgetRunsAHundredFramesOfTouchesAndResetsToItsDefaults) {
         if (const int32_t* b = Driver::Words(area)) clicks += b[kBtnClicked] == 1;
     });
     while (driver.FrameCount() < 100) {
-      for (int32_t area : c.taps) Tap(driver, area);
-      for (int32_t area : c.drags) Drag(driver, area, 300, 40, 3);
-      Hold(driver, c.taps.front(), 4);
+      for (int32_t area : c.taps) driver.Tap(area);
+      for (int32_t area : c.drags) driver.Drag(area, 300, 40, 3);
+      driver.Hold(c.taps.front(), 4);
       driver.Up();
       driver.Down(10, 10);  // outside every area
       driver.Frame();
@@ -636,8 +613,8 @@ TEST(MatchHud, ClubPickerTagsSlideAndAnUnownedTabStillClicks) {
   EXPECT_EQ(greyed(3), 1);
   EXPECT_EQ(greyed(2), 0);
   stub.tabClicks.clear();
-  Tap(driver, Tab(3, 2));
-  Tap(driver, Tab(0, 2));
+  driver.Tap(Tab(3, 2));
+  driver.Tap(Tab(0, 2));
   EXPECT_EQ(stub.unownedClicks, 1);
   EXPECT_EQ(stub.tabClicks, (std::vector<std::pair<int32_t, int32_t>>{{3, Tab(3, 2)}, {0, Tab(0, 2)}}));
   stub.unowned = -1;
@@ -656,7 +633,7 @@ TEST(MatchHud, SpinButtonSwellsBothSpringsAndFadesItsHighlight) {
   driver.Frames(5);
   EXPECT_EQ(Alpha(5541), 0u) << "transparent at rest";
 
-  Hold(driver, 5536, 2);
+  driver.Hold(5536, 2);
   ASSERT_EQ(Driver::Words(5536)[kBtnPressed], 1);
   for (int32_t spring : {5539, 5542}) {
     EXPECT_FLOAT_EQ(ScaleX(spring), 1.25f) << spring << " at once";

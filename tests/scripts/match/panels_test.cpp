@@ -589,11 +589,7 @@ TEST(MatchPanels, EachScreenRunsAHundredFramesOfTouchesAndResets) {
     EXPECT_TRUE(errors.Codes().empty()) << c.name << ": runtime error " << errors.Last();
     EXPECT_FALSE(log.Contains("button runtime")) << c.name;
     EXPECT_FALSE(log.Contains("refused")) << c.name;
-    // Scribbled over, every block comes back to its defaults with the reset.
-    for (const HandlerDecl& d : s.block.decls)
-      if (int32_t* w = blockfix::Driver::Words(d.id)) std::fill(w, w + d.stateBytes / 4, 0x5A5A5A5A);
-    driver.Reset();
-    EXPECT_EQ(blockfix::DefaultsDiffer(s.block.decls), "") << c.name << ": the reset restores every default";
+    EXPECT_EQ(driver.ResetFromScribbled(s.block.decls), "") << c.name << ": the reset restores every default";
   }
 }
 

@@ -368,27 +368,6 @@ Screen WindowScreen() {
   return s;
 }
 
-void Tap(Driver& driver, int32_t area, int32_t held = 1) {
-  float x, y;
-  Driver::WorldCentre(area, &x, &y);
-  driver.Down(x, y);
-  driver.Frames(held);
-  driver.Up();
-  driver.Frame();
-}
-void Drag(Driver& driver, int32_t area, float dx, float dy, int32_t frames) {
-  float x, y;
-  Driver::WorldCentre(area, &x, &y);
-  driver.Down(x, y);
-  driver.Frame();
-  for (int32_t i = 1; i <= frames; ++i) {
-    float f = static_cast<float>(i) / static_cast<float>(frames);
-    driver.Move(x + dx * f, y + dy * f);
-    driver.Frame();
-  }
-  driver.Up();
-  driver.Frame();
-}
 
 // The cell states and chat rows as the Parts give them: copy k = copy 0 + stride x k.
 std::string CellsDiffer() {
@@ -451,8 +430,8 @@ TEST(SocialChat, EachScreenRunsAHundredFramesOfTouchesAndResetsToItsDefaults) {
       for (int32_t a : c.taps) clicks[a] += Driver::Words(a)[kBtnClicked] == 1;
     });
     while (driver.FrameCount() < 100) {
-      for (int32_t a : c.taps) Tap(driver, a, 10);
-      for (int32_t a : c.drags) Drag(driver, a, -300, -200, 4);
+      for (int32_t a : c.taps) driver.Tap(a, 10);
+      for (int32_t a : c.drags) driver.Drag(a, -300, -200, 4);
       driver.Down(5, 5);  // on no button of the block
       driver.Frame();
       driver.Up();
@@ -462,11 +441,7 @@ TEST(SocialChat, EachScreenRunsAHundredFramesOfTouchesAndResetsToItsDefaults) {
     EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
     EXPECT_FALSE(log.Contains("button runtime"));
     EXPECT_FALSE(log.Contains("refused"));
-    // Scribbled over, every block, records included, comes back with the reset.
-    for (const HandlerDecl& d : s.decls)
-      if (int32_t* w = Driver::Words(d.id)) std::fill(w, w + d.stateBytes / 4, 0x5A5A5A5A);
-    driver.Reset();
-    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "") << "the reset restores every default";
+    EXPECT_EQ(driver.ResetFromScribbled(s.decls), "") << "the reset restores every default";
     EXPECT_EQ(c.records(), "");
   }
 }
@@ -554,14 +529,14 @@ TEST(SocialChat, ADragThatTurnsIntoAPanClicksNothing) {
       picked += Driver::Words(c.container)[kBtnClickedValue] >= 0;
     });
     float before = tvObj_Field<float>(tvGui_Object(c.view), objfield::kXformPosition);
-    Drag(driver, c.cell, -400, 0, c.frames);
+    driver.Drag(c.cell, -400, 0, c.frames);
     driver.Frames(3);
     EXPECT_LT(tvObj_Field<float>(tvGui_Object(c.view), objfield::kXformPosition), before) << "the content panned";
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(picked, 0) << "the container reports no item";
     // A plain tap afterwards still clicks: the lock was the pan's.
     driver.Frames(60);
-    Tap(driver, c.after, 10);
+    driver.Tap(c.after, 10);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(errors.Codes().empty()) << errors.Last();
   }
