@@ -122,7 +122,8 @@ bool Driver::Load(const std::vector<uint8_t>& gui, std::span<const HandlerDecl> 
   return true;
 }
 
-bool Driver::LoadBlock(std::span<const ObjectRow> rows, std::span<const HandlerDecl> decls, int32_t objectCount) {
+bool Driver::LoadBlock(std::span<const ObjectRow> rows, std::span<const HandlerDecl> decls, int32_t objectCount,
+                       std::span<const std::string> textures) {
   for (const ObjectRow& r : rows) {
     if (r.role == Role::kPlain) continue;
     uint32_t need = r.role == Role::kButton ? kButtonBlockBytes : kElementBlockBytes;
@@ -137,7 +138,9 @@ bool Driver::LoadBlock(std::span<const ObjectRow> rows, std::span<const HandlerD
       }
     }
   }
-  return Load(Write(rows, objectCount).Build(), decls, TopButtons(rows));
+  guiwriter::Definition gui = Write(rows, objectCount);
+  for (const std::string& name : textures) gui.AddTexture(name);
+  return Load(gui.Build(), decls, TopButtons(rows));
 }
 
 void Driver::Reset() { tvGlobals_SetDefaults(); }

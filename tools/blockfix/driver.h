@@ -48,7 +48,9 @@ class Driver {
   // The block fixture: writes the rows' GUI and loads it with the declarations. A button
   // or element row whose declared block is smaller than the runtime writes (66 words,
   // 3 words) is refused with a log line: the runtime would write into the next block.
-  bool LoadBlock(std::span<const ObjectRow> rows, std::span<const HandlerDecl> decls, int32_t objectCount = 0);
+  // textures: names for the definition's texture list, for lookups by name.
+  bool LoadBlock(std::span<const ObjectRow> rows, std::span<const HandlerDecl> decls, int32_t objectCount = 0,
+                 std::span<const std::string> textures = {});
 
   // The start step: every top tree created (handlers see ElementEvent -1, then each top
   // button runs its first input and update pass).

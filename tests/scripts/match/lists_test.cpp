@@ -3,6 +3,7 @@
 // and badges' defaults after a reset, a fixture per screen driven by touches, and the
 // behaviours the blocks single out (the dimmed strip item, its highlight, the list's
 // pan view, the attribute slots' group).
+#include "blockfix/ballcard.h"
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
@@ -364,63 +365,12 @@ std::vector<TableShape> PanelShapes() {
   };
 }
 
-// A card, the same tree in both lists but for the two swapped sub-trees: root, the
-// placement node 1, the card button 2 (spring 3 with face 4; the badge 7 under 5, 6 with
-// its frames and caption; the owner frames; the masked icon 17 over 15 and 16; the name),
-// the out-of-stock group and the stock group (its bar frame holding fill, clip and glow).
-std::vector<TableShape> CardShapes(bool isB, float shiftX) {
-  const int32_t out = isB ? 31 : 20, stock = isB ? 20 : 25;  // first ids of the sub-trees
-  std::vector<TableShape> s = {
-      {0, kNode, -1},
-      {1, kXform, 0},
-      {2, kTouch, 1, {100, 600, 40, 60}, false, shiftX, 0},
-      {3, kXform, 2},
-      {4, kFace, 3},
-      {5, kNode, 2},
-      {6, kXform, 5},
-      {7, kXform, 6},
-      {8, kImage, 7, {100, 560, 40, 20}, false, shiftX, 0},
-      {9, kImage, 8},
-      {10, kImage, 8},
-      {11, kText, 8},
-      {12, kImage, 2},
-      {13, kImage, 2},
-      {14, kNode, 2},
-      {15, kImage, 14, {100, 600, 40, 40}, false, shiftX, 0},
-      {16, kImage, 14, {100, 600, 40, 40}, false, shiftX, 0},
-      {17, kImage, 14, {100, 600, 40, 40}, false, shiftX, 0},
-      {18, kNode, 2},
-      {19, kText, 18, {100, 640, 40, 10}, false, shiftX, 0},
-  };
-  auto outGroup = [&] {
-    s.push_back({out, kImage, 2});
-    for (int32_t o = 1; o <= 3; ++o) s.push_back({out + o, kImage, out});
-    s.push_back({out + 4, kText, out});
-  };
-  auto stockGroup = [&] {
-    s.push_back({stock, kNode, 2});
-    s.push_back({stock + 1, kNode, stock});                                         // stock group
-    s.push_back({stock + 2, kImage, stock + 1, {100, 650, 40, 8}, false, shiftX, 0});  // bar frame
-    s.push_back({stock + 3, kImage, stock + 2});
-    s.push_back({stock + 4, kImage, stock + 2});  // fill
-    s.push_back({stock + 5, kImage, stock + 4});
-    s.push_back({stock + 6, kImage, stock + 5});  // great-grandparent: the bar frame
-    s.push_back({stock + 7, kImage, stock + 2});
-    s.push_back({stock + 8, kImage, stock + 7});
-    s.push_back({stock + 9, kText, stock + 2});
-    s.push_back({stock + 10, kText, stock + 1, {100, 655, 40, 5}, false, shiftX, 0});  // pack count
-  };
-  if (isB) stockGroup(), outGroup();
-  else outGroup(), stockGroup();
-  return s;
-}
-
 Screen PanelScreen() { return Assemble(3636, {{&MatchPanelTables()[0], PanelShapes(), 3636}}, {}); }
 
 Screen ListAScreen() {
   return Assemble(3636,
                   {{&MatchPanelTables()[0], PanelShapes(), 3636},
-                   {&MatchBallListATables()[0], CardShapes(false, 45), 3683}},
+                   {&MatchBallListATables()[0], blockfix::BallCardShapes(false, 45), 3683}},
                   {});
 }
 
@@ -429,7 +379,7 @@ Screen ListBScreen() {
   return Assemble(4621,
                   {{&t[0], {At(4622, kTouch, -1, {100, 500, 1100, 800}), At(4624, kXform, 4622), At(4625, kNode, 4624)},
                     4621},
-                   {&t[1], CardShapes(true, 65), 4625}},
+                   {&t[1], blockfix::BallCardShapes(true, 65), 4625}},
                   {Plain(4623, kNode, 4622)});
 }
 
