@@ -104,9 +104,9 @@ TEST(StartProfile, StagesNestAddUpAndAreLoggedOnceInOrder) {
   std::vector<std::string> block;
   for (const std::string& line : log.Lines())
     if (line.rfind("startup profile:", 0) == 0) block.push_back(line);
-  const char* const expected[] = {"first frame drawn", "EGL set-up",   "engine set-up", "bundle mount",
-                                  "GUI load",          "table load",   "shader warm-up", "first frame",
-                                  "other",             "after EGL was up"};
+  const char* const expected[] = {"first frame drawn", "EGL set-up", "engine set-up",  "bundle mount",
+                                  "GUI load",          "game step",  "table load",     "shader warm-up",
+                                  "first frame",       "other",      "after EGL was up"};
   ASSERT_EQ(block.size(), std::size(expected));
   for (size_t i = 0; i < block.size(); ++i) {
     SCOPED_TRACE(block[i]);

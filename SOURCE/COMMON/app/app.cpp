@@ -319,7 +319,10 @@ void tvApp_LoadPackfile() {
     }
   }
   tvFrame.startFlag = 1.0f;
-  tvFrame_GameStep(&tvSettings);
+  {
+    StartStageScope stage(StartStage::kGameStep);
+    tvFrame_GameStep(&tvSettings);
+  }
   tvFrame.startFlag = 0.0f;
   tvFrame.afterLoad = 1.0f;
 }

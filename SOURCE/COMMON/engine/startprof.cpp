@@ -9,8 +9,8 @@
 namespace {
 constexpr int32_t kStartStages = static_cast<int32_t>(StartStage::kCount);
 constexpr int32_t kStartStackDepth = 8;
-constexpr const char* kStartStageNames[kStartStages] = {"EGL set-up",  "engine set-up", "bundle mount", "GUI load",
-                                              "table load",  "shader warm-up", "first frame"};
+constexpr const char* kStartStageNames[kStartStages] = {"EGL set-up", "engine set-up",  "bundle mount", "GUI load",
+                                                        "game step",  "table load", "shader warm-up", "first frame"};
 
 struct StartProfState {
   std::atomic<bool> recording{false};

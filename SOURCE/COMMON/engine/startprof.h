@@ -12,6 +12,7 @@ enum class StartStage : int32_t {
   kEngine,      // audio and the engine's systems, up to the packfile load
   kMount,       // the bundle's container mounted, manifest applied, texture index built
   kGui,         // the GUI definition read, checked and installed, the reset and after-load
+  kGameStep,    // the game step that ends the packfile load (the states' starts)
   kTables,      // the game-data tables
   kShaders,     // GL resources, shader templates and program builds (warm-up or a draw's)
   kFirstFrame,  // the first frame's drawing, without its shader builds
