@@ -219,6 +219,38 @@ TEST_F(MemPoolTest, ResetFillsTheDataAreaWithCF) {
   EXPECT_TRUE(AllBytes(static_cast<uint8_t*>(block) + 64, s.dataSize - 64, 0xCF));
 }
 
+// A pool is filled only as far as it has been used; the rest is filled when it is reached
+// or shown, so it reads 0xCF all the same.
+TEST_F(MemPoolTest, AnUnusedPoolTailReadsCFWhenShownAfterUseAndReset) {
+  MemPool* pool = tvMem_CreatePool(64, 4 * kMiB, PoolMode::PoolOnly, "owed");
+  ASSERT_NE(pool, nullptr);
+  auto* a = static_cast<uint8_t*>(tvMem_Alloc(pool, 1000));
+  auto* b = static_cast<uint8_t*>(tvMem_Alloc(pool, 64));
+  ASSERT_TRUE(a && b);
+  memset(a, 0x11, 1000);
+  EXPECT_TRUE(AllBytes(b, 64, 0));
+  tvMem_Free(a);
+  auto* c = static_cast<uint8_t*>(tvMem_Alloc(pool, 3000));  // past b: a's hole is too small
+  ASSERT_NE(c, nullptr);
+  EXPECT_GT(c, b);
+  EXPECT_TRUE(AllBytes(c, 3000, 0));
+  MemPoolStats s = tvMem_PoolStats(pool);
+  const uint8_t* end = c + tvMem_BlockSize(c);
+  EXPECT_TRUE(AllBytes(end, s.data + s.dataSize - end, 0xCF));
+
+  MemPool* other = tvMem_CreatePool(64, 4 * kMiB, PoolMode::PoolOnly, "owed2");
+  ASSERT_NE(other, nullptr);
+  memset(tvMem_Alloc(other, 5000), 0x22, 5000);
+  tvMem_ResetPool(other);  // reset before the data area was ever shown
+  MemPoolStats o = tvMem_PoolStats(other);
+  EXPECT_TRUE(AllBytes(o.data, o.dataSize, 0xCF));
+  auto* big = static_cast<uint8_t*>(tvMem_Alloc(other, 2 * kMiB));
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE(AllBytes(big, 2 * kMiB, 0));
+  EXPECT_TRUE(AllBytes(big + 2 * kMiB, o.dataSize - 2 * kMiB, 0xCF));
+  EXPECT_EQ(tvMem_CheckPool(other), nullptr);
+}
+
 TEST_F(MemPoolTest, ReallocCopiesAndAFailedOneKeepsTheOldBlock) {
   MemPool* pool = tvMem_CreatePool(64, 8 * 1024, PoolMode::PoolOnly, "realloc");
   ASSERT_NE(pool, nullptr);

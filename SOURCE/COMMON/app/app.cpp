@@ -12,6 +12,7 @@
 #include "engine/random.h"
 #include "engine/mem.h"
 #include "engine/sound.h"
+#include "engine/startprof.h"
 #include "engine/sys.h"
 #include "engine/thread.h"
 #include "engine/update.h"
@@ -76,10 +77,13 @@ void tvApp_Frame() {
 }
 
 void GameStartUp() {
-  tvAudio_Setup();
-  tvSys_Print("GameStartUp\n");
-  tvApp_SetDefaults(&tvSettings);
-  tvApp_InitSystems(&tvSettings);
+  {
+    StartStageScope stage(StartStage::kEngine);
+    tvAudio_Setup();
+    tvSys_Print("GameStartUp\n");
+    tvApp_SetDefaults(&tvSettings);
+    tvApp_InitSystems(&tvSettings);
+  }
   tvApp_Command(&tvSettings, kCmdLoadPackfile);
   tvPlatformWords.gameCenterManager = 0;
   tvAppState.started = 1;
@@ -288,22 +292,26 @@ bool tvApp_LoadGuiFile(const char* failFormat) {
 }
 
 void tvApp_LoadPackfile() {
-  tvManifest_InstallStaged(0);
-  tvHandler_InstallTables();
-  if (!tvGui_StateTable()) tvGui_SetStateTable(tvStateTable);
-  tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");
-  tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]));
-  tvXFile_AddContainer(tvFileTable.mounted[0]);
-  tvFileTable.contentChanged = 0;
-  tvManifest_CheckVersions();
-  tvManifest_Apply();
-  tvXFile_BuildTextureIndex();
-  tvXFile_ExtractMusic();
+  {
+    StartStageScope stage(StartStage::kMount);
+    tvManifest_InstallStaged(0);
+    tvHandler_InstallTables();
+    if (!tvGui_StateTable()) tvGui_SetStateTable(tvStateTable);
+    tvFileTable.mounted[0] = tvXFile_MountContainer("data.tcf");
+    tvXFile_AllocTable(tvTcf_EntryCount(tvFileTable.mounted[0]));
+    tvXFile_AddContainer(tvFileTable.mounted[0]);
+    tvFileTable.contentChanged = 0;
+    tvManifest_CheckVersions();
+    tvManifest_Apply();
+    tvXFile_BuildTextureIndex();
+    tvXFile_ExtractMusic();
+  }
 
   int32_t gui = FindGuiEntry();
   if (gui < 0) {
     tvLog_Printf("No gui in packfile");
   } else {
+    StartStageScope stage(StartStage::kGui);
     snprintf(tvAppState.guiName, sizeof tvAppState.guiName, "%s", tvXFile_EntryName(gui));
     if (tvApp_LoadGuiFile("Cant find %s ")) {
       tvGlobals_Reset();
@@ -311,7 +319,10 @@ void tvApp_LoadPackfile() {
     }
   }
   tvFrame.startFlag = 1.0f;
-  tvFrame_GameStep(&tvSettings);
+  {
+    StartStageScope stage(StartStage::kGameStep);
+    tvFrame_GameStep(&tvSettings);
+  }
   tvFrame.startFlag = 0.0f;
   tvFrame.afterLoad = 1.0f;
 }

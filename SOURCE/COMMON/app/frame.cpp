@@ -14,6 +14,7 @@
 #include "engine/mem.h"
 #include "engine/music.h"
 #include "engine/sound.h"
+#include "engine/startprof.h"
 #include "engine/sys.h"
 #include "engine/thread.h"
 #include "engine/update.h"
@@ -70,6 +71,7 @@ void tvFrame_PreUpdate() {
 
 namespace {
 void Draw() {
+  StartStageScope stage(StartStage::kFirstFrame);
   tvRender_BeginFrame();
   tvRender_BindScreen();
   if (tvGuiDefinition && tvFrame.reloadPending == 0.0f) tvGui_Draw();
@@ -84,6 +86,7 @@ void Draw() {
   tvFrame.lastFramePresented = presented ? 1 : 0;
   ++tvFrame.framesDrawn;
   tvRender_Present();
+  tvStartProf_FrameDrawn();
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/sound.h"
+#include "engine/startprof.h"
 #include "screens/sample/samplescreen.h"
 
 #include <csignal>
@@ -29,12 +30,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brassfell [BUNDLE_DIR] [--documents DIR] [--settings FILE] [--frames N] [--screenshot FILE.png]\n"
+    "                 [--profile-startup]\n"
     "  BUNDLE_DIR     where data.tcf lives (default .)\n"
     "  --documents    the documents directory (default BUNDLE_DIR/Documents)\n"
     "  --settings     host settings (default BUNDLE_DIR/host-settings.ini, else built in)\n"
     "  --frames N     run N ticks as fast as possible, then exit\n"
     "  --paced        with --frames: at the display's rate (network replies arrive in time)\n"
-    "  --screenshot   after the last tick, write the screen framebuffer as a PNG\n";
+    "  --screenshot   after the last tick, write the screen framebuffer as a PNG\n"
+    "  --profile-startup  log the wall time from the start to the first drawn frame, by stage\n";
 
 struct Options {
   std::string bundle = ".";
@@ -43,6 +46,7 @@ struct Options {
   long long frames = -1;
   bool paced = false;
   std::string screenshot;
+  bool profileStartup = false;
 };
 
 bool ParseFrames(const char* text, long long* out) {
@@ -84,6 +88,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       }
     } else if (arg == "--paced") {
       o->paced = true;
+    } else if (arg == "--profile-startup") {
+      o->profileStartup = true;
     } else if (arg == "--screenshot") {
       const char* v = value("--screenshot");
       if (!v) return false;
@@ -134,6 +140,7 @@ int main(int argc, char** argv) {
     fputs(kUsage, stderr);
     return 2;
   }
+  if (options.profileStartup) tvStartProf_Enable();
 
   if (!options.settings.empty()) {
     if (!host::Settings_LoadFile(options.settings)) {

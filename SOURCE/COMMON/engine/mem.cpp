@@ -44,6 +44,12 @@ static_assert(sizeof(BlockHeader) == 12, "block headers are 12 bytes");
 struct MemPool {
   BlockHeader* headers;
   uint32_t classMask;  // bit c set while size class c has free blocks
+  // Bytes of the data area, from its start, that have been filled with 0xCF or handed
+  // out since the pool was made. Beyond them the fill is owed: it is paid when a block
+  // reaches there or the data area is shown (tvMem_PoolStats), so a large pool costs
+  // nothing at start-up for the part it never uses. Allocations take the front of a free
+  // block, so the mark moves up one block at a time.
+  uint32_t filled;
   uint8_t* data;
   char name[32];
   uint16_t hashHeads[256];
@@ -300,6 +306,11 @@ uint8_t* PoolAllocLocked(MemPool* p, uint32_t size) {
   h[i].offset = offset | kInUse;
   p->freeBytes -= size;
   p->lowestFree = std::min(p->lowestFree, p->freeBytes);
+  // The block itself is zeroed by the caller; a gap before it is free and owed its fill.
+  if (offset + size > p->filled) {
+    if (offset > p->filled) memset(p->data + p->filled, 0xCF, offset - p->filled);
+    p->filled = offset + size;
+  }
   return p->data + offset;
 }
 
@@ -346,8 +357,14 @@ MemPool* FindPoolLocked(const uint8_t* block) {
   return nullptr;
 }
 
+// The owed fill of the data area past the mark.
+void FillRestLocked(MemPool* p) {
+  memset(p->data + p->filled, 0xCF, p->dataSize - p->filled);
+  p->filled = p->dataSize;
+}
+
 void ResetLocked(MemPool* p) {
-  memset(p->data, 0xCF, p->dataSize);
+  memset(p->data, 0xCF, p->filled);
   BlockHeader* h = p->headers;
   h[0] = BlockHeader{0, kNone, kNone, kNone, kNone};
   for (uint32_t i = 1; i < p->headerCount; ++i)
@@ -801,6 +818,8 @@ MemPoolStats tvMem_PoolStats(const MemPool* pool) {
   MemPoolStats s;
   if (!pool) return s;
   LockGuard guard(PoolLock());
+  // The data area is shown: it must read as the fill says.
+  FillRestLocked(const_cast<MemPool*>(pool));
   s.name = pool->name;
   s.data = pool->data;
   s.dataSize = pool->dataSize;

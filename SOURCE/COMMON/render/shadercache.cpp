@@ -1,5 +1,6 @@
 #include "engine/frame.h"
 #include "engine/log.h"
+#include "engine/startprof.h"
 #include "render/gl.h"
 #include "render/shader.h"
 
@@ -131,7 +132,10 @@ int32_t tvShader_FindProgram(const uint32_t key[6]) {
   e.next = tvShaderCache.buckets[bucket];
   tvShaderCache.buckets[bucket] = static_cast<int16_t>(index);
   tvGlShader.programCount = index + 1;
-  tvGL_BuildProgram(&tvGlDevice, key, index, 3);
+  {
+    StartStageScope stage(StartStage::kShaders);
+    tvGL_BuildProgram(&tvGlDevice, key, index, 3);
+  }
   tvFrame_ServiceNetwork();  // a build can take long
   return index;
 }
@@ -157,6 +161,7 @@ void tvShader_WarmUp() {
 // current context (the GL view makes it), then one warm-up key per frame.
 void tvShader_WarmNext() {
   if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+  StartStageScope stage(StartStage::kShaders);
   if (!tvShaderCache.loaded) {
     tvShaderCache.loaded = 1;
     tvGL_InitState(&tvGlDevice);

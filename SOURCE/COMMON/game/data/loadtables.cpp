@@ -2,6 +2,7 @@
 
 #include "engine/doc.h"
 #include "engine/log.h"
+#include "engine/startprof.h"
 #include "game/data/achievements.h"
 #include "game/data/chatitems.h"
 #include "game/data/boxes.h"
@@ -136,6 +137,7 @@ void LoadMainFileTables() {
 }
 
 void LoadGameDataTables() {
+  StartStageScope stage(StartStage::kTables);
   LoadTablesOpen("language.txt");
   LoadLocalizedTexts(0);
   // No close between the files: the next load reuses the slot's node runs and text block.

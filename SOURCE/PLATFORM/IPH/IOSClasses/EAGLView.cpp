@@ -6,6 +6,7 @@
 #include "HOST/screen.h"
 
 #include "engine/log.h"
+#include "engine/startprof.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2ext.h>
@@ -34,8 +35,13 @@ EAGLView::EAGLView(host::Rect frame) : host::View(frame, "EAGLView") {}
 
 std::unique_ptr<EAGLView> EAGLView::Create(host::Rect frame) {
   std::unique_ptr<EAGLView> view(new EAGLView(frame));
-  view->context = host::Gl_CreateContext();
-  if (!view->context || !host::Gl_MakeCurrent(view->context)) {
+  bool current = false;
+  {
+    StartStageScope stage(StartStage::kEgl);
+    view->context = host::Gl_CreateContext();
+    current = view->context && host::Gl_MakeCurrent(view->context);
+  }
+  if (!current) {
     tvLog_Printf("no OpenGL ES 2 context: %s", host::Gl_LastError());
     return nullptr;
   }
