@@ -10,14 +10,36 @@ namespace {
 ResetProgram g_program;
 std::vector<uint8_t> g_image;  // the region as the program leaves it
 
-// The image split into runs that are all zero (set) and runs that are not (copied from
-// the image), so that a reset writes each byte once and reads only the non-zero ones.
-struct ResetRun {
-  uint32_t offset, bytes;
-  bool zero;
+// The image as spans in address order, each a run of zeros and then a run copied from
+// the packed non-zero bytes: a reset writes every byte once and reads only about as much
+// as the defaults and copies hold. Zero gaps shorter than kShortestZeroRun are copied
+// along: a span costs more than reading them.
+struct ResetSpan {
+  uint32_t offset, zeroBytes, dataBytes;
 };
-std::vector<ResetRun> g_resetRuns;
-constexpr uint32_t kShortestZeroRun = 256;  // shorter zero gaps are cheaper copied along
+std::vector<ResetSpan> g_spans;
+std::vector<uint8_t> g_packed;  // the spans' data back to back, then a chunk of padding
+size_t g_chunkSpans = 0;        // leading spans whose whole chunks end inside the region
+constexpr uint32_t kShortestZeroRun = 64;
+// Spans are written in whole chunks, running past their end into the spans after them,
+// which write those bytes again; only the spans near the region's end are written exactly.
+constexpr uint32_t kResetChunk = 32;
+
+uint32_t RoundToChunk(uint32_t bytes) { return (bytes + kResetChunk - 1) & ~(kResetChunk - 1); }
+
+// Fixed-size chunks compile to plain vector stores; a span's own calls to memset and
+// memcpy cost more than its bytes at these lengths.
+const uint8_t* WriteSpansInChunks(uint8_t* region, const ResetSpan* spans, size_t count, const uint8_t* from) {
+  for (size_t s = 0; s < count; ++s) {
+    uint8_t* to = region + spans[s].offset;
+    const uint32_t zeros = spans[s].zeroBytes, data = spans[s].dataBytes;
+    for (uint32_t i = 0; i < zeros; i += kResetChunk) memset(to + i, 0, kResetChunk);
+    to += zeros;
+    for (uint32_t i = 0; i < data; i += kResetChunk) memcpy(to + i, from + i, kResetChunk);
+    from += data;
+  }
+  return from;
+}
 
 void ZeroListOn(uint8_t* region) {
   for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
@@ -44,7 +66,9 @@ const ResetProgram& tvGlobals_Program() { return g_program; }
 void tvGlobals_BuildProgram() {
   g_program = ResetProgram{};
   g_image.clear();
-  g_resetRuns.clear();
+  g_spans.clear();
+  g_packed.clear();
+  g_chunkSpans = 0;
   uint8_t* region = tvHandler_StateRegion();
   uint32_t size = tvHandler_StateRegionBytes();
   g_program.regionBytes = size;
@@ -104,16 +128,32 @@ void tvGlobals_BuildProgram() {
   RunProgram(g_image.data());
 
   for (uint32_t at = 0; at < size;) {
-    uint32_t end = at;
-    while (end < size && g_image[end] == 0) ++end;
-    if (end - at >= kShortestZeroRun) {
-      g_resetRuns.push_back(ResetRun{at, end - at, true});
-    } else {
-      while (end < size && g_image[end] != 0) ++end;
-      if (g_resetRuns.empty() || g_resetRuns.back().zero) g_resetRuns.push_back(ResetRun{at, 0, false});
-      g_resetRuns.back().bytes = end - g_resetRuns.back().offset;
+    uint32_t data = at;
+    while (data < size && g_image[data] == 0) ++data;
+    // The data runs on to the next long zero gap (or the zeros that end the region).
+    uint32_t end = data;
+    while (end < size) {
+      uint32_t gap = end;
+      while (gap < size && g_image[gap] != 0) ++gap;
+      uint32_t next = gap;
+      while (next < size && g_image[next] == 0) ++next;
+      if (next == size || next - gap >= kShortestZeroRun) {
+        end = gap;
+        break;
+      }
+      end = next;
     }
+    g_spans.push_back(ResetSpan{at, data - at, end - data});
+    g_packed.insert(g_packed.end(), g_image.begin() + data, g_image.begin() + end);
     at = end;
+  }
+  g_packed.resize(g_packed.size() + kResetChunk, 0);
+  while (g_chunkSpans < g_spans.size()) {
+    const ResetSpan& s = g_spans[g_chunkSpans];
+    uint64_t zeroEnd = uint64_t{s.offset} + RoundToChunk(s.zeroBytes);
+    uint64_t dataEnd = uint64_t{s.offset} + s.zeroBytes + RoundToChunk(s.dataBytes);
+    if (zeroEnd > size || dataEnd > size) break;
+    ++g_chunkSpans;
   }
 }
 
@@ -124,11 +164,12 @@ void tvGlobals_CopyList() { CopyListOn(tvHandler_StateRegion()); }
 void tvGlobals_SetDefaults() {
   if (g_image.size() != tvHandler_StateRegionBytes() || g_image.empty()) return;
   uint8_t* region = tvHandler_StateRegion();
-  for (const ResetRun& r : g_resetRuns) {
-    if (r.zero)
-      memset(region + r.offset, 0, r.bytes);
-    else
-      memcpy(region + r.offset, g_image.data() + r.offset, r.bytes);
+  const uint8_t* from = WriteSpansInChunks(region, g_spans.data(), g_chunkSpans, g_packed.data());
+  for (size_t s = g_chunkSpans; s < g_spans.size(); ++s) {
+    const ResetSpan& span = g_spans[s];
+    memset(region + span.offset, 0, span.zeroBytes);
+    memcpy(region + span.offset + span.zeroBytes, from, span.dataBytes);
+    from += span.dataBytes;
   }
 }
 
