@@ -10,22 +10,17 @@ namespace {
 ResetProgram g_program;
 std::vector<uint8_t> g_image;  // the region as the program leaves it
 
-// The image as spans in address order, each a run of zeros and then a run copied from
-// the packed non-zero bytes: a reset writes every byte once and reads only about as much
-// as the defaults and copies hold. Zero gaps shorter than kShortestZeroRun are copied
-// along: a span costs more than reading them.
+// The image in whole chunks of kResetChunk bytes, each all zero or not: a span is a run
+// of zero chunks and then a run of chunks copied from the packed non-zero ones. A reset
+// writes every byte once with plain full-width stores and reads only the chunks that hold
+// a default or a copy; its spans are too short for the string stores of one long memset.
 struct ResetSpan {
   uint32_t offset, zeroBytes, dataBytes;
 };
 std::vector<ResetSpan> g_spans;
-std::vector<uint8_t> g_packed;  // the spans' data back to back, then a chunk of padding
-size_t g_chunkSpans = 0;        // leading spans whose whole chunks end inside the region
-constexpr uint32_t kShortestZeroRun = 64;
-// Spans are written in whole chunks, running past their end into the spans after them,
-// which write those bytes again; only the spans near the region's end are written exactly.
-constexpr uint32_t kResetChunk = 32;
-
-uint32_t RoundToChunk(uint32_t bytes) { return (bytes + kResetChunk - 1) & ~(kResetChunk - 1); }
+std::vector<uint8_t> g_packed;  // the data chunks back to back
+size_t g_chunkSpans = 0;        // spans of whole chunks; the rest are written exactly
+constexpr uint32_t kResetChunk = 64;  // a cache line
 
 // Fixed-size chunks compile to plain vector stores; a span's own calls to memset and
 // memcpy cost more than its bytes at these lengths.
@@ -127,33 +122,26 @@ void tvGlobals_BuildProgram() {
   g_image.assign(size, 0xA5);
   RunProgram(g_image.data());
 
-  for (uint32_t at = 0; at < size;) {
+  // Bytes past the last whole chunk are written exactly, after the chunks.
+  const uint32_t whole = size / kResetChunk * kResetChunk;
+  auto zeroChunk = [](const uint8_t* p) {
+    for (uint32_t i = 0; i < kResetChunk; ++i)
+      if (p[i]) return false;
+    return true;
+  };
+  for (uint32_t at = 0; at < whole;) {
     uint32_t data = at;
-    while (data < size && g_image[data] == 0) ++data;
-    // The data runs on to the next long zero gap (or the zeros that end the region).
+    while (data < whole && zeroChunk(&g_image[data])) data += kResetChunk;
     uint32_t end = data;
-    while (end < size) {
-      uint32_t gap = end;
-      while (gap < size && g_image[gap] != 0) ++gap;
-      uint32_t next = gap;
-      while (next < size && g_image[next] == 0) ++next;
-      if (next == size || next - gap >= kShortestZeroRun) {
-        end = gap;
-        break;
-      }
-      end = next;
-    }
+    while (end < whole && !zeroChunk(&g_image[end])) end += kResetChunk;
     g_spans.push_back(ResetSpan{at, data - at, end - data});
     g_packed.insert(g_packed.end(), g_image.begin() + data, g_image.begin() + end);
     at = end;
   }
-  g_packed.resize(g_packed.size() + kResetChunk, 0);
-  while (g_chunkSpans < g_spans.size()) {
-    const ResetSpan& s = g_spans[g_chunkSpans];
-    uint64_t zeroEnd = uint64_t{s.offset} + RoundToChunk(s.zeroBytes);
-    uint64_t dataEnd = uint64_t{s.offset} + s.zeroBytes + RoundToChunk(s.dataBytes);
-    if (zeroEnd > size || dataEnd > size) break;
-    ++g_chunkSpans;
+  g_chunkSpans = g_spans.size();
+  if (whole < size) {
+    g_spans.push_back(ResetSpan{whole, 0, size - whole});
+    g_packed.insert(g_packed.end(), g_image.begin() + whole, g_image.end());
   }
 }
 
