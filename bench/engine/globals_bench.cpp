@@ -80,13 +80,35 @@ void BM_MemsetMemcpyLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetMemcpyLimit);
 
+// Every byte of the region written once with plain 32-byte vector stores and nothing
+// read: the floor of any reset that writes the region span by span. The limit's single
+// memset and memcpy run as string stores, which fill whole cache lines faster than the
+// core's store port can.
+void ChunkZeroRegion(uint8_t* region, uint32_t bytes) {
+  for (uint32_t i = 0; i + 32 <= bytes; i += 32) {
+    memset(region + i, 0, 32);
+    asm volatile("" : : "r"(region + i) : "memory");  // kept as stores, not turned into a memset
+  }
+}
+
+void BM_ChunkStoreFloor(benchmark::State& state) {
+  TheWorld();
+  uint8_t* region = tvHandler_StateRegion();
+  for (auto _ : state) {
+    ChunkZeroRegion(region, tvHandler_StateRegionBytes());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tvHandler_StateRegionBytes()));
+}
+BENCHMARK(BM_ChunkStoreFloor);
+
 // The reset and its limit timed in turns in one run, so that both see the same machine:
-// "x_limit" is the reset's time over the limit's; the label says whether the target of
-// 1.1x is missed.
+// "x_limit" is the reset's time over the limit's, "x_floor" the store floor's over the
+// limit's; the label says whether the target of 1.1x is missed.
 void BM_ResetAgainstLimit(benchmark::State& state) {
   World& w = TheWorld();
   uint8_t* region = tvHandler_StateRegion();
-  double resetSeconds = 0, limitSeconds = 0;
+  double resetSeconds = 0, limitSeconds = 0, floorSeconds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     tvGlobals_SetDefaults();
@@ -96,11 +118,16 @@ void BM_ResetAgainstLimit(benchmark::State& state) {
     memcpy(w.copyTarget.data(), region, w.copyBytes);
     benchmark::ClobberMemory();
     auto t2 = std::chrono::steady_clock::now();
+    ChunkZeroRegion(region, tvHandler_StateRegionBytes());
+    benchmark::ClobberMemory();
+    auto t3 = std::chrono::steady_clock::now();
     resetSeconds += std::chrono::duration<double>(t1 - t0).count();
     limitSeconds += std::chrono::duration<double>(t2 - t1).count();
+    floorSeconds += std::chrono::duration<double>(t3 - t2).count();
   }
   double ratio = limitSeconds > 0 ? resetSeconds / limitSeconds : 0;
   state.counters["x_limit"] = ratio;
+  state.counters["x_floor"] = limitSeconds > 0 ? floorSeconds / limitSeconds : 0;
   state.SetLabel(ratio <= 1.1 ? "within 1.1x of memset+memcpy" : "TARGET MISSED: above 1.1x of memset+memcpy");
 }
 BENCHMARK(BM_ResetAgainstLimit);

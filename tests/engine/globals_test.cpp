@@ -164,6 +164,59 @@ TEST(GlobalsImage, EveryDefaultByteAroundACopysEndSurvives) {
   tvHandler_RemoveTables();
 }
 
+// Blocks whose defaults leave zero gaps of every length around the reset's chunk and gap
+// sizes, up to the region's last byte: the image must equal the program's run on them.
+struct GapLayout {
+  std::vector<std::pair<uint32_t, int32_t>> words;  // byte offset and value
+};
+
+void GapDefaults(int32_t* block, int32_t, const void* data) {
+  for (const auto& [at, v] : static_cast<const GapLayout*>(data)->words) memcpy(reinterpret_cast<uint8_t*>(block) + at, &v, 4);
+}
+
+TEST(GlobalsImage, ZeroGapsOfEveryLengthUpToTheRegionsEnd) {
+  testkit::InitEngineServices();
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const uint32_t gaps[] = {0, 1, 3, 4, 5, 31, 32, 33, 63, 64, 65, 95, 96, 97, 200};
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int32_t blocks = 1 + static_cast<int32_t>(next(6));
+    std::vector<GapLayout> layouts(static_cast<size_t>(blocks));
+    std::vector<StateCopy> copies(static_cast<size_t>(blocks));
+    std::vector<HandlerDecl> decls;
+    for (int32_t b = 0; b < blocks; ++b) {
+      GapLayout& l = layouts[static_cast<size_t>(b)];
+      uint32_t at = next(3) * 4;
+      const uint32_t bytes = 4 + next(400) * 4;
+      while (at + 4 <= bytes) {
+        l.words.emplace_back(at, static_cast<int32_t>(next(0xFFFFFFu) + 1) << (8 * next(2)));
+        at += 4 + gaps[next(std::size(gaps))] / 4 * 4;
+      }
+      copies[static_cast<size_t>(b)] = StateCopy{0, 8, bytes >= 16 ? 2u : 0u};
+      decls.push_back(HandlerDecl{b + 1, nullptr, nullptr, bytes, nullptr, &copies[static_cast<size_t>(b)],
+                                  bytes >= 16 && next(2) ? 1 : 0, GapDefaults, &l});
+    }
+    tvHandler_RemoveTables();
+    tvHandler_SetCatalogue(decls.data(), blocks);
+    tvHandler_InstallTables();
+    uint8_t* region = tvHandler_StateRegion();
+    const uint32_t n = tvHandler_StateRegionBytes();
+    memset(region, 0x5A, n);
+    tvGlobals_RunProgram();
+    const std::vector<uint8_t> byProgram(region, region + n);
+    for (uint8_t fill : {0x33, 0x00, 0xFF}) {
+      memset(region, fill, n);
+      tvGlobals_SetDefaults();
+      ASSERT_EQ(std::vector<uint8_t>(region, region + n), byProgram) << "over bytes " << int{fill};
+    }
+  }
+  tvHandler_RemoveTables();
+}
+
 const StateCopy kTooLong[] = {{0, 12, 4}};
 const HandlerDecl kBadDecls[] = {{5, nullptr, nullptr, 40, nullptr, kTooLong, 1}};
 

@@ -25,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -871,3 +873,190 @@ TEST_F(GameData, ReloadKeepsUnnamedRowsWithoutGrowingDerivedLists) {
 
 }  // namespace
 
+
+namespace {
+
+// FNV-1a over everything a table load leaves behind.
+struct TableDigest {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  }
+  void Int(int64_t v) { Bytes(&v, sizeof v); }
+  void Text(const std::string& s) {
+    Int(static_cast<int64_t>(s.size()));
+    Bytes(s.data(), s.size());
+  }
+};
+
+// A table store over plain bytes, as GameTable keeps its rows.
+struct ByteTable {
+  int32_t rowWords;
+  std::vector<uint8_t> bytes;
+  int32_t count = 0;
+  int32_t Rows() const { return static_cast<int32_t>(bytes.size() / (static_cast<size_t>(rowWords) * 4)); }
+  uint8_t* Row(int32_t i) { return bytes.data() + static_cast<size_t>(i) * static_cast<size_t>(rowWords) * 4; }
+  TableStore Store() {
+    return {this, [](void* t) { return static_cast<ByteTable*>(t)->Rows(); },
+            [](void* t, int32_t n) {
+              auto* b = static_cast<ByteTable*>(t);
+              b->bytes.resize(static_cast<size_t>(n) * static_cast<size_t>(b->rowWords) * 4);
+            },
+            [](void* t, int32_t i) { return static_cast<ByteTable*>(t)->Row(i); }};
+  }
+};
+
+// The member names of a table's rows in file order, each once whatever its case.
+std::vector<std::string> TableMemberNames(int32_t table) {
+  std::vector<std::string> names;
+  for (int32_t row = tvDoc_GetFirstChild(0, table); row >= 0; row = tvDoc_GetNextSibling(0, row))
+    for (int32_t m = tvDoc_GetFirstChild(0, row); m >= 0; m = tvDoc_GetNextSibling(0, m)) {
+      char name[256];
+      if (!tvDoc_GetName(0, m, name) || !name[0]) continue;
+      bool seen = false;
+      for (const std::string& n : names) seen |= strcasecmp(n.c_str(), name) == 0;
+      if (!seen) names.emplace_back(name);
+    }
+  return names;
+}
+
+// Every table of the document in slot 0 read with every count rule and every column type
+// for each member name, over rows a previous load left, then read again over itself.
+uint64_t DigestTableLoads() {
+  TableDigest digest;
+  testkit::LogCapture log;
+  std::vector<std::pair<int32_t, std::string>> tables;
+  if (tvDoc_NodeCount(0) > 0)
+    for (int32_t t = tvDoc_GetFirstChild(0, 0); t >= 0; t = tvDoc_GetNextSibling(0, t)) {
+      char key[256];
+      if (tvDoc_GetName(0, t, key) && key[0]) tables.emplace_back(t, key);
+    }
+  const TableCount counts[] = {TableCount::Dense, TableCount::Settings, TableCount::Texts, TableCount::FileOrder,
+                               TableCount::FileOrderCapped};
+  const TableColType types[] = {TableColType::Int, TableColType::Trunc, TableColType::Float, TableColType::Hex,
+                                TableColType::Str};
+  for (const auto& [node, key] : tables) {
+    const std::vector<std::string> names = TableMemberNames(node);
+    const auto n = static_cast<int32_t>(names.size());
+    for (int32_t mode = 0; mode < 5; ++mode)
+      for (int32_t turn = 0; turn < 5; ++turn) {
+        std::vector<TableColumn> columns;
+        for (int32_t i = 0; i < n; ++i)
+          columns.push_back({names[static_cast<size_t>(i)].c_str(), types[(i + turn) % 5], static_cast<uint16_t>(1 + 2 * i)});
+        // Odd turns leave no room for the last column's second word.
+        const int32_t rowWords = std::max(1, turn % 2 ? 2 * n : 2 * n + 1);
+        TableDesc desc{key.c_str(), rowWords, mode % 2, counts[mode], columns};
+        ByteTable table{rowWords, {}, 0};
+        table.bytes.assign(static_cast<size_t>(rowWords) * 4 * 6, 0);
+        for (int32_t r = 0; r < 6; ++r)
+          for (const TableColumn& c : columns) {
+            uint8_t* at = table.Row(r) + static_cast<size_t>(c.word) * 4;
+            if (c.type == TableColType::Str && c.word + 1 < rowWords) {
+              DynString s{};
+              std::string old = "old " + std::to_string(r) + " " + c.name;
+              tvStr_AssignN(&s, old.c_str(), static_cast<int32_t>(old.size()));
+              std::memcpy(at, &s, sizeof s);
+            } else if (c.word < rowWords) {
+              int32_t v = r * 1000 + c.word;
+              std::memcpy(at, &v, 4);
+            }
+          }
+        table.count = 5;
+        for (int32_t pass = 0; pass < 2; ++pass) {
+          const TableStore store = table.Store();
+          std::vector<std::pair<int32_t, int32_t>> hooked;
+          const int32_t written = tvTable_LoadStore(
+              0, desc, store, &table.count,
+              [](void* user, int32_t, int32_t rowNode, int32_t row) {
+                static_cast<std::vector<std::pair<int32_t, int32_t>>*>(user)->emplace_back(rowNode, row);
+              },
+              &hooked);
+          digest.Int(written);
+          digest.Int(table.count);
+          digest.Int(table.Rows());
+          for (const auto& [rowNode, row] : hooked) digest.Int(int64_t{rowNode} << 32 | static_cast<uint32_t>(row));
+          for (int32_t r = 0; r < table.Rows(); ++r)
+            for (const TableColumn& c : columns) {
+              const uint8_t* at = table.Row(r) + static_cast<size_t>(c.word) * 4;
+              if (c.type == TableColType::Str && c.word + 1 < rowWords) {
+                DynString s;
+                std::memcpy(&s, at, sizeof s);
+                digest.Int(s.length);
+                digest.Text(tvStr_Text(&s));
+              } else if (c.word < rowWords) {
+                digest.Bytes(at, 4);
+              }
+            }
+        }
+        for (int32_t r = 0; r < table.Rows(); ++r)
+          for (const TableColumn& c : columns)
+            if (c.type == TableColType::Str && c.word + 1 < rowWords) {
+              DynString s;
+              std::memcpy(&s, table.Row(r) + static_cast<size_t>(c.word) * 4, sizeof s);
+              tvStr_Free(&s);
+            }
+      }
+  }
+  for (const std::string& line : log.Lines()) digest.Text(line);
+  return digest.h;
+}
+
+std::string TableLoadWideRows() {
+  std::string s = R"({"Wide":[)";
+  for (int r = 1; r <= 3; ++r) {
+    s += r > 1 ? ",{" : "{";
+    s += "\"id\":" + std::to_string(r * 2);
+    for (int m = 0; m < 70; ++m) s += ",\"m" + std::to_string((m * 7 + r) % 70) + "\":" + std::to_string(m * r);
+    s += "}";
+  }
+  return s + "]}";
+}
+
+std::string TableLoadLongText() {
+  std::string text(65534, 'a');
+  text += "\xE2\x82\xAC\xE2\x82\xAC";  // a three-byte sequence across the cut
+  return R"({"Long":[{"id":1,"s":")" + text + R"("},{"id":2,"s":"short"}]})";
+}
+
+}  // namespace
+
+// The loaded rows, counts, hook calls and log lines of many table shapes, against their
+// digests: a faster reader must leave every one of them as it was.
+TEST_F(GameData, TableLoadsKeepTheirDigests) {
+  struct Case {
+    std::string name, text;
+    uint64_t digest;
+  };
+  std::vector<Case> cases = {
+      {"sample main file", datawriter::SampleMainFile(), 0xe317f9601a4f8c49ull},
+      {"sample language", datawriter::SampleLanguage(), 0x40816ef18e948307ull},
+      {"sample globals", datawriter::SampleGlobals(), 0xb1a99e19a31a4d8bull},
+      {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},
+      {"ids anywhere", R"({"A":[{"x":1,"id":3},{"ID":2,"x":4},{"x":9},{"iD":"5","x":2.75}]})", 0xeb4a5b94edab908full},
+      {"id spellings", R"({"A":[{"id":"2.7"},{"id":" 3"},{"id":"-0"},{"id":"x4"},{"id":99999999999},{"id":1e2}]})", 0x7e430016fbbaafd3ull},
+      {"negative and high ids", R"({"A":[{"id":-1,"x":1},{"id":4,"x":2},{"id":-7}],"B":[{"id":3},{"id":65536}],
+          "C":[{"id":65535,"x":1}],"D":[{"id":0,"x":3}],"E":[{"id":-2}]})", 0xdb8adbca4c26c7f9ull},
+      {"file order beyond the count", R"({"F":[{"id":2,"x":1},{"id":1,"x":2},{"id":2,"x":3},{"id":1,"x":4},{"id":0}]})", 0xc6d8fad38c86c33dull},
+      {"members in other orders", R"({"M":[{"id":1,"a":1,"b":"x","c":2.5},{"id":2,"b":"y","a":3},
+          {"id":3,"A":4,"B":"z","C":"7"},{"id":4,"a":5,"a":6,"b":"w"},{"id":5,"e":1,"a":7},{"id":6,"a":8,"b":"v","c":1},
+          {"id":7,"ab":9,"b2":"u"},{"id":8,"a":10,5,"b":"t"},{"id":9},{"id":10,"c":[1,2],"a":{"q":1},"b":null}]})", 0xb3fb2ee888acafcfull},
+      {"colours and lists", R"({"H":[{"id":1,"h":"FF00AA11","l":"1,2,,3"},{"id":2,"h":"ff00aa1","l":""},
+          {"id":3,"h":12345678,"l":"x"},{"id":4,"h":"","l":"-5"}]})", 0x24579778b524a60bull},
+      {"numbers", R"({"N":[{"id":1,"v":"1e400","w":-9e99},{"id":2,"v":"  12","w":"3.999"},{"id":3,"v":"-2147483649",
+          "w":"0.1234567890123456789"},{"id":4,"v":"+7","w":".5"},{"id":5,"v":true,"w":false}]})", 0xb6601ce6be452445ull},
+      {"not arrays", R"({"O":{"id":3},"P":7,"Q":"[]","R":[],"S":[1,2,{"id":2,"x":1}],"T":[[],{}]})", 0xe862032a6653ebf3ull},
+      {"escaped texts", R"({"T":[{"id":1,"Name":"a\"b\\c\u00e9\n"},{"id":2,"Name":"NULL"},{"id":3,"Name":""}]})", 0x1d9d1c1a82b20d37ull},
+      {"wide rows", TableLoadWideRows(), 0xfe13bcfbd105c5ddull},
+      {"long text", TableLoadLongText(), 0x739086f73e4da243ull},
+      {"xml", "<Root><A><id>2</id><x>5</x></A><A id=\"3\" x=\"6\"/></Root>", 0x9c27fb80790e22d7ull},
+  };
+  const uint64_t damaged[] = {0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x40816ef18e948307ull, 0xb787ff2992baf803ull, 0x89990415b8da28f7ull, 0x81c15e379de91aabull, 0xfc12674ba209f0ffull, 0x9f51cd0ec5e653b3ull, 0x14650fb0739d0383ull, 0x8ccb15ee3053c1ddull, 0x211533cb3d13ebull, 0x1492a94da9391aa9ull};
+  const std::vector<datawriter::Damaged> files = datawriter::DamagedFiles();
+  ASSERT_EQ(files.size(), std::size(damaged));
+  for (size_t i = 0; i < files.size(); ++i) cases.push_back({files[i].name, files[i].text, damaged[i]});
+  for (const Case& c : cases) {
+    tvDoc_Close(0);
+    tvDoc_LoadText(0, c.text.c_str());
+    EXPECT_EQ(DigestTableLoads(), c.digest) << c.name;
+  }
+}

@@ -10,14 +10,31 @@ namespace {
 ResetProgram g_program;
 std::vector<uint8_t> g_image;  // the region as the program leaves it
 
-// The image split into runs that are all zero (set) and runs that are not (copied from
-// the image), so that a reset writes each byte once and reads only the non-zero ones.
-struct ResetRun {
-  uint32_t offset, bytes;
-  bool zero;
+// The image in whole chunks of kResetChunk bytes, each all zero or not: a span is a run
+// of zero chunks and then a run of chunks copied from the packed non-zero ones. A reset
+// writes every byte once with plain full-width stores and reads only the chunks that hold
+// a default or a copy; its spans are too short for the string stores of one long memset.
+struct ResetSpan {
+  uint32_t offset, zeroBytes, dataBytes;
 };
-std::vector<ResetRun> g_resetRuns;
-constexpr uint32_t kShortestZeroRun = 256;  // shorter zero gaps are cheaper copied along
+std::vector<ResetSpan> g_spans;
+std::vector<uint8_t> g_packed;  // the data chunks back to back
+size_t g_chunkSpans = 0;        // spans of whole chunks; the rest are written exactly
+constexpr uint32_t kResetChunk = 64;  // a cache line
+
+// Fixed-size chunks compile to plain vector stores; a span's own calls to memset and
+// memcpy cost more than its bytes at these lengths.
+const uint8_t* WriteSpansInChunks(uint8_t* region, const ResetSpan* spans, size_t count, const uint8_t* from) {
+  for (size_t s = 0; s < count; ++s) {
+    uint8_t* to = region + spans[s].offset;
+    const uint32_t zeros = spans[s].zeroBytes, data = spans[s].dataBytes;
+    for (uint32_t i = 0; i < zeros; i += kResetChunk) memset(to + i, 0, kResetChunk);
+    to += zeros;
+    for (uint32_t i = 0; i < data; i += kResetChunk) memcpy(to + i, from + i, kResetChunk);
+    from += data;
+  }
+  return from;
+}
 
 void ZeroListOn(uint8_t* region) {
   for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
@@ -44,7 +61,9 @@ const ResetProgram& tvGlobals_Program() { return g_program; }
 void tvGlobals_BuildProgram() {
   g_program = ResetProgram{};
   g_image.clear();
-  g_resetRuns.clear();
+  g_spans.clear();
+  g_packed.clear();
+  g_chunkSpans = 0;
   uint8_t* region = tvHandler_StateRegion();
   uint32_t size = tvHandler_StateRegionBytes();
   g_program.regionBytes = size;
@@ -103,17 +122,26 @@ void tvGlobals_BuildProgram() {
   g_image.assign(size, 0xA5);
   RunProgram(g_image.data());
 
-  for (uint32_t at = 0; at < size;) {
-    uint32_t end = at;
-    while (end < size && g_image[end] == 0) ++end;
-    if (end - at >= kShortestZeroRun) {
-      g_resetRuns.push_back(ResetRun{at, end - at, true});
-    } else {
-      while (end < size && g_image[end] != 0) ++end;
-      if (g_resetRuns.empty() || g_resetRuns.back().zero) g_resetRuns.push_back(ResetRun{at, 0, false});
-      g_resetRuns.back().bytes = end - g_resetRuns.back().offset;
-    }
+  // Bytes past the last whole chunk are written exactly, after the chunks.
+  const uint32_t whole = size / kResetChunk * kResetChunk;
+  auto zeroChunk = [](const uint8_t* p) {
+    for (uint32_t i = 0; i < kResetChunk; ++i)
+      if (p[i]) return false;
+    return true;
+  };
+  for (uint32_t at = 0; at < whole;) {
+    uint32_t data = at;
+    while (data < whole && zeroChunk(&g_image[data])) data += kResetChunk;
+    uint32_t end = data;
+    while (end < whole && !zeroChunk(&g_image[end])) end += kResetChunk;
+    g_spans.push_back(ResetSpan{at, data - at, end - data});
+    g_packed.insert(g_packed.end(), g_image.begin() + data, g_image.begin() + end);
     at = end;
+  }
+  g_chunkSpans = g_spans.size();
+  if (whole < size) {
+    g_spans.push_back(ResetSpan{whole, 0, size - whole});
+    g_packed.insert(g_packed.end(), g_image.begin() + whole, g_image.end());
   }
 }
 
@@ -124,11 +152,12 @@ void tvGlobals_CopyList() { CopyListOn(tvHandler_StateRegion()); }
 void tvGlobals_SetDefaults() {
   if (g_image.size() != tvHandler_StateRegionBytes() || g_image.empty()) return;
   uint8_t* region = tvHandler_StateRegion();
-  for (const ResetRun& r : g_resetRuns) {
-    if (r.zero)
-      memset(region + r.offset, 0, r.bytes);
-    else
-      memcpy(region + r.offset, g_image.data() + r.offset, r.bytes);
+  const uint8_t* from = WriteSpansInChunks(region, g_spans.data(), g_chunkSpans, g_packed.data());
+  for (size_t s = g_chunkSpans; s < g_spans.size(); ++s) {
+    const ResetSpan& span = g_spans[s];
+    memset(region + span.offset, 0, span.zeroBytes);
+    memcpy(region + span.offset + span.zeroBytes, from, span.dataBytes);
+    from += span.dataBytes;
   }
 }
 
