@@ -19,6 +19,10 @@
 #include <cstring>
 #include <strings.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 DocSlot tvDocSlots[kDocSlots];
 int32_t tvDocRawNames = 0;
 
@@ -315,6 +319,96 @@ constexpr auto kJsonClass = [] {
   return t;
 }();
 
+// Runs are found sixteen bytes at a time where the text has sixteen more bytes to read;
+// the last few bytes, and machines without the vector unit, go a byte at a time.
+#if defined(__SSE2__)
+inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Bytes16(char c) { return _mm_set1_epi8(c); }
+inline uint32_t Mask16(__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
+#endif
+
+// The first byte at or past r that is not a blank.
+inline int32_t SkipBlanks(const char* t, int32_t r, int32_t len) {
+#if defined(__SSE2__)
+  for (; r + 16 <= len; r += 16) {
+    const __m128i v = Load16(t + r);
+    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(' ')), _mm_cmpeq_epi8(v, Bytes16('\n'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('\t')), _mm_cmpeq_epi8(v, Bytes16('\r'))));
+    const uint32_t rest = ~Mask16(blank) & 0xFFFFu;
+    if (rest) return r + __builtin_ctz(rest);
+  }
+#endif
+  while (r < len && IsBlank(static_cast<uint8_t>(t[r]))) ++r;
+  return r;
+}
+
+// The first byte at or past r whose class is not kOther.
+inline int32_t OtherRunEnd(const char* t, int32_t r, int32_t len) {
+#if defined(__SSE2__)
+  for (; r + 16 <= len; r += 16) {
+    // Candidates: every byte up to ' ' (blanks, the NUL and other controls), the quote,
+    // ',', ':', and the brackets ("[" and "]" are "{" and "}" without the 0x20 bit). The
+    // table decides; a control byte that is not a blank stays in the run.
+    const __m128i v = Load16(t + r);
+    const __m128i folded = _mm_or_si128(v, Bytes16(0x20));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, Bytes16(0x20)), v);
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('"')), _mm_cmpeq_epi8(v, Bytes16(','))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(':')), _mm_cmpeq_epi8(folded, Bytes16('{'))));
+    uint32_t m = Mask16(_mm_or_si128(_mm_or_si128(low, marks), _mm_cmpeq_epi8(folded, Bytes16('}'))));
+    for (; m; m &= m - 1) {
+      const int32_t k = r + __builtin_ctz(m);
+      if (kJsonClass.c[static_cast<uint8_t>(t[k])] != kOther) return k;
+    }
+  }
+#endif
+  while (r < len && kJsonClass.c[static_cast<uint8_t>(t[r])] == kOther) ++r;
+  return r;
+}
+
+// The first quote or backslash at or past r, or len.
+inline int32_t QuoteOrBackslash(const char* t, int32_t r, int32_t len) {
+#if defined(__SSE2__)
+  for (; r + 16 <= len; r += 16) {
+    const __m128i v = Load16(t + r);
+    const uint32_t m = Mask16(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('"')), _mm_cmpeq_epi8(v, Bytes16('\\'))));
+    if (m) return r + __builtin_ctz(m);
+  }
+#endif
+  while (r < len && t[r] != '"' && t[r] != '\\') ++r;
+  return r;
+}
+
+// Moves n bytes from r down to w (w <= r) in the text being compacted, writing nothing
+// outside [w, w + n): every load that a store could overwrite is made before that store.
+inline void MoveDown(char* t, int32_t w, int32_t r, int32_t n) {
+  if (w == r || n <= 0) return;
+  char* to = t + w;
+  const char* from = t + r;
+  if (n >= 16) {
+#if defined(__SSE2__)
+    const __m128i last = Load16(from + n - 16);
+    for (int32_t k = 0; k + 16 <= n; k += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), Load16(from + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
+#else
+    memmove(to, from, static_cast<size_t>(n));
+#endif
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    memcpy(&head, from, 8);
+    memcpy(&tail, from + n - 8, 8);
+    memcpy(to, &head, 8);
+    memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    memcpy(&head, from, 4);
+    memcpy(&tail, from + n - 4, 4);
+    memcpy(to, &head, 4);
+    memcpy(to + n - 4, &tail, 4);
+  } else {
+    for (int32_t k = 0; k < n; ++k) to[k] = from[k];
+  }
+}
+
 // Strips the quotes around a span when it has both.
 inline bool Unquote(const char* t, int32_t* start, int32_t* end) {
   if (*end - *start >= 2 && t[*start] == '"' && t[*end - 1] == '"') {
@@ -340,26 +434,33 @@ bool ParseJson(DocSlot& s, int32_t start) {
     uint8_t c = static_cast<uint8_t>(t[r]);
     uint8_t cls = kJsonClass.c[c];
     if (cls == kOther) {
-      t[w++] = static_cast<char>(c), ++r;
+      const int32_t e = OtherRunEnd(t, r + 1, len);
+      MoveDown(t, w, r, e - r);
+      w += e - r, r = e;
       continue;
     }
     if (cls == kBlank) {
-      ++r;
+      r = SkipBlanks(t, r + 1, len);
       continue;
     }
     if (cls == kQuote) {
-      // Copy the string whole; a backslash always takes the next byte with it, so "\\"
-      // before the closing quote does not hide it.
+      // Copy the string whole, in runs up to the next quote or backslash; a backslash
+      // always takes the next byte with it, so "\\" before the closing quote does not
+      // hide it.
       t[w++] = '"', ++r;
       inString = true;
       while (r < len) {
+        const int32_t e = QuoteOrBackslash(t, r, len);
+        MoveDown(t, w, r, e - r);
+        w += e - r, r = e;
+        if (r >= len) break;
         char b = t[r++];
         t[w++] = b;
         if (b == '"') {
           inString = false;
           break;
         }
-        if (b == '\\' && r < len) t[w++] = t[r++];
+        if (r < len) t[w++] = t[r++];
       }
       continue;
     }
@@ -400,9 +501,10 @@ bool ParseJson(DocSlot& s, int32_t start) {
       pending = true;
     } else if (cls == kOpen) {
       // "{}" and "[]" (blanks between included) add nothing.
-      int32_t k = r;
-      while (k < len && IsBlank(static_cast<uint8_t>(t[k]))) ++k;
+      // The blanks skipped here would be dropped by the scan all the same.
+      const int32_t k = SkipBlanks(t, r, len);
       char closer = c == '{' ? '}' : ']';
+      r = k;
       if (k < len && t[k] == closer) {
         t[++w] = closer;
         r = k + 1;
