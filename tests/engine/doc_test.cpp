@@ -710,12 +710,22 @@ TEST_F(Doc, TreesMatchTheDigestsTakenBeforeTheFastParse) {
        {R"(<?xml version="1.0"?><r><i n="1">v</i><j a=2 b/></r>)", "<a>text<b/>more</a>", "<a x=\"1", "<a/></b>",
         Nested("<e>", "</e>", kDocMaxDepth)},
        0x4b298aea62db018a},
+      {"block edges", {}, 0x7c8d8270ed2cdc5e},
       {"random documents", {}, 0x2cde0ad439397bca},
       {"random soup", {}, 0xec1e4748d51cf3d6},
   };
   for (const auto& damaged : datawriter::DamagedFiles()) cases[5].texts.push_back(damaged.text);
-  for (int i = 0; i < 1500; ++i) cases[12].texts.push_back(RandomDocument(rng));
-  for (int i = 0; i < 3000; ++i) cases[13].texts.push_back(RandomSoup(rng));
+  // Escapes, quotes, blanks and empty pairs at every offset of the first blocks the scan reads.
+  for (size_t pad = 0; pad < 140; ++pad) {
+    const std::string x(pad, 'x'), b(pad, ' '), b2(pad % 70, ' ');
+    for (std::string text : {"{\"a\":\"" + x + "\\\"y\",\"b\":1}", "{\"a\":\"" + x + "\\\\\",\"b\":1}",
+                             "{" + b + "\"a\":[" + b2 + "]" + b + "}", "{\"a\":" + b + "{" + b + "}}",
+                             "{\"a\":" + b + "[" + b + "1" + b + "]" + b + "}", "{\"k\":\"" + x + "\\",
+                             "{" + x + "\\\"a\":1}", "{\"k\":" + x + "\\\"" + b + "}"})
+      cases[12].texts.push_back(text);
+  }
+  for (int i = 0; i < 1500; ++i) cases[13].texts.push_back(RandomDocument(rng));
+  for (int i = 0; i < 3000; ++i) cases[14].texts.push_back(RandomSoup(rng));
   for (const auto& c : cases) {
     Fnv f;
     for (const std::string& text : c.texts) DigestLoad(f, text);

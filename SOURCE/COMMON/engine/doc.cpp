@@ -276,10 +276,14 @@ inline int32_t NewNode(DocSlot& s) {
 }
 
 inline int32_t NewChild(DocSlot& s, int32_t parent) {
-  int32_t i = NewNode(s);
-  if (i < 0) return -1;
+  int32_t i = s.nodeCount;
+  if (i >= kDocMaxNodes) [[unlikely]]
+    return TooManyNodes();
+  if (!s.pages[i >> 10] && !AllocRun(s, i >> 10)) [[unlikely]]
+    return -1;
+  NodeAt(s, i) = DocNode{0, 0, 0, 0, parent, -1, -1, -1, 0, 0};
+  s.nodeCount = i + 1;
   DocNode& p = NodeAt(s, parent);
-  NodeAt(s, i).parent = parent;
   if (p.lastChild < 0)
     p.firstChild = i;
   else
@@ -319,62 +323,62 @@ constexpr auto kJsonClass = [] {
   return t;
 }();
 
-// Runs are found sixteen bytes at a time where the text has sixteen more bytes to read;
-// the last few bytes, and machines without the vector unit, go a byte at a time.
+// The scan reads the text in blocks of 64 bytes and marks, one bit a byte, the blanks,
+// quotes, backslashes and structural characters; where the vector unit is missing the
+// marks are taken a byte at a time.
+struct BlockMarks {
+  uint64_t blank, quote, backslash, structural;
+};
+
 #if defined(__SSE2__)
-inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i Bytes16(char c) { return _mm_set1_epi8(c); }
-inline uint32_t Mask16(__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
+inline uint64_t Mask16(__m128i m) { return static_cast<uint16_t>(_mm_movemask_epi8(m)); }
 #endif
 
-// The first byte at or past r that is not a blank.
-inline int32_t SkipBlanks(const char* t, int32_t r, int32_t len) {
+inline BlockMarks MarkBlock(const char* p) {
+  BlockMarks m{0, 0, 0, 0};
 #if defined(__SSE2__)
-  for (; r + 16 <= len; r += 16) {
-    const __m128i v = Load16(t + r);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    // "[" and "]" are "{" and "}" without the 0x20 bit.
+    const __m128i folded = _mm_or_si128(v, Bytes16(0x20));
     const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(' ')), _mm_cmpeq_epi8(v, Bytes16('\n'))),
                                        _mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('\t')), _mm_cmpeq_epi8(v, Bytes16('\r'))));
-    const uint32_t rest = ~Mask16(blank) & 0xFFFFu;
-    if (rest) return r + __builtin_ctz(rest);
+    const __m128i structural =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(',')), _mm_cmpeq_epi8(v, Bytes16(':'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(folded, Bytes16('{')), _mm_cmpeq_epi8(folded, Bytes16('}'))));
+    m.blank |= Mask16(blank) << (16 * k);
+    m.quote |= Mask16(_mm_cmpeq_epi8(v, Bytes16('"'))) << (16 * k);
+    m.backslash |= Mask16(_mm_cmpeq_epi8(v, Bytes16('\\'))) << (16 * k);
+    m.structural |= Mask16(structural) << (16 * k);
   }
-#endif
-  while (r < len && IsBlank(static_cast<uint8_t>(t[r]))) ++r;
-  return r;
-}
-
-// The first byte at or past r whose class is not kOther.
-inline int32_t OtherRunEnd(const char* t, int32_t r, int32_t len) {
-#if defined(__SSE2__)
-  for (; r + 16 <= len; r += 16) {
-    // Candidates: every byte up to ' ' (blanks, the NUL and other controls), the quote,
-    // ',', ':', and the brackets ("[" and "]" are "{" and "}" without the 0x20 bit). The
-    // table decides; a control byte that is not a blank stays in the run.
-    const __m128i v = Load16(t + r);
-    const __m128i folded = _mm_or_si128(v, Bytes16(0x20));
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, Bytes16(0x20)), v);
-    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('"')), _mm_cmpeq_epi8(v, Bytes16(','))),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(':')), _mm_cmpeq_epi8(folded, Bytes16('{'))));
-    uint32_t m = Mask16(_mm_or_si128(_mm_or_si128(low, marks), _mm_cmpeq_epi8(folded, Bytes16('}'))));
-    for (; m; m &= m - 1) {
-      const int32_t k = r + __builtin_ctz(m);
-      if (kJsonClass.c[static_cast<uint8_t>(t[k])] != kOther) return k;
+#else
+  for (int k = 0; k < 64; ++k) {
+    const uint64_t bit = uint64_t{1} << k;
+    switch (kJsonClass.c[static_cast<uint8_t>(p[k])]) {
+      case kBlank: m.blank |= bit; break;
+      case kQuote: m.quote |= bit; break;
+      case kColon:
+      case kComma:
+      case kOpen:
+      case kClose: m.structural |= bit; break;
+      default:
+        if (p[k] == '\\') m.backslash |= bit;
     }
   }
 #endif
-  while (r < len && kJsonClass.c[static_cast<uint8_t>(t[r])] == kOther) ++r;
-  return r;
+  return m;
 }
 
-// The first quote or backslash at or past r, or len.
-inline int32_t QuoteOrBackslash(const char* t, int32_t r, int32_t len) {
-#if defined(__SSE2__)
-  for (; r + 16 <= len; r += 16) {
-    const __m128i v = Load16(t + r);
-    const uint32_t m = Mask16(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('"')), _mm_cmpeq_epi8(v, Bytes16('\\'))));
-    if (m) return r + __builtin_ctz(m);
-  }
-#endif
-  while (r < len && t[r] != '"' && t[r] != '\\') ++r;
+// Bits [from, to] of a word, to inclusive.
+inline uint64_t BitsUpTo(int from, int to) {
+  const uint64_t upTo = to >= 63 ? ~uint64_t{0} : (uint64_t{2} << to) - 1;
+  return upTo & ~((uint64_t{1} << from) - 1);
+}
+
+// The first byte at or past r that is not a blank.
+inline int32_t SkipBlanks(const char* t, int32_t r, int32_t len) {
+  while (r < len && IsBlank(static_cast<uint8_t>(t[r]))) ++r;
   return r;
 }
 
@@ -386,8 +390,9 @@ inline void MoveDown(char* t, int32_t w, int32_t r, int32_t n) {
   const char* from = t + r;
   if (n >= 16) {
 #if defined(__SSE2__)
-    const __m128i last = Load16(from + n - 16);
-    for (int32_t k = 0; k + 16 <= n; k += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), Load16(from + k));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+    for (int32_t k = 0; k + 16 <= n; k += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
 #else
     memmove(to, from, static_cast<size_t>(n));
@@ -420,6 +425,10 @@ inline bool Unquote(const char* t, int32_t* start, int32_t* end) {
 
 // Compacts the text in place (blanks outside strings dropped) and builds the tree in the
 // same pass. Node offsets are those of the compacted text. Starts at the first '{'.
+// A string runs from its quote to the next quote that no backslash takes; outside strings
+// a backslash is a plain byte. Each block is compacted first (its kept bytes moved down
+// in runs), then its structural characters are taken in order at their compacted
+// positions.
 bool ParseJson(DocSlot& s, int32_t start) {
   char* t = s.text;
   const int32_t len = s.textLength;
@@ -427,108 +436,148 @@ bool ParseJson(DocSlot& s, int32_t start) {
   if (cur < 0) return false;
   bool pending = true;  // the current node has not yet seen a structural character
   int32_t depth = 0;
-  int32_t r = start, w = 0;
+  int32_t w = 0;
   int32_t spanStart = 0, colon = -1;
   bool inString = false;
-  while (r < len) {
-    uint8_t c = static_cast<uint8_t>(t[r]);
-    uint8_t cls = kJsonClass.c[c];
-    if (cls == kOther) {
-      const int32_t e = OtherRunEnd(t, r + 1, len);
-      MoveDown(t, w, r, e - r);
-      w += e - r, r = e;
-      continue;
+  bool escapeFirst = false;  // a backslash ended the last block inside a string
+  int32_t skipCloser = -1;   // the closer of an empty "{}" or "[]" in a later block
+  for (int32_t r = start; r < len; r += 64) {
+    const int32_t avail = len - r;
+    BlockMarks m;
+    uint64_t valid = ~uint64_t{0};
+    if (avail >= 64) {
+      m = MarkBlock(t + r);
+    } else {
+      char tail[64] = {};
+      memcpy(tail, t + r, static_cast<size_t>(avail));
+      m = MarkBlock(tail);
+      valid = (uint64_t{1} << avail) - 1;
     }
-    if (cls == kBlank) {
-      r = SkipBlanks(t, r + 1, len);
-      continue;
-    }
-    if (cls == kQuote) {
-      // Copy the string whole, in runs up to the next quote or backslash; a backslash
-      // always takes the next byte with it, so "\\" before the closing quote does not
-      // hide it.
-      t[w++] = '"', ++r;
-      inString = true;
-      while (r < len) {
-        const int32_t e = QuoteOrBackslash(t, r, len);
-        MoveDown(t, w, r, e - r);
-        w += e - r, r = e;
-        if (r >= len) break;
-        char b = t[r++];
-        t[w++] = b;
-        if (b == '"') {
-          inString = false;
-          break;
-        }
-        if (r < len) t[w++] = t[r++];
-      }
-      continue;
-    }
-    if (cls == kColon) {
-      if (colon < 0) colon = w;
-      t[w++] = ':', ++r;
-      continue;
-    }
-    if (cls == kEnd) break;
-    // A structural character at output position w.
-    DocNode* n = &NodeAt(s, cur);
-    if (pending) {
-      int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = w;
-      if (colon >= 0) {
-        int32_t nameEnd = colon;
-        Unquote(t, &nameStart, &nameEnd);
-        if (!SetName(*n, nameStart, nameEnd - nameStart)) return false;
-        valueStart = colon + 1;
-      }
-      if (valueEnd > valueStart) {
-        n->hasContent = 1;
-        Unquote(t, &valueStart, &valueEnd);
-        n->contentOffset = valueStart;
-        n->contentLength = valueEnd - valueStart;
-      }
-      pending = false;
-    }
-    t[w] = static_cast<char>(c);
-    ++r;
-    if (cls == kComma) {
-      if (n->parent < 0) {
-        tvLog_Printf("Illegal JSON: ',' outside the outermost object");
-        return false;
-      }
-      n->endOffset = w - 1;
-      cur = NewChild(s, n->parent);
-      if (cur < 0) return false;
-      pending = true;
-    } else if (cls == kOpen) {
-      // "{}" and "[]" (blanks between included) add nothing.
-      // The blanks skipped here would be dropped by the scan all the same.
-      const int32_t k = SkipBlanks(t, r, len);
-      char closer = c == '{' ? '}' : ']';
-      r = k;
-      if (k < len && t[k] == closer) {
-        t[++w] = closer;
-        r = k + 1;
+    // Strings: the quotes and backslashes taken in order.
+    uint64_t inside = 0;
+    uint64_t events = (m.quote | m.backslash) & valid;
+    int runStart = 0;
+    if (inString && escapeFirst) events &= ~uint64_t{1};
+    escapeFirst = false;
+    while (events) {
+      const int k = __builtin_ctzll(events);
+      events &= events - 1;
+      const uint64_t bit = uint64_t{1} << k;
+      if (!inString) {
+        if (m.quote & bit) inString = true, runStart = k;
+      } else if (m.backslash & bit) {
+        if (k == 63)
+          escapeFirst = true;
+        else
+          events &= ~(bit << 1);
       } else {
-        if (++depth > kDocMaxDepth) {
-          tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
-          return false;
-        }
-        cur = NewChild(s, cur);
-        if (cur < 0) return false;
-        pending = true;
+        inside |= BitsUpTo(runStart, k);
+        inString = false;
       }
-    } else {  // kClose
-      if (n->parent < 0) {
-        tvLog_Printf("Illegal JSON: '%c' without an open object or array", c);
-        return false;
-      }
-      n->endOffset = w - 1;
-      cur = n->parent;
-      --depth;
     }
-    ++w;
-    spanStart = w;
-    colon = -1;
+    if (inString) inside |= BitsUpTo(runStart, 63);
+    const uint64_t keep = valid & ~(m.blank & ~inside);
+    uint64_t structural = m.structural & ~inside & valid;
+    if (skipCloser >= 0 && skipCloser < r + 64) {
+      structural &= ~(uint64_t{1} << (skipCloser - r));
+      skipCloser = -1;
+    }
+    // The kept bytes move down in runs (nothing moves while none was dropped); after each
+    // run its structural characters are taken, at their compacted positions.
+    const bool moved = w != r || keep != valid;
+    for (uint64_t rest = keep; rest;) {
+      const int a = __builtin_ctzll(rest);
+      const uint64_t from = rest >> a;
+      const int n = moved ? (~from ? __builtin_ctzll(~from) : 64 - a) : 64 - __builtin_clzll(rest) - a;
+      const int runEnd = a + n;
+      rest &= runEnd >= 64 ? 0 : ~uint64_t{0} << runEnd;
+#if defined(__SSE2__)
+      // A short run far enough behind the scan moves as one word of sixteen bytes: the
+      // bytes past its end are written over by the runs that follow (or lie past the
+      // terminating NUL), and the scan has read them all.
+      if (w + 16 <= r + a && n <= 16 && r + a + 16 <= len)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + r + a)));
+      else
+#endif
+        MoveDown(t, w, r + a, n);
+      const int32_t wRun = w - a;  // the compacted position of the run's byte k is wRun + k
+      w += n;
+      while (structural && __builtin_ctzll(structural) < runEnd) {
+        const int p = __builtin_ctzll(structural);
+        structural &= structural - 1;
+        const int32_t at = wRun + p;
+        const char c = t[at];
+        const uint8_t cls = kJsonClass.c[static_cast<uint8_t>(c)];
+        if (cls == kColon) {
+          if (colon < 0) colon = at;
+          continue;
+        }
+        DocNode* node = &NodeAt(s, cur);
+        if (pending) {
+          int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = at;
+          if (colon >= 0) {
+            int32_t nameEnd = colon;
+            Unquote(t, &nameStart, &nameEnd);
+            if (!SetName(*node, nameStart, nameEnd - nameStart)) return false;
+            valueStart = colon + 1;
+          }
+          if (valueEnd > valueStart) {
+            node->hasContent = 1;
+            Unquote(t, &valueStart, &valueEnd);
+            node->contentOffset = valueStart;
+            node->contentLength = valueEnd - valueStart;
+          }
+          pending = false;
+        }
+        int32_t next = at + 1;
+        if (cls == kComma) {
+          if (node->parent < 0) {
+            tvLog_Printf("Illegal JSON: ',' outside the outermost object");
+            return false;
+          }
+          node->endOffset = at - 1;
+          cur = NewChild(s, node->parent);
+          if (cur < 0) return false;
+          pending = true;
+        } else if (cls == kOpen) {
+          // "{}" and "[]" (blanks between included) add nothing: the next kept byte closes.
+          // Bytes past this run have not moved yet: they are read where they stand.
+          const char closer = c == '{' ? '}' : ']';
+          const uint64_t later = keep & ~BitsUpTo(0, p);
+          bool empty;
+          if (later) {
+            const int q = __builtin_ctzll(later);
+            empty = (q < runEnd ? t[at + 1] : t[r + q]) == closer;
+            if (empty) structural &= ~(uint64_t{1} << q);
+          } else {
+            const int32_t k = SkipBlanks(t, r + 64, len);
+            empty = k < len && t[k] == closer;
+            if (empty) skipCloser = k;
+          }
+          if (empty) {
+            next = at + 2;
+          } else {
+            if (++depth > kDocMaxDepth) {
+              tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
+              return false;
+            }
+            cur = NewChild(s, cur);
+            if (cur < 0) return false;
+            pending = true;
+          }
+        } else {  // kClose
+          if (node->parent < 0) {
+            tvLog_Printf("Illegal JSON: '%c' without an open object or array", c);
+            return false;
+          }
+          node->endOffset = at - 1;
+          cur = node->parent;
+          --depth;
+        }
+        spanStart = next;
+        colon = -1;
+      }
+    }
   }
   t[w] = 0;
   s.textLength = w;
