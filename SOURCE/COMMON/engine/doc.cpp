@@ -292,6 +292,20 @@ inline int32_t NewChild(DocSlot& s, int32_t parent) {
   return i;
 }
 
+// A new last child of parent after prev, its last child so far (no link to read).
+inline int32_t NewSibling(DocSlot& s, int32_t prev, int32_t parent) {
+  int32_t i = s.nodeCount;
+  if (i >= kDocMaxNodes) [[unlikely]]
+    return TooManyNodes();
+  if (!s.pages[i >> 10] && !AllocRun(s, i >> 10)) [[unlikely]]
+    return -1;
+  NodeAt(s, i) = DocNode{0, 0, 0, 0, parent, -1, -1, -1, 0, 0};
+  s.nodeCount = i + 1;
+  NodeAt(s, prev).nextSibling = i;
+  NodeAt(s, parent).lastChild = i;
+  return i;
+}
+
 bool SetName(DocNode& n, int32_t offset, int32_t length) {
   if (length > UINT16_MAX) {
     tvLog_Printf("Document name of %d bytes is too long", static_cast<int>(length));
@@ -453,29 +467,40 @@ bool ParseJson(DocSlot& s, int32_t start) {
       m = MarkBlock(tail);
       valid = (uint64_t{1} << avail) - 1;
     }
-    // Strings: the quotes and backslashes taken in order.
+    // Strings: the bytes inside them (the quotes themselves do not matter: they are
+    // neither blanks nor structure).
     uint64_t inside = 0;
     uint64_t events = (m.quote | m.backslash) & valid;
-    int runStart = 0;
     if (inString && escapeFirst) events &= ~uint64_t{1};
     escapeFirst = false;
-    while (events) {
-      const int k = __builtin_ctzll(events);
-      events &= events - 1;
-      const uint64_t bit = uint64_t{1} << k;
-      if (!inString) {
-        if (m.quote & bit) inString = true, runStart = k;
-      } else if (m.backslash & bit) {
-        if (k == 63)
-          escapeFirst = true;
-        else
-          events &= ~(bit << 1);
-      } else {
-        inside |= BitsUpTo(runStart, k);
-        inString = false;
+    if (!(events & m.backslash)) {
+      // Without backslashes every quote opens or closes: a byte is inside when an odd
+      // number of quotes (counting the string carried in) lie at or before it.
+      uint64_t odd = events;
+      for (int shift = 1; shift < 64; shift <<= 1) odd ^= odd << shift;
+      inside = inString ? ~odd : odd;
+      inString = inside >> 63;
+    } else {
+      // Taken in order: inside a string a backslash takes the next byte with it.
+      int runStart = 0;
+      while (events) {
+        const int k = __builtin_ctzll(events);
+        events &= events - 1;
+        const uint64_t bit = uint64_t{1} << k;
+        if (!inString) {
+          if (m.quote & bit) inString = true, runStart = k;
+        } else if (m.backslash & bit) {
+          if (k == 63)
+            escapeFirst = true;
+          else
+            events &= ~(bit << 1);
+        } else {
+          inside |= BitsUpTo(runStart, k);
+          inString = false;
+        }
       }
+      if (inString) inside |= BitsUpTo(runStart, 63);
     }
-    if (inString) inside |= BitsUpTo(runStart, 63);
     const uint64_t keep = valid & ~(m.blank & ~inside);
     uint64_t structural = m.structural & ~inside & valid;
     if (skipCloser >= 0 && skipCloser < r + 64) {
@@ -536,7 +561,7 @@ bool ParseJson(DocSlot& s, int32_t start) {
             return false;
           }
           node->endOffset = at - 1;
-          cur = NewChild(s, node->parent);
+          cur = NewSibling(s, cur, node->parent);
           if (cur < 0) return false;
           pending = true;
         } else if (cls == kOpen) {
@@ -735,12 +760,15 @@ void tvDoc_Close(int32_t d) {
   FreeSlot(tvDocSlots[d]);
 }
 
-int32_t tvDoc_UnescapeAngles(char* text) {
-  if (!text) return 0;
+namespace {
+
+// tvDoc_UnescapeAngles on a text of known length (its NUL at n): one scan for '&'.
+int32_t UnescapeAnglesIn(char* text, size_t n) {
   char* w = text;
   const char* r = text;
+  const char* end = text + n;
   for (;;) {
-    const char* amp = strchr(r, '&');
+    const char* amp = static_cast<const char*>(memchr(r, '&', static_cast<size_t>(end - r)));
     if (!amp) break;
     size_t run = static_cast<size_t>(amp - r);
     if (w != r) memmove(w, r, run);
@@ -753,10 +781,14 @@ int32_t tvDoc_UnescapeAngles(char* text) {
       r = amp + 1;
     }
   }
-  size_t rest = strlen(r);
+  size_t rest = static_cast<size_t>(end - r);
   if (w != r) memmove(w, r, rest + 1);
   return static_cast<int32_t>((w - text) + rest);
 }
+
+}  // namespace
+
+int32_t tvDoc_UnescapeAngles(char* text) { return text ? UnescapeAnglesIn(text, strlen(text)) : 0; }
 
 // A load closes the slot, but the slot's node runs and text block are reused rather
 // than freed and allocated again: reloading a reply of the same size allocates nothing.
@@ -778,7 +810,7 @@ int32_t tvDoc_LoadText(int32_t d, const char* text) {
   }
   // The text may be the slot's own: it is copied before the old block goes.
   memmove(block, text, n + 1);
-  InstallText(s, block, static_cast<size_t>(tvDoc_UnescapeAngles(block)));
+  InstallText(s, block, static_cast<size_t>(UnescapeAnglesIn(block, n)));
   return Parse(s);
 }
 
@@ -838,7 +870,7 @@ int32_t InstallFileText(DocSlot& s, char* block, size_t size) {
     n -= 3;
   }
   block[n] = 0;
-  InstallText(s, block, static_cast<size_t>(tvDoc_UnescapeAngles(block)));
+  InstallText(s, block, static_cast<size_t>(UnescapeAnglesIn(block, n)));
   return Parse(s);
 }
 
