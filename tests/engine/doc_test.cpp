@@ -636,7 +636,11 @@ void RandomValue(std::mt19937& rng, std::string& s, int depth) {
     s += object ? "{" : "[";
     for (int k = static_cast<int>(rng() % 6); k > 0; --k) {
       s += Blanks(rng, 20);
-      if (object) s += "\"" + Inside(rng) + "\"" + Blanks(rng, 3) + ":" + Blanks(rng, 3);
+      if (object) {
+        s += "\"" + Inside(rng) + "\"";
+        s += Blanks(rng, 3) + ":";
+        s += Blanks(rng, 3);
+      }
       RandomValue(rng, s, depth + 1);
       s += Blanks(rng, 20);
       if (k > 1) s += ",";
@@ -645,15 +649,19 @@ void RandomValue(std::mt19937& rng, std::string& s, int depth) {
   }
 }
 
-// Well-formed documents, with blanks and escapes everywhere.
+// Well-formed documents, with blanks and escapes everywhere. Every draw is a statement of
+// its own, so that every compiler writes the same documents.
 std::string RandomDocument(std::mt19937& rng) {
   std::string s = Blanks(rng, 4) + "{";
   for (int k = static_cast<int>(rng() % 5); k > 0; --k) {
-    s += Blanks(rng, 30) + "\"" + Inside(rng) + "\":" + Blanks(rng, 2);
+    s += Blanks(rng, 30) + "\"";
+    s += Inside(rng) + "\":";
+    s += Blanks(rng, 2);
     RandomValue(rng, s, 1);
     if (k > 1) s += ",";
   }
-  return s + Blanks(rng, 30) + "}" + Blanks(rng, 3);
+  s += Blanks(rng, 30) + "}";
+  return s + Blanks(rng, 3);
 }
 
 // Token soup: mostly broken documents, cut anywhere.
@@ -711,8 +719,8 @@ TEST_F(Doc, TreesMatchTheDigestsTakenBeforeTheFastParse) {
         Nested("<e>", "</e>", kDocMaxDepth)},
        0x4b298aea62db018a},
       {"block edges", {}, 0x7c8d8270ed2cdc5e},
-      {"random documents", {}, 0x2cde0ad439397bca},
-      {"random soup", {}, 0xec1e4748d51cf3d6},
+      {"random documents", {}, 0x6572418b89e14018},
+      {"random soup", {}, 0xfe4fc219a29bff06},
   };
   for (const auto& damaged : datawriter::DamagedFiles()) cases[5].texts.push_back(damaged.text);
   // Escapes, quotes, blanks and empty pairs at every offset of the first blocks the scan reads.
