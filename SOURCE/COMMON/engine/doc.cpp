@@ -440,9 +440,8 @@ inline bool Unquote(const char* t, int32_t* start, int32_t* end) {
 // Compacts the text in place (blanks outside strings dropped) and builds the tree in the
 // same pass. Node offsets are those of the compacted text. Starts at the first '{'.
 // A string runs from its quote to the next quote that no backslash takes; outside strings
-// a backslash is a plain byte. Each block is compacted first (its kept bytes moved down
-// in runs), then its structural characters are taken in order at their compacted
-// positions.
+// a backslash is a plain byte. A block's kept bytes move down in runs, and each run's
+// structural characters are taken in order at their compacted positions.
 bool ParseJson(DocSlot& s, int32_t start) {
   char* t = s.text;
   const int32_t len = s.textLength;
