@@ -548,8 +548,8 @@ TEST_F(Doc, SlotsAreIndependent) {
 
 // FNV-1a over everything a load leaves behind: the result, its log lines, the stored
 // text, every node field, every number reader on every node, and every lookup of a
-// child by its own name. The digests below were taken from the store before its parse
-// was made faster; a change that alters any of it, on any case, fails here.
+// child by its own name. The digests below are recorded: a change of the store that
+// alters any of it, on any case, fails here (record again only for an intended change).
 struct Fnv {
   uint64_t h = 14695981039346656037ull;
   void Bytes(const void* p, size_t n) {
@@ -674,7 +674,7 @@ std::string RandomSoup(std::mt19937& rng) {
   return s;
 }
 
-TEST_F(Doc, TreesMatchTheDigestsTakenBeforeTheFastParse) {
+TEST_F(Doc, TreesMatchTheirRecordedDigests) {
   std::mt19937 rng(36);
   std::string longString = "{\"s\":\"";
   for (int i = 0; i < 70; ++i) longString += std::string(static_cast<size_t>(i % 19), 'x') + (i % 3 ? "\\\"" : "\\\\");
