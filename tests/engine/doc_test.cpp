@@ -1,5 +1,7 @@
 #include "engine/doc.h"
 
+#include "datawriter/datawriter.h"
+
 #include "engine/mem.h"
 #include "engine/str.h"
 #include "engine/strarena.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <cstring>
@@ -539,6 +542,203 @@ TEST_F(Doc, SlotsAreIndependent) {
   EXPECT_STREQ(buf, "x");
   tvDoc_Close(0);
   EXPECT_EQ(tvDoc_NodeCount(kDocManifestSlot), 4);
+}
+
+// ---- Sameness: every tree the store builds, digested field by field ----
+
+// FNV-1a over everything a load leaves behind: the result, its log lines, the stored
+// text, every node field, every number reader on every node, and every lookup of a
+// child by its own name. The digests below are recorded: a change of the store that
+// alters any of it, on any case, fails here (record again only for an intended change).
+struct Fnv {
+  uint64_t h = 14695981039346656037ull;
+  void Bytes(const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  }
+  void Int(int64_t v) { Bytes(&v, sizeof v); }
+  void Float(float v) { Bytes(&v, sizeof v); }
+  void Text(const char* t, size_t n) { Int(static_cast<int64_t>(n)), Bytes(t, n); }
+  void Text(const std::string& t) { Text(t.data(), t.size()); }
+};
+
+void DigestLoad(Fnv& f, const std::string& text) {
+  constexpr int d = 4;
+  testkit::LogCapture log;
+  f.Int(tvDoc_LoadText(d, text.c_str()));
+  for (const std::string& line : log.Lines()) f.Text(line);
+  const char* stored = tvDoc_GetText(d);
+  f.Text(stored ? stored : "(none)");
+  const int32_t count = tvDoc_NodeCount(d);
+  f.Int(count);
+  DynString str{};
+  for (int32_t i = 0; i < count; ++i) {
+    const DocNode& n = *tvDoc_Node(d, i);
+    for (int64_t v : {int64_t{n.nameOffset}, int64_t{n.endOffset}, int64_t{n.nameLength}, int64_t{n.hasContent},
+                      int64_t{n.parent}, int64_t{n.firstChild}, int64_t{n.nextSibling}, int64_t{n.lastChild},
+                      int64_t{n.contentOffset}, int64_t{n.contentLength}})
+      f.Int(v);
+    f.Int(tvDoc_GetInt(d, i));
+    f.Float(tvDoc_GetFloat(d, i));
+    if (n.hasContent) {
+      const char* at = stored + n.contentOffset;
+      f.Int(tvDoc_TextToInt(at, n.contentLength));
+      f.Float(tvDoc_TextToFloat(at, n.contentLength));
+      f.Int(tvDoc_TextToHex(at, n.contentLength));
+      tvDoc_NodeTextInto(stored, n, &str);
+      f.Text(tvStr_Text(&str), static_cast<size_t>(str.length));
+    }
+    for (int32_t c = n.firstChild; c >= 0; c = tvDoc_Node(d, c)->nextSibling) {
+      char name[64], value[64];
+      tvDoc_GetName(d, c, name);
+      f.Int(tvDoc_FindChild(d, i, name));
+      f.Int(tvDoc_GetChildInt(d, i, name));
+      f.Float(tvDoc_GetChildFloat(d, i, name));
+      f.Int(tvDoc_GetChildInt64(d, i, name));
+      f.Int(tvDoc_GetChildNumber(d, i, name));
+      f.Int(tvDoc_GetChildHex(d, i, name));
+      f.Int(tvDoc_GetChildText(d, i, name, value));
+      f.Text(value, strlen(value));
+    }
+  }
+  tvStr_Free(&str);
+  f.Int(tvDoc_LastError());
+  tvDoc_ClearLastError();
+}
+
+// Blanks of every length, so that runs start and end at every offset of a word.
+std::string Blanks(std::mt19937& rng, int most) {
+  static const char kBlank[] = {' ', ' ', ' ', '\n', '\t', '\r'};
+  std::string s(rng() % (most + 1), ' ');
+  for (char& c : s) c = kBlank[rng() % 6];
+  return s;
+}
+
+// A string's inside: plain runs of any length, escapes (a backslash before a quote or a
+// backslash among them) and UTF-8.
+std::string Inside(std::mt19937& rng) {
+  static const char* const kPieces[] = {"a", "Name", "0123456789abcdef", "\\\"", "\\\\", "\\u00e9", "\\ud83d\\ude00",
+                                        "\xC3\xA9", "{", "]", ":", ",", " ", "\\n", "\\/", "&gt;"};
+  std::string s;
+  for (int k = static_cast<int>(rng() % 12); k > 0; --k) s += kPieces[rng() % 16];
+  return s;
+}
+
+void RandomValue(std::mt19937& rng, std::string& s, int depth) {
+  static const char* const kScalars[] = {"0", "-0", "12", "-0.5", "1e9", "1E+2", "-1.5e-3", "true", "null",
+                                         "123456789012345678901234567890", "0.1", "1e400", "bare"};
+  int kind = static_cast<int>(rng() % (depth < 6 ? 5 : 3));
+  if (kind == 0) {
+    s += kScalars[rng() % 13];
+  } else if (kind <= 2) {
+    s += "\"" + Inside(rng) + "\"";
+  } else {
+    const bool object = kind == 3;
+    s += object ? "{" : "[";
+    for (int k = static_cast<int>(rng() % 6); k > 0; --k) {
+      s += Blanks(rng, 20);
+      if (object) {
+        s += "\"" + Inside(rng) + "\"";
+        s += Blanks(rng, 3) + ":";
+        s += Blanks(rng, 3);
+      }
+      RandomValue(rng, s, depth + 1);
+      s += Blanks(rng, 20);
+      if (k > 1) s += ",";
+    }
+    s += object ? "}" : "]";
+  }
+}
+
+// Well-formed documents, with blanks and escapes everywhere. Every draw is a statement of
+// its own, so that every compiler writes the same documents.
+std::string RandomDocument(std::mt19937& rng) {
+  std::string s = Blanks(rng, 4) + "{";
+  for (int k = static_cast<int>(rng() % 5); k > 0; --k) {
+    s += Blanks(rng, 30) + "\"";
+    s += Inside(rng) + "\":";
+    s += Blanks(rng, 2);
+    RandomValue(rng, s, 1);
+    if (k > 1) s += ",";
+  }
+  s += Blanks(rng, 30) + "}";
+  return s + Blanks(rng, 3);
+}
+
+// Token soup: mostly broken documents, cut anywhere.
+std::string RandomSoup(std::mt19937& rng) {
+  static const char* const kTokens[] = {"{", "}", "[", "]", ",", ":", "\"", "\\", " ", "\n", "\t", "        ", "a",
+                                        "Name", "12", "-0.5", "\\\"", "\\\\", "\xC3\xA9", "{}", "[ ]", "{ \n }",
+                                        "\"key\":", "&lt;", "\x01", "\xFF", "<a>", "/>"};
+  std::string s = rng() % 8 ? "{" : "";
+  for (int k = static_cast<int>(rng() % 60); k > 0; --k) s += kTokens[rng() % 28];
+  return s;
+}
+
+TEST_F(Doc, TreesMatchTheirRecordedDigests) {
+  std::mt19937 rng(36);
+  std::string longString = "{\"s\":\"";
+  for (int i = 0; i < 70; ++i) longString += std::string(static_cast<size_t>(i % 19), 'x') + (i % 3 ? "\\\"" : "\\\\");
+  longString += "\",\"t\":1}";
+  struct Case {
+    std::string name;
+    std::vector<std::string> texts;
+    uint64_t digest;
+  } cases[] = {
+      {"measured reply", {datawriter::CompactReply(20 * 1024)}, 0x9e7dfdc2201043b1},
+      {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
+      {"sample main file", {datawriter::SampleMainFile()}, 0xcce07f56f6fedb4a},
+      {"sample texts", {datawriter::SampleLanguage()}, 0x9473025dc169dc23},
+      {"sample globals", {datawriter::SampleGlobals()}, 0x89d44b5bde3b79a7},
+      {"damaged files", {}, 0x65d5e43ca281464a},
+      {"escapes and surrogates",
+       {R"({"a":"\"\\\/\b\f\n\r\t\u0041","s":"\ud83d\ude00","lone":"\ud800","low":"\udc00x","bad":"\u12","q":"\q"})",
+        R"({"k\"ey":"v","\\":"\\\\\"","u":"\u00e9\u00E9t\u20AC","e":"\"","end":"\\"})", longString},
+       0x48527c5581f961d2},
+      {"numbers at the edges",
+       {R"({"z":-0,"big":1e400,"tiny":1e-400,"p":0.1,"h":123456789012345678901234567890,"e":1E+2,"e2":-1.5e-3})",
+        R"({"i":9223372036854775807,"j":-9223372036854775809,"f":3.4028236e38,"m":-2147483649,"n":2147483648})",
+        R"({"dot":1.,"lead":.5,"plus":+1,"hex":0x1F,"inf":Infinity,"nan":NaN,"x":"DEADBEEFCAFE","w":"  42 "})",
+        R"({"a":[-0,0.1,1e400,-1e400,4.9e-324,1.7976931348623157e308,0.30000000000000004,16777217,1e-45]})",
+        R"({"s":["-0","1e400","0.1","99999999999999999999","000012","12345678a","1234567890123456"]})"},
+       0x73605b6be13cf9ec},
+      {"blanks and empty containers",
+       {" \t\r\n{ \"a\" :\t1 ,\r\n\"b\" : [ ] , \"c\" : { \n } , \"d\" : [ [ ] , { } ] }",
+        "{\"a\":[   ", "{\"a\":{\t\t", "{\"a\":[ ]", "{}", "{ }", "{   \n\n   }   trailing", "{\"e\":[],\"f\":{}}"},
+       0x82daab4cb299cdd9},
+      {"strings holding structure",
+       {R"({"u":"http://x:80/","s":"a,b}c]","o":"{\"in\":[1,2]}","c":":::",",":","})", R"({a:1,"b":x,c:"y"})"},
+       0xf857d66dc98e3908},
+      {"bad texts",
+       {R"({"a":1},{"b":2})", R"({"a":1}})", R"({"a":[1,2)", R"({"a":"xyz)", R"({"a":"xyz\)", R"({"a":"xyz\")",
+        "{", "{\"a\":", "", "   ", "\xEF\xBB\xBF{\"a\":1}", "{\"a\":\"\x01\x7F\xFF\"}", "{\"a\":\"&gt;&lt;&amp;\"}",
+        Nested("[", "]", kDocMaxDepth - 1, "{\"a\":", "}"), Nested("[", "]", kDocMaxDepth, "{\"a\":", "}"),
+        "{\"" + std::string(70000, 'n') + "\":1}", "{\"n\":\"" + std::string(70000, 'v') + "\"}"},
+       0x18c53808bb498a38},
+      {"xml",
+       {R"(<?xml version="1.0"?><r><i n="1">v</i><j a=2 b/></r>)", "<a>text<b/>more</a>", "<a x=\"1", "<a/></b>",
+        Nested("<e>", "</e>", kDocMaxDepth)},
+       0x4b298aea62db018a},
+      {"block edges", {}, 0x7c8d8270ed2cdc5e},
+      {"random documents", {}, 0x6572418b89e14018},
+      {"random soup", {}, 0xfe4fc219a29bff06},
+  };
+  for (const auto& damaged : datawriter::DamagedFiles()) cases[5].texts.push_back(damaged.text);
+  // Escapes, quotes, blanks and empty pairs at every offset of the first blocks the scan reads.
+  for (size_t pad = 0; pad < 140; ++pad) {
+    const std::string x(pad, 'x'), b(pad, ' '), b2(pad % 70, ' ');
+    for (std::string text : {"{\"a\":\"" + x + "\\\"y\",\"b\":1}", "{\"a\":\"" + x + "\\\\\",\"b\":1}",
+                             "{" + b + "\"a\":[" + b2 + "]" + b + "}", "{\"a\":" + b + "{" + b + "}}",
+                             "{\"a\":" + b + "[" + b + "1" + b + "]" + b + "}", "{\"k\":\"" + x + "\\",
+                             "{" + x + "\\\"a\":1}", "{\"k\":" + x + "\\\"" + b + "}"})
+      cases[12].texts.push_back(text);
+  }
+  for (int i = 0; i < 1500; ++i) cases[13].texts.push_back(RandomDocument(rng));
+  for (int i = 0; i < 3000; ++i) cases[14].texts.push_back(RandomSoup(rng));
+  for (const auto& c : cases) {
+    Fnv f;
+    for (const std::string& text : c.texts) DigestLoad(f, text);
+    EXPECT_EQ(f.h, c.digest) << c.name << ": 0x" << std::hex << f.h;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "datawriter/datawriter.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace datawriter {
 
@@ -313,6 +315,86 @@ std::vector<Damaged> DamagedFiles() {
       {"broken side text", Write({GlobalTable({{1, Int(1)}, {218, JsonText("[{\"tournamentTypeId\":")},
                                                {254, JsonText(manyIds)}, {51, JsonText("99999999999,-3,,x")}})})},
   };
+}
+
+namespace {
+
+// 32-bit draws, so that they print with %u.
+struct Rng {
+  std::mt19937 gen;
+  explicit Rng(uint32_t seed) : gen(seed) {}
+  unsigned operator()() { return static_cast<unsigned>(gen()); }
+};
+
+// The draws are taken one statement at a time (in the order the texts were first written
+// with), so that every compiler writes the same bytes.
+std::string RecordName(Rng& rng, const char* stem) {
+  static const char* const kTails[] = {"", " Pro", " \\\"Gold\\\"", " caf\xC3\xA9", " XL", " \\u00e9t\xC3\xA9"};
+  const unsigned tail = rng() % 6;
+  const unsigned number = rng() % 1000;
+  return std::string(stem) + " " + std::to_string(number) + kTails[tail];
+}
+
+// Draws modulo each of mods, the last one first.
+template <size_t N>
+std::array<unsigned, N> DrawBackwards(Rng& rng, const unsigned (&mods)[N]) {
+  std::array<unsigned, N> d{};
+  for (size_t k = N; k-- > 0;) d[k] = mods[k] ? rng() % mods[k] : rng();
+  return d;
+}
+
+}  // namespace
+
+std::string IndentedRecords(size_t target) {
+  Rng rng(20240607);
+  static const char* const kTables[] = {"clubs", "balls", "surfaces", "holes", "courses", "tours", "trophies",
+                                        "badges", "divisions", "chests", "payments", "achievements"};
+  std::string s = "{\n";
+  int id = 1;
+  for (int round = 0; s.size() < target; ++round) {
+    for (const char* table : kTables) {
+      if (s.size() > 2) s += ",\n";
+      s += "  \"" + std::string(table) + std::to_string(round) + "\": [\n";
+      for (int r = 0; r < 40; ++r, ++id) {
+        static constexpr unsigned kMods[] = {100000, 100, 2, 50000, 500, 9, 99, 999, 9999, 99999, 9, 99, 999, 32};
+        const auto v = DrawBackwards(rng, kMods);
+        const std::string name = RecordName(rng, table);
+        char rec[1024];
+        snprintf(rec, sizeof rec,
+                 "    {\n      \"id\": %d,\n      \"name\": \"%s\",\n      \"power\": %.3f,\n"
+                 "      \"accuracy\": %u,\n      \"unlocked\": %s,\n      \"price\": {\"coins\": %u, \"gems\": %u},\n"
+                 "      \"levels\": [%u, %u, %u, %u, %u, %u, %u, %u],\n      \"texture\": \"mdl/textures/%s_%02u.png\"\n    }%s\n",
+                 id, name.c_str(), v[0] / 7.0, v[1], v[2] ? "true" : "false", v[3], v[4], v[5], v[6], v[7], v[8],
+                 v[9], v[10], v[11], v[12], table, v[13], r + 1 < 40 ? "," : "");
+        s += rec;
+      }
+      s += "  ]";
+    }
+  }
+  return s + "\n}\n";
+}
+
+std::string CompactReply(size_t target) {
+  Rng rng(77);
+  std::string s = "{\"Data\":[{\"Id\":12,\"Status\":200,\"Reply\":{\"Leaderboard\":[";
+  for (int rank = 1; s.size() < target - 200; ++rank) {
+    static constexpr unsigned kTail[] = {40, 40, 40, 2};
+    const auto badge = DrawBackwards(rng, kTail);
+    const std::string clan = RecordName(rng, "Clan");
+    static constexpr unsigned kMiddle[] = {100000, 5000, 9999};
+    const auto score = DrawBackwards(rng, kMiddle);
+    const std::string player = RecordName(rng, "Player");
+    static constexpr unsigned kHead[] = {0, 65536};
+    const auto id = DrawBackwards(rng, kHead);
+    char rec[512];
+    snprintf(rec, sizeof rec,
+             "%s{\"Rank\":%d,\"PlayerId\":\"%08x-%04x\",\"Name\":\"%s\",\"Score\":%u,\"Trophies\":%u,"
+             "\"Clan\":{\"Id\":%u,\"Name\":\"%s\",\"Badge\":[%u,%u,%u]},\"Online\":%s}",
+             rank > 1 ? "," : "", rank, id[0], id[1], player.c_str(), score[0], score[1], score[2], clan.c_str(),
+             badge[0], badge[1], badge[2], badge[3] ? "true" : "false");
+    s += rec;
+  }
+  return s + "]}},{\"Id\":13,\"Status\":200,\"Reply\":{}}],\"Time\":1717750000,\"GlobalTimestamp\":4711}";
 }
 
 bool WriteSample(const std::string& dir, std::string* error) {

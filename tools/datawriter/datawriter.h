@@ -2,6 +2,7 @@
 // Writer of the configuration files: one JSON object whose members are tables, each an
 // array of row objects with an "id" and one member per column.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -67,6 +68,12 @@ struct Damaged {
   std::string text;
 };
 std::vector<Damaged> DamagedFiles();
+
+// The document store's measured texts: about target bytes of indented tables of records,
+// as configuration files are written by hand, and a compact reply (a leaderboard and a
+// few small calls), as the backend sends it. The same bytes for the same target.
+std::string IndentedRecords(size_t target);
+std::string CompactReply(size_t target);
 
 // Writes "language.txt", "mainFile.txt" and "globals.txt" into dir; false with a
 // message on a write failure.

@@ -19,6 +19,10 @@
 #include <cstring>
 #include <strings.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 DocSlot tvDocSlots[kDocSlots];
 int32_t tvDocRawNames = 0;
 
@@ -272,15 +276,33 @@ inline int32_t NewNode(DocSlot& s) {
 }
 
 inline int32_t NewChild(DocSlot& s, int32_t parent) {
-  int32_t i = NewNode(s);
-  if (i < 0) return -1;
+  int32_t i = s.nodeCount;
+  if (i >= kDocMaxNodes) [[unlikely]]
+    return TooManyNodes();
+  if (!s.pages[i >> 10] && !AllocRun(s, i >> 10)) [[unlikely]]
+    return -1;
+  NodeAt(s, i) = DocNode{0, 0, 0, 0, parent, -1, -1, -1, 0, 0};
+  s.nodeCount = i + 1;
   DocNode& p = NodeAt(s, parent);
-  NodeAt(s, i).parent = parent;
   if (p.lastChild < 0)
     p.firstChild = i;
   else
     NodeAt(s, p.lastChild).nextSibling = i;
   p.lastChild = i;
+  return i;
+}
+
+// A new last child of parent after prev, its last child so far (no link to read).
+inline int32_t NewSibling(DocSlot& s, int32_t prev, int32_t parent) {
+  int32_t i = s.nodeCount;
+  if (i >= kDocMaxNodes) [[unlikely]]
+    return TooManyNodes();
+  if (!s.pages[i >> 10] && !AllocRun(s, i >> 10)) [[unlikely]]
+    return -1;
+  NodeAt(s, i) = DocNode{0, 0, 0, 0, parent, -1, -1, -1, 0, 0};
+  s.nodeCount = i + 1;
+  NodeAt(s, prev).nextSibling = i;
+  NodeAt(s, parent).lastChild = i;
   return i;
 }
 
@@ -315,6 +337,97 @@ constexpr auto kJsonClass = [] {
   return t;
 }();
 
+// The scan reads the text in blocks of 64 bytes and marks, one bit a byte, the blanks,
+// quotes, backslashes and structural characters; where the vector unit is missing the
+// marks are taken a byte at a time.
+struct BlockMarks {
+  uint64_t blank, quote, backslash, structural;
+};
+
+#if defined(__SSE2__)
+inline __m128i Bytes16(char c) { return _mm_set1_epi8(c); }
+inline uint64_t Mask16(__m128i m) { return static_cast<uint16_t>(_mm_movemask_epi8(m)); }
+#endif
+
+inline BlockMarks MarkBlock(const char* p) {
+  BlockMarks m{0, 0, 0, 0};
+#if defined(__SSE2__)
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    // "[" and "]" are "{" and "}" without the 0x20 bit.
+    const __m128i folded = _mm_or_si128(v, Bytes16(0x20));
+    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(' ')), _mm_cmpeq_epi8(v, Bytes16('\n'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('\t')), _mm_cmpeq_epi8(v, Bytes16('\r'))));
+    const __m128i structural =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(',')), _mm_cmpeq_epi8(v, Bytes16(':'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(folded, Bytes16('{')), _mm_cmpeq_epi8(folded, Bytes16('}'))));
+    m.blank |= Mask16(blank) << (16 * k);
+    m.quote |= Mask16(_mm_cmpeq_epi8(v, Bytes16('"'))) << (16 * k);
+    m.backslash |= Mask16(_mm_cmpeq_epi8(v, Bytes16('\\'))) << (16 * k);
+    m.structural |= Mask16(structural) << (16 * k);
+  }
+#else
+  for (int k = 0; k < 64; ++k) {
+    const uint64_t bit = uint64_t{1} << k;
+    switch (kJsonClass.c[static_cast<uint8_t>(p[k])]) {
+      case kBlank: m.blank |= bit; break;
+      case kQuote: m.quote |= bit; break;
+      case kColon:
+      case kComma:
+      case kOpen:
+      case kClose: m.structural |= bit; break;
+      default:
+        if (p[k] == '\\') m.backslash |= bit;
+    }
+  }
+#endif
+  return m;
+}
+
+// Bits [from, to] of a word, to inclusive.
+inline uint64_t BitsUpTo(int from, int to) {
+  const uint64_t upTo = to >= 63 ? ~uint64_t{0} : (uint64_t{2} << to) - 1;
+  return upTo & ~((uint64_t{1} << from) - 1);
+}
+
+// The first byte at or past r that is not a blank.
+inline int32_t SkipBlanks(const char* t, int32_t r, int32_t len) {
+  while (r < len && IsBlank(static_cast<uint8_t>(t[r]))) ++r;
+  return r;
+}
+
+// Moves n bytes from r down to w (w <= r) in the text being compacted, writing nothing
+// outside [w, w + n): every load that a store could overwrite is made before that store.
+inline void MoveDown(char* t, int32_t w, int32_t r, int32_t n) {
+  if (w == r || n <= 0) return;
+  char* to = t + w;
+  const char* from = t + r;
+  if (n >= 16) {
+#if defined(__SSE2__)
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+    for (int32_t k = 0; k + 16 <= n; k += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
+#else
+    memmove(to, from, static_cast<size_t>(n));
+#endif
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    memcpy(&head, from, 8);
+    memcpy(&tail, from + n - 8, 8);
+    memcpy(to, &head, 8);
+    memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    memcpy(&head, from, 4);
+    memcpy(&tail, from + n - 4, 4);
+    memcpy(to, &head, 4);
+    memcpy(to + n - 4, &tail, 4);
+  } else {
+    for (int32_t k = 0; k < n; ++k) to[k] = from[k];
+  }
+}
+
 // Strips the quotes around a span when it has both.
 inline bool Unquote(const char* t, int32_t* start, int32_t* end) {
   if (*end - *start >= 2 && t[*start] == '"' && t[*end - 1] == '"') {
@@ -326,6 +439,9 @@ inline bool Unquote(const char* t, int32_t* start, int32_t* end) {
 
 // Compacts the text in place (blanks outside strings dropped) and builds the tree in the
 // same pass. Node offsets are those of the compacted text. Starts at the first '{'.
+// A string runs from its quote to the next quote that no backslash takes; outside strings
+// a backslash is a plain byte. A block's kept bytes move down in runs, and each run's
+// structural characters are taken in order at their compacted positions.
 bool ParseJson(DocSlot& s, int32_t start) {
   char* t = s.text;
   const int32_t len = s.textLength;
@@ -333,100 +449,159 @@ bool ParseJson(DocSlot& s, int32_t start) {
   if (cur < 0) return false;
   bool pending = true;  // the current node has not yet seen a structural character
   int32_t depth = 0;
-  int32_t r = start, w = 0;
+  int32_t w = 0;
   int32_t spanStart = 0, colon = -1;
   bool inString = false;
-  while (r < len) {
-    uint8_t c = static_cast<uint8_t>(t[r]);
-    uint8_t cls = kJsonClass.c[c];
-    if (cls == kOther) {
-      t[w++] = static_cast<char>(c), ++r;
-      continue;
+  bool escapeFirst = false;  // a backslash ended the last block inside a string
+  int32_t skipCloser = -1;   // the closer of an empty "{}" or "[]" in a later block
+  for (int32_t r = start; r < len; r += 64) {
+    const int32_t avail = len - r;
+    BlockMarks m;
+    uint64_t valid = ~uint64_t{0};
+    if (avail >= 64) {
+      m = MarkBlock(t + r);
+    } else {
+      char tail[64] = {};
+      memcpy(tail, t + r, static_cast<size_t>(avail));
+      m = MarkBlock(tail);
+      valid = (uint64_t{1} << avail) - 1;
     }
-    if (cls == kBlank) {
-      ++r;
-      continue;
-    }
-    if (cls == kQuote) {
-      // Copy the string whole; a backslash always takes the next byte with it, so "\\"
-      // before the closing quote does not hide it.
-      t[w++] = '"', ++r;
-      inString = true;
-      while (r < len) {
-        char b = t[r++];
-        t[w++] = b;
-        if (b == '"') {
+    // Strings: the bytes inside them (the quotes themselves do not matter: they are
+    // neither blanks nor structure).
+    uint64_t inside = 0;
+    uint64_t events = (m.quote | m.backslash) & valid;
+    if (inString && escapeFirst) events &= ~uint64_t{1};
+    escapeFirst = false;
+    if (!(events & m.backslash)) {
+      // Without backslashes every quote opens or closes: a byte is inside when an odd
+      // number of quotes (counting the string carried in) lie at or before it.
+      uint64_t odd = events;
+      for (int shift = 1; shift < 64; shift <<= 1) odd ^= odd << shift;
+      inside = inString ? ~odd : odd;
+      inString = inside >> 63;
+    } else {
+      // Taken in order: inside a string a backslash takes the next byte with it.
+      int runStart = 0;
+      while (events) {
+        const int k = __builtin_ctzll(events);
+        events &= events - 1;
+        const uint64_t bit = uint64_t{1} << k;
+        if (!inString) {
+          if (m.quote & bit) inString = true, runStart = k;
+        } else if (m.backslash & bit) {
+          if (k == 63)
+            escapeFirst = true;
+          else
+            events &= ~(bit << 1);
+        } else {
+          inside |= BitsUpTo(runStart, k);
           inString = false;
-          break;
         }
-        if (b == '\\' && r < len) t[w++] = t[r++];
       }
-      continue;
+      if (inString) inside |= BitsUpTo(runStart, 63);
     }
-    if (cls == kColon) {
-      if (colon < 0) colon = w;
-      t[w++] = ':', ++r;
-      continue;
+    const uint64_t keep = valid & ~(m.blank & ~inside);
+    uint64_t structural = m.structural & ~inside & valid;
+    if (skipCloser >= 0 && skipCloser < r + 64) {
+      structural &= ~(uint64_t{1} << (skipCloser - r));
+      skipCloser = -1;
     }
-    if (cls == kEnd) break;
-    // A structural character at output position w.
-    DocNode* n = &NodeAt(s, cur);
-    if (pending) {
-      int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = w;
-      if (colon >= 0) {
-        int32_t nameEnd = colon;
-        Unquote(t, &nameStart, &nameEnd);
-        if (!SetName(*n, nameStart, nameEnd - nameStart)) return false;
-        valueStart = colon + 1;
-      }
-      if (valueEnd > valueStart) {
-        n->hasContent = 1;
-        Unquote(t, &valueStart, &valueEnd);
-        n->contentOffset = valueStart;
-        n->contentLength = valueEnd - valueStart;
-      }
-      pending = false;
-    }
-    t[w] = static_cast<char>(c);
-    ++r;
-    if (cls == kComma) {
-      if (n->parent < 0) {
-        tvLog_Printf("Illegal JSON: ',' outside the outermost object");
-        return false;
-      }
-      n->endOffset = w - 1;
-      cur = NewChild(s, n->parent);
-      if (cur < 0) return false;
-      pending = true;
-    } else if (cls == kOpen) {
-      // "{}" and "[]" (blanks between included) add nothing.
-      int32_t k = r;
-      while (k < len && IsBlank(static_cast<uint8_t>(t[k]))) ++k;
-      char closer = c == '{' ? '}' : ']';
-      if (k < len && t[k] == closer) {
-        t[++w] = closer;
-        r = k + 1;
-      } else {
-        if (++depth > kDocMaxDepth) {
-          tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
-          return false;
+    // The kept bytes move down in runs (nothing moves while none was dropped); after each
+    // run its structural characters are taken, at their compacted positions.
+    const bool moved = w != r || keep != valid;
+    for (uint64_t rest = keep; rest;) {
+      const int a = __builtin_ctzll(rest);
+      const uint64_t from = rest >> a;
+      const int n = moved ? (~from ? __builtin_ctzll(~from) : 64 - a) : 64 - __builtin_clzll(rest) - a;
+      const int runEnd = a + n;
+      rest &= runEnd >= 64 ? 0 : ~uint64_t{0} << runEnd;
+#if defined(__SSE2__)
+      // A short run far enough behind the scan moves as one word of sixteen bytes: the
+      // bytes past its end are written over by the runs that follow (or lie past the
+      // terminating NUL), and the scan has read them all.
+      if (w + 16 <= r + a && n <= 16 && r + a + 16 <= len)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + r + a)));
+      else
+#endif
+        MoveDown(t, w, r + a, n);
+      const int32_t wRun = w - a;  // the compacted position of the run's byte k is wRun + k
+      w += n;
+      while (structural && __builtin_ctzll(structural) < runEnd) {
+        const int p = __builtin_ctzll(structural);
+        structural &= structural - 1;
+        const int32_t at = wRun + p;
+        const char c = t[at];
+        const uint8_t cls = kJsonClass.c[static_cast<uint8_t>(c)];
+        if (cls == kColon) {
+          if (colon < 0) colon = at;
+          continue;
         }
-        cur = NewChild(s, cur);
-        if (cur < 0) return false;
-        pending = true;
+        DocNode* node = &NodeAt(s, cur);
+        if (pending) {
+          int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = at;
+          if (colon >= 0) {
+            int32_t nameEnd = colon;
+            Unquote(t, &nameStart, &nameEnd);
+            if (!SetName(*node, nameStart, nameEnd - nameStart)) return false;
+            valueStart = colon + 1;
+          }
+          if (valueEnd > valueStart) {
+            node->hasContent = 1;
+            Unquote(t, &valueStart, &valueEnd);
+            node->contentOffset = valueStart;
+            node->contentLength = valueEnd - valueStart;
+          }
+          pending = false;
+        }
+        int32_t next = at + 1;
+        if (cls == kComma) {
+          if (node->parent < 0) {
+            tvLog_Printf("Illegal JSON: ',' outside the outermost object");
+            return false;
+          }
+          node->endOffset = at - 1;
+          cur = NewSibling(s, cur, node->parent);
+          if (cur < 0) return false;
+          pending = true;
+        } else if (cls == kOpen) {
+          // "{}" and "[]" (blanks between included) add nothing: the next kept byte closes.
+          // Bytes past this run have not moved yet: they are read where they stand.
+          const char closer = c == '{' ? '}' : ']';
+          const uint64_t later = keep & ~BitsUpTo(0, p);
+          bool empty;
+          if (later) {
+            const int q = __builtin_ctzll(later);
+            empty = (q < runEnd ? t[at + 1] : t[r + q]) == closer;
+            if (empty) structural &= ~(uint64_t{1} << q);
+          } else {
+            const int32_t k = SkipBlanks(t, r + 64, len);
+            empty = k < len && t[k] == closer;
+            if (empty) skipCloser = k;
+          }
+          if (empty) {
+            next = at + 2;
+          } else {
+            if (++depth > kDocMaxDepth) {
+              tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
+              return false;
+            }
+            cur = NewChild(s, cur);
+            if (cur < 0) return false;
+            pending = true;
+          }
+        } else {  // kClose
+          if (node->parent < 0) {
+            tvLog_Printf("Illegal JSON: '%c' without an open object or array", c);
+            return false;
+          }
+          node->endOffset = at - 1;
+          cur = node->parent;
+          --depth;
+        }
+        spanStart = next;
+        colon = -1;
       }
-    } else {  // kClose
-      if (n->parent < 0) {
-        tvLog_Printf("Illegal JSON: '%c' without an open object or array", c);
-        return false;
-      }
-      n->endOffset = w - 1;
-      cur = n->parent;
-      --depth;
     }
-    ++w;
-    spanStart = w;
-    colon = -1;
   }
   t[w] = 0;
   s.textLength = w;
@@ -584,12 +759,15 @@ void tvDoc_Close(int32_t d) {
   FreeSlot(tvDocSlots[d]);
 }
 
-int32_t tvDoc_UnescapeAngles(char* text) {
-  if (!text) return 0;
+namespace {
+
+// tvDoc_UnescapeAngles on a text of known length (its NUL at n): one scan for '&'.
+int32_t UnescapeAnglesIn(char* text, size_t n) {
   char* w = text;
   const char* r = text;
+  const char* end = text + n;
   for (;;) {
-    const char* amp = strchr(r, '&');
+    const char* amp = static_cast<const char*>(memchr(r, '&', static_cast<size_t>(end - r)));
     if (!amp) break;
     size_t run = static_cast<size_t>(amp - r);
     if (w != r) memmove(w, r, run);
@@ -602,10 +780,14 @@ int32_t tvDoc_UnescapeAngles(char* text) {
       r = amp + 1;
     }
   }
-  size_t rest = strlen(r);
+  size_t rest = static_cast<size_t>(end - r);
   if (w != r) memmove(w, r, rest + 1);
   return static_cast<int32_t>((w - text) + rest);
 }
+
+}  // namespace
+
+int32_t tvDoc_UnescapeAngles(char* text) { return text ? UnescapeAnglesIn(text, strlen(text)) : 0; }
 
 // A load closes the slot, but the slot's node runs and text block are reused rather
 // than freed and allocated again: reloading a reply of the same size allocates nothing.
@@ -627,7 +809,7 @@ int32_t tvDoc_LoadText(int32_t d, const char* text) {
   }
   // The text may be the slot's own: it is copied before the old block goes.
   memmove(block, text, n + 1);
-  InstallText(s, block, static_cast<size_t>(tvDoc_UnescapeAngles(block)));
+  InstallText(s, block, static_cast<size_t>(UnescapeAnglesIn(block, n)));
   return Parse(s);
 }
 
@@ -687,7 +869,7 @@ int32_t InstallFileText(DocSlot& s, char* block, size_t size) {
     n -= 3;
   }
   block[n] = 0;
-  InstallText(s, block, static_cast<size_t>(tvDoc_UnescapeAngles(block)));
+  InstallText(s, block, static_cast<size_t>(UnescapeAnglesIn(block, n)));
   return Parse(s);
 }
 
