@@ -263,19 +263,9 @@ void InstallText(DocSlot& s, char* block, size_t n) {
   return -1;
 }
 
-// A new node with no links; -1 (with a log line) when the slot is full.
-inline int32_t NewNode(DocSlot& s) {
-  int32_t i = s.nodeCount;
-  if (i >= kDocMaxNodes) [[unlikely]]
-    return TooManyNodes();
-  if (!s.pages[i >> 10] && !AllocRun(s, i >> 10)) [[unlikely]]
-    return -1;
-  NodeAt(s, i) = DocNode{0, 0, 0, 0, -1, -1, -1, -1, 0, 0};
-  s.nodeCount = i + 1;
-  return i;
-}
-
-inline int32_t NewChild(DocSlot& s, int32_t parent) {
+// A new node under parent (-1: none) that no sibling links to yet; -1 (with a log line)
+// when the slot is full.
+inline int32_t NewLoose(DocSlot& s, int32_t parent) {
   int32_t i = s.nodeCount;
   if (i >= kDocMaxNodes) [[unlikely]]
     return TooManyNodes();
@@ -283,6 +273,15 @@ inline int32_t NewChild(DocSlot& s, int32_t parent) {
     return -1;
   NodeAt(s, i) = DocNode{0, 0, 0, 0, parent, -1, -1, -1, 0, 0};
   s.nodeCount = i + 1;
+  return i;
+}
+
+inline int32_t NewNode(DocSlot& s) { return NewLoose(s, -1); }
+
+inline int32_t NewChild(DocSlot& s, int32_t parent) {
+  const int32_t i = NewLoose(s, parent);
+  if (i < 0) [[unlikely]]
+    return i;
   DocNode& p = NodeAt(s, parent);
   if (p.lastChild < 0)
     p.firstChild = i;
@@ -294,13 +293,9 @@ inline int32_t NewChild(DocSlot& s, int32_t parent) {
 
 // A new last child of parent after prev, its last child so far (no link to read).
 inline int32_t NewSibling(DocSlot& s, int32_t prev, int32_t parent) {
-  int32_t i = s.nodeCount;
-  if (i >= kDocMaxNodes) [[unlikely]]
-    return TooManyNodes();
-  if (!s.pages[i >> 10] && !AllocRun(s, i >> 10)) [[unlikely]]
-    return -1;
-  NodeAt(s, i) = DocNode{0, 0, 0, 0, parent, -1, -1, -1, 0, 0};
-  s.nodeCount = i + 1;
+  const int32_t i = NewLoose(s, parent);
+  if (i < 0) [[unlikely]]
+    return i;
   NodeAt(s, prev).nextSibling = i;
   NodeAt(s, parent).lastChild = i;
   return i;
