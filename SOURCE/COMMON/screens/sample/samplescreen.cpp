@@ -164,7 +164,7 @@ void SampleDrawer(int32_t* w) {
     tvObj_SetTextC(kSampleDrawerTitle, tvGameText(kSampleDrawerTitleText));
     HandlerPhase = kPhaseEnter;
     tvHandler_CallById(ballgridid::kGridA);
-    const int32_t* grid = tvHandler_StateById(ballgridid::kGridA);
+    const int32_t* grid = tvHandler_StateAtLeast(ballgridid::kGridA, kGridListedCount + 1);
     tvLog_Printf("sample screen: ball drawer opened (%d balls listed, %d owned sets, ball %d in play)",
                  grid ? grid[kGridListedCount] : 0, tvUser.ownedBallCount, tvMatchPlayers[0].selectedBall);
   }
