@@ -314,7 +314,7 @@ bool SetName(DocNode& n, int32_t offset, int32_t length) {
 // ---- JSON ----
 
 // Character classes of the scan outside strings.
-enum : uint8_t { kOther = 0, kBlank, kQuote, kColon, kComma, kOpen, kClose, kEnd };
+enum : uint8_t { kOther = 0, kBlank, kQuote, kColon, kComma, kOpen, kClose };
 constexpr auto kJsonClass = [] {
   struct T {
     uint8_t c[256];
@@ -328,7 +328,6 @@ constexpr auto kJsonClass = [] {
   set(",", kComma);
   set("{[", kOpen);
   set("}]", kClose);
-  t.c[0] = kEnd;
   return t;
 }();
 
