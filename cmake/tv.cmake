@@ -95,11 +95,46 @@ if(TV_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# tv_library(name DIR dir SOURCES ... DEPS ...): one static library per subsystem directory.
+# The sanitizer builds make the subsystem libraries shared: their 300 test, fuzz and
+# benchmark programs then link against them instead of copying the whole game into
+# each. The game itself, and the benchmarks that are run, stay static.
+if(TV_INSTRUMENTED OR TV_TSAN)
+  set(TV_SHARED_DEFAULT ON)
+else()
+  set(TV_SHARED_DEFAULT OFF)
+endif()
+option(TV_SHARED_LIBS "Build the subsystem libraries shared" ${TV_SHARED_DEFAULT})
+
+# tv_library(name DIR dir SOURCES ... DEPS ...): one library per subsystem directory,
+# static unless TV_SHARED_LIBS.
 function(tv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
-  target_link_libraries(${name} PUBLIC tv_options ${A_DEPS})
+  if(NOT TV_SHARED_LIBS)
+    add_library(${name} STATIC ${A_SOURCES})
+    target_link_libraries(${name} PUBLIC tv_options ${A_DEPS})
+  else()
+    # Libraries of one layer link each other (the kernel and the platform, the game's
+    # data, simulation and match), which shared libraries cannot do: each takes the
+    # compile settings of the project's libraries it names, leaves their symbols to be
+    # resolved in the program, and passes them on to the programs that link it.
+    add_library(${name} SHARED ${A_SOURCES})
+    set(own "")
+    set(outside "")
+    foreach(dep ${A_DEPS})
+      if(dep MATCHES "^(tv_|relaykit_)" AND NOT dep STREQUAL "tv_lzma_dec")
+        list(APPEND own ${dep})
+      else()
+        list(APPEND outside ${dep})
+      endif()
+    endforeach()
+    target_link_libraries(${name} PUBLIC tv_options ${outside})
+    target_link_libraries(${name} INTERFACE ${own})
+    foreach(dep ${own})
+      target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+      target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${dep},INTERFACE_COMPILE_DEFINITIONS>)
+      target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:${dep},INTERFACE_COMPILE_OPTIONS>)
+    endforeach()
+  endif()
   tv_coverage(${name})
   if(A_PUBLIC_INCLUDE)
     target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDE})

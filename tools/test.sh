@@ -7,7 +7,8 @@
 #   TV_SKIP_SANITIZE=1  run the tests in the plain build instead (and the fuzzers from
 #                       a fuzz-only instrumented build, unless skipped too)
 #   TV_SKIP_FUZZ=1      do not run the fuzzers
-#   TV_FUZZ_BUDGET=S    seconds for all fuzzers together (default 150)
+#   TV_FUZZ_BUDGET=S    seconds of fuzzing for all fuzzers together (default 300), run
+#                       in as many lanes at once as jobs
 #   TV_FUZZ_SECONDS=S   seconds for each fuzzer instead of a share of the budget
 #   TV_SKIP_TSAN=1      do not build and run the ThreadSanitizer programs
 set -euo pipefail
@@ -25,6 +26,10 @@ jobs="${TV_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# A miss costs least in depend mode (no extra preprocessor run) with entries stored
+# uncompressed: on an empty cache that is a tenth more than no cache, against a quarter.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
+export CCACHE_NOCOMPRESS="${CCACHE_NOCOMPRESS:-1}"
 
 configure() {
   local dir="$1"; shift
@@ -95,7 +100,7 @@ if [ "${TV_SKIP_FUZZ:-0}" != 1 ]; then
     build "$fuzz"
   fi
   echo "== fuzzers"
-  bash tools/run-fuzzers.sh "$fuzz" "${TV_FUZZ_BUDGET:-150}" || status=1
+  TV_JOBS="$jobs" bash tools/run-fuzzers.sh "$fuzz" "${TV_FUZZ_BUDGET:-300}" || status=1
 fi
 echo "tests: ${passed} passed, ${failed} failed"
 exit "$status"
