@@ -73,10 +73,12 @@ function(tv_coverage)
 endfunction()
 
 # Called in a directory of test drivers, fixture writers or benchmarks: in the
-# instrumented build its code is compiled more often than it runs, so unoptimised.
-function(tv_unoptimised_when_instrumented)
+# instrumented build its code is compiled more often than it runs, so unoptimised, and
+# without the undefined-behaviour checks, which are for the code under test (they cost a
+# third of these files' compile time); AddressSanitizer stays.
+function(tv_lighter_when_instrumented)
   if(TV_INSTRUMENTED)
-    add_compile_options(-O0)
+    add_compile_options(-O0 -fno-sanitize=undefined)
   endif()
 endfunction()
 
