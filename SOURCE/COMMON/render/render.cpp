@@ -50,5 +50,4 @@ void tvRender_UpdateEmitters() {
 
 void tvCam_InitBuffers() {}
 
-void tvSnow_SetDefaults() {}
 void tvTerrain_Free() {}

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "IPH/IOSClasses/ScreenTarget.h"
+#include "render/snow.h"
 
 struct EngineSettings;
 
@@ -61,6 +62,5 @@ void tvTextBuf_ClearFrameCounters();
 void tvGlyphBmp_Off();
 
 // Course detail.
-void tvSnow_SetDefaults();
 void tvTerrain_Free();
 
