@@ -24,6 +24,8 @@ struct RawTouches {
 };
 RawTouches g_raw;
 LockHandle* g_touchLock = nullptr;
+// Values the test entry raises, taken by the next snapshot.
+std::atomic<float> g_testFurther[3] = {0.0f, 0.0f, 0.0f};
 
 // Squared distances at or beyond this do not count as near.
 constexpr int64_t kNearLimit = 9999999;
@@ -86,6 +88,7 @@ void Snapshot() {
   if (cancelled) tvPlatformWords.touchCancel = 1.0f;
   if (tvTouchOverlayByte.exchange(0) != 0) tvTouch.overlayTouched = 1.0f;
   memset(tvTouch.reserved, 0, sizeof tvTouch.reserved);
+  for (int32_t n = 0; n < 3; ++n) tvTouch.reserved[n] = g_testFurther[n].exchange(0.0f);
   tvTouch.axis = tvTouch.axisDelta = 0.0f;
   f.rawX = raw[0].x;
   f.rawY = raw[0].y;
@@ -160,6 +163,10 @@ void tvInput_ClearTouches() {
   tvTouchOverlayByte.store(0);
 }
 
+void tvInput_TestRaiseFurther(int32_t n, float value) {
+  if (n >= 0 && n < 3) g_testFurther[n].store(value);
+}
+
 void tvInput_Update() {
   TouchFrameState& t = tvTouch;
   t.prevX = t.x;
@@ -177,6 +184,9 @@ void tvInput_Update() {
   bool ended = t.prevDown != 0.0f && t.down == 0.0f;
   t.began = t.beganCopy = began ? 1.0f : 0.0f;
   t.ended = ended ? 1.0f : 0.0f;
+  t.furtherRaised = 0.0f;
+  for (int32_t n = 0; n < 3; ++n)
+    if (t.reserved[n] != 0.0f && t.prevReserved[n] == 0.0f) t.furtherRaised = 1.0f;
 }
 
 void tvInput_GetTouch(float* out, int32_t slot) {

@@ -44,6 +44,8 @@ struct TouchFrameState {
   // Further inputs that nothing here sets; cleared every frame for their readers.
   float reserved[3], prevReserved[3];
   float axis, prevAxis, axisDelta;
+  // 1.0 in the frame in which one of the further inputs becomes non-zero (the celebration).
+  float furtherRaised;
 };
 
 extern TouchFrameRecord tvTouchFrame;
@@ -59,6 +61,9 @@ void tvInput_OnTouch(int phase, float x, float y);
 // Pixels.
 void tvInput_RecordTouch(int32_t x, int32_t y, int32_t phase);
 void tvInput_ClearTouches();
+// Test entry: further input n (0..2) reads value in the next update's frame only. The
+// game itself never raises them. Any thread.
+void tvInput_TestRaiseFurther(int32_t n, float value);
 // out = x, y, active of the snapshot slot; zeros for a slot outside 0..7.
 void tvInput_GetTouch(float* out, int32_t slot);
 

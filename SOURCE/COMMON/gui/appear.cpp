@@ -223,6 +223,20 @@ void tvObj_SetModelWord76(int32_t id, int32_t value) {
   if (GuiObject* o = AppearTyped(id, kObjModel)) tvObj_SetField<int32_t>(o, appearfield::kModelWord76, value);
 }
 
+void tvObj_SetModelOption(int32_t id, int32_t value) {
+  if (tvGui_Object(id) && tvObj_GetType(id) == kObjModel) tvObj_SetModelWord76(id, value);
+}
+
+void tvObj_SetLightColour(int32_t id, uint32_t colour) {
+  if (tvGui_Object(id) && tvObj_GetType(id) == kObjLight)
+    tvObj_SetField<uint32_t>(tvGui_Object(id), appearfield::kLightColour, colour);
+}
+
+void tvObj_SetLightIntensity(int32_t id, float intensity) {
+  if (tvGui_Object(id) && tvObj_GetType(id) == kObjLight)
+    tvObj_SetField<float>(tvGui_Object(id), appearfield::kLightIntensity, intensity);
+}
+
 void tvObj_CopyLook(int32_t destination, int32_t source) {
   if (!tvObj_Check(destination) || !tvObj_Check(source)) return;
   GuiObject* to = tvGui_Object(destination);

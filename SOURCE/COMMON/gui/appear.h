@@ -32,6 +32,8 @@ constexpr uint32_t kMeshByte = 67;
 constexpr uint32_t kMeshWord92 = 92;
 constexpr uint32_t kModelWord76 = 76;  // type 16
 constexpr uint32_t kModelWord100 = 100;
+constexpr uint32_t kLightColour = 60;     // type 17: colour word, read as 0x..RRGGBB
+constexpr uint32_t kLightIntensity = 72;  // type 17: float factor on the colour
 }  // namespace appearfield
 
 // Layered materials; a column of 8 or more reports 35 and changes nothing. The setters
@@ -85,6 +87,12 @@ void tvObj_SetTextureWord92(int32_t id, int32_t value);
 
 // Model instances: word 76 (the model index and the nodes: render/mdlobj.h).
 void tvObj_SetModelWord76(int32_t id, int32_t value);
+// The model object's option word (the same word 76); nothing for another type.
+void tvObj_SetModelOption(int32_t id, int32_t value);
+
+// Light objects (type 17): colour (0xAARRGGBB) and intensity; nothing for another type.
+void tvObj_SetLightColour(int32_t id, uint32_t colour);
+void tvObj_SetLightIntensity(int32_t id, float intensity);
 
 // Copies the look of source onto destination, both of one type (else 25): visibility,
 // then the look bytes of transform nodes, images, texts, touch areas and clips.

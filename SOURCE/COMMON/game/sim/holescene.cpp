@@ -1,5 +1,6 @@
 #include "game/sim/holescene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/handler.h"
@@ -35,4 +36,13 @@ void LoadHoleCollisionScene(int32_t holeId) {
   if (CollideSegmentWithCourse(g.pinX, g.pinY, 1000.0f, g.pinX, g.pinY, -1000.0f, 255)) z = CollisionHit.pz;
   float* pin = tvPinTarget.geometry.point;
   pin[0] = g.pinX, pin[1] = g.pinY, pin[2] = z;
+}
+
+int32_t FindCourseOfHole(int32_t holeId) {
+  const GameTable<CourseRow>& courses = tvGameData.courses;
+  const int32_t n = std::min(courses.count, static_cast<int32_t>(courses.rows.size()));
+  for (int32_t c = 0; c < n; ++c)
+    for (int32_t h : courses.rows[static_cast<size_t>(c)].holes)
+      if (h == holeId) return c;
+  return -1;
 }

@@ -9,3 +9,7 @@ inline constexpr int32_t kHoleSceneModelObject = 2626;
 // and the pin (the grid's pin node, else (0, 0), at the course height there). No sky box,
 // lights, model object or driver target yet.
 void LoadHoleCollisionScene(int32_t holeId);
+
+// Least form: the index of the first course row whose nine holes hold the hole; -1 when
+// none (no tour is consulted yet).
+int32_t FindCourseOfHole(int32_t holeId);

@@ -1,6 +1,7 @@
 #include "screens/catalogue/catalogue.h"
 
 #include "engine/log.h"
+#include "game/data/holesetup.h"
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
@@ -9,6 +10,7 @@
 #include "game/match/hudbars.h"
 #include "game/match/puttsettings.h"
 #include "game/match/rewardburst.h"
+#include "game/sim/sceneactors.h"
 #include "game/sim/viewsetups.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
@@ -75,7 +77,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     d = runtime(&n);
     CatalogueAppend(d, n);
   }
-  for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls}) {
+  for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
