@@ -1,7 +1,7 @@
 // The small game data helpers the effects use: world transforms of objects and the
 // rarity colour prototypes.
 #include "game/data/colourhelpers.h"
-#include "game/data/transformhelpers.h"
+#include "game/data/vecproj.h"
 
 #include "engine/handler.h"
 #include "gui/gui.h"

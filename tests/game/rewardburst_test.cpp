@@ -11,7 +11,7 @@
 #include "engine/str.h"
 #include "game/data/gamedata.h"
 #include "game/data/rootstate.h"
-#include "game/data/transformhelpers.h"
+#include "game/data/vecproj.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gui.h"

@@ -67,6 +67,8 @@ std::vector<ModelPartDraw> g_mdrawQueue;
 int32_t g_mdrawDraws = 0;
 int32_t g_mdrawLoopLogged = -1;  // object whose looping links were last logged
 constexpr int32_t kMdrawPalette = kVtxBonePalette;
+constexpr uint32_t kMdrawListIds = 56, kMdrawListCount = 88;  // id list (type 18): eight ids, i16 count
+constexpr int32_t kMdrawListCapacity = 8;
 
 const Mat44 kMdrawIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
@@ -205,8 +207,7 @@ void tvModel_DrawObject(int32_t object) {
   int32_t fileIndex = -1;
   if (!tvModel_ObjectModel(o, &fileIndex)) return;
   tvRender_GatherEffects(object);
-  const int32_t defaultLight = kDefaultLightId;
-  tvRender_SetLights(1, &defaultLight);
+  tvModel_UseObjectLights(o);
   tvModel_SetupMaterials(fileIndex);
   g_mdrawQueue.clear();
   tvModel_DrawNodeTree(tvObj_Field<int16_t>(o, objfield::kModelInstance), object);
@@ -215,6 +216,22 @@ void tvModel_DrawObject(int32_t object) {
                    [](const ModelPartDraw& a, const ModelPartDraw& b) { return (a.key >> 24) > (b.key >> 24); });
   for (const ModelPartDraw& part : g_mdrawQueue) tvModel_DrawPart(&part);
   g_mdrawQueue.clear();
+}
+
+void tvModel_UseObjectLights(const GuiObject* o) {
+  // The lights of a model object are the ids of its nearest id list (its id-list link);
+  // only an object without one is lit by the default light.
+  const GuiObject* list = o && o->idListLink > 0 ? tvGui_Object(o->idListLink) : nullptr;
+  if (list && list->type == kObjIdList) {
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(list);
+    const int32_t count = std::clamp<int32_t>(tvObj_Field<int16_t>(b, kMdrawListCount), 0, kMdrawListCapacity);
+    int32_t ids[kMdrawListCapacity];
+    for (int32_t i = 0; i < count; ++i) ids[i] = tvObj_Field<int32_t>(b, kMdrawListIds + 4 * static_cast<uint32_t>(i));
+    tvRender_SetLights(count, ids);
+    return;
+  }
+  const int32_t defaultLight = kDefaultLightId;
+  tvRender_SetLights(1, &defaultLight);
 }
 
 void tvModel_DrawNodeTree(int32_t instance, int32_t object) {

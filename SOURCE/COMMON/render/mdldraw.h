@@ -79,6 +79,8 @@ int32_t tvModel_PartInFrustum(const PartSphere* part, int32_t instance, int32_t 
 // object is of another type, names no model or its file is not loaded.
 ModelFile* tvModel_ObjectModel(const GuiObject* object, int32_t* fileIndex);
 
+// Lights the object's draw with the lights of its id list, or the default light without one.
+void tvModel_UseObjectLights(const GuiObject* object);
 // Draws the object (nothing when it is not a model object with a loaded model).
 void tvModel_DrawObject(int32_t object);
 void tvModel_DrawNodeTree(int32_t instance, int32_t object);

@@ -37,6 +37,7 @@ ViewSwitches tvViewSwitches;
 Projector tvProjectors[4] = {{0, 0, 0, {0, 0, 0}, -1}, {0, 0, 0, {0, 0, 0}, -1}, {0, 0, 0, {0, 0, 0}, -1},
                              {0, 0, 0, {0, 0, 0}, -1}};
 FocusPoint tvFocusPoint;
+int32_t RendererHoldWord = 0;
 
 namespace {
 constexpr float kViewDefaultNear = 1.0f, kViewDefaultFar = 50000.0f;

@@ -84,6 +84,9 @@ struct FocusPoint {
   float x, y, z, radius;
 };
 extern FocusPoint tvFocusPoint;
+// While non-zero the per-frame refresh of the course terrain detail returns at once (the
+// full-screen world snapshot is shown instead of the world).
+extern int32_t RendererHoldWord;
 
 // ---- Built-ins (view number first; 32 or more reports RuntimeError 34) ----
 void tvView_ResetAll();

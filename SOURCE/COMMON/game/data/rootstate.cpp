@@ -50,11 +50,6 @@ constexpr int32_t kRootScreenCentre = 28006;
 constexpr int32_t kRootCanvasViews[6] = {14, 16, 17, 15, 13, 18};
 constexpr int32_t kRootCanvasAnchor = 37891, kRootFarAnchor = 7364, kRootWideAnchor = 38111;
 constexpr int32_t kRootShotCamera = 2833, kRootShotLens = 2835, kRootAltCamera = 31, kRootAltLens = 32;
-// FitViewsToCanvas's own words.
-enum RootFitWord : int32_t {
-  kFitFieldOfView = 2, kFitDistance = 3, kFitLens = 4, kFitCamera = 5, kFitWord6 = 6, kFitNear = 7, kFitFar = 8,
-  kFitWords = 12,
-};
 // Button style templates: base, then its two derived variants.
 constexpr int32_t kRootStyleBases[5] = {119, 122, 151, 154, 157};
 constexpr uint32_t kRootImageColours[4] = {108, 116, 120, 124};  // record offsets of the four colour words

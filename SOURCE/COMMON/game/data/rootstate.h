@@ -19,6 +19,12 @@ constexpr int32_t kSetRingColoursId = 422;
 constexpr int32_t kLoadSoundBankId = 444;
 constexpr int32_t kSetVec3Id = 671;
 constexpr int32_t kSetTextureByNameId = 704;
+// FitViewsToCanvas's own words: the pixel distance (the camera distance at which one canvas
+// pixel is one unit), the game camera's lens and node, the world view's near and far.
+enum RootFitWord : int32_t {
+  kFitFieldOfView = 2, kFitDistance = 3, kFitLens = 4, kFitCamera = 5, kFitWord6 = 6, kFitNear = 7, kFitFar = 8,
+  kFitWords = 12,
+};
 
 // Scene words the start step resets and the hole's environment replaces.
 struct SceneWords {

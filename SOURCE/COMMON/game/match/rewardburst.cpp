@@ -5,7 +5,7 @@
 #include "engine/str.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
-#include "game/data/transformhelpers.h"
+#include "game/data/vecproj.h"
 #include "game/match/rewardkinds.h"
 #include "render/actor.h"
 #include "render/mdlservice.h"

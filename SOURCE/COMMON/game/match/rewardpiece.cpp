@@ -3,7 +3,7 @@
 #include "engine/sound.h"
 #include "game/data/colourhelpers.h"
 #include "game/data/rootstate.h"
-#include "game/data/transformhelpers.h"
+#include "game/data/vecproj.h"
 #include "game/match/rewardburst.h"
 #include "game/match/rewardkinds.h"
 #include "gui/anim.h"

@@ -5,12 +5,15 @@
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
+#include "game/data/vecproj.h"
 #include "game/match/ballgrid.h"
 #include "game/match/chatpickers.h"
 #include "game/match/hudbars.h"
 #include "game/match/puttsettings.h"
 #include "game/match/rewardburst.h"
+#include "game/sim/cameras.h"
 #include "game/sim/sceneactors.h"
+#include "game/sim/snapshot.h"
 #include "game/sim/viewsetups.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
@@ -77,7 +80,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     d = runtime(&n);
     CatalogueAppend(d, n);
   }
-  for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls}) {
+  for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
+                                                  VecProj_Decls, Cameras_Decls, Snapshot_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
