@@ -2,11 +2,13 @@
 // hole, the pin course, the dense course and the damaged forms, each in its folder), or
 // with --bundle only the sample bundle's hole.
 #include "coursewriter/coursewriter.h"
+#include "coursewriter/terrainassets.h"
 #include "tcfwriter/tcfwriter.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 int main(int argc, char** argv) {
   const bool bundle = argc == 3 && strcmp(argv[2], "--bundle") == 0;
@@ -15,6 +17,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   coursewriter::Files files = coursewriter::SampleHole().Build();
+  // The sample hole's terrain detail: every patch kind with two variants, and its textures.
+  for (const coursewriter::Files& more :
+       {coursewriter::GrassPatches("mdl/courses/sample", {std::begin(coursewriter::kGrassPatchKinds),
+                                                 std::end(coursewriter::kGrassPatchKinds)}, 2),
+        coursewriter::TerrainTextures()})
+    files.insert(files.end(), more.begin(), more.end());
   if (!bundle) {
     for (const coursewriter::Course& c : {coursewriter::PinCourse(), coursewriter::DenseCourse()}) {
       coursewriter::Files more = c.Build();

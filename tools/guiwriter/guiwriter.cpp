@@ -733,6 +733,7 @@ Definition SampleScreen() {
   d.AddModel("mdl/clanPoint/clanPoint.bdl");
   d.SetInstanceSlots(8);
   AddEffectObjects(d);
+  AddCourseEnvObjects(d);
   // After the effects' glow, which must stay texture 0.
   for (const char* icon : balldrawer::kIcons) d.AddTexture(icon);
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);

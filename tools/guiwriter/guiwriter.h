@@ -287,4 +287,15 @@ constexpr int32_t kGlowSide = 32;
 // sparkle and glow textures, and raises the instance slots to kMinInstanceSlots.
 void AddEffectObjects(Definition& d);
 
+// The course environment's objects under their ids (types and the trees below the map and
+// overview roots); a definition with fewer objects is filled with plain objects first.
+namespace courseenvobjects {
+constexpr int32_t kMapRoot = 38249, kMapPlacement = 38251, kMapCamera = 38252, kEnvModel = 38255;
+constexpr int32_t kOverviewRoot = 38256, kOverviewImage = 38259;
+constexpr int32_t kMarkerCamera = 38260, kMarkerMin = 38262, kMarkerMax = 38264;
+constexpr int32_t kAmbientLight = 38267, kSunLight = 38270, kBounceLight = 38273;
+constexpr int32_t kLastId = kBounceLight;
+}  // namespace courseenvobjects
+void AddCourseEnvObjects(Definition& d);
+
 }  // namespace guiwriter

@@ -19,6 +19,7 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "game/match/ballgrid.h"
+#include "game/sim/courseterrain.h"
 #include "gui/font.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
@@ -185,6 +186,7 @@ void ServiceNetworkPeers() {
 void tvApp_InitSystems(EngineSettings* s) {
   tvFrame_SetNetworkService(ServiceNetworkPeers);
   tvBallGrid_SetTutorialDoneQuery(TutorialDone);
+  CourseTerrain_Install();
   tvThread_InitMain();
   tvMem_Init();
   tvWeb_InitTable();

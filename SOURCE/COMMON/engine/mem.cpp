@@ -620,6 +620,23 @@ void tvMem_ResetPool(MemPool* pool) {
   ResetLocked(pool);
 }
 
+void tvMem_DestroyPool(MemPool* pool) {
+  if (!pool) return;
+  bool found = false;
+  {
+    LockGuard guard(PoolLock());
+    for (MemPool*& slot : g_slots.pools)
+      if (slot == pool) {
+        slot = nullptr;
+        g_slots.poolBytes -= pool->totalSize;
+        found = true;
+      }
+    if (g_slots.main.load() == pool) g_slots.main.store(nullptr);
+  }
+  // The record starts the pool's allocation.
+  if (found) free(pool);
+}
+
 MemPool* tvMem_MainPool() { return g_slots.main.load(); }
 
 namespace {

@@ -21,6 +21,8 @@ void tvMem_Init();
 MemPool* tvMem_CreatePool(uint32_t headers, uint32_t size, PoolMode mode, const char* name);
 // Every block of the pool is gone at once; the data area reads 0xCF until allocated.
 void tvMem_ResetPool(MemPool* pool);
+// Unregisters the pool and returns it to the system with every block in it; null is ignored.
+void tvMem_DestroyPool(MemPool* pool);
 MemPool* tvMem_MainPool();
 // Returns every pool and every live system block to the system and forgets them, the
 // main pool included; tvMem_Init starts afresh. For an engine shutdown (and tests):

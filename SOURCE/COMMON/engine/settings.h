@@ -17,6 +17,7 @@ struct EngineSettings {
   uint32_t glyphCacheSize = 0;
   uint32_t modelPoolSize = 64u << 20;  // the "mdl" pool of model files
   uint32_t modelPoolHeaders = 32768;
+  uint32_t terrainPoolSize = 48u << 20;  // the "ter" pool of the terrain caches
   int32_t soundEnabled = 0;
   int32_t renderingEnabled = 0;
   int32_t soundChannels = 0;

@@ -50,4 +50,3 @@ void tvRender_UpdateEmitters() {
 
 void tvCam_InitBuffers() {}
 
-void tvTerrain_Free() {}

@@ -61,6 +61,6 @@ void tvTextBuf_FreeAll();
 void tvTextBuf_ClearFrameCounters();
 void tvGlyphBmp_Off();
 
-// Course detail.
+// Course detail (render/terrain.h has the rest).
 void tvTerrain_Free();
 

@@ -40,3 +40,9 @@ void tvSnow_Free();
 void tvSnow_Update();
 void tvSnow_Draw();
 void tvSnow_TouchTextures();
+// Flakes per side of the built mesh (0 without one) and the mesh itself.
+struct MeshBuffer;
+int32_t tvSnow_Side();
+// A flake's alpha byte at distance d from the camera.
+int32_t tvSnow_FlakeAlpha(float distance);
+const MeshBuffer* tvSnow_Mesh();

@@ -19,6 +19,7 @@
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
 #include "render/tex.h"
+#include "render/terrain.h"
 #include "render/particles.h"
 #include "render/view.h"
 
@@ -386,6 +387,8 @@ void tvTex_MarkObjectTree(int32_t id) {
 void tvTex_UpdateResidency() {
   TextureResidency& r = tvTexResidency;
   int32_t& refresh = tvScene.refreshFrames;
+  // The terrain detail follows the camera: its textures are checked every frame.
+  if (tvTerrainDetail.on != 0.0f && refresh < 1) refresh = 1;
   r.passValue = refresh;
   if (refresh == 0) return;
   r.frame = tvFrame.renderFrame;
@@ -403,6 +406,7 @@ void tvTex_UpdateResidency() {
   for (const Projector& p : tvProjectors)
     if (p.size != 0.0f) tvTex_MarkUsed(p.textureSlot);
   for (int32_t k = 0; k < r.keepCount; ++k) tvTex_MarkUsed(r.keep[k]);
+  tvTerrain_RefreshTextures();
   // What the views can show; a layer-filtered view is left to its own passes.
   const int32_t viewBefore = tvViewCurrent;
   for (int32_t v = 0; v < kViewCount; ++v) {

@@ -1,4 +1,6 @@
 #include "render/view.h"
+#include "render/terrain.h"
+#include "render/snow.h"
 
 #include "engine/frame.h"
 #include "engine/log.h"
@@ -433,6 +435,9 @@ void tvView_DrawViews(int32_t setupOnly) {
     tvRenderView.afterDrawPending = v.afterDraw ? 1 : 0;
     for (int32_t r : v.roots)
       if (r != 0) tvView_DrawTree(r);
+    // The course detail and the snow draw in their own views.
+    tvTerrain_ViewPass(i);
+    tvSnow_ViewPass();
     tvDraw_FlushAll();
     tvRenderView.afterDrawPending = 0;
   }

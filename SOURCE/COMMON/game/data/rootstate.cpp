@@ -44,6 +44,7 @@ constexpr int32_t kRootTrees[3] = {37915, 3106, 7369};
 constexpr int32_t kRootTreeViews[3] = {20, 13, 16};
 constexpr float kRootCanvasLong = 1920.0f, kRootCanvasShort = 1080.0f;
 constexpr float kRootWorldScaleK = 1.666667f;
+constexpr int32_t kRootCourseEnvironmentId = 38246;
 constexpr int32_t kRootTerrainParam = 2887, kRootBalls[2] = {2664, 2669}, kRootIdSlot2Object = 824;
 constexpr int32_t kRootScreenCentre = 28006;
 // Views whose extents follow the canvas, and their camera anchors.
@@ -231,8 +232,8 @@ void RootApplyFrameRate() {
   if (tvSettings.frameInterval != 2.0f) tvSettings.frameInterval = 1.0f;
 }
 
-// The course environment follows the loaded hole; without a hole there is nothing to move.
-void RootUpdateCourseEnvironment() {}
+// The course environment follows the loaded hole (its function sits at its handler slot).
+void RootUpdateCourseEnvironment() { tvHandler_CallById(kRootCourseEnvironmentId); }
 
 void RootOrdinaryStep(int32_t* w) {
   RootFitCanvas();

@@ -15,6 +15,7 @@
 #include "game/sim/sceneactors.h"
 #include "game/sim/snapshot.h"
 #include "game/sim/viewsetups.h"
+#include "game/sim/courseenv.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/ctrl.h"
@@ -59,6 +60,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   const HandlerDecl* d = RootState_Decls(&n);
   CatalogueAppend(d, n);
   d = ViewSetup_Decls(&n);
+  CatalogueAppend(d, n);
+  d = CourseEnv_Decls(&n);
   CatalogueAppend(d, n);
   d = tvActor_Decls(&n);
   if (n > 0) CatalogueAppend(d, n);
