@@ -6,7 +6,7 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "game/data/rootstate.h"
-#include "game/data/shownplayer.h"
+#include "game/sim/cameras.h"
 #include "game/data/wind.h"
 #include "gui/appear.h"
 #include "gui/builtins.h"
