@@ -108,4 +108,46 @@ struct Damaged {
 // "non_finite_positions": NaN and infinite positions in the second part.
 std::vector<Damaged> DamagedForms();
 
+// The sample bundle's scene hole, "mdl/courses/sample/scene/scene.bdl": ground drawn with
+// flat-coloured textures (tee, fairway, rough, fringe, green) that is also its collision,
+// a hole top, and marker nodes with the properties and keyed values the hole scene set-up
+// reads: pins 1-4 with their floor caps, hole tops, marks and floors, the three lights,
+// fog, sky, snow, two coronas (the second takes the first's values), a "part_" emitter,
+// an animated windsock, a placed rock instance, tees, pro tees and the driver target.
+// Beside it in "mdl/courses/sample/": the sky box, the flag and the rock.
+namespace scene {
+constexpr const char* kModel = "mdl/courses/sample/scene/scene.bdl";
+constexpr const char* kSky = "mdl/courses/sample/sky/sky.bdl";
+constexpr const char* kFlag = "mdl/courses/sample/flag/flag.bdl";
+constexpr const char* kRockFolder = "mdl/courses/sample/rock";
+constexpr const char* kRock = "mdl/courses/sample/rock/rock.bdl";
+constexpr const char* kModels[] = {kModel, kSky, kFlag, kRock};
+constexpr const char* kCoronaTexture = "tex/courses/sample/corona.png";
+constexpr const char* kParticle = "scenesparks";  // the node emitter reads "prt/scenesparks.xml"
+constexpr const char* kAnimation = "sway";         // the windsock's loop
+constexpr float kPinX = 0.0f, kPinY = 120.0f;
+constexpr float kTeeX = 0.0f, kTeeY = -5.0f, kTeeZ = 0.2f;
+constexpr float kDriverX = 2.0f, kDriverY = 90.0f;
+constexpr uint32_t kFogColour = 0xFFB0C8E0u, kFogSunColour = 0xFFFFE0A0u;
+constexpr float kSkyTurn = 30.0f;  // the sky node's turn about z, degrees
+}  // namespace scene
+// A property holding floats (colours: r, g, b[, a] in 0..1).
+modelwriter::Property Floats(const std::string& name, std::vector<float> values);
+// A light node: keyed values 2 (intensity, percent) and 3-5 (red, green, blue, 0..1),
+// stored as float bits.
+modelwriter::Node KeyedLight(const std::string& name, float percent, float r, float g, float b,
+                             const modelwriter::Matrix& matrix = modelwriter::kIdentity);
+// A matrix turned about z by degrees and moved.
+modelwriter::Matrix TurnZ(float degrees, float x = 0, float y = 0, float z = 0);
+Course SceneCourse();
+// The scene hole with its sky box, flag, rock and the windsock's animation.
+Files SceneFiles();
+// Textures of the scene below "files/", RGBA side x side (the caller packs them).
+struct SceneTexture {
+  std::string name;
+  int32_t side;
+  Bytes rgba;
+};
+std::vector<SceneTexture> SceneTextures();
+
 }  // namespace coursewriter

@@ -1,8 +1,10 @@
 // coursewriter_sample DIR [--bundle]: writes the sample courses below DIR (the playable
 // hole, the pin course, the dense course and the damaged forms, each in its folder), or
-// with --bundle only the sample bundle's hole.
+// with --bundle only the sample bundle's holes (the playable hole and the scene hole).
 #include "coursewriter/coursewriter.h"
 #include "coursewriter/terrainassets.h"
+#include "imgfix/imgfix.h"
+#include "particlewriter/particlewriter.h"
 #include "tcfwriter/tcfwriter.h"
 
 #include <cstdio>
@@ -23,6 +25,14 @@ int main(int argc, char** argv) {
                                                  std::end(coursewriter::kGrassPatchKinds)}, 2),
         coursewriter::TerrainTextures()})
     files.insert(files.end(), more.begin(), more.end());
+  // The scene hole with its sky, flag, rock, textures and the emitter's definition.
+  coursewriter::Files scene = coursewriter::SceneFiles();
+  files.insert(files.end(), scene.begin(), scene.end());
+  for (const coursewriter::SceneTexture& t : coursewriter::SceneTextures())
+    files.emplace_back(t.name, imgfix::Packed32(t.rgba, t.side, t.side));
+  const std::string sparks = particlewriter::SampleSparkle().Write();
+  files.emplace_back(std::string("prt/") + coursewriter::scene::kParticle + ".xml",
+                     coursewriter::Bytes(sparks.begin(), sparks.end()));
   if (!bundle) {
     for (const coursewriter::Course& c : {coursewriter::PinCourse(), coursewriter::DenseCourse()}) {
       coursewriter::Files more = c.Build();

@@ -658,6 +658,7 @@ Definition SampleScreen() {
     bool visible = !SampleIn(kSampleHiddenRoots, id);
     MatchHudShape(id, &parent, &type, &scriptClass, &visible);
     BallDrawerShape(id, &parent, &type, &scriptClass, &visible);
+    HoleSceneShape(id, &parent, &type, &visible);
     if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
       throw std::logic_error("sample GUI ids out of order");
     if (!visible) d.SetVisible(id, false);
@@ -736,6 +737,7 @@ Definition SampleScreen() {
   AddCourseEnvObjects(d);
   // After the effects' glow, which must stay texture 0.
   for (const char* icon : balldrawer::kIcons) d.AddTexture(icon);
+  AddHoleSceneLooks(d);  // after the coin's models, which keep their indices
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }

@@ -326,6 +326,9 @@ void tvFx_CelebrationHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kCelWords);
   if (!w) return;
+  auto start = [](int32_t emitter) {
+    if (tvGui_Object(emitter) && tvObj_GetType(emitter) == kObjEmitter) tvObj_EmitterStart(emitter);
+  };
   auto play = [](int32_t slot) {
     const int32_t sound = SoundBank_Get(slot);
     if (sound >= 0) tvSound_PlayEx(sound, 0, 0.0f, 1.0f, 1.0f);
@@ -335,13 +338,11 @@ void tvFx_CelebrationHandler(int32_t id, const void*) {
     SaSetF(w, kCelTimer, 0.25f);
     w[kCelCount] = 2;
     play(kCelebrationStartSound);
-    for (int32_t e : kCelebrationStartEmitters)
-      if (tvObj_Exists(e)) tvObj_EmitterStart(e);
+    for (int32_t e : kCelebrationStartEmitters) start(e);
   }
   if (w[kCelCount] > 0) {
     if (SaF(w, kCelTimer) >= SaF(w, kCelInterval)) {
-      for (int32_t e : kCelebrationBurstEmitters)
-        if (tvObj_Exists(e)) tvObj_EmitterStart(e);
+      for (int32_t e : kCelebrationBurstEmitters) start(e);
       play(kCelebrationBurstSound);
       --w[kCelCount];
       SaSetF(w, kCelTimer, SaF(w, kCelTimer) - SaF(w, kCelInterval));

@@ -1,0 +1,61 @@
+// The hole scene's objects in the sample GUI: the sky and world view roots' children, the
+// lights with their turning nodes, the fog layer, the course bounds, the golden-shot and
+// height meshes and the two scene actor templates.
+#include "guiwriter/guiwriter.h"
+
+#include "gui/objrecord.h"
+
+namespace guiwriter {
+
+namespace {
+
+using namespace holesceneobjects;
+
+struct SceneShape {
+  int32_t id, parent;
+  uint8_t type;
+};
+constexpr SceneShape kSceneShapes[] = {
+    {kSkyTurn, kSkyRoot, kObjTransform},  {kSkyModel, kSkyTurn, kObjModel},
+    {kAmbient[0], 0, kObjLight},          {kSunTurn[0], 0, kObjTransform},  {kSunTurn[0] + 1, kSunTurn[0], kObjNode},
+    {kSun[0], kSunTurn[0], kObjLight},    {kBounceTurn[0], 0, kObjTransform}, {kBounceTurn[0] + 1, kBounceTurn[0], kObjNode},
+    {kBounce[0], kBounceTurn[0], kObjLight}, {kFogLayer, kWorldRoot, kObjMaterial}, {kHoleModel, kWorldRoot, kObjModel},
+    {2627, kWorldRoot, kObjNode},         {2628, kWorldRoot, kObjNode},     {2629, kWorldRoot, kObjNode},
+    {2630, kWorldRoot, kObjNode},         {kFlagModel, kWorldRoot, kObjModel}, {kGoldenShotMesh, 0, kObjMesh},
+    {kHeightMesh, 0, kObjMesh},           {kCourseBounds, 0, kObjClip},     {kAmbient[1], 0, kObjLight},
+    {kSunTurn[1], 0, kObjTransform},      {kSunTurn[1] + 1, kSunTurn[1], kObjNode}, {kSun[1], kSunTurn[1], kObjLight},
+    {kBounceTurn[1], 0, kObjTransform},   {kBounceTurn[1] + 1, kBounceTurn[1], kObjNode},
+    {kBounce[1], kBounceTurn[1], kObjLight},
+};
+
+}  // namespace
+
+bool HoleSceneShape(int32_t id, int32_t* parent, uint8_t* type, bool* visible) {
+  for (int32_t t : kActorTemplates)
+    if (id == t) {
+      *parent = 0;
+      *type = kObjTransform;
+      *visible = false;
+      return true;
+    }
+  for (const SceneShape& s : kSceneShapes)
+    if (s.id == id) {
+      *parent = s.parent;
+      *type = s.type;
+      return true;
+    }
+  return false;
+}
+
+void AddHoleSceneLooks(Definition& d) {
+  for (int32_t id : kActorTemplates) d.SetClassCode(id, static_cast<int16_t>(kActorTemplateClass));
+  // Light kinds (byte 56): ambient 0, sun and bounce directional 1.
+  for (int32_t i = 0; i < 2; ++i) {
+    d.Put8(kAmbient[i], 56, 0);
+    d.Put8(kSun[i], 56, 1);
+    d.Put8(kBounce[i], 56, 1);
+  }
+  for (const char* model : kModels) d.AddModel(model);
+}
+
+}  // namespace guiwriter
