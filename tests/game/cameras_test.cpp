@@ -81,6 +81,25 @@ TEST_F(Cameras, CurveAlreadyAtThePitchGivesAnEmptyRange) {
   for (float h : {-10.0f, 2.5f, 400.0f}) EXPECT_EQ(EvalShotViewCurve(h), 180) << h;
 }
 
+TEST_F(Cameras, DegeneratePointsGiveAFinitePose) {
+  Ball({0, 0, 1});
+  struct Case {
+    const char* what;
+    std::function<void(ObjectTransform*)> run;
+  } cases[] = {
+      {"target on the ball", [](ObjectTransform* t) { FrameCameraOnShot(t, {200, 1500, 0}, {700, 600, 0}, {5, 5, 1}, {5, 5, 1}, 230); }},
+      {"one screen point twice", [](ObjectTransform* t) { FrameCameraOnShot(t, {200, 1500, 0}, {200, 1500, 0}, {0, 0, 1}, {0, 40, 1}, 230); }},
+      {"anchors on one ground point", [](ObjectTransform* t) { PlaceCameraOnAnchors(t, {200, 1500, 0}, {200, 1500, 0}, {0, 0, 1}, {0, 40, 1}, 230); }},
+      {"target on the ball, anchored", [](ObjectTransform* t) { PlaceCameraOnAnchors(t, {200, 1500, 0}, {700, 600, 0}, {0, 0, 1}, {0, 0, 1}, 230); }},
+  };
+  for (const Case& c : cases) {
+    ObjectTransform t;
+    c.run(&t);
+    const float* f = &t.rotation[0];
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(std::isfinite(f[i])) << c.what << " value " << i;
+  }
+}
+
 TEST_F(Cameras, RayHelpers) {
   Vec3 v;
   RayCirclePointXY(&v, {1, 2, 3}, {1, 2, 9}, {0, 0, 0}, 5);

@@ -92,6 +92,11 @@ TEST_F(VecProj, EdgeCases) {
        {5, 6, 0}},
   };
   for (const Case& c : cases) ExpectVec(c.run(), c.want, c.what);
+  // Lens formulas without a lens: 0, never an infinity.
+  EXPECT_EQ(CameraDistanceForWidth(0, 1080), 0);
+  EXPECT_EQ(HalfSizeOverValue(0, 1080), 0);
+  EXPECT_NEAR(CameraDistanceForWidth(90, 1080), -540, 1e-3f);
+  EXPECT_NEAR(FovForSizeAtDistance(540, 1080), 90, 1e-4f);
 }
 
 TEST_F(VecProj, ProjectionAndUnprojectionAgree) {
