@@ -1,4 +1,5 @@
 // The world snapshot's split and its two calls, the item preview's frame and the fade.
+#include "game/data/globalvalues.h"
 #include "gui/place.h"
 #include "gui/style.h"
 #include "camerafixture.h"
@@ -39,6 +40,24 @@ TEST_F(Snapshot, FirstCallDrawsTheFarWorldSecondShowsIt) {
   for (int32_t v : {7, 8}) EXPECT_EQ(tvViews[v].roots[0], 0) << v;
   WorldSnapshotSplit(0, 1);
   EXPECT_EQ(tvHandler_StateById(kWorldSnapshotSplitId)[kSnapActive], 0);
+}
+
+TEST_F(Snapshot, FollowValueChoosesTheSplitAndTheFlightCameraStopsIt) {
+  struct Case {
+    float follow;
+    int32_t flightCamera, splitActive, fullActive;
+  } cases[] = {{1, 0, 1, 0}, {0, 0, 0, 1}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+  for (const Case& c : cases) {
+    tvGlobalValue_Set(249, c.follow);
+    tvMatch.flightCamera = c.flightCamera;
+    UpdateWorldSnapshot(1);
+    EXPECT_EQ(tvHandler_StateById(kWorldSnapshotSplitId)[kSnapActive], c.splitActive) << c.follow << c.flightCamera;
+    EXPECT_EQ(tvHandler_StateById(kWorldSnapshotFullId)[kSnapActive], c.fullActive) << c.follow << c.flightCamera;
+    UpdateWorldSnapshot(0);
+    EXPECT_EQ(RendererHoldWord, 0);
+  }
+  tvGlobalValue_Clear();
+  tvMatch = {};
 }
 
 TEST_F(Snapshot, PreviewFrameAndExtentsFromThePanel) {

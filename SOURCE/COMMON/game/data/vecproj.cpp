@@ -376,8 +376,8 @@ float FovForSizeAtDistance(float distance, float size) {
 
 void UpdateDebugFreeCamera() {
   HandlerScope scope(kUpdateDebugFreeCameraId);
-  const GuiObject* camera = tvGui_Object(kFreeCamera);
-  if (!camera || camera->type != kObjTransform || !tvGui_Object(kFreeCameraPivot)) return;
+  for (int32_t id : {kFreeCamera, kFreeCameraPivot})
+    if (!tvGui_Object(id) || tvGui_Object(id)->type != kObjTransform) return;
   auto cameraZ = [] { return XformPosition(kFreeCamera).z; };
   Vec3 pivot = XformPosition(kFreeCameraPivot);
   if (tvTouch.down != 0.0f && tvSys_ReturnZero2() == 0) {
