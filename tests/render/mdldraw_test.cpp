@@ -9,6 +9,8 @@
 #include "engine/mem.h"
 #include "engine/xfile.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
+#include "gui/query.h"
 #include "render/mesh.h"
 #include "gui/objrecord.h"
 #include "render/rcache.h"
@@ -399,6 +401,47 @@ TEST_F(CoinDraw, SpinPlaysThroughTheBonePaletteNearAndFar) {
   }));
   tvAnim_StopAll(kCoin);
   tvFrame.stepTime = stepTime;
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// 0 root
+//   1 id list, holding light 2
+//     2 ambient light (kind 0), a red
+//     3 model object: lit by the list
+//   4 model object: no list above it, lit by the default light
+TEST(ModelLights, AnObjectUnderAnIdListIsLitByItsLightsTheOthersByTheDefault) {
+  testkit::InitEngineServices();
+  guiwriter::Definition d;
+  d.Add(kObjNode, -1);
+  d.Add(kObjIdList, 0);
+  d.Add(kObjLight, 1);
+  d.Add(kObjModel, 1);
+  d.Add(kObjModel, 0);
+  d.Put32(2, 60, 0x00C00000);  // colour 0x00RRGGBB
+  d.PutFloat(2, 72, 1.0f);     // intensity
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvObj_CreateTreePool();
+  tvObj_PropagateShown(0, 1, 0);
+  tvObj_BuildTypeLists();
+  tvObj_UpdateAncestorLinks(0);
+  tvObj_TreeAddToLists(0, 2);
+  struct Case {
+    int32_t object;
+    float lights, ambientRed;
+  } cases[] = {{4, 1, 0}, {3, 0, 0xC0 / 255.0f}, {4, 1, 0}};
+  for (const Case& c : cases) {
+    tvModel_UseObjectLights(tvGui_Object(c.object));
+    const LightBlock& b = tvRenderState.lights;
+    EXPECT_EQ(b.count, c.lights) << c.object;
+    EXPECT_NEAR(b.ambient[0], c.ambientRed, 1e-6f) << c.object;
+    if (c.lights == 1) EXPECT_EQ(b.kinds[0], 1) << "the default light is a point light";
+  }
+  tvGui_Unload();
 }
 
 }  // namespace

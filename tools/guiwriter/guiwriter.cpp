@@ -659,6 +659,7 @@ Definition SampleScreen() {
     MatchHudShape(id, &parent, &type, &scriptClass, &visible);
     BallDrawerShape(id, &parent, &type, &scriptClass, &visible);
     HoleSceneShape(id, &parent, &type, &visible);
+    CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
     if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
       throw std::logic_error("sample GUI ids out of order");
     if (!visible) d.SetVisible(id, false);
@@ -695,6 +696,7 @@ Definition SampleScreen() {
   d.PutFloat(kText, 144, kTextOutline);  // outline factor: a black outline (colour +196)
   AddMatchHudLooks(d, font);
   AddBallDrawerLooks(d, font);
+  AddCameraObjectLooks(d);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -227,6 +227,17 @@ bool MatchHudShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
 // Places, sizes, colours and texts of the HUD, its prototypes' looks and curve 36.
 void AddMatchHudLooks(Definition& d, int32_t font);
 
+// The golf camera's objects, the world snapshot's, the item preview's and the fade overlay
+// under their ids (the camera node 2833 is the sample's).
+namespace cameraobjects {
+constexpr int32_t kPitchCurve = 46, kPin = 2628, kShotCamera = 2833, kShake = 2834, kSnapCamera = 2837;
+constexpr int32_t kSnapHolder = 2621, kSnapCarrier = 2622, kSnapImage = 2623;
+constexpr int32_t kFade = 6130, kAnchor1 = 37873, kAnchor2 = 37875;
+constexpr int32_t kQuad = 38130, kQuadCentre = 38131, kQuadImage = 38132;
+constexpr int32_t kPreviewHolder = 38133, kPreviewFrame = 38135, kPreviewCameraNode = 38136, kPreviewCamera = 38137;
+}  // namespace cameraobjects
+bool CameraObjectShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddCameraObjectLooks(Definition& d);
 // The objects that effect actors and reward bursts copy, evaluate and aim at, under
 // their ids: the actor templates, the card objects, the flight curves, the glow image,
 // the sparkle definition, the viewpoint, the counters and buttons the bursts fly to and

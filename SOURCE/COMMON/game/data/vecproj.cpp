@@ -64,6 +64,16 @@ void KeepVec(int32_t* block, int32_t word, Vec3 v) {
   block[word + 2] = std::bit_cast<int32_t>(v.z);
 }
 
+// A world point in the space of a camera placed by m: the inverse of the placement the
+// screen rays are cast with; a camera without a usable matrix sees everything at its origin.
+Vec3 ToCameraSpace(const Mat44& m, Vec3 p) {
+  Mat44 inverse;
+  if (!tvCalc_MatrixInverse(&inverse, m)) return {};
+  Vec3 v;
+  tvCalc_TransformPoint(&v, p.x, p.y, p.z, inverse);
+  return v;
+}
+
 // Camera-space point v turned to the screen at distance d; the camera plane (v.z = 0)
 // has no projection and gives the centre.
 Vec3 ProjectCameraSpace(Vec3 v, float distance, const GameCamera& cam) {
@@ -173,25 +183,18 @@ void UnprojectScreenToWorld(Vec3* out, float sx, float sy, float groundHeight, i
 void ProjectWorldToScreen(Vec3* out, float x, float y, float z) {
   HandlerScope scope(kProjectWorldToScreenId);
   const GameCamera cam = GameCamera_Get();
-  Vec3 at{}, v{};
-  if (tvGui_Object(cam.node)) {
-    tvObj_GetWorldPos(&at, cam.node);
-    tvObj_VecToLocal(&v, x - at.x, y - at.y, z - at.z, cam.node);
-  }
-  *out = ProjectCameraSpace(v, cam.pixelDistance, cam);
+  Mat44 m{};
+  if (tvGui_Object(cam.node) && tvGui_Object(cam.node)->type == kObjTransform) tvObj_GetWorldMatrix(&m, cam.node);
+  *out = ProjectCameraSpace(ToCameraSpace(m, {x, y, z}), cam.pixelDistance, cam);
   if (int32_t* b = tvHandler_StateAtLeast(kProjectWorldToScreenId, 3)) KeepVec(b, 0, *out);
 }
 
 void ProjectWorldToScreenCam(Vec3* out, float x, float y, float z, int32_t camera) {
   HandlerScope scope(kProjectWorldToScreenCamId);
   const GameCamera cam = GameCamera_Get();
-  Vec3 v{};
-  if (tvGui_Object(camera)) {
-    Mat44 f;
-    tvObj_GetFrameMatrix(&f, camera);
-    tvObj_VecToLocal(&v, x - f.m[12], y - f.m[13], z - f.m[14], camera);
-  }
-  *out = ProjectCameraSpace(v, cam.canvasDistance, cam);
+  Mat44 f{};
+  if (tvGui_Object(camera)) tvObj_GetFrameMatrix(&f, camera);
+  *out = ProjectCameraSpace(ToCameraSpace(f, {x, y, z}), cam.canvasDistance, cam);
 }
 
 void AverageGroundHeightAround(Vec3* out, float x, float y, float z, int32_t n, int32_t rings) {
@@ -373,8 +376,8 @@ float FovForSizeAtDistance(float distance, float size) {
 
 void UpdateDebugFreeCamera() {
   HandlerScope scope(kUpdateDebugFreeCameraId);
-  const GuiObject* camera = tvGui_Object(kFreeCamera);
-  if (!camera || camera->type != kObjTransform || !tvGui_Object(kFreeCameraPivot)) return;
+  for (int32_t id : {kFreeCamera, kFreeCameraPivot})
+    if (!tvGui_Object(id) || tvGui_Object(id)->type != kObjTransform) return;
   auto cameraZ = [] { return XformPosition(kFreeCamera).z; };
   Vec3 pivot = XformPosition(kFreeCameraPivot);
   if (tvTouch.down != 0.0f && tvSys_ReturnZero2() == 0) {

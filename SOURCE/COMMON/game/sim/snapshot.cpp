@@ -3,6 +3,7 @@
 #include "engine/handler.h"
 #include "engine/settings.h"
 #include "game/data/globalvalues.h"
+#include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
 #include "game/data/vecproj.h"
 #include "game/sim/cameras.h"
@@ -23,7 +24,6 @@
 #include <cstring>
 #include <iterator>
 
-int32_t tvMatchFlightCamera = 0;
 
 namespace {
 
@@ -125,7 +125,7 @@ const HandlerDecl kSnapshotDecls[] = {
 
 void UpdateWorldSnapshot(int32_t on) {
   HandlerScope scope(kUpdateWorldSnapshotId);
-  const int32_t g = on != 0 && tvMatchFlightCamera == 0 ? 1 : 0;
+  const int32_t g = on != 0 && tvMatch.flightCamera == 0 ? 1 : 0;
   float follow = 0;
   if (tvGlobalValue_Find(kSnapFollowValue, &follow) && follow > 0.0f)
     WorldSnapshotSplit(g, g);
@@ -339,7 +339,6 @@ void UpdateScreenFade() {
 
 void Snapshot_Reset() {
   g_snapSizes = {};
-  tvMatchFlightCamera = 0;
   RendererHoldWord = 0;
 }
 

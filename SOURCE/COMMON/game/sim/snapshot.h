@@ -26,9 +26,6 @@ enum SnapshotWord : int32_t {
 enum FadeWord : int32_t { kFadeLevel = 0, kFadeTarget = 1, kFadeWindow = 3, kFadeDuration = 12, kFadeScreen = 13,
                           kFadeWords = 16 };
 
-// The match's flight-camera flag (the flight-camera states set it; least form).
-extern int32_t tvMatchFlightCamera;
-
 void UpdateWorldSnapshot(int32_t on);
 void WorldSnapshotSplit(int32_t on, int32_t show);
 void WorldSnapshotFull(int32_t on);
