@@ -69,6 +69,7 @@ class HoleSceneFixture : public ::testing::Test {
       uint8_t type = kObjNode;
       bool visible = true;
       guiwriter::HoleSceneShape(id, &parent, &type, &visible);
+      if (id == guiwriter::cameraobjects::kPin) parent = guiwriter::holesceneobjects::kWorldRoot;  // the pin
       if (id == kCameraFrame) type = kObjTransform;
       if (id == kCamera) type = kObjCamera, parent = kCameraFrame;
       d.Add(type, parent);

@@ -15,7 +15,7 @@ constexpr uint8_t kCamTransform = 2, kCamImage = 3, kCamCamera = 12, kCamCurve =
 using namespace cameraobjects;
 constexpr CamShape kCamShapes[] = {
     {kPitchCurve, 0, kCamCurve, true},
-    {kPin, 0, kCamTransform, true},
+    {kPin, 2624, kCamTransform, true},  // under the world view root, beside the hole
     {kSnapHolder, 0, kCamTransform, false},
     {kSnapCarrier, kSnapHolder, kCamTransform, true},
     {kSnapImage, kSnapCarrier, kCamImage, true},

@@ -20,7 +20,7 @@ constexpr SceneShape kSceneShapes[] = {
     {kAmbient[0], 0, kObjLight},          {kSunTurn[0], 0, kObjTransform},  {kSunTurn[0] + 1, kSunTurn[0], kObjNode},
     {kSun[0], kSunTurn[0], kObjLight},    {kBounceTurn[0], 0, kObjTransform}, {kBounceTurn[0] + 1, kBounceTurn[0], kObjNode},
     {kBounce[0], kBounceTurn[0], kObjLight}, {kFogLayer, kWorldRoot, kObjMaterial}, {kHoleModel, kWorldRoot, kObjModel},
-    {2627, kWorldRoot, kObjNode},         {2628, kWorldRoot, kObjNode},     {2629, kWorldRoot, kObjNode},
+    {2627, kWorldRoot, kObjNode},         {2629, kWorldRoot, kObjNode},
     {2630, kWorldRoot, kObjNode},         {kFlagModel, kWorldRoot, kObjModel}, {kGoldenShotMesh, 0, kObjMesh},
     {kHeightMesh, 0, kObjMesh},           {kCourseBounds, 0, kObjClip},     {kAmbient[1], 0, kObjLight},
     {kSunTurn[1], 0, kObjTransform},      {kSunTurn[1] + 1, kSunTurn[1], kObjNode}, {kSun[1], kSunTurn[1], kObjLight},
