@@ -24,8 +24,10 @@ mkdir -p "$docs"
 # it and share its scrambling key.
 settings="$out/run-settings.ini"
 peer_out="$out/backendpeer.out"
-grep -v -e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file" \
-  SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
+# A key's first line wins, so the keys this run sets are left out of the copy.
+drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file")
+[ "${TV_RUN:-}" = hole ] && drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation")
+grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 "$out/main/tools/backendpeer/backendpeer" --settings "$settings" > "$peer_out" &
 peer_pid=$!
 cdn_pid=""
@@ -36,8 +38,17 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 {
   echo "backend.env.GAMETARGET_LIVE.WEBG = $peer_url"
   echo "backend.allow_loopback_http = 1"
-  # Replays the bundle's stored golden shot at start and logs whether it matched.
-  echo "engine.shot_replay_test = 1"
+  if [ "${TV_RUN:-}" = hole ]; then
+    # The hole run: the scene hole (Hole row 2) set up and framed from its tee, on a
+    # landscape screen as in a match; no shot replay, which leaves the sky out.
+    echo "debug.hole_scene = 2"
+    echo "screen.width_points = 568"
+    echo "screen.height_points = 320"
+    echo "device.orientation = 3"
+  else
+    # Replays the bundle's stored golden shot at start and logs whether it matched.
+    echo "engine.shot_replay_test = 1"
+  fi
 } >> "$settings"
 echo "backend peer: $peer_url (pid $peer_pid)"
 
@@ -64,12 +75,14 @@ echo "CDN: $cdn_url/ (pid $cdn_pid)"
 # match network group (state 1031).
 frames="${TV_FRAMES:-600}"
 export ALSOFT_DRIVERS=null
+shot="$out/screenshot.png"
+[ "${TV_RUN:-}" = hole ] && shot="$out/hole.png"
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
-  --frames "$frames" --paced --screenshot "$out/screenshot.png" | tee "$out/brassfell.log"
+  --frames "$frames" --paced --screenshot "$shot" | tee "$out/brassfell.log"
 # The peer's side: the calls it answered, in order.
 grep "^backendpeer: " "$peer_out" | tee -a "$out/brassfell.log" || true
 kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
 wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
 trap - EXIT
 echo "log: $out/brassfell.log"
-echo "screenshot: $out/screenshot.png"
+echo "screenshot: $shot"

@@ -686,7 +686,7 @@ TEST_F(Doc, TreesMatchTheirRecordedDigests) {
   } cases[] = {
       {"measured reply", {datawriter::CompactReply(20 * 1024)}, 0x9e7dfdc2201043b1},
       {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
-      {"sample main file", {datawriter::SampleMainFile()}, 0xcce07f56f6fedb4a},
+      {"sample main file", {datawriter::SampleMainFile()}, 0xff0cbbd8636dda71},
       {"sample texts", {datawriter::SampleLanguage()}, 0x9473025dc169dc23},
       {"sample globals", {datawriter::SampleGlobals()}, 0x89d44b5bde3b79a7},
       {"damaged files", {}, 0x65d5e43ca281464a},

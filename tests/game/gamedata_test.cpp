@@ -1028,7 +1028,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
     uint64_t digest;
   };
   std::vector<Case> cases = {
-      {"sample main file", datawriter::SampleMainFile(), 0xe317f9601a4f8c49ull},
+      {"sample main file", datawriter::SampleMainFile(), 0xda6628a9ac43618dull},
       {"sample language", datawriter::SampleLanguage(), 0x40816ef18e948307ull},
       {"sample globals", datawriter::SampleGlobals(), 0xb1a99e19a31a4d8bull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},

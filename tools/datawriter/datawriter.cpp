@@ -205,8 +205,11 @@ std::string SampleMainFile() {
                     {MakeRow(1, {{"Name", Text("Meadow 1")}, {"LibraryPath", Text("MDL/hole1/hole1.bdl")},
                                  {"Par", Int(4)}, {"FogColour", Colour(0xFFB0C8E0u)},
                                  {"FogStartDistance", Float(100)}, {"FogEndDistance", Float(900)}}),
-                     MakeRow(2, {{"Name", Text("Meadow 2")}, {"LibraryPath", Text("MDL/courses/meadow/h2")},
-                                 {"Par", IntText(3)}, {"FogColour", Colour(0xFFB0C8E0u)}})}});
+                     // The scene hole (tools/coursewriter's scene course), which the hole run shows.
+                     MakeRow(2, {{"Name", Text("Meadow 2")},
+                                 {"LibraryPath", Text("mdl/courses/sample/scene/scene.bdl")},
+                                 {"SkyBox", Text("mdl/courses/sample/sky/sky.bdl")}, {"Par", IntText(3)},
+                                 {"FogColour", Colour(0xFFB0C8E0u)}})}});
   // The surfaces the sample hole's parts carry (tools/coursewriter), by the game's ids.
   auto surface = [](int64_t id, const char* name, double roll, double bounceHeight, double bounceLength, double needle,
                     double arc, int64_t clubSet) {

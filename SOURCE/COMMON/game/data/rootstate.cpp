@@ -9,6 +9,7 @@
 #include "game/data/soundpath.h"
 #include "gui/texdim.h"
 #include "game/sim/ground.h"
+#include "game/sim/holerun.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/viewsetups.h"
 #include "gui/touchtracker.h"
@@ -257,6 +258,7 @@ void RootOrdinaryStep(int32_t* w) {
     return;
   }
   FitViewsToCanvas();
+  HoleRun_Step();
   tvHandler_CallById(kTouchTrackerId);
   for (int32_t tree : kRootTrees) tvButton_RunEvent(tree, 0);
   tvState_RunFrame(kMainStateId);

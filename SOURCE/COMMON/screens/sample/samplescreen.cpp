@@ -7,6 +7,7 @@
 #include "game/match/ballgrid.h"
 #include "game/match/hudbars.h"
 #include "game/match/rewardburst.h"
+#include "game/sim/holerun.h"
 #include "engine/log.h"
 #include "screens/catalogue/catalogue.h"
 #include "gui/appear.h"
@@ -205,6 +206,8 @@ void SampleScript(int32_t id, const void*) {
   }
   if (w) SampleHud(w);
   if (w) SampleDrawer(w);
+  // The hole run shows the world behind the HUD: the sample's own screen steps aside.
+  if (HoleRun_Active() && tvObj_IsVisible(kSampleScreenId) != 0.0f) tvObj_Show(kSampleScreenId, 0.0f);
   // The sample stands in for the front end: its reply pollers read the replies of the
   // calls that the login sent (the run's new player stays in the tutorial, outside the
   // front end), and the league board is asked for once, as the home screen does.
