@@ -1,11 +1,13 @@
 #include "game/sim/holerun.h"
 
 #include "engine/log.h"
+#include "engine/handler.h"
 #include "engine/plat.h"
 #include "engine/str.h"
 #include "game/data/aim.h"
 #include "game/data/gamedata.h"
 #include "game/data/holesetup.h"
+#include "game/data/rootstate.h"
 #include "game/data/matchplayer.h"
 #include "game/sim/cameras.h"
 #include "gui/gui.h"
@@ -13,11 +15,13 @@
 #include "gui/objxform.h"
 #include "render/mdlservice.h"
 
+#include <bit>
 #include <cstdlib>
 
 namespace {
 
 constexpr int32_t kHoleRunSkyRoot = 2612, kHoleRunWorldRoot = 2624;
+constexpr float kHoleRunFieldOfView = 45.0f;
 
 enum HoleRunPhase : int32_t { kHrOff, kHrWaitData, kHrWaitModels, kHrDone };
 HoleRunPhase g_holeRunPhase = kHrWaitData;
@@ -78,6 +82,12 @@ void HoleRun_Step() {
   for (int i = 0; i < 3; ++i) ball.position[i] = row->tee[i];
   const float* pin = tvPinTarget.geometry.point;
   SetAimTarget(pin[0], pin[1], pin[2]);
+  // A match plays at the game camera's field of view of 45 degrees; the views and the
+  // pixel distance the aiming view projects with follow it.
+  if (int32_t* fit = tvHandler_StateById(kFitViewsId)) {
+    fit[kFitFieldOfView] = std::bit_cast<int32_t>(kHoleRunFieldOfView);
+    FitViewsToCanvas();
+  }
   SetupAimCameraFixed();
   const ObjectTransform& pose = tvShotCamera.aimPose;
   tvObj_SetTransform(kShotCameraNode, pose.rotation[0], pose.rotation[1], pose.rotation[2], pose.scale[0],
