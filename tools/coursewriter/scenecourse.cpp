@@ -124,7 +124,8 @@ Course SceneCourse() {
   snow.properties = {Property("fx_separation", 0.5f), Property("fx_sizeMin", 0.03f), Property("fx_sizeMax", 0.05f),
                      Property("fx_fallSpeed", 0.8f), Property("fx_windMul", 0.5f)};
   n.push_back(snow);
-  // Two lamps by the green: the second names only its size and takes the rest from the first.
+  // Two lamps by the green: the second names its texture, colour and size and takes the
+  // flicker from the first when the walk reaches it later.
   Node lampA = Marker("fx_corona", -12, kPinY + 8, 4);
   lampA.properties = {Property("fx_texture", 0, kCoronaTexture), Floats("fx_color", {1.0f, 0.9f, 0.6f}),
                       Property("fx_size", 2.0f), Property("fx_distScale", 0.01f), Property("fx_flkrMin", 0.5f),
@@ -132,7 +133,8 @@ Course SceneCourse() {
                       Property("fx_flickerDim", 0.7f), Property("fx_offset", 0.5f)};
   n.push_back(lampA);
   Node lampB = Marker("fx_corona", 12, kPinY + 8, 4);
-  lampB.properties = {Property("fx_size", 3.0f)};
+  lampB.properties = {Property("fx_texture", 0, kCoronaTexture), Floats("fx_color", {1.0f, 0.8f, 0.5f}),
+                      Property("fx_size", 3.0f)};
   n.push_back(lampB);
   Node sparks = Marker("part_sparks", 0, kPinY + 14, 1);
   sparks.properties = {Property("fx_partDef", 0, kParticle), Property("fx_windMult", 1.0f)};

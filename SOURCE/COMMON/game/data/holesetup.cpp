@@ -480,12 +480,18 @@ void SetupHoleScene(int32_t hole) {
   g.pinIndex = std::clamp(g.pinIndex, 0, 3);
   SceneRead s{row, tvMatch.matchType == kGoldenShotMatchType, -1, {}};
   // 1: the models.
-  if (!HsShotReplayTest()) tvObj_SetModel(kSkyModel, tvMdl_FindByStr(&row->skyBox));
+  // A model the GUI does not list leaves its part of the scene out.
+  auto model = [](const char* what, const DynString* path) {
+    const int32_t index = tvMdl_FindByStr(path);
+    if (index < 0) tvLog_Printf("SetupHoleScene: no %s model %s", what, tvStr_Text(path) ? tvStr_Text(path) : "");
+    return index;
+  };
+  if (!HsShotReplayTest()) tvObj_SetModel(kSkyModel, model("sky", &row->skyBox));
   tvObj_SetRotation(kSkyTurn, 0, 0, 0);
   tvSceneEnv().skyHeading = 0;
   tvObj_SetModelOption(kHoleModel, 1);
-  tvObj_SetModel(kFlagModel, tvMdl_FindByStr(&g.flagModelPath));
-  tvObj_SetModel(kHoleModel, tvMdl_FindByStr(&row->libraryPath));
+  tvObj_SetModel(kFlagModel, model("flag", &g.flagModelPath));
+  tvObj_SetModel(kHoleModel, model("hole", &row->libraryPath));
   // 2: the collision and its bounds.
   CoursePinSelector = static_cast<float>(g.pinIndex);
   Course_LoadCollisionForModel(kHoleModel);
