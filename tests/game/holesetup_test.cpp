@@ -320,6 +320,10 @@ TEST_F(HoleSetup, MissingSkyAndFlagLeaveTheirPartOut) {
   EXPECT_EQ(log.Count("no hole model"), 1);
 }
 
+TEST_F(HoleSetup, SampleGuiListsTheSampleCoursesModels) {
+  for (const char* model : cw::scene::kModels) EXPECT_GE(tvMdl_FindByName(model), 0) << model;
+}
+
 TEST(HolePaths, HelpersCutAndJoin) {
   testkit::InitEngineServices();
   tvHandler_RemoveTables();

@@ -30,10 +30,15 @@ constexpr SceneSurface kSceneSurfaces[] = {{"tee", 0x5FA040FFu},    {"fairway", 
 
 std::string SceneTextureName(const char* part) { return std::string("tex/courses/sample/") + part + ".png"; }
 
-// A part drawn with its flat texture.
+// A part drawn with its flat texture, lit from above.
 Group SceneLook(Group g, const char* part) {
   g.textures[0] = SceneTextureName(part);
   g.diffuseMap = true;
+  g.normals = true;
+  for (SubMesh& s : g.subMeshes) {
+    s.normals.clear();
+    for (uint32_t v = 0; v < s.Vertices(); ++v) s.normals.insert(s.normals.end(), {0.0f, 0.0f, 1.0f});
+  }
   return g;
 }
 

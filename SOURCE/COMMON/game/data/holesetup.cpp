@@ -53,8 +53,10 @@ constexpr uint32_t kStripBytes = 512;
 // More properties than this on one node is no course model's: the rest are not read.
 constexpr int32_t kHsMaxProperties = 4096;
 
+void EmptyRoundHookHandler(int32_t, const void*) { RunEmptyRoundHook(); }
+
 const HandlerDecl kHoleSetupDecls[] = {
-    {kRunEmptyRoundHookId, nullptr, nullptr, 0},
+    {kRunEmptyRoundHookId, EmptyRoundHookHandler, nullptr, 0},
     {kRequestHoleModelsId, nullptr, nullptr, 0},
     {kSetupHoleSceneId, nullptr, nullptr, kHoleSceneWords * 4},
     {kHideCollisionNodesId, nullptr, nullptr, 0},
