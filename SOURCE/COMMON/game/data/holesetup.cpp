@@ -93,7 +93,7 @@ int32_t HsPropertyCount(int32_t node) {
 // A property's value read as a float.
 float HsPropFloat(int32_t node, int32_t k) { return HsBitsFloat(tvModelNode_GetPropInt(node, k)); }
 
-// Colour channels in 0..1 as a byte (truncated, as the format's writer packs them).
+// Colour channels in 0..1 as a byte, x 255 truncated.
 uint32_t HsChannel(float v) {
   const float c = std::clamp(HsFinite(v), 0.0f, 1.0f) * 255.0f;
   return static_cast<uint32_t>(c);

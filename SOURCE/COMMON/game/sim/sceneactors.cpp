@@ -105,7 +105,9 @@ float SaStepTime() {
   return root ? SaFinite(SaF(root, kRootStepTime)) : 0.0f;
 }
 
-void SaNodeEmitterHandler(int32_t id, const void*) {
+}  // namespace
+
+void tvFx_NodeEmitterHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   using namespace emitterword;
   const int32_t self = CurrentActor;
@@ -174,7 +176,7 @@ void SaNodeEmitterHandler(int32_t id, const void*) {
   }
 }
 
-void SaCoronaHandler(int32_t id, const void*) {
+void tvFx_CoronaHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   using namespace coronaword;
   const int32_t self = CurrentActor;
@@ -251,13 +253,15 @@ void SaCoronaHandler(int32_t id, const void*) {
   }
 }
 
+namespace {
+
 const HandlerDecl kSceneActorDecls[] = {
     {kNodeEmitterTemplate, nullptr, nullptr, emitterword::kWords * 4, SaSceneActorDefaults},
     {kSpawnNodeEmitterId, nullptr, nullptr, 0},
-    {kNodeEmitterHandlerId, SaNodeEmitterHandler, nullptr, 4},  // word 0: live emitters
+    {kNodeEmitterHandlerId, tvFx_NodeEmitterHandler, nullptr, 4},  // word 0: live emitters
     {kCoronaTemplate, nullptr, nullptr, coronaword::kWords * 4, SaSceneActorDefaults},
     {kSpawnCoronaId, nullptr, nullptr, 0},
-    {kCoronaHandlerId, SaCoronaHandler, nullptr, (kCoronaDepthWord + 1) * 4},  // word 0: live coronas
+    {kCoronaHandlerId, tvFx_CoronaHandler, nullptr, (kCoronaDepthWord + 1) * 4},  // word 0: live coronas
     {kCelebrationHandlerId, tvFx_CelebrationHandler, nullptr, kCelWords * 4},
     {kBuildCourseHeightMeshId, tvFx_BuildCourseHeightMesh, nullptr, 0},
 };
