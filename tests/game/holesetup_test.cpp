@@ -302,6 +302,28 @@ TEST_F(HoleSetup, FlagFallsBackToTheCommonFlag) {
   }
 }
 
+TEST_F(HoleSetup, MissingSkyAndFlagLeaveTheirPartOut) {
+  SetHolePaths(cw::scene::kModel, "MDL/nowhere/sky.bdl");
+  Mount(cw::SceneCourse());
+  testkit::LogCapture log;
+  RequestHoleModels(kHole);
+  SetupHoleScene(kHole);
+  EXPECT_EQ(log.Count("no sky model"), 1);
+  EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(holescene::kSkyModel), mdlobj::kModel), -1);
+  EXPECT_GE(tvModel_CountNodes(holescene::kHoleModel), 3);  // the hole itself is built
+  // A hole in a folder without its own flag takes the common one, which this GUI lacks.
+  SetHolePaths("MDL/hole1/hole1.bdl", cw::scene::kSky);
+  log.Clear();
+  RequestHoleModels(kHole);
+  SetupHoleScene(kHole);
+  EXPECT_EQ(log.Count("no flag model"), 1);
+  EXPECT_EQ(log.Count("no hole model"), 1);
+}
+
+TEST_F(HoleSetup, SampleGuiListsTheSampleCoursesModels) {
+  for (const char* model : cw::scene::kModels) EXPECT_GE(tvMdl_FindByName(model), 0) << model;
+}
+
 TEST(HolePaths, HelpersCutAndJoin) {
   testkit::InitEngineServices();
   tvHandler_RemoveTables();

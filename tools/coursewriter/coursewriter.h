@@ -112,7 +112,7 @@ std::vector<Damaged> DamagedForms();
 // flat-coloured textures (tee, fairway, rough, fringe, green) that is also its collision,
 // a hole top, and marker nodes with the properties and keyed values the hole scene set-up
 // reads: pins 1-4 with their floor caps, hole tops, marks and floors, the three lights,
-// fog, sky, snow, two coronas (the second takes the first's values), a "part_" emitter,
+// fog, sky, snow, two coronas (one takes the flicker of the other), a "part_" emitter,
 // an animated windsock, a placed rock instance, tees, pro tees and the driver target.
 // Beside it in "mdl/courses/sample/": the sky box, the flag and the rock.
 namespace scene {

@@ -30,10 +30,15 @@ constexpr SceneSurface kSceneSurfaces[] = {{"tee", 0x5FA040FFu},    {"fairway", 
 
 std::string SceneTextureName(const char* part) { return std::string("tex/courses/sample/") + part + ".png"; }
 
-// A part drawn with its flat texture.
+// A part drawn with its flat texture, lit from above.
 Group SceneLook(Group g, const char* part) {
   g.textures[0] = SceneTextureName(part);
   g.diffuseMap = true;
+  g.normals = true;
+  for (SubMesh& s : g.subMeshes) {
+    s.normals.clear();
+    for (uint32_t v = 0; v < s.Vertices(); ++v) s.normals.insert(s.normals.end(), {0.0f, 0.0f, 1.0f});
+  }
   return g;
 }
 
@@ -124,7 +129,8 @@ Course SceneCourse() {
   snow.properties = {Property("fx_separation", 0.5f), Property("fx_sizeMin", 0.03f), Property("fx_sizeMax", 0.05f),
                      Property("fx_fallSpeed", 0.8f), Property("fx_windMul", 0.5f)};
   n.push_back(snow);
-  // Two lamps by the green: the second names only its size and takes the rest from the first.
+  // Two lamps by the green: the second names its texture, colour and size and takes the
+  // flicker from the first when the walk reaches it later.
   Node lampA = Marker("fx_corona", -12, kPinY + 8, 4);
   lampA.properties = {Property("fx_texture", 0, kCoronaTexture), Floats("fx_color", {1.0f, 0.9f, 0.6f}),
                       Property("fx_size", 2.0f), Property("fx_distScale", 0.01f), Property("fx_flkrMin", 0.5f),
@@ -132,7 +138,8 @@ Course SceneCourse() {
                       Property("fx_flickerDim", 0.7f), Property("fx_offset", 0.5f)};
   n.push_back(lampA);
   Node lampB = Marker("fx_corona", 12, kPinY + 8, 4);
-  lampB.properties = {Property("fx_size", 3.0f)};
+  lampB.properties = {Property("fx_texture", 0, kCoronaTexture), Floats("fx_color", {1.0f, 0.8f, 0.5f}),
+                      Property("fx_size", 3.0f)};
   n.push_back(lampB);
   Node sparks = Marker("part_sparks", 0, kPinY + 14, 1);
   sparks.properties = {Property("fx_partDef", 0, kParticle), Property("fx_windMult", 1.0f)};

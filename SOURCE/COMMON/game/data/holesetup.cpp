@@ -49,18 +49,20 @@ namespace {
 using namespace holescene;
 
 // StripPathLevels keeps its copy in its block.
-constexpr uint32_t kStripBytes = 512;
+constexpr uint32_t kHsStripBytes = 512;
 // More properties than this on one node is no course model's: the rest are not read.
 constexpr int32_t kHsMaxProperties = 4096;
 
+void HsEmptyRoundHookHandler(int32_t, const void*) { RunEmptyRoundHook(); }
+
 const HandlerDecl kHoleSetupDecls[] = {
-    {kRunEmptyRoundHookId, nullptr, nullptr, 0},
+    {kRunEmptyRoundHookId, HsEmptyRoundHookHandler, nullptr, 0},
     {kRequestHoleModelsId, nullptr, nullptr, 0},
     {kSetupHoleSceneId, nullptr, nullptr, kHoleSceneWords * 4},
     {kHideCollisionNodesId, nullptr, nullptr, 0},
     {kSetupSceneInstanceId, nullptr, nullptr, kSceneInstanceEntries * kSceneInstanceValues * 4},
     {kSetObjectColourFromARGBId, nullptr, nullptr, 0},
-    {kStripPathLevelsId, nullptr, nullptr, kStripBytes},
+    {kStripPathLevelsId, nullptr, nullptr, kHsStripBytes},
     {kMakeModelFilePathId, nullptr, nullptr, 0},
     {kGetPathFileNameId, nullptr, nullptr, 0},
     {kMatchNumberedPropertyId, nullptr, nullptr, 0},
@@ -91,7 +93,7 @@ int32_t HsPropertyCount(int32_t node) {
 // A property's value read as a float.
 float HsPropFloat(int32_t node, int32_t k) { return HsBitsFloat(tvModelNode_GetPropInt(node, k)); }
 
-// Colour channels in 0..1 as a byte (truncated, as the format's writer packs them).
+// Colour channels in 0..1 as a byte, x 255 truncated.
 uint32_t HsChannel(float v) {
   const float c = std::clamp(HsFinite(v), 0.0f, 1.0f) * 255.0f;
   return static_cast<uint32_t>(c);
@@ -161,20 +163,20 @@ bool HsNodePosition(float out[3], int32_t modelObject, const char* name) {
 }
 
 // What a corona node gives carries over to the next corona node of one set-up.
-struct CoronaCarry {
+struct HsCoronaCarry {
   char texture[80] = {};
   uint32_t colour = 0;
   float size = 0, distanceScale = 0, flickerMin = 0, flickerMax = 0, flickerScale = 0, flickerDim = 0, offset = 0;
 };
 
-struct SceneRead {
+struct HsSceneRead {
   HoleRow* row;
   bool golden;
   int32_t snowTexture = -1;  // the last texture an earlier snow node found
-  CoronaCarry corona;
+  HsCoronaCarry corona;
 };
 
-void ReadSnowNode(SceneRead& s, int32_t node) {
+void HsReadSnowNode(HsSceneRead& s, int32_t node) {
   tvSnowSettings& snow = tvSnow_Settings();
   snow.on = 1;
   snow.spacing = 0.4f;
@@ -221,7 +223,7 @@ void ReadSnowNode(SceneRead& s, int32_t node) {
   snow.spacing = std::max(snow.spacing, 0.1f);
 }
 
-void ReadFogNode(SceneRead& s, int32_t node) {
+void HsReadFogNode(HsSceneRead& s, int32_t node) {
   HoleRow* row = s.row;
   row->fogSunColour = 0;
   const int32_t n = HsPropertyCount(node);
@@ -244,8 +246,8 @@ void ReadFogNode(SceneRead& s, int32_t node) {
   }
 }
 
-void ReadCoronaNode(SceneRead& s, int32_t node) {
-  CoronaCarry& c = s.corona;
+void HsReadCoronaNode(HsSceneRead& s, int32_t node) {
+  HsCoronaCarry& c = s.corona;
   const int32_t n = HsPropertyCount(node);
   for (int32_t k = 0; k < n; ++k) {
     const char* name = tvModelNode_GetPropName(node, k);
@@ -254,14 +256,14 @@ void ReadCoronaNode(SceneRead& s, int32_t node) {
     } else if (strcmp(name, "fx_color") == 0) {
       c.colour = HsPropColour3(node, k);
     } else {
-      static constexpr std::pair<const char*, float CoronaCarry::*> kFloats[] = {
-          {"fx_size", &CoronaCarry::size},
-          {"fx_distScale", &CoronaCarry::distanceScale},
-          {"fx_flkrMin", &CoronaCarry::flickerMin},
-          {"fx_flkrMax", &CoronaCarry::flickerMax},
-          {"fx_flickerScale", &CoronaCarry::flickerScale},
-          {"fx_flickerDim", &CoronaCarry::flickerDim},
-          {"fx_offset", &CoronaCarry::offset}};
+      static constexpr std::pair<const char*, float HsCoronaCarry::*> kFloats[] = {
+          {"fx_size", &HsCoronaCarry::size},
+          {"fx_distScale", &HsCoronaCarry::distanceScale},
+          {"fx_flkrMin", &HsCoronaCarry::flickerMin},
+          {"fx_flkrMax", &HsCoronaCarry::flickerMax},
+          {"fx_flickerScale", &HsCoronaCarry::flickerScale},
+          {"fx_flickerDim", &HsCoronaCarry::flickerDim},
+          {"fx_offset", &HsCoronaCarry::offset}};
       for (const auto& [key, field] : kFloats)
         if (strcmp(name, key) == 0) c.*field = HsPropFloat(node, k);
     }
@@ -271,7 +273,7 @@ void ReadCoronaNode(SceneRead& s, int32_t node) {
                    c.offset, node, tvHoleScene.effectActor, 0, tvHoleScene.effectActor, 0);
 }
 
-void ReadEmitterNode(int32_t node) {
+void HsReadEmitterNode(int32_t node) {
   const int32_t n = HsPropertyCount(node);
   for (int32_t k = 0; k < n; ++k) {
     if (strcmp(tvModelNode_GetPropName(node, k), "fx_partDef") != 0) continue;
@@ -286,7 +288,7 @@ void ReadEmitterNode(int32_t node) {
   }
 }
 
-void ReadOtherNode(int32_t node) {
+void HsReadOtherNode(int32_t node) {
   const int32_t n = HsPropertyCount(node);
   for (int32_t k = 0; k < n; ++k) {
     const char* name = tvModelNode_GetPropName(node, k);
@@ -305,7 +307,7 @@ void ReadOtherNode(int32_t node) {
   }
 }
 
-void ReadMarkerNode(SceneRead& s, int32_t node) {
+void HsReadMarkerNode(HsSceneRead& s, int32_t node) {
   const char* name = tvModelNode_GetName(node);
   if (!name) return;
   if (HsContainsNoCase(name, "floor")) {
@@ -326,8 +328,8 @@ void ReadMarkerNode(SceneRead& s, int32_t node) {
         tvHoleScene.effectVersion = static_cast<float>(HsTruncate(HsPropFloat(node, k)));
     return;
   }
-  if (strcmp(name, "fx_snow") == 0) return ReadSnowNode(s, node);
-  if (strcmp(name, "fx_fog") == 0) return ReadFogNode(s, node);
+  if (strcmp(name, "fx_snow") == 0) return HsReadSnowNode(s, node);
+  if (strcmp(name, "fx_fog") == 0) return HsReadFogNode(s, node);
   if (strcmp(name, "fx_sky") == 0) {
     float t[9];
     HsNodeWorld(t, kHoleModel, node);
@@ -336,17 +338,17 @@ void ReadMarkerNode(SceneRead& s, int32_t node) {
     return;
   }
   if (strcmp(name, "fx_corona") == 0) {
-    if (HsSwitchOn(kCoronaAndEmitterSwitch)) ReadCoronaNode(s, node);
+    if (HsSwitchOn(kCoronaAndEmitterSwitch)) HsReadCoronaNode(s, node);
     return;
   }
   if (strstr(name, "part_")) {
-    if (HsSwitchOn(kCoronaAndEmitterSwitch)) ReadEmitterNode(node);
+    if (HsSwitchOn(kCoronaAndEmitterSwitch)) HsReadEmitterNode(node);
     return;
   }
-  if (HsSwitchOn(kAnimationSwitch)) ReadOtherNode(node);
+  if (HsSwitchOn(kAnimationSwitch)) HsReadOtherNode(node);
 }
 
-void SetPinVariants(int32_t pin) {
+void HsSetPinVariants(int32_t pin) {
   if (pin == 0 && tvModel_FindNode(kHoleModel, "pin") >= 0) {
     tvModelNode_SetVisible(tvModel_FindNode(kHoleModel, "holetop"), 0);
     return;
@@ -373,7 +375,7 @@ void SetPinVariants(int32_t pin) {
   }
 }
 
-void SetFogLayer(const HoleRow& row) {
+void HsSetFogLayer(const HoleRow& row) {
   if (row.fogColour == 0) {
     tvObj_SetLayerTex(kFogLayer, 0, 0.0f);
     tvSceneEnv().sunFog = SunFogRecord{};
@@ -392,7 +394,7 @@ void SetFogLayer(const HoleRow& row) {
   }
 }
 
-void SetGoldenShotTargets(bool golden) {
+void HsSetGoldenShotTargets(bool golden) {
   SceneEnvironment& env = tvSceneEnv();
   if (golden) {
     for (int32_t i = 0; i < 2; ++i) {
@@ -409,7 +411,7 @@ void SetGoldenShotTargets(bool golden) {
   env.goldenShotWords[0] = env.goldenShotWords[1] = 0;
 }
 
-void SetTees(HoleRow& row) {
+void HsSetTees(HoleRow& row) {
   if (!HsNodePosition(row.tee, kHoleModel, "floorTee")) row.tee[0] = row.tee[1] = row.tee[2] = 0.0f;
   int32_t* block = tvHandler_StateAtLeast(kSetupHoleSceneId, kHoleSceneWords);
   for (int32_t i = 0; i < 9; ++i) {
@@ -478,14 +480,20 @@ void SetupHoleScene(int32_t hole) {
   }
   HoleSceneGlobals& g = tvHoleScene;
   g.pinIndex = std::clamp(g.pinIndex, 0, 3);
-  SceneRead s{row, tvMatch.matchType == kGoldenShotMatchType, -1, {}};
+  HsSceneRead s{row, tvMatch.matchType == kGoldenShotMatchType, -1, {}};
   // 1: the models.
-  if (!HsShotReplayTest()) tvObj_SetModel(kSkyModel, tvMdl_FindByStr(&row->skyBox));
+  // A model the GUI does not list leaves its part of the scene out.
+  auto model = [](const char* what, const DynString* path) {
+    const int32_t index = tvMdl_FindByStr(path);
+    if (index < 0) tvLog_Printf("SetupHoleScene: no %s model %s", what, tvStr_Text(path) ? tvStr_Text(path) : "");
+    return index;
+  };
+  if (!HsShotReplayTest()) tvObj_SetModel(kSkyModel, model("sky", &row->skyBox));
   tvObj_SetRotation(kSkyTurn, 0, 0, 0);
   tvSceneEnv().skyHeading = 0;
   tvObj_SetModelOption(kHoleModel, 1);
-  tvObj_SetModel(kFlagModel, tvMdl_FindByStr(&g.flagModelPath));
-  tvObj_SetModel(kHoleModel, tvMdl_FindByStr(&row->libraryPath));
+  tvObj_SetModel(kFlagModel, model("flag", &g.flagModelPath));
+  tvObj_SetModel(kHoleModel, model("hole", &row->libraryPath));
   // 2: the collision and its bounds.
   CoursePinSelector = static_cast<float>(g.pinIndex);
   Course_LoadCollisionForModel(kHoleModel);
@@ -506,14 +514,14 @@ void SetupHoleScene(int32_t hole) {
     if (!nodes) {
       tvLog_Printf("SetupHoleScene: no block for %d nodes", count);
     } else {
-      for (int32_t i = 2; i < count; ++i) ReadMarkerNode(s, nodes[i]);
+      for (int32_t i = 2; i < count; ++i) HsReadMarkerNode(s, nodes[i]);
       tvBlk_Free(nodes);
     }
   }
   // 5: golden-shot targets.
-  SetGoldenShotTargets(s.golden);
+  HsSetGoldenShotTargets(s.golden);
   // 6-7: pin variants and lights.
-  SetPinVariants(g.pinIndex);
+  HsSetPinVariants(g.pinIndex);
   float intensities[3];
   ApplyHoleLights(kHoleModel, true, intensities);
   // 8: the course environment and the pin.
@@ -525,14 +533,14 @@ void SetupHoleScene(int32_t hole) {
   if (!HsNodePosition(row->driverTarget, kHoleModel, "DriverTarget"))
     DropPointToGround(row->driverTarget, pin[0] * 0.8f, pin[1] * 0.8f, pin[2] * 0.8f, 0.0f);
   // 10: tees.
-  SetTees(*row);
+  HsSetTees(*row);
   // 11: the camera's bounds hold tee (the origin) and pin with 100 to spare.
   g.cameraBounds[0] = std::min(0.0f, pin[0]) - 100.0f;
   g.cameraBounds[1] = std::max(0.0f, pin[0]) + 100.0f;
   g.cameraBounds[2] = std::min(0.0f, pin[1]) - 100.0f;
   g.cameraBounds[3] = std::max(0.0f, pin[1]) + 100.0f;
   // 12: fog.
-  SetFogLayer(*row);
+  HsSetFogLayer(*row);
 }
 
 void HideCollisionNodes(int32_t modelObject) {
@@ -626,12 +634,12 @@ void SetObjectColourFromARGB(int32_t layeredObject, uint32_t colour, uint32_t la
 
 const char* StripPathLevels(const char* path, int32_t count) {
   HandlerScope scope(kStripPathLevelsId);
-  auto* copy = reinterpret_cast<char*>(tvHandler_StateAtLeast(kStripPathLevelsId, kStripBytes / 4));
+  auto* copy = reinterpret_cast<char*>(tvHandler_StateAtLeast(kStripPathLevelsId, kHsStripBytes / 4));
   if (!copy) {
     tvLog_Printf("StripPathLevels: no state block");
     return "";
   }
-  if (!path || strnlen(path, kStripBytes) >= kStripBytes) {
+  if (!path || strnlen(path, kHsStripBytes) >= kHsStripBytes) {
     // Cut short, the levels counted would be others.
     tvLog_Printf("StripPathLevels: path too long");
     copy[0] = 0;

@@ -37,17 +37,17 @@
 
 namespace {
 
-constexpr int32_t kSceneHoleModel = 2626;
-constexpr int32_t kSceneDefaultCamera = 32;
+constexpr int32_t kSaSceneHoleModel = 2626;
+constexpr int32_t kSaSceneDefaultCamera = 32;
 // The height mesh: 100 x 100 cells of 4 units about the origin.
-constexpr int32_t kHeightCells = 100;
-constexpr float kHeightStep = 4.0f;
+constexpr int32_t kSaHeightCells = 100;
+constexpr float kSaHeightStep = 4.0f;
 
 float SaF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void SaSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
 float SaFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-void SceneActorDefaults(int32_t* block) {
+void SaSceneActorDefaults(int32_t* block) {
   using namespace actorword;
   block[kParent] = block[kFirstChild] = block[kLastChild] = block[kNext] = block[kPrevious] = -1;
   block[kChildCount] = 0;
@@ -87,7 +87,7 @@ void SaPlaceAtNode(int32_t frame, int32_t modelObject, int32_t node) {
 void SaCameraMatrix(Mat44* out) {
   const int32_t* world =
       tvHandler_StateWords(kWorldViewSetupId) > kVsCamera ? tvHandler_StateById(kWorldViewSetupId) : nullptr;
-  const int32_t camera = world && world[kVsCamera] > 0 ? world[kVsCamera] : kSceneDefaultCamera;
+  const int32_t camera = world && world[kVsCamera] > 0 ? world[kVsCamera] : kSaSceneDefaultCamera;
   if (!tvGui_Object(camera)) {
     for (int i = 0; i < 16; ++i) out->m[i] = i % 5 == 0 ? 1.0f : 0.0f;
     return;
@@ -105,7 +105,9 @@ float SaStepTime() {
   return root ? SaFinite(SaF(root, kRootStepTime)) : 0.0f;
 }
 
-void NodeEmitterHandler(int32_t id, const void*) {
+}  // namespace
+
+void tvFx_NodeEmitterHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   using namespace emitterword;
   const int32_t self = CurrentActor;
@@ -174,7 +176,7 @@ void NodeEmitterHandler(int32_t id, const void*) {
   }
 }
 
-void CoronaHandler(int32_t id, const void*) {
+void tvFx_CoronaHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   using namespace coronaword;
   const int32_t self = CurrentActor;
@@ -192,7 +194,7 @@ void CoronaHandler(int32_t id, const void*) {
     w[kPivot] = pivot, w[kFacing] = facing, w[kImage] = image;
     if (pivot > 0) tvObj_SetLayerTree(pivot, static_cast<int32_t>(tvObj_GetLayer(self)));
     Mat44 m;
-    tvModelNode_GetWorldMatrix(&m, kSceneHoleModel, w[kNode]);
+    tvModelNode_GetWorldMatrix(&m, kSaSceneHoleModel, w[kNode]);
     for (int32_t a = 0; a < 3; ++a) SaSetF(w, kPlaced + a, SaFinite(m.m[12 + a]));
     if (pivot > 0) tvObj_SetPosition(pivot, SaF(w, kPlaced), SaF(w, kPlaced + 1), SaF(w, kPlaced + 2));
     if (image > 0) {
@@ -251,13 +253,15 @@ void CoronaHandler(int32_t id, const void*) {
   }
 }
 
+namespace {
+
 const HandlerDecl kSceneActorDecls[] = {
-    {kNodeEmitterTemplate, nullptr, nullptr, emitterword::kWords * 4, SceneActorDefaults},
+    {kNodeEmitterTemplate, nullptr, nullptr, emitterword::kWords * 4, SaSceneActorDefaults},
     {kSpawnNodeEmitterId, nullptr, nullptr, 0},
-    {kNodeEmitterHandlerId, NodeEmitterHandler, nullptr, 4},  // word 0: live emitters
-    {kCoronaTemplate, nullptr, nullptr, coronaword::kWords * 4, SceneActorDefaults},
+    {kNodeEmitterHandlerId, tvFx_NodeEmitterHandler, nullptr, 4},  // word 0: live emitters
+    {kCoronaTemplate, nullptr, nullptr, coronaword::kWords * 4, SaSceneActorDefaults},
     {kSpawnCoronaId, nullptr, nullptr, 0},
-    {kCoronaHandlerId, CoronaHandler, nullptr, (kCoronaDepthWord + 1) * 4},  // word 0: live coronas
+    {kCoronaHandlerId, tvFx_CoronaHandler, nullptr, (kCoronaDepthWord + 1) * 4},  // word 0: live coronas
     {kCelebrationHandlerId, tvFx_CelebrationHandler, nullptr, kCelWords * 4},
     {kBuildCourseHeightMeshId, tvFx_BuildCourseHeightMesh, nullptr, 0},
 };
@@ -359,14 +363,14 @@ void tvFx_BuildCourseHeightMesh(int32_t id, const void*) {
     tvLog_Printf("course height mesh: object %d is no dynamic mesh", kCourseHeightMesh);
     return;
   }
-  BuildQuadGridIndices(kCourseHeightMesh, kHeightCells, kHeightCells);
+  BuildQuadGridIndices(kCourseHeightMesh, kSaHeightCells, kSaHeightCells);
   // Every vertex of the grid: (cells + 1) a row, vertex j + (cells + 1) i, as the indices
   // number them.
-  constexpr int32_t kSide = kHeightCells + 1;
+  constexpr int32_t kSide = kSaHeightCells + 1;
   for (int32_t i = 0; i < kSide; ++i)
     for (int32_t j = 0; j < kSide; ++j) {
-      const float x = static_cast<float>(i - kHeightCells / 2) * kHeightStep;
-      const float y = static_cast<float>(j - kHeightCells / 2) * kHeightStep;
+      const float x = static_cast<float>(i - kSaHeightCells / 2) * kSaHeightStep;
+      const float y = static_cast<float>(j - kSaHeightCells / 2) * kSaHeightStep;
       float z = 0.0f;
       if (CollideSegmentWithCourse(x, y, 1000.0f, x, y, -1000.0f, 3)) z = SaFinite(CollisionHit.pz);
       const float g = 255.0f * tvCalc_Clamp((z + 10.0f) / 20.0f, 0.0f, 1.0f);

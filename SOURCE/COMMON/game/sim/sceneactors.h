@@ -58,6 +58,9 @@ int32_t tvFx_SpawnNodeEmitter(const char* particleFile, int32_t modelObject, int
 int32_t tvFx_SpawnCorona(const char* texture, uint32_t colour, float size, float distanceScale, float flickerRate,
                          float flickerScale, float flickerDim, float offset, int32_t node, int32_t objectParent,
                          int32_t attachMode, int32_t actorParent, int32_t linkMode);
+// The actors' update handlers, run for the current actor (CurrentActor).
+void tvFx_NodeEmitterHandler(int32_t id, const void* params);
+void tvFx_CoronaHandler(int32_t id, const void* params);
 void tvFx_CelebrationHandler(int32_t id, const void* params);
 void tvFx_BuildCourseHeightMesh(int32_t id, const void* params);
 
