@@ -64,8 +64,8 @@ TEST_F(SceneActors, CoronaWithoutFlickerKeepsBrightnessOne) {
   Mount(cw::SceneCourse());
   tvObj_SetModel(holescene::kHoleModel, tvMdl_FindByName(cw::scene::kModel));
   tvMdl_Request(cw::scene::kModel, 1);
-  // The game camera (the world view's word 2) at (0, 0, -10), looking along +z.
-  tvHandler_StateById(kWorldViewSetupId)[kVsCamera] = kCamera;
+  // The game camera (the alternate camera's frame) at (0, 0, -10), looking along +z.
+  tvHandler_StateById(kFitViewsId)[kFitCamera] = kCameraFrame;  // the alternate camera is the game camera
   tvObj_SetPosition(kCameraFrame, 0, 0, -10);
   // A marker at the origin: 10 in front of the camera.
   const int32_t node = Node("fx_global");

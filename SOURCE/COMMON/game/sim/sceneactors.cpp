@@ -1,5 +1,7 @@
 #include "game/sim/sceneactors.h"
 
+#include "game/sim/cameras.h"
+
 #include "engine/blk.h"
 #include "engine/handler.h"
 #include "engine/input.h"
@@ -38,7 +40,6 @@
 namespace {
 
 constexpr int32_t kSaSceneHoleModel = 2626;
-constexpr int32_t kSaSceneDefaultCamera = 32;
 // The height mesh: 100 x 100 cells of 4 units about the origin.
 constexpr int32_t kSaHeightCells = 100;
 constexpr float kSaHeightStep = 4.0f;
@@ -83,16 +84,14 @@ void SaPlaceAtNode(int32_t frame, int32_t modelObject, int32_t node) {
   tvObj_SetTransform(frame, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]);
 }
 
-// The world view's camera object, whose frame is the game camera.
+// The game camera's world matrix (the identity without the camera node).
 void SaCameraMatrix(Mat44* out) {
-  const int32_t* world =
-      tvHandler_StateWords(kWorldViewSetupId) > kVsCamera ? tvHandler_StateById(kWorldViewSetupId) : nullptr;
-  const int32_t camera = world && world[kVsCamera] > 0 ? world[kVsCamera] : kSaSceneDefaultCamera;
+  const int32_t camera = GameCamera_Get().node;
   if (!tvGui_Object(camera)) {
     for (int i = 0; i < 16; ++i) out->m[i] = i % 5 == 0 ? 1.0f : 0.0f;
     return;
   }
-  tvObj_GetFrameMatrix(out, camera);
+  tvObj_GetWorldMatrix(out, camera);
 }
 
 float SaGameTime() {
