@@ -19,6 +19,8 @@
 
 #include "benchgl.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -61,7 +63,8 @@ void TerBenchCourse() {
 void TerBenchCamera(float x, float y) {
   ViewRecord& v = tvViews[kTerBenchView];
   const float c = std::cos(0.5236f), s = std::sin(0.5236f);
-  const float cam[16] = {1, 0, 0, 0, 0, s, c, 0, 0, c, -s, 0, x, y, TerBenchHeight(x, y) + 3.0f, 1};
+  // Rows: right, screen down, forward, position.
+  const float cam[16] = {1, 0, 0, 0, 0, -s, -c, 0, 0, c, -s, 0, x, y, TerBenchHeight(x, y) + 3.0f, 1};
   memcpy(v.cameraMatrix, cam, sizeof cam);
   float* vm = v.viewMatrix;
   for (int r = 0; r < 3; ++r)
@@ -78,6 +81,8 @@ void TerBenchCamera(float x, float y) {
 
 bool TerBenchSetUp() {
   if (!RenderBenchGlSetUp(256u << 20)) return false;
+  // A square screen, as the view's extents are.
+  tvGlScreen.width = tvGlScreen.height = 1024.0f;
   TerBenchCourse();
   if (!tvTerrain.grassSetUp) {
     tvTerrain_Load(nullptr, kTerBenchView, 0, 0, 0, 0, 0, 0);
@@ -98,18 +103,27 @@ void BM_TerrainUpdateStillCamera(benchmark::State& state) {
 // The camera moves 0.5 a frame down the fairway; the focus keeps 10 ahead of it.
 void BM_TerrainUpdateMovingCamera(benchmark::State& state) {
   if (!TerBenchSetUp()) return state.SkipWithError("no GL");
-  float y = -250.0f;
+  float y = -260.0f;  // 1,000 frames end at 240: no wrap inside the run
   TerBenchCamera(0.0f, y);
   for (int k = 0; k < 90; ++k) tvTerrain_Update();
   int64_t heightFrames = 0;
+  double slowest = 0.0;
+  int32_t slowestTiles = 0, slowestCells = 0;
   for (auto _ : state) {
     y += 0.5f;
     if (y > 250.0f) y = -250.0f;
     TerBenchCamera(0.0f, y);
+    const auto start = std::chrono::steady_clock::now();
     tvTerrain_Update();
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    if (us > slowest) slowest = us, slowestTiles = tvTerrain_ScatterBuilds(), slowestCells = tvGrass_TakeBuildCount();
+    tvGrass_TakeBuildCount();
     heightFrames += tvTerrain_HeightBuilds();
   }
   state.counters["height_tile_frames"] = static_cast<double>(heightFrames);
+  state.counters["slowest_frame_us"] = slowest;
+  state.counters["its_scatter_tiles"] = slowestTiles;
+  state.counters["its_cells"] = slowestCells;
 }
 
 // One frame's height-cache step that rebuilds a tile: the focus jumps to where no tile is

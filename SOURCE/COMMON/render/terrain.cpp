@@ -430,24 +430,33 @@ int32_t TerCompressBlock(const uint8_t* block, uint8_t* out, uint32_t* word) {
     for (int32_t ch = 0; ch < 3; ++ch) *word |= static_cast<uint32_t>((low[ch] + high[ch]) / 2) << (8 * ch);
     return 0;
   }
-  TerWords sums[16];
+  // Per lane the smallest and largest sum and where they were first found.
+  TerInts sums[16];
+  TerInts minv, maxv, mini = {0, 1, 2, 3}, maxi = {0, 1, 2, 3}, at = {0, 1, 2, 3};
+  const TerInts four = {4, 4, 4, 4};
   for (int32_t k = 0; k < 16; ++k) {
     TerWords p;
     memcpy(&p, &v[k], 16);
-    sums[k] = (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF);
+    const TerWords sum = (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF);
+    memcpy(&sums[k], &sum, 16);
+    if (k == 0) {
+      minv = maxv = sums[0];
+      continue;
+    }
+    at += four;
+    const TerInts lt = sums[k] < minv, gt = sums[k] > maxv;
+    minv = lt ? sums[k] : minv;
+    mini = lt ? at : mini;
+    maxv = gt ? sums[k] : maxv;
+    maxi = gt ? at : maxi;
   }
-  TerWords smin = sums[0], smax = sums[0];
-  for (int32_t k = 1; k < 16; ++k) {
-    smin = sums[k] < smin ? sums[k] : smin;
-    smax = sums[k] > smax ? sums[k] : smax;
-  }
-  const uint32_t s0 = std::min(std::min(smin[0], smin[1]), std::min(smin[2], smin[3]));
-  const uint32_t s1 = std::max(std::max(smax[0], smax[1]), std::max(smax[2], smax[3]));
-  uint32_t flat[64];
-  memcpy(flat, sums, sizeof flat);
   int32_t small = 0, large = 0;
-  while (flat[small] != s0) ++small;  // the first found wins ties
-  while (flat[large] != s1) ++large;
+  for (int32_t l = 1; l < 4; ++l) {
+    if (minv[l] < minv[small] || (minv[l] == minv[small] && mini[l] < mini[small])) small = l;
+    if (maxv[l] > maxv[large] || (maxv[l] == maxv[large] && maxi[l] < maxi[large])) large = l;
+  }
+  const int32_t s0 = minv[small], s1 = maxv[large];
+  small = mini[small], large = maxi[large];
   uint32_t c0, c1;
   memcpy(&c0, block + 4 * small, 4);
   memcpy(&c1, block + 4 * large, 4);
@@ -457,12 +466,12 @@ int32_t TerCompressBlock(const uint8_t* block, uint8_t* out, uint32_t* word) {
   // Channels may differ while the sums agree: every weight is then 0. The product by the
   // reciprocal lands within 1e-5 of the quotient, whose fraction is 0 or at least 1/765
   // from the next integer: half a thousandth up truncates as the division does.
-  const float scale = 15.0f / static_cast<float>(std::max<uint32_t>(s1 - s0, 1));
+  const float scale = 15.0f / static_cast<float>(std::max(s1 - s0, 1));
   const TerFloats scales = {scale, scale, scale, scale};
   const TerFloats half = {0.0005f, 0.0005f, 0.0005f, 0.0005f};
   for (int32_t k = 0; k < 16; ++k) {
     // Signed lanes convert without the unsigned fix-ups; every value is below 766.
-    const TerFloats d = __builtin_convertvector(reinterpret_cast<const TerInts&>(sums[k]) - static_cast<int32_t>(s0), TerFloats);
+    const TerFloats d = __builtin_convertvector(sums[k] - s0, TerFloats);
     const TerInts w = __builtin_convertvector(d * scales + half, TerInts);
     // Two pixels a byte: the even one in the low nibble.
     out[8 + 2 * k] = static_cast<uint8_t>(w[0] | w[1] << 4);
