@@ -77,11 +77,25 @@ int32_t TerMod(int64_t v, int32_t n) {
   return static_cast<int32_t>(r < 0 ? r + n : r);
 }
 
-void TerForgetPool() {
-  // The memory restart freed the pool and everything in it.
+void TerClearPart(TerrainModelPart* p, int32_t model);
+
+// A memory restart freed every pool: the caches, the cells, the node instances, the
+// colour map and the snow mesh are forgotten, not freed.
+void TerForgetAll() {
   g_terPool = nullptr;
   g_heightTiles = nullptr;
   g_scatterTiles = nullptr;
+  tvGrass_FreeCells();
+  for (auto& row : g_parts)
+    for (TerrainModelPart& p : row) TerClearPart(&p, -1);
+  TerClearPart(&g_cupPart, -1);
+  memset(g_variantCounts, 0, sizeof g_variantCounts);
+  TerrainRecord& t = tvTerrain;
+  t.noise = nullptr;
+  t.blockIndex = nullptr, t.detailBlocks = nullptr, t.detailCount = 0;
+  t.grassFolder[0] = 0;
+  t.mapReady = t.mapPending = t.cupPlaced = t.loaded = t.grassSetUp = t.nearGrassOn = 0;
+  tvSnow_ForgetMesh();
 }
 
 template <class T>
@@ -119,7 +133,7 @@ MemPool* tvTerrain_Pool() {
     if (!g_terPool)
       tvLog_Printf("TER no terrain pool (%u bytes): grass stays off", tvSettings.terrainPoolSize);
     else
-      tvMem_AddShutdownHook(TerForgetPool);
+      tvMem_AddShutdownHook(TerForgetAll);
   }
   return g_terPool;
 }
@@ -719,6 +733,7 @@ bool TerFolderFits(const char* folder) {
 void tvTerrain_Load(const char* courseFolder, int32_t view, int32_t layer, int32_t courseObject, int32_t viewRoot,
                     int32_t cameraPlacement, int32_t mapCamera, int32_t keepTarget) {
   tvTerrain_Free();
+  tvMem_AddShutdownHook(TerForgetAll);
   TerrainRecord& t = tvTerrain;
   t.view = view, t.layer = layer, t.keepTarget = keepTarget;
   float hole[2] = {0, 0};
