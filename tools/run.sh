@@ -50,6 +50,11 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
     echo "engine.shot_replay_test = 1"
   fi
 } >> "$settings"
+# The hole run shows the course environment: the terrain detail with the course's own
+# grass, the colour map with the backdrop tint, and the overview map.
+if [ "${TV_RUN:-}" = hole ]; then
+  printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings"
+fi
 echo "backend peer: $peer_url (pid $peer_pid)"
 
 # The sample CDN (packs 1 and 20 over the bundle's content) served over https on a free

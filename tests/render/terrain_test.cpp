@@ -141,6 +141,8 @@ TEST_F(Terrain, BlocksQuadrantsAndTheLookupShareOneRowRule) {
     if (r >= 528 && r < 536 && c >= 536 && c < 544) return 0xFF323264u + (c == 536 ? 8u << 8 : 0u);
     // Equal sums, different channels: every weight 0.
     if (r >= 536 && r < 544 && c >= 528 && c < 536) return (c & 1) ? 0xFF00000Au : 0xFF000A00u;
+    // Black to white in sixteen greys: every weight an exact quotient.
+    if (r >= 536 && r < 544 && c >= 536 && c < 544) return 0xFF000000u | 0x111111u * static_cast<uint32_t>((c - 536) + 8 * ((r - 536) & 1));
     return r < 1024 ? (c < 1024 ? topLeft : topRight) : (c < 1024 ? bottomLeft : bottomRight);
   });
   tvTerrain_BuildColourMapFrom(pixels.data(), kTerrainMapSize, kTerrainMapSize);
@@ -151,6 +153,9 @@ TEST_F(Terrain, BlocksQuadrantsAndTheLookupShareOneRowRule) {
   EXPECT_EQ(tvTerrain_ColourTexel(536, 530), 0xFF323A64u) << "span 8: detail, the brightest pixel exactly";
   EXPECT_EQ(tvTerrain_ColourTexel(537, 530), 0xFF323264u);
   EXPECT_EQ(tvTerrain_ColourTexel(529, 538), 0xFF000A00u) << "equal sums keep colour 0";
+  for (uint32_t g = 0; g < 16; ++g)
+    EXPECT_EQ(tvTerrain_ColourTexel(536 + static_cast<int32_t>(g % 8), 536 + static_cast<int32_t>(g / 8)),
+              0xFF000000u | 0x111111u * g) << "grey " << g;
   struct Probe {
     float x, y;
     uint32_t rgb;  // 0xFFRRGGBB

@@ -3,6 +3,8 @@
 // the map image and three markers) and the three environment lights.
 #include "guiwriter/guiwriter.h"
 
+#include <string>
+
 namespace guiwriter {
 
 void AddCourseEnvObjects(Definition& d) {
@@ -33,6 +35,16 @@ void AddCourseEnvObjects(Definition& d) {
     d.Set(id, "height", 12);
   }
   d.SetVisible(kOverviewRoot, false);
+  // The sample course's grass patches (coursewriter_sample writes them): every kind with
+  // two variants, and the cup grass.
+  const char* const kinds[] = {"patchFairway",   "patchFringe",      "patchGreen",     "patchRoughLight",
+                               "patchRoughMid",  "patchRoughHeavy",  "patchOutside",   "detailRoughLight",
+                               "detailRoughMid", "detailRoughHeavy", "detailRoughOutside"};
+  const std::string folder = "mdl/courses/sample/grassPatches/";
+  for (const char* kind : kinds)
+    for (const std::string& name : {std::string(kind), std::string(kind) + "2"})
+      d.AddModel(folder + name + "/" + name + ".bdl");
+  d.AddModel(folder + "holegrass/holegrass.bdl");
 }
 
 }  // namespace guiwriter

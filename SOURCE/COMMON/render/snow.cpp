@@ -79,6 +79,13 @@ void tvSnow_Free() {
   g_snow.spacing = 0.0f;
 }
 
+void tvSnow_ForgetMesh() {
+  g_snow.buffer = MeshBuffer{};
+  g_snow.pairs = nullptr;
+  g_snow.n = 0;
+  g_snow.spacing = 0.0f;
+}
+
 void tvSnow_Build() {
   tvSnow_Free();
   const float s = SnowSpacing();

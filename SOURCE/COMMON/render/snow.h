@@ -37,6 +37,8 @@ void tvSnow_ViewPass();
 void tvSnow_Ensure();
 void tvSnow_Build();
 void tvSnow_Free();
+// After a memory restart freed its pool: forgets the mesh without freeing it.
+void tvSnow_ForgetMesh();
 void tvSnow_Update();
 void tvSnow_Draw();
 void tvSnow_TouchTextures();

@@ -77,11 +77,25 @@ int32_t TerMod(int64_t v, int32_t n) {
   return static_cast<int32_t>(r < 0 ? r + n : r);
 }
 
-void TerForgetPool() {
-  // The memory restart freed the pool and everything in it.
+void TerClearPart(TerrainModelPart* p, int32_t model);
+
+// A memory restart freed every pool: the caches, the cells, the node instances, the
+// colour map and the snow mesh are forgotten, not freed.
+void TerForgetAll() {
   g_terPool = nullptr;
   g_heightTiles = nullptr;
   g_scatterTiles = nullptr;
+  tvGrass_FreeCells();
+  for (auto& row : g_parts)
+    for (TerrainModelPart& p : row) TerClearPart(&p, -1);
+  TerClearPart(&g_cupPart, -1);
+  memset(g_variantCounts, 0, sizeof g_variantCounts);
+  TerrainRecord& t = tvTerrain;
+  t.noise = nullptr;
+  t.blockIndex = nullptr, t.detailBlocks = nullptr, t.detailCount = 0;
+  t.grassFolder[0] = 0;
+  t.mapReady = t.mapPending = t.cupPlaced = t.loaded = t.grassSetUp = t.nearGrassOn = 0;
+  tvSnow_ForgetMesh();
 }
 
 template <class T>
@@ -119,7 +133,7 @@ MemPool* tvTerrain_Pool() {
     if (!g_terPool)
       tvLog_Printf("TER no terrain pool (%u bytes): grass stays off", tvSettings.terrainPoolSize);
     else
-      tvMem_AddShutdownHook(TerForgetPool);
+      tvMem_AddShutdownHook(TerForgetAll);
   }
   return g_terPool;
 }
@@ -127,14 +141,18 @@ MemPool* tvTerrain_Pool() {
 // ---- samples ----
 
 PackedSample tvTerrain_PackSample(const GroundSample& s) {
-  PackedSample p{};
+  // 6,400 a height tile: clamps by comparison, NaN read as 0.
+  PackedSample p;
   p.height = s.z;
-  float v = TerFinite(s.value) * 32767.0f / 8.0f;
-  p.value = static_cast<int16_t>(std::clamp(TerTrunc(v), -32767, 32767));
+  float v = s.value == s.value ? s.value * (32767.0f / 8.0f) : 0.0f;
+  v = v > 32767.0f ? 32767.0f : (v < -32767.0f ? -32767.0f : v);
+  p.value = static_cast<int16_t>(v);
   p.surface = static_cast<uint8_t>(s.surface);
   p.hit = static_cast<uint8_t>(s.hit ? 1 : 0);
   auto bits = [](float n) {
-    return static_cast<uint32_t>(std::clamp(TerTrunc((std::clamp(TerFinite(n), -1.0f, 1.0f) + 1.0f) * 511.5f), 0, 1023));
+    float b = n == n ? (n + 1.0f) * 511.5f : 511.5f;
+    b = b > 1023.0f ? 1023.0f : (b < 0.0f ? 0.0f : b);
+    return static_cast<uint32_t>(b);
   };
   p.normal = bits(s.nz) | bits(s.ny) << 10 | bits(s.nx) << 20;
   return p;
@@ -357,10 +375,9 @@ int32_t tvTerrain_ScreenHit(float canvasX, float canvasY, int32_t view, float ou
   if (view < 0 || view >= kViewCount || !g_terDoor.cast) return 0;
   const ViewRecord& v = tvViews[view];
   const float w = tvView_ScreenWidth(), h = tvView_ScreenHeight();
-  const float focal = v.effExtentX != 0.0f ? 1.0f / v.effExtentX * (w * 0.5f) / (w * 0.5f) : 1.0f;
-  // Camera-space point, z by the focal value: width / 2 over tan of the half angle.
+  // Camera-space point, z by the focal value: half the width over the half angle's tangent.
   const float px = canvasX - w * 0.5f, py = canvasY - h * 0.5f;
-  const float pz = v.effExtentX != 0.0f ? (w * 0.5f) / v.effExtentX : w * 0.5f * focal;
+  const float pz = v.effExtentX != 0.0f ? (w * 0.5f) / v.effExtentX : w * 0.5f;
   const float* c = v.cameraMatrix;
   float d[3];
   for (int32_t k = 0; k < 3; ++k) d[k] = px * c[k] + py * c[4 + k] + pz * c[8 + k];
@@ -400,6 +417,84 @@ void tvTerrain_FrameMap() {
   tvTerrain.halfExtent = size / kTerrainMapSize < 0.2f ? kTerrainMinHalfExtent : size * 0.5f;
 }
 
+namespace {
+// Four pixels a vector: the block's channel ranges and sums without a branch a pixel.
+using TerBytes = uint8_t __attribute__((vector_size(16)));
+using TerWords = uint32_t __attribute__((vector_size(16)));
+using TerFloats = float __attribute__((vector_size(16)));
+using TerInts = int32_t __attribute__((vector_size(16)));
+
+// One 8 x 8 block (64 pixels, bytes R, G, B, A): a flat colour into *word (0), or a detail
+// block written at out (1).
+int32_t TerCompressBlock(const uint8_t* block, uint8_t* out, uint32_t* word) {
+  TerBytes v[16];
+  memcpy(v, block, sizeof v);
+  TerBytes lo = v[0], hi = v[0];
+  for (int32_t k = 1; k < 16; ++k) {
+    lo = v[k] < lo ? v[k] : lo;
+    hi = v[k] > hi ? v[k] : hi;
+  }
+  int32_t low[3], high[3];
+  for (int32_t ch = 0; ch < 3; ++ch) {
+    low[ch] = std::min(std::min(lo[ch], lo[4 + ch]), std::min(lo[8 + ch], lo[12 + ch]));
+    high[ch] = std::max(std::max(hi[ch], hi[4 + ch]), std::max(hi[8 + ch], hi[12 + ch]));
+  }
+  if (high[0] - low[0] < 8 && high[1] - low[1] < 8 && high[2] - low[2] < 8) {
+    *word = 0xFF000000u;
+    for (int32_t ch = 0; ch < 3; ++ch) *word |= static_cast<uint32_t>((low[ch] + high[ch]) / 2) << (8 * ch);
+    return 0;
+  }
+  // Per lane the smallest and largest sum and where they were first found.
+  TerInts sums[16];
+  TerInts minv, maxv, mini = {0, 1, 2, 3}, maxi = {0, 1, 2, 3}, at = {0, 1, 2, 3};
+  const TerInts four = {4, 4, 4, 4};
+  for (int32_t k = 0; k < 16; ++k) {
+    TerWords p;
+    memcpy(&p, &v[k], 16);
+    const TerWords sum = (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF);
+    memcpy(&sums[k], &sum, 16);
+    if (k == 0) {
+      minv = maxv = sums[0];
+      continue;
+    }
+    at += four;
+    const TerInts lt = sums[k] < minv, gt = sums[k] > maxv;
+    minv = lt ? sums[k] : minv;
+    mini = lt ? at : mini;
+    maxv = gt ? sums[k] : maxv;
+    maxi = gt ? at : maxi;
+  }
+  int32_t small = 0, large = 0;
+  for (int32_t l = 1; l < 4; ++l) {
+    if (minv[l] < minv[small] || (minv[l] == minv[small] && mini[l] < mini[small])) small = l;
+    if (maxv[l] > maxv[large] || (maxv[l] == maxv[large] && maxi[l] < maxi[large])) large = l;
+  }
+  const int32_t s0 = minv[small], s1 = maxv[large];
+  small = mini[small], large = maxi[large];
+  uint32_t c0, c1;
+  memcpy(&c0, block + 4 * small, 4);
+  memcpy(&c1, block + 4 * large, 4);
+  c0 |= 0xFF000000u, c1 |= 0xFF000000u;
+  memcpy(out, &c0, 4);
+  memcpy(out + 4, &c1, 4);
+  // Channels may differ while the sums agree: every weight is then 0. The product by the
+  // reciprocal lands within 1e-5 of the quotient, whose fraction is 0 or at least 1/765
+  // from the next integer: half a thousandth up truncates as the division does.
+  const float scale = 15.0f / static_cast<float>(std::max(s1 - s0, 1));
+  const TerFloats scales = {scale, scale, scale, scale};
+  const TerFloats half = {0.0005f, 0.0005f, 0.0005f, 0.0005f};
+  for (int32_t k = 0; k < 16; ++k) {
+    // Signed lanes convert without the unsigned fix-ups; every value is below 766.
+    const TerFloats d = __builtin_convertvector(sums[k] - s0, TerFloats);
+    const TerInts w = __builtin_convertvector(d * scales + half, TerInts);
+    // Two pixels a byte: the even one in the low nibble.
+    out[8 + 2 * k] = static_cast<uint8_t>(w[0] | w[1] << 4);
+    out[9 + 2 * k] = static_cast<uint8_t>(w[2] | w[3] << 4);
+  }
+  return 1;
+}
+}  // namespace
+
 void tvTerrain_BuildColourMapFrom(const uint8_t* pixels, int32_t width, int32_t height) {
   TerrainRecord& t = tvTerrain;
   tvMem_Free(t.blockIndex);
@@ -425,49 +520,25 @@ void tvTerrain_BuildColourMapFrom(const uint8_t* pixels, int32_t width, int32_t 
     t.blockIndex = nullptr;
     return;
   }
-  auto pixelAt = [&](int32_t col, int32_t row) {
-    // Outside the read-back (a smaller target) reads black.
-    if (col >= width || row >= height) return 0xFF000000u;
-    uint32_t v;
-    memcpy(&v, pixels + (static_cast<size_t>(row) * width + col) * 4, 4);
-    return v | 0xFF000000u;
-  };
   for (int32_t by = 0; by < bh; ++by)
     for (int32_t bx = 0; bx < bw; ++bx) {
-      uint32_t px[64];
-      int32_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-      for (int32_t k = 0; k < 64; ++k) {
-        px[k] = pixelAt(c0 + bx * 8 + (k & 7), r0 + by * 8 + (k >> 3));
-        for (int32_t ch = 0; ch < 3; ++ch) {
-          const int32_t v = static_cast<int32_t>(px[k] >> (8 * ch) & 0xFF);
-          lo[ch] = std::min(lo[ch], v), hi[ch] = std::max(hi[ch], v);
+      const int32_t col = c0 + bx * 8, row = r0 + by * 8;
+      uint8_t block[256];
+      if (col + 8 <= width && row + 8 <= height) {
+        for (int32_t r = 0; r < 8; ++r)
+          memcpy(block + 32 * r, pixels + (static_cast<size_t>(row + r) * width + col) * 4, 32);
+      } else {
+        // Outside a smaller read-back reads black.
+        for (int32_t k = 0; k < 64; ++k) {
+          uint32_t v = 0;
+          if (col + (k & 7) < width && row + (k >> 3) < height)
+            memcpy(&v, pixels + (static_cast<size_t>(row + (k >> 3)) * width + col + (k & 7)) * 4, 4);
+          memcpy(block + 4 * k, &v, 4);
         }
       }
       uint32_t& word = t.blockIndex[by * bw + bx];
-      if (hi[0] - lo[0] < 8 && hi[1] - lo[1] < 8 && hi[2] - lo[2] < 8) {
-        word = 0xFF000000u;
-        for (int32_t ch = 0; ch < 3; ++ch) word |= static_cast<uint32_t>((lo[ch] + hi[ch]) / 2) << (8 * ch);
-        continue;
-      }
-      auto sum = [](uint32_t p) { return static_cast<int32_t>((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)); };
-      int32_t small = 0, large = 0;
-      for (int32_t k = 1; k < 64; ++k) {
-        if (sum(px[k]) < sum(px[small])) small = k;
-        if (sum(px[k]) > sum(px[large])) large = k;
-      }
-      const int32_t s0 = sum(px[small]);
-      // Channels may differ while the sums agree: every weight is then 0.
-      const int32_t span = std::max(sum(px[large]) - s0, 1);
-      uint8_t* blk = detail + t.detailCount * 40;
-      memcpy(blk, &px[small], 4);
-      memcpy(blk + 4, &px[large], 4);
-      memset(blk + 8, 0, 32);
-      for (int32_t k = 0; k < 64; ++k) {
-        const int32_t w = std::clamp((sum(px[k]) - s0) * 15 / span, 0, 15);
-        const int32_t col = k & 7, row = k >> 3;
-        blk[8 + row * 4 + col / 2] |= static_cast<uint8_t>((col & 1) ? w << 4 : w);
-      }
-      word = static_cast<uint32_t>(t.detailCount++);
+      const int32_t index = TerCompressBlock(block, detail + static_cast<size_t>(t.detailCount) * 40, &word);
+      if (index) word = static_cast<uint32_t>(t.detailCount++);
     }
   if (t.detailCount > 0) {
     t.detailBlocks = static_cast<uint8_t*>(tvMem_Realloc(tvMem_MainPool(), detail, static_cast<uint32_t>(t.detailCount * 40)));
@@ -621,7 +692,10 @@ void TerSetUpGrass(const char* folder) {
   TerrainRecord& t = tvTerrain;
   char probe[640];
   snprintf(probe, sizeof probe, "files/%s/grassPatches/patchFairway/patchFairway.bdl", folder);
-  if (!tvXFile_Exists(probe)) return;
+  if (!tvXFile_Exists(probe)) {
+    tvLog_Printf("TER no grass patches in %s: no grass", t.grassFolder);
+    return;
+  }
   tvMdlSettings.replicate = 1.0f;
   tvMdl_Request(t.grassFolder, 1);
   tvMdlSettings.replicate = 0.0f;
@@ -652,13 +726,14 @@ void TerSetUpGrass(const char* folder) {
 
 bool TerFolderFits(const char* folder) {
   // The folder and the longest model name below it must fit the name buffers.
-  return strlen(folder) < 300;
+  return strlen(folder) < 480;
 }
 }  // namespace
 
 void tvTerrain_Load(const char* courseFolder, int32_t view, int32_t layer, int32_t courseObject, int32_t viewRoot,
                     int32_t cameraPlacement, int32_t mapCamera, int32_t keepTarget) {
   tvTerrain_Free();
+  tvMem_AddShutdownHook(TerForgetAll);
   TerrainRecord& t = tvTerrain;
   t.view = view, t.layer = layer, t.keepTarget = keepTarget;
   float hole[2] = {0, 0};
@@ -742,15 +817,17 @@ void tvTerrain_Free() {
 }
 
 void tvTerrain_RefreshTextures() {
-  for (auto& row : g_parts)
-    for (TerrainModelPart& p : row) {
-      const int32_t model = tvObj_Field<int16_t>(p.record, mdlobj::kModel);
-      if (model < 0 || tvObj_Field<int16_t>(p.record, mdlobj::kRoot) < 0) continue;
-      const ModelFile* f = tvModel_FileOf(model);
-      const auto* list = f ? static_cast<const int32_t*>(f->lists[0]) : nullptr;
-      const uint32_t count = list ? tvMdl_U32(f->block, mdlfmt::kMdlTextureCount) : 0;
-      for (uint32_t i = 0; i < count; ++i) tvTex_MarkUsed(list[i]);
-    }
+  auto mark = [](const TerrainModelPart& p) {
+    const int32_t model = tvObj_Field<int16_t>(p.record, mdlobj::kModel);
+    if (model < 0 || tvObj_Field<int16_t>(p.record, mdlobj::kRoot) < 0) return;
+    const ModelFile* f = tvModel_FileOf(model);
+    const auto* list = f ? static_cast<const int32_t*>(f->lists[0]) : nullptr;
+    const uint32_t count = list ? tvMdl_U32(f->block, mdlfmt::kMdlTextureCount) : 0;
+    for (uint32_t i = 0; i < count; ++i) tvTex_MarkUsed(list[i]);
+  };
+  for (const auto& row : g_parts)
+    for (const TerrainModelPart& p : row) mark(p);
+  mark(g_cupPart);
   const tvSnowSettings& s = tvSnow_Settings();
   if (s.on && !s.disabled) tvSnow_TouchTextures();
 }

@@ -1,0 +1,150 @@
+// Fuzzes the course terrain detail with course folders as an update pack could bring them:
+// the course model and its collision meshes, grass patch models below the course folder's
+// "grassPatches" and the noise map. Input: a flags byte, then files, each a 16-bit name
+// length, the name (below "files/"), a 32-bit size and the bytes; the first file is the
+// course model. The collision loads, the terrain loads from the folder two levels above
+// the model, a colour map is built from the flags' choice of bytes, and ten terrain and
+// snow updates run over the course under the recording GL layer.
+#include "app/afterload.h"
+#include "engine/mem.h"
+#include "engine/util.h"
+#include "engine/xfile.h"
+#include "game/sim/collision.h"
+#include "game/sim/course.h"
+#include "game/sim/courseload.h"
+#include "game/sim/courseterrain.h"
+#include "gui/gui.h"
+#include "guiwriter/guiwriter.h"
+#include "render/gl.h"
+#include "render/glrec.h"
+#include "render/mdlservice.h"
+#include "render/shader.h"
+#include "render/snow.h"
+#include "render/terrain.h"
+#include "render/view.h"
+#include "tcfwriter/tcfwriter.h"
+#include "testkit/engineinit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+void TerrainFuzzCheck(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+constexpr int32_t kTerrainFuzzView = 5;
+
+void TerrainFuzzLookDown(float x, float y, float height) {
+  ViewRecord& v = tvViews[kTerrainFuzzView];
+  const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, x, y, height, 1};
+  memcpy(v.cameraMatrix, m, sizeof m);
+  v.effExtentX = v.effExtentY = 0.41421318f;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  testkit::QuietStdout();
+  testkit::InitEngineServices(64u << 20);
+  tvGlScreen.width = 64.0f, tvGlScreen.height = 64.0f;
+  // Draws pick programs by key; without a context none is compiled.
+  tvShader_InitCache();
+  CourseTerrain_Install();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1u << 20)) return 0;
+  const uint8_t flags = data[0];
+  std::span<const uint8_t> rest(data + 1, size - 1);
+  tcfwriter::Container c;
+  std::string model;
+  std::vector<std::string> models;
+  for (int files = 0; files < 24 && rest.size() >= 6; ++files) {
+    uint16_t nameLength = 0;
+    memcpy(&nameLength, rest.data(), 2);
+    rest = rest.subspan(2);
+    if (nameLength == 0 || nameLength > 200 || nameLength > rest.size()) break;
+    const std::string name(reinterpret_cast<const char*>(rest.data()), nameLength);
+    rest = rest.subspan(nameLength);
+    if (rest.size() < 4) break;
+    uint32_t bytes = 0;
+    memcpy(&bytes, rest.data(), 4);
+    rest = rest.subspan(4);
+    bytes = static_cast<uint32_t>(std::min<size_t>(bytes, rest.size()));
+    c.AddFile("files/" + name, rest.first(bytes));
+    rest = rest.subspan(bytes);
+    if (model.empty()) model = name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bdl") == 0) models.push_back(name);
+  }
+  std::vector<uint8_t> image = c.Build();
+  tvXFile_Init();
+  TcfContainer* mounted = tvXFile_MountContainerBytes(image.data(), image.size());
+  if (!mounted) return 0;
+  tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+  tvXFile_AddContainer(mounted);
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  for (const std::string& m : models) d.AddModel(m);
+  if (!testkit::LoadGui(d.Build())) return 0;
+  tvGui_ResolveFileIndices();
+  tvGui_AfterLoad();
+
+  Course_LoadCollision(model.empty() ? -1 : tvXFile_FindIndex(("files/" + model).c_str()), 1);
+  char folder[512] = {};
+  snprintf(folder, sizeof folder, "%s", model.c_str());
+  tvPath_StripFileName(folder);
+  tvPath_StripFileName(folder);
+
+  tvTerrainSettings = TerrainSettings{};
+  tvTerrainSettings.debugCone = flags & 1;
+  tvTerrainSettings.halfDensity = (flags >> 1) & 1;
+  tvTerrainSettings.perCellCull = (flags >> 2) & 1;
+  GlRecorder recorder;
+  recorder.filter = {"glDrawElements"};
+  tvGLRec_Install(&recorder);
+  tvTerrain_Load(folder, kTerrainFuzzView, 0, 0, 0, 0, 0, 0);
+  if (flags & 8) {
+    // Whatever bytes are left stand for a small read-back.
+    const int32_t height = static_cast<int32_t>(std::min<size_t>(rest.size() / (32 * 4), 64));
+    if (height > 0) tvTerrain_BuildColourMapFrom(rest.data(), 32, height);
+  }
+  tvSnowSettings& snow = tvSnow_Settings();
+  snow.on = (flags >> 4) & 1;
+  snow.view = kTerrainFuzzView;
+  snow.spacing = static_cast<float>(flags >> 5) * 0.05f;
+  const CollisionGrid& g = tvCollisionGrid;
+  const float x0 = g.minX, y0 = g.minY, x1 = g.maxX, y1 = g.maxY;
+  for (int32_t frame = 0; frame < 10; ++frame) {
+    const float t = static_cast<float>(frame) / 9.0f;
+    const float x = std::isfinite(x0 + (x1 - x0) * t) ? x0 + (x1 - x0) * t : 0.0f;
+    const float y = std::isfinite(y0 + (y1 - y0) * t) ? y0 + (y1 - y0) * t : 0.0f;
+    tvTerrain_SetFocus(x, y, 0);
+    TerrainFuzzLookDown(x, y, 2.0f + static_cast<float>(frame));
+    tvViewCurrent = kTerrainFuzzView;
+    tvTerrain_ViewPass(kTerrainFuzzView);
+    tvSnow_ViewPass();
+    tvViewCurrent = -1;
+    if (const ScatterTile* tiles = tvTerrain_ScatterTiles())
+      for (int32_t i = 0; i < kScatterTiles; ++i) {
+        TerrainFuzzCheck(tiles[i].count >= 0 && tiles[i].count <= kScatterPerTile);
+        for (int32_t k = 0; k < tiles[i].count; ++k)
+          TerrainFuzzCheck(tiles[i].instances[k].kind >= 14 && tiles[i].instances[k].kind <= 17);
+      }
+  }
+  tvGLRec_Install(nullptr);
+  tvTerrain_Free();
+  tvSnow_SetDefaults();
+  tvMdl_Request("KILL", 0);
+  Course_FreeCollision();
+  tvGui_Unload();
+  tvXFile_Init();
+  return 0;
+}
