@@ -9,27 +9,6 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-coursewriter::Bytes Seed(uint8_t flags, const std::string& model, const coursewriter::Files& files) {
-  coursewriter::Bytes out = {flags};
-  auto add = [&out](const std::string& name, const coursewriter::Bytes& bytes) {
-    uint16_t n = static_cast<uint16_t>(name.size());
-    uint32_t size = static_cast<uint32_t>(bytes.size());
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 2);
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&size), reinterpret_cast<const uint8_t*>(&size) + 4);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  };
-  for (const auto& [name, bytes] : files)
-    if (name == model) add(name, bytes);
-  for (const auto& [name, bytes] : files)
-    if (name != model) add(name, bytes);
-  return out;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -48,6 +27,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const auto& [name, flags] : {std::pair<const char*, uint8_t>{"plain", 0}, {"cone_cull", 1 | 4},
                                     {"half_map_snow", 2 | 8 | 16 | (8 << 5)}})
-    ok = ok && tcfwriter::WriteFile((std::filesystem::path(argv[1]) / name).string(), Seed(flags, hole.ModelPath(), files));
+    ok = ok && tcfwriter::WriteFile((std::filesystem::path(argv[1]) / name).string(),
+                                    tcfwriter::PackSeedFiles(flags, hole.ModelPath(), files));
   return ok ? 0 : 1;
 }

@@ -65,25 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = data[0];
   std::span<const uint8_t> rest(data + 1, size - 1);
   tcfwriter::Container c;
-  std::string model;
+  const std::vector<std::string> names = tcfwriter::UnpackSeedFiles(rest, 24, c);
+  const std::string model = names.empty() ? "" : names[0];
   std::vector<std::string> models;
-  for (int files = 0; files < 24 && rest.size() >= 6; ++files) {
-    uint16_t nameLength = 0;
-    memcpy(&nameLength, rest.data(), 2);
-    rest = rest.subspan(2);
-    if (nameLength == 0 || nameLength > 200 || nameLength > rest.size()) break;
-    const std::string name(reinterpret_cast<const char*>(rest.data()), nameLength);
-    rest = rest.subspan(nameLength);
-    if (rest.size() < 4) break;
-    uint32_t bytes = 0;
-    memcpy(&bytes, rest.data(), 4);
-    rest = rest.subspan(4);
-    bytes = static_cast<uint32_t>(std::min<size_t>(bytes, rest.size()));
-    c.AddFile("files/" + name, rest.first(bytes));
-    rest = rest.subspan(bytes);
-    if (model.empty()) model = name;
+  for (const std::string& name : names)
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bdl") == 0) models.push_back(name);
-  }
   std::vector<uint8_t> image = c.Build();
   tvXFile_Init();
   TcfContainer* mounted = tvXFile_MountContainerBytes(image.data(), image.size());

@@ -2,7 +2,9 @@
 
 #include "packfix/packfix.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <strings.h>
 
@@ -105,6 +107,44 @@ bool WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
     return false;
   }
   return true;
+}
+
+Bytes PackSeedFiles(uint8_t lead, const std::string& first, std::span<const std::pair<std::string, Bytes>> files) {
+  Bytes out = {lead};
+  auto add = [&out](const std::string& name, const Bytes& bytes) {
+    const uint16_t n = static_cast<uint16_t>(name.size());
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 2);
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&size), reinterpret_cast<const uint8_t*>(&size) + 4);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  };
+  for (const auto& [name, bytes] : files)
+    if (name == first) add(name, bytes);
+  for (const auto& [name, bytes] : files)
+    if (name != first) add(name, bytes);
+  return out;
+}
+
+std::vector<std::string> UnpackSeedFiles(std::span<const uint8_t> rest, int maxFiles, Container& c) {
+  std::vector<std::string> names;
+  for (int files = 0; files < maxFiles && rest.size() >= 6; ++files) {
+    uint16_t nameLength = 0;
+    memcpy(&nameLength, rest.data(), 2);
+    rest = rest.subspan(2);
+    if (nameLength == 0 || nameLength > 200 || nameLength > rest.size()) break;
+    std::string name(reinterpret_cast<const char*>(rest.data()), nameLength);
+    rest = rest.subspan(nameLength);
+    if (rest.size() < 4) break;
+    uint32_t bytes = 0;
+    memcpy(&bytes, rest.data(), 4);
+    rest = rest.subspan(4);
+    bytes = static_cast<uint32_t>(std::min<size_t>(bytes, rest.size()));
+    c.AddFile("files/" + name, rest.first(bytes));
+    rest = rest.subspan(bytes);
+    names.push_back(std::move(name));
+  }
+  return names;
 }
 
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds() {

@@ -62,6 +62,15 @@ Bytes Write(const Layout& layout);
 // False (with a message on stderr) when the file cannot be written whole.
 bool WriteFile(const std::string& path, std::span<const uint8_t> bytes);
 
+// Fuzz inputs that carry a folder of files: a leading byte, then each file as a 16-bit name
+// length, the name, a 32-bit size and the bytes (the first file first). The course fuzzers
+// read them back into a container under "files/".
+Bytes PackSeedFiles(uint8_t lead, const std::string& first, std::span<const std::pair<std::string, Bytes>> files);
+// Adds at most maxFiles files of rest to c as "files/" + name; stops at the first that does
+// not fit (an empty or over-long name, a short size) and takes a short last file as it is.
+// Returns the names read, in order.
+std::vector<std::string> UnpackSeedFiles(std::span<const uint8_t> rest, int maxFiles, Container& c);
+
 // Seeds of the container reader's fuzzer: a name and the bytes of each.
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds();
 
