@@ -49,6 +49,9 @@ int32_t tvImage_DecodeBytes(const uint8_t* data, uint32_t size, ImageData* out, 
 // tvImage_DecodeBytes after the name checks of the texture table ("ugh fi=-1", "ugh ti=-1")
 // and with the slot's halve flag applied; null data gives the 8 x 8 fallback.
 int32_t tvImage_DecodePacked(const uint8_t* data, uint32_t size, ImageData* out, const char* name);
+// tvImage_DecodePacked of a file of the mounted containers, read into a scratch block of
+// the pools and released again.
+int32_t tvImage_DecodeFile(const char* name, ImageData* out);
 // The 8 x 8 fallback image (256 zero bytes).
 void tvImage_Fallback(ImageData* out);
 // Halves width and height (integer) with a 2 x 2 box average per channel.

@@ -256,6 +256,15 @@ int32_t tvImage_DecodeBytes(const uint8_t* data, uint32_t size, ImageData* out, 
   return 0;
 }
 
+int32_t tvImage_DecodeFile(const char* name, ImageData* out) {
+  MemScratch scratch;
+  uint32_t size = 0;
+  auto* data = static_cast<uint8_t*>(tvXFile_NewAlloc(name, &size));
+  const int32_t ok = tvImage_DecodePacked(data, size, out, name);
+  tvMem_Free(data);
+  return ok;
+}
+
 int32_t tvImage_DecodePacked(const uint8_t* data, uint32_t size, ImageData* out, const char* name) {
   int32_t file = name ? tvXFile_FindIndex(name) : -1;
   TextureSlot* slot = nullptr;

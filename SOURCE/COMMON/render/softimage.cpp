@@ -120,13 +120,7 @@ void tvImage_LoadFile(int32_t slot, int32_t textureId, int32_t x, int32_t y) {
     return;
   }
   ImageData img{};
-  {
-    MemScratch scratch;
-    uint32_t size = 0;
-    auto* data = static_cast<uint8_t*>(tvXFile_NewAlloc(name, &size));
-    tvImage_DecodePacked(data, size, &img, name);
-    tvMem_Free(data);
-  }
+  tvImage_DecodeFile(name, &img);
   tvImage_CopyInto(img.width, img.height, img.pixels, slot, x, y);
   tvMem_Free(img.pixels);
 }

@@ -663,13 +663,7 @@ void TerLoadNoise() {
   for (const char* name : names) {
     if (!tvXFile_Exists(name)) continue;
     ImageData img{};
-    {
-      MemScratch scratch;
-      uint32_t size = 0;
-      auto* data = static_cast<uint8_t*>(tvXFile_NewAlloc(name, &size));
-      tvImage_DecodePacked(data, size, &img, name);
-      tvMem_Free(data);
-    }
+    tvImage_DecodeFile(name, &img);
     if (!img.pixels || img.width <= 0 || img.height <= 0) {
       tvMem_Free(img.pixels);
       tvLog_Printf("TER noise map %s cannot be read: full density", name);

@@ -286,13 +286,7 @@ TextureSlot* tvTex_Load(int32_t fileIndex) {
       }
     }
   }
-  if (!image.pixels) {
-    MemScratch scratch;
-    uint32_t size = 0;
-    auto* data = static_cast<uint8_t*>(tvXFile_NewAlloc(name, &size));
-    tvImage_DecodePacked(data, size, &image, name);
-    tvMem_Free(data);
-  }
+  if (!image.pixels) tvImage_DecodeFile(name, &image);
   TextureSlot* result = tvTex_Upload(&image, name, 0);
   tvMem_Free(image.pixels);
   return result;
