@@ -102,18 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   tvHandler_InstallTables();
   tvGlobals_Reset();
   tvState_Reset();
-  guiwriter::Definition d;
-  d.Add(kObjNode, -1);
-  for (int32_t id = 1; id < kHandlerSlots; ++id) {
-    int32_t parent = 0;
-    uint8_t type = kObjNode;
-    bool visible = true;
-    guiwriter::HoleSceneShape(id, &parent, &type, &visible);
-    d.Add(type, parent);
-    if (!visible) d.SetVisible(id, false);
-  }
-  guiwriter::AddEffectObjects(d);
-  guiwriter::AddHoleSceneLooks(d);
+  guiwriter::Definition d = guiwriter::HoleSceneDefinition(0, 0);
   HoleFuzzCheck(testkit::LoadGui(d.Build()));
   tvGui_SetStateTable(tvStateTable);
   tvObj_CreateTreePool();

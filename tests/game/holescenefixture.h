@@ -62,21 +62,7 @@ class HoleSceneFixture : public ::testing::Test {
     tvHandler_InstallTables();
     tvGlobals_Reset();
     tvState_Reset();
-    guiwriter::Definition d;
-    d.Add(kObjNode, -1);
-    for (int32_t id = 1; id < kHandlerSlots; ++id) {
-      int32_t parent = 0;
-      uint8_t type = kObjNode;
-      bool visible = true;
-      guiwriter::HoleSceneShape(id, &parent, &type, &visible);
-      if (id == guiwriter::cameraobjects::kPin) parent = guiwriter::holesceneobjects::kWorldRoot;  // the pin
-      if (id == kCameraFrame) type = kObjTransform;
-      if (id == kCamera) type = kObjCamera, parent = kCameraFrame;
-      d.Add(type, parent);
-      if (!visible) d.SetVisible(id, false);
-    }
-    guiwriter::AddEffectObjects(d);
-    guiwriter::AddHoleSceneLooks(d);
+    guiwriter::Definition d = guiwriter::HoleSceneDefinition(kCameraFrame, kCamera);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvGui_SetStateTable(tvStateTable);
     tvObj_CreateTreePool();

@@ -307,6 +307,10 @@ constexpr const char* kModels[] = {"mdl/courses/sample/scene/scene.bdl", "mdl/co
 bool HoleSceneShape(int32_t id, int32_t* parent, uint8_t* type, bool* visible);
 // Light kinds, the templates' class and the models.
 void AddHoleSceneLooks(Definition& d);
+// A definition of only the hole scene's objects (with the camera pin, the effect objects
+// and the scene's looks) over every handler slot, for the scene's tests and fuzzer; a
+// non-zero cameraFrame is a transform holding the camera object camera.
+Definition HoleSceneDefinition(int32_t cameraFrame, int32_t camera);
 
 // The glow texture's pixels (kGlowTexture): white, its alpha falling from the middle to 0
 // at the rim of the inscribed circle; side x side RGBA bytes.

@@ -3,6 +3,7 @@
 // height meshes and the two scene actor templates.
 #include "guiwriter/guiwriter.h"
 
+#include "engine/handler.h"
 #include "gui/objrecord.h"
 
 namespace guiwriter {
@@ -56,6 +57,25 @@ void AddHoleSceneLooks(Definition& d) {
     d.Put8(kBounce[i], 56, 1);
   }
   for (const char* model : kModels) d.AddModel(model);
+}
+
+Definition HoleSceneDefinition(int32_t cameraFrame, int32_t camera) {
+  Definition d;
+  d.Add(kObjNode, -1);
+  for (int32_t id = 1; id < kHandlerSlots; ++id) {
+    int32_t parent = 0;
+    uint8_t type = kObjNode;
+    bool visible = true;
+    HoleSceneShape(id, &parent, &type, &visible);
+    if (id == cameraobjects::kPin) parent = kWorldRoot;
+    if (cameraFrame != 0 && id == cameraFrame) type = kObjTransform;
+    if (cameraFrame != 0 && id == camera) type = kObjCamera, parent = cameraFrame;
+    d.Add(type, parent);
+    if (!visible) d.SetVisible(id, false);
+  }
+  AddEffectObjects(d);
+  AddHoleSceneLooks(d);
+  return d;
 }
 
 }  // namespace guiwriter
