@@ -11,6 +11,7 @@
 #include "engine/str.h"
 #include "engine/xfile.h"
 #include "game/data/gamedata.h"
+#include "game/data/globalvalues.h"
 #include "game/data/holesetup.h"
 #include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
@@ -19,7 +20,10 @@
 #include "game/sim/holerun.h"
 #include "game/sim/sceneactors.h"
 #include "gui/gui.h"
+#include "gui/check.h"
 #include "gui/obj.h"
+#include "gui/style.h"
+#include "gui/objxform.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
@@ -108,12 +112,16 @@ class HoleView : public rendertest::GlTest {
     tvSettings.frameTime = 1.0f / 60.0f;
     SetupAllViews();
     // The hole run as the game runs it: models requested, then the scene set up and framed.
+    tvGlobalValue_Set(holescene::kCoronaAndEmitterSwitch, 1.0f);  // the lamps and sparks on
     host::Settings_Set("debug.hole_scene", std::to_string(kHole));
     HoleRun_Reset();
     HoleRun_Step();
     HoleRun_Step();
     ASSERT_TRUE(HoleRun_Active());
     FitViewsToCanvas();  // the near plane follows the placed camera
+    // The hole's effect actors, as the main state runs them: the first run builds the
+    // coronas' sprites, the second turns them to the camera.
+    for (int i = 0; i < 2; ++i) tvActor_RunTree(tvHoleScene.effectActor);
 
     tvTexResidency = TextureResidency{};
     budget_ = tvSettings.textureBudget;
@@ -144,6 +152,7 @@ class HoleView : public rendertest::GlTest {
     tvSceneEnv_Reset();
     tvSnow_SetDefaults();
     tvMatchPlayers_Reset();
+    tvGlobalValue_Clear();
     for (HoleRow& row : tvGameData.holes.rows)
       for (DynString* s : {&row.name, &row.libraryPath, &row.skyBox, &row.miniMapPath}) tvStr_Free(s);
     tvGameData.holes.rows.clear();
@@ -179,6 +188,17 @@ class HoleView : public rendertest::GlTest {
     EXPECT_TRUE(Pixel(x, y, z, &px, &py)) << x << ", " << y << ", " << z;
     const std::vector<uint8_t> p = ReadPixel(px, kHeight - 1 - py);
     return {p[0], p[1], p[2]};
+  }
+  // The actor children of the hole's effect actor.
+  static std::vector<int32_t> EffectChildren() {
+    std::vector<int32_t> out;
+    const int32_t* w = tvActor_Words(tvHoleScene.effectActor);
+    for (int32_t a = w ? w[actorword::kFirstChild] : -1; a > 0 && out.size() < 64;) {
+      out.push_back(a);
+      const int32_t* c = tvActor_Words(a);
+      a = c ? c[actorword::kNext] : -1;
+    }
+    return out;
   }
   static float CameraDistance(float x, float y, float z) {
     const float* c = tvShotCamera.aimPose.position;
@@ -225,6 +245,21 @@ TEST_F(HoleView, TheFramedHoleShowsSkyGroundFogAndFlag) {
   const Rgb flag = At(kPinX + 0.3f, kPinY, 2.3f);
   EXPECT_GT(flag.r, flag.g + 60) << "flag";
   EXPECT_GT(flag.r, flag.b + 60) << "flag";
+
+  // The lamp left of the green glows warm over the ground behind it.
+  const float lamp[3] = {-12, kPinY + 8, 4};
+  const Rgb glow = At(lamp[0], lamp[1], lamp[2]);
+  std::vector<int32_t> sprites;
+  for (int32_t a : EffectChildren())
+    if (const int32_t* w = tvActor_Words(a); w && w[actorword::kHandler] == kCoronaHandlerId)
+      sprites.push_back(w[coronaword::kImage]);
+  ASSERT_EQ(sprites.size(), 2u) << "two coronas";
+  for (int32_t image : sprites) tvObj_Show(image, 0.0f);
+  Frame();
+  const Rgb ground = At(lamp[0], lamp[1], lamp[2]);
+  EXPECT_GT(glow.r, ground.r + 40) << "corona";
+  EXPECT_GT(glow.r + glow.g + glow.b, ground.r + ground.g + ground.b + 100) << "corona";
+  EXPECT_GE(glow.r, glow.b) << "the lamp's warm colour";
 
   // Fog: the same fairway pixel without the fog layer, then with it, moves toward the
   // fog colour by the three-point fade at its distance (start 80, middle 300, end 700).

@@ -31,11 +31,13 @@ constexpr SceneShape kSceneShapes[] = {
 }  // namespace
 
 bool HoleSceneShape(int32_t id, int32_t* parent, uint8_t* type, bool* visible) {
+  // The templates stay visible: their copies, the coronas and emitters, draw as they are.
+  // Under the root no view draws them.
+  (void)visible;
   for (int32_t t : kActorTemplates)
     if (id == t) {
       *parent = 0;
       *type = kObjTransform;
-      *visible = false;
       return true;
     }
   for (const SceneShape& s : kSceneShapes)
@@ -61,6 +63,7 @@ void AddHoleSceneLooks(Definition& d) {
   // tested against, so the layer clears depth once per view (byte 39).
   d.Put8(kFogLayer, 39, 1);
   for (const char* model : kModels) d.AddModel(model);
+  d.AddTexture(kCoronaTexture);
 }
 
 }  // namespace guiwriter
