@@ -85,9 +85,13 @@ void SaPlaceAtNode(int32_t frame, int32_t modelObject, int32_t node) {
 
 // The world view's camera object, whose frame is the game camera.
 void SaCameraMatrix(Mat44* out) {
+  // The game camera that the views are fitted to; before the first fit the world view's own.
+  const int32_t* fit = tvHandler_StateWords(kFitViewsId) > kFitCamera ? tvHandler_StateById(kFitViewsId) : nullptr;
   const int32_t* world =
       tvHandler_StateWords(kWorldViewSetupId) > kVsCamera ? tvHandler_StateById(kWorldViewSetupId) : nullptr;
-  const int32_t camera = world && world[kVsCamera] > 0 ? world[kVsCamera] : kSceneDefaultCamera;
+  const int32_t camera = fit && fit[kFitCamera] > 0     ? fit[kFitCamera]
+                         : world && world[kVsCamera] > 0 ? world[kVsCamera]
+                                                         : kSceneDefaultCamera;
   if (!tvGui_Object(camera)) {
     for (int i = 0; i < 16; ++i) out->m[i] = i % 5 == 0 ? 1.0f : 0.0f;
     return;
