@@ -103,6 +103,30 @@ TEST_F(SceneActors, CoronaWithoutFlickerKeepsBrightnessOne) {
   EXPECT_EQ(tvHandler_StateById(kCoronaHandlerId)[0], 0);
 }
 
+// Once the views are fitted, the corona turns to the game camera they name, whatever the
+// world view's own camera word holds.
+TEST_F(SceneActors, CoronaFacesTheFittedGameCamera) {
+  Mount(cw::SceneCourse());
+  tvObj_SetModel(holescene::kHoleModel, tvMdl_FindByName(cw::scene::kModel));
+  tvMdl_Request(cw::scene::kModel, 1);
+  // Any transform serves as the fitted camera: the first sun's turning node here.
+  const int32_t fitted = guiwriter::holesceneobjects::kSunTurn[0];
+  tvHandler_StateById(kFitViewsId)[kFitCamera] = fitted;
+  tvObj_SetTransform(fitted, 230, 0, 40, 1, 1, 1, 30, -20, 15);
+  const int32_t root = tvFx_SpawnPlainActor(holescene::kHoleModel, 0, kRewardActorRoot, 0);
+  tvHoleScene.effectActor = root;
+  const int32_t corona =
+      tvFx_SpawnCorona("", 0xFFFFFFFFu, 2, 0, 0, 1, 1, 0, Node("fx_global"), root, 0, root, 0);
+  ASSERT_GT(corona, 0);
+  for (int32_t frame = 0; frame < 2; ++frame) tvActor_RunTree(root);
+  Mat44 camera, pivot;
+  tvObj_GetWorldMatrix(&camera, fitted);
+  tvObj_GetWorldMatrix(&pivot, tvActor_Words(corona)[coronaword::kPivot]);
+  for (int32_t i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) EXPECT_NEAR(pivot.m[i], camera.m[i], 1e-4f) << i;
+  linkRemove(root);
+  tvHoleScene.effectActor = -1;
+}
+
 TEST_F(SceneActors, HeightMeshFillsTheWholeGrid) {
   // No collision: every vertex at height 0, grey 127.
   Course_FreeCollision();

@@ -301,9 +301,11 @@ constexpr int32_t kActorTemplates[] = {2577, 2581};
 // The sample course's models (tools/coursewriter's scene names), in the model list.
 constexpr const char* kModels[] = {"mdl/courses/sample/scene/scene.bdl", "mdl/courses/sample/sky/sky.bdl",
                                    "mdl/courses/sample/flag/flag.bdl", "mdl/courses/sample/rock/rock.bdl"};
+// The texture the course's coronas name, in the texture list.
+constexpr const char* kCoronaTexture = "tex/courses/sample/corona.png";
 }  // namespace holesceneobjects
 // The scene's tree while SampleScreen adds ids in order: false for another id; else its
-// parent and type, and visible cleared for the templates.
+// parent and type.
 bool HoleSceneShape(int32_t id, int32_t* parent, uint8_t* type, bool* visible);
 // Light kinds, the templates' class and the models.
 void AddHoleSceneLooks(Definition& d);

@@ -20,9 +20,9 @@ constexpr SceneShape kSceneShapes[] = {
     {kSkyTurn, kSkyRoot, kObjTransform},  {kSkyModel, kSkyTurn, kObjModel},
     {kAmbient[0], 0, kObjLight},          {kSunTurn[0], 0, kObjTransform},  {kSunTurn[0] + 1, kSunTurn[0], kObjNode},
     {kSun[0], kSunTurn[0], kObjLight},    {kBounceTurn[0], 0, kObjTransform}, {kBounceTurn[0] + 1, kBounceTurn[0], kObjNode},
-    {kBounce[0], kBounceTurn[0], kObjLight}, {kFogLayer, kWorldRoot, kObjMaterial}, {kHoleModel, kWorldRoot, kObjModel},
-    {2627, kWorldRoot, kObjNode},         {2629, kWorldRoot, kObjNode},
-    {2630, kWorldRoot, kObjNode},         {kFlagModel, kWorldRoot, kObjModel}, {kGoldenShotMesh, 0, kObjMesh},
+    {kBounce[0], kBounceTurn[0], kObjLight}, {kWorldRoot, 0, kObjIdList}, {kFogLayer, kWorldRoot, kObjMaterial},
+    {kHoleModel, kFogLayer, kObjModel},   {2627, kFogLayer, kObjNode},      {2629, 2628, kObjNode},
+    {2630, 2629, kObjNode},               {kFlagModel, 2630, kObjModel}, {kGoldenShotMesh, 0, kObjMesh},
     {kHeightMesh, 0, kObjMesh},           {kCourseBounds, 0, kObjClip},     {kAmbient[1], 0, kObjLight},
     {kSunTurn[1], 0, kObjTransform},      {kSunTurn[1] + 1, kSunTurn[1], kObjNode}, {kSun[1], kSunTurn[1], kObjLight},
     {kBounceTurn[1], 0, kObjTransform},   {kBounceTurn[1] + 1, kBounceTurn[1], kObjNode},
@@ -32,11 +32,13 @@ constexpr SceneShape kSceneShapes[] = {
 }  // namespace
 
 bool HoleSceneShape(int32_t id, int32_t* parent, uint8_t* type, bool* visible) {
+  // The templates stay visible: their copies, the coronas and emitters, draw as they are.
+  // Under the root no view draws them.
+  (void)visible;
   for (int32_t t : kActorTemplates)
     if (id == t) {
       *parent = 0;
       *type = kObjTransform;
-      *visible = false;
       return true;
     }
   for (const SceneShape& s : kSceneShapes)
@@ -56,7 +58,13 @@ void AddHoleSceneLooks(Definition& d) {
     d.Put8(kSun[i], 56, 1);
     d.Put8(kBounce[i], 56, 1);
   }
+  // The flag stands on the pin (2628) through the flagstick's tilt and counter-turn nodes.
+  // The world root is the id list the world view fills with its lights, and the fog layer
+  // the hole model's material; the world draws after the sky, whose depth it must not be
+  // tested against, so the layer clears depth once per view (byte 39).
+  d.Put8(kFogLayer, 39, 1);
   for (const char* model : kModels) d.AddModel(model);
+  d.AddTexture(kCoronaTexture);
 }
 
 Definition HoleSceneDefinition(int32_t cameraFrame, int32_t camera) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kHoleRunSkyRoot = 2612, kHoleRunWorldRoot = 2624;
+constexpr int32_t kHoleRunSkyRoot = 2612, kHoleRunWorldRoot = 2624, kHoleRunPinNode = 2628;
 constexpr float kHoleRunFieldOfView = 45.0f;
 
 enum HoleRunPhase : int32_t { kHrOff, kHrWaitData, kHrWaitModels, kHrDone };
@@ -82,6 +82,8 @@ void HoleRun_Step() {
   for (int i = 0; i < 3; ++i) ball.position[i] = row->tee[i];
   const float* pin = tvPinTarget.geometry.point;
   SetAimTarget(pin[0], pin[1], pin[2]);
+  // The pin node carries the flag; a match places it when its round starts.
+  tvObj_SetPosition(kHoleRunPinNode, pin[0], pin[1], pin[2]);
   // A match plays at the game camera's field of view of 45 degrees; the views and the
   // pixel distance the aiming view projects with follow it.
   if (int32_t* fit = tvHandler_StateById(kFitViewsId)) {

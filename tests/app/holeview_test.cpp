@@ -1,0 +1,280 @@
+// The scene hole drawn as the hole run frames it, on Mesa: the sample GUI's views over the
+// writer-built scene course, one frame, and pixel probes at projected world points.
+#include "../render/glfixture.h"
+
+#include "HOST/settings.h"
+#include "coursewriter/coursewriter.h"
+#include "engine/frame.h"
+#include "engine/globals.h"
+#include "engine/handler.h"
+#include "engine/settings.h"
+#include "engine/str.h"
+#include "engine/xfile.h"
+#include "game/data/gamedata.h"
+#include "game/data/globalvalues.h"
+#include "game/data/holesetup.h"
+#include "game/data/matchplayer.h"
+#include "game/data/rootstate.h"
+#include "game/data/vecproj.h"
+#include "game/sim/cameras.h"
+#include "game/sim/holerun.h"
+#include "game/sim/sceneactors.h"
+#include "gui/gui.h"
+#include "gui/check.h"
+#include "gui/obj.h"
+#include "gui/style.h"
+#include "gui/objxform.h"
+#include "gui/state.h"
+#include "guiwriter/guiwriter.h"
+#include "imgfix/imgfix.h"
+#include "particlewriter/particlewriter.h"
+#include "render/gl.h"
+#include "render/glrec.h"
+#include "app/afterload.h"
+#include "render/actor.h"
+#include "render/mdlfile.h"
+#include "render/mdlnode.h"
+#include "render/mdlservice.h"
+#include "render/xfiletex.h"
+#include "render/rcache.h"
+#include "render/render.h"
+#include "render/rstate.h"
+#include "render/sceneenv.h"
+#include "render/snow.h"
+#include "render/tex.h"
+#include "render/view.h"
+#include "screens/catalogue/catalogue.h"
+#include "tcfwriter/tcfwriter.h"
+#include "testkit/engineinit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace cw = coursewriter;
+constexpr int32_t kHole = 1;
+// The hole run's landscape screen at two pixels a point.
+constexpr int32_t kWidth = 1136, kHeight = 640;
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb Unpack(uint32_t rgb) { return {static_cast<int>(rgb >> 16 & 255), static_cast<int>(rgb >> 8 & 255), static_cast<int>(rgb & 255)}; }
+
+class HoleView : public rendertest::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    BindScratchTarget(kWidth, kHeight);
+    tvStr_CreateHeap();
+    tvMdlSettings = MdlSettings{};
+    tvModel_InitTables();
+    tvXFile_Init();
+    tcfwriter::Container c;
+    for (const auto& [name, bytes] : cw::SceneFiles()) c.AddFile("files/" + name, bytes);
+    const std::string sparks = particlewriter::SampleSparkle().Write();
+    c.AddFile(std::string("files/prt/") + cw::scene::kParticle + ".xml", cw::Bytes(sparks.begin(), sparks.end()));
+    for (const cw::SceneTexture& t : cw::SceneTextures())
+      c.AddStored("files/" + t.name, imgfix::Packed32(t.rgba, t.side, t.side));
+    image_ = c.Build();
+    ASSERT_TRUE(testkit::MountContainer(image_));
+    tvXFile_BuildTextureIndex();
+
+    tvHandler_RemoveTables();
+    GameCatalogue_Set({});
+    tvHandler_InstallTables();
+    tvGlobals_Reset();
+    tvState_Reset();
+    ASSERT_TRUE(testkit::LoadGui(guiwriter::SampleScreen().Build()));
+    tvGui_SetStateTable(tvStateTable);
+    tvObj_CreateTreePool();
+    tvObj_BuildTypeLists();
+    tvGui_ResolveFileIndices();
+    tvGui_AfterLoad();
+    tvRCache_Init();
+    tvRender_InitState();
+    CurrentActor = -1;
+    tvHoleScene_Reset();
+    tvSceneEnv_Reset();
+    tvSnow_SetDefaults();
+    tvMatchPlayers_Reset();
+    tvGameData.holes.rows.resize(2);
+    tvGameData.holes.count = 2;
+    ASSERT_TRUE(tvStr_Assign(&tvGameData.holes.rows[kHole].libraryPath, cw::scene::kModel));
+    ASSERT_TRUE(tvStr_Assign(&tvGameData.holes.rows[kHole].skyBox, cw::scene::kSky));
+
+    // The root state's canvas for this screen (the long side along the canvas height).
+    tvSettings.canvasWidth = 1920.0f;
+    tvSettings.canvasHeight = 3408.0f;
+    tvSettings.frameTime = 1.0f / 60.0f;
+    SetupAllViews();
+    // The hole run as the game runs it: models requested, then the scene set up and framed.
+    tvGlobalValue_Set(holescene::kCoronaAndEmitterSwitch, 1.0f);  // the lamps and sparks on
+    host::Settings_Set("debug.hole_scene", std::to_string(kHole));
+    HoleRun_Reset();
+    HoleRun_Step();
+    HoleRun_Step();
+    ASSERT_TRUE(HoleRun_Active());
+    FitViewsToCanvas();  // the near plane follows the placed camera
+    // The hole's effect actors, as the main state runs them: the first run builds the
+    // coronas' sprites, the second turns them to the camera.
+    for (int i = 0; i < 2; ++i) tvActor_RunTree(tvHoleScene.effectActor);
+
+    tvTexResidency = TextureResidency{};
+    budget_ = tvSettings.textureBudget;
+    tvSettings.textureBudget = 1 << 24;
+    tvView_UpdateAll();
+    ++tvFrame.renderFrame;
+    tvTex_ClearFrameCounters();
+    tvTex_RequestRefresh(1);
+    tvTex_UpdateResidency();
+  }
+  void TearDown() override {
+    tvRenderSwitches = RenderSwitches{};
+    for (int32_t i = 0; i < tvTextures.count; ++i) tvTex_Unload(i);
+    tvSettings.textureBudget = budget_;
+    host::Settings_Set("debug.hole_scene", "0");
+    HoleRun_Reset();
+    if (tvHoleScene.effectActor > 0) linkRemove(tvHoleScene.effectActor);
+    tvHoleScene.effectActor = -1;
+    tvMdl_Request("KILL", 0);
+    tvObj_FreeAllInstances();
+    tvRCache_ReleaseAll();
+    tvView_ResetAll();
+    tvGui_Unload();
+    tvGui_SetStateTable(nullptr);
+    tvHandler_RemoveTables();
+    tvHandler_SetCatalogue(nullptr, 0);
+    tvHoleScene_Reset();
+    tvSceneEnv_Reset();
+    tvSnow_SetDefaults();
+    tvMatchPlayers_Reset();
+    tvGlobalValue_Clear();
+    for (HoleRow& row : tvGameData.holes.rows)
+      for (DynString* s : {&row.name, &row.libraryPath, &row.skyBox, &row.miniMapPath}) tvStr_Free(s);
+    tvGameData.holes.rows.clear();
+    tvGameData.holes.count = 0;
+    tvGlobals_Reset();
+    tvState_Reset();
+    tvStr_ResetHeap();
+    tvXFile_Init();
+    GlTest::TearDown();
+  }
+  // One frame of every view; the draw calls.
+  std::vector<std::string> Frame() {
+    tvView_UpdateAll();
+    GlRecorder rec;
+    rec.filter = {"glDrawElements"};
+    tvGLRec_Install(&rec);
+    tvGL_BeginFrame(&tvGlDevice);
+    tvView_DrawViews(0);
+    tvGLRec_Install(nullptr);
+    return rec.calls;
+  }
+  // The pixel a world point falls on, through the game's own projection (canvas pixels,
+  // x along the canvas height); false off screen.
+  static bool Pixel(float x, float y, float z, int32_t* px, int32_t* py) {
+    Vec3 s;
+    ProjectWorldToScreen(&s, x, y, z);
+    *px = static_cast<int32_t>(s.x * kWidth / tvSettings.canvasHeight);
+    *py = static_cast<int32_t>(s.y * kHeight / tvSettings.canvasWidth);
+    return *px >= 0 && *px < kWidth && *py >= 0 && *py < kHeight;
+  }
+  Rgb At(float x, float y, float z) {
+    int32_t px = 0, py = 0;
+    EXPECT_TRUE(Pixel(x, y, z, &px, &py)) << x << ", " << y << ", " << z;
+    const std::vector<uint8_t> p = ReadPixel(px, kHeight - 1 - py);
+    return {p[0], p[1], p[2]};
+  }
+  // The actor children of the hole's effect actor.
+  static std::vector<int32_t> EffectChildren() {
+    std::vector<int32_t> out;
+    const int32_t* w = tvActor_Words(tvHoleScene.effectActor);
+    for (int32_t a = w ? w[actorword::kFirstChild] : -1; a > 0 && out.size() < 64;) {
+      out.push_back(a);
+      const int32_t* c = tvActor_Words(a);
+      a = c ? c[actorword::kNext] : -1;
+    }
+    return out;
+  }
+  static float CameraDistance(float x, float y, float z) {
+    const float* c = tvShotCamera.aimPose.position;
+    return std::sqrt((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]) + (z - c[2]) * (z - c[2]));
+  }
+
+  std::vector<uint8_t> image_;
+  decltype(tvSettings.textureBudget) budget_{};
+};
+
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
+                                       << ", " << want.g << ", " << want.b << ") within " << tolerance;
+}
+
+TEST_F(HoleView, TheFramedHoleShowsSkyGroundFogAndFlag) {
+  using namespace cw::scene;
+  // The camera stands behind the tee: tee and pin on the aiming anchors, the pin further.
+  const float* cam = tvShotCamera.aimPose.position;
+  ASSERT_GT(cam[2], kTeeZ);
+  EXPECT_LT(CameraDistance(kTeeX, kTeeY, kTeeZ), CameraDistance(kPinX, kPinY, 0));
+  // The hole's snow falls in the world view: one mesh of its field in the draw list.
+  ASSERT_TRUE(tvSnow_Settings().on);
+  const std::vector<std::string> draws = Frame();
+  ASSERT_NE(tvSnow_Mesh(), nullptr);
+  const std::string snow = "glDrawElements(4," + std::to_string(tvSnow_Mesh()->indexCount) + ",5123,0)";
+  EXPECT_EQ(std::count(draws.begin(), draws.end(), snow), 1);
+  // The flakes would hide what the probes look at.
+  tvSnow_Settings().on = 0;
+  Frame();
+
+  // Sky: a point of the ground's plane 20 m past the left edge of the course, where only
+  // the sky box lies on the line of sight; its own colour.
+  const Rgb sky = At(-80, 40, 0);
+  EXPECT_TRUE(Near(sky, Unpack(0x8EC0F0), 40)) << "sky";
+  // The green beside the pin: lit, clearly green, not the sky behind it.
+  const Rgb green = At(kPinX - 5, kPinY - 3, 0);
+  EXPECT_GT(green.g, green.r + 30) << "green";
+  EXPECT_GT(green.g, green.b + 30) << "green";
+  EXPECT_GT(green.g, 100) << "green is lit";
+  // The flag's cloth stands red above the green.
+  const Rgb flag = At(kPinX + 0.3f, kPinY, 2.3f);
+  EXPECT_GT(flag.r, flag.g + 60) << "flag";
+  EXPECT_GT(flag.r, flag.b + 60) << "flag";
+
+  // The lamp left of the green glows warm over the ground behind it.
+  const float lamp[3] = {-12, kPinY + 8, 4};
+  const Rgb glow = At(lamp[0], lamp[1], lamp[2]);
+  std::vector<int32_t> sprites;
+  for (int32_t a : EffectChildren())
+    if (const int32_t* w = tvActor_Words(a); w && w[actorword::kHandler] == kCoronaHandlerId)
+      sprites.push_back(w[coronaword::kImage]);
+  ASSERT_EQ(sprites.size(), 2u) << "two coronas";
+  for (int32_t image : sprites) tvObj_Show(image, 0.0f);
+  Frame();
+  const Rgb ground = At(lamp[0], lamp[1], lamp[2]);
+  EXPECT_GT(glow.r, ground.r + 40) << "corona";
+  EXPECT_GT(glow.r + glow.g + glow.b, ground.r + ground.g + ground.b + 100) << "corona";
+  EXPECT_GE(glow.r, glow.b) << "the lamp's warm colour";
+
+  // Fog: the same fairway pixel without the fog layer, then with it, moves toward the
+  // fog colour by the three-point fade at its distance (start 80, middle 300, end 700).
+  const float fx = 0, fy = 100;
+  const Rgb fogged = At(fx, fy, 0);
+  tvRenderSwitches.fogOff = 1;
+  Frame();
+  const Rgb clear = At(fx, fy, 0);
+  const float d = CameraDistance(fx, fy, 0);
+  const float f = d < 300 ? 0.5f * (d - 80) / 220 : 0.5f + 0.5f * (d - 300) / 400;
+  ASSERT_GT(f, 0.05f) << "the probe lies inside the fog";
+  const Rgb fog = Unpack(kFogColour & 0xFFFFFF);
+  auto mix = [f](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * f)); };
+  EXPECT_TRUE(Near(fogged, {mix(clear.r, fog.r), mix(clear.g, fog.g), mix(clear.b, fog.b)}, 6)) << "fog tint";
+  EXPECT_FALSE(Near(fogged, clear, 3)) << "the fog shows";
+}
+
+}  // namespace
