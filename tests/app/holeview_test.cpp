@@ -45,6 +45,7 @@
 #include "render/view.h"
 #include "screens/catalogue/catalogue.h"
 #include "tcfwriter/tcfwriter.h"
+#include "testkit/actortree.h"
 #include "testkit/engineinit.h"
 
 #include <algorithm>
@@ -189,17 +190,8 @@ class HoleView : public rendertest::GlTest {
     const std::vector<uint8_t> p = ReadPixel(px, kHeight - 1 - py);
     return {p[0], p[1], p[2]};
   }
-  // The actor children of the hole's effect actor.
-  static std::vector<int32_t> EffectChildren() {
-    std::vector<int32_t> out;
-    const int32_t* w = tvActor_Words(tvHoleScene.effectActor);
-    for (int32_t a = w ? w[actorword::kFirstChild] : -1; a > 0 && out.size() < 64;) {
-      out.push_back(a);
-      const int32_t* c = tvActor_Words(a);
-      a = c ? c[actorword::kNext] : -1;
-    }
-    return out;
-  }
+  // The actor children of the hole's effect actor, in order.
+  static std::vector<int32_t> EffectChildren() { return testkit::ActorChildren(tvHoleScene.effectActor); }
   static float CameraDistance(float x, float y, float z) {
     const float* c = tvShotCamera.aimPose.position;
     return std::sqrt((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]) + (z - c[2]) * (z - c[2]));

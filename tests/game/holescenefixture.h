@@ -35,6 +35,7 @@
 #include "render/snow.h"
 #include "screens/catalogue/catalogue.h"
 #include "tcfwriter/tcfwriter.h"
+#include "testkit/actortree.h"
 #include "testkit/engineinit.h"
 
 #include <gtest/gtest.h>
@@ -153,16 +154,7 @@ class HoleSceneFixture : public ::testing::Test {
     return n && !(n->flags & kNodeHidden);
   }
   // The actor children of the hole's effect actor, in order.
-  static std::vector<int32_t> EffectChildren() {
-    std::vector<int32_t> out;
-    const int32_t* w = tvActor_Words(tvHoleScene.effectActor);
-    for (int32_t a = w ? w[actorword::kFirstChild] : -1; a > 0 && out.size() < 64;) {
-      out.push_back(a);
-      const int32_t* c = tvActor_Words(a);
-      a = c ? c[actorword::kNext] : -1;
-    }
-    return out;
-  }
+  static std::vector<int32_t> EffectChildren() { return testkit::ActorChildren(tvHoleScene.effectActor); }
   static cw::Course WithNodes(std::vector<mw::Node> nodes) {
     cw::Course c = cw::SceneCourse();
     c.nodes = std::move(nodes);
