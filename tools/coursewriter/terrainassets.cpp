@@ -105,7 +105,10 @@ Files TerrainTextures() {
     }
   out.push_back({"mdl/textures/noise_01.tga", imgfix::Packed32(noise, 512, 512)});
   out.push_back({"tex/tileable/snow.tga", imgfix::Packed32(Flat(32, 255, 255, 255, 200), 32, 32)});
-  out.push_back({"mdl/textures/cubemap_template.tga", imgfix::Packed32(Flat(16, 128, 160, 200, 255), 16, 16)});
+  // A cube map is a strip of six square faces side by side.
+  imgfix::Bytes cube = Flat(16, 128, 160, 200, 255);
+  for (int face = 1; face < 6; ++face) cube.insert(cube.end(), cube.begin(), cube.begin() + 16 * 16 * 4);
+  out.push_back({"mdl/textures/cubemap_template.tga", imgfix::Packed32(cube, 96, 16)});
   out.push_back({kBladeTexture, imgfix::Packed32(Flat(16, 70, 140, 50, 255), 16, 16)});
   return out;
 }
