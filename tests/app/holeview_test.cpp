@@ -4,8 +4,12 @@
 
 #include "HOST/settings.h"
 #include "coursewriter/coursewriter.h"
+#include "coursewriter/terrainassets.h"
+#include "datawriter/datawriter.h"
 #include "engine/frame.h"
+#include "engine/doc.h"
 #include "engine/globals.h"
+#include "engine/random.h"
 #include "engine/handler.h"
 #include "engine/settings.h"
 #include "engine/str.h"
@@ -17,8 +21,11 @@
 #include "game/data/rootstate.h"
 #include "game/data/vecproj.h"
 #include "game/sim/cameras.h"
+#include "game/sim/courseenv.h"
+#include "game/sim/courseterrain.h"
 #include "game/sim/holerun.h"
 #include "game/sim/sceneactors.h"
+#include "game/sim/shotphysics.h"
 #include "gui/gui.h"
 #include "gui/check.h"
 #include "gui/obj.h"
@@ -41,6 +48,7 @@
 #include "render/rstate.h"
 #include "render/sceneenv.h"
 #include "render/snow.h"
+#include "render/terrain.h"
 #include "render/tex.h"
 #include "render/view.h"
 #include "screens/catalogue/catalogue.h"
@@ -80,6 +88,11 @@ class HoleView : public rendertest::GlTest {
     c.AddFile(std::string("files/prt/") + cw::scene::kParticle + ".xml", cw::Bytes(sparks.begin(), sparks.end()));
     for (const cw::SceneTexture& t : cw::SceneTextures())
       c.AddStored("files/" + t.name, imgfix::Packed32(t.rgba, t.side, t.side));
+    // The sample course's grass patches, as the sample bundle holds them.
+    for (const auto& [name, bytes] :
+         cw::GrassPatches("mdl/courses/sample", {std::begin(cw::kGrassPatchKinds), std::end(cw::kGrassPatchKinds)}, 2))
+      c.AddFile("files/" + name, bytes);
+    for (const auto& [name, bytes] : cw::TerrainTextures()) c.AddStored("files/" + name, bytes);
     image_ = c.Build();
     ASSERT_TRUE(testkit::MountContainer(image_));
     tvXFile_BuildTextureIndex();
@@ -113,7 +126,12 @@ class HoleView : public rendertest::GlTest {
     tvSettings.frameTime = 1.0f / 60.0f;
     SetupAllViews();
     // The hole run as the game runs it: models requested, then the scene set up and framed.
-    tvGlobalValue_Set(holescene::kCoronaAndEmitterSwitch, 1.0f);  // the lamps and sparks on
+    // The sample globals switch the lamps and sparks on.
+    spinScale_ = tvShotPhysics.spinScale;
+    ASSERT_EQ(tvDoc_LoadText(0, datawriter::SampleGlobals().c_str()), 1);
+    tvGlobalValue_LoadDoc(0);
+    tvDoc_Close(0);
+    CourseTerrain_Install();
     host::Settings_Set("debug.hole_scene", std::to_string(kHole));
     HoleRun_Reset();
     HoleRun_Step();
@@ -134,6 +152,10 @@ class HoleView : public rendertest::GlTest {
     tvTex_UpdateResidency();
   }
   void TearDown() override {
+    UnloadCourseEnvironment();
+    for (const char* key : kCourseEnvKeys) host::Settings_Set(key, "0");
+    tvTerrain_SetCourseDoor(nullptr);
+    tvShotPhysics.spinScale = spinScale_;
     tvRenderSwitches = RenderSwitches{};
     for (int32_t i = 0; i < tvTextures.count; ++i) tvTex_Unload(i);
     tvSettings.textureBudget = budget_;
@@ -197,8 +219,11 @@ class HoleView : public rendertest::GlTest {
     return std::sqrt((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]) + (z - c[2]) * (z - c[2]));
   }
 
+  // The course environment's detail, own grass and colour map switches.
+  static constexpr const char* kCourseEnvKeys[] = {"course_env.0", "course_env.2", "course_env.3"};
   std::vector<uint8_t> image_;
   decltype(tvSettings.textureBudget) budget_{};
+  float spinScale_ = 0;
 };
 
 ::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance) {
@@ -267,6 +292,23 @@ TEST_F(HoleView, TheFramedHoleShowsSkyGroundFogAndFlag) {
   auto mix = [f](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * f)); };
   EXPECT_TRUE(Near(fogged, {mix(clear.r, fog.r), mix(clear.g, fog.g), mix(clear.b, fog.b)}, 6)) << "fog tint";
   EXPECT_FALSE(Near(fogged, clear, 3)) << "the fog shows";
+}
+
+TEST_F(HoleView, TheCourseGrassDrawsOnTheRoughBelowTheFramedCamera) {
+  // The terrain's hash table comes from the second generator, which the start-up seeds.
+  tvRand2_Seed(1);
+  for (const char* key : kCourseEnvKeys) host::Settings_Set(key, "1");
+  UpdateCourseEnvironment();
+  ASSERT_TRUE(tvTerrain.grassSetUp);
+  tvSnow_Settings().on = 0;
+  Frame();  // draws the colour map's view, read back after it
+  ASSERT_TRUE(tvTerrain.mapReady);
+  const std::vector<std::string> draws = Frame();
+  // The framed camera stands too far above the ground for the tuft lattice: the scattered
+  // rough clumps are its grass, one draw of their blades each.
+  const int32_t clumps = tvGrass_LastDrawCount();
+  EXPECT_GT(clumps, 100);
+  EXPECT_GE(std::count(draws.begin(), draws.end(), "glDrawElements(4,12,5123,0)"), clumps);
 }
 
 }  // namespace

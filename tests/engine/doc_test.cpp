@@ -688,7 +688,7 @@ TEST_F(Doc, TreesMatchTheirRecordedDigests) {
       {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
       {"sample main file", {datawriter::SampleMainFile()}, 0xff0cbbd8636dda71},
       {"sample texts", {datawriter::SampleLanguage()}, 0x9473025dc169dc23},
-      {"sample globals", {datawriter::SampleGlobals()}, 0x89d44b5bde3b79a7},
+      {"sample globals", {datawriter::SampleGlobals()}, 0x185bed2f185a8c4c},
       {"damaged files", {}, 0x65d5e43ca281464a},
       {"escapes and surrogates",
        {R"({"a":"\"\\\/\b\f\n\r\t\u0041","s":"\ud83d\ude00","lone":"\ud800","low":"\udc00x","bad":"\u12","q":"\q"})",

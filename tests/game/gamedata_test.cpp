@@ -1030,7 +1030,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
   std::vector<Case> cases = {
       {"sample main file", datawriter::SampleMainFile(), 0xda6628a9ac43618dull},
       {"sample language", datawriter::SampleLanguage(), 0x40816ef18e948307ull},
-      {"sample globals", datawriter::SampleGlobals(), 0xb1a99e19a31a4d8bull},
+      {"sample globals", datawriter::SampleGlobals(), 0x557135903ae8dfull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},
       {"ids anywhere", R"({"A":[{"x":1,"id":3},{"ID":2,"x":4},{"x":9},{"iD":"5","x":2.75}]})", 0xeb4a5b94edab908full},
       {"id spellings", R"({"A":[{"id":"2.7"},{"id":" 3"},{"id":"-0"},{"id":"x4"},{"id":99999999999},{"id":1e2}]})", 0x7e430016fbbaafd3ull},

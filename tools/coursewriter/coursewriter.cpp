@@ -95,14 +95,14 @@ SubMesh SlopeStrip(float x0, float y0, float x1, float y1, float z0, float sx, f
   return s;
 }
 
-SubMesh Ring(float cx, float cy, float z, float inner, float outer, int segments, bool square) {
+SubMesh Ring(float cx, float cy, float z, float inner, float outer, int segments, bool square, float attribute) {
   SubMesh s;
   for (int k = 0; k < segments; ++k) {
     float a = kTurn * static_cast<float>(k) / static_cast<float>(segments);
     float c = std::cos(a), d = std::sin(a);
     float r = square ? outer / std::max(std::fabs(c), std::fabs(d)) : outer;
-    AddVertex(&s, cx + inner * c, cy + inner * d, z);
-    AddVertex(&s, cx + r * c, cy + r * d, z);
+    AddVertex(&s, cx + inner * c, cy + inner * d, z, attribute);
+    AddVertex(&s, cx + r * c, cy + r * d, z, attribute);
   }
   for (int k = 0; k < segments; ++k) {
     uint16_t a = static_cast<uint16_t>(2 * k), b = static_cast<uint16_t>(2 * ((k + 1) % segments));

@@ -38,7 +38,8 @@ modelwriter::SubMesh SlopeStrip(float x0, float y0, float x1, float y1, float z0
                                 float attribute = 1.0f);
 // A flat ring about (cx, cy) at height z from radius inner to outer; with square, the
 // outer edge is the square of half side outer instead of the circle.
-modelwriter::SubMesh Ring(float cx, float cy, float z, float inner, float outer, int segments, bool square = false);
+modelwriter::SubMesh Ring(float cx, float cy, float z, float inner, float outer, int segments, bool square = false,
+                          float attribute = 1.0f);
 // A flat disc (the hole top over a cup mouth).
 modelwriter::SubMesh Disc(float cx, float cy, float z, float radius, int segments);
 // A cup: its wall from z down to z - depth, facing in, and its bottom.

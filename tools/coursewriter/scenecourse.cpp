@@ -82,16 +82,18 @@ Course SceneCourse() {
   Course c;
   c.folder = "mdl/courses/sample/scene";
   c.stem = "scene";
-  // Up +y: tee at y -10..0, fairway to 105, green round the pin.
+  // Up +y: tee at y -10..0, fairway to 105, green round the pin. The vertex attribute g is
+  // the terrain's grass thinning: 0 keeps the tufts and patches whole (1 thins them all away).
+  constexpr float g = 0.0f;
   Mesh floor = CollisionMesh({
-      SceneLook(Part("tee", kTee, 0, {Slope(-5, -10, 5, 0, kTeeZ, 0, 0, 2, 2)}), "tee"),
-      SceneLook(Part("fairway", kFairway, 0, {Slope(-15, 0, 15, 105, 0, 0, 0, 6, 21)}), "fairway"),
+      SceneLook(Part("tee", kTee, 0, {Slope(-5, -10, 5, 0, kTeeZ, 0, 0, 2, 2, g)}), "tee"),
+      SceneLook(Part("fairway", kFairway, 0, {Slope(-15, 0, 15, 105, 0, 0, 0, 6, 21, g)}), "fairway"),
       SceneLook(Part("rough", kRough, 0,
-                     {Slope(-60, -20, -15, 150, 0, 0, 0, 6, 17), Slope(15, -20, 60, 150, 0, 0, 0, 6, 17),
-                      Slope(-15, -20, 15, -10, 0, 0, 0, 3, 1), Slope(-15, 135, 15, 150, 0, 0, 0, 3, 1)}),
+                     {Slope(-60, -20, -15, 150, 0, 0, 0, 6, 17, g), Slope(15, -20, 60, 150, 0, 0, 0, 6, 17, g),
+                      Slope(-15, -20, 15, -10, 0, 0, 0, 3, 1, g), Slope(-15, 135, 15, 150, 0, 0, 0, 3, 1, g)}),
                 "rough"),
-      SceneLook(Part("fringe", kFringe, 0, {Ring(kPinX, kPinY, 0, 10, 15, 48, true)}), "fringe"),
-      SceneLook(Part("green", kGreen, 0, {Ring(kPinX, kPinY, 0, hole1::kCupRadius, 10, 48)}), "green"),
+      SceneLook(Part("fringe", kFringe, 0, {Ring(kPinX, kPinY, 0, 10, 15, 48, true, g)}), "fringe"),
+      SceneLook(Part("green", kGreen, 0, {Ring(kPinX, kPinY, 0, hole1::kCupRadius, 10, 48, false, g)}), "green"),
       SceneLook(Part("cup", kGreen, 0, {Cup(kPinX, kPinY, 0, hole1::kCupRadius, hole1::kCupDepth, 48)}), "green"),
   });
   Mesh holetop = CollisionMesh({SceneLook(Part("holetop", kGreen, 0, {Disc(kPinX, kPinY, 0, hole1::kCupRadius, 48)}), "green")});
@@ -129,8 +131,8 @@ Course SceneCourse() {
   snow.properties = {Property("fx_separation", 0.5f), Property("fx_sizeMin", 0.03f), Property("fx_sizeMax", 0.05f),
                      Property("fx_fallSpeed", 0.8f), Property("fx_windMul", 0.5f)};
   n.push_back(snow);
-  // Two lamps by the green: the second names its texture, colour and size and takes the
-  // flicker from the first when the walk reaches it later.
+  // Two lamps by the green, each naming its own texture, colour and size: the node walk
+  // reaches the second first, with no earlier lamp to carry a colour over.
   Node lampA = Marker("fx_corona", -12, kPinY + 8, 4);
   lampA.properties = {Property("fx_texture", 0, kCoronaTexture), Floats("fx_color", {1.0f, 0.9f, 0.6f}),
                       Property("fx_size", 2.0f), Property("fx_distScale", 0.01f), Property("fx_flkrMin", 0.5f),

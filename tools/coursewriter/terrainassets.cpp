@@ -12,18 +12,18 @@ namespace {
 
 constexpr const char* kBladeTexture = "tex/grass/blade.png";
 
-// Two crossed upright quads of 0.1 by 0.08; the second group repeats them 2 x 2 for the
-// half-density draw.
-modelwriter::SubMesh Blades(int copies) {
+// Two crossed upright quads of 0.1 by 0.08 (times size); the second group repeats them
+// 2 x 2 for the half-density draw.
+modelwriter::SubMesh Blades(int copies, float size) {
   modelwriter::SubMesh s;
   for (int cy = 0; cy < copies; ++cy)
     for (int cx = 0; cx < copies; ++cx) {
-      const float ox = 0.1f * static_cast<float>(cx), oy = 0.1f * static_cast<float>(cy);
+      const float ox = 0.1f * size * static_cast<float>(cx), oy = 0.1f * size * static_cast<float>(cy);
       for (int q = 0; q < 2; ++q) {
         const uint16_t base = static_cast<uint16_t>(s.positions.size() / 3);
-        const float dx = q == 0 ? 0.05f : 0.0f, dy = q == 0 ? 0.0f : 0.05f;
-        const float corners[4][3] = {{ox - dx, oy - dy, 0}, {ox + dx, oy + dy, 0}, {ox + dx, oy + dy, 0.08f},
-                                     {ox - dx, oy - dy, 0.08f}};
+        const float dx = q == 0 ? 0.05f * size : 0.0f, dy = q == 0 ? 0.0f : 0.05f * size, h = 0.08f * size;
+        const float corners[4][3] = {{ox - dx, oy - dy, 0}, {ox + dx, oy + dy, 0}, {ox + dx, oy + dy, h},
+                                     {ox - dx, oy - dy, h}};
         for (const auto& c : corners) {
           s.positions.insert(s.positions.end(), {c[0], c[1], c[2]});
           s.normals.insert(s.normals.end(), {q == 0 ? 0.0f : 1.0f, q == 0 ? 1.0f : 0.0f, 0});
@@ -36,25 +36,28 @@ modelwriter::SubMesh Blades(int copies) {
   return s;
 }
 
-modelwriter::Group BladeGroup(const std::string& material, int copies) {
+modelwriter::Group BladeGroup(const std::string& material, int copies, float size) {
   modelwriter::Group g;
   g.textures[0] = kBladeTexture;
   g.material = material;
   g.uvSets = 1;
   g.normals = true;
   g.diffuseMap = true;
-  g.subMeshes = {Blades(copies)};
+  g.subMeshes = {Blades(copies, size)};
   return g;
 }
 
-// One model folder "<folder>/<name>/<name>.bdl" with its blades mesh.
+// One model folder "<folder>/<name>/<name>.bdl" with its blades mesh. The scattered
+// "detail" kinds are clumps seen from afar (up to 100 from the camera), the lattice's
+// tufts fill one 0.1 cell each.
 void PatchModel(Files* out, const std::string& folder, const std::string& name) {
+  const float size = name.rfind("detail", 0) == 0 ? 5.0f : 1.0f;
   modelwriter::Model model;
   model.nodes = {{"root", "", -1, modelwriter::kIdentity, {}, {}},
                  {"patch", "", -1, modelwriter::kIdentity, {}, {}},
                  {"blades", name + "_blades.msh", 0, modelwriter::kIdentity, {}, {}}};
   modelwriter::Mesh mesh;
-  mesh.groups = {BladeGroup("Blades", 1), BladeGroup("Blades2x2", 2)};
+  mesh.groups = {BladeGroup("Blades", 1, size), BladeGroup("Blades2x2", 2, size)};
   const std::string dir = folder + "/" + name + "/";
   out->push_back({dir + name + ".bdl", model.Build()});
   out->push_back({dir + name + "_blades.bsh", mesh.Build()});
@@ -102,7 +105,10 @@ Files TerrainTextures() {
     }
   out.push_back({"mdl/textures/noise_01.tga", imgfix::Packed32(noise, 512, 512)});
   out.push_back({"tex/tileable/snow.tga", imgfix::Packed32(Flat(32, 255, 255, 255, 200), 32, 32)});
-  out.push_back({"mdl/textures/cubemap_template.tga", imgfix::Packed32(Flat(16, 128, 160, 200, 255), 16, 16)});
+  // A cube map is a strip of six square faces side by side.
+  imgfix::Bytes cube = Flat(16, 128, 160, 200, 255);
+  for (int face = 1; face < 6; ++face) cube.insert(cube.end(), cube.begin(), cube.begin() + 16 * 16 * 4);
+  out.push_back({"mdl/textures/cubemap_template.tga", imgfix::Packed32(cube, 96, 16)});
   out.push_back({kBladeTexture, imgfix::Packed32(Flat(16, 70, 140, 50, 255), 16, 16)});
   return out;
 }

@@ -22,7 +22,7 @@ Files GrassPatches(const std::string& courseFolder, const std::vector<std::strin
 std::vector<std::string> GrassPatchModels(const std::string& courseFolder, const std::vector<std::string>& kinds,
                                           int variants, bool cupGrass = true);
 // "mdl/textures/noise_01.tga" (512 x 512, red = density, a gradient), "tex/tileable/snow.tga",
-// "mdl/textures/cubemap_template.tga" and the blade texture, as packed images.
+// "mdl/textures/cubemap_template.tga" (six 16 x 16 faces in a strip) and the blade texture, as packed images.
 Files TerrainTextures();
 
 }  // namespace coursewriter

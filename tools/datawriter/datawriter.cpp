@@ -291,6 +291,8 @@ std::string SampleGlobals() {
   values.push_back({41, Int(1)});   // the free ball
   values.push_back({68, Int(0)});   // no maintenance
   values.push_back({162, IntText(5)});
+  values.push_back({187, Int(1)});  // the hole scene's animations and instances on
+  values.push_back({188, Int(1)});  // the hole scene's coronas and emitters on
   for (const auto& [id, text] : SampleSideTexts()) values.push_back({id, JsonText(text)});
   return Write({GlobalTable(values)});
 }
