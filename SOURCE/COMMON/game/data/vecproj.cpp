@@ -162,7 +162,7 @@ void UnprojectScreenToWorld(Vec3* out, float sx, float sy, float groundHeight, i
   *out = {};
   const GameCamera cam = GameCamera_Get();
   Mat44 m{};
-  if (tvGui_Object(cam.node)) tvObj_GetWorldMatrix(&m, cam.node);
+  if (tvGui_Object(cam.node) && tvGui_Object(cam.node)->type == kObjTransform) tvObj_GetWorldMatrix(&m, cam.node);
   Vec3 p;
   tvCalc_TransformPoint(&p, sx - cam.centreX, sy - cam.centreY, cam.pixelDistance, m);
   const Vec3 o{m.m[12], m.m[13], m.m[14]};
