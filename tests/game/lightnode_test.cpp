@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -40,6 +41,7 @@ class LightNode : public ::testing::Test {
         {"root", "", -1, mw::kIdentity, {}, {}},
         {"sunlight", "", -1, mw::At(1, 2, 3), {{2, Bits(75)}, {3, Bits(1)}, {4, Bits(0.5f)}, {5, Bits(-2)}}, {}},
         {"blacklight", "", -1, mw::At(4, 0, 0), {{2, 0}, {3, 0}, {4, 0}, {5, 0}}, {}},
+        {"badlight", "", -1, mw::At(0, 5, 0), {{2, Bits(NAN)}, {3, Bits(INFINITY)}, {4, Bits(NAN)}, {5, Bits(-INFINITY)}}, {}},
     };
     tcfwriter::Container c;
     c.AddFile("files/mdl/lights/lights.bdl", m.Build());
@@ -75,6 +77,7 @@ TEST_F(LightNode, ColourIntensityAndPlacement) {
   } cases[] = {
       {"sunlight", 0xFFFF8000u, 0.75f, 1, 2, 3},  // 0.5 x 255 rounds up; below 0 clamps
       {"blacklight", 0xFFFFFFFFu, 0, 4, 0, 0},    // all zero: white, still no intensity
+      {"badlight", 0xFFFFFFFFu, 0, 0, 5, 0},  // non-finite values read 0
       {"nolight", 0xFFFFFFFFu, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {

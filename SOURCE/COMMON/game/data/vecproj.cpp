@@ -85,12 +85,14 @@ Vec3 ProjectCameraSpace(Vec3 v, float distance, const GameCamera& cam) {
   return {px + cam.centreX, py + cam.centreY, 0.0f};
 }
 
+// A keyed value of a model node as the float it holds; a model file's non-finite value reads 0.
 float KeyedFloat(int32_t instance, int32_t key) {
-  return std::bit_cast<float>(tvModelNode_GetKeyedValue(instance, key));
+  const float v = std::bit_cast<float>(tvModelNode_GetKeyedValue(instance, key));
+  return std::isfinite(v) ? v : 0.0f;
 }
 
 uint32_t KeyedChannel(int32_t instance, int32_t key) {
-  return static_cast<uint32_t>(tvCalc_Round(tvCalc_Clamp(KeyedFloat(instance, key) * 255.0f, 0.0f, 255.0f)));
+  return static_cast<uint32_t>(tvCalc_Truncate(tvCalc_Round(tvCalc_Clamp(KeyedFloat(instance, key) * 255.0f, 0.0f, 255.0f))));
 }
 
 const HandlerDecl kVecProjDecls[] = {
@@ -160,7 +162,7 @@ void UnprojectScreenToWorld(Vec3* out, float sx, float sy, float groundHeight, i
   *out = {};
   const GameCamera cam = GameCamera_Get();
   Mat44 m{};
-  if (tvGui_Object(cam.node)) tvObj_GetWorldMatrix(&m, cam.node);
+  if (tvGui_Object(cam.node) && tvGui_Object(cam.node)->type == kObjTransform) tvObj_GetWorldMatrix(&m, cam.node);
   Vec3 p;
   tvCalc_TransformPoint(&p, sx - cam.centreX, sy - cam.centreY, cam.pixelDistance, m);
   const Vec3 o{m.m[12], m.m[13], m.m[14]};
@@ -200,10 +202,10 @@ void ProjectWorldToScreenCam(Vec3* out, float x, float y, float z, int32_t camer
 void AverageGroundHeightAround(Vec3* out, float x, float y, float z, int32_t n, int32_t rings) {
   HandlerScope scope(kAverageGroundHeightAroundId);
   // No ring without a point on it: the mean of nothing is taken as 0.
-  const int32_t m = n > 0 ? (rings - 1) * n : -1;
+  const int64_t m = n > 0 ? (int64_t{rings} - 1) * n : -1;
   float sum = 0;
-  for (int32_t k = 0; k <= m; ++k) {
-    const int32_t j = (n + k - 1) % n;
+  for (int64_t k = 0; k <= m; ++k) {
+    const int64_t j = (n + k - 1) % n;
     const float angle = 360.0f / static_cast<float>(n) * static_cast<float>(j + 1 - n);
     Vec3 turned;
     RotateXYDeg(&turned, x, y, z, angle);

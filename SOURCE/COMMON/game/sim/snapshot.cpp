@@ -20,6 +20,7 @@
 #include "render/view.h"
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -62,7 +63,8 @@ float FitWord(int32_t word) {
 float PixelsAcrossX() { return tvView_ScreenWidth(); }
 float PixelsAcrossY() { return tvView_ScreenHeight(); }
 
-int32_t EvenUp(int32_t v) { return v % 2 != 0 ? v + 1 : v; }
+// An odd size made even upwards (downwards at the top of the range).
+int32_t EvenUp(int32_t v) { return v % 2 == 0 ? v : v < INT32_MAX ? v + 1 : v - 1; }
 
 ScreenSizeRecord* ScreenRecord(int32_t* block, int32_t word) {
   return reinterpret_cast<ScreenSizeRecord*>(block + word);
@@ -88,7 +90,7 @@ void SnapFullTarget(int32_t* b, float pictureZ, bool carrier) {
   }
   if (b[kSnapReady]) return;
   const float ch = tvSettings.canvasHeight, cw = tvSettings.canvasWidth;
-  tvTex_CreateTarget(kSnapshotTarget, static_cast<int32_t>(PixelsAcrossX()), static_cast<int32_t>(PixelsAcrossY()), 1);
+  tvTex_CreateTarget(kSnapshotTarget, tvCalc_Truncate(PixelsAcrossX()), tvCalc_Truncate(PixelsAcrossY()), 1);
   tvObj_SetImage(kSnapQuadImage, kSnapshotTarget);
   tvObj_SetPosition(kSnapQuadCentre, ch * 0.5f, cw * 0.5f, 0.0f);
   tvPlace_SetWidth(kSnapQuadImage, ch);
@@ -153,11 +155,11 @@ void WorldSnapshotSplit(int32_t on, int32_t show) {
     setF(kSnapSplit, split);
     const float u = std::fabs(tvCalc_Atan2Deg(tvSettings.canvasHeight * 0.5f, FitWord(kFitDistance)));
     SnapSizes& s = g_snapSizes;
-    s.height = EvenUp(static_cast<int32_t>(PixelsAcrossY() * 1.3f));
+    s.height = EvenUp(tvCalc_Truncate(PixelsAcrossY() * 1.3f));
     float w = tvCalc_TanDeg(u) != 0.0f ? tvCalc_TanDeg(u + 13.0f) / tvCalc_TanDeg(u) * PixelsAcrossX() : 0.0f;
     // An unknown texture limit (before GL reports one) limits nothing.
     if (tvSettings.maxTextureSize > 0.0f) w = tvCalc_Min(tvSettings.maxTextureSize, w);
-    s.width = EvenUp(static_cast<int32_t>(w));
+    s.width = EvenUp(tvCalc_Truncate(w));
     float k = tvCalc_TanDeg(22.5f) * 0.75f;
     if (tvSettings.canvasWidth > 1920.0f) k *= tvSettings.canvasWidth / 1920.0f;
     if (PixelsAcrossY() > 0.0f) k *= static_cast<float>(s.height) / PixelsAcrossY();
@@ -274,7 +276,7 @@ void FramePopupItemPreview(int32_t panel, int32_t target) {
   tvPlace_SetHeight(kPreviewFrame, h);
   const float tw = tvCalc_Min(w, PixelsAcrossX());
   const float th = tvCalc_Min(h * tw / w, PixelsAcrossY());
-  tvTex_CreateTarget(target, static_cast<int32_t>(tw), static_cast<int32_t>(th), 1);
+  tvTex_CreateTarget(target, tvCalc_Truncate(tw), tvCalc_Truncate(th), 1);
   const uint32_t v = SetupView(19);
   tvView_SetRenderTarget(v, 1, target);
   tvView_SetRoot(v, 0, kPreviewHolder);
@@ -295,7 +297,7 @@ void FrameFullScreenItemPreview(int32_t panel) {
   PreviewCommon(panel);
   if (b[0]) return;
   b[0] = 1;
-  tvTex_CreateTarget(kPreviewTarget, static_cast<int32_t>(PixelsAcrossX()), static_cast<int32_t>(PixelsAcrossY()), 1);
+  tvTex_CreateTarget(kPreviewTarget, tvCalc_Truncate(PixelsAcrossX()), tvCalc_Truncate(PixelsAcrossY()), 1);
   const uint32_t v = SetupView(19);
   tvView_SetViewport(v, 0, 0, PixelsAcrossX(), PixelsAcrossY());
   tvView_SetRenderTarget(v, 1, kPreviewTarget);
