@@ -340,11 +340,9 @@ int32_t LoadSoundBank() {
   HandlerScope scope(kLoadSoundBankId);
   int32_t* bank = tvHandler_StateById(kSoundBankId);
   if (!bank) return 0;
-  char path[96];
   int32_t found = 0;
   for (const SoundBankName& n : kSoundBankNames) {
-    std::snprintf(path, sizeof path, "wav/%s.wav", n.name);
-    bank[n.slot] = FindWavSound(path);
+    bank[n.slot] = FindWavSound(n.name);
     found += bank[n.slot] >= 0 ? 1 : 0;
   }
   return found;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// The sound-table index of a ".wav" path ("wav/name.wav"); -1 with a log line when the
-// build has no such file.
-int32_t FindWavSound(const char* path);
+constexpr int32_t kFindWavSoundId = 445;
+
+// The sound-table index of "wav/" + name + ".wav"; -1 with a "WAV NOT FOUND" log line
+// when the build has no such file.
+int32_t FindWavSound(const char* name);

@@ -38,6 +38,7 @@
 #include "game/data/particledefs.h"
 #include "game/data/rootstate.h"
 #include "game/data/schedule.h"
+#include "game/data/trackedsound.h"
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
 #include "game/data/user.h"
@@ -196,6 +197,7 @@ void StateMain(int32_t id, const void*) {
     // The tables at hand on the device, so that screens have data before the login's.
     tvBackend_LoadGameData();
     Hide(34);
+    ResetTrackedSounds();
     tvObj_SetChildrenVisible(2611, 0);
     SwitchTo(kStateStartupChecks);
     MainStateRequestModels(w);
@@ -219,7 +221,10 @@ void StateMain(int32_t id, const void*) {
   const bool update = HandlerPhase == kPhaseUpdate;
   tvState_RunChildren(id);
   // The reward bursts fly above every screen, after the screens' own passes.
-  if (update) tvActor_RunChildren(kRewardActorRoot);
+  if (update) {
+    tvActor_RunChildren(kRewardActorRoot);
+    UpdateTrackedSounds();
+  }
 }
 
 // ---- StateLoadingScreen (1002) ----

@@ -5,6 +5,7 @@
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
+#include "game/data/trackedsound.h"
 #include "game/data/vecproj.h"
 #include "game/match/ballgrid.h"
 #include "game/match/chatpickers.h"
@@ -84,7 +85,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     CatalogueAppend(d, n);
   }
   for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
-                                                  VecProj_Decls, Cameras_Decls, Snapshot_Decls}) {
+                                                  VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
