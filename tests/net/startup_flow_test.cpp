@@ -24,6 +24,7 @@
 #include "engine/settings.h"
 #include "engine/update.h"
 #include "game/data/globalvalues.h"
+#include "game/data/trackedsound.h"
 #include "game/data/tours.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
@@ -687,6 +688,29 @@ TEST_F(Flow, ALostSessionLeavesTheFrontEndForConnectionLost) {
   Block(1114)[kFrontEndLeaveWord] = 1;
   Run(kStateMain, kPhaseUpdate);
   EXPECT_TRUE(PendingTo().empty());
+}
+
+// The main state clears the tracked sounds on enter and passes over them each update: an
+// entry whose voice has ended goes.
+TEST_F(Flow, MainStateClearsAndUpdatesTheTrackedSounds) {
+  auto fill = [] {
+    TrackedSoundEntry& e = tvTrackedSounds.entries[3];
+    e.handle = 987654;  // no voice plays under it
+    e.link = 4;
+    tvTrackedSounds.entries[4].linked = 1;
+    tvTrackedSounds.active = 1;
+  };
+  fill();
+  Run(kStateMain, kPhaseUpdate);
+  EXPECT_EQ(tvTrackedSounds.active, 0);
+  EXPECT_EQ(tvTrackedSounds.entries[3].handle, -1);
+  EXPECT_EQ(tvTrackedSounds.entries[4].linked, 0);
+  fill();
+  Run(kStateMain, kPhaseEnter);
+  EXPECT_EQ(tvTrackedSounds.active, 0);
+  EXPECT_EQ(tvTrackedSounds.entries[3].handle, -1);
+  EXPECT_EQ(tvTrackedSounds.entries[4].linked, 0);
+  ResetTrackedSounds();
 }
 
 TEST_F(Flow, ConnectionLostShowsItsAlerts) {

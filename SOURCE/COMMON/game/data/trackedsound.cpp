@@ -105,7 +105,8 @@ int32_t PlayTrackedSound(int32_t sound, float loop, int32_t delay, float volume,
   if (sound < 0) return -1;
   const int32_t index = TsTakeFree();
   if (index < 0) return -1;
-  const int32_t loops = std::isfinite(loop) && loop >= 1.0f ? static_cast<int32_t>(loop) : 0;
+  // Any whole count of 1 or more loops; NaN and huge values never reach an integer cast.
+  const int32_t loops = loop >= 1.0f ? 1 : 0;
   const int32_t handle = tvSound_PlayEx(sound, loops, static_cast<float>(delay), 0.0f, pitch);
   if (handle < 0) return -1;
   TrackedSoundEntry& e = tvTrackedSounds.entries[index];
