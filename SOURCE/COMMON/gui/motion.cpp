@@ -1,5 +1,10 @@
 #include "gui/motion.h"
 
+#include "engine/handler.h"
+#include "gui/tween.h"
+
+#include <cmath>
+
 float StepSpringVelocity(float position, float target, float stiffness, float damping, float velocity,
                          float epsilon) {
   if (position > target - epsilon && position < target + epsilon && velocity > -epsilon && velocity < epsilon)
@@ -10,4 +15,11 @@ float StepSpringVelocity(float position, float target, float stiffness, float da
 float FollowWithDeadZone(float value, float follower, float factor, float band) {
   if (value >= follower - band && value <= follower + band) return follower;
   return value + (follower - value) * factor;
+}
+
+float GetTimeInCycle(float t, float period) {
+  HandlerScope scope(kGetTimeInCycleId);
+  float r = (std::isfinite(t) ? t : 0.0f) + tvTween_ElapsedTime();
+  if (period > 0.0f && r >= period) r = (r / period - std::floor(r / period)) * period;
+  return r;
 }
