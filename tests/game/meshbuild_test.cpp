@@ -8,6 +8,7 @@
 #include "guiwriter/guiwriter.h"
 #include "render/mesh.h"
 #include "testkit/engineinit.h"
+#include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,17 @@ TEST_F(MeshBuild, SixtyFifthArcIsBuiltEveryCall) {
   EXPECT_EQ(w[kArcCacheHits], 0);
   build(kFirstMesh);  // the first 64 keep their entries
   EXPECT_EQ(w[kArcCacheHits], 1);
+}
+
+TEST_F(MeshBuild, ObjectOfAnotherTypeIsReportedEveryCallAndLeftAlone) {
+  constexpr int32_t kNode = kFirstMesh + kMeshes;
+  testkit::ErrorCapture errors;
+  for (int32_t i = 0; i < 2; ++i) BuildDashedArcMesh(kNode, 10, 60, 25, 1, 5, 9, 0, 0);
+  BuildRingSector(kNode, 4, 1, 5, 9, 90, 0, 0);
+  EXPECT_EQ(errors.Codes().size(), 3u);
+  const int32_t* w = Cache(kBuildDashedArcMeshId);
+  EXPECT_EQ(w[0], 0) << "no cache entry taken";
+  EXPECT_EQ(w[kArcCacheBuilds] + w[kArcCacheHits], 0);
 }
 
 TEST_F(MeshBuild, HardEdgeRowsAndPlanarTexture) {

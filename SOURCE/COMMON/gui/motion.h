@@ -13,7 +13,7 @@ float StepSpringVelocity(float position, float target, float stiffness, float da
 // value + (follower - value) x factor.
 float FollowWithDeadZone(float value, float follower, float factor, float band);
 
-constexpr int32_t kGetTimeInCycleId = 776;
+constexpr int32_t kFollowWithDeadZoneId = 772, kStepSpringVelocityId = 774, kGetTimeInCycleId = 776;
 // A looping clock: t advanced by the time of this step (the root state's word 1) and,
 // once it reaches period, wrapped into [0, period). A non-finite t restarts at 0; a period
 // of 0 or below never wraps.

@@ -48,7 +48,8 @@ const HandlerDecl kColourAnimDecls[] = {
     {kClearIntId}, {kStepCycleTimerId, nullptr, nullptr, 4}, {kScaleNodeAboutPointId}, {kShowOnlyChildId},
     {kPassThroughId}, {kStepEffectTimerId, nullptr, nullptr, kEffectWords * 4}, {kStartEffectTimerId},
     {kScalePitchBySemitonesId}, {kLerpParticleParamId}, {kSetLerpedParticleParamId}, {kSetParticleDefChannelsId},
-    {kWalkSubtreeFirstMatchId, nullptr, nullptr, 4}, {kStepCounterTowards64Id}, {kGetTimeInCycleId},
+    {kWalkSubtreeFirstMatchId, nullptr, nullptr, 4}, {kStepCounterTowards64Id}, {kGetTimeInCycleId}, {kSizeObjectToTextureId},
+    {kFollowWithDeadZoneId}, {kStepSpringVelocityId},
     {kQualityColourRampId}, {kFindModelByFolderId}, {kSetMeterMarksForRangeId}, {kMapValueThroughGlobalCurveId},
 };
 

@@ -40,10 +40,13 @@ bool GridFits(int32_t columns, int32_t rows) {
 }
 
 // Sized by BuildQuadGridIndices to this grid (a refused size leaves it empty).
+bool IsMesh(int32_t mesh) {
+  const GuiObject* o = tvGui_Object(mesh);
+  return o && o->type == kObjMesh;
+}
+
 bool MeshHoldsGrid(int32_t mesh, int32_t columns, int32_t rows) {
-  GuiObject* o = tvGui_Object(mesh);
-  if (!o || o->type != kObjMesh) return false;
-  return tvObj_MeshBuffer(o)->vertexCount == (columns + 1) * (rows + 1);
+  return IsMesh(mesh) && tvObj_MeshBuffer(tvGui_Object(mesh))->vertexCount == (columns + 1) * (rows + 1);
 }
 
 uint32_t BlendColour(uint32_t c0, uint32_t c1, float f) {
@@ -56,9 +59,13 @@ Vec3 Direction(float degrees) {
   return d;
 }
 
-// True when the mesh's entry already holds these parameters (a hit); else records them.
-// A 65th mesh finds no entry and is built every call.
+// True when the mesh's entry already holds these parameters (a hit) or the id is no mesh;
+// else records them. A 65th mesh finds no entry and is built every call.
 bool ArcCacheHit(int32_t builder, int32_t mesh, const float (&params)[8], int32_t compared) {
+  if (!IsMesh(mesh)) {
+    BuildQuadGridIndices(mesh, 0, 0);  // reports the wrong object on every call; takes no entry
+    return true;
+  }
   int32_t* w = tvHandler_StateAtLeast(builder, kArcCacheWords);
   if (!w) return false;
   int32_t* free = nullptr;
@@ -176,7 +183,7 @@ void BuildQuadGridIndices(int32_t mesh, int32_t columns, int32_t rows) {
   if (!GridFits(columns, rows)) {
     if (columns > 0 && rows > 0) tvLog_Printf("BuildQuadGridIndices: %d x %d quads is too many", columns, rows);
     tvObj_MeshSetSize(mesh, 0, 0);
-    tvObj_MeshSetRange(mesh, 0, 0);
+    if (IsMesh(mesh)) tvObj_MeshSetRange(mesh, 0, 0);  // another object: reported once above
     return;
   }
   const int32_t indices = 6 * columns * rows;
