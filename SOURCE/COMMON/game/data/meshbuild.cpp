@@ -114,9 +114,13 @@ ArcColumns PartitionArc(float a, float b, float s, int32_t rows) {
   if (!(b > 0.0f)) return p;
   p.start = a;
   p.length = b;
-  if (!(s > 0.0f) || b / s >= static_cast<float>(kMaxGridVertices)) {
+  // Multiples of the step past float's whole numbers cannot be told apart.
+  constexpr float kExactMultiples = 16777216.0f;
+  const bool usable = s > 0.0f && b / s < static_cast<float>(kMaxGridVertices) && std::fabs(a / s) < kExactMultiples &&
+                      std::fabs((a + b) / s) < kExactMultiples;
+  if (!usable) {
     // No usable step: one quad column over the whole arc.
-    if (s > 0.0f) tvLog_Printf("arc of %g degrees in steps of %g: too many columns", b, s);
+    if (s > 0.0f) tvLog_Printf("arc from %g over %g degrees in steps of %g: no usable step", a, b, s);
     p.count = 1;
     p.step = b;
   } else {
@@ -256,7 +260,8 @@ void BuildGroundArc(int32_t mesh, float start, float length, float step, int32_t
   HandlerScope scope(kBuildGroundArcId);
   start = Finite(start), length = Finite(length), step = Finite(step), r0 = Finite(r0), r1 = Finite(r1);
   lift = Finite(lift), textureAngle = Finite(textureAngle);
-  const float params[8] = {start, length, step, std::bit_cast<float>(rows), r0, r1, lift, textureAngle};
+  // The entry holds eight words: colour1 and the texture angle alone do not rebuild.
+  const float params[8] = {start, length, step, std::bit_cast<float>(rows), r0, r1, lift, std::bit_cast<float>(colour0)};
   if (ArcCacheHit(kBuildGroundArcId, mesh, params, 8)) return;
   const ArcColumns p = PartitionArc(start, length, step, rows);
   if (!StartArc(mesh, p, rows)) return;
