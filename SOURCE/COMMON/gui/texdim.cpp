@@ -7,7 +7,6 @@
 #include "gui/place.h"
 
 namespace {
-constexpr int32_t kSizeObjectToTextureId = 705;
 constexpr uint32_t kTexDimImageRect = 128;  // image elements: u0, v0, u1, v1
 void (*g_textureSize)(float* out, int32_t texture) = nullptr;
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+constexpr int32_t kSizeObjectToTextureId = 705;
+
 // A texture's nominal size as the GUI lays it out: drawing's size of the texture as loaded
 // (axis 0 the width, 1 the height), doubled when bit 0 of its flags says it loaded at half
 // size. 0 for another axis, or until drawing installs its size query.

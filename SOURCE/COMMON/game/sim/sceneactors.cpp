@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/sound.h"
 #include "engine/str.h"
-#include "game/data/meshgrid.h"
+#include "game/data/meshbuild.h"
 #include "game/data/rootstate.h"
 #include "game/sim/collide.h"
 #include "game/sim/collision.h"

@@ -1,7 +1,9 @@
 #include "screens/catalogue/catalogue.h"
 
 #include "engine/log.h"
+#include "game/data/colouranim.h"
 #include "game/data/holesetup.h"
+#include "game/data/meshbuild.h"
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
 #include "game/data/textlanguage.h"
@@ -85,7 +87,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     CatalogueAppend(d, n);
   }
   for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
-                                                  VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls}) {
+                                                  VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
+                                                  MeshBuild_Decls, ColourAnim_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }

@@ -43,12 +43,6 @@ void TplAnimTexSlide(int32_t self, float top) {
   }
 }
 
-// The clock advanced by the frame time and wrapped into [0, period).
-float TplAnimCycle(float clock, float period) {
-  float t = clock + tvTween_ElapsedTime();
-  return period > 0 && t >= period ? std::fmod(t, period) : t;
-}
-
 void TplAnimSlideOrScale(const TplTween& t, int32_t self, int32_t* w, const int32_t* o) {
   int32_t source = 0;
   if (t.source == TplTweenSource::kOwner) {
@@ -261,7 +255,7 @@ void TplMotionUpdate(const TplMotion& m, int32_t self, int32_t* w) {
       if (w[2] != 0) TplAnimSetF(w, 3, 0.0f);
       else v = TplAnimF(w, 3) / m.period;
       TplAnimTexSlide(self, v);
-      TplAnimSetF(w, 3, TplAnimCycle(TplAnimF(w, 3), m.period));
+      TplAnimSetF(w, 3, GetTimeInCycle(TplAnimF(w, 3), m.period));
       break;
     }
     case TplMotionKind::kCycleSweep: {
@@ -274,7 +268,7 @@ void TplMotionUpdate(const TplMotion& m, int32_t self, int32_t* w) {
         clock = TplAnimF(c, m.clockWord);
       }
       if (tvTween_UpdateWindow(window, clock, m.start, m.length) == 1) TplAnimTexSlide(self, window->progress);
-      TplAnimSetF(w, 3, TplAnimCycle(TplAnimF(w, 3), m.period));
+      TplAnimSetF(w, 3, GetTimeInCycle(TplAnimF(w, 3), m.period));
       break;
     }
     case TplMotionKind::kLoopSlideY: {
@@ -283,7 +277,7 @@ void TplMotionUpdate(const TplMotion& m, int32_t self, int32_t* w) {
       auto* window = reinterpret_cast<TimeWindow*>(w + 5);
       if (tvTween_UpdateWindow(window, clock, m.start, 1.5f) == 1)
         tvObj_SetPosY(self, Lerp(window->progress, 1024.0f, -1024.0f));
-      TplAnimSetF(w, 3, TplAnimCycle(TplAnimF(w, 3), TplAnimF(w, 4)));
+      TplAnimSetF(w, 3, GetTimeInCycle(TplAnimF(w, 3), TplAnimF(w, 4)));
       break;
     }
     case TplMotionKind::kSpringSlideY: {
