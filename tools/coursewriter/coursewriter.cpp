@@ -261,6 +261,25 @@ Course DenseCourse() {
   return c;
 }
 
+Course DecalCourse() {
+  Course c;
+  c.folder = "mdl/decal";
+  c.stem = "decal";
+  SubMesh wide, wall;
+  AddVertex(&wide, 1, 1, 0), AddVertex(&wide, 15, 1, 0), AddVertex(&wide, 8, 15, 0);
+  AddTriangle(&wide, 0, 1, 2);
+  AddVertex(&wall, 9, 7, 0), AddVertex(&wall, 9, 9, 0), AddVertex(&wall, 9, 8, 1);
+  AddTriangle(&wall, 0, 1, 2);
+  Mesh floor = CollisionMesh({Part("fairway", kFairway, 0,
+                                   {std::move(wide), std::move(wall),
+                                    Slope(100, 100, 106, 106, 0, 0, 0, kDecalDenseCells, kDecalDenseCells)})});
+  Mesh holetop = CollisionMesh({Part("holetop", kGreen, 0, {Disc(6, 6, 0, 0.5f, 8)})});
+  c.collision = {{{"floor", "", -1, modelwriter::kIdentity, {}, {}}, std::move(floor)},
+                 {{"holetop", "", -1, modelwriter::kIdentity, {}, {}}, std::move(holetop)}};
+  c.nodes = {Marker("Pin", 6, 6, 0)};
+  return c;
+}
+
 std::vector<Damaged> DamagedForms() {
   // The sound floor: a listed part of two sub-meshes, a strip part and a third part that
   // the non-finite form spoils.

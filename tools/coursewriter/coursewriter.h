@@ -90,6 +90,13 @@ Course PinCourse();
 constexpr int kDenseTiles = 10, kDenseCells = 100;
 constexpr uint32_t kDenseTriangles = kDenseTiles * kDenseCells * kDenseCells * 2;
 Course DenseCourse();
+// Floors and a hole top for ground decals, "mdl/decal/decal.bdl": one triangle
+// (1, 1) (15, 1) (8, 15) that reaches into four 8 m cells, a vertical triangle in x = 9
+// from y = 7 to 9, a hole-top disc of radius 0.5 at (6, 6), all at height 0, and
+// kDecalDenseTriangles floor triangles in the 6 x 6 m square from (100, 100).
+constexpr int kDecalDenseCells = 100;
+constexpr uint32_t kDecalDenseTriangles = kDecalDenseCells * kDecalDenseCells * 2;
+Course DecalCourse();
 
 // Damaged forms: a course whose "floor" mesh is damaged as named, beside a sound
 // "holetop" mesh that still loads.
