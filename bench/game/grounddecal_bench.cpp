@@ -60,6 +60,7 @@ void BM_DecalRebuildAfterBallMove(benchmark::State& state) {
     UpdateGroundDecal(kDecal, kSize, kSize, 0.002f, 0xFF000000u);
     benchmark::DoNotOptimize(tvGroundDecalCache.gathered);
   }
+  state.counters["triangles"] = tvGroundDecalCache.gathered;
 }
 BENCHMARK(BM_DecalRebuildAfterBallMove)->Unit(benchmark::kMicrosecond);
 
@@ -71,6 +72,7 @@ void BM_DecalGatherThroughGrid(benchmark::State& state) {
     UpdateGroundDecal(kDecal, kSize, kSize, 0.002f, 0xFF000000u);
     benchmark::DoNotOptimize(tvGroundDecalCache.gathered);
   }
+  state.counters["triangles"] = tvGroundDecalCache.gathered;
 }
 BENCHMARK(BM_DecalGatherThroughGrid)->Unit(benchmark::kMicrosecond);
 
@@ -91,6 +93,7 @@ void BM_DecalGatherBruteForce(benchmark::State& state) {
       ++found;
     }
     benchmark::DoNotOptimize(found);
+    state.counters["triangles"] = found;
   }
 }
 BENCHMARK(BM_DecalGatherBruteForce)->Unit(benchmark::kMicrosecond);
