@@ -191,6 +191,17 @@ TEST_F(GroundDecal, NoGridOrWrongObject) {
   EXPECT_EQ(tvGroundDecalCache.object, kDecal);
 }
 
+TEST_F(GroundDecal, DamagedTreeEnds) {
+  BuildGrid({Flat(1, 1, 2)});
+  CollisionGrid& g = tvCollisionGrid;
+  const int32_t root = g.cells[0].rootNode;
+  g.nodes[static_cast<size_t>(root)] = {root, -1};  // an inner node that is its own child
+  Place(2, 2, 0);
+  UpdateGroundDecal(kDecal, 4, 4, 0, 0);
+  EXPECT_EQ(tvGroundDecalCache.gathered, 0);
+  EXPECT_LE(tvGroundDecalCache.visitedNodes, static_cast<int32_t>(g.nodes.size()));
+}
+
 TEST(AimLine, WidthAtPullBack) {
   struct Case {
     float f, curve, width;

@@ -29,13 +29,15 @@ int32_t DecalCell(float v, float origin, int32_t count) {
 
 void GatherDecalTriangles(GroundDecalCache* cache, int32_t node, float minX, float minY, float maxX, float maxY) {
   CollisionGrid& g = tvCollisionGrid;
-  // Explicit stack: a damaged tree cannot recurse without end.
+  // Explicit stack and a visit budget: a damaged tree can neither recurse nor loop for ever.
   int32_t stack[64];
   int32_t top = 0;
   stack[top++] = node;
-  while (top > 0 && cache->gathered < kDecalMaxTriangles) {
+  size_t budget = g.nodes.size();
+  while (top > 0 && cache->gathered < kDecalMaxTriangles && budget > 0) {
     const int32_t n = stack[--top];
     if (n < 0 || n >= static_cast<int32_t>(g.nodes.size())) continue;
+    --budget;
     ++cache->visitedNodes;
     const CollisionNode& cn = g.nodes[static_cast<size_t>(n)];
     if (cn.count < 0) {
