@@ -10,7 +10,9 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
+#include "render/gl.h"
 #include "render/mesh.h"
+#include "render/rstate.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 
@@ -214,6 +216,29 @@ TEST_F(FlightTrail, BallTrailWindow) {
   EXPECT_FLOAT_EQ(Layer(appearfield::kLayerFloats + appearfield::kLayerStride), 4.984375f);
   EXPECT_FLOAT_EQ(Layer(appearfield::kLayerFloats + appearfield::kLayerStride + 12), 1.0f);
   EXPECT_EQ(LayerTex1(), 1);
+}
+
+// The trail mesh draws under the layered object: its layer 1 reaches the render state as a
+// tint while the trail is tinted, and not at all in ramp colours.
+TEST_F(FlightTrail, TintReachesTheRenderState) {
+  Flight(11, 1.0f);
+  tvGui_Object(kTrail)->materialLink = kTrailTintObject;
+  tvObj_SetLayerTex2(kTrailTintObject, 1, 1.0f);  // layer 1 is a tint layer
+  InitBallTrailMesh(kTrail, -1);
+  BuildBallTrailMesh(kTrail, 1, 0.5f, 1.0f, 0xFF4080C0u, 0.5f, 0);
+  tvRender_GatherEffects(-1);
+  tvRender_GatherEffects(kTrail);
+  ASSERT_EQ(tvRenderState.effectCount, 1);
+  EXPECT_EQ(tvRenderState.effectTypes[0], 1);
+  EXPECT_FLOAT_EQ(tvRenderState.effects[0][0], 2.0f);  // 1 + 64/64
+  EXPECT_FLOAT_EQ(tvRenderState.effects[0][1], 3.0f);
+  EXPECT_FLOAT_EQ(tvRenderState.effects[0][2], 4.0f);
+  EXPECT_FLOAT_EQ(tvRenderState.effects[0][3], 1.0f);
+  BuildBallTrailMesh(kTrail, 1, 0.5f, 1.0f, 0xFF4080C0u, 0.5f, 1);
+  tvRender_GatherEffects(-1);
+  tvRender_GatherEffects(kTrail);
+  EXPECT_EQ(tvRenderState.effectCount, 0);
+  tvRender_GatherEffects(-1);
 }
 
 TEST_F(FlightTrail, RampTrailColoursByPathLength) {
