@@ -16,6 +16,7 @@
 #include "game/match/rewardburst.h"
 #include "game/sim/aimvisuals.h"
 #include "game/sim/cameras.h"
+#include "game/sim/flighttrail.h"
 #include "game/sim/sceneactors.h"
 #include "game/sim/snapshot.h"
 #include "game/sim/viewsetups.h"
@@ -89,7 +90,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   }
   for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
-                                                  MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls}) {
+                                                  MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
