@@ -1,9 +1,11 @@
 #include "gui/layercolour.h"
 
+#include "engine/handler.h"
 #include "gui/appear.h"
 #include "gui/gui.h"
 
 void SetChildLayerColourARGB(int32_t object, uint32_t colour) {
+  HandlerScope scope(kSetChildLayerColourARGBId);
   const GuiObject* o = tvGui_Object(object);
   if (!o) return;
   int32_t child = o->firstChild;

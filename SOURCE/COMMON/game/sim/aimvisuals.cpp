@@ -35,6 +35,7 @@ const HandlerDecl kAimVisualDecls[] = {
     {kUpdateAimDecalId},
     {kInitAimLineMeshesId},
     {kUpdateAimMarkersId, nullptr, nullptr, kAimStateWords * 4},
+    {kSetChildLayerColourARGBId},
 };
 
 // Arguments come from script data: a NaN or infinity reads 0.
