@@ -183,7 +183,7 @@ TEST_F(FlightTrail, BallTrailWindow) {
       {"inside the flight", 0.25f, 0.5f, 2, 5, 12, 30},
       {"time below the window starts at 0", 1.0f, 0.5f, 0, 5, 0, 30},
       {"window before launch draws nothing", 1.0f, 0.05f, 0, 0, 0, 0},
-      {"time past the duration ends at m", 4.5f, 5.0f, 5, 11, 30, 59},
+      {"time past the duration ends at m", 4.5f, 5.0f, 5, 11, 30, 60},
       {"no window", 0.0f, 0.5f, 5, 5, 30, 30},
   };
   for (const Case& c : cases) {
@@ -194,9 +194,11 @@ TEST_F(FlightTrail, BallTrailWindow) {
     BuildBallTrailMesh(kTrail, 1, 0.5f, c.window, 0xFFFFFFFFu, c.time, 0);
     EXPECT_EQ(Buf(kTrail).firstIndex, c.first);
     EXPECT_EQ(Buf(kTrail).endIndex, c.last);
+    // The drawn quads i0 .. i1 - 1 reach pair i1 (the last pair when i1 is m).
+    const int32_t lastPair = c.i0 < c.i1 ? std::min(c.i1, 10) : c.i0 - 1;
     for (int32_t i = 0; i < 11; ++i) {
       const MeshVertexWords l = Vertex(kTrail, 2 * i), r = Vertex(kTrail, 2 * i + 1);
-      if (i < c.i0 || i >= c.i1) {
+      if (i < c.i0 || i > lastPair) {
         EXPECT_EQ(l.colour, 0u) << i << " outside the window is left alone";
         continue;
       }
@@ -258,7 +260,7 @@ TEST_F(FlightTrail, SecondaryTrailFollowsPathLength) {
   InitBallTrailMesh(kSecondTrail, -1);
   BuildSecondaryTrailMesh(kSecondTrail, 1, 0.5f, 4.5f, 5.0f);
   EXPECT_EQ(Buf(kSecondTrail).firstIndex, 30);
-  EXPECT_EQ(Buf(kSecondTrail).endIndex, 59);
+  EXPECT_EQ(Buf(kSecondTrail).endIndex, 60);
   for (int32_t i = 5; i < 11; ++i) {
     const MeshVertexWords l = Vertex(kSecondTrail, 2 * i), r = Vertex(kSecondTrail, 2 * i + 1);
     EXPECT_NEAR(l.u, 0.25f * static_cast<float>(i), 1e-5f) << i;
@@ -288,7 +290,7 @@ TEST_F(FlightTrail, BadRecordsAndArguments) {
   // A zero duration puts every sample at time 0: inside a window that reaches back to
   // launch, outside one that does not.
   BuildBallTrailMesh(kTrail, 1, 1.0f, 1.0f, 0, 1.0f, 0);
-  EXPECT_EQ(Buf(kTrail).endIndex, 11);
+  EXPECT_EQ(Buf(kTrail).endIndex, 12);
   BuildBallTrailMesh(kTrail, 1, 1.0f, 1.0f, 0, 2.0f, 0);
   EXPECT_EQ(Buf(kTrail).firstIndex, Buf(kTrail).endIndex);
 }

@@ -63,6 +63,9 @@ int32_t ClampIndex(float v, int32_t hi) {
 
 struct Window {
   int32_t m, i0, i1, first, last;
+  // Pairs written: the drawn quads i0 .. i1 - 1 reach pair i1, which the ball has passed
+  // (there is no pair m); none when the window is empty.
+  int32_t End() const { return i0 < i1 ? std::min(i1, m - 1) + 1 : i0; }
 };
 Window TrailWindow(int32_t step, float window, float time) {
   Window w{FrameCount() / step, 0, 0, 0, 0};
@@ -70,7 +73,8 @@ Window TrailWindow(int32_t step, float window, float time) {
   const float s = Finite(tvShotPhysics.duration) / static_cast<float>(w.m);
   w.i0 = ClampIndex(std::trunc((time - window) / s), w.m);
   w.i1 = ClampIndex(std::trunc(time / s), w.m);
-  const int32_t top = std::max(6 * (w.m - 1) - 1, 0);
+  // The end is exclusive: the last quad's six indices stay whole.
+  const int32_t top = std::max(6 * (w.m - 1), 0);
   w.first = std::min(6 * w.i0, top);
   w.last = std::min(6 * w.i1, top);
   return w;
@@ -190,7 +194,7 @@ void BuildBallTrailMesh(int32_t mesh, int32_t step, float width, float window, u
   }
   const Window w = TrailWindow(step, window, time);
   const float age = (0.016667f * static_cast<float>(step)) / window;
-  for (int32_t i = w.i0; i < w.i1; ++i) {
+  for (int32_t i = w.i0; i < w.End(); ++i) {
     const uint32_t c = ramp ? PathColourRamp(0.25f * PathLength(i)) : colour;
     const Vec3 side = TrailSide(i, step, w.m, camera, width * 0.5f);
     const Vec3 centre = Start(step * i);
@@ -212,7 +216,7 @@ void BuildSecondaryTrailMesh(int32_t mesh, int32_t step, float width, float wind
   const float frameTime = Finite(tvShotPhysics.duration) / static_cast<float>(n);
   // The end sample may be one past the record: its length is the last frame's.
   const float a = 0.25f * PathLength(std::min(w.i0, n - 1)), b = 0.25f * PathLength(std::min(w.i1, n - 1));
-  for (int32_t i = w.i0; i < w.i1; ++i) {
+  for (int32_t i = w.i0; i < w.End(); ++i) {
     const float length = 0.25f * PathLength(i);
     const float curve = Finite(
         tvObj_EvalAnim(kTrailWidthCurve, std::max(0.0f, time - frameTime * static_cast<float>(i)) / window));
