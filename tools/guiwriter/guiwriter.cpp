@@ -742,6 +742,8 @@ Definition SampleScreen() {
   // After the effects' glow, which must stay texture 0.
   for (const char* icon : balldrawer::kIcons) d.AddTexture(icon);
   AddHoleSceneLooks(d);  // after the coin's models, which keep their indices
+  // The playable hole of the Hole table's first row: its shot tests load it by the list.
+  d.AddModel("mdl/hole1/hole1.bdl");
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }
