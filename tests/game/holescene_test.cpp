@@ -229,8 +229,9 @@ TEST_F(HoleScene, LightsTakeTheirNodesOrDefaultsAmbientIntoTheFirstOnly) {
     EXPECT_EQ(LightIntensity(holescene::kAmbient[1]), 0.125f);
     EXPECT_EQ(LightColour(holescene::kAmbient[1]), 0x01020304u);
     for (int32_t i = 0; i < 2; ++i) {
-      for (const auto& [object, turn, light] : {std::tuple{holescene::kSun[i], holescene::kSunTurn[i], c.sun},
-                                                std::tuple{holescene::kBounce[i], holescene::kBounceTurn[i], c.bounce}}) {
+      using namespace holescene;
+      for (const auto& [object, turn, light] :
+           {std::tuple{kSun[i], kSunTurn[i], c.sun}, std::tuple{kBounce[i], kBounceTurn[i], c.bounce}}) {
         EXPECT_FLOAT_EQ(LightIntensity(object), light.intensity) << object;
         EXPECT_EQ(LightColour(object), light.colour) << object;
         for (int32_t a = 0; a < 3; ++a) EXPECT_NEAR(Rot(turn, a), light.turn[a], 1e-3f) << turn << " axis " << a;
@@ -318,12 +319,12 @@ TEST_F(HoleScene, FrameRateTestTimesEveryHoleWithNodesFromZero) {
     int32_t steps = 0;
     int32_t ids[] = {kRunPhysicsTestId, kRunFrameRateTestId};
     do {
-      const int32_t hole = w[kFrtHole];
-      const int32_t state = w[kFrtState];
+      const int32_t state = w[kFrtState], hole = w[kFrtHole];
       tvHandler_RunList(ids, 2);
-      if (state != 0 && (visited[static_cast<size_t>(hole)].empty() || visited[static_cast<size_t>(hole)].back() != state))
-        visited[static_cast<size_t>(hole)].push_back(state);
       if (steps == 0) EXPECT_EQ(tvSettings.fixedInterval, 1);
+      if (state == 0) continue;
+      std::vector<int32_t>& states = visited.at(static_cast<size_t>(hole));
+      if (states.empty() || states.back() != state) states.push_back(state);
     } while (w[kFrtState] != 0 && ++steps < 1000);
     EXPECT_EQ(steps, 107 * 3 + 2);  // load, 5 settling, 100 measured and unload a hole with nodes
     EXPECT_EQ(tvSettings.frameRateTestSetting, 0.0f);

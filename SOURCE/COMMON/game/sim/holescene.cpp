@@ -56,9 +56,10 @@ void LoadHoleCollisionScene(int32_t holeId) {
     if (const char* sky = tvStr_Text(&hole->skyBox)) tvMdl_Request(sky, 1);
     tvObj_SetModel(holescene::kSkyModel, tvMdl_FindByStr(&hole->skyBox));
   }
-  if (const char* path = tvStr_Text(&hole->libraryPath)) tvMdl_Request(path, 1);
+  const char* path = tvStr_Text(&hole->libraryPath);
+  if (path) tvMdl_Request(path, 1);
   const int32_t model = tvMdl_FindByStr(&hole->libraryPath);
-  if (model < 0) tvLog_Printf("hole %i: model %s not in the model list", holeId, tvStr_Text(&hole->libraryPath) ? tvStr_Text(&hole->libraryPath) : "");
+  if (model < 0) tvLog_Printf("hole %i: model %s not in the model list", holeId, path ? path : "");
   tvObj_SetModel(kHoleSceneModelObject, model);
   tvModel_CountNodes(kHoleSceneModelObject);
   CoursePinSelector = 0;
