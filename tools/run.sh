@@ -49,6 +49,9 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
     # Replays the bundle's stored golden shot at start and logs whether it matched.
     echo "engine.shot_replay_test = 1"
   fi
+  # The physics test: fixed shots on every hole once the tables are in; the log gives the
+  # checksum of its text, its files go to tests/ in the documents folder.
+  if [ "${TV_PHYSICS_TEST:-0}" = 1 ]; then echo "engine.physics_test = 1"; fi
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.

@@ -13,7 +13,6 @@
 #include "game/sim/collide.h"
 #include "game/sim/collision.h"
 #include "game/sim/course.h"
-#include "game/sim/holescene.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
@@ -401,31 +400,6 @@ TEST_F(CourseLoad, LoadForModelFollowsTheModelTable) {
   ASSERT_FALSE(tvCollisionGrid.objects.empty());
   EXPECT_EQ(tvCollisionGrid.objects[0].ownerId, object);
   tvGui_Unload();
-}
-
-TEST_F(CourseLoad, HoleSceneLoadsTheRowsCollisionAndPin) {
-  Mount(cw::SampleHole().Build());
-  tvGameData.holes.rows.resize(3);
-  tvGameData.holes.count = 3;
-  ASSERT_TRUE(tvStr_Assign(&tvGameData.holes.rows[1].libraryPath, "MDL/hole1/hole1.bdl"));
-  ASSERT_TRUE(tvStr_Assign(&tvGameData.holes.rows[2].libraryPath, "MDL/nowhere/nowhere.bdl"));
-  LoadHoleCollisionScene(1);
-  EXPECT_GT(tvCollisionGrid.cellCount, 0);
-  ASSERT_EQ(tvCollisionGrid.objects.size(), 2u);
-  EXPECT_EQ(tvCollisionGrid.objects[0].ownerId, kHoleSceneModelObject);
-  EXPECT_EQ(tvPinTarget.geometry.point[0], cw::hole1::kPinX);
-  EXPECT_EQ(tvPinTarget.geometry.point[1], cw::hole1::kPinY);
-  EXPECT_NEAR(tvPinTarget.geometry.point[2], 0.0f, 1e-5f);
-
-  // A row whose model is not in the build, or no row: an empty grid and a line.
-  testkit::LogCapture log;
-  LoadHoleCollisionScene(2);
-  EXPECT_EQ(tvCollisionGrid.cellCount, 0);
-  LoadHoleCollisionScene(7);
-  EXPECT_EQ(tvCollisionGrid.cellCount, 0);
-  EXPECT_EQ(log.Lines().size(), 2u);
-  tvGameData_Reset();
-  tvStr_ResetHeap();
 }
 
 }  // namespace

@@ -63,8 +63,7 @@ class HoleSceneFixture : public ::testing::Test {
     tvHandler_InstallTables();
     tvGlobals_Reset();
     tvState_Reset();
-    guiwriter::Definition d = guiwriter::HoleSceneDefinition(kCameraFrame, kCamera);
-    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    ASSERT_TRUE(testkit::LoadGui(Gui().Build()));
     tvGui_SetStateTable(tvStateTable);
     tvObj_CreateTreePool();
     tvObj_BuildTypeLists();
@@ -97,6 +96,8 @@ class HoleSceneFixture : public ::testing::Test {
     CurrentActor = -1;
     tvXFile_Init();
   }
+  // The scene's GUI; a test may name more models in it.
+  virtual guiwriter::Definition Gui() { return guiwriter::HoleSceneDefinition(kCameraFrame, kCamera); }
   static void SetHolePaths(const char* model, const char* sky) {
     HoleRow& row = tvGameData.holes.rows[kHole];
     ASSERT_TRUE(tvStr_Assign(&row.libraryPath, model));

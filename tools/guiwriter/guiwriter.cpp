@@ -660,7 +660,9 @@ Definition SampleScreen() {
     BallDrawerShape(id, &parent, &type, &scriptClass, &visible);
     HoleSceneShape(id, &parent, &type, &visible);
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
-    if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
+    // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
+    const bool perFrame = id == kRootState || id == kScript || id == 6 || id == 7;
+    if (d.Add(type, parent, perFrame ? 0x02 : 0) != id)
       throw std::logic_error("sample GUI ids out of order");
     if (!visible) d.SetVisible(id, false);
     if (scriptClass != 0) d.SetScriptClass(id, scriptClass);
@@ -740,6 +742,8 @@ Definition SampleScreen() {
   // After the effects' glow, which must stay texture 0.
   for (const char* icon : balldrawer::kIcons) d.AddTexture(icon);
   AddHoleSceneLooks(d);  // after the coin's models, which keep their indices
+  // The playable hole of the Hole table's first row: its shot tests load it by the list.
+  d.AddModel("mdl/hole1/hole1.bdl");
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }

@@ -1,13 +1,22 @@
 // Stores the sample hole's golden shot: shotsaver BUNDLE_DIR reads BUNDLE_DIR/data.tcf,
 // simulates the shot as the shot-replay test does and writes BUNDLE_DIR/shotsaved.txt.
+#include "engine/blk.h"
+#include "engine/globals.h"
+#include "engine/handler.h"
 #include "engine/settings.h"
 #include "engine/str.h"
+#include "engine/xfile.h"
 #include "game/data/aim.h"
 #include "game/data/loadtables.h"
 #include "game/data/rootstate.h"
 #include "game/data/shotreplay.h"
 #include "game/sim/flight.h"
 #include "game/sim/shotphysics.h"
+#include "gui/gui.h"
+#include "gui/obj.h"
+#include "gui/state.h"
+#include "render/mdlnode.h"
+#include "screens/catalogue/catalogue.h"
 #include "testkit/engineinit.h"
 
 #include <bit>
@@ -21,7 +30,8 @@
 namespace {
 
 // From the tee of "mdl/hole1/hole1" up the fairway with the sample's driver and ball, in a
-// light wind: it flies, bounces, rolls on over the green and comes to rest.
+// light wind: it flies, bounces, rolls on over the green past the cup and off the far end
+// of the course.
 SavedShot GoldenShot() {
   SavedShot s{};
   s.holeId = 1;
@@ -50,6 +60,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shotsaver: %s/data.tcf does not mount\n", bundle.c_str());
     return 1;
   }
+  // The bundle's GUI: the hole scene loads the hole through its model list and objects.
+  uint32_t guiSize = 0;
+  auto* gui = static_cast<uint8_t*>(tvXFile_LoadAny("sample.t3g", &guiSize));
+  const std::vector<uint8_t> guiBytes = gui ? std::vector<uint8_t>(gui, gui + guiSize) : std::vector<uint8_t>{};
+  if (gui) tvBlk_Free(gui);
+  tvModel_InitTables();
+  GameCatalogue_Set({});
+  tvHandler_InstallTables();
+  tvGlobals_Reset();
+  tvState_Reset();
+  if (guiBytes.empty() || !testkit::LoadGui(guiBytes)) {
+    std::fprintf(stderr, "shotsaver: %s/data.tcf holds no GUI that loads\n", bundle.c_str());
+    return 1;
+  }
+  tvGui_SetStateTable(tvStateTable);
+  tvObj_CreateTreePool();
+  tvObj_BuildTypeLists();
+  tvGui_ResolveFileIndices();
   // As start-up, the root state's start step and the replay test set up before simulating;
   // the release flag keeps the stored text to the record and its summary lines.
   tvSettings.frameTime = 1.0f / 60.0f;

@@ -90,6 +90,15 @@ void GameStartUp() {
   tvAppState.started = 1;
 }
 
+namespace {
+// A developer test switch of the host settings: on only for "1".
+float AppTestSwitch(const char* key) {
+  char on[8] = {};
+  Plat_GetSetting(key, on, sizeof on);
+  return strcmp(on, "1") == 0 ? 1.0f : 0.0f;
+}
+}  // namespace
+
 void tvApp_SetDefaults(EngineSettings* s) {
   s->fileCheck = 1.0f;
   SelectEnvironment("GAMETARGET_LIVE");
@@ -124,6 +133,8 @@ void tvApp_SetDefaults(EngineSettings* s) {
   snprintf(s->cdnSecondary, sizeof s->cdnSecondary, "%s", kCdnSecondary);
   s->vec4[0] = s->vec4[1] = s->vec4[2] = 0;
   s->vec4[3] = 1.0f;
+  s->physicsTestSetting = AppTestSwitch("engine.physics_test");
+  s->frameRateTestSetting = AppTestSwitch("engine.frame_rate_test");
 }
 
 void tvApp_SetRenderDefaults(EngineSettings* s) {

@@ -58,6 +58,11 @@ struct EngineSettings {
   int32_t webRequestWord = 0;
   float debugFlag = 0;
   float releaseFlag = 0;  // 1.0 in the shipped build: no debug shot texts saved
+  // Developer test switches, on when nonzero: the host settings "engine.physics_test" and
+  // "engine.frame_rate_test" (beside "engine.shot_replay_test") turn them on at start-up,
+  // the test tool clears its own when it starts. Off in the shipped build.
+  float physicsTestSetting = 0;
+  float frameRateTestSetting = 0;
   int32_t presetRegion = 0;
 
   // Read by the platform layer.

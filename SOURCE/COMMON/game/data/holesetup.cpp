@@ -121,12 +121,6 @@ int32_t HsTruncate(float v) {
   return static_cast<int32_t>(std::clamp(v, -2147483520.0f, 2147483520.0f));
 }
 
-bool HsShotReplayTest() {
-  char on[8] = {};
-  Plat_GetSetting("engine.shot_replay_test", on, sizeof on);
-  return strcmp(on, "1") == 0;
-}
-
 bool HsSwitchOn(int32_t id) {
   float v = 0;
   return tvGlobalValue_Find(id, &v) && v == 1.0f;
@@ -433,6 +427,12 @@ void HsSetTees(HoleRow& row) {
 
 }  // namespace
 
+bool ShotReplayTestSetting() {
+  char on[8] = {};
+  Plat_GetSetting("engine.shot_replay_test", on, sizeof on);
+  return strcmp(on, "1") == 0;
+}
+
 void tvHoleScene_Reset() {
   tvStr_Free(&tvHoleScene.flagModelPath);
   tvHoleScene = HoleSceneGlobals{};
@@ -462,7 +462,7 @@ void RequestHoleModels(int32_t hole) {
   std::string flag = std::string(StripPathLevels(path ? path : "", 2)) + "/flag/flag.bdl";
   if (tvMdl_FindByName(flag.c_str()) < 0) flag = "MDL/flag/flag.bdl";
   tvStr_Assign(&g.flagModelPath, flag.c_str());
-  if (!HsShotReplayTest())
+  if (!ShotReplayTestSetting())
     if (const char* sky = tvStr_Text(&row->skyBox)) tvMdl_Request(sky, 1);
   if (path) tvMdl_Request(path, 1);
   for (const char* model : {"MDL/ball/ball.bdl", "mdl/tee/tee.bdl", "MDL/golfBallBasket/golfBallBasket.bdl",
@@ -488,7 +488,7 @@ void SetupHoleScene(int32_t hole) {
     if (index < 0) tvLog_Printf("SetupHoleScene: no %s model %s", what, tvStr_Text(path) ? tvStr_Text(path) : "");
     return index;
   };
-  if (!HsShotReplayTest()) tvObj_SetModel(kSkyModel, model("sky", &row->skyBox));
+  if (!ShotReplayTestSetting()) tvObj_SetModel(kSkyModel, model("sky", &row->skyBox));
   tvObj_SetRotation(kSkyTurn, 0, 0, 0);
   tvSceneEnv().skyHeading = 0;
   tvObj_SetModelOption(kHoleModel, 1);

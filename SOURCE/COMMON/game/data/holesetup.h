@@ -76,6 +76,10 @@ int32_t MatchNumberedProperty(const char* name, const char* pattern);
 // intensities it wrote, ambient, sun, bounce.
 void ApplyHoleLights(int32_t modelObject, bool ambientToBoth, float intensities[3]);
 
+// The shot-replay test's engine setting: "engine.shot_replay_test = 1" in the host settings
+// (off by default); the scene then leaves the sky box out.
+bool ShotReplayTestSetting();
+
 // Forgets the globals (a restart, tests): the effect actor is not removed.
 void tvHoleScene_Reset();
 

@@ -70,6 +70,7 @@ struct MatchValues {
   float frameRateLow, frameRateHigh, frameRateAverage;
   int32_t matchMode;  // non-zero: attribute effect 18 applies (the golden-shot and event set-ups write it)
   int32_t holeId;  // the Hole row being played
+  int32_t tour;    // the match's Tour row (0: none)
   int32_t flightCamera;  // 1 while a flight-camera state follows the ball
 };
 extern MatchValues tvMatch;

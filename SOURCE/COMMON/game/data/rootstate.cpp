@@ -4,6 +4,7 @@
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "game/data/holesetup.h"
 #include "game/data/loadtables.h"
 #include "game/data/shotreplay.h"
 #include "game/data/soundpath.h"
@@ -155,9 +156,7 @@ int32_t RootEven(float v) {
 // host settings (off by default).
 void RootReplaySavedShot() {
   HandlerScope scope(kReplaySavedShotId);
-  char on[8];
-  Plat_GetSetting("engine.shot_replay_test", on, sizeof on);
-  if (std::strcmp(on, "1") != 0) return;
+  if (!ShotReplayTestSetting()) return;
   RunStartupHooks(true);
   LoadGameDataTables();
   ShotReplayResult result;

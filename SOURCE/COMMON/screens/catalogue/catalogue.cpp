@@ -19,6 +19,7 @@
 #include "game/sim/flighttrail.h"
 #include "game/sim/sceneactors.h"
 #include "game/sim/snapshot.h"
+#include "game/sim/testtools.h"
 #include "game/sim/viewsetups.h"
 #include "game/sim/courseenv.h"
 #include "gui/behaviour.h"
@@ -90,7 +91,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   }
   for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
-                                                  MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls}) {
+                                                  MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls,
+                                                  TestTools_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
