@@ -71,6 +71,9 @@ struct MatchValues {
   int32_t matchMode;  // non-zero: attribute effect 18 applies (the golden-shot and event set-ups write it)
   int32_t holeId;  // the Hole row being played
   int32_t flightCamera;  // 1 while a flight-camera state follows the ball
+  // The run factor: the match flow states set 1.0 (one toggles it with 0.0); the ball
+  // trails' emitters follow it one frame late.
+  float runFactor = 1.0f;
 };
 extern MatchValues tvMatch;
 
