@@ -43,7 +43,7 @@ float BeF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void BeSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
 // Server rows and flight values: what is not finite reads 0.
 float BeFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
-float BeLerp(float a, float b, float t) { return a + (b - a) * t; }
+float BeLerp(float a, float b, float t) { return BeFinite(a + (b - a) * t); }
 
 void BeActorDefaults(int32_t* block) {
   using namespace actorword;
@@ -111,10 +111,9 @@ bool BeLaunched(const int32_t* w) {
 
 // The shot's start point and the point one step later: the first two frames of the flight.
 void BeShotPoints(Vec3* start, Vec3* second) {
-  const ShotPhysics& s = tvShotPhysics;
-  const int32_t count = std::clamp(s.frameCount, 0, kFlightMaxFrames);
-  auto at = [&s](int32_t i) {
-    const float* p = s.frames[i].start;
+  const int32_t count = std::clamp(tvShotPhysics.frameCount, 0, kFlightMaxFrames);
+  auto at = [](int32_t i) {
+    const float* p = tvShotPhysics.frames[i].start;
     return Vec3{BeFinite(p[0]), BeFinite(p[1]), BeFinite(p[2])};
   };
   *start = count >= 1 ? at(0) : Vec3{};
