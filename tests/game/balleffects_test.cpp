@@ -312,6 +312,28 @@ TEST_F(BallEffects, LaunchKindsRunOutAndTakeTheCarrier) {
   EXPECT_EQ(tvMatchPlayers[0].effectActor, effects);
 }
 
+TEST_F(BallEffects, GroundTrailSitsOnTheCourseBelowTheBall) {
+  tvObj_SetModel(holescene::kHoleModel, tvMdl_FindByName(cw::scene::kModel));
+  tvMdl_Request(cw::scene::kModel, 1);
+  Course_LoadCollisionForModel(holescene::kHoleModel);
+  tvObj_SetPosition(ball_, 0, -4, 5);  // above the scene hole's tee
+  const int32_t slow = ParticleDefinitionObject(kSlowRow), fast = ParticleDefinitionObject(kFastRow);
+  const int32_t ground = tvFx_SpawnBallGroundTrail(slow, fast, ball_, 0, 0);
+  ASSERT_GT(ground, 0);
+  EXPECT_EQ(tvActor_Words(ground)[actorword::kParent], tvHoleScene.effectActor);
+  Frame();
+  Vec3 at;
+  tvObj_GetWorldPos(&at, tvActor_Words(ground)[kFrame]);
+  EXPECT_NEAR(at.x, 0, 1e-4f);
+  EXPECT_NEAR(at.y, -4, 1e-4f);
+  EXPECT_NEAR(at.z, cw::scene::kTeeZ, 1e-4f);
+  EXPECT_EQ(tvObj_GetEmitterByte(tvActor_Words(ground)[kEmitter]), 1);
+  // Without a hole scene there is nothing to hang it under.
+  linkRemove(tvHoleScene.effectActor);
+  tvHoleScene.effectActor = -1;
+  EXPECT_EQ(tvFx_SpawnBallGroundTrail(slow, fast, ball_, 0, 0), -1);
+}
+
 TEST_F(BallEffects, EquippingReplacesTheEffectsWhole) {
   const int32_t first = Equip(kBallAll);
   Frame(3);

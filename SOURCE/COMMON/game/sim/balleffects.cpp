@@ -187,8 +187,8 @@ void BeStopEmitter(const int32_t* w) {
 void BeFollowBall(int32_t* w) {
   using namespace ballparticleword;
   const int32_t emitter = w[kEmitter];
-  if (GuiObject* e = emitter > 0 ? tvGui_Object(emitter) : nullptr)
-    tvObj_SetField<float>(e, objfield::kEmitterSpeed, BeF(w, kRunFactor));
+  GuiObject* e = emitter > 0 ? tvGui_Object(emitter) : nullptr;
+  if (e && e->type == kObjEmitter) tvObj_SetField<float>(e, objfield::kEmitterSpeed, BeF(w, kRunFactor));
   BeSetF(w, kRunFactor, BeFinite(tvMatch.runFactor));
   BeBlend(w, BallSpeedFactor());
   BeSetWind(w);
