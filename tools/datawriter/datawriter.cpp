@@ -269,6 +269,26 @@ std::string SampleMainFile() {
   return Write(tables);
 }
 
+Table BallVfxTable(const std::vector<BallVfx>& rows) {
+  Table t{"BallVFX", {}};
+  for (const BallVfx& r : rows)
+    t.rows.push_back(MakeRow(r.id, {{"BallVFXId", Int(r.vfxId)}, {"Type", Int(r.type)}, {"LayeringOrder", Int(0)},
+                                    {"MinVelocityParticleId", Int(r.minParticle)},
+                                    {"MaxVelocityParticleId", Int(r.maxParticle)},
+                                    {"WindMultiplier", Float(r.windMultiplier)}, {"CameraOffset", Float(r.cameraOffset)}}));
+  return t;
+}
+
+Table BallSfxTable(const std::vector<BallSfx>& rows) {
+  Table t{"BallSFX", {}};
+  for (const BallSfx& r : rows)
+    t.rows.push_back(MakeRow(r.id, {{"BallSFXId", Int(r.sfxId)}, {"Path", Text(r.path)}, {"Type", Int(r.type)},
+                                    {"Attached", Int(1)}, {"Loop", Int(r.loop)}, {"Delay", Float(r.delay)},
+                                    {"AmpMin", Float(r.ampMin)}, {"AmpMax", Float(r.ampMax)},
+                                    {"frqMin", Float(r.frqMin)}, {"frqMax", Float(r.frqMax)}}));
+  return t;
+}
+
 std::vector<std::pair<int64_t, std::string>> SampleSideTexts() {
   return {
       {218, Side218()},

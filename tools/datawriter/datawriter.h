@@ -53,6 +53,21 @@ std::string WriteTexts(const std::vector<std::pair<int64_t, std::string>>& texts
 // The global values ("globals.txt", table "Global"): numbers by id.
 Table GlobalTable(const std::vector<std::pair<int64_t, Value>>& values);
 
+// A ball's effect rows, as the equipment tables read them: "BallVFX" (particle rows of
+// "ParticleDefinitions", 0 for none) and "BallSFX" (a sound path of the build's table).
+struct BallVfx {
+  int64_t id, vfxId, type, minParticle, maxParticle;
+  double windMultiplier = 0, cameraOffset = 0;
+};
+struct BallSfx {
+  int64_t id, sfxId;
+  std::string path;
+  int64_t type, loop;
+  double delay, ampMin, ampMax, frqMin, frqMax;
+};
+Table BallVfxTable(const std::vector<BallVfx>& rows);
+Table BallSfxTable(const std::vector<BallSfx>& rows);
+
 // The sample bundle's files.
 std::string SampleLanguage();
 std::string SampleMainFile();

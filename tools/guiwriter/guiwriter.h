@@ -290,14 +290,16 @@ constexpr int32_t kMinInstanceSlots = 1024;  // a burst of 25 makes 7 objects a 
 // The hole scene's objects: the sky turn and sky model under the sky view's root (2612),
 // the fog layer, hole model and flag under the world view's root (2624), the lights of
 // both view sets with their turning nodes, the golden-shot mesh, the course height mesh,
-// the course bounds (a clip) and the templates of the node emitter and corona actors.
+// the course bounds (a clip) and the templates of the node emitter, corona and ball
+// effect actors.
 namespace holesceneobjects {
 constexpr int32_t kSkyRoot = 2612, kWorldRoot = 2624;
 constexpr int32_t kSkyTurn = 2613, kSkyModel = 2614, kFogLayer = 2625, kHoleModel = 2626, kFlagModel = 2631;
 constexpr int32_t kAmbient[2] = {2604, 38267}, kSun[2] = {2607, 38270}, kSunTurn[2] = {2605, 38268};
 constexpr int32_t kBounce[2] = {2610, 38273}, kBounceTurn[2] = {2608, 38271};
 constexpr int32_t kGoldenShotMesh = 2701, kHeightMesh = 2824, kCourseBounds = 2830;
-constexpr int32_t kActorTemplates[] = {2577, 2581};
+// Node emitter and corona; ball effects, carrier, particles and sound.
+constexpr int32_t kActorTemplates[] = {2577, 2581, 2558, 2559, 2560, 2561};
 // The sample course's models (tools/coursewriter's scene names), in the model list.
 constexpr const char* kModels[] = {"mdl/courses/sample/scene/scene.bdl", "mdl/courses/sample/sky/sky.bdl",
                                    "mdl/courses/sample/flag/flag.bdl", "mdl/courses/sample/rock/rock.bdl"};

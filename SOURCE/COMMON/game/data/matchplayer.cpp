@@ -16,6 +16,8 @@
 #include "gui/gametext.h"
 #include "gui/objxform.h"
 #include "gui/query.h"
+#include "render/actor.h"
+#include "game/sim/balleffects.h"
 #include "game/sim/defaultclub.h"
 #include "game/sim/shotresult.h"
 #include "game/sim/surfacephysics.h"
@@ -362,6 +364,14 @@ void EquipBallForPlayer(int32_t player, int32_t ball) {
     p.inventoryIndex = entry;
   }
   if (player != (tvMatch.currentPlayer & 1)) return;
+  // The old ball's effects go with everything they spawned; the new ball's hang on its
+  // ball object and run in the hole scene's effect chain (the reward chain without one).
+  RemoveBallEffects(player);
+  if (tvMatch.trailEffects) {
+    const int32_t root = tvFx_EffectsRoot();
+    const int32_t actor = tvFx_SpawnBallEffects(player, ball, p.ballObject, 0, root > 0 ? root : kRewardActorRoot, 0);
+    p.effectActor = actor > 0 ? actor : 0;
+  }
   const BallRow& row = tvGameData.balls.rows[static_cast<size_t>(ball)];
   tvObj_SetTextC(5568, tvGameText(row.textId));
   // Physics already loaded for a shot are reloaded with the new ball, which may change

@@ -72,6 +72,9 @@ struct MatchValues {
   int32_t holeId;  // the Hole row being played
   int32_t tour;    // the match's Tour row (0: none)
   int32_t flightCamera;  // 1 while a flight-camera state follows the ball
+  // The run factor: the match flow states set 1.0 (one toggles it with 0.0); the ball
+  // trails' emitters follow it one frame late.
+  float runFactor = 1.0f;
 };
 extern MatchValues tvMatch;
 

@@ -31,6 +31,7 @@
 FlightState tvFlightState;
 LaunchSolverState tvLaunchSolver;
 FlightPlayback tvFlightPlayback;
+int32_t tvGolfGameState = 0;
 
 namespace {
 
@@ -896,4 +897,5 @@ void tvFlight_Reset() {
   if (tvFlightState.savedText) tvBlk_Free(tvFlightState.savedText);
   tvFlightState = {};
   tvLaunchSolver = {};
+  tvGolfGameState = 0;
 }

@@ -29,6 +29,10 @@ struct FlightPlayback {
   float frame, frames;
 };
 extern FlightPlayback tvFlightPlayback;
+// The golf simulation's game state word, which the match states write: 2 while the ball
+// flies. The ball effects read it with the playback frame for the ball's speed.
+inline constexpr int32_t kGolfStateBallFlying = 2;
+extern int32_t tvGolfGameState;
 
 // State block of SolveLaunchSpeed.
 struct LaunchSolverState {

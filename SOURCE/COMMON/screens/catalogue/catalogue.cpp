@@ -15,6 +15,7 @@
 #include "game/match/puttsettings.h"
 #include "game/match/rewardburst.h"
 #include "game/sim/aimvisuals.h"
+#include "game/sim/balleffects.h"
 #include "game/sim/cameras.h"
 #include "game/sim/flighttrail.h"
 #include "game/sim/sceneactors.h"
@@ -92,7 +93,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls,
-                                                  TestTools_Decls}) {
+                                                  TestTools_Decls, BallEffects_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
