@@ -204,6 +204,11 @@ void MenuRootEnter() {
   tvObj_SetText(27705, tvGameText(30), 1);
   tvObj_SetText(27849, "", 1);
   SetWord(kHomeScreenId, 77, static_cast<int32_t>(tvSetting(67)));
+  const int32_t popup = Word(kPopupHostId, 8);
+  if (popup > 0)
+    tvLog_Printf("menu root: entered, pop-up %d open", popup);
+  else
+    tvLog_Printf("menu root: entered, pop-up layer idle");
 }
 
 void MenuRootExit() {
