@@ -47,6 +47,7 @@ constexpr TreeRow kTree[] = {
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {3106, 7380, 7381, 7382, 7383, 7384, 7391, 7392, 7393, 16587, 27705, 27849, 28007};
 constexpr int32_t kTextObjects[] = {27705, 27849};
+constexpr int32_t kTransformObjects[] = {7381, 7392};
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // screens' records.
 constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 2095, 2366, 2367,
@@ -123,7 +124,9 @@ bool Rig::Start() {
   for (const TreeRow& r : kTree) byId.push_back({r.id, {r.id, 7, r.parent}});
   for (int32_t id : kObjects) {
     const bool text = std::find(std::begin(kTextObjects), std::end(kTextObjects), id) != std::end(kTextObjects);
-    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : 1), 0}});
+    const bool transform =
+        std::find(std::begin(kTransformObjects), std::end(kTransformObjects), id) != std::end(kTransformObjects);
+    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : 1), 0}});
   }
   std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, row] : byId) rows.push_back(row);
@@ -190,6 +193,17 @@ std::string Rig::Text(int32_t object) {
   return t ? t : "";
 }
 float Rig::Alpha(int32_t object, uint32_t layer) { return tvObj_GetLayerD(object, layer); }
+void Rig::Position(int32_t object, float* x, float* y) {
+  Vec3 at{};
+  tvObj_GetWorldPos(&at, object);
+  *x = at.x;
+  *y = at.y;
+}
+float Rig::Scale(int32_t object) {
+  constexpr uint32_t kTransformScaleX = 68;
+  const GuiObject* o = tvGui_Object(object);
+  return o && tvObj_GetType(object) == 2 ? tvObj_Field<float>(o, kTransformScaleX) : 1.0f;
+}
 
 std::vector<Call> Rig::AllCalls() const {
   std::vector<Call> out;

@@ -61,6 +61,10 @@ class Rig {
   static bool Shown(int32_t object);
   static std::string Text(int32_t object);
   static float Alpha(int32_t object, uint32_t layer = 0);
+  // Where the object shows (its world position, anchors and parents applied).
+  static void Position(int32_t object, float* x, float* y);
+  // A transform node's own x scale (1 for other objects).
+  static float Scale(int32_t object);
 
   // ---- Recorder ----
   // The calls queued since the last ClearCalls, oldest first.

@@ -7,6 +7,7 @@
 #include "game/data/globalvalues.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "gui/gametext.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
@@ -275,6 +276,9 @@ TEST_F(MenuRoot, ClanSnapshotsAskForTheClanDataOrTheSearch) {
 TEST_F(MenuRoot, TheRootRunsItsPollersEveryUpdateAndCountsItsEntry) {
   EXPECT_TRUE(Rig::Shown(7380));
   EXPECT_TRUE(Rig::Shown(7391));
+  EXPECT_EQ(Rig::Text(27705), tvGameText(30));
+  EXPECT_EQ(Rig::Text(27849), "");
+  EXPECT_EQ(Rig::Scale(7392), 1.0f);
   EXPECT_EQ(Rig::Word(3106, 2), 1);
   for (int32_t bar : {1715, 1716, 1721}) EXPECT_EQ(Rig::Word(bar, 30), 1) << bar;
   // Each update polls: the league countdown sees every new second.

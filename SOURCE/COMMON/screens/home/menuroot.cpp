@@ -237,6 +237,8 @@ void MenuRoot(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kClanChatKeepAliveWord + 1);
   if (!w || HandlerPhase == kPhaseCreate) return;
+  // The clan replies every pass; the update's pollers include them.
+  if (HandlerPhase != kPhaseUpdate) PollClanReplies();
   if (HandlerPhase != kPhaseExit) PlaceForScreen(w);
   if (HandlerPhase == kPhaseEnter) MenuRootEnter();
   if (HandlerPhase == kPhaseUpdate) MenuRootUpdate(w);
