@@ -171,6 +171,9 @@ TEST_F(MenuRoot, TheLeagueCountdownShowsWholeMinutesAndStopsAtZero) {
   EXPECT_EQ(s->remaining, 0);
   EXPECT_EQ(s->changed, 1);
   EXPECT_EQ(s->cycleClock, clock);
+  rig.Frame();
+  EXPECT_EQ(s->changed, 0);
+  EXPECT_EQ(s->cycleClock, clock);
   // No board: -1 and -2.
   board->leagueIntervalEnds = 0;
   rig.Frame();

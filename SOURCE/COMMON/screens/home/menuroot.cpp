@@ -268,6 +268,20 @@ void ScreenHost(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
+// The tutorial's closing stage (1111): the prompt and its pointer put away, then the
+// stage group closes its current stage.
+void TutorialClosingStage(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseEnter) {
+    SetWord(1096, 22, 0);
+    SetWord(2382, 30, 0);
+    tvObj_Show(37842, 0.0f);
+  }
+  if (HandlerPhase == kPhaseUpdate) tvState_RequestSwitch(1095, 0);
+  tvState_RunChildren(id);
+}
+
 }  // namespace
 
 void MenuRoot_HandlePush(const PushEntry& in) {
@@ -337,8 +351,9 @@ void LeagueCountdown() {
     s->changed = 1;
     s->lastShown = s->remaining;
     s->under12Hours = s->remaining < 43200 ? 1 : 0;
-    if (s->remaining == 0) return;
   }
+  // Ended: the ring stops where it is.
+  if (s->remaining == 0) return;
   s->cycleClock = GetTimeInCycle(s->cycleClock, 8.0f);
   if (s->changed) s->cycleClock = std::round(s->cycleClock);
   s->cycleQuarter = s->cycleClock * 0.25f;
@@ -351,6 +366,7 @@ void HomeTournamentBanner(int32_t id, const void*);
 void TournamentCountdownDefaults(int32_t* block);
 
 const HandlerDecl kHomeDecls[] = {
+    {1111, TutorialClosingStage, nullptr, kMenuStateBytes},
     {kScreenHostId, ScreenHost, nullptr, kMenuStateBytes},
     {kMenuRootId, MenuRoot, nullptr, kMenuStateBytes},
     {kLeagueCountdownId, nullptr, nullptr, sizeof(LeagueCountdownState)},
