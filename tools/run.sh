@@ -28,7 +28,10 @@ peer_out="$out/backendpeer.out"
 drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file")
 [ "${TV_RUN:-}" = hole ] && drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation")
 grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
-"$out/main/tools/backendpeer/backendpeer" --settings "$settings" > "$peer_out" &
+# TV_RUN=menus: a player who has played before, whom the login takes to the menus.
+peer_args=()
+[ "${TV_RUN:-}" = menus ] && peer_args+=(--returning)
+"$out/main/tools/backendpeer/backendpeer" --settings "$settings" "${peer_args[@]}" > "$peer_out" &
 peer_pid=$!
 cdn_pid=""
 trap 'kill "$peer_pid" $cdn_pid 2>/dev/null || true' EXIT

@@ -55,6 +55,7 @@ void NoState(int32_t, const void*) {}
 const HandlerDecl kExtraDecls[] = {
     {1732, NoState, nullptr, 64 * 4},  {2132, NoState, nullptr, 64 * 4}, {37915, NoState, nullptr, 64 * 4},
     {38064, NoState, nullptr, 64 * 4}, {1789, NoState, nullptr, 64 * 4}, {33526, NoState, nullptr, 64 * 4},
+    {1112, NoState, nullptr, 64 * 4},  {1114, NoState, nullptr, 64 * 4},  // the menus' hosts
 };
 
 class Flow : public ::testing::Test {

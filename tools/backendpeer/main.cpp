@@ -1,5 +1,6 @@
-// backendpeer [--port N] [--settings FILE]: serves the batched call protocol on
-// 127.0.0.1 until stopped, printing its URL.
+// backendpeer [--port N] [--settings FILE] [--returning]: serves the batched call protocol
+// on 127.0.0.1 until stopped, printing its URL. --returning gives the fixture user trophies
+// won before, so that the login takes the player past the tutorial to the menus.
 #include "backendpeer.h"
 
 #include <csignal>
@@ -33,18 +34,26 @@ std::string ReadKey(const std::string& path) {
 int main(int argc, char** argv) {
   backendpeer::Options options;
   int port = 0;
+  bool returning = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--port" && i + 1 < argc) {
+    if (arg == "--returning") {
+      returning = true;
+    } else if (arg == "--port" && i + 1 < argc) {
       port = std::atoi(argv[++i]);
     } else if (arg == "--settings" && i + 1 < argc) {
       options.key = ReadKey(argv[++i]);
     } else {
-      std::printf("usage: backendpeer [--port N] [--settings FILE]\n");
+      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning]\n");
       return arg == "--help" ? 0 : 2;
     }
   }
   backendpeer::Peer peer(options);
+  if (returning) {
+    std::string user = peer.UserJson();
+    user.insert(user.rfind('}'), ",\"TourTrophies\":[{\"Id\":1,\"Count\":3}]");
+    peer.SetUserJson(user);
+  }
   // Service names only: the data carries the player's ids.
   peer.SetCallLog([](const std::string& service) {
     std::printf("backendpeer: %s\n", service.c_str());

@@ -120,6 +120,13 @@ int32_t RequestClanProfile(const char* clanId);
 // Clan/GetLeagueSnapshot of a season queued as list kind 1; refused before sending when
 // the list is full. Its call id, 0 when nothing was sent.
 int32_t RequestClanLeagueSnapshot(int32_t season);
+// The clan refresh (1122): outside a clan the clan search is requested, in one the
+// snapshot, league snapshot and profile calls go out and the clan area opens; any
+// requested pop-up is closed either way.
+void RequestClanSnapshots();
+// The tournament type of the snapshot call: among the channels already started, the one
+// whose end plus setting 70 is latest (ties keep the earlier); -1 when none.
+int32_t ClanSnapshotTournamentType();
 // The slot a requested league snapshot of a season takes: the slots are scanned from 0 up
 // to the first holding that season, and the last one with season 0 met before it is
 // taken; none met: the slot of the word (set to slot 2 by every current snapshot).

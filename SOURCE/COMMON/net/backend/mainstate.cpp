@@ -17,7 +17,8 @@
 //     1032 (exclusive: runs its current child)
 //       1028 connection lost, 1029 reconnect, 1035 HUD hold, 1036 first match start,
 //       1031 StateMatchNetwork (group)
-//         1112 front end (exclusive) > 1114 front-end state > 1118 home
+//         1112 screen host (exclusive) > 1114 menu root > 1118 home
+//         1732 pop-up layer
 //
 // 1026 sits in the loading group so that the panel it fades stays up until it closes 1002.
 #include "engine/frame.h"
@@ -138,6 +139,7 @@ constexpr StateParent kStateParents[] = {
     {kStateFrontEnd, kStateMatchNetwork},
     {1114, kStateFrontEnd},
     {kStateHome, 1114},
+    {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
 };
 
 void NameStateParents() {
@@ -692,19 +694,10 @@ void StateFirstMatchStart(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
-// ---- Front end (least forms): containers until the home screens come ----
+// ---- Containers: the activity state and the home screen until theirs come ----
 void StateFrontEndLeast(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
-}
-
-// The front-end state: its screens' containers, and the reply pollers every update.
-void StateFrontEnd1114(int32_t id, const void* params) {
-  StateFrontEndLeast(id, params);
-  if (HandlerPhase == kPhaseUpdate) {
-    HandlerScope scope(id);
-    tvBackend_RunFrontEndPollers();
-  }
 }
 
 const HandlerDecl kMainStateDecls[] = {
@@ -724,8 +717,6 @@ const HandlerDecl kMainStateDecls[] = {
     {kStateDebugCameraRecord, StateDebugCameraRecord, nullptr, kSmallStateBytes},
     {kStateHudHold, StateHudHold, nullptr, kSmallStateBytes},
     {kStateFirstMatchStart, StateFirstMatchStart, nullptr, kSmallStateBytes},
-    {kStateFrontEnd, StateFrontEndLeast, nullptr, kSmallStateBytes},
-    {1114, StateFrontEnd1114, nullptr, kSmallStateBytes},
     {kStateHome, StateFrontEndLeast, nullptr, 96 * 4},  // the deep links' request words up to 90
 };
 

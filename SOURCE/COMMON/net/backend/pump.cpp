@@ -31,9 +31,9 @@
 namespace {
 
 constexpr int32_t kEnvelopeBytes = 9216;
-constexpr int32_t kUserIdBytes = 128;
+constexpr int32_t kPumpUserIdBytes = 128;
 
-char g_pumpUserId[kUserIdBytes];
+char g_pumpUserId[kPumpUserIdBytes];
 char g_pumpSessionId[kSessionIdBytes];
 
 bool PumpDebug() { return tvSettings.debugFlag != 0.0f; }

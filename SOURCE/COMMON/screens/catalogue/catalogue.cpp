@@ -34,6 +34,7 @@
 #include "scripts/match/matchblocks.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
+#include "screens/home/home.h"
 
 #include <vector>
 
@@ -98,6 +99,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     CatalogueAppend(d, n);
   }
   CatalogueAppend(kCatalogueTreeRoots, 2);
+  d = HomeScreens_Decls(&n);
+  CatalogueAppend(d, n);
   // The generated element blocks; a refused table leaves its ids without handlers.
   int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue) +
                     tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue);

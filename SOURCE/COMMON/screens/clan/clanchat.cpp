@@ -1,3 +1,5 @@
 #include "screens/clan/clanchat.h"
 
 void ServiceClanChat() {}
+void UpdateClanChat() {}
+void CloseClanChatIfNotAllowed() {}

@@ -1,0 +1,177 @@
+// Tournament countdowns (1610): each channel's stage and round kept in step with the
+// server clock; a round or stage ending for an entered channel fetches fresh standings and
+// user data, then leads to the round standings. The banner panel (1578) runs them.
+#include "screens/home/home.h"
+
+#include "engine/random.h"
+#include "game/data/tours.h"
+#include "game/data/user.h"
+#include "gui/objxform.h"
+#include "gui/state.h"
+#include "net/backend/backend.h"
+#include "net/backend/leaderboards.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int32_t kRoundResult = 1620, kRoundResultReturnWord = 10, kRoundStandings = 1622;
+constexpr int32_t kResultPopupState = 1809, kEventsScreen = 1124;
+constexpr int32_t kRefreshStagger = 10, kRefreshDelayMax = 150;
+
+int32_t Active(int32_t id) {
+  const int32_t* b = tvHandler_StateAtLeast(id, 3);
+  return b ? b[2] : 0;
+}
+int32_t* Host(int32_t id) { return tvHandler_StateAtLeast(id, kRequestWord + 1); }
+
+// The user's slot for a channel: the slot of its first tournament's type.
+const TournamentTypeSlot* EntrySlot(const TournamentChannelRecord& channel) {
+  if (channel.slotCount <= 0) return nullptr;
+  const TournamentRow* t = tvTours.tournaments.Get(channel.tournaments[0]);
+  if (!t || !tvUser.tournamentTypes || t->tournamentType < 0 || t->tournamentType >= tvUser.tournamentTypeCount)
+    return nullptr;
+  return &tvUser.tournamentTypes[t->tournamentType];
+}
+bool Entered(const TournamentTypeSlot* slot) { return slot && slot->state == 1 && slot->entryIndex >= 0; }
+
+int32_t ShownTournament(const TournamentChannelRecord& channel, const TournamentTypeSlot* slot) {
+  if (Entered(slot) && slot->entryIndex < tvUser.tournamentCount && tvUser.tournaments)
+    return tvUser.tournaments[slot->entryIndex].tournamentId;
+  return channel.slotCount > 0 ? channel.tournaments[0] : 0;
+}
+
+void StartRefresh(TournamentCountdownState& s, int32_t channel, int32_t channels) {
+  TournamentStatusRecord& r = s.channels[channel];
+  r.waiting = 1;
+  RequestTournamentLeaderboard(0, 0, channel);
+  tvUserPoll.callId = SendServiceCall("User", "GetUserData", 0, 1);
+  // The next channel's request waits so that two never go out in one update.
+  for (int32_t other = 0; other < channels; ++other)
+    if (other != channel && s.channels[other].refreshDelay > 0) s.channels[other].refreshDelay += kRefreshStagger;
+}
+
+void ShowRoundResult(int32_t channel) {
+  if (int32_t* popups = Host(kPopupHostId)) popups[kRequestWord] = 0;
+  if (int32_t* banner = tvHandler_StateAtLeast(kTournamentBannerId, kContextRound + 1))
+    banner[kContextSelectedChannel] = channel;
+  if (int32_t* result = tvHandler_StateAtLeast(kRoundResult, kRoundResultReturnWord + 1))
+    result[kRoundResultReturnWord] = Active(kHomeScreenId) ? kHomeScreenId : kEventsScreen;
+  int32_t* screens = Host(kScreenHostId);
+  if (!screens) return;
+  if (Active(kTournamentBannerId) == 0) {
+    screens[kRequestWord] = kRoundStandings;
+    return;
+  }
+  if (int32_t* interlude = tvHandler_StateAtLeast(kInterludeId, 12)) interlude[11] = kRoundStandings;
+  screens[kRequestWord] = kInterludeId;
+}
+
+// The status view of a channel's tournament; drawn by the tournament screens when they come.
+void TournamentStatusView(int32_t /*tournamentId*/, int32_t /*channel*/) {}
+
+}  // namespace
+
+TournamentCountdownState* TournamentCountdownRecord() {
+  return reinterpret_cast<TournamentCountdownState*>(
+      tvHandler_StateAtLeast(kTournamentCountdownsId, sizeof(TournamentCountdownState) / 4));
+}
+
+void TournamentStageAndRound(int32_t channelIndex, int32_t offset, int32_t* stage, int32_t* round) {
+  *stage = 0;
+  *round = 0;
+  if (channelIndex < 0 || channelIndex >= static_cast<int32_t>(tvTours.channels.size())) return;
+  const TournamentChannelRecord& channel = tvTours.channels[static_cast<size_t>(channelIndex)];
+  const int32_t stages = std::clamp(channel.stageCount, 0, kChannelStages);
+  while (*stage < stages && channel.stages[*stage][2] <= offset) ++*stage;
+  if (*stage >= stages) return;
+  const TournamentStageRow* row = tvTours.stages.Get(channel.stages[*stage][0]);
+  // A stage without a round length counts as round 0: nothing divides by it.
+  if (!row || row->roundDuration <= 0) return;
+  const int64_t into = static_cast<int64_t>(offset) - channel.stages[*stage][1];
+  *round = static_cast<int32_t>(std::max<int64_t>(0, into / row->roundDuration));
+}
+
+void UpdateTournamentCountdowns() {
+  HandlerScope scope(kTournamentCountdownsId);
+  TournamentCountdownState* s = TournamentCountdownRecord();
+  if (!s) return;
+  const int32_t channels = std::min(static_cast<int32_t>(tvTours.channels.size()), kCountdownChannels);
+  const int32_t now = GetServerTime();
+  const bool newSecond = now != s->lastSecond;
+  s->lastSecond = now;
+  for (int32_t c = 0; c < channels; ++c) {
+    const TournamentChannelRecord& channel = tvTours.channels[static_cast<size_t>(c)];
+    TournamentStatusRecord& r = s->channels[c];
+    const TournamentTypeSlot* slot = EntrySlot(channel);
+    const bool entered = Entered(slot);
+    if (entered && r.waiting) {
+      if (tvUserPoll.callId != 0) {
+        PollUserDataReply();
+      } else {
+        r.received = 1;
+        r.waiting = 0;
+        r.showResult = 1;
+      }
+    }
+    const int32_t* screens = Host(kScreenHostId);
+    const bool screenRequested = screens && screens[kRequestWord] > 0;
+    if (r.refreshDelay > 0 && tvUserPoll.callId == 0 && Active(kRoundResult) == 0 && !screenRequested) {
+      if (--r.refreshDelay == 0) StartRefresh(*s, c, channels);
+    }
+    if (newSecond && channel.slotCount > 0 && r.refreshDelay == 0) {
+      r.tournamentId = ShownTournament(channel, slot);
+      const TournamentRow* t = tvTours.tournaments.Get(r.tournamentId);
+      const TournamentTypeRow* type = t ? tvTours.types.Get(t->tournamentType) : nullptr;
+      const int32_t start = type ? type->startTime : 0;
+      const int64_t offset = static_cast<int64_t>(now) - start;
+      TournamentStageAndRound(c, static_cast<int32_t>(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX)),
+                              &r.stageComputed, &r.roundComputed);
+      if (r.stageComputed > r.stageShown || r.roundComputed > r.roundShown) {
+        if (r.roundShown >= 0 && entered && !r.waiting && !r.showResult) {
+          r.refreshDelay = 1 + tvRand2_Range(kRefreshDelayMax);
+          r.received = 0;
+        }
+        r.stageShown = r.stageComputed;
+        r.roundShown = r.roundComputed;
+      }
+    }
+    if (r.showResult && Active(kResultPopupState) == 0) {
+      r.showResult = 0;
+      ShowRoundResult(c);
+    }
+    TournamentStatusView(r.tournamentId, c);
+  }
+}
+
+// ---- Tournament banner panel (1578) ----
+
+void HomeTournamentBanner(int32_t id, const void*) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_StateAtLeast(id, kContextRound + 1);
+  if (!w || HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseEnter) {
+    tvObj_Show(16587, 1.0f);
+    const int32_t c = w[kContextSelectedChannel];
+    const TournamentChannelRecord* channel =
+        c >= 0 && c < static_cast<int32_t>(tvTours.channels.size()) ? &tvTours.channels[static_cast<size_t>(c)] : nullptr;
+    const TournamentTypeSlot* slot = channel ? EntrySlot(*channel) : nullptr;
+    if (Entered(slot)) {
+      w[kContextRecord] = slot->entryIndex;
+      w[kContextStage] = slot->stage;
+      w[kContextRound] = slot->round;
+    } else {
+      w[kContextRecord] = -1;
+      w[kContextStage] = w[kContextRound] = 0;
+    }
+  }
+  if (HandlerPhase == kPhaseUpdate) UpdateTournamentCountdowns();
+  if (HandlerPhase == kPhaseExit) tvObj_Show(16587, 0.0f);
+  tvState_RunChildren(id);
+}
+
+// Nothing is shown yet: the first round seen starts no refresh.
+void TournamentCountdownDefaults(int32_t* block) {
+  auto* s = reinterpret_cast<TournamentCountdownState*>(block);
+  for (TournamentStatusRecord& r : s->channels) r.roundShown = r.stageShown = -1;
+}

@@ -1,0 +1,43 @@
+// The pop-up interlude (1337): shows one pop-up, then opens the screen it was given.
+#include "screens/home/home.h"
+
+#include "gui/objxform.h"
+
+namespace {
+constexpr int32_t kInterludePopupWord = 10, kInterludeNextWord = 11;
+constexpr int32_t kPopupBackdrop = 1734, kUnusedBackdropElement = 28007;
+constexpr int32_t kOverlayHideWord = 31;
+
+void AddOverlayHide(int32_t delta) {
+  for (int32_t bar : {1715, 1716})
+    if (int32_t* b = tvHandler_StateAtLeast(bar, kOverlayHideWord + 1)) b[kOverlayHideWord] += delta;
+}
+int32_t* HostWords(int32_t host) { return tvHandler_StateAtLeast(host, kRequestWord + 1); }
+}  // namespace
+
+void HomeInterlude(int32_t id, const void*) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_StateAtLeast(id, kInterludeNextWord + 1);
+  if (!w || HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseEnter) {
+    if (w[kInterludeNextWord] < 1 || w[kInterludeNextWord] == kInterludeId) w[kInterludeNextWord] = kHomeScreenId;
+    if (int32_t* popups = HostWords(kPopupHostId)) popups[kRequestWord] = w[kInterludePopupWord];
+    AddOverlayHide(1);
+  }
+  if (HandlerPhase == kPhaseUpdate) {
+    tvObj_Show(kUnusedBackdropElement, 0.0f);
+    const int32_t* popups = HostWords(kPopupHostId);
+    const int32_t* backdrop = tvHandler_StateAtLeast(kPopupBackdrop, 3);
+    const bool popupDone = !popups || popups[kRequestWord] <= 0;
+    const bool backdropDown = !backdrop || backdrop[2] == 0;
+    if (popupDone && backdropDown && w[kInterludeNextWord] != 0) {
+      if (int32_t* screens = HostWords(kScreenHostId)) screens[kRequestWord] = w[kInterludeNextWord];
+      w[kInterludeNextWord] = 0;
+    }
+  }
+  if (HandlerPhase == kPhaseExit) {
+    AddOverlayHide(-1);
+    w[kInterludePopupWord] = 0;
+  }
+  tvState_RunChildren(id);
+}

@@ -1,0 +1,191 @@
+// The download watch, the pop-up interlude and the tournament countdowns in the
+// menu-screen rig.
+#include "screenrig/screenrig.h"
+
+#include "engine/update.h"
+#include "game/data/tours.h"
+#include "game/data/user.h"
+#include "net/backend/backend.h"
+#include "screens/home/home.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using screenrig::Rig;
+
+class MenuScreens : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(rig.Start()); }
+  void TearDown() override {
+    tvTour_Reset();
+    tvUser.tournamentTypes = nullptr;
+    tvUser.tournamentTypeCount = 0;
+    tvUser.tournaments = nullptr;
+    tvUser.tournamentCount = 0;
+    tvUserPoll.callId = 0;
+    tvBundleDownload.packCount = 0;
+    tvUpdate_SetState(0);
+  }
+  Rig rig;
+};
+
+TEST_F(MenuScreens, TheDownloadWatchServesOneRequestPerCall) {
+  // No request: nothing at all, also while a download runs.
+  tvBundleDownload.packCount = 1;
+  tvUpdate_SetState(2);
+  WatchBundleDownload();
+  for (int32_t w = 0; w < 6; ++w) EXPECT_EQ(Rig::Word(kDownloadWatchId, w), 0) << w;
+  EXPECT_EQ(Rig::Word(2366, 30), 0);
+  EXPECT_TRUE(rig.Calls().empty());
+  // Two requests, no download running: the tour pack first, then the second kind.
+  tvBundleDownload.packCount = 0;
+  Rig::SetWord(kDownloadWatchId, kWatchTour, 3);
+  Rig::SetWord(kDownloadWatchId, kWatchSecond, 5);
+  const struct {
+    int32_t notice, tourDone, secondDone;
+  } steps[] = {{3, 3, 0}, {905, 3, 5}};
+  for (const auto& s : steps) {
+    Rig::SetWord(2366, 30, 0);
+    WatchBundleDownload();
+    EXPECT_EQ(Rig::Word(2367, 12), s.notice);
+    EXPECT_EQ(Rig::Word(2366, 30), 1);
+    EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchTourDone), s.tourDone);
+    EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchSecondDone), s.secondDone);
+  }
+  EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchTour), 0);
+  EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchSecond), 0);
+  // While a pop-up shows, requests wait.
+  Rig::SetWord(kDownloadWatchId, kWatchThird, 2);
+  Rig::SetWord(kPopupHostId, 8, 1735);
+  WatchBundleDownload();
+  EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchThird), 2);
+  Rig::SetWord(kPopupHostId, 8, 0);
+  WatchBundleDownload();
+  EXPECT_EQ(Rig::Word(2367, 12), 702);
+}
+
+TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
+  // A switch is asked for in one frame and made at the start of the next.
+  const struct {
+    int32_t next, expected;
+  } cases[] = {{0, kHomeScreenId}, {-4, kHomeScreenId}, {kInterludeId, kHomeScreenId}, {1124, 1124}};
+  for (const auto& c : cases) {
+    Rig::SetWord(kScreenHostId, kRequestWord, kHomeScreenId);
+    rig.Frames(2);
+    Rig::SetWord(kInterludeId, 10, 0);
+    Rig::SetWord(kInterludeId, 11, c.next);
+    Rig::SetWord(kScreenHostId, kRequestWord, kInterludeId);
+    rig.Frames(2);
+    ASSERT_TRUE(Rig::Active(kInterludeId)) << c.next;
+    EXPECT_EQ(Rig::Word(1715, 31), 1);
+    EXPECT_EQ(Rig::Word(1716, 31), 1);
+    rig.Frames(2);
+    EXPECT_TRUE(Rig::Active(c.expected)) << c.next;
+    EXPECT_FALSE(Rig::Active(kInterludeId)) << c.next;
+    EXPECT_EQ(Rig::Word(kInterludeId, 11), 0);
+    EXPECT_EQ(Rig::Word(1715, 31), 0);
+  }
+  // A pop-up to show first: requested on entry; the screen waits while the backdrop is up.
+  Rig::SetWord(kInterludeId, 10, 1735);
+  Rig::SetWord(kInterludeId, 11, 1124);
+  Rig::SetWord(1734, 2, 2);
+  Rig::SetWord(kScreenHostId, kRequestWord, kInterludeId);
+  rig.Frames(3);
+  EXPECT_TRUE(Rig::Active(1735));
+  rig.Frames(3);
+  EXPECT_TRUE(Rig::Active(kInterludeId));
+  EXPECT_EQ(Rig::Word(kInterludeId, 11), 1124);
+  Rig::SetWord(1734, 2, 0);
+  rig.Frames(3);
+  EXPECT_TRUE(Rig::Active(1124));
+  EXPECT_EQ(Rig::Word(kInterludeId, 10), 0);  // cleared on exit
+}
+
+// Two channels of one tournament each, entered, with one stage of minute-long rounds.
+class Countdowns : public MenuScreens {
+ protected:
+  void SetUp() override {
+    MenuScreens::SetUp();
+    tvTours.tournaments.rows.resize(3);
+    tvTours.types.rows.resize(3);
+    tvTours.stages.rows.resize(3);
+    start_ = Rig::Now() - 30;
+    for (int32_t c = 0; c < 2; ++c) {
+      tvTours.tournaments.rows[static_cast<size_t>(c + 1)].tournamentType = c + 1;
+      tvTours.types.rows[static_cast<size_t>(c + 1)].startTime = start_;
+      TournamentChannelRecord ch{};
+      ch.tournaments[0] = c + 1, ch.slotCount = 1, ch.stageCount = 1;
+      ch.stages[0][0] = 1, ch.stages[0][2] = 7200;
+      tvTours.channels.push_back(ch);
+      slots_[c + 1] = {0, 1, 0, 0, -1, -1};
+    }
+    tvTours.stages.rows[1].roundDuration = 60;
+    entries_ = std::make_unique<TournamentEntry[]>(1);
+    entries_[0].tournamentId = 1;
+    tvUser.tournaments = entries_.get();
+    tvUser.tournamentCount = 1;
+    tvUser.tournamentTypes = slots_;
+    tvUser.tournamentTypeCount = 3;
+  }
+  int32_t start_ = 0;
+  TournamentTypeSlot slots_[3] = {};
+  std::unique_ptr<TournamentEntry[]> entries_;
+};
+
+TEST_F(Countdowns, RoundEndsRefreshOneChannelAtATime) {
+  TournamentCountdownState* s = TournamentCountdownRecord();
+  ASSERT_NE(s, nullptr);
+  UpdateTournamentCountdowns();
+  // The first round seen starts no refresh.
+  for (int32_t c = 0; c < 2; ++c) {
+    EXPECT_EQ(s->channels[c].roundShown, 0) << c;
+    EXPECT_EQ(s->channels[c].refreshDelay, 0) << c;
+  }
+  rig.AdvanceSeconds(60);
+  UpdateTournamentCountdowns();
+  for (int32_t c = 0; c < 2; ++c) {
+    EXPECT_EQ(s->channels[c].roundShown, 1) << c;
+    EXPECT_GE(s->channels[c].refreshDelay, 1) << c;
+    EXPECT_LE(s->channels[c].refreshDelay, 150) << c;
+  }
+  // Both due in the same update: the first goes out, the second waits 10 more.
+  s->channels[0].refreshDelay = s->channels[1].refreshDelay = 1;
+  rig.ClearCalls();
+  UpdateTournamentCountdowns();
+  EXPECT_EQ(rig.CallsOf("User/GetUserData").size(), 1u);
+  EXPECT_EQ(s->channels[0].waiting, 1);
+  EXPECT_EQ(s->channels[1].refreshDelay, 11);
+  // While the user data is pending no delay runs down.
+  UpdateTournamentCountdowns();
+  EXPECT_EQ(s->channels[1].refreshDelay, 11);
+  // The reply read: the result is due and the standings requested.
+  tvUserPoll.callId = 0;
+  UpdateTournamentCountdowns();
+  EXPECT_EQ(s->channels[0].waiting, 0);
+  EXPECT_EQ(s->channels[0].received, 1);
+  EXPECT_EQ(Rig::Word(kScreenHostId, kRequestWord), 1622);
+  EXPECT_EQ(Rig::Word(kTournamentBannerId, kContextSelectedChannel), 0);
+  EXPECT_EQ(Rig::Word(1620, 10), kHomeScreenId);
+}
+
+TEST_F(Countdowns, StagesAndRoundsNeverDivideByAZeroRound) {
+  const struct {
+    int32_t roundDuration, offset, stage, round;
+  } cases[] = {{60, 30, 0, 0}, {60, 150, 0, 2}, {60, 7200, 1, 0}, {0, 150, 0, 0}, {-5, 150, 0, 0}, {60, -40, 0, 0}};
+  for (const auto& c : cases) {
+    tvTours.stages.rows[1].roundDuration = c.roundDuration;
+    int32_t stage = -1, round = -1;
+    TournamentStageAndRound(0, c.offset, &stage, &round);
+    EXPECT_EQ(stage, c.stage) << c.roundDuration << " " << c.offset;
+    EXPECT_EQ(round, c.round) << c.roundDuration << " " << c.offset;
+  }
+  int32_t stage = -1, round = -1;
+  TournamentStageAndRound(7, 100, &stage, &round);  // no such channel
+  EXPECT_EQ(stage, 0);
+  EXPECT_EQ(round, 0);
+}
+
+}  // namespace

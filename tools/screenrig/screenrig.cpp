@@ -1,0 +1,282 @@
+#include "screenrig/screenrig.h"
+
+#include "HOST/application.h"
+#include "HOST/clock.h"
+#include "HOST/userdefaults.h"
+#include "IPH/IOSClasses/TovrinAppDelegate.h"
+#include "app/platdoor.h"
+#include "blockfix/minigui.h"
+#include "engine/plat.h"
+#include "engine/str.h"
+#include "game/data/user.h"
+#include "gui/appear.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/objxform.h"
+#include "gui/state.h"
+#include "net/backend/backend.h"
+#include "screens/catalogue/catalogue.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+namespace screenrig {
+
+namespace {
+
+constexpr uint32_t kStandInBytes = 96 * 4;  // state words and a button's 66
+constexpr int32_t kFixtureObjects = 28100;
+
+struct TreeRow {
+  int32_t id, parent;
+};
+// The state tree, depth first (a parent before its children, a subtree's ids together).
+constexpr TreeRow kTree[] = {
+    {1001, 0},    {1031, 1001}, {1112, 1031}, {1114, 1112}, {1115, 1114}, {1118, 1115}, {1124, 1114},
+    {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
+    {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
+    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114}, {1732, 1031}, {1733, 1732},
+    {1734, 1732}, {1735, 1732}, {1736, 1732}, {1737, 1732}, {1738, 1732}, {1739, 1732}, {1777, 1732},
+    {1778, 1732}, {1779, 1732}, {1780, 1732}, {1781, 1732}, {1782, 1732}, {1795, 1732}, {1809, 1732},
+    {1938, 1732},
+};
+// Objects the menu states address: shown flags, texts, placements.
+constexpr int32_t kObjects[] = {3106, 7380, 7381, 7382, 7383, 7384, 7391, 7392, 7393, 16587, 27705, 27849, 28007};
+constexpr int32_t kTextObjects[] = {27705, 27849};
+constexpr int32_t kTransformObjects[] = {7381, 7392};
+// Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
+// screens' records.
+constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 2095, 2366, 2367,
+                               27882, 27884, 27905, 27934, 27939, 27956};
+
+void RigGroup(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (int32_t* w = tvHandler_State(); w && HandlerPhase == kPhaseCreate) w[0] = kStateGroup;
+  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
+}
+
+// The pop-up layer until its own handler comes: it switches to requested pop-ups.
+void RigPopupHost(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseUpdate) tvState_RunPendingSwitch(id);
+  tvState_RunChildren(id);
+}
+
+void RigHostDefaults(int32_t* block) { block[kPendRequested] = block[kPendAccepted] = -1; }
+// The layout switch of 1716 (word 32) is 1 after the reset and nothing changes it.
+void RigLayoutDefaults(int32_t* block) { block[32] = 1; }
+
+bool Declared(const std::vector<HandlerDecl>& decls, int32_t id) {
+  return std::any_of(decls.begin(), decls.end(), [id](const HandlerDecl& d) { return d.id == id; });
+}
+
+}  // namespace
+
+struct Rig::Host {
+  std::string documents;
+  std::unique_ptr<TovrinAppDelegate> delegate;
+};
+
+const std::vector<int32_t>& Rig::FixtureStates() {
+  static const std::vector<int32_t> ids = [] {
+    std::vector<int32_t> v;
+    for (const TreeRow& r : kTree) v.push_back(r.id);
+    return v;
+  }();
+  return ids;
+}
+
+const std::vector<int32_t>& Rig::FixtureObjects() {
+  static const std::vector<int32_t> ids(std::begin(kObjects), std::end(kObjects));
+  return ids;
+}
+
+Rig::Rig() : host_(std::make_unique<Host>()) {
+  tvPlatDoor_Install();
+  char dir[] = "/tmp/screenrig-XXXXXX";
+  if (mkdtemp(dir)) host_->documents = dir;
+  host::Defaults_Open(host_->documents);
+  host::Clock_UseFake(1'000'000);
+  host::WallClock_UseFake(kStartUnixTime);
+  host_->delegate = std::make_unique<TovrinAppDelegate>();
+  host::Application_SetDelegate(host_->delegate.get());
+  tvBackend_OnRestart();
+  tvServerClockOffset = 0;
+}
+
+Rig::~Rig() {
+  tvState_Reset();
+  tvBackend_OnRestart();
+  host::Application_SetDelegate(nullptr);
+  host_->delegate.reset();
+  host::Clock_UseReal();
+  if (!host_->documents.empty()) std::filesystem::remove_all(host_->documents);
+}
+
+bool Rig::Start() {
+  std::vector<blockfix::ObjectRow> rows;
+  std::vector<std::pair<int32_t, blockfix::ObjectRow>> byId;
+  for (const TreeRow& r : kTree) byId.push_back({r.id, {r.id, 7, r.parent}});
+  for (int32_t id : kObjects) {
+    const bool text = std::find(std::begin(kTextObjects), std::end(kTextObjects), id) != std::end(kTextObjects);
+    const bool transform =
+        std::find(std::begin(kTransformObjects), std::end(kTransformObjects), id) != std::end(kTransformObjects);
+    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : 1), 0}});
+  }
+  std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, row] : byId) rows.push_back(row);
+  guiwriter::Definition gui = blockfix::Write(rows, kFixtureObjects);
+  for (const TreeRow& r : kTree) gui.SetScriptClass(r.id, 1);
+
+  const std::span<const HandlerDecl> game = GameCatalogue_Build({});
+  decls_.clear();
+  for (const HandlerDecl& d : game) {
+    if (d.id == blockfix::kRootState) continue;  // the driver's root keeps the frame time
+    HandlerDecl copy = d;
+    // The session's own states stay out of the menus: plain groups stand in.
+    if (d.id == 1001 || d.id == 1031) copy.fn = RigGroup;
+    decls_.push_back(copy);
+  }
+  for (const TreeRow& r : kTree) {
+    if (Declared(decls_, r.id)) continue;
+    if (r.id == 1732)
+      decls_.push_back({r.id, RigPopupHost, nullptr, kStandInBytes, RigHostDefaults});
+    else
+      decls_.push_back({r.id, tvState_RunCurrentChildren, nullptr, kStandInBytes});
+  }
+  for (int32_t id : kBlocks)
+    if (!Declared(decls_, id))
+      decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});
+  for (int32_t id : kObjects)
+    if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
+  if (!driver_.Load(gui.Build(), decls_, {})) return false;
+  driver_.Create();
+  driver_.SetBetween([] { tvState_RunFrame(1001); });
+  tvState_Start(1001);
+  SetWord(1112, kPendRequested, 1118);
+  for (int32_t f = 0; f < 4 && !Active(1114); ++f) Frame();
+  ClearCalls();
+  return Active(1114) && Active(1118);
+}
+
+void Rig::Frame(int32_t steps) {
+  host::Clock_Advance(16'667 * static_cast<int64_t>(std::max(steps, 1)));
+  driver_.Frame(steps);
+}
+
+void Rig::Frames(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) Frame();
+}
+
+void Rig::AdvanceSeconds(int64_t seconds) { host::WallClock_Advance(seconds); }
+int32_t Rig::Now() { return GetServerTime(); }
+
+int32_t Rig::Word(int32_t id, int32_t word) {
+  const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1);
+  return b ? b[word] : 0;
+}
+float Rig::Float(int32_t id, int32_t word) { return std::bit_cast<float>(Word(id, word)); }
+void Rig::SetWord(int32_t id, int32_t word, int32_t value) {
+  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1)) b[word] = value;
+}
+void Rig::SetFloat(int32_t id, int32_t word, float value) { SetWord(id, word, std::bit_cast<int32_t>(value)); }
+bool Rig::Active(int32_t state) { return Word(state, 2) != 0; }
+bool Rig::Shown(int32_t object) { return tvObj_IsShown(object) != 0.0f; }
+std::string Rig::Text(int32_t object) {
+  const GuiObject* o = tvGui_Object(object);
+  const char* t = o ? tvObj_Text(o) : nullptr;
+  return t ? t : "";
+}
+float Rig::Alpha(int32_t object, uint32_t layer) { return tvObj_GetLayerD(object, layer); }
+void Rig::Position(int32_t object, float* x, float* y) {
+  Vec3 at{};
+  tvObj_GetWorldPos(&at, object);
+  *x = at.x;
+  *y = at.y;
+}
+float Rig::Scale(int32_t object) {
+  constexpr uint32_t kTransformScaleX = 68;
+  const GuiObject* o = tvGui_Object(object);
+  return o && tvObj_GetType(object) == 2 ? tvObj_Field<float>(o, kTransformScaleX) : 1.0f;
+}
+
+std::vector<Call> Rig::AllCalls() const {
+  std::vector<Call> out;
+  const ServerUpdate& s = tvBackend.server;
+  std::vector<std::string> batches;
+  for (int32_t i = 0; i < s.NumMessages; ++i)
+    if (s.BatchQueue[i]) batches.emplace_back(s.BatchQueue[i]);
+  if (s.NumCalls > 0) batches.emplace_back(s.OpenBatch);
+  static const std::string kStart = "{\"Id\":\"";
+  for (const std::string& b : batches) {
+    for (size_t at = b.find(kStart); at != std::string::npos;) {
+      const size_t next = b.find(kStart, at + 1);
+      const std::string item = b.substr(at, next == std::string::npos ? std::string::npos : next - at);
+      const size_t service = item.find("\"Service\":\"");
+      const size_t data = item.find(",\"Data\":{");
+      const size_t end = item.rfind("}}");
+      if (service != std::string::npos && data != std::string::npos && end != std::string::npos && end > data)
+        out.push_back({item.substr(service + 11, data - 1 - (service + 11)), item.substr(data + 9, end - (data + 9))});
+      at = next;
+    }
+  }
+  return out;
+}
+
+std::vector<Call> Rig::Calls() const {
+  std::vector<Call> all = AllCalls();
+  if (seenCalls_ >= all.size()) return {};
+  return {all.begin() + static_cast<std::ptrdiff_t>(seenCalls_), all.end()};
+}
+
+std::vector<Call> Rig::CallsOf(const std::string& service) const {
+  std::vector<Call> out;
+  for (const Call& c : Calls())
+    if (c.service == service) out.push_back(c);
+  return out;
+}
+
+std::vector<std::string> Rig::Events(int32_t code) const {
+  std::vector<std::string> out;
+  const std::string head = "\"EventCode\":" + std::to_string(code) + ",";
+  for (const Call& c : CallsOf("Analytics/Event")) {
+    if (c.data.rfind(head, 0) != 0) continue;
+    const size_t data = c.data.find(",\"Data\":");
+    out.push_back(data == std::string::npos ? "" : c.data.substr(data + 8));
+  }
+  return out;
+}
+
+void Rig::ClearCalls() { seenCalls_ = AllCalls().size(); }
+
+void Rig::Push(const PushEntry& push) {
+  TovrinAppDelegate& d = *host_->delegate;
+  if (d.numRemoteNotifs >= kPushQueueCapacity) return;
+  const int32_t i = d.numRemoteNotifs++;
+  d.remoteNotifsJobIds[i] = push.jobId;
+  d.remoteNotifsGiftContext[i] = push.giftContext;
+  d.remoteNotifsAction[i] = push.action;
+  std::memcpy(d.remoteNotifsSource[i], push.source, kPushTextBytes);
+  std::memcpy(d.remoteNotifsTarget[i], push.target, kPushTextBytes);
+  d.remoteNotifsSource[i][kPushTextBytes - 1] = d.remoteNotifsTarget[i][kPushTextBytes - 1] = '\0';
+}
+
+void Rig::LongPause(int32_t seconds) {
+  // As the platform sees it: the pause caught on resigning, the clock moved on, active again.
+  host_->delegate->catchPause();
+  host::WallClock_Advance(seconds);
+  host_->delegate->applicationDidBecomeActive();
+}
+
+std::string Rig::Stored(const char* key) {
+  char text[1024];
+  Plat_GetStoredString(key, text, sizeof text);
+  return text;
+}
+
+}  // namespace screenrig
