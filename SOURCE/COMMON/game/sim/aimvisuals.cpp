@@ -18,6 +18,7 @@
 #include "gui/objxform.h"
 #include "gui/query.h"
 #include "gui/scalar.h"
+#include "gui/scene.h"
 #include "render/element.h"
 #include "render/mesh.h"
 
@@ -75,6 +76,9 @@ void UpdateAimDecal(int32_t player) {
   HandlerScope scope(kUpdateAimDecalId);
   const MatchPlayerRecord* p = AvPlayer(player);
   if (!p) return;
+  Vec3 ball{};
+  tvObj_GetWorldPos(&ball, p->ballObject);
+  tvScene_SetClipBall(ball.x, ball.y, ball.z);
   const int32_t decal = tvObj_GetFirstChild(tvObj_GetFirstChild(p->shadowObject));
   const float size = 4.0f * AvFinite(tvShotPhysics.ballRadius);
   UpdateGroundDecal(decal, size, size, 0.002f, 0xFF000000u);
@@ -82,6 +86,12 @@ void UpdateAimDecal(int32_t player) {
 
 void InitAimLineMeshes(int32_t boosted) {
   HandlerScope scope(kInitAimLineMeshesId);
+  // The aim lines repeat their texture and add their light.
+  for (int32_t mesh : {kAimLineMesh, kAimLineMesh2})
+    if (GuiObject* o = tvGui_Object(mesh); o && o->type == kObjMesh) {
+      tvObj_SetField<uint8_t>(o, objfield::kMeshClamp, 0);
+      tvObj_SetField<uint8_t>(o, objfield::kMeshBlend, 2);
+    }
   tvObj_MeshSetTexture(kAimLineMesh, tvObj_GetImage(boosted == 0 ? kAimLineImage : kAimLineImageBoosted));
   tvObj_Show(kAimLineMesh2, 0.0f);
   for (int32_t mesh : {kAimLineMesh, kAimLineMesh2}) {

@@ -12,6 +12,7 @@
 #include "gui/builtins.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/scene.h"
 #include "render/mdlobj.h"
 #include "render/snow.h"
 #include "render/terrain.h"
@@ -163,6 +164,10 @@ void UpdateCourseEnvironment() {
   snow.windY = tvWind.unit[1] * tvWind.strength;
   const float step = tvSettings.frameTime * tvFrame.stepTime;
   if (std::isfinite(step)) snow.time += step;
+  // The shaders sway and scroll with the same wind and clock.
+  tvSceneValues.wind[0] = snow.windX;
+  tvSceneValues.wind[1] = snow.windY;
+  tvSceneValues.time = snow.time;
 
   tvHandler_Enter(kUpdateCourseEnvironmentId);
   int32_t* w = CeState();
