@@ -7,6 +7,7 @@
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "render/commit.h"
+#include "render/draw.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/glrec.h"
@@ -275,6 +276,36 @@ TEST_F(Mesh, CommittedQuadReachesThePixels) {
   EXPECT_EQ(tvMesh_Draw(Buf(kMeshA)), 1);
   EXPECT_EQ(ReadPixel(4, 4), (std::vector<uint8_t>{0, 255, 0, 255}));
   tvDynTex_Destroy(5);
+}
+
+// The mesh's blend byte picks the blend (alpha from the load defaults) and its clamp byte
+// clamps unit 0 in u and v, as the trails and aim lines set them.
+TEST_F(Mesh, DrawTakesBlendAndClampFromTheMeshBytes) {
+  BindScratchTarget(8, 8);
+  Quad(kMeshA, 0xFF00FF00u);
+  tvObj_MeshCommit(kMeshA);
+  tvRender_InitState();
+  struct Case {
+    const char* name;
+    int32_t clamp, blend;  // -1: as loaded
+    const char* blendCall;
+    uint16_t clampFlags;
+  } cases[] = {{"as loaded", -1, -1, "glBlendFunc(770,771)", 0},
+               {"trail", 1, 2, "glBlendFunc(770,1)", 3},
+               {"secondary trail", 0, 2, "glBlendFunc(770,1)", 0}};
+  GuiObject* o = tvGui_Object(kMeshA);
+  for (const Case& c : cases) {
+    if (c.clamp >= 0) tvObj_SetField<uint8_t>(o, objfield::kMeshClamp, static_cast<uint8_t>(c.clamp));
+    if (c.blend >= 0) tvObj_SetField<uint8_t>(o, objfield::kMeshBlend, static_cast<uint8_t>(c.blend));
+    tvRender_InvalidateMaterial();  // every draw applies its blend again
+    GlRecorder rec;
+    tvGLRec_Install(&rec);
+    tvDraw_DynamicMesh(kMeshA);
+    tvGLRec_Install(nullptr);
+    EXPECT_EQ(CountPrefix(rec.calls, c.blendCall), 1u) << c.name;
+    EXPECT_EQ(CountPrefix(rec.calls, "glDrawElements"), 1u) << c.name;
+    EXPECT_EQ(tvRenderState.applied.units[0].flags & 3u, c.clampFlags) << c.name;
+  }
 }
 
 // Counts or ranges that no built-in would store come from a damaged definition.
