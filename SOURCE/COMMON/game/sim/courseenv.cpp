@@ -164,10 +164,9 @@ void UpdateCourseEnvironment() {
   snow.windY = tvWind.unit[1] * tvWind.strength;
   const float step = tvSettings.frameTime * tvFrame.stepTime;
   if (std::isfinite(step)) snow.time += step;
-  // The shaders sway and scroll with the same wind and clock.
+  // Swaying shaders follow the same wind.
   tvSceneValues.wind[0] = snow.windX;
   tvSceneValues.wind[1] = snow.windY;
-  tvSceneValues.time = snow.time;
 
   tvHandler_Enter(kUpdateCourseEnvironmentId);
   int32_t* w = CeState();
