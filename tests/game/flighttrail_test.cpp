@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -251,6 +252,19 @@ TEST_F(FlightTrail, RampTrailColoursByPathLength) {
   EXPECT_EQ(Vertex(kTrail, 2).colour, PathColourRamp(0.25f));
   EXPECT_EQ(Vertex(kTrail, 9).colour, PathColourRamp(1.0f));
   EXPECT_EQ(LayerTex1(), 0);
+}
+
+// Trails add their light; the main trail clamps its texture, the secondary one repeats it.
+TEST_F(FlightTrail, TrailsSetTheirClampAndBlendBytes) {
+  Flight(11, 1.0f);
+  InitBallTrailMesh(kTrail, -1);
+  InitBallTrailMesh(kSecondTrail, -1);
+  BuildSecondaryTrailMesh(kSecondTrail, 1, 0.5f, 1.0f, 0.5f);
+  for (auto [mesh, clamp] : {std::pair{kTrail, 1}, std::pair{kSecondTrail, 0}}) {
+    const GuiObject* o = tvGui_Object(mesh);
+    EXPECT_EQ(tvObj_Field<uint8_t>(o, objfield::kMeshClamp), clamp) << mesh;
+    EXPECT_EQ(tvObj_Field<uint8_t>(o, objfield::kMeshBlend), 2) << mesh;
+  }
 }
 
 TEST_F(FlightTrail, SecondaryTrailFollowsPathLength) {

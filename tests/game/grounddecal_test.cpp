@@ -16,6 +16,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
+#include "gui/scene.h"
 #include "gui/objxform.h"
 #include "guiwriter/guiwriter.h"
 #include "tcfwriter/tcfwriter.h"
@@ -248,6 +249,10 @@ class AimMarkers : public ::testing::Test {
 
 TEST_F(AimMarkers, HeadingAndLine) {
   InitAimLineMeshes(0);
+  for (int32_t mesh : {kAimLineMesh, kAimLineMesh2}) {  // repeated and additive
+    EXPECT_EQ(tvObj_Field<uint8_t>(tvGui_Object(mesh), objfield::kMeshClamp), 0);
+    EXPECT_EQ(tvObj_Field<uint8_t>(tvGui_Object(mesh), objfield::kMeshBlend), 2);
+  }
   tvObj_SetPosition(kAimPullSpin, 0, 5, 0);  // the line runs along +y from the ball
   tvObj_SetPosition(GameCamera_Get().node, 0, 0, 10);
   struct Case {
@@ -268,6 +273,16 @@ TEST_F(AimMarkers, HeadingAndLine) {
     EXPECT_NEAR(HalfWidth(9), 0.06f, 1e-5f);
     EXPECT_EQ(tvObj_MeshBuffer(tvGui_Object(kAimLineMesh))->endIndex, kAimLineIndices);
   }
+}
+
+// The aim decal hands the ball's world position to the clip-ball shader values.
+TEST_F(AimMarkers, AimDecalSetsTheClipBall) {
+  const SceneValues saved = tvSceneValues;
+  tvObj_SetPosition(tvMatchPlayers[0].ballObject, 1.5f, -2.0f, 0.25f);
+  UpdateAimDecal(0);
+  EXPECT_EQ(std::vector<float>(tvSceneValues.clipBall, tvSceneValues.clipBall + 4),
+            (std::vector<float>{1.5f, -2.0f, 0.25f, 0.059f}));
+  tvSceneValues = saved;
 }
 
 }  // namespace

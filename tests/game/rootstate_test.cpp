@@ -9,6 +9,7 @@
 #include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/scene.h"
 #include "gui/state.h"
 #include "engine/tcf.h"
 #include "engine/xfile.h"
@@ -120,6 +121,7 @@ class RootStateTest : public ::testing::Test {
   }
   void TearDown() override {
     tvSettings.debugFlag = 0;
+    tvSceneValues.time = 0.0f;
     tvGui_Unload();
     tvHandler_RemoveTables();
     tvXFile_ResetTable();
@@ -156,6 +158,7 @@ TEST_F(RootStateTest, StartsTheMainTreeOnceAndAgainAfterARestart) {
   Step(false);
   EXPECT_EQ(g_mainTrace, "..");
   EXPECT_NEAR(Word(kRootClock), 2.0f / 60.0f, 1e-6f);
+  EXPECT_EQ(tvSceneValues.time, Word(kRootClock));  // the shaders' clock
   EXPECT_EQ(TouchTracker_DownCount(), 1);  // the tracker ran inside the step
   tvInput_ClearTouches();
   tvInput_Update();

@@ -1,5 +1,6 @@
 #include "glfixture.h"
 
+#include "gui/scene.h"
 #include "render/commit.h"
 #include "render/gl.h"
 #include "render/glrec.h"
@@ -214,6 +215,51 @@ TEST_F(Commit, MaterialBlocksReachTheirUniforms) {
   // Unchanged blocks are not sent again.
   calls = Draw();
   EXPECT_EQ(Count(calls, "glUniform4fv"), 0u);
+}
+
+// Wind on a model material (VSUSEWIND) and the grass clip ball (USECLIPBALL): the material's
+// wind multiplier and the scene's wind and clip ball reach their uniforms once, and only a
+// changed value is sent again.
+TEST_F(Commit, MaterialAndSceneValuesReachTheirUniformsOnce) {
+  const SceneValues savedScene = tvSceneValues;
+  RenderState& rs = tvRenderState;
+  tvRenderSwitches.wind = 1.0f;
+  tvRender_SetShaderKind(9);
+  rs.materialParams[14] = 0.5f;  // the wind amount
+  rs.grassMode = 1;
+  rs.clipBall = 1;
+  tvSceneValues.wind[0] = 3.0f;
+  tvScene_SetClipBall(1.5f, 2.5f, -4.0f);
+  tvRender_CommitDraw(0);  // builds the program outside the recording
+  auto calls = Draw();
+  const int32_t* row = tvGlShader.uniforms[tvRenderState.program];
+  auto sent = [&](const std::vector<std::string>& c, int32_t uniform, const char* value) {
+    return Count(c, "glUniform1f(" + std::to_string(row[uniform]) + "," + value + ")");
+  };
+  struct Case {
+    int32_t uniform;
+    const char* value;
+  } cases[] = {{32, "0.5"}, {37, "3"}, {63, "1.5"}, {64, "2.5"}, {65, "-4"}, {66, "0.059"}};
+  for (const Case& c : cases) {
+    ASSERT_NE(row[c.uniform], -1) << kGlUniformNames[c.uniform];
+    EXPECT_EQ(sent(calls, c.uniform, c.value), 1u) << kGlUniformNames[c.uniform];
+  }
+  EXPECT_TRUE(g_seen.dirtyMaterial && g_seen.dirtyScene);
+
+  calls = Draw();
+  EXPECT_EQ(Count(calls, "glUniform1f"), 0u);
+
+  tvSceneValues.wind[0] = 4.0f;
+  calls = Draw();
+  EXPECT_EQ(sent(calls, 37, "4"), 1u);
+  EXPECT_EQ(Count(calls, "glUniform1f(" + std::to_string(row[32]) + ","), 0u);  // the material is unchanged
+  EXPECT_FALSE(g_seen.dirtyMaterial);
+
+  rs.materialParams[14] = 0.25f;
+  calls = Draw();
+  EXPECT_EQ(sent(calls, 32, "0.25"), 1u);
+  EXPECT_FALSE(g_seen.dirtyScene);
+  tvSceneValues = savedScene;
 }
 
 TEST_F(Commit, RefusedKeyDrawsNothingAndModelHidingDropsKindNine) {

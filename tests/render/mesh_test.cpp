@@ -7,6 +7,7 @@
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
 #include "render/commit.h"
+#include "render/draw.h"
 #include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/glrec.h"
@@ -274,6 +275,42 @@ TEST_F(Mesh, CommittedQuadReachesThePixels) {
   glClear(GL_COLOR_BUFFER_BIT);
   EXPECT_EQ(tvMesh_Draw(Buf(kMeshA)), 1);
   EXPECT_EQ(ReadPixel(4, 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+  tvDynTex_Destroy(5);
+}
+
+// The mesh's blend byte picks the blend (alpha from the load defaults) and its clamp byte
+// the wrap of its texture in u and v, as the trails and aim lines set them.
+TEST_F(Mesh, DrawTakesBlendAndWrapFromTheMeshBytes) {
+  BindScratchTarget(8, 8);
+  ASSERT_TRUE(tvDynTex_Create(5, 1, 1, 32, 0));
+  Quad(kMeshA, 0xFF00FF00u);
+  tvObj_MeshCommit(kMeshA);
+  tvRender_InitState();
+  GuiObject* o = tvGui_Object(kMeshA);
+  tvObj_SetField<int16_t>(o, objfield::kMeshTexture, static_cast<int16_t>(kDynTexIdBase + 5));
+  const std::string clampS = "glTexParameteri(3553,10242,33071)", repeatS = "glTexParameteri(3553,10242,10497)",
+                    clampT = "glTexParameteri(3553,10243,33071)";
+  struct Case {
+    const char* name;
+    int32_t clamp, blend;  // -1: as loaded
+    const char* blendCall;
+    bool clamped;
+  } cases[] = {{"as loaded", -1, -1, "glBlendFunc(770,771)", false},
+               {"trail", 1, 2, "glBlendFunc(770,1)", true},
+               {"secondary trail", 0, 2, "glBlendFunc(770,1)", false}};
+  for (const Case& c : cases) {
+    if (c.clamp >= 0) tvObj_SetField<uint8_t>(o, objfield::kMeshClamp, static_cast<uint8_t>(c.clamp));
+    if (c.blend >= 0) tvObj_SetField<uint8_t>(o, objfield::kMeshBlend, static_cast<uint8_t>(c.blend));
+    tvRender_InvalidateMaterial();  // every draw applies its blend again
+    GlRecorder rec;
+    tvGLRec_Install(&rec);
+    tvDraw_DynamicMesh(kMeshA);
+    tvGLRec_Install(nullptr);
+    EXPECT_EQ(CountPrefix(rec.calls, c.blendCall), 1u) << c.name;
+    EXPECT_EQ(CountPrefix(rec.calls, "glDrawElements"), 1u) << c.name;
+    EXPECT_EQ(CountPrefix(rec.calls, c.clamped ? clampS : repeatS), 1u) << c.name;
+    EXPECT_EQ(CountPrefix(rec.calls, clampT), c.clamped ? 1u : 0u) << c.name;
+  }
   tvDynTex_Destroy(5);
 }
 

@@ -12,6 +12,11 @@
 #include <vector>
 
 SceneState tvScene = {};
+SceneValues tvSceneValues = [] {
+  SceneValues v{};
+  v.reflecRot[1] = 1.0f;  // no turn of the reflection until a view asks for one
+  return v;
+}();
 
 namespace {
 constexpr uint8_t kTransform = 2;
@@ -253,4 +258,9 @@ void tvScene_InitModelNodes(int32_t id) {
     }
   }
   Raw(o)[kModelNodesReady] = 1;
+}
+
+void tvScene_SetClipBall(float x, float y, float z) {
+  float* b = tvSceneValues.clipBall;
+  b[0] = x, b[1] = y, b[2] = z, b[3] = 0.059f;
 }

@@ -67,3 +67,21 @@ constexpr uint32_t kModelNodesReady = 67;
 // of the root is placed; then the ready byte is set (also when there is no model or
 // root). Nothing until the node services are installed.
 void tvScene_InitModelNodes(int32_t id);
+
+// The scene's shader values, in the order the GL flush sends them: green fresnel (bias,
+// power, red, green, blue), time in seconds, clip ball (x, y, z, radius), wind (x, y),
+// reflection turn (sin, cos), then per overlay 0-3 size, position x, position y, alpha,
+// saturation and lightness. The draw commit sends them to each program when they change.
+struct SceneValues {
+  float greenFresnel[5];
+  float time;
+  float clipBall[4];
+  float wind[2];
+  float reflecRot[2];
+  float ovSize[4], ovPosX[4], ovPosY[4], ovAlpha[4], ovSat[4], ovLig[4];
+};
+static_assert(sizeof(SceneValues) == 38 * sizeof(float));
+extern SceneValues tvSceneValues;
+
+// Ball-clip shaders discard what lies within the fixed radius 0.059 of this point.
+void tvScene_SetClipBall(float x, float y, float z);

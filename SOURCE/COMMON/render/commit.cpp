@@ -1,6 +1,7 @@
 #include "render/commit.h"
 
 #include "engine/maths.h"
+#include "gui/scene.h"
 #include "render/rstate.h"
 #include "render/shader.h"
 #include "render/tex.h"
@@ -37,6 +38,57 @@ bool CommitIsDefaultTexture(int32_t slot) { return slot == tvRender_DefaultTextu
 void CommitMaterialBlock(float* out, const float* m) {
   static constexpr int32_t kOrder[20] = {4, 5, 6, 7, 0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 18};
   for (int32_t i = 0; i < 20; ++i) out[i] = m[kOrder[i]];
+}
+
+// The material's parameter float behind each material value, in flush order (the depth
+// colour takes four). The shader key reads the wind amount at 14 and the scroll speed at 17.
+constexpr int32_t kMaterialValueParam[kGlMaterialFloats] = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9,                       // AlphaRef, uv deltas, uv multiply, depth colour
+    10, 11, 12, 14, 13,                                 // wave frequency, speed, intensity; wind, shake
+    15, 16, 18, 19,                                     // snow and reflection mask scalings
+    20, 21, 22, 17, 23, 24, 25, 26, 27,                 // thickness ... surface type (17: scroll speed)
+    28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};    // UV sets 0-3: frame rate, anim u, anim v
+static_assert(sizeof kGlMaterialOrder / sizeof kGlMaterialOrder[0] + 3 == kGlMaterialFloats);
+static_assert(sizeof kGlSceneOrder / sizeof kGlSceneOrder[0] == kGlSceneFloats);
+
+void CommitMaterialValues(float* out, const float* params) {
+  for (int32_t i = 0; i < kGlMaterialFloats; ++i) out[i] = params[kMaterialValueParam[i]];
+}
+
+// Spreads the flush-ordered floats over the applied values by uniform index.
+void CommitApplyMaterialValues(RenderApplied& a, const float* v) {
+  int32_t i = 0;
+  for (int32_t u : kGlMaterialOrder) {
+    if (u == kUniDepthColour) {
+      memcpy(a.depthColour, v + i, sizeof a.depthColour);
+      i += 4;
+    } else {
+      a.values[u] = v[i++];
+    }
+  }
+}
+
+void CommitApplySceneValues(RenderApplied& a, const float* v) {
+  for (int32_t i = 0; i < kGlSceneFloats; ++i) a.values[kGlSceneOrder[i]] = v[i];
+}
+
+// True when this program lacks the material's values: they are then applied, and the
+// caller raises the material flag that sends them with the block.
+bool CommitMaterialValuesDiffer(ProgramUniforms& p, RenderApplied& a, const RenderState& rs) {
+  float v[kGlMaterialFloats];
+  CommitMaterialValues(v, rs.materialParams);
+  if (!memcmp(p.materialValues, v, sizeof v)) return false;
+  memcpy(p.materialValues, v, sizeof v);
+  CommitApplyMaterialValues(a, v);
+  return true;
+}
+
+void CommitSceneValues(ProgramUniforms& p, RenderApplied& a, bool force) {
+  const auto* v = reinterpret_cast<const float*>(&tvSceneValues);
+  if (!force && !memcmp(p.sceneValues, v, sizeof p.sceneValues)) return;
+  memcpy(p.sceneValues, v, sizeof p.sceneValues);
+  CommitApplySceneValues(a, v);
+  a.dirtyScene = 1;
 }
 
 void CommitMul(float* out, const float* a, const float* b) {
@@ -107,7 +159,10 @@ void CommitSlotReuse(int32_t program) {
   for (int32_t n : {0, 1, 3, 6}) CommitUnit(a, rs, n);
   CommitMaterialBlock(a.materialBlock, rs.materialUniforms);
   CommitCopy(p.material, rs.materialUniforms);
+  CommitMaterialValues(p.materialValues, rs.materialParams);
+  CommitApplyMaterialValues(a, p.materialValues);
   a.dirtyMaterial = 1;
+  CommitSceneValues(p, a, true);
   CommitIssue(true);
 }
 }  // namespace
@@ -229,6 +284,13 @@ void tvRender_CommitDraw(int32_t apply) {
       CommitMaterialBlock(a.materialBlock, rs.materialUniforms);
       a.dirtyMaterial = 1;
     }
+    // The values go out with the block: one flag sends both.
+    if (CommitMaterialValuesDiffer(p, a, rs)) {
+      CommitMaterialBlock(a.materialBlock, rs.materialUniforms);
+      a.dirtyMaterial = 1;
+    } else if (a.dirtyMaterial) {
+      CommitApplyMaterialValues(a, p.materialValues);
+    }
     if (p.lightVersion != rs.lightVersion) {
       if (memcmp(&p.lights, &rs.lights, sizeof p.lights) != 0) {
         p.lights = rs.lights;
@@ -251,6 +313,7 @@ void tvRender_CommitDraw(int32_t apply) {
       p.frameCounter2 = rs.frameCounter2;
     }
   }
+  CommitSceneValues(p, a, false);
 
   bool sameView = p.viewCounter == rs.viewCounter && !CommitDiffers(p.projection, rs.projection) &&
                   !CommitDiffers(p.view, rs.view);

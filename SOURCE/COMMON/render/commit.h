@@ -15,6 +15,8 @@ struct ProgramUniforms {
   float effects[8][8];
   float lightMaterial[44];
   float material2[40];
+  float materialValues[kGlMaterialFloats];  // in flush order
+  float sceneValues[kGlSceneFloats];
   LightBlock lights;
   int32_t viewCounter, lightVersion, frameCounter, frameCounter2;
 };

@@ -258,15 +258,19 @@ void tvDraw_DynamicMesh(int32_t id) {
   tvRender_SetClipRect(o->clipLink);
   tvDraw_ChooseDepthMode(id);
   tvRender_GatherEffects(id);
-  // Vertex colour, times the mesh's texture when it has one; blended by the colour's alpha.
+  // Vertex colour, times the mesh's texture when it has one; blended as the mesh's byte says.
   int32_t texture = tvObj_Field<int16_t>(o, objfield::kMeshTexture);
   int32_t slot = texture == -1 ? -1 : tvTex_GuiTextureSlot(texture);
+  const int32_t blend = tvObj_Field<uint8_t>(o, objfield::kMeshBlend);
   tvRender_SetAlphaTest(0);
   tvRender_SetCullMode(0);
   tvRender_SetStencilMode(0);
-  tvRender_SetBlendMode(1);
+  tvRender_SetBlendMode(blend <= 8 ? blend : 0);
   tvRender_SetShaderKind(slot == -1 ? 5 : 2);
   tvRenderState.units[0] = TexUnitRecord{static_cast<int16_t>(slot), 0};
+  const int32_t clamp = tvObj_Field<uint8_t>(o, objfield::kMeshClamp) == 1 ? 1 : 0;
+  tvRender_SetClampU(0, clamp);
+  tvRender_SetClampV(0, clamp);
   tvRenderState.units[1] = TexUnitRecord{-1, 0};
   if (slot != -1) tvTex_MarkUsed(slot);
   tvMesh_Draw(tvObj_MeshBuffer(o));

@@ -53,6 +53,16 @@ enum : int32_t {
   kUniHighlight = 23, kUniDepthColour = 34, kUniMaterialBlock = 100, kUniSecondMaterial = 101,
 };
 extern const char* const kGlUniformNames[kGlUniforms];
+// Flush order of the material values (one call each; 34 is the vec4, 40 floats in all)
+// and of the scene values (the order of SceneValues, gui/scene.h).
+inline constexpr int32_t kGlMaterialOrder[] = {36, 24, 25, 26, 27, 28, 34, 29, 30, 31, 32, 33, 67, 68, 69, 70,
+                                               73, 74, 75, 76, 77, 78, 79, 80, 86, 87, 88, 89, 90, 91, 92, 93,
+                                               94, 95, 96, 97, 98};
+inline constexpr int32_t kGlMaterialFloats = 40;
+inline constexpr int32_t kGlSceneOrder[] = {81, 82, 83, 84, 85, 35, 63, 64, 65, 66, 37, 38, 71, 72, 39, 40, 41,
+                                            42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
+                                            59, 60, 61, 62};
+inline constexpr int32_t kGlSceneFloats = 38;
 // The reordered material block (5 vec4) and the second material block (10 vec4).
 extern const char* const kGlBlockUniformNames[kGlUniformSlots - kGlUniforms];
 

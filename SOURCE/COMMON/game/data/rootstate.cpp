@@ -20,6 +20,7 @@
 #include "gui/env.h"
 #include "gui/objrecord.h"
 #include "gui/query.h"
+#include "gui/scene.h"
 #include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/objxform.h"
@@ -264,6 +265,7 @@ void RootOrdinaryStep(int32_t* w) {
   for (int32_t tree : kRootTrees) tvButton_RunEvent(tree, 1);
   const float clock = std::bit_cast<float>(w[kRootClock]) + std::bit_cast<float>(w[kRootStepTime]);
   w[kRootClock] = std::bit_cast<int32_t>(clock);
+  tvSceneValues.time = clock;  // the shaders' animation clock
   RootUpdateCourseEnvironment();
 }
 

@@ -18,6 +18,7 @@
 #include "gui/objxform.h"
 #include "gui/query.h"
 #include "gui/scalar.h"
+#include "gui/scene.h"
 #include "render/element.h"
 #include "render/mesh.h"
 
@@ -62,6 +63,12 @@ void AvSetImageAdditive(int32_t id) {
   tvObj_SetField<uint8_t>(o, imgfield::kDrawMode, 0);
 }
 
+// A render byte of a dynamic mesh (the clamp or blend-mode byte); other objects keep theirs.
+void AvSetMeshByte(int32_t id, uint32_t field, uint8_t value) {
+  GuiObject* o = tvGui_Object(id);
+  if (o && o->type == kObjMesh) tvObj_SetField<uint8_t>(o, field, value);
+}
+
 Vec3 AvSub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 AvCross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 Vec3 AvNormalised(Vec3 a) {
@@ -75,6 +82,9 @@ void UpdateAimDecal(int32_t player) {
   HandlerScope scope(kUpdateAimDecalId);
   const MatchPlayerRecord* p = AvPlayer(player);
   if (!p) return;
+  Vec3 ball{};
+  tvObj_GetWorldPos(&ball, p->ballObject);
+  tvScene_SetClipBall(ball.x, ball.y, ball.z);
   const int32_t decal = tvObj_GetFirstChild(tvObj_GetFirstChild(p->shadowObject));
   const float size = 4.0f * AvFinite(tvShotPhysics.ballRadius);
   UpdateGroundDecal(decal, size, size, 0.002f, 0xFF000000u);
@@ -82,6 +92,11 @@ void UpdateAimDecal(int32_t player) {
 
 void InitAimLineMeshes(int32_t boosted) {
   HandlerScope scope(kInitAimLineMeshesId);
+  // The aim lines repeat their texture and add their light.
+  for (int32_t mesh : {kAimLineMesh, kAimLineMesh2}) {
+    AvSetMeshByte(mesh, objfield::kMeshClamp, 0);
+    AvSetMeshByte(mesh, objfield::kMeshBlend, 2);
+  }
   tvObj_MeshSetTexture(kAimLineMesh, tvObj_GetImage(boosted == 0 ? kAimLineImage : kAimLineImageBoosted));
   tvObj_Show(kAimLineMesh2, 0.0f);
   for (int32_t mesh : {kAimLineMesh, kAimLineMesh2}) {
@@ -121,6 +136,7 @@ void UpdateAimMarkers(int32_t, float vx, float vy, float vz, float, float, float
     AvSetImageAdditive(kAimDotGlows[i]);
   }
   tvObj_SetLayerTexId(tvObj_GetFirstChild(kAimChevrons), 0, 0);
+  AvSetMeshByte(kAimLineMesh, objfield::kMeshBlend, 2);
   for (int32_t id : kAimDots) tvObj_Show(id, 1.0f);
 
   if (st) st[kAimStateFraction] = std::bit_cast<int32_t>(f);

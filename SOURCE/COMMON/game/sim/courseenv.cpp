@@ -12,6 +12,7 @@
 #include "gui/builtins.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/scene.h"
 #include "render/mdlobj.h"
 #include "render/snow.h"
 #include "render/terrain.h"
@@ -163,6 +164,9 @@ void UpdateCourseEnvironment() {
   snow.windY = tvWind.unit[1] * tvWind.strength;
   const float step = tvSettings.frameTime * tvFrame.stepTime;
   if (std::isfinite(step)) snow.time += step;
+  // Swaying shaders follow the same wind.
+  tvSceneValues.wind[0] = snow.windX;
+  tvSceneValues.wind[1] = snow.windY;
 
   tvHandler_Enter(kUpdateCourseEnvironmentId);
   int32_t* w = CeState();

@@ -107,6 +107,14 @@ const HandlerDecl kFlightTrailDecls[] = {
     {kCeilId},                {kDivideFId},
 };
 
+// The texture clamp byte (1 clamp-to-edge, 0 repeat) and blend-mode byte of a trail mesh.
+void SetTrailBytes(int32_t mesh, uint8_t clamp, uint8_t blend) {
+  GuiObject* o = tvGui_Object(mesh);
+  if (!o || o->type != kObjMesh) return;
+  tvObj_SetField<uint8_t>(o, objfield::kMeshClamp, clamp);
+  tvObj_SetField<uint8_t>(o, objfield::kMeshBlend, blend);
+}
+
 }  // namespace
 
 void GetFlightPositionAt(Vec3* out, float t) {
@@ -168,6 +176,8 @@ int32_t FindFrameClosestToPin(int32_t first, int32_t end) {
 
 void InitBallTrailMesh(int32_t mesh, int32_t texture) {
   HandlerScope scope(kInitBallTrailMeshId);
+  // Clamped and additive; the preset-ball setting, which would make it alpha, is off in this build.
+  SetTrailBytes(mesh, 1, 2);
   tvObj_MeshSetTexture(mesh, texture);
   tvObj_MeshSetSize(mesh, kTrailVertices, kTrailIndices);
   for (int32_t k = 0; k < kTrailPairs - 1; ++k) {
@@ -207,6 +217,7 @@ void BuildBallTrailMesh(int32_t mesh, int32_t step, float width, float window, u
 
 void BuildSecondaryTrailMesh(int32_t mesh, int32_t step, float width, float window, float time) {
   HandlerScope scope(kBuildSecondaryTrailMeshId);
+  SetTrailBytes(mesh, 0, 2);
   step = std::max(step, 1);
   width = Finite(width), window = Finite(window), time = Finite(time);
   const Vec3 camera = CameraTranslation(kShotCameraNode);
