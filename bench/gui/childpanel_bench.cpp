@@ -23,7 +23,7 @@
 #include <vector>
 
 namespace {
-constexpr int32_t kRoot = 1, kHost = 2, kGroup = 3, kFirstPanel = 10, kPanels = 140;
+constexpr int32_t kRoot = 1, kHost = 2, kGroup = 3, kFirstPanel = 40, kPanels = 140;  // after curve 36
 constexpr int32_t kFirstScaled = kFirstPanel + kPanels, kFirstButton = kFirstScaled + kPanels;
 constexpr int32_t kObjects = kFirstButton + kPanels;
 

@@ -17,6 +17,7 @@ namespace {
 using namespace matchoptions;
 constexpr uint8_t kMoTextType = 4;
 constexpr int32_t kModeNothingAtStake = 4, kModeGoldenShot = 6;
+constexpr int32_t kLeaveMatchState = 2212;
 
 // Texts go only to text elements: an update pack decides what an id is.
 void MoText(int32_t object, int32_t text) {
@@ -86,7 +87,13 @@ void RunLeaveMatchConfirm(int32_t id, const void*) {
     tvObj_Show(kStakeTrophies, 0.0f);
   }
   if (HandlerPhase == kPhaseUpdate) {
-    if (MoClicked(kLeaveClose) || MoClicked(kLeaveConfirm)) MoClose();
+    if (MoClicked(kLeaveClose)) {
+      MoClose();
+    } else if (MoClicked(kLeaveConfirm)) {
+      MoClose();
+      // Nothing at stake: the match ends here (the online case is the match flow's).
+      if (MoMatchMode() == kModeNothingAtStake) tvState_RequestSwitch(0, kLeaveMatchState);
+    }
   }
   if (HandlerPhase == kPhaseExit) tvObj_Show(kLeaveRoot, 0.0f);
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
@@ -127,12 +134,16 @@ void RunCurrencyNotice(int32_t id, const void*) {
 // 1781's layout on enter: a taller body with its parts placed from its height.
 void CurrencyPanelStep(const PanelRow&, int32_t*, int32_t phase) {
   if (phase != kPhaseEnter) return;
-  if (const GuiObject* o = tvGui_Object(kCurrencyText); o && o->type == kMoTextType) tvObj_SetTextAlign(kCurrencyText, 3, 0);
+  if (GuiObject* o = tvGui_Object(kCurrencyText); o && o->type == kMoTextType && tvGui_Bytes(o)[appearfield::kTextAlignH] != 3) {
+    tvGui_Bytes(o)[appearfield::kTextAlignH] = 3;
+    o->flags |= kObjChanged;
+  }
   tvPlace_SetHeight(33580, 600.0f);
   tvObj_Show(kCurrencyExtra, 0.0f);
   const float h = tvPlace_Height(33580);
   tvPlace_SetY(33579, -h / 2.0f);
   tvPlace_SetY(33589, h - 100.0f);
+  tvPlace_SetHeight(kCurrencyText, h - 350.0f);  // a text's placed height is its text box's
 }
 
 constexpr PanelRow kMatchOptionPanels[] = {
