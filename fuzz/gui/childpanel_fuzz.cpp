@@ -1,9 +1,8 @@
 // Fuzzes the child panels' transition: a host with two nested panels (the deeper with a
 // duration of 0.5 s) runs frames while the input writes host words and panel records
 // (negative or huge levels, NaN and infinite floats, any tween state), lowers and caps the
-// host and requests panels. After every frame each panel's record holds finite numbers, a
-// tween state in range and a position within its duration, and the counts the panels
-// keep stay within the number of passes run.
+// host and requests panels. After every frame each panel that ran holds finite numbers, a
+// tween state in range and 0/1 flags, and nothing overflows (the sanitizers).
 #include "gui/panel.h"
 #include "gui/state.h"
 
@@ -71,7 +70,10 @@ int32_t Take32(const uint8_t*& p, size_t& n) {
   return v;
 }
 
+// Only a panel that ran this frame has made its record its own.
 void CheckPanel(int32_t id, int32_t frames) {
+  const StateRecord* r = tvState_Record(id);
+  if (!r || r->active == 0) return;
   const ChildTransition t = tvPanel_Transition(id);
   Check(std::isfinite(t.position) && std::isfinite(t.coverTime) && std::isfinite(t.progress));
   Check(t.state >= -1 && t.state <= 2);

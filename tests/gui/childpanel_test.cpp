@@ -7,6 +7,7 @@
 #include "gui/tween.h"
 #include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,16 @@ TEST_F(ChildPanelTest, LowerAndCapMoveOnlyTheOpenAndTargetLevels) {
     EXPECT_EQ(Host()[kHostTargetLevel], c.wantOpen) << c.what;
     EXPECT_EQ(Host()[kHostReadyLevel], c.ready) << c.what;
   }
+}
+
+TEST_F(ChildPanelTest, RequestForAStateWithoutBlockIsDroppedWithOneLine) {
+  Request(P1, 30);
+  testkit::LogCapture log;
+  Request(30000, 3);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(Host()[kHostRequestedPanel], -1);
+  EXPECT_EQ(tvState_Record(H)->current, P1);
+  EXPECT_EQ(T(P1).state, kTweenOpen);
 }
 
 TEST_F(ChildPanelTest, DamagedRecordsAndHostWordsStayInRange) {

@@ -350,6 +350,12 @@ void tvState_RunPendingSwitch(int32_t state) {
   if (!w) return;
   w[kPendCleared] = 0;
   if (w[kPendRequested] != w[kPendAccepted]) {
+    // A request for a state the definition lacks is dropped with one line.
+    if (w[kPendRequested] > 0 && !tvHandler_StateById(w[kPendRequested])) {
+      tvLog_Printf("state %d: requested state %d has no state block, ignored", state, w[kPendRequested]);
+      w[kPendRequested] = w[kPendAccepted] = -1;
+      return;
+    }
     w[kPendAccepted] = w[kPendRequested];
     int32_t deepest = tvState_Deepest(w[kPendAccepted]);
     w[kPendOnPath] = tvState_CountKindOnPath(kStateTransition, deepest, state);
@@ -372,10 +378,10 @@ void LowerScreenTransitionCounts(int32_t screenStateId, int32_t n) {
   const int32_t ready = host[kHostReadyLevel];
   int32_t step = n > 0 ? n : 0;
   if (ready < step) step = ready > 0 ? ready : 0;
-  int32_t open = host[kHostOpenLevel] - step;
-  if (open < 0) open = 0;
-  host[kHostOpenLevel] = open;
-  host[kHostTargetLevel] = open;
+  // Wide: a damaged open level near the int range must not overflow.
+  const int64_t open = std::max<int64_t>(int64_t{host[kHostOpenLevel]} - step, 0);
+  host[kHostOpenLevel] = static_cast<int32_t>(open);
+  host[kHostTargetLevel] = static_cast<int32_t>(open);
 }
 
 namespace {
