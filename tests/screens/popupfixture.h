@@ -14,6 +14,7 @@
 #include "gui/button.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
+#include "game/data/matchplayer.h"
 #include "net/backend/backend.h"
 #include "screens/account/account.h"
 #include "screens/panels/panels.h"
@@ -66,7 +67,6 @@ class PopupFixture : public ::testing::Test {
         {kMatchContainer, PfContainer, nullptr, 40},
         {kMatchSubState, tvState_RunCurrentChildren, nullptr, 40},
         {kMatchScreenState, nullptr, nullptr, 32 * 4},
-        {kMatchModeState, nullptr, nullptr, 16},
     };
     for (int32_t b : kButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     AccountScreens_Decls(decls_);
@@ -130,9 +130,9 @@ class PopupFixture : public ::testing::Test {
     object(kOptionsBody, kObjMaterial);
     object(kLeaveRoot, 1);
     object(kLeaveBody, kObjMaterial);
-    object(kStakeLabel, 1);
-    object(kStakeCoins, 1);
-    object(kStakeTrophies, 1);
+    object(kStakeLabel, kObjText);
+    object(kStakeCoins, kObjText);
+    object(kStakeTrophies, kObjText);
     object(kCurrencyRoot, 1);
     object(kCurrencyBody, kObjMaterial);
     fill(kCurrencyClose + 1, 0);

@@ -6,7 +6,11 @@
 #include "gui/objxform.h"
 #include "gui/style.h"
 
+#include "game/data/tours.h"
+#include "game/data/user.h"
+
 #include <cstring>
+#include <string>
 
 namespace {
 using namespace popupfixture;
@@ -118,25 +122,44 @@ TEST_F(PopupLayerTest, SoundSwitchSavesSfx) {
 }
 
 TEST_F(PopupLayerTest, LeaveConfirmStakeByMode) {
+  tvTours.tours.rows.resize(3);
+  tvTours.tours.rows[2].entryFee = 1500;
+  tvTours.tours.rows[2].trophiesLost = 10;
+  tvUser.tourTrophies[2].count = 4;
+  tvMatch.currentTour = 2;
   struct Case {
     int32_t mode;
-    bool golden, stake;
+    bool golden, coins, trophies;
   };
-  for (const Case& c : {Case{4, false, false}, Case{0, false, true}, Case{6, true, true}}) {
-    Word(kMatchModeState, 0) = c.mode;
+  const Case cases[] = {{4, false, false, false}, {0, false, true, true}, {3, false, true, false}, {6, true, true, true}};
+  for (const Case& c : cases) {
+    tvMatch.matchType = c.mode;
     RequestPopup(kOptions, 40);
     EXPECT_EQ(Word(kLeaveButton, kBtnDisabled), c.golden ? 1 : 0) << c.mode;
     Word(kHost, kHostRequestedPanel) = kLeave;
     Step(40);
     ASSERT_TRUE(Active(kLeave));
-    EXPECT_EQ(tvObj_IsVisible(kStakeCoins) != 0.0f, c.stake) << c.mode;
-    EXPECT_EQ(tvObj_IsVisible(kStakeLabel) != 0.0f, c.stake) << c.mode;
-    EXPECT_EQ(tvObj_IsVisible(kStakeTrophies), 0.0f) << c.mode;
+    EXPECT_EQ(tvObj_IsVisible(kStakeCoins) != 0.0f, c.coins) << c.mode;
+    EXPECT_EQ(tvObj_IsVisible(kStakeLabel) != 0.0f, c.coins) << c.mode;
+    EXPECT_EQ(tvObj_IsVisible(kStakeTrophies) != 0.0f, c.trophies) << c.mode;
+    if (c.coins) EXPECT_NE(std::string(tvObj_Text(tvGui_Object(kStakeCoins))).find("500"), std::string::npos);
+    if (c.trophies) EXPECT_EQ(std::string(tvObj_Text(tvGui_Object(kStakeTrophies))), "4");
     Word(kHost, kHostRequestedPanel) = 0;
     Step(60);
     ASSERT_EQ(Current(kHost), 0);
   }
-  Word(kMatchModeState, 0) = 0;
+  tvUser.tourTrophies[2].count = 0;  // no trophies in the tour: no trophy line
+  tvMatch.matchType = 0;
+  RequestPopup(kLeave, 40);
+  EXPECT_EQ(tvObj_IsVisible(kStakeTrophies), 0.0f);
+  // Leaving an online match only raises the request.
+  tvMatch.realtimeMatch = 1;
+  Click(kLeaveConfirm, 60);
+  EXPECT_EQ(tvMatch.leaveRequest, 1);
+  EXPECT_EQ(tvMatch.quitMatch, 0);
+  EXPECT_FALSE(Active(kLeave));
+  tvMatch = {};
+  tvTours.tours.rows.clear();
 }
 
 }  // namespace

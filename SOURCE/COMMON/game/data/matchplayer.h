@@ -71,6 +71,9 @@ struct MatchValues {
   int32_t matchMode;  // non-zero: attribute effect 18 applies (the golden-shot and event set-ups write it)
   int32_t holeId;  // the Hole row being played
   int32_t flightCamera;  // 1 while a flight-camera state follows the ball
+  int32_t currentTour;   // the Tour row of the match
+  int32_t leaveRequest;  // 1 once the player confirmed leaving; the match flow finishes it
+  int32_t quitMatch;     // 1: the match ends without the flow's own finish
 };
 extern MatchValues tvMatch;
 

@@ -32,8 +32,6 @@ constexpr int32_t kLeaveRoot = 29852, kLeaveBody = 29853, kStakeCoins = 29860, k
 constexpr int32_t kCurrencyRoot = 33576, kCurrencyBody = 33577, kCurrencyTitle = 33586, kCurrencyText = 33588,
                   kCurrencyMain = 33590, kCurrencyMainLabel = 33595, kCurrencyExtra = 33596, kCurrencyClose = 33597;
 enum CurrencyWord : int32_t { kNoticeOnly = 10, kMissing = 11, kGems = 12 };
-// The match mode: word 0 of state 972; 4 nothing at stake, 6 the golden shot.
-constexpr int32_t kMatchModeState = 972;
 constexpr int32_t kShopScreen = 1534;
 enum ShopWord : int32_t { kShopTrigger = 15, kShopJump = 16 };
 }  // namespace matchoptions

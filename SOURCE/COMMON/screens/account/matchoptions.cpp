@@ -11,7 +11,15 @@
 #include "gui/panel.h"
 #include "gui/place.h"
 #include "gui/state.h"
+#include "game/data/matchplayer.h"
+#include "game/data/numberformat.h"
+#include "game/data/rootstate.h"
+#include "game/data/tours.h"
+#include "game/data/user.h"
 #include "net/backend/backend.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 using namespace matchoptions;
@@ -30,9 +38,30 @@ bool MoClicked(int32_t id) {
   const int32_t* b = MoButton(id);
   return b && b[kBtnClicked] != 0;
 }
-int32_t MoMatchMode() {
-  const int32_t* w = tvHandler_StateAtLeast(kMatchModeState, 1);
-  return w ? w[0] : 0;
+int32_t MoMatchMode() { return tvMatch.matchType; }
+constexpr int32_t kIconCoin = 0, kIconTrophy = 2, kModeNoTrophies = 3;
+
+// An amount with separators and its inline icon.
+void MoAmount(int32_t object, int64_t value, int32_t icon) {
+  const GuiObject* o = tvGui_Object(object);
+  if (!o || o->type != kMoTextType) return;
+  char text[160];
+  snprintf(text, sizeof text, "%s%s", FormatNumberWithSeparators(value), InlineIconText(icon));
+  tvObj_SetText(object, text, 0);
+}
+
+// What leaving the match costs: the tour's entry fee and the trophies it can take.
+void MoShowStake() {
+  const bool stake = MoMatchMode() != kModeNothingAtStake;
+  const TourRow* tour = stake ? tvTours.tours.Get(tvMatch.currentTour) : nullptr;
+  tvObj_Show(kStakeCoins, stake ? 1.0f : 0.0f);
+  tvObj_Show(kStakeLabel, stake ? 1.0f : 0.0f);
+  if (stake) MoAmount(kStakeCoins, tour ? tour->entryFee : 0, kIconCoin);
+  int32_t trophies = 0;
+  if (stake && tour && MoMatchMode() != kModeNoTrophies && tvMatch.currentTour >= 0 && tvMatch.currentTour < kTourRows)
+    trophies = std::min(tvUser.tourTrophies[tvMatch.currentTour].count, tour->trophiesLost);
+  if (trophies >= 1) MoAmount(kStakeTrophies, trophies, kIconTrophy);
+  tvObj_Show(kStakeTrophies, trophies >= 1 ? 1.0f : 0.0f);
 }
 void MoRequestPopup(int32_t popup) {
   if (int32_t* host = tvHandler_StateAtLeast(kPopupContainerStateId, kPanelHostWords)) host[kHostRequestedPanel] = popup;
@@ -81,18 +110,19 @@ void RunLeaveMatchConfirm(int32_t id, const void*) {
     MoText(kStakeLabel, 821);
     MoText(29871, 30);
     MoText(29880, 823);
-    const bool stake = MoMatchMode() != kModeNothingAtStake;
-    tvObj_Show(kStakeCoins, stake ? 1.0f : 0.0f);
-    tvObj_Show(kStakeLabel, stake ? 1.0f : 0.0f);
-    tvObj_Show(kStakeTrophies, 0.0f);
+    MoShowStake();
   }
   if (HandlerPhase == kPhaseUpdate) {
     if (MoClicked(kLeaveClose)) {
       MoClose();
     } else if (MoClicked(kLeaveConfirm)) {
+      tvMatch.leaveRequest = 1;
       MoClose();
-      // Nothing at stake: the match ends here (the online case is the match flow's).
-      if (MoMatchMode() == kModeNothingAtStake) tvState_RequestSwitch(0, kLeaveMatchState);
+      // An online match is finished by the match flow, unless nothing is at stake.
+      if (!tvMatch.realtimeMatch || MoMatchMode() == kModeNothingAtStake) {
+        tvMatch.quitMatch = 1;
+        tvState_RequestSwitch(0, kLeaveMatchState);
+      }
     }
   }
   if (HandlerPhase == kPhaseExit) tvObj_Show(kLeaveRoot, 0.0f);
