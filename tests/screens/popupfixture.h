@@ -31,6 +31,8 @@ using namespace popuplayer;
 using namespace matchoptions;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int32_t kMatchSubState = 2133;
+// The shop's sliding pop-up body (a row of the shop's table, opened here on its own).
+constexpr int32_t kShopSlidePanel = 1873, kShopSlideButton = 34084, kShopSlideBody = 34085;
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -69,7 +71,9 @@ class PopupFixture : public ::testing::Test {
         {kMatchScreenState, nullptr, nullptr, 32 * 4},
     };
     for (int32_t b : kButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
+    decls_.push_back({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});
     AccountScreens_Decls(decls_);
+    ShopPanels_Decls(decls_);
     FrontEndPanels_Decls(decls_);
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
@@ -104,6 +108,9 @@ class PopupFixture : public ::testing::Test {
     fill(36, 1);
     d.Add(13, 1);
     d.SetSampledCurve(36, {0.0f, 1.0f});
+    fill(43, 1);
+    d.Add(13, 1);
+    d.SetSampledCurve(43, {0.0f, 1.0f});
     state(1001, 1);
     state(kScreenHostId, 1001);
     state(kHomeScreen, kScreenHostId);
@@ -122,6 +129,7 @@ class PopupFixture : public ::testing::Test {
     state(kLeave, kLeavePanel);
     state(kCurrencyPanel, kInputLock);
     state(kCurrency, kCurrencyPanel);
+    state(kShopSlidePanel, kInputLock);
     state(kMatchContainer, 1001);
     state(kMatchSubState, kMatchContainer);
     object(kDimImage, kObjImage);
@@ -135,7 +143,8 @@ class PopupFixture : public ::testing::Test {
     object(kStakeTrophies, kObjText);
     object(kCurrencyRoot, 1);
     object(kCurrencyBody, kObjMaterial);
-    fill(kCurrencyClose + 1, 0);
+    object(kShopSlideBody, kObjTransform);
+    fill(kShopSlideBody + 1, 0);
     return d;
   }
 

@@ -162,4 +162,23 @@ TEST_F(PopupLayerTest, LeaveConfirmStakeByMode) {
   tvTours.tours.rows.clear();
 }
 
+TEST_F(PopupLayerTest, ShopSlidePanelComesUpFromBelowTheScreen) {
+  const float savedHeight = tvSettings.canvasHeight;
+  tvSettings.canvasHeight = 1000.0f;
+  const float from = 520.0f + 0.75f * 1000.0f;
+  auto y = [] { return tvObj_Field<float>(tvGui_Object(kShopSlideBody), objfield::kXformPosition + 4); };
+  RequestPopup(kShopSlidePanel, 2);  // accepted, then entered and one step open
+  EXPECT_NEAR(y(), from + (520.0f - from) * (kDt / 0.375f), 0.5f);
+  EXPECT_EQ(Word(kShopSlideButton, kButtonBlockWord), 0);
+  Step(30);
+  EXPECT_NEAR(y(), 520.0f, 1e-3f);
+  Word(kHost, kHostRequestedPanel) = 0;
+  Step(2);
+  EXPECT_EQ(Word(kShopSlideButton, kButtonBlockWord), 1);  // closing: blocked
+  Step(40);
+  EXPECT_EQ(Current(kHost), 0);
+  EXPECT_EQ(Word(kShopSlideButton, kButtonBlockWord), 0);
+  tvSettings.canvasHeight = savedHeight;
+}
+
 }  // namespace
