@@ -150,7 +150,7 @@ class BallGridTest : public ::testing::Test {
       add({l.close, nullptr, nullptr, kHudPanelWords * 4});
     }
     add({kBallSetPopup, nullptr, nullptr, (kPopupModeWord + 1) * 4});
-    add({kPopupContainerStateId, nullptr, nullptr, (kPendingPopupWord + 1) * 4});
+    add({kPopupContainerStateId, nullptr, nullptr, (kHostRequestedPanel + 1) * 4});
     tvHandler_RemoveTables();
     GameCatalogue_Set(extra_);
     tvHandler_InstallTables();
@@ -388,7 +388,7 @@ TEST_F(BallGridTest, ATapEquipsTheBallOrAsksForTheBallSetPopup) {
       tvMatchPlayers[0].selectedBall = 1;
       if (c.count) Own(0, 2, c.count);
       tvHandler_StateById(l.close)[kHudOpen] = 1;
-      tvHandler_StateById(kPopupContainerStateId)[kPendingPopupWord] = 0;
+      tvHandler_StateById(kPopupContainerStateId)[kHostRequestedPanel] = 0;
       Show(l, 0);
       // Ball 1 is in play: its card is selected, the other is not.
       EXPECT_EQ(Card(l, CopyOf(l, 0))[kCardInPlay], 1);
@@ -400,11 +400,11 @@ TEST_F(BallGridTest, ATapEquipsTheBallOrAsksForTheBallSetPopup) {
       if (c.equips) {
         EXPECT_EQ(tvMatchPlayers[0].selectedBall, 2);
         EXPECT_EQ(tvHandler_StateById(l.close)[kHudOpen], 0);
-        EXPECT_EQ(tvHandler_StateById(kPopupContainerStateId)[kPendingPopupWord], 0);
+        EXPECT_EQ(tvHandler_StateById(kPopupContainerStateId)[kHostRequestedPanel], 0);
       } else {
         EXPECT_EQ(tvMatchPlayers[0].selectedBall, 1);
         EXPECT_EQ(tvHandler_StateById(l.close)[kHudOpen], 1);
-        EXPECT_EQ(tvHandler_StateById(kPopupContainerStateId)[kPendingPopupWord], kBallSetPopup);
+        EXPECT_EQ(tvHandler_StateById(kPopupContainerStateId)[kHostRequestedPanel], kBallSetPopup);
         EXPECT_EQ(tvHandler_StateById(kBallSetPopup)[kPopupBallWord], 2);
         EXPECT_EQ(tvHandler_StateById(kBallSetPopup)[kPopupModeWord], 0);
       }

@@ -324,8 +324,12 @@ TEST_F(StateTest, TransitionHelpers) {
 TEST_F(StateTest, PendingSwitchWaitsForItsRequiredCount) {
   Start();
   int32_t* w = tvHandler_StateById(R);
-  // A block at its zero defaults asks for no switch to state 0.
+  // Accepted 0 asks the state to close its current sub-state (hosts start at -1).
   tvState_RunPendingSwitch(R);
+  ASSERT_EQ(tvStateTree.pendingCount, 1);
+  EXPECT_EQ(tvStateTree.pendingTo[0], 0);
+  tvStateTree.pendingCount = 0;
+  tvState_RunPendingSwitch(R);  // nothing accepted any more
   EXPECT_EQ(tvStateTree.pendingCount, 0);
   // Required 0: a new target switches at once and both words return to -1.
   w[kPendRequested] = C;

@@ -84,7 +84,7 @@ class Clans : public pollerkit::PollerTest {
     Answer(id, status, reply);
     PollClanListReplies();
   }
-  static int32_t Popup() { return Word(kPopupContainerStateId, kPendingPopupWord); }
+  static int32_t Popup() { return Word(kPopupContainerStateId, kHostRequestedPanel); }
   static void LoadClanDivisions(const char* json) {
     ASSERT_TRUE(tvDoc_LoadText(0, json));
     LoadClanTables();
@@ -168,7 +168,7 @@ TEST_F(Clans, FailedActionsRequestTheirPopupsByKindAndText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Block(kPopupContainerStateId)[kPendingPopupWord] = 0;
+    Block(kPopupContainerStateId)[kHostRequestedPanel] = 0;
     Replies().nameClean = 0;
     Replies().nameFree = 1;
     tvClanScreens.mode = 2;
@@ -181,7 +181,7 @@ TEST_F(Clans, FailedActionsRequestTheirPopupsByKindAndText) {
     EXPECT_EQ(Replies().nameFree, c.nameFree);
   }
   // The clan area closed: "already in a clan" asks for nothing.
-  Block(kPopupContainerStateId)[kPendingPopupWord] = 0;
+  Block(kPopupContainerStateId)[kHostRequestedPanel] = 0;
   tvClanScreens.mode = 0;
   Action(kClanSettings, 500, "");
   EXPECT_EQ(Popup(), 0);

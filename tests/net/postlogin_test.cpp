@@ -2,6 +2,7 @@
 // tutorial, league and pack decisions, the bundles on offer and their customisation order,
 // and the friends' notification. Calls are answered in their slots as the pump would.
 #include "net/backend/startup.h"
+#include "gui/ids.h"
 
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
@@ -400,7 +401,7 @@ TEST_F(PostLogin, TutorialStateFollowsTrophiesAndTheClientData) {
     EXPECT_EQ(tvClientData.sfx, c.sfx);
     EXPECT_EQ(Stored("StoredDevId").empty(), c.ftueStage != 0 || c.trophies > 0);
     // A finished tutorial sends the player home.
-    EXPECT_EQ(Word(kStateFrontEnd, kFrontEndRequestedWord), c.stage == -1 ? kStateHome : 0);
+    EXPECT_EQ(Word(kScreenHostId, kHostRequestedPanel), c.stage == -1 ? kStateHome : 0);
   }
 }
 
@@ -438,7 +439,7 @@ TEST_F(PostLogin, HomeScreenFollowsTheLeagueResultAndTheMedalPopUp) {
     char reply[512];
     snprintf(reply, sizeof reply, kLeagues, c.badges ? ",\"Badges\":[{\"Id\":3}]" : "");
     RunToSetUp(reply);
-    EXPECT_EQ(Word(kStateFrontEnd, kFrontEndRequestedWord), c.screen);
+    EXPECT_EQ(Word(kScreenHostId, kHostRequestedPanel), c.screen);
     EXPECT_EQ(Word(1337, 11), c.followUp);
     EXPECT_EQ(Word(1337, 10), c.followUp ? 1810 : 0);
     EXPECT_EQ(Word(1809, 10), c.followUp ? 267 : 0);

@@ -257,7 +257,7 @@ TEST_F(Purchases, TheWalletReaderRunsAtOnceAndKeepsItsOwnPendingCall) {
 
 TEST_F(Purchases, CoinRequestRepliesFillTheListsWithFriendsOnly) {
   tvUser.coins = 1000;
-  Block(kPopupContainerStateId)[kPendingPopupWord] = 1777;
+  Block(kPopupContainerStateId)[kHostRequestedPanel] = 1777;
   struct Case {
     const char* name;
     int32_t kind;
@@ -288,7 +288,7 @@ TEST_F(Purchases, CoinRequestRepliesFillTheListsWithFriendsOnly) {
       EXPECT_EQ(last.friendIndex, c.lastFriend);
     }
   }
-  EXPECT_EQ(Word(kPopupContainerStateId, kPendingPopupWord), 0);  // cleared by the send
+  EXPECT_EQ(Word(kPopupContainerStateId, kHostRequestedPanel), 0);  // cleared by the send
   EXPECT_EQ(CoinRequestCoinChange(), 250);
   EXPECT_EQ(tvUser.coins, 1250);
   const CoinRequestRow& r = tvUser.receivedRequests[0];
@@ -340,7 +340,7 @@ TEST_F(Purchases, TheLastFinishedCallRefreshesTheScreensAndTheBadges) {
   tvGlobalValue_Set(33, 60);
   Block(kRequestBadgesId)[0] = 1;  // the inbox event waits
   Block(kFrontEndStateId)[2] = 2;
-  Block(kPopupContainerStateId)[kPendingPopupWord] = 1741;
+  Block(kPopupContainerStateId)[kHostRequestedPanel] = 1741;
   int32_t a = CoinCall(kCoinGetReceived, 0, "");
   CoinCall(kCoinGetSent, 200, CoinRequestListBuilder().Json());
   PollCoinRequestReplies();
@@ -349,7 +349,7 @@ TEST_F(Purchases, TheLastFinishedCallRefreshesTheScreensAndTheBadges) {
   Answer(a, 200, CoinRequestListBuilder().Received("friend-a", 1, 1, 10).Json());
   PollCoinRequestReplies();
   for (int32_t flag : Coin().screenRefresh) EXPECT_EQ(flag, 1);
-  EXPECT_EQ(Word(kPopupContainerStateId, kPendingPopupWord), 0);
+  EXPECT_EQ(Word(kPopupContainerStateId, kHostRequestedPanel), 0);
   EXPECT_EQ(Word(kRequestBadgesId, 0), 0);
   EXPECT_EQ(Count(Calls(), "{\\\"waitingRequests\\\":1,\\\"fbFriends\\\":2}") + Count(Calls(), "{\"waitingRequests\":1,\"fbFriends\":2}"), 1)
       << Calls();

@@ -56,7 +56,7 @@ class Shots : public pollerkit::PollerTest {
     Answer(ShotsState()->callId, 200, reply);
     PollShotsReply();
   }
-  static int32_t Popup() { return Word(kPopupContainerStateId, kPendingPopupWord); }
+  static int32_t Popup() { return Word(kPopupContainerStateId, kHostRequestedPanel); }
 };
 
 TEST_F(Shots, GameNumbersAndFavourites) {
@@ -205,7 +205,7 @@ TEST_F(Shots, QrScanFailuresAskForTheirPopups) {
     GiftCodeState* s = GiftCodes();
     tvStr_Assign(&s->otherName, "");
     s->giftErrorShown = 0;
-    Block(kPopupContainerStateId)[kPendingPopupWord] = 0;
+    Block(kPopupContainerStateId)[kHostRequestedPanel] = 0;
     int32_t id = SendGiftCodeCall(kGiftKindReadQr, 0);
     ASSERT_GT(id, 0);
     // The message as the pump keeps it: still JSON-escaped.
@@ -224,7 +224,7 @@ TEST_F(Shots, QrScanFailuresAskForTheirPopups) {
     }
   }
   // An offer-code failure asks for nothing.
-  Block(kPopupContainerStateId)[kPendingPopupWord] = 0;
+  Block(kPopupContainerStateId)[kHostRequestedPanel] = 0;
   int32_t id = SendGiftCodeCall(1, 0);
   ASSERT_GT(id, 0);
   Answer(id, 500);

@@ -56,6 +56,7 @@ const HandlerDecl kExtraDecls[] = {
     {1732, NoState, nullptr, 64 * 4},  {2132, NoState, nullptr, 64 * 4}, {37915, NoState, nullptr, 64 * 4},
     {38064, NoState, nullptr, 64 * 4}, {1789, NoState, nullptr, 64 * 4}, {33526, NoState, nullptr, 64 * 4},
     {1112, NoState, nullptr, 64 * 4},  {1114, NoState, nullptr, 64 * 4},  // the menus' hosts
+    {1118, NoState, nullptr, 128 * 4},  // the home screen: the deep links' words
 };
 
 class Flow : public ::testing::Test {

@@ -242,7 +242,7 @@ TEST_F(Wallet, ACollectShowsASummaryForTwoKindsAndFliesOneGainToItsCounter) {
   tvUser.coins = 1000;
   tvRewards.sourceKind = 6;
   Collect(200, WalletUserBuilder().Coins(1500).Ball(21, 11).Json());
-  EXPECT_EQ(Word(kPopupContainerStateId, kPendingPopupWord), kRewardsSummaryPopup);
+  EXPECT_EQ(Word(kPopupContainerStateId, kHostRequestedPanel), kRewardsSummaryPopup);
   EXPECT_EQ(tvRewards.summarySourceKind, 6);
   EXPECT_EQ(R().coinGain, 500);
   EXPECT_EQ(W().coinGain, 500);
@@ -252,16 +252,16 @@ TEST_F(Wallet, ACollectShowsASummaryForTwoKindsAndFliesOneGainToItsCounter) {
   EXPECT_EQ(W().firstNewBadge, -1);
 
   // One club alone: neither the pop-up nor a burst.
-  Block(kPopupContainerStateId)[kPendingPopupWord] = 0;
+  Block(kPopupContainerStateId)[kHostRequestedPanel] = 0;
   Collect(200, WalletUserBuilder().Club(31, 1, 2).Json());
   EXPECT_EQ(R().gainedClubCount, 1);
   EXPECT_EQ(W().gainedClubIds[0], 31);
-  EXPECT_EQ(Word(kPopupContainerStateId, kPendingPopupWord), 0);
+  EXPECT_EQ(Word(kPopupContainerStateId, kHostRequestedPanel), 0);
   EXPECT_EQ(Word(rewardid::kSpawnBallBurst, 0), 0);
 
   // One ball alone: the ten-ball burst's block holds it.
   Collect(200, WalletUserBuilder().Ball(21, 14).Json());
-  EXPECT_EQ(Word(kPopupContainerStateId, kPendingPopupWord), 0);
+  EXPECT_EQ(Word(kPopupContainerStateId, kHostRequestedPanel), 0);
   EXPECT_EQ(Word(rewardid::kSpawnBallBurst, 0), 21);
   EXPECT_EQ(Word(rewardid::kSpawnBallBurst, kBallBurstSlots), 3);
 }

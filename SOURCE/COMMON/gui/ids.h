@@ -27,8 +27,20 @@ enum ConnectionLostWord : int32_t { kLostClearedWord = 10, kLost401 = 11, kLost4
 constexpr int32_t kReconnectStateId = 1029;
 constexpr int32_t kFrontEndStateId = 1114;
 constexpr int32_t kFrontEndLeaveWord = 13;     // raised when the session or connection is lost
-constexpr int32_t kPopupContainerStateId = 1732;
-constexpr int32_t kPendingPopupWord = 13;      // PendingPopupState
+constexpr int32_t kPopupContainerStateId = 1732;  // the pop-up layer, a panel host
+constexpr int32_t kScreenHostId = 1112;           // the front-end host of the full screens
+// Words 10-15 of a panel host's block (1112, 1732), kept by tvState_RunPendingSwitch and
+// the child panels' transitions. A screen asks for a panel by writing its state id into
+// kHostRequestedPanel (-1 no request, 0 close the current one).
+enum PanelHostWord : int32_t {
+  kHostTargetLevel = 10,      // the level the host is heading for
+  kHostOpenLevel = 11,        // panels at or below it stay open
+  kHostReadyLevel = 12,       // the deepest level that has not finished closing
+  kHostRequestedPanel = 13,
+  kHostAcceptedPanel = 14,    // the request being carried out, -1 none
+  kHostDeepestPosition = 15,  // float: the largest panel position seen this frame
+  kPanelHostWords = 16,
+};
 constexpr int32_t kPopupInvalidSessionId = 1787;
 constexpr int32_t kPopupDownloadFailedId = 1789;
 constexpr int32_t kPopupErrorCodeWord = 10;    // of 1789: the failed download's error code

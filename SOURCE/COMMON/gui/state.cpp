@@ -3,7 +3,11 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "gui/gui.h"
+#include "gui/tween.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -346,18 +350,28 @@ void tvState_RunPendingSwitch(int32_t state) {
   if (!w) return;
   w[kPendCleared] = 0;
   if (w[kPendRequested] != w[kPendAccepted]) {
+    // A request for a state the definition lacks (no state object with a block, say a
+    // button's id) is dropped with one line: the host would wait on it for ever.
+    const int32_t wanted = w[kPendRequested];
+    if (wanted > 0 && !(IsStateObject(tvGui_Object(wanted)) && tvHandler_StateAtLeast(wanted, 10))) {
+      tvLog_Printf("error - state %d: no state %d in the definition, request ignored", state, wanted);
+      w[kPendRequested] = w[kPendAccepted] = -1;
+      return;
+    }
     w[kPendAccepted] = w[kPendRequested];
     int32_t deepest = tvState_Deepest(w[kPendAccepted]);
     w[kPendOnPath] = tvState_CountKindOnPath(kStateTransition, deepest, state);
     w[kPendActive] = tvState_CountActiveTransitions(deepest);
     tvState_MarkTargetPath(state, deepest);
   }
-  // 0 is no state: a block still at its zero defaults asks for nothing.
-  if (w[kPendAccepted] > 0 && w[kPendRequired] <= w[kPendActive]) {
+  // 0 closes the current sub-state: hosts declare -1 in words 13 and 14 as their default.
+  if (w[kPendAccepted] >= 0 && w[kPendRequired] <= w[kPendActive]) {
     tvState_RequestSwitch(state, w[kPendAccepted]);
     w[kPendRequested] = w[kPendAccepted] = -1;
   }
 }
+
+void tvState_PanelHostDefaults(int32_t* block) { block[kHostRequestedPanel] = block[kHostAcceptedPanel] = -1; }
 
 void LowerScreenTransitionCounts(int32_t screenStateId, int32_t n) {
   int32_t* host = tvHandler_StateAtLeast(screenStateId, kHostReadyLevel + 1);
@@ -368,8 +382,91 @@ void LowerScreenTransitionCounts(int32_t screenStateId, int32_t n) {
   const int32_t ready = host[kHostReadyLevel];
   int32_t step = n > 0 ? n : 0;
   if (ready < step) step = ready > 0 ? ready : 0;
-  int32_t open = host[kHostOpenLevel] - step;
-  if (open < 0) open = 0;
-  host[kHostOpenLevel] = open;
-  host[kHostTargetLevel] = open;
+  // Wide: a damaged open level near the int range must not overflow.
+  const int64_t open = std::max<int64_t>(int64_t{host[kHostOpenLevel]} - step, 0);
+  host[kHostOpenLevel] = static_cast<int32_t>(open);
+  host[kHostTargetLevel] = static_cast<int32_t>(open);
+}
+
+namespace {
+// Transition records and host words come from state blocks that anything may have
+// written: what is not a finite number reads 0, levels stay in a sane range.
+constexpr int32_t kMaxPanelLevel = 1 << 20;
+float StFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
+float StWordF(const int32_t* w, int32_t i) { return StFinite(std::bit_cast<float>(w[i])); }
+void StSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
+int32_t StLevel(int32_t v) { return std::clamp(v, -kMaxPanelLevel, kMaxPanelLevel); }
+int32_t StChange(int32_t now, int32_t before) { return now == before ? 0 : (now ? 1 : -1); }
+}  // namespace
+
+ChildTransition UpdateScreenChildTransition(int32_t hostId, int32_t selfId, ChildTransition in) {
+  if (HandlerPhase == kPhaseCreate) return in;
+  int32_t* host = tvHandler_StateAtLeast(hostId, kPanelHostWords);
+  if (!host) {
+    tvLog_Printf("error - panel %d: host %d has no panel host words", selfId, hostId);
+    return in;
+  }
+  ChildTransition t = in;
+  t.level = std::clamp(t.level, 0, kMaxPanelLevel);
+  t.duration = std::max(StFinite(t.duration), 0.0f);
+  t.position = std::clamp(StFinite(t.position), 0.0f, t.duration);
+  t.progress = StFinite(t.progress);
+  t.coverTime = std::clamp(StFinite(t.coverTime), 0.0f, kMaxCoverTime);
+  t.coverDuration = StFinite(t.coverDuration);
+  if (t.state < kTweenClosing || t.state > kTweenOpen) t.state = kTweenClosed;
+  const int32_t phase = HandlerPhase;
+  if (phase == kPhaseEnter) {
+    t.level = tvState_CountKindOnPath(kStateTransition, selfId, hostId);
+    host[kHostTargetLevel] = host[kHostOpenLevel] = host[kHostReadyLevel] = t.level;
+    t.open = 1;
+    t.coverTime = 0.0f;
+  }
+  // Deeper panels first: a parent reads the positions its children report this frame.
+  tvState_RunChildren(selfId);
+  HandlerPhase = phase;
+  if (phase == kPhaseUpdate) {
+    t.open = StLevel(host[kHostOpenLevel]) >= t.level ? 1 : 0;
+    OpenCloseTween tw;
+    tvTween_InitOpenClose(&tw, t.open, t.state, t.moved, t.position, t.duration, t.progress, t.spare);
+    t.state = tw.state;
+    t.moved = tw.changed;
+    // A step time that is not a finite number must not reach the record.
+    t.position = std::clamp(StFinite(tw.position), 0.0f, t.duration);
+    t.progress = StFinite(tw.progress);
+    const float deepest = std::max(StWordF(host, kHostDeepestPosition), 0.0f);
+    if (t.state == kTweenClosing) t.position = std::max(t.position, deepest);
+    if (t.state == kTweenClosed && StLevel(host[kHostReadyLevel]) == t.level) {
+      host[kHostReadyLevel] = t.level - 1;
+      if (host[kHostAcceptedPanel] == -1) tvState_RequestSwitch(ParentOf(selfId), 0);
+    }
+    const float dt = std::max(StFinite(tvTween_ElapsedTime()), 0.0f);
+    const int32_t requested = host[kHostRequestedPanel];
+    if (StLevel(host[kHostTargetLevel]) > t.level && requested > 0 && tvState_IsDescendant(requested, selfId))
+      t.coverTime = std::min(t.coverTime + dt, kMaxCoverTime);
+    else
+      t.coverTime = std::max({t.coverTime - dt, deepest, 0.0f});
+    StSetF(host, kHostDeepestPosition, std::max(deepest, t.position));
+  } else if (phase == kPhaseExit) {
+    host[kHostReadyLevel] = t.level - 1;
+    t.state = kTweenClosed;
+  }
+  const bool exiting = phase == kPhaseExit;
+  t.hidden = !exiting && (t.state == kTweenClosed || t.state == kTweenClosing) ? 1 : 0;
+  t.opening = !exiting && t.state == kTweenOpening ? 1 : 0;
+  t.covered = !exiting && t.level < StLevel(host[kHostReadyLevel]) ? 1 : 0;
+  t.hiddenChange = StChange(t.hidden, in.hidden != 0);
+  t.openingChange = StChange(t.opening, in.opening != 0);
+  t.coveredChange = StChange(t.covered, in.covered != 0);
+  return t;
+}
+
+void CapScreenTransitionLevel(int32_t hostId, int32_t n) {
+  HandlerScope scope(kOpCapScreenTransitionLevel);
+  int32_t* host = tvHandler_StateAtLeast(hostId, kHostReadyLevel + 1);
+  if (!host) {
+    tvLog_Printf("error - state %d has no panel host words, level not capped", hostId);
+    return;
+  }
+  host[kHostOpenLevel] = std::min(host[kHostOpenLevel], n);
+  host[kHostTargetLevel] = host[kHostOpenLevel];
 }

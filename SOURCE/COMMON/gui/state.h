@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/ids.h"
+
 // The script state tree: the game's logic states (script objects of class 1) run in a
 // tree, each pass in the HandlerPhase of engine/handler.h (-1 create, 1 enter,
 // 2 update, 3 exit). A group runs all its children; any other state runs only its
@@ -89,9 +91,45 @@ constexpr int32_t kOpRunPendingSwitch = 27;
 // Called by state handlers in their update pass; the counts are taken once per request.
 void tvState_RunPendingSwitch(int32_t state);
 
-// Panel host words (10-12) that the child panels' transitions and the switch share.
-enum PanelHostWord : int32_t { kHostTargetLevel = 10, kHostOpenLevel = 11, kHostReadyLevel = 12 };
+// A child panel's open, close and cover record: words 10-25 of the panel's block, handed
+// to UpdateScreenChildTransition by value and replaced by its result on every pass but
+// create. Fields 2-8 are an OpenCloseTween in its usual order.
+struct ChildTransition {
+  int32_t level;         // kind-2 states from the panel up to below the host, itself included
+  int32_t open;          // target of the tween
+  int32_t state;         // TweenState
+  int32_t moved;         // the position changed in this step
+  float position;        // seconds open, 0..duration
+  float duration;        // set by the panel on enter
+  float progress;        // position / duration
+  int32_t spare;         // carried unchanged
+  float coverTime;       // 0..0.5: rises while a deeper panel comes over this one
+  float coverDuration;   // the panel's dimming window, carried unchanged
+  int32_t hidden;        // closed or closing
+  int32_t opening;
+  int32_t covered;       // a deeper panel is registered
+  int32_t hiddenChange;  // +1 became set, -1 became clear, 0 unchanged
+  int32_t openingChange;
+  int32_t coveredChange;
+};
+static_assert(sizeof(ChildTransition) == 64, "sixteen words");
+constexpr int32_t kChildTransitionWord = 10;  // where a panel keeps it in its block
+constexpr float kMaxCoverTime = 0.5f;
+
+// Runs one pass of a child panel under host (1112 or 1732): registers it on enter, runs
+// its children, steps the tween on update (closing no faster than the panels below it,
+// lowering the host's ready level when closed) and clears it on exit. The host's words
+// 10-15 are shared with tvState_RunPendingSwitch. A host without them leaves the record
+// as it came (log line). Levels and floats from the record are checked, not trusted.
+ChildTransition UpdateScreenChildTransition(int32_t hostId, int32_t selfId, ChildTransition t);
+constexpr int32_t kOpCapScreenTransitionLevel = 1712;
+// open level = min(open level, n), then target level = open level.
+void CapScreenTransitionLevel(int32_t hostId, int32_t n);
+
 // Closes the top n panels of a host (1732: the pop-up layer): its open level is lowered by
 // min(ready level, max(n, 0)), not below 0, and copied to the target level. A host without
 // those words is left alone (log line).
+// A panel host's block defaults: no request and none accepted (-1; 0 closes the current one).
+void tvState_PanelHostDefaults(int32_t* block);
+
 void LowerScreenTransitionCounts(int32_t screenStateId, int32_t n);

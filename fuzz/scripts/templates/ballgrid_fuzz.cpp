@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   g_bgDecls.push_back({kCloseA, nullptr, nullptr, kHudPanelWords * 4});
   g_bgDecls.push_back({kBallSetPopup, nullptr, nullptr, (kPopupModeWord + 1) * 4});
-  g_bgDecls.push_back({kPopupContainerStateId, nullptr, nullptr, (kPendingPopupWord + 1) * 4});
+  g_bgDecls.push_back({kPopupContainerStateId, nullptr, nullptr, (kHostRequestedPanel + 1) * 4});
   tvHandler_SetCatalogue(g_bgDecls.data(), static_cast<int32_t>(g_bgDecls.size()));
   tvHandler_InstallTables();
   return 0;

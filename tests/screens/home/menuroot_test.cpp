@@ -51,8 +51,8 @@ class MenuRoot : public ::testing::Test {
     tvClientData.SCI = 0;
   }
   void ClearRequests() {
-    Rig::SetWord(kScreenHostId, kRequestWord, -1);
-    Rig::SetWord(kPopupHostId, kRequestWord, -1);
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, -1);
+    Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
     for (int32_t w : {kDeferInvite, kDeferInbox, kDeferGolden, kDeferTournaments, kDeferHub, kDeferAccount,
                       kDeferClanArea})
       Rig::SetWord(kHomeScreenId, w, 0);
@@ -90,12 +90,12 @@ TEST_F(MenuRoot, PushesReportTheirEventAndServerPushesRequestScreens) {
   tvGlobalValue_Set(57, 1);
   for (const Case& c : cases) {
     ClearRequests();
-    Rig::SetWord(kScreenHostId, kRequestWord, c.preset);
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, c.preset);
     Rig::SetWord(1620, 2, c.busy ? 2 : 0);
     MenuRoot_HandlePush(c.push);
     Rig::SetWord(1620, 2, 0);
-    EXPECT_EQ(Rig::Word(kScreenHostId, kRequestWord), c.screen) << c.name;
-    EXPECT_EQ(Rig::Word(kPopupHostId, kRequestWord), c.popup) << c.name;
+    EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), c.screen) << c.name;
+    EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), c.popup) << c.name;
     for (int32_t w : {kDeferInvite, kDeferTournaments, kDeferClanArea})
       EXPECT_EQ(Rig::Word(kHomeScreenId, w), w == c.deferred ? 1 : 0) << c.name << " word " << w;
     const std::vector<std::string> events = rig.Events(154);
@@ -128,7 +128,7 @@ TEST_F(MenuRoot, APushTakenByTheRootEscapesItsTextAndCutsItAtAWholeCharacter) {
   events = rig.Events(154);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], Body(std::string(126, 'a'), "-0", 1, false));
-  EXPECT_EQ(Rig::Word(kScreenHostId, kRequestWord), -1);  // not "Server"
+  EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), -1);  // not "Server"
 }
 
 TEST_F(MenuRoot, ALongPauseRestartsFromTheLogin) {
@@ -218,10 +218,10 @@ TEST_F(MenuRoot, TheClanChatIsHeldForItsCountThenClosed) {
 TEST_F(MenuRoot, ARequestForAStateTheDefinitionLacksIsIgnored) {
   for (int32_t missing : {4242, 7380, 99999}) {
     log.Clear();
-    Rig::SetWord(kScreenHostId, kRequestWord, missing);
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, missing);
     rig.Frame();
     EXPECT_EQ(log.Count("request ignored"), 1) << missing;
-    EXPECT_EQ(Rig::Word(kScreenHostId, kRequestWord), -1) << missing;
+    EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), -1) << missing;
     EXPECT_TRUE(Rig::Active(kHomeScreenId)) << missing;
   }
 }
@@ -232,8 +232,8 @@ TEST_F(MenuRoot, ClanSnapshotsAskForTheClanDataOrTheSearch) {
   Rig::SetWord(kInterludeId, 10, 1777);
   RequestClanSnapshots();
   EXPECT_EQ(rig.Events(297), std::vector<std::string>{"{\"userDivisionId\":1,\"userClanStatus\":2}"});
-  EXPECT_EQ(Rig::Word(kScreenHostId, kRequestWord), 1638);
-  EXPECT_EQ(Rig::Word(kPopupHostId, kRequestWord), 0);
+  EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), 1638);
+  EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), 0);
   EXPECT_EQ(Rig::Word(kInterludeId, 10), 0);
   EXPECT_EQ(Rig::Word(1634, 19), kHomeScreenId);  // the innermost menu state to return to
   EXPECT_EQ(tvClientData.SCI, 1);
@@ -271,7 +271,7 @@ TEST_F(MenuRoot, ClanSnapshotsAskForTheClanDataOrTheSearch) {
     ASSERT_EQ(rig.CallsOf("Clan/GetProfile").size(), 1u);
     EXPECT_EQ(rig.CallsOf("Clan/GetProfile")[0].data, "\"ClanId\":\"c\\\"1\"");
     EXPECT_EQ(rig.Events(297), std::vector<std::string>{"{\"userDivisionId\":1,\"userClanStatus\":3}"});
-    EXPECT_EQ(Rig::Word(kPopupHostId, kRequestWord), 0);
+    EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), 0);
   }
   tvUser.tournamentCount = 0;
 }

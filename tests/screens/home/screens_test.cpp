@@ -59,10 +59,10 @@ TEST_F(MenuScreens, TheDownloadWatchServesOneRequestPerCall) {
   EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchSecond), 0);
   // While a pop-up shows, requests wait.
   Rig::SetWord(kDownloadWatchId, kWatchThird, 2);
-  Rig::SetWord(kPopupHostId, 8, 1735);
+  Rig::SetWord(kPopupContainerStateId, 8, 1735);
   WatchBundleDownload();
   EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchThird), 2);
-  Rig::SetWord(kPopupHostId, 8, 0);
+  Rig::SetWord(kPopupContainerStateId, 8, 0);
   WatchBundleDownload();
   EXPECT_EQ(Rig::Word(2367, 12), 702);
 }
@@ -73,11 +73,11 @@ TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
     int32_t next, expected;
   } cases[] = {{0, kHomeScreenId}, {-4, kHomeScreenId}, {kInterludeId, kHomeScreenId}, {1124, 1124}};
   for (const auto& c : cases) {
-    Rig::SetWord(kScreenHostId, kRequestWord, kHomeScreenId);
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
     rig.Frames(2);
     Rig::SetWord(kInterludeId, 10, 0);
     Rig::SetWord(kInterludeId, 11, c.next);
-    Rig::SetWord(kScreenHostId, kRequestWord, kInterludeId);
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, kInterludeId);
     rig.Frames(2);
     ASSERT_TRUE(Rig::Active(kInterludeId)) << c.next;
     EXPECT_EQ(Rig::Word(1715, 31), 1);
@@ -92,7 +92,7 @@ TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
   Rig::SetWord(kInterludeId, 10, 1735);
   Rig::SetWord(kInterludeId, 11, 1124);
   Rig::SetWord(1734, 2, 2);
-  Rig::SetWord(kScreenHostId, kRequestWord, kInterludeId);
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, kInterludeId);
   rig.Frames(3);
   EXPECT_TRUE(Rig::Active(1735));
   rig.Frames(3);
@@ -166,7 +166,7 @@ TEST_F(Countdowns, RoundEndsRefreshOneChannelAtATime) {
   UpdateTournamentCountdowns();
   EXPECT_EQ(s->channels[0].waiting, 0);
   EXPECT_EQ(s->channels[0].received, 1);
-  EXPECT_EQ(Rig::Word(kScreenHostId, kRequestWord), 1622);
+  EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), 1622);
   EXPECT_EQ(Rig::Word(kTournamentBannerId, kContextSelectedChannel), 0);
   EXPECT_EQ(Rig::Word(1620, 10), kHomeScreenId);
 }

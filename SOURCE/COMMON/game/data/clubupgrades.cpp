@@ -72,7 +72,7 @@ void ShowPendingRewardNotice() {
   if (chosen.club < 0) return;
   n = chosen;
   // The reward pop-up opens over the shop screen unless another screen already waits.
-  if (int32_t* menu = tvHandler_StateAtLeast(kPopupContainerStateId, kPendingPopupWord + 1))
-    if (menu[kPendingPopupWord] == 0) menu[kPendingPopupWord] = 1376;
+  if (int32_t* menu = tvHandler_StateAtLeast(kPopupContainerStateId, kHostRequestedPanel + 1))
+    if (menu[kHostRequestedPanel] <= 0) menu[kHostRequestedPanel] = 1376;  // -1 or 0: no request
   tvPopup_Request(kRewardNoticePopupId, n.club);
 }

@@ -624,14 +624,6 @@ void SetupSceneInstance(int32_t node, const char* folder) {
   tvBlk_Free(nodes);
 }
 
-void SetObjectColourFromARGB(int32_t layeredObject, uint32_t colour, uint32_t layer) {
-  HandlerScope scope(kSetObjectColourFromARGBId);
-  tvObj_SetLayerA(layeredObject, layer, static_cast<float>(colour >> 16 & 255) / 255.0f);
-  tvObj_SetLayerB(layeredObject, layer, static_cast<float>(colour >> 8 & 255) / 255.0f);
-  tvObj_SetLayerC(layeredObject, layer, static_cast<float>(colour & 255) / 255.0f);
-  tvObj_SetLayerD(layeredObject, layer, static_cast<float>(colour >> 24) / 255.0f);
-}
-
 const char* StripPathLevels(const char* path, int32_t count) {
   HandlerScope scope(kStripPathLevelsId);
   auto* copy = reinterpret_cast<char*>(tvHandler_StateAtLeast(kStripPathLevelsId, kHsStripBytes / 4));

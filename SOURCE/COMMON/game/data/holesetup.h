@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/str.h"
+#include "gui/layercolour.h"  // SetObjectColourFromARGB, which the hole scene tints its fog with
 
 struct HandlerDecl;
 
@@ -11,7 +12,7 @@ struct HandlerDecl;
 // update packs: names, texts, floats and keyed values are checked as they are read.
 
 constexpr int32_t kRunEmptyRoundHookId = 424, kRequestHoleModelsId = 427, kSetupHoleSceneId = 428,
-                  kHideCollisionNodesId = 429, kSetupSceneInstanceId = 430, kSetObjectColourFromARGBId = 687,
+                  kHideCollisionNodesId = 429, kSetupSceneInstanceId = 430,
                   kStripPathLevelsId = 808, kMakeModelFilePathId = 837, kGetPathFileNameId = 838,
                   kMatchNumberedPropertyId = 839;
 
@@ -61,7 +62,6 @@ void RequestHoleModels(int32_t hole);
 void SetupHoleScene(int32_t hole);
 void HideCollisionNodes(int32_t modelObject);
 void SetupSceneInstance(int32_t node, const char* folder);
-void SetObjectColourFromARGB(int32_t layeredObject, uint32_t colour, uint32_t layer);
 // A copy of path with its last count levels cut, kept until the next call.
 const char* StripPathLevels(const char* path, int32_t count);
 // In place: "a/b/N" becomes "a/b/N/N.bdl"; capacity is the buffer's size. False (the

@@ -75,6 +75,8 @@ struct MatchValues {
   // The run factor: the match flow states set 1.0 (one toggles it with 0.0); the ball
   // trails' emitters follow it one frame late.
   float runFactor = 1.0f;
+  int32_t leaveRequest;  // 1 once the player confirmed leaving; the match flow finishes it
+  int32_t quitMatch;     // 1: the match ends without the flow's own finish
 };
 extern MatchValues tvMatch;
 

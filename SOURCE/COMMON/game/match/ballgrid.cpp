@@ -171,14 +171,14 @@ void TapCard(const GridSetup& g, int32_t b, const BallStock& s, bool defaultBall
     return;
   }
   int32_t* popup = tvHandler_StateAtLeast(kBallSetPopup, kPopupModeWord + 1);
-  int32_t* host = tvHandler_StateAtLeast(kPopupContainerStateId, kPendingPopupWord + 1);
+  int32_t* host = tvHandler_StateAtLeast(kPopupContainerStateId, kHostRequestedPanel + 1);
   if (!popup || !host) {
     tvLog_Printf("ball %i: no ball set pop-up to ask for", b);
     return;
   }
   popup[kPopupBallWord] = b;
   popup[kPopupModeWord] = 0;
-  host[kPendingPopupWord] = kBallSetPopup;
+  host[kHostRequestedPanel] = kBallSetPopup;
 }
 
 void GridUpdate(int32_t* w, const GridSetup& g) {

@@ -47,7 +47,7 @@ int32_t ClanInt(int32_t node, const char* name, int32_t fallback = 0) {
   return node >= 0 && tvDoc_FindChild(0, node, name) >= 0 ? tvDoc_GetChildInt(0, node, name) : fallback;
 }
 
-void RequestPopup(int32_t popup) { tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, popup); }
+void RequestPopup(int32_t popup) { tvBackend_SetStateWord(kPopupContainerStateId, kHostRequestedPanel, popup); }
 
 const char* LastErrorText() { return tvBackend.server.Error.message; }
 

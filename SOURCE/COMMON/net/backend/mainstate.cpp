@@ -136,8 +136,8 @@ constexpr StateParent kStateParents[] = {
     {kStateMatchNetwork, kStateRunChildren1032},
     {kStateHudHold, kStateRunChildren1032},
     {kStateFirstMatchStart, kStateRunChildren1032},
-    {kStateFrontEnd, kStateMatchNetwork},
-    {1114, kStateFrontEnd},
+    {kScreenHostId, kStateMatchNetwork},
+    {1114, kScreenHostId},
     {kStateHome, 1114},
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
 };
@@ -694,7 +694,7 @@ void StateFirstMatchStart(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
-// ---- Containers: the activity state and the home screen until theirs come ----
+// ---- Containers: the activity state until its own comes ----
 void StateFrontEndLeast(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
@@ -717,7 +717,6 @@ const HandlerDecl kMainStateDecls[] = {
     {kStateDebugCameraRecord, StateDebugCameraRecord, nullptr, kSmallStateBytes},
     {kStateHudHold, StateHudHold, nullptr, kSmallStateBytes},
     {kStateFirstMatchStart, StateFirstMatchStart, nullptr, kSmallStateBytes},
-    {kStateHome, StateFrontEndLeast, nullptr, 96 * 4},  // the deep links' request words up to 90
 };
 
 }  // namespace

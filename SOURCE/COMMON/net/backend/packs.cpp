@@ -126,7 +126,7 @@ void ReportBundleDownloadFailure(int32_t errorCode) {
 
 void FailBundleDownload(int32_t errorCode) {
   HandlerScope scope(508);
-  tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, kPopupDownloadFailedId);
+  tvBackend_SetStateWord(kPopupContainerStateId, kHostRequestedPanel, kPopupDownloadFailedId);
   tvBackend_SetStateWord(kPopupDownloadFailedId, kPopupErrorCodeWord, errorCode);
   tvState_RequestSwitch(kFrontEndStateId, 0);
   tvState_RequestSwitch(kMatchRootStateId, 0);

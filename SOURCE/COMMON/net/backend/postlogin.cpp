@@ -2,6 +2,7 @@
 // one-time set-up of a logged-in player (StatePostLoginLoad, 1014); the same data-file
 // stages for a new player and the shorter set-up of the tutorial's login.
 #include "net/backend/startup.h"
+#include "gui/ids.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/wallet.h"
 
@@ -353,7 +354,7 @@ void ChooseHomeScreen(int32_t* w, int32_t leagueDue, int32_t tournamentEntry) {
     tvClientData.pastMedal = 1;
     w[kChangedWord] = 1;
   }
-  tvBackend_SetStateWord(kStateFrontEnd, kFrontEndRequestedWord, screen);
+  tvBackend_SetStateWord(kScreenHostId, kHostRequestedPanel, screen);
 }
 
 // The id of the last unlocked tour before the first locked one in the offered order.

@@ -379,7 +379,7 @@ int32_t HandleServiceReply(const char* text, bool* fullPass) {
         tvState_RequestSwitch(kFrontEndStateId, 0);
         tvState_RequestSwitch(kMatchRootStateId, 0);
         tvState_RequestSwitch(0, kReconnectStateId);
-        tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, kPopupInvalidSessionId);
+        tvBackend_SetStateWord(kPopupContainerStateId, kHostRequestedPanel, kPopupInvalidSessionId);
         s.Halted = 1;
         return result;
       }

@@ -203,7 +203,7 @@ void ApplyCoinRequestReply(CoinRequestState& s, int32_t kind) {
   }
   int32_t list = tvDoc_FindChild(0, 0, "CoinRequests");
   if (list < 0) return;
-  if (kind == kCoinSend) tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, 0);
+  if (kind == kCoinSend) tvBackend_SetStateWord(kPopupContainerStateId, kHostRequestedPanel, 0);
   int32_t items = tvBackend_CountItems(0, list);
   switch (kind) {
     case kCoinGetReceived: ReadRequests(list, true, true); break;
@@ -348,7 +348,7 @@ void PollCoinRequestReplies() {
     SendCoinRequestCall("GetReceived", kCoinGetReceived);
   }
   if (!finished || list.Count() != 0) return;
-  if (FrontEndSubState() == kInboxSubState) tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, 0);
+  if (FrontEndSubState() == kInboxSubState) tvBackend_SetStateWord(kPopupContainerStateId, kHostRequestedPanel, 0);
   for (int32_t& flag : s->screenRefresh) flag = 1;
   UpdateRequestBadges();
 }

@@ -184,7 +184,7 @@ int32_t UserSide(const ShotRow& row) {
 // A state word of another object's block, through the checked lookup.
 int32_t* OtherBlock(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
 
-void RequestPopup(int32_t popup) { tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, popup); }
+void RequestPopup(int32_t popup) { tvBackend_SetStateWord(kPopupContainerStateId, kHostRequestedPanel, popup); }
 
 // Clears the QR scanner's stored result and the screen's scanned code.
 void ClearScannedCode() {

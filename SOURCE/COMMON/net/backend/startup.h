@@ -41,7 +41,6 @@ enum StartupStateId : int32_t {
   kStateTutorialLogin = 1034,
   kStateHudHold = 1035,
   kStateFirstMatchStart = 1036,
-  kStateFrontEnd = 1112,  // least forms until the home screens come
   kStateHome = 1118,
 };
 
@@ -57,7 +56,6 @@ constexpr int32_t kTutorialLoginStageWord = 12;  // of 1034
 constexpr int32_t kPostLoginFirstLoadWord = 15;  // of 1014
 constexpr int32_t kLoadingBarId = 38064;         // word 4: the loading progress
 constexpr int32_t kLoadingProgressWord = 4;
-constexpr int32_t kFrontEndRequestedWord = 13;   // of 1112: the screen the front end opens next
 constexpr int32_t kFrontEndClanChatCountdownWord = 14;  // of 1114
 
 // ---- Shared values of the flow (the state blocks above, read through checked lookups;

@@ -280,7 +280,7 @@ void PresentCollect(const Gains& g, WalletReplyState* wallet) {
   switch (ChooseCollectShow(g.coinGain, g.gemGain, g.clubCount, g.ballCount)) {
     case CollectShow::kSummary:
       tvRewards.summarySourceKind = tvRewards.sourceKind;
-      tvBackend_SetStateWord(kPopupContainerStateId, kPendingPopupWord, kRewardsSummaryPopup);
+      tvBackend_SetStateWord(kPopupContainerStateId, kHostRequestedPanel, kRewardsSummaryPopup);
       if (wallet) {
         wallet->gainedClubCount = g.clubCount;
         wallet->gainedBallCount = g.ballCount;

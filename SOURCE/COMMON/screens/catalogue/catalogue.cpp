@@ -34,7 +34,10 @@
 #include "scripts/match/matchblocks.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
+#include "screens/account/account.h"
 #include "screens/home/home.h"
+#include "screens/panels/panels.h"
+#include "screens/shop/shoppanels.h"
 
 #include <vector>
 
@@ -101,6 +104,10 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   CatalogueAppend(kCatalogueTreeRoots, 2);
   d = HomeScreens_Decls(&n);
   CatalogueAppend(d, n);
+  // The child panels: the pop-up layer and its pop-ups, the shop's panels, the front end's.
+  AccountScreens_Decls(g_gameCatalogue);
+  ShopPanels_Decls(g_gameCatalogue);
+  FrontEndPanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.
   int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue) +
                     tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue);

@@ -23,7 +23,7 @@ int32_t Active(int32_t id) {
   const int32_t* b = tvHandler_StateAtLeast(id, 3);
   return b ? b[2] : 0;
 }
-int32_t* Host(int32_t id) { return tvHandler_StateAtLeast(id, kRequestWord + 1); }
+int32_t* Host(int32_t id) { return tvHandler_StateAtLeast(id, kHostRequestedPanel + 1); }
 
 // The user's slot for a channel: the slot of its first tournament's type.
 const TournamentTypeSlot* EntrySlot(const TournamentChannelRecord& channel) {
@@ -52,7 +52,7 @@ void StartRefresh(TournamentCountdownState& s, int32_t channel, int32_t channels
 }
 
 void ShowRoundResult(int32_t channel) {
-  if (int32_t* popups = Host(kPopupHostId)) popups[kRequestWord] = 0;
+  if (int32_t* popups = Host(kPopupContainerStateId)) popups[kHostRequestedPanel] = 0;
   if (int32_t* banner = tvHandler_StateAtLeast(kTournamentBannerId, kContextRound + 1))
     banner[kContextSelectedChannel] = channel;
   if (int32_t* result = tvHandler_StateAtLeast(kRoundResult, kRoundResultReturnWord + 1))
@@ -60,11 +60,11 @@ void ShowRoundResult(int32_t channel) {
   int32_t* screens = Host(kScreenHostId);
   if (!screens) return;
   if (Active(kTournamentBannerId) == 0) {
-    screens[kRequestWord] = kRoundStandings;
+    screens[kHostRequestedPanel] = kRoundStandings;
     return;
   }
   if (int32_t* interlude = tvHandler_StateAtLeast(kInterludeId, 12)) interlude[11] = kRoundStandings;
-  screens[kRequestWord] = kInterludeId;
+  screens[kHostRequestedPanel] = kInterludeId;
 }
 
 // The status view of a channel's tournament; drawn by the tournament screens when they come.
@@ -115,7 +115,7 @@ void UpdateTournamentCountdowns() {
       }
     }
     const int32_t* screens = Host(kScreenHostId);
-    const bool screenRequested = screens && screens[kRequestWord] > 0;
+    const bool screenRequested = screens && screens[kHostRequestedPanel] > 0;
     if (r.refreshDelay > 0 && tvUserPoll.callId == 0 && Active(kRoundResult) == 0 && !screenRequested) {
       if (--r.refreshDelay == 0) StartRefresh(*s, c, channels);
     }

@@ -37,9 +37,9 @@ void WatchBundleDownload() {
   int32_t* w = tvHandler_StateAtLeast(kDownloadWatchId, kWatchThirdDone + 1);
   if (!w) return;
   const int32_t* packPopup = tvHandler_StateAtLeast(kPackDownloadPopup, 3);
-  int32_t* popups = tvHandler_StateAtLeast(kPopupHostId, kRequestWord + 1);
+  int32_t* popups = tvHandler_StateAtLeast(kPopupContainerStateId, kHostRequestedPanel + 1);
   if (packPopup && packPopup[2] != 0 && popups && tvUpdate_Progress().progress.load() >= 1.0f)
-    popups[kRequestWord] = 0;
+    popups[kHostRequestedPanel] = 0;
   if (w[kWatchTour] <= 0 && w[kWatchSecond] <= 0 && w[kWatchThird] <= 0) return;
   if (!popups || popups[8] != 0) return;
   if (tvBundleDownload.packCount > 0) {

@@ -3,14 +3,16 @@
 
 #include "engine/handler.h"
 #include "engine/plat.h"
+#include "gui/ids.h"
 
 // The menus' frame: the menu root (1114) that polls the replies and serves pushes, the
 // screen host (1112), the league countdown (1307), the content-pack download watch (1250),
 // the pop-up interlude (1337), the tournament countdowns (1610) and the tournament banner
 // panel (1578). Screens open each other through the hosts' request words.
 
-constexpr int32_t kMenuRootId = 1114, kScreenHostId = 1112, kPopupHostId = 1732;
-constexpr int32_t kRequestWord = 13;  // RequestedScreen of 1112, RequestedPopup of 1732
+// The hosts are gui's: kScreenHostId (1112) and kPopupContainerStateId (1732); their
+// kHostRequestedPanel words are RequestedScreen and RequestedPopup.
+constexpr int32_t kMenuRootId = 1114;
 constexpr int32_t kClanChatKeepAliveWord = 14;  // of 1114
 constexpr int32_t kHomeScreenId = 1118, kInterludeId = 1337;
 constexpr int32_t kLeagueCountdownId = 1307, kDownloadWatchId = 1250, kTournamentCountdownsId = 1610;

@@ -12,7 +12,7 @@ void AddOverlayHide(int32_t delta) {
   for (int32_t bar : {1715, 1716})
     if (int32_t* b = tvHandler_StateAtLeast(bar, kOverlayHideWord + 1)) b[kOverlayHideWord] += delta;
 }
-int32_t* HostWords(int32_t host) { return tvHandler_StateAtLeast(host, kRequestWord + 1); }
+int32_t* HostWords(int32_t host) { return tvHandler_StateAtLeast(host, kHostRequestedPanel + 1); }
 }  // namespace
 
 void HomeInterlude(int32_t id, const void*) {
@@ -21,17 +21,17 @@ void HomeInterlude(int32_t id, const void*) {
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
     if (w[kInterludeNextWord] < 1 || w[kInterludeNextWord] == kInterludeId) w[kInterludeNextWord] = kHomeScreenId;
-    if (int32_t* popups = HostWords(kPopupHostId)) popups[kRequestWord] = w[kInterludePopupWord];
+    if (int32_t* popups = HostWords(kPopupContainerStateId)) popups[kHostRequestedPanel] = w[kInterludePopupWord];
     AddOverlayHide(1);
   }
   if (HandlerPhase == kPhaseUpdate) {
     tvObj_Show(kUnusedBackdropElement, 0.0f);
-    const int32_t* popups = HostWords(kPopupHostId);
+    const int32_t* popups = HostWords(kPopupContainerStateId);
     const int32_t* backdrop = tvHandler_StateAtLeast(kPopupBackdrop, 3);
-    const bool popupDone = !popups || popups[kRequestWord] <= 0;
+    const bool popupDone = !popups || popups[kHostRequestedPanel] <= 0;
     const bool backdropDown = !backdrop || backdrop[2] == 0;
     if (popupDone && backdropDown && w[kInterludeNextWord] != 0) {
-      if (int32_t* screens = HostWords(kScreenHostId)) screens[kRequestWord] = w[kInterludeNextWord];
+      if (int32_t* screens = HostWords(kScreenHostId)) screens[kHostRequestedPanel] = w[kInterludeNextWord];
       w[kInterludeNextWord] = 0;
     }
   }

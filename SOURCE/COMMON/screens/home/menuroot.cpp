@@ -61,10 +61,10 @@ float Global(int32_t id) {
   return v;
 }
 
-void RequestScreen(int32_t id) { SetWord(kScreenHostId, kRequestWord, id); }
+void RequestScreen(int32_t id) { SetWord(kScreenHostId, kHostRequestedPanel, id); }
 void RequestScreenClosingPopups(int32_t id) {
   RequestScreen(id);
-  SetWord(kPopupHostId, kRequestWord, 0);
+  SetWord(kPopupContainerStateId, kHostRequestedPanel, 0);
 }
 
 // ---- Pushes ----
@@ -90,7 +90,7 @@ constexpr LinkRow kLinks[] = {
 void HandleDeepLink(const char* target) {
   if (!target[0]) {
     // The pop-up is left alone; a friend screen already asked for stays.
-    if (Word(kScreenHostId, kRequestWord) != kFriendsScreen) RequestScreen(kInboxScreen);
+    if (Word(kScreenHostId, kHostRequestedPanel) != kFriendsScreen) RequestScreen(kInboxScreen);
     return;
   }
   Link link = Link::kNone;
@@ -204,7 +204,7 @@ void MenuRootEnter() {
   tvObj_SetText(27705, tvGameText(30), 1);
   tvObj_SetText(27849, "", 1);
   SetWord(kHomeScreenId, 77, static_cast<int32_t>(tvSetting(67)));
-  const int32_t popup = Word(kPopupHostId, 8);
+  const int32_t popup = Word(kPopupContainerStateId, 8);
   if (popup > 0)
     tvLog_Printf("menu root: entered, pop-up %d open", popup);
   else
@@ -246,23 +246,12 @@ void MenuRoot(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
-// A request for a state the definition lacks would leave the host waiting on nothing.
-void DropUnknownRequest(int32_t* w, int32_t host) {
-  const int32_t wanted = w[kPendRequested];
-  if (wanted <= 0 || wanted == w[kPendAccepted]) return;
-  const GuiObject* o = tvGui_Object(wanted);
-  if (o && o->scriptClass == 1 && tvHandler_StateAtLeast(wanted, 10)) return;
-  tvLog_Printf("error - host %d: no state %d in the definition, request ignored", host, wanted);
-  w[kPendRequested] = w[kPendAccepted];
-}
-
 void ScreenHost(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kPendCleared + 1);
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) tvObj_SetChildrenVisible(7393, 0);
   if (HandlerPhase == kPhaseUpdate) {
-    DropUnknownRequest(w, id);
     tvState_RunPendingSwitch(id);
   }
   tvState_RunChildren(id);
@@ -367,7 +356,7 @@ void TournamentCountdownDefaults(int32_t* block);
 
 const HandlerDecl kHomeDecls[] = {
     {1111, TutorialClosingStage, nullptr, kMenuStateBytes},
-    {kScreenHostId, ScreenHost, nullptr, kMenuStateBytes},
+    {kScreenHostId, ScreenHost, nullptr, kMenuStateBytes, tvState_PanelHostDefaults},
     {kMenuRootId, MenuRoot, nullptr, kMenuStateBytes},
     {kLeagueCountdownId, nullptr, nullptr, sizeof(LeagueCountdownState)},
     {kDownloadWatchId, nullptr, nullptr, 16 * 4},

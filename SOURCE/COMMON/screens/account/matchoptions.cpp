@@ -1,0 +1,199 @@
+#include "screens/account/account.h"
+
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "gui/appear.h"
+#include "gui/button.h"
+#include "gui/gametext.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/objxform.h"
+#include "gui/panel.h"
+#include "gui/place.h"
+#include "gui/state.h"
+#include "game/data/matchplayer.h"
+#include "game/data/numberformat.h"
+#include "game/data/rootstate.h"
+#include "game/data/tours.h"
+#include "game/data/user.h"
+#include "net/backend/backend.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+using namespace matchoptions;
+constexpr uint8_t kMoTextType = 4;
+constexpr int32_t kModeNothingAtStake = 4, kModeGoldenShot = 6;
+constexpr int32_t kLeaveMatchState = 2212;
+
+// Texts go only to text elements: an update pack decides what an id is.
+void MoText(int32_t object, int32_t text) {
+  const GuiObject* o = tvGui_Object(object);
+  if (o && o->type == kMoTextType) tvObj_SetText(object, tvGameText(text), 0);
+}
+
+int32_t* MoButton(int32_t id) { return tvHandler_StateAtLeast(id, kButtonStateWords); }
+bool MoClicked(int32_t id) {
+  const int32_t* b = MoButton(id);
+  return b && b[kBtnClicked] != 0;
+}
+int32_t MoMatchMode() { return tvMatch.matchType; }
+constexpr int32_t kIconCoin = 0, kIconTrophy = 2, kModeNoTrophies = 3;
+
+// An amount with separators and its inline icon.
+void MoAmount(int32_t object, int64_t value, int32_t icon) {
+  const GuiObject* o = tvGui_Object(object);
+  if (!o || o->type != kMoTextType) return;
+  char text[160];
+  snprintf(text, sizeof text, "%s%s", FormatNumberWithSeparators(value), InlineIconText(icon));
+  tvObj_SetText(object, text, 0);
+}
+
+// What leaving the match costs: the tour's entry fee and the trophies it can take.
+void MoShowStake() {
+  const bool stake = MoMatchMode() != kModeNothingAtStake;
+  const TourRow* tour = stake ? tvTours.tours.Get(tvMatch.tour) : nullptr;
+  tvObj_Show(kStakeCoins, stake ? 1.0f : 0.0f);
+  tvObj_Show(kStakeLabel, stake ? 1.0f : 0.0f);
+  if (stake) MoAmount(kStakeCoins, tour ? tour->entryFee : 0, kIconCoin);
+  int32_t trophies = 0;
+  if (stake && tour && MoMatchMode() != kModeNoTrophies && tvMatch.tour >= 0 && tvMatch.tour < kTourRows)
+    trophies = std::min(tvUser.tourTrophies[tvMatch.tour].count, tour->trophiesLost);
+  if (trophies >= 1) MoAmount(kStakeTrophies, trophies, kIconTrophy);
+  tvObj_Show(kStakeTrophies, trophies >= 1 ? 1.0f : 0.0f);
+}
+void MoRequestPopup(int32_t popup) {
+  if (int32_t* host = tvHandler_StateAtLeast(kPopupContainerStateId, kPanelHostWords)) host[kHostRequestedPanel] = popup;
+}
+void MoClose() { LowerScreenTransitionCounts(kPopupContainerStateId, 1); }
+
+void RunMatchOptions(int32_t id, const void*) {
+  tvHandler_Enter(id);
+  if (HandlerPhase == kPhaseEnter) {
+    tvObj_Show(kOptionsRoot, 1.0f);
+    if (int32_t* s = MoButton(kSoundSwitch)) s[kBtnSelected] = tvClientData.sfx != 0;
+    MoText(29842, 683);
+    MoText(29834, 35);
+    MoText(29835, 36);
+    MoText(29851, 820);
+    MoText(29826, 38);
+    if (int32_t* leave = MoButton(kLeaveButton)) {
+      const int32_t golden = MoMatchMode() == kModeGoldenShot ? 1 : 0;
+      leave[kBtnDisabled] = golden;
+      leave[kBtnBlocked] = golden;
+    }
+  }
+  if (HandlerPhase == kPhaseUpdate) {
+    const int32_t* sound = MoButton(kSoundSwitch);
+    if (MoClicked(kOptionsClose)) {
+      MoClose();
+    } else if (MoClicked(kLeaveButton)) {
+      MoRequestPopup(kLeave);
+    } else if (sound && (sound[kBtnSelected] != 0) != (tvClientData.sfx != 0)) {
+      tvClientData.sfx = sound[kBtnSelected] != 0 ? 1 : 0;
+      tvSettings.volumeFactors[0] = tvClientData.sfx ? 1.0f : 0.0f;
+      SaveClientData();
+    }
+  }
+  if (HandlerPhase == kPhaseExit) tvObj_Show(kOptionsRoot, 0.0f);
+  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
+  tvHandler_Leave();
+}
+
+void RunLeaveMatchConfirm(int32_t id, const void*) {
+  tvHandler_Enter(id);
+  if (HandlerPhase == kPhaseEnter) {
+    tvObj_Show(kLeaveRoot, 1.0f);
+    MoText(29858, 820);
+    MoText(kLeaveText, 822);
+    MoText(kStakeLabel, 821);
+    MoText(29871, 30);
+    MoText(29880, 823);
+    MoShowStake();
+  }
+  if (HandlerPhase == kPhaseUpdate) {
+    if (MoClicked(kLeaveClose)) {
+      MoClose();
+    } else if (MoClicked(kLeaveConfirm)) {
+      tvMatch.leaveRequest = 1;
+      MoClose();
+      // An online match is finished by the match flow, unless nothing is at stake.
+      if (!tvMatch.realtimeMatch || MoMatchMode() == kModeNothingAtStake) {
+        tvMatch.quitMatch = 1;
+        tvState_RequestSwitch(0, kLeaveMatchState);
+      }
+    }
+  }
+  if (HandlerPhase == kPhaseExit) tvObj_Show(kLeaveRoot, 0.0f);
+  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
+  tvHandler_Leave();
+}
+
+void RunCurrencyNotice(int32_t id, const void*) {
+  tvHandler_Enter(id);
+  const int32_t* w = tvHandler_State();
+  const bool noticeOnly = w[kNoticeOnly] != 0, gems = w[kGems] != 0;
+  if (HandlerPhase == kPhaseEnter) {
+    tvObj_Show(kCurrencyRoot, 1.0f);
+    MoText(kCurrencyTitle, gems ? 2211 : 2212);
+    MoText(kCurrencyText, 2213);
+    MoText(kCurrencyMainLabel, noticeOnly ? 265 : 926);
+    tvObj_Show(kCurrencyExtra, 1.0f);
+  }
+  if (HandlerPhase == kPhaseUpdate) {
+    if (MoClicked(kCurrencyMain)) {
+      if (!noticeOnly) {
+        if (int32_t* shop = tvHandler_StateAtLeast(kShopScreen, kShopJump + 1)) {
+          shop[kShopJump] = gems ? 1 : 2;
+          shop[kShopTrigger] = 13;
+        }
+        if (int32_t* screens = tvHandler_StateAtLeast(kScreenHostId, kPanelHostWords))
+          screens[kHostRequestedPanel] = kShopScreen;
+      }
+      MoRequestPopup(0);
+    } else if (MoClicked(kCurrencyClose)) {
+      MoClose();
+    }
+  }
+  if (HandlerPhase == kPhaseExit) tvObj_Show(kCurrencyRoot, 0.0f);
+  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
+  tvHandler_Leave();
+}
+
+// 1781's layout on enter: a taller body with its parts placed from its height.
+void CurrencyPanelStep(const PanelRow&, int32_t*, int32_t phase) {
+  if (phase != kPhaseEnter) return;
+  if (GuiObject* o = tvGui_Object(kCurrencyText); o && o->type == kMoTextType && tvGui_Bytes(o)[appearfield::kTextAlignH] != 3) {
+    tvGui_Bytes(o)[appearfield::kTextAlignH] = 3;
+    o->flags |= kObjChanged;
+  }
+  tvPlace_SetHeight(33580, 600.0f);
+  tvObj_Show(kCurrencyExtra, 0.0f);
+  const float h = tvPlace_Height(33580);
+  tvPlace_SetY(33579, -h / 2.0f);
+  tvPlace_SetY(33589, h - 100.0f);
+  tvPlace_SetHeight(kCurrencyText, h - 350.0f);  // a text's placed height is its text box's
+}
+
+constexpr PanelRow kMatchOptionPanels[] = {
+    {kOptionsPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kOptionsBody}, 0, 0, 0,
+     PanelDim::kLayer0, kOptionsBody, {{kOptionsRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords},
+    {kLeavePanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kLeaveBody}, 0, 0, 0,
+     PanelDim::kLayer0, kLeaveBody, {{kLeaveRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords},
+    {kCurrencyPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kCurrencyBody}, 0, 0,
+     0, PanelDim::kNone, 0, {{kCurrencyRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, CurrencyPanelStep,
+     kPanelWords},
+};
+
+const HandlerDecl kMatchOptionStates[] = {
+    {kOptions, RunMatchOptions, nullptr, 40},
+    {kLeave, RunLeaveMatchConfirm, nullptr, 40},
+    {kCurrency, RunCurrencyNotice, nullptr, 52},
+};
+}  // namespace
+
+void MatchOptions_Decls(std::vector<HandlerDecl>& out) {
+  out.insert(out.end(), std::begin(kMatchOptionStates), std::end(kMatchOptionStates));
+  if (!tvPanel_BuildDecls("match options", kMatchOptionPanels, out)) tvLog_Printf("account: match option panels refused");
+}
