@@ -698,6 +698,25 @@ void StateFrontEndLeast(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
 }
 
+// The home state's least form: beside its children, its cycle clock (word 115, wrapping at
+// word 116 = 8 s), which the home layer's sweeps read: 0 on entry, advanced every update.
+constexpr int32_t kHomeStateClockWord = 115, kHomeClockWrapWord = 116, kHomeStateWords = 117;
+void StateHomeLeast(int32_t id, const void* params) {
+  StateFrontEndLeast(id, params);
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_State();
+  if (!w || tvHandler_StateWords(id) < kHomeStateWords) return;
+  if (HandlerPhase == kPhaseEnter) {
+    SetFloatAt(w, kHomeStateClockWord, 0.0f);
+    SetFloatAt(w, kHomeClockWrapWord, 8.0f);
+  } else if (HandlerPhase == kPhaseUpdate) {
+    float wrap = FloatAt(w, kHomeClockWrapWord);
+    float clock = FloatAt(w, kHomeStateClockWord) + tvFrame.stepTime * tvSettings.frameTime;
+    if (wrap > 0.0f) clock = std::fmod(clock, wrap);
+    SetFloatAt(w, kHomeStateClockWord, clock);
+  }
+}
+
 // The front-end state: its screens' containers, and the reply pollers every update.
 void StateFrontEnd1114(int32_t id, const void* params) {
   StateFrontEndLeast(id, params);
@@ -726,7 +745,7 @@ const HandlerDecl kMainStateDecls[] = {
     {kStateFirstMatchStart, StateFirstMatchStart, nullptr, kSmallStateBytes},
     {kStateFrontEnd, StateFrontEndLeast, nullptr, kSmallStateBytes},
     {1114, StateFrontEnd1114, nullptr, kSmallStateBytes},
-    {kStateHome, StateFrontEndLeast, nullptr, 96 * 4},  // the deep links' request words up to 90
+    {kStateHome, StateHomeLeast, nullptr, kHomeStateWords * 4},  // deep-link words up to 90, the clock
 };
 
 }  // namespace
