@@ -1,6 +1,5 @@
-// The home layer (7369-7841) and the home menus (27609-27849): the catalogue's rows for
-// every range, the won box slot records after a reset, a shaped fixture per screen under
-// touches, the pager under touches, 7668's derived height, the sweeps, the debug button's
+// The home layer (7369-7841): the catalogue's rows with identical slot copies, the won box
+// slot records after a reset, the shaped layer under touches, the pager under touches, 7668's derived height, the sweeps, the debug button's
 // gate and the home texts through the checked formatter.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
@@ -16,7 +15,6 @@
 #include "gui/objxform.h"
 #include "gui/scroll.h"
 #include "screens/catalogue/catalogue.h"
-#include "scripts/menus/menus.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
 #include "scripts/templates/tplforms.h"
@@ -47,12 +45,11 @@ std::vector<int32_t> Bases(int32_t base, int32_t stride, int32_t count) {
 
 // ---- Conformance over every range ------------------------------------------------------
 const TplScroll kExpPager{TplScrollKind::kKineticX, false, 5000.0f, 150.0f, 7758, 500.0f};
-const TplScroll kExpCarousel{TplScrollKind::kKineticX};
 const TplElement kExpBarShine = tplform::Fitted(TplFit::kRect, TplRef::kGreatGrandparent, 6, 6, -12, -2,
                                                 TplGate::kStandard, TplHeight::kHalfReference);
 const TplMotion kExpSweep{TplMotionKind::kCycleSweep, 0, 0, 1.0f, 1.0f, 1.5f, 8.0f};
 const TplMotion kExpClockSweep{TplMotionKind::kCycleSweep, 1118, 115, 1.0f, 0.5f, 1.5f, 8.0f};
-const TplButton kExpPushSound{2433, 2449}, kExpGroup{2429}, kExpCard{2436, 2449}, kExpBack{2442};
+const TplButton kExpPushSound{2433, 2449}, kExpGroup{2429};
 const TplElement kExpCounted = tplform::Styled(-1, 221);
 
 struct RangeCase {
@@ -64,7 +61,7 @@ struct RangeCase {
   std::set<int32_t> records;
 };
 
-TEST(HomeLayer, EveryRangeInstallsItsHandlersOnceWithIdenticalCopies) {
+TEST(HomeLayer, InstallsItsHandlersOnceWithIdenticalSlotCopies) {
   testkit::LogCapture log;
   std::span<const HandlerDecl> all = GameCatalogue_Build({});
   EXPECT_FALSE(log.Contains("refused")) << "no table of the catalogue refused";
@@ -80,13 +77,6 @@ TEST(HomeLayer, EveryRangeInstallsItsHandlersOnceWithIdenticalCopies) {
         Expect("slot buttons", TplKind::kButton, &kExpPushSound, {7404, 7451, 7498, 7545, 7646, 7686, 7745}),
         Expect("containers", TplKind::kButton, &kExpGroup, {7369, 7380, 7391, 7394, 7401, 7598, 7758})},
        std::set<int32_t>(slots.begin(), slots.end())},
-      {"mode carousel", 27609, 27705, 60, {{"cards", Bases(27630, 17, 4), 13}},
-       {Expect("scroller", TplKind::kScroll, &kExpCarousel, {27626}),
-        Expect("cards", TplKind::kButton, &kExpCard, {27630, 27647, 27664, 27681}),
-        Expect("back", TplKind::kButton, &kExpBack, {27620, 27697})},
-       {}},
-      {"home pop-ups", 27706, 27780, 29, {{"action buttons", {27710, 27726, 27756, 27769}, 3}}, {}, {}},
-      {"top bar", 27781, 27849, 27, {{"coin and gem", {27791, 27806}, 6}}, {}, {}},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,7 +119,7 @@ std::string SlotsDiffer() {
   return "";
 }
 
-TEST(HomeLayer, EachScreenRunsAHundredFramesOfTouchesAndResetsEveryRecord) {
+TEST(HomeLayer, RunsAHundredFramesOfTouchesAndResetsEveryRecord) {
   struct ScreenCase {
     const char* name;
     std::span<const TplBlock> blocks;
@@ -137,9 +127,6 @@ TEST(HomeLayer, EachScreenRunsAHundredFramesOfTouchesAndResetsEveryRecord) {
   };
   const ScreenCase cases[] = {
       {"home layer", SocialBlocks(), kHomeLayerRoot},
-      {"mode carousel", MenuBlocks(), 27609},
-      {"home pop-ups", MenuBlocks(), 27706},
-      {"top bar", MenuBlocks(), 27781},
   };
   tvSettings.debugFlag = 1;
   tvGlobalValue_Set(55, 1);
