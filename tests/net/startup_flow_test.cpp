@@ -817,3 +817,20 @@ TEST_F(Flow, TidyUpCancelsTheListedNotificationsOnce) {
 }
 
 }  // namespace
+
+namespace startupflowtest_home {
+// The home state's least clock, which the home layer's sweeps read: 0 on entry, advanced
+// by the frame time in every update, wrapping at 8 s.
+TEST_F(Flow, TheHomeStateKeepsItsCycleClock) {
+  auto clock = [] { return std::bit_cast<float>(Block(kStateHome)[115]); };
+  ASSERT_NE(Block(kStateHome), nullptr);
+  Block(kStateHome)[115] = std::bit_cast<int32_t>(5.0f);
+  Run(kStateHome, kPhaseEnter);
+  EXPECT_EQ(clock(), 0.0f);
+  EXPECT_EQ(std::bit_cast<float>(Block(kStateHome)[116]), 8.0f);
+  for (int32_t i = 0; i < 60; ++i) Run(kStateHome, kPhaseUpdate);
+  EXPECT_NEAR(clock(), 1.0f, 1e-4f);
+  for (int32_t i = 0; i < 8 * 60; ++i) Run(kStateHome, kPhaseUpdate);
+  EXPECT_NEAR(clock(), 1.0f, 1e-3f) << "wrapped at 8 s";
+}
+}  // namespace startupflowtest_home
