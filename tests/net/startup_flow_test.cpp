@@ -819,3 +819,4 @@ TEST_F(Flow, TidyUpCancelsTheListedNotificationsOnce) {
 }
 
 }  // namespace
+

@@ -69,6 +69,7 @@ class PopupFixture : public ::testing::Test {
         {kMatchContainer, PfContainer, nullptr, 40},
         {kMatchSubState, tvState_RunCurrentChildren, nullptr, 40},
         {kMatchScreenState, nullptr, nullptr, 32 * 4},
+        {kHomeScreen, tvState_RunCurrentChildren, nullptr, 64 * 4},  // the home screen's stand-in
     };
     for (int32_t b : kButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     decls_.push_back({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});

@@ -28,6 +28,13 @@ uint8_t ShaperElementType(const TplElement& e) {
 // How many image objects below a masked image its mask source needs: its parent (1), its
 // grandparent (2, the parent an image too) or the object two ids below (-2). 0: none.
 int32_t ShaperMaskDepth(const HandlerDecl& d) {
+  // The sweeps mask their grandparent unless they name a fixed mask.
+  if (d.params && d.fn == tvTpl_Motion) {
+    const auto& m = *static_cast<const TplMotion*>(d.params);
+    bool sweep = m.kind == TplMotionKind::kShineSweep || m.kind == TplMotionKind::kCycleScroll ||
+                 m.kind == TplMotionKind::kCycleSweep;
+    return sweep && m.target <= 0 ? 2 : 0;
+  }
   if (!d.params || (d.fn != tvTpl_Element && d.fn != tvTpl_ElementLayout && d.fn != tvTpl_ElementStandardFit))
     return 0;
   switch (static_cast<const TplElement*>(d.params)->look.mask.ref) {
@@ -102,6 +109,11 @@ ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32
   // The ids without handlers that a masked image's source takes: images under the content.
   auto free = [&](int32_t id) { return id > 0 && !declared.count(id) && !holderIds.count(id); };
   std::set<int32_t> imageAt;  // ids already placed as images
+  std::set<int32_t> underImage;  // images whose parent is an image: a grandparent mask's parents
+  // A declared element right before a grandparent-masked one goes under an image itself.
+  std::set<int32_t> wantsImageParent;
+  for (const HandlerDecl& d : sorted)
+    if (ShaperMaskDepth(d) == 2 && declared.count(d.id - 1)) wantsImageParent.insert(d.id - 1);
   int32_t holder = 0, button = 0, content = 0;
   for (const HandlerDecl& d : sorted) {
     if (holderIds.count(d.id)) continue;
@@ -131,11 +143,17 @@ ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32
         if (id <= content || !free(id)) return false;
         out.rows.push_back({id, kObjImage, parent, Role::kPlain, row.rect});
         imageAt.insert(id);
+        if (imageAt.count(parent)) underImage.insert(id);
         return true;
       };
       if (depth == 1 && image(d.id - 1, content)) row.parent = d.id - 1;
-      if (depth == 2 && image(d.id - 2, content) && !imageAt.count(d.id - 1) && image(d.id - 1, d.id - 2))
+      if (depth == 2 && imageAt.count(d.id - 1) && underImage.count(d.id - 1)) row.parent = d.id - 1;
+      else if (depth == 2 && image(d.id - 2, content) && !imageAt.count(d.id - 1) && image(d.id - 1, d.id - 2))
         row.parent = d.id - 1;
+      if (depth == 0 && type == kObjImage && wantsImageParent.count(d.id) && image(d.id - 1, content)) {
+        row.parent = d.id - 1;
+        underImage.insert(d.id);
+      }
       if (depth == -2) image(d.id - 2, content);
       if (type == kObjImage) imageAt.insert(d.id);
       // A row without an element's three words is an object the runtime must not run.

@@ -18,6 +18,7 @@
 #include "gui/objrecord.h"
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
+#include "scripts/menus/menus.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
 
@@ -56,7 +57,7 @@ struct ScreenBlock {
 // Every screen block with at least one handler, in the order the lists give them.
 inline std::vector<ScreenBlock> ScreenBlocks() {
   std::vector<ScreenBlock> out;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks()}) {
+  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks()}) {
     for (const TplBlock& b : list) {
       ScreenBlock s{b.name, b.first, b.last, {}};
       std::vector<HandlerDecl> all;

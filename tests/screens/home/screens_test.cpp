@@ -32,6 +32,19 @@ class MenuScreens : public ::testing::Test {
   Rig rig;
 };
 
+// The home screen's least clock, which the home layer's sweeps read: 0 on entry, advanced
+// by the frame time in every update, wrapping at 8 s.
+TEST_F(MenuScreens, TheHomeScreenKeepsItsCycleClock) {
+  auto clock = [] { return Rig::Float(kHomeScreenId, 115); };
+  ASSERT_TRUE(Rig::Active(kHomeScreenId));
+  EXPECT_EQ(Rig::Float(kHomeScreenId, 116), 8.0f);
+  const float start = clock();
+  rig.Frames(60);
+  EXPECT_NEAR(clock() - start, 1.0f, 1e-3f);
+  rig.Frames(8 * 60);
+  EXPECT_NEAR(clock() - start, 1.0f, 1e-2f) << "wrapped at 8 s";
+}
+
 TEST_F(MenuScreens, TheDownloadWatchServesOneRequestPerCall) {
   // No request: nothing at all, also while a download runs.
   tvBundleDownload.packCount = 1;

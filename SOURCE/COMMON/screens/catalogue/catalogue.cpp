@@ -32,6 +32,7 @@
 #include "render/actor.h"
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
+#include "scripts/menus/menus.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
 #include "screens/account/account.h"
@@ -39,16 +40,16 @@
 #include "screens/panels/panels.h"
 #include "screens/shop/shoppanels.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
 std::vector<HandlerDecl> g_gameCatalogue;
 
-// The roots of the loading screen's and the menu screens' button trees keep button words
-// until their blocks come; the match screens' root is its block's.
+// The root of the loading screen's button tree keeps button words until its block comes;
+// the match and home layers' roots are their blocks'.
 const HandlerDecl kCatalogueTreeRoots[] = {
-    {37915, nullptr, nullptr, kButtonStateWords * 4},
-    {7369, nullptr, nullptr, kButtonStateWords * 4}};
+    {37915, nullptr, nullptr, kButtonStateWords * 4}};
 
 // The reward card's frame and back: element handlers that copy their look from the
 // prototypes on creation and fit themselves to their parent on update.
@@ -101,7 +102,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     d = shared(&n);
     CatalogueAppend(d, n);
   }
-  CatalogueAppend(kCatalogueTreeRoots, 2);
+  CatalogueAppend(kCatalogueTreeRoots, static_cast<int32_t>(std::size(kCatalogueTreeRoots)));
   d = HomeScreens_Decls(&n);
   CatalogueAppend(d, n);
   // The child panels: the pop-up layer and its pop-ups, the shop's panels, the front end's.
@@ -110,7 +111,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   FrontEndPanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.
   int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue) +
-                    tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue);
+                    tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(MenuBlocks(), g_gameCatalogue);
   if (refused > 0) tvLog_Printf("catalogue: %d element tables refused", refused);
   CatalogueAppend(screens.data(), static_cast<int32_t>(screens.size()));
   return g_gameCatalogue;

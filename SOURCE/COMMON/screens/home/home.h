@@ -15,6 +15,8 @@
 constexpr int32_t kMenuRootId = 1114;
 constexpr int32_t kClanChatKeepAliveWord = 14;  // of 1114
 constexpr int32_t kHomeScreenId = 1118, kInterludeId = 1337;
+// The home screen's block: its deferred links reach word 90, its clock words 115 and 116.
+constexpr int32_t kHomeScreenWords = 128;
 constexpr int32_t kLeagueCountdownId = 1307, kDownloadWatchId = 1250, kTournamentCountdownsId = 1610;
 constexpr int32_t kTournamentBannerId = 1578;
 

@@ -354,7 +354,26 @@ void HomeInterlude(int32_t id, const void*);
 void HomeTournamentBanner(int32_t id, const void*);
 void TournamentCountdownDefaults(int32_t* block);
 
+// The home screen's least form until its own comes: its children, and its cycle clock
+// (word 115, wrapping at word 116 = 8 s) that the home layer's sweeps read: 0 on entry,
+// advanced by the frame time in every update.
+constexpr int32_t kHomeClockWord = 115, kHomeClockWrapWord = 116;
+void HomeScreenLeast(int32_t id, const void*) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_StateAtLeast(id, kHomeScreenWords);
+  if (!w || HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseEnter) {
+    w[kHomeClockWord] = std::bit_cast<int32_t>(0.0f);
+    w[kHomeClockWrapWord] = std::bit_cast<int32_t>(8.0f);
+  } else if (HandlerPhase == kPhaseUpdate) {
+    const float clock = GetTimeInCycle(std::bit_cast<float>(w[kHomeClockWord]), std::bit_cast<float>(w[kHomeClockWrapWord]));
+    w[kHomeClockWord] = std::bit_cast<int32_t>(std::isfinite(clock) ? clock : 0.0f);
+  }
+  tvState_RunChildren(id);
+}
+
 const HandlerDecl kHomeDecls[] = {
+    {kHomeScreenId, HomeScreenLeast, nullptr, kHomeScreenWords * 4},
     {1111, TutorialClosingStage, nullptr, kMenuStateBytes},
     {kScreenHostId, ScreenHost, nullptr, kMenuStateBytes, tvState_PanelHostDefaults},
     {kMenuRootId, MenuRoot, nullptr, kMenuStateBytes},

@@ -18,9 +18,8 @@ constexpr PanelRow kBannerPanel[] = {
 
 // A requested screen's stand-in runs its current sub-state and keeps its block's words
 // (the openers write their input words there, the shop's 15 and 16 for one): a screen is
-// not itself a panel, its child panel is. The home screen's deferred links reach word 90
-// and its clock words 115 and 116.
-constexpr uint32_t kRequestedScreenBytes = 128 * 4;
+// not itself a panel, its child panel is.
+constexpr uint32_t kRequestedScreenBytes = 64 * 4;
 }  // namespace
 
 void FrontEndPanels_Decls(std::vector<HandlerDecl>& out) {

@@ -8,6 +8,6 @@
 // before it is built, so that the switch finds a state with a block for its input words.
 // A screen that is built takes its id out of this list.
 constexpr int32_t kBannerChildPanel = 1577;
-constexpr int32_t kRequestedScreens[] = {1118, 1124, 1231, 1266, 1341, 1352, 1366,
+constexpr int32_t kRequestedScreens[] = {1124, 1231, 1266, 1341, 1352, 1366,
                                          1534, 1620, 1622, 1638, 1809, 1938, 2095};
 void FrontEndPanels_Decls(std::vector<HandlerDecl>& out);

@@ -208,6 +208,10 @@ struct TplScroll {
   bool horizontal = false;  // pan-zoom axis
   float extent = 2000.0f;   // content length along the axis (pan-zoom, vertical kinetic)
   float knobWidth = 150.0f; // switch knob
+  // kKineticX as a pager: before every pass but -1 the content width is `extent`, the page
+  // width pageWidth, and the children of this fixed page strip stand pageWidth apart.
+  int32_t pageStrip = 0;
+  float pageWidth = 0;
 };
 void tvTpl_Scroll(int32_t id, const void* params);
 

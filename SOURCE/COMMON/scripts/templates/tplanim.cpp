@@ -26,6 +26,7 @@ namespace {
 constexpr int32_t kTplGapBlock = 2504;  // word 0: the two-row gap, the layout height value
 constexpr uint32_t kTplImageColour = 108, kTplUvTop = 132, kTplUvBottom = 140;
 constexpr uint32_t kTplTextBoxY = 124, kTplTextBoxH = 132;
+constexpr uint32_t kTplRectWidth = 76;  // image elements and touch areas
 
 float TplAnimF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void TplAnimSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
@@ -70,6 +71,26 @@ void TplAnimSlideOrScale(const TplTween& t, int32_t self, int32_t* w, const int3
     tvObj_Show(self, window->progress > 0 ? 1.0f : 0.0f);
   }
   TplAnimSetF(w, 13, StepToward(TplAnimF(w, 13), TplAnimF(w, 15)));
+}
+
+// The pager's step: content and page width, then page i at x = i x page width and its
+// first child's rectangle width half a page, stored without a redraw request (a resting
+// strip costs nothing). A page without a child is skipped.
+void TplAnimLayOutPages(const TplScroll& s, int32_t* r) {
+  TplAnimSetF(r, 9, s.extent);
+  TplAnimSetF(r, 12, s.pageWidth);
+  if (!tvGui_Object(s.pageStrip)) return;
+  int32_t i = 0;
+  // The sibling walk is bounded by the object count: a broken chain cannot loop for ever.
+  for (int32_t page = tvObj_GetFirstChild(s.pageStrip); page > 0 && i < tvGui_IdLimit();
+       page = tvObj_GetNextSibling(page), ++i) {
+    if (!tvGui_Object(page)) break;
+    if (TplAnimTyped(page, kObjTransform)) tvObj_SetPosX(page, static_cast<float>(i) * s.pageWidth);
+    int32_t first = tvObj_GetFirstChild(page);
+    GuiObject* c = first > 0 ? tvGui_Object(first) : nullptr;
+    if (c && (c->type == kObjImage || c->type == kObjTouch))
+      tvObj_SetField<float>(c, kTplRectWidth, s.pageWidth * 0.5f);
+  }
 }
 
 void TplAnimFade(const TplTween& t, int32_t self, int32_t* w, const int32_t* o) {
@@ -175,6 +196,7 @@ void tvTpl_Scroll(int32_t id, const void* params) {
     } else {
       switch (s.kind) {
         case TplScrollKind::kKineticX:
+          if (s.pageStrip > 0) TplAnimLayOutPages(s, r);
           tvScroll_UpdateX(self, owner, reinterpret_cast<ScrollState*>(r), tvButton_HasDragTouch(owner, 0),
                            tvTouch_IsDraggingX(0), event);
           break;

@@ -1,0 +1,11 @@
+#include "scripts/menus/menus.h"
+
+namespace {
+constexpr TplBlock kMenuBlocks[] = {
+    {"mode card carousel and home pop-up button", 27609, 27705, MenuCarouselTables},
+    {"home offer and reminder pop-ups", 27706, 27780, MenuHomePopupTables},
+    {"home top bar", 27781, 27849, MenuTopBarTables},
+};
+}  // namespace
+
+std::span<const TplBlock> MenuBlocks() { return kMenuBlocks; }

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "scripts/templates/templates.h"
+
+// The element blocks of the clan menus, profile and matchmaking pop-ups and the home
+// screen's pop-ups and top bar: each a set of template tables over its ids.
+std::span<const TplTable> MenuCarouselTables();  // 27609-27705: mode card carousel, home pop-up button
+std::span<const TplTable> MenuHomePopupTables();  // 27706-27780: home offer and reminder pop-ups
+std::span<const TplTable> MenuTopBarTables();     // 27781-27849: home top bar
+
+// Every block above in id order, for the catalogue, the checks and the benchmarks.
+std::span<const TplBlock> MenuBlocks();
+
+constexpr int32_t kCarouselCardBase = 27630, kCarouselCardStride = 17, kCarouselCards = 4;
+constexpr int32_t kCarouselScroller = 27626, kCarouselSurface = 27625;
+constexpr int32_t kTopBarCoinButton = 27791, kTopBarGemButton = 27806;  // 15 apart
