@@ -32,10 +32,15 @@ TEST(MenuStart, AColdStartLogsInAndTheMenuRootPollsEveryUpdate) {
   EXPECT_GE(rig.Find("call User/Login"), 0);
   EXPECT_EQ(log.Count("menu root: entered, pop-up layer idle"), 1);
   // Every update runs the league countdown among the pollers: it sees each new second.
+  // The server clock runs in real time: the second the frame saw lies between the readings
+  // around it (a slow build may cross a second boundary within one frame).
   for (int i = 0; i < 120; ++i) {
+    const int32_t before = GetServerTime();
     rig.Frame();
     ASSERT_EQ(StateWord(kMenuRootId, 2), kPhaseUpdate) << i;
-    ASSERT_EQ(LeagueCountdownRecord()->lastSecond, GetServerTime()) << i;
+    const int32_t seen = LeagueCountdownRecord()->lastSecond;
+    ASSERT_GE(seen, before) << i;
+    ASSERT_LE(seen, GetServerTime()) << i;
   }
   EXPECT_EQ(log.Count("menu root: entered"), 1);
 }
