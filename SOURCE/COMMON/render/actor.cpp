@@ -28,12 +28,6 @@ bool ActorRemoving(int32_t actor) {
 // Walks take at most one step per id: links that a handler damaged cannot hold them.
 int32_t ActorWalkSteps() { return tvGui_IdLimit() + 1; }
 
-void ActorRecordDefaults(int32_t* block) {
-  block[kParent] = block[kFirstChild] = block[kLastChild] = block[kNext] = block[kPrevious] = -1;
-  block[kChildCount] = 0;
-  block[kHandler] = -1;
-  block[kPhase] = kActorIdle;
-}
 
 // Runs the actor's update handler with the actor as the current one.
 void ActorRunHandler(int32_t actor) {
@@ -102,7 +96,7 @@ void ActorPlainHandler(int32_t id, const void*) {
 }
 
 const HandlerDecl kActorDecls[] = {
-    {kActorPlainTemplate, nullptr, nullptr, kActorRecordWords * 4, ActorRecordDefaults},
+    {kActorPlainTemplate, nullptr, nullptr, kActorRecordWords * 4, tvActor_RecordDefaults},
     {kActorEmptyHandler, ActorEmptyHandler, nullptr, 0},
     // The operations take arguments: their slots are theirs, run by id they would have none.
     {kLinkRemoveId, nullptr, nullptr, 0},
@@ -111,12 +105,25 @@ const HandlerDecl kActorDecls[] = {
     {kLinkAddId, nullptr, nullptr, 0},
     {kActorRunTreeId, nullptr, nullptr, 0},
     {kActorRunChildrenId, nullptr, nullptr, 0},
-    {kRewardActorRoot, nullptr, nullptr, kActorRecordWords * 4, ActorRecordDefaults},
+    {kRewardActorRoot, nullptr, nullptr, kActorRecordWords * 4, tvActor_RecordDefaults},
     {kSpawnPlainActorId, nullptr, nullptr, 0},
     {kPlainActorHandler, ActorPlainHandler, nullptr, 4},  // word 0: live plain actors
 };
 
 }  // namespace
+
+void tvActor_RecordDefaults(int32_t* block) {
+  block[kParent] = block[kFirstChild] = block[kLastChild] = block[kNext] = block[kPrevious] = -1;
+  block[kChildCount] = 0;
+  block[kHandler] = -1;
+  block[kPhase] = kActorIdle;
+}
+
+int32_t* tvActor_KindWords(int32_t actor, int32_t words, const char* kind) {
+  int32_t* w = actor >= 1 ? tvHandler_StateAtLeast(actor, static_cast<uint32_t>(words)) : nullptr;
+  if (!w && actor >= 1) tvLog_Printf("%s %d has no block of %d words", kind, actor, words);
+  return w;
+}
 
 int32_t* tvActor_Words(int32_t actor) { return tvHandler_StateAtLeast(actor, kActorRecordWords); }
 

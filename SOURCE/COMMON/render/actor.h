@@ -40,6 +40,11 @@ extern int32_t CurrentActor;
 
 // The actor's state block when it holds the actor record, else null.
 int32_t* tvActor_Words(int32_t actor);
+// An actor template's block defaults: unlinked (-1 links), no handler, idle.
+void tvActor_RecordDefaults(int32_t* block);
+// An actor's words when its block holds a kind's `words`; else null with a line naming the
+// kind (actor ids below 1 are no actor and give null quietly).
+int32_t* tvActor_KindWords(int32_t actor, int32_t words, const char* kind);
 
 // A copy of template (with its subtree) under objectParent, linked under actorParent
 // (link mode 0 append, 1 prepend); -1 or the failed copy's result when it fails.

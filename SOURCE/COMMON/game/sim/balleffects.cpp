@@ -45,20 +45,6 @@ void BeSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); 
 float BeFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 float BeLerp(float a, float b, float t) { return BeFinite(a + (b - a) * t); }
 
-void BeActorDefaults(int32_t* block) {
-  using namespace actorword;
-  block[kParent] = block[kFirstChild] = block[kLastChild] = block[kNext] = block[kPrevious] = -1;
-  block[kChildCount] = 0;
-  block[kHandler] = -1;
-  block[kPhase] = kActorIdle;
-}
-
-// The actor's words when its block holds the kind's; else null with a line.
-int32_t* BeWords(int32_t actor, int32_t words, const char* kind) {
-  int32_t* w = actor >= 1 ? tvHandler_StateAtLeast(actor, static_cast<uint32_t>(words)) : nullptr;
-  if (!w && actor >= 1) tvLog_Printf("%s %d has no block of %d words", kind, actor, words);
-  return w;
-}
 
 void BeCount(int32_t handler, int32_t delta) {
   if (int32_t* live = tvHandler_StateAtLeast(handler, 1)) live[0] += delta;
@@ -148,12 +134,12 @@ bool BeBuildEmitter(int32_t self) {
   const int32_t frame = BeNew(kObjTransform, self);
   const int32_t material = BeNew(kObjMaterial, frame);
   const int32_t emitter = BeNew(kObjEmitter, material);
-  int32_t* w = BeWords(self, kWords, "ball particles");
+  int32_t* w = tvActor_KindWords(self, kWords, "ball particles");
   if (!w) return false;
   int32_t copy = -1;
   if (material > 0 && BeIsParticleDef(w[kSlow])) {
     copy = tvObj_CloneUnder(w[kSlow], material, 1);
-    w = BeWords(self, kWords, "ball particles");
+    w = tvActor_KindWords(self, kWords, "ball particles");
     if (!w) return false;
     if (copy < 1) copy = -1;
   }
@@ -202,7 +188,7 @@ void BeParticleHandler(int32_t id, BeParticleKind kind) {
   HandlerScope scope(id);
   using namespace ballparticleword;
   const int32_t self = CurrentActor;
-  int32_t* w = BeWords(self, kWords, "ball particles");
+  int32_t* w = tvActor_KindWords(self, kWords, "ball particles");
   if (!w) return;
   if (w[actorword::kPhase] == kActorRemoving) {
     BeStopEmitter(w);
@@ -212,7 +198,7 @@ void BeParticleHandler(int32_t id, BeParticleKind kind) {
   if (w[actorword::kPhase] == kActorCreated) {
     BeCountIn(id, w, kCounted);
     if (!BeBuildEmitter(self)) return;
-    w = BeWords(self, kWords, "ball particles");
+    w = tvActor_KindWords(self, kWords, "ball particles");
     if (!w) return;
     if (kind == BeParticleKind::kLaunch) {
       BeSetWind(w);
@@ -263,7 +249,7 @@ int32_t BeSpawnParticles(int32_t handler, int32_t spawner, int32_t slow, int32_t
   HandlerScope scope(spawner);
   using namespace ballparticleword;
   const int32_t actor = linkAdd(kBallParticleTemplate, objectParent, attachMode, actorParent, linkMode);
-  int32_t* w = actor >= 1 ? BeWords(actor, kWords, "ball particles") : nullptr;
+  int32_t* w = actor >= 1 ? tvActor_KindWords(actor, kWords, "ball particles") : nullptr;
   if (!w) {
     if (actor >= 1) linkRemove(actor);
     return -1;
@@ -285,7 +271,7 @@ int32_t BeSpawnSound(int32_t handler, int32_t spawner, int32_t sound, int32_t lo
   HandlerScope scope(spawner);
   using namespace ballsoundword;
   const int32_t actor = linkAdd(kBallSoundTemplate, objectParent, attachMode, actorParent, linkMode);
-  int32_t* w = actor >= 1 ? BeWords(actor, kWords, "ball sound") : nullptr;
+  int32_t* w = actor >= 1 ? tvActor_KindWords(actor, kWords, "ball sound") : nullptr;
   if (!w) {
     if (actor >= 1) linkRemove(actor);
     return -1;
@@ -333,7 +319,7 @@ void BeSoundHandler(int32_t id, bool launch) {
   HandlerScope scope(id);
   using namespace ballsoundword;
   const int32_t self = CurrentActor;
-  int32_t* w = BeWords(self, kWords, "ball sound");
+  int32_t* w = tvActor_KindWords(self, kWords, "ball sound");
   if (!w) return;
   if (w[actorword::kPhase] == kActorRemoving) {
     if (w[kVoice] >= 0) tvSound_Stop(w[kVoice]);
@@ -399,10 +385,10 @@ void BeSpawnSfxRow(int32_t self, int32_t carrier, int32_t ballObject, int32_t in
 }
 
 const HandlerDecl kBallEffectsDecls[] = {
-    {kBallEffectsTemplate, nullptr, nullptr, kBeTemplateBytes, BeActorDefaults},
-    {kBallCarrierTemplate, nullptr, nullptr, kBeTemplateBytes, BeActorDefaults},
-    {kBallParticleTemplate, nullptr, nullptr, kBeTemplateBytes, BeActorDefaults},
-    {kBallSoundTemplate, nullptr, nullptr, kBeTemplateBytes, BeActorDefaults},
+    {kBallEffectsTemplate, nullptr, nullptr, kBeTemplateBytes, tvActor_RecordDefaults},
+    {kBallCarrierTemplate, nullptr, nullptr, kBeTemplateBytes, tvActor_RecordDefaults},
+    {kBallParticleTemplate, nullptr, nullptr, kBeTemplateBytes, tvActor_RecordDefaults},
+    {kBallSoundTemplate, nullptr, nullptr, kBeTemplateBytes, tvActor_RecordDefaults},
     // The spawners take arguments: their slots are theirs, run by id they would have none.
     {kSpawnBallCarrierId, nullptr, nullptr, 0},
     {kSpawnBallTrailId, nullptr, nullptr, 0},
@@ -465,7 +451,7 @@ int32_t tvFx_SpawnBallEffects(int32_t player, int32_t ballRow, int32_t objectPar
     return -1;
   }
   const int32_t actor = linkAdd(kBallEffectsTemplate, objectParent, attachMode, actorParent, linkMode);
-  int32_t* w = actor >= 1 ? BeWords(actor, kWords, "ball effects") : nullptr;
+  int32_t* w = actor >= 1 ? tvActor_KindWords(actor, kWords, "ball effects") : nullptr;
   if (!w) {
     if (actor >= 1) linkRemove(actor);
     return -1;
@@ -479,7 +465,7 @@ int32_t tvFx_SpawnBallEffects(int32_t player, int32_t ballRow, int32_t objectPar
 int32_t tvFx_SpawnBallCarrier(int32_t objectParent, int32_t attachMode, int32_t actorParent, int32_t linkMode) {
   HandlerScope scope(kSpawnBallCarrierId);
   const int32_t actor = linkAdd(kBallCarrierTemplate, objectParent, attachMode, actorParent, linkMode);
-  int32_t* w = actor >= 1 ? BeWords(actor, ballcarrierword::kWords, "ball carrier") : nullptr;
+  int32_t* w = actor >= 1 ? tvActor_KindWords(actor, ballcarrierword::kWords, "ball carrier") : nullptr;
   if (!w) {
     if (actor >= 1) linkRemove(actor);
     return -1;
@@ -534,7 +520,7 @@ void tvFx_BallEffectsHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   using namespace balleffectsword;
   const int32_t self = CurrentActor;
-  int32_t* w = BeWords(self, kWords, "ball effects");
+  int32_t* w = tvActor_KindWords(self, kWords, "ball effects");
   if (!w) return;
   if (w[actorword::kPhase] == kActorRemoving) {
     // Only while the record still names this one: a newer actor may have taken it.
@@ -560,7 +546,7 @@ void tvFx_BallEffectsHandler(int32_t id, const void*) {
     const int32_t root = tvFx_EffectsRoot();
     const int32_t carrier = root >= 1 ? tvFx_SpawnBallCarrier(root, 0, self, 0) : -1;
     if (carrier < 1) tvLog_Printf("ball effects %d: no carrier, no launch effects or sounds", self);
-    w = BeWords(self, kWords, "ball effects");
+    w = tvActor_KindWords(self, kWords, "ball effects");
     if (!w) return;
     w[kCarrier] = carrier >= 1 ? carrier : 0;
     if (const BallRow* ball = ballRow >= 1 && ballRow < tvGameData.balls.count ? tvGameData.balls.Get(ballRow) : nullptr) {
@@ -574,7 +560,7 @@ void tvFx_BallEffectsHandler(int32_t id, const void*) {
         if (const BallSFXRow* row = sfx.Get(i); row && row->ballSfxId == sfxId)
           BeSpawnSfxRow(self, w[kCarrier], ballObject, i, *row);
     }
-    w = BeWords(self, kWords, "ball effects");
+    w = tvActor_KindWords(self, kWords, "ball effects");
     if (!w) return;
     w[actorword::kPhase] = kActorRunning;
   }
@@ -585,7 +571,7 @@ void tvFx_BallCarrierHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   using namespace ballcarrierword;
   const int32_t self = CurrentActor;
-  int32_t* w = BeWords(self, kWords, "ball carrier");
+  int32_t* w = tvActor_KindWords(self, kWords, "ball carrier");
   if (!w) return;
   if (w[actorword::kPhase] == kActorRemoving) {
     const int32_t parent = w[actorword::kParent];
@@ -602,7 +588,7 @@ void tvFx_BallCarrierHandler(int32_t id, const void*) {
   }
   if (w[actorword::kPhase] != kActorRunning) return;
   tvActor_RunChildren(self);
-  w = BeWords(self, kWords, "ball carrier");
+  w = tvActor_KindWords(self, kWords, "ball carrier");
   if (w && w[actorword::kFirstChild] < 1) linkRemove(self);
 }
 

@@ -48,20 +48,6 @@ float SaF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void SaSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
 float SaFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-void SaSceneActorDefaults(int32_t* block) {
-  using namespace actorword;
-  block[kParent] = block[kFirstChild] = block[kLastChild] = block[kNext] = block[kPrevious] = -1;
-  block[kChildCount] = 0;
-  block[kHandler] = -1;
-  block[kPhase] = kActorIdle;
-}
-
-// The actor's words when its block holds the kind's; else null with a line.
-int32_t* SaWords(int32_t actor, int32_t words, const char* kind) {
-  int32_t* w = tvHandler_StateAtLeast(actor, static_cast<uint32_t>(words));
-  if (!w && actor >= 0) tvLog_Printf("%s %d has no block of %d words", kind, actor, words);
-  return w;
-}
 
 // The live count in word 0 of a handler's own block.
 void SaCount(int32_t handler, int32_t delta) {
@@ -110,7 +96,7 @@ void tvFx_NodeEmitterHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   using namespace emitterword;
   const int32_t self = CurrentActor;
-  int32_t* w = SaWords(self, kWords, "node emitter");
+  int32_t* w = tvActor_KindWords(self, kWords, "node emitter");
   if (!w) return;
   const int32_t phase = w[actorword::kPhase];
   if (phase == kActorCreated) {
@@ -126,7 +112,7 @@ void tvFx_NodeEmitterHandler(int32_t id, const void*) {
     const int32_t material = SaNew(kObjMaterial, frame);
     const int32_t emitter = SaNew(kObjEmitter, material);
     const int32_t definition = SaNew(kObjParticleDef, material);
-    w = SaWords(self, kWords, "node emitter");
+    w = tvActor_KindWords(self, kWords, "node emitter");
     if (!w) {
       tvBlk_Free(block);
       return;
@@ -179,7 +165,7 @@ void tvFx_CoronaHandler(int32_t id, const void*) {
   HandlerScope scope(id);
   using namespace coronaword;
   const int32_t self = CurrentActor;
-  int32_t* w = SaWords(self, kWords, "corona");
+  int32_t* w = tvActor_KindWords(self, kWords, "corona");
   if (!w) return;
   const int32_t phase = w[actorword::kPhase];
   const float size = SaF(w, kSize);
@@ -188,7 +174,7 @@ void tvFx_CoronaHandler(int32_t id, const void*) {
     const int32_t pivot = SaNew(kObjTransform, self);
     const int32_t facing = SaNew(kObjTransform, pivot);
     const int32_t image = SaNew(kObjImage, facing);
-    w = SaWords(self, kWords, "corona");
+    w = tvActor_KindWords(self, kWords, "corona");
     if (!w) return;
     w[kPivot] = pivot, w[kFacing] = facing, w[kImage] = image;
     if (pivot > 0) tvObj_SetLayerTree(pivot, static_cast<int32_t>(tvObj_GetLayer(self)));
@@ -255,10 +241,10 @@ void tvFx_CoronaHandler(int32_t id, const void*) {
 namespace {
 
 const HandlerDecl kSceneActorDecls[] = {
-    {kNodeEmitterTemplate, nullptr, nullptr, emitterword::kWords * 4, SaSceneActorDefaults},
+    {kNodeEmitterTemplate, nullptr, nullptr, emitterword::kWords * 4, tvActor_RecordDefaults},
     {kSpawnNodeEmitterId, nullptr, nullptr, 0},
     {kNodeEmitterHandlerId, tvFx_NodeEmitterHandler, nullptr, 4},  // word 0: live emitters
-    {kCoronaTemplate, nullptr, nullptr, coronaword::kWords * 4, SaSceneActorDefaults},
+    {kCoronaTemplate, nullptr, nullptr, coronaword::kWords * 4, tvActor_RecordDefaults},
     {kSpawnCoronaId, nullptr, nullptr, 0},
     {kCoronaHandlerId, tvFx_CoronaHandler, nullptr, (kCoronaDepthWord + 1) * 4},  // word 0: live coronas
     {kCelebrationHandlerId, tvFx_CelebrationHandler, nullptr, kCelWords * 4},
@@ -278,7 +264,7 @@ int32_t tvFx_SpawnNodeEmitter(const char* particleFile, int32_t modelObject, int
     return -1;
   }
   const int32_t actor = linkAdd(kNodeEmitterTemplate, parent, 0, parent, 0);
-  int32_t* w = actor >= 1 ? SaWords(actor, kWords, "node emitter") : nullptr;
+  int32_t* w = actor >= 1 ? tvActor_KindWords(actor, kWords, "node emitter") : nullptr;
   if (!w) {
     if (actor >= 1) linkRemove(actor);
     return -1;
@@ -303,7 +289,7 @@ int32_t tvFx_SpawnCorona(const char* texture, uint32_t colour, float size, float
   HandlerScope scope(kSpawnCoronaId);
   using namespace coronaword;
   const int32_t actor = linkAdd(kCoronaTemplate, objectParent, attachMode, actorParent, linkMode);
-  int32_t* w = actor >= 1 ? SaWords(actor, kWords, "corona") : nullptr;
+  int32_t* w = actor >= 1 ? tvActor_KindWords(actor, kWords, "corona") : nullptr;
   if (!w) {
     if (actor >= 1) linkRemove(actor);
     return -1;
