@@ -6,6 +6,7 @@
 #include "game/data/meshbuild.h"
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
+#include "game/data/scriptfns.h"
 #include "game/data/textlanguage.h"
 #include "game/data/trackedsound.h"
 #include "game/data/vecproj.h"
@@ -33,15 +34,15 @@
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
 std::vector<HandlerDecl> g_gameCatalogue;
 
-// The roots of the loading screen's and the menu screens' button trees keep button words
-// until their blocks come; the match screens' root is its block's.
+// The root of the menu screens' button tree keeps button words until its block comes;
+// the match screens' and the start-up layer's roots are their blocks'.
 const HandlerDecl kCatalogueTreeRoots[] = {
-    {37915, nullptr, nullptr, kButtonStateWords * 4},
     {7369, nullptr, nullptr, kButtonStateWords * 4}};
 
 // The reward card's frame and back: element handlers that copy their look from the
@@ -88,13 +89,13 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     d = runtime(&n);
     CatalogueAppend(d, n);
   }
-  for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
+  for (const HandlerDecl* (*shared)(int32_t*) : {ScriptFns_Decls, CountElementCreated_Decls, ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
-  CatalogueAppend(kCatalogueTreeRoots, 2);
+  CatalogueAppend(kCatalogueTreeRoots, static_cast<int32_t>(std::size(kCatalogueTreeRoots)));
   // The generated element blocks; a refused table leaves its ids without handlers.
   int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue) +
                     tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue);
