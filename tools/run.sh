@@ -82,8 +82,20 @@ frames="${TV_FRAMES:-600}"
 export ALSOFT_DRIVERS=null
 shot="$out/screenshot.png"
 [ "${TV_RUN:-}" = hole ] && shot="$out/hole.png"
+# The start-up layer during login: a frame of each early tick, of which the one drawn right
+# after the tick that set the loading bar to 55 % is kept as startup.png (a tick draws
+# before its update pass).
+early="$out/startup-frames"
+rm -rf "$early" "$out/startup.png"
+mkdir -p "$early"
+early_shots=()
+[ "${TV_RUN:-}" = hole ] || for f in $(seq 2 60); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
-  --frames "$frames" --paced --screenshot "$shot" | tee "$out/brassfell.log"
+  --frames "$frames" --paced --screenshot "$shot" "${early_shots[@]}" | tee "$out/brassfell.log"
+startup="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^loading bar [0-9]+: 55%$/ {seen = 1; next}
+  seen && index($0, "screenshot: " dir) == 1 && ++n == 2 {print $2; exit}' "$out/brassfell.log")"
+if [ -n "$startup" ]; then cp "$startup" "$out/startup.png"; echo "start-up frame: $startup"; fi
+rm -rf "$early"
 # The peer's side: the calls it answered, in order.
 grep "^backendpeer: " "$peer_out" | tee -a "$out/brassfell.log" || true
 kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
@@ -91,3 +103,4 @@ wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
 trap - EXIT
 echo "log: $out/brassfell.log"
 echo "screenshot: $shot"
+if [ -f "$out/startup.png" ]; then echo "start-up screenshot: $out/startup.png"; fi
