@@ -10,6 +10,7 @@
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/settings.h"
+#include "gui/button.h"
 #include "screens/catalogue/catalogue.h"
 #include "scripts/templates/templates.h"
 #include "testkit/engineinit.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace {
@@ -70,10 +73,21 @@ TEST_F(ScriptFns, FrameIntervalFollowsTheFullRateFlagAndTheResetClearsEveryBlock
   SelectFrameInterval();
   EXPECT_EQ(tvSettings.frameInterval, 2.0f);
 
-  // A second initialise counts twice; the tag keeps the last value.
-  CountElementCreated();
-  CountElementCreated();
+  // An element that counts itself, initialised a second time, counts twice; the tag
+  // keeps the last value.
+  std::span<const HandlerDecl> all = GameCatalogue_Build({});
+  // The ball panel's label (3660) counts itself when created.
+  auto counted = std::find_if(all.begin(), all.end(), [](const HandlerDecl& d) { return d.id == 3660; });
+  ASSERT_NE(counted, all.end());
+  ASSERT_TRUE(counted->params && static_cast<const TplElement*>(counted->params)->look.countCreated);
+  const int32_t saved = ElementEvent;
+  ElementEvent = -1;
+  counted->fn(counted->id, counted->params);
+  counted->fn(counted->id, counted->params);
+  ElementEvent = saved;
   EXPECT_EQ(Word0(kCountElementCreatedId), 2);
+  CountElementCreated();
+  EXPECT_EQ(Word0(kCountElementCreatedId), 3);
   EXPECT_EQ(tvHandler_StateWords(kCountElementCreatedId), 201u);
   StoreMatchStateTag(7);
   StoreMatchStateTag(4);
