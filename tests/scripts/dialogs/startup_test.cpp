@@ -219,6 +219,17 @@ TEST_F(StartupBlockRun, BarShowsItsPercentageAndFollowsOnlyOnChangeOrAShownParen
     EXPECT_EQ(Field(kFrame, kRectX), 694.0f) << "the frame round the bar's frame, 6 out";
   }
 
+  // A value that is no number fills and reads as 0, once.
+  SetValue(std::numeric_limits<float>::quiet_NaN());
+  driver.Frame();
+  EXPECT_EQ(Text(kPercent), "0%");
+  EXPECT_EQ(Field(kBarFill, 76), 0.0f) << "the fill's width";
+  driver.Frame();
+  EXPECT_EQ(blockfix::Driver::Words(kBar)[7], 0) << "settled at 0, not changed every update";
+  SetValue(1.0f);
+  driver.Frame();
+  EXPECT_EQ(Field(kBarFill, 76), 400.0f);
+
   // Nothing changed: the frame and the text keep what they show.
   tvObj_SetField<float>(tvGui_Bytes(tvGui_Object(kFrame)), kRectX, 5.0f);
   tvObj_SetTextC(kPercent, "x");
