@@ -88,8 +88,65 @@ frames="${TV_FRAMES:-600}"
 export ALSOFT_DRIVERS=null
 shot="$out/screenshot.png"
 [ "${TV_RUN:-}" = hole ] && shot="$out/hole.png"
+# The start-up layer during login: a frame of each early tick, of which the one drawn right
+# after the tick that set the loading bar to 55 % is kept as startup.png (a tick draws
+# before its update pass).
+early="$out/startup-frames"
+rm -rf "$early" "$out/startup.png"
+mkdir -p "$early"
+early_shots=()
+[ "${TV_RUN:-}" = hole ] || for f in $(seq 2 60); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
-  --frames "$frames" --paced --screenshot "$shot" | tee "$out/brassfell.log"
+  --frames "$frames" --paced --screenshot "$shot" "${early_shots[@]}" | tee "$out/brassfell.log"
+startup="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^loading bar [0-9]+: 55%$/ {seen = 1; next}
+  seen && index($0, "screenshot: " dir) == 1 && ++n == 2 {print $2; exit}' "$out/brassfell.log")"
+if [ -n "$startup" ]; then cp "$startup" "$out/startup.png"; echo "start-up frame: $startup"; fi
+# Probe the bar's row: the green fill should end 55 % of the way along the drawn bar.
+if [ -f "$out/startup.png" ]; then
+  python3 - "$out/startup.png" <<'PROBE' || true
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat, w, h = 8, b"", 0, 0
+while pos < len(data):
+    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if kind == b"IHDR": w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+    if kind == b"IDAT": idat += body
+    pos += 12 + n
+bpp = 4 if colour == 6 else 3
+raw, rows, prev = zlib.decompress(idat), [], bytearray(w * bpp)
+for y in range(h):
+    f, line = raw[y * (w * bpp + 1)], bytearray(raw[y * (w * bpp + 1) + 1:(y + 1) * (w * bpp + 1)])
+    for i in range(len(line)):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        p = a + b - c
+        pr = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)
+        line[i] = (line[i] + (0, a, b, (a + b) // 2, pr)[f]) & 255
+    rows.append(line)
+    prev = line
+def px(x, y): return tuple(rows[y][x * bpp:x * bpp + 3])
+def green(p): return p[1] > p[0] + 60 and p[1] > p[2] + 60
+def grey(p): return all(225 <= v <= 240 for v in p)
+best = None
+for y in range(h):
+    for x in range(w - 1):
+        if green(px(x, y)) and grey(px(x + 1, y)):
+            left, right = x, x + 1
+            while left > 0 and green(px(left - 1, y)): left -= 1
+            while right < w - 1 and grey(px(right + 1, y)): right += 1
+            if x - left > 20 and right - x > 20: best = (y, left, x, right)
+    if best: break
+if not best:
+    print("start-up probe: no loading bar fill found")
+else:
+    y, left, edge, right = best
+    share = (edge + 1 - left) / (right + 1 - left)
+    print("start-up probe: row %d, fill %d..%d of %d..%d, %.0f%% %s" % (y, left, edge, left, right, share * 100,
+          "ok" if abs(share - 0.55) < 0.02 else "NOT 55%"))
+PROBE
+fi
+rm -rf "$early"
 # The peer's side: the calls it answered, in order.
 grep "^backendpeer: " "$peer_out" | tee -a "$out/brassfell.log" || true
 kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
@@ -97,3 +154,4 @@ wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
 trap - EXIT
 echo "log: $out/brassfell.log"
 echo "screenshot: $shot"
+if [ -f "$out/startup.png" ]; then echo "start-up screenshot: $out/startup.png"; fi

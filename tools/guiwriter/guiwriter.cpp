@@ -660,6 +660,7 @@ Definition SampleScreen() {
     BallDrawerShape(id, &parent, &type, &scriptClass, &visible);
     HoleSceneShape(id, &parent, &type, &visible);
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
+    StartupLayerShape(id, &parent, &type, &scriptClass);
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
     const bool perFrame = id == kRootState || id == kScript || id == 6 || id == 7;
     if (d.Add(type, parent, perFrame ? 0x02 : 0) != id)
@@ -699,6 +700,7 @@ Definition SampleScreen() {
   AddMatchHudLooks(d, font);
   AddBallDrawerLooks(d, font);
   AddCameraObjectLooks(d);
+  AddStartupLayerLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -227,6 +227,20 @@ bool MatchHudShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
 // Places, sizes, colours and texts of the HUD, its prototypes' looks and curve 36.
 void AddMatchHudLooks(Definition& d, int32_t font);
 
+// The start-up layer under the loading screen's root 37911 (view 20): the centred
+// transform 37912 and the screen-space one 37913, the layer's root button 37915 and the loading bar 38064 (of object
+// 2497's class) with its frame, back, fill, clip, clip frame and percentage.
+namespace startuplayer {
+constexpr int32_t kLayerRoot = 37911, kCentre = 37912, kRoot = 37915, kLastId = 38101;
+constexpr int32_t kBar = 38064, kBarFrame = 38065, kBarBack = 38066, kBarFill = 38067, kBarClip = 38068;
+constexpr int32_t kBarClipFrame = 38069, kBarPercent = 38071, kBarClassObject = 2497;
+constexpr int16_t kBarClass = 2497;
+constexpr float kBarWidth = 800, kBarHeight = 48;
+constexpr uint32_t kTrackColour = 0xFF303030u, kBackColour = 0xFFE8E8E8u, kFillColour = 0xFF2E9E44u;  // AARRGGBB
+}  // namespace startuplayer
+bool StartupLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass);
+void AddStartupLayerLooks(Definition& d, int32_t font);
+
 // The golf camera's objects, the world snapshot's, the item preview's and the fade overlay
 // under their ids (the camera node 2833 is the sample's).
 namespace cameraobjects {

@@ -18,6 +18,7 @@
 #include "engine/update.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "game/data/scriptfns.h"
 #include "game/match/ballgrid.h"
 #include "game/sim/courseterrain.h"
 #include "gui/font.h"
@@ -29,6 +30,7 @@
 #include "gui/text.h"
 #include "gui/web.h"
 #include "net/backend/backend.h"
+#include "net/backend/startup.h"
 #include "render/render.h"
 #include "engine/strarena.h"
 #include "engine/plat.h"
@@ -198,6 +200,7 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvFrame_SetNetworkService(ServiceNetworkPeers);
   tvBallGrid_SetTutorialDoneQuery(TutorialDone);
   CourseTerrain_Install();
+  ShowMissingFileAlert_SetCommonTexts(GetStartupText);
   tvThread_InitMain();
   tvMem_Init();
   tvWeb_InitTable();

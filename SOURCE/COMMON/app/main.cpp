@@ -24,19 +24,21 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: brassfell [BUNDLE_DIR] [--documents DIR] [--settings FILE] [--frames N] [--screenshot FILE.png]\n"
-    "                 [--profile-startup]\n"
+    "                 [--screenshot-at FRAME:FILE.png]... [--profile-startup]\n"
     "  BUNDLE_DIR     where data.tcf lives (default .)\n"
     "  --documents    the documents directory (default BUNDLE_DIR/Documents)\n"
     "  --settings     host settings (default BUNDLE_DIR/host-settings.ini, else built in)\n"
     "  --frames N     run N ticks as fast as possible, then exit\n"
     "  --paced        with --frames: at the display's rate (network replies arrive in time)\n"
     "  --screenshot   after the last tick, write the screen framebuffer as a PNG\n"
+    "  --screenshot-at  after tick FRAME (1 the first), write it as a PNG; repeatable\n"
     "  --profile-startup  log the wall time from the start to the first drawn frame, by stage\n";
 
 struct Options {
@@ -46,6 +48,7 @@ struct Options {
   long long frames = -1;
   bool paced = false;
   std::string screenshot;
+  std::vector<std::pair<long long, std::string>> screenshotsAt;
   bool profileStartup = false;
 };
 
@@ -94,6 +97,16 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       const char* v = value("--screenshot");
       if (!v) return false;
       o->screenshot = v;
+    } else if (arg == "--screenshot-at") {
+      const char* v = value("--screenshot-at");
+      if (!v) return false;
+      const char* colon = strchr(v, ':');
+      long long frame = 0;
+      if (!colon || colon[1] == 0 || !ParseFrames(std::string(v, colon).c_str(), &frame) || frame < 1) {
+        fprintf(stderr, "brassfell: --screenshot-at wants FRAME:FILE with FRAME from 1\n");
+        return false;
+      }
+      o->screenshotsAt.emplace_back(frame, colon + 1);
     } else if (!arg.empty() && arg[0] == '-') {
       fprintf(stderr, "brassfell: unknown option %s\n", arg.c_str());
       return false;
@@ -177,9 +190,15 @@ int main(int argc, char** argv) {
   host::RunOptions run;
   run.maxTicks = options.frames;
   run.paced = options.frames < 0 || options.paced;
+  int status = 0;
+  if (!options.screenshotsAt.empty()) {
+    run.afterTick = [&](int64_t ticks) {
+      for (const auto& [frame, path] : options.screenshotsAt)
+        if (frame == ticks && !WriteScreenshot(delegate, path)) status = 1;
+    };
+  }
   host::RunLoop_Run(run);
 
-  int status = 0;
   if (!options.screenshot.empty() && !WriteScreenshot(delegate, options.screenshot)) status = 1;
   LogLines(host::Defaults_TakeErrors());
   // The audio library reports a device left open at exit as an error.

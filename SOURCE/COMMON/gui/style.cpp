@@ -29,7 +29,8 @@ constexpr int32_t kStyleHeadingRef = 2606;
 constexpr int32_t kStyleTintTarget = 2625;
 constexpr int32_t kStyleRootState = 1;       // word 0: the game clock in seconds
 
-float StyleClamp01(float v) { return tvCalc_Clamp(v, 0.0f, 1.0f); }
+// NaN reads 0: a fill or segment never takes a width that is not a number.
+float StyleClamp01(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
 
 float StyleGameClock() {
   const int32_t* root = tvStateTable ? tvHandler_StateById(kStyleRootState) : nullptr;

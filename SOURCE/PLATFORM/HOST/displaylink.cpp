@@ -46,6 +46,7 @@ int64_t RunLoop_Run(const RunOptions& options) {
   while (!g_stop.load() && (options.maxTicks < 0 || ticks < options.maxTicks)) {
     RunLoop_Tick();
     ++ticks;
+    if (options.afterTick) options.afterTick(ticks);
     if (!options.paced) continue;
     int interval = g_links.empty() ? 1 : g_links.front()->FrameInterval();
     next += std::chrono::microseconds(kRefreshMicros * interval);

@@ -31,6 +31,7 @@ class DisplayLink {
 struct RunOptions {
   int64_t maxTicks = -1;  // -1: until RunLoop_Stop
   bool paced = true;
+  std::function<void(int64_t ticks)> afterTick;  // with the number of ticks run so far
 };
 
 // Returns the number of ticks run.

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "game/data/holesetup.h"
 #include "game/data/loadtables.h"
+#include "game/data/scriptfns.h"
 #include "game/data/shotreplay.h"
 #include "game/data/soundpath.h"
 #include "gui/texdim.h"
@@ -228,17 +229,12 @@ void RootFitCanvas() {
   }
 }
 
-// The display link runs every refresh or every second one; anything else is read as 1.
-void RootApplyFrameRate() {
-  if (tvSettings.frameInterval != 2.0f) tvSettings.frameInterval = 1.0f;
-}
-
 // The course environment follows the loaded hole (its function sits at its handler slot).
 void RootUpdateCourseEnvironment() { tvHandler_CallById(kRootCourseEnvironmentId); }
 
 void RootOrdinaryStep(int32_t* w) {
   RootFitCanvas();
-  RootApplyFrameRate();
+  SelectFrameInterval();
   w[kRootStepTime] = std::bit_cast<int32_t>(tvSettings.frameTime * tvFrame.stepTime);
   if (w[kRootStarted] == 0) {
     SetupAllViews();

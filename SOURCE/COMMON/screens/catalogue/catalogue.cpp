@@ -6,6 +6,7 @@
 #include "game/data/meshbuild.h"
 #include "game/data/objwalk.h"
 #include "game/data/rootstate.h"
+#include "game/data/scriptfns.h"
 #include "game/data/textlanguage.h"
 #include "game/data/trackedsound.h"
 #include "game/data/vecproj.h"
@@ -40,16 +41,10 @@
 #include "screens/panels/panels.h"
 #include "screens/shop/shoppanels.h"
 
-#include <iterator>
 #include <vector>
 
 namespace {
 std::vector<HandlerDecl> g_gameCatalogue;
-
-// The root of the loading screen's button tree keeps button words until its block comes;
-// the match and home layers' roots are their blocks'.
-const HandlerDecl kCatalogueTreeRoots[] = {
-    {37915, nullptr, nullptr, kButtonStateWords * 4}};
 
 // The reward card's frame and back: element handlers that copy their look from the
 // prototypes on creation and fit themselves to their parent on update.
@@ -95,14 +90,14 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     d = runtime(&n);
     CatalogueAppend(d, n);
   }
-  for (const HandlerDecl* (*shared)(int32_t*) : {ObjWalk_Decls, TextLanguage_Decls, HoleSetup_Decls, SceneActors_Decls,
+  for (const HandlerDecl* (*shared)(int32_t*) : {ScriptFns_Decls, CountElementCreated_Decls, ObjWalk_Decls, TextLanguage_Decls,
+                                                  HoleSetup_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls,
                                                   TestTools_Decls, BallEffects_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
-  CatalogueAppend(kCatalogueTreeRoots, static_cast<int32_t>(std::size(kCatalogueTreeRoots)));
   d = HomeScreens_Decls(&n);
   CatalogueAppend(d, n);
   // The child panels: the pop-up layer and its pop-ups, the shop's panels, the front end's.

@@ -1,10 +1,21 @@
 #pragma once
+#include <cstdint>
 #include <span>
 
 #include "scripts/templates/templates.h"
 
 // The element blocks of the dialogs, clan pop-ups, match notices and loading panels.
 std::span<const TplTable> DialogNoticeTables();  // 37616-37792: match notices, friend challenge, live stream
+std::span<const TplTable> DialogStartupTables();  // 37915-38101: start-up layer, test rows, loading bar, panel
+
+// The loading bar's elements (38068 clip, 38069 frame, 38071 percentage): each finds at
+// initialise the nearest object of object 2497's class (own word 3) and follows that
+// bar when its changed word (7) or its own word 2 is set.
+void StartupBarClip(int32_t id, const void* params);
+void StartupBarFrame(int32_t id, const void* params);
+void StartupBarPercentage(int32_t id, const void* params);
+// The percentage a bar value shows: truncated, the value clamped to 0..1 (NaN: 0).
+int32_t StartupBarPercent(float value);
 
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> DialogBlocks();

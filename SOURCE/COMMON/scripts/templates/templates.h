@@ -140,8 +140,11 @@ void tvTpl_Element(int32_t id, const void* params);
 void tvTpl_ElementLayout(int32_t id, const void* params);
 void tvTpl_ElementStandardFit(int32_t id, const void* params);  // and fit on update, standard gate
 bool tvTpl_ElementLayoutOnly(const TplElement& e);
-// Where countCreated elements are counted (the loading screen's count); none: not counted.
-void tvTpl_SetCreatedCounter(void (*counter)());
+// The element-creation count (word 0 of 38240's block), raised by countCreated elements
+// at initialise and by the generated handlers that count themselves. Nothing reads it.
+constexpr int32_t kCountElementCreatedId = 38240;
+void CountElementCreated();
+const HandlerDecl* CountElementCreated_Decls(int32_t* count);
 
 // Badge sizers: size only, or place at (owner width / 2, -owner height) then size.
 struct TplSizer {
@@ -158,6 +161,7 @@ struct TplButton {
   bool growWhileSelectedOnly = false;
   int32_t curve = 36;
   float closedHeight = 0, openHeight = 0;
+  bool debugOnly = false;  // outside debug-option builds the button hides itself and runs nothing
 };
 void tvTpl_Button(int32_t id, const void* params);
 

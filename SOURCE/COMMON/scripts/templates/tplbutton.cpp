@@ -1,6 +1,8 @@
 #include "scripts/templates/templates.h"
 
+#include "engine/settings.h"
 #include "gui/layercolour.h"
+#include "gui/objxform.h"
 #include "gui/scalar.h"
 #include "gui/anim.h"
 #include "gui/button.h"
@@ -41,7 +43,9 @@ void tvTpl_Button(int32_t id, const void* params) {
   int32_t event = ElementEvent;
   if (w) {
     int32_t self = tvHandler_CurrentId();
-    if (event == -1) {
+    if (b.debugOnly && tvSettings.debugFlag == 0) {
+      tvObj_Show(self, 0.0f);
+    } else if (event == -1) {
       // Stored for the click-sound controllers of the GUI definition, which play it;
       // running it here too would sound twice.
       if (b.clickSound != -1) w[kBtnClickSound] = b.clickSound;

@@ -13,7 +13,7 @@
 #include <cstring>
 
 namespace {
-void (*g_tplCreatedCounter)() = nullptr;
+constexpr uint32_t kCountWords = 201;  // word 0 the count; the rest unused
 
 // The owner's button words that these templates read go up to word 24.
 const int32_t* TplElementOwnerWords() { return tvTpl_Words(ElementOwner, 25); }
@@ -52,7 +52,7 @@ void TplElementInit(const TplElement& e, int32_t self, int32_t* own) {
   }
   if (!k.textEveryUpdate) TplElementTextCopies(k, self);
   if (k.ancestorGateModel > 0) own[3] = tvTpl_Resolve({TplRef::kAncestorLike, k.ancestorGateModel}, self);
-  if (k.countCreated && g_tplCreatedCounter) g_tplCreatedCounter();
+  if (k.countCreated) CountElementCreated();
 }
 
 void TplElementShow(TplShow show, int32_t self) {
@@ -113,7 +113,22 @@ void TplElementUpdate(const TplElement& e, int32_t self, int32_t* own) {
 }
 }  // namespace
 
-void tvTpl_SetCreatedCounter(void (*counter)()) { g_tplCreatedCounter = counter; }
+void CountElementCreated() {
+  tvHandler_Enter(kCountElementCreatedId);
+  if (int32_t* w = tvHandler_StateAtLeast(kCountElementCreatedId, 1)) ++w[0];
+  tvHandler_Leave();
+}
+
+namespace {
+// Called by id it counts as well; the reset clears its block.
+void CountElementCreatedHandler(int32_t, const void*) { CountElementCreated(); }
+const HandlerDecl kCountDecl[] = {{kCountElementCreatedId, CountElementCreatedHandler, nullptr, kCountWords * 4}};
+}  // namespace
+
+const HandlerDecl* CountElementCreated_Decls(int32_t* count) {
+  *count = 1;
+  return kCountDecl;
+}
 
 void tvTpl_Element(int32_t id, const void* params) {
   tvHandler_Enter(id);

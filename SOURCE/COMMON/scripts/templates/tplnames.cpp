@@ -186,6 +186,10 @@ constexpr TplName kTplNames[] = {
     {231, "TwoChildRow", "", TplKind::kMotion, "kHeaderStack offset 60"},
     {231, "PanZoomView", "horizontal", TplKind::kScroll, "kPanZoom horizontal 2000"},
     {231, "PanZoomView", "vertical", TplKind::kScroll, "kPanZoom vertical 2000"},
+    {231, "PressHighlight", "", TplKind::kTween, "kFadePressed, fitToOwner"},
+    {231, "BarClip", "", TplKind::kPlain, "StartupBarClip: clip to the parent, bar refresh"},
+    {231, "BarFrame", "", TplKind::kPlain, "StartupBarFrame: fit to the bar's frame -6, -6, 12, 12, bar refresh"},
+    {231, "BarPercentage", "", TplKind::kPlain, "StartupBarPercentage: \"%i%%\" of the bar's value, bar refresh"},
 };
 }  // namespace
 
