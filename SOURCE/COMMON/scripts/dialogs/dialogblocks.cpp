@@ -3,6 +3,7 @@
 namespace {
 constexpr TplBlock kDialogBlocks[] = {
     {"match notices, friend challenge and live stream prompts", 37616, 37792, DialogNoticeTables},
+    {"message, tutorial hint, reconnect and waiting pop-ups", 37807, 37870, DialogPopupTables},
 };
 }  // namespace
 
