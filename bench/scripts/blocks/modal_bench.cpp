@@ -9,7 +9,7 @@
 #include "engine/handler.h"
 #include "gui/button.h"
 #include "scripts/dialogs/dialogs.h"
-#include "scripts/menus/menus.h"
+#include "scripts/menus/menubar.h"
 #include "scripts/shop/shop.h"
 #include "testkit/errorcapture.h"
 
@@ -38,7 +38,7 @@ MbSetUp& MbBlocks() {
     setenv("ALSOFT_DRIVERS", "null", 1);
     std::vector<TplBlock> blocks;
     std::vector<int32_t> holders;
-    for (const TplBlock& b : MenuBlocks()) blocks.push_back(b), holders.push_back(kMbMenuHolder);
+    for (const TplBlock& b : MenuBarBlocks()) blocks.push_back(b), holders.push_back(kMbMenuHolder);
     for (const TplBlock& b : ShopBlocks()) blocks.push_back(b), holders.push_back(kMbPopupHolder);
     for (const TplBlock& b : DialogBlocks())
       if (b.first == 37807) blocks.push_back(b), holders.push_back(kMbDialogHolder);

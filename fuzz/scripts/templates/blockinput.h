@@ -18,7 +18,7 @@
 #include "gui/objrecord.h"
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
-#include "scripts/menus/menus.h"
+#include "scripts/menus/menubar.h"
 #include "scripts/shop/shop.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
@@ -58,7 +58,7 @@ struct ScreenBlock {
 // Every screen block with at least one handler, in the order the lists give them.
 inline std::vector<ScreenBlock> ScreenBlocks() {
   std::vector<ScreenBlock> out;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks()}) {
+  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBarBlocks(), ShopBlocks()}) {
     for (const TplBlock& b : list) {
       ScreenBlock s{b.name, b.first, b.last, {}};
       std::vector<HandlerDecl> all;

@@ -10,7 +10,7 @@
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "screens/catalogue/catalogue.h"
-#include "scripts/menus/menus.h"
+#include "scripts/menus/menubar.h"
 #include "scripts/templates/templates.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
@@ -76,7 +76,7 @@ TEST(MenuBar, RunsAHundredFramesOfTapsAndResetsToItsDefaults) {
   testkit::ErrorCapture errors;
   testkit::LogCapture log;
   const int32_t holders[] = {27800};
-  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(MenuBlocks(), holders);
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(MenuBarBlocks(), holders);
   ASSERT_EQ(shaped.refused, 0);
   blockfix::Driver driver;
   ASSERT_TRUE(driver.LoadBlock(shaped.rows, shaped.decls));

@@ -1,4 +1,4 @@
-#include "scripts/menus/menus.h"
+#include "scripts/menus/menubar.h"
 #include "scripts/templates/tplforms.h"
 
 #include <iterator>
@@ -58,3 +58,8 @@ constexpr TplTable kMenuTables[] = {
 }  // namespace
 
 std::span<const TplTable> MenuBarTables() { return kMenuTables; }
+
+std::span<const TplBlock> MenuBarBlocks() {
+  static constexpr TplBlock kBlocks[] = {{"main menu bar and modal pop-up layer", 27850, 28011, MenuBarTables}};
+  return kBlocks;
+}
