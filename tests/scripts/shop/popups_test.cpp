@@ -12,6 +12,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/state.h"
 #include "screens/account/messages.h"
 #include "screens/catalogue/catalogue.h"
 #include "scripts/shop/shop.h"
@@ -242,13 +243,14 @@ class GameTexts {
  public:
   GameTexts() {
     saved_ = tvLocalizedTexts;
-    texts_.assign(1000, "");
+    texts_.assign(3000, "");
     for (int32_t k = 714; k <= 719; ++k) names_.push_back("text " + std::to_string(k));
     for (int32_t k = 714; k <= 719; ++k) texts_[k] = names_[k - 714].c_str();
     texts_[719] = "Error %s #";  // a game text with a conversion of its own
     tvLocalizedTexts = {texts_.data(), static_cast<int32_t>(texts_.size())};
   }
   ~GameTexts() { tvLocalizedTexts = saved_; }
+  void Set(int32_t entry, const char* text) { texts_.at(static_cast<size_t>(entry)) = text; }
 
  private:
   LocalizedTextTable saved_;
@@ -284,6 +286,95 @@ TEST(MessageStates, OneRowAStateInstalledWithAStateBlockThatHoldsTheCode) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->state, d.id);
   }
+}
+
+// The states run over the box shaped from its rows: each shows the box and writes its
+// row's texts on entering, acts on its main button, and hides the box on leaving.
+TEST(MessageStates, EnterFillsTheBoxTheButtonsActAndLeaveHidesIt) {
+  testkit::ErrorCapture errors;
+  GameTexts texts;
+  texts.Set(265, "OK");
+  texts.Set(2214, "No opponent");
+  texts.Set(267, "Nobody to play");
+  texts.Set(828, "Sorry");
+  texts.Set(770, "Not now");
+  texts.Set(767, "Error");
+  const int32_t holders[] = {33500};
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(ShopBlocks().subspan(0, 1), holders);
+  // The pop-up layer's host (its panel words) and the message states.
+  shaped.decls.push_back({kPopupContainerStateId, nullptr, nullptr, 16 * 4});
+  MessageBox_Decls(shaped.decls);
+  blockfix::Driver driver;
+  ASSERT_TRUE(driver.LoadBlock(shaped.rows, shaped.decls));
+  driver.Create();
+  driver.Frames(2);
+  auto text = [](int32_t id) { return std::string(tvObj_Text(tvGui_Object(id))); };
+  auto run = [](int32_t state, int32_t phase) {
+    ASSERT_NE(tvHandlerTable, nullptr);
+    const HandlerEntry& e = tvHandlerTable->slots[state];
+    ASSERT_NE(e.fn, nullptr) << state;
+    HandlerPhase = phase;
+    e.fn(state, e.params);
+  };
+  int32_t* host = blockfix::Driver::Words(kPopupContainerStateId);
+  int32_t* button = blockfix::Driver::Words(messagebox::kMainButton);
+  int32_t* second = blockfix::Driver::Words(messagebox::kSecondButton);
+  ASSERT_TRUE(host && button && second);
+
+  const struct {
+    int32_t state;
+    const char* title;
+    const char* message;
+    float second;
+  } cases[] = {{1783, "No opponent", "Nobody to play", 0.0f}, {1795, "Sorry", "Not now", 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    tvObj_Show(messagebox::kRoot, 0.0f);
+    run(c.state, kPhaseEnter);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kRoot), 1.0f);
+    EXPECT_EQ(text(messagebox::kTitle), c.title);
+    EXPECT_EQ(text(messagebox::kMessage), c.message);
+    EXPECT_EQ(text(messagebox::kCaption), "OK");
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kSecondGroup), c.second);
+    // One pop-up open; nothing clicked keeps it; the main button closes it.
+    host[kHostTargetLevel] = host[kHostOpenLevel] = host[kHostReadyLevel] = 1;
+    run(c.state, kPhaseUpdate);
+    EXPECT_EQ(host[kHostOpenLevel], 1);
+    button[kBtnClicked] = 1;
+    run(c.state, kPhaseUpdate);
+    button[kBtnClicked] = 0;
+    EXPECT_EQ(host[kHostOpenLevel], 0) << "closed";
+    // The second button closes only where it is shown.
+    host[kHostTargetLevel] = host[kHostOpenLevel] = 1;
+    second[kBtnClicked] = 1;
+    run(c.state, kPhaseUpdate);
+    second[kBtnClicked] = 0;
+    EXPECT_EQ(host[kHostOpenLevel], c.second > 0 ? 0 : 1);
+    run(c.state, kPhaseExit);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kRoot), 0.0f);
+  }
+
+  // 1789 shows its code's text; a title the row leaves alone stays as it was.
+  blockfix::Driver::Words(kPopupDownloadFailedId)[messagebox::kErrorCodeWord] = -7;
+  run(kPopupDownloadFailedId, kPhaseEnter);
+  EXPECT_EQ(text(messagebox::kTitle), "Error");
+  EXPECT_EQ(text(messagebox::kMessage), "Error %s # -7");
+  run(1784, kPhaseEnter);
+  EXPECT_EQ(text(messagebox::kTitle), "Error") << "1784 has no title of its own";
+
+  // 1790's button asks the match container to leave the match.
+  const int32_t pending = tvStateTree.pendingCount;
+  run(1790, kPhaseEnter);
+  button[kBtnClicked] = 1;
+  run(1790, kPhaseUpdate);
+  button[kBtnClicked] = 0;
+  ASSERT_EQ(tvStateTree.pendingCount, pending + 1);
+  EXPECT_EQ(tvStateTree.pendingFrom[pending], 2132);
+  EXPECT_EQ(tvStateTree.pendingTo[pending], 2251);
+  run(1790, kPhaseExit);
+  tvStateTree.pendingCount = pending;  // nothing left for the next case
+  HandlerPhase = 0;
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
 }
 
 }  // namespace
