@@ -660,6 +660,7 @@ Definition SampleScreen() {
     BallDrawerShape(id, &parent, &type, &scriptClass, &visible);
     HoleSceneShape(id, &parent, &type, &visible);
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
+    ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
     if (d.Add(type, parent, id == kRootState || id == kScript ? 0x02 : 0) != id)
       throw std::logic_error("sample GUI ids out of order");
     if (!visible) d.SetVisible(id, false);
@@ -697,6 +698,7 @@ Definition SampleScreen() {
   AddMatchHudLooks(d, font);
   AddBallDrawerLooks(d, font);
   AddCameraObjectLooks(d);
+  AddModalLayerLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);
