@@ -106,8 +106,13 @@ constexpr ModalRow kModalRows[] = {
 
 namespace ml = modallayer;
 
+// Text colours of the box's message (235) and the connection error's code line (222).
+constexpr int32_t kModalTextProtos[] = {222, 235};
+
 bool ModalLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
   bool found = false;
+  for (int32_t proto : kModalTextProtos)
+    if (id == proto) *parent = 0, *type = modalshape::kMlText, *scriptClass = modalshape::kMlNoClass, found = true;
   for (const modalshape::ModalRow& r : modalshape::kModalRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
   if (found) *visible = id != ml::kBarGroup && id != ml::kLayerRoot && id != ml::kBoxRoot;
@@ -121,7 +126,16 @@ void AddModalLayerLooks(Definition& d, int32_t font) {
     d.Set(id, "width", w);
     d.Set(id, "height", h);
   };
-  // The layer and the box cover the canvas; the bar's tabs sit along its bottom.
+  for (int32_t proto : kModalTextProtos) {
+    d.SetInt(proto, "font", font);
+    d.Put32(proto, 192, static_cast<int32_t>(proto == 235 ? 0xFF1C3A56u : 0xFFE05040u));
+  }
+  // The layer and the box cover the canvas; the bar sits along its bottom, the box's body
+  // a little above its middle.
+  d.Set(ml::kBarPlace, "x", 512);
+  d.Set(ml::kBarPlace, "y", 1024);
+  d.Set(ml::kBoxBody, "x", 512);
+  d.Set(ml::kBoxBody, "y", 212);
   area(ml::kLayerRoot, 0, 0, 1024, 1024);
   area(ml::kBackdrop, -512, -512, 1024, 1024);
   area(ml::kBarGroup, 0, 864, 1024, 160);

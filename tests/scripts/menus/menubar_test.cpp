@@ -6,6 +6,7 @@
 #include "blockfix/shaper.h"
 
 #include "engine/handler.h"
+#include "guiwriter/guiwriter.h"
 #include "gui/button.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -101,6 +102,37 @@ TEST(MenuBar, RunsAHundredFramesOfTapsAndResetsToItsDefaults) {
   EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
   EXPECT_FALSE(log.Contains("button runtime"));
   EXPECT_EQ(driver.ResetFromScribbled(shaped.decls), "") << "the reset restores every default";
+}
+
+// The sample definition's bar, modal layer and message box under the game's catalogue:
+// every handler finds an object of its template's type, so the trees run without a
+// runtime error or a skipped step.
+TEST(MenuBar, SampleTreesRunUnderTheGameCatalogue) {
+  testkit::ErrorCapture errors;
+  testkit::LogCapture log;
+  const std::vector<uint8_t> gui = guiwriter::SampleScreen().Build();
+  std::span<const HandlerDecl> all = GameCatalogue_Build({});
+  blockfix::Driver driver;
+  const std::vector<int32_t> tops = {guiwriter::modallayer::kBarGroup, guiwriter::modallayer::kLayerRoot,
+                                     guiwriter::modallayer::kBoxRoot};
+  ASSERT_TRUE(driver.Load(gui, all, tops));
+  for (int32_t top : tops) tvObj_Show(top, 1.0f);
+  driver.Create();
+  int tabClicks = 0, boxClicks = 0;
+  driver.SetBetween([&] {
+    for (int32_t b : kButtons) tabClicks += blockfix::Driver::Words(b)[kBtnClicked];
+    boxClicks += blockfix::Driver::Words(guiwriter::modallayer::kBoxMain)[kBtnClicked];
+  });
+  int rounds = 0;
+  for (; driver.FrameCount() < 100; ++rounds) {
+    for (int32_t b : kButtons) driver.Tap(b, 2);
+    driver.Tap(guiwriter::modallayer::kBoxMain, 3);
+  }
+  EXPECT_EQ(tabClicks, rounds * static_cast<int>(kButtons.size())) << "every tap on a tab clicks";
+  EXPECT_EQ(boxClicks, rounds);
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
+  EXPECT_FALSE(log.Contains("button runtime"));
+  EXPECT_FALSE(log.Contains("skip"));
 }
 
 }  // namespace
