@@ -252,6 +252,18 @@ constexpr int32_t kPreviewHolder = 38133, kPreviewFrame = 38135, kPreviewCameraN
 }  // namespace cameraobjects
 bool CameraObjectShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddCameraObjectLooks(Definition& d);
+
+// The main menu bar (27850-28004), the modal pop-up layer (28005-28011) and the message
+// box (33576-33603), their roots hidden until their screens show them.
+namespace modallayer {
+constexpr int32_t kBarGroup = 27850, kBarPlace = 27851, kBarSlide = 27853, kTabGroup = 27882;
+constexpr int32_t kLayerRoot = 28005, kLayerCentre = 28006, kBackdrop = 28007, kLayerHolder = 28008;
+constexpr int32_t kBoxRoot = 33576, kBoxBody = 33577, kBoxAnchor = 33579, kBoxPanel = 33580, kBoxTitle = 33586,
+                  kBoxMessage = 33588, kBoxButtons = 33589, kBoxMain = 33590, kBoxSecondGroup = 33596,
+                  kBoxSecond = 33597;
+}  // namespace modallayer
+bool ModalLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddModalLayerLooks(Definition& d, int32_t font);
 // The objects that effect actors and reward bursts copy, evaluate and aim at, under
 // their ids: the actor templates, the card objects, the flight curves, the glow image,
 // the sparkle definition, the viewpoint, the counters and buttons the bursts fly to and

@@ -19,6 +19,7 @@
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
 #include "scripts/menus/menus.h"
+#include "scripts/shop/shop.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
 
@@ -57,7 +58,7 @@ struct ScreenBlock {
 // Every screen block with at least one handler, in the order the lists give them.
 inline std::vector<ScreenBlock> ScreenBlocks() {
   std::vector<ScreenBlock> out;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks()}) {
+  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks()}) {
     for (const TplBlock& b : list) {
       ScreenBlock s{b.name, b.first, b.last, {}};
       std::vector<HandlerDecl> all;

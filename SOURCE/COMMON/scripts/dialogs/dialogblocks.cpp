@@ -3,6 +3,7 @@
 namespace {
 constexpr TplBlock kDialogBlocks[] = {
     {"match notices, friend challenge and live stream prompts", 37616, 37792, DialogNoticeTables},
+    {"message, tutorial hint, reconnect and waiting pop-ups", 37807, 37870, DialogPopupTables},
     {"start-up layer, test account rows, loading bar and start-up panel", 37915, 38101, DialogStartupTables},
 };
 }  // namespace

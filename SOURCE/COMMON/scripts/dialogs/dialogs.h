@@ -6,6 +6,7 @@
 
 // The element blocks of the dialogs, clan pop-ups, match notices and loading panels.
 std::span<const TplTable> DialogNoticeTables();  // 37616-37792: match notices, friend challenge, live stream
+std::span<const TplTable> DialogPopupTables();   // 37807-37870: message, tutorial hint, reconnect, waiting
 std::span<const TplTable> DialogStartupTables();  // 37915-38101: start-up layer, test rows, loading bar, panel
 
 // The loading bar's elements (38068 clip, 38069 frame, 38071 percentage): each finds at
@@ -19,3 +20,7 @@ int32_t StartupBarPercent(float value);
 
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> DialogBlocks();
+
+// 37816's handler: on every update pass the message's line-break mode goes back to 0
+// (break at spaces), whatever another screen set before it was shown.
+void MessageLineBreakReset(int32_t id, const void* params);

@@ -45,7 +45,6 @@ constexpr TplElement kMenuPlainFrame = tplform::Framed(-1, 110, TplRef::kParent,
 constexpr TplElement kMenuPlainGlow = tplform::Framed(-1, 111, TplRef::kParent, -10, -10, 20, 20);
 constexpr TplElement kMenuValueText = tplform::FittedText(208, 220, TplRef::kParent, 4, 4, -8, -8);
 constexpr TplElement kMenuText231 = tplform::Styled(208, 231);
-constexpr TplSizer kMenuBadge{};
 
 // ---- Mode card carousel and the home pop-up button (60 handlers) -------------------------
 constexpr TplRow kCarouselRows[] = {
@@ -130,7 +129,7 @@ constexpr TplRow kTopBarRows[] = {
     {27826, TplKind::kButton, &tplform::kPush, kButtonWords},  // settings
     {27827, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {27828, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {27830, TplKind::kSizer, &kMenuBadge, 4},
+    {27830, TplKind::kSizer, &tplform::kSizer, 4},
     {27837, TplKind::kButton, &tplform::kPush, kButtonWords},  // player
     {27838, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {27839, TplKind::kPress, &tplform::kFace, kFaceWords},

@@ -5,6 +5,7 @@ constexpr TplBlock kMenuBlocks[] = {
     {"mode card carousel and home pop-up button", 27609, 27705, MenuCarouselTables},
     {"home offer and reminder pop-ups", 27706, 27780, MenuHomePopupTables},
     {"home top bar", 27781, 27849, MenuTopBarTables},
+    {"main menu bar and modal pop-up layer", 27850, 28011, MenuBarTables},
 };
 }  // namespace
 

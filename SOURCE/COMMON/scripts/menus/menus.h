@@ -9,6 +9,7 @@
 std::span<const TplTable> MenuCarouselTables();  // 27609-27705: mode card carousel, home pop-up button
 std::span<const TplTable> MenuHomePopupTables();  // 27706-27780: home offer and reminder pop-ups
 std::span<const TplTable> MenuTopBarTables();     // 27781-27849: home top bar
+std::span<const TplTable> MenuBarTables();        // 27850-28011: main menu bar, modal pop-up layer
 
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> MenuBlocks();

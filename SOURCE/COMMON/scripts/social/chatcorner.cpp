@@ -21,7 +21,6 @@ using tplform::kSpringWords;
 
 // ---- This block's own forms ----------------------------------------------------------
 constexpr TplElement kCornerOwnerFill = tplform::Fitted(TplFit::kRect, TplRef::kOwner, 0, 0, 0, 0);
-constexpr TplSizer kCornerBadge{};  // the unread badge follows its count text's width
 // The pickers pan sideways; the layout states overwrite the view and content sizes.
 constexpr TplScroll kCornerPan{TplScrollKind::kPanZoom, true, 2000.0f};
 constexpr uint16_t kCornerPanWords = 3 + sizeof(PanZoomState) / 4;
@@ -49,7 +48,7 @@ constexpr TplRow kCornerRows[] = {
     {6146, TplKind::kButton, &tplform::kPush, kButtonWords},  // clan chat
     {6147, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {6148, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {6152, TplKind::kSizer, &kCornerBadge, 4},
+    {6152, TplKind::kSizer, &tplform::kSizer, 4},
     {6159, TplKind::kButton, &tplform::kPush, kButtonWords},  // quick chat, grows into the panel
     {6160, TplKind::kButton, &tplform::kPushBack, kButtonWords},  // the panel's close
     {6161, TplKind::kPress, &tplform::kSpring, kSpringWords},

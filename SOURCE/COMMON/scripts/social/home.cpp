@@ -44,7 +44,6 @@ constexpr TplElement kHomeBarFrameFit =
 constexpr TplElement kHomeBarShine = tplform::Fitted(TplFit::kRect, TplRef::kGreatGrandparent, 6, 6, -12, -2,
                                                      TplGate::kStandard, TplHeight::kHalfReference);
 constexpr TplElement kHomeBubbleText = tplform::FittedText(-1, -1, TplRef::kParent, 8, 8, -16, -16);
-constexpr TplSizer kHomeThreePartBar{};
 constexpr TplMotion kHomeSweep{TplMotionKind::kCycleSweep, 0, 0, 1.0f, 1.0f, 1.5f, 8.0f};
 // On the home state's cycle clock (its word 115), so the two run in step.
 constexpr TplMotion kHomeClockSweep{TplMotionKind::kCycleSweep, kHomeStateId, kHomeClockWord, 1.0f,
@@ -93,7 +92,7 @@ constexpr TplRow kHomeRows[] = {
     {7603, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {7604, TplKind::kPress, &tplform::kFace, kFaceWords},
     {7615, TplKind::kElement, &tplform::kEmpty, kElementWords},
-    {7618, TplKind::kSizer, &kHomeThreePartBar, 4},  // achievements badge
+    {7618, TplKind::kSizer, &tplform::kSizer, 4},  // achievements badge
     // Debug menu button: shown only where the debug menu may open.
     {7628, TplKind::kPlain, &tplform::kPush, kButtonWords, kHomeNewButton, 1, HomeDebugButton, kButtonWords},
     {7629, TplKind::kPress, &tplform::kSpring, kSpringWords},
@@ -149,7 +148,7 @@ constexpr TplRow kHomeRows[] = {
     {7801, TplKind::kButton, &tplform::kPush, kButtonWords},
     {7802, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {7803, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {7805, TplKind::kSizer, &kHomeThreePartBar, 4},
+    {7805, TplKind::kSizer, &tplform::kSizer, 4},
     {7811, TplKind::kButton, &tplform::kPush, kButtonWords},
     {7812, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {7813, TplKind::kPress, &tplform::kFace, kFaceWords},

@@ -134,4 +134,7 @@ inline constexpr TplRow kLightCardButton[] = {
     {7, TplKind::kElement, &kLightLabel, kElementWords},
 };
 
+// A badge or bar that stretches to its content (its count text's width).
+inline constexpr TplSizer kSizer{};
+
 }  // namespace tplform

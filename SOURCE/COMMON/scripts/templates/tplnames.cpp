@@ -172,6 +172,7 @@ constexpr TplName kTplNames[] = {
     {231, "FramedElement", "by selection", TplKind::kElement, "selectedFrame 136/144 or 137/145 before the fit"},
     {231, "FittedElement", "", TplKind::kElement, "kRect / kTextBox / kClip fit, text look, show, heightWhenShown, kColours"},
     {231, "StyledText", "", TplKind::kElement, "text look, countCreated"},
+    {231, "LineBreakReset", "", TplKind::kPlain, "MessageLineBreakReset: text wrap mode 0 on every update"},
     {231, "ImageStyle", "", TplKind::kElement, "image style 90"},
     {231, "LinkedImage", "", TplKind::kElement, "mask parent, grandparent or fixed, mode 1"},
     {231, "SegmentBar", "", TplKind::kValue, "kSegmentBar"},

@@ -1,0 +1,380 @@
+// The message box, connection error and notice pop-ups (33576-33670): the installed
+// catalogue against the forms their descriptions give, the push-down button's shadow and
+// lift, each pop-up run from its own rows with taps, and the message states that fill the
+// box, with 1789's text by error code.
+#include "blockfix/checker.h"
+#include "blockfix/driver.h"
+#include "blockfix/shaper.h"
+
+#include "engine/handler.h"
+#include "gui/button.h"
+#include "gui/gametext.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/objxform.h"
+#include "gui/state.h"
+#include "screens/account/messages.h"
+#include "screens/catalogue/catalogue.h"
+#include "scripts/shop/shop.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
+#include "testkit/errorcapture.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The records as the descriptions state them, written here and not taken from the tables.
+TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
+  TplElement e{};
+  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, TplGate::kStandard, TplPass::kUpdate};
+  return e;
+}
+TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d, TplHeight height = TplHeight::kFixed) {
+  TplElement e = Fit(TplFit::kRect, ref, static_cast<int16_t>(-d), static_cast<int16_t>(-d),
+                     static_cast<int16_t>(2 * d), static_cast<int16_t>(height == TplHeight::kFixed ? 2 * d : 20));
+  e.layout.height = height;
+  e.look.imageColours = colours;
+  e.look.imageStyle = style;
+  return e;
+}
+TplElement Text(int16_t style, int16_t colours) {
+  TplElement e{};
+  e.look.textStyle = style;
+  e.look.textColours = colours;
+  return e;
+}
+TplElement Caption(int16_t style, int16_t colours) {
+  TplElement e = Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
+  e.look.textStyle = style;
+  e.look.textColours = colours;
+  return e;
+}
+const TplElement kFixedHeight = [] {
+  TplElement e = Fit(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4);
+  e.heightWhenShown = 160.0f;
+  return e;
+}();
+const TplElement kShadow = [] {
+  TplElement e = Fit(TplFit::kRect, TplRef::kOwner, -2, 6, 4, 4);
+  e.show = TplShow::kOwnerNotPressed;
+  return e;
+}();
+const TplElement kPanelPart = Fit(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4);
+const TplElement kCap = Fit(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
+const TplElement kPlainCaption = Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
+const TplElement kCaption208 = Caption(208, 220), kCaption209 = Caption(209, 230);
+const TplElement kTitle = Text(208, 230), kMessage = Text(209, 235), kText221 = Text(208, 221),
+                 kText222 = Text(208, 222);
+const TplElement kFrame90 = Framed(-1, 90, TplRef::kParent, 4), kFrame91 = Framed(168, 91, TplRef::kParent, 20);
+const TplElement kInner136 = Framed(136, 102, TplRef::kOwner, 4), kOuter137 = Framed(137, 103, TplRef::kOwner, 20);
+const TplElement kInner144 = Framed(144, 102, TplRef::kOwner, 4), kOuter145 = Framed(145, 103, TplRef::kOwner, 20);
+const TplElement kShine = Framed(147, 105, TplRef::kOwner, 4, TplHeight::kHalfOwner);
+const TplButton kGroup{2429}, kPush{2433}, kBack{2442};
+const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kLift{TplPressKind::kSpringY, 0.0f, 8.0f},
+    kFace{TplPressKind::kFace};
+
+struct Form {
+  TplKind kind;
+  const void* record;
+  std::vector<int32_t> ids;
+};
+struct Block {
+  const char* name;
+  int32_t first, last;
+  std::vector<Form> forms;
+};
+
+std::vector<Block> Blocks() {
+  return {
+      {"message box and two-button panel",
+       33576,
+       33629,
+       {{TplKind::kButton, &kGroup, {33576, 33605}},
+        {TplKind::kElement, &kFixedHeight, {33581}},
+        {TplKind::kElement, &kPanelPart, {33582, 33583, 33584}},
+        {TplKind::kElement, &kTitle, {33586}},
+        {TplKind::kElement, &kMessage, {33588}},
+        {TplKind::kButton, &kPush, {33590, 33614}},
+        {TplKind::kPress, &kFace, {33591, 33599, 33616, 33625}},
+        {TplKind::kElement, &kShadow, {33592}},
+        {TplKind::kPress, &kLift, {33593}},
+        {TplKind::kElement, &kCap, {33594}},
+        {TplKind::kElement, &kPlainCaption, {33595}},
+        {TplKind::kButton, &kBack, {33597, 33623}},
+        {TplKind::kPress, &kSpring, {33598, 33615, 33624}},
+        {TplKind::kElement, &kInner144, {33601, 33627}},
+        {TplKind::kElement, &kOuter145, {33602, 33628}},
+        {TplKind::kElement, &kShine, {33603, 33620, 33629}},
+        {TplKind::kElement, &kFrame90, {33609}},
+        {TplKind::kElement, &kFrame91, {33610}},
+        {TplKind::kElement, &kText221, {33612}},
+        {TplKind::kElement, &kInner136, {33618}},
+        {TplKind::kElement, &kOuter137, {33619}},
+        {TplKind::kElement, &kCaption208, {33621}}}},
+      {"connection error pop-up",
+       33631,
+       33650,
+       {{TplKind::kButton, &kGroup, {33631}},
+        {TplKind::kElement, &kFrame90, {33635}},
+        {TplKind::kElement, &kFrame91, {33636}},
+        {TplKind::kElement, &kText221, {33639, 33640}},
+        {TplKind::kElement, &kText222, {33641}},
+        {TplKind::kButton, &kPush, {33643}},
+        {TplKind::kPress, &kSpring, {33644}},
+        {TplKind::kPress, &kFace, {33645}},
+        {TplKind::kElement, &kInner136, {33647}},
+        {TplKind::kElement, &kOuter137, {33648}},
+        {TplKind::kElement, &kShine, {33649}},
+        {TplKind::kElement, &kCaption208, {33650}}}},
+      {"notice pop-up",
+       33651,
+       33670,
+       {{TplKind::kButton, &kGroup, {33651}},
+        {TplKind::kElement, &kFixedHeight, {33655}},
+        {TplKind::kElement, &kPanelPart, {33656, 33657, 33658}},
+        {TplKind::kElement, &kTitle, {33659}},
+        {TplKind::kElement, &kMessage, {33660, 33661, 33662, 33663}},
+        {TplKind::kButton, &kPush, {33665}},
+        {TplKind::kPress, &kFace, {33666}},
+        {TplKind::kElement, &kShadow, {33667}},
+        {TplKind::kPress, &kLift, {33668}},
+        {TplKind::kElement, &kCap, {33669}},
+        {TplKind::kElement, &kCaption209, {33670}}}},
+  };
+}
+
+TEST(ShopPopups, InstalledCatalogueHoldsTheFormsOfEachBlock) {
+  std::span<const HandlerDecl> all = GameCatalogue_Build({});
+  const size_t expectedCounts[] = {36, 13, 16};
+  size_t b = 0;
+  for (const Block& block : Blocks()) {
+    SCOPED_TRACE(block.name);
+    std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, block.first, block.last);
+    blockfix::Catalogue catalogue;
+    size_t listed = 0;
+    for (const Form& f : block.forms) {
+      catalogue.forms.push_back(blockfix::Expect(std::to_string(f.ids.front()), f.kind, f.record, f.ids));
+      listed += f.ids.size();
+    }
+    blockfix::Report report = blockfix::Check(catalogue, decls, blockfix::LibraryTemplates());
+    EXPECT_TRUE(report.Passed()) << report.Text();
+    EXPECT_EQ(listed, expectedCounts[b++]);
+    EXPECT_EQ(decls.size(), listed) << "no handler beyond the forms, no id twice";
+    for (const HandlerDecl& d : decls) {
+      const uint32_t words = d.fn == tvTpl_Button ? 66 : d.fn == tvTpl_Press ? 0 : 3;
+      if (words) EXPECT_EQ(d.stateBytes, words * 4) << d.id;
+    }
+  }
+}
+
+// Each pop-up shaped from its rows alone, created and run for 100 frames of taps on its
+// buttons, then scribbled over and reset.
+TEST(ShopPopups, EachPopupRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
+  const std::vector<int32_t> buttons[] = {{33590, 33597, 33614, 33623}, {33643}, {33665}};
+  for (size_t k = 0; k < ShopBlocks().size(); ++k) {
+    const TplBlock& block = ShopBlocks()[k];
+    SCOPED_TRACE(block.name);
+    testkit::ErrorCapture errors;
+    testkit::LogCapture log;
+    const int32_t holders[] = {33500};
+    blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(std::span<const TplBlock>(&block, 1), holders);
+    ASSERT_EQ(shaped.refused, 0);
+    blockfix::Driver driver;
+    ASSERT_TRUE(driver.LoadBlock(shaped.rows, shaped.decls));
+    EXPECT_EQ(blockfix::DefaultsDiffer(shaped.decls), "");
+    driver.Create();
+    std::vector<int> clicks(buttons[k].size());
+    driver.SetBetween([&] {
+      for (size_t b = 0; b < buttons[k].size(); ++b) clicks[b] += blockfix::Driver::Words(buttons[k][b])[kBtnClicked];
+    });
+    while (driver.FrameCount() < 100) {
+      for (int32_t b : buttons[k]) driver.Tap(b, 3);
+      driver.Frame();
+    }
+    for (size_t b = 0; b < buttons[k].size(); ++b) EXPECT_GT(clicks[b], 0) << buttons[k][b];
+    EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
+    EXPECT_FALSE(log.Contains("button runtime"));
+    EXPECT_EQ(driver.ResetFromScribbled(shaped.decls), "") << "the reset restores every default";
+  }
+}
+
+// The push-down button: the shadow goes in the update in which the owner becomes pressed,
+// while the face's lift sinks toward 8; both come back after the release.
+TEST(ShopPopups, PressHidesTheShadowInThePressingUpdateWhileTheLiftSinks) {
+  testkit::ErrorCapture errors;
+  const int32_t holders[] = {33500};
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(ShopBlocks().subspan(0, 1), holders);
+  blockfix::Driver driver;
+  ASSERT_TRUE(driver.LoadBlock(shaped.rows, shaped.decls));
+  driver.Create();
+  driver.Frames(2);
+  constexpr int32_t kButton = 33590, kShadowId = 33592, kLiftId = 33593;
+  EXPECT_EQ(tvObj_IsVisible(kShadowId), 1.0f);
+  float x = 0, y = 0;
+  blockfix::Driver::WorldCentre(kButton, &x, &y);
+  driver.Down(x, y);
+  int frames = 0;
+  while (blockfix::Driver::Words(kButton)[kBtnPressed] == 0 && frames < 5) {
+    driver.Frame();
+    ++frames;
+    if (blockfix::Driver::Words(kButton)[kBtnPressed] == 0) EXPECT_EQ(tvObj_IsVisible(kShadowId), 1.0f);
+  }
+  ASSERT_EQ(blockfix::Driver::Words(kButton)[kBtnPressed], 1);
+  EXPECT_EQ(tvObj_IsVisible(kShadowId), 0.0f) << "hidden in the update that saw the press";
+  const float restY = 0.0f;
+  driver.Frames(10);
+  float liftY = tvObj_Field<float>(tvGui_Object(kLiftId), objfield::kXformPosition + 4);
+  EXPECT_GT(liftY, restY + 4.0f) << "the face sinks toward 8";
+  driver.Up();
+  driver.Frames(60);
+  EXPECT_EQ(tvObj_IsVisible(kShadowId), 1.0f);
+  EXPECT_NEAR(tvObj_Field<float>(tvGui_Object(kLiftId), objfield::kXformPosition + 4), restY, 0.05f);
+  EXPECT_TRUE(errors.Codes().empty());
+}
+
+// ---- The message states ----------------------------------------------------------------
+class GameTexts {
+ public:
+  GameTexts() {
+    saved_ = tvLocalizedTexts;
+    texts_.assign(3000, "");
+    for (int32_t k = 714; k <= 719; ++k) names_.push_back("text " + std::to_string(k));
+    for (int32_t k = 714; k <= 719; ++k) texts_[k] = names_[k - 714].c_str();
+    texts_[719] = "Error %s #";  // a game text with a conversion of its own
+    tvLocalizedTexts = {texts_.data(), static_cast<int32_t>(texts_.size())};
+  }
+  ~GameTexts() { tvLocalizedTexts = saved_; }
+  void Set(int32_t entry, const char* text) { texts_.at(static_cast<size_t>(entry)) = text; }
+
+ private:
+  LocalizedTextTable saved_;
+  std::vector<std::string> names_;
+  std::vector<const char*> texts_;
+};
+
+TEST(MessageStates, ErrorCodeTextByCodeAndTheOthersThroughTheCheckedFormatter) {
+  GameTexts texts;
+  const struct {
+    int32_t code, text;
+    const char* shown;
+  } cases[] = {
+      {-12, 714, "text 714"}, {-11, 715, "text 715"}, {-5, 715, "text 715"},         {-10, 716, "text 716"},
+      {-4, 718, "text 718"},  {-1, 717, "text 717"},  {-2, 719, "Error %s # -2"}, {404, 719, "Error %s # 404"},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    EXPECT_EQ(messagebox::MessageBox_ErrorText(c.code, out), c.text) << c.code;
+    EXPECT_STREQ(out, c.shown) << c.code << ": the game text is shown as it stands, never the format";
+  }
+}
+
+TEST(MessageStates, OneRowAStateInstalledWithAStateBlockThatHoldsTheCode) {
+  std::span<const HandlerDecl> all = GameCatalogue_Build({});
+  std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, messagebox::kFirstState, messagebox::kLastState);
+  ASSERT_EQ(decls.size(), 16u);
+  const HandlerFn fn = decls.front().fn;
+  for (const HandlerDecl& d : decls) {
+    EXPECT_EQ(d.fn, fn) << d.id << ": one table-driven state";
+    EXPECT_GT(d.stateBytes, static_cast<uint32_t>(messagebox::kErrorCodeWord) * 4) << d.id;
+    const auto* row = static_cast<const messagebox::MessageRow*>(d.params);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->state, d.id);
+  }
+}
+
+// The states run over the box shaped from its rows: each shows the box and writes its
+// row's texts on entering, acts on its main button, and hides the box on leaving.
+TEST(MessageStates, EnterFillsTheBoxTheButtonsActAndLeaveHidesIt) {
+  testkit::ErrorCapture errors;
+  GameTexts texts;
+  texts.Set(265, "OK");
+  texts.Set(2214, "No opponent");
+  texts.Set(267, "Nobody to play");
+  texts.Set(828, "Sorry");
+  texts.Set(770, "Not now");
+  texts.Set(767, "Error");
+  const int32_t holders[] = {33500};
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(ShopBlocks().subspan(0, 1), holders);
+  // The pop-up layer's host (its panel words) and the message states.
+  shaped.decls.push_back({kPopupContainerStateId, nullptr, nullptr, 16 * 4});
+  MessageBox_Decls(shaped.decls);
+  blockfix::Driver driver;
+  ASSERT_TRUE(driver.LoadBlock(shaped.rows, shaped.decls));
+  driver.Create();
+  driver.Frames(2);
+  auto text = [](int32_t id) { return std::string(tvObj_Text(tvGui_Object(id))); };
+  auto run = [](int32_t state, int32_t phase) {
+    ASSERT_NE(tvHandlerTable, nullptr);
+    const HandlerEntry& e = tvHandlerTable->slots[state];
+    ASSERT_NE(e.fn, nullptr) << state;
+    HandlerPhase = phase;
+    e.fn(state, e.params);
+  };
+  int32_t* host = blockfix::Driver::Words(kPopupContainerStateId);
+  int32_t* button = blockfix::Driver::Words(messagebox::kMainButton);
+  int32_t* second = blockfix::Driver::Words(messagebox::kSecondButton);
+  ASSERT_TRUE(host && button && second);
+
+  const struct {
+    int32_t state;
+    const char* title;
+    const char* message;
+    float second;
+  } cases[] = {{1783, "No opponent", "Nobody to play", 0.0f}, {1795, "Sorry", "Not now", 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    tvObj_Show(messagebox::kRoot, 0.0f);
+    run(c.state, kPhaseEnter);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kRoot), 1.0f);
+    EXPECT_EQ(text(messagebox::kTitle), c.title);
+    EXPECT_EQ(text(messagebox::kMessage), c.message);
+    EXPECT_EQ(text(messagebox::kCaption), "OK");
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kSecondGroup), c.second);
+    // One pop-up open; nothing clicked keeps it; the main button closes it.
+    host[kHostTargetLevel] = host[kHostOpenLevel] = host[kHostReadyLevel] = 1;
+    run(c.state, kPhaseUpdate);
+    EXPECT_EQ(host[kHostOpenLevel], 1);
+    button[kBtnClicked] = 1;
+    run(c.state, kPhaseUpdate);
+    button[kBtnClicked] = 0;
+    EXPECT_EQ(host[kHostOpenLevel], 0) << "closed";
+    // The second button closes only where it is shown.
+    host[kHostTargetLevel] = host[kHostOpenLevel] = 1;
+    second[kBtnClicked] = 1;
+    run(c.state, kPhaseUpdate);
+    second[kBtnClicked] = 0;
+    EXPECT_EQ(host[kHostOpenLevel], c.second > 0 ? 0 : 1);
+    run(c.state, kPhaseExit);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kRoot), 0.0f);
+  }
+
+  // 1789 shows its code's text; a title the row leaves alone stays as it was.
+  blockfix::Driver::Words(kPopupDownloadFailedId)[messagebox::kErrorCodeWord] = -7;
+  run(kPopupDownloadFailedId, kPhaseEnter);
+  EXPECT_EQ(text(messagebox::kTitle), "Error");
+  EXPECT_EQ(text(messagebox::kMessage), "Error %s # -7");
+  run(1784, kPhaseEnter);
+  EXPECT_EQ(text(messagebox::kTitle), "Error") << "1784 has no title of its own";
+
+  // 1790's button asks the match container to leave the match.
+  const int32_t pending = tvStateTree.pendingCount;
+  run(1790, kPhaseEnter);
+  button[kBtnClicked] = 1;
+  run(1790, kPhaseUpdate);
+  button[kBtnClicked] = 0;
+  ASSERT_EQ(tvStateTree.pendingCount, pending + 1);
+  EXPECT_EQ(tvStateTree.pendingFrom[pending], 2132);
+  EXPECT_EQ(tvStateTree.pendingTo[pending], 2251);
+  run(1790, kPhaseExit);
+  tvStateTree.pendingCount = pending;  // nothing left for the next case
+  HandlerPhase = 0;
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
+}
+
+}  // namespace
