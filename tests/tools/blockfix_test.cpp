@@ -384,12 +384,11 @@ blockfix::Catalogue BlockCatalogue() {
 }
 
 const blockfix::TemplateInfo kBlockTemplates[] = {
-    {tvTpl_Button, "tvTpl_Button", sizeof(TplButton), blockfix::kButtonBlockBytes},
-    {tvTpl_ElementStandardFit, "tvTpl_ElementStandardFit", sizeof(TplElement), blockfix::kElementBlockBytes},
-    {tvTpl_Press, "tvTpl_Press", sizeof(TplPress), 16},
+    {tvTpl_Button, "tvTpl_Button", blockfix::SameRecord<TplButton>, blockfix::kButtonBlockBytes},
+    {tvTpl_ElementStandardFit, "tvTpl_ElementStandardFit", blockfix::SameRecord<TplElement>, blockfix::kElementBlockBytes},
+    {tvTpl_Press, "tvTpl_Press", blockfix::SameRecord<TplPress>, 16},
 };
 
-// Statics, so that the padding the checker compares is zero as in the table's records.
 const TplElement kBlockOtherFrame{{90, 91}, {TplFit::kRect, {TplRef::kOwner}, -4, -4, 8, 4}};
 const TplElement kBlockFrameElsewhere = kBlockFrame;  // equal content, other pointer
 

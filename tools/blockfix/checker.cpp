@@ -25,26 +25,32 @@ bool CheckSameParams(std::span<const TemplateInfo> templates, const HandlerDecl&
   if (a.fn != b.fn) return false;
   if (a.params == b.params) return true;
   const TemplateInfo* t = CheckInfo(templates, a.fn);
-  if (!t || !t->paramsBytes || !a.params || !b.params) return false;
-  return memcmp(a.params, b.params, t->paramsBytes) == 0;
+  if (!t || !t->sameParams || !a.params || !b.params) return false;
+  return t->sameParams(a.params, b.params);
 }
 
 constexpr TemplateInfo kLibraryTemplates[] = {
-    {tvTpl_Element, "tvTpl_Element", sizeof(TplElement), 12},
-    {tvTpl_ElementLayout, "tvTpl_ElementLayout", sizeof(TplElement), 12},
-    {tvTpl_ElementStandardFit, "tvTpl_ElementStandardFit", sizeof(TplElement), 12},
-    {tvTpl_Sizer, "tvTpl_Sizer", sizeof(TplSizer), 16},
-    {tvTpl_Button, "tvTpl_Button", sizeof(TplButton), kButtonStateWords * 4},
-    {tvTpl_Press, "tvTpl_Press", sizeof(TplPress), 16},
-    {tvTpl_Tween, "tvTpl_Tween", sizeof(TplTween), 60},
-    {tvTpl_Value, "tvTpl_Value", sizeof(TplValue), 12},
-    {tvTpl_Scroll, "tvTpl_Scroll", sizeof(TplScroll), 12},
-    {tvTpl_Motion, "tvTpl_Motion", sizeof(TplMotion), 12},
+    {tvTpl_Element, "tvTpl_Element", SameRecord<TplElement>, 12},
+    {tvTpl_ElementLayout, "tvTpl_ElementLayout", SameRecord<TplElement>, 12},
+    {tvTpl_ElementStandardFit, "tvTpl_ElementStandardFit", SameRecord<TplElement>, 12},
+    {tvTpl_Sizer, "tvTpl_Sizer", SameRecord<TplSizer>, 16},
+    {tvTpl_Button, "tvTpl_Button", SameRecord<TplButton>, kButtonStateWords * 4},
+    {tvTpl_Press, "tvTpl_Press", SameRecord<TplPress>, 16},
+    {tvTpl_Tween, "tvTpl_Tween", SameRecord<TplTween>, 60},
+    {tvTpl_Value, "tvTpl_Value", SameRecord<TplValue>, 12},
+    {tvTpl_Scroll, "tvTpl_Scroll", SameRecord<TplScroll>, 12},
+    {tvTpl_Motion, "tvTpl_Motion", SameRecord<TplMotion>, 12},
 };
 
 }  // namespace
 
 std::span<const TemplateInfo> LibraryTemplates() { return kLibraryTemplates; }
+
+bool SameLibraryParams(HandlerFn fn, const void* a, const void* b) {
+  if (a == b) return true;
+  const TemplateInfo* t = CheckInfo(kLibraryTemplates, fn);
+  return t && t->sameParams && a && b && t->sameParams(a, b);
+}
 
 Form Expect(std::string name, TplKind kind, const void* params, std::vector<int32_t> ids) {
   Form f;

@@ -12,15 +12,22 @@
 // copies must carry the same handler at the same offsets.
 namespace blockfix {
 
-// What the checker knows of a template function: its name for findings, the size of its
-// parameter record (to compare copies by content; 0 compares the pointers) and the
-// smallest state block it may run on.
+// What the checker knows of a template function: its name for findings, how to compare
+// two of its parameter records by content (member by member: padding bytes are not part
+// of a record; null compares the pointers) and the smallest state block it may run on.
 struct TemplateInfo {
   HandlerFn fn = nullptr;
   const char* name = "";
-  uint32_t paramsBytes = 0;
+  bool (*sameParams)(const void*, const void*) = nullptr;
   uint32_t minStateBytes = 0;
 };
+// Content equality of two records of type T, for TemplateInfo::sameParams.
+template <class T>
+bool SameRecord(const void* a, const void* b) {
+  return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+}
+// Whether two parameter records of a library template hold the same values.
+bool SameLibraryParams(HandlerFn fn, const void* a, const void* b);
 
 // A form of the catalogue: a template with one set of parameters, on `count` objects.
 // The ids must number `count`, each installed with one function (`fn` when given) and

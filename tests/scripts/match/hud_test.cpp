@@ -47,7 +47,7 @@ int32_t Card(int32_t k, int32_t offset) { return kCardBase + kCardStride * k + o
 int32_t Tab(int32_t k, int32_t offset) { return kTabBase + kTabStride * k + offset; }
 
 // ---- The records the element list states, written here from its text ------------------
-// Statics: the checker compares records by content, padding included.
+// The forms the checker compares, member by member, with the installed records.
 const TplButton kExpOutsideTap{2441}, kExpPushBack{2442}, kExpGroup{2429}, kExpPush{2433}, kExpListPush{2436};
 const TplPress kExpSpring{TplPressKind::kSpringScale, 1.0f, 1.1f};
 const TplPress kExpSpringLarge{TplPressKind::kSpringScale, 1.0f, 1.25f};

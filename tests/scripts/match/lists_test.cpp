@@ -39,8 +39,7 @@ using tplform::FittedText;
 using tplform::Framed;
 
 // ---- Expected records, written from the blocks' descriptions ---------------------------
-// constexpr statics: zero padding like the tables' records, which the checker compares by
-// content.
+// The forms the checker compares, member by member, with the installed records.
 constexpr TplRef kParent = TplRef::kParent, kOwner = TplRef::kOwner;
 constexpr TplElement kWantEmpty{};
 constexpr TplButton kWantGroup{2429};

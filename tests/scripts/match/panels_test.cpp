@@ -33,8 +33,7 @@ namespace {
 using blockfix::TableShape;
 
 // ---- Expected records, as the blocks' descriptions state them -------------------------
-// constexpr statics: their padding is zero like the tables' records, which the checker
-// compares by content.
+// The forms the checker compares, member by member, with the installed records.
 constexpr TplElement kWantEmpty{};
 constexpr TplButton kWantGroup{2429};
 constexpr TplButton kWantPush{2433};
@@ -378,12 +377,6 @@ const CatalogueForm kLayerForms[] = {
     {"PanZoomView y 2000", TplKind::kScroll, &kWantPanY, 2},
 };
 
-uint32_t ParamsBytes(HandlerFn fn) {
-  for (const blockfix::TemplateInfo& t : blockfix::LibraryTemplates())
-    if (t.fn == fn) return t.paramsBytes;
-  return 0;
-}
-
 TEST(MatchPanels, LayerCatalogueOfFormsHoldsOverTheIdsPresent) {
   std::vector<HandlerDecl> layer = blockfix::DeclsIn(GameDecls(), 3106, 5201);
   // The in-match lists (3636-5201) come later; once they have handlers the counts hold in full.
@@ -393,8 +386,7 @@ TEST(MatchPanels, LayerCatalogueOfFormsHoldsOverTheIdsPresent) {
     if (!d.fn) continue;
     const CatalogueForm* match = nullptr;
     for (const CatalogueForm& f : kLayerForms) {
-      uint32_t bytes = ParamsBytes(d.fn);
-      if (tvTpl_Function(f.kind, f.params) == d.fn && bytes && d.params && memcmp(d.params, f.params, bytes) == 0) {
+      if (tvTpl_Function(f.kind, f.params) == d.fn && blockfix::SameLibraryParams(d.fn, d.params, f.params)) {
         match = &f;
         break;
       }

@@ -94,11 +94,11 @@ blockfix::Catalogue PanelCatalogue() {
 
 std::vector<blockfix::TemplateInfo> Templates() {
   std::vector<blockfix::TemplateInfo> t(blockfix::LibraryTemplates().begin(), blockfix::LibraryTemplates().end());
-  t.push_back({ColourToggle, "ColourToggle", sizeof(ColourToggleParams), 16});
-  t.push_back({PuttSettingReadout, "PuttSettingReadout", sizeof(PuttSettingField), 16});
-  t.push_back({LayerReadout, "LayerReadout", sizeof(LayerReadoutParams), 16});
-  t.push_back({PuttSettingIndexReadout, "PuttSettingIndexReadout", 0, 16});
-  t.push_back({PathFadeModeText, "PathFadeModeText", 0, 16});
+  t.push_back({ColourToggle, "ColourToggle", blockfix::SameRecord<ColourToggleParams>, 16});
+  t.push_back({PuttSettingReadout, "PuttSettingReadout", blockfix::SameRecord<PuttSettingField>, 16});
+  t.push_back({LayerReadout, "LayerReadout", blockfix::SameRecord<LayerReadoutParams>, 16});
+  t.push_back({PuttSettingIndexReadout, "PuttSettingIndexReadout", nullptr, 16});
+  t.push_back({PathFadeModeText, "PathFadeModeText", nullptr, 16});
   return t;
 }
 

@@ -48,7 +48,7 @@ int32_t Phrase(int32_t k, int32_t offset) { return kPhraseBase + kCellStride * k
 int32_t Row(int32_t k, int32_t offset) { return kRowBase + kRowStride * k + offset; }
 
 // ---- The records the element lists state, written here from their text ----------------
-// Statics: the checker compares records by content, padding included.
+// The forms the checker compares, member by member, with the installed records.
 const TplButton kExpPush{2433}, kExpPushBack{2442}, kExpGroup{2429}, kExpListPush{2436};
 const TplButton kExpListPushSound{2436, 2449};
 const TplPress kExpSpring{TplPressKind::kSpringScale, 1.0f, 1.1f};

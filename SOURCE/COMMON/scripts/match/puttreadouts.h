@@ -10,14 +10,17 @@
 // Owner word to show: 4 pressed (one-shot and step buttons), 5 selected (switches).
 struct ColourToggleParams {
   int32_t ownerWord;
+  bool operator==(const ColourToggleParams&) const = default;
 };
 // A float field of the live settings, as its word in PuttSettingsRecord.
 struct PuttSettingField {
   int32_t word;
+  bool operator==(const PuttSettingField&) const = default;
 };
 // The layered image whose layer 0 alpha is shown.
 struct LayerReadoutParams {
   int32_t object;
+  bool operator==(const LayerReadoutParams&) const = default;
 };
 
 constexpr uint16_t kPuttControllerWords = 4;

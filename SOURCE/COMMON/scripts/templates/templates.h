@@ -31,6 +31,7 @@ enum class TplRef : uint8_t {
 struct TplTarget {
   TplRef ref = TplRef::kNone;
   int32_t id = 0;
+  bool operator==(const TplTarget&) const = default;
 };
 // The object the target names now, -1 when it names none.
 int32_t tvTpl_Resolve(TplTarget target, int32_t self);
@@ -92,6 +93,7 @@ struct TplLayout {
   TplHeight height = TplHeight::kFixed;
   TplGate gate = TplGate::kStandard;
   TplPass pass = TplPass::kUpdate;
+  bool operator==(const TplLayout&) const = default;
 };
 // dh of a derived height: k + h x -0.5 in single precision, truncated toward zero.
 int32_t tvTpl_HalfHeight(int32_t k, float h);
@@ -125,6 +127,7 @@ struct TplLook {
   int32_t ancestorGateModel = 0;    // model N: own word 3 = the ancestor like N
   bool countCreated = false;        // CountElementCreated at -1
   bool markChangedWhenShown = false;
+  bool operator==(const TplLook&) const = default;
 };
 struct TplElement {
   TplLook look{};
@@ -134,6 +137,7 @@ struct TplElement {
   TplTextSelection textSelection = TplTextSelection::kNone;
   int16_t selectedFrame[2] = {0, 0};  // colours by selection: own word 3 = [0] selected, [1] not
   float heightWhenShown = 0;          // after the fit, while own word 2: rectangle height
+  bool operator==(const TplElement&) const = default;
 };
 void tvTpl_Element(int32_t id, const void* params);
 // The dispatcher installs this form of it for records that only lay out on their passes.
@@ -149,6 +153,7 @@ const HandlerDecl* CountElementCreated_Decls(int32_t* count);
 // Badge sizers: size only, or place at (owner width / 2, -owner height) then size.
 struct TplSizer {
   bool place = false;
+  bool operator==(const TplSizer&) const = default;
 };
 void tvTpl_Sizer(int32_t id, const void* params);
 
@@ -162,6 +167,7 @@ struct TplButton {
   int32_t curve = 36;
   float closedHeight = 0, openHeight = 0;
   bool debugOnly = false;  // outside debug-option builds the button hides itself and runs nothing
+  bool operator==(const TplButton&) const = default;
 };
 void tvTpl_Button(int32_t id, const void* params);
 
@@ -170,6 +176,7 @@ struct TplPress {
   TplPressKind kind = TplPressKind::kFace;
   float rest = 1.0f, pressed = 1.1f;
   bool dimmed = false;  // first child's layer 0 alpha 128 while owner word 3
+  bool operator==(const TplPress&) const = default;
 };
 void tvTpl_Press(int32_t id, const void* params);
 
@@ -189,6 +196,7 @@ struct TplTween {
   float windowStart = 0;
   int32_t rowModel = 1383;  // kRow: own word 16 = the ancestor like this at -1
   bool fitToOwner = false;  // the fades: -1, -1, 2, 2 to the owner, owner gate
+  bool operator==(const TplTween&) const = default;
 };
 void tvTpl_Tween(int32_t id, const void* params);
 
@@ -203,6 +211,7 @@ enum class TplValueKind : uint8_t {
 };
 struct TplValue {
   TplValueKind kind = TplValueKind::kProgressFill;
+  bool operator==(const TplValue&) const = default;
 };
 void tvTpl_Value(int32_t id, const void* params);
 
@@ -216,6 +225,7 @@ struct TplScroll {
   // width pageWidth, and the children of this fixed page strip stand pageWidth apart.
   int32_t pageStrip = 0;
   float pageWidth = 0;
+  bool operator==(const TplScroll&) const = default;
 };
 void tvTpl_Scroll(int32_t id, const void* params);
 
@@ -240,6 +250,7 @@ struct TplMotion {
   float start = 0, length = 0, period = 0;
   int32_t target = 0;     // kFollowX: the followed object; the sweeps: a fixed mask (0: grandparent)
   float offset = 60.0f;   // kHeaderStack
+  bool operator==(const TplMotion&) const = default;
 };
 void tvTpl_Motion(int32_t id, const void* params);
 
