@@ -219,6 +219,7 @@ void Rig::Restart() {
   tvSampleScreen_Register();
   const HandlerCatalogue& catalogue = tvHandler_Catalogue();
   g_watchedCatalogue.assign(catalogue.decls, catalogue.decls + catalogue.count);
+  g_watchedCatalogue.insert(g_watchedCatalogue.end(), extraDecls.begin(), extraDecls.end());
   for (HandlerDecl& d : g_watchedCatalogue)
     if (std::find(WatchedStates().begin(), WatchedStates().end(), d.id) != WatchedStates().end() && d.fn &&
         d.fn != WatchedState) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backendpeer/backendpeer.h"
+#include "engine/handler.h"
 #include "tcfwriter/cdnwriter.h"
 #include "httpserver/httpserver.h"
 #include "testkit/sandbox.h"
@@ -62,6 +63,9 @@ class Rig {
   // Real-time pause after each frame, so that the workers get the cores and time-outs
   // counted in frames stay long enough in real time.
   int64_t frameSleepMicros = 200;
+  // Blocks added after the game's declarations at each Restart, for objects that the sample
+  // GUI holds but no handler of the game declares yet (a test's probes).
+  std::vector<HandlerDecl> extraDecls;
   // Settings added after the rig's own (before Up, or before a Restart).
   std::vector<std::pair<std::string, std::string>> extraSettings;
 

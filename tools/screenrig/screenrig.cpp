@@ -45,9 +45,11 @@ constexpr TreeRow kTree[] = {
     {1938, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
-constexpr int32_t kObjects[] = {3106, 7380, 7381, 7382, 7383, 7384, 7391, 7392, 7393, 16587, 27705, 27849, 28007};
-constexpr int32_t kTextObjects[] = {27705, 27849};
+constexpr int32_t kObjects[] = {3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392, 7393,
+                                16587, 27705, 27849, 28007, 28090, 28091, 28092};
+constexpr int32_t kTextObjects[] = {27705, 27849, 28091};
 constexpr int32_t kTransformObjects[] = {7381, 7392};
+constexpr int32_t kMaterialObjects[] = {28092};  // layered materials
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // screens' records.
 constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 2095, 2366, 2367,
@@ -59,15 +61,6 @@ void RigGroup(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
 }
 
-// The pop-up layer until its own handler comes: it switches to requested pop-ups.
-void RigPopupHost(int32_t id, const void*) {
-  HandlerScope scope(id);
-  if (HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseUpdate) tvState_RunPendingSwitch(id);
-  tvState_RunChildren(id);
-}
-
-void RigHostDefaults(int32_t* block) { block[kPendRequested] = block[kPendAccepted] = -1; }
 // The layout switch of 1716 (word 32) is 1 after the reset and nothing changes it.
 void RigLayoutDefaults(int32_t* block) { block[32] = 1; }
 
@@ -126,7 +119,9 @@ bool Rig::Start() {
     const bool text = std::find(std::begin(kTextObjects), std::end(kTextObjects), id) != std::end(kTextObjects);
     const bool transform =
         std::find(std::begin(kTransformObjects), std::end(kTransformObjects), id) != std::end(kTransformObjects);
-    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : 1), 0}});
+    const bool material =
+        std::find(std::begin(kMaterialObjects), std::end(kMaterialObjects), id) != std::end(kMaterialObjects);
+    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : material ? 19 : 1), 0}});
   }
   std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, row] : byId) rows.push_back(row);
@@ -142,13 +137,9 @@ bool Rig::Start() {
     if (d.id == 1001 || d.id == 1031) copy.fn = RigGroup;
     decls_.push_back(copy);
   }
-  for (const TreeRow& r : kTree) {
-    if (Declared(decls_, r.id)) continue;
-    if (r.id == 1732)
-      decls_.push_back({r.id, RigPopupHost, nullptr, kStandInBytes, RigHostDefaults});
-    else
-      decls_.push_back({r.id, tvState_RunCurrentChildren, nullptr, kStandInBytes});
-  }
+  // The game declares the hosts and the panels; the fixture's other states run their children.
+  for (const TreeRow& r : kTree)
+    if (!Declared(decls_, r.id)) decls_.push_back({r.id, tvState_RunCurrentChildren, nullptr, kStandInBytes});
   for (int32_t id : kBlocks)
     if (!Declared(decls_, id))
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});

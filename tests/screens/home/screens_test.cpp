@@ -68,39 +68,44 @@ TEST_F(MenuScreens, TheDownloadWatchServesOneRequestPerCall) {
 }
 
 TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
-  // A switch is asked for in one frame and made at the start of the next.
+  // A switch waits until the panels on the way have closed (half a second each).
+  auto until = [this](int32_t state) {
+    for (int32_t f = 0; f < 90 && !Rig::Active(state); ++f) rig.Frame();
+    return Rig::Active(state);
+  };
   const struct {
     int32_t next, expected;
   } cases[] = {{0, kHomeScreenId}, {-4, kHomeScreenId}, {kInterludeId, kHomeScreenId}, {1124, 1124}};
   for (const auto& c : cases) {
     Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
-    rig.Frames(2);
+    ASSERT_TRUE(until(kHomeScreenId)) << c.next;
+    rig.Frames(40);
     Rig::SetWord(kInterludeId, 10, 0);
     Rig::SetWord(kInterludeId, 11, c.next);
     Rig::SetWord(kScreenHostId, kHostRequestedPanel, kInterludeId);
-    rig.Frames(2);
-    ASSERT_TRUE(Rig::Active(kInterludeId)) << c.next;
+    ASSERT_TRUE(until(kInterludeId)) << c.next;
     EXPECT_EQ(Rig::Word(1715, 31), 1);
     EXPECT_EQ(Rig::Word(1716, 31), 1);
-    rig.Frames(2);
-    EXPECT_TRUE(Rig::Active(c.expected)) << c.next;
+    ASSERT_TRUE(until(c.expected)) << c.next;
     EXPECT_FALSE(Rig::Active(kInterludeId)) << c.next;
     EXPECT_EQ(Rig::Word(kInterludeId, 11), 0);
     EXPECT_EQ(Rig::Word(1715, 31), 0);
+    rig.Frames(40);
   }
   // A pop-up to show first: requested on entry; the screen waits while the backdrop is up.
   Rig::SetWord(kInterludeId, 10, 1735);
   Rig::SetWord(kInterludeId, 11, 1124);
   Rig::SetWord(1734, 2, 2);
   Rig::SetWord(kScreenHostId, kHostRequestedPanel, kInterludeId);
-  rig.Frames(3);
-  EXPECT_TRUE(Rig::Active(1735));
-  rig.Frames(3);
+  ASSERT_TRUE(until(kInterludeId));
+  bool relayRan = false;  // the relay without a target closes again at once
+  for (int32_t f = 0; f < 6; ++f, rig.Frame()) relayRan = relayRan || Rig::Active(1735);
+  EXPECT_TRUE(relayRan);
+  rig.Frames(60);
   EXPECT_TRUE(Rig::Active(kInterludeId));
   EXPECT_EQ(Rig::Word(kInterludeId, 11), 1124);
   Rig::SetWord(1734, 2, 0);
-  rig.Frames(3);
-  EXPECT_TRUE(Rig::Active(1124));
+  EXPECT_TRUE(until(1124));
   EXPECT_EQ(Rig::Word(kInterludeId, 10), 0);  // cleared on exit
 }
 
