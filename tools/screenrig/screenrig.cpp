@@ -39,10 +39,12 @@ constexpr TreeRow kTree[] = {
     {1001, 0},    {1031, 1001}, {1112, 1031}, {1114, 1112}, {1115, 1114}, {1118, 1115}, {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
-    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114}, {1732, 1031}, {1733, 1732},
-    {1734, 1732}, {1735, 1732}, {1736, 1732}, {1737, 1732}, {1738, 1732}, {1739, 1732}, {1777, 1732},
-    {1778, 1732}, {1779, 1732}, {1780, 1732}, {1781, 1732}, {1782, 1732}, {1795, 1732}, {1809, 1732},
-    {1938, 1732},
+    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
+    // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
+    // confirmation's panel inside the match options, so that it opens over them).
+    {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
+    {1739, 1738}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
+    {1795, 1732}, {1809, 1732}, {1938, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392, 7393,
@@ -51,8 +53,8 @@ constexpr int32_t kTextObjects[] = {27705, 27849, 28091};
 constexpr int32_t kTransformObjects[] = {7381, 7392};
 constexpr int32_t kMaterialObjects[] = {28092};  // layered materials
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
-// screens' records.
-constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 2095, 2366, 2367,
+// the match screen (its lock word), screens' records.
+constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 2095, 2274, 2366, 2367,
                                27882, 27884, 27905, 27934, 27939, 27956};
 
 void RigGroup(int32_t id, const void*) {

@@ -6,6 +6,7 @@
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "net/backend/backend.h"
+#include "gui/state.h"
 #include "screens/home/home.h"
 
 #include <gtest/gtest.h>
@@ -92,20 +93,21 @@ TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
     EXPECT_EQ(Rig::Word(1715, 31), 0);
     rig.Frames(40);
   }
-  // A pop-up to show first: requested on entry; the screen waits while the backdrop is up.
+  // A pop-up to show first: requested on entry; the screen waits while the backdrop is up
+  // (the relay opens the currency notice, which holds the input lock until it closes).
+  Rig::SetWord(1735, 10, 1782);
   Rig::SetWord(kInterludeId, 10, 1735);
   Rig::SetWord(kInterludeId, 11, 1124);
-  Rig::SetWord(1734, 2, 2);
   Rig::SetWord(kScreenHostId, kHostRequestedPanel, kInterludeId);
   ASSERT_TRUE(until(kInterludeId));
-  bool relayRan = false;  // the relay without a target closes again at once
-  for (int32_t f = 0; f < 6; ++f, rig.Frame()) relayRan = relayRan || Rig::Active(1735);
-  EXPECT_TRUE(relayRan);
+  ASSERT_TRUE(until(1782));
   rig.Frames(60);
+  EXPECT_TRUE(Rig::Active(1734));
   EXPECT_TRUE(Rig::Active(kInterludeId));
   EXPECT_EQ(Rig::Word(kInterludeId, 11), 1124);
-  Rig::SetWord(1734, 2, 0);
+  LowerScreenTransitionCounts(kPopupContainerStateId, 1);
   EXPECT_TRUE(until(1124));
+  EXPECT_FALSE(Rig::Active(1734));
   EXPECT_EQ(Rig::Word(kInterludeId, 10), 0);  // cleared on exit
 }
 
