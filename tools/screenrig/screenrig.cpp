@@ -36,7 +36,9 @@ struct TreeRow {
 };
 // The state tree, depth first (a parent before its children, a subtree's ids together).
 constexpr TreeRow kTree[] = {
-    {1001, 0},    {1031, 1001}, {1112, 1031}, {1114, 1112}, {1115, 1114}, {1118, 1115}, {1124, 1114},
+    // The background and tab bar panels stand where a test can open them on their own.
+    {1001, 0},    {1031, 1001}, {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1117, 1115}, {1118, 1115},
+    {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
@@ -54,8 +56,8 @@ constexpr int32_t kTransformObjects[] = {7381, 7392};
 constexpr int32_t kMaterialObjects[] = {28092};  // layered materials
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // the match screen (its lock word), screens' records.
-constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 2095, 2274, 2366, 2367,
-                               27882, 27884, 27905, 27934, 27939, 27956};
+constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
+                               2274, 2366, 2367, 2377, 7394, 27882, 27884, 27905, 27934, 27939, 27956};
 
 void RigGroup(int32_t id, const void*) {
   HandlerScope scope(id);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,42 @@ TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
   EXPECT_TRUE(until(1124));
   EXPECT_FALSE(Rig::Active(1734));
   EXPECT_EQ(Rig::Word(kInterludeId, 10), 0);  // cleared on exit
+}
+
+TEST_F(MenuScreens, TheBackgroundAndTabBarPanelsOpenAndReturnTheirCounts) {
+  auto until = [this](int32_t state, bool active) {
+    for (int32_t f = 0; f < 120 && Rig::Active(state) != active; ++f) rig.Frame();
+    return Rig::Active(state) == active;
+  };
+  const struct {
+    int32_t id, word;
+  } counted[] = {{1723, 31}, {1725, 31}, {1727, 31}, {1729, 31}, {7394, 2}};
+  std::vector<int32_t> baseline;
+  for (const auto& c : counted) baseline.push_back(Rig::Word(c.id, c.word));
+  // The tab bar: open, its bar words raised; the open flag of 2377 while open.
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, 1117);
+  ASSERT_TRUE(until(1117, true));
+  rig.Frames(60);
+  EXPECT_EQ(Rig::Word(2377, 36), 1);
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
+  rig.Frames(5);  // closing: the bars and the buttons held
+  ASSERT_TRUE(Rig::Active(1117));
+  for (size_t i = 0; i < baseline.size(); ++i)
+    EXPECT_EQ(Rig::Word(counted[i].id, counted[i].word), baseline[i] + 1) << counted[i].id;
+  ASSERT_TRUE(until(1117, false));
+  ASSERT_TRUE(until(kHomeScreenId, true));
+  EXPECT_EQ(Rig::Word(2377, 36), 0);
+  for (size_t i = 0; i < baseline.size(); ++i)
+    EXPECT_EQ(Rig::Word(counted[i].id, counted[i].word), baseline[i]) << counted[i].id;
+  // The background: the default set shown and faded in; hidden on exit.
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, 1113);
+  ASSERT_TRUE(until(1113, true));
+  rig.Frames(30);
+  EXPECT_TRUE(Rig::Shown(7382));
+  EXPECT_FALSE(Rig::Shown(7383));
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
+  ASSERT_TRUE(until(1113, false));
+  EXPECT_FALSE(Rig::Shown(7382));
 }
 
 // Two channels of one tournament each, entered, with one stage of minute-long rounds.
