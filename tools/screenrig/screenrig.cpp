@@ -54,6 +54,9 @@ constexpr int32_t kObjects[] = {3106,  7380,  7381,  7382,  7383,  7384,  7391, 
 constexpr int32_t kTextObjects[] = {27705, 27849, 28091};
 constexpr int32_t kTransformObjects[] = {7381, 7392};
 constexpr int32_t kMaterialObjects[] = {28092};  // layered materials
+// The tournament banner's icon and banner images, each under a transform node that the
+// layout records place.
+constexpr blockfix::ObjectRow kPlacedObjects[] = {{18868, 2, 0}, {18869, 3, 18868}, {18870, 2, 0}, {18871, 3, 18870}};
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // the match screen (its lock word), screens' records.
 constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
@@ -127,6 +130,7 @@ bool Rig::Start() {
         std::find(std::begin(kMaterialObjects), std::end(kMaterialObjects), id) != std::end(kMaterialObjects);
     byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : material ? 19 : 1), 0}});
   }
+  for (const blockfix::ObjectRow& r : kPlacedObjects) byId.push_back({r.id, r});
   std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, row] : byId) rows.push_back(row);
   guiwriter::Definition gui = blockfix::Write(rows, kFixtureObjects);

@@ -6,6 +6,8 @@
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "net/backend/backend.h"
+#include "gui/layoutmods.h"
+#include "gui/objxform.h"
 #include "gui/state.h"
 #include "screens/home/home.h"
 
@@ -178,6 +180,43 @@ class Countdowns : public MenuScreens {
   TournamentTypeSlot slots_[3] = {};
   std::unique_ptr<TournamentEntry[]> entries_;
 };
+
+TEST_F(Countdowns, TheBannerPlacesItsPartsByTheTournamentTypesLayout) {
+  // Records 1 and 2 place the icon's and the banner's parents for tournament type 1, the
+  // type of the user's entry (channel 0); channel 1, not entered, shows its first
+  // tournament, of type 2, which has none.
+  slots_[2] = {};
+  const LayoutModRecord records[] = {{}, {1, 9, {40, 50}, 0.5f, 1, 0, {}, ""}, {2, 10, {-30, 12}, 1.5f, 1, 0, {}, ""}};
+  int32_t row[kLayoutModCells] = {};
+  row[8] = 1;
+  row[9] = 2;
+  const int32_t(*rows)[kLayoutModCells] = &row;
+  const LayoutModTables saved = tvLayoutMods;
+  tvLayoutMods.records = records;
+  tvLayoutMods.recordCount = 3;
+  tvLayoutMods.byTournament = {rows, 1};
+  const struct {
+    int32_t channel;
+    float iconScale, bannerScale, iconX;
+  } cases[] = {{0, 0.5f, 1.5f, 40.0f}, {1, 1.0f, 1.0f, 0.0f}};
+  for (const auto& c : cases) {
+    tvObj_SetTransform(18868, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    tvObj_SetTransform(18870, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    Rig::SetWord(kTournamentBannerId, kContextSelectedChannel, c.channel);
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, kTournamentBannerId);
+    for (int32_t f = 0; f < 90 && !Rig::Active(kTournamentBannerId); ++f) rig.Frame();
+    ASSERT_TRUE(Rig::Active(kTournamentBannerId)) << c.channel;
+    EXPECT_EQ(Rig::Scale(18868), c.iconScale) << c.channel;
+    EXPECT_EQ(Rig::Scale(18870), c.bannerScale) << c.channel;
+    float x = 0, y = 0;
+    Rig::Position(18868, &x, &y);
+    EXPECT_EQ(x, c.iconX) << c.channel;
+    EXPECT_FALSE(Rig::Shown(18869)) << c.channel;  // no icon texture by that name
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
+    for (int32_t f = 0; f < 90 && !Rig::Active(kHomeScreenId); ++f) rig.Frame();
+  }
+  tvLayoutMods = saved;
+}
 
 TEST_F(Countdowns, RoundEndsRefreshOneChannelAtATime) {
   TournamentCountdownState* s = TournamentCountdownRecord();
