@@ -199,6 +199,7 @@ void Rig::Reset() {
   WriteBundle(datawriter::SampleLanguage());
   WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None);
   extraSettings.clear();
+  extraDecls.clear();
   onEvent = nullptr;
   events_.clear();
 }

@@ -34,7 +34,7 @@ class Rig {
   // Ends a running game (the documents stay) and starts again from the first frame.
   void Restart();
   // Ends a running game and forgets everything since Up: documents, stored strings, the
-  // peer's scripts and answers, the CDN tree, the events and the extra settings.
+  // peer's scripts and answers, the CDN tree, the events, the extra settings and blocks.
   void Reset();
   void Frame();
   // Frames until done() holds; false when the real-time budget ran out first.
