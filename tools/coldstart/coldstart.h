@@ -63,8 +63,8 @@ class Rig {
   // Real-time pause after each frame, so that the workers get the cores and time-outs
   // counted in frames stay long enough in real time.
   int64_t frameSleepMicros = 200;
-  // Blocks added after the game's declarations at each Restart, for objects that the sample
-  // GUI holds but no handler of the game declares yet (a test's probes).
+  // Blocks added at each Restart for objects of the sample GUI that the game declares no
+  // block for yet (a test's probes); ids the game declares are left to it.
   std::vector<HandlerDecl> extraDecls;
   // Settings added after the rig's own (before Up, or before a Restart).
   std::vector<std::pair<std::string, std::string>> extraSettings;
