@@ -379,6 +379,69 @@ TEST_F(Clans, LeagueFillsTheCurrentLeagueAndSavesItsSnapshot) {
   EXPECT_EQ(tvClan_UnreadBadgeRuns(), 1);
 }
 
+TEST_F(Clans, SnapshotFilesAreReadForTheirOwnUserOnly) {
+  Startup_SetUserId("user-000001");
+  PutUserInClan("clan-000002", 2);
+  const std::string ownLeague =
+      "{\"ClanLeagueSnapshots\":[{\"id\":\"clan-000001\",\"p\":500,\"r\":1},{\"id\":\"clan-000002\",\"p\":40,"
+      "\"r\":2}],\"UserId\":\"user-000001\",\"dId\":3,\"s\":9}";
+  const std::string ownMembers =
+      "{\"ClanMemberSnapshots\":[{\"id\":\"user-000001\",\"p\":12},{\"id\":\"m2\",\"p\":7},{\"id\":\"m3\",\"p\":0}],"
+      "\"UserId\":\"user-000001\"}";
+  const struct {
+    const char* what;
+    std::string league, members;
+    int32_t loaded, count, own, season;
+  } cases[] = {
+      {"own", ownLeague, ownMembers, 1, 2, 1, 9},
+      {"another user", "{\"ClanLeagueSnapshots\":[],\"UserId\":\"user-000009\",\"s\":4}",
+       "{\"ClanMemberSnapshots\":[],\"UserId\":\"user-000009\"}", 0, 0, -1, 0},
+      {"short id", "{\"ClanLeagueSnapshots\":[],\"UserId\":\"user\",\"s\":4}", "{\"UserId\":\"user\"}", 0, 0, -1, 0},
+      {"no snapshot", "{}", "{}", 0, 0, -1, 0},
+      {"not JSON", "{\"ClanLeagueSnapshots\":[{", "\x01\x02", 0, 0, -1, 0},
+  };
+  for (const auto& c : cases) {
+    ForgetClanSnapshotReads();
+    tvClanSnapshots.count = 0;
+    tvClanMemberSnapshots.count = 0;
+    Lists().season = 0;
+    tvFile_Save("clanLeagueSnapshots.txt", c.league.c_str(), static_cast<int32_t>(c.league.size() + 1));
+    tvFile_Save("clanMemberSnapshots.txt", c.members.c_str(), static_cast<int32_t>(c.members.size()));
+    ReadClanLeagueSnapshots();
+    ReadClanMemberSnapshots();
+    EXPECT_EQ(Word(kReadClanLeagueSnapshotsId, 0), c.loaded) << c.what;
+    EXPECT_EQ(Word(kReadClanMemberSnapshotsId, 0), c.loaded) << c.what;
+    EXPECT_EQ(tvClanSnapshots.count, c.count) << c.what;
+    EXPECT_EQ(tvClanSnapshots.ownIndex, c.own) << c.what;
+    EXPECT_EQ(Lists().season, c.season) << c.what;
+    EXPECT_EQ(tvClanMemberSnapshots.count, c.loaded ? 3 : 0) << c.what;
+    EXPECT_EQ(tvDoc_NodeCount(0), 0) << c.what;  // the slot is closed again
+  }
+  // The own files in full.
+  ForgetClanSnapshotReads();
+  tvFile_Save("clanLeagueSnapshots.txt", ownLeague.c_str(), static_cast<int32_t>(ownLeague.size() + 1));
+  tvFile_Save("clanMemberSnapshots.txt", ownMembers.c_str(), static_cast<int32_t>(ownMembers.size() + 1));
+  ReadClanLeagueSnapshots();
+  ReadClanMemberSnapshots();
+  ASSERT_EQ(tvClanSnapshots.count, 2);
+  EXPECT_STREQ(tvStr_Text(&ClanSnapshotRows()[1].clanId), "clan-000002");
+  EXPECT_EQ(ClanSnapshotRows()[1].points, 40);
+  EXPECT_EQ(ClanSnapshotRows()[1].rank, 2);
+  EXPECT_EQ(tvClanSnapshots.divisionId, 3);
+  ASSERT_GE(tvClanMemberSnapshots.count, 1);
+  EXPECT_STREQ(tvStr_Text(&ClanMemberSnapshotRows()[0].userId), "user-000001");
+  EXPECT_EQ(ClanMemberSnapshotRows()[0].points, 12);
+  // Once read, a clan refresh leaves the files alone until the flags are forgotten.
+  tvFile_Save("clanLeagueSnapshots.txt", "{}", 2);
+  RequestClanSnapshots();
+  EXPECT_EQ(tvClanSnapshots.count, 2);
+  ForgetClanSnapshotReads();
+  tvFile_Save("clanLeagueSnapshots.txt", ownLeague.c_str(), static_cast<int32_t>(ownLeague.size() + 1));
+  tvClanSnapshots.count = 0;
+  RequestClanSnapshots();
+  EXPECT_EQ(tvClanSnapshots.count, 2);
+}
+
 TEST_F(Clans, DivisionWithMoreGolfBagsRaisesTheNewItemsOnce) {
   LoadClanDivisions(
       "{\"ClanDivisions\":[{\"id\":1,\"PerkGolfBags\":1,\"PerkGemBonus\":0},{\"id\":2,\"PerkGolfBags\":3,"

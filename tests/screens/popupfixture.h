@@ -142,6 +142,7 @@ class PopupFixture : public ::testing::Test {
     object(kStakeLabel, kObjText);
     object(kStakeCoins, kObjText);
     object(kStakeTrophies, kObjText);
+    object(kLeaveText, kObjText);
     object(kCurrencyRoot, 1);
     object(kCurrencyBody, kObjMaterial);
     object(kShopSlideBody, kObjTransform);

@@ -1,6 +1,7 @@
 #include "popupfixture.h"
 
 #include "engine/settings.h"
+#include "gui/gametext.h"
 #include "gui/appear.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -160,6 +161,44 @@ TEST_F(PopupLayerTest, LeaveConfirmStakeByMode) {
   EXPECT_FALSE(Active(kLeave));
   tvMatch = {};
   tvTours.tours.rows.clear();
+}
+
+TEST_F(PopupLayerTest, LeaveConfirmInTheHoleCountModeNamesTheHole) {
+  std::vector<const char*> texts(1450, "");
+  texts[60] = "st.";
+  texts[61] = "nd.";
+  texts[62] = "r\xc3\xa9";  // a two-byte last character goes whole
+  texts[1123] = "th";
+  texts[1449] = "leave on the %s hole, number %d?";
+  const LocalizedTextTable saved = tvLocalizedTexts;
+  tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+  struct Case {
+    int32_t holesPlayed;
+    const char* text;
+  };
+  const Case cases[] = {{0, "leave on the st hole, number 1?"},
+                        {-5, "leave on the st hole, number 1?"},
+                        {1, "leave on the nd hole, number 2?"},
+                        {2, "leave on the r hole, number 3?"},
+                        {7, "leave on the th hole, number 8?"}};
+  tvMatch.matchType = 5;
+  for (const Case& c : cases) {
+    tvMatch.holesPlayed = c.holesPlayed;
+    RequestPopup(kLeave, 40);
+    ASSERT_TRUE(Active(kLeave));
+    EXPECT_EQ(std::string(tvObj_Text(tvGui_Object(kLeaveText))), c.text) << c.holesPlayed;
+    Word(kHost, kHostRequestedPanel) = 0;
+    Step(60);
+    ASSERT_EQ(Current(kHost), 0);
+  }
+  // Other modes keep the plain question.
+  tvMatch.matchType = 0;
+  RequestPopup(kLeave, 40);
+  EXPECT_EQ(std::string(tvObj_Text(tvGui_Object(kLeaveText))), "");
+  Word(kHost, kHostRequestedPanel) = 0;
+  Step(60);
+  tvLocalizedTexts = saved;
+  tvMatch = {};
 }
 
 TEST_F(PopupLayerTest, ShopSlidePanelComesUpFromBelowTheScreen) {

@@ -199,6 +199,7 @@ void Rig::Reset() {
   WriteBundle(datawriter::SampleLanguage());
   WriteCdn([](tcfwriter::CdnTree&) {}, tcfwriter::Damage::None);
   extraSettings.clear();
+  extraDecls.clear();
   onEvent = nullptr;
   events_.clear();
 }
@@ -219,6 +220,10 @@ void Rig::Restart() {
   tvSampleScreen_Register();
   const HandlerCatalogue& catalogue = tvHandler_Catalogue();
   g_watchedCatalogue.assign(catalogue.decls, catalogue.decls + catalogue.count);
+  for (const HandlerDecl& extra : extraDecls)  // only where the game declares nothing
+    if (std::none_of(g_watchedCatalogue.begin(), g_watchedCatalogue.end(),
+                     [&extra](const HandlerDecl& d) { return d.id == extra.id; }))
+      g_watchedCatalogue.push_back(extra);
   for (HandlerDecl& d : g_watchedCatalogue)
     if (std::find(WatchedStates().begin(), WatchedStates().end(), d.id) != WatchedStates().end() && d.fn &&
         d.fn != WatchedState) {

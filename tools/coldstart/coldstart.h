@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backendpeer/backendpeer.h"
+#include "engine/handler.h"
 #include "tcfwriter/cdnwriter.h"
 #include "httpserver/httpserver.h"
 #include "testkit/sandbox.h"
@@ -33,7 +34,7 @@ class Rig {
   // Ends a running game (the documents stay) and starts again from the first frame.
   void Restart();
   // Ends a running game and forgets everything since Up: documents, stored strings, the
-  // peer's scripts and answers, the CDN tree, the events and the extra settings.
+  // peer's scripts and answers, the CDN tree, the events, the extra settings and blocks.
   void Reset();
   void Frame();
   // Frames until done() holds; false when the real-time budget ran out first.
@@ -62,6 +63,9 @@ class Rig {
   // Real-time pause after each frame, so that the workers get the cores and time-outs
   // counted in frames stay long enough in real time.
   int64_t frameSleepMicros = 200;
+  // Blocks added at each Restart for objects of the sample GUI that the game declares no
+  // block for yet (a test's probes); ids the game declares are left to it.
+  std::vector<HandlerDecl> extraDecls;
   // Settings added after the rig's own (before Up, or before a Restart).
   std::vector<std::pair<std::string, std::string>> extraSettings;
 

@@ -606,6 +606,10 @@ constexpr SampleParent kSampleParents[] = {
     {38198, 38198, 38197}, {38212, 38212, 38211}, {38231, 38231, 38230},
     {samplescreen::kUnitArea, samplescreen::kUnitArea, samplescreen::kUnitHolder},
     {samplescreen::kUnitFrame, samplescreen::kUnitSpring, samplescreen::kUnitArea},
+    // The pop-up layer's chain down to the match options and the leave confirmation over them
+    // (the plain objects between keep the order depth first).
+    {1733, 1733, 1732}, {1734, 1734, 1733}, {1735, 1776, 1734}, {1777, 1777, 1734}, {1778, 1778, 1777}, {1779, 1779, 1778},
+    {1780, 1780, 1779},
 };
 constexpr int32_t kSampleTransforms[] = {31,    2664,  2669,  2833,  5545,  7364,  28006, 37891, 37905,
                                          37907, 38111, 38151, 38182, 38197, 38206, 38211, 38230, samplescreen::kUnitSpring};
@@ -621,9 +625,11 @@ constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 7334, 7366, 37
 // loading group 1007, login 1008, after login 1009, post-login 1014, new player 1022,
 // content 1024, fade-out 1026, debug login 1027, connection lost 1028, reconnect 1029,
 // activity 1030, match network 1031, 1032, debug camera 1033, tutorial login 1034, HUD hold
-// 1035, first match 1036, and the front end 1112 > 1114 > 1118.
+// 1035, first match 1036, the front end 1112 > 1114 > 1118, and the pop-up layer 1732 with
+// the match options 1778 and the leave confirmation 1780 (and their panels).
 constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 1009, 1014, 1022, 1024, 1026, 1027,
-                                         1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118};
+                                         1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
+                                         1732, 1733, 1734, 1777, 1778, 1779, 1780};
 
 template <class List>
 bool SampleIn(const List& list, int32_t id) {

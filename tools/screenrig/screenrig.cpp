@@ -36,22 +36,31 @@ struct TreeRow {
 };
 // The state tree, depth first (a parent before its children, a subtree's ids together).
 constexpr TreeRow kTree[] = {
-    {1001, 0},    {1031, 1001}, {1112, 1031}, {1114, 1112}, {1115, 1114}, {1118, 1115}, {1124, 1114},
+    // The background and tab bar panels stand where a test can open them on their own.
+    {1001, 0},    {1031, 1001}, {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1117, 1115}, {1118, 1115},
+    {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
-    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114}, {1732, 1031}, {1733, 1732},
-    {1734, 1732}, {1735, 1732}, {1736, 1732}, {1737, 1732}, {1738, 1732}, {1739, 1732}, {1777, 1732},
-    {1778, 1732}, {1779, 1732}, {1780, 1732}, {1781, 1732}, {1782, 1732}, {1795, 1732}, {1809, 1732},
-    {1938, 1732},
+    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
+    // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
+    // confirmation's panel inside the match options, so that it opens over them).
+    {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
+    {1739, 1738}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
+    {1795, 1732}, {1809, 1732}, {1938, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
-constexpr int32_t kObjects[] = {3106, 7380, 7381, 7382, 7383, 7384, 7391, 7392, 7393, 16587, 27705, 27849, 28007};
-constexpr int32_t kTextObjects[] = {27705, 27849};
+constexpr int32_t kObjects[] = {3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392, 7393,
+                                16587, 27705, 27849, 28007, 28090, 28091, 28092};
+constexpr int32_t kTextObjects[] = {27705, 27849, 28091};
 constexpr int32_t kTransformObjects[] = {7381, 7392};
+constexpr int32_t kMaterialObjects[] = {28092};  // layered materials
+// The tournament banner's icon and banner images, each under a transform node that the
+// layout records place.
+constexpr blockfix::ObjectRow kPlacedObjects[] = {{18868, 2, 0}, {18869, 3, 18868}, {18870, 2, 0}, {18871, 3, 18870}};
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
-// screens' records.
-constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 2095, 2366, 2367,
-                               27882, 27884, 27905, 27934, 27939, 27956};
+// the match screen (its lock word), screens' records.
+constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
+                               2274, 2366, 2367, 2377, 7394, 27882, 27884, 27905, 27934, 27939, 27956};
 
 void RigGroup(int32_t id, const void*) {
   HandlerScope scope(id);
@@ -59,15 +68,6 @@ void RigGroup(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
 }
 
-// The pop-up layer until its own handler comes: it switches to requested pop-ups.
-void RigPopupHost(int32_t id, const void*) {
-  HandlerScope scope(id);
-  if (HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseUpdate) tvState_RunPendingSwitch(id);
-  tvState_RunChildren(id);
-}
-
-void RigHostDefaults(int32_t* block) { block[kPendRequested] = block[kPendAccepted] = -1; }
 // The layout switch of 1716 (word 32) is 1 after the reset and nothing changes it.
 void RigLayoutDefaults(int32_t* block) { block[32] = 1; }
 
@@ -126,8 +126,11 @@ bool Rig::Start() {
     const bool text = std::find(std::begin(kTextObjects), std::end(kTextObjects), id) != std::end(kTextObjects);
     const bool transform =
         std::find(std::begin(kTransformObjects), std::end(kTransformObjects), id) != std::end(kTransformObjects);
-    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : 1), 0}});
+    const bool material =
+        std::find(std::begin(kMaterialObjects), std::end(kMaterialObjects), id) != std::end(kMaterialObjects);
+    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : material ? 19 : 1), 0}});
   }
+  for (const blockfix::ObjectRow& r : kPlacedObjects) byId.push_back({r.id, r});
   std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, row] : byId) rows.push_back(row);
   guiwriter::Definition gui = blockfix::Write(rows, kFixtureObjects);
@@ -142,13 +145,9 @@ bool Rig::Start() {
     if (d.id == 1001 || d.id == 1031) copy.fn = RigGroup;
     decls_.push_back(copy);
   }
-  for (const TreeRow& r : kTree) {
-    if (Declared(decls_, r.id)) continue;
-    if (r.id == 1732)
-      decls_.push_back({r.id, RigPopupHost, nullptr, kStandInBytes, RigHostDefaults});
-    else
-      decls_.push_back({r.id, tvState_RunCurrentChildren, nullptr, kStandInBytes});
-  }
+  // The game declares the hosts and the panels; the fixture's other states run their children.
+  for (const TreeRow& r : kTree)
+    if (!Declared(decls_, r.id)) decls_.push_back({r.id, tvState_RunCurrentChildren, nullptr, kStandInBytes});
   for (int32_t id : kBlocks)
     if (!Declared(decls_, id))
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});

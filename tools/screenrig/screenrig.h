@@ -21,7 +21,7 @@
 // and the objects they address (ids in FixtureStates / FixtureObjects). The catalogue is
 // the game's (GameCatalogue_Build), with the main state and the match network replaced by
 // plain groups so that the menus start without the login; states and blocks the catalogue
-// does not declare yet get plain stand-ins (a pop-up host while 1732 has no handler).
+// does not declare yet get plain stand-ins that run their current sub-state.
 // Service calls are read back from the backend's batch texts, so the recorder sees exactly
 // what would go out. One rig at a time; it owns the engine's GUI and tables while it lives.
 namespace screenrig {
@@ -81,6 +81,10 @@ class Rig {
   // report only pauses over 600 s); the clock moves on by as much.
   void LongPause(int32_t seconds);
   static std::string Stored(const char* key);
+
+  // A widget for the league countdown: a plain object whose block names the text and the
+  // layered-material icon after it.
+  static constexpr int32_t kLeagueWidget = 28090, kLeagueWidgetText = 28091, kLeagueWidgetIcon = 28092;
 
   // The fixture's state ids (script class 1) and the plain objects it adds.
   static const std::vector<int32_t>& FixtureStates();

@@ -34,7 +34,7 @@ struct PanelCount {
 constexpr int16_t kButtonBlockWord = 2;
 
 constexpr int32_t kPanelMaxObjects = 8;
-constexpr int32_t kPanelMaxCounts = 4;
+constexpr int32_t kPanelMaxCounts = 5;
 constexpr int32_t kPanelCurveScale = 36;
 constexpr int32_t kPanelCurveFade = 43;
 

@@ -7,7 +7,10 @@
 #include "game/data/globalvalues.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "gui/appear.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
@@ -19,6 +22,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +183,58 @@ TEST_F(MenuRoot, TheLeagueCountdownShowsWholeMinutesAndStopsAtZero) {
   rig.Frame();
   EXPECT_EQ(s->remaining, -1);
   EXPECT_EQ(s->lastShown, -2);
+}
+
+TEST_F(MenuRoot, TheLeagueWidgetShowsTheTimeLeftAndTurnsRedUnderTwelveHours) {
+  std::vector<const char*> texts(904, "");
+  texts[902] = "ended";
+  texts[903] = "ends in ";
+  const LocalizedTextTable saved = tvLocalizedTexts;
+  tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+  Rig::SetWord(Rig::kLeagueWidget, kLeagueWidgetRing, 0);
+  Rig::SetWord(Rig::kLeagueWidget, kLeagueWidgetText, Rig::kLeagueWidgetText);
+  Rig::SetWord(Rig::kLeagueWidget, kLeagueWidgetIcon, Rig::kLeagueWidgetIcon);
+  auto layer = [](uint32_t n, uint32_t field) {
+    return tvObj_Field<float>(tvGui_Object(Rig::kLeagueWidgetIcon), field + appearfield::kLayerStride * n);
+  };
+  auto word = [](uint32_t n, uint32_t field) {
+    return tvObj_Field<int32_t>(tvGui_Object(Rig::kLeagueWidgetIcon), field + 8 * n);
+  };
+  LeagueCountdownState* s = LeagueCountdownRecord();
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    int32_t remaining, changed, under12;
+    bool shown;
+    const char* text;
+    int32_t secondTexture;
+  };
+  const Case cases[] = {
+      {-1, 0, 0, false, "", 0},                       // no board: hidden, nothing written
+      {2 * 86400, 1, 0, true, "ends in ", 0},         // days left: plain icon
+      {3600, 1, 1, true, "ends in ", 1},              // under 12 hours: red
+      {3540, 0, 1, true, "ends in ", 1},              // unchanged: the text stays
+      {0, 1, 0, true, "ended", 0},
+  };
+  std::string last;
+  for (const Case& c : cases) {
+    s->remaining = c.remaining;
+    s->changed = c.changed;
+    s->under12Hours = c.under12;
+    ShowLeagueCountdown(Rig::kLeagueWidget);
+    EXPECT_EQ(Rig::Shown(Rig::kLeagueWidget), c.shown) << c.remaining;
+    const std::string text = Rig::Text(Rig::kLeagueWidgetText);
+    EXPECT_EQ(text.rfind(c.text, 0), 0u) << c.remaining << " " << text;
+    if (c.remaining > 0 && c.changed) EXPECT_GT(text.size(), std::strlen(c.text)) << c.remaining;
+    if (!c.changed) EXPECT_EQ(text, last) << c.remaining;
+    last = text;
+    if (c.remaining < 0) continue;
+    EXPECT_EQ(word(1, appearfield::kLayerTex2), 1) << c.remaining;
+    EXPECT_EQ(word(2, appearfield::kLayerTex2), 5) << c.remaining;
+    EXPECT_EQ(word(1, appearfield::kLayerTex), c.secondTexture) << c.remaining;
+    EXPECT_EQ(word(2, appearfield::kLayerTex), c.secondTexture) << c.remaining;
+    if (c.under12) EXPECT_EQ(layer(1, appearfield::kLayerFloats), 2.0f) << c.remaining;
+  }
+  tvLocalizedTexts = saved;
 }
 
 TEST_F(MenuRoot, TheTabsFollowTheRootAndTheTabHost) {

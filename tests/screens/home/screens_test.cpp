@@ -6,11 +6,15 @@
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "net/backend/backend.h"
+#include "gui/layoutmods.h"
+#include "gui/objxform.h"
+#include "gui/state.h"
 #include "screens/home/home.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,40 +85,82 @@ TEST_F(MenuScreens, TheDownloadWatchServesOneRequestPerCall) {
 }
 
 TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
-  // A switch is asked for in one frame and made at the start of the next.
+  // A switch waits until the panels on the way have closed (half a second each).
+  auto until = [this](int32_t state) {
+    for (int32_t f = 0; f < 90 && !Rig::Active(state); ++f) rig.Frame();
+    return Rig::Active(state);
+  };
   const struct {
     int32_t next, expected;
   } cases[] = {{0, kHomeScreenId}, {-4, kHomeScreenId}, {kInterludeId, kHomeScreenId}, {1124, 1124}};
   for (const auto& c : cases) {
     Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
-    rig.Frames(2);
+    ASSERT_TRUE(until(kHomeScreenId)) << c.next;
+    rig.Frames(40);
     Rig::SetWord(kInterludeId, 10, 0);
     Rig::SetWord(kInterludeId, 11, c.next);
     Rig::SetWord(kScreenHostId, kHostRequestedPanel, kInterludeId);
-    rig.Frames(2);
-    ASSERT_TRUE(Rig::Active(kInterludeId)) << c.next;
+    ASSERT_TRUE(until(kInterludeId)) << c.next;
     EXPECT_EQ(Rig::Word(1715, 31), 1);
     EXPECT_EQ(Rig::Word(1716, 31), 1);
-    rig.Frames(2);
-    EXPECT_TRUE(Rig::Active(c.expected)) << c.next;
+    ASSERT_TRUE(until(c.expected)) << c.next;
     EXPECT_FALSE(Rig::Active(kInterludeId)) << c.next;
     EXPECT_EQ(Rig::Word(kInterludeId, 11), 0);
     EXPECT_EQ(Rig::Word(1715, 31), 0);
+    rig.Frames(40);
   }
-  // A pop-up to show first: requested on entry; the screen waits while the backdrop is up.
+  // A pop-up to show first: requested on entry; the screen waits while the backdrop is up
+  // (the relay opens the currency notice, which holds the input lock until it closes).
+  Rig::SetWord(1735, 10, 1782);
   Rig::SetWord(kInterludeId, 10, 1735);
   Rig::SetWord(kInterludeId, 11, 1124);
-  Rig::SetWord(1734, 2, 2);
   Rig::SetWord(kScreenHostId, kHostRequestedPanel, kInterludeId);
-  rig.Frames(3);
-  EXPECT_TRUE(Rig::Active(1735));
-  rig.Frames(3);
+  ASSERT_TRUE(until(kInterludeId));
+  ASSERT_TRUE(until(1782));
+  rig.Frames(60);
+  EXPECT_TRUE(Rig::Active(1734));
   EXPECT_TRUE(Rig::Active(kInterludeId));
   EXPECT_EQ(Rig::Word(kInterludeId, 11), 1124);
-  Rig::SetWord(1734, 2, 0);
-  rig.Frames(3);
-  EXPECT_TRUE(Rig::Active(1124));
+  LowerScreenTransitionCounts(kPopupContainerStateId, 1);
+  EXPECT_TRUE(until(1124));
+  EXPECT_FALSE(Rig::Active(1734));
   EXPECT_EQ(Rig::Word(kInterludeId, 10), 0);  // cleared on exit
+}
+
+TEST_F(MenuScreens, TheBackgroundAndTabBarPanelsOpenAndReturnTheirCounts) {
+  auto until = [this](int32_t state, bool active) {
+    for (int32_t f = 0; f < 120 && Rig::Active(state) != active; ++f) rig.Frame();
+    return Rig::Active(state) == active;
+  };
+  const struct {
+    int32_t id, word;
+  } counted[] = {{1723, 31}, {1725, 31}, {1727, 31}, {1729, 31}, {7394, 2}};
+  std::vector<int32_t> baseline;
+  for (const auto& c : counted) baseline.push_back(Rig::Word(c.id, c.word));
+  // The tab bar: open, its bar words raised; the open flag of 2377 while open.
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, 1117);
+  ASSERT_TRUE(until(1117, true));
+  rig.Frames(60);
+  EXPECT_EQ(Rig::Word(2377, 36), 1);
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
+  rig.Frames(5);  // closing: the bars and the buttons held
+  ASSERT_TRUE(Rig::Active(1117));
+  for (size_t i = 0; i < baseline.size(); ++i)
+    EXPECT_EQ(Rig::Word(counted[i].id, counted[i].word), baseline[i] + 1) << counted[i].id;
+  ASSERT_TRUE(until(1117, false));
+  ASSERT_TRUE(until(kHomeScreenId, true));
+  EXPECT_EQ(Rig::Word(2377, 36), 0);
+  for (size_t i = 0; i < baseline.size(); ++i)
+    EXPECT_EQ(Rig::Word(counted[i].id, counted[i].word), baseline[i]) << counted[i].id;
+  // The background: the default set shown and faded in; hidden on exit.
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, 1113);
+  ASSERT_TRUE(until(1113, true));
+  rig.Frames(30);
+  EXPECT_TRUE(Rig::Shown(7382));
+  EXPECT_FALSE(Rig::Shown(7383));
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
+  ASSERT_TRUE(until(1113, false));
+  EXPECT_FALSE(Rig::Shown(7382));
 }
 
 // Two channels of one tournament each, entered, with one stage of minute-long rounds.
@@ -147,6 +193,43 @@ class Countdowns : public MenuScreens {
   TournamentTypeSlot slots_[3] = {};
   std::unique_ptr<TournamentEntry[]> entries_;
 };
+
+TEST_F(Countdowns, TheBannerPlacesItsPartsByTheTournamentTypesLayout) {
+  // Records 1 and 2 place the icon's and the banner's parents for tournament type 1, the
+  // type of the user's entry (channel 0); channel 1, not entered, shows its first
+  // tournament, of type 2, which has none.
+  slots_[2] = {};
+  const LayoutModRecord records[] = {{}, {1, 9, {40, 50}, 0.5f, 1, 0, {}, ""}, {2, 10, {-30, 12}, 1.5f, 1, 0, {}, ""}};
+  int32_t row[kLayoutModCells] = {};
+  row[8] = 1;
+  row[9] = 2;
+  const int32_t(*rows)[kLayoutModCells] = &row;
+  const LayoutModTables saved = tvLayoutMods;
+  tvLayoutMods.records = records;
+  tvLayoutMods.recordCount = 3;
+  tvLayoutMods.byTournament = {rows, 1};
+  const struct {
+    int32_t channel;
+    float iconScale, bannerScale, iconX;
+  } cases[] = {{0, 0.5f, 1.5f, 40.0f}, {1, 1.0f, 1.0f, 0.0f}};
+  for (const auto& c : cases) {
+    tvObj_SetTransform(18868, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    tvObj_SetTransform(18870, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    Rig::SetWord(kTournamentBannerId, kContextSelectedChannel, c.channel);
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, kTournamentBannerId);
+    for (int32_t f = 0; f < 90 && !Rig::Active(kTournamentBannerId); ++f) rig.Frame();
+    ASSERT_TRUE(Rig::Active(kTournamentBannerId)) << c.channel;
+    EXPECT_EQ(Rig::Scale(18868), c.iconScale) << c.channel;
+    EXPECT_EQ(Rig::Scale(18870), c.bannerScale) << c.channel;
+    float x = 0, y = 0;
+    Rig::Position(18868, &x, &y);
+    EXPECT_EQ(x, c.iconX) << c.channel;
+    EXPECT_FALSE(Rig::Shown(18869)) << c.channel;  // no icon texture by that name
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, kHomeScreenId);
+    for (int32_t f = 0; f < 90 && !Rig::Active(kHomeScreenId); ++f) rig.Frame();
+  }
+  tvLayoutMods = saved;
+}
 
 TEST_F(Countdowns, RoundEndsRefreshOneChannelAtATime) {
   TournamentCountdownState* s = TournamentCountdownRecord();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/handler.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
 
@@ -124,6 +125,26 @@ int32_t RequestClanLeagueSnapshot(int32_t season);
 // snapshot, league snapshot and profile calls go out and the clan area opens; any
 // requested pop-up is closed either way.
 void RequestClanSnapshots();
+
+// The snapshot files of the clan area ("clanLeagueSnapshots.txt", "clanMemberSnapshots.txt"),
+// read into tvClanSnapshots and tvClanMemberSnapshots when written for the signed-in user;
+// each reader's word 0 is 1 once its file was read, so that RequestClanSnapshots reads
+// each file once until ForgetClanSnapshotReads (the clan area's close). A missing, foreign
+// or list-less file changes nothing.
+constexpr int32_t kReadClanLeagueSnapshotsId = 918, kReadClanMemberSnapshotsId = 924;
+struct ClanMemberSnapshotList {
+  uint32_t rows;  // ClanMemberRow list (tracked-block handle): user id and points only
+  int32_t count;
+};
+extern ClanMemberSnapshotList tvClanMemberSnapshots;
+ClanMemberRow* ClanMemberSnapshotRows();
+void ReadClanLeagueSnapshots();
+void ReadClanMemberSnapshots();
+// The same for a snapshot already parsed into document slot 0, which they close.
+void ApplyClanLeagueSnapshots(const char* userId);
+void ApplyClanMemberSnapshots(const char* userId);
+void ForgetClanSnapshotReads();
+const HandlerDecl* ClanSnapshot_Decls(int32_t* count);
 // The tournament type of the snapshot call: among the channels already started, the one
 // whose end plus setting 70 is latest (ties keep the earlier); -1 when none.
 int32_t ClanSnapshotTournamentType();

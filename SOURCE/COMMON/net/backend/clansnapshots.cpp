@@ -12,8 +12,13 @@
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
 #include "net/backend/internal.h"
+#include "net/backend/startup.h"
+#include "engine/doc.h"
+#include "engine/mem.h"
+#include "engine/trackedlist.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -72,6 +77,135 @@ int32_t ClanSnapshotTournamentType() {
   return type;
 }
 
+// ---- The snapshot files, read once per clan-area visit ----
+
+namespace {
+
+constexpr uint32_t kSnapshotFileBytes = 1u << 20;
+constexpr int32_t kSnapshotIdMin = 6;  // ids of 5 characters or fewer match nothing
+
+bool SameLongId(const char* a, const char* b) {
+  return a && b && std::strlen(a) >= kSnapshotIdMin && std::strlen(b) >= kSnapshotIdMin && std::strcmp(a, b) == 0;
+}
+
+int32_t* LoadedFlag(int32_t reader) { return tvHandler_StateAtLeast(reader, 1); }
+
+// Slot 0 holds a parsed snapshot written for this user; closed otherwise.
+bool SnapshotIsFor(const char* userId) {
+  if (tvDoc_NodeCount(0) <= 0) return false;
+  DynString user{};
+  tvDoc_ChildTextInto(0, 0, "UserId", &user);
+  const bool mine = SameLongId(tvStr_Text(&user), userId);
+  tvStr_Free(&user);
+  if (!mine) tvDoc_Close(0);
+  return mine;
+}
+
+bool LoadSnapshotFile(const char* name) {
+  if (tvDoc_LoadAny(0, name, kSnapshotFileBytes) == 1) return true;
+  tvDoc_Close(0);
+  return false;
+}
+
+}  // namespace
+
+ClanMemberSnapshotList tvClanMemberSnapshots;
+
+ClanMemberRow* ClanMemberSnapshotRows() {
+  return static_cast<ClanMemberRow*>(tvMem_TrackedBlock(tvClanMemberSnapshots.rows));
+}
+
+void ReadClanLeagueSnapshots() {
+  HandlerScope scope(kReadClanLeagueSnapshotsId);
+  tvClanSnapshots.ownIndex = -1;
+  if (LoadSnapshotFile("clanLeagueSnapshots.txt")) ApplyClanLeagueSnapshots(Startup_UserId());
+}
+
+void ReadClanMemberSnapshots() {
+  HandlerScope scope(kReadClanMemberSnapshotsId);
+  if (LoadSnapshotFile("clanMemberSnapshots.txt")) ApplyClanMemberSnapshots(Startup_UserId());
+}
+
+void ApplyClanLeagueSnapshots(const char* userId) {
+  ClanSnapshotList& l = tvClanSnapshots;
+  l.ownIndex = -1;
+  if (!SnapshotIsFor(userId)) return;
+  const int32_t list = tvDoc_FindChild(0, 0, "ClanLeagueSnapshots");
+  if (list >= 0) {
+    if (int32_t* loaded = LoadedFlag(kReadClanLeagueSnapshotsId)) *loaded = 1;
+    if (ClanSnapshotRow* old = ClanSnapshotRows()) {
+      const int32_t capacity = static_cast<int32_t>(tvMem_BlockSize(old) / sizeof(ClanSnapshotRow));
+      for (int32_t i = 0; i < l.count && i < capacity; ++i) tvStr_Free(&old[i].clanId);
+    }
+    l.count = 0;
+    const int32_t items = tvBackend_CountItems(0, list);
+    ClanSnapshotRow* rows = GrowList<ClanSnapshotRow>(&l.rows, items, "clan league snapshot");
+    if (rows) {
+      std::memset(static_cast<void*>(rows), 0, sizeof(ClanSnapshotRow) * static_cast<size_t>(items < 1 ? 1 : items));
+      int32_t i = 0;
+      for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && i < items; item = tvDoc_GetNextSibling(0, item), ++i) {
+        tvDoc_ChildTextInto(0, item, "id", &rows[i].clanId);
+        rows[i].points = tvDoc_GetChildInt(0, item, "p");
+        rows[i].rank = tvDoc_GetChildInt(0, item, "r");
+        if (SameLongId(tvStr_Text(&rows[i].clanId), tvStr_Text(&tvUserClan.clanId))) l.ownIndex = i;
+      }
+      l.count = i;
+    }
+  }
+  l.season = tvDoc_GetChildInt(0, 0, "s");
+  if (ClanListState* lists = ClanLists(); lists && lists->season < 1) lists->season = l.season;
+  l.divisionId = tvDoc_GetChildInt(0, 0, "dId");
+  tvDoc_Close(0);
+}
+
+void ApplyClanMemberSnapshots(const char* userId) {
+  if (!SnapshotIsFor(userId)) return;
+  const int32_t list = tvDoc_FindChild(0, 0, "ClanMemberSnapshots");
+  if (list >= 0) {
+    if (int32_t* loaded = LoadedFlag(kReadClanMemberSnapshotsId)) *loaded = 1;
+    ClanMemberSnapshotList& m = tvClanMemberSnapshots;
+    if (ClanMemberRow* old = ClanMemberSnapshotRows()) {
+      const int32_t capacity = static_cast<int32_t>(tvMem_BlockSize(old) / sizeof(ClanMemberRow));
+      FreeClanMemberTexts(old, m.count < capacity ? m.count : capacity, sizeof(ClanMemberRow));
+    }
+    m.count = 0;
+    const int32_t items = tvBackend_CountItems(0, list);
+    ClanMemberRow* rows = GrowList<ClanMemberRow>(&m.rows, items, "clan member snapshot");
+    if (rows) {
+      std::memset(static_cast<void*>(rows), 0, sizeof(ClanMemberRow) * static_cast<size_t>(items < 1 ? 1 : items));
+      int32_t i = 0;
+      for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && i < items; item = tvDoc_GetNextSibling(0, item), ++i) {
+        tvDoc_ChildTextInto(0, item, "id", &rows[i].userId);
+        rows[i].points = tvDoc_GetChildInt(0, item, "p");
+        rows[i].position = i;
+      }
+      m.count = i;
+    }
+  }
+  tvDoc_Close(0);
+}
+
+void ForgetClanSnapshotReads() {
+  for (int32_t reader : {kReadClanLeagueSnapshotsId, kReadClanMemberSnapshotsId})
+    if (int32_t* loaded = LoadedFlag(reader)) *loaded = 0;
+}
+
+const HandlerDecl* ClanSnapshot_Decls(int32_t* count) {
+  static const HandlerDecl kDecls[] = {{kReadClanLeagueSnapshotsId, nullptr, nullptr, 4 * 4},
+                                       {kReadClanMemberSnapshotsId, nullptr, nullptr, 4 * 4}};
+  *count = 2;
+  return kDecls;
+}
+
+namespace {
+void LoadClanSnapshotFilesOnce() {
+  const int32_t* league = LoadedFlag(kReadClanLeagueSnapshotsId);
+  const int32_t* members = LoadedFlag(kReadClanMemberSnapshotsId);
+  if (!league || *league == 0) ReadClanLeagueSnapshots();
+  if (!members || *members == 0) ReadClanMemberSnapshots();
+}
+}  // namespace
+
 void RequestClanSnapshots() {
   HandlerScope scope(kRequestClanSnapshotsId);
   const int32_t division = DivisionForAnalytics();
@@ -87,6 +221,7 @@ void RequestClanSnapshots() {
     SendAnalyticsEvent(297, "desc", body);
     if (int32_t* host = tvHandler_StateAtLeast(kScreenHostState, kPendRequested + 1)) host[kPendRequested] = kClanSearchScreen;
   } else {
+    LoadClanSnapshotFilesOnce();
     ClanListState* lists = ClanLists();
     const int32_t season = lists ? lists->season : 0;
     const bool entries = tvUser.tournamentCount > 0;

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/mem.h"
+
 #include "game/data/globalvalues.h"
 #include "game/data/numberformat.h"
 #include "game/sim/shotbag.h"
@@ -19,6 +20,7 @@
 #include "net/backend/clans.h"
 #include "net/backend/tournaments.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -288,6 +290,11 @@ void tvUser_Reset() {
   tvUserClan.memberDetails = tvUserClan.badges = 0;
   ResetViewedClan();
   ResetClanSnapshotList();
+  if (ClanMemberRow* rows = ClanMemberSnapshotRows()) {
+    const int32_t capacity = static_cast<int32_t>(tvMem_BlockSize(rows) / sizeof(ClanMemberRow));
+    FreeClanMemberTexts(rows, std::min(tvClanMemberSnapshots.count, capacity), sizeof(ClanMemberRow));
+  }
+  tvClanMemberSnapshots = {};  // its row block goes with the global reset too
   ResetClanScreenWords();
   for (int32_t i = 0; i < tvUser.friendCapacity; ++i) {
     tvStr_Free(&tvUser.friends[i].clanId);

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/settings.h"
+#include "engine/str.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <span>
 
 namespace {
 using namespace matchoptions;
@@ -63,6 +66,34 @@ void MoShowStake() {
   if (trophies >= 1) MoAmount(kStakeTrophies, trophies, kIconTrophy);
   tvObj_Show(kStakeTrophies, trophies >= 1 ? 1.0f : 0.0f);
 }
+// In the hole-count mode, which hole of the match this is, as an ordinal ("3rd").
+// Nothing keeps the match's hole-count word or a start value on the Hole rows yet: both
+// are taken as 0, so the text always shows and counts from the match's first hole.
+constexpr int32_t kModeHoleCount = 5;
+constexpr int32_t kMatchHoleCountWord = 0, kHoleRowStart = 0;
+void MoShowHoleOrdinal() {
+  if (MoMatchMode() != kModeHoleCount || kMatchHoleCountWord != 0) return;
+  const int32_t n = static_cast<int32_t>(std::max<int64_t>(1, int64_t{tvMatch.holesPlayed} + 1 - kHoleRowStart));
+  char suffix[64] = "";
+  if (n <= 3) {
+    const char* t = tvGameText(59 + n);
+    const size_t len = t ? std::strlen(t) : 0;
+    if (len > 0) {
+      size_t keep = std::min(len - 1, sizeof suffix - 1);
+      while (keep > 0 && (static_cast<unsigned char>(t[keep]) & 0xC0u) == 0x80u) --keep;  // a whole character
+      std::memcpy(suffix, t, keep);
+      suffix[keep] = '\0';
+    }
+  } else if (const char* t = tvGameText(1123)) {
+    snprintf(suffix, sizeof suffix, "%s", t);
+  }
+  const GuiObject* o = tvGui_Object(kLeaveText);
+  if (!o || o->type != kMoTextType) return;
+  char text[256];
+  tvStr_Format(std::span<char>(text), tvGameText(1449), static_cast<const char*>(suffix), n);
+  tvObj_SetText(kLeaveText, text, 0);
+}
+
 void MoRequestPopup(int32_t popup) {
   if (int32_t* host = tvHandler_StateAtLeast(kPopupContainerStateId, kPanelHostWords)) host[kHostRequestedPanel] = popup;
 }
@@ -111,6 +142,7 @@ void RunLeaveMatchConfirm(int32_t id, const void*) {
     MoText(29871, 30);
     MoText(29880, 823);
     MoShowStake();
+    MoShowHoleOrdinal();
   }
   if (HandlerPhase == kPhaseUpdate) {
     if (MoClicked(kLeaveClose)) {

@@ -106,6 +106,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   AccountScreens_Decls(g_gameCatalogue);
   ShopPanels_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
+  HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.
   int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue) +
                     tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(MenuBlocks(), g_gameCatalogue) +

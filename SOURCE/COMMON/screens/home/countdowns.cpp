@@ -4,15 +4,21 @@
 #include "screens/home/home.h"
 
 #include "engine/random.h"
+#include "engine/str.h"
+#include "game/data/rootstate.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "gui/layoutmod.h"
+#include "gui/layoutmods.h"
 #include "gui/objxform.h"
+#include "gui/query.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/leaderboards.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr int32_t kRoundResult = 1620, kRoundResultReturnWord = 10, kRoundStandings = 1622;
@@ -146,6 +152,32 @@ void UpdateTournamentCountdowns() {
 
 // ---- Tournament banner panel (1578) ----
 
+constexpr int32_t kBannerIcon = 18869, kBannerImage = 18871;
+constexpr int32_t kLayoutIconKind = 9, kLayoutBannerKind = 10;
+
+// A LayoutMods record of the tournament type places the parent of a banner part.
+void PlaceBannerPart(int32_t part, int32_t tournamentType, int32_t kind) {
+  const LayoutModRecord* mod = tvLayoutMod_Record(tvLayoutMod_FindByTournament(tournamentType, kind));
+  const int32_t parent = tvObj_GetParent(part);
+  if (!mod || parent <= 0) return;
+  tvObj_SetScale(parent, mod->scale, mod->scale, 1.0f);
+  tvObj_SetPosition(parent, mod->posXY[0], mod->posXY[1], 0.0f);
+}
+
+// The tour's icon and the tournament type's banner, placed for that type.
+void ShowBannerLook(int32_t tournamentId) {
+  const TournamentRow* t = tvTours.tournaments.Get(tournamentId);
+  const TourRow* tour = t ? tvTours.tours.Get(t->tour) : nullptr;
+  const TournamentTypeRow* type = t ? tvTours.types.Get(t->tournamentType) : nullptr;
+  const char* icon = tour ? tvStr_Text(&tour->icon) : "";
+  const bool iconShown = std::strlen(icon) > 3 && SetObjectTextureByName(kBannerIcon, icon, nullptr, 1, 1.0f) != 0;
+  tvObj_Show(kBannerIcon, iconShown ? 1.0f : 0.0f);
+  if (type) SetObjectTextureByName(kBannerImage, tvStr_Text(&type->bannerPath), nullptr, 1, 1.0f);
+  if (!t) return;
+  PlaceBannerPart(kBannerIcon, t->tournamentType, kLayoutIconKind);
+  PlaceBannerPart(kBannerImage, t->tournamentType, kLayoutBannerKind);
+}
+
 void HomeTournamentBanner(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kContextRound + 1);
@@ -164,6 +196,7 @@ void HomeTournamentBanner(int32_t id, const void*) {
       w[kContextRecord] = -1;
       w[kContextStage] = w[kContextRound] = 0;
     }
+    if (channel) ShowBannerLook(ShownTournament(*channel, slot));
   }
   if (HandlerPhase == kPhaseUpdate) UpdateTournamentCountdowns();
   if (HandlerPhase == kPhaseExit) tvObj_Show(16587, 0.0f);

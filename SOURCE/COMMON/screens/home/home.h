@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/handler.h"
 #include "engine/plat.h"
@@ -28,6 +29,8 @@ enum HomeDeferredWord : int32_t {
 
 // The declarations of these states for the game's catalogue.
 const HandlerDecl* HomeScreens_Decls(int32_t* count);
+// The root's child panels (background 1113, home 1115, tab bar 1117, interlude panel 1336).
+void HomePanels_Decls(std::vector<HandlerDecl>& out);
 
 // One push as the root takes it: reported as event 154, and a server push (source
 // "Server", action 1 or 2) turned into a screen request or a deferred one. The texts are
@@ -47,6 +50,10 @@ struct LeagueCountdownState {
 };
 void LeagueCountdown();
 LeagueCountdownState* LeagueCountdownRecord();
+// Shows the countdown in a widget whose block holds the ids of its ring mesh, text and icon
+// (0 or below: none); the widget shows while the league board is loaded.
+enum LeagueWidgetWord : int32_t { kLeagueWidgetRing = 0, kLeagueWidgetText = 1, kLeagueWidgetIcon = 2, kLeagueWidgetWords = 3 };
+void ShowLeagueCountdown(int32_t widget);
 
 // The content-pack download watch; called every update by screens that offer downloads.
 void WatchBundleDownload();
