@@ -45,8 +45,8 @@ constexpr TreeRow kTree[] = {
     {1938, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
-constexpr int32_t kObjects[] = {3106, 7380, 7381, 7382, 7383, 7384, 7391, 7392, 7393, 16587, 27705, 27849, 28007};
-constexpr int32_t kTextObjects[] = {27705, 27849};
+constexpr int32_t kObjects[] = {3106, 7380, 7381, 7382, 7383, 7384, 7391, 7392, 7393, 7394, 7752, 16587, 27705, 27849, 28007};
+constexpr int32_t kTextObjects[] = {7752, 27705, 27849};
 constexpr int32_t kTransformObjects[] = {7381, 7392};
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // screens' records.
