@@ -101,10 +101,12 @@ early_shots=()
 startup="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^loading bar [0-9]+: 55%$/ {seen = 1; next}
   seen && index($0, "screenshot: " dir) == 1 && ++n == 2 {print $2; exit}' "$out/brassfell.log")"
 if [ -n "$startup" ]; then cp "$startup" "$out/startup.png"; echo "start-up frame: $startup"; fi
-# Probe the bar's row: the green fill should end 55 % of the way along the drawn bar.
-if [ -f "$out/startup.png" ]; then
-  python3 - "$out/startup.png" <<'PROBE' || true
+# Probes: in startup.png the bar's row, whose green fill should end 55 % of the way along
+# the drawn bar; in the menus run's last frame the home layer's won box row, four slots.
+probe() {
+  python3 - "$@" <<'PROBE' || true
 import struct, sys, zlib
+mode = sys.argv[2]
 data = open(sys.argv[1], "rb").read()
 pos, idat, w, h = 8, b"", 0, 0
 while pos < len(data):
@@ -126,6 +128,22 @@ for y in range(h):
     rows.append(line)
     prev = line
 def px(x, y): return tuple(rows[y][x * bpp:x * bpp + 3])
+if mode == "home":
+    # The slots' plates (0x2E5E86) on the light backdrop: a row crossing four runs of them.
+    def slot(p): return abs(p[0] - 0x2E) < 12 and abs(p[1] - 0x5E) < 12 and abs(p[2] - 0x86) < 12
+    found = None
+    for y in range(h):
+        runs, x = [], 0
+        while x < w:
+            if slot(px(x, y)):
+                start = x
+                while x < w and slot(px(x, y)): x += 1
+                if x - start > 10: runs.append((start, x - 1))
+            x += 1
+        if len(runs) == 4: found = (y, runs); break
+    if found: print("home probe: won box row at row %d, slots %s ok" % (found[0], " ".join("%d..%d" % r for r in found[1])))
+    else: print("home probe: no won box row found")
+    sys.exit(0)
 def green(p): return p[1] > p[0] + 60 and p[1] > p[2] + 60
 def grey(p): return all(225 <= v <= 240 for v in p)
 best = None
@@ -145,7 +163,9 @@ else:
     print("start-up probe: row %d, fill %d..%d of %d..%d, %.0f%% %s" % (y, left, edge, left, right, share * 100,
           "ok" if abs(share - 0.55) < 0.02 else "NOT 55%"))
 PROBE
-fi
+}
+if [ -f "$out/startup.png" ]; then probe "$out/startup.png" startup; fi
+if [ "${TV_RUN:-}" = menus ] && [ -f "$shot" ]; then probe "$shot" home; fi
 rm -rf "$early"
 # The peer's side: the calls it answered, in order.
 grep "^backendpeer: " "$peer_out" | tee -a "$out/brassfell.log" || true

@@ -143,6 +143,7 @@ std::string SampleLanguage() {
       {290, "Connection lost"},
       {592, "Downloading"},
       {681, "Ready"},
+      {688, "Play"},
       {764, "OK"},
       {777, "Your session has ended."},
       {778, "The service is closed for maintenance."},

@@ -667,6 +667,7 @@ Definition SampleScreen() {
     HoleSceneShape(id, &parent, &type, &visible);
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
+    HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
     const bool perFrame = id == kRootState || id == kScript || id == 6 || id == 7;
@@ -709,6 +710,7 @@ Definition SampleScreen() {
   AddCameraObjectLooks(d);
   AddStartupLayerLooks(d, font);
   AddModalLayerLooks(d, font);
+  AddHomeLayerLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

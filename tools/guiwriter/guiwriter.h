@@ -264,6 +264,24 @@ constexpr int32_t kBoxRoot = 33576, kBoxBody = 33577, kBoxAnchor = 33579, kBoxPa
 }  // namespace modallayer
 bool ModalLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddModalLayerLooks(Definition& d, int32_t font);
+// The home layer under the menus' root 7366 (drawn by view 15 on layer 1): the layer root,
+// the menu containers (hidden until the menu root shows them), the home container (hidden
+// until the home state shows it) with the top bar, the won box row, a three-page pager and
+// the large button.
+namespace homelayer {
+constexpr int32_t kMenusRoot = 7366, kLastId = 7841, kLayerRoot = 7369, kMenuContainer = 7380, kMenuCentre = 7381;
+constexpr int32_t kHomeMenuContainer = 7391, kHomeCentre = 7392, kHomeContainer = 7394, kBackdrop = 7395;
+constexpr int32_t kWonBoxRow = 7401, kTopBarSlide = 7601, kPlayerCard = 7602, kTopBarBand = 7600;
+constexpr int32_t kPicture = 7611, kTrophies = 7615;
+constexpr int32_t kLargePlace = 7744, kLargeButton = 7745, kLargeLabel = 7752;
+constexpr int32_t kSwipeArea = 7756, kPager = 7757, kPageStrip = 7758, kFirstPage = 7759, kPages = 3;
+constexpr float kTopBarY = -1500, kPagerY = -900, kWonBoxY = -380, kLargeY = 40, kSlotSide = 240, kSlotPitch = 280;
+constexpr uint32_t kBackdropColour = 0xFF9CC7E8u, kTopBarColour = 0xFF1C3A56u, kPictureColour = 0xFF3A8FD8u;
+constexpr uint32_t kSlotColour = 0xFF2E5E86u, kLargeColour = 0xFF2E9E44u;  // AARRGGBB
+constexpr uint32_t kPageColours[kPages] = {0xFFF2C230u, 0xFFE05040u, 0xFF7A50C0u};
+}  // namespace homelayer
+bool HomeLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddHomeLayerLooks(Definition& d, int32_t font);
 // The objects that effect actors and reward bursts copy, evaluate and aim at, under
 // their ids: the actor templates, the card objects, the flight curves, the glow image,
 // the sparkle definition, the viewpoint, the counters and buttons the bursts fly to and

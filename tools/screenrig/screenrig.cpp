@@ -49,9 +49,9 @@ constexpr TreeRow kTree[] = {
     {1795, 1732}, {1809, 1732}, {1938, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
-constexpr int32_t kObjects[] = {3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392, 7393,
-                                16587, 27705, 27849, 28007, 28090, 28091, 28092};
-constexpr int32_t kTextObjects[] = {27705, 27849, 28091};
+constexpr int32_t kObjects[] = {3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393, 7394,
+                                7752,  16587, 27705, 27849, 28007, 28090, 28091, 28092};
+constexpr int32_t kTextObjects[] = {7752, 27705, 27849, 28091};
 constexpr int32_t kTransformObjects[] = {7381, 7392};
 constexpr int32_t kMaterialObjects[] = {28092};  // layered materials
 // The tournament banner's icon and banner images, each under a transform node that the
@@ -60,7 +60,7 @@ constexpr blockfix::ObjectRow kPlacedObjects[] = {{18868, 2, 0}, {18869, 3, 1886
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // the match screen (its lock word), screens' records.
 constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
-                               2274, 2366, 2367, 2377, 7394, 27882, 27884, 27905, 27934, 27939, 27956};
+                               2274, 2366, 2367, 2377, 27882, 27884, 27905, 27934, 27939, 27956};
 
 void RigGroup(int32_t id, const void*) {
   HandlerScope scope(id);

@@ -49,6 +49,18 @@ TEST_F(MenuScreens, TheHomeScreenKeepsItsCycleClock) {
   EXPECT_NEAR(clock() - start, 1.0f, 1e-2f) << "wrapped at 8 s";
 }
 
+// The home container shows while the home screen runs; the won box state's and the top bar panel's least blocks hold their defaults.
+TEST_F(MenuScreens, TheHomeScreenShowsItsContainerAndTheLeastBlocksHoldTheirDefaults) {
+  ASSERT_TRUE(Rig::Active(kHomeScreenId));
+  EXPECT_TRUE(Rig::Shown(7394));
+  EXPECT_EQ(Rig::Word(1121, 0), -1);
+  EXPECT_EQ(Rig::Float(1121, 2), 4.0f);
+  EXPECT_EQ(Rig::Float(1121, 5), 1.0f);
+  EXPECT_EQ(Rig::Float(1121, 26), 5.0f);
+  EXPECT_EQ(Rig::Word(1121, 66), 0);
+  EXPECT_EQ(Rig::Word(2377, 40), 0);
+}
+
 TEST_F(MenuScreens, TheDownloadWatchServesOneRequestPerCall) {
   // No request: nothing at all, also while a download runs.
   tvBundleDownload.packCount = 1;

@@ -9,6 +9,7 @@
 #include "engine/handler.h"
 #include "engine/settings.h"
 #include "game/data/globalvalues.h"
+#include "guiwriter/guiwriter.h"
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -438,6 +439,36 @@ TEST(HomeLayer, HomeTextsGoThroughTheCheckedFormatter) {
     c.format(std::span<char>(out));
     EXPECT_STREQ(out, c.want);
   }
+}
+
+// The sample definition's home layer under the game's catalogue: every handler finds an
+// object of its template's type (no runtime error, no skipped step), taps on the slots and
+// the large button click, and a drag on the swipe area lands the pager on the next page.
+TEST(HomeLayer, SampleLayerRunsUnderTheGameCatalogue) {
+  namespace hl = guiwriter::homelayer;
+  testkit::ErrorCapture errors;
+  testkit::LogCapture log;
+  const std::vector<uint8_t> gui = guiwriter::SampleScreen().Build();
+  Driver d;
+  ASSERT_TRUE(d.Load(gui, GameCatalogue_Build({}), {hl::kLayerRoot}));
+  for (int32_t id : {hl::kMenusRoot, hl::kMenuContainer, hl::kHomeMenuContainer, hl::kHomeContainer})
+    tvObj_Show(id, 1.0f);
+  d.Create();
+  d.Frames(2);
+  const std::vector<int32_t> buttons = {7404, 7451, 7498, 7545, hl::kLargeButton};
+  int32_t clicks = 0;
+  d.SetBetween([&] {
+    for (int32_t b : buttons) clicks += Driver::Words(b)[kBtnClicked];
+  });
+  for (int32_t b : buttons) d.Tap(b, 2);
+  EXPECT_EQ(clicks, static_cast<int32_t>(buttons.size())) << "every tap clicks";
+  EXPECT_EQ(Driver::Float(kHomePager, 3 + 6), 500.0f) << "the viewport is the swipe area's width";
+  d.Drag(kHomeSwipeArea, -300, 0, 60);  // a slow release: the nearest page
+  Settle(d);
+  EXPECT_NEAR(Shown(), -500.0f, 0.01f);
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
+  EXPECT_FALSE(log.Contains("button runtime"));
+  EXPECT_FALSE(log.Contains("skip"));
 }
 
 }  // namespace
