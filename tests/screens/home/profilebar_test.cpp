@@ -167,4 +167,24 @@ TEST_F(ProfileBar, ExitDeletesTheBadgeRows) {
   }
 }
 
+// A division outside the table draws division 1's ribbon; a short path or a missing
+// texture leaves the image alone.
+TEST_F(ProfileBar, DivisionRibbonsFallBackToTheFirstDivision) {
+  auto& rows = tvDivisions.divisions.rows;
+  rows.resize(4);
+  tvDivisions.divisions.count = 4;
+  tvStr_Assign(&rows[1].ribbonPath, Rig::kRibbonTexture);
+  tvStr_Assign(&rows[2].ribbonPath, "ab");
+  tvStr_Assign(&rows[3].ribbonPath, "tex/rig/missing.png");
+  struct Case {
+    int32_t division;
+    bool drawn;
+  } const cases[] = {{0, true}, {-5, true}, {1, true}, {4, true}, {99, true}, {2, false}, {3, false}};
+  for (const Case& c : cases) {
+    tvObj_SetImage(7614, -1);
+    SetDivisionRibbon(7614, c.division);
+    EXPECT_EQ(tvObj_GetImage(7614), c.drawn ? defaultTexture : -1) << c.division;
+  }
+}
+
 }  // namespace
