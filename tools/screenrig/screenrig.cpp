@@ -30,6 +30,7 @@ namespace {
 
 constexpr uint32_t kStandInBytes = 96 * 4;  // state words and a button's 66
 constexpr int32_t kFixtureObjects = 28100;
+constexpr int32_t kInstanceSlots = 16;
 
 struct TreeRow {
   int32_t id, parent;
@@ -37,7 +38,7 @@ struct TreeRow {
 // The state tree, depth first (a parent before its children, a subtree's ids together).
 constexpr TreeRow kTree[] = {
     // The background and tab bar panels stand where a test can open them on their own.
-    {1001, 0},    {1031, 1001}, {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1117, 1115}, {1118, 1115},
+    {1001, 0},    {1031, 1001}, {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
@@ -49,14 +50,22 @@ constexpr TreeRow kTree[] = {
     {1795, 1732}, {1809, 1732}, {1938, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
-constexpr int32_t kObjects[] = {3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393, 7394,
-                                7752,  16587, 27705, 27849, 28007, 28090, 28091, 28092};
-constexpr int32_t kTextObjects[] = {7752, 27705, 27849, 28091};
+constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,
+                                7396,  7610,  7611,  7614,  7615,  7627,  7744,  7752,  7800,  7810,  16587,
+                                27705, 27840, 27841, 27844, 27845, 27849, 28007, 28090, 28091, 28092};
+constexpr int32_t kTextObjects[] = {7615, 7752, 27705, 27845, 27849, 28091};
 constexpr int32_t kTransformObjects[] = {7381, 7392};
+// Pictures, ribbons and the images the profile bar places.
+constexpr int32_t kImageObjects[] = {822, 7396, 7611, 7614, 7627, 7744, 7800, 7810, 27841, 27844};
 constexpr int32_t kMaterialObjects[] = {28092};  // layered materials
 // The tournament banner's icon and banner images, each under a transform node that the
 // layout records place.
 constexpr blockfix::ObjectRow kPlacedObjects[] = {{18868, 2, 0}, {18869, 3, 18868}, {18870, 2, 0}, {18871, 3, 18870}};
+// The profile bar's bars, whose heights place what stands below them.
+constexpr blockfix::ObjectRow kSizedObjects[] = {{.id = 7599, .type = 3, .rect = {0, 0, 640, 120}},
+                                                 {.id = 7600, .type = 3, .rect = {0, 0, 640, 30}},
+                                                 {.id = 7622, .type = 3, .rect = {0, 0, 640, 40}},
+                                                 {.id = 7738, .type = 3, .rect = {0, 0, 640, 150}}};
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // the match screen (its lock word), screens' records.
 constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
@@ -128,13 +137,17 @@ bool Rig::Start() {
         std::find(std::begin(kTransformObjects), std::end(kTransformObjects), id) != std::end(kTransformObjects);
     const bool material =
         std::find(std::begin(kMaterialObjects), std::end(kMaterialObjects), id) != std::end(kMaterialObjects);
-    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : material ? 19 : 1), 0}});
+    const bool image = std::find(std::begin(kImageObjects), std::end(kImageObjects), id) != std::end(kImageObjects);
+    byId.push_back({id, {id, static_cast<uint8_t>(text ? 4 : transform ? 2 : material ? 19 : image ? 3 : 1), 0}});
   }
   for (const blockfix::ObjectRow& r : kPlacedObjects) byId.push_back({r.id, r});
+  for (const blockfix::ObjectRow& r : kSizedObjects) byId.push_back({r.id, r});
   std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, row] : byId) rows.push_back(row);
   guiwriter::Definition gui = blockfix::Write(rows, kFixtureObjects);
   for (const TreeRow& r : kTree) gui.SetScriptClass(r.id, 1);
+  gui.AddTexture(kRibbonTexture);
+  gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
   decls_.clear();

@@ -86,6 +86,9 @@ class Rig {
   // layered-material icon after it.
   static constexpr int32_t kLeagueWidget = 28090, kLeagueWidgetText = 28091, kLeagueWidgetIcon = 28092;
 
+  // A texture name the fixture lists (a division ribbon, say).
+  static constexpr const char* kRibbonTexture = "tex/rig/ribbon.png";
+
   // The fixture's state ids (script class 1) and the plain objects it adds.
   static const std::vector<int32_t>& FixtureStates();
   static const std::vector<int32_t>& FixtureObjects();

@@ -1,5 +1,11 @@
 #include "game/data/divisions.h"
 
+#include "gui/check.h"
+#include "gui/appear.h"
+#include "gui/texdim.h"
+
+#include <cstring>
+
 DivisionTables tvDivisions;
 
 namespace {
@@ -56,6 +62,18 @@ int32_t GetDivisionOrderIndex(int32_t division) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i] == division) return static_cast<int32_t>(i);
   return static_cast<int32_t>(list.size());
+}
+
+void SetDivisionRibbon(int32_t object, int32_t division) {
+  const GameTable<DivisionRow>& table = tvDivisions.divisions;
+  const DivisionRow* row = table.Get(division >= 1 && division < table.count ? division : 1);
+  if (!row) return;
+  const char* path = tvStr_Text(&row->ribbonPath);
+  if (!path || std::strlen(path) < 3) return;
+  const int32_t texture = tvTex_FindByName(path);
+  if (texture < 0) return;
+  tvObj_SetImage(object, texture);
+  SizeObjectToTexture(object, 1.0f);
 }
 
 void tvDivision_Reset() { tvDivisions = DivisionTables{}; }

@@ -34,4 +34,7 @@ extern DivisionTables tvDivisions;
 void LoadDivisionTables();
 // The division's position in the order list; the list's length when it is not there.
 int32_t GetDivisionOrderIndex(int32_t division);
+// Puts the division's ribbon texture on an image, sized to the texture; an unknown
+// division draws division 1's. A path too short or a missing texture leaves it alone.
+void SetDivisionRibbon(int32_t object, int32_t division);
 void tvDivision_Reset();

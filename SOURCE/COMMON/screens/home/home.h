@@ -21,6 +21,13 @@ constexpr int32_t kHomeScreenWords = 128;
 constexpr int32_t kLeagueCountdownId = 1307, kDownloadWatchId = 1250, kTournamentCountdownsId = 1610;
 constexpr int32_t kTournamentBannerId = 1578;
 
+// The profile bar panel (1116): its screen-size record, the friend screen the login
+// deferred (word 14, set by the login flow) and the two badge rows it made (-1: none).
+constexpr int32_t kProfileBarId = 1116;
+enum ProfileBarWord : int32_t {
+  kProfileBarScreenSizeWord = 10, kProfileBarFriendScreenWord = 14, kProfileBarRowWord = 15, kProfileBarWords = 17,
+};
+
 // The home screen's deferred deep links (words of 1118), served on its next entry.
 enum HomeDeferredWord : int32_t {
   kDeferInvite = 11, kDeferInbox = 73, kDeferGolden = 86, kDeferTournaments = 87, kDeferHub = 88,

@@ -351,6 +351,7 @@ void LeagueCountdown() {
 // ---- Declarations ----
 
 void HomeInterlude(int32_t id, const void*);
+void ProfileBarPanel(int32_t id, const void*);
 void HomeTournamentBanner(int32_t id, const void*);
 void TournamentCountdownDefaults(int32_t* block);
 
@@ -399,6 +400,7 @@ const HandlerDecl kHomeDecls[] = {
     {1111, TutorialClosingStage, nullptr, kMenuStateBytes},
     {kScreenHostId, ScreenHost, nullptr, kMenuStateBytes, tvState_PanelHostDefaults},
     {kMenuRootId, MenuRoot, nullptr, kMenuStateBytes},
+    {kProfileBarId, ProfileBarPanel, nullptr, kMenuStateBytes},
     {kLeagueCountdownId, nullptr, nullptr, sizeof(LeagueCountdownState)},
     {kDownloadWatchId, nullptr, nullptr, 16 * 4},
     {kInterludeId, HomeInterlude, nullptr, kMenuStateBytes},

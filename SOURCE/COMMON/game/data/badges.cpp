@@ -1,0 +1,4 @@
+#include "game/data/badges.h"
+
+// Without the badge tables there is nothing to order or show: no row.
+int32_t BuildUserBadgeRow(int32_t) { return -1; }
