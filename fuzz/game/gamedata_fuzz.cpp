@@ -6,6 +6,7 @@
 #include "engine/mem.h"
 #include "game/data/achievements.h"
 #include "game/data/boxes.h"
+#include "game/data/clantables.h"
 #include "game/data/divisions.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
@@ -96,6 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t k = 0; k <= 20; ++k) (void)tvLayoutMod_FindByTournament(1, k), (void)tvLayoutMod_FindByBundle(1, k);
   tvUser.leagues = nullptr;
   tvUser.leagueCount = 0;
+  // Clan lists hold only ids of their tables; the lookups stay in range.
+  for (int32_t id : ClanEnabledDivisions())
+    if (id < 1 || id >= ClanDivisionRowCount()) __builtin_trap();
+  for (int32_t type = 1; type <= 4; ++type)
+    for (int32_t id : ClanIconComponents(type))
+      if (id < 0 || id >= ClanIconRowCount()) __builtin_trap();
+  for (int32_t d = 0; d < 4; ++d)
+    if (FindClanMedalForRank(d, d) >= static_cast<int32_t>(ClanMedalRows().size())) __builtin_trap();
+  (void)GetClanBadgeStrokeColour(-1, 3, 0), (void)GetClanBadgeStrokeColour(3, 99, 1);
 
   int32_t bag[8];
   for (int32_t i = 0; i < 8; ++i) bag[i] = i;

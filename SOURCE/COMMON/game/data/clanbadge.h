@@ -14,10 +14,15 @@ void ShowClanBadge(int32_t object, const ClanLook* look, float scale, int32_t gl
 // The same without colours (the menu's small badge).
 void ShowClanBadgeSmall(int32_t object, const ClanLook* look, float scale);
 
+// Rebuilds the user's menu-bar clan picture ("clanIcon") on the CPU when the user's clan
+// or its look changed; leaves 1 in the handler result when it rebuilt, else 0.
+void ShowUserClanIcon();
+
 struct ClanBadgeCall {
   int32_t object;  // 0: none since the reset
   int32_t shown, small;
   float scale;
 };
 ClanBadgeCall tvClan_LastBadge();
+// Also forgets the last user icon built.
 void tvClan_ResetBadges();

@@ -5,6 +5,7 @@
 #include "engine/startprof.h"
 #include "game/data/achievements.h"
 #include "game/data/chatitems.h"
+#include "game/data/clantables.h"
 #include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "game/data/divisions.h"
@@ -31,17 +32,6 @@ TV_TABLE_ROW(TextRow, 3);
 constexpr TableColumn kTextCols[] = {{"Name", TableColType::Str, 1}};
 GameTable<TextRow> g_textRows;
 std::vector<const char*> g_textPointers;
-// The first words of a "ClanDivisions" row, up to the perks the league replies apply.
-struct ClanDivisionPerkRow {
-  int32_t id, textIdName, divisionOrder;
-  float promotion[3], relegation;
-  float perkGemBonus;
-  int32_t perkTrophies, perkGolfBags;
-};
-TV_TABLE_ROW(ClanDivisionPerkRow, 10);
-constexpr TableColumn kClanDivisionCols[] = {
-    {"PerkGemBonus", TableColType::Float, 7}, {"PerkTrophies", TableColType::Int, 8}, {"PerkGolfBags", TableColType::Int, 9}};
-GameTable<ClanDivisionPerkRow> g_clanDivisionRows;
 
 void LoadTablesTextRowHook(void*, int32_t, int32_t, int32_t id) {
   DynString& s = g_textRows.rows[static_cast<size_t>(id)].text;
@@ -88,30 +78,11 @@ void LoadLocalizedTexts(int32_t d) {
 }
 
 void LoadBadgeTables() {}
-// Until the clan tables land, only the clan divisions' count and perks are kept: the
-// service notices apply only when clan divisions exist, the league replies apply the perks.
-void LoadClanTables() {
-  constexpr TableDesc desc{"ClanDivisions", 10, 0, TableCount::Dense, kClanDivisionCols};
-  tvTable_Load(0, desc, g_clanDivisionRows);
-}
-
-int32_t ClanDivisionRowCount() { return g_clanDivisionRows.count; }
-
-int32_t ClanDivisionGolfBags(int32_t divisionId) {
-  const ClanDivisionPerkRow* row = divisionId >= 1 && divisionId < g_clanDivisionRows.count ? g_clanDivisionRows.Get(divisionId) : nullptr;
-  return row ? row->perkGolfBags : -1;
-}
-
-float ClanDivisionGemBonus(int32_t divisionId) {
-  const ClanDivisionPerkRow* row = divisionId >= 1 && divisionId < g_clanDivisionRows.count ? g_clanDivisionRows.Get(divisionId) : nullptr;
-  return row ? row->perkGemBonus : 0.0f;
-}
-
 void tvLoadTables_Reset() {
   tvLocalizedTexts = {};
   g_textRows = {};
   g_textPointers.clear();
-  g_clanDivisionRows = {};
+  tvClanTables_Reset();
   tvParticleDefinitions_Reset();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/data/clantables.h"  // LoadClanTables, ClanDivisionRowCount
+
 // Loads "language.txt" and "mainFile.txt" through document slot 0 and fills the
 // configuration tables in their fixed order. Slot 0 must be free.
 void LoadGameDataTables();
@@ -14,12 +16,6 @@ void LoadLocalizedTexts(int32_t docSlot);
 // The steps whose tables belong to other screens; each keeps its place in the order.
 void LoadBadgeTables();
 void LoadParticleDefinitions();  // the "ParticleDefinitions" table (particledefs.h)
-void LoadClanTables();
-// Rows of the "ClanDivisions" table (0 until loaded).
-int32_t ClanDivisionRowCount();
-// "PerkGolfBags" and "PerkGemBonus" of a clan division; -1 and 0 for an id outside the table.
-int32_t ClanDivisionGolfBags(int32_t divisionId);
-float ClanDivisionGemBonus(int32_t divisionId);
-// Empties the game texts, the clan division count and the particle definition rows
+// Empties the game texts, the clan tables and the particle definition rows
 // (restart).
 void tvLoadTables_Reset();

@@ -14,8 +14,6 @@ void tvHomeCalls_Reset() { tvHomeCalls = {}; }
 
 void ScheduleLocalNotification(int32_t, int32_t) { ++tvHomeCalls.notificationCalls; }
 
-void ShowUserClanIcon() {}
-
 int32_t HandlePromotedPurchase() { return -1; }
 
 void ShrinkUserTournamentSlots() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/data/clanbadge.h"  // ShowUserClanIcon
+
 // Calls of the home screens' subsystems (leaderboards, rewards, coin requests, clans,
 // local notifications, promoted purchases, account recovery) that the
 // post-login loading makes. Least forms until those subsystems come: each keeps what it
@@ -16,7 +18,6 @@ void tvHomeCalls_Reset();
 
 // Cancel 1 cancels, 0 schedules the local notification of a kind.
 void ScheduleLocalNotification(int32_t kind, int32_t cancel);
-void ShowUserClanIcon();
 // 1 when the promoted product's offer was activated now, 0 when it was before, -1 when
 // nothing was opened.
 int32_t HandlePromotedPurchase();
