@@ -1,14 +1,19 @@
 #include "game/data/clantables.h"
 
+#include "HOST/image.h"
+#include "HOST/settings.h"
 #include "engine/doc.h"
 #include "game/data/clanbadge.h"
 #include "game/data/clansummary.h"
 #include "gui/builtins.h"
 #include "game/data/loadtables.h"
+#include "render/softimage.h"
 #include "testkit/engineinit.h"
+#include "testkit/sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -132,6 +137,9 @@ TEST_F(ClanTablesTest, StrokeColours) {
 }
 
 TEST_F(ClanTablesTest, UserClanIconIsRebuiltOnlyWhenTheClanOrItsLookChanges) {
+  testkit::SandboxFolders folders;
+  const std::filesystem::path group = folders.documents / "group", icon = group / "clanIcon.png";
+  host::Settings_Set("app_group.container", group.string());
   // Out-of-range values clamp to row 1, so -1 and 1 are the same look.
   struct Step {
     int32_t inClan, bg, st;
@@ -143,10 +151,19 @@ TEST_F(ClanTablesTest, UserClanIconIsRebuiltOnlyWhenTheClanOrItsLookChanges) {
     tvUserClan.bg = s.bg;
     tvUserClan.fg = tvUserClan.fgc = tvUserClan.bgc = 1;
     tvUserClan.st = s.st;
+    std::filesystem::remove(icon);
     HandlerResult = -1.0f;
     ShowUserClanIcon();
     EXPECT_EQ(HandlerResult, s.rebuilt) << s.inClan << " " << s.bg << " " << s.st;
+    // A rebuild saves a 256 x 256 picture and leaves no image slot behind.
+    int w = 0, h = 0;
+    std::vector<uint8_t> png;
+    EXPECT_EQ(host::Image_ReadPng(icon.string(), &w, &h, &png), s.rebuilt == 1.0f);
+    if (s.rebuilt == 1.0f) EXPECT_EQ(w * 1000 + h, 256256);
+    EXPECT_EQ(tvImageSlots[0].pixels, nullptr);
+    EXPECT_EQ(tvImageSlots[1].pixels, nullptr);
   }
+  host::Settings_Reset();
 }
 
 }  // namespace
