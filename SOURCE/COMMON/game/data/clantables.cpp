@@ -125,33 +125,8 @@ void LoadClanTables() {
   tvTable_Load(0, kMedalDesc, g_clan.medals);
 }
 
-void tvClanTables_Reset() {
-  auto freeRows = [](auto& table, auto&& each) {
-    for (auto& r : table.rows) each(r);
-    table = {};
-  };
-  freeRows(g_clan.divisions, [](ClanDivisionRow& r) {
-    FreeText(r.ribbonPath);
-    FreeText(r.iconPath);
-    FreeText(r.gradientPath);
-    FreeText(r.patternPath);
-  });
-  freeRows(g_clan.regions, [](ClanRegionRow& r) { FreeText(r.flag); });
-  freeRows(g_clan.locations, [](ClanLocationRow& r) {
-    FreeText(r.flag);
-    FreeText(r.abbreviation);
-  });
-  freeRows(g_clan.icons, [](ClanIconRow& r) {
-    FreeText(r.element);
-    FreeText(r.stroke);
-    FreeText(r.detail);
-  });
-  g_clan.messageTypes = {};
-  g_clan.roles = {};
-  g_clan.medals = {};
-  g_clan.enabledDivisions.clear();
-  for (auto& list : g_clan.components) list.clear();
-}
+// Like the other tables' resets this drops the rows; their texts go with the string heap.
+void tvClanTables_Reset() { g_clan = ClanTables{}; }
 
 std::span<const ClanDivisionRow> ClanDivisionRows() { return RowsOf(g_clan.divisions); }
 std::span<const ClanMessageTypeRow> ClanMessageTypeRows() { return RowsOf(g_clan.messageTypes); }
