@@ -5,7 +5,11 @@
 #include "engine/doc.h"
 #include "game/data/clanbadge.h"
 #include "game/data/clansummary.h"
+#include "gui/appear.h"
 #include "gui/builtins.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "guiwriter/guiwriter.h"
 #include "game/data/loadtables.h"
 #include "render/softimage.h"
 #include "testkit/engineinit.h"
@@ -21,8 +25,8 @@ namespace {
 constexpr const char* kClanTables = R"({
  "ClanDivisions": [
   {"id": 1, "DivisionOrder": 5, "Enabled": 100, "PerkGolfBags": 3, "PerkGemBonus": 0.5, "RibbonPath": "tex/r1.tga"},
-  {"id": 2, "DivisionOrder": 2, "Enabled": 100},
-  {"id": 3, "DivisionOrder": 1, "Enabled": 0},
+  {"id": 2, "DivisionOrder": 2, "Enabled": 100, "RibbonPath": "tex/none.tga"},
+  {"id": 3, "DivisionOrder": 1, "Enabled": 0, "RibbonPath": "ab"},
   {"id": 4, "DivisionOrder": 2, "Enabled": 7}
  ],
  "ClanLocations": [
@@ -164,6 +168,26 @@ TEST_F(ClanTablesTest, UserClanIconIsRebuiltOnlyWhenTheClanOrItsLookChanges) {
     EXPECT_EQ(tvImageSlots[1].pixels, nullptr);
   }
   host::Settings_Reset();
+}
+
+TEST_F(ClanTablesTest, DivisionRibbon) {
+  guiwriter::Definition d;
+  d.Add(kObjNode, -1);
+  const int32_t image = d.Add(kObjImage, 0);
+  d.AddTexture("tex/other.tga");
+  const int32_t ribbon = d.AddTexture("tex/r1.tga");
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  // A missing texture or a path under 3 characters leaves the image; an id outside the
+  // table takes division 1.
+  struct Case {
+    int32_t division, image;
+  } cases[] = {{2, -1}, {3, -1}, {99, ribbon}, {1, ribbon}};
+  for (const Case& c : cases) {
+    tvObj_SetImage(image, -1);
+    SetClanDivisionRibbon(image, c.division);
+    EXPECT_EQ(tvObj_GetImage(image), c.image) << c.division;
+  }
+  tvGui_Unload();
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "game/data/clanbadge.h"
 
 #include "engine/handler.h"
+#include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
 #include "game/data/clantables.h"
 #include "gui/builtins.h"
 #include "gui/check.h"
+#include "gui/appear.h"
 #include "gui/objxform.h"
+#include "gui/place.h"
+#include "gui/texdim.h"
 #include "render/softimage.h"
 #include "render/tex.h"
 
@@ -18,7 +23,7 @@ constexpr int32_t kUpdateClanUnreadBadgeId = 1719, kShowClanBadgeId = 625, kShow
 int32_t g_clanBadgeRuns = 0;
 ClanBadgeCall g_lastBadge{};
 
-constexpr int32_t kShowUserClanIconId = 629;
+constexpr int32_t kShowUserClanIconId = 629, kSetClanDivisionRibbonId = 630;
 constexpr int32_t kUserIconSide = 256;
 
 // The last user icon built: clan id and the clamped background icon, foreground icon,
@@ -93,6 +98,26 @@ void ShowClanBadgeSmall(int32_t object, const ClanLook* look, float scale) {
   HandlerScope scope(kShowClanBadgeSmallId);
   tvObj_Show(object, look ? 1.0f : 0.0f);
   g_lastBadge = {object, look ? 1 : 0, 1, scale};
+}
+
+void SetClanDivisionRibbon(int32_t object, int32_t division) {
+  HandlerScope scope(kSetClanDivisionRibbonId);
+  const auto rows = ClanDivisionRows();
+  const size_t row = division >= 1 && static_cast<size_t>(division) < rows.size() ? static_cast<size_t>(division) : 1;
+  if (row >= rows.size()) return;  // no divisions loaded
+  const char* path = tvStr_Text(&rows[row].ribbonPath);
+  if (std::strlen(path) < 3) {
+    if (tvSettings.debugFlag != 0) tvLog_Printf("division ribbon graphic not set");
+    return;
+  }
+  const int32_t texture = tvTex_FindByName(path);
+  if (texture < 0) {
+    if (tvSettings.debugFlag != 0) tvLog_Printf("couldn't find division ribbon graphic");
+    return;
+  }
+  tvObj_SetImage(object, texture);
+  tvPlace_SetWidth(object, static_cast<float>(GetTextureDimension(texture, 0)));
+  tvPlace_SetHeight(object, static_cast<float>(GetTextureDimension(texture, 1)));
 }
 
 void ShowUserClanIcon() {

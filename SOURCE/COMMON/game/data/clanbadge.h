@@ -14,6 +14,10 @@ void ShowClanBadge(int32_t object, const ClanLook* look, float scale, int32_t gl
 // The same without colours (the menu's small badge).
 void ShowClanBadgeSmall(int32_t object, const ClanLook* look, float scale);
 
+// Puts a clan division's ribbon on an image at the texture's nominal size; an id outside
+// the table takes division 1, a division without a ribbon texture leaves the image.
+void SetClanDivisionRibbon(int32_t object, int32_t division);
+
 // Rebuilds the user's menu-bar clan picture ("clanIcon") on the CPU when the user's clan
 // or its look changed; leaves 1 in the handler result when it rebuilt, else 0.
 void ShowUserClanIcon();
