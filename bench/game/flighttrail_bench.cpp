@@ -1,5 +1,6 @@
 // One frame's trail rebuild: a 600-frame flight, a one-second window (about 60 samples),
 // both ribbons, against the 16,667 us tick.
+#include "benchfixtures.h"
 #include "engine/handler.h"
 #include "game/sim/flighttrail.h"
 #include "game/sim/shotphysics.h"
@@ -32,20 +33,7 @@ bool Setup() {
   while (g.Count() < kTrailTintObject) g.Add(kObjNode, 0);
   g.Add(kObjMaterial, 0);
   if (!testkit::LoadGui(g.Build())) return false;
-  ShotPhysics& s = tvShotPhysics;
-  s.frameCount = kFrames;
-  s.duration = static_cast<float>(kFrames - 1) / 60.0f;
-  float length = 0.0f;
-  for (int32_t i = 0; i < kFrames; ++i) {
-    const float t = static_cast<float>(i) / 60.0f;
-    FlightFrame& f = s.frames[i];
-    f.start[0] = 30.0f * t;
-    f.start[1] = 2.0f * std::sin(t);
-    f.start[2] = std::max(0.0f, 25.0f * t - 4.9f * t * t);
-    f.pathLength = length;
-    length += 0.5f;
-    f.surface = 1;
-  }
+  benchfix::FillSyntheticFlight(kFrames);
   InitBallTrailMesh(kTrail, -1);
   InitBallTrailMesh(kSecondTrail, -1);
   ready = true;

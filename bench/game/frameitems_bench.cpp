@@ -3,6 +3,7 @@
 // over a one-second window (60 samples), the ball's ground decal after a move on the
 // writer's dense course (about 200,000 triangles), an arc cache hit, and the tracked
 // sounds' pass over 64 entries (32 playing sounds, each linked to a second object).
+#include "benchfixtures.h"
 #include "coursewriter/coursewriter.h"
 #include "engine/audio.h"
 #include "engine/handler.h"
@@ -49,22 +50,7 @@ constexpr float kDecalSize = 4.0f * 0.021f;
 std::vector<HandlerDecl> g_decls;
 std::vector<uint8_t> g_gui, g_image;
 
-void FillFlight() {
-  ShotPhysics& s = tvShotPhysics;
-  s.frameCount = kFrames;
-  s.duration = static_cast<float>(kFrames - 1) / 60.0f;
-  float length = 0.0f;
-  for (int32_t i = 0; i < kFrames; ++i) {
-    const float t = static_cast<float>(i) / 60.0f;
-    FlightFrame& f = s.frames[i];
-    f.start[0] = 30.0f * t;
-    f.start[1] = 2.0f * std::sin(t);
-    f.start[2] = std::max(0.0f, 25.0f * t - 4.9f * t * t);
-    f.pathLength = length;
-    length += 0.5f;
-    f.surface = 1;
-  }
-}
+void FillFlight() { benchfix::FillSyntheticFlight(kFrames); }
 
 void ArcHit() { BuildDashedArcMesh(kArc, 10.0f, 60.0f, 25.0f, 2, 1.0f, 3.0f, 0xFFFFFFFFu, 0x00FF8000u); }
 
@@ -123,14 +109,7 @@ bool SetUp() {
   tvSound_LoadBank();
   const int32_t hum = FindWavSound("hum");
   if (hum < 0) return false;
-  ResetTrackedSounds();
-  for (int32_t i = 0; i < kFollowed; ++i)
-    tvObj_SetPosition(kFirstFollowed + i, static_cast<float>(i * 20), static_cast<float>(i), 5.0f);
-  for (int32_t i = 0; i < kFollowed / 2; ++i) {
-    const int32_t e = PlayTrackedSound(hum, 1.0f, 0, 1.0f, 1.0f, 1, kFirstFollowed + i);
-    if (e < 0 || LinkTrackedSound(e, 1, kFirstFollowed + kFollowed / 2 + i) < 0) return false;
-  }
-  if (tvTrackedSounds.active != kFollowed / 2) return false;
+  if (!benchfix::PlayLinkedTrackedSounds(hum, kFirstFollowed, kFollowed)) return false;
 
   FillFlight();
   InitBallTrailMesh(kTrail, -1);

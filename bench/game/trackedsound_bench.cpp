@@ -1,5 +1,6 @@
 // A frame's pass over 64 tracked sounds (32 playing positional sounds, the most the
 // engine's voices allow, each linked to a second object) against the 16,667 us tick.
+#include "benchfixtures.h"
 #include "engine/audio.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
@@ -64,14 +65,7 @@ bool SetUpTrackedSounds() {
   tvSound_LoadBank();
   const int32_t hum = FindWavSound("hum");
   if (hum < 0) return false;
-  ResetTrackedSounds();
-  for (int32_t i = 0; i < kObjects; ++i)
-    tvObj_SetPosition(kFirstObject + i, static_cast<float>(i * 20), static_cast<float>(i), 5.0f);
-  for (int32_t i = 0; i < kObjects / 2; ++i) {
-    const int32_t e = PlayTrackedSound(hum, 1.0f, 0, 1.0f, 1.0f, 1, kFirstObject + i);
-    if (e < 0 || LinkTrackedSound(e, 1, kFirstObject + kObjects / 2 + i) < 0) return false;
-  }
-  ready = tvTrackedSounds.active == kObjects / 2;
+  ready = benchfix::PlayLinkedTrackedSounds(hum, kFirstObject, kObjects);
   return ready;
 }
 
