@@ -38,7 +38,7 @@
 #include "render/mdlservice.h"
 #include "render/xfiletex.h"
 #include "Relay/connection.h"
-#include "screens/clan/clanchat.h"
+#include "net/clan/clanchat.h"
 #include "engine/frame.h"
 
 #include <cstdio>

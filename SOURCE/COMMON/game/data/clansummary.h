@@ -14,17 +14,28 @@ struct ClanMemberRow {
   int32_t points;
   int32_t position;  // 0-based, in reply order
   int32_t role;
-  int32_t spare1;
+  int32_t activityStatus;  // word 10: written in the user's own member details only
 };
 static_assert(sizeof(ClanMemberRow) == 44);
+using ClanMemberEntry = ClanMemberRow;
 
-// A member of the user's own clan: the member fields, then the detail words (activity,
-// clan tournament values, season curves) that the member model fills (424 bytes).
+// A member's season curve: the season, then each day's running total (day 1 first).
+struct SeasonScoreSlot {
+  int32_t season;
+  int32_t days[28];
+};
+static_assert(sizeof(SeasonScoreSlot) == 116);
+
+// A member of the user's own clan: the member fields (word 10 its activity status), then
+// the detail words that the member model fills (424 bytes).
 struct OwnClanMemberRow {
   ClanMemberRow member;
-  int32_t details[95];
+  int32_t lastActivityTime;  // word 11: raised by the activity poller and the chat
+  int32_t tt, tId, ts, tr, hp, tsId, tna;  // the member's clan tournament fields
+  SeasonScoreSlot seasons[3];  // the member's own scores, slot 0 the newest season
 };
 static_assert(sizeof(OwnClanMemberRow) == 424);
+using ClanMemberDetail = OwnClanMemberRow;
 
 // A badge of a clan (16 bytes): "Id", "BadgeType", "Data"."r", "Data"."cl"."s".
 struct ClanBadgeRow {

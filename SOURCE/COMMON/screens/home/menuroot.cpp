@@ -20,7 +20,7 @@
 #include "net/backend/clans.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/startup.h"
-#include "screens/clan/clanchat.h"
+#include "net/clan/clanchat.h"
 
 #include <algorithm>
 #include <bit>

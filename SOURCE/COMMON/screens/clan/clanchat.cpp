@@ -1,5 +1,0 @@
-#include "screens/clan/clanchat.h"
-
-void ServiceClanChat() {}
-void UpdateClanChat() {}
-void CloseClanChatIfNotAllowed() {}
