@@ -303,3 +303,22 @@ TEST_F(ClanModelTest, SnapshotFilesAreByteExact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClanModelTest, ClanAreaSnapshotIsReadByTheModel) {
+  RequestClanSnapshots();
+  ASSERT_EQ(Model().requestCount, 1);
+  EXPECT_EQ(Model().requests[0].kind, kClanRequestSnapshot);
+  EXPECT_EQ(Model().requests[0].detailFlag, 1);
+  Answer(Model().requests[0].callId, 200,
+         "{\"CurrentSnapshot\":{\"Clan\":{\"id\":\"clan-000002\",\"n\":\"Ours\"},\"Members\":[" + Member(kUser, 3, 1) +
+             "]}}");
+  PollClanMemberModel();
+  EXPECT_EQ(Model().requestCount, 0);
+  EXPECT_STREQ(tvStr_Text(&tvUserClan.name), "Ours");
+  EXPECT_EQ(tvUserClan.memberDetailCount, 1);
+  EXPECT_EQ(tvUserClan.inClan, 1);
+}
+
+}  // namespace

@@ -330,8 +330,10 @@ void RequestClanSnapshots() {
     const bool filled = entries ? SetCallData("\"Season\":%i,\"TournamentType\":%i", season, ClanSnapshotTournamentType())
                                 : SetCallData("\"Season\":%i", season);
     if (filled) {
+      // The member model reads the snapshot into the member details.
       const int32_t call = SendServiceCall("Clan", "GetSnapshot", 1, 1);
-      if (call > 0) AddClanListCall(call, kClanLeague);
+      if (call > 0 && !QueueClanModelRequest({call, kClanRequestSnapshot, 1, kMemberActionNone, -1, -1}))
+        ReleaseCallSlot(call);
     }
     RequestClanLeagueSnapshot(season);
     RequestClanProfile(tvStr_Text(&tvUserClan.clanId));
