@@ -159,7 +159,7 @@ TEST_F(ClanModelTest, MemberActivityKeepsThreeSeasonsAndOlderClanCurves) {
     seasons += "{\"se\":" + std::to_string(se) + ",\"ms\":[{\"s\":2,\"p\":5},{\"s\":4,\"p\":4294967297}]}";
   }
   const std::string reply = "{\"StartEpoch\":1000,\"SeasonMemberScores\":[" + seasons +
-                            "],\"SeasonClanScores\":[{\"se\":8,\"cp\":[{\"s\":1,\"p\":12,\"mc\":4}]},{\"se\":5,"
+                            "],\"SeasonClanScores\":[{\"se\":8,\"cp\":[{\"s\":1,\"p\":12,\"mc\":4},{\"s\":2,\"p\":4,\"mc\":0}]},{\"se\":5,"
                             "\"cp\":[{\"s\":1,\"p\":1,\"mc\":1}]}]}";
   Reply({0, kClanRequestMemberActivity, 0, 0, 1, -1}, 200, reply);
   const OwnClanMemberRow& d = UserClanMembers()[1];
@@ -173,7 +173,8 @@ TEST_F(ClanModelTest, MemberActivityKeepsThreeSeasonsAndOlderClanCurves) {
   EXPECT_EQ(Model().memberCurrentDay, 3);
   EXPECT_EQ(Model().leagueStart, 1000);
   EXPECT_EQ(Model().clanHistory[1].season, 8);
-  EXPECT_EQ(Model().clanHistory[1].days[27], 3);
+  EXPECT_EQ(Model().clanHistory[1].days[0], 3);
+  EXPECT_EQ(Model().clanHistory[1].days[27], 4);  // a member count of 0 keeps the divisor
   EXPECT_EQ(Model().clanHistory[2].season, 0);
   EXPECT_EQ(Word(2026, 10), 1);
 }
@@ -189,6 +190,9 @@ TEST_F(ClanModelTest, ProcessingInProgressIsTakenThreeTimes) {
   }
   EXPECT_EQ(tvUserClan.inClan, 1);
   EXPECT_EQ(Count(Calls(), "Clan/GetSnapshot"), 0);  // held off
+  // A snapshot that comes through takes the busy answers again.
+  Reply({0, kClanRequestSnapshot, 0, 0, -1, -1}, 200, "{}");
+  EXPECT_EQ(Model().retryCount, 0);
 }
 
 TEST_F(ClanModelTest, LeavingResetsTheClanBagAndFiles) {
