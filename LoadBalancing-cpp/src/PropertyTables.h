@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Hashtable.h"
+#include "Helpers/ReadValue.h"
 #include "JString.h"
 #include "JVector.h"
 #include "Object.h"
@@ -21,26 +22,13 @@ namespace RelayKit::LoadBalancing::Internal::PropertyTables
 	template<typename T>
 	T read(const Common::Object& value)
 	{
-		return Common::ValueObject<T>(value).getDataCopy();
+		return Common::Helpers::readValue<T>(value);
 	}
 	inline Common::Hashtable readTable(const Common::Object& value) { return read<Common::Hashtable>(value); }
 	inline Common::JString readText(const Common::Object& value) { return read<Common::JString>(value); }
 
 	// A one-dimensional array of T as a vector; anything else is an empty vector.
-	template<typename T>
-	Common::JVector<T> readArray(const Common::Object& value)
-	{
-		Common::JVector<T> out;
-		Common::ValueObject<T*> view(value);
-		T* const* data = view.getDataAddress();
-		if(!data || !*data)
-			return out;
-		const unsigned int count = value.getElementCount();
-		out.ensureCapacity(count);
-		for(unsigned int i = 0; i < count; ++i)
-			out.addElement((*data)[i]);
-		return out;
-	}
+	using Common::Helpers::readArray;
 
 	// The value under a byte key, or null when absent.
 	const Common::Object* byteKey(const Common::Hashtable& table, Common::nByte key);

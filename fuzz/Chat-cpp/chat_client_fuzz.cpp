@@ -1,0 +1,115 @@
+// libFuzzer target: responses, events and statuses from the relay, deserialised by the
+// kit and fed to a chat client on a scripted peer.
+//   byte 0: how many steps of a scripted walk (name server, front end, subscribed,
+//           disconnecting, disconnected) run first, so that the input meets the client
+//           in each of its states; bit 7 picks TCP, bit 6 a peer that reports itself
+//           disconnected;
+//   then records: kind (0 response, 1 event, 2 status, 3 a chat operation), length
+//   (2 bytes, big endian), body (the message body of a response or event; a status's
+//   2 bytes).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "ChatTestSupport.h"
+#include "Internal/MessageBody.h"
+
+using namespace ChatTest;
+
+namespace
+{
+	OperationResponse chatFuzzResponse(nByte code, std::initializer_list<std::pair<nByte, Object>> parameters)
+	{
+		OperationResponse r(code, 0);
+		for(const auto& p : parameters)
+			r.addParameter(p.first, p.second);
+		return r;
+	}
+
+	void chatFuzzWalk(FakeClient& c, int steps)
+	{
+		AuthenticationValues values;
+		values.setType(AuthenticationType::CUSTOM).setParameters(JString(L"token=t")).setUserID(JString(L"me"));
+		const std::function<void()> script[] = {
+			[&] { c.client.connect(values, JString(L"ns.local")); },
+			[&] { c.peer->status(Status::CONNECT); },
+			[&] { c.peer->status(Status::ENCRYPTION_ESTABLISHED); },
+			[&] { c.peer->respond(chatFuzzResponse(OperationCode::AUTHENTICATE, {{ParameterCode::SECRET, text("s")}, {ParameterCode::ADDRESS, text("fe:1")}})); },
+			[&] { c.peer->status(Status::DISCONNECT); },
+			[&] { c.peer->status(Status::CONNECT); },
+			[&] { c.peer->status(Status::ENCRYPTION_ESTABLISHED); c.peer->respond(chatFuzzResponse(OperationCode::AUTHENTICATE, {})); },
+			[&] {
+				c.client.opSubscribe(names({"a", "b"}), 100);
+				c.peer->event(event(EventCode::SUBSCRIBE, {{ParameterCode::CHANNELS, texts({"a", "b"})}, {ParameterCode::SUBSCRIBE_RESULTS, bools({true, true})}}));
+			},
+			[&] { c.client.disconnect(); },
+			[&] { c.peer->status(Status::DISCONNECT); },
+		};
+		for(int i = 0; i < steps && i < static_cast<int>(std::size(script)); ++i)
+			script[i]();
+	}
+
+	void chatFuzzOperation(FakeClient& c, std::uint8_t which)
+	{
+		const Object message = text("m");
+		switch(which % 8)
+		{
+		case 0: c.client.opSubscribe(names({"a"}), which); break;
+		case 1: c.client.opUnsubscribe(names({"a"})); break;
+		case 2: c.client.opPublishMessage(JString(L"a"), message); break;
+		case 3: c.client.opSendPrivateMessage(JString(L"u"), message, which & 8); break;
+		case 4: c.client.opSetOnlineStatus(which); break;
+		case 5: c.client.opAddFriends(names({"f"})); break;
+		case 6: c.client.opRemoveFriends(names({"f"})); break;
+		default: c.client.connect(AuthenticationValues(), JString(L"ns.local")); break;
+		}
+	}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+	if(!size)
+		return 0;
+	FakeClient c((data[0] & 0x80) ? 1 : 0);
+	c.client.setLogLevel(DebugLevel::ALL);
+	if(data[0] & 0x40)
+		c.peer->connectionState = 0;
+	chatFuzzWalk(c, data[0] & 0x0F);
+	std::size_t at = 1;
+	int records = 0;
+	while(at + 3 <= size && records++ < 64)
+	{
+		const std::uint8_t kind = data[at];
+		const std::size_t length = (static_cast<std::size_t>(data[at + 1]) << 8) | data[at + 2];
+		at += 3;
+		if(length > size - at)
+			break;
+		const nByte* body = data + at;
+		at += length;
+		switch(kind & 3)
+		{
+		case 0:
+		{
+			OperationResponse response(0, 0);
+			if(RelayKit::Relay::Internal::MessageBody::readOperationResponse(body, static_cast<int>(length), response))
+				c.peer->respond(response);
+			break;
+		}
+		case 1:
+		{
+			EventData read(0);
+			if(RelayKit::Relay::Internal::MessageBody::readEvent(body, static_cast<int>(length), read))
+				c.peer->event(read);
+			break;
+		}
+		case 2:
+			if(length >= 2)
+				c.peer->status(static_cast<short>((body[0] << 8) | body[1]));
+			break;
+		default:
+			chatFuzzOperation(c, static_cast<std::uint8_t>(kind >> 2));
+			break;
+		}
+	}
+	return 0;
+}
