@@ -35,11 +35,9 @@ namespace RelayKit::Chat
 		if(size <= mLimit)
 			return;
 		// Drop the oldest, keeping the newest mLimit in order.
-		const unsigned int drop = size - mLimit;
-		JVector<JString> senders(mSenders.getCArray() + drop, mLimit);
-		JVector<Object> messages(mMessages.getCArray() + drop, mLimit);
-		mSenders = senders;
-		mMessages = messages;
+		// In place: a full channel drops one per message, and a copy would allocate 200 values each time.
+		mSenders.removeFirstElements(size - mLimit);
+		mMessages.removeFirstElements(mMessages.getSize() > mLimit ? mMessages.getSize() - mLimit : 0);
 	}
 
 	JString& Channel::toString(JString& out, bool) const

@@ -156,6 +156,20 @@ namespace RelayKit::Common
 			--mSize;
 		}
 
+		// Drops the first count elements, moving the rest down in place.
+		void removeFirstElements(unsigned int count)
+		{
+			if(count > mSize)
+				count = mSize;
+			if(!count)
+				return;
+			for(unsigned int i = 0; i + count < mSize; ++i)
+				mpData[i] = std::move(mpData[i + count]);
+			for(unsigned int i = mSize - count; i < mSize; ++i)
+				mpData[i].~Etype();
+			mSize -= count;
+		}
+
 		void removeAllElements()
 		{
 			for(unsigned int i = mSize; i > 0; --i)
