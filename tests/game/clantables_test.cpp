@@ -22,7 +22,9 @@
 #include "game/data/loadtables.h"
 #include "imgfix/imgfix.h"
 #include "render/dyntex.h"
+#include "engine/mem.h"
 #include "render/gl.h"
+#include "render/glrec.h"
 #include "render/render.h"
 #include "render/softimage.h"
 #include "render/xfiletex.h"
@@ -341,6 +343,26 @@ class ClanBadgeTest : public ClanTablesTest {
     };
     return channel(3, 24) | channel(0, 16) | channel(1, 8) | channel(2, 0);
   }
+  // Uploads into the glow texture while fn runs (each is one drawing of the glow).
+  template <class Fn>
+  static int GlowUploads(Fn fn) {
+    GlRecorder rec;
+    rec.filter = {"glTexSubImage2D"};
+    tvGLRec_Install(&rec);
+    fn();
+    tvGLRec_Install(nullptr);
+    return static_cast<int>(rec.calls.size());
+  }
+  // Whether the glow shows icon 1's ring: the texture's alpha at a point of the ring that
+  // no other outline nor its blur reaches.
+  static bool GlowShowsRing() {
+    GlImage img;
+    tvGL_ReadTarget(&tvGlDevice, &img, kClanBadgeGlowTarget & ~kDynTexIdBase);
+    if (!img.pixels) return false;
+    const uint8_t alpha = img.pixels[(static_cast<size_t>(256) * img.width + 301) * 4 + 3];
+    tvMem_Free(img.pixels);
+    return alpha > 100;
+  }
   std::vector<uint8_t> files_;
 };
 
@@ -403,7 +425,7 @@ TEST_F(ClanBadgeTest, BadgePartsFollowTheLookAndFallBack) {
 }
 
 TEST_F(ClanBadgeTest, ANullLookHidesEveryPartAndGlowsIconsOneAndOne) {
-  ShowClanBadge(kBadgeObject, nullptr, 0.25f, 1);
+  EXPECT_EQ(GlowUploads([] { ShowClanBadge(kBadgeObject, nullptr, 0.25f, 1); }), 1);
   for (int32_t part : {kBgOutline, kBgElement, kFgOutline, kFgElement, kFgDetail})
     EXPECT_FALSE(Shown(Part(kBadgeObject, part))) << part;
   const int32_t glow = Part(kBadgeObject, kGlowPart);
@@ -411,37 +433,39 @@ TEST_F(ClanBadgeTest, ANullLookHidesEveryPartAndGlowsIconsOneAndOne) {
   EXPECT_EQ(tvObj_GetImage(glow), kClanBadgeGlowTarget);
   EXPECT_EQ(tvPlace_Width(glow), 128.0f);
   EXPECT_EQ(tvPlace_Height(glow), 128.0f);
-  EXPECT_EQ(tvClan_GlowBuilds(), 1);
-  RenderClanBadgeGlow(glow, 1, 1);  // the pair it drew: nothing to draw again
-  EXPECT_EQ(tvClan_GlowBuilds(), 1);
+  EXPECT_TRUE(GlowShowsRing());
+  // The pair it drew was 1 and 1: nothing to draw again.
+  EXPECT_EQ(GlowUploads([glow] { RenderClanBadgeGlow(glow, 1, 1); }), 0);
   // A badge drawn without glow hides it; a bare object gets no parts and no glow.
   ShowClanBadge(kBadgeObject, nullptr, 0.25f, 0);
   EXPECT_FALSE(Shown(glow));
   testkit::LogCapture log;
   const ClanLook look{1, 1, 3, 3, 1, 0};
-  ShowClanBadgeSmall(kBareObject, &look, 1.0f);
+  EXPECT_EQ(GlowUploads([&look] { ShowClanBadgeSmall(kBareObject, &look, 1.0f); }), 0);
   EXPECT_EQ(tvGui_Object(kBareObject)->firstChild, -1);
   EXPECT_TRUE(log.Contains("has no badge parts"));
-  EXPECT_EQ(tvClan_GlowBuilds(), 1);
 }
 
 TEST_F(ClanBadgeTest, GlowIsDrawnAgainOnlyForANewPair) {
   ShowClanBadge(kBadgeObject, nullptr, 1.0f, 0);
   const int32_t image = Part(kBadgeObject, kGlowPart);
+  // Icons outside the table add nothing: their glow is empty.
   struct Step {
-    int32_t bg, fg, builds;
-  } steps[] = {{1, 3, 1}, {1, 3, 1}, {3, 1, 2}, {3, 1, 2}, {99, -5, 3}, {1, 3, 4}};
+    int32_t bg, fg, uploads;
+    bool ring;
+  } steps[] = {{1, 3, 1, true}, {1, 3, 0, true}, {99, -5, 1, false}, {99, -5, 0, false}, {3, 1, 1, true}};
   for (const Step& s : steps) {
-    RenderClanBadgeGlow(image, s.bg, s.fg);
-    EXPECT_EQ(tvClan_GlowBuilds(), s.builds) << s.bg << " " << s.fg;
+    SCOPED_TRACE(testing::Message() << s.bg << " " << s.fg);
+    EXPECT_EQ(GlowUploads([&] { RenderClanBadgeGlow(image, s.bg, s.fg); }), s.uploads);
+    EXPECT_EQ(GlowShowsRing(), s.ring);
     EXPECT_EQ(tvObj_GetImage(image), kClanBadgeGlowTarget);
     EXPECT_EQ(tvImageSlots[0].pixels, nullptr);
     EXPECT_EQ(tvImageSlots[1].pixels, nullptr);
   }
   // A lost target (a restart) is made and drawn again for the same pair.
   tvDynTex_Destroy(kClanBadgeGlowTarget & ~kDynTexIdBase);
-  RenderClanBadgeGlow(image, 1, 3);
-  EXPECT_EQ(tvClan_GlowBuilds(), 5);
+  EXPECT_EQ(GlowUploads([image] { RenderClanBadgeGlow(image, 3, 1); }), 1);
+  EXPECT_TRUE(GlowShowsRing());
 }
 
 TEST_F(ClanBadgeTest, SmallBadgeDrawsOutlinesWhiteAndLeavesColours) {
@@ -449,13 +473,17 @@ TEST_F(ClanBadgeTest, SmallBadgeDrawsOutlinesWhiteAndLeavesColours) {
   ShowClanBadge(kBadgeObject, &full, 1.0f, 0);
   const int32_t detail = tvObj_GetImage(Part(kBadgeObject, kFgDetail));
   const uint32_t bgHolder = LayerColour(Part(kBadgeObject, kBgHolder));
+  // The glow takes the look's icons as they are: icon 0 is not drawn as icon 1's ring.
   struct Case {
     ClanLook look;
-    bool bgShown, fgShown;
-  } cases[] = {{{1, 3, 1, 99, 99, 0}, true, true}, {{1, 0, 3, 1, 1, 0}, false, true}, {{1, 2, 4, 1, 1, 0}, true, false}};
+    bool bgShown, fgShown, ring;
+  } cases[] = {{{1, 3, 1, 99, 99, 0}, true, true, true},
+               {{1, 0, 3, 1, 1, 0}, false, true, false},
+               {{1, 2, 4, 1, 1, 0}, true, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.look.background * 10 + c.look.foreground);
-    ShowClanBadgeSmall(kBadgeObject, &c.look, 2.0f);
+    EXPECT_EQ(GlowUploads([&c] { ShowClanBadgeSmall(kBadgeObject, &c.look, 2.0f); }), 1);
+    EXPECT_EQ(GlowShowsRing(), c.ring);
     EXPECT_EQ(Shown(Part(kBadgeObject, kBgOutline)), c.bgShown);
     EXPECT_EQ(Shown(Part(kBadgeObject, kBgElement)), c.bgShown);
     EXPECT_EQ(Shown(Part(kBadgeObject, kFgOutline)), c.fgShown);
@@ -472,7 +500,6 @@ TEST_F(ClanBadgeTest, SmallBadgeDrawsOutlinesWhiteAndLeavesColours) {
   }
   EXPECT_EQ(tvObj_GetImage(Part(kBadgeObject, kBgOutline)),
             TextureId("tex/cache/icons/clanicons/background/BGS_1.tga"));  // icon 2 fell back
-  EXPECT_EQ(tvClan_GlowBuilds(), 3);  // the look's icons as they are: three pairs
 }
 
 TEST_F(ClanBadgeTest, DivisionAvailabilityAroundNowAndTheLeagueEnd) {

@@ -44,7 +44,6 @@ constexpr const char* kForegroundDetailFallback = "tex/cache/icons/clanicons/for
 // The one glow texture of the game: the icon pair last drawn into it.
 struct GlowState {
   int32_t background, foreground;
-  int32_t builds;
 };
 GlowState g_glow{};
 
@@ -257,12 +256,9 @@ void RenderClanBadgeGlow(int32_t image, int32_t backgroundIcon, int32_t foregrou
     tvImage_Free(0);
     tvImage_UploadToTexture(1, kClanBadgeGlowTarget);
     tvImage_Free(1);
-    ++g_glow.builds;
   }
   tvObj_SetImage(image, kClanBadgeGlowTarget);
 }
-
-int32_t tvClan_GlowBuilds() { return g_glow.builds; }
 
 void SetClanDivisionRibbon(int32_t object, int32_t division) {
   HandlerScope scope(kSetClanDivisionRibbonId);

@@ -28,8 +28,6 @@ void ShowClanBadgeSmall(int32_t object, const ClanLook* look, float scale);
 void RenderClanBadgeGlow(int32_t image, int32_t backgroundIcon, int32_t foregroundIcon);
 // An outline's tint back to opaque white (the position is unused).
 void ClearClanStrokeTint(int32_t image, int32_t position);
-// Glow textures drawn since the reset.
-int32_t tvClan_GlowBuilds();
 
 // Puts a clan division's ribbon on an image at the texture's nominal size; an id outside
 // the table takes division 1, a division without a ribbon texture leaves the image.
