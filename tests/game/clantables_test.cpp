@@ -37,6 +37,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -248,7 +249,7 @@ int32_t TextureId(const char* name) {
   return -2;
 }
 
-// White shapes with soft edges, so tints, blends and the blur all show in the pixels.
+// Light shapes of a few alphas, so that tints, blends and the blur all show in the pixels.
 imgfix::Bytes Shape(int side, int shape) {
   imgfix::Bytes p(static_cast<size_t>(side) * side * 4, 0);
   const float c = (side - 1) * 0.5f, r = side * 0.5f;
@@ -267,7 +268,7 @@ imgfix::Bytes Shape(int side, int shape) {
   return p;
 }
 
-// The template's parts (authored ids) and the objects the badges are drawn on.
+// The parts of a badge (see Part) and the objects the badges are drawn on.
 constexpr int32_t kGlowPart = 0, kBgOutline = 1, kFgOutline = 2, kBgHolder = 3, kBgElement = 4, kFgHolder = 5,
                   kFgElement = 6, kFgDetail = 7;
 constexpr int32_t kBadgeObject = kClanBadgeTemplate + 9, kBareObject = kClanBadgeTemplate + 10;
