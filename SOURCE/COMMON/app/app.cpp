@@ -18,6 +18,7 @@
 #include "engine/update.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
+#include "game/data/clantables.h"
 #include "game/data/scriptfns.h"
 #include "game/match/ballgrid.h"
 #include "game/sim/courseterrain.h"
@@ -188,6 +189,8 @@ void tvApp_SetRenderDefaults(EngineSettings* s) {
 namespace {
 // The ball grids read the tutorial flag of the client data.
 int32_t TutorialDone() { return tvClientData.FTUEDone; }
+// Clan divisions coming by the league's end read the season end of the last league reply.
+int32_t ClanLeagueEnd() { return tvClientData.ClnLI; }
 
 // What the kernel's network service runs: the realtime connections, then the clan chat.
 void ServiceNetworkPeers() {
@@ -199,6 +202,7 @@ void ServiceNetworkPeers() {
 void tvApp_InitSystems(EngineSettings* s) {
   tvFrame_SetNetworkService(ServiceNetworkPeers);
   tvBallGrid_SetTutorialDoneQuery(TutorialDone);
+  tvClan_SetLeagueEndQuery(ClanLeagueEnd);
   CourseTerrain_Install();
   ShowMissingFileAlert_SetCommonTexts(GetStartupText);
   tvThread_InitMain();

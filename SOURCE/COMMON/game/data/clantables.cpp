@@ -1,11 +1,16 @@
 #include "game/data/clantables.h"
 
 #include "engine/doc.h"
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "game/data/user.h"
+#include "gui/builtins.h"
 #include "game/data/loadtables.h"
 #include "game/data/table.h"
 #include "gui/calc.h"
 
 #include <climits>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +68,22 @@ struct ClanTables {
   GameTable<ClanMedalRow> medals;
 };
 ClanTables g_clan;
+int32_t (*g_leagueEndQuery)() = nullptr;
+
+constexpr int32_t kRetiredClanHandlerId = 623, kGetClanDivisionAvailabilityId = 643;
+
+// Kept for old scripts that still call it; it answers -1 until a division is loaded.
+void RetiredClanHandler(int32_t, const void*) {
+  HandlerScope scope(kRetiredClanHandlerId);
+  if (g_clan.divisions.count < 2) {
+    tvSys_SetResultWord(-1);
+    return;
+  }
+  tvLog_Printf("not supported anymore!!!");
+  tvSys_SetResultWord(0);
+}
+
+const HandlerDecl kClanTablesDecls[] = {{kRetiredClanHandlerId, RetiredClanHandler, nullptr, 0}};
 
 void FreeText(DynString& s) {
   if (s.text) tvStr_Free(&s);
@@ -187,4 +208,21 @@ uint32_t GetClanBadgeStrokeColour(int32_t backgroundColour, int32_t foregroundCo
   if (row < 1 || row >= g_clan.icons.count) row = 1;
   const ClanIconRow* r = g_clan.icons.Get(row);
   return tvCalc_ColourLerp(0.375f, r ? r->colourSwatch : 0u, kWhite);
+}
+
+int32_t GetClanDivisionAvailability(int32_t divisionId) {
+  HandlerScope scope(kGetClanDivisionAvailabilityId);
+  const ClanDivisionRow* row = divisionId >= 1 && divisionId < g_clan.divisions.count ? g_clan.divisions.Get(divisionId) : nullptr;
+  const int32_t e = row ? row->enabled : 0;
+  if (e < 1) return 0;
+  if (e <= GetServerTime()) return 2;
+  const int64_t leagueEnd = g_leagueEndQuery ? g_leagueEndQuery() : 0;
+  return e <= leagueEnd + 60 ? 1 : 0;
+}
+
+void tvClan_SetLeagueEndQuery(int32_t (*query)()) { g_leagueEndQuery = query; }
+
+const HandlerDecl* ClanTables_Decls(int32_t* count) {
+  *count = static_cast<int32_t>(std::size(kClanTablesDecls));
+  return kClanTablesDecls;
 }

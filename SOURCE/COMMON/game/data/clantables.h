@@ -4,6 +4,8 @@
 
 #include "engine/str.h"
 
+struct HandlerDecl;
+
 // The clan tables of "mainFile.txt": divisions, message types, roles, regions, locations,
 // badge icons and medals, with the lookups the clan screens use. Every rows array is
 // indexed by id; row 0 stays empty.
@@ -82,3 +84,13 @@ int32_t FindClanMedalForRank(int32_t divisionId, int32_t rank);
 // Outline tint of a badge: the colour row's swatch a little toward white, white for a
 // style other than 0 and 1.
 uint32_t GetClanBadgeStrokeColour(int32_t backgroundColour, int32_t foregroundColour, int32_t style);
+
+// A division's availability: 2 when its Enabled time has come (server time), 1 when it
+// comes by the current clan league's end + 60 s, 0 otherwise or for an id outside the table.
+int32_t GetClanDivisionAvailability(int32_t divisionId);
+// The current clan league's end (server seconds), which the backend keeps from the league
+// replies; installed at start-up, until then no league is known (0).
+void tvClan_SetLeagueEndQuery(int32_t (*query)());
+
+// The clan tables' handler for the catalogue: 623, retired.
+const HandlerDecl* ClanTables_Decls(int32_t* count);

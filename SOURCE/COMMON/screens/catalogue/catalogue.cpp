@@ -1,6 +1,7 @@
 #include "screens/catalogue/catalogue.h"
 
 #include "engine/log.h"
+#include "game/data/clantables.h"
 #include "game/data/colouranim.h"
 #include "game/data/holesetup.h"
 #include "game/data/meshbuild.h"
@@ -99,7 +100,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
                                                   HoleSetup_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls,
-                                                  TestTools_Decls, BallEffects_Decls}) {
+                                                  TestTools_Decls, BallEffects_Decls, ClanTables_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
