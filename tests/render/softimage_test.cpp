@@ -59,10 +59,10 @@ TEST_F(SoftImage, BlendIntoMatchesHandComputedPixels) {
 
 TEST_F(SoftImage, TintsMatchHandComputedPixels) {
   Fill(0, 1, 1, {100, 200, 0, 128});
-  tvImage_TintMultiply(0, 0x80FF4020u);  // red 0x20, green 0x40, blue 0xFF, alpha 0x80
+  tvImage_TintMultiply(0, 0x802040FFu);  // alpha 0x80, red 0x20, green 0x40, blue 0xFF
   EXPECT_EQ(At(0, 0, 0), (Px{100 * 0x20 / 256, 200 * 0x40 / 256, 0, 128 * 0x80 / 256}));
   Fill(1, 1, 1, {64, 192, 255, 77});
-  tvImage_TintOverlay(1, 0xFF0000FFu);  // red 1, full weight
+  tvImage_TintOverlay(1, 0xFFFF0000u);  // red 1, full weight
   // red: x = 0.251 -> 2 x k = 0.502 -> 128; green: x = 0.753, k = 0 -> 1 - 2 (1 - x) = 0.506 -> 129; blue 255 -> 1 - 1 x (1 - 2 x 0.5) = 1
   EXPECT_EQ(At(1, 0, 0), (Px{128, 129, 255, 77}));
 }

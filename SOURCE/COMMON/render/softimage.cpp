@@ -160,12 +160,19 @@ void tvImage_BlendInto(int32_t destination, int32_t source, int32_t x, int32_t y
   }
 }
 
+namespace {
+// Tint colours are 0xAARRGGBB words; a pixel's bytes are red, green, blue, alpha.
+uint32_t ColourChannel(uint32_t colour, int byteInPixel) {
+  return byteInPixel == 3 ? colour >> 24 : (colour >> (16 - 8 * byteInPixel)) & 0xFF;
+}
+}  // namespace
+
 void tvImage_TintOverlay(int32_t slot, uint32_t colour) {
   ImageSlot* s = SoftFilled(slot, kSoftErrEmpty);
   if (!s) return;
   const float w = static_cast<float>(colour >> 24) / 255.0f;
   float k[3];
-  for (int c = 0; c < 3; ++c) k[c] = static_cast<float>((colour >> (8 * c)) & 0xFF) / 255.0f;
+  for (int c = 0; c < 3; ++c) k[c] = static_cast<float>(ColourChannel(colour, c)) / 255.0f;
   const size_t n = static_cast<size_t>(s->width) * s->height;
   for (size_t i = 0; i < n; ++i)
     for (int c = 0; c < 3; ++c) {
@@ -180,7 +187,7 @@ void tvImage_TintMultiply(int32_t slot, uint32_t colour) {
   ImageSlot* s = SoftFilled(slot, 0);
   if (!s) return;
   const size_t n = static_cast<size_t>(s->width) * s->height * 4;
-  for (size_t i = 0; i < n; ++i) s->pixels[i] = static_cast<uint8_t>(s->pixels[i] * ((colour >> (8 * (i % 4))) & 0xFF) / 256);
+  for (size_t i = 0; i < n; ++i) s->pixels[i] = static_cast<uint8_t>(s->pixels[i] * ColourChannel(colour, static_cast<int>(i % 4)) / 256);
 }
 
 void tvImage_Blur(int32_t slot, float r) {

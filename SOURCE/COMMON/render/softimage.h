@@ -18,6 +18,7 @@ void tvImage_Clear(int32_t slot);
 void tvImage_LoadFile(int32_t slot, int32_t textureId, int32_t x, int32_t y);
 void tvImage_Copy(int32_t destination, int32_t source);
 void tvImage_BlendInto(int32_t destination, int32_t source, int32_t x, int32_t y, float opacity);
+// Tint colours are 0xAARRGGBB words.
 void tvImage_TintOverlay(int32_t slot, uint32_t colour);
 void tvImage_TintMultiply(int32_t slot, uint32_t colour);
 void tvImage_Blur(int32_t slot, float radius);
