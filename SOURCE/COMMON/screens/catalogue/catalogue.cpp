@@ -30,6 +30,7 @@
 #include "gui/place.h"
 #include "gui/style.h"
 #include "net/backend/backend.h"
+#include "net/clan/clanchat.h"
 #include "render/actor.h"
 #include "screens/account/messages.h"
 #include "scripts/dialogs/dialogs.h"
@@ -75,6 +76,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = tvActor_Decls(&n);
   if (n > 0) CatalogueAppend(d, n);
   d = tvBackend_StateDecls(&n);
+  CatalogueAppend(d, n);
+  d = ClanChat_Decls(&n);
   CatalogueAppend(d, n);
   d = RewardBurst_Decls(&n);
   CatalogueAppend(d, n);
