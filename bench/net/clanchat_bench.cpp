@@ -1,4 +1,4 @@
-// The clan chat's history of 100 messages taken into the chat list in one frame, against
+// The clan chat's history of 100 messages taken into the cleared chat list in one frame, against
 // the document store's parse alone of the same texts (the floor of any reader).
 #include "net/clan/chatkit.h"
 #include "net/clan/clanchat.h"
@@ -61,9 +61,11 @@ std::vector<std::string> History() {
 void BM_HistoryIntoChatList(benchmark::State& state) {
   Init();
   const std::vector<std::string> texts = History();
-  ClanChatListener().subscribeChannelsReturn({}, {});
+  ClanChatListener().subscribeChannelsReturn(RelayKit::Common::JVector<RelayKit::Common::JString>(), RelayKit::Common::JVector<bool>());
   for (auto _ : state) {
     state.PauseTiming();
+    // As after a connect: the list cleared, then the history arrives.
+    ClearClanChatList();
     ClanChat()->historyTaken = 0;
     for (int i = 0; i < kChatHistoryLength; ++i) {
       const std::string sender = "member-" + std::to_string(i % 12);

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   tvStr_Assign(&tvUserClan.clanId, "clan-0001");
   tvUserClan.inClan = 1;
-  ClanChatListener().subscribeChannelsReturn({}, {});
+  ClanChatListener().subscribeChannelsReturn(RelayKit::Common::JVector<RelayKit::Common::JString>(), RelayKit::Common::JVector<bool>());
   const char* p = reinterpret_cast<const char*>(data);
   const char* end = p + size;
   while (p < end) {

@@ -37,8 +37,8 @@ bool PushIncomingChatMessage(const char* sender, const char* text) {
 int32_t PopIncomingChatMessage(char* sender, char* text) {
   if (g_incoming.empty()) return 0;
   const ChatRecord& r = g_incoming.front();
-  memcpy(sender, r.sender, sizeof r.sender);
-  memcpy(text, r.text, sizeof r.text);
+  memcpy(sender, r.sender, strlen(r.sender) + 1);
+  memcpy(text, r.text, strlen(r.text) + 1);
   g_incoming.pop_front();
   return 1;
 }

@@ -21,7 +21,9 @@
 #include "net/backend/startup.h"
 #include "net/clan/clanmessages.h"
 
+#include <cstddef>
 #include <cstring>
+#include <strings.h>
 #include <iterator>
 
 namespace {
@@ -56,66 +58,107 @@ void FreeEntryTexts(ClanChatEntry& e) {
   for (DynString* s : {&e.id, &e.sName, &e.msg, &e.fbId, &e.oId, &e.oName, &e.oFbId, &e.rId, &e.oCName}) tvStr_Free(s);
 }
 
-// Reads the clan message in document slot d into the entry (zeroed before).
-void ReadEntry(int32_t d, ClanChatEntry& e) {
-  tvDoc_ChildTextInto(d, 0, "id", &e.id);
-  tvDoc_ChildTextInto(d, 0, "sName", &e.sName);
-  tvDoc_ChildTextInto(d, 0, "msg", &e.msg);
-  tvDoc_ChildTextInto(d, 0, "fbId", &e.fbId);
-  tvDoc_ChildTextInto(d, 0, "oId", &e.oId);
-  tvDoc_ChildTextInto(d, 0, "oName", &e.oName);
-  tvDoc_ChildTextInto(d, 0, "oFbId", &e.oFbId);
-  tvDoc_ChildTextInto(d, 0, "rId", &e.rId);
-  tvDoc_ChildTextInto(d, 0, "oCName", &e.oCName);
-  struct Number {
-    const char* name;
-    int32_t* word;
-  };
-  const Number numbers[] = {{"mType", &e.mType},   {"role", &e.role},       {"outcome", &e.outcome},
-                            {"cId", &e.cId},       {"hId", &e.hId},         {"tId", &e.tId},
-                            {"epoch", &e.epoch},   {"sNumP0", &e.sNumP0},   {"sNumP1", &e.sNumP1},
-                            {"myShot", &e.myShot}, {"gType", &e.gType},     {"tournId", &e.tournId},
-                            {"sId", &e.sId}};
-  for (const Number& n : numbers) *n.word = tvDoc_GetChildInt(d, 0, n.name);
-  const int32_t icon = tvDoc_FindChild(d, 0, "oCIcon");
-  if (icon >= 0) {
-    e.back = tvDoc_GetChildInt(d, icon, "back");
-    e.backC = tvDoc_GetChildInt(d, icon, "backC");
-    e.front = tvDoc_GetChildInt(d, icon, "front");
-    e.frontC = tvDoc_GetChildInt(d, icon, "frontC");
-    e.stroke = tvDoc_GetChildInt(d, icon, "stroke");
-  }
-  const int32_t holes = tvDoc_FindChild(d, 0, "holes");
-  int32_t n = 0;
-  for (int32_t item = holes >= 0 ? tvDoc_GetFirstChild(d, holes) : -1; item >= 0 && n < kClanChatHoles;
-       item = tvDoc_GetNextSibling(d, item)) {
-    e.holes[n].holeId = tvDoc_GetChildInt(d, item, "hId");
-    e.holes[n].score = tvDoc_GetChildInt(d, item, "scr");
-    ++n;
-  }
-  e.holeCount = n;
+// The members of a clan message, read in one pass over the object's children.
+enum class Field : uint8_t { Text, Number, Icon, Holes };
+struct FieldSpec {
+  const char* name;
+  uint16_t length;
+  Field kind;
+  size_t offset;
+};
+#define TEXT_FIELD(m) {#m, sizeof(#m) - 1, Field::Text, offsetof(ClanChatEntry, m)}
+#define NUMBER_FIELD(m) {#m, sizeof(#m) - 1, Field::Number, offsetof(ClanChatEntry, m)}
+constexpr FieldSpec kFields[] = {
+    TEXT_FIELD(id),         TEXT_FIELD(sName),     TEXT_FIELD(msg),        NUMBER_FIELD(mType),   NUMBER_FIELD(role),
+    TEXT_FIELD(fbId),       TEXT_FIELD(oId),       TEXT_FIELD(oName),      TEXT_FIELD(oFbId),     NUMBER_FIELD(outcome),
+    NUMBER_FIELD(cId),      NUMBER_FIELD(hId),     NUMBER_FIELD(tId),      NUMBER_FIELD(epoch),   TEXT_FIELD(rId),
+    TEXT_FIELD(oCName),     NUMBER_FIELD(sNumP0),  NUMBER_FIELD(sNumP1),   NUMBER_FIELD(myShot),  NUMBER_FIELD(gType),
+    NUMBER_FIELD(tournId),  NUMBER_FIELD(sId),     {"oCIcon", 6, Field::Icon, 0}, {"holes", 5, Field::Holes, 0},
+};
+#undef TEXT_FIELD
+#undef NUMBER_FIELD
+static_assert(std::size(kFields) <= 32, "one bit a member");
+
+const DocNode* NodeAt(int32_t i) { return tvDoc_NodeIn(tvDocSlots[0], i); }
+
+bool NameIs(const char* text, const DocNode& n, const FieldSpec& spec) {
+  const char* name = text + n.nameOffset;
+  // Most names differ in length or first letter; only the rest needs the full compare.
+  return n.nameLength == spec.length && ((name[0] ^ spec.name[0]) & ~0x20) == 0 &&
+         strncasecmp(name, spec.name, n.nameLength) == 0;
 }
 
-// The reported indices and the panel's selection follow their entries down by one; a
+int32_t NumberOf(const char* text, const DocNode& n) {
+  return n.hasContent ? tvDoc_TextToInt(text + n.contentOffset, n.contentLength) : 0;
+}
+
+// Reads the clan message in document slot 0 into the entry (zeroed before); the first
+// member of a name counts, as a lookup by name would find it.
+void ReadEntry(ClanChatEntry& e) {
+  const char* text = tvDocSlots[0].text;
+  const DocNode* root = NodeAt(0);
+  uint32_t seen = 0;
+  for (int32_t c = root ? root->firstChild : -1; c >= 0;) {
+    const DocNode* n = NodeAt(c);
+    if (!n) break;
+    for (size_t f = 0; f < std::size(kFields); ++f) {
+      const FieldSpec& spec = kFields[f];
+      if ((seen & (1u << f)) != 0 || !NameIs(text, *n, spec)) continue;
+      seen |= 1u << f;
+      char* member = reinterpret_cast<char*>(&e) + spec.offset;
+      switch (spec.kind) {
+        case Field::Text:
+          // The entry starts empty: an empty text needs no block.
+          if (n->hasContent && n->contentLength > 0) tvDoc_NodeTextInto(text, *n, reinterpret_cast<DynString*>(member));
+          break;
+        case Field::Number:
+          *reinterpret_cast<int32_t*>(member) = NumberOf(text, *n);
+          break;
+        case Field::Icon:
+          e.back = tvDoc_GetChildInt(0, c, "back");
+          e.backC = tvDoc_GetChildInt(0, c, "backC");
+          e.front = tvDoc_GetChildInt(0, c, "front");
+          e.frontC = tvDoc_GetChildInt(0, c, "frontC");
+          e.stroke = tvDoc_GetChildInt(0, c, "stroke");
+          break;
+        case Field::Holes: {
+          int32_t k = 0;
+          for (int32_t item = n->firstChild; item >= 0 && k < kClanChatHoles; item = tvDoc_GetNextSibling(0, item)) {
+            e.holes[k].holeId = tvDoc_GetChildInt(0, item, "hId");
+            e.holes[k].score = tvDoc_GetChildInt(0, item, "scr");
+            ++k;
+          }
+          e.holeCount = k;
+          break;
+        }
+      }
+      break;
+    }
+    c = n->nextSibling;
+  }
+}
+
+// The reported indices and the panel's selection follow their entries down by k; a
 // reported entry that leaves the list leaves the reported list (the last takes its place).
-void ShiftReportedIndices() {
+void ShiftReportedIndices(int32_t k) {
   if (ChatReportState* r = ChatReports()) {
     r->reportedCount = r->reportedCount < 0 ? 0 : (r->reportedCount > kChatReportedMax ? kChatReportedMax : r->reportedCount);
     for (int32_t i = 0; i < r->reportedCount;) {
-      if (r->reported[i] < 1) {
+      if (r->reported[i] < k) {
         r->reported[i] = r->reported[r->reportedCount - 1];
         --r->reportedCount;
         continue;
       }
-      --r->reported[i];
+      r->reported[i] -= k;
       ++i;
     }
   }
-  if (int32_t* panel = PanelWords()) --panel[kChatPanelSelectedWord];
+  if (int32_t* panel = PanelWords()) panel[kChatPanelSelectedWord] -= k;
 }
 
-// Takes one received text into the last entry; false when it was dropped.
-bool TakeMessage(ClanChatState& st, const char* sender, const char* text) {
+// Parses one received text into e (zeroed, its texts owned by the caller); false when it
+// was dropped.
+bool ParseMessage(const char* sender, const char* text, ClanChatEntry& e) {
   // Other members write these texts: a text that does not parse is only dropped.
   const char* start = text;
   while (*start == ' ' || *start == '\t' || *start == '\r' || *start == '\n') ++start;
@@ -124,42 +167,50 @@ bool TakeMessage(ClanChatState& st, const char* sender, const char* text) {
     tvLog_Printf("clan chat: a message that is not a clan message dropped");
     return false;
   }
+  ReadEntry(e);
+  tvDoc_Close(0);
   // Only the relay knows who sent a text; a message naming someone else is forged.
-  char claimed[kChatSenderBytes];
-  tvDoc_GetChildText(0, 0, "id", claimed);
-  (void)tvStr_JsonUnescape(claimed, claimed);
-  if (strcmp(claimed, sender) != 0) {
-    tvDoc_Close(0);
+  if (strcmp(tvStr_Text(&e.id), sender) != 0) {
+    FreeEntryTexts(e);
+    memset(&e, 0, sizeof e);
     tvLog_Printf("clan chat: a message whose sender does not match its id dropped");
     return false;
   }
-  ShiftReportedIndices();
-  FreeEntryTexts(st.entries[0]);
-  memmove(&st.entries[0], &st.entries[1], sizeof(ClanChatEntry) * (kClanChatEntries - 1));
-  ClanChatEntry& last = st.entries[kClanChatEntries - 1];
-  memset(&last, 0, sizeof last);  // its texts now belong to the entry before it
-  if (st.firstShown > 0) --st.firstShown;
-  int32_t count = 0;
-  for (int32_t i = 0; i < kClanChatEntries - 1; ++i)
-    if (st.entries[i].mType != 0 || tvStr_Length(&st.entries[i].msg) > 0) ++count;
-  ReadEntry(0, last);
-  tvDoc_Close(0);
-  st.entryCount = count + 1;
+  return true;
+}
 
+// What a message taken into the list changes besides the list.
+void NoteMessage(ClanChatState& st, const char* sender, const ClanChatEntry& e) {
   const bool own = strcmp(sender, Startup_UserId()) == 0;
-  if (last.epoch > tvClientData.lastCM && !own) ++st.unreadCount;
+  if (e.epoch > tvClientData.lastCM && !own) ++st.unreadCount;
   if (st.historyTaken != 0) {
     OwnClanMemberRow* members = UserClanMembers();
     for (int32_t i = 0; members && i < tvUserClan.memberDetailCount; ++i)
-      if (strcmp(tvStr_Text(&members[i].member.userId), sender) == 0 && members[i].lastActivityTime < last.epoch)
-        members[i].lastActivityTime = last.epoch;
+      if (strcmp(tvStr_Text(&members[i].member.userId), sender) == 0 && members[i].lastActivityTime < e.epoch)
+        members[i].lastActivityTime = e.epoch;
   }
   UpdateClanUnreadBadge();
   if (int32_t* panel = PanelWords()) {
     if (own) panel[kChatPanelOwnMessageWord] = 1;
     panel[kChatPanelRefreshWord] = 1;
   }
-  return true;
+}
+
+// Messages taken in one frame wait here, so that the list moves once for all of them.
+ClanChatEntry g_staged[kClanChatEntries];
+
+// Moves the list down by k (1-100) and puts the k staged entries at its end.
+void PlaceStaged(ClanChatState& st, int32_t k) {
+  ShiftReportedIndices(k);
+  for (int32_t i = 0; i < k; ++i) FreeEntryTexts(st.entries[i]);
+  memmove(&st.entries[0], &st.entries[k], sizeof(ClanChatEntry) * static_cast<size_t>(kClanChatEntries - k));
+  memcpy(&st.entries[kClanChatEntries - k], g_staged, sizeof(ClanChatEntry) * static_cast<size_t>(k));
+  memset(g_staged, 0, sizeof(ClanChatEntry) * static_cast<size_t>(k));  // their texts now belong to the list
+  st.firstShown = st.firstShown > k ? st.firstShown - k : 0;
+  int32_t count = 0;
+  for (int32_t i = 0; i < kClanChatEntries - 1; ++i)
+    if (st.entries[i].mType != 0 || tvStr_Length(&st.entries[i].msg) > 0) ++count;
+  st.entryCount = count + 1;
 }
 
 void UpdateClanChatHandler(int32_t, const void*) { UpdateClanChat(); }
@@ -221,18 +272,30 @@ void UpdateClanChat() {
   }
   char sender[kChatSenderBytes];
   static char text[kChatMessageBytes];
+  // The history after subscribing is taken in one frame, later messages one a frame.
+  const bool history = st->historyTaken == 0;
+  int32_t staged = 0;
   for (;;) {
     if (!PopIncomingChatMessage(sender, text)) {
-      if (st->historyTaken == 0) {
+      if (history) {
         st->historyTaken = 1;
         if (int32_t* panel = PanelWords()) panel[kChatPanelRefreshWord] = 1;
       }
       break;
     }
-    TakeMessage(*st, sender, text);
-    // The history after subscribing is taken in one frame, later messages one a frame.
-    if (st->historyTaken != 0) break;
+    if (staged == kClanChatEntries) {  // more than the list holds: the oldest would fall out
+      FreeEntryTexts(g_staged[0]);
+      memmove(&g_staged[0], &g_staged[1], sizeof(ClanChatEntry) * (kClanChatEntries - 1));
+      memset(&g_staged[kClanChatEntries - 1], 0, sizeof(ClanChatEntry));
+      --staged;
+    }
+    if (ParseMessage(sender, text, g_staged[staged])) {
+      NoteMessage(*st, sender, g_staged[staged]);
+      ++staged;
+    }
+    if (!history) break;
   }
+  if (staged > 0) PlaceStaged(*st, staged);
   if (st->announce != 0) {
     st->announce = 0;
     char empty[1] = {0};
@@ -268,12 +331,10 @@ void ClearClanChatList() {
   HandlerScope scope(kClearClanChatListId);
   ClanChatState* st = ClanChat();
   if (!st) return;
+  // Freed texts read as empty; the numbers and hole pairs go to 0 with them.
   for (ClanChatEntry& e : st->entries) {
-    for (DynString* s : {&e.id, &e.sName, &e.msg, &e.fbId, &e.oId, &e.oName, &e.oFbId, &e.rId, &e.oCName}) tvStr_SetEmpty(s);
-    e.mType = e.role = e.outcome = e.cId = e.hId = e.tId = e.epoch = 0;
-    e.back = e.front = e.frontC = e.backC = e.stroke = 0;
-    e.sNumP0 = e.sNumP1 = e.myShot = e.gType = e.tournId = e.sId = 0;
-    e.holeCount = 0;
+    FreeEntryTexts(e);
+    memset(&e, 0, sizeof e);
   }
   st->entryCount = 0;
   if (ChatReportState* r = ChatReports()) r->reportedCount = 0;
