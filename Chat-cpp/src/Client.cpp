@@ -51,10 +51,10 @@ namespace RelayKit::Chat
 		mAppIDForPeer = applicationID.replace(JString(L"-"), JString());
 	}
 
+	// The peer, declared first, goes last.
 	Client::~Client()
 	{
 		clearChannels();
-		mPeer.reset();
 	}
 
 	void Client::logChat(int level, const char* function, const wchar_t* format, ...) const
@@ -227,10 +227,7 @@ namespace RelayKit::Chat
 		case Status::CONNECT:
 			mPeer->establishEncryption();
 			if(mState == ClientState::ConnectingToFrontEnd)
-			{
-				mPeer->opAuthenticateOnFrontEnd(mAuthenticationValues.getSecret());
 				logChat(Level::INFO, "onStatusChanged", L"connected to frontend");
-			}
 			else if(mState == ClientState::ConnectingToNameServer)
 			{
 				setState(ClientState::ConnectedToNameServer);
@@ -238,6 +235,13 @@ namespace RelayKit::Chat
 			}
 			break;
 		case Status::ENCRYPTION_ESTABLISHED:
+			// The secret is a bearer token, so the front end's authenticate waits for the keys
+			// and goes encrypted (its result is ignored, like the name server's second 1048).
+			if(mState == ClientState::ConnectingToFrontEnd)
+			{
+				mPeer->opAuthenticateOnFrontEnd(mAuthenticationValues.getSecret());
+				break;
+			}
 			if(mAuthenticationSent)
 				break;
 			mAuthenticationSent = mPeer->opAuthenticateOnNameServer(mAppID, mAppVersion, mRegion, mAuthenticationValues);

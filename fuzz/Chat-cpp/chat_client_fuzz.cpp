@@ -37,7 +37,7 @@ namespace
 			[&] { c.peer->respond(chatFuzzResponse(OperationCode::AUTHENTICATE, {{ParameterCode::SECRET, text("s")}, {ParameterCode::ADDRESS, text("fe:1")}})); },
 			[&] { c.peer->status(Status::DISCONNECT); },
 			[&] { c.peer->status(Status::CONNECT); },
-			[&] { c.peer->respond(chatFuzzResponse(OperationCode::AUTHENTICATE, {})); },
+			[&] { c.peer->status(Status::ENCRYPTION_ESTABLISHED); c.peer->respond(chatFuzzResponse(OperationCode::AUTHENTICATE, {})); },
 			[&] {
 				c.client.opSubscribe(names({"a", "b"}), 100);
 				c.peer->event(event(EventCode::SUBSCRIBE, {{ParameterCode::CHANNELS, texts({"a", "b"})}, {ParameterCode::SUBSCRIBE_RESULTS, bools({true, true})}}));

@@ -31,9 +31,14 @@ namespace
 		ASSERT_EQ(f.client.getState(), ClientState::Authenticated);
 		f.peer->status(Status::DISCONNECT);
 		ASSERT_EQ(f.client.getState(), ClientState::ConnectingToFrontEnd);
+		const size_t sent = f.peer->sent.size();
 		f.peer->status(Status::CONNECT);
-		ASSERT_EQ(narrow(ValueObject<JString>(f.peer->last().at(ParameterCode::SECRET)).getDataCopy()), "sec456");
+		ASSERT_EQ(f.peer->sent.size(), sent) << "the secret waits for the keys";
 		f.peer->status(Status::ENCRYPTION_ESTABLISHED);
+		ASSERT_EQ(f.peer->sent.size(), sent + 1);
+		ASSERT_EQ(f.peer->last().keys(), std::vector<int> {ParameterCode::SECRET});
+		ASSERT_EQ(narrow(ValueObject<JString>(f.peer->last().at(ParameterCode::SECRET)).getDataCopy()), "sec456");
+		ASSERT_TRUE(f.peer->last().encrypt);
 		f.peer->respond(response(OperationCode::AUTHENTICATE));
 		ASSERT_EQ(f.client.getState(), ClientState::ConnectedToFrontEnd);
 	}
@@ -89,7 +94,6 @@ TEST(ChatClient, WalksToTheFrontEndAndKeepsTheUserId)
 	EXPECT_EQ(f.listener.callText(), "state(1) state(2) state(4) state(6) state(7) connectReturn(0) ");
 	EXPECT_EQ(f.peer->connects.back(), "fe.local:9");
 	EXPECT_EQ(f.peer->disconnects, 1);
-	EXPECT_TRUE(f.peer->sent.back().encrypt) << "the front-end authenticate carries the secret";
 	// The name-server authenticate went once, encrypted; a second 1048 sends nothing.
 	EXPECT_EQ(std::count_if(f.peer->sent.begin(), f.peer->sent.end(), [](const SentRequest& r) { return r.keys().front() == 224; }), 1);
 	EXPECT_TRUE(f.listener.logged("connected to nameserver"));
@@ -194,6 +198,7 @@ TEST(ChatClient, AuthenticationRefused)
 			f.peer->respond(auth);
 			f.peer->status(Status::DISCONNECT);
 			f.peer->status(Status::CONNECT);
+			f.peer->status(Status::ENCRYPTION_ESTABLISHED);
 		}
 		f.listener.clear();
 		f.peer->respond(response(OperationCode::AUTHENTICATE, 32767, "Invalid token"));

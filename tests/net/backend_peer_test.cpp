@@ -4,6 +4,7 @@
 
 #include "HOST/settings.h"
 #include "backendpeer/backendpeer.h"
+#include "relaypeer/lobby_token.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/mem.h"
@@ -407,6 +408,50 @@ TEST_F(Backend, LoginFlowServicesAnswerAndScriptsWaitForTheirService) {
   id = QueueServiceCall("User/Login", login.c_str(), 1);
   ASSERT_TRUE(Settled(id));
   EXPECT_STREQ(GetCallReply(id), "{\"CognitoId\":\"x\"}");
+}
+
+// Relay tokens name the envelope's user and, for the chat, the fixture user's clan.
+TEST_F(Backend, RelayTokensNameTheCallerAndTheirClan) {
+  const std::vector<uint8_t> key(32, 'r');
+  const std::string user = peer.UserJson();
+  const std::string inClan = user.substr(0, user.rfind('}')) + ",\"Clan\":{\"id\":\"clan-7\",\"n\":\"C\"}}";
+  peer.SetServerTime(1700000000);
+  struct Case {
+    const char* data;
+    bool keyed, clan;
+    const char* form;  // "lobby", "chat" or "" for an error
+  } cases[] = {
+      {"\"Scope\":\"chat\"", false, true, ""},   {"\"Scope\":\"lobby\"", true, false, "lobby"},
+      {"\"Scope\":\"chat\"", true, false, ""},   {"\"Scope\":\"chat\"", true, true, "chat"},
+      {"\"Scope\":\"admin\"", true, true, ""},   {"", true, true, ""},
+  };
+  for (const Case& c : cases) {
+    peer.SetRelayKey(c.keyed ? key : std::vector<uint8_t>());
+    peer.SetUserJson(c.clan ? inClan : user);
+    int32_t id = QueueServiceCall("Relay/GetToken", c.data, 1);
+    ASSERT_TRUE(Settled(id));
+    const std::string form = c.form;
+    SCOPED_TRACE(std::string(c.data) + " " + form);
+    if (form.empty()) {
+      EXPECT_NE(GetCallStatus(id), 200);
+      continue;
+    }
+    ASSERT_EQ(GetCallStatus(id), 200);
+    const std::string reply = GetCallReply(id);
+    const size_t at = reply.find("\"Token\":\"");
+    ASSERT_NE(at, std::string::npos) << reply;
+    const std::string token = reply.substr(at + 9, reply.find('"', at + 9) - at - 9);
+    EXPECT_NE(reply.find("\"ExpiresAt\":1700003600"), std::string::npos) << reply;
+    std::string userId, clanId;
+    if (form == "lobby") {
+      EXPECT_TRUE(LocalRelay::LobbyToken::verify(key, token, 1700000000, userId));
+    } else {
+      EXPECT_TRUE(LocalRelay::LobbyToken::verifyChat(key, token, 1700000000, userId, clanId));
+      EXPECT_FALSE(LocalRelay::LobbyToken::verifyChat(key, token, 1700003600, userId, clanId));
+      EXPECT_EQ(clanId, "clan-7");
+    }
+    EXPECT_EQ(userId, "user-1");
+  }
 }
 
 }  // namespace

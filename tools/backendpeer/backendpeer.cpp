@@ -3,6 +3,7 @@
 
 #include "datawriter/datawriter.h"
 #include "packfix/packfix.h"
+#include "relaypeer/lobby_token.h"
 
 #include <simdjson.h>
 #include <zlib.h>
@@ -479,6 +480,7 @@ std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   if (call.service == "Lookup/GetGameText") return gameTexts_;
   if (call.service == "UserGameHistory/GetByUser") return "{\"UserGameHistories\":[]}";
   if (call.service == "User/GetTotalSpentAmount") return "{\"Amount\":0}";
+  if (call.service == "Relay/GetToken") return RelayTokenAnswer(call, code, message);
   // Events, notifications and the customisation engine are recorded and acknowledged.
   if (call.service.rfind("Analytics/", 0) == 0 || call.service == "RichNotification/Send" ||
       call.service == "User/UpdateActivityStatus")
@@ -499,6 +501,46 @@ std::string Peer::LoginAnswer(const Call& call) {
   if (loginIsNew_ >= 0) isNew = loginIsNew_ == 1;
   return "{\"CognitoId\":\"" + Escaped(identity) + "\",\"IsNew\":\"" + (isNew ? "true" : "false") + "\",\"User\":" +
          user_ + "}";
+}
+
+void Peer::SetRelayKey(const std::vector<uint8_t>& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  options_.relayKey = key;
+}
+
+// A lobby token for the caller, or a chat token for the caller and the fixture user's clan.
+std::string Peer::RelayTokenAnswer(const Call& call, int* code, std::string* message) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element data;
+  std::string_view scope;
+  if (parser.parse(call.data).get(data) || data["Scope"].get(scope)) scope = "";
+  const std::string userId = call.userId;
+  std::string clanId;
+  simdjson::dom::parser userParser;
+  simdjson::dom::element user;
+  std::string_view clan;
+  if (!userParser.parse(user_).get(user) && !user["Clan"]["id"].get(clan)) clanId = Str(clan);
+  const int64_t expiry = (serverTime_ ? serverTime_ : static_cast<int64_t>(::time(nullptr))) + options_.relayTokenLifetimeSec;
+  std::string token;
+  if (options_.relayKey.empty()) {
+    *code = 503;
+    *message = "Relay tokens are not enabled";
+  } else if (userId.empty()) {
+    *code = 401;
+    *message = "No user";
+  } else if (scope == "lobby") {
+    token = LocalRelay::LobbyToken::make(options_.relayKey, userId, expiry);
+  } else if (scope != "chat") {
+    *code = 400;
+    *message = "Unknown scope";
+  } else if (clanId.empty()) {
+    *code = 403;
+    *message = "User is in no clan";
+  } else {
+    token = LocalRelay::LobbyToken::makeChat(options_.relayKey, userId, clanId, expiry);
+  }
+  if (token.empty()) return "";
+  return "{\"Token\":" + JsonQuoted(token) + ",\"ExpiresAt\":" + std::to_string(expiry) + "}";
 }
 
 httpserver::Reply Peer::Home(const httpserver::Request& request) {

@@ -76,6 +76,10 @@ struct Script {
 struct Options {
   std::string key;       // the scrambling key (settings "backend.scramble_key")
   std::string sessionId = "fixture-session-0001";
+  // Signs the relay tokens of "Relay/GetToken" (the relay's --key-file key); empty: the
+  // call answers an error.
+  std::vector<uint8_t> relayKey = {};
+  int relayTokenLifetimeSec = 3600;
 };
 
 class Peer {
@@ -96,6 +100,8 @@ class Peer {
   void SetGlobalTimestamp(int64_t stamp);
   void SetGlobalData(const std::string& json);
   void SetServerTime(int64_t seconds);  // 0: the clock's
+  // The key of the relay tokens (empty: "Relay/GetToken" answers an error).
+  void SetRelayKey(const std::vector<uint8_t>& key);
   // The fixture user's JSON ("User" of a User/Get reply); settable.
   std::string UserJson() const;
   void SetUserJson(const std::string& json);
@@ -139,6 +145,7 @@ class Peer {
   std::string NewIdentityLocked();
   std::string MainDataLocked(const std::vector<std::string>& names) const;
   std::string LoginAnswer(const Call& call);
+  std::string RelayTokenAnswer(const Call& call, int* code, std::string* message);
   bool TakeScriptFor(const std::string& service, Script* script);
 
   Options options_;

@@ -1,7 +1,9 @@
-// backendpeer [--port N] [--settings FILE] [--returning]: serves the batched call protocol
-// on 127.0.0.1 until stopped, printing its URL. --returning gives the fixture user trophies
-// won before, so that the login takes the player past the tutorial to the menus.
+// backendpeer [--port N] [--settings FILE] [--returning] [--key-file KEY]: serves the
+// batched call protocol on 127.0.0.1 until stopped, printing its URL. --returning gives the
+// fixture user trophies won before, so that the login takes the player past the tutorial
+// to the menus. --key-file signs the relay tokens of "Relay/GetToken" (the relay's key).
 #include "backendpeer.h"
+#include "relaypeer/lobby_token.h"
 
 #include <csignal>
 #include <cstdio>
@@ -43,8 +45,13 @@ int main(int argc, char** argv) {
       port = std::atoi(argv[++i]);
     } else if (arg == "--settings" && i + 1 < argc) {
       options.key = ReadKey(argv[++i]);
+    } else if (arg == "--key-file" && i + 1 < argc) {
+      if (!LocalRelay::LobbyToken::readKeyFile(argv[++i], options.relayKey)) {
+        std::fprintf(stderr, "backendpeer: --key-file must name a readable file of at least 16 bytes\n");
+        return 2;
+      }
     } else {
-      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning]\n");
+      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning] [--key-file KEY]\n");
       return arg == "--help" ? 0 : 2;
     }
   }

@@ -1,4 +1,4 @@
-// Local relay peer: signed, expiring user tokens.
+// Local relay peer: signed, expiring tokens.
 #include "lobby_token.h"
 
 #include <openssl/crypto.h>
@@ -58,22 +58,25 @@ namespace LocalRelay::LobbyToken
 		}
 	}
 
-	std::string make(const std::vector<std::uint8_t>& key, const std::string& userId, long long expiry)
+	std::string makeFields(const std::vector<std::uint8_t>& key, long long expiry, const std::vector<std::string>& fields)
 	{
-		const std::string signedPart = std::to_string(expiry) + "." + tokenHex(reinterpret_cast<const std::uint8_t*>(userId.data()), userId.size());
+		std::string signedPart = std::to_string(expiry);
+		for(const std::string& field : fields)
+			signedPart += "." + tokenHex(reinterpret_cast<const std::uint8_t*>(field.data()), field.size());
 		return signedPart + "." + tokenMac(key, signedPart);
 	}
 
-	bool verify(const std::vector<std::uint8_t>& key, const std::string& token, long long now, std::string& userId)
+	bool verifyFields(const std::vector<std::uint8_t>& key, const std::string& token, long long now, std::size_t fieldCount, std::vector<std::string>& fields)
 	{
+		fields.clear();
 		if(key.empty() || token.size() > TOKEN_MAX_CHARS)
 			return false;
 		const std::size_t first = token.find('.');
-		const std::size_t second = first == std::string::npos ? first : token.find('.', first + 1);
-		if(second == std::string::npos || first == 0 || first > 19)
+		const std::size_t last = token.rfind('.');
+		if(first == std::string::npos || first == 0 || first > 18 || last == first)
 			return false;
-		const std::string signedPart = token.substr(0, second);
-		const std::string mac = token.substr(second + 1);
+		const std::string signedPart = token.substr(0, last);
+		const std::string mac = token.substr(last + 1);
 		const std::string expected = tokenMac(key, signedPart);
 		if(mac.size() != TOKEN_MAC_BYTES * 2 || expected.size() != mac.size() || CRYPTO_memcmp(mac.data(), expected.data(), mac.size()) != 0)
 			return false;
@@ -86,7 +89,49 @@ namespace LocalRelay::LobbyToken
 		}
 		if(expiry <= now)
 			return false;
-		return tokenUnhex(token.substr(first + 1, second - first - 1), userId) && !userId.empty();
+		std::vector<std::string> out;
+		for(std::size_t at = first + 1; at <= last;)
+		{
+			const std::size_t end = token.find('.', at);
+			std::string field;
+			if(!tokenUnhex(token.substr(at, end - at), field) || field.empty())
+				return false;
+			out.push_back(std::move(field));
+			at = end + 1;
+		}
+		if(out.size() != fieldCount)
+			return false;
+		fields = std::move(out);
+		return true;
+	}
+
+	std::string make(const std::vector<std::uint8_t>& key, const std::string& userId, long long expiry)
+	{
+		return makeFields(key, expiry, {userId});
+	}
+
+	bool verify(const std::vector<std::uint8_t>& key, const std::string& token, long long now, std::string& userId)
+	{
+		std::vector<std::string> fields;
+		if(!verifyFields(key, token, now, 1, fields))
+			return false;
+		userId = fields[0];
+		return true;
+	}
+
+	std::string makeChat(const std::vector<std::uint8_t>& key, const std::string& userId, const std::string& clanId, long long expiry)
+	{
+		return makeFields(key, expiry, {userId, clanId});
+	}
+
+	bool verifyChat(const std::vector<std::uint8_t>& key, const std::string& token, long long now, std::string& userId, std::string& clanId)
+	{
+		std::vector<std::string> fields;
+		if(!verifyFields(key, token, now, 2, fields))
+			return false;
+		userId = fields[0];
+		clanId = fields[1];
+		return true;
 	}
 
 	bool readKeyFile(const std::string& path, std::vector<std::uint8_t>& key)

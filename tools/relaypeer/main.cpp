@@ -4,6 +4,9 @@
 //             [--reorder PERCENT] [--delay MS] [--seed N] [--time-offset MS]
 //   relaypeer --lobby --regions eu,us [--delay REGION:MS] --key-file KEY
 //             serves a name server and, per region, a master and a game server
+//   relaypeer --chat --key-file KEY (alone or with --lobby)
+//             serves a chat name server and a chat front end
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chat.h"
 #include "lobby.h"
 #include "lobby_token.h"
 #include "relay_server.h"
@@ -30,16 +34,31 @@ namespace
 		"percent of datagrams, --delay in milliseconds, --seed for their random choices.\n"
 		"--time-offset shifts the server time the peer reports, in milliseconds.\n"
 		"       relaypeer --lobby --regions eu,us [--delay REGION:MS] --key-file KEY\n"
-		"Serves a name server and, per region, a master and a game server.\n";
+		"Serves a name server and, per region, a master and a game server.\n"
+		"       relaypeer --chat --key-file KEY (alone or with the --lobby options)\n"
+		"Serves a chat name server and a chat front end.\n";
 
-	int runLobby(int argc, char** argv)
+	// The lobby and chat roles, each or both, until stopped.
+	int runRoles(int argc, char** argv)
 	{
 		LocalRelay::LobbyOptions options;
 		std::string keyFile;
-		for(int i = 2; i + 1 < argc; i += 2)
+		bool lobbyWanted = false;
+		bool chatWanted = false;
+		for(int i = 1; i < argc; ++i)
 		{
 			const std::string name = argv[i];
-			const std::string value = argv[i + 1];
+			if(name == "--lobby" || name == "--chat")
+			{
+				(name == "--lobby" ? lobbyWanted : chatWanted) = true;
+				continue;
+			}
+			if(i + 1 >= argc)
+			{
+				std::fprintf(stderr, "relaypeer: %s needs a value\n", name.c_str());
+				return 2;
+			}
+			const std::string value = argv[++i];
 			if(name == "--regions")
 			{
 				options.regions.clear();
@@ -63,27 +82,53 @@ namespace
 			std::fprintf(stderr, "relaypeer: --key-file must name a readable file of at least 16 bytes\n");
 			return 2;
 		}
-		LocalRelay::Lobby lobby(options);
-		if(!lobby.start())
+		std::unique_ptr<LocalRelay::Lobby> lobby;
+		std::unique_ptr<LocalRelay::Chat> chat;
+		std::vector<std::string> lines;
+		if(lobbyWanted)
 		{
-			std::fprintf(stderr, "relaypeer: cannot open sockets on 127.0.0.1\n");
-			return 1;
+			lobby = std::make_unique<LocalRelay::Lobby>(options);
+			if(!lobby->start())
+			{
+				std::fprintf(stderr, "relaypeer: cannot open sockets on 127.0.0.1\n");
+				return 1;
+			}
+			lines = lobby->addressLines();
 		}
-		for(const std::string& line : lobby.addressLines())
+		if(chatWanted)
+		{
+			LocalRelay::ChatOptions chatOptions;
+			chatOptions.backendKey = options.backendKey;
+			chat = std::make_unique<LocalRelay::Chat>(chatOptions);
+			if(!chat->start())
+			{
+				std::fprintf(stderr, "relaypeer: cannot open sockets on 127.0.0.1\n");
+				return 1;
+			}
+			for(const std::string& line : chat->addressLines())
+				lines.push_back(line);
+		}
+		for(const std::string& line : lines)
 			std::printf("relaypeer: %s\n", line.c_str());
 		std::fflush(stdout);
 		std::signal(SIGINT, onSignal);
 		std::signal(SIGTERM, onSignal);
 		while(!gStop)
-			lobby.service(10);
+		{
+			if(lobby)
+				lobby->service(chat ? 5 : 10);
+			if(chat)
+				chat->service(lobby ? 5 : 10);
+		}
 		return 0;
 	}
 }
 
 int main(int argc, char** argv)
 {
-	if(argc > 1 && !std::strcmp(argv[1], "--lobby"))
-		return runLobby(argc, argv);
+	for(int i = 1; i < argc; ++i)
+		if(!std::strcmp(argv[i], "--lobby") || !std::strcmp(argv[i], "--chat"))
+			return runRoles(argc, argv);
 	LocalRelay::Options options;
 	LocalRelay::Impairment impairment;
 	for(int i = 1; i < argc; i += 2)
