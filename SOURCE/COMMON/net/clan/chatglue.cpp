@@ -32,7 +32,7 @@ struct Glue {
   std::unique_ptr<RelayKit::Chat::Client> client;
   RelayKit::Chat::Client::PeerFactory peerFactory;
 };
-Glue g_glue;
+extern Glue g_glue;
 
 class ChatListener final : public RelayKit::Chat::Listener {
  public:
@@ -81,7 +81,9 @@ class ChatListener final : public RelayKit::Chat::Listener {
     if (code != 0) g_glue.error = 1;
   }
 };
+// The listener is made before the glue and so outlives a client still held at exit.
 ChatListener g_listener;
+Glue g_glue;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
