@@ -23,6 +23,7 @@ std::vector<HandlerDecl> g_decls;
 void Init() {
   static bool done = [] {
     testkit::InitEngineServices(64u << 20);
+    tvStr_CreateHeap();  // as start-up does: the texts of DynStrings live there
     int32_t n = 0;
     const HandlerDecl* d = tvBackend_StateDecls(&n);
     g_decls.assign(d, d + n);
