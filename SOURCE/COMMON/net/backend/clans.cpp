@@ -460,27 +460,7 @@ void BringClientDataInLine(const ClanListState& st, int32_t divisionId, bool has
     UpdateClanUnreadBadge();
     changed = true;
   }
-  const int32_t bags = ClanDivisionGolfBags(divisionId);
-  if (bags >= 0) {
-    if (bags != cd.MaxBagLoad) {
-      if (bags > cd.MaxBagLoad) {
-        cd.tFMB = bags;
-        ++tvUser.newItemCount;
-        SetObjectTextInt(kNewItemCountObject, tvUser.newItemCount);
-        tvObj_Show(kNewItemMarkObject, 1.0f);
-      } else {
-        cd.tFMB = -cd.MaxBagLoad;
-      }
-      cd.MaxBagLoad = bags;
-      if (tvUser.selectedLocker < 0 || tvUser.selectedLocker >= bags) tvUser.selectedLocker = 0;
-      changed = true;
-    }
-    const float gems = ClanDivisionGemBonus(divisionId);
-    if (gems != cd.clanGB) {
-      cd.clanGB = gems;
-      changed = true;
-    }
-  }
+  if (ApplyClanDivisionPerks(divisionId)) changed = true;
   if (changed) SaveClientData();
 }
 
@@ -605,6 +585,32 @@ void ResetViewedClan() {
   FreeClanMemberTexts(ViewedClanMembers(), v.memberRowCount, sizeof(ClanMemberRow));
   // Restart only: the row blocks go with the global reset.
   v = {};
+}
+
+bool ApplyClanDivisionPerks(int32_t divisionId) {
+  ClientData& cd = tvClientData;
+  const int32_t bags = ClanDivisionGolfBags(divisionId);
+  if (bags < 0) return false;
+  bool changed = false;
+  if (bags != cd.MaxBagLoad) {
+    if (bags > cd.MaxBagLoad) {
+      cd.tFMB = bags;
+      ++tvUser.newItemCount;
+      SetObjectTextInt(kNewItemCountObject, tvUser.newItemCount);
+      tvObj_Show(kNewItemMarkObject, 1.0f);
+    } else {
+      cd.tFMB = -cd.MaxBagLoad;
+    }
+    cd.MaxBagLoad = bags;
+    if (tvUser.selectedLocker < 0 || tvUser.selectedLocker >= bags) tvUser.selectedLocker = 0;
+    changed = true;
+  }
+  const float gems = ClanDivisionGemBonus(divisionId);
+  if (gems != cd.clanGB) {
+    cd.clanGB = gems;
+    changed = true;
+  }
+  return changed;
 }
 
 bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex) {

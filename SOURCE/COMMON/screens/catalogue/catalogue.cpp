@@ -30,6 +30,8 @@
 #include "gui/place.h"
 #include "gui/style.h"
 #include "net/backend/backend.h"
+#include "net/clan/clanmessages.h"
+#include "net/clan/clanpollers.h"
 #include "render/actor.h"
 #include "screens/account/messages.h"
 #include "scripts/dialogs/dialogs.h"
@@ -76,6 +78,10 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   if (n > 0) CatalogueAppend(d, n);
   d = tvBackend_StateDecls(&n);
   CatalogueAppend(d, n);
+  for (const HandlerDecl* (*clan)(int32_t*) : {ClanMessages_Decls, ClanPollers_Decls}) {
+    d = clan(&n);
+    CatalogueAppend(d, n);
+  }
   d = RewardBurst_Decls(&n);
   CatalogueAppend(d, n);
   d = PuttSettings_Decls(&n);
