@@ -105,11 +105,10 @@ TEST_F(ClanPollersTest, ChatAnalyticsSendsOnlyALastingOrForcedSessionAndResetsEi
     SendClanChatAnalytics(9, force);
     const std::string calls = Calls();
     EXPECT_EQ(Count(calls, "\"EventCode\":292,\"Description\":\"desc\""), sent) << calls;
-    if (sent)
-      EXPECT_EQ(Count(calls, "{\"clanType\":1,\"privilege\":2,\"chatMode\":9,\"sessionLength\":" + std::to_string(session) +
-                                 ",\"chatCount\":3,\"replaysWatched\":4,\"replayCount\":6,\"scorecardCount\":7}"),
-                1)
-          << calls;
+    const std::string data = "{\"clanType\":1,\"privilege\":2,\"chatMode\":9,\"sessionLength\":" +
+                             std::to_string(session) +
+                             ",\"chatCount\":3,\"replaysWatched\":4,\"replayCount\":6,\"scorecardCount\":7}";
+    EXPECT_EQ(Count(calls, data), sent) << calls;
     for (int32_t w : {16, 17, 18}) EXPECT_EQ(Word(kClanScreen, w), 0);
     EXPECT_EQ(tvUserClan.replaysWatched + tvUserClan.replaysShared + tvUserClan.scorecardsShared, 0);
   }

@@ -64,11 +64,6 @@ std::string ClanText(int32_t node, const char* name) {
   return out;
 }
 
-void SendClanInboxRequest() {
-  int32_t id = SendServiceCall("Clan", "GetInboxMessages", 0, 1);
-  if (id > 0) tvClanScreens.inboxCallId = id;
-}
-
 // ---- Member and badge rows ----
 
 // Fills a member list from a "Members" array: rows of rowBytes beginning with the member
@@ -585,6 +580,12 @@ void ResetViewedClan() {
   FreeClanMemberTexts(ViewedClanMembers(), v.memberRowCount, sizeof(ClanMemberRow));
   // Restart only: the row blocks go with the global reset.
   v = {};
+}
+
+int32_t SendClanInboxRequest() {
+  const int32_t id = SendServiceCall("Clan", "GetInboxMessages", 0, 1);
+  if (id > 0) tvClanScreens.inboxCallId = id;
+  return id > 0 ? id : 0;
 }
 
 bool ApplyClanDivisionPerks(int32_t divisionId) {

@@ -110,6 +110,9 @@ ClanListRow* ClanRows(int32_t handleWord);
 void PollClanReplies();
 void PollClanListReplies();
 
+// "Clan"/"GetInboxMessages", its call id left in tvClanScreens.inboxCallId for the inbox
+// poller to follow; 0 when nothing was sent.
+int32_t SendClanInboxRequest();
 // The golf-bag and gem perks of a clan division brought into the client data (shown
 // only: the server grants them): a larger bag count is announced as a new item, a
 // smaller one stored negated in "tFMB" and the current bag moved back to 0 when it falls

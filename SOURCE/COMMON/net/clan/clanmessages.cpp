@@ -128,13 +128,13 @@ void ReadMessage(int32_t item, ClanInboxMessage& m) {
   tvDoc_ChildTextInto(0, item, "b", &m.body);
 }
 
-void ApplyRemovalNotice(const ClanInboxMessage& m) {
+// A removal from the user's clan sent after the user joined it.
+bool RemovesUser(const ClanInboxMessage& m) {
   const UserClanInfo& c = tvUserClan;
   const char* mine = tvStr_Text(&c.clanId);
   const char* theirs = tvStr_Text(&m.clanId);
-  if (c.joinedAt != 0 && c.joinedAt < m.sentAt && strlen(mine) >= kMinClanIdLength &&
-      strlen(theirs) >= kMinClanIdLength && strcmp(mine, theirs) == 0)
-    ResetUserClanInfo(1);
+  return c.joinedAt != 0 && c.joinedAt < m.sentAt && strlen(mine) >= kMinClanIdLength &&
+         strlen(theirs) >= kMinClanIdLength && strcmp(mine, theirs) == 0;
 }
 
 void ApplyChatBan(const ClanInboxMessage& m, int32_t now) {
@@ -145,8 +145,9 @@ void ApplyChatBan(const ClanInboxMessage& m, int32_t now) {
     replies->chatBanned = static_cast<int64_t>(m.expiresAt) > static_cast<int64_t>(now) + kLongChatBanSeconds ? 1 : 0;
 }
 
-// Reads "Messages" into the two lists; every item is looked at once, at most 1,000.
-void ReadMessages(ClanInboxState& st, int32_t list, int32_t now) {
+// Reads "Messages" into the two lists; every item is looked at once, at most 1,000. True
+// when a removal notice ends the user's membership (reset once the reply is closed).
+bool ReadMessages(ClanInboxState& st, int32_t list, int32_t now) {
   FreeMessageTexts(ClanInboxNotices(), st.noticeCount, st.notices);
   FreeMessageTexts(ClanInboxRequests(), st.requestCount, st.requests);
   st.noticeCount = st.requestCount = 0;
@@ -157,21 +158,23 @@ void ReadMessages(ClanInboxState& st, int32_t list, int32_t now) {
     items = kMaxInboxMessages;
   }
   st.unreadCount = 0;
-  if (items == 0) return;
+  if (items == 0) return false;
   ClanInboxMessage* notices = GrowList<ClanInboxMessage>(&st.notices, items, "clan inbox notice");
   ClanInboxMessage* requests = GrowList<ClanInboxMessage>(&st.requests, items, "clan inbox request");
-  if (!notices || !requests) return;
+  if (!notices || !requests) return false;
   const ClientData& cd = tvClientData;
+  bool removed = false;
   int32_t read = 0;
   for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && read < items; item = tvDoc_GetNextSibling(0, item), ++read) {
     const int32_t kind = ChildInt(item, "mt");
     const bool request = IsRequestKind(kind);
     ClanInboxMessage& m = request ? requests[st.requestCount++] : notices[st.noticeCount++];
     ReadMessage(item, m);
-    if (kind == 5) ApplyRemovalNotice(m);
+    if (kind == 5 && RemovesUser(m)) removed = true;
     if (kind == 16 || kind == 17) ApplyChatBan(m, now);
     if (!request && m.sentAt <= now && m.sentAt > cd.ClnIV && (kind != 2 || cd.sCD != 0)) ++st.unreadCount;
   }
+  return removed;
 }
 
 void ShowInviteConfirmation(bool bothTexts) {
@@ -184,12 +187,12 @@ void ShowInviteConfirmation(bool bothTexts) {
 void RequestPopup(int32_t popup) { SetWord(kPopupContainerStateId, kHostRequestedPanel, popup); }
 
 // A good reply, open in document slot 0; true when the inbox is to be asked again.
-bool ApplyReply(ClanInboxState& st, int32_t now) {
+bool ApplyReply(ClanInboxState& st, int32_t now, bool* removed) {
   bool askAgain = false;
   const int32_t messages = tvDoc_FindChild(0, 0, "Messages");
   const int32_t sent = tvDoc_FindChild(0, 0, "ClanMessageSent");
   if (messages >= 0) {
-    ReadMessages(st, messages, now);
+    *removed = ReadMessages(st, messages, now);
     if (st.customMessageSent) {
       st.customMessageSent = 0;
       SetWord(kClanHome, 11, 1);
@@ -382,13 +385,13 @@ ClanInboxMessage* ClanInboxRequests() {
 }
 
 int32_t RequestClanInbox() {
-  const int32_t id = SendServiceCall("Clan", "GetInboxMessages", 0, 1);
+  // A request the clan replies sent already is followed instead of sending another.
+  const int32_t id = tvClanScreens.inboxCallId > 0 ? tvClanScreens.inboxCallId : SendClanInboxRequest();
   if (id <= 0) return 0;
-  if (ClanInboxState* st = ClanInbox()) {
-    if (st->callId > 0 && st->callId != id) ReleaseCallSlot(st->callId);
+  if (ClanInboxState* st = ClanInbox(); st && st->callId == 0) {
     st->callId = id;
+    tvClanScreens.inboxCallId = 0;
   }
-  tvClanScreens.inboxCallId = 0;
   clanmessages::SetWord(clanmessages::kClanAreaRoot, clanmessages::kClanAreaInboxTimerWord, 0);
   return id;
 }
@@ -408,8 +411,10 @@ void UpdateClanMessages() {
   bool askAgain = false;
   if (status == 200 && LoadReply(st->callId)) {
     const int32_t now = GetServerTime();
-    askAgain = clanmessages::ApplyReply(*st, now);
+    bool removed = false;
+    askAgain = clanmessages::ApplyReply(*st, now, &removed);
     tvDoc_Close(0);
+    if (removed) ResetUserClanInfo(1);
     if (st->announceInvite) {
       clanmessages::ShowInviteConfirmation(false);
       st->announceInvite = 0;
