@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvGlobals_Reset();
   tvGameData.settings.rows.assign(75, SettingsRow{});
   tvGameData.settings.rows[74] = {74, 1.0f};  // the clan tournament counters are on
+  tvGameData.settings.count = 75;
   tvStr_Assign(&tvUserClan.clanId, "clan-000002");
   tvUserClan.joinedAt = 1;
 
