@@ -19,7 +19,7 @@ class ClanMessagesTest : public pollerkit::PollerTest {
   std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const override {
     return {{kClanScreen, 32}, {1680, 32}, {1634, 32}, {2034, 32}, {2037, 32}, {1757, 32}};
   }
-  std::vector<HandlerDecl> OtherDecls() const override {
+  std::vector<HandlerDecl> MoreDecls() const override {
     int32_t n = 0;
     const HandlerDecl* d = ClanMessages_Decls(&n);
     return {d, d + n};
@@ -38,7 +38,7 @@ class ClanMessagesTest : public pollerkit::PollerTest {
       tvStr_Free(&ctx->otherName);
     }
     tvStr_Free(&tvUser.name);
-    ResetUserClanInfo(0);
+    ClearUserClanInfo();
     PollerTest::TearDown();
   }
   static std::string Queued(int32_t i) { return tvStr_Text(&ClanMessages()->queue[i]); }

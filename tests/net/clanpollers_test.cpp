@@ -18,13 +18,13 @@ class ClanPollersTest : public pollerkit::PollerTest {
   std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const override {
     return {{kClanScreen, 32}, {1681, 32}, {1684, 64}};
   }
-  std::vector<HandlerDecl> OtherDecls() const override {
+  std::vector<HandlerDecl> MoreDecls() const override {
     int32_t n = 0;
     const HandlerDecl* d = ClanPollers_Decls(&n);
     return {d, d + n};
   }
   void TearDown() override {
-    ResetUserClanInfo(0);
+    ClearUserClanInfo();
     PollerTest::TearDown();
   }
   static void Reply(void (*poll)(), int32_t id, int32_t status, const std::string& reply) {

@@ -242,15 +242,6 @@ LeagueSnapshotSlot ReadLeague(int32_t snapshot) {
           ClanInt(zone, "x1"),   ClanInt(zone, "x2"),  ClanInt(zone, "x3"),  ClanInt(zone, "r")};
 }
 
-// The list side of forgetting the user's clan: no own rows, no snapshot links, no files.
-void ForgetClanListLinks(ClanListState& st) {
-  st.ownLeagueRow = st.ownSnapshotRow = st.ownChampionsRow = -1;
-  ClanListRow* rows = ListRows<ClanListRow>(st.rows);
-  const int32_t capacity = ListCapacity<ClanListRow>(static_cast<uint32_t>(st.rows));
-  for (int32_t i = 0; rows && i < st.rowCount && i < capacity; ++i) rows[i].snapshotIndex = -1;
-  ClearClanSnapshotFiles();
-}
-
 // ---- 915 ----
 
 void ApplyCreateReply(ClanReplyState& st, bool* askProfile) {
@@ -738,10 +729,19 @@ void PollClanListReplies() {
     }
     if (tvBackend_ContainsNoCase(text, "User doesn't belong to any clan.")) {
       ResetUserClanInfo(1);
-      ForgetClanListLinks(*st);
     }
   });
   if (askLeagueAgain) RequestClanLeagueSnapshot(st->season);
+}
+
+void ForgetClanListLinks() {
+  if (ClanListState* st = ClanLists()) {
+    st->ownLeagueRow = st->ownSnapshotRow = st->ownChampionsRow = -1;
+    ClanListRow* rows = ListRows<ClanListRow>(st->rows);
+    const int32_t capacity = ListCapacity<ClanListRow>(static_cast<uint32_t>(st->rows));
+    for (int32_t i = 0; rows && i < st->rowCount && i < capacity; ++i) rows[i].snapshotIndex = -1;
+  }
+  ClearClanSnapshotFiles();
 }
 
 const HandlerDecl* Clan_Decls(int32_t* count) {

@@ -31,6 +31,7 @@
 #include "gui/style.h"
 #include "net/backend/backend.h"
 #include "net/clan/clanmessages.h"
+#include "net/clan/clanmodel.h"
 #include "net/clan/clanpollers.h"
 #include "render/actor.h"
 #include "screens/account/messages.h"
@@ -77,6 +78,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = tvActor_Decls(&n);
   if (n > 0) CatalogueAppend(d, n);
   d = tvBackend_StateDecls(&n);
+  CatalogueAppend(d, n);
+  d = ClanModel_Decls(&n);
   CatalogueAppend(d, n);
   for (const HandlerDecl* (*clan)(int32_t*) : {ClanMessages_Decls, ClanPollers_Decls}) {
     d = clan(&n);

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   if (ClanMessageContext* ctx = ClanMessages())
     for (DynString& s : ctx->queue) tvStr_Free(&s);
-  ResetUserClanInfo(0);
+  ClearUserClanInfo();
   tvBackend_OnRestart();
   tvGlobals_Reset();
   tvMem_FreeTracked();
