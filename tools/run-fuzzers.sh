@@ -25,7 +25,7 @@ run_one() {
   local bin="$1" seconds="$2" name stem corpus_src="" work seeds out rc=0
   name="$(basename "$bin")"
   stem="${name#*_}"; stem="${stem%_fuzz}"
-  for c in "$root"/fuzz/*/"${stem}_corpus" "$root"/fuzz/*/"${name%_fuzz}_corpus"; do
+  for c in "$root"/fuzz/*/"${stem}_corpus" "$root"/fuzz/*/*/"${stem}_corpus" "$root"/fuzz/*/"${name%_fuzz}_corpus"; do
     if [ -d "$c" ]; then corpus_src="$c"; fi
   done
   work="$(mktemp -d)"

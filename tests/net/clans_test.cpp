@@ -58,7 +58,7 @@ ClanFacts Clan(const std::string& id, int points = 0) {
 class Clans : public pollerkit::PollerTest {
  protected:
   std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const override {
-    return {{kPopupContainerStateId, 16}, {1936, 16}, {2034, 16}, {2090, 16}};
+    return {{kPopupContainerStateId, 16}, {1936, 16}, {2034, 16}, {2090, 16}, {kClanModelId, sizeof(ClanModelState) / 4}};
   }
   void SetUp() override {
     PollerTest::SetUp();
@@ -131,7 +131,7 @@ TEST_F(Clans, CreateAndJoinIntoAClanClearTheSnapshotFilesAndAskForTheProfile) {
     }
     Answer(Replies().callId, 500);
     PollClanReplies();
-    ResetUserClanInfo(0);
+    ClearUserClanInfo();
   }
 }
 
@@ -403,7 +403,7 @@ TEST_F(Clans, SnapshotFilesAreReadForTheirOwnUserOnly) {
   for (const auto& c : cases) {
     ForgetClanSnapshotReads();
     tvClanSnapshots.count = 0;
-    tvClanMemberSnapshots.count = 0;
+    ClanModel()->memberSnapshotCount = 0;
     Lists().season = 0;
     tvFile_Save("clanLeagueSnapshots.txt", c.league.c_str(), static_cast<int32_t>(c.league.size() + 1));
     tvFile_Save("clanMemberSnapshots.txt", c.members.c_str(), static_cast<int32_t>(c.members.size()));
@@ -414,7 +414,7 @@ TEST_F(Clans, SnapshotFilesAreReadForTheirOwnUserOnly) {
     EXPECT_EQ(tvClanSnapshots.count, c.count) << c.what;
     EXPECT_EQ(tvClanSnapshots.ownIndex, c.own) << c.what;
     EXPECT_EQ(Lists().season, c.season) << c.what;
-    EXPECT_EQ(tvClanMemberSnapshots.count, c.loaded ? 3 : 0) << c.what;
+    EXPECT_EQ(ClanModel()->memberSnapshotCount, c.loaded ? 3 : 0) << c.what;
     EXPECT_EQ(tvDoc_NodeCount(0), 0) << c.what;  // the slot is closed again
   }
   // The own files in full.
@@ -428,9 +428,9 @@ TEST_F(Clans, SnapshotFilesAreReadForTheirOwnUserOnly) {
   EXPECT_EQ(ClanSnapshotRows()[1].points, 40);
   EXPECT_EQ(ClanSnapshotRows()[1].rank, 2);
   EXPECT_EQ(tvClanSnapshots.divisionId, 3);
-  ASSERT_GE(tvClanMemberSnapshots.count, 1);
-  EXPECT_STREQ(tvStr_Text(&ClanMemberSnapshotRows()[0].userId), "user-000001");
-  EXPECT_EQ(ClanMemberSnapshotRows()[0].points, 12);
+  ASSERT_GE(ClanModel()->memberSnapshotCount, 1);
+  EXPECT_STREQ(tvStr_Text(&ClanModelMemberSnapshots()[0].userId), "user-000001");
+  EXPECT_EQ(ClanModelMemberSnapshots()[0].points, 12);
   // Once read, a clan refresh leaves the files alone until the flags are forgotten.
   tvFile_Save("clanLeagueSnapshots.txt", "{}", 2);
   RequestClanSnapshots();

@@ -37,6 +37,8 @@ class PollerTest : public ::testing::Test {
  protected:
   // Blocks of other subsystems that the pollers write (id, words), besides the backend's.
   virtual std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const { return {}; }
+  // Declarations of libraries above the backend that a family needs laid out.
+  virtual std::vector<HandlerDecl> MoreDecls() const { return {}; }
 
   void SetUp() override {
     testkit::InitEngineServices(64u * 1024u * 1024u);
@@ -45,6 +47,7 @@ class PollerTest : public ::testing::Test {
     int32_t n = 0;
     const HandlerDecl* own = tvBackend_StateDecls(&n);
     decls.assign(own, own + n);
+    for (const HandlerDecl& d : MoreDecls()) decls.push_back(d);
     std::vector<bool> taken(kHandlerSlots, false);
     for (const HandlerDecl& d : decls)
       if (d.id > 0 && d.id < kHandlerSlots) taken[static_cast<size_t>(d.id)] = true;

@@ -50,7 +50,7 @@ class MenuRoot : public ::testing::Test {
   void TearDown() override {
     tvGlobalValue_Clear();
     tvTour_Reset();
-    ResetUserClanInfo(0);
+    ClearUserClanInfo();
     tvUser.tournamentCount = 0;
     tvClientData.SCI = 0;
   }

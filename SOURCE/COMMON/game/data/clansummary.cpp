@@ -5,7 +5,9 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
+#include "game/data/clantables.h"
 #include "gui/file.h"
+#include "gui/objxform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,9 +68,7 @@ void FreeClanMemberTexts(ClanMemberRow* rows, int32_t count, int32_t strideBytes
   }
 }
 
-// The clan screens complete this (bag, client data values, list links, search).
-void ResetUserClanInfo(int32_t) {
-  HandlerScope scope(942);
+void ClearUserClanInfo() {
   UserClanInfo& c = tvUserClan;
   for (DynString* s : {&c.clanId, &c.name, &c.description}) tvStr_Free(s);
   FreeClanMemberTexts(reinterpret_cast<ClanMemberRow*>(UserClanMembers()), c.memberDetailCount, sizeof(OwnClanMemberRow));
@@ -78,6 +78,108 @@ void ResetUserClanInfo(int32_t) {
   c.memberDetails = members;
   c.badges = badges;
   c.bg = c.fg = c.fgc = c.bgc = c.st = -1;
+}
+
+namespace {
+constexpr int32_t kSettingsButton = 22668;
+constexpr size_t kLongId = 6;
+
+bool SameLongUserId(const char* a, const char* b) {
+  return a && b && strlen(a) >= kLongId && strlen(b) >= kLongId && strcmp(a, b) == 0;
+}
+}  // namespace
+
+void SetOwnClanRole(int32_t role, const char* userId) {
+  HandlerScope scope(920);
+  UserClanInfo& c = tvUserClan;
+  const std::span<const ClanRoleRow> roles = ClanRoleRows();
+  if (c.inClan != 1 || role < 1 || static_cast<size_t>(role) >= roles.size()) return;
+  c.ownRole = role;
+  OwnClanMemberRow* details = UserClanMembers();
+  const int32_t capacity = details ? static_cast<int32_t>(tvMem_BlockSize(details) / sizeof(OwnClanMemberRow)) : 0;
+  const int32_t count = c.memberDetailCount < capacity ? c.memberDetailCount : capacity;
+  const ClanModelState* model = ClanModel();
+  const int32_t own = model ? model->ownPosition : -1;
+  if (own >= 0 && own < count && SameLongUserId(tvStr_Text(&details[own].member.userId), userId)) {
+    details[own].member.role = role;
+  } else {
+    for (int32_t i = 0; i < count; ++i)
+      if (userId && strcmp(tvStr_Text(&details[i].member.userId), userId) == 0) details[i].member.role = role;
+  }
+  if (roles[static_cast<size_t>(role)].settings != 0) {
+    tvObj_Show(kSettingsButton, 1.0f);
+    tvObj_SetPosX(kSettingsButton, -320.0f);
+  } else {
+    tvObj_Show(kSettingsButton, 0.0f);
+  }
+}
+
+// ---- The member model's block ----
+
+ClanModelState* ClanModel() {
+  return reinterpret_cast<ClanModelState*>(tvHandler_StateAtLeast(kClanModelId, sizeof(ClanModelState) / 4));
+}
+
+namespace {
+template <class T>
+T* ModelRows(uint32_t ClanModelState::*list) {
+  ClanModelState* m = ClanModel();
+  return m ? static_cast<T*>(tvMem_TrackedBlock(m->*list)) : nullptr;
+}
+template <class T>
+int32_t RowsHeld(const T* rows, int32_t count) {
+  if (!rows) return 0;
+  const int32_t capacity = static_cast<int32_t>(tvMem_BlockSize(rows) / sizeof(T));
+  return count < capacity ? count : capacity;
+}
+}  // namespace
+
+ClanMemberEntry* ClanModelMembers() { return ModelRows<ClanMemberEntry>(&ClanModelState::members); }
+ClanMemberEntry* ClanModelMemberSnapshots() { return ModelRows<ClanMemberEntry>(&ClanModelState::memberSnapshots); }
+ClanMemberEntry* ClanModelRequestedMembers() { return ModelRows<ClanMemberEntry>(&ClanModelState::requested); }
+ClanExMemberEntry* ClanModelExMembers() { return ModelRows<ClanExMemberEntry>(&ClanModelState::exMembers); }
+
+bool QueueClanModelRequest(const ClanModelRequest& request) {
+  ClanModelState* m = ClanModel();
+  if (!m || request.callId <= 0) return false;
+  if (m->requestCount < 0 || m->requestCount > kClanModelRequests) m->requestCount = 0;
+  if (m->requestCount >= kClanModelRequests) {
+    tvLog_Printf("error - %d clan model requests wait, call %d (kind %d) refused", kClanModelRequests, request.callId,
+                 request.kind);
+    return false;
+  }
+  m->requests[m->requestCount++] = request;
+  if (request.kind == kClanRequestMemberAction) m->holdOff = 0.0f;
+  return true;
+}
+
+bool ClanModelRequestPending(int32_t kind) {
+  const ClanModelState* m = ClanModel();
+  if (!m) return false;
+  for (int32_t i = 0; i < m->requestCount && i < kClanModelRequests; ++i)
+    if (m->requests[i].callId > 0 && (kind < 0 || m->requests[i].kind == kind)) return true;
+  return false;
+}
+
+void ClanModelDefaults(int32_t* block) {
+  auto* m = reinterpret_cast<ClanModelState*>(block);
+  m->ownPosition = m->selectedExMember = -1;
+  m->daysPerSeason = m->clanDays = 28;
+  m->shownSeasonCount = 1;
+}
+
+void ClearClanModelLists() {
+  ClanModelState* m = ClanModel();
+  if (!m) return;
+  FreeClanMemberTexts(ClanModelMembers(), RowsHeld(ClanModelMembers(), m->memberCount), sizeof(ClanMemberEntry));
+  FreeClanMemberTexts(ClanModelMemberSnapshots(), RowsHeld(ClanModelMemberSnapshots(), m->memberSnapshotCount),
+                      sizeof(ClanMemberEntry));
+  FreeClanMemberTexts(ClanModelRequestedMembers(), RowsHeld(ClanModelRequestedMembers(), m->requestedCount),
+                      sizeof(ClanMemberEntry));
+  ClanExMemberEntry* ex = ClanModelExMembers();
+  for (int32_t i = 0; i < RowsHeld(ex, m->exMemberCount); ++i)
+    for (DynString* s : {&ex[i].userId, &ex[i].facebookId, &ex[i].name}) tvStr_Free(s);
+  m->memberCount = m->memberSnapshotCount = m->requestedCount = m->exMemberCount = 0;
 }
 
 ClanSnapshotRow* ClanSnapshotRows() { return static_cast<ClanSnapshotRow*>(tvMem_TrackedBlock(tvClanSnapshots.rows)); }

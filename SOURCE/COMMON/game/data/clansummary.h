@@ -64,15 +64,103 @@ extern UserClanInfo tvUserClan;
 
 // Reads a "Clan" object of document slot 0 into the summary; nothing for node -1.
 void ParseUserClanInfo(int32_t node);
-// Forgets the user's clan: the summary emptied, its look -1, its member and badge rows
-// counted out (their blocks kept for the next clan). showSearch 1 also asks for the clan
-// search (the clan screens').
-void ResetUserClanInfo(int32_t showSearch);
+// The record side of forgetting the user's clan: the summary emptied, its look -1, its
+// member and badge rows counted out (their blocks kept for the next clan). The whole
+// reset (bag, client data, files, chat) is the backend's ResetUserClanInfo.
+void ClearUserClanInfo();
+// The user's new role in the clan (920): only in a clan and for 1 <= role < the ClanRoles
+// rows; the user's own member details (by userId) take it too, and the settings button
+// shows by the role's "Settings" permission.
+void SetOwnClanRole(int32_t role, const char* userId);
 // The rows of the user's clan members and badges; null while none were ever read.
 OwnClanMemberRow* UserClanMembers();
 ClanBadgeRow* UserClanBadges();
 // Frees the texts of count member rows (rows whose texts are to be read again).
 void FreeClanMemberTexts(ClanMemberRow* rows, int32_t count, int32_t strideBytes);
+
+// ---- The clan member model (the state block of 919) ----
+
+constexpr int32_t kClanModelId = 919;
+constexpr int32_t kClanModelRequests = 8;    // pending requests at most
+constexpr int32_t kClanModelMaxItems = 1000;  // list items read from one reply or file
+
+enum ClanRequestKind : int32_t {
+  kClanRequestMemberAction = 0,
+  kClanRequestSnapshot = 1,        // "Clan"/"GetSnapshot"
+  kClanRequestMemberActivity = 2,  // "Clan"/"GetMemberActivity"
+  kClanRequestNudge = 3,           // "Clan"/"TournamentNudge"
+};
+
+enum MemberActionCode : int32_t {
+  kMemberActionNone = 0,
+  kMemberPromote = 1,
+  kMemberDemote = 2,
+  kMemberKick = 3,  // with or without a ban
+  kMemberSelfDemote = 4,
+  kMemberLeave = 5,
+  kMemberLeaderLeaves = 7,
+  kMemberHandOver = 8,
+};
+
+// One request the clan screens sent and the member model will read, with what its reply
+// is applied by.
+struct ClanModelRequest {
+  int32_t callId, kind;
+  int32_t detailFlag;     // 1: the reply is copied into the member details
+  int32_t actionCode;     // MemberActionCode of a member action
+  int32_t selectedIndex;  // the selected member detail (member actions, member activity)
+  int32_t nudgedIndex;    // the member detail of a nudge
+};
+
+// A former member (36 bytes); "ea" and "em" are kept as read.
+struct ClanExMemberEntry {
+  int32_t ea, em, points;
+  DynString userId, facebookId, name;
+};
+static_assert(sizeof(ClanExMemberEntry) == 36);
+
+struct ClanModelState {
+  int32_t error;  // 1 while the last reply was a failure
+  int32_t requestCount;
+  ClanModelRequest requests[kClanModelRequests];
+  uint32_t members;  // ClanMemberEntry list (tracked-block handle)
+  int32_t memberCount;
+  uint32_t memberSnapshots;  // ClanMemberEntry list of "clanMemberSnapshots.txt": id, points
+  int32_t memberSnapshotCount;
+  uint32_t requested;  // ClanMemberEntry list of "RequestedSnapshot"
+  int32_t requestedCount;
+  int32_t leaveFlag;  // a leave action: a successful reply resets the clan (clan root active)
+  float holdOff;      // seconds before the snapshot may be asked for again
+  int32_t daysPerSeason, memberCurrentDay, memberHighest;
+  int32_t clanDays, clanCurrentDay, clanHighest;
+  int32_t ownPosition;       // the user in the member list, -1 until found
+  int32_t selectedExMember;  // -1 after each snapshot
+  int32_t leagueStart;       // "StartEpoch"
+  uint32_t exMembers;        // ClanExMemberEntry list
+  int32_t exMemberCount;
+  SeasonScoreSlot shownSeasons[3];  // only their season numbers are written here
+  int32_t shownSeasonCount;         // 1 to 3
+  int32_t selectedDetail;           // the member detail the activity screen shows
+  SeasonScoreSlot clanHistory[3];   // slot 0 the current season (average points a member)
+  int32_t retryCount;               // "Processing is in-progress." answers taken
+};
+
+// The block, null while the catalogue has not laid it out.
+ClanModelState* ClanModel();
+ClanMemberEntry* ClanModelMembers();
+ClanMemberEntry* ClanModelMemberSnapshots();
+ClanMemberEntry* ClanModelRequestedMembers();
+ClanExMemberEntry* ClanModelExMembers();
+// Queues a request whose call was just sent (callId > 0); a member action also sets the
+// hold-off timer to 0. False with a log line when 8 wait or there is no block.
+bool QueueClanModelRequest(const ClanModelRequest& request);
+// Whether a request of a kind (-1: any) is pending.
+bool ClanModelRequestPending(int32_t kind);
+// The block's start values (the global reset's defaults).
+void ClanModelDefaults(int32_t* block);
+// Frees the texts of the model's lists and counts them out (a restart); the blocks stay
+// for the global reset.
+void ClearClanModelLists();
 
 // ---- Clan snapshots ----
 

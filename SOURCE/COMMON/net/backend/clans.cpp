@@ -64,11 +64,6 @@ std::string ClanText(int32_t node, const char* name) {
   return out;
 }
 
-void SendClanInboxRequest() {
-  int32_t id = SendServiceCall("Clan", "GetInboxMessages", 0, 1);
-  if (id > 0) tvClanScreens.inboxCallId = id;
-}
-
 // ---- Member and badge rows ----
 
 // Fills a member list from a "Members" array: rows of rowBytes beginning with the member
@@ -245,15 +240,6 @@ LeagueSnapshotSlot ReadLeague(int32_t snapshot) {
   const int32_t zone = tvDoc_FindChild(0, snapshot, "LeagueZone");
   return {ClanInt(league, "id"), ClanInt(league, "i"), ClanInt(league, "s"), ClanInt(zone, "c"),
           ClanInt(zone, "x1"),   ClanInt(zone, "x2"),  ClanInt(zone, "x3"),  ClanInt(zone, "r")};
-}
-
-// The list side of forgetting the user's clan: no own rows, no snapshot links, no files.
-void ForgetClanListLinks(ClanListState& st) {
-  st.ownLeagueRow = st.ownSnapshotRow = st.ownChampionsRow = -1;
-  ClanListRow* rows = ListRows<ClanListRow>(st.rows);
-  const int32_t capacity = ListCapacity<ClanListRow>(static_cast<uint32_t>(st.rows));
-  for (int32_t i = 0; rows && i < st.rowCount && i < capacity; ++i) rows[i].snapshotIndex = -1;
-  ClearClanSnapshotFiles();
 }
 
 // ---- 915 ----
@@ -460,27 +446,7 @@ void BringClientDataInLine(const ClanListState& st, int32_t divisionId, bool has
     UpdateClanUnreadBadge();
     changed = true;
   }
-  const int32_t bags = ClanDivisionGolfBags(divisionId);
-  if (bags >= 0) {
-    if (bags != cd.MaxBagLoad) {
-      if (bags > cd.MaxBagLoad) {
-        cd.tFMB = bags;
-        ++tvUser.newItemCount;
-        SetObjectTextInt(kNewItemCountObject, tvUser.newItemCount);
-        tvObj_Show(kNewItemMarkObject, 1.0f);
-      } else {
-        cd.tFMB = -cd.MaxBagLoad;
-      }
-      cd.MaxBagLoad = bags;
-      if (tvUser.selectedLocker < 0 || tvUser.selectedLocker >= bags) tvUser.selectedLocker = 0;
-      changed = true;
-    }
-    const float gems = ClanDivisionGemBonus(divisionId);
-    if (gems != cd.clanGB) {
-      cd.clanGB = gems;
-      changed = true;
-    }
-  }
+  if (ApplyClanDivisionPerks(divisionId)) changed = true;
   if (changed) SaveClientData();
 }
 
@@ -607,6 +573,38 @@ void ResetViewedClan() {
   v = {};
 }
 
+int32_t SendClanInboxRequest() {
+  const int32_t id = SendServiceCall("Clan", "GetInboxMessages", 0, 1);
+  if (id > 0) tvClanScreens.inboxCallId = id;
+  return id > 0 ? id : 0;
+}
+
+bool ApplyClanDivisionPerks(int32_t divisionId) {
+  ClientData& cd = tvClientData;
+  const int32_t bags = ClanDivisionGolfBags(divisionId);
+  if (bags < 0) return false;
+  bool changed = false;
+  if (bags != cd.MaxBagLoad) {
+    if (bags > cd.MaxBagLoad) {
+      cd.tFMB = bags;
+      ++tvUser.newItemCount;
+      SetObjectTextInt(kNewItemCountObject, tvUser.newItemCount);
+      tvObj_Show(kNewItemMarkObject, 1.0f);
+    } else {
+      cd.tFMB = -cd.MaxBagLoad;
+    }
+    cd.MaxBagLoad = bags;
+    if (tvUser.selectedLocker < 0 || tvUser.selectedLocker >= bags) tvUser.selectedLocker = 0;
+    changed = true;
+  }
+  const float gems = ClanDivisionGemBonus(divisionId);
+  if (gems != cd.clanGB) {
+    cd.clanGB = gems;
+    changed = true;
+  }
+  return changed;
+}
+
 bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex) {
   ClanReplyState* st = ClanReplies();
   if (!st || callId <= 0) return false;
@@ -731,10 +729,19 @@ void PollClanListReplies() {
     }
     if (tvBackend_ContainsNoCase(text, "User doesn't belong to any clan.")) {
       ResetUserClanInfo(1);
-      ForgetClanListLinks(*st);
     }
   });
   if (askLeagueAgain) RequestClanLeagueSnapshot(st->season);
+}
+
+void ForgetClanListLinks() {
+  if (ClanListState* st = ClanLists()) {
+    st->ownLeagueRow = st->ownSnapshotRow = st->ownChampionsRow = -1;
+    ClanListRow* rows = ListRows<ClanListRow>(st->rows);
+    const int32_t capacity = ListCapacity<ClanListRow>(static_cast<uint32_t>(st->rows));
+    for (int32_t i = 0; rows && i < st->rowCount && i < capacity; ++i) rows[i].snapshotIndex = -1;
+  }
+  ClearClanSnapshotFiles();
 }
 
 const HandlerDecl* Clan_Decls(int32_t* count) {

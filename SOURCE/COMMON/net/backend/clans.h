@@ -110,6 +110,15 @@ ClanListRow* ClanRows(int32_t handleWord);
 void PollClanReplies();
 void PollClanListReplies();
 
+// "Clan"/"GetInboxMessages", its call id left in tvClanScreens.inboxCallId for the inbox
+// poller to follow; 0 when nothing was sent.
+int32_t SendClanInboxRequest();
+// The golf-bag and gem perks of a clan division brought into the client data (shown
+// only: the server grants them): a larger bag count is announced as a new item, a
+// smaller one stored negated in "tFMB" and the current bag moved back to 0 when it falls
+// outside. True when the client data changed (the caller saves it). An unknown division
+// changes nothing.
+bool ApplyClanDivisionPerks(int32_t divisionId);
 // A clan action just sent: its call id and kind (messageIndex for kind 10). False with a
 // log line while another action is in flight or the id is not a call.
 bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex = 0);
@@ -127,23 +136,40 @@ int32_t RequestClanLeagueSnapshot(int32_t season);
 void RequestClanSnapshots();
 
 // The snapshot files of the clan area ("clanLeagueSnapshots.txt", "clanMemberSnapshots.txt"),
-// read into tvClanSnapshots and tvClanMemberSnapshots when written for the signed-in user;
-// each reader's word 0 is 1 once its file was read, so that RequestClanSnapshots reads
-// each file once until ForgetClanSnapshotReads (the clan area's close). A missing, foreign
-// or list-less file changes nothing.
+// read into tvClanSnapshots and the member model's snapshot list when written for the
+// signed-in user; each reader's word 0 is 1 once its file was read, so that
+// RequestClanSnapshots reads each file once until ForgetClanSnapshotReads (the clan area's
+// close). A missing, foreign or list-less file changes nothing.
 constexpr int32_t kReadClanLeagueSnapshotsId = 918, kReadClanMemberSnapshotsId = 924;
-struct ClanMemberSnapshotList {
-  uint32_t rows;  // ClanMemberRow list (tracked-block handle): user id and points only
-  int32_t count;
-};
-extern ClanMemberSnapshotList tvClanMemberSnapshots;
-ClanMemberRow* ClanMemberSnapshotRows();
 void ReadClanLeagueSnapshots();
 void ReadClanMemberSnapshots();
 // The same for a snapshot already parsed into document slot 0, which they close.
 void ApplyClanLeagueSnapshots(const char* userId);
 void ApplyClanMemberSnapshots(const char* userId);
 void ForgetClanSnapshotReads();
+// "clanMemberSnapshots.txt" from the member model's list (ids escaped); false when the
+// file could not be written.
+bool WriteClanMemberSnapshots();
+// "clanMemberHistory.txt" from the clan point history (seasons of at least 1, a day only
+// where the curve changes), only while the user is in a clan.
+bool WriteClanMemberHistory();
+// Reads the history file into history slots 1 and 2 (the seasons before slot 0's), days
+// the file skipped repeating the day before; the same for a text already in document
+// slot 2 (closed afterwards).
+void ReadClanMemberHistory();
+void ApplyClanMemberHistory();
+// The items of a list of a reply or file, at most kClanModelMaxItems (log line).
+int32_t ClanListItems(int32_t docSlot, int32_t list, const char* what);
+
+// Forgets the user's clan (942): the summary, the bag back to bag 1 ("User"/"SelectBag"),
+// the clan's client data values, the league list links, both snapshot files "{}", the chat
+// list and the unread badge; showSearch 1 with the clan screen 1679 running also starts
+// the default clan search. The bag perks written here only show: the server grants them.
+void ResetUserClanInfo(int32_t showSearch);
+// Makes the clan just created the user's clan (943), from the creation form.
+void AdoptCreatedClan();
+// The list side of forgetting the user's clan: no own rows, no snapshot links, no files.
+void ForgetClanListLinks();
 const HandlerDecl* ClanSnapshot_Decls(int32_t* count);
 // The tournament type of the snapshot call: among the channels already started, the one
 // whose end plus setting 70 is latest (ties keep the earlier); -1 when none.

@@ -16,9 +16,11 @@
 #include "engine/doc.h"
 #include "engine/mem.h"
 #include "engine/trackedlist.h"
+#include "gui/file.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -109,10 +111,11 @@ bool LoadSnapshotFile(const char* name) {
 
 }  // namespace
 
-ClanMemberSnapshotList tvClanMemberSnapshots;
-
-ClanMemberRow* ClanMemberSnapshotRows() {
-  return static_cast<ClanMemberRow*>(tvMem_TrackedBlock(tvClanMemberSnapshots.rows));
+int32_t ClanListItems(int32_t docSlot, int32_t list, const char* what) {
+  const int32_t items = tvBackend_CountItems(docSlot, list);
+  if (items <= kClanModelMaxItems) return items;
+  tvLog_Printf("error - %d %s items, %d kept", items, what, kClanModelMaxItems);
+  return kClanModelMaxItems;
 }
 
 void ReadClanLeagueSnapshots() {
@@ -138,7 +141,7 @@ void ApplyClanLeagueSnapshots(const char* userId) {
       for (int32_t i = 0; i < l.count && i < capacity; ++i) tvStr_Free(&old[i].clanId);
     }
     l.count = 0;
-    const int32_t items = tvBackend_CountItems(0, list);
+    const int32_t items = ClanListItems(0, list, "clan league snapshot");
     ClanSnapshotRow* rows = GrowList<ClanSnapshotRow>(&l.rows, items, "clan league snapshot");
     if (rows) {
       std::memset(static_cast<void*>(rows), 0, sizeof(ClanSnapshotRow) * static_cast<size_t>(items < 1 ? 1 : items));
@@ -159,18 +162,21 @@ void ApplyClanLeagueSnapshots(const char* userId) {
 }
 
 void ApplyClanMemberSnapshots(const char* userId) {
-  if (!SnapshotIsFor(userId)) return;
+  ClanModelState* m = ClanModel();
+  if (!m || !SnapshotIsFor(userId)) {
+    if (m) tvDoc_Close(0);
+    return;
+  }
   const int32_t list = tvDoc_FindChild(0, 0, "ClanMemberSnapshots");
   if (list >= 0) {
     if (int32_t* loaded = LoadedFlag(kReadClanMemberSnapshotsId)) *loaded = 1;
-    ClanMemberSnapshotList& m = tvClanMemberSnapshots;
-    if (ClanMemberRow* old = ClanMemberSnapshotRows()) {
+    if (ClanMemberRow* old = ClanModelMemberSnapshots()) {
       const int32_t capacity = static_cast<int32_t>(tvMem_BlockSize(old) / sizeof(ClanMemberRow));
-      FreeClanMemberTexts(old, m.count < capacity ? m.count : capacity, sizeof(ClanMemberRow));
+      FreeClanMemberTexts(old, m->memberSnapshotCount < capacity ? m->memberSnapshotCount : capacity, sizeof(ClanMemberRow));
     }
-    m.count = 0;
-    const int32_t items = tvBackend_CountItems(0, list);
-    ClanMemberRow* rows = GrowList<ClanMemberRow>(&m.rows, items, "clan member snapshot");
+    m->memberSnapshotCount = 0;
+    const int32_t items = ClanListItems(0, list, "clan member snapshot");
+    ClanMemberRow* rows = GrowList<ClanMemberRow>(&m->memberSnapshots, items, "clan member snapshot");
     if (rows) {
       std::memset(static_cast<void*>(rows), 0, sizeof(ClanMemberRow) * static_cast<size_t>(items < 1 ? 1 : items));
       int32_t i = 0;
@@ -179,10 +185,106 @@ void ApplyClanMemberSnapshots(const char* userId) {
         rows[i].points = tvDoc_GetChildInt(0, item, "p");
         rows[i].position = i;
       }
-      m.count = i;
+      m->memberSnapshotCount = i;
     }
   }
   tvDoc_Close(0);
+}
+
+namespace {
+void AppendSnapshotNumbers(std::string& text, const char* format, int32_t a, int32_t b = 0) {
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, format, a, b);
+  text += numbers;
+}
+bool SaveSnapshotText(const char* name, const std::string& text) {
+  if (tvFile_Save(name, text.c_str(), static_cast<int32_t>(text.size() + 1)) != 0) return true;
+  tvLog_Printf("error - %s not written", name);
+  return false;
+}
+}  // namespace
+
+bool WriteClanMemberSnapshots() {
+  HandlerScope scope(923);
+  const ClanModelState* m = ClanModel();
+  const ClanMemberEntry* rows = ClanModelMembers();
+  const int32_t capacity = rows ? static_cast<int32_t>(tvMem_BlockSize(rows) / sizeof(ClanMemberEntry)) : 0;
+  const int32_t count = m ? (m->memberCount < capacity ? m->memberCount : capacity) : 0;
+  std::string text = "{\"ClanMemberSnapshots\":[";
+  for (int32_t i = 0; i < count; ++i) {
+    if (i > 0) text += ',';
+    text += "{\"id\":\"" + tvBackend_JsonEscaped(tvStr_Text(&rows[i].userId));
+    AppendSnapshotNumbers(text, "\",\"p\":%d}", rows[i].points);
+  }
+  text += "],\"UserId\":\"" + tvBackend_JsonEscaped(Startup_UserId()) + "\"}";
+  return SaveSnapshotText("clanMemberSnapshots.txt", text);
+}
+
+bool WriteClanMemberHistory() {
+  HandlerScope scope(925);
+  const ClanModelState* m = ClanModel();
+  if (!m || tvUserClan.inClan != 1) return false;
+  std::string text = "{\"sAs\":[";
+  bool anySeason = false;
+  for (const SeasonScoreSlot& slot : m->clanHistory) {
+    if (slot.season < 1) continue;
+    if (anySeason) text += ',';
+    anySeason = true;
+    AppendSnapshotNumbers(text, "{\"se\":%d,\"cp\":[", slot.season);
+    int32_t previous = 0;
+    bool anyDay = false;
+    for (int32_t d = 0; d < 28; ++d) {
+      if (slot.days[d] == previous) continue;
+      if (anyDay) text += ',';
+      anyDay = true;
+      AppendSnapshotNumbers(text, "{\"s\":%d,\"p\":%d}", d + 1, slot.days[d]);
+      previous = slot.days[d];
+    }
+    text += "]}";
+  }
+  text += "]}";
+  return SaveSnapshotText("clanMemberHistory.txt", text);
+}
+
+void ApplyClanMemberHistory() {
+  constexpr int32_t kSlot = 2;
+  ClanModelState* m = ClanModel();
+  const int32_t seasons = m ? tvDoc_FindChild(kSlot, 0, "sAs") : -1;
+  if (seasons >= 0) {
+    for (int32_t k = 1; k < 3; ++k) m->clanHistory[k] = {};
+    int32_t read = 0;
+    for (int32_t item = tvDoc_GetFirstChild(kSlot, seasons); item >= 0 && read < kClanModelMaxItems;
+         item = tvDoc_GetNextSibling(kSlot, item), ++read) {
+      const int32_t season = tvDoc_GetChildInt(kSlot, item, "se");
+      const int64_t k = int64_t{m->clanHistory[0].season} - season;
+      if (k != 1 && k != 2) continue;
+      SeasonScoreSlot& slot = m->clanHistory[k];
+      slot.season = season;
+      const int32_t days = tvDoc_FindChild(kSlot, item, "cp");
+      int32_t dayItems = 0;
+      for (int32_t day = days >= 0 ? tvDoc_GetFirstChild(kSlot, days) : -1; day >= 0 && dayItems < kClanModelMaxItems;
+           day = tvDoc_GetNextSibling(kSlot, day), ++dayItems) {
+        const int32_t s = tvDoc_GetChildInt(kSlot, day, "s");
+        if (s >= 1 && s <= 28) slot.days[s - 1] = tvDoc_GetChildInt(kSlot, day, "p");
+      }
+    }
+    // A day the file skipped repeats the day before.
+    for (SeasonScoreSlot& slot : m->clanHistory) {
+      if (slot.season < 1) continue;
+      for (int32_t d = 0; d < 28; ++d)
+        if (slot.days[d] == 0) slot.days[d] = d > 0 ? slot.days[d - 1] : 0;
+    }
+  }
+  tvDoc_Close(kSlot);
+}
+
+void ReadClanMemberHistory() {
+  HandlerScope scope(926);
+  if (tvDoc_LoadAny(2, "clanMemberHistory.txt", kSnapshotFileBytes) != 1) {
+    tvDoc_Close(2);
+    return;
+  }
+  ApplyClanMemberHistory();
 }
 
 void ForgetClanSnapshotReads() {
@@ -228,8 +330,10 @@ void RequestClanSnapshots() {
     const bool filled = entries ? SetCallData("\"Season\":%i,\"TournamentType\":%i", season, ClanSnapshotTournamentType())
                                 : SetCallData("\"Season\":%i", season);
     if (filled) {
+      // The member model reads the snapshot into the member details.
       const int32_t call = SendServiceCall("Clan", "GetSnapshot", 1, 1);
-      if (call > 0) AddClanListCall(call, kClanLeague);
+      if (call > 0 && !QueueClanModelRequest({call, kClanRequestSnapshot, 1, kMemberActionNone, -1, -1}))
+        ReleaseCallSlot(call);
     }
     RequestClanLeagueSnapshot(season);
     RequestClanProfile(tvStr_Text(&tvUserClan.clanId));

@@ -285,16 +285,12 @@ void tvBackend_ReadBadges(int32_t d, int32_t list) {
 }
 
 void tvUser_Reset() {
-  ResetUserClanInfo(0);
+  ClearUserClanInfo();
   // The clan's row blocks go with the global reset; their handles must not outlive it.
   tvUserClan.memberDetails = tvUserClan.badges = 0;
   ResetViewedClan();
   ResetClanSnapshotList();
-  if (ClanMemberRow* rows = ClanMemberSnapshotRows()) {
-    const int32_t capacity = static_cast<int32_t>(tvMem_BlockSize(rows) / sizeof(ClanMemberRow));
-    FreeClanMemberTexts(rows, std::min(tvClanMemberSnapshots.count, capacity), sizeof(ClanMemberRow));
-  }
-  tvClanMemberSnapshots = {};  // its row block goes with the global reset too
+  ClearClanModelLists();  // the model's blocks go with the global reset too
   ResetClanScreenWords();
   for (int32_t i = 0; i < tvUser.friendCapacity; ++i) {
     tvStr_Free(&tvUser.friends[i].clanId);
