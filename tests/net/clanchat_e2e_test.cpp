@@ -3,6 +3,7 @@
 // the same clan publishes and listens beside the game.
 #include "net/clan/chatkit.h"
 #include "net/clan/clanchat.h"
+#include "net/clan/clanmessages.h"
 
 #include "../Chat-cpp/ChatTestSupport.h"
 #include "HOST/settings.h"
@@ -33,7 +34,8 @@ class ChatBase : public pollerkit::PollerTest {
  protected:
   std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const override {
     return {{kUpdateClanChatId, sizeof(ClanChatState) / 4}, {kPollChatReportsId, sizeof(ChatReportState) / 4},
-            {kChatPanelId, 40}, {kClanScreenId, 40}, {2141, 16}};
+            {kChatPanelId, 40}, {kClanScreenId, 40}, {2141, 16},
+            {kPostClanMessageId, sizeof(ClanMessageContext) / 4}};
   }
 };
 
@@ -63,6 +65,7 @@ class ClanChatEndToEnd : public pollerkit::WithPeer<ChatBase> {
     relay.reset();
     tvStr_Free(&tvUserClan.clanId);
     tvUserClan.inClan = 0;
+    tvStr_Free(&tvUser.name);
     host::Settings_Set("chat.name_server", "");
     WithPeer::TearDown();
   }
@@ -108,6 +111,9 @@ TEST_F(ClanChatEndToEnd, TokenFrontEndHistoryPublishAndForgedSender) {
   // The subscribe asked for the history of 100, which arrives in one event.
   const auto subscribes = relay->requestsOf(LocalRelay::ChatRole::FRONT_END, OperationCode::SUBSCRIBE);
   ASSERT_EQ(subscribes.size(), 2u);
+  const Object* history = subscribes[1].parameters.getValue(ParameterCode::HISTORY_LENGTH);
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(ValueObject<int>(*history).getDataCopy(), kChatHistoryLength);
   ASSERT_TRUE(Frames([&] { return IncomingChatMessageCount() > 0 || ClanChat()->historyTaken != 0; }));
   if (ClanChat()->historyTaken == 0) {
     EXPECT_EQ(IncomingChatMessageCount(), kChatHistoryLength);
@@ -116,17 +122,24 @@ TEST_F(ClanChatEndToEnd, TokenFrontEndHistoryPublishAndForgedSender) {
   EXPECT_EQ(ClanChat()->entryCount, kChatHistoryLength);
   EXPECT_EQ(std::string(tvStr_Text(&ClanChat()->entries[99].msg)), "h99");
 
-  // The game's kind-1 message, escaped, reaches the other member with the game's sender.
-  const std::string golden =
-      "{\"id\":\"user-1\",\"sName\":\"Me \\\"the\\\" best\",\"msg\":\"line\\nnext \\u0001\",\"mType\":1,\"role\":2,"
-      "\"fbId\":\"\",\"epoch\":1700000000,\"oId\":\"user-2\",\"oName\":\"N\",\"outcome\":1}";
+  // The game's kind-1 message, every text escaped, reaches the other member with the
+  // game's sender.
+  tvStr_Assign(&tvUser.name, "Me \"the\" best");
+  tvUserClan.ownRole = 2;
+  SetClanMessageOtherParty(kOther, "N\\o\n", 1);
   other->listener.clear();
-  PublishClanChatText(golden.c_str());
+  const int32_t epoch = GetServerTime();
+  ASSERT_EQ(PostClanMessage("", 1), 1);
   ASSERT_TRUE(Frames([&] { return other->listener.callText().find("messages(1") != std::string::npos; }));
   const Channel* channel = other->client.getPublicChannel(JString(kClanId));
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(narrow(channel->getSenders()[channel->getMessageCount() - 1]), "user-1");
-  EXPECT_EQ(narrow(ValueObject<JString>(channel->getMessages()[channel->getMessageCount() - 1]).getDataCopy()), golden);
+  const std::string received = narrow(ValueObject<JString>(channel->getMessages()[channel->getMessageCount() - 1]).getDataCopy());
+  auto golden = [](int32_t at) {
+    return "{\"id\":\"user-1\",\"sName\":\"Me \\\"the\\\" best\",\"mType\":1,\"role\":2,\"fbId\":\"\",\"epoch\":" +
+           std::to_string(at) + ",\"oId\":\"user-2\",\"oName\":\"N\\\\o\\n\",\"outcome\":1}";
+  };
+  EXPECT_TRUE(received == golden(epoch) || received == golden(epoch + 1)) << received;
   ASSERT_TRUE(Frames([&] { return std::string(tvStr_Text(&ClanChat()->entries[99].id)) == "user-1"; }));
   EXPECT_EQ(ClanChat()->entries[99].mType, 1);
 
@@ -135,7 +148,7 @@ TEST_F(ClanChatEndToEnd, TokenFrontEndHistoryPublishAndForgedSender) {
   MakeKitTextObject(forged, Message("user-1", 2000, "not me").c_str());
   ASSERT_TRUE(other->client.opPublishMessage(JString(kClanId), forged));
   ASSERT_TRUE(Frames([&] { return log.Contains("does not match its id"); }));
-  EXPECT_EQ(std::string(tvStr_Text(&ClanChat()->entries[99].msg)), "line\nnext \x01");
+  EXPECT_EQ(std::string(tvStr_Text(&ClanChat()->entries[99].oName)), "N\\o\n");
 
   // No token in the engine's log, the other client's level-4 log or the relay's records.
   const std::string otherToken = relay->backendToken(kOther, kClanId, 3600);
