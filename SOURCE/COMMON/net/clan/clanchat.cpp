@@ -239,6 +239,8 @@ const HandlerDecl kClanChatDecls[] = {
 
 }  // namespace
 
+int32_t tvShotReplayPlaying = 0;
+
 ClanChatState* ClanChat() {
   return reinterpret_cast<ClanChatState*>(tvHandler_StateAtLeast(kUpdateClanChatId, sizeof(ClanChatState) / 4));
 }
@@ -266,6 +268,7 @@ void UpdateClanChat() {
     RetryClanChatConnection();
     if (GetChatClientState() == 3) FlushQueuedClanMessages();
   }
+  if (tvShotReplayPlaying != 0) return;
   if (st->chatState != 3) {
     st->historyTaken = 0;
     return;
