@@ -109,6 +109,20 @@ TEST_F(ClanChatGlue, ConnectsWithTheTokenSubscribesAndPublishes) {
   EXPECT_EQ(PopIncomingChatMessage(sender, message), 0);
 }
 
+TEST_F(ClanChatGlue, AConnectUnderWayIsKeptWhenAskedAgain) {
+  ConnectWith(kToken);
+  const RelayKit::Chat::Client* first = ClanChatClient();
+  ASSERT_NE(first, nullptr);
+  peer->status(Status::CONNECT);
+  ConnectClanChat(kMe, kClanId);
+  ServiceClanChat();
+  EXPECT_EQ(ClanChatClient(), first);
+  EXPECT_EQ(peer->connects.size(), 1u);
+  // Another clan starts over.
+  ConnectClanChat(kMe, "clan-0002");
+  EXPECT_EQ(ClanChatClient(), nullptr);
+}
+
 TEST_F(ClanChatGlue, ARefusedTokenDropsTheClientAndIsAskedForAgain) {
   ConnectWith(kToken);
   ASSERT_NE(peer, nullptr);

@@ -176,6 +176,17 @@ RelayKit::Chat::Client* ClanChatClient() { return g_glue.client.get(); }
 RelayKit::Chat::Listener& ClanChatListener() { return g_listener; }
 
 void ConnectClanChat(const char* userId, const char* clanId) {
+  // The chat state stays 0 until the front end accepts, and the screens ask again while it
+  // is 0: a connect to the same clan already under way is kept, not started over.
+  const int kit = g_glue.client ? g_glue.client->getState() : 0;
+  const bool underWay = g_glue.connectPending != 0 || (g_glue.client && g_glue.error == 0 &&
+                                                        kit != RelayKit::Chat::ClientState::Disconnecting &&
+                                                        kit != RelayKit::Chat::ClientState::Disconnected);
+  if (underWay && clanId && strcmp(clanId, g_glue.channel) == 0) {
+    if (g_glue.connectPending != 0 && !g_glue.client)
+      if (const char* token = RelayToken_Get(RelayTokenScope::Chat)) ConnectWithToken(token);
+    return;
+  }
   CopyWholeUtf8(g_glue.userId, sizeof g_glue.userId, userId ? userId : "");
   CopyWholeUtf8(g_glue.channel, sizeof g_glue.channel, clanId ? clanId : "");
   DropClient();
