@@ -9,6 +9,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/relaytoken.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -92,9 +93,9 @@ int HexValue(char c) {
   return -1;
 }
 
-// Part index of a dotted chat token ("EXPIRY.USERID_HEX.CLANID_HEX.MAC_HEX") decoded from
-// hex; false when the token has no such well-formed part.
-bool TokenPart(const char* token, int index, std::string& out) {
+// The field at index of a dotted chat token ("EXPIRY.USERID_HEX.CLANID_HEX.MAC_HEX"), decoded from
+// hex; false when the token has no such well-formed field.
+bool TokenField(const char* token, int index, std::string& out) {
   const char* p = token;
   for (int i = 0; i < index; ++i) {
     p = strchr(p, '.');
@@ -138,7 +139,7 @@ void DropClient() {
 // The connect itself, once the chat token is at hand.
 void ConnectWithToken(const char* token) {
   std::string userId, clanId;
-  if (!TokenPart(token, 1, userId) || !TokenPart(token, 2, clanId) || clanId != g_glue.channel) {
+  if (!TokenField(token, 1, userId) || !TokenField(token, 2, clanId) || clanId != g_glue.channel) {
     // A token of another clan (the user just switched) or of no known form: ask again at
     // the next connect rather than loop on it now.
     RelayToken_Forget(RelayTokenScope::Chat);
