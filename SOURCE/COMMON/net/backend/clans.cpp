@@ -64,11 +64,6 @@ std::string ClanText(int32_t node, const char* name) {
   return out;
 }
 
-void SendClanInboxRequest() {
-  int32_t id = SendServiceCall("Clan", "GetInboxMessages", 0, 1);
-  if (id > 0) tvClanScreens.inboxCallId = id;
-}
-
 // ---- Member and badge rows ----
 
 // Fills a member list from a "Members" array: rows of rowBytes beginning with the member
@@ -451,27 +446,7 @@ void BringClientDataInLine(const ClanListState& st, int32_t divisionId, bool has
     UpdateClanUnreadBadge();
     changed = true;
   }
-  const int32_t bags = ClanDivisionGolfBags(divisionId);
-  if (bags >= 0) {
-    if (bags != cd.MaxBagLoad) {
-      if (bags > cd.MaxBagLoad) {
-        cd.tFMB = bags;
-        ++tvUser.newItemCount;
-        SetObjectTextInt(kNewItemCountObject, tvUser.newItemCount);
-        tvObj_Show(kNewItemMarkObject, 1.0f);
-      } else {
-        cd.tFMB = -cd.MaxBagLoad;
-      }
-      cd.MaxBagLoad = bags;
-      if (tvUser.selectedLocker < 0 || tvUser.selectedLocker >= bags) tvUser.selectedLocker = 0;
-      changed = true;
-    }
-    const float gems = ClanDivisionGemBonus(divisionId);
-    if (gems != cd.clanGB) {
-      cd.clanGB = gems;
-      changed = true;
-    }
-  }
+  if (ApplyClanDivisionPerks(divisionId)) changed = true;
   if (changed) SaveClientData();
 }
 
@@ -596,6 +571,38 @@ void ResetViewedClan() {
   FreeClanMemberTexts(ViewedClanMembers(), v.memberRowCount, sizeof(ClanMemberRow));
   // Restart only: the row blocks go with the global reset.
   v = {};
+}
+
+int32_t SendClanInboxRequest() {
+  const int32_t id = SendServiceCall("Clan", "GetInboxMessages", 0, 1);
+  if (id > 0) tvClanScreens.inboxCallId = id;
+  return id > 0 ? id : 0;
+}
+
+bool ApplyClanDivisionPerks(int32_t divisionId) {
+  ClientData& cd = tvClientData;
+  const int32_t bags = ClanDivisionGolfBags(divisionId);
+  if (bags < 0) return false;
+  bool changed = false;
+  if (bags != cd.MaxBagLoad) {
+    if (bags > cd.MaxBagLoad) {
+      cd.tFMB = bags;
+      ++tvUser.newItemCount;
+      SetObjectTextInt(kNewItemCountObject, tvUser.newItemCount);
+      tvObj_Show(kNewItemMarkObject, 1.0f);
+    } else {
+      cd.tFMB = -cd.MaxBagLoad;
+    }
+    cd.MaxBagLoad = bags;
+    if (tvUser.selectedLocker < 0 || tvUser.selectedLocker >= bags) tvUser.selectedLocker = 0;
+    changed = true;
+  }
+  const float gems = ClanDivisionGemBonus(divisionId);
+  if (gems != cd.clanGB) {
+    cd.clanGB = gems;
+    changed = true;
+  }
+  return changed;
 }
 
 bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex) {

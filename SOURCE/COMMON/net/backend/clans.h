@@ -110,6 +110,15 @@ ClanListRow* ClanRows(int32_t handleWord);
 void PollClanReplies();
 void PollClanListReplies();
 
+// "Clan"/"GetInboxMessages", its call id left in tvClanScreens.inboxCallId for the inbox
+// poller to follow; 0 when nothing was sent.
+int32_t SendClanInboxRequest();
+// The golf-bag and gem perks of a clan division brought into the client data (shown
+// only: the server grants them): a larger bag count is announced as a new item, a
+// smaller one stored negated in "tFMB" and the current bag moved back to 0 when it falls
+// outside. True when the client data changed (the caller saves it). An unknown division
+// changes nothing.
+bool ApplyClanDivisionPerks(int32_t divisionId);
 // A clan action just sent: its call id and kind (messageIndex for kind 10). False with a
 // log line while another action is in flight or the id is not a call.
 bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex = 0);

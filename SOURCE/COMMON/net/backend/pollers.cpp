@@ -9,6 +9,7 @@
 #include "engine/blk.h"
 #include "game/data/purchaseflow.h"
 #include "gui/file.h"
+#include "net/backend/relaytoken.h"
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
@@ -200,4 +201,5 @@ void tvBackend_OnRestart() {
   tvCustomBundles = {};
   tvCustomBundleCallId = 0;
   tvHomeCalls_Reset();
+  RelayToken_Reset();
 }

@@ -31,7 +31,10 @@
 #include "gui/place.h"
 #include "gui/style.h"
 #include "net/backend/backend.h"
+#include "net/clan/clanchat.h"
+#include "net/clan/clanmessages.h"
 #include "net/clan/clanmodel.h"
+#include "net/clan/clanpollers.h"
 #include "render/actor.h"
 #include "screens/account/messages.h"
 #include "scripts/dialogs/dialogs.h"
@@ -80,6 +83,10 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   CatalogueAppend(d, n);
   d = ClanModel_Decls(&n);
   CatalogueAppend(d, n);
+  for (const HandlerDecl* (*clan)(int32_t*) : {ClanMessages_Decls, ClanPollers_Decls, ClanChat_Decls}) {
+    d = clan(&n);
+    CatalogueAppend(d, n);
+  }
   d = RewardBurst_Decls(&n);
   CatalogueAppend(d, n);
   d = PuttSettings_Decls(&n);

@@ -1,0 +1,179 @@
+// The clan chat end to end on loopback: the local backend issues the chat token, the local
+// relay's chat name server and front end carry the clan's channel, and a second client of
+// the same clan publishes and listens beside the game.
+#include "net/clan/chatkit.h"
+#include "net/clan/clanchat.h"
+#include "net/clan/clanmessages.h"
+
+#include "../Chat-cpp/ChatTestSupport.h"
+#include "HOST/settings.h"
+#include "chat.h"
+#include "engine/log.h"
+#include "game/data/clansummary.h"
+#include "game/data/user.h"
+#include "net/backend/relaytoken.h"
+#include "net/backend/startup.h"
+#include "pollerkit.h"
+
+#include <ctime>
+
+namespace {
+
+using namespace ChatTest;
+
+constexpr const char* kClanId = "clan-e2e-0001";
+constexpr const char* kOther = "user-2";
+const std::vector<uint8_t> kRelayKey(32, 'r');
+
+std::string Message(const char* id, int32_t epoch, const std::string& msg) {
+  return std::string("{\"id\":\"") + id + "\",\"sName\":\"N\",\"msg\":\"" + msg + "\",\"mType\":0,\"role\":1,\"fbId\":\"\",\"epoch\":" +
+         std::to_string(epoch) + "}";
+}
+
+class ChatBase : public pollerkit::PollerTest {
+ protected:
+  std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const override {
+    return {{kUpdateClanChatId, sizeof(ClanChatState) / 4}, {kPollChatReportsId, sizeof(ChatReportState) / 4},
+            {kChatPanelId, 40}, {kClanScreenId, 40}, {2141, 16},
+            {kPostClanMessageId, sizeof(ClanMessageContext) / 4}};
+  }
+};
+
+class ClanChatEndToEnd : public pollerkit::WithPeer<ChatBase> {
+ protected:
+  void SetUp() override {
+    WithPeer::SetUp();
+    peer.SetRelayKey(kRelayKey);
+    peer.SetUserJson(std::string("{\"Clan\":{\"id\":\"") + kClanId + "\"}}");
+    LocalRelay::ChatOptions options;
+    options.backendKey = kRelayKey;
+    options.clock = [this] { return static_cast<long long>(::time(nullptr)) + relayClockShift; };
+    relay = std::make_unique<LocalRelay::Chat>(options);
+    ASSERT_TRUE(relay->start());
+    host::Settings_Set("chat.name_server", relay->nameServerAddress(LocalRelay::Transport::UDP).c_str());
+    Startup_SetUserId(PeerUserId());
+    tvStr_Assign(&tvUserClan.clanId, kClanId);
+    tvUserClan.inClan = 1;
+  }
+  void TearDown() override {
+    DisconnectClanChat();
+    ClanChatListener().disconnectReturn();
+    ClearIncomingChatMessages();
+    ClearClanChatList();
+    RelayToken_Reset();
+    other.reset();
+    relay.reset();
+    tvStr_Free(&tvUserClan.clanId);
+    tvUserClan.inClan = 0;
+    tvStr_Free(&tvUser.name);
+    host::Settings_Set("chat.name_server", "");
+    WithPeer::TearDown();
+  }
+  void Poll() override {
+    relay->service(0);
+    ServiceClanChat();
+    UpdateClanChat();
+    if (other) other->client.service(true);
+  }
+  // A second member's client, subscribed to the clan's channel at the front end.
+  void ConnectOther() {
+    other = std::make_unique<Other>();
+    AuthenticationValues values;
+    values.setType(AuthenticationType::CUSTOM);
+    values.setParameters(JString(("token=" + relay->backendToken(kOther, kClanId, 3600)).c_str()));
+    ASSERT_TRUE(other->client.connect(values, JString(relay->nameServerAddress(LocalRelay::Transport::UDP).c_str())));
+    ASSERT_TRUE(Frames([&] { return other->client.getState() == ClientState::ConnectedToFrontEnd; }));
+    ASSERT_TRUE(other->client.opSubscribe(names({kClanId}), 0));
+    ASSERT_TRUE(Frames([&] { return other->listener.callText().find("subscribed(1") != std::string::npos; }));
+  }
+  struct Other {
+    Other() : client(listener, JString("app"), JString("1.0")) { client.setLogLevel(DebugLevel::ALL); }
+    RecordingListener listener;
+    Client client;
+  };
+  std::unique_ptr<LocalRelay::Chat> relay;
+  std::unique_ptr<Other> other;
+  long long relayClockShift = 0;
+};
+
+TEST_F(ClanChatEndToEnd, TokenFrontEndHistoryPublishAndForgedSender) {
+  testkit::LogCapture log;
+  ConnectOther();
+  for (int i = 0; i < kChatHistoryLength; ++i) {
+    Object m;
+    MakeKitTextObject(m, Message(kOther, 1000 + i, "h" + std::to_string(i)).c_str());
+    ASSERT_TRUE(other->client.opPublishMessage(JString(kClanId), m));
+  }
+  ASSERT_TRUE(Frames([&] { return relay->channelSenders(kClanId).size() == static_cast<size_t>(kChatHistoryLength); }));
+
+  OpenClanChatIfAllowed();
+  ASSERT_TRUE(Frames([&] { return GetChatClientState() == 3; }, 8000));
+  // The subscribe asked for the history of 100, which arrives in one event.
+  const auto subscribes = relay->requestsOf(LocalRelay::ChatRole::FRONT_END, OperationCode::SUBSCRIBE);
+  ASSERT_EQ(subscribes.size(), 2u);
+  const Object* history = subscribes[1].parameters.getValue(ParameterCode::HISTORY_LENGTH);
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(ValueObject<int>(*history).getDataCopy(), kChatHistoryLength);
+  ASSERT_TRUE(Frames([&] { return IncomingChatMessageCount() > 0 || ClanChat()->historyTaken != 0; }));
+  if (ClanChat()->historyTaken == 0) {
+    EXPECT_EQ(IncomingChatMessageCount(), kChatHistoryLength);
+    UpdateClanChat();
+  }
+  EXPECT_EQ(ClanChat()->entryCount, kChatHistoryLength);
+  EXPECT_EQ(std::string(tvStr_Text(&ClanChat()->entries[99].msg)), "h99");
+
+  // The game's kind-1 message, every text escaped, reaches the other member with the
+  // game's sender.
+  tvStr_Assign(&tvUser.name, "Me \"the\" best");
+  tvUserClan.ownRole = 2;
+  SetClanMessageOtherParty(kOther, "N\\o\n", 1);
+  other->listener.clear();
+  const int32_t epoch = GetServerTime();
+  ASSERT_EQ(PostClanMessage("", 1), 1);
+  ASSERT_TRUE(Frames([&] { return other->listener.callText().find("messages(1") != std::string::npos; }));
+  const Channel* channel = other->client.getPublicChannel(JString(kClanId));
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(narrow(channel->getSenders()[channel->getMessageCount() - 1]), "user-1");
+  const std::string received = narrow(ValueObject<JString>(channel->getMessages()[channel->getMessageCount() - 1]).getDataCopy());
+  auto golden = [](int32_t at) {
+    return "{\"id\":\"user-1\",\"sName\":\"Me \\\"the\\\" best\",\"mType\":1,\"role\":2,\"fbId\":\"\",\"epoch\":" +
+           std::to_string(at) + ",\"oId\":\"user-2\",\"oName\":\"N\\\\o\\n\",\"outcome\":1}";
+  };
+  EXPECT_TRUE(received == golden(epoch) || received == golden(epoch + 1)) << received;
+  ASSERT_TRUE(Frames([&] { return std::string(tvStr_Text(&ClanChat()->entries[99].id)) == "user-1"; }));
+  EXPECT_EQ(ClanChat()->entries[99].mType, 1);
+
+  // The other member claims to be the user: the relay names the real sender.
+  Object forged;
+  MakeKitTextObject(forged, Message("user-1", 2000, "not me").c_str());
+  ASSERT_TRUE(other->client.opPublishMessage(JString(kClanId), forged));
+  ASSERT_TRUE(Frames([&] { return log.Contains("does not match its id"); }));
+  EXPECT_EQ(std::string(tvStr_Text(&ClanChat()->entries[99].oName)), "N\\o\n");
+
+  // No token in the engine's log, the other client's level-4 log or the relay's records.
+  const std::string otherToken = relay->backendToken(kOther, kClanId, 3600);
+  const std::string mac = otherToken.substr(otherToken.rfind('.') + 1);
+  const char* held = RelayToken_Get(RelayTokenScope::Chat);
+  ASSERT_NE(held, nullptr);
+  const std::string ownMac = std::string(held).substr(std::string(held).rfind('.') + 1);
+  for (const std::string& line : log.Lines()) {
+    EXPECT_EQ(line.find("token="), std::string::npos) << line;
+    EXPECT_EQ(line.find(ownMac.substr(0, 16)), std::string::npos) << line;
+  }
+  EXPECT_FALSE(other->listener.logs.empty());
+  for (const std::string& line : other->listener.logs) {
+    EXPECT_EQ(line.find(mac.substr(0, 16)), std::string::npos) << line;
+    EXPECT_EQ(line.find("token="), std::string::npos) << line;
+  }
+}
+
+TEST_F(ClanChatEndToEnd, AnExpiredTokenEndsInState8) {
+  relayClockShift = 7200;  // the relay's clock is past the backend's one-hour token
+  OpenClanChatIfAllowed();
+  ASSERT_TRUE(Frames([&] { return GetClanChatKitState() == ClientState::Disconnecting; }, 8000));
+  ASSERT_TRUE(Frames([&] { return ClanChatClient() == nullptr; }));
+  EXPECT_EQ(GetChatClientState(), 0);
+  EXPECT_EQ(RelayToken_ExpiresAt(RelayTokenScope::Chat), 0);
+}
+
+}  // namespace
