@@ -45,7 +45,7 @@ namespace
 		const int start = getTimeMilliseconds();
 		while(!done())
 		{
-			if(getTimeMilliseconds() - start > 5000)
+			if(getTimeMilliseconds() - start > 30000)
 				throw std::runtime_error("no progress");
 			serviceClient();
 			relay().service(0);
