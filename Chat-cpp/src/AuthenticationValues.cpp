@@ -1,6 +1,8 @@
 // Realtime kit, chat client: AuthenticationValues.
 #include "AuthenticationValues.h"
 
+#include "Helpers/Redact.h"
+
 namespace RelayKit::Chat
 {
 	using Common::JString;
@@ -39,20 +41,6 @@ namespace RelayKit::Chat
 
 	JString& AuthenticationValues::toString(JString& out, bool withTypes) const
 	{
-		const auto secret = [&out](bool set, const wchar_t* empty) {
-			if(set)
-				out += JString(REDACTED).toString();
-			else
-				out += empty;
-		};
-		out += JString(L"{") + static_cast<int>(mType) + L" ";
-		secret(mParameters.length() > 0, L"\"\"");
-		out += L" ";
-		secret(mData.getSize() > 0, L"[]");
-		out += L" ";
-		secret(mSecret.length() > 0, L"\"\"");
-		out += L" ";
-		mUserID.toString(out, withTypes);
-		return out += L"}";
+		return Common::Helpers::authenticationValuesText(out, mType, mParameters.length() > 0, mData.getSize() > 0, mSecret.length() > 0, mUserID, withTypes);
 	}
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Base.h"
+#include "Helpers/Redact.h"
 #include "Codes.h"
 #include "JString.h"
 #include "JVector.h"
@@ -14,7 +15,7 @@ namespace RelayKit::Chat
 		using ToString::toString;
 
 		// The text form of a secret (parameters, data, secret) at every level.
-		static constexpr const wchar_t* REDACTED = L"<redacted>";
+		static constexpr const wchar_t* REDACTED = Common::Helpers::REDACTED;
 
 		AuthenticationValues();
 

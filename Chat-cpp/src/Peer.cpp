@@ -146,17 +146,6 @@ namespace RelayKit::Chat
 
 	Params Internal::redactSecrets(const Params& parameters)
 	{
-		const ValueObject<JString> hidden {JString(AuthenticationValues::REDACTED)};
-		Params out;
-		const Hashtable& table = parameters.getHashtable();
-		for(unsigned int i = 0; i < table.getSize(); ++i)
-		{
-			const nByte code = Common::Helpers::readValue<nByte>(table.getKeyAt(i));
-			if(code == ParameterCode::SECRET || code == ParameterCode::AUTHENTICATION_DATA || code == ParameterCode::AUTHENTICATION_PARAMETERS)
-				out.put(code, hidden);
-			else
-				out.put(code, table.getValueAt(i));
-		}
-		return out;
+		return Common::Helpers::redacted(parameters, {ParameterCode::SECRET, ParameterCode::AUTHENTICATION_DATA, ParameterCode::AUTHENTICATION_PARAMETERS});
 	}
 }

@@ -1,6 +1,8 @@
 // Realtime kit, load-balancing client: AuthenticationValues.
 #include "AuthenticationValues.h"
 
+#include "Helpers/Redact.h"
+
 #include "Codes.h"
 
 namespace RelayKit::LoadBalancing
@@ -41,20 +43,6 @@ namespace RelayKit::LoadBalancing
 
 	JString& AuthenticationValues::toString(JString& out, bool withTypes) const
 	{
-		const auto secret = [&out](bool set, const wchar_t* empty) {
-			if(set)
-				out += JString(REDACTED).toString();
-			else
-				out += empty;
-		};
-		out += JString(L"{") + static_cast<int>(mType) + L" ";
-		secret(mParameters.length() > 0, L"\"\"");
-		out += L" ";
-		secret(mData.getSize() > 0, L"[]");
-		out += L" ";
-		secret(mToken.length() > 0, L"\"\"");
-		out += L" ";
-		mUserID.toString(out, withTypes);
-		return out += L"}";
+		return Common::Helpers::authenticationValuesText(out, mType, mParameters.length() > 0, mData.getSize() > 0, mToken.length() > 0, mUserID, withTypes);
 	}
 }

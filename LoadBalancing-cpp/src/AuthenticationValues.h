@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Base.h"
+#include "Helpers/Redact.h"
 #include "JString.h"
 #include "JVector.h"
 
@@ -15,7 +16,7 @@ namespace RelayKit::LoadBalancing
 		using ToString::toString;
 
 		// The text form of a secret (parameters, data, token) at every level.
-		static constexpr const wchar_t* REDACTED = L"<redacted>";
+		static constexpr const wchar_t* REDACTED = Common::Helpers::REDACTED;
 
 		AuthenticationValues();
 

@@ -325,24 +325,14 @@ namespace RelayKit::LoadBalancing
 
 	Params Internal::redactSecrets(const Params& parameters)
 	{
-		const ValueObject<JString> hidden {JString(AuthenticationValues::REDACTED)};
-		Params out;
-		const Hashtable& table = parameters.getHashtable();
-		for(unsigned int i = 0; i < table.getSize(); ++i)
+		Params out = Common::Helpers::redacted(parameters, {ParameterCode::TOKEN, ParameterCode::AUTHENTICATION_DATA, ParameterCode::AUTHENTICATION_PARAMETERS});
+		// The key bytes inside the encryption data.
+		if(const Object* value = parameters.getValue(ParameterCode::ENCRYPTION_DATA))
 		{
-			const Object& key = table.getKeyAt(i);
-			const nByte code = PropertyTables::read<nByte>(key);
-			if(code == ParameterCode::TOKEN || code == ParameterCode::AUTHENTICATION_DATA || code == ParameterCode::AUTHENTICATION_PARAMETERS)
-				out.put(code, hidden);
-			else if(code == ParameterCode::ENCRYPTION_DATA)
-			{
-				Dictionary<nByte, Object> data = ValueObject<Dictionary<nByte, Object>>(table.getValueAt(i)).getDataCopy();
-				if(data.contains(EncryptionDataKey::SECRET1))
-					data.put(EncryptionDataKey::SECRET1, hidden);
-				out.put(code, ValueObject<Dictionary<nByte, Object>>(data));
-			}
-			else
-				out.put(code, table.getValueAt(i));
+			Dictionary<nByte, Object> data = ValueObject<Dictionary<nByte, Object>>(*value).getDataCopy();
+			if(data.contains(EncryptionDataKey::SECRET1))
+				data.put(EncryptionDataKey::SECRET1, ValueObject<JString>(JString(AuthenticationValues::REDACTED)));
+			out.put(ParameterCode::ENCRYPTION_DATA, ValueObject<Dictionary<nByte, Object>>(data));
 		}
 		return out;
 	}

@@ -1,6 +1,8 @@
 // Local relay peer, chat roles.
 #include "chat.h"
 
+#include "Helpers/Redact.h"
+
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -140,17 +142,7 @@ namespace LocalRelay
 		// A copy fit to keep: no secret, authentication parameters or data.
 		ChatParams chatRedacted(const ChatParams& parameters)
 		{
-			ChatParams out;
-			const Hashtable& table = parameters.getHashtable();
-			for(unsigned int i = 0; i < table.getSize(); ++i)
-			{
-				const nByte key = ValueObject<nByte>(table.getKeyAt(i)).getDataCopy();
-				if(key == ChatParam::SECRET || key == ChatParam::AUTH_PARAMETERS || key == ChatParam::AUTH_DATA)
-					out.put(key, ValueObject<JString>(JString(L"<redacted>")));
-				else
-					out.put(key, table.getValueAt(i));
-			}
-			return out;
+			return RelayKit::Common::Helpers::redacted(parameters, {ChatParam::SECRET, ChatParam::AUTH_PARAMETERS, ChatParam::AUTH_DATA});
 		}
 	}
 

@@ -1,6 +1,8 @@
 // Local relay peer, lobby roles.
 #include "lobby.h"
 
+#include "Helpers/Redact.h"
+
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -110,17 +112,7 @@ namespace LocalRelay
 		// A copy fit to keep: no token, authentication parameters or data.
 		LobbyParams lobbyRedacted(const LobbyParams& parameters)
 		{
-			LobbyParams out;
-			const Hashtable& table = parameters.getHashtable();
-			for(unsigned int i = 0; i < table.getSize(); ++i)
-			{
-				const nByte key = ValueObject<nByte>(table.getKeyAt(i)).getDataCopy();
-				if(key == LobbyParam::TOKEN || key == LobbyParam::AUTH_PARAMETERS || key == LobbyParam::AUTH_DATA)
-					out.put(key, ValueObject<JString>(JString(L"<redacted>")));
-				else
-					out.put(key, table.getValueAt(i));
-			}
-			return out;
+			return RelayKit::Common::Helpers::redacted(parameters, {LobbyParam::TOKEN, LobbyParam::AUTH_PARAMETERS, LobbyParam::AUTH_DATA});
 		}
 
 		Hashtable lobbyApply(const Hashtable& current, const Hashtable& changes)
