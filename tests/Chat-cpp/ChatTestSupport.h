@@ -2,6 +2,8 @@
 // statuses, responses and events, and a listener that records its calls.
 #pragma once
 
+#include "../Relay-cpp/ScriptedPeer.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -24,80 +26,20 @@ namespace ChatTest
 	using Params = Dictionary<nByte, Object>;
 	namespace Status = RelayKit::Relay::StatusCode;
 
-	inline std::string narrow(const JString& s)
-	{
-		std::string out;
-		for(unsigned int i = 0; i < s.length(); ++i)
-			out += static_cast<unsigned int>(s.cstr()[i]) < 0x80 ? static_cast<char>(s.cstr()[i]) : '?';
-		return out;
-	}
+	using KitTest::narrow;
+	using KitTest::SentRequest;
+	using KitTest::response;
+	using KitTest::value;
+	using KitTest::text;
+	using KitTest::texts;
 
-	struct SentRequest
-	{
-		nByte code;
-		Params parameters;
-		bool reliable;
-		nByte channel;
-		bool encrypt;
-
-		// The parameter keys in the order they were put.
-		std::vector<int> keys() const
-		{
-			std::vector<int> out;
-			for(unsigned int i = 0; i < parameters.getHashtable().getSize(); ++i)
-				out.push_back(*static_cast<const nByte*>(parameters.getHashtable().getKeyAt(i).getData()));
-			return out;
-		}
-		Object at(nByte key) const
-		{
-			const Object* value = parameters.getValue(key);
-			return value ? *value : Object();
-		}
-	};
-
-	class FakePeer : public Peer
+	class FakePeer : public KitTest::ScriptedPeer<Peer>
 	{
 	public:
-		FakePeer(RelayKit::Relay::RelayListener& listener, nByte protocol) : Peer(listener, protocol), mListener(listener) {}
-
-		bool connect(const JString& address, const JString& applicationId) override
-		{
-			connects.push_back(narrow(address));
-			appIds.push_back(narrow(applicationId));
-			return acceptConnect;
-		}
-		void disconnect() override { ++disconnects; }
-		void service(bool) override {}
-		bool establishEncryption() override
-		{
-			++keyExchanges;
-			return true;
-		}
-		bool opCustom(const OperationRequest& request, bool reliable, nByte channel, bool encrypt) override
-		{
-			if(!acceptOps)
-				return false;
-			sent.push_back({request.getOperationCode(), request.getParameters(), reliable, channel, encrypt});
-			return true;
-		}
+		using ScriptedPeer::ScriptedPeer;
 		int getConnectionState() const override { return connectionState; }
 
-		void status(int code) { mListener.onStatusChanged(code); }
-		void respond(const OperationResponse& response) { mListener.onOperationResponse(response); }
-		void event(const EventData& event) { mListener.onEvent(event); }
-
-		const SentRequest& last() const { return sent.back(); }
-
-		bool acceptConnect = true;
-		bool acceptOps = true;
 		int connectionState = 3;
-		std::vector<std::string> connects;
-		std::vector<std::string> appIds;
-		int disconnects = 0;
-		int keyExchanges = 0;
-		std::vector<SentRequest> sent;
-	private:
-		RelayKit::Relay::RelayListener& mListener;
 	};
 
 	class RecordingListener : public Listener
@@ -178,22 +120,6 @@ namespace ChatTest
 		Client client;
 	};
 
-	inline OperationResponse response(nByte code, short returnCode = 0, const char* text = "")
-	{
-		OperationResponse r(code, returnCode);
-		r.setDebugMessage(text);
-		return r;
-	}
-
-	template<typename T> Object value(const T& v) { return ValueObject<T>(v); }
-	inline Object text(const char* s) { return ValueObject<JString>(JString(s)); }
-	inline Object texts(std::initializer_list<const char*> list)
-	{
-		std::vector<JString> v;
-		for(const char* s : list)
-			v.emplace_back(s);
-		return ValueObject<JString*>(v.data(), static_cast<int>(v.size()));
-	}
 	inline Object bools(std::initializer_list<bool> list)
 	{
 		bool values[16] = {};
