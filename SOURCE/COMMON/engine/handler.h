@@ -47,6 +47,18 @@ struct HandlerDecl {
   const void* defaultsData = nullptr;
 };
 
+// The declaration of a handler with a state block of stateBytes (0: none) and its
+// non-zero defaults.
+constexpr HandlerDecl tvHandler_Decl(int32_t id, HandlerFn fn, uint32_t stateBytes = 0,
+                                     void (*defaults)(int32_t*) = nullptr) {
+  HandlerDecl d;
+  d.id = id;
+  d.fn = fn;
+  d.stateBytes = stateBytes;
+  d.defaults = defaults;
+  return d;
+}
+
 struct HandlerCatalogue {
   const HandlerDecl* decls = nullptr;
   int32_t count = 0;

@@ -543,18 +543,9 @@ void ClanListDefaults(int32_t* block) {
   st->divisionClanCount = st->leagueCount = -1;
 }
 
-HandlerDecl MakeDecl(int32_t id, HandlerFn fn, uint32_t bytes, void (*defaults)(int32_t*)) {
-  HandlerDecl d;
-  d.id = id;
-  d.fn = fn;
-  d.stateBytes = bytes;
-  d.defaults = defaults;
-  return d;
-}
-
 const HandlerDecl kClanDecls[] = {
-    MakeDecl(kClanReplyPollerId, ClanRepliesHandler, sizeof(ClanReplyState), nullptr),
-    MakeDecl(kClanListPollerId, ClanListsHandler, sizeof(ClanListState), ClanListDefaults),
+    tvHandler_Decl(kClanReplyPollerId, ClanRepliesHandler, sizeof(ClanReplyState), nullptr),
+    tvHandler_Decl(kClanListPollerId, ClanListsHandler, sizeof(ClanListState), ClanListDefaults),
 };
 
 }  // namespace

@@ -220,21 +220,13 @@ void ClearClanChatListHandler(int32_t, const void*) { ClearClanChatList(); }
 void RetryClanChatHandler(int32_t, const void*) { RetryClanChatConnection(); }
 void PollChatReportsHandler(int32_t, const void*) { PollChatReports(); }
 
-HandlerDecl Decl(int32_t id, HandlerFn fn, uint32_t bytes) {
-  HandlerDecl d;
-  d.id = id;
-  d.fn = fn;
-  d.stateBytes = bytes;
-  return d;
-}
-
 const HandlerDecl kClanChatDecls[] = {
-    Decl(kUpdateClanChatId, UpdateClanChatHandler, sizeof(ClanChatState)),
-    Decl(kOpenClanChatId, OpenClanChatHandler, 0),
-    Decl(kCloseClanChatId, CloseClanChatHandler, 0),
-    Decl(kClearClanChatListId, ClearClanChatListHandler, 0),
-    Decl(kRetryClanChatId, RetryClanChatHandler, 0),
-    Decl(kPollChatReportsId, PollChatReportsHandler, sizeof(ChatReportState)),
+    tvHandler_Decl(kUpdateClanChatId, UpdateClanChatHandler, sizeof(ClanChatState)),
+    tvHandler_Decl(kOpenClanChatId, OpenClanChatHandler, 0),
+    tvHandler_Decl(kCloseClanChatId, CloseClanChatHandler, 0),
+    tvHandler_Decl(kClearClanChatListId, ClearClanChatListHandler, 0),
+    tvHandler_Decl(kRetryClanChatId, RetryClanChatHandler, 0),
+    tvHandler_Decl(kPollChatReportsId, PollChatReportsHandler, sizeof(ChatReportState)),
 };
 
 }  // namespace

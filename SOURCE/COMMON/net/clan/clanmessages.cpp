@@ -357,17 +357,9 @@ std::string BuildMessage(const char* text, int32_t kind, const ClanMessageContex
 
 void UpdateClanMessagesHandler(int32_t, const void*) { UpdateClanMessages(); }
 
-HandlerDecl StateDecl(int32_t id, HandlerFn fn, uint32_t bytes) {
-  HandlerDecl d;
-  d.id = id;
-  d.fn = fn;
-  d.stateBytes = bytes;
-  return d;
-}
-
 const HandlerDecl kDecls[] = {
-    StateDecl(kUpdateClanMessagesId, UpdateClanMessagesHandler, sizeof(ClanInboxState)),
-    StateDecl(kPostClanMessageId, nullptr, sizeof(ClanMessageContext)),
+    tvHandler_Decl(kUpdateClanMessagesId, UpdateClanMessagesHandler, sizeof(ClanInboxState)),
+    tvHandler_Decl(kPostClanMessageId, nullptr, sizeof(ClanMessageContext)),
 };
 
 }  // namespace clanmessages

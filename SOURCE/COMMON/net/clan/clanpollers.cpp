@@ -148,19 +148,10 @@ void LeagueHistoryDefaults(int32_t* block) {
   st->newest = st->previous = -1;
 }
 
-HandlerDecl StateDecl(int32_t id, HandlerFn fn, uint32_t bytes, void (*defaults)(int32_t*) = nullptr) {
-  HandlerDecl d;
-  d.id = id;
-  d.fn = fn;
-  d.stateBytes = bytes;
-  d.defaults = defaults;
-  return d;
-}
-
 const HandlerDecl kDecls[] = {
-    StateDecl(kPollClanLeagueHistoryId, LeagueHistoryHandler, sizeof(ClanLeagueHistoryState), LeagueHistoryDefaults),
-    StateDecl(kPollActivityStatusesId, ActivityHandler, sizeof(ActivityStatusState)),
-    StateDecl(kPollClanTournamentStatsId, TournamentStatsHandler, sizeof(ClanTournamentStatsState)),
+    tvHandler_Decl(kPollClanLeagueHistoryId, LeagueHistoryHandler, sizeof(ClanLeagueHistoryState), LeagueHistoryDefaults),
+    tvHandler_Decl(kPollActivityStatusesId, ActivityHandler, sizeof(ActivityStatusState)),
+    tvHandler_Decl(kPollClanTournamentStatsId, TournamentStatsHandler, sizeof(ClanTournamentStatsState)),
 };
 
 PendingCalls LeagueHistoryCalls(ClanLeagueHistoryState& st) {
