@@ -80,8 +80,37 @@ class ClanChatEndToEnd : public pollerkit::WithPeer<ChatBase> {
     Startup_SetUserId(PeerUserId());
     tvStr_Assign(&tvUserClan.clanId, kClanId);
     tvUserClan.inClan = 1;
+    LoadBadgeFixture();
+  }
+  // The badge tables and textures of the game's clan tests, from which the menu-bar icon's
+  // reference picture was drawn: the textures as the build's files and the GUI's names.
+  void LoadBadgeFixture() {
+    ASSERT_EQ(tvDoc_LoadText(0, clanbadgefixture::kBadgeTables), 1);
+    LoadClanTables();
+    tvDoc_Close(0);
+    tvXFile_Init();
+    tcfwriter::Container c;
+    guiwriter::Definition d;
+    d.Add(kObjNode, -1);
+    for (const clanbadgefixture::BadgeTexture& t : clanbadgefixture::kBadgeTextures) {
+      c.AddStored(std::string("files/") + t.name, imgfix::Packed32(clanbadgefixture::Shape(t.side, t.shape), t.side, t.side));
+      d.AddTexture(t.name);
+    }
+    files = c.Build();
+    TcfContainer* mounted = tvXFile_MountContainerBytes(files.data(), files.size());
+    ASSERT_NE(mounted, nullptr);
+    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+    tvXFile_AddContainer(mounted);
+    tvXFile_BuildTextureIndex();
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    host::Settings_Set("app_group.container", (folders.documents / "group").string());
   }
   void TearDown() override {
+    tvGui_Unload();
+    tvXFile_ResetTable();
+    tvImage_FreeAll();
+    tvClan_ResetBadges();
+    tvClanTables_Reset();
     DisconnectClanChat();
     ClanChatListener().disconnectReturn();
     ClearIncomingChatMessages();
@@ -100,6 +129,15 @@ class ClanChatEndToEnd : public pollerkit::WithPeer<ChatBase> {
     ServiceClanChat();
     UpdateClanChat();
     if (other) other->client.service(true);
+    tvBackend_RunFrontEndPollers();
+    PollClanMemberModel();
+  }
+  static std::string FileText(const char* name) {
+    void* block = tvFile_LoadToBlock(name);
+    if (!block) return "<none>";
+    std::string text(static_cast<const char*>(block));
+    tvBlk_Free(block);
+    return text;
   }
   // A second member's client, subscribed to the clan's channel at the front end.
   void ConnectOther() {
@@ -120,6 +158,7 @@ class ClanChatEndToEnd : public pollerkit::WithPeer<ChatBase> {
   std::unique_ptr<LocalRelay::Chat> relay;
   std::unique_ptr<Other> other;
   long long relayClockShift = 0;
+  std::vector<uint8_t> files;
 };
 
 TEST_F(ClanChatEndToEnd, TokenFrontEndHistoryPublishAndForgedSender) {
@@ -204,55 +243,7 @@ TEST_F(ClanChatEndToEnd, AnExpiredTokenEndsInState8) {
 
 // The clan's snapshot, its menu-bar icon and leaving it, the game's way against the local
 // backend, with the chat open.
-class ClanSnapshotEndToEnd : public ClanChatEndToEnd {
- protected:
-  void SetUp() override {
-    ClanChatEndToEnd::SetUp();
-    ASSERT_EQ(tvDoc_LoadText(0, clanbadgefixture::kBadgeTables), 1);
-    LoadClanTables();
-    tvDoc_Close(0);
-    // The badge textures as the build's files and the GUI's texture names.
-    tvXFile_Init();
-    tcfwriter::Container c;
-    guiwriter::Definition d;
-    d.Add(kObjNode, -1);
-    for (const clanbadgefixture::BadgeTexture& t : clanbadgefixture::kBadgeTextures) {
-      c.AddStored(std::string("files/") + t.name, imgfix::Packed32(clanbadgefixture::Shape(t.side, t.shape), t.side, t.side));
-      d.AddTexture(t.name);
-    }
-    files = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(files.data(), files.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
-    tvXFile_BuildTextureIndex();
-    ASSERT_TRUE(testkit::LoadGui(d.Build()));
-    host::Settings_Set("app_group.container", (folders.documents / "group").string());
-  }
-  void TearDown() override {
-    tvGui_Unload();
-    tvXFile_ResetTable();
-    tvImage_FreeAll();
-    tvClan_ResetBadges();
-    tvClanTables_Reset();
-    ClanChatEndToEnd::TearDown();
-  }
-  void Poll() override {
-    ClanChatEndToEnd::Poll();
-    tvBackend_RunFrontEndPollers();
-    PollClanMemberModel();
-  }
-  static std::string FileText(const char* name) {
-    void* block = tvFile_LoadToBlock(name);
-    if (!block) return "<none>";
-    std::string text(static_cast<const char*>(block));
-    tvBlk_Free(block);
-    return text;
-  }
-  std::vector<uint8_t> files;
-};
-
-TEST_F(ClanSnapshotEndToEnd, SnapshotFillsTheClanIconMatchesAndLeavingResetsIt) {
+TEST_F(ClanChatEndToEnd, SnapshotFillsTheClanIconMatchesAndLeavingResetsIt) {
   const backendpeer::ClanFacts clan = backendpeer::FixtureClan();
   RequestClanSnapshots();
   ASSERT_TRUE(Frames([] { return ClanModel()->requestCount == 0 && ClanLists()->pendingCount == 0 && ClanReplies()->callId == 0; }));
@@ -295,6 +286,13 @@ TEST_F(ClanSnapshotEndToEnd, SnapshotFillsTheClanIconMatchesAndLeavingResetsIt) 
   const int32_t call = SendServiceCall("Clan", "Leave", 0, 1);
   ASSERT_TRUE(QueueClanModelRequest({call, kClanRequestMemberAction, 0, kMemberLeave, -1, -1}));
   ASSERT_TRUE(Frames([] { return ClanModel()->requestCount == 0; }));
+  // The next UpdateClanChat closes the chat; the leave's own clan message, published in
+  // the reply's frame, still reaches the channel.
+  EXPECT_EQ(GetChatClientState(), 3);
+  UpdateClanChat();
+  EXPECT_EQ(GetChatClientState(), 0);
+  ASSERT_TRUE(Frames([&] { return !relay->channelSenders(kClanId).empty(); }));
+  EXPECT_EQ(relay->channelSenders(kClanId), std::vector<std::string>{PeerUserId()});
   EXPECT_EQ(tvUserClan.inClan, 0);
   EXPECT_EQ(ClanModel()->leaveFlag, 0);
   EXPECT_EQ(tvUser.selectedLocker, 0);
@@ -303,8 +301,6 @@ TEST_F(ClanSnapshotEndToEnd, SnapshotFillsTheClanIconMatchesAndLeavingResetsIt) 
   EXPECT_EQ(peer.CallsOf("User/SelectBag")[0].data, "{\"BagId\":1}");
   EXPECT_EQ(FileText("clanLeagueSnapshots.txt"), "{}");
   EXPECT_EQ(FileText("clanMemberSnapshots.txt"), "{}");
-  UpdateClanChat();
-  EXPECT_EQ(GetChatClientState(), 0);
   EXPECT_EQ(peer.CallsOf("Clan/Leave")[0].data, "{}");
 
   // The backend now finds the user in no clan: a snapshot asked for anyway has no members.
