@@ -293,6 +293,11 @@ TEST_F(ClanChatEndToEnd, SnapshotFillsTheClanIconMatchesAndLeavingResetsIt) {
   EXPECT_EQ(GetChatClientState(), 0);
   ASSERT_TRUE(Frames([&] { return !relay->channelSenders(kClanId).empty(); }));
   EXPECT_EQ(relay->channelSenders(kClanId), std::vector<std::string>{PeerUserId()});
+  const auto publishes = relay->requestsOf(LocalRelay::ChatRole::FRONT_END, OperationCode::PUBLISH);
+  ASSERT_EQ(publishes.size(), 1u);
+  const Object* left = publishes[0].parameters.getValue(ParameterCode::MESSAGE);
+  ASSERT_NE(left, nullptr);
+  EXPECT_NE(narrow(ValueObject<JString>(*left).getDataCopy()).find("\"mType\":4"), std::string::npos);
   EXPECT_EQ(tvUserClan.inClan, 0);
   EXPECT_EQ(ClanModel()->leaveFlag, 0);
   EXPECT_EQ(tvUser.selectedLocker, 0);
