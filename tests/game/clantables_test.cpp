@@ -19,6 +19,7 @@
 #include "gui/place.h"
 #include "gui/style.h"
 #include "guiwriter/guiwriter.h"
+#include "clanbadgefixture.h"
 #include "game/data/loadtables.h"
 #include "imgfix/imgfix.h"
 #include "render/dyntex.h"
@@ -43,6 +44,8 @@
 #include <vector>
 
 namespace {
+
+using namespace clanbadgefixture;
 
 constexpr const char* kClanTables = R"({
  "ClanDivisions": [
@@ -214,58 +217,10 @@ TEST_F(ClanTablesTest, DivisionRibbon) {
 
 // ---- Badges ----
 
-// Icon 1 and 3 name textures of the build, icon 2 names none (the fallbacks draw it).
-constexpr const char* kBadgeTables = R"({
- "ClanDivisions": [{"id": 1, "DivisionOrder": 1, "Enabled": 100}],
- "ClanIcons": [
-  {"id": 1, "Stroke": "tex/bgs1.tga", "Element": "tex/bg1.tga", "Detail": "tex/fgd1.tga", "ColourSwatch": "FF2040C0"},
-  {"id": 2, "Stroke": "tex/none.tga", "Element": "tex/none.tga", "Detail": "tex/none.tga", "ColourSwatch": "80FF8000"},
-  {"id": 3, "Stroke": "tex/fgs3.tga", "Element": "tex/fg3.tga", "Detail": "tex/fgd3.tga", "ColourSwatch": "FF00C060"}
- ]
-})";
-
-// Texture files of the build: name, side and shape (0 ring, 1 disc, 2 diamond, 3 square).
-struct BadgeTexture {
-  const char* name;
-  int side, shape;
-};
-constexpr BadgeTexture kBadgeTextures[] = {
-    {"tex/bgs1.tga", 96, 0},
-    {"tex/bg1.tga", 80, 1},
-    {"tex/fgs3.tga", 64, 2},
-    {"tex/fg3.tga", 56, 2},
-    {"tex/fgd3.tga", 24, 3},
-    {"tex/fgd1.tga", 16, 3},
-    {"tex/cache/icons/clanicons/background/BGS_1.tga", 44, 0},
-    {"tex/cache/icons/clanicons/background/BG_1.tga", 42, 1},
-    {"tex/cache/icons/clanicons/foreground/FGS_1.tga", 38, 2},
-    {"tex/cache/icons/clanicons/foreground/FG_1.tga", 36, 2},
-    {"tex/cache/icons/clanicons/foreground/FGD_1.tga", 34, 3},
-    {"tex/cache/icons/menubar/noclan.tga", 64, 3},
-};
 int32_t TextureId(const char* name) {
   for (size_t i = 0; i < std::size(kBadgeTextures); ++i)
     if (std::string(kBadgeTextures[i].name) == name) return static_cast<int32_t>(i);
   return -2;
-}
-
-// Light shapes of a few alphas, so that tints, blends and the blur all show in the pixels.
-imgfix::Bytes Shape(int side, int shape) {
-  imgfix::Bytes p(static_cast<size_t>(side) * side * 4, 0);
-  const float c = (side - 1) * 0.5f, r = side * 0.5f;
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      const float dx = x - c, dy = y - c, d = std::sqrt(dx * dx + dy * dy);
-      float a = 0;
-      if (shape == 0) a = d < r && d > r * 0.7f ? 1.0f : 0.0f;
-      if (shape == 1) a = d < r * 0.8f ? 1.0f : 0.0f;
-      if (shape == 2) a = std::fabs(dx) + std::fabs(dy) < r ? 0.75f : 0.0f;
-      if (shape == 3) a = (x + y) % 4 < 2 ? 1.0f : 0.5f;
-      uint8_t* o = &p[(static_cast<size_t>(y) * side + x) * 4];
-      o[0] = o[1] = o[2] = static_cast<uint8_t>(200 + (x * 55) / side);
-      o[3] = static_cast<uint8_t>(a * 255.0f);
-    }
-  return p;
 }
 
 // The parts of a badge (see Part) and the objects the badges are drawn on.

@@ -4,6 +4,7 @@
 #include "replies.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace backendpeer {
 
@@ -78,11 +79,15 @@ std::string ClanActionReply::Json() const {
   return out + "}";
 }
 
+std::string ClanMemberJson(const std::string& userId, const std::string& name, int points, int role, const std::string& facebookId) {
+  return "{" + Field("uId", JsonQuoted(userId)) + "," + Field("fbId", JsonQuoted(facebookId)) + "," + Field("n", JsonQuoted(name)) + "," +
+         Field("p", std::to_string(points)) + "," + Field("r", std::to_string(role)) + "}";
+}
+
 ClanProfileReply::ClanProfileReply(const ClanFacts& clan) : clan_(clan) {}
 ClanProfileReply& ClanProfileReply::Member(const std::string& userId, const std::string& name, int points, int role,
                                            const std::string& facebookId) {
-  members_.push_back("{" + Field("uId", JsonQuoted(userId)) + "," + Field("fbId", JsonQuoted(facebookId)) + "," +
-                     Field("n", JsonQuoted(name)) + "," + Field("p", std::to_string(points)) + "," + Field("r", std::to_string(role)) + "}");
+  members_.push_back(ClanMemberJson(userId, name, points, role, facebookId));
   return *this;
 }
 ClanProfileReply& ClanProfileReply::Badge(int id, int type, int rank, int style) {
@@ -117,6 +122,24 @@ std::string ClanProfileReply::Json() const {
          Field("IsUserBannedFromChat", JsonQuoted(bannedFromChat_ ? "true" : "false")) + "," +
          Field("IsUserBannedFromClan", JsonQuoted(bannedFromClan_ ? "true" : "false")) + "," +
          Field("RetainedClanPointsOnExit", std::to_string(retained_)) + "," + Field("ExMembersRetainedPointsTotal", std::to_string(exRetained_)) +
+         "}";
+}
+
+ClanSnapshotReply::ClanSnapshotReply(const ClanFacts& clan) : clan_(clan) {}
+ClanSnapshotReply& ClanSnapshotReply::Member(const std::string& userId, const std::string& name, int points, int role,
+                                             const std::string& facebookId) {
+  members_.push_back(ClanMemberJson(userId, name, points, role, facebookId));
+  return *this;
+}
+ClanSnapshotReply& ClanSnapshotReply::PointHistory(int day, int points, int memberCount) {
+  history_.push_back("{" + Field("s", std::to_string(day)) + "," + Field("p", std::to_string(points)) + "," +
+                     Field("mc", std::to_string(memberCount)) + "}");
+  return *this;
+}
+std::string ClanSnapshotReply::Json() const {
+  return "{" + Field("CurrentSnapshot", "{" + Field("Clan", ClanObjectJson(clan_)) + "," +
+                                            Field("ClanMemberModel", "{" + Field("Members", Array(members_)) + "}") + "," +
+                                            Field("ClanPointHistoryItems", Array(history_)) + "}") +
          "}";
 }
 
@@ -182,6 +205,9 @@ ClanFacts FixtureClan() {
   c.name = "Fixture \"Eagles\"";
   c.description = "Tee off\\together";
   c.divisionId = 2;
+  // The look of the menu-bar icon's reference picture.
+  c.fg = 3;
+  c.bgc = 2;
   c.memberCount = 3;
   c.points = 4200;
   return c;
@@ -190,9 +216,31 @@ ClanFacts FixtureClan() {
 void ClanAnswers(Peer& peer) {
   const ClanFacts clan = FixtureClan();
   const std::string inClan = ClanActionReply().InClan(clan, 4).Json();
-  peer.SetAnswer("Clan/Create", inClan);
-  peer.SetAnswer("Clan/Join", inClan);
-  peer.SetAnswer("Clan/Leave", ClanActionReply().Json());
+  // Whether the user belongs to the fixture clan: a leave makes the snapshot find no clan
+  // until a create or join.
+  auto member = std::make_shared<bool>(true);
+  peer.SetAnswerFn("Clan/Create", [member, inClan](const Call&) {
+    *member = true;
+    return inClan;
+  });
+  peer.SetAnswerFn("Clan/Join", [member, inClan](const Call&) {
+    *member = true;
+    return inClan;
+  });
+  peer.SetAnswerFn("Clan/Leave", [member](const Call&) {
+    *member = false;
+    return ClanActionReply().Json();
+  });
+  peer.SetAnswerFn("Clan/GetSnapshot", [member, clan](const Call& call) -> std::string {
+    if (!*member) return "{}";
+    return ClanSnapshotReply(clan)
+        .Member("member-2", "Second \"Two\"", 1700, 1)
+        .Member(call.userId.empty() ? "fixture-user" : call.userId, "Fixture Player", 1500, 4)
+        .Member("member-3", "Third", 1000, 1)
+        .PointHistory(1, 900, 3)
+        .PointHistory(3, 1500, 3)
+        .Json();
+  });
   peer.SetAnswer("Clan/ValidateName", "{\"Response\":\"OK\"}");
   peer.SetAnswer("Clan/GetInboxMessages", "{\"Messages\":[]}");
   peer.SetAnswerFn("Clan/GetProfile", [clan](const Call& call) {

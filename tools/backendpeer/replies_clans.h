@@ -17,6 +17,9 @@ struct ClanFacts {
 };
 // A clan list item: search keys ("Id", "st", "d") or league keys ("id", "s").
 std::string ClanListItemJson(const ClanFacts& clan, bool searchKeys);
+// A member of a clan's member list.
+std::string ClanMemberJson(const std::string& userId, const std::string& name, int points, int role,
+                           const std::string& facebookId = "");
 // The full clan object ("mrpl" set) of profiles and settings replies.
 std::string ClanObjectJson(const ClanFacts& clan);
 
@@ -54,6 +57,21 @@ class ClanProfileReply {
   int64_t suspendedUntil_ = 0;
   bool bannedFromChat_ = false, bannedFromClan_ = false;
   int retained_ = 0, exRetained_ = 0;
+};
+
+// A Clan/GetSnapshot reply: "CurrentSnapshot" with the clan, its members under
+// "ClanMemberModel" and the clan's point history (day "s", points "p", member count "mc").
+class ClanSnapshotReply {
+ public:
+  explicit ClanSnapshotReply(const ClanFacts& clan);
+  ClanSnapshotReply& Member(const std::string& userId, const std::string& name, int points, int role,
+                            const std::string& facebookId = "");
+  ClanSnapshotReply& PointHistory(int day, int points, int memberCount);
+  std::string Json() const;
+
+ private:
+  ClanFacts clan_;
+  std::vector<std::string> members_, history_;
 };
 
 // A Clan/Search reply ("Clans", or "ClanList" when asked).

@@ -198,6 +198,9 @@ void ConnectClanChat(const char* userId, const char* clanId) {
 
 void DisconnectClanChat() {
   g_glue.connectPending = 0;
+  // A text published since the last service (a leave's own message) goes out before the
+  // client does: dropping it would lose what the caller was told was sent.
+  if (g_glue.client && g_glue.state == 3) g_glue.client->sendOutgoingCommands();
   DropClient();
 }
 
