@@ -321,6 +321,52 @@ TEST(ClubSlotCard, TheInBagTagFollowsTheFlagTheFillWritesNotAStatsWord) {
   EXPECT_EQ(Driver::Words(kCard)[bagform::kClubInBag], 1);
 }
 
+// ---- The toggle tabs ---------------------------------------------------------------------
+TEST(BagToggleTab, GrowsWhilePressedOrSelectedAndRecopiesItsLabelWhenMarkedChanged) {
+  testkit::ErrorCapture errors;
+  constexpr int32_t kTab = kBagClubsTab, kOn = kTab + 1, kOff = kTab + 7, kLabel = kTab + 10;
+  const std::vector<ObjectRow> rows = {{9147, kTouch, 0, Role::kButton, {0, 0, 2048, 1536}},
+                                       {kTab, kTouch, 9147, Role::kButton, {100, 100, 300, 128}},
+                                       {kOn, kImage, kTab, Role::kElement, {0, 0, 10, 10}},
+                                       {kOff, kImage, kTab, Role::kElement, {0, 0, 10, 10}},
+                                       {kLabel, kText, kTab, Role::kElement, {0, 0, 10, 10}}};
+  std::vector<HandlerDecl> all, decls;
+  for (const TplTable& t : SocialBagFrameTables()) ASSERT_TRUE(tvTpl_BuildDecls(t, all));
+  for (const HandlerDecl& d : all)
+    if (d.id == 9147 || d.id == kTab || d.id == kOn || d.id == kOff || d.id == kLabel) decls.push_back(d);
+  ASSERT_EQ(decls.size(), 5u);
+  Driver d;
+  ASSERT_TRUE(d.LoadBlock(rows, decls));
+  d.Create();
+  d.Frames(2);
+  auto colour = [](int32_t id) { return tvObj_Field<int32_t>(tvGui_Object(id), objfield::kTextColour); };
+  EXPECT_EQ(tvPlace_Height(kTab), 128.0f);
+  EXPECT_EQ(colour(kLabel), colour(225));
+  EXPECT_TRUE(Shown(kOff));
+  EXPECT_FALSE(Shown(kOn));
+  // Pressed, not selected: up to 160 while held, back to 128 once let go.
+  d.Hold(kTab, 30);
+  EXPECT_EQ(tvPlace_Height(kTab), 160.0f);
+  d.Up();
+  d.Frames(30);
+  EXPECT_EQ(tvPlace_Height(kTab), 128.0f);
+  // Selected: stays at 160, selected look and colours.
+  d.SetBetween([] { Driver::Words(kBagClubsTab)[kBtnSelected] = 1; });
+  d.Frames(30);
+  EXPECT_EQ(tvPlace_Height(kTab), 160.0f);
+  EXPECT_EQ(colour(kLabel), colour(224));
+  EXPECT_TRUE(Shown(kOn));
+  EXPECT_FALSE(Shown(kOff));
+  // Marked changed without a selection change: the colours are copied again.
+  tvObj_SetField<int32_t>(tvGui_Object(kLabel), objfield::kTextColour, 0x12345678);
+  d.Frame();
+  EXPECT_EQ(colour(kLabel), 0x12345678) << "no change, no copy";
+  d.SetBetween([] { Driver::Words(kBagClubsTab)[kBtnChanged] = 1; });
+  d.Frame();
+  EXPECT_EQ(colour(kLabel), colour(224));
+  EXPECT_TRUE(errors.Codes().empty()) << testing::PrintToString(errors.Codes());
+}
+
 // ---- The tab bar -----------------------------------------------------------------------------
 TEST(BagTabs, StandCentred104ApartWithLockedTabsDisabledButClicking) {
   EXPECT_EQ(BagTabs_X(0, 1), 0.0f);
