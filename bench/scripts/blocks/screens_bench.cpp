@@ -205,7 +205,9 @@ SbSetUp& SbBlocks() {
     setenv("ALSOFT_DRIVERS", "null", 1);
     // The match layer's blocks (the chat corner and clan chat window included), then the notices.
     std::vector<TplBlock> blocks(MatchBlocks().begin(), MatchBlocks().end());
-    blocks.insert(blocks.end(), SocialBlocks().begin(), SocialBlocks().end());
+    // The bag screen's blocks are not the match layer's.
+    for (const TplBlock& b : SocialBlocks())
+      if (b.first < kBagScreenRoot) blocks.push_back(b);
     std::vector<int32_t> holders;
     for (const TplBlock& b : blocks) holders.push_back(b.first == kSbListAFirst ? kSbListAMark : kSbMatchHolder);
     for (const TplBlock& b : DialogBlocks()) {

@@ -21,6 +21,7 @@
 #include "scripts/menus/menus.h"
 #include "scripts/shop/shop.h"
 #include "scripts/social/social.h"
+#include "scripts/store/store.h"
 #include "scripts/templates/templates.h"
 
 #include <cstdint>
@@ -58,7 +59,7 @@ struct ScreenBlock {
 // Every screen block with at least one handler, in the order the lists give them.
 inline std::vector<ScreenBlock> ScreenBlocks() {
   std::vector<ScreenBlock> out;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks()}) {
+  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks()}) {
     for (const TplBlock& b : list) {
       ScreenBlock s{b.name, b.first, b.last, {}};
       std::vector<HandlerDecl> all;

@@ -587,7 +587,7 @@ TEST(TemplateTables, RefusesBadTablesWithOneLine) {
       {"negative", {"c", {-100, 0, 1}, kOne, 1}, "outside the slots"},
       {"negative count", {"c2", {100, 10, -1}, kOne, 1}, "bad group or row count"},
       {"stride past the int range", {"c3", {1, INT32_MAX, 2}, kOne, 1}, "outside the slots"},
-      {"block too small", {"d", {}, kTooSmall, 1}, "needs 17"},
+      {"block too small", {"d", {}, kTooSmall, 1}, "needs 16"},
       {"ancestor gate in a 3-word block", {"d2", {}, kGateTooSmall, 1}, "needs 4"},
       {"row-sourced fade in a 15-word block", {"d3", {}, kRowFadeTooSmall, 1}, "needs 17"},
       {"default outside the block", {"e", {}, kBadDefault, 1}, "default outside its 3-word block"},

@@ -1,4 +1,5 @@
 #include "scripts/match/matchblocks.h"
+#include "scripts/templates/bagforms.h"
 #include "scripts/templates/tplforms.h"
 
 #include <iterator>
@@ -34,11 +35,6 @@ constexpr TplElement kHudCardInner = tplform::Framed(-1, 102, TplRef::kOwner, -4
 constexpr TplElement kHudCardOuter = tplform::Framed(-1, 103, TplRef::kOwner, -20, -20, 40, 40);
 constexpr TplTween kHudCardTag{TplTweenKind::kSlide, TplTweenSource::kRow};
 
-// Bag tab: frame (its colours changed by the tab layout), glow, and the tab's number.
-constexpr TplElement kHudTabFrame = tplform::Framed(138, 110, TplRef::kOwner, -2, -2, 4, 4);
-constexpr TplElement kHudTabGlow = tplform::Framed(168, 92, TplRef::kOwner, -10, -10, 20, 20);
-constexpr TplElement kHudTabLabel = tplform::FittedText(208, 220, TplRef::kOwner, -2, -2, 4, 4, TplGate::kOwner);
-
 // ---- Row records -----------------------------------------------------------------------
 // Club card record (69 words): 0 the club shown, 11 in use, 29-65 the card's part ids,
 // 68 "fill again". The filler and the per-frame update reach the parts only through these.
@@ -47,11 +43,6 @@ constexpr TplDefault kHudCardRecord[] = {
     {0, false, -1},  {29, true, 2},  {32, true, 5},  {34, true, 20}, {39, true, 19}, {40, true, 11},
     {43, true, 13},  {44, true, 14}, {46, true, 16}, {50, true, 23}, {51, true, 24}, {60, true, 21},
     {61, true, 27},  {62, true, 12}, {63, true, 28}, {64, true, 26}, {65, true, 22}, {68, false, 1},
-};
-// Bag tab record (7 words): 0 none shown; node, button, label, frame, lock, marker.
-constexpr uint16_t kHudTabWords = 7;
-constexpr TplDefault kHudTabRecord[] = {
-    {0, false, -1}, {1, true, 1}, {2, true, 2}, {3, true, 8}, {4, true, 6}, {5, true, 9}, {6, true, 3},
 };
 
 // ---- Tables ----------------------------------------------------------------------------
@@ -99,16 +90,6 @@ constexpr TplRow kHudCardRows[] = {
     {19, TplKind::kElement, &tplform::kText208, kElementWords},
 };
 
-constexpr TplRow kHudTabRows[] = {
-    {0, TplKind::kPlain, nullptr, kHudTabWords, kHudTabRecord, static_cast<int32_t>(std::size(kHudTabRecord))},
-    {2, TplKind::kButton, &tplform::kPush, kButtonWords},
-    {4, TplKind::kPress, &tplform::kSpring, kSpringWords},
-    {5, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {6, TplKind::kElement, &kHudTabFrame, kElementWords},
-    {7, TplKind::kElement, &kHudTabGlow, kElementWords},
-    {8, TplKind::kElement, &kHudTabLabel, kElementWords},
-};
-
 constexpr TplRow kHudSpinRows[] = {
     {5536, TplKind::kButton, &tplform::kPush, kButtonWords},  // opens the spin pad
     {5539, TplKind::kPress, &tplform::kSpringLarge, kSpringWords},
@@ -151,7 +132,8 @@ constexpr TplTable kHudTables[] = {
     {"ball picker title", {}, kHudBallTitleRows, HudCount(kHudBallTitleRows)},
     {"club picker", {}, kHudPickerRows, HudCount(kHudPickerRows)},
     {"club cards", {5230, 29, 8}, kHudCardRows, HudCount(kHudCardRows)},
-    {"bag tabs", {5469, 10, 5}, kHudTabRows, HudCount(kHudTabRows)},
+    // The bag screen's tab copy: the same record and rows.
+    {"bag tabs", {5469, 10, 5}, bagform::kBagTabRows, HudCount(bagform::kBagTabRows)},
     {"ball spin control", {}, kHudSpinRows, HudCount(kHudSpinRows)},
     {"hint and quick-chat bubbles, corner notice", {}, kHudBubbleRows, HudCount(kHudBubbleRows)},
     {"share group", {}, kHudShareRows, HudCount(kHudShareRows)},

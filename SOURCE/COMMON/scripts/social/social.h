@@ -8,6 +8,10 @@
 std::span<const TplTable> SocialChatCornerTables();  // 6135-6458: chat buttons, quick-chat pickers
 std::span<const TplTable> SocialClanChatTables();    // 6459-7333: in-match clan chat window
 std::span<const TplTable> SocialHomeTables();        // 7369-7841: home layer
+std::span<const TplTable> SocialBagFrameTables();     // 9135-9181: bag screen frame, toggle tabs
+std::span<const TplTable> SocialBagClubSlotTables();  // 9182-9759: club slot cards
+std::span<const TplTable> SocialBagTabBarTables();    // 9760-9834: bag tab bar, notice
+std::span<const TplTable> SocialBagBallSetTables();   // 9835-10121: ball set cards 0-8, card 9's head
 
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> SocialBlocks();
@@ -17,6 +21,14 @@ std::span<const TplBlock> SocialBlocks();
 // rectangle y takes the owner's touch-area height (owner word 24), straight into the record.
 void OwnerHeightToY(int32_t id, const void* params);
 constexpr uint16_t kOwnerHeightToYWords = 3;
+
+// ---- The bag screen ---------------------------------------------------------------------
+constexpr int32_t kBagScreenRoot = 9135, kBagPanArea = 9141, kBagPanView = 9142, kBagContent = 9174;
+constexpr int32_t kBagClubsTab = 9149, kBagBallSetsTab = 9161;
+constexpr int32_t kBagClubSlotGroup = 9181, kBagTabBar = 9760, kBagNoticeButton = 9824;
+constexpr int32_t kBagBallSetParent = 9834;
+constexpr int32_t kClubSlotCardBase = 9182, kClubSlotCardStride = 72, kClubSlotCards = 8;
+constexpr int32_t kBagTabBase = 9761, kBagTabStride = 10, kBagTabs = 5;
 
 // ---- The home layer ---------------------------------------------------------------------
 constexpr int32_t kHomeLayerRoot = 7369;

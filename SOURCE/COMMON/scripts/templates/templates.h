@@ -158,7 +158,10 @@ struct TplSizer {
 void tvTpl_Sizer(int32_t id, const void* params);
 
 // ---- Buttons ------------------------------------------------------------------------
-enum class TplGrow : uint8_t { kNone, kAnimate, kSnapWhenNew };
+// kRow: a card or row that grows while selected on a window clock (words 66-74 the
+// TimeWindow, 75 the clock, 76 the duration, 77 the target), jumping to its state when
+// marked changed; the block has 78 words.
+enum class TplGrow : uint8_t { kNone, kAnimate, kSnapWhenNew, kRow };
 struct TplButton {
   int32_t behaviour = 2429;
   int32_t clickSound = -1;  // stored in word 65; the click-sound controllers play it
@@ -167,8 +170,10 @@ struct TplButton {
   int32_t curve = 36;
   float closedHeight = 0, openHeight = 0;
   bool debugOnly = false;  // outside debug-option builds the button hides itself and runs nothing
+  float growTime = 0.375f;  // kRow: seconds from closed to open
   bool operator==(const TplButton&) const = default;
 };
+constexpr uint16_t kTplRowButtonWords = 78;
 void tvTpl_Button(int32_t id, const void* params);
 
 enum class TplPressKind : uint8_t { kFace, kFaceGlow, kSpringScale, kSpringY };

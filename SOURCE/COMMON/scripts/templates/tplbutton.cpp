@@ -21,6 +21,29 @@ constexpr uint32_t kTplRectHeight = 80;
 float TplButtonF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void TplButtonSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
 
+void TplButtonSetHeight(int32_t self, float height) {
+  GuiObject* r = tvGui_Object(self);
+  // Straight into the record: the runtime sees the new height as word 28 next pass.
+  if (r && (r->type == kObjTouch || r->type == kObjImage)) tvObj_SetField<float>(r, kTplRectHeight, height);
+}
+
+// A growing row: a window clock stepped toward duration x selected; marked changed, it
+// jumps to its end state. Reversing runs the clock back from where it stands.
+constexpr int32_t kTplRowWindow = 66, kTplRowClock = 75, kTplRowLength = 76, kTplRowTarget = 77;
+void TplButtonGrowRow(const TplButton& b, int32_t self, int32_t* w) {
+  auto selected = static_cast<float>(w[kBtnSelected]);
+  if (w[kBtnChanged] != 0) {
+    TplButtonSetF(w, kTplRowLength, b.growTime);
+    w[kTplRowWindow] = 1;
+    TplButtonSetF(w, kTplRowClock, b.growTime * selected);
+  }
+  TplButtonSetF(w, kTplRowTarget, TplButtonF(w, kTplRowLength) * selected);
+  auto* window = reinterpret_cast<TimeWindow*>(w + kTplRowWindow);
+  if (tvTween_UpdateWindow(window, TplButtonF(w, kTplRowClock), 0.0f, TplButtonF(w, kTplRowLength)) == 1)
+    TplButtonSetHeight(self, Lerp(tvObj_EvalAnim(b.curve, window->progress), b.closedHeight, b.openHeight));
+  TplButtonSetF(w, kTplRowClock, StepToward(TplButtonF(w, kTplRowClock), TplButtonF(w, kTplRowTarget)));
+}
+
 // The growing button's height tween, after the runtime's own update pass.
 void TplButtonGrow(const TplButton& b, int32_t self, int32_t* w) {
   auto* tween = reinterpret_cast<OpenCloseTween*>(w + kTplTweenWord);
@@ -28,11 +51,7 @@ void TplButtonGrow(const TplButton& b, int32_t self, int32_t* w) {
   tween->target = w[kBtnSelected] != 0 ? 1 : (!b.growWhileSelectedOnly && w[kBtnPressed] != 0 ? 1 : 0);
   if (b.grow == TplGrow::kSnapWhenNew && w[kBtnChanged] != 0) tween->state = w[kBtnSelected] != 0 ? 2 : 0;
   if (tvTween_StepOpenClose(tween) != 1) return;
-  float v = tvObj_EvalAnim(b.curve, tween->progress);
-  GuiObject* r = tvGui_Object(self);
-  // Straight into the record: the runtime sees the new height as word 28 next pass.
-  if (r && (r->type == kObjTouch || r->type == kObjImage))
-    tvObj_SetField<float>(r, kTplRectHeight, Lerp(v, b.closedHeight, b.openHeight));
+  TplButtonSetHeight(self, Lerp(tvObj_EvalAnim(b.curve, tween->progress), b.closedHeight, b.openHeight));
 }
 }  // namespace
 
@@ -50,10 +69,11 @@ void tvTpl_Button(int32_t id, const void* params) {
       // running it here too would sound twice.
       if (b.clickSound != -1) w[kBtnClickSound] = b.clickSound;
       w[kBtnBehaviour] = b.behaviour;
-      if (b.grow != TplGrow::kNone) TplButtonSetF(w, kTplTweenWord + 4, 0.25f);
+      if (b.grow == TplGrow::kAnimate || b.grow == TplGrow::kSnapWhenNew) TplButtonSetF(w, kTplTweenWord + 4, 0.25f);
     } else {
       tvButton_RunEvent(self, event);
-      if (b.grow != TplGrow::kNone && ElementEvent == 1) TplButtonGrow(b, self, w);
+      if (b.grow == TplGrow::kRow && ElementEvent == 1) TplButtonGrowRow(b, self, w);
+      else if (b.grow != TplGrow::kNone && ElementEvent == 1) TplButtonGrow(b, self, w);
     }
   }
   tvHandler_Leave();

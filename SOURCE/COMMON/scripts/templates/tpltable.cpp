@@ -91,7 +91,11 @@ uint16_t tvTpl_MinStateWords(TplKind kind, const void* params) {
     }
     case TplKind::kSizer: return 4;
     case TplKind::kButton:
-      return static_cast<const TplButton*>(params)->grow != TplGrow::kNone ? 73 : 66;
+      switch (static_cast<const TplButton*>(params)->grow) {
+        case TplGrow::kNone: return 66;
+        case TplGrow::kRow: return kTplRowButtonWords;
+        default: return 73;
+      }
     case TplKind::kPress: {
       auto k = static_cast<const TplPress*>(params)->kind;
       return k == TplPressKind::kFace || k == TplPressKind::kFaceGlow ? 11 : 4;
@@ -99,8 +103,10 @@ uint16_t tvTpl_MinStateWords(TplKind kind, const void* params) {
     case TplKind::kTween: {
       // A row source is stored in word 16 at initialise, whatever the kind.
       const auto& t = *static_cast<const TplTween*>(params);
+      // Slides and pops read words 3-15; a row or reference source word 16 too.
+      if (t.source != TplTweenSource::kOwner) return 17;
       bool slide = t.kind == TplTweenKind::kSlide || t.kind == TplTweenKind::kScale;
-      return slide || t.source == TplTweenSource::kRow ? 17 : 15;
+      return slide ? 16 : 15;
     }
     case TplKind::kValue:
       switch (static_cast<const TplValue*>(params)->kind) {

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+// The least forms of the bag screens' drivers that their element blocks rely on: the bag
+// tab bar (also the bag slots' refresher) and the club card fill. The screens' states call
+// them by object id; the records are the blocks' own (scripts/templates/bagforms.h).
+
+// The tab pitch: tab i of n stands at x = 104 i - 52 (n - 1).
+constexpr float kBagTabPitch = 104.0f;
+constexpr int32_t kBagTabCurrentColours = 138, kBagTabUnlockedColours = 141, kBagTabLockedColours = 138;
+constexpr int32_t kBagTabCurrentText = 220, kBagTabUnlockedText = 221;
+
+// The x of tab i among n.
+float BagTabs_X(int32_t i, int32_t n);
+// On entering the screen: tab i's number text reads i + 1. Returns the tab count (n).
+int32_t BagTabs_Number(int32_t bar);
+// Every layout: the children of the bar are the tabs, each with its BagTabRecord; the
+// current one, the unlocked ones and the locked ones take their colours, mark, number and
+// lock, and a locked tab's button its disabled word (3). A child without a record is
+// skipped with a log line. Returns the tab count.
+int32_t BagTabs_Layout(int32_t bar, int32_t current, int32_t unlocked);
+
+// The club card fill on a ClubSlotCardRecord (or club row item): the 27-word club stats
+// record goes to words 1-27, then word 11 is rewritten with the in-bag flag (a stats word
+// that lands there must not drive the in-bag slide), the card's three buttons are marked
+// changed so that they take their state at once, action button B is hidden (this screen
+// pops only A) and the refresh flag is cleared. False (with a log line) when the card has
+// no record or the stats are short.
+bool ClubCard_Fill(int32_t card, std::span<const int32_t> stats, int32_t inBag);
+// The per-frame in-bag flag: word 11 of the card's record.
+void ClubCard_SetInBag(int32_t card, int32_t inBag);

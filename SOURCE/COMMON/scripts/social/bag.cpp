@@ -1,0 +1,158 @@
+#include "scripts/social/social.h"
+#include "scripts/templates/bagforms.h"
+
+#include "gui/panzoom.h"
+
+#include <iterator>
+
+// The bag screen (9135-10121): the frame with its two toggle tabs and pan view, the eight
+// club slot cards, the bag tab bar with the locked-bag notice, and the first ball set
+// cards of the recycled grid. The bag screen and its views fill and move them by id.
+namespace {
+
+using tplform::kButtonWords;
+using tplform::kElementWords;
+using tplform::kFaceWords;
+using tplform::kSpringWords;
+
+// ---- Frame and toggle tabs ------------------------------------------------------------
+constexpr uint16_t kBagViewWords = 3 + sizeof(PanZoomState) / 4;
+constexpr TplScroll kBagView{TplScrollKind::kPanZoom, false, 4000.0f};
+constexpr TplElement kBagTabOnInner = tplform::Framed(184, 93, TplRef::kOwner, -4, -4, 8, 4);
+constexpr TplElement kBagTabOnOuter = tplform::Framed(168, 94, TplRef::kOwner, -20, -20, 40, 20);
+constexpr TplElement kBagTabOffInner = tplform::Framed(185, 95, TplRef::kOwner, -4, -4, 8, 4);
+constexpr TplElement kBagTabOffOuter = tplform::Framed(172, 96, TplRef::kOwner, -20, -20, 40, 20);
+constexpr TplElement kBagBarInner = tplform::Framed(184, 98, TplRef::kOwner, -4, -4, 8, 4);
+constexpr TplElement kBagBarOuter = tplform::Framed(168, 100, TplRef::kOwner, -20, -20, 40, 20);
+constexpr TplElement kBagContentInner = tplform::Framed(182, 97, TplRef::kParent, -4, 0, 8, 4);
+constexpr TplElement kBagContentOuter = tplform::Framed(168, 99, TplRef::kParent, -20, 0, 40, 20);
+constexpr TplElement kBagNoticeLabel = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
+
+constexpr TplRow kBagFrameRows[] = {
+    {9135, TplKind::kButton, &tplform::kGroup, kButtonWords},  // screen root
+    {9136, TplKind::kButton, &tplform::kPushBack, kButtonWords},
+    {9141, TplKind::kButton, &tplform::kPush, kButtonWords},  // the drag area
+    {9142, TplKind::kScroll, &kBagView, kBagViewWords},
+    {9147, TplKind::kButton, &tplform::kGroup, kButtonWords},
+    {9172, TplKind::kElement, &kBagBarInner, kElementWords},
+    {9173, TplKind::kElement, &kBagBarOuter, kElementWords},
+    {9174, TplKind::kButton, &tplform::kGroup, kButtonWords},  // scrolled content
+    {9175, TplKind::kElement, &kBagContentInner, kElementWords},
+    {9176, TplKind::kElement, &kBagContentOuter, kElementWords},
+    {9179, TplKind::kButton, &tplform::kGroup, kButtonWords},  // club list rows
+    {9181, TplKind::kButton, &tplform::kGroup, kButtonWords},  // club slot cards' group
+};
+
+// Clubs tab at 9149, ball sets tab at 9161.
+constexpr TplRow kBagToggleTabRows[] = {
+    {0, TplKind::kButton, &bagform::kToggleTab, bagform::kToggleTabWords},
+    {1, TplKind::kElement, &bagform::kShownSelected, kElementWords},
+    {4, TplKind::kElement, &kBagTabOnInner, kElementWords},
+    {5, TplKind::kElement, &kBagTabOnOuter, kElementWords},
+    {6, TplKind::kPress, &tplform::kFace, kFaceWords},
+    {7, TplKind::kElement, &bagform::kShownUnselected, kElementWords},
+    {8, TplKind::kElement, &kBagTabOffInner, kElementWords},
+    {9, TplKind::kElement, &kBagTabOffOuter, kElementWords},
+    {10, TplKind::kElement, &bagform::kTabLabel, kElementWords},
+};
+
+// ---- Bag tab bar and notice ------------------------------------------------------------
+constexpr TplRow kBagNoticeRows[] = {
+    {9760, TplKind::kButton, &tplform::kGroup, kButtonWords},  // tab bar: words 55, 58
+    {9820, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
+    {9821, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
+    {9822, TplKind::kElement, &tplform::kEmpty, kElementWords},  // the notice text
+    {9824, TplKind::kButton, &tplform::kListPush, kButtonWords},
+    {9825, TplKind::kPress, &tplform::kSpring, kSpringWords},
+    {9826, TplKind::kPress, &tplform::kFace, kFaceWords},
+    {9828, TplKind::kElement, &tplform::kLightInner, kElementWords},
+    {9829, TplKind::kElement, &tplform::kLightOuter, kElementWords},
+    {9830, TplKind::kElement, &tplform::kShine, kElementWords},
+    {9831, TplKind::kElement, &kBagNoticeLabel, kElementWords},
+    {kBagBallSetParent, TplKind::kButton, &tplform::kGroup, kButtonWords},
+};
+
+// ---- Club slot cards (72 ids, 36 handlers) -----------------------------------------------
+constexpr TplElement kSlotText = tplform::FittedText(-1, -1, TplRef::kParent, 8, 8, -16, -16);
+constexpr TplElement kSlotInner = tplform::Framed(-1, 102, TplRef::kOwner, -4, -4, 8, 8);
+constexpr TplElement kSlotOuter = tplform::Framed(-1, 103, TplRef::kOwner, -20, -20, 40, 40);
+constexpr TplElement kSlotFit1 = tplform::Fitted(TplFit::kRect, TplRef::kParent, -1, -1, 2, 2);
+constexpr TplElement kSlotBarShine =
+    tplform::Fitted(TplFit::kRect, TplRef::kParent, 6, 6, -12, -2, TplGate::kStandard, TplHeight::kHalfReference);
+constexpr TplElement kSlotFit3 = tplform::Fitted(TplFit::kRect, TplRef::kParent, -3, -3, 6, 6);
+constexpr TplElement kSlotLabelA = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
+
+constexpr TplRow kClubSlotRows[] = {
+    {0, TplKind::kPlain, nullptr, bagform::kClubCardWords, bagform::kClubCardRecord,
+     static_cast<int32_t>(std::size(bagform::kClubCardRecord))},
+    {2, TplKind::kButton, &bagform::kSlidingCard, bagform::kCardButtonWords},
+    {3, TplKind::kPress, &tplform::kSpring, kSpringWords},
+    {4, TplKind::kPress, &tplform::kFace, kFaceWords},
+    {7, TplKind::kTween, &bagform::kTagFromRecord, bagform::kSlideWords, bagform::kTagRoot, 1},
+    {9, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
+    {10, TplKind::kElement, &tplform::kFrameParent20, kElementWords},
+    {11, TplKind::kElement, &kSlotText, kElementWords},
+    {13, TplKind::kElement, &kSlotInner, kElementWords},
+    {14, TplKind::kElement, &kSlotOuter, kElementWords},
+    {17, TplKind::kElement, &tplform::kLinkedParent, kElementWords},
+    {19, TplKind::kElement, &tplform::kText208, kElementWords},
+    {20, TplKind::kElement, &bagform::kShownUnselected, kElementWords},
+    {23, TplKind::kElement, &kSlotFit1, kElementWords},
+    {24, TplKind::kElement, &kSlotFit1, kElementWords},
+    {29, TplKind::kElement, &kSlotBarShine, kElementWords},
+    {30, TplKind::kElement, &kSlotFit3, kElementWords},
+    {31, TplKind::kElement, &tplform::kEmpty, kElementWords},
+    {40, TplKind::kElement, &tplform::kEmpty, kElementWords},
+    {47, TplKind::kElement, &tplform::kEmpty, kElementWords},
+    {49, TplKind::kElement, &tplform::kEmpty, kElementWords},
+    {54, TplKind::kTween, &bagform::kPopA, bagform::kPopWords},
+    {55, TplKind::kButton, &tplform::kListPush, kButtonWords},  // action button A
+    {56, TplKind::kPress, &tplform::kSpring, kSpringWords},
+    {57, TplKind::kPress, &tplform::kFace, kFaceWords},
+    {59, TplKind::kElement, &tplform::kLightInner, kElementWords},
+    {60, TplKind::kElement, &tplform::kLightOuter, kElementWords},
+    {61, TplKind::kElement, &tplform::kShine, kElementWords},
+    {62, TplKind::kElement, &kSlotLabelA, kElementWords},
+    {63, TplKind::kTween, &bagform::kPopB, bagform::kPopWords},
+    {64, TplKind::kButton, &tplform::kListPush, kButtonWords},  // action button B
+    {65, TplKind::kPress, &tplform::kSpring, kSpringWords},
+    {66, TplKind::kPress, &tplform::kFace, kFaceWords},
+    {68, TplKind::kElement, &tplform::kLightInner, kElementWords},
+    {69, TplKind::kElement, &tplform::kLightOuter, kElementWords},
+    {70, TplKind::kElement, &tplform::kShine, kElementWords},
+    {71, TplKind::kElement, &tplform::kPlainLabel, kElementWords},
+};
+static_assert(std::size(kClubSlotRows) == 1 + 36, "the record and 36 handlers a card");
+
+template <size_t N>
+constexpr int32_t BagCount(const TplRow (&)[N]) {
+  return static_cast<int32_t>(N);
+}
+
+constexpr TplTable kBagFrameTables[] = {
+    {"bag screen frame", {}, kBagFrameRows, BagCount(kBagFrameRows)},
+    {"bag toggle tabs", {9149, 12, 2}, kBagToggleTabRows, BagCount(kBagToggleTabRows)},
+};
+constexpr TplTable kBagClubSlotTables[] = {
+    {"club slot cards", {kClubSlotCardBase, kClubSlotCardStride, kClubSlotCards}, kClubSlotRows,
+     BagCount(kClubSlotRows)},
+};
+constexpr TplTable kBagTabBarTables[] = {
+    {"bag tab bar and notice", {}, kBagNoticeRows, BagCount(kBagNoticeRows)},
+    {"bag tabs", {kBagTabBase, kBagTabStride, kBagTabs}, bagform::kBagTabRows,
+     static_cast<int32_t>(std::size(bagform::kBagTabRows))},
+};
+// Copies 0-8 whole and copy 9 up to its tag; the bag list rows hold the rest.
+constexpr TplTable kBagBallSetTables[] = {
+    {"ball set cards", {bagform::kBallSetCardBase, bagform::kBallSetCardStride, bagform::kBallSetCardsWhole},
+     bagform::kBallSetCardRows, bagform::kBallSetCardRowCount},
+    {"ball set card 9 head",
+     {bagform::kBallSetCardBase + bagform::kBallSetCardStride * bagform::kBallSetCardsWhole, 0, 1},
+     bagform::kBallSetCardRows, bagform::kBallSetCardLeadRows},
+};
+}  // namespace
+
+std::span<const TplTable> SocialBagFrameTables() { return kBagFrameTables; }
+std::span<const TplTable> SocialBagClubSlotTables() { return kBagClubSlotTables; }
+std::span<const TplTable> SocialBagTabBarTables() { return kBagTabBarTables; }
+std::span<const TplTable> SocialBagBallSetTables() { return kBagBallSetTables; }

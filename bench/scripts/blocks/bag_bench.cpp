@@ -1,0 +1,110 @@
+// The bag screen's blocks (9135-10121) and the bag list rows (10123-10702) as the game
+// installs them, every object shown, shaped from the rows alone: the input and the update
+// pass of a still frame, of a frame in which a club slot card is selected (its height
+// window and pops start), and of a frame in which four ball set cards are marked refilled
+// (their elements refit and snap; the grid that fills them is not here), against the
+// 16,667 µs tick.
+#include "blockfix/driver.h"
+#include "blockfix/shaper.h"
+
+#include "engine/handler.h"
+#include "gui/button.h"
+#include "scripts/social/social.h"
+#include "scripts/store/store.h"
+#include "scripts/templates/bagforms.h"
+#include "testkit/errorcapture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kBbTickMicros = 16667.0;
+constexpr int32_t kBbHolder = 9100;  // below the screen; no block uses it
+
+[[noreturn]] void BbFail(const char* what) {
+  std::fprintf(stderr, "bag bench: %s\n", what);
+  std::abort();
+}
+
+struct BbSetUp {
+  blockfix::ShapedBlocks shaped;
+  std::unique_ptr<blockfix::Driver> driver;
+  int32_t errors = 0;
+};
+
+BbSetUp& BbBlocks() {
+  static BbSetUp s = [] {
+    BbSetUp set;
+    std::vector<TplBlock> blocks;
+    for (const TplBlock& b : SocialBlocks())
+      if (b.first >= kBagScreenRoot) blocks.push_back(b);
+    for (const TplBlock& b : StoreBlocks()) blocks.push_back(b);
+    std::vector<int32_t> holders(blocks.size(), kBbHolder);
+    set.shaped = blockfix::ShapeBlocks(blocks, holders);
+    set.driver = std::make_unique<blockfix::Driver>();
+    testkit::ErrorCapture errors;
+    if (!set.driver->LoadBlock(set.shaped.rows, set.shaped.decls)) BbFail("the shaped blocks do not load");
+    set.driver->Create();
+    set.driver->Frames(2);
+    set.errors = static_cast<int32_t>(errors.Codes().size());
+    return set;
+  }();
+  return s;
+}
+
+void BbCounters(benchmark::State& state, const BbSetUp& s) {
+  state.counters["buttons"] = static_cast<double>(s.shaped.buttons);
+  state.counters["elements"] = static_cast<double>(s.shaped.elements);
+  state.counters["refused_tables"] = s.shaped.refused;
+  state.counters["runtime_errors_at_setup"] = s.errors;
+  state.counters["tick_percent"] = benchmark::Counter(kBbTickMicros * 1e-6 / 100.0,
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+void BbPasses(const BbSetUp& s) {
+  for (int32_t top : s.driver->Tops()) tvButton_RunEvent(top, 0);
+  for (int32_t top : s.driver->Tops()) tvButton_RunEvent(top, 1);
+}
+
+void BM_BagStillFrame(benchmark::State& state) {
+  BbSetUp& s = BbBlocks();
+  for (auto _ : state) BbPasses(s);
+  BbCounters(state, s);
+}
+BENCHMARK(BM_BagStillFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BagCardSelectionFrame(benchmark::State& state) {
+  BbSetUp& s = BbBlocks();
+  int32_t* card = blockfix::Driver::Words(kClubSlotCardBase + 2);
+  if (!card) BbFail("no club slot card button");
+  int32_t selected = 0;
+  for (auto _ : state) {
+    // Selection flips every frame: the window, the height and both pops run each time.
+    selected ^= 1;
+    card[kBtnSelected] = selected;
+    BbPasses(s);
+  }
+  card[kBtnSelected] = 0;
+  BbCounters(state, s);
+}
+BENCHMARK(BM_BagCardSelectionFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BagFourCardsRefilledFrame(benchmark::State& state) {
+  BbSetUp& s = BbBlocks();
+  for (auto _ : state) {
+    for (int32_t k = 0; k < 4; ++k)
+      if (int32_t* b = blockfix::Driver::Words(bagform::kBallSetCardBase + bagform::kBallSetCardStride * k + 2))
+        b[kBtnChanged] = 1;
+    BbPasses(s);
+  }
+  BbCounters(state, s);
+}
+BENCHMARK(BM_BagFourCardsRefilledFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
