@@ -68,41 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		return 0;
 	FakeClient c((data[0] & 0x80) ? 1 : 0, static_cast<nByte>((data[0] >> 5) & 3));
 	lbFuzzWalk(c, data[0] & 0x1F, ((data[0] >> 5) & 3) == 3);
-	std::size_t at = 1;
-	int records = 0;
-	while(at + 3 <= size && records++ < 64)
-	{
-		const std::uint8_t kind = data[at];
-		const std::size_t length = (static_cast<std::size_t>(data[at + 1]) << 8) | data[at + 2];
-		at += 3;
-		if(length > size - at)
-			break;
-		const nByte* body = data + at;
-		at += length;
-		switch(kind & 3)
-		{
-		case 0:
-		{
-			OperationResponse response(0, 0);
-			if(RelayKit::Relay::Internal::MessageBody::readOperationResponse(body, static_cast<int>(length), response))
-				c.peer->respond(response);
-			break;
-		}
-		case 1:
-		{
-			EventData event(0);
-			if(RelayKit::Relay::Internal::MessageBody::readEvent(body, static_cast<int>(length), event))
-				c.peer->event(event);
-			break;
-		}
-		case 2:
-			if(length >= 2)
-				c.peer->status(static_cast<short>((body[0] << 8) | body[1]));
-			break;
-		default:
-			c.peer->ping(length ? "b" : "a", length);
-			break;
-		}
-	}
+	KitTest::feedRecords(*c.peer, data + 1, size - 1, [&c](std::uint8_t, std::size_t length) { c.peer->ping(length ? "b" : "a", static_cast<unsigned int>(length)); });
 	return 0;
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Dictionary.h"
 #include "EventData.h"
+#include "Internal/MessageBody.h"
 #include "JString.h"
 #include "OperationRequest.h"
 #include "OperationResponse.h"
@@ -121,5 +124,49 @@ namespace KitTest
 		for(const char* s : list)
 			v.emplace_back(s);
 		return ValueObject<JString*>(v.data(), static_cast<int>(v.size()));
+	}
+
+	// Feeds a fuzzer's input to a scripted peer as up to 64 records of kind (1 byte), length
+	// (2 bytes, big-endian) and body: kind & 3 = 0 an operation response, 1 an event, 2 a
+	// status code, 3 other(kind >> 2, length) for the client's own operations.
+	template<class Peer, class Other>
+	void feedRecords(Peer& peer, const std::uint8_t* data, std::size_t size, Other other)
+	{
+		std::size_t at = 0;
+		int records = 0;
+		while(at + 3 <= size && records++ < 64)
+		{
+			const std::uint8_t kind = data[at];
+			const std::size_t length = (static_cast<std::size_t>(data[at + 1]) << 8) | data[at + 2];
+			at += 3;
+			if(length > size - at)
+				break;
+			const std::uint8_t* body = data + at;
+			at += length;
+			switch(kind & 3)
+			{
+			case 0:
+			{
+				RelayKit::Relay::OperationResponse response(0, 0);
+				if(RelayKit::Relay::Internal::MessageBody::readOperationResponse(body, static_cast<int>(length), response))
+					peer.respond(response);
+				break;
+			}
+			case 1:
+			{
+				RelayKit::Relay::EventData event(0);
+				if(RelayKit::Relay::Internal::MessageBody::readEvent(body, static_cast<int>(length), event))
+					peer.event(event);
+				break;
+			}
+			case 2:
+				if(length >= 2)
+					peer.status(static_cast<short>((body[0] << 8) | body[1]));
+				break;
+			default:
+				other(static_cast<std::uint8_t>(kind >> 2), length);
+				break;
+			}
+		}
 	}
 }
