@@ -1,7 +1,7 @@
-// The bag screen's blocks (9135-10121) and the bag list rows (10123-10702) as the game
-// installs them, every object shown, shaped from the rows alone: the input and the update
-// pass of a still frame, of a frame in which a club slot card is selected (its height
-// window and pops start), and of a frame in which four ball set cards are marked refilled
+// The bag screen's blocks (9135-10121), the bag list rows (10123-10702) and the equipment
+// block's bag screen (31300-32534) as the game installs them, every object shown, shaped
+// from the rows alone: the input and the update pass of a still frame, of a frame in which
+// a club slot card and a club row are selected (their height windows and pops start), and of a frame in which four ball set cards are marked refilled
 // (their elements refit and snap; the grid that fills them is not here), against the
 // 16,667 µs tick.
 #include "blockfix/driver.h"
@@ -9,6 +9,7 @@
 
 #include "engine/handler.h"
 #include "gui/button.h"
+#include "scripts/shop/shop.h"
 #include "scripts/social/social.h"
 #include "scripts/store/store.h"
 #include "scripts/templates/bagforms.h"
@@ -44,6 +45,8 @@ BbSetUp& BbBlocks() {
     for (const TplBlock& b : SocialBlocks())
       if (b.first >= kBagScreenRoot) blocks.push_back(b);
     for (const TplBlock& b : StoreBlocks()) blocks.push_back(b);
+    for (const TplBlock& b : ShopBlocks())
+      if (b.first >= kBagRoot && b.last <= 32534) blocks.push_back(b);
     std::vector<int32_t> holders(blocks.size(), kBbHolder);
     set.shaped = blockfix::ShapeBlocks(blocks, holders);
     set.driver = std::make_unique<blockfix::Driver>();
@@ -82,15 +85,18 @@ BENCHMARK(BM_BagStillFrame)->Unit(benchmark::kMicrosecond);
 void BM_BagCardSelectionFrame(benchmark::State& state) {
   BbSetUp& s = BbBlocks();
   int32_t* card = blockfix::Driver::Words(kClubSlotCardBase + 2);
-  if (!card) BbFail("no club slot card button");
+  int32_t* row = blockfix::Driver::Words(kClubRowBase + 2);
+  if (!card || !row) BbFail("no club slot card or club row button");
   int32_t selected = 0;
   for (auto _ : state) {
-    // Selection flips every frame: the window, the height and both pops run each time.
+    // Selection flips every frame: the windows, the heights and the pops run each time.
     selected ^= 1;
     card[kBtnSelected] = selected;
+    row[kBtnSelected] = selected;
     BbPasses(s);
   }
   card[kBtnSelected] = 0;
+  row[kBtnSelected] = 0;
   BbCounters(state, s);
 }
 BENCHMARK(BM_BagCardSelectionFrame)->Unit(benchmark::kMicrosecond);

@@ -40,7 +40,9 @@ MbSetUp& MbBlocks() {
     std::vector<int32_t> holders;
     for (const TplBlock& b : MenuBlocks())
       if (b.first == 27850) blocks.push_back(b), holders.push_back(kMbMenuHolder);
-    for (const TplBlock& b : ShopBlocks()) blocks.push_back(b), holders.push_back(kMbPopupHolder);
+    // The pop-ups only: the equipment block's bag screen below the holder is the bag bench's.
+    for (const TplBlock& b : ShopBlocks())
+      if (b.first > kMbPopupHolder) blocks.push_back(b), holders.push_back(kMbPopupHolder);
     for (const TplBlock& b : DialogBlocks())
       if (b.first == 37807) blocks.push_back(b), holders.push_back(kMbDialogHolder);
     set.shaped = blockfix::ShapeBlocks(blocks, holders);

@@ -173,12 +173,20 @@ TEST(ShopPopups, InstalledCatalogueHoldsTheFormsOfEachBlock) {
   }
 }
 
+// The pop-up blocks: the last of the shop list, after the bag screen's.
+std::span<const TplBlock> PopupBlocks() {
+  std::span<const TplBlock> all = ShopBlocks();
+  size_t k = 0;
+  while (k < all.size() && all[k].first < 33576) ++k;
+  return all.subspan(k);
+}
+
 // Each pop-up shaped from its rows alone, created and run for 100 frames of taps on its
 // buttons, then scribbled over and reset.
 TEST(ShopPopups, EachPopupRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
   const std::vector<int32_t> buttons[] = {{33590, 33597, 33614, 33623}, {33643}, {33665}};
-  for (size_t k = 0; k < ShopBlocks().size(); ++k) {
-    const TplBlock& block = ShopBlocks()[k];
+  for (size_t k = 0; k < PopupBlocks().size(); ++k) {
+    const TplBlock& block = PopupBlocks()[k];
     SCOPED_TRACE(block.name);
     testkit::ErrorCapture errors;
     testkit::LogCapture log;
@@ -209,7 +217,7 @@ TEST(ShopPopups, EachPopupRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
 TEST(ShopPopups, PressHidesTheShadowInThePressingUpdateWhileTheLiftSinks) {
   testkit::ErrorCapture errors;
   const int32_t holders[] = {33500};
-  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(ShopBlocks().subspan(0, 1), holders);
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(PopupBlocks().subspan(0, 1), holders);
   blockfix::Driver driver;
   ASSERT_TRUE(driver.LoadBlock(shaped.rows, shaped.decls));
   driver.Create();
@@ -300,7 +308,7 @@ TEST(MessageStates, EnterFillsTheBoxTheButtonsActAndLeaveHidesIt) {
   texts.Set(770, "Not now");
   texts.Set(767, "Error");
   const int32_t holders[] = {33500};
-  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(ShopBlocks().subspan(0, 1), holders);
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(PopupBlocks().subspan(0, 1), holders);
   // The pop-up layer's host (its panel words) and the message states.
   shaped.decls.push_back({kPopupContainerStateId, nullptr, nullptr, 16 * 4});
   MessageBox_Decls(shaped.decls);

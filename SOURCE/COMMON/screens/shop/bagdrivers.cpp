@@ -74,6 +74,16 @@ int32_t BagTabs_Layout(int32_t bar, int32_t current, int32_t unlocked) {
   return n;
 }
 
+void BagSlots_Refresh(BagSlotRefresher& refresher, int32_t group, bool entering, int32_t current, int32_t owned) {
+  if (entering) {
+    refresher.dirty = true;
+    BagTabs_Number(group);
+  }
+  if (!refresher.dirty) return;
+  BagTabs_Layout(group, current, owned);
+  refresher.dirty = false;
+}
+
 bool ClubCard_Fill(int32_t card, std::span<const int32_t> stats, int32_t inBag) {
   int32_t* r = tvTpl_Words(card, kClubCardWords);
   if (!r || stats.size() < static_cast<size_t>(kClubStatsWords)) {

@@ -21,6 +21,15 @@ int32_t BagTabs_Number(int32_t bar);
 // skipped with a log line. Returns the tab count.
 int32_t BagTabs_Layout(int32_t bar, int32_t current, int32_t unlocked);
 
+// The bag slot refresher (handler 1526), called with the slot group on entering and on
+// every update: entering numbers the slots and marks it dirty; while dirty it lays the
+// slots out as the tab bar does and clears the mark. The bag screen marks it dirty when
+// the current bag changes, so the slots recolour in that same update.
+struct BagSlotRefresher {
+  bool dirty = false;
+};
+void BagSlots_Refresh(BagSlotRefresher& refresher, int32_t group, bool entering, int32_t current, int32_t owned);
+
 // The club card fill on a ClubSlotCardRecord (or club row item): the 27-word club stats
 // record goes to words 1-27, then word 11 is rewritten with the in-bag flag (a stats word
 // that lands there must not drive the in-bag slide), the card's three buttons are marked

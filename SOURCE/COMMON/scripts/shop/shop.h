@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <span>
 
 #include "scripts/templates/templates.h"
@@ -9,5 +10,19 @@ std::span<const TplTable> ShopMessageBoxTables();   // 33576-33629: message box,
 std::span<const TplTable> ShopConnectionTables();   // 33631-33650: connection error pop-up
 std::span<const TplTable> ShopNoticeTables();       // 33651-33670: notice pop-up
 
+std::span<const TplTable> ShopBagHeaderTables();     // 31300-31358: bag header, clubs and balls tabs
+std::span<const TplTable> ShopBagClubRowTables();    // 31359-31935: club rows
+std::span<const TplTable> ShopBagSlotTables();       // 31936-32013: bag slots, locked-bag bubble, balls page
+std::span<const TplTable> ShopBagPlayPanelTables();  // 32512-32534: play panel
+
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> ShopBlocks();
+
+// ---- The bag screen ---------------------------------------------------------------------
+constexpr int32_t kBagRoot = 31300, kBagPanelButton = 31310, kBagBackButton = 31319;
+constexpr int32_t kBagClubsTabButton = 31328, kBagBallsTabButton = 31340, kBagClubRowParent = 31358;
+constexpr int32_t kClubRowBase = 31359, kClubRowStride = 72, kClubRows = 8;
+constexpr int32_t kBagSlotGroup = 31936, kBagSlotBase = 31937, kBagSlotStride = 10, kBagSlots = 5;
+constexpr int32_t kBagBubble = 31987, kBagBubbleFirst = 31996, kBagBubbleButton = 32000;
+constexpr int32_t kBagBallsArea = 32011, kBagBallsView = 32012, kBagBallCardParent = 32013;
+constexpr int32_t kBagPlayButton = 32527;

@@ -2,6 +2,10 @@
 
 namespace {
 constexpr TplBlock kShopBlocks[] = {
+    {"bag header and tabs", 31300, 31358, ShopBagHeaderTables},
+    {"bag club rows", 31359, 31935, ShopBagClubRowTables},
+    {"bag slots, locked-bag bubble and balls page", 31936, 32013, ShopBagSlotTables},
+    {"bag play panel", 32512, 32534, ShopBagPlayPanelTables},
     {"message box and two-button panel", 33576, 33629, ShopMessageBoxTables},
     {"connection error pop-up", 33631, 33650, ShopConnectionTables},
     {"notice pop-up", 33651, 33670, ShopNoticeTables},

@@ -1,8 +1,6 @@
 #include "scripts/social/social.h"
 #include "scripts/templates/bagforms.h"
 
-#include "gui/panzoom.h"
-
 #include <iterator>
 
 // The bag screen (9135-10121): the frame with its two toggle tabs and pan view, the eight
@@ -16,59 +14,24 @@ using tplform::kFaceWords;
 using tplform::kSpringWords;
 
 // ---- Frame and toggle tabs ------------------------------------------------------------
-constexpr uint16_t kBagViewWords = 3 + sizeof(PanZoomState) / 4;
-constexpr TplScroll kBagView{TplScrollKind::kPanZoom, false, 4000.0f};
-constexpr TplElement kBagTabOnInner = tplform::Framed(184, 93, TplRef::kOwner, -4, -4, 8, 4);
-constexpr TplElement kBagTabOnOuter = tplform::Framed(168, 94, TplRef::kOwner, -20, -20, 40, 20);
-constexpr TplElement kBagTabOffInner = tplform::Framed(185, 95, TplRef::kOwner, -4, -4, 8, 4);
-constexpr TplElement kBagTabOffOuter = tplform::Framed(172, 96, TplRef::kOwner, -20, -20, 40, 20);
-constexpr TplElement kBagBarInner = tplform::Framed(184, 98, TplRef::kOwner, -4, -4, 8, 4);
-constexpr TplElement kBagBarOuter = tplform::Framed(168, 100, TplRef::kOwner, -20, -20, 40, 20);
-constexpr TplElement kBagContentInner = tplform::Framed(182, 97, TplRef::kParent, -4, 0, 8, 4);
-constexpr TplElement kBagContentOuter = tplform::Framed(168, 99, TplRef::kParent, -20, 0, 40, 20);
-constexpr TplElement kBagNoticeLabel = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
-
 constexpr TplRow kBagFrameRows[] = {
     {9135, TplKind::kButton, &tplform::kGroup, kButtonWords},  // screen root
     {9136, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {9141, TplKind::kButton, &tplform::kPush, kButtonWords},  // the drag area
-    {9142, TplKind::kScroll, &kBagView, kBagViewWords},
+    {9142, TplKind::kScroll, &bagform::kBallsView, bagform::kBallsViewWords},
     {9147, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {9172, TplKind::kElement, &kBagBarInner, kElementWords},
-    {9173, TplKind::kElement, &kBagBarOuter, kElementWords},
+    {9172, TplKind::kElement, &bagform::kTabPlateInner, kElementWords},
+    {9173, TplKind::kElement, &bagform::kTabPlateOuter, kElementWords},
     {9174, TplKind::kButton, &tplform::kGroup, kButtonWords},  // scrolled content
-    {9175, TplKind::kElement, &kBagContentInner, kElementWords},
-    {9176, TplKind::kElement, &kBagContentOuter, kElementWords},
+    {9175, TplKind::kElement, &bagform::kContentInner, kElementWords},
+    {9176, TplKind::kElement, &bagform::kContentOuter, kElementWords},
     {9179, TplKind::kButton, &tplform::kGroup, kButtonWords},  // club list rows
     {9181, TplKind::kButton, &tplform::kGroup, kButtonWords},  // club slot cards' group
-};
-
-// Clubs tab at 9149, ball sets tab at 9161.
-constexpr TplRow kBagToggleTabRows[] = {
-    {0, TplKind::kButton, &bagform::kToggleTab, bagform::kToggleTabWords},
-    {1, TplKind::kElement, &bagform::kShownSelected, kElementWords},
-    {4, TplKind::kElement, &kBagTabOnInner, kElementWords},
-    {5, TplKind::kElement, &kBagTabOnOuter, kElementWords},
-    {6, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {7, TplKind::kElement, &bagform::kShownUnselected, kElementWords},
-    {8, TplKind::kElement, &kBagTabOffInner, kElementWords},
-    {9, TplKind::kElement, &kBagTabOffOuter, kElementWords},
-    {10, TplKind::kElement, &bagform::kTabLabel, kElementWords},
 };
 
 // ---- Bag tab bar and notice ------------------------------------------------------------
 constexpr TplRow kBagNoticeRows[] = {
     {9760, TplKind::kButton, &tplform::kGroup, kButtonWords},  // tab bar: words 55, 58
-    {9820, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
-    {9821, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
-    {9822, TplKind::kElement, &tplform::kEmpty, kElementWords},  // the notice text
-    {9824, TplKind::kButton, &tplform::kListPush, kButtonWords},
-    {9825, TplKind::kPress, &tplform::kSpring, kSpringWords},
-    {9826, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {9828, TplKind::kElement, &tplform::kLightInner, kElementWords},
-    {9829, TplKind::kElement, &tplform::kLightOuter, kElementWords},
-    {9830, TplKind::kElement, &tplform::kShine, kElementWords},
-    {9831, TplKind::kElement, &kBagNoticeLabel, kElementWords},
     {kBagBallSetParent, TplKind::kButton, &tplform::kGroup, kButtonWords},
 };
 
@@ -131,7 +94,8 @@ constexpr int32_t BagCount(const TplRow (&)[N]) {
 
 constexpr TplTable kBagFrameTables[] = {
     {"bag screen frame", {}, kBagFrameRows, BagCount(kBagFrameRows)},
-    {"bag toggle tabs", {9149, 12, 2}, kBagToggleTabRows, BagCount(kBagToggleTabRows)},
+    {"bag toggle tabs", {kBagClubsTab, bagform::kToggleTabStride, 2}, bagform::kToggleTabRows,
+     BagCount(bagform::kToggleTabRows)},
 };
 constexpr TplTable kBagClubSlotTables[] = {
     {"club slot cards", {kClubSlotCardBase, kClubSlotCardStride, kClubSlotCards}, kClubSlotRows,
@@ -139,6 +103,7 @@ constexpr TplTable kBagClubSlotTables[] = {
 };
 constexpr TplTable kBagTabBarTables[] = {
     {"bag tab bar and notice", {}, kBagNoticeRows, BagCount(kBagNoticeRows)},
+    {"locked-bag notice", {9820, 0, 1}, bagform::kLockedBubbleRows, BagCount(bagform::kLockedBubbleRows)},
     {"bag tabs", {kBagTabBase, kBagTabStride, kBagTabs}, bagform::kBagTabRows,
      static_cast<int32_t>(std::size(bagform::kBagTabRows))},
 };

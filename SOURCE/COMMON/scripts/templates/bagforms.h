@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "game/match/ballgrid.h"
+#include "gui/panzoom.h"
 #include "scripts/templates/tplforms.h"
 
 // The bag screens' records, block sizes and shared rows. Both bag screens (the social
@@ -116,6 +117,59 @@ inline constexpr TplRow kBagTabRows[] = {
     {7, TplKind::kElement, &kTabGlow, tplform::kElementWords},
     {8, TplKind::kElement, &kTabNumberText, tplform::kElementWords},
 };
+
+// ---- Frame pieces both bag screens share ------------------------------------------------
+// The balls page's pan view: vertical, 4000 units of content until the grid sets its own.
+inline constexpr TplScroll kBallsView{TplScrollKind::kPanZoom, false, 4000.0f};
+constexpr uint16_t kBallsViewWords = 3 + sizeof(PanZoomState) / 4;
+// The tab row's plate and the content's frames, open at the top.
+inline constexpr TplElement kTabPlateInner = tplform::Framed(184, 98, TplRef::kOwner, -4, -4, 8, 4);
+inline constexpr TplElement kTabPlateOuter = tplform::Framed(168, 100, TplRef::kOwner, -20, -20, 40, 20);
+inline constexpr TplElement kContentInner = tplform::Framed(182, 97, TplRef::kParent, -4, 0, 8, 4);
+inline constexpr TplElement kContentOuter = tplform::Framed(168, 99, TplRef::kParent, -20, 0, 40, 20);
+
+// The two toggle tabs (clubs, balls), one copy each, 12 ids apart: the tab, its selected
+// mark (+1) with the selected frames, the face, the unselected mark (+7) with its frames,
+// and the label.
+inline constexpr TplElement kTabOnInner = tplform::Framed(184, 93, TplRef::kOwner, -4, -4, 8, 4);
+inline constexpr TplElement kTabOnOuter = tplform::Framed(168, 94, TplRef::kOwner, -20, -20, 40, 20);
+inline constexpr TplElement kTabOffInner = tplform::Framed(185, 95, TplRef::kOwner, -4, -4, 8, 4);
+inline constexpr TplElement kTabOffOuter = tplform::Framed(172, 96, TplRef::kOwner, -20, -20, 40, 20);
+inline constexpr TplRow kToggleTabRows[] = {
+    {0, TplKind::kButton, &kToggleTab, kToggleTabWords},
+    {1, TplKind::kElement, &kShownSelected, tplform::kElementWords},
+    {4, TplKind::kElement, &kTabOnInner, tplform::kElementWords},
+    {5, TplKind::kElement, &kTabOnOuter, tplform::kElementWords},
+    {6, TplKind::kPress, &tplform::kFace, tplform::kFaceWords},
+    {7, TplKind::kElement, &kShownUnselected, tplform::kElementWords},
+    {8, TplKind::kElement, &kTabOffInner, tplform::kElementWords},
+    {9, TplKind::kElement, &kTabOffOuter, tplform::kElementWords},
+    {10, TplKind::kElement, &kTabLabel, tplform::kElementWords},
+};
+constexpr int32_t kToggleTabStride = 12;
+
+// The locked-bag bubble, by offset from its first frame: frames round the parent, the
+// message (+2), and its button (+4) with spring, face, light frames and caption.
+inline constexpr TplElement kBubbleCaption = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
+inline constexpr TplRow kLockedBubbleRows[] = {
+    {0, TplKind::kElement, &tplform::kFrameParent4, tplform::kElementWords},
+    {1, TplKind::kElement, &tplform::kGlowParent20, tplform::kElementWords},
+    {2, TplKind::kElement, &tplform::kEmpty, tplform::kElementWords},
+    {4, TplKind::kButton, &tplform::kListPush, tplform::kButtonWords},
+    {5, TplKind::kPress, &tplform::kSpring, tplform::kSpringWords},
+    {6, TplKind::kPress, &tplform::kFace, tplform::kFaceWords},
+    {8, TplKind::kElement, &tplform::kLightInner, tplform::kElementWords},
+    {9, TplKind::kElement, &tplform::kLightOuter, tplform::kElementWords},
+    {10, TplKind::kElement, &tplform::kShine, tplform::kElementWords},
+    {11, TplKind::kElement, &kBubbleCaption, tplform::kElementWords},
+};
+
+// ---- The club row (72 ids, 35 handlers): the club slot card's record on a taller row ----
+// It grows 300 -> 476; its in-bag slide finds its row item (the nearest ancestor of
+// object 1383's class) at initialise and follows word 11 there only.
+inline constexpr TplButton kExpandingRow{2436, -1, TplGrow::kRow, false, 36, 300.0f, 476.0f};
+inline constexpr TplTween kTagFromRow{TplTweenKind::kSlide, TplTweenSource::kRow, 36, -80, -130, 0, 1383};
+inline constexpr TplDefault kTagRowModel[] = {{16, false, 1383}};
 
 // ---- The ball set card (31 ids), one table for all 28 copies ----------------------------
 inline constexpr TplElement kCardText = tplform::Fitted(TplFit::kTextBox, TplRef::kParent, 8, 8, -16, -16);
