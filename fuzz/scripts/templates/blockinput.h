@@ -59,7 +59,8 @@ struct ScreenBlock {
 // Every screen block with at least one handler, in the order the lists give them.
 inline std::vector<ScreenBlock> ScreenBlocks() {
   std::vector<ScreenBlock> out;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks()}) {
+  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(),
+                                         ShopBagBallSetBlocks()}) {
     for (const TplBlock& b : list) {
       ScreenBlock s{b.name, b.first, b.last, {}};
       std::vector<HandlerDecl> all;

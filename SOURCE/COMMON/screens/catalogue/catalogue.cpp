@@ -123,6 +123,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue) +
                     tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(MenuBlocks(), g_gameCatalogue) +
                     tvTpl_BuildBlocks(ShopBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(StoreBlocks(), g_gameCatalogue);
+  refused += tvTpl_BuildBlocks(ShopBagBallSetBlocks(), g_gameCatalogue);
   if (refused > 0) tvLog_Printf("catalogue: %d element tables refused", refused);
   MessageBox_Decls(g_gameCatalogue);
   CatalogueAppend(screens.data(), static_cast<int32_t>(screens.size()));
