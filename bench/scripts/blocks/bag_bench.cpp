@@ -10,6 +10,8 @@
 
 #include "engine/handler.h"
 #include "gui/button.h"
+#include "gui/gametext.h"
+#include "gui/objrecord.h"
 #include "gui/panzoom.h"
 #include "screens/shop/baggrid.h"
 #include "scripts/shop/shop.h"
@@ -51,6 +53,16 @@ BbSetUp& BbBlocks() {
     for (const TplBlock& b : ShopBagBallSetBlocks()) blocks.push_back(b);
     std::vector<int32_t> holders(blocks.size(), kBbHolder);
     set.shaped = blockfix::ShapeBlocks(blocks, holders);
+    // The grid writes the ball set cards' status texts (+30, an empty element): texts here.
+    for (blockfix::ObjectRow& r : set.shaped.rows) {
+      const int32_t offset = r.id - bagform::kBallSetCardBase;
+      if (offset >= 0 && offset < bagform::kBallSetCardStride * bagform::kBallSetCards &&
+          offset % bagform::kBallSetCardStride == 30)
+        r.type = kObjText;
+    }
+    static std::vector<const char*> texts(1000, "");
+    texts[ballgridid::kTextPacks] = "%i packs";
+    tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
     set.driver = std::make_unique<blockfix::Driver>();
     testkit::ErrorCapture errors;
     if (!set.driver->LoadBlock(set.shaped.rows, set.shaped.decls)) BbFail("the shaped blocks do not load");
