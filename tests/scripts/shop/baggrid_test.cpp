@@ -7,6 +7,7 @@
 
 #include "engine/handler.h"
 #include "engine/str.h"
+#include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
@@ -121,8 +122,8 @@ class BagGridTest : public ::testing::Test {
   }
   void TearDown() override { tvLocalizedTexts = saved_; }
   // Loaded and created; the grid runs between the passes of every frame.
-  void Start(const Grid& g, Driver& d, const Fixture& f) {
-    ASSERT_TRUE(d.LoadBlock(f.rows, f.decls));
+  void Start(const Grid& g, Driver& d, const Fixture& f, std::span<const std::string> textures = {}) {
+    ASSERT_TRUE(d.LoadBlock(f.rows, f.decls, 0, textures));
     d.Create();
     Pan(g)->viewH = kViewH;
     Driver::Words(g.grid.frame)[kBtnSavedHeight] = static_cast<int32_t>(kViewH);
@@ -282,14 +283,14 @@ TEST_F(BagGridTest, TheFillShowsPackMathsAndItsTexts) {
   sets_ = Sets(1);
   Fixture f = Build(g);
   Driver d;
-  Start(g, d, f);
+  const std::string textures[] = {"tex/balls/ruby.tga", kFallbackIcon};
+  Start(g, d, f, textures);
   const int32_t k = CopyOf(g, 0), r = Root(g, k);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     texts_[kTextPacks] = c.packsText;
     sets_[0].owned = c.owned;
     sets_[0].packSize = c.pack;
-    sets_[0].icon = "tex/none/such.tga";  // no such texture: the default one
     defaultSet_ = c.isDefault ? sets_[0].id : 0;
     Card(g, k)[kCardRefill] = 1;
     d.Frame();
@@ -301,6 +302,19 @@ TEST_F(BagGridTest, TheFillShowsPackMathsAndItsTexts) {
     EXPECT_FLOAT_EQ(tvPlace_X(r + 24), -kBarW / 2);
     EXPECT_FLOAT_EQ(tvPlace_Y(r + 24), -kBarH / 2);
   }
+  // The icon by name; an unknown or missing name takes the default texture.
+  const char* icons[] = {"tex/balls/ruby.tga", "tex/none/such.tga", nullptr};
+  int32_t images[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    sets_[0].icon = icons[i];
+    Card(g, k)[kCardRefill] = 1;
+    d.Frame();
+    images[i] = tvObj_GetImage(r + 16);
+  }
+  EXPECT_GE(images[0], 0);
+  EXPECT_GE(images[1], 0);
+  EXPECT_NE(images[0], images[1]);
+  EXPECT_EQ(images[2], images[1]);
   EXPECT_TRUE(errors.Codes().empty()) << errors.Last();
   defaultSet_ = 0;
 }
