@@ -1,7 +1,8 @@
 // Fuzzes the ball grid core (states 2266 and 2261) over Ball rows, the current player's
 // 150 inventory pairs, card records, the view's pan position and taps that the input
-// gives. Rows and pairs come from update packs and peers, so no id or count may index
-// past a table, a list or a block.
+// gives; then the bag screens' grids (the same core in the bag's geometries) on the same
+// trees over a ball-set list and scroll offsets from the input. Rows and pairs come from
+// update packs and peers, so no id or count may index past a table, a list or a block.
 #include "game/match/ballgrid.h"
 
 #include "engine/globals.h"
@@ -16,6 +17,7 @@
 #include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
+#include "screens/shop/baggrid.h"
 #include "testkit/bytecursor.h"
 #include "testkit/engineinit.h"
 
@@ -127,6 +129,20 @@ void BgRun(BgCursor& in) {
     }
   }
   HandlerPhase = 0;
+  // The bag grids: a list of any size and sets of any pack size and count, scrolled anywhere.
+  std::vector<BagBallSet> sets(in.Byte() % 48);
+  for (BagBallSet& s : sets) s = {in.Small(), in.Small(), nullptr, in.Small(), in.Small()};
+  for (const BgGrid& g : kBgGrids) {
+    for (const BallGridGeometry& geometry : {kBallGridBagList, kBallGridBagSets}) {
+      BagBallGridState state;
+      state.scrollToSelected = in.Byte() & 1;
+      const int32_t selected = in.Small(), defaultSet = in.Small();
+      for (int32_t pass = 0; pass < 2; ++pass) {
+        if (int32_t* v = tvHandler_StateById(g.view)) v[3 + 21] = std::bit_cast<int32_t>(static_cast<float>(in.Small()) * 97.0f);
+        BagBallGrid_Update({g.container, g.view, g.frame, geometry}, state, sets, selected, defaultSet);
+      }
+    }
+  }
   if (tvHandlerStack.depth != 0) abort();
 }
 

@@ -181,6 +181,29 @@ void TapCard(const GridSetup& g, int32_t b, const BallStock& s, bool defaultBall
   host[kHostRequestedPanel] = kBallSetPopup;
 }
 
+struct MatchVisit {
+  const GridSetup* g;
+  const int32_t* listed;
+  const int32_t* map;
+  int32_t mapRows, inPlay, defaultBall;
+};
+
+bool VisitMatchCard(void* context, int32_t, int32_t* card, int32_t t) {
+  const auto& c = *static_cast<const MatchVisit*>(context);
+  const int32_t b = c.listed[t];
+  const BallRow* r = Ball(b);
+  int32_t* button = tvButton_Words(card[kCardButton]);
+  if (!r || !button) return false;
+  const bool isDefault = b == c.defaultBall;
+  const BallStock s = BallGrid_Stock(OwnedCount(c.map, c.mapRows, b), r->ballPackQuantity, isDefault);
+  tvPlace_SetWidth(card[kCardButton], kCardWidth);
+  tvPlace_SetHeight(card[kCardButton], kCardHeight);
+  card[kCardInPlay] = button[kBtnSelected] = b == c.inPlay ? 1 : 0;
+  if (button[kBtnClicked]) TapCard(*c.g, b, s, isDefault);
+  if (card[kCardRefill]) FillCard(card, button, t, b, s, isDefault);
+  return true;
+}
+
 void GridUpdate(int32_t* w, const GridSetup& g) {
   int32_t* v = tvHandler_StateAtLeast(g.view, kViewWords);
   if (!v) return;
@@ -188,59 +211,24 @@ void GridUpdate(int32_t* w, const GridSetup& g) {
   // Pitch and top may be written by others: kept in floats, a pitch below 1 is the default.
   const float pitch = static_cast<float>(g.words > kGridTop && w[kGridPitch] > 0 ? w[kGridPitch] : kPitch);
   const float top = static_cast<float>(g.words > kGridTop ? w[kGridTop] : kTop);
+  const BallGridGeometry geometry{top + 124.0f, top, top, true};
   int32_t listedRows = 0, slots = 0, mapRows = 0;
   const int32_t* listed = GridRows(w[kGridListed], w[kGridListedCount], &listedRows);
   const int32_t* slot = GridRows(w[kGridSlots], w[kGridSlotCount], &slots);
   const int32_t* map = GridRows(w[kGridInventory], BallRowCount(), &mapRows);
-  const int32_t m = listedRows;
-  const int32_t rows = (m - 1) / kColumns + 1;
+  const int32_t rows = BallGrid_Rows(listedRows);
   w[kGridRows] = rows;
   const int32_t* frame = tvButton_Words(g.frame);
   pan->viewH = frame ? static_cast<float>(frame[kBtnSavedHeight]) : pan->viewH;
-  pan->contentH = std::max(pan->viewH, top + pitch * static_cast<float>(rows));
+  pan->contentH = std::max(pan->viewH, BallGrid_ContentHeight(geometry, pitch, rows));
   const float offset = -pan->applied[1] - top;
   w[kGridOffset] = std::isfinite(offset) ? static_cast<int32_t>(std::clamp(offset, -2e9f, 2e9f)) : 0;
-  const float firstRow = std::floor(offset / pitch);
-  const int32_t first = firstRow > 0 ? static_cast<int32_t>(std::min(firstRow, 1e8f)) * kColumns : 0;
+  const int32_t first = BallGrid_FirstIndex(geometry, pitch, pan->applied[1]);
   if (slots < 1) return;
 
   const MatchPlayerRecord* player = tvMatch_CurrentRecord();
-  const int32_t inPlay = player ? player->selectedBall : -1;
-  const int32_t defaultBall = tvMatch_DefaultBall();
-  for (int32_t o = 0; o < slots; ++o) {
-    const int32_t t = first + o;
-    const int32_t root = slot[slots - 1 - (t % slots)];
-    int32_t* card = tvHandler_StateAtLeast(root, kCardWords);
-    if (!card) continue;
-    if (t != card[kCardItem]) card[kCardRefill] = 1;
-    if (t >= m) {
-      tvObj_Show(root, 0.0f);
-      continue;
-    }
-    const int32_t b = listed[t];
-    const BallRow* r = Ball(b);
-    int32_t* button = tvButton_Words(card[kCardButton]);
-    if (!r || !button) {
-      tvObj_Show(root, 0.0f);
-      continue;
-    }
-    const bool isDefault = b == defaultBall;
-    const BallStock s = BallGrid_Stock(OwnedCount(map, mapRows, b), r->ballPackQuantity, isDefault);
-    tvPlace_SetWidth(card[kCardButton], kCardWidth);
-    tvPlace_SetHeight(card[kCardButton], kCardHeight);
-    card[kCardInPlay] = button[kBtnSelected] = b == inPlay ? 1 : 0;
-    if (button[kBtnClicked]) TapCard(g, b, s, isDefault);
-    if (card[kCardRefill]) {
-      FillCard(card, button, t, b, s, isDefault);
-      const int32_t u = t / kColumns, column = t - kColumns * u;
-      const float half = static_cast<float>((kColumns - 1) * kColumnPitch) * 0.5f;
-      const int32_t place = tvObj_GetFirstChild(root);
-      if (place >= 0)
-        tvObj_SetPosition(place, pan->viewW * 0.5f - half + static_cast<float>(kColumnPitch * column),
-                        top + 124.0f + pitch * static_cast<float>(u), 0.0f);
-    }
-    tvObj_Show(root, 1.0f);
-  }
+  MatchVisit visit{&g, listed, map, mapRows, player ? player->selectedBall : -1, tvMatch_DefaultBall()};
+  BallGrid_Pass(geometry, pitch, pan->viewW, slot, slots, first, listedRows, VisitMatchCard, &visit);
 }
 
 void GridRun(int32_t id, const GridSetup& g) {
@@ -256,6 +244,50 @@ const HandlerDecl kBallGridDecls[] = {
     {kGridB, StateBallGridB, nullptr, kGridWordsB * 4},
 };
 }  // namespace
+
+int32_t BallGrid_Rows(int32_t listed) { return (listed - 1) / kColumns + 1; }
+
+float BallGrid_ContentHeight(const BallGridGeometry& g, float pitch, int32_t rows) {
+  return g.contentBase + pitch * static_cast<float>(rows);
+}
+
+int32_t BallGrid_FirstIndex(const BallGridGeometry& g, float pitch, float appliedY) {
+  const float firstRow = std::floor((-appliedY - g.scrollTop) / pitch);
+  // Not above 0 (or not a number) is the top; a far offset stays an int.
+  return firstRow > 0 ? static_cast<int32_t>(std::min(firstRow, 1e8f)) * kColumns : 0;
+}
+
+float BallGrid_SelectedOffset(const BallGridGeometry& g, float pitch, int32_t index, float viewH, float contentH) {
+  const float row = static_cast<float>(std::max(0, index) / kColumns);
+  const float y = 0.5f * viewH - 0.5f * pitch - (g.firstRowY + pitch * row);
+  return std::min(0.0f, std::max(y, -(contentH - viewH)));
+}
+
+void BallGrid_Pass(const BallGridGeometry& g, float pitch, float viewW, const int32_t* slot, int32_t slots,
+                   int32_t first, int32_t listed, BallGridVisit visit, void* context) {
+  if (!slot || slots < 1) return;
+  const float left = (g.centreOnView ? viewW * 0.5f : 0.0f) - static_cast<float>((kColumns - 1) * kColumnPitch) * 0.5f;
+  for (int32_t o = 0; o < slots; ++o) {
+    const int32_t t = first + o;
+    const int32_t root = slot[slots - 1 - (t % slots)];
+    int32_t* card = tvHandler_StateAtLeast(root, kCardWords);
+    if (!card) continue;
+    if (t != card[kCardItem]) card[kCardRefill] = 1;
+    const bool refill = card[kCardRefill] != 0;
+    if (t >= listed || !visit(context, root, card, t)) {
+      tvObj_Show(root, 0.0f);
+      continue;
+    }
+    if (refill) {
+      const int32_t u = t / kColumns, column = t - kColumns * u;
+      const int32_t place = tvObj_GetFirstChild(root);
+      if (place >= 0)
+        tvObj_SetPosition(place, left + static_cast<float>(kColumnPitch * column),
+                          g.firstRowY + pitch * static_cast<float>(u), 0.0f);
+    }
+    tvObj_Show(root, 1.0f);
+  }
+}
 
 BallStock BallGrid_Stock(int32_t count, int32_t packSize, bool defaultBall) {
   BallStock s{std::max(0, count), 0, 0, packSize, false};

@@ -60,6 +60,32 @@ constexpr int32_t kColourA = 152, kColourB = 153;
 constexpr const char* kFallbackIcon = "tex/cache/icons/balls/amateur.tga";
 }  // namespace ballgridid
 
+// The grid core's geometry: every grid lays 4 columns 254 apart (centred on x 0, or on the
+// view's middle) and rows `pitch` apart from the first row's y; its content is
+// contentBase + pitch x rows high, and its first shown row counts from the scroll offset
+// past scrollTop.
+struct BallGridGeometry {
+  float firstRowY, contentBase, scrollTop;
+  bool centreOnView;
+};
+// The bag screens' grids: 28 cards under 9834 and 16 cards under 32013.
+inline constexpr BallGridGeometry kBallGridBagList{124.0f, 22.0f, 0.0f, false};
+inline constexpr BallGridGeometry kBallGridBagSets{188.0f, 188.0f - 404.0f + 300.0f, 0.0f, false};
+
+int32_t BallGrid_Rows(int32_t listed);  // (n - 1) / 4 + 1
+float BallGrid_ContentHeight(const BallGridGeometry& g, float pitch, int32_t rows);
+// The first listed index on screen for a pan view at applied y: 4 rows' worth, at least 0.
+int32_t BallGrid_FirstIndex(const BallGridGeometry& g, float pitch, float appliedY);
+// The pan offset that puts row index / 4 in the view's middle, kept within the content.
+float BallGrid_SelectedOffset(const BallGridGeometry& g, float pitch, int32_t index, float viewH, float contentH);
+// One pass over the card roots: listed index t = first + o goes to root
+// slot[slots - 1 - t mod slots]; a card whose index changed is marked for a refill, one
+// past the list is hidden; the rest go to `visit`, which fills a marked card (clearing its
+// word 25) and returns false to hide it; a card that was marked is then placed.
+using BallGridVisit = bool (*)(void* context, int32_t root, int32_t* card, int32_t t);
+void BallGrid_Pass(const BallGridGeometry& g, float pitch, float viewW, const int32_t* slot, int32_t slots,
+                   int32_t first, int32_t listed, BallGridVisit visit, void* context);
+
 // Stock of one card: packs K beyond the current one and the rest A of it out of pack size
 // B. A pack size of 0 or less divides nothing and shows as out of stock.
 struct BallStock {

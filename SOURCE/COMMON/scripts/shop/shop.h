@@ -6,6 +6,8 @@
 
 // The shop, equipment and login screens' element blocks: each a set of template tables
 // over its ids.
+std::span<const TplTable> ShopBagBallSetTables();   // 32014-32509: the balls page's 16 ball-set cards
+constexpr int32_t kShopBallSetCardBase = 32014, kShopBallSetCards = 16;
 std::span<const TplTable> ShopMessageBoxTables();   // 33576-33629: message box, two-button panel
 std::span<const TplTable> ShopConnectionTables();   // 33631-33650: connection error pop-up
 std::span<const TplTable> ShopNoticeTables();       // 33651-33670: notice pop-up

@@ -5,6 +5,7 @@ constexpr TplBlock kShopBlocks[] = {
     {"bag header and tabs", 31300, 31358, ShopBagHeaderTables},
     {"bag club rows", 31359, 31935, ShopBagClubRowTables},
     {"bag slots, locked-bag bubble and balls page", 31936, 32013, ShopBagSlotTables},
+    {"bag ball-set cards", 32014, 32509, ShopBagBallSetTables},
     {"bag play panel", 32512, 32534, ShopBagPlayPanelTables},
     {"message box and two-button panel", 33576, 33629, ShopMessageBoxTables},
     {"connection error pop-up", 33631, 33650, ShopConnectionTables},
