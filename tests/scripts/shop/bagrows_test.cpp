@@ -134,7 +134,12 @@ std::string RecordsDiffer() {
 TEST(BagRowBlocks, EachBlockRunsAHundredFramesOfTouchesAndTheResetRestoresEveryRecord) {
   std::vector<TplBlock> blocks = BagBlocks();
   ASSERT_EQ(blocks.size(), 4u);
-  for (const TplBlock& b : blocks) {
+  // The balls page's ball-set cards run the same way.
+  std::vector<TplBlock> touched = blocks;
+  for (const TplBlock& b : ShopBlocks())
+    if (b.first == kShopBallSetCardBase) touched.push_back(b);
+  ASSERT_EQ(touched.size(), 5u);
+  for (const TplBlock& b : touched) {
     SCOPED_TRACE(b.name);
     testkit::ErrorCapture errors;
     testkit::LogCapture log;
