@@ -53,20 +53,6 @@ namespace LocalRelay
 			return text.toUTF8().cstr();
 		}
 
-		// A parameter of another type than asked reads as absent.
-		template<typename T>
-		bool chatRead(const ReceivedOperation& operation, nByte key, T& out)
-		{
-			const Object* value = operation.parameters.getValue(key);
-			if(!value)
-				return false;
-			ValueObject<T> view(*value);
-			if(!view.getDataAddress())
-				return false;
-			out = view.getDataCopy();
-			return true;
-		}
-
 		std::vector<std::string> chatReadTexts(const ReceivedOperation& operation, nByte key)
 		{
 			std::vector<std::string> out;
@@ -291,8 +277,8 @@ namespace LocalRelay
 		std::string token;
 		std::string userId;
 		std::string clanId;
-		chatRead(operation, ChatParam::AUTH_TYPE, type);
-		chatRead(operation, ChatParam::AUTH_PARAMETERS, parametersText);
+		readParameter(operation, ChatParam::AUTH_TYPE, type);
+		readParameter(operation, ChatParam::AUTH_PARAMETERS, parametersText);
 		if(type != CHAT_CUSTOM_AUTHENTICATION || !chatQueryValue(chatNarrow(parametersText), "token", token)
 			|| !LobbyToken::verifyChat(mOptions.backendKey, token, now(), userId, clanId))
 		{
@@ -314,7 +300,7 @@ namespace LocalRelay
 			std::string channel;
 			if(!operation.encrypted)
 				answer(session, operation, ChatCode::INVALID_OPERATION, "authenticate must be encrypted");
-			else if(!chatRead(operation, ChatParam::SECRET, secret) || !LobbyToken::verifyChat(mRelayKey, chatNarrow(secret), now(), userId, channel))
+			else if(!readParameter(operation, ChatParam::SECRET, secret) || !LobbyToken::verifyChat(mRelayKey, chatNarrow(secret), now(), userId, channel))
 				answer(session, operation, ChatCode::INVALID_AUTHENTICATION, "invalid authentication");
 			else
 			{
@@ -379,7 +365,7 @@ namespace LocalRelay
 	{
 		const std::vector<std::string> names = chatReadTexts(operation, ChatParam::CHANNELS);
 		int history = 0;
-		chatRead(operation, ChatParam::HISTORY_LENGTH, history);
+		readParameter(operation, ChatParam::HISTORY_LENGTH, history);
 		std::vector<bool> results;
 		for(const std::string& name : names)
 			results.push_back(name == member.channel);
@@ -419,7 +405,7 @@ namespace LocalRelay
 	{
 		JString channel;
 		const Object* message = operation.parameters.getValue(ChatParam::MESSAGE);
-		if(!chatRead(operation, ChatParam::CHANNEL, channel) || !message)
+		if(!readParameter(operation, ChatParam::CHANNEL, channel) || !message)
 		{
 			answer(session, operation, ChatCode::INVALID_OPERATION, "no channel or message");
 			return;
@@ -454,7 +440,7 @@ namespace LocalRelay
 	{
 		JString target;
 		const Object* message = operation.parameters.getValue(ChatParam::MESSAGE);
-		if(!chatRead(operation, ChatParam::USER_ID, target) || !message)
+		if(!readParameter(operation, ChatParam::USER_ID, target) || !message)
 		{
 			answer(session, operation, ChatCode::INVALID_OPERATION, "no user id or message");
 			return;
@@ -477,8 +463,8 @@ namespace LocalRelay
 	{
 		int status = 0;
 		bool skip = false;
-		chatRead(operation, ChatParam::STATUS, status);
-		chatRead(operation, ChatParam::SKIP_MESSAGE, skip);
+		readParameter(operation, ChatParam::STATUS, status);
+		readParameter(operation, ChatParam::SKIP_MESSAGE, skip);
 		const Object* message = operation.parameters.getValue(ChatParam::MESSAGE);
 		ChatParams event;
 		event.put(ChatParam::SENDER, chatText(member.userId));

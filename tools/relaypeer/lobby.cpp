@@ -66,19 +66,6 @@ namespace LocalRelay
 			return operation.parameters.getValue(key);
 		}
 
-		template<typename T>
-		bool lobbyRead(const ReceivedOperation& operation, nByte key, T& out)
-		{
-			const Object* value = lobbyParam(operation, key);
-			if(!value)
-				return false;
-			ValueObject<T> view(*value);
-			if(!view.getDataAddress())
-				return false;
-			out = view.getDataCopy();
-			return true;
-		}
-
 		const Object* lobbyByteKey(const Hashtable& table, nByte key)
 		{
 			return table.getValue(KeyObject<nByte>(key));
@@ -330,7 +317,7 @@ namespace LocalRelay
 			answer(session, operation, LobbyCode::INVALID_OPERATION, "authenticate must be encrypted");
 			return false;
 		}
-		if(!lobbyRead(operation, LobbyParam::TOKEN, token) || !LobbyToken::verify(mRelayKey, lobbyNarrow(token), now(), userId))
+		if(!readParameter(operation, LobbyParam::TOKEN, token) || !LobbyToken::verify(mRelayKey, lobbyNarrow(token), now(), userId))
 		{
 			answer(session, operation, LobbyCode::INVALID_AUTHENTICATION, "invalid authentication");
 			return false;
@@ -372,8 +359,8 @@ namespace LocalRelay
 		nByte type = LOBBY_AUTHENTICATION_NONE;
 		JString parametersText;
 		std::string userId;
-		lobbyRead(operation, LobbyParam::AUTH_TYPE, type);
-		lobbyRead(operation, LobbyParam::AUTH_PARAMETERS, parametersText);
+		readParameter(operation, LobbyParam::AUTH_TYPE, type);
+		readParameter(operation, LobbyParam::AUTH_PARAMETERS, parametersText);
 		if(type != LOBBY_CUSTOM_AUTHENTICATION
 			|| !LobbyToken::verify(mOptions.backendKey, lobbyQueryValue(lobbyNarrow(parametersText), "token"), now(), userId))
 		{
@@ -381,7 +368,7 @@ namespace LocalRelay
 			return;
 		}
 		JString regionCode;
-		lobbyRead(operation, LobbyParam::REGION, regionCode);
+		readParameter(operation, LobbyParam::REGION, regionCode);
 		const Region* region = regionOf(lobbyNarrow(regionCode));
 		if(!region)
 		{
@@ -426,10 +413,10 @@ namespace LocalRelay
 		case LobbyOp::JOIN_ROOM:
 		{
 			JString requested;
-			lobbyRead(operation, LobbyParam::ROOM_NAME, requested);
+			readParameter(operation, LobbyParam::ROOM_NAME, requested);
 			std::string name = lobbyNarrow(requested);
 			nByte mode = 0;
-			lobbyRead(operation, LobbyParam::JOIN_MODE, mode);
+			readParameter(operation, LobbyParam::JOIN_MODE, mode);
 			const auto existing = region.rooms.find(name);
 			if(operation.code == LobbyOp::CREATE_ROOM)
 			{
@@ -459,7 +446,7 @@ namespace LocalRelay
 		case LobbyOp::JOIN_RANDOM_ROOM:
 		{
 			Hashtable wanted;
-			lobbyRead(operation, LobbyParam::ROOM_PROPERTIES, wanted);
+			readParameter(operation, LobbyParam::ROOM_PROPERTIES, wanted);
 			for(const auto& [name, room] : region.rooms)
 			{
 				const int max = lobbyTableValue<nByte>(room.properties, LOBBY_KEY_MAX_PLAYERS, 0);
@@ -551,7 +538,7 @@ namespace LocalRelay
 	void Lobby::enterRoom(Region& region, Server& server, Session& session, const ReceivedOperation& operation, bool create)
 	{
 		JString requested;
-		lobbyRead(operation, LobbyParam::ROOM_NAME, requested);
+		readParameter(operation, LobbyParam::ROOM_NAME, requested);
 		const std::string name = lobbyNarrow(requested);
 		if(name.empty())
 		{
@@ -564,7 +551,7 @@ namespace LocalRelay
 			return;
 		}
 		nByte mode = 0;
-		lobbyRead(operation, LobbyParam::JOIN_MODE, mode);
+		readParameter(operation, LobbyParam::JOIN_MODE, mode);
 		auto found = region.rooms.find(name);
 		if(create && found != region.rooms.end())
 		{
@@ -581,7 +568,7 @@ namespace LocalRelay
 			Room room;
 			room.name = name;
 			Hashtable properties;
-			lobbyRead(operation, LobbyParam::ROOM_PROPERTIES, properties);
+			readParameter(operation, LobbyParam::ROOM_PROPERTIES, properties);
 			room.properties = lobbyApply(Hashtable(), properties);
 			found = region.rooms.emplace(name, std::move(room)).first;
 		}
@@ -602,7 +589,7 @@ namespace LocalRelay
 		member.sessionId = session.id();
 		const std::string* user = userOf(server, session.id());
 		member.userId = user ? *user : std::string();
-		lobbyRead(operation, LobbyParam::PLAYER_PROPERTIES, member.properties);
+		readParameter(operation, LobbyParam::PLAYER_PROPERTIES, member.properties);
 		room.members.push_back(member);
 
 		std::vector<int> actors;
@@ -680,16 +667,16 @@ namespace LocalRelay
 		case LobbyOp::SET_PROPERTIES:
 		{
 			Hashtable changes;
-			if(!lobbyRead(operation, LobbyParam::PROPERTIES, changes))
+			if(!readParameter(operation, LobbyParam::PROPERTIES, changes))
 			{
 				answer(session, operation, LobbyCode::INVALID_OPERATION, "no properties");
 				return;
 			}
 			Hashtable expected;
-			lobbyRead(operation, LobbyParam::EXPECTED_PROPERTIES, expected);
+			readParameter(operation, LobbyParam::EXPECTED_PROPERTIES, expected);
 			int target = 0;
 			Hashtable* current = &room->properties;
-			if(lobbyRead(operation, LobbyParam::ACTOR, target) && target)
+			if(readParameter(operation, LobbyParam::ACTOR, target) && target)
 			{
 				auto m = std::find_if(room->members.begin(), room->members.end(), [target](const Member& x) { return x.actor == target; });
 				if(m == room->members.end())
@@ -715,11 +702,11 @@ namespace LocalRelay
 		case LobbyOp::RAISE_EVENT:
 		{
 			nByte caching = 0;
-			lobbyRead(operation, LobbyParam::EVENT_CACHING, caching);
+			readParameter(operation, LobbyParam::EVENT_CACHING, caching);
 			if(caching >= 10 && caching <= 13)
 				return;
 			nByte code = 0;
-			if(!lobbyRead(operation, LobbyParam::EVENT_CODE, code))
+			if(!readParameter(operation, LobbyParam::EVENT_CODE, code))
 			{
 				answer(session, operation, LobbyCode::INVALID_OPERATION, "no event code");
 				return;
@@ -727,7 +714,7 @@ namespace LocalRelay
 			std::vector<int> receivers = others;
 			const Object* targets = lobbyParam(operation, LobbyParam::ACTORS);
 			nByte group = 0;
-			lobbyRead(operation, LobbyParam::RECEIVER_GROUP, group);
+			readParameter(operation, LobbyParam::RECEIVER_GROUP, group);
 			if(targets)
 			{
 				ValueObject<int*> view(*targets);

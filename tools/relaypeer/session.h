@@ -11,6 +11,7 @@
 #include "OperationRequest.h"
 #include "OperationResponse.h"
 #include "Serializer.h"
+#include "ValueObject.h"
 
 namespace LocalRelay
 {
@@ -51,6 +52,20 @@ namespace LocalRelay
 		nByte channel = 0;
 		int messageBytes = 0;
 	};
+
+	// A parameter of another type than asked reads as absent.
+	template<typename T>
+	bool readParameter(const ReceivedOperation& operation, nByte key, T& out)
+	{
+		const RelayKit::Common::Object* value = operation.parameters.getValue(key);
+		if(!value)
+			return false;
+		RelayKit::Common::ValueObject<T> view(*value);
+		if(!view.getDataAddress())
+			return false;
+		out = view.getDataCopy();
+		return true;
+	}
 
 	// The service's side of the message layer: init requests, operations, the key
 	// exchange and encrypted bodies. The transports deliver whole client payloads to
