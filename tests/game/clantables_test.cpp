@@ -5,7 +5,6 @@
 #include "HOST/settings.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
-#include "engine/tcf.h"
 #include "engine/xfile.h"
 #include "game/data/clanbadge.h"
 #include "game/data/clansummary.h"
@@ -246,10 +245,7 @@ class ClanBadgeTest : public ClanTablesTest {
     for (const BadgeTexture& t : kBadgeTextures)
       c.AddStored(std::string("files/") + t.name, imgfix::Packed32(Shape(t.side, t.shape), t.side, t.side));
     files_ = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(files_.data(), files_.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
+    ASSERT_TRUE(testkit::MountContainer(files_));
     tvXFile_BuildTextureIndex();
     guiwriter::Definition d;
     d.Add(kObjNode, -1);

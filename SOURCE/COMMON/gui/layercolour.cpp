@@ -3,7 +3,6 @@
 #include "engine/handler.h"
 #include "gui/appear.h"
 #include "gui/gui.h"
-#include "engine/handler.h"
 
 void SetChildLayerColourARGB(int32_t object, uint32_t colour) {
   HandlerScope scope(kSetChildLayerColourARGBId);

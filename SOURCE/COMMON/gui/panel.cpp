@@ -52,13 +52,12 @@ ChildTransition tvPanel_Transition(int32_t panel) {
 }
 
 void tvPanel_Run(int32_t id, const void* params) {
-  tvHandler_Enter(id);
+  HandlerScope scope(id);
   const PanelRow& row = *static_cast<const PanelRow*>(params);
   int32_t* w = tvHandler_State();
   const int32_t phase = HandlerPhase;
   if (phase == kPhaseCreate) {
     w[0] = kStateTransition;
-    tvHandler_Leave();
     return;
   }
   ChildTransition t;
@@ -80,7 +79,6 @@ void tvPanel_Run(int32_t id, const void* params) {
   if (row.hook) row.hook(row, w, phase);
   if (phase == kPhaseExit && row.hideOnExit > 0) tvObj_Show(row.hideOnExit, 0.0f);
   PanelCountChanges(row, t);
-  tvHandler_Leave();
 }
 
 bool tvPanel_BuildDecls(const char* name, std::span<const PanelRow> rows, std::vector<HandlerDecl>& out) {

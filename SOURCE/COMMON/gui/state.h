@@ -126,10 +126,10 @@ constexpr int32_t kOpCapScreenTransitionLevel = 1712;
 // open level = min(open level, n), then target level = open level.
 void CapScreenTransitionLevel(int32_t hostId, int32_t n);
 
-// Closes the top n panels of a host (1732: the pop-up layer): its open level is lowered by
-// min(ready level, max(n, 0)), not below 0, and copied to the target level. A host without
-// those words is left alone (log line).
 // A panel host's block defaults: no request and none accepted (-1; 0 closes the current one).
 void tvState_PanelHostDefaults(int32_t* block);
 
+// Closes the top n panels of a host (1732: the pop-up layer): its open level is lowered by
+// min(ready level, max(n, 0)), not below 0, and copied to the target level. A host without
+// those words is left alone (log line).
 void LowerScreenTransitionCounts(int32_t screenStateId, int32_t n);

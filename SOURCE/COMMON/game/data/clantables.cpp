@@ -129,6 +129,11 @@ void BuildIconComponents() {
   for (auto& list : g_clan.components) list.shrink_to_fit();
 }
 
+// A loaded division's row; null for row 0 and ids outside the table.
+const ClanDivisionRow* DivisionRow(int32_t id) {
+  return id >= 1 && id < g_clan.divisions.count ? g_clan.divisions.Get(id) : nullptr;
+}
+
 template <class Row>
 std::span<const Row> RowsOf(const GameTable<Row>& t) {
   return {t.rows.data(), static_cast<size_t>(t.count)};
@@ -167,12 +172,12 @@ std::span<const int32_t> ClanIconComponents(int32_t componentType) {
 int32_t ClanDivisionRowCount() { return g_clan.divisions.count; }
 
 int32_t ClanDivisionGolfBags(int32_t divisionId) {
-  const ClanDivisionRow* row = divisionId >= 1 && divisionId < g_clan.divisions.count ? g_clan.divisions.Get(divisionId) : nullptr;
+  const ClanDivisionRow* row = DivisionRow(divisionId);
   return row ? row->perkGolfBags : -1;
 }
 
 float ClanDivisionGemBonus(int32_t divisionId) {
-  const ClanDivisionRow* row = divisionId >= 1 && divisionId < g_clan.divisions.count ? g_clan.divisions.Get(divisionId) : nullptr;
+  const ClanDivisionRow* row = DivisionRow(divisionId);
   return row ? row->perkGemBonus : 0.0f;
 }
 
@@ -212,7 +217,7 @@ uint32_t GetClanBadgeStrokeColour(int32_t backgroundColour, int32_t foregroundCo
 
 int32_t GetClanDivisionAvailability(int32_t divisionId) {
   HandlerScope scope(kGetClanDivisionAvailabilityId);
-  const ClanDivisionRow* row = divisionId >= 1 && divisionId < g_clan.divisions.count ? g_clan.divisions.Get(divisionId) : nullptr;
+  const ClanDivisionRow* row = DivisionRow(divisionId);
   const int32_t e = row ? row->enabled : 0;
   if (e < 1) return 0;
   if (e <= GetServerTime()) return 2;

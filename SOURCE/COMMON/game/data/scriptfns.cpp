@@ -47,10 +47,9 @@ void SharedText_Append(const char* text) {
 }
 
 void SelectFrameInterval() {
-  tvHandler_Enter(kSelectFrameIntervalId);
+  HandlerScope scope(kSelectFrameIntervalId);
   const int32_t* w = tvHandler_StateAtLeast(kSelectFrameIntervalId, 1);
   tvSettings.frameInterval = w && w[0] != 0 ? 1.0f : 2.0f;
-  tvHandler_Leave();
 }
 
 void SetFullFrameRate(int32_t on) {
@@ -58,9 +57,8 @@ void SetFullFrameRate(int32_t on) {
 }
 
 void StoreMatchStateTag(int32_t value) {
-  tvHandler_Enter(kStoreMatchStateTagId);
+  HandlerScope scope(kStoreMatchStateTagId);
   if (int32_t* w = tvHandler_StateAtLeast(kStoreMatchStateTagId, 1)) w[0] = value;
-  tvHandler_Leave();
 }
 
 int32_t MatchStateTag() {
@@ -69,7 +67,7 @@ int32_t MatchStateTag() {
 }
 
 void ShowMissingFileAlert(int32_t code, const char* text) {
-  tvHandler_Enter(kShowMissingFileAlertId);
+  HandlerScope scope(kShowMissingFileAlertId);
   const int32_t* w = tvHandler_StateAtLeast(kShowMissingFileAlertId, 1);
   if (w && w[0] != 0) {
     SharedText_Format("(#%d) ", code);
@@ -77,7 +75,6 @@ void ShowMissingFileAlert(int32_t code, const char* text) {
     Plat_ShowAlert(CommonText(kAlertTitleText), g_sharedText, CommonText(kAlertButtonText), nullptr);
     for (const char* key : kClearedKeys) Plat_SetStoredString(key, "");
   }
-  tvHandler_Leave();
 }
 
 void ShowMissingFileAlert_SetCommonTexts(const char* (*commonText)(int32_t)) { g_commonText = commonText; }

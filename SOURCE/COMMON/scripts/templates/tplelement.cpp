@@ -114,9 +114,8 @@ void TplElementUpdate(const TplElement& e, int32_t self, int32_t* own) {
 }  // namespace
 
 void CountElementCreated() {
-  tvHandler_Enter(kCountElementCreatedId);
+  HandlerScope scope(kCountElementCreatedId);
   if (int32_t* w = tvHandler_StateAtLeast(kCountElementCreatedId, 1)) ++w[0];
-  tvHandler_Leave();
 }
 
 namespace {
