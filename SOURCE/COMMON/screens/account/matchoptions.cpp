@@ -164,8 +164,9 @@ void RunLeaveMatchConfirm(int32_t id, const void*) {
 
 void RunCurrencyNotice(int32_t id, const void*) {
   tvHandler_Enter(id);
-  const int32_t* w = tvHandler_State();
-  const bool noticeOnly = w[kNoticeOnly] != 0, gems = w[kGems] != 0;
+  // The pack sizes the block: read its words only when it holds them.
+  const int32_t* w = tvHandler_StateAtLeast(tvHandler_CurrentId(), kGems + 1);
+  const bool noticeOnly = w && w[kNoticeOnly] != 0, gems = w && w[kGems] != 0;
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(kCurrencyRoot, 1.0f);
     MoText(kCurrencyTitle, gems ? 2211 : 2212);

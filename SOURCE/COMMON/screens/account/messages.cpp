@@ -50,12 +50,14 @@ bool MbClicked(int32_t id) {
   return b && b[kBtnClicked] != 0;
 }
 
-void MbEnter(const MessageRow& row, const int32_t* w) {
+void MbEnter(const MessageRow& row) {
   tvObj_Show(kRoot, 1.0f);
   if (row.title > 0) MbText(kTitle, tvGameText(row.title));
   if (row.state == kPopupDownloadFailedId) {
     char text[512];
-    MessageBox_ErrorText(w[kErrorCodeWord], text);
+    // The pack sizes the block: the code word is read only when it holds it.
+    const int32_t* w = tvHandler_StateAtLeast(tvHandler_CurrentId(), kErrorCodeWord + 1);
+    MessageBox_ErrorText(w ? w[kErrorCodeWord] : 0, text);
     MbText(kMessage, text);
   } else if (row.message > 0) {
     MbText(kMessage, tvGameText(row.message));
@@ -80,7 +82,7 @@ void RunMessageState(int32_t id, const void* params) {
   tvHandler_Enter(id);
   const auto& row = *static_cast<const MessageRow*>(params);
   int32_t* w = tvHandler_State();
-  if (w && HandlerPhase == kPhaseEnter) MbEnter(row, w);
+  if (w && HandlerPhase == kPhaseEnter) MbEnter(row);
   if (w && HandlerPhase == kPhaseUpdate) {
     if (MbClicked(kMainButton)) MbAct(row.action);
     else if (row.second && MbClicked(kSecondButton)) MbAct(MessageAction::kClose);

@@ -25,7 +25,7 @@ void PlAdd(int32_t id, int32_t word, int32_t add) {
 // 1732: lays out the dim, closes the dim when only it is left, then the pending switch.
 void RunPopupLayer(int32_t id, const void*) {
   tvHandler_Enter(id);
-  int32_t* w = tvHandler_State();
+  int32_t* w = PlWords(tvHandler_CurrentId(), kHostOpenLevel + 1);
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(kLayerRoot, 0.0f);
     tvObj_SetChildrenVisible(kFixedChildren, 0);
@@ -36,7 +36,7 @@ void RunPopupLayer(int32_t id, const void*) {
     tvObj_SetPosition(kCentre, 0.5f * tvSettings.canvasWidth, 0.5f * tvSettings.canvasHeight, 0.0f);
     tvPlace_SetWidth(kDimImage, tvSettings.canvasWidth);
     tvPlace_SetHeight(kDimImage, tvSettings.canvasHeight);
-    if (w[kHostTargetLevel] == 1 && w[kHostOpenLevel] == 1) w[kHostTargetLevel] = w[kHostOpenLevel] = 0;
+    if (w && w[kHostTargetLevel] == 1 && w[kHostOpenLevel] == 1) w[kHostTargetLevel] = w[kHostOpenLevel] = 0;
     tvState_RunPendingSwitch(id);
   }
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
@@ -70,11 +70,12 @@ void RunPopupInputLock(int32_t id, const void*) {
 // 1735: requests the pop-up of its word 10 in the normal way.
 void RunPopupRelay(int32_t id, const void*) {
   tvHandler_Enter(id);
-  int32_t* w = tvHandler_State();
-  if (HandlerPhase == kPhaseEnter) {
+  // The pack sizes the block: its target word is used only when the block holds it.
+  int32_t* w = PlWords(tvHandler_CurrentId(), kRelayTargetWord + 1);
+  if (w && HandlerPhase == kPhaseEnter) {
     if (int32_t* host = PlWords(kHost, kPanelHostWords)) host[kHostRequestedPanel] = w[kRelayTargetWord];
   }
-  if (HandlerPhase == kPhaseExit) w[kRelayTargetWord] = 0;
+  if (w && HandlerPhase == kPhaseExit) w[kRelayTargetWord] = 0;
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
   tvHandler_Leave();
 }

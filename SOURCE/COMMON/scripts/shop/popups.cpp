@@ -35,7 +35,6 @@ constexpr TplElement kPopupCaption = tplform::Fitted(TplFit::kTextBox, TplRef::k
 constexpr TplElement kPopupCaptionStyled = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplElement kPopupCaption209 = tplform::FittedText(209, 230, TplRef::kOwner, 20, 10, -40, -20);
 // Titles and messages.
-constexpr TplElement kPopupTitle = tplform::Styled(208, 230);
 constexpr TplElement kPopupMessage = tplform::Styled(209, 235);
 constexpr TplElement kPopupText221 = tplform::Styled(208, 221);
 constexpr TplElement kPopupText222 = tplform::Styled(208, 222);
@@ -50,7 +49,7 @@ constexpr TplRow kMessageBoxRows[] = {
     {33582, TplKind::kElement, &kPopupPanelPart, kElementWords},
     {33583, TplKind::kElement, &kPopupPanelPart, kElementWords},
     {33584, TplKind::kElement, &kPopupPanelPart, kElementWords},
-    {33586, TplKind::kElement, &kPopupTitle, kElementWords},
+    {33586, TplKind::kElement, &tplform::kText208c230, kElementWords},
     {33588, TplKind::kElement, &kPopupMessage, kElementWords},
     {33590, TplKind::kButton, &tplform::kPush, kButtonWords},
     {33591, TplKind::kPress, &tplform::kFace, kFaceWords},
@@ -119,7 +118,7 @@ constexpr TplRow kNoticeRows[] = {
     {33656, TplKind::kElement, &kPopupPanelPart, kElementWords},
     {33657, TplKind::kElement, &kPopupPanelPart, kElementWords},
     {33658, TplKind::kElement, &kPopupPanelPart, kElementWords},
-    {33659, TplKind::kElement, &kPopupTitle, kElementWords},
+    {33659, TplKind::kElement, &tplform::kText208c230, kElementWords},
     {33660, TplKind::kElement, &kPopupMessage, kElementWords},
     {33661, TplKind::kElement, &kPopupMessage, kElementWords},
     {33662, TplKind::kElement, &kPopupMessage, kElementWords},

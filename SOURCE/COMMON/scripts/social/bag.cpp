@@ -36,15 +36,6 @@ constexpr TplRow kBagNoticeRows[] = {
 };
 
 // ---- Club slot cards (72 ids, 36 handlers) -----------------------------------------------
-constexpr TplElement kSlotText = tplform::FittedText(-1, -1, TplRef::kParent, 8, 8, -16, -16);
-constexpr TplElement kSlotInner = tplform::Framed(-1, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kSlotOuter = tplform::Framed(-1, 103, TplRef::kOwner, -20, -20, 40, 40);
-constexpr TplElement kSlotFit1 = tplform::Fitted(TplFit::kRect, TplRef::kParent, -1, -1, 2, 2);
-constexpr TplElement kSlotBarShine =
-    tplform::Fitted(TplFit::kRect, TplRef::kParent, 6, 6, -12, -2, TplGate::kStandard, TplHeight::kHalfReference);
-constexpr TplElement kSlotFit3 = tplform::Fitted(TplFit::kRect, TplRef::kParent, -3, -3, 6, 6);
-constexpr TplElement kSlotLabelA = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
-
 constexpr TplRow kClubSlotRows[] = {
     {0, TplKind::kPlain, nullptr, bagform::kClubCardWords, bagform::kClubCardRecord,
      static_cast<int32_t>(std::size(bagform::kClubCardRecord))},
@@ -54,16 +45,16 @@ constexpr TplRow kClubSlotRows[] = {
     {7, TplKind::kTween, &bagform::kTagFromRecord, bagform::kSlideWords, bagform::kTagRoot, 1},
     {9, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
     {10, TplKind::kElement, &tplform::kFrameParent20, kElementWords},
-    {11, TplKind::kElement, &kSlotText, kElementWords},
-    {13, TplKind::kElement, &kSlotInner, kElementWords},
-    {14, TplKind::kElement, &kSlotOuter, kElementWords},
+    {11, TplKind::kElement, &bagform::kCardText, kElementWords},
+    {13, TplKind::kElement, &bagform::kCardInner, kElementWords},
+    {14, TplKind::kElement, &bagform::kCardOuter, kElementWords},
     {17, TplKind::kElement, &tplform::kLinkedParent, kElementWords},
     {19, TplKind::kElement, &tplform::kText208, kElementWords},
     {20, TplKind::kElement, &bagform::kShownUnselected, kElementWords},
-    {23, TplKind::kElement, &kSlotFit1, kElementWords},
-    {24, TplKind::kElement, &kSlotFit1, kElementWords},
-    {29, TplKind::kElement, &kSlotBarShine, kElementWords},
-    {30, TplKind::kElement, &kSlotFit3, kElementWords},
+    {23, TplKind::kElement, &bagform::kCardParentFit1, kElementWords},
+    {24, TplKind::kElement, &bagform::kCardParentFit1, kElementWords},
+    {29, TplKind::kElement, &bagform::kCardBarShine, kElementWords},
+    {30, TplKind::kElement, &bagform::kCardParentFit3, kElementWords},
     {31, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {40, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {47, TplKind::kElement, &tplform::kEmpty, kElementWords},
@@ -75,7 +66,7 @@ constexpr TplRow kClubSlotRows[] = {
     {59, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {60, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {61, TplKind::kElement, &tplform::kShine, kElementWords},
-    {62, TplKind::kElement, &kSlotLabelA, kElementWords},
+    {62, TplKind::kElement, &bagform::kBubbleCaption, kElementWords},
     {63, TplKind::kTween, &bagform::kPopB, bagform::kPopWords},
     {64, TplKind::kButton, &tplform::kListPush, kButtonWords},  // action button B
     {65, TplKind::kPress, &tplform::kSpring, kSpringWords},
