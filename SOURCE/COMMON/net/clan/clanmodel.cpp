@@ -442,12 +442,7 @@ void ParseClanMemberDetails(int32_t node) {
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(0, node); item >= 0 && i < items; item = tvDoc_GetNextSibling(0, item), ++i) {
     OwnClanMemberRow& d = rows[i];
-    tvDoc_ChildTextInto(0, item, "uId", &d.member.userId);
-    tvDoc_ChildTextInto(0, item, "n", &d.member.name);
-    tvDoc_ChildTextInto(0, item, "fbId", &d.member.facebookId);
-    d.member.points = Int(item, "p");
-    d.member.position = i;
-    d.member.role = Int(item, "r");
+    FillEntry(item, i, d.member);
     ReadTournamentFields(item, d);
     total += d.member.points;
   }
