@@ -387,7 +387,6 @@ void ApplyMemberActivity(ClanModelState& m, const ClanModelRequest& r) {
     m.shownSeasons[slots].season = curve.season;
     if (detail) detail->seasons[slots] = curve;
   }
-  m.shownSeasonCount = std::max(m.shownSeasonCount, slots);
   const int32_t clanScores = tvDoc_FindChild(0, 0, "SeasonClanScores");
   int32_t seen = 0;
   for (int32_t item = clanScores >= 0 ? tvDoc_GetFirstChild(0, clanScores) : -1; item >= 0 && seen < kClanModelMaxItems;
