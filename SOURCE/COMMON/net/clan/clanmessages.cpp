@@ -19,6 +19,7 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
+#include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
@@ -151,8 +152,7 @@ bool ReadMessages(ClanInboxState& st, int32_t list, int32_t now) {
   FreeMessageTexts(ClanInboxNotices(), st.noticeCount, st.notices);
   FreeMessageTexts(ClanInboxRequests(), st.requestCount, st.requests);
   st.noticeCount = st.requestCount = 0;
-  int32_t items = 0;
-  for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0; item = tvDoc_GetNextSibling(0, item)) ++items;
+  int32_t items = tvBackend_CountItems(0, list);
   if (items > kMaxInboxMessages) {
     tvLog_Printf("error - %d inbox messages in a reply, %d kept", items, kMaxInboxMessages);
     items = kMaxInboxMessages;
