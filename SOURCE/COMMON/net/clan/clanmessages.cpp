@@ -45,7 +45,6 @@ constexpr int32_t kShareHub = 2089, kShareHubSharedWord = 11;
 constexpr int32_t kActiveWord = 2;  // a state's active-pass word
 // A chat suspension reaching this far past server time (180 days) is a ban.
 constexpr int64_t kLongChatBanSeconds = 15552000;
-constexpr size_t kMinClanIdLength = 6;
 
 int32_t* Block(int32_t id, int32_t word) {
   return id > 0 && word >= 0 ? tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u) : nullptr;
@@ -132,10 +131,7 @@ void ReadMessage(int32_t item, ClanInboxMessage& m) {
 // A removal from the user's clan sent after the user joined it.
 bool RemovesUser(const ClanInboxMessage& m) {
   const UserClanInfo& c = tvUserClan;
-  const char* mine = tvStr_Text(&c.clanId);
-  const char* theirs = tvStr_Text(&m.clanId);
-  return c.joinedAt != 0 && c.joinedAt < m.sentAt && strlen(mine) >= kMinClanIdLength &&
-         strlen(theirs) >= kMinClanIdLength && strcmp(mine, theirs) == 0;
+  return c.joinedAt != 0 && c.joinedAt < m.sentAt && SameClanId(tvStr_Text(&c.clanId), tvStr_Text(&m.clanId));
 }
 
 void ApplyChatBan(const ClanInboxMessage& m, int32_t now) {

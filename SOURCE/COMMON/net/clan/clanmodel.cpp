@@ -38,12 +38,7 @@ constexpr int32_t kRefreshWord = 10;
 constexpr int32_t kMembersTabRefresh = 11, kMembersTabRefresh2 = 12;
 constexpr int32_t kTournamentTypeWord = 59;
 
-constexpr int32_t kMinIdLength = 6;
-
-bool SameLongId(const char* a, const char* b) {
-  return a && b && std::strlen(a) >= kMinIdLength && std::strlen(b) >= kMinIdLength && std::strcmp(a, b) == 0;
-}
-bool IsOwnId(const DynString& id) { return SameLongId(tvStr_Text(&id), Startup_UserId()); }
+bool IsOwnId(const DynString& id) { return SameClanId(tvStr_Text(&id), Startup_UserId()); }
 
 int32_t ActivePass(int32_t state) {
   const int32_t* b = tvHandler_StateAtLeast(state, 3);
