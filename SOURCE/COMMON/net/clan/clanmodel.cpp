@@ -280,12 +280,7 @@ void ApplySnapshot(ClanModelState& m, const ClanModelRequest& r, int32_t modelNo
         }
         if (details) {
           OwnClanMemberRow& d = details[i];
-          tvStr_Assign(&d.member.userId, tvStr_Text(&e.userId));
-          tvStr_Assign(&d.member.facebookId, tvStr_Text(&e.facebookId));
-          tvStr_Assign(&d.member.name, tvStr_Text(&e.name));
-          d.member.points = e.points;
-          d.member.position = e.position;
-          d.member.role = e.role;
+          FillEntry(item, i, d.member);
           ReadTournamentFields(item, d);
         }
       }
