@@ -51,10 +51,6 @@ void RequestPopup(int32_t popup) { tvBackend_SetStateWord(kPopupContainerStateId
 
 const char* LastErrorText() { return tvBackend.server.Error.message; }
 
-bool SameClanId(const char* a, const char* b) {
-  return a && b && strlen(a) >= kMinClanIdLength && strlen(b) >= kMinClanIdLength && strcmp(a, b) == 0;
-}
-
 // A text member into a fresh string ("" when absent).
 std::string ClanText(int32_t node, const char* name) {
   DynString s{};
@@ -549,6 +545,10 @@ const HandlerDecl kClanDecls[] = {
 };
 
 }  // namespace
+
+bool SameClanId(const char* a, const char* b) {
+  return a && b && strlen(a) >= kMinClanIdLength && strlen(b) >= kMinClanIdLength && strcmp(a, b) == 0;
+}
 
 ClanReplyState* ClanReplies() { return PollerState<ClanReplyState>(kClanReplyPollerId); }
 ClanListState* ClanLists() { return PollerState<ClanListState>(kClanListPollerId); }

@@ -158,6 +158,9 @@ bool WriteClanMemberHistory();
 // slot 2 (closed afterwards).
 void ReadClanMemberHistory();
 void ApplyClanMemberHistory();
+// Two ids of the service (clan or user) are the same one; ids of 5 characters or fewer
+// match nothing.
+bool SameClanId(const char* a, const char* b);
 // The items of a list of a reply or file, at most kClanModelMaxItems (log line).
 int32_t ClanListItems(int32_t docSlot, int32_t list, const char* what);
 

@@ -84,12 +84,6 @@ int32_t ClanSnapshotTournamentType() {
 namespace {
 
 constexpr uint32_t kSnapshotFileBytes = 1u << 20;
-constexpr int32_t kSnapshotIdMin = 6;  // ids of 5 characters or fewer match nothing
-
-bool SameLongId(const char* a, const char* b) {
-  return a && b && std::strlen(a) >= kSnapshotIdMin && std::strlen(b) >= kSnapshotIdMin && std::strcmp(a, b) == 0;
-}
-
 int32_t* LoadedFlag(int32_t reader) { return tvHandler_StateAtLeast(reader, 1); }
 
 // Slot 0 holds a parsed snapshot written for this user; closed otherwise.
@@ -97,7 +91,7 @@ bool SnapshotIsFor(const char* userId) {
   if (tvDoc_NodeCount(0) <= 0) return false;
   DynString user{};
   tvDoc_ChildTextInto(0, 0, "UserId", &user);
-  const bool mine = SameLongId(tvStr_Text(&user), userId);
+  const bool mine = SameClanId(tvStr_Text(&user), userId);
   tvStr_Free(&user);
   if (!mine) tvDoc_Close(0);
   return mine;
@@ -150,7 +144,7 @@ void ApplyClanLeagueSnapshots(const char* userId) {
         tvDoc_ChildTextInto(0, item, "id", &rows[i].clanId);
         rows[i].points = tvDoc_GetChildInt(0, item, "p");
         rows[i].rank = tvDoc_GetChildInt(0, item, "r");
-        if (SameLongId(tvStr_Text(&rows[i].clanId), tvStr_Text(&tvUserClan.clanId))) l.ownIndex = i;
+        if (SameClanId(tvStr_Text(&rows[i].clanId), tvStr_Text(&tvUserClan.clanId))) l.ownIndex = i;
       }
       l.count = i;
     }

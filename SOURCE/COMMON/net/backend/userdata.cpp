@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/mem.h"
-
 #include "game/data/globalvalues.h"
 #include "game/data/numberformat.h"
 #include "game/sim/shotbag.h"
@@ -20,7 +19,6 @@
 #include "net/backend/clans.h"
 #include "net/backend/tournaments.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>

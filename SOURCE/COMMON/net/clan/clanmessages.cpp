@@ -19,6 +19,7 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
+#include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
@@ -44,7 +45,6 @@ constexpr int32_t kShareHub = 2089, kShareHubSharedWord = 11;
 constexpr int32_t kActiveWord = 2;  // a state's active-pass word
 // A chat suspension reaching this far past server time (180 days) is a ban.
 constexpr int64_t kLongChatBanSeconds = 15552000;
-constexpr size_t kMinClanIdLength = 6;
 
 int32_t* Block(int32_t id, int32_t word) {
   return id > 0 && word >= 0 ? tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u) : nullptr;
@@ -131,10 +131,7 @@ void ReadMessage(int32_t item, ClanInboxMessage& m) {
 // A removal from the user's clan sent after the user joined it.
 bool RemovesUser(const ClanInboxMessage& m) {
   const UserClanInfo& c = tvUserClan;
-  const char* mine = tvStr_Text(&c.clanId);
-  const char* theirs = tvStr_Text(&m.clanId);
-  return c.joinedAt != 0 && c.joinedAt < m.sentAt && strlen(mine) >= kMinClanIdLength &&
-         strlen(theirs) >= kMinClanIdLength && strcmp(mine, theirs) == 0;
+  return c.joinedAt != 0 && c.joinedAt < m.sentAt && SameClanId(tvStr_Text(&c.clanId), tvStr_Text(&m.clanId));
 }
 
 void ApplyChatBan(const ClanInboxMessage& m, int32_t now) {
@@ -151,8 +148,7 @@ bool ReadMessages(ClanInboxState& st, int32_t list, int32_t now) {
   FreeMessageTexts(ClanInboxNotices(), st.noticeCount, st.notices);
   FreeMessageTexts(ClanInboxRequests(), st.requestCount, st.requests);
   st.noticeCount = st.requestCount = 0;
-  int32_t items = 0;
-  for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0; item = tvDoc_GetNextSibling(0, item)) ++items;
+  int32_t items = tvBackend_CountItems(0, list);
   if (items > kMaxInboxMessages) {
     tvLog_Printf("error - %d inbox messages in a reply, %d kept", items, kMaxInboxMessages);
     items = kMaxInboxMessages;

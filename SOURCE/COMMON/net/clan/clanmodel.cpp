@@ -38,12 +38,7 @@ constexpr int32_t kRefreshWord = 10;
 constexpr int32_t kMembersTabRefresh = 11, kMembersTabRefresh2 = 12;
 constexpr int32_t kTournamentTypeWord = 59;
 
-constexpr int32_t kMinIdLength = 6;
-
-bool SameLongId(const char* a, const char* b) {
-  return a && b && std::strlen(a) >= kMinIdLength && std::strlen(b) >= kMinIdLength && std::strcmp(a, b) == 0;
-}
-bool IsOwnId(const DynString& id) { return SameLongId(tvStr_Text(&id), Startup_UserId()); }
+bool IsOwnId(const DynString& id) { return SameClanId(tvStr_Text(&id), Startup_UserId()); }
 
 int32_t ActivePass(int32_t state) {
   const int32_t* b = tvHandler_StateAtLeast(state, 3);
@@ -285,12 +280,7 @@ void ApplySnapshot(ClanModelState& m, const ClanModelRequest& r, int32_t modelNo
         }
         if (details) {
           OwnClanMemberRow& d = details[i];
-          tvStr_Assign(&d.member.userId, tvStr_Text(&e.userId));
-          tvStr_Assign(&d.member.facebookId, tvStr_Text(&e.facebookId));
-          tvStr_Assign(&d.member.name, tvStr_Text(&e.name));
-          d.member.points = e.points;
-          d.member.position = e.position;
-          d.member.role = e.role;
+          FillEntry(item, i, d.member);
           ReadTournamentFields(item, d);
         }
       }
@@ -387,7 +377,6 @@ void ApplyMemberActivity(ClanModelState& m, const ClanModelRequest& r) {
     m.shownSeasons[slots].season = curve.season;
     if (detail) detail->seasons[slots] = curve;
   }
-  m.shownSeasonCount = std::max(m.shownSeasonCount, slots);
   const int32_t clanScores = tvDoc_FindChild(0, 0, "SeasonClanScores");
   int32_t seen = 0;
   for (int32_t item = clanScores >= 0 ? tvDoc_GetFirstChild(0, clanScores) : -1; item >= 0 && seen < kClanModelMaxItems;
@@ -442,12 +431,7 @@ void ParseClanMemberDetails(int32_t node) {
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(0, node); item >= 0 && i < items; item = tvDoc_GetNextSibling(0, item), ++i) {
     OwnClanMemberRow& d = rows[i];
-    tvDoc_ChildTextInto(0, item, "uId", &d.member.userId);
-    tvDoc_ChildTextInto(0, item, "n", &d.member.name);
-    tvDoc_ChildTextInto(0, item, "fbId", &d.member.facebookId);
-    d.member.points = Int(item, "p");
-    d.member.position = i;
-    d.member.role = Int(item, "r");
+    FillEntry(item, i, d.member);
     ReadTournamentFields(item, d);
     total += d.member.points;
   }

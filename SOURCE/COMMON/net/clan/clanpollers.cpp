@@ -14,6 +14,7 @@
 #include "game/data/user.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
+#include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
 
 #include <cstdio>
@@ -40,8 +41,7 @@ int32_t GetWord(int32_t id, int32_t word) {
 
 // The items of a list node to read, at most 1,000 (a log line when more came).
 int32_t ItemsToRead(int32_t list, const char* what) {
-  int32_t n = 0;
-  for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0; item = tvDoc_GetNextSibling(0, item)) ++n;
+  int32_t n = tvBackend_CountItems(0, list);
   if (n > kMaxClanPollerItems) {
     tvLog_Printf("error - %d %s in a reply, %d kept", n, what, kMaxClanPollerItems);
     n = kMaxClanPollerItems;
