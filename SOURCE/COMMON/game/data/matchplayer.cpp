@@ -9,6 +9,7 @@
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
+#include "game/data/matchrecords.h"
 #include "game/data/rootstate.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
@@ -446,4 +447,5 @@ void tvMatchPlayers_Reset() {
   tvMatch.bagSource = -1;
   for (RoomPlayerData& r : tvRoomPlayers) r = {};
   tvActiveBag = {};
+  tvMatchRecords_Reset();
 }

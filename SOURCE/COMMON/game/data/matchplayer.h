@@ -77,6 +77,26 @@ struct MatchValues {
   float runFactor = 1.0f;
   int32_t leaveRequest;  // 1 once the player confirmed leaving; the match flow finishes it
   int32_t quitMatch;     // 1: the match ends without the flow's own finish
+  // The match states' globals.
+  float playMode;          // phase code of the local game: 106 replays a stored shot; sent as the match phase
+  int32_t turnPromptMode;  // 1 while the local user plays the turn and no replay runs
+  int32_t difficulty;      // of a golden-shot event
+  int32_t distanceMode;    // 1 in a closest-to-the-pin playoff
+  int32_t tutorialStage = -1;  // -1: no tutorial runs
+  int32_t previewNearPin;  // the latest preview passed the pin within the near-pin distance
+  int32_t aimEnabled = 1;  // 0: the pull-back gives no power (outside replays)
+  int32_t turnActive, shotFired;
+  int32_t clockOff;        // the match plays without the shot clock
+  int32_t viewLock;        // the view buttons' lock, read by the flight cameras
+  int32_t replayViewReady; // set when the aiming view is reached during a replay
+  int32_t boughtBall;      // the stored "boughtball" was set at match start
+  int32_t teeSet;          // word 37 of the match's tour row
+  int32_t shotType;        // of a golden-shot hole
+  int32_t nextStateId;     // NextStateId: where the fade 2211 goes
+  int32_t ringCount;       // rings of the golden-shot hole and their prize rows
+  int32_t ringPrizeRows[10];
+  // The golden-shot attempt's validation values.
+  int32_t goldenValid, goldenResult, goldenHoleId, goldenPrizeId, goldenDifficulty;
 };
 extern MatchValues tvMatch;
 

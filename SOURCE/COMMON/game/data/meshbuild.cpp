@@ -8,6 +8,7 @@
 #include "gui/anim.h"
 #include "gui/calc.h"
 #include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "gui/scalar.h"
 #include "render/mesh.h"
 

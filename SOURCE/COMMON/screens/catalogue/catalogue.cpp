@@ -14,6 +14,7 @@
 #include "game/match/ballgrid.h"
 #include "game/match/chatpickers.h"
 #include "game/match/hudbars.h"
+#include "game/match/matchstates.h"
 #include "game/match/puttsettings.h"
 #include "game/match/rewardburst.h"
 #include "game/sim/aimvisuals.h"
@@ -98,6 +99,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   CatalogueAppend(d, n);
   d = ChatPickers_Decls(&n);
   CatalogueAppend(d, n);
+  MatchStates_Decls(g_gameCatalogue);
   if (!tvTpl_BuildDecls(kCatalogueCardTable, g_gameCatalogue)) tvLog_Printf("catalogue: no reward card frames");
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
   for (const HandlerDecl* (*runtime)(int32_t*) : {tvBehaviour_Decls, tvCtrl_Decls, tvPlace_Decls, tvStyle_Decls}) {

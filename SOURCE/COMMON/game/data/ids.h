@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+// The match HUD's panels and the words of their blocks that the match states set and
+// clear: one name each, so that a reader finds every user of a word by its name. The
+// panels read them to show, hide and fade themselves.
+namespace hud {
+
+// Panels (game-logic states of the HUD).
+constexpr int32_t kTopBar = 2255, kPanel2256 = 2256, kHoleBanner = 2257, kBallCounterHold = 2258,
+                  kDrawerClose = 2262, kPanel2267 = 2267, kPanel2269 = 2269, kMatchScreen = 2274,
+                  kOwnTurn = 2276, kTurnPromptCopy = 2277, kPanel2278 = 2278, kPanel2283 = 2283,
+                  kAimDrag = 2290, kAimFlags = 2291, kAimActive = 2310, kPanel2350 = 2350;
+// The banner group and its banners (sub-states that close themselves).
+constexpr int32_t kBannerGroup = 2337, kTurnBanner = 2338, kClosestPopup = 2341, kTimeOutBanner = 2342,
+                  kOpponentHoledGreen = 2343, kOpponentHoled = 2344, kSituationGreen = 2345,
+                  kSituationNearPin = 2346, kGoldenShotBanner = 2347;
+// The landing pop-up group (its sub-states 2319-2336).
+constexpr int32_t kLandingGroup = 2318;
+
+// Words.
+constexpr int32_t kHoldWord = 31;          // hold counter of 2256, 2257, 2278, 2283, 2350
+constexpr int32_t kTopBarHoldWord = 40;    // hold counter of the top bar 2255
+constexpr int32_t kShotPendingWord = 39;   // of 2255
+constexpr int32_t kPanelFlagWord = 30;     // of 2256, 2267, 2269, 2278, 2283: cleared when a turn ends
+constexpr int32_t kCounterFlagWord = 30;   // of 2257: the ball counter at the tee
+constexpr int32_t kCounterHoldWord = 27;   // of 2258 (and 2262, cleared with it)
+constexpr int32_t kMatchScreenWord = 30;   // of 2274: cleared when the local seat starts to aim
+constexpr int32_t kOwnTurnWord = 31;       // of 2276: own-turn counter
+constexpr int32_t kPromptCopyWord = 30;    // of 2277: TurnPromptMode's copy
+constexpr int32_t kAimDragHoldWord = 27;   // of 2290: hold counter while the aim point is dragged
+constexpr int32_t kAimDragOnWord = 28;     // of 2290: 1 during a turn
+constexpr int32_t kAimDragScaleWord = 29;  // of 2290: float, 1.5 after an aim drag, 0 at a turn's start
+constexpr int32_t kOverpowerInputWord = 28;  // of 2291: float, the aim HUD's overpower input
+constexpr int32_t kAimFlag1Word = 29;      // of 2291: the club of the slot-0 type aims (follows the putt settings)
+constexpr int32_t kAimFlag2Word = 30;      // of 2291: aiming, until the release
+constexpr int32_t kAimBallPanelWord = 31;  // of 2291: set by the aim-point drag
+constexpr int32_t kAimActiveWord = 30;     // of 2310: the power is above 0
+// Block sizes the match states need at least (the panels' own handlers may declare more).
+constexpr int32_t kPanelWords = 32, kTopBarWords = 41;
+
+}  // namespace hud

@@ -1,0 +1,7 @@
+#include "game/match/matchstates.h"
+
+#include "game/match/matchdecls.h"
+
+// Least forms until this file's states land.
+void UpdateOverpowerBonus() {}
+void AimHudStates_Decls(std::vector<HandlerDecl>&) {}

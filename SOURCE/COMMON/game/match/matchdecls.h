@@ -1,0 +1,15 @@
+#pragma once
+#include <vector>
+
+#include "engine/handler.h"
+
+// Each file of the match states adds its declarations; MatchStates_Decls gathers them.
+void IntroStates_Decls(std::vector<HandlerDecl>& out);     // intro.cpp: 847, 2148-2152
+void RingStates_Decls(std::vector<HandlerDecl>& out);      // rings.cpp: 2146, 2147
+void AimingStates_Decls(std::vector<HandlerDecl>& out);    // aiming.cpp: 2165-2171
+void TurnStates_Decls(std::vector<HandlerDecl>& out);      // turn.cpp: 2153, 2173, 2174, 2287
+void CameraStates_Decls(std::vector<HandlerDecl>& out);    // camflights.cpp: 2157-2164, 2832
+void GestureStates_Decls(std::vector<HandlerDecl>& out);   // gestures.cpp: 2155, 2156, 2175-2178
+void AimHudStates_Decls(std::vector<HandlerDecl>& out);    // aimhud.cpp: 2180-2185, 2188, 2190
+void ViewControl_Decls(std::vector<HandlerDecl>& out);     // viewcontrol.cpp: 2154, 2296, 2294, 2295
+void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/handler.h"
+#include "game/data/vecproj.h"
+
+// The match states: the game-logic states that play a turn, from the banners through the
+// camera flights and the aiming to the launch, with the functions beside them that hold a
+// slot of the handler table. The tree they run in is the GUI definition's (ARCHITECTURE.md,
+// "The match tree"). Other subsystems reach them through their ids.
+
+namespace matchid {
+// Functions with a slot.
+constexpr int32_t kSetUpMatchPlayers = 847, kUpdateGoldenShotRings = 2146, kSetUpGoldenShotRings = 2147,
+                  kAimSwipeCurve = 2169, kInvertAimSwipeCurve = 2170, kUpdateOverpowerBonus = 2188,
+                  kShowBallsLeftInPack = 2287, kComputeGreenViewCamera = 2832, kRunPuttTuningPanel = 2296;
+// States.
+constexpr int32_t kMatchContainer = 2132, kMatchGroup = 2133, kRound = 2134, kHoleLoad = 2137,
+                  kPlayerSetUp = 2138, kTeeOff = 2139, kHoleView = 2140, kTurnSetUp = 2141,
+                  kClosestIntro = 2142, kInHoleAim = 2143, kGoldenAttempt = 2144;
+constexpr int32_t kGoldenFlyIn = 2148, kGoldenTitle = 2149, kTurnBanner = 2150, kGoldenBanner = 2151,
+                  kSituationBanner = 2152, kTurn = 2153, kViewControl = 2154, kAimInput = 2155,
+                  kCameraIdle = 2156, kCameraToBall = 2157, kCameraToPoint = 2158, kCameraToPreset = 2159,
+                  kCameraReturn = 2160, kCameraToGreenView = 2163, kAimViewHold = 2164, kPreAim = 2165,
+                  kAimPrompt = 2166, kAiming = 2167, kShotStart = 2171, kPullMarkerPopIn = 2173,
+                  kTurnPaused = 2174, kDragBall = 2175, kDragAimPoint = 2176, kDragCamera = 2177,
+                  kPinchCamera = 2178, kAimHud = 2180, kAimAutoRange = 2181, kAimIdle = 2182,
+                  kAimFollowTarget = 2183, kAimClubSwitch = 2184, kAimClampToRange = 2185,
+                  kValidateGoldenShot = 2189, kIntroCamAnim = 2190, kBallInFlight = 2191,
+                  kShotEnded = 2202, kNextTurn = 2204, kFadeThenSwitch = 2211, kHoleFinished = 2212,
+                  kNextHole = 2213, kMatchResult = 2215, kHoleAssetLoad = 2251;
+// Holders without a handler of their own (the tree's groups).
+constexpr int32_t kTurnHolder = 2168, kAimHolder = 2172, kHolder2179 = 2179, kHolder2186 = 2186;
+// The connection-lost panel and the match-making pop-up the turn reads.
+constexpr int32_t kConnectionLostPanel = 1897, kMatchMakingPopup = 1802;
+}  // namespace matchid
+
+// Words of one state's block that other states write.
+namespace matchword {
+constexpr int32_t kPullMarkerTarget = 10;   // of 2173: its tween target, 1 open, 0 closed
+constexpr int32_t kPresetTarget = 16;       // of 2159: position (16-18), then rotation (19-21)
+constexpr int32_t kBallRefresh = 16;        // of 2153: the ball shops' refresh request
+constexpr int32_t kGoldenTitleNext = 10;    // of 2149: the event screen's choice, -1 none
+constexpr int32_t kAimHudReticle = 10;      // of 2180: the reticle point (10-12)
+constexpr int32_t kHoleViewHighlight = 11;  // of 2140: highlight target of the holed preview
+constexpr int32_t kSetUpDisabled = 0;       // of 847: nonzero disables it
+constexpr int32_t kNeedleValue = 25;        // of 2167: the needle value at release
+constexpr int32_t kPerfectZone = 69;        // of 2167
+}  // namespace matchword
+
+// ---- Set-up and intro ----
+void SetUpMatchPlayers();
+// The match's badges from the set-up record (a least form until the badges land).
+void ParseMatchBadges();
+
+// ---- Golden-shot rings ----
+void SetUpGoldenShotRings();
+void UpdateGoldenShotRings();
+// The prize a landing at (x, y) wins: the first ring that holds it (ring 0, the cup, when
+// holed; another when its radius is at least the flat distance to the pin); -1 none.
+int32_t GoldenShotPrizeForLanding(float x, float y, int32_t holed);
+
+// ---- Aiming ----
+// The values that turn a pull-back into power and the needle's pace, read on the aiming
+// state's enter; full-power distance is the club's full range.
+struct SwingTuning {
+  float pullZero;      // pull-back length at zero power
+  float markerLength;  // pull-back marker length
+  float pullFull;      // pull-back length at full power
+  float distanceZero;  // distance at zero power
+  float distanceFull;  // distance at full power
+  float needleSpeedScale;
+  float amplitudeScale;
+};
+extern SwingTuning tvSwingTuning;
+float AimSwipeCurve(float angle, float limit, float c);
+float InvertAimSwipeCurve(float x, float limit, float c);
+// The camera pose behind the ball at the aiming view's height, looking along the flat
+// aim direction (2157, 2164, 2165, 2167).
+ObjectTransform BehindBallPose();
+
+// ---- Turn ----
+void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show);
+
+// ---- Camera flights ----
+void ComputeGreenViewCamera(Vec3* out);
+
+// ---- Aim HUD ----
+void UpdateOverpowerBonus();
+
+// ---- View control ----
+void RunPuttTuningPanel();
+
+// Every declaration of the match states, for the game's catalogue.
+void MatchStates_Decls(std::vector<HandlerDecl>& out);
