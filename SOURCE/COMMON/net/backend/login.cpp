@@ -28,6 +28,7 @@
 #include "net/backend/internal.h"
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
+#include "render/profilepic.h"
 
 #include <bit>
 #include <cstdio>
