@@ -307,7 +307,7 @@ void BannerTick(int32_t* w, int32_t next) {
 
 void TurnBannerEnter(int32_t* w) {
   BannerStart(w);
-  if (tvMatch.replayActive) tvState_RequestSwitch(0, CameraStateForLie());
+  if (InReplay()) tvState_RequestSwitch(0, CameraStateForLie());
   else tvState_RequestSwitch(hud::kBannerGroup, hud::kTurnBanner);
 }
 void TurnBannerUpdate(int32_t* w) { BannerTick(w, matchid::kSituationBanner); }

@@ -252,7 +252,7 @@ void UpdateGoldenShotRings() {
   tvObj_SetRotZ(kIconGroup, camera.rotation[2]);
   Mat44 world{};
   tvObj_GetWorldMatrix(&world, kShotCameraNode);
-  float angles[3] = {};
+  float angles[9] = {};  // angles, scale, position
   tvCalc_AxesToEuler(angles, world);
 
   const int32_t shown = std::clamp(w[kShown], 0, kMaxRings);
