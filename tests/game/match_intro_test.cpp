@@ -1,6 +1,7 @@
 // The match set-up, the intro banners and the golden-shot rings.
 #include "game/match/matchstates.h"
 
+#include "HOST/settings.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/plat.h"
@@ -13,14 +14,27 @@
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
+#include "game/data/numberformat.h"
+#include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/match/intro.h"
 #include "game/match/rings.h"
+#include "game/sim/cameras.h"
+#include "game/sim/ground.h"
+#include "game/sim/shotphysics.h"
+#include "gui/appear.h"
+#include "gui/ids.h"
+#include "gui/objxform.h"
+#include "gui/state.h"
+#include "matchrig/matchrig.h"
+#include "render/pic.h"
+#include "render/profilepic.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -335,6 +349,154 @@ TEST_F(MatchIntro, OneNotePerRingReached) {
   EXPECT_NEAR(g_pitches[2], std::pow(2.0f, 5.0f / 12.0f), 1e-4);
   EXPECT_EQ(std::bit_cast<float>(Rings()[ringword::kPulse + 2]), 1.0f);
   EXPECT_EQ(std::bit_cast<float>(Rings()[ringword::kPulse + 0]), 0.0f);
+}
+
+// ---- On the match rig ----
+
+class MatchIntroRig : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(rig_.Start()); }
+  void TearDown() override {
+    host::Settings_Set("social.picture_hosts", "");
+    std::memset(&tvPic.requests[1], 0, sizeof tvPic.requests[1]);
+  }
+  matchrig::Rig rig_;
+};
+
+// The set-up on the sample hole: positions dropped to the course with the ball's height,
+// the stake text by match type, the opponent's panel and picture.
+TEST_F(MatchIntroRig, SetUpOnTheHole) {
+  for (const std::string& line : rig_.Log()) EXPECT_EQ(line.find("declared twice"), std::string::npos) << line;
+  if (tvTours.tours.rows.size() < 2) tvTours.tours.rows.resize(2);
+  tvTours.tours.count = std::max(tvTours.tours.count, 2);
+  tvTours.tours.rows[1].prize = 2500;
+  tvTours.tours.rows[1].teeLevel = 3;
+  tvMatch.tour = 1;
+  host::Settings_Set("social.picture_hosts", "pics.example.com");
+  const std::string stake = FormatAbbreviatedNumber(2500, 2);
+  struct Case {
+    int32_t matchType;
+    const char* url;
+    std::string stake;
+    bool requested;
+  } cases[] = {{2, "https://pics.example.com/ben.png", stake, true},
+               {3, "http://pics.example.com/ben.png", stake, false},
+               {1, "https://other.example.com/ben.png", "0", false},
+               {4, "ab", "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.matchType);
+    std::memset(&tvPic.requests[1], 0, sizeof tvPic.requests[1]);
+    tvObj_SetImage(19088, 0);
+    tvMatchSetup = matchrig::SetupFixture();
+    tvMatchSetup.players[1].start[2] += 40.0f;
+    tvMatchSetup.profiles[1].level = 12;
+    std::snprintf(tvMatchSetup.profiles[1].pictureUrl, sizeof tvMatchSetup.profiles[1].pictureUrl, "%s", c.url);
+    tvMatch.matchType = c.matchType;
+    tvMatch.localSeat = 0;
+    SetUpMatchPlayers();
+    EXPECT_EQ(matchrig::Rig::Text(3558), c.stake);
+    EXPECT_EQ(matchrig::Rig::Text(19090), "Ben");
+    EXPECT_EQ(matchrig::Rig::Text(19099), "12");
+    EXPECT_EQ(tvMatch.teeSet, 3);
+    EXPECT_EQ(std::string(tvPic.requests[1].requested) == c.url, c.requested);
+    EXPECT_EQ(tvPic.requests[1].requested[0] != 0, c.requested) << "nothing else is fetched";
+    const MatchSetupEntry& e = tvMatchSetup.players[1];
+    float ground[3];
+    DropPointToGround(ground, e.start[0], e.start[1], e.start[2], 0.0f);
+    EXPECT_LT(ground[2], e.start[2] - 1.0f) << "the course lies below the start";
+    EXPECT_NEAR(tvMatchPlayers[1].position[2], ground[2] + tvShotPhysics.ballRadius, 1e-4f);
+  }
+}
+
+// The banners: 2 s each, 2150 then 2152 (here the other player has holed) then the camera;
+// a replay shows none and goes to the camera state at once (behind the ball on the green).
+TEST_F(MatchIntroRig, BannersAndReplays) {
+  struct Case {
+    const char* name;
+    int32_t state;
+    int32_t replayActive;
+    float playMode, lie;
+    int32_t banner, next, nextBanner;
+  } cases[] = {
+      {"turn banner", 2150, 0, 50, 1, hud::kTurnBanner, 2152, hud::kOpponentHoled},
+      {"golden banner", 2151, 0, 50, 1, hud::kGoldenShotBanner, 2160, 0},
+      {"turn banner, replay", 2150, 1, 50, 1, 0, 2160, 0},
+      {"turn banner, replay, green", 2150, 0, 106, 5, 0, 2157, 0},
+      {"golden banner, replay", 2151, 0, 106, 1, 0, 2160, 0},
+      {"situation, replay", 2152, 1, 50, 5, 0, 2157, 0},
+      {"situation, nothing to say", 2152, 0, 50, 1, 0, 2160, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(rig_.Start());
+    tvMatch.replayActive = c.replayActive;
+    tvMatch.playMode = c.playMode;
+    tvMatchPlayers[0].lieSurface = tvMatchPlayers[1].lieSurface = c.lie;
+    tvMatchPlayers[1].holed = c.nextBanner ? 1 : 0;
+    rig_.Enter(c.state);
+    rig_.Frame();
+    EXPECT_EQ(matchrig::Rig::Current(hud::kBannerGroup), c.banner);
+    if (c.banner) {
+      rig_.Frames(116);
+      EXPECT_TRUE(matchrig::Rig::Active(c.state)) << "a banner stays 2 s";
+      rig_.Frames(6);
+    }
+    EXPECT_TRUE(matchrig::Rig::Active(c.next));
+    EXPECT_FALSE(matchrig::Rig::Active(c.state));
+    if (c.nextBanner) {
+      EXPECT_EQ(matchrig::Rig::Current(hud::kBannerGroup), c.nextBanner);
+    }
+  }
+}
+
+// The golden-shot title: with setting 74 at 0 the panel stays hidden and the difficulty is
+// not read; otherwise the tally shows. The event screen's choice waits for the panels.
+TEST_F(MatchIntroRig, GoldenShotTitle) {
+  if (tvGameData.settings.rows.size() < 75) tvGameData.settings.rows.resize(75);
+  tvGameData.settings.count = std::max(tvGameData.settings.count, 75);
+  tvMatch.difficulty = 1;
+  tvMatch.goldenTally[1] = 9;
+  struct Case {
+    float setting;
+    bool shown;
+    float bodyY;
+    std::string tally;
+  } cases[] = {{0.0f, false, -580.0f, "x"}, {1.0f, false, -500.0f, "9"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    tvGameData.settings.rows[74] = {74, c.setting};
+    tvObj_SetTextC(30715, "x");
+    rig_.Enter(2149);
+    EXPECT_EQ(matchrig::Rig::Shown(30711), c.shown) << "the sample has no portrait";
+    float x = 0, y = 0;
+    matchrig::Rig::Position(30720, &x, &y);
+    EXPECT_EQ(y, c.bodyY);
+    EXPECT_EQ(matchrig::Rig::Text(30715), c.tally);
+    EXPECT_EQ(matchrig::Rig::Word(kPopupContainerStateId, kPendRequested), 1876);
+  }
+  tvMatchHud.panelHold = 1;
+  matchrig::Rig::SetWord(2149, matchword::kGoldenTitleNext, 2151);
+  rig_.Frames(3);
+  EXPECT_TRUE(matchrig::Rig::Active(2149));
+  tvMatchHud.panelHold = 0;
+  rig_.Frames(2);
+  EXPECT_TRUE(matchrig::Rig::Active(2151));
+}
+
+// The fly-in reaches the aiming view in 3 s and hands over to the title.
+TEST_F(MatchIntroRig, GoldenShotFlyIn) {
+  const ObjectTransform aim = tvShotCamera.aimPose;
+  tvObj_SetPosition(2833, aim.position[0] + 30.0f, aim.position[1] - 20.0f, aim.position[2] + 25.0f);
+  rig_.Enter(2148);
+  rig_.Frames(90);
+  EXPECT_TRUE(matchrig::Rig::Active(2148));
+  rig_.Frames(95);
+  EXPECT_TRUE(matchrig::Rig::Active(2149));
+  float x = 0, y = 0, z = 0;
+  matchrig::Rig::Position(2833, &x, &y, &z);
+  EXPECT_NEAR(x, aim.position[0], 1e-3f);
+  EXPECT_NEAR(y, aim.position[1], 1e-3f);
+  EXPECT_NEAR(z, aim.position[2], 1e-3f);
 }
 
 }  // namespace
