@@ -25,6 +25,7 @@
 #include "gui/appear.h"
 #include "gui/ids.h"
 #include "gui/objxform.h"
+#include "gui/query.h"
 #include "gui/state.h"
 #include "matchrig/matchrig.h"
 #include "render/pic.h"
@@ -497,6 +498,35 @@ TEST_F(MatchIntroRig, GoldenShotFlyIn) {
   EXPECT_NEAR(x, aim.position[0], 1e-3f);
   EXPECT_NEAR(y, aim.position[1], 1e-3f);
   EXPECT_NEAR(z, aim.position[2], 1e-3f);
+}
+
+// On the hole: the reached ring's outline shows while its pulse runs, and its icon board
+// stands at its icon holder.
+TEST_F(MatchIntroRig, RingPulseShowsTheReachedRing) {
+  tvMatch.ringCount = 3;
+  for (int32_t i = 0; i < 3; ++i) tvMatch.ringPrizeRows[i] = i;
+  if (tvGameData.goldenShotRings.rows.size() < 3) tvGameData.goldenShotRings.rows.resize(3);
+  tvGameData.goldenShotRings.count = std::max(tvGameData.goldenShotRings.count, 3);
+  for (int32_t i = 0; i < 3; ++i) tvGameData.goldenShotRings.rows[i] = {11 + i, 1, i, 1, 2.0f + 3.0f * i};
+  SetUpGoldenShotRings();
+  const int32_t outlines[3] = {2705, 2706, 2707};
+  for (int32_t id : outlines) EXPECT_FALSE(matchrig::Rig::Shown(id));
+  int32_t* w = tvHandler_StateAtLeast(matchid::kUpdateGoldenShotRings, kRingSetWords);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w[ringword::kShown], 3);
+  w[ringword::kReached] = 1;
+  UpdateGoldenShotRings();
+  EXPECT_FALSE(matchrig::Rig::Shown(outlines[0]));
+  EXPECT_TRUE(matchrig::Rig::Shown(outlines[1]));
+  Vec3 holder{};
+  tvObj_GetWorldPos(&holder, tvObj_GetFirstChild(2729) + 2);
+  float x = 0, y = 0;
+  matchrig::Rig::Position(2760 + 1 + 4, &x, &y);
+  EXPECT_NEAR(x, holder.x, 1e-3f);
+  EXPECT_NEAR(y, holder.y, 1e-3f);
+  w[ringword::kReached] = -1;
+  for (int32_t frame = 0; frame < 61; ++frame) UpdateGoldenShotRings();
+  EXPECT_FALSE(matchrig::Rig::Shown(outlines[1])) << "the pulse has run out after a second";
 }
 
 }  // namespace
