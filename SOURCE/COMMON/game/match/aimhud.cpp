@@ -355,8 +355,10 @@ void SubState(int32_t id, void (*enter)(int32_t*), void (*update)(int32_t*), voi
   HandlerScope scope(id);
   int32_t* w = HudBlock();
   if (!w || HandlerPhase == kPhaseCreate) return;
+  // A sub-state that switched away in its enter phase is not run on by the switch's update.
+  const auto* hud = reinterpret_cast<const StateRecord*>(w);
   if (HandlerPhase == kPhaseEnter && enter) enter(w);
-  if (HandlerPhase == kPhaseUpdate && update) update(w);
+  if (HandlerPhase == kPhaseUpdate && update && hud->current == id) update(w);
   if (HandlerPhase == kPhaseExit && exit) exit(w);
   tvState_RunChildren(id);
 }
@@ -388,7 +390,8 @@ void ClampEnter(int32_t* w) {
   const CurrentClub c = Club();
   const float scale = PowerScale();
   const float flat = Get(w, kFlatDistance);
-  const float allowed = AllowedAimDistance(flat, c.type ? c.type->minRange * scale : 0.0f, ClubMaxRange(c) * scale);
+  const float allowed = c.type && c.data ? AllowedAimDistance(flat, c.type->minRange * scale, ClubMaxRange(c) * scale) : flat;
+  // In reach, or no club to measure it by: the reticle follows the aim at once.
   if (allowed == flat) {
     tvState_SwitchNow(kStateId, kAimFollowTarget);
     return;
