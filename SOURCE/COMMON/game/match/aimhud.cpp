@@ -108,6 +108,8 @@ Vec3 AimPoint() {
 // The full-power point of the current club aimed at p, on the ground.
 Vec3 FullPowerPoint(Vec3 p, int32_t overpower) {
   const CurrentClub c = Club();
+  // Without a club there is no reach to hold the point to.
+  if (!c.row || !c.data) return p;
   float out[3];
   ComputeShotTargetPoint(out, p.x, p.y, p.z, c.club, c.dataRow, overpower);
   return {out[0], out[1], out[2]};
