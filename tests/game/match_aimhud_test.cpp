@@ -229,6 +229,7 @@ TEST_F(AimHudRig, TouchStartsTheGestureOfWhatItLandsOn) {
       {mt::kAimMarkerArea, 0, false, matchid::kDragAimPoint},
       {0, 0, false, matchid::kDragCamera},
       {0, 0, true, matchid::kCameraIdle},
+      {mt::kSwingArea, 0, false, matchid::kCameraIdle},  // the swing's touch is not a pan
   };
   const float lie = tvMatchPlayers[0].lieSurface;
   for (const Case& c : cases) {
@@ -247,6 +248,13 @@ TEST_F(AimHudRig, TouchStartsTheGestureOfWhatItLandsOn) {
     EXPECT_EQ(Rig::Current(matchid::kAimInput), matchid::kCameraIdle) << c.area;
   }
   tvMatchPlayers[0].lieSurface = lie;
+  // A finger that slides from the swing area onto the ball starts no gesture mid-way.
+  Touch swing{}, ball{};
+  ASSERT_TRUE(Rig::TouchPoint(mt::kSwingArea, &swing.x, &swing.y));
+  ASSERT_TRUE(Rig::TouchPoint(mt::kBallArea, &ball.x, &ball.y));
+  rig_.Gesture({{swing}, {ball}, {ball}});
+  EXPECT_EQ(tvFrame.pickedObject, mt::kBallArea);
+  EXPECT_EQ(Rig::Current(matchid::kAimInput), matchid::kCameraIdle);
 }
 
 // A ball dragged from the tee onto the green lies on the green and its club is chosen again

@@ -105,9 +105,10 @@ void SetPanelWord(int32_t panel, int32_t word, int32_t value) {
 
 // ---- 2155 ----
 
-// One-finger pans: not while a button tree holds the touch, a pop-up is on its way or the
-// ball lies on the green.
+// One-finger pans: not while a button tree or another touch area (the swing area) holds the
+// touch, a pop-up is on its way or the ball lies on the green.
 bool CameraDragAllowed() {
+  if (tvPick.hit != 0) return false;
   for (int32_t root : {kMatchButtonRoot, kMenuButtonRoot})
     if (const int32_t* b = tvButton_Words(root); b && (b[kBtnTreeHits] != 0 || b[kBtnTreeArmed] != 0)) return false;
   if (const int32_t* h = tvHandler_StateAtLeast(kPopupContainerStateId, kHostReadyLevel + 1); h && h[kHostReadyLevel] != 0)
@@ -134,12 +135,15 @@ void AimInputUpdate(int32_t id, int32_t* w) {
     tvObj_Show(kViewHint, 0.0f);
   } else if (tvMatch.playMode != 104.0f) {
     tvObj_Show(kViewHint, tvMatchHud.help != 0 || tvMatch.clockOff == 1 ? 1.0f : 0.0f);
-    if (!GestureRunning(id)) {
+    // A gesture starts with the touch: a finger that slides in from the swing area or a
+    // control mid-way starts none.
+    const TouchReading t = Touch_Read();
+    if (t.count > 0 && t.prevCount == 0 && !GestureRunning(id)) {
       if (AreaPressed(kBallArea)) {
         tvState_SwitchNow(id, kDragBall);
       } else if (AreaPressed(kAimArea)) {
         tvState_SwitchNow(id, kDragAimPoint);
-      } else if (Touch_Read().count > 0) {
+      } else {
         w[kInputCameraAllowed] = CameraDragAllowed() ? 1 : 0;
         if (w[kInputCameraAllowed] != 0 && tvMatch.tutorialStage == -1) tvState_SwitchNow(id, kDragCamera);
       }
