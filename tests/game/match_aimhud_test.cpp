@@ -391,4 +391,19 @@ TEST_F(AimHudRig, PinchFramesTheTouchedPointsUnderTheFingers) {
   EXPECT_NEAR(s2.y, 600.0f, 3.0f);
 }
 
+// The authored camera move hides the aiming views while it plays and hands over to the
+// camera's return when the HUD skips it; without its model it only waits.
+TEST_F(AimHudRig, IntroCameraMoveHidesTheAimingViewsUntilSkipped) {
+  rig_.Enter(matchid::kIntroCamAnim);
+  ASSERT_EQ(Rig::Current(matchid::kAimInput), matchid::kIntroCamAnim);
+  for (int32_t view : {mt::kAimRoot, mt::kBallRoot}) EXPECT_FALSE(Rig::Shown(view)) << view;
+  Frames(3);
+  EXPECT_EQ(Rig::Current(matchid::kAimInput), matchid::kIntroCamAnim);
+  tvMatchHud.skip = 1;
+  Frames(2);
+  tvMatchHud.skip = 0;
+  EXPECT_EQ(Rig::Current(matchid::kAimInput), matchid::kCameraReturn);
+  for (int32_t view : {mt::kAimRoot, mt::kBallRoot}) EXPECT_TRUE(Rig::Shown(view)) << view;
+}
+
 }  // namespace
