@@ -406,4 +406,25 @@ TEST_F(AimHudRig, IntroCameraMoveHidesTheAimingViewsUntilSkipped) {
   for (int32_t view : {mt::kAimRoot, mt::kBallRoot}) EXPECT_TRUE(Rig::Shown(view)) << view;
 }
 
+// The default club for an aim in the gap below the first club band (t < 0.5) is band 1's;
+// the aim moves to its full-power point and the aim HUD starts afresh from there.
+TEST_F(AimHudRig, DefaultClubTakesBandOneAndResetsTheHud) {
+  // The tee's bands: a gap below the putter's minimum of 1, the putter, the driver.
+  const Vec3 near = TowardPin(0.3f);
+  SetAimTarget(near.x, near.y, near.z);
+  for (int32_t word = aimhud::kDisplayFull; word <= aimhud::kClampTime; ++word) Rig::SetFloat(aimhud::kStateId, word, 7.0f);
+  Rig::SetFloat(aimhud::kBonusId, aimhud::kBonusDuration, 7.0f);
+  SelectDefaultClub();
+  ASSERT_EQ(tvDistanceBands.bands[0].bagSlot, -1);
+  EXPECT_EQ(tvMatchPlayers[0].currentSlot, matchrig::kPutterSlot);
+  EXPECT_EQ(Rig::Word(aimhud::kStateId, aimhud::kBand), 1);
+  const Vec3 aim{tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1], tvAimTarget.geometry.point[2]};
+  EXPECT_NEAR(FlatFromBall(aim), tvDistanceBands.bands[1].minimum, 0.5f);
+  EXPECT_EQ(Reticle().x, aim.x);
+  EXPECT_EQ(Reticle().y, aim.y);
+  const float tuning[] = {0.25f, 1, 0, 0.01f, 10, 0, 1, 1, 0.375f, 0};
+  for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(Rig::Float(aimhud::kStateId, aimhud::kDisplayFull + k), tuning[k]) << k;
+  EXPECT_EQ(Rig::Float(aimhud::kBonusId, aimhud::kBonusDuration), 0.2f);
+}
+
 }  // namespace
