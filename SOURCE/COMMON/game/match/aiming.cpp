@@ -44,6 +44,7 @@
 #include "gui/touchtracker.h"
 #include "gui/tween.h"
 #include "render/pick.h"
+#include "render/view.h"
 
 #include <algorithm>
 #include <bit>
@@ -189,6 +190,42 @@ Vec3 WorldOf(int32_t object) {
 float ReticleHeading() {
   const GuiObject* o = tvObj_Exists(kReticle) && tvObj_GetType(kReticle) == kObjTransform ? tvGui_Object(kReticle) : nullptr;
   return o ? Finite(tvObj_Field<float>(o, objfield::kXformRotation + 8)) : Finite(tvAimTarget.heading);
+}
+
+// The view that draws an object (the last enabled one whose roots hold it); -1 none.
+int32_t ViewShowing(int32_t object) {
+  for (int32_t view = kViewCount - 1; view >= 0; --view) {
+    const ViewRecord& r = tvViews[view];
+    if (!r.enabled) continue;
+    for (int32_t root : r.roots) {
+      if (root <= 0) continue;
+      for (int32_t at = object, depth = 0; at > 0 && depth < 64; ++depth) {
+        if (at == root) return view;
+        const GuiObject* o = tvGui_Object(at);
+        at = o ? o->parent : -1;
+      }
+    }
+  }
+  return -1;
+}
+
+// The ground point (at the ball's height) under a finger. Touches are canvas points, while
+// ScreenToGroundPoint takes the 3D views' screen points (x along the canvas height); the
+// two differ with the canvas's shape, so the finger is cast through the pick ray of the
+// view that shows the swing area, as the area's own hit test does.
+Vec3 GroundUnderTouch(float x, float y, float ballZ) {
+  Vec3 g{};
+  float nearP[3], farP[3];
+  const int32_t view = ViewShowing(kSwingArea);
+  if (view < 0 || !tvView_PickRay(view, x, y, nearP, farP)) {
+    ScreenToGroundPoint(&g, x, y, 0.0f);
+    return g;
+  }
+  const Vec3 o{nearP[0], nearP[1], nearP[2]};
+  Vec3 d;
+  tvCalc_VecNormalise(&d, farP[0] - nearP[0], farP[1] - nearP[1], farP[2] - nearP[2]);
+  tvCalc_RayPlaneIntersect(&g, o, d, {0.0f, 0.0f, ballZ}, {0.0f, 0.0f, 1.0f});
+  return g;
 }
 
 float Dist(Vec3 a, Vec3 b) { return tvCalc_VecLength(a.x - b.x, a.y - b.y, a.z - b.z); }
@@ -435,8 +472,7 @@ void AimingEnter(AimingBlock& b) {
 // away from the target points along +y. Both 0 for a forward pull or a drag lock.
 void PullOfPoint(const AimingBlock& b, float sx, float sy, float heading, float* length, float* angle, float limitAngle,
                  Vec3* ground) {
-  Vec3 g;
-  ScreenToGroundPoint(&g, sx, sy, 0.0f);
+  const Vec3 g = GroundUnderTouch(sx, sy, b.ball[2]);
   *ground = g;
   const Vec3 v = Turned(b.ball[0] - g.x, b.ball[1] - g.y, 0.0f, -heading);
   const float full = tvSwingTuning.pullFull;
