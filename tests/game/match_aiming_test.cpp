@@ -166,7 +166,9 @@ TEST_F(Aiming, AngleStaysWithinTheLimitAndTheReachableAngle) {
       EXPECT_NE(angle, 0.0f) << "a sideways pull turns the shot";
     }
     rig.Fingers({});
-    rig.Frames(2);
+    rig.Frame();
+    EXPECT_EQ(Rig::Float(matchid::kAiming, kAngle), angle) << "the release keeps the angle shown: " << c.side;
+    rig.Frames(20);
   }
   EXPECT_GT(full, 0) << "some pull reaches full power";
 }

@@ -469,9 +469,11 @@ void AimingEnter(AimingBlock& b) {
 }
 
 // The pull-back of a touch point: length and angle in the reticle's frame, where a pull
-// away from the target points along +y. Both 0 for a forward pull or a drag lock.
-void PullOfPoint(const AimingBlock& b, float sx, float sy, float heading, float* length, float* angle, float limitAngle,
-                 Vec3* ground) {
+// away from the target points along +y. Both 0 for a forward pull or a drag lock. The
+// angle keeps within the angle allowed at its power on release too, so that the shot goes
+// where the markers showed it (the club's limit alone would let a lifted finger's last
+// point turn it beyond the reachable angle).
+void PullOfPoint(const AimingBlock& b, float sx, float sy, float heading, float* length, float* angle, Vec3* ground) {
   const Vec3 g = GroundUnderTouch(sx, sy, b.ball[2]);
   *ground = g;
   const Vec3 v = Turned(b.ball[0] - g.x, b.ball[1] - g.y, 0.0f, -heading);
@@ -482,7 +484,7 @@ void PullOfPoint(const AimingBlock& b, float sx, float sy, float heading, float*
   }
   *length = std::min(Finite(tvCalc_VecLength(v.x, v.y, 0.0f)), full);
   const float power = std::max(0.0f, InverseLerp(*length, tvSwingTuning.pullZero, full));
-  const float allowed = limitAngle < 0.0f ? Lerp(std::min(power, 1.0f), b.limit, b.reachable) : limitAngle;
+  const float allowed = Lerp(std::min(power, 1.0f), b.limit, b.reachable);
   *angle = tvCalc_Clamp(Finite(tvCalc_Atan2Deg(v.x, v.y)), -allowed, allowed);
 }
 
@@ -495,7 +497,7 @@ bool RealtimeInputHeld() {
 }
 
 // Step 2: this update's length, angle and touch state.
-void AimingInput(AimingBlock& b, const AimClub& club, bool camFollow, bool* fingerDown) {
+void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
   const float heading = ReticleHeading();
   if (IsReplay()) {
     b.pull = Finite(tvReplay.pullLength), b.angle = Finite(tvReplay.pullAngle);
@@ -516,7 +518,7 @@ void AimingInput(AimingBlock& b, const AimClub& club, bool camFollow, bool* fing
   }
   Vec3 ground;
   float length = 0.0f, angle = 0.0f;
-  PullOfPoint(b, sx, sy, heading, &length, &angle, *fingerDown ? -1.0f : b.limit, &ground);
+  PullOfPoint(b, sx, sy, heading, &length, &angle, &ground);
   b.ground[0] = ground.x, b.ground[1] = ground.y, b.ground[2] = ground.z;
   if (RealtimeInputHeld()) {
     length = 0.0f, angle = 0.0f;
@@ -540,7 +542,6 @@ void AimingInput(AimingBlock& b, const AimClub& club, bool camFollow, bool* fing
   }
   tvReplay.pullLength = b.pull, tvReplay.pullAngle = b.angle, tvReplay.touchState = *fingerDown ? 1 : 0;
   tvReplay.cameraMode = 5;
-  (void)club;
 }
 
 float NeedleOf(float phase, float amplitude) { return tvCalc_SinTurns(phase) * amplitude * 0.5f; }
@@ -791,7 +792,7 @@ bool AimingUpdate(AimingBlock& b) {
   b.cameraFollow = camFollow ? 1 : 0;
   // 2.
   bool fingerDown = false;
-  AimingInput(b, club, camFollow, &fingerDown);
+  AimingInput(b, camFollow, &fingerDown);
   // 3: power and distance.
   const SwingTuning& t = tvSwingTuning;
   b.power = std::max(0.0f, InverseLerp(b.pull, t.pullZero, t.pullFull));
