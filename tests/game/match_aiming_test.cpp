@@ -7,6 +7,7 @@
 #include "game/data/aim.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
+#include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/sim/cameras.h"
@@ -181,6 +182,7 @@ TEST_F(Aiming, ReleaseLaunchesTheShotAndAsksForTheFlight) {
     rig.ClearLaunches();
     PressAndPull(0.6f, 0.1f);
     EXPECT_NE(LastLaunch(6), nullptr) << "the driver's pull previews kind 6";
+    EXPECT_EQ(Rig::Word(hud::kPanel2256, hud::kHoldWord), 1) << "aiming holds the HUD panels";
     tvMatch.previewNearPin = c.nearPin;
     Release(0.0f);
     const matchrig::Launch* shot = LastLaunch(c.kind);
@@ -196,6 +198,12 @@ TEST_F(Aiming, ReleaseLaunchesTheShotAndAsksForTheFlight) {
     const int32_t flights = Rig::Entries(matchid::kBallInFlight);
     rig.Frames(20);
     EXPECT_EQ(Rig::Entries(matchid::kBallInFlight), flights + 1) << "2171 asks for the flight after 0.25 s";
+    // The aiming and the shot start gave back the HUD's hold counters and flags.
+    for (int32_t panel : {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350, hud::kPanel2283})
+      EXPECT_EQ(Rig::Word(panel, hud::kHoldWord), 0) << panel;
+    EXPECT_EQ(Rig::Word(hud::kTopBar, hud::kTopBarHoldWord), 0);
+    EXPECT_EQ(Rig::Word(hud::kAimActive, hud::kAimActiveWord), 0);
+    EXPECT_EQ(Rig::Word(hud::kAimFlags, hud::kAimFlag2Word), 0);
     tvMatch.shotFired = 0;
   }
 }
