@@ -78,7 +78,6 @@ constexpr int32_t kShotKindPreviewPath = 8, kShotKindPreviewAim = 6, kShotKindPr
                   kShotKindValidated = 115;
 constexpr float kPlayModeReplay = 106.0f, kPlayModeReplayB = 109.0f, kPlayModeFrozen = 107.0f;
 constexpr int32_t kGlobalCameraFollow = 249;
-constexpr float kTwoPi = 6.2831855f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int32_t kHoldPanels[4] = {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350};
 constexpr int32_t kShotStartHoldPanels[4] = {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2283};
@@ -110,7 +109,7 @@ struct AimClub {
   const ClubDataRow* data = nullptr;
   const ClubTypeRow* type = nullptr;
   int32_t level = 0, maxUpgrade = 0, rarity = 0;
-  bool slot0Type = false, boosted = false;
+  bool slot0Type = false, overMax = false, boosted = false;
 };
 AimClub CurrentClub() {
   static const ClubDataRow kNoData{};
@@ -127,8 +126,11 @@ AimClub CurrentClub() {
   if (const ClubTypeRow* t = g.clubTypes.Get(club->clubType)) c.type = t;
   c.slot0Type = !g.enabledClubTypesBySlot.empty() && club->clubType == g.enabledClubTypesBySlot[0];
   c.rarity = club->rarity;
-  if (const RarityRow* r = g.rarities.Get(club->rarity)) c.maxUpgrade = r->maxUpgradeLevel;
-  c.boosted = c.level > c.maxUpgrade && c.rarity < 6;
+  // Without its rarity row a club has no upgrade ceiling to pass: not boosted.
+  const RarityRow* r = g.rarities.Get(club->rarity);
+  c.maxUpgrade = r ? r->maxUpgradeLevel : 0;
+  c.overMax = r && c.level > c.maxUpgrade;
+  c.boosted = c.overMax && c.rarity < 6;
   return c;
 }
 
@@ -942,7 +944,7 @@ void ShotStartEnter(int32_t* w) {
     MoveToScreenOf(kRatingHolder, kRatingAnchorOther);
     PlaySound(kSoundRelease, 0.0f);
   }
-  PlaySound(club.level > club.maxUpgrade ? kSoundClubBoosted : kSoundClub, 0.25f);
+  PlaySound(club.overMax ? kSoundClubBoosted : kSoundClub, 0.25f);
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (p && p->lieSurface == 2.0f) PlaySound(kSoundTee, 0.25f);
 }
