@@ -4,9 +4,11 @@
 #include "game/match/matchstates.h"
 
 #include "HOST/settings.h"
+#include "engine/handler.h"
 #include "game/data/aim.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
+#include "game/data/globalvalues.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
@@ -172,6 +174,26 @@ TEST_F(Aiming, AngleStaysWithinTheLimitAndTheReachableAngle) {
     rig.Frames(20);
   }
   EXPECT_GT(full, 0) << "some pull reaches full power";
+}
+
+TEST_F(Aiming, CameraFollowFramesThePullWithoutLosingTheFinger) {
+  tvGlobalValue_Set(249, 1.0f);
+  const float* b = tvMatchPlayers[0].position;
+  const float* d = tvAimTarget.geometry.flatDirection;
+  PressAndPull(0.5f, 0.2f);
+  rig.Frames(10);
+  // The finger still holds the ground point it was put on, while the camera frames the pull.
+  const float want[2] = {b[0] - d[0] * 0.5f + d[1] * 0.2f, b[1] - d[1] * 0.5f - d[0] * 0.2f};
+  EXPECT_NEAR(Rig::Float(matchid::kAiming, W(offsetof(AimingBlock, ground))), want[0], 0.02f);
+  EXPECT_NEAR(Rig::Float(matchid::kAiming, W(offsetof(AimingBlock, ground)) + 1), want[1], 0.02f);
+  EXPECT_EQ(Rig::Word(matchid::kAiming, W(offsetof(AimingBlock, cameraFollow))), 1);
+  float x, y, z;
+  Rig::Position(kShotCameraNode, &x, &y, &z);
+  const ObjectTransform& pose = reinterpret_cast<const AimingBlock*>(tvHandler_StateById(matchid::kAiming))->pose;
+  EXPECT_NE(x, pose.position[0]) << "the camera moved to frame the pulled point";
+  rig.Fingers({});
+  rig.Frames(2);
+  tvGlobalValue_Set(249, 0.0f);
 }
 
 TEST_F(Aiming, ReleaseLaunchesTheShotAndAsksForTheFlight) {

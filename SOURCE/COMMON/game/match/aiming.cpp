@@ -510,7 +510,11 @@ void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
   float sx, sy;
   if (*fingerDown) {
     sx = TouchTracker_Float(kTrkSlotNow), sy = TouchTracker_Float(kTrkSlotNow + 1);
-    if (camFollow) ApplyPose(kShotCameraNode, b.pose);
+    if (camFollow) {
+      // The finger reads in the aiming pose; the views take the camera as it now stands.
+      ApplyPose(kShotCameraNode, b.pose);
+      tvView_UpdateAll();
+    }
     for (int32_t i = 14; i >= 3; --i) b.touches[i] = b.touches[i - 3];
     b.touches[0] = sx, b.touches[1] = sy, b.touches[2] = 1.0f;
   } else if (b.touches[6] != 0.0f || b.touches[7] != 0.0f) {
