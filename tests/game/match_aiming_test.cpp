@@ -278,6 +278,32 @@ TEST_F(Aiming, SlotZeroNeedleOfExactlyHalfIsNotPerfect) {
   putter->defaultArcAngle = kept;
 }
 
+TEST_F(Aiming, ReplayedSwingStopsTheNeedleAtTheRecordedValue) {
+  // The driver's needle: amplitude 30 at no overpower, 0.3 cycles a second from phase 0.
+  struct Case {
+    float phase;
+    int32_t fromFrames, toFrames;
+  } cases[] = {{0.2f, 38, 44}, {0.6f, 116, 124}};
+  for (const Case& c : cases) {
+    tvMatch.playMode = 106.0f;
+    tvReplay = {};
+    tvReplay.recordedCameraMode = 5, tvReplay.hasSwing = 1, tvReplay.recordedPhase = c.phase;
+    tvReplay.pullLength = 0.6f, tvReplay.touchState = 1;
+    rig.Enter(matchid::kPreAim);
+    rig.Frame();
+    ASSERT_TRUE(Rig::Active(matchid::kAiming)) << "the recorded aiming camera starts the swing";
+    int32_t frames = 1;
+    for (; !tvReplay.swingReached && frames < 200; ++frames) rig.Frame();
+    EXPECT_GE(frames, c.fromFrames) << c.phase;
+    EXPECT_LE(frames, c.toFrames) << c.phase;
+    EXPECT_NEAR(Rig::Float(matchid::kAiming, matchword::kNeedleValue), 15.0f * std::sin(6.2831853f * c.phase), 1e-4f);
+    rig.Frame();
+    EXPECT_TRUE(Rig::Active(matchid::kShotStart)) << c.phase;
+    tvMatch.playMode = 0.0f;
+    rig.Frames(20);
+  }
+}
+
 TEST_F(Aiming, GoldenShotReleaseWithNoRingReachedHasNoPrize) {
   tvMatch.matchType = 6;
   tvMatch.goldenPrizeId = 7;

@@ -414,7 +414,7 @@ void AimingEnter(AimingBlock& b) {
   const float fullRange = Finite(club.data->maxRange) * Finite(tvEquipmentAttributes.rangeFactor);
   LoadSwingTuning(fullRange);
   for (int32_t i = 0; i < 3; ++i) b.aimDir[i] = tvAimTarget.geometry.flatDirection[i];
-  b.phase = 0.0f, b.clock = 0.0f, b.overFraction = 0.0f, b.replayTimer = 0.0f, b.emittersStarted = 0;
+  b.phase = 0.0f, b.prevPhase = 0.0f, b.clock = 0.0f, b.overFraction = 0.0f, b.replayTimer = 0.0f, b.emittersStarted = 0;
   b.wobbleAmplitude = 0.01f, b.wobbleFrequency = 10.0f;
   b.nearest = 0.0f, b.nearestFlat = 0.0f, b.overSwing = 0.0f;
   b.constants[0] = 0.5f, b.constants[1] = 0.0f, b.constants[2] = 0.25f;
@@ -825,11 +825,15 @@ bool AimingUpdate(AimingBlock& b) {
   b.needle = NeedleOf(b.phase, b.amplitude);
   b.inCentre = b.phase >= 0.25f && b.phase < 0.75f ? 1 : 0;
   if (IsReplay() && tvReplay.hasSwing && !tvReplay.swingReached) {
-    // The recorded swing: the needle runs up to the recorded value and stops there.
+    // The recorded swing: the needle runs on until it comes to the recorded value in its
+    // direction of travel (falling in the centre half, rising outside it) and stops there;
+    // after 3 s it is put there. A value behind the needle is not yet reached.
     const float r = NeedleOf(Finite(tvReplay.recordedPhase), b.amplitude);
+    const float was = NeedleOf(b.prevPhase, b.amplitude);
     b.replayTarget = r;
     b.replayTimer += ft;
-    if (b.replayTimer >= 3.0f || (b.inCentre ? b.needle <= r : b.needle >= r)) b.needle = r;
+    const bool crossed = b.inCentre ? was >= r && b.needle <= r : was <= r && b.needle >= r;
+    if (b.replayTimer >= 3.0f || crossed) b.needle = r;
     if (b.needle == r) {
       tvReplay.swingReached = 1;
       tvState_RequestSwitch(0, matchid::kShotStart);
