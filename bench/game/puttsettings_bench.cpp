@@ -1,6 +1,6 @@
 // LoadPuttSettings of a file of 100 presets (the file read, the parse and the records)
-// against the document store's parse alone of the same text: the reading of the records
-// should add at most half again to the parse.
+// against the document store's parse alone of the same text and its load of the file:
+// the reading of the records should add at most half again to the parse.
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/settings.h"
@@ -76,5 +76,17 @@ void PuttSettingsStoreParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.text.size()));
 }
 BENCHMARK(PuttSettingsStoreParse)->Unit(benchmark::kMicrosecond);
+
+// The store's own load of the file (read and parse), which the settings load starts with.
+void PuttSettingsStoreLoad(benchmark::State& state) {
+  const PuttBenchFiles& f = PuttFiles();
+  for (auto _ : state) {
+    if (tvDoc_LoadAny(0, puttid::kFileName, puttid::kFileMaxBytes) != 1) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(tvDoc_NodeCount(0));
+    tvDoc_Close(0);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.text.size()));
+}
+BENCHMARK(PuttSettingsStoreLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

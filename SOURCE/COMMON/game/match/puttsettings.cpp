@@ -68,42 +68,40 @@ const DynString* PuttText(const PuttSettingsRecord& r, int32_t word) {
   return reinterpret_cast<const DynString*>(PuttWords(r) + word);
 }
 
-void ClearPuttRecord(PuttSettingsRecord* r) {
-  for (const PuttKey& k : kPuttKeys) {
-    if (k.type == PuttType::kText)
-      tvStr_AssignN(PuttText(r, k.word), "", 0);
-    else
-      PuttWords(r)[k.word] = 0;
-  }
-}
+constexpr auto kPuttKeyLengths = [] {
+  struct L {
+    uint8_t n[std::size(kPuttKeys)];
+  } l{};
+  for (size_t k = 0; k < std::size(kPuttKeys); ++k) l.n[k] = static_cast<uint8_t>(std::string_view(kPuttKeys[k].name).size());
+  return l;
+}();
 
-bool PuttSameName(const char* a, int32_t n, const char* key) {
-  for (int32_t i = 0; i < n; ++i) {
-    const char k = key[i];
-    if (k == 0) return false;
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if ((k >= 'A' && k <= 'Z' ? static_cast<char>(k - 'A' + 'a') : k) != c) return false;
-  }
-  return key[n] == 0;
+char PuttLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool PuttSameName(const char* name, int32_t n, int32_t k) {
+  if (n != kPuttKeyLengths.n[k]) return false;
+  const char* key = kPuttKeys[k].name;
+  if (std::memcmp(name, key, static_cast<size_t>(n)) == 0) return true;
+  for (int32_t i = 0; i < n; ++i)
+    if (PuttLower(name[i]) != PuttLower(key[i])) return false;
+  return true;
 }
 
 // The key a member names; -1 none. Files are mostly in the writer's order, so the key
 // after the last one found is tried first.
 int32_t PuttKeyOf(const char* name, int32_t n, int32_t expected) {
-  if (expected >= 0 && expected < kPuttKeyCount && PuttSameName(name, n, kPuttKeys[expected].name)) return expected;
+  if (expected >= 0 && expected < kPuttKeyCount && PuttSameName(name, n, expected)) return expected;
   for (int32_t k = 0; k < kPuttKeyCount; ++k)
-    if (PuttSameName(name, n, kPuttKeys[k].name)) return k;
+    if (PuttSameName(name, n, k)) return k;
   return -1;
 }
 
-// One array item into a record: the first member of each key counts, the rest read 0 or
-// the empty text. Non-finite numbers read 0.
-void ReadPuttItem(const DocSlot& slot, int32_t item, PuttSettingsRecord* r) {
-  ClearPuttRecord(r);
+// The members of one array item: the first of each key counts (its bit in seen).
+// Non-finite numbers read 0.
+void ReadPuttMembers(const DocSlot& slot, int32_t item, PuttSettingsRecord* r, uint64_t* seenKeys) {
   const DocNode* node = tvDoc_NodeIn(slot, item);
   if (!node) return;
-  uint64_t seen = 0;
+  uint64_t& seen = *seenKeys;
   int32_t expected = 0;
   for (int32_t c = node->firstChild, guard = 0; c >= 0 && guard < slot.nodeCount; ++guard) {
     const DocNode* m = tvDoc_NodeIn(slot, c);
@@ -135,6 +133,19 @@ void ReadPuttItem(const DocSlot& slot, int32_t item, PuttSettingsRecord* r) {
           tvStr_AssignN(PuttText(r, key.word), text ? text : "", length);
         break;
     }
+  }
+}
+
+void ReadPuttItem(const DocSlot& slot, int32_t item, PuttSettingsRecord* r) {
+  uint64_t seen = 0;
+  ReadPuttMembers(slot, item, r, &seen);
+  // What the item does not hold reads 0 or the empty text (a text kept when equal).
+  for (int32_t k = 0; k < kPuttKeyCount; ++k) {
+    if (seen >> k & 1) continue;
+    if (kPuttKeys[k].type == PuttType::kText)
+      tvStr_AssignN(PuttText(r, kPuttKeys[k].word), "", 0);
+    else
+      PuttWords(r)[kPuttKeys[k].word] = 0;
   }
 }
 
