@@ -1,17 +1,29 @@
 // The putt settings file and table (no GUI needed), then the view control state and the
 // tuning panel on the match rig.
+#include "matchrig/matchrig.h"
+
 #include "engine/handler.h"
 #include "engine/mem.h"
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "engine/xfile.h"
+#include "game/data/aim.h"
+#include "game/data/matchplayer.h"
+#include "game/data/matchrecords.h"
+#include "game/match/matchstates.h"
 #include "game/match/puttsettings.h"
+#include "game/sim/cameras.h"
+#include "gui/button.h"
+#include "gui/objxform.h"
+#include "gui/state.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -226,3 +238,170 @@ TEST(PathAfterSlash, TakesTheTextAfterTheNthSlash) {
 }
 
 }  // namespace
+
+// ---- On the match rig ----
+
+namespace rigcase {
+
+using matchrig::Rig;
+
+// One update of the view control, as the turn runs it.
+void RunViewControl() {
+  const int32_t phase = HandlerPhase;
+  HandlerPhase = kPhaseUpdate;
+  tvHandler_CallById(matchid::kViewControl);
+  HandlerPhase = phase;
+}
+// One update with the button's clicked word set.
+void Click(int32_t button) {
+  Rig::SetWord(button, kBtnClicked, 1);
+  RunViewControl();
+  Rig::SetWord(button, kBtnClicked, 0);
+}
+
+class ViewRig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(rig_.Start());
+    tvSettings.debugFlag = 1.0f;
+  }
+  void TearDown() override {
+    tvSettings.debugFlag = 0.0f;
+    tvMatch.playMode = 0.0f;
+    tvReplay = ReplayRecord{};
+  }
+  static void OpenPanel() {
+    tvObj_Show(5734, 1.0f);
+    tvObj_Show(5746, 1.0f);
+  }
+  Rig rig_;
+};
+
+TEST_F(ViewRig, OurStatesAreDeclaredOnceAndTheHoleLoadReadsTheFileOnce) {
+  for (const std::string& line : rig_.Log()) EXPECT_EQ(line.find("declared twice"), std::string::npos) << line;
+  EXPECT_FALSE(Rig::StandIn(matchid::kViewControl));
+  rig_.Enter(matchid::kPlayerSetUp);
+  EXPECT_EQ(PuttTable()->loaded, 1) << "no file: nothing read, but read once";
+}
+
+TEST_F(ViewRig, PracticeBallLandsOnTheGreenOrLeavesTheBall) {
+  OpenPanel();
+  MatchPlayerRecord& p = *tvMatch_CurrentRecord();
+  const float start[3] = {p.position[0], p.position[1], p.position[2]};
+  // A pin far off the course: no drop finds the green, the last hit's surface included.
+  const float pin[3] = {tvPinTarget.geometry.point[0], tvPinTarget.geometry.point[1], tvPinTarget.geometry.point[2]};
+  tvPinTarget.geometry.point[0] = 90000.0f;
+  Click(puttbtn::kPracticeBall);
+  EXPECT_EQ(p.position[0], start[0]);
+  EXPECT_EQ(p.position[1], start[1]);
+  EXPECT_TRUE(rig_.Launches().empty());
+  // The real pin: a spot on the green within 21 of it, a putt preview, the flight to the ball.
+  std::copy(pin, pin + 3, tvPinTarget.geometry.point);
+  Click(puttbtn::kPracticeBall);
+  const float dx = p.position[0] - pin[0], dy = p.position[1] - pin[1];
+  EXPECT_LE(std::sqrt(dx * dx + dy * dy), 21.0f);
+  EXPECT_TRUE(p.position[0] != start[0] || p.position[1] != start[1]);
+  EXPECT_EQ(p.lieSurface, 5.0f);
+  EXPECT_EQ(p.currentSlot, matchrig::kPutterSlot);
+  ASSERT_EQ(rig_.Launches().size(), 1u);
+  EXPECT_EQ(rig_.Launches()[0].kind, 8);
+  rig_.Frame();
+  EXPECT_TRUE(Rig::Active(matchid::kCameraToBall));
+}
+
+TEST_F(ViewRig, PresetsWrapAndShortTextureNamesTakeTheDefault) {
+  OpenPanel();
+  for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(AddPuttPreset());
+  for (int32_t i = 0; i < 3; ++i) PuttPreset(i)->pathFadeRad = static_cast<float>(i);
+  tvStr_Assign(&PuttPreset(2)->texPathPowerRing, "a/b");
+  tvStr_Assign(&PuttPreset(2)->ProjectionTexPathA, "TEX/tileable/mine.tga");
+  PuttSettingsTable& t = *PuttTable();
+  RunViewControl();
+  EXPECT_EQ(t.applied, 0);
+  LivePuttSettings()->pathFadeRad = 7.0f;
+  // With the debug flag at 0 the panel does nothing.
+  tvSettings.debugFlag = 0.0f;
+  Click(puttbtn::kPrevious);
+  EXPECT_EQ(t.index, 0);
+  tvSettings.debugFlag = 1.0f;
+  Click(puttbtn::kPrevious);
+  EXPECT_EQ(t.index, 2) << "from the first down to the last";
+  EXPECT_EQ(PuttPreset(0)->pathFadeRad, 7.0f) << "the live record was stored first";
+  EXPECT_EQ(t.applied, 2);
+  const PuttSettingsRecord& live = *LivePuttSettings();
+  EXPECT_EQ(live.pathFadeRad, 2.0f);
+  EXPECT_EQ(std::string(tvStr_Text(&live.texPathPowerRing)), puttid::kDefaultTexture);
+  EXPECT_EQ(std::string(tvStr_Text(&live.ProjectionTexPathA)), "TEX/tileable/mine.tga");
+  EXPECT_EQ(std::string(tvStr_Text(&live.ProjectionTexPathB)), puttid::kDefaultTextureB);
+  EXPECT_EQ(Rig::Text(5850), "puttingpath.tga");
+  EXPECT_EQ(Rig::Text(6037), "mine.tga");
+  EXPECT_EQ(std::string(tvStr_Text(&PuttPreset(2)->texPathPowerRing)), "a/b") << "the preset keeps its own";
+  Click(puttbtn::kNext);
+  EXPECT_EQ(t.index, 0) << "from the last up to the first";
+  // A step down stops at 0, the alpha at 1.
+  LivePuttSettings()->pathFadeRad = 0.3f;
+  for (int32_t i = 0; i < 3; ++i) Click(puttbtn::kStepFadeRad + puttbtn::kStepDown);
+  EXPECT_EQ(LivePuttSettings()->pathFadeRad, 0.0f);
+  for (int32_t i = 0; i < 30; ++i) Click(puttbtn::kStepAlphaA);
+  EXPECT_EQ(LivePuttSettings()->ProjectionAlphaA, 1.0f);
+}
+
+TEST_F(ViewRig, CameraButtonsAskForTheFlightsWithTheSavedPose) {
+  rig_.Enter(matchid::kCameraReturn);
+  tvObj_SetPosition(kShotCameraNode, 11.0f, 12.0f, 13.0f);
+  tvObj_SetRotation(kShotCameraNode, 21.0f, 22.0f, 23.0f);
+  Click(3126);
+  const float pose[6] = {11, 12, 13, 21, 22, 23};
+  for (int32_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(Rig::Float(matchid::kCameraToPreset, matchword::kPresetTarget + k), pose[k]) << k;
+    EXPECT_EQ(tvReplay.cameraPose[k], pose[k]) << k;
+  }
+  EXPECT_EQ(tvReplay.cameraMode, 2);
+  rig_.Frame();
+  EXPECT_TRUE(Rig::Active(matchid::kCameraToBall));
+  Click(3136);
+  EXPECT_EQ(tvReplay.cameraMode, 1);
+  rig_.Frame();
+  EXPECT_TRUE(Rig::Active(matchid::kCameraToPreset));
+}
+
+// The view control runs beside the aim input 2155 all turn, so a replay's mode 1 never
+// leaves the camera state it finds and mode 5 flies to the ball as modes 2 and 4 do.
+TEST(ViewReplay, TheRecordedCameraModeDrivesTheCameraStates) {
+  struct Case {
+    int32_t start;  // the camera state the turn starts in
+    int32_t mode, presetSwitch, replayActive;
+    int32_t active;  // the camera state after two frames
+    int32_t viewReady;
+  } cases[] = {
+      {matchid::kCameraIdle, 2, 0, 1, matchid::kCameraToBall, 0},
+      {matchid::kCameraIdle, 4, 0, 0, matchid::kCameraToBall, 0},
+      {matchid::kCameraIdle, 5, 0, 0, matchid::kCameraToBall, 0},
+      {matchid::kCameraIdle, 1, 1, 1, matchid::kCameraIdle, 0},
+      {matchid::kCameraIdle, 3, 1, 1, matchid::kCameraIdle, 1},
+      {matchid::kCameraReturn, 3, 1, 1, matchid::kCameraReturn, 0},
+      {matchid::kCameraIdle, 7, 1, 0, matchid::kCameraIdle, 0},
+  };
+  const float pose[6] = {1, 2, 3, 4, 5, 6};
+  for (const Case& c : cases) {
+    Rig rig;
+    ASSERT_TRUE(rig.Start());
+    tvMatch.playMode = 106.0f;
+    tvMatch.replayActive = c.replayActive;
+    tvReplay.recordedCameraMode = c.mode;
+    tvReplay.presetSwitch = c.presetSwitch;
+    std::copy(pose, pose + 6, tvReplay.recordedPose);
+    rig.Enter(c.start);
+    rig.Frame();
+    for (int32_t id : {matchid::kCameraIdle, matchid::kCameraToBall, matchid::kCameraReturn})
+      EXPECT_EQ(Rig::Active(id), id == c.active) << "mode " << c.mode << " state " << id;
+    EXPECT_EQ(tvMatch.replayViewReady, c.viewReady) << "mode " << c.mode;
+    if (c.active == matchid::kCameraToBall)
+      for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(Rig::Float(matchid::kCameraToPreset, matchword::kPresetTarget + k), pose[k]);
+    tvMatch.playMode = 0.0f;
+    tvMatch.replayActive = tvMatch.replayViewReady = 0;
+    tvReplay = ReplayRecord{};
+  }
+}
+
+}  // namespace rigcase
