@@ -2,6 +2,7 @@
 // tuning panel on the match rig.
 #include "matchrig/matchrig.h"
 
+#include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/mem.h"
 #include "engine/settings.h"
@@ -36,6 +37,7 @@ namespace {
 class PuttFile : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!kPuttDebugTools) GTEST_SKIP() << "built without TV_DEBUG_TOOLS";
     testkit::InitEngineServices();
     tvXFile_Init();
     int32_t n = 0;
@@ -285,6 +287,7 @@ TEST_F(ViewRig, OurStatesAreDeclaredOnceAndTheHoleLoadReadsTheFileOnce) {
 }
 
 TEST_F(ViewRig, PracticeBallLandsOnTheGreenOrLeavesTheBall) {
+  if (!kPuttDebugTools) GTEST_SKIP() << "built without TV_DEBUG_TOOLS";
   OpenPanel();
   MatchPlayerRecord& p = *tvMatch_CurrentRecord();
   const float start[3] = {p.position[0], p.position[1], p.position[2]};
@@ -310,6 +313,7 @@ TEST_F(ViewRig, PracticeBallLandsOnTheGreenOrLeavesTheBall) {
 }
 
 TEST_F(ViewRig, PresetsWrapAndShortTextureNamesTakeTheDefault) {
+  if (!kPuttDebugTools) GTEST_SKIP() << "built without TV_DEBUG_TOOLS";
   OpenPanel();
   for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(AddPuttPreset());
   for (int32_t i = 0; i < 3; ++i) PuttPreset(i)->pathFadeRad = static_cast<float>(i);
@@ -344,6 +348,24 @@ TEST_F(ViewRig, PresetsWrapAndShortTextureNamesTakeTheDefault) {
   EXPECT_EQ(LivePuttSettings()->pathFadeRad, 0.0f);
   for (int32_t i = 0; i < 30; ++i) Click(puttbtn::kStepAlphaA);
   EXPECT_EQ(LivePuttSettings()->ProjectionAlphaA, 1.0f);
+}
+
+TEST_F(ViewRig, StripButtonsToggleTheGuideAndTheViewLockAndRestart) {
+  rig_.Enter(matchid::kCameraIdle);
+  Click(puttbtn::kPanelSwitch);
+  EXPECT_TRUE(Rig::Shown(5734));
+  EXPECT_EQ(tvMatchHud.guideShown, 1);
+  EXPECT_EQ(Rig::Word(puttbtn::kPanelSwitch, kBtnSelected), 1);
+  Click(puttbtn::kDebugSwitch);
+  EXPECT_EQ(tvMatch.viewLock, 1);
+  EXPECT_EQ(tvMatchHud.viewLockShown, 1);
+  Click(puttbtn::kPanelSwitch);
+  EXPECT_FALSE(Rig::Shown(5734));
+  EXPECT_EQ(tvMatch.viewLock, 1) << "one button a pass";
+  Click(puttbtn::kRestart);
+  EXPECT_EQ(tvFrame.reloadRequest, 1.0f);
+  tvFrame.reloadRequest = 0.0f;
+  tvMatch.viewLock = 0;
 }
 
 TEST_F(ViewRig, CameraButtonsAskForTheFlightsWithTheSavedPose) {
