@@ -155,8 +155,9 @@ void FreePuttTexts(PuttSettingsRecord* r) {
   tvStr_Free(&r->ProjectionTexPathB);
 }
 
-// Resizes the array to count records: the texts of records that go away are freed, new
-// records are zero (empty texts). False (table unchanged) when there is no memory.
+// Resizes the array to count records: the texts of records that go away are freed first,
+// new records are zero (empty texts). False, with the count unchanged, when there is no
+// memory.
 bool ResizePuttArray(PuttSettingsTable* t, int32_t count) {
   if (t->records != 0 && !tvMem_TrackedBlock(t->records)) t->records = 0, t->count = 0;  // gone with a reset
   if (t->count < 0 || t->records == 0) t->count = 0;
