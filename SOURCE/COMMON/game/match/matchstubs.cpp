@@ -9,6 +9,7 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
+#include "game/match/puttsettings.h"
 #include "gui/ids.h"
 #include "gui/state.h"
 
@@ -37,6 +38,8 @@ void StubState(int32_t id, const void*) {
     ++w[kStubEntryWord];
     // The fade's least form: no fade, straight on to the stored next state.
     if (id == matchid::kFadeThenSwitch && tvMatch.nextStateId > 0) tvState_RequestSwitch(0, tvMatch.nextStateId);
+    // The hole load reads the putt settings once (developer builds, debug flag set).
+    if (id == matchid::kPlayerSetUp) LoadPuttSettings(0);
   }
   tvState_RunChildren(id);
 }
