@@ -402,7 +402,7 @@ TEST(ViewReplay, TheRecordedCameraModeDrivesTheCameraStates) {
       {matchid::kCameraIdle, 1, 1, 1, matchid::kCameraIdle, 0},
       {matchid::kCameraIdle, 3, 1, 1, matchid::kCameraIdle, 1},
       {matchid::kCameraReturn, 3, 1, 1, matchid::kCameraReturn, 0},
-      {matchid::kCameraIdle, 7, 1, 0, matchid::kCameraIdle, 0},
+      {matchid::kCameraIdle, 7, 1, 0, matchid::kDragCamera, 0},  // the aim input plays the drag back
   };
   const float pose[6] = {1, 2, 3, 4, 5, 6};
   for (const Case& c : cases) {
@@ -415,7 +415,7 @@ TEST(ViewReplay, TheRecordedCameraModeDrivesTheCameraStates) {
     std::copy(pose, pose + 6, tvReplay.recordedPose);
     rig.Enter(c.start);
     rig.Frame();
-    for (int32_t id : {matchid::kCameraIdle, matchid::kCameraToBall, matchid::kCameraReturn})
+    for (int32_t id : {matchid::kCameraIdle, matchid::kCameraToBall, matchid::kCameraReturn, matchid::kDragCamera})
       EXPECT_EQ(Rig::Active(id), id == c.active) << "mode " << c.mode << " state " << id;
     EXPECT_EQ(tvMatch.replayViewReady, c.viewReady) << "mode " << c.mode;
     if (c.active == matchid::kCameraToBall)
