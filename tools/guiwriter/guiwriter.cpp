@@ -669,6 +669,7 @@ Definition SampleScreen() {
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
+    MatchTreeShape(id, &parent, &type, &scriptClass, &visible);
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
     const bool perFrame = id == kRootState || id == kScript || id == 6 || id == 7;
     if (d.Add(type, parent, perFrame ? 0x02 : 0) != id)
@@ -711,6 +712,7 @@ Definition SampleScreen() {
   AddStartupLayerLooks(d, font);
   AddModalLayerLooks(d, font);
   AddHomeLayerLooks(d, font);
+  AddMatchTreeLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -227,6 +227,28 @@ bool MatchHudShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
 // Places, sizes, colours and texts of the HUD, its prototypes' looks and curve 36.
 void AddMatchHudLooks(Definition& d, int32_t font);
 
+// The match tree (game/match/matchtree.h) as script objects of class 1, and the objects the
+// match states address: the aim marker under the aim marker's view root 2876, the ball's
+// markers, rings, arcs and the swing area under the ball's view root 2888, the golden-shot
+// ring slots, the green view's box, the screen panels, texts and clocks, and ease curves
+// 38, 40-42, 44, 45 and 73 (curves 36, 39, 43 and 46 are the HUD's, the effects' and the
+// camera's). Touch areas are ground rectangles (world units) round their markers.
+namespace matchtree {
+constexpr int32_t kAimRoot = 2876, kAimMarker = 2877, kAimMarkerArea = 2884;
+constexpr int32_t kBallRoot = 2888, kBallMarker = 2959, kBallArea = 2968, kSwingArea = 3023;
+constexpr int32_t kInnerArcMarker = 2891, kInnerArc = 2892, kOuterArcMarker = 2893, kOuterArc = 2894,
+                  kBonusText = 2934;
+constexpr int32_t kRingOutlines = 2704, kRingIcons = 2729, kRingBoards = 2760, kRingSlots = 10;
+constexpr int32_t kGreenArea = 2828;
+constexpr float kBallAreaSide = 1.2f, kAimMarkerAreaSide = 3.0f;
+// The swing area: behind the ball from 0.6 to 5.6 (-y), 6 wide.
+constexpr float kSwingAreaY = -3.1f, kSwingAreaW = 6.0f, kSwingAreaH = 5.0f;
+}  // namespace matchtree
+// Called for each id after the other shapes: a plain object the match names takes its
+// type (and its parent when no other shape placed it); false when it leaves the id alone.
+bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddMatchTreeLooks(Definition& d, int32_t font);
+
 // The start-up layer under the loading screen's root 37911 (view 20): the centred
 // transform 37912 and the screen-space one 37913, the layer's root button 37915 and the loading bar 38064 (of object
 // 2497's class) with its frame, back, fill, clip, clip frame and percentage.

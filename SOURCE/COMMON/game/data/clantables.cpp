@@ -26,7 +26,7 @@ TV_TABLE_ROW(ClanLocationRow, 8);
 TV_TABLE_ROW(ClanIconRow, 11);
 TV_TABLE_ROW(ClanMedalRow, 5);
 
-constexpr TableColumn kDivisionCols[] = {
+constexpr TableColumn kClanDivisionCols[] = {
     {"TextIDName", T::Int, 1},         {"DivisionOrder", T::Int, 2},        {"X1PromotionCoefficient", T::Float, 3},
     {"X2PromotionCoefficient", T::Float, 4}, {"X3PromotionCoefficient", T::Float, 5}, {"RelegationCoefficient", T::Float, 6},
     {"PerkGemBonus", T::Float, 7},     {"PerkTrophies", T::Int, 8},         {"PerkGolfBags", T::Int, 9},
@@ -48,7 +48,7 @@ constexpr TableColumn kIconCols[] = {{"Order", T::Int, 1},  {"Standard", T::Int,
 constexpr TableColumn kMedalCols[] = {{"ClanDivision", T::Int, 1}, {"Rank", T::Int, 2}, {"Badge", T::Int, 3},
                                       {"PriorityOrder", T::Int, 4}};
 
-constexpr TableDesc kDivisionDesc{"ClanDivisions", 19, 0, TableCount::Dense, kDivisionCols};
+constexpr TableDesc kClanDivisionDesc{"ClanDivisions", 19, 0, TableCount::Dense, kClanDivisionCols};
 constexpr TableDesc kMessageTypeDesc{"ClanMessageTypes", 7, 0, TableCount::Dense, kMessageTypeCols};
 constexpr TableDesc kRoleDesc{"ClanRoles", 12, 0, TableCount::Dense, kRoleCols};
 constexpr TableDesc kRegionDesc{"ClanRegions", 4, 0, TableCount::Dense, kRegionCols};
@@ -130,7 +130,7 @@ void BuildIconComponents() {
 }
 
 // A loaded division's row; null for row 0 and ids outside the table.
-const ClanDivisionRow* DivisionRow(int32_t id) {
+const ClanDivisionRow* ClanDivisionAt(int32_t id) {
   return id >= 1 && id < g_clan.divisions.count ? g_clan.divisions.Get(id) : nullptr;
 }
 
@@ -142,7 +142,7 @@ std::span<const Row> RowsOf(const GameTable<Row>& t) {
 }  // namespace
 
 void LoadClanTables() {
-  if (tvTable_Load(0, kDivisionDesc, g_clan.divisions) > 0) BuildEnabledDivisions();
+  if (tvTable_Load(0, kClanDivisionDesc, g_clan.divisions) > 0) BuildEnabledDivisions();
   tvTable_Load(0, kMessageTypeDesc, g_clan.messageTypes);
   tvTable_Load(0, kRoleDesc, g_clan.roles);
   tvTable_Load(0, kRegionDesc, g_clan.regions);
@@ -172,12 +172,12 @@ std::span<const int32_t> ClanIconComponents(int32_t componentType) {
 int32_t ClanDivisionRowCount() { return g_clan.divisions.count; }
 
 int32_t ClanDivisionGolfBags(int32_t divisionId) {
-  const ClanDivisionRow* row = DivisionRow(divisionId);
+  const ClanDivisionRow* row = ClanDivisionAt(divisionId);
   return row ? row->perkGolfBags : -1;
 }
 
 float ClanDivisionGemBonus(int32_t divisionId) {
-  const ClanDivisionRow* row = DivisionRow(divisionId);
+  const ClanDivisionRow* row = ClanDivisionAt(divisionId);
   return row ? row->perkGemBonus : 0.0f;
 }
 
@@ -217,7 +217,7 @@ uint32_t GetClanBadgeStrokeColour(int32_t backgroundColour, int32_t foregroundCo
 
 int32_t GetClanDivisionAvailability(int32_t divisionId) {
   HandlerScope scope(kGetClanDivisionAvailabilityId);
-  const ClanDivisionRow* row = DivisionRow(divisionId);
+  const ClanDivisionRow* row = ClanDivisionAt(divisionId);
   const int32_t e = row ? row->enabled : 0;
   if (e < 1) return 0;
   if (e <= GetServerTime()) return 2;

@@ -10,7 +10,8 @@ namespace hud {
 constexpr int32_t kTopBar = 2255, kPanel2256 = 2256, kHoleBanner = 2257, kBallCounterHold = 2258,
                   kDrawerClose = 2262, kPanel2267 = 2267, kPanel2269 = 2269, kMatchScreen = 2274,
                   kOwnTurn = 2276, kTurnPromptCopy = 2277, kPanel2278 = 2278, kPanel2283 = 2283,
-                  kAimDrag = 2290, kAimFlags = 2291, kAimActive = 2310, kPanel2350 = 2350;
+                  kPanel2279 = 2279, kPanel2280 = 2280, kAimDrag = 2290, kAimFlags = 2291, kAimActive = 2310,
+                  kPanel2350 = 2350;
 // The banner group and its banners (sub-states that close themselves).
 constexpr int32_t kBannerGroup = 2337, kTurnBanner = 2338, kClosestPopup = 2341, kTimeOutBanner = 2342,
                   kOpponentHoledGreen = 2343, kOpponentHoled = 2344, kSituationGreen = 2345,
@@ -19,13 +20,14 @@ constexpr int32_t kBannerGroup = 2337, kTurnBanner = 2338, kClosestPopup = 2341,
 constexpr int32_t kLandingGroup = 2318;
 
 // Words.
-constexpr int32_t kHoldWord = 31;          // hold counter of 2256, 2257, 2278, 2283, 2350
+constexpr int32_t kHoldWord = 31;          // hold counter of 2256, 2257, 2276-2280, 2283, 2350
 constexpr int32_t kTopBarHoldWord = 40;    // hold counter of the top bar 2255
 constexpr int32_t kShotPendingWord = 39;   // of 2255
 constexpr int32_t kPanelFlagWord = 30;     // of 2256, 2267, 2269, 2278, 2283: cleared when a turn ends
 constexpr int32_t kCounterFlagWord = 30;   // of 2257: the ball counter at the tee
 constexpr int32_t kCounterHoldWord = 27;   // of 2258 (and 2262, cleared with it)
 constexpr int32_t kMatchScreenWord = 30;   // of 2274: cleared when the local seat starts to aim
+constexpr int32_t kMatchScreenLockWord = 31;  // of 2274: raised while a pop-up covers the match
 constexpr int32_t kOwnTurnWord = 31;       // of 2276: own-turn counter
 constexpr int32_t kPromptCopyWord = 30;    // of 2277: TurnPromptMode's copy
 constexpr int32_t kAimDragHoldWord = 27;   // of 2290: hold counter while the aim point is dragged

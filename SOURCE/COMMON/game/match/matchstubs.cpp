@@ -1,6 +1,106 @@
+// The match container and its holders, and least forms of the states whose own Parts are
+// still to come (in-hole states, the golden-shot validation, the flight and the shot end,
+// the banners and landing pop-ups): each counts its entries in its block and runs its
+// current sub-state, so that the tree runs end to end and tests can see who was entered.
 #include "game/match/matchstates.h"
 
+#include "engine/handler.h"
+#include "game/data/ids.h"
+#include "game/data/matchplayer.h"
 #include "game/match/matchdecls.h"
+#include "game/match/matchtree.h"
+#include "gui/ids.h"
+#include "gui/state.h"
 
-// Least forms until this file's states land.
-void MatchStubStates_Decls(std::vector<HandlerDecl>&) {}
+#include <bit>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kStubEntryWord = 10;  // entries since the reset
+constexpr int32_t kStubTimerWord = 11;  // banners: seconds shown (float)
+constexpr int32_t kStubWords = 32;      // room for the words other states write (2134's 12, 2140's 11)
+constexpr float kBannerSeconds = 2.0f;
+
+float StubFrameTime() {
+  const int32_t* root = tvHandler_StateWords(kRootStateId) > 1 ? tvHandler_StateById(kRootStateId) : nullptr;
+  const float t = root ? std::bit_cast<float>(root[1]) : 0.0f;
+  return std::isfinite(t) && t > 0.0f ? t : 0.0f;
+}
+
+// Enter counts; every other phase but create runs the current sub-state.
+void StubState(int32_t id, const void*) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_State();
+  if (!w || HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseEnter) {
+    ++w[kStubEntryWord];
+    // The fade's least form: no fade, straight on to the stored next state.
+    if (id == matchid::kFadeThenSwitch && tvMatch.nextStateId > 0) tvState_RequestSwitch(0, tvMatch.nextStateId);
+  }
+  tvState_RunChildren(id);
+}
+
+// A group: every child runs.
+void StubGroup(int32_t id, const void*) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_State();
+  if (!w) return;
+  if (HandlerPhase == kPhaseCreate) {
+    w[0] = kStateGroup;
+    return;
+  }
+  if (HandlerPhase == kPhaseEnter) ++w[kStubEntryWord];
+  tvState_RunChildren(id);
+}
+
+// The match container: names the tree's parents before its descendants are built.
+void MatchContainer(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (HandlerPhase == kPhaseCreate) {
+    for (const MatchTreeRow& r : kMatchTree)
+      for (int32_t s = r.first; s <= r.last; ++s)
+        if (int32_t* b = tvHandler_StateAtLeast(s, 10)) b[3] = r.parent;
+    return;
+  }
+  tvState_RunChildren(id);
+}
+
+// A banner: shown for 2 s under the banner group, then it closes itself.
+void StubBanner(int32_t id, const void*) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_State();
+  if (!w || HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseEnter) {
+    ++w[kStubEntryWord];
+    w[kStubTimerWord] = std::bit_cast<int32_t>(0.0f);
+  }
+  if (HandlerPhase == kPhaseUpdate) {
+    const float shown = std::bit_cast<float>(w[kStubTimerWord]) + StubFrameTime();
+    w[kStubTimerWord] = std::bit_cast<int32_t>(shown);
+    if (shown >= kBannerSeconds) tvState_RequestSwitch(hud::kBannerGroup, 0);
+  }
+  tvState_RunChildren(id);
+}
+
+void AddRange(std::vector<HandlerDecl>& out, int32_t first, int32_t last, HandlerFn fn) {
+  for (int32_t id = first; id <= last; ++id) out.push_back({id, fn, nullptr, kStubWords * 4});
+}
+
+}  // namespace
+
+void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
+  out.push_back({matchid::kMatchContainer, MatchContainer, nullptr, kStubWords * 4});
+  out.push_back({matchid::kMatchGroup, StubGroup, nullptr, kStubWords * 4});
+  AddRange(out, matchid::kRound, matchid::kGoldenAttempt, StubState);
+  out.push_back({matchid::kTurnHolder, StubGroup, nullptr, kStubWords * 4});
+  out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
+  out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
+  out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
+  AddRange(out, matchid::kValidateGoldenShot, matchid::kValidateGoldenShot, StubState);
+  AddRange(out, matchid::kBallInFlight, matchid::kMatchResult, StubState);
+  out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
+  AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
+  out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
+  AddRange(out, hud::kLandingGroup + 1, hud::kLandingGroup + 18, StubState);
+}

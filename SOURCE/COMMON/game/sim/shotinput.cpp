@@ -240,6 +240,8 @@ void SiSimulate(const ShotInput& s, int32_t surface, int32_t clubDataRow, int32_
 
 }  // namespace
 
+LaunchObserver tvLaunchObserver = nullptr;
+
 void LaunchShot(float targetX, float targetY, float targetZ, int32_t kind) {
   HandlerScope scope(kLaunchShotId);
   MatchPlayerRecord* player = SiCurrentPlayer();
@@ -300,6 +302,7 @@ void LaunchShot(float targetX, float targetY, float targetZ, int32_t kind) {
   if (saveFlag) tvSurfacePhysicsCache.surface = -1;
   SiSimulate(*shot, SiWhole(shot->lieSurface), clubDataRow, kind, tvWind.direction[0], tvWind.direction[1],
            tvWind.direction[2], saveFlag);
+  if (tvLaunchObserver) tvLaunchObserver(kind, *shot, targetX, targetY, targetZ);
   if (saveFlag && tvSettings.releaseFlag == 0.0f) {
     SaveShotText("shotsaved.txt");
     WriteShotPathText({});

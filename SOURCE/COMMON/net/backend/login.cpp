@@ -12,6 +12,7 @@
 #include "engine/doc.h"
 #include "engine/update.h"
 #include "game/data/globalvalues.h"
+#include "game/data/ids.h"
 #include "game/data/loadtables.h"
 #include "game/data/particledefs.h"
 #include "game/data/tours.h"
@@ -548,7 +549,10 @@ void StateNewPlayer(int32_t id, const void*) {
 }
 
 // ---- StateTutorialLogin (1034) ----
-constexpr int32_t kHudHolds[][2] = {{2255, 40}, {2350, 31}, {2283, 31}, {2276, 31}, {2279, 31}, {2280, 31}, {2290, 27}};
+constexpr int32_t kHudHolds[][2] = {{hud::kTopBar, hud::kTopBarHoldWord}, {hud::kPanel2350, hud::kHoldWord},
+                                    {hud::kPanel2283, hud::kHoldWord},  {hud::kOwnTurn, hud::kOwnTurnWord},
+                                    {hud::kPanel2279, hud::kHoldWord},  {hud::kPanel2280, hud::kHoldWord},
+                                    {hud::kAimDrag, hud::kAimDragHoldWord}};
 
 void AddHolds(int32_t delta) {
   for (const auto& h : kHudHolds)

@@ -35,6 +35,7 @@
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
+#include "game/data/ids.h"
 #include "game/data/loadtables.h"
 #include "game/data/particledefs.h"
 #include "game/data/rootstate.h"
@@ -670,7 +671,7 @@ void StateHudHold(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseEnter || HandlerPhase == kPhaseExit) {
     const int32_t delta = HandlerPhase == kPhaseEnter ? 1 : -1;
-    for (int32_t panel : {2256, 2277, 2278}) AddHold(panel, 31, delta);
+    for (int32_t panel : {hud::kPanel2256, hud::kTurnPromptCopy, hud::kPanel2278}) AddHold(panel, hud::kHoldWord, delta);
     AddHold(3106, 2, delta);
   }
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);

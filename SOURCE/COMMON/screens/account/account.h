@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "game/data/ids.h"
 
 // The pop-up layer (1732) with the states right under it (dim 1733, input lock 1734,
 // relay 1735, the two tap-anywhere notices 1737 and 1739 with their panels), and the
@@ -15,7 +16,8 @@ constexpr int32_t kLayerRoot = 28005, kCentre = 28006, kDimImage = 28007, kFixed
                   kNoticeB = 28011, kHiddenA = 37844, kHiddenB = 37851;
 constexpr int32_t kRelayTargetWord = 10;  // of 1735: the pop-up it opens
 // Counted by the input lock while it is entered.
-constexpr int32_t kMatchButtons = 3106, kHomeButtons = 7380, kMatchScreenState = 2274, kMatchScreenLockWord = 31;
+constexpr int32_t kMatchButtons = 3106, kHomeButtons = 7380, kMatchScreenState = hud::kMatchScreen,
+                  kMatchScreenLockWord = hud::kMatchScreenLockWord;
 constexpr int32_t kMatchContainer = 2132, kHomeScreen = 1118, kNoticeFollowUp = 2160;
 }  // namespace popuplayer
 

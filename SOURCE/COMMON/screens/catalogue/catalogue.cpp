@@ -1,6 +1,7 @@
 #include "screens/catalogue/catalogue.h"
 
 #include "engine/log.h"
+#include "game/data/catalogue.h"
 #include "game/data/clantables.h"
 #include "game/data/colouranim.h"
 #include "game/data/holesetup.h"
@@ -94,6 +95,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = PuttSettings_Decls(&n);
   CatalogueAppend(d, n);
   d = HudBars_Decls(&n);
+  CatalogueAppend(d, n);
+  d = HudPanelBlocks_Decls(&n);
   CatalogueAppend(d, n);
   d = BallGrid_Decls(&n);
   CatalogueAppend(d, n);

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+
+// The match tree: which state runs under which (ARCHITECTURE.md, "The match tree"). The
+// GUI definition holds the states as script objects; its depth-first id order cannot put
+// 2154 under 2168 or 2132 under 1031, so the match container's create pass names every
+// parent from this table, as the main state does for the start-up flow. The GUI writers
+// author the state objects from the same rows.
+//
+//   1031 match network (group)
+//     2132 match container (exclusive)
+//       2135..2144 in-hole states, 2148..2152 intro states
+//       2153 turn (exclusive; its current sub-state is 2168)
+//         2168 turn holder (group: every child runs)
+//           2154 view control
+//           2155 aim input (exclusive) > camera flights and gestures
+//           2172 aim holder (exclusive) > 2164..2167
+//         2180 aim HUD (exclusive) > 2181..2185, run by 2153 itself
+//         2173 pull-marker pop-in, run by 2153 itself
+//       2171 2174 2179 2186 2189, 2191 (> 2192..2201), 2202..2215
+//     2133 match group (group) > 2134 round
+//     2337 banner group (exclusive) > 2338..2347
+//     2318 landing pop-up group (exclusive) > 2319..2336
+struct MatchTreeRow {
+  int32_t first, last;  // the states first..last
+  int32_t parent;
+};
+
+inline constexpr MatchTreeRow kMatchTree[] = {
+    {2132, 2133, 1031}, {2134, 2134, 2133}, {2135, 2144, 2132}, {2148, 2153, 2132}, {2154, 2155, 2168},
+    {2156, 2160, 2155}, {2163, 2163, 2155}, {2164, 2167, 2172}, {2168, 2168, 2153}, {2171, 2171, 2132},
+    {2172, 2172, 2168}, {2173, 2173, 2153}, {2174, 2174, 2132}, {2175, 2178, 2155}, {2179, 2179, 2132},
+    {2180, 2180, 2153}, {2181, 2185, 2180}, {2186, 2186, 2132}, {2189, 2189, 2132}, {2190, 2190, 2155},
+    {2191, 2191, 2132}, {2192, 2201, 2191}, {2202, 2215, 2132}, {2318, 2318, 1031}, {2319, 2336, 2318},
+    {2337, 2337, 1031}, {2338, 2347, 2337},
+};
+
+// The parent the table names for a state; 0 for an id outside the tree.
+constexpr int32_t MatchTreeParent(int32_t id) {
+  for (const MatchTreeRow& r : kMatchTree)
+    if (id >= r.first && id <= r.last) return r.parent;
+  return 0;
+}

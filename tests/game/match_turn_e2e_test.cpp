@@ -1,0 +1,201 @@
+// A turn in the match tree on the sample hole: the tree's shape and switches, the touches
+// reaching the course's touch areas, and the road from the turn banner through the camera
+// flight and the swing to the launch, with the clock's time-out and the drags.
+#include "matchrig/matchrig.h"
+
+#include "engine/frame.h"
+#include "game/data/aim.h"
+#include "game/data/ids.h"
+#include "game/data/matchplayer.h"
+#include "game/match/matchstates.h"
+#include "game/match/matchtree.h"
+#include "gui/ids.h"
+#include "gui/state.h"
+#include "guiwriter/guiwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using matchrig::Rig;
+using matchrig::Touch;
+namespace mt = guiwriter::matchtree;
+
+class MatchTurn : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(rig_.Start()); }
+  // Skips a case whose state is still a stand-in of the rig.
+  bool Waits(std::initializer_list<int32_t> ids) {
+    for (int32_t id : ids)
+      if (Rig::StandIn(id)) {
+        skipped_ = "state " + std::to_string(id) + " has not landed";
+        return true;
+      }
+    return false;
+  }
+  Rig rig_;
+  std::string skipped_;
+};
+
+TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
+  EXPECT_TRUE(Rig::Active(matchid::kMatchContainer));
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), 0);
+  EXPECT_TRUE(Rig::Active(matchid::kMatchGroup));
+  EXPECT_TRUE(Rig::Active(matchid::kRound));
+  EXPECT_TRUE(Rig::Active(hud::kBannerGroup));
+  for (const MatchTreeRow& r : kMatchTree)
+    for (int32_t id = r.first; id <= r.last; ++id) EXPECT_EQ(Rig::Word(id, 3), r.parent) << "state " << id;
+  for (const std::string& line : rig_.Log()) EXPECT_EQ(line.find("declared twice"), std::string::npos) << line;
+  // The tee, the driver and the aim on the pin.
+  const MatchPlayerRecord& p = tvMatchPlayers[0];
+  EXPECT_EQ(p.currentSlot, matchrig::kDriverSlot);
+  EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[0], tvPinTarget.geometry.point[0]);
+  EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[1], tvPinTarget.geometry.point[1]);
+}
+
+// A camera state asked for from a banner enters the turn and its holders in one pass; the
+// aiming opened beside it survives the camera states' changes; the shot start closes the turn.
+TEST_F(MatchTurn, CameraStatesChangeWithoutClosingTheAiming) {
+  rig_.Enter(matchid::kCameraReturn);
+  for (int32_t id : {matchid::kTurn, matchid::kTurnHolder, matchid::kViewControl, matchid::kAimInput,
+                     matchid::kCameraReturn, matchid::kAimHolder})
+    EXPECT_TRUE(Rig::Active(id)) << id;
+  EXPECT_EQ(Rig::Current(matchid::kTurn), matchid::kTurnHolder);
+  tvState_RequestSwitch(0, matchid::kPreAim);
+  rig_.Frame();
+  tvState_RequestSwitch(0, matchid::kCameraIdle);
+  rig_.Frame();
+  EXPECT_FALSE(Rig::Active(matchid::kCameraReturn));
+  EXPECT_TRUE(Rig::Active(matchid::kCameraIdle));
+  EXPECT_TRUE(Rig::Active(matchid::kPreAim));
+  rig_.Enter(matchid::kShotStart);
+  for (int32_t id : {matchid::kTurn, matchid::kTurnHolder, matchid::kAimInput, matchid::kPreAim})
+    EXPECT_FALSE(Rig::Active(id)) << id;
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kShotStart);
+}
+
+TEST_F(MatchTurn, BannersCloseThemselvesAfterTwoSeconds) {
+  tvState_RequestSwitch(hud::kBannerGroup, hud::kTurnBanner);
+  rig_.Frames(100);
+  EXPECT_EQ(Rig::Current(hud::kBannerGroup), hud::kTurnBanner);
+  rig_.Frames(30);
+  EXPECT_EQ(Rig::Current(hud::kBannerGroup), 0);
+  EXPECT_EQ(Rig::Entries(hud::kTurnBanner), 1);
+}
+
+TEST_F(MatchTurn, FadeLeadsToTheStoredNextState) {
+  tvMatch.nextStateId = matchid::kTeeOff;
+  rig_.Enter(matchid::kFadeThenSwitch);
+  rig_.Frame();
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTeeOff);
+  EXPECT_EQ(Rig::Entries(matchid::kTeeOff), 1);
+}
+
+// Each course touch area takes a finger at the point the rig gives for it, and the tracker
+// counts the finger.
+TEST_F(MatchTurn, FingersReachTheCourseTouchAreas) {
+  for (int32_t area : {mt::kSwingArea, mt::kBallArea, mt::kAimMarkerArea}) {
+    float x = 0, y = 0;
+    ASSERT_TRUE(Rig::TouchPoint(area, &x, &y)) << area;
+    rig_.Fingers({{x, y}});
+    rig_.Frame();
+    EXPECT_EQ(tvFrame.pickedObject, area) << area;
+    EXPECT_EQ(Rig::Word(kTouchTrackerId, kTrkDownCount), 1);
+    rig_.Fingers({});
+    rig_.Frame();
+    EXPECT_EQ(Rig::Word(kTouchTrackerId, kTrkDownCount), 0);
+  }
+}
+
+TEST_F(MatchTurn, LaunchesAreRecordedWithTheirInput) {
+  const float* pin = tvPinTarget.geometry.point;
+  LaunchShot(pin[0], pin[1], pin[2], 8);
+  ASSERT_EQ(rig_.Launches().size(), 1u);
+  const matchrig::Launch& l = rig_.Launches()[0];
+  EXPECT_EQ(l.kind, 8);
+  EXPECT_FLOAT_EQ(l.target[1], pin[1]);
+  EXPECT_EQ(l.input.clubId, tvMatchPlayers[0].clubs[matchrig::kDriverSlot]);
+  rig_.ClearLaunches();
+  EXPECT_TRUE(rig_.Launches().empty());
+}
+
+// The road of a turn: the banner for 2 s, the situation banner, the camera's return to the
+// aiming view and its rest, the pre-aim (as the in-hole state asks for it), a touch on the
+// swing area pulled back for 30 frames with the driver, and the release.
+TEST_F(MatchTurn, BannerToLaunch) {
+  if (Waits({matchid::kTurnBanner, matchid::kSituationBanner, matchid::kTurn, matchid::kCameraReturn,
+             matchid::kCameraIdle, matchid::kPreAim, matchid::kAiming}))
+    GTEST_SKIP() << skipped_;
+  rig_.Enter(matchid::kTurnBanner);
+  EXPECT_EQ(Rig::Current(hud::kBannerGroup), hud::kTurnBanner);
+  rig_.Frames(119);
+  EXPECT_TRUE(Rig::Active(matchid::kTurnBanner));
+  rig_.Frames(2);
+  EXPECT_TRUE(Rig::Active(matchid::kSituationBanner) || Rig::Active(matchid::kCameraReturn));
+  for (int32_t f = 0; f < 400 && !Rig::Active(matchid::kCameraIdle); ++f) rig_.Frame();
+  ASSERT_TRUE(Rig::Active(matchid::kCameraIdle));
+  tvState_RequestSwitch(0, matchid::kPreAim);
+  rig_.Frame();
+  ASSERT_TRUE(Rig::Active(matchid::kPreAim));
+  rig_.ClearLaunches();
+
+  float x = 0, y = 0;
+  ASSERT_TRUE(Rig::TouchPoint(mt::kSwingArea, &x, &y));
+  std::vector<std::vector<Touch>> pull;
+  for (int32_t f = 0; f <= 30; ++f) pull.push_back({{x, y + 6.0f * static_cast<float>(f)}});
+  rig_.Gesture(pull);
+  EXPECT_TRUE(Rig::Active(matchid::kAiming));
+  const std::vector<matchrig::Launch> previews = rig_.Launches();
+  ASSERT_FALSE(previews.empty());
+  for (const matchrig::Launch& l : previews) EXPECT_EQ(l.kind, 6);
+  rig_.ClearLaunches();
+  rig_.Fingers({});
+  rig_.Frame();
+  ASSERT_EQ(rig_.Launches().size(), 1u);
+  const matchrig::Launch& shot = rig_.Launches()[0];
+  EXPECT_EQ(shot.kind, 115);
+  EXPECT_EQ(shot.input.clubId, tvMatchPlayers[0].clubs[matchrig::kDriverSlot]);
+  EXPECT_FLOAT_EQ(shot.input.ball[1], tvMatchPlayers[0].position[1]);
+  EXPECT_TRUE(std::isfinite(shot.target[0]) && std::isfinite(shot.target[1]));
+  EXPECT_TRUE(Rig::Active(matchid::kShotStart));
+  for (int32_t f = 0; f < 30 && Rig::Entries(matchid::kBallInFlight) == 0; ++f) rig_.Frame();
+  EXPECT_EQ(Rig::Entries(matchid::kBallInFlight), 1);
+}
+
+TEST_F(MatchTurn, UntouchedTurnTimesOut) {
+  if (Waits({matchid::kTurn, matchid::kCameraReturn, matchid::kPreAim})) GTEST_SKIP() << skipped_;
+  rig_.Enter(matchid::kCameraReturn);
+  rig_.Frames(29 * 60);
+  EXPECT_EQ(Rig::Entries(matchid::kValidateGoldenShot), 0);
+  rig_.Frames(2 * 60);
+  EXPECT_EQ(Rig::Entries(matchid::kValidateGoldenShot), 1);
+  EXPECT_FALSE(Rig::Active(matchid::kTurn));
+}
+
+// A drag from the ball marker moves the ball; one from the aim marker moves the aim point.
+TEST_F(MatchTurn, DragsMoveBallAndAimPoint) {
+  if (Waits({matchid::kTurn, matchid::kAimInput, matchid::kCameraIdle, matchid::kDragBall, matchid::kDragAimPoint}))
+    GTEST_SKIP() << skipped_;
+  rig_.Enter(matchid::kCameraIdle);
+  struct Case {
+    int32_t area;
+    const float* moved;
+  };
+  for (const Case& c : {Case{mt::kBallArea, tvMatchPlayers[0].position}, Case{mt::kAimMarkerArea, tvAimTarget.geometry.point}}) {
+    const float before[2] = {c.moved[0], c.moved[1]};
+    float x = 0, y = 0;
+    ASSERT_TRUE(Rig::TouchPoint(c.area, &x, &y)) << c.area;
+    std::vector<std::vector<Touch>> drag;
+    for (int32_t f = 0; f <= 20; ++f) drag.push_back({{x + 4.0f * static_cast<float>(f), y}});
+    drag.push_back({});
+    rig_.Gesture(drag);
+    rig_.Frames(30);
+    EXPECT_GT(std::hypot(c.moved[0] - before[0], c.moved[1] - before[1]), 0.1f) << c.area;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The match tree and the objects the match states address, for the sample definition and
+// the match rig: the states as script objects (their parents are named at run time from
+// game/match/matchtree.h), the course-space aiming objects under the aim views' roots
+// 2876 and 2888, the screen objects of the banners, prompts, clocks and panels, and the
+// ease curves the states evaluate.
+#include "guiwriter/guiwriter.h"
+
+#include "game/match/matchtree.h"
+
+#include <cmath>
+#include <vector>
+
+namespace guiwriter {
+namespace {
+using namespace matchtree;
+
+constexpr uint8_t kMtPlain = 1, kMtXform = 2, kMtImage = 3, kMtText = 4, kMtTouch = 5, kMtScript = 7, kMtParticles = 9,
+                  kMtEmitter = 10, kMtMesh = 11, kMtCurve = 13;
+constexpr uint8_t kMtStateClass = 1;
+
+// Ids first..last under parent as type; later rows win, so a group's row gives its
+// subtree's default and the rows after it single out its parts.
+struct MtRow {
+  int32_t first, last, parent;
+  uint8_t type;
+};
+constexpr MtRow kMtRows[] = {
+    // Curves.
+    {38, 38, 0, kMtCurve}, {40, 42, 0, kMtCurve}, {44, 45, 0, kMtCurve}, {73, 73, 0, kMtCurve},
+    // The aim marker's view (10): the aim marker with its scale node and touch area.
+    {kAimMarker, kAimMarker, kAimRoot, kMtXform}, {2878, 2884, kAimMarker, kMtXform},
+    {kAimMarkerArea, kAimMarkerArea, kAimMarker, kMtTouch},
+    // The ball's view (11): rings, arcs and reticle parts, then the ball marker with what
+    // moves with the ball.
+    {2889, 3104, kBallRoot, kMtXform}, {2890, 2890, kBallRoot, kMtPlain},
+    {kInnerArc, kInnerArc, kInnerArcMarker, kMtMesh}, {kOuterArc, kOuterArc, kOuterArcMarker, kMtMesh},
+    {2903, 2903, 2902, kMtImage}, {2918, 2918, kBallRoot, kMtImage}, {2923, 2923, kBallRoot, kMtImage},
+    {2931, 2931, kBallRoot, kMtImage}, {2933, 2934, 2932, kMtXform}, {kBonusText, kBonusText, 2932, kMtText},
+    {2960, 3072, kBallMarker, kMtXform},
+    // The view's light lists stay plain objects.
+    {2960, 2960, kBallMarker, kMtPlain}, {2977, 2977, kBallMarker, kMtPlain}, {3063, 3063, kBallMarker, kMtPlain},
+    {3092, 3092, kBallRoot, kMtPlain},
+    {2961, 2961, kBallMarker, kMtImage}, {kBallArea, kBallArea, kBallMarker, kMtTouch},
+    {2987, 2987, kBallMarker, kMtImage}, {2997, 2997, kBallMarker, kMtImage}, {3008, 3008, kBallMarker, kMtImage},
+    {3012, 3012, kBallMarker, kMtImage}, {3016, 3016, kBallMarker, kMtImage}, {kSwingArea, kSwingArea, kBallMarker, kMtTouch},
+    {3033, 3033, kBallMarker, kMtImage}, {3059, 3059, kBallMarker, kMtEmitter}, {3061, 3061, kBallMarker, kMtEmitter},
+    {3066, 3066, kBallMarker, kMtMesh}, {3068, 3068, kBallMarker, kMtMesh},
+    // Golden-shot rings: the ring centre, the particles and emitter, the bar, and the per-ring
+    // slot lists (outlines, icon holders with their inner node, icons with their image).
+    {2700, 2700, 0, kMtXform}, {2702, 2702, 0, kMtParticles}, {2703, 2703, 0, kMtEmitter},
+    {kRingOutlines, kRingOutlines, 0, kMtXform}, {kRingOutlines + 1, kRingOutlines + kRingSlots, kRingOutlines, kMtMesh},
+    {2725, 2725, 0, kMtXform}, {2726, 2726, 0, kMtParticles},
+    {kRingIcons, kRingIcons, 0, kMtXform}, {kRingBoards, kRingBoards, 0, kMtXform},
+    {2811, 2811, 0, kMtParticles},
+    // The green view's box, its touch area and markers.
+    {2827, 2827, 0, kMtXform}, {kGreenArea, kGreenArea, 2827, kMtTouch}, {2829, 2829, 0, kMtXform}, {2831, 2831, 0, kMtXform},
+    {11308, 11308, 0, kMtXform}, {11312, 11312, 0, kMtXform}, {11320, 11320, 0, kMtXform}, {11332, 11332, 0, kMtXform},
+    {37909, 37909, 0, kMtXform},
+    // Screen objects: the aiming prompt, the rating, the shot panel, the view buttons, the
+    // turn panel, the clocks' texts in the players' bars and the stroke texts.
+    {3113, 3113, 0, kMtXform}, {3114, 3114, 3113, kMtXform}, {3115, 3117, 3114, kMtPlain}, {3118, 3118, 3114, kMtImage},
+    {3169, 3169, 0, kMtXform}, {3170, 3170, 3169, kMtPlain}, {3171, 3171, 3169, kMtText},
+    {2845, 2845, 0, kMtXform}, {5710, 5710, 0, kMtXform}, {32930, 32930, 0, kMtXform},
+    {3566, 3566, 0, kMtXform}, {3568, 3568, 0, kMtMesh}, {3569, 3569, 0, kMtXform}, {3581, 3581, 0, kMtText},
+    {3594, 3594, 0, kMtXform}, {3596, 3596, 0, kMtMesh}, {3597, 3597, 0, kMtXform}, {3609, 3609, 0, kMtText},
+    // The opponent's level, picture and name; the golden-shot title panel.
+    {19088, 19088, 0, kMtImage}, {19090, 19090, 0, kMtText}, {19099, 19099, 0, kMtText},
+    {30711, 30711, 0, kMtXform}, {30712, 30720, 30711, kMtXform}, {30714, 30715, 30711, kMtText},
+    {30717, 30717, 30711, kMtImage},
+    // The view control's guide and tuning panel.
+    {5708, 5708, 0, kMtXform}, {5734, 5734, 0, kMtXform}, {5746, 5746, 0, kMtXform}, {5747, 5747, 0, kMtXform},
+    {5748, 5748, 0, kMtXform}, {5794, 5794, 0, kMtXform}, {5799, 5799, 0, kMtXform}, {5850, 5850, 0, kMtText},
+    {5856, 5856, 0, kMtXform}, {5904, 5904, 0, kMtXform}, {5922, 5922, 0, kMtXform}, {6037, 6037, 0, kMtText},
+    {6042, 6042, 0, kMtText}, {6043, 6043, 0, kMtXform}, {38216, 38216, 0, kMtXform}, {38217, 38218, 0, kMtImage},
+    {38219, 38220, 0, kMtImage}, {38221, 38221, 0, kMtXform}, {38223, 38223, 0, kMtImage}, {38224, 38224, 0, kMtXform},
+    {38227, 38227, 0, kMtXform},
+};
+
+bool MtInTree(int32_t id) { return MatchTreeParent(id) != 0; }
+
+// The ring slots: icon holders (a holder and its inner node a slot) and icon boards (a
+// board, its first child, and its second child holding the icon image).
+bool MtRingSlotRow(int32_t id, MtRow* out) {
+  if (id > kRingIcons && id <= kRingIcons + 2 * kRingSlots) {
+    const bool holder = (id - kRingIcons - 1) % 2 == 0;
+    *out = {id, id, holder ? kRingIcons : id - 1, kMtXform};
+    return true;
+  }
+  if (id > kRingBoards && id <= kRingBoards + 4 * kRingSlots) {
+    const int32_t part = (id - kRingBoards - 1) % 4, board = id - part;
+    *out = {id, id, part == 0 ? kRingBoards : part == 3 ? board + 2 : board, part == 3 ? kMtImage : kMtXform};
+    return true;
+  }
+  return false;
+}
+
+bool MtRowOf(int32_t id, MtRow* out) {
+  if (MtRingSlotRow(id, out)) return true;
+  const MtRow* found = nullptr;
+  for (const MtRow& r : kMtRows)
+    if (id >= r.first && id <= r.last) found = &r;
+  if (found) *out = *found;
+  return found != nullptr;
+}
+
+// An ease 0 -> 1 over 0..1 (the curves' sample count).
+constexpr int32_t kMtEaseSamples = 21;
+std::vector<float> MtEase() {
+  std::vector<float> v;
+  for (int32_t i = 0; i < kMtEaseSamples; ++i) {
+    const float t = static_cast<float>(i) / (kMtEaseSamples - 1);
+    v.push_back(t * t * (3 - 2 * t));
+  }
+  return v;
+}
+
+}  // namespace
+
+bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  // Objects that other shapes give a type of their own keep it (the shot camera, the hole
+  // model, the HUD's texts); plain ones take the match's type, and their parent when no
+  // other shape placed them.
+  if (*type != kMtPlain || *scriptClass != 0) return false;
+  if (MtInTree(id)) {
+    *type = kMtScript;
+    *scriptClass = kMtStateClass;
+    return true;
+  }
+  MtRow r{};
+  if (!MtRowOf(id, &r)) return false;
+  if (*parent == 0) *parent = r.parent;
+  *type = r.type;
+  // Flashes, the prompt, the rating and the panels open when their states show them.
+  for (int32_t hidden : {3016, 3113, 3169, 2845, 5746, 5734, 30711, 32930, 3059, 3061})
+    if (id == hidden) *visible = false;
+  return true;
+}
+
+void AddMatchTreeLooks(Definition& d, int32_t font) {
+  auto is = [&d](int32_t id, uint8_t type) { return id < d.Count() && d.Type(id) == type; };
+  for (int32_t id : {38, 40, 41, 42, 44, 45, 73})
+    if (is(id, kMtCurve)) d.SetSampledCurve(id, MtEase());
+  auto area = [&](int32_t id, float x, float y, float w, float h) {
+    if (!is(id, kMtTouch)) return;
+    d.Set(id, "x", x);
+    d.Set(id, "y", y);
+    d.Set(id, "width", w);
+    d.Set(id, "height", h);
+  };
+  // Ground rectangles round the markers' origins (world units, centred): the ball, the
+  // swing area behind the ball towards the camera of the aiming view (the sample holes
+  // play from the tee up +y), the aim marker and the green box.
+  area(kBallArea, 0, 0, kBallAreaSide, kBallAreaSide);
+  area(kSwingArea, 0, kSwingAreaY, kSwingAreaW, kSwingAreaH);
+  area(kAimMarkerArea, 0, 0, kAimMarkerAreaSide, kAimMarkerAreaSide);
+  area(kGreenArea, 0, 0, 1, 1);
+  // Images stay small in the course views (one unit a metre).
+  for (const MtRow& r : kMtRows)
+    for (int32_t id = r.first; id <= r.last; ++id)
+      if (r.type == kMtImage && is(id, kMtImage) && id < 10000 && r.parent != 0) {
+        d.Set(id, "width", 0.25f);
+        d.Set(id, "height", 0.25f);
+      }
+  for (const MtRow& r : kMtRows)
+    for (int32_t id = r.first; id <= r.last; ++id)
+      if (r.type == kMtText && is(id, kMtText)) d.SetInt(id, "font", font);
+  if (is(3059, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(3059, "particleDef", 2702);
+  if (is(3061, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(3061, "particleDef", 2702);
+  if (is(2703, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(2703, "particleDef", 2702);
+}
+
+}  // namespace guiwriter

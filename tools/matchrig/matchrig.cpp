@@ -1,0 +1,420 @@
+#include "matchrig/matchrig.h"
+
+#include "HOST/clock.h"
+#include "HOST/userdefaults.h"
+#include "coursewriter/coursewriter.h"
+#include "datawriter/datawriter.h"
+#include "engine/doc.h"
+#include "engine/frame.h"
+#include "engine/globals.h"
+#include "engine/handler.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "engine/str.h"
+#include "engine/xfile.h"
+#include "game/data/aim.h"
+#include "game/data/gamedata.h"
+#include "game/data/holesetup.h"
+#include "game/data/loadtables.h"
+#include "game/data/matchplayer.h"
+#include "game/data/rootstate.h"
+#include "game/match/matchstates.h"
+#include "game/match/matchtree.h"
+#include "game/sim/cameras.h"
+#include "game/sim/contacts.h"
+#include "game/sim/course.h"
+#include "game/sim/flight.h"
+#include "game/sim/ground.h"
+#include "game/sim/shotphysics.h"
+#include "gui/appear.h"
+#include "gui/gui.h"
+#include "gui/ids.h"
+#include "gui/obj.h"
+#include "gui/objrecord.h"
+#include "gui/objxform.h"
+#include "gui/state.h"
+#include "guiwriter/guiwriter.h"
+#include "particlewriter/particlewriter.h"
+#include "render/actor.h"
+#include "render/gl.h"
+#include "render/mdlfile.h"
+#include "render/mdlnode.h"
+#include "render/mdlservice.h"
+#include "render/pick.h"
+#include "render/view.h"
+#include "screens/catalogue/catalogue.h"
+#include "tcfwriter/tcfwriter.h"
+#include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace matchrig {
+
+namespace {
+
+constexpr uint32_t kStandInBytes = 96 * 4;
+constexpr int32_t kMainState = 1001, kMatchNetwork = 1031;
+constexpr int32_t kFlowFirst = 1002, kFlowLast = 1036;
+constexpr int32_t kStubEntryWord = 10;  // matchstubs.cpp
+
+// The rig's clubs over the sample tables: the putter is the slot-0 type (no curve, no
+// random miss), the driver reaches the scene hole's pin from its tee.
+constexpr const char* kRigClubs = R"({
+  "ClubType":[{"id":1,"BagSlot":0,"Enabled":1,"MinRange":1,"SmallestMaxRange":20,"MaxRange":30},
+              {"id":2,"BagSlot":1,"Enabled":1,"MinRange":60,"SmallestMaxRange":150,"MaxRange":200,
+               "CurveModifier":1,"accuracyErrorAngleMin":2,"accuracyErrorAngleMax":8}],
+  "Club":[{"id":1,"ClubType":1,"Enabled":1,"Default":1},{"id":2,"ClubType":2,"Enabled":1,"Default":1}],
+  "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1,"ClubPower":100,"Accuracy":90,"NeedleSpeedMod":0.5},
+              {"id":2,"Club":2,"ClubUpgradeLevel":1,"ClubPower":100,"Accuracy":70,"LoftAngle":14,"Curve":12,
+               "DefaultArcAngle":30,"OverpowerArcAngle":45,"OverPowerMeters":20,"NeedleSpeedMod":1}]})";
+
+Rig* g_rig = nullptr;
+std::vector<int32_t> g_standIns;
+
+void RigGroup(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (int32_t* w = tvHandler_State(); w && HandlerPhase == kPhaseCreate) w[0] = kStateGroup;
+  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
+}
+
+bool Declared(const std::vector<HandlerDecl>& decls, int32_t id) {
+  return std::any_of(decls.begin(), decls.end(), [id](const HandlerDecl& d) { return d.id == id; });
+}
+
+void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z);
+
+// The first enabled view whose roots hold the object.
+int32_t ViewOf(int32_t object) {
+  for (int32_t view = kViewCount - 1; view >= 0; --view) {
+    const ViewRecord& r = tvViews[view];
+    if (!r.enabled) continue;
+    for (int32_t root : r.roots) {
+      if (root <= 0) continue;
+      for (int32_t at = object; at > 0;) {
+        if (at == root) return view;
+        const GuiObject* o = tvGui_Object(at);
+        at = o ? o->parent : -1;
+      }
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+struct Rig::Host {
+  std::string documents;
+  std::vector<uint8_t> container;
+  testkit::LogCapture log;
+};
+
+MatchSetupRecord SetupFixture() {
+  MatchSetupRecord r{};
+  r.starter = 0;
+  for (int32_t n = 0; n < 2; ++n) {
+    MatchSetupEntry& e = r.players[n];
+    e.start[0] = coursewriter::scene::kTeeX;
+    e.start[1] = coursewriter::scene::kTeeY;
+    e.start[2] = coursewriter::scene::kTeeZ;
+    e.ballId = 1;
+  }
+  std::strcpy(r.profiles[0].name, "Ann");
+  std::strcpy(r.profiles[1].name, "Ben");
+  r.profiles[0].level = 7;
+  r.profiles[1].level = 9;
+  return r;
+}
+
+Rig::Rig() : host_(std::make_unique<Host>()) {
+  // More than the driver's pool: the sample GUI and the hole's models and collision.
+  testkit::InitEngineServices(160u << 20);
+  tvStr_CreateHeap();
+  tvInput_Init();
+  char dir[] = "/tmp/matchrig-XXXXXX";
+  if (mkdtemp(dir)) host_->documents = dir;
+  host::Defaults_Open(host_->documents);
+  host::Clock_UseFake(1'000'000);
+  g_rig = this;
+  tvLaunchObserver = OnLaunch;
+}
+
+Rig::~Rig() {
+  tvLaunchObserver = nullptr;
+  g_rig = nullptr;
+  tvState_Reset();
+  if (tvHoleScene.effectActor > 0) linkRemove(tvHoleScene.effectActor);
+  tvHoleScene.effectActor = -1;
+  tvMdl_Service("KILL", 0);
+  tvObj_FreeAllInstances();
+  Course_FreeCollision();
+  tvHoleScene_Reset();
+  tvMatchPlayers_Reset();
+  tvMatchRecords_Reset();
+  tvMatch = MatchValues{};
+  tvAimTarget = {};
+  ShotCamera_Reset();
+  tvFlight_Reset();
+  tvShotPhysics_Reset();
+  tvGameData_Reset();
+  tvLoadTables_Reset();
+  tvGui_SetStateTable(nullptr);
+  tvXFile_Init();
+  host::Clock_UseReal();
+  tvStr_ResetHeap();
+  if (!host_->documents.empty()) std::filesystem::remove_all(host_->documents);
+}
+
+bool Rig::Start() {
+  // The files: the sample configuration, the scene hole with its sky and particles.
+  tcfwriter::Container c;
+  c.AddText("language.txt", datawriter::SampleLanguage());
+  c.AddText("mainFile.txt", datawriter::SampleMainFile());
+  c.AddText("globals.txt", datawriter::SampleGlobals());
+  for (const auto& [name, bytes] : coursewriter::SceneFiles()) c.AddFile("files/" + name, bytes);
+  const std::string sparks = particlewriter::SampleSparkle().Write();
+  c.AddText(std::string("files/prt/") + coursewriter::scene::kParticle + ".xml", sparks);
+  host_->container = c.Build();
+  tvXFile_Init();
+  if (!testkit::MountContainer(host_->container)) {
+    tvLog_Printf("match rig: the container does not mount");
+    return false;
+  }
+
+  tvMdlSettings = MdlSettings{};
+  tvModel_InitTables();
+  const std::span<const HandlerDecl> game = GameCatalogue_Build({});
+  decls_.clear();
+  for (const HandlerDecl& d : game) {
+    if (d.id == kRootStateId) continue;  // the driver's root keeps the frame time
+    HandlerDecl copy = d;
+    if (d.id == kMainState || d.id == kMatchNetwork) copy.fn = RigGroup;
+    if (d.id >= kFlowFirst && d.id <= kFlowLast && d.id != kMatchNetwork) copy.fn = tvState_EmptyHandler;
+    decls_.push_back(copy);
+  }
+  g_standIns.clear();
+  for (const MatchTreeRow& r : kMatchTree)
+    for (int32_t id = r.first; id <= r.last; ++id)
+      if (!Declared(decls_, id)) {
+        decls_.push_back({id, tvState_RunCurrentChildren, nullptr, kStandInBytes});
+        g_standIns.push_back(id);
+      }
+  guiwriter::Definition gui = guiwriter::SampleScreen();
+  if (!driver_.Load(gui.Build(), decls_, {})) return false;
+  tvGui_SetStateTable(tvStateTable);
+  tvObj_CreateTreePool();
+  tvGui_ResolveFileIndices();
+  tvSettings.frameTime = 1.0f / 60.0f;
+  tvSettings.canvasWidth = kCanvasWidth;
+  tvSettings.canvasHeight = kCanvasHeight;
+  tvGlScreen.width = kCanvasWidth;
+  tvGlScreen.height = kCanvasHeight;
+  tvAppState.pixelWidth = static_cast<int32_t>(kCanvasWidth);
+  tvAppState.pixelHeight = static_cast<int32_t>(kCanvasHeight);
+  tvSceneWords.worldScaleK = kWorldScale;
+  tvHoleScene_Reset();
+  CurrentActor = -1;
+  tvMatchPlayers_Reset();
+  tvMatchRecords_Reset();
+  tvMatch = MatchValues{};
+  InitShotPhysics();
+  tvFlight_Reset();
+
+  LoadGameDataTables();
+  if (tvDoc_LoadText(0, kRigClubs) != 1) return false;
+  LoadEquipmentTables();
+  tvDoc_Close(0);
+  const HoleRow* row = kHole < tvGameData.holes.count ? tvGameData.holes.Get(kHole) : nullptr;
+  if (!row) {
+    tvLog_Printf("match rig: no hole %d in the tables", kHole);
+    return false;
+  }
+  driver_.Create();
+  SetupAllViews();
+  if (int32_t* fit = tvHandler_StateById(kFitViewsId)) {
+    fit[kFitFieldOfView] = std::bit_cast<int32_t>(45.0f);
+    FitViewsToCanvas();
+  }
+
+  // The hole as the hole run sets it up.
+  tvMatch.holeId = kHole;
+  RequestHoleModels(kHole);
+  SetupHoleScene(kHole);
+  for (int32_t root : {2612, 2624, guiwriter::matchtree::kAimRoot, guiwriter::matchtree::kBallRoot})
+    tvObj_Show(root, 1.0f);
+
+  // Two players from the set-up record.
+  tvMatchSetup = SetupFixture();
+  tvMatchPlayers[0].playerCount = 2;
+  InitPlayerEquipment();
+  SetUpMatchPlayers();
+  for (int32_t n = 0; n < 2; ++n) {
+    MatchPlayerRecord& p = tvMatchPlayers[n];
+    const MatchSetupEntry& e = tvMatchSetup.players[n];
+    float ground[3];
+    DropPointToGround(ground, e.start[0], e.start[1], e.start[2], 0);
+    for (int32_t i = 0; i < 3; ++i) p.position[i] = ground[i];
+  }
+  tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
+  MatchPlayerRecord& p = tvMatchPlayers[0];
+  p.lieSurface = static_cast<float>(GetBallLieSurface());
+  SelectClubSlot(kDriverSlot);
+  const float* pin = tvPinTarget.geometry.point;
+  SetAimTarget(pin[0], pin[1], pin[2]);
+  tvObj_SetPosition(2628, pin[0], pin[1], pin[2]);
+  tvObj_SetPosition(guiwriter::matchtree::kBallMarker, p.position[0], p.position[1], p.position[2]);
+  tvObj_SetPosition(guiwriter::matchtree::kAimMarker, tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1],
+                    tvAimTarget.geometry.point[2]);
+  SetupAimCamera();
+  const ObjectTransform& pose = tvShotCamera.aimPose;
+  tvObj_SetTransform(kShotCameraNode, pose.rotation[0], pose.rotation[1], pose.rotation[2], pose.scale[0],
+                     pose.scale[1], pose.scale[2], pose.position[0], pose.position[1], pose.position[2]);
+
+  driver_.SetBetween([] { tvState_RunFrame(kMainState); });
+  tvState_Start(kMainState);
+  Frame();
+  launches_.clear();
+  return Active(matchid::kMatchContainer) && Current(matchid::kMatchContainer) == 0;
+}
+
+void Rig::Enter(int32_t id) {
+  tvState_RequestSwitch(0, id);
+  Frame();
+}
+
+void Rig::Frame(int32_t steps) {
+  host::Clock_Advance(16'667 * static_cast<int64_t>(std::max(steps, 1)));
+  tvView_UpdateAll();
+  driver_.Frame(steps);
+}
+
+void Rig::Frames(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) Frame();
+}
+
+void Rig::Fingers(const std::vector<Touch>& fingers) {
+  auto px = [](const Touch& t) {
+    return std::pair<int32_t, int32_t>(static_cast<int32_t>(tvInput_FromCanvasX(t.x)),
+                                       static_cast<int32_t>(tvInput_FromCanvasY(t.y)));
+  };
+  // Lifted fingers first (from the last), then moves, then new ones.
+  for (size_t i = held_.size(); i > fingers.size(); --i) {
+    const auto [x, y] = px(held_[i - 1]);
+    tvInput_RecordTouch(x, y, 2);
+  }
+  for (size_t i = 0; i < fingers.size() && i < held_.size(); ++i) {
+    if (fingers[i].x == held_[i].x && fingers[i].y == held_[i].y) continue;
+    const auto [x, y] = px(fingers[i]);
+    tvInput_RecordTouch(x, y, 1);
+  }
+  for (size_t i = held_.size(); i < fingers.size(); ++i) {
+    const auto [x, y] = px(fingers[i]);
+    tvInput_RecordTouch(x, y, 0);
+  }
+  held_ = fingers;
+}
+
+void Rig::Gesture(const std::vector<std::vector<Touch>>& script) {
+  for (const std::vector<Touch>& fingers : script) {
+    Fingers(fingers);
+    Frame();
+  }
+}
+
+bool Rig::TouchPoint(int32_t area, float* x, float* y) {
+  *x = *y = 0;
+  const int32_t view = ViewOf(area);
+  if (view < 0) return false;
+  tvView_UpdateAll();
+  // The area's hits on a grid of the canvas, then their middle.
+  constexpr float kStep = 8;
+  double sx = 0, sy = 0;
+  int32_t hits = 0;
+  for (float cy = kStep / 2; cy < kCanvasHeight; cy += kStep)
+    for (float cx = kStep / 2; cx < kCanvasWidth; cx += kStep)
+      if (tvView_HitTestElement(cx, cy, area, view)) sx += cx, sy += cy, ++hits;
+  if (hits == 0) return false;
+  *x = static_cast<float>(sx / hits);
+  *y = static_cast<float>(sy / hits);
+  return tvView_HitTestElement(*x, *y, area, view) != 0;
+}
+
+bool Rig::CanvasPoint(const float world[3], float* x, float* y) {
+  // Through the ball view's pick: the canvas point whose ray passes nearest the point.
+  const int32_t view = ViewOf(guiwriter::matchtree::kBallMarker);
+  if (view < 0) return false;
+  tvView_UpdateAll();
+  float bestX = 0, bestY = 0, best = 1e30f;
+  auto miss = [&](float cx, float cy) {
+    float nearP[3], farP[3];
+    if (!tvView_PickRay(view, cx, cy, nearP, farP)) return 1e30f;
+    float d[3], w[3];
+    for (int i = 0; i < 3; ++i) d[i] = farP[i] - nearP[i], w[i] = world[i] - nearP[i];
+    const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const float t = dd > 0 ? (w[0] * d[0] + w[1] * d[1] + w[2] * d[2]) / dd : 0;
+    if (t <= 0) return 1e30f;
+    float e = 0;
+    for (int i = 0; i < 3; ++i) e += (w[i] - d[i] * t) * (w[i] - d[i] * t);
+    return e;
+  };
+  for (float step : {32.0f, 4.0f, 0.5f}) {
+    const float x0 = best < 1e30f ? bestX - step * 8 : 0, x1 = best < 1e30f ? bestX + step * 8 : kCanvasWidth;
+    const float y0 = best < 1e30f ? bestY - step * 8 : 0, y1 = best < 1e30f ? bestY + step * 8 : kCanvasHeight;
+    for (float cy = y0; cy <= y1; cy += step)
+      for (float cx = x0; cx <= x1; cx += step)
+        if (const float e = miss(cx, cy); e < best) best = e, bestX = cx, bestY = cy;
+  }
+  *x = bestX, *y = bestY;
+  return best < 1e-2f;
+}
+
+bool Rig::StandIn(int32_t id) { return std::find(g_standIns.begin(), g_standIns.end(), id) != g_standIns.end(); }
+
+int32_t Rig::Entries(int32_t id) { return Word(id, kStubEntryWord); }
+
+std::vector<std::string> Rig::Log() const { return host_->log.Lines(); }
+
+int32_t Rig::Word(int32_t id, int32_t word) {
+  const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1);
+  return b ? b[word] : 0;
+}
+float Rig::Float(int32_t id, int32_t word) { return std::bit_cast<float>(Word(id, word)); }
+void Rig::SetWord(int32_t id, int32_t word, int32_t value) {
+  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1)) b[word] = value;
+}
+void Rig::SetFloat(int32_t id, int32_t word, float value) { SetWord(id, word, std::bit_cast<int32_t>(value)); }
+bool Rig::Active(int32_t state) { return Word(state, 2) != 0; }
+int32_t Rig::Current(int32_t state) { return Word(state, 8); }
+bool Rig::Shown(int32_t object) { return tvObj_IsShown(object) != 0.0f; }
+std::string Rig::Text(int32_t object) {
+  const GuiObject* o = tvGui_Object(object);
+  const char* t = o ? tvObj_Text(o) : nullptr;
+  return t ? t : "";
+}
+float Rig::Alpha(int32_t object, uint32_t layer) { return tvObj_GetLayerD(object, layer); }
+void Rig::Position(int32_t object, float* x, float* y, float* z) {
+  Vec3 at{};
+  tvObj_GetWorldPos(&at, object);
+  *x = at.x;
+  *y = at.y;
+  if (z) *z = at.z;
+}
+float Rig::Scale(int32_t object) {
+  constexpr uint32_t kTransformScaleX = 68;
+  const GuiObject* o = tvGui_Object(object);
+  return o && tvObj_GetType(object) == 2 ? tvObj_Field<float>(o, kTransformScaleX) : 1.0f;
+}
+
+namespace {
+void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z) {
+  if (g_rig) g_rig->RecordLaunch({kind, shot, {x, y, z}});
+}
+}  // namespace
+
+}  // namespace matchrig

@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "blockfix/driver.h"
+#include "game/data/matchrecords.h"
+#include "game/sim/shotinput.h"
+
+// The match rig: the match states driven frame by frame on the sample hole, for every
+// match share's tests.
+//
+//   matchrig::Rig rig;              // engine, sample GUI with the match tree, game catalogue
+//   ASSERT_TRUE(rig.Start());       // the hole set up as the hole run does; 2132 idle
+//   rig.Enter(2150);                // tvState_RequestSwitch(0, id), then one frame
+//   rig.Fingers({{x, y}});          // fingers held (canvas units) from the next frame on
+//   rig.Frames(30);
+//   rig.Launches();                 // every LaunchShot since ClearLaunches
+//
+// The GUI is guiwriter's sample definition, which holds the match tree (game/match/
+// matchtree.h) and the objects the match states address; the catalogue is the game's,
+// with the session's own states (the main state, the start-up flow, the match network's
+// network work) replaced by plain groups and empty states, and the match states still to
+// come standing in as states that run their current sub-state. The hole is the scene hole
+// (Hole row 2) on the sample tables, with the rig's own clubs: a putter in bag slot 0 and
+// a driver in slot 1. Both players start from SetupFixture() on the tee, the current one
+// with the driver, the aim on the pin and the aiming view set up. One rig at a time.
+namespace matchrig {
+
+struct Touch {
+  float x, y;
+};
+
+struct Launch {
+  int32_t kind;
+  ShotInput input;  // as the flight was simulated
+  float target[3];  // as asked for
+};
+
+// A set-up record for two players on the sample hole: player 0 starts, both on the tee
+// with ball 1, names "Ann" and "Ben".
+MatchSetupRecord SetupFixture();
+
+constexpr int32_t kHole = 2;           // the scene hole
+constexpr int32_t kPutterSlot = 0, kDriverSlot = 1;
+constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
+
+class Rig {
+ public:
+  Rig();
+  ~Rig();
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+
+  // False (with a log line) when the GUI, the tables or the hole do not load.
+  bool Start();
+  // tvState_RequestSwitch(0, id), then one frame.
+  void Enter(int32_t id);
+  void Frame(int32_t steps = 1);
+  void Frames(int32_t count);
+  blockfix::Driver& Driver() { return driver_; }
+
+  // ---- Touches ----
+  // The fingers held from the next frame on; {} lifts them all.
+  void Fingers(const std::vector<Touch>& fingers);
+  // One entry of fingers per frame, each followed by a frame.
+  void Gesture(const std::vector<std::vector<Touch>>& script);
+  // The canvas point over the centre of a touch area as its view's pick sees it; false
+  // when no view shows it.
+  static bool TouchPoint(int32_t area, float* x, float* y);
+  // A ground point's canvas point through the view of the ball's markers; false behind
+  // the camera.
+  static bool CanvasPoint(const float world[3], float* x, float* y);
+
+  // ---- Recorder ----
+  const std::vector<Launch>& Launches() const { return launches_; }
+  void ClearLaunches() { launches_.clear(); }
+  // How often a least-form state (game/match/matchstubs.cpp) was entered since Start.
+  static int32_t Entries(int32_t id);
+  // Log lines since Start (the catalogue's and the states').
+  std::vector<std::string> Log() const;
+  // Called by the launch watcher.
+  void RecordLaunch(const Launch& launch) { launches_.push_back(launch); }
+
+  // ---- Probes ----
+  static int32_t Word(int32_t id, int32_t word);
+  static float Float(int32_t id, int32_t word);
+  static void SetWord(int32_t id, int32_t word, int32_t value);
+  static void SetFloat(int32_t id, int32_t word, float value);
+  static bool Active(int32_t state);  // in a pass (its word 2 is not 0)
+  static bool Shown(int32_t object);
+  static std::string Text(int32_t object);
+  static float Alpha(int32_t object, uint32_t layer = 0);
+  static void Position(int32_t object, float* x, float* y, float* z = nullptr);
+  static float Scale(int32_t object);
+  // Whether the rig stands in for a tree state the catalogue does not declare yet.
+  static bool StandIn(int32_t id);
+  // The current sub-state of a state (0 none).
+  static int32_t Current(int32_t state);
+
+ private:
+  struct Host;
+  std::unique_ptr<Host> host_;
+  blockfix::Driver driver_;
+  std::vector<HandlerDecl> decls_;
+  std::vector<Launch> launches_;
+  std::vector<Touch> held_;
+};
+
+}  // namespace matchrig
