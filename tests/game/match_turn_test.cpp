@@ -3,13 +3,23 @@
 #include "game/match/matchstates.h"
 
 #include "game/data/gamedata.h"
+#include "game/data/globalvalues.h"
+#include "game/data/vecproj.h"
+#include "game/sim/cameras.h"
+#include "gui/calc.h"
+#include "gui/gametext.h"
+#include "gui/objxform.h"
+#include "matchrig/matchrig.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/match/turnclock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <limits>
 #include <utility>
 
@@ -89,6 +99,245 @@ TEST_F(BallsLeftTest, PacksBeforeTheCurrentOneAreNotCounted) {
     EXPECT_EQ(tvMatchHud.ballsLeft, -7) << ball << " x " << count;
     EXPECT_EQ(tvMatchHud.ballsLeftRefresh, 0);
   }
+}
+
+
+// ---- On the rig ----
+
+constexpr int32_t kCamera = 2833;
+constexpr int32_t kClockWords = 10, kShownWord = 14, kLengthWord = 11, kOpponentWord = 13;
+constexpr int32_t kCountdown0 = 3570, kClock0 = 3566;
+constexpr float kFrame = 1.0f / 60.0f;
+
+Vec3 CameraPosition() {
+  Vec3 p{};
+  matchrig::Rig::Position(kCamera, &p.x, &p.y, &p.z);
+  return p;
+}
+
+// Where the camera's forward axis meets the horizontal plane at the ball's height: the
+// point under the screen centre.
+Vec3 LookAt() {
+  Vec3 axis, out;
+  GetCameraAxisZ(&axis);
+  const float* ball = tvMatch_CurrentRecord()->position;
+  tvCalc_RayPlaneIntersect(&out, CameraPosition(), axis, {ball[0], ball[1], ball[2]}, {0.0f, 0.0f, 1.0f});
+  return out;
+}
+
+void PlaceCamera(const ObjectTransform& t) {
+  tvObj_SetTransform(kCamera, t.rotation[0], t.rotation[1], t.rotation[2], 1.0f, 1.0f, 1.0f, t.position[0],
+                     t.position[1], t.position[2]);
+}
+
+class TurnRigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(rig.Start());
+    saved = tvMatch;
+    savedPlayers[0] = tvMatchPlayers[0];
+    savedPlayers[1] = tvMatchPlayers[1];
+  }
+  // A turn that starts from the values the case set, the one before closed first.
+  void StartTurn() {
+    rig.Enter(matchid::kTurnPaused);
+    rig.Enter(matchid::kTurn);
+  }
+  void Restore() {
+    rig.Enter(matchid::kTurnPaused);
+    tvMatch = saved;
+    tvRoomResume = {};
+    tvMatchPlayers[0] = savedPlayers[0];
+    tvMatchPlayers[1] = savedPlayers[1];
+  }
+  matchrig::Rig rig;
+  MatchValues saved;
+  MatchPlayerRecord savedPlayers[2];
+};
+
+// Only a running clock ends a turn: an untouched local turn times out after 30 s, a replay
+// holds 14.9 s, and matches of types 1, 4 and 7 (or with the clock off) have no clock.
+TEST_F(TurnRigTest, OnlyARunningClockEndsTheTurn) {
+  struct Case {
+    const char* name;
+    int32_t type, replay, clockOff;
+    bool clock;
+  } const cases[] = {{"local", 0, 0, 0, true}, {"replay", 0, 1, 0, false}, {"type 1", 1, 0, 0, false},
+                     {"type 4", 4, 0, 0, false}, {"type 7", 7, 0, 0, false}, {"clock off", 0, 0, 1, false}};
+  for (const Case& c : cases) {
+    tvMatch.matchType = c.type;
+    tvMatch.replayActive = c.replay;
+    tvMatch.clockOff = c.clockOff;
+    const int32_t before = matchrig::Rig::Entries(matchid::kValidateGoldenShot);
+    StartTurn();
+    ASSERT_TRUE(matchrig::Rig::Active(matchid::kTurn)) << c.name;
+    EXPECT_EQ(matchrig::Rig::Word(matchid::kTurn, kClockWords), c.clock ? 1 : 0) << c.name;
+    EXPECT_EQ(tvObj_IsVisible(kClock0) != 0.0f, c.clock) << c.name;
+    rig.Frames(29 * 60);
+    EXPECT_EQ(matchrig::Rig::Entries(matchid::kValidateGoldenShot), before) << c.name;
+    if (c.replay) {
+      EXPECT_FLOAT_EQ(matchrig::Rig::Float(matchid::kTurn, kShownWord), 14.9f) << c.name;
+    }
+    rig.Frames(2 * 60);
+    EXPECT_EQ(matchrig::Rig::Entries(matchid::kValidateGoldenShot), before + (c.clock ? 1 : 0)) << c.name;
+    Restore();
+  }
+}
+
+// The countdown text shows from exactly 11 s on; the ring flashes toward red from 6 s.
+TEST_F(TurnRigTest, CountdownAtElevenFlashAtSix) {
+  StartTurn();
+  for (const auto& [remaining, shown] : {std::pair{11.5f, false}, std::pair{11.0f, true}, std::pair{3.2f, true}}) {
+    matchrig::Rig::SetFloat(matchid::kTurn, kShownWord, remaining);
+    rig.Frame();
+    EXPECT_EQ(tvObj_IsVisible(kCountdown0) != 0.0f, shown) << remaining;
+    if (shown) {
+      EXPECT_EQ(matchrig::Rig::Text(kCountdown0), std::to_string(static_cast<int>(remaining)));
+    }
+  }
+  // The same place in the second, either side of 6 s.
+  const TurnClockLook before = TurnClock_Look(6.5f, 30.0f), after = TurnClock_Look(5.5f, 30.0f);
+  ASSERT_GT(after.pulse, 0.0f) << "curve 43 gives no pulse half-way through a second";
+  EXPECT_EQ(before.colour, 0xC0000000u);
+  EXPECT_NE(after.colour, 0xC0000000u);
+  EXPECT_GT(after.scale, 1.0f);
+  Restore();
+}
+
+// A realtime turn follows the opponent's clock, held to the turn's length: a hostile clock
+// can neither stretch the turn nor freeze it, and a lagging clock jumps onto it.
+TEST_F(TurnRigTest, RealtimeClockFollowsTheOpponentWithinTheTurn) {
+  tvMatch.realtimeMatch = 1;
+  tvRoomResume.opponentClockMs = 1e9f;
+  StartTurn();
+  EXPECT_FLOAT_EQ(matchrig::Rig::Float(matchid::kTurn, kLengthWord), 30.0f);
+  tvRoomResume.opponentClockMs = std::numeric_limits<float>::quiet_NaN();
+  rig.Frame();
+  EXPECT_FLOAT_EQ(matchrig::Rig::Float(matchid::kTurn, kOpponentWord), 0.0f);
+  tvRoomResume.opponentClockMs = 25000.0f;
+  matchrig::Rig::SetFloat(matchid::kTurn, kShownWord, 10.0f);
+  rig.Frame();
+  EXPECT_NEAR(matchrig::Rig::Float(matchid::kTurn, kShownWord), 25.0f, 0.05f);
+  Restore();
+}
+
+// A player whose next shot takes a new ball gets one: the default ball when the chosen one
+// has run out, four of ball 17 when nothing is chosen, and in a replay the chosen one.
+TEST_F(TurnRigTest, BallCheck) {
+  constexpr int32_t f = 2, e = 1;
+  ASSERT_LT(f, tvGameData.balls.count);
+  float defaultBall = 0.0f;
+  const bool hadDefault = tvGlobalValue_Find(41, &defaultBall);
+  tvGlobalValue_Set(41, static_cast<float>(f));
+  struct Case {
+    const char* name;
+    int32_t selected, replay;
+    int32_t selectedAfter;
+    BallInventoryEntry first;
+  } const cases[] = {
+      {"run out", e, 0, f, {0, 0}},
+      {"none chosen", -1, 0, -1, {17, 4}},
+      {"replay", e, 1, e, {e, 4}},
+  };
+  for (const Case& c : cases) {
+    MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer];
+    p.ballInPlay = -1;
+    p.selectedBall = c.selected;
+    p.inventoryIndex = -1;
+    for (BallInventoryEntry& entry : p.inventory) entry = {};
+    tvMatch.replayActive = c.replay;
+    StartTurn();
+    EXPECT_EQ(p.selectedBall, c.selectedAfter) << c.name;
+    EXPECT_EQ(p.inventory[0].ballId, c.first.ballId) << c.name;
+    EXPECT_EQ(p.inventory[0].quantity, c.first.quantity) << c.name;
+    Restore();
+  }
+  tvGlobalValue_Set(41, hadDefault ? defaultBall : 0.0f);
+}
+
+// 2160 from the aiming view ends at once; a finger that comes down hands over to the
+// camera drag in the same update.
+TEST_F(TurnRigTest, ReturnFlightEndsAtThePoseAndYieldsToAFinger) {
+  PlaceCamera(tvShotCamera.aimPose);
+  rig.Enter(matchid::kCameraReturn);
+  rig.Frame();
+  EXPECT_FALSE(matchrig::Rig::Active(matchid::kCameraReturn));
+  EXPECT_TRUE(matchrig::Rig::Active(matchid::kCameraIdle));
+
+  ObjectTransform away = tvShotCamera.aimPose;
+  away.position[2] += 20.0f;
+  PlaceCamera(away);
+  rig.Enter(matchid::kCameraReturn);
+  rig.Frames(3);
+  ASSERT_TRUE(matchrig::Rig::Active(matchid::kCameraReturn));
+  rig.Fingers({{700.0f, 500.0f}});
+  rig.Frame();
+  EXPECT_TRUE(matchrig::Rig::Active(matchid::kDragCamera));
+  EXPECT_FALSE(matchrig::Rig::Active(matchid::kCameraReturn));
+  rig.Fingers({});
+  rig.Frame();
+}
+
+// 2157 ends in 2165 behind the ball, the eased look-at point under the screen centre.
+TEST_F(TurnRigTest, FlightToTheBallEndsBehindItLookingAtItsTarget) {
+  ObjectTransform start = tvShotCamera.aimPose;
+  start.position[0] += 30.0f;
+  start.rotation[2] += 170.0f;
+  PlaceCamera(start);
+  rig.Enter(matchid::kCameraToBall);
+  for (int32_t i = 0; i < 120 && !matchrig::Rig::Active(matchid::kPreAim); ++i) rig.Frame();
+  ASSERT_TRUE(matchrig::Rig::Active(matchid::kPreAim));
+  const ObjectTransform behind = BehindBallPose();
+  const Vec3 at = CameraPosition(), look = LookAt();
+  EXPECT_NEAR(at.x, behind.position[0], 1e-3f);
+  EXPECT_NEAR(at.y, behind.position[1], 1e-3f);
+  EXPECT_NEAR(at.z, behind.position[2], 1e-3f);
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_NEAR((&look.x)[i], matchrig::Rig::Float(matchid::kCameraToBall, 36 + i), 1e-3f) << "axis " << i;
+}
+
+// 2163 glides in x and y, jumps onto the target within 0.01 and ends when it is there.
+TEST_F(TurnRigTest, GreenViewGlideSnapsAndEnds) {
+  rig.Enter(matchid::kCameraToGreenView);
+  const Vec3 from = CameraPosition();
+  Vec3 target;
+  SampleGroundHeight(&target, from.x + 3.0f, from.y - 2.0f, from.z, 0.5f);
+  for (int32_t i = 0; i < 3; ++i) matchrig::Rig::SetFloat(matchid::kCameraToGreenView, 19 + i, (&target.x)[i]);
+  int32_t frames = 0;
+  for (; frames < 600 && !matchrig::Rig::Active(matchid::kCameraIdle); ++frames) {
+    const Vec3 before = CameraPosition();
+    rig.Frame();
+    const Vec3 after = CameraPosition();
+    if (std::fabs(before.x - target.x) <= 0.01f) {
+      EXPECT_EQ(after.x, target.x) << "frame " << frames;
+    }
+    if (std::fabs(before.y - target.y) <= 0.01f) {
+      EXPECT_EQ(after.y, target.y) << "frame " << frames;
+    }
+  }
+  EXPECT_LT(frames, 600);
+  const Vec3 end = CameraPosition();
+  EXPECT_EQ(end.x, target.x);
+  EXPECT_EQ(end.y, target.y);
+  EXPECT_EQ(end.z, target.z);
+}
+
+// The stroke texts take game text 657 through the checked formatter: a translation with
+// conversions other than its one number is shown as it stands.
+TEST_F(TurnRigTest, StrokeTextIsNeverAFormat) {
+  const LocalizedTextTable table = tvLocalizedTexts;
+  std::vector<const char*> texts(static_cast<size_t>(std::max(table.count, 658)), "");
+  for (int32_t i = 0; table.texts && i < table.count; ++i) texts[static_cast<size_t>(i)] = table.texts[i];
+  tvMatchPlayers[0].holeStrokes = 3;
+  for (const auto& [text, shown] : {std::pair{"Strokes %d", "Strokes 3"}, std::pair{"%s%s%n", "%s%s%n"}}) {
+    texts[657] = text;
+    tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+    rig.Enter(matchid::kAimViewHold);
+    rig.Enter(matchid::kPreAim);
+    EXPECT_EQ(matchrig::Rig::Text(3581), shown) << text;
+  }
+  tvLocalizedTexts = table;
+  Restore();
 }
 
 }  // namespace
