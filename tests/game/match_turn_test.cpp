@@ -4,8 +4,12 @@
 
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
+#include "game/data/ids.h"
 #include "game/data/vecproj.h"
+#include "game/data/aim.h"
+#include "game/sim/courseload.h"
 #include "game/sim/cameras.h"
+#include "gui/anim.h"
 #include "gui/calc.h"
 #include "gui/gametext.h"
 #include "gui/objxform.h"
@@ -338,6 +342,46 @@ TEST_F(TurnRigTest, StrokeTextIsNeverAFormat) {
   }
   tvLocalizedTexts = table;
   Restore();
+}
+
+// The pull-back marker pops in when a state opens 2173 and out when the hold behind the
+// ball closes it; the quiet turn closes the turn and keeps the aiming controls up.
+TEST_F(TurnRigTest, PullMarkerPopsInAndTheQuietTurnTakesOver) {
+  constexpr int32_t kMarker = 3025, kCompanion = 3027;
+  StartTurn();
+  EXPECT_EQ(tvObj_IsVisible(kMarker), 0.0f);
+  matchrig::Rig::SetWord(matchid::kPullMarkerPopIn, 10, 1);
+  rig.Frames(30);
+  EXPECT_NE(tvObj_IsVisible(kMarker), 0.0f);
+  EXPECT_NE(tvObj_IsVisible(kCompanion), 0.0f);
+  EXPECT_FLOAT_EQ(matchrig::Rig::Scale(kMarker), tvObj_EvalAnim(39, 1.0f));
+  rig.Enter(matchid::kAimViewHold);
+  rig.Frames(30);
+  EXPECT_EQ(matchrig::Rig::Word(matchid::kPullMarkerPopIn, 10), 0);
+  EXPECT_EQ(tvObj_IsVisible(kMarker), 0.0f);
+  EXPECT_EQ(tvObj_IsVisible(kCompanion), 0.0f);
+  rig.Enter(matchid::kTurnPaused);
+  EXPECT_FALSE(matchrig::Rig::Active(matchid::kTurn));
+  EXPECT_EQ(tvMatch.turnActive, 0);
+  EXPECT_EQ(matchrig::Rig::Word(hud::kAimActive, hud::kAimActiveWord), 1);
+  Restore();
+}
+
+// Looking down the fairway, the green view's point is taken on the green's box edge
+// nearest the screen centre, and 2831 marks it.
+TEST_F(TurnRigTest, GreenViewPointLiesOnTheGreensNearestEdge) {
+  ASSERT_GT(Course_GreenRangeCount(), 0);
+  Vec3 out;
+  ComputeGreenViewCamera(&out);
+  const float* pin = tvPinTarget.geometry.point;
+  // The sample green is a disc of radius 10 round the pin; the camera looks at it from the tee.
+  EXPECT_NEAR(out.y, pin[1] - 10.0f, 0.05f);
+  EXPECT_GE(out.x, pin[0] - 10.0f);
+  EXPECT_LE(out.x, pin[0] + 10.0f);
+  Vec3 marked{};
+  matchrig::Rig::Position(2831, &marked.x, &marked.y, &marked.z);
+  EXPECT_EQ(marked.x, out.x);
+  EXPECT_EQ(marked.y, out.y);
 }
 
 }  // namespace
