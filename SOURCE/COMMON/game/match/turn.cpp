@@ -203,7 +203,7 @@ void TnEnter(int32_t* w) {
 void TnUpdate(int32_t* w) {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (p) {
-    if (static_cast<int32_t>(TnFinite(p->lieSurface)) == kTnTeeSurface)
+    if (p->ballChild2 > 0 && static_cast<int32_t>(TnFinite(p->lieSurface)) == kTnTeeSurface)
       tvObj_SetRotation(p->ballChild2, 270.0f, -tvAimTarget.heading, 0.0f);
     float rot[3], scale[3], unusedRot[3], childScale[3];
     if (TnReadXform(p->ballChild2, rot, scale) && TnReadXform(p->ballChild1, unusedRot, childScale)) {
@@ -224,9 +224,10 @@ void TnUpdate(int32_t* w) {
       tvStr_Format(std::span<char>(text), "%i", static_cast<int32_t>(r));
       tvObj_SetTextCIfChanged(kTnCountdown[side], text);
       tvObj_Show(kTnCountdown[side], 1.0f);
-      if (w[kTnVoice] < 0 || !tvSound_IsPlaying(w[kTnVoice]))
-        w[kTnVoice] = tvSound_PlayEx(SoundBank_Get(kTnTickSlot), 1, 0.0f, look.volume, 1.0f);
-      tvSound_SetVolume(w[kTnVoice], look.volume);
+      const int32_t tick = SoundBank_Get(kTnTickSlot);
+      if (tick >= 0 && (w[kTnVoice] < 0 || !tvSound_IsPlaying(w[kTnVoice])))
+        w[kTnVoice] = tvSound_PlayEx(tick, 1, 0.0f, look.volume, 1.0f);
+      if (w[kTnVoice] >= 0) tvSound_SetVolume(w[kTnVoice], look.volume);
     } else {
       tvObj_Show(kTnCountdown[side], 0.0f);
       TnStopTick(w);
