@@ -9,9 +9,8 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchstates.h"
 #include "game/match/matchtree.h"
-#include "game/sim/cameras.h"
-#include "gui/objxform.h"
 #include "gui/ids.h"
+#include "gui/objxform.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 
@@ -63,7 +62,9 @@ TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
 // aiming opened beside it survives the camera states' changes; the shot start closes the turn.
 TEST_F(MatchTurn, CameraStatesChangeWithoutClosingTheAiming) {
   // Off the aiming view: a return that starts there ends at once.
-  tvObj_SetPosZ(kShotCameraNode, tvShotCamera.aimPose.position[2] + 10.0f);
+  float x = 0, y = 0, z = 0;
+  Rig::Position(guiwriter::cameraobjects::kShotCamera, &x, &y, &z);
+  tvObj_SetPosZ(guiwriter::cameraobjects::kShotCamera, z + 10.0f);
   rig_.Enter(matchid::kCameraReturn);
   for (int32_t id : {matchid::kTurn, matchid::kTurnHolder, matchid::kViewControl, matchid::kAimInput,
                      matchid::kCameraReturn, matchid::kAimHolder})
