@@ -208,6 +208,22 @@ TEST_F(TurnRigTest, CountdownAtElevenFlashAtSix) {
   Restore();
 }
 
+// A golden-shot event's clock runs its own length; one without a length gets the ordinary
+// 30 s rather than timing out at once.
+TEST_F(TurnRigTest, GoldenEventClockLength) {
+  for (const auto& [global, length] : {std::pair{45.0f, 45.0f}, std::pair{0.0f, 30.0f}}) {
+    tvGlobalValue_Set(147, global);
+    tvMatch.matchType = 6;
+    StartTurn();
+    EXPECT_FLOAT_EQ(matchrig::Rig::Float(matchid::kTurn, kLengthWord), length) << global;
+    EXPECT_FLOAT_EQ(matchrig::Rig::Float(matchid::kTurn, 17), length) << global;
+    rig.Frames(60);
+    EXPECT_TRUE(matchrig::Rig::Active(matchid::kTurn)) << global;
+    Restore();
+  }
+  tvGlobalValue_Set(147, 0.0f);
+}
+
 // A realtime turn follows the opponent's clock, held to the turn's length: a hostile clock
 // can neither stretch the turn nor freeze it, and a lagging clock jumps onto it.
 TEST_F(TurnRigTest, RealtimeClockFollowsTheOpponentWithinTheTurn) {

@@ -89,8 +89,12 @@ float TnGlobal(int32_t id) {
   return TnFinite(v);
 }
 
-// The full length of a turn: 30 s, or the golden-shot event's own length.
-float TnFullLength() { return tvMatch.matchType == 6 ? TnGlobal(147) : kTnTurnSeconds; }
+// The full length of a turn: 30 s, or the golden-shot event's own length. An event without
+// a length of its own gets the ordinary one rather than timing out at once.
+float TnFullLength() {
+  const float golden = TnGlobal(147);
+  return tvMatch.matchType == 6 && golden > 0.0f ? golden : kTnTurnSeconds;
+}
 
 // Rotation and scale of a transform node, zeros for anything else.
 bool TnReadXform(int32_t id, float rotation[3], float scale[3]) {
