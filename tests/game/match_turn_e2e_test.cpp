@@ -143,10 +143,13 @@ TEST_F(MatchTurn, BannerToLaunch) {
   ASSERT_TRUE(Rig::Active(matchid::kPreAim));
   rig_.ClearLaunches();
 
-  float x = 0, y = 0;
+  // From the swing area straight away from the ball, 6 units a frame.
+  float x = 0, y = 0, bx = 0, by = 0;
   ASSERT_TRUE(Rig::TouchPoint(mt::kSwingArea, &x, &y));
+  ASSERT_TRUE(Rig::TouchPoint(mt::kBallArea, &bx, &by));
+  const float len = std::hypot(x - bx, y - by), dx = (x - bx) / len * 6.0f, dy = (y - by) / len * 6.0f;
   std::vector<std::vector<Touch>> pull;
-  for (int32_t f = 0; f <= 30; ++f) pull.push_back({{x, y + 6.0f * static_cast<float>(f)}});
+  for (int32_t f = 0; f <= 30; ++f) pull.push_back({{x + dx * static_cast<float>(f), y + dy * static_cast<float>(f)}});
   rig_.Gesture(pull);
   EXPECT_TRUE(Rig::Active(matchid::kAiming));
   const std::vector<matchrig::Launch> previews = rig_.Launches();
