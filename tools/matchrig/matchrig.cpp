@@ -379,6 +379,7 @@ bool Rig::StandIn(int32_t id) { return std::find(g_standIns.begin(), g_standIns.
 int32_t Rig::Entries(int32_t id) { return Word(id, kStubEntryWord); }
 
 std::vector<std::string> Rig::Log() const { return host_->log.Lines(); }
+void Rig::ClearLog() { host_->log.Clear(); }
 
 int32_t Rig::Word(int32_t id, int32_t word) {
   const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1);
