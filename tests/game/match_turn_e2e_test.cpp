@@ -12,6 +12,8 @@
 #include "gui/ids.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
+#include "render/anim.h"
+#include "render/mdlnode.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,9 @@ TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
   EXPECT_EQ(p.currentSlot, matchrig::kDriverSlot);
   EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[0], tvPinTarget.geometry.point[0]);
   EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[1], tvPinTarget.geometry.point[1]);
+  // The hole model carries the intro camera's node and animation.
+  EXPECT_GE(tvModel_FindNode(guiwriter::holesceneobjects::kHoleModel, "DummyCamAnim"), 0);
+  EXPECT_GE(tvAnim_Play(guiwriter::holesceneobjects::kHoleModel, "CamAnim", 0, 0, 0), 0);
 }
 
 // A camera state asked for from a banner enters the turn and its holders in one pass; the
