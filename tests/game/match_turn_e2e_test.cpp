@@ -9,6 +9,7 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchstates.h"
 #include "game/match/matchtree.h"
+#include "game/sim/shotphysics.h"
 #include "gui/ids.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
@@ -157,19 +158,36 @@ TEST_F(MatchTurn, BannerToLaunch) {
   for (int32_t f = 0; f <= 30; ++f) pull.push_back({{x + dx * static_cast<float>(f), y + dy * static_cast<float>(f)}});
   rig_.Gesture(pull);
   EXPECT_TRUE(Rig::Active(matchid::kAiming));
-  const std::vector<matchrig::Launch> previews = rig_.Launches();
-  ASSERT_FALSE(previews.empty());
-  for (const matchrig::Launch& l : previews) EXPECT_EQ(l.kind, 6);
+  int32_t aimPreviews = 0;
+  for (const matchrig::Launch& l : rig_.Launches()) {
+    aimPreviews += l.kind == 6;
+    EXPECT_FALSE(tvShot_IsReal(l.kind)) << "kind " << l.kind << " before the release";
+  }
+  EXPECT_GT(aimPreviews, 0);
   rig_.ClearLaunches();
   rig_.Fingers({});
   rig_.Frame();
-  ASSERT_EQ(rig_.Launches().size(), 1u);
-  const matchrig::Launch& shot = rig_.Launches()[0];
+  std::vector<matchrig::Launch> shots;
+  for (const matchrig::Launch& l : rig_.Launches())
+    if (tvShot_IsReal(l.kind)) shots.push_back(l);
+  ASSERT_EQ(shots.size(), 1u);
+  const matchrig::Launch& shot = shots[0];
   EXPECT_EQ(shot.kind, 115);
-  EXPECT_EQ(shot.input.clubId, tvMatchPlayers[0].clubs[matchrig::kDriverSlot]);
-  EXPECT_FLOAT_EQ(shot.input.ball[1], tvMatchPlayers[0].position[1]);
-  EXPECT_TRUE(std::isfinite(shot.target[0]) && std::isfinite(shot.target[1]));
+  // The driver's shot from the ball, towards the pin within a few degrees, no further
+  // than the driver's range with its overpower.
+  const MatchPlayerRecord& p = tvMatchPlayers[0];
+  EXPECT_EQ(shot.input.clubId, p.clubs[matchrig::kDriverSlot]);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(shot.input.ball[i], p.position[i]) << i;
+  const float* pin = tvPinTarget.geometry.point;
+  const float sx = shot.target[0] - p.position[0], sy = shot.target[1] - p.position[1];
+  const float px = pin[0] - p.position[0], py = pin[1] - p.position[1];
+  const float distance = std::hypot(sx, sy);
+  EXPECT_GT(distance, 1.0f);
+  EXPECT_LE(distance, 220.0f);
+  EXPECT_GT((sx * px + sy * py) / (distance * std::hypot(px, py)), std::cos(10.0f * 3.14159265f / 180.0f));
+  rig_.Frame();
   EXPECT_TRUE(Rig::Active(matchid::kShotStart));
+  EXPECT_FALSE(Rig::Active(matchid::kTurn));
   for (int32_t f = 0; f < 30 && Rig::Entries(matchid::kBallInFlight) == 0; ++f) rig_.Frame();
   EXPECT_EQ(Rig::Entries(matchid::kBallInFlight), 1);
 }
