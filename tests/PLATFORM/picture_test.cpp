@@ -157,6 +157,8 @@ TEST_F(PlatformPictureFetch, HttpsPicturesAreDecodedElseTheDefaultIsDrawn) {
     server->Answer("/p.jpg", {200, std::string(jpeg.begin(), jpeg.end()), "image/jpeg"});
     server->Answer("/graph/7/picture", {200, std::string(jpeg.begin(), jpeg.end()), "image/jpeg"});
   }
+  // A picture body is capped well below the general reply limit.
+  trusted.Answer("/big.png", {200, std::string(png.begin(), png.end()) + std::string(3u << 20, '\0'), "image/png"});
   host::Settings_Set("social.graph_url", trusted.Url("/graph"));
   std::string plain = trusted.Url("/p.png");
   plain.replace(0, 5, "http");
@@ -171,6 +173,7 @@ TEST_F(PlatformPictureFetch, HttpsPicturesAreDecodedElseTheDefaultIsDrawn) {
       {plain, 0, 255, 0, 0},
       {trusted.Url("/missing.png"), 0, 255, 0, 0},
       {untrusted.Url("/p.png"), 0, 255, 0, 0},  // verification stays on
+      {trusted.Url("/big.png"), 0, 255, 0, 0},
       {"https://127.0.0.1:" + std::to_string(httpserver::UnusedPort()) + "/p.png", 0, 255, 0, 0},
   };
   testkit::LogCapture log;

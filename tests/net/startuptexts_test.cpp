@@ -22,6 +22,7 @@
 #include "gui/text.h"
 #include "guiwriter/guiwriter.h"
 #include "net/backend/backend.h"
+#include "render/profilepic.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
@@ -44,7 +45,7 @@ class StartupTexts : public ::testing::Test {
     ASSERT_TRUE(host::Defaults_Open(folders_.documents.string()));
     host::ClearRecordedCalls();
     tvClientData_Reset();
-    for (auto list : {Startup_TextDecls, Startup_PictureDecls}) {
+    for (auto list : {Startup_TextDecls, ProfilePicture_Decls}) {
       int32_t n = 0;
       const HandlerDecl* d = list(&n);
       decls_.insert(decls_.end(), d, d + n);

@@ -19,6 +19,7 @@ constexpr curl_off_t kHttpReserveMaxBytes = 16 << 20;
 struct Sink {
   std::string* body;
   CURL* handle = nullptr;
+  size_t limit = kHttpMaxReplyBytes;
   bool tooLarge = false;
   bool reserved = false;
 };
@@ -26,7 +27,7 @@ struct Sink {
 size_t Write(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   size_t n = size * count;
-  if (sink->body->size() + n > kHttpMaxReplyBytes) {
+  if (sink->body->size() + n > sink->limit) {
     sink->tooLarge = true;
     return 0;  // ends the transfer
   }
@@ -156,7 +157,8 @@ int Http_Send(const HttpRequest& request, HttpResponse* response, std::string* d
   if (!easy.handle) return fail(kHttpErrorUnknown);
   CURL* h = easy.handle;
   std::string body;
-  Sink sink{&body, h};
+  const size_t limit = std::min(request.maxReplyBytes, kHttpMaxReplyBytes);
+  Sink sink{&body, h, limit};
 
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -176,7 +178,7 @@ int Http_Send(const HttpRequest& request, HttpResponse* response, std::string* d
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(effectiveMs));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(effectiveMs));
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // the system decodes compressed bodies
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kHttpMaxReplyBytes));
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Write);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 

@@ -37,6 +37,7 @@ struct HttpRequest {
   const void* body = nullptr;
   size_t bodyLength = 0;
   int timeoutMs = 15000;  // the whole exchange, connection included
+  size_t maxReplyBytes = kHttpMaxReplyBytes;  // a larger body fails (kHttpErrorTooLarge)
 };
 
 struct HttpResponse {

@@ -97,6 +97,7 @@ struct MatchValues {
   int32_t ringPrizeRows[10];
   // The golden-shot attempt's validation values.
   int32_t goldenValid, goldenResult, goldenHoleId, goldenPrizeId, goldenDifficulty;
+  int32_t goldenTally[3];  // the golden-shot tally per difficulty, shown by the event title
 };
 extern MatchValues tvMatch;
 

@@ -4,10 +4,12 @@ MatchSetupRecord tvMatchSetup;
 RoomResumeData tvRoomResume;
 ReplayRecord tvReplay;
 MatchHudValues tvMatchHud;
+GoldenExcludedPrizes tvGoldenExcluded;
 
 void tvMatchRecords_Reset() {
   tvMatchSetup = {};
   tvRoomResume = {};
   tvReplay = {};
   tvMatchHud = {};
+  tvGoldenExcluded = {};
 }

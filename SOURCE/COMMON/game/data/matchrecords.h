@@ -87,4 +87,15 @@ struct MatchHudValues {
 };
 extern MatchHudValues tvMatchHud;
 
+// The prizes a golden-shot event of difficulty 1 or 2 leaves out (the backend's global
+// data fills them); at most 10 ids of a list are read.
+struct GoldenExcludedList {
+  int32_t count;
+  int32_t ids[10];
+};
+struct GoldenExcludedPrizes {
+  GoldenExcludedList lists[2];  // difficulty 1, difficulty 2
+};
+extern GoldenExcludedPrizes tvGoldenExcluded;
+
 void tvMatchRecords_Reset();

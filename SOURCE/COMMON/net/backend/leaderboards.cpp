@@ -14,6 +14,7 @@
 #include "net/backend/replypoll.h"
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
+#include "render/profilepic.h"
 
 #include <cstring>
 #include <iterator>

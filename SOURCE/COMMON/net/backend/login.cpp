@@ -29,6 +29,7 @@
 #include "net/backend/internal.h"
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
+#include "render/profilepic.h"
 
 #include <bit>
 #include <cstdio>

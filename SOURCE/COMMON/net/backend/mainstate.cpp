@@ -847,7 +847,7 @@ const HandlerDecl* tvBackend_StateDecls(int32_t* count) {
   static std::vector<HandlerDecl> all;
   if (all.empty()) {
     for (const HandlerDecl* (*list)(int32_t*) : {Startup_MainStateDecls, Startup_LoginDecls, Startup_PostLoginDecls,
-                                                 Startup_TextDecls, Startup_PictureDecls, Wallet_Decls,
+                                                 Startup_TextDecls, Wallet_Decls,
                                                  Tournament_Decls, Leaderboard_Decls, Purchase_Decls, Shot_Decls,
                                                  Clan_Decls, ClanSnapshot_Decls}) {
       int32_t n = 0;

@@ -34,6 +34,7 @@
 #include "net/backend/internal.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/purchases.h"
+#include "render/profilepic.h"
 
 #include <algorithm>
 #include <bit>

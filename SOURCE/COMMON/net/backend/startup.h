@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // The start-up and login flow: the main state and its start-up states, identity and
-// login, the loading after the login, the start-up texts and the language, profile
-// pictures. Everything runs on the main thread, as handlers of the game's catalogue.
+// login, the loading after the login, the start-up texts and the language. Everything
+// runs on the main thread, as handlers of the game's catalogue.
 
 // ---- Object ids ----
 enum StartupStateId : int32_t {
@@ -158,17 +158,9 @@ void RunTutorialLoginSetUp();
 // The analytics event of a start-up stage (2, 3 or 4; tutorial: the tutorial form of 3).
 void SendStartupAnalyticsEvent(int32_t stage, int32_t tutorial);
 
-// ---- Profile pictures ----
-constexpr int32_t kProfileAtlasTextureId = 16418;  // 0x4000 + dynamic texture 34
-void LoadProfilePicture(int32_t cell, const char* source, int32_t objectId);
-void ShowDefaultProfilePicture(int32_t objectId);
-void ShowProfilePictureSlot(int32_t cell, int32_t objectId);
-void ShowAvatarPicture(int32_t index, int32_t objectId);
-
 // The flow's handler declarations, one list per file, gathered by tvBackend_StateDecls.
 struct HandlerDecl;
 const HandlerDecl* Startup_MainStateDecls(int32_t* count);
 const HandlerDecl* Startup_LoginDecls(int32_t* count);
 const HandlerDecl* Startup_PostLoginDecls(int32_t* count);
 const HandlerDecl* Startup_TextDecls(int32_t* count);
-const HandlerDecl* Startup_PictureDecls(int32_t* count);

@@ -38,6 +38,7 @@
 #include "net/clan/clanmodel.h"
 #include "net/clan/clanpollers.h"
 #include "render/actor.h"
+#include "render/profilepic.h"
 #include "screens/account/messages.h"
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
@@ -113,7 +114,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
                                                   HoleSetup_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls,
-                                                  TestTools_Decls, BallEffects_Decls, ClanTables_Decls}) {
+                                                  TestTools_Decls, BallEffects_Decls, ClanTables_Decls,
+                                                  ProfilePicture_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }

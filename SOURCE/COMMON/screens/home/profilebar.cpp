@@ -14,6 +14,7 @@
 #include "gui/place.h"
 #include "gui/state.h"
 #include "net/backend/startup.h"
+#include "render/profilepic.h"
 
 #include <cstring>
 

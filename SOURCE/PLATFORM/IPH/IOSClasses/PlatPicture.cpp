@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kPictureTimeoutMs = 15000;
+// A 128 x 128 picture needs far less; a larger body is refused before it is all read.
+constexpr size_t kPictureMaxBytes = 2u << 20;
 
 // Scales an image into the destination, premultiplying its alpha as the drawing would.
 // Without the scaler the destination stays as it is.
@@ -35,6 +37,7 @@ bool PictureFetch(const std::string& url, uint8_t* dst, int dw, int dh) {
   host::HttpRequest request;
   request.url = url;
   request.timeoutMs = kPictureTimeoutMs;
+  request.maxReplyBytes = kPictureMaxBytes;
   host::HttpResponse response;
   std::string description;
   const std::string shown = host::Http_LoggableUrl(url);

@@ -1,12 +1,15 @@
 // Profile pictures and avatars: downloaded pictures share one atlas of 64 cells.
-#include "net/backend/startup.h"
+#include "render/profilepic.h"
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/plat.h"
 #include "gui/appear.h"
 #include "gui/check.h"
 #include "gui/texdim.h"
 #include "render/pic.h"
+
+#include <strings.h>
 
 #include <cstring>
 #include <iterator>
@@ -80,7 +83,20 @@ void ShowAvatarPicture(int32_t index, int32_t objectId) {
   tvObj_SetImageTexRect(objectId, 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-const HandlerDecl* Startup_PictureDecls(int32_t* count) {
+bool ProfilePictureSourceAllowed(const char* url) {
+  if (!url || strncasecmp(url, "https://", 8) != 0) return false;
+  const char* host = url + 8;
+  const size_t length = strcspn(host, ":/?#");
+  // User information before the host could make a listed name read as another host.
+  if (length == 0 || memchr(host, '@', strcspn(host, "/?#")) != nullptr) return false;
+  char list[1024];
+  Plat_GetSetting("social.picture_hosts", list, sizeof list);
+  for (char *save = nullptr, *item = strtok_r(list, ", ", &save); item; item = strtok_r(nullptr, ", ", &save))
+    if (strlen(item) == length && strncasecmp(item, host, length) == 0) return true;
+  return false;
+}
+
+const HandlerDecl* ProfilePicture_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kPictureDecls));
   return kPictureDecls;
 }

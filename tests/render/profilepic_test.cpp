@@ -1,6 +1,7 @@
 // Profile pictures: atlas cells, the default picture and the avatars.
-#include "net/backend/startup.h"
+#include "render/profilepic.h"
 
+#include "HOST/settings.h"
 #include "engine/handler.h"
 #include "gui/appear.h"
 #include "gui/check.h"
@@ -136,6 +137,31 @@ TEST_F(ProfilePictures, AvatarsCountFromTheFirst) {
   Reset(kOther);
   ShowAvatarPicture(1, -1);
   EXPECT_EQ(tvObj_GetImage(kOther), 0);
+}
+
+// An address the opponent sends is fetched only over https from a listed host.
+TEST(ProfilePictureSources, OnlyListedHttpsHosts) {
+  host::Settings_Set("social.picture_hosts", "pics.example.com, CDN.example.org");
+  struct Case {
+    const char* url;
+    bool allowed;
+  } cases[] = {
+      {"https://pics.example.com/a.png", true},
+      {"HTTPS://cdn.example.org:443/b", true},
+      {"https://pics.example.com", true},
+      {"http://pics.example.com/a.png", false},
+      {"https://evil.example.net/a.png", false},
+      {"https://pics.example.com.evil.net/a.png", false},
+      {"https://pics.example.com@evil.net/a.png", false},
+      {"https://pics.example/a.png", false},
+      {"https:///a.png", false},
+      {"file:///etc/passwd", false},
+      {"12345678", false},
+      {nullptr, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProfilePictureSourceAllowed(c.url), c.allowed) << (c.url ? c.url : "null");
+  host::Settings_Set("social.picture_hosts", "");
+  EXPECT_FALSE(ProfilePictureSourceAllowed("https://pics.example.com/a.png"));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+// The golden-shot ring set: the words of 2146's block (GoldenShotRingSet) that the ring
+// code, the flight and the result states share.
+
+constexpr int32_t kMaxRings = 10;
+constexpr uint32_t kRingSetWords = 110;
+
+namespace ringword {
+constexpr int32_t kCount = 0, kArcResolution = 1, kPrizeRow = 2, kHolder = 12, kPulse = 22, kRadius = 32,
+                  kExcludedFlag = 42, kSpinClock = 52, kSpinPeriod = 53, kBobLow = 54, kBobHigh = 55,
+                  kBarClock = 56, kEmitterOn = 57, kReached = 66, kLastNote = 67, kNote = 68, kVoice = 78,
+                  kPitch = 88, kOrder = 98, kShown = 108, kExcludedCount = 109;
+}  // namespace ringword
+
+// 1 - ring / (count - 1), the ring's place from the outside in; with one ring 1, the first
+// ring's value in any set.
+float RingBobFactor(int32_t ring, int32_t count);
+// Where shown ring k's band starts: the radius of the shown ring before it (0 for the first).
+float RingBandInner(const int32_t* ringSet, int32_t k);
