@@ -3,6 +3,7 @@
 // finger launches a kind-8 preview each frame) against that preview's flight simulated
 // alone, and a frame in which nothing changes against the 16,667 us tick.
 #include "game/data/aim.h"
+#include "game/data/equipment.h"
 #include "game/data/matchplayer.h"
 #include "game/data/wind.h"
 #include "game/match/matchstates.h"
@@ -28,6 +29,8 @@ bool Setup() {
   g_rig = new matchrig::Rig();
   if (!g_rig->Start()) return false;
   SelectClubSlot(matchrig::kPutterSlot);
+  const MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer];
+  ApplyEquipmentModifiers(p.clubData[matchrig::kPutterSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   g_rig->Enter(matchid::kCameraReturn);
   tvState_RequestSwitch(0, matchid::kAiming);
   g_rig->Frame();

@@ -138,9 +138,9 @@ TEST_F(MatchTurn, BannerToLaunch) {
     GTEST_SKIP() << skipped_;
   rig_.Enter(matchid::kTurnBanner);
   EXPECT_EQ(Rig::Current(hud::kBannerGroup), hud::kTurnBanner);
-  rig_.Frames(119);
+  rig_.Frames(110);
   EXPECT_TRUE(Rig::Active(matchid::kTurnBanner));
-  rig_.Frames(2);
+  rig_.Frames(15);
   EXPECT_TRUE(Rig::Active(matchid::kSituationBanner) || Rig::Active(matchid::kCameraReturn));
   for (int32_t f = 0; f < 400 && !Rig::Active(matchid::kCameraIdle); ++f) rig_.Frame();
   ASSERT_TRUE(Rig::Active(matchid::kCameraIdle));

@@ -14,6 +14,7 @@
 #include "engine/str.h"
 #include "engine/xfile.h"
 #include "game/data/aim.h"
+#include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/holesetup.h"
 #include "game/data/loadtables.h"
@@ -265,6 +266,8 @@ bool Rig::Start() {
   MatchPlayerRecord& p = tvMatchPlayers[0];
   p.lieSurface = static_cast<float>(GetBallLieSurface());
   SelectClubSlot(kDriverSlot);
+  // The club's attribute values, as the turn's set-up leaves them for the aiming.
+  ApplyEquipmentModifiers(p.clubData[kDriverSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   const float* pin = tvPinTarget.geometry.point;
   SetAimTarget(pin[0], pin[1], pin[2]);
   tvObj_SetPosition(2628, pin[0], pin[1], pin[2]);
