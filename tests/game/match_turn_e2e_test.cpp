@@ -9,8 +9,10 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchstates.h"
 #include "game/match/matchtree.h"
+#include "game/sim/cameras.h"
 #include "game/sim/shotphysics.h"
 #include "gui/ids.h"
+#include "gui/objxform.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "render/anim.h"
@@ -56,6 +58,9 @@ TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
   // The tee, the driver and the aim on the pin.
   const MatchPlayerRecord& p = tvMatchPlayers[0];
   EXPECT_EQ(p.currentSlot, matchrig::kDriverSlot);
+  EXPECT_EQ(p.clubs[matchrig::kPutterSlot], 1);
+  EXPECT_EQ(p.clubs[matchrig::kDriverSlot], 2);
+  EXPECT_EQ(p.clubData[matchrig::kDriverSlot], 2);
   EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[0], tvPinTarget.geometry.point[0]);
   EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[1], tvPinTarget.geometry.point[1]);
   // The hole model carries the intro camera's node and animation.
@@ -136,6 +141,10 @@ TEST_F(MatchTurn, BannerToLaunch) {
   if (Waits({matchid::kTurnBanner, matchid::kSituationBanner, matchid::kTurn, matchid::kCameraReturn,
              matchid::kCameraIdle, matchid::kPreAim, matchid::kAiming}))
     GTEST_SKIP() << skipped_;
+  // The camera off the aiming view, so that the return flies.
+  Vec3 camera{};
+  tvObj_GetWorldPos(&camera, kShotCameraNode);
+  tvObj_SetPosition(kShotCameraNode, camera.x, camera.y - 10.0f, camera.z + 10.0f);
   rig_.Enter(matchid::kTurnBanner);
   EXPECT_EQ(Rig::Current(hud::kBannerGroup), hud::kTurnBanner);
   rig_.Frames(110);

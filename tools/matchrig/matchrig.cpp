@@ -253,6 +253,7 @@ bool Rig::Start() {
   // Two players from the set-up record.
   tvMatchSetup = SetupFixture();
   tvMatchPlayers[0].playerCount = 2;
+  tvMatch.bagSource = -1;  // an ordinary match: the default clubs, then the user's own (none)
   InitPlayerEquipment();
   SetUpMatchPlayers();
   for (int32_t n = 0; n < 2; ++n) {
