@@ -188,11 +188,8 @@ void SetUpGoldenShotRings() {
   HandlerScope scope(matchid::kSetUpGoldenShotRings);
   int32_t* w = RgRingSet();
   if (!w) return;
-  w[ringword::kReached] = w[ringword::kLastNote] = -1;
+  RgRingSetDefaults(w);
   w[ringword::kShown] = w[ringword::kExcludedCount] = 0;
-  w[ringword::kArcResolution] = 64;
-  RgSetWordF(w, ringword::kBobLow, 1.0f);
-  RgSetWordF(w, ringword::kBobHigh, 5.0f);
   if (tvMatch.ringCount > kMaxRings)
     tvLog_Printf("golden-shot rings: %i rings, the first %i kept", tvMatch.ringCount, kMaxRings);
   const int32_t count = std::clamp(tvMatch.ringCount, 0, kMaxRings);
