@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/sound.h"
+#include "engine/util.h"
 #include "game/data/aim.h"
 #include "game/data/colouranim.h"
 #include "game/data/gamedata.h"
@@ -77,13 +78,13 @@ bool RgExcluded(int32_t prizeId) {
   return std::find(list.ids, list.ids + n, prizeId) != list.ids + n;
 }
 
+// The hue's full colour, paled by the saturation and darkened by the value.
 uint32_t RgHsvColour(float h, float s, float v, uint32_t alpha) {
-  h = WrapToRange(h, 0.0f, 1.0f) * 6.0f, s = std::clamp(s, 0.0f, 1.0f), v = std::clamp(v, 0.0f, 1.0f);
-  const int32_t sector = std::min(static_cast<int32_t>(h), 5);
-  const float f = h - static_cast<float>(sector), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  const float rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-  auto byte = [](float c) { return static_cast<uint32_t>(c * 255.0f + 0.5f); };
-  return tvCalc_PackColour(alpha, byte(rgb[sector][0]), byte(rgb[sector][1]), byte(rgb[sector][2]));
+  float hue[3];
+  tvColour_FromHue(hue, h);
+  s = std::clamp(s, 0.0f, 1.0f), v = std::clamp(v, 0.0f, 1.0f);
+  auto byte = [&](float c) { return static_cast<uint32_t>(v * (1.0f - s * (1.0f - c)) * 255.0f + 0.5f); };
+  return tvCalc_PackColour(alpha, byte(hue[0]), byte(hue[1]), byte(hue[2]));
 }
 
 // The Box icon of a prize's box row; the data carries no box icons yet, so every ring
