@@ -140,7 +140,8 @@ void RgAnimateIcon(const int32_t* w, int32_t k, const ObjectTransform& camera, c
   if (marker > 0) {
     for (int32_t layered = tvObj_GetFirstChild(marker); layered > 0; layered = tvObj_GetNextSibling(layered))
       SetObjectColourFromARGB(layered, colour, 0);
-    tvObj_SetPosition(marker, at.x, at.y, at.z);
+    tvObj_SetPosX(marker, at.x);
+    tvObj_SetPosY(marker, at.y);
     tvObj_SetRotation(marker, cameraAngles[0], cameraAngles[1], cameraAngles[2]);
   }
 }
