@@ -284,8 +284,7 @@ void UpdateGoldenShotRings() {
 
   const float period = RgWordF(w, ringword::kSpinPeriod) > 0.0f ? RgWordF(w, ringword::kSpinPeriod) : 1.0f;
   const float spin = RgFinite(RgWordF(w, ringword::kSpinClock)), bar = RgFinite(RgWordF(w, ringword::kBarClock));
-  for (int32_t k = 0; k < shown; ++k)
-    if (const int32_t band = RgSlotObject(kRgBands, k)) tvObj_SetRotZ(band, -360.0f * (spin / period));
+  tvObj_SetRotZ(kRgBands, -360.0f * (spin / period));
   tvObj_SetRotZ(kRgBar, -360.0f * (bar / kRgBarPeriod));
   RgSetWordF(w, ringword::kSpinClock, GetTimeInCycle(spin + step, period));
   RgSetWordF(w, ringword::kBarClock, GetTimeInCycle(bar + step, kRgBarPeriod));
