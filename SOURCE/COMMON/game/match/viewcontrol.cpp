@@ -272,7 +272,8 @@ bool DropPracticeBall() {
   return true;
 }
 
-int32_t PanelWrap(int32_t i, int32_t count) { return ((i % count) + count) % count; }
+// In 64 bits: the index comes from the file and may sit at either end of the int range.
+int32_t PanelWrap(int64_t i, int32_t count) { return static_cast<int32_t>(((i % count) + count) % count); }
 
 // Stores the live record into the current preset.
 void PanelStoreLive(PuttSettingsTable* t, const PuttSettingsRecord& live) {
@@ -292,9 +293,9 @@ bool PanelRunControl(const PanelControl& c, PuttSettingsRecord* live) {
   }
   if (!VcClicked(c.button)) return false;
   int32_t* w = PanelWord(live, c.word);
-  if (c.act == PanelAct::kToggle) *w = 1 - *w;
+  if (c.act == PanelAct::kToggle) *w = static_cast<int32_t>(1 - int64_t{*w});
   else if (c.act == PanelAct::kToggleFloat) PanelSetFloat(live, c.word, 1.0f - PanelFloat(live, c.word));
-  else *w = PanelWrap(*w + 1, 3);
+  else *w = PanelWrap(int64_t{*w} + 1, 3);
   return true;
 }
 
@@ -310,7 +311,7 @@ void PanelRunButtons(PuttSettingsTable* t, PuttSettingsRecord* live) {
     if (VcClicked(g.button)) return PanelPickTexture(g, live);
   if (VcClicked(puttbtn::kNext) || VcClicked(puttbtn::kPrevious)) {
     PanelStoreLive(t, *live);
-    if (t->count > 0) t->index = PanelWrap(t->index + (VcClicked(puttbtn::kNext) ? 1 : -1), t->count);
+    if (t->count > 0) t->index = PanelWrap(int64_t{t->index} + (VcClicked(puttbtn::kNext) ? 1 : -1), t->count);
   } else if (VcClicked(puttbtn::kSave)) {
     PanelStoreLive(t, *live);
     SavePuttSettings();
