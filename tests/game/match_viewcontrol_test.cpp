@@ -225,21 +225,6 @@ TEST_F(PuttFile, CopiedRecordsKeepTextsOfTheirOwn) {
   EXPECT_EQ(Text(live->texPathPowerRing), "TEX/two.tga");
 }
 
-TEST(PathAfterSlash, TakesTheTextAfterTheNthSlash) {
-  struct Case {
-    const char* text;
-    int32_t n;
-    const char* after;
-  } cases[] = {
-      {"FILES/TEX/tileable/a.tga", 1, "TEX/tileable/a.tga"},
-      {"FILES/TEX/tileable/a.tga", 10, "a.tga"},
-      {"a.tga", 1, "a.tga"},
-      {"dir/", 1, ""},
-      {"", 3, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PathAfterSlash(c.text, c.n), c.after) << c.text << " " << c.n;
-}
-
 }  // namespace
 
 // ---- On the match rig ----

@@ -315,16 +315,6 @@ void SavePuttSettings() {
     tvLog_Printf("puttSettings: %s was not written", puttid::kFileName);
 }
 
-std::string_view PathAfterSlash(std::string_view text, int32_t n) {
-  size_t at = std::string_view::npos;
-  for (int32_t k = 0; k < n; ++k) {
-    const size_t next = text.find('/', at == std::string_view::npos ? 0 : at + 1);
-    if (next == std::string_view::npos) break;
-    at = next;
-  }
-  return at == std::string_view::npos ? text : text.substr(at + 1);
-}
-
 namespace {
 // The table's applied index starts at -1: the first panel update copies a preset in.
 void PuttTableDefaults(int32_t* block) { block[39] = -1; }

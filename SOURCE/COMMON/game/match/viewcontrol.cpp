@@ -220,8 +220,7 @@ void PanelShowTexture(const GuideTexture& g, PuttSettingsRecord* live) {
     tvObj_MeshSetTexture(g.object, texture);
   else if (o)
     tvObj_SetImage(g.object, texture);
-  const std::string file(PathAfterSlash(name, 10));
-  tvObj_SetTextC(g.nameText, file.c_str());
+  tvObj_SetTextC(g.nameText, GetPathTail(name, 10));
 }
 
 // The file chooser leaves its answer in the shared text; no answer changes nothing.
@@ -230,8 +229,8 @@ void PanelPickTexture(const GuideTexture& g, PuttSettingsRecord* live) {
   tvFile_ListFiles("FILES/TEX/tileable", "tga");
   const std::string_view answer = SharedText();
   if (answer.empty()) return;
-  const std::string_view name = PathAfterSlash(answer, 1);
-  tvStr_AssignN(PanelText(live, g.word), name.data(), static_cast<int32_t>(name.size()));
+  const char* name = GetPathTail(SharedText(), 1);
+  tvStr_AssignN(PanelText(live, g.word), name, static_cast<int32_t>(std::strlen(name)));
   PanelShowTexture(g, live);
 }
 
