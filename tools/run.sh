@@ -26,11 +26,12 @@ settings="$out/run-settings.ini"
 peer_out="$out/backendpeer.out"
 # A key's first line wins, so the keys this run sets are left out of the copy.
 drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file")
-[ "${TV_RUN:-}" = hole ] && drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation")
+case "${TV_RUN:-}" in hole|swing) drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation");; esac
 grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
-# TV_RUN=menus: a player who has played before, whom the login takes to the menus.
+# TV_RUN=menus: a player who has played before, whom the login takes to the menus; the
+# swing run's match plays under the match network that the menus run.
 peer_args=()
-[ "${TV_RUN:-}" = menus ] && peer_args+=(--returning)
+case "${TV_RUN:-}" in menus|swing) peer_args+=(--returning);; esac
 "$out/main/tools/backendpeer/backendpeer" --settings "$settings" "${peer_args[@]}" > "$peer_out" &
 peer_pid=$!
 cdn_pid=""
@@ -41,13 +42,15 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 {
   echo "backend.env.GAMETARGET_LIVE.WEBG = $peer_url"
   echo "backend.allow_loopback_http = 1"
-  if [ "${TV_RUN:-}" = hole ]; then
+  if [ "${TV_RUN:-}" = hole ] || [ "${TV_RUN:-}" = swing ]; then
     # The hole run: the scene hole (Hole row 2) set up and framed from its tee, on a
     # landscape screen as in a match; no shot replay, which leaves the sky out.
     echo "debug.hole_scene = 2"
     echo "screen.width_points = 568"
     echo "screen.height_points = 320"
     echo "device.orientation = 3"
+    # The swing run: two players, the turn banner, a scripted pull-back and release.
+    if [ "${TV_RUN:-}" = swing ]; then echo "debug.swing_run = 1"; fi
   else
     # Replays the bundle's stored golden shot at start and logs whether it matched.
     echo "engine.shot_replay_test = 1"
@@ -58,7 +61,7 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.
-if [ "${TV_RUN:-}" = hole ]; then
+if [ "${TV_RUN:-}" = hole ] || [ "${TV_RUN:-}" = swing ]; then
   printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings"
 fi
 echo "backend peer: $peer_url (pid $peer_pid)"
@@ -85,9 +88,12 @@ echo "CDN: $cdn_url/ (pid $cdn_pid)"
 # the start-up waits for them: the login, the data files, the packs installed, and then the
 # match network group (state 1031).
 frames="${TV_FRAMES:-600}"
+# The swing run plays the banners, the camera's flight and the swing after the login.
+[ "${TV_RUN:-}" = swing ] && frames="${TV_FRAMES:-1200}"
 export ALSOFT_DRIVERS=null
 shot="$out/screenshot.png"
 [ "${TV_RUN:-}" = hole ] && shot="$out/hole.png"
+[ "${TV_RUN:-}" = swing ] && shot="$out/swing-end.png"
 # The start-up layer during login: a frame of each early tick, of which the one drawn right
 # after the tick that set the loading bar to 55 % is kept as startup.png (a tick draws
 # before its update pass).
@@ -95,12 +101,23 @@ early="$out/startup-frames"
 rm -rf "$early" "$out/startup.png"
 mkdir -p "$early"
 early_shots=()
-[ "${TV_RUN:-}" = hole ] || for f in $(seq 2 60); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done
+case "${TV_RUN:-}" in
+  hole) ;;
+  # Every eighth tick: the first one after the run logs its mid-pull becomes swing.png.
+  swing) for f in $(seq 200 8 $((frames - 8))); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
+  *) for f in $(seq 2 60); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
+esac
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
   --frames "$frames" --paced --screenshot "$shot" "${early_shots[@]}" | tee "$out/brassfell.log"
 startup="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^loading bar [0-9]+: 55%$/ {seen = 1; next}
   seen && index($0, "screenshot: " dir) == 1 && ++n == 2 {print $2; exit}' "$out/brassfell.log")"
 if [ -n "$startup" ]; then cp "$startup" "$out/startup.png"; echo "start-up frame: $startup"; fi
+if [ "${TV_RUN:-}" = swing ]; then
+  rm -f "$out/swing.png"
+  mid="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^swing run: mid-pull$/ {seen = 1; next}
+    seen && index($0, "screenshot: " dir) == 1 {print $2; exit}' "$out/brassfell.log")"
+  if [ -n "$mid" ]; then cp "$mid" "$out/swing.png"; echo "mid-pull frame: $mid"; else echo "swing run: no mid-pull frame"; fi
+fi
 # Probes: in startup.png the bar's row, whose green fill should end 55 % of the way along
 # the drawn bar; in the menus run's last frame the home layer's won box row, four slots.
 probe() {
@@ -175,3 +192,4 @@ trap - EXIT
 echo "log: $out/brassfell.log"
 echo "screenshot: $shot"
 if [ -f "$out/startup.png" ]; then echo "start-up screenshot: $out/startup.png"; fi
+if [ -f "$out/swing.png" ]; then echo "mid-pull screenshot: $out/swing.png"; fi

@@ -9,9 +9,14 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchstates.h"
 #include "game/match/matchtree.h"
+#include "game/sim/cameras.h"
+#include "game/sim/shotphysics.h"
 #include "gui/ids.h"
+#include "gui/objxform.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
+#include "render/anim.h"
+#include "render/mdlnode.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +58,23 @@ TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
   // The tee, the driver and the aim on the pin.
   const MatchPlayerRecord& p = tvMatchPlayers[0];
   EXPECT_EQ(p.currentSlot, matchrig::kDriverSlot);
+  EXPECT_EQ(p.clubs[matchrig::kPutterSlot], 1);
+  EXPECT_EQ(p.clubs[matchrig::kDriverSlot], 2);
+  EXPECT_EQ(p.clubData[matchrig::kDriverSlot], 2);
   EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[0], tvPinTarget.geometry.point[0]);
   EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[1], tvPinTarget.geometry.point[1]);
+  // The hole model carries the intro camera's node and animation.
+  EXPECT_GE(tvModel_FindNode(guiwriter::holesceneobjects::kHoleModel, "DummyCamAnim"), 0);
+  EXPECT_GE(tvAnim_Play(guiwriter::holesceneobjects::kHoleModel, "CamAnim", 0, 0, 0), 0);
 }
 
 // A camera state asked for from a banner enters the turn and its holders in one pass; the
 // aiming opened beside it survives the camera states' changes; the shot start closes the turn.
 TEST_F(MatchTurn, CameraStatesChangeWithoutClosingTheAiming) {
+  // Off the aiming view: a return that starts there ends at once.
+  float x = 0, y = 0, z = 0;
+  Rig::Position(guiwriter::cameraobjects::kShotCamera, &x, &y, &z);
+  tvObj_SetPosZ(guiwriter::cameraobjects::kShotCamera, z + 10.0f);
   rig_.Enter(matchid::kCameraReturn);
   for (int32_t id : {matchid::kTurn, matchid::kTurnHolder, matchid::kViewControl, matchid::kAimInput,
                      matchid::kCameraReturn, matchid::kAimHolder})
@@ -130,11 +145,15 @@ TEST_F(MatchTurn, BannerToLaunch) {
   if (Waits({matchid::kTurnBanner, matchid::kSituationBanner, matchid::kTurn, matchid::kCameraReturn,
              matchid::kCameraIdle, matchid::kPreAim, matchid::kAiming}))
     GTEST_SKIP() << skipped_;
+  // The camera off the aiming view, so that the return flies.
+  Vec3 camera{};
+  tvObj_GetWorldPos(&camera, kShotCameraNode);
+  tvObj_SetPosition(kShotCameraNode, camera.x, camera.y - 10.0f, camera.z + 10.0f);
   rig_.Enter(matchid::kTurnBanner);
   EXPECT_EQ(Rig::Current(hud::kBannerGroup), hud::kTurnBanner);
-  rig_.Frames(119);
+  rig_.Frames(110);
   EXPECT_TRUE(Rig::Active(matchid::kTurnBanner));
-  rig_.Frames(2);
+  rig_.Frames(15);
   EXPECT_TRUE(Rig::Active(matchid::kSituationBanner) || Rig::Active(matchid::kCameraReturn));
   for (int32_t f = 0; f < 400 && !Rig::Active(matchid::kCameraIdle); ++f) rig_.Frame();
   ASSERT_TRUE(Rig::Active(matchid::kCameraIdle));
@@ -143,25 +162,45 @@ TEST_F(MatchTurn, BannerToLaunch) {
   ASSERT_TRUE(Rig::Active(matchid::kPreAim));
   rig_.ClearLaunches();
 
-  float x = 0, y = 0;
+  // From the swing area straight away from the ball, 6 units a frame.
+  float x = 0, y = 0, bx = 0, by = 0;
   ASSERT_TRUE(Rig::TouchPoint(mt::kSwingArea, &x, &y));
+  ASSERT_TRUE(Rig::TouchPoint(mt::kBallArea, &bx, &by));
+  const float len = std::hypot(x - bx, y - by), dx = (x - bx) / len * 6.0f, dy = (y - by) / len * 6.0f;
   std::vector<std::vector<Touch>> pull;
-  for (int32_t f = 0; f <= 30; ++f) pull.push_back({{x, y + 6.0f * static_cast<float>(f)}});
+  for (int32_t f = 0; f <= 30; ++f) pull.push_back({{x + dx * static_cast<float>(f), y + dy * static_cast<float>(f)}});
   rig_.Gesture(pull);
   EXPECT_TRUE(Rig::Active(matchid::kAiming));
-  const std::vector<matchrig::Launch> previews = rig_.Launches();
-  ASSERT_FALSE(previews.empty());
-  for (const matchrig::Launch& l : previews) EXPECT_EQ(l.kind, 6);
+  int32_t aimPreviews = 0;
+  for (const matchrig::Launch& l : rig_.Launches()) {
+    aimPreviews += l.kind == 6;
+    EXPECT_FALSE(tvShot_IsReal(l.kind)) << "kind " << l.kind << " before the release";
+  }
+  EXPECT_GT(aimPreviews, 0);
   rig_.ClearLaunches();
   rig_.Fingers({});
   rig_.Frame();
-  ASSERT_EQ(rig_.Launches().size(), 1u);
-  const matchrig::Launch& shot = rig_.Launches()[0];
+  std::vector<matchrig::Launch> shots;
+  for (const matchrig::Launch& l : rig_.Launches())
+    if (tvShot_IsReal(l.kind)) shots.push_back(l);
+  ASSERT_EQ(shots.size(), 1u);
+  const matchrig::Launch& shot = shots[0];
   EXPECT_EQ(shot.kind, 115);
-  EXPECT_EQ(shot.input.clubId, tvMatchPlayers[0].clubs[matchrig::kDriverSlot]);
-  EXPECT_FLOAT_EQ(shot.input.ball[1], tvMatchPlayers[0].position[1]);
-  EXPECT_TRUE(std::isfinite(shot.target[0]) && std::isfinite(shot.target[1]));
+  // The driver's shot from the ball, towards the pin within a few degrees, no further
+  // than the driver's range with its overpower.
+  const MatchPlayerRecord& p = tvMatchPlayers[0];
+  EXPECT_EQ(shot.input.clubId, p.clubs[matchrig::kDriverSlot]);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(shot.input.ball[i], p.position[i]) << i;
+  const float* pin = tvPinTarget.geometry.point;
+  const float sx = shot.target[0] - p.position[0], sy = shot.target[1] - p.position[1];
+  const float px = pin[0] - p.position[0], py = pin[1] - p.position[1];
+  const float distance = std::hypot(sx, sy);
+  EXPECT_GT(distance, 1.0f);
+  EXPECT_LE(distance, 220.0f);
+  EXPECT_GT((sx * px + sy * py) / (distance * std::hypot(px, py)), std::cos(10.0f * 3.14159265f / 180.0f));
+  rig_.Frame();
   EXPECT_TRUE(Rig::Active(matchid::kShotStart));
+  EXPECT_FALSE(Rig::Active(matchid::kTurn));
   for (int32_t f = 0; f < 30 && Rig::Entries(matchid::kBallInFlight) == 0; ++f) rig_.Frame();
   EXPECT_EQ(Rig::Entries(matchid::kBallInFlight), 1);
 }

@@ -121,7 +121,8 @@ std::vector<Damaged> DamagedForms();
 // a hole top, and marker nodes with the properties and keyed values the hole scene set-up
 // reads: pins 1-4 with their floor caps, hole tops, marks and floors, the three lights,
 // fog, sky, snow, two coronas (one takes the flicker of the other), a "part_" emitter,
-// an animated windsock, a placed rock instance, tees, pro tees and the driver target.
+// an animated windsock, a placed rock instance, tees, pro tees, the driver target and the
+// intro camera's node with its animation.
 // Beside it in "mdl/courses/sample/": the sky box, the flag and the rock.
 namespace scene {
 constexpr const char* kModel = "mdl/courses/sample/scene/scene.bdl";
@@ -136,6 +137,13 @@ constexpr const char* kAnimation = "sway";         // the windsock's loop
 constexpr float kPinX = 0.0f, kPinY = 120.0f;
 constexpr float kTeeX = 0.0f, kTeeY = -5.0f, kTeeZ = 0.2f;
 constexpr float kDriverX = 2.0f, kDriverY = 90.0f;
+// The intro camera's node and its animation: from high behind the tee down to the tee's
+// aiming height over kCamAnimFrames frames at kCamAnimRate a second.
+constexpr const char* kCamAnimNode = "DummyCamAnim";
+constexpr const char* kCamAnim = "CamAnim";
+constexpr float kCamAnimFrom[3] = {0.0f, -60.0f, 40.0f}, kCamAnimTo[3] = {0.0f, -15.0f, 8.0f};
+constexpr uint16_t kCamAnimFrames = 31;
+constexpr float kCamAnimRate = 10.0f;
 constexpr uint32_t kFogColour = 0xFFB0C8E0u, kFogSunColour = 0xFFFFE0A0u;
 constexpr float kSkyTurn = 30.0f;  // the sky node's turn about z, degrees
 }  // namespace scene

@@ -156,6 +156,7 @@ Course SceneCourse() {
   n.push_back(Marker("floorTee", kTeeX, kTeeY, kTeeZ));
   n.push_back(Marker("floorTeePro", kTeeX, kTeeY - 4, kTeeZ));
   n.push_back(Marker("floorTeePro02", kTeeX + 2, kTeeY - 4, kTeeZ));
+  n.push_back(Marker(kCamAnimNode, kCamAnimFrom[0], kCamAnimFrom[1], kCamAnimFrom[2]));
   return c;
 }
 
@@ -178,6 +179,30 @@ Files SceneFiles() {
   }
   sway.channels = {ch};
   files.emplace_back("mdl/courses/sample/scene/scene_sway.bnm", sway.Build());
+  // The intro camera's flight: its node moves in a straight line, frame by frame.
+  modelwriter::Anim camera;
+  camera.name = kCamAnim;
+  camera.frames = kCamAnimFrames;
+  camera.rate = kCamAnimRate;
+  modelwriter::Channel path;
+  path.node = kCamAnimNode;
+  path.track.frames = kCamAnimFrames;
+  path.track.posMode = mdlfmt::kKeyPerFrame;
+  for (int i = 0; i < 3; ++i) {
+    path.track.base[i] = kCamAnimFrom[i];
+    path.track.range[i] = (kCamAnimTo[i] - kCamAnimFrom[i]) / 65535.0f;
+  }
+  for (uint16_t f = 0; f < kCamAnimFrames; ++f) {
+    const auto q = static_cast<uint16_t>(f * 65535 / (kCamAnimFrames - 1));
+    path.track.positions.push_back({q, q, q});
+  }
+  path.track.rotMode = mdlfmt::kKeyConstant;
+  path.track.rotKind = mdlfmt::kRotQuat;
+  path.track.rotations = {{0, 0, 0, 1}};
+  path.track.scaleMode = mdlfmt::kKeyConstant;
+  path.track.scales = {{1, 1, 1}};
+  camera.channels = {path};
+  files.emplace_back("mdl/courses/sample/scene/scene_camanim.bnm", camera.Build());
 
   auto simple = [&files](const std::string& folder, const std::string& stem, const char* part, SubMesh shape) {
     modelwriter::Model model;

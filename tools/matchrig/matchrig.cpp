@@ -14,6 +14,7 @@
 #include "engine/str.h"
 #include "engine/xfile.h"
 #include "game/data/aim.h"
+#include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/holesetup.h"
 #include "game/data/loadtables.h"
@@ -252,6 +253,7 @@ bool Rig::Start() {
   // Two players from the set-up record.
   tvMatchSetup = SetupFixture();
   tvMatchPlayers[0].playerCount = 2;
+  tvMatch.bagSource = -1;  // an ordinary match: the default clubs, then the user's own (none)
   InitPlayerEquipment();
   SetUpMatchPlayers();
   for (int32_t n = 0; n < 2; ++n) {
@@ -265,8 +267,12 @@ bool Rig::Start() {
   MatchPlayerRecord& p = tvMatchPlayers[0];
   p.lieSurface = static_cast<float>(GetBallLieSurface());
   SelectClubSlot(kDriverSlot);
+  // The club's attribute values, as the turn's set-up leaves them for the aiming.
+  ApplyEquipmentModifiers(p.clubData[kDriverSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   const float* pin = tvPinTarget.geometry.point;
   SetAimTarget(pin[0], pin[1], pin[2]);
+  // The turn's set-up leaves the aim HUD's reticle on the aim, as the default club's choice does.
+  for (int32_t k = 0; k < 3; ++k) SetFloat(matchid::kAimHud, matchword::kAimHudReticle + k, tvAimTarget.geometry.point[k]);
   tvObj_SetPosition(2628, pin[0], pin[1], pin[2]);
   tvObj_SetPosition(guiwriter::matchtree::kBallMarker, p.position[0], p.position[1], p.position[2]);
   tvObj_SetPosition(guiwriter::matchtree::kAimMarker, tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1],
@@ -379,6 +385,7 @@ bool Rig::StandIn(int32_t id) { return std::find(g_standIns.begin(), g_standIns.
 int32_t Rig::Entries(int32_t id) { return Word(id, kStubEntryWord); }
 
 std::vector<std::string> Rig::Log() const { return host_->log.Lines(); }
+void Rig::ClearLog() { host_->log.Clear(); }
 
 int32_t Rig::Word(int32_t id, int32_t word) {
   const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1);

@@ -80,6 +80,7 @@ class Rig {
   static int32_t Entries(int32_t id);
   // Log lines since Start (the catalogue's and the states').
   std::vector<std::string> Log() const;
+  void ClearLog();
   // Called by the launch watcher.
   void RecordLaunch(const Launch& launch) { launches_.push_back(launch); }
 

@@ -10,6 +10,8 @@
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
 #include "game/match/puttsettings.h"
+#include "game/sim/shotphysics.h"
+#include "engine/log.h"
 #include "gui/ids.h"
 #include "gui/state.h"
 
@@ -29,6 +31,15 @@ float StubFrameTime() {
   return std::isfinite(t) && t > 0.0f ? t : 0.0f;
 }
 
+void StubLogFlightEnd() {
+  const ShotPhysics& p = tvShotPhysics;
+  if (p.frameCount <= 0 || p.frameCount > kFlightMaxFrames) return;
+  const FlightFrame& last = p.frames[p.frameCount - 1];
+  tvLog_Printf("state 2191: the flight ends at (%.2f, %.2f, %.2f) on surface %d after %d frames (%.2f s)",
+               static_cast<double>(last.end[0]), static_cast<double>(last.end[1]), static_cast<double>(last.end[2]),
+               last.surface, p.frameCount, static_cast<double>(p.duration));
+}
+
 // Enter counts; every other phase but create runs the current sub-state.
 void StubState(int32_t id, const void*) {
   HandlerScope scope(id);
@@ -40,6 +51,8 @@ void StubState(int32_t id, const void*) {
     if (id == matchid::kFadeThenSwitch && tvMatch.nextStateId > 0) tvState_RequestSwitch(0, tvMatch.nextStateId);
     // The hole load reads the putt settings once (developer builds, debug flag set).
     if (id == matchid::kPlayerSetUp) LoadPuttSettings(0);
+    // The flight's least form tells where the simulated flight ends.
+    if (id == matchid::kBallInFlight) StubLogFlightEnd();
   }
   tvState_RunChildren(id);
 }

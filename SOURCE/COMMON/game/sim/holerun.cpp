@@ -9,14 +9,28 @@
 #include "game/data/holesetup.h"
 #include "game/data/rootstate.h"
 #include "game/data/matchplayer.h"
+#include "game/data/matchrecords.h"
+#include "game/match/matchstates.h"
+#include "game/match/matchtree.h"
 #include "game/sim/cameras.h"
+#include "game/sim/contacts.h"
+#include "game/sim/ground.h"
+#include "game/sim/shotinput.h"
+#include "game/sim/shotphysics.h"
+#include "engine/input.h"
+#include "render/view.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objxform.h"
+#include "gui/state.h"
 #include "render/mdlservice.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -47,13 +61,17 @@ bool HoleRunModelLoaded(const DynString* name) {
 
 bool HoleRun_Active() { return g_holeRunPhase != kHrOff && g_holeRunHole != 0; }
 
+void SwingRun_Reset();
+
 void HoleRun_Reset() {
   g_holeRunPhase = kHrWaitData;
   g_holeRunHole = 0;
   g_holeRunWaits = 0;
+  SwingRun_Reset();
 }
 
 void HoleRun_Step() {
+  if (g_holeRunPhase == kHrDone) SwingRun_Step();
   if (g_holeRunPhase == kHrOff || g_holeRunPhase == kHrDone) return;
   if (g_holeRunHole == 0) {
     g_holeRunHole = HoleRunSetting();
@@ -101,4 +119,179 @@ void HoleRun_Step() {
                static_cast<double>(pin[2]), static_cast<double>(pose.position[0]),
                static_cast<double>(pose.position[1]), static_cast<double>(pose.position[2]));
   g_holeRunPhase = kHrDone;
+}
+
+// ---- The swing run ----
+namespace {
+
+constexpr int32_t kSwingArea = 3023, kBallArea = 2968, kBallView = 11;
+constexpr int32_t kSwingAimRoots[] = {2876, 2888};
+constexpr int32_t kSwingBallDrawer = 3636, kSwingMenus = 7366;  // they would cover the ball
+constexpr int32_t kSwingPullFrames = 30, kSwingHoldFrames = 40;
+constexpr float kSwingPullStep = 6.0f;  // canvas units a frame, away from the ball
+
+enum SwingPhase : int32_t { kSwOff, kSwUnread, kSwWaitMatch, kSwWaitAim, kSwPull, kSwWaitFlight, kSwDone };
+SwingPhase g_swingPhase = kSwUnread;
+int32_t g_swingFrame = 0;
+float g_swingX = 0, g_swingY = 0, g_swingDx = 0, g_swingDy = 0;
+std::vector<int32_t> g_swingActive;  // the tree's states active at the last step
+
+bool SwingRunSetting() {
+  char text[16] = {};
+  Plat_GetSetting("debug.swing_run", text, sizeof text);
+  return std::strtol(text, nullptr, 10) == 1;
+}
+
+bool SwingActive(int32_t id) {
+  const int32_t* b = tvHandler_StateAtLeast(id, 3);
+  return b && b[2] != 0;
+}
+
+// The middle of a touch area as the ball view's pick sees it, on a grid of the canvas.
+bool SwingAreaPoint(int32_t area, float* x, float* y) {
+  constexpr float kStep = 8;
+  double sx = 0, sy = 0;
+  int32_t hits = 0;
+  for (float cy = kStep / 2; cy < tvView_ScreenHeight(); cy += kStep)
+    for (float cx = kStep / 2; cx < tvView_ScreenWidth(); cx += kStep)
+      if (tvView_HitTestElement(cx, cy, area, kBallView)) sx += cx, sy += cy, ++hits;
+  if (hits == 0) return false;
+  *x = static_cast<float>(sx / hits);
+  *y = static_cast<float>(sy / hits);
+  return true;
+}
+
+void SwingTouch(float x, float y, int32_t phase) {
+  tvInput_RecordTouch(static_cast<int32_t>(tvInput_FromCanvasX(x)), static_cast<int32_t>(tvInput_FromCanvasY(y)),
+                      phase);
+}
+
+void SwingLogLaunch(int32_t kind, const ShotInput& s, float x, float y, float z) {
+  if (!tvShot_IsReal(kind)) return;
+  tvLog_Printf("swing run: launch kind %d to (%.2f, %.2f, %.2f): ball (%.2f, %.2f, %.2f), lie %.0f, club %d, ball id %d, "
+               "swing %.4f, side spin %.4f, user spin %.4f, spin angle %.4f",
+               kind, static_cast<double>(x), static_cast<double>(y), static_cast<double>(z),
+               static_cast<double>(s.ball[0]), static_cast<double>(s.ball[1]), static_cast<double>(s.ball[2]),
+               static_cast<double>(s.lieSurface), s.clubId, s.ballId, static_cast<double>(s.swing),
+               static_cast<double>(s.sideSpin), static_cast<double>(s.userSpin), static_cast<double>(s.spinAngle));
+}
+
+// Two players on the tee from a set-up record, as the in-hole set-up leaves them.
+void SwingSetUpPlayers() {
+  const HoleRow* row = tvGameData.holes.Get(g_holeRunHole);
+  MatchSetupRecord& r = tvMatchSetup;
+  r = MatchSetupRecord{};
+  for (int32_t n = 0; n < 2; ++n) {
+    for (int32_t i = 0; i < 3; ++i) r.players[n].start[i] = row ? row->tee[i] : 0.0f;
+    r.players[n].ballId = tvMatch_DefaultBall();
+  }
+  std::strcpy(r.profiles[0].name, "Swing");
+  std::strcpy(r.profiles[1].name, "Rival");
+  tvMatchPlayers[0].playerCount = 2;
+  InitPlayerEquipment();
+  SetUpMatchPlayers();
+  for (int32_t n = 0; n < 2; ++n) {
+    float ground[3];
+    const float* t = r.players[n].start;
+    DropPointToGround(ground, t[0], t[1], t[2], 0);
+    for (int32_t i = 0; i < 3; ++i) tvMatchPlayers[n].position[i] = ground[i];
+  }
+  tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
+  tvMatchPlayers[0].lieSurface = static_cast<float>(GetBallLieSurface());
+  SelectClubSlot(0);
+  const float* pin = tvPinTarget.geometry.point;
+  SetAimTarget(pin[0], pin[1], pin[2]);
+  SetupAimCamera();
+  for (int32_t root : kSwingAimRoots) tvObj_Show(root, 1.0f);
+  tvObj_Show(kSwingBallDrawer, 0.0f);
+  tvObj_Show(kSwingMenus, 0.0f);
+}
+
+void SwingLogStates() {
+  std::vector<int32_t> now;
+  for (const MatchTreeRow& r : kMatchTree)
+    for (int32_t id = r.first; id <= r.last; ++id)
+      if (SwingActive(id)) now.push_back(id);
+  for (int32_t id : now)
+    if (std::find(g_swingActive.begin(), g_swingActive.end(), id) == g_swingActive.end())
+      tvLog_Printf("swing run: enter %d", id);
+  for (int32_t id : g_swingActive)
+    if (std::find(now.begin(), now.end(), id) == now.end()) tvLog_Printf("swing run: leave %d", id);
+  g_swingActive = std::move(now);
+}
+
+}  // namespace
+
+void SwingRun_Reset() {
+  g_swingPhase = kSwUnread;
+  g_swingFrame = 0;
+  g_swingActive.clear();
+  if (tvLaunchObserver == SwingLogLaunch) tvLaunchObserver = nullptr;
+}
+
+void SwingRun_Step() {
+  if (g_swingPhase == kSwUnread) {
+    g_swingPhase = SwingRunSetting() ? kSwWaitMatch : kSwOff;
+    if (g_swingPhase == kSwWaitMatch) tvLog_Printf("swing run: waiting for the match container %d", matchid::kMatchContainer);
+  }
+  if (g_swingPhase == kSwOff || g_swingPhase == kSwDone) return;
+  if (g_swingPhase == kSwWaitMatch) {
+    if (!SwingActive(matchid::kMatchContainer)) {
+      if (++g_swingFrame == 600) {
+        const int32_t* b = tvHandler_StateAtLeast(matchid::kMatchContainer, 10);
+        tvLog_Printf("swing run: %d is not running (parent %d, active %d)", matchid::kMatchContainer, b ? b[3] : -1,
+                     b ? b[2] : -1);
+      }
+      return;
+    }
+    SwingSetUpPlayers();
+    tvLaunchObserver = SwingLogLaunch;
+    tvLog_Printf("swing run: two players on the tee, asking for %d", matchid::kTurnBanner);
+    tvState_RequestSwitch(0, matchid::kTurnBanner);
+    g_swingPhase = kSwWaitAim;
+    return;
+  }
+  SwingLogStates();
+  if (g_swingPhase == kSwWaitAim) {
+    if (!SwingActive(matchid::kPreAim) && !SwingActive(matchid::kAiming)) return;
+    float bx = 0, by = 0;
+    if (!SwingAreaPoint(kSwingArea, &g_swingX, &g_swingY) || !SwingAreaPoint(kBallArea, &bx, &by)) {
+      tvLog_Printf("swing run: the swing area is not on the screen");
+      g_swingPhase = kSwDone;
+      return;
+    }
+    const float len = std::hypot(g_swingX - bx, g_swingY - by);
+    g_swingDx = len > 0 ? (g_swingX - bx) / len * kSwingPullStep : 0;
+    g_swingDy = len > 0 ? (g_swingY - by) / len * kSwingPullStep : kSwingPullStep;
+    tvLog_Printf("swing run: touch on %d at (%.0f, %.0f)", kSwingArea, static_cast<double>(g_swingX),
+                 static_cast<double>(g_swingY));
+    SwingTouch(g_swingX, g_swingY, 0);
+    g_swingFrame = 0;
+    g_swingPhase = kSwPull;
+    return;
+  }
+  if (g_swingPhase == kSwPull) {
+    ++g_swingFrame;
+    const int32_t half = kSwingPullFrames / 2;
+    const int32_t moved = g_swingFrame <= half ? g_swingFrame
+                          : g_swingFrame <= half + kSwingHoldFrames ? half
+                                                                     : g_swingFrame - kSwingHoldFrames;
+    const float x = g_swingX + g_swingDx * static_cast<float>(moved), y = g_swingY + g_swingDy * static_cast<float>(moved);
+    if (g_swingFrame == half + 1) tvLog_Printf("swing run: mid-pull");
+    if (moved < kSwingPullFrames) {
+      SwingTouch(x, y, 1);
+      return;
+    }
+    SwingTouch(x, y, 2);
+    tvLog_Printf("swing run: release at (%.0f, %.0f)", static_cast<double>(x), static_cast<double>(y));
+    g_swingPhase = kSwWaitFlight;
+    g_swingFrame = 0;
+    return;
+  }
+  // Waits for the flight to begin, and gives up after 10 s.
+  if (SwingActive(matchid::kBallInFlight) || ++g_swingFrame > 600) {
+    if (!SwingActive(matchid::kBallInFlight)) tvLog_Printf("swing run: no flight after the release");
+    g_swingPhase = kSwDone;
+    tvLaunchObserver = nullptr;
+  }
 }

@@ -1,0 +1,104 @@
+// A frame of an aiming turn on the match rig (the turn 2153 with the aim HUD 2180, the aim
+// input 2155, the view control 2154 and the aiming 2167 with the putter, whose moving
+// finger launches a kind-8 preview each frame) against that preview's flight simulated
+// alone, and a frame in which nothing changes against the 16,667 us tick.
+#include "game/data/aim.h"
+#include "game/data/equipment.h"
+#include "game/data/matchplayer.h"
+#include "game/data/wind.h"
+#include "game/match/matchstates.h"
+#include "game/sim/flight.h"
+#include "gui/state.h"
+#include "guiwriter/guiwriter.h"
+#include "matchrig/matchrig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+matchrig::Rig* g_rig = nullptr;
+float g_x = 0, g_y = 0, g_dx = 0, g_dy = 0;
+matchrig::Launch g_preview{};
+bool g_havePreview = false;
+
+// The turn at the aiming with the putter, a finger on the swing area pulled a little.
+bool Setup() {
+  if (g_rig) return true;
+  g_rig = new matchrig::Rig();
+  if (!g_rig->Start()) return false;
+  SelectClubSlot(matchrig::kPutterSlot);
+  const MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer];
+  ApplyEquipmentModifiers(p.clubData[matchrig::kPutterSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
+  g_rig->Enter(matchid::kCameraReturn);
+  tvState_RequestSwitch(0, matchid::kAiming);
+  g_rig->Frame();
+  float bx = 0, by = 0;
+  if (!matchrig::Rig::TouchPoint(guiwriter::matchtree::kSwingArea, &g_x, &g_y) ||
+      !matchrig::Rig::TouchPoint(guiwriter::matchtree::kBallArea, &bx, &by))
+    return false;
+  const float len = std::hypot(g_x - bx, g_y - by);
+  g_dx = (g_x - bx) / len * 4.0f, g_dy = (g_y - by) / len * 4.0f;
+  g_rig->Fingers({{g_x, g_y}});
+  g_rig->Frames(4);
+  g_rig->ClearLaunches();
+  g_rig->Fingers({{g_x + g_dx, g_y + g_dy}});
+  g_rig->Frame();
+  for (const matchrig::Launch& l : g_rig->Launches())
+    if (l.kind == 8) g_preview = l, g_havePreview = true;
+  return true;
+}
+
+void BM_AimingFrameWithPreview(benchmark::State& state) {
+  if (!Setup()) {
+    state.SkipWithError("the rig did not start");
+    return;
+  }
+  int32_t step = 0;
+  g_rig->ClearLaunches();
+  for (auto _ : state) {
+    // Back and forth by one step: the power changes every frame.
+    step ^= 1;
+    g_rig->Fingers({{g_x + g_dx * static_cast<float>(1 + step), g_y + g_dy * static_cast<float>(1 + step)}});
+    g_rig->Frame();
+  }
+  state.counters["previews_per_frame"] =
+      static_cast<double>(g_rig->Launches().size()) / static_cast<double>(state.iterations());
+  g_rig->ClearLaunches();
+  state.counters["tick_us"] = 16667;
+}
+BENCHMARK(BM_AimingFrameWithPreview)->Unit(benchmark::kMicrosecond);
+
+void BM_PreviewFlightAlone(benchmark::State& state) {
+  if (!Setup() || !g_havePreview) {
+    state.SkipWithError("no kind-8 preview in the aiming frame");
+    return;
+  }
+  const ShotInput& s = g_preview.input;
+  const MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer];
+  const int32_t clubDataRow = p.clubData[p.currentSlot];
+  for (auto _ : state)
+    SimulateBallFlight(s.target[0], s.target[1], s.target[2], s.ball[0], s.ball[1], s.ball[2],
+                       static_cast<int32_t>(s.lieSurface), s.spinAngle, s.userSpin, s.ballId, clubDataRow, 8,
+                       tvWind.direction[0], tvWind.direction[1], tvWind.direction[2], s.sideSpin, 0);
+}
+BENCHMARK(BM_PreviewFlightAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithoutChange(benchmark::State& state) {
+  if (!Setup()) {
+    state.SkipWithError("the rig did not start");
+    return;
+  }
+  g_rig->Fingers({{g_x + g_dx, g_y + g_dy}});
+  g_rig->Frames(2);
+  g_rig->ClearLaunches();
+  for (auto _ : state) g_rig->Frame();
+  state.counters["launches"] = static_cast<double>(g_rig->Launches().size());
+  state.counters["tick_us"] = 16667;
+}
+BENCHMARK(BM_FrameWithoutChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
