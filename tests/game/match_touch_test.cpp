@@ -1,6 +1,7 @@
 // Canvas points against the camera code's screen points on the match rig: the map is the
-// world view's pick whatever the camera's pose, it inverts, and a finger drags the ball
-// along the ground it is seen on.
+// world view's pick whatever the camera's pose and it inverts; a finger drags the ball and
+// sends the camera flight to the ground it is seen on; the green view picks the centre the
+// player sees.
 #include "game/data/aim.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
@@ -124,6 +125,42 @@ TEST_F(TouchRig, FingerDragsTheBallAlongTheGroundItIsSeenOn) {
   // Back on its spot (dropped onto the ground there, not raised as the tee set it).
   EXPECT_NEAR(p.position[0], start[0], 0.02f);
   EXPECT_NEAR(p.position[1], start[1], 0.02f);
+}
+
+// The flight to a touched point heads for the ground point under the finger.
+TEST_F(TouchRig, FlightToAPointHeadsForTheGroundUnderTheFinger) {
+  const float* b = tvMatchPlayers[0].position;
+  const float* d = tvAimTarget.geometry.flatDirection;
+  float at[3];
+  DropPointToGround(at, b[0] + d[0] * 40.0f + d[1] * 6.0f, b[1] + d[1] * 40.0f - d[0] * 6.0f, b[2], 0);
+  Touch finger{};
+  ASSERT_TRUE(Rig::CanvasPoint(at, &finger.x, &finger.y));
+  tvMatch.tutorialStage = 0;  // no camera drag takes the touch
+  rig_.Fingers({finger});
+  rig_.Enter(matchid::kCameraToPoint);
+  tvMatch.tutorialStage = -1;
+  ASSERT_EQ(Rig::Current(matchid::kAimInput), matchid::kCameraToPoint);
+  // It stops one unit short of the point, on the line from where it started.
+  const float tx = Rig::Float(matchid::kCameraToPoint, 19), ty = Rig::Float(matchid::kCameraToPoint, 20);
+  EXPECT_NEAR(std::hypot(tx - at[0], ty - at[1]), 1.0f, 0.15f);
+}
+
+// The green view takes the screen centre's ground point when the centre shows the green.
+TEST_F(TouchRig, GreenViewTakesTheCentreWhenItShowsTheGreen) {
+  const GameCamera cam = GameCamera_Get();
+  const float* pin = tvPinTarget.geometry.point;
+  // The camera slid over the ground until the middle of the view rests over the pin (on the
+  // ball's level, where the green view reads it).
+  const float* b = tvMatchPlayers[0].position;
+  Vec3 m{};
+  ScreenToPlanePoint(&m, cam.centreX, cam.centreY, 0.0f, {b[0], b[1], b[2]}, {0.0f, 0.0f, 1.0f});
+  const ObjectTransform& a = tvShotCamera.aimPose;
+  tvObj_SetPosition(kShotCameraNode, a.position[0] + pin[0] - m.x, a.position[1] + pin[1] - m.y, a.position[2]);
+  tvView_UpdateAll();
+  Vec3 out{};
+  ComputeGreenViewCamera(&out);
+  EXPECT_NEAR(out.x, pin[0], 0.05f);
+  EXPECT_NEAR(out.y, pin[1], 0.05f);
 }
 
 }  // namespace
