@@ -3,8 +3,6 @@
 // sends the camera flight to the ground it is seen on; the green view picks the centre the
 // player sees.
 #include "game/data/aim.h"
-#include "game/data/equipment.h"
-#include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/data/vecproj.h"
 #include "game/match/matchstates.h"
@@ -32,13 +30,7 @@ class TouchRig : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(rig_.Start());
-    // The rig's players start with empty bags: give both the putter and the driver.
-    for (int32_t n = 0; n < 2; ++n) {
-      MatchPlayerRecord& p = tvMatchPlayers[n];
-      for (int32_t slot : {matchrig::kPutterSlot, matchrig::kDriverSlot})
-        p.clubs[slot] = slot + 1, p.levels[slot] = 1, p.clubData[slot] = FindClubDataRow(slot + 1, 1);
-      p.currentSlot = matchrig::kDriverSlot;
-    }
+    ASSERT_GT(tvMatchPlayers[0].clubs[matchrig::kDriverSlot], 0);
     rig_.Enter(matchid::kCameraIdle);
   }
   void TearDown() override {
@@ -79,6 +71,15 @@ TEST_F(TouchRig, CanvasPointsMapAsTheWorldViewPicksAndBack) {
       ScreenToCanvasPoint(&back, s.x, s.y);
       EXPECT_NEAR(back.x, c.x, 0.01f);
       EXPECT_NEAR(back.y, c.y, 0.01f);
+      // The 2D views under the canvas cameras place their objects in the same screen points:
+      // what is put at a world point's screen point is seen over it.
+      for (int32_t setup : {333, 336}) {
+        float n[3], f[3];
+        ASSERT_TRUE(tvView_PickRay(Rig::Word(setup, kVsView), c.x, c.y, n, f));
+        const float t = -n[2] / (f[2] - n[2]);
+        EXPECT_NEAR(n[0] + (f[0] - n[0]) * t, s.x, 0.05f) << setup;
+        EXPECT_NEAR(n[1] + (f[1] - n[1]) * t, s.y, 0.05f) << setup;
+      }
     }
     // The ball where the player sees it is where the camera code projects it.
     Touch seen{};
