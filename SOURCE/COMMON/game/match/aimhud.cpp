@@ -290,7 +290,9 @@ void HudAfter(int32_t* w) {
   if (c.type && c.data) {
     const float angle = Lerp(1.0f - static_cast<float>(c.data->accuracy) / 100.0f, c.type->accuracyErrorAngleMin * 0.5f,
                              c.type->accuracyErrorAngleMax * 0.5f);
-    Put(w, kSideError, Finite(aimDistance * tvCalc_SinDeg(angle)));
+    // The miss factor the swing scales its miss offset by (attribute effect 3).
+    const float missFactor = Finite(tvShotPhysics.effect3Factor);
+    Put(w, kSideError, Finite(aimDistance * missFactor * tvCalc_SinDeg(angle)));
   }
 
   const Vec3 reticle = GetVec(w, kReticle);

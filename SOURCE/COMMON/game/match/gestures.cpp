@@ -251,6 +251,7 @@ void StateDragAimPoint(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     StoreMatchStateTag(2);
     SetPanelWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+    // No shot-physics word 40 = 1.5 here: our ShotPhysics has no such word and nothing reads one.
     AddPanelWord(hud::kAimDrag, hud::kAimDragHoldWord, 1);
     const Vec3 s = ScreenOf(kAimMarker), g = Touch_Read().gesture;
     PutVec(w, kDragOffset, {s.x - g.x, s.y - g.y, s.z - g.z});
