@@ -316,6 +316,8 @@ void StateAimHud(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
+  // A replay's aim latch belongs to one turn: the next one waits for its own recorded aim.
+  if (HandlerPhase == kPhaseEnter) w[kReplayLatch] = 0;
   if (HandlerPhase == kPhaseUpdate) HudBefore(w);
   tvState_RunChildren(id);
   if (HandlerPhase == kPhaseUpdate) HudAfter(w);
