@@ -470,6 +470,14 @@ void AimingEnter(AimingBlock& b) {
   tvObj_SetPosition(kAimPullSpin, 0.0f, 0.0f, 0.0f);
 }
 
+float PowerOf(float length) {
+  return std::max(0.0f, InverseLerp(length, tvSwingTuning.pullZero, tvSwingTuning.pullFull));
+}
+// The angle a pull of this length may turn: the limit at no power, the reachable angle at full.
+float AllowedAngle(const AimingBlock& b, float length) {
+  return Lerp(std::min(1.0f, PowerOf(length)), b.limit, b.reachable);
+}
+
 // The pull-back of a touch point: length and angle in the reticle's frame, where a pull
 // away from the target points along +y. Both 0 for a forward pull or a drag lock. The
 // angle keeps within the angle allowed at its power on release too, so that the shot goes
@@ -485,9 +493,21 @@ void PullOfPoint(const AimingBlock& b, float sx, float sy, float heading, float*
     return;
   }
   *length = std::min(Finite(tvCalc_VecLength(v.x, v.y, 0.0f)), full);
-  const float power = std::max(0.0f, InverseLerp(*length, tvSwingTuning.pullZero, full));
-  const float allowed = Lerp(std::min(power, 1.0f), b.limit, b.reachable);
+  const float allowed = AllowedAngle(b, *length);
   *angle = tvCalc_Clamp(Finite(tvCalc_Atan2Deg(v.x, v.y)), -allowed, allowed);
+}
+
+// Frames the point pulled at the swiped angle, keeping ball and pulled ground point where
+// they are on the screen.
+void FramePulledPoint(const AimingBlock& b, Vec3 ground, float length, float heading, float swiped) {
+  const Vec3 ballV = V(b.ball);
+  const Vec3 groundScreen = ScreenOf(ground), ballScreen = ScreenOf(ballV);
+  if (groundScreen.x == ballScreen.x && groundScreen.y == ballScreen.y) return;
+  const Vec3 d = Turned(0.0f, length, 0.0f, heading + swiped);
+  const Vec3 point{ballV.x - d.x, ballV.y - d.y, ballV.z};
+  ObjectTransform framed{};
+  FrameCameraOnShot(&framed, ballScreen, groundScreen, ballV, point, b.pose.rotation[0]);
+  ApplyPose(kShotCameraNode, framed);
 }
 
 bool RealtimeInputHeld() {
@@ -504,6 +524,14 @@ void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
   if (IsReplay()) {
     b.pull = Finite(tvReplay.pullLength), b.angle = Finite(tvReplay.pullAngle);
     *fingerDown = tvReplay.touchState != 0;
+    if (camFollow && PowerOf(b.pull) > 0.0f) {
+      // The recorded pull stands for the finger: frame from the aiming pose as live play does.
+      ApplyPose(kShotCameraNode, b.pose);
+      tvView_UpdateAll();
+      const Vec3 d = Turned(0.0f, b.pull, 0.0f, heading + b.angle);
+      const Vec3 ground{b.ball[0] - d.x, b.ball[1] - d.y, b.ball[2]};
+      FramePulledPoint(b, ground, b.pull, heading, InvertAimSwipeCurve(b.angle, AllowedAngle(b, b.pull), b.limit));
+    }
     return;
   }
   *fingerDown = TouchTracker_Float(kTrkDown) != 0.0f;
@@ -531,21 +559,8 @@ void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
     tvPlatformWords.touchCancel = 0.0f;
   }
   b.pull = length, b.angle = angle;
-  if (*fingerDown && camFollow && length > 0.0f) {
-    // Frame the pulled point at the swiped angle, keeping ball and finger where they are.
-    const Vec3 ballV = V(b.ball);
-    const Vec3 groundScreen = ScreenOf(ground), ballScreen = ScreenOf(ballV);
-    if (groundScreen.x != ballScreen.x || groundScreen.y != ballScreen.y) {
-      const float allowed = Lerp(std::min(1.0f, std::max(0.0f, InverseLerp(length, tvSwingTuning.pullZero,
-                                                                              tvSwingTuning.pullFull))),
-                                 b.limit, b.reachable);
-      const Vec3 d = Turned(0.0f, length, 0.0f, heading + AimSwipeCurve(angle, allowed, b.limit));
-      const Vec3 point{ballV.x - d.x, ballV.y - d.y, ballV.z};
-      ObjectTransform framed{};
-      FrameCameraOnShot(&framed, ballScreen, groundScreen, ballV, point, b.pose.rotation[0]);
-      ApplyPose(kShotCameraNode, framed);
-    }
-  }
+  if (*fingerDown && camFollow && length > 0.0f)
+    FramePulledPoint(b, ground, length, heading, AimSwipeCurve(angle, AllowedAngle(b, length), b.limit));
   tvReplay.pullLength = b.pull, tvReplay.pullAngle = b.angle, tvReplay.touchState = *fingerDown ? 1 : 0;
   tvReplay.cameraMode = 5;
 }
