@@ -342,7 +342,7 @@ TEST_F(AimHudRig, PanKeepsTheCameraAboveGroundAndInItsBand) {
   const Vec3 start = CameraPosition();
   auto check = [](const char* what) {
     const Vec3 cam = CameraPosition();
-    const float aimHeight = tvShotCamera.aimPose.position[2];
+    const float aimHeight = AimViewHeight();
     float ground[3];
     DropPointToGround(ground, cam.x, cam.y, cam.z, 0);
     // Off the course there is no ground to keep above.

@@ -201,7 +201,7 @@ void CfToPointEnter(int32_t* w) {
   const float length = tvCalc_VecNormalise(&d, q.x - eye.x, q.y - eye.y, 0.0f);
   // A point straight below the camera has no direction: stay over it, facing as now.
   if (length == 0.0f) d = {0.0f, 0.0f, 0.0f};
-  const float height = tvCalc_Clamp(q.z + 1.0f, tvShotCamera.aimPose.position[2], kCfMaxCameraHeight);
+  const float height = tvCalc_Clamp(q.z + 1.0f, AimViewHeight(), kCfMaxCameraHeight);
   const float heading = length == 0.0f ? CfV(w, kCfStartRot).z : tvCalc_Atan2Deg(d.x, d.y);
   CfSetV(w, kCfTargetA, {0.0f, 0.0f, heading});
   CfSetV(w, kCfTargetB, {q.x - d.x, q.y - d.y, height});

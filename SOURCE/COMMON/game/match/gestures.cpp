@@ -296,7 +296,7 @@ void DragCameraLive(int32_t* w) {
   // A ray that meets no ground below the horizon gives no anchor to pan about.
   if (!(Get(w, kPanRayZ) < 0.0f)) return;
   const PanPose pose = PanCameraPose(GetVec(w, kPanAnchor), GetVec(w, kPanOffset), GetVec(w, kPanCamRot), t.pinch,
-                                     tvShotCamera.aimPose.position[2]);
+                                     AimViewHeight());
   ObjectTransform cam = ReadCamera();
   cam.position[0] = pose.position.x, cam.position[1] = pose.position.y, cam.position[2] = pose.position.z;
   cam.rotation[0] = pose.rotation.x, cam.rotation[1] = pose.rotation.y, cam.rotation[2] = pose.rotation.z;

@@ -7,15 +7,17 @@
 #include "game/match/matchdecls.h"
 #include "game/sim/cameras.h"
 
+// The bottom of the aiming view's height range (the ball's height + 0.5), where the pitch
+// curve gives a low look along the aim; the aiming pose's own height frames the whole shot
+// from far above and would leave the ball below the screen.
+float AimViewHeight() { return tvShotCamera.lowHeight; }
+
 ObjectTransform BehindBallPose() {
   ObjectTransform pose{};
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (!p) return pose;
   const float* dir = tvAimTarget.geometry.flatDirection;
-  // The aiming view height: the bottom of its height range (the ball's height + 0.5), where
-  // the pitch curve gives a low look along the aim; the aiming pose's own height frames the
-  // whole shot from far above and would leave the ball below the screen.
-  const float height = tvShotCamera.lowHeight;
+  const float height = AimViewHeight();
   pose.position[0] = p->position[0] + dir[0] * -2.0f;
   pose.position[1] = p->position[1] + dir[1] * -2.0f;
   pose.position[2] = height;
