@@ -3,7 +3,9 @@
 #include "engine/maths.h"
 #include "gui/calc.h"
 #include "game/data/aim.h"
+#include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
+#include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
 #include "game/sim/cameras.h"
 
@@ -25,6 +27,37 @@ ObjectTransform BehindBallPose() {
   pose.rotation[2] = tvCalc_Atan2Deg(dir[0], dir[1]);
   pose.scale[0] = pose.scale[1] = pose.scale[2] = 1.0f;
   return pose;
+}
+
+const ClubTypeRow& MatchClub::Type() const {
+  static const ClubTypeRow kNone{};
+  return type ? *type : kNone;
+}
+const ClubDataRow& MatchClub::Data() const {
+  static const ClubDataRow kNone{};
+  return data ? *data : kNone;
+}
+
+MatchClub CurrentMatchClub() {
+  MatchClub c;
+  c.player = tvMatch_CurrentRecord();
+  if (!c.player || c.player->currentSlot < 0 || c.player->currentSlot >= kMatchBagSlots) return c;
+  const GameDataTables& g = tvGameData;
+  c.slot = c.player->currentSlot;
+  c.club = c.player->clubs[c.slot];
+  c.dataRow = c.player->clubData[c.slot];
+  c.level = c.player->levels[c.slot];
+  c.data = g.clubData.Get(c.dataRow);
+  c.row = g.clubs.Get(c.club);
+  if (!c.row) return c;
+  c.type = g.clubTypes.Get(c.row->clubType);
+  c.slot0Type = !g.enabledClubTypesBySlot.empty() && c.row->clubType == g.enabledClubTypesBySlot[0];
+  // The rarity's top level, read from its row: without one a club has no ceiling to pass
+  // (GetClubMaxLevel would read 0 there and boost every level).
+  const RarityRow* r = g.rarities.Get(c.row->rarity);
+  c.overMax = r && c.level > r->maxUpgradeLevel;
+  c.boosted = c.overMax && c.row->rarity < 6;
+  return c;
 }
 
 void MatchStates_Decls(std::vector<HandlerDecl>& out) {
