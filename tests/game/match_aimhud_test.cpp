@@ -8,6 +8,7 @@
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
+#include "game/data/matchrecords.h"
 #include "game/data/vecproj.h"
 #include "game/match/matchstates.h"
 #include "game/sim/cameras.h"
@@ -344,7 +345,7 @@ TEST_F(AimHudRig, PanKeepsTheCameraAboveGroundAndInItsBand) {
   const Vec3 start = CameraPosition();
   auto check = [](const char* what) {
     const Vec3 cam = CameraPosition();
-    const float aimHeight = tvShotCamera.aimPose.position[2];
+    const float aimHeight = AimViewHeight();
     float ground[3];
     DropPointToGround(ground, cam.x, cam.y, cam.z, 0);
     // Off the course there is no ground to keep above.
@@ -431,6 +432,29 @@ TEST_F(AimHudRig, DefaultClubTakesBandOneAndResetsTheHud) {
   const float tuning[] = {0.25f, 1, 0, 0.01f, 10, 0, 1, 1, 0.375f, 0};
   for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(Rig::Float(aimhud::kStateId, aimhud::kDisplayFull + k), tuning[k]) << k;
   EXPECT_EQ(Rig::Float(aimhud::kBonusId, aimhud::kBonusDuration), 0.2f);
+}
+
+
+// A replayed aim holds the reticle for its own turn only: the next turn's HUD starts unlatched.
+TEST_F(AimHudRig, ReplayedAimLatchLastsOneTurn) {
+  Frame();
+  const Vec3 start = Reticle();
+  auto away = [](Vec3 a, float x, float y) { return std::hypot(a.x - x, a.y - y); };
+  tvMatch.playMode = 106.0f;
+  tvReplay = {};
+  tvReplay.kindValue = 6, tvReplay.replayedAim[0] = start.x + 10.0f, tvReplay.replayedAim[1] = start.y + 5.0f;
+  Frame();
+  EXPECT_LT(away(Reticle(), start.x + 10.0f, start.y + 5.0f), 0.5f) << "the recorded aim takes the reticle";
+  tvReplay.kindValue = 0, tvReplay.replayedAim[0] = start.x - 10.0f, tvReplay.replayedAim[1] = start.y - 5.0f;
+  for (int32_t phase : {kPhaseExit, kPhaseEnter}) {
+    HandlerPhase = phase;
+    tvState_Run(matchid::kAimHud);
+  }
+  SetReticle(start);
+  Frame();
+  EXPECT_GT(away(Reticle(), start.x - 10.0f, start.y - 5.0f), 5.0f) << "no recorded aim of this turn";
+  tvMatch.playMode = 0.0f;
+  tvReplay = {};
 }
 
 }  // namespace

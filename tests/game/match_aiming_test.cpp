@@ -343,4 +343,28 @@ TEST_F(Aiming, PromptShowsAfterTheWaitAndATouchStartsTheSwing) {
   rig.Frames(2);
 }
 
+
+TEST_F(Aiming, ReplayedPullFramesTheCameraWithCameraFollow) {
+  tvMatch.playMode = 106.0f;
+  float camera[2][3];
+  for (int32_t follow : {0, 1}) {
+    tvGlobalValue_Set(249, static_cast<float>(follow));
+    tvReplay = {};
+    tvReplay.recordedCameraMode = 5, tvReplay.touchState = 1;
+    rig.Enter(matchid::kPreAim);
+    rig.Frame();
+    ASSERT_TRUE(Rig::Active(matchid::kAiming));
+    // The replay feeds the pull after the aiming state's enter has cleared it.
+    tvReplay.pullLength = 0.5f, tvReplay.pullAngle = 4.0f;
+    rig.Frames(3);
+    Rig::Position(kShotCameraNode, &camera[follow][0], &camera[follow][1], &camera[follow][2]);
+  }
+  EXPECT_GT(std::hypot(camera[1][0] - camera[0][0], camera[1][1] - camera[0][1]), 0.01f)
+      << "the recorded pull is framed as the finger's was";
+  tvGlobalValue_Set(249, 0.0f);
+  tvMatch.playMode = 0.0f;
+  tvReplay = {};
+  rig.Frames(2);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/data/meshbuild.h"
+#include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchstates.h"
 #include "game/sim/cameras.h"
@@ -72,29 +73,7 @@ int32_t* HudBlock() { return tvHandler_StateAtLeast(kStateId, kWords); }
 bool Replaying() { return tvMatch.playMode == 106.0f; }
 float PowerScale() { return Finite(tvEquipmentAttributes.rangeFactor); }
 
-// The current player's club in the current bag slot, with its rows; nulls where missing.
-struct CurrentClub {
-  MatchPlayerRecord* player = nullptr;
-  int32_t slot = -1, club = 0, dataRow = 0;
-  const ClubRow* row = nullptr;
-  const ClubTypeRow* type = nullptr;
-  const ClubDataRow* data = nullptr;
-};
-CurrentClub Club() {
-  CurrentClub c;
-  c.player = tvMatch_CurrentRecord();
-  if (!c.player) return c;
-  c.slot = c.player->currentSlot;
-  if (c.slot < 0 || c.slot >= kMatchBagSlots) return c;
-  const GameDataTables& g = tvGameData;
-  c.club = c.player->clubs[c.slot];
-  c.dataRow = c.player->clubData[c.slot];
-  c.row = g.clubs.Get(c.club);
-  c.type = c.row ? g.clubTypes.Get(c.row->clubType) : nullptr;
-  c.data = g.clubData.Get(c.dataRow);
-  return c;
-}
-float ClubMaxRange(const CurrentClub& c) { return c.data ? Finite(c.data->maxRange) : 0.0f; }
+float ClubMaxRange(const MatchClub& c) { return c.data ? Finite(c.data->maxRange) : 0.0f; }
 
 Vec3 Ball() {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
@@ -107,7 +86,7 @@ Vec3 AimPoint() {
 
 // The full-power point of the current club aimed at p, on the ground.
 Vec3 FullPowerPoint(Vec3 p, int32_t overpower) {
-  const CurrentClub c = Club();
+  const MatchClub c = CurrentMatchClub();
   // Without a club there is no reach to hold the point to.
   if (!c.row || !c.data) return p;
   float out[3];
@@ -258,9 +237,7 @@ void HudRing(int32_t* w) {
 
 // A boosted club (a rarity up to 5 above its rarity's top level) shows a moving shine.
 void HudShine() {
-  const CurrentClub c = Club();
-  const RarityRow* rarity = c.row ? tvGameData.rarities.Get(c.row->rarity) : nullptr;
-  if (!c.player || !rarity || c.row->rarity > 5 || c.player->levels[c.slot] <= rarity->maxUpgradeLevel) return;
+  if (!CurrentMatchClub().boosted) return;
   const int32_t* root = tvHandler_StateAtLeast(kRootStateId, kRootStateWords);
   const float t = root ? Finite(Get(root, kRootClock)) * 0.5f : 0.0f;
   tvObj_SetTextureRect(kShine, 1.0f - (t - std::floor(t)), 0.05f, 0.0f, 0);
@@ -268,7 +245,7 @@ void HudShine() {
 }
 
 void HudAfter(int32_t* w) {
-  const CurrentClub c = Club();
+  const MatchClub c = CurrentMatchClub();
   const float aimDistance = Finite(tvAimTarget.geometry.distance);
   const float maxRange = ClubMaxRange(c);
   const float width = c.data ? Finite(c.data->overPowerMeters) : 0.0f;
@@ -290,7 +267,9 @@ void HudAfter(int32_t* w) {
   if (c.type && c.data) {
     const float angle = Lerp(1.0f - static_cast<float>(c.data->accuracy) / 100.0f, c.type->accuracyErrorAngleMin * 0.5f,
                              c.type->accuracyErrorAngleMax * 0.5f);
-    Put(w, kSideError, Finite(aimDistance * tvCalc_SinDeg(angle)));
+    // The miss factor the swing scales its miss offset by (attribute effect 3).
+    const float missFactor = Finite(tvShotPhysics.effect3Factor);
+    Put(w, kSideError, Finite(aimDistance * missFactor * tvCalc_SinDeg(angle)));
   }
 
   const Vec3 reticle = GetVec(w, kReticle);
@@ -314,6 +293,8 @@ void StateAimHud(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
+  // A replay's aim latch belongs to one turn: the next one waits for its own recorded aim.
+  if (HandlerPhase == kPhaseEnter) w[kReplayLatch] = 0;
   if (HandlerPhase == kPhaseUpdate) HudBefore(w);
   tvState_RunChildren(id);
   if (HandlerPhase == kPhaseUpdate) HudAfter(w);
@@ -389,7 +370,7 @@ void ClubSwitchExit(int32_t* w) { Put(w, kPulseTarget, 0.0f); }
 void StateAimClubSwitch(int32_t id, const void*) { SubState(id, ClubSwitchEnter, ClubSwitchUpdate, ClubSwitchExit); }
 
 void ClampEnter(int32_t* w) {
-  const CurrentClub c = Club();
+  const MatchClub c = CurrentMatchClub();
   const float scale = PowerScale();
   const float flat = Get(w, kFlatDistance);
   const float allowed = c.type && c.data ? AllowedAimDistance(flat, c.type->minRange * scale, ClubMaxRange(c) * scale) : flat;
@@ -496,7 +477,7 @@ void UpdateOverpowerBonus() {
   HandlerScope scope(kUpdateOverpowerBonus);
   int32_t* w = tvHandler_StateAtLeast(kUpdateOverpowerBonus, kBonusWords);
   if (!w) return;
-  const int32_t bonus = OverpowerBonus(Finite(tvAimTarget.geometry.distance), ClubMaxRange(Club()), PowerScale());
+  const int32_t bonus = OverpowerBonus(Finite(tvAimTarget.geometry.distance), ClubMaxRange(CurrentMatchClub()), PowerScale());
   if (bonus != w[kBonusShown]) {
     w[kBonusShown] = bonus;
     char text[128];

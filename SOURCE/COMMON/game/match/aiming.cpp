@@ -19,6 +19,7 @@
 #include "game/data/tours.h"
 #include "game/data/vecproj.h"
 #include "game/match/aimingblock.h"
+#include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
 #include "game/match/netphase.h"
 #include "game/match/puttsettings.h"
@@ -101,36 +102,6 @@ void SetWord(int32_t panel, int32_t word, int32_t value) {
 
 void SetAlpha(int32_t image, float alpha) {
   tvObj_SetImageColour(image, tvCalc_ColourSetAlpha(tvObj_GetImageColour(image, 0), alpha));
-}
-
-// The current club as the aiming reads it; null rows read as zeros.
-struct AimClub {
-  const ClubDataRow* data = nullptr;
-  const ClubTypeRow* type = nullptr;
-  int32_t level = 0, maxUpgrade = 0, rarity = 0;
-  bool slot0Type = false, overMax = false, boosted = false;
-};
-AimClub CurrentClub() {
-  static const ClubDataRow kNoData{};
-  static const ClubTypeRow kNoType{};
-  AimClub c;
-  c.data = &kNoData, c.type = &kNoType;
-  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
-  if (!p || p->currentSlot < 0 || p->currentSlot >= kMatchBagSlots) return c;
-  const GameDataTables& g = tvGameData;
-  if (const ClubDataRow* d = g.clubData.Get(p->clubData[p->currentSlot])) c.data = d;
-  c.level = p->levels[p->currentSlot];
-  const ClubRow* club = g.clubs.Get(p->clubs[p->currentSlot]);
-  if (!club) return c;
-  if (const ClubTypeRow* t = g.clubTypes.Get(club->clubType)) c.type = t;
-  c.slot0Type = !g.enabledClubTypesBySlot.empty() && club->clubType == g.enabledClubTypesBySlot[0];
-  c.rarity = club->rarity;
-  // Without its rarity row a club has no upgrade ceiling to pass: not boosted.
-  const RarityRow* r = g.rarities.Get(club->rarity);
-  c.maxUpgrade = r ? r->maxUpgradeLevel : 0;
-  c.overMax = r && c.level > c.maxUpgrade;
-  c.boosted = c.overMax && c.rarity < 6;
-  return c;
 }
 
 const TourRow* MatchTour() { return tvTours.tours.Get(tvMatch.tour); }
@@ -261,7 +232,7 @@ void PreAimEnter(int32_t* w) {
   const ObjectTransform pose = BehindBallPose();
   ApplyPose(kShotCameraNode, pose);
   tvObj_Show(kSwingPanel, 0.0f);
-  const AimClub club = CurrentClub();
+  const MatchClub club = CurrentMatchClub();
   InitAimLineMeshes(club.boosted ? 1 : 0);
   UpdateAimMarkers(1, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, club.boosted ? 1 : 0);
   tvMatch.previewNearPin = 0;
@@ -381,8 +352,8 @@ void AimingHoldCounters(int32_t delta) {
 
 void AimingEnter(AimingBlock& b) {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
-  const AimClub club = CurrentClub();
-  const float fullRange = Finite(club.data->maxRange) * Finite(tvEquipmentAttributes.rangeFactor);
+  const MatchClub club = CurrentMatchClub();
+  const float fullRange = Finite(club.Data().maxRange) * Finite(tvEquipmentAttributes.rangeFactor);
   LoadSwingTuning(fullRange);
   for (int32_t i = 0; i < 3; ++i) b.aimDir[i] = tvAimTarget.geometry.flatDirection[i];
   b.phase = 0.0f, b.prevPhase = 0.0f, b.clock = 0.0f, b.overFraction = 0.0f, b.replayTimer = 0.0f, b.emittersStarted = 0;
@@ -403,7 +374,7 @@ void AimingEnter(AimingBlock& b) {
   const Vec3 ballScreen = ScreenOf(ball);
   b.ballScreen[0] = ballScreen.x, b.ballScreen[1] = ballScreen.y, b.ballScreen[2] = ballScreen.z;
   // 3, 4: the sideways limit and the largest angle a finger can reach on screen.
-  b.limit = Finite(club.type->curveModifier * 22.5f * club.data->curve / 100.0f);
+  b.limit = Finite(club.Type().curveModifier * 22.5f * club.Data().curve / 100.0f);
   Vec3 edge;
   ScreenToGroundPoint(&edge, 540.0f + tvSettings.canvasWidth * 0.5f, ballScreen.y + 740.0f, 0.0f);
   const Vec3 marker = tvObj_Exists(kAimBallMarker) ? WorldOf(kAimBallMarker) : ball;
@@ -441,6 +412,14 @@ void AimingEnter(AimingBlock& b) {
   tvObj_SetPosition(kAimPullSpin, 0.0f, 0.0f, 0.0f);
 }
 
+float PowerOf(float length) {
+  return std::max(0.0f, InverseLerp(length, tvSwingTuning.pullZero, tvSwingTuning.pullFull));
+}
+// The angle a pull of this length may turn: the limit at no power, the reachable angle at full.
+float AllowedAngle(const AimingBlock& b, float length) {
+  return Lerp(std::min(1.0f, PowerOf(length)), b.limit, b.reachable);
+}
+
 // The pull-back of a touch point: length and angle in the reticle's frame, where a pull
 // away from the target points along +y. Both 0 for a forward pull or a drag lock. The
 // angle keeps within the angle allowed at its power on release too, so that the shot goes
@@ -456,9 +435,21 @@ void PullOfPoint(const AimingBlock& b, float sx, float sy, float heading, float*
     return;
   }
   *length = std::min(Finite(tvCalc_VecLength(v.x, v.y, 0.0f)), full);
-  const float power = std::max(0.0f, InverseLerp(*length, tvSwingTuning.pullZero, full));
-  const float allowed = Lerp(std::min(power, 1.0f), b.limit, b.reachable);
+  const float allowed = AllowedAngle(b, *length);
   *angle = tvCalc_Clamp(Finite(tvCalc_Atan2Deg(v.x, v.y)), -allowed, allowed);
+}
+
+// Frames the point pulled at the swiped angle, keeping ball and pulled ground point where
+// they are on the screen.
+void FramePulledPoint(const AimingBlock& b, Vec3 ground, float length, float heading, float swiped) {
+  const Vec3 ballV = V(b.ball);
+  const Vec3 groundScreen = ScreenOf(ground), ballScreen = ScreenOf(ballV);
+  if (groundScreen.x == ballScreen.x && groundScreen.y == ballScreen.y) return;
+  const Vec3 d = Turned(0.0f, length, 0.0f, heading + swiped);
+  const Vec3 point{ballV.x - d.x, ballV.y - d.y, ballV.z};
+  ObjectTransform framed{};
+  FrameCameraOnShot(&framed, ballScreen, groundScreen, ballV, point, b.pose.rotation[0]);
+  ApplyPose(kShotCameraNode, framed);
 }
 
 bool RealtimeInputHeld() {
@@ -475,6 +466,14 @@ void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
   if (IsReplay()) {
     b.pull = Finite(tvReplay.pullLength), b.angle = Finite(tvReplay.pullAngle);
     *fingerDown = tvReplay.touchState != 0;
+    if (camFollow && PowerOf(b.pull) > 0.0f) {
+      // The recorded pull stands for the finger: frame from the aiming pose as live play does.
+      ApplyPose(kShotCameraNode, b.pose);
+      tvView_UpdateAll();
+      const Vec3 d = Turned(0.0f, b.pull, 0.0f, heading + b.angle);
+      const Vec3 ground{b.ball[0] - d.x, b.ball[1] - d.y, b.ball[2]};
+      FramePulledPoint(b, ground, b.pull, heading, InvertAimSwipeCurve(b.angle, AllowedAngle(b, b.pull), b.limit));
+    }
     return;
   }
   *fingerDown = TouchTracker_Float(kTrkDown) != 0.0f;
@@ -499,21 +498,8 @@ void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
     tvPlatformWords.touchCancel = 0.0f;
   }
   b.pull = length, b.angle = angle;
-  if (*fingerDown && camFollow && length > 0.0f) {
-    // Frame the pulled point at the swiped angle, keeping ball and finger where they are.
-    const Vec3 ballV = V(b.ball);
-    const Vec3 groundScreen = ScreenOf(ground), ballScreen = ScreenOf(ballV);
-    if (groundScreen.x != ballScreen.x || groundScreen.y != ballScreen.y) {
-      const float allowed = Lerp(std::min(1.0f, std::max(0.0f, InverseLerp(length, tvSwingTuning.pullZero,
-                                                                              tvSwingTuning.pullFull))),
-                                 b.limit, b.reachable);
-      const Vec3 d = Turned(0.0f, length, 0.0f, heading + AimSwipeCurve(angle, allowed, b.limit));
-      const Vec3 point{ballV.x - d.x, ballV.y - d.y, ballV.z};
-      ObjectTransform framed{};
-      FrameCameraOnShot(&framed, ballScreen, groundScreen, ballV, point, b.pose.rotation[0]);
-      ApplyPose(kShotCameraNode, framed);
-    }
-  }
+  if (*fingerDown && camFollow && length > 0.0f)
+    FramePulledPoint(b, ground, length, heading, AimSwipeCurve(angle, AllowedAngle(b, length), b.limit));
   tvReplay.pullLength = b.pull, tvReplay.pullAngle = b.angle, tvReplay.touchState = *fingerDown ? 1 : 0;
   tvReplay.cameraMode = 5;
 }
@@ -542,7 +528,7 @@ void ShotPointOnLine(AimingBlock& b, float angle) {
   for (int32_t i = 0; i < 3; ++i) b.shotPoint[i] = b.ball[i] + (&d.x)[i] * b.distance;
 }
 
-void AimingPreviews(AimingBlock& b, const AimClub& club, bool began) {
+void AimingPreviews(AimingBlock& b, const MatchClub& club, bool began) {
   const bool changed = b.power != b.prevPower || b.angle != b.prevAngle || began;
   if (club.slot0Type) {
     ShotPointOnLine(b, b.angle);
@@ -588,7 +574,7 @@ void GoldenShotRelease() {
   tvMatch.goldenDifficulty = tvMatch.difficulty;
 }
 
-void LaunchRelease(AimingBlock& b, const AimClub& club) {
+void LaunchRelease(AimingBlock& b, const MatchClub& club) {
   b.needle = NeedleOf(b.prevPhase, b.amplitude);
   tvObj_SetRotZ(kNeedle, b.needle);
   if (club.slot0Type) {
@@ -615,9 +601,9 @@ void LaunchRelease(AimingBlock& b, const AimClub& club) {
     shot = Turned(shot.x, shot.y, shot.z, tvAimTarget.heading);
   } else {
     tvMatch.aimSwing = b.prevPhase;
-    const float accuracy = static_cast<float>(club.data->accuracy);
-    const float e = Lerp(1.0f - accuracy / 100.0f, club.type->accuracyErrorAngleMin * 0.5f,
-                         club.type->accuracyErrorAngleMax * 0.5f);
+    const float accuracy = static_cast<float>(club.Data().accuracy);
+    const float e = Lerp(1.0f - accuracy / 100.0f, club.Type().accuracyErrorAngleMin * 0.5f,
+                         club.Type().accuracyErrorAngleMax * 0.5f);
     const float halfZone = b.perfectZone * 0.5f;
     const float k = halfZone > 0.0f ? tvCalc_Clamp(b.needle * sideFactor / halfZone, -1.0f, 1.0f) : 0.0f;
     const float missFactor = Finite(tvShotPhysics.effect3Factor);
@@ -640,7 +626,7 @@ void LaunchRelease(AimingBlock& b, const AimClub& club) {
 }
 
 // Step 9-10: the finger is up. True when the state asked to leave.
-bool AimingRelease(AimingBlock& b, const AimClub& club) {
+bool AimingRelease(AimingBlock& b, const MatchClub& club) {
   const bool tutorial = tvMatch.tutorialStage != -1;
   if (tutorial) {
     if (b.power > 0.0f && club.slot0Type && !b.released) {
@@ -671,7 +657,7 @@ bool AimingRelease(AimingBlock& b, const AimClub& club) {
 }
 
 // Steps 12-17: markers, bars, needle zone, sound and wobble.
-void AimingVisuals(AimingBlock& b, const AimClub& club, bool fingerDown, bool powerChanged) {
+void AimingVisuals(AimingBlock& b, const MatchClub& club, bool fingerDown, bool powerChanged) {
   const float heading = ReticleHeading();
   const SwingTuning& t = tvSwingTuning;
   tvObj_SetRotZ(kArrow, b.angle);
@@ -758,7 +744,7 @@ void AimingVisuals(AimingBlock& b, const AimClub& club, bool fingerDown, bool po
 // True when the state switched away.
 bool AimingUpdate(AimingBlock& b) {
   if (tvMatch.playMode >= kPlayModeFrozen) return false;
-  const AimClub club = CurrentClub();
+  const MatchClub club = CurrentMatchClub();
   const bool tutorial = tvMatch.tutorialStage != -1;
   const float ft = FrameTime();
   // 1.
@@ -771,19 +757,19 @@ bool AimingUpdate(AimingBlock& b) {
   const SwingTuning& t = tvSwingTuning;
   b.power = std::max(0.0f, InverseLerp(b.pull, t.pullZero, t.pullFull));
   if (tvMatch.aimEnabled == 0 && !IsReplay()) b.power = 0.0f;
-  const float fullRange = Finite(club.data->maxRange) * Finite(tvEquipmentAttributes.rangeFactor);
-  const float overpower = Finite(club.data->overPowerMeters) + Finite(tvEquipmentAttributes.overpowerBonus);
+  const float fullRange = Finite(club.Data().maxRange) * Finite(tvEquipmentAttributes.rangeFactor);
+  const float overpower = Finite(club.Data().overPowerMeters) + Finite(tvEquipmentAttributes.overpowerBonus);
   b.distance = std::min(Lerp(b.power, t.distanceZero, t.distanceFull), fullRange + overpower);
   b.overFraction = tvCalc_Clamp(InverseLerp(b.distance, fullRange, fullRange + overpower), 0.0f, 1.0f);
   // 4, 5: the needle's reach and pace.
   const float sf = Finite(tvEquipmentAttributes.word5);
   const TourRow* tour = MatchTour();
   float amplitude = tvCalc_Clamp(
-      Lerp(b.overFraction * sf, club.data->defaultArcAngle, club.data->overpowerArcAngle) * t.amplitudeScale, 0.0f, 100.0f);
+      Lerp(b.overFraction * sf, club.Data().defaultArcAngle, club.Data().overpowerArcAngle) * t.amplitudeScale, 0.0f, 100.0f);
   if (!club.slot0Type && tour && tour->needleArcAngleIncrease > 0)
     amplitude = amplitude + (90.0f - amplitude) * static_cast<float>(tour->needleArcAngleIncrease) / 100.0f;
   b.amplitude = Finite(amplitude);
-  const float mod = Finite(club.data->needleSpeedMod);
+  const float mod = Finite(club.Data().needleSpeedMod);
   const float extra = !club.slot0Type && tour && tour->needleSpeedModifier >= 1
                           ? tvCalc_Clamp(1.5f - mod, 0.0f, 1.5f) * static_cast<float>(tour->needleSpeedModifier) / 100.0f
                           : 0.0f;
@@ -903,8 +889,8 @@ void ShotStartEnter(int32_t* w) {
   const int32_t* aim = Words(matchid::kAiming, kAimingWords);
   const float n = aim ? Finite(std::bit_cast<float>(aim[matchword::kNeedleValue])) : 0.0f;
   const float zone = aim ? Finite(std::bit_cast<float>(aim[matchword::kPerfectZone])) : 0.0f;
-  const int32_t text = ShotRatingText(n, zone, Finite(tvEquipmentAttributes.word3), CurrentClub().slot0Type);
-  const AimClub club = CurrentClub();
+  const MatchClub club = CurrentMatchClub();
+  const int32_t text = ShotRatingText(n, zone, Finite(tvEquipmentAttributes.word3), club.slot0Type);
   if (club.slot0Type) {
     if (text > 0) {
       tvObj_SetTextCIfChanged(kRatingText, tvGameText(text));
@@ -934,7 +920,7 @@ void ShotStartUpdate(int32_t* w) {
     const AimingBlock& b = *reinterpret_cast<const AimingBlock*>(aim);
     const float u = 1.0f - tvObj_EvalAnim(kCurveRelease, window->progress);
     UpdateAimMarkers(1, b.markerVector[0] * u, b.markerVector[1] * u, b.markerVector[2] * u, b.markerBase[0],
-                     b.markerBase[1], b.markerBase[2], b.pullFraction * u, b.overFraction, CurrentClub().boosted ? 1 : 0);
+                     b.markerBase[1], b.markerBase[2], b.pullFraction * u, b.overFraction, CurrentMatchClub().boosted ? 1 : 0);
     tvObj_SetScaleY(kReleaseFlash, Lerp(window->progress, 4.0f, 10.0f));
     SetAlpha(kReleaseFlash, u * 255.0f);
     if (window->progress >= 1.0f) {

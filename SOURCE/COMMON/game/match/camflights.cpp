@@ -13,7 +13,7 @@
 #include "game/data/vecproj.h"
 #include "game/match/gestures.h"
 #include "game/match/matchdecls.h"
-#include "game/match/turnclock.h"
+#include "game/match/matchclub.h"
 #include "game/sim/aimvisuals.h"
 #include "game/sim/cameras.h"
 #include "game/sim/collide.h"
@@ -136,7 +136,7 @@ void CfCounters(int32_t count, int32_t delta) {
   for (int32_t i = 0; i < count && i < static_cast<int32_t>(std::size(kCfHeldPanels)); ++i)
     if (int32_t* b = tvHandler_StateAtLeast(kCfHeldPanels[i], hud::kHoldWord + 1)) b[hud::kHoldWord] += delta;
 }
-int32_t CfAimCameraFlag() { return tvMatch.turnPromptMode != 0 && !TurnClub_IsSlot0Type() ? 1 : 0; }
+int32_t CfAimCameraFlag() { return tvMatch.turnPromptMode != 0 && !CurrentMatchClub().slot0Type ? 1 : 0; }
 bool CfReplay() { return tvMatch.replayActive != 0 || tvMatch.playMode == 106.0f; }
 
 // The common step: the window over the timer, its eased progress handed to apply, the
@@ -203,7 +203,7 @@ void CfToPointEnter(int32_t* w) {
   const float length = tvCalc_VecNormalise(&d, q.x - eye.x, q.y - eye.y, 0.0f);
   // A point straight below the camera has no direction: stay over it, facing as now.
   if (length == 0.0f) d = {0.0f, 0.0f, 0.0f};
-  const float height = tvCalc_Clamp(q.z + 1.0f, tvShotCamera.aimPose.position[2], kCfMaxCameraHeight);
+  const float height = tvCalc_Clamp(q.z + 1.0f, AimViewHeight(), kCfMaxCameraHeight);
   const float heading = length == 0.0f ? CfV(w, kCfStartRot).z : tvCalc_Atan2Deg(d.x, d.y);
   CfSetV(w, kCfTargetA, {0.0f, 0.0f, heading});
   CfSetV(w, kCfTargetB, {q.x - d.x, q.y - d.y, height});
@@ -327,7 +327,8 @@ void CfHoldEnter(int32_t* w) {
   CfCopyBallLook(2964);
   for (int32_t id : {2971, 2974, 3021}) tvObj_Show(id, 1.0f);
   for (int32_t id : {2902, 2897}) tvObj_Show(id, 0.0f);
-  const bool slot0 = TurnClub_IsSlot0Type();
+  const MatchClub club = CurrentMatchClub();
+  const bool slot0 = club.slot0Type;
   tvObj_Show(2976, slot0 ? 0.0f : 1.0f);
   tvObj_SetRotX(2996, slot0 ? 0.0f : 20.0f);
   if (int32_t* b = tvHandler_StateAtLeast(hud::kAimFlags, hud::kAimFlag1Word + 1)) b[hud::kAimFlag1Word] = 0;
@@ -336,7 +337,7 @@ void CfHoldEnter(int32_t* w) {
   CfCounters(3, 1);
   tvMatchHud.aimCameraFlag = CfAimCameraFlag();
   ComputePowerMeterZones();
-  const int32_t boosted = TurnClub_Boosted() ? 1 : 0;
+  const int32_t boosted = club.boosted ? 1 : 0;
   InitAimLineMeshes(boosted);
   UpdateAimMarkers(1, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, boosted);
   CfSetF(w, kCfCycleTimer, 0.0f);

@@ -251,6 +251,7 @@ void StateDragAimPoint(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     StoreMatchStateTag(2);
     SetPanelWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+    // No shot-physics word 40 = 1.5 here: our ShotPhysics has no such word and nothing reads one.
     AddPanelWord(hud::kAimDrag, hud::kAimDragHoldWord, 1);
     const Vec3 s = ScreenOf(kAimMarker), g = Touch_Read().gesture;
     PutVec(w, kDragOffset, {s.x - g.x, s.y - g.y, s.z - g.z});
@@ -295,7 +296,7 @@ void DragCameraLive(int32_t* w) {
   // A ray that meets no ground below the horizon gives no anchor to pan about.
   if (!(Get(w, kPanRayZ) < 0.0f)) return;
   const PanPose pose = PanCameraPose(GetVec(w, kPanAnchor), GetVec(w, kPanOffset), GetVec(w, kPanCamRot), t.pinch,
-                                     tvShotCamera.aimPose.position[2]);
+                                     AimViewHeight());
   ObjectTransform cam = ReadCamera();
   cam.position[0] = pose.position.x, cam.position[1] = pose.position.y, cam.position[2] = pose.position.z;
   cam.rotation[0] = pose.rotation.x, cam.rotation[1] = pose.rotation.y, cam.rotation[2] = pose.rotation.z;

@@ -3,19 +3,23 @@
 #include "engine/maths.h"
 #include "gui/calc.h"
 #include "game/data/aim.h"
+#include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
+#include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
 #include "game/sim/cameras.h"
+
+// The bottom of the aiming view's height range (the ball's height + 0.5), where the pitch
+// curve gives a low look along the aim; the aiming pose's own height frames the whole shot
+// from far above and would leave the ball below the screen.
+float AimViewHeight() { return tvShotCamera.lowHeight; }
 
 ObjectTransform BehindBallPose() {
   ObjectTransform pose{};
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (!p) return pose;
   const float* dir = tvAimTarget.geometry.flatDirection;
-  // The aiming view height: the bottom of its height range (the ball's height + 0.5), where
-  // the pitch curve gives a low look along the aim; the aiming pose's own height frames the
-  // whole shot from far above and would leave the ball below the screen.
-  const float height = tvShotCamera.lowHeight;
+  const float height = AimViewHeight();
   pose.position[0] = p->position[0] + dir[0] * -2.0f;
   pose.position[1] = p->position[1] + dir[1] * -2.0f;
   pose.position[2] = height;
@@ -23,6 +27,37 @@ ObjectTransform BehindBallPose() {
   pose.rotation[2] = tvCalc_Atan2Deg(dir[0], dir[1]);
   pose.scale[0] = pose.scale[1] = pose.scale[2] = 1.0f;
   return pose;
+}
+
+const ClubTypeRow& MatchClub::Type() const {
+  static const ClubTypeRow kNone{};
+  return type ? *type : kNone;
+}
+const ClubDataRow& MatchClub::Data() const {
+  static const ClubDataRow kNone{};
+  return data ? *data : kNone;
+}
+
+MatchClub CurrentMatchClub() {
+  MatchClub c;
+  c.player = tvMatch_CurrentRecord();
+  if (!c.player || c.player->currentSlot < 0 || c.player->currentSlot >= kMatchBagSlots) return c;
+  const GameDataTables& g = tvGameData;
+  c.slot = c.player->currentSlot;
+  c.club = c.player->clubs[c.slot];
+  c.dataRow = c.player->clubData[c.slot];
+  c.level = c.player->levels[c.slot];
+  c.data = g.clubData.Get(c.dataRow);
+  c.row = g.clubs.Get(c.club);
+  if (!c.row) return c;
+  c.type = g.clubTypes.Get(c.row->clubType);
+  c.slot0Type = !g.enabledClubTypesBySlot.empty() && c.row->clubType == g.enabledClubTypesBySlot[0];
+  // The rarity's top level, read from its row: without one a club has no ceiling to pass
+  // (GetClubMaxLevel would read 0 there and boost every level).
+  const RarityRow* r = g.rarities.Get(c.row->rarity);
+  c.overMax = r && c.level > r->maxUpgradeLevel;
+  c.boosted = c.overMax && c.row->rarity < 6;
+  return c;
 }
 
 void MatchStates_Decls(std::vector<HandlerDecl>& out) {

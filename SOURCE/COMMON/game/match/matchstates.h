@@ -76,6 +76,9 @@ struct SwingTuning {
 extern SwingTuning tvSwingTuning;
 float AimSwipeCurve(float angle, float limit, float c);
 float InvertAimSwipeCurve(float x, float limit, float c);
+// The aiming view's height: the one the camera stands at behind the ball and the floor of
+// the camera's flights and pans.
+float AimViewHeight();
 // The camera pose behind the ball at the aiming view's height, looking along the flat
 // aim direction (2157, 2164, 2165, 2167).
 ObjectTransform BehindBallPose();

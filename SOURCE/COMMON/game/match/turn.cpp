@@ -15,6 +15,7 @@
 #include "game/data/matchrecords.h"
 #include "game/data/meshbuild.h"
 #include "game/data/rootstate.h"
+#include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
 #include "game/match/turnclock.h"
 #include "gui/anim.h"
@@ -282,7 +283,7 @@ void StateTurn(int32_t id, const void*) {
   if (HandlerPhase == kPhaseExit) TnExit(w);
   tvState_Run(matchid::kAimHud);
   if (HandlerPhase == kPhaseUpdate) {
-    const int32_t club = TurnClub_IsSlot0Type() ? 0 : 1;
+    const int32_t club = CurrentMatchClub().slot0Type ? 0 : 1;
     TnSetWord(hud::kPanel2256, hud::kPanelFlagWord, club);
     TnSetWord(hud::kPanel2283, hud::kPanelFlagWord, club);
   }
@@ -359,22 +360,6 @@ float TurnClock_StepRealtime(float shown, float opponent, float full, float fram
   if (shown + 5.0f < opponent) shown = opponent;
   shown = std::max(0.0f, shown - frameTime);
   return shown + (opponent - shown) * 0.01f * ((full - opponent) / 3.0f);
-}
-
-bool TurnClub_IsSlot0Type() {
-  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
-  const auto& types = tvGameData.enabledClubTypesBySlot;
-  if (!p || types.empty() || p->currentSlot < 0 || p->currentSlot >= kMatchBagSlots) return false;
-  const ClubRow* club = tvGameData.clubs.Get(p->clubs[p->currentSlot]);
-  return club && club->clubType == types[0];
-}
-
-bool TurnClub_Boosted() {
-  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
-  if (!p || p->currentSlot < 0 || p->currentSlot >= kMatchBagSlots) return false;
-  const ClubRow* club = tvGameData.clubs.Get(p->clubs[p->currentSlot]);
-  const RarityRow* rarity = club ? tvGameData.rarities.Get(club->rarity) : nullptr;
-  return rarity && club->rarity < 6 && p->levels[p->currentSlot] > rarity->maxUpgradeLevel;
 }
 
 void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show) {

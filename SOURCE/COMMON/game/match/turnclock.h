@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// The turn's shot clock as pure steps (turn.cpp), and the club questions the turn and the
-// camera flights share. Private to game/match.
+// The turn's shot clock as pure steps (turn.cpp). Private to game/match.
 
 // What the clock ring and the countdown show at r seconds left of a clock of full seconds.
 struct TurnClockLook {
@@ -21,9 +20,3 @@ float TurnClock_OpponentSeconds(float milliseconds, float full);
 
 // One step of the shown time of a realtime turn toward the opponent's clock.
 float TurnClock_StepRealtime(float shown, float opponent, float full, float frameTime);
-
-// The current player's club is of the type held in bag slot 0 of the enabled types (it
-// aims without curve or random miss).
-bool TurnClub_IsSlot0Type();
-// The current club's level is above its rarity's top upgrade level (rarities below 6).
-bool TurnClub_Boosted();
