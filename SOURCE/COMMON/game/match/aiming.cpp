@@ -469,7 +469,6 @@ void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
     if (camFollow && PowerOf(b.pull) > 0.0f) {
       // The recorded pull stands for the finger: frame from the aiming pose as live play does.
       ApplyPose(kShotCameraNode, b.pose);
-      tvView_UpdateAll();
       const Vec3 d = Turned(0.0f, b.pull, 0.0f, heading + b.angle);
       const Vec3 ground{b.ball[0] - d.x, b.ball[1] - d.y, b.ball[2]};
       FramePulledPoint(b, ground, b.pull, heading, InvertAimSwipeCurve(b.angle, AllowedAngle(b, b.pull), b.limit));
