@@ -253,6 +253,11 @@ void SwingRun_Step() {
   }
   SwingLogStates();
   if (g_swingPhase == kSwWaitAim) {
+    // The camera at rest: the pre-aim, asked for as the in-hole turn set-up asks for it.
+    if (SwingActive(matchid::kCameraIdle) && !SwingActive(matchid::kPreAim) && !SwingActive(matchid::kAiming)) {
+      tvState_RequestSwitch(0, matchid::kPreAim);
+      return;
+    }
     if (!SwingActive(matchid::kPreAim) && !SwingActive(matchid::kAiming)) return;
     float bx = 0, by = 0;
     if (!SwingAreaPoint(kSwingArea, &g_swingX, &g_swingY) || !SwingAreaPoint(kBallArea, &bx, &by)) {
