@@ -11,6 +11,8 @@ int32_t tvFile_Save(const char* name, const void* data, int32_t length) {
   return Plat_SaveFile(name, data, length);
 }
 
+void tvFile_ListFiles(const char*, const char*) {}
+
 int32_t tvFile_Exists(const char* name) { return name && tvXFile_FindIndex(name) != -1 ? 1 : 0; }
 
 const char* tvFile_NameByIndex(int32_t index) {

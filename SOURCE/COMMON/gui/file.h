@@ -11,5 +11,8 @@ void* tvFile_LoadToBlock(const char* name);
 int32_t tvFile_Save(const char* name, const void* data, int32_t length);
 // 1 when the build's file table knows the name.
 int32_t tvFile_Exists(const char* name);
+// Asks the platform's file chooser for a file of the folder with the extension; its answer
+// would come in the shared text. This build has no chooser: nothing is written.
+void tvFile_ListFiles(const char* folder, const char* extension);
 // The name of file-table entry index; "null" with RuntimeError 34 outside the table.
 const char* tvFile_NameByIndex(int32_t index);

@@ -48,6 +48,13 @@ int32_t GetMaxRowId(int32_t firstRow) {
   return best;
 }
 
+int32_t CountJsonArrayItems(int32_t row, int32_t slot) {
+  HandlerScope scope(kScalarCountItemsId);
+  int32_t count = 0;
+  for (; row >= 0; row = tvDoc_GetNextSibling(slot, row)) ++count;
+  return count;
+}
+
 void RotateXYDeg(Vec3* out, float x, float y, float z, float degrees) {
   HandlerScope scope(kScalarRotateId);
   const float c = tvCalc_CosDeg(degrees), s = tvCalc_SinDeg(degrees);

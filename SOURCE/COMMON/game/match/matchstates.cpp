@@ -12,7 +12,10 @@ ObjectTransform BehindBallPose() {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (!p) return pose;
   const float* dir = tvAimTarget.geometry.flatDirection;
-  const float height = tvShotCamera.aimPose.position[2];
+  // The aiming view height: the bottom of its height range (the ball's height + 0.5), where
+  // the pitch curve gives a low look along the aim; the aiming pose's own height frames the
+  // whole shot from far above and would leave the ball below the screen.
+  const float height = tvShotCamera.lowHeight;
   pose.position[0] = p->position[0] + dir[0] * -2.0f;
   pose.position[1] = p->position[1] + dir[1] * -2.0f;
   pose.position[2] = height;

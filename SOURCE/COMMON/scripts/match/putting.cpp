@@ -38,21 +38,29 @@ constexpr TplRow kPuttStepRows[] = {
 
 // The strip: panel switch, two world objects, two world-view switches, the match flow's
 // debug switch.
-constexpr int32_t kPuttStripSwitches[] = {5710, 5716, 5721, 5726, 5731, 5737};
+constexpr int32_t kPuttStripSwitches[] = {puttbtn::kPanelSwitch, 5716, 5721, 5726, 5731, puttbtn::kDebugSwitch};
 constexpr TplRow kPuttStripRows[] = {
     {5707, TplKind::kButton, &tplform::kGroup, kButtonWords},  // the strip's container
     {5718, TplKind::kElement, &tplform::kEmpty, kElementWords},
-    {5742, TplKind::kButton, &tplform::kPush, kButtonWords},  // restart
-    PuttPlain(5743, ColourToggle, &kPuttTogglePressed),
+    {puttbtn::kRestart, TplKind::kButton, &tplform::kPush, kButtonWords},
+    PuttPlain(puttbtn::kRestart + 1, ColourToggle, &kPuttTogglePressed),
 };
 
 // Panel presses: reload, save, add, copy, paste, revert, next, previous; random putt;
 // the three texture buttons.
-constexpr int32_t kPuttPanelPresses[] = {5751, 5756, 5761, 5766, 5771, 5776, 5782, 5787, 5803, 5848, 6035, 6040};
+constexpr int32_t kPuttPanelPresses[] = {
+    puttbtn::kReload, puttbtn::kSave,     puttbtn::kAdd,          puttbtn::kCopy,         puttbtn::kPaste, puttbtn::kRevert,
+    puttbtn::kNext,   puttbtn::kPrevious, puttbtn::kPracticeBall, puttbtn::kTexPowerRing, puttbtn::kTexA,  puttbtn::kTexB};
 // Panel switches: the eight guide switches, the fade mode, the fade ring, the scroll clamp.
-constexpr int32_t kPuttPanelSwitches[] = {5808, 5813, 5818, 5823, 5828, 5833, 5838, 5843, 5853, 5904, 6030};
-constexpr int32_t kPuttStepBases[] = {5860, 5875, 5890, 5910, 5926, 5941, 5956, 5971,
-                                      5986, 6001, 6016, 6047, 6062, 6077, 6092, 6107};
+constexpr int32_t kPuttPanelSwitches[] = {
+    puttbtn::kFresnel,    puttbtn::kPath,    puttbtn::kProjection, puttbtn::kPlume,    puttbtn::kPowerWarning,
+    puttbtn::kPowerRing,  puttbtn::kPowerSonar, puttbtn::kMarkers, puttbtn::kFadeMode, puttbtn::kFadeRing,
+    puttbtn::kScrollClampB};
+constexpr int32_t kPuttStepBases[] = {
+    puttbtn::kStepFadeRad,     puttbtn::kStepFadeLen,      puttbtn::kStepFadeLenMin,  puttbtn::kStepPinLift,
+    puttbtn::kStepScrollSpeedB, puttbtn::kStepWidthA,      puttbtn::kStepWidthB,      puttbtn::kStepAlphaA,
+    puttbtn::kStepAlphaB,      puttbtn::kStepTilesA,       puttbtn::kStepTilesB,      puttbtn::kStepFresnelBias,
+    puttbtn::kStepFresnelPower, puttbtn::kStepFresnelRed,  puttbtn::kStepFresnelGrn,  puttbtn::kStepFresnelBlu};
 
 constexpr PuttSettingField PuttField(size_t offset) { return {static_cast<int32_t>(offset / 4)}; }
 constexpr PuttSettingField kPuttFadeRad = PuttField(offsetof(PuttSettingsRecord, pathFadeRad));
