@@ -399,6 +399,7 @@ TEST_F(AimHudRig, IntroCameraMoveHidesTheAimingViewsUntilSkipped) {
   for (int32_t view : {mt::kAimRoot, mt::kBallRoot}) EXPECT_FALSE(Rig::Shown(view)) << view;
   Frames(3);
   EXPECT_EQ(Rig::Current(matchid::kAimInput), matchid::kIntroCamAnim);
+  tvObj_SetPosition(kShotCameraNode, 0.0f, 0.0f, 50.0f);  // the return flight has a way to go
   tvMatchHud.skip = 1;
   Frames(2);
   tvMatchHud.skip = 0;

@@ -434,6 +434,8 @@ TEST_F(MatchIntroRig, BannersAndReplays) {
     tvMatch.playMode = c.playMode;
     tvMatchPlayers[0].lieSurface = tvMatchPlayers[1].lieSurface = c.lie;
     tvMatchPlayers[1].holed = c.nextBanner ? 1 : 0;
+    // Away from the aiming view, so that the return flight has a way to go.
+    tvObj_SetPosition(kShotCameraNode, 0.0f, 0.0f, 50.0f);
     rig_.Enter(c.state);
     rig_.Frame();
     EXPECT_EQ(matchrig::Rig::Current(hud::kBannerGroup), c.banner);

@@ -71,6 +71,10 @@ TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
 // A camera state asked for from a banner enters the turn and its holders in one pass; the
 // aiming opened beside it survives the camera states' changes; the shot start closes the turn.
 TEST_F(MatchTurn, CameraStatesChangeWithoutClosingTheAiming) {
+  // Off the aiming view: a return that starts there ends at once.
+  float x = 0, y = 0, z = 0;
+  Rig::Position(guiwriter::cameraobjects::kShotCamera, &x, &y, &z);
+  tvObj_SetPosZ(guiwriter::cameraobjects::kShotCamera, z + 10.0f);
   rig_.Enter(matchid::kCameraReturn);
   for (int32_t id : {matchid::kTurn, matchid::kTurnHolder, matchid::kViewControl, matchid::kAimInput,
                      matchid::kCameraReturn, matchid::kAimHolder})

@@ -413,6 +413,7 @@ TEST(ViewReplay, TheRecordedCameraModeDrivesTheCameraStates) {
     tvReplay.recordedCameraMode = c.mode;
     tvReplay.presetSwitch = c.presetSwitch;
     std::copy(pose, pose + 6, tvReplay.recordedPose);
+    tvObj_SetPosition(kShotCameraNode, 0.0f, 0.0f, 50.0f);  // a return flight has a way to go
     rig.Enter(c.start);
     rig.Frame();
     for (int32_t id : {matchid::kCameraIdle, matchid::kCameraToBall, matchid::kCameraReturn, matchid::kDragCamera})

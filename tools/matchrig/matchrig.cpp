@@ -271,6 +271,8 @@ bool Rig::Start() {
   ApplyEquipmentModifiers(p.clubData[kDriverSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   const float* pin = tvPinTarget.geometry.point;
   SetAimTarget(pin[0], pin[1], pin[2]);
+  // The turn's set-up leaves the aim HUD's reticle on the aim, as the default club's choice does.
+  for (int32_t k = 0; k < 3; ++k) SetFloat(matchid::kAimHud, matchword::kAimHudReticle + k, tvAimTarget.geometry.point[k]);
   tvObj_SetPosition(2628, pin[0], pin[1], pin[2]);
   tvObj_SetPosition(guiwriter::matchtree::kBallMarker, p.position[0], p.position[1], p.position[2]);
   tvObj_SetPosition(guiwriter::matchtree::kAimMarker, tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1],

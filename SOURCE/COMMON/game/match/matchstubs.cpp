@@ -5,13 +5,13 @@
 #include "game/match/matchstates.h"
 
 #include "engine/handler.h"
-#include "engine/log.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
 #include "game/match/puttsettings.h"
 #include "game/sim/shotphysics.h"
+#include "engine/log.h"
 #include "gui/ids.h"
 #include "gui/state.h"
 
@@ -49,10 +49,10 @@ void StubState(int32_t id, const void*) {
     ++w[kStubEntryWord];
     // The fade's least form: no fade, straight on to the stored next state.
     if (id == matchid::kFadeThenSwitch && tvMatch.nextStateId > 0) tvState_RequestSwitch(0, tvMatch.nextStateId);
-    // The flight's least form tells where the simulated flight ends.
-    if (id == matchid::kBallInFlight) StubLogFlightEnd();
     // The hole load reads the putt settings once (developer builds, debug flag set).
     if (id == matchid::kPlayerSetUp) LoadPuttSettings(0);
+    // The flight's least form tells where the simulated flight ends.
+    if (id == matchid::kBallInFlight) StubLogFlightEnd();
   }
   tvState_RunChildren(id);
 }

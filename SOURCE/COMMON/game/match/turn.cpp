@@ -1,7 +1,401 @@
+// One turn (2153): the shot clock with its ring and countdown, the ball check at the start,
+// and each pass the aim HUD 2180 and the pull-back marker pop-in 2173, which sit under the
+// turn without being its current sub-state. Beside it the quiet tutorial turn (2174) and
+// the HUD's balls-left value.
 #include "game/match/matchstates.h"
 
+#include "engine/log.h"
+#include "engine/sound.h"
+#include "engine/str.h"
+#include "game/data/aim.h"
+#include "game/data/gamedata.h"
+#include "game/data/globalvalues.h"
+#include "game/data/ids.h"
+#include "game/data/matchplayer.h"
+#include "game/data/matchrecords.h"
+#include "game/data/meshbuild.h"
+#include "game/data/rootstate.h"
 #include "game/match/matchdecls.h"
+#include "game/match/turnclock.h"
+#include "gui/anim.h"
+#include "gui/calc.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/objxform.h"
+#include "gui/appear.h"
+#include "gui/state.h"
+#include "gui/tween.h"
 
-// Least forms until this file's states land.
-void ShowBallsLeftInPack(int32_t, int32_t, int32_t) {}
-void TurnStates_Decls(std::vector<HandlerDecl>&) {}
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Words of 2153's block.
+enum TurnWord : int32_t {
+  kTnClockShown = 10,
+  kTnLength = 11,     // s, at the turn's start
+  kTnLocal = 12,      // s, the local countdown
+  kTnOpponent = 13,   // s, realtime matches
+  kTnShown = 14,      // s, the remaining time shown
+  kTnVoice = 15,      // ticking sound, -1 none
+  kTnRefresh = 16,    // the ball shops' refresh request (matchword::kBallRefresh)
+  kTnFull = 17,       // s, the ring's reference
+  kTnWords = 18,
+};
+// Words of 2173's block.
+constexpr int32_t kPopTween = 10, kPopWindow = 17, kPopWords = 26;
+
+constexpr int32_t kTnClock[2] = {3566, 3594}, kTnRingMesh[2] = {3568, 3596}, kTnRingNode[2] = {3569, 3597},
+                  kTnCountdown[2] = {3570, 3598};
+constexpr int32_t kTnBallCounterText = 3635, kTnSilhouette = 2962, kTnPanel = 32930;
+constexpr int32_t kTnPullMarker = 3025, kTnPullCompanion = 3027, kTnViewButtons = 5710, kTnSwingPanel = 3062;
+// Blocks of other subsystems the turn reads or counts into.
+constexpr int32_t kTnTurnCounter = 5536, kTnLocalTees = 512, kTnReceived = 853, kTnLocalCount = 502,
+                  kTnCounterSide = 3629, kTnStartUp = 1034, kTnPopupLayer = 1732;
+constexpr int32_t kTnTickSlot = 74;  // "clockTick"
+constexpr int32_t kTnFallbackBall = 17, kTnFallbackQuantity = 4;
+constexpr int32_t kTnTeeSurface = 2;
+constexpr float kTnTurnSeconds = 30.0f, kTnCountdownFrom = 11.0f, kTnFlashFrom = 6.0f, kTnReplayClock = 14.9f;
+constexpr uint32_t kTnRingBlack = 0xC0000000u, kTnRingRed = 0xC0FF0000u;
+constexpr int32_t kTnPulseCurve = 43, kTnPopCurve = 39;
+
+float TnF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
+void TnSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
+float TnFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+bool TnReplay() { return tvMatch.replayActive != 0 || tvMatch.playMode == 106.0f; }
+bool TnTutorial() { return tvMatch.tutorialStage != -1; }
+
+// A word of another object's block, null when the block is too small.
+int32_t* TnWord(int32_t id, int32_t word) {
+  int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word + 1));
+  return b ? b + word : nullptr;
+}
+void TnSetWord(int32_t id, int32_t word, int32_t v) {
+  if (int32_t* p = TnWord(id, word)) *p = v;
+}
+void TnAddWord(int32_t id, int32_t word, int32_t d) {
+  if (int32_t* p = TnWord(id, word)) *p += d;
+}
+int32_t TnGetWord(int32_t id, int32_t word) {
+  const int32_t* p = TnWord(id, word);
+  return p ? *p : 0;
+}
+float TnGlobal(int32_t id) {
+  float v = 0.0f;
+  tvGlobalValue_Find(id, &v);
+  return TnFinite(v);
+}
+
+// The full length of a turn: 30 s, or the golden-shot event's own length. An event without
+// a length of its own gets the ordinary one rather than timing out at once.
+float TnFullLength() {
+  const float golden = TnGlobal(147);
+  return tvMatch.matchType == 6 && golden > 0.0f ? golden : kTnTurnSeconds;
+}
+
+// Rotation and scale of a transform node, zeros for anything else.
+bool TnReadXform(int32_t id, float rotation[3], float scale[3]) {
+  GuiObject* o = tvGui_Object(id);
+  if (!o || o->type != kObjTransform) return false;
+  const uint8_t* b = tvGui_Bytes(o);
+  std::memcpy(rotation, b + objfield::kXformRotation, 12);
+  std::memcpy(scale, b + objfield::kXformScale, 12);
+  return true;
+}
+
+void TnStopTick(int32_t* w) {
+  if (w[kTnVoice] >= 0) tvSound_Stop(w[kTnVoice]);
+  w[kTnVoice] = -1;
+}
+
+// Step 5 of the enter: the ball counter at the tee.
+void TnTeeCounter(const MatchPlayerRecord& p) {
+  if (tvMatch.distanceMode || tvMatch.matchType == 6 || static_cast<int32_t>(TnFinite(p.lieSurface)) != kTnTeeSurface ||
+      TnGlobal(260) == 0.0f || TnGetWord(kTnStartUp, 2) != 0)
+    return;
+  const bool prompt = tvMatch.turnPromptMode != 0;
+  int32_t shown = 0;
+  if (prompt && TnGetWord(kTnLocalTees, 48) > 1)
+    shown = TnGetWord(kTnLocalCount, 412);
+  else if (!prompt && TnGetWord(kTnReceived, 19) >= 2)
+    shown = TnGetWord(kTnReceived, 18);
+  else
+    return;
+  TnSetWord(hud::kHoleBanner, hud::kCounterFlagWord, 1);
+  char text[16];
+  tvStr_Format(std::span<char>(text), "%i", shown + 1);
+  tvObj_SetTextCIfChanged(kTnBallCounterText, text);
+  TnSetWord(kTnCounterSide, 2, prompt ? 0 : 1);
+}
+
+// Step 7 of the enter: a player whose next shot takes a new ball gets one to play.
+void TnBallCheck(int32_t* w, MatchPlayerRecord& p) {
+  if (p.ballInPlay != -1) return;
+  const int32_t f = tvMatch_DefaultBall();
+  const int32_t e = p.selectedBall >= 1 && p.selectedBall < tvGameData.balls.count ? p.selectedBall : -1;
+  int32_t found = -1;
+  if (e != -1 && e != f)
+    for (int32_t i = 0; i < kMatchBallEntries && found < 0; ++i)
+      if (p.inventory[i].ballId == e && p.inventory[i].quantity > 0) found = i;
+  int32_t ball = e, quantity = 0;
+  const auto validIndex = [&p] { return p.inventoryIndex >= 0 && p.inventoryIndex < kMatchBallEntries; };
+  if (e == -1 || e == f) {
+    if (validIndex()) {
+      ball = p.inventory[p.inventoryIndex].ballId;
+      quantity = p.inventory[p.inventoryIndex].quantity;
+    } else {
+      p.inventory[0] = {kTnFallbackBall, kTnFallbackQuantity};
+      ball = kTnFallbackBall;
+      quantity = kTnFallbackQuantity;
+    }
+  } else if (found < 0) {
+    if (TnReplay()) {
+      p.inventory[0] = {e, kTnFallbackQuantity};
+      quantity = kTnFallbackQuantity;
+    } else {
+      EquipBallForPlayer(tvMatch.currentPlayer, f);
+      ball = f;
+      if (validIndex()) quantity = p.inventory[p.inventoryIndex].quantity;
+    }
+  } else {
+    quantity = p.inventory[found].quantity;
+  }
+  if (tvMatch.turnPromptMode) w[kTnRefresh] = 0;
+  if (TnTutorial() || TnReplay()) return;
+  const BallRow* row = ball >= 1 && ball < tvGameData.balls.count ? tvGameData.balls.Get(ball) : nullptr;
+  const int32_t pack = std::max(row ? row->ballPackQuantity : 0, 1);
+  if (tvMatch.turnPromptMode == 0 || (found >= 0 && quantity % pack != 0))
+    ShowBallsLeftInPack(ball, validIndex() ? quantity : 1, 1);
+  else
+    TnSetWord(hud::kBallCounterHold, hud::kCounterHoldWord, 1);
+}
+
+void TnEnter(int32_t* w) {
+  const bool replay = TnReplay(), tutorial = TnTutorial();
+  const bool opponentsTurn = tvMatch.realtimeMatch && tvMatch.currentPlayer != tvMatch.localSeat;
+  // 2180 is not running yet: the switch only re-links it, so its own pass below enters 2181
+  // once rather than a second time.
+  if ((replay || opponentsTurn) && !tutorial) tvState_RequestSwitch(matchid::kAimHud, matchid::kAimAutoRange);
+  tvMatch.turnActive = 1;
+  const int32_t type = tvMatch.matchType;
+  w[kTnClockShown] = !replay && type != 1 && type != 4 && type != 7 && tvMatch.clockOff == 0 ? 1 : 0;
+  const float full = TnFullLength();
+  const float length = tvMatch.realtimeMatch ? TurnClock_OpponentSeconds(tvRoomResume.opponentClockMs, full) : full;
+  for (int32_t word : {kTnLength, kTnLocal, kTnOpponent, kTnShown}) TnSetF(w, word, length);
+  TnSetF(w, kTnFull, full);
+  // The HUD values of a turn.
+  TnSetWord(hud::kAimFlags, hud::kAimFlag1Word, 1);
+  TnSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+  TnSetWord(hud::kTopBar, hud::kShotPendingWord, 1);
+  TnSetWord(hud::kTurnPromptCopy, hud::kPromptCopyWord, tvMatch.turnPromptMode);
+  TnSetWord(hud::kAimDrag, hud::kAimDragOnWord, 1);
+  TnSetWord(hud::kAimDrag, hud::kAimDragScaleWord, 0);
+  tvMatch.previewNearPin = 0;
+  if (tvMatch.turnPromptMode == 0) TnAddWord(kTnTurnCounter, 2, 1);
+  MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  if (p) TnTeeCounter(*p);
+  const int32_t side = tvMatch.currentPlayer == 1 ? 1 : 0;
+  tvObj_Show(kTnClock[0], w[kTnClockShown] && side == 0 ? 1.0f : 0.0f);
+  tvObj_Show(kTnClock[1], w[kTnClockShown] && side == 1 ? 1.0f : 0.0f);
+  if (p) TnBallCheck(w, *p);
+  w[kTnVoice] = -1;
+}
+
+void TnUpdate(int32_t* w) {
+  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  if (p) {
+    if (p->ballChild2 > 0 && static_cast<int32_t>(TnFinite(p->lieSurface)) == kTnTeeSurface)
+      tvObj_SetRotation(p->ballChild2, 270.0f, -tvAimTarget.heading, 0.0f);
+    float rot[3], scale[3], unusedRot[3], childScale[3];
+    if (TnReadXform(p->ballChild2, rot, scale) && TnReadXform(p->ballChild1, unusedRot, childScale)) {
+      tvObj_SetRotation(kTnSilhouette, rot[0], rot[1], rot[2]);
+      tvObj_SetScale(kTnSilhouette, childScale[0], childScale[1], childScale[2]);
+    }
+  }
+  const float full = TnF(w, kTnFull);
+  const float frame = tvTween_ElapsedTime();
+  if (tvMatch.realtimeMatch) TnSetF(w, kTnOpponent, TurnClock_OpponentSeconds(tvRoomResume.opponentClockMs, full));
+  float r = std::max(0.0f, TnFinite(TnF(w, kTnShown)));
+  if (TnReplay()) r = kTnReplayClock;
+  const int32_t side = tvMatch.currentPlayer == 1 ? 1 : 0;
+  if (w[kTnClockShown]) {
+    const TurnClockLook look = TurnClock_Look(r, full);
+    if (look.countdown) {
+      char text[16];
+      tvStr_Format(std::span<char>(text), "%i", static_cast<int32_t>(r));
+      tvObj_SetTextCIfChanged(kTnCountdown[side], text);
+      tvObj_Show(kTnCountdown[side], 1.0f);
+      const int32_t tick = SoundBank_Get(kTnTickSlot);
+      if (tick >= 0 && (w[kTnVoice] < 0 || !tvSound_IsPlaying(w[kTnVoice])))
+        w[kTnVoice] = tvSound_PlayEx(tick, 1, 0.0f, look.volume, 1.0f);
+      if (w[kTnVoice] >= 0) tvSound_SetVolume(w[kTnVoice], look.volume);
+    } else {
+      tvObj_Show(kTnCountdown[side], 0.0f);
+      TnStopTick(w);
+    }
+    BuildDashedArcMesh(kTnRingMesh[side], 180.0f - 360.0f * look.elapsed, 360.0f * look.elapsed, 5.625f, 1, 0.0f, 80.0f,
+                       look.colour, look.colour);
+    tvObj_SetScale(kTnRingNode[side], look.scale, look.scale, 1.0f);
+  }
+  const float local = std::max(0.0f, TnFinite(TnF(w, kTnLocal)) - frame);
+  TnSetF(w, kTnLocal, local);
+  if (TnReplay()) {
+    TnSetF(w, kTnShown, kTnReplayClock);
+  } else if (tvMatch.realtimeMatch) {
+    TnSetF(w, kTnShown, TurnClock_StepRealtime(r, TnF(w, kTnOpponent), full, frame));
+  } else {
+    // Only a running clock ends the turn: no clock, no time-out (the tutorial holds it too).
+    if (TnF(w, kTnShown) <= 0.0f && w[kTnClockShown] && !TnTutorial())
+      tvState_RequestSwitch(0, matchid::kValidateGoldenShot);
+    TnSetF(w, kTnShown, local);
+  }
+}
+
+void TnExit(int32_t* w) {
+  TnSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
+  TnSetWord(hud::kTopBar, hud::kShotPendingWord, 0);
+  TnSetWord(hud::kTurnPromptCopy, hud::kPromptCopyWord, 0);
+  TnSetWord(hud::kAimDrag, hud::kAimDragOnWord, 0);
+  TnSetWord(hud::kHoleBanner, hud::kCounterFlagWord, 0);
+  for (int32_t panel : {hud::kPanel2256, hud::kPanel2267, hud::kPanel2269, hud::kPanel2278, hud::kPanel2283})
+    TnSetWord(panel, hud::kPanelFlagWord, 0);
+  TnSetWord(hud::kDrawerClose, hud::kCounterHoldWord, 0);
+  TnSetWord(hud::kBallCounterHold, hud::kCounterHoldWord, 0);
+  tvMatch.turnActive = 0;
+  if (tvMatch.turnPromptMode == 0) TnAddWord(kTnTurnCounter, 2, -1);
+  tvObj_Show(kTnPanel, 0.0f);
+  if (TnGetWord(matchid::kMatchMakingPopup, 2) == 0) LowerScreenTransitionCounts(kTnPopupLayer, 1);
+  TnStopTick(w);
+}
+
+void StateTurn(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (HandlerPhase == kPhaseCreate) return;
+  int32_t* w = tvHandler_StateAtLeast(id, kTnWords);
+  if (!w) return;
+  if (HandlerPhase == kPhaseEnter) TnEnter(w);
+  tvState_RunChildren(id);
+  if (HandlerPhase == kPhaseUpdate) TnUpdate(w);
+  if (HandlerPhase == kPhaseExit) TnExit(w);
+  tvState_Run(matchid::kAimHud);
+  if (HandlerPhase == kPhaseUpdate) {
+    const int32_t club = TurnClub_IsSlot0Type() ? 0 : 1;
+    TnSetWord(hud::kPanel2256, hud::kPanelFlagWord, club);
+    TnSetWord(hud::kPanel2283, hud::kPanelFlagWord, club);
+  }
+  tvState_Run(matchid::kPullMarkerPopIn);
+}
+
+void StatePullMarkerPopIn(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (HandlerPhase == kPhaseCreate) return;
+  int32_t* w = tvHandler_StateAtLeast(id, kPopWords);
+  if (!w) return;
+  auto* tween = reinterpret_cast<OpenCloseTween*>(w + kPopTween);
+  auto* window = reinterpret_cast<TimeWindow*>(w + kPopWindow);
+  if (HandlerPhase == kPhaseEnter) {
+    tween->duration = 0.25f;
+    window->time = 0.0f;
+    window->force = 1;
+  } else if (HandlerPhase == kPhaseUpdate) {
+    tvTween_InitOpenClose(tween, tween->target, tween->state, tween->changed, tween->position, tween->duration,
+                          tween->progress, tween->force);
+    if (tween->changed) tvObj_Show(kTnPullCompanion, tween->state != kTweenClosed ? 1.0f : 0.0f);
+    if (tvTween_UpdateWindow(window, tween->position, 0.0f, tween->duration)) {
+      const float s = tvObj_EvalAnim(kTnPopCurve, window->progress);
+      tvObj_SetScaleX(kTnPullMarker, s);
+      tvObj_SetScaleY(kTnPullMarker, s);
+      tvObj_Show(kTnPullMarker, window->progress > 0.0f ? 1.0f : 0.0f);
+    }
+  } else if (HandlerPhase == kPhaseExit) {
+    tween->state = kTweenClosed;
+    window->time = 0.0f;
+    tvObj_Show(kTnPullMarker, 0.0f);
+  }
+  tvState_RunChildren(id);
+}
+
+void StateTurnPaused(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseEnter) {
+    tvObj_Show(kTnViewButtons, 0.0f);
+    tvObj_Show(kTnSwingPanel, 1.0f);
+    TnSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
+    TnSetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
+    TnSetWord(hud::kAimActive, hud::kAimActiveWord, 1);
+    TnSetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
+  } else if (HandlerPhase == kPhaseExit) {
+    TnSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
+  }
+  tvState_RunChildren(id);
+}
+
+}  // namespace
+
+TurnClockLook TurnClock_Look(float remaining, float full) {
+  TurnClockLook look{};
+  const float r = std::max(0.0f, TnFinite(remaining));
+  look.elapsed = full > 0.0f ? std::clamp(1.0f - r / full, 0.0f, 1.0f) : 1.0f;
+  look.countdown = r <= kTnCountdownFrom ? 1 : 0;
+  if (look.countdown) {
+    look.volume = tvCalc_Clamp(1.0f - r / kTnCountdownFrom, 0.0f, 1.0f);
+    look.pulse = tvObj_EvalAnim(kTnPulseCurve, r - std::floor(r));
+  }
+  look.scale = 1.0f + look.pulse;
+  look.colour = r <= kTnFlashFrom ? tvCalc_ColourLerp(look.pulse, kTnRingBlack, kTnRingRed) : kTnRingBlack;
+  return look;
+}
+
+float TurnClock_OpponentSeconds(float milliseconds, float full) {
+  const float s = TnFinite(milliseconds) / 1000.0f;
+  return std::clamp(TnFinite(s), 0.0f, std::max(0.0f, full));
+}
+
+float TurnClock_StepRealtime(float shown, float opponent, float full, float frameTime) {
+  if (shown + 5.0f < opponent) shown = opponent;
+  shown = std::max(0.0f, shown - frameTime);
+  return shown + (opponent - shown) * 0.01f * ((full - opponent) / 3.0f);
+}
+
+bool TurnClub_IsSlot0Type() {
+  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  const auto& types = tvGameData.enabledClubTypesBySlot;
+  if (!p || types.empty() || p->currentSlot < 0 || p->currentSlot >= kMatchBagSlots) return false;
+  const ClubRow* club = tvGameData.clubs.Get(p->clubs[p->currentSlot]);
+  return club && club->clubType == types[0];
+}
+
+bool TurnClub_Boosted() {
+  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  if (!p || p->currentSlot < 0 || p->currentSlot >= kMatchBagSlots) return false;
+  const ClubRow* club = tvGameData.clubs.Get(p->clubs[p->currentSlot]);
+  const RarityRow* rarity = club ? tvGameData.rarities.Get(club->rarity) : nullptr;
+  return rarity && club->rarity < 6 && p->levels[p->currentSlot] > rarity->maxUpgradeLevel;
+}
+
+void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show) {
+  HandlerScope scope(matchid::kShowBallsLeftInPack);
+  if (ballId <= 0 || count <= 0) return;
+  const BallRow* row = ballId < tvGameData.balls.count ? tvGameData.balls.Get(ballId) : nullptr;
+  if (!row) {
+    tvLog_Printf("ShowBallsLeftInPack: ball %d not in the Ball table", ballId);
+    return;
+  }
+  // A pack of no balls would divide by zero: count it as single balls.
+  const int32_t pack = std::max(row->ballPackQuantity, 1);
+  const int32_t before = std::max(0, (count + pack - 1) / pack - 1);
+  tvMatchHud.ballsLeft = count - before * pack;
+  tvMatchHud.ballsLeftShow = show;
+  tvMatchHud.ballsLeftRefresh = 1;
+}
+
+void TurnStates_Decls(std::vector<HandlerDecl>& out) {
+  out.push_back(tvHandler_Decl(matchid::kTurn, StateTurn, kTnWords * 4));
+  out.push_back(tvHandler_Decl(matchid::kPullMarkerPopIn, StatePullMarkerPopIn, kPopWords * 4));
+  out.push_back(tvHandler_Decl(matchid::kTurnPaused, StateTurnPaused, 10 * 4));
+  out.push_back(tvHandler_Decl(matchid::kShowBallsLeftInPack, nullptr));
+}

@@ -110,18 +110,26 @@ void VcLive() {
   VcSetSelected(puttbtn::kDebugSwitch, tvMatch.viewLock);
 }
 
+// The aim input runs all turn beside the aiming states here, so it counts as taking input
+// only while none of them runs: a replayed swing (mode 5) then gets the return flight, not
+// the flight to the ball, whose end would start the swing again.
+bool VcAimInputTakesInput() {
+  return VcActive(matchid::kAimInput) && !VcActive(matchid::kPreAim) && !VcActive(matchid::kAimPrompt) &&
+         !VcActive(matchid::kAiming);
+}
+
 // In a replay the recorded camera mode picks the camera state.
 void VcReplay() {
   const int32_t mode = tvReplay.recordedCameraMode;
   if (mode == 1) {
     if (tvReplay.presetSwitch == 0 && tvMatch.replayActive != 0) return;
-    if (!VcActive(matchid::kCameraToPreset) && !VcActive(matchid::kAimInput))
+    if (!VcActive(matchid::kCameraToPreset) && !VcAimInputTakesInput())
       tvState_SwitchNow(0, matchid::kCameraReturn);
   } else if (mode == 2 || mode == 4 || mode == 5) {
     if (VcActive(matchid::kCameraToBall) || VcActive(matchid::kAimViewHold)) return;
     VcSetPresetTarget(tvReplay.recordedPose);
     int32_t to = matchid::kCameraToBall;
-    if (mode == 5 && !VcActive(matchid::kCameraToPreset) && !VcActive(matchid::kAimInput))
+    if (mode == 5 && !VcActive(matchid::kCameraToPreset) && !VcAimInputTakesInput())
       to = matchid::kCameraReturn;
     tvState_SwitchNow(0, to);
   } else if (!VcActive(matchid::kCameraReturn) && tvReplay.presetSwitch != 0 && tvMatch.replayActive != 0) {
