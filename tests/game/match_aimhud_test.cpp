@@ -261,19 +261,22 @@ TEST_F(AimHudRig, TouchStartsTheGestureOfWhatItLandsOn) {
 // from there; on release the aim HUD brings the aim into that club's reach.
 TEST_F(AimHudRig, DraggedBallTakesTheNewLieAndItsClub) {
   ASSERT_EQ(tvMatchPlayers[0].currentSlot, matchrig::kDriverSlot);
-  float x = 0, y = 0;
+  float x = 0, y = 0, bx = 0, by = 0;
   ASSERT_TRUE(Rig::TouchPoint(mt::kBallArea, &x, &y));
+  Vec3 marker{};
+  tvObj_GetWorldPos(&marker, mt::kBallMarker);
+  const float markerAt[3] = {marker.x, marker.y, marker.z};
+  ASSERT_TRUE(Rig::CanvasPoint(markerAt, &bx, &by));
   rig_.Fingers({{x, y}});
   Frame();
   ASSERT_EQ(Rig::Current(matchid::kAimInput), matchid::kDragBall);
   const float* pin = tvPinTarget.geometry.point;
   float target[3];
   DropPointToGround(target, pin[0] + 2.0f, pin[1], pin[2], 0);
-  // The finger keeps its distance from the marker it took (touches reach the gestures in
-  // the camera code's screen points).
-  Vec3 screen{};
-  ProjectWorldToScreen(&screen, target[0], target[1], target[2]);
-  const float tx = screen.x - Rig::Float(matchid::kDragBall, 10), ty = screen.y - Rig::Float(matchid::kDragBall, 11);
+  // The finger keeps its canvas offset from the marker it took.
+  float tx = 0, ty = 0;
+  ASSERT_TRUE(Rig::CanvasPoint(target, &tx, &ty));
+  tx += x - bx, ty += y - by;
   std::vector<std::vector<Touch>> drag;
   for (int32_t f = 1; f <= 10; ++f) {
     const float t = static_cast<float>(f) / 10.0f;
@@ -382,13 +385,15 @@ TEST_F(AimHudRig, PinchFramesTheTouchedPointsUnderTheFingers) {
                 Rig::Float(matchid::kPinchCamera, 15)};
   rig_.Fingers({{650, 480}, {1300, 600}});
   Frame();
-  Vec3 s1{}, s2{};
-  ProjectWorldToScreen(&s1, g1.x, g1.y, g1.z);
-  ProjectWorldToScreen(&s2, g2.x, g2.y, g2.z);
-  EXPECT_NEAR(s1.x, 650.0f, 3.0f);
-  EXPECT_NEAR(s1.y, 480.0f, 3.0f);
-  EXPECT_NEAR(s2.x, 1300.0f, 3.0f);
-  EXPECT_NEAR(s2.y, 600.0f, 3.0f);
+  // Where the player now sees them on the canvas.
+  const float p1[3] = {g1.x, g1.y, g1.z}, p2[3] = {g2.x, g2.y, g2.z};
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ASSERT_TRUE(Rig::CanvasPoint(p1, &x1, &y1));
+  ASSERT_TRUE(Rig::CanvasPoint(p2, &x2, &y2));
+  EXPECT_NEAR(x1, 650.0f, 3.0f);
+  EXPECT_NEAR(y1, 480.0f, 3.0f);
+  EXPECT_NEAR(x2, 1300.0f, 3.0f);
+  EXPECT_NEAR(y2, 600.0f, 3.0f);
 }
 
 // The authored camera move hides the aiming views while it plays and hands over to the

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -224,21 +225,6 @@ TEST_F(PuttFile, CopiedRecordsKeepTextsOfTheirOwn) {
   EXPECT_EQ(Text(live->texPathPowerRing), "TEX/two.tga");
 }
 
-TEST(PathAfterSlash, TakesTheTextAfterTheNthSlash) {
-  struct Case {
-    const char* text;
-    int32_t n;
-    const char* after;
-  } cases[] = {
-      {"FILES/TEX/tileable/a.tga", 1, "TEX/tileable/a.tga"},
-      {"FILES/TEX/tileable/a.tga", 10, "a.tga"},
-      {"a.tga", 1, "a.tga"},
-      {"dir/", 1, ""},
-      {"", 3, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PathAfterSlash(c.text, c.n), c.after) << c.text << " " << c.n;
-}
-
 }  // namespace
 
 // ---- On the match rig ----
@@ -342,6 +328,10 @@ TEST_F(ViewRig, PresetsWrapAndShortTextureNamesTakeTheDefault) {
   EXPECT_EQ(std::string(tvStr_Text(&PuttPreset(2)->texPathPowerRing)), "a/b") << "the preset keeps its own";
   Click(puttbtn::kNext);
   EXPECT_EQ(t.index, 0) << "from the last up to the first";
+  // The file's index may be any int: the step counts on from it without overflowing.
+  t.index = std::numeric_limits<int32_t>::max();
+  Click(puttbtn::kNext);
+  EXPECT_EQ(t.index, 2) << "2^31 modulo 3";
   // A step down stops at 0, the alpha at 1.
   LivePuttSettings()->pathFadeRad = 0.3f;
   for (int32_t i = 0; i < 3; ++i) Click(puttbtn::kStepFadeRad + puttbtn::kStepDown);

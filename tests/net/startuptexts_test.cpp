@@ -1,6 +1,8 @@
 // Start-up texts, the choice of the game language and the screens' text helpers.
 #include "net/backend/startup.h"
 
+#include "game/data/scriptfns.h"
+
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
@@ -45,7 +47,7 @@ class StartupTexts : public ::testing::Test {
     ASSERT_TRUE(host::Defaults_Open(folders_.documents.string()));
     host::ClearRecordedCalls();
     tvClientData_Reset();
-    for (auto list : {Startup_TextDecls, ProfilePicture_Decls}) {
+    for (auto list : {Startup_TextDecls, ProfilePicture_Decls, ScriptFns_Decls}) {
       int32_t n = 0;
       const HandlerDecl* d = list(&n);
       decls_.insert(decls_.end(), d, d + n);

@@ -24,10 +24,13 @@ void SetAlertSwitch(int32_t* block) { block[0] = 1; }
 
 void SelectFrameIntervalHandler(int32_t, const void*) { SelectFrameInterval(); }
 
+constexpr int32_t kPathTailBytes = 512;
+
 const HandlerDecl kScriptFnDecls[] = {
     {kSelectFrameIntervalId, SelectFrameIntervalHandler, nullptr, 4},
     {kStoreMatchStateTagId, nullptr, nullptr, 4},
     {kShowMissingFileAlertId, nullptr, nullptr, 4, SetAlertSwitch},
+    {kGetPathTailId, nullptr, nullptr, kPathTailBytes},
 };
 }  // namespace
 
@@ -82,4 +85,24 @@ void ShowMissingFileAlert_SetCommonTexts(const char* (*commonText)(int32_t)) { g
 const HandlerDecl* ScriptFns_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kScriptFnDecls));
   return kScriptFnDecls;
+}
+
+const char* GetPathTail(const char* text, int32_t count) {
+  HandlerScope scope(kGetPathTailId);
+  if (!text) return "";
+  // The result is a tail of the argument, so the whole text is searched and only the
+  // tail has to fit the handler's buffer.
+  const char* tail = nullptr;
+  int32_t seen = 0;
+  for (const char* p = std::strchr(text, '/'); p; p = std::strchr(p + 1, '/')) {
+    tail = p + 1;
+    if (++seen == count) break;
+  }
+  if (!tail) tail = text;
+  char* buffer = reinterpret_cast<char*>(tvHandler_StateAtLeast(kGetPathTailId, kPathTailBytes / 4));
+  if (!buffer) return "";
+  if (std::strlen(tail) >= static_cast<size_t>(kPathTailBytes))
+    tvLog_Printf("GetPathTail: a tail of %zu bytes cut to the buffer", std::strlen(tail));
+  tvStr_SafeCopy(std::span<char>(buffer, kPathTailBytes), tail);
+  return buffer;
 }

@@ -11,6 +11,7 @@ struct HandlerDecl;
 constexpr int32_t kSelectFrameIntervalId = 38241;  // word 0: the full-rate flag
 constexpr int32_t kStoreMatchStateTagId = 38243;   // word 0: the match phase tag
 constexpr int32_t kShowMissingFileAlertId = 38275; // word 0: the alert switch, 1 after the reset
+constexpr int32_t kGetPathTailId = 815;            // its block holds the last tail
 
 // The scratch text of the global record that alerts are formatted into. Writers go through
 // the two calls below, which stay within its bytes and cut at a whole UTF-8 character.
@@ -31,6 +32,9 @@ void SelectFrameInterval();
 // Word 0 of 38241's block: 1 while the match play state runs (full rate).
 void SetFullFrameRate(int32_t on);
 void StoreMatchStateTag(int32_t value);
+// The text after the count-th '/' (after the last one when there are fewer, the whole text
+// without one), copied into the function's block: valid until its next call.
+const char* GetPathTail(const char* text, int32_t count);
 int32_t MatchStateTag();
 // The alert for a hole whose course files are missing: "(#code) " and the text under
 // common texts 1 and 4, then the five room and ball keys stored empty. Nothing when the

@@ -11,6 +11,7 @@
 #include "gui/builtins.h"
 #include "gui/calc.h"
 #include "gui/gui.h"
+#include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/scalar.h"
@@ -83,6 +84,33 @@ Vec3 ProjectCameraSpace(Vec3 v, float distance, const GameCamera& cam) {
     py = v.y * (distance / v.z);
   }
   return {px + cam.centreX, py + cam.centreY, 0.0f};
+}
+
+// The world view's lens against the game camera's: a canvas point (x, y) has the pick
+// direction ((nx - shiftX) hx, (shiftY - ny) hy, 1) in the view's camera space, with nx and
+// ny its place in the viewport from -1 to 1 (ny upwards); the camera code's screen point
+// has (sx - centreX, sy - centreY, pixelDistance).
+struct WorldLens {
+  float vx, vy, vw, vh, hx, hy, shiftX, shiftY;
+  float distance, centreX, centreY;
+};
+
+bool GetWorldLens(WorldLens* out) {
+  const int32_t* setup = tvHandler_StateAtLeast(kWorldViewSetupId, kViewSetupWords);
+  const int32_t view = setup ? setup[kVsView] : -1;
+  if (view < 0 || view >= kViewCount) return false;
+  const ViewRecord& v = tvViews[view];
+  const GameCamera cam = GameCamera_Get();
+  WorldLens l{v.viewport[0], v.viewport[1], v.viewport[2], v.viewport[3], v.effExtentX, v.effExtentY,
+              v.lensShiftX, v.lensShiftY, cam.pixelDistance, cam.centreX, cam.centreY};
+  // As the pick: a viewport of all zeros is the whole screen.
+  if (l.vx == 0 && l.vy == 0 && l.vw == 0 && l.vh == 0) l.vw = tvView_ScreenWidth(), l.vh = tvView_ScreenHeight();
+  const float k[] = {l.vx, l.vy, l.vw, l.vh, l.hx, l.hy, l.shiftX, l.shiftY, l.distance, l.centreX, l.centreY};
+  for (float f : k)
+    if (!std::isfinite(f)) return false;
+  if (!(l.vw > 0) || !(l.vh > 0) || l.hx == 0 || l.hy == 0 || l.distance == 0) return false;
+  *out = l;
+  return true;
 }
 
 // A keyed value of a model node as the float it holds; a model file's non-finite value reads 0.
@@ -197,6 +225,27 @@ void ProjectWorldToScreenCam(Vec3* out, float x, float y, float z, int32_t camer
   Mat44 f{};
   if (tvGui_Object(camera)) tvObj_GetFrameMatrix(&f, camera);
   *out = ProjectCameraSpace(ToCameraSpace(f, {x, y, z}), cam.canvasDistance, cam);
+}
+
+void CanvasToScreenPoint(Vec3* out, float x, float y) {
+  WorldLens l;
+  if (!GetWorldLens(&l)) {
+    *out = {x, y, 0.0f};
+    return;
+  }
+  const float nx = 2.0f * (x - l.vx) / l.vw - 1.0f, ny = 1.0f - 2.0f * (y - l.vy) / l.vh;
+  *out = {l.centreX + (nx - l.shiftX) * l.hx * l.distance, l.centreY + (l.shiftY - ny) * l.hy * l.distance, 0.0f};
+}
+
+void ScreenToCanvasPoint(Vec3* out, float sx, float sy) {
+  WorldLens l;
+  if (!GetWorldLens(&l)) {
+    *out = {sx, sy, 0.0f};
+    return;
+  }
+  const float nx = (sx - l.centreX) / (l.distance * l.hx) + l.shiftX;
+  const float ny = l.shiftY - (sy - l.centreY) / (l.distance * l.hy);
+  *out = {l.vx + (nx + 1.0f) * l.vw * 0.5f, l.vy + (1.0f - ny) * l.vh * 0.5f, 0.0f};
 }
 
 void AverageGroundHeightAround(Vec3* out, float x, float y, float z, int32_t n, int32_t rings) {

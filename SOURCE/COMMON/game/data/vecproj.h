@@ -51,6 +51,14 @@ void UnprojectScreenToWorld(Vec3* out, float sx, float sy, float groundHeight, i
 void ProjectWorldToScreen(Vec3* out, float x, float y, float z);
 // The same through the given camera object's frame at the canvas distance.
 void ProjectWorldToScreenCam(Vec3* out, float x, float y, float z, int32_t camera);
+// Canvas points (the touch tracker's fingers, the touch areas' picks, what the player sees)
+// against the screen points above: the canvas point's pick ray through the world view
+// (the view the world set-up runs) is the screen point's ray through the game camera. The
+// map depends only on the views' extents, not on where the camera stands. Until the world
+// view is set up the point passes unchanged. z is 0.
+void CanvasToScreenPoint(Vec3* out, float x, float y);
+// The inverse: where on the canvas a screen point (ProjectWorldToScreen's) is seen.
+void ScreenToCanvasPoint(Vec3* out, float sx, float sy);
 // (x, y, mean ground height of (rings - 1) x n + 1 points round the point).
 void AverageGroundHeightAround(Vec3* out, float x, float y, float z, int32_t n, int32_t rings);
 // (horizontal half extent, vertical half extent, projection distance) of a field of view

@@ -44,7 +44,6 @@
 #include "gui/touchtracker.h"
 #include "gui/tween.h"
 #include "render/pick.h"
-#include "render/view.h"
 
 #include <algorithm>
 #include <bit>
@@ -194,39 +193,11 @@ float ReticleHeading() {
   return o ? Finite(tvObj_Field<float>(o, objfield::kXformRotation + 8)) : Finite(tvAimTarget.heading);
 }
 
-// The view that draws an object (the last enabled one whose roots hold it); -1 none.
-int32_t ViewShowing(int32_t object) {
-  for (int32_t view = kViewCount - 1; view >= 0; --view) {
-    const ViewRecord& r = tvViews[view];
-    if (!r.enabled) continue;
-    for (int32_t root : r.roots) {
-      if (root <= 0) continue;
-      for (int32_t at = object, depth = 0; at > 0 && depth < 64; ++depth) {
-        if (at == root) return view;
-        const GuiObject* o = tvGui_Object(at);
-        at = o ? o->parent : -1;
-      }
-    }
-  }
-  return -1;
-}
-
-// The ground point (at the ball's height) under a finger. Touches are canvas points, while
-// ScreenToGroundPoint takes the 3D views' screen points (x along the canvas height); the
-// two differ with the canvas's shape, so the finger is cast through the pick ray of the
-// view that shows the swing area, as the area's own hit test does.
+// The ground point (at the ball's height) under a finger's canvas point.
 Vec3 GroundUnderTouch(float x, float y, float ballZ) {
-  Vec3 g{};
-  float nearP[3], farP[3];
-  const int32_t view = ViewShowing(kSwingArea);
-  if (view < 0 || !tvView_PickRay(view, x, y, nearP, farP)) {
-    ScreenToGroundPoint(&g, x, y, 0.0f);
-    return g;
-  }
-  const Vec3 o{nearP[0], nearP[1], nearP[2]};
-  Vec3 d;
-  tvCalc_VecNormalise(&d, farP[0] - nearP[0], farP[1] - nearP[1], farP[2] - nearP[2]);
-  tvCalc_RayPlaneIntersect(&g, o, d, {0.0f, 0.0f, ballZ}, {0.0f, 0.0f, 1.0f});
+  Vec3 screen, g;
+  CanvasToScreenPoint(&screen, x, y);
+  ScreenToPlanePoint(&g, screen.x, screen.y, 0.0f, {0.0f, 0.0f, ballZ}, {0.0f, 0.0f, 1.0f});
   return g;
 }
 
@@ -510,11 +481,8 @@ void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
   float sx, sy;
   if (*fingerDown) {
     sx = TouchTracker_Float(kTrkSlotNow), sy = TouchTracker_Float(kTrkSlotNow + 1);
-    if (camFollow) {
-      // The finger reads in the aiming pose; the views take the camera as it now stands.
-      ApplyPose(kShotCameraNode, b.pose);
-      tvView_UpdateAll();
-    }
+    // The finger reads in the aiming pose.
+    if (camFollow) ApplyPose(kShotCameraNode, b.pose);
     for (int32_t i = 14; i >= 3; --i) b.touches[i] = b.touches[i - 3];
     b.touches[0] = sx, b.touches[1] = sy, b.touches[2] = 1.0f;
   } else if (b.touches[6] != 0.0f || b.touches[7] != 0.0f) {

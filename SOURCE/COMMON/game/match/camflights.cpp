@@ -11,6 +11,7 @@
 #include "game/data/matchrecords.h"
 #include "game/data/scriptfns.h"
 #include "game/data/vecproj.h"
+#include "game/match/gestures.h"
 #include "game/match/matchdecls.h"
 #include "game/match/turnclock.h"
 #include "game/sim/aimvisuals.h"
@@ -196,7 +197,8 @@ void CfToPointEnter(int32_t* w) {
   CfFlightStart(w, 1.0f);
   const Vec3 eye = CfV(w, kCfStartPos);
   Vec3 q;
-  UnprojectScreenToWorld(&q, TouchTracker_Float(kTrkCentreX), TouchTracker_Float(kTrkCentreY), CfBall().z, 0);
+  const Vec3 g = Touch_Read().gesture;
+  UnprojectScreenToWorld(&q, g.x, g.y, CfBall().z, 0);
   Vec3 d;
   const float length = tvCalc_VecNormalise(&d, q.x - eye.x, q.y - eye.y, 0.0f);
   // A point straight below the camera has no direction: stay over it, facing as now.
@@ -463,7 +465,10 @@ void ComputeGreenViewCamera(Vec3* out) {
   tvObj_SetPosition(kCfGreenArea, lo.x, lo.y, 0.0f);
   tvObj_SetScale(kCfGreenArea, size.x, size.y, 1.0f);
   Vec3 taken = m;
-  if (tvObj_HitTest(cam.centreX, cam.centreY, kCfGreenTouch, CfWorldView()) == 0.0f) {
+  // The pick takes canvas points: the screen centre as the player sees it.
+  Vec3 centre2d;
+  ScreenToCanvasPoint(&centre2d, cam.centreX, cam.centreY);
+  if (tvObj_HitTest(centre2d.x, centre2d.y, kCfGreenTouch, CfWorldView()) == 0.0f) {
     Vec3 corner[8], flat[8];
     for (int32_t i = 0; i < 8; ++i) {
       const float sx = (i & 3) == 1 || (i & 3) == 2 ? 0.5f : -0.5f, sy = (i & 3) >= 2 ? 0.5f : -0.5f;

@@ -390,11 +390,12 @@ TouchReading Touch_Read() {
   auto f = [w](int32_t word) { return gst::Finite(gst::Get(w, word)); };
   r.count = w[kTrkDownCount] > 0 ? w[kTrkDownCount] : 0;
   r.prevCount = w[kTrkPrevDownCount] > 0 ? w[kTrkPrevDownCount] : 0;
-  r.first = {f(kTrkSlotNow), f(kTrkSlotNow + 1), 0.0f};
+  // The tracker's canvas points as the camera code's screen points; they carry no depth of
+  // their own: the projections take the ground.
+  CanvasToScreenPoint(&r.first, f(kTrkSlotNow), f(kTrkSlotNow + 1));
   r.firstHeld = f(kTrkSlotNow + 2) != 0.0f;
-  r.second = {f(kTrkSlotNow + 3), f(kTrkSlotNow + 4), 0.0f};
-  // The screen points carry no depth of their own: the projections take the ground.
-  r.gesture = {f(kTrkCentreX), f(kTrkCentreY), 0.0f};
+  CanvasToScreenPoint(&r.second, f(kTrkSlotNow + 3), f(kTrkSlotNow + 4));
+  CanvasToScreenPoint(&r.gesture, f(kTrkCentreX), f(kTrkCentreY));
   const float pinch = f(kTrkPinch);
   r.pinch = pinch > 0.0f ? pinch : 1.0f;
   r.twist = f(kTrkTwist);

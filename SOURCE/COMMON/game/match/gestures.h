@@ -5,7 +5,8 @@
 
 // What the gesture states read of the touch tracker (2384): finger counts, the first and
 // second finger, the gesture point (the fingers' centre), pinch scale and twist (degrees).
-// Non-finite words read 0; a pinch of 0 or less reads 1.
+// The points are the camera code's screen points of the tracker's canvas points
+// (CanvasToScreenPoint). Non-finite words read 0; a pinch of 0 or less reads 1.
 struct TouchReading {
   int32_t count, prevCount;
   Vec3 first, second, gesture;

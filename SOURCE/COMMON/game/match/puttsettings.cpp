@@ -8,6 +8,8 @@
 #include "gui/file.h"
 #include "gui/scalar.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -76,15 +78,9 @@ constexpr auto kPuttKeyLengths = [] {
   return l;
 }();
 
-char PuttLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
+// Member names are matched without regard to case, as the document's own lookups do.
 bool PuttSameName(const char* name, int32_t n, int32_t k) {
-  if (n != kPuttKeyLengths.n[k]) return false;
-  const char* key = kPuttKeys[k].name;
-  if (std::memcmp(name, key, static_cast<size_t>(n)) == 0) return true;
-  for (int32_t i = 0; i < n; ++i)
-    if (PuttLower(name[i]) != PuttLower(key[i])) return false;
-  return true;
+  return n == kPuttKeyLengths.n[k] && strncasecmp(name, kPuttKeys[k].name, static_cast<size_t>(n)) == 0;
 }
 
 // The key a member names; -1 none. Files are mostly in the writer's order, so the key
@@ -317,16 +313,6 @@ void SavePuttSettings() {
   }
   if (tvFile_Save(puttid::kFileName, out.data(), static_cast<int32_t>(out.size())) == 0)
     tvLog_Printf("puttSettings: %s was not written", puttid::kFileName);
-}
-
-std::string_view PathAfterSlash(std::string_view text, int32_t n) {
-  size_t at = std::string_view::npos;
-  for (int32_t k = 0; k < n; ++k) {
-    const size_t next = text.find('/', at == std::string_view::npos ? 0 : at + 1);
-    if (next == std::string_view::npos) break;
-    at = next;
-  }
-  return at == std::string_view::npos ? text : text.substr(at + 1);
 }
 
 namespace {

@@ -101,9 +101,5 @@ void LoadPuttSettings(int32_t force);
 // Writes the whole table to "puttSettings.txt" (only while the tools are active).
 void SavePuttSettings();
 
-// The text after the n-th '/' of text (after the last one when it has fewer, the whole
-// text when it has none); a view into text.
-std::string_view PathAfterSlash(std::string_view text, int32_t n);
-
 // The two blocks, for the catalogue.
 const HandlerDecl* PuttSettings_Decls(int32_t* count);

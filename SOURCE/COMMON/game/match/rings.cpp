@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/sound.h"
+#include "engine/util.h"
 #include "game/data/aim.h"
 #include "game/data/colouranim.h"
 #include "game/data/gamedata.h"
@@ -77,13 +78,13 @@ bool RgExcluded(int32_t prizeId) {
   return std::find(list.ids, list.ids + n, prizeId) != list.ids + n;
 }
 
+// The hue's full colour, paled by the saturation and darkened by the value.
 uint32_t RgHsvColour(float h, float s, float v, uint32_t alpha) {
-  h = WrapToRange(h, 0.0f, 1.0f) * 6.0f, s = std::clamp(s, 0.0f, 1.0f), v = std::clamp(v, 0.0f, 1.0f);
-  const int32_t sector = std::min(static_cast<int32_t>(h), 5);
-  const float f = h - static_cast<float>(sector), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  const float rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-  auto byte = [](float c) { return static_cast<uint32_t>(c * 255.0f + 0.5f); };
-  return tvCalc_PackColour(alpha, byte(rgb[sector][0]), byte(rgb[sector][1]), byte(rgb[sector][2]));
+  float hue[3];
+  tvColour_FromHue(hue, h);
+  s = std::clamp(s, 0.0f, 1.0f), v = std::clamp(v, 0.0f, 1.0f);
+  auto byte = [&](float c) { return static_cast<uint32_t>(v * (1.0f - s * (1.0f - c)) * 255.0f + 0.5f); };
+  return tvCalc_PackColour(alpha, byte(hue[0]), byte(hue[1]), byte(hue[2]));
 }
 
 // The Box icon of a prize's box row; the data carries no box icons yet, so every ring
@@ -139,7 +140,8 @@ void RgAnimateIcon(const int32_t* w, int32_t k, const ObjectTransform& camera, c
   if (marker > 0) {
     for (int32_t layered = tvObj_GetFirstChild(marker); layered > 0; layered = tvObj_GetNextSibling(layered))
       SetObjectColourFromARGB(layered, colour, 0);
-    tvObj_SetPosition(marker, at.x, at.y, at.z);
+    tvObj_SetPosX(marker, at.x);
+    tvObj_SetPosY(marker, at.y);
     tvObj_SetRotation(marker, cameraAngles[0], cameraAngles[1], cameraAngles[2]);
   }
 }
@@ -188,11 +190,8 @@ void SetUpGoldenShotRings() {
   HandlerScope scope(matchid::kSetUpGoldenShotRings);
   int32_t* w = RgRingSet();
   if (!w) return;
-  w[ringword::kReached] = w[ringword::kLastNote] = -1;
+  RgRingSetDefaults(w);
   w[ringword::kShown] = w[ringword::kExcludedCount] = 0;
-  w[ringword::kArcResolution] = 64;
-  RgSetWordF(w, ringword::kBobLow, 1.0f);
-  RgSetWordF(w, ringword::kBobHigh, 5.0f);
   if (tvMatch.ringCount > kMaxRings)
     tvLog_Printf("golden-shot rings: %i rings, the first %i kept", tvMatch.ringCount, kMaxRings);
   const int32_t count = std::clamp(tvMatch.ringCount, 0, kMaxRings);
@@ -285,8 +284,7 @@ void UpdateGoldenShotRings() {
 
   const float period = RgWordF(w, ringword::kSpinPeriod) > 0.0f ? RgWordF(w, ringword::kSpinPeriod) : 1.0f;
   const float spin = RgFinite(RgWordF(w, ringword::kSpinClock)), bar = RgFinite(RgWordF(w, ringword::kBarClock));
-  for (int32_t k = 0; k < shown; ++k)
-    if (const int32_t band = RgSlotObject(kRgBands, k)) tvObj_SetRotZ(band, -360.0f * (spin / period));
+  tvObj_SetRotZ(kRgBands, -360.0f * (spin / period));
   tvObj_SetRotZ(kRgBar, -360.0f * (bar / kRgBarPeriod));
   RgSetWordF(w, ringword::kSpinClock, GetTimeInCycle(spin + step, period));
   RgSetWordF(w, ringword::kBarClock, GetTimeInCycle(bar + step, kRgBarPeriod));

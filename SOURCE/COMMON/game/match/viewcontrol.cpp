@@ -220,8 +220,7 @@ void PanelShowTexture(const GuideTexture& g, PuttSettingsRecord* live) {
     tvObj_MeshSetTexture(g.object, texture);
   else if (o)
     tvObj_SetImage(g.object, texture);
-  const std::string file(PathAfterSlash(name, 10));
-  tvObj_SetTextC(g.nameText, file.c_str());
+  tvObj_SetTextC(g.nameText, GetPathTail(name, 10));
 }
 
 // The file chooser leaves its answer in the shared text; no answer changes nothing.
@@ -230,8 +229,8 @@ void PanelPickTexture(const GuideTexture& g, PuttSettingsRecord* live) {
   tvFile_ListFiles("FILES/TEX/tileable", "tga");
   const std::string_view answer = SharedText();
   if (answer.empty()) return;
-  const std::string_view name = PathAfterSlash(answer, 1);
-  tvStr_AssignN(PanelText(live, g.word), name.data(), static_cast<int32_t>(name.size()));
+  const char* name = GetPathTail(SharedText(), 1);
+  tvStr_AssignN(PanelText(live, g.word), name, static_cast<int32_t>(std::strlen(name)));
   PanelShowTexture(g, live);
 }
 
@@ -272,7 +271,8 @@ bool DropPracticeBall() {
   return true;
 }
 
-int32_t PanelWrap(int32_t i, int32_t count) { return ((i % count) + count) % count; }
+// In 64 bits: the index comes from the file and may sit at either end of the int range.
+int32_t PanelWrap(int64_t i, int32_t count) { return static_cast<int32_t>(((i % count) + count) % count); }
 
 // Stores the live record into the current preset.
 void PanelStoreLive(PuttSettingsTable* t, const PuttSettingsRecord& live) {
@@ -292,9 +292,9 @@ bool PanelRunControl(const PanelControl& c, PuttSettingsRecord* live) {
   }
   if (!VcClicked(c.button)) return false;
   int32_t* w = PanelWord(live, c.word);
-  if (c.act == PanelAct::kToggle) *w = 1 - *w;
+  if (c.act == PanelAct::kToggle) *w = static_cast<int32_t>(1 - int64_t{*w});
   else if (c.act == PanelAct::kToggleFloat) PanelSetFloat(live, c.word, 1.0f - PanelFloat(live, c.word));
-  else *w = PanelWrap(*w + 1, 3);
+  else *w = PanelWrap(int64_t{*w} + 1, 3);
   return true;
 }
 
@@ -310,7 +310,7 @@ void PanelRunButtons(PuttSettingsTable* t, PuttSettingsRecord* live) {
     if (VcClicked(g.button)) return PanelPickTexture(g, live);
   if (VcClicked(puttbtn::kNext) || VcClicked(puttbtn::kPrevious)) {
     PanelStoreLive(t, *live);
-    if (t->count > 0) t->index = PanelWrap(t->index + (VcClicked(puttbtn::kNext) ? 1 : -1), t->count);
+    if (t->count > 0) t->index = PanelWrap(int64_t{t->index} + (VcClicked(puttbtn::kNext) ? 1 : -1), t->count);
   } else if (VcClicked(puttbtn::kSave)) {
     PanelStoreLive(t, *live);
     SavePuttSettings();

@@ -103,7 +103,6 @@ void InsertTextAt(char* text, int32_t capacity, const char* insert, int32_t posi
 int32_t CountTextChars(const char* text);
 int32_t IsBlankText(const char* text);
 void ParseVec3Text(float* record, const char* text);
-const char* GetPathTail(const char* text, int32_t count);
 
 // ---- Identity and login ----
 void SendLogin(int32_t preDownload);

@@ -36,7 +36,6 @@ constexpr int32_t kInsertTextAtId = 809;
 constexpr int32_t kCountTextCharsId = 810;
 constexpr int32_t kIsBlankTextId = 812;
 constexpr int32_t kParseVec3TextId = 813;
-constexpr int32_t kGetPathTailId = 815;
 constexpr int32_t kStartupNoOpId = 817;
 
 constexpr int32_t kStartupLanguages = 16;
@@ -44,7 +43,6 @@ constexpr int32_t kStartupTextsPerLanguage = 13;
 constexpr int32_t kStartupTexts = kStartupLanguages * kStartupTextsPerLanguage;
 constexpr int32_t kOrdinalBytes = 64;
 constexpr int32_t kInsertBytes = 256;
-constexpr int32_t kPathTailBytes = 512;
 constexpr int32_t kDeviceStringBytes = 512;
 constexpr int32_t kArabicIndex = 14;
 
@@ -115,7 +113,6 @@ const HandlerDecl kTextDecls[] = {
     {kCountTextCharsId, nullptr, nullptr, 0},
     {kIsBlankTextId, nullptr, nullptr, 0},
     {kParseVec3TextId, nullptr, nullptr, 0},
-    {kGetPathTailId, nullptr, nullptr, kPathTailBytes},
     {kStartupNoOpId, StartupNoOp, nullptr, 0},
     {kSelectGameLanguageId, nullptr, nullptr, 0},
     {kShowLanguageLogoId, nullptr, nullptr, 0},
@@ -307,26 +304,6 @@ void ParseVec3Text(float* record, const char* text) {
     p = std::strchr(p, ',');
     if (p) ++p;
   }
-}
-
-const char* GetPathTail(const char* text, int32_t count) {
-  HandlerScope scope(kGetPathTailId);
-  if (!text) return "";
-  // The result is a tail of the argument, so the whole text is searched and only the
-  // tail has to fit the handler's buffer.
-  const char* tail = nullptr;
-  int32_t seen = 0;
-  for (const char* p = std::strchr(text, '/'); p; p = std::strchr(p + 1, '/')) {
-    tail = p + 1;
-    if (++seen == count) break;
-  }
-  if (!tail) tail = text;
-  char* buffer = reinterpret_cast<char*>(tvHandler_StateAtLeast(kGetPathTailId, kPathTailBytes / 4));
-  if (!buffer) return "";
-  if (std::strlen(tail) >= static_cast<size_t>(kPathTailBytes))
-    tvLog_Printf("GetPathTail: a tail of %zu bytes cut to the buffer", std::strlen(tail));
-  tvStr_SafeCopy(std::span<char>(buffer, kPathTailBytes), tail);
-  return buffer;
 }
 
 const HandlerDecl* Startup_TextDecls(int32_t* count) {
