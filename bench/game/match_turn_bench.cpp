@@ -19,6 +19,13 @@
 namespace {
 
 matchrig::Rig* g_rig = nullptr;
+// The turn's clock (words 12 and 14 of 2153: the countdown and the time shown) wound back
+// now and then, so that the benchmark's frames stay within one turn.
+constexpr int32_t kClockWords[] = {12, 14};
+void WindClock(int64_t frame) {
+  if (frame % 600 == 0)
+    for (int32_t word : kClockWords) matchrig::Rig::SetFloat(matchid::kTurn, word, 30.0f);
+}
 float g_x = 0, g_y = 0, g_dx = 0, g_dy = 0;
 matchrig::Launch g_preview{};
 bool g_havePreview = false;
@@ -57,12 +64,15 @@ void BM_AimingFrameWithPreview(benchmark::State& state) {
   }
   int32_t step = 0;
   g_rig->ClearLaunches();
+  int64_t frame = 0;
   for (auto _ : state) {
+    WindClock(frame++);
     // Back and forth by one step: the power changes every frame.
     step ^= 1;
     g_rig->Fingers({{g_x + g_dx * static_cast<float>(1 + step), g_y + g_dy * static_cast<float>(1 + step)}});
     g_rig->Frame();
   }
+  state.counters["aiming"] = matchrig::Rig::Active(matchid::kAiming) ? 1 : 0;
   state.counters["previews_per_frame"] =
       static_cast<double>(g_rig->Launches().size()) / static_cast<double>(state.iterations());
   g_rig->ClearLaunches();
@@ -93,7 +103,12 @@ void BM_FrameWithoutChange(benchmark::State& state) {
   g_rig->Fingers({{g_x + g_dx, g_y + g_dy}});
   g_rig->Frames(2);
   g_rig->ClearLaunches();
-  for (auto _ : state) g_rig->Frame();
+  int64_t frame = 0;
+  for (auto _ : state) {
+    WindClock(frame++);
+    g_rig->Frame();
+  }
+  state.counters["aiming"] = matchrig::Rig::Active(matchid::kAiming) ? 1 : 0;
   state.counters["launches"] = static_cast<double>(g_rig->Launches().size());
   state.counters["tick_us"] = 16667;
 }

@@ -33,17 +33,7 @@ namespace mt = guiwriter::matchtree;
 class MatchTurn : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(rig_.Start()); }
-  // Skips a case whose state is still a stand-in of the rig.
-  bool Waits(std::initializer_list<int32_t> ids) {
-    for (int32_t id : ids)
-      if (Rig::StandIn(id)) {
-        skipped_ = "state " + std::to_string(id) + " has not landed";
-        return true;
-      }
-    return false;
-  }
   Rig rig_;
-  std::string skipped_;
 };
 
 TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
@@ -53,7 +43,10 @@ TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
   EXPECT_TRUE(Rig::Active(matchid::kRound));
   EXPECT_TRUE(Rig::Active(hud::kBannerGroup));
   for (const MatchTreeRow& r : kMatchTree)
-    for (int32_t id = r.first; id <= r.last; ++id) EXPECT_EQ(Rig::Word(id, 3), r.parent) << "state " << id;
+    for (int32_t id = r.first; id <= r.last; ++id) {
+      EXPECT_EQ(Rig::Word(id, 3), r.parent) << "state " << id;
+      EXPECT_FALSE(Rig::StandIn(id)) << "the game declares state " << id;
+    }
   for (const std::string& line : rig_.Log()) EXPECT_EQ(line.find("declared twice"), std::string::npos) << line;
   // The tee, the driver and the aim on the pin.
   const MatchPlayerRecord& p = tvMatchPlayers[0];
@@ -142,9 +135,6 @@ TEST_F(MatchTurn, LaunchesAreRecordedWithTheirInput) {
 // aiming view and its rest, the pre-aim (as the in-hole state asks for it), a touch on the
 // swing area pulled back for 30 frames with the driver, and the release.
 TEST_F(MatchTurn, BannerToLaunch) {
-  if (Waits({matchid::kTurnBanner, matchid::kSituationBanner, matchid::kTurn, matchid::kCameraReturn,
-             matchid::kCameraIdle, matchid::kPreAim, matchid::kAiming}))
-    GTEST_SKIP() << skipped_;
   // The camera off the aiming view, so that the return flies.
   Vec3 camera{};
   tvObj_GetWorldPos(&camera, kShotCameraNode);
@@ -206,7 +196,6 @@ TEST_F(MatchTurn, BannerToLaunch) {
 }
 
 TEST_F(MatchTurn, UntouchedTurnTimesOut) {
-  if (Waits({matchid::kTurn, matchid::kCameraReturn, matchid::kPreAim})) GTEST_SKIP() << skipped_;
   rig_.Enter(matchid::kCameraReturn);
   rig_.Frames(29 * 60);
   EXPECT_EQ(Rig::Entries(matchid::kValidateGoldenShot), 0);
@@ -217,8 +206,6 @@ TEST_F(MatchTurn, UntouchedTurnTimesOut) {
 
 // A drag from the ball marker moves the ball; one from the aim marker moves the aim point.
 TEST_F(MatchTurn, DragsMoveBallAndAimPoint) {
-  if (Waits({matchid::kTurn, matchid::kAimInput, matchid::kCameraIdle, matchid::kDragBall, matchid::kDragAimPoint}))
-    GTEST_SKIP() << skipped_;
   rig_.Enter(matchid::kCameraIdle);
   struct Case {
     int32_t area;

@@ -5,6 +5,7 @@
 #include "engine/plat.h"
 #include "engine/str.h"
 #include "game/data/aim.h"
+#include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/holesetup.h"
 #include "game/data/rootstate.h"
@@ -199,6 +200,9 @@ void SwingSetUpPlayers() {
   tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
   tvMatchPlayers[0].lieSurface = static_cast<float>(GetBallLieSurface());
   SelectClubSlot(0);
+  // The club's attribute values, as the in-hole turn set-up leaves them for the aiming.
+  const MatchPlayerRecord& p = tvMatchPlayers[0];
+  ApplyEquipmentModifiers(p.clubData[0], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   const float* pin = tvPinTarget.geometry.point;
   SetAimTarget(pin[0], pin[1], pin[2]);
   SetupAimCamera();
@@ -253,6 +257,11 @@ void SwingRun_Step() {
   }
   SwingLogStates();
   if (g_swingPhase == kSwWaitAim) {
+    // The camera at rest: the pre-aim, asked for as the in-hole turn set-up asks for it.
+    if (SwingActive(matchid::kCameraIdle) && !SwingActive(matchid::kPreAim) && !SwingActive(matchid::kAiming)) {
+      tvState_RequestSwitch(0, matchid::kPreAim);
+      return;
+    }
     if (!SwingActive(matchid::kPreAim) && !SwingActive(matchid::kAiming)) return;
     float bx = 0, by = 0;
     if (!SwingAreaPoint(kSwingArea, &g_swingX, &g_swingY) || !SwingAreaPoint(kBallArea, &bx, &by)) {
