@@ -14,6 +14,7 @@
 #include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchstates.h"
+#include "game/match/matchwords.h"
 #include "game/sim/cameras.h"
 #include "game/sim/defaultclub.h"
 #include "game/sim/ground.h"
@@ -65,15 +66,14 @@ float Get(const int32_t* w, int32_t word) { return std::bit_cast<float>(w[word])
 void Put(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); }
 Vec3 GetVec(const int32_t* w, int32_t word) { return {Get(w, word), Get(w, word + 1), Get(w, word + 2)}; }
 void PutVec(int32_t* w, int32_t word, Vec3 v) { Put(w, word, v.x), Put(w, word + 1, v.y), Put(w, word + 2, v.z); }
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
 float Dist(Vec3 a, Vec3 b) { return tvCalc_VecLength(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 int32_t* HudBlock() { return tvHandler_StateAtLeast(kStateId, kWords); }
 bool Replaying() { return tvMatch.playMode == 106.0f; }
-float PowerScale() { return Finite(tvEquipmentAttributes.rangeFactor); }
+float PowerScale() { return MatchFinite(tvEquipmentAttributes.rangeFactor); }
 
-float ClubMaxRange(const MatchClub& c) { return c.data ? Finite(c.data->maxRange) : 0.0f; }
+float ClubMaxRange(const MatchClub& c) { return c.data ? MatchFinite(c.data->maxRange) : 0.0f; }
 
 Vec3 Ball() {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
@@ -134,8 +134,8 @@ void HudBefore(int32_t* w) {
   if (Replaying() && (r.replayedAim[0] != 0.0f || r.replayedAim[1] != 0.0f)) {
     if (r.kindValue == kReplayAimKind) w[kReplayLatch] = 1;
     if (w[kReplayLatch] != 0) {
-      Put(w, kReticle, Finite(r.replayedAim[0]));
-      Put(w, kReticle + 1, Finite(r.replayedAim[1]));
+      Put(w, kReticle, MatchFinite(r.replayedAim[0]));
+      Put(w, kReticle + 1, MatchFinite(r.replayedAim[1]));
     }
   }
   const Vec3 ball = Ball(), reticle = GetVec(w, kReticle);
@@ -211,8 +211,8 @@ void HudRing(int32_t* w) {
   time += dt;
   phase = period > 0.0f ? time / period : 0.0f;
   if (time > period) time = (phase - std::floor(phase)) * period;
-  Put(w, kRingTime, Finite(time));
-  Put(w, kRingPhase, Finite(phase));
+  Put(w, kRingTime, MatchFinite(time));
+  Put(w, kRingPhase, MatchFinite(phase));
 
   TimeWindow* pulse = Window(w, kPulseWindow);
   tvTween_UpdateWindow(pulse, Get(w, kPulseTime), 0.0f, Get(w, kPulseDuration));
@@ -222,7 +222,7 @@ void HudRing(int32_t* w) {
   // The ring wobbles round its place harder the further into overpower the aim goes.
   float t = Get(w, kWobblePhase) + dt;
   t -= std::floor(t);
-  Put(w, kWobblePhase, Finite(t));
+  Put(w, kWobblePhase, MatchFinite(t));
   const float radius = pulse->progress * 5.0f * Get(w, kOverpowerFraction);
   const float turns = Get(w, kWobbleRate) * t;
   tvObj_SetPosX(kRing, tvCalc_SinTurns(turns) * radius);
@@ -239,16 +239,16 @@ void HudRing(int32_t* w) {
 void HudShine() {
   if (!CurrentMatchClub().boosted) return;
   const int32_t* root = tvHandler_StateAtLeast(kRootStateId, kRootStateWords);
-  const float t = root ? Finite(Get(root, kRootClock)) * 0.5f : 0.0f;
+  const float t = root ? MatchFinite(Get(root, kRootClock)) * 0.5f : 0.0f;
   tvObj_SetTextureRect(kShine, 1.0f - (t - std::floor(t)), 0.05f, 0.0f, 0);
   tvObj_MarkChanged(kShineHolder);
 }
 
 void HudAfter(int32_t* w) {
   const MatchClub c = CurrentMatchClub();
-  const float aimDistance = Finite(tvAimTarget.geometry.distance);
+  const float aimDistance = MatchFinite(tvAimTarget.geometry.distance);
   const float maxRange = ClubMaxRange(c);
-  const float width = c.data ? Finite(c.data->overPowerMeters) : 0.0f;
+  const float width = c.data ? MatchFinite(c.data->overPowerMeters) : 0.0f;
   const float over = width > 0.0f ? (aimDistance - PowerScale() * maxRange) / width : 0.0f;
   Put(w, kOverpowerFraction, tvCalc_Clamp(over, 0.0f, 1.0f));
   if (int32_t* flags = tvHandler_StateAtLeast(hud::kAimFlags, hud::kOverpowerInputWord + 1))
@@ -268,8 +268,8 @@ void HudAfter(int32_t* w) {
     const float angle = Lerp(1.0f - static_cast<float>(c.data->accuracy) / 100.0f, c.type->accuracyErrorAngleMin * 0.5f,
                              c.type->accuracyErrorAngleMax * 0.5f);
     // The miss factor the swing scales its miss offset by (attribute effect 3).
-    const float missFactor = Finite(tvShotPhysics.effect3Factor);
-    Put(w, kSideError, Finite(aimDistance * missFactor * tvCalc_SinDeg(angle)));
+    const float missFactor = MatchFinite(tvShotPhysics.effect3Factor);
+    Put(w, kSideError, MatchFinite(aimDistance * missFactor * tvCalc_SinDeg(angle)));
   }
 
   const Vec3 reticle = GetVec(w, kReticle);
@@ -391,7 +391,7 @@ void ClampEnter(int32_t* w) {
 void ClampUpdate(int32_t* w) {
   const float duration = Get(w, kClampDuration);
   const float time = std::fmin(Get(w, kClampTime) + tvTween_ElapsedTime(), duration);
-  Put(w, kClampTime, Finite(time));
+  Put(w, kClampTime, MatchFinite(time));
   const float progress = duration > 0.0f ? time / duration : 1.0f;
   const float p = tvObj_EvalAnim(kCurveEase, progress);
   Vec3 eased{};
@@ -448,7 +448,7 @@ BandPlace PlaceInBand(const DistanceBandSet& bands, int32_t b, float flatDistanc
   const DistanceBand& band = bands.bands[b];
   const bool last = b == bands.count - 1;
   p.width = last ? band.maximum - band.minimum : bands.bands[b + 1].minimum - band.minimum;
-  p.fraction = p.width != 0.0f ? Finite((flatDistance - band.minimum) / p.width) : 0.0f;
+  p.fraction = p.width != 0.0f ? MatchFinite((flatDistance - band.minimum) / p.width) : 0.0f;
   if (last) {
     p.weights[0] = 1.0f;
   } else {
@@ -477,7 +477,7 @@ void UpdateOverpowerBonus() {
   HandlerScope scope(kUpdateOverpowerBonus);
   int32_t* w = tvHandler_StateAtLeast(kUpdateOverpowerBonus, kBonusWords);
   if (!w) return;
-  const int32_t bonus = OverpowerBonus(Finite(tvAimTarget.geometry.distance), ClubMaxRange(CurrentMatchClub()), PowerScale());
+  const int32_t bonus = OverpowerBonus(MatchFinite(tvAimTarget.geometry.distance), ClubMaxRange(CurrentMatchClub()), PowerScale());
   if (bonus != w[kBonusShown]) {
     w[kBonusShown] = bonus;
     char text[128];

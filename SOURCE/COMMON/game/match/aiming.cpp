@@ -23,6 +23,7 @@
 #include "game/match/matchdecls.h"
 #include "game/match/netphase.h"
 #include "game/match/puttsettings.h"
+#include "game/match/matchwords.h"
 #include "game/sim/aimvisuals.h"
 #include "game/sim/cameras.h"
 #include "game/sim/ground.h"
@@ -63,8 +64,8 @@ constexpr int32_t kShotPanel = 2845, kCamMirrorA = 2836, kCamMirrorB = 2621, kRe
                   kKindPanelSlot0 = 2991, kKindPanelSlot0b = 3004, kBarBack = 2993, kBarPower = 2997,
                   kBarInverse = 3000, kNeedle = 2995, kNeedleShadow = 3015, kBarTilt = 2996, kRatingAnchorOther = 3002,
                   kRatingAnchorSlot0 = 3020, kZoneColour = 3008, kZoneFlash = 3012, kReleaseFlash = 3016,
-                  kSwingArea = 3023, kMarkerFade = 3033, kEmitterA = 3059, kEmitterB = 3061, kSwingPanel = 3062,
-                  kViewButtons = 5710, kPrompt = 3113, kPromptHand = 3114, kPromptRing = 3118, kRatingHolder = 3169,
+                  kSwingArea = 3023, kMarkerFade = 3033, kEmitterA = 3059, kEmitterB = 3061, kSwingPanel = kMatchSwingPanel,
+                  kPrompt = 3113, kPromptHand = 3114, kPromptRing = 3118, kRatingHolder = 3169,
                   kRatingText = 3171;
 constexpr int32_t kMarkerDots[4] = {3038, 3043, 3048, 3053};
 constexpr int32_t kCurvePromptScale = 36, kCurveRelease = 42, kCurveEase = 43, kCurveSwipe = 73;
@@ -88,17 +89,8 @@ enum PromptWord : int32_t { kPromptStep = 10, kPromptTimer = 11, kPromptDuration
 enum ShotStartWord : int32_t { kStartTimer = 10, kStartDuration = 11, kStartWindow = 12, kStartHook = 21, kStartSlice = 22,
                                kStartRated = 23, kShotStartWords = 24 };
 
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
-float FrameTime() { return Finite(tvTween_ElapsedTime()); }
 Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
-int32_t* Words(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
-void AddWord(int32_t panel, int32_t word, int32_t delta) {
-  if (int32_t* w = Words(panel, word + 1)) w[word] += delta;
-}
-void SetWord(int32_t panel, int32_t word, int32_t value) {
-  if (int32_t* w = Words(panel, word + 1)) w[word] = value;
-}
 
 void SetAlpha(int32_t image, float alpha) {
   tvObj_SetImageColour(image, tvCalc_ColourSetAlpha(tvObj_GetImageColour(image, 0), alpha));
@@ -121,7 +113,7 @@ bool SwingAreaTouched() {
   return area && tvObj_Field<int32_t>(area, touchfield::kPressed) != 0 && tvMatchHud.blocking == 0;
 }
 
-void RaiseFade(float rate) { tvMatchHud.fade = std::min(1.0f, Finite(tvMatchHud.fade) + rate * FrameTime()); }
+void RaiseFade(float rate) { tvMatchHud.fade = std::min(1.0f, MatchFinite(tvMatchHud.fade) + rate * MatchFrameTime()); }
 
 void EffectActorAlpha(float alpha) {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
@@ -137,7 +129,7 @@ void ApplyPose(int32_t id, const ObjectTransform& t) {
 float GlobalValue(int32_t id) {
   float v = 0.0f;
   tvGlobalValue_Find(id, &v);
-  return Finite(v);
+  return MatchFinite(v);
 }
 
 Vec3 Turned(float x, float y, float z, float degrees) {
@@ -161,7 +153,7 @@ Vec3 WorldOf(int32_t object) {
 // The reticle's z rotation (the screen heading); the aim heading without the object.
 float ReticleHeading() {
   const GuiObject* o = tvObj_Exists(kReticle) && tvObj_GetType(kReticle) == kObjTransform ? tvGui_Object(kReticle) : nullptr;
-  return o ? Finite(tvObj_Field<float>(o, objfield::kXformRotation + 8)) : Finite(tvAimTarget.heading);
+  return o ? MatchFinite(tvObj_Field<float>(o, objfield::kXformRotation + 8)) : MatchFinite(tvAimTarget.heading);
 }
 
 // The ground point (at the ball's height) under a finger's canvas point.
@@ -252,7 +244,7 @@ bool PreAimUpdate(int32_t* w) {
     const MatchPlayerRecord* p = tvMatch_CurrentRecord();
     const bool firstShot = p && p->matchStrokes == 0;
     if ((timer > limit && firstShot) || timer > 3.0f * limit) tvState_RequestSwitch(0, matchid::kAimPrompt);
-    w[kPreTimer] = std::bit_cast<int32_t>(timer + FrameTime());
+    w[kPreTimer] = std::bit_cast<int32_t>(timer + MatchFrameTime());
   }
   RaiseFade(2.0f);
   return false;
@@ -261,7 +253,7 @@ bool PreAimUpdate(int32_t* w) {
 void StatePreAim(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
-  int32_t* w = Words(id, kPreAimWords);
+  int32_t* w = MatchWords(id, kPreAimWords);
   if (w && HandlerPhase == kPhaseEnter) PreAimEnter(w);
   if (w && HandlerPhase == kPhaseUpdate && PreAimUpdate(w)) return;
   tvState_RunChildren(id);
@@ -277,7 +269,7 @@ void PromptStep(int32_t* w, int32_t step, float duration) {
 
 void PromptUpdate(int32_t* w) {
   auto* screen = reinterpret_cast<ScreenSizeRecord*>(w + kPromptScreen);
-  float timer = std::bit_cast<float>(w[kPromptTimer]) + FrameTime();
+  float timer = std::bit_cast<float>(w[kPromptTimer]) + MatchFrameTime();
   const float duration = std::bit_cast<float>(w[kPromptDuration]);
   w[kPromptTimer] = std::bit_cast<int32_t>(timer);
   const float f = duration > 0.0f ? std::min(1.0f, timer / duration) : 1.0f;
@@ -325,7 +317,7 @@ void PromptUpdate(int32_t* w) {
 void StateAimPrompt(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
-  int32_t* w = Words(id, kPromptWords);
+  int32_t* w = MatchWords(id, kPromptWords);
   if (w && HandlerPhase == kPhaseEnter) {
     tvObj_Show(kPrompt, 1.0f);
     PromptStep(w, 0, 0.5f);
@@ -346,14 +338,14 @@ void StateAimPrompt(int32_t id, const void*) {
 // ---- 2167 ----
 
 void AimingHoldCounters(int32_t delta) {
-  for (int32_t panel : kHoldPanels) AddWord(panel, hud::kHoldWord, delta);
-  if (tvMatch.localSeat == tvMatch.currentPlayer) AddWord(hud::kOwnTurn, hud::kOwnTurnWord, delta);
+  for (int32_t panel : kHoldPanels) MatchAddWord(panel, hud::kHoldWord, delta);
+  if (tvMatch.localSeat == tvMatch.currentPlayer) MatchAddWord(hud::kOwnTurn, hud::kOwnTurnWord, delta);
 }
 
 void AimingEnter(AimingBlock& b) {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   const MatchClub club = CurrentMatchClub();
-  const float fullRange = Finite(club.Data().maxRange) * Finite(tvEquipmentAttributes.rangeFactor);
+  const float fullRange = MatchFinite(club.Data().maxRange) * MatchFinite(tvEquipmentAttributes.rangeFactor);
   LoadSwingTuning(fullRange);
   for (int32_t i = 0; i < 3; ++i) b.aimDir[i] = tvAimTarget.geometry.flatDirection[i];
   b.phase = 0.0f, b.prevPhase = 0.0f, b.clock = 0.0f, b.overFraction = 0.0f, b.replayTimer = 0.0f, b.emittersStarted = 0;
@@ -362,7 +354,7 @@ void AimingEnter(AimingBlock& b) {
   b.constants[0] = 0.5f, b.constants[1] = 0.0f, b.constants[2] = 0.25f;
   for (float& t : b.touches) t = 0.0f;
   b.power = 0.0f, b.pull = 0.0f, b.angle = 0.0f, b.prevPower = -1.0f, b.prevAngle = 0.0f, b.released = 0;
-  b.perfectZone = 18.0f * Finite(tvEquipmentAttributes.word3);
+  b.perfectZone = 18.0f * MatchFinite(tvEquipmentAttributes.word3);
 
   // 1: the aiming camera.
   const ObjectTransform pose = BehindBallPose();
@@ -374,18 +366,18 @@ void AimingEnter(AimingBlock& b) {
   const Vec3 ballScreen = ScreenOf(ball);
   b.ballScreen[0] = ballScreen.x, b.ballScreen[1] = ballScreen.y, b.ballScreen[2] = ballScreen.z;
   // 3, 4: the sideways limit and the largest angle a finger can reach on screen.
-  b.limit = Finite(club.Type().curveModifier * 22.5f * club.Data().curve / 100.0f);
+  b.limit = MatchFinite(club.Type().curveModifier * 22.5f * club.Data().curve / 100.0f);
   Vec3 edge;
   ScreenToGroundPoint(&edge, 540.0f + tvSettings.canvasWidth * 0.5f, ballScreen.y + 740.0f, 0.0f);
   const Vec3 marker = tvObj_Exists(kAimBallMarker) ? WorldOf(kAimBallMarker) : ball;
   const Vec3 reach = Turned(marker.x - edge.x, marker.y - edge.y, 0.0f, -ReticleHeading());
-  const float reachAngle = Finite(std::fabs(tvCalc_Atan2Deg(reach.x, reach.y)));
+  const float reachAngle = MatchFinite(std::fabs(tvCalc_Atan2Deg(reach.x, reach.y)));
   b.reachable = std::min(reachAngle, b.limit);
   // 5.
   StoreMatchStateTag(5);
   tvReplay.pullLength = 0.0f, tvReplay.pullAngle = 0.0f;
   // 6: the club kind's panels.
-  if (int32_t* pop = Words(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget + 1))
+  if (int32_t* pop = MatchWords(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget + 1))
     pop[matchword::kPullMarkerTarget] = club.slot0Type ? 0 : 1;
   tvObj_Show(kKindPanelOther, club.slot0Type ? 0.0f : 1.0f);
   tvObj_Show(kKindPanelSlot0, club.slot0Type ? 1.0f : 0.0f);
@@ -393,18 +385,18 @@ void AimingEnter(AimingBlock& b) {
   const float barY = club.slot0Type ? 190.0f : 90.0f;
   tvObj_SetPosY(kBarPower, barY);
   tvObj_SetPosY(kBarBack, barY);
-  tvObj_Show(kViewButtons, 0.0f);
+  tvObj_Show(kMatchViewButtons, 0.0f);
   tvObj_Show(kSwingPanel, 1.0f);
   // 7: HUD values.
-  SetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
-  SetWord(hud::kAimFlags, hud::kAimFlag1Word, club.slot0Type ? 1 : 0);
+  MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, club.slot0Type ? 1 : 0);
   AimingHoldCounters(1);
-  if (tvMatch.localSeat == tvMatch.currentPlayer) SetWord(hud::kMatchScreen, hud::kMatchScreenWord, 0);
+  if (tvMatch.localSeat == tvMatch.currentPlayer) MatchSetWord(hud::kMatchScreen, hud::kMatchScreenWord, 0);
   // 8.
   const int32_t loop = SoundBank_Get(kSoundPullLoop);
   b.voice = loop >= 0 ? tvSound_PlayEx(loop, 1, 0.0f, 1.0f, 1.0f) : -1;
   b.volume = 1.0f;
-  const float tolerance = Finite(tvEquipmentAttributes.word3);
+  const float tolerance = MatchFinite(tvEquipmentAttributes.word3);
   tvObj_SetScale(kPerfectScale, tolerance, tolerance, 1.0f);
   tvObj_SetScale(kReleaseFlash, 1.1f, 4.0f, 1.0f);
   tvObj_SetImageColour(kReleaseFlash, kWhite);
@@ -434,9 +426,9 @@ void PullOfPoint(const AimingBlock& b, float sx, float sy, float heading, float*
     *length = 0.0f, *angle = 0.0f;
     return;
   }
-  *length = std::min(Finite(tvCalc_VecLength(v.x, v.y, 0.0f)), full);
+  *length = std::min(MatchFinite(tvCalc_VecLength(v.x, v.y, 0.0f)), full);
   const float allowed = AllowedAngle(b, *length);
-  *angle = tvCalc_Clamp(Finite(tvCalc_Atan2Deg(v.x, v.y)), -allowed, allowed);
+  *angle = tvCalc_Clamp(MatchFinite(tvCalc_Atan2Deg(v.x, v.y)), -allowed, allowed);
 }
 
 // Frames the point pulled at the swiped angle, keeping ball and pulled ground point where
@@ -454,7 +446,7 @@ void FramePulledPoint(const AimingBlock& b, Vec3 ground, float length, float hea
 
 bool RealtimeInputHeld() {
   if (tvMatch.realtimeMatch == 0) return false;
-  const int32_t* lost = Words(matchid::kConnectionLostPanel, 3);
+  const int32_t* lost = MatchWords(matchid::kConnectionLostPanel, 3);
   const StateRecord* lostState = tvState_Record(matchid::kConnectionLostPanel);
   const bool lostActive = lost && lostState && lostState->active && lost[2] == kPhaseUpdate;
   return tvMatchNet_Phase() == 0 || lostActive || tvPlatformWords.touchCancel != 0.0f;
@@ -464,7 +456,7 @@ bool RealtimeInputHeld() {
 void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
   const float heading = ReticleHeading();
   if (IsReplay()) {
-    b.pull = Finite(tvReplay.pullLength), b.angle = Finite(tvReplay.pullAngle);
+    b.pull = MatchFinite(tvReplay.pullLength), b.angle = MatchFinite(tvReplay.pullAngle);
     *fingerDown = tvReplay.touchState != 0;
     if (camFollow && PowerOf(b.pull) > 0.0f) {
       // The recorded pull stands for the finger: frame from the aiming pose as live play does.
@@ -516,9 +508,9 @@ void PreviewNearest(AimingBlock& b) {
     const float d = Dist(at, pin);
     if (best < 0.0f || d < best) best = d, bestFlat = tvCalc_VecLength(at.x - pin.x, at.y - pin.y, 0.0f);
   }
-  b.nearest = Finite(std::max(best, 0.0f)), b.nearestFlat = Finite(bestFlat);
+  b.nearest = MatchFinite(std::max(best, 0.0f)), b.nearestFlat = MatchFinite(bestFlat);
   const PuttSettingsRecord* putt = LivePuttSettings();
-  const float nearPin = putt ? Finite(putt->pinLiftRadius) : 0.0f;
+  const float nearPin = putt ? MatchFinite(putt->pinLiftRadius) : 0.0f;
   if (best >= 0.0f && best <= nearPin) tvMatch.previewNearPin = 1;
 }
 
@@ -532,18 +524,18 @@ void AimingPreviews(AimingBlock& b, const MatchClub& club, bool began) {
   if (club.slot0Type) {
     ShotPointOnLine(b, b.angle);
     if (!changed) return;
-    SetWord(matchid::kHoleView, matchword::kHoleViewHighlight, 0);
+    MatchSetWord(matchid::kHoleView, matchword::kHoleViewHighlight, 0);
     const PuttSettingsRecord* putt = LivePuttSettings();
     if (putt && putt->enablePlume) {
       LaunchShot(b.shotPoint[0], b.shotPoint[1], b.shotPoint[2], kShotKindPreviewHoled);
-      if (tvShotPhysics.holedFrame != -1) SetWord(matchid::kHoleView, matchword::kHoleViewHighlight, 1);
+      if (tvShotPhysics.holedFrame != -1) MatchSetWord(matchid::kHoleView, matchword::kHoleViewHighlight, 1);
     }
     LaunchShot(b.shotPoint[0], b.shotPoint[1], b.shotPoint[2], kShotKindPreviewPath);
     tvMatch.previewNearPin = 0;
     PreviewNearest(b);
     return;
   }
-  const int32_t* flags = Words(hud::kAimFlags, hud::kAimFlag2Word + 1);
+  const int32_t* flags = MatchWords(hud::kAimFlags, hud::kAimFlag2Word + 1);
   if (!changed || !flags || flags[hud::kAimFlag2Word] != 1) return;
   const Vec3 d = Turned(0.0f, b.distance, 0.0f, tvAimTarget.heading);
   float point[3];
@@ -590,7 +582,7 @@ void LaunchRelease(AimingBlock& b, const MatchClub& club) {
     LaunchShot(b.shotPoint[0], b.shotPoint[1], b.shotPoint[2], ReleaseKind());
     return;
   }
-  const float tolerance = Finite(tvEquipmentAttributes.word3), sideFactor = Finite(tvEquipmentAttributes.word6);
+  const float tolerance = MatchFinite(tvEquipmentAttributes.word3), sideFactor = MatchFinite(tvEquipmentAttributes.word6);
   float side = 0.0f;
   Vec3 shot{0.0f, b.distance, 0.0f};
   if (std::fabs(b.needle) < tolerance) {
@@ -605,7 +597,7 @@ void LaunchRelease(AimingBlock& b, const MatchClub& club) {
                          club.Type().accuracyErrorAngleMax * 0.5f);
     const float halfZone = b.perfectZone * 0.5f;
     const float k = halfZone > 0.0f ? tvCalc_Clamp(b.needle * sideFactor / halfZone, -1.0f, 1.0f) : 0.0f;
-    const float missFactor = Finite(tvShotPhysics.effect3Factor);
+    const float missFactor = MatchFinite(tvShotPhysics.effect3Factor);
     const Vec3 miss = Turned(-(b.distance * missFactor * tvCalc_SinDeg(e) * k), 0.0f, 0.0f,
                              tvCalc_RandomFloat(90.0f) - 45.0f);
     b.miss[0] = miss.x, b.miss[1] = miss.y, b.miss[2] = miss.z;
@@ -617,7 +609,7 @@ void LaunchRelease(AimingBlock& b, const MatchClub& club) {
     shot = Turned(shot.x, shot.y, shot.z, tvAimTarget.heading);
     side -= b.angle;
   }
-  tvMatch.aimSideSpin = Finite(side);
+  tvMatch.aimSideSpin = MatchFinite(side);
   float target[3];
   DropPointToGround(target, b.ball[0] + shot.x, b.ball[1] + shot.y, b.ball[2] + shot.z, 0.0f);
   for (int32_t i = 0; i < 3; ++i) b.shotPoint[i] = target[i];
@@ -648,7 +640,7 @@ bool AimingRelease(AimingBlock& b, const MatchClub& club) {
   tvMatch.shotFired = 1;
   tvReplay.pullLength = b.pull;
   tvReplay.needlePhase = tvMatch.aimSwing;
-  SetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
+  MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
   tvState_RequestSwitch(0, matchid::kShotStart);
   StoreMatchStateTag(8);
   tvMatchSetup.raisedValue += 0.09f;
@@ -730,7 +722,7 @@ void AimingVisuals(AimingBlock& b, const MatchClub& club, bool fingerDown, bool 
   if (b.voice >= 0) tvSound_SetVolume(b.voice, b.volume);
 
   // 17: wobble.
-  const float sf = Finite(tvEquipmentAttributes.word5);
+  const float sf = MatchFinite(tvEquipmentAttributes.word5);
   const float c = b.clock * b.wobbleFrequency;
   tvObj_SetPosition(kWobbleTarget, tvCalc_SinTurns(c) * b.wobbleAmplitude * b.overSwing,
                     tvCalc_CosTurns(c) * b.wobbleAmplitude * b.overSwing, 0.0f);
@@ -745,7 +737,7 @@ bool AimingUpdate(AimingBlock& b) {
   if (tvMatch.playMode >= kPlayModeFrozen) return false;
   const MatchClub club = CurrentMatchClub();
   const bool tutorial = tvMatch.tutorialStage != -1;
-  const float ft = FrameTime();
+  const float ft = MatchFrameTime();
   // 1.
   const bool camFollow = GlobalValue(kGlobalCameraFollow) > 0.0f && !club.slot0Type;
   b.cameraFollow = camFollow ? 1 : 0;
@@ -756,23 +748,23 @@ bool AimingUpdate(AimingBlock& b) {
   const SwingTuning& t = tvSwingTuning;
   b.power = std::max(0.0f, InverseLerp(b.pull, t.pullZero, t.pullFull));
   if (tvMatch.aimEnabled == 0 && !IsReplay()) b.power = 0.0f;
-  const float fullRange = Finite(club.Data().maxRange) * Finite(tvEquipmentAttributes.rangeFactor);
-  const float overpower = Finite(club.Data().overPowerMeters) + Finite(tvEquipmentAttributes.overpowerBonus);
+  const float fullRange = MatchFinite(club.Data().maxRange) * MatchFinite(tvEquipmentAttributes.rangeFactor);
+  const float overpower = MatchFinite(club.Data().overPowerMeters) + MatchFinite(tvEquipmentAttributes.overpowerBonus);
   b.distance = std::min(Lerp(b.power, t.distanceZero, t.distanceFull), fullRange + overpower);
   b.overFraction = tvCalc_Clamp(InverseLerp(b.distance, fullRange, fullRange + overpower), 0.0f, 1.0f);
   // 4, 5: the needle's reach and pace.
-  const float sf = Finite(tvEquipmentAttributes.word5);
+  const float sf = MatchFinite(tvEquipmentAttributes.word5);
   const TourRow* tour = MatchTour();
   float amplitude = tvCalc_Clamp(
       Lerp(b.overFraction * sf, club.Data().defaultArcAngle, club.Data().overpowerArcAngle) * t.amplitudeScale, 0.0f, 100.0f);
   if (!club.slot0Type && tour && tour->needleArcAngleIncrease > 0)
     amplitude = amplitude + (90.0f - amplitude) * static_cast<float>(tour->needleArcAngleIncrease) / 100.0f;
-  b.amplitude = Finite(amplitude);
-  const float mod = Finite(club.Data().needleSpeedMod);
+  b.amplitude = MatchFinite(amplitude);
+  const float mod = MatchFinite(club.Data().needleSpeedMod);
   const float extra = !club.slot0Type && tour && tour->needleSpeedModifier >= 1
                           ? tvCalc_Clamp(1.5f - mod, 0.0f, 1.5f) * static_cast<float>(tour->needleSpeedModifier) / 100.0f
                           : 0.0f;
-  b.needleSpeed = Finite((0.3f + 0.5f * b.overFraction * sf) * t.needleSpeedScale * (mod + extra));
+  b.needleSpeed = MatchFinite((0.3f + 0.5f * b.overFraction * sf) * t.needleSpeedScale * (mod + extra));
   b.overSwing = b.overFraction * sf;
   // 6: the needle.
   b.needle = NeedleOf(b.phase, b.amplitude);
@@ -781,7 +773,7 @@ bool AimingUpdate(AimingBlock& b) {
     // The recorded swing: the needle runs on until it comes to the recorded value in its
     // direction of travel (falling in the centre half, rising outside it) and stops there;
     // after 3 s it is put there. A value behind the needle is not yet reached.
-    const float r = NeedleOf(Finite(tvReplay.recordedPhase), b.amplitude);
+    const float r = NeedleOf(MatchFinite(tvReplay.recordedPhase), b.amplitude);
     const float was = NeedleOf(b.prevPhase, b.amplitude);
     b.replayTarget = r;
     b.replayTimer += ft;
@@ -803,7 +795,7 @@ bool AimingUpdate(AimingBlock& b) {
   if (!fingerDown) left = AimingRelease(b, club);
   // 11.
   const int32_t active = tutorial ? (club.slot0Type && b.power > 0.0f) : b.power > 0.0f;
-  SetWord(hud::kAimActive, hud::kAimActiveWord, active);
+  MatchSetWord(hud::kAimActive, hud::kAimActiveWord, active);
   if (GlobalValue(kGlobalCameraFollow) > 0.0f) {
     b.cameraFollow = 1;
     tvMatchHud.fade = 0.0f;
@@ -816,7 +808,7 @@ bool AimingUpdate(AimingBlock& b) {
   b.prevPhase = b.phase;
   b.clock += ft;
   b.phase += ft * b.needleSpeed;
-  b.phase = Finite(b.phase - std::floor(b.phase));
+  b.phase = MatchFinite(b.phase - std::floor(b.phase));
   return left;
 }
 
@@ -826,20 +818,20 @@ void AimingExit(AimingBlock& b) {
   if (b.voice >= 0) tvSound_Stop(b.voice);
   b.voice = -1;
   tvObj_Show(kShotPanel, 0.0f);
-  tvObj_Show(kViewButtons, 1.0f);
+  tvObj_Show(kMatchViewButtons, 1.0f);
   tvObj_Show(kSwingPanel, 0.0f);
   for (int32_t id : {kWobbleTarget, kAimPullTilt, kAimPullSpin}) tvObj_SetPosition(id, 0.0f, 0.0f, 0.0f);
-  SetWord(hud::kAimActive, hud::kAimActiveWord, 0);
-  SetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
-  SetWord(matchid::kHoleView, matchword::kHoleViewHighlight, 0);
-  SetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
+  MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
+  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
+  MatchSetWord(matchid::kHoleView, matchword::kHoleViewHighlight, 0);
+  MatchSetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
   AimingHoldCounters(-1);
 }
 
 void StateAiming(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
-  int32_t* w = Words(id, kAimingWords);
+  int32_t* w = MatchWords(id, kAimingWords);
   AimingBlock* b = w ? reinterpret_cast<AimingBlock*>(w) : nullptr;
   if (b && HandlerPhase == kPhaseEnter) AimingEnter(*b);
   if (b && HandlerPhase == kPhaseUpdate) AimingUpdate(*b);
@@ -851,8 +843,8 @@ void StateAiming(int32_t id, const void*) {
 // ---- 2171 ----
 
 void ShotStartHolds(int32_t delta) {
-  AddWord(hud::kTopBar, hud::kTopBarHoldWord, delta);
-  for (int32_t panel : kShotStartHoldPanels) AddWord(panel, hud::kHoldWord, delta);
+  MatchAddWord(hud::kTopBar, hud::kTopBarHoldWord, delta);
+  for (int32_t panel : kShotStartHoldPanels) MatchAddWord(panel, hud::kHoldWord, delta);
 }
 
 void PlaySound(int32_t slot, float delay) {
@@ -871,12 +863,7 @@ void ShotStartEnter(int32_t* w) {
   const bool replay = IsReplay() || tvMatch.replayActive != 0;
   if (replay || (tvMatch.realtimeMatch != 0 && !ownRealtimeShot))
     LaunchShot(0.0f, 0.0f, 0.0f, ReleaseKind());
-  tvObj_Show(kViewButtons, 0.0f);
-  tvObj_Show(kSwingPanel, 1.0f);
-  SetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
-  SetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
-  SetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
-  SetWord(hud::kAimActive, hud::kAimActiveWord, 1);
+  PutAimingControlsAway();
   ShotStartHolds(1);
   w[kStartTimer] = std::bit_cast<int32_t>(0.0f);
   w[kStartDuration] = std::bit_cast<int32_t>(0.25f);
@@ -885,11 +872,11 @@ void ShotStartEnter(int32_t* w) {
   window->force = 1;
   w[kStartHook] = w[kStartSlice] = w[kStartRated] = 0;
 
-  const int32_t* aim = Words(matchid::kAiming, kAimingWords);
-  const float n = aim ? Finite(std::bit_cast<float>(aim[matchword::kNeedleValue])) : 0.0f;
-  const float zone = aim ? Finite(std::bit_cast<float>(aim[matchword::kPerfectZone])) : 0.0f;
+  const int32_t* aim = MatchWords(matchid::kAiming, kAimingWords);
+  const float n = aim ? MatchFinite(std::bit_cast<float>(aim[matchword::kNeedleValue])) : 0.0f;
+  const float zone = aim ? MatchFinite(std::bit_cast<float>(aim[matchword::kPerfectZone])) : 0.0f;
   const MatchClub club = CurrentMatchClub();
-  const int32_t text = ShotRatingText(n, zone, Finite(tvEquipmentAttributes.word3), club.slot0Type);
+  const int32_t text = ShotRatingText(n, zone, MatchFinite(tvEquipmentAttributes.word3), club.slot0Type);
   if (club.slot0Type) {
     if (text > 0) {
       tvObj_SetTextCIfChanged(kRatingText, tvGameText(text));
@@ -914,7 +901,7 @@ void ShotStartUpdate(int32_t* w) {
   float timer = std::bit_cast<float>(w[kStartTimer]);
   const float duration = std::bit_cast<float>(w[kStartDuration]);
   auto* window = reinterpret_cast<TimeWindow*>(w + kStartWindow);
-  const int32_t* aim = Words(matchid::kAiming, kAimingWords);
+  const int32_t* aim = MatchWords(matchid::kAiming, kAimingWords);
   if (aim && tvTween_UpdateWindow(window, timer, 0.0f, duration)) {
     const AimingBlock& b = *reinterpret_cast<const AimingBlock*>(aim);
     const float u = 1.0f - tvObj_EvalAnim(kCurveRelease, window->progress);
@@ -931,21 +918,21 @@ void ShotStartUpdate(int32_t* w) {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   const bool opaque = !p || p->effectActor <= 0 || GlobalValue(kGlobalCameraFollow) > 0.0f;
   EffectActorAlpha(opaque ? 1.0f : tvMatchHud.fade);
-  timer = std::min(duration, timer + FrameTime());
+  timer = std::min(duration, timer + MatchFrameTime());
   w[kStartTimer] = std::bit_cast<int32_t>(timer);
 }
 
 void StateShotStart(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
-  int32_t* w = Words(id, kShotStartWords);
+  int32_t* w = MatchWords(id, kShotStartWords);
   if (w && HandlerPhase == kPhaseEnter) ShotStartEnter(w);
   else if (w && HandlerPhase == kPhaseUpdate) ShotStartUpdate(w);
   else if (HandlerPhase == kPhaseExit) {
-    tvObj_Show(kViewButtons, 1.0f);
+    tvObj_Show(kMatchViewButtons, 1.0f);
     tvObj_Show(kSwingPanel, 0.0f);
     tvMatchHud.fade = 1.0f;
-    SetWord(hud::kAimActive, hud::kAimActiveWord, 0);
+    MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
     ShotStartHolds(-1);
     EffectActorAlpha(1.0f);
   }

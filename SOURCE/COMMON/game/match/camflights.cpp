@@ -14,6 +14,7 @@
 #include "game/match/gestures.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchclub.h"
+#include "game/match/matchwords.h"
 #include "game/sim/aimvisuals.h"
 #include "game/sim/cameras.h"
 #include "game/sim/collide.h"
@@ -134,7 +135,7 @@ float CfUnwrap(float start, float target) {
 
 void CfCounters(int32_t count, int32_t delta) {
   for (int32_t i = 0; i < count && i < static_cast<int32_t>(std::size(kCfHeldPanels)); ++i)
-    if (int32_t* b = tvHandler_StateAtLeast(kCfHeldPanels[i], hud::kHoldWord + 1)) b[hud::kHoldWord] += delta;
+    MatchAddWord(kCfHeldPanels[i], hud::kHoldWord, delta);
 }
 int32_t CfAimCameraFlag() { return tvMatch.turnPromptMode != 0 && !CurrentMatchClub().slot0Type ? 1 : 0; }
 bool CfReplay() { return tvMatch.replayActive != 0 || tvMatch.playMode == 106.0f; }
@@ -331,9 +332,8 @@ void CfHoldEnter(int32_t* w) {
   const bool slot0 = club.slot0Type;
   tvObj_Show(2976, slot0 ? 0.0f : 1.0f);
   tvObj_SetRotX(2996, slot0 ? 0.0f : 20.0f);
-  if (int32_t* b = tvHandler_StateAtLeast(hud::kAimFlags, hud::kAimFlag1Word + 1)) b[hud::kAimFlag1Word] = 0;
-  if (int32_t* b = tvHandler_StateAtLeast(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget + 1))
-    b[matchword::kPullMarkerTarget] = 0;
+  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
+  MatchSetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
   CfCounters(3, 1);
   tvMatchHud.aimCameraFlag = CfAimCameraFlag();
   ComputePowerMeterZones();

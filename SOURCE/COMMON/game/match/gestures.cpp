@@ -10,6 +10,7 @@
 #include "game/data/scriptfns.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchstates.h"
+#include "game/match/matchwords.h"
 #include "game/sim/aimvisuals.h"
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
@@ -55,7 +56,6 @@ float Get(const int32_t* w, int32_t word) { return std::bit_cast<float>(w[word])
 void Put(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); }
 Vec3 GetVec(const int32_t* w, int32_t word) { return {Get(w, word), Get(w, word + 1), Get(w, word + 2)}; }
 void PutVec(int32_t* w, int32_t word, Vec3 v) { Put(w, word, v.x), Put(w, word + 1, v.y), Put(w, word + 2, v.z); }
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 bool Replaying() { return tvMatch.playMode == 106.0f; }
 
@@ -96,12 +96,6 @@ Vec3 Unproject(Vec3 screen) {
 
 void SetAimHudTo(int32_t state) { tvState_SwitchNow(aimhud::kStateId, state); }
 
-void AddPanelWord(int32_t panel, int32_t word, int32_t delta) {
-  if (int32_t* w = tvHandler_StateAtLeast(panel, static_cast<uint32_t>(word) + 1)) w[word] += delta;
-}
-void SetPanelWord(int32_t panel, int32_t word, int32_t value) {
-  if (int32_t* w = tvHandler_StateAtLeast(panel, static_cast<uint32_t>(word) + 1)) w[word] = value;
-}
 
 // ---- 2155 ----
 
@@ -157,8 +151,8 @@ void StateAimInput(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(id, kInputCameraAllowed + 1);
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
-    SetPanelWord(hud::kAimFlags, hud::kAimFlag1Word, 1);
-    SetPanelWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+    MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 1);
+    MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
     const float* aim = tvAimTarget.geometry.point;
     LaunchShot(aim[0], aim[1], aim[2], kShotPreview);
   } else if (HandlerPhase == kPhaseUpdate) {
@@ -192,7 +186,7 @@ void DragBallUpdate(int32_t* w) {
   const Vec3 ground = Unproject({t.gesture.x + offset.x, t.gesture.y + offset.y, t.gesture.z + offset.z});
   // Dropped with the ball's height: the query also gives the new spot's lie.
   float at[3];
-  DropPointToGround(at, ground.x, ground.y, ground.z, Finite(tvShotPhysics.ballRadius));
+  DropPointToGround(at, ground.x, ground.y, ground.z, MatchFinite(tvShotPhysics.ballRadius));
   for (int32_t k = 0; k < 3; ++k) p->position[k] = at[k];
   p->lieSurface = static_cast<float>(GetBallLieSurface());
   tvObj_SetPosition(kBallMarker, at[0], at[1], at[2]);
@@ -250,13 +244,13 @@ void StateDragAimPoint(int32_t id, const void*) {
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
     StoreMatchStateTag(2);
-    SetPanelWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+    MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
     // No shot-physics word 40 = 1.5 here: our ShotPhysics has no such word and nothing reads one.
-    AddPanelWord(hud::kAimDrag, hud::kAimDragHoldWord, 1);
+    MatchAddWord(hud::kAimDrag, hud::kAimDragHoldWord, 1);
     const Vec3 s = ScreenOf(kAimMarker), g = Touch_Read().gesture;
     PutVec(w, kDragOffset, {s.x - g.x, s.y - g.y, s.z - g.z});
     if (!Replaying()) SetAimHudTo(kAimClubSwitch);
-    SetPanelWord(hud::kAimFlags, hud::kAimBallPanelWord, tvMatchHud.ballPanelValue == 0 ? 1 : 0);
+    MatchSetWord(hud::kAimFlags, hud::kAimBallPanelWord, tvMatchHud.ballPanelValue == 0 ? 1 : 0);
   } else if (HandlerPhase == kPhaseUpdate) {
     DragAimUpdate(w);
     return;
@@ -267,7 +261,7 @@ void StateDragAimPoint(int32_t id, const void*) {
     StoreMatchStateTag(1);
     if (int32_t* d = tvHandler_StateAtLeast(hud::kAimDrag, hud::kAimDragScaleWord + 1))
       Put(d, hud::kAimDragScaleWord, 1.5f);
-    AddPanelWord(hud::kAimDrag, hud::kAimDragHoldWord, -1);
+    MatchAddWord(hud::kAimDrag, hud::kAimDragHoldWord, -1);
   }
 }
 
@@ -277,7 +271,7 @@ void StateDragAimPoint(int32_t id, const void*) {
 void TakePanAnchor(int32_t* w, const TouchReading& t) {
   const Vec3 anchor = Unproject(t.gesture);
   const int32_t* ray = tvHandler_StateAtLeast(kUnprojectScreenToWorldId, 5);
-  Put(w, kPanRayZ, ray ? Finite(Get(ray, 4)) : 0.0f);
+  Put(w, kPanRayZ, ray ? MatchFinite(Get(ray, 4)) : 0.0f);
   const ObjectTransform cam = ReadCamera();
   const Vec3 pos{cam.position[0], cam.position[1], cam.position[2]};
   PutVec(w, kPanCamPos, pos);
@@ -337,7 +331,7 @@ void StateDragCamera(int32_t id, const void*) {
     }
     const float* p = tvReplay.recordedPose;
     ObjectTransform cam = ReadCamera();
-    for (int32_t k = 0; k < 3; ++k) cam.position[k] = Finite(p[k]), cam.rotation[k] = Finite(p[3 + k]);
+    for (int32_t k = 0; k < 3; ++k) cam.position[k] = MatchFinite(p[k]), cam.rotation[k] = MatchFinite(p[3 + k]);
     WriteCamera(cam);
   }
   tvState_RunChildren(id);
@@ -388,7 +382,7 @@ TouchReading Touch_Read() {
   TouchReading r{};
   const int32_t* w = tvHandler_StateAtLeast(kTouchTrackerId, kTouchTrackerWords);
   if (!w) return r;
-  auto f = [w](int32_t word) { return gst::Finite(gst::Get(w, word)); };
+  auto f = [w](int32_t word) { return MatchFinite(gst::Get(w, word)); };
   r.count = w[kTrkDownCount] > 0 ? w[kTrkDownCount] : 0;
   r.prevCount = w[kTrkPrevDownCount] > 0 ? w[kTrkPrevDownCount] : 0;
   // The tracker's canvas points as the camera code's screen points; they carry no depth of

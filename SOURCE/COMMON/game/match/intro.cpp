@@ -20,6 +20,7 @@
 #include "game/data/vecproj.h"
 #include "game/match/intro.h"
 #include "game/match/matchdecls.h"
+#include "game/match/matchwords.h"
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
 #include "game/sim/ground.h"
@@ -80,7 +81,6 @@ constexpr int32_t kIntroFlyProgress = kIntroFlyWindow + 8;
 enum IntroTitleWord : int32_t { kIntroTitleNext = 10, kIntroTitleWords = 11 };
 enum IntroBannerWord : int32_t { kIntroBannerTimer = 10, kIntroBannerDuration = 11, kIntroBannerWords = 12 };
 
-float IntroFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 float IntroWordF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void IntroSetWordF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
 Vec3 IntroWordV(const int32_t* w, int32_t i) { return {IntroWordF(w, i), IntroWordF(w, i + 1), IntroWordF(w, i + 2)}; }
@@ -138,7 +138,7 @@ bool IntroIsBallRow(int32_t ball) { return ball >= 1 && ball < tvGameData.balls.
 
 void IntroPlacePlayer(int32_t n, const MatchSetupEntry& entry) {
   MatchPlayerRecord& p = tvMatchPlayers[n];
-  DropPointToGround(p.position, IntroFinite(entry.start[0]), IntroFinite(entry.start[1]), IntroFinite(entry.start[2]),
+  DropPointToGround(p.position, MatchFinite(entry.start[0]), MatchFinite(entry.start[1]), MatchFinite(entry.start[2]),
                     tvShotPhysics.ballRadius);
   p.lieSurface = static_cast<float>(GetBallLieSurface());
   p.ballInPlay = p.selectedBall;
@@ -196,7 +196,7 @@ void IntroSetUpStoredBall() {
 
 bool IntroPendingTests() {
   if (tvMatch.distanceMode)
-    return IntroFinite(tvRoomResume.shotsValues[0]) + IntroFinite(tvRoomResume.shotsValues[1]) >= 2.0f;
+    return MatchFinite(tvRoomResume.shotsValues[0]) + MatchFinite(tvRoomResume.shotsValues[1]) >= 2.0f;
   return tvRoomResume.opponentPhase > 203;
 }
 
@@ -212,7 +212,7 @@ void IntroSetUpResume() {
   if (!pending) return;
   tvMatchSetup.resumeShotPending = 1;
   // A pending shot without a target cannot be played again.
-  if (IntroFinite(tvMatchSetup.pendingTarget[0]) == 0.0f && IntroFinite(tvMatchSetup.pendingTarget[1]) == 0.0f)
+  if (MatchFinite(tvMatchSetup.pendingTarget[0]) == 0.0f && MatchFinite(tvMatchSetup.pendingTarget[1]) == 0.0f)
     tvMatchSetup.resumeShotPending = 0;
 }
 
@@ -392,7 +392,7 @@ int32_t SituationBannerFor(int32_t current) {
   if (o.holed == 1) return green ? hud::kOpponentHoledGreen : hud::kOpponentHoled;
   if (p.holeStrokes >= o.holeStrokes) return 0;
   if (green) return hud::kSituationGreen;
-  if (p.holeStrokes >= 1 && IntroFinite(tvPinTarget.geometry.distance) < kIntroNearPinDistance)
+  if (p.holeStrokes >= 1 && MatchFinite(tvPinTarget.geometry.distance) < kIntroNearPinDistance)
     return hud::kSituationNearPin;
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
+#include "game/match/matchwords.h"
 #include "game/match/puttsettings.h"
 #include "game/sim/shotphysics.h"
 #include "engine/log.h"
@@ -24,12 +25,6 @@ constexpr int32_t kStubEntryWord = 10;  // entries since the reset
 constexpr int32_t kStubTimerWord = 11;  // banners: seconds shown (float)
 constexpr int32_t kStubWords = 32;      // room for the words other states write (2134's 12, 2140's 11)
 constexpr float kBannerSeconds = 2.0f;
-
-float StubFrameTime() {
-  const int32_t* root = tvHandler_StateWords(kRootStateId) > 1 ? tvHandler_StateById(kRootStateId) : nullptr;
-  const float t = root ? std::bit_cast<float>(root[1]) : 0.0f;
-  return std::isfinite(t) && t > 0.0f ? t : 0.0f;
-}
 
 void StubLogFlightEnd() {
   const ShotPhysics& p = tvShotPhysics;
@@ -92,7 +87,7 @@ void StubBanner(int32_t id, const void*) {
     w[kStubTimerWord] = std::bit_cast<int32_t>(0.0f);
   }
   if (HandlerPhase == kPhaseUpdate) {
-    const float shown = std::bit_cast<float>(w[kStubTimerWord]) + StubFrameTime();
+    const float shown = std::bit_cast<float>(w[kStubTimerWord]) + MatchFrameTime();
     w[kStubTimerWord] = std::bit_cast<int32_t>(shown);
     if (shown >= kBannerSeconds) tvState_RequestSwitch(hud::kBannerGroup, 0);
   }

@@ -17,6 +17,7 @@
 #include "game/data/vecproj.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchstates.h"
+#include "game/match/matchwords.h"
 #include "game/sim/cameras.h"
 #include "game/sim/ground.h"
 #include "gui/appear.h"
@@ -53,7 +54,6 @@ constexpr int32_t kRgNotes[kMaxRings] = {14, 10, 5, 2, -2, -7, -10, -14, -19, -2
 constexpr uint32_t kRgRingColours[kMaxRings] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
                                                 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 
-float RgFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 float RgWordF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void RgSetWordF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
 
@@ -198,7 +198,7 @@ void SetUpGoldenShotRings() {
   w[ringword::kCount] = count;
 
   const float* pin = tvPinTarget.geometry.point;
-  const float px = RgFinite(pin[0]), py = RgFinite(pin[1]), pz = RgFinite(pin[2]);
+  const float px = MatchFinite(pin[0]), py = MatchFinite(pin[1]), pz = MatchFinite(pin[2]);
   tvObj_SetPosition(kRgIconGroup, px, py, pz);
   tvObj_SetPosition(kRgRingCentre, px, py, pz);
   tvView_SetProjector(0, px, py, 8.0f, kRgTargetLarge, 1.0f, 2.0f, -0.3f);
@@ -221,11 +221,11 @@ void SetUpGoldenShotRings() {
       // A ring without its prize row (outside the table, or a blank row of it) is left
       // out; it holds no more than the ring inside it.
       tvLog_Printf("golden-shot rings: ring %i names prize row %i outside the table, ring dropped", i, rowId);
-      RgSetWordF(w, ringword::kRadius + i, i == 0 ? RgFinite(tvPinTarget.cupRadius) : inner);
+      RgSetWordF(w, ringword::kRadius + i, i == 0 ? MatchFinite(tvPinTarget.cupRadius) : inner);
       continue;
     }
     w[ringword::kPrizeRow + i] = rowId;
-    RgSetWordF(w, ringword::kRadius + i, i == 0 ? RgFinite(tvPinTarget.cupRadius) : RgFinite(row->ringRadius));
+    RgSetWordF(w, ringword::kRadius + i, i == 0 ? MatchFinite(tvPinTarget.cupRadius) : MatchFinite(row->ringRadius));
     if (RgExcluded(row->id)) {
       w[ringword::kExcludedFlag + i] = 1;
       ++w[ringword::kExcludedCount];
@@ -261,7 +261,7 @@ void UpdateGoldenShotRings() {
   for (int32_t k = 0; k < shown; ++k) {
     const int32_t ring = std::clamp(w[ringword::kOrder + k], 0, kMaxRings - 1);
     RgAnimateIcon(w, k, camera, angles);
-    float pulse = ring == reached ? 1.0f : std::max(0.0f, RgFinite(RgWordF(w, ringword::kPulse + ring)) - step);
+    float pulse = ring == reached ? 1.0f : std::max(0.0f, MatchFinite(RgWordF(w, ringword::kPulse + ring)) - step);
     RgSetWordF(w, ringword::kPulse + ring, pulse);
     if (pulse == 1.0f) RgStartPulse(w, k);
     const int32_t band = RgSlotObject(kRgBands, k), outline = RgSlotObject(kRgOutlines, k);
@@ -283,7 +283,7 @@ void UpdateGoldenShotRings() {
   }
 
   const float period = RgWordF(w, ringword::kSpinPeriod) > 0.0f ? RgWordF(w, ringword::kSpinPeriod) : 1.0f;
-  const float spin = RgFinite(RgWordF(w, ringword::kSpinClock)), bar = RgFinite(RgWordF(w, ringword::kBarClock));
+  const float spin = MatchFinite(RgWordF(w, ringword::kSpinClock)), bar = MatchFinite(RgWordF(w, ringword::kBarClock));
   tvObj_SetRotZ(kRgBands, -360.0f * (spin / period));
   tvObj_SetRotZ(kRgBar, -360.0f * (bar / kRgBarPeriod));
   RgSetWordF(w, ringword::kSpinClock, GetTimeInCycle(spin + step, period));
@@ -300,7 +300,7 @@ void UpdateGoldenShotRings() {
 int32_t GoldenShotPrizeForLanding(float x, float y, int32_t holed) {
   const int32_t* w = RgRingSet();
   if (!w) return -1;
-  const float dx = RgFinite(x) - tvPinTarget.geometry.point[0], dy = RgFinite(y) - tvPinTarget.geometry.point[1];
+  const float dx = MatchFinite(x) - tvPinTarget.geometry.point[0], dy = MatchFinite(y) - tvPinTarget.geometry.point[1];
   const float distance = std::sqrt(dx * dx + dy * dy);
   const int32_t shown = std::clamp(w[ringword::kShown], 0, kMaxRings);
   for (int32_t k = 0; k < shown; ++k) {

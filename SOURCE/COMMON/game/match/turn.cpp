@@ -18,6 +18,7 @@
 #include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
 #include "game/match/turnclock.h"
+#include "game/match/matchwords.h"
 #include "gui/anim.h"
 #include "gui/calc.h"
 #include "gui/gui.h"
@@ -51,7 +52,7 @@ constexpr int32_t kPopTween = 10, kPopWindow = 17, kPopWords = 26;
 constexpr int32_t kTnClock[2] = {3566, 3594}, kTnRingMesh[2] = {3568, 3596}, kTnRingNode[2] = {3569, 3597},
                   kTnCountdown[2] = {3570, 3598};
 constexpr int32_t kTnBallCounterText = 3635, kTnSilhouette = 2962, kTnPanel = 32930;
-constexpr int32_t kTnPullMarker = 3025, kTnPullCompanion = 3027, kTnViewButtons = 5710, kTnSwingPanel = 3062;
+constexpr int32_t kTnPullMarker = 3025, kTnPullCompanion = 3027;
 // Blocks of other subsystems the turn reads or counts into.
 constexpr int32_t kTnTurnCounter = 5536, kTnLocalTees = 512, kTnReceived = 853, kTnLocalCount = 502,
                   kTnCounterSide = 3629, kTnStartUp = 1034, kTnPopupLayer = 1732;
@@ -64,30 +65,14 @@ constexpr int32_t kTnPulseCurve = 43, kTnPopCurve = 39;
 
 float TnF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void TnSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
-float TnFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 bool TnReplay() { return tvMatch.replayActive != 0 || tvMatch.playMode == 106.0f; }
 bool TnTutorial() { return tvMatch.tutorialStage != -1; }
 
-// A word of another object's block, null when the block is too small.
-int32_t* TnWord(int32_t id, int32_t word) {
-  int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word + 1));
-  return b ? b + word : nullptr;
-}
-void TnSetWord(int32_t id, int32_t word, int32_t v) {
-  if (int32_t* p = TnWord(id, word)) *p = v;
-}
-void TnAddWord(int32_t id, int32_t word, int32_t d) {
-  if (int32_t* p = TnWord(id, word)) *p += d;
-}
-int32_t TnGetWord(int32_t id, int32_t word) {
-  const int32_t* p = TnWord(id, word);
-  return p ? *p : 0;
-}
 float TnGlobal(int32_t id) {
   float v = 0.0f;
   tvGlobalValue_Find(id, &v);
-  return TnFinite(v);
+  return MatchFinite(v);
 }
 
 // The full length of a turn: 30 s, or the golden-shot event's own length. An event without
@@ -114,22 +99,22 @@ void TnStopTick(int32_t* w) {
 
 // Step 5 of the enter: the ball counter at the tee.
 void TnTeeCounter(const MatchPlayerRecord& p) {
-  if (tvMatch.distanceMode || tvMatch.matchType == 6 || static_cast<int32_t>(TnFinite(p.lieSurface)) != kTnTeeSurface ||
-      TnGlobal(260) == 0.0f || TnGetWord(kTnStartUp, 2) != 0)
+  if (tvMatch.distanceMode || tvMatch.matchType == 6 || static_cast<int32_t>(MatchFinite(p.lieSurface)) != kTnTeeSurface ||
+      TnGlobal(260) == 0.0f || MatchWord(kTnStartUp, 2) != 0)
     return;
   const bool prompt = tvMatch.turnPromptMode != 0;
   int32_t shown = 0;
-  if (prompt && TnGetWord(kTnLocalTees, 48) > 1)
-    shown = TnGetWord(kTnLocalCount, 412);
-  else if (!prompt && TnGetWord(kTnReceived, 19) >= 2)
-    shown = TnGetWord(kTnReceived, 18);
+  if (prompt && MatchWord(kTnLocalTees, 48) > 1)
+    shown = MatchWord(kTnLocalCount, 412);
+  else if (!prompt && MatchWord(kTnReceived, 19) >= 2)
+    shown = MatchWord(kTnReceived, 18);
   else
     return;
-  TnSetWord(hud::kHoleBanner, hud::kCounterFlagWord, 1);
+  MatchSetWord(hud::kHoleBanner, hud::kCounterFlagWord, 1);
   char text[16];
   tvStr_Format(std::span<char>(text), "%i", shown + 1);
   tvObj_SetTextCIfChanged(kTnBallCounterText, text);
-  TnSetWord(kTnCounterSide, 2, prompt ? 0 : 1);
+  MatchSetWord(kTnCounterSide, 2, prompt ? 0 : 1);
 }
 
 // Step 7 of the enter: a player whose next shot takes a new ball gets one to play.
@@ -171,7 +156,7 @@ void TnBallCheck(int32_t* w, MatchPlayerRecord& p) {
   if (tvMatch.turnPromptMode == 0 || (found >= 0 && quantity % pack != 0))
     ShowBallsLeftInPack(ball, validIndex() ? quantity : 1, 1);
   else
-    TnSetWord(hud::kBallCounterHold, hud::kCounterHoldWord, 1);
+    MatchSetWord(hud::kBallCounterHold, hud::kCounterHoldWord, 1);
 }
 
 void TnEnter(int32_t* w) {
@@ -188,14 +173,14 @@ void TnEnter(int32_t* w) {
   for (int32_t word : {kTnLength, kTnLocal, kTnOpponent, kTnShown}) TnSetF(w, word, length);
   TnSetF(w, kTnFull, full);
   // The HUD values of a turn.
-  TnSetWord(hud::kAimFlags, hud::kAimFlag1Word, 1);
-  TnSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
-  TnSetWord(hud::kTopBar, hud::kShotPendingWord, 1);
-  TnSetWord(hud::kTurnPromptCopy, hud::kPromptCopyWord, tvMatch.turnPromptMode);
-  TnSetWord(hud::kAimDrag, hud::kAimDragOnWord, 1);
-  TnSetWord(hud::kAimDrag, hud::kAimDragScaleWord, 0);
+  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 1);
+  MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+  MatchSetWord(hud::kTopBar, hud::kShotPendingWord, 1);
+  MatchSetWord(hud::kTurnPromptCopy, hud::kPromptCopyWord, tvMatch.turnPromptMode);
+  MatchSetWord(hud::kAimDrag, hud::kAimDragOnWord, 1);
+  MatchSetWord(hud::kAimDrag, hud::kAimDragScaleWord, 0);
   tvMatch.previewNearPin = 0;
-  if (tvMatch.turnPromptMode == 0) TnAddWord(kTnTurnCounter, 2, 1);
+  if (tvMatch.turnPromptMode == 0) MatchAddWord(kTnTurnCounter, 2, 1);
   MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (p) TnTeeCounter(*p);
   const int32_t side = tvMatch.currentPlayer == 1 ? 1 : 0;
@@ -208,7 +193,7 @@ void TnEnter(int32_t* w) {
 void TnUpdate(int32_t* w) {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (p) {
-    if (p->ballChild2 > 0 && static_cast<int32_t>(TnFinite(p->lieSurface)) == kTnTeeSurface)
+    if (p->ballChild2 > 0 && static_cast<int32_t>(MatchFinite(p->lieSurface)) == kTnTeeSurface)
       tvObj_SetRotation(p->ballChild2, 270.0f, -tvAimTarget.heading, 0.0f);
     float rot[3], scale[3], unusedRot[3], childScale[3];
     if (TnReadXform(p->ballChild2, rot, scale) && TnReadXform(p->ballChild1, unusedRot, childScale)) {
@@ -219,7 +204,7 @@ void TnUpdate(int32_t* w) {
   const float full = TnF(w, kTnFull);
   const float frame = tvTween_ElapsedTime();
   if (tvMatch.realtimeMatch) TnSetF(w, kTnOpponent, TurnClock_OpponentSeconds(tvRoomResume.opponentClockMs, full));
-  float r = std::max(0.0f, TnFinite(TnF(w, kTnShown)));
+  float r = std::max(0.0f, MatchFinite(TnF(w, kTnShown)));
   if (TnReplay()) r = kTnReplayClock;
   const int32_t side = tvMatch.currentPlayer == 1 ? 1 : 0;
   if (w[kTnClockShown]) {
@@ -241,7 +226,7 @@ void TnUpdate(int32_t* w) {
                        look.colour, look.colour);
     tvObj_SetScale(kTnRingNode[side], look.scale, look.scale, 1.0f);
   }
-  const float local = std::max(0.0f, TnFinite(TnF(w, kTnLocal)) - frame);
+  const float local = std::max(0.0f, MatchFinite(TnF(w, kTnLocal)) - frame);
   TnSetF(w, kTnLocal, local);
   if (TnReplay()) {
     TnSetF(w, kTnShown, kTnReplayClock);
@@ -256,19 +241,19 @@ void TnUpdate(int32_t* w) {
 }
 
 void TnExit(int32_t* w) {
-  TnSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
-  TnSetWord(hud::kTopBar, hud::kShotPendingWord, 0);
-  TnSetWord(hud::kTurnPromptCopy, hud::kPromptCopyWord, 0);
-  TnSetWord(hud::kAimDrag, hud::kAimDragOnWord, 0);
-  TnSetWord(hud::kHoleBanner, hud::kCounterFlagWord, 0);
+  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
+  MatchSetWord(hud::kTopBar, hud::kShotPendingWord, 0);
+  MatchSetWord(hud::kTurnPromptCopy, hud::kPromptCopyWord, 0);
+  MatchSetWord(hud::kAimDrag, hud::kAimDragOnWord, 0);
+  MatchSetWord(hud::kHoleBanner, hud::kCounterFlagWord, 0);
   for (int32_t panel : {hud::kPanel2256, hud::kPanel2267, hud::kPanel2269, hud::kPanel2278, hud::kPanel2283})
-    TnSetWord(panel, hud::kPanelFlagWord, 0);
-  TnSetWord(hud::kDrawerClose, hud::kCounterHoldWord, 0);
-  TnSetWord(hud::kBallCounterHold, hud::kCounterHoldWord, 0);
+    MatchSetWord(panel, hud::kPanelFlagWord, 0);
+  MatchSetWord(hud::kDrawerClose, hud::kCounterHoldWord, 0);
+  MatchSetWord(hud::kBallCounterHold, hud::kCounterHoldWord, 0);
   tvMatch.turnActive = 0;
-  if (tvMatch.turnPromptMode == 0) TnAddWord(kTnTurnCounter, 2, -1);
+  if (tvMatch.turnPromptMode == 0) MatchAddWord(kTnTurnCounter, 2, -1);
   tvObj_Show(kTnPanel, 0.0f);
-  if (TnGetWord(matchid::kMatchMakingPopup, 2) == 0) LowerScreenTransitionCounts(kTnPopupLayer, 1);
+  if (MatchWord(matchid::kMatchMakingPopup, 2) == 0) LowerScreenTransitionCounts(kTnPopupLayer, 1);
   TnStopTick(w);
 }
 
@@ -284,8 +269,8 @@ void StateTurn(int32_t id, const void*) {
   tvState_Run(matchid::kAimHud);
   if (HandlerPhase == kPhaseUpdate) {
     const int32_t club = CurrentMatchClub().slot0Type ? 0 : 1;
-    TnSetWord(hud::kPanel2256, hud::kPanelFlagWord, club);
-    TnSetWord(hud::kPanel2283, hud::kPanelFlagWord, club);
+    MatchSetWord(hud::kPanel2256, hud::kPanelFlagWord, club);
+    MatchSetWord(hud::kPanel2283, hud::kPanelFlagWord, club);
   }
   tvState_Run(matchid::kPullMarkerPopIn);
 }
@@ -323,14 +308,9 @@ void StateTurnPaused(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
-    tvObj_Show(kTnViewButtons, 0.0f);
-    tvObj_Show(kTnSwingPanel, 1.0f);
-    TnSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
-    TnSetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
-    TnSetWord(hud::kAimActive, hud::kAimActiveWord, 1);
-    TnSetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
+    PutAimingControlsAway();
   } else if (HandlerPhase == kPhaseExit) {
-    TnSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
+    MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
   }
   tvState_RunChildren(id);
 }
@@ -339,7 +319,7 @@ void StateTurnPaused(int32_t id, const void*) {
 
 TurnClockLook TurnClock_Look(float remaining, float full) {
   TurnClockLook look{};
-  const float r = std::max(0.0f, TnFinite(remaining));
+  const float r = std::max(0.0f, MatchFinite(remaining));
   look.elapsed = full > 0.0f ? std::clamp(1.0f - r / full, 0.0f, 1.0f) : 1.0f;
   look.countdown = r <= kTnCountdownFrom ? 1 : 0;
   if (look.countdown) {
@@ -352,8 +332,8 @@ TurnClockLook TurnClock_Look(float remaining, float full) {
 }
 
 float TurnClock_OpponentSeconds(float milliseconds, float full) {
-  const float s = TnFinite(milliseconds) / 1000.0f;
-  return std::clamp(TnFinite(s), 0.0f, std::max(0.0f, full));
+  const float s = MatchFinite(milliseconds) / 1000.0f;
+  return std::clamp(MatchFinite(s), 0.0f, std::max(0.0f, full));
 }
 
 float TurnClock_StepRealtime(float shown, float opponent, float full, float frameTime) {
