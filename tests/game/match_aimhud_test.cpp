@@ -235,14 +235,18 @@ TEST_F(AimHudRig, TouchStartsTheGestureOfWhatItLandsOn) {
   const float lie = tvMatchPlayers[0].lieSurface;
   for (const Case& c : cases) {
     Touch at{200, 200};
-    if (c.area != 0) ASSERT_TRUE(Rig::TouchPoint(c.area, &at.x, &at.y)) << c.area;
+    if (c.area != 0) {
+      ASSERT_TRUE(Rig::TouchPoint(c.area, &at.x, &at.y)) << c.area;
+    }
     tvMatchPlayers[0].lieSurface = c.green ? 5.0f : lie;
     GuiObject* extra = c.pressed ? tvGui_Object(c.pressed) : nullptr;
     if (extra) tvObj_SetField<int32_t>(extra, touchfield::kPressed, 1);
     rig_.Fingers({at});
     Frame();
     if (extra) tvObj_SetField<int32_t>(extra, touchfield::kPressed, 0);
-    if (c.area == 0) ASSERT_EQ(tvFrame.pickedObject, 0) << "the open point is on an area";
+    if (c.area == 0) {
+      ASSERT_EQ(tvFrame.pickedObject, 0) << "the open point is on an area";
+    }
     EXPECT_EQ(Rig::Current(matchid::kAimInput), c.want) << c.area << " " << c.green;
     rig_.Fingers({});
     Frames(2);

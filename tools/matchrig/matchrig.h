@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "blockfix/driver.h"
+#include "blockfix/probes.h"
 #include "game/data/matchrecords.h"
 #include "game/sim/shotinput.h"
 
@@ -46,7 +47,7 @@ constexpr int32_t kHole = 2;           // the scene hole
 constexpr int32_t kPutterSlot = 0, kDriverSlot = 1;
 constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
 
-class Rig {
+class Rig : public blockfix::Probes {
  public:
   Rig();
   ~Rig();
@@ -84,21 +85,9 @@ class Rig {
   // Called by the launch watcher.
   void RecordLaunch(const Launch& launch) { launches_.push_back(launch); }
 
-  // ---- Probes ----
-  static int32_t Word(int32_t id, int32_t word);
-  static float Float(int32_t id, int32_t word);
-  static void SetWord(int32_t id, int32_t word, int32_t value);
-  static void SetFloat(int32_t id, int32_t word, float value);
-  static bool Active(int32_t state);  // in a pass (its word 2 is not 0)
-  static bool Shown(int32_t object);
-  static std::string Text(int32_t object);
-  static float Alpha(int32_t object, uint32_t layer = 0);
-  static void Position(int32_t object, float* x, float* y, float* z = nullptr);
-  static float Scale(int32_t object);
+  // ---- Probes: Word, Float, SetWord, SetFloat, Active, Current, Shown, Text, Alpha, Position, Scale ----
   // Whether the rig stands in for a tree state the catalogue does not declare yet.
   static bool StandIn(int32_t id);
-  // The current sub-state of a state (0 none).
-  static int32_t Current(int32_t state);
 
  private:
   struct Host;

@@ -188,35 +188,6 @@ void Rig::Frames(int32_t count) {
 void Rig::AdvanceSeconds(int64_t seconds) { host::WallClock_Advance(seconds); }
 int32_t Rig::Now() { return GetServerTime(); }
 
-int32_t Rig::Word(int32_t id, int32_t word) {
-  const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1);
-  return b ? b[word] : 0;
-}
-float Rig::Float(int32_t id, int32_t word) { return std::bit_cast<float>(Word(id, word)); }
-void Rig::SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1)) b[word] = value;
-}
-void Rig::SetFloat(int32_t id, int32_t word, float value) { SetWord(id, word, std::bit_cast<int32_t>(value)); }
-bool Rig::Active(int32_t state) { return Word(state, 2) != 0; }
-bool Rig::Shown(int32_t object) { return tvObj_IsShown(object) != 0.0f; }
-std::string Rig::Text(int32_t object) {
-  const GuiObject* o = tvGui_Object(object);
-  const char* t = o ? tvObj_Text(o) : nullptr;
-  return t ? t : "";
-}
-float Rig::Alpha(int32_t object, uint32_t layer) { return tvObj_GetLayerD(object, layer); }
-void Rig::Position(int32_t object, float* x, float* y) {
-  Vec3 at{};
-  tvObj_GetWorldPos(&at, object);
-  *x = at.x;
-  *y = at.y;
-}
-float Rig::Scale(int32_t object) {
-  constexpr uint32_t kTransformScaleX = 68;
-  const GuiObject* o = tvGui_Object(object);
-  return o && tvObj_GetType(object) == 2 ? tvObj_Field<float>(o, kTransformScaleX) : 1.0f;
-}
-
 std::vector<Call> Rig::AllCalls() const {
   std::vector<Call> out;
   const ServerUpdate& s = tvBackend.server;

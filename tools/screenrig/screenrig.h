@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "blockfix/driver.h"
+#include "blockfix/probes.h"
 #include "engine/plat.h"
 
 // The menu-screen rig: real menu states driven frame by frame, for every screen's tests.
@@ -33,7 +34,7 @@ struct Call {
   std::string data;     // the data object's members, without the braces
 };
 
-class Rig {
+class Rig : public blockfix::Probes {
  public:
   Rig();
   ~Rig();
@@ -52,19 +53,7 @@ class Rig {
   void AdvanceSeconds(int64_t seconds);
   static int32_t Now();
 
-  // ---- Probes ----
-  static int32_t Word(int32_t id, int32_t word);
-  static float Float(int32_t id, int32_t word);
-  static void SetWord(int32_t id, int32_t word, int32_t value);
-  static void SetFloat(int32_t id, int32_t word, float value);
-  static bool Active(int32_t state);  // in a pass (its word 2 is not 0)
-  static bool Shown(int32_t object);
-  static std::string Text(int32_t object);
-  static float Alpha(int32_t object, uint32_t layer = 0);
-  // Where the object shows (its world position, anchors and parents applied).
-  static void Position(int32_t object, float* x, float* y);
-  // A transform node's own x scale (1 for other objects).
-  static float Scale(int32_t object);
+  // ---- Probes: Word, Float, SetWord, SetFloat, Active, Current, Shown, Text, Alpha, Position, Scale ----
 
   // ---- Recorder ----
   // The calls queued since the last ClearCalls, oldest first.
