@@ -13,6 +13,7 @@
 #include "gui/calc.h"
 #include "gui/gametext.h"
 #include "gui/objxform.h"
+#include "gui/scalar.h"
 #include "matchrig/matchrig.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
@@ -242,7 +243,8 @@ TEST_F(TurnRigTest, RealtimeClockFollowsTheOpponentWithinTheTurn) {
 }
 
 // A player whose next shot takes a new ball gets one: the default ball when the chosen one
-// has run out, four of ball 17 when nothing is chosen, and in a replay the chosen one.
+// has run out (four of ball 17 when even that has no entry), four of ball 17 when nothing is
+// chosen, and in a replay the chosen one.
 TEST_F(TurnRigTest, BallCheck) {
   constexpr int32_t f = 2, e = 1;
   ASSERT_LT(f, tvGameData.balls.count);
@@ -255,7 +257,7 @@ TEST_F(TurnRigTest, BallCheck) {
     int32_t selectedAfter;
     BallInventoryEntry first;
   } const cases[] = {
-      {"run out", e, 0, f, {0, 0}},
+      {"run out, no default either", e, 0, f, {17, 4}},
       {"none chosen", -1, 0, -1, {17, 4}},
       {"replay", e, 1, e, {e, 4}},
   };
@@ -314,6 +316,24 @@ TEST_F(TurnRigTest, FlightToTheBallEndsBehindItLookingAtItsTarget) {
   EXPECT_NEAR(at.z, behind.position[2], 1e-3f);
   for (int32_t i = 0; i < 3; ++i)
     EXPECT_NEAR((&look.x)[i], matchrig::Rig::Float(matchid::kCameraToBall, 36 + i), 1e-3f) << "axis " << i;
+}
+
+// A camera left at a heading outside [0, 360) (the drag's twist, a pose behind the ball)
+// flies the short way: the same direction wound once turns not at all.
+TEST_F(TurnRigTest, FlightFromAWoundHeadingTakesTheShortWay) {
+  ObjectTransform start = BehindBallPose();
+  start.position[0] += 30.0f;
+  start.rotation[2] -= 360.0f;
+  PlaceCamera(start);
+  rig.Enter(matchid::kCameraToBall);
+  float turned = 0.0f, before = start.rotation[2];
+  for (int32_t i = 0; i < 120 && !matchrig::Rig::Active(matchid::kPreAim); ++i) {
+    rig.Frame();
+    const float now = ShotCamera_Pose().rotation[2];
+    turned += std::fabs(WrapToRange(now - before, -180.0f, 180.0f));
+    before = now;
+  }
+  EXPECT_LT(turned, 1.0f);
 }
 
 // 2163 glides in x and y, jumps onto the target within 0.01 and ends when it is there.

@@ -87,13 +87,6 @@ Vec3 CfBall() {
   return p ? Vec3{p->position[0], p->position[1], p->position[2]} : Vec3{};
 }
 
-// 2833's own pose (rotation, scale, position), zeros when it is no transform node.
-ObjectTransform CfReadPose() {
-  ObjectTransform t{};
-  GuiObject* o = tvGui_Object(kShotCameraNode);
-  if (o && o->type == kObjTransform) std::memcpy(&t, tvGui_Bytes(o) + objfield::kXformRotation, sizeof t);
-  return t;
-}
 void CfPlace(Vec3 rotation, Vec3 position) {
   tvObj_SetRotation(kShotCameraNode, rotation.x, rotation.y, rotation.z);
   tvObj_SetPosition(kShotCameraNode, position.x, position.y, position.z);
@@ -106,13 +99,13 @@ Vec3 CfPos(const ObjectTransform& t) { return {t.position[0], t.position[1], t.p
 Vec3 CfLookAt() {
   Vec3 axis, out;
   GetCameraAxisZ(&axis);
-  const Vec3 eye = CfPos(CfReadPose());
+  const Vec3 eye = CfPos(ShotCamera_Pose());
   tvCalc_RayPlaneIntersect(&out, eye, axis, CfBall(), {0.0f, 0.0f, 1.0f});
   return out;
 }
 // The look-at point of a pose, 2833 put back afterwards.
 Vec3 CfLookAtPose(Vec3 rotation, Vec3 position) {
-  const ObjectTransform saved = CfReadPose();
+  const ObjectTransform saved = ShotCamera_Pose();
   CfPlace(rotation, position);
   const Vec3 look = CfLookAt();
   CfPlace(CfRot(saved), CfPos(saved));
@@ -120,7 +113,7 @@ Vec3 CfLookAtPose(Vec3 rotation, Vec3 position) {
 }
 // Moves 2833 so that the look point lies under the screen centre again.
 void CfKeepLookAt(Vec3 look) {
-  const Vec3 now = CfLookAt(), pos = CfPos(CfReadPose());
+  const Vec3 now = CfLookAt(), pos = CfPos(ShotCamera_Pose());
   tvObj_SetPosition(kShotCameraNode, pos.x + (look.x - now.x), pos.y + (look.y - now.y), pos.z + (look.z - now.z));
 }
 
@@ -154,7 +147,10 @@ void CfFlightStep(int32_t* w, int32_t curve, int32_t next, Apply apply) {
 }
 
 void CfFlightStart(int32_t* w, float duration) {
-  const ObjectTransform start = CfReadPose();
+  ObjectTransform start = ShotCamera_Pose();
+  // Headings are wrapped into [0, 360) before the target is unwrapped against them, or a
+  // camera left at -60 degrees would sweep a full turn on its way to 300.
+  start.rotation[2] = WrapToRange(start.rotation[2], 0.0f, 360.0f);
   CfSetV(w, kCfStartRot, CfRot(start));
   CfSetV(w, kCfStartPos, CfPos(start));
   CfSetF(w, kCfTimer, 0.0f);
@@ -248,11 +244,13 @@ void CfToPresetExit() {
 // ---- 2160 ----
 void CfReturnEnter(int32_t* w) {
   StoreMatchStateTag(6);
+  // Already there: the pose as it stands, before the flight wraps its heading.
+  const ObjectTransform now = ShotCamera_Pose();
   CfFlightStart(w, 2.0f);
   const ObjectTransform& aim = tvShotCamera.aimPose;
   CfSetV(w, kCfTargetA, CfPos(aim));
   CfSetV(w, kCfTargetB, CfRot(aim));
-  const Vec3 sp = CfV(w, kCfStartPos), sr = CfV(w, kCfStartRot), tp = CfPos(aim), tr = CfRot(aim);
+  const Vec3 sp = CfPos(now), sr = CfRot(now), tp = CfPos(aim), tr = CfRot(aim);
   if (tvCalc_VecEqual(sp.x, sp.y, sp.z, tp.x, tp.y, tp.z) && tvCalc_VecEqual(sr.x, sr.y, sr.z, tr.x, tr.y, tr.z))
     tvState_RequestSwitch(0, matchid::kCameraIdle);
 }
@@ -281,7 +279,7 @@ void CfReturnExit() {
 void CfGreenViewEnter(int32_t* w) {
   CfSetF(w, kCfTimer, 0.0f);
   CfSetF(w, kCfDuration, 1.0f);
-  const Vec3 eye = CfPos(CfReadPose());
+  const Vec3 eye = CfPos(ShotCamera_Pose());
   CfSetV(w, kCfGlideCurrent, eye);
   Vec3 g, c;
   ComputeGreenViewCamera(&g);
@@ -293,7 +291,7 @@ void CfGreenViewEnter(int32_t* w) {
 }
 
 void CfGreenViewUpdate(int32_t* w) {
-  const Vec3 target = CfV(w, kCfTargetB), now = CfPos(CfReadPose());
+  const Vec3 target = CfV(w, kCfTargetB), now = CfPos(ShotCamera_Pose());
   if (tvCalc_VecEqual(now.x, now.y, now.z, target.x, target.y, target.z)) {
     tvState_RequestSwitch(0, matchid::kCameraIdle);
   } else {

@@ -70,16 +70,6 @@ bool AreaPressed(int32_t id) {
   return o && o->type == kObjTouch && tvObj_Field<int32_t>(o, touchfield::kPressed) != 0;
 }
 
-ObjectTransform ReadCamera() {
-  ObjectTransform t{};
-  GuiObject* o = tvGui_Object(kShotCameraNode);
-  if (o && o->type == kObjTransform) memcpy(&t, tvGui_Bytes(o) + objfield::kXformRotation, sizeof t);
-  return t;
-}
-void WriteCamera(const ObjectTransform& t) {
-  tvObj_SetTransform(kShotCameraNode, t.rotation[0], t.rotation[1], t.rotation[2], t.scale[0], t.scale[1],
-                     t.scale[2], t.position[0], t.position[1], t.position[2]);
-}
 
 Vec3 ScreenOf(int32_t object) {
   Vec3 world{}, screen{};
@@ -272,7 +262,7 @@ void TakePanAnchor(int32_t* w, const TouchReading& t) {
   const Vec3 anchor = Unproject(t.gesture);
   const int32_t* ray = tvHandler_StateAtLeast(kUnprojectScreenToWorldId, 5);
   Put(w, kPanRayZ, ray ? MatchFinite(Get(ray, 4)) : 0.0f);
-  const ObjectTransform cam = ReadCamera();
+  const ObjectTransform cam = ShotCamera_Pose();
   const Vec3 pos{cam.position[0], cam.position[1], cam.position[2]};
   PutVec(w, kPanCamPos, pos);
   PutVec(w, kPanCamRot, {cam.rotation[0], cam.rotation[1], cam.rotation[2]});
@@ -291,10 +281,10 @@ void DragCameraLive(int32_t* w) {
   if (!(Get(w, kPanRayZ) < 0.0f)) return;
   const PanPose pose = PanCameraPose(GetVec(w, kPanAnchor), GetVec(w, kPanOffset), GetVec(w, kPanCamRot), t.pinch,
                                      AimViewHeight());
-  ObjectTransform cam = ReadCamera();
+  ObjectTransform cam = ShotCamera_Pose();
   cam.position[0] = pose.position.x, cam.position[1] = pose.position.y, cam.position[2] = pose.position.z;
   cam.rotation[0] = pose.rotation.x, cam.rotation[1] = pose.rotation.y, cam.rotation[2] = pose.rotation.z;
-  WriteCamera(cam);
+  ShotCamera_SetPose(cam);
   // The ground now under the finger, on the anchor's level: how far the finger dragged it.
   const Vec3 anchor = GetVec(w, kPanAnchor);
   Vec3 q{};
@@ -308,7 +298,7 @@ void DragCameraLive(int32_t* w) {
                      kCameraClearance);
   cam.position[0] = lifted.x, cam.position[1] = lifted.y, cam.position[2] = lifted.z;
   cam.rotation[2] = Get(w, kPanCamRot + 2) + t.twist;
-  WriteCamera(cam);
+  ShotCamera_SetPose(cam);
   ReplayRecord& r = tvReplay;
   for (int32_t k = 0; k < 3; ++k) r.cameraPose[k] = cam.position[k], r.cameraPose[3 + k] = cam.rotation[k];
   r.cameraMode = kModeCameraDrag;
@@ -330,9 +320,9 @@ void StateDragCamera(int32_t id, const void*) {
       return;
     }
     const float* p = tvReplay.recordedPose;
-    ObjectTransform cam = ReadCamera();
+    ObjectTransform cam = ShotCamera_Pose();
     for (int32_t k = 0; k < 3; ++k) cam.position[k] = MatchFinite(p[k]), cam.rotation[k] = MatchFinite(p[3 + k]);
-    WriteCamera(cam);
+    ShotCamera_SetPose(cam);
   }
   tvState_RunChildren(id);
 }
@@ -348,18 +338,18 @@ void PinchLive(int32_t* w) {
   if (t.count != t.prevCount) {
     PutVec(w, kPinchGround1, Unproject({t.first.x, t.first.y, 0.0f}));
     PutVec(w, kPinchGround2, Unproject({t.second.x, t.second.y, 0.0f}));
-    Put(w, kPinchHeight, ReadCamera().position[2]);
+    Put(w, kPinchHeight, ShotCamera_Pose().position[2]);
   }
   if (t.count < 2) return;
   const Vec3 s1{t.first.x, t.first.y, 0.0f}, s2{t.second.x, t.second.y, 0.0f};
   const Vec3 g1 = GetVec(w, kPinchGround1), g2 = GetVec(w, kPinchGround2);
   ObjectTransform pose{};
   FrameCameraOnShot(&pose, s1, s2, g1, g2, EvalShotViewCurve(Get(w, kPinchHeight) / t.pinch));
-  WriteCamera(pose);
+  ShotCamera_SetPose(pose);
   // The pitch follows the height the framing reached: settle it over a few passes.
   for (int32_t k = 0; k < kFramingPasses; ++k) {
     FrameCameraOnShot(&pose, s1, s2, g1, g2, EvalShotViewCurve(pose.position[2]));
-    WriteCamera(pose);
+    ShotCamera_SetPose(pose);
   }
 }
 
@@ -368,7 +358,7 @@ void StatePinchCamera(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(id, kPinchWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
-    Put(w, kPinchHeight, ReadCamera().position[2]);
+    Put(w, kPinchHeight, ShotCamera_Pose().position[2]);
   } else if (HandlerPhase == kPhaseUpdate && !Replaying()) {
     PinchLive(w);
     return;

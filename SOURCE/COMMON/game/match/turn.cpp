@@ -42,7 +42,6 @@ enum TurnWord : int32_t {
   kTnOpponent = 13,   // s, realtime matches
   kTnShown = 14,      // s, the remaining time shown
   kTnVoice = 15,      // ticking sound, -1 none
-  kTnRefresh = 16,    // the ball shops' refresh request (matchword::kBallRefresh)
   kTnFull = 17,       // s, the ring's reference
   kTnWords = 18,
 };
@@ -128,7 +127,8 @@ void TnBallCheck(int32_t* w, MatchPlayerRecord& p) {
       if (p.inventory[i].ballId == e && p.inventory[i].quantity > 0) found = i;
   int32_t ball = e, quantity = 0;
   const auto validIndex = [&p] { return p.inventoryIndex >= 0 && p.inventoryIndex < kMatchBallEntries; };
-  if (e == -1 || e == f) {
+  // The ball of the inventory index, or four of ball 17 in the first entry without one.
+  const auto takeIndexOrFallback = [&] {
     if (validIndex()) {
       ball = p.inventory[p.inventoryIndex].ballId;
       quantity = p.inventory[p.inventoryIndex].quantity;
@@ -137,19 +137,23 @@ void TnBallCheck(int32_t* w, MatchPlayerRecord& p) {
       ball = kTnFallbackBall;
       quantity = kTnFallbackQuantity;
     }
+  };
+  if (e == -1 || e == f) {
+    takeIndexOrFallback();
   } else if (found < 0) {
     if (TnReplay()) {
       p.inventory[0] = {e, kTnFallbackQuantity};
       quantity = kTnFallbackQuantity;
     } else {
+      // The default ball, and when even that has no entry the four balls of id 17.
       EquipBallForPlayer(tvMatch.currentPlayer, f);
       ball = f;
-      if (validIndex()) quantity = p.inventory[p.inventoryIndex].quantity;
+      takeIndexOrFallback();
     }
   } else {
     quantity = p.inventory[found].quantity;
   }
-  if (tvMatch.turnPromptMode) w[kTnRefresh] = 0;
+  if (tvMatch.turnPromptMode) w[matchword::kBallRefresh] = 0;
   if (TnTutorial() || TnReplay()) return;
   const BallRow* row = ball >= 1 && ball < tvGameData.balls.count ? tvGameData.balls.Get(ball) : nullptr;
   const int32_t pack = std::max(row ? row->ballPackQuantity : 0, 1);
@@ -202,10 +206,9 @@ void TnUpdate(int32_t* w) {
     }
   }
   const float full = TnF(w, kTnFull);
-  const float frame = tvTween_ElapsedTime();
+  const float frame = MatchFrameTime();
   if (tvMatch.realtimeMatch) TnSetF(w, kTnOpponent, TurnClock_OpponentSeconds(tvRoomResume.opponentClockMs, full));
   float r = std::max(0.0f, MatchFinite(TnF(w, kTnShown)));
-  if (TnReplay()) r = kTnReplayClock;
   const int32_t side = tvMatch.currentPlayer == 1 ? 1 : 0;
   if (w[kTnClockShown]) {
     const TurnClockLook look = TurnClock_Look(r, full);

@@ -58,16 +58,9 @@ GuiObject* CameraNode() {
   return o && o->type == kObjTransform ? o : nullptr;
 }
 
-ObjectTransform ReadPose() {
-  ObjectTransform t{};
-  if (GuiObject* o = CameraNode()) memcpy(&t, tvGui_Bytes(o) + objfield::kXformRotation, sizeof t);
-  return t;
-}
+ObjectTransform ReadPose() { return ShotCamera_Pose(); }
 
-void WritePose(const ObjectTransform& t) {
-  tvObj_SetTransform(kShotCameraNode, t.rotation[0], t.rotation[1], t.rotation[2], t.scale[0], t.scale[1], t.scale[2],
-                     t.position[0], t.position[1], t.position[2]);
-}
+void WritePose(const ObjectTransform& t) { ShotCamera_SetPose(t); }
 
 Vec3 PosePosition(const ObjectTransform& t) { return {t.position[0], t.position[1], t.position[2]}; }
 void SetPosePosition(ObjectTransform* t, Vec3 p) { t->position[0] = p.x, t->position[1] = p.y, t->position[2] = p.z; }
@@ -417,4 +410,15 @@ void StopCameraShake(int32_t slot) {
 const HandlerDecl* Cameras_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kCameraDecls));
   return kCameraDecls;
+}
+
+ObjectTransform ShotCamera_Pose() {
+  ObjectTransform t{};
+  if (GuiObject* o = CameraNode()) memcpy(&t, tvGui_Bytes(o) + objfield::kXformRotation, sizeof t);
+  return t;
+}
+
+void ShotCamera_SetPose(const ObjectTransform& t) {
+  tvObj_SetTransform(kShotCameraNode, t.rotation[0], t.rotation[1], t.rotation[2], t.scale[0], t.scale[1], t.scale[2],
+                     t.position[0], t.position[1], t.position[2]);
 }

@@ -56,6 +56,9 @@ constexpr int32_t kGetAimViewHighHeightId = 361, kEvalShotViewCurveId = 362, kUp
                   kGetCameraAxisZId = 372, kSetupAimCameraId = 373, kClosestPointBetweenLinesId = 681,
                   kRayCirclePointXYId = 682, kScreenToGroundPointId = 733, kScreenToPlanePointId = 737;
 
+// 2833's own pose (rotation, scale, position); zeros when it is no transform node.
+ObjectTransform ShotCamera_Pose();
+void ShotCamera_SetPose(const ObjectTransform& pose);
 // The third row of 2833's world matrix: the axis it looks along.
 void GetCameraAxisZ(Vec3* out);
 // Pitch in degrees: 260 - 80 x curve 46 at the height's place between low and high.
