@@ -221,12 +221,8 @@ namespace aimstate {
 // ---- 2165 ----
 
 void PreAimEnter(int32_t* w) {
-  const ObjectTransform pose = BehindBallPose();
-  ApplyPose(kShotCameraNode, pose);
+  PlaceCameraBehindBallWithMarkers(CurrentMatchClub().boosted);
   tvObj_Show(kSwingPanel, 0.0f);
-  const MatchClub club = CurrentMatchClub();
-  InitAimLineMeshes(club.boosted ? 1 : 0);
-  UpdateAimMarkers(1, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, club.boosted ? 1 : 0);
   tvMatch.previewNearPin = 0;
   w[kPreTimer] = std::bit_cast<int32_t>(0.0f);
   w[kPreLimit] = std::bit_cast<int32_t>(1.5f);

@@ -307,26 +307,13 @@ void CfGreenViewUpdate(int32_t* w) {
 }
 
 // ---- 2164 ----
-void CfCopyBallLook(int32_t object) {
-  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
-  if (!p) return;
-  GuiObject* rot = tvGui_Object(p->ballChild2);
-  GuiObject* scale = tvGui_Object(p->ballChild1);
-  if (!rot || rot->type != kObjTransform || !scale || scale->type != kObjTransform) return;
-  float r[3], s[3];
-  std::memcpy(r, tvGui_Bytes(rot) + objfield::kXformRotation, sizeof r);
-  std::memcpy(s, tvGui_Bytes(scale) + objfield::kXformScale, sizeof s);
-  tvObj_SetRotation(object, r[0], r[1], r[2]);
-  tvObj_SetScale(object, s[0], s[1], s[2]);
-}
 
 void CfHoldEnter(int32_t* w) {
-  const ObjectTransform pose = BehindBallPose();
-  CfPlace(CfRot(pose), CfPos(pose));
-  CfCopyBallLook(2964);
+  const MatchClub club = CurrentMatchClub();
+  PlaceCameraBehindBallWithMarkers(club.boosted);
+  CopyBallLook(2964);
   for (int32_t id : {2971, 2974, 3021}) tvObj_Show(id, 1.0f);
   for (int32_t id : {2902, 2897}) tvObj_Show(id, 0.0f);
-  const MatchClub club = CurrentMatchClub();
   const bool slot0 = club.slot0Type;
   tvObj_Show(2976, slot0 ? 0.0f : 1.0f);
   tvObj_SetRotX(2996, slot0 ? 0.0f : 20.0f);
@@ -335,16 +322,13 @@ void CfHoldEnter(int32_t* w) {
   CfCounters(3, 1);
   tvMatchHud.aimCameraFlag = CfAimCameraFlag();
   ComputePowerMeterZones();
-  const int32_t boosted = club.boosted ? 1 : 0;
-  InitAimLineMeshes(boosted);
-  UpdateAimMarkers(1, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, boosted);
   CfSetF(w, kCfCycleTimer, 0.0f);
   CfSetF(w, kCfCycleLength, 2.0f);
   if (CfReplay()) tvMatch.replayViewReady = 1;
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   Vec3 ball{};
   if (p) GetObjectWorldPosition(&ball, p->ballObject);
-  const Vec3 eye = CfPos(pose);
+  const Vec3 eye = CfPos(ShotCamera_Pose());
   const bool hidden = p && (CollideSegmentWithCourse(eye.x, eye.y, eye.z, ball.x, ball.y, ball.z, 255) != 0 ||
                             CollideSegmentWithObjects(eye.x, eye.y, eye.z, ball.x, ball.y, ball.z) != 0);
   w[kCfBallHidden] = hidden ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
+#include "game/sim/aimvisuals.h"
 #include "game/sim/cameras.h"
 
 // The bottom of the aiming view's height range (the ball's height + 0.5), where the pitch
@@ -58,6 +59,12 @@ MatchClub CurrentMatchClub() {
   c.overMax = r && c.level > r->maxUpgradeLevel;
   c.boosted = c.overMax && c.row->rarity < 6;
   return c;
+}
+
+void PlaceCameraBehindBallWithMarkers(bool boosted) {
+  ShotCamera_SetPose(BehindBallPose());
+  InitAimLineMeshes(boosted ? 1 : 0);
+  UpdateAimMarkers(1, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, boosted ? 1 : 0);
 }
 
 void MatchStates_Decls(std::vector<HandlerDecl>& out) {

@@ -82,6 +82,9 @@ float AimViewHeight();
 // The camera pose behind the ball at the aiming view's height, looking along the flat
 // aim direction (2157, 2164, 2165, 2167).
 ObjectTransform BehindBallPose();
+// That pose on the shot camera, the aim lines set up and the markers at rest (the pre-aim's
+// enter; the aim view hold's, "as in the pre-aim").
+void PlaceCameraBehindBallWithMarkers(bool boosted);
 
 // ---- Turn ----
 void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show);

@@ -5,7 +5,12 @@
 #include "engine/handler.h"
 #include "game/data/ids.h"
 #include "game/match/matchstates.h"
+#include "game/data/matchplayer.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
+
+#include <cstring>
 #include "gui/tween.h"
 
 // What every match state reads and writes of other blocks and of the frame. Another
@@ -45,4 +50,19 @@ inline void PutAimingControlsAway() {
   MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
   MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 1);
   MatchSetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
+}
+
+// The current player's ball look on another object: the rotation of the ball's second child
+// and the scale of its first (the ball silhouette 2962, the aim view's ball 2964).
+inline void CopyBallLook(int32_t object) {
+  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  if (!p) return;
+  GuiObject* rot = tvGui_Object(p->ballChild2);
+  GuiObject* scale = tvGui_Object(p->ballChild1);
+  if (!rot || rot->type != kObjTransform || !scale || scale->type != kObjTransform) return;
+  float r[3], s[3];
+  std::memcpy(r, tvGui_Bytes(rot) + objfield::kXformRotation, sizeof r);
+  std::memcpy(s, tvGui_Bytes(scale) + objfield::kXformScale, sizeof s);
+  tvObj_SetRotation(object, r[0], r[1], r[2]);
+  tvObj_SetScale(object, s[0], s[1], s[2]);
 }

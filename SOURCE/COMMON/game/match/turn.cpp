@@ -82,15 +82,6 @@ float TnFullLength() {
 }
 
 // Rotation and scale of a transform node, zeros for anything else.
-bool TnReadXform(int32_t id, float rotation[3], float scale[3]) {
-  GuiObject* o = tvGui_Object(id);
-  if (!o || o->type != kObjTransform) return false;
-  const uint8_t* b = tvGui_Bytes(o);
-  std::memcpy(rotation, b + objfield::kXformRotation, 12);
-  std::memcpy(scale, b + objfield::kXformScale, 12);
-  return true;
-}
-
 void TnStopTick(int32_t* w) {
   if (w[kTnVoice] >= 0) tvSound_Stop(w[kTnVoice]);
   w[kTnVoice] = -1;
@@ -199,11 +190,7 @@ void TnUpdate(int32_t* w) {
   if (p) {
     if (p->ballChild2 > 0 && static_cast<int32_t>(MatchFinite(p->lieSurface)) == kTnTeeSurface)
       tvObj_SetRotation(p->ballChild2, 270.0f, -tvAimTarget.heading, 0.0f);
-    float rot[3], scale[3], unusedRot[3], childScale[3];
-    if (TnReadXform(p->ballChild2, rot, scale) && TnReadXform(p->ballChild1, unusedRot, childScale)) {
-      tvObj_SetRotation(kTnSilhouette, rot[0], rot[1], rot[2]);
-      tvObj_SetScale(kTnSilhouette, childScale[0], childScale[1], childScale[2]);
-    }
+    CopyBallLook(kTnSilhouette);
   }
   const float full = TnF(w, kTnFull);
   const float frame = MatchFrameTime();
