@@ -39,7 +39,9 @@ bool Setup() {
   const MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer];
   ApplyEquipmentModifiers(p.clubData[matchrig::kPutterSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   g_rig->Enter(matchid::kCameraReturn);
-  tvState_RequestSwitch(0, matchid::kAiming);
+  // The aim HUD follows the aim point, as the turn's set-up leaves it.
+  tvState_RequestSwitch(matchid::kAimHud, matchid::kAimFollowTarget);
+  tvState_RequestSwitch(0, matchid::kPreAim);
   g_rig->Frame();
   float bx = 0, by = 0;
   if (!matchrig::Rig::TouchPoint(guiwriter::matchtree::kSwingArea, &g_x, &g_y) ||
@@ -47,8 +49,10 @@ bool Setup() {
     return false;
   const float len = std::hypot(g_x - bx, g_y - by);
   g_dx = (g_x - bx) / len * 4.0f, g_dy = (g_y - by) / len * 4.0f;
+  // The touch on the swing area starts the aiming, as in play.
   g_rig->Fingers({{g_x, g_y}});
   g_rig->Frames(4);
+  if (!matchrig::Rig::Active(matchid::kAiming)) return false;
   g_rig->ClearLaunches();
   g_rig->Fingers({{g_x + g_dx, g_y + g_dy}});
   g_rig->Frame();

@@ -480,6 +480,11 @@ void AimingInput(AimingBlock& b, bool camFollow, bool* fingerDown) {
   float length = 0.0f, angle = 0.0f;
   PullOfPoint(b, sx, sy, heading, &length, &angle, &ground);
   b.ground[0] = ground.x, b.ground[1] = ground.y, b.ground[2] = ground.z;
+  // A swing entered without a finger (a script's switch) has no pull: an empty history is
+  // the canvas origin, not a point the player chose.
+  bool held = false;
+  for (int32_t i = 2; i < 15; i += 3) held = held || b.touches[i] != 0.0f;
+  if (!held) length = 0.0f, angle = 0.0f;
   if (RealtimeInputHeld()) {
     length = 0.0f, angle = 0.0f;
     tvPlatformWords.touchCancel = 0.0f;
