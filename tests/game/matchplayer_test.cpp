@@ -17,7 +17,7 @@
 namespace {
 
 // Types 1-3 in bag slots 0-2; clubs 1-3 are the starters (Default 1), 6 the other set's
-// (Default 2); clubs 4 and 5 are extra ones of types 2 and 3. Balls 1-3; the default is 2.
+// (Default 2); clubs 4 and 5 are extra ones of types 2 and 3. Balls 1-3 and 30; the default is 2.
 constexpr const char* kTables = R"({
   "ClubType":[{"id":1,"BagSlot":0,"Enabled":1},{"id":2,"BagSlot":1,"Enabled":1},{"id":3,"BagSlot":2,"Enabled":1}],
   "Club":[{"id":1,"ClubType":1,"Default":1},{"id":2,"ClubType":2,"Default":1},{"id":3,"ClubType":3,"Default":1},
@@ -25,7 +25,7 @@ constexpr const char* kTables = R"({
   "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1},{"id":2,"Club":2,"ClubUpgradeLevel":1},
               {"id":3,"Club":3,"ClubUpgradeLevel":1},{"id":4,"Club":4,"ClubUpgradeLevel":3},
               {"id":5,"Club":6,"ClubUpgradeLevel":1}],
-  "Ball":[{"id":1,"BallPackQuantity":5},{"id":2,"BallPackQuantity":12},{"id":3,"BallPackQuantity":4}]})";
+  "Ball":[{"id":1,"BallPackQuantity":5},{"id":2,"BallPackQuantity":12},{"id":3,"BallPackQuantity":4},{"id":30}]})";
 
 class MatchPlayer : public ::testing::Test {
  protected:
@@ -84,9 +84,11 @@ TEST_F(MatchPlayer, DefaultBagAndFixedBags) {
   EXPECT_EQ(tvMatchPlayers[0].clubs[0], -1);
   EXPECT_EQ(tvMatchPlayers[0].selectedBall, 2) << "no ball chosen: the default ball";
 
+  // The fixed bags' balls come from the Ball table: 30 is there, 33 (the golden-shot bag's)
+  // is not, so that bag holds no ball of its own and the default one (2) is selected.
   struct Case {
-    int matchType, club3, level3, ball;
-  } cases[] = {{7, 36, 7, 30}, {6, 77, 1, 33}};
+    int matchType, club3, level3, ball, entry;
+  } cases[] = {{7, 36, 7, 30, 30}, {6, 77, 1, 2, 0}};
   for (const Case& c : cases) {
     tvMatchPlayers_Reset();
     tvMatchPlayers[0].playerCount = 1;
@@ -96,8 +98,8 @@ TEST_F(MatchPlayer, DefaultBagAndFixedBags) {
     EXPECT_EQ(q.clubs[3], c.club3) << c.matchType;
     EXPECT_EQ(q.levels[3], c.level3) << c.matchType;
     EXPECT_EQ(q.selectedBall, c.ball) << c.matchType;
-    EXPECT_EQ(q.inventory[0].ballId, c.ball);
-    EXPECT_EQ(q.inventory[0].quantity, 1);
+    EXPECT_EQ(q.inventory[0].ballId, c.entry);
+    EXPECT_EQ(q.inventory[0].quantity, c.entry ? 1 : 0);
     EXPECT_EQ(tvMatchPlayers[1].clubCount, 0) << "only the players of the match get equipment";
   }
 }
@@ -222,9 +224,9 @@ TEST_F(MatchPlayer, LentBallTakesTheFirstFreeEntry) {
   EXPECT_EQ(tvMatchPlayers[0].inventoryIndex, -1);
   EXPECT_EQ(tvMatchPlayers[0].selectedBall, 3);
   testkit::LogCapture log;
-  EquipBallForPlayer(0, 9);
+  EquipBallForPlayer(0, 31);
   EXPECT_EQ(tvMatchPlayers[0].selectedBall, 3);
-  EXPECT_TRUE(log.Contains("ball 9 for player 0: not in the Ball table"));
+  EXPECT_TRUE(log.Contains("ball 31 for player 0: not in the Ball table"));
   EquipBallForPlayer(0, 0);
   EXPECT_EQ(tvMatchPlayers[0].selectedBall, 3);
 

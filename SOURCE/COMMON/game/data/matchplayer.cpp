@@ -122,6 +122,13 @@ void MpFixedBag(MatchPlayerRecord& p, const int32_t (&clubs)[5], const int32_t (
     p.clubs[3 + k] = clubs[k];
     p.levels[3 + k] = levels[k];
   }
+  // The fixed ball comes from the content's Ball table like any other: one it does not hold
+  // is no ball, and the turn's ball check gives the default one.
+  if (!MpIsBallRow(ball)) {
+    tvLog_Printf("fixed bag: ball %i is not in the Ball table", ball);
+    p.selectedBall = -1;
+    return;
+  }
   p.selectedBall = ball;
   p.inventory[0] = {ball, 1};
 }

@@ -92,6 +92,15 @@ int32_t PuttKeyOf(const char* name, int32_t n, int32_t expected) {
   return -1;
 }
 
+// A bare (older) text as it stands, less the byte-order marks the quoted form's unescaping
+// drops, so that a text reads the same after the writer has quoted it.
+void AssignBareText(DynString* out, const char* text, int32_t length) {
+  std::string bare(text ? text : "", text ? static_cast<size_t>(length) : 0);
+  for (size_t at = bare.find("\xEF\xBB\xBF"); at != std::string::npos; at = bare.find("\xEF\xBB\xBF", at))
+    bare.erase(at, 3);
+  tvStr_AssignN(out, bare.data(), static_cast<int32_t>(bare.size()));
+}
+
 // The members of one array item: the first of each key counts (its bit in seen).
 // Non-finite numbers read 0.
 void ReadPuttMembers(const DocSlot& slot, int32_t item, PuttSettingsRecord* r, uint64_t* seenKeys) {
@@ -126,7 +135,7 @@ void ReadPuttMembers(const DocSlot& slot, int32_t item, PuttSettingsRecord* r, u
         if (text && m->contentOffset > 0 && slot.text[m->contentOffset - 1] == '"')
           tvDoc_NodeTextInto(slot.text, *m, PuttText(r, key.word));
         else
-          tvStr_AssignN(PuttText(r, key.word), text ? text : "", length);
+          AssignBareText(PuttText(r, key.word), text, length);
         break;
     }
   }
