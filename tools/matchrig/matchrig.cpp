@@ -60,7 +60,6 @@ namespace matchrig {
 
 namespace {
 
-constexpr uint32_t kStandInBytes = 96 * 4;
 constexpr int32_t kMainState = 1001, kMatchNetwork = 1031;
 constexpr int32_t kFlowFirst = 1002, kFlowLast = 1036;
 constexpr int32_t kStubEntryWord = 10;  // matchstubs.cpp
@@ -77,16 +76,11 @@ constexpr const char* kRigClubs = R"({
                "DefaultArcAngle":30,"OverpowerArcAngle":45,"OverPowerMeters":20,"NeedleSpeedMod":1}]})";
 
 Rig* g_rig = nullptr;
-std::vector<int32_t> g_standIns;
 
 void RigGroup(int32_t id, const void*) {
   HandlerScope scope(id);
   if (int32_t* w = tvHandler_State(); w && HandlerPhase == kPhaseCreate) w[0] = kStateGroup;
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
-}
-
-bool Declared(const std::vector<HandlerDecl>& decls, int32_t id) {
-  return std::any_of(decls.begin(), decls.end(), [id](const HandlerDecl& d) { return d.id == id; });
 }
 
 void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z);
@@ -199,13 +193,6 @@ bool Rig::Start() {
     if (d.id >= kFlowFirst && d.id <= kFlowLast && d.id != kMatchNetwork) copy.fn = tvState_EmptyHandler;
     decls_.push_back(copy);
   }
-  g_standIns.clear();
-  for (const MatchTreeRow& r : kMatchTree)
-    for (int32_t id = r.first; id <= r.last; ++id)
-      if (!Declared(decls_, id)) {
-        decls_.push_back({id, tvState_RunCurrentChildren, nullptr, kStandInBytes});
-        g_standIns.push_back(id);
-      }
   guiwriter::Definition gui = guiwriter::SampleScreen();
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
   tvGui_SetStateTable(tvStateTable);
@@ -379,8 +366,6 @@ bool Rig::CanvasPoint(const float world[3], float* x, float* y) {
   *x = bestX, *y = bestY;
   return best < 1e-2f;
 }
-
-bool Rig::StandIn(int32_t id) { return std::find(g_standIns.begin(), g_standIns.end(), id) != g_standIns.end(); }
 
 int32_t Rig::Entries(int32_t id) { return Word(id, kStubEntryWord); }
 
