@@ -27,6 +27,7 @@
 #include "game/sim/course.h"
 #include "game/sim/flight.h"
 #include "game/sim/ground.h"
+#include "game/sim/holerun.h"
 #include "game/sim/shotphysics.h"
 #include "gui/appear.h"
 #include "gui/gui.h"
@@ -237,34 +238,18 @@ bool Rig::Start() {
   for (int32_t root : {2612, 2624, guiwriter::matchtree::kAimRoot, guiwriter::matchtree::kBallRoot})
     tvObj_Show(root, 1.0f);
 
-  // Two players from the set-up record.
+  // Two players from the set-up record, the driver in hand.
   tvMatchSetup = SetupFixture();
-  tvMatchPlayers[0].playerCount = 2;
   tvMatch.bagSource = -1;  // an ordinary match: the default clubs, then the user's own (none)
-  InitPlayerEquipment();
-  SetUpMatchPlayers();
-  for (int32_t n = 0; n < 2; ++n) {
-    MatchPlayerRecord& p = tvMatchPlayers[n];
-    const MatchSetupEntry& e = tvMatchSetup.players[n];
-    float ground[3];
-    DropPointToGround(ground, e.start[0], e.start[1], e.start[2], 0);
-    for (int32_t i = 0; i < 3; ++i) p.position[i] = ground[i];
-  }
-  tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
-  MatchPlayerRecord& p = tvMatchPlayers[0];
-  p.lieSurface = static_cast<float>(GetBallLieSurface());
-  SelectClubSlot(kDriverSlot);
-  // The club's attribute values, as the turn's set-up leaves them for the aiming.
-  ApplyEquipmentModifiers(p.clubData[kDriverSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
+  SetUpSampleTurn(kDriverSlot);
+  const MatchPlayerRecord& p = tvMatchPlayers[0];
   const float* pin = tvPinTarget.geometry.point;
-  SetAimTarget(pin[0], pin[1], pin[2]);
   // The turn's set-up leaves the aim HUD's reticle on the aim, as the default club's choice does.
   for (int32_t k = 0; k < 3; ++k) SetFloat(matchid::kAimHud, matchword::kAimHudReticle + k, tvAimTarget.geometry.point[k]);
   tvObj_SetPosition(2628, pin[0], pin[1], pin[2]);
   tvObj_SetPosition(guiwriter::matchtree::kBallMarker, p.position[0], p.position[1], p.position[2]);
   tvObj_SetPosition(guiwriter::matchtree::kAimMarker, tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1],
                     tvAimTarget.geometry.point[2]);
-  SetupAimCamera();
   const ObjectTransform& pose = tvShotCamera.aimPose;
   tvObj_SetTransform(kShotCameraNode, pose.rotation[0], pose.rotation[1], pose.rotation[2], pose.scale[0],
                      pose.scale[1], pose.scale[2], pose.position[0], pose.position[1], pose.position[2]);
@@ -325,16 +310,7 @@ bool Rig::TouchPoint(int32_t area, float* x, float* y) {
   const int32_t view = ViewOf(area);
   if (view < 0) return false;
   tvView_UpdateAll();
-  // The area's hits on a grid of the canvas, then their middle.
-  constexpr float kStep = 8;
-  double sx = 0, sy = 0;
-  int32_t hits = 0;
-  for (float cy = kStep / 2; cy < kCanvasHeight; cy += kStep)
-    for (float cx = kStep / 2; cx < kCanvasWidth; cx += kStep)
-      if (tvView_HitTestElement(cx, cy, area, view)) sx += cx, sy += cy, ++hits;
-  if (hits == 0) return false;
-  *x = static_cast<float>(sx / hits);
-  *y = static_cast<float>(sy / hits);
+  if (!TouchAreaCentre(area, view, x, y)) return false;
   return tvView_HitTestElement(*x, *y, area, view) != 0;
 }
 
