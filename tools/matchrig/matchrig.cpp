@@ -24,6 +24,7 @@
 #include "game/match/matchtree.h"
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
+#include "game/sim/defaultclub.h"
 #include "game/sim/course.h"
 #include "game/sim/flight.h"
 #include "game/sim/ground.h"
@@ -235,7 +236,8 @@ bool Rig::Start() {
   tvMatch.holeId = kHole;
   RequestHoleModels(kHole);
   SetupHoleScene(kHole);
-  for (int32_t root : {2612, 2624, guiwriter::matchtree::kAimRoot, guiwriter::matchtree::kBallRoot})
+  for (int32_t root : {guiwriter::holesceneobjects::kSkyRoot, guiwriter::holesceneobjects::kWorldRoot,
+                       guiwriter::matchtree::kAimRoot, guiwriter::matchtree::kBallRoot})
     tvObj_Show(root, 1.0f);
 
   // Two players from the set-up record, the driver in hand.
@@ -245,8 +247,8 @@ bool Rig::Start() {
   const MatchPlayerRecord& p = tvMatchPlayers[0];
   const float* pin = tvPinTarget.geometry.point;
   // The turn's set-up leaves the aim HUD's reticle on the aim, as the default club's choice does.
-  for (int32_t k = 0; k < 3; ++k) SetFloat(matchid::kAimHud, matchword::kAimHudReticle + k, tvAimTarget.geometry.point[k]);
-  tvObj_SetPosition(2628, pin[0], pin[1], pin[2]);
+  for (int32_t k = 0; k < 3; ++k) SetFloat(aimhud::kStateId, aimhud::kReticle + k, tvAimTarget.geometry.point[k]);
+  tvObj_SetPosition(guiwriter::cameraobjects::kPin, pin[0], pin[1], pin[2]);
   tvObj_SetPosition(guiwriter::matchtree::kBallMarker, p.position[0], p.position[1], p.position[2]);
   tvObj_SetPosition(guiwriter::matchtree::kAimMarker, tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1],
                     tvAimTarget.geometry.point[2]);
