@@ -19,9 +19,9 @@
 namespace {
 
 matchrig::Rig* g_rig = nullptr;
-// The turn's clock (words 12 and 14 of 2153: the countdown and the time shown) wound back
-// now and then, so that the benchmark's frames stay within one turn.
-constexpr int32_t kClockWords[] = {12, 14};
+// The turn's clock (the countdown and the time shown) wound back now and then, so that the
+// benchmark's frames stay within one turn.
+constexpr int32_t kClockWords[] = {turnword::kLocal, turnword::kShown};
 void WindClock(int64_t frame) {
   if (frame % 600 == 0)
     for (int32_t word : kClockWords) matchrig::Rig::SetFloat(matchid::kTurn, word, 30.0f);

@@ -167,17 +167,7 @@ class AimHudRig : public ::testing::Test {
     rig_.Fingers({});
     rig_.Frame();
   }
-  // One frame, with the aim HUD's pass where the turn does not run it yet.
-  void Frame() {
-    rig_.Frame();
-    if (!Rig::StandIn(matchid::kTurn)) return;
-    if (!Rig::Active(matchid::kAimHud)) {
-      HandlerPhase = kPhaseEnter;
-      tvState_Run(matchid::kAimHud);
-    }
-    HandlerPhase = kPhaseUpdate;
-    tvState_Run(matchid::kAimHud);
-  }
+  void Frame() { rig_.Frame(); }
   void Frames(int32_t n) {
     for (int32_t i = 0; i < n; ++i) Frame();
   }

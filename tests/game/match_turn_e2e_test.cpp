@@ -4,6 +4,7 @@
 #include "matchrig/matchrig.h"
 
 #include "engine/frame.h"
+#include "engine/handler.h"
 #include "game/data/aim.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,10 +45,14 @@ TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
   EXPECT_TRUE(Rig::Active(matchid::kMatchGroup));
   EXPECT_TRUE(Rig::Active(matchid::kRound));
   EXPECT_TRUE(Rig::Active(hud::kBannerGroup));
+  // The rig runs the game's catalogue with nothing of its own added: every tree state is the game's.
+  const HandlerCatalogue& catalogue = tvHandler_Catalogue();
+  const std::span<const HandlerDecl> decls(catalogue.decls, static_cast<size_t>(catalogue.count));
   for (const MatchTreeRow& r : kMatchTree)
     for (int32_t id = r.first; id <= r.last; ++id) {
       EXPECT_EQ(Rig::Word(id, 3), r.parent) << "state " << id;
-      EXPECT_FALSE(Rig::StandIn(id)) << "the game declares state " << id;
+      EXPECT_TRUE(std::any_of(decls.begin(), decls.end(), [id](const HandlerDecl& d) { return d.id == id; }))
+          << "the game declares state " << id;
     }
   for (const std::string& line : rig_.Log()) EXPECT_EQ(line.find("declared twice"), std::string::npos) << line;
   // The tee, the driver and the aim on the pin.

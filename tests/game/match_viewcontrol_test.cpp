@@ -269,7 +269,6 @@ class ViewRig : public ::testing::Test {
 
 TEST_F(ViewRig, OurStatesAreDeclaredOnceAndTheHoleLoadReadsTheFileOnce) {
   for (const std::string& line : rig_.Log()) EXPECT_EQ(line.find("declared twice"), std::string::npos) << line;
-  EXPECT_FALSE(Rig::StandIn(matchid::kViewControl));
   rig_.Enter(matchid::kPlayerSetUp);
   EXPECT_EQ(PuttTable()->loaded, 1) << "no file: nothing read, but read once";
 }

@@ -24,9 +24,11 @@
 #include "game/match/matchtree.h"
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
+#include "game/sim/defaultclub.h"
 #include "game/sim/course.h"
 #include "game/sim/flight.h"
 #include "game/sim/ground.h"
+#include "game/sim/holerun.h"
 #include "game/sim/shotphysics.h"
 #include "gui/appear.h"
 #include "gui/gui.h"
@@ -60,7 +62,6 @@ namespace matchrig {
 
 namespace {
 
-constexpr uint32_t kStandInBytes = 96 * 4;
 constexpr int32_t kMainState = 1001, kMatchNetwork = 1031;
 constexpr int32_t kFlowFirst = 1002, kFlowLast = 1036;
 constexpr int32_t kStubEntryWord = 10;  // matchstubs.cpp
@@ -77,16 +78,11 @@ constexpr const char* kRigClubs = R"({
                "DefaultArcAngle":30,"OverpowerArcAngle":45,"OverPowerMeters":20,"NeedleSpeedMod":1}]})";
 
 Rig* g_rig = nullptr;
-std::vector<int32_t> g_standIns;
 
 void RigGroup(int32_t id, const void*) {
   HandlerScope scope(id);
   if (int32_t* w = tvHandler_State(); w && HandlerPhase == kPhaseCreate) w[0] = kStateGroup;
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
-}
-
-bool Declared(const std::vector<HandlerDecl>& decls, int32_t id) {
-  return std::any_of(decls.begin(), decls.end(), [id](const HandlerDecl& d) { return d.id == id; });
 }
 
 void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z);
@@ -199,13 +195,6 @@ bool Rig::Start() {
     if (d.id >= kFlowFirst && d.id <= kFlowLast && d.id != kMatchNetwork) copy.fn = tvState_EmptyHandler;
     decls_.push_back(copy);
   }
-  g_standIns.clear();
-  for (const MatchTreeRow& r : kMatchTree)
-    for (int32_t id = r.first; id <= r.last; ++id)
-      if (!Declared(decls_, id)) {
-        decls_.push_back({id, tvState_RunCurrentChildren, nullptr, kStandInBytes});
-        g_standIns.push_back(id);
-      }
   guiwriter::Definition gui = guiwriter::SampleScreen();
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
   tvGui_SetStateTable(tvStateTable);
@@ -247,37 +236,22 @@ bool Rig::Start() {
   tvMatch.holeId = kHole;
   RequestHoleModels(kHole);
   SetupHoleScene(kHole);
-  for (int32_t root : {2612, 2624, guiwriter::matchtree::kAimRoot, guiwriter::matchtree::kBallRoot})
+  for (int32_t root : {guiwriter::holesceneobjects::kSkyRoot, guiwriter::holesceneobjects::kWorldRoot,
+                       guiwriter::matchtree::kAimRoot, guiwriter::matchtree::kBallRoot})
     tvObj_Show(root, 1.0f);
 
-  // Two players from the set-up record.
+  // Two players from the set-up record, the driver in hand.
   tvMatchSetup = SetupFixture();
-  tvMatchPlayers[0].playerCount = 2;
   tvMatch.bagSource = -1;  // an ordinary match: the default clubs, then the user's own (none)
-  InitPlayerEquipment();
-  SetUpMatchPlayers();
-  for (int32_t n = 0; n < 2; ++n) {
-    MatchPlayerRecord& p = tvMatchPlayers[n];
-    const MatchSetupEntry& e = tvMatchSetup.players[n];
-    float ground[3];
-    DropPointToGround(ground, e.start[0], e.start[1], e.start[2], 0);
-    for (int32_t i = 0; i < 3; ++i) p.position[i] = ground[i];
-  }
-  tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
-  MatchPlayerRecord& p = tvMatchPlayers[0];
-  p.lieSurface = static_cast<float>(GetBallLieSurface());
-  SelectClubSlot(kDriverSlot);
-  // The club's attribute values, as the turn's set-up leaves them for the aiming.
-  ApplyEquipmentModifiers(p.clubData[kDriverSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
+  SetUpSampleTurn(kDriverSlot);
+  const MatchPlayerRecord& p = tvMatchPlayers[0];
   const float* pin = tvPinTarget.geometry.point;
-  SetAimTarget(pin[0], pin[1], pin[2]);
   // The turn's set-up leaves the aim HUD's reticle on the aim, as the default club's choice does.
-  for (int32_t k = 0; k < 3; ++k) SetFloat(matchid::kAimHud, matchword::kAimHudReticle + k, tvAimTarget.geometry.point[k]);
-  tvObj_SetPosition(2628, pin[0], pin[1], pin[2]);
+  for (int32_t k = 0; k < 3; ++k) SetFloat(aimhud::kStateId, aimhud::kReticle + k, tvAimTarget.geometry.point[k]);
+  tvObj_SetPosition(guiwriter::cameraobjects::kPin, pin[0], pin[1], pin[2]);
   tvObj_SetPosition(guiwriter::matchtree::kBallMarker, p.position[0], p.position[1], p.position[2]);
   tvObj_SetPosition(guiwriter::matchtree::kAimMarker, tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1],
                     tvAimTarget.geometry.point[2]);
-  SetupAimCamera();
   const ObjectTransform& pose = tvShotCamera.aimPose;
   tvObj_SetTransform(kShotCameraNode, pose.rotation[0], pose.rotation[1], pose.rotation[2], pose.scale[0],
                      pose.scale[1], pose.scale[2], pose.position[0], pose.position[1], pose.position[2]);
@@ -338,16 +312,7 @@ bool Rig::TouchPoint(int32_t area, float* x, float* y) {
   const int32_t view = ViewOf(area);
   if (view < 0) return false;
   tvView_UpdateAll();
-  // The area's hits on a grid of the canvas, then their middle.
-  constexpr float kStep = 8;
-  double sx = 0, sy = 0;
-  int32_t hits = 0;
-  for (float cy = kStep / 2; cy < kCanvasHeight; cy += kStep)
-    for (float cx = kStep / 2; cx < kCanvasWidth; cx += kStep)
-      if (tvView_HitTestElement(cx, cy, area, view)) sx += cx, sy += cy, ++hits;
-  if (hits == 0) return false;
-  *x = static_cast<float>(sx / hits);
-  *y = static_cast<float>(sy / hits);
+  if (!TouchAreaCentre(area, view, x, y)) return false;
   return tvView_HitTestElement(*x, *y, area, view) != 0;
 }
 
@@ -379,8 +344,6 @@ bool Rig::CanvasPoint(const float world[3], float* x, float* y) {
   *x = bestX, *y = bestY;
   return best < 1e-2f;
 }
-
-bool Rig::StandIn(int32_t id) { return std::find(g_standIns.begin(), g_standIns.end(), id) != g_standIns.end(); }
 
 int32_t Rig::Entries(int32_t id) { return Word(id, kStubEntryWord); }
 

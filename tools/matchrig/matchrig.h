@@ -86,8 +86,6 @@ class Rig : public blockfix::Probes {
   void RecordLaunch(const Launch& launch) { launches_.push_back(launch); }
 
   // ---- Probes: Word, Float, SetWord, SetFloat, Active, Current, Shown, Text, Alpha, Position, Scale ----
-  // Whether the rig stands in for a tree state the catalogue does not declare yet.
-  static bool StandIn(int32_t id);
 
  private:
   struct Host;

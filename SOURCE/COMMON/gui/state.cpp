@@ -230,6 +230,11 @@ void tvState_SetDepth(int32_t state, int32_t depth) {
   }
 }
 
+void tvState_NameParent(int32_t state, int32_t parent) {
+  if (!tvHandler_StateAtLeast(parent, 10)) return;
+  if (int32_t* b = tvHandler_StateAtLeast(state, 10)) b[3] = parent;
+}
+
 void tvState_Detach(int32_t state) {
   StateRecord* r = tvState_Record(state);
   if (!r || r->parent <= 0) return;

@@ -61,6 +61,9 @@ void tvState_PlanSwitch(int32_t from, int32_t to);
 void tvState_Start(int32_t root);
 void tvState_RunFrame(int32_t root);
 void tvState_BuildTree(int32_t first, int32_t defaultParent);
+// Names the state's parent ahead of a build. Only when both are states of the definition
+// (a tree from update packs may lack either): otherwise the block keeps what it holds.
+void tvState_NameParent(int32_t state, int32_t parent);
 
 void tvState_AttachToParent(int32_t state, int32_t parent);
 void tvState_Detach(int32_t state);

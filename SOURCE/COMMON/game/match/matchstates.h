@@ -36,13 +36,26 @@ constexpr int32_t kTurnHolder = 2168, kAimHolder = 2172, kHolder2179 = 2179, kHo
 constexpr int32_t kConnectionLostPanel = 1897, kMatchMakingPopup = 1802;
 }  // namespace matchid
 
+// Words of the turn's (2153) block.
+namespace turnword {
+enum Word : int32_t {
+  kClockShown = 10,
+  kLength = 11,     // s, at the turn's start
+  kLocal = 12,      // s, the local countdown
+  kOpponent = 13,   // s, realtime matches
+  kShown = 14,      // s, the remaining time shown
+  kVoice = 15,      // ticking sound, -1 none
+  kFull = 17,       // s, the ring's reference
+  kWords = 18,
+};
+}  // namespace turnword
+
 // Words of one state's block that other states write.
 namespace matchword {
 constexpr int32_t kPullMarkerTarget = 10;   // of 2173: its tween target, 1 open, 0 closed
 constexpr int32_t kPresetTarget = 16;       // of 2159: position (16-18), then rotation (19-21)
 constexpr int32_t kBallRefresh = 16;        // of 2153: the ball shops' refresh request
 constexpr int32_t kGoldenTitleNext = 10;    // of 2149: the event screen's choice, -1 none
-constexpr int32_t kAimHudReticle = 10;      // of 2180: the reticle point (10-12)
 constexpr int32_t kHoleViewHighlight = 11;  // of 2140: highlight target of the holed preview
 constexpr int32_t kSetUpDisabled = 0;       // of 847: nonzero disables it
 constexpr int32_t kNeedleValue = 25;        // of 2167: the needle value at release

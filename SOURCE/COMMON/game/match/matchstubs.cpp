@@ -70,8 +70,7 @@ void MatchContainer(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) {
     for (const MatchTreeRow& r : kMatchTree)
-      for (int32_t s = r.first; s <= r.last; ++s)
-        if (int32_t* b = tvHandler_StateAtLeast(s, 10)) b[3] = r.parent;
+      for (int32_t s = r.first; s <= r.last; ++s) tvState_NameParent(s, r.parent);
     return;
   }
   tvState_RunChildren(id);

@@ -1,26 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// The match tree: which state runs under which (ARCHITECTURE.md, "The match tree"). The
-// GUI definition holds the states as script objects; its depth-first id order cannot put
-// 2154 under 2168 or 2132 under 1031, so the match container's create pass names every
-// parent from this table, as the main state does for the start-up flow. The GUI writers
-// author the state objects from the same rows.
-//
-//   1031 match network (group)
-//     2132 match container (exclusive)
-//       2135..2144 in-hole states, 2148..2152 intro states
-//       2153 turn (exclusive; its current sub-state is 2168)
-//         2168 turn holder (group: every child runs)
-//           2154 view control
-//           2155 aim input (exclusive) > camera flights and gestures
-//           2172 aim holder (exclusive) > 2164..2167
-//         2180 aim HUD (exclusive) > 2181..2185, run by 2153 itself
-//         2173 pull-marker pop-in, run by 2153 itself
-//       2171 2174 2179 2186 2189, 2191 (> 2192..2201), 2202..2215
-//     2133 match group (group) > 2134 round
-//     2337 banner group (exclusive) > 2338..2347
-//     2318 landing pop-up group (exclusive) > 2319..2336
+// The match tree: which state runs under which (the picture is ARCHITECTURE.md's "The match
+// tree"). The GUI definition holds the states as script objects; its depth-first id order
+// cannot put 2154 under 2168 or 2132 under 1031, so the match container's create pass names
+// every parent from this table, as the main state does for the start-up flow. The GUI
+// writers author the state objects from the same rows.
 struct MatchTreeRow {
   int32_t first, last;  // the states first..last
   int32_t parent;

@@ -34,17 +34,6 @@
 #include <cstring>
 
 namespace {
-// Words of 2153's block.
-enum TurnWord : int32_t {
-  kTnClockShown = 10,
-  kTnLength = 11,     // s, at the turn's start
-  kTnLocal = 12,      // s, the local countdown
-  kTnOpponent = 13,   // s, realtime matches
-  kTnShown = 14,      // s, the remaining time shown
-  kTnVoice = 15,      // ticking sound, -1 none
-  kTnFull = 17,       // s, the ring's reference
-  kTnWords = 18,
-};
 // Words of 2173's block.
 constexpr int32_t kPopTween = 10, kPopWindow = 17, kPopWords = 26;
 
@@ -83,8 +72,8 @@ float TnFullLength() {
 
 // Rotation and scale of a transform node, zeros for anything else.
 void TnStopTick(int32_t* w) {
-  if (w[kTnVoice] >= 0) tvSound_Stop(w[kTnVoice]);
-  w[kTnVoice] = -1;
+  if (w[turnword::kVoice] >= 0) tvSound_Stop(w[turnword::kVoice]);
+  w[turnword::kVoice] = -1;
 }
 
 // Step 5 of the enter: the ball counter at the tee.
@@ -162,11 +151,12 @@ void TnEnter(int32_t* w) {
   if ((replay || opponentsTurn) && !tutorial) tvState_RequestSwitch(matchid::kAimHud, matchid::kAimAutoRange);
   tvMatch.turnActive = 1;
   const int32_t type = tvMatch.matchType;
-  w[kTnClockShown] = !replay && type != 1 && type != 4 && type != 7 && tvMatch.clockOff == 0 ? 1 : 0;
+  w[turnword::kClockShown] = !replay && type != 1 && type != 4 && type != 7 && tvMatch.clockOff == 0 ? 1 : 0;
   const float full = TnFullLength();
   const float length = tvMatch.realtimeMatch ? TurnClock_OpponentSeconds(tvRoomResume.opponentClockMs, full) : full;
-  for (int32_t word : {kTnLength, kTnLocal, kTnOpponent, kTnShown}) TnSetF(w, word, length);
-  TnSetF(w, kTnFull, full);
+  for (int32_t word : {turnword::kLength, turnword::kLocal, turnword::kOpponent, turnword::kShown})
+    TnSetF(w, word, length);
+  TnSetF(w, turnword::kFull, full);
   // The HUD values of a turn.
   MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 1);
   MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
@@ -179,10 +169,10 @@ void TnEnter(int32_t* w) {
   MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (p) TnTeeCounter(*p);
   const int32_t side = tvMatch.currentPlayer == 1 ? 1 : 0;
-  tvObj_Show(kTnClock[0], w[kTnClockShown] && side == 0 ? 1.0f : 0.0f);
-  tvObj_Show(kTnClock[1], w[kTnClockShown] && side == 1 ? 1.0f : 0.0f);
+  tvObj_Show(kTnClock[0], w[turnword::kClockShown] && side == 0 ? 1.0f : 0.0f);
+  tvObj_Show(kTnClock[1], w[turnword::kClockShown] && side == 1 ? 1.0f : 0.0f);
   if (p) TnBallCheck(w, *p);
-  w[kTnVoice] = -1;
+  w[turnword::kVoice] = -1;
 }
 
 void TnUpdate(int32_t* w) {
@@ -192,12 +182,13 @@ void TnUpdate(int32_t* w) {
       tvObj_SetRotation(p->ballChild2, 270.0f, -tvAimTarget.heading, 0.0f);
     CopyBallLook(kTnSilhouette);
   }
-  const float full = TnF(w, kTnFull);
+  const float full = TnF(w, turnword::kFull);
   const float frame = MatchFrameTime();
-  if (tvMatch.realtimeMatch) TnSetF(w, kTnOpponent, TurnClock_OpponentSeconds(tvRoomResume.opponentClockMs, full));
-  float r = std::max(0.0f, MatchFinite(TnF(w, kTnShown)));
+  if (tvMatch.realtimeMatch)
+    TnSetF(w, turnword::kOpponent, TurnClock_OpponentSeconds(tvRoomResume.opponentClockMs, full));
+  float r = std::max(0.0f, MatchFinite(TnF(w, turnword::kShown)));
   const int32_t side = tvMatch.currentPlayer == 1 ? 1 : 0;
-  if (w[kTnClockShown]) {
+  if (w[turnword::kClockShown]) {
     const TurnClockLook look = TurnClock_Look(r, full);
     if (look.countdown) {
       char text[16];
@@ -205,9 +196,9 @@ void TnUpdate(int32_t* w) {
       tvObj_SetTextCIfChanged(kTnCountdown[side], text);
       tvObj_Show(kTnCountdown[side], 1.0f);
       const int32_t tick = SoundBank_Get(kTnTickSlot);
-      if (tick >= 0 && (w[kTnVoice] < 0 || !tvSound_IsPlaying(w[kTnVoice])))
-        w[kTnVoice] = tvSound_PlayEx(tick, 1, 0.0f, look.volume, 1.0f);
-      if (w[kTnVoice] >= 0) tvSound_SetVolume(w[kTnVoice], look.volume);
+      if (tick >= 0 && (w[turnword::kVoice] < 0 || !tvSound_IsPlaying(w[turnword::kVoice])))
+        w[turnword::kVoice] = tvSound_PlayEx(tick, 1, 0.0f, look.volume, 1.0f);
+      if (w[turnword::kVoice] >= 0) tvSound_SetVolume(w[turnword::kVoice], look.volume);
     } else {
       tvObj_Show(kTnCountdown[side], 0.0f);
       TnStopTick(w);
@@ -216,17 +207,17 @@ void TnUpdate(int32_t* w) {
                        look.colour, look.colour);
     tvObj_SetScale(kTnRingNode[side], look.scale, look.scale, 1.0f);
   }
-  const float local = std::max(0.0f, MatchFinite(TnF(w, kTnLocal)) - frame);
-  TnSetF(w, kTnLocal, local);
+  const float local = std::max(0.0f, MatchFinite(TnF(w, turnword::kLocal)) - frame);
+  TnSetF(w, turnword::kLocal, local);
   if (TnReplay()) {
-    TnSetF(w, kTnShown, kTnReplayClock);
+    TnSetF(w, turnword::kShown, kTnReplayClock);
   } else if (tvMatch.realtimeMatch) {
-    TnSetF(w, kTnShown, TurnClock_StepRealtime(r, TnF(w, kTnOpponent), full, frame));
+    TnSetF(w, turnword::kShown, TurnClock_StepRealtime(r, TnF(w, turnword::kOpponent), full, frame));
   } else {
     // Only a running clock ends the turn: no clock, no time-out (the tutorial holds it too).
-    if (TnF(w, kTnShown) <= 0.0f && w[kTnClockShown] && !TnTutorial())
+    if (TnF(w, turnword::kShown) <= 0.0f && w[turnword::kClockShown] && !TnTutorial())
       tvState_RequestSwitch(0, matchid::kValidateGoldenShot);
-    TnSetF(w, kTnShown, local);
+    TnSetF(w, turnword::kShown, local);
   }
 }
 
@@ -250,7 +241,7 @@ void TnExit(int32_t* w) {
 void StateTurn(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
-  int32_t* w = tvHandler_StateAtLeast(id, kTnWords);
+  int32_t* w = tvHandler_StateAtLeast(id, turnword::kWords);
   if (!w) return;
   if (HandlerPhase == kPhaseEnter) TnEnter(w);
   tvState_RunChildren(id);
@@ -349,7 +340,7 @@ void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show) {
 }
 
 void TurnStates_Decls(std::vector<HandlerDecl>& out) {
-  out.push_back(tvHandler_Decl(matchid::kTurn, StateTurn, kTnWords * 4));
+  out.push_back(tvHandler_Decl(matchid::kTurn, StateTurn, turnword::kWords * 4));
   out.push_back(tvHandler_Decl(matchid::kPullMarkerPopIn, StatePullMarkerPopIn, kPopWords * 4));
   out.push_back(tvHandler_Decl(matchid::kTurnPaused, StateTurnPaused, 10 * 4));
   out.push_back(tvHandler_Decl(matchid::kShowBallsLeftInPack, nullptr));

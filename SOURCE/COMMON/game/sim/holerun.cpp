@@ -122,6 +122,40 @@ void HoleRun_Step() {
   g_holeRunPhase = kHrDone;
 }
 
+void SetUpSampleTurn(int32_t slot) {
+  tvMatchPlayers[0].playerCount = 2;
+  InitPlayerEquipment();
+  SetUpMatchPlayers();
+  for (int32_t n = 0; n < 2; ++n) {
+    float ground[3];
+    const float* t = tvMatchSetup.players[n].start;
+    DropPointToGround(ground, t[0], t[1], t[2], 0);
+    for (int32_t i = 0; i < 3; ++i) tvMatchPlayers[n].position[i] = ground[i];
+  }
+  tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
+  MatchPlayerRecord& p = tvMatchPlayers[0];
+  p.lieSurface = static_cast<float>(GetBallLieSurface());
+  SelectClubSlot(slot);
+  // The club's attribute values, as the in-hole turn set-up leaves them for the aiming.
+  ApplyEquipmentModifiers(p.clubData[slot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
+  const float* pin = tvPinTarget.geometry.point;
+  SetAimTarget(pin[0], pin[1], pin[2]);
+  SetupAimCamera();
+}
+
+bool TouchAreaCentre(int32_t area, int32_t view, float* x, float* y) {
+  constexpr float kStep = 8;
+  double sx = 0, sy = 0;
+  int32_t hits = 0;
+  for (float cy = kStep / 2; cy < tvView_ScreenHeight(); cy += kStep)
+    for (float cx = kStep / 2; cx < tvView_ScreenWidth(); cx += kStep)
+      if (tvView_HitTestElement(cx, cy, area, view)) sx += cx, sy += cy, ++hits;
+  if (hits == 0) return false;
+  *x = static_cast<float>(sx / hits);
+  *y = static_cast<float>(sy / hits);
+  return true;
+}
+
 // ---- The swing run ----
 namespace {
 
@@ -146,20 +180,6 @@ bool SwingRunSetting() {
 bool SwingActive(int32_t id) {
   const int32_t* b = tvHandler_StateAtLeast(id, 3);
   return b && b[2] != 0;
-}
-
-// The middle of a touch area as the ball view's pick sees it, on a grid of the canvas.
-bool SwingAreaPoint(int32_t area, float* x, float* y) {
-  constexpr float kStep = 8;
-  double sx = 0, sy = 0;
-  int32_t hits = 0;
-  for (float cy = kStep / 2; cy < tvView_ScreenHeight(); cy += kStep)
-    for (float cx = kStep / 2; cx < tvView_ScreenWidth(); cx += kStep)
-      if (tvView_HitTestElement(cx, cy, area, kBallView)) sx += cx, sy += cy, ++hits;
-  if (hits == 0) return false;
-  *x = static_cast<float>(sx / hits);
-  *y = static_cast<float>(sy / hits);
-  return true;
 }
 
 void SwingTouch(float x, float y, int32_t phase) {
@@ -188,24 +208,7 @@ void SwingSetUpPlayers() {
   }
   std::strcpy(r.profiles[0].name, "Swing");
   std::strcpy(r.profiles[1].name, "Rival");
-  tvMatchPlayers[0].playerCount = 2;
-  InitPlayerEquipment();
-  SetUpMatchPlayers();
-  for (int32_t n = 0; n < 2; ++n) {
-    float ground[3];
-    const float* t = r.players[n].start;
-    DropPointToGround(ground, t[0], t[1], t[2], 0);
-    for (int32_t i = 0; i < 3; ++i) tvMatchPlayers[n].position[i] = ground[i];
-  }
-  tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
-  tvMatchPlayers[0].lieSurface = static_cast<float>(GetBallLieSurface());
-  SelectClubSlot(0);
-  // The club's attribute values, as the in-hole turn set-up leaves them for the aiming.
-  const MatchPlayerRecord& p = tvMatchPlayers[0];
-  ApplyEquipmentModifiers(p.clubData[0], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
-  const float* pin = tvPinTarget.geometry.point;
-  SetAimTarget(pin[0], pin[1], pin[2]);
-  SetupAimCamera();
+  SetUpSampleTurn(0);
   for (int32_t root : kSwingAimRoots) tvObj_Show(root, 1.0f);
   tvObj_Show(kSwingBallDrawer, 0.0f);
   tvObj_Show(kSwingMenus, 0.0f);
@@ -264,7 +267,8 @@ void SwingRun_Step() {
     }
     if (!SwingActive(matchid::kPreAim) && !SwingActive(matchid::kAiming)) return;
     float bx = 0, by = 0;
-    if (!SwingAreaPoint(kSwingArea, &g_swingX, &g_swingY) || !SwingAreaPoint(kBallArea, &bx, &by)) {
+    if (!TouchAreaCentre(kSwingArea, kBallView, &g_swingX, &g_swingY) ||
+        !TouchAreaCentre(kBallArea, kBallView, &bx, &by)) {
       tvLog_Printf("swing run: the swing area is not on the screen");
       g_swingPhase = kSwDone;
       return;

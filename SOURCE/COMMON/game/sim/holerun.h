@@ -20,3 +20,12 @@ void HoleRun_Reset();
 // "swing run: mid-pull") and lets go. The log shows each match state entered and left,
 // every real launch's shot input and the flight's end (2191 logs it).
 void SwingRun_Step();
+
+// A turn on the sample hole, from the set-up record's two players: their equipment and
+// records, each on the ground under its start, player 0 to play with the bag slot's club
+// (its attribute values applied), the aim on the pin and the aiming camera framed on both.
+// The swing run and the match rig share it.
+void SetUpSampleTurn(int32_t slot);
+// The middle of a touch area's hits on an 8-unit grid of the canvas, through the view's
+// pick; false when nothing of it is hit.
+bool TouchAreaCentre(int32_t area, int32_t view, float* x, float* y);

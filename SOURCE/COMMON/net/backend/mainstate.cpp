@@ -144,11 +144,7 @@ constexpr StateParent kStateParents[] = {
 };
 
 void NameStateParents() {
-  for (const StateParent& p : kStateParents) {
-    // Only states of the definition: a missing object keeps whatever its block holds.
-    if (!tvHandler_StateAtLeast(p.parent, 10)) continue;
-    if (int32_t* b = tvHandler_StateAtLeast(p.state, 10)) b[3] = p.parent;
-  }
+  for (const StateParent& p : kStateParents) tvState_NameParent(p.state, p.parent);
 }
 
 // ---- StateMain (1001) ----
