@@ -133,7 +133,7 @@ TEST_F(PuttFile, MembersAreMatchedWithoutCaseAndBadValuesReadZero) {
       R"({"index":0,"PuttSettings":[{ "ENABLEPATH":1, "pathfademode":2.000000, "pathFadeRad":1e999, )"
       R"("pathFadeLen":nan, "pathFadeLenMin":-0.5, "enablePlume":"7", "fresnelBias":{"x":1}, )"
       R"("enablePath":0, "texPathPowerRing":TEX/tileable/)" "\xEF\xBB\xBF" R"(bare.tga, )"
-      R"("ProjectionTexPathA":"TEX\/tileable\/q\"uote.tga", "ProjectionTexPathB":"", "unknown":5 }]})");
+      R"("ProjectionTexPathA":"TEX\/tileable\/q\"uote.tga", "ProjectionTexPathB":"x)" "\xEF\xBB\xBF" R"(y", "unknown":5 }]})");
   LoadPuttSettings(1);
   ASSERT_EQ(Table().count, 1);
   const PuttSettingsRecord& r = *PuttPreset(0);
@@ -144,11 +144,11 @@ TEST_F(PuttFile, MembersAreMatchedWithoutCaseAndBadValuesReadZero) {
   EXPECT_EQ(r.pathFadeLenMin, -0.5f);
   EXPECT_EQ(r.enablePlume, 7);
   EXPECT_EQ(r.fresnelBias, 0.0f) << "an object reads 0";
-  // Older files hold bare paths; a byte-order mark in one drops out as the quoted form's
-  // unescaping drops it, so the text reads the same once the writer has quoted it.
+  // Older files hold bare paths. A byte-order mark drops out of every text, as the quoted
+  // form's unescaping drops it, so a text reads the same after the writer has quoted it.
   EXPECT_EQ(Text(r.texPathPowerRing), "TEX/tileable/bare.tga");
   EXPECT_EQ(Text(r.ProjectionTexPathA), "TEX/tileable/q\"uote.tga");
-  EXPECT_EQ(Text(r.ProjectionTexPathB), "");
+  EXPECT_EQ(Text(r.ProjectionTexPathB), "xy") << "a quoted text without escapes drops its mark too";
 }
 
 // Two records as the writer puts them: members in the table's order, the two fade values

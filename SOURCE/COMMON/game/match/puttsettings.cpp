@@ -92,13 +92,16 @@ int32_t PuttKeyOf(const char* name, int32_t n, int32_t expected) {
   return -1;
 }
 
-// A bare (older) text as it stands, less the byte-order marks the quoted form's unescaping
-// drops, so that a text reads the same after the writer has quoted it.
-void AssignBareText(DynString* out, const char* text, int32_t length) {
-  std::string bare(text ? text : "", text ? static_cast<size_t>(length) : 0);
-  for (size_t at = bare.find("\xEF\xBB\xBF"); at != std::string::npos; at = bare.find("\xEF\xBB\xBF", at))
-    bare.erase(at, 3);
-  tvStr_AssignN(out, bare.data(), static_cast<int32_t>(bare.size()));
+// Texts read without byte-order marks, whichever way the file held them: the quoted form's
+// unescaping drops them but a quoted text without escapes and a bare (older) one keep
+// them, so a text would change between one save and the next.
+void DropByteOrderMarks(DynString* text) {
+  const char* t = tvStr_Text(text);
+  if (!t || !std::strstr(t, "\xEF\xBB\xBF")) return;
+  std::string kept(t);
+  for (size_t at = kept.find("\xEF\xBB\xBF"); at != std::string::npos; at = kept.find("\xEF\xBB\xBF", at))
+    kept.erase(at, 3);
+  tvStr_AssignN(text, kept.data(), static_cast<int32_t>(kept.size()));
 }
 
 // The members of one array item: the first of each key counts (its bit in seen).
@@ -135,7 +138,8 @@ void ReadPuttMembers(const DocSlot& slot, int32_t item, PuttSettingsRecord* r, u
         if (text && m->contentOffset > 0 && slot.text[m->contentOffset - 1] == '"')
           tvDoc_NodeTextInto(slot.text, *m, PuttText(r, key.word));
         else
-          AssignBareText(PuttText(r, key.word), text, length);
+          tvStr_AssignN(PuttText(r, key.word), text ? text : "", length);
+        DropByteOrderMarks(PuttText(r, key.word));
         break;
     }
   }
