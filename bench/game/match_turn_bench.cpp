@@ -27,8 +27,8 @@ void WindClock(int64_t frame) {
     for (int32_t word : kClockWords) matchrig::Rig::SetFloat(matchid::kTurn, word, 30.0f);
 }
 float g_x = 0, g_y = 0, g_dx = 0, g_dy = 0;
-matchrig::Launch g_preview{};
-bool g_havePreview = false;
+matchrig::Launch g_previews[2]{};
+int32_t g_havePreviews = 0;  // bit k: the preview of pull k was seen
 
 // The turn at the aiming with the putter, a finger on the swing area pulled a little.
 bool Setup() {
@@ -53,11 +53,14 @@ bool Setup() {
   g_rig->Fingers({{g_x, g_y}});
   g_rig->Frames(4);
   if (!matchrig::Rig::Active(matchid::kAiming)) return false;
-  g_rig->ClearLaunches();
-  g_rig->Fingers({{g_x + g_dx, g_y + g_dy}});
-  g_rig->Frame();
-  for (const matchrig::Launch& l : g_rig->Launches())
-    if (l.kind == 8) g_preview = l, g_havePreview = true;
+  // The two pulls the aiming frames alternate between, and the preview each launches.
+  for (int32_t k = 0; k < 2; ++k) {
+    g_rig->ClearLaunches();
+    g_rig->Fingers({{g_x + g_dx * static_cast<float>(1 + k), g_y + g_dy * static_cast<float>(1 + k)}});
+    g_rig->Frame();
+    for (const matchrig::Launch& l : g_rig->Launches())
+      if (l.kind == 8) g_previews[k] = l, g_havePreviews += k == 0 ? 1 : 0, g_havePreviews += k == 1 ? 2 : 0;
+  }
   return true;
 }
 
@@ -85,17 +88,21 @@ void BM_AimingFrameWithPreview(benchmark::State& state) {
 BENCHMARK(BM_AimingFrameWithPreview)->Unit(benchmark::kMicrosecond);
 
 void BM_PreviewFlightAlone(benchmark::State& state) {
-  if (!Setup() || !g_havePreview) {
+  if (!Setup() || g_havePreviews != 3) {
     state.SkipWithError("no kind-8 preview in the aiming frame");
     return;
   }
-  const ShotInput& s = g_preview.input;
   const MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer];
   const int32_t clubDataRow = p.clubData[p.currentSlot];
-  for (auto _ : state)
+  int32_t step = 0;
+  for (auto _ : state) {
+    // The same two previews, in turn, as the aiming frames launch them.
+    step ^= 1;
+    const ShotInput& s = g_previews[step].input;
     SimulateBallFlight(s.target[0], s.target[1], s.target[2], s.ball[0], s.ball[1], s.ball[2],
                        static_cast<int32_t>(s.lieSurface), s.spinAngle, s.userSpin, s.ballId, clubDataRow, 8,
                        tvWind.direction[0], tvWind.direction[1], tvWind.direction[2], s.sideSpin, 0);
+  }
 }
 BENCHMARK(BM_PreviewFlightAlone)->Unit(benchmark::kMicrosecond);
 
