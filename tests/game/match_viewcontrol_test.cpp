@@ -133,7 +133,7 @@ TEST_F(PuttFile, MembersAreMatchedWithoutCaseAndBadValuesReadZero) {
       R"({"index":0,"PuttSettings":[{ "ENABLEPATH":1, "pathfademode":2.000000, "pathFadeRad":1e999, )"
       R"("pathFadeLen":nan, "pathFadeLenMin":-0.5, "enablePlume":"7", "fresnelBias":{"x":1}, )"
       R"("enablePath":0, "texPathPowerRing":TEX/tileable/)" "\xEF\xBB\xBF" R"(bare.tga, )"
-      R"("ProjectionTexPathA":"TEX\/tileable\/q\"uote.tga", "ProjectionTexPathB":"x)" "\xEF\xBB\xBF" R"(y", "unknown":5 }]})");
+      R"("ProjectionTexPathA":"TEX\/tileable\/q\"uote.tga", "ProjectionTexPathB":"x)" "\xEF\xBB\xEF\xBB\xBF\xBF" R"(y", "unknown":5 }]})");
   LoadPuttSettings(1);
   ASSERT_EQ(Table().count, 1);
   const PuttSettingsRecord& r = *PuttPreset(0);
@@ -148,7 +148,7 @@ TEST_F(PuttFile, MembersAreMatchedWithoutCaseAndBadValuesReadZero) {
   // form's unescaping drops it, so a text reads the same after the writer has quoted it.
   EXPECT_EQ(Text(r.texPathPowerRing), "TEX/tileable/bare.tga");
   EXPECT_EQ(Text(r.ProjectionTexPathA), "TEX/tileable/q\"uote.tga");
-  EXPECT_EQ(Text(r.ProjectionTexPathB), "xy") << "a quoted text without escapes drops its mark too";
+  EXPECT_EQ(Text(r.ProjectionTexPathB), "xy") << "a quoted text without escapes drops its marks too, nested ones as well";
 }
 
 // Two records as the writer puts them: members in the table's order, the two fade values

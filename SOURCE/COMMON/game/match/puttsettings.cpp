@@ -99,7 +99,9 @@ void DropByteOrderMarks(DynString* text) {
   const char* t = tvStr_Text(text);
   if (!t || !std::strstr(t, "\xEF\xBB\xBF")) return;
   std::string kept(t);
-  for (size_t at = kept.find("\xEF\xBB\xBF"); at != std::string::npos; at = kept.find("\xEF\xBB\xBF", at))
+  // Looking again just before each cut: EF BB [EF BB BF] BF leaves a mark of its own.
+  for (size_t at = kept.find("\xEF\xBB\xBF"); at != std::string::npos;
+       at = kept.find("\xEF\xBB\xBF", at >= 2 ? at - 2 : 0))
     kept.erase(at, 3);
   tvStr_AssignN(text, kept.data(), static_cast<int32_t>(kept.size()));
 }
