@@ -1,4 +1,5 @@
 #include "screenrig/screenrig.h"
+#include "screenrig/homefixture.h"
 
 #include "HOST/application.h"
 #include "HOST/clock.h"
@@ -22,7 +23,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <set>
+#include <stdexcept>
 
 namespace screenrig {
 
@@ -43,6 +46,11 @@ constexpr TreeRow kTree[] = {
     {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
+    // The front end's bars and side panels beside the hosts, so that they close after the
+    // menu root exits.
+    {1714, 1031}, {1715, 1714}, {1716, 1714}, {1718, 1716}, {1721, 1714}, {1722, 1714}, {1723, 1714},
+    {1724, 1723}, {1725, 1714}, {1726, 1725}, {1727, 1714}, {1728, 1727}, {1729, 1714}, {1730, 1729},
+    {1731, 1714},
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
@@ -142,9 +150,23 @@ bool Rig::Start() {
   }
   for (const blockfix::ObjectRow& r : kPlacedObjects) byId.push_back({r.id, r});
   for (const blockfix::ObjectRow& r : kSizedObjects) byId.push_back({r.id, r});
-  std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The front-end areas' rows replace the plain objects of their ids.
+  std::vector<blockfix::ObjectRow> areas;
+  for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
+                    Fixture_WonBoxes})
+    for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
+  const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
+  std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
+  for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});
+  std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, row] : byId) rows.push_back(row);
-  guiwriter::Definition gui = blockfix::Write(rows, kFixtureObjects);
+  guiwriter::Definition gui;
+  try {
+    gui = blockfix::Write(rows, kFixtureObjects);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "screenrig: fixture refused: %s\n", e.what());
+    return false;
+  }
   for (const TreeRow& r : kTree) gui.SetScriptClass(r.id, 1);
   gui.AddTexture(kRibbonTexture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)

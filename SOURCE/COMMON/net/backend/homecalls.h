@@ -26,3 +26,16 @@ int32_t HandlePromotedPurchase();
 // an entry (its type id; -1: none).
 void ShrinkUserTournamentSlots();
 int32_t FindTournamentPopupEntry();
+
+// ---- The home screen's calls ----
+// Starts a golden-shot match: sends User/GetGoldenShotHole (shot type 0 sent as 2) and sets
+// up the match records, then switches to the golden-shot match 2136. Slot 1127: callers
+// below the backend write the shot type and difficulty into words 0 and 1 of its block
+// and run the slot.
+constexpr int32_t kRequestGoldenShotHoleId = 1127;
+void RequestGoldenShotHole(int32_t shotType, int32_t difficulty);
+// The special offer to show now (slot 515): a bundle id, 0 none.
+int32_t ActivateSpecialOffers();
+// Opens the support desk's FAQ (slot 833): a section, a single FAQ (single 1), or all of
+// them (faqId below 1), with the player's tags.
+void OpenSupportFaq(int32_t faqId, const char* faqName, int32_t single);

@@ -121,6 +121,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   }
   d = HomeScreens_Decls(&n);
   CatalogueAppend(d, n);
+  FrontEnd_Decls(g_gameCatalogue);
   // The child panels: the pop-up layer and its pop-ups, the shop's panels, the front end's.
   AccountScreens_Decls(g_gameCatalogue);
   ShopPanels_Decls(g_gameCatalogue);

@@ -36,6 +36,8 @@ enum HomeDeferredWord : int32_t {
 
 // The declarations of these states for the game's catalogue.
 const HandlerDecl* HomeScreens_Decls(int32_t* count);
+// The front end's bars, side panels, home screen, chests and won boxes, one list per file.
+void FrontEnd_Decls(std::vector<HandlerDecl>& out);
 // The root's child panels (background 1113, home 1115, tab bar 1117, interlude panel 1336).
 void HomePanels_Decls(std::vector<HandlerDecl>& out);
 
@@ -89,3 +91,110 @@ void TournamentStageAndRound(int32_t channel, int32_t offset, int32_t* stage, in
 enum TournamentContextWord : int32_t {
   kContextSelectedChannel = 16, kContextRecord = 17, kContextStage = 18, kContextRound = 19,
 };
+
+// ---- The front end: bars, side panels, home screen ----
+//
+// State tree: the group 1714 (corner buttons) sits under 1031 beside the screen host and
+// the pop-up layer, so the bars close after the menu root exits; its children are the top
+// bar 1715, the tab bar 1716 (> its strip 1718, run every pass), the side panels 1721-1729
+// (each panel with a content state > 1724, 1726, 1728, 1730) and the gem counter 1731.
+// 1720 (club badges), 1121 (won boxes) and 1128 (golden-shot timer) are blocks whose
+// functions their callers run; 1713 is a function slot.
+constexpr int32_t kChooseScreenAfterMatchId = 1713;
+constexpr int32_t kCornerButtonsId = 1714, kCurrencyBarId = 1715, kTabBarId = 1716, kTabStripId = 1718;
+constexpr int32_t kClubBadgesId = 1720;
+constexpr int32_t kSlidePanelA = 1721, kSlidePanelB = 1722, kVideoOfferPanel = 1723, kVideoOfferContent = 1724;
+constexpr int32_t kEventsPanel = 1725, kEventsContent = 1726, kBuyBackPanel = 1727, kBuyBackContent = 1728;
+constexpr int32_t kBundleOfferPanel = 1729, kBundleOfferContent = 1730, kGemCounterId = 1731;
+constexpr int32_t kWonBoxStateId = 1121, kGoldenShotTimerId = 1128;
+constexpr int32_t kFrontEndTabPanel = 1117;  // its word 12: the front end's offer word
+
+// The block of every front-end bar and side panel (1715, 1716, 1721-1729, 1731): a
+// screen-size record, the open/close tween and the window over its position, the closed
+// flag, and the shown and covered words others write. Open target = shown and not
+// covered (covered is a count: screens raise and lower it). Own words start at 32.
+enum FrontBarWord : int32_t {
+  kBarScreenSize = 10,  // ScreenSizeRecord, 3 words
+  kBarTween = 13,       // OpenCloseTween, 7 words
+  kBarWindow = 20,      // TimeWindow over the tween's position, 9 words
+  kBarClosed = 29,
+  kBarShown = 30,
+  kBarCovered = 31,
+  kBarOwnWords = 32,
+};
+// Enter: the tween takes its duration and the window is forced.
+void FrontBar_Enter(int32_t* block, float duration);
+// One update of the tween and its window (start 0, the tween's duration); when the closed
+// flag changes, +1 (closed) or -1 (open) goes to the input-block count (word 2) of
+// button (none when 0). Returns the window's changed flag.
+int32_t FrontBar_Step(int32_t* block, int32_t button);
+// The window's progress (0 closed, 1 open).
+float FrontBar_Progress(const int32_t* block);
+
+// The top bar's displayed amounts (64-bit, words 32-33 and 34-35 of 1715) that other
+// screens show.
+constexpr int32_t kBarDisplayedCoinsWord = 32, kBarDisplayedGemsWord = 34;
+constexpr int32_t kBarBurstWord = 78;     // 1715: coins to add with a flying effect
+constexpr int32_t kTabBarBurstWord = 45;  // 1716: clan points to add with a flying effect
+int64_t CurrencyBar_DisplayedCoins();
+int64_t CurrencyBar_DisplayedGems();
+
+// Club badges 1720: run by the home screen on its enter pass.
+void ShowHomeCountBadges();
+
+// The home screen's block (1118): the words shared by its enter, buttons, chests and exit.
+enum HomeWord : int32_t {
+  kHomeDownloadFailed = 10,
+  kHomeBounceClock = 12, kHomeBouncePeriod = 13,
+  kHomeBounceWindowA = 14, kHomeBounceWindowB = 23, kHomeBounceWindowC = 32,  // TimeWindows
+  kHomeBoxState = 41, kHomePinsShown = 42, kHomePinFlagShown = 43,
+  kHomeDeferRating = 44,
+  kHomeRankChange = 45, kHomeRankNow = 46, kHomeRankLastVisit = 47,
+  kHomeDeferBuyBack = 48,
+  kHomeBallModel = 49, kHomeBallPath = 50,  // DynString, 2 words
+  kHomeDropIn = 52, kHomeDropInPosition = 53, kHomeDropInSpeed = 54,
+  kHomeDropInWindow = 55, kHomeDropOutWindow = 64,  // TimeWindows
+  kHomeSpecialOfferDue = 74, kHomeSetUpReached = 75, kHomeDeferFeedback = 76,
+  kHomeBannerClock = 77, kHomeBannerPeriod = 78, kHomeBannerIndex = 79, kHomeBannerEmpty = 80,
+  kHomeBannerBundle = 81, kHomeBannerEnd = 82,
+  kHomeOfferNow = 83, kHomeOfferRequested = 84, kHomeDeferRename = 85,
+  kHomePinHintWanted = 91, kHomePinHintPosition = 92, kHomePinHintSpeed = 93, kHomePinHintWindow = 94,
+  kHomeClanPromptWanted = 103, kHomeClanPromptPosition = 104, kHomeClanPromptSpeed = 105,
+  kHomeClanPromptWindow = 106,
+  kHomeIdleClock = 115, kHomeIdlePeriod = 116,
+  kHomeAdsWithheld = 117, kHomeHelpOpened = 118,
+  // Words after the Part's table, the home screen's own: the held purchase taken, the
+  // one-time offer done, offers not time-stamped, ads initialised.
+  kHomePromotedTaken = 119, kHomeOneTimeOfferDone = 120, kHomeNoTimeStamps = 121, kHomeAdsInitialised = 122,
+};
+// The update pass of the chests, offers and animations: part 1 runs steps 1-6 (before the
+// home screen's buttons), part 2 steps 7-11 (after them).
+void HomeChests_Update(int32_t* home, int32_t part);
+
+// Won boxes (1121): run by the home screen on every pass with its row and unlock marker.
+void UpdateWonBoxRow(int32_t row, int32_t marker);
+constexpr int32_t kWonBoxRow = 7401, kWonBoxMarker = 7590;
+constexpr int32_t kWonBoxArrivalWord = 63;  // 63-66: arrival state of slots 0-3
+constexpr int32_t kWonBoxStateWords = 67;
+
+// The golden-shot event clock (1128), run by the home screen and the events hub.
+struct GoldenShotTimerState {
+  int32_t lastSecond;
+  float cycleClock, cycleQuarter;
+  int32_t changed, urgent;
+  int32_t start, end, graceEnd;
+  int32_t phase, lastPhase, remaining, lastRemaining, target;
+};
+void GoldenShotTimer();
+GoldenShotTimerState* GoldenShotTimerRecord();
+
+// The screen after a match (slot 1713): 1346, 1231, 1352, 1366, 1599, 1281 or 1118.
+int32_t ChooseScreenAfterMatch();
+
+// Per-file declaration lists, gathered by FrontEnd_Decls.
+void FrontBars_Decls(std::vector<HandlerDecl>& out);    // 1714, 1715, 1731 (topbar.cpp)
+void TabBar_Decls(std::vector<HandlerDecl>& out);       // 1716, 1718, 1720 (tabbar.cpp)
+void SidePanels_Decls(std::vector<HandlerDecl>& out);   // 1721-1730 (sidepanels.cpp)
+void HomeScreen_Decls(std::vector<HandlerDecl>& out);   // 1118, 1713 (homescreen.cpp, aftermatch.cpp)
+void HomeChests_Decls(std::vector<HandlerDecl>& out);   // 1128 (homechests.cpp, goldenshot.cpp)
+void WonBoxes_Decls(std::vector<HandlerDecl>& out);     // 1121 (wonboxes.cpp)

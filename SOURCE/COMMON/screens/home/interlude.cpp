@@ -2,6 +2,7 @@
 #include "screens/home/home.h"
 
 #include "gui/objxform.h"
+#include "gui/state.h"
 
 namespace {
 constexpr int32_t kInterludePopupWord = 10, kInterludeNextWord = 11;

@@ -355,47 +355,12 @@ void ProfileBarPanel(int32_t id, const void*);
 void HomeTournamentBanner(int32_t id, const void*);
 void TournamentCountdownDefaults(int32_t* block);
 
-// The home screen's least form until its own comes: the home container 7394 shown while it
-// runs, with the large button's label; its children, and its cycle clock
-// (word 115, wrapping at word 116 = 8 s) that the home layer's sweeps read: 0 on entry,
-// advanced by the frame time in every update.
-constexpr int32_t kHomeClockWord = 115, kHomeClockWrapWord = 116;
-constexpr int32_t kHomeContainer = 7394, kHomeLargeLabel = 7752;
-void HomeScreenLeast(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t* w = tvHandler_StateAtLeast(id, kHomeScreenWords);
-  if (!w || HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseEnter) {
-    w[kHomeClockWord] = std::bit_cast<int32_t>(0.0f);
-    w[kHomeClockWrapWord] = std::bit_cast<int32_t>(8.0f);
-    tvObj_Show(kHomeContainer, 1.0f);
-    tvObj_SetText(kHomeLargeLabel, tvGameText(688), 1);
-  } else if (HandlerPhase == kPhaseExit) {
-    tvObj_Show(kHomeContainer, 0.0f);
-  } else if (HandlerPhase == kPhaseUpdate) {
-    const float clock = GetTimeInCycle(std::bit_cast<float>(w[kHomeClockWord]), std::bit_cast<float>(w[kHomeClockWrapWord]));
-    w[kHomeClockWord] = std::bit_cast<int32_t>(std::isfinite(clock) ? clock : 0.0f);
-  }
-  tvState_RunChildren(id);
-}
-
-// Least forms of the won box state (1121) and the top bar panel (2377) until theirs come:
-// their blocks, which the home screen and the tab bar read and write by word. 1121: word 0
-// the last server second (-1), words 2 and 5 the bounce and wobble periods, 15-23 the wobble
-// transform, 26 the arrival clock's target, 63-66 the slots' arrival states. 2377: the
-// panel's tween, two windows, closing flag, open request (36), hold count and screen size.
-constexpr int32_t kWonBoxStateId = 1121, kWonBoxStateWords = 67;
+// Least form of the top bar panel (2377) until its own comes: its block, which the tab bar
+// reads and writes by word (the panel's tween, two windows, closing flag, open request
+// (36), hold count and screen size).
 constexpr int32_t kTopBarPanelId = 2377, kTopBarPanelWords = 41;
-void WonBoxStateDefaults(int32_t* b) {
-  b[0] = -1;
-  b[2] = std::bit_cast<int32_t>(4.0f);
-  b[5] = std::bit_cast<int32_t>(1.0f);
-  b[26] = std::bit_cast<int32_t>(5.0f);
-}
 
 const HandlerDecl kHomeDecls[] = {
-    {kHomeScreenId, HomeScreenLeast, nullptr, kHomeScreenWords * 4},
-    {kWonBoxStateId, nullptr, nullptr, kWonBoxStateWords * 4, WonBoxStateDefaults},
     {kTopBarPanelId, nullptr, nullptr, kTopBarPanelWords * 4},
     {1111, TutorialClosingStage, nullptr, kMenuStateBytes},
     {kScreenHostId, ScreenHost, nullptr, kMenuStateBytes, tvState_PanelHostDefaults},

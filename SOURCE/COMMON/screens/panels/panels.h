@@ -8,6 +8,8 @@
 // before it is built, so that the switch finds a state with a block for its input words.
 // A screen that is built takes its id out of this list.
 constexpr int32_t kBannerChildPanel = 1577;
-constexpr int32_t kRequestedScreens[] = {1124, 1231, 1266, 1341, 1352, 1366,
-                                         1534, 1620, 1622, 1638, 1809, 1938, 2095};
+constexpr int32_t kRequestedScreens[] = {
+    1088, 1090, 1091, 1093, 1124, 1231, 1266, 1274, 1281, 1297, 1335, 1341, 1346, 1352, 1366, 1369, 1376,
+    1534, 1553, 1558, 1599, 1620, 1622, 1638, 1741, 1747, 1748, 1769, 1809, 1810, 1865, 1867, 1878, 1894,
+    1896, 1938, 1973, 1975, 2001, 2095};
 void FrontEndPanels_Decls(std::vector<HandlerDecl>& out);

@@ -1,0 +1,16 @@
+#pragma once
+#include <span>
+
+#include "blockfix/minigui.h"
+
+// The objects each front-end area (top bar, tab bar, side panels, home screen, chests, won
+// boxes) adds to the rig's fixture GUI, one file each. A row here replaces the rig's plain
+// object of the same id; rows of different areas must not overlap.
+namespace screenrig {
+std::span<const blockfix::ObjectRow> Fixture_TopBar();      // fixture_topbar.cpp
+std::span<const blockfix::ObjectRow> Fixture_TabBar();      // fixture_tabbar.cpp
+std::span<const blockfix::ObjectRow> Fixture_SidePanels();  // fixture_sidepanels.cpp
+std::span<const blockfix::ObjectRow> Fixture_HomeScreen();  // fixture_homescreen.cpp
+std::span<const blockfix::ObjectRow> Fixture_Chests();      // fixture_chests.cpp
+std::span<const blockfix::ObjectRow> Fixture_WonBoxes();    // fixture_wonboxes.cpp
+}  // namespace screenrig
