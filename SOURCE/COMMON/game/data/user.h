@@ -194,6 +194,9 @@ struct UserAccount {
   int32_t shotGameNumberCapacity;
   // "rcpoe" of the last profile reply: clan points the viewed player keeps on leaving.
   int32_t retainedClanPoints;
+  // The tour whose fee buy-back is on offer (0 none): set by the buy-back check, restored
+  // from the client data's "bbSt" while its offer lasts, cleared by the buy-back purchase.
+  int32_t buyBackTour;
 };
 extern UserAccount tvUser;
 

@@ -107,7 +107,7 @@ constexpr int32_t kSlidePanelA = 1721, kSlidePanelB = 1722, kVideoOfferPanel = 1
 constexpr int32_t kEventsPanel = 1725, kEventsContent = 1726, kBuyBackPanel = 1727, kBuyBackContent = 1728;
 constexpr int32_t kBundleOfferPanel = 1729, kBundleOfferContent = 1730, kGemCounterId = 1731;
 constexpr int32_t kWonBoxStateId = 1121, kGoldenShotTimerId = 1128;
-constexpr int32_t kFrontEndTabPanel = 1117;  // its word 12: the front end's offer word
+constexpr int32_t kFrontEndTabPanel = 1117;  // word 12 (its transition's tween state): 1 or 2 while opening or open
 
 // The block of every front-end bar and side panel (1715, 1716, 1721-1729, 1731): a
 // screen-size record, the open/close tween and the window over its position, the closed
