@@ -2,12 +2,14 @@
 // menu-screen rig.
 #include "screenrig/screenrig.h"
 
+#include "engine/settings.h"
 #include "game/data/globalvalues.h"
 #include "game/data/numberformat.h"
 #include "game/data/payments.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "gui/ids.h"
 #include "gui/state.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -101,6 +104,53 @@ TEST_F(SidePanels, ContentFollowsTheOpenCloseAndCoverBlocksTheButton) {
     EXPECT_EQ(Rig::Current(c.panel), 0);
     EXPECT_FALSE(c.content != 0 && Rig::Active(c.content));
   }
+}
+
+// Each panel's root goes to its side of the screen (and its second node above the bottom
+// inset); its slider comes in from its own side to 0 and goes back there when closed.
+TEST_F(SidePanels, PanelsSitOnTheirSideAndSlideInFromIt) {
+  const float savedWidth = tvSettings.canvasWidth, savedHeight = tvSettings.canvasHeight;
+  tvSettings.canvasWidth = 1000;
+  tvSettings.canvasHeight = 2000;
+  Rig::SetWord(kSafeAreaId, kSafeInsetBottom, 30);
+  struct Case {
+    int32_t panel, root;
+    float rootX, rootY;  // rootY: NAN where only x is placed
+    int32_t second, slider;
+    bool slidesY;
+    float from;
+  };
+  const Case cases[] = {
+      {kSlidePanelA, 27823, -500, NAN, 0, 27825, false, -200},
+      {kSlidePanelB, 27834, -500, NAN, 0, 27836, true, -300},
+      {kVideoOfferPanel, 27753, 0, 2000, 27754, 27755, false, -200},
+      {kEventsPanel, 27766, 0, 2000, 27767, 27768, false, -200},
+      {kBuyBackPanel, 27707, 1000, 2000, 27708, 27709, false, 200},
+      {kBundleOfferPanel, 27723, 1000, 2000, 27724, 27725, false, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    float x = 0, y = 0;
+    Show(c.panel, 1);
+    Rig::Position(c.root, &x, &y);
+    EXPECT_FLOAT_EQ(x, c.rootX);
+    if (!std::isnan(c.rootY)) {
+      EXPECT_FLOAT_EQ(y, c.rootY);
+    }
+    if (c.second) {
+      Rig::Position(c.second, &x, &y);
+      EXPECT_FLOAT_EQ(y, 20 - 30 - 2000 / 4);
+    }
+    Rig::Position(c.slider, &x, &y);
+    EXPECT_FLOAT_EQ(c.slidesY ? y : x, 0.0f);
+    Show(c.panel, 0);
+    Rig::Position(c.slider, &x, &y);
+    EXPECT_FLOAT_EQ(c.slidesY ? y : x, c.from);
+  }
+  Show(kSlidePanelA, 1);  // as the menu root left it
+  tvSettings.canvasWidth = savedWidth;
+  tvSettings.canvasHeight = savedHeight;
+  Rig::SetWord(kSafeAreaId, kSafeInsetBottom, 0);
 }
 
 // The bundle panel opens only a second after the front end's offer tab starts opening.

@@ -2,13 +2,16 @@
 // menu-screen rig.
 #include "screenrig/screenrig.h"
 
+#include "engine/settings.h"
 #include "game/data/globalvalues.h"
 #include "game/data/numberformat.h"
 #include "game/data/user.h"
 #include "game/match/rewardburst.h"
 #include "gui/button.h"
 #include "gui/gui.h"
+#include "gui/ids.h"
 #include "gui/objrecord.h"
+#include "gui/place.h"
 #include "gui/state.h"
 #include "screens/home/home.h"
 
@@ -123,6 +126,33 @@ TEST_F(TopBar, CountersRollTowardTheWalletAndPulseOnARise) {
   EXPECT_EQ(Rig::Text(kGemText), FormatNumberWithSeparators(CurrencyBar_DisplayedGems()));
   EXPECT_GT(TextScale(kCoinText), 0.0f);
   EXPECT_EQ(TextScale(kCoinText), TextScale(kGemText));
+}
+
+// On a screen-size change the bar spans the width below the top inset.
+TEST_F(TopBar, LaysItselfOutByTheScreen) {
+  const float savedWidth = tvSettings.canvasWidth, savedHeight = tvSettings.canvasHeight;
+  Rig::SetWord(kSafeAreaId, kSafeInsetLeft, 40);
+  for (float W : {1000.0f, 1400.0f}) {
+    SCOPED_TRACE(W);
+    tvSettings.canvasWidth = W;
+    tvSettings.canvasHeight = 2000;
+    rig.Frame();
+    float x = 0, y = 0;
+    Rig::Position(kBarRoot, &x, &y);
+    EXPECT_FLOAT_EQ(x, W / 2);
+    EXPECT_FLOAT_EQ(y, 40);
+    EXPECT_FLOAT_EQ(tvPlace_Width(27785), W);
+    EXPECT_FLOAT_EQ(tvPlace_Height(27785), 40 + 138);
+    EXPECT_FLOAT_EQ(tvPlace_Y(27785), -40);
+    EXPECT_FLOAT_EQ(tvPlace_Width(27784), W);
+    for (int32_t id : {27786, 27801}) {
+      Rig::Position(id, &x, &y);
+      EXPECT_FLOAT_EQ(x, W / 2) << id;
+    }
+  }
+  tvSettings.canvasWidth = savedWidth;
+  tvSettings.canvasHeight = savedHeight;
+  Rig::SetWord(kSafeAreaId, kSafeInsetLeft, 0);
 }
 
 // The burst request acts only while the bar is open: a negative amount sets the displayed
