@@ -146,7 +146,8 @@ void CounterEnter(int32_t* c) {
 // displayed value moves once per engine tick of this frame.
 void CounterStep(int32_t* c, int32_t* displayedWords, int64_t wallet, int32_t pending) {
   c[kCtrPending] = pending;
-  const int64_t target = wallet - pending;
+  // Kept clear of overflow whatever the wallet and the counters hold.
+  const int64_t target = std::clamp<int64_t>(wallet, INT32_MIN, INT64_MAX - INT32_MAX) - pending;
   Set64(c, kCtrTarget, target);
   if (target > Get64(c, kCtrLastTarget)) SetF(c, kCtrPulse, GetF(c, kCtrPulseDuration));
   Set64(c, kCtrLastTarget, target);
@@ -228,7 +229,7 @@ void CurrencyBarBurst(int32_t* w) {
     SpawnCoinBurst(tvSettings.canvasWidth * 0.5f, tvSettings.canvasHeight * 0.75f, 0.0f, kCoinIcon, amount, 0,
                    rewardid::kEffectsLayer, 0, 2528, 0);
   } else {
-    Set64(w, kBarDisplayedCoinsWord, std::max<int64_t>(0, tvUser.coins + amount));
+    Set64(w, kBarDisplayedCoinsWord, std::max<int64_t>(0, std::max<int64_t>(0, tvUser.coins) + amount));
   }
   w[kBarBurstWord] = 0;
 }
