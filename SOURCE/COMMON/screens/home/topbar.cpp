@@ -96,6 +96,7 @@ void SetStateWord(int32_t state, int32_t word, int32_t value) {
 }
 void Request(int32_t host, int32_t target) { SetStateWord(host, kHostRequestedPanel, target); }
 
+// The safe-area inset at the canvas top: word 2 of the safe-area record.
 float TopInset() {
   const int32_t* safe = tvHandler_StateAtLeast(kSafeAreaId, kSafeInsetBottom + 1);
   return safe ? static_cast<float>(safe[kSafeInsetLeft]) : 0.0f;
