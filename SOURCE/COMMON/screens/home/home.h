@@ -128,6 +128,8 @@ void FrontBar_Enter(int32_t* block, float duration);
 // flag changes, +1 (closed) or -1 (open) goes to the input-block count (word 2) of
 // button (none when 0). Returns the window's changed flag.
 int32_t FrontBar_Step(int32_t* block, int32_t button);
+// The same with an open target of the caller's (a panel that holds back its opening).
+int32_t FrontBar_StepTo(int32_t* block, int32_t target, int32_t button);
 // The window's progress (0 closed, 1 open).
 float FrontBar_Progress(const int32_t* block);
 
@@ -138,6 +140,8 @@ constexpr int32_t kBarBurstWord = 78;     // 1715: coins to add with a flying ef
 constexpr int32_t kTabBarBurstWord = 45;  // 1716: clan points to add with a flying effect
 int64_t CurrencyBar_DisplayedCoins();
 int64_t CurrencyBar_DisplayedGems();
+// What led to the customer feedback pop-up (2001): its openers write it, its analytics read it.
+extern int32_t tvFeedbackTriggerType;
 
 // Club badges 1720: run by the home screen on its enter pass.
 void ShowHomeCountBadges();
