@@ -15,6 +15,7 @@
 #include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "gui/place.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
@@ -205,6 +206,30 @@ TEST_F(TabBar, LockedClanTabSendsItsEventAtMostOnceAMinute) {
   EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), 1638);
 }
 
+// The friend-invite notice falls due once the last prompt ("MFSNotif") lies longer than
+// global value 83 back; the stored time is outside input and saturates.
+TEST_F(TabBar, FriendInviteNoticeFallsDueAfterTheGap) {
+  tvGlobalValue_Set(83, 60);
+  tvObj_Show(27891, 0.0f);  // no request count on the social tab
+  struct Case {
+    std::string stored;
+    int32_t due;
+  };
+  const Case cases[] = {{"", 1},
+                        {std::to_string(Rig::Now() - 100), 1},
+                        {std::to_string(Rig::Now() - 10), 0},
+                        {"99999999999", 0},
+                        {"-99999999999", 1},
+                        {"soon", 1}};
+  for (const Case& c : cases) {
+    Plat_SetStoredString("MFSNotif", c.stored.c_str());
+    Rig::SetWord(kTabStripId, kTabStripInviteDueWord, 0);
+    rig.AdvanceSeconds(1);  // checked once a server second
+    rig.Frame();
+    EXPECT_EQ(Rig::Word(kTabStripId, kTabStripInviteDueWord), c.due) << "\"" << c.stored << "\"";
+  }
+}
+
 // The arc and the tab meshes after the window of a selection has run out.
 TEST_F(TabBar, StripMeshesFollowTheArcAndTheSelectedTabFillsTheWidth) {
   auto arcY = [](float x, int32_t row) {
@@ -296,6 +321,34 @@ TEST_F(TabBar, CountBadgesPickNewCardsThenUpgradesThenTopLevelClubs) {
   rig.Frame();
   EXPECT_TRUE(Rig::Shown(kClubNotice));
   EXPECT_FALSE(Rig::Shown(27917));
+}
+
+// The clan introduction hint, set up on the bar's entry: a touch while the clan tab's
+// marker shows marks it seen for good; any other touch off the clan tab only hides it.
+TEST(TabBarClanHint, ATouchOnTheMarkerMarksTheIntroductionSeen) {
+  testkit::LogCapture log;
+  TextTable texts;
+  for (bool marker : {true, false}) {
+    Rig rig;
+    SetSetting(59, 3);
+    tvUser.maxAchievedDivisionId = 3;
+    ASSERT_TRUE(rig.Start());
+    rig.Frames(30);
+    EXPECT_EQ(Rig::Text(kClanNoticeText), "Clans open");
+    EXPECT_EQ(Rig::Word(kTabBarId, kTabBarNoticeWord), 1);
+    EXPECT_FLOAT_EQ(Rig::Scale(27968), 1.0f);
+    tvObj_Show(27976, marker ? 1.0f : 0.0f);
+    rig.Driver().Down(5, 5);
+    rig.Frame();
+    rig.Driver().Up();
+    rig.Frame();
+    EXPECT_EQ(Rig::Word(kTabBarId, kTabBarNoticeWord), 0) << marker;
+    EXPECT_EQ(tvClientData.SCI, marker ? 1 : 0);
+    EXPECT_EQ(rig.CallsOf("User/Update").size(), marker ? 1u : 0u);
+    rig.Frames(30);
+    EXPECT_FLOAT_EQ(Rig::Scale(27968), 0.0f) << marker;
+    Restore();
+  }
 }
 
 // The strip notice in rigs of their own: the QR allowance is worked out once a visit.
