@@ -34,6 +34,7 @@ namespace {
 constexpr uint32_t kStandInBytes = 96 * 4;  // state words and a button's 66
 constexpr int32_t kFixtureObjects = 28100;
 constexpr int32_t kInstanceSlots = 16;
+constexpr int32_t kSlideCurve = 43;
 
 struct TreeRow {
   int32_t id, parent;
@@ -168,6 +169,10 @@ bool Rig::Start() {
     return false;
   }
   for (const TreeRow& r : kTree) gui.SetScriptClass(r.id, 1);
+  // The slide curve of the front end's bars and tabs (43): 0 -> 1 over 0..1, evenly.
+  gui.SetType(kSlideCurve, 13);
+  gui.SetCurve(kSlideCurve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
+  gui.PutFloat(kSlideCurve, 72, 0.25f);  // step between samples
   gui.AddTexture(kRibbonTexture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 

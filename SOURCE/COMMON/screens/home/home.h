@@ -4,6 +4,7 @@
 
 #include "engine/handler.h"
 #include "engine/plat.h"
+#include "game/data/clubupgrades.h"
 #include "gui/ids.h"
 
 // The menus' frame: the menu root (1114) that polls the replies and serves pushes, the
@@ -143,8 +144,18 @@ int64_t CurrencyBar_DisplayedGems();
 // What led to the customer feedback pop-up (2001): its openers write it, its analytics read it.
 extern int32_t tvFeedbackTriggerType;
 
-// Club badges 1720: run by the home screen on its enter pass.
+// Club badges 1720: run by the home screen on its enter pass. It counts the clubs and
+// shows the choice: the club notice (texts 2912, 2921, 2918 by the counts and the boost
+// tutorial stage) and one count badge (new cards, else upgradeable, else top-level clubs).
 void ShowHomeCountBadges();
+void ShowClubBadges(const ClubUpgradeCounts& counts, int32_t newCards, int32_t boostStage);
+
+// Words others read or write: the tab bar's clan-tab mode (1 after the reset) and notice
+// shown (1716), the strip's selected tab (from the radio chain) and its friend-invite
+// notice due (1718, read by the inbox badges), the club notice shown (1720).
+constexpr int32_t kTabBarClanModeWord = 32, kTabBarNoticeWord = 33;
+constexpr int32_t kTabStripSelectedWord = 1, kTabStripInviteDueWord = 44;
+constexpr int32_t kClubBadgesNoticeWord = 1;
 
 // The home screen's block (1118): the words shared by its enter, buttons, chests and exit.
 enum HomeWord : int32_t {
