@@ -169,6 +169,7 @@ bool Rig::Start() {
   }
   for (const TreeRow& r : kTree) gui.SetScriptClass(r.id, 1);
   gui.AddTexture(kRibbonTexture);
+  gui.AddModel("MDL/balls/Basic/Basic.bdl");  // the home screen's default ball
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});

@@ -35,11 +35,6 @@ void SetWord(int32_t state, int32_t word, int32_t value) {
   if (int32_t* b = tvHandler_StateAtLeast(state, static_cast<uint32_t>(word) + 1)) b[word] = value;
 }
 
-int32_t DivisionForAnalytics() {
-  if (tvUser.currentLeague < 0 || tvUser.currentLeague >= tvUser.leagueCount || !tvUser.leagues) return 1;
-  return tvUser.leagues[tvUser.currentLeague].divisionId;
-}
-
 // The innermost current sub-state below the menu root while it runs; the walk is bounded
 // so that a looped chain cannot hold it.
 int32_t InnermostMenuState() {
@@ -304,7 +299,7 @@ void LoadClanSnapshotFilesOnce() {
 
 void RequestClanSnapshots() {
   HandlerScope scope(kRequestClanSnapshotsId);
-  const int32_t division = DivisionForAnalytics();
+  const int32_t division = ClanAnalyticsDivision();
   if (tvClientData.SCI == 0) {
     tvClientData.SCI = 1;
     SetWord(kLayoutState, kLayoutSciWord, 0);
@@ -337,4 +332,9 @@ void RequestClanSnapshots() {
   }
   SetWord(kInterludeState, kInterludePopupWord, 0);
   if (int32_t* popups = tvHandler_StateAtLeast(kPopupContainerStateId, kPendRequested + 1)) popups[kPendRequested] = 0;
+}
+
+int32_t ClanAnalyticsDivision() {
+  if (tvUser.currentLeague < 0 || tvUser.currentLeague >= tvUser.leagueCount || !tvUser.leagues) return 1;
+  return tvUser.leagues[tvUser.currentLeague].divisionId;
 }

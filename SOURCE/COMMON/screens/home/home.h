@@ -139,6 +139,10 @@ constexpr int32_t kTabBarBurstWord = 45;  // 1716: clan points to add with a fly
 int64_t CurrencyBar_DisplayedCoins();
 int64_t CurrencyBar_DisplayedGems();
 
+// The front end's trigger-type word: what led to the feedback pop-up, written by its
+// opener and sent with its analytics events.
+extern int32_t tvFrontEndTriggerType;
+
 // Club badges 1720: run by the home screen on its enter pass.
 void ShowHomeCountBadges();
 
