@@ -50,6 +50,7 @@ class HomeScreen : public ::testing::Test {
     tvUser.facebookConnected = 0;
     tvUser.maxAchievedDivisionId = 0;
     tvUser.stats.totalGames = 0;
+    tvUser.isPayer = 0;
     host::Analytics::SetFetchedValue("OutsideEU", "");
   }
   // The home screen left for a screen it never opens itself.
@@ -144,6 +145,66 @@ TEST_F(HomeScreen, ABundleOfferFromAnotherScreenOpensThroughTheInterlude) {
   ASSERT_EQ(ComeBack(), kInterludeId);
   EXPECT_EQ(interlude[0], 1865);
   EXPECT_EQ(interlude[1], kHomeScreenId);
+}
+
+TEST_F(HomeScreen, TheOneTimeOfferGoesToNewPlayersWhoNeverPaid) {
+  tvGlobalValue_Set(197, 5);
+  tvGlobalValue_Set(198, 3);
+  const struct {
+    const char* name;
+    int32_t games, payer;
+    float bundle;  // global 198
+    int32_t screen;
+  } cases[] = {
+      {"enough games, never paid", 5, 0, 3, kInterludeId},
+      {"too few games", 4, 0, 3, kHomeScreenId},
+      {"a payer", 9, 1, 3, kHomeScreenId},
+      {"not a bundle row", 9, 0, 12, kHomeScreenId},
+  };
+  for (const auto& c : cases) {
+    Leave();
+    tvUser.stats.totalGames = c.games;
+    tvUser.isPayer = c.payer;
+    tvGlobalValue_Set(198, c.bundle);
+    Rig::SetWord(kHomeScreenId, kHomeOneTimeOfferDone, 0);
+    EXPECT_EQ(ComeBack(), c.screen) << c.name;
+    EXPECT_EQ(Rig::Word(kHomeScreenId, kHomeOneTimeOfferDone), 1) << c.name;
+  }
+  // Once done, never again.
+  EXPECT_EQ(Visit(), kHomeScreenId);
+  EXPECT_EQ(tvClientData.activeBundleCount, 1);
+  tvUser.isPayer = 0;
+}
+
+// At most one deferred prompt per set-up; each served one is cleared.
+TEST_F(HomeScreen, TheSetUpServesOneDeferredPrompt) {
+  tvFrontEndTriggerType = 35;
+  tvGlobalValue_Set(202, 1);
+  const struct {
+    const char* name;
+    std::vector<int32_t> deferred;
+    std::vector<int32_t> left;
+    bool feedbackEvent;
+    int32_t renameMode;  // 1747 word 44
+  } cases[] = {
+      {"buy-back before feedback", {kHomeDeferBuyBack, kHomeDeferFeedback}, {kHomeDeferFeedback}, false, 0},
+      {"then the feedback", {}, {}, true, 0},
+      {"rename without a profile", {kHomeDeferRename}, {}, false, 1},
+  };
+  for (const auto& c : cases) {
+    Leave();
+    for (int32_t w : c.deferred) Rig::SetWord(kHomeScreenId, w, 1);
+    Rig::SetWord(1747, 44, 0);
+    rig.ClearCalls();
+    ASSERT_EQ(ComeBack(), kHomeScreenId) << c.name;
+    for (int32_t w : {kHomeDeferBuyBack, kHomeDeferFeedback, kHomeDeferRename})
+      EXPECT_EQ(Rig::Word(kHomeScreenId, w), std::count(c.left.begin(), c.left.end(), w) ? 1 : 0) << c.name << " " << w;
+    EXPECT_EQ(rig.Events(270), c.feedbackEvent ? std::vector<std::string>{"{\"triggerType\":35}"}
+                                               : std::vector<std::string>{})
+        << c.name;
+    EXPECT_EQ(Rig::Word(1747, 44), c.renameMode) << c.name;
+  }
+  tvFrontEndTriggerType = 0;
 }
 
 TEST_F(HomeScreen, TheBallOnTheStandFallsBackToTheDefaultAndTheBasicModel) {
