@@ -378,8 +378,7 @@ void ExplainClanRequirement(int32_t* w) {
   tvObj_SetText(kClanPromptText, text, 1);
   w[kHomeClanPromptWanted] = 1;
   SetF(w, kHomeClanPromptPosition, 0.0f);
-  SharedText_Format("{\"userDivisionId\":%i,\"userClanStatus\":4}", ClanAnalyticsDivision());
-  SendAnalyticsEvent(297, "desc", SharedText());
+  SendEvent(297, "{\"userDivisionId\":%i,\"userClanStatus\":4}", ClanAnalyticsDivision());
 }
 
 void RunButtons(int32_t* w) {
