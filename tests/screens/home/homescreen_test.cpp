@@ -23,7 +23,7 @@ namespace {
 using screenrig::Rig;
 
 constexpr int32_t kAway = 1231;  // a screen the home screen's enter never opens
-constexpr int32_t kTargets[] = {1124, 1337, 1341, 1352, 1366};
+constexpr int32_t kTargets[] = {1124, 1337, 1341, 1352, 1366, 1638};
 constexpr const char* kBasicBall = "MDL/balls/Basic/Basic.bdl";
 
 void SetSetting(int32_t id, float value) {
@@ -104,6 +104,7 @@ TEST_F(HomeScreen, EntryServesOneDeferredRequestAndTheRestWait) {
       {"golden shot while locked: set-up, cleared", {kDeferGolden}, 0, kHomeScreenId, {}},
       {"golden shot unlocked", {kDeferGolden}, 1, 1341, {}},
       {"account without a login", {kDeferAccount}, 0, kInterludeId, {}},
+      {"clan area: the clan search (no clan), after the set-up", {kDeferClanArea}, 0, 1638, {}},
   };
   tvGlobalValue_Set(191, -1);
   for (const Case& c : cases) {
@@ -112,7 +113,8 @@ TEST_F(HomeScreen, EntryServesOneDeferredRequestAndTheRestWait) {
     tvGlobalValue_Set(151, c.goldenMode);
     Rig::SetWord(kHomeScreenId, kHomeSetUpReached, 0);
     EXPECT_EQ(ComeBack(), c.screen) << c.name;
-    for (int32_t w : {kDeferInvite, kDeferInbox, kDeferGolden, kDeferTournaments, kDeferHub, kDeferAccount})
+    for (int32_t w : {kDeferInvite, kDeferInbox, kDeferGolden, kDeferTournaments, kDeferHub, kDeferAccount,
+                      kDeferClanArea})
       EXPECT_EQ(Rig::Word(kHomeScreenId, w), std::count(c.left.begin(), c.left.end(), w) ? 1 : 0) << c.name << " " << w;
     EXPECT_EQ(Rig::Word(kHomeScreenId, kHomeSetUpReached), 1) << c.name;
   }
