@@ -174,6 +174,7 @@ bool Rig::Start() {
   gui.SetCurve(kSlideCurve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
   gui.PutFloat(kSlideCurve, 72, 0.25f);  // step between samples
   gui.AddTexture(kRibbonTexture);
+  gui.AddModel("MDL/balls/Basic/Basic.bdl");  // the home screen's default ball
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});

@@ -126,6 +126,7 @@ TEST_F(ProfileBar, EnterShowsThePlayerAndServesTheDeferredFriendScreen) {
     EXPECT_EQ(Rig::Word(kFriendsScreen, 10), c.requested ? 19 : 0);
     EXPECT_EQ(Rig::Word(kHomeScreenId, kDeferInvite), c.requested ? 0 : 1);
 
+    Rig::SetWord(kHomeScreenId, kDeferInvite, 0);  // the home screen would serve it on entry
     Home();
   }
 }

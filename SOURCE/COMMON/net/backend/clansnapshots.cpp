@@ -338,3 +338,4 @@ void RequestClanSnapshots() {
   SetWord(kInterludeState, kInterludePopupWord, 0);
   if (int32_t* popups = tvHandler_StateAtLeast(kPopupContainerStateId, kPendRequested + 1)) popups[kPendRequested] = 0;
 }
+
