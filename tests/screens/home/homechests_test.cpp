@@ -2,6 +2,7 @@
 // golden-shot clock and the offer banner with its tab badges.
 #include "screenrig/screenrig.h"
 
+#include "engine/sound.h"
 #include "game/data/globalvalues.h"
 #include "game/data/numberformat.h"
 #include "game/data/payments.h"
@@ -245,6 +246,25 @@ TEST_F(HomeChests, GoldenShotTimerPhasesAndWholeMinutes) {
   }
 }
 
+std::vector<float> g_playVolumes;
+
+TEST_F(HomeChests, TheStandDropsInAndTakesOffOnce) {
+  tvSound_SetPlayObserver([](int32_t, int32_t, float, float volume, float) { g_playVolumes.push_back(volume); });
+  Rig::SetWord(kHomeScreenId, kHomeDropIn, 1);
+  Rig::SetFloat(kHomeScreenId, kHomeDropInPosition, 0.0f);
+  rig.Frames(60);  // one second: the drop-in's 0.75 s are over
+  EXPECT_FLOAT_EQ(Rig::Float(kHomeScreenId, kHomeDropInPosition), 0.75f);
+  Rig::SetWord(kHomeScreenId, kHomeDropIn, 0);  // the events button
+  rig.Frame();
+  EXPECT_EQ(g_playVolumes.size(), 2u);
+  if (!g_playVolumes.empty()) EXPECT_FLOAT_EQ(g_playVolumes[0], 0.125f);
+  rig.Frames(60);
+  EXPECT_EQ(g_playVolumes.size(), 2u) << "the take-off sounds play once";
+  EXPECT_FLOAT_EQ(Rig::Float(kHomeScreenId, kHomeDropInPosition), 0.0f);
+  tvSound_SetPlayObserver(nullptr);
+  g_playVolumes.clear();
+}
+
 // Bundles 1 and 2 live, 3 ended; 9 names no row.
 class HomeBanner : public HomeChests {
  protected:
@@ -319,6 +339,21 @@ TEST_F(HomeBanner, RotatesOverLiveBundlesAndTheBuyBackSlot) {
   Rotate();
   EXPECT_EQ(Rig::Word(kBundleOfferPanel, kBarShown), 0);
   EXPECT_EQ(Rig::Word(kBuyBackPanel, kBarShown), 1);
+}
+
+TEST_F(HomeBanner, LaterMembersOfTheGroupJustShownAreSkipped) {
+  // 1 and 2 form group 5; 4 stands alone.
+  tvPayments.bundles.rows.resize(5);
+  tvPayments.bundles.count = 5;
+  tvGameTable_SetRows(tvGameTable_TourRows(), tvGameTable_AchievementRows(), 5);
+  tvPayments.bundles.rows[2].end = tvPayments.bundles.rows[4].end = Rig::Now() + 3600;
+  tvPayments.bundles.rows[1].group = tvPayments.bundles.rows[2].group = 5;
+  SetActive({4, 1, 2});
+  const int32_t shown[] = {1, 4, 4, 1};  // index 1, 2 (2 skipped: 4), 0, 1
+  for (int32_t bundle : shown) {
+    Rotate();
+    EXPECT_EQ(Rig::Word(kHomeScreenId, kHomeBannerBundle), bundle) << Rig::Word(kHomeScreenId, kHomeBannerIndex);
+  }
 }
 
 }  // namespace
