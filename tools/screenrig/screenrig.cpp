@@ -53,9 +53,10 @@ constexpr TreeRow kTree[] = {
     {1731, 1714},
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
+    {1810, 1732},  // the home chests' box-opening pop-up (the fixture sorts rows by id)
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
     {1739, 1738}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
-    {1795, 1732}, {1809, 1732}, {1810, 1732}, {1938, 1732},
+    {1795, 1732}, {1809, 1732}, {1938, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,
