@@ -3,12 +3,12 @@
 // The home screen's chests and animations: the league badge, the pin chest with its bar
 // and hint, the free box with its plain and golden looks, and the ball stand.
 namespace screenrig {
-namespace {
+namespace chestfix {
 using blockfix::ObjectRow;
 using blockfix::Role;
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kMaterial = 19;
 
-constexpr ObjectRow kRows[] = {
+constexpr ObjectRow kChestRows[] = {
     {.id = 7397, .type = kXform},  // ball stand base
     // League widget and rank badge.
     {.id = 7634, .type = kPlain},
@@ -49,7 +49,7 @@ constexpr ObjectRow kRows[] = {
     {.id = 7719, .type = kMaterial},
     {.id = 7741, .type = kXform},  // ball stand
 };
-}  // namespace
+}  // namespace chestfix
 
-std::span<const blockfix::ObjectRow> Fixture_Chests() { return kRows; }
+std::span<const blockfix::ObjectRow> Fixture_Chests() { return chestfix::kChestRows; }
 }  // namespace screenrig

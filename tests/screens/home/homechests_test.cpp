@@ -7,6 +7,7 @@
 #include "game/data/numberformat.h"
 #include "game/data/payments.h"
 #include "game/data/purchaseflow.h"
+#include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
@@ -279,6 +280,13 @@ class HomeBanner : public HomeChests {
     tvPayments.bundles.rows[3].end = now - 10;
     tvUser.stats.totalGames = 10;
     Rig::SetFloat(kHomeScreenId, kHomeBannerPeriod, 5.0f);
+    // The buy-back offer's tour (4) is a row of the tour table.
+    tvTours.tours.rows.resize(5);
+    tvTours.tours.count = 5;
+  }
+  void TearDown() override {
+    HomeChests::TearDown();
+    tvTour_Reset();
   }
   void SetActive(std::initializer_list<int32_t> ids) {
     ClientData& c = tvClientData;
