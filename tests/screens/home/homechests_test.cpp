@@ -13,6 +13,7 @@
 #include "gui/ids.h"
 #include "gui/place.h"
 #include "net/backend/backend.h"
+#include "net/backend/leaderboards.h"
 #include "net/backend/startup.h"
 #include "net/backend/wallet.h"
 #include "screens/home/home.h"
@@ -103,11 +104,52 @@ TEST_F(HomeChests, FreeBoxStateFollowsTheElapsedPeriods) {
     EXPECT_EQ(Rig::Word(7686, 3), c.state == 0 ? 1 : 0) << c.name << ": waiting look";
     EXPECT_TRUE(Rig::Shown(7704) && !Rig::Shown(7715)) << c.name;
   }
+  // The golden shot in the box's place: its look, whatever the box count.
+  tvGlobalValue_Set(150, 1.0f);
+  tvUser.freeChestsSinceGoldenShot = 5;
+  Rig::SetWord(kHomeScreenId, kHomeSetUpReached, 1);
+  Rig::SetWord(kHomeScreenId, kHomeBoxState, -1);
+  texts[1426] = "Golden shot";
+  tvUser.freeBoxTimestamp = Rig::Now() - kPeriod;
+  rig.Frame();
+  EXPECT_EQ(Rig::Text(7701), "Golden shot");
+  EXPECT_TRUE(Rig::Shown(7715) && Rig::Shown(7693) && !Rig::Shown(7704) && !Rig::Shown(7689));
+  EXPECT_TRUE(Rig::Shown(7703) && !Rig::Shown(7702));
+  tvUser.freeChestsSinceGoldenShot = 0;
   // No stamp: the box is left as it was.
   Rig::SetWord(kHomeScreenId, kHomeBoxState, -1);
   tvUser.freeBoxTimestamp = 0;
   rig.Frame();
   EXPECT_EQ(Rig::Word(kHomeScreenId, kHomeBoxState), -1);
+}
+
+TEST_F(HomeChests, LeagueBadgeShowsTheRankChangeSinceTheLastVisit) {
+  auto* board = reinterpret_cast<LeaderboardPollState*>(tvHandler_StateAtLeast(888, sizeof(LeaderboardPollState) / 4));
+  ASSERT_NE(board, nullptr);
+  struct Case {
+    int32_t ends, last, now, change;
+  };
+  const Case cases[] = {
+      {0, 10, 7, 0},     // board not loaded: left as it was
+      {1, 0, 7, 0},      // no earlier visit
+      {1, 10, 7, 3},     // risen
+      {1, 5, 9, -4},     // fallen
+      {1, 6, 6, 0},
+  };
+  for (const Case& c : cases) {
+    board->leagueIntervalEnds = c.ends ? Rig::Now() + 3600 : 0;
+    board->ownRank[0] = c.now;
+    Rig::SetWord(kHomeScreenId, kHomeRankLastVisit, c.last);
+    Rig::SetWord(kHomeScreenId, kHomeRankChange, 0);
+    rig.Frame();
+    EXPECT_EQ(Rig::Word(kHomeScreenId, kHomeRankChange), c.change) << c.last << " > " << c.now;
+    if (!c.ends) continue;
+    EXPECT_EQ(Rig::Shown(7639), c.change != 0) << c.last << " > " << c.now;
+    EXPECT_EQ(Rig::Shown(7641), c.change > 0) << c.last << " > " << c.now;
+    EXPECT_EQ(Rig::Shown(7642), c.change < 0) << c.last << " > " << c.now;
+  }
+  board->leagueIntervalEnds = 0;
+  board->ownRank[0] = 0;
 }
 
 TEST_F(HomeChests, FreeBoxTapCollectsWhenABoxWaits) {
