@@ -20,19 +20,13 @@ GoldenShotTimerState* Record() {
 
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-// The event start is a server time kept as a float (global 161); the end is global 162,
-// which the global data also keeps as a whole number.
-int32_t EventStart() {
+// A global in whole seconds (0 when absent or not a number). The event start is a server
+// time kept as a float (global 161); the end is global 162, also kept as a whole number.
+int32_t GlobalSeconds(int32_t id) {
   float v = 0;
-  tvGlobalValue_Find(161, &v);
+  tvGlobalValue_Find(id, &v);
   if (!std::isfinite(v)) return 0;
-  return Saturate(static_cast<int64_t>(std::clamp(static_cast<double>(v), -4e18, 4e18)));
-}
-int32_t GracePeriod() {
-  float v = 0;
-  tvGlobalValue_Find(253, &v);
-  if (!std::isfinite(v)) return 0;
-  return Saturate(static_cast<int64_t>(std::clamp(static_cast<double>(v), -4e18, 4e18)));
+  return static_cast<int32_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
 }
 }  // namespace goldenshot
 
@@ -43,9 +37,9 @@ void GoldenShotTimer() {
   HandlerScope scope(kGoldenShotTimerId);
   GoldenShotTimerState* s = gs::Record();
   if (!s) return;
-  s->start = gs::EventStart();
+  s->start = gs::GlobalSeconds(161);
   s->end = tvGlobalSideTexts.int162;
-  s->graceEnd = gs::Saturate(int64_t{s->end} + gs::GracePeriod());
+  s->graceEnd = gs::Saturate(int64_t{s->end} + gs::GlobalSeconds(253));
   s->changed = 0;
   const int32_t now = GetServerTime();
   if (now != s->lastSecond) {
