@@ -54,6 +54,7 @@ constexpr TreeRow kTree[] = {
     {1731, 1714},
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
+    {1810, 1732},  // the home chests' box-opening pop-up (the fixture sorts rows by id)
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
     {1739, 1738}, {1741, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
     {1795, 1732}, {1809, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
@@ -77,7 +78,7 @@ constexpr blockfix::ObjectRow kSizedObjects[] = {{.id = 7599, .type = 3, .rect =
                                                  {.id = 7738, .type = 3, .rect = {0, 0, 640, 150}}};
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // the match screen (its lock word), screens' records.
-constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
+constexpr int32_t kBlocks[] = {1095, 1096, 1540, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
                                2274, 2366, 2367, 2377, 27882, 27884, 27905, 27934, 27939, 27956};
 
 void RigGroup(int32_t id, const void*) {

@@ -246,6 +246,9 @@ TEST_F(Countdowns, TheBannerPlacesItsPartsByTheTournamentTypesLayout) {
 TEST_F(Countdowns, RoundEndsRefreshOneChannelAtATime) {
   TournamentCountdownState* s = TournamentCountdownRecord();
   ASSERT_NE(s, nullptr);
+  // The home screen counts down on every update: start again from a fresh record, with the
+  // channels above in place.
+  *s = TournamentCountdownState{};
   UpdateTournamentCountdowns();
   // The first round seen starts no refresh.
   for (int32_t c = 0; c < 2; ++c) {

@@ -67,6 +67,10 @@ void ShowLeagueCountdown(int32_t widget);
 
 // The content-pack download watch; called every update by screens that offer downloads.
 void WatchBundleDownload();
+// Follows the running pack download: progress reported, completion merged, a failure
+// reported once per raised flag (every time without a flag). 1 when no download runs
+// (done now or none), else 0.
+int32_t FollowPackDownload(int32_t* failedFlag);
 enum DownloadWatchWord : int32_t {
   kWatchTour = 0, kWatchTourDone = 1, kWatchSecond = 2, kWatchSecondDone = 3, kWatchThird = 4, kWatchThirdDone = 5,
 };
@@ -182,6 +186,8 @@ enum HomeWord : int32_t {
   // one-time offer done, offers not time-stamped, ads initialised.
   kHomePromotedTaken = 119, kHomeOneTimeOfferDone = 120, kHomeNoTimeStamps = 121, kHomeAdsInitialised = 122,
 };
+// Words that hold floats (seconds, positions): 12, 13, 53, 54, 77, 78, 92, 93, 104, 105,
+// 115, 116; the TimeWindows are their own records.
 // The update pass of the chests, offers and animations: part 1 runs steps 1-6 (before the
 // home screen's buttons), part 2 steps 7-11 (after them).
 void HomeChests_Update(int32_t* home, int32_t part);
