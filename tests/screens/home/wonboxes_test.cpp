@@ -91,9 +91,9 @@ TEST_F(WonBoxes, EachSlotStateShowsItsFramePlateTextsAndIcon) {
   };
   const Case cases[] = {
       {"empty", {0, 0, 0}, 0, 7, -1, nullptr},
+      {"ready straight after empty", {1, now - kUnlockSeconds - 1, 5}, 3, 15, 39, kGoldIcon},
       {"locked", {1, 0, 5}, 1, 11, 26, kGoldIcon},
       {"unlocking", {1, now - 100, 5}, 2, 11, 31, kGoldIcon},
-      {"ready", {1, now - kUnlockSeconds - 1, 5}, 3, 15, 39, kGoldIcon},
       {"box id without a row", {99, 0, 5}, 1, 11, 26, kWoodIcon},
       {"box type without a row", {2, 0, 5}, 1, 11, 26, kWoodIcon},
   };
@@ -104,7 +104,7 @@ TEST_F(WonBoxes, EachSlotStateShowsItsFramePlateTextsAndIcon) {
     for (int32_t frame : {7, 11, 15}) EXPECT_EQ(Rig::Shown(Part(0, frame)), frame == c.frame) << frame;
     if (c.plate > 0)
       for (int32_t plate : {26, 31, 39}) EXPECT_EQ(Rig::Shown(Part(0, plate)), plate == c.plate) << plate;
-    EXPECT_EQ(Rig::Word(Button(0), 2), c.state == 0 ? 1 : 0) << "an empty slot takes no tap";
+    EXPECT_EQ(Rig::Word(Button(0), 2), c.state == 0 ? 1 : 0) << "only an empty slot takes no tap";
     EXPECT_EQ(Rig::Shown(kWonBoxMarker), c.state == 2) << "the marker shows only while unlocking";
     if (c.state == 0) {
       EXPECT_TRUE(Rig::Shown(Part(0, 10)));

@@ -383,7 +383,9 @@ void Update(int32_t row, int32_t marker) {
     WonBoxSlot& data = tvUser.wonBoxes[i];
     int32_t state = StateOf(data, now);
     int32_t* button = tvHandler_StateAtLeast(w[kSlotButton], kButtonWords);
-    if (button && state != kReady) button[kButtonBlocked] = state == kEmpty ? 1 : 0;
+    // A ready box takes taps too: one that a user-data reply brings back into an empty
+    // slot (after a failed collection) would otherwise stay out of reach.
+    if (button) button[kButtonBlocked] = state == kEmpty ? 1 : 0;
     if (state == kUnlocking && secondChanged) {
       const int32_t left = TimeLeft(data, now);
       Text(LastTextIn(marker), FormatDurationText(left, kDurationParts));
@@ -402,6 +404,8 @@ void Update(int32_t row, int32_t marker) {
   Arrive(b, slots, n);
   for (int32_t i = 0; i < n; ++i) {
     if (int32_t* w = slots[i].w) {
+      // The locked hint follows the row: it comes back once no slot unlocks any more.
+      if (w[kSlotShown] == kLocked) Show(w[kPartLockedHint], !unlocking);
       Bounce(b, w, w[kSlotShown] == kReady);
       if (IsType(w[kPartLockedHint], kObjTransform)) {
         const int32_t t = kWobbleTransform;
