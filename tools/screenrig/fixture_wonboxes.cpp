@@ -7,7 +7,8 @@
 #include <vector>
 
 namespace screenrig {
-namespace {
+// Named: the rig's files are built as one unit beside the other areas' fixtures.
+namespace wonboxfix {
 using blockfix::ObjectRow;
 using blockfix::Role;
 
@@ -64,12 +65,12 @@ std::vector<ObjectRow> Rows() {
 }
 
 constexpr const char* kTextures[] = {"tex/cache/icons/boxes/chestWood.tga", "tex/rig/boxes/chestGold.tga"};
-}  // namespace
+}  // namespace wonboxfix
 
 std::span<const blockfix::ObjectRow> Fixture_WonBoxes() {
-  static const std::vector<ObjectRow> rows = Rows();
+  static const std::vector<blockfix::ObjectRow> rows = wonboxfix::Rows();
   return rows;
 }
 
-std::span<const char* const> Fixture_WonBoxTextures() { return kTextures; }
+std::span<const char* const> Fixture_WonBoxTextures() { return wonboxfix::kTextures; }
 }  // namespace screenrig

@@ -212,6 +212,12 @@ TEST_F(WonBoxes, BoxesWonInOneMatchArriveAQuarterSecondApartFromHalfASecond) {
   rig.Frame();
   EXPECT_TRUE(Rig::Shown(Part(0, 19)));
   EXPECT_FALSE(Rig::Shown(7723)) << "the flying icon is put away";
+  // Leaving the home screen drops arrivals not yet seen.
+  Rig::SetWord(kWonBoxStateId, kWonBoxArrivalWord + 1, 1);
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, 1124);
+  for (int32_t f = 0; f < 120 && Rig::Active(kHomeScreenId); ++f) rig.Frame();
+  ASSERT_FALSE(Rig::Active(kHomeScreenId));
+  for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(Rig::Word(kWonBoxStateId, kWonBoxArrivalWord + slot), 0);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 
 #include <iterator>
 
-namespace {
+// Named: the backend's files are built as one unit.
+namespace goldenhole {
 constexpr int32_t kMatchModeState = 972, kMatchModeWord = 0, kGoldenShotMatchMode = 11;
 constexpr int32_t kMatchGlobals = 459, kSetUpWordA = 6, kSetUpWordB = 16, kMatchKindWord = 23;
 constexpr int32_t kGoldenShotKind = 6;
@@ -33,9 +34,10 @@ void GoldenShotHoleSlot(int32_t id, const void*) {
 const HandlerDecl kGoldenShotHoleDecls[] = {
     tvHandler_Decl(kRequestGoldenShotHoleId, GoldenShotHoleSlot, kSlotWords * 4),
 };
-}  // namespace
+}  // namespace goldenhole
 
 void RequestGoldenShotHole(int32_t shotType, int32_t difficulty) {
+  using namespace goldenhole;
   HandlerScope scope(kRequestGoldenShotHoleId);
   tvMatch.shotType = shotType;
   tvMatch.difficulty = difficulty;
@@ -67,6 +69,6 @@ void RequestGoldenShotHole(int32_t shotType, int32_t difficulty) {
 }
 
 const HandlerDecl* GoldenShotHole_Decls(int32_t* count) {
-  *count = static_cast<int32_t>(std::size(kGoldenShotHoleDecls));
-  return kGoldenShotHoleDecls;
+  *count = static_cast<int32_t>(std::size(goldenhole::kGoldenShotHoleDecls));
+  return goldenhole::kGoldenShotHoleDecls;
 }
