@@ -42,7 +42,10 @@ struct TreeRow {
 // The state tree, depth first (a parent before its children, a subtree's ids together).
 constexpr TreeRow kTree[] = {
     // The background and tab bar panels stand where a test can open them on their own.
-    {1001, 0},    {1031, 1001}, {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
+    {1001, 0},    {1031, 1001},
+    // The tutorial's card stages, which the won boxes' taps move on.
+    {1088, 1031}, {1090, 1088}, {1091, 1088}, {1093, 1088},
+    {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
@@ -54,10 +57,9 @@ constexpr TreeRow kTree[] = {
     {1731, 1714},
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
-    {1810, 1732},  // the home chests' box-opening pop-up (the fixture sorts rows by id)
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
     {1739, 1738}, {1741, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
-    {1795, 1732}, {1809, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
+    {1795, 1732}, {1809, 1732}, {1810, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,
@@ -176,6 +178,7 @@ bool Rig::Start() {
   gui.PutFloat(kSlideCurve, 72, 0.25f);  // step between samples
   gui.AddTexture(kRibbonTexture);
   gui.AddModel("MDL/balls/Basic/Basic.bdl");  // the home screen's default ball
+  for (const char* texture : Fixture_WonBoxTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});

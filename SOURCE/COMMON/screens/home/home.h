@@ -64,6 +64,9 @@ LeagueCountdownState* LeagueCountdownRecord();
 // (0 or below: none); the widget shows while the league board is loaded.
 enum LeagueWidgetWord : int32_t { kLeagueWidgetRing = 0, kLeagueWidgetText = 1, kLeagueWidgetIcon = 2, kLeagueWidgetWords = 3 };
 void ShowLeagueCountdown(int32_t widget);
+// The countdown's rotating dashed ring on a mesh at a cycle quarter (0..2): it fills over
+// the first half of the cycle and empties over the second.
+void BuildLeagueRing(int32_t mesh, float quarter);
 
 // The content-pack download watch; called every update by screens that offer downloads.
 void WatchBundleDownload();
