@@ -31,6 +31,11 @@ class SidePanels : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(rig.Start());
+    // The home screen drives the panels' shown words in its update pass: these tests drive
+    // them themselves, from another screen.
+    Rig::SetWord(kScreenHostId, kHostRequestedPanel, 1124);
+    for (int32_t f = 0; f < 60 && Rig::Active(kHomeScreenId); ++f) rig.Frame();
+    ASSERT_FALSE(Rig::Active(kHomeScreenId));
     tvPayments.bundles.rows.resize(4);
     tvPayments.bundles.count = 4;
     Offer(Rig::Now() + 10'000, 0);
