@@ -39,7 +39,6 @@ int32_t Word(int32_t id, int32_t word) {
 void SetWord(int32_t id, int32_t word, int32_t value) {
   if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1)) b[word] = value;
 }
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A stored integer: 0 when absent, saturated at the int32 range.
 int32_t StoredInt(const char* key) {
@@ -70,9 +69,9 @@ void HandOutRewards(int32_t mode) {
   // A wallet beyond +-2^62 gives the same saturated burst and cannot overflow the subtraction.
   const int64_t wallet = std::clamp<int64_t>(tvUser.coins, INT64_MIN / 2, INT64_MAX / 2);
   const int64_t coins = wallet - Word(matchid::kRound, matchword::kRoundStartCoins);
-  SetWord(kCurrencyBarId, kBarBurstWord, Saturate(coins));
+  SetWord(kCurrencyBarId, kBarBurstWord, SaturateInt32(coins));
   const int64_t points = int64_t{tvUserClan.clanPoints} - Word(matchid::kRound, matchword::kRoundStartClanPoints);
-  SetWord(kTabBarId, kTabBarBurstWord, mode == kModeFriend ? 0 : Saturate(points));
+  SetWord(kTabBarId, kTabBarBurstWord, mode == kModeFriend ? 0 : SaturateInt32(points));
 }
 
 int32_t InviteFriends() {

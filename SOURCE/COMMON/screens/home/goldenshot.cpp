@@ -18,7 +18,6 @@ GoldenShotTimerState* Record() {
   return reinterpret_cast<GoldenShotTimerState*>(tvHandler_StateAtLeast(kGoldenShotTimerId, sizeof(GoldenShotTimerState) / 4));
 }
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A global in whole seconds (0 when absent or not a number). The event start is a server
 // time kept as a float (global 161); the end is global 162, also kept as a whole number.
@@ -39,7 +38,7 @@ void GoldenShotTimer() {
   if (!s) return;
   s->start = gs::GlobalSeconds(161);
   s->end = tvGlobalSideTexts.int162;
-  s->graceEnd = gs::Saturate(int64_t{s->end} + gs::GlobalSeconds(253));
+  s->graceEnd = SaturateInt32(int64_t{s->end} + gs::GlobalSeconds(253));
   s->changed = 0;
   const int32_t now = GetServerTime();
   if (now != s->lastSecond) {
@@ -57,7 +56,7 @@ void GoldenShotTimer() {
     }
     // Whole minutes, rounded up.
     const int64_t left = int64_t{s->target} - now;
-    s->remaining = s->phase >= 1 && s->phase <= 3 ? gs::Saturate((left + 59) / 60 * 60) : 0;
+    s->remaining = s->phase >= 1 && s->phase <= 3 ? SaturateInt32((left + 59) / 60 * 60) : 0;
   }
   if (s->remaining != s->lastRemaining || s->phase != s->lastPhase) {
     s->lastRemaining = s->remaining;

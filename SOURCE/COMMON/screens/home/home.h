@@ -100,6 +100,13 @@ enum TournamentContextWord : int32_t {
   kContextSelectedChannel = 16, kContextRecord = 17, kContextStage = 18, kContextRound = 19,
 };
 
+// A 64-bit sum or difference put into an int32 word, saturated.
+inline int32_t SaturateInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
+
+// The platform code the front end's choices follow (1 this platform, 2 and 4 others): the
+// engine keeps none, so the screens share this one.
+constexpr int32_t kFrontEndPlatformCode = 1;
+
 // ---- The front end: bars, side panels, home screen ----
 //
 // State tree: the group 1714 (corner buttons) sits under 1031 beside the screen host and
@@ -161,7 +168,8 @@ void ShowClubBadges(const ClubUpgradeCounts& counts, int32_t newCards, int32_t b
 // shown (1716), the strip's selected tab (from the radio chain) and its friend-invite
 // notice due (1718, read by the inbox badges), the club notice shown (1720).
 constexpr int32_t kTabBarClanModeWord = 32, kTabBarNoticeWord = 33;
-constexpr int32_t kTabStripSelectedWord = 1, kTabStripInviteDueWord = 44;
+// (The selected tab is not word 1, which is the state runtime's depth word.)
+constexpr int32_t kTabStripSelectedWord = 45, kTabStripInviteDueWord = 44;
 constexpr int32_t kClubBadgesNoticeWord = 1;
 
 // The home screen's block (1118): the words shared by its enter, buttons, chests and exit.

@@ -99,7 +99,6 @@ int32_t GlobalInt(int32_t id) {
   if (!(v == v)) return 0;
   return static_cast<int32_t>(std::clamp(v, static_cast<float>(INT32_MIN), 2147483520.0f));
 }
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A game text with its conversions filled; a text whose conversions do not match shows as it stands.
 template <class... A>
@@ -120,7 +119,7 @@ void LeagueBadge(int32_t* home) {
   if (!board || board->leagueIntervalEnds <= 0) return;
   home[kHomeRankNow] = board->ownRank[0];
   home[kHomeRankChange] =
-      home[kHomeRankLastVisit] < 1 ? 0 : Saturate(int64_t{home[kHomeRankLastVisit]} - home[kHomeRankNow]);
+      home[kHomeRankLastVisit] < 1 ? 0 : SaturateInt32(int64_t{home[kHomeRankLastVisit]} - home[kHomeRankNow]);
   const int32_t change = home[kHomeRankChange];
   Show(kRankBadge, change != 0);
   Show(kRankUp, change >= 1);
@@ -154,7 +153,7 @@ void FreeBox(int32_t* home) {
   } else if (elapsed >= period) {
     state = 1;
   } else {
-    SetFormattedText(kFreeBoxTime, 706, FormatDurationText(Saturate(period - elapsed), kDurationParts));
+    SetFormattedText(kFreeBoxTime, 706, FormatDurationText(SaturateInt32(period - elapsed), kDurationParts));
   }
   const bool golden = tvUser.freeChestsSinceGoldenShot >= GlobalInt(143);
   const bool setUp = home[kHomeSetUpReached] != 0;
@@ -232,14 +231,14 @@ void PinChest(int32_t* home) {
   const bool enough = pins >= needed;
   if (!available)
     SetFormattedText(kPinTime, 706,
-                     FormatDurationText(Saturate(int64_t{tvUser.pinChestAvailableAt} - now), kDurationParts));
+                     FormatDurationText(SaturateInt32(int64_t{tvUser.pinChestAvailableAt} - now), kDurationParts));
   int32_t* button = Block(kPinButton, kButtonTouchWord + 1);
   if (available && button) {
     if (button[kButtonClickedWord] != 0) {
       if (enough) {
         CollectBox("CollectPinChest", kPinChestKind, 0);
       } else {
-        SetFormattedText(kPinHintText, 100, Saturate(int64_t{needed} - pins), needed);
+        SetFormattedText(kPinHintText, 100, SaturateInt32(int64_t{needed} - pins), needed);
         SetF(home, kHomePinHintPosition, 0.0f);
         home[kHomePinHintWanted] = 1;
       }

@@ -60,7 +60,6 @@ constexpr int32_t kRatingPopup = 1894, kRatingPopupOther = 1896;
 constexpr int32_t kBoxTutorial = 1088, kBoxTutorialFirstStep = 1090;
 constexpr int32_t kFriendMatchState = 972, kNextGoldenShotState = 1274;
 // This platform's code: 2 and 4 are other platforms' (their rating pop-up, a pressed help button).
-constexpr int32_t kPlatformCode = 1;
 constexpr const char* kBasicBall = "MDL/balls/Basic/Basic.bdl";
 
 float Global(int32_t id) {
@@ -313,12 +312,14 @@ void SetUpScreen(int32_t* w) {
     tvState_RequestSwitch(kBoxTutorial, kBoxTutorialFirstStep);
   if (w[kHomeDeferRating] != 0) {
     w[kHomeDeferRating] = 0;
-    RequestPopup(kPlatformCode == 2 ? kRatingPopupOther : kRatingPopup);
+    RequestPopup(kFrontEndPlatformCode == 2 ? kRatingPopupOther : kRatingPopup);
   }
   ServeDeferredPrompt(w);
   w[kHomeRankLastVisit] = tvClientData.leagueRankPrevious;
   tvObj_Show(kRankBadge, 0.0f);
   ShowBall(w);
+  // The last hole's result is of the match before; a new one sets it again.
+  tvMatch.lastHoleResult = -1;
 
   const int32_t unread = Plat_GetHelpUnreadCount();
   char count[16];
@@ -385,7 +386,7 @@ void RunButtons(int32_t* w) {
     w[kHomeDropIn] = 0;
   } else if (Clicked(kLeagueButton)) {
     if (Global(55) == 1) RequestScreen(kLeagueScreen);
-  } else if (ButtonWord(kHelpButton, kPlatformCode == 4 ? kBtnPressed : kBtnClicked) != 0) {
+  } else if (ButtonWord(kHelpButton, kFrontEndPlatformCode == 4 ? kBtnPressed : kBtnClicked) != 0) {
     OpenSupportFaq(-1, "", 0);
     w[kHomeHelpOpened] = 1;
   } else if (Clicked(kClanButton)) {

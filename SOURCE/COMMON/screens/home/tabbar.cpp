@@ -1,6 +1,8 @@
 // The front end's tab bar (1716), its curved strip (1718) and the club count badges (1720).
 #include "screens/home/home.h"
 
+#include "engine/doc.h"
+
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/str.h"
@@ -107,7 +109,6 @@ constexpr int32_t kSettingClanDivision = 59, kSettingClanLevel = 52, kSettingGif
 constexpr int32_t kGlobalSocial = 57, kGlobalBag = 65, kGlobalShop = 64, kGlobalClan = 56, kGlobalInviteGap = 83;
 constexpr int32_t kGlobalQrCode1 = 164, kGlobalQrCode2 = 173;
 // The engine's platform code on this platform (2 and 4 are others).
-constexpr int32_t kPlatformCode = 1;
 constexpr int32_t kClanEventGap = 60;
 constexpr int32_t kShotsPoller = 896;
 
@@ -144,11 +145,7 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 // A stored or remote integer text: its leading integer saturated at the int32 range; a
 // text without one reads 0.
 int32_t ParseSaturated(const char* text) {
-  if (!text) return 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text, &end, 10);
-  if (end == text) return 0;
-  return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  return text ? tvDoc_TextToIntGeneral(text, static_cast<int32_t>(tvStr_SafeLen(text))) : 0;
 }
 
 int32_t TourTwoTrophies() {
@@ -492,9 +489,9 @@ bool StripNoticeAllowed() {
 }
 
 bool QrPlatform() {
-  if (kPlatformCode == 4) return false;
-  if (kPlatformCode == 1) return Global(kGlobalQrCode1) != 0.0f;
-  if (kPlatformCode == 2) return Global(kGlobalQrCode2) != 0.0f;
+  if (kFrontEndPlatformCode == 4) return false;
+  if (kFrontEndPlatformCode == 1) return Global(kGlobalQrCode1) != 0.0f;
+  if (kFrontEndPlatformCode == 2) return Global(kGlobalQrCode2) != 0.0f;
   return true;
 }
 
