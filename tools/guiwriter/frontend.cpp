@@ -17,6 +17,8 @@ struct FrontRow {
 };
 
 constexpr FrontRow kFrontRows[] = {
+    // The menu root's label.
+    {27705, 27705, 0, kFeText, kFeElement},
     // The side panels' group and the four offer panels, each a root with its slider.
     {27706, 27780, 0, kFePlain, kFeButton},
     {27707, 27722, 27706, kFePlain, kFeNoClass},

@@ -90,6 +90,9 @@ bool HomeLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
       if (r.first > id && r.first < next) next = r.first, *parent = r.parent;
     *type = kHlPlain, *scriptClass = kHlNoClass, found = true;
   }
+  // Texts the home screen sets where the sample places nothing else: the free box's label
+  // and the clan prompt's text.
+  if (found && (id == 7703 || id == 7841)) *type = kHlText, *scriptClass = kHlElement;
   if (found) {
     *visible = true;
     for (int32_t hidden : kHomeHidden) *visible = *visible && id != hidden;
