@@ -72,6 +72,7 @@ TEST_F(AfterMatch, TheDecisionTable) {
       {"after three, a tournament", 5, 1, 0, nullptr, "3", 1599, "3", true},
       {"a count past the int32 range saturates", 2, 1, 0, nullptr, "99999999999999", kHomeScreenId,
        "99999999999999", true},
+      {"a negative count counts as none asked", 2, 1, 0, nullptr, "-99999999999999", 1366, "1", true},
       {"an unreadable time prompts", 2, 1, 0, "soon", nullptr, 1366, "1", true},
       {"too early, offline, practice screen", 2, 0, 1, recent.c_str(), nullptr, 1281, "", false},
       {"too early, offline", 2, 0, 0, recent.c_str(), nullptr, kHomeScreenId, "", false},

@@ -91,7 +91,8 @@ int32_t NormalScreen(int32_t mode) {
 }
 
 int32_t AskToConnect(int32_t mode, int32_t now) {
-  const int32_t asked = StoredInt("FBNag");
+  // A count below 0 (a damaged store) counts as none asked: at most three prompts still.
+  const int32_t asked = std::max(StoredInt("FBNag"), 0);
   if (asked > 2) return mode == kModeTournament ? kTournamentScreen : kHomeScreenId;
   SetWord(kInviteScreen, kInviteModeWord, 3);
   StoreInt("FBNag", asked + 1);

@@ -31,6 +31,13 @@ int32_t GlobalSeconds(int32_t id) {
 
 GoldenShotTimerState* GoldenShotTimerRecord() { return goldenshot::Record(); }
 
+bool GoldenShotUnlocked() {
+  float mode = 0, games = 0;
+  tvGlobalValue_Find(151, &mode);
+  tvGlobalValue_Find(191, &games);
+  return mode > 0 && games < static_cast<float>(tvUser.stats.totalGames);
+}
+
 void GoldenShotTimer() {
   namespace gs = goldenshot;
   HandlerScope scope(kGoldenShotTimerId);

@@ -219,6 +219,8 @@ struct GoldenShotTimerState {
 };
 void GoldenShotTimer();
 GoldenShotTimerState* GoldenShotTimerRecord();
+// The golden shot is open to the player: global 151 above 0 and global 191 below the games played.
+bool GoldenShotUnlocked();
 
 // The screen after a match (slot 1713): 1346, 1231, 1352, 1366, 1599, 1281 or 1118.
 int32_t ChooseScreenAfterMatch();

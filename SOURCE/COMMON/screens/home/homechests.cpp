@@ -110,7 +110,6 @@ void SetFormattedText(int32_t object, int32_t text, A... args) {
 void SetLayerOn(int32_t object, bool on) { tvObj_SetLayerE(object, 0, on ? 1.0f : 0.0f); }
 void Show(int32_t object, bool on) { tvObj_Show(object, on ? 1.0f : 0.0f); }
 
-bool GoldenShotUnlocked() { return Global(151) > 0 && Global(191) < static_cast<float>(tvUser.stats.totalGames); }
 
 // ---- 2. League rank badge ----
 void LeagueBadge(int32_t* home) {
@@ -449,7 +448,7 @@ void HomeChests_Update(int32_t* home, int32_t part) {
     return;
   }
   if (part != 2) return;
-  if (hc::GoldenShotUnlocked()) GoldenShotTimer();
+  if (GoldenShotUnlocked()) GoldenShotTimer();
   const GoldenShotTimerState* timer = GoldenShotTimerRecord();
   const bool badge = timer && timer->phase == 2 && tvUser.coins > 50 && tvUser.goldenShotFreePremiumCredits > 0 &&
                      hc::Global(192) < static_cast<float>(tvUser.stats.totalGames);

@@ -95,9 +95,6 @@ void OpenThroughInterlude(int32_t popup) {
 }
 
 bool IsBundleRow(int32_t id) { return id >= 1 && id < tvPayments.bundles.count && tvPayments.bundles.Get(id); }
-bool GoldenShotUnlocked() {
-  return Global(151) > 0 && Global(191) < static_cast<float>(tvUser.stats.totalGames);
-}
 bool ClanDivisionReached() { return static_cast<float>(tvUser.maxAchievedDivisionId) >= tvSetting(59); }
 
 void SendEvent(int32_t code, const char* format, int32_t value) {
