@@ -300,7 +300,9 @@ TEST_F(HomeChests, TheStandDropsInAndTakesOffOnce) {
   Rig::SetWord(kHomeScreenId, kHomeDropIn, 0);  // the events button
   rig.Frame();
   EXPECT_EQ(g_playVolumes.size(), 2u);
-  if (!g_playVolumes.empty()) EXPECT_FLOAT_EQ(g_playVolumes[0], 0.125f);
+  if (!g_playVolumes.empty()) {
+    EXPECT_FLOAT_EQ(g_playVolumes[0], 0.125f);
+  }
   rig.Frames(60);
   EXPECT_EQ(g_playVolumes.size(), 2u) << "the take-off sounds play once";
   EXPECT_FLOAT_EQ(Rig::Float(kHomeScreenId, kHomeDropInPosition), 0.0f);
@@ -371,7 +373,9 @@ TEST_F(HomeBanner, RotatesOverLiveBundlesAndTheBuyBackSlot) {
     EXPECT_EQ(Rig::Word(kHomeScreenId, kHomeBannerEmpty), s.bundle ? 0 : 1) << s.index;
     EXPECT_EQ(Rig::Word(kBundleOfferPanel, kBarShown), s.offerBadge) << s.index;
     EXPECT_EQ(Rig::Word(kBuyBackPanel, kBarShown), s.buyBackBadge) << s.index;
-    if (s.bundle) EXPECT_EQ(Rig::Word(kBundleOfferContent, 10), s.bundle) << s.index;
+    if (s.bundle) {
+      EXPECT_EQ(Rig::Word(kBundleOfferContent, 10), s.bundle) << s.index;
+    }
   }
   // The shown bundle runs out: the slot empties and the banner moves on in the next frame.
   Rig::SetWord(kHomeScreenId, kHomeBannerEnd, Rig::Now() - 1);
