@@ -189,6 +189,10 @@ TEST_F(TabBar, LockedClanTabSendsItsEventAtMostOnceAMinute) {
   }
   for (const std::string& body : rig.Events(297)) EXPECT_EQ(body, "{\"userDivisionId\":1,\"userClanStatus\":4}");
   EXPECT_EQ(Rig::Text(kClanNoticeText), "From Gold (12)");
+  // A level past the int range shows saturated.
+  SetSetting(52, 3e9f);
+  Click(kClanTab);
+  EXPECT_EQ(Rig::Text(kClanNoticeText), "From Gold (2147483647)");
   EXPECT_EQ(Rig::Word(kTabBarId, kTabBarNoticeWord), 1);
   EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), -1);
 
@@ -207,26 +211,29 @@ TEST_F(TabBar, LockedClanTabSendsItsEventAtMostOnceAMinute) {
 }
 
 // The friend-invite notice falls due once the last prompt ("MFSNotif") lies longer than
-// global value 83 back; the stored time is outside input and saturates.
+// global value 83 back; the stored time and the gap are outside input and saturate.
 TEST_F(TabBar, FriendInviteNoticeFallsDueAfterTheGap) {
-  tvGlobalValue_Set(83, 60);
   tvObj_Show(27891, 0.0f);  // no request count on the social tab
   struct Case {
     std::string stored;
+    float gap;
     int32_t due;
   };
-  const Case cases[] = {{"", 1},
-                        {std::to_string(Rig::Now() - 100), 1},
-                        {std::to_string(Rig::Now() - 10), 0},
-                        {"99999999999", 0},
-                        {"-99999999999", 1},
-                        {"soon", 1}};
+  const Case cases[] = {{"", 60, 1},
+                        {std::to_string(Rig::Now() - 100), 60, 1},
+                        {std::to_string(Rig::Now() - 10), 60, 0},
+                        {"99999999999", 60, 0},
+                        {"-99999999999", 60, 1},
+                        {"soon", 60, 1},
+                        {"", 1e30f, 0},
+                        {"", -1e30f, 1}};
   for (const Case& c : cases) {
+    tvGlobalValue_Set(83, c.gap);
     Plat_SetStoredString("MFSNotif", c.stored.c_str());
     Rig::SetWord(kTabStripId, kTabStripInviteDueWord, 0);
     rig.AdvanceSeconds(1);  // checked once a server second
     rig.Frame();
-    EXPECT_EQ(Rig::Word(kTabStripId, kTabStripInviteDueWord), c.due) << "\"" << c.stored << "\"";
+    EXPECT_EQ(Rig::Word(kTabStripId, kTabStripInviteDueWord), c.due) << "\"" << c.stored << "\" gap " << c.gap;
   }
 }
 

@@ -2,6 +2,7 @@
 #include "screens/home/home.h"
 
 #include "engine/doc.h"
+#include "engine/maths.h"
 
 #include "engine/plat.h"
 #include "engine/settings.h"
@@ -237,12 +238,13 @@ void ClanTabClicked(int32_t* w) {
     return;
   }
   if (!ClanDivisionReached()) {
-    const int32_t division = static_cast<int32_t>(tvSetting(kSettingClanDivision));
+    // Settings rows are outside input: whole numbers saturated, never a plain cast.
+    const int32_t division = tvMath_Truncate(tvSetting(kSettingClanDivision));
     const DivisionRow* row = tvDivisions.divisions.Get(division);
     const char* name = row ? tvGameText(row->name) : "";
     char text[512];
     tvStr_Format(text, tvGameText(kTextClanLocked), name ? name : "",
-                 static_cast<int32_t>(tvSetting(kSettingClanLevel)));
+                 tvMath_Truncate(tvSetting(kSettingClanLevel)));
     tvObj_SetText(kClanNoticeText, text, 0);
     PopNotice(w);
     const int32_t now = GetServerTime();
@@ -553,7 +555,7 @@ void FriendInviteCheck(int32_t* w) {
   if (tvObj_IsShown(kRequestCount) != 0.0f || w[kTabStripInviteDueWord] != 0 || tvUser.facebookConnected != 0) return;
   char stored[64];
   Plat_GetStoredString("MFSNotif", stored, sizeof stored);
-  const int64_t due = static_cast<int64_t>(ParseSaturated(stored)) + static_cast<int64_t>(Global(kGlobalInviteGap));
+  const int64_t due = static_cast<int64_t>(ParseSaturated(stored)) + tvMath_Truncate(Global(kGlobalInviteGap));
   if (due < now) w[kTabStripInviteDueWord] = 1;
 }
 
