@@ -183,7 +183,8 @@ TEST_F(SidePanels, BundlePanelHidesWhenTheOfferIsGoneOrEnded) {
       {"ended", kBundle, -1, 0, 0, false},
       {"display time over", kBundle, 10'000, 200, 100, false},
       {"display time left", kBundle, 10'000, 50, 100, true},
-      {"no end at all", kBundle, 0, 0, 0, false},
+      {"no end at all", kBundle, 0, 0, 0, true},
+      {"a display time without a time stamp", kBundle, 10'000, 0, 100, true},
       {"not in the table", 77, 10'000, 0, 0, false},
       {"negative id", -3, 10'000, 0, 0, false},
   };

@@ -103,6 +103,13 @@ enum TournamentContextWord : int32_t {
 // A 64-bit sum or difference put into an int32 word, saturated.
 inline int32_t SaturateInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
+// When a bundle offer ends, for the offer banner and the bundle panel alike (they must agree,
+// or the panel the banner opens would close at once): its window's end when set (above 0),
+// or the time stamp of its active entry + its display duration when both are set and that
+// comes earlier; INT64_MAX when neither is set.
+struct BundleRow;
+int64_t BundleOfferEnd(const BundleRow& row, int32_t stamp);
+
 // The platform code the front end's choices follow (1 this platform, 2 and 4 others): the
 // engine keeps none, so the screens share this one.
 constexpr int32_t kFrontEndPlatformCode = 1;

@@ -287,12 +287,6 @@ const BundleRow* BundleRowOf(int32_t id) {
 }
 // The earlier of the row's window end (when set) and the stamp + the row's duration (when
 // set); INT64_MAX when neither bounds it.
-int64_t BundleEnd(const BundleRow& row, int32_t stamp) {
-  int64_t end = INT64_MAX;
-  if (row.end > 0) end = row.end;
-  if (row.displayDuration > 0) end = std::min(end, int64_t{stamp} + row.displayDuration);
-  return end;
-}
 
 void PickBanner(int32_t* home, int32_t bundles, int32_t now) {
   const ClientData& c = tvClientData;
@@ -309,7 +303,7 @@ void PickBanner(int32_t* home, int32_t bundles, int32_t now) {
     const BundleRow* row = BundleRowOf(a.bundleId);
     if (!row) continue;
     if (previousGroup != 0 && row->group == previousGroup && a.bundleId != previous) continue;
-    const int64_t end = BundleEnd(*row, a.bundleTimeStamp);
+    const int64_t end = BundleOfferEnd(*row, a.bundleTimeStamp);
     if (end <= now) continue;
     int32_t shown = a.bundleId;
     const CustomBundleList& multi = tvCustomBundles;
@@ -456,6 +450,12 @@ void HomeChests_Update(int32_t* home, int32_t part) {
   hc::OfferBanner(home);
   hc::Bounces(home);
   hc::DropIn(home);
+}
+
+int64_t BundleOfferEnd(const BundleRow& row, int32_t stamp) {
+  int64_t end = row.end > 0 ? int64_t{row.end} : INT64_MAX;
+  if (row.displayDuration > 0 && stamp > 0) end = std::min(end, int64_t{stamp} + row.displayDuration);
+  return end;
 }
 
 void HomeChests_Decls(std::vector<HandlerDecl>& out) {

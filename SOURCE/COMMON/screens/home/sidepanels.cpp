@@ -319,18 +319,12 @@ void BundleEnter(int32_t* w) {
   SetF(w, kBundlePulse, 0.0f);
 }
 
-// The offer's end: its own, or its time stamp + display duration when that comes earlier.
-int32_t BundleEnd(const int32_t* w, const BundleRow& row) {
-  int32_t end = row.end;
+// The offer's end (INT64_MAX: none), with the time stamp of its active entry.
+int64_t BundleEnd(const int32_t* w, const BundleRow& row) {
   const int32_t slot = w[kBundleSlot];
   const bool listed = slot >= 0 && slot < std::min(tvClientData.activeBundleCount, kMaxActiveBundles) &&
                       tvClientData.ActiveBundles[slot].bundleId == w[kBundleId];
-  const int32_t stamp = listed ? tvClientData.ActiveBundles[slot].bundleTimeStamp : 0;
-  if (row.displayDuration > 0 && stamp > 0) {
-    const int64_t shown = static_cast<int64_t>(stamp) + row.displayDuration;
-    end = static_cast<int32_t>(row.end > 0 ? std::min<int64_t>(shown, row.end) : std::min<int64_t>(shown, INT32_MAX));
-  }
-  return end;
+  return BundleOfferEnd(row, listed ? tvClientData.ActiveBundles[slot].bundleTimeStamp : 0);
 }
 
 void BundleRing(int32_t* w) {
@@ -355,7 +349,8 @@ void BundleUpdate(int32_t* w) {
     Request(kScreenHostId, kInterludeId);
   }
   BundleRing(w);
-  const int64_t left = static_cast<int64_t>(BundleEnd(w, *row)) - GetServerTime();
+  const int64_t end = BundleEnd(w, *row);
+  const int64_t left = end == INT64_MAX ? INT64_MAX : end - GetServerTime();
   if (left < 1) {
     HidePanel(kBundleOfferPanel);
     return;
