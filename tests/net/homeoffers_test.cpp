@@ -1,8 +1,13 @@
 // The home screen's backend calls: the special-offer chooser, the reusable entry of the
-// active offers, the buy-back tour restored from the client data, and the support FAQ's
-// tags by payer level.
+// active offers, the buy-back tour restored from the client data, the support FAQ's tags
+// by payer level, and the local peer's answers to the home screen's collects.
 #include "HOST/analytics.h"
 #include "HOST/supportdesk.h"
+#include "backendpeer/replies_wallet.h"
+#include "game/match/rewardburst.h"
+#include "gui/ids.h"
+#include "net/backend/replypoll.h"
+#include "net/backend/wallet.h"
 #include "game/data/user.h"
 #include "gui/env.h"
 #include "net/backend/homecalls.h"
@@ -188,6 +193,55 @@ TEST_F(HomeOffers, SupportFaqTagsThePlayer) {
     for (const auto& f : shown.customIssueFields)
       if (f.key == "payer_level") level = f.value;
     EXPECT_EQ(level, c.level);
+  }
+}
+
+// The home screen's calls answered by the local peer, read by their pollers frame by frame.
+class HomeCollects : public pollerkit::PollerTest {
+ protected:
+  std::vector<std::pair<int32_t, uint32_t>> OtherBlocks() const override {
+    return {{kPopupContainerStateId, 16}, {kEventHubStateId, 16}, {rewardid::kSpawnBallBurst, 2 * kBallBurstSlots}};
+  }
+};
+class HomePeer : public pollerkit::WithPeer<HomeCollects> {
+ protected:
+  void Poll() override {
+    tvBackend_RunFrontEndPollers();
+    PollUserDataReply();
+  }
+};
+
+TEST_F(HomePeer, CollectsRefillTheWalletAndRestartTheirSource) {
+  struct Case {
+    const char* service;
+    const char* data;
+    bool userPoller;  // read as user data (876), else by the wallet poller (883)
+    int64_t coins, gems;
+  } cases[] = {
+      {"User/CollectFreeBox", "", false, backendpeer::kHomeCollectCoins, backendpeer::kHomeCollectGems},
+      {"User/CollectPinChest", "", false, backendpeer::kHomeCollectCoins, backendpeer::kHomeCollectGems},
+      {"User/CollectWonBox", "\"Id\":1", false, backendpeer::kHomeCollectCoins, backendpeer::kHomeCollectGems},
+      {"User/GetGoldenShotHole", "\"ShotType\":2,\"Difficulty\":1", true, 123456789012, 335},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.service);
+    tvUser.coins = 1;
+    tvUser.gems = 1;
+    tvUser.freeBoxTimestamp = 5;
+    tvUser.pinCount = 4;
+    const int64_t before = GetServerTime();
+    int32_t* id = c.userPoller ? &tvUserPoll.callId : &PollerState<WalletReplyState>(kWalletReplyId)->callId;
+    *id = QueueServiceCall(c.service, c.data, 1);
+    ASSERT_TRUE(Frames([&] { return *id == 0; }));
+    EXPECT_EQ(peer.CallsOf(c.service).size(), 1u);
+    EXPECT_EQ(tvUser.coins, c.coins);
+    EXPECT_EQ(tvUser.gems, c.gems);
+    const bool freeBox = std::string(c.service) == "User/CollectFreeBox";
+    const bool pins = std::string(c.service) == "User/CollectPinChest";
+    if (freeBox) EXPECT_GE(tvUser.freeBoxTimestamp, before);
+    EXPECT_EQ(tvUser.freeBoxTimestamp == 5, !freeBox);
+    EXPECT_EQ(tvUser.pinCount, pins ? 0 : 4);
+    if (pins) EXPECT_GE(tvUser.pinChestAvailableAt, before + 86400);
   }
 }
 
