@@ -162,6 +162,25 @@ TEST_F(ObjRecordTest, SetTextTakesTextsLongerThanTheOldBuffer) {
   tvObj_SetText(t, "no definition", 0);  // does nothing
 }
 
+// A text set on a node or an image (a definition that does not match the code) is refused
+// with a line: writing it would reach past the record into the next object's links.
+TEST_F(ObjRecordTest, SetTextOnAnotherTypeChangesNothing) {
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  const int32_t node = d.Add(1, 0), next = d.Add(1, 0), image = d.Add(3, 0), after = d.Add(1, 0);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  for (int32_t id : {node, image}) {
+    std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(tvObjectTable[id]),
+                                reinterpret_cast<uint8_t*>(tvObjectTable[id]) + guiwriter::RecordSize(d.Type(id)));
+    tvObj_SetText(id, "hello", 1);
+    EXPECT_EQ(0, memcmp(before.data(), tvObjectTable[id], before.size())) << id;
+  }
+  EXPECT_EQ(tvObjectTable[node]->nextSibling, next);
+  EXPECT_EQ(tvObjectTable[image]->nextSibling, after);
+  EXPECT_EQ(tvObjectTable[next]->parent, 0);
+  EXPECT_EQ(tvObjectTable[after]->parent, 0);
+}
+
 TEST_F(ObjRecordTest, ChangeCountWraps) {
   guiwriter::Definition d;
   d.Add(1, -1);

@@ -625,11 +625,13 @@ constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 7334, 7366, 37
 // loading group 1007, login 1008, after login 1009, post-login 1014, new player 1022,
 // content 1024, fade-out 1026, debug login 1027, connection lost 1028, reconnect 1029,
 // activity 1030, match network 1031, 1032, debug camera 1033, tutorial login 1034, HUD hold
-// 1035, first match 1036, the front end 1112 > 1114 > 1118, and the pop-up layer 1732 with
-// the match options 1778 and the leave confirmation 1780 (and their panels).
+// 1035, first match 1036, the front end 1112 > 1114 > 1118, its bars and side panels 1714-1731,
+// and the pop-up layer 1732 with the match options 1778 and the leave confirmation 1780 (and
+// their panels).
 constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 1009, 1014, 1022, 1024, 1026, 1027,
                                          1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
-                                         1732, 1733, 1734, 1777, 1778, 1779, 1780};
+                                         1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1727, 1728,
+                                         1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780};
 
 template <class List>
 bool SampleIn(const List& list, int32_t id) {
@@ -668,8 +670,11 @@ Definition SampleScreen() {
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
+    FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
     MatchTreeShape(id, &parent, &type, &scriptClass, &visible);
+    // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
+    if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
     const bool perFrame = id == kRootState || id == kScript || id == 6 || id == 7;
     if (d.Add(type, parent, perFrame ? 0x02 : 0) != id)
@@ -712,6 +717,7 @@ Definition SampleScreen() {
   AddStartupLayerLooks(d, font);
   AddModalLayerLooks(d, font);
   AddHomeLayerLooks(d, font);
+  AddFrontEndLooks(d, font);
   AddMatchTreeLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
@@ -752,6 +758,7 @@ Definition SampleScreen() {
   d.AddModel("mdl/clanPoint/clanPoint.bdl");
   d.SetInstanceSlots(8);
   AddEffectObjects(d);
+  PlaceFrontEndIcons(d);
   AddCourseEnvObjects(d);
   // After the effects' glow, which must stay texture 0.
   for (const char* icon : balldrawer::kIcons) d.AddTexture(icon);

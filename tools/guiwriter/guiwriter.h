@@ -276,9 +276,11 @@ bool CameraObjectShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scri
 void AddCameraObjectLooks(Definition& d);
 
 // The main menu bar (27850-28004), the modal pop-up layer (28005-28011) and the message
-// box (33576-33603), their roots hidden until their screens show them.
+// box (33576-33603), the bar's placed node and the other roots hidden until their states
+// show them.
 namespace modallayer {
-constexpr int32_t kBarGroup = 27850, kBarPlace = 27851, kBarSlide = 27853, kTabGroup = 27882;
+constexpr int32_t kBarGroup = 27850, kBarPlace = 27851, kBarSlide = 27853, kBarScale = 27854, kBarBand = 27855,
+                  kTabGroup = 27882;
 constexpr int32_t kLayerRoot = 28005, kLayerCentre = 28006, kBackdrop = 28007, kLayerHolder = 28008;
 constexpr int32_t kBoxRoot = 33576, kBoxBody = 33577, kBoxAnchor = 33579, kBoxPanel = 33580, kBoxTitle = 33586,
                   kBoxMessage = 33588, kBoxButtons = 33589, kBoxMain = 33590, kBoxSecondGroup = 33596,
@@ -286,6 +288,29 @@ constexpr int32_t kBoxRoot = 33576, kBoxBody = 33577, kBoxAnchor = 33579, kBoxPa
 }  // namespace modallayer
 bool ModalLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddModalLayerLooks(Definition& d, int32_t font);
+// The front-end overlay (27706-27815): the side panels' group with the four offer panels,
+// and the top bar with its coin and gem counters. The bar's state places its root.
+namespace frontend {
+// The ids the menus' root takes in after the home layer's: the overlay and the tab bar,
+// and the objects between them (drawn on layer 1 by the menus' canvas view).
+constexpr int32_t kFirstMenuId = 7842, kLastMenuId = 28004;
+constexpr int32_t kBarGroup = 27781, kBarRoot = 27782, kBarSlide = 27783, kBarBand = 27785;
+constexpr int32_t kCoinGroup = 27786, kCoinPlate = 27787, kCoinText = 27789, kCoinAdd = 27791, kCoinIcon = 27798,
+                  kCoinGlow = 27800;
+constexpr int32_t kGemGroup = 27801, kGemPlate = 27802, kGemText = 27804, kGemAdd = 27806, kGemIcon = 27813,
+                  kGemGlow = 27815;
+constexpr uint32_t kBandColour = 0xFF1C3A56u, kPlateColour = 0xFF10283Cu, kCoinColour = 0xFFF2C230u;
+constexpr uint32_t kGemColour = 0xFF40C8F0u, kGlowColour = 0x80FFFFFFu;  // AARRGGBB
+}  // namespace frontend
+bool FrontEndShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddFrontEndLooks(Definition& d, int32_t font);
+// Places the counters' icons, after the effect objects have placed the coin counter.
+void PlaceFrontEndIcons(Definition& d);
+// Looks the sample's layers share: a rectangle (an image's four corner colours when it is
+// one) and a text in a box, both centred on (x, y).
+void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);
+void SampleText(Definition& d, int32_t font, int32_t id, float x, float y, float w, float h, const char* text,
+                uint32_t colour);
 // The home layer under the menus' root 7366 (drawn by view 15 on layer 1): the layer root,
 // the menu containers (hidden until the menu root shows them), the home container (hidden
 // until the home state shows it) with the top bar, the won box row, a three-page pager and

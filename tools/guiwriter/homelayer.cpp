@@ -103,25 +103,9 @@ void AddHomeLayerLooks(Definition& d, int32_t font) {
     d.Set(id, "x", x);
     d.Set(id, "y", y);
   };
-  auto rect = [&d](int32_t id, float x, float y, float w, float h, uint32_t colour) {
-    d.Set(id, "x", x);
-    d.Set(id, "y", y);
-    d.Set(id, "width", w);
-    d.Set(id, "height", h);
-    if (d.Type(id) == 3)
-      for (uint32_t off : {108u, 116u, 120u, 124u}) d.Put32(id, off, static_cast<int32_t>(colour));
-  };
+  auto rect = [&d](int32_t id, float x, float y, float w, float h, uint32_t colour) { SampleRect(d, id, x, y, w, h, colour); };
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
-    d.SetInt(id, "font", font);
-    d.SetText(id, s);
-    d.PutFloat(id, 120, x);
-    d.PutFloat(id, 124, y);
-    d.PutFloat(id, 128, w);
-    d.PutFloat(id, 132, h);
-    d.PutFloat(id, 140, 2.0f);
-    d.PutFloat(id, 144, 2.0f);
-    d.Put32(id, 192, static_cast<int32_t>(colour));
-    d.Put32(id, 196, static_cast<int32_t>(0xFF000000u));
+    SampleText(d, font, id, x, y, w, h, s, colour);
   };
   // Places relative to the canvas centre, where the menu root puts 7381 and 7392.
   rect(hl::kBackdrop, 0, 0, 4096, 4096, hl::kBackdropColour);
@@ -151,6 +135,29 @@ void AddHomeLayerLooks(Definition& d, int32_t font) {
   rect(hl::kLargeButton, 0, 0, 460, 110, 0);
   rect(7749, 0, 0, 460, 110, hl::kLargeColour);
   text(hl::kLargeLabel, 0, 0, 420, 90, "", 0xFFFFFFFFu);
+}
+
+void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour) {
+  d.Set(id, "x", x);
+  d.Set(id, "y", y);
+  d.Set(id, "width", w);
+  d.Set(id, "height", h);
+  if (d.Type(id) == 3)
+    for (uint32_t off : {108u, 116u, 120u, 124u}) d.Put32(id, off, static_cast<int32_t>(colour));
+}
+
+void SampleText(Definition& d, int32_t font, int32_t id, float x, float y, float w, float h, const char* text,
+                uint32_t colour) {
+  d.SetInt(id, "font", font);
+  d.SetText(id, text);
+  d.PutFloat(id, 120, x);
+  d.PutFloat(id, 124, y);
+  d.PutFloat(id, 128, w);
+  d.PutFloat(id, 132, h);
+  d.PutFloat(id, 140, 2.0f);
+  d.PutFloat(id, 144, 2.0f);
+  d.Put32(id, 192, static_cast<int32_t>(colour));
+  d.Put32(id, 196, static_cast<int32_t>(0xFF000000u));
 }
 
 }  // namespace guiwriter

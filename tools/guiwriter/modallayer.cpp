@@ -43,6 +43,8 @@ constexpr ModalRow kModalRows[] = {
     {ml::kBarPlace + 1, 28004, ml::kBarPlace, kMlPlain, kMlNoClass},
     {ml::kBarSlide, ml::kBarSlide, ml::kBarPlace, kMlXform, kMlNoClass},
     {ml::kBarSlide + 1, 28004, ml::kBarSlide, kMlPlain, kMlNoClass},
+    {ml::kBarScale, ml::kBarScale, ml::kBarSlide, kMlXform, kMlNoClass},
+    {ml::kBarBand, ml::kBarBand, ml::kBarScale, kMlImage, kMlNoClass},
     {ml::kTabGroup, ml::kTabGroup, ml::kBarSlide, kMlTouch, kMlButton},
     {ml::kTabGroup + 1, 28004, ml::kTabGroup, kMlPlain, kMlNoClass},
     MODAL_BUTTON(27884, 27904),
@@ -115,7 +117,8 @@ bool ModalLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
     if (id == proto) *parent = 0, *type = modalshape::kMlText, *scriptClass = modalshape::kMlNoClass, found = true;
   for (const modalshape::ModalRow& r : modalshape::kModalRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
-  if (found) *visible = id != ml::kBarGroup && id != ml::kLayerRoot && id != ml::kBoxRoot;
+  // The tab bar's state shows its placed node; the layer and the box start hidden.
+  if (found) *visible = id != ml::kBarPlace && id != ml::kLayerRoot && id != ml::kBoxRoot;
   return found;
 }
 
@@ -140,6 +143,7 @@ void AddModalLayerLooks(Definition& d, int32_t font) {
   area(ml::kBackdrop, -512, -512, 1024, 1024);
   area(ml::kBarGroup, 0, 864, 1024, 160);
   area(ml::kTabGroup, -512, -160, 1024, 160);
+  SampleRect(d, ml::kBarBand, 0, -121, 1080, 242, 0xFF10283Cu);
   const int32_t buttons[] = {27884, 27905, 27934, 27939, 27956, 27981, 27986, 27991, 27996, 28001};
   for (int32_t k = 0; k < 10; ++k) area(buttons[k], -500.0f + 100.0f * static_cast<float>(k), -150, 96, 140);
   area(ml::kBoxRoot, 0, 0, 1024, 1024);

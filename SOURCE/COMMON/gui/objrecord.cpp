@@ -124,7 +124,9 @@ void tvObj_FreeText(GuiObject* record) {
 
 void tvObj_SetText(int32_t id, const char* text, int32_t force) {
   if (!tvGuiDefinition) return;
-  GuiObject* o = tvGui_Object(id);
+  // Another type's record is shorter or keeps other fields at the text's offsets: writing
+  // the text there would reach the next record's links.
+  GuiObject* o = tvObj_RecordOfType(id, kObjText, "SetText");
   if (!o) return;
   if (!text) text = "";
   // Composing and unescaping only ever shorten a text, so its own length bounds the

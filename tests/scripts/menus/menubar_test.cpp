@@ -120,6 +120,8 @@ TEST(MenuBar, SampleTreesRunUnderTheGameCatalogue) {
                                      guiwriter::modallayer::kBoxRoot};
   ASSERT_TRUE(driver.Load(gui, all, tops));
   for (int32_t top : tops) tvObj_Show(top, 1.0f);
+  // The bar hangs in the menus' tree, and its state shows its placed node.
+  for (int32_t shown : {guiwriter::homelayer::kMenusRoot, guiwriter::modallayer::kBarPlace}) tvObj_Show(shown, 1.0f);
   driver.Create();
   int tabClicks = 0, boxClicks = 0;
   driver.SetBetween([&] {

@@ -18,6 +18,7 @@
 //       1028 connection lost, 1029 reconnect, 1035 HUD hold, 1036 first match start,
 //       1031 StateMatchNetwork (group)
 //         1112 screen host (exclusive) > 1114 menu root > 1118 home
+//         1714 front-end bars (group) > 1715, 1716 > 1718, 1721-1729 (> content), 1731
 //         1732 pop-up layer
 //
 // 1026 sits in the loading group so that the panel it fades stays up until it closes 1002.
@@ -141,6 +142,12 @@ constexpr StateParent kStateParents[] = {
     {1114, kScreenHostId},
     {kStateHome, 1114},
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
+    // The front end's bars and side panels beside the screens too, so that they close
+    // after the menu root exits: the group 1714, the top bar, the tab bar with its strip,
+    // the side panels with their content states, the gem counter.
+    {1714, kStateMatchNetwork},
+    {1715, 1714}, {1716, 1714}, {1718, 1716}, {1721, 1714}, {1722, 1714}, {1723, 1714}, {1724, 1723},
+    {1725, 1714}, {1726, 1725}, {1727, 1714}, {1728, 1727}, {1729, 1714}, {1730, 1729}, {1731, 1714},
 };
 
 void NameStateParents() {
