@@ -26,7 +26,7 @@ settings="$out/run-settings.ini"
 peer_out="$out/backendpeer.out"
 # A key's first line wins, so the keys this run sets are left out of the copy.
 drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file")
-case "${TV_RUN:-}" in hole|swing) drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation");; esac
+case "${TV_RUN:-}" in hole|swing|menus) drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation");; esac
 grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # TV_RUN=menus: a player who has played before, whom the login takes to the menus; the
 # swing run's match plays under the match network that the menus run.
@@ -51,6 +51,10 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
     echo "device.orientation = 3"
     # The swing run: two players, the turn banner, a scripted pull-back and release.
     if [ "${TV_RUN:-}" = swing ]; then echo "debug.swing_run = 1"; fi
+  elif [ "${TV_RUN:-}" = menus ]; then
+    echo "screen.width_points = 568"
+    echo "screen.height_points = 320"
+    echo "device.orientation = 3"
   else
     # Replays the bundle's stored golden shot at start and logs whether it matched.
     echo "engine.shot_replay_test = 1"

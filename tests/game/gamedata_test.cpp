@@ -693,6 +693,25 @@ TEST_F(GameData, BundleItemBoxFollowsTheUnlockedTours) {
   for (TourTrophyRow& r : tvUser.tourTrophies) r = {};
 }
 
+// A box's type gives its opening time, icon and name; a box or type the tables do not
+// hold gives no type.
+TEST_F(GameData, BoxTypesAreFoundThroughTheirBoxes) {
+  using namespace datawriter;
+  auto box = [](int64_t id, int64_t type) { return MakeRow(id, {{"BoxType", Int(type)}, {"WageringTier", Int(1)}}); };
+  // Box 3's type 2 has no row; type 4 lies past the table; id 2 is no box.
+  Load(Write({{"Box", {box(1, 1), box(3, 2), box(4, 9)}},
+              {"BoxType", {MakeRow(1, {{"UnlockTimeSeconds", Int(3600)}, {"ModelId", Text("MDL/boxes/gold.bdl")},
+                                       {"IconId", Text("tex/cache/icons/boxes/chestGold.tga")}, {"TextId", Int(7)}}),
+                           MakeRow(3, {{"UnlockTimeSeconds", Int(60)}})}}}));
+  LoadBoxTables();
+  const BoxTypeRow* gold = tvBox_TypeOf(1);
+  ASSERT_NE(gold, nullptr);
+  EXPECT_EQ(gold->unlockTimeSeconds, 3600);
+  EXPECT_STREQ(tvStr_Text(&gold->iconId), "tex/cache/icons/boxes/chestGold.tga");
+  EXPECT_EQ(gold->textId, 7);
+  for (int32_t id : {-1, 0, 2, 3, 4, 5}) EXPECT_EQ(tvBox_TypeOf(id), nullptr) << id;
+}
+
 TEST_F(GameData, GiftHubKeepsFileOrderWithinItsCount) {
   struct Case {
     const char* name;

@@ -23,16 +23,17 @@ constexpr FrontRow kFrontRows[] = {
     {27723, 27752, 27706, kFePlain, kFeNoClass},
     {27753, 27765, 27706, kFePlain, kFeNoClass},
     {27766, 27780, 27706, kFePlain, kFeNoClass},
-    // The top bar: its input group, the placed root, the sliding node with the band, and the
-    // coin and gem counters, each with its text, add button, icon and glow.
+    // The top bar: its input group, the placed root with the sliding node and the band, and
+    // the coin and gem counters (placed at the screen's centre by the bar's state), each with
+    // its text, add button, icon and glow.
     {fe::kBarGroup, fe::kBarGroup, 0, kFePlain, kFeButton},
     {fe::kBarRoot, 27815, fe::kBarGroup, kFePlain, kFeNoClass},
     {fe::kBarRoot, fe::kBarRoot, fe::kBarGroup, kFeXform, kFeNoClass},
-    {fe::kBarSlide, 27815, fe::kBarRoot, kFePlain, kFeNoClass},
+    {fe::kBarSlide, fe::kBarBand, fe::kBarRoot, kFePlain, kFeNoClass},
     {fe::kBarSlide, fe::kBarSlide, fe::kBarRoot, kFeXform, kFeNoClass},
     {27784, 27784, fe::kBarSlide, kFeImage, kFeNoClass},
     {fe::kBarBand, fe::kBarBand, fe::kBarSlide, kFeImage, kFeNoClass},
-    {fe::kCoinGroup, fe::kCoinGroup, fe::kBarSlide, kFeXform, kFeNoClass},
+    {fe::kCoinGroup, fe::kCoinGroup, fe::kBarGroup, kFeXform, kFeNoClass},
     {fe::kCoinGroup + 1, 27800, fe::kCoinGroup, kFePlain, kFeNoClass},
     {fe::kCoinPlate, fe::kCoinPlate, fe::kCoinGroup, kFeImage, kFeNoClass},
     {fe::kCoinText, fe::kCoinText, fe::kCoinGroup, kFeText, kFeElement},
@@ -40,7 +41,7 @@ constexpr FrontRow kFrontRows[] = {
     {fe::kCoinIcon, fe::kCoinIcon, fe::kCoinGroup, kFeXform, kFeNoClass},
     {fe::kCoinIcon + 1, fe::kCoinIcon + 1, fe::kCoinIcon, kFeImage, kFeNoClass},
     {fe::kCoinGlow, fe::kCoinGlow, fe::kCoinGroup, kFeImage, kFeNoClass},
-    {fe::kGemGroup, fe::kGemGroup, fe::kBarSlide, kFeXform, kFeNoClass},
+    {fe::kGemGroup, fe::kGemGroup, fe::kBarGroup, kFeXform, kFeNoClass},
     {fe::kGemGroup + 1, 27815, fe::kGemGroup, kFePlain, kFeNoClass},
     {fe::kGemPlate, fe::kGemPlate, fe::kGemGroup, kFeImage, kFeNoClass},
     {fe::kGemText, fe::kGemText, fe::kGemGroup, kFeText, kFeElement},
@@ -72,24 +73,23 @@ void AddFrontEndLooks(Definition& d, int32_t font) {
   // The top bar sits along the canvas's top (its state puts the root at the top inset,
   // centred); the counters left and right of the centre.
   SampleRect(d, fe::kBarBand, 0, 69, 1400, 138, fe::kBandColour);
-  d.Set(fe::kCoinGroup, "x", -160);
-  d.Set(fe::kCoinGroup, "y", 69);
-  d.Set(fe::kGemGroup, "x", 160);
-  d.Set(fe::kGemGroup, "y", 69);
-  for (int32_t plate : {fe::kCoinPlate, fe::kGemPlate}) SampleRect(d, plate, 20, 0, 260, 80, fe::kPlateColour);
+  for (int32_t group : {fe::kCoinGroup, fe::kGemGroup}) d.Set(group, "y", 69);
+  SampleRect(d, fe::kCoinPlate, -140, 0, 260, 80, fe::kPlateColour);
+  SampleRect(d, fe::kGemPlate, 180, 0, 260, 80, fe::kPlateColour);
   SampleRect(d, fe::kCoinIcon + 1, 0, 0, 64, 64, fe::kCoinColour);
   SampleRect(d, fe::kGemIcon + 1, 0, 0, 64, 64, fe::kGemColour);
-  d.Set(fe::kGemIcon, "x", -100);
-  for (int32_t glow : {fe::kCoinGlow, fe::kGemGlow}) SampleRect(d, glow, -100, 0, 110, 110, fe::kGlowColour);
-  SampleRect(d, fe::kCoinAdd, 130, 0, 60, 60, 0);
-  SampleRect(d, fe::kGemAdd, 130, 0, 60, 60, 0);
-  SampleText(d, font, fe::kCoinText, 30, 0, 200, 60, "0", 0xFFFFD020u);
-  SampleText(d, font, fe::kGemText, 30, 0, 200, 60, "0", 0xFF80E0FFu);
+  d.Set(fe::kGemIcon, "x", 80);
+  SampleRect(d, fe::kCoinGlow, -240, 0, 110, 110, fe::kGlowColour);
+  SampleRect(d, fe::kGemGlow, 80, 0, 110, 110, fe::kGlowColour);
+  SampleRect(d, fe::kCoinAdd, -20, 0, 60, 60, 0);
+  SampleRect(d, fe::kGemAdd, 300, 0, 60, 60, 0);
+  SampleText(d, font, fe::kCoinText, -120, 0, 160, 60, "0", 0xFFFFD020u);
+  SampleText(d, font, fe::kGemText, 200, 0, 160, 60, "0", 0xFF80E0FFu);
 }
 
 void PlaceFrontEndIcons(Definition& d) {
   for (const char* field : {"x", "y", "z"}) d.Set(fe::kCoinIcon, field, 0);
-  d.Set(fe::kCoinIcon, "x", -100);
+  d.Set(fe::kCoinIcon, "x", -240);
 }
 
 }  // namespace guiwriter

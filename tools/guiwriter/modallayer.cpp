@@ -24,6 +24,13 @@ struct ModalRow {
       {(b) + 1, (last), (b) + 1, kMlPlain, kMlNoClass},       \
       {(b) + 1, (b) + 1, (b), kMlXform, kMlElement},          \
       {(b) + 2, (b) + 2, (b) + 1, kMlMaterial, kMlElement}
+// A tab: the same button in its holder at b - 1, the strip's label object for the tab.
+#define MODAL_TAB(b, last)                                \
+  {(b) - 1, (b) - 1, ml::kTabGroup, kMlXform, kMlNoClass},      \
+      {(b), (b), (b) - 1, kMlTouch, kMlButton},                 \
+      {(b) + 1, (last), (b) + 1, kMlPlain, kMlNoClass},         \
+      {(b) + 1, (b) + 1, (b), kMlXform, kMlElement},            \
+      {(b) + 2, (b) + 2, (b) + 1, kMlMaterial, kMlElement}
 // A tab label at l: its holder image at l - 1 under the spring s, two frames and the text.
 #define MODAL_LABEL(l, s)                               \
   {(l) - 1, (l) - 1, (s), kMlImage, kMlNoClass},            \
@@ -47,18 +54,18 @@ constexpr ModalRow kModalRows[] = {
     {ml::kBarBand, ml::kBarBand, ml::kBarScale, kMlImage, kMlNoClass},
     {ml::kTabGroup, ml::kTabGroup, ml::kBarSlide, kMlTouch, kMlButton},
     {ml::kTabGroup + 1, 28004, ml::kTabGroup, kMlPlain, kMlNoClass},
-    MODAL_BUTTON(27884, 27904),
+    MODAL_TAB(27884, 27903),
     MODAL_BADGE(27888, 27885),
     MODAL_LABEL(27901, 27885),
-    MODAL_BUTTON(27905, 27933),
+    MODAL_TAB(27905, 27932),
     MODAL_BADGE(27909, 27906),
     MODAL_BADGE(27913, 27906),
     MODAL_BADGE(27917, 27906),
     MODAL_LABEL(27930, 27906),
-    MODAL_BUTTON(27934, 27938),
-    MODAL_BUTTON(27939, 27955),
+    MODAL_TAB(27934, 27937),
+    MODAL_TAB(27939, 27954),
     MODAL_LABEL(27952, 27940),
-    MODAL_BUTTON(27956, 27980),
+    MODAL_TAB(27956, 27980),
     MODAL_BADGE(27964, 27957),
     MODAL_LABEL(27977, 27957),
     MODAL_BUTTON(27981, 27985),
@@ -102,6 +109,7 @@ constexpr ModalRow kModalRows[] = {
     {33601, 33603, 33598, kMlImage, kMlElement},
 };
 #undef MODAL_BUTTON
+#undef MODAL_TAB
 #undef MODAL_LABEL
 #undef MODAL_BADGE
 }  // namespace modalshape

@@ -13,4 +13,6 @@ std::span<const blockfix::ObjectRow> Fixture_SidePanels();  // fixture_sidepanel
 std::span<const blockfix::ObjectRow> Fixture_HomeScreen();  // fixture_homescreen.cpp
 std::span<const blockfix::ObjectRow> Fixture_Chests();      // fixture_chests.cpp
 std::span<const blockfix::ObjectRow> Fixture_WonBoxes();    // fixture_wonboxes.cpp
+// Texture names the won boxes' icons look up (fixture_wonboxes.cpp).
+std::span<const char* const> Fixture_WonBoxTextures();
 }  // namespace screenrig

@@ -34,6 +34,7 @@ namespace {
 constexpr uint32_t kStandInBytes = 96 * 4;  // state words and a button's 66
 constexpr int32_t kFixtureObjects = 28100;
 constexpr int32_t kInstanceSlots = 16;
+constexpr int32_t kSlideCurve = 43;
 
 struct TreeRow {
   int32_t id, parent;
@@ -41,7 +42,10 @@ struct TreeRow {
 // The state tree, depth first (a parent before its children, a subtree's ids together).
 constexpr TreeRow kTree[] = {
     // The background and tab bar panels stand where a test can open them on their own.
-    {1001, 0},    {1031, 1001}, {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
+    {1001, 0},    {1031, 1001},
+    // The tutorial's card stages, which the won boxes' taps move on.
+    {1088, 1031}, {1090, 1088}, {1091, 1088}, {1093, 1088},
+    {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
@@ -54,8 +58,8 @@ constexpr TreeRow kTree[] = {
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
-    {1739, 1738}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
-    {1795, 1732}, {1809, 1732}, {1938, 1732},
+    {1739, 1738}, {1741, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
+    {1795, 1732}, {1809, 1732}, {1810, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,
@@ -76,7 +80,7 @@ constexpr blockfix::ObjectRow kSizedObjects[] = {{.id = 7599, .type = 3, .rect =
                                                  {.id = 7738, .type = 3, .rect = {0, 0, 640, 150}}};
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // the match screen (its lock word), screens' records.
-constexpr int32_t kBlocks[] = {1095, 1096, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
+constexpr int32_t kBlocks[] = {1095, 1096, 1540, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
                                2274, 2366, 2367, 2377, 27882, 27884, 27905, 27934, 27939, 27956};
 
 void RigGroup(int32_t id, const void*) {
@@ -168,7 +172,13 @@ bool Rig::Start() {
     return false;
   }
   for (const TreeRow& r : kTree) gui.SetScriptClass(r.id, 1);
+  // The slide curve of the front end's bars and tabs (43): 0 -> 1 over 0..1, evenly.
+  gui.SetType(kSlideCurve, 13);
+  gui.SetCurve(kSlideCurve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
+  gui.PutFloat(kSlideCurve, 72, 0.25f);  // step between samples
   gui.AddTexture(kRibbonTexture);
+  gui.AddModel("MDL/balls/Basic/Basic.bdl");  // the home screen's default ball
+  for (const char* texture : Fixture_WonBoxTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});

@@ -110,7 +110,7 @@ TEST_F(ProfileBar, EnterShowsThePlayerAndServesTheDeferredFriendScreen) {
 
     Open();
     EXPECT_TRUE(Rig::Shown(7381));
-    EXPECT_EQ(Rig::Word(1718, 1), 4);
+    EXPECT_EQ(Rig::Word(kTabStripId, kTabStripSelectedWord), 4);
     // The own picture is cell 0 of the picture atlas (which the rig does not load).
     for (int32_t id : {7611, 27841}) {
       EXPECT_EQ(RectRight(id), c.ownPicture ? 0.125f : 1.0f) << id;
@@ -126,6 +126,7 @@ TEST_F(ProfileBar, EnterShowsThePlayerAndServesTheDeferredFriendScreen) {
     EXPECT_EQ(Rig::Word(kFriendsScreen, 10), c.requested ? 19 : 0);
     EXPECT_EQ(Rig::Word(kHomeScreenId, kDeferInvite), c.requested ? 0 : 1);
 
+    Rig::SetWord(kHomeScreenId, kDeferInvite, 0);  // the home screen would serve it on entry
     Home();
   }
 }

@@ -53,7 +53,7 @@ TEST_F(MenuScreens, TheHomeScreenKeepsItsCycleClock) {
 TEST_F(MenuScreens, TheHomeScreenShowsItsContainerAndTheLeastBlocksHoldTheirDefaults) {
   ASSERT_TRUE(Rig::Active(kHomeScreenId));
   EXPECT_TRUE(Rig::Shown(7394));
-  EXPECT_EQ(Rig::Word(1121, 0), -1);
+  EXPECT_EQ(Rig::Word(1121, 0), Rig::Now()) << "the won box row's last second";
   EXPECT_EQ(Rig::Float(1121, 2), 4.0f);
   EXPECT_EQ(Rig::Float(1121, 5), 1.0f);
   EXPECT_EQ(Rig::Float(1121, 26), 5.0f);
@@ -246,6 +246,9 @@ TEST_F(Countdowns, TheBannerPlacesItsPartsByTheTournamentTypesLayout) {
 TEST_F(Countdowns, RoundEndsRefreshOneChannelAtATime) {
   TournamentCountdownState* s = TournamentCountdownRecord();
   ASSERT_NE(s, nullptr);
+  // The home screen counts down on every update: start again from a fresh record, with the
+  // channels above in place.
+  *s = TournamentCountdownState{};
   UpdateTournamentCountdowns();
   // The first round seen starts no refresh.
   for (int32_t c = 0; c < 2; ++c) {

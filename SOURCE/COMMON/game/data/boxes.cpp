@@ -3,10 +3,31 @@
 BoxTables tvBoxes;
 
 namespace {
-constexpr TableColumn kBoxCols[] = {{"id", TableColType::Int, 0}, {"WageringTier", TableColType::Int, 3}};
+constexpr TableColumn kBoxCols[] = {
+    {"id", TableColType::Int, 0}, {"BoxType", TableColType::Int, 1}, {"WageringTier", TableColType::Int, 3}};
 constexpr TableDesc kBoxDesc{"Box", 20, 0, TableCount::Dense, kBoxCols};
+constexpr TableColumn kBoxTypeCols[] = {{"id", TableColType::Int, 0},      {"UnlockTimeSeconds", TableColType::Int, 1},
+                                        {"ModelId", TableColType::Str, 3}, {"IconId", TableColType::Str, 5},
+                                        {"TextId", TableColType::Int, 7}};
+constexpr TableDesc kBoxTypeDesc{"BoxType", 8, 0, TableCount::Dense, kBoxTypeCols};
 }  // namespace
 
-void LoadBoxTables() { tvTable_Load(0, kBoxDesc, tvBoxes.boxes); }
+void LoadBoxTables() {
+  tvTable_Load(0, kBoxDesc, tvBoxes.boxes);
+  tvTable_Load(0, kBoxTypeDesc, tvBoxes.boxTypes);
+}
+
+// Ids 1 to count - 1; a place the file did not fill holds id 0 and is no row either.
+const BoxRow* tvBox_Row(int32_t boxId) {
+  const BoxRow* box = boxId > 0 && boxId < tvBoxes.boxes.count ? tvBoxes.boxes.Get(boxId) : nullptr;
+  return box && box->id == boxId ? box : nullptr;
+}
+
+const BoxTypeRow* tvBox_TypeOf(int32_t boxId) {
+  const BoxRow* box = tvBox_Row(boxId);
+  const int32_t type = box ? box->boxType : 0;
+  const BoxTypeRow* row = type > 0 && type < tvBoxes.boxTypes.count ? tvBoxes.boxTypes.Get(type) : nullptr;
+  return row && row->id == type ? row : nullptr;
+}
 
 void tvBox_Reset() { tvBoxes = BoxTables{}; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/str.h"
 #include "game/data/table.h"
 
 // Chests ("boxes"): what a chest of a type and stake tier holds and costs.
@@ -16,10 +17,25 @@ struct BoxRow {
 };
 TV_TABLE_ROW(BoxRow, 20);
 
+// A chest type: its opening time, model, icon and name.
+struct BoxTypeRow {
+  int32_t id;
+  int32_t unlockTimeSeconds;
+  int32_t spare;  // not set by the loader
+  DynString modelId, iconId;
+  int32_t textId;
+};
+TV_TABLE_ROW(BoxTypeRow, 8);
+
 struct BoxTables {
   GameTable<BoxRow> boxes;
+  GameTable<BoxTypeRow> boxTypes;
 };
 extern BoxTables tvBoxes;
 
 void LoadBoxTables();
+// The row of a box id and the type row of a box id; null when the box or its type names
+// no row.
+const BoxRow* tvBox_Row(int32_t boxId);
+const BoxTypeRow* tvBox_TypeOf(int32_t boxId);
 void tvBox_Reset();

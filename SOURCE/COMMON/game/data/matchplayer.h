@@ -98,6 +98,7 @@ struct MatchValues {
   // The golden-shot attempt's validation values.
   int32_t goldenValid, goldenResult, goldenHoleId, goldenPrizeId, goldenDifficulty;
   int32_t goldenTally[3];  // the golden-shot tally per difficulty, shown by the event title
+  int32_t lastHoleResult;  // the result of the last hole played; the match set-ups reset it
 };
 extern MatchValues tvMatch;
 

@@ -5,6 +5,7 @@ RoomResumeData tvRoomResume;
 ReplayRecord tvReplay;
 MatchHudValues tvMatchHud;
 GoldenExcludedPrizes tvGoldenExcluded;
+MatchSyncRecord tvMatchSync;
 
 void tvMatchRecords_Reset() {
   tvMatchSetup = {};
@@ -12,4 +13,5 @@ void tvMatchRecords_Reset() {
   tvReplay = {};
   tvMatchHud = {};
   tvGoldenExcluded = {};
+  tvMatchSync = {};
 }

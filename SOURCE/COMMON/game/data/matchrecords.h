@@ -98,4 +98,13 @@ struct GoldenExcludedPrizes {
 };
 extern GoldenExcludedPrizes tvGoldenExcluded;
 
+// The match sync record: the two players' social id texts and trophy values that the
+// realtime match exchanges and an offline set-up fills in itself.
+constexpr int32_t kMatchSyncIdBytes = 64;
+struct MatchSyncRecord {
+  char playerIds[2][kMatchSyncIdBytes];
+  int32_t trophies[2];
+};
+extern MatchSyncRecord tvMatchSync;
+
 void tvMatchRecords_Reset();

@@ -83,6 +83,9 @@ struct TourTables {
   GameTable<TournamentTypeRow> types;
   std::vector<TournamentChannelRecord> channels;
   std::vector<int32_t> offeredTours;
+  // Per tour row, the unlock state the tours screen last showed (its own to keep); tours
+  // past the end have none shown yet.
+  std::vector<int32_t> unlockShown;
 };
 extern TourTables tvTours;
 

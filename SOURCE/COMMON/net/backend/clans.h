@@ -134,6 +134,8 @@ int32_t RequestClanLeagueSnapshot(int32_t season);
 // snapshot, league snapshot and profile calls go out and the clan area opens; any
 // requested pop-up is closed either way.
 void RequestClanSnapshots();
+// The user's division for the clan analytics events: the current league entry's, 1 when none.
+int32_t DivisionForAnalytics();
 
 // The snapshot files of the clan area ("clanLeagueSnapshots.txt", "clanMemberSnapshots.txt"),
 // read into tvClanSnapshots and the member model's snapshot list when written for the

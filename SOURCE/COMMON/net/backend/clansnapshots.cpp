@@ -35,11 +35,6 @@ void SetWord(int32_t state, int32_t word, int32_t value) {
   if (int32_t* b = tvHandler_StateAtLeast(state, static_cast<uint32_t>(word) + 1)) b[word] = value;
 }
 
-int32_t DivisionForAnalytics() {
-  if (tvUser.currentLeague < 0 || tvUser.currentLeague >= tvUser.leagueCount || !tvUser.leagues) return 1;
-  return tvUser.leagues[tvUser.currentLeague].divisionId;
-}
-
 // The innermost current sub-state below the menu root while it runs; the walk is bounded
 // so that a looped chain cannot hold it.
 int32_t InnermostMenuState() {
@@ -302,6 +297,11 @@ void LoadClanSnapshotFilesOnce() {
 }
 }  // namespace
 
+int32_t DivisionForAnalytics() {
+  if (tvUser.currentLeague < 0 || tvUser.currentLeague >= tvUser.leagueCount || !tvUser.leagues) return 1;
+  return tvUser.leagues[tvUser.currentLeague].divisionId;
+}
+
 void RequestClanSnapshots() {
   HandlerScope scope(kRequestClanSnapshotsId);
   const int32_t division = DivisionForAnalytics();
@@ -338,3 +338,4 @@ void RequestClanSnapshots() {
   SetWord(kInterludeState, kInterludePopupWord, 0);
   if (int32_t* popups = tvHandler_StateAtLeast(kPopupContainerStateId, kPendRequested + 1)) popups[kPendRequested] = 0;
 }
+

@@ -34,6 +34,8 @@ int32_t FindTournamentPopupEntry();
 // and run the slot.
 constexpr int32_t kRequestGoldenShotHoleId = 1127;
 void RequestGoldenShotHole(int32_t shotType, int32_t difficulty);
+struct HandlerDecl;
+const HandlerDecl* GoldenShotHole_Decls(int32_t* count);
 // The special offer to show now (slot 515): a bundle id, 0 none.
 int32_t ActivateSpecialOffers();
 // Opens the support desk's FAQ (slot 833): a section, a single FAQ (single 1), or all of

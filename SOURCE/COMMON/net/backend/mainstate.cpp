@@ -66,6 +66,7 @@
 #include "net/backend/internal.h"
 #include "net/backend/startup.h"
 #include "net/backend/clans.h"
+#include "net/backend/homecalls.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/purchases.h"
 #include "net/backend/shots.h"
@@ -852,7 +853,8 @@ const HandlerDecl* tvBackend_StateDecls(int32_t* count) {
     for (const HandlerDecl* (*list)(int32_t*) : {Startup_MainStateDecls, Startup_LoginDecls, Startup_PostLoginDecls,
                                                  Startup_TextDecls, Wallet_Decls,
                                                  Tournament_Decls, Leaderboard_Decls, Purchase_Decls, Shot_Decls,
-                                                 Clan_Decls, ClanSnapshot_Decls}) {
+                                                 Clan_Decls, ClanSnapshot_Decls,
+                                                 GoldenShotHole_Decls}) {
       int32_t n = 0;
       const HandlerDecl* d = list(&n);
       if (d) all.insert(all.end(), d, d + n);

@@ -42,21 +42,23 @@ void WatchBundleDownload() {
     popups[kHostRequestedPanel] = 0;
   if (w[kWatchTour] <= 0 && w[kWatchSecond] <= 0 && w[kWatchThird] <= 0) return;
   if (!popups || popups[8] != 0) return;
-  if (tvBundleDownload.packCount > 0) {
-    const int32_t state = tvUpdate_GetState();
-    if (state != 0 && state != kUpdateStaged) {
-      if (state > 0) {
-        ReportBundleDownloadStart();
-      } else {
-        int32_t* tours = tvHandler_StateAtLeast(kToursScreen, kDownloadFailedWord + 1);
-        if (!tours || tours[kDownloadFailedWord] == 0) {
-          if (tours) tours[kDownloadFailedWord] = 1;
-          FailBundleDownload(state);
-        }
-      }
-      return;
-    }
-    CompleteBundleDownload();
-  }
+  int32_t* tours = tvHandler_StateAtLeast(kToursScreen, kDownloadFailedWord + 1);
+  if (!FollowPackDownload(tours ? &tours[kDownloadFailedWord] : nullptr)) return;
   ServeOneRequest(w);
+}
+
+int32_t FollowPackDownload(int32_t* failedFlag) {
+  if (tvBundleDownload.packCount <= 0) return 1;
+  const int32_t state = tvUpdate_GetState();
+  if (state == 0 || state == kUpdateStaged) {
+    CompleteBundleDownload();
+    return 1;
+  }
+  if (state > 0) {
+    ReportBundleDownloadStart();
+  } else if (!failedFlag || *failedFlag == 0) {
+    if (failedFlag) *failedFlag = 1;
+    FailBundleDownload(state);
+  }
+  return 0;
 }

@@ -16,10 +16,16 @@ void FrontBar_Enter(int32_t* block, float duration) {
   BarWindow(block)->force = 1;
 }
 
+int32_t tvFeedbackTriggerType = 0;
+
 int32_t FrontBar_Step(int32_t* block, int32_t button) {
-  OpenCloseTween* tween = BarTween(block);
   // Covered is a count that screens raise and lower: any positive value keeps the bar closed.
-  tween->target = block[kBarShown] != 0 && block[kBarCovered] <= 0 ? 1 : 0;
+  return FrontBar_StepTo(block, block[kBarShown] != 0 && block[kBarCovered] <= 0 ? 1 : 0, button);
+}
+
+int32_t FrontBar_StepTo(int32_t* block, int32_t target, int32_t button) {
+  OpenCloseTween* tween = BarTween(block);
+  tween->target = target != 0 ? 1 : 0;
   tvTween_StepOpenClose(tween);
   const int32_t changed = tvTween_UpdateWindow(BarWindow(block), tween->position, 0.0f, tween->duration);
   const int32_t closed = tween->state == kTweenClosed ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "engine/handler.h"
 #include "engine/plat.h"
+#include "game/data/clubupgrades.h"
 #include "gui/ids.h"
 
 // The menus' frame: the menu root (1114) that polls the replies and serves pushes, the
@@ -63,9 +64,16 @@ LeagueCountdownState* LeagueCountdownRecord();
 // (0 or below: none); the widget shows while the league board is loaded.
 enum LeagueWidgetWord : int32_t { kLeagueWidgetRing = 0, kLeagueWidgetText = 1, kLeagueWidgetIcon = 2, kLeagueWidgetWords = 3 };
 void ShowLeagueCountdown(int32_t widget);
+// The countdown's rotating dashed ring on a mesh at a cycle quarter (0..2): it fills over
+// the first half of the cycle and empties over the second.
+void BuildLeagueRing(int32_t mesh, float quarter);
 
 // The content-pack download watch; called every update by screens that offer downloads.
 void WatchBundleDownload();
+// Follows the running pack download: progress reported, completion merged, a failure
+// reported once per raised flag (every time without a flag). 1 when no download runs
+// (done now or none), else 0.
+int32_t FollowPackDownload(int32_t* failedFlag);
 enum DownloadWatchWord : int32_t {
   kWatchTour = 0, kWatchTourDone = 1, kWatchSecond = 2, kWatchSecondDone = 3, kWatchThird = 4, kWatchThirdDone = 5,
 };
@@ -91,6 +99,13 @@ void TournamentStageAndRound(int32_t channel, int32_t offset, int32_t* stage, in
 enum TournamentContextWord : int32_t {
   kContextSelectedChannel = 16, kContextRecord = 17, kContextStage = 18, kContextRound = 19,
 };
+
+// A 64-bit sum or difference put into an int32 word, saturated.
+inline int32_t SaturateInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
+
+// The platform code the front end's choices follow (1 this platform, 2 and 4 others): the
+// engine keeps none, so the screens share this one.
+constexpr int32_t kFrontEndPlatformCode = 1;
 
 // ---- The front end: bars, side panels, home screen ----
 //
@@ -128,6 +143,8 @@ void FrontBar_Enter(int32_t* block, float duration);
 // flag changes, +1 (closed) or -1 (open) goes to the input-block count (word 2) of
 // button (none when 0). Returns the window's changed flag.
 int32_t FrontBar_Step(int32_t* block, int32_t button);
+// The same with an open target of the caller's (a panel that holds back its opening).
+int32_t FrontBar_StepTo(int32_t* block, int32_t target, int32_t button);
 // The window's progress (0 closed, 1 open).
 float FrontBar_Progress(const int32_t* block);
 
@@ -138,9 +155,22 @@ constexpr int32_t kBarBurstWord = 78;     // 1715: coins to add with a flying ef
 constexpr int32_t kTabBarBurstWord = 45;  // 1716: clan points to add with a flying effect
 int64_t CurrencyBar_DisplayedCoins();
 int64_t CurrencyBar_DisplayedGems();
+// What led to the customer feedback pop-up (2001): its openers write it, its analytics read it.
+extern int32_t tvFeedbackTriggerType;
 
-// Club badges 1720: run by the home screen on its enter pass.
+// Club badges 1720: run by the home screen on its enter pass. It counts the clubs and
+// shows the choice: the club notice (texts 2912, 2921, 2918 by the counts and the boost
+// tutorial stage) and one count badge (new cards, else upgradeable, else top-level clubs).
 void ShowHomeCountBadges();
+void ShowClubBadges(const ClubUpgradeCounts& counts, int32_t newCards, int32_t boostStage);
+
+// Words others read or write: the tab bar's clan-tab mode (1 after the reset) and notice
+// shown (1716), the strip's selected tab (from the radio chain) and its friend-invite
+// notice due (1718, read by the inbox badges), the club notice shown (1720).
+constexpr int32_t kTabBarClanModeWord = 32, kTabBarNoticeWord = 33;
+// (The selected tab is not word 1, which is the state runtime's depth word.)
+constexpr int32_t kTabStripSelectedWord = 45, kTabStripInviteDueWord = 44;
+constexpr int32_t kClubBadgesNoticeWord = 1;
 
 // The home screen's block (1118): the words shared by its enter, buttons, chests and exit.
 enum HomeWord : int32_t {
@@ -167,6 +197,8 @@ enum HomeWord : int32_t {
   // one-time offer done, offers not time-stamped, ads initialised.
   kHomePromotedTaken = 119, kHomeOneTimeOfferDone = 120, kHomeNoTimeStamps = 121, kHomeAdsInitialised = 122,
 };
+// Words that hold floats (seconds, positions): 12, 13, 53, 54, 77, 78, 92, 93, 104, 105,
+// 115, 116; the TimeWindows are their own records.
 // The update pass of the chests, offers and animations: part 1 runs steps 1-6 (before the
 // home screen's buttons), part 2 steps 7-11 (after them).
 void HomeChests_Update(int32_t* home, int32_t part);

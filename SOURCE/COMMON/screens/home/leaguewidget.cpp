@@ -19,6 +19,13 @@ constexpr int32_t kRingRows = 1;
 constexpr int32_t kDurationParts = 3;
 }  // namespace leaguewidget
 
+void BuildLeagueRing(int32_t mesh, float q) {
+  using namespace leaguewidget;
+  const float start = q < 1.0f ? 180.0f : 180.0f + (q - 1.0f) * 360.0f;
+  const float sweep = q < 1.0f ? q * 360.0f : (2.0f - q) * 360.0f;
+  BuildDashedArcMesh(mesh, start, sweep, kDashDegrees, kRingRows, kRingInner, kRingOuter, kRingColour, kRingColour);
+}
+
 void ShowLeagueCountdown(int32_t widget) {
   using namespace leaguewidget;
   const LeagueCountdownState* s = LeagueCountdownRecord();
@@ -31,10 +38,7 @@ void ShowLeagueCountdown(int32_t widget) {
     if (s->changed && s->remaining == 0) {
       BuildDashedArcMesh(ring, 180.0f, 360.0f, kDashDegrees, kRingRows, kRingInner, kRingOuter, kRingColour, kRingColour);
     } else if (s->remaining > 0) {
-      const float q = s->cycleQuarter;
-      const float start = q < 1.0f ? 180.0f : 180.0f + (q - 1.0f) * 360.0f;
-      const float sweep = q < 1.0f ? q * 360.0f : (2.0f - q) * 360.0f;
-      BuildDashedArcMesh(ring, start, sweep, kDashDegrees, kRingRows, kRingInner, kRingOuter, kRingColour, kRingColour);
+      BuildLeagueRing(ring, s->cycleQuarter);
     }
   }
   if (!s->changed) return;

@@ -170,7 +170,7 @@ void CopyRadioValue() {
   for (int32_t steps = 0; button > 0 && steps < 256; ++steps) {
     const int32_t* b = Block(button, kRadioNextWord + 1);
     if (!b) break;
-    if (b[5] != 0) SetWord(kRadioTarget, 1, b[7]);
+    if (b[5] != 0) SetWord(kRadioTarget, kTabStripSelectedWord, b[7]);
     button = b[kRadioNextWord];
   }
 }
@@ -203,7 +203,9 @@ void MenuRootEnter() {
   AddWord(3106, 2, 1);
   tvObj_SetText(27705, tvGameText(30), 1);
   tvObj_SetText(27849, "", 1);
-  SetWord(kHomeScreenId, 77, static_cast<int32_t>(tvSetting(67)));
+  // The banner's clock is a float of seconds: starting it at the period turns the banner
+  // on the first update.
+  SetWord(kHomeScreenId, kHomeBannerClock, std::bit_cast<int32_t>(tvSetting(67)));
   const int32_t popup = Word(kPopupContainerStateId, 8);
   if (popup > 0)
     tvLog_Printf("menu root: entered, pop-up %d open", popup);

@@ -64,7 +64,7 @@ void ServeDeferredFriendScreen(int32_t* w) {
 void Enter(int32_t* w) {
   tvObj_Show(7381, 1.0f);
   SetWord(kHomeTab, kTabSelectedWord, 1);
-  SetWord(kRadioTarget, 1, Word(kHomeTab, kTabRadioWord));
+  SetWord(kRadioTarget, kTabStripSelectedWord, Word(kHomeTab, kTabRadioWord));
   ShowPlayer();
   for (int32_t i = 0; i < 2; ++i) w[kProfileBarRowWord + i] = BuildUserBadgeRow(kBadgeParents[i]);
   ServeDeferredFriendScreen(w);
