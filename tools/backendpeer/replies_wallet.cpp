@@ -3,6 +3,8 @@
 #include "backendpeer.h"
 #include "replies.h"
 
+#include <ctime>
+
 namespace backendpeer {
 
 namespace {
@@ -70,6 +72,24 @@ WalletUserBuilder& WalletUserBuilder::PinChest(int64_t availableAt, int pinCount
   return *this;
 }
 
+WalletUserBuilder& WalletUserBuilder::SessionId(const std::string& id) {
+  extra_ += ",\"SessionId\":" + JsonQuoted(id);
+  return *this;
+}
+WalletUserBuilder& WalletUserBuilder::Stats(int totalGames, int gamesWon) {
+  extra_ += ",\"Stats\":" + JsonQuoted("{\"TotGames\":" + std::to_string(totalGames) + ",\"GamesWon\":" +
+                                        std::to_string(gamesWon) + "}");
+  return *this;
+}
+WalletUserBuilder& WalletUserBuilder::ClientData(const std::string& objectJson) {
+  extra_ += ",\"ClientData\":" + JsonQuoted(objectJson);
+  return *this;
+}
+WalletUserBuilder& WalletUserBuilder::TourTrophy(int tourId, int count) {
+  trophies_.push_back("{\"Id\":" + std::to_string(tourId) + ",\"Count\":" + std::to_string(count) + "}");
+  return *this;
+}
+
 std::string WalletUserBuilder::UserJson() const {
   std::string out = "{\"Wallet\":{";
   if (hasCoins_) out += "\"Coins\":{\"Total\":" + std::to_string(coins_) + "}";
@@ -83,6 +103,7 @@ std::string WalletUserBuilder::UserJson() const {
     for (size_t i = 0; i < multibuy_.size(); ++i) levels += (i ? "," : "") + multibuy_[i];
     out += ",\"MultibuyBundles\":{\"b\":" + levels + "}}";
   }
+  if (!trophies_.empty()) out += ",\"TourTrophies\":" + WalletJoin(trophies_);
   out += extra_;
   if (hasName_ || !badges_.empty()) {
     out += ",\"UserData\":{";
@@ -117,10 +138,54 @@ std::string FixtureCollectReply() {
   return WalletUserBuilder().Coins(kWalletFixtureCoins + 500).Json();
 }
 
+std::string HomeFixtureUser(int64_t now, int64_t freeBoxAt) {
+  const std::string offers = "{\"ActiveBundles\":[{ \"bundleId\":5, \"bundleTimeStamp\":" + std::to_string(now - 600) +
+                             " },{ \"bundleId\":6, \"bundleTimeStamp\":0 }],\"ftueStage\":-1,\"ftueStageBox\":-1,\"sfx\":1,\"pastMedal\":1}";
+  return WalletUserBuilder()
+      .SessionId("fixture-session-0001")
+      .Coins(kWalletFixtureCoins)
+      .Gems(kWalletFixtureGems)
+      .Club(11, 3, 7)
+      .Ball(21, 9)
+      .WonBox(5, 0, 1)
+      .WonBox(6, now - 100, 2)
+      .EmptyWonBox()
+      .WonBox(7, 0, 4)
+      .Multibuy(6, 1)
+      .FreeBoxTimestamp(freeBoxAt)
+      .PinChest(now - 60, 3)
+      .Stats(42, 20)
+      .TourTrophy(1, 3)
+      .ClientData(offers)
+      .Name("Fixture Player")
+      .UserJson();
+}
+
+std::string HomeFixtureBundles(int64_t now) {
+  struct Row {
+    int id;
+    const char* name;
+    int64_t start, end;
+    int tourLevel, multipurchase, group;
+  } rows[] = {
+      {5, "Starter Pack", now - 3600, now + 86400, 0, 3, 1},
+      {6, "Weekend Deal", now - 600, now + 3600, 0, 2, 1},
+      {7, "Gone", now - 7200, now - 60, 0, 0, 0},
+      {8, "Tour Offer", now - 3600, now + 86400, 2, 0, 0},
+  };
+  std::vector<std::string> items;
+  for (const Row& r : rows)
+    items.push_back("{\"id\":" + std::to_string(r.id) + ",\"Name\":" + JsonQuoted(r.name) + ",\"TourLevel\":" +
+                    std::to_string(r.tourLevel) + ",\"EpochStart\":" + std::to_string(r.start) + ",\"EpochEnd\":" +
+                    std::to_string(r.end) + ",\"BundleDisplayDuration\":3600,\"Multipurchase\":" +
+                    std::to_string(r.multipurchase) + ",\"Group\":" + std::to_string(r.group) + "}");
+  return WalletJoin(items);
+}
+
 void WalletAnswers(Peer& peer) {
   peer.SetAnswer("User/GetRewards", FixtureRewardList());
   peer.SetAnswer("User/CollectReward", FixtureCollectReply());
-  // The purchase and collect calls of the wallet poller: the fixture user with a box's worth.
+  // The purchase calls of the wallet poller: the fixture user with a box's worth.
   std::string box = WalletUserBuilder()
                         .Coins(kWalletFixtureCoins)
                         .Gems(kWalletFixtureGems - 45)
@@ -128,9 +193,27 @@ void WalletAnswers(Peer& peer) {
                         .Club(12, 2, 5)
                         .Ball(21, 12)
                         .Json();
-  for (const char* service : {"User/PurchaseBox", "User/CollectWonBox", "User/InstantCollectWonBox",
-                              "User/UnlockWonBox", "User/CollectFreeBox", "User/CollectPinChest"})
+  for (const char* service : {"User/PurchaseBox", "User/InstantCollectWonBox", "User/UnlockWonBox"})
     peer.SetAnswer(service, box);
+  // The home screen's collects: the wallet grows, the collected source starts again.
+  peer.SetAnswerFn("User/CollectFreeBox", [](const Call&) {
+    return WalletUserBuilder()
+        .Coins(kHomeCollectCoins)
+        .Gems(kHomeCollectGems)
+        .Club(11, 3, 9)
+        .FreeBoxTimestamp(static_cast<int64_t>(::time(nullptr)))
+        .Json();
+  });
+  peer.SetAnswerFn("User/CollectPinChest", [](const Call&) {
+    return WalletUserBuilder()
+        .Coins(kHomeCollectCoins)
+        .Gems(kHomeCollectGems)
+        .PinChest(static_cast<int64_t>(::time(nullptr)) + 86400, 0)
+        .Json();
+  });
+  peer.SetAnswer("User/CollectWonBox", WalletUserBuilder().Coins(kHomeCollectCoins).Gems(kHomeCollectGems).Club(12, 2, 8).Json());
+  // The golden-shot hole is read as user data: the wallet after the entry.
+  peer.SetAnswer("User/GetGoldenShotHole", WalletUserBuilder().Coins(kWalletFixtureCoins).Gems(kWalletFixtureGems - 10).Json());
 }
 
 }  // namespace backendpeer

@@ -21,6 +21,11 @@ class WalletUserBuilder {
   WalletUserBuilder& Name(const std::string& name);
   WalletUserBuilder& FreeBoxTimestamp(int64_t at);
   WalletUserBuilder& PinChest(int64_t availableAt, int pinCount);
+  WalletUserBuilder& SessionId(const std::string& id);
+  // "Stats" and "ClientData" travel as JSON texts inside a string.
+  WalletUserBuilder& Stats(int totalGames, int gamesWon);
+  WalletUserBuilder& ClientData(const std::string& objectJson);
+  WalletUserBuilder& TourTrophy(int tourId, int count);
   // The user object alone, and a reply data object {"User": ...}.
   std::string UserJson() const;
   std::string Json() const;
@@ -28,7 +33,7 @@ class WalletUserBuilder {
  private:
   bool hasCoins_ = false, hasGems_ = false;
   int64_t coins_ = 0, gems_ = 0;
-  std::vector<std::string> clubs_, balls_, boxes_, badges_, multibuy_;
+  std::vector<std::string> clubs_, balls_, boxes_, badges_, multibuy_, trophies_;
   std::string name_, extra_;
   bool hasName_ = false;
 };
@@ -48,5 +53,16 @@ class RewardListBuilder {
 // The fixture answers: the reward list of three, and a collect that gains coins.
 std::string FixtureRewardList();
 std::string FixtureCollectReply();
+
+// The home screen's player at server time now: the free box stamped at freeBoxAt, a pin
+// chest of 3 pins available since a minute, four won-box slots (one unlocking, one
+// empty), 42 games and a tour trophy (the tutorial is done), two active offers (5 and 6)
+// in the client data (its tutorial stages done), and multi-buy level 1 of offer 6. A whole user object, login-ready.
+std::string HomeFixtureUser(int64_t now, int64_t freeBoxAt);
+// The "Bundle" table around now: 5 and 6 live in multi-buy group 1 (6 started later), 7
+// ended, 8 a live tour offer.
+std::string HomeFixtureBundles(int64_t now);
+// The wallet the home fixture's collects answer with.
+constexpr int64_t kHomeCollectCoins = 123456789512, kHomeCollectGems = 350;
 
 }  // namespace backendpeer

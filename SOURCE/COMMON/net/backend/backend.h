@@ -262,6 +262,8 @@ void ApplyOwnedEquipment(int32_t node);
 void ApplyCustomizationModel(int32_t node);
 // The customisation model of the last user data (null texts when none was loaded).
 bool GetCustomizationModel(const char** modelKey, const char** order);
+// Its duration in seconds (0 without a model, or while global 251 is negative).
+int32_t GetCustomizationDuration();
 
 // ---- Small account pollers ----
 

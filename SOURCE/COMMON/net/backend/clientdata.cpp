@@ -194,6 +194,12 @@ void LoadClientData(const char* text) {
   if (c.rFavsV <= 0) c.rFavsV = GetServerTime();
   c.bbSt = ReadCdInt(d, "bbSt");
   c.bbEp = ReadCdInt(d, "bbEp");
+  // The last buy-back offer lasts the customisation model's duration past its time, unless
+  // the fee was bought since. 64-bit: the sum is outside input.
+  const int32_t duration = GetCustomizationDuration();
+  if (tvUser.tourFeePurchasedAt < c.bbEp && duration >= 1 &&
+      static_cast<int64_t>(c.bbEp) + duration > GetServerTime())
+    tvUser.buyBackTour = c.bbSt;
   c.rulesNotifTourId = ReadCdInt(d, "rulesNotifTourId");
   c.MaxBagLoad = ReadCdInt(d, "MaxBagLoad");
   if (c.MaxBagLoad < 1) c.MaxBagLoad = 1;
@@ -244,21 +250,39 @@ void LoadClientData(const char* text) {
   }
 }
 
+namespace {
+
+// Tour-level offers (row word 2 of 1 or more) replace each other in the list.
+int32_t BundleTourLevel(int32_t bundleId) {
+  const BundleRow* row = bundleId >= 1 ? tvPayments.bundles.Get(bundleId) : nullptr;
+  return row ? row->tourLevel : 0;
+}
+
+}  // namespace
+
 int32_t AddActiveBundle(int32_t bundleId, int32_t timeStamp) {
   HandlerScope scope(514);
   ClientData& c = tvClientData;
-  // One entry per id: a second would be saved and shown twice.
+  const bool mayReuse = BundleTourLevel(bundleId) != 0;
+  int32_t reusable = -1;
   for (int32_t i = 0; i < c.activeBundleCount; ++i) {
-    if (c.ActiveBundles[i].bundleId != bundleId) continue;
-    if (timeStamp >= 11) c.ActiveBundles[i].bundleTimeStamp = timeStamp;
-    return i;
+    // One entry per id: a reusable entry seen before this one is not given the id too,
+    // or the offer would be saved and shown twice.
+    if (c.ActiveBundles[i].bundleId == bundleId) {
+      if (timeStamp >= 11) c.ActiveBundles[i].bundleTimeStamp = timeStamp;
+      return i;
+    }
+    if (mayReuse && BundleTourLevel(c.ActiveBundles[i].bundleId) >= 1) reusable = i;
   }
   if (bundleId < 1) return -1;
-  if (c.activeBundleCount >= kMaxActiveBundles) {
-    tvLog_Printf("error - %d active bundles, bundle %d not added", kMaxActiveBundles, bundleId);
-    return -1;
+  int32_t index = reusable;
+  if (index < 0) {
+    if (c.activeBundleCount >= kMaxActiveBundles) {
+      tvLog_Printf("error - %d active bundles, bundle %d not added", kMaxActiveBundles, bundleId);
+      return -1;
+    }
+    index = c.activeBundleCount++;
   }
-  int32_t index = c.activeBundleCount++;
   c.ActiveBundles[index] = {bundleId, timeStamp, 0};
   c.newestOfferSeen = bundleId;
   return index;

@@ -191,6 +191,8 @@ void SendLoginCall(const std::string& user, const std::string& client) {
                            "\",\"ReferUrl\":\"" + g_login.referUrl + "\"";
   if (!PutCallData(data)) return;
   tvUserPoll.callId = SendServiceCall("User", "Login", 1, 1);
+  // The login's reply carries the won boxes: read them like a User/Get's.
+  tvUserPoll.wonBoxesWanted = 1;
   CloseCallBatch();
 }
 
@@ -623,7 +625,10 @@ void StateDebugLogin(int32_t id, const void*) {
       std::string data = "\"Name\":\"" + tvBackend_JsonEscaped(name.c_str()) + "\"";
       if (Plat_IsFacebookActive(nullptr))
         data += ",\"AccessToken\":\"" + tvBackend_JsonEscaped(Plat_GetFacebookAccessToken(nullptr)) + "\"";
-      if (PutCallData(data)) tvUserPoll.callId = SendServiceCall("User", "Login", 1, 1);
+      if (PutCallData(data)) {
+        tvUserPoll.callId = SendServiceCall("User", "Login", 1, 1);
+        tvUserPoll.wonBoxesWanted = 1;
+      }
     }
   }
   if (HandlerPhase == kPhaseExit) tvObj_Show(37911, 0.0f);

@@ -378,6 +378,8 @@ void ApplyCustomizationModel(int32_t node) {
   if (tvGlobalValue_Find(251, &switchValue) && switchValue < 0) g_userCustomization.duration = 0;
 }
 
+int32_t GetCustomizationDuration() { return g_userCustomization.duration; }
+
 bool GetCustomizationModel(const char** modelKey, const char** order) {
   *modelKey = g_userCustomization.hasModel ? g_userCustomization.modelKey : nullptr;
   *order = g_userCustomization.hasModel ? g_userCustomization.order : nullptr;
@@ -519,6 +521,8 @@ int32_t ApplyUserData(int32_t userNode) {
   if (leagues >= 0) ReadLeagues(d, leagues);
   int32_t badges = tvDoc_FindChild(d, data, "Badges");
   if (badges >= 0) tvBackend_ReadBadges(d, badges);
+  // The model first: the client data's buy-back rule reads its duration.
+  if (Present(d, userNode, "mvtai")) ApplyCustomizationModel(userNode);
   int32_t clientData = tvDoc_FindChild(d, userNode, "ClientData");
   if (clientData >= 0) {
     const DocNode* n = tvDoc_Node(d, clientData);
@@ -529,7 +533,6 @@ int32_t ApplyUserData(int32_t userNode) {
       LoadClientData(escaped.c_str());
     }
   }
-  if (Present(d, userNode, "mvtai")) ApplyCustomizationModel(userNode);
   ApplyUserTournamentData(data);
   int32_t icon = tvDoc_FindChild(d, userNode, "ClanIcon");
   if (icon >= 0) {
