@@ -27,6 +27,10 @@ int32_t HandlePromotedPurchase();
 void ShrinkUserTournamentSlots();
 int32_t FindTournamentPopupEntry();
 
+// The platform code the front end's choices follow (1 this platform, 2 and 4 others): the
+// engine keeps none, so the backend and the screens share this one.
+constexpr int32_t kFrontEndPlatformCode = 1;
+
 // ---- The home screen's calls ----
 // Starts a golden-shot match: sends User/GetGoldenShotHole (shot type 0 sent as 2) and sets
 // up the match records, then switches to the golden-shot match 2136. Slot 1127: callers

@@ -19,8 +19,6 @@
 
 namespace {
 
-// This build's platform kind: the special offers of kind 4 come from global 133 alone.
-constexpr int32_t kPlatformKind = 1;
 constexpr size_t kOfferListBytes = 1024;
 constexpr int32_t kOfferListMax = static_cast<int32_t>(kOfferListBytes / 2);
 
@@ -66,7 +64,7 @@ int32_t ActivateSpecialOffers() {
   HandlerScope scope(515);
   if (tvUser.stats.totalGames < 4) return 0;
   std::string list;
-  if (kPlatformKind != 4 && Plat_GetStoreKind() != 1) {
+  if (kFrontEndPlatformCode != 4 && Plat_GetStoreKind() != 1) {
     AppendRemoteOffers(list, "SpecialOffer");
     if (IsTestEnvironment()) {
       AppendRemoteOffers(list, "SpecialOffer_QA");

@@ -110,10 +110,6 @@ inline int32_t SaturateInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v >
 struct BundleRow;
 int64_t BundleOfferEnd(const BundleRow& row, int32_t stamp);
 
-// The platform code the front end's choices follow (1 this platform, 2 and 4 others): the
-// engine keeps none, so the screens share this one.
-constexpr int32_t kFrontEndPlatformCode = 1;
-
 // ---- The front end: bars, side panels, home screen ----
 //
 // State tree: the group 1714 (corner buttons) sits under 1031 beside the screen host and

@@ -1,6 +1,8 @@
 // The front end's tab bar (1716), its curved strip (1718) and the club count badges (1720).
 #include "screens/home/home.h"
 
+#include "net/backend/homecalls.h"
+
 #include "engine/doc.h"
 #include "engine/maths.h"
 
