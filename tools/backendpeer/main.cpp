@@ -1,13 +1,16 @@
 // backendpeer [--port N] [--settings FILE] [--returning] [--key-file KEY]: serves the
-// batched call protocol on 127.0.0.1 until stopped, printing its URL. --returning gives the
-// fixture user trophies won before, so that the login takes the player past the tutorial
-// to the menus. --key-file signs the relay tokens of "Relay/GetToken" (the relay's key).
+// batched call protocol on 127.0.0.1 until stopped, printing its URL. --returning serves the
+// home screen's player instead (trophies won before, so that the login takes the player past
+// the tutorial to the menus; a free box due, a pin chest, won boxes and two offers) with the
+// offers' bundle table. --key-file signs the relay tokens of "Relay/GetToken" (the relay's key).
 #include "backendpeer.h"
+#include "replies_wallet.h"
 #include "relaypeer/lobby_token.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -33,6 +36,9 @@ std::string ReadKey(const std::string& path) {
 }
 }  // namespace
 
+// The run's free box was stamped two days ago: due whatever the period.
+constexpr int64_t kFreeBoxDueFor = 2 * 86400;
+
 int main(int argc, char** argv) {
   backendpeer::Options options;
   int port = 0;
@@ -57,9 +63,9 @@ int main(int argc, char** argv) {
   }
   backendpeer::Peer peer(options);
   if (returning) {
-    std::string user = peer.UserJson();
-    user.insert(user.rfind('}'), ",\"TourTrophies\":[{\"Id\":1,\"Count\":3}]");
-    peer.SetUserJson(user);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    peer.SetUserJson(backendpeer::HomeFixtureUser(now, now - kFreeBoxDueFor));
+    peer.SetDataTable("Bundle", backendpeer::HomeFixtureBundles(now));
   }
   // Service names only: the data carries the player's ids.
   peer.SetCallLog([](const std::string& service) {

@@ -76,22 +76,22 @@ void AddFrontEndLooks(Definition& d, int32_t font) {
   // centred); the counters left and right of the centre.
   SampleRect(d, fe::kBarBand, 0, 69, 1400, 138, fe::kBandColour);
   for (int32_t group : {fe::kCoinGroup, fe::kGemGroup}) d.Set(group, "y", 69);
-  SampleRect(d, fe::kCoinPlate, -140, 0, 260, 80, fe::kPlateColour);
-  SampleRect(d, fe::kGemPlate, 180, 0, 260, 80, fe::kPlateColour);
+  SampleRect(d, fe::kCoinPlate, -160, 0, 400, 80, fe::kPlateColour);
+  SampleRect(d, fe::kGemPlate, 240, 0, 260, 80, fe::kPlateColour);
   SampleRect(d, fe::kCoinIcon + 1, 0, 0, 64, 64, fe::kCoinColour);
   SampleRect(d, fe::kGemIcon + 1, 0, 0, 64, 64, fe::kGemColour);
-  d.Set(fe::kGemIcon, "x", 80);
-  SampleRect(d, fe::kCoinGlow, -240, 0, 110, 110, fe::kGlowColour);
-  SampleRect(d, fe::kGemGlow, 80, 0, 110, 110, fe::kGlowColour);
-  SampleRect(d, fe::kCoinAdd, -20, 0, 60, 60, 0);
-  SampleRect(d, fe::kGemAdd, 300, 0, 60, 60, 0);
-  SampleText(d, font, fe::kCoinText, -120, 0, 160, 60, "0", 0xFFFFD020u);
-  SampleText(d, font, fe::kGemText, 200, 0, 160, 60, "0", 0xFF80E0FFu);
+  d.Set(fe::kGemIcon, "x", 140);
+  SampleRect(d, fe::kCoinGlow, -320, 0, 110, 110, fe::kGlowColour);
+  SampleRect(d, fe::kGemGlow, 140, 0, 110, 110, fe::kGlowColour);
+  SampleRect(d, fe::kCoinAdd, 10, 0, 60, 60, 0);
+  SampleRect(d, fe::kGemAdd, 340, 0, 60, 60, 0);
+  SampleText(d, font, fe::kCoinText, -140, 0, 300, 60, "0", 0xFFFFD020u);
+  SampleText(d, font, fe::kGemText, 260, 0, 160, 60, "0", 0xFF80E0FFu);
 }
 
 void PlaceFrontEndIcons(Definition& d) {
   for (const char* field : {"x", "y", "z"}) d.Set(fe::kCoinIcon, field, 0);
-  d.Set(fe::kCoinIcon, "x", -240);
+  d.Set(fe::kCoinIcon, "x", -320);
 }
 
 }  // namespace guiwriter

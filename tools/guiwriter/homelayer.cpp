@@ -19,9 +19,14 @@ struct HomeRow {
 };
 
 // Won box slot k from its root r: the scaled node, the button with its spring and face, the
-// node shown in every state with the slot's plate, the empty-slot frame and label.
+// node shown in every state with the slot's plate, the empty-slot frame and label; the
+// frames, texts and icon of the slot's states beside the empty frame, the plates of its
+// states in a node of their own, so that showing one of them hides only its kind.
 #define HOME_SLOT(r)                                         \
   {(r), (r), hl::kWonBoxRow, kHlPlain, kHlNoClass},          \
+      {(r) + 8, (r) + 23, (r) + 6, kHlPlain, kHlNoClass},    \
+      {(r) + 24, (r) + 24, (r) + 3, kHlPlain, kHlNoClass},   \
+      {(r) + 25, (r) + 46, (r) + 24, kHlPlain, kHlNoClass},  \
       {(r) + 1, (r) + 1, (r), kHlXform, kHlNoClass},         \
       {(r) + 2, (r) + 2, (r) + 1, kHlTouch, kHlButton},      \
       {(r) + 3, (r) + 3, (r) + 2, kHlXform, kHlElement},     \
