@@ -20,6 +20,7 @@
 #include <cstdio>
 
 namespace aftermatch {
+using namespace homeblock;
 constexpr int32_t kModeFixedBag = 7, kModeFriend = 3, kModeTournament = 5;
 constexpr int32_t kFixedBagResult = 1346, kToursScreen = 1231, kInviteScreen = 1352, kInboxScreen = 1366;
 constexpr int32_t kTournamentScreen = 1599, kPracticeScreen = 1281;
@@ -27,18 +28,6 @@ constexpr int32_t kInviteModeWord = 10, kFriendsState = 1369;
 constexpr int32_t kHiddenForInvite[] = {8556, 27791, 27806, 27784, 27823, 27816};
 constexpr int32_t kShownForInvite[] = {7844, 7856};
 
-float Global(int32_t id) {
-  float v = 0;
-  tvGlobalValue_Find(id, &v);
-  return v;
-}
-int32_t Word(int32_t id, int32_t word) {
-  const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1);
-  return b ? b[word] : 0;
-}
-void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1)) b[word] = value;
-}
 
 // A stored integer: 0 when absent, saturated at the int32 range.
 int32_t StoredInt(const char* key) {

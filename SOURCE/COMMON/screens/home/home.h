@@ -1,4 +1,6 @@
 #pragma once
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include "engine/plat.h"
 #include "game/data/clubupgrades.h"
 #include "gui/ids.h"
+#include "gui/tween.h"
 
 // The menus' frame: the menu root (1114) that polls the replies and serves pushes, the
 // screen host (1112), the league countdown (1307), the content-pack download watch (1250),
@@ -99,6 +102,31 @@ void TournamentStageAndRound(int32_t channel, int32_t offset, int32_t* stage, in
 enum TournamentContextWord : int32_t {
   kContextSelectedChannel = 16, kContextRecord = 17, kContextStage = 18, kContextRound = 19,
 };
+
+// Words of the blocks these states share: another state's word (0, or nothing written, when
+// its block is shorter), a float word (0 when it is not finite), a time window in a block,
+// a global value (0 when missing).
+namespace homeblock {
+inline int32_t Word(int32_t id, int32_t word) {
+  const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u);
+  return b ? b[word] : 0;
+}
+inline void SetWord(int32_t id, int32_t word, int32_t value) {
+  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)) b[word] = value;
+}
+inline void AddWord(int32_t id, int32_t word, int32_t delta) {
+  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)) b[word] += delta;
+}
+inline float F(const int32_t* w, int32_t word) {
+  const float v = std::bit_cast<float>(w[word]);
+  return std::isfinite(v) ? v : 0.0f;
+}
+inline void SetF(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); }
+inline TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
+float Global(int32_t id);
+bool GlobalIs(int32_t id, float value);  // the global is present and equal
+bool Clicked(int32_t button);            // the button's clicked word is set
+}  // namespace homeblock
 
 // A 64-bit sum or difference put into an int32 word, saturated.
 inline int32_t SaturateInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }

@@ -33,6 +33,7 @@
 #include <cmath>
 
 namespace homechests {
+using namespace homeblock;
 
 constexpr int32_t kButtonEnabledWord = 2, kButtonWaitingWord = 3, kButtonClickedWord = 6, kButtonTouchWord = 37;
 
@@ -76,24 +77,6 @@ constexpr int32_t kCurveHint = 36, kCurveBounce = 60, kCurveDropIn = 66, kCurveD
 constexpr int32_t kTakeOffSound = 100, kTakeOffSoundB = 101;  // sound bank slots "swoosh00", "swoosh01"
 
 int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
-int32_t Word(int32_t id, int32_t word) {
-  const int32_t* b = Block(id, word + 1);
-  return b ? b[word] : 0;
-}
-void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = Block(id, word + 1)) b[word] = value;
-}
-float F(const int32_t* w, int32_t word) {
-  const float v = std::bit_cast<float>(w[word]);
-  return std::isfinite(v) ? v : 0.0f;
-}
-void SetF(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); }
-TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
-float Global(int32_t id) {
-  float v = 0;
-  tvGlobalValue_Find(id, &v);
-  return v;
-}
 int32_t GlobalInt(int32_t id) {
   const float v = Global(id);
   if (!(v == v)) return 0;

@@ -43,6 +43,7 @@
 #include <cstdio>
 
 namespace homescreen {
+using namespace homeblock;
 // Objects.
 constexpr int32_t kHomeLayer = 7394, kLargeLabel = 7752, kGoldenLabel = 7703, kPinHint = 7673;
 constexpr int32_t kClanPrompt = 7830, kClanPromptText = 7841, kClanPromptTouch = 7838;
@@ -62,24 +63,12 @@ constexpr int32_t kFriendMatchState = 972, kNextGoldenShotState = 1274;
 // This platform's code: 2 and 4 are other platforms' (their rating pop-up, a pressed help button).
 constexpr const char* kBasicBall = "MDL/balls/Basic/Basic.bdl";
 
-float Global(int32_t id) {
-  float v = 0;
-  tvGlobalValue_Find(id, &v);
-  return v;
-}
 int32_t* Block(int32_t id, int32_t word) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1); }
-void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = Block(id, word)) b[word] = value;
-}
-float GetF(const int32_t* w, int32_t word) { return std::bit_cast<float>(w[word]); }
-void SetF(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); }
-TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
 
 int32_t ButtonWord(int32_t id, int32_t word) {
   const int32_t* b = Block(id, word);
   return b ? b[word] : 0;
 }
-bool Clicked(int32_t id) { return ButtonWord(id, kBtnClicked) != 0; }
 
 void RequestScreen(int32_t id) { SetWord(kScreenHostId, kHostRequestedPanel, id); }
 void RequestPopup(int32_t id) { SetWord(kPopupContainerStateId, kHostRequestedPanel, id); }
@@ -405,7 +394,7 @@ void RunClanPrompt(int32_t* w) {
       w[kHomeClanPromptWanted] = 0;
     }
   }
-  float position = GetF(w, kHomeClanPromptPosition);
+  float position = F(w, kHomeClanPromptPosition);
   position = StepToward(position, 0.25f * static_cast<float>(w[kHomeClanPromptWanted]));
   SetF(w, kHomeClanPromptPosition, position);
   TimeWindow* window = Window(w, kHomeClanPromptWindow);

@@ -31,6 +31,7 @@
 #include <cstring>
 
 namespace {
+using namespace homeblock;
 
 constexpr uint32_t kMenuStateBytes = 96 * 4;
 constexpr int32_t kScreenSizeWord = 10;  // ScreenSizeRecord, 3 words
@@ -45,21 +46,6 @@ constexpr int32_t kLongPauseRestartSeconds = 300;
 constexpr int32_t kLeaderboardPoller = 888;
 
 int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
-int32_t Word(int32_t id, int32_t word) {
-  const int32_t* b = Block(id, word + 1);
-  return b ? b[word] : 0;
-}
-void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = Block(id, word + 1)) b[word] = value;
-}
-void AddWord(int32_t id, int32_t word, int32_t delta) {
-  if (int32_t* b = Block(id, word + 1)) b[word] += delta;
-}
-float Global(int32_t id) {
-  float v = 0;
-  tvGlobalValue_Find(id, &v);
-  return v;
-}
 
 void RequestScreen(int32_t id) { SetWord(kScreenHostId, kHostRequestedPanel, id); }
 void RequestScreenClosingPopups(int32_t id) {

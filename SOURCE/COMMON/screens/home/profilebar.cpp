@@ -19,6 +19,7 @@
 #include <cstring>
 
 namespace profilebar {
+using namespace homeblock;
 
 constexpr int32_t kHomeTab = 27934, kTabSelectedWord = 5, kTabRadioWord = 7, kRadioTarget = 1718;
 constexpr int32_t kFriendsScreen = 1266, kFriendsTriggerWord = 10, kFriendsTriggerProfileBar = 19;
@@ -28,13 +29,6 @@ constexpr int32_t kBadgeParents[] = {7610, 27840};
 constexpr int32_t kRibbons[] = {7614, 27844};
 
 int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
-void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = Block(id, word + 1)) b[word] = value;
-}
-int32_t Word(int32_t id, int32_t word) {
-  const int32_t* b = Block(id, word + 1);
-  return b ? b[word] : 0;
-}
 
 // The user's current division; 0 without a league entry.
 int32_t CurrentDivision() {

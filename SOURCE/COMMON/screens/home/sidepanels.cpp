@@ -32,6 +32,7 @@
 #include <span>
 
 namespace sidepanels {
+using namespace homeblock;
 constexpr uint32_t kPanelWords = 64;
 
 // Words of a panel after the bar's own (32): the second window (1722's bars) and the
@@ -81,34 +82,9 @@ constexpr SidePanelRow kPanels[] = {
      .content = kBundleOfferContent, .waitsForOffer = true},
 };
 
-float GetF(const int32_t* w, int32_t word) {
-  float v;
-  std::memcpy(&v, w + word, sizeof v);
-  return v;
-}
-void SetF(int32_t* w, int32_t word, float v) { std::memcpy(w + word, &v, sizeof v); }
 int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
-void SetStateWord(int32_t state, int32_t word, int32_t value) {
-  if (int32_t* b = Block(state, word + 1)) b[word] = value;
-}
-int32_t StateWord(int32_t state, int32_t word) {
-  const int32_t* b = Block(state, word + 1);
-  return b ? b[word] : 0;
-}
-bool GlobalIs(int32_t id, float value) {
-  float v = 0;
-  return tvGlobalValue_Find(id, &v) && v == value;
-}
-float Global(int32_t id) {
-  float v = 0;
-  return tvGlobalValue_Find(id, &v) ? v : 0.0f;
-}
-bool Clicked(int32_t button) {
-  const int32_t* b = Block(button, kButtonStateWords);
-  return b && b[kBtnClicked] != 0;
-}
-void Request(int32_t host, int32_t target) { SetStateWord(host, kHostRequestedPanel, target); }
-void HidePanel(int32_t panel) { SetStateWord(panel, kBarShown, 0); }
+void Request(int32_t host, int32_t target) { SetWord(host, kHostRequestedPanel, target); }
+void HidePanel(int32_t panel) { SetWord(panel, kBarShown, 0); }
 
 void SetX(int32_t id, float x) {
   if (tvObj_GetTypeSafe(id) == kObjTransform)
@@ -154,12 +130,12 @@ int32_t PanelTarget(const SidePanelRow& row, int32_t* w) {
   const int32_t target = w[kBarShown] != 0 && !covered ? 1 : 0;
   const auto* tween = reinterpret_cast<const OpenCloseTween*>(w + kBarTween);
   if (!row.waitsForOffer || covered || tween->state != kTweenClosed) return target;
-  const int32_t offer = StateWord(kFrontEndTabPanel, kOfferWord);
+  const int32_t offer = Word(kFrontEndTabPanel, kOfferWord);
   if (offer != kOfferOpening && offer != kOfferOpen) {
     SetF(w, kPanelOfferWait, kOfferWait);
     return 0;
   }
-  const float wait = GetF(w, kPanelOfferWait) - tvTween_ElapsedTime();
+  const float wait = F(w, kPanelOfferWait) - tvTween_ElapsedTime();
   SetF(w, kPanelOfferWait, std::max(wait, 0.0f));
   return wait <= 0.0f ? target : 0;
 }
@@ -219,7 +195,7 @@ void VideoOfferEnter(int32_t*) {
 }
 void VideoOfferUpdate(int32_t*) {
   if (!Clicked(27756) || !GlobalIs(58, 1.0f)) return;
-  if (Global(227) > 0.0f && tvClientData.GAdA <= 1 && StateWord(kHomeScreenId, kHomeAdsWithheld) != 0)
+  if (Global(227) > 0.0f && tvClientData.GAdA <= 1 && Word(kHomeScreenId, kHomeAdsWithheld) != 0)
     Request(kPopupContainerStateId, 1973);
   else
     Request(kScreenHostId, 1553);
@@ -231,8 +207,8 @@ void EventsEnter(int32_t*) {
 }
 void EventsUpdate(int32_t*) {
   if (!Clicked(27769)) return;
-  SetStateWord(27769, 10, 1);
-  SetStateWord(kHomeScreenId, kHomeDropIn, 0);
+  SetWord(27769, 10, 1);
+  SetWord(kHomeScreenId, kHomeDropIn, 0);
   Request(kScreenHostId, 1124);
   HidePanel(kEventsPanel);
 }
@@ -328,7 +304,7 @@ int64_t BundleEnd(const int32_t* w, const BundleRow& row) {
 }
 
 void BundleRing(int32_t* w) {
-  const float phase = GetTimeInCycle(GetF(w, kBundleRing), kRingPeriod);
+  const float phase = GetTimeInCycle(F(w, kBundleRing), kRingPeriod);
   SetF(w, kBundleRing, phase);
   const float b = phase / 4.0f;
   const float start = b < 1.0f ? 180.0f : 180.0f + (b - 1.0f) * 360.0f;
@@ -344,8 +320,8 @@ void BundleUpdate(int32_t* w) {
   }
   if (Clicked(kBundleButton)) {
     HidePanel(kBundleOfferPanel);
-    SetStateWord(kBundleScreen, kBundleScreenIdWord, w[kBundleId]);
-    SetStateWord(kInterludeId, kInterludeNextWord, kBundleScreen);
+    SetWord(kBundleScreen, kBundleScreenIdWord, w[kBundleId]);
+    SetWord(kInterludeId, kInterludeNextWord, kBundleScreen);
     Request(kScreenHostId, kInterludeId);
   }
   BundleRing(w);
@@ -362,7 +338,7 @@ void BundleUpdate(int32_t* w) {
   }
   if (seconds > 3599) return;
   // The last hour: the time pulses red and swells.
-  const float pulse = GetTimeInCycle(GetF(w, kBundlePulse), GetF(w, kBundlePulseDuration));
+  const float pulse = GetTimeInCycle(F(w, kBundlePulse), F(w, kBundlePulseDuration));
   SetF(w, kBundlePulse, pulse);
   const float e = std::clamp(tvObj_EvalAnim(kCurvePulse, pulse / kBundlePulsePeriod), 0.0f, 1.0f);
   SetTextColour(kBundleTime, 0xFF000000u | (static_cast<uint32_t>(e * 255.0f) << 16));

@@ -45,6 +45,7 @@
 
 // Its own namespace: the library builds in unity batches beside the menu root's names.
 namespace tabbar {
+using namespace homeblock;
 namespace {
 
 constexpr uint32_t kTabBarBytes = 96 * 4;
@@ -115,34 +116,11 @@ constexpr int32_t kGlobalQrCode1 = 164, kGlobalQrCode2 = 173;
 constexpr int32_t kClanEventGap = 60;
 constexpr int32_t kShotsPoller = 896;
 
-float F(const int32_t* w, int32_t word) {
-  float v;
-  std::memcpy(&v, w + word, sizeof v);
-  return v;
-}
-void SetF(int32_t* w, int32_t word, float v) { std::memcpy(w + word, &v, sizeof v); }
-TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
 
-int32_t Word(int32_t id, int32_t word) {
-  const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1);
-  return b ? b[word] : 0;
-}
-void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1)) b[word] = value;
-}
-float Global(int32_t id) {
-  float v = 0;
-  tvGlobalValue_Find(id, &v);
-  return v;
-}
 bool Updating(int32_t state) { return Word(state, 2) == kPhaseUpdate; }
 void RequestScreen(int32_t id) { SetWord(kScreenHostId, kHostRequestedPanel, id); }
 void Show(int32_t id, bool on) { tvObj_Show(id, on ? 1.0f : 0.0f); }
 void SetTextId(int32_t object, int32_t text) { tvObj_SetText(object, tvGameText(text), 0); }
-bool Clicked(int32_t button) {
-  const int32_t* b = tvButton_Words(button);
-  return b && b[kBtnClicked] != 0;
-}
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // A stored or remote integer text: its leading integer saturated at the int32 range; a

@@ -30,6 +30,7 @@
 #include <span>
 
 namespace topbar {
+using namespace homeblock;
 constexpr uint32_t kTopBarWords = 96;
 
 // ---- Ids ----
@@ -75,26 +76,8 @@ int64_t Get64(const int32_t* w, int32_t word) {
   return v;
 }
 void Set64(int32_t* w, int32_t word, int64_t v) { std::memcpy(w + word, &v, sizeof v); }
-float GetF(const int32_t* w, int32_t word) {
-  float v;
-  std::memcpy(&v, w + word, sizeof v);
-  return v;
-}
-void SetF(int32_t* w, int32_t word, float v) { std::memcpy(w + word, &v, sizeof v); }
-TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
 
-bool GlobalIs(int32_t id, float value) {
-  float v = 0;
-  return tvGlobalValue_Find(id, &v) && v == value;
-}
-bool Clicked(int32_t button) {
-  const int32_t* b = tvHandler_StateAtLeast(button, kButtonStateWords);
-  return b && b[kBtnClicked] != 0;
-}
-void SetStateWord(int32_t state, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(state, static_cast<uint32_t>(word) + 1)) b[word] = value;
-}
-void Request(int32_t host, int32_t target) { SetStateWord(host, kHostRequestedPanel, target); }
+void Request(int32_t host, int32_t target) { SetWord(host, kHostRequestedPanel, target); }
 
 // The safe-area inset at the canvas top: word 2 of the safe-area record.
 float TopInset() {
@@ -150,7 +133,7 @@ void CounterStep(int32_t* c, int32_t* displayedWords, int64_t wallet, int32_t pe
   // Kept clear of overflow whatever the wallet and the counters hold.
   const int64_t target = std::clamp<int64_t>(wallet, INT32_MIN, INT64_MAX - INT32_MAX) - pending;
   Set64(c, kCtrTarget, target);
-  if (target > Get64(c, kCtrLastTarget)) SetF(c, kCtrPulse, GetF(c, kCtrPulseDuration));
+  if (target > Get64(c, kCtrLastTarget)) SetF(c, kCtrPulse, F(c, kCtrPulseDuration));
   Set64(c, kCtrLastTarget, target);
   uint64_t shown = Amount(Get64(displayedWords, 0));
   const uint64_t goal = Amount(target);
@@ -181,12 +164,12 @@ bool CounterChanged(int32_t* c, int64_t displayed) {
 // The pulse steps back toward 0; while its window moves, glows fade and icons swell.
 void CounterPulse(int32_t* c, std::span<const int32_t> glows, std::span<const int32_t> icons) {
   TimeWindow* window = Window(c, kCtrPulseWindow);
-  if (tvTween_UpdateWindow(window, GetF(c, kCtrPulse), 0.0f, GetF(c, kCtrPulseDuration))) {
+  if (tvTween_UpdateWindow(window, F(c, kCtrPulse), 0.0f, F(c, kCtrPulseDuration))) {
     const float pulse = window->progress;
     for (int32_t id : glows) SetGlowAlpha(id, pulse);
     for (int32_t id : icons) tvObj_SetScale(id, 1.0f + 0.5f * pulse, 1.0f + 0.5f * pulse, 1.0f);
   }
-  SetF(c, kCtrPulse, StepToward(GetF(c, kCtrPulse), 0.0f));
+  SetF(c, kCtrPulse, StepToward(F(c, kCtrPulse), 0.0f));
 }
 
 // ---- 1714 ----
@@ -195,7 +178,7 @@ void CornerButtonsUpdate() {
     if (GlobalIs(66, 1.0f)) Request(kPopupContainerStateId, kSettingsPopup);
   } else if (Clicked(kFeedback)) {
     Request(kPopupContainerStateId, kFeedbackPopup);
-    SetStateWord(kFeedbackPopup, kFeedbackQuestionWord, kFeedbackQuestion);
+    SetWord(kFeedbackPopup, kFeedbackQuestionWord, kFeedbackQuestion);
     tvFeedbackTriggerType = kFeedbackTrigger;
     char body[48];
     std::snprintf(body, sizeof body, "{\"triggerType\":%i}", tvFeedbackTriggerType);
@@ -250,8 +233,8 @@ void CurrencyBarLayout(int32_t* w) {
 void CurrencyBarButtons() {
   const auto shop = [](int32_t section) {
     if (!GlobalIs(64, 1.0f)) return;
-    SetStateWord(matchoptions::kShopScreen, matchoptions::kShopJump, section);
-    SetStateWord(matchoptions::kShopScreen, matchoptions::kShopTrigger, kShopTriggerBar);
+    SetWord(matchoptions::kShopScreen, matchoptions::kShopJump, section);
+    SetWord(matchoptions::kShopScreen, matchoptions::kShopTrigger, kShopTriggerBar);
     Request(kScreenHostId, matchoptions::kShopScreen);
   };
   if (Clicked(kProfileButtons[0]) || Clicked(kProfileButtons[1])) {

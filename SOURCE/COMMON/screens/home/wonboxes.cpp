@@ -33,6 +33,7 @@
 
 // A named namespace: the home screens are built as one unit.
 namespace wonbox {
+using namespace homeblock;
 
 // ---- The row's block (1121) ----
 enum WonBoxWord : int32_t {
@@ -82,13 +83,7 @@ void WonBoxStateDefaults(int32_t* b) {
   b[kArrivalTarget] = std::bit_cast<int32_t>(5.0f);
 }
 
-float F(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
-void SetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(std::isfinite(v) ? v : 0.0f); }
-TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
 
-void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)) b[word] = value;
-}
 void Show(int32_t id, bool on) {
   if (id > 0) tvObj_Show(id, on ? 1.0f : 0.0f);
 }
