@@ -36,6 +36,9 @@ constexpr int32_t kMenuRoot = 1114;
 constexpr int64_t kFreeBoxPeriod = 14400;
 constexpr int32_t kFreeBoxButton = 7686, kBoxOpening = 1809;
 constexpr int32_t kCoinIcon = 27798;
+// Real time for a wait of some hundred frames: the counters roll 5 % of the gap a tick, and
+// an instrumented build on a loaded machine may take 30 ms a frame.
+constexpr int kBudgetMs = 60'000;
 // The fixture player's wallet at login.
 constexpr int64_t kLoginCoins = 123456789012, kLoginGems = 345;
 
@@ -59,7 +62,7 @@ class FrontEnd : public ::testing::Test {
     ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); }, 30'000))
         << "no menu root; frames " << rig.Frames();
     ASSERT_EQ(rig.AlertMessage(), "");
-    ASSERT_TRUE(rig.RunUntil([&] { return P::Word(kHomeScreenId, 2) == kPhaseUpdate; }, 10'000)) << "no home screen";
+    ASSERT_TRUE(rig.RunUntil([&] { return P::Word(kHomeScreenId, 2) == kPhaseUpdate; }, kBudgetMs)) << "no home screen";
   }
   void TearDown() override {
     for (const char* key : {"MFSFlow", "FBNag"}) Plat_SetStoredString(key, "");
@@ -69,7 +72,7 @@ class FrontEnd : public ::testing::Test {
   // The top bar's counters at the wallet.
   bool CountersAt(int64_t coins, int64_t gems) {
     return rig.RunUntil([&] { return CurrencyBar_DisplayedCoins() == coins && CurrencyBar_DisplayedGems() == gems; },
-                        10'000);
+                        kBudgetMs);
   }
   testkit::LogCapture log;
   coldstart::Rig rig;
@@ -111,7 +114,7 @@ TEST_F(FrontEnd, LoginReachesTheHomeScreenWithTheFixturePlayer) {
 
 TEST_F(FrontEnd, AFreeBoxTapCollectsOneBoxAndTheCountersRollToTheReply) {
   ReachHome();
-  ASSERT_TRUE(rig.RunUntil([] { return P::Word(kHomeScreenId, kHomeBoxState) == 1; }, 5'000)) << "one box waits";
+  ASSERT_TRUE(rig.RunUntil([] { return P::Word(kHomeScreenId, kHomeBoxState) == 1; }, kBudgetMs)) << "one box waits";
   ASSERT_TRUE(CountersAt(kLoginCoins, kLoginGems));
   const int64_t tapAt = GetServerTime();
 
@@ -136,7 +139,7 @@ TEST_F(FrontEnd, AFreeBoxTapCollectsOneBoxAndTheCountersRollToTheReply) {
         return CurrencyBar_DisplayedCoins() == backendpeer::kHomeCollectCoins &&
                CurrencyBar_DisplayedGems() == backendpeer::kHomeCollectGems;
       },
-      10'000));
+      kBudgetMs));
   const auto calls = rig.peer.CallsOf("User/CollectFreeBox");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].data, "{}") << "the collect carries no data";
