@@ -23,7 +23,7 @@ class FrameTest : public ::testing::Test {
     tvSettings.frameTime = 1.0f / 60.0f;
     tvSys_Clock();  // the first reading is the clock's zero
     tvFrame.clockReference = 0;
-    tvFrame.afterLoad = 0;
+    tvFrame.singleStepRequest = 0;
   }
 
   int Draws() {
@@ -59,15 +59,25 @@ TEST_F(FrameTest, ClockBecomesFixedTicks) {
   }
 }
 
-TEST_F(FrameTest, FirstTickAfterLoadIsOneStep) {
-  tvFrame.afterLoad = 1.0f;
-  host::Clock_Advance(50'001);
-  tvFrame_Step(&tvSettings);
-  EXPECT_EQ(tvFrame.stepTime, 1.0f);
-  EXPECT_EQ(tvFrame.afterLoad, 0.0f);
-  host::Clock_Advance(50'001);
-  tvFrame_Step(&tvSettings);
-  EXPECT_EQ(tvFrame.stepTime, 3.0f);
+TEST_F(FrameTest, ASingleStepRequestRunsOneStepWhateverTheTimeAndIsCleared) {
+  // Elapsed time of the requested frame, then of the frame after it (counted again).
+  const struct {
+    int64_t elapsed;
+    float after;
+  } cases[] = {{8'000, 1.0f}, {50'001, 3.0f}, {60 * 16'667, 10.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elapsed);
+    tvFrame.clockReference = tvSys_Clock();
+    tvFrame_RequestSingleStep();
+    host::Clock_Advance(c.elapsed);
+    tvFrame_Step(&tvSettings);
+    EXPECT_EQ(tvFrame.stepTime, 1.0f);
+    EXPECT_EQ(tvFrame.singleStepRequest, 0);
+    tvFrame.clockReference = tvSys_Clock();
+    host::Clock_Advance(c.elapsed);
+    tvFrame_Step(&tvSettings);
+    EXPECT_EQ(tvFrame.stepTime, c.after);
+  }
 }
 
 TEST_F(FrameTest, ClockGoingBackwardsCountsOneStep) {

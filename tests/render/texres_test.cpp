@@ -563,16 +563,16 @@ TEST_F(TexResidency, ReloadAndMemoryPurgeDropOnlyStaleTextures) {
 TEST_F(TexResidency, AnUnloadRequestEmptiesTheTableFirstAndALoadAsksForOneStep) {
   tvSettings.textureBudget = 1 << 20;
   Pass({"files/tex/a.png"});
-  tvFrame.afterLoad = 0.0f;
+  tvFrame.singleStepRequest = 0;
   tvTexResidency.unloadRequest = 1;
   Pass({"files/tex/b.png"});
   EXPECT_EQ(tvTexResidency.unloadRequest, 0);
   EXPECT_FALSE(tvTextures.slots[Slot("files/tex/a.png")].resident);
   EXPECT_TRUE(tvTextures.slots[Slot("files/tex/b.png")].resident);
-  EXPECT_EQ(tvFrame.afterLoad, 1.0f);
-  tvFrame.afterLoad = 0.0f;
+  EXPECT_EQ(tvFrame.singleStepRequest, 1);
+  tvFrame.singleStepRequest = 0;
   Pass({"files/tex/b.png"});  // nothing to load
-  EXPECT_EQ(tvFrame.afterLoad, 0.0f);
+  EXPECT_EQ(tvFrame.singleStepRequest, 0);
 }
 
 // The glyph cache's image page is the shared atlas: a small texture's texels land in its

@@ -1,7 +1,8 @@
 #pragma once
 // A small state tree for the pop-up layer's tests: 1 -> 1001 -> 1112 (a stand-in screen
 // host over the requested screens' empty rows) and 1732 -> 1733 -> 1734 with the notices,
-// the relay and the match option pop-ups; 2132 (the match container) with a sub-state;
+// the relay and the match option pop-ups, the shop's pop-up panels with stand-in pop-ups
+// and the waiting spinner; 2132 (the match container) with a sub-state;
 // the objects and button blocks that those states address; curve 36 linear. One frame is
 // tvState_RunFrame(1001) after the step time is written into the root's word 1.
 #include "gui/panel.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -33,6 +35,32 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int32_t kMatchSubState = 2133;
 // The shop's sliding pop-up body (a row of the shop's table, opened here on its own).
 constexpr int32_t kShopSlidePanel = 1873, kShopSlideButton = 34084, kShopSlideBody = 34085;
+
+// The shop's pop-up panels, each with a stand-in pop-up; the club details' panel stands
+// under the waiting spinner, so that it covers the spinner's panel.
+struct ShopPopupRow {
+  int32_t panel, popup, parent, button;
+};
+inline constexpr ShopPopupRow kShopPopups[] = {
+    {1820, 1821, kInputLock, 30555}, {1822, 1823, kInputLock, 34184}, {1844, 1845, kInputLock, 32535},
+    {1848, 1849, kInputLock, 32750}, {1850, 1851, kInputLock, 32922}, {1852, 1853, kInputLock, 33099},
+    {1855, 1856, kInputLock, 35408}, {1862, 1863, kInputLock, 33280}, {1864, 1865, kInputLock, 30429},
+    {1866, 1867, kInputLock, 33476}, {1869, 1870, kInputLock, 0},    {1871, 1872, 1870, 33671}};
+struct PfObject {
+  int32_t id;
+  uint8_t type;
+  int32_t parent;
+};
+// Their objects: moved bodies, dimmed layers (a first child where the colour goes there),
+// the spinner's texts and wheel.
+inline constexpr PfObject kShopPopupObjects[] = {
+    {30430, kObjTransform, 0}, {30556, 1, 0},  {30557, kObjMaterial, 30556}, {30562, kObjTransform, 0},
+    {32536, kObjTransform, 0}, {32537, kObjMaterial, 0}, {32751, kObjTransform, 0}, {32923, kObjTransform, 0},
+    {33100, kObjTransform, 0}, {33281, kObjTransform, 0}, {33282, kObjMaterial, 33281}, {33477, kObjTransform, 0},
+    {33672, kObjTransform, 0}, {33673, kObjMaterial, 0}, {34186, 1, 0}, {34187, kObjMaterial, 34186},
+    {34192, kObjTransform, 0}, {34698, 1, 0}, {34699, kObjTransform, 0}, {34700, kObjMaterial, 34699},
+    {34706, kObjText, 0}, {34708, kObjTransform, 0}, {34710, 1, 0}, {34717, 1, 0}, {34724, 1, 0},
+    {35409, kObjTransform, 0}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -75,7 +103,20 @@ class PopupFixture : public ::testing::Test {
     decls_.push_back({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});
     AccountScreens_Decls(decls_);
     ShopPanels_Decls(decls_);
+    ShopPopups_Decls(decls_);
     FrontEndPanels_Decls(decls_);
+    // Stand-ins for the shop's pop-ups not built yet, their root buttons and the coin
+    // screens' refresh words.
+    auto standIn = [this](HandlerDecl d) {
+      for (const HandlerDecl& e : decls_)
+        if (e.id == d.id) return;
+      decls_.push_back(d);
+    };
+    for (const ShopPopupRow& r : kShopPopups) {
+      standIn({r.popup, tvState_RunCurrentChildren, nullptr, 40});
+      if (r.button > 0) standIn({r.button, nullptr, nullptr, kButtonStateWords * 4});
+    }
+    for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();
@@ -101,14 +142,12 @@ class PopupFixture : public ::testing::Test {
       d.Add(7, parent);
       d.SetScriptClass(id, 1);
     };
-    auto object = [&](int32_t id, uint8_t type) {
-      fill(id, 0);
-      d.Add(type, 0);
-    };
     d.Add(1, 0);  // the root script: word 1 of its block is the step time
     fill(36, 1);
     d.Add(13, 1);
     d.SetSampledCurve(36, {0.0f, 1.0f});
+    d.Add(13, 1);  // 37, the quick panels' curve
+    d.SetSampledCurve(37, {0.0f, 1.0f});
     fill(43, 1);
     d.Add(13, 1);
     d.SetSampledCurve(43, {0.0f, 1.0f});
@@ -130,23 +169,26 @@ class PopupFixture : public ::testing::Test {
     state(kLeave, kLeavePanel);
     state(kCurrencyPanel, kInputLock);
     state(kCurrency, kCurrencyPanel);
+    for (const ShopPopupRow& r : kShopPopups) {
+      state(r.panel, r.parent);
+      state(r.popup, r.panel);
+    }
     state(kShopSlidePanel, kInputLock);
     state(kMatchContainer, 1001);
     state(kMatchSubState, kMatchContainer);
-    object(kDimImage, kObjImage);
-    object(kNoticeA, 1);
-    object(kOptionsRoot, 1);
-    object(kOptionsBody, kObjMaterial);
-    object(kLeaveRoot, 1);
-    object(kLeaveBody, kObjMaterial);
-    object(kStakeLabel, kObjText);
-    object(kStakeCoins, kObjText);
-    object(kStakeTrophies, kObjText);
-    object(kLeaveText, kObjText);
-    object(kCurrencyRoot, 1);
-    object(kCurrencyBody, kObjMaterial);
-    object(kShopSlideBody, kObjTransform);
-    fill(kShopSlideBody + 1, 0);
+    std::vector<PfObject> objects = {
+        {kDimImage, kObjImage, 0},         {kNoticeA, 1, 0},          {kOptionsRoot, 1, 0},
+        {kOptionsBody, kObjMaterial, 0},   {kLeaveRoot, 1, 0},        {kLeaveBody, kObjMaterial, 0},
+        {kStakeLabel, kObjText, 0},        {kStakeCoins, kObjText, 0}, {kStakeTrophies, kObjText, 0},
+        {kLeaveText, kObjText, 0},         {kCurrencyRoot, 1, 0},     {kCurrencyBody, kObjMaterial, 0},
+        {kShopSlideBody, kObjTransform, 0}};
+    objects.insert(objects.end(), std::begin(kShopPopupObjects), std::end(kShopPopupObjects));
+    std::sort(objects.begin(), objects.end(), [](const PfObject& a, const PfObject& b) { return a.id < b.id; });
+    for (const PfObject& o : objects) {
+      fill(o.id, 0);
+      d.Add(o.type, o.parent);
+    }
+    fill(objects.back().id + 1, 0);
     return d;
   }
 

@@ -155,7 +155,7 @@ void tvApp_SetRenderDefaults(EngineSettings* s) {
   tvFrame.renderFrame = 1;
   tvFrame.stepCount = 1;
   tvFrame.stepTime = 1.0f;
-  tvFrame.afterLoad = 1.0f;
+  tvFrame_RequestSingleStep();
   s->debugFlag = 0;
   s->presetRegion = -1;
   s->renderSetting4[0] = 0;
@@ -344,7 +344,7 @@ void tvApp_LoadPackfile() {
     tvFrame_GameStep(&tvSettings);
   }
   tvFrame.startFlag = 0.0f;
-  tvFrame.afterLoad = 1.0f;
+  tvFrame_RequestSingleStep();
 }
 
 void tvApp_Unload() {

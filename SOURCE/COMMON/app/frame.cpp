@@ -143,13 +143,7 @@ void tvFrame_Update() {
   tvLoader_Poll();
   int32_t raw = tvPlatformWords.adPaused ? 1 : tvFrame.stepCount;
   tvFrame.stepCountRaw = static_cast<float>(raw);
-  int32_t steps;
-  if (tvFrame.afterLoad != 0.0f) {
-    tvFrame.afterLoad = 0.0f;
-    steps = 1;
-  } else {
-    steps = raw < kMaxSteps ? raw : kMaxSteps;
-  }
+  const int32_t steps = tvFrame_TakeSteps(raw);
   tvFrame.stepCount = steps;
   tvFrame.stepTime = static_cast<float>(steps);
   tvInput_Update();

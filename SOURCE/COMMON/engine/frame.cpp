@@ -14,6 +14,16 @@ void tvFrame_RequestRedraw() {
   if (tvFrame.drawing == 0) tvFrame.redrawRequested = 1;
 }
 
+void tvFrame_RequestSingleStep() { tvFrame.singleStepRequest = 1; }
+
+int32_t tvFrame_TakeSteps(int32_t rawSteps) {
+  if (tvFrame.singleStepRequest != 0) {
+    tvFrame.singleStepRequest = 0;
+    return 1;
+  }
+  return rawSteps < 1 ? 1 : rawSteps < kMaxSteps ? rawSteps : kMaxSteps;
+}
+
 void tvFrame_ServiceNetwork() {
   int64_t now = tvSys_Clock();
   if (now < tvFrame.networkReference) tvFrame.networkReference = now;

@@ -31,7 +31,9 @@ struct FrameState {
   float startFlag = 0;
   float reloadRequest = 0;
   float reloadPending = 0;
-  float afterLoad = 0;
+  // Non-zero: the next frame runs exactly one game step (after a load, say, so that the
+  // load time is not played out); the frame clears it.
+  int32_t singleStepRequest = 0;
   int32_t pickedObject = 0;
   int32_t textureReload = 0;        // reload after drawing
   int32_t textureReloadPending = 0; // evict everything in the pre-update
@@ -50,6 +52,11 @@ struct FrameState {
 extern FrameState tvFrame;
 
 void tvFrame_RequestRedraw();
+// The next frame runs one game step, however long this one took.
+void tvFrame_RequestSingleStep();
+// The steps of this frame from the raw tick count: 1 after a request (which it clears),
+// else the count up to kMaxSteps, at least 1.
+int32_t tvFrame_TakeSteps(int32_t rawSteps);
 // At most once per tick: runs the network service the app installs at start-up (the
 // realtime connections and the clan chat), also from long loads in the renderer. Until
 // installed there is nothing to service; the tick is still counted.

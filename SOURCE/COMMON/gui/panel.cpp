@@ -73,7 +73,9 @@ void tvPanel_Run(int32_t id, const void* params) {
     open->force = cover->force = 1;
     if (row.showOnEnter > 0) tvObj_Show(row.showOnEnter, 1.0f);
   } else if (phase == kPhaseUpdate) {
-    if (tvTween_UpdateWindow(open, t.position, 0.0f, t.duration)) PanelMove(row, open->progress);
+    const bool held = row.openWait && open->time == 0.0f && row.openWait();
+    if (held) open->changed = 0;
+    else if (tvTween_UpdateWindow(open, t.position, 0.0f, t.duration)) PanelMove(row, open->progress);
     if (tvTween_UpdateWindow(cover, t.coverTime, 0.0f, t.coverDuration)) PanelDimTo(row, cover->progress);
   }
   if (row.hook) row.hook(row, w, phase);

@@ -51,6 +51,9 @@ struct PanelRow;
 // A panel's own step: called in every pass but create, after the enter settings and, on
 // update, after both windows (their changed words say what moved), before the counts.
 using PanelHook = void (*)(const PanelRow& row, int32_t* block, int32_t phase);
+// An opening that waits for something: while it answers true and the open window has not
+// started, the window is not updated (the panel keeps its start scale).
+using PanelWait = bool (*)();
 
 struct PanelRow {
   int32_t id;
@@ -68,6 +71,7 @@ struct PanelRow {
   int32_t hideOnExit;   // an object hidden on exit, 0 none
   PanelHook hook;
   uint16_t stateWords;  // kPanelWords, or more for a hook's own words
+  PanelWait openWait = nullptr;
 };
 
 // The family's handler; params is the PanelRow.

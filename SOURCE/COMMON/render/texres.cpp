@@ -448,7 +448,7 @@ void tvTex_UpdateResidency() {
     if (!tvTex_Load(s.fileIndex)) continue;
     s.resident = 1;
     // However long the loads took, the next update runs a single step.
-    tvFrame.afterLoad = 1.0f;
+    tvFrame_RequestSingleStep();
     const uint32_t loaded = static_cast<uint32_t>(tvTex_EstimateBytes(slot));
     r.residentTotal += loaded;
     r.usedBytes += static_cast<int32_t>(loaded);

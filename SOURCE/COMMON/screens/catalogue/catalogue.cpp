@@ -125,6 +125,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   // The child panels: the pop-up layer and its pop-ups, the shop's panels, the front end's.
   AccountScreens_Decls(g_gameCatalogue);
   ShopPanels_Decls(g_gameCatalogue);
+  ShopPopups_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.

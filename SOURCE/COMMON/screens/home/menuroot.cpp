@@ -1,6 +1,7 @@
 // The menu root (1114), the screen host (1112) and the league countdown (1307).
 #include "screens/home/home.h"
 
+#include "engine/frame.h"
 #include "engine/log.h"
 #include "engine/plat.h"
 #include "engine/settings.h"
@@ -183,6 +184,8 @@ void PlaceForScreen(int32_t* w) {
 }
 
 void MenuRootEnter() {
+  // The menus start from one step, however long their loads took.
+  tvFrame_RequestSingleStep();
   tvObj_Show(7380, 1.0f);
   tvObj_Show(7391, 1.0f);
   for (int32_t id : {1715, 1716, 1721}) SetWord(id, 30, 1);

@@ -12,6 +12,7 @@
 #include "gui/place.h"
 #include "gui/style.h"
 #include "gui/tween.h"
+#include "net/backend/startup.h"
 
 #include <cstring>
 
@@ -73,12 +74,46 @@ void BackdropStep(const PanelRow&, int32_t* w, int32_t phase) {
   }
 }
 
+// 1820 and 1822: the reveal's backdrop fades in (layer 0 of the first child of objects[0])
+// while objects[1] grows; the reward reveal's card stays whole while it is opening or open
+// and only shrinks as it closes.
+void FadeAndGrow(const PanelRow& row, const int32_t* w, bool holdWhole) {
+  const float progress = SpOpen(w).progress;
+  const float a = tvObj_EvalAnim(kPanelCurveFade, progress) * 255.0f;
+  SetChildLayerColourARGB(row.objects[0], static_cast<uint32_t>(static_cast<int32_t>(a)) << 24 | 0xFFFFFFu);
+  const float scale = holdWhole && tvPanel_Transition(row.id).state >= 1 ? 1.0f : tvObj_EvalAnim(kPanelCurveScale, progress);
+  tvObj_SetScale(row.objects[1], scale, scale, 1.0f);
+}
+void RevealOpenStep(const PanelRow& row, int32_t* w, int32_t phase) {
+  if (phase == kPhaseUpdate && SpOpen(w).changed) FadeAndGrow(row, w, true);
+}
+void UpgradeOpenStep(const PanelRow& row, int32_t* w, int32_t phase) {
+  if (phase == kPhaseUpdate && SpOpen(w).changed) FadeAndGrow(row, w, false);
+}
+
+// 1864: the bundle offer opens only once the personalised bundle order has come (or failed).
+bool BundleOrderPending() { return tvCustomBundleCallId >= 1; }
+constexpr int32_t kCurveQuick = 37;
+
 // Panel, host, open and cover seconds, motion, curve, moved objects, slide, dim, counts,
 // shown on enter, hidden on exit, own step, block words.
 constexpr PanelRow kShopPanels[] = {
     {1533, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {10705}, 0, 0, 0, PanelDim::kNone, 0, {{10703, kB, kHC}}, 0, 0, nullptr, kPanelWords},
     {1552, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {12300}, 0, 0, 0, PanelDim::kNone, 0, {{12299, kB, kHC}}, 0, 0, nullptr, kPanelWords},
     {1556, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {20234}, 0, 0, 0, PanelDim::kNone, 0, {{20232, kB, kHC}, {27781, kB, kPanelHidden}}, 0, 0, nullptr, kPanelWords},
+    // The shop's pop-ups.
+    {1820, kPop, 0.5f, 0.25f, PanelMotion::kNone, kPanelCurveScale, {30556, 30562}, 0, 0, 0, PanelDim::kNone, 0, {{30555, kB, kHC}}, 0, 0, RevealOpenStep, kPanelWords},
+    {1822, kPop, 0.5f, 0.25f, PanelMotion::kNone, kPanelCurveScale, {34186, 34192}, 0, 0, 0, PanelDim::kNone, 0, {{34184, kB, kHC}}, 0, 0, UpgradeOpenStep, kPanelWords},
+    {1844, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {32536}, 0, 0, 0, PanelDim::kLayer0, 32537, {{32535, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    {1848, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {32751}, 0, 0, 0, PanelDim::kNone, 0, {{32750, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    {1850, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {32923}, 0, 0, 0, PanelDim::kNone, 0, {{32922, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    {1852, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {33100}, 0, 0, 0, PanelDim::kNone, 0, {{33099, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    {1855, kPop, 0.25f, 0.25f, PanelMotion::kScale, kCurveQuick, {35409}, 0, 0, 0, PanelDim::kNone, 0, {{35408, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    {1862, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {33281}, 0, 0, 0, PanelDim::kFirstChild, 33281, {{33280, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    {1864, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {30430}, 0, 0, 0, PanelDim::kNone, 0, {{30429, kB, kHC}}, 0, 0, nullptr, kPanelWords, BundleOrderPending},
+    {1866, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {33477}, 0, 0, 0, PanelDim::kNone, 0, {{33476, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    {1869, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {34699}, 0, 0, 0, PanelDim::kFirstChild, 34699, {}, 0, 0, nullptr, kPanelWords},
+    {1871, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {33672}, 0, 0, 0, PanelDim::kLayer0, 33673, {{33671, kB, kHC}}, 0, 0, nullptr, kPanelWords},
     {1873, kPop, 0.375f, 0.25f, PanelMotion::kSlideY, kPanelCurveFade, {34085}, 520.0f, 0.75f, 520.0f, PanelDim::kNone, 0, {{34084, kB, kHC}}, 0, 0, nullptr, kPanelWords},
     {1875, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {30741, 30720, 30986, 30977, 30995, 31004, 30732}, 0, 0, 0, PanelDim::kLayer0, 30710, {{30709, kB, kHC}}, 0, 0, SafeHeaderStep, kPanelWordsWithLayout},
     {1877, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {34424}, 0, 0, 0, PanelDim::kNone, 0, {{34423, kB, kHC}}, 34423, 34423, nullptr, kPanelWords},

@@ -1,0 +1,141 @@
+#include "popupfixture.h"
+
+#include "gui/appear.h"
+#include "gui/gametext.h"
+#include "gui/objrecord.h"
+#include "gui/objxform.h"
+#include "gui/tween.h"
+#include "net/backend/startup.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+using namespace popupfixture;
+
+constexpr int32_t kDetails = 1872, kDetailsDim = 33673;
+constexpr int32_t kSpinnerPanel = 1869, kSpinner = 1870, kWheel = 34708, kSpinnerText = 34706, kSpinnerDim = 34700;
+constexpr int32_t kBundlePanel = 1864, kBundle = 1865, kBundleBody = 30430;
+
+float LayerRed(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), appearfield::kLayerFloats); }
+float LayerAlpha(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), appearfield::kLayerFloats + 12); }
+float ScaleX(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), objfield::kXformScale); }
+float RotZ(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), objfield::kXformRotation + 8); }
+bool Visible(int32_t id) { return tvGui_Object(id)->visible != 0; }
+int32_t ButtonBlock(int32_t id) { return id > 0 ? tvHandler_StateById(id)[kButtonBlockWord] : 0; }
+
+class ShopPopupsTest : public PopupFixture {
+ protected:
+  void TearDown() override {
+    tvCustomBundleCallId = 0;
+    PopupFixture::TearDown();
+  }
+  void CloseAll() { RequestPopup(0, 60); }
+};
+
+TEST_F(ShopPopupsTest, EachPanelOpensBlocksNothingOpenAndClosesToBaseline) {
+  for (const ShopPopupRow& r : kShopPopups) {
+    SCOPED_TRACE(r.panel);
+    const int32_t baseline = ButtonBlock(r.button);
+    RequestPopup(r.popup, 40);
+    ASSERT_TRUE(Active(r.popup));
+    EXPECT_EQ(tvPanel_Transition(r.panel).state, kTweenOpen);
+    EXPECT_EQ(ButtonBlock(r.button), baseline);  // open and on top: its buttons work
+    CloseAll();
+    EXPECT_FALSE(Active(r.panel));
+    EXPECT_EQ(Current(kHost), 0);
+    EXPECT_EQ(ButtonBlock(r.button), baseline);
+  }
+}
+
+TEST_F(ShopPopupsTest, BodiesGrowOpenAndShrinkClosedAndRevealsFadeIn) {
+  // Pop-up, scaled body, the layer that fades in (0 none).
+  const struct {
+    int32_t popup, body, fade;
+  } cases[] = {{1823, 34192, 34187}, {1845, 32536, 0}, {1856, 35409, 0},
+               {1863, 33281, 0},     {1872, 33672, 0}, {1821, 30562, 30557}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.popup);
+    RequestPopup(c.popup, 10);
+    const float early = ScaleX(c.body);
+    Step(40);
+    EXPECT_FLOAT_EQ(ScaleX(c.body), 1.0f);
+    if (c.fade > 0) {
+      EXPECT_FLOAT_EQ(LayerAlpha(c.fade), 1.0f);
+    }
+    CloseAll();
+    EXPECT_FLOAT_EQ(ScaleX(c.body), 0.0f);
+    if (c.fade > 0) {
+      EXPECT_FLOAT_EQ(LayerAlpha(c.fade), 0.0f);
+    }
+    if (c.popup == 1821) {
+      EXPECT_FLOAT_EQ(early, 1.0f);  // the reveal's card is whole while opening
+    } else {
+      EXPECT_LT(early, 1.0f);
+    }
+  }
+}
+
+TEST_F(ShopPopupsTest, CoveredPanelGreysTo127WithinAQuarterSecondAndBack) {
+  RequestPopup(kSpinner, 40);
+  EXPECT_FLOAT_EQ(LayerRed(kSpinnerDim), 1.0f);
+  RequestPopup(kDetails, 1);  // registered: the cover time starts
+  Step(15);                   // 0.25 s
+  ASSERT_TRUE(Active(kDetails));
+  EXPECT_EQ(tvPanel_Transition(kSpinnerPanel).covered, 1);
+  EXPECT_NEAR(LayerRed(kSpinnerDim), 127.0f / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(LayerRed(kDetailsDim), 1.0f);  // the top one stays white
+  LowerScreenTransitionCounts(kHost, 1);
+  Step(40);
+  EXPECT_FALSE(Active(kDetails));
+  EXPECT_TRUE(Active(kSpinner));
+  EXPECT_FLOAT_EQ(LayerRed(kSpinnerDim), 1.0f);
+  CloseAll();
+}
+
+TEST_F(ShopPopupsTest, BundleOfferWaitsForTheBundleOrder) {
+  tvCustomBundleCallId = 7;
+  RequestPopup(kBundle, 40);
+  ASSERT_TRUE(Active(kBundle));
+  const auto* open = reinterpret_cast<const TimeWindow*>(tvHandler_StateById(kBundlePanel) + kPanelOpenWindow);
+  EXPECT_EQ(open->time, 0.0f);
+  EXPECT_FLOAT_EQ(ScaleX(kBundleBody), 1.0f);  // never moved: the fixture's start scale
+  tvCustomBundleCallId = 0;
+  Step(1);
+  EXPECT_GT(open->time, 0.0f);
+  Step(40);
+  EXPECT_FLOAT_EQ(ScaleX(kBundleBody), 1.0f);
+  // Closed, it waits again on its next opening.
+  CloseAll();
+  tvCustomBundleCallId = 7;
+  RequestPopup(kBundle, 10);
+  EXPECT_EQ(open->time, 0.0f);
+  CloseAll();
+}
+
+TEST_F(ShopPopupsTest, SpinnerTurnsSixDegreesAnUpdateAndKeepsItsAngle) {
+  Word(1361, 10) = Word(1369, 2) = 0;
+  RequestPopup(kSpinner, 3);
+  ASSERT_TRUE(Active(kSpinner));
+  EXPECT_TRUE(Visible(34698));
+  EXPECT_EQ(std::string(tvObj_Text(tvGui_Object(kSpinnerText))), tvGameText(323));
+  EXPECT_TRUE(Visible(kWheel));
+  for (int32_t hidden : {34710, 34717, 34724}) EXPECT_FALSE(Visible(hidden));
+  Step(10);
+  const int32_t count = Word(kSpinner, 10);
+  EXPECT_GT(count, 0);
+  EXPECT_FLOAT_EQ(RotZ(kWheel), static_cast<float>(6 * count % 360));
+  CloseAll();
+  EXPECT_FALSE(Active(kSpinner));
+  EXPECT_FALSE(Visible(34698));
+  EXPECT_EQ(Word(1361, 10), 1);  // the coin screens refresh
+  EXPECT_EQ(Word(1369, 2), 1);
+  const int32_t closed = Word(kSpinner, 10);  // it turned on while closing
+  RequestPopup(kSpinner, 3);
+  const int32_t again = Word(kSpinner, 10);
+  EXPECT_GT(again, closed);
+  EXPECT_LE(again, closed + 3);
+  EXPECT_FLOAT_EQ(RotZ(kWheel), static_cast<float>(6 * again % 360));
+  CloseAll();
+}
+}  // namespace
