@@ -14,6 +14,7 @@
 #include "gui/tween.h"
 #include "net/backend/startup.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -79,9 +80,11 @@ void BackdropStep(const PanelRow&, int32_t* w, int32_t phase) {
 // and only shrinks as it closes.
 void FadeAndGrow(const PanelRow& row, const int32_t* w, bool holdWhole) {
   const float progress = SpOpen(w).progress;
-  const float a = tvObj_EvalAnim(kPanelCurveFade, progress) * 255.0f;
-  SetChildLayerColourARGB(row.objects[0], static_cast<uint32_t>(static_cast<int32_t>(a)) << 24 | 0xFFFFFFu);
-  const float scale = holdWhole && tvPanel_Transition(row.id).state >= 1 ? 1.0f : tvObj_EvalAnim(kPanelCurveScale, progress);
+  // The curve is data: an alpha outside 0..255 would spill into the colour.
+  const float a = std::clamp(tvObj_EvalAnim(kPanelCurveFade, progress) * 255.0f, 0.0f, 255.0f);
+  SetChildLayerColourARGB(row.objects[0], static_cast<uint32_t>(a) << 24 | 0xFFFFFFu);
+  const bool whole = holdWhole && tvPanel_Transition(row.id).state >= kTweenOpening;
+  const float scale = whole ? 1.0f : tvObj_EvalAnim(kPanelCurveScale, progress);
   tvObj_SetScale(row.objects[1], scale, scale, 1.0f);
 }
 void RevealOpenStep(const PanelRow& row, int32_t* w, int32_t phase) {
