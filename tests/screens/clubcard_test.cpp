@@ -11,6 +11,7 @@
 #include "engine/str.h"
 #include "game/data/cardframe.h"
 #include "game/data/gamedata.h"
+#include "game/data/matchplayer.h"
 #include "game/data/numberformat.h"
 #include "game/data/user.h"
 #include "gui/appear.h"
@@ -45,8 +46,20 @@ enum Id : int32_t {
   kFrameId = 3040, kEmitterId, kFrameImage, kShine, kTile, kBadge, kLevelText, kGlow,
 };
 
+// The match HUD's current club card: its frame subtree (2921) and boosted image (2918).
+constexpr int32_t kHudImage = 2918, kHudFrame = 2921, kHudBadge = 2926, kHudLevel = 2927;
+
 std::vector<ObjectRow> Rows() {
-  return {{kRoot, kNode, 0},
+  return {{kHudImage, kImage, 0},
+          {kHudFrame, kNode, 0},
+          {kHudFrame + 1, kEmitter, kHudFrame},
+          {kHudFrame + 2, kImage, kHudFrame},
+          {kHudFrame + 3, kImage, kHudFrame + 2},
+          {kHudFrame + 4, kImage, kHudFrame},
+          {kHudBadge, kImage, kHudFrame},
+          {kHudLevel, kText, kHudFrame},
+          {kHudFrame + 7, kImage, kHudFrame},
+          {kRoot, kNode, 0},
           {kButtonId, kTouch, kRoot, Role::kPlain, {0, 0, 238, 300}},
           {kActionAId, kTouch, kRoot},
           {kActionBId, kTouch, kRoot},
@@ -150,6 +163,7 @@ class ClubCardTest : public ::testing::Test {
     tvUser.ownedClubCount = 0;
     tvUser.lockers[0] = {};
     tvLocalizedTexts = {nullptr, 0};
+    tvMatchPlayers_Reset();
     tvFrame.lastClock = 0;
     tvStr_ResetHeap();
   }
@@ -319,6 +333,25 @@ TEST_F(ClubCardTest, RowsShowTheirNeedAndAFullBarWithoutOne) {
   testkit::LogCapture log;
   FillClubRow(kRoot, 999);
   EXPECT_TRUE(log.Contains("club 999 is not in the Club table"));
+}
+
+TEST_F(ClubCardTest, TheMatchClubCardPlaysBoostedAboveTheMaximumBelowRarity6) {
+  struct Case {
+    int32_t club, level;
+    bool boosted;
+  } cases[] = {{1, 3, false}, {1, 4, true}, {3, 4, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "club " << k.club << " level " << k.level);
+    tvMatchPlayers_Reset();
+    MatchPlayerRecord& p = tvMatchPlayers[0];
+    p.clubs[0] = k.club;
+    p.levels[0] = k.level;
+    p.currentSlot = -1;
+    SelectClubSlot(0);
+    EXPECT_EQ(Shown(kHudBadge), k.boosted);
+    EXPECT_EQ(Shown(kHudLevel), !k.boosted);
+    if (!k.boosted) EXPECT_EQ(TextOf(kHudLevel), std::to_string(k.level));
+  }
 }
 
 }  // namespace

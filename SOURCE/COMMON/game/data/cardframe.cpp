@@ -30,8 +30,10 @@ constexpr int32_t kMaxedFrame = 203, kMaxedTile = 204, kFrame = 200, kTile = 201
 constexpr int32_t kBoostFramePrototype = 166, kHighlightPrototype = 115;
 constexpr int32_t kBoostParticles = 1378, kPulseCurve = 60;
 constexpr float kPulseLength = 4.0f;
-// Text colour pair of a text element (first, second).
-constexpr uint32_t kTextColourWord = 192, kTextSecondColourWord = 196;
+// Text record places: the colour and the second (effect) colour, the style byte and the
+// two effect-size words.
+constexpr uint32_t kTextColourWord = 192, kTextSecondColourWord = 196, kTextStyleByte = 176;
+constexpr uint32_t kTextEffectX = 184, kTextEffectY = 188;
 
 const HandlerDecl kCardFrameDecls[] = {
     {kSetCardHighlightColoursId}, {kShowClubCardFrameId},
@@ -67,11 +69,14 @@ void TopBottom(int32_t image, uint32_t top, uint32_t bottom) {
   if (image > 0) SetImageColours(image, top, top, bottom, bottom);
 }
 
-void TextColours(int32_t text, uint32_t first, uint32_t second) {
+void LevelTextLook(int32_t text, uint32_t first, uint32_t second) {
   GuiObject* o = text > 0 ? tvObj_RecordOfType(text, kObjText, "ShowClubCardFrame") : nullptr;
   if (!o) return;
+  tvGui_Bytes(o)[kTextStyleByte] = 0;
   tvObj_SetField<uint32_t>(o, kTextColourWord, first);
   tvObj_SetField<uint32_t>(o, kTextSecondColourWord, second);
+  tvObj_SetField<float>(o, kTextEffectX, 4.0f);
+  tvObj_SetField<float>(o, kTextEffectY, 4.0f);
   o->flags |= kObjChanged;
 }
 
@@ -130,7 +135,7 @@ void ShowClubCardFrame(int32_t frame, int32_t rarity, int32_t level, int32_t ima
   if (levelText > 0) {
     Show(levelText, true);
     SetObjectTextInt(levelText, level);
-    TextColours(levelText, Argb(255, 255, 255, 255), Argb(96, 0, 0, 0));
+    LevelTextLook(levelText, Argb(255, 255, 255, 255), Argb(96, 0, 0, 0));
   }
   if (face > 0) tvObj_SetImageSource(face, -1);
   Show(shine, false);
