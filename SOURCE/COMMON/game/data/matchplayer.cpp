@@ -1,5 +1,6 @@
 #include "game/data/matchplayer.h"
 
+#include "game/data/cardframe.h"
 #include "game/data/clansummary.h"
 
 #include "engine/doc.h"
@@ -34,6 +35,9 @@ RoomPlayerData tvRoomPlayers[3];
 ActiveBag tvActiveBag;
 
 namespace {
+
+// The HUD's current club card: its frame subtree and the image its boosted look draws.
+constexpr int32_t kMatchCardFrame = 2921, kMatchCardImage = 2918;
 
 // The look text is unescaped into this much room; a longer one reads as no look.
 constexpr size_t kClanLookBytes = 8000;
@@ -329,6 +333,12 @@ void SelectClubSlot(int32_t slot) {
   const ClubTypeRow* type = tvGameData.clubTypes.Get(club->clubType);
   if (type) tvObj_SetTextC(2930, tvGameText(type->textId));
   SetObjectTextureByName(2916, tvStr_Text(&club->icon), "tex/cache/icons/clubs/ui_golfiron.tga", 1, 0.5f);
+  // The card frame: a club above its rarity's maximum level plays boosted (rarities
+  // from 6 on have no boost).
+  const int32_t level = p.levels[slot];
+  const RarityRow* rarity = tvGameData.rarities.Get(club->rarity);
+  const bool boosted = club->rarity < 6 && rarity && level > rarity->maxUpgradeLevel;
+  ShowClubCardFrame(kMatchCardFrame, club->rarity, level, kMatchCardImage, boosted ? 1 : 0);
 }
 
 void SetPlayerBagClub(int32_t player, int32_t slot, int32_t club) {

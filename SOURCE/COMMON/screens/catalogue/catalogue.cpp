@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "game/data/catalogue.h"
 #include "game/data/clantables.h"
+#include "game/data/cardframe.h"
 #include "game/data/colouranim.h"
 #include "game/data/holesetup.h"
 #include "game/data/meshbuild.h"
@@ -50,6 +51,7 @@
 #include "screens/account/account.h"
 #include "screens/home/home.h"
 #include "screens/panels/panels.h"
+#include "screens/shop/clubcard.h"
 #include "screens/shop/shoppanels.h"
 
 #include <vector>
@@ -113,7 +115,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   for (const HandlerDecl* (*shared)(int32_t*) : {ScriptFns_Decls, CountElementCreated_Decls, ObjWalk_Decls, TextLanguage_Decls,
                                                   HoleSetup_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
-                                                  MeshBuild_Decls, ColourAnim_Decls, AimVisuals_Decls, FlightTrail_Decls,
+                                                  MeshBuild_Decls, ColourAnim_Decls, CardFrame_Decls, AimVisuals_Decls, FlightTrail_Decls,
                                                   TestTools_Decls, BallEffects_Decls, ClanTables_Decls,
                                                   ProfilePicture_Decls}) {
     d = shared(&n);
@@ -126,6 +128,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   AccountScreens_Decls(g_gameCatalogue);
   ShopPanels_Decls(g_gameCatalogue);
   ShopPopups_Decls(g_gameCatalogue);
+  ClubCard_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.
