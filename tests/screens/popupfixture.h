@@ -60,7 +60,9 @@ inline constexpr PfObject kShopPopupObjects[] = {
     {33672, kObjTransform, 0}, {33673, kObjMaterial, 0}, {34186, 1, 0}, {34187, kObjMaterial, 34186},
     {34192, kObjTransform, 0}, {34698, 1, 0}, {34699, kObjTransform, 0}, {34700, kObjMaterial, 34699},
     {34706, kObjText, 0}, {34708, kObjTransform, 0}, {34710, 1, 0}, {34717, 1, 0}, {34724, 1, 0},
-    {35409, kObjTransform, 0}};
+    {35409, kObjTransform, 0},
+    // The club overview's title, action face, status and first row's value and delta.
+    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32666, kObjText, 0}, {32667, kObjText, 0}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -117,6 +119,7 @@ class PopupFixture : public ::testing::Test {
       if (r.button > 0) standIn({r.button, nullptr, nullptr, kButtonStateWords * 4});
     }
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
+    for (int32_t button : {32546, 32628}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

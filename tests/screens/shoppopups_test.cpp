@@ -1,5 +1,7 @@
 #include "popupfixture.h"
 
+#include "engine/doc.h"
+#include "game/data/gamedata.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
 #include "gui/objrecord.h"
@@ -26,7 +28,16 @@ int32_t ButtonBlock(int32_t id) { return id > 0 ? tvHandler_StateById(id)[kButto
 
 class ShopPopupsTest : public PopupFixture {
  protected:
+  // The club overview closes on a club outside the Club table: it shows club 1.
+  void SetUp() override {
+    PopupFixture::SetUp();
+    ASSERT_EQ(tvDoc_LoadText(0, R"({"Club":[{"id":1,"ClubType":1,"Rarity":1}]})"), 1);
+    LoadEquipmentTables();
+    Word(1845, 10) = 1;
+  }
   void TearDown() override {
+    tvDoc_Close(0);
+    tvGameData_Reset();
     tvCustomBundleCallId = 0;
     PopupFixture::TearDown();
   }

@@ -12,3 +12,22 @@ void ShopPanels_Decls(std::vector<HandlerDecl>& out);
 // 1870, the waiting spinner: word 10 counts its updates (the wheel turns 6 degrees each).
 constexpr int32_t kWaitSpinnerId = 1870, kWaitSpinnerCount = 10, kWaitSpinnerWords = 16;
 void ShopPopups_Decls(std::vector<HandlerDecl>& out);
+
+// 1845, the club overview: the opener writes the club id into word 10 and switches the
+// pop-up layer to it; word 11 asks for a refresh once the user data call is done.
+namespace clubview {
+constexpr int32_t kStatRows = 6;
+enum Word : int32_t {
+  kWClub = 10,
+  kWRefresh = 11,
+  kWStats = 12,    // the ClubStats record, 27 words
+  kWWindows = 39,  // the six bars' time windows
+  kWTime = 93,
+  kWFills = 95,  // per row: base, next, boost fill and mark
+  kWBoostRequest = 120,
+  kWSetUp = 121,
+  kClubViewWords = 128,
+};
+}  // namespace clubview
+constexpr int32_t kClubOverviewId = 1845;
+void ClubView_Decls(std::vector<HandlerDecl>& out);

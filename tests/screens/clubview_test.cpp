@@ -1,0 +1,155 @@
+// The club overview: the action each kind of club offers and where the action leads, a
+// level without club data, and a club that is not in the table.
+#include "popupfixture.h"
+
+#include "engine/doc.h"
+#include "engine/str.h"
+#include "game/data/clubupgrades.h"
+#include "game/data/gamedata.h"
+#include "game/data/user.h"
+#include "gui/appear.h"
+#include "gui/gametext.h"
+#include "gui/objxform.h"
+#include "gui/place.h"
+#include "testkit/logcapture.h"
+
+#include <array>
+#include <string>
+
+namespace {
+using namespace popupfixture;
+
+constexpr int32_t kOverview = 1845, kAction = 32628, kStatus = 32626, kFace = 32624, kValue = 32666,
+                  kDelta = 32667, kCompactPart = 32554;
+
+// Clubs: 1 common (upgrade to level 2 for 4 cards and 100 coins), 2 a starter, 3 of tier 4,
+// 73 compact, 5 without club data at level 2.
+constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}],
+  "Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1,"TextId":11},
+          {"id":2,"ClubType":1,"Rarity":1,"WageringTier":1,"Default":1},
+          {"id":3,"ClubType":1,"Rarity":1,"WageringTier":4},
+          {"id":5,"ClubType":1,"Rarity":1,"WageringTier":1},
+          {"id":73,"ClubType":1,"Rarity":1,"WageringTier":1}],
+  "Rarity":[{"id":1,"MaxUpgradeLevel":3,"BoostClubsQuantity":5,"BoostDuration":600}],
+  "ClubUpgradeLevel":[{"id":1,"LevelNumber":2,"WageringTier":1,"QuantityToUpgrade":4,"Rarity":1,"UpgradeCost":100}],
+  "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1,"Accuracy":40},{"id":2,"Club":1,"ClubUpgradeLevel":2,"Accuracy":50},
+              {"id":3,"Club":2,"ClubUpgradeLevel":1},{"id":4,"Club":3,"ClubUpgradeLevel":1},
+              {"id":5,"Club":5,"ClubUpgradeLevel":1},{"id":6,"Club":73,"ClubUpgradeLevel":1}]})";
+
+class ClubViewTest : public PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    tvStr_CreateHeap();
+    for (int32_t i = 0; i < 3000; ++i) texts[static_cast<size_t>(i)] = "T" + std::to_string(i);
+    texts[662] = "tier %i";
+    for (int32_t i = 0; i < 3000; ++i) pointers[static_cast<size_t>(i)] = texts[static_cast<size_t>(i)].c_str();
+    tvLocalizedTexts = {pointers.data(), 3000};
+    ASSERT_EQ(tvDoc_LoadText(0, kTables), 1);
+    LoadEquipmentTables();
+    tvUser.selectedLocker = 0;
+  }
+  void TearDown() override {
+    RequestPopup(0, 60);
+    tvDoc_Close(0);
+    tvGameData_Reset();
+    tvUser.ownedClubs = nullptr;
+    tvUser.ownedClubCount = 0;
+    tvUser.coins = 0;
+    tvRewardNotice = {-1, -1};
+    tvLocalizedTexts = {nullptr, 0};
+    tvStr_ResetHeap();
+    PopupFixture::TearDown();
+  }
+  void Open(int32_t club, int32_t level, int32_t quantity, int64_t coins) {
+    owned = {club, level, quantity, 0};
+    tvUser.ownedClubs = &owned;
+    tvUser.ownedClubCount = level > 0 ? 1 : 0;
+    tvUser.coins = coins;
+    Word(kOverview, 10) = club;
+    RequestPopup(kOverview, 40);
+  }
+  static std::string TextOf(int32_t id) {
+    DynString s{};
+    tvObj_GetTextStr(&s, id);
+    return tvStr_Text(&s);
+  }
+  static bool Shown(int32_t id) { return tvGui_Object(id)->visible != 0; }
+
+  std::array<std::string, 3000> texts;
+  std::array<const char*, 3000> pointers{};
+  OwnedClubList owned{};
+};
+
+TEST_F(ClubViewTest, EachKindOfClubOffersItsActionAndTheActionLeadsOn) {
+  struct Case {
+    const char* name;
+    int32_t club, level, quantity;
+    int64_t coins;
+    const char* status;  // null: hidden
+    bool face;
+    int32_t leadsTo;  // after a click on the action (any click counts); 1845: stays
+  };
+  const Case cases[] = {
+      {"default", 2, 1, 9, 1000, "T280", false, 1845},
+      {"not owned, with its tier", 3, 0, 0, 1000, "tier 4", false, 1845},
+      {"coins equal to the cost are enough", 1, 1, 4, 100, nullptr, true, 1823},
+      {"a coin short", 1, 1, 4, 99, nullptr, true, 1782},
+      {"coins beyond 32 bits", 1, 1, 4, int64_t{1} << 40, nullptr, true, 1823},
+      {"not enough cards", 1, 1, 1, 1000, "T663", false, 1845},
+      {"club 73, no coins: the click still counts", 73, 1, 0, 0, "T663", false, 1782},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.club, c.level, c.quantity, c.coins);
+    ASSERT_TRUE(Active(kOverview));
+    EXPECT_EQ(Shown(kStatus), c.status != nullptr);
+    if (c.status) {
+      EXPECT_EQ(TextOf(kStatus), c.status);
+    }
+    EXPECT_EQ(Shown(kFace), c.face);
+    Word(kAction, kBtnClicked) = 1;
+    Step(40);
+    EXPECT_TRUE(Active(c.leadsTo));
+    if (c.leadsTo == 1823) {
+      EXPECT_EQ(Word(1823, 10), c.club);
+    }
+    if (c.leadsTo == 1782) {
+      EXPECT_EQ(Word(1782, 11), 100 - c.coins);  // the cost is 100
+    }
+    RequestPopup(0, 60);
+  }
+}
+
+TEST_F(ClubViewTest, ALevelWithoutClubDataShowsADashAndNoDelta) {
+  Open(5, 2, 0, 0);  // level 2 has no row, level 1 has
+  ASSERT_TRUE(Active(kOverview));
+  EXPECT_EQ(TextOf(kValue), "-");
+  EXPECT_FALSE(Shown(kDelta));
+  Open(1, 1, 4, 1000);  // the next level's accuracy adds to row 2; row 1 has a value
+  EXPECT_NE(TextOf(kValue), "-");
+}
+
+TEST_F(ClubViewTest, AClubNotInTheTableClosesAtOnceWithALogLine) {
+  for (int32_t club : {-1, 9999}) {
+    SCOPED_TRACE(club);
+    testkit::LogCapture log;
+    Open(club, 1, 0, 0);
+    EXPECT_FALSE(Active(kOverview));
+    EXPECT_TRUE(log.Contains("not in the Club table"));
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(ClubViewTest, APendingRewardNamesTheClubTypeOnceAndIsSpent) {
+  tvRewardNotice = {1, 1097};
+  Open(1, 3, 5, 0);
+  EXPECT_EQ(TextOf(32544), "T10");  // the club type's name alone
+  EXPECT_EQ(tvRewardNotice.club, -1);
+  EXPECT_EQ(tvRewardNotice.message, -1);
+  RequestPopup(0, 60);
+  Open(1, 3, 5, 0);
+  EXPECT_EQ(TextOf(32544), "T669");
+}
+}  // namespace
