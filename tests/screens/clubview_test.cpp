@@ -126,6 +126,7 @@ TEST_F(ClubViewTest, ALevelWithoutClubDataShowsADashAndNoDelta) {
   ASSERT_TRUE(Active(kOverview));
   EXPECT_EQ(TextOf(kValue), "-");
   EXPECT_FALSE(Shown(kDelta));
+  for (int32_t word = 95; word < 95 + 24; ++word) EXPECT_EQ(Word(kOverview, word), 0) << word;  // fills and marks
   Open(1, 1, 4, 1000);  // the next level's accuracy adds to row 2; row 1 has a value
   EXPECT_NE(TextOf(kValue), "-");
 }

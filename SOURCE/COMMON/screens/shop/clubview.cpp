@@ -226,6 +226,7 @@ bool SetUp(int32_t* w) {
     if (inUse) FormatValue(text, sizeof text, Shown(*inUse, i), i, false);
     Text(r.value, text);
     Show(r.delta, false);
+    if (!inUse) continue;  // no data for the level in use: bars stay 0
     if (mark) f[3] = BarValue(*mark, i);
     float increase = 0.0f;
     const ClubDataRow* to = nullptr;
