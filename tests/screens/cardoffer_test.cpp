@@ -38,3 +38,32 @@ TEST(ClubCardOffer, StockFollowsTheRaritysPriceTiers) {
   tvPayments.lastEpicId = saved.lastEpicId;
 }
 }  // namespace
+
+namespace {
+struct ActionCase {
+  OfferClicks clicks;
+  bool pending;
+  int64_t gems;
+  int32_t price;
+  bool owned;
+  OfferAction action;
+};
+
+TEST(ClubCardOffer, ClicksPickOneActionAndTheInformationWaitsForAPendingPurchase) {
+  constexpr int64_t kMany = int64_t{1} << 40;  // beyond 32 bits: still enough
+  const ActionCase cases[] = {
+      {{false, true, false}, false, 0, 10, true, OfferAction::kDetails},
+      {{false, true, false}, true, 0, 10, true, OfferAction::kNone},  // ignored while pending
+      {{true, true, true}, true, 0, 10, true, OfferAction::kClose},
+      {{false, false, true}, false, 9, 10, true, OfferAction::kShortfall},
+      {{false, false, true}, false, 10, 10, true, OfferAction::kBuy},  // equal gems are enough
+      {{false, false, true}, false, kMany, 10, false, OfferAction::kReveal},
+      {{false, false, true}, false, -kMany, 10, true, OfferAction::kShortfall},
+      {{false, false, false}, false, kMany, 10, true, OfferAction::kNone},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const ActionCase& c = cases[i];
+    EXPECT_EQ(ClubOfferAction(c.clicks, c.pending, c.gems, c.price, c.owned), c.action) << "case " << i;
+  }
+}
+}  // namespace

@@ -42,6 +42,14 @@ OfferAvailability ClubOfferAvailability(int32_t rarity, int32_t tier, bool owned
   return {OfferStock::kLeft, tier < 1 ? t : t - tier + 1};
 }
 
+OfferAction ClubOfferAction(OfferClicks clicks, bool pending, int64_t gems, int32_t price, bool owned) {
+  if (clicks.close) return OfferAction::kClose;
+  if (clicks.info && !pending) return OfferAction::kDetails;
+  if (!clicks.buy) return OfferAction::kNone;
+  if (gems < int64_t{price}) return OfferAction::kShortfall;
+  return owned ? OfferAction::kBuy : OfferAction::kReveal;
+}
+
 // The pop-up's own helpers, apart from the other shop files they share a unit with.
 namespace cardoffer {
 namespace {
@@ -159,24 +167,31 @@ void Update(int32_t* w) {
       card[clubcard::kRefresh] = 0;
     }
   }
-  if (Clicked(kCloseButton)) {
-    Close();
-  } else if (Clicked(kInfoButton) && w[kPending] == 0) {
-    SetWord(kDetails, kDetailsClub, w[kClub]);
-    tvState_RequestSwitch(0, kDetails);
-  } else if (Clicked(kBuyButton)) {
-    if (tvUser.gems < int64_t{w[kPrice]}) {
+  const OfferClicks clicks{Clicked(kCloseButton), Clicked(kInfoButton), Clicked(kBuyButton)};
+  switch (ClubOfferAction(clicks, w[kPending] != 0, tvUser.gems, w[kPrice], s.ownedIndex >= 0)) {
+    case OfferAction::kNone: break;
+    case OfferAction::kClose: Close(); break;
+    case OfferAction::kDetails:
+      SetWord(kDetails, kDetailsClub, w[kClub]);
+      tvState_RequestSwitch(0, kDetails);
+      break;
+    case OfferAction::kShortfall: {
       const int64_t missing = int64_t{w[kPrice]} - tvUser.gems;
       SetWord(matchoptions::kCurrency, matchoptions::kMissing, static_cast<int32_t>(missing > INT32_MAX ? INT32_MAX : missing));
       SetWord(matchoptions::kCurrency, matchoptions::kGems, 1);
       tvState_RequestSwitch(0, matchoptions::kCurrency);
-    } else if (s.ownedIndex < 0) {
+      break;
+    }
+    case OfferAction::kReveal:
       SetWord(kReveal, kRevealClub, w[kClub]);
       tvState_RequestSwitch(0, kReveal);
-    } else if (SendPurchaseClubCard(w[kClub]) > 0) {
-      w[kPending] = 1;
-      if (int32_t* buy = Button(kBuyButton)) buy[kBtnDisabled] = 1;
-    }
+      break;
+    case OfferAction::kBuy:
+      if (SendPurchaseClubCard(w[kClub]) > 0) {
+        w[kPending] = 1;
+        if (int32_t* buy = Button(kBuyButton)) buy[kBtnDisabled] = 1;
+      }
+      break;
   }
   UpdatePulseAnimation(0);
 }

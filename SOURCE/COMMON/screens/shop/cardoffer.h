@@ -34,4 +34,12 @@ struct OfferAvailability {
 int32_t ClubOfferTierCount(int32_t rarity);
 OfferAvailability ClubOfferAvailability(int32_t rarity, int32_t tier, bool owned);
 
+// What a pass's clicks do: close first; the information only while no purchase is
+// pending; a buy shows the shortfall, the reveal for a club not owned, or buys.
+enum class OfferAction : int32_t { kNone, kClose, kDetails, kShortfall, kReveal, kBuy };
+struct OfferClicks {
+  bool close, info, buy;
+};
+OfferAction ClubOfferAction(OfferClicks clicks, bool pending, int64_t gems, int32_t price, bool owned);
+
 void ClubCardOffer_Decls(std::vector<HandlerDecl>& out);
