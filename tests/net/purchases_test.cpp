@@ -555,3 +555,13 @@ TEST_F(PurchasesPeer, CoinRequestsAndAValidationRoundTrip) {
 }
 
 }  // namespace
+
+TEST_F(PurchasesPeer, ClubCardPurchaseSendsTheClubIdAndBecomesTheUserDataCall) {
+  const int32_t id = SendPurchaseClubCard(42);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(tvUserPoll.callId, id);
+  Frames([&] { return peer.CallsOf("User/PurchaseClubCard").size() == 1; });
+  ASSERT_EQ(peer.CallsOf("User/PurchaseClubCard").size(), 1u);
+  EXPECT_EQ(peer.CallsOf("User/PurchaseClubCard")[0].data, "{\"Id\":42}");
+  tvUserPoll.callId = 0;
+}

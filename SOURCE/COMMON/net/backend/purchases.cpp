@@ -410,3 +410,10 @@ const HandlerDecl* Purchase_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kPurchaseDecls));
   return kPurchaseDecls;
 }
+
+int32_t SendPurchaseClubCard(int32_t clubId) {
+  if (!SetCallData("\"Id\":%i", clubId)) return 0;
+  const int32_t id = SendServiceCall("User", "PurchaseClubCard", 1, 1);
+  if (id > 0) tvUserPoll.callId = id;
+  return id > 0 ? id : 0;
+}

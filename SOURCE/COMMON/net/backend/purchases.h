@@ -58,3 +58,7 @@ int64_t CoinRequestCoinChange();
 
 struct HandlerDecl;
 const HandlerDecl* Purchase_Decls(int32_t* count);
+
+// Buys one card of an offered club; the call becomes the user data poller's pending call.
+// The call id, 0 when nothing was sent.
+int32_t SendPurchaseClubCard(int32_t clubId);

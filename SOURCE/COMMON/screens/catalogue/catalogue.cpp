@@ -51,6 +51,7 @@
 #include "screens/account/account.h"
 #include "screens/home/home.h"
 #include "screens/panels/panels.h"
+#include "screens/shop/cardoffer.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/shoppanels.h"
 
@@ -129,6 +130,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   ShopPanels_Decls(g_gameCatalogue);
   ShopPopups_Decls(g_gameCatalogue);
   ClubCard_Decls(g_gameCatalogue);
+  ClubCardOffer_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.
