@@ -48,4 +48,5 @@ void WaitSpinner(int32_t id, const void*) {
 
 void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kWaitSpinnerId, WaitSpinner, nullptr, kWaitSpinnerWords * 4u});
+  PurchaseFrame_Decls(out);
 }
