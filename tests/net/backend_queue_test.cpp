@@ -6,6 +6,7 @@
 #include "engine/mem.h"
 #include "engine/pack.h"
 #include "engine/blk.h"
+#include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/payments.h"
 #include "gui/appear.h"
@@ -641,6 +642,35 @@ TEST_F(Pollers, SmallPollersReadTheirRepliesWithinTheirCapacities) {
   EXPECT_TRUE(log.Contains("equipment calls wait"));
   tvUser.ownedClubs = nullptr;
   tvUser.ownedClubCount = 0;
+}
+
+TEST_F(Pollers, SelectingTheSetAlreadyInItsSlotSendsNothing) {
+  GameDataTables& g = tvGameData;
+  g.clubTypes.rows.assign(4, ClubTypeRow{});
+  g.clubTypes.rows[2].bagSlot = 3;
+  g.clubs.rows.assign(10, ClubRow{});
+  g.clubs.rows[5].clubType = g.clubs.rows[6].clubType = 2;
+  static OwnedClubList owned[2] = {{5, 1, 1, 0}, {6, 1, 1, 0}};
+  tvUser.ownedClubs = owned;
+  tvUser.ownedClubCount = 2;
+  tvUser.selectedLocker = 1;
+  tvUser.lockers[1].clubSetIds[3] = 5;
+  // Set index, whether a call goes out.
+  const struct {
+    int32_t index;
+    bool sent;
+  } cases[] = {{0, false}, {1, true}, {-1, false}, {2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    const int32_t last = tvBackend.lastCallId, waiting = tvPollers.equipmentCount;
+    SendSelectClubSet(c.index, 1);
+    EXPECT_EQ(tvBackend.lastCallId, c.sent ? last + 1 : last);
+    EXPECT_EQ(tvPollers.equipmentCount, c.sent ? waiting + 1 : waiting);
+  }
+  tvUser.ownedClubs = nullptr;
+  tvUser.ownedClubCount = 0;
+  g.clubTypes.rows.clear();
+  g.clubs.rows.clear();
 }
 
 TEST_F(Pollers, PackDownloadsReportAndKeepAtMost170OwnedPacks) {

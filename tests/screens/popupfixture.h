@@ -56,7 +56,8 @@ struct PfObject {
 inline constexpr PfObject kShopPopupObjects[] = {
     {30430, kObjTransform, 0}, {30556, 1, 0},  {30557, kObjMaterial, 30556}, {30562, kObjTransform, 0},
     {32536, kObjTransform, 0}, {32537, kObjMaterial, 0}, {32751, kObjTransform, 0}, {32923, kObjTransform, 0},
-    {33100, kObjTransform, 0}, {33281, kObjTransform, 0}, {33282, kObjMaterial, 33281}, {33477, kObjTransform, 0},
+    {33100, kObjTransform, 0}, {33101, kObjTransform, 0}, {33102, kObjImage, 0}, {33200, 1, 0},
+    {33258, 1, 0}, {33267, kObjText, 0}, {33270, kObjText, 0}, {33271, kObjTransform, 0}, {33279, kObjText, 0}, {33281, kObjTransform, 0}, {33282, kObjMaterial, 33281}, {33477, kObjTransform, 0},
     {33672, kObjTransform, 0}, {33673, kObjMaterial, 0}, {34186, 1, 0}, {34187, kObjMaterial, 34186},
     {34192, kObjTransform, 0}, {34698, 1, 0}, {34699, kObjTransform, 0}, {34700, kObjMaterial, 34699},
     {34706, kObjText, 0}, {34708, kObjTransform, 0}, {34710, 1, 0}, {34717, 1, 0}, {34724, 1, 0},
@@ -118,6 +119,7 @@ class PopupFixture : public ::testing::Test {
       standIn({r.popup, tvState_RunCurrentChildren, nullptr, 40});
       if (r.button > 0) standIn({r.button, nullptr, nullptr, kButtonStateWords * 4});
     }
+    standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     for (int32_t button : {32546, 32628}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));

@@ -149,4 +149,20 @@ TEST_F(ShopPopupsTest, SpinnerTurnsSixDegreesAnUpdateAndKeepsItsAngle) {
   EXPECT_FLOAT_EQ(RotZ(kWheel), static_cast<float>(6 * again % 360));
   CloseAll();
 }
+TEST_F(ShopPopupsTest, PurchaseFrameClearsItsTextsAndClosesOnItsButton) {
+  for (int32_t text : {33267, 33270, 33279}) tvObj_SetText(text, "old", 1);
+  tvObj_Show(33200, 1.0f);
+  RequestPopup(1853, 3);
+  ASSERT_TRUE(Active(1853));
+  for (int32_t text : {33267, 33270, 33279}) EXPECT_STREQ(tvObj_Text(tvGui_Object(text)), "");
+  EXPECT_TRUE(Visible(33099));
+  EXPECT_FALSE(Visible(33200));
+  Word(33258, kBtnClicked) = 1;
+  Step();
+  Word(33258, kBtnClicked) = 0;
+  Step(40);
+  EXPECT_FALSE(Active(1853));
+  EXPECT_EQ(Current(kHost), 0);
+  EXPECT_FALSE(Visible(33099));
+}
 }  // namespace

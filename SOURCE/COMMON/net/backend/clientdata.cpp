@@ -4,6 +4,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/payments.h"
 #include "game/sim/shotbag.h"
@@ -300,11 +301,18 @@ void RequestUserProperties() {
 void SendSelectClubSet(int32_t clubSetIndex, int32_t bagIndex) {
   HandlerScope scope(505);
   if (clubSetIndex < 0 || clubSetIndex >= tvUser.ownedClubCount) return;
+  // Nothing to send when the set already sits in its club type's slot of the selected bag.
+  const int32_t setId = tvUser.ownedClubs[clubSetIndex].clubId, locker = tvUser.selectedLocker;
+  const ClubRow* club = tvGameData.clubs.Get(setId);
+  const ClubTypeRow* type = club ? tvGameData.clubTypes.Get(club->clubType) : nullptr;
+  if (type && locker >= 0 && locker < 5 && type->bagSlot >= 0 && type->bagSlot < 8 &&
+      tvUser.lockers[locker].clubSetIds[type->bagSlot] == setId)
+    return;
   if (tvPollers.equipmentCount >= kPendingEquipmentCalls) {
     tvLog_Printf("error - %d equipment calls wait, club set selection not sent", kPendingEquipmentCalls);
     return;
   }
-  if (!SetCallData("\"ClubSetId\":%i,\"BagId\":%i", tvUser.ownedClubs[clubSetIndex].clubId, bagIndex + 1)) return;
+  if (!SetCallData("\"ClubSetId\":%i,\"BagId\":%i", setId, bagIndex + 1)) return;
   AddPendingEquipmentCall(SendServiceCall("User", "SelectClubSet", 1, 1));
 }
 

@@ -31,3 +31,6 @@ enum Word : int32_t {
 }  // namespace clubview
 constexpr int32_t kClubOverviewId = 1845;
 void ClubView_Decls(std::vector<HandlerDecl>& out);
+// 1853, the purchase pop-ups' frame: no words of its own; its content states are its children.
+constexpr int32_t kPurchaseFrameId = 1853, kPurchaseFrameWords = 10;
+void PurchaseFrame_Decls(std::vector<HandlerDecl>& out);
