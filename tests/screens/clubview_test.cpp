@@ -11,9 +11,11 @@
 #include "gui/gametext.h"
 #include "gui/objxform.h"
 #include "gui/place.h"
+#include "screens/shop/statrows.h"
 #include "testkit/logcapture.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -154,3 +156,12 @@ TEST_F(ClubViewTest, APendingRewardNamesTheClubTypeOnceAndIsSpent) {
   EXPECT_EQ(TextOf(32544), "T669");
 }
 }  // namespace
+
+TEST(ClubStatRows, BounceLengthMapsPiecewiseToTheBar) {
+  struct Case {
+    float x, fill;
+  } cases[] = {{0.0f, 42.0f}, {0.99f, 42.0f}, {1.0f, 42.0f},    {1.5f, 99.0f},   {2.0f, 156.0f},
+               {2.5f, 202.0f}, {3.0f, 248.0f}, {3.25f, 264.0f}, {4.0f, 312.0f}, {9.0f, 312.0f}};
+  for (const Case& c : cases) EXPECT_NEAR(MapBounceToBar(c.x), c.fill / 320.0f, 1e-5f) << c.x;
+  EXPECT_NEAR(MapBounceToBar(std::nanf("")), 42.0f / 320.0f, 1e-6f);
+}

@@ -24,6 +24,7 @@
 #include "gui/tween.h"
 #include "net/backend/backend.h"
 #include "screens/shop/clubcard.h"
+#include "screens/shop/statrows.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,8 +49,7 @@ constexpr int32_t kTextDefault = 280, kTextNotOwned = 662, kTextTitle = 669, kTe
                   kTextMaxed = 2863, kTextBoostNeed = 2868, kTextNeed = 663, kTextCards = 2953, kTextMetres = 709;
 constexpr float kBarLength = 1.0f, kBarStagger = 0.125f, kAnimEnd = 1.75f;
 constexpr int32_t kBarCurve = 44, kMarkCurve = 39;
-// Bar element words.
-constexpr int32_t kBarBase = 4, kBarNext = 6, kBarBoost = 8, kBarMark = 10, kBarBoostFlag = 11, kBarWritten = 25;
+using namespace clubstats;
 
 struct StatRow {
   int32_t value, delta, bar;
@@ -80,43 +80,6 @@ const ClubDataRow* DataRow(int32_t row) {
   if (row < 0 || row >= tvGameData.clubData.count) return nullptr;
   return &tvGameData.clubData.rows[static_cast<size_t>(row)];
 }
-// A row's bar value (0..1) and shown value.
-float BarValue(const ClubDataRow& r, int32_t row) {
-  float v = 0.0f;
-  switch (row) {
-    case 0: v = r.clubPower; break;
-    case 1: v = static_cast<float>(r.accuracy); break;
-    case 2: v = r.maxSpin; break;
-    case 3: v = std::fabs(r.minSpin); break;
-    case 4: v = r.curve; break;
-    default: return 0.0f;  // the bounce bar is mapped by the upgrade pop-up's mapping
-  }
-  return std::clamp(v / 100.0f, 0.0f, 1.0f);
-}
-float Shown(const ClubDataRow& r, int32_t row) {
-  switch (row) {
-    case 0: return r.maxRange;
-    case 1: return static_cast<float>(r.accuracy);
-    case 2: return std::fabs(r.maxSpin);
-    case 3: return std::fabs(r.minSpin);
-    case 4: return r.curve;
-    default: return r.pathBounceLength;
-  }
-}
-// Whole parts compared, the bounce row its values.
-float Increase(const ClubDataRow& to, const ClubDataRow& from, int32_t row) {
-  if (row == 5) return Shown(to, row) - Shown(from, row);
-  return std::trunc(Shown(to, row)) - std::trunc(Shown(from, row));
-}
-void FormatValue(char* out, size_t n, float v, int32_t row, bool plus) {
-  if (row == 0)
-    snprintf(out, n, plus ? "+ %i%s" : "%i%s", static_cast<int32_t>(v), tvGameText(kTextMetres));
-  else if (row == 5)
-    snprintf(out, n, plus ? "+ %.1f" : "%.1f", static_cast<double>(v));
-  else
-    snprintf(out, n, plus ? "+ %i" : "%i", static_cast<int32_t>(v));
-}
-
 void Close(int32_t) { LowerScreenTransitionCounts(kPopupLayer, 1); }
 
 bool SetUp(int32_t* w) {
@@ -223,29 +186,29 @@ bool SetUp(int32_t* w) {
     const StatRow& r = kRows[i];
     float* f = fills + 4 * i;
     char text[96] = "-";
-    if (inUse) FormatValue(text, sizeof text, Shown(*inUse, i), i, false);
+    if (inUse) FormatClubStat(text, sizeof text, ClubStatShown(*inUse, i), i, false);
     Text(r.value, text);
     Show(r.delta, false);
     if (!inUse) continue;  // no data for the level in use: bars stay 0
-    if (mark) f[3] = BarValue(*mark, i);
+    if (mark) f[3] = ClubStatBar(*mark, i);
     float increase = 0.0f;
     const ClubDataRow* to = nullptr;
     if (boostView) {
-      if (max) f[0] = BarValue(*max, i);
-      if (max && boost) increase = Increase(*boost, *max, i), to = boost;
+      if (max) f[0] = ClubStatBar(*max, i);
+      if (max && boost) increase = ClubStatIncrease(*boost, *max, i), to = boost;
     } else {
-      if (inUse) f[0] = BarValue(*inUse, i);
-      if (s.canUpgrade && inUse && next) increase = Increase(*next, *inUse, i), to = next;
+      if (inUse) f[0] = ClubStatBar(*inUse, i);
+      if (s.canUpgrade && inUse && next) increase = ClubStatIncrease(*next, *inUse, i), to = next;
     }
     if (increase > 0.0f && to) {
       if (s.boosted) {
-        f[2] = BarValue(*to, i);
+        f[2] = ClubStatBar(*to, i);
       } else {
-        FormatValue(text, sizeof text, increase, i, true);
+        FormatClubStat(text, sizeof text, increase, i, true);
         Text(r.delta, text);
         tvObj_CopyTextStyle(r.delta, 219);
         Show(r.delta, true);
-        f[1] = BarValue(*to, i);
+        f[1] = ClubStatBar(*to, i);
       }
     }
     SetWord(r.bar, kBarBoostFlag, s.boosted && increase > 0.0f ? 1 : 0);
