@@ -1,6 +1,7 @@
 // Fuzzes the club card with raw club stats records (any club, rarity, counts, levels and
-// boost times) through the fill and ten frames of updates with the boost end moving, and
-// the compact row with any club id and owned entry. Each record: a flag byte, the 26
+// boost times) through the fill and ten frames of updates with the boost end moving, the
+// compact row with any club id and owned entry, and the club pop-ups' two action areas
+// and stat rows (built, then ten frames of bars and shimmer). Each record: a flag byte, the 26
 // stats words, an owned entry (level, quantity, boost end) and a boost end step.
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
@@ -12,7 +13,9 @@
 #include "game/data/gamedata.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "gui/tween.h"
 #include "screens/shop/clubcard.h"
+#include "screens/shop/clubpanel.h"
 #include "testkit/engineinit.h"
 
 #include <array>
@@ -28,6 +31,7 @@ constexpr int32_t kCard = 3000;
 constexpr uint8_t kNode = 1, kImage = 3, kText = 4, kEmitter = 10;
 blockfix::Driver* g_driver = nullptr;
 std::array<int32_t, clubcard::kWords> g_card{};
+ClubPanelIds g_panels[2]{};  // the details' two cards; the first also stands for the overview
 
 bool IsText(int32_t word) {
   for (int32_t w : {39, 40, 41, 42, 52, 53, 59, 66})
@@ -62,6 +66,28 @@ std::vector<ObjectRow> Rows() {
       add(kImage, id);
     }
   }
+  // Two club panels sharing one shimmer, each row's delta after its value.
+  const int32_t shimmer = add(kImage, kCard);
+  for (ClubPanelIds& p : g_panels) {
+    const int32_t group = add(kNode, kCard);
+    p.face = add(kText, group);
+    p.faceCopy = add(kText, group);
+    p.status = add(kText, group);
+    p.costGroup = add(kNode, group);
+    p.costText = add(kText, p.costGroup);
+    p.boostGroup = add(kNode, group);
+    p.boostLabel = add(kText, p.boostGroup);
+    p.boostFrame = add(kImage, p.boostGroup);
+    p.boostFill = add(kImage, p.boostGroup);
+    p.boostText = add(kText, p.boostGroup);
+    for (int32_t i = 0; i < clubstats::kRows; ++i) {
+      p.value[i] = add(kText, group);
+      add(kText, group);
+      p.bar[i] = add(kNode, group);
+    }
+    p.shimmer = shimmer;
+  }
+  g_panels[1].boostCountStatus = true;
   return rows;
 }
 
@@ -92,6 +118,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::vector<ObjectRow> rows = Rows();
   for (int32_t word : {clubcard::kButton, clubcard::kActionA, clubcard::kActionB})
     decls.push_back({g_card[static_cast<size_t>(word)], nullptr, nullptr, kButtonStateWords * 4});
+  for (const ClubPanelIds& p : g_panels)
+    for (int32_t bar : p.bar) decls.push_back({bar, nullptr, nullptr, (clubstats::kBarWritten + 1) * 4});
   if (!g_driver->LoadBlock(rows, decls, 3200)) __builtin_trap();
   tvStr_CreateHeap();
   if (tvDoc_LoadText(0, kTables) != 1) __builtin_trap();
@@ -130,6 +158,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     FillClubRow(kCard, stats.clubId);
+
+    // The pop-ups' panels: the record as it is beside the record with its three action
+    // flags from the flag byte.
+    ClubStats other = stats;
+    other.canUpgrade = (flags >> 5) & 1, other.canBoost = (flags >> 6) & 1, other.boosted = flags >> 7;
+    const ClubStats* records[2] = {&stats, &other};
+    float fills[2 * kClubPanelFills];
+    TimeWindow windows[clubstats::kRows]{};
+    float time = 0.0f, phase = 0.0f;
+    ResetClubBars(windows, fills, 2);
+    for (int32_t k = 0; k < 2; ++k) {
+      BuildClubAction(g_panels[k], *records[k], int64_t{Word(p)} * owned.quantity);
+      BuildClubRows(g_panels[k], *records[k], fills + k * kClubPanelFills);
+    }
+    const ClubPanelView views[2] = {{&g_panels[0], &stats, fills}, {&g_panels[1], &other, fills + kClubPanelFills}};
+    for (int32_t frame = 0; frame < 10; ++frame) {
+      g_driver->Frame();
+      AnimateClubPanels(windows, time, phase, views);
+    }
   }
   tvUser.ownedClubs = nullptr;
   tvUser.ownedClubCount = 0;

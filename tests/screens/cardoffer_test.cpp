@@ -67,3 +67,50 @@ TEST(ClubCardOffer, ClicksPickOneActionAndTheInformationWaitsForAPendingPurchase
   }
 }
 }  // namespace
+
+#include "game/data/gamedata.h"
+#include "screens/shop/clubpanel.h"
+
+namespace {
+// Data rows by accuracy (row 2 of the six): in use 40, next level 50, maximum level 70,
+// boost level 80.
+TEST(ClubCardOffer, RowsTakeTheBoostViewOrTheUpgradeViewAndNeverIndexAMissingRow) {
+  tvGameData.clubData.rows.assign(4, ClubDataRow{});
+  tvGameData.clubData.count = 4;
+  const int32_t accuracy[] = {40, 50, 70, 80};
+  for (size_t i = 0; i < 4; ++i) tvGameData.clubData.rows[i].accuracy = accuracy[i];
+  struct Case {
+    const char* name;
+    int32_t level, inUse, next, max, boost, canUpgrade, canBoost, boosted;
+    float base, nextFill, boostFill, mark;
+  };
+  const Case cases[] = {
+      {"upgrade view", 1, 0, 1, 2, 3, 1, 0, 0, 0.4f, 0.5f, 0.0f, 0.7f},
+      {"too few cards to upgrade", 1, 0, 1, 2, 3, 0, 0, 0, 0.4f, 0.0f, 0.0f, 0.7f},
+      {"can boost", 3, 2, -1, 2, 3, 0, 1, 0, 0.7f, 0.8f, 0.0f, 0.8f},
+      {"boosted", 3, 2, -1, 2, 3, 0, 0, 1, 0.7f, 0.0f, 0.8f, 0.8f},
+      {"maximum level without a boost row", 3, 2, -1, 2, -1, 0, 1, 0, 0.7f, 0.0f, 0.0f, 0.7f},
+      {"no row for the level in use", 1, -1, 1, 2, 3, 1, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f},
+      {"no row for the next level", 1, 0, -1, 2, 3, 1, 0, 0, 0.4f, 0.0f, 0.0f, 0.7f},
+      {"no row for the maximum level", 1, 0, 1, -1, 3, 1, 0, 0, 0.4f, 0.5f, 0.0f, 0.0f},
+      {"a row past the table", 3, 2, -1, 99, 3, 0, 1, 0, 0.0f, 0.0f, 0.0f, 0.8f},
+  };
+  const ClubPanelIds none{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClubStats s{};
+    s.level = c.level, s.maxLevel = 3, s.dataRow = c.inUse, s.nextDataRow = c.next, s.maxLevelRow = c.max;
+    s.boostRow = c.boost, s.canUpgrade = c.canUpgrade, s.canBoost = c.canBoost, s.boosted = c.boosted;
+    float fills[kClubPanelFills];
+    std::fill(std::begin(fills), std::end(fills), 9.0f);
+    BuildClubRows(none, s, fills);
+    const float* row = fills + 4;  // the accuracy row
+    EXPECT_FLOAT_EQ(row[0], c.base);
+    EXPECT_FLOAT_EQ(row[1], c.nextFill);
+    EXPECT_FLOAT_EQ(row[2], c.boostFill);
+    EXPECT_FLOAT_EQ(row[3], c.mark);
+  }
+  tvGameData.clubData.rows.clear();
+  tvGameData.clubData.count = 0;
+}
+}  // namespace

@@ -9,6 +9,8 @@
 #include "game/data/user.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
+#include "gui/ids.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/place.h"
 #include "screens/shop/statrows.h"
@@ -22,7 +24,7 @@ namespace {
 using namespace popupfixture;
 
 constexpr int32_t kOverview = 1845, kAction = 32628, kStatus = 32626, kFace = 32624, kValue = 32666,
-                  kDelta = 32667, kCompactPart = 32554;
+                  kDelta = 32667, kCompactPart = 32554, kCost = 32635;
 
 // Clubs: 1 common (upgrade to level 2 for 4 cards and 100 coins), 2 a starter, 3 of tier 4,
 // 73 compact, 5 without club data at level 2.
@@ -50,6 +52,7 @@ class ClubViewTest : public PopupFixture {
     ASSERT_EQ(tvDoc_LoadText(0, kTables), 1);
     LoadEquipmentTables();
     tvUser.selectedLocker = 0;
+    tvStr_Assign(reinterpret_cast<DynString*>(tvHandler_StateById(kInlineIconsId)), "<coin>");
   }
   void TearDown() override {
     RequestPopup(0, 60);
@@ -91,15 +94,16 @@ TEST_F(ClubViewTest, EachKindOfClubOffersItsActionAndTheActionLeadsOn) {
     const char* status;  // null: hidden
     bool face;
     int32_t leadsTo;  // after a click on the action (any click counts); 1845: stays
+    const char* cost;  // null: unchecked
   };
   const Case cases[] = {
-      {"default", 2, 1, 9, 1000, "T280", false, 1845},
-      {"not owned, with its tier", 3, 0, 0, 1000, "tier 4", false, 1845},
-      {"coins equal to the cost are enough", 1, 1, 4, 100, nullptr, true, 1823},
-      {"a coin short", 1, 1, 4, 99, nullptr, true, 1782},
-      {"coins beyond 32 bits", 1, 1, 4, int64_t{1} << 40, nullptr, true, 1823},
-      {"not enough cards", 1, 1, 1, 1000, "T663", false, 1845},
-      {"club 73, no coins: the click still counts", 73, 1, 0, 0, "T663", false, 1782},
+      {"default", 2, 1, 9, 1000, "T280", false, 1845, "T274"},
+      {"not owned, with its tier", 3, 0, 0, 1000, "tier 4", false, 1845, nullptr},
+      {"coins equal to the cost are enough", 1, 1, 4, 100, nullptr, true, 1823, "100<coin>"},
+      {"a coin short", 1, 1, 4, 99, nullptr, true, 1782, "100<coin>"},
+      {"coins beyond 32 bits", 1, 1, 4, int64_t{1} << 40, nullptr, true, 1823, nullptr},
+      {"not enough cards", 1, 1, 1, 1000, "T663", false, 1845, nullptr},
+      {"club 73, no coins: the click still counts", 73, 1, 0, 0, "T663", false, 1782, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +114,11 @@ TEST_F(ClubViewTest, EachKindOfClubOffersItsActionAndTheActionLeadsOn) {
       EXPECT_EQ(TextOf(kStatus), c.status);
     }
     EXPECT_EQ(Shown(kFace), c.face);
+    // The status moves down under a shown face.
+    EXPECT_EQ(tvObj_Field<float>(tvGui_Object(kStatus), 124), c.face ? 90.0f : 0.0f);
+    if (c.cost) {
+      EXPECT_EQ(TextOf(kCost), c.cost);
+    }
     Word(kAction, kBtnClicked) = 1;
     Step(40);
     EXPECT_TRUE(Active(c.leadsTo));

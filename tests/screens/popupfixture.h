@@ -12,6 +12,7 @@
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "gui/gui.h"
+#include "gui/ids.h"
 #include "gui/button.h"
 #include "gui/objrecord.h"
 #include "guiwriter/guiwriter.h"
@@ -63,7 +64,10 @@ inline constexpr PfObject kShopPopupObjects[] = {
     {34706, kObjText, 0}, {34708, kObjTransform, 0}, {34710, 1, 0}, {34717, 1, 0}, {34724, 1, 0},
     {35409, kObjTransform, 0},
     // The club overview's title, action face, status and first row's value and delta.
-    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32666, kObjText, 0}, {32667, kObjText, 0}};
+    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32635, kObjText, 0}, {32666, kObjText, 0},
+    {32667, kObjText, 0},
+    // The club details' title, both cards' action faces and status texts.
+    {33680, kObjText, 0}, {33760, kObjText, 0}, {33762, kObjText, 0}, {33846, kObjText, 0}, {33848, kObjText, 0}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -121,7 +125,8 @@ class PopupFixture : public ::testing::Test {
     }
     standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
-    for (int32_t button : {32546, 32628}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
+    standIn({kInlineIconsId, nullptr, nullptr, 8 * 8});  // the inline icon texts
+    for (int32_t button : {32546, 32628, 33682, 33764, 33850, 34074}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

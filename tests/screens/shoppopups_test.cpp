@@ -2,6 +2,7 @@
 
 #include "engine/doc.h"
 #include "game/data/gamedata.h"
+#include "game/data/user.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
 #include "gui/objrecord.h"
@@ -34,11 +35,15 @@ class ShopPopupsTest : public PopupFixture {
     ASSERT_EQ(tvDoc_LoadText(0, R"({"Club":[{"id":1,"ClubType":1,"Rarity":1}]})"), 1);
     LoadEquipmentTables();
     Word(1845, 10) = 1;
+    Word(1872, 10) = 1;  // the details compare it with the bag's club, club 1 too
+    tvUser.selectedLocker = 0;
+    tvUser.lockers[0].clubSetIds[0] = 1;
   }
   void TearDown() override {
     tvDoc_Close(0);
     tvGameData_Reset();
     tvCustomBundleCallId = 0;
+    tvUser.lockers[0].clubSetIds[0] = 0;
     PopupFixture::TearDown();
   }
   void CloseAll() { RequestPopup(0, 60); }

@@ -76,6 +76,9 @@ void DeriveButtonStyleColours();
 void BuildInlineIconTexts();
 // An inline icon's markup, "" outside 0..7 or before it is built.
 const char* InlineIconText(int32_t icon);
+// The coin and gem icons' markup, the suffixes of prices.
+inline const char* CoinIconMarkup() { return InlineIconText(0); }
+inline const char* GemIconMarkup() { return InlineIconText(1); }
 // Keep-list prefixes of a named texture group ("main", "openbox"; any case).
 void PreloadTextureGroup(const char* group, int32_t keep);
 // The start step's texture marks (menu textures, the "main" group) again: a pack

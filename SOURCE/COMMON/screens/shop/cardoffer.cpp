@@ -21,6 +21,7 @@
 #include "net/backend/purchases.h"
 #include "screens/account/account.h"
 #include "screens/shop/clubcard.h"
+#include "screens/shop/clubpanel.h"
 
 #include <cstdio>
 #include <climits>
@@ -60,7 +61,12 @@ constexpr int32_t kPriceShort = 227, kPriceEnough = 220;
 constexpr int32_t kStore = 1376, kStoreRefresh = 877, kStoreFocus = 852, kStoreFocusClub = 853;
 constexpr int32_t kStoreList = 1544, kStoreListRefresh = 12;
 constexpr int32_t kNewItemsBadge = 27909, kNewItemsText = 27912;
-constexpr int32_t kGemIcon = 1;
+constexpr int32_t kRowTitles[clubstats::kRows] = {33357, 33373, 33389, 33405, 33421, 33437};
+// The offer has no action area: its rows, bars and shimmer only.
+constexpr ClubPanelIds kPanelRows = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                {33370, 33386, 33402, 33418, 33434, 33452},
+                                {33358, 33374, 33390, 33406, 33422, 33438},
+                                33302, false};
 
 void SetWord(int32_t id, int32_t word, int32_t value) {
   if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)) b[word] = value;
@@ -72,6 +78,8 @@ bool Clicked(int32_t id) {
 }
 void Text(int32_t object, int32_t text) { tvObj_SetText(object, tvGameText(text), 0); }
 ClubStats* Stats(int32_t* w) { return reinterpret_cast<ClubStats*>(w + kStats); }
+TimeWindow* Windows(int32_t* w) { return reinterpret_cast<TimeWindow*>(w + kWindows); }
+float* Fills(int32_t* w) { return reinterpret_cast<float*>(w + kFills); }
 void Close() { LowerScreenTransitionCounts(kPopupContainerStateId, 1); }
 
 // A new club, or the cards that make the next level reachable, raise the new-card count.
@@ -90,6 +98,7 @@ bool Build(int32_t* w, bool afterPurchase) {
   w[kClub] = -1;  // until the offer checks out: nothing is bought for a stale club
   if (int32_t* buy = Button(kBuyButton)) buy[kBtnDisabled] = 0;
   tvObj_Show(kRoot, 1.0f);
+  ResetClubBars(Windows(w), Fills(w), 1);
   const int32_t offer = w[kOffer];
   if (offer < 0 || offer >= tvPollers.offerCount || offer >= 6) {
     tvLog_Printf("club card offer: no offer %d of %d", offer, tvPollers.offerCount);
@@ -107,9 +116,11 @@ bool Build(int32_t* w, bool afterPurchase) {
   if (afterPurchase) NewCardBadge(s);
   Text(kTitle, kTitleText);
   if (int32_t* card = tvHandler_StateAtLeast(kCardWidget, clubcard::kWords)) FillClubCard(card, s, 1);
+  for (int32_t i = 0; i < clubstats::kRows; ++i) Text(kRowTitles[i], clubstats::kTitleTexts[i]);
+  BuildClubRows(kPanelRows, s, Fills(w));
 
   char price[96];
-  snprintf(price, sizeof price, "%s%s", FormatNumberWithSeparators(o.price), InlineIconText(kGemIcon));
+  snprintf(price, sizeof price, "%s%s", FormatNumberWithSeparators(o.price), GemIconMarkup());
   tvObj_SetText(kPriceText, price, 0);
   tvObj_CopyTextStyle(kPriceText, tvUser.gems < int64_t{o.price} ? kPriceShort : kPriceEnough);
 
@@ -193,6 +204,9 @@ void Update(int32_t* w) {
       }
       break;
   }
+  const ClubPanelView view{&kPanelRows, &s, Fills(w)};
+  AnimateClubPanels(Windows(w), *reinterpret_cast<float*>(w + kTime), *reinterpret_cast<float*>(w + kPhase),
+                    std::span<const ClubPanelView>(&view, 1));
   UpdatePulseAnimation(0);
 }
 

@@ -13,7 +13,10 @@ enum Word : int32_t {
   kPrice = 13,
   kOffer = 14,  // 0..5, written by the opener
   kStats = 15,  // the club's ClubStats, words 15-41
+  kWindows = 42,  // the six bars' time windows
   kTime = 96,
+  kFills = 98,  // per row: base, next, boost fill and mark
+  kPhase = 122,  // the shimmer's phase
   kWords = 123,
 };
 constexpr int32_t kRoot = 33280, kCardWidget = 33304, kTitle = 33289, kPriceText = 33464, kStockText = 33465,

@@ -24,6 +24,7 @@ enum Word : int32_t {
   kWWindows = 39,  // the six bars' time windows
   kWTime = 93,
   kWFills = 95,  // per row: base, next, boost fill and mark
+  kWPhase = 119,  // the shimmer's phase
   kWBoostRequest = 120,
   kWSetUp = 121,
   kClubViewWords = 128,
@@ -31,6 +32,26 @@ enum Word : int32_t {
 }  // namespace clubview
 constexpr int32_t kClubOverviewId = 1845;
 void ClubView_Decls(std::vector<HandlerDecl>& out);
+// 1872, the club details: the shown club (word 10, written by the opener) beside the club
+// that the current bag holds in its slot (word 11); word 12 asks for a rebuild once the
+// user data call is done.
+namespace clubdetails {
+enum Word : int32_t {
+  kWClub = 10,
+  kWBagClub = 11,
+  kWRefresh = 12,
+  kWStats = 13,     // the shown club's ClubStats record
+  kWBagStats = 40,  // the bag's club's
+  kWWindows = 67,   // the six bars' time windows, both cards'
+  kWTime = 121,
+  kWFills = 123,  // per card and row: base, next, boost fill and mark
+  kWPhase = 171,  // the shimmer's phase
+  kWords = 172,
+};
+constexpr int32_t kEquip = 34074, kActionShown = 33850, kActionBag = 33764, kClose = 33682;
+}  // namespace clubdetails
+constexpr int32_t kClubDetailsId = 1872;
+void ClubDetails_Decls(std::vector<HandlerDecl>& out);
 // 1853, the purchase pop-ups' frame: no words of its own; its content states are its children.
 constexpr int32_t kPurchaseFrameId = 1853, kPurchaseFrameWords = 10;
 void PurchaseFrame_Decls(std::vector<HandlerDecl>& out);
