@@ -57,6 +57,7 @@ class ClubDetailsTest : public PopupFixture {
     tvUser.coins = 0;
     tvUser.selectedLocker = 0;
     tvUser.lockers[1] = {};
+    tvUserPoll.callId = 0;
     tvLocalizedTexts = {nullptr, 0};
     tvStr_ResetHeap();
     PopupFixture::TearDown();
@@ -151,5 +152,22 @@ TEST_F(ClubDetailsTest, AClubNotInTheTableClosesAtOnceWithALogLine) {
     EXPECT_FALSE(Active(kClubDetailsId));
     EXPECT_TRUE(log.Contains("not in the Club table"));
   }
+}
+}  // namespace
+
+namespace {
+TEST_F(ClubDetailsTest, ARefreshWaitsForTheUserDataCallThenRebuilds) {
+  Open(2, 1, 1000);
+  ASSERT_TRUE(Active(kClubDetailsId));
+  tvUserPoll.callId = 7;
+  Word(kClubDetailsId, kWRefresh) = 1;
+  owned[1].quantity = 0;  // the reply took the cards: no upgrade any more
+  Step(3);
+  EXPECT_EQ(Word(kClubDetailsId, kWRefresh), 1);
+  EXPECT_TRUE(tvGui_Object(33846)->visible != 0);
+  tvUserPoll.callId = 0;
+  Step(1);
+  EXPECT_EQ(Word(kClubDetailsId, kWRefresh), 0);
+  EXPECT_FALSE(tvGui_Object(33846)->visible != 0);  // rebuilt with the fresh data
 }
 }  // namespace
