@@ -7,9 +7,7 @@
 #include "game/data/clubupgrades.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
-#include "game/data/numberformat.h"
 #include "game/data/user.h"
-#include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
@@ -18,20 +16,14 @@
 #include "gui/objxform.h"
 #include "gui/panel.h"
 #include "gui/place.h"
-#include "gui/scalar.h"
 #include "gui/state.h"
-#include "gui/style.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/clubpanel.h"
-#include "screens/shop/statrows.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <span>
+
 
 // 1845, the club overview: one club's card, its six stat rows with their bars, and one
 // action (upgrade, boost, or why neither is possible). Named: the shop builds as one unit.
