@@ -63,7 +63,9 @@ inline constexpr PfObject kShopPopupObjects[] = {
     {34706, kObjText, 0}, {34708, kObjTransform, 0}, {34710, 1, 0}, {34717, 1, 0}, {34724, 1, 0},
     {35409, kObjTransform, 0},
     // The club overview's title, action face, status and first row's value and delta.
-    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32666, kObjText, 0}, {32667, kObjText, 0}};
+    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32666, kObjText, 0}, {32667, kObjText, 0},
+    // The club upgrade's first row's delta and value, and its card's count text.
+    {34215, kObjText, 0}, {34217, kObjText, 0}, {34360, kObjText, 0}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -116,12 +118,13 @@ class PopupFixture : public ::testing::Test {
       decls_.push_back(d);
     };
     for (const ShopPopupRow& r : kShopPopups) {
-      standIn({r.popup, tvState_RunCurrentChildren, nullptr, 40});
+      standIn({r.popup, tvState_RunCurrentChildren, nullptr, 16 * 4});
       if (r.button > 0) standIn({r.button, nullptr, nullptr, kButtonStateWords * 4});
     }
     standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     for (int32_t button : {32546, 32628}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
+    standIn({34358, nullptr, nullptr, 72 * 4});  // the club upgrade's card widget
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

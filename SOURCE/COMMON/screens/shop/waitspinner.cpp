@@ -49,5 +49,6 @@ void WaitSpinner(int32_t id, const void*) {
 void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kWaitSpinnerId, WaitSpinner, nullptr, kWaitSpinnerWords * 4u});
   ClubView_Decls(out);
+  ClubUpgrade_Decls(out);
   PurchaseFrame_Decls(out);
 }
