@@ -8,6 +8,7 @@
 #include "engine/doc.h"
 #include "engine/sound.h"
 #include "engine/str.h"
+#include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/user.h"
 #include "gui/appear.h"
@@ -27,13 +28,16 @@ using namespace popupfixture;
 constexpr int32_t kUpgrade = kClubUpgradeId, kCard = 34358, kCountText = 34360, kValue = 34217, kDelta = 34215;
 
 // Club 1 (rarity 1, maximum 3, a boost row at 4) grows in all six rows; club 2 (rarity 2,
-// maximum 3, no boost row) only in accuracy; club 4 has no club data at all.
+// maximum 3, no boost row) only in accuracy; club 3's rarity has a negative boost duration;
+// club 4 has no club data at all.
 constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}],
   "Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1,"TextId":11},
           {"id":2,"ClubType":1,"Rarity":2,"WageringTier":1,"TextId":12},
+          {"id":3,"ClubType":1,"Rarity":3,"WageringTier":1},
           {"id":4,"ClubType":1,"Rarity":1,"WageringTier":1}],
   "Rarity":[{"id":1,"MaxUpgradeLevel":3,"BoostClubsQuantity":5,"BoostDuration":600},
-            {"id":2,"MaxUpgradeLevel":3,"BoostClubsQuantity":7,"BoostDuration":600}],
+            {"id":2,"MaxUpgradeLevel":3,"BoostClubsQuantity":7,"BoostDuration":600},
+            {"id":3,"MaxUpgradeLevel":1,"BoostClubsQuantity":2,"BoostDuration":-50}],
   "ClubUpgradeLevel":[{"id":1,"LevelNumber":2,"WageringTier":1,"QuantityToUpgrade":4,"Rarity":1,"UpgradeCost":100},
                       {"id":2,"LevelNumber":3,"WageringTier":1,"QuantityToUpgrade":6,"Rarity":1,"UpgradeCost":200},
                       {"id":3,"LevelNumber":2,"WageringTier":1,"QuantityToUpgrade":4,"Rarity":2,"UpgradeCost":100},
@@ -45,7 +49,8 @@ constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}
     {"id":4,"Club":1,"ClubUpgradeLevel":4,"ClubPower":80,"Accuracy":70,"MaxSpin":40,"MinSpin":-40,"Curve":20,"pathBounceLength":2.5},
     {"id":5,"Club":2,"ClubUpgradeLevel":1,"ClubPower":50,"Accuracy":40,"MaxSpin":10,"MinSpin":-10,"Curve":5,"pathBounceLength":1.0},
     {"id":6,"Club":2,"ClubUpgradeLevel":2,"ClubPower":50,"Accuracy":50,"MaxSpin":10,"MinSpin":-10,"Curve":5,"pathBounceLength":1.0},
-    {"id":7,"Club":2,"ClubUpgradeLevel":3,"ClubPower":50,"Accuracy":60,"MaxSpin":10,"MinSpin":-10,"Curve":5,"pathBounceLength":1.0}]})";
+    {"id":7,"Club":2,"ClubUpgradeLevel":3,"ClubPower":50,"Accuracy":60,"MaxSpin":10,"MinSpin":-10,"Curve":5,"pathBounceLength":1.0},
+    {"id":8,"Club":3,"ClubUpgradeLevel":1,"Accuracy":40},{"id":9,"Club":3,"ClubUpgradeLevel":2,"Accuracy":45}]})";
 
 struct SoundPlay {
   float volume, pitch;
@@ -123,23 +128,27 @@ class ClubUpgradeTest : public PopupFixture {
 TEST_F(ClubUpgradeTest, EnteringSendsTheUpgradeOrTheBoostWithTheClubIdAlone) {
   struct Case {
     const char* name;
-    int32_t level, quantity;
+    int32_t club, level, quantity;
     const char* call;
     bool boost;
+    int32_t secondsLeft;  // of the prediction
   } cases[] = {
-      {"upgrade", 1, 4, R"("Service":"User/UpgradeClubSet","Data":{"Id":1}})", false},
-      {"boost at the maximum", 3, 5, R"("Service":"User/BoostClub","Data":{"Id":1}})", true},
+      {"upgrade", 1, 1, 4, R"("Service":"User/UpgradeClubSet","Data":{"Id":1}})", false, 0},
+      {"boost at the maximum", 1, 3, 5, R"("Service":"User/BoostClub","Data":{"Id":1}})", true, 600},
+      {"a negative boost duration leaves no time", 3, 1, 2, R"("Service":"User/BoostClub","Data":{"Id":3}})", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tvBackend_Reset();
     tvUserPoll.callId = tvPollers.upgradeCallId = 0;
-    Open(1, c.level, c.quantity);
+    Open(c.club, c.level, c.quantity);
     ASSERT_TRUE(Active(kUpgrade));
     EXPECT_NE(std::strstr(tvBackend.server.OpenBatch, c.call), nullptr) << tvBackend.server.OpenBatch;
     EXPECT_EQ(tvPollers.upgradeCallId > 0, c.boost);
     EXPECT_EQ(tvUserPoll.callId > 0, !c.boost);
-    EXPECT_EQ(Word(kUpgrade, clubupgrade::kWAfter + 25), c.boost ? 1 : 0);  // the prediction's boosted word
+    const ClubStats& after = *reinterpret_cast<const ClubStats*>(tvHandler_StateById(kUpgrade) + clubupgrade::kWAfter);
+    EXPECT_EQ(after.boosted, c.boost ? 1 : 0);
+    EXPECT_EQ(after.boostTimeLeft, c.secondsLeft);
     RequestPopup(0, 60);
   }
 }

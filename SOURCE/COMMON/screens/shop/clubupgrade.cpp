@@ -435,6 +435,17 @@ void ReportMilestone(const ClubStats& s) {
   }
 }
 
+// Looked up once per opening: the bank is searched by name.
+void Sounds(int32_t* w) {
+  w[kWBarStartSound] = tvSound_FindByName(kBarStartSound);
+  F(w, kWBarStartPitch) = 1.25f;
+  w[kWBoostSoundA] = tvSound_FindByName(kBoostSounds[0]);
+  w[kWBoostSoundB] = tvSound_FindByName(kBoostSounds[1]);
+  F(w, kWBoostPitchA) = F(w, kWBoostPitchB) = 1.0f;
+  w[kWTickSound] = tvSound_FindByName(kTickSound);
+  F(w, kWTickPitchFrom) = F(w, kWTickPitchTo) = 3.0f;
+}
+
 bool SetUp(int32_t* w) {
   const int32_t club = w[kWClub];
   const ClubRow* row = tvGameData.clubs.Get(club);
@@ -472,6 +483,7 @@ bool SetUp(int32_t* w) {
   SendCall(w);
   ReportMilestone(s);
 
+  Sounds(w);
   UpdatePulseAnimation(1);
   tvFrame_RequestSingleStep();
   F(w, kWTargetTime) = kTargetTime;
@@ -484,15 +496,6 @@ bool SetUp(int32_t* w) {
 
 // ---- Update ----
 
-void Sounds(int32_t* w) {
-  w[kWBarStartSound] = tvSound_FindByName(kBarStartSound);
-  F(w, kWBarStartPitch) = 1.25f;
-  w[kWBoostSoundA] = tvSound_FindByName(kBoostSounds[0]);
-  w[kWBoostSoundB] = tvSound_FindByName(kBoostSounds[1]);
-  F(w, kWBoostPitchA) = F(w, kWBoostPitchB) = 1.0f;
-  w[kWTickSound] = tvSound_FindByName(kTickSound);
-  F(w, kWTickPitchFrom) = F(w, kWTickPitchTo) = 3.0f;
-}
 
 void Layout(int32_t* w) {
   if (!tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kWScreenSize))) return;
@@ -530,7 +533,6 @@ void Reveal(int32_t* w) {
 
 void Update(int32_t* w) {
   if (tvUserPoll.failed != 0 || tvPollers.upgradeResult != 0) SetWord(kPopupLayer, kHostRequestedPanel, kErrorPopup);
-  Sounds(w);
   Layout(w);
   const float t = F(w, kWTime);
   if (t >= kCardCountStart && w[kWEmitterPhase] == 0) {
