@@ -207,7 +207,7 @@ float Flash(int32_t* w, int32_t* b, const Step& s, float t, float start, float w
   tvObj_SetLayerC(s.object, 0, rgb);
   tvObj_SetLayerD(s.object, 0, 0.0f);
   const float scale = p > 0.0f ? 1.0f + 2.0f * tvObj_EvalAnim(kCurveFlash, p) : 1.0f;
-  if (const int32_t* c = CardBlock(); c && c[clubcard::kFace] > 0) tvObj_SetScale(c[clubcard::kFace], scale, scale, scale);
+  if (const int32_t* c = CardBlock(); c && c[clubcard::kFace] > 0) tvObj_SetScale(c[clubcard::kFace], scale, scale, 1.0f);
   return end;
 }
 
@@ -418,7 +418,7 @@ void ReportMilestone(const ClubStats& s) {
   ClientData& cd = tvClientData;
   if (s.level != 1 || cd.clubsUpgraded > 9) return;
   int32_t count = 1;
-  for (int32_t i = 0; i < tvUser.ownedClubCount; ++i) count += tvUser.ownedClubs[i].level > 1;
+  for (int32_t i = 0; tvUser.ownedClubs && i < tvUser.ownedClubCount; ++i) count += tvUser.ownedClubs[i].level > 1;
   if (count >= 10) {
     Plat_TrackFacebookEvent(nullptr, "ClubsUpgraded10");
     char token[64] = {};
