@@ -67,7 +67,9 @@ inline constexpr PfObject kShopPopupObjects[] = {
     {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32635, kObjText, 0}, {32666, kObjText, 0},
     {32667, kObjText, 0},
     // The club details' title, both cards' action faces and status texts.
-    {33680, kObjText, 0}, {33760, kObjText, 0}, {33762, kObjText, 0}, {33846, kObjText, 0}, {33848, kObjText, 0}};
+    {33680, kObjText, 0}, {33760, kObjText, 0}, {33762, kObjText, 0}, {33846, kObjText, 0}, {33848, kObjText, 0},
+    // The club upgrade's first row's delta and value, and its card's count text.
+    {34215, kObjText, 0}, {34217, kObjText, 0}, {34360, kObjText, 0}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -120,13 +122,14 @@ class PopupFixture : public ::testing::Test {
       decls_.push_back(d);
     };
     for (const ShopPopupRow& r : kShopPopups) {
-      standIn({r.popup, tvState_RunCurrentChildren, nullptr, 40});
+      standIn({r.popup, tvState_RunCurrentChildren, nullptr, 16 * 4});
       if (r.button > 0) standIn({r.button, nullptr, nullptr, kButtonStateWords * 4});
     }
     standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     standIn({kInlineIconsId, nullptr, nullptr, 8 * 8});  // the inline icon texts
     for (int32_t button : {32546, 32628, 33682, 33764, 33850, 34074}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
+    standIn({34358, nullptr, nullptr, 72 * 4});  // the club upgrade's card widget
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

@@ -52,6 +52,36 @@ constexpr int32_t kEquip = 34074, kActionShown = 33850, kActionBag = 33764, kClo
 }  // namespace clubdetails
 constexpr int32_t kClubDetailsId = 1872;
 void ClubDetails_Decls(std::vector<HandlerDecl>& out);
+// 1823, the club upgrade: the opener writes the club id into word 10 and switches the
+// pop-up layer to it; it sends the upgrade (or the boost) on enter and plays its timeline.
+namespace clubupgrade {
+enum Word : int32_t {
+  kWClub = 10,
+  kWScreenSize = 11,  // ScreenSizeRecord, words 11-13
+  kWTime = 14,
+  kWTargetTime = 15,
+  kWNextNextRow = 16,  // ClubUpgradeLevel row of the level after the next; -1 none
+  kWNeedAfter = 17,    // cards the step after this one needs; -1 none
+  kWEmitterPhase = 18,
+  kWRevealed = 19,
+  kWBarStartSound = 20,
+  kWTickSound = 21,
+  kWTickPitchFrom = 22,
+  kWTickPitchTo = 23,
+  kWBarStartPitch = 24,
+  kWBefore = 25,  // the ClubStats record, 27 words
+  kWAfter = 53,   // the predicted one; its boosted word is the boost mode
+  kWShimmer = 80,
+  kWBoostSoundA = 81,
+  kWBoostPitchA = 82,
+  kWBoostSoundB = 83,
+  kWBoostPitchB = 84,
+  kWords = 88,
+};
+}  // namespace clubupgrade
+// The prompt's step, which pops in after the last stat row.
+constexpr int32_t kClubUpgradeId = 1823, kPromptStepId = 1843;
+void ClubUpgrade_Decls(std::vector<HandlerDecl>& out);
 // 1853, the purchase pop-ups' frame: no words of its own; its content states are its children.
 constexpr int32_t kPurchaseFrameId = 1853, kPurchaseFrameWords = 10;
 void PurchaseFrame_Decls(std::vector<HandlerDecl>& out);

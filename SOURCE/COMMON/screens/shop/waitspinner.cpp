@@ -50,5 +50,6 @@ void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kWaitSpinnerId, WaitSpinner, nullptr, kWaitSpinnerWords * 4u});
   ClubView_Decls(out);
   ClubDetails_Decls(out);
+  ClubUpgrade_Decls(out);
   PurchaseFrame_Decls(out);
 }
