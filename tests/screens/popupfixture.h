@@ -17,6 +17,7 @@
 #include "guiwriter/guiwriter.h"
 #include "game/data/matchplayer.h"
 #include "net/backend/backend.h"
+#include "net/backend/wallet.h"
 #include "screens/account/account.h"
 #include "screens/panels/panels.h"
 #include "screens/shop/shoppanels.h"
@@ -63,7 +64,9 @@ inline constexpr PfObject kShopPopupObjects[] = {
     {34706, kObjText, 0}, {34708, kObjTransform, 0}, {34710, 1, 0}, {34717, 1, 0}, {34724, 1, 0},
     {35409, kObjTransform, 0},
     // The club overview's title, action face, status and first row's value and delta.
-    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32666, kObjText, 0}, {32667, kObjText, 0}};
+    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32666, kObjText, 0}, {32667, kObjText, 0},
+    // The reveals' card, count bar, count and packs texts.
+    {30569, kObjImage, 0}, {30572, kObjImage, 0}, {30577, kObjText, 0}, {30603, kObjText, 0}, {30615, kObjTransform, 0}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -104,6 +107,7 @@ class PopupFixture : public ::testing::Test {
     };
     for (int32_t b : kButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     decls_.push_back({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});
+    decls_.push_back({kWalletReplyId, nullptr, nullptr, sizeof(WalletReplyState)});  // the won balls' gain list
     AccountScreens_Decls(decls_);
     ShopPanels_Decls(decls_);
     ShopPopups_Decls(decls_);
@@ -174,6 +178,7 @@ class PopupFixture : public ::testing::Test {
     state(kLeave, kLeavePanel);
     state(kCurrencyPanel, kInputLock);
     state(kCurrency, kCurrencyPanel);
+    state(1819, kInputLock);  // the won balls' reveal, without a panel of its own here
     for (const ShopPopupRow& r : kShopPopups) {
       state(r.panel, r.parent);
       state(r.popup, r.panel);

@@ -34,3 +34,57 @@ void ClubView_Decls(std::vector<HandlerDecl>& out);
 // 1853, the purchase pop-ups' frame: no words of its own; its content states are its children.
 constexpr int32_t kPurchaseFrameId = 1853, kPurchaseFrameWords = 10;
 void PurchaseFrame_Decls(std::vector<HandlerDecl>& out);
+
+// 1819 and 1821, the reward reveals over the frame panel 1820: the won balls of the user
+// data poller's gain list one card at a time, and one bought club card (the opener writes
+// the club id into word 30 of 1821).
+namespace reveals {
+constexpr int32_t kWonBallsId = 1819, kCardPurchaseId = 1821;
+enum BallsWord : int32_t {
+  kBShown = 10,  // the entry on show, -1 before the first
+  kBNext = 11,
+  kBTime = 12,
+  kBEnd = 13,
+  kBBefore = 14,
+  kBAfter = 15,
+  kBLastShown = 17,
+  kBFlight = 18,  // time windows of 9 words
+  kBFlip = 27,
+  kBCount = 36,
+  kBBump = 47,
+  kBBumpTime = 56,
+  kBBumpLength = 57,
+  kBActor = 62,
+  kBPack = 63,
+  kWonBallsWords = 64,
+};
+enum PurchaseWord : int32_t {
+  kPTime = 10,
+  kPEnd = 11,
+  kPFlight = 12,
+  kPFlip = 21,
+  kPClub = 30,
+  kPFrom = 31,
+  kPTo = 32,
+  kPNeeded = 33,  // -1 without a next level
+  kPCount = 34,
+  kPFillFrom = 43,
+  kPFillTo = 44,
+  kPBump = 45,
+  kPBumpTime = 54,
+  kPBumpLength = 55,
+  kPLastShown = 56,
+  kPColours = 57,
+  kPScreen = 60,
+  kPGlow = 63,
+  kPGlowTime = 72,
+  kPGlowLength = 73,
+  kPHighlight = 74,
+  kPRays = 75,
+  kPRaysTime = 84,
+  kPActor = 85,
+  kPOpen = 86,  // the club checked out on enter
+  kCardPurchaseWords = 88,
+};
+}  // namespace reveals
+void Reveals_Decls(std::vector<HandlerDecl>& out);

@@ -50,4 +50,5 @@ void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kWaitSpinnerId, WaitSpinner, nullptr, kWaitSpinnerWords * 4u});
   ClubView_Decls(out);
   PurchaseFrame_Decls(out);
+  Reveals_Decls(out);
 }
