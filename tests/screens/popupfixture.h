@@ -55,6 +55,8 @@ struct PfObject {
 // Their objects: moved bodies, dimmed layers (a first child where the colour goes there),
 // the spinner's texts and wheel.
 inline constexpr PfObject kShopPopupObjects[] = {
+    // The reveals' card, count bar, count and packs texts.
+    {30569, kObjImage, 0}, {30572, kObjImage, 0}, {30577, kObjText, 0}, {30603, kObjText, 0}, {30615, kObjTransform, 0},
     {30430, kObjTransform, 0}, {30556, 1, 0},  {30557, kObjMaterial, 30556}, {30562, kObjTransform, 0},
     {32536, kObjTransform, 0}, {32537, kObjMaterial, 0}, {32751, kObjTransform, 0}, {32923, kObjTransform, 0},
     {33100, kObjTransform, 0}, {33101, kObjTransform, 0}, {33102, kObjImage, 0}, {33200, 1, 0},
@@ -64,9 +66,7 @@ inline constexpr PfObject kShopPopupObjects[] = {
     {34706, kObjText, 0}, {34708, kObjTransform, 0}, {34710, 1, 0}, {34717, 1, 0}, {34724, 1, 0},
     {35409, kObjTransform, 0},
     // The club overview's title, action face, status and first row's value and delta.
-    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32666, kObjText, 0}, {32667, kObjText, 0},
-    // The reveals' card, count bar, count and packs texts.
-    {30569, kObjImage, 0}, {30572, kObjImage, 0}, {30577, kObjText, 0}, {30603, kObjText, 0}, {30615, kObjTransform, 0}};
+    {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32666, kObjText, 0}, {32667, kObjText, 0}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);

@@ -4,7 +4,6 @@
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/settings.h"
 #include "engine/sound.h"
 #include "engine/str.h"
 #include "game/data/cardframe.h"
@@ -69,7 +68,6 @@ constexpr int32_t kRoot = 30555, kBackground = 30556, kTitle = 30607, kCard = 30
                   kEffects = 30563, kGlowSpot = 37566, kGlowC = 37569, kGlowD = 37581, kRaysA = 37571,
                   kRaysB = 37573, kArcA = 37583, kArcB = 37585, kArcC = 37587;
 constexpr int32_t kEmitFlight = 30664, kEmitLoop = 37592, kEmitTap = 37603, kEmitBurst = 37605, kEmitOpen = 37607;
-constexpr int32_t kBands[] = {30558, 30559, 30560, 30561};
 constexpr int32_t kCurveFlightZ = 43, kCurveFlightY = 44, kCurveFlightX = 45, kCurveBump = 39, kCurveFlip = 36,
                   kCurveGlowZ = 50;
 constexpr int32_t kSoundUpgrade = 120, kSoundBlip = 43, kSoundSwitch = 72, kSoundSpew = 73, kSoundRevealA = 80,
@@ -491,19 +489,9 @@ bool EnterPurchase(int32_t* w) {
   return true;
 }
 
-// Three bands of a third of the screen each and a backdrop over all of it.
 void Bands(int32_t* w) {
-  if (!tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kPScreen))) return;
-  const float width = tvSettings.canvasWidth, height = tvSettings.canvasHeight;
-  tvObj_SetPosition(kBackground, 0.0f, 0.0f, 0.0f);
-  for (int32_t i = 0; i < 3; ++i) {
-    tvPlace_SetWidth(kBands[i], width);
-    tvPlace_SetHeight(kBands[i], height / 3.0f);
-    tvPlace_SetX(kBands[i], -0.5f * width);
-    tvPlace_SetY(kBands[i], -0.5f * height + height * static_cast<float>(i) / 3.0f);
-  }
-  tvPlace_SetWidth(kBands[3], width);
-  tvPlace_SetHeight(kBands[3], height);
+  if (tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kPScreen)))
+    LayOutScreenBands(kBackground, {30558, 30559, 30560}, 30561, 64.0f);
 }
 
 void GlowAndRays(int32_t* w) {

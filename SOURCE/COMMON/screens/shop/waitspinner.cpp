@@ -47,8 +47,8 @@ void WaitSpinner(int32_t id, const void*) {
 }  // namespace
 
 void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
+  Reveals_Decls(out);
   out.push_back({kWaitSpinnerId, WaitSpinner, nullptr, kWaitSpinnerWords * 4u});
   ClubView_Decls(out);
   PurchaseFrame_Decls(out);
-  Reveals_Decls(out);
 }
