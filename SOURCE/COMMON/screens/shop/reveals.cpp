@@ -81,9 +81,10 @@ constexpr const char* kFallbackIcon = "tex/cache/icons/clubs/ui_golfiron.tga";
 struct Layout {
   int32_t time, end, flight, flip, count, bump, bumpTime, bumpLength, lastShown, actor;
 };
-constexpr Layout kBalls{kBTime, kBEnd, kBFlight, kBFlip, kBCount, kBBump, kBBumpTime, kBBumpLength, kBLastShown, kBActor};
-constexpr Layout kPurchase{kPTime,  kPEnd,     kPFlight,     kPFlip,       kPCount,
-                           kPBump, kPBumpTime, kPBumpLength, kPLastShown, kPActor};
+constexpr Layout kBalls{kBTime,     kBEnd,       kBFlight,     kBFlip,      kBCount,
+                        kBBump,     kBBumpTime,  kBBumpLength, kBLastShown, kBActor};
+constexpr Layout kPurchase{kPTime,     kPEnd,       kPFlight,     kPFlip,      kPCount,
+                           kPBump,     kPBumpTime,  kPBumpLength, kPLastShown, kPActor};
 
 float& F(int32_t* w, int32_t word) { return *reinterpret_cast<float*>(w + word); }
 TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
@@ -215,8 +216,11 @@ void WidgetNames(const char* name, const char* type, const char* icon) {
 
 // ---- 1819, the won balls ----
 
+const WalletReplyState* GainList() {
+  return reinterpret_cast<const WalletReplyState*>(Block(kWalletReplyId, sizeof(WalletReplyState) / 4));
+}
 int32_t GainCount() {
-  const WalletReplyState* g = reinterpret_cast<const WalletReplyState*>(Block(kWalletReplyId, sizeof(WalletReplyState) / 4));
+  const WalletReplyState* g = GainList();
   return g ? std::clamp(g->gainedBallCount, 0, kMaxGained) : 0;
 }
 
@@ -272,7 +276,7 @@ void EnterBalls(int32_t* w) {
 }
 
 void NewBall(int32_t* w) {
-  const WalletReplyState* g = reinterpret_cast<const WalletReplyState*>(Block(kWalletReplyId, sizeof(WalletReplyState) / 4));
+  const WalletReplyState* g = GainList();
   const int32_t i = w[kBNext];
   tvFrame_RequestSingleStep();
   if (int32_t* match = Block(kMatchReward, kMatchCards + 1)) --match[kMatchCards];
@@ -524,7 +528,8 @@ void CountPurchase(int32_t* w) {
   const float p = win->progress;
   const float fill = std::max(Lerp(p, F(w, kPFillFrom), F(w, kPFillTo)), 0.0f);
   tvPlace_SetWidth(kBarFill, std::min(tvPlace_Width(kBarFrame), fill));
-  const int32_t count = static_cast<int32_t>(std::floor(Lerp(p, static_cast<float>(w[kPFrom]), static_cast<float>(w[kPTo]))));
+  const float counted = Lerp(p, static_cast<float>(w[kPFrom]), static_cast<float>(w[kPTo]));
+  const int32_t count = static_cast<int32_t>(std::floor(counted));
   if (count == w[kPLastShown]) return;
   w[kPLastShown] = count;
   CountPurchaseText(w, count);
