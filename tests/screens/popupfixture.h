@@ -18,6 +18,7 @@
 #include "guiwriter/guiwriter.h"
 #include "game/data/matchplayer.h"
 #include "net/backend/backend.h"
+#include "net/backend/wallet.h"
 #include "screens/account/account.h"
 #include "screens/panels/panels.h"
 #include "screens/shop/shoppanels.h"
@@ -55,6 +56,8 @@ struct PfObject {
 // Their objects: moved bodies, dimmed layers (a first child where the colour goes there),
 // the spinner's texts and wheel.
 inline constexpr PfObject kShopPopupObjects[] = {
+    // The reveals' card, count bar, count and packs texts.
+    {30569, kObjImage, 0}, {30572, kObjImage, 0}, {30577, kObjText, 0}, {30603, kObjText, 0}, {30615, kObjTransform, 0},
     {30430, kObjTransform, 0}, {30556, 1, 0},  {30557, kObjMaterial, 30556}, {30562, kObjTransform, 0},
     {32536, kObjTransform, 0}, {32537, kObjMaterial, 0}, {32751, kObjTransform, 0}, {32923, kObjTransform, 0},
     {33100, kObjTransform, 0}, {33101, kObjTransform, 0}, {33102, kObjImage, 0}, {33200, 1, 0},
@@ -110,6 +113,7 @@ class PopupFixture : public ::testing::Test {
     };
     for (int32_t b : kButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     decls_.push_back({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});
+    decls_.push_back({kWalletReplyId, nullptr, nullptr, sizeof(WalletReplyState)});  // the won balls' gain list
     AccountScreens_Decls(decls_);
     ShopPanels_Decls(decls_);
     ShopPopups_Decls(decls_);
@@ -182,6 +186,7 @@ class PopupFixture : public ::testing::Test {
     state(kLeave, kLeavePanel);
     state(kCurrencyPanel, kInputLock);
     state(kCurrency, kCurrencyPanel);
+    state(1819, kInputLock);  // the won balls' reveal, without a panel of its own here
     for (const ShopPopupRow& r : kShopPopups) {
       state(r.panel, r.parent);
       state(r.popup, r.panel);

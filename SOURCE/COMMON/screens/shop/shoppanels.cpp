@@ -7,15 +7,38 @@
 #include "gui/anim.h"
 #include "gui/ids.h"
 #include "gui/layercolour.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/panel.h"
 #include "gui/place.h"
 #include "gui/style.h"
 #include "gui/tween.h"
 #include "net/backend/startup.h"
+#include "render/element.h"
 
 #include <algorithm>
 #include <cstring>
+
+void LayOutScreenBands(int32_t holder, const int32_t (&bands)[3], int32_t pattern, float tile) {
+  const float width = tvSettings.canvasWidth, height = tvSettings.canvasHeight;
+  tvObj_SetPosition(holder, 0.0f, 0.0f, 0.0f);
+  float y = -0.5f * height;
+  for (int32_t band : bands) {
+    tvPlace_SetWidth(band, width);
+    tvPlace_SetHeight(band, 0.333333f * height);
+    tvPlace_SetX(band, -0.5f * width);
+    tvPlace_SetY(band, y);
+    y += 0.333333f * height;
+  }
+  tvPlace_SetWidth(pattern, width);
+  tvPlace_SetHeight(pattern, height);
+  if (tile <= 0.0f) return;
+  if (GuiObject* o = tvObj_RecordOfType(pattern, kObjImage, "LayOutScreenBands")) {
+    tvObj_SetField<float>(o, imgfield::kUv + 8, width / tile);
+    tvObj_SetField<float>(o, imgfield::kUv + 12, height / tile);
+    tvObj_MarkChanged(pattern);
+  }
+}
 
 namespace {
 constexpr int32_t kPop = kPopupContainerStateId;
@@ -55,20 +78,7 @@ void SafeHeaderStep(const PanelRow&, int32_t* w, int32_t phase) {
 
 // 1937: three bands and a tiled pattern across the whole screen, faded in with the body.
 void BackdropStep(const PanelRow&, int32_t* w, int32_t phase) {
-  if (tvGui_ScreenSizeChanged(SpScreen(w))) {
-    const float width = tvSettings.canvasWidth, height = tvSettings.canvasHeight;
-    tvObj_SetPosition(34627, 0.0f, 0.0f, 0.0f);
-    float y = -0.5f * height;
-    for (int32_t band : {34629, 34630, 34631}) {
-      tvPlace_SetWidth(band, width);
-      tvPlace_SetHeight(band, 0.333333f * height);
-      tvPlace_SetX(band, -0.5f * width);
-      tvPlace_SetY(band, y);
-      y += 0.333333f * height;
-    }
-    tvPlace_SetWidth(34632, width);
-    tvPlace_SetHeight(34632, height);
-  }
+  if (tvGui_ScreenSizeChanged(SpScreen(w))) LayOutScreenBands(34627, {34629, 34630, 34631}, 34632, 0.0f);
   if (phase == kPhaseUpdate && SpOpen(w).changed) {
     const float a = tvObj_EvalAnim(kPanelCurveFade, SpOpen(w).progress) * 255.0f;
     SetChildLayerColourARGB(34627, static_cast<uint32_t>(static_cast<int32_t>(a)) << 24 | 0xFFFFFFu);

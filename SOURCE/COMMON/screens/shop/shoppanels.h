@@ -7,6 +7,10 @@
 // The shop share's child panels: the store, bag and clan sub-screens of the front end
 // (1533, 1552, 1556) and the body panels of its pop-ups (1873-1937).
 void ShopPanels_Decls(std::vector<HandlerDecl>& out);
+// The pop-ups' full-screen backdrop, after a screen size change: the holder at the origin,
+// three bands of a third of the screen each from the top, and a pattern over all of it
+// whose texture repeats every tile units (0 leaves its texture as it is).
+void LayOutScreenBands(int32_t holder, const int32_t (&bands)[3], int32_t pattern, float tile);
 
 // The shop's pop-ups that run under the pop-up layer 1732.
 // 1870, the waiting spinner: word 10 counts its updates (the wheel turns 6 degrees each).
@@ -85,3 +89,57 @@ void ClubUpgrade_Decls(std::vector<HandlerDecl>& out);
 // 1853, the purchase pop-ups' frame: no words of its own; its content states are its children.
 constexpr int32_t kPurchaseFrameId = 1853, kPurchaseFrameWords = 10;
 void PurchaseFrame_Decls(std::vector<HandlerDecl>& out);
+
+// 1819 and 1821, the reward reveals over the frame panel 1820: the won balls of the user
+// data poller's gain list one card at a time, and one bought club card (the opener writes
+// the club id into word 30 of 1821).
+namespace reveals {
+constexpr int32_t kWonBallsId = 1819, kCardPurchaseId = 1821;
+enum BallsWord : int32_t {
+  kBShown = 10,  // the entry on show, -1 before the first
+  kBNext = 11,
+  kBTime = 12,
+  kBEnd = 13,
+  kBBefore = 14,
+  kBAfter = 15,
+  kBLastShown = 17,
+  kBFlight = 18,  // time windows of 9 words
+  kBFlip = 27,
+  kBCount = 36,
+  kBBump = 47,
+  kBBumpTime = 56,
+  kBBumpLength = 57,
+  kBActor = 62,
+  kBPack = 63,
+  kWonBallsWords = 64,
+};
+enum PurchaseWord : int32_t {
+  kPTime = 10,
+  kPEnd = 11,
+  kPFlight = 12,
+  kPFlip = 21,
+  kPClub = 30,
+  kPFrom = 31,
+  kPTo = 32,
+  kPNeeded = 33,  // -1 without a next level
+  kPCount = 34,
+  kPFillFrom = 43,
+  kPFillTo = 44,
+  kPBump = 45,
+  kPBumpTime = 54,
+  kPBumpLength = 55,
+  kPLastShown = 56,
+  kPColours = 57,
+  kPScreen = 60,
+  kPGlow = 63,
+  kPGlowTime = 72,
+  kPGlowLength = 73,
+  kPHighlight = 74,
+  kPRays = 75,
+  kPRaysTime = 84,
+  kPActor = 85,
+  kPOpen = 86,  // the club checked out on enter
+  kCardPurchaseWords = 88,
+};
+}  // namespace reveals
+void Reveals_Decls(std::vector<HandlerDecl>& out);

@@ -47,6 +47,7 @@ void WaitSpinner(int32_t id, const void*) {
 }  // namespace
 
 void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
+  Reveals_Decls(out);
   out.push_back({kWaitSpinnerId, WaitSpinner, nullptr, kWaitSpinnerWords * 4u});
   ClubView_Decls(out);
   ClubDetails_Decls(out);
