@@ -498,24 +498,9 @@ bool SetUp(int32_t* w) {
 
 
 void Layout(int32_t* w) {
-  if (!tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kWScreenSize))) return;
-  const float width = tvSettings.canvasWidth, height = tvSettings.canvasHeight;
-  float y = -0.5f * height;
-  for (int32_t band : kBands) {
-    tvPlace_SetWidth(band, width);
-    tvPlace_SetHeight(band, height / 3.0f);
-    tvPlace_SetX(band, -0.5f * width);
-    tvPlace_SetY(band, y);
-    y += height / 3.0f;
-  }
-  tvPlace_SetWidth(kBandPattern, width);
-  tvPlace_SetHeight(kBandPattern, height);
-  if (GuiObject* o = tvObj_RecordOfType(kBandPattern, kObjImage, "StateClubUpgrade")) {
-    // The pattern's texture repeats every 64 units.
-    tvObj_SetField<float>(o, imgfield::kUv + 8, width / 64.0f);
-    tvObj_SetField<float>(o, imgfield::kUv + 12, height / 64.0f);
-    tvObj_MarkChanged(kBandPattern);
-  }
+  // The pattern's texture repeats every 64 units.
+  if (tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kWScreenSize)))
+    LayOutScreenBands(0, kBands, kBandPattern, 64.0f);
 }
 
 void Reveal(int32_t* w) {

@@ -21,7 +21,7 @@
 
 void LayOutScreenBands(int32_t holder, const int32_t (&bands)[3], int32_t pattern, float tile) {
   const float width = tvSettings.canvasWidth, height = tvSettings.canvasHeight;
-  tvObj_SetPosition(holder, 0.0f, 0.0f, 0.0f);
+  if (holder > 0) tvObj_SetPosition(holder, 0.0f, 0.0f, 0.0f);
   float y = -0.5f * height;
   for (int32_t band : bands) {
     tvPlace_SetWidth(band, width);

@@ -7,9 +7,9 @@
 // The shop share's child panels: the store, bag and clan sub-screens of the front end
 // (1533, 1552, 1556) and the body panels of its pop-ups (1873-1937).
 void ShopPanels_Decls(std::vector<HandlerDecl>& out);
-// The pop-ups' full-screen backdrop, after a screen size change: the holder at the origin,
-// three bands of a third of the screen each from the top, and a pattern over all of it
-// whose texture repeats every tile units (0 leaves its texture as it is).
+// The pop-ups' full-screen backdrop, after a screen size change: the holder (if not 0) at
+// the origin, three bands of a third of the screen each from the top, and a pattern over
+// all of it whose texture repeats every tile units (0 leaves its texture as it is).
 void LayOutScreenBands(int32_t holder, const int32_t (&bands)[3], int32_t pattern, float tile);
 
 // The shop's pop-ups that run under the pop-up layer 1732.
