@@ -15,6 +15,7 @@
 #include "gui/ids.h"
 #include "gui/button.h"
 #include "gui/objrecord.h"
+#include "gui/place.h"
 #include "guiwriter/guiwriter.h"
 #include "game/data/matchplayer.h"
 #include "net/backend/backend.h"
@@ -92,6 +93,15 @@ inline void PfContainer(int32_t id, const void*) {
   else tvState_RunChildren(id);
   tvHandler_Leave();
 }
+// The purchase frame's content (1854) stand-in: when asked, it sizes the frame's panel on
+// enter, as a content state does, and to 50 more on every update after that.
+inline float pfContentHeight = 0.0f;
+inline void PfPurchaseContent(int32_t id, const void*) {
+  tvHandler_Enter(id);
+  if (pfContentHeight > 0.0f && HandlerPhase == kPhaseEnter) tvPlace_SetHeight(33102, pfContentHeight);
+  if (pfContentHeight > 0.0f && HandlerPhase == kPhaseUpdate) tvPlace_SetHeight(33102, pfContentHeight + 50.0f);
+  tvHandler_Leave();
+}
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
 inline constexpr int32_t kButtons[] = {kMatchButtons, kHomeButtons, kOptionsRoot, kOptionsClose, kSoundSwitch,
@@ -129,6 +139,8 @@ class PopupFixture : public ::testing::Test {
       standIn({r.popup, tvState_RunCurrentChildren, nullptr, 16 * 4});
       if (r.button > 0) standIn({r.button, nullptr, nullptr, kButtonStateWords * 4});
     }
+    standIn({1854, PfPurchaseContent, nullptr, 40});
+    standIn({1540, nullptr, nullptr, 8 * 4});  // the purchase state's record
     standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     standIn({kInlineIconsId, nullptr, nullptr, 8 * 8});  // the inline icon texts
@@ -145,6 +157,7 @@ class PopupFixture : public ::testing::Test {
   }
   void TearDown() override {
     tvTouch.began = 0;
+    pfContentHeight = 0.0f;
     tvGui_Unload();
   }
 
@@ -190,6 +203,7 @@ class PopupFixture : public ::testing::Test {
     for (const ShopPopupRow& r : kShopPopups) {
       state(r.panel, r.parent);
       state(r.popup, r.panel);
+      if (r.popup == 1853) state(1854, 1853);
     }
     state(kShopSlidePanel, kInputLock);
     state(kMatchContainer, 1001);

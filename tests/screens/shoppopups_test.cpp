@@ -1,12 +1,18 @@
 #include "popupfixture.h"
 
+#include "HOST/settings.h"
+#include "HOST/store.h"
+#include "IPH/IOSClasses/AppStore.h"
 #include "engine/doc.h"
+#include "engine/plat.h"
 #include "game/data/gamedata.h"
+#include "game/data/purchaseflow.h"
 #include "game/data/user.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/place.h"
 #include "gui/tween.h"
 #include "net/backend/startup.h"
 
@@ -23,6 +29,7 @@ constexpr int32_t kBundlePanel = 1864, kBundle = 1865, kBundleBody = 30430;
 float LayerRed(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), appearfield::kLayerFloats); }
 float LayerAlpha(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), appearfield::kLayerFloats + 12); }
 float ScaleX(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), objfield::kXformScale); }
+float PosY(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), objfield::kXformPosition + 4); }
 float RotZ(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), objfield::kXformRotation + 8); }
 bool Visible(int32_t id) { return tvGui_Object(id)->visible != 0; }
 int32_t ButtonBlock(int32_t id) { return id > 0 ? tvHandler_StateById(id)[kButtonBlockWord] : 0; }
@@ -129,6 +136,47 @@ TEST_F(ShopPopupsTest, BundleOfferWaitsForTheBundleOrder) {
   CloseAll();
 }
 
+TEST_F(ShopPopupsTest, BundleOfferChecksTheStoreOnEnterKeepingItsCountryOnce) {
+  AppStore::ResetShared();
+  host::Store::Reset();
+  tvPurchaseFlow = {};
+  Plat_SetStoredString("CountryCode", "");
+  auto stored = [] {
+    char text[16] = {};
+    Plat_GetStoredString("CountryCode", text, sizeof text);
+    return std::string(text);
+  };
+  // No product answer yet: the store is not ready, nothing is kept.
+  RequestPopup(kBundle, 3);
+  EXPECT_EQ(stored(), "");
+  CloseAll();
+  Plat_StoreAddProduct(nullptr, "gems1");
+  Plat_StoreRequestProducts(nullptr);
+  host::Store::AnswerProducts({{"gems1", "1,00 EUR", 1.0, "Gems", "A pile", "EUR", "DE", "de_DE"}});
+  RequestPopup(kBundle, 3);
+  EXPECT_EQ(stored(), "DE");
+  CloseAll();
+  Plat_SetStoredString("CountryCode", "kept");
+  RequestPopup(kBundle, 3);
+  EXPECT_EQ(stored(), "kept");
+  CloseAll();
+  // Each refusal: no payments, a purchase waiting for the store.
+  const struct {
+    const char* canPay;
+    int32_t purchaseState, unavailable;
+  } cases[] = {{"1", 0, 0}, {"0", 0, 1}, {"1", kPurchaseWaitingState, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.canPay << " " << c.purchaseState);
+    host::Settings_Set("store.can_make_payments", c.canPay);
+    Word(kPurchaseStateId, 0) = c.purchaseState;
+    EXPECT_EQ(CheckStoreUnavailable(0), c.unavailable);
+  }
+  host::Settings_Set("store.can_make_payments", "1");
+  Word(kPurchaseStateId, 0) = 0;
+  AppStore::ResetShared();
+  host::Store::Reset();
+}
+
 TEST_F(ShopPopupsTest, SpinnerTurnsSixDegreesAnUpdateAndKeepsItsAngle) {
   Word(1361, 10) = Word(1369, 2) = 0;
   RequestPopup(kSpinner, 3);
@@ -169,5 +217,15 @@ TEST_F(ShopPopupsTest, PurchaseFrameClearsItsTextsAndClosesOnItsButton) {
   EXPECT_FALSE(Active(1853));
   EXPECT_EQ(Current(kHost), 0);
   EXPECT_FALSE(Visible(33099));
+}
+
+TEST_F(ShopPopupsTest, PurchaseFramePlacesHolderAndFooterByTheHeightItsContentSetOnEnter) {
+  pfContentHeight = 300.0f;
+  RequestPopup(1854, 3);
+  ASSERT_TRUE(Active(1854));
+  EXPECT_FLOAT_EQ(tvPlace_Height(33102), 350.0f);  // the content has grown since
+  EXPECT_FLOAT_EQ(PosY(33101), -150.0f);
+  EXPECT_FLOAT_EQ(PosY(33271), 200.0f);
+  CloseAll();
 }
 }  // namespace

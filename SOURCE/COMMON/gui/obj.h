@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -93,6 +94,32 @@ using ObjVisitFn = void (*)(int32_t id, void* user);
 void tvObj_ForEachOfType(int32_t type, ObjVisitFn fn, void* user);
 void tvObj_ForEachInSubtree(int32_t id, ObjVisitFn fn, void* user);
 
+// A LIFO that keeps its first N entries in place and spills only deeper ones to the heap:
+// the tree walks run on every transform change and must not allocate for ordinary trees.
+template <typename T, size_t N>
+class SmallStack {
+ public:
+  bool empty() const { return n_ == 0; }
+  size_t size() const { return n_; }
+  void push(const T& v) {
+    if (n_ < N) local_[n_] = v;
+    else spill_.push_back(v);
+    ++n_;
+  }
+  T pop() {
+    --n_;
+    if (n_ < N) return local_[n_];
+    T v = spill_.back();
+    spill_.pop_back();
+    return v;
+  }
+
+ private:
+  T local_[N];
+  std::vector<T> spill_;
+  size_t n_ = 0;
+};
+
 // Walks of id's subtree that every tree pass goes through. Iterative: a tree may be as
 // deep as it has objects. The stack holds one pending sibling per level, and a walk
 // takes at most as many steps as there are ids, so a link damaged at run time can
@@ -103,16 +130,16 @@ void tvObj_WalkSubtree(int32_t id, Visit&& visit) {
   const GuiDefinition* g = tvGuiDefinition;
   if (!g) return;
   int32_t steps = g->objectCount + g->instanceSlots;
-  std::vector<int32_t> pending{id};
+  SmallStack<int32_t, 64> pending;
+  pending.push(id);
   while (!pending.empty() && steps-- > 0) {
-    int32_t at = pending.back();
-    pending.pop_back();
+    int32_t at = pending.pop();
     GuiObject* o = tvGui_Object(at);
     if (!o) continue;
     bool down = visit(at, o);
     // Links are read after the visit, which may change them only below this object.
-    if (at != id && o->nextSibling != -1) pending.push_back(o->nextSibling);
-    if (down && o->firstChild != -1) pending.push_back(o->firstChild);
+    if (at != id && o->nextSibling != -1) pending.push(o->nextSibling);
+    if (down && o->firstChild != -1) pending.push(o->firstChild);
   }
 }
 

@@ -2,11 +2,11 @@
 
 #include "engine/log.h"
 #include "engine/mem.h"
-#include "gui/text.h"
+#include "gui/obj.h"
 #include "gui/scene.h"
+#include "gui/text.h"
 
 #include <span>
-#include <vector>
 
 namespace {
 void (*g_freeTextBuffer)(GuiObject*) = nullptr;
@@ -80,26 +80,21 @@ void tvObj_SetVisible(int32_t id, int32_t on) {
   // is bounded by the table size so that a damaged child list cannot hold it.
   const GuiDefinition* g = tvGuiDefinition;
   int32_t budget = g->objectCount + g->instanceSlots;
-  std::vector<int32_t> stack{o->firstChild};
-  std::vector<uint8_t> masks{shown};
+  struct Pending {
+    int32_t id;
+    uint8_t mask;
+  };
+  SmallStack<Pending, 64> stack;
+  stack.push({o->firstChild, shown});
   while (!stack.empty() && budget-- > 0) {
-    int32_t c = stack.back();
-    uint8_t mask = masks.back();
-    stack.pop_back();
-    masks.pop_back();
+    const auto [c, mask] = stack.pop();
     GuiObject* child = tvGui_Object(c);
     if (!child) continue;
-    if (child->nextSibling >= 0) {
-      stack.push_back(child->nextSibling);
-      masks.push_back(mask);
-    }
+    if (child->nextSibling >= 0) stack.push({child->nextSibling, mask});
     uint8_t s = static_cast<uint8_t>(child->visible & mask);
     if (s == child->shown) continue;
     child->shown = s;
-    if (child->firstChild >= 0) {
-      stack.push_back(child->firstChild);
-      masks.push_back(s);
-    }
+    if (child->firstChild >= 0) stack.push({child->firstChild, s});
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 SceneState tvScene = {};
 SceneValues tvSceneValues = [] {
@@ -175,19 +174,20 @@ void tvScene_UpdateWorldMatrix(int32_t id) {
     int32_t id;
     int32_t parent;
   };
-  std::vector<Step> chain;
+  SmallStack<Step, 32> chain;
   int32_t budget = IdLimit();
   for (int32_t at = id;;) {
     int32_t parent = ParentTransform(tvGui_Object(at), budget);
-    chain.push_back({at, parent});
+    chain.push({at, parent});
     GuiObject* p = Transform(parent);
     if (!p || Raw(p)[kMatrixValid] || budget <= 0) break;
     at = parent;
   }
-  for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
+  while (!chain.empty()) {
+    const Step step = chain.pop();
     Mat43 parent = kIdentity43;
-    if (GuiObject* p = Transform(step->parent)) memcpy(&parent, Raw(p) + kWorld, sizeof parent);
-    Rebuild(step->id, tvGui_Object(step->id), parent);
+    if (GuiObject* p = Transform(step.parent)) memcpy(&parent, Raw(p) + kWorld, sizeof parent);
+    Rebuild(step.id, tvGui_Object(step.id), parent);
   }
 }
 

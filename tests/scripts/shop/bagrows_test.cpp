@@ -8,6 +8,7 @@
 
 #include "engine/handler.h"
 #include "engine/str.h"
+#include "game/data/user.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gui.h"
@@ -17,6 +18,7 @@
 #include "gui/style.h"
 #include "screens/catalogue/catalogue.h"
 #include "screens/shop/bagdrivers.h"
+#include "screens/shop/clubcard.h"
 #include "scripts/shop/shop.h"
 #include "scripts/templates/bagforms.h"
 #include "scripts/templates/templates.h"
@@ -293,24 +295,35 @@ TEST(ClubRow, TheInBagSlideFindsItsRowItemAndFollowsWord11Only) {
     d.Create();
     EXPECT_EQ(Driver::Words(kSlide)[16], kRow) << "the row item, found through the row class";
     d.Frames(2);
-    // A stats record whose word 10 is 1 lands on word 11; the club is not in the bag.
-    std::array<int32_t, 27> stats{};
-    stats.fill(7);
-    stats[10] = 1;
+    // Stats taken while club 7 sat in bag slot 2; the bag no longer holds it.
+    ClubStats stats{};
+    stats.clubId = 7;
+    stats.bagSlot = 2;
+    stats.equipped = 1;
+    stats.ownedIndex = -1;
+    tvUser.selectedLocker = 0;
+    tvUser.lockers[0] = {};
+    int32_t* r = Driver::Words(kRow);
     d.SetBetween([&] {
-      EXPECT_TRUE(ClubCard_Fill(kRow, stats, 0));
+      EXPECT_TRUE(BagSlotCard_Fill(kRow, stats));
+      UpdateClubCard(r);
       Driver::Words(kRowBtn)[kBtnSelected] = 1;
     });
     d.Frame();
     d.SetBetween(nullptr);
+    // The fixture's row has only the slide's parts: the fill's type checks on the others
+    // are not this test's business.
+    errors.Clear();
     d.Frames(30);
-    EXPECT_EQ(Driver::Words(kRow)[bagform::kClubInBag], 0);
+    EXPECT_EQ(r[bagform::kClubInBag], 0);
     EXPECT_FALSE(Shown(kSlide)) << "neither a stats word nor the selection shows it";
-    ClubCard_SetInBag(kRow, 1);
+    tvUser.lockers[0].clubSetIds[2] = 7;
+    UpdateClubCard(r);
     d.Frames(17);
     EXPECT_TRUE(Shown(kSlide));
     EXPECT_EQ(Y(kSlide), -130.0f);
-    ClubCard_SetInBag(kRow, 0);
+    tvUser.lockers[0].clubSetIds[2] = 0;
+    UpdateClubCard(r);
     d.Frames(17);
     EXPECT_FALSE(Shown(kSlide));
   }
@@ -320,7 +333,7 @@ TEST(ClubRow, TheInBagSlideFindsItsRowItemAndFollowsWord11Only) {
   Driver d;
   ASSERT_TRUE(d.LoadBlock(f.rows, f.decls));
   d.Create();
-  ClubCard_SetInBag(kRow, 1);
+  Driver::Words(kRow)[bagform::kClubInBag] = 1;
   d.Frames(20);
   EXPECT_EQ(Y(kSlide), 0.0f);
   EXPECT_EQ(Height(), 300.0f);

@@ -8,6 +8,7 @@
 #include "blockfix/shaper.h"
 
 #include "engine/handler.h"
+#include "game/data/user.h"
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -16,6 +17,7 @@
 #include "gui/style.h"
 #include "screens/catalogue/catalogue.h"
 #include "screens/shop/bagdrivers.h"
+#include "screens/shop/clubcard.h"
 #include "scripts/social/social.h"
 #include "scripts/store/store.h"
 #include "scripts/templates/bagforms.h"
@@ -282,23 +284,29 @@ TEST(ClubSlotCard, GrowsAndPopsItsButtonsInTurnAndReversesWithoutAJump) {
   EXPECT_TRUE(errors.Codes().empty()) << testing::PrintToString(errors.Codes());
 }
 
-TEST(ClubSlotCard, TheInBagTagFollowsTheFlagTheFillWritesNotAStatsWord) {
+TEST(ClubSlotCard, TheInBagTagFollowsTheEquippedWordTheCardKeepsNotTheSelection) {
   CardFixture f = Card();
   Driver d;
   ASSERT_TRUE(d.LoadBlock(f.rows, f.decls));
   d.Create();
   d.Frames(2);
-  // Stats whose word 10 is 1 land on record word 11; the club is not in the bag.
-  std::array<int32_t, 27> stats{};
-  stats.fill(7);
-  stats[10] = 1;
-  d.SetBetween([&] { EXPECT_TRUE(ClubCard_Fill(kCard, stats, 0)); });
+  // Stats taken while club 7 sat in bag slot 2; the bag no longer holds it.
+  ClubStats stats{};
+  stats.clubId = 7;
+  stats.bagSlot = 2;
+  stats.equipped = 1;
+  stats.ownedIndex = -1;
+  tvUser.selectedLocker = 0;
+  tvUser.lockers[0] = {};
+  int32_t* r = Driver::Words(kCard);
+  d.SetBetween([&] {
+    EXPECT_TRUE(BagSlotCard_Fill(kCard, stats));
+    UpdateClubCard(r);
+  });
   d.Frame();
   d.SetBetween(nullptr);
-  const int32_t* r = Driver::Words(kCard);
   EXPECT_EQ(r[bagform::kClubInBag], 0);
   EXPECT_EQ(r[1], 7);
-  EXPECT_EQ(r[27], 7);
   EXPECT_EQ(r[bagform::kClubRefresh], 0);
   EXPECT_EQ(r[bagform::kClubButton], kCardBtn) << "the copy stops at word 27";
   d.Frames(30);
@@ -307,18 +315,19 @@ TEST(ClubSlotCard, TheInBagTagFollowsTheFlagTheFillWritesNotAStatsWord) {
   d.SetBetween([] { Driver::Words(kCardBtn)[kBtnSelected] = 1; });
   d.Frames(30);
   EXPECT_FALSE(Shown(kTag));
-  // The flag does: it slides out to -130 in 0.25 s.
-  ClubCard_SetInBag(kCard, 1);
+  // The bag taking the club does: it slides out to -130 in 0.25 s.
+  tvUser.lockers[0].clubSetIds[2] = 7;
+  UpdateClubCard(r);
   d.Frame();
   d.Frames(16);
   EXPECT_TRUE(Shown(kTag));
   EXPECT_EQ(Y(kTag), -130.0f);
-  // A record too small, or short stats, are refused and touch nothing.
+  // A card without a record is refused.
   testkit::LogCapture log;
-  EXPECT_FALSE(ClubCard_Fill(kCardBtn + 1000, stats, 1));
-  EXPECT_FALSE(ClubCard_Fill(kCard, std::span<const int32_t>(stats).first(26), 1));
+  EXPECT_FALSE(BagSlotCard_Fill(kCardBtn + 1000, stats));
   EXPECT_TRUE(log.Contains("not filled"));
-  EXPECT_EQ(Driver::Words(kCard)[bagform::kClubInBag], 1);
+  EXPECT_EQ(r[bagform::kClubInBag], 1);
+  tvUser.lockers[0] = {};
 }
 
 // ---- The toggle tabs ---------------------------------------------------------------------

@@ -6,8 +6,16 @@
 // The purchase result itself is word 3 of the purchase state 1540.
 struct PurchaseFlowRecord {
   int32_t step, subStep, running, purchaseDone;
+  int32_t countryStored;  // the store's country code was kept this session
 };
 extern PurchaseFlowRecord tvPurchaseFlow;
 
 constexpr int32_t kPurchaseStateId = 1540;
 constexpr int32_t kPurchaseResultWord = 3;  // 3 validated, 4 failed
+constexpr int32_t kPurchaseWaitingState = 9;  // word 0 of 1540 while the store has a payment
+
+// 1541: 1 when a store payment cannot start now (the store takes no payments, its products
+// have not answered, or a purchase already waits for it), with an alert when showAlert is
+// set; 0 when it can, and the store's country code is then kept once.
+constexpr int32_t kCheckStoreUnavailableId = 1541;
+int32_t CheckStoreUnavailable(int32_t showAlert);

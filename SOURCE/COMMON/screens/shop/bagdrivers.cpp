@@ -9,6 +9,7 @@
 #include "gui/objxform.h"
 #include "gui/query.h"
 #include "gui/style.h"
+#include "screens/shop/clubcard.h"
 #include "scripts/templates/bagforms.h"
 
 #include <algorithm>
@@ -84,21 +85,14 @@ void BagSlots_Refresh(BagSlotRefresher& refresher, int32_t group, bool entering,
   refresher.dirty = false;
 }
 
-bool ClubCard_Fill(int32_t card, std::span<const int32_t> stats, int32_t inBag) {
+bool BagSlotCard_Fill(int32_t card, const ClubStats& stats) {
   int32_t* r = tvTpl_Words(card, kClubCardWords);
-  if (!r || stats.size() < static_cast<size_t>(kClubStatsWords)) {
-    tvLog_Printf("club card %d: no record or short stats, not filled", card);
+  if (!r) {
+    tvLog_Printf("club card %d: no record, not filled", card);
     return false;
   }
-  std::copy_n(stats.begin(), kClubStatsWords, r + kClubStats);
-  r[kClubInBag] = inBag != 0 ? 1 : 0;
-  for (int32_t word : {kClubButton, kClubActionA, kClubActionB})
-    if (int32_t* b = tvTpl_Words(r[word], kButtonStateWords)) b[kBtnChanged] = 1;
+  FillClubCard(r, stats, 1);
   BagTabsShow(r[kClubActionB], false);
   r[kClubRefresh] = 0;
   return true;
-}
-
-void ClubCard_SetInBag(int32_t card, int32_t inBag) {
-  if (int32_t* r = tvTpl_Words(card, kClubCardWords)) r[kClubInBag] = inBag != 0 ? 1 : 0;
 }

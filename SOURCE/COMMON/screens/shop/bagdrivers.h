@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <span>
 
+#include "game/data/equipment.h"
+
 // The least forms of the bag screens' drivers that their element blocks rely on: the bag
 // tab bar (also the bag slots' refresher) and the club card fill. The screens' states call
 // them by object id; the records are the blocks' own (scripts/templates/bagforms.h).
@@ -30,12 +32,9 @@ struct BagSlotRefresher {
 };
 void BagSlots_Refresh(BagSlotRefresher& refresher, int32_t group, bool entering, int32_t current, int32_t owned);
 
-// The club card fill on a ClubSlotCardRecord (or club row item): the 27-word club stats
-// record goes to words 1-27, then word 11 is rewritten with the in-bag flag (a stats word
-// that lands there must not drive the in-bag slide), the card's three buttons are marked
-// changed so that they take their state at once, action button B is hidden (this screen
-// pops only A) and the refresh flag is cleared. False (with a log line) when the card has
-// no record or the stats are short.
-bool ClubCard_Fill(int32_t card, std::span<const int32_t> stats, int32_t inBag);
-// The per-frame in-bag flag: word 11 of the card's record.
-void ClubCard_SetInBag(int32_t card, int32_t inBag);
+// A bag slot's club card (a ClubSlotCardRecord, also the club row item): filled as every
+// club card is, naming the club type; then its second action button is hidden (the slot
+// pops only the first) and its refresh request cleared. The in-bag flag is the card's
+// equipped word, which UpdateClubCard keeps every frame. False (with a log line) when the
+// card has no record.
+bool BagSlotCard_Fill(int32_t card, const ClubStats& stats);

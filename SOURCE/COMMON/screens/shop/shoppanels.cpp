@@ -4,6 +4,7 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "game/data/gamedata.h"
+#include "game/data/purchaseflow.h"
 #include "gui/anim.h"
 #include "gui/ids.h"
 #include "gui/layercolour.h"
@@ -106,6 +107,10 @@ void UpgradeOpenStep(const PanelRow& row, int32_t* w, int32_t phase) {
 
 // 1864: the bundle offer opens only once the personalised bundle order has come (or failed).
 bool BundleOrderPending() { return tvCustomBundleCallId >= 1; }
+// It also asks the store check once on enter, quietly: the offer's purchase alerts for itself.
+void BundleOfferStep(const PanelRow&, int32_t*, int32_t phase) {
+  if (phase == kPhaseEnter) CheckStoreUnavailable(0);
+}
 constexpr int32_t kCurveQuick = 37;
 
 // Panel, host, open and cover seconds, motion, curve, moved objects, slide, dim, counts,
@@ -123,7 +128,7 @@ constexpr PanelRow kShopPanels[] = {
     {1852, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {33100}, 0, 0, 0, PanelDim::kNone, 0, {{33099, kB, kHC}}, 0, 0, nullptr, kPanelWords},
     {1855, kPop, 0.25f, 0.25f, PanelMotion::kScale, kCurveQuick, {35409}, 0, 0, 0, PanelDim::kNone, 0, {{35408, kB, kHC}}, 0, 0, nullptr, kPanelWords},
     {1862, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {33281}, 0, 0, 0, PanelDim::kFirstChild, 33281, {{33280, kB, kHC}}, 0, 0, nullptr, kPanelWords},
-    {1864, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {30430}, 0, 0, 0, PanelDim::kNone, 0, {{30429, kB, kHC}}, 0, 0, nullptr, kPanelWords, BundleOrderPending},
+    {1864, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {30430}, 0, 0, 0, PanelDim::kNone, 0, {{30429, kB, kHC}}, 0, 0, BundleOfferStep, kPanelWords, BundleOrderPending},
     {1866, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {33477}, 0, 0, 0, PanelDim::kNone, 0, {{33476, kB, kHC}}, 0, 0, nullptr, kPanelWords},
     {1869, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {34699}, 0, 0, 0, PanelDim::kFirstChild, 34699, {}, 0, 0, nullptr, kPanelWords},
     {1871, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {33672}, 0, 0, 0, PanelDim::kLayer0, 33673, {{33671, kB, kHC}}, 0, 0, nullptr, kPanelWords},

@@ -33,8 +33,8 @@ inline constexpr TplDefault kBagTabRecord[] = {
 };
 
 // ---- ClubSlotCardRecord (69 words), also the club row item ------------------------------
-// Words 1-27 hold the club stats record copied in by the fill; word 11 of it is not read
-// as a stat: the fill rewrites it with the in-bag flag right after the copy.
+// Words 1-27 hold the club stats record copied in by the club card fill; word 11 of it is
+// the in-bag (equipped) flag, which the card's update keeps current every frame.
 enum ClubCardWord : int32_t {
   kClubStats = 1,
   kClubStatsWords = 27,
