@@ -169,7 +169,7 @@ TEST_F(ShopPopupsTest, BundleOfferChecksTheStoreOnEnterKeepingItsCountryOnce) {
     SCOPED_TRACE(testing::Message() << c.canPay << " " << c.purchaseState);
     host::Settings_Set("store.can_make_payments", c.canPay);
     Word(kPurchaseStateId, 0) = c.purchaseState;
-    EXPECT_EQ(CheckStoreUnavailable(0), c.unavailable);
+    EXPECT_EQ(CheckStoreReady(0), c.unavailable);
   }
   host::Settings_Set("store.can_make_payments", "1");
   Word(kPurchaseStateId, 0) = 0;

@@ -11,8 +11,8 @@ constexpr int32_t kTextStoreTitle = 268, kTextStoreButton = 265;
 constexpr int32_t kTextNoPayments = 271, kTextNoProducts = 270, kTextPurchaseWaiting = 269;
 }  // namespace
 
-int32_t CheckStoreUnavailable(int32_t showAlert) {
-  HandlerScope scope(kCheckStoreUnavailableId);
+int32_t CheckStoreReady(int32_t showAlert) {
+  HandlerScope scope(kCheckStoreReadyId);
   int32_t refusal = 0;
   const int32_t* purchase = tvHandler_StateAtLeast(kPurchaseStateId, 1);
   if (!Plat_StoreCanMakePayments(nullptr))

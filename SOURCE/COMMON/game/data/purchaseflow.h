@@ -17,5 +17,5 @@ constexpr int32_t kPurchaseWaitingState = 9;  // word 0 of 1540 while the store 
 // 1541: 1 when a store payment cannot start now (the store takes no payments, its products
 // have not answered, or a purchase already waits for it), with an alert when showAlert is
 // set; 0 when it can, and the store's country code is then kept once.
-constexpr int32_t kCheckStoreUnavailableId = 1541;
-int32_t CheckStoreUnavailable(int32_t showAlert);
+constexpr int32_t kCheckStoreReadyId = 1541;
+int32_t CheckStoreReady(int32_t showAlert);

@@ -109,7 +109,7 @@ void UpgradeOpenStep(const PanelRow& row, int32_t* w, int32_t phase) {
 bool BundleOrderPending() { return tvCustomBundleCallId >= 1; }
 // It also asks the store check once on enter, quietly: the offer's purchase alerts for itself.
 void BundleOfferStep(const PanelRow&, int32_t*, int32_t phase) {
-  if (phase == kPhaseEnter) CheckStoreUnavailable(0);
+  if (phase == kPhaseEnter) CheckStoreReady(0);
 }
 constexpr int32_t kCurveQuick = 37;
 
