@@ -703,7 +703,7 @@ TEST_F(Pollers, PackDownloadsReportAndKeepAtMost170OwnedPacks) {
   struct Case {
     int32_t start;
     std::string duration;
-  } cases[] = {{now - 5, "5000"}, {INT32_MIN, "2147483647000"}, {now, "0000"}};
+  } cases[] = {{now - 5, "5000"}, {INT32_MIN, "2147483647000"}, {now, "0"}};  // one JSON number
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     r = {};

@@ -282,7 +282,7 @@ std::string ReplyBuilder::Json() const {
 Peer::Peer(Options options) : options_(std::move(options)), gameTexts_(DefaultGameTexts()), user_(kFixtureUser) {
   // Each family of services answers from its own fixture until a test sets another.
   for (void (*install)(Peer&) : {WalletAnswers, TournamentAnswers, LeaderboardAnswers, PurchaseAnswers, ShotAnswers,
-                                  ClanAnswers})
+                                  ClanAnswers, ClubAnswers})
     install(*this);
   simdjson::dom::parser parser;
   simdjson::dom::object tables;

@@ -9,4 +9,5 @@ void LeaderboardAnswers(Peer& peer);  // User/GetLeaderboard
 void PurchaseAnswers(Peer& peer);     // validation, coin requests
 void ShotAnswers(Peer& peer);         // shots, profiles, identity, gift codes, rename
 void ClanAnswers(Peer& peer);         // clan actions and lists
+void ClubAnswers(Peer& peer);         // club upgrades, boosts, card purchases, club sets, the shop
 }  // namespace backendpeer

@@ -31,8 +31,9 @@ WalletUserBuilder& WalletUserBuilder::Gems(int64_t total) {
   gems_ = total;
   return *this;
 }
-WalletUserBuilder& WalletUserBuilder::Club(int id, int level, int quantity) {
-  clubs_.push_back("{\"Id\":" + std::to_string(id) + ",\"Level\":" + std::to_string(level) + ",\"Quantity\":" + std::to_string(quantity) + ",\"b\":0}");
+WalletUserBuilder& WalletUserBuilder::Club(int id, int level, int quantity, int64_t boostEndsAt) {
+  clubs_.push_back("{\"Id\":" + std::to_string(id) + ",\"Level\":" + std::to_string(level) + ",\"Quantity\":" +
+                   std::to_string(quantity) + ",\"b\":" + std::to_string(boostEndsAt) + "}");
   return *this;
 }
 WalletUserBuilder& WalletUserBuilder::Ball(int id, int quantity) {
@@ -90,6 +91,13 @@ WalletUserBuilder& WalletUserBuilder::TourTrophy(int tourId, int count) {
   return *this;
 }
 
+WalletUserBuilder& WalletUserBuilder::ClubCardOffer(int rarity, int priceTier, int price, int clubId) {
+  if (offers_.size() < 6)
+    offers_.push_back("{\"RarityTypeId\":" + std::to_string(rarity) + ",\"PriceTierId\":" + std::to_string(priceTier) +
+                      ",\"Price\":" + std::to_string(price) + ",\"Id\":" + std::to_string(clubId) + "}");
+  return *this;
+}
+
 std::string WalletUserBuilder::UserJson() const {
   std::string out = "{\"Wallet\":{";
   if (hasCoins_) out += "\"Coins\":{\"Total\":" + std::to_string(coins_) + "}";
@@ -104,6 +112,7 @@ std::string WalletUserBuilder::UserJson() const {
     out += ",\"MultibuyBundles\":{\"b\":" + levels + "}}";
   }
   if (!trophies_.empty()) out += ",\"TourTrophies\":" + WalletJoin(trophies_);
+  if (!offers_.empty()) out += ",\"Shop\":{\"ClubCards\":" + WalletJoin(offers_) + "}";
   out += extra_;
   if (hasName_ || !badges_.empty()) {
     out += ",\"UserData\":{";

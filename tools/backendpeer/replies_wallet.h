@@ -12,7 +12,7 @@ class WalletUserBuilder {
  public:
   WalletUserBuilder& Coins(int64_t total);
   WalletUserBuilder& Gems(int64_t total);
-  WalletUserBuilder& Club(int id, int level, int quantity);
+  WalletUserBuilder& Club(int id, int level, int quantity, int64_t boostEndsAt = 0);
   WalletUserBuilder& Ball(int id, int quantity);
   WalletUserBuilder& WonBox(int boxId, int64_t unlockStartedAt, int slotId);
   WalletUserBuilder& EmptyWonBox();
@@ -26,6 +26,8 @@ class WalletUserBuilder {
   WalletUserBuilder& Stats(int totalGames, int gamesWon);
   WalletUserBuilder& ClientData(const std::string& objectJson);
   WalletUserBuilder& TourTrophy(int tourId, int count);
+  // An offer of the shop's "ClubCards" (the builder writes at most the six a shop holds).
+  WalletUserBuilder& ClubCardOffer(int rarity, int priceTier, int price, int clubId);
   // The user object alone, and a reply data object {"User": ...}.
   std::string UserJson() const;
   std::string Json() const;
@@ -33,7 +35,7 @@ class WalletUserBuilder {
  private:
   bool hasCoins_ = false, hasGems_ = false;
   int64_t coins_ = 0, gems_ = 0;
-  std::vector<std::string> clubs_, balls_, boxes_, badges_, multibuy_, trophies_;
+  std::vector<std::string> clubs_, balls_, boxes_, badges_, multibuy_, trophies_, offers_;
   std::string name_, extra_;
   bool hasName_ = false;
 };

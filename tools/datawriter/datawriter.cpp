@@ -1,5 +1,6 @@
 #include "datawriter/datawriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -166,7 +167,22 @@ std::string SampleLanguage() {
   });
 }
 
-std::string SampleMainFile() {
+namespace {
+
+Table SampleClubs() {
+  return {"Club", {MakeRow(1, {{"TextId", Int(2)}, {"ClubType", Int(1)}, {"Enabled", Int(1)}, {"Default", Int(1)},
+                               {"BallPathColour", Colour(0xFFFFFFFFu)}}),
+                   MakeRow(2, {{"TextId", Int(2)}, {"ClubType", Int(2)}, {"Enabled", Int(1)}, {"Default", Int(1)}})}};
+}
+
+// Club 1 is the sample hole's driver: the golden shot flies with its loft.
+Table SampleClubData() {
+  return {"ClubData", {MakeRow(1, {{"Club", Int(1)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)},
+                                   {"LoftAngle", Float(14)}}),
+                       MakeRow(2, {{"Club", Int(2)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)}})}};
+}
+
+std::vector<Table> SampleMainTables() {
   std::vector<Table> tables;
   tables.push_back(SampleSettings());
   tables.push_back(SampleTrophies());
@@ -230,14 +246,8 @@ std::string SampleMainFile() {
                                        MakeRow(2, {{"ClubType2", Int(1)}})}});
   tables.push_back({"ClubType", {MakeRow(1, {{"MinRange", Float(150)}, {"MaxRange", Float(250)}, {"BagSlot", Int(0)}}),
                                  MakeRow(2, {{"MinRange", Float(1)}, {"MaxRange", Float(30)}, {"BagSlot", Int(1)}})}});
-  tables.push_back({"Club", {MakeRow(1, {{"TextId", Int(2)}, {"ClubType", Int(1)}, {"Enabled", Int(1)},
-                                         {"Default", Int(1)}, {"BallPathColour", Colour(0xFFFFFFFFu)}}),
-                             MakeRow(2, {{"TextId", Int(2)}, {"ClubType", Int(2)}, {"Enabled", Int(1)},
-                                         {"Default", Int(1)}})}});
-  // Club 1 is the sample hole's driver: the golden shot flies with its loft.
-  tables.push_back({"ClubData", {MakeRow(1, {{"Club", Int(1)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)},
-                                             {"LoftAngle", Float(14)}}),
-                                 MakeRow(2, {{"Club", Int(2)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)}})}});
+  tables.push_back(SampleClubs());
+  tables.push_back(SampleClubData());
   // The ball drawer's sets: ball 1 is the free ball (global 41), 21 the fixture user's own
   // (nine balls, unpriced) and 22 the one its locker names; 7-20 are switched off.
   auto ball = [](int64_t id, int64_t name, int64_t rarity, int64_t pack, int64_t soft, int64_t hard, int64_t tier,
@@ -267,6 +277,91 @@ std::string SampleMainFile() {
   // The start-up takes the data for usable only with clan divisions (the server's file
   // ends with the clan tables).
   tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}}), MakeRow(2, {{"Name", Text("Stone")}})}});
+  return tables;
+}
+
+}  // namespace
+
+std::string SampleMainFile() { return Write(SampleMainTables()); }
+
+int64_t ClubCardsToLevel(int64_t rarity, int64_t level) {
+  // Cards for levels 2, 3 and 4 at wagering tier 1.
+  static constexpr int64_t kCommon[] = {2, 4, 10}, kRare[] = {1, 3, 6}, kEpic[] = {1, 2, 4};
+  if (level < 2 || level > clubfix::kMaxLevel) return -1;
+  const int64_t* cards = rarity == 2 ? kRare : rarity == 3 || rarity >= 6 ? kEpic : kCommon;
+  return cards[level - 2];
+}
+
+std::vector<Table> ClubTables() {
+  using namespace clubfix;
+  struct Club {
+    int64_t id, rarity, textId;
+    std::vector<int64_t> levels;  // the levels with a ClubData row
+  };
+  const std::vector<int64_t> all = {1, 2, 3, 4, 5}, noBoost = {1, 2, 3, 4};
+  std::vector<Club> clubs = {
+      {kUpgradable, 1, 1111, all}, {kShort, 1, 1112, all},          {kNotOwned, 1, 1113, all},
+      {kBoostable, 1, 1114, all},  {kMaxedNoBoost, 2, 1115, noBoost}, {kBoosted, 1, 1116, all},
+      {kSpecial, 6, 1117, all},    {kNoDataRow, 1, 1111, {1, 2, 4, 5}}, {kEpic, 3, 1112, all},
+  };
+  for (int64_t id = kFirstUncovered; id <= kLastUncovered; ++id) clubs.push_back({id, 6, 1113, {1}});
+
+  Table club = SampleClubs(), data = SampleClubData();
+  int64_t dataId = static_cast<int64_t>(data.rows.size()) + 1;
+  for (const Club& c : clubs) {
+    club.rows.push_back(MakeRow(c.id, {{"TextId", Int(c.textId)}, {"ClubType", Int(1)}, {"Enabled", Int(1)},
+                                       {"Default", Int(0)}, {"Rarity", Int(c.rarity)}, {"WageringTier", Int(1)},
+                                       {"Icon", Text("tex/cache/icons/clubs/ui_golfdriver.tga")}}));
+    for (int64_t level : c.levels) {
+      const double l = static_cast<double>(level);
+      data.rows.push_back(MakeRow(
+          dataId++, {{"Club", Int(c.id)}, {"ClubUpgradeLevel", Int(level)}, {"Accuracy", Int(40 + 5 * level)},
+                     {"LoftAngle", Float(12 + l)}, {"ClubPower", Float(60 + 8 * l)}, {"OverPowerMeters", Float(10 + l)},
+                     {"DefaultArcAngle", Float(30 - 2 * l)}, {"OverpowerArcAngle", Float(45 - 2 * l)},
+                     {"OverpowerPinSpeed", Float(1 + 0.1 * l)}, {"MaxSpin", Float(2 + 0.25 * l)},
+                     {"MinSpin", Float(-1 - 0.25 * l)}, {"NeedleSpeedMod", Float(1 - 0.05 * l)},
+                     {"pathBounceLength", Float(0.5 + 0.1 * l)}, {"Curve", Float(0.5)},
+                     {"SecondaryAttribute1", Int(c.rarity >= 3 ? 1 : 0)},
+                     {"SecondaryAttribute2", Int(level > kMaxLevel ? 2 : 0)}}));
+    }
+  }
+  Table rarity{"Rarity", {}};
+  const int64_t boostCards[] = {kBoostCards, 10, 5, 0, 0, 5};
+  for (int64_t r : {1, 2, 3, 6})
+    rarity.rows.push_back(MakeRow(r, {{"TextId", Int(1110 + r)}, {"MaxUpgradeLevel", Int(kMaxLevel)},
+                                      {"BoostClubsQuantity", Int(boostCards[r - 1])},
+                                      {"BoostDuration", Int(kBoostSeconds)}}));
+  Table upgrades{"ClubUpgradeLevel", {}};
+  int64_t upgradeId = 1;
+  for (int64_t r : {1, 2, 3, 6})
+    for (int64_t level = 2; level <= kMaxLevel; ++level)
+      upgrades.rows.push_back(MakeRow(upgradeId++, {{"LevelNumber", Int(level)}, {"WageringTier", Int(1)},
+                                                    {"QuantityToUpgrade", Int(ClubCardsToLevel(r, level))},
+                                                    {"Rarity", Int(r)}, {"UpgradeCost", Int(ClubCoinsToLevel(level))}}));
+  Table secondary{"SecondaryAttribute", {}};
+  for (int64_t id = 1; id <= 3; ++id)
+    secondary.rows.push_back(MakeRow(id, {{"TextId", Int(1110 + id)}, {"DescriptionTextId", Int(1113 + id)},
+                                          {"AttributeEffect", Int(id)}, {"SurfaceType", Int(id == 3 ? 6 : 0)},
+                                          {"AttributeRating", Float(1 + 0.1 * static_cast<double>(id))},
+                                          {"Icon", Text("tex/cache/icons/attributes/attr" + std::to_string(id) + ".tga")}}));
+  // Three common tiers, two rare, one epic: each tier the price of the next card bought.
+  Table prices{"StoreCardPurchasePrice",
+               {MakeRow(1, {{"Common", Int(10)}, {"NewCommon", Int(20)}, {"Rare", Int(30)}, {"NewRare", Int(60)},
+                            {"Epic", Int(100)}, {"NewEpic", Int(200)}}),
+                MakeRow(2, {{"Common", Int(20)}, {"NewCommon", Int(40)}, {"Rare", Int(60)}, {"NewRare", Int(120)}}),
+                MakeRow(3, {{"Common", Int(40)}, {"NewCommon", Int(80)}})}};
+  return {club, data, rarity, upgrades, secondary, prices};
+}
+
+std::string ClubMainFile() {
+  std::vector<Table> tables = SampleMainTables();
+  for (Table& t : ClubTables()) {
+    auto same = std::find_if(tables.begin(), tables.end(), [&](const Table& s) { return s.name == t.name; });
+    if (same != tables.end())
+      *same = std::move(t);
+    else
+      tables.push_back(std::move(t));
+  }
   return Write(tables);
 }
 
@@ -423,9 +518,10 @@ std::string CompactReply(size_t target) {
   return s + "]}},{\"Id\":13,\"Status\":200,\"Reply\":{}}],\"Time\":1717750000,\"GlobalTimestamp\":4711}";
 }
 
-bool WriteSample(const std::string& dir, std::string* error) {
-  const std::pair<const char*, std::string> files[] = {
-      {"language.txt", SampleLanguage()}, {"mainFile.txt", SampleMainFile()}, {"globals.txt", SampleGlobals()}};
+bool WriteSample(const std::string& dir, std::string* error, bool clubs) {
+  const std::pair<const char*, std::string> files[] = {{"language.txt", SampleLanguage()},
+                                                       {"mainFile.txt", clubs ? ClubMainFile() : SampleMainFile()},
+                                                       {"globals.txt", SampleGlobals()}};
   for (const auto& [name, text] : files) {
     std::string path = dir + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");

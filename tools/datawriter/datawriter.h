@@ -77,6 +77,35 @@ std::string SampleGlobals();
 std::vector<std::pair<int64_t, std::string>> SampleSideTexts();
 
 
+// The clubs fixture: the sample's Club and ClubData tables with a collection added (the
+// sample's rows kept), and the Rarity, ClubUpgradeLevel, SecondaryAttribute and
+// StoreCardPurchasePrice tables. Every fixture club is of club type 1 and wagering tier 1;
+// the fixture player (tools/backendpeer) owns them as the names say.
+namespace clubfix {
+constexpr int64_t kDefault = 1;        // the sample's starter driver
+constexpr int64_t kUpgradable = 10;    // common, level 2 with the cards for level 3
+constexpr int64_t kShort = 11;         // common, level 1 with one card of the two needed
+constexpr int64_t kNotOwned = 12;      // common, not owned
+constexpr int64_t kBoostable = 13;     // common at the maximum level, a boost row and its cards
+constexpr int64_t kMaxedNoBoost = 14;  // rare at the maximum level, no boost row
+constexpr int64_t kBoosted = 15;       // common, boosted to the level above the maximum
+constexpr int64_t kSpecial = 16;       // rarity 6 at the maximum level
+constexpr int64_t kNoDataRow = 17;     // common, its level 3 has no ClubData row
+constexpr int64_t kEpic = 18;          // epic, level 1
+constexpr int64_t kFirstUncovered = 73, kLastUncovered = 77;  // rarity 6, not owned, one level
+constexpr int64_t kMaxLevel = 4;       // every rarity's
+constexpr int64_t kBoostCards = 20;    // common's
+constexpr int64_t kBoostSeconds = 3600;
+// The price tiers: common 3, rare 2, epic 1.
+constexpr int64_t kCommonTiers = 3, kRareTiers = 2, kEpicTiers = 1;
+}  // namespace clubfix
+// Cards and coins to reach level (2..kMaxLevel) from the level below; -1 cards outside.
+int64_t ClubCardsToLevel(int64_t rarity, int64_t level);
+constexpr int64_t ClubCoinsToLevel(int64_t level) { return 250 * level; }
+std::vector<Table> ClubTables();
+// The sample main file with the clubs fixture's tables in place of its own.
+std::string ClubMainFile();
+
 // Files as a damaged download may carry them, each with what is wrong.
 struct Damaged {
   const char* name;
@@ -90,8 +119,8 @@ std::vector<Damaged> DamagedFiles();
 std::string IndentedRecords(size_t target);
 std::string CompactReply(size_t target);
 
-// Writes "language.txt", "mainFile.txt" and "globals.txt" into dir; false with a
-// message on a write failure.
-bool WriteSample(const std::string& dir, std::string* error);
+// Writes "language.txt", "mainFile.txt" (the clubs fixture's with clubs) and "globals.txt"
+// into dir; false with a message on a write failure.
+bool WriteSample(const std::string& dir, std::string* error, bool clubs = false);
 
 }  // namespace datawriter

@@ -36,6 +36,9 @@ int32_t SecondsSinceStart() {
   int64_t seconds = int64_t{GetServerTime()} - tvBundleDownload.startTime;
   return static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
 }
+// Whole seconds in milliseconds, one JSON number: seconds followed by "000" made 0000 of
+// 0 seconds, which no JSON reader takes, and the server then answered none of the batch.
+long long MillisecondsSinceStart() { return static_cast<long long>(SecondsSinceStart()) * 1000; }
 
 }  // namespace
 
@@ -81,9 +84,9 @@ void CompleteBundleDownload() {
     char data[4096];
     snprintf(data, sizeof data,
              "{\"downloadSizeMb\":%f,\"wifiConnection\":%s,\"dataPackIds\":\"%s\",\"completionStatus\":1,"
-             "\"downloadDurationMs\":%i000,\"downloadType\":%i,\"updatingExistingPackages\":%s}",
+             "\"downloadDurationMs\":%lld,\"downloadType\":%i,\"updatingExistingPackages\":%s}",
              static_cast<double>(r.downloadSizeMb), WifiWord(), PackIdList(r.packIds, r.packCount).c_str(),
-             SecondsSinceStart(), r.downloadType, r.updatingExistingPackages ? "true" : "false");
+             MillisecondsSinceStart(), r.downloadType, r.updatingExistingPackages ? "true" : "false");
     SendAnalyticsEvent(277, "desc", data);
   }
   int32_t fresh[kMaxOwnedBundles];
@@ -117,10 +120,10 @@ void ReportBundleDownloadFailure(int32_t errorCode) {
   char data[4096];
   snprintf(data, sizeof data,
            "{\"downloadSizeMb\":%f,\"wifiConnection\":%s,\"dataPackIds\":\"%s\",\"completionStatus\":2,"
-           "\"errorCode\":%i,\"errorType\":%i,\"downloadDurationMs\":%i000,\"downloadType\":%i,"
+           "\"errorCode\":%i,\"errorType\":%i,\"downloadDurationMs\":%lld,\"downloadType\":%i,"
            "\"updatingExistingPackages\":%s}",
            static_cast<double>(r.downloadSizeMb), WifiWord(), PackIdList(r.packIds, r.packCount).c_str(), errorCode,
-           -errorCode, SecondsSinceStart(), r.downloadType, r.updatingExistingPackages ? "true" : "false");
+           -errorCode, MillisecondsSinceStart(), r.downloadType, r.updatingExistingPackages ? "true" : "false");
   SendAnalyticsEvent(277, "desc", data);
 }
 

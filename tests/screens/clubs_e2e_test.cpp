@@ -1,0 +1,208 @@
+// End to end: the clubs fixture's player logs in against the local backend peer, which
+// serves the clubs fixture's tables, and reaches the menus. Its cards fill from what the
+// login brought; the shop's offers hold their price tiers; a card bought for an owned club
+// goes out as {"Id":N} and the reply's user comes back; the club calls' answers reach
+// their pollers; a club set selection reaches the peer and a 500 changes nothing.
+#include "coldstart/coldstart.h"
+
+#include "backendpeer/replies_clubs.h"
+#include "datawriter/datawriter.h"
+#include "game/data/equipment.h"
+#include "game/data/payments.h"
+#include "game/data/user.h"
+#include "net/backend/backend.h"
+#include "net/backend/purchases.h"
+#include "screens/shop/cardoffer.h"
+#include "screens/shop/clubcard.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <ctime>
+#include <string>
+
+namespace {
+
+namespace fix = datawriter::clubfix;
+using Card = std::array<int32_t, clubcard::kWords>;
+
+// Real time for some hundred frames of an instrumented build on a loaded machine.
+constexpr int kBudgetMs = 60'000;
+
+class Clubs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(rig.Up(&why)) << why;
+    now = static_cast<int64_t>(::time(nullptr));
+    backendpeer::ServeClubFixture(rig.peer, now);
+    rig.Restart();
+    ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); },
+                             kBudgetMs))
+        << "no menu root; frames " << rig.Frames();
+    ASSERT_EQ(rig.AlertMessage(), "");
+    // The login's own user data call is read before a test sends one.
+    ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0; }, kBudgetMs));
+  }
+  static const OwnedClubList* Owned(int64_t club) {
+    const int32_t i = FindOwnedClubIndex(static_cast<int32_t>(club));
+    return i >= 0 ? &tvUser.ownedClubs[i] : nullptr;
+  }
+  static Card Fill(int64_t club) {
+    Card c{};
+    ClubStats s;
+    GetClubStatsAtLevel(&s, static_cast<int32_t>(club));
+    FillClubCard(c.data(), s, 1);
+    return c;
+  }
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  int64_t now = 0;
+};
+
+TEST_F(Clubs, CardsFillFromTheLoginAndOffersHoldTheirTiers) {
+  ASSERT_EQ(tvUser.ownedClubCount, static_cast<int32_t>(backendpeer::ClubFixtureClubs(now).size()));
+  // The card of each kind of club, as the login's user and tables make it.
+  constexpr int32_t kAny = INT32_MIN;
+  struct Case {
+    const char* name;
+    int64_t club;
+    bool owned;
+    int32_t isDefault, level, needed, canUpgrade, canBoost, boosted, boostRow;  // boostRow: 1 has one
+  } cases[] = {
+      {"default", fix::kDefault, true, 1, 1, kAny, 0, 0, 0, kAny},
+      {"upgradable", fix::kUpgradable, true, 0, 2, 4, 1, 0, 0, 1},
+      {"short of cards", fix::kShort, true, 0, 1, 2, 0, 0, 0, 1},
+      {"not owned", fix::kNotOwned, false, 0, 1, 2, 0, 0, 0, 1},
+      {"maxed with a boost row", fix::kBoostable, true, 0, 4, 20, 0, 1, 0, 1},
+      {"maxed without a boost row", fix::kMaxedNoBoost, true, 0, 4, -1, 0, 0, 0, 0},
+      {"boosted", fix::kBoosted, true, 0, 5, 20, 0, 0, 1, 1},
+      {"rarity 6 at its maximum", fix::kSpecial, true, 0, 4, 5, 0, 0, 0, 1},
+      {"a level without club data", fix::kNoDataRow, true, 0, 3, 10, 0, 0, 0, 1},
+      {"uncovered, not owned", fix::kFirstUncovered, false, 0, 1, 1, 0, 0, 0, 0},
+      {"uncovered, not owned, last", fix::kLastUncovered, false, 0, 1, 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Card card = Fill(c.club);
+    EXPECT_EQ(card[clubcard::kClubId], c.club);
+    EXPECT_EQ(card[clubcard::kOwnedIndex] >= 0, c.owned);
+    EXPECT_EQ(card[clubcard::kDefault], c.isDefault);
+    EXPECT_EQ(card[clubcard::kLevel], c.level);
+    if (c.needed != kAny) EXPECT_EQ(card[clubcard::kNeeded], c.needed);
+    EXPECT_EQ(card[clubcard::kCanUpgrade], c.canUpgrade);
+    EXPECT_EQ(card[clubcard::kCanBoost], c.canBoost);
+    EXPECT_EQ(card[clubcard::kBoosted], c.boosted);
+    if (c.boostRow != kAny) EXPECT_EQ(card[clubcard::kBoostRow] >= 0, c.boostRow == 1);
+    if (!c.isDefault) EXPECT_EQ(card[clubcard::kMaxLevel], fix::kMaxLevel);
+  }
+  // The boosted card counts down from the login's end time; the level in use has no row.
+  const Card boosted = Fill(fix::kBoosted);
+  EXPECT_GT(boosted[clubcard::kSecondsLeft], 1700);
+  EXPECT_LE(boosted[clubcard::kSecondsLeft], 1800);
+  ClubStats gap;
+  GetClubStatsAtLevel(&gap, static_cast<int32_t>(fix::kNoDataRow));
+  EXPECT_EQ(gap.dataRow, -1);
+  EXPECT_GE(gap.nextDataRow, 0);
+
+  // The shop's offers from the login, read against the price tiers of the peer's table.
+  EXPECT_EQ(tvPayments.lastCommonId, fix::kCommonTiers);
+  EXPECT_EQ(tvPayments.lastRareId, fix::kRareTiers);
+  EXPECT_EQ(tvPayments.lastEpicId, fix::kEpicTiers);
+  const OfferAvailability expected[] = {{OfferStock::kLeft, 3},    {OfferStock::kLast, 1},
+                                        {OfferStock::kSoldOut, 0}, {OfferStock::kNotOwned, 0},
+                                        {OfferStock::kLeft, 2},    {OfferStock::kLast, 1}};
+  const auto offers = backendpeer::ClubFixtureOffers();
+  ASSERT_EQ(tvPollers.offerCount, static_cast<int32_t>(offers.size()));
+  for (size_t i = 0; i < offers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ShopClubCardOffer& o = tvPollers.offers[i];
+    EXPECT_EQ(o.offerId, offers[i].clubId);
+    EXPECT_EQ(o.price, offers[i].price);
+    const OfferAvailability a = ClubOfferAvailability(o.rarityTypeId, o.priceTierId, Owned(o.offerId) != nullptr);
+    EXPECT_EQ(a.stock, expected[i].stock);
+    EXPECT_EQ(a.left, expected[i].left);
+  }
+}
+
+TEST_F(Clubs, ACardBoughtForAnOwnedClubGoesOutAndTheUserComesBack) {
+  ASSERT_NE(Owned(fix::kUpgradable), nullptr);
+  const int32_t before = Owned(fix::kUpgradable)->quantity;
+  ASSERT_GT(SendPurchaseClubCard(static_cast<int32_t>(fix::kUpgradable)), 0);
+  ASSERT_NE(tvUserPoll.callId, 0);
+  ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0; }, kBudgetMs)) << "the user data poller reads it";
+  const auto calls = rig.peer.CallsOf("User/PurchaseClubCard");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].data, "{\"Id\":" + std::to_string(fix::kUpgradable) + "}");
+  EXPECT_EQ(tvUserPoll.failed, 0);
+  ASSERT_NE(Owned(fix::kUpgradable), nullptr);
+  EXPECT_EQ(Owned(fix::kUpgradable)->quantity, before + 1);
+  EXPECT_EQ(tvUser.gems, backendpeer::kClubFixtureGems - backendpeer::ClubFixtureOffers()[0].price);
+}
+
+// The answers the upgrade pop-up's calls get: an upgrade read as user data, a boost read
+// by the boost poller, a 500 as its error word.
+TEST_F(Clubs, UpgradeAndBoostAnswersReachTheirPollers) {
+  ASSERT_TRUE(SetCallData("\"Id\":%i", static_cast<int32_t>(fix::kUpgradable)));
+  tvUserPoll.callId = SendServiceCall("User", "UpgradeClubSet", 1, 1);
+  ASSERT_GT(tvUserPoll.callId, 0);
+  ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0; }, kBudgetMs));
+  ASSERT_NE(Owned(fix::kUpgradable), nullptr);
+  EXPECT_EQ(Owned(fix::kUpgradable)->level, 3);
+  EXPECT_EQ(Owned(fix::kUpgradable)->quantity, 6 - datawriter::ClubCardsToLevel(1, 3));
+  EXPECT_EQ(tvUser.coins, backendpeer::kClubFixtureCoins - datawriter::ClubCoinsToLevel(3));
+
+  struct Case {
+    const char* name;
+    int code;
+    int32_t result, level;
+  } cases[] = {{"500", 500, 2, static_cast<int32_t>(fix::kMaxLevel)},
+               {"boosted", 200, 0, static_cast<int32_t>(fix::kMaxLevel) + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.code != 200) rig.peer.PushFor("User/BoostClub", {backendpeer::Script::Kind::CallCode, c.code, "failed"});
+    ASSERT_TRUE(SetCallData("\"Id\":%i", static_cast<int32_t>(fix::kBoostable)));
+    tvPollers.upgradeCallId = SendServiceCall("User", "BoostClub", 1, 1);
+    tvPollers.upgradeResult = -1;
+    ASSERT_TRUE(rig.RunUntil(
+        [] {
+          PollClubUpgradeReply();
+          return tvPollers.upgradeCallId == 0 && tvUserPoll.callId == 0;  // a failure's refresh read too
+        },
+        kBudgetMs));
+    EXPECT_EQ(tvPollers.upgradeResult, c.result);
+    EXPECT_EQ(rig.peer.CallsOf("User/BoostClub").back().data, "{\"Id\":" + std::to_string(fix::kBoostable) + "}");
+    ASSERT_NE(Owned(fix::kBoostable), nullptr);
+    EXPECT_EQ(Owned(fix::kBoostable)->level, c.level);
+  }
+  EXPECT_GT(Owned(fix::kBoostable)->boostEndsAt, now);
+}
+
+TEST_F(Clubs, AClubSetSelectionReachesThePeerAndA500ChangesNothing) {
+  const int32_t index = FindOwnedClubIndex(static_cast<int32_t>(fix::kUpgradable));
+  ASSERT_GE(index, 0);
+  const int32_t slotBefore = tvUser.lockers[tvUser.selectedLocker].clubSetIds[0];
+  ASSERT_NE(slotBefore, fix::kUpgradable);
+  const std::string body = "{\"ClubSetId\":" + std::to_string(fix::kUpgradable) + ",\"BagId\":1}";
+  auto settle = [&] { return rig.RunUntil([] { return tvPollers.equipmentCount == 0; }, kBudgetMs); };
+
+  rig.peer.PushFor("User/SelectClubSet", {backendpeer::Script::Kind::CallCode, 500, "failed"});
+  SendSelectClubSet(index, 0);
+  ASSERT_EQ(tvPollers.equipmentCount, 1);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(rig.peer.CallsOf("User/SelectClubSet").size(), 1u);
+  EXPECT_EQ(rig.peer.CallsOf("User/SelectClubSet")[0].data, body);
+  EXPECT_EQ(tvUser.lockers[tvUser.selectedLocker].clubSetIds[0], slotBefore) << "a failure changes no bag";
+  EXPECT_EQ(rig.AlertMessage(), "");
+
+  SendSelectClubSet(index, 0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(tvUser.lockers[tvUser.selectedLocker].clubSetIds[0], fix::kUpgradable);
+  SendSelectClubSet(index, 0);
+  EXPECT_EQ(tvPollers.equipmentCount, 0) << "the set already in its slot sends nothing";
+  EXPECT_EQ(rig.peer.CallsOf("User/SelectClubSet").size(), 2u);
+}
+
+}  // namespace
