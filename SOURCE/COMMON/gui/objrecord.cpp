@@ -117,6 +117,16 @@ void tvObj_FreeText(GuiObject* record) {
   tvObj_SetField<uint32_t>(record, objfield::kTextText, 0);
 }
 
+namespace {
+bool PlainText(const char* s) {
+  for (; *s; ++s) {
+    const unsigned char c = static_cast<unsigned char>(*s);
+    if (c >= 0x80 || c == '&' || c == '\\') return false;
+  }
+  return true;
+}
+}  // namespace
+
 void tvObj_SetText(int32_t id, const char* text, int32_t force) {
   if (!tvGuiDefinition) return;
   // Another type's record is shorter or keeps other fields at the text's offsets: writing
@@ -124,6 +134,12 @@ void tvObj_SetText(int32_t id, const char* text, int32_t force) {
   GuiObject* o = tvObj_RecordOfType(id, kObjText, "SetText");
   if (!o) return;
   if (!text) text = "";
+  // Screens set the same texts again on every rebuild: plain ASCII without '&' or '\\' is
+  // its own composed and unescaped form, so it compares as it stands, without a copy.
+  if (!force) {
+    const char* current = tvObj_Text(o);
+    if (current && PlainText(text) && strcmp(current, text) == 0) return;
+  }
   // Composing and unescaping only ever shorten a text, so its own length bounds the
   // buffer; the buffer becomes the stored copy.
   size_t bytes = strlen(text) + 1;
