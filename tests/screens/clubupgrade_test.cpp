@@ -1,6 +1,7 @@
 // The club upgrade: the call it sends on enter, the card count's last denominator, rows
 // that take no time, taps that skip steps and close, the error pop-up, the clubs-upgraded
-// milestone, a level without club data and a club that is not in the table.
+// milestone, a level without club data, a club that is not in the table, the delta and
+// attribute colours, the boost shimmer and the spin deltas' truncated difference.
 #include "popupfixture.h"
 
 #include "HOST/recorder.h"
@@ -10,10 +11,14 @@
 #include "engine/str.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
+#include "game/data/globalvalues.h"
 #include "game/data/user.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
+#include "gui/objrecord.h"
+#include "gui/style.h"
 #include "gui/tween.h"
+#include "render/element.h"
 #include "screens/shop/clubcard.h"
 #include "testkit/logcapture.h"
 
@@ -25,16 +30,20 @@
 namespace {
 using namespace popupfixture;
 
-constexpr int32_t kUpgrade = kClubUpgradeId, kCard = 34358, kCountText = 34360, kValue = 34217, kDelta = 34215;
+constexpr int32_t kUpgrade = kClubUpgradeId, kCard = 34358, kCountText = 34360, kValue = 34217, kDelta = 34215,
+                  kSpinDelta = 34249;
 
-// Club 1 (rarity 1, maximum 3, a boost row at 4) grows in all six rows; club 2 (rarity 2,
-// maximum 3, no boost row) only in accuracy; club 3's rarity has a negative boost duration;
-// club 4 has no club data at all.
+// Club 1 (rarity 1, maximum 3, a boost row at 4) grows in all six rows and unlocks a
+// secondary attribute at level 3; club 2 (rarity 2, maximum 3, no boost row) only in
+// accuracy; club 3's rarity has a negative boost duration; club 4 has no club data at all;
+// club 5's top spin grows by fractions.
 constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}],
   "Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1,"TextId":11},
           {"id":2,"ClubType":1,"Rarity":2,"WageringTier":1,"TextId":12},
           {"id":3,"ClubType":1,"Rarity":3,"WageringTier":1},
-          {"id":4,"ClubType":1,"Rarity":1,"WageringTier":1}],
+          {"id":4,"ClubType":1,"Rarity":1,"WageringTier":1},
+          {"id":5,"ClubType":1,"Rarity":2,"WageringTier":1}],
+  "SecondaryAttribute":[{"id":1,"TextId":20}],
   "Rarity":[{"id":1,"MaxUpgradeLevel":3,"BoostClubsQuantity":5,"BoostDuration":600},
             {"id":2,"MaxUpgradeLevel":3,"BoostClubsQuantity":7,"BoostDuration":600},
             {"id":3,"MaxUpgradeLevel":1,"BoostClubsQuantity":2,"BoostDuration":-50}],
@@ -45,12 +54,14 @@ constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}
   "ClubData":[
     {"id":1,"Club":1,"ClubUpgradeLevel":1,"ClubPower":50,"Accuracy":40,"MaxSpin":10,"MinSpin":-10,"Curve":5,"pathBounceLength":1.0},
     {"id":2,"Club":1,"ClubUpgradeLevel":2,"ClubPower":60,"Accuracy":50,"MaxSpin":20,"MinSpin":-20,"Curve":10,"pathBounceLength":1.5},
-    {"id":3,"Club":1,"ClubUpgradeLevel":3,"ClubPower":70,"Accuracy":60,"MaxSpin":30,"MinSpin":-30,"Curve":15,"pathBounceLength":2.0},
+    {"id":3,"Club":1,"ClubUpgradeLevel":3,"ClubPower":70,"Accuracy":60,"MaxSpin":30,"MinSpin":-30,"Curve":15,"pathBounceLength":2.0,"SecondaryAttribute1":1},
     {"id":4,"Club":1,"ClubUpgradeLevel":4,"ClubPower":80,"Accuracy":70,"MaxSpin":40,"MinSpin":-40,"Curve":20,"pathBounceLength":2.5},
     {"id":5,"Club":2,"ClubUpgradeLevel":1,"ClubPower":50,"Accuracy":40,"MaxSpin":10,"MinSpin":-10,"Curve":5,"pathBounceLength":1.0},
     {"id":6,"Club":2,"ClubUpgradeLevel":2,"ClubPower":50,"Accuracy":50,"MaxSpin":10,"MinSpin":-10,"Curve":5,"pathBounceLength":1.0},
     {"id":7,"Club":2,"ClubUpgradeLevel":3,"ClubPower":50,"Accuracy":60,"MaxSpin":10,"MinSpin":-10,"Curve":5,"pathBounceLength":1.0},
-    {"id":8,"Club":3,"ClubUpgradeLevel":1,"Accuracy":40},{"id":9,"Club":3,"ClubUpgradeLevel":2,"Accuracy":45}]})";
+    {"id":8,"Club":3,"ClubUpgradeLevel":1,"Accuracy":40},{"id":9,"Club":3,"ClubUpgradeLevel":2,"Accuracy":45},
+    {"id":10,"Club":5,"ClubUpgradeLevel":1,"MaxSpin":10.6},{"id":11,"Club":5,"ClubUpgradeLevel":2,"MaxSpin":11.2},
+    {"id":12,"Club":5,"ClubUpgradeLevel":3,"MaxSpin":12.9}]})";
 
 struct SoundPlay {
   float volume, pitch;
@@ -71,11 +82,16 @@ class ClubUpgradeTest : public PopupFixture {
     for (int32_t i = 0; i < 3000; ++i) pointers[static_cast<size_t>(i)] = texts[static_cast<size_t>(i)].c_str();
     tvLocalizedTexts = {pointers.data(), 3000};
     ASSERT_EQ(tvDoc_LoadText(0, kTables), 1);
+    tvGlobalValue_Set(86, 1.0f);  // secondary attributes on
     LoadEquipmentTables();
     tvUser.selectedLocker = 0;
     Word(kCard, clubcard::kProgressText) = kCountText;
     tvSound_SetPlayObserver(RecordPlay);
     host::ClearRecordedCalls();
+    // Each colour prototype its own colour: the low word names it.
+    for (int32_t image : {136, 137, 142, 143}) tvObj_SetImageColour(image, 0xFF000000u | static_cast<uint32_t>(image));
+    for (int32_t text : {212, 218, 219})
+      tvObj_SetField<uint32_t>(tvGui_Object(text), objfield::kTextColour, 0xFF000000u | static_cast<uint32_t>(text));
   }
   void TearDown() override {
     RequestPopup(0, 60);
@@ -85,6 +101,7 @@ class ClubUpgradeTest : public PopupFixture {
     tvClientData.clubsUpgraded = 0;
     tvDoc_Close(0);
     tvGameData_Reset();
+    tvGlobalValue_Clear();
     tvUser.ownedClubs = nullptr;
     tvUser.ownedClubCount = 0;
     tvUserPoll = {};
@@ -115,6 +132,7 @@ class ClubUpgradeTest : public PopupFixture {
     tvObj_GetTextStr(&s, id);
     return tvStr_Text(&s);
   }
+  static uint32_t TextColour(int32_t id) { return tvObj_Field<uint32_t>(tvGui_Object(id), objfield::kTextColour) & 0xFFFFu; }
   static int32_t Recorded(const std::string& call) {
     const std::vector<std::string> calls = host::RecordedCalls();
     return static_cast<int32_t>(std::count(calls.begin(), calls.end(), call));
@@ -282,6 +300,58 @@ TEST_F(ClubUpgradeTest, AClubNotInTheTableClosesAtOnceWithALogLine) {
     EXPECT_FALSE(Active(kUpgrade));
     EXPECT_TRUE(log.Contains("not in the Club table"));
     EXPECT_EQ(tvUserPoll.callId, 0);  // nothing sent
+  }
+}
+TEST_F(ClubUpgradeTest, DeltasTakeTheirColoursAndOnlyABoostSlidesTheShimmer) {
+  struct Case {
+    const char* name;
+    int32_t level, quantity;
+    uint32_t colour;
+    bool shimmer;
+  } cases[] = {{"upgrade", 1, 4, 219, false}, {"boost", 3, 5, 218, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuiObject* shimmer = tvGui_Object(34193);
+    tvObj_SetField<float>(shimmer, imgfield::kUv + 12, 1.0f);
+    Open(1, c.level, c.quantity);
+    Step(3);
+    EXPECT_EQ(tvGui_Object(kSpinDelta)->visible, 1);
+    EXPECT_EQ(TextColour(kSpinDelta), c.colour);
+    const float u0 = tvObj_Field<float>(shimmer, imgfield::kUv), u1 = tvObj_Field<float>(shimmer, imgfield::kUv + 8);
+    EXPECT_EQ(tvObj_Field<float>(shimmer, imgfield::kUv + 12), c.shimmer ? 0.25f : 1.0f);
+    if (c.shimmer) EXPECT_FLOAT_EQ(u1 - u0, 0.5f);
+    RequestPopup(0, 60);
+  }
+}
+
+TEST_F(ClubUpgradeTest, SpinDeltasShowTheirDifferenceTruncated) {
+  // Top spin 10.6 -> 11.2 adds less than one; 11.2 -> 12.9 adds one.
+  for (const auto& [level, shown] : {std::pair{1, ""}, std::pair{2, "+ 1"}}) {
+    SCOPED_TRACE(level);
+    Open(5, level, 6);
+    Step(2);
+    EXPECT_EQ(tvGui_Object(kSpinDelta)->visible, shown[0] ? 1 : 0);
+    if (shown[0]) EXPECT_EQ(TextOf(kSpinDelta), shown);
+    RequestPopup(0, 60);
+  }
+}
+
+TEST_F(ClubUpgradeTest, ASecondaryAttributeLooksLockedUntilItsLevel) {
+  // Club 1 unlocks its attribute at level 3.
+  struct Case {
+    const char* name;
+    int32_t level;
+    uint32_t styleA, styleB, nameColour;
+  } cases[] = {{"two levels below", 1, 136, 137, 212}, {"unlocked by this upgrade", 2, 136, 137, 219},
+               {"unlocked", 3, 142, 143, 212}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(1, c.level, 6);
+    EXPECT_EQ(tvObj_GetImageColour(34311, 0) & 0xFFFFu, c.styleA);
+    EXPECT_EQ(tvObj_GetImageColour(34312, 0) & 0xFFFFu, c.styleB);
+    EXPECT_EQ(TextColour(34321), c.nameColour);
+    EXPECT_EQ(TextOf(34321), "T20");
+    RequestPopup(0, 60);
   }
 }
 }  // namespace

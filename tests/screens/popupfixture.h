@@ -72,8 +72,15 @@ inline constexpr PfObject kShopPopupObjects[] = {
     {32667, kObjText, 0},
     // The club details' title, both cards' action faces and status texts.
     {33680, kObjText, 0}, {33760, kObjText, 0}, {33762, kObjText, 0}, {33846, kObjText, 0}, {33848, kObjText, 0},
-    // The club upgrade's first row's delta and value, and its card's count text.
-    {34215, kObjText, 0}, {34217, kObjText, 0}, {34360, kObjText, 0}};
+    // The club upgrade's first row's delta and value, the third row's delta, its shimmer, its
+    // first attribute
+    // row's style elements and name, and its card's count text.
+    {34193, kObjImage, 0}, {34215, kObjText, 0}, {34217, kObjText, 0}, {34249, kObjText, 0}, {34311, kObjImage, 0},
+    {34312, kObjImage, 0}, {34321, kObjText, 0}, {34360, kObjText, 0}};
+// Colour prototypes the pop-ups copy from: images 136, 137, 142, 143; texts 212, 218, 219.
+inline constexpr PfObject kPrototypeObjects[] = {{136, kObjImage, 1}, {137, kObjImage, 1}, {142, kObjImage, 1},
+                                                 {143, kObjImage, 1}, {212, kObjText, 1}, {218, kObjText, 1},
+                                                 {219, kObjText, 1}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -181,6 +188,10 @@ class PopupFixture : public ::testing::Test {
     fill(43, 1);
     d.Add(13, 1);
     d.SetSampledCurve(43, {0.0f, 1.0f});
+    for (const PfObject& o : kPrototypeObjects) {
+      fill(o.id, 1);
+      d.Add(o.type, o.parent);
+    }
     state(1001, 1);
     state(kScreenHostId, 1001);
     state(kHomeScreen, kScreenHostId);

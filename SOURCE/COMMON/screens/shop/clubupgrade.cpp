@@ -16,8 +16,10 @@
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/motion.h"
+#include "gui/objhelp.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/panel.h"
@@ -335,13 +337,17 @@ void StatRows(int32_t* w) {
     char text[96] = "-";
     if (cur) FormatClubStat(text, sizeof text, curShown, i, false);
     Text(r.value, text);
-    const float increase = cur && next ? ClubStatIncrease(*next, *cur, i) : 0.0f;
+    // Spins and curve show their difference truncated, not the gap of their whole parts.
+    const bool truncated = i >= 2 && i <= 4;
+    const float increase = !(cur && next) ? 0.0f
+                           : truncated    ? std::trunc(nextShown - curShown)
+                                          : ClubStatIncrease(*next, *cur, i);
     Show(r.delta, increase > 0.0f);
     if (increase > 0.0f) {
       FormatClubStat(text, sizeof text, increase, i, true);
       Text(r.delta, text);
       tvObj_SetTextImageRef(r.delta, boost ? kShimmer : -1);
-      tvObj_CopyTextStyle(r.delta, boost ? 218 : 219);
+      tvObj_CopyTextColours(r.delta, boost ? 218 : 219);
     }
     if (int32_t* b = StepBlock(r.count)) {
       F(b, kSBarFrom) = curBar;
@@ -375,9 +381,10 @@ void SecondaryAttributes(const ClubStats& s) {
     Text(r.level, level);
     tvObj_CopyImageColours(r.icon, GetRarityPrototypeA(s.rarity));
     const bool locked = s.level < unlock;
-    tvObj_CopyImageStyle(r.styleA, locked ? 136 : 142);
-    tvObj_CopyImageStyle(r.styleB, locked ? 137 : 143);
-    tvObj_CopyTextStyle(r.name, locked && unlock == s.nextLevel ? 219 : 212);
+    // 136/137 and 142/143 are colour sources, like the frame prototypes' 136 and 137.
+    tvObj_CopyImageColours(r.styleA, locked ? 136 : 142);
+    tvObj_CopyImageColours(r.styleB, locked ? 137 : 143);
+    tvObj_CopyTextColours(r.name, locked && unlock == s.nextLevel ? 219 : 212);
     SetWord(r.marker, 3, locked && unlock > s.nextLevel ? 1 : 0);
     Show(r.lockA, locked);
     Show(r.lockB, locked);
@@ -546,9 +553,15 @@ void Update(int32_t* w) {
   RunStep(w, kPromptStepId, t, last, kPopLength, kPopLength);
   if (BoostMode(w)) {
     float& phase = F(w, kWShimmer);
-    tvObj_SetLayerF(kShimmer, 0, 0.25f);
-    tvObj_SetLayerC(kShimmer, 0, 1.0f - 0.25f * phase);
-    tvObj_SetLayerE(kShimmer, 0, 1.5f - 0.25f * phase);
+    // The band slides along the image's texture coordinates (u0, u1, v1).
+    GuiObject* o = tvGui_Object(kShimmer);
+    if (o && o->type == kObjImage) {
+      const float u0 = 1.0f - 0.25f * phase;
+      tvObj_SetField<float>(o, imgfield::kUv, u0);
+      tvObj_SetField<float>(o, imgfield::kUv + 8, u0 + 0.5f);
+      tvObj_SetField<float>(o, imgfield::kUv + 12, 0.25f);
+      tvObj_MarkChanged(kShimmer);
+    }
     phase = GetTimeInCycle(phase, kShimmerCycle);
     for (const StatRowIds& r : kRowIds) tvObj_MarkChanged(r.delta);
   }
