@@ -114,3 +114,137 @@ TEST(ClubCardOffer, RowsTakeTheBoostViewOrTheUpgradeViewAndNeverIndexAMissingRow
   tvGameData.clubData.count = 0;
 }
 }  // namespace
+
+#include "popupfixture.h"
+
+#include "engine/doc.h"
+#include "engine/str.h"
+#include "game/data/user.h"
+#include "gui/appear.h"
+#include "gui/gametext.h"
+#include "gui/objrecord.h"
+#include "gui/tween.h"
+
+#include <array>
+#include <string>
+
+namespace {
+using namespace popupfixture;
+
+// Club 1 owned, upgradable to level 2 with 4 cards; club 2 not owned. Offers: 0 club 1, 1
+// club 2, both common at tier 1 for 10 gems.
+constexpr const char* kOfferTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}],
+  "Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1},{"id":2,"ClubType":1,"Rarity":1,"WageringTier":1}],
+  "Rarity":[{"id":1,"MaxUpgradeLevel":3,"BoostClubsQuantity":5,"BoostDuration":600}],
+  "ClubUpgradeLevel":[{"id":1,"LevelNumber":2,"WageringTier":1,"QuantityToUpgrade":4,"Rarity":1,"UpgradeCost":100}],
+  "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1},{"id":2,"Club":1,"ClubUpgradeLevel":2},
+              {"id":3,"Club":2,"ClubUpgradeLevel":1}]})";
+
+class ClubCardOfferTest : public PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    tvStr_CreateHeap();
+    for (int32_t i = 0; i < 1000; ++i) texts[static_cast<size_t>(i)] = "T" + std::to_string(i);
+    for (int32_t i = 0; i < 1000; ++i) pointers[static_cast<size_t>(i)] = texts[static_cast<size_t>(i)].c_str();
+    tvLocalizedTexts = {pointers.data(), 1000};
+    ASSERT_EQ(tvDoc_LoadText(0, kOfferTables), 1);
+    LoadEquipmentTables();
+    tvPayments.lastCommonId = 3;
+    tvPollers.offers[0] = {1, 1, 10, 1};
+    tvPollers.offers[1] = {1, 1, 10, 2};
+    tvPollers.offerCount = 2;
+    tvUser.ownedClubs = &owned;
+    tvUser.ownedClubCount = 1;
+  }
+  void TearDown() override {
+    RequestPopup(0, 60);
+    tvDoc_Close(0);
+    tvGameData_Reset();
+    tvPayments.lastCommonId = 0;
+    tvPollers.offers[0] = tvPollers.offers[1] = {};
+    tvPollers.offerCount = 0;
+    tvUser.ownedClubs = nullptr;
+    tvUser.ownedClubCount = 0;
+    tvUser.gems = 0;
+    tvUser.newItemCount = 0;
+    tvUserPoll.callId = 0;
+    tvLocalizedTexts = {nullptr, 0};
+    tvStr_ResetHeap();
+    PopupFixture::TearDown();
+  }
+  void Open(int32_t offer, int64_t gems) {
+    tvUser.gems = gems;
+    Word(kClubCardOfferId, cardoffer::kOffer) = offer;
+    RequestPopup(kClubCardOfferId, 40);
+  }
+  // The button reports its click for one frame.
+  void Press(int32_t button, int32_t frames) {
+    Word(button, kBtnClicked) = 1;
+    Step(1);
+    Word(button, kBtnClicked) = 0;
+    Step(frames - 1);
+  }
+
+  std::array<std::string, 1000> texts;
+  std::array<const char*, 1000> pointers{};
+  OwnedClubList owned{1, 1, 3, 0};
+};
+
+TEST_F(ClubCardOfferTest, EachOtherPopupOpensThroughThePopupLayer) {
+  constexpr int32_t kOfferPanel = 1862, kOfferBody = 33281, kOfferDim = 33282;
+  const struct {
+    const char* name;
+    int32_t offer;
+    int64_t gems;
+    int32_t button, leadsTo, panel, word, value;
+    bool covers;  // opens on top: the offer greys under it and comes back
+  } cases[] = {
+      {"information", 0, 100, cardoffer::kInfoButton, 1872, 1871, 10, 1, true},
+      {"too few gems", 0, 4, cardoffer::kBuyButton, 1782, kCurrencyPanel, 11, 6, false},
+      {"a club not owned", 1, 100, cardoffer::kBuyButton, 1821, 1820, 30, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.offer, c.gems);
+    ASSERT_TRUE(Active(kClubCardOfferId));
+    Press(c.button, 80);
+    EXPECT_TRUE(Active(c.leadsTo));
+    EXPECT_EQ(tvPanel_Transition(c.panel).state, kTweenOpen);
+    EXPECT_EQ(Word(c.leadsTo, c.word), c.value);
+    EXPECT_EQ(Active(kClubCardOfferId), c.covers);
+    // Replaced, the offer's panel closed through its own transition.
+    EXPECT_EQ(tvPanel_Transition(kOfferPanel).state, c.covers ? kTweenOpen : kTweenClosed);
+    EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(kOfferBody), objfield::kXformScale), c.covers ? 1.0f : 0.0f);
+    if (c.covers) {
+      EXPECT_EQ(tvPanel_Transition(kOfferPanel).covered, 1);
+      EXPECT_NEAR(tvObj_Field<float>(tvGui_Object(kOfferDim), appearfield::kLayerFloats), 127.0f / 255.0f, 1e-6f);
+      LowerScreenTransitionCounts(kHost, 1);
+      Step(40);
+      EXPECT_FALSE(Active(c.leadsTo));
+      EXPECT_TRUE(Active(kClubCardOfferId));
+      EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(kOfferDim), appearfield::kLayerFloats), 1.0f);
+    }
+    RequestPopup(0, 60);
+  }
+}
+
+TEST_F(ClubCardOfferTest, AReadPurchaseFocusesTheStoreAndRaisesTheBadgeOnReachingTheUpgrade) {
+  Open(0, 100);
+  ASSERT_TRUE(Active(kClubCardOfferId));
+  tvUserPoll.callId = 7;
+  Word(kClubCardOfferId, cardoffer::kPending) = 1;
+  owned.quantity = 4;  // the bought card makes the upgrade
+  Step(3);
+  EXPECT_EQ(Word(1376, 877), 0);
+  EXPECT_EQ(tvUser.newItemCount, 0);
+  tvUserPoll.callId = 0;
+  Step(1);
+  EXPECT_EQ(Word(kClubCardOfferId, cardoffer::kPending), 0);
+  EXPECT_EQ(Word(1376, 877), 1);
+  EXPECT_EQ(Word(1376, 852), 1);
+  EXPECT_EQ(Word(1376, 853), 1);
+  EXPECT_EQ(Word(1544, 12), 1);
+  EXPECT_EQ(tvUser.newItemCount, 1);
+}
+}  // namespace

@@ -165,9 +165,14 @@ TEST_F(ClubDetailsTest, ARefreshWaitsForTheUserDataCallThenRebuilds) {
   Step(3);
   EXPECT_EQ(Word(kClubDetailsId, kWRefresh), 1);
   EXPECT_TRUE(tvGui_Object(33846)->visible != 0);
+  EXPECT_EQ(Word(1376, 877), 0);
   tvUserPoll.callId = 0;
   Step(1);
   EXPECT_EQ(Word(kClubDetailsId, kWRefresh), 0);
+  // The store refreshes its lists and focuses the shown club.
+  EXPECT_EQ(Word(1376, 877), 1);
+  EXPECT_EQ(Word(1376, 852), 1);
+  EXPECT_EQ(Word(1376, 853), 2);
   EXPECT_FALSE(tvGui_Object(33846)->visible != 0);  // rebuilt with the fresh data
 }
 }  // namespace

@@ -26,8 +26,8 @@ using namespace popupfixture;
 constexpr int32_t kOverview = 1845, kAction = 32628, kStatus = 32626, kFace = 32624, kValue = 32666,
                   kDelta = 32667, kCompactPart = 32554, kCost = 32635;
 
-// Clubs: 1 common (upgrade to level 2 for 4 cards and 100 coins), 2 a starter, 3 of tier 4,
-// 73 compact, 5 without club data at level 2.
+// Clubs: 1 common (upgrade to level 2 for 4 cards and 100 coins, maximum level 3, boost level
+// 4 for 5 cards), 2 a starter, 3 of tier 4, 73 compact, 5 without club data at level 2.
 constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}],
   "Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1,"TextId":11},
           {"id":2,"ClubType":1,"Rarity":1,"WageringTier":1,"Default":1},
@@ -37,6 +37,7 @@ constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}
   "Rarity":[{"id":1,"MaxUpgradeLevel":3,"BoostClubsQuantity":5,"BoostDuration":600}],
   "ClubUpgradeLevel":[{"id":1,"LevelNumber":2,"WageringTier":1,"QuantityToUpgrade":4,"Rarity":1,"UpgradeCost":100}],
   "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1,"Accuracy":40},{"id":2,"Club":1,"ClubUpgradeLevel":2,"Accuracy":50},
+              {"id":7,"Club":1,"ClubUpgradeLevel":3,"Accuracy":70},{"id":8,"Club":1,"ClubUpgradeLevel":4,"Accuracy":80},
               {"id":3,"Club":2,"ClubUpgradeLevel":1},{"id":4,"Club":3,"ClubUpgradeLevel":1},
               {"id":5,"Club":5,"ClubUpgradeLevel":1},{"id":6,"Club":73,"ClubUpgradeLevel":1}]})";
 
@@ -61,13 +62,14 @@ class ClubViewTest : public PopupFixture {
     tvUser.ownedClubs = nullptr;
     tvUser.ownedClubCount = 0;
     tvUser.coins = 0;
+    tvUserPoll.callId = 0;
     tvRewardNotice = {-1, -1};
     tvLocalizedTexts = {nullptr, 0};
     tvStr_ResetHeap();
     PopupFixture::TearDown();
   }
-  void Open(int32_t club, int32_t level, int32_t quantity, int64_t coins) {
-    owned = {club, level, quantity, 0};
+  void Open(int32_t club, int32_t level, int32_t quantity, int64_t coins, int32_t boostEnds = 0) {
+    owned = {club, level, quantity, boostEnds};
     tvUser.ownedClubs = &owned;
     tvUser.ownedClubCount = level > 0 ? 1 : 0;
     tvUser.coins = coins;
@@ -174,3 +176,82 @@ TEST(ClubStatRows, BounceLengthMapsPiecewiseToTheBar) {
   for (const Case& c : cases) EXPECT_NEAR(MapBounceToBar(c.x), c.fill / 320.0f, 1e-5f) << c.x;
   EXPECT_NEAR(MapBounceToBar(std::nanf("")), 42.0f / 320.0f, 1e-6f);
 }
+
+namespace {
+TEST_F(ClubViewTest, ARefreshWaitsForTheUserDataCallThenFocusesTheStoreOnTheClub) {
+  Open(1, 1, 1, 1000);  // too few cards to upgrade
+  ASSERT_TRUE(Active(kOverview));
+  tvUserPoll.callId = 7;
+  Word(kOverview, 11) = 1;
+  owned.quantity = 4;  // the reply brought the cards
+  Step(3);
+  EXPECT_EQ(Word(kOverview, 11), 1);
+  EXPECT_EQ(Word(1376, 877), 0);
+  EXPECT_FALSE(Shown(kFace));
+  tvUserPoll.callId = 0;
+  Step(1);
+  EXPECT_EQ(Word(kOverview, 11), 0);
+  EXPECT_EQ(Word(1376, 877), 1);
+  EXPECT_EQ(Word(1376, 852), 1);
+  EXPECT_EQ(Word(1376, 853), 1);
+  EXPECT_TRUE(Shown(kFace));  // rebuilt with the fresh data
+}
+
+// Accuracy (row 2) by level: 40, 50, maximum 70, boost 80.
+TEST_F(ClubViewTest, TheBoostViewComparesWithTheBoostLevelAndShimmers) {
+  constexpr int32_t kShimmer = 32557, kValue2 = 32682, kDelta2 = 32683, kBar2 = 32670;
+  const struct {
+    const char* name;
+    int32_t level, quantity, boostEnds;
+    bool tutorial;
+    const char* value;
+    const char* delta;  // null: hidden
+    float base, next, boost;
+    int32_t faceImage, valueImage, boostFlag;
+    bool shimmers, confirmsBoost;
+  } cases[] = {
+      {"upgradable", 1, 4, 0, false, "40", "+ 10", 0.4f, 0.5f, 0.0f, -1, -1, 0, false, false},
+      {"boostable", 3, 5, 0, false, "70", "+ 10", 0.7f, 0.8f, 0.0f, kShimmer, -1, 0, true, true},
+      {"boosted", 4, 0, INT32_MAX, false, "80", nullptr, 0.7f, 0.0f, 0.8f, kShimmer, kShimmer, 1, true, false},
+      // The tutorial's request comes after the action area: the face still offers the upgrade.
+      {"upgradable, the tutorial asks for the boost view", 1, 4, 0, true, "40", "+ 10", 0.7f, 0.8f, 0.0f, -1, -1, 0,
+       true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Word(kOverview, 120) = c.tutorial ? 1 : 0;
+    Word(1874, 10) = 0;
+    Open(1, c.level, c.quantity, 1000, c.boostEnds);
+    ASSERT_TRUE(Active(kOverview));
+    EXPECT_EQ(Word(kOverview, 120), 0);
+    EXPECT_EQ(TextOf(kValue2), c.value);
+    EXPECT_EQ(Shown(kDelta2), c.delta != nullptr);
+    if (c.delta) {
+      EXPECT_EQ(TextOf(kDelta2), c.delta);
+    }
+    const float* fills = reinterpret_cast<const float*>(&Word(kOverview, 95 + 4));
+    EXPECT_FLOAT_EQ(fills[0], c.base);
+    EXPECT_FLOAT_EQ(fills[1], c.next);
+    EXPECT_FLOAT_EQ(fills[2], c.boost);
+    EXPECT_EQ(Word(kBar2, 11), c.boostFlag);
+    EXPECT_EQ(tvObj_Field<int32_t>(tvGui_Object(kFace), appearfield::kTextImageRef), c.faceImage);
+    EXPECT_EQ(tvObj_Field<int32_t>(tvGui_Object(kValue2), appearfield::kTextImageRef), c.valueImage);
+    if (c.boostEnds > 0) {
+      EXPECT_EQ(tvObj_Field<uint32_t>(tvGui_Object(kFace), objfield::kTextColour), 0xFFFFFFFFu);
+    }
+    const float u0 = tvObj_Field<float>(tvGui_Object(kShimmer), 128);
+    Step(30);
+    const float u0Later = tvObj_Field<float>(tvGui_Object(kShimmer), 128);
+    EXPECT_EQ(u0Later != u0, c.shimmers);
+    EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(&Word(kBar2, 0))[8], c.boost);  // grown in full
+    if (c.shimmers) {
+      EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(kShimmer), 136), u0Later + 0.5f);
+      EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(kShimmer), 140), 0.25f);
+    }
+    Word(kAction, kBtnClicked) = 1;
+    Step(2);
+    EXPECT_EQ(Word(1874, 10), c.confirmsBoost ? 1 : 0);
+    RequestPopup(0, 60);
+  }
+}
+}  // namespace

@@ -3,8 +3,9 @@
 // host over the requested screens' empty rows) and 1732 -> 1733 -> 1734 with the notices,
 // the relay and the match option pop-ups, the shop's pop-up panels with stand-in pop-ups
 // and the waiting spinner; 2132 (the match container) with a sub-state;
-// the objects and button blocks that those states address; curve 36 linear. One frame is
-// tvState_RunFrame(1001) after the step time is written into the root's word 1.
+// the objects and button blocks that those states address; curves 36, 37, 39, 43 and 44
+// linear. One frame is tvState_RunFrame(1001) after the step time is written into the
+// root's word 1.
 #include "gui/panel.h"
 #include "gui/state.h"
 
@@ -22,6 +23,7 @@
 #include "net/backend/wallet.h"
 #include "screens/account/account.h"
 #include "screens/panels/panels.h"
+#include "screens/shop/cardoffer.h"
 #include "screens/shop/shoppanels.h"
 #include "testkit/engineinit.h"
 
@@ -67,9 +69,10 @@ inline constexpr PfObject kShopPopupObjects[] = {
     {34192, kObjTransform, 0}, {34698, 1, 0}, {34699, kObjTransform, 0}, {34700, kObjMaterial, 34699},
     {34706, kObjText, 0}, {34708, kObjTransform, 0}, {34710, 1, 0}, {34717, 1, 0}, {34724, 1, 0},
     {35409, kObjTransform, 0},
-    // The club overview's title, action face, status and first row's value and delta.
+    // The club overview's title, action face, status, shimmer and first two rows' value and
+    // delta.
     {32544, kObjText, 0}, {32624, kObjText, 0}, {32626, kObjText, 0}, {32635, kObjText, 0}, {32666, kObjText, 0},
-    {32667, kObjText, 0},
+    {32667, kObjText, 0}, {32557, kObjImage, 0}, {32682, kObjText, 0}, {32683, kObjText, 0},
     // The club details' title, both cards' action faces and status texts.
     {33680, kObjText, 0}, {33760, kObjText, 0}, {33762, kObjText, 0}, {33846, kObjText, 0}, {33848, kObjText, 0},
     // The club upgrade's first row's delta and value, the third row's delta, its shimmer, its
@@ -134,6 +137,7 @@ class PopupFixture : public ::testing::Test {
     AccountScreens_Decls(decls_);
     ShopPanels_Decls(decls_);
     ShopPopups_Decls(decls_);
+    ClubCardOffer_Decls(decls_);
     FrontEndPanels_Decls(decls_);
     // Stand-ins for the shop's pop-ups not built yet, their root buttons and the coin
     // screens' refresh words.
@@ -142,6 +146,7 @@ class PopupFixture : public ::testing::Test {
         if (e.id == d.id) return;
       decls_.push_back(d);
     };
+    standIn({1821, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the card reveal's club is word 30
     for (const ShopPopupRow& r : kShopPopups) {
       standIn({r.popup, tvState_RunCurrentChildren, nullptr, 16 * 4});
       if (r.button > 0) standIn({r.button, nullptr, nullptr, kButtonStateWords * 4});
@@ -153,6 +158,13 @@ class PopupFixture : public ::testing::Test {
     standIn({kInlineIconsId, nullptr, nullptr, 8 * 8});  // the inline icon texts
     for (int32_t button : {32546, 32628, 33682, 33764, 33850, 34074}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     standIn({34358, nullptr, nullptr, 72 * 4});  // the club upgrade's card widget
+    // The club card offer's buttons, and the store list's refresh word.
+    for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
+    standIn({1544, nullptr, nullptr, 16 * 4});
+    standIn({32670, nullptr, nullptr, 32 * 4});  // the club overview's second bar
+    // The store's stand-in holds its club-focus words 852, 853 and 877.
+    for (HandlerDecl& e : decls_)
+      if (e.id == 1376) e.stateBytes = std::max(e.stateBytes, 880u * 4u);
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();
@@ -185,9 +197,14 @@ class PopupFixture : public ::testing::Test {
     d.SetSampledCurve(36, {0.0f, 1.0f});
     d.Add(13, 1);  // 37, the quick panels' curve
     d.SetSampledCurve(37, {0.0f, 1.0f});
+    fill(39, 1);
+    d.Add(13, 1);  // 39 and 44, the club bars' curves
+    d.SetSampledCurve(39, {0.0f, 1.0f});
     fill(43, 1);
     d.Add(13, 1);
     d.SetSampledCurve(43, {0.0f, 1.0f});
+    d.Add(13, 1);
+    d.SetSampledCurve(44, {0.0f, 1.0f});
     for (const PfObject& o : kPrototypeObjects) {
       fill(o.id, 1);
       d.Add(o.type, o.parent);

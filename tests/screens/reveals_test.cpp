@@ -56,6 +56,8 @@ class RevealsTest : public PopupFixture {
     RequestPopup(0, 60);
     tvDoc_Close(0);
     tvGameData_Reset();
+    tvPollers.offers[0] = {};
+    tvPollers.offerCount = 0;
     tvUser.ownedBalls = nullptr;
     tvUser.ownedBallCount = 0;
     tvUser.ownedClubs = nullptr;
@@ -200,6 +202,8 @@ TEST_F(RevealsTest, APurchaseCountsOneCardAndGoesBackToTheOffer) {
     tvUser.ownedClubCount = c.level > 0 ? 1 : 0;
     tvBackend_Reset();
     tvUserPoll.callId = 0;
+    tvPollers.offers[0] = {1, 1, 10, c.club};  // the offer the tap goes back to
+    tvPollers.offerCount = 1;
     Word(kCardPurchaseId, kPClub) = c.club;
     RequestPopup(kCardPurchaseId, 2);
     ASSERT_TRUE(Active(kCardPurchaseId));

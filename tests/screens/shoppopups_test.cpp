@@ -45,12 +45,16 @@ class ShopPopupsTest : public PopupFixture {
     Word(1872, 10) = 1;  // the details compare it with the bag's club, club 1 too
     tvUser.selectedLocker = 0;
     tvUser.lockers[0].clubSetIds[0] = 1;
+    tvPollers.offers[0] = {1, 1, 10, 1};  // the card offer shows club 1 too
+    tvPollers.offerCount = 1;
   }
   void TearDown() override {
     tvDoc_Close(0);
     tvGameData_Reset();
     tvCustomBundleCallId = 0;
     tvUser.lockers[0].clubSetIds[0] = 0;
+    tvPollers.offers[0] = {};
+    tvPollers.offerCount = 0;
     PopupFixture::TearDown();
   }
   void CloseAll() { RequestPopup(0, 60); }

@@ -184,18 +184,18 @@ void Update(int32_t* w) {
     case OfferAction::kClose: Close(); break;
     case OfferAction::kDetails:
       SetWord(kDetails, kDetailsClub, w[kClub]);
-      tvState_RequestSwitch(0, kDetails);
+      SetWord(kPopupContainerStateId, kHostRequestedPanel, kDetails);
       break;
     case OfferAction::kShortfall: {
       const int64_t missing = int64_t{w[kPrice]} - tvUser.gems;
       SetWord(matchoptions::kCurrency, matchoptions::kMissing, static_cast<int32_t>(missing > INT32_MAX ? INT32_MAX : missing));
       SetWord(matchoptions::kCurrency, matchoptions::kGems, 1);
-      tvState_RequestSwitch(0, matchoptions::kCurrency);
+      SetWord(kPopupContainerStateId, kHostRequestedPanel, matchoptions::kCurrency);
       break;
     }
     case OfferAction::kReveal:
       SetWord(kReveal, kRevealClub, w[kClub]);
-      tvState_RequestSwitch(0, kReveal);
+      SetWord(kPopupContainerStateId, kHostRequestedPanel, kReveal);
       break;
     case OfferAction::kBuy:
       if (SendPurchaseClubCard(w[kClub]) > 0) {
