@@ -168,6 +168,17 @@ TEST_F(ClubViewTest, APendingRewardNamesTheClubTypeOnceAndIsSpent) {
 }
 }  // namespace
 
+TEST_F(ClubViewTest, TheCostTakesTheShortColoursOnlyWhenTheCoinsDoNotCoverIt) {
+  for (int32_t text : {220, 227})
+    tvObj_SetField<uint32_t>(tvGui_Object(text), objfield::kTextColour, 0xFF000000u | static_cast<uint32_t>(text));
+  for (const auto& [coins, colour] : {std::pair{int64_t{100}, 220u}, std::pair{int64_t{99}, 227u}}) {
+    SCOPED_TRACE(coins);
+    Open(1, 1, 4, coins);
+    EXPECT_EQ(tvObj_Field<uint32_t>(tvGui_Object(kCost), objfield::kTextColour), 0xFF000000u | colour);
+    RequestPopup(0, 60);
+  }
+}
+
 TEST(ClubStatRows, BounceLengthMapsPiecewiseToTheBar) {
   struct Case {
     float x, fill;

@@ -80,10 +80,10 @@ inline constexpr PfObject kShopPopupObjects[] = {
     // row's style elements and name, and its card's count text.
     {34193, kObjImage, 0}, {34215, kObjText, 0}, {34217, kObjText, 0}, {34249, kObjText, 0}, {34311, kObjImage, 0},
     {34312, kObjImage, 0}, {34321, kObjText, 0}, {34360, kObjText, 0}};
-// Colour prototypes the pop-ups copy from: images 136, 137, 142, 143; texts 212, 218, 219.
+// Colour prototypes the pop-ups copy from: images 136, 137, 142, 143; texts 212, 218-227.
 inline constexpr PfObject kPrototypeObjects[] = {{136, kObjImage, 1}, {137, kObjImage, 1}, {142, kObjImage, 1},
                                                  {143, kObjImage, 1}, {212, kObjText, 1}, {218, kObjText, 1},
-                                                 {219, kObjText, 1}};
+                                                 {219, kObjText, 1}, {220, kObjText, 1}, {227, kObjText, 1}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);

@@ -143,6 +143,15 @@ void ApplyRarityColourA(int32_t element, int32_t rarity) {
   tvObj_CopyImageColours(element, GetRarityPrototypeA(rarity));
 }
 
+void ApplyRarityTextColours(int32_t text, int32_t rarity) {
+  GuiObject* o = tvObj_RecordOfType(text, kObjText, "ApplyRarityTextColours");
+  if (!o) return;
+  const int32_t proto = GetRarityPrototypeA(rarity);
+  tvObj_SetField<uint32_t>(o, objfield::kTextColour, tvObj_GetImageColour(proto, 0));
+  tvObj_SetField<uint32_t>(o, objfield::kTextColour + 4, tvObj_GetImageColour(proto, 3));
+  tvObj_MarkChanged(text);
+}
+
 void ApplyRarityColourB(int32_t element, int32_t rarity) {
   HandlerScope scope(kApplyRarityColourBId);
   tvObj_CopyImageColours(element, GetRarityPrototypeB(rarity));

@@ -35,6 +35,8 @@ void SetImageGradientColours(int32_t element, int32_t vertical, uint32_t a, uint
 void ApplyRarityColourA(int32_t element, int32_t rarity);
 void ApplyRarityColourB(int32_t element, int32_t rarity);
 void ApplyRarityColourC(int32_t element, int32_t rarity);
+// A text's two colours: the first and fourth corner colours of the rarity's prototype A.
+void ApplyRarityTextColours(int32_t text, int32_t rarity);
 // The destination's four colours: the source's in greyscale.
 void CopyImageColoursGrey(int32_t destination, int32_t source, float factor);
 // quad zeroed, then the element's four colours.

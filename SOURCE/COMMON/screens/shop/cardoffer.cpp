@@ -10,6 +10,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/rootstate.h"
 #include "game/data/user.h"
+#include "gui/objhelp.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
@@ -122,7 +123,7 @@ bool Build(int32_t* w, bool afterPurchase) {
   char price[96];
   snprintf(price, sizeof price, "%s%s", FormatNumberWithSeparators(o.price), GemIconMarkup());
   tvObj_SetText(kPriceText, price, 0);
-  tvObj_CopyTextStyle(kPriceText, tvUser.gems < int64_t{o.price} ? kPriceShort : kPriceEnough);
+  tvObj_CopyTextColours(kPriceText, tvUser.gems < int64_t{o.price} ? kPriceShort : kPriceEnough);
 
   Text(kBuyLabel, kBuyText);
   char more[256];

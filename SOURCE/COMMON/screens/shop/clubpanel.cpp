@@ -6,6 +6,7 @@
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
 #include "game/data/user.h"
+#include "gui/objhelp.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
@@ -56,8 +57,8 @@ void TextFormat(int32_t id, int32_t text, A... args) {
   tvStr_Format(std::span<char>(out), tvGameText(text), args...);
   Text(id, out);
 }
-void Style(int32_t id, int32_t prototype) {
-  if (id > 0) tvObj_CopyTextStyle(id, prototype);
+void Colours(int32_t id, int32_t prototype) {
+  if (id > 0) tvObj_CopyTextColours(id, prototype);
 }
 void Changed(int32_t id) {
   if (id > 0) tvObj_MarkChanged(id);
@@ -100,28 +101,28 @@ void BuildClubAction(const ClubPanelIds& ids, const ClubStats& s, int64_t coins)
   } else if (s.canUpgrade) {
     Show(ids.face, true);
     TextId(ids.face, kTextDoUpgrade);
-    Style(ids.face, kStyleUpgrade);
+    Colours(ids.face, kStyleUpgrade);
     DrawThrough(ids.face, -1);
     Show(ids.status, false);
     char cost[160];
     snprintf(cost, sizeof cost, "%s%s", FormatNumberWithSeparators(s.nextCost), CoinIconMarkup());
     Text(ids.costText, cost);
-    Style(ids.costText, coins < int64_t{s.nextCost} ? kStyleShort : kStyleEnough);
+    Colours(ids.costText, coins < int64_t{s.nextCost} ? kStyleShort : kStyleEnough);
     Show(ids.costGroup, true);
   } else if (s.canBoost) {
     Show(ids.face, true);
     TextId(ids.face, kTextDoBoost);
-    Style(ids.face, kStyleBoost);
+    Colours(ids.face, kStyleBoost);
     DrawThrough(ids.face, shimmer);
     Show(ids.status, false);
     TextId(ids.costText, kTextBoostCost);
-    Style(ids.costText, kStyleEnough);
+    Colours(ids.costText, kStyleEnough);
     Show(ids.costGroup, true);
     SetWord(kBoostPrompt, 0, 1);
   } else if (s.boosted) {
     Show(ids.face, true);
     TextId(ids.face, kTextBoosted);
-    Style(ids.face, kStyleBoosted);
+    Colours(ids.face, kStyleBoosted);
     if (GuiObject* face = TextRecord(ids.face)) tvObj_SetField<uint32_t>(face, objfield::kTextColour, 0xFFFFFFFFu);
     DrawThrough(ids.face, shimmer);
     Show(ids.status, false);
@@ -145,7 +146,7 @@ void BuildClubAction(const ClubPanelIds& ids, const ClubStats& s, int64_t coins)
   } else if (s.level >= s.maxLevel) {
     Show(ids.face, true);
     TextId(ids.face, kTextMaxed);
-    Style(ids.face, kStyleMaxed);
+    Colours(ids.face, kStyleMaxed);
     DrawThrough(ids.face, -1);
     if (s.boostRow < 0) {
       Show(ids.status, false);
@@ -208,7 +209,7 @@ void BuildClubRows(const ClubPanelIds& ids, const ClubStats& s, float* fills) {
       } else {
         FormatClubStat(text, sizeof text, increase, i, true);
         Text(delta, text);
-        Style(delta, kStyleDelta);
+        Colours(delta, kStyleDelta);
         Show(delta, true);
         f[1] = ClubStatBar(*to, i);
       }

@@ -19,6 +19,7 @@
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/motion.h"
+#include "game/data/colouranim.h"
 #include "gui/objhelp.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -477,12 +478,7 @@ bool SetUp(int32_t* w) {
   Text(kClubName, tvGameText(row->textId));
   const RarityRow* rarity = tvGameData.rarities.Get(s.rarity);
   Text(kRarityName, rarity ? tvGameText(rarity->textId) : "");
-  if (GuiObject* o = tvObj_RecordOfType(kRarityName, kObjText, "StateClubUpgrade")) {
-    const int32_t proto = GetRarityPrototypeA(s.rarity);
-    tvObj_SetField<uint32_t>(o, objfield::kTextColour, tvObj_GetImageColour(proto, 0));
-    tvObj_SetField<uint32_t>(o, objfield::kTextColour + 4, tvObj_GetImageColour(proto, 3));
-    tvObj_MarkChanged(kRarityName);
-  }
+  ApplyRarityTextColours(kRarityName, s.rarity);
   if (int32_t* card = CardBlock()) FillClubCard(card, s, 1);
   StatRows(w);
   SecondaryAttributes(s);

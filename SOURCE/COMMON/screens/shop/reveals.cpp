@@ -16,6 +16,7 @@
 #include "game/data/user.h"
 #include "game/data/vecproj.h"
 #include "game/match/rewardburst.h"
+#include "gui/objhelp.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
@@ -262,7 +263,7 @@ void EnterBalls(int32_t* w) {
   w[kBActor] = -1;
   Text(kTitle, tvGameText(kTextBallsTitle));
   Text(kPacksText, "");
-  tvObj_CopyTextStyle(kPacksText, kPacksPrototype);
+  tvObj_CopyTextColours(kPacksText, kPacksPrototype);
   tvObj_CopyImageColours(kBarFill, kFillPrototype);
   for (int32_t id : {30604, 30579, 30588, 30589, 30590}) Show(id, false);
   Show(kIconA, true);
@@ -317,7 +318,7 @@ void NewBall(int32_t* w) {
   WidgetParts(kRevealRarity);
   ApplyRarityColourA(kRarityPart, kRevealRarity);
   Text(kRarityText, "");
-  tvObj_CopyTextStyle(kRarityText, GetRarityPrototypeA(kRevealRarity));
+  ApplyRarityTextColours(kRarityText, kRevealRarity);
   const int64_t full = FullPacks(w[kBBefore], pack);
   Ratio(kCountText, w[kBBefore] - pack * full, pack);
   PacksText(full);
@@ -473,7 +474,7 @@ bool EnterPurchase(int32_t* w) {
   const RarityRow* rarity = tvGameData.rarities.Get(club->rarity);
   const int32_t proto = GetRarityPrototypeA(club->rarity);
   Text(kRarityText, rarity ? tvGameText(rarity->textId) : "");
-  tvObj_CopyTextStyle(kRarityText, proto);
+  ApplyRarityTextColours(kRarityText, club->rarity);
   const uint32_t colour = tvObj_GetImageColour(proto, 3);
   w[kPColours] = static_cast<int32_t>(colour);
   w[kPColours + 1] = static_cast<int32_t>(tvObj_GetImageColour(proto, 0));
