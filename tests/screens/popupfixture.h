@@ -162,9 +162,6 @@ class PopupFixture : public ::testing::Test {
     for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     standIn({1544, nullptr, nullptr, 16 * 4});
     standIn({32670, nullptr, nullptr, 32 * 4});  // the club overview's second bar
-    // The store's stand-in holds its club-focus words 852, 853 and 877.
-    for (HandlerDecl& e : decls_)
-      if (e.id == 1376) e.stateBytes = std::max(e.stateBytes, 880u * 4u);
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

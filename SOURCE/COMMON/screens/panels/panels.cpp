@@ -20,10 +20,16 @@ constexpr PanelRow kBannerPanel[] = {
 // (the openers write their input words there, the shop's 15 and 16 for one): a screen is
 // not itself a panel, its child panel is.
 constexpr uint32_t kRequestedScreenBytes = 64 * 4;
+// The store keeps the club to focus in words 852, 853 and 877, which the club pop-ups write
+// before it is built; its club list 1544 takes a refresh in word 12.
+constexpr int32_t kStoreScreen = 1376, kStoreClubList = 1544;
+constexpr uint32_t kStoreScreenBytes = 880 * 4, kStoreClubListBytes = 16 * 4;
 }  // namespace
 
 void FrontEndPanels_Decls(std::vector<HandlerDecl>& out) {
   if (!tvPanel_BuildDecls("banner panel", kBannerPanel, out)) tvLog_Printf("front end: banner panel refused");
   for (int32_t screen : kRequestedScreens)
-    out.push_back({screen, tvState_RunCurrentChildren, nullptr, kRequestedScreenBytes});
+    out.push_back({screen, tvState_RunCurrentChildren, nullptr,
+                   screen == kStoreScreen ? kStoreScreenBytes : kRequestedScreenBytes});
+  out.push_back({kStoreClubList, tvState_RunCurrentChildren, nullptr, kStoreClubListBytes});
 }
