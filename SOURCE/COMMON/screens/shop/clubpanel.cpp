@@ -250,6 +250,18 @@ void ResetClubBars(TimeWindow* windows, float* fills, int32_t panels) {
   std::fill(fills, fills + kClubPanelFills * std::max(panels, 0), 0.0f);
 }
 
+void StepClubShimmer(int32_t image, float& phase) {
+  // The band slides along the image's texture coordinates (u0, u1, v1) once per cycle.
+  if (GuiObject* o = image > 0 ? tvObj_RecordOfType(image, kObjImage, "StepClubShimmer") : nullptr) {
+    const float u0 = 1.0f - 0.25f * phase;
+    tvObj_SetField<float>(o, imgfield::kUv, u0);
+    tvObj_SetField<float>(o, imgfield::kUv + 8, u0 + 0.5f);
+    tvObj_SetField<float>(o, imgfield::kUv + 12, 0.25f);
+    tvObj_MarkChanged(image);
+  }
+  phase = GetTimeInCycle(phase, kShimmerCycle);
+}
+
 void AnimateClubPanels(TimeWindow* windows, float& time, float& phase, std::span<const ClubPanelView> panels) {
   for (int32_t i = 0; i < kRows; ++i) {
     TimeWindow* win = windows + i;
@@ -271,16 +283,8 @@ void AnimateClubPanels(TimeWindow* windows, float& time, float& phase, std::span
   bool boostView = false;
   for (const ClubPanelView& p : panels) boostView = boostView || ClubBoostView(*p.stats);
   if (!boostView || panels.empty()) return;
-  // The shimmer's band slides across once per cycle; its panels share one image.
-  const int32_t shimmer = Shimmer(*panels.front().ids);
-  if (GuiObject* o = shimmer > 0 ? tvGui_Object(shimmer) : nullptr) {
-    const float u0 = 1.0f - 0.25f * phase;
-    tvObj_SetField<float>(o, imgfield::kUv, u0);
-    tvObj_SetField<float>(o, imgfield::kUv + 8, u0 + 0.5f);
-    tvObj_SetField<float>(o, imgfield::kUv + 12, 0.25f);
-    tvObj_MarkChanged(shimmer);
-  }
-  phase = GetTimeInCycle(phase, kShimmerCycle);
+  // Its panels share one shimmer image.
+  StepClubShimmer(Shimmer(*panels.front().ids), phase);
   for (const ClubPanelView& p : panels) {
     if (!ClubBoostView(*p.stats)) continue;
     Changed(p.ids->face);

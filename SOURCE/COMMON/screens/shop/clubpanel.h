@@ -44,6 +44,8 @@ void RunClubAction(const ClubStats& s, int32_t club);
 void ResetClubBars(TimeWindow* windows, float* fills, int32_t panels);
 // One frame: the bars grow along their windows, the time steps toward its end, and in the
 // boost view the shimmer runs over the faces and a boosted club's values.
+// The shimmer band's step over its image, and the phase one frame on.
+void StepClubShimmer(int32_t image, float& phase);
 void AnimateClubPanels(TimeWindow* windows, float& time, float& phase, std::span<const ClubPanelView> panels);
 }  // namespace clubpanel
 using clubpanel::AnimateClubPanels;
@@ -52,4 +54,5 @@ using clubpanel::BuildClubRows;
 using clubpanel::ClubActionFor;
 using clubpanel::ClubBoostView;
 using clubpanel::ResetClubBars;
+using clubpanel::StepClubShimmer;
 using clubpanel::RunClubAction;

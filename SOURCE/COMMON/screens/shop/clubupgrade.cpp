@@ -34,6 +34,7 @@
 #include "net/backend/homecalls.h"
 #include "render/element.h"
 #include "screens/shop/clubcard.h"
+#include "screens/shop/clubpanel.h"
 #include "screens/shop/statrows.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ constexpr int32_t kTextTitle = 632, kTextMaxed = 691;
 constexpr int32_t kCurvePop = 36, kCurveFlash = 50;
 constexpr float kTargetTime = 20.0f, kCardCountStart = 0.5f, kCardCountLength = 1.0f, kEmitterStopAfter = 0.125f,
                 kFlashLength = 1.0f, kPopLength = 0.375f, kCountLength = 0.75f, kCountLeadIn = 0.25f,
-                kHolderScale = 1.15f, kShimmerCycle = 4.0f;
+                kHolderScale = 1.15f;
 constexpr const char* kBarStartSound = "upgrade";
 constexpr const char* kBoostSounds[] = {"Boost01", "Boost02"};
 constexpr const char* kTickSound = "button_blip_01";
@@ -549,16 +550,7 @@ void Update(int32_t* w) {
   RunStep(w, kPromptStepId, t, last, kPopLength, kPopLength);
   if (BoostMode(w)) {
     float& phase = F(w, kWShimmer);
-    // The band slides along the image's texture coordinates (u0, u1, v1).
-    GuiObject* o = tvGui_Object(kShimmer);
-    if (o && o->type == kObjImage) {
-      const float u0 = 1.0f - 0.25f * phase;
-      tvObj_SetField<float>(o, imgfield::kUv, u0);
-      tvObj_SetField<float>(o, imgfield::kUv + 8, u0 + 0.5f);
-      tvObj_SetField<float>(o, imgfield::kUv + 12, 0.25f);
-      tvObj_MarkChanged(kShimmer);
-    }
-    phase = GetTimeInCycle(phase, kShimmerCycle);
+    StepClubShimmer(kShimmer, phase);
     for (const StatRowIds& r : kRowIds) tvObj_MarkChanged(r.delta);
   }
   UpdatePulseAnimation(0);
