@@ -1,0 +1,167 @@
+// The sample definition's club overview (1845, objects 32535-32749) and club upgrade
+// (1823, objects 34184-34422) pop-ups: plain shapes and texts where their states write,
+// so that a frame of the club run shows them. Both roots hang in the menus' tree (drawn by
+// view 15 on layer 1) and start hidden; their states show them. The overview's moved node
+// 32536 keeps the x it is given (its state sets y), the upgrade's content hangs under a
+// node at the canvas centre, where its screen bands are laid out from. Places are for the
+// landscape canvas of 1920 x 1082 that the menus are laid out on.
+#include "guiwriter/guiwriter.h"
+
+namespace guiwriter {
+namespace {
+namespace cp = clubpopups;
+
+constexpr uint8_t kCpPlain = 1, kCpXform = 2, kCpImage = 3, kCpText = 4, kCpTouch = 5, kCpMaterial = 19;
+constexpr uint8_t kCpNoClass = 0, kCpButton = 2, kCpElement = 3;
+constexpr float kCentreX = 960, kCentreY = 541;
+constexpr float kOverviewY = kCentreY - 40;  // the overview's moved node stands 40 down
+
+struct CpRow {
+  int32_t first, last, parent;
+  uint8_t type, scriptClass;
+};
+
+// The overview's rows: bar, title (bar + 2), value.
+constexpr int32_t kOverviewBars[6] = {32654, 32670, 32686, 32702, 32718, 32734};
+constexpr int32_t kOverviewValues[6] = {32666, 32682, 32698, 32714, 32730, 32748};
+// The upgrade's rows: the popped node, its title, bar, delta, value holder and value.
+struct UpgradeRow {
+  int32_t pop, title, bar, delta, holder, value;
+};
+constexpr UpgradeRow kUpgradeRows[6] = {{34201, 34202, 34203, 34215, 34216, 34217}, {34218, 34219, 34220, 34232, 34233, 34234},
+                                        {34235, 34236, 34237, 34249, 34250, 34251}, {34252, 34253, 34254, 34266, 34267, 34268},
+                                        {34269, 34270, 34271, 34283, 34284, 34285}, {34286, 34287, 34288, 34302, 34303, 34304}};
+constexpr const char* kRowTitles[6] = {"Power", "Accuracy", "Top spin", "Back spin", "Curve", "Bounce"};
+constexpr uint32_t kPanelColour = 0xFF1C3A56u, kCardColour = 0xFF2E5E86u, kArtColour = 0xFFF2C230u,
+                   kBarColour = 0xFF5A86AAu, kDarkColour = 0xFF10283Cu, kFillColour = 0xFF2E9E44u,
+                   kTextColour = 0xFFFFFFFFu, kDeltaColour = 0xFF80F080u;
+constexpr uint32_t kBandColours[3] = {0xFF244A6Au, 0xFF1E4060u, 0xFF183656u};
+
+// Later rows win.
+std::vector<CpRow> Rows() {
+  std::vector<CpRow> rows = {
+      // The overview: root, moved node, dim layer, panel, title, card, action.
+      {cp::kOverviewRoot + 1, cp::kOverviewLast, 32536, kCpPlain, kCpNoClass},
+      {cp::kOverviewRoot, cp::kOverviewRoot, 0, kCpPlain, kCpButton},
+      {32536, 32536, cp::kOverviewRoot, kCpXform, kCpNoClass},
+      {32537, 32537, 32536, kCpMaterial, kCpNoClass},
+      {32538, 32538, 32536, kCpImage, kCpNoClass},
+      {32544, 32544, 32536, kCpText, kCpElement},
+      {32565, 32565, 32536, kCpXform, kCpNoClass},
+      {32566, 32569, 32565, kCpImage, kCpNoClass},
+      {32622, 32622, 32536, kCpImage, kCpNoClass},
+      {32624, 32624, 32536, kCpText, kCpElement},
+      {32626, 32626, 32536, kCpText, kCpElement},
+      {32635, 32635, 32536, kCpText, kCpElement},
+      {32628, 32628, 32536, kCpTouch, kCpButton},
+      {32629, 32629, 32628, kCpXform, kCpElement},
+      {32630, 32630, 32629, kCpMaterial, kCpElement},
+      {32646, 32646, 32536, kCpXform, kCpNoClass},
+      // The upgrade: root, centre, backdrop with its bands, the grown body.
+      {cp::kUpgradeRoot + 1, cp::kUpgradeLast, 34192, kCpPlain, kCpNoClass},
+      {cp::kUpgradeRoot, cp::kUpgradeRoot, 0, kCpPlain, kCpButton},
+      {34185, 34185, cp::kUpgradeRoot, kCpXform, kCpNoClass},
+      {34186, 34191, 34186, kCpImage, kCpNoClass},
+      {34186, 34186, 34185, kCpPlain, kCpNoClass},
+      {34187, 34187, 34186, kCpMaterial, kCpNoClass},
+      {34192, 34192, 34185, kCpXform, kCpNoClass},
+      {34194, 34194, 34192, kCpImage, kCpNoClass},
+      {34197, 34197, 34192, kCpText, kCpElement},
+      {34199, 34199, 34192, kCpText, kCpElement},
+      {34306, 34306, 34192, kCpXform, kCpNoClass},
+      {34322, 34322, 34192, kCpXform, kCpNoClass},
+      {34338, 34338, 34192, kCpXform, kCpNoClass},
+      {34357, 34357, 34192, kCpMaterial, kCpNoClass},
+      {34358, 34358, 34192, kCpXform, kCpNoClass},
+      {34359, 34363, 34358, kCpImage, kCpNoClass},
+      {34360, 34360, 34358, kCpPlain, kCpNoClass},
+      {34379, 34379, 34192, kCpXform, kCpNoClass},
+      {34421, 34422, 34192, kCpText, kCpElement},
+  };
+  for (int32_t k = 0; k < 6; ++k) {
+    const int32_t b = kOverviewBars[k];
+    rows.push_back({b, b, 32536, kCpImage, kCpNoClass});
+    rows.push_back({b + 2, b + 2, 32536, kCpText, kCpElement});
+    rows.push_back({kOverviewValues[k], kOverviewValues[k] + 1, 32536, kCpText, kCpElement});  // value, delta
+    const UpgradeRow& r = kUpgradeRows[k];
+    rows.push_back({r.pop, r.value, r.pop, kCpPlain, kCpNoClass});
+    rows.push_back({r.pop, r.pop, 34192, kCpXform, kCpNoClass});
+    rows.push_back({r.title, r.title, r.pop, kCpText, kCpElement});
+    rows.push_back({r.bar, r.bar, r.pop, kCpImage, kCpNoClass});
+    rows.push_back({r.delta, r.delta, r.pop, kCpText, kCpElement});
+    rows.push_back({r.holder, r.holder, r.pop, kCpXform, kCpNoClass});
+    rows.push_back({r.value, r.value, r.holder, kCpText, kCpElement});
+  }
+  return rows;
+}
+}  // namespace
+
+bool ClubPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  const bool inOverview = id >= cp::kOverviewRoot && id <= cp::kOverviewLast;
+  const bool inUpgrade = id >= cp::kUpgradeRoot && id <= cp::kUpgradeLast;
+  if (!inOverview && !inUpgrade) return false;
+  static const std::vector<CpRow> rows = Rows();
+  for (const CpRow& r : rows)
+    if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass;
+  // Shown by their states: the roots and the prompt, which pops in after the last row.
+  *visible = id != cp::kOverviewRoot && id != cp::kUpgradeRoot && id != 34421;
+  return true;
+}
+
+void AddClubPopupLooks(Definition& d, int32_t font) {
+  auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
+    SampleText(d, font, id, x, y, w, h, s, colour);
+  };
+  // The overview, under its moved node at the canvas's x.
+  d.Set(32536, "x", kCentreX);
+  const float y0 = kOverviewY;
+  SampleRect(d, 32538, 0, y0, 1400, 1000, kPanelColour);
+  text(32544, 0, y0 - 430, 1200, 100, "", kTextColour);
+  d.Set(32565, "x", -430);
+  d.Set(32565, "y", y0 - 100);
+  SampleRect(d, 32566, 0, 0, 300, 400, kCardColour);
+  SampleRect(d, 32567, 0, -40, 240, 240, kArtColour);
+  SampleRect(d, 32568, 0, 150, 260, 40, kDarkColour);
+  SampleRect(d, 32569, -30, 150, 200, 40, kFillColour);
+  for (int32_t k = 0; k < 6; ++k) {
+    const float y = y0 - 310 + 85 * static_cast<float>(k);
+    text(kOverviewBars[k] + 2, 120, y - 16, 360, 48, kRowTitles[k], kTextColour);
+    SampleRect(d, kOverviewBars[k], 240, y + 22, 560, 18, kBarColour);
+    text(kOverviewValues[k], 440, y - 16, 160, 48, "", kTextColour);
+    text(kOverviewValues[k] + 1, 580, y - 16, 120, 48, "", kDeltaColour);
+  }
+  text(32626, 0, y0 + 250, 1200, 60, "", kTextColour);
+  SampleRect(d, 32622, 0, y0 + 380, 500, 110, kFillColour);
+  text(32624, 0, y0 + 360, 460, 70, "", kTextColour);
+  text(32635, 0, y0 + 410, 460, 50, "", kTextColour);
+  SampleRect(d, 32628, 0, y0 + 380, 500, 110, 0);
+
+  // The upgrade, under its centre node; its bands follow the canvas (the state lays them out).
+  d.Set(34185, "x", kCentreX);
+  d.Set(34185, "y", kCentreY);
+  for (int32_t k = 0; k < 3; ++k) SampleRect(d, 34188 + k, 0, 0, 1920, 361, kBandColours[k]);
+  SampleRect(d, 34191, 0, 0, 1920, 1082, 0x00FFFFFFu);
+  SampleRect(d, 34194, 0, 0, 1500, 1040, kPanelColour);
+  text(34422, 0, -460, 1200, 90, "", kTextColour);
+  text(34197, 0, -385, 1200, 70, "", kTextColour);
+  text(34199, 0, -325, 800, 50, "", kTextColour);
+  d.Set(34358, "x", -500);
+  d.Set(34358, "y", -40);
+  SampleRect(d, 34359, 0, 0, 300, 400, kCardColour);
+  SampleRect(d, 34361, 0, -40, 240, 240, kArtColour);
+  SampleRect(d, 34362, 0, 150, 260, 40, kDarkColour);
+  SampleRect(d, 34363, -30, 150, 200, 40, kFillColour);
+  for (int32_t k = 0; k < 6; ++k) {
+    const UpgradeRow& r = kUpgradeRows[k];
+    d.Set(r.pop, "x", 200);
+    d.Set(r.pop, "y", -240 + 95 * static_cast<float>(k));
+    text(r.title, -330, 0, 360, 56, "", kTextColour);
+    SampleRect(d, r.bar, 80, 0, 300, 22, kBarColour);
+    text(r.delta, 470, 0, 140, 50, "", kDeltaColour);
+    d.Set(r.holder, "x", 330);
+    text(r.value, 0, 0, 160, 56, "", kTextColour);
+  }
+  text(34421, 0, 440, 1000, 70, "Tap to continue", kTextColour);
+}
+
+}  // namespace guiwriter
