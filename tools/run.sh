@@ -14,7 +14,10 @@ TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
-bash tools/make-sample-bundle.sh "$out/main" "$bundle"
+# The club run's bundle carries the clubs fixture's tables, as its player's data.
+sample_clubs=0
+[ "${TV_RUN:-}" = club ] && sample_clubs=1
+TV_SAMPLE_CLUBS="$sample_clubs" bash tools/make-sample-bundle.sh "$out/main" "$bundle"
 # Every run is a first start on a fresh install: documents of an earlier run were made against
 # an earlier bundle, whose manifest the data of this one may not match.
 rm -rf "$docs"

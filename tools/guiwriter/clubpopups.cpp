@@ -3,8 +3,8 @@
 // so that a frame of the club run shows them. Both roots hang in the menus' tree (drawn by
 // view 15 on layer 1) and start hidden; their states show them. The overview's moved node
 // 32536 keeps the x it is given (its state sets y), the upgrade's content hangs under a
-// node at the canvas centre, where its screen bands are laid out from. Places are for the
-// landscape canvas of 1920 x 1082 that the menus are laid out on.
+// node, where its screen bands are laid out from. Both stand at (960, 960) of the canvas
+// (1920 x 3408), the middle of what the menus' view shows of it on the run's screen.
 #include "guiwriter/guiwriter.h"
 
 namespace guiwriter {
@@ -13,7 +13,7 @@ namespace cp = clubpopups;
 
 constexpr uint8_t kCpPlain = 1, kCpXform = 2, kCpImage = 3, kCpText = 4, kCpTouch = 5, kCpMaterial = 19;
 constexpr uint8_t kCpNoClass = 0, kCpButton = 2, kCpElement = 3;
-constexpr float kCentreX = 960, kCentreY = 541;
+constexpr float kCentreX = 960, kCentreY = 960;
 constexpr float kOverviewY = kCentreY - 40;  // the overview's moved node stands 40 down
 
 struct CpRow {
@@ -112,56 +112,60 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
     SampleText(d, font, id, x, y, w, h, s, colour);
   };
+  // A row: title, bar, value and delta from the left, around x = 0 of its node.
+  auto row = [&](float y, int32_t title, const char* name, int32_t bar, int32_t value, int32_t delta, float valueX) {
+    text(title, -140, y, 360, 80, name, kTextColour);
+    SampleRect(d, bar, 220, y, 320, 30, kBarColour);
+    text(value, 480 - valueX, y, 160, 80, "", kTextColour);
+    text(delta, 660, y, 160, 70, "", kDeltaColour);
+  };
+  auto card = [&](int32_t face, int32_t art, int32_t bar, int32_t fill) {
+    SampleRect(d, face, 0, 0, 420, 560, kCardColour);
+    SampleRect(d, art, 0, -60, 340, 340, kArtColour);
+    SampleRect(d, bar, 0, 210, 360, 56, kDarkColour);
+    SampleRect(d, fill, -40, 210, 280, 56, kFillColour);
+  };
   // The overview, under its moved node at the canvas's x.
   d.Set(32536, "x", kCentreX);
   const float y0 = kOverviewY;
-  SampleRect(d, 32538, 0, y0, 1400, 1000, kPanelColour);
-  text(32544, 0, y0 - 430, 1200, 100, "", kTextColour);
-  d.Set(32565, "x", -430);
-  d.Set(32565, "y", y0 - 100);
-  SampleRect(d, 32566, 0, 0, 300, 400, kCardColour);
-  SampleRect(d, 32567, 0, -40, 240, 240, kArtColour);
-  SampleRect(d, 32568, 0, 150, 260, 40, kDarkColour);
-  SampleRect(d, 32569, -30, 150, 200, 40, kFillColour);
+  SampleRect(d, 32538, 0, y0, 1600, 1500, kPanelColour);
+  text(32544, 0, y0 - 640, 1400, 110, "", kTextColour);
+  d.Set(32565, "x", -560);
+  d.Set(32565, "y", y0 - 150);
+  card(32566, 32567, 32568, 32569);
   for (int32_t k = 0; k < 6; ++k) {
-    const float y = y0 - 310 + 85 * static_cast<float>(k);
-    text(kOverviewBars[k] + 2, 120, y - 16, 360, 48, kRowTitles[k], kTextColour);
-    SampleRect(d, kOverviewBars[k], 240, y + 22, 560, 18, kBarColour);
-    text(kOverviewValues[k], 440, y - 16, 160, 48, "", kTextColour);
-    text(kOverviewValues[k] + 1, 580, y - 16, 120, 48, "", kDeltaColour);
+    const float y = y0 - 480 + 120 * static_cast<float>(k);
+    row(y, kOverviewBars[k] + 2, kRowTitles[k], kOverviewBars[k], kOverviewValues[k], kOverviewValues[k] + 1, 0);
   }
-  text(32626, 0, y0 + 250, 1200, 60, "", kTextColour);
-  SampleRect(d, 32622, 0, y0 + 380, 500, 110, kFillColour);
-  text(32624, 0, y0 + 360, 460, 70, "", kTextColour);
-  text(32635, 0, y0 + 410, 460, 50, "", kTextColour);
-  SampleRect(d, 32628, 0, y0 + 380, 500, 110, 0);
+  text(32626, 0, y0 + 300, 1400, 80, "", kTextColour);
+  SampleRect(d, 32622, 0, y0 + 520, 600, 140, kFillColour);
+  text(32624, 0, y0 + 495, 560, 80, "", kTextColour);
+  text(32635, 0, y0 + 555, 560, 60, "", kTextColour);
+  SampleRect(d, 32628, 0, y0 + 520, 600, 140, 0);
 
-  // The upgrade, under its centre node; its bands follow the canvas (the state lays them out).
+  // The upgrade, under its centre node; its bands are laid out by the state from the top-left
+  // corner of the canvas's height around it.
   d.Set(34185, "x", kCentreX);
   d.Set(34185, "y", kCentreY);
-  for (int32_t k = 0; k < 3; ++k) SampleRect(d, 34188 + k, 0, 0, 1920, 361, kBandColours[k]);
-  SampleRect(d, 34191, 0, 0, 1920, 1082, 0x00FFFFFFu);
-  SampleRect(d, 34194, 0, 0, 1500, 1040, kPanelColour);
-  text(34422, 0, -460, 1200, 90, "", kTextColour);
-  text(34197, 0, -385, 1200, 70, "", kTextColour);
-  text(34199, 0, -325, 800, 50, "", kTextColour);
-  d.Set(34358, "x", -500);
-  d.Set(34358, "y", -40);
-  SampleRect(d, 34359, 0, 0, 300, 400, kCardColour);
-  SampleRect(d, 34361, 0, -40, 240, 240, kArtColour);
-  SampleRect(d, 34362, 0, 150, 260, 40, kDarkColour);
-  SampleRect(d, 34363, -30, 150, 200, 40, kFillColour);
+  for (int32_t k = 0; k < 4; ++k) {
+    SampleRect(d, 34188 + k, 0, 0, 1920, 1136, k < 3 ? kBandColours[k] : 0x00FFFFFFu);
+    d.Put8(34188 + k, 84, 0);  // anchored at the top-left corner
+    d.Put8(34188 + k, 85, 0);
+  }
+  SampleRect(d, 34194, 0, 0, 1600, 1760, kPanelColour);
+  text(34422, 0, -780, 1400, 120, "", kTextColour);
+  text(34197, 0, -660, 1200, 100, "", kTextColour);
+  text(34199, 0, -570, 800, 70, "", kTextColour);
+  d.Set(34358, "x", -560);
+  d.Set(34358, "y", -100);
+  card(34359, 34361, 34362, 34363);
   for (int32_t k = 0; k < 6; ++k) {
     const UpgradeRow& r = kUpgradeRows[k];
-    d.Set(r.pop, "x", 200);
-    d.Set(r.pop, "y", -240 + 95 * static_cast<float>(k));
-    text(r.title, -330, 0, 360, 56, "", kTextColour);
-    SampleRect(d, r.bar, 80, 0, 300, 22, kBarColour);
-    text(r.delta, 470, 0, 140, 50, "", kDeltaColour);
-    d.Set(r.holder, "x", 330);
-    text(r.value, 0, 0, 160, 56, "", kTextColour);
+    d.Set(r.pop, "y", -380 + 150 * static_cast<float>(k));
+    d.Set(r.holder, "x", 480);
+    row(0, r.title, "", r.bar, r.value, r.delta, 480);
   }
-  text(34421, 0, 440, 1000, 70, "Tap to continue", kTextColour);
+  text(34421, 0, 720, 1200, 90, "Tap to continue", kTextColour);
 }
 
 }  // namespace guiwriter
