@@ -15,6 +15,13 @@ constexpr uint8_t kCpPlain = 1, kCpXform = 2, kCpImage = 3, kCpText = 4, kCpTouc
 constexpr uint8_t kCpNoClass = 0, kCpButton = 2, kCpElement = 3;
 constexpr float kCentreX = 960, kCentreY = 960;
 constexpr float kOverviewY = kCentreY - 40;  // the overview's moved node stands 40 down
+// The menus' view draws an element's own places this much smaller than a node's position:
+// the pop-ups' elements hang under a node of this scale, so that both read in canvas units
+// (a node's position under it is divided by it).
+constexpr float kElementScale = 5.44f;
+void Scale(Definition& d, int32_t node) {
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(node, axis, kElementScale);
+}
 
 struct CpRow {
   int32_t first, last, parent;
@@ -45,18 +52,20 @@ std::vector<CpRow> Rows() {
       {cp::kOverviewRoot, cp::kOverviewRoot, 0, kCpPlain, kCpButton},
       {32536, 32536, cp::kOverviewRoot, kCpXform, kCpNoClass},
       {32537, 32537, 32536, kCpMaterial, kCpNoClass},
-      {32538, 32538, 32536, kCpImage, kCpNoClass},
-      {32544, 32544, 32536, kCpText, kCpElement},
-      {32565, 32565, 32536, kCpXform, kCpNoClass},
+      {32538, cp::kOverviewLast, 32538, kCpPlain, kCpNoClass},
+      {32538, 32538, 32536, kCpXform, kCpNoClass},
+      {32539, 32539, 32538, kCpImage, kCpNoClass},
+      {32544, 32544, 32538, kCpText, kCpElement},
+      {32565, 32565, 32538, kCpXform, kCpNoClass},
       {32566, 32569, 32565, kCpImage, kCpNoClass},
-      {32622, 32622, 32536, kCpImage, kCpNoClass},
-      {32624, 32624, 32536, kCpText, kCpElement},
-      {32626, 32626, 32536, kCpText, kCpElement},
-      {32635, 32635, 32536, kCpText, kCpElement},
-      {32628, 32628, 32536, kCpTouch, kCpButton},
+      {32622, 32622, 32538, kCpImage, kCpNoClass},
+      {32624, 32624, 32538, kCpText, kCpElement},
+      {32626, 32626, 32538, kCpText, kCpElement},
+      {32635, 32635, 32538, kCpText, kCpElement},
+      {32628, 32628, 32538, kCpTouch, kCpButton},
       {32629, 32629, 32628, kCpXform, kCpElement},
       {32630, 32630, 32629, kCpMaterial, kCpElement},
-      {32646, 32646, 32536, kCpXform, kCpNoClass},
+      {32646, 32646, 32538, kCpXform, kCpNoClass},
       // The upgrade: root, centre, backdrop with its bands, the grown body.
       {cp::kUpgradeRoot + 1, cp::kUpgradeLast, 34192, kCpPlain, kCpNoClass},
       {cp::kUpgradeRoot, cp::kUpgradeRoot, 0, kCpPlain, kCpButton},
@@ -80,9 +89,9 @@ std::vector<CpRow> Rows() {
   };
   for (int32_t k = 0; k < 6; ++k) {
     const int32_t b = kOverviewBars[k];
-    rows.push_back({b, b, 32536, kCpImage, kCpNoClass});
-    rows.push_back({b + 2, b + 2, 32536, kCpText, kCpElement});
-    rows.push_back({kOverviewValues[k], kOverviewValues[k] + 1, 32536, kCpText, kCpElement});  // value, delta
+    rows.push_back({b, b, 32538, kCpImage, kCpNoClass});
+    rows.push_back({b + 2, b + 2, 32538, kCpText, kCpElement});
+    rows.push_back({kOverviewValues[k], kOverviewValues[k] + 1, 32538, kCpText, kCpElement});  // value, delta
     const UpgradeRow& r = kUpgradeRows[k];
     rows.push_back({r.pop, r.value, r.pop, kCpPlain, kCpNoClass});
     rows.push_back({r.pop, r.pop, 34192, kCpXform, kCpNoClass});
@@ -125,13 +134,15 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
     SampleRect(d, bar, 0, 210, 360, 56, kDarkColour);
     SampleRect(d, fill, -40, 210, 280, 56, kFillColour);
   };
-  // The overview, under its moved node at the canvas's x.
+  // The overview, under its moved node at the canvas's x and the node that scales its
+  // elements.
   d.Set(32536, "x", kCentreX);
+  Scale(d, 32538);
   const float y0 = kOverviewY;
-  SampleRect(d, 32538, 0, y0, 1600, 1500, kPanelColour);
+  SampleRect(d, 32539, 0, y0, 1600, 1500, kPanelColour);
   text(32544, 0, y0 - 640, 1400, 110, "", kTextColour);
-  d.Set(32565, "x", -560);
-  d.Set(32565, "y", y0 - 150);
+  d.Set(32565, "x", -560 / kElementScale);
+  d.Set(32565, "y", (y0 - 150) / kElementScale);
   card(32566, 32567, 32568, 32569);
   for (int32_t k = 0; k < 6; ++k) {
     const float y = y0 - 480 + 120 * static_cast<float>(k);
@@ -143,12 +154,13 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
   text(32635, 0, y0 + 555, 560, 60, "", kTextColour);
   SampleRect(d, 32628, 0, y0 + 520, 600, 140, 0);
 
-  // The upgrade, under its centre node; its bands are laid out by the state from the top-left
-  // corner of the canvas's height around it.
+  // The upgrade, under its centre node. Its screen bands, which the state lays out, stay
+  // clear: they would draw over the body.
   d.Set(34185, "x", kCentreX);
   d.Set(34185, "y", kCentreY);
+  Scale(d, 34185);
   for (int32_t k = 0; k < 4; ++k) {
-    SampleRect(d, 34188 + k, 0, 0, 1920, 1136, k < 3 ? kBandColours[k] : 0x00FFFFFFu);
+    SampleRect(d, 34188 + k, 0, 0, 1920, 1136, 0x00FFFFFFu);
     d.Put8(34188 + k, 84, 0);  // anchored at the top-left corner
     d.Put8(34188 + k, 85, 0);
   }
@@ -156,13 +168,13 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
   text(34422, 0, -780, 1400, 120, "", kTextColour);
   text(34197, 0, -660, 1200, 100, "", kTextColour);
   text(34199, 0, -570, 800, 70, "", kTextColour);
-  d.Set(34358, "x", -560);
-  d.Set(34358, "y", -100);
+  d.Set(34358, "x", -560 / kElementScale);
+  d.Set(34358, "y", -100 / kElementScale);
   card(34359, 34361, 34362, 34363);
   for (int32_t k = 0; k < 6; ++k) {
     const UpgradeRow& r = kUpgradeRows[k];
-    d.Set(r.pop, "y", -380 + 150 * static_cast<float>(k));
-    d.Set(r.holder, "x", 480);
+    d.Set(r.pop, "y", (-380 + 150 * static_cast<float>(k)) / kElementScale);
+    d.Set(r.holder, "x", 480 / kElementScale);
     row(0, r.title, "", r.bar, r.value, r.delta, 480);
   }
   text(34421, 0, 720, 1200, 90, "Tap to continue", kTextColour);
