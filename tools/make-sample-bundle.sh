@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the sample bundle from the fixture writers: tools/make-sample-bundle.sh BUILD_DIR BUNDLE_DIR
+# (TV_SAMPLE_CLUBS=1: the clubs fixture's main file, whose tables the peer's --clubs player needs)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$1"
@@ -29,7 +30,9 @@ for tool in "$tcfpack" "$guisample" "$datasample" "$wavbank" "$modelsample" "$co
 done
 files="$(mktemp -d)"
 trap 'rm -rf "$files"' EXIT
-"$datasample" "$files"
+data_args=()
+[ "${TV_SAMPLE_CLUBS:-0}" = 1 ] && data_args+=(--clubs)
+"$datasample" "${data_args[@]}" "$files"
 mkdir -p "$files/files/wav"
 "$wavbank" "$files/files/wav" > /dev/null
 "$guisample" "$files/sample.t3g" "$files/files" > /dev/null

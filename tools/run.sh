@@ -14,7 +14,10 @@ TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
-bash tools/make-sample-bundle.sh "$out/main" "$bundle"
+# The club run's bundle carries the clubs fixture's tables, as its player's data.
+sample_clubs=0
+[ "${TV_RUN:-}" = club ] && sample_clubs=1
+TV_SAMPLE_CLUBS="$sample_clubs" bash tools/make-sample-bundle.sh "$out/main" "$bundle"
 # Every run is a first start on a fresh install: documents of an earlier run were made against
 # an earlier bundle, whose manifest the data of this one may not match.
 rm -rf "$docs"
@@ -26,12 +29,15 @@ settings="$out/run-settings.ini"
 peer_out="$out/backendpeer.out"
 # A key's first line wins, so the keys this run sets are left out of the copy.
 drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file")
-case "${TV_RUN:-}" in hole|swing|menus) drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation");; esac
+case "${TV_RUN:-}" in hole|swing|menus|club) drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation");; esac
 grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # TV_RUN=menus: a player who has played before, whom the login takes to the menus; the
 # swing run's match plays under the match network that the menus run.
 peer_args=()
 case "${TV_RUN:-}" in menus|swing) peer_args+=(--returning);; esac
+# TV_RUN=club: the clubs fixture's player, who owns a club with the cards and coins for its
+# next level.
+[ "${TV_RUN:-}" = club ] && peer_args+=(--clubs)
 "$out/main/tools/backendpeer/backendpeer" --settings "$settings" "${peer_args[@]}" > "$peer_out" &
 peer_pid=$!
 cdn_pid=""
@@ -51,7 +57,10 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
     echo "device.orientation = 3"
     # The swing run: two players, the turn banner, a scripted pull-back and release.
     if [ "${TV_RUN:-}" = swing ]; then echo "debug.swing_run = 1"; fi
-  elif [ "${TV_RUN:-}" = menus ]; then
+  elif [ "${TV_RUN:-}" = menus ] || [ "${TV_RUN:-}" = club ]; then
+    # The club run: after the home, the overview of the upgradable club, its action, and
+    # the upgrade pop-up's timeline.
+    if [ "${TV_RUN:-}" = club ]; then echo "debug.club_run = 1"; fi
     echo "screen.width_points = 568"
     echo "screen.height_points = 320"
     echo "device.orientation = 3"
@@ -94,10 +103,13 @@ echo "CDN: $cdn_url/ (pid $cdn_pid)"
 frames="${TV_FRAMES:-600}"
 # The swing run plays the banners, the camera's flight and the swing after the login.
 [ "${TV_RUN:-}" = swing ] && frames="${TV_FRAMES:-1200}"
+# The club run waits for the home, opens the pop-ups and plays the upgrade's timeline.
+[ "${TV_RUN:-}" = club ] && frames="${TV_FRAMES:-1500}"
 export ALSOFT_DRIVERS=null
 shot="$out/screenshot.png"
 [ "${TV_RUN:-}" = hole ] && shot="$out/hole.png"
 [ "${TV_RUN:-}" = swing ] && shot="$out/swing-end.png"
+[ "${TV_RUN:-}" = club ] && shot="$out/club-end.png"
 # The start-up layer during login: a frame of each early tick, of which the one drawn right
 # after the tick that set the loading bar to 55 % is kept as startup.png (a tick draws
 # before its update pass).
@@ -109,6 +121,8 @@ case "${TV_RUN:-}" in
   hole) ;;
   # Every eighth tick: the first one after the run logs its mid-pull becomes swing.png.
   swing) for f in $(seq 200 8 $((frames - 8))); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
+  # Every fourth tick: the first one after the run logs its mid-timeline becomes club.png.
+  club) for f in $(seq 300 4 $((frames - 4))); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
   *) for f in $(seq 2 60); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
 esac
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
@@ -121,6 +135,12 @@ if [ "${TV_RUN:-}" = swing ]; then
   mid="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^swing run: mid-pull$/ {seen = 1; next}
     seen && index($0, "screenshot: " dir) == 1 {print $2; exit}' "$out/brassfell.log")"
   if [ -n "$mid" ]; then cp "$mid" "$out/swing.png"; echo "mid-pull frame: $mid"; else echo "swing run: no mid-pull frame"; fi
+fi
+if [ "${TV_RUN:-}" = club ]; then
+  rm -f "$out/club.png"
+  mid="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^club run: mid-timeline/ {seen = 1; next}
+    seen && index($0, "screenshot: " dir) == 1 {print $2; exit}' "$out/brassfell.log")"
+  if [ -n "$mid" ]; then cp "$mid" "$out/club.png"; echo "mid-timeline frame: $mid"; else echo "club run: no mid-timeline frame"; fi
 fi
 # Probes: in startup.png the bar's row, whose green fill should end 55 % of the way along
 # the drawn bar; in the menus run's last frame the home layer's won box row, four slots.
@@ -197,3 +217,4 @@ echo "log: $out/brassfell.log"
 echo "screenshot: $shot"
 if [ -f "$out/startup.png" ]; then echo "start-up screenshot: $out/startup.png"; fi
 if [ -f "$out/swing.png" ]; then echo "mid-pull screenshot: $out/swing.png"; fi
+if [ -f "$out/club.png" ]; then echo "mid-timeline screenshot: $out/club.png"; fi

@@ -2,23 +2,34 @@
 // serves the clubs fixture's tables, and reaches the menus. Its cards fill from what the
 // login brought; the shop's offers hold their price tiers; a card bought for an owned club
 // goes out as {"Id":N} and the reply's user comes back; the club calls' answers reach
-// their pollers; a club set selection reaches the peer and a 500 changes nothing.
+// their pollers; a club set selection reaches the peer and a 500 changes nothing. In the
+// pop-ups: the overview's action opens the upgrade, which sends its call on enter, plays its
+// timeline through taps and closes asking the club screens for a refresh; a boostable club
+// sends the boost, and a 500 opens the error message.
 #include "coldstart/coldstart.h"
 
 #include "backendpeer/replies_clubs.h"
 #include "datawriter/datawriter.h"
+#include "engine/handler.h"
+#include "engine/input.h"
 #include "game/data/equipment.h"
 #include "game/data/payments.h"
 #include "game/data/user.h"
+#include "gui/button.h"
+#include "gui/ids.h"
+#include "gui/panel.h"
+#include "gui/tween.h"
 #include "net/backend/backend.h"
 #include "net/backend/purchases.h"
 #include "screens/shop/cardoffer.h"
 #include "screens/shop/clubcard.h"
+#include "screens/shop/shoppanels.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <ctime>
 #include <string>
@@ -56,6 +67,30 @@ class Clubs : public ::testing::Test {
     GetClubStatsAtLevel(&s, static_cast<int32_t>(club));
     FillClubCard(c.data(), s, 1);
     return c;
+  }
+  static int32_t& Word(int32_t id, int32_t word) {
+    return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)[word];
+  }
+  // The opener's way: the club into word 10, then the pop-up layer asked for the pop-up.
+  static void Open(int32_t popup, int64_t club) {
+    Word(popup, 10) = static_cast<int32_t>(club);
+    Word(kPopupContainerStateId, kHostRequestedPanel) = popup;
+  }
+  // A touch that begins (its frame run) and ends, anywhere on the screen.
+  void TouchDown() {
+    tvInput_RecordTouch(40, 40, 0);
+    rig.Frame();
+    tvInput_RecordTouch(40, 40, 2);
+  }
+  static float UpgradeTime() { return std::bit_cast<float>(Word(kClubUpgradeId, clubupgrade::kWTime)); }
+  // The calls read; the boost's poller runs here, as its per-frame object (882) would.
+  bool Settled() {
+    return rig.RunUntil(
+        [] {
+          PollClubUpgradeReply();
+          return tvUserPoll.callId == 0 && tvPollers.upgradeCallId == 0;
+        },
+        kBudgetMs);
   }
   testkit::LogCapture log;
   coldstart::Rig rig;
@@ -203,6 +238,86 @@ TEST_F(Clubs, AClubSetSelectionReachesThePeerAndA500ChangesNothing) {
   SendSelectClubSet(index, 0);
   EXPECT_EQ(tvPollers.equipmentCount, 0) << "the set already in its slot sends nothing";
   EXPECT_EQ(rig.peer.CallsOf("User/SelectClubSet").size(), 2u);
+}
+
+// The overview of an upgradable club: its action opens the upgrade, which sends the club id
+// alone; taps skip the timeline's steps, and the tap after the last one closes it and asks
+// the overview, the card offer and the details for a refresh.
+TEST_F(Clubs, TheOverviewsActionUpgradesAndTapsPlayTheTimelineThrough) {
+  const int64_t club = fix::kUpgradable;
+  for (int32_t details : {1863, 1872}) Word(details, 12) = 0;
+  Open(kClubOverviewId, club);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubOverviewId) && tvPanel_Transition(1844).state == kTweenOpen; },
+                           kBudgetMs));
+  EXPECT_TRUE(rig.peer.CallsOf("User/UpgradeClubSet").empty()) << "the overview sends nothing";
+  Word(clubview::kActionButton, kBtnClicked) = 1;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubUpgradeId); }, kBudgetMs));
+  ASSERT_TRUE(Settled());
+  const auto calls = rig.peer.CallsOf("User/UpgradeClubSet");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].data, "{\"Id\":" + std::to_string(club) + "}");
+  EXPECT_TRUE(rig.peer.CallsOf("User/BoostClub").empty());
+  ASSERT_NE(Owned(club), nullptr);
+  EXPECT_EQ(Owned(club)->level, 3);
+  EXPECT_FALSE(rig.StateActive(1797));
+
+  // Untouched, the six rows count until well past 10 s; each tap ends the step it falls in,
+  // and the tap after the last one closes.
+  const float start = UpgradeTime();
+  int taps = 0;
+  float before = 0;
+  while (rig.StateActive(kClubUpgradeId) && Word(1863, 12) == 0 && taps < 40) {
+    before = UpgradeTime();
+    TouchDown();
+    ++taps;
+    // The overview reads its refresh word on its next update.
+    if (Word(1863, 12) == 0) rig.Frame();
+  }
+  ASSERT_EQ(Word(1863, 12), 1) << "no close after " << taps << " taps";
+  const float last = reinterpret_cast<const TimeWindow*>(tvHandler_StateById(kPromptStepId))->start;
+  EXPECT_GE(before, last) << "it closed before its last step";
+  EXPECT_LT(2.0f * static_cast<float>(taps) / 60.0f, 0.25f * (last - start)) << taps << " taps from " << start;
+  EXPECT_EQ(Word(kClubOverviewId, clubview::kWRefresh), 1);
+  EXPECT_EQ(Word(1872, 12), 1);
+  // The overview rebuilds from the new level.
+  ASSERT_TRUE(rig.RunUntil([&] { return Word(kClubOverviewId, clubview::kWRefresh) == 0; }, kBudgetMs));
+  EXPECT_EQ(reinterpret_cast<const ClubStats*>(tvHandler_StateById(kClubOverviewId) + clubview::kWStats)->level, 3);
+}
+
+// The upgrade pop-up opened for a club: the call it sends by the club's state, and the
+// error message when the peer answers 500.
+TEST_F(Clubs, TheUpgradeSendsItsCallAndA500OpensTheErrorMessage) {
+  struct Case {
+    const char* name;
+    int64_t club;
+    const char* service;
+    int code;
+  } cases[] = {{"boostable", fix::kBoostable, "User/BoostClub", 200},
+               {"upgrade, 500", fix::kUpgradable, "User/UpgradeClubSet", 500},
+               {"boost, 500", fix::kBoostable, "User/BoostClub", 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t sent = rig.peer.CallsOf(c.service).size();
+    if (c.code != 200) rig.peer.PushFor(c.service, {backendpeer::Script::Kind::CallCode, c.code, "failed"});
+    Open(kClubUpgradeId, c.club);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubUpgradeId); }, kBudgetMs));
+    ASSERT_TRUE(Settled());
+    const auto calls = rig.peer.CallsOf(c.service);
+    ASSERT_EQ(calls.size(), sent + 1);
+    EXPECT_EQ(calls.back().data, "{\"Id\":" + std::to_string(c.club) + "}");
+    const bool failed = c.code != 200;
+    rig.RunUntil([&] { return rig.StateActive(1797); }, failed ? kBudgetMs : 500);
+    EXPECT_EQ(rig.StateActive(1797), failed);
+    // Closed again: the error words spent, then the pop-ups.
+    tvUserPoll.failed = 0;
+    tvPollers.upgradeResult = 0;
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+          Word(kPopupContainerStateId, kHostRequestedPanel) = 0;
+          return !rig.StateActive(kClubUpgradeId) && !rig.StateActive(1797);
+        },
+        kBudgetMs));
+  }
 }
 
 }  // namespace

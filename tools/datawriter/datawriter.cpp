@@ -164,6 +164,16 @@ std::string SampleLanguage() {
       {1116, "Marsh"},
       {1117, "Comet"},
       {2639, "Notice"},
+      // The club pop-ups' title, overview title, six stat rows and maximum mark.
+      {632, "Upgrade"},
+      {669, "%s"},
+      {276, "Power"},
+      {277, "Accuracy"},
+      {652, "Top spin"},
+      {653, "Back spin"},
+      {757, "Curve"},
+      {408, "Bounce"},
+      {691, "Max"},
   });
 }
 

@@ -610,6 +610,10 @@ constexpr SampleParent kSampleParents[] = {
     // (the plain objects between keep the order depth first).
     {1733, 1733, 1732}, {1734, 1734, 1733}, {1735, 1776, 1734}, {1777, 1777, 1734}, {1778, 1778, 1777}, {1779, 1779, 1778},
     {1780, 1780, 1779},
+    // The shop's pop-up panels that the club run opens, each with its pop-up: the upgrade
+    // 1822 > 1823 with its steps' blocks, the overview 1844 > 1845, and the sliding body 1873;
+    // the upgrade's error message 1797 beside them.
+    {1781, 1873, 1734}, {1823, 1823, 1822}, {1824, 1843, 1823}, {1845, 1845, 1844},
 };
 constexpr int32_t kSampleTransforms[] = {31,    2664,  2669,  2833,  5545,  7364,  28006, 37891, 37905,
                                          37907, 38111, 38151, 38182, 38197, 38206, 38211, 38230, samplescreen::kUnitSpring};
@@ -626,12 +630,13 @@ constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 7334, 7366, 37
 // content 1024, fade-out 1026, debug login 1027, connection lost 1028, reconnect 1029,
 // activity 1030, match network 1031, 1032, debug camera 1033, tutorial login 1034, HUD hold
 // 1035, first match 1036, the front end 1112 > 1114 > 1118, its bars and side panels 1714-1731,
-// and the pop-up layer 1732 with the match options 1778 and the leave confirmation 1780 (and
-// their panels).
+// the pop-up layer 1732 with the match options 1778 and the leave confirmation 1780, and the
+// club upgrade 1823 and overview 1845 (and their panels, and 1873) with the error message 1797.
 constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 1009, 1014, 1022, 1024, 1026, 1027,
                                          1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
                                          1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1727, 1728,
-                                         1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780};
+                                         1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
+                                         1797, 1822, 1823, 1844, 1845, 1873};
 
 template <class List>
 bool SampleIn(const List& list, int32_t id) {
@@ -669,6 +674,7 @@ Definition SampleScreen() {
     HoleSceneShape(id, &parent, &type, &visible);
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
+    ClubPopupShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
@@ -718,6 +724,7 @@ Definition SampleScreen() {
   AddModalLayerLooks(d, font);
   AddHomeLayerLooks(d, font);
   AddFrontEndLooks(d, font);
+  AddClubPopupLooks(d, font);
   AddMatchTreeLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;

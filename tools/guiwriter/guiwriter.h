@@ -291,9 +291,10 @@ void AddModalLayerLooks(Definition& d, int32_t font);
 // The front-end overlay (27706-27815): the side panels' group with the four offer panels,
 // and the top bar with its coin and gem counters. The bar's state places its root.
 namespace frontend {
-// The ids the menus' root takes in after the home layer's: the overlay and the tab bar,
-// and the objects between them (drawn on layer 1 by the menus' canvas view).
-constexpr int32_t kFirstMenuId = 7842, kLastMenuId = 28004;
+// The ids the menus' root takes in after the home layer's: the overlay, the tab bar, the
+// pop-up layer and the club pop-ups, and the objects between them (drawn on layer 1 by the
+// menus' canvas view).
+constexpr int32_t kFirstMenuId = 7842, kLastMenuId = 34422;
 constexpr int32_t kBarGroup = 27781, kBarRoot = 27782, kBarSlide = 27783, kBarBand = 27785;
 constexpr int32_t kCoinGroup = 27786, kCoinPlate = 27787, kCoinText = 27789, kCoinAdd = 27791, kCoinIcon = 27798,
                   kCoinGlow = 27800;
@@ -306,6 +307,12 @@ bool FrontEndShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
 void AddFrontEndLooks(Definition& d, int32_t font);
 // Places the counters' icons, after the effect objects have placed the coin counter.
 void PlaceFrontEndIcons(Definition& d);
+// The club overview's and the club upgrade's pop-ups: their objects' ranges.
+namespace clubpopups {
+constexpr int32_t kOverviewRoot = 32535, kOverviewLast = 32749, kUpgradeRoot = 34184, kUpgradeLast = 34422;
+}  // namespace clubpopups
+bool ClubPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClubPopupLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

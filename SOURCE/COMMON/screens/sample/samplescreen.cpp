@@ -27,6 +27,7 @@
 #include "render/actor.h"
 #include "render/view.h"
 #include "scripts/templates/templates.h"
+#include "screens/shop/shoppanels.h"
 
 #include <algorithm>
 #include <bit>
@@ -212,6 +213,8 @@ void SampleScript(int32_t id, const void*) {
   // calls that the login sent (the run's new player stays in the tutorial, outside the
   // front end), and the league board is asked for once, as the home screen does.
   tvBackend_RunFrontEndPollers();
+  // The club run's scripted upgrade, when its setting is on.
+  ClubRun_Step();
   if (w && w[4] == 0 && tvUser.currentLeague >= 0 && tvUser.currentLeague < tvUser.leagueCount && Startup_UserId()[0]) {
     w[4] = 1;
     RequestLeaderboard(0, tvUser.leagues[tvUser.currentLeague].interval);
@@ -219,14 +222,23 @@ void SampleScript(int32_t id, const void*) {
   tvHandler_Leave();
 }
 
-std::vector<HandlerDecl> g_sampleCatalogue;
+std::vector<HandlerDecl> g_sampleCatalogue, g_sampleAll;
+// The club pop-ups' roots and the overview's action have no element tables yet: the sample
+// gives them button blocks where the game declares none, so that their panels count on them
+// and the club run can press the action.
+constexpr int32_t kSampleStandInButtons[] = {32535, clubview::kActionButton, 34184};
 }  // namespace
 
 void tvSampleScreen_Register() {
   if (tvHandler_Catalogue().count != 0) return;
   g_sampleCatalogue = {{kSampleScriptId, SampleScript, nullptr, 32, nullptr, nullptr, 0}};
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
-  GameCatalogue_Set(g_sampleCatalogue);
+  const std::span<const HandlerDecl> all = GameCatalogue_Build(g_sampleCatalogue);
+  g_sampleAll.assign(all.begin(), all.end());
+  for (int32_t id : kSampleStandInButtons)
+    if (std::none_of(all.begin(), all.end(), [id](const HandlerDecl& d) { return d.id == id; }))
+      g_sampleAll.push_back({id, nullptr, nullptr, kButtonStateWords * 4, nullptr, nullptr, 0});
+  tvHandler_SetCatalogue(g_sampleAll.data(), static_cast<int32_t>(g_sampleAll.size()));
 }
 
 void tvSampleScreen_Setup() {

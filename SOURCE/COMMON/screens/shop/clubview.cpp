@@ -34,7 +34,7 @@ constexpr int32_t kPopupLayer = 1732, kPanelHome = 1734, kTutorialStages = 1095;
 constexpr int32_t kOwnPanels[] = {1873, 1822};
 constexpr int32_t kStore = 1376;
 constexpr int32_t kRoot = 32535, kTitle = 32544, kCompactA = 32554, kHideA = 32623, kHideB = 32559, kMoveA = 32646,
-                  kMoveB = 32536, kCard = 32565, kClose = 32546, kAction = 32628;
+                  kMoveB = 32536, kCard = 32565, kClose = 32546, kAction = kActionButton;
 constexpr int32_t kTextTitle = 669;
 constexpr ClubPanelIds kPanel = {32624, 32625, 32626, 32627, 32635, 32636, 32637, 32639, 32642, 32645,
                                  {32666, 32682, 32698, 32714, 32730, 32748},

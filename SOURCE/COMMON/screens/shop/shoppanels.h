@@ -33,6 +33,7 @@ enum Word : int32_t {
   kWSetUp = 121,
   kClubViewWords = 128,
 };
+constexpr int32_t kActionButton = 32628;  // upgrade, boost or the shortfall
 }  // namespace clubview
 constexpr int32_t kClubOverviewId = 1845;
 void ClubView_Decls(std::vector<HandlerDecl>& out);
@@ -86,6 +87,13 @@ enum Word : int32_t {
 // The prompt's step, which pops in after the last stat row.
 constexpr int32_t kClubUpgradeId = 1823, kPromptStepId = 1843;
 void ClubUpgrade_Decls(std::vector<HandlerDecl>& out);
+// The club run, with "debug.club_run = 1" in the host settings (never in the shipped ones;
+// read on the first step): once the home screen runs and the login's user data is read, it
+// opens the overview 1845 of the first owned club that can be upgraded, presses its action
+// (the upgrade pop-up 1823 opens and sends its call), logs "club run: mid-timeline" while
+// the stat rows count, and then the reply read. Called once a frame by the front end's
+// stand-in script.
+void ClubRun_Step();
 // 1853, the purchase pop-ups' frame: no words of its own; its content states are its children.
 constexpr int32_t kPurchaseFrameId = 1853, kPurchaseFrameWords = 10;
 void PurchaseFrame_Decls(std::vector<HandlerDecl>& out);

@@ -1,0 +1,183 @@
+// The sample definition's club overview (1845, objects 32535-32749) and club upgrade
+// (1823, objects 34184-34422) pop-ups: plain shapes and texts where their states write,
+// so that a frame of the club run shows them. Both roots hang in the menus' tree (drawn by
+// view 15 on layer 1) and start hidden; their states show them. The overview's moved node
+// 32536 keeps the x it is given (its state sets y), the upgrade's content hangs under a
+// node, where its screen bands are laid out from. Both stand at (960, 960) of the canvas
+// (1920 x 3408), the middle of what the menus' view shows of it on the run's screen.
+#include "guiwriter/guiwriter.h"
+
+namespace guiwriter {
+namespace {
+namespace cp = clubpopups;
+
+constexpr uint8_t kCpPlain = 1, kCpXform = 2, kCpImage = 3, kCpText = 4, kCpTouch = 5, kCpMaterial = 19;
+constexpr uint8_t kCpNoClass = 0, kCpButton = 2, kCpElement = 3;
+constexpr float kCentreX = 960, kCentreY = 960;
+constexpr float kOverviewY = kCentreY - 40;  // the overview's moved node stands 40 down
+// The menus' view draws an element's own places this much smaller than a node's position:
+// the pop-ups' elements hang under a node of this scale, so that both read in canvas units
+// (a node's position under it is divided by it).
+constexpr float kElementScale = 5.44f;
+void Scale(Definition& d, int32_t node) {
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(node, axis, kElementScale);
+}
+
+struct CpRow {
+  int32_t first, last, parent;
+  uint8_t type, scriptClass;
+};
+
+// The overview's rows: bar, title (bar + 2), value.
+constexpr int32_t kOverviewBars[6] = {32654, 32670, 32686, 32702, 32718, 32734};
+constexpr int32_t kOverviewValues[6] = {32666, 32682, 32698, 32714, 32730, 32748};
+// The upgrade's rows: the popped node, its title, bar, delta, value holder and value.
+struct UpgradeRow {
+  int32_t pop, title, bar, delta, holder, value;
+};
+constexpr UpgradeRow kUpgradeRows[6] = {{34201, 34202, 34203, 34215, 34216, 34217}, {34218, 34219, 34220, 34232, 34233, 34234},
+                                        {34235, 34236, 34237, 34249, 34250, 34251}, {34252, 34253, 34254, 34266, 34267, 34268},
+                                        {34269, 34270, 34271, 34283, 34284, 34285}, {34286, 34287, 34288, 34302, 34303, 34304}};
+constexpr const char* kRowTitles[6] = {"Power", "Accuracy", "Top spin", "Back spin", "Curve", "Bounce"};
+constexpr uint32_t kPanelColour = 0xFF1C3A56u, kCardColour = 0xFF2E5E86u, kArtColour = 0xFFF2C230u,
+                   kBarColour = 0xFF5A86AAu, kDarkColour = 0xFF10283Cu, kFillColour = 0xFF2E9E44u,
+                   kTextColour = 0xFFFFFFFFu, kDeltaColour = 0xFF80F080u;
+constexpr uint32_t kBandColours[3] = {0xFF244A6Au, 0xFF1E4060u, 0xFF183656u};
+
+// Later rows win.
+std::vector<CpRow> Rows() {
+  std::vector<CpRow> rows = {
+      // The overview: root, moved node, dim layer, panel, title, card, action.
+      {cp::kOverviewRoot + 1, cp::kOverviewLast, 32536, kCpPlain, kCpNoClass},
+      {cp::kOverviewRoot, cp::kOverviewRoot, 0, kCpPlain, kCpButton},
+      {32536, 32536, cp::kOverviewRoot, kCpXform, kCpNoClass},
+      {32537, 32537, 32536, kCpMaterial, kCpNoClass},
+      {32538, cp::kOverviewLast, 32538, kCpPlain, kCpNoClass},
+      {32538, 32538, 32536, kCpXform, kCpNoClass},
+      {32539, 32539, 32538, kCpImage, kCpNoClass},
+      {32544, 32544, 32538, kCpText, kCpElement},
+      {32565, 32565, 32538, kCpXform, kCpNoClass},
+      {32566, 32569, 32565, kCpImage, kCpNoClass},
+      {32622, 32622, 32538, kCpImage, kCpNoClass},
+      {32624, 32624, 32538, kCpText, kCpElement},
+      {32626, 32626, 32538, kCpText, kCpElement},
+      {32635, 32635, 32538, kCpText, kCpElement},
+      {32628, 32628, 32538, kCpTouch, kCpButton},
+      {32629, 32629, 32628, kCpXform, kCpElement},
+      {32630, 32630, 32629, kCpMaterial, kCpElement},
+      {32646, 32646, 32538, kCpXform, kCpNoClass},
+      // The upgrade: root, centre, backdrop with its bands, the grown body.
+      {cp::kUpgradeRoot + 1, cp::kUpgradeLast, 34192, kCpPlain, kCpNoClass},
+      {cp::kUpgradeRoot, cp::kUpgradeRoot, 0, kCpPlain, kCpButton},
+      {34185, 34185, cp::kUpgradeRoot, kCpXform, kCpNoClass},
+      {34186, 34191, 34186, kCpImage, kCpNoClass},
+      {34186, 34186, 34185, kCpPlain, kCpNoClass},
+      {34187, 34187, 34186, kCpMaterial, kCpNoClass},
+      {34192, 34192, 34185, kCpXform, kCpNoClass},
+      {34194, 34194, 34192, kCpImage, kCpNoClass},
+      {34197, 34197, 34192, kCpText, kCpElement},
+      {34199, 34199, 34192, kCpText, kCpElement},
+      {34306, 34306, 34192, kCpXform, kCpNoClass},
+      {34322, 34322, 34192, kCpXform, kCpNoClass},
+      {34338, 34338, 34192, kCpXform, kCpNoClass},
+      {34357, 34357, 34192, kCpMaterial, kCpNoClass},
+      {34358, 34358, 34192, kCpXform, kCpNoClass},
+      {34359, 34363, 34358, kCpImage, kCpNoClass},
+      {34360, 34360, 34358, kCpPlain, kCpNoClass},
+      {34379, 34379, 34192, kCpXform, kCpNoClass},
+      {34421, 34422, 34192, kCpText, kCpElement},
+  };
+  for (int32_t k = 0; k < 6; ++k) {
+    const int32_t b = kOverviewBars[k];
+    rows.push_back({b, b, 32538, kCpImage, kCpNoClass});
+    rows.push_back({b + 2, b + 2, 32538, kCpText, kCpElement});
+    rows.push_back({kOverviewValues[k], kOverviewValues[k] + 1, 32538, kCpText, kCpElement});  // value, delta
+    const UpgradeRow& r = kUpgradeRows[k];
+    rows.push_back({r.pop, r.value, r.pop, kCpPlain, kCpNoClass});
+    rows.push_back({r.pop, r.pop, 34192, kCpXform, kCpNoClass});
+    rows.push_back({r.title, r.title, r.pop, kCpText, kCpElement});
+    rows.push_back({r.bar, r.bar, r.pop, kCpImage, kCpNoClass});
+    rows.push_back({r.delta, r.delta, r.pop, kCpText, kCpElement});
+    rows.push_back({r.holder, r.holder, r.pop, kCpXform, kCpNoClass});
+    rows.push_back({r.value, r.value, r.holder, kCpText, kCpElement});
+  }
+  return rows;
+}
+}  // namespace
+
+bool ClubPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  const bool inOverview = id >= cp::kOverviewRoot && id <= cp::kOverviewLast;
+  const bool inUpgrade = id >= cp::kUpgradeRoot && id <= cp::kUpgradeLast;
+  if (!inOverview && !inUpgrade) return false;
+  static const std::vector<CpRow> rows = Rows();
+  for (const CpRow& r : rows)
+    if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass;
+  // Shown by their states: the roots and the prompt, which pops in after the last row.
+  *visible = id != cp::kOverviewRoot && id != cp::kUpgradeRoot && id != 34421;
+  return true;
+}
+
+void AddClubPopupLooks(Definition& d, int32_t font) {
+  auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
+    SampleText(d, font, id, x, y, w, h, s, colour);
+  };
+  // A row: title, bar, value and delta from the left, around x = 0 of its node.
+  auto row = [&](float y, int32_t title, const char* name, int32_t bar, int32_t value, int32_t delta, float valueX) {
+    text(title, -140, y, 360, 80, name, kTextColour);
+    SampleRect(d, bar, 220, y, 320, 30, kBarColour);
+    text(value, 480 - valueX, y, 160, 80, "", kTextColour);
+    text(delta, 660, y, 160, 70, "", kDeltaColour);
+  };
+  auto card = [&](int32_t face, int32_t art, int32_t bar, int32_t fill) {
+    SampleRect(d, face, 0, 0, 420, 560, kCardColour);
+    SampleRect(d, art, 0, -60, 340, 340, kArtColour);
+    SampleRect(d, bar, 0, 210, 360, 56, kDarkColour);
+    SampleRect(d, fill, -40, 210, 280, 56, kFillColour);
+  };
+  // The overview, under its moved node at the canvas's x and the node that scales its
+  // elements.
+  d.Set(32536, "x", kCentreX);
+  Scale(d, 32538);
+  const float y0 = kOverviewY;
+  SampleRect(d, 32539, 0, y0, 1600, 1500, kPanelColour);
+  text(32544, 0, y0 - 640, 1400, 110, "", kTextColour);
+  d.Set(32565, "x", -560 / kElementScale);
+  d.Set(32565, "y", (y0 - 150) / kElementScale);
+  card(32566, 32567, 32568, 32569);
+  for (int32_t k = 0; k < 6; ++k) {
+    const float y = y0 - 480 + 120 * static_cast<float>(k);
+    row(y, kOverviewBars[k] + 2, kRowTitles[k], kOverviewBars[k], kOverviewValues[k], kOverviewValues[k] + 1, 0);
+  }
+  text(32626, 0, y0 + 300, 1400, 80, "", kTextColour);
+  SampleRect(d, 32622, 0, y0 + 520, 600, 140, kFillColour);
+  text(32624, 0, y0 + 495, 560, 80, "", kTextColour);
+  text(32635, 0, y0 + 555, 560, 60, "", kTextColour);
+  SampleRect(d, 32628, 0, y0 + 520, 600, 140, 0);
+
+  // The upgrade, under its centre node. Its screen bands, which the state lays out, stay
+  // clear: they would draw over the body.
+  d.Set(34185, "x", kCentreX);
+  d.Set(34185, "y", kCentreY);
+  Scale(d, 34185);
+  for (int32_t k = 0; k < 4; ++k) {
+    SampleRect(d, 34188 + k, 0, 0, 1920, 1136, 0x00FFFFFFu);
+    d.Put8(34188 + k, 84, 0);  // anchored at the top-left corner
+    d.Put8(34188 + k, 85, 0);
+  }
+  SampleRect(d, 34194, 0, 0, 1600, 1760, kPanelColour);
+  text(34422, 0, -780, 1400, 120, "", kTextColour);
+  text(34197, 0, -660, 1200, 100, "", kTextColour);
+  text(34199, 0, -570, 800, 70, "", kTextColour);
+  d.Set(34358, "x", -560 / kElementScale);
+  d.Set(34358, "y", -100 / kElementScale);
+  card(34359, 34361, 34362, 34363);
+  for (int32_t k = 0; k < 6; ++k) {
+    const UpgradeRow& r = kUpgradeRows[k];
+    d.Set(r.pop, "y", (-380 + 150 * static_cast<float>(k)) / kElementScale);
+    d.Set(r.holder, "x", 480 / kElementScale);
+    row(0, r.title, "", r.bar, r.value, r.delta, 480);
+  }
+  text(34421, 0, 720, 1200, 90, "Tap to continue", kTextColour);
+}
+
+}  // namespace guiwriter
