@@ -216,5 +216,6 @@ trap - EXIT
 echo "log: $out/brassfell.log"
 echo "screenshot: $shot"
 if [ -f "$out/startup.png" ]; then echo "start-up screenshot: $out/startup.png"; fi
-if [ -f "$out/swing.png" ]; then echo "mid-pull screenshot: $out/swing.png"; fi
-if [ -f "$out/club.png" ]; then echo "mid-timeline screenshot: $out/club.png"; fi
+# Only this run's own frames: an earlier run's swing.png or club.png is not this one's.
+if [ "${TV_RUN:-}" = swing ] && [ -f "$out/swing.png" ]; then echo "mid-pull screenshot: $out/swing.png"; fi
+if [ "${TV_RUN:-}" = club ] && [ -f "$out/club.png" ]; then echo "mid-timeline screenshot: $out/club.png"; fi
