@@ -54,6 +54,7 @@
 #include "screens/shop/cardoffer.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/shoppanels.h"
+#include "screens/tournament/tournament.h"
 
 #include <vector>
 
@@ -131,6 +132,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   ShopPopups_Decls(g_gameCatalogue);
   ClubCard_Decls(g_gameCatalogue);
   ClubCardOffer_Decls(g_gameCatalogue);
+  Tournament_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.

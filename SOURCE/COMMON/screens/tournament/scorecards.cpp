@@ -1,0 +1,3 @@
+#include "screens/tournament/tournament.h"
+
+void TournamentScorecards_Decls(std::vector<HandlerDecl>&) {}

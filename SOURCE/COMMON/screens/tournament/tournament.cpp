@@ -1,0 +1,6 @@
+#include "screens/tournament/tournament.h"
+
+void Tournament_Decls(std::vector<HandlerDecl>& out) {
+  TournamentSchedule_Decls(out);
+  TournamentScorecards_Decls(out);
+}
