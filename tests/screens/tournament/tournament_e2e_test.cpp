@@ -26,6 +26,7 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,15 @@ class Tournament : public ::testing::Test {
     for (int32_t i = 0; i < tvUser.tournamentCount; ++i)
       if (tvUser.tournaments[i].tournamentId == tournament) return &tvUser.tournaments[i];
     return nullptr;
+  }
+  // Both channels entered in the instance the schedule calls current: the next user data
+  // makes the entries current.
+  void EnterBothChannels() {
+    for (int32_t t = 1; t < tvTours.types.count; ++t)
+      tvTours.types.rows[static_cast<size_t>(t)].startTime = static_cast<int32_t>(start);
+    ASSERT_TRUE(Enter(fix::kFreeOpen, 1));
+    ASSERT_EQ(Entry().failed, 0);
+    for (int32_t channel : {0, 1}) ASSERT_EQ(tvUser.tournamentTypes[channel].state, 1);
   }
   testkit::LogCapture log;
   coldstart::Rig rig;
@@ -201,11 +211,7 @@ TEST_F(Tournament, ThePrizeCollectionNamesTheEntry) {
 }
 
 TEST_F(Tournament, TheChannelsRemindersAreScheduledAndCancelled) {
-  // The schedule's current instance of each channel; the next user data picks the entry.
-  for (int32_t t = 1; t < tvTours.types.count; ++t) tvTours.types.rows[static_cast<size_t>(t)].startTime = static_cast<int32_t>(start);
-  ASSERT_TRUE(Enter(fix::kFreeOpen, 1));
-  ASSERT_EQ(Entry().failed, 0);
-  ASSERT_EQ(tvUser.tournamentTypes[0].state, 1);
+  ASSERT_NO_FATAL_FAILURE(EnterBothChannels());
   ASSERT_EQ(tvUser.tournamentTypes[0].stage, 0);
 
   // The first stage ends three rounds after the start, an hour and a half from now.
@@ -232,6 +238,39 @@ TEST_F(Tournament, TheChannelsRemindersAreScheduledAndCancelled) {
   }
   for (const Case& c : cases) ScheduleTournamentNotification(c.kind, 1, 0);
   EXPECT_TRUE(host::LocalNotifications_Scheduled().empty());
+}
+
+TEST_F(Tournament, AtTheLastStageTheFinalReminderNamesTheType) {
+  ASSERT_NO_FATAL_FAILURE(EnterBothChannels());
+  // The final reminder's format: the peer's texts stop short of it.
+  std::vector<const char*> texts(tvLocalizedTexts.texts, tvLocalizedTexts.texts + tvLocalizedTexts.count);
+  texts.resize(1931, "");
+  texts[1930] = "%s ends soon";
+  struct Restore {
+    LocalizedTextTable kept = tvLocalizedTexts;
+    ~Restore() { tvLocalizedTexts = kept; }
+  } restore;
+  tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+  for (int32_t channel : {0, 1}) tvUser.tournamentTypes[channel].stage = 2;
+  struct Case {
+    int32_t channel, kind;
+    std::string body;  // empty: nothing at the last stage
+  } cases[] = {
+      {0, 41, tvGameText(1073)}, {0, 42, tvGameText(1074)}, {0, 43, tvGameText(1075)}, {0, 44, tvGameText(1076)},
+      {0, 45, std::string(tvGameText(2)) + " ends soon"},  // the weekly type's own text
+      {0, 46, ""},
+      {1, 45, std::string(tvGameText(1077)) + " ends soon"},  // the weekend type has none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    host::LocalNotifications_CancelAll();
+    ScheduleTournamentNotification(c.kind, 0, c.channel);
+    const std::vector<host::LocalNotification> scheduled = host::LocalNotifications_Scheduled();
+    ASSERT_EQ(scheduled.size(), c.body.empty() ? 0u : 1u);
+    if (!c.body.empty()) EXPECT_EQ(scheduled[0].body, c.body);
+    ScheduleTournamentNotification(c.kind, 1, c.channel);
+    EXPECT_TRUE(host::LocalNotifications_Scheduled().empty());
+  }
 }
 
 }  // namespace
