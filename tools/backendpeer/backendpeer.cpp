@@ -419,6 +419,9 @@ void Peer::SetAnswer(const std::string& service, const std::string& dataJson) {
   SetAnswerFn(service, [dataJson](const Call&) { return dataJson; });
 }
 void Peer::SetAnswerFn(const std::string& service, std::function<std::string(const Call&)> answer) {
+  SetFailingAnswerFn(service, [answer = std::move(answer)](const Call& call, int*, std::string*) { return answer(call); });
+}
+void Peer::SetFailingAnswerFn(const std::string& service, FailingAnswer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
   answers_[service] = std::move(answer);
 }
@@ -439,7 +442,7 @@ std::vector<httpserver::Request> Peer::Requests() const { return server_.Request
 std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   *code = 200;
   if (callLog_) callLog_(call.service);
-  if (auto it = answers_.find(call.service); it != answers_.end()) return it->second(call);
+  if (auto it = answers_.find(call.service); it != answers_.end()) return it->second(call, code, message);
   if (call.service == "User/Get") return "{\"User\":" + user_ + ",\"IsNew\":\"false\"}";
   if (call.service == "Lookup/GetGlobalData") return globalData_;
   if (call.service == "User/Update") {

@@ -111,6 +111,9 @@ class Peer {
   // The same, the data object made for each call (under the peer's lock: it must not call
   // the peer back).
   void SetAnswerFn(const std::string& service, std::function<std::string(const Call&)> answer);
+  // The same, free to fail the call: it sets code (200 before the call) and message.
+  using FailingAnswer = std::function<std::string(const Call&, int* code, std::string* message)>;
+  void SetFailingAnswerFn(const std::string& service, FailingAnswer answer);
   void ClearAnswer(const std::string& service);
   // The escaped "ClientData" text of the last User/Update.
   std::string StoredClientData() const;
@@ -158,7 +161,7 @@ class Peer {
   std::function<void(const std::string&)> callLog_;
   std::map<std::string, std::vector<Script>> serviceScripts_;
   std::map<std::string, std::string> tables_;
-  std::map<std::string, std::function<std::string(const Call&)>> answers_;
+  std::map<std::string, FailingAnswer> answers_;
   std::vector<std::string> tableOrder_;
   std::string gameTexts_;
   int64_t exporterStamp_ = 1700000500;

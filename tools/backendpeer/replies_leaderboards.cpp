@@ -130,16 +130,15 @@ std::string TournamentLeaderboardReplyBuilder::Json() const {
   return s + "]}";
 }
 
-void LeaderboardAnswers(Peer& peer) {
-  peer.SetAnswerFn("User/GetLeaderboard", [](const Call& call) {
-    std::string category = DataText(call.data, "LeaderboardCategory");
-    if (category == "League")
-      return LeaderboardReplyBuilder().IntervalEnds(1900000000).Players(12, call.userId, 4).Json();
-    if (category == "Friends") return LeaderboardReplyBuilder().Players(3, call.userId, 2).Json();
-    if (category == "Global") return LeaderboardReplyBuilder().Players(20).Json();
-    if (category == "Tournament") return TournamentLeaderboardReplyBuilder().BoundaryCount(3).Players(8, 41, call.userId, 5).Json();
-    return LeaderboardReplyBuilder().NoUsers().Json();
-  });
+std::string LeaderboardAnswer(const Call& call) {
+  std::string category = DataText(call.data, "LeaderboardCategory");
+  if (category == "League") return LeaderboardReplyBuilder().IntervalEnds(1900000000).Players(12, call.userId, 4).Json();
+  if (category == "Friends") return LeaderboardReplyBuilder().Players(3, call.userId, 2).Json();
+  if (category == "Global") return LeaderboardReplyBuilder().Players(20).Json();
+  if (category == "Tournament") return TournamentLeaderboardReplyBuilder().BoundaryCount(3).Players(8, 41, call.userId, 5).Json();
+  return LeaderboardReplyBuilder().NoUsers().Json();
 }
+
+void LeaderboardAnswers(Peer& peer) { peer.SetAnswerFn("User/GetLeaderboard", LeaderboardAnswer); }
 
 }  // namespace backendpeer

@@ -58,6 +58,10 @@ class TournamentLeaderboardReplyBuilder {
   int boundary_ = 0;
 };
 
+// The fixture's answer of User/GetLeaderboard, by "LeaderboardCategory".
+struct Call;
+std::string LeaderboardAnswer(const Call& call);
+
 // A row's members (no braces), shared by both boards.
 std::string LeaderboardUserMembers(const LeaderboardUser& user);
 // The fixture's generated player of a rank (see Players).

@@ -1,6 +1,10 @@
 #include "replies_tournaments.h"
 
 #include "replies.h"
+#include "replies_leaderboards.h"
+#include "replies_wallet.h"
+
+#include "datawriter/datawriter.h"
 
 #include <simdjson.h>
 
@@ -196,6 +200,10 @@ TournamentEntryReplyBuilder& TournamentEntryReplyBuilder::Row(const std::string&
                   TournMember("Rank", std::to_string(rank)) + "," + TournMember("Winnings", std::to_string(winnings)) + "," + TournMember("Data", d) + "}");
   return *this;
 }
+TournamentEntryReplyBuilder& TournamentEntryReplyBuilder::UserObject(std::string userJson) {
+  user_ = std::move(userJson);
+  return *this;
+}
 std::string TournamentEntryReplyBuilder::Json() const {
   std::string rows = "[";
   for (size_t i = 0; i < rows_.size(); ++i) rows += (i ? "," : "") + rows_[i];
@@ -213,6 +221,138 @@ std::string RequestedUserId(const Call& call) {
   std::string_view id;
   if (parser.parse(call.data).get(data) || data["Id"].get(id)) return "";
   return std::string(id);
+}
+
+namespace {
+
+namespace tfix = datawriter::tourfix;
+
+int64_t CallInt(const Call& call, const char* name, int64_t fallback) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element data;
+  int64_t v = 0;
+  if (parser.parse(call.data).get(data) || data[name].get(v)) return fallback;
+  return v;
+}
+
+// The fixture player's user object with a wallet and these entries.
+std::string FixtureUserObject(int64_t coins, int64_t gems, const TournamentUserDataBuilder& data) {
+  WalletUserBuilder user;
+  user.Coins(coins).Gems(gems).UserDataMembers(data.Members());
+  return user.UserJson();
+}
+
+}  // namespace
+
+TournamentEntrySpec TournamentFixtureEntry(int64_t now) {
+  const int64_t start = now - kTournamentFixtureStartedAgo;
+  TournamentEntrySpec e;
+  e.id = static_cast<int>(tfix::kCoinCup);
+  e.index = start;
+  e.startedAt = start;
+  e.clanPoints = 25;
+  e.boxId = 2;
+  TournamentStageSpec stage{static_cast<int>(tfix::kWeeklyStages[0]), start, {}};
+  stage.rounds.push_back({1001, 0, start, 1, {{1, 3}, {2, 4}, {3, 2}}});
+  // The first stage's rounds last as the sample globals' schedule says.
+  stage.rounds.push_back({1002, 1, start + datawriter::kSampleStageOneRoundSeconds, 0, {{1, 4}}});
+  e.stages.push_back(std::move(stage));
+  return e;
+}
+
+std::string TournamentFixtureUser(int64_t now) {
+  WalletUserBuilder user;
+  user.SessionId("fixture-session-0001").Coins(kTournamentFixtureCoins).Gems(kTournamentFixtureGems);
+  return user.Ball(21, 9)
+      .Stats(42, 20)
+      .TourTrophy(1, 3)
+      .ClientData("{\"ftueStage\":-1,\"ftueStageBox\":-1,\"sfx\":1,\"pastMedal\":1}")
+      .Name("Fixture Player")
+      // A current league: the channels' tables are built for the player's division.
+      .UserDataMembers("\"Leagues\":[{\"Interval\":1,\"DivisionId\":1,\"Index\":1}]")
+      .UserDataMembers(TournamentUserDataBuilder().Entry(TournamentFixtureEntry(now)).Members())
+      .UserJson();
+}
+
+std::string TournamentFixtureBoard(const std::string& ownId, int64_t now) {
+  const TournamentEntrySpec entry = TournamentFixtureEntry(now);
+  TournamentLeaderboardReplyBuilder board;
+  board.BoundaryCount(kTournamentFixtureBoundary);
+  for (int rank = 1; rank <= kTournamentFixtureRows; ++rank) {
+    LeaderboardUser user = FixturePlayer(rank);
+    if (rank == kTournamentFixtureOwnRank && !ownId.empty()) user.id = ownId;
+    // Matches played fall with the rank; the stages after the first are not reached yet.
+    std::vector<TournamentStageResult> stages;
+    for (int s = 0; s < 3; ++s)
+      stages.push_back({static_cast<int>(tfix::kWeeklyStages[s]), entry.startedAt + s * tfix::kRoundSeconds,
+                        s == 0 ? std::max(0, 4 - rank / 2) : 0, s == 0 ? 90 - 5 * rank : 0, 0, 0, 0, 0, 0});
+    board.User(user, entry.id, static_cast<int>(entry.index), entry.startedAt, stages);
+  }
+  return board.Json();
+}
+
+void ServeTournamentFixture(Peer& peer, int64_t now) {
+  peer.SetUserJson(TournamentFixtureUser(now));
+  simdjson::dom::parser parser;
+  for (const datawriter::Table& t : datawriter::TournamentTables()) {
+    simdjson::dom::element root;
+    simdjson::dom::element rows;
+    if (parser.parse(datawriter::Write({t})).get(root) || root[t.name].get(rows)) continue;
+    peer.SetDataTable(t.name, simdjson::minify(rows));
+  }
+  // The fee by tournament row; the server is the one that refuses an entry it is not paid.
+  peer.SetFailingAnswerFn("User/EnterTournament", [now](const Call& call, int* code, std::string* message) {
+    const int64_t id = CallInt(call, "Id", 0);
+    int64_t coinFee = 0, gemFee = 0;
+    switch (id) {
+      case tfix::kCoinCup: coinFee = tfix::kCoinFee; break;
+      case tfix::kGemCup: gemFee = tfix::kGemFee; break;
+      case tfix::kDearCup: coinFee = tfix::kDearFee; break;
+      case tfix::kFreeOpen: break;
+      default:
+        *code = 500;
+        *message = "No such tournament.";
+        return std::string();
+    }
+    if (coinFee > kTournamentFixtureCoins || gemFee > kTournamentFixtureGems) {
+      *code = 500;
+      *message = kNotEnoughFunds;
+      return std::string();
+    }
+    TournamentEntrySpec entered = TournamentFixtureEntry(now);
+    entered.id = static_cast<int>(id);
+    entered.clanPoints = 0;
+    entered.boxId = 0;
+    entered.stages = {TournamentStageSpec{static_cast<int>(id == tfix::kFreeOpen ? tfix::kWeekendStages[0]
+                                                                                   : tfix::kWeeklyStages[0]),
+                                          entered.startedAt, {{2001, 0, now, 0, {}}}}};
+    TournamentUserDataBuilder data;
+    data.Entry(TournamentFixtureEntry(now)).Entry(entered);
+    const std::string user = FixtureUserObject(kTournamentFixtureCoins - coinFee, kTournamentFixtureGems - gemFee, data);
+    // The same board the leaderboard call answers, carried by the entry's reply.
+    std::string board = TournamentFixtureBoard(call.userId, now);
+    return "{\"User\":" + user + "," + board.substr(1);
+  });
+  // Only the fixture entry has a prize; it comes back collected with its chest's coins.
+  peer.SetFailingAnswerFn("User/CollectTournamentPrize", [now](const Call& call, int* code, std::string* message) {
+    TournamentEntrySpec entry = TournamentFixtureEntry(now);
+    if (CallInt(call, "TournamentId", -1) != entry.id || CallInt(call, "TournamentIndex", -1) != entry.index) {
+      *code = 500;
+      *message = "No prize to collect.";
+      return std::string();
+    }
+    entry.collectedAt = now;
+    return "{\"User\":" +
+           FixtureUserObject(kTournamentFixtureCoins + 500, kTournamentFixtureGems, TournamentUserDataBuilder().Entry(entry)) + "}";
+  });
+  peer.SetAnswerFn("User/GetLeaderboard", [now](const Call& call) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element data;
+    std::string_view category;
+    if (!parser.parse(call.data).get(data) && !data["LeaderboardCategory"].get(category) && category == "Tournament")
+      return TournamentFixtureBoard(call.userId, now);
+    return LeaderboardAnswer(call);
+  });
 }
 
 // The fixture: the weekly tournament (type 1 of the game data, instance 1700000000).

@@ -85,6 +85,8 @@ class TournamentUserDataBuilder {
 class TournamentEntryReplyBuilder {
  public:
   TournamentEntryReplyBuilder& User(const TournamentUserDataBuilder& user);
+  // A whole user object (a wallet with the user data) instead.
+  TournamentEntryReplyBuilder& UserObject(std::string userJson);
   TournamentEntryReplyBuilder& BoundaryCount(int count);
   TournamentEntryReplyBuilder& Row(const std::string& id, const std::string& name, int rank, int64_t winnings,
                                    const TournamentEntrySpec& data);
@@ -98,6 +100,26 @@ class TournamentEntryReplyBuilder {
 
 // User/GetGoldenShotWind: {"User":{"X":x,"Y":y}}.
 std::string GoldenShotWindReply(float x, float y);
+
+// The tournament fixture (datawriter::TournamentTables): a player with an entry in the
+// weekly coin cup, in its first stage's second round (the first decided), whose funds pay
+// the coin cup and the free open but neither the gem cup nor the dear cup. Every channel's
+// current instance started an hour and a half before now; its start is the entries' "Index".
+constexpr int64_t kTournamentFixtureCoins = 2500, kTournamentFixtureGems = 3;
+constexpr int64_t kTournamentFixtureStartedAgo = 5400;  // an hour and a half
+constexpr int kTournamentFixtureBoundary = 3, kTournamentFixtureRows = 6, kTournamentFixtureOwnRank = 4;
+// The message of an entry refused for want of funds.
+constexpr const char* kNotEnoughFunds = "Not enough funds for the entry fee.";
+TournamentEntrySpec TournamentFixtureEntry(int64_t now);
+// The player, login-ready, with the entry in its user data.
+std::string TournamentFixtureUser(int64_t now);
+// The tournament board: ranks 1..kTournamentFixtureRows, the player at the own rank, each
+// row with its matches played in each weekly stage.
+std::string TournamentFixtureBoard(const std::string& ownId, int64_t now);
+// Serves the fixture: its player and tables, User/EnterTournament (refused without funds,
+// else the fee paid and the board), User/CollectTournamentPrize (of the fixture entry
+// alone) and the tournament board of User/GetLeaderboard.
+void ServeTournamentFixture(Peer& peer, int64_t now);
 
 // The "Id" of a User/GetUserData call as the peer reads it (escapes undone); empty when
 // the data has none.

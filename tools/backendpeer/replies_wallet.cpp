@@ -114,13 +114,19 @@ std::string WalletUserBuilder::UserJson() const {
   if (!trophies_.empty()) out += ",\"TourTrophies\":" + WalletJoin(trophies_);
   if (!offers_.empty()) out += ",\"Shop\":{\"ClubCards\":" + WalletJoin(offers_) + "}";
   out += extra_;
-  if (hasName_ || !badges_.empty()) {
+  if (hasName_ || !badges_.empty() || !dataMembers_.empty()) {
     out += ",\"UserData\":{";
     if (hasName_) out += "\"Name\":" + JsonQuoted(name_);
     if (!badges_.empty()) out += std::string(hasName_ ? "," : "") + "\"Badges\":" + WalletJoin(badges_);
+    if (!dataMembers_.empty()) out += std::string(hasName_ || !badges_.empty() ? "," : "") + dataMembers_;
     out += "}";
   }
   return out + "}";
+}
+
+WalletUserBuilder& WalletUserBuilder::UserDataMembers(const std::string& members) {
+  dataMembers_ += (dataMembers_.empty() ? "" : ",") + members;
+  return *this;
 }
 
 std::string WalletUserBuilder::Json() const { return "{\"User\":" + UserJson() + "}"; }

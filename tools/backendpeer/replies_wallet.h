@@ -26,6 +26,8 @@ class WalletUserBuilder {
   WalletUserBuilder& Stats(int totalGames, int gamesWon);
   WalletUserBuilder& ClientData(const std::string& objectJson);
   WalletUserBuilder& TourTrophy(int tourId, int count);
+  // Members added to "UserData" as they are (comma-separated, no braces).
+  WalletUserBuilder& UserDataMembers(const std::string& members);
   // An offer of the shop's "ClubCards" (the builder writes at most the six a shop holds).
   WalletUserBuilder& ClubCardOffer(int rarity, int priceTier, int price, int clubId);
   // The user object alone, and a reply data object {"User": ...}.
@@ -36,7 +38,7 @@ class WalletUserBuilder {
   bool hasCoins_ = false, hasGems_ = false;
   int64_t coins_ = 0, gems_ = 0;
   std::vector<std::string> clubs_, balls_, boxes_, badges_, multibuy_, trophies_, offers_;
-  std::string name_, extra_;
+  std::string name_, extra_, dataMembers_;
   bool hasName_ = false;
 };
 

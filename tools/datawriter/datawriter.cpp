@@ -363,9 +363,11 @@ std::vector<Table> ClubTables() {
   return {club, data, rarity, upgrades, secondary, prices};
 }
 
-std::string ClubMainFile() {
+namespace {
+// The sample main file with a fixture's tables in place of the sample's of the same name.
+std::string SampleMainFileWith(std::vector<Table> fixture) {
   std::vector<Table> tables = SampleMainTables();
-  for (Table& t : ClubTables()) {
+  for (Table& t : fixture) {
     auto same = std::find_if(tables.begin(), tables.end(), [&](const Table& s) { return s.name == t.name; });
     if (same != tables.end())
       *same = std::move(t);
@@ -374,6 +376,70 @@ std::string ClubMainFile() {
   }
   return Write(tables);
 }
+}  // namespace
+
+std::string ClubMainFile() { return SampleMainFileWith(ClubTables()); }
+
+std::vector<Table> TournamentTables() {
+  namespace fix = tourfix;
+  Table types{"TournamentType",
+              {MakeRow(fix::kWeeklyType, {{"Name", Text("Weekly")}, {"enabled", Int(1)}, {"channel", Int(0)},
+                                          {"priority", Int(1)}, {"TournamentTextId", Int(2)},
+                                          {"Background", Text("TEX/menuBackTournamentWeekly")}}),
+               MakeRow(fix::kWeekendType, {{"Name", Text("Weekend")}, {"enabled", Int(1)}, {"channel", Int(1)},
+                                           {"priority", Int(2)}, {"Background", Text("")}})}};
+  Table tournaments{
+      "Tournament",
+      {MakeRow(fix::kCoinCup, {{"Name", Text("Weekly Cup")}, {"Tour", Int(1)}, {"Difficulty", Int(1)},
+                               {"TournamentType", Int(fix::kWeeklyType)}, {"EntryFeeCoins", Int(fix::kCoinFee)},
+                               {"PrizeStructure", Int(fix::kLongPrizeSet)}}),
+       MakeRow(fix::kGemCup, {{"Name", Text("Weekly Cup Pro")}, {"Tour", Int(2)}, {"Difficulty", Int(2)},
+                              {"TournamentType", Int(fix::kWeeklyType)}, {"EntryFeeGems", Int(fix::kGemFee)},
+                              {"PrizeStructure", Int(fix::kLongPrizeSet)}}),
+       MakeRow(fix::kDearCup, {{"Name", Text("Weekly Cup Elite")}, {"Tour", Int(2)}, {"Difficulty", Int(3)},
+                               {"TournamentType", Int(fix::kWeeklyType)}, {"EntryFeeCoins", Int(fix::kDearFee)},
+                               {"PrizeStructure", Int(fix::kShortPrizeSet)}}),
+       MakeRow(fix::kFreeOpen, {{"Name", Text("Weekend Open")}, {"Tour", Int(1)}, {"Difficulty", Int(1)},
+                                {"TournamentType", Int(fix::kWeekendType)}, {"PrizeStructure", Int(fix::kShortPrizeSet)}})}};
+  // Each stage names the one that follows it; the last names none.
+  Table stages{"TournamentStage", {}};
+  const char* const names[3] = {"Qualifier", "Semi-final", "Final"};
+  const int64_t players[3] = {250, 50, 10};
+  for (const int64_t type : {fix::kWeeklyType, fix::kWeekendType}) {
+    for (int s = 0; s < 3; ++s) {
+      const int64_t* ids = type == fix::kWeeklyType ? fix::kWeeklyStages : fix::kWeekendStages;
+      const bool zeroFinal = type == fix::kWeekendType && s == 2;
+      stages.rows.push_back(MakeRow(ids[s], {{"Name", Text(names[s])},
+                                             {"ParentRoundId", Int(s < 2 ? ids[s + 1] : 0)},
+                                             {"NumberOfGames", Int(3)}, {"MaxPlayers", Int(players[s])},
+                                             {"PromotionCoefficient", Float(s < 2 ? 0.2 : 0)},
+                                             {"RoundDuration", Int(zeroFinal ? 0 : fix::kRoundSeconds)},
+                                             {"NumberOfRounds", Int(fix::kWeeklyRounds[s])},
+                                             {"TournamentType", Int(type)}}));
+    }
+  }
+  Table prizes{"TournamentPrizes", {}};
+  int64_t prizeId = 1;
+  for (int64_t p = 1; p <= fix::kLongPrizeRows; ++p)
+    prizes.rows.push_back(MakeRow(prizeId++, {{"PositionPercentile", Int(5 * p)}, {"Chest", Int(1 + (p - 1) / 7)},
+                                              {"Badge", Int(p <= 3 ? p : 0)}, {"TournamentPrizeSet", Int(fix::kLongPrizeSet)},
+                                              {"TournamentStage", Int(fix::kWeeklyStages[0])}, {"ClanPoints", Int(100 - 5 * p)}}));
+  for (int64_t p = 1; p <= fix::kShortPrizeRows; ++p)
+    prizes.rows.push_back(MakeRow(prizeId++, {{"PositionPercentile", Int(20 * p)}, {"Chest", Int(p < 3 ? 2 : 1)},
+                                              {"Badge", Int(0)}, {"TournamentPrizeSet", Int(fix::kShortPrizeSet)},
+                                              {"TournamentStage", Int(fix::kWeekendStages[0])}, {"ClanPoints", Int(50 - 10 * p)}}));
+  auto offer = [](int64_t id, int64_t stage, int64_t round, int64_t pass) {
+    return MakeRow(id, {{"Name", Text("Tournament offer " + std::to_string(id))}, {"TourID", Int(1)},
+                        {"TournamentStageId", Int(stage)}, {"RoundNumber", Int(round)}, {"FailOrPass", Int(pass)},
+                        {"BundleDisplayDuration", Int(3600)}});
+  };
+  Table bundles{"Bundle",
+                {offer(fix::kPassBundle, fix::kWeeklyStages[0], 0, 1), offer(fix::kFailRound2Bundle, fix::kWeeklyStages[0], 2, 0),
+                 offer(fix::kFailSemiBundle, fix::kWeeklyStages[1], 0, 0)}};
+  return {types, tournaments, stages, prizes, bundles};
+}
+
+std::string TournamentMainFile() { return SampleMainFileWith(TournamentTables()); }
 
 Table BallVfxTable(const std::vector<BallVfx>& rows) {
   Table t{"BallVFX", {}};
@@ -401,7 +467,7 @@ std::vector<std::pair<int64_t, std::string>> SampleSideTexts() {
       {221, R"({"bundles":[{"bundleid":1,"EpochStart":1700000000,"EpochEnd":2000000000,"BundleDisplayDuration":86400}]})"},
       {51, "3,3,3,3"},
       {222, R"({"cdntimes":[{"tourid":1,"ChangedAt":"0x6553f100","NeedsData":0,"Maint":0}]})"},
-      {226, R"({"stages":[{"stageid":1,"RoundDuration":3600}]})"},
+      {226, "{\"stages\":[{\"stageid\":1,\"RoundDuration\":" + std::to_string(kSampleStageOneRoundSeconds) + "}]}"},
       {242, R"({"clan":{"disable":0,"epoch":0,"textEpoch":0,"fallbackText":0},)"
             R"("chat":{"disable":0,"epoch":0,"textEpoch":0,"fallbackText":0,"titleText":0,"fallbackTitleText":0}})"},
       {254, R"({"AllowedApiTypes":[1,2,5]})"},

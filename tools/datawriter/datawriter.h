@@ -75,6 +75,8 @@ std::string SampleGlobals();
 // The schedule's side texts of the sample globals, unescaped, by global id (218, 221,
 // 51, 222, 226, 242, 254).
 std::vector<std::pair<int64_t, std::string>> SampleSideTexts();
+// The round length those side texts give stage 1 in place of its table's.
+constexpr int64_t kSampleStageOneRoundSeconds = 3600;
 
 
 // The clubs fixture: the sample's Club and ClubData tables with a collection added (the
@@ -105,6 +107,27 @@ constexpr int64_t ClubCoinsToLevel(int64_t level) { return 250 * level; }
 std::vector<Table> ClubTables();
 // The sample main file with the clubs fixture's tables in place of its own.
 std::string ClubMainFile();
+
+// The tournament fixture: two channels of three stages each (the second channel's final
+// with RoundDuration 0), tournaments of both channels with coin, gem and free entry fees,
+// prize sets of 20 and 5 rows and bundle offers on tournament results, in place of the
+// sample's TournamentType, Tournament and TournamentStage tables.
+namespace tourfix {
+constexpr int64_t kWeeklyType = 1, kWeekendType = 2;             // channels 0 and 1
+constexpr int64_t kWeeklyStages[3] = {1, 2, 3}, kWeekendStages[3] = {4, 5, 6};
+constexpr int64_t kRoundSeconds = 86400;
+constexpr int64_t kWeeklyRounds[3] = {3, 2, 1};
+constexpr int64_t kCoinCup = 1, kGemCup = 2, kDearCup = 3, kFreeOpen = 4;  // Tournament rows
+constexpr int64_t kCoinFee = 100, kGemFee = 5, kDearFee = 100000;
+constexpr int64_t kLongPrizeSet = 1, kShortPrizeSet = 2;
+constexpr int64_t kLongPrizeRows = 20, kShortPrizeRows = 5;
+// Bundle rows: qualified from the first weekly stage in any round; failed in its round 2;
+// failed in the second weekly stage.
+constexpr int64_t kPassBundle = 31, kFailRound2Bundle = 32, kFailSemiBundle = 33;
+}  // namespace tourfix
+std::vector<Table> TournamentTables();
+// The sample main file with the tournament fixture's tables in place of its own.
+std::string TournamentMainFile();
 
 // Files as a damaged download may carry them, each with what is wrong.
 struct Damaged {
