@@ -1,6 +1,7 @@
 #include "game/data/tours.h"
 
 #include "engine/doc.h"
+#include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/globalvalues.h"
 #include "game/data/user.h"
@@ -119,6 +120,30 @@ void LoadTourTables() {
     channels = std::max(channels, c + 1);
   }
   t.channels.assign(static_cast<size_t>(channels), TournamentChannelRecord{});
+  tvTour_AllocScheduleRecords();
+}
+
+TournamentCountdownState* TournamentCountdownRecord() {
+  return reinterpret_cast<TournamentCountdownState*>(
+      tvHandler_StateAtLeast(kTournamentCountdownsId, sizeof(TournamentCountdownState) / 4));
+}
+
+void tvTour_AllocScheduleRecords() {
+  TournamentScheduleRecord fresh{};
+  fresh.roundSeen = -1;
+  tvTours.schedule.assign(tvTours.channels.size(), fresh);
+}
+
+TournamentScheduleRecord* tvTour_ScheduleRecord(int32_t channel) {
+  std::vector<TournamentScheduleRecord>& r = tvTours.schedule;
+  return channel >= 0 && channel < static_cast<int32_t>(r.size()) ? &r[static_cast<size_t>(channel)] : nullptr;
+}
+
+int32_t tvTour_RoundAt(int64_t into, int32_t roundDuration) {
+  if (roundDuration <= 0) return 0;
+  int64_t round = into / roundDuration;
+  if (into % roundDuration != 0 && into < 0) --round;
+  return static_cast<int32_t>(std::clamp<int64_t>(round, INT32_MIN, INT32_MAX));
 }
 
 void buildLUT() {

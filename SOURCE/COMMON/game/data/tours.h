@@ -75,6 +75,17 @@ struct TournamentChannelRecord {
 };
 static_assert(sizeof(TournamentChannelRecord) == 31 * 4);
 
+// Where a channel's running tournament stands in time; one per channel, renewed with the
+// tables. Only the schedule refresh writes it.
+constexpr int32_t kScheduleRecordsId = 1611;
+struct TournamentScheduleRecord {
+  int32_t refreshedAt, tournamentId, start, end;
+  int32_t stageIndex, stageSeen, stageId, stageChanged;
+  int32_t round, roundSeen, roundChanged, roundDuration, roundStart, roundEnd;
+  int32_t left, leftShown, toClose, textChanged, closingSoon;
+  float pulsePhase, pulseProgress;
+};
+static_assert(sizeof(TournamentScheduleRecord) == 21 * 4);
 struct TourTables {
   GameTable<TourRow> tours;
   GameTable<TournamentRow> tournaments;
@@ -86,8 +97,35 @@ struct TourTables {
   // Per tour row, the unlock state the tours screen last showed (its own to keep); tours
   // past the end have none shown yet.
   std::vector<int32_t> unlockShown;
+  // One schedule record per channel, renewed with the channels; reached by channel number,
+  // never by a pointer kept in a state word.
+  std::vector<TournamentScheduleRecord> schedule;
 };
 extern TourTables tvTours;
+
+// Tournament countdowns (state 1610): one status record per channel after the last server
+// second seen. The home screen's driver keeps them; the tournament screens read them.
+constexpr int32_t kTournamentCountdownsId = 1610;
+struct TournamentStatusRecord {
+  int32_t tournamentId, roundShown, roundComputed, stageShown, stageComputed;
+  int32_t refreshDelay, waiting, received, showResult;
+};
+static_assert(sizeof(TournamentStatusRecord) == 9 * 4);
+constexpr int32_t kCountdownChannels = 16;  // channels past this are not counted down
+struct TournamentCountdownState {
+  int32_t lastSecond;
+  TournamentStatusRecord channels[kCountdownChannels];
+};
+TournamentCountdownState* TournamentCountdownRecord();
+
+// One fresh record per channel (round last seen -1).
+void tvTour_AllocScheduleRecords();
+// The channel's record, or null.
+TournamentScheduleRecord* tvTour_ScheduleRecord(int32_t channel);
+
+// The round of a stage at `into` seconds after its start (floor, so before it is negative);
+// a round length of 0 or below counts as round 0 throughout: nothing divides by it.
+int32_t tvTour_RoundAt(int64_t into, int32_t roundDuration);
 
 void LoadTourTables();
 // The offered-tour list for a server environment's name.

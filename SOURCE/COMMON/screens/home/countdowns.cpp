@@ -15,6 +15,7 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/leaderboards.h"
+#include "screens/tournament/schedule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,15 +74,7 @@ void ShowRoundResult(int32_t channel) {
   screens[kHostRequestedPanel] = kInterludeId;
 }
 
-// The status view of a channel's tournament; drawn by the tournament screens when they come.
-void TournamentStatusView(int32_t /*tournamentId*/, int32_t /*channel*/) {}
-
 }  // namespace
-
-TournamentCountdownState* TournamentCountdownRecord() {
-  return reinterpret_cast<TournamentCountdownState*>(
-      tvHandler_StateAtLeast(kTournamentCountdownsId, sizeof(TournamentCountdownState) / 4));
-}
 
 void TournamentStageAndRound(int32_t channelIndex, int32_t offset, int32_t* stage, int32_t* round) {
   *stage = 0;
@@ -92,10 +85,8 @@ void TournamentStageAndRound(int32_t channelIndex, int32_t offset, int32_t* stag
   while (*stage < stages && channel.stages[*stage][2] <= offset) ++*stage;
   if (*stage >= stages) return;
   const TournamentStageRow* row = tvTours.stages.Get(channel.stages[*stage][0]);
-  // A stage without a round length counts as round 0: nothing divides by it.
-  if (!row || row->roundDuration <= 0) return;
-  const int64_t into = static_cast<int64_t>(offset) - channel.stages[*stage][1];
-  *round = static_cast<int32_t>(std::max<int64_t>(0, into / row->roundDuration));
+  if (!row) return;
+  *round = std::max(0, tvTour_RoundAt(static_cast<int64_t>(offset) - channel.stages[*stage][1], row->roundDuration));
 }
 
 void UpdateTournamentCountdowns() {
@@ -146,7 +137,7 @@ void UpdateTournamentCountdowns() {
       r.showResult = 0;
       ShowRoundResult(c);
     }
-    TournamentStatusView(r.tournamentId, c);
+    UpdateTournamentScheduleRecord(r.tournamentId, c);
   }
 }
 
@@ -203,8 +194,12 @@ void HomeTournamentBanner(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
-// Nothing is shown yet: the first round seen starts no refresh.
+// Nothing is shown yet: the first round seen starts no refresh, and no user data is
+// awaited, so the schedule records follow the clock from the start.
 void TournamentCountdownDefaults(int32_t* block) {
   auto* s = reinterpret_cast<TournamentCountdownState*>(block);
-  for (TournamentStatusRecord& r : s->channels) r.roundShown = r.stageShown = -1;
+  for (TournamentStatusRecord& r : s->channels) {
+    r.roundShown = r.stageShown = -1;
+    r.received = 1;
+  }
 }

@@ -7,6 +7,7 @@
 #include "engine/handler.h"
 #include "engine/plat.h"
 #include "game/data/clubupgrades.h"
+#include "game/data/tours.h"
 #include "gui/ids.h"
 #include "gui/tween.h"
 
@@ -22,7 +23,7 @@ constexpr int32_t kClanChatKeepAliveWord = 14;  // of 1114
 constexpr int32_t kHomeScreenId = 1118, kInterludeId = 1337;
 // The home screen's block: its deferred links reach word 90, its clock words 115 and 116.
 constexpr int32_t kHomeScreenWords = 128;
-constexpr int32_t kLeagueCountdownId = 1307, kDownloadWatchId = 1250, kTournamentCountdownsId = 1610;
+constexpr int32_t kLeagueCountdownId = 1307, kDownloadWatchId = 1250;
 constexpr int32_t kTournamentBannerId = 1578;
 
 // The profile bar panel (1116): its screen-size record, the friend screen the login
@@ -81,19 +82,7 @@ enum DownloadWatchWord : int32_t {
   kWatchTour = 0, kWatchTourDone = 1, kWatchSecond = 2, kWatchSecondDone = 3, kWatchThird = 4, kWatchThirdDone = 5,
 };
 
-// Tournament countdowns: one status record per channel after the last server second.
-struct TournamentStatusRecord {
-  int32_t tournamentId, roundShown, roundComputed, stageShown, stageComputed;
-  int32_t refreshDelay, waiting, received, showResult;
-};
-static_assert(sizeof(TournamentStatusRecord) == 9 * 4);
-constexpr int32_t kCountdownChannels = 16;  // channels past this are not counted down
-struct TournamentCountdownState {
-  int32_t lastSecond;
-  TournamentStatusRecord channels[kCountdownChannels];
-};
 void UpdateTournamentCountdowns();
-TournamentCountdownState* TournamentCountdownRecord();
 // The stage and round of a channel at a time after its start (offset s); a stage whose
 // round duration is 0 or below counts as round 0.
 void TournamentStageAndRound(int32_t channel, int32_t offset, int32_t* stage, int32_t* round);
