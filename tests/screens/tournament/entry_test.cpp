@@ -2,6 +2,7 @@
 // tournament the entry confirmation shows for a channel.
 #include "screens/tournament/entry.h"
 
+#include "engine/blk.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "game/data/popup.h"
@@ -121,7 +122,7 @@ TEST_F(EntryPopup, ShortFundsAskTheShortfallPopupAndSendNothing) {
   EXPECT_EQ(Word(kTournamentEntryPopup, kEntrySent), 0);
 }
 
-TEST_F(EntryPopup, TheEntrySendsItsCallAndAFailedReplyOpensTheMessagePopup) {
+TEST_F(EntryPopup, TheEntrySendsItsCallOnce) {
   tvUser.gems = 5;
   tvUser.coins = kBig;
   Click();
@@ -135,16 +136,43 @@ TEST_F(EntryPopup, TheEntrySendsItsCallAndAFailedReplyOpensTheMessagePopup) {
   // A second click while the call waits sends nothing more.
   Click();
   EXPECT_EQ(Poller().callId, id);
+}
 
-  Run(kPhaseUpdate);  // no answer yet
-  EXPECT_NE(RequestedPopup(), kMatchMessagePopupId);
-  tvBackend.callSlots.slots[id].status = 500;
-  Run(kPhaseUpdate);
-  EXPECT_EQ(RequestedPopup(), kMatchMessagePopupId);
-  EXPECT_EQ(Poller().failed, 1);
-  EXPECT_EQ(Poller().callId, 0);
-  EXPECT_EQ(Word(kScreenHostId, kHostRequestedPanel), 0);  // the player stays in the pop-up layer
-  EXPECT_EQ(Word(kTournamentEntryPopup, kEntrySent), 0);
+// A failed reply opens the message pop-up and leaves the player in the pop-up layer; an
+// answered one closes the pop-up and asks for the confirmation screen.
+struct ReplyCase {
+  int32_t status;
+  const char* reply;
+  int32_t popup, screen;
+};
+
+TEST_F(EntryPopup, TheReplyOpensTheMessagePopupOrTheConfirmation) {
+  tvUser.gems = 5;
+  tvUser.coins = 100;
+  const ReplyCase cases[] = {{500, "", kMatchMessagePopupId, -1}, {-1, "", kMatchMessagePopupId, -1},
+                             {200, "{}", 0, kEntryConfirmScreen}};
+  for (const ReplyCase& c : cases) {
+    Word(kScreenHostId, kHostRequestedPanel) = -1;
+    Word(kPopupContainerStateId, kHostRequestedPanel) = -1;
+    Run(kPhaseEnter);
+    Click();
+    const int32_t id = Poller().callId;
+    ASSERT_GT(id, 0) << c.status;
+    Run(kPhaseUpdate);  // no answer yet
+    EXPECT_EQ(RequestedPopup(), -1) << c.status;
+    CallSlotEntry& slot = tvBackend.callSlots.slots[id];
+    slot.status = c.status;
+    if (c.reply[0]) {
+      slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(strlen(c.reply) + 1)));
+      memcpy(slot.reply, c.reply, strlen(c.reply) + 1);
+    }
+    Run(kPhaseUpdate);
+    EXPECT_EQ(RequestedPopup(), c.popup) << c.status;
+    EXPECT_EQ(Word(kScreenHostId, kHostRequestedPanel), c.screen) << c.status;
+    EXPECT_EQ(Poller().callId, 0) << c.status;
+    EXPECT_EQ(Word(kTournamentEntryPopup, kEntrySent), 0) << c.status;
+    Run(kPhaseExit);
+  }
 }
 
 TEST(TournamentEntry, TheConfirmationShowsTheEnteredTournamentElseTheChannelsFirst) {
