@@ -10,6 +10,9 @@ struct PendingPopupRequest {
 extern PendingPopupRequest tvPendingPopup;
 
 constexpr int32_t kRewardNoticePopupId = 1845;  // argument: the club
+constexpr int32_t kTourMessagePopupId = 1971;   // argument: the tour
 
 // A later request replaces one not yet opened.
 void tvPopup_Request(int32_t stateId, int32_t argument);
+// Asks for the tour message pop-up of a tour (541).
+void OpenTourMessagePopup(int32_t tour);
