@@ -74,9 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t times = 1 + static_cast<int32_t>(static_cast<uint32_t>(in.times) % 4);
   for (int32_t t = 0; t < times; ++t) {
     if (s) {
-      s->lastSecond = in.lastSecond + t * 61;
+      // Wrapping, as a clock read from a reply may be anything.
+      s->lastSecond = static_cast<int32_t>(static_cast<uint32_t>(in.lastSecond) + static_cast<uint32_t>(t) * 61u);
       s->channels[0].stageComputed = in.stageComputed;
-      s->channels[0].roundComputed = in.roundComputed + t;
+      s->channels[0].roundComputed = static_cast<int32_t>(static_cast<uint32_t>(in.roundComputed) + static_cast<uint32_t>(t));
       s->channels[0].received = in.received;
     }
     for (int32_t ch : {0, 1, -1}) {
