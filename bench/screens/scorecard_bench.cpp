@@ -4,6 +4,7 @@
 
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
+#include "blockfix/scorecard.h"
 #include "engine/str.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
@@ -19,21 +20,8 @@
 #include <vector>
 
 namespace {
-using blockfix::ObjectRow;
 
-constexpr uint8_t kNode = 1, kXform = 2, kImage = 3, kText = 4;
-constexpr int32_t kParent = 3000;
-
-std::vector<ObjectRow> Rows() {
-  std::vector<ObjectRow> r;
-  for (int32_t base : {1907, 1921}) {
-    for (uint8_t t : {kImage, kText, kText, kImage, kImage}) r.push_back({base++, t, 0});
-    r.push_back({base, kXform, 0});
-    for (int32_t i = 1; i <= 6; ++i) r.push_back({base + i, i >= 3 && i <= 5 ? kNode : kImage, base});
-  }
-  r.push_back({kParent, kNode, 0});
-  return r;
-}
+constexpr int32_t kParent = blockfix::kScorecardParent;
 
 struct Card {
   blockfix::Driver driver;
@@ -42,7 +30,7 @@ struct Card {
   std::unique_ptr<TournamentEntry> entry = std::make_unique<TournamentEntry>();
   bool ok = false;
   Card() {
-    guiwriter::Definition gui = blockfix::Write(Rows(), 0);
+    guiwriter::Definition gui = blockfix::Write(blockfix::ScorecardTemplateRows(), 0);
     gui.SetInstanceSlots(2000);
     if (!driver.Load(gui.Build(), {}, {})) return;
     tvStr_CreateHeap();

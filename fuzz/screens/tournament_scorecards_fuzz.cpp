@@ -4,6 +4,7 @@
 // card for a fuzzed round and message index and frees it.
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
+#include "blockfix/scorecard.h"
 #include "engine/handler.h"
 #include "engine/str.h"
 #include "game/data/tours.h"
@@ -21,23 +22,10 @@
 #include <vector>
 
 namespace {
-using blockfix::ObjectRow;
 
-constexpr uint8_t kNode = 1, kXform = 2, kImage = 3, kText = 4;
-constexpr int32_t kParent = 3000;
+constexpr int32_t kParent = blockfix::kScorecardParent;
 blockfix::Driver* g_driver = nullptr;
 TournamentEntry* g_entry = nullptr;
-
-std::vector<ObjectRow> Rows() {
-  std::vector<ObjectRow> r;
-  for (int32_t base : {1907, 1921}) {
-    for (uint8_t t : {kImage, kText, kText, kImage, kImage}) r.push_back({base++, t, 0});
-    r.push_back({base, kXform, 0});
-    for (int32_t i = 1; i <= 6; ++i) r.push_back({base + i, i >= 3 && i <= 5 ? kNode : kImage, base});
-  }
-  r.push_back({kParent, kNode, 0});
-  return r;
-}
 
 // Copies what is left of the input, up to bytes, over dest; the rest stays as it was.
 void Take(const uint8_t*& p, const uint8_t* end, void* dest, size_t bytes) {
@@ -54,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       {kOtherTournamentsPollerId, nullptr, nullptr, sizeof(OtherTournamentsPollState)},
       {kUpdateClanChatId, nullptr, nullptr, sizeof(ClanChatState)},
   };
-  guiwriter::Definition gui = blockfix::Write(Rows(), 0);
+  guiwriter::Definition gui = blockfix::Write(blockfix::ScorecardTemplateRows(), 0);
   gui.SetInstanceSlots(4000);
   if (!g_driver->Load(gui.Build(), decls, {})) __builtin_trap();
   tvStr_CreateHeap();
