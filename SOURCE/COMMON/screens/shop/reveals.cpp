@@ -364,7 +364,7 @@ void Bubble() {
 void UpdateBalls(int32_t* w) {
   const int32_t count = GainCount();
   Bubble();
-  if (w[kBShown] != w[kBNext] && w[kBNext] < count) NewBall(w);
+  if (w[kBShown] != w[kBNext] && w[kBNext] >= 0 && w[kBNext] < count) NewBall(w);
   if (w[kBShown] < 0 || w[kBShown] >= count) return;
   StepCommon(w, kBalls);
   CountBalls(w);
