@@ -16,6 +16,7 @@
 #include "net/backend/backend.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/clubpanel.h"
+#include "screens/shop/shopblock.h"
 
 #include <span>
 
@@ -41,10 +42,8 @@ constexpr ClubPanelIds kPanels[2] = {
      {33982, 33997, 34012, 34027, 34042, 34057},
      33695, true}};
 
-void Text(int32_t id, const char* text) { tvObj_SetTextC(id, text ? text : ""); }
-void SetWord(int32_t state, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(state, static_cast<uint32_t>(word) + 1u)) b[word] = value;
-}
+using shopblock::Text;
+using shopblock::SetWord;
 int32_t* Button(int32_t id) { return tvHandler_StateAtLeast(id, kButtonStateWords); }
 bool Clicked(int32_t id) {
   int32_t* b = Button(id);

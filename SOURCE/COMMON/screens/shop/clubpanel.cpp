@@ -22,6 +22,7 @@
 #include "gui/style.h"
 #include "gui/tween.h"
 #include "render/element.h"
+#include "screens/shop/shopblock.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,12 +44,9 @@ constexpr uint32_t kTextBoxY = 124;  // the text's box offset, record word 31
 constexpr int32_t kBarCurve = 44, kMarkCurve = 39;
 
 // Every object write skips a part the pop-up does not have.
-void Show(int32_t id, bool on) {
-  if (id > 0) tvObj_Show(id, on ? 1.0f : 0.0f);
-}
-void Text(int32_t id, const char* text) {
-  if (id > 0) tvObj_SetTextC(id, text ? text : "");
-}
+using shopblock::Show;
+using shopblock::Text;
+using shopblock::SetWord;
 void TextId(int32_t id, int32_t text) { Text(id, tvGameText(text)); }
 // A game text is the format: the checked formatter takes it.
 template <class... A>
@@ -74,10 +72,6 @@ int32_t Shimmer(const ClubPanelIds& ids) {
 }
 void DrawThrough(int32_t text, int32_t image) {
   if (TextRecord(text)) tvObj_SetTextImageRef(text, image);
-}
-void SetWord(int32_t state, int32_t word, int32_t value) {
-  if (int32_t* b = state > 0 ? tvHandler_StateAtLeast(state, static_cast<uint32_t>(word) + 1u) : nullptr)
-    b[word] = value;
 }
 const ClubDataRow* DataRow(int32_t row) {
   if (row < 0 || row >= tvGameData.clubData.count) return nullptr;

@@ -36,6 +36,7 @@
 #include "screens/shop/clubcard.h"
 #include "screens/shop/clubpanel.h"
 #include "screens/shop/statrows.h"
+#include "screens/shop/shopblock.h"
 
 #include <algorithm>
 #include <climits>
@@ -139,11 +140,9 @@ ClubStats& Before(int32_t* w) { return *reinterpret_cast<ClubStats*>(w + kWBefor
 ClubStats& After(int32_t* w) { return *reinterpret_cast<ClubStats*>(w + kWAfter); }
 bool BoostMode(int32_t* w) { return After(w).boosted != 0; }
 
-void Show(int32_t id, bool on) { tvObj_Show(id, on ? 1.0f : 0.0f); }
-void Text(int32_t id, const char* text) { tvObj_SetTextC(id, text ? text : ""); }
-void SetWord(int32_t state, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(state, static_cast<uint32_t>(word) + 1u)) b[word] = value;
-}
+using shopblock::Show;
+using shopblock::Text;
+using shopblock::SetWord;
 float Lerp(float p, float a, float b) { return a + (b - a) * p; }
 // A sound missing from the bank is reported by the engine's bad-index error.
 void Play(int32_t sound, float volume, float pitch) { tvSound_PlayEx(sound, 0, 0.0f, volume, pitch); }

@@ -21,6 +21,7 @@
 #include "net/backend/backend.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/clubpanel.h"
+#include "screens/shop/shopblock.h"
 
 #include <span>
 
@@ -42,16 +43,14 @@ constexpr ClubPanelIds kPanel = {32624, 32625, 32626, 32627, 32635, 32636, 32637
                                  32557, false};
 
 bool Compact(int32_t club) { return club >= 73 && club <= 77; }
-void Show(int32_t id, bool on) { tvObj_Show(id, on ? 1.0f : 0.0f); }
-void Text(int32_t id, const char* text) { tvObj_SetTextC(id, text ? text : ""); }
+using shopblock::Show;
+using shopblock::Text;
+using shopblock::SetWord;
 bool Clicked(int32_t button) {
   int32_t* b = tvHandler_StateAtLeast(button, kButtonStateWords);
   const bool out = b && b[kBtnClicked] != 0 && (button != kAction || b[kBtnBlocked] == 0);
   if (b) b[kBtnClicked] = 0;
   return out;
-}
-void SetWord(int32_t state, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(state, static_cast<uint32_t>(word) + 1u)) b[word] = value;
 }
 ClubStats& Stats(int32_t* w) { return *reinterpret_cast<ClubStats*>(w + kWStats); }
 TimeWindow* Windows(int32_t* w) { return reinterpret_cast<TimeWindow*>(w + kWWindows); }

@@ -37,6 +37,7 @@
 #include "render/actor.h"
 #include "render/anim.h"
 #include "screens/shop/clubcard.h"
+#include "screens/shop/shopblock.h"
 
 #include <algorithm>
 #include <bit>
@@ -93,8 +94,8 @@ int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, st
 void SetWord(int32_t id, int32_t word, int32_t value) {
   if (int32_t* b = Block(id, word + 1)) b[word] = value;
 }
-void Show(int32_t id, bool on) { tvObj_Show(id, on ? 1.0f : 0.0f); }
-void Text(int32_t id, const char* text) { tvObj_SetTextC(id, text ? text : ""); }
+using shopblock::Show;
+using shopblock::Text;
 void Ratio(int32_t id, int64_t a, int64_t b) {
   char text[48];
   snprintf(text, sizeof text, "%lld/%lld", static_cast<long long>(a), static_cast<long long>(b));
