@@ -191,7 +191,7 @@ class Countdowns : public MenuScreens {
       ch.tournaments[0] = c + 1, ch.slotCount = 1, ch.stageCount = 1;
       ch.stages[0][0] = 1, ch.stages[0][2] = 7200;
       tvTours.channels.push_back(ch);
-      slots_[c + 1] = {0, 1, 0, 0, -1, -1};
+      slots_[c] = {0, 1, 0, 0, -1, -1};
     }
     tvTours.stages.rows[1].roundDuration = 60;
     entries_ = std::make_unique<TournamentEntry[]>(1);
@@ -210,7 +210,7 @@ TEST_F(Countdowns, TheBannerPlacesItsPartsByTheTournamentTypesLayout) {
   // Records 1 and 2 place the icon's and the banner's parents for tournament type 1, the
   // type of the user's entry (channel 0); channel 1, not entered, shows its first
   // tournament, of type 2, which has none.
-  slots_[2] = {};
+  slots_[1] = {};
   const LayoutModRecord records[] = {{}, {1, 9, {40, 50}, 0.5f, 1, 0, {}, ""}, {2, 10, {-30, 12}, 1.5f, 1, 0, {}, ""}};
   int32_t row[kLayoutModCells] = {};
   row[8] = 1;

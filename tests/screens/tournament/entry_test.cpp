@@ -62,7 +62,7 @@ class EntryPopup : public ::testing::Test {
     int32_t n = 0;
     const HandlerDecl* pollers = ::Tournament_Decls(&n);
     decls_.insert(decls_.end(), pollers, pollers + n);
-    for (int32_t id : {kPopupContainerStateId, kScreenHostId, matchoptions::kCurrency, kTournamentContextId})
+    for (int32_t id : {kPopupContainerStateId, kScreenHostId, matchoptions::kCurrency, kTournamentBannerId})
       decls_.push_back({id, nullptr, nullptr, 32 * 4});
     for (int32_t b : {34556, kConfirm}) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
@@ -79,7 +79,7 @@ class EntryPopup : public ::testing::Test {
     tvTours.tournaments.count = 4;
     tvTours.tournaments.rows[kTournament].entryFeeGems = 5;
     tvTours.tournaments.rows[kTournament].entryFeeCoins = 100;
-    Word(kTournamentContextId, kContextChannelWord) = 1;
+    Word(kTournamentBannerId, kContextSelectedChannel) = 1;
     Word(kTournamentEntryPopup, kEntryTournament) = kTournament;
     Run(kPhaseEnter);
   }

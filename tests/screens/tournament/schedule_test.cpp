@@ -45,7 +45,7 @@ class Schedule : public ::testing::Test {
       tvTours.stages.rows[static_cast<size_t>(s)].numberOfGames = 8;
     }
     TournamentChannelRecord ch{};
-    ch.tournaments[0] = 1, ch.slotCount = 1, ch.stageCount = 2;
+    ch.tournaments[0] = 1, ch.slotCount = 1, ch.stageCount = 2;  // the user's slot 0
     ch.stages[0][0] = 1, ch.stages[0][1] = 0, ch.stages[0][2] = 1800;
     ch.stages[1][0] = 2, ch.stages[1][1] = 1800, ch.stages[1][2] = 3600;
     tvTours.channels.push_back(ch);
@@ -54,7 +54,7 @@ class Schedule : public ::testing::Test {
     entries_[0].tournamentId = 1;
     tvUser.tournaments = entries_.get();
     tvUser.tournamentCount = 1;
-    slots_[1] = {0, 1, 0, 0, -1, -1};
+    slots_[0] = {0, 1, 0, 0, -1, -1};
     tvUser.tournamentTypes = slots_;
     tvUser.tournamentTypeCount = 2;
   }
@@ -195,11 +195,11 @@ TEST_F(Schedule, TheHoleChoiceTakesTheLeastPlayedCandidate) {
 
   // No entry leaves words 0-19; no candidate chooses no hole.
   for (int32_t w = 0; w < 20; ++w) Rig::SetWord(kPickTournamentHoleId, w, 77);
-  slots_[1].entryIndex = -1;
+  slots_[0].entryIndex = -1;
   PickTournamentHole(0);
   EXPECT_EQ(Rig::Word(kPickTournamentHoleId, kPickFound), 0);
   EXPECT_EQ(Rig::Word(kPickTournamentHoleId, kPickRecord), -1);
-  slots_[1].entryIndex = 0;
+  slots_[0].entryIndex = 0;
   tvTours.tours.rows[1].courses[0] = tvTours.tours.rows[1].courses[3] = 0;
   PickTournamentHole(0);
   EXPECT_EQ(Rig::Word(kPickTournamentHoleId, kPickFound), 0);

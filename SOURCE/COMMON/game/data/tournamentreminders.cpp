@@ -28,14 +28,14 @@ struct ChannelEntry {
 
 // The player's current entry on the channel (the user's slot of the channel).
 bool FindEntry(int32_t channel, ChannelEntry* out) {
-  if (!tvUser.tournaments || !tvUser.tournamentTypes || channel < 0 || channel >= tvUser.tournamentTypeCount) return false;
-  const TournamentTypeSlot& slot = tvUser.tournamentTypes[channel];
-  if (slot.state != 1 || slot.entryIndex < 0 || slot.entryIndex >= tvUser.tournamentCount) return false;
-  const TournamentEntry& entry = tvUser.tournaments[slot.entryIndex];
+  const TournamentTypeSlot* slot = tvTour_EntrySlot(channel);
+  const TournamentEntry* found = tvTour_Entry(channel);
+  if (!found) return false;
+  const TournamentEntry& entry = *found;
   const TournamentRow* row = tvTours.tournaments.Get(entry.tournamentId);
   const int32_t type = row ? row->tournamentType : -1;
   if (type < 0 || type >= tvTours.types.count) return false;
-  *out = {&entry, type, slot.stage};
+  *out = {&entry, type, slot->stage};
   return true;
 }
 

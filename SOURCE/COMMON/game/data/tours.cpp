@@ -242,3 +242,28 @@ int32_t GetTourTextIdByTier(int32_t tier) {
 }
 
 void tvTour_Reset() { tvTours = TourTables{}; }
+
+int32_t tvTour_SelectedChannel() {
+  const int32_t* b = tvHandler_StateAtLeast(kTournamentBannerId, kContextSelectedChannel + 1);
+  return b ? b[kContextSelectedChannel] : -1;
+}
+
+const TournamentChannelRecord* tvTour_Channel(int32_t channel) {
+  return channel >= 0 && channel < static_cast<int32_t>(tvTours.channels.size())
+             ? &tvTours.channels[static_cast<size_t>(channel)]
+             : nullptr;
+}
+
+const TournamentTypeSlot* tvTour_EntrySlot(int32_t channel) {
+  // The user's slots are kept by the channel of each entry's type.
+  if (!tvTour_Channel(channel) || !tvUser.tournamentTypes || channel >= tvUser.tournamentTypeCount) return nullptr;
+  return &tvUser.tournamentTypes[channel];
+}
+
+const TournamentEntry* tvTour_Entry(int32_t channel) {
+  const TournamentTypeSlot* slot = tvTour_EntrySlot(channel);
+  if (!slot || slot->state != 1 || !tvUser.tournaments || slot->entryIndex < 0 ||
+      slot->entryIndex >= tvUser.tournamentCount)
+    return nullptr;
+  return &tvUser.tournaments[slot->entryIndex];
+}

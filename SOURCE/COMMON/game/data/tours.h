@@ -127,6 +127,24 @@ TournamentScheduleRecord* tvTour_ScheduleRecord(int32_t channel);
 // a round length of 0 or below counts as round 0 throughout: nothing divides by it.
 int32_t tvTour_RoundAt(int64_t into, int32_t roundDuration);
 
+// TournamentContext: words 15-19 of the tournament banner panel's block (1578): the
+// introduction seen, the selected channel and the user's record, stage and round on it.
+constexpr int32_t kTournamentBannerId = 1578;
+enum TournamentContextWord : int32_t {
+  kContextIntroSeen = 15, kContextSelectedChannel = 16, kContextRecord = 17, kContextStage = 18, kContextRound = 19,
+};
+// The context's selected channel; -1 while the banner has no block.
+int32_t tvTour_SelectedChannel();
+
+struct TournamentTypeSlot;
+struct TournamentEntry;
+// The channel's record, or null.
+const TournamentChannelRecord* tvTour_Channel(int32_t channel);
+// The user's entry slot of a channel (slots are kept by channel), or null.
+const TournamentTypeSlot* tvTour_EntrySlot(int32_t channel);
+// The user's entry on the channel (its slot in state 1 with a valid record), or null.
+const TournamentEntry* tvTour_Entry(int32_t channel);
+
 void LoadTourTables();
 // The offered-tour list for a server environment's name.
 void tvTour_BuildOfferedList(const char* environment);

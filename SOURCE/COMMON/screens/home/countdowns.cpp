@@ -32,14 +32,6 @@ int32_t Active(int32_t id) {
 }
 int32_t* Host(int32_t id) { return tvHandler_StateAtLeast(id, kHostRequestedPanel + 1); }
 
-// The user's slot for a channel: the slot of its first tournament's type.
-const TournamentTypeSlot* EntrySlot(const TournamentChannelRecord& channel) {
-  if (channel.slotCount <= 0) return nullptr;
-  const TournamentRow* t = tvTours.tournaments.Get(channel.tournaments[0]);
-  if (!t || !tvUser.tournamentTypes || t->tournamentType < 0 || t->tournamentType >= tvUser.tournamentTypeCount)
-    return nullptr;
-  return &tvUser.tournamentTypes[t->tournamentType];
-}
 bool Entered(const TournamentTypeSlot* slot) { return slot && slot->state == 1 && slot->entryIndex >= 0; }
 
 int32_t ShownTournament(const TournamentChannelRecord& channel, const TournamentTypeSlot* slot) {
@@ -100,7 +92,7 @@ void UpdateTournamentCountdowns() {
   for (int32_t c = 0; c < channels; ++c) {
     const TournamentChannelRecord& channel = tvTours.channels[static_cast<size_t>(c)];
     TournamentStatusRecord& r = s->channels[c];
-    const TournamentTypeSlot* slot = EntrySlot(channel);
+    const TournamentTypeSlot* slot = tvTour_EntrySlot(c);
     const bool entered = Entered(slot);
     if (entered && r.waiting) {
       if (tvUserPoll.callId != 0) {
@@ -176,9 +168,8 @@ void HomeTournamentBanner(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(16587, 1.0f);
     const int32_t c = w[kContextSelectedChannel];
-    const TournamentChannelRecord* channel =
-        c >= 0 && c < static_cast<int32_t>(tvTours.channels.size()) ? &tvTours.channels[static_cast<size_t>(c)] : nullptr;
-    const TournamentTypeSlot* slot = channel ? EntrySlot(*channel) : nullptr;
+    const TournamentChannelRecord* channel = tvTour_Channel(c);
+    const TournamentTypeSlot* slot = tvTour_EntrySlot(c);
     if (Entered(slot)) {
       w[kContextRecord] = slot->entryIndex;
       w[kContextStage] = slot->stage;

@@ -54,18 +54,3 @@ void FrontEnd_Decls(std::vector<HandlerDecl>& out) {
   WonBoxes_Decls(out);
 }
 
-float homeblock::Global(int32_t id) {
-  float v = 0;
-  tvGlobalValue_Find(id, &v);
-  return v;
-}
-
-bool homeblock::GlobalIs(int32_t id, float value) {
-  float v = 0;
-  return tvGlobalValue_Find(id, &v) && v == value;
-}
-
-bool homeblock::Clicked(int32_t button) {
-  const int32_t* b = tvButton_Words(button);
-  return b && b[kBtnClicked] != 0;
-}

@@ -7,6 +7,7 @@
 #include "engine/handler.h"
 #include "engine/plat.h"
 #include "game/data/clubupgrades.h"
+#include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "gui/ids.h"
 #include "gui/tween.h"
@@ -24,7 +25,6 @@ constexpr int32_t kHomeScreenId = 1118, kInterludeId = 1337;
 // The home screen's block: its deferred links reach word 90, its clock words 115 and 116.
 constexpr int32_t kHomeScreenWords = 128;
 constexpr int32_t kLeagueCountdownId = 1307, kDownloadWatchId = 1250;
-constexpr int32_t kTournamentBannerId = 1578;
 
 // The profile bar panel (1116): its screen-size record, the friend screen the login
 // deferred (word 14, set by the login flow) and the two badge rows it made (-1: none).
@@ -87,35 +87,9 @@ void UpdateTournamentCountdowns();
 // round duration is 0 or below counts as round 0.
 void TournamentStageAndRound(int32_t channel, int32_t offset, int32_t* stage, int32_t* round);
 
-// TournamentContext: words 15-19 of the banner panel's block.
-enum TournamentContextWord : int32_t {
-  kContextSelectedChannel = 16, kContextRecord = 17, kContextStage = 18, kContextRound = 19,
-};
-
-// Words of the blocks these states share: another state's word (0, or nothing written, when
-// its block is shorter), a float word (0 when it is not finite), a time window in a block,
-// a global value (0 when missing).
-namespace homeblock {
-inline int32_t Word(int32_t id, int32_t word) {
-  const int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u);
-  return b ? b[word] : 0;
-}
-inline void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)) b[word] = value;
-}
-inline void AddWord(int32_t id, int32_t word, int32_t delta) {
-  if (int32_t* b = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)) b[word] += delta;
-}
-inline float F(const int32_t* w, int32_t word) {
-  const float v = std::bit_cast<float>(w[word]);
-  return std::isfinite(v) ? v : 0.0f;
-}
-inline void SetF(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); }
-inline TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
-float Global(int32_t id);
-bool GlobalIs(int32_t id, float value);  // the global is present and equal
-bool Clicked(int32_t button);            // the button's clicked word is set
-}  // namespace homeblock
+// The menu states' shared block words (game/data/stateblock.h) under the name the home
+// screens use.
+namespace homeblock = stateblock;
 
 // A 64-bit sum or difference put into an int32 word, saturated.
 inline int32_t SaturateInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }

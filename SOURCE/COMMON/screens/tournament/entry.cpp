@@ -5,6 +5,7 @@
 #include "engine/str.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
+#include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/anim.h"
@@ -33,24 +34,10 @@
 #include <span>
 #include <string>
 
+using namespace stateblock;
+
 namespace {
 int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
-void SetWord(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* b = Block(id, word + 1)) b[word] = value;
-}
-void AddWord(int32_t id, int32_t word, int32_t delta) {
-  if (int32_t* b = Block(id, word + 1)) b[word] += delta;
-}
-bool Clicked(int32_t button) {
-  const int32_t* b = Block(button, kButtonStateWords);
-  return b && b[kBtnClicked] != 0;
-}
-void Text(int32_t object, int32_t text) { tvObj_SetText(object, tvGameText(text), 0); }
-void RequestPopup(int32_t popup) { SetWord(kPopupContainerStateId, kHostRequestedPanel, popup); }
-int32_t SelectedChannel() {
-  const int32_t* b = Block(kTournamentContextId, kContextChannelWord + 1);
-  return b ? b[kContextChannelWord] : -1;
-}
 // A path names a texture: shown and sized to it, hidden when it does not.
 void ImageOrHide(int32_t object, const DynString& path) {
   const char* name = tvStr_Text(&path);
@@ -112,7 +99,7 @@ void EntryConfirmClicked(int32_t* w) {
     RequestPopup(matchoptions::kCurrency);
     return;
   }
-  if (SendTournamentEntry(w[kEntryTournament], SelectedChannel())) w[kEntrySent] = 1;
+  if (SendTournamentEntry(w[kEntryTournament], tvTour_SelectedChannel())) w[kEntrySent] = 1;
 }
 
 void EntryUpdate(int32_t* w) {
@@ -235,7 +222,7 @@ void ConfirmEnter(int32_t* w) {
   Text(22647, 1226);
   Text(22649, 1174);
   Text(22664, 910);
-  const TournamentRow* t = tvTours.tournaments.Get(EntryConfirmationTournament(SelectedChannel()));
+  const TournamentRow* t = tvTours.tournaments.Get(EntryConfirmationTournament(tvTour_SelectedChannel()));
   if (t) {
     const TourRow* tour = tvTours.tours.Get(t->tour);
     const char* icon = tour ? tvStr_Text(&tour->icon) : "";
@@ -247,7 +234,7 @@ void ConfirmEnter(int32_t* w) {
     Text(kConfirmName, t->textId);
     ImageOrHide(kConfirmDivision, t->divisionDisplayPath);
   } else {
-    tvLog_Printf("entry confirmation: channel %d has no tournament", SelectedChannel());
+    tvLog_Printf("entry confirmation: channel %d has no tournament", tvTour_SelectedChannel());
   }
   SetF(w, kConfirmClock, 0.0f);
   SetF(w, kConfirmTarget, kConfirmSeconds);
@@ -330,14 +317,10 @@ bool SendTournamentEntry(int32_t tournamentId, int32_t channel) {
 }
 
 int32_t EntryConfirmationTournament(int32_t channel) {
-  if (channel < 0 || channel >= static_cast<int32_t>(tvTours.channels.size())) return -1;
-  if (channel < tvUser.tournamentTypeCount && tvUser.tournamentTypes) {
-    const TournamentTypeSlot& slot = tvUser.tournamentTypes[channel];
-    if (slot.entryIndex >= 0 && slot.entryIndex < tvUser.tournamentCount)
-      return tvUser.tournaments[slot.entryIndex].tournamentId;
-  }
-  const TournamentChannelRecord& c = tvTours.channels[static_cast<size_t>(channel)];
-  return c.slotCount > 0 ? c.tournaments[0] : -1;
+  const TournamentChannelRecord* c = tvTour_Channel(channel);
+  if (!c) return -1;
+  if (const TournamentEntry* entry = tvTour_Entry(channel)) return entry->tournamentId;
+  return c->slotCount > 0 ? c->tournaments[0] : -1;
 }
 
 void TournamentEntry_Decls(std::vector<HandlerDecl>& out) {

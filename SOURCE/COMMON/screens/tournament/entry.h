@@ -7,8 +7,6 @@
 
 constexpr int32_t kEntryConfirmScreen = 1339, kEntryConfirmPanel = 1338, kEventsHubPanel = 1340;
 constexpr int32_t kTournamentEntryPopup = 1890, kTourFriendMatchPopup = 1888, kTournamentNoticePopup = 1892;
-// The tournament banner's block keeps the selected channel in word 16.
-constexpr int32_t kTournamentContextId = 1578, kContextChannelWord = 16;
 
 // Words of 1890: the tournament row (the opener writes it), the entry sent flag, the stage
 // and tour rows.

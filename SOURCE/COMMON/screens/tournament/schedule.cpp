@@ -49,21 +49,7 @@ int32_t ServerSecond() {
   const TournamentCountdownState* s = TournamentCountdownRecord();
   return s ? s->lastSecond : GetServerTime();
 }
-const TournamentChannelRecord* Channel(int32_t channel) {
-  return channel >= 0 && channel < static_cast<int32_t>(tvTours.channels.size())
-             ? &tvTours.channels[static_cast<size_t>(channel)]
-             : nullptr;
-}
 int32_t StageCount(const TournamentChannelRecord& c) { return std::clamp(c.stageCount, 0, kChannelStages); }
-
-// The user's slot for a channel: the slot of its first tournament's type.
-const TournamentTypeSlot* EntrySlot(const TournamentChannelRecord& c) {
-  if (c.slotCount <= 0) return nullptr;
-  const TournamentRow* t = tvTours.tournaments.Get(c.tournaments[0]);
-  if (!t || !tvUser.tournamentTypes || t->tournamentType < 0 || t->tournamentType >= tvUser.tournamentTypeCount)
-    return nullptr;
-  return &tvUser.tournamentTypes[t->tournamentType];
-}
 
 void Refresh(TournamentScheduleRecord& r, const TournamentStatusRecord& s, const TournamentChannelRecord& c,
              int32_t tournamentId, int32_t now) {
@@ -135,7 +121,7 @@ void UpdateTournamentScheduleRecord(int32_t tournamentId, int32_t channel) {
   HandlerScope scope(kScheduleRecordsId);
   if (tournamentId == 0) return;
   TournamentScheduleRecord* r = tvTour_ScheduleRecord(channel);
-  const TournamentChannelRecord* c = Channel(channel);
+  const TournamentChannelRecord* c = tvTour_Channel(channel);
   if (!r || !c) return;
   r->roundChanged = r->stageChanged = r->textChanged = 0;
   const TournamentCountdownState* s = TournamentCountdownRecord();
@@ -153,7 +139,7 @@ void UpdateTournamentScheduleRecord(int32_t tournamentId, int32_t channel) {
 void ShowTournamentStageTimer(int32_t group, int32_t stageId, int32_t force, int32_t channel) {
   HandlerScope scope(kStageTimerId);
   const TournamentScheduleRecord* r = tvTour_ScheduleRecord(channel);
-  const TournamentChannelRecord* c = Channel(channel);
+  const TournamentChannelRecord* c = tvTour_Channel(channel);
   const int32_t* ids = tvHandler_StateAtLeast(group, 3);
   if (!r || !c || !ids) return;
   const int32_t stages = StageCount(*c);
@@ -219,8 +205,8 @@ void PickTournamentHole(int32_t channel) {
   HandlerScope scope(kPickTournamentHoleId);
   int32_t* w = tvHandler_StateAtLeast(kPickTournamentHoleId, kPickWords);
   if (!w) return;
-  const TournamentChannelRecord* c = Channel(channel);
-  const TournamentTypeSlot* slot = c ? EntrySlot(*c) : nullptr;
+  const TournamentChannelRecord* c = tvTour_Channel(channel);
+  const TournamentTypeSlot* slot = tvTour_EntrySlot(channel);
   w[kPickRecord] = slot ? slot->entryIndex : -1;
   if (w[kPickRecord] < 0 || w[kPickRecord] >= tvUser.tournamentCount || !tvUser.tournaments) {
     w[kPickFound] = 0;
