@@ -1,5 +1,10 @@
 #include "screens/tournament/screen.h"
 
+#include <algorithm>
+#include <climits>
+#include <span>
+#include <string>
+
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/input.h"
@@ -29,12 +34,6 @@
 #include "screens/tournament/lists.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
-
-#include <algorithm>
-#include <climits>
-#include <initializer_list>
-#include <span>
-#include <string>
 
 using namespace stateblock;
 
@@ -67,7 +66,9 @@ void ImageOrHide(int32_t object, const DynString& path) {
   tvObj_Show(object, name[0] && SetObjectTextureByName(object, name, nullptr, 1, 1.0f) ? 1.0f : 0.0f);
 }
 
-std::string PriceText(int64_t amount, const char* icon) { return std::string(FormatAbbreviatedNumber(amount, 2)) + icon; }
+std::string PriceText(int64_t amount, const char* icon) {
+  return std::string(FormatAbbreviatedNumber(amount, 2)) + icon;
+}
 
 int32_t UserDivision() {
   if (!tvUser.leagues || tvUser.currentLeague < 0 || tvUser.currentLeague >= tvUser.leagueCount) return -1;
@@ -125,8 +126,10 @@ void LayOutTabs(int32_t* w, const TournamentChannelRecord* ch) {
     if (const int32_t label = tvObj_GetParent(kTabButtons[i]); label > 0)
       tvObj_SetPosX(label, -(width - tab) / 2.0f + static_cast<float>(i) * tab);
     tvPlace_SetWidth(kTabButtons[i], tab);
-    if (t) ImageOrHide(kIconObjects[i], t->divisionDisplayPath);
-    else tvObj_Show(kIconObjects[i], 0.0f);
+    if (t)
+      ImageOrHide(kIconObjects[i], t->divisionDisplayPath);
+    else
+      tvObj_Show(kIconObjects[i], 0.0f);
     tvObj_Show(kTabButtons[i], 1.0f);
   }
 }
@@ -233,11 +236,29 @@ int32_t CollectRules(int32_t* w, const TourRow* tour) {
   return n;
 }
 
-const char* Pick(int32_t value, std::initializer_list<const char*> byValue) {
-  return value >= 0 && value < static_cast<int32_t>(byValue.size()) ? byValue.begin()[value] : nullptr;
-}
+// Icons by value: the first step the value is below, else the last icon.
+struct IconSteps {
+  int32_t below[4];
+  const char* icons[5];
+};
+constexpr IconSteps kWindIcons = {
+    {5, 9, 12, 18},
+    {"tex/cache/icons/rules/rule_windSpeed_00.tga", "tex/cache/icons/rules/rule_windSpeed_01.tga",
+     "tex/cache/icons/rules/rule_windSpeed_02.tga", "tex/cache/icons/rules/rule_windSpeed_03.tga",
+     "tex/cache/icons/rules/rule_windSpeed_04.tga"}};
+constexpr IconSteps kNeedleIcons = {
+    {4, 12, 26, 56},
+    {"tex/cache/icons/rules/rule_NeedleSpeed_00.tga", "tex/cache/icons/rules/rule_NeedleSpeed_01.tga",
+     "tex/cache/icons/rules/rule_NeedleSpeed_02.tga", "tex/cache/icons/rules/rule_NeedleSpeed_03.tga",
+     "tex/cache/icons/rules/rule_NeedleSpeed_04.tga"}};
+constexpr const char* kTeeIcons[3] = {"tex/cache/icons/rules/rule_tee_01.tga", "tex/cache/icons/rules/rule_tee_02.tga",
+                                      "tex/cache/icons/rules/rule_tee_03.tga"};
 
-#define RULE_ICON(name) "tex/cache/icons/rules/" name ".tga"
+const char* IconFor(const IconSteps& steps, int32_t value) {
+  for (int32_t i = 0; i < 4; ++i)
+    if (value < steps.below[i]) return steps.icons[i];
+  return steps.icons[4];
+}
 
 void ShowRuleLook(int32_t kind, const TourRow& tour, int32_t icon, int32_t label) {
   const char* path = nullptr;
@@ -245,35 +266,33 @@ void ShowRuleLook(int32_t kind, const TourRow& tour, int32_t icon, int32_t label
   bool hasText = true;
   switch (kind) {
     case kRuleTee:
-      path = Pick(tour.teeLevel, {RULE_ICON("rule_tee_01"), RULE_ICON("rule_tee_02"), RULE_ICON("rule_tee_03")});
+      // Other tee levels keep the icon.
+      if (tour.teeLevel >= 0 && tour.teeLevel < 3) path = kTeeIcons[tour.teeLevel];
       text = tvGameText(tour.teeLevel == 0 ? 2430 : tour.teeLevel == 1 ? 2431 : 2432);
       break;
-    case kRuleWind: {
-      const int32_t m = tour.maxWind;
-      path = m < 5 ? RULE_ICON("rule_windSpeed_00") : m < 9 ? RULE_ICON("rule_windSpeed_01")
-             : m < 12 ? RULE_ICON("rule_windSpeed_02") : m < 18 ? RULE_ICON("rule_windSpeed_03")
-                      : RULE_ICON("rule_windSpeed_04");
+    case kRuleWind:
+      path = IconFor(kWindIcons, tour.maxWind);
       text = FormatGameText(2421, tour.minWind, tour.maxWind);
       break;
-    }
     case kRulePuttingGuide:
-      path = RULE_ICON("rule_glowOff");
+      path = "tex/cache/icons/rules/rule_glowOff.tga";
       text = tvGameText(tour.puttingGuideOnOff == 0 ? 2427 : 2426);
       break;
     case kRuleNeedle: {
-      const int32_t s = tour.needleSpeedModifier;
-      path = s < 4 ? RULE_ICON("rule_NeedleSpeed_00") : s < 12 ? RULE_ICON("rule_NeedleSpeed_01")
-             : s < 26 ? RULE_ICON("rule_NeedleSpeed_02") : s < 56 ? RULE_ICON("rule_NeedleSpeed_03")
-                      : RULE_ICON("rule_NeedleSpeed_04");
+      path = IconFor(kNeedleIcons, tour.needleSpeedModifier);
       char buffer[32];
-      tvStr_Format(std::span<char>(buffer), "+%i%%", s);
+      tvStr_Format(std::span<char>(buffer), "+%i%%", tour.needleSpeedModifier);
       text = buffer;
       break;
     }
     case kRuleSpin:
-      path = tour.hiddenSpin == 2 ? RULE_ICON("rule_spinTee") : tour.hiddenSpin == 1 ? RULE_ICON("rule_spinOff") : nullptr;
+      // Other spin values change nothing.
       hasText = tour.hiddenSpin == 1 || tour.hiddenSpin == 2;
-      if (hasText) text = tvGameText(tour.hiddenSpin == 2 ? 2828 : 2424);
+      if (hasText) {
+        path =
+            tour.hiddenSpin == 2 ? "tex/cache/icons/rules/rule_spinTee.tga" : "tex/cache/icons/rules/rule_spinOff.tga";
+        text = tvGameText(tour.hiddenSpin == 2 ? 2828 : 2424);
+      }
       break;
     default:
       return;
@@ -281,8 +300,6 @@ void ShowRuleLook(int32_t kind, const TourRow& tour, int32_t icon, int32_t label
   if (path) SetObjectTextureByName(icon, path, nullptr, 1, 1.0f);
   if (hasText) tvObj_SetText(label, text.c_str(), 0);
 }
-
-#undef RULE_ICON
 
 // Grid children in order; at most kChildLimit.
 int32_t GridChildren(int32_t* out) {
@@ -306,8 +323,7 @@ void LayOutRules(int32_t* w, const TourRow* tour) {
     const int32_t r = i / cols, k = i - r * cols;
     const int32_t m = std::min(cols, n - r * cols);
     tvObj_SetPosX(child, static_cast<float>(k) * kCellWidth - static_cast<float>(m - 1) * kCellWidth / 2.0f);
-    tvObj_SetPosY(child, static_cast<float>(r) * kCellHeight -
-                             static_cast<float>((n - 1) / cols) * kCellHeight / 2.0f);
+    tvObj_SetPosY(child, static_cast<float>(r) * kCellHeight - static_cast<float>((n - 1) / cols) * kCellHeight / 2.0f);
     const int32_t icon = tvObj_GetFirstChild(tvObj_GetFirstChild(tvObj_GetFirstChild(tvObj_GetFirstChild(child))));
     const int32_t label = tvObj_GetNextSibling(tvObj_GetFirstChild(child));
     if (label > 0) tvPlace_SetWidth(label, kLabelWidth);
@@ -324,7 +340,8 @@ std::string RuleExplanation(int32_t kind, const TourRow& tour) {
       const int32_t id = tour.teeLevel == 0 ? 2223 : tour.teeLevel == 1 ? 2224 : tour.teeLevel == 2 ? 2225 : 0;
       return id ? tvGameText(id) : "";
     }
-    case kRuleWind: return FormatGameText(2226, tour.minWind, tour.maxWind);
+    case kRuleWind:
+      return FormatGameText(2226, tour.minWind, tour.maxWind);
     case kRulePuttingGuide:
       if (tour.puttingGuidePlume == 0 || tour.puttingGuideMaxPower == 0) {
         std::string text = tvGameText(2228);
@@ -337,8 +354,10 @@ std::string RuleExplanation(int32_t kind, const TourRow& tour) {
       tvStr_Format(std::span<char>(text), tvGameText(2227), tour.needleSpeedModifier);
       return text;
     }
-    case kRuleSpin: return tour.hiddenSpin == 2 ? tvGameText(2829) : tour.hiddenSpin == 1 ? tvGameText(2230) : "";
-    default: return "";
+    case kRuleSpin:
+      return tour.hiddenSpin == 2 ? tvGameText(2829) : tour.hiddenSpin == 1 ? tvGameText(2230) : "";
+    default:
+      return "";
   }
 }
 
@@ -445,9 +464,9 @@ void ScreenUpdate(int32_t* w) {
     }
     if (t) {
       const bool gems = t->entryFeeGems > 0;
-      tvObj_SetText(kTournamentFee,
-                    PriceText(gems ? t->entryFeeGems : t->entryFeeCoins, gems ? GemIconMarkup() : CoinIconMarkup()).c_str(),
-                    0);
+      tvObj_SetText(
+          kTournamentFee,
+          PriceText(gems ? t->entryFeeGems : t->entryFeeCoins, gems ? GemIconMarkup() : CoinIconMarkup()).c_str(), 0);
     }
     ShowDivisionRange(w, ch, t);
     LayOutRules(w, tour);
@@ -462,8 +481,10 @@ void RunTournamentScreen(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(id, kScreenWords);
   if (HandlerPhase == kPhaseCreate) return;
   if (w) {
-    if (HandlerPhase == kPhaseEnter) ScreenEnter(w);
-    else if (HandlerPhase == kPhaseUpdate) ScreenUpdate(w);
+    if (HandlerPhase == kPhaseEnter)
+      ScreenEnter(w);
+    else if (HandlerPhase == kPhaseUpdate)
+      ScreenUpdate(w);
   }
   if (HandlerPhase == kPhaseExit) {
     tvObj_Show(kScreenRoot, 0.0f);
