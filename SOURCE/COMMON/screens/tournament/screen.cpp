@@ -184,7 +184,7 @@ void LeaveWhenEntryCloses(int32_t* w) {
   }
 }
 
-// The selected tab's image edges: the first tab fades out to the right, the last one in.
+// Only the strip's outer edges stay opaque: the first tab's left one and the last tab's right one.
 void SetTabEdges(int32_t tab, int32_t count) {
   const int32_t image = tvObj_GetSubtreeEnd(tvObj_GetFirstChild(kTabButtons[tab]));
   if (image <= 0 || !tvObj_Exists(image) || tvObj_GetType(image) != kObjImage) return;
