@@ -383,6 +383,7 @@ struct PlayCase {
   int32_t popup;       // requested pop-up, -1 none
   int32_t tourMessage;  // the pending tour message's tour, 0 none
   int32_t shortfall;
+  bool selected = true;  // a selected tournament; without one the played tour's fee counts
 };
 
 // Maintenance first, then the data stamp, then the coins against the selected tour's fee;
@@ -394,6 +395,7 @@ TEST_F(GameStart, PlayChecksMaintenanceThenDataThenCoinsThenStartsTheMatch) {
       {"stale data not needed", -100, 1, 0, 499, matchoptions::kCurrency, 0, 1},
       {"short of the selected fee", -100, 0, 1, 100, matchoptions::kCurrency, 0, 400},
       {"far short", -100, 0, 0, -kBig, matchoptions::kCurrency, 0, INT32_MAX},
+      {"no selected tournament", -100, 0, 1, 99, matchoptions::kCurrency, 0, 1, false},
       {"enough", -100, 0, 1, 500, 0, 0, 0},
   };
   tvUser.updatedAt = 0;
@@ -410,8 +412,9 @@ TEST_F(GameStart, PlayChecksMaintenanceThenDataThenCoinsThenStartsTheMatch) {
     Word(kScreenHostId, kHostRequestedPanel) = -1;
     Word(459, 23) = Word(459, 3) = Word(972, 0) = Word(843, 616) = Word(2215, 43) = 0;
     Word(matchoptions::kCurrency, matchoptions::kMissing) = 0;
+    slot_.state = c.selected ? 1 : 0;
     Run(kPhaseEnter);
-    EXPECT_EQ(Word(kPopup, kStartTour), kSelectedTour);
+    EXPECT_EQ(Word(kPopup, kStartTour), c.selected ? kSelectedTour : -1);
     Click(kPlay);
     EXPECT_EQ(RequestedPopup(), c.popup);
     EXPECT_EQ(tvPendingPopup.argument, c.tourMessage);

@@ -85,11 +85,6 @@ int32_t* StartBlock(int32_t id, int32_t words) { return tvHandler_StateAtLeast(i
 void Show(int32_t id, bool on) { tvObj_Show(id, on ? 1.0f : 0.0f); }
 void SetText(int32_t id, const char* text) { tvObj_SetText(id, text, 0); }
 
-const TourRow* TourOfTournament(int32_t tournament) {
-  const TournamentRow* t = tvTours.tournaments.Get(tournament);
-  return t ? tvTours.tours.Get(t->tour) : nullptr;
-}
-
 // The current stage of the tournament game in play: its channel's stage row id, -1 none.
 int32_t CurrentStageId(int32_t channel) {
   const TournamentChannelRecord* c = tvTour_Channel(channel);
@@ -130,7 +125,7 @@ void ResetBubble(int32_t* w) {
   w[kStartBubbleWindow] = 1;
 }
 
-// The grid's cells and sets live beside its block; the pop-up's enter starts them afresh.
+// The grid's cells live beside its block; the pop-up's enter starts them afresh.
 BagBallGridState gGrid;
 std::vector<BagBallSet> gSets;
 
@@ -232,8 +227,11 @@ void PlayClicked(const int32_t* w) {
     return;
   }
   const TourRow* selected = tvTours.tours.Get(w[kStartTour]);
-  if (!selected) tvLog_Printf("game start: no tour %d for the fee, none asked", w[kStartTour]);
-  const int64_t fee = selected ? selected->entryFee : 0;
+  if (!selected) {
+    tvLog_Printf("game start: no selected tour %d, the fee of tour %d checked", w[kStartTour], t);
+    selected = tour;
+  }
+  const int64_t fee = selected->entryFee;
   if (tvUser.coins < fee) {
     SetWord(matchoptions::kCurrency, matchoptions::kMissing, static_cast<int32_t>(std::min<int64_t>(fee - tvUser.coins, INT32_MAX)));
     SetWord(matchoptions::kCurrency, matchoptions::kGems, 0);
@@ -418,11 +416,13 @@ void UpdateTournamentBallGrid(int32_t scroll, int32_t view, int32_t content) {
     w[kSetsRebuild] = 1;
     BuildBallList();
   }
-  if (HandlerPhase == kPhaseEnter || w[kSetsRebuild] || gGrid.rebuild) {
+  if (HandlerPhase == kPhaseEnter || w[kSetsRebuild]) {
     w[kSetsRebuild] = 0;
     gGrid.rebuild = true;
-    BallList_Sets(gSets);
   }
+  // Taken afresh every pass: the sets point into the Ball rows, which a table reload
+  // replaces.
+  BallList_Sets(gSets);
   if (w[kSetsScrollToEquipped] && tvPollers.equipmentCount == 0) {
     w[kSetsScrollToEquipped] = 0;
     gGrid.scrollToSelected = true;
