@@ -269,7 +269,7 @@ struct PackCase {
   float fill;  // of the bar's 200
 };
 
-// Listed priced sets in table order, each with its packs beyond the current one and the
+// Listed priced sets by wagering tier and rarity, each with its packs beyond the current one and the
 // current one's balls of 5; a free set not owned and a disabled one stay out.
 TEST_F(GameStart, EachListedSetShowsItsPacksAndTheCurrentPacksBar) {
   const PackCase cases[] = {
@@ -279,14 +279,17 @@ TEST_F(GameStart, EachListedSetShowsItsPacksAndTheCurrentPacksBar) {
       {0, "0 packs", "0/5", 0.0f},
       {-1, "0 packs", "0/5", 0.0f},
   };
+  // The table holds them last first; wagering tier, then rarity put them back in order.
   std::vector<BallRow> rows(1);
   std::vector<OwnedBallList> owned;
-  for (const PackCase& c : cases) {
+  for (int32_t t = 4; t >= 0; --t) {
     BallRow r{};
     r.enabled = 1;
     r.ballPackQuantity = 5;
     r.costSoftCurrency = 100;
-    if (c.owned >= 0) owned.push_back({static_cast<int32_t>(rows.size()), c.owned});
+    r.wageringTier = t / 2;
+    r.rarity = t % 2;
+    if (cases[t].owned >= 0) owned.push_back({static_cast<int32_t>(rows.size()), cases[t].owned});
     rows.push_back(r);
   }
   BallRow free{};
@@ -312,8 +315,8 @@ TEST_F(GameStart, EachListedSetShowsItsPacksAndTheCurrentPacksBar) {
   }
   for (int32_t k = 0; k < kCells - 5; ++k) EXPECT_FALSE(Shown(Cell(k))) << k;
   // A tap asks for the ball set pop-up with the set.
-  Click(Cell(kCells - 1 - 2) + 2);
-  EXPECT_EQ(Word(1849, 10), 3);
+  Click(Cell(kCells - 1 - 1) + 2);
+  EXPECT_EQ(Word(1849, 10), 4);  // the second listed is the table's fourth
   EXPECT_EQ(Word(1849, 30), 1);
   EXPECT_EQ(Word(1849, 43), 1);
 }
