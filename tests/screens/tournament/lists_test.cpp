@@ -330,11 +330,19 @@ TEST_F(Lists, TheStandingsRingShowsEveryRowOnceAroundTheGap) {
 TEST_F(Lists, AFirstStageTieWithoutAGameShowsNoMarker) {
   UserOnStage(0);
   WriteBoard(5, 0, 2, 0, {0, 3});
+  // A long name of two-byte characters is cut between characters.
+  std::string longName;
+  for (int32_t i = 0; i < 50; ++i) longName += "\xc3\xa9";
+  tvStr_Assign(&ListRows<TournamentLeaderboardRow>(Boards().lists[0])[4].name, longName.c_str());
   Run(kStandingsList, kPhaseEnter);
   Run(kStandingsList, kPhaseUpdate);
   EXPECT_EQ(Probes::Text(StandRow(3) + 8), "-");
   EXPECT_FALSE(Visible(Marker(3)));
   EXPECT_FALSE(Visible(Marker(0)));
+  const std::string cut = Probes::Text(StandRow(4) + 10);
+  EXPECT_FALSE(cut.empty());
+  EXPECT_EQ(cut.size() % 2, 0u);
+  EXPECT_EQ(longName.compare(0, cut.size(), cut), 0);
   // Pressing a row hands a copy of it to the profile pop-up.
   Probes::SetWord(StandRow(2) + 2, kBtnClicked, 1);
   Run(kStandingsList, kPhaseUpdate);
