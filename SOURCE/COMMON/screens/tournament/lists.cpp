@@ -544,7 +544,7 @@ void FillStandingsRow(int32_t* row, int32_t marker, int32_t l, const int32_t* w,
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.clanName));
   SetText(row[kRrClanName], name);
   if (row[kRrBadge] > 0) {
-    const ClanLook look{r.spare2, r.bg, r.fg, r.fgc, r.bgc, r.st};
+    const ClanLook look{0, r.bg, r.fg, r.fgc, r.bgc, r.st};
     ShowClanBadge(row[kRrBadge], &look, 0.25f, 0);
   }
   if (row[kRrPicture] > 0) {
