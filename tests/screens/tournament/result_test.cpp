@@ -393,4 +393,30 @@ TEST_F(Result, TheStageAdvanceButtonIsBlockedForOneAndAHalfSeconds) {
   EXPECT_EQ(RequestedScreen(), kReturn);
 }
 
+// The last shown round of each channel survives a reload of the client data; values past
+// the kept channels are dropped and a damaged list reads as none shown.
+TEST_F(Result, TheLastShownRoundsTravelWithTheClientData) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> shown;  // from channel 0; the rest 0
+  } cases[] = {
+      {"5000,6000", {5000, 6000}},
+      {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+      {"x,,", {0}},
+      {"", {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    tvClientData.tourResultShown[3] = 77;
+    LoadClientData((std::string("{\"tourResultShown\":\"") + c.text + "\"}").c_str());
+    for (int32_t i = 0; i < kMaxTourResultChannels; ++i)
+      EXPECT_EQ(tvClientData.tourResultShown[i], i < static_cast<int32_t>(c.shown.size()) ? c.shown[i] : 0) << i;
+  }
+  tvClientData.tourResultShown[0] = 5000;
+  tvClientData.tourResultShown[1] = -1;
+  ASSERT_TRUE(SaveClientData());
+  const std::string batch = tvBackend.server.OpenBatch;
+  EXPECT_NE(batch.find("tourResultShown\\\":\\\"5000,-1,0,"), std::string::npos) << batch;
+}
+
 }  // namespace
