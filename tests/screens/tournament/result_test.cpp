@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,15 @@ TEST_F(Result, ChannelsWithResultsAreVisitedInTurn) {
   Run(kRoundResult, kPhaseExit);
   EXPECT_EQ(W(kRoundResult, kResultNextChannel), 0);
   EXPECT_EQ(W(kTournamentBannerId, kContextSelectedChannel), 0);
+
+  // A selected channel at the int limit has no next channel.
+  W(kRoundResult, kResultNextChannel) = 1;
+  W(kRoundResult, kResultReturnScreen) = kReturn;
+  W(kTournamentBannerId, kContextSelectedChannel) = INT32_MAX;
+  tvState_Reset();
+  Run(kRoundResult, kPhaseEnter);
+  EXPECT_EQ(W(kRoundResult, kResultNextChannel), 0);
+  EXPECT_EQ(Switched(), kReturn);
 }
 
 // The last matching bundle row of the result's tour, stage and outcome is offered; round 0

@@ -31,6 +31,7 @@
 #include "screens/tournament/views.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <span>
 #include <string>
@@ -88,8 +89,8 @@ int32_t UserStage(int32_t channel) {
 
 // The next channel after `after` whose slot holds an entry; -1 none.
 int32_t NextEnteredChannel(int32_t after) {
-  for (int32_t c = std::max(after + 1, 0); c < ChannelCount(); ++c)
-    if (tvTour_Entry(c)) return c;
+  for (int64_t c = std::max<int64_t>(int64_t{after} + 1, 0); c < ChannelCount(); ++c)
+    if (tvTour_Entry(static_cast<int32_t>(c))) return static_cast<int32_t>(c);
   return -1;
 }
 
@@ -112,6 +113,8 @@ bool FaqWanted(int32_t button) {
 }
 
 // ---- TournamentRoundResult (1620) ----
+// A round's number from its id (1 the first); ids come from replies.
+int32_t RoundNumber(const TournamentRound& r) { return r.roundId > INT32_MIN ? r.roundId - 1 : INT32_MIN; }
 
 // Fills the context from the channel's entry; true when a board was asked for a result
 // not shown yet.
@@ -131,7 +134,7 @@ bool DecideResult(int32_t* w, int32_t channel) {
   if (w[kResultRoundState] == 1 || w[kResultRoundState] == -1) {
     const TournamentRound& r = entry->stages[slot->stage].rounds[slot->round];
     w[kResultStageIndex] = slot->stage;
-    w[kResultRound] = r.roundId - 1;
+    w[kResultRound] = RoundNumber(r);
     w[kResultStartedAt] = r.startedAt;
     if ((entry->boxId > 0 && entry->collectedAt == 0) || r.startedAt != last) which = 0;
   } else {
@@ -139,7 +142,7 @@ bool DecideResult(int32_t* w, int32_t channel) {
     const TournamentStage& s = entry->stages[slot->previousStage];
     const TournamentRound& r = s.rounds[slot->previousRound];
     w[kResultStageIndex] = slot->previousStage;
-    w[kResultRound] = r.roundId - 1;
+    w[kResultRound] = RoundNumber(r);
     w[kResultRoundState] = r.roundState;
     w[kResultStartedAt] = r.startedAt;
     w[kResultStageId] = s.stageId;
@@ -177,7 +180,7 @@ void ResultExit(int32_t* w) {
 void RunRoundResult(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
-  if (HandlerPhase == kPhaseCreate) return;
+  if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) ResultEnter(w);
   else if (HandlerPhase == kPhaseExit) ResultExit(w);
   tvState_RunChildren(id);
@@ -185,6 +188,8 @@ void RunRoundResult(int32_t id, const void*) {
 
 // ---- TournamentRoundStandings (1622) ----
 int32_t Context(int32_t word) { return Word(kRoundResult, word); }
+// The result's stage index, within the entry's stages.
+int32_t ResultStage() { return std::clamp(Context(kResultStageIndex), 0, kTournamentStages - 1); }
 
 void StageLooks(int32_t stageIndex) {
   ShowStageBadgeLook(kBadge, stageIndex);
@@ -200,7 +205,7 @@ void RoundStandingsEnter() {
   const TourRow* tour = tvTours.tours.Get(Context(kResultTour));
   ShowTourImage(18653, tour ? tvStr_Text(&tour->icon) : "");
   StageName(Context(kResultStageId));
-  const int32_t stage = Context(kResultStageIndex);
+  const int32_t stage = ResultStage();
   StageLooks(stage);
   Text(18676, 1160);
   Text(18418, 172);
@@ -239,7 +244,7 @@ void TrackToken(const char* key, const char* otherPlatformKey) {
 }
 
 void ShowOutcome(int32_t channel, bool firstVisit) {
-  const int32_t stage = Context(kResultStageIndex), state = Context(kResultRoundState);
+  const int32_t stage = ResultStage(), state = Context(kResultRoundState);
   const TournamentScheduleRecord* sched = tvTour_ScheduleRecord(channel);
   const int32_t schedStage = sched ? sched->stageIndex : 0;
   if (state == -1 || UserStage(channel) + 1 < schedStage) {
@@ -303,7 +308,7 @@ void PrizeEnter(int32_t* w) {
   int32_t rank = boards ? boards->ownRank[channel] : 0, rows = boards ? boards->rowCount[channel] : 0;
   if (w[kPrizeAsideWord] != 0) {
     StageName(Context(kResultStageId));
-    StageLooks(Context(kResultStageIndex) + 1);
+    StageLooks(ResultStage() + 1);
     rank = rows = 100;
   }
   // A game text: the checked formatter shows one whose conversions don't match as it stands.
@@ -369,7 +374,7 @@ void PrizeContinue(int32_t* w) {
 void RunPrizeScreen(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
-  if (HandlerPhase == kPhaseCreate) return;
+  if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) PrizeEnter(w);
   else if (HandlerPhase == kPhaseUpdate && Clicked(kContinue)) PrizeContinue(w);
   else if (HandlerPhase == kPhaseExit)
@@ -458,7 +463,7 @@ void AdvanceUpdate(int32_t* w) {
 void RunStageAdvance(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
-  if (HandlerPhase == kPhaseCreate) return;
+  if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) AdvanceEnter(w);
   else if (HandlerPhase == kPhaseUpdate) AdvanceUpdate(w);
   else if (HandlerPhase == kPhaseExit) {

@@ -124,7 +124,7 @@ void TabUpdate(int32_t* w) {
 void RunStandingsTab(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
-  if (HandlerPhase == kPhaseCreate) return;
+  if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) TabEnter(w);
   else if (HandlerPhase == kPhaseUpdate) TabUpdate(w);
   else if (HandlerPhase == kPhaseExit)
