@@ -314,6 +314,13 @@ TEST_F(Lists, PlayLabelAndRemindersFollowTheGamesPlayed) {
   Run(kStandingsList, kPhaseEnter);
   EXPECT_EQ(Probes::Text(17436), "text 180");
   EXPECT_EQ(Probes::Word(kStandingsList, kListRows), 0);
+  EXPECT_EQ(Probes::Text(kPlayLabel), "");
+  // Once it is in, the list fills itself without being entered again.
+  Boards().pendingCount = 0;
+  Run(kStandingsList, kPhaseUpdate);
+  EXPECT_EQ(Probes::Text(17436), "");
+  EXPECT_EQ(Probes::Word(kStandingsList, kListRows), 20);
+  EXPECT_EQ(Probes::Text(kPlayLabel), "text 1155");
 }
 
 TEST_F(Lists, TheStandingsRingShowsEveryRowOnceAroundTheGap) {

@@ -456,7 +456,8 @@ void RebuildStandings(const ListSpec& s, int32_t* w) {
 
   int32_t rows = 0;
   const TournamentLeaderboardPollState* b = Boards();
-  if (b && channel >= 0 && channel < kTournamentLeaderboardKinds && BoardPending(b, channel)) {
+  w[kListWaiting] = b && channel >= 0 && channel < kTournamentLeaderboardKinds && BoardPending(b, channel);
+  if (w[kListWaiting]) {
     Text(s.info, 180);
   } else {
     const TournamentLeaderboardRow* board = BoardRows(channel, &rows);
@@ -654,6 +655,13 @@ void Rebuild(const ListSpec& s, int32_t* w) {
   }
 }
 
+// A standings list built while its board was on its way is built again once it is in.
+bool BoardArrived(const ListSpec& s, const int32_t* w) {
+  if (s.filler != Filler::kStandings || !w[kListWaiting]) return false;
+  const TournamentLeaderboardPollState* b = Boards();
+  return !b || !BoardPending(b, w[kListChannel]);
+}
+
 void Update(const ListSpec& s, int32_t* w) {
   const float scroll = ScrollY(s);
   stateblock::SetF(w, kListScroll, scroll);
@@ -730,7 +738,7 @@ void RunTournamentList(int32_t list) {
   HandlerScope scope(list);
   int32_t* w = tvHandler_StateAtLeast(list, kListWords);
   if (!w || HandlerPhase == kPhaseCreate || HandlerPhase == kPhaseExit) return;
-  if (HandlerPhase == kPhaseEnter || w[kListRefresh]) tourlist::Rebuild(*s, w);
+  if (HandlerPhase == kPhaseEnter || w[kListRefresh] || tourlist::BoardArrived(*s, w)) tourlist::Rebuild(*s, w);
   tourlist::Update(*s, w);
 }
 

@@ -16,7 +16,7 @@ enum TournamentListWord : int32_t {
   kListOwnRow = 11, kListBoundaryCount = 12, kListBelow = 13, kListStageId = 14, kListTieWindow = 16,
   kListTieClock = 25, kListTieDuration = 26, kListTieWanted = 27, kListTieRow = 28, kListPulse = 29,
   kListPulseLength = 30, kListPulseRest = 31, kListPrizeCount = 32, kListTournament = 33, kListChannel = 34,
-  kListStageIndex = 35, kListRowIds = 40, kListMarkerIds = 56, kListWords = 72,
+  kListStageIndex = 35, kListWaiting = 36, kListRowIds = 40, kListMarkerIds = 56, kListWords = 72,
 };
 constexpr int32_t kListMaxRowObjects = 16;  // row objects past these are not used
 
