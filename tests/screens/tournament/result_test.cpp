@@ -17,6 +17,7 @@
 #include "gui/objrecord.h"
 #include "gui/ids.h"
 #include "gui/panzoom.h"
+#include "gui/place.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "net/backend/backend.h"
@@ -67,6 +68,7 @@ class Result : public ::testing::Test {
     d.Add(1, -1);
     while (d.Count() <= 18900) d.Add(1, 0);
     d.SetType(18413, 4);
+    d.SetType(18682, kObjTouch);  // the stage list's view
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvTour_Reset();
     tvTours.tours.rows.resize(2);
@@ -381,9 +383,13 @@ TEST_F(Result, ThePrizeIsCollectedAfterTheStageAdvance) {
 TEST_F(Result, TheStageAdvanceButtonIsBlockedForOneAndAHalfSeconds) {
   W(kRoundResult, kResultRoundState) = 1;
   W(kRoundResult, kResultNextChannel) = 1;
+  tvPlace_SetHeight(18682, 700.0f);
   Run(kStageAdvance, kPhaseEnter);
   EXPECT_EQ(W(kStageAdvance, 32), 0);
   EXPECT_EQ(W(kStageAdvance, 33), 1);
+  // The scroll ends centre stages 0 and 1 within the list's content, sized on this first entry.
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(W(kStageAdvance, 26)), 0.0f);
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(W(kStageAdvance, 29)), 350.0f - 271.0f - (32.0f + 542.0f));
   Elapsed(0.25f);
   for (int32_t step = 1; step <= 8; ++step) {
     Run(kStageAdvance, kPhaseUpdate);  // the window is read at the clock of 0.25 x (step - 1)

@@ -464,14 +464,19 @@ void RunStageAdvance(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
   if (!w || HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseEnter) AdvanceEnter(w);
-  else if (HandlerPhase == kPhaseUpdate) AdvanceUpdate(w);
-  else if (HandlerPhase == kPhaseExit) {
-    tvObj_Show(kFrame, 0.0f);
-    tvObj_Show(18681, 0.0f);
-    ExpireBoard(tvTour_SelectedChannel());
+  if (HandlerPhase == kPhaseEnter) {
+    // The stage list sizes its panel first: the scroll ends are clamped to it.
+    RunTournamentList(kStageAdvanceList);
+    AdvanceEnter(w);
+  } else {
+    if (HandlerPhase == kPhaseUpdate) AdvanceUpdate(w);
+    else if (HandlerPhase == kPhaseExit) {
+      tvObj_Show(kFrame, 0.0f);
+      tvObj_Show(18681, 0.0f);
+      ExpireBoard(tvTour_SelectedChannel());
+    }
+    RunTournamentList(kStageAdvanceList);
   }
-  RunTournamentList(kStageAdvanceList);
   tvState_RunChildren(id);
 }
 
