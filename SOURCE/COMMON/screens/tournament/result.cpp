@@ -42,11 +42,8 @@ static_assert(kCountdownChannels <= kMaxTourResultChannels, "every counted-down 
 namespace {
 namespace roundresult {
 
-using stateblock::AddWord;
 using stateblock::Clicked;
 using stateblock::F;
-using stateblock::Global;
-using stateblock::RequestPopup;
 using stateblock::RequestScreen;
 using stateblock::SetF;
 using stateblock::SetWord;
@@ -104,12 +101,6 @@ bool VisitNextChannel() {
   SetWord(kInterlude, kInterludeScreen, kRoundStandings);
   RequestScreen(kInterlude);
   return true;
-}
-
-bool FaqWanted(int32_t button) {
-  if (Clicked(button)) return true;
-  const int32_t* b = kFrontEndPlatformCode == 4 ? tvButton_Words(button) : nullptr;
-  return b && b[kBtnPressed] != 0;
 }
 
 // ---- TournamentRoundResult (1620) ----
@@ -224,7 +215,7 @@ void RunRoundStandings(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     RoundStandingsEnter();
   } else if (HandlerPhase == kPhaseUpdate) {
-    if (FaqWanted(18589)) OpenSupportFaq(kFaqId, "tournaments", 0);
+    if (TournamentFaqWanted(18589)) OpenSupportFaq(kFaqId, "tournaments", 0);
     else if (Clicked(kContinue)) RequestScreen(kPrizeScreen);
   } else if (HandlerPhase == kPhaseExit) {
     for (int32_t o : {kFrame, 18416, 18648}) tvObj_Show(o, 0.0f);
@@ -487,6 +478,12 @@ void RunResultGroup(int32_t id, const void*) {
 
 }  // namespace roundresult
 }  // namespace
+
+bool TournamentFaqWanted(int32_t button) {
+  if (stateblock::Clicked(button)) return true;
+  const int32_t* b = kFrontEndPlatformCode == 4 ? tvButton_Words(button) : nullptr;
+  return b && b[kBtnPressed] != 0;
+}
 
 void ShowTourImage(int32_t object, const char* path) {
   tvObj_Show(object, path && path[0] && SetObjectTextureByName(object, path, nullptr, 1, 1.0f) ? 1.0f : 0.0f);
