@@ -5,6 +5,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/str.h"
 #include "engine/trackedlist.h"
 #include "game/data/boxes.h"
@@ -484,8 +485,9 @@ void RebuildStandings(const ListSpec& s, int32_t* w) {
     Text(s.label1159, 1159);
     char detail[256];
     const TournamentStageRow* st = tvTours.stages.Get(stageId);
-    tvStr_Format(std::span<char>(detail), tvGameText(1707), st ? static_cast<int32_t>(st->promotionCoefficient) : 0,
-                 static_cast<int32_t>(Global(204)));
+    // Table values: a non-finite one reads 0.
+    auto whole = [](float v) { return std::isfinite(v) ? tvMath_Truncate(v) : 0; };
+    tvStr_Format(std::span<char>(detail), tvGameText(1707), st ? whole(st->promotionCoefficient) : 0, whole(Global(204)));
     SetText(s.label1707, detail);
   }
   const float lineY = s.margin + gap / 2 + s.height * static_cast<float>(boundary);
