@@ -24,6 +24,7 @@
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/wallet.h"
+#include "screens/tournament/lists.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
 
@@ -69,6 +70,7 @@ class Result : public ::testing::Test {
     while (d.Count() <= 18900) d.Add(1, 0);
     d.SetType(18413, 4);
     d.SetType(18682, kObjTouch);  // the stage list's view
+    d.SetType(18676, kObjText);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvTour_Reset();
     tvTours.tours.rows.resize(2);
@@ -204,6 +206,17 @@ TEST_F(Result, ANewResultAsksForTheBoardAShownOneGoesStraightBack) {
     Run(kRoundResult, kPhaseExit);
     EXPECT_FALSE(Visible(18889));
     EXPECT_EQ(W(kRoundResult, kResultReturnScreen), 0);  // consumed without the next-channel flag
+  }
+}
+
+// On the first stage the round markers show and the label above them moves its text up.
+TEST_F(Result, TheRoundStandingsMakeRoomForTheMarkersOnTheFirstStage) {
+  for (int32_t stage : {0, 1}) {
+    W(kRoundResult, kResultStageIndex) = stage;
+    Run(kRoundStandings, kPhaseEnter);
+    EXPECT_EQ(Visible(18656), stage == 0);
+    EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(18676), kTextOffsetYField), stage == 0 ? 60.0f : 0.0f);
+    Run(kRoundStandings, kPhaseExit);
   }
 }
 

@@ -543,7 +543,7 @@ void FillStandingsRow(int32_t* row, int32_t marker, int32_t l, const int32_t* w,
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.name));
   SetText(row[kRrName], name);
   const bool clan = tvStr_Length(&r.clanName) > 0;
-  if (row[kRrName] > 0) tvPlace_StoreField(row[kRrName], 31 * 4, clan ? -40.0f : 0.0f);
+  if (row[kRrName] > 0) tvPlace_StoreField(row[kRrName], kTextOffsetYField, clan ? -40.0f : 0.0f);
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.clanName));
   SetText(row[kRrClanName], name);
   if (row[kRrBadge] > 0) {

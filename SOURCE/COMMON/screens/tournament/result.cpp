@@ -18,6 +18,7 @@
 #include "gui/objhelp.h"
 #include "gui/objxform.h"
 #include "gui/panzoom.h"
+#include "gui/place.h"
 #include "gui/state.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
@@ -206,7 +207,7 @@ void RoundStandingsEnter() {
   // The round markers show on the first stage only; the label makes room for them.
   if (stage == 0) ShowRoundMarkers(18656, 0, Context(kResultRound));
   tvObj_Show(18656, stage == 0 ? 1.0f : 0.0f);
-  tvObj_SetPosY(18676, stage == 0 ? 60.0f : 0.0f);
+  tvPlace_StoreField(18676, kTextOffsetYField, stage == 0 ? 60.0f : 0.0f);
 }
 
 void RunRoundStandings(int32_t id, const void*) {
