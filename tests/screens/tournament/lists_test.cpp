@@ -9,6 +9,7 @@
 #include "engine/handler.h"
 #include "engine/str.h"
 #include "engine/trackedlist.h"
+#include "game/data/globalvalues.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/button.h"
@@ -314,6 +315,30 @@ TEST_F(Lists, PlayLabelAndRemindersFollowTheGamesPlayed) {
   Run(kStandingsList, kPhaseEnter);
   EXPECT_EQ(Probes::Text(17436), "text 180");
   EXPECT_EQ(Probes::Word(kStandingsList, kListRows), 0);
+  EXPECT_EQ(Probes::Text(kPlayLabel), "");
+  // Once it is in, the list fills itself without being entered again.
+  Boards().pendingCount = 0;
+  Run(kStandingsList, kPhaseUpdate);
+  EXPECT_EQ(Probes::Text(17436), "");
+  EXPECT_EQ(Probes::Word(kStandingsList, kListRows), 20);
+  EXPECT_EQ(Probes::Text(kPlayLabel), "text 1155");
+}
+
+TEST_F(Lists, ThePromotionLabelReadsNonFiniteTableValuesAsZero) {
+  textPtrs_[1707] = "%i/%i";
+  const struct {
+    float coefficient, global;
+    const char* want;
+  } cases[] = {{2.9f, 3.5f, "2/3"}, {NAN, INFINITY, "0/0"}, {-INFINITY, 1e30f, "0/2147483647"}};
+  UserOnStage(1);
+  WriteBoard(5, 0, 2, 1);
+  for (const auto& c : cases) {
+    tvTours.stages.rows[2].promotionCoefficient = c.coefficient;
+    tvGlobalValue_Set(204, c.global);
+    Run(kStandingsList, kPhaseEnter);
+    EXPECT_EQ(Probes::Text(17450), c.want);
+  }
+  tvGlobalValue_Set(204, 0.0f);
 }
 
 TEST_F(Lists, TheStandingsRingShowsEveryRowOnceAroundTheGap) {

@@ -17,12 +17,14 @@
 #include "gui/objrecord.h"
 #include "gui/ids.h"
 #include "gui/panzoom.h"
+#include "gui/place.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "net/backend/backend.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/wallet.h"
+#include "screens/tournament/lists.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
 
@@ -67,6 +69,8 @@ class Result : public ::testing::Test {
     d.Add(1, -1);
     while (d.Count() <= 18900) d.Add(1, 0);
     d.SetType(18413, 4);
+    d.SetType(18682, kObjTouch);  // the stage list's view
+    d.SetType(18676, kObjText);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvTour_Reset();
     tvTours.tours.rows.resize(2);
@@ -202,6 +206,17 @@ TEST_F(Result, ANewResultAsksForTheBoardAShownOneGoesStraightBack) {
     Run(kRoundResult, kPhaseExit);
     EXPECT_FALSE(Visible(18889));
     EXPECT_EQ(W(kRoundResult, kResultReturnScreen), 0);  // consumed without the next-channel flag
+  }
+}
+
+// On the first stage the round markers show and the label above them moves its text up.
+TEST_F(Result, TheRoundStandingsMakeRoomForTheMarkersOnTheFirstStage) {
+  for (int32_t stage : {0, 1}) {
+    W(kRoundResult, kResultStageIndex) = stage;
+    Run(kRoundStandings, kPhaseEnter);
+    EXPECT_EQ(Visible(18656), stage == 0);
+    EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(18676), kTextOffsetYField), stage == 0 ? 60.0f : 0.0f);
+    Run(kRoundStandings, kPhaseExit);
   }
 }
 
@@ -381,9 +396,13 @@ TEST_F(Result, ThePrizeIsCollectedAfterTheStageAdvance) {
 TEST_F(Result, TheStageAdvanceButtonIsBlockedForOneAndAHalfSeconds) {
   W(kRoundResult, kResultRoundState) = 1;
   W(kRoundResult, kResultNextChannel) = 1;
+  tvPlace_SetHeight(18682, 700.0f);
   Run(kStageAdvance, kPhaseEnter);
   EXPECT_EQ(W(kStageAdvance, 32), 0);
   EXPECT_EQ(W(kStageAdvance, 33), 1);
+  // The scroll ends centre stages 0 and 1 within the list's content, sized on this first entry.
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(W(kStageAdvance, 26)), 0.0f);
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(W(kStageAdvance, 29)), 350.0f - 271.0f - (32.0f + 542.0f));
   Elapsed(0.25f);
   for (int32_t step = 1; step <= 8; ++step) {
     Run(kStageAdvance, kPhaseUpdate);  // the window is read at the clock of 0.25 x (step - 1)

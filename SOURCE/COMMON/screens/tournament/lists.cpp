@@ -5,6 +5,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/str.h"
 #include "engine/trackedlist.h"
 #include "game/data/boxes.h"
@@ -456,7 +457,8 @@ void RebuildStandings(const ListSpec& s, int32_t* w) {
 
   int32_t rows = 0;
   const TournamentLeaderboardPollState* b = Boards();
-  if (b && channel >= 0 && channel < kTournamentLeaderboardKinds && BoardPending(b, channel)) {
+  w[kListWaiting] = b && channel >= 0 && channel < kTournamentLeaderboardKinds && BoardPending(b, channel);
+  if (w[kListWaiting]) {
     Text(s.info, 180);
   } else {
     const TournamentLeaderboardRow* board = BoardRows(channel, &rows);
@@ -483,8 +485,9 @@ void RebuildStandings(const ListSpec& s, int32_t* w) {
     Text(s.label1159, 1159);
     char detail[256];
     const TournamentStageRow* st = tvTours.stages.Get(stageId);
-    tvStr_Format(std::span<char>(detail), tvGameText(1707), st ? static_cast<int32_t>(st->promotionCoefficient) : 0,
-                 static_cast<int32_t>(Global(204)));
+    // Table values: a non-finite one reads 0.
+    auto whole = [](float v) { return std::isfinite(v) ? tvMath_Truncate(v) : 0; };
+    tvStr_Format(std::span<char>(detail), tvGameText(1707), st ? whole(st->promotionCoefficient) : 0, whole(Global(204)));
     SetText(s.label1707, detail);
   }
   const float lineY = s.margin + gap / 2 + s.height * static_cast<float>(boundary);
@@ -540,7 +543,7 @@ void FillStandingsRow(int32_t* row, int32_t marker, int32_t l, const int32_t* w,
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.name));
   SetText(row[kRrName], name);
   const bool clan = tvStr_Length(&r.clanName) > 0;
-  if (row[kRrName] > 0) tvPlace_StoreField(row[kRrName], 31 * 4, clan ? -40.0f : 0.0f);
+  if (row[kRrName] > 0) tvPlace_StoreField(row[kRrName], kTextOffsetYField, clan ? -40.0f : 0.0f);
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.clanName));
   SetText(row[kRrClanName], name);
   if (row[kRrBadge] > 0) {
@@ -654,6 +657,13 @@ void Rebuild(const ListSpec& s, int32_t* w) {
   }
 }
 
+// A standings list built while its board was on its way is built again once it is in.
+bool BoardArrived(const ListSpec& s, const int32_t* w) {
+  if (s.filler != Filler::kStandings || !w[kListWaiting]) return false;
+  const TournamentLeaderboardPollState* b = Boards();
+  return !b || !BoardPending(b, w[kListChannel]);
+}
+
 void Update(const ListSpec& s, int32_t* w) {
   const float scroll = ScrollY(s);
   stateblock::SetF(w, kListScroll, scroll);
@@ -730,7 +740,7 @@ void RunTournamentList(int32_t list) {
   HandlerScope scope(list);
   int32_t* w = tvHandler_StateAtLeast(list, kListWords);
   if (!w || HandlerPhase == kPhaseCreate || HandlerPhase == kPhaseExit) return;
-  if (HandlerPhase == kPhaseEnter || w[kListRefresh]) tourlist::Rebuild(*s, w);
+  if (HandlerPhase == kPhaseEnter || w[kListRefresh] || tourlist::BoardArrived(*s, w)) tourlist::Rebuild(*s, w);
   tourlist::Update(*s, w);
 }
 

@@ -16,9 +16,11 @@ enum TournamentListWord : int32_t {
   kListOwnRow = 11, kListBoundaryCount = 12, kListBelow = 13, kListStageId = 14, kListTieWindow = 16,
   kListTieClock = 25, kListTieDuration = 26, kListTieWanted = 27, kListTieRow = 28, kListPulse = 29,
   kListPulseLength = 30, kListPulseRest = 31, kListPrizeCount = 32, kListTournament = 33, kListChannel = 34,
-  kListStageIndex = 35, kListRowIds = 40, kListMarkerIds = 56, kListWords = 72,
+  kListStageIndex = 35, kListWaiting = 36, kListRowIds = 40, kListMarkerIds = 56, kListWords = 72,
 };
 constexpr int32_t kListMaxRowObjects = 16;  // row objects past these are not used
+// A text object's vertical text offset: its record's word 31 (tvPlace_StoreField).
+constexpr uint32_t kTextOffsetYField = 31 * 4;
 
 // The player profile pop-up: a copy of the pressed standings row from word 10 of its
 // block, then the row's picture slot.

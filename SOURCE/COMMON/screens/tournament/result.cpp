@@ -18,6 +18,7 @@
 #include "gui/objhelp.h"
 #include "gui/objxform.h"
 #include "gui/panzoom.h"
+#include "gui/place.h"
 #include "gui/state.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
@@ -42,11 +43,8 @@ static_assert(kCountdownChannels <= kMaxTourResultChannels, "every counted-down 
 namespace {
 namespace roundresult {
 
-using stateblock::AddWord;
 using stateblock::Clicked;
 using stateblock::F;
-using stateblock::Global;
-using stateblock::RequestPopup;
 using stateblock::RequestScreen;
 using stateblock::SetF;
 using stateblock::SetWord;
@@ -104,12 +102,6 @@ bool VisitNextChannel() {
   SetWord(kInterlude, kInterludeScreen, kRoundStandings);
   RequestScreen(kInterlude);
   return true;
-}
-
-bool FaqWanted(int32_t button) {
-  if (Clicked(button)) return true;
-  const int32_t* b = kFrontEndPlatformCode == 4 ? tvButton_Words(button) : nullptr;
-  return b && b[kBtnPressed] != 0;
 }
 
 // ---- TournamentRoundResult (1620) ----
@@ -215,7 +207,7 @@ void RoundStandingsEnter() {
   // The round markers show on the first stage only; the label makes room for them.
   if (stage == 0) ShowRoundMarkers(18656, 0, Context(kResultRound));
   tvObj_Show(18656, stage == 0 ? 1.0f : 0.0f);
-  tvObj_SetPosY(18676, stage == 0 ? 60.0f : 0.0f);
+  tvPlace_StoreField(18676, kTextOffsetYField, stage == 0 ? 60.0f : 0.0f);
 }
 
 void RunRoundStandings(int32_t id, const void*) {
@@ -224,7 +216,7 @@ void RunRoundStandings(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     RoundStandingsEnter();
   } else if (HandlerPhase == kPhaseUpdate) {
-    if (FaqWanted(18589)) OpenSupportFaq(kFaqId, "tournaments", 0);
+    if (TournamentFaqWanted(18589)) OpenSupportFaq(kFaqId, "tournaments", 0);
     else if (Clicked(kContinue)) RequestScreen(kPrizeScreen);
   } else if (HandlerPhase == kPhaseExit) {
     for (int32_t o : {kFrame, 18416, 18648}) tvObj_Show(o, 0.0f);
@@ -464,14 +456,19 @@ void RunStageAdvance(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
   if (!w || HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseEnter) AdvanceEnter(w);
-  else if (HandlerPhase == kPhaseUpdate) AdvanceUpdate(w);
-  else if (HandlerPhase == kPhaseExit) {
-    tvObj_Show(kFrame, 0.0f);
-    tvObj_Show(18681, 0.0f);
-    ExpireBoard(tvTour_SelectedChannel());
+  if (HandlerPhase == kPhaseEnter) {
+    // The stage list sizes its panel first: the scroll ends are clamped to it.
+    RunTournamentList(kStageAdvanceList);
+    AdvanceEnter(w);
+  } else {
+    if (HandlerPhase == kPhaseUpdate) AdvanceUpdate(w);
+    else if (HandlerPhase == kPhaseExit) {
+      tvObj_Show(kFrame, 0.0f);
+      tvObj_Show(18681, 0.0f);
+      ExpireBoard(tvTour_SelectedChannel());
+    }
+    RunTournamentList(kStageAdvanceList);
   }
-  RunTournamentList(kStageAdvanceList);
   tvState_RunChildren(id);
 }
 
@@ -482,6 +479,12 @@ void RunResultGroup(int32_t id, const void*) {
 
 }  // namespace roundresult
 }  // namespace
+
+bool TournamentFaqWanted(int32_t button) {
+  if (stateblock::Clicked(button)) return true;
+  const int32_t* b = kFrontEndPlatformCode == 4 ? tvButton_Words(button) : nullptr;
+  return b && b[kBtnPressed] != 0;
+}
 
 void ShowTourImage(int32_t object, const char* path) {
   tvObj_Show(object, path && path[0] && SetObjectTextureByName(object, path, nullptr, 1, 1.0f) ? 1.0f : 0.0f);

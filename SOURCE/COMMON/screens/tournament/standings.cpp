@@ -22,16 +22,10 @@
 namespace {
 namespace standingstab {
 
-using stateblock::AddWord;
 using stateblock::Clicked;
-using stateblock::F;
 using stateblock::Global;
 using stateblock::RequestPopup;
-using stateblock::RequestScreen;
-using stateblock::SetF;
-using stateblock::SetWord;
 using stateblock::Text;
-using stateblock::Window;
 using stateblock::Word;
 
 constexpr int32_t kWarnedWord = 10, kTabWords = 11;
@@ -113,8 +107,7 @@ void TabUpdate(int32_t* w) {
   ShowTournamentStageTimer(kTimerGroup, sched.stageId, 0, channel);
   if (sched.toClose < 1)
     if (int32_t* play = tvButton_Words(kPlayButton)) play[kBtnBlocked] = 1;
-  const int32_t* faq = kFrontEndPlatformCode == 4 ? tvButton_Words(kFaqButton) : nullptr;
-  if (Clicked(kFaqButton) || (faq && faq[kBtnPressed] != 0)) {
+  if (TournamentFaqWanted(kFaqButton)) {
     OpenSupportFaq(57, "tournaments", 0);
     return;
   }
