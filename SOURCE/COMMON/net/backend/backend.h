@@ -215,6 +215,9 @@ void LoadClientData(const char* text);
 int32_t AddActiveBundle(int32_t bundleId, int32_t timeStamp);
 void RequestUserProperties();
 void SendSelectClubSet(int32_t clubSetIndex, int32_t bagIndex);
+// "User"/"SelectBag" for bag number `bagId` (index + 1); the equipment poller takes the
+// reply. Not sent (log line) while the pending equipment calls are full.
+void SendSelectBag(int32_t bagId);
 int32_t FindFriendIndex(const char* userId);
 
 // Content-pack downloads. The packs asked of the updater (the wanted list) are the running
