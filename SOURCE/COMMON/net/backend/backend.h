@@ -235,6 +235,13 @@ struct BundleDownloadRecords {
 };
 extern BundleDownloadRecords tvBundleDownload;
 void LoadOwnedBundles();
+// The owned list holds the pack.
+bool BundleOwned(int32_t pack);
+// The running download already asks for the pack.
+bool BundleRequested(int32_t pack);
+// Marks a pack wanted for the updater and appends it to the running download's packs while
+// they have room.
+void WantBundle(int32_t pack);
 void StartBundleDownload(int32_t downloadType, int32_t updatingExistingPackages);
 void ReportBundleDownloadStart();
 void CompleteBundleDownload();
