@@ -135,7 +135,8 @@ void CarouselPass(int32_t* w, bool enter) {
   const int32_t n = CollectItems(items);
   w[kCarouselItemList] = kCarouselItems;
   w[kCarouselItemCount] = n;
-  const int32_t count = ChannelTournamentCount(tvTour_Channel(tvTour_SelectedChannel()));
+  const TournamentChannelRecord* channel = tvTour_Channel(tvTour_SelectedChannel());
+  const int32_t count = ChannelTournamentCount(channel);
   if (enter) {
     for (int32_t j = 0; j < n; ++j) ItemBlock(items[j])[kItemDirty] = 1;
     w[kCarouselCount] = count;
@@ -151,7 +152,6 @@ void CarouselPass(int32_t* w, bool enter) {
   const int32_t first = static_cast<int32_t>(std::clamp(std::floor((-scroll - half) / kItemWidth), 0.0f,
                                                         static_cast<float>(kChannelSlots)));
   w[kCarouselFirst] = first;
-  const TournamentChannelRecord* channel = tvTour_Channel(tvTour_SelectedChannel());
   for (int32_t j = 0; j < n; ++j) {
     const int32_t index = first + j;
     const int32_t object = items[index % n];
