@@ -215,6 +215,9 @@ void LoadClientData(const char* text);
 int32_t AddActiveBundle(int32_t bundleId, int32_t timeStamp);
 void RequestUserProperties();
 void SendSelectClubSet(int32_t clubSetIndex, int32_t bagIndex);
+// "User"/"SelectBag" for bag number `bagId` (index + 1); the equipment poller takes the
+// reply. Not sent (log line) while the pending equipment calls are full.
+void SendSelectBag(int32_t bagId);
 int32_t FindFriendIndex(const char* userId);
 
 // Content-pack downloads. The packs asked of the updater (the wanted list) are the running
@@ -232,6 +235,13 @@ struct BundleDownloadRecords {
 };
 extern BundleDownloadRecords tvBundleDownload;
 void LoadOwnedBundles();
+// The owned list holds the pack.
+bool BundleOwned(int32_t pack);
+// The running download already asks for the pack.
+bool BundleRequested(int32_t pack);
+// Marks a pack wanted for the updater and appends it to the running download's packs while
+// they have room.
+void WantBundle(int32_t pack);
 void StartBundleDownload(int32_t downloadType, int32_t updatingExistingPackages);
 void ReportBundleDownloadStart();
 void CompleteBundleDownload();

@@ -212,12 +212,7 @@ void LoadClientData(const char* text) {
   if (tvUser.selectedLocker >= c.MaxBagLoad) {
     tvUser.selectedLocker = 0;
     BuildBagClubSlots();
-    if (SetCallData("\"BagId\":%i", 1)) {
-      if (tvPollers.equipmentCount >= kPendingEquipmentCalls)
-        tvLog_Printf("error - %d equipment calls wait, bag selection not sent", kPendingEquipmentCalls);
-      else
-        AddPendingEquipmentCall(SendServiceCall("User", "SelectBag", 1, 1));
-    }
+    SendSelectBag(1);
   }
   float csatSwitch = 0;
   if (tvGlobalValue_Find(183, &csatSwitch) && csatSwitch != 0) {
@@ -324,6 +319,16 @@ void SendSelectClubSet(int32_t clubSetIndex, int32_t bagIndex) {
   }
   if (!SetCallData("\"ClubSetId\":%i,\"BagId\":%i", setId, bagIndex + 1)) return;
   AddPendingEquipmentCall(SendServiceCall("User", "SelectClubSet", 1, 1));
+}
+
+void SendSelectBag(int32_t bagId) {
+  // Checked before the call data is written, so a refused call leaves none behind.
+  if (tvPollers.equipmentCount >= kPendingEquipmentCalls) {
+    tvLog_Printf("error - %d equipment calls wait, bag selection not sent", kPendingEquipmentCalls);
+    return;
+  }
+  if (!SetCallData("\"BagId\":%i", bagId)) return;
+  AddPendingEquipmentCall(SendServiceCall("User", "SelectBag", 1, 1));
 }
 
 int32_t FindFriendIndex(const char* userId) {

@@ -52,6 +52,24 @@ void LoadOwnedBundles() {
     r.owned[r.ownedCount++] = static_cast<int32_t>(strtol(p, nullptr, 10));
 }
 
+bool BundleOwned(int32_t pack) {
+  const BundleDownloadRecords& r = tvBundleDownload;
+  const int32_t n = std::clamp(r.ownedCount, 0, kMaxOwnedBundles);
+  return std::find(r.owned, r.owned + n, pack) != r.owned + n;
+}
+
+bool BundleRequested(int32_t pack) {
+  const BundleDownloadRecords& r = tvBundleDownload;
+  const int32_t n = std::clamp(r.packCount, 0, kMaxWantedBundles);
+  return std::find(r.packIds, r.packIds + n, pack) != r.packIds + n;
+}
+
+void WantBundle(int32_t pack) {
+  tvUpdate_SetBundleWanted(pack, 1);
+  BundleDownloadRecords& r = tvBundleDownload;
+  if (r.packCount >= 0 && r.packCount < kMaxWantedBundles) r.packIds[r.packCount++] = pack;
+}
+
 void StartBundleDownload(int32_t downloadType, int32_t updatingExistingPackages) {
   HandlerScope scope(511);
   if (tvUpdateBuiltInContent) return;

@@ -123,23 +123,9 @@ bool CornerGesture() {
 
 // ---- Packs ----
 
-bool Owned(int32_t pack) {
-  const BundleDownloadRecords& r = tvBundleDownload;
-  for (int32_t i = 0; i < r.ownedCount; ++i)
-    if (r.owned[i] == pack) return true;
-  return false;
-}
-
 void AddOwned(int32_t pack) {
   BundleDownloadRecords& r = tvBundleDownload;
   if (r.ownedCount < kMaxOwnedBundles) r.owned[r.ownedCount++] = pack;
-}
-
-// Marks a pack wanted for the updater and appends it to the running download's pack list (the wanted list) while that has room.
-void WantPack(int32_t pack) {
-  tvUpdate_SetBundleWanted(pack, 1);
-  BundleDownloadRecords& r = tvBundleDownload;
-  if (r.packCount < kMaxWantedBundles) r.packIds[r.packCount++] = pack;
 }
 
 // The numbers of a comma-separated pack list, at most 170; a number outside the manifests'
@@ -172,8 +158,8 @@ void ForEachStoredPack(const std::string& list, Fn fn) {
 void WantFirstPacks() {
   AddOwned(1);
   AddOwned(20);
-  WantPack(1);
-  WantPack(20);
+  WantBundle(1);
+  WantBundle(20);
   Plat_SetStoredString("bundles", "1,20");
   Plat_SetStoredString("wipeFiles", "2");
 }
@@ -754,12 +740,12 @@ int32_t SelectContentPacks(int32_t leagueResultDue) {
     bool had36 = false;
     ForEachStoredPack(list, [&](int32_t pack) {
       had36 = had36 || pack == 36;
-      if (Owned(pack)) return;
+      if (BundleOwned(pack)) return;
       AddOwned(pack);
-      WantPack(pack);
+      WantBundle(pack);
     });
     kind = 3;
-    if (!had36 && (leagueResultDue || tvUser.maxAchievedDivisionId > 1)) WantPack(36);
+    if (!had36 && (leagueResultDue || tvUser.maxAchievedDivisionId > 1)) WantBundle(36);
   }
   CollectActiveBundlePacks();
   StartBundleDownload(kind, 1);
@@ -792,21 +778,21 @@ void CollectActiveBundlePacks() {
       tvLog_Printf("error - bundle %d names pack %d outside 1..255, skipped", i, pack);
       continue;
     }
-    if (Owned(pack) || collected[pack]) continue;
+    if (BundleOwned(pack) || collected[pack]) continue;
     collected[pack] = true;
     packs[packCount++] = pack;
   }
   if (unlisted > 0)
     tvLog_Printf("error - %d more bundles of a customisation group on offer than the %d ordered, left in table order",
                  unlisted, kCustomBundleMax);
-  for (int32_t i = 0; i < packCount; ++i) WantPack(packs[i]);
+  for (int32_t i = 0; i < packCount; ++i) WantBundle(packs[i]);
 }
 
 void LoadStoredBundles() {
   tvBundleDownload.ownedCount = 0;
   ForEachStoredPack(Stored("bundles"), [](int32_t pack) {
     AddOwned(pack);
-    WantPack(pack);
+    WantBundle(pack);
   });
 }
 

@@ -32,12 +32,7 @@ int32_t ActivePass(int32_t state) {
 void SelectFirstBag() {
   tvUser.selectedLocker = 0;
   BuildBagClubSlots();
-  if (!SetCallData("\"BagId\":%i", 1)) return;
-  if (tvPollers.equipmentCount >= kPendingEquipmentCalls) {
-    tvLog_Printf("error - %d equipment calls wait, bag selection not sent", kPendingEquipmentCalls);
-    return;
-  }
-  AddPendingEquipmentCall(SendServiceCall("User", "SelectBag", 1, 1));
+  SendSelectBag(1);
 }
 
 void ClearClanChat() {

@@ -5,7 +5,6 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/str.h"
-#include "engine/update.h"
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
 #include "game/data/numberformat.h"
@@ -136,7 +135,8 @@ void CarouselPass(int32_t* w, bool enter) {
   const int32_t n = CollectItems(items);
   w[kCarouselItemList] = kCarouselItems;
   w[kCarouselItemCount] = n;
-  const int32_t count = ChannelTournamentCount(tvTour_Channel(tvTour_SelectedChannel()));
+  const TournamentChannelRecord* channel = tvTour_Channel(tvTour_SelectedChannel());
+  const int32_t count = ChannelTournamentCount(channel);
   if (enter) {
     for (int32_t j = 0; j < n; ++j) ItemBlock(items[j])[kItemDirty] = 1;
     w[kCarouselCount] = count;
@@ -152,7 +152,6 @@ void CarouselPass(int32_t* w, bool enter) {
   const int32_t first = static_cast<int32_t>(std::clamp(std::floor((-scroll - half) / kItemWidth), 0.0f,
                                                         static_cast<float>(kChannelSlots)));
   w[kCarouselFirst] = first;
-  const TournamentChannelRecord* channel = tvTour_Channel(tvTour_SelectedChannel());
   for (int32_t j = 0; j < n; ++j) {
     const int32_t index = first + j;
     const int32_t object = items[index % n];
@@ -221,18 +220,6 @@ void CardTabs(int32_t channel) {
   SetBlocked(kPrizesButton, behind || CurrentRound(*entry, *slot)->roundState == -1 ? 1 : 0);
 }
 
-bool PackInstalled(int32_t pack) {
-  const BundleDownloadRecords& r = tvBundleDownload;
-  const int32_t owned = std::clamp(r.ownedCount, 0, kMaxOwnedBundles);
-  return std::find(r.owned, r.owned + owned, pack) != r.owned + owned;
-}
-
-bool PackRequested(int32_t pack) {
-  const BundleDownloadRecords& r = tvBundleDownload;
-  const int32_t asked = std::clamp(r.packCount, 0, kMaxWantedBundles);
-  return std::find(r.packIds, r.packIds + asked, pack) != r.packIds + asked;
-}
-
 // Asks for the tour's course packs that are missing, or all of them when the tour changed
 // since its local copy; a changed tour that needs data asks for a restart instead.
 void RequestTourPacks(int32_t tourId) {
@@ -247,20 +234,17 @@ void RequestTourPacks(int32_t tourId) {
     RequestPopup(kRestartPrompt);
     return;
   }
-  BundleDownloadRecords& r = tvBundleDownload;
   int32_t asked = 0;
   for (int32_t c = 0; c < kCourseSlots; ++c) {
     const CourseRow* course = tvGameData.courses.Get(tour->courses[c]);
-    if (!course || course->bundleId <= 0 || (!changed && PackInstalled(course->bundleId))) continue;
+    if (!course || course->bundleId <= 0 || (!changed && BundleOwned(course->bundleId))) continue;
     if (course->bundleId > kLastPack) {
       tvLog_Printf("tournament card: course %d names pack %d outside 1..%d", tour->courses[c], course->bundleId, kLastPack);
       continue;
     }
     ++asked;
-    tvUpdate_SetBundleWanted(course->bundleId, 1);
     // Courses may share a pack, and the card opens again while a download runs.
-    if (PackRequested(course->bundleId)) continue;
-    if (r.packCount >= 0 && r.packCount < kMaxWantedBundles) r.packIds[r.packCount++] = course->bundleId;
+    if (!BundleRequested(course->bundleId)) WantBundle(course->bundleId);
   }
   if (asked > 0) StartBundleDownload(kPackSet, changed ? 1 : 0);
 }

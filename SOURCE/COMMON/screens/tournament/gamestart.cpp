@@ -241,15 +241,6 @@ void PlayClicked(const int32_t* w) {
   StartMatch(t);
 }
 
-void SendSelectBag(int32_t bag) {
-  if (tvPollers.equipmentCount >= kPendingEquipmentCalls) {
-    tvLog_Printf("error - %d equipment calls wait, bag selection not sent", kPendingEquipmentCalls);
-    return;
-  }
-  if (!SetCallData("\"BagId\":%i", bag)) return;
-  AddPendingEquipmentCall(SendServiceCall("User", "SelectBag", 1, 1));
-}
-
 float TransformX(int32_t id) {
   if (!tvObj_Exists(id) || tvObj_GetType(id) != kObjTransform) return 0.0f;
   const GuiObject* o = tvObj_RecordOfType(id, kObjTransform, "game start");
