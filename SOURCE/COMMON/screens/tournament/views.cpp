@@ -2,6 +2,7 @@
 #include "screens/tournament/views.h"
 
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/str.h"
 #include "engine/trackedlist.h"
 #include "game/data/tours.h"
@@ -82,7 +83,7 @@ void ShowMarker(int32_t marker, MarkerLook look) {
   }
 }
 
-// ---- OutlookStanding outlook ----
+// ---- Standing outlook ----
 constexpr const char* kOutlookNeutralHead = "[#ffffffff][z1.00]";
 constexpr const char* kOutlookOutHead = "[#ffff0000][z2.0]";
 constexpr const char* kOutlookThroughHead = "[#ff00ff00][z2.0]";
@@ -109,9 +110,7 @@ std::string OutlookNeutralText(const TournamentStageRow* stage, bool lastStage) 
     tvStr_Format(std::span<char>(line), tvGameText(1104), games);
   } else {
     const float coefficient = stage ? stage->promotionCoefficient : 0.0f;
-    const int32_t places = std::isfinite(coefficient) && coefficient > -2e9f && coefficient < 2e9f
-                               ? static_cast<int32_t>(coefficient)
-                               : 0;
+    const int32_t places = tvMath_Truncate(std::isfinite(coefficient) ? coefficient : 0.0f);
     tvStr_Format(std::span<char>(line), tvGameText(1097), games, places);
   }
   return std::string(kOutlookNeutralHead) + line;
