@@ -96,11 +96,6 @@ struct OutlookStanding {
 constexpr OutlookStanding kStandNeutral{kOutlookNeutralHead, 0, 0}, kStandOut{kOutlookOutHead, 1103, -1}, kStandThrough{kOutlookThroughHead, 1101, 1},
     kStandOutLater{kOutlookOutHead, 1167, -1};
 
-std::string ViewText(int32_t id) {
-  const char* t = tvGameText(id);
-  return t ? t : "";
-}
-
 // The neutral outlook: the games and places going through, or only the games on the last stage.
 std::string OutlookNeutralText(const TournamentStageRow* stage, bool lastStage) {
   const int32_t games = stage ? stage->numberOfGames : 0;
@@ -254,7 +249,7 @@ int32_t ShowStandingOutlook(int32_t text, int32_t downMark, int32_t upMark, int3
   if (text > 0) {
     std::string line;
     if (standing.textId == 0) line = OutlookNeutralText(tvTours.stages.Get(stageId), lastStage);
-    else line = standing.head + ViewText(standing.textId);
+    else line = std::string(standing.head) + tvGameText(standing.textId);
     tvObj_SetText(text, line.c_str(), 0);
   }
   if (downMark > 0) tvObj_Show(downMark, result == -1 ? 1.0f : 0.0f);
