@@ -4,11 +4,13 @@
 
 #include "engine/blk.h"
 #include "engine/globals.h"
+#include "blockfix/probes.h"
 #include "engine/handler.h"
 #include "game/data/popup.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "gui/gametext.h"
 #include "gui/gui.h"
 #include "guiwriter/guiwriter.h"
 #include "gui/ids.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +55,7 @@ TEST(TournamentEntry, GemsAreCheckedBeforeCoinsIn64Bits) {
   }
 }
 
-constexpr int32_t kTournament = 2, kConfirm = 34604;
+constexpr int32_t kTournament = 2, kConfirm = 34604, kGamesLine = 34574;
 
 class EntryPopup : public ::testing::Test {
  protected:
@@ -72,7 +75,7 @@ class EntryPopup : public ::testing::Test {
     // Plain objects past the pop-up's ids, so that its handler and blocks are there.
     guiwriter::Definition d;
     d.Add(1, -1);
-    while (d.Count() <= kConfirm) d.Add(1, 0);
+    while (d.Count() <= kConfirm) d.Add(d.Count() == kGamesLine ? 4 : 1, 0);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     tvTour_Reset();
     tvTours.tournaments.rows.resize(4);
@@ -120,6 +123,23 @@ TEST_F(EntryPopup, TheStageIsTheSelectedChannelsRunningStage) {
   Word(kTournamentBannerId, kContextSelectedChannel) = 2;  // no such channel: no stage
   Run(kPhaseEnter);
   EXPECT_EQ(Word(kTournamentEntryPopup, kEntryStage), 0);
+}
+
+TEST_F(EntryPopup, ANonFinitePromotionShowsNoPlacesGoingOn) {
+  std::vector<const char*> texts(1098, nullptr);
+  texts[1097] = "%i games, %i go on";
+  const LocalizedTextTable saved = tvLocalizedTexts;
+  tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+  tvTours.stages.rows.resize(8);
+  tvTours.stages.count = 8;
+  tvTours.stages.rows[7].numberOfGames = 8;
+  tvTours.stages.rows[7].promotionCoefficient = std::nanf("");
+  tvTours.channels.assign(2, TournamentChannelRecord{});
+  tvTour_AllocScheduleRecords();
+  tvTour_ScheduleRecord(1)->stageId = 7;
+  Run(kPhaseEnter);
+  EXPECT_EQ(blockfix::Probes::Text(kGamesLine), "8 games, 0 go on");
+  tvLocalizedTexts = saved;
 }
 
 TEST_F(EntryPopup, ShortFundsAskTheShortfallPopupAndSendNothing) {

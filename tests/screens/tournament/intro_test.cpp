@@ -12,7 +12,9 @@
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/objrecord.h"
+#include "gui/panel.h"
 #include "gui/state.h"
+#include "gui/tween.h"
 #include "screens/tournament/tournament.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,24 @@ TEST_F(Intro, HoldingTheFaqButtonIsNeverThePagesTap) {
   Frame(true);
   EXPECT_EQ(Requested(), kStagesTab);
   EXPECT_FALSE(Probes::Shown(kIntroTapHint));  // the last pages hide it again
+}
+
+TEST_F(Intro, OnlyTheForcedPanelOpensAgainFromClosed) {
+  // Each record is left saying fully open; only the side objects' panel starts over.
+  const struct {
+    int32_t panel, child;
+    bool forced;
+  } cases[] = {{kIntroPanel, kIntroRoot, false}, {1589, kSideObjects, true}};
+  for (const auto& [panel, child, forced] : cases) {
+    Open(child);
+    tvState_SwitchNow(kHost, kEventsHub);
+    Probes::SetWord(panel, kChildTransitionWord + 2, kTweenOpen);
+    Probes::SetFloat(panel, kChildTransitionWord + 4, 0.5f);
+    tvState_SwitchNow(kHost, panel);  // entered and updated once
+    EXPECT_EQ(tvPanel_Transition(panel).state, forced ? kTweenOpening : kTweenOpen) << panel;
+    EXPECT_EQ(tvPanel_Transition(panel).position < 0.25f, forced) << panel;
+    tvState_SwitchNow(kHost, kEventsHub);
+  }
 }
 
 TEST_F(Intro, TheSideObjectsStandAtTheScreensEdges) {

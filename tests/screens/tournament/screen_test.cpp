@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -370,6 +373,24 @@ TEST_F(Screen, MaintenanceCountsDownThenClosesTheFrontEnd) {
     EXPECT_EQ(PendingSwitches().size(), c.closes ? 4u : 0u) << c.in;
     Run(kPhaseExit);
     EXPECT_EQ(Probes::Text(kTournamentMaintenanceText), "");
+  }
+}
+
+TEST_F(Screen, AMaintenanceEpochOutOfRangeClosesNothing) {
+  // Non-finite reads as none; a far epoch only counts down.
+  const struct {
+    float at;
+    const char* text;
+  } cases[] = {{std::numeric_limits<float>::infinity(), ""}, {std::nanf(""), ""}, {1.0e30f, nullptr}};
+  for (const auto& c : cases) {
+    tvState_Reset();
+    tvState_Record(kPopupContainerStateId)->active = kPhaseUpdate;
+    tvGlobalValue_Set(68, c.at);
+    Open();
+    if (c.text) EXPECT_EQ(Probes::Text(kTournamentMaintenanceText), c.text) << c.at;
+    else EXPECT_EQ(W(kScreenMaintenance), INT32_MAX) << c.at;
+    EXPECT_TRUE(PendingSwitches().empty()) << c.at;
+    Run(kPhaseExit);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/str.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -86,8 +88,9 @@ void EntryEnter(int32_t* w) {
     Text(kStageName, stage->textId);
     // A game text: the checked formatter shows one whose conversions don't match as it stands.
     char games[256];
+    const float places = stage->promotionCoefficient;  // a table's float: non-finite reads 0
     tvStr_Format(std::span<char>(games), tvGameText(1097), stage->numberOfGames,
-                 static_cast<int32_t>(stage->promotionCoefficient));
+                 tvMath_Truncate(std::isfinite(places) ? places : 0.0f));
     tvObj_SetText(kGamesText, games, 0);
   }
   if (t) {

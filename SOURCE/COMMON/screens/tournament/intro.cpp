@@ -103,8 +103,19 @@ bool IntroFaqHeld() {
   return b && (b[kBtnPressed] != 0 || b[kBtnClicked] != 0);
 }
 
+// Platform 4 opens the tie question itself while the button is held; others open the section on a click.
+void IntroTiesFaq() {
+  if (kFrontEndPlatformCode == 4) {
+    if (IntroFaqHeld())
+      OpenSupportFaq(kIntroSupportFaq,
+                     "tournaments&f=what-happens-if-i-have-the-same-score-as-someone-else-in-my-tournament", 1);
+  } else if (stateblock::Clicked(kIntroFaqButton)) {
+    OpenSupportFaq(kIntroSupportFaq, "tournaments", 1);
+  }
+}
+
 void IntroPageUpdate(const IntroPage& page, int32_t* w) {
-  if (page.id == kIntroTies && stateblock::Clicked(kIntroFaqButton)) OpenSupportFaq(kIntroSupportFaq, "tournaments", 1);
+  if (page.id == kIntroTies) IntroTiesFaq();
   const float clock = stateblock::F(w, kPageClock), minimum = stateblock::F(w, kPageMinimum);
   if (clock < minimum || w[kPageDone]) {
     stateblock::SetF(w, kPageClock, StepToward(clock, minimum));

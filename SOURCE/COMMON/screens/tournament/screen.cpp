@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -406,10 +407,12 @@ void ReadButtons(int32_t* w) {
 
 void CheckMaintenance(int32_t* w) {
   const float at = Global(68);
-  if (!(at > 0.0f)) return;
-  const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(at) - GetServerTime());
+  // An update pack's value: non-finite reads 0 (none), and no epoch goes past what int64 holds.
+  if (!std::isfinite(at) || !(at > 0.0f)) return;
+  const int64_t until = static_cast<int64_t>(std::min(at, 4.0e18f)) - GetServerTime();
+  const int64_t left = std::max<int64_t>(0, until);
   // Once per visit: the switches stay pending until the front end has closed.
-  if (!w[kScreenMaintenanceClosed] && static_cast<int64_t>(at) - GetServerTime() < 0 && Word(kConnectionLost, 0) != 2) {
+  if (!w[kScreenMaintenanceClosed] && until < 0 && Word(kConnectionLost, 0) != 2) {
     w[kScreenMaintenanceClosed] = 1;
     tvState_RequestSwitch(kFrontEnd, 0);
     tvState_RequestSwitch(kPopupContainerStateId, 0);

@@ -2,6 +2,7 @@
 #include "screens/tournament/views.h"
 
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/str.h"
 #include "engine/trackedlist.h"
 #include "game/data/tours.h"
@@ -82,7 +83,7 @@ void ShowMarker(int32_t marker, MarkerLook look) {
   }
 }
 
-// ---- OutlookStanding outlook ----
+// ---- Standing outlook ----
 constexpr const char* kOutlookNeutralHead = "[#ffffffff][z1.00]";
 constexpr const char* kOutlookOutHead = "[#ffff0000][z2.0]";
 constexpr const char* kOutlookThroughHead = "[#ff00ff00][z2.0]";
@@ -95,11 +96,6 @@ struct OutlookStanding {
 constexpr OutlookStanding kStandNeutral{kOutlookNeutralHead, 0, 0}, kStandOut{kOutlookOutHead, 1103, -1}, kStandThrough{kOutlookThroughHead, 1101, 1},
     kStandOutLater{kOutlookOutHead, 1167, -1};
 
-std::string ViewText(int32_t id) {
-  const char* t = tvGameText(id);
-  return t ? t : "";
-}
-
 // The neutral outlook: the games and places going through, or only the games on the last stage.
 std::string OutlookNeutralText(const TournamentStageRow* stage, bool lastStage) {
   const int32_t games = stage ? stage->numberOfGames : 0;
@@ -109,9 +105,7 @@ std::string OutlookNeutralText(const TournamentStageRow* stage, bool lastStage) 
     tvStr_Format(std::span<char>(line), tvGameText(1104), games);
   } else {
     const float coefficient = stage ? stage->promotionCoefficient : 0.0f;
-    const int32_t places = std::isfinite(coefficient) && coefficient > -2e9f && coefficient < 2e9f
-                               ? static_cast<int32_t>(coefficient)
-                               : 0;
+    const int32_t places = tvMath_Truncate(std::isfinite(coefficient) ? coefficient : 0.0f);
     tvStr_Format(std::span<char>(line), tvGameText(1097), games, places);
   }
   return std::string(kOutlookNeutralHead) + line;
@@ -255,7 +249,7 @@ int32_t ShowStandingOutlook(int32_t text, int32_t downMark, int32_t upMark, int3
   if (text > 0) {
     std::string line;
     if (standing.textId == 0) line = OutlookNeutralText(tvTours.stages.Get(stageId), lastStage);
-    else line = standing.head + ViewText(standing.textId);
+    else line = std::string(standing.head) + tvGameText(standing.textId);
     tvObj_SetText(text, line.c_str(), 0);
   }
   if (downMark > 0) tvObj_Show(downMark, result == -1 ? 1.0f : 0.0f);
