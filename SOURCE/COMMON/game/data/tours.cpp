@@ -3,11 +3,13 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "game/data/globalvalues.h"
 #include "game/data/user.h"
 #include "gui/env.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <strings.h>
@@ -266,4 +268,9 @@ const TournamentEntry* tvTour_Entry(int32_t channel) {
       slot->entryIndex >= tvUser.tournamentCount)
     return nullptr;
   return &tvUser.tournaments[slot->entryIndex];
+}
+
+int32_t tvTour_PromotionPlaces(const TournamentStageRow* stage) {
+  const float v = stage ? stage->promotionCoefficient : 0.0f;
+  return std::isfinite(v) ? tvMath_Truncate(v) : 0;
 }

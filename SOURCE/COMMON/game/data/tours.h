@@ -145,6 +145,9 @@ const TournamentTypeSlot* tvTour_EntrySlot(int32_t channel);
 // The user's entry on the channel (its slot in state 1 with a valid record), or null.
 const TournamentEntry* tvTour_Entry(int32_t channel);
 
+// The whole promotion places of a stage (its PromotionCoefficient); none or non-finite 0.
+int32_t tvTour_PromotionPlaces(const TournamentStageRow* stage);
+
 void LoadTourTables();
 // The offered-tour list for a server environment's name.
 void tvTour_BuildOfferedList(const char* environment);

@@ -27,6 +27,7 @@
 #include "screens/tournament/entry.h"
 #include "screens/tournament/lists.h"
 #include "screens/tournament/tournament.h"
+#include "screens/tournament/tourshow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,8 +85,6 @@ float ContentWidth(float view, int32_t count) {
   return std::max(view, view + kItemWidth * static_cast<float>(count - 1));
 }
 
-std::string Price(int64_t amount, const char* icon) { return std::string(FormatAbbreviatedNumber(amount, 2)) + icon; }
-
 const char* DivisionName(int32_t division) {
   const DivisionRow* d = tvDivisions.divisions.Get(division);
   return d ? tvGameText(d->name) : "";
@@ -111,12 +110,12 @@ void FillItem(int32_t* item, int32_t tournamentId) {
     if (std::strlen(background) > 3)
       for (int32_t image : {item[kItemBackgroundA], item[kItemBackgroundB]})
         SetObjectTextureByName(image, background, nullptr, 0, 1.0f);
-    tvObj_SetText(item[kItemTourFee], Price(tour->entryFee, CoinIconMarkup()).c_str(), 0);
-    tvObj_SetText(item[kItemTourPrize], Price(tour->prize, CoinIconMarkup()).c_str(), 0);
+    tvObj_SetText(item[kItemTourFee], TournamentPrice(tour->entryFee, CoinIconMarkup()).c_str(), 0);
+    tvObj_SetText(item[kItemTourPrize], TournamentPrice(tour->prize, CoinIconMarkup()).c_str(), 0);
   }
   const bool gems = t->entryFeeGems > 0;
   const std::string fee = std::string(tvGameText(kEntryFeeText)) +
-                          Price(gems ? t->entryFeeGems : t->entryFeeCoins, gems ? GemIconMarkup() : CoinIconMarkup());
+                          TournamentPrice(gems ? t->entryFeeGems : t->entryFeeCoins, gems ? GemIconMarkup() : CoinIconMarkup());
   tvObj_SetText(item[kItemEntryFee], fee.c_str(), 0);
 }
 
@@ -255,8 +254,7 @@ void CardEnter(int32_t* w) {
   const TournamentRow* t = tvTours.tournaments.Get(w[kCardTournament]);
   const TourRow* tour = t ? tvTours.tours.Get(t->tour) : nullptr;
   if (!t) tvLog_Printf("tournament card: channel %d has no tournament row %d", channel, w[kCardTournament]);
-  const char* badge = t ? tvStr_Text(&t->divisionDisplayPath) : "";
-  tvObj_Show(kCardBadge, badge[0] && SetObjectTextureByName(kCardBadge, badge, nullptr, 1, 1.0f) ? 1.0f : 0.0f);
+  ShowTourImage(kCardBadge, t ? tvStr_Text(&t->divisionDisplayPath) : "");
   if (tour) Text(kCardTourName, tour->textId);
   Text(17411, 1116);
   Text(17423, 1153);

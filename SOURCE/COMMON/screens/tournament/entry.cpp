@@ -29,6 +29,7 @@
 #include "screens/account/account.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
+#include "screens/tournament/tourshow.h"
 #include "screens/tournament/views.h"
 
 #include <algorithm>
@@ -42,12 +43,6 @@ using namespace stateblock;
 
 namespace {
 int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
-// A path names a texture: shown and sized to it, hidden when it does not.
-void ImageOrHide(int32_t object, const DynString& path) {
-  const char* name = tvStr_Text(&path);
-  tvObj_Show(object, name[0] && SetObjectTextureByName(object, name, nullptr, 1, 1.0f) ? 1.0f : 0.0f);
-}
-std::string PriceText(int64_t amount, const char* icon) { return std::string(FormatAbbreviatedNumber(amount, 2)) + icon; }
 
 // ---- RunTournamentEntry (1890) ----
 constexpr int32_t kEntryRoot = 34550, kEntryClose = 34556, kEntryConfirm = 34604;
@@ -74,29 +69,27 @@ void EntryEnter(int32_t* w) {
   w[kEntryTour] = t ? t->tour : -1;
   const TourRow* tour = tvTours.tours.Get(w[kEntryTour]);
   const TournamentStageRow* stage = tvTours.stages.Get(w[kEntryStage]);
-  if (t) ImageOrHide(kDivisionImage, t->divisionDisplayPath);
+  if (t) ShowTourImage(kDivisionImage, tvStr_Text(&t->divisionDisplayPath));
   Text(34602, 1244);
   Text(34622, 1157);
   Text(34623, 1158);
   if (tour) {
-    tvObj_SetText(34624, PriceText(tour->entryFee, CoinIconMarkup()).c_str(), 0);
-    tvObj_SetText(34625, PriceText(tour->prize, CoinIconMarkup()).c_str(), 0);
+    tvObj_SetText(34624, TournamentPrice(tour->entryFee, CoinIconMarkup()).c_str(), 0);
+    tvObj_SetText(34625, TournamentPrice(tour->prize, CoinIconMarkup()).c_str(), 0);
     Text(kTourName, tour->textId);
-    ImageOrHide(kTourIcon, tour->icon);
+    ShowTourImage(kTourIcon, tvStr_Text(&tour->icon));
   }
   if (stage) {
     Text(kStageName, stage->textId);
     // A game text: the checked formatter shows one whose conversions don't match as it stands.
     char games[256];
-    const float places = stage->promotionCoefficient;  // a table's float: non-finite reads 0
-    tvStr_Format(std::span<char>(games), tvGameText(1097), stage->numberOfGames,
-                 tvMath_Truncate(std::isfinite(places) ? places : 0.0f));
+    tvStr_Format(std::span<char>(games), tvGameText(1097), stage->numberOfGames, tvTour_PromotionPlaces(stage));
     tvObj_SetText(kGamesText, games, 0);
   }
   if (t) {
     const bool gems = t->entryFeeGems >= 1;
     const int64_t fee = gems ? t->entryFeeGems : t->entryFeeCoins;
-    tvObj_SetText(kFeeText, PriceText(fee, gems ? GemIconMarkup() : CoinIconMarkup()).c_str(), 0);
+    tvObj_SetText(kFeeText, TournamentPrice(fee, gems ? GemIconMarkup() : CoinIconMarkup()).c_str(), 0);
     tvObj_CopyTextColours(kFeeText, (gems ? tvUser.gems : tvUser.coins) < fee ? kPriceShort : kPriceEnough);
   }
   ShowStageBadgeLook(kBadge, 0);
@@ -252,7 +245,7 @@ void ConfirmEnter(int32_t* w) {
     ApplyLayoutMod(t->tournamentType, 13, kConfirmIcon);
     ApplyLayoutMod(t->tournamentType, 14, kConfirmBanner);
     Text(kConfirmName, t->textId);
-    ImageOrHide(kConfirmDivision, t->divisionDisplayPath);
+    ShowTourImage(kConfirmDivision, tvStr_Text(&t->divisionDisplayPath));
   } else {
     tvLog_Printf("entry confirmation: channel %d has no tournament", tvTour_SelectedChannel());
   }

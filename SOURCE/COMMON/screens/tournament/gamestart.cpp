@@ -45,6 +45,7 @@
 #include "screens/shop/clubcard.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
+#include "screens/tournament/tourshow.h"
 #include "scripts/templates/templates.h"
 
 #include <algorithm>
@@ -107,8 +108,6 @@ int32_t MatchesPlayed(int32_t channel, int32_t stageId) {
   return 0;
 }
 
-std::string PriceText(int64_t amount) { return std::string(FormatAbbreviatedNumber(amount, 2)) + CoinIconMarkup(); }
-
 int32_t SelectedBallSet() {
   const int32_t bag = tvUser.selectedLocker;
   return bag >= 0 && bag < 5 ? tvUser.lockers[bag].ballSetId : -1;
@@ -161,8 +160,8 @@ void StartEnter(int32_t* w) {
   Text(32522, 1157);
   Text(32523, 1158);
   if (const TourRow* tour = tvTours.tours.Get(w[kStartTour])) {
-    SetText(kFee, PriceText(tour->entryFee).c_str());
-    SetText(kPrize, PriceText(tour->prize).c_str());
+    SetText(kFee, TournamentPrice(tour->entryFee, CoinIconMarkup()).c_str());
+    SetText(kPrize, TournamentPrice(tour->prize, CoinIconMarkup()).c_str());
   }
   Text(32534, 1304);
   Vec3 at{};

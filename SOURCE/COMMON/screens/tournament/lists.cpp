@@ -487,7 +487,7 @@ void RebuildStandings(const ListSpec& s, int32_t* w) {
     const TournamentStageRow* st = tvTours.stages.Get(stageId);
     // Table values: a non-finite one reads 0.
     auto whole = [](float v) { return std::isfinite(v) ? tvMath_Truncate(v) : 0; };
-    tvStr_Format(std::span<char>(detail), tvGameText(1707), st ? whole(st->promotionCoefficient) : 0, whole(Global(204)));
+    tvStr_Format(std::span<char>(detail), tvGameText(1707), tvTour_PromotionPlaces(st), whole(Global(204)));
     SetText(s.label1707, detail);
   }
   const float lineY = s.margin + gap / 2 + s.height * static_cast<float>(boundary);

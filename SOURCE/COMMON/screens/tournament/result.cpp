@@ -29,6 +29,7 @@
 #include "render/profilepic.h"
 #include "screens/tournament/lists.h"
 #include "screens/tournament/tournament.h"
+#include "screens/tournament/tourshow.h"
 #include "screens/tournament/views.h"
 
 #include <algorithm>
@@ -479,16 +480,6 @@ void RunResultGroup(int32_t id, const void*) {
 
 }  // namespace roundresult
 }  // namespace
-
-bool TournamentFaqWanted(int32_t button) {
-  if (stateblock::Clicked(button)) return true;
-  const int32_t* b = kFrontEndPlatformCode == 4 ? tvButton_Words(button) : nullptr;
-  return b && b[kBtnPressed] != 0;
-}
-
-void ShowTourImage(int32_t object, const char* path) {
-  tvObj_Show(object, path && path[0] && SetObjectTextureByName(object, path, nullptr, 1, 1.0f) ? 1.0f : 0.0f);
-}
 
 void TournamentResult_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kRoundResult, roundresult::RunRoundResult, nullptr, kResultWords * 4});

@@ -9,7 +9,3 @@ enum RoundResultWord : int32_t {
 };
 // The prize screen's block: the return screen put aside while the stage advance runs.
 constexpr int32_t kPrizeAsideWord = 10;
-// A texture by path on an object, sized to it; the object hides when there is none.
-void ShowTourImage(int32_t object, const char* path);
-// The FAQ button asks to open: clicked, or on platform code 4 also while pressed.
-bool TournamentFaqWanted(int32_t button);

@@ -35,6 +35,7 @@
 #include "screens/tournament/lists.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
+#include "screens/tournament/tourshow.h"
 
 using namespace stateblock;
 
@@ -60,16 +61,6 @@ struct Label {
 };
 constexpr Label kLabels[] = {{17369, 310},  {16863, 1178}, {16959, 1141}, {17066, 1247},
                              {17067, 1258}, {17008, 1157}, {17009, 1158}, {16951, 1114}};
-
-// A path names a texture: shown and sized to it, hidden when it does not.
-void ImageOrHide(int32_t object, const DynString& path) {
-  const char* name = tvStr_Text(&path);
-  tvObj_Show(object, name[0] && SetObjectTextureByName(object, name, nullptr, 1, 1.0f) ? 1.0f : 0.0f);
-}
-
-std::string PriceText(int64_t amount, const char* icon) {
-  return std::string(FormatAbbreviatedNumber(amount, 2)) + icon;
-}
 
 int32_t UserDivision() {
   if (!tvUser.leagues || tvUser.currentLeague < 0 || tvUser.currentLeague >= tvUser.leagueCount) return -1;
@@ -128,7 +119,7 @@ void LayOutTabs(int32_t* w, const TournamentChannelRecord* ch) {
       tvObj_SetPosX(label, -(width - tab) / 2.0f + static_cast<float>(i) * tab);
     tvPlace_SetWidth(kTabButtons[i], tab);
     if (t)
-      ImageOrHide(kIconObjects[i], t->divisionDisplayPath);
+      ShowTourImage(kIconObjects[i], tvStr_Text(&t->divisionDisplayPath));
     else
       tvObj_Show(kIconObjects[i], 0.0f);
     tvObj_Show(kTabButtons[i], 1.0f);
@@ -462,14 +453,14 @@ void ScreenUpdate(int32_t* w) {
     }
     const TourRow* tour = tvTours.tours.Get(w[kScreenTour]);
     if (tour) {
-      tvObj_SetText(kTourFee, PriceText(tour->entryFee, CoinIconMarkup()).c_str(), 0);
-      tvObj_SetText(kTourPrize, PriceText(tour->prize, CoinIconMarkup()).c_str(), 0);
+      tvObj_SetText(kTourFee, TournamentPrice(tour->entryFee, CoinIconMarkup()).c_str(), 0);
+      tvObj_SetText(kTourPrize, TournamentPrice(tour->prize, CoinIconMarkup()).c_str(), 0);
     }
     if (t) {
       const bool gems = t->entryFeeGems > 0;
       tvObj_SetText(
           kTournamentFee,
-          PriceText(gems ? t->entryFeeGems : t->entryFeeCoins, gems ? GemIconMarkup() : CoinIconMarkup()).c_str(), 0);
+          TournamentPrice(gems ? t->entryFeeGems : t->entryFeeCoins, gems ? GemIconMarkup() : CoinIconMarkup()).c_str(), 0);
     }
     ShowDivisionRange(w, ch, t);
     LayOutRules(w, tour);

@@ -16,6 +16,7 @@
 #include "screens/tournament/result.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
+#include "screens/tournament/tourshow.h"
 #include "screens/tournament/views.h"
 
 

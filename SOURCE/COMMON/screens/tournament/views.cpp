@@ -104,9 +104,7 @@ std::string OutlookNeutralText(const TournamentStageRow* stage, bool lastStage) 
   if (lastStage) {
     tvStr_Format(std::span<char>(line), tvGameText(1104), games);
   } else {
-    const float coefficient = stage ? stage->promotionCoefficient : 0.0f;
-    const int32_t places = tvMath_Truncate(std::isfinite(coefficient) ? coefficient : 0.0f);
-    tvStr_Format(std::span<char>(line), tvGameText(1097), games, places);
+    tvStr_Format(std::span<char>(line), tvGameText(1097), games, tvTour_PromotionPlaces(stage));
   }
   return std::string(kOutlookNeutralHead) + line;
 }
