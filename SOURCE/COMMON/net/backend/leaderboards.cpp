@@ -16,6 +16,7 @@
 #include "net/backend/startup.h"
 #include "render/profilepic.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -387,4 +388,13 @@ void PollTournamentLeaderboardReply() {
 const HandlerDecl* Leaderboard_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kLeaderboardDecls));
   return kLeaderboardDecls;
+}
+
+std::span<const TournamentLeaderboardRow> TournamentBoardRows(int32_t kind) {
+  const auto* s = PollerState<TournamentLeaderboardPollState>(kPollTournamentLeaderboardId);
+  if (!s || kind < 0 || kind >= kTournamentLeaderboardKinds) return {};
+  const TournamentLeaderboardRow* rows = ListRows<TournamentLeaderboardRow>(s->lists[kind]);
+  if (!rows) return {};
+  const int32_t count = std::clamp(s->rowCount[kind], 0, ListCapacity<TournamentLeaderboardRow>(s->lists[kind]));
+  return {rows, static_cast<size_t>(count)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "engine/str.h"
 
@@ -100,6 +101,9 @@ struct TournamentLeaderboardRequestState {
 void RequestLeaderboard(int32_t category, int32_t interval);
 // which 0 the current round, 1 the previous round, else the category and interval only.
 void RequestTournamentLeaderboard(int32_t which, int32_t kind, int32_t interval);
+// A tournament board's rows as the poller holds them (its row count clamped to the list);
+// empty for a kind out of range or no list.
+std::span<const TournamentLeaderboardRow> TournamentBoardRows(int32_t kind);
 void PollLeaderboardReply();
 void PollTournamentLeaderboardReply();
 // Queues a call whose reply carries a tournament leaderboard of kind (the tournament

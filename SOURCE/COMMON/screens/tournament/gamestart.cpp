@@ -98,12 +98,10 @@ int32_t CurrentStageId(int32_t channel) {
 // "MatchesPlayed" of the stage in the player's own row of the channel's board; 0 without.
 int32_t MatchesPlayed(int32_t channel, int32_t stageId) {
   const auto* s = PollerState<TournamentLeaderboardPollState>(kPollTournamentLeaderboardId);
-  if (!s || channel < 0 || channel >= kTournamentLeaderboardKinds) return 0;
-  const int32_t own = s->ownRow[channel];
-  const int32_t rows = std::min(s->rowCount[channel], ListCapacity<TournamentLeaderboardRow>(s->lists[channel]));
-  const TournamentLeaderboardRow* list = ListRows<TournamentLeaderboardRow>(s->lists[channel]);
-  if (!list || own < 0 || own >= rows) return 0;
-  for (const LeaderboardStageResult& r : list[own].stages)
+  const std::span<const TournamentLeaderboardRow> rows = TournamentBoardRows(channel);
+  const int32_t own = s && !rows.empty() ? s->ownRow[channel] : -1;
+  if (own < 0 || own >= static_cast<int32_t>(rows.size())) return 0;
+  for (const LeaderboardStageResult& r : rows[static_cast<size_t>(own)].stages)
     if (r.stageId == stageId) return r.matchesPlayed;
   return 0;
 }

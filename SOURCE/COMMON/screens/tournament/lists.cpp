@@ -398,12 +398,9 @@ bool BoardPending(const TournamentLeaderboardPollState* b, int32_t channel) {
 }
 // The channel's board rows, as many as its list holds.
 const TournamentLeaderboardRow* BoardRows(int32_t channel, int32_t* count) {
-  const TournamentLeaderboardPollState* b = Boards();
-  *count = 0;
-  if (!b || channel < 0 || channel >= kTournamentLeaderboardKinds) return nullptr;
-  const TournamentLeaderboardRow* rows = ListRows<TournamentLeaderboardRow>(b->lists[channel]);
-  *count = rows ? std::clamp(b->rowCount[channel], 0, ListCapacity<TournamentLeaderboardRow>(b->lists[channel])) : 0;
-  return rows;
+  const std::span<const TournamentLeaderboardRow> rows = TournamentBoardRows(channel);
+  *count = static_cast<int32_t>(rows.size());
+  return rows.empty() ? nullptr : rows.data();
 }
 int32_t MatchesOf(const TournamentLeaderboardRow& r, int32_t stageIndex) {
   return stageIndex >= 0 && stageIndex < kLeaderboardStageResults ? r.stages[stageIndex].matchesPlayed : 0;

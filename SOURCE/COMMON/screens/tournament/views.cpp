@@ -122,11 +122,8 @@ struct TieBoardRows {
   int32_t count = 0;
 };
 TieBoardRows TieBoard(int32_t channel) {
-  const auto* s = PollerState<TournamentLeaderboardPollState>(kPollTournamentLeaderboardId);
-  if (!s || channel < 0 || channel >= kTournamentLeaderboardKinds) return {};
-  const auto* rows = ListRows<TournamentLeaderboardRow>(s->lists[channel]);
-  const int32_t held = ListCapacity<TournamentLeaderboardRow>(s->lists[channel]);
-  return {rows, rows ? std::clamp(s->rowCount[channel], 0, held) : 0};
+  const std::span<const TournamentLeaderboardRow> rows = TournamentBoardRows(channel);
+  return {rows.data(), static_cast<int32_t>(rows.size())};
 }
 
 // The criteria after the score and the games: per stage, condors first; each has its result
