@@ -355,6 +355,47 @@ void ServeTournamentFixture(Peer& peer, int64_t now) {
   });
 }
 
+std::string TournamentRunBoard(const std::string& ownId, int64_t now) {
+  const TournamentEntrySpec entry = TournamentFixtureEntry(now);
+  TournamentLeaderboardReplyBuilder board;
+  board.BoundaryCount(kTournamentRunBoundary);
+  for (int rank = 1; rank <= kTournamentRunRows; ++rank) {
+    LeaderboardUser user = FixturePlayer(rank);
+    user.facebookId = "null";  // default pictures: the run fetches none
+    if (rank == kTournamentRunOwnRank && !ownId.empty()) user.id = ownId;
+    // Ties: the player's row with the one above, and two rows below the boundary.
+    const int tiedRank = rank == kTournamentRunOwnRank || rank == 21 ? rank - 1 : rank;
+    user.winnings = 400 - 10 * tiedRank;
+    std::vector<TournamentStageResult> stages;
+    for (int s = 0; s < 3; ++s)
+      stages.push_back({static_cast<int>(tfix::kWeeklyStages[s]), entry.startedAt + s * tfix::kRoundSeconds,
+                        s == 0 ? 1 + (kTournamentRunRows - rank) / 10 : 0, 0, 0, 0, 0, 0, 0});
+    board.User(user, entry.id, static_cast<int>(entry.index), entry.startedAt, stages);
+  }
+  return board.Json();
+}
+
+void ServeTournamentRun(Peer& peer, int64_t now) {
+  ServeTournamentFixture(peer, now);
+  peer.SetAnswerFn("User/GetLeaderboard", [now](const Call& call) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element data;
+    std::string_view category;
+    if (!parser.parse(call.data).get(data) && !data["LeaderboardCategory"].get(category) && category == "Tournament")
+      return TournamentRunBoard(call.userId, now);
+    return LeaderboardAnswer(call);
+  });
+  // The sample schedule names the weekly type's instance by its start; the side text is
+  // escaped inside the globals' JSON, so the number is found after its key.
+  std::string globals = datawriter::SampleGlobals();
+  const size_t key = globals.find("startEpoch");
+  const std::string epoch = "1700000000";
+  const size_t at = key == std::string::npos ? key : globals.find(epoch, key);
+  if (at != std::string::npos)
+    globals.replace(at, epoch.size(), std::to_string(now - kTournamentFixtureStartedAgo));
+  peer.SetGlobalData(globals);
+}
+
 // The fixture: the weekly tournament (type 1 of the game data, instance 1700000000).
 void TournamentAnswers(Peer& peer) {
   constexpr int64_t kWeekly = 1700000000;
