@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+// The tournament carousel (1594), the tournament card (1598) and the card's prizes (1600)
+// and stages (1601) tabs. Their own words follow each state's record.
+namespace tournamentcard {
+// The carousel's words: the channel's tournament count, the item width (float), half the
+// panel's view width (float), the scroll offset (float), the first item shown, the item
+// container and the item objects' count.
+enum CarouselWord : int32_t {
+  kCarouselCount = 10, kCarouselItemWidth = 11, kCarouselHalfView = 12, kCarouselScroll = 13, kCarouselFirst = 14,
+  kCarouselItemList = 15, kCarouselItemCount = 16, kCarouselWords = 17,
+};
+// An item object's record: the index it shows, the ids of its parts and its dirty flag.
+enum CarouselItemWord : int32_t {
+  kItemIndex = 0, kItemButton = 1, kItemBackgroundA = 3, kItemBackgroundB = 4, kItemDivisions = 6, kItemName = 8,
+  kItemFeeLabel = 9, kItemPrizeLabel = 10, kItemTourFee = 11, kItemTourPrize = 12, kItemEntryFee = 13,
+  kItemDirty = 26, kItemWords = 27,
+};
+// The card's word: the tournament it shows.
+enum CardWord : int32_t { kCardTournament = 10, kCardWords = 11 };
+}  // namespace tournamentcard
