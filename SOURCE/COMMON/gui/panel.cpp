@@ -70,6 +70,10 @@ void tvPanel_Run(int32_t id, const void* params) {
     auto* rec = reinterpret_cast<ChildTransition*>(w + kChildTransitionWord);
     rec->duration = row.openDuration;
     rec->coverDuration = row.coverDuration;
+    if (row.openForced) {
+      rec->state = kTweenOpening;
+      rec->position = 0.0f;
+    }
     open->force = cover->force = 1;
     if (row.showOnEnter > 0) tvObj_Show(row.showOnEnter, 1.0f);
   } else if (phase == kPhaseUpdate) {

@@ -72,6 +72,9 @@ struct PanelRow {
   PanelHook hook;
   uint16_t stateWords;  // kPanelWords, or more for a hook's own words
   PanelWait openWait = nullptr;
+  // The enter pass starts the opening from closed (open/close state 1, clock 0) whatever
+  // the record kept from the last visit.
+  bool openForced = false;
 };
 
 // The family's handler; params is the PanelRow.
