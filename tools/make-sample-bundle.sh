@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the sample bundle from the fixture writers: tools/make-sample-bundle.sh BUILD_DIR BUNDLE_DIR
 # (TV_SAMPLE_CLUBS=1: the clubs fixture's main file, whose tables the peer's --clubs player needs;
-# TV_SAMPLE_TOURNAMENTS=1: the tournament fixture's, for the peer's --tournaments player)
+# TV_SAMPLE_TOURNAMENT_START=N: the tournament fixture's, with the weekly instance starting at
+# N as the peer's --tournament-run N has it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$1"
@@ -33,7 +34,7 @@ files="$(mktemp -d)"
 trap 'rm -rf "$files"' EXIT
 data_args=()
 [ "${TV_SAMPLE_CLUBS:-0}" = 1 ] && data_args+=(--clubs)
-[ "${TV_SAMPLE_TOURNAMENTS:-0}" = 1 ] && data_args+=(--tournaments)
+[ -n "${TV_SAMPLE_TOURNAMENT_START:-}" ] && data_args+=(--tournaments "$TV_SAMPLE_TOURNAMENT_START")
 "$datasample" "${data_args[@]}" "$files"
 mkdir -p "$files/files/wav"
 "$wavbank" "$files/files/wav" > /dev/null

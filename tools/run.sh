@@ -17,10 +17,11 @@ docs="$out/sample-documents"
 # The club run's bundle carries the clubs fixture's tables, as its player's data.
 sample_clubs=0
 [ "${TV_RUN:-}" = club ] && sample_clubs=1
-# The tournament run's, the tournament fixture's tables.
-sample_tournaments=0
-[ "${TV_RUN:-}" = tournament ] && sample_tournaments=1
-TV_SAMPLE_CLUBS="$sample_clubs" TV_SAMPLE_TOURNAMENTS="$sample_tournaments" \
+# The tournament run's, the tournament fixture's tables, with the weekly instance (and the
+# fixture player's entry in it) started an hour and a half ago.
+tour_start=""
+[ "${TV_RUN:-}" = tournament ] && tour_start=$(( $(date +%s) - 5400 ))
+TV_SAMPLE_CLUBS="$sample_clubs" TV_SAMPLE_TOURNAMENT_START="$tour_start" \
   bash tools/make-sample-bundle.sh "$out/main" "$bundle"
 # Every run is a first start on a fresh install: documents of an earlier run were made against
 # an earlier bundle, whose manifest the data of this one may not match.
@@ -44,7 +45,7 @@ case "${TV_RUN:-}" in menus|swing) peer_args+=(--returning);; esac
 [ "${TV_RUN:-}" = club ] && peer_args+=(--clubs)
 # TV_RUN=tournament: the tournament fixture's player, entered in the weekly cup's current
 # instance, with a board of thirty rows.
-[ "${TV_RUN:-}" = tournament ] && peer_args+=(--tournament-run)
+[ "${TV_RUN:-}" = tournament ] && peer_args+=(--tournament-run "$tour_start")
 "$out/main/tools/backendpeer/backendpeer" --settings "$settings" "${peer_args[@]}" > "$peer_out" &
 peer_pid=$!
 cdn_pid=""
@@ -68,7 +69,7 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
     # The club run: after the home, the overview of the upgradable club, its action, and
     # the upgrade pop-up's timeline.
     if [ "${TV_RUN:-}" = club ]; then echo "debug.club_run = 1"; fi
-    # The tournament run: after the home, the weekly channel's card on its standings tab.
+    # The tournament run: once the menus run, the weekly channel's card on its standings tab.
     if [ "${TV_RUN:-}" = tournament ]; then echo "debug.tournament_run = 1"; fi
     echo "screen.width_points = 568"
     echo "screen.height_points = 320"
@@ -114,7 +115,7 @@ frames="${TV_FRAMES:-600}"
 [ "${TV_RUN:-}" = swing ] && frames="${TV_FRAMES:-1200}"
 # The club run waits for the home, opens the pop-ups and plays the upgrade's timeline.
 [ "${TV_RUN:-}" = club ] && frames="${TV_FRAMES:-1500}"
-# The tournament run waits for the home, opens the card and waits for the board.
+# The tournament run waits for the menus, opens the card and waits for the board.
 [ "${TV_RUN:-}" = tournament ] && frames="${TV_FRAMES:-1500}"
 export ALSOFT_DRIVERS=null
 shot="$out/screenshot.png"

@@ -385,15 +385,7 @@ void ServeTournamentRun(Peer& peer, int64_t now) {
       return TournamentRunBoard(call.userId, now);
     return LeaderboardAnswer(call);
   });
-  // The sample schedule names the weekly type's instance by its start; the side text is
-  // escaped inside the globals' JSON, so the number is found after its key.
-  std::string globals = datawriter::SampleGlobals();
-  const size_t key = globals.find("startEpoch");
-  const std::string epoch = "1700000000";
-  const size_t at = key == std::string::npos ? key : globals.find(epoch, key);
-  if (at != std::string::npos)
-    globals.replace(at, epoch.size(), std::to_string(now - kTournamentFixtureStartedAgo));
-  peer.SetGlobalData(globals);
+  peer.SetGlobalData(datawriter::TournamentRunGlobals(now - kTournamentFixtureStartedAgo));
 }
 
 // The fixture: the weekly tournament (type 1 of the game data, instance 1700000000).

@@ -125,7 +125,8 @@ void ServeTournamentFixture(Peer& peer, int64_t now);
 constexpr int kTournamentRunRows = 30, kTournamentRunBoundary = 10, kTournamentRunOwnRank = 12;
 std::string TournamentRunBoard(const std::string& ownId, int64_t now);
 // The fixture as the run serves it: the run's board, and the sample globals with the weekly
-// type's current instance at the fixture entry's start, so that the entry is current.
+// type's current instance at the fixture entry's start (now - kTournamentFixtureStartedAgo),
+// so that the entry is current.
 void ServeTournamentRun(Peer& peer, int64_t now);
 
 // The "Id" of a User/GetUserData call as the peer reads it (escapes undone); empty when

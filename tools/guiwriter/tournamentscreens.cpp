@@ -4,7 +4,7 @@
 // the view 17435, the scrolled content 17438 with the zone boxes, the promotion line and its
 // labels, eight rows of 17 ids under 17451 and eight tie markers of 6 ids under 17610.
 // Everything hangs in the menus' tree (drawn by view 15 on layer 1) and starts hidden where
-// a state shows it. The card stands at (960, 960) of the canvas, as the club pop-ups do.
+// a state shows it. The card stands in the middle of the run's screen.
 //
 // The menus' view draws an element's own places kTsScale times smaller than a node's
 // position: looks hang under nodes of that scale, so that they read in canvas units, and
@@ -21,7 +21,9 @@ namespace sam = tourrun::sample;
 constexpr uint8_t kTsPlain = 1, kTsXform = 2, kTsImage = 3, kTsText = 4, kTsTouch = 5, kTsScript = 7;
 constexpr uint8_t kTsNoClass = 0, kTsState = 1, kTsButton = 2, kTsElement = 3;
 constexpr float kTsScale = 5.44f;
-constexpr float kTsCentreX = 960, kTsCentreY = 960;
+// The middle of what the menus' view shows of the canvas on the run's landscape screen
+// (about 3,390 x 1,910 canvas units), the card grown to fill most of it.
+constexpr float kTsCentreX = 1696, kTsCentreY = 955, kTsCardScale = 1.6f;
 
 // Objects of the card by id.
 constexpr int32_t kTsOpening = 17381, kTsLooks = 17382, kTsBackdrop = 17383, kTsTabGroup = 17429, kTsTabLooks = 17430, kTsFrame = 17437,
@@ -182,6 +184,7 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
 
   d.Set(ts::kCardRoot, "x", kTsCentreX);
   d.Set(ts::kCardRoot, "y", kTsCentreY);
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(ts::kCardRoot, axis, kTsCardScale);
   scaled(kTsLooks, 0, 0);
   rect(kTsBackdrop, 0, 0, 1920, 1080, kTsBackdropColour);
   for (int32_t k = 0; k < 3; ++k) {

@@ -1,4 +1,4 @@
-// The tournament run's steps: it opens the standings once, after the home has settled, and
+// The tournament run's steps: it opens the standings once, after the menus have settled, and
 // ends with a log line whether or not the tab and the board come.
 #include "screens/tournament/tourrun.h"
 
@@ -24,8 +24,8 @@ std::vector<std::pair<int32_t, Action>> Drive(int32_t frames, const std::functio
   return actions;
 }
 
-constexpr int32_t kSettle = tourrun::kHomeSettleFrames, kGiveUp = tourrun::kGiveUpFrames;
-constexpr int32_t kOpen = kSettle;  // the frame the standings are asked for, the home shown from frame 1
+constexpr int32_t kSettle = tourrun::kMenusSettleFrames, kGiveUp = tourrun::kGiveUpFrames;
+constexpr int32_t kOpen = kSettle;  // the frame the standings are asked for, the menus shown from frame 1
 
 TEST(TournamentRun, OpensOnceAndEndsWhateverComes) {
   struct Case {
@@ -45,17 +45,17 @@ TEST(TournamentRun, OpensOnceAndEndsWhateverComes) {
        {{kOpen, Action::kOpenStandings}, {kOpen + 2 + kGiveUp, Action::kGaveUpBoard}}},
       {"the tab never comes", [](int32_t) { return Seen{true, false, false, 30}; },
        {{kOpen, Action::kOpenStandings}, {kOpen + 1 + kGiveUp, Action::kGaveUpTab}}},
-      // The home hidden for a frame starts its settling again.
-      {"the home flickers", [](int32_t f) { return Seen{f != 40, f > 100, false, f > 100 ? 30 : 0}; },
+      // The menus gone for a frame start their settling again.
+      {"the menus flicker", [](int32_t f) { return Seen{f != 40, f > 100, false, f > 100 ? 30 : 0}; },
        {{40 + kSettle, Action::kOpenStandings}, {102, Action::kBoardIn},
         {102 + tourrun::kListSettleFrames, Action::kSettled}}},
-      {"no home", [](int32_t) { return Seen{}; }, {}},
+      {"no menus", [](int32_t) { return Seen{}; }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tourrun::Run run;
     EXPECT_EQ(Drive(3 * kGiveUp, c.seen, &run), c.want);
-    EXPECT_EQ(run.phase, c.want.empty() ? tourrun::kWaitHome : tourrun::kDone);
+    EXPECT_EQ(run.phase, c.want.empty() ? tourrun::kWaitMenus : tourrun::kDone);
   }
 }
 

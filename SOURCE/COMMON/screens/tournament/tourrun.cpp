@@ -26,10 +26,10 @@ namespace tourrun {
 Action Advance(Run& run, const Seen& seen) {
   ++run.frames;
   switch (run.phase) {
-    case kWaitHome:
-      // The home must have run a while: the login's user data and the menus settle first.
-      if (!seen.home) run.frames = 0;
-      if (run.frames < kHomeSettleFrames) return Action::kNone;
+    case kWaitMenus:
+      // The menus must have run a while: the login's user data and its screens settle first.
+      if (!seen.menus) run.frames = 0;
+      if (run.frames < kMenusSettleFrames) return Action::kNone;
       run.phase = kWaitTab;
       run.frames = 0;
       return Action::kOpenStandings;
@@ -67,7 +67,7 @@ namespace {
 using namespace tourrun;
 
 // The menu root, under which the screens that the screen host switches to sit.
-constexpr int32_t kMenuRoot = 1114, kHomeScreen = 1118;
+constexpr int32_t kMenuRoot = 1114;
 
 Phase g_phase = kUnread;
 Run g_run;
@@ -85,7 +85,7 @@ bool Active(int32_t id) {
 
 Seen Look() {
   Seen s;
-  s.home = Active(kHomeScreen) && Active(kPopupContainerStateId) && tvUserPoll.callId == 0;
+  s.menus = Active(kScreenHostId) && Active(kPopupContainerStateId) && tvUserPoll.callId == 0;
   s.tab = Active(kStandingsTab);
   if (const auto* b = PollerState<TournamentLeaderboardPollState>(kPollTournamentLeaderboardId)) {
     s.boardPending = b->pendingCount > 0;
@@ -96,8 +96,10 @@ Seen Look() {
 
 void OpenStandings() {
   const TournamentTypeSlot* slot = tvTour_EntrySlot(0);
-  tvLog_Printf("tournament run: channel 0, entry slot %d state %d, entry %s", slot ? slot->entryIndex : -1,
-               slot ? slot->state : 0, tvTour_Entry(0) ? "found" : "none");
+  const TournamentTypeRow* type = tvTours.types.count > 1 ? tvTours.types.Get(1) : nullptr;
+  tvLog_Printf("tournament run: %d entries, first at %d; type 1 starts at %d; channel 0 slot %d state %d",
+               tvUser.tournamentCount, tvUser.tournamentCount > 0 ? tvUser.tournaments[0].index : 0,
+               type ? type->startTime : 0, slot ? slot->entryIndex : -1, slot ? slot->state : 0);
   stateblock::SetWord(kTournamentBannerId, kContextSelectedChannel, 0);
   // The sample definition keeps the card's panel at its top level: it goes under the menu
   // root, as the game's definition has it, so that the screen host reaches the tab.
@@ -152,8 +154,8 @@ void RowDefaults(int32_t* block, int32_t id, const void*) {
 
 void TournamentRun_Step() {
   if (g_phase == kUnread) {
-    g_phase = Setting() ? kWaitHome : kOff;
-    if (g_phase == kWaitHome) tvLog_Printf("tournament run: waiting for the home screen %d", kHomeScreen);
+    g_phase = Setting() ? kWaitMenus : kOff;
+    if (g_phase == kWaitMenus) tvLog_Printf("tournament run: waiting for the screen host %d", kScreenHostId);
   }
   if (g_phase == kOff) return;
   const Seen seen = Look();

@@ -5,8 +5,9 @@
 #include "engine/handler.h"
 
 // The tournament run, with "debug.tournament_run = 1" in the host settings (never in the
-// shipped ones; read on the first step): once the home screen runs and the login's user
-// data is read, it selects channel 0, opens the card on its standings tab, waits for the
+// shipped ones; read on the first step): once the menus' screen host and pop-up layer run
+// and the login's user data is read, it selects channel 0, opens the card on its standings
+// tab (whatever screen the login chose, which the sample may lack), waits for the
 // channel's board and lets the list settle; then it does nothing more, so that the run's
 // last frame shows the standings. Called once a frame by the front end's stand-in script.
 void TournamentRun_Step();
@@ -17,19 +18,19 @@ void TournamentRun_StandInDecls(std::vector<HandlerDecl>& all);
 
 namespace tourrun {
 // The run's steps, apart from the game so that they can be driven with what a frame shows.
-enum Phase : int32_t { kUnread, kOff, kWaitHome, kWaitTab, kWaitBoard, kSettle, kDone };
+enum Phase : int32_t { kUnread, kOff, kWaitMenus, kWaitTab, kWaitBoard, kSettle, kDone };
 struct Seen {
-  bool home = false;          // the home screen runs and no user call is pending
+  bool menus = false;         // the screen host and the pop-up layer run, no user call pending
   bool tab = false;           // the standings tab is active
   bool boardPending = false;  // a tournament board call waits
   int32_t boardRows = 0;      // rows of channel 0's cached board
 };
 enum class Action : int32_t { kNone, kOpenStandings, kBoardIn, kSettled, kGaveUpTab, kGaveUpBoard };
 struct Run {
-  Phase phase = kWaitHome;
+  Phase phase = kWaitMenus;
   int32_t frames = 0;
 };
-constexpr int32_t kHomeSettleFrames = 60, kListSettleFrames = 90, kGiveUpFrames = 1200;
+constexpr int32_t kMenusSettleFrames = 60, kListSettleFrames = 90, kGiveUpFrames = 1200;
 // One frame: the phase moves on and the action says what the caller does or logs.
 Action Advance(Run& run, const Seen& seen);
 
