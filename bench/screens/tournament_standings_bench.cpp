@@ -1,7 +1,8 @@
 // The standings tab's share of a 60 Hz tick: the standings list's update pass over a board
 // of 1,000 players while the list scrolls (rows recycled at every step), and every
-// channel's schedule record refreshed, reported as a percentage of the 16,667 us tick (aim:
-// under 1 %). The list runs over its objects' fixture with the game's handlers.
+// channel's schedule record refreshed at a new second, reported as a percentage of the 16,667 us tick (aim:
+// under 1 %, the counter tick_pct). The list runs over its objects' fixture with the game's
+// handlers; its log lines are counted (log_lines a frame) and dropped.
 #include "screens/tournament/lists.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
@@ -10,6 +11,7 @@
 #include "blockfix/tourlists.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
+#include "engine/log.h"
 #include "engine/str.h"
 #include "engine/trackedlist.h"
 #include "game/data/tours.h"
@@ -26,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +39,7 @@ namespace {
 namespace tl = blockfix::tourlists;
 
 constexpr int32_t kPlayers = 1000, kOwnRow = 480, kBoundary = 300, kChannels = 5;
-constexpr double kTickSeconds = 16667e-6;
+constexpr double kTickMicroseconds = 16667;
 constexpr float kScrollStep = 37.0f;  // content units a frame: rows move on every few frames
 
 // The list's objects, the tour tables of five channels of three stages with the user
@@ -48,9 +52,11 @@ struct Standings {
   TournamentTypeSlot slots[kChannels] = {};
   float contentH = 0;
   bool ok = false;
+  static inline int64_t logLines = 0;
 
   Standings() {
     testkit::InitEngineServices();
+    tvLog_SetSink([](const char*, void*) { ++logLines; }, nullptr);
     Tournament_Decls(decls);
     using DeclsFn = const HandlerDecl* (*)(int32_t*);
     for (DeclsFn fn : {static_cast<DeclsFn>(&::Tournament_Decls), static_cast<DeclsFn>(&Leaderboard_Decls)}) {
@@ -58,8 +64,15 @@ struct Standings {
       const HandlerDecl* d = fn(&n);
       decls.insert(decls.end(), d, d + n);
     }
-    tl::AddDecls(decls, {kPopupContainerStateId, kScreenHostId, kTournamentBannerId, kTournamentCard,
-                         kTournamentScreen, kRoundResult, 1854});
+    // Blocks of the states the list reads that this catalogue does not declare.
+    std::vector<int32_t> extra;
+    for (int32_t id : std::initializer_list<int32_t>{kPopupContainerStateId, kScreenHostId, kTournamentBannerId,
+                                                   kTournamentCard, kTournamentScreen,
+                                                   kRoundResult, 1854})
+      if (std::none_of(decls.begin(), decls.end(), [id](const HandlerDecl& d) { return d.id == id; }))
+        extra.push_back(id);
+    tl::AddDecls(decls, extra);
+    decls.push_back({kTournamentCountdownsId, nullptr, nullptr, sizeof(TournamentCountdownState)});
     decls.push_back({kPlayerProfilePopup, nullptr, nullptr, (kProfileSlotWord + 1) * 4});
     tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
     tvHandler_InstallTables();
@@ -99,6 +112,13 @@ struct Standings {
       slots[c] = {c, 1, 0, 0, -1, -1};
     }
     tvTour_AllocScheduleRecords();
+    // Every channel's countdown has its user data: each refresh recomputes the record.
+    if (TournamentCountdownState* cs = TournamentCountdownRecord()) {
+      cs->lastSecond = now;
+      for (int32_t c = 0; c < kChannels; ++c) cs->channels[c].received = 1;
+    } else {
+      return;
+    }
     tvUser.tournaments = entries.get();
     tvUser.tournamentCount = kChannels;
     tvUser.tournamentTypes = slots;
@@ -152,42 +172,41 @@ void StandingsFrame(Standings& s, float* y) {
   Standings::Pan() = SetScrollPosition(Standings::Pan(), 0, *y, 0);
   Standings::Pass(kPhaseUpdate);
 }
+// A new second every frame, the worst case: every record's times and texts recomputed.
 void ScheduleRecords() {
+  ++TournamentCountdownRecord()->lastSecond;
   for (int32_t c = 0; c < kChannels; ++c) UpdateTournamentScheduleRecord(c + 1, c);
 }
-// Percent of the tick per iteration: elapsed / (iterations x tick / 100).
-void TickShare(benchmark::State& state) {
-  state.counters["tick_%"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kTickSeconds / 100.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// Runs the step for the benchmark's iterations; tick_pct: the percentage of the tick an
+// iteration takes, log_lines: the log lines an iteration writes.
+template <class Step>
+void Measured(benchmark::State& state, Step step) {
+  if (!Shared().ok) return state.SkipWithError("the standings did not build");
+  const int64_t lines = Standings::logLines;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) step();
+  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  state.counters["tick_pct"] = benchmark::Counter(100.0 * us / kTickMicroseconds, benchmark::Counter::kAvgIterations);
+  state.counters["log_lines"] =
+      benchmark::Counter(static_cast<double>(Standings::logLines - lines), benchmark::Counter::kAvgIterations);
 }
 
 void BM_StandingsFrame(benchmark::State& state) {
-  Standings& s = Shared();
-  if (!s.ok) return state.SkipWithError("the standings did not build");
   float y = 0;
-  for (auto _ : state) StandingsFrame(s, &y);
-  TickShare(state);
+  Measured(state, [&y] { StandingsFrame(Shared(), &y); });
 }
 BENCHMARK(BM_StandingsFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_ScheduleRecords(benchmark::State& state) {
-  if (!Shared().ok) return state.SkipWithError("the standings did not build");
-  for (auto _ : state) ScheduleRecords();
-  TickShare(state);
-}
+void BM_ScheduleRecords(benchmark::State& state) { Measured(state, ScheduleRecords); }
 BENCHMARK(BM_ScheduleRecords)->Unit(benchmark::kMicrosecond);
 
 // The tab's frame: both together.
 void BM_StandingsTick(benchmark::State& state) {
-  Standings& s = Shared();
-  if (!s.ok) return state.SkipWithError("the standings did not build");
   float y = 0;
-  for (auto _ : state) {
-    StandingsFrame(s, &y);
+  Measured(state, [&y] {
+    StandingsFrame(Shared(), &y);
     ScheduleRecords();
-  }
-  TickShare(state);
+  });
 }
 BENCHMARK(BM_StandingsTick)->Unit(benchmark::kMicrosecond);
 
