@@ -243,6 +243,47 @@ TEST_F(Lists, TheFinalStageSpreadsThePlayersOverThePrizeRows) {
   }
 }
 
+TEST_F(Lists, APrizeRowOpensItsChest) {
+  tvTours.prizes.rows.assign(3, TournamentPrizeRow{});
+  for (int32_t k = 1; k <= 2; ++k) tvTours.prizes.rows[static_cast<size_t>(k)] = {k, 40 + k, 0, 1, 3, 0};
+  Run(kPrizesTabList, kPhaseEnter);
+  Probes::SetWord(PrizeRow(1) + 2, kBtnClicked, 1);
+  Run(kPrizesTabList, kPhaseUpdate);
+  EXPECT_EQ(Probes::Word(kPopupContainerStateId, kHostRequestedPanel), 1854);
+  EXPECT_EQ(Probes::Word(1854, 10), 42);
+  // No chest row: the position shows an empty chest.
+  EXPECT_EQ(Probes::Text(PrizeRow(1) + 42), "0");
+  EXPECT_FALSE(Visible(PrizeRow(2)));
+}
+
+TEST_F(Lists, ATieMarkerOpensAndClosesTheTieBreak) {
+  UserOnStage(1);
+  WriteBoard(6, 0, 2, 1, {2});
+  Run(kStandingsList, kPhaseEnter);
+  Run(kStandingsList, kPhaseUpdate);
+  ASSERT_TRUE(Visible(Marker(2)));
+  auto press = [] {
+    Probes::SetWord(Marker(2) + 1, kBtnClicked, 1);
+    Run(kStandingsList, kPhaseUpdate);
+    Probes::SetWord(Marker(2) + 1, kBtnClicked, 0);
+  };
+  const struct {
+    bool drag;
+    int32_t wanted, row;
+  } steps[] = {{false, 1, 2}, {false, 0, -1}, {false, 1, 2}, {true, 0, -1}};
+  for (const auto& step : steps) {
+    if (step.drag) {
+      Pan(kStandPan).viewState = 2;
+      Run(kStandingsList, kPhaseUpdate);
+      Pan(kStandPan).viewState = 0;
+    } else {
+      press();
+    }
+    EXPECT_EQ(Probes::Word(kStandingsList, kListTieWanted), step.wanted);
+    EXPECT_EQ(Probes::Word(kStandingsList, kListTieRow), step.row);
+  }
+}
+
 TEST_F(Lists, PlayLabelAndRemindersFollowTheGamesPlayed) {
   const struct {
     int32_t played;
@@ -330,11 +371,19 @@ TEST_F(Lists, TheStandingsRingShowsEveryRowOnceAroundTheGap) {
 TEST_F(Lists, AFirstStageTieWithoutAGameShowsNoMarker) {
   UserOnStage(0);
   WriteBoard(5, 0, 2, 0, {0, 3});
+  // A long name of two-byte characters is cut between characters.
+  std::string longName;
+  for (int32_t i = 0; i < 50; ++i) longName += "\xc3\xa9";
+  tvStr_Assign(&ListRows<TournamentLeaderboardRow>(Boards().lists[0])[4].name, longName.c_str());
   Run(kStandingsList, kPhaseEnter);
   Run(kStandingsList, kPhaseUpdate);
   EXPECT_EQ(Probes::Text(StandRow(3) + 8), "-");
   EXPECT_FALSE(Visible(Marker(3)));
   EXPECT_FALSE(Visible(Marker(0)));
+  const std::string cut = Probes::Text(StandRow(4) + 10);
+  EXPECT_FALSE(cut.empty());
+  EXPECT_EQ(cut.size() % 2, 0u);
+  EXPECT_EQ(longName.compare(0, cut.size(), cut), 0);
   // Pressing a row hands a copy of it to the profile pop-up.
   Probes::SetWord(StandRow(2) + 2, kBtnClicked, 1);
   Run(kStandingsList, kPhaseUpdate);

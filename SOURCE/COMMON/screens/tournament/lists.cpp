@@ -278,21 +278,22 @@ void RebuildPrizes(const ListSpec& s, int32_t* w) {
 
 void FillPrize(const ListSpec& s, const int32_t* row, int32_t p, const TournamentPrizeRow* prize) {
   SetNumber(row[kPrPosition], p + 1);
-  const BoxRow* box = prize ? tvBoxes.boxes.Get(prize->chest) : nullptr;
-  if (box) {
-    SetNumber(row[kPrClubs], int64_t{box->randomClubs} + box->rareClubs + box->epicClubs);
-    SetNumber(row[kPrRare], box->rareClubs);
-    SetNumber(row[kPrEpic], box->epicClubs);
-    SetNumber(row[kPrBallCount], box->guaranteedBallQuantity);
-    SetText(row[kPrCoins], FormatAbbreviatedNumber(box->softCurrencyRewardMinInclusive, 2));
-  }
-  if (prize) SetNumber(row[kPrClanPoints], prize->clanPoints);
+  // A missing chest shows an empty one rather than the texts of the row's last position.
+  static const BoxRow kNoBox{};
+  const BoxRow* found = prize ? tvBoxes.boxes.Get(prize->chest) : nullptr;
+  const BoxRow* box = found ? found : &kNoBox;
+  SetNumber(row[kPrClubs], int64_t{box->randomClubs} + box->rareClubs + box->epicClubs);
+  SetNumber(row[kPrRare], box->rareClubs);
+  SetNumber(row[kPrEpic], box->epicClubs);
+  SetNumber(row[kPrBallCount], box->guaranteedBallQuantity);
+  SetText(row[kPrCoins], FormatAbbreviatedNumber(box->softCurrencyRewardMinInclusive, 2));
+  SetNumber(row[kPrClanPoints], prize ? prize->clanPoints : 0);
   if (row[kPrBackground] > 0) tvObj_CopyImageColours(row[kPrBackground], kRowPrototype);
-  const BoxTypeRow* type = box ? tvBoxes.boxTypes.Get(box->boxType) : nullptr;
+  const BoxTypeRow* type = found ? tvBoxes.boxTypes.Get(box->boxType) : nullptr;
   Picture(row[kPrChest], type ? &type->iconId : nullptr, kChestFallback, 0.23f);
-  const BallRow* ball = box ? tvGameData.balls.Get(box->guaranteedBallTypeId) : nullptr;
+  const BallRow* ball = found ? tvGameData.balls.Get(box->guaranteedBallTypeId) : nullptr;
   Picture(row[kPrBall], ball ? &ball->icon : nullptr, kBallFallback, s.ballScale);
-  const bool second = box && box->guaranteedBallQuantity2 > 0;
+  const bool second = box->guaranteedBallQuantity2 > 0;
   if (second) {
     SetNumber(row[kPrBall2Count], box->guaranteedBallQuantity2);
     const BallRow* ball2 = tvGameData.balls.Get(box->guaranteedBallTypeId2);
@@ -417,7 +418,7 @@ void PlayAndReminders(const ListSpec& s, const int32_t* w, const TournamentLeade
   const int32_t channel = w[kListChannel];
   for (int32_t kind = kFirstTournamentReminder; kind <= kLastTournamentReminder; ++kind)
     ScheduleTournamentNotification(kind, 1, channel);
-  const int32_t played = own ? MatchesOf(*own, u.stage) : 0;
+  const int32_t played = own ? std::max(0, MatchesOf(*own, u.stage)) : 0;
   const TournamentStageRow* stage = tvTours.stages.Get(w[kListStageId]);
   const int32_t games = stage ? stage->numberOfGames : 0;
   if (played < games) {
@@ -543,7 +544,7 @@ void FillStandingsRow(int32_t* row, int32_t marker, int32_t l, const int32_t* w,
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.clanName));
   SetText(row[kRrClanName], name);
   if (row[kRrBadge] > 0) {
-    const ClanLook look{r.spare2, r.bg, r.fg, r.fgc, r.bgc, r.st};
+    const ClanLook look{0, r.bg, r.fg, r.fgc, r.bgc, r.st};
     ShowClanBadge(row[kRrBadge], &look, 0.25f, 0);
   }
   if (row[kRrPicture] > 0) {
