@@ -10,6 +10,7 @@
 #include "gui/objxform.h"
 #include "gui/state.h"
 #include "screens/home/home.h"
+#include "screens/tournament/result.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ TEST_F(Countdowns, RoundEndsRefreshOneChannelAtATime) {
   EXPECT_EQ(s->channels[0].received, 1);
   EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), 1622);
   EXPECT_EQ(Rig::Word(kTournamentBannerId, kContextSelectedChannel), 0);
-  EXPECT_EQ(Rig::Word(1620, 10), kHomeScreenId);
+  EXPECT_EQ(Rig::Word(1620, kResultReturnScreen), kHomeScreenId);
 }
 
 TEST_F(Countdowns, StagesAndRoundsNeverDivideByAZeroRound) {

@@ -185,6 +185,8 @@ struct ActiveBundle {
 };
 constexpr int32_t kMaxActiveBundles = 64;
 constexpr int32_t kMaxTours = 20;
+// Channels whose last shown tournament round result the client data keeps.
+constexpr int32_t kMaxTourResultChannels = 16;
 struct ClientData {
   DynString Lang;
   int32_t ftueStage, ftueStageBox, ftueStageBoosts, sfx, leagueInterval, leagueRankPrevious;
@@ -198,6 +200,8 @@ struct ClientData {
   int32_t inv5Friends, renameAutomatedFlow, SCI, tFMB;
   float clanGB;
   int32_t lastCM, seenMGT, CusMSent, ClnLI, ClnIV, kickAt, sCD, dASR, rFavsV, bbSt, bbEp, rulesNotifTourId;
+  // Per tournament channel, the StartedAt of the last round whose result was shown.
+  int32_t tourResultShown[kMaxTourResultChannels];
 };
 extern ClientData tvClientData;
 void tvClientData_Reset();

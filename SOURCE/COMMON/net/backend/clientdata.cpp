@@ -132,6 +132,9 @@ bool SaveClientData() {
   AppendInt(o, "bbSt", c.bbSt);
   AppendInt(o, "bbEp", c.bbEp);
   AppendInt(o, "rulesNotifTourId", c.rulesNotifTourId);
+  std::string shown;
+  for (int32_t i = 0; i < kMaxTourResultChannels; ++i) shown += (i ? "," : "") + std::to_string(c.tourResultShown[i]);
+  o += "\"tourResultShown\":\"" + shown + "\",";
   o += "\"ftueStageBoosts\":" + std::to_string(c.ftueStageBoosts) + "}";
   std::string escaped = tvBackend_JsonEscaped(o.c_str());
   // Sent whole or not at all: a cut object would overwrite the stored one with garbage.
@@ -168,6 +171,8 @@ void LoadClientData(const char* text) {
   tvDoc_ChildTextInto(d, 0, "tourUnlocksPurchased", &c.tourUnlocksPurchased);
   char rounds[512];
   tvDoc_GetChildText(d, 0, "tourLastRound", rounds);
+  char shown[512] = {};
+  tvDoc_GetChildText(d, 0, "tourResultShown", shown);
   c.firstPurchase = ReadCdInt(d, "firstPurchase");
   c.pastMedal = ReadCdInt(d, "pastMedal");
   c.newestOfferSeen = ReadCdInt(d, "newestOfferSeen");
@@ -249,6 +254,11 @@ void LoadClientData(const char* text) {
     for (char* save = nullptr, *p = strtok_r(rounds, ",", &save); p && i < kMaxTours; p = strtok_r(nullptr, ",", &save))
       c.tourLastRound[i++] = static_cast<int32_t>(strtol(p, nullptr, 10));
   }
+  memset(c.tourResultShown, 0, sizeof c.tourResultShown);
+  int32_t shownCount = 0;
+  for (char* save = nullptr, *p = strtok_r(shown, ",", &save); p && shownCount < kMaxTourResultChannels;
+       p = strtok_r(nullptr, ",", &save))
+    c.tourResultShown[shownCount++] = static_cast<int32_t>(strtol(p, nullptr, 10));
 }
 
 namespace {

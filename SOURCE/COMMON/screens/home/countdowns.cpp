@@ -15,6 +15,7 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/leaderboards.h"
+#include "screens/tournament/result.h"
 #include "screens/tournament/schedule.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t kRoundResult = 1620, kRoundResultReturnWord = 10, kRoundStandings = 1622;
+constexpr int32_t kRoundResult = 1620, kRoundStandings = 1622;
 constexpr int32_t kResultPopupState = 1809, kEventsScreen = 1124;
 constexpr int32_t kRefreshStagger = 10, kRefreshDelayMax = 150;
 
@@ -54,8 +55,8 @@ void ShowRoundResult(int32_t channel) {
   if (int32_t* popups = Host(kPopupContainerStateId)) popups[kHostRequestedPanel] = 0;
   if (int32_t* banner = tvHandler_StateAtLeast(kTournamentBannerId, kContextRound + 1))
     banner[kContextSelectedChannel] = channel;
-  if (int32_t* result = tvHandler_StateAtLeast(kRoundResult, kRoundResultReturnWord + 1))
-    result[kRoundResultReturnWord] = Active(kHomeScreenId) ? kHomeScreenId : kEventsScreen;
+  if (int32_t* result = tvHandler_StateAtLeast(kRoundResult, kResultReturnScreen + 1))
+    result[kResultReturnScreen] = Active(kHomeScreenId) ? kHomeScreenId : kEventsScreen;
   int32_t* screens = Host(kScreenHostId);
   if (!screens) return;
   if (Active(kTournamentBannerId) == 0) {

@@ -9,3 +9,5 @@ enum RoundResultWord : int32_t {
 };
 // The prize screen's block: the return screen put aside while the stage advance runs.
 constexpr int32_t kPrizeAsideWord = 10;
+// A texture by path on an object, sized to it; the object hides when there is none.
+void ShowTourImage(int32_t object, const char* path);

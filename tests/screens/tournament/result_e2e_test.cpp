@@ -1,0 +1,152 @@
+// End to end: the fixture player's qualifying round, logged in against the local backend
+// peer, walks the result check, the round standings, the prize screen and the stage
+// advance, then collects the prize through the interlude.
+#include "coldstart/coldstart.h"
+
+#include "backendpeer/replies_tournaments.h"
+#include "datawriter/datawriter.h"
+#include "engine/handler.h"
+#include "game/data/tours.h"
+#include "game/data/user.h"
+#include "gui/button.h"
+#include "gui/ids.h"
+#include "net/backend/backend.h"
+#include "net/backend/leaderboards.h"
+#include "net/backend/replypoll.h"
+#include "net/backend/tournaments.h"
+#include "net/backend/wallet.h"
+#include "screens/tournament/result.h"
+#include "screens/tournament/tournament.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fix = datawriter::tourfix;
+constexpr int kBudgetMs = 60'000;
+constexpr int32_t kContinue = 18890, kAdvanceButton = 18682, kInterlude = 1337, kHome = 1118;
+
+class ResultEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    for (int32_t b : {kContinue, kAdvanceButton, 18589}) rig.extraDecls.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
+    ASSERT_TRUE(rig.Up(&why)) << why;
+    now = static_cast<int64_t>(::time(nullptr));
+    start = now - backendpeer::kTournamentFixtureStartedAgo;
+    backendpeer::ServeTournamentFixture(rig.peer, now);
+    rig.Restart();
+    ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); },
+                             kBudgetMs));
+    ASSERT_EQ(rig.AlertMessage(), "");
+    ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0; }, kBudgetMs));
+  }
+  static int32_t& W(int32_t id, int32_t word) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)[word]; }
+  static void Run(int32_t id, int32_t phase) {
+    const int32_t saved = HandlerPhase;
+    HandlerPhase = phase;
+    tvHandler_CallById(id);
+    HandlerPhase = saved;
+  }
+  // Presses continue on a screen; the screen it asks for, the request then withdrawn so
+  // that the rig's own screens stay.
+  static int32_t Continue(int32_t screen) {
+    W(kScreenHostId, kHostRequestedPanel) = -1;
+    W(kContinue, kBtnClicked) = 1;
+    Run(screen, kPhaseUpdate);
+    W(kContinue, kBtnClicked) = 0;
+    const int32_t requested = W(kScreenHostId, kHostRequestedPanel);
+    W(kScreenHostId, kHostRequestedPanel) = -1;
+    return requested;
+  }
+  static TournamentEntryPollState& Entry() { return *PollerState<TournamentEntryPollState>(kTournamentEntryPollerId); }
+  static TournamentLeaderboardPollState& Boards() {
+    return *PollerState<TournamentLeaderboardPollState>(kPollTournamentLeaderboardId);
+  }
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  int64_t now = 0, start = 0;
+};
+
+TEST_F(ResultEndToEnd, AQualifyingRoundAdvancesAndCollectsItsPrize) {
+  // The entry made current by the next user data, as the entry pop-up's call brings it.
+  for (int32_t t = 1; t < tvTours.types.count; ++t)
+    tvTours.types.rows[static_cast<size_t>(t)].startTime = static_cast<int32_t>(start);
+  ASSERT_TRUE(SetCallData("\"Id\":%i", static_cast<int32_t>(fix::kFreeOpen)));
+  Entry().callId = SendServiceCall("User", "EnterTournament", 1, 1);
+  Entry().kind = 1;
+  ASSERT_TRUE(rig.RunUntil(
+      [] {
+        PollTournamentEntryReply();
+        return Entry().callId == 0;
+      },
+      kBudgetMs));
+  const TournamentTypeSlot& slot = tvUser.tournamentTypes[0];
+  ASSERT_EQ(slot.state, 1);
+  ASSERT_EQ(slot.round, 1);
+  // The current round decided, won, as the user data after its end says.
+  tvUser.tournaments[slot.entryIndex].stages[slot.stage].rounds[slot.round].roundState = 1;
+
+  W(kTournamentBannerId, kContextSelectedChannel) = 0;
+  W(kRoundResult, kResultReturnScreen) = 0;
+  W(kRoundResult, kResultNextChannel) = 0;
+  tvClientData.tourResultShown[0] = 0;
+  Run(kRoundResult, kPhaseEnter);
+  EXPECT_EQ(W(kRoundResult, kResultReturnScreen), kHome);
+  EXPECT_EQ(W(kRoundResult, kResultTournament), fix::kCoinCup);
+  EXPECT_EQ(W(kRoundResult, kResultRoundState), 1);
+  EXPECT_EQ(tvClientData.tourResultShown[0], W(kRoundResult, kResultStartedAt));
+  ASSERT_TRUE(rig.RunUntil([] { return Boards().pendingCount == 0 && Boards().rowCount[0] > 0; }, kBudgetMs));
+  const std::vector<backendpeer::Call> boards = rig.peer.CallsOf("User/GetLeaderboard");
+  ASSERT_FALSE(boards.empty());
+  EXPECT_NE(boards.back().rawData.find("\"RoundId\":1002"), std::string::npos) << boards.back().rawData;
+
+  Run(kRoundStandings, kPhaseEnter);
+  EXPECT_EQ(Continue(kRoundStandings), kPrizeScreen);
+  Run(kRoundStandings, kPhaseExit);
+
+  // The schedule has moved on to the next stage: the advance runs before the collection.
+  Run(kPrizeScreen, kPhaseEnter);
+  TournamentScheduleRecord& sched = *tvTour_ScheduleRecord(0);
+  sched.refreshedAt = sched.end + 1;
+  sched.stageIndex = 1;
+  EXPECT_EQ(Continue(kPrizeScreen), kStageAdvance);
+  Run(kPrizeScreen, kPhaseExit);
+
+  Run(kStageAdvance, kPhaseEnter);
+  int32_t updates = 0;
+  for (; updates < 600 && W(kAdvanceButton, kBtnDisabled) != 0; ++updates) Run(kStageAdvance, kPhaseUpdate);
+  EXPECT_EQ(W(kAdvanceButton, kBtnDisabled), 0);
+  EXPECT_GE(updates, 90);  // 1.5 s of 60 Hz steps
+  EXPECT_EQ(Continue(kStageAdvance), kPrizeScreen);
+  Run(kStageAdvance, kPhaseExit);
+
+  Run(kPrizeScreen, kPhaseEnter);
+  // The fixture's bundle row for a won first-stage round was offered on the first visit,
+  // which made the interlude the flow's return screen.
+  EXPECT_EQ(tvClientData.newestOfferSeen, fix::kPassBundle);
+  WalletReplyState& wallet = *PollerState<WalletReplyState>(kWalletReplyId);
+  EXPECT_EQ(Continue(kPrizeScreen), kInterlude);
+  EXPECT_EQ(W(kInterlude, 10), 1810);
+  EXPECT_EQ(W(kInterlude, 11), kInterlude);
+  ASSERT_GT(wallet.callId, 0);
+  Run(kPrizeScreen, kPhaseExit);
+  ASSERT_TRUE(rig.RunUntil(
+      [&] {
+        ApplyUserWalletReply();
+        return wallet.callId == 0;
+      },
+      kBudgetMs));
+  EXPECT_EQ(wallet.failed, 0);
+  const std::vector<backendpeer::Call> collects = rig.peer.CallsOf("User/CollectTournamentPrize");
+  ASSERT_EQ(collects.size(), 1u);
+  EXPECT_EQ(collects[0].rawData, "{\"TournamentId\":" + std::to_string(fix::kCoinCup) +
+                                     ",\"TournamentIndex\":" + std::to_string(start) + "}");
+}
+
+}  // namespace
