@@ -18,7 +18,7 @@ namespace {
 namespace ts = tournamentscreens;
 namespace sam = tourrun::sample;
 
-constexpr uint8_t kTsPlain = 1, kTsXform = 2, kTsImage = 3, kTsText = 4, kTsTouch = 5, kTsScript = 7;
+constexpr uint8_t kTsPlain = 1, kTsXform = 2, kTsImage = 3, kTsText = 4, kTsTouch = 5, kTsScript = 7, kTsCurve = 13, kTsMaterial = 19;
 constexpr uint8_t kTsNoClass = 0, kTsState = 1, kTsButton = 2, kTsElement = 3;
 constexpr float kTsScale = 5.44f;
 // The middle of what the menus' view shows of the canvas on the run's landscape screen
@@ -28,7 +28,7 @@ constexpr float kTsCentreX = 1696, kTsCentreY = 955, kTsCardScale = 1.6f;
 // Objects of the card by id.
 constexpr int32_t kTsOpening = 17381, kTsLooks = 17382, kTsBackdrop = 17383, kTsTabGroup = 17429, kTsTabLooks = 17430, kTsFrame = 17437,
                   kTsContent = sam::kContent, kTsBoxes = 17440, kTsLine = 17446, kTsLineLook = 17447, kTsTiePopup = 17588,
-                  kTsTieLooks = 17589, kTsHeader = 18329, kTsPlay = 18383, kTsBack = 18875, kTsBackLooks = 18876;
+                  kTsTieLooks = 17589, kTsRowLooks = 3, kTsPictureNode = 14, kTsHeader = 18329, kTsTourArt = 18334, kTsPlay = 18383, kTsBack = 18875, kTsBackLooks = 18876;
 constexpr int32_t kTsTabButtons[3] = {17386, 17401, 17413};
 constexpr const char* kTsTabNames[3] = {"Standings", "Prizes", "Stages"};
 // The list's window on the card: left, top, width and height (canvas units from its centre).
@@ -91,7 +91,9 @@ std::vector<TsRow> TsRows() {
       // The stage header with the play button and its label.
       {kTsHeader, kTsHeader, kTsTabGroup, kTsXform, kTsNoClass},
       {18333, 18333, kTsHeader, kTsImage, kTsNoClass},
-      {18336, 18336, kTsHeader, kTsImage, kTsNoClass},
+      {kTsTourArt, kTsTourArt, kTsHeader, kTsXform, kTsNoClass},
+      {18335, 18335, kTsTourArt, kTsPlain, kTsNoClass},
+      {18336, 18336, kTsTourArt, kTsImage, kTsNoClass},
       {18339, 18339, kTsHeader, kTsImage, kTsNoClass},
       {18341, 18341, kTsHeader, kTsText, kTsElement},
       {18342, 18342, kTsHeader, kTsImage, kTsNoClass},
@@ -118,21 +120,25 @@ std::vector<TsRow> TsRows() {
     const int32_t r = sam::kFirstRow + sam::kRowStride * k;
     rows.push_back({r, r, sam::kRowParent, kTsPlain, kTsNoClass});
     rows.push_back({r + sam::kBody, r + sam::kBody, r, kTsXform, kTsNoClass});
-    rows.push_back({r + 2, r + sam::kRowStride - 1, r + sam::kBody, kTsPlain, kTsNoClass});
+    rows.push_back({r + kTsRowLooks + 1, r + sam::kRowStride - 1, r + kTsRowLooks, kTsPlain, kTsNoClass});
     rows.push_back({r + sam::kButton, r + sam::kButton, r + sam::kBody, kTsTouch, kTsButton});
-    rows.push_back({r + sam::kBackground, r + sam::kBackground, r + sam::kBody, kTsImage, kTsNoClass});
-    rows.push_back({r + sam::kPicture, r + sam::kPicture, r + sam::kBody, kTsImage, kTsNoClass});
+    rows.push_back({r + kTsRowLooks, r + kTsRowLooks, r + sam::kBody, kTsXform, kTsNoClass});
+    rows.push_back({r + sam::kBackground, r + sam::kBackground, r + kTsRowLooks, kTsImage, kTsNoClass});
+    // The picture takes its texture's size: under a node that shrinks it into the row.
+    rows.push_back({r + kTsPictureNode, r + kTsPictureNode, r + kTsRowLooks, kTsXform, kTsNoClass});
+    rows.push_back({r + sam::kPicture, r + sam::kPicture, r + kTsPictureNode, kTsImage, kTsNoClass});
     for (int32_t text : {sam::kRank, sam::kName, sam::kClanName, sam::kMatches, sam::kScore})
-      rows.push_back({r + text, r + text, r + sam::kBody, kTsText, kTsElement});
+      rows.push_back({r + text, r + text, r + kTsRowLooks, kTsText, kTsElement});
   }
-  // A marker: moved node, button, then the scaled look holding the layered disc and its text.
+  // A marker: moved node, button with its disc, then the scaled look holding the layered
+  // material and its text.
   for (int32_t k = 0; k < sam::kRows; ++k) {
     const int32_t m = sam::kFirstMarker + sam::kMarkerStride * k;
     rows.push_back({m, m, sam::kMarkerParent, kTsXform, kTsNoClass});
     rows.push_back({m + 1, m + 1, m, kTsTouch, kTsButton});
-    rows.push_back({m + 2, m + 2, m + 1, kTsPlain, kTsNoClass});
+    rows.push_back({m + 2, m + 2, m + 1, kTsImage, kTsNoClass});
     rows.push_back({m + 3, m + 3, m + 1, kTsXform, kTsNoClass});
-    rows.push_back({m + 4, m + 4, m + 3, kTsImage, kTsNoClass});
+    rows.push_back({m + 4, m + 4, m + 3, kTsMaterial, kTsNoClass});
     rows.push_back({m + 5, m + 5, m + 4, kTsText, kTsElement});
   }
   return rows;
@@ -153,6 +159,10 @@ bool TournamentScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* 
   if (id >= ts::kCardPanel && id <= ts::kStagesTab) {
     *parent = id == ts::kCardPanel ? 0 : id == ts::kCard ? ts::kCardPanel : ts::kCard;
     *type = kTsScript, *scriptClass = kTsState, *visible = true;
+    return true;
+  }
+  if (id == ts::kPulseCurve) {
+    *type = kTsCurve;
     return true;
   }
   if (id == ts::kRowPrototype || id == ts::kOwnRowPrototype) {
@@ -178,6 +188,8 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
     SampleText(d, font, id, x, y, w, h, s, colour);
   };
+  // The tie markers' pulse: up and back down.
+  d.SetSampledCurve(ts::kPulseCurve, {0.0f, 1.0f, 0.0f});
   // The row colours the list copies (prototypes 132 and 138), never drawn themselves.
   rect(ts::kRowPrototype, 0, 0, 4, 4, kTsRowColour);
   rect(ts::kOwnRowPrototype, 0, 0, 4, 4, kTsOwnRowColour);
@@ -227,28 +239,37 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   // Rows: the body at the row's middle, its parts from the left edge.
   for (int32_t k = 0; k < sam::kRows; ++k) {
     const int32_t r = sam::kFirstRow + sam::kRowStride * k;
-    scaled(r + sam::kBody, 0, 0);
+    scaled(r + kTsRowLooks, 0, 0);
     rect(r + sam::kButton, kTsListW / 2, 0, kTsListW, 150, 0);
     rect(r + sam::kBackground, kTsListW / 2, 0, kTsListW - 20, 148, kTsRowColour);
     text(r + sam::kRank, 60, 0, 110, 60, "", kTsTextColour);
-    rect(r + sam::kPicture, 200, 0, 110, 110, 0xFF3A8FD8u);
+    d.Set(r + kTsPictureNode, "x", 200 / kTsScale);
+    for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(r + kTsPictureNode, axis, 1 / kTsScale);
+    rect(r + sam::kPicture, 0, 0, 110 * kTsScale, 110 * kTsScale, 0xFF3A8FD8u);
     text(r + sam::kName, 420, 0, 420, 56, "", kTsTextColour);
     text(r + sam::kClanName, 420, 40, 420, 40, "", kTsDimText);
     text(r + sam::kMatches, 900, 0, 160, 56, "", kTsTextColour);
     text(r + sam::kScore, 1120, 0, 180, 56, "", kTsTextColour);
   }
-  // Markers: a disc with "=" on the line between two rows, near the ranks.
+  // Markers: a disc with "=" on the line between two rows, near the ranks; the layered
+  // material that the list lights holds the text.
   for (int32_t k = 0; k < sam::kRows; ++k) {
     const int32_t m = sam::kFirstMarker + sam::kMarkerStride * k;
     rect(m + 1, 0, 0, 70, 70, 0);
     scaled(m + 3, 0, 0);
-    rect(m + 4, 0, 0, 56, 56, kTsMarkerColour);
+    rect(m + 2, 0, 0, 56 * kTsScale, 56 * kTsScale, kTsMarkerColour);  // under the unscaled marker
     text(m + 5, 0, 0, 56, 56, "", 0xFF10283Cu);
   }
 
   // The stage header left of the list, the play button under it.
   scaled(kTsHeader, 0, 0);
-  rect(18336, -640, 0, 560, 900, kTsTabColour);
+  // The tour's image, which the tab sizes to its texture: under a node that undoes the
+  // looks' scale, so that a texture's pixels stay small beside the list, hanging from its top.
+  d.Set(kTsTourArt, "x", -640 / kTsScale);
+  d.Set(kTsTourArt, "y", -440 / kTsScale);
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kTsTourArt, axis, 1 / kTsScale);
+  rect(18336, 0, 0, 560 * kTsScale, 900 * kTsScale, kTsTabColour);
+  d.Put8(18336, 85, 0);
   rect(18333, -640, -260, 170, 170, 0xFF10283Cu);
   rect(18339, -640, -260, 150, 150, kTsMarkerColour);
   text(18341, -640, -120, 520, 60, "", kTsTextColour);
