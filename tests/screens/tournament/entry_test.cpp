@@ -111,6 +111,17 @@ class EntryPopup : public ::testing::Test {
   std::vector<HandlerDecl> decls_;
 };
 
+TEST_F(EntryPopup, TheStageIsTheSelectedChannelsRunningStage) {
+  tvTours.channels.assign(2, TournamentChannelRecord{});
+  tvTour_AllocScheduleRecords();
+  tvTour_ScheduleRecord(1)->stageId = 7;
+  Run(kPhaseEnter);
+  EXPECT_EQ(Word(kTournamentEntryPopup, kEntryStage), 7);
+  Word(kTournamentBannerId, kContextSelectedChannel) = 2;  // no such channel: no stage
+  Run(kPhaseEnter);
+  EXPECT_EQ(Word(kTournamentEntryPopup, kEntryStage), 0);
+}
+
 TEST_F(EntryPopup, ShortFundsAskTheShortfallPopupAndSendNothing) {
   tvUser.gems = 2;
   tvUser.coins = 0;

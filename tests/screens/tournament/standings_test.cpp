@@ -162,8 +162,9 @@ TEST_F(StandingsTab, PlayGivesTheNoticeTheWarningOnceOrTheMatchStart) {
     Run(kPhaseEnter);
     EXPECT_EQ(Press(), c.first);
     EXPECT_EQ(Press(), c.second);
-    EXPECT_EQ(W(kPlay, kBtnBlocked), c.toClose < 1 ? 1 : 0);
+    // Closing entry blocks play; otherwise the list unblocks it once the board is in.
     if (c.toClose < 1) {
+      EXPECT_EQ(W(kPlay, kBtnBlocked), 1);
       EXPECT_EQ(W(kPickTournamentHoleId, kPickFound), -1);
     }
     if (c.first == kGameStartPopup) {

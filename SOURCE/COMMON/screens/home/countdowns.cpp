@@ -44,7 +44,7 @@ int32_t ShownTournament(const TournamentChannelRecord& channel, const Tournament
 void StartRefresh(TournamentCountdownState& s, int32_t channel, int32_t channels) {
   TournamentStatusRecord& r = s.channels[channel];
   r.waiting = 1;
-  RequestTournamentLeaderboard(0, 0, channel);
+  RequestTournamentLeaderboard(0, channel, 0);  // the channel is the board's kind
   tvUserPoll.callId = SendServiceCall("User", "GetUserData", 0, 1);
   // The next channel's request waits so that two never go out in one update.
   for (int32_t other = 0; other < channels; ++other)

@@ -26,7 +26,9 @@
 #include "net/backend/replypoll.h"
 #include "net/backend/tournaments.h"
 #include "screens/account/account.h"
+#include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
+#include "screens/tournament/views.h"
 
 #include <algorithm>
 #include <bit>
@@ -49,12 +51,23 @@ std::string PriceText(int64_t amount, const char* icon) { return std::string(For
 constexpr int32_t kEntryRoot = 34550, kEntryClose = 34556, kEntryConfirm = 34604;
 constexpr int32_t kDivisionImage = 34565, kTourName = 34566, kTourIcon = 34572, kGamesText = 34574;
 constexpr int32_t kFeeText = 34611, kStageName = 34615;
+constexpr int32_t kStageTimer = 34596, kRoundMarks = 34575, kBadge = 34613, kBadgeShadow = 34569;
 constexpr int32_t kPriceShort = 227, kPriceEnough = 220;
 // The channel entry flags that the entry and its reply clear; the block may not be there.
 constexpr int32_t kEntryFlagsId = 17386;
 
+// The stage timer and, when the round changed, the round marks of the channel's schedule.
+void EntryStageRow(const int32_t* w, int32_t force) {
+  const int32_t channel = tvTour_SelectedChannel();
+  const TournamentScheduleRecord* r = tvTour_ScheduleRecord(channel);
+  ShowTournamentStageTimer(kStageTimer, w[kEntryStage], force, channel);
+  if (r && (force || r->roundChanged)) ShowRoundMarkers(kRoundMarks, r->stageIndex, r->round);
+}
+
 void EntryEnter(int32_t* w) {
   const TournamentRow* t = tvTours.tournaments.Get(w[kEntryTournament]);
+  const TournamentScheduleRecord* record = tvTour_ScheduleRecord(tvTour_SelectedChannel());
+  w[kEntryStage] = record ? record->stageId : 0;
   w[kEntrySent] = 0;
   w[kEntryTour] = t ? t->tour : -1;
   const TourRow* tour = tvTours.tours.Get(w[kEntryTour]);
@@ -83,6 +96,9 @@ void EntryEnter(int32_t* w) {
     tvObj_SetText(kFeeText, PriceText(fee, gems ? GemIconMarkup() : CoinIconMarkup()).c_str(), 0);
     tvObj_CopyTextColours(kFeeText, (gems ? tvUser.gems : tvUser.coins) < fee ? kPriceShort : kPriceEnough);
   }
+  ShowStageBadgeLook(kBadge, 0);
+  ShowStageBadgeShadowLook(kBadgeShadow, 0);
+  EntryStageRow(w, 1);
   tvObj_Show(kEntryRoot, 1.0f);
 }
 
@@ -103,6 +119,7 @@ void EntryConfirmClicked(int32_t* w) {
 }
 
 void EntryUpdate(int32_t* w) {
+  EntryStageRow(w, 0);
   if (!w[kEntrySent]) {
     if (Clicked(kEntryClose)) RequestPopup(0);
     else if (Clicked(kEntryConfirm)) EntryConfirmClicked(w);

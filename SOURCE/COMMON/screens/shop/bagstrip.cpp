@@ -1,0 +1,80 @@
+#include "screens/shop/bagstrip.h"
+
+#include "game/data/clantables.h"
+#include "game/data/user.h"
+#include "gui/button.h"
+#include "gui/gui.h"
+#include "gui/query.h"
+#include "gui/state.h"
+#include "net/backend/backend.h"
+#include "screens/shop/bagdrivers.h"
+#include "scripts/templates/bagforms.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace {
+// Kept beside the strip: which division row first grants each perk value, -1 none yet.
+std::array<int32_t, kGolfBagPerkValues> gPerkDivision = [] {
+  std::array<int32_t, kGolfBagPerkValues> a{};
+  a.fill(-1);
+  return a;
+}();
+}  // namespace
+
+// Not past the user's lockers, whatever the client data says.
+int32_t BagStrip_OwnedBags() {
+  return std::clamp(tvClientData.MaxBagLoad, 1, static_cast<int32_t>(std::size(tvUser.lockers)));
+}
+
+void UpdateBagSelectorStrip(int32_t strip) {
+  int32_t* s = tvHandler_StateAtLeast(kBagStripStateId, kStripWords);
+  if (!s) return;
+  if (HandlerPhase == kPhaseEnter) {
+    s[kStripLayout] = 1;
+    s[kStripCount] = BagTabs_Number(strip);
+  }
+  if (!s[kStripLayout]) return;
+  s[kStripLayout] = 0;
+  BagTabs_Layout(strip, tvUser.selectedLocker, BagStrip_OwnedBags());
+}
+
+int32_t BagStrip_ChosenBag(int32_t strip, int32_t* button) {
+  *button = -1;
+  const int32_t* group = tvGui_Object(strip) ? tvButton_Words(strip) : nullptr;
+  if (!group || group[kBtnClickedId] <= 0) return -1;
+  int32_t i = 0;
+  // Bounded by the object count: a broken sibling chain cannot loop for ever.
+  for (int32_t tab = tvObj_GetFirstChild(strip); tab > 0 && i < tvGui_IdLimit(); tab = tvObj_GetNextSibling(tab), ++i) {
+    const int32_t* r = tvTpl_Words(tab, bagform::kTabWords);
+    if (r && r[bagform::kTabButton] == group[kBtnClickedId]) {
+      *button = r[bagform::kTabButton];
+      return i;
+    }
+  }
+  return -1;
+}
+
+void IndexDivisionsByGolfBagPerk() {
+  HandlerScope scope(kIndexDivisionsByGolfBagPerkId);
+  std::array<int32_t, kGolfBagPerkValues> lowest;
+  lowest.fill(999);
+  const std::span<const ClanDivisionRow> rows = ClanDivisionRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int32_t perk = rows[i].perkGolfBags;
+    if (perk < 0 || perk >= kGolfBagPerkValues) continue;  // the index has no room for it
+    if (rows[i].divisionOrder < lowest[static_cast<size_t>(perk)]) {
+      lowest[static_cast<size_t>(perk)] = rows[i].divisionOrder;
+      gPerkDivision[static_cast<size_t>(perk)] = static_cast<int32_t>(i);
+    }
+  }
+}
+
+int32_t GolfBagPerkDivision(int32_t bags) {
+  if (bags < 0 || bags >= kGolfBagPerkValues) return -1;
+  const int32_t row = gPerkDivision[static_cast<size_t>(bags)];
+  return row >= 0 && static_cast<size_t>(row) < ClanDivisionRows().size() ? row : -1;
+}
+
+void BagStrip_Decls(std::vector<HandlerDecl>& out) { out.push_back({kBagStripStateId, nullptr, nullptr, kStripWords * 4}); }
