@@ -224,10 +224,11 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   d.Set(kTsFrame, "x", kTsListX);
   d.Set(kTsFrame, "y", kTsListY);
   scaled(kTsBoxes, 0, 0);
-  // Anchored at their top: the list sets their top and height.
+  // The list sets the boxes' height and the edge they share: the promotion zone hangs above
+  // it (anchored at its bottom), the rest below (at its top).
   for (int32_t box : {17443, 17444}) {
     rect(box, kTsListW / 2, 0, kTsListW, 160, box == 17443 ? kTsZoneColour : kTsLowerColour);
-    d.Put8(box, 85, 0);
+    d.Put8(box, 85, box == 17443 ? 2 : 0);
   }
   scaled(kTsLine, 0, 0);
   rect(kTsLineLook, kTsListW / 2, 0, kTsListW, 8, kTsLineColour);
