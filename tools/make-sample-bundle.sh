@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the sample bundle from the fixture writers: tools/make-sample-bundle.sh BUILD_DIR BUNDLE_DIR
-# (TV_SAMPLE_CLUBS=1: the clubs fixture's main file, whose tables the peer's --clubs player needs)
+# (TV_SAMPLE_CLUBS=1: the clubs fixture's main file, whose tables the peer's --clubs player needs;
+# TV_SAMPLE_TOURNAMENT_START=N: the tournament fixture's, with the weekly instance starting at
+# N as the peer's --tournament-run N has it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$1"
@@ -32,6 +34,7 @@ files="$(mktemp -d)"
 trap 'rm -rf "$files"' EXIT
 data_args=()
 [ "${TV_SAMPLE_CLUBS:-0}" = 1 ] && data_args+=(--clubs)
+[ -n "${TV_SAMPLE_TOURNAMENT_START:-}" ] && data_args+=(--tournaments "$TV_SAMPLE_TOURNAMENT_START")
 "$datasample" "${data_args[@]}" "$files"
 mkdir -p "$files/files/wav"
 "$wavbank" "$files/files/wav" > /dev/null

@@ -17,7 +17,12 @@ docs="$out/sample-documents"
 # The club run's bundle carries the clubs fixture's tables, as its player's data.
 sample_clubs=0
 [ "${TV_RUN:-}" = club ] && sample_clubs=1
-TV_SAMPLE_CLUBS="$sample_clubs" bash tools/make-sample-bundle.sh "$out/main" "$bundle"
+# The tournament run's, the tournament fixture's tables, with the weekly instance (and the
+# fixture player's entry in it) started an hour and a half ago.
+tour_start=""
+[ "${TV_RUN:-}" = tournament ] && tour_start=$(( $(date +%s) - 5400 ))
+TV_SAMPLE_CLUBS="$sample_clubs" TV_SAMPLE_TOURNAMENT_START="$tour_start" \
+  bash tools/make-sample-bundle.sh "$out/main" "$bundle"
 # Every run is a first start on a fresh install: documents of an earlier run were made against
 # an earlier bundle, whose manifest the data of this one may not match.
 rm -rf "$docs"
@@ -29,7 +34,7 @@ settings="$out/run-settings.ini"
 peer_out="$out/backendpeer.out"
 # A key's first line wins, so the keys this run sets are left out of the copy.
 drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file")
-case "${TV_RUN:-}" in hole|swing|menus|club) drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation");; esac
+case "${TV_RUN:-}" in hole|swing|menus|club|tournament) drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation");; esac
 grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # TV_RUN=menus: a player who has played before, whom the login takes to the menus; the
 # swing run's match plays under the match network that the menus run.
@@ -38,6 +43,9 @@ case "${TV_RUN:-}" in menus|swing) peer_args+=(--returning);; esac
 # TV_RUN=club: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
 [ "${TV_RUN:-}" = club ] && peer_args+=(--clubs)
+# TV_RUN=tournament: the tournament fixture's player, entered in the weekly cup's current
+# instance, with a board of thirty rows.
+[ "${TV_RUN:-}" = tournament ] && peer_args+=(--tournament-run "$tour_start")
 "$out/main/tools/backendpeer/backendpeer" --settings "$settings" "${peer_args[@]}" > "$peer_out" &
 peer_pid=$!
 cdn_pid=""
@@ -57,10 +65,12 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
     echo "device.orientation = 3"
     # The swing run: two players, the turn banner, a scripted pull-back and release.
     if [ "${TV_RUN:-}" = swing ]; then echo "debug.swing_run = 1"; fi
-  elif [ "${TV_RUN:-}" = menus ] || [ "${TV_RUN:-}" = club ]; then
+  elif [ "${TV_RUN:-}" = menus ] || [ "${TV_RUN:-}" = club ] || [ "${TV_RUN:-}" = tournament ]; then
     # The club run: after the home, the overview of the upgradable club, its action, and
     # the upgrade pop-up's timeline.
     if [ "${TV_RUN:-}" = club ]; then echo "debug.club_run = 1"; fi
+    # The tournament run: once the menus run, the weekly channel's card on its standings tab.
+    if [ "${TV_RUN:-}" = tournament ]; then echo "debug.tournament_run = 1"; fi
     echo "screen.width_points = 568"
     echo "screen.height_points = 320"
     echo "device.orientation = 3"
@@ -105,11 +115,14 @@ frames="${TV_FRAMES:-600}"
 [ "${TV_RUN:-}" = swing ] && frames="${TV_FRAMES:-1200}"
 # The club run waits for the home, opens the pop-ups and plays the upgrade's timeline.
 [ "${TV_RUN:-}" = club ] && frames="${TV_FRAMES:-1500}"
+# The tournament run waits for the menus, opens the card and waits for the board.
+[ "${TV_RUN:-}" = tournament ] && frames="${TV_FRAMES:-1500}"
 export ALSOFT_DRIVERS=null
 shot="$out/screenshot.png"
 [ "${TV_RUN:-}" = hole ] && shot="$out/hole.png"
 [ "${TV_RUN:-}" = swing ] && shot="$out/swing-end.png"
 [ "${TV_RUN:-}" = club ] && shot="$out/club-end.png"
+[ "${TV_RUN:-}" = tournament ] && shot="$out/tournament.png"
 # The start-up layer during login: a frame of each early tick, of which the one drawn right
 # after the tick that set the loading bar to 55 % is kept as startup.png (a tick draws
 # before its update pass).
@@ -118,7 +131,7 @@ rm -rf "$early" "$out/startup.png"
 mkdir -p "$early"
 early_shots=()
 case "${TV_RUN:-}" in
-  hole) ;;
+  hole|tournament) ;;
   # Every eighth tick: the first one after the run logs its mid-pull becomes swing.png.
   swing) for f in $(seq 200 8 $((frames - 8))); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
   # Every fourth tick: the first one after the run logs its mid-timeline becomes club.png.

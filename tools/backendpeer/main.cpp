@@ -1,9 +1,11 @@
-// backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments] [--key-file KEY]: serves the
+// backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--key-file KEY]: serves the
 // batched call protocol on 127.0.0.1 until stopped, printing its URL. --returning serves the
 // home screen's player instead (trophies won before, so that the login takes the player past
 // the tutorial to the menus; a free box due, a pin chest, won boxes and two offers) with the
 // offers' bundle table; --clubs the clubs fixture's player and tables; --tournaments the
-// tournament fixture's player (an entry in the weekly cup), tables and tournament calls. --key-file signs the
+// tournament fixture's player (an entry in the weekly cup), tables and tournament calls;
+// --tournament-run START the same with the tournament run's board and schedule, the weekly
+// instance and the entry starting at START (the bundle's globals must agree). --key-file signs the
 // relay tokens of "Relay/GetToken" (the relay's key).
 #include "backendpeer.h"
 #include "replies_clubs.h"
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
   backendpeer::Options options;
   int port = 0;
   bool returning = false, clubs = false, tournaments = false;
+  int64_t tournamentRunStart = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--returning") {
@@ -55,6 +58,8 @@ int main(int argc, char** argv) {
       clubs = true;
     } else if (arg == "--tournaments") {
       tournaments = true;
+    } else if (arg == "--tournament-run" && i + 1 < argc) {
+      tournamentRunStart = std::atoll(argv[++i]);
     } else if (arg == "--port" && i + 1 < argc) {
       port = std::atoi(argv[++i]);
     } else if (arg == "--settings" && i + 1 < argc) {
@@ -65,7 +70,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments] [--key-file KEY]\n");
+      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--key-file KEY]\n");
       return arg == "--help" ? 0 : 2;
     }
   }
@@ -77,6 +82,8 @@ int main(int argc, char** argv) {
   }
   if (clubs) backendpeer::ServeClubFixture(peer, static_cast<int64_t>(std::time(nullptr)));
   if (tournaments) backendpeer::ServeTournamentFixture(peer, static_cast<int64_t>(std::time(nullptr)));
+  if (tournamentRunStart > 0)
+    backendpeer::ServeTournamentRun(peer, tournamentRunStart + backendpeer::kTournamentFixtureStartedAgo);
   // Service names only: the data carries the player's ids.
   peer.SetCallLog([](const std::string& service) {
     std::printf("backendpeer: %s\n", service.c_str());

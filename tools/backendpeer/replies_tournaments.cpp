@@ -355,6 +355,39 @@ void ServeTournamentFixture(Peer& peer, int64_t now) {
   });
 }
 
+std::string TournamentRunBoard(const std::string& ownId, int64_t now) {
+  const TournamentEntrySpec entry = TournamentFixtureEntry(now);
+  TournamentLeaderboardReplyBuilder board;
+  board.BoundaryCount(kTournamentRunBoundary);
+  for (int rank = 1; rank <= kTournamentRunRows; ++rank) {
+    LeaderboardUser user = FixturePlayer(rank);
+    user.facebookId = "null";  // default pictures: the run fetches none
+    if (rank == kTournamentRunOwnRank && !ownId.empty()) user.id = ownId;
+    // Ties: the player's row with the one above, and two rows below the boundary.
+    const int tiedRank = rank == kTournamentRunOwnRank || rank == 21 ? rank - 1 : rank;
+    user.winnings = 400 - 10 * tiedRank;
+    std::vector<TournamentStageResult> stages;
+    for (int s = 0; s < 3; ++s)
+      stages.push_back({static_cast<int>(tfix::kWeeklyStages[s]), entry.startedAt + s * tfix::kRoundSeconds,
+                        s == 0 ? 1 + (kTournamentRunRows - rank) / 10 : 0, 0, 0, 0, 0, 0, 0});
+    board.User(user, entry.id, static_cast<int>(entry.index), entry.startedAt, stages);
+  }
+  return board.Json();
+}
+
+void ServeTournamentRun(Peer& peer, int64_t now) {
+  ServeTournamentFixture(peer, now);
+  peer.SetAnswerFn("User/GetLeaderboard", [now](const Call& call) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element data;
+    std::string_view category;
+    if (!parser.parse(call.data).get(data) && !data["LeaderboardCategory"].get(category) && category == "Tournament")
+      return TournamentRunBoard(call.userId, now);
+    return LeaderboardAnswer(call);
+  });
+  peer.SetGlobalData(datawriter::TournamentRunGlobals(now - kTournamentFixtureStartedAgo));
+}
+
 // The fixture: the weekly tournament (type 1 of the game data, instance 1700000000).
 void TournamentAnswers(Peer& peer) {
   constexpr int64_t kWeekly = 1700000000;

@@ -120,6 +120,14 @@ std::string TournamentFixtureBoard(const std::string& ownId, int64_t now);
 // else the fee paid and the board), User/CollectTournamentPrize (of the fixture entry
 // alone) and the tournament board of User/GetLeaderboard.
 void ServeTournamentFixture(Peer& peer, int64_t now);
+// The tournament run's board: enough rows to scroll, a boundary, two ties (one on the
+// player's row) and every row with a game played in the first weekly stage.
+constexpr int kTournamentRunRows = 30, kTournamentRunBoundary = 10, kTournamentRunOwnRank = 12;
+std::string TournamentRunBoard(const std::string& ownId, int64_t now);
+// The fixture as the run serves it: the run's board, and the sample globals with the weekly
+// type's current instance at the fixture entry's start (now - kTournamentFixtureStartedAgo),
+// so that the entry is current.
+void ServeTournamentRun(Peer& peer, int64_t now);
 
 // The "Id" of a User/GetUserData call as the peer reads it (escapes undone); empty when
 // the data has none.

@@ -489,6 +489,16 @@ std::string SampleGlobals() {
   return Write({GlobalTable(values)});
 }
 
+std::string TournamentRunGlobals(int64_t weeklyStart) {
+  std::string globals = SampleGlobals();
+  // The side text is escaped inside the globals' JSON: the number is found after its key.
+  const std::string epoch = "1700000000";
+  const size_t key = globals.find("startEpoch");
+  const size_t at = key == std::string::npos ? key : globals.find(epoch, key);
+  if (at != std::string::npos) globals.replace(at, epoch.size(), std::to_string(weeklyStart));
+  return globals;
+}
+
 std::vector<Damaged> DamagedFiles() {
   const std::string main = SampleMainFile();
   std::string deep;

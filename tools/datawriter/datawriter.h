@@ -128,6 +128,9 @@ constexpr int64_t kPassBundle = 31, kFailRound2Bundle = 32, kFailSemiBundle = 33
 std::vector<Table> TournamentTables();
 // The sample main file with the tournament fixture's tables in place of its own.
 std::string TournamentMainFile();
+// The sample globals with the weekly type's current instance starting at weeklyStart (the
+// schedule names an instance by its start), for a run whose fixture entry is current.
+std::string TournamentRunGlobals(int64_t weeklyStart);
 
 // Files as a damaged download may carry them, each with what is wrong.
 struct Damaged {

@@ -675,6 +675,7 @@ Definition SampleScreen() {
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
     ClubPopupShape(id, &parent, &type, &scriptClass, &visible);
+    TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
@@ -725,6 +726,7 @@ Definition SampleScreen() {
   AddHomeLayerLooks(d, font);
   AddFrontEndLooks(d, font);
   AddClubPopupLooks(d, font);
+  AddTournamentScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;

@@ -313,6 +313,16 @@ constexpr int32_t kOverviewRoot = 32535, kOverviewLast = 32749, kUpgradeRoot = 3
 }  // namespace clubpopups
 bool ClubPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClubPopupLooks(Definition& d, int32_t font);
+// The tournament card's states and objects with its standings tab and list (ids in
+// tournamentscreens:: and tourrun::sample::), the row colour prototypes 132 and 138 and the
+// tie markers' pulse curve 70.
+namespace tournamentscreens {
+constexpr int32_t kCardPanel = 1597, kCard = 1598, kStandingsTab = 1599, kStagesTab = 1601;
+constexpr int32_t kFirst = 17377, kCardRoot = 17377, kLast = 18878;
+constexpr int32_t kRowPrototype = 132, kOwnRowPrototype = 138, kPulseCurve = 70;
+}  // namespace tournamentscreens
+bool TournamentScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddTournamentScreenLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

@@ -28,6 +28,7 @@
 #include "render/view.h"
 #include "scripts/templates/templates.h"
 #include "screens/shop/shoppanels.h"
+#include "screens/tournament/tourrun.h"
 
 #include <algorithm>
 #include <bit>
@@ -215,6 +216,8 @@ void SampleScript(int32_t id, const void*) {
   tvBackend_RunFrontEndPollers();
   // The club run's scripted upgrade, when its setting is on.
   ClubRun_Step();
+  // The tournament run's standings, when its setting is on.
+  TournamentRun_Step();
   if (w && w[4] == 0 && tvUser.currentLeague >= 0 && tvUser.currentLeague < tvUser.leagueCount && Startup_UserId()[0]) {
     w[4] = 1;
     RequestLeaderboard(0, tvUser.leagues[tvUser.currentLeague].interval);
@@ -238,6 +241,7 @@ void tvSampleScreen_Register() {
   for (int32_t id : kSampleStandInButtons)
     if (std::none_of(all.begin(), all.end(), [id](const HandlerDecl& d) { return d.id == id; }))
       g_sampleAll.push_back({id, nullptr, nullptr, kButtonStateWords * 4, nullptr, nullptr, 0});
+  TournamentRun_StandInDecls(g_sampleAll);
   tvHandler_SetCatalogue(g_sampleAll.data(), static_cast<int32_t>(g_sampleAll.size()));
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/handler.h"
+
+// The tournament run, with "debug.tournament_run = 1" in the host settings (never in the
+// shipped ones; read on the first step): once the menus' screen host and pop-up layer run
+// and the login's user data is read, it selects channel 0, opens the card on its standings
+// tab (whatever screen the login chose, which the sample may lack), waits for the
+// channel's board and lets the list settle; then it does nothing more, so that the run's
+// last frame shows the standings. Called once a frame by the front end's stand-in script.
+void TournamentRun_Step();
+// The sample definition's stand-ins where the game's element tables declare no blocks
+// yet: the standings rows (each naming its children), the tie markers and the buttons
+// that the card and its standings tab read. Ids already declared are left alone.
+void TournamentRun_StandInDecls(std::vector<HandlerDecl>& all);
+
+namespace tourrun {
+// The run's steps, apart from the game so that they can be driven with what a frame shows.
+enum Phase : int32_t { kUnread, kOff, kWaitMenus, kWaitTab, kWaitBoard, kSettle, kDone };
+struct Seen {
+  bool menus = false;         // the screen host and the pop-up layer run, no user call pending
+  bool tab = false;           // the standings tab is active
+  bool boardPending = false;  // a tournament board call waits
+  int32_t boardRows = 0;      // rows of channel 0's cached board
+};
+enum class Action : int32_t { kNone, kOpenStandings, kBoardIn, kSettled, kGaveUpTab, kGaveUpBoard };
+struct Run {
+  Phase phase = kWaitMenus;
+  int32_t frames = 0;
+};
+constexpr int32_t kMenusSettleFrames = 60, kListSettleFrames = 90, kGiveUpFrames = 1200;
+// One frame: the phase moves on and the action says what the caller does or logs.
+Action Advance(Run& run, const Seen& seen);
+
+// The sample definition's standings objects (tools/guiwriter/tournamentscreens.cpp), laid
+// out as the game's definition has them: row objects of kRowStride ids under kRowParent
+// (the row, its body that the list moves, then the parts under the body) and one tie marker
+// of kMarkerStride ids per row under kMarkerParent (moved node, button, look, text last).
+namespace sample {
+constexpr int32_t kRowParent = 17451, kFirstRow = 17452, kRowStride = 17, kRows = 8;
+// A row's parts by their offset from the row.
+enum RowPart : int32_t {
+  kBody = 1, kButton = 2, kBackground = 4, kScore = 8, kRank = 9, kName = 10, kClanBadge = 11, kClanName = 12,
+  kMatches = 13, kPicture = 15,
+};
+// The row block's words naming them; word 0 the shown row, word 12 the dirty flag.
+struct RowWord {
+  int32_t word, part;
+};
+constexpr RowWord kRowWordParts[] = {{1, kRank},    {2, kName},   {3, kClanName},   {4, kClanBadge}, {5, kMatches},
+                                     {6, kScore},   {7, kBackground}, {8, kPicture}, {10, kButton}};
+constexpr int32_t kRowWords = 13, kRowShownWord = 0, kRowDirtyWord = 12;
+constexpr int32_t kMarkerParent = 17610, kFirstMarker = 17611, kMarkerStride = 6, kMarkerButton = 1;
+constexpr int32_t kLastRowObject = kFirstRow + kRowStride * kRows - 1;
+constexpr int32_t kLastMarkerObject = kFirstMarker + kMarkerStride * kRows - 1;
+// The scrolled content: a pan view's block (three words, then the pan state's 51).
+constexpr int32_t kContent = 17438, kContentWords = 3 + 51;
+// Buttons the card and the tab read by their clicked words, and the card's root, whose
+// button block its panel counts on.
+constexpr int32_t kButtons[] = {17386, 17401, 17413, 18875, 17602, 18383, 17377};
+}  // namespace sample
+}  // namespace tourrun
