@@ -22,6 +22,7 @@
 #include "guiwriter/guiwriter.h"
 #include "screens/catalogue/catalogue.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
 
@@ -206,10 +207,7 @@ class BallGridTest : public ::testing::Test {
     tvMatchPlayers[0].inventory[entry] = {ball, count};
   }
   static void Run(const List& l, int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(l.state);
-    HandlerPhase = saved;
+    testkit::RunPass(l.state, phase);
   }
   static PanZoomState* Pan(const List& l) {
     return reinterpret_cast<PanZoomState*>(tvHandler_StateById(l.view) + 3);

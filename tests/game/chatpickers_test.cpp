@@ -20,6 +20,7 @@
 #include "scripts/templates/templates.h"
 #include "screens/catalogue/catalogue.h"
 #include "testkit/errorcapture.h"
+#include "testkit/handlerpass.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -112,10 +113,7 @@ class ChatPickersTest : public ::testing::Test {
     driver_.Create();
   }
   static void Run(int32_t state, int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(state);
-    HandlerPhase = saved;
+    testkit::RunPass(state, phase);
   }
   static void Open() {
     Run(kIconStripState, kPhaseEnter);

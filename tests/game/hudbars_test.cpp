@@ -21,6 +21,7 @@
 #include "guiwriter/guiwriter.h"
 #include "screens/catalogue/catalogue.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 #include "testkit/errorcapture.h"
 
 #include <gtest/gtest.h>
@@ -100,10 +101,7 @@ class HudBarsTest : public ::testing::Test {
     tvHandler_SetCatalogue(nullptr, 0);
   }
   static void Run(int32_t state, int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(state);
-    HandlerPhase = saved;
+    testkit::RunPass(state, phase);
   }
   static int32_t* Bar() { return tvHandler_StateById(kTopBarState); }
   static int32_t* Banner() { return tvHandler_StateById(kHoleBannerState); }

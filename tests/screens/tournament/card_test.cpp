@@ -19,6 +19,7 @@
 #include "screens/tournament/entry.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,7 @@ class Card : public ::testing::Test {
     return reinterpret_cast<ScrollState*>(tvHandler_StateAtLeast(kPanel, kCtlOwnWords + kScrollStateWords) + kCtlOwnWords);
   }
   static void Run(int32_t state, int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(state);
-    HandlerPhase = saved;
+    testkit::RunPass(state, phase);
   }
   static void Click(int32_t state, int32_t button) {
     Word(button, kBtnClicked) = 1;

@@ -21,6 +21,7 @@
 #include "screens/account/account.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +98,7 @@ class EntryPopup : public ::testing::Test {
     return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)[word];
   }
   static void Run(int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(kTournamentEntryPopup);
-    HandlerPhase = saved;
+    testkit::RunPass(kTournamentEntryPopup, phase);
   }
   static void Click() {
     Word(kConfirm, kBtnClicked) = 1;

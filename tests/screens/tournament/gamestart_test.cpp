@@ -30,6 +30,7 @@
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
@@ -206,10 +207,7 @@ class GameStart : public ::testing::Test {
     return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)[word];
   }
   static void Run(int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(kPopup);
-    HandlerPhase = saved;
+    testkit::RunPass(kPopup, phase);
   }
   // A click as the button runtime leaves it for the game logic of one pass.
   static void Click(int32_t button) {

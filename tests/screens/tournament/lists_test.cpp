@@ -24,6 +24,7 @@
 #include "net/backend/tournaments.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
@@ -167,10 +168,7 @@ class Lists : public ::testing::Test {
     b.pendingCount = 0;
   }
   static void Run(int32_t list, int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    RunTournamentList(list);
-    HandlerPhase = saved;
+    testkit::UnderPhase(phase, [&] { RunTournamentList(list); });
   }
   static PanZoomState& Pan(int32_t panel) {
     return *reinterpret_cast<PanZoomState*>(tvHandler_StateAtLeast(panel, 3 + 51) + 3);

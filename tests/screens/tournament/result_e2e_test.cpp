@@ -18,6 +18,7 @@
 #include "screens/tournament/result.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/logcapture.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,7 @@ class ResultEndToEnd : public ::testing::Test {
   }
   static int32_t& W(int32_t id, int32_t word) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)[word]; }
   static void Run(int32_t id, int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(id);
-    HandlerPhase = saved;
+    testkit::RunPass(id, phase);
   }
   // Presses continue on a screen; the screen it asks for, the request then withdrawn so
   // that the rig's own screens stay.

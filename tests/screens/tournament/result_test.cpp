@@ -27,6 +27,7 @@
 #include "screens/tournament/lists.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
@@ -125,10 +126,7 @@ class Result : public ::testing::Test {
   }
   static int32_t& W(int32_t id, int32_t word) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)[word]; }
   static void Run(int32_t id, int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(id);
-    HandlerPhase = saved;
+    testkit::RunPass(id, phase);
   }
   static void Click(int32_t state) {
     W(kContinue, kBtnClicked) = 1;

@@ -23,6 +23,7 @@
 #include "screens/tournament/entry.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
@@ -168,10 +169,7 @@ class Screen : public ::testing::Test {
     tvTour_ScheduleRecord(0)->toClose = 3600;  // entry open
   }
   static void Run(int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(kTournamentScreen);
-    HandlerPhase = saved;
+    testkit::RunPass(kTournamentScreen, phase);
   }
   // Enter and one update with no tab or rule pressed and no request pending.
   static void Open() {

@@ -20,6 +20,7 @@
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +107,7 @@ class StandingsTab : public ::testing::Test {
   }
   static int32_t& W(int32_t id, int32_t word) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)[word]; }
   static void Run(int32_t phase) {
-    const int32_t saved = HandlerPhase;
-    HandlerPhase = phase;
-    tvHandler_CallById(kStandingsTab);
-    HandlerPhase = saved;
+    testkit::RunPass(kStandingsTab, phase);
   }
   // One press of play; the pop-up it asks for (-1 none).
   static int32_t Press() {
