@@ -6,9 +6,10 @@
 // Everything hangs in the menus' tree (drawn by view 15 on layer 1) and starts hidden where
 // a state shows it. The card stands in the middle of the run's screen.
 //
-// The menus' view draws an element's own places kTsScale times smaller than a node's
-// position: looks hang under nodes of that scale, so that they read in canvas units, and
-// the nodes the list moves (content, row bodies, markers, line) stay unscaled above them.
+// Nodes and looks are all in canvas units (under the card's scale): the list places its
+// content, rows, markers and line in the units its looks are drawn in. (The run's driver
+// has the card's elements drawn afresh each frame, so that none keeps the size it had
+// while the card scaled open.)
 #include "guiwriter/guiwriter.h"
 
 #include "screens/tournament/tourrun.h"
@@ -20,7 +21,6 @@ namespace sam = tourrun::sample;
 
 constexpr uint8_t kTsPlain = 1, kTsXform = 2, kTsImage = 3, kTsText = 4, kTsTouch = 5, kTsScript = 7, kTsCurve = 13, kTsMaterial = 19;
 constexpr uint8_t kTsNoClass = 0, kTsState = 1, kTsButton = 2, kTsElement = 3;
-constexpr float kTsScale = 5.44f;
 // The middle of what the menus' view shows of the canvas on the run's landscape screen
 // (about 3,390 x 1,910 canvas units), the card grown to fill most of it.
 constexpr float kTsCentreX = 1696, kTsCentreY = 955, kTsCardScale = 1.6f;
@@ -124,13 +124,13 @@ std::vector<TsRow> TsRows() {
     rows.push_back({r + sam::kButton, r + sam::kButton, r + sam::kBody, kTsTouch, kTsButton});
     rows.push_back({r + kTsRowLooks, r + kTsRowLooks, r + sam::kBody, kTsXform, kTsNoClass});
     rows.push_back({r + sam::kBackground, r + sam::kBackground, r + kTsRowLooks, kTsImage, kTsNoClass});
-    // The picture takes its texture's size: under a node that shrinks it into the row.
+    // The picture takes its texture's size, under a node at its place in the row.
     rows.push_back({r + kTsPictureNode, r + kTsPictureNode, r + kTsRowLooks, kTsXform, kTsNoClass});
     rows.push_back({r + sam::kPicture, r + sam::kPicture, r + kTsPictureNode, kTsImage, kTsNoClass});
     for (int32_t text : {sam::kRank, sam::kName, sam::kClanName, sam::kMatches, sam::kScore})
       rows.push_back({r + text, r + text, r + kTsRowLooks, kTsText, kTsElement});
   }
-  // A marker: moved node, button with its disc, then the scaled look holding the layered
+  // A marker: moved node, button with its disc, then the look holding the layered
   // material and its text.
   for (int32_t k = 0; k < sam::kRows; ++k) {
     const int32_t m = sam::kFirstMarker + sam::kMarkerStride * k;
@@ -179,11 +179,6 @@ bool TournamentScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* 
 
 void AddTournamentScreenLooks(Definition& d, int32_t font) {
   for (int32_t id = ts::kFirst; id <= ts::kLast; ++id) d.SetInt(id, "layer", 1);
-  auto scaled = [&d](int32_t node, float x, float y) {
-    d.Set(node, "x", x);
-    d.Set(node, "y", y);
-    for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(node, axis, kTsScale);
-  };
   auto rect = [&d](int32_t id, float x, float y, float w, float h, uint32_t colour) { SampleRect(d, id, x, y, w, h, colour); };
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
     SampleText(d, font, id, x, y, w, h, s, colour);
@@ -197,7 +192,6 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   d.Set(ts::kCardRoot, "x", kTsCentreX);
   d.Set(ts::kCardRoot, "y", kTsCentreY);
   for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(ts::kCardRoot, axis, kTsCardScale);
-  scaled(kTsLooks, 0, 0);
   rect(kTsBackdrop, 0, 0, 1920, 1080, kTsBackdropColour);
   for (int32_t k = 0; k < 3; ++k) {
     const float x = -300 + 400 * static_cast<float>(k);
@@ -211,7 +205,6 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   text(17423, 700, -400, 360, 50, "", kTsDimText);
 
   // The tab: column labels over the list, the list's view and its info text.
-  scaled(kTsTabLooks, 0, 0);
   const float labelsY = kTsListY - 40;
   text(17431, kTsListX + 60, labelsY, 140, 44, "", kTsDimText);
   text(17432, kTsListX + 420, labelsY, 400, 44, "", kTsDimText);
@@ -223,30 +216,25 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   // The list's frame at the view's top-left corner; content places are the list's.
   d.Set(kTsFrame, "x", kTsListX);
   d.Set(kTsFrame, "y", kTsListY);
-  scaled(kTsBoxes, 0, 0);
   // The list sets the boxes' height and the edge they share: the promotion zone hangs above
   // it (anchored at its bottom), the rest below (at its top).
   for (int32_t box : {17443, 17444}) {
     rect(box, kTsListW / 2, 0, kTsListW, 160, box == 17443 ? kTsZoneColour : kTsLowerColour);
     d.Put8(box, 85, box == 17443 ? 2 : 0);
   }
-  scaled(kTsLine, 0, 0);
   rect(kTsLineLook, kTsListW / 2, 0, kTsListW, 8, kTsLineColour);
   text(17449, kTsListW * 0.3f, -40, 560, 50, "", kTsLineColour);
   text(17450, kTsListW * 0.7f, 40, 560, 50, "", kTsLineColour);
-  scaled(kTsTieLooks, 0, 0);
   rect(kTsTieLooks + 1, 0, -120, 600, 200, kTsBackdropColour);
 
   // Rows: the body at the row's middle, its parts from the left edge.
   for (int32_t k = 0; k < sam::kRows; ++k) {
     const int32_t r = sam::kFirstRow + sam::kRowStride * k;
-    scaled(r + kTsRowLooks, 0, 0);
     rect(r + sam::kButton, kTsListW / 2, 0, kTsListW, 150, 0);
     rect(r + sam::kBackground, kTsListW / 2, 0, kTsListW - 20, 148, kTsRowColour);
     text(r + sam::kRank, 60, 0, 110, 60, "", kTsTextColour);
-    d.Set(r + kTsPictureNode, "x", 200 / kTsScale);
-    for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(r + kTsPictureNode, axis, 1 / kTsScale);
-    rect(r + sam::kPicture, 0, 0, 110 * kTsScale, 110 * kTsScale, 0xFF3A8FD8u);
+    d.Set(r + kTsPictureNode, "x", 200);
+    rect(r + sam::kPicture, 0, 0, 110, 110, 0xFF3A8FD8u);
     text(r + sam::kName, 420, 0, 420, 56, "", kTsTextColour);
     text(r + sam::kClanName, 420, 40, 420, 40, "", kTsDimText);
     text(r + sam::kMatches, 900, 0, 160, 56, "", kTsTextColour);
@@ -257,19 +245,15 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   for (int32_t k = 0; k < sam::kRows; ++k) {
     const int32_t m = sam::kFirstMarker + sam::kMarkerStride * k;
     rect(m + 1, 0, 0, 70, 70, 0);
-    scaled(m + 3, 0, 0);
-    rect(m + 2, 0, 0, 56 * kTsScale, 56 * kTsScale, kTsMarkerColour);  // under the unscaled marker
+    rect(m + 2, 0, 0, 56, 56, kTsMarkerColour);
     text(m + 5, 0, 0, 56, 56, "", 0xFF10283Cu);
   }
 
   // The stage header left of the list, the play button under it.
-  scaled(kTsHeader, 0, 0);
-  // The tour's image, which the tab sizes to its texture: under a node that undoes the
-  // looks' scale, so that a texture's pixels stay small beside the list, hanging from its top.
-  d.Set(kTsTourArt, "x", -640 / kTsScale);
-  d.Set(kTsTourArt, "y", -440 / kTsScale);
-  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kTsTourArt, axis, 1 / kTsScale);
-  rect(18336, 0, 0, 560 * kTsScale, 900 * kTsScale, kTsTabColour);
+  // The tour's image, which the tab sizes to its texture, hanging from its node at the top.
+  d.Set(kTsTourArt, "x", -640);
+  d.Set(kTsTourArt, "y", -440);
+  rect(18336, 0, 0, 560, 900, kTsTabColour);
   d.Put8(18336, 85, 0);
   rect(18333, -640, -260, 170, 170, 0xFF10283Cu);
   rect(18339, -640, -260, 150, 150, kTsMarkerColour);
@@ -285,7 +269,6 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   d.Set(kTsBack, "y", -480);
   d.Set(kTsBack, "width", 100);
   d.Set(kTsBack, "height", 90);
-  scaled(kTsBackLooks, 0, 0);
   rect(kTsBackLooks + 1, -880, -480, 100, 90, kTsTabColour);
   text(kTsBackLooks + 2, -880, -480, 90, 70, "<", kTsTextColour);
 }

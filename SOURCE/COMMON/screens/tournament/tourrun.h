@@ -57,8 +57,10 @@ constexpr int32_t kLastRowObject = kFirstRow + kRowStride * kRows - 1;
 constexpr int32_t kLastMarkerObject = kFirstMarker + kMarkerStride * kRows - 1;
 // The scrolled content: a pan view's block (three words, then the pan state's 51).
 constexpr int32_t kContent = 17438, kContentWords = 3 + 51;
+// The card's root, above every object of the card.
+constexpr int32_t kCardRoot = 17377;
 // Buttons the card and the tab read by their clicked words, and the card's root, whose
 // button block its panel counts on.
-constexpr int32_t kButtons[] = {17386, 17401, 17413, 18875, 17602, 18383, 17377};
+constexpr int32_t kButtons[] = {17386, 17401, 17413, 18875, 17602, 18383, kCardRoot};
 }  // namespace sample
 }  // namespace tourrun
