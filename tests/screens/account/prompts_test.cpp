@@ -1,7 +1,10 @@
 #include "../popupfixture.h"
 
+#include "HOST/gamecenter.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
+#include "HOST/thread.h"
+#include "IPH/IOSClasses/GameCenterManager.h"
 #include "game/data/globalvalues.h"
 #include "gui/appear.h"
 #include "gui/obj.h"
@@ -13,6 +16,7 @@
 namespace {
 using namespace popupfixture;
 
+constexpr int32_t kSocial = 1977, kSocialNotNow = 37449, kSocialContinue = 37456;
 constexpr int32_t kAds = 1973, kTerms = 1975, kChoice = 1999, kGameCenter = 2004, kRating = 1894, kRatingAlt = 1896;
 constexpr int32_t kAdsNotNow = 35165, kAdsContinue = 35172, kAdsTickArea = 35158, kAdsTick = 35159;
 constexpr int32_t kTermsOk = 35288, kChoiceNo = 29891, kChoiceYes = 29900, kGcClose = 35393, kGcSignIn = 35382;
@@ -27,7 +31,10 @@ class AccountPromptsTest : public PopupFixture {
   static void SetUpTestSuite() {
     pfExtraStates = {{1893, kInputLock}, {kRating, 1893},  {1895, kInputLock}, {kRatingAlt, 1895},
                      {1972, kInputLock}, {kAds, 1972},     {1974, kInputLock}, {kTerms, 1974},
+                     {1976, kInputLock}, {kSocial, 1976},
                      {1998, kInputLock}, {kChoice, 1998},  {2003, kInputLock}, {kGameCenter, 2003}};
+    AddObjects({37429, 37441, 37445, 37449, 37456}, 1);
+    AddObjects({37430}, kObjMaterial);
     AddObjects({35148, 35264, 29881, 35370, 35178, 35183, 35186, 35191, 35202, 35228, 35238, 29888, 29889}, 1);
     AddObjects({35149, 35265, 29882}, kObjMaterial);
     AddObjects({35371, 35179, 35197, 35208, 35229}, kObjTransform);
@@ -37,7 +44,8 @@ class AccountPromptsTest : public PopupFixture {
                 35185, 35190, 35201, 35209, 35218, 35237, 35254, 35263, 35245},
                kObjText);
     pfExtraButtons = {35148, 35264, 29881, 35370, kAdsNotNow, kAdsContinue, kTermsOk, kChoiceNo, kChoiceYes,
-                      kGcClose,  kGcSignIn, kRate, kRateLater, kRateAlt, 35256};
+                      kGcClose,  kGcSignIn, kRate, kRateLater, kRateAlt, 35256, 37429, 37441, 37445, kSocialNotNow,
+                      kSocialContinue};
   }
   static void TearDownTestSuite() {
     pfExtraStates.clear();
@@ -46,12 +54,18 @@ class AccountPromptsTest : public PopupFixture {
   }
   void SetUp() override {
     PopupFixture::SetUp();
+    for (int32_t b : pfExtraButtons) ASSERT_NE(tvHandler_StateById(b), nullptr) << b;
     tvAnalyticsEnabled = 1.0f;
     tvClientData.GAdA = 0;
     host::ClearRecordedCalls();
   }
   void TearDown() override {
+    host::GameCenter::WaitIdle();
+    host::MainQueue_Drain();
+    host::GameCenter::SetEarned({});  // signs the stand-in player out
+    GameCenter_ResetShared();
     tvClientData.GAdA = 0;
+    tvClientData.sCD = 0;
     tvGlobalValue_Clear();
     host::ClearRecordedCalls();
     tvBackend_Reset();
@@ -169,6 +183,37 @@ TEST_F(AccountPromptsTest, GameCenterPromptClosesOnceSignedIn) {
   Click(kGcClose, 40);
   EXPECT_FALSE(Active(kGameCenter));
   EXPECT_FALSE(Visible(35370));
+
+  RequestPopup(kGameCenter, 40);
+  Click(kGcSignIn, 1);
+  EXPECT_NE(Recorded().find("GameCenter.authenticate()"), std::string::npos) << Recorded();
+  host::GameCenter::WaitIdle();
+  host::MainQueue_Drain();
+  Step(40);
+  EXPECT_FALSE(Active(kGameCenter));
+}
+
+// Continue records the consent and asks for what the opener wanted; not now records nothing.
+TEST_F(AccountPromptsTest, SocialDataConsentOpensWhatAsked) {
+  const struct {
+    int32_t button, followUp;
+    int32_t host, requested;  // the host and its request word after the answer
+  } cases[] = {{kSocialContinue, 3, kPopupContainerStateId, 2036},
+               {kSocialContinue, 1, kScreenHostId, 1680},
+               {kSocialNotNow, 3, kPopupContainerStateId, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.followUp);
+    tvClientData.sCD = 0;
+    RequestPopup(kSocial, 40);
+    ASSERT_TRUE(Active(kSocial));
+    Word(kSocial, 10) = c.followUp;
+    Click(c.button, 1);
+    EXPECT_EQ(tvClientData.sCD, c.button == kSocialContinue ? 1 : 0);
+    EXPECT_EQ(Word(c.host, kHostRequestedPanel), c.requested);
+    Word(kScreenHostId, kHostRequestedPanel) = -1;
+    RequestPopup(0, 40);
+    EXPECT_FALSE(Active(kSocial));
+  }
 }
 
 // Global 116 lays 1894 out; with fewer than 117 globals it counts as 0, 3 closes at once
