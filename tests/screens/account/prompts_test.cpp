@@ -5,6 +5,7 @@
 #include "HOST/settings.h"
 #include "HOST/thread.h"
 #include "IPH/IOSClasses/GameCenterManager.h"
+#include "game/data/feedbacktrigger.h"
 #include "game/data/globalvalues.h"
 #include "gui/appear.h"
 #include "gui/obj.h"
@@ -17,6 +18,8 @@ namespace {
 using namespace popupfixture;
 
 constexpr int32_t kSocial = 1977, kSocialNotNow = 37449, kSocialContinue = 37456;
+constexpr int32_t kFeedback = 2001, kFollowUp = 29919;
+constexpr int32_t kRows[] = {29924, 29925, 29926}, kRowButtons[] = {29930, 29931, 29932};
 constexpr int32_t kAds = 1973, kTerms = 1975, kChoice = 1999, kGameCenter = 2004, kRating = 1894, kRatingAlt = 1896;
 constexpr int32_t kAdsNotNow = 35165, kAdsContinue = 35172, kAdsTickArea = 35158, kAdsTick = 35159;
 constexpr int32_t kTermsOk = 35288, kChoiceNo = 29891, kChoiceYes = 29900, kGcClose = 35393, kGcSignIn = 35382;
@@ -32,7 +35,12 @@ class AccountPromptsTest : public PopupFixture {
     pfExtraStates = {{1893, kInputLock}, {kRating, 1893},  {1895, kInputLock}, {kRatingAlt, 1895},
                      {1972, kInputLock}, {kAds, 1972},     {1974, kInputLock}, {kTerms, 1974},
                      {1976, kInputLock}, {kSocial, 1976},
-                     {1998, kInputLock}, {kChoice, 1998},  {2003, kInputLock}, {kGameCenter, 2003}};
+                     {1998, kInputLock}, {kChoice, 1998},  {2000, kInputLock}, {kFeedback, 2000},  {2003, kInputLock}, {kGameCenter, 2003}};
+    AddObjects({29908, 29919, 29923, 29949, 29954, 29960, 29966, 29930, 29931, 29932, 29955, 29961, 29967}, 1);
+    AddObjects({29909}, kObjMaterial);
+    AddObjects({29916, 29921}, kObjTransform);
+    AddObjects({29951, 29920, 29969, 29959, 29965}, kObjText);
+    for (int32_t row : kRows) pfExtraObjects.push_back({row, 1, 29923});
     AddObjects({37429, 37441, 37445, 37449, 37456}, 1);
     AddObjects({37430}, kObjMaterial);
     AddObjects({35148, 35264, 29881, 35370, 35178, 35183, 35186, 35191, 35202, 35228, 35238, 29888, 29889}, 1);
@@ -45,7 +53,9 @@ class AccountPromptsTest : public PopupFixture {
                kObjText);
     pfExtraButtons = {35148, 35264, 29881, 35370, kAdsNotNow, kAdsContinue, kTermsOk, kChoiceNo, kChoiceYes,
                       kGcClose,  kGcSignIn, kRate, kRateLater, kRateAlt, 35256, 37429, 37441, 37445, kSocialNotNow,
-                      kSocialContinue};
+                      kSocialContinue, 29908, 29955, 29961, 29967};
+    pfExtraButtons.insert(pfExtraButtons.end(), std::begin(kRows), std::end(kRows));
+    pfExtraButtons.insert(pfExtraButtons.end(), std::begin(kRowButtons), std::end(kRowButtons));
   }
   static void TearDownTestSuite() {
     pfExtraStates.clear();
@@ -66,6 +76,7 @@ class AccountPromptsTest : public PopupFixture {
     GameCenter_ResetShared();
     tvClientData.GAdA = 0;
     tvClientData.sCD = 0;
+    tvFeedbackTriggerType = 0;
     tvGlobalValue_Clear();
     host::ClearRecordedCalls();
     tvBackend_Reset();
@@ -170,6 +181,44 @@ TEST_F(AccountPromptsTest, ChoiceReportsNoUnlessYes) {
     else RequestPopup(0, 40);
     EXPECT_FALSE(Active(kChoice));
     EXPECT_EQ(Word(kChoice, 11), c.answer);
+  }
+}
+
+// An action reports the chosen answer + 2, or 1 without one; once an answer is chosen the
+// others are blocked.
+TEST_F(AccountPromptsTest, FeedbackReportsAnswerAndAction) {
+  const struct {
+    int32_t answer;  // row clicked first, -1 none
+    int32_t action, faqs;
+    const char* data;
+  } cases[] = {
+      {-1, 29961, 0, "{\"customerFeedbackResponse\":1 ,\"triggerType\":35,\"postFeedbackAction\":2}"},
+      {-1, 29955, 1, "{\"customerFeedbackResponse\":1 ,\"triggerType\":35,\"postFeedbackAction\":1}"},
+      {2, 29967, 0, "{\"customerFeedbackResponse\":4 ,\"triggerType\":35,\"postFeedbackAction\":0}"},
+      {0, 29961, 0, "{\"customerFeedbackResponse\":2 ,\"triggerType\":35,\"postFeedbackAction\":2}"},
+  };
+  tvFeedbackTriggerType = 35;
+  for (size_t i = 0; i < std::size(kRows); ++i) Word(kRows[i], 2) = kRowButtons[i];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    for (int32_t b : kRowButtons) Word(b, kBtnSelected) = Word(b, kButtonBlockWord) = 0;
+    RequestPopup(kFeedback, 40);
+    ASSERT_TRUE(Active(kFeedback));
+    EXPECT_FALSE(Visible(kFollowUp));
+    if (c.answer >= 0) {
+      Click(kRowButtons[c.answer], 60);
+      EXPECT_TRUE(Visible(kFollowUp));
+      const int32_t other = kRowButtons[(c.answer + 1) % 3];
+      EXPECT_NE(Word(other, kButtonBlockWord), 0);
+      Click(other, 1);  // blocked: the answer stays
+    }
+    Click(c.action, 40);
+    EXPECT_FALSE(Active(kFeedback));
+    const std::string calls = Calls();
+    EXPECT_NE(calls.find(c.data), std::string::npos) << calls;
+    EXPECT_EQ(Recorded().find("SupportDesk.showFaqs") != std::string::npos, c.faqs == 1) << Recorded();
+    tvBackend_Reset();
+    host::ClearRecordedCalls();
   }
 }
 

@@ -13,10 +13,12 @@
 #include "gui/panel.h"
 #include "gui/place.h"
 #include "gui/state.h"
+#include "gui/text.h"
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
 #include "net/backend/startup.h"
 
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -148,7 +150,7 @@ void OpenFollowUp(int32_t what) {
     stateblock::SetWord(hud::kMatchScreen, hud::kMatchScreenWord, 1);
     if (stateblock::Word(hud::kOwnTurn, 9) == 0) tvState_RequestSwitch(hud::kOwnTurn, 2275);
   }
-  stateblock::SetWord(2037, 10, 1);
+  if (what >= 1 && what <= 3) stateblock::SetWord(2037, 10, 1);
 }
 
 void RunSocialDataConsent(int32_t id, const void*) {
@@ -161,7 +163,11 @@ void RunSocialDataConsent(int32_t id, const void*) {
     CText(37447, 2689);
     CText(37454, 606);
     CText(37461, 910);
-    const float h = tvPlace_Height(37439);
+    // The body's laid-out height places the rest; without a layout it counts as 0.
+    float h = 0.0f;
+    TextElement e;
+    if (tvTextSys && tvText_ReadElement(37439, &e) && tvText_LayoutElement(tvTextSys, &e) && std::isfinite(e.height))
+      h = e.height;
     tvPlace_SetY(37440, h + 240.0f);
     tvPlace_SetY(37444, h + 330.0f);
     tvPlace_SetY(37448, h + 510.0f);
