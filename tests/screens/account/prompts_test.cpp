@@ -185,7 +185,7 @@ TEST_F(AccountPromptsTest, ChoiceReportsNoUnlessYes) {
 }
 
 // An action reports the chosen answer + 2, or 1 without one; once an answer is chosen the
-// others are blocked.
+// others are blocked, until the prompt opens again.
 TEST_F(AccountPromptsTest, FeedbackReportsAnswerAndAction) {
   const struct {
     int32_t answer;  // row clicked first, -1 none
@@ -201,10 +201,10 @@ TEST_F(AccountPromptsTest, FeedbackReportsAnswerAndAction) {
   for (size_t i = 0; i < std::size(kRows); ++i) Word(kRows[i], 2) = kRowButtons[i];
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    for (int32_t b : kRowButtons) Word(b, kBtnSelected) = Word(b, kButtonBlockWord) = 0;
     RequestPopup(kFeedback, 40);
     ASSERT_TRUE(Active(kFeedback));
     EXPECT_FALSE(Visible(kFollowUp));
+    for (int32_t b : kRowButtons) EXPECT_EQ(Word(b, kButtonBlockWord), 0) << b;  // the last answer's block is gone
     if (c.answer >= 0) {
       Click(kRowButtons[c.answer], 60);
       EXPECT_TRUE(Visible(kFollowUp));

@@ -105,7 +105,8 @@ void FeedbackEnter(int32_t* w) {
     tvPlace_SetX(rows[n], static_cast<float>(n * 220 - 331));
     tvObj_SetScale(rows[n], 1.0f, 1.0f, 1.0f);
     int32_t* row = tvHandler_StateAtLeast(rows[n], kRowWords);
-    if (int32_t* b = ButtonOf(row[kRowButton])) b[kBtnSelected] = 0;
+    // The last answer blocked the rows: a new opening takes answers again.
+    if (int32_t* b = ButtonOf(row[kRowButton])) b[kBtnSelected] = b[kButtonBlockWord] = 0;
     stateblock::SetF(row, kRowBright, 1.0f);
   }
   w[kRiseWindow] = w[kFadeWindow] = 1;
@@ -145,7 +146,7 @@ void FeedbackUpdate(int32_t* w) {
     int32_t* b = ButtonOf(row[kRowButton]);
     float bright = stateblock::F(row, kRowBright);
     if (b) {
-      if (w[kChosenWord] >= 0 && w[kChosenWord] != n) b[kButtonBlockWord] = 1;
+      if (w[kChosenWord] >= 0) b[kButtonBlockWord] = 1;
       if (b[kBtnClicked] != 0 && w[kChosenWord] < 0) {
         tvButton_SetSelectedExclusive(row[kRowButton], 1);
         anySelected = true;
