@@ -112,6 +112,15 @@ inline void PfPurchaseContent(int32_t id, const void*) {
   if (pfContentHeight > 0.0f && HandlerPhase == kPhaseUpdate) tvPlace_SetHeight(33102, pfContentHeight + 50.0f);
   tvHandler_Leave();
 }
+// What a test program adds before SetUp: pop-up states (id, parent; ascending, between the
+// shop's sliding panel and the match container), objects and button blocks.
+struct PfState {
+  int32_t id, parent;
+};
+inline std::vector<PfState> pfExtraStates;
+inline std::vector<PfObject> pfExtraObjects;
+inline std::vector<int32_t> pfExtraButtons;
+
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
 inline constexpr int32_t kButtons[] = {kMatchButtons, kHomeButtons, kOptionsRoot, kOptionsClose, kSoundSwitch,
@@ -133,6 +142,7 @@ class PopupFixture : public ::testing::Test {
     };
     for (int32_t b : kButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     decls_.push_back({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});
+    for (int32_t b : pfExtraButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     decls_.push_back({kWalletReplyId, nullptr, nullptr, sizeof(WalletReplyState)});  // the won balls' gain list
     AccountScreens_Decls(decls_);
     ShopPanels_Decls(decls_);
@@ -231,6 +241,7 @@ class PopupFixture : public ::testing::Test {
       if (r.popup == 1853) state(1854, 1853);
     }
     state(kShopSlidePanel, kInputLock);
+    for (const PfState& s : pfExtraStates) state(s.id, s.parent);
     state(kMatchContainer, 1001);
     state(kMatchSubState, kMatchContainer);
     std::vector<PfObject> objects = {
@@ -240,6 +251,7 @@ class PopupFixture : public ::testing::Test {
         {kLeaveText, kObjText, 0},         {kCurrencyRoot, 1, 0},     {kCurrencyBody, kObjMaterial, 0},
         {kShopSlideBody, kObjTransform, 0}};
     objects.insert(objects.end(), std::begin(kShopPopupObjects), std::end(kShopPopupObjects));
+    objects.insert(objects.end(), pfExtraObjects.begin(), pfExtraObjects.end());
     std::sort(objects.begin(), objects.end(), [](const PfObject& a, const PfObject& b) { return a.id < b.id; });
     for (const PfObject& o : objects) {
       fill(o.id, 0);
@@ -255,6 +267,7 @@ class PopupFixture : public ::testing::Test {
       tvState_RunFrame(1001);
       tvTouch.began = 0;
       for (int32_t b : kButtons) Word(b, kBtnClicked) = 0;
+      for (int32_t b : pfExtraButtons) Word(b, kBtnClicked) = 0;
     }
   }
   static int32_t& Word(int32_t id, int32_t word) { return tvHandler_StateById(id)[word]; }

@@ -5,6 +5,7 @@
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
+#include "gui/objrecord.h"
 
 float stateblock::Global(int32_t id) {
   float v = 0;

@@ -129,9 +129,15 @@ const HandlerDecl kPopupLayerStates[] = {
 }  // namespace
 
 void MatchOptions_Decls(std::vector<HandlerDecl>& out);
+void Consents_Decls(std::vector<HandlerDecl>& out);
+void Prompts_Decls(std::vector<HandlerDecl>& out);
+void RatingReward_Decls(std::vector<HandlerDecl>& out);
 
 void AccountScreens_Decls(std::vector<HandlerDecl>& out) {
   out.insert(out.end(), std::begin(kPopupLayerStates), std::end(kPopupLayerStates));
   if (!tvPanel_BuildDecls("pop-up layer", kPopupLayerPanels, out)) tvLog_Printf("account: pop-up layer panels refused");
   MatchOptions_Decls(out);
+  Consents_Decls(out);
+  Prompts_Decls(out);
+  RatingReward_Decls(out);
 }

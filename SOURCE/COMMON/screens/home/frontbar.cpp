@@ -18,8 +18,6 @@ void FrontBar_Enter(int32_t* block, float duration) {
   BarWindow(block)->force = 1;
 }
 
-int32_t tvFeedbackTriggerType = 0;
-
 int32_t FrontBar_Step(int32_t* block, int32_t button) {
   // Covered is a count that screens raise and lower: any positive value keeps the bar closed.
   return FrontBar_StepTo(block, block[kBarShown] != 0 && block[kBarCovered] <= 0 ? 1 : 0, button);

@@ -149,8 +149,7 @@ constexpr int32_t kBarBurstWord = 78;     // 1715: coins to add with a flying ef
 constexpr int32_t kTabBarBurstWord = 45;  // 1716: clan points to add with a flying effect
 int64_t CurrencyBar_DisplayedCoins();
 int64_t CurrencyBar_DisplayedGems();
-// What led to the customer feedback pop-up (2001): its openers write it, its analytics read it.
-extern int32_t tvFeedbackTriggerType;
+#include "game/data/feedbacktrigger.h"
 
 // Club badges 1720: run by the home screen on its enter pass. It counts the clubs and
 // shows the choice: the club notice (texts 2912, 2921, 2918 by the counts and the boost

@@ -1,0 +1,3 @@
+#include "game/data/feedbacktrigger.h"
+
+int32_t tvFeedbackTriggerType = 0;
