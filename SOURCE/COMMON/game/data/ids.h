@@ -42,3 +42,27 @@ constexpr int32_t kAimActiveWord = 30;     // of 2310: the power is above 0
 constexpr int32_t kPanelWords = 32, kTopBarWords = 41;
 
 }  // namespace hud
+
+// The account flow's shared words: the security dialog and the pop-ups after it read and
+// write them in each other's blocks (words 0-9 are the state runtime's own).
+namespace accountflow {
+constexpr int32_t kSecurityDialog = 1938, kMediumEntry = 1942, kCodeEntry = 1944, kAccountNotice = 1967,
+                  kPopupRelay = 1735;
+// Of 1938.
+constexpr int32_t kAccountFlowModeWord = 10;  // `accountFlowMode`: 0 secure, 1 secure (short layout), 2 load
+constexpr int32_t kFoundPlayerIdWord = 11;    // `foundPlayerId`: a DynString (words 11-12)
+constexpr int32_t kDialogTapBeganWord = 13;
+// Of 1942.
+constexpr int32_t kEmailMediumWord = 10;      // `emailMedium`: 1 e-mail, 0 phone
+constexpr int32_t kMediumTextWord = 11;       // `mediumText`: a text buffer of kTextBufferWords words
+constexpr int32_t kRecoveryFailedWord = 76;   // `recoveryFailed`
+constexpr int32_t kFacebookMediumWord = 79;   // `facebookMedium`
+// Of 1944.
+constexpr int32_t kCodeTextWord = 10;         // `codeText`: a text buffer of kTextBufferWords words
+// Of 1967.
+constexpr int32_t kNoticeKindWord = 11;       // `noticeKind`: 1-6
+// Of 1735.
+constexpr int32_t kRelayTargetWord = 10;
+// The text buffers' size: 256 bytes, room for a 254-byte medium with its NUL.
+constexpr int32_t kTextBufferWords = 64;
+}  // namespace accountflow

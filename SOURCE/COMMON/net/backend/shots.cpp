@@ -238,6 +238,8 @@ CompactShots* CompactShotsState() { return PollerState<CompactShots>(kCompactSho
 IdentityPollState* IdentityState() { return PollerState<IdentityPollState>(kIdentityPollerId); }
 GiftCodeState* GiftCodes() { return PollerState<GiftCodeState>(kGiftCodePollerId); }
 RenameState* RenameStateBlock() { return PollerState<RenameState>(kRenamePollerId); }
+TextCallState* PlayerIdCall() { return PollerState<TextCallState>(kPlayerIdPollerId); }
+TextCallState* NewGuidCall() { return PollerState<TextCallState>(kNewGuidPollerId); }
 
 // ---- Stored shots (896) ----
 

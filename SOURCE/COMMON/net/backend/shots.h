@@ -149,6 +149,9 @@ CompactShots* CompactShotsState();
 IdentityPollState* IdentityState();
 GiftCodeState* GiftCodes();
 RenameState* RenameStateBlock();
+// The player-id (906) and new-guid (907) call records.
+TextCallState* PlayerIdCall();
+TextCallState* NewGuidCall();
 
 struct ShotRow;
 // Frees the texts of count shot rows (the user record's reset, the compact rows).

@@ -14,7 +14,7 @@ constexpr int32_t kHost = 1732, kDim = 1733, kInputLock = 1734, kRelay = 1735, k
                   kMatchNotice = 1737, kStateNoticePanel = 1738, kStateNotice = 1739;
 constexpr int32_t kLayerRoot = 28005, kCentre = 28006, kDimImage = 28007, kFixedChildren = 28008, kNoticeA = 28009,
                   kNoticeB = 28011, kHiddenA = 37844, kHiddenB = 37851;
-constexpr int32_t kRelayTargetWord = 10;  // of 1735: the pop-up it opens
+constexpr int32_t kRelayTargetWord = accountflow::kRelayTargetWord;  // of 1735: the pop-up it opens
 // Counted by the input lock while it is entered.
 constexpr int32_t kMatchButtons = 3106, kHomeButtons = 7380, kMatchScreenState = hud::kMatchScreen,
                   kMatchScreenLockWord = hud::kMatchScreenLockWord;

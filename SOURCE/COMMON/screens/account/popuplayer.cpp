@@ -1,4 +1,5 @@
 #include "screens/account/account.h"
+#include "screens/account/accountflow.h"
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -140,4 +141,5 @@ void AccountScreens_Decls(std::vector<HandlerDecl>& out) {
   Consents_Decls(out);
   Prompts_Decls(out);
   RatingReward_Decls(out);
+  AccountFlow_Decls(out);
 }

@@ -1,0 +1,3 @@
+#include "screens/account/accountflow.h"
+
+void RecoveryMedium_Decls(std::vector<HandlerDecl>&) {}

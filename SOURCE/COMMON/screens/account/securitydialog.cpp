@@ -1,0 +1,3 @@
+#include "screens/account/accountflow.h"
+
+void SecurityDialog_Decls(std::vector<HandlerDecl>&) {}
