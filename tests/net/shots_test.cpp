@@ -377,6 +377,7 @@ TEST_F(Shots, ProfileReplyFillsTheViewedProfile) {
 }
 
 TEST_F(Shots, IdentityRecoveryAndGuidAnswers) {
+  constexpr const char* kGuid = "0123456789abcdefABCDEF0123456789";
   IdentityPollState* id = IdentityState();
   id->callId = Queue("User/GetCognitoId");
   Answer(id->callId, 200, backendpeer::IdentityJson("us-east-1:new", true));
@@ -401,10 +402,14 @@ TEST_F(Shots, IdentityRecoveryAndGuidAnswers) {
       {kPlayerIdPollerId, 200, backendpeer::PlayerIdJson("P-1"), 0, "P-1"},
       {kPlayerIdPollerId, 200, "{}", 0, ""},  // emptied first
       {kPlayerIdPollerId, 500, "", 2, ""},
-      {kNewGuidPollerId, 200, backendpeer::GuidJson("G-1"), 0, "G-1"},
-      {kNewGuidPollerId, 200, "{}", 0, "G-1"},  // kept
-      {kNewGuidPollerId, 404, "", 1, "G-1"},
-      {kNewGuidPollerId, 200, "[1]", 1, "G-1"},
+      {kNewGuidPollerId, 200, backendpeer::GuidJson(kGuid), 0, kGuid},
+      {kNewGuidPollerId, 404, "", 1, kGuid},  // kept
+      // Only 32 hex digits are a guid: anything else fails the call and leaves no text.
+      {kNewGuidPollerId, 200, backendpeer::GuidJson("00000000-0000-4000-8000-000000000001"), 1, ""},
+      {kNewGuidPollerId, 200, backendpeer::GuidJson(std::string(kGuid) + "0"), 1, ""},
+      {kNewGuidPollerId, 200, backendpeer::GuidJson(std::string(kGuid, 31) + "g"), 1, ""},
+      {kNewGuidPollerId, 200, "{}", 1, ""},
+      {kNewGuidPollerId, 200, "[1]", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -589,7 +594,7 @@ TEST_F(ShotsPeer, TheFamilyReadsThePeersAnswers) {
     return RenameStateBlock()->callId == 0 && PollerState<TextCallState>(kNewGuidPollerId)->callId == 0;
   }));
   EXPECT_EQ(RenameStateBlock()->accepted, 1);
-  EXPECT_STREQ(tvStr_Text(&PollerState<TextCallState>(kNewGuidPollerId)->text), "00000000-0000-4000-8000-000000000001");
+  EXPECT_STREQ(tvStr_Text(&PollerState<TextCallState>(kNewGuidPollerId)->text), "00000000000040008000000000000001");
 }
 
 }  // namespace

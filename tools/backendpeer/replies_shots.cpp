@@ -257,7 +257,7 @@ void ShotAnswers(Peer& peer) {
   auto guids = std::make_shared<int>(0);
   peer.SetAnswerFn("Utility/GetNewGuid", [guids](const Call&) {
     std::string n = std::to_string(++*guids);
-    return GuidJson("00000000-0000-4000-8000-" + std::string(n.size() < 12 ? 12 - n.size() : 0, '0') + n);
+    return GuidJson("00000000000040008000" + std::string(n.size() < 12 ? 12 - n.size() : 0, '0') + n);
   });
 }
 

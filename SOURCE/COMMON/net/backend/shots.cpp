@@ -21,6 +21,7 @@
 #include "net/backend/startup.h"
 #include "net/backend/tournaments.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -588,7 +589,16 @@ void PollIdentityReply() {
 
 namespace {
 
-void PollTextCall(int32_t objectId, const char* member, bool emptyFirst) {
+// A device guid is stored and sent back as the device id: only the 32 hex digits the
+// service hands out are taken.
+bool IsGuidText(const char* text) {
+  size_t n = 0;
+  for (; text[n]; ++n)
+    if (n >= 32 || !isxdigit(static_cast<unsigned char>(text[n]))) return false;
+  return n == 32;
+}
+
+void PollTextCall(int32_t objectId, const char* member, bool emptyFirst, bool (*valid)(const char*) = nullptr) {
   HandlerScope scope(objectId);
   TextCallState* s = PollerState<TextCallState>(objectId);
   if (!s || s->callId == 0) return;
@@ -599,6 +609,11 @@ void PollTextCall(int32_t objectId, const char* member, bool emptyFirst) {
     if (emptyFirst) tvStr_Assign(&s->text, "");
     tvDoc_ChildTextInto(0, 0, member, &s->text);
     tvDoc_Close(0);
+    if (valid && !valid(tvStr_Text(&s->text))) {
+      tvLog_Printf("reply: %s is not in its form, call counted as failed", member);
+      tvStr_Assign(&s->text, "");
+      s->state = 1;
+    }
   } else {
     s->state = status == 500 ? 2 : 1;
   }
@@ -608,7 +623,7 @@ void PollTextCall(int32_t objectId, const char* member, bool emptyFirst) {
 }  // namespace
 
 void PollPlayerIdReply() { PollTextCall(kPlayerIdPollerId, "PlayerId", true); }
-void PollNewGuidReply() { PollTextCall(kNewGuidPollerId, "Guid", false); }
+void PollNewGuidReply() { PollTextCall(kNewGuidPollerId, "Guid", true, IsGuidText); }
 
 // ---- Gift codes (911) ----
 
