@@ -5,7 +5,9 @@
 #include "HOST/clock.h"
 #include "HOST/displaylink.h"
 #include "HOST/settings.h"
+#include "HOST/social.h"
 #include "HOST/userdefaults.h"
+#include "IPH/IOSClasses/EditWindowViewController.h"
 #include "IPH/IOSClasses/TovrinAppDelegate.h"
 #include "app/app.h"
 #include "app/platdoor.h"
@@ -16,6 +18,8 @@
 #include "engine/update.h"
 #include "game/data/globalvalues.h"
 #include "game/data/loadtables.h"
+#include "game/data/stateblock.h"
+#include "gui/button.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
@@ -284,6 +288,36 @@ int Rig::Find(const std::string& text, int from) const {
 std::string Rig::AlertMessage() const { return host::Alerts_Showing() ? host::Alerts_Current().message : ""; }
 
 bool Rig::PressAlert() { return host::Alerts_Press(0); }
+
+bool Rig::Click(int32_t button) {
+  int32_t* block = tvHandler_StateAtLeast(button, kButtonStateWords);
+  if (!block) return false;
+  block[kBtnClicked] = 1;
+  Frame();
+  // The game may have rebuilt the blocks within the frame (a restart).
+  if ((block = tvHandler_StateAtLeast(button, kButtonStateWords))) block[kBtnClicked] = 0;
+  return true;
+}
+
+bool Rig::Type(const std::string& text, bool send) {
+  EditWindowViewController* entry = TextEntry_Window();
+  if (!entry || !entry->newTextField) return false;
+  if (!text.empty() && !entry->newTextField->Type(text)) return false;
+  if (send) entry->newTextField->PressReturn();
+  return true;
+}
+
+void Rig::ScriptSocialLogin(const std::string& token, const std::string& name, const std::string& userId) {
+  host::SocialNetwork::SetLoginAnswer(token, {"public_profile", "user_friends"},
+                                      host::SocialNetwork::Profile{name, name, userId});
+}
+
+void Rig::OpenPopup(int32_t popup) { stateblock::RequestPopup(popup); }
+
+std::string Rig::Stored(const std::string& key) {
+  std::string value;
+  return host::Defaults_Get(key, &value) ? value : "";
+}
 
 std::string Rig::ReadDocument(const std::string& name) const { return ReadFile(folders.documents / name); }
 

@@ -56,6 +56,18 @@ class Rig {
   std::string AlertMessage() const;
   bool PressAlert();
 
+  // What a test does as the player. Click: the button's clicked word for one frame (false
+  // when it has no block: add one in extraDecls). Type: into the open native text entry,
+  // then its send key when asked (false when none is open or it refused the text).
+  // ScriptSocialLogin: what the next social-network login grants (no token: cancelled).
+  // OpenPopup: a pop-up of the pop-up layer, requested as its openers do.
+  bool Click(int32_t button);
+  bool Type(const std::string& text, bool send);
+  static void ScriptSocialLogin(const std::string& token, const std::string& name, const std::string& userId);
+  static void OpenPopup(int32_t popup);
+  // A stored setting as the host keeps it ("" when none).
+  static std::string Stored(const std::string& key);
+
   std::string ReadDocument(const std::string& name) const;
   // Requests of the CDN whose path starts with prefix.
   size_t CdnRequests(const std::string& prefix = "/") const;

@@ -675,6 +675,7 @@ Definition SampleScreen() {
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
     ClubPopupShape(id, &parent, &type, &scriptClass, &visible);
+    AccountPopupShape(id, &parent, &type, &scriptClass);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);

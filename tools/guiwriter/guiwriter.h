@@ -313,6 +313,8 @@ constexpr int32_t kOverviewRoot = 32535, kOverviewLast = 32749, kUpgradeRoot = 3
 }  // namespace clubpopups
 bool ClubPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClubPopupLooks(Definition& d, int32_t font);
+// The account pop-ups' states: each panel under the input lock 1734, its pop-up under it.
+bool AccountPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass);
 // The tournament card's states and objects with its standings tab and list (ids in
 // tournamentscreens:: and tourrun::sample::), the row colour prototypes 132 and 138 and the
 // tie markers' pulse curve 70.
