@@ -13,6 +13,7 @@
 #include "engine/handler.h"
 #include "game/data/ids.h"
 #include "gui/button.h"
+#include "gui/state.h"
 #include "net/backend/startup.h"
 #include "screens/account/accountflow.h"
 #include "testkit/logcapture.h"
@@ -38,11 +39,14 @@ constexpr int32_t kEmailButton = 34670, kMediumField = 34749, kMediumSend = 3475
                   kCodeCheck = 34853, kLoadButton = 34947, kNewGameButton = 35073, kRateButton = 35211,
                   kRateAltButton = 35247;
 
-// The running game declares a handler for the state (none until its pop-up is built).
+// The running game declares a handler of the state's own (none, or an empty row that only
+// runs its children, until its pop-up is built).
 bool Declared(int32_t id) {
   const HandlerCatalogue& c = tvHandler_Catalogue();
-  for (int32_t i = 0; i < c.count; ++i)
-    if (c.decls[i].id == id && c.decls[i].fn) return true;
+  for (int32_t i = 0; i < c.count; ++i) {
+    const HandlerFn fn = c.decls[i].fn;
+    if (c.decls[i].id == id && fn && fn != tvState_RunCurrentChildren && fn != tvState_EmptyHandler) return true;
+  }
   return false;
 }
 
