@@ -223,7 +223,8 @@ TEST_F(AccountDialogTest, LoadButtonByModeAndProtection) {
     SetAccount("", c.email, 0);
     OpenDialog(c.mode);
     Click(kLoadButton, 1);
-    if (c.popup == kNewGame) EXPECT_EQ(Word(kHost, kHostRequestedPanel), kNewGame);
+    EXPECT_EQ(Word(kHost, kHostRequestedPanel), c.mode == 0 ? kRelay : c.popup);
+    if (c.mode == 0) EXPECT_EQ(Word(kRelay, kRelayTargetWord), kDialog);
     Step(60);
     EXPECT_TRUE(Active(c.popup));
     if (c.mode == 0) {
