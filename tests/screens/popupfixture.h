@@ -80,10 +80,11 @@ inline constexpr PfObject kShopPopupObjects[] = {
     // row's style elements and name, and its card's count text.
     {34193, kObjImage, 0}, {34215, kObjText, 0}, {34217, kObjText, 0}, {34249, kObjText, 0}, {34311, kObjImage, 0},
     {34312, kObjImage, 0}, {34321, kObjText, 0}, {34360, kObjText, 0}};
-// Colour prototypes the pop-ups copy from: images 136, 137, 142, 143; texts 212, 218-227.
+// Colour prototypes the pop-ups copy from: images 136, 137, 142, 143; texts 212, 218-227, 235.
 inline constexpr PfObject kPrototypeObjects[] = {{136, kObjImage, 1}, {137, kObjImage, 1}, {142, kObjImage, 1},
                                                  {143, kObjImage, 1}, {212, kObjText, 1}, {218, kObjText, 1},
-                                                 {219, kObjText, 1}, {220, kObjText, 1}, {227, kObjText, 1}};
+                                                 {219, kObjText, 1}, {220, kObjText, 1}, {227, kObjText, 1},
+                                                 {235, kObjText, 1}};
 
 inline void PfGroup(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -120,6 +121,9 @@ struct PfState {
 inline std::vector<PfState> pfExtraStates;
 inline std::vector<PfObject> pfExtraObjects;
 inline std::vector<int32_t> pfExtraButtons;
+// Stand-in blocks for pop-ups that a tested pop-up requests but this branch has not built
+// (skipped where the real state is declared).
+inline std::vector<HandlerDecl> pfExtraDecls;
 
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
@@ -172,6 +176,7 @@ class PopupFixture : public ::testing::Test {
     for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     standIn({1544, nullptr, nullptr, 16 * 4});
     standIn({32670, nullptr, nullptr, 32 * 4});  // the club overview's second bar
+    for (const HandlerDecl& d : pfExtraDecls) standIn(d);
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

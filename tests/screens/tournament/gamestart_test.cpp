@@ -391,7 +391,7 @@ struct PlayCase {
 // only then the match start words. The checks look at the tour of the game in play.
 TEST_F(GameStart, PlayChecksMaintenanceThenDataThenCoinsThenStartsTheMatch) {
   const PlayCase cases[] = {
-      {"maintenance", 100, 1, 1, 0, -1, kPlayedTour, 0},
+      {"maintenance", 100, 1, 1, 0, kTourMessagePopupId, kPlayedTour, 0},
       {"stale data", -100, 1, 1, 0, 1969, 0, 0},
       {"stale data not needed", -100, 1, 0, 499, matchoptions::kCurrency, 0, 1},
       {"short of the selected fee", -100, 0, 1, 100, matchoptions::kCurrency, 0, 400},

@@ -14,5 +14,5 @@ constexpr int32_t kTourMessagePopupId = 1971;   // argument: the tour
 
 // A later request replaces one not yet opened.
 void tvPopup_Request(int32_t stateId, int32_t argument);
-// Asks for the tour message pop-up of a tour (541).
+// Asks for the tour message pop-up of a tour (541): its word 10 takes the tour.
 void OpenTourMessagePopup(int32_t tour);
