@@ -7,6 +7,7 @@
 // blocks of those ids.
 namespace dialcodes {
 constexpr int32_t kDialCodeList = 1960, kDialCodeText = 1962, kWaitingDots = 1963;
+constexpr int32_t kListBlockWords = 19, kDotsBlockWords = 12;
 }  // namespace dialcodes
 
 // In the caller's enter pass (or when its rebuild flag is set) builds the country list
