@@ -210,6 +210,37 @@ TEST_F(RecoveryMediumTest, CountryListOpensPicksAndRecycles) {
   EXPECT_NE(SendText("0123456").find("\"Medium\":\"+6123456\""), std::string::npos) << Calls();
 }
 
+// Leaving: either close button, or a tap that began and ended outside the panel; a tap
+// ending inside it or one that began on it does not leave.
+TEST_F(RecoveryMediumTest, CloseButtonsAndTapsOutsideLeave) {
+  struct Case {
+    const char* what;
+    int32_t button, beganOn, endedInside, popup;
+  } cases[] = {
+      {"close", kClose, 0, 0, kLeaveNotice},
+      {"other close", 34781, 0, 0, kLeaveNotice},
+      {"tap outside", 0, 0, 0, kLeaveNotice},
+      {"tap ending inside", 0, 0, 1, -1},
+      {"tap beginning inside", 0, 1, 0, -1},
+  };
+  Open(true, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.beganOn) {
+      Word(kBackground, kBtnTreeBegan) = 1;
+      Step(1);
+      Word(kBackground, kBtnTreeBegan) = 0;
+    }
+    if (c.button) Word(c.button, kBtnClicked) = 1;
+    Word(kBackground, kBtnTreeHits) = c.endedInside;
+    tvTouch.ended = c.button ? 0.0f : 1.0f;
+    Step(1);
+    tvTouch.ended = 0.0f;
+    Word(kBackground, kBtnTreeHits) = 0;
+    EXPECT_EQ(TakeRequest(), c.popup);
+  }
+}
+
 // The waiting dots: one more every 16 calls, back to none after three, and a restart.
 TEST_F(RecoveryMediumTest, WaitingDotsCount) {
   Open(true, 0);
