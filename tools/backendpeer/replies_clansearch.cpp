@@ -12,6 +12,9 @@
 
 namespace backendpeer {
 
+// Helpers of this file only, named so that a unity build keeps them apart from the
+// other families' own.
+namespace clansearch {
 namespace {
 
 constexpr const char* kMalformed = "Bad request";
@@ -118,9 +121,8 @@ bool SearchMatches(const StoredClan& c, const ClanSearchQuery& q) {
   return true;
 }
 
-std::string Number(int64_t v) { return std::to_string(v); }
-
 }  // namespace
+}  // namespace clansearch
 
 ClanSearchStore::ClanSearchStore()
     : maxMembers_(static_cast<int>(datawriter::clanfix::kMaxMembers)),
@@ -196,14 +198,14 @@ std::string ClanSearchStore::NextMessageIdLocked() { return "inbox-new-" + std::
 
 std::string ClanSearchStore::Search(const Call& call, int* code, std::string* message) {
   std::lock_guard<std::mutex> lock(mutex_);
-  searches_.push_back(ReadSearch(call));
+  searches_.push_back(clansearch::ReadSearch(call));
   const ClanSearchQuery& q = searches_.back();
-  if (!q.ok) return Refuse(code, message, 400, kMalformed);
+  if (!q.ok) return clansearch::Refuse(code, message, 400, clansearch::kMalformed);
   ClanSearchReply reply;
   int64_t matched = 0;
   size_t listed = 0;
   for (const StoredClan& c : clans_) {
-    if (!SearchMatches(c, q) || matched++ < std::max<int64_t>(q.start, 0)) continue;
+    if (!clansearch::SearchMatches(c, q) || matched++ < std::max<int64_t>(q.start, 0)) continue;
     if (listed++ == kClanSearchPage) break;
     reply.Add(c.facts);
   }
@@ -212,10 +214,11 @@ std::string ClanSearchStore::Search(const Call& call, int* code, std::string* me
 
 std::string ClanSearchStore::Profile(const Call& call, int* code, std::string* message) {
   std::string id;
-  if (!ReadOnlyText(call.data, "ClanId", kClanIdMaxBytes, &id)) return Refuse(code, message, 400, kMalformed);
+  if (!clansearch::ReadOnlyText(call.data, "ClanId", kClanIdMaxBytes, &id))
+    return clansearch::Refuse(code, message, 400, clansearch::kMalformed);
   std::lock_guard<std::mutex> lock(mutex_);
   const StoredClan* c = FindLocked(id);
-  if (!c) return Refuse(code, message, 500, kNoClan);
+  if (!c) return clansearch::Refuse(code, message, 500, clansearch::kNoClan);
   ClanProfileReply reply(c->facts);
   for (const StoredClanMember& m : c->members) reply.Member(m.userId, m.name, m.points, m.role, m.facebookId);
   for (const StoredClanBadge& b : c->badges) reply.Badge(b.id, b.type, b.rank, b.season);
@@ -227,14 +230,15 @@ std::string ClanSearchStore::Profile(const Call& call, int* code, std::string* m
 
 std::string ClanSearchStore::Join(const Call& call, int* code, std::string* message) {
   std::string id;
-  if (!ReadOnlyText(call.data, "ClanId", kClanIdMaxBytes, &id)) return Refuse(code, message, 400, kMalformed);
+  if (!clansearch::ReadOnlyText(call.data, "ClanId", kClanIdMaxBytes, &id))
+    return clansearch::Refuse(code, message, 400, clansearch::kMalformed);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!userClan_.empty()) return Refuse(code, message, 500, kAlreadyInClan);
+  if (!userClan_.empty()) return clansearch::Refuse(code, message, 500, clansearch::kAlreadyInClan);
   StoredClan* c = FindLocked(id);
-  if (!c) return Refuse(code, message, 500, kNoClan);
-  if (c->userBanned) return Refuse(code, message, 500, kBannedFromClan);
-  if (c->facts.joinType != 1) return Refuse(code, message, 500, kNotOpen);
-  if (c->facts.memberCount >= maxMembers_) return Refuse(code, message, 500, kClanFull);
+  if (!c) return clansearch::Refuse(code, message, 500, clansearch::kNoClan);
+  if (c->userBanned) return clansearch::Refuse(code, message, 500, clansearch::kBannedFromClan);
+  if (c->facts.joinType != 1) return clansearch::Refuse(code, message, 500, clansearch::kNotOpen);
+  if (c->facts.memberCount >= maxMembers_) return clansearch::Refuse(code, message, 500, clansearch::kClanFull);
   const std::string userId = call.userId.empty() ? "fixture-user" : call.userId;
   c->members.push_back({userId, "Fixture Player", "", 0, 4});
   ++c->facts.memberCount;
@@ -245,25 +249,26 @@ std::string ClanSearchStore::Join(const Call& call, int* code, std::string* mess
 
 std::string ClanSearchStore::SendJoinRequest(const Call& call, int* code, std::string* message) {
   std::string id;
-  if (!ReadOnlyText(call.data, "ClanId", kClanIdMaxBytes, &id)) return Refuse(code, message, 400, kMalformed);
+  if (!clansearch::ReadOnlyText(call.data, "ClanId", kClanIdMaxBytes, &id))
+    return clansearch::Refuse(code, message, 400, clansearch::kMalformed);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!userClan_.empty()) return Refuse(code, message, 500, kAlreadyInClan);
+  if (!userClan_.empty()) return clansearch::Refuse(code, message, 500, clansearch::kAlreadyInClan);
   StoredClan* c = FindLocked(id);
-  if (!c) return Refuse(code, message, 500, kNoClan);
-  if (c->userBanned) return Refuse(code, message, 500, kBannedFromClan);
+  if (!c) return clansearch::Refuse(code, message, 500, clansearch::kNoClan);
+  if (c->userBanned) return clansearch::Refuse(code, message, 500, clansearch::kBannedFromClan);
   if (c->facts.joinType != 2 || !joinRequestsOn_ || LiveMessageLocked(10, id, ""))
-    return Refuse(code, message, 500, kRequestFailed);
+    return clansearch::Refuse(code, message, 500, clansearch::kRequestFailed);
   const int64_t now = NowLocked();
   int open = 0;
   for (const StoredInboxMessage& m : inbox_) open += m.kind == 10 && (m.expiresAt == 0 || m.expiresAt > now);
-  if (open >= maxJoinRequests_) return Refuse(code, message, 500, kNoMoreRequests);
+  if (open >= maxJoinRequests_) return clansearch::Refuse(code, message, 500, clansearch::kNoMoreRequests);
   StoredInboxMessage sent;
   sent.id = NextMessageIdLocked();
   sent.kind = 10;
   sent.senderId = call.userId;
   sent.senderName = "Fixture Player";
   sent.clanId = id;
-  sent.expiresAt = now + kJoinRequestSecs;
+  sent.expiresAt = now + clansearch::kJoinRequestSecs;
   sent.sentAt = now;
   inbox_.push_back(sent);
   return "{}";
@@ -272,7 +277,8 @@ std::string ClanSearchStore::SendJoinRequest(const Call& call, int* code, std::s
 std::string ClanSearchStore::InboxMessages(const Call& call, int* code, std::string* message) {
   simdjson::dom::parser parser;
   simdjson::dom::object object;
-  if (!ParseObject(parser, call.data, &object)) return Refuse(code, message, 400, kMalformed);
+  if (!clansearch::ParseObject(parser, call.data, &object))
+    return clansearch::Refuse(code, message, 400, clansearch::kMalformed);
   std::lock_guard<std::mutex> lock(mutex_);
   const int64_t now = NowLocked();
   std::string out = "{\"Messages\":[";
@@ -281,13 +287,13 @@ std::string ClanSearchStore::InboxMessages(const Call& call, int* code, std::str
     if (m.expiresAt != 0 && m.expiresAt <= now) continue;
     std::string clan = "{\"id\":" + JsonQuoted(m.clanId);
     if (const StoredClan* c = m.clanId.empty() ? nullptr : FindLocked(m.clanId))
-      clan += ",\"n\":" + JsonQuoted(c->facts.name) + ",\"bg\":" + Number(c->facts.bg) + ",\"fg\":" +
-              Number(c->facts.fg) + ",\"bgc\":" + Number(c->facts.bgc) + ",\"fgc\":" + Number(c->facts.fgc) +
-              ",\"st\":" + Number(c->facts.style);
+      clan += ",\"n\":" + JsonQuoted(c->facts.name) + ",\"bg\":" + std::to_string(c->facts.bg) + ",\"fg\":" +
+              std::to_string(c->facts.fg) + ",\"bgc\":" + std::to_string(c->facts.bgc) + ",\"fgc\":" + std::to_string(c->facts.fgc) +
+              ",\"st\":" + std::to_string(c->facts.style);
     out += std::string(first ? "" : ",") + "{\"id\":" + JsonQuoted(m.id) + ",\"ms\":{\"id\":" + JsonQuoted(m.senderId) +
            ",\"n\":" + JsonQuoted(m.senderName) + ",\"fbId\":\"\",\"r\":1},\"c\":" + clan + "},\"b\":" +
-           JsonQuoted(m.body) + ",\"nr\":0,\"mt\":" + Number(m.kind) + ",\"ea\":" + Number(m.expiresAt) +
-           ",\"va\":" + Number(m.sentAt) + ",\"tUId\":" + JsonQuoted(m.targetUserId) + ",\"lId\":\"\"}";
+           JsonQuoted(m.body) + ",\"nr\":0,\"mt\":" + std::to_string(m.kind) + ",\"ea\":" + std::to_string(m.expiresAt) +
+           ",\"va\":" + std::to_string(m.sentAt) + ",\"tUId\":" + JsonQuoted(m.targetUserId) + ",\"lId\":\"\"}";
     first = false;
   }
   return out + "]}";
@@ -299,14 +305,14 @@ std::string ClanSearchStore::SendInvite(const Call& call, int* code, std::string
   simdjson::dom::element value;
   std::string invitee;
   int64_t trigger = -1;
-  if (!ParseObject(parser, call.data, &object) || object["InvitedUserId"].get(value) ||
-      !ReadText(value, kClanUserIdMaxBytes, &invitee) || invitee.empty() || invitee == call.userId)
-    return Refuse(code, message, 400, kMalformed);
-  if (!object["TriggerTypeCode"].get(value) && !ReadInt(value, 0, INT32_MAX, &trigger))
-    return Refuse(code, message, 400, kMalformed);
+  if (!clansearch::ParseObject(parser, call.data, &object) || object["InvitedUserId"].get(value) ||
+      !clansearch::ReadText(value, kClanUserIdMaxBytes, &invitee) || invitee.empty() || invitee == call.userId)
+    return clansearch::Refuse(code, message, 400, clansearch::kMalformed);
+  if (!object["TriggerTypeCode"].get(value) && !clansearch::ReadInt(value, 0, INT32_MAX, &trigger))
+    return clansearch::Refuse(code, message, 400, clansearch::kMalformed);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (userClan_.empty()) return Refuse(code, message, 500, kNotInClan);
-  if (LiveMessageLocked(12, "", invitee)) return Refuse(code, message, 500, kActiveInvite);
+  if (userClan_.empty()) return clansearch::Refuse(code, message, 500, clansearch::kNotInClan);
+  if (LiveMessageLocked(12, "", invitee)) return clansearch::Refuse(code, message, 500, clansearch::kActiveInvite);
   const int64_t now = NowLocked();
   StoredInboxMessage sent;
   sent.id = NextMessageIdLocked();
@@ -402,7 +408,7 @@ std::shared_ptr<ClanSearchStore> ClanSearchFixtureStore(int64_t now) {
   add(7, fix::kRejected, 3600);
   add(8, fix::kRejected, 7200);
   add(9, fix::kCooling, 1800);
-  add(10, fix::kAsked, kJoinRequestSecs);
+  add(10, fix::kAsked, clansearch::kJoinRequestSecs);
   add(11, fix::kOpen, 0);
   add(12, "", datawriter::clanfix::kInviteExpirySecs, fix::kInvitedPlayer);
   add(13, fix::kInvited, 5400);
@@ -415,7 +421,7 @@ std::shared_ptr<ClanSearchStore> ServeClanSearchFixture(Peer& peer, int64_t now)
   const size_t end = user.rfind('}');
   if (end != std::string::npos)
     peer.SetUserJson(user.substr(0, end) + ",\"MaxAchievedDivisionId\":" +
-                     Number(datawriter::clanfix::kJoinDivision + 1) + "}");
+                     std::to_string(datawriter::clanfix::kJoinDivision + 1) + "}");
   simdjson::dom::parser parser;
   for (const datawriter::Table& t : datawriter::ClanTables()) {
     simdjson::dom::element root, rows;
