@@ -184,9 +184,11 @@ TEST_F(ClanSearchPeer, JoinsAndJoinRequestsAnswerWithTheTextsTheClientKnows) {
       {"Clan/SendJoinRequest", fix::kAsked, kClanJoinRequest, 1, -1},  // asked already
       {"Clan/SendJoinRequest", fix::kOpen, kClanJoinRequest, 1, -1},   // open: no requests
       {"Clan/SendJoinRequest", fix::kRequest, kClanJoinRequest, 0, -1},
+      {"Clan/SendJoinRequest", fix::kRejected, kClanJoinRequest, 1, 2066},  // two open now
       {"Clan/Join", fix::kOpen, kClanJoin, 0, -1},
       {"Clan/Join", fix::kCooling, kClanJoin, 1, -1},  // in a clan now
   };
+  store->SetLimits(50, 2, true, 86400);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.service) + " " + c.clan);
     Block(kPopupContainerStateId)[kHostRequestedPanel] = -1;
