@@ -120,6 +120,7 @@ struct PfState {
 inline std::vector<PfState> pfExtraStates;
 inline std::vector<PfObject> pfExtraObjects;
 inline std::vector<int32_t> pfExtraButtons;
+inline std::vector<HandlerDecl> pfExtraDecls;  // other blocks a test's states read
 
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
@@ -143,6 +144,7 @@ class PopupFixture : public ::testing::Test {
     for (int32_t b : kButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     decls_.push_back({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t b : pfExtraButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
+    decls_.insert(decls_.end(), pfExtraDecls.begin(), pfExtraDecls.end());
     decls_.push_back({kWalletReplyId, nullptr, nullptr, sizeof(WalletReplyState)});  // the won balls' gain list
     AccountScreens_Decls(decls_);
     ShopPanels_Decls(decls_);
