@@ -49,6 +49,7 @@ void Group(int32_t id, const void*) {
 }
 
 std::vector<HandlerDecl> g_decls;
+std::vector<uint8_t> g_gui;
 
 void Setup() {
   testkit::QuietStdout();
@@ -75,14 +76,15 @@ std::vector<uint8_t> BuildGui() {
   guiwriter::Definition d;
   d.Add(1, -1);
   d.Add(1, 0);  // the root script: word 1 of its block is the step time
-  auto fill = [&d](int32_t id) {
-    while (d.Count() < id) d.Add(1, 0);
+  // Objects go in depth first: the fillers sit under the next object's parent.
+  auto fill = [&d](int32_t id, int32_t parent) {
+    while (d.Count() < id) d.Add(1, parent);
   };
-  fill(1001);
+  fill(1001, 1);
   d.Add(7, 1);
   d.SetScriptClass(1001, 1);
   for (int32_t state : {af::kCodeEntry, af::kNewGameConfirm}) {
-    fill(state);
+    fill(state, 1001);
     d.Add(7, 1001);
     d.SetScriptClass(state, 1);
   }
@@ -90,7 +92,7 @@ std::vector<uint8_t> BuildGui() {
   objects.insert(objects.end(), std::begin(kTexts), std::end(kTexts));
   std::sort(objects.begin(), objects.end());
   for (int32_t id : objects) {
-    fill(id);
+    fill(id, 0);
     const bool text = std::find(std::begin(kTexts), std::end(kTexts), id) != std::end(kTexts);
     d.Add(text ? kObjText : 1, 0);
   }
@@ -118,6 +120,7 @@ void Answer(int32_t id, int32_t status, const std::string& reply) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Setup();
+  g_gui = BuildGui();
   return 0;
 }
 
@@ -125,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testkit::ByteCursor in{data, size};
   tvState_Reset();
   tvBackend_Reset();
-  if (!testkit::LoadGui(BuildGui())) __builtin_trap();
+  if (!testkit::LoadGui(g_gui)) __builtin_trap();
   const uint8_t flow = in.Byte();
   Startup_SetUserId("user-0001");
   af::SetMode(flow % 3);

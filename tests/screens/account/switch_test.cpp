@@ -10,6 +10,7 @@
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "game/data/user.h"
+#include "gui/objxform.h"
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
 #include "screens/account/accountflow.h"
@@ -313,7 +314,8 @@ TEST_F(AccountSwitchTest, StoredKeysByPath) {
 }
 
 // The other account's card: an e-mail or phone switch proves the medium again in mode 2;
-// a Facebook switch asks first. The name is cut at a whole character.
+// a Facebook switch asks first. The name is cut at a whole character; a division that
+// is not in the tables shows no ribbon.
 TEST_F(AccountSwitchTest, OtherAccountCardSwitch) {
   const struct {
     bool email, facebook;
@@ -325,8 +327,11 @@ TEST_F(AccountSwitchTest, OtherAccountCardSwitch) {
     Flow(0, c.email, c.facebook, "");
     ViewedProfile* p = ViewedProfileState();
     tvStr_Assign(&p->name, (std::string(126, 'n') + "\xC3\xA9").c_str());
+    p->divisionId = 77;
+    tvObj_Show(34929, 1.0f);
     Open(af::kOtherAccountCard);
     EXPECT_EQ(ObjText(34936), std::string(126, 'n'));
+    EXPECT_EQ(tvGui_Object(34929)->visible, 0);
     EXPECT_FALSE(Blocked(kCardConfirm));
     Click(kCardConfirm, 1);
     EXPECT_EQ(Requested(), c.requested);
