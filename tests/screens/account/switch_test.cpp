@@ -169,6 +169,8 @@ TEST_F(AccountSwitchTest, CodeCheckByModeAndReply) {
     int32_t status;  // 0: no call may be sent
     const char* sent;  // part of the call text
     int32_t requested;
+    int32_t profileStatus = 200;  // of the GetProfile that a proven account asks for
+    const char* name = "Ana";     // its card's name then
   };
   const std::string tooLong(65, '7');
   const Case cases[] = {
@@ -183,6 +185,8 @@ TEST_F(AccountSwitchTest, CodeCheckByModeAndReply) {
        af::kAccountLinkedCard},
       {"account proven", 2, true, "5678", kFound,
        200, R"("RecoveryMediumType":1,"Code":"5678","PlayerId":"eu-west-1:bbbb-0002")", af::kAccountSwitchConfirm},
+      {"account proven, profile refused", 2, true, "5678", kFound, 200, "ValidateRecovery",
+       af::kAccountSwitchConfirm, 500, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,10 +209,12 @@ TEST_F(AccountSwitchTest, CodeCheckByModeAndReply) {
       Answer(call->callId, c.status, R"({"PlayerId":"x"})");
       Step(1);
       if (c.requested == af::kAccountSwitchConfirm) {
-        const ViewedProfile* p = ViewedProfileState();
+        ViewedProfile* p = ViewedProfileState();
         EXPECT_NE(Calls().find(R"("Id":"eu-west-1:bbbb-0002")"), std::string::npos);
-        Answer(p->callId, 200, R"({"UserProfile":{"Name":"Ana","Trophies":7}})");
+        Answer(p->callId, c.profileStatus, R"({"UserProfile":{"Name":"Ana","Trophies":7}})");
         Step(1);
+        EXPECT_STREQ(tvStr_Text(&p->name), c.name);
+        tvStr_Assign(&p->name, "Someone viewed before");
       }
       EXPECT_EQ(Requested(), c.requested);
       EXPECT_EQ(Blocked(kCheck), c.requested != af::kAccountNotice);
