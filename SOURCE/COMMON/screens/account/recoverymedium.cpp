@@ -30,6 +30,7 @@
 // The recovery medium entry (1942): an e-mail address or a phone number with its country
 // dialling code, offered as a new recovery medium of this account or used to find the
 // account to load.
+namespace recoverymedium {
 namespace {
 using namespace accountflow;
 using stateblock::Clicked;
@@ -156,7 +157,7 @@ void ReplyFinished(int32_t* w, const TextCallState& call) {
       }
     } else if (usable && SameId(found, UserId())) {
       stateblock::RequestPopup(kCodeEntry);
-    } else if (usable && SetCallData("\"Id\":\"%s\"", recoverytext::Escaped(found).c_str())) {
+    } else if (usable && SetCallData("\"Id\":\"%s\"", tvBackend_JsonEscaped(found).c_str())) {
       ViewedProfile* p = ViewedProfileState();
       if (p) {
         if (p->callId > 0) ReleaseCallSlot(p->callId);
@@ -340,8 +341,11 @@ void RunRecoveryMediumEntry(int32_t id, const void*) {
   tvHandler_Leave();
 }
 }  // namespace
+}  // namespace recoverymedium
 
 void RecoveryMedium_Decls(std::vector<HandlerDecl>& out) {
+  using namespace accountflow;
+  using namespace recoverymedium;
   out.push_back({kMediumEntry, RunRecoveryMediumEntry, nullptr, kMediumWords * 4,
                  [](int32_t* w) { w[kEmailMediumWord] = 1; }});
   out.push_back({dialcodes::kDialCodeList, nullptr, nullptr, dialcodes::kListBlockWords * 4});

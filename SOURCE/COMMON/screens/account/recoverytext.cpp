@@ -68,24 +68,15 @@ std::string DebugEmailSwap(const char* text) {
   return address[0] ? std::string(address) : typed;
 }
 
-std::string Escaped(const char* text) {
-  const size_t n = text ? std::strlen(text) : 0;
-  // Six bytes per input byte is the longest escape (\u00XX); three for U+FFFD.
-  std::string out(6 * n + 1, '\0');
-  const TextWriteResult r = tvStr_JsonEscape(std::span<char>(out), text);
-  out.resize(r.length);
-  return out;
-}
-
 // SetCallData formats as it is told: the outside texts are escaped here first.
 bool WriteMediumData(int32_t type, const char* medium) {
-  return SetCallData("\"RecoveryMediumType\":%i,\"Medium\":\"%s\"", type, Escaped(medium).c_str());
+  return SetCallData("\"RecoveryMediumType\":%i,\"Medium\":\"%s\"", type, tvBackend_JsonEscaped(medium).c_str());
 }
 
 bool WriteCodeData(int32_t type, const char* code, const char* playerId) {
   if (!playerId)
-    return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\"", type, Escaped(code).c_str());
+    return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\"", type, tvBackend_JsonEscaped(code).c_str());
   return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\",\"PlayerId\":\"%s\"", type,
-                     Escaped(code).c_str(), Escaped(playerId).c_str());
+                     tvBackend_JsonEscaped(code).c_str(), tvBackend_JsonEscaped(playerId).c_str());
 }
 }  // namespace recoverytext

@@ -31,8 +31,6 @@ bool ValidPlayerId(const char* text);
 // "account.debug_email" when that is set; otherwise the text itself.
 std::string DebugEmailSwap(const char* text);
 
-// A text escaped for the inside of a JSON string (null counts as "").
-std::string Escaped(const char* text);
 // The call data of SaveRecoveryMedium and RecoverUsingMedium; false (nothing written)
 // when it does not fit.
 bool WriteMediumData(int32_t type, const char* medium);
