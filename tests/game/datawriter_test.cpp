@@ -7,6 +7,8 @@
 #include "engine/doc.h"
 #include "game/data/particledefs.h"
 #include "game/data/boxes.h"
+#include "game/data/clantables.h"
+#include "game/data/divisions.h"
 #include "game/data/gamedata.h"
 #include "gui/gametext.h"
 #include "game/data/loadtables.h"
@@ -37,6 +39,8 @@ class DataWriterFiles : public ::testing::Test {
     tvTrophy_Reset();
     tvParticleDefinitions_Reset();
     tvBox_Reset();
+    tvClanTables_Reset();
+    tvDivision_Reset();
     tvLocalizedTexts = {};
     tvStr_ResetHeap();
   }
@@ -73,6 +77,28 @@ TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
 
 // The sample bundle's hole: the first Hole row names the course writer's model, the Course
 // row plays it, and every surface its parts carry is a named SurfaceTypes row.
+// The clan fixture's places, divisions, message type and settings as the loaders keep them.
+TEST_F(DataWriterFiles, ClanFixtureLoadsPlacesDivisionsAndSettings) {
+  namespace fix = datawriter::clanfix;
+  Put("mainFile.txt", datawriter::ClanMainFile());
+  LoadGameDataTables();
+  std::span<const ClanLocationRow> places = ClanLocationRows();
+  ASSERT_GT(places.size(), static_cast<size_t>(fix::kUnitedStates));
+  EXPECT_EQ(places[fix::kDisabledLocation].textId, 0);  // switched off: left empty
+  EXPECT_STREQ(tvStr_Text(&places[fix::kUnitedStates].abbreviation), "USA");
+  EXPECT_EQ(places[fix::kUnitedKingdom].region, 1);
+  EXPECT_STREQ(tvStr_Text(&ClanRegionRows()[2].flag), "flag_americas");
+  // The division not open yet is still listed: the steps judge its time.
+  ASSERT_EQ(ClanEnabledDivisions().size(), static_cast<size_t>(fix::kClanDivisions));
+  EXPECT_EQ(ClanDivisionRows()[fix::kClosedDivision].enabled, static_cast<int32_t>(fix::kClosedDivisionOpensAt));
+  EXPECT_EQ(tvDivisions.order.size(), static_cast<size_t>(fix::kDivisions));
+  EXPECT_EQ(ClanMessageTypeRows()[fix::kInviteKind].localExpirySecs, fix::kInviteExpirySecs);
+  EXPECT_EQ(tvGameData.settings.count, 73);  // largest id 69
+  EXPECT_FLOAT_EQ(tvSetting(12), 120.0f);     // the sample's rows kept
+  EXPECT_FLOAT_EQ(tvSetting(49), static_cast<float>(fix::kMaxMembers));
+  EXPECT_FLOAT_EQ(tvSetting(69), static_cast<float>(fix::kNudgeCooldown));
+}
+
 TEST_F(DataWriterFiles, SampleHoleRowsMatchTheCourseWritersHole) {
   ASSERT_TRUE(datawriter::WriteSample(folders_.documents.string(), nullptr));
   LoadGameDataTables();

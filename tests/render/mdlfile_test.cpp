@@ -99,13 +99,19 @@ TEST_F(MdlFile, DescriptionIsLaidOutAndMdlNamesReadTheBdl) {
 TEST_F(MdlFile, SamplePieceFoldersRead) {
   std::map<std::string, Bytes> files;
   for (auto& [name, bytes] : modelwriter::PieceFolder("gem", 6, "tex/gem.png")) files["files/" + name] = bytes;
+  for (auto& [name, bytes] : modelwriter::PieceFolder("clanbackground", modelwriter::kClanBackgroundSegments,
+                                                      modelwriter::kClanBackgroundTexture.name))
+    files["files/" + name] = bytes;
   Mount(files);
-  testkit::LogCapture log;
-  ModelFile* m = tvModelFile_Read("files/mdl/gem/gem.bdl");
-  ASSERT_NE(m, nullptr);
-  EXPECT_TRUE(log.Lines().empty());
-  EXPECT_EQ(tvModelFile_NodeCount(m), 2u);
-  tvModelFile_Free(m);
+  for (const char* path : {"files/mdl/gem/gem.bdl", "files/mdl/clanbackground/clanbackground.bdl"}) {
+    SCOPED_TRACE(path);
+    testkit::LogCapture log;
+    ModelFile* m = tvModelFile_Read(path);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(tvModelFile_NodeCount(m), 2u);
+    tvModelFile_Free(m);
+  }
 }
 
 TEST_F(MdlFile, MeshArraysHoldTheWrittenDataWithOrWithoutCompanion) {

@@ -121,9 +121,9 @@ struct PfState {
 inline std::vector<PfState> pfExtraStates;
 inline std::vector<PfObject> pfExtraObjects;
 inline std::vector<int32_t> pfExtraButtons;
-// Stand-in blocks for pop-ups that a tested pop-up requests but this branch has not built
-// (skipped where the real state is declared).
-inline std::vector<HandlerDecl> pfExtraDecls;
+// Blocks for states a test program needs that its branch may not declare yet (skipped
+// when declared).
+inline std::vector<HandlerDecl> pfStandIns;
 
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
@@ -176,7 +176,7 @@ class PopupFixture : public ::testing::Test {
     for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     standIn({1544, nullptr, nullptr, 16 * 4});
     standIn({32670, nullptr, nullptr, 32 * 4});  // the club overview's second bar
-    for (const HandlerDecl& d : pfExtraDecls) standIn(d);
+    for (const HandlerDecl& d : pfStandIns) standIn(d);
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

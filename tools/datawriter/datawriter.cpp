@@ -441,6 +441,75 @@ std::vector<Table> TournamentTables() {
 
 std::string TournamentMainFile() { return SampleMainFileWith(TournamentTables()); }
 
+std::vector<std::pair<int64_t, std::string>> ClanTexts() {
+  using namespace clanfix;
+  return {{kClanTextBase + 1, "Europe"},         {kClanTextBase + 2, "Americas"},
+          {kClanTextBase + 3, "Asia Pacific"},   {kClanTextBase + 4, "Africa"},
+          {kClanTextBase + 11, "Scotland"},      {kClanTextBase + 12, "Ireland"},
+          {kClanTextBase + 13, "Japan"},         {kClanTextBase + 14, "Brazil"},
+          {kClanTextBase + 15, "Kenya"},         {kClanTextBase + 16, "Australia"},
+          {kClanTextBase + 17, "Atlantis"},      {kClanTextBase + 18, "United Kingdom"},
+          {kClanTextBase + 19, "United States"}, {kClanTextBase + 101, "Bronze League"},
+          {kClanTextBase + 102, "Silver League"}, {kClanTextBase + 103, "Gold League"},
+          {kClanTextBase + 104, "Platinum League"}, {kClanTextBase + 105, "Diamond League"},
+          {kClanTextBase + 201, "Rookie"},       {kClanTextBase + 202, "Amateur"},
+          {kClanTextBase + 203, "Pro"},          {kClanTextBase + 204, "Legend"},
+          {kClanTextBase + 301, "Invitation sent"}, {kClanTextBase + 302, "You can invite %s again in %s"}};
+}
+
+std::vector<Table> ClanTables() {
+  using namespace clanfix;
+  const int64_t t = kClanTextBase;
+  Table regions{"ClanRegions", {}};
+  const char* regionFlags[kRegions] = {"flag_europe", "flag_americas", "flag_asiapacific", "none"};
+  for (int64_t id = 1; id <= kRegions; ++id)
+    regions.rows.push_back(MakeRow(id, {{"TextId", Int(t + id)}, {"Flag", Text(regionFlags[id - 1])}}));
+  struct Place {
+    int64_t id, text, region, enabled;
+    const char* flag;
+    const char* abbreviation;
+  };
+  // Kenya has no abbreviation; "USA" is found by its abbreviation only.
+  const Place places[] = {{1, 11, 1, 1, "flag_sco", "SCO"},  {2, 12, 1, 1, "flag_irl", "IRL"},
+                          {3, 13, 3, 1, "flag_jpn", "JPN"},  {4, 14, 2, 1, "flag_bra", "BRA"},
+                          {5, 15, 4, 1, "flag_ken", ""},     {6, 16, 3, 1, "flag_aus", "AUS"},
+                          {kDisabledLocation, 17, 1, 0, "flag_atl", "ATL"},
+                          {kUnitedKingdom, 18, 1, 1, "flag_gbr", "GB"}, {kUnitedStates, 19, 2, 1, "flag_usa", "USA"}};
+  Table locations{"ClanLocations", {}};
+  for (const Place& p : places)
+    locations.rows.push_back(MakeRow(p.id, {{"TextId", Int(t + p.text)}, {"Region", Int(p.region)},
+                                            {"Enabled", Int(p.enabled)}, {"Flag", Text(p.flag)},
+                                            {"Abbreviation", Text(p.abbreviation)}}));
+  Table clanDivisions{"ClanDivisions", {}};
+  for (int64_t id = 1; id <= kClanDivisions; ++id) {
+    const int64_t opens = id == kClosedDivision ? kClosedDivisionOpensAt : id == 1 ? 1 : 1600000000;
+    const std::string n = std::to_string(id);
+    clanDivisions.rows.push_back(
+        MakeRow(id, {{"TextIDName", Int(t + 100 + id)}, {"DivisionOrder", Int(id)},
+                     {"RibbonPath", Text("tex/cache/icons/division/clanribbon" + n + ".png")},
+                     {"IconPath", Text("tex/cache/icons/division/clan" + n + ".png")}, {"Enabled", Int(opens)}}));
+  }
+  Table divisions{"Divisions", {}};
+  for (int64_t id = 1; id <= kDivisions; ++id)
+    divisions.rows.push_back(MakeRow(id, {{"Name", Int(t + 200 + id)}, {"DivisionOrder", Int(id)},
+                                          {"Icon", Text("tex/cache/icons/division/div" + std::to_string(id) + ".png")}}));
+  Table messageTypes{"ClanMessageTypes",
+                     {MakeRow(kInviteKind, {{"TextIdTitle", Int(t + 301)}, {"TextIdBody", Int(t + 302)},
+                                            {"LocalExpirySecs", Int(kInviteExpirySecs)},
+                                            {"GlobalExpirySecs", Int(kInviteExpirySecs)}, {"DisplayExpiry", Int(1)},
+                                            {"Delete", Int(0)}})}};
+  Table settings = SampleSettings();
+  const std::pair<int64_t, int64_t> clanSettings[] = {{49, kMaxMembers},      {50, kMaxJoinRequests},
+                                                      {53, kMessageCooldown}, {55, kJoinRequestsOn},
+                                                      {59, kJoinDivision},    {61, kMaxNameChars},
+                                                      {69, kNudgeCooldown}};
+  for (const auto& [id, value] : clanSettings)
+    settings.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
+  return {regions, locations, clanDivisions, divisions, messageTypes, settings};
+}
+
+std::string ClanMainFile() { return SampleMainFileWith(ClanTables()); }
+
 Table BallVfxTable(const std::vector<BallVfx>& rows) {
   Table t{"BallVFX", {}};
   for (const BallVfx& r : rows)

@@ -132,6 +132,35 @@ std::string TournamentMainFile();
 // schedule names an instance by its start), for a run whose fixture entry is current.
 std::string TournamentRunGlobals(int64_t weeklyStart);
 
+// The clan search fixture: regions and locations with their flags and abbreviations (225
+// and 226 named to sort last, row 7 switched off), clan divisions with their opening
+// times (row 4 not open yet), player divisions, the invite message type (row 12) and the
+// clan settings, in place of the sample's ClanDivisions, Divisions and Settings (its
+// settings rows kept). The place and division names are texts kClanTextBase and up
+// (ClanTexts, for the game texts).
+namespace clanfix {
+constexpr int64_t kRegions = 4;                         // ids 1-4
+constexpr int64_t kUnitedKingdom = 225, kUnitedStates = 226;
+constexpr int64_t kDisabledLocation = 7;                // has a name, switched off
+constexpr int64_t kClanDivisions = 5;                   // ids 1-5, ordered by id
+constexpr int64_t kClosedDivision = 4;                  // opens at kClosedDivisionOpensAt
+constexpr int64_t kClosedDivisionOpensAt = 2100000000;  // 2036, within 32 bits
+constexpr int64_t kDivisions = 4;
+constexpr int64_t kInviteKind = 12, kInviteExpirySecs = 86400;
+constexpr int64_t kMaxMembers = 50;        // Settings 49
+constexpr int64_t kMaxJoinRequests = 5;    // Settings 50
+constexpr int64_t kMessageCooldown = 300;  // Settings 53
+constexpr int64_t kJoinRequestsOn = 1;     // Settings 55
+constexpr int64_t kJoinDivision = 2;       // Settings 59
+constexpr int64_t kMaxNameChars = 20;      // Settings 61
+constexpr int64_t kNudgeCooldown = 3600;   // Settings 69
+constexpr int64_t kClanTextBase = 9000;
+}  // namespace clanfix
+std::vector<Table> ClanTables();
+std::vector<std::pair<int64_t, std::string>> ClanTexts();
+// The sample main file with the clan search fixture's tables in place of its own.
+std::string ClanMainFile();
+
 // Files as a damaged download may carry them, each with what is wrong.
 struct Damaged {
   const char* name;

@@ -169,6 +169,10 @@ std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, 
                                                        const std::string& texture);
 constexpr PieceTexture kGemTexture{"tex/gem.png", 0x40C8F0FFu};
 constexpr PieceTexture kClanPointTexture{"tex/clanPoint.png", 0xE04040FFu};
+// The clan search screen's backdrop, "mdl/clanbackground/clanbackground.bdl": a piece of
+// 24 segments in a deep blue; the screen scales and turns it.
+constexpr int32_t kClanBackgroundSegments = 24;
+constexpr PieceTexture kClanBackgroundTexture{"tex/clanbackground.png", 0x1E3A5CFFu};
 
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.

@@ -1,5 +1,5 @@
 // modelwriter_sample DIR: writes the sample bundle's models below DIR (DIR/mdl/coin/...,
-// mdl/gem/..., mdl/clanPoint/...) and the textures their groups name (DIR/tex/...).
+// mdl/gem/..., mdl/clanPoint/..., mdl/clanbackground/...) and the textures their groups name (DIR/tex/...).
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
 #include "tcfwriter/tcfwriter.h"
@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
   auto files = modelwriter::CoinFolder();
   files.emplace_back("tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                      modelwriter::kCoinTextureSide));
-  // The bursts' gem and clan point, in flat colours.
+  // The bursts' gem and clan point and the clan search backdrop, in flat colours.
   for (const auto& [model, segments, texture] :
-       {std::tuple{"gem", 6, modelwriter::kGemTexture}, std::tuple{"clanPoint", 5, modelwriter::kClanPointTexture}}) {
+       {std::tuple{"gem", 6, modelwriter::kGemTexture}, std::tuple{"clanPoint", 5, modelwriter::kClanPointTexture},
+        std::tuple{"clanbackground", modelwriter::kClanBackgroundSegments, modelwriter::kClanBackgroundTexture}}) {
     for (auto& file : modelwriter::PieceFolder(model, segments, texture.name)) files.push_back(std::move(file));
     std::vector<uint8_t> rgba;
     for (int32_t i = 0; i < 4 * 4; ++i)

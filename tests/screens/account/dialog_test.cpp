@@ -65,7 +65,7 @@ class AccountDialogTest : public PopupFixture {
                       kLeaveFirst,  kLeaveSecond, 35086,          35090,        kNoticeButton, 35103,      35116,
                       35123,        35129,        35142};
     // The pop-ups of the flow that this test only requests.
-    pfExtraDecls = {{kFacebookLink, tvState_RunCurrentChildren, nullptr, 16 * 4},
+    pfStandIns = {{kFacebookLink, tvState_RunCurrentChildren, nullptr, 16 * 4},
                     {kMediumEntry, tvState_RunCurrentChildren, nullptr, 96 * 4},
                     {kNewGame, tvState_RunCurrentChildren, nullptr, 16 * 4}};
     gTexts.assign(3000, {});
@@ -80,7 +80,7 @@ class AccountDialogTest : public PopupFixture {
     pfExtraStates.clear();
     pfExtraObjects.clear();
     pfExtraButtons.clear();
-    pfExtraDecls.clear();
+    pfStandIns.clear();
   }
   void SetUp() override {
     PopupFixture::SetUp();

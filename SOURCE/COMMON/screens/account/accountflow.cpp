@@ -92,6 +92,7 @@ void Store(const char* key, const char* value) { Plat_SetStoredString(key, value
 
 }  // namespace accountflow
 
+namespace accountflowpanels {
 namespace {
 using namespace accountflow;
 constexpr PanelChanges kHC = kPanelHiddenCovered;
@@ -136,9 +137,10 @@ constexpr PanelRow kAccountPanels[] = {
     {kTourMessagePanel, kPop, 0.5f, 0.25f, kScale, kPanelCurveScale, {35130}, 0, 0, 0, kDim, 35130, {{35129, kB, kHC}}, 0, 0, nullptr, kPanelWords},
 };
 }  // namespace
+}  // namespace accountflowpanels
 
 void AccountFlow_Decls(std::vector<HandlerDecl>& out) {
-  if (!tvPanel_BuildDecls("account flow", kAccountPanels, out)) tvLog_Printf("account: account flow panels refused");
+  if (!tvPanel_BuildDecls("account flow", accountflowpanels::kAccountPanels, out)) tvLog_Printf("account: account flow panels refused");
   SecurityDialog_Decls(out);
   AccountNotices_Decls(out);
   FacebookLink_Decls(out);

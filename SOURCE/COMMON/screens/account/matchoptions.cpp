@@ -24,6 +24,7 @@
 #include <cstring>
 #include <span>
 
+namespace matchoptionstates {
 namespace {
 using namespace matchoptions;
 constexpr uint8_t kMoTextType = 4;
@@ -225,8 +226,9 @@ const HandlerDecl kMatchOptionStates[] = {
     {kCurrency, RunCurrencyNotice, nullptr, 52},
 };
 }  // namespace
+}  // namespace matchoptionstates
 
 void MatchOptions_Decls(std::vector<HandlerDecl>& out) {
-  out.insert(out.end(), std::begin(kMatchOptionStates), std::end(kMatchOptionStates));
-  if (!tvPanel_BuildDecls("match options", kMatchOptionPanels, out)) tvLog_Printf("account: match option panels refused");
+  out.insert(out.end(), std::begin(matchoptionstates::kMatchOptionStates), std::end(matchoptionstates::kMatchOptionStates));
+  if (!tvPanel_BuildDecls("match options", matchoptionstates::kMatchOptionPanels, out)) tvLog_Printf("account: match option panels refused");
 }

@@ -13,6 +13,7 @@
 #include "gui/style.h"
 #include "gui/tween.h"
 
+namespace popuplayerstates {
 namespace {
 using namespace popuplayer;
 
@@ -128,6 +129,7 @@ const HandlerDecl kPopupLayerStates[] = {
     {kStateNotice, RunStateNotice, nullptr, 40},
 };
 }  // namespace
+}  // namespace popuplayerstates
 
 void MatchOptions_Decls(std::vector<HandlerDecl>& out);
 void Consents_Decls(std::vector<HandlerDecl>& out);
@@ -135,8 +137,8 @@ void Prompts_Decls(std::vector<HandlerDecl>& out);
 void RatingReward_Decls(std::vector<HandlerDecl>& out);
 
 void AccountScreens_Decls(std::vector<HandlerDecl>& out) {
-  out.insert(out.end(), std::begin(kPopupLayerStates), std::end(kPopupLayerStates));
-  if (!tvPanel_BuildDecls("pop-up layer", kPopupLayerPanels, out)) tvLog_Printf("account: pop-up layer panels refused");
+  out.insert(out.end(), std::begin(popuplayerstates::kPopupLayerStates), std::end(popuplayerstates::kPopupLayerStates));
+  if (!tvPanel_BuildDecls("pop-up layer", popuplayerstates::kPopupLayerPanels, out)) tvLog_Printf("account: pop-up layer panels refused");
   MatchOptions_Decls(out);
   Consents_Decls(out);
   Prompts_Decls(out);

@@ -68,13 +68,15 @@ std::string DebugEmailSwap(const char* text) {
   return address[0] ? std::string(address) : typed;
 }
 
+// SetCallData formats as it is told: the outside texts are escaped here first.
 bool WriteMediumData(int32_t type, const char* medium) {
-  return SetCallData("\"RecoveryMediumType\":%i,\"Medium\":\"%s\"", type, medium ? medium : "");
+  return SetCallData("\"RecoveryMediumType\":%i,\"Medium\":\"%s\"", type, tvBackend_JsonEscaped(medium).c_str());
 }
 
 bool WriteCodeData(int32_t type, const char* code, const char* playerId) {
-  if (!playerId) return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\"", type, code ? code : "");
-  return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\",\"PlayerId\":\"%s\"", type, code ? code : "",
-                     playerId);
+  if (!playerId)
+    return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\"", type, tvBackend_JsonEscaped(code).c_str());
+  return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\",\"PlayerId\":\"%s\"", type,
+                     tvBackend_JsonEscaped(code).c_str(), tvBackend_JsonEscaped(playerId).c_str());
 }
 }  // namespace recoverytext
