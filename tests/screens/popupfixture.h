@@ -120,6 +120,7 @@ struct PfState {
 inline std::vector<PfState> pfExtraStates;
 inline std::vector<PfObject> pfExtraObjects;
 inline std::vector<int32_t> pfExtraButtons;
+inline std::vector<HandlerDecl> pfExtraDecls;  // other blocks a test's states read
 
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
@@ -156,6 +157,7 @@ class PopupFixture : public ::testing::Test {
         if (e.id == d.id) return;
       decls_.push_back(d);
     };
+    for (const HandlerDecl& d : pfExtraDecls) standIn(d);
     standIn({1821, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the card reveal's club is word 30
     for (const ShopPopupRow& r : kShopPopups) {
       standIn({r.popup, tvState_RunCurrentChildren, nullptr, 16 * 4});

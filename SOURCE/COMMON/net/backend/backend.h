@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/net.h"
@@ -93,6 +94,9 @@ void ClearOpenBatchText();
 // Writes the members of the next call's data object from a constant format; outside
 // texts go through tvStr_JsonEscape first. False (buffer emptied) when they do not fit.
 bool SetCallData(const char* format, ...) TV_PRINTF(1, 2);
+// A text escaped for the inside of a JSON string, whole (null counts as ""): the form an
+// outside text takes in SetCallData's %s.
+std::string tvBackend_JsonEscaped(const char* text);
 
 // ---- Request channels ----
 
