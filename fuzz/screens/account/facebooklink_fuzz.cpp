@@ -13,6 +13,7 @@
 #include "engine/handler.h"
 #include "engine/plat.h"
 #include "engine/str.h"
+#include "game/data/stateblock.h"
 #include "game/data/user.h"
 #include "gui/button.h"
 #include "gui/objrecord.h"
@@ -136,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sn::SetLoginAnswer(head & 4 ? std::nullopt : std::optional<std::string>(parts[1]), {"public_profile"},
                      {parts[3], parts[3], parts[2]});
   if (head & 8) Plat_LoginFacebook(nullptr);
-  accountflow::Store(head & 16 ? "StoredEmailCode" : "StoredSMSCode", parts[4].c_str());
+  accountflow::Store("StoredEmailCode", head & 16 ? parts[4].c_str() : "");
+  accountflow::Store("StoredSMSCode", head & 16 ? "" : parts[4].c_str());
   accountflow::Store("StoredDevId", head & 32 ? parts[4].c_str() : "");
   accountflow::SetMode(head & 3);
   Startup_SetUserId(head & 64 ? parts[2].c_str() : "us-east-1:fuzz");
@@ -186,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   tvBackend_Reset();
   tvFrame.reloadRequest = 0;
+  stateblock::RequestPopup(-1);  // no host runs here to take a request
   sn::Reset();
   Facebook_ResetShared();
   return 0;
