@@ -7,7 +7,6 @@
 #include "game/data/user.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
-#include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/state.h"
@@ -80,6 +79,7 @@ bool Send(bool dataWritten, const char* method, int32_t* callId) {
     tvBackend.CallDataBuffer[0] = 0;
     return false;
   }
+  if (*callId > 0) ReleaseCallSlot(*callId);  // a call left waiting in the record keeps no reply
   *callId = id;
   return true;
 }
