@@ -270,6 +270,35 @@ TEST_F(FacebookLinkTest, BranchTable) {
   }
 }
 
+// Adopting takes the Facebook name only in place of a guest name, cut at a whole character.
+TEST_F(FacebookLinkTest, AdoptTakesTheFacebookNameOnlyForAGuest) {
+  std::string longName;
+  for (int32_t i = 0; i < 200; ++i) longName += "\xC3\xA9";
+  const struct {
+    const char *before, *facebookName;
+    std::string after;
+  } cases[] = {
+      {"Guest 42", kFacebookName, kFacebookName},
+      {"Ana", "Other Name", "Ana"},
+      {"Guest 7", "", "Guest 7"},
+      {"MyGuest", longName.c_str(), longName.substr(0, 254)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    Fresh();
+    tvStr_Assign(&tvUser.name, c.before);
+    sn::SetLoginAnswer(kToken, {"public_profile"}, {c.facebookName, c.facebookName, "1000123"});
+    Open(0);
+    const int32_t recovery = UntilRecoverySent();
+    ASSERT_GT(recovery, 0);
+    Answer(recovery, 500, "");
+    Step(1);
+    ASSERT_TRUE(AnswerPending(200, "{\"CognitoId\":\"us-east-1:New-Id\"}"));
+    ASSERT_EQ(Watch(5), kAdopt);
+    EXPECT_EQ(tvStr_Text(&tvUser.name), c.after);
+  }
+}
+
 // No login within 1,200 frames: the error face. A login without a Facebook id: the wait
 // starts once more after 599 frames, then the error face; an id that comes in the second
 // wait still sends the recovery. Word 12 counts the frames of a wait, word 13 the restart.
