@@ -18,8 +18,6 @@ void tvBackend_DropWaitingBatches();
 // are not always laid out, in tests for instance).
 void tvBackend_SetStateWord(int32_t objectId, int32_t word, int32_t value);
 int32_t tvBackend_GetStateWord(int32_t objectId, int32_t word);
-// A text escaped for the inside of a JSON string, whole (null counts as "").
-std::string tvBackend_JsonEscaped(const char* text);
 // The texts' case-insensitive search.
 bool tvBackend_ContainsNoCase(const char* text, const char* pattern);
 

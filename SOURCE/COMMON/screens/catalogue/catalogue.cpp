@@ -55,6 +55,7 @@
 #include "screens/shop/clubcard.h"
 #include "screens/shop/shoppanels.h"
 #include "screens/tournament/tournament.h"
+#include "screens/clan/clanscreens.h"
 
 #include <vector>
 
@@ -133,6 +134,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   ClubCard_Decls(g_gameCatalogue);
   ClubCardOffer_Decls(g_gameCatalogue);
   Tournament_Decls(g_gameCatalogue);
+  ClanScreens_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.

@@ -1,0 +1,3 @@
+#include "screens/clan/clanscreens.h"
+
+void ClanArea_Decls(std::vector<HandlerDecl>&) {}

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/handler.h"
+
+// The clan screens of a player without a clan: the clan area root, the search screen with
+// its results and introduction, the place picker, the search filter, the clan profile and
+// the clan dialog boxes. Each file declares its own handlers; the game catalogue takes
+// them all through ClanScreens_Decls.
+namespace clanscreens {
+enum ClanStateId : int32_t {
+  kClanArea = 1634, kClanTopBarPanel = 1635, kClanCornerPanel = 1636, kCreateClan = 1637, kClanSearch = 1638,
+  kClanIntro = 1639, kClanIntroFirstScript = 1640, kClanIntroLastScript = 1666, kClanSearchResults = 1667,
+  kClanSeasonCountdown = 1704, kShowClanPlace = 1707, kClanSnapshotRefresh = 1708, kClanUnreadBadge = 1719,
+  kPickerPanel = 2014, kRegionPicker = 2015, kRegionList = 2016, kFilterPanel = 2018, kSearchFilter = 2019,
+  kProfilePanel = 2020, kClanProfile = 2021, kProfileMembers = 2022, kProfileMedals = 2024,
+  kBoxPanel = 2041, kFirstBox = 2042, kInviteConfirm = 2054, kLastBox = 2085, kBoxPanel2053 = 2053,
+  kWelcomeReveal = 2110,
+};
+constexpr int32_t kPopupHost = 1732, kPopupHolder = 1734, kScreenHost = 1112;
+}  // namespace clanscreens
+
+void ClanArea_Decls(std::vector<HandlerDecl>& out);     // area.cpp: 1634, 1635, 1636, 1704, 1708
+void ClanSearch_Decls(std::vector<HandlerDecl>& out);   // search.cpp: 1638, 1667, 1707
+void ClanIntro_Decls(std::vector<HandlerDecl>& out);    // intro.cpp: 1639, 1640-1666
+void ClanPicker_Decls(std::vector<HandlerDecl>& out);   // picker.cpp: 2014, 2015, 2016
+void ClanFilter_Decls(std::vector<HandlerDecl>& out);   // filter.cpp: 2018, 2019
+void ClanProfile_Decls(std::vector<HandlerDecl>& out);  // profile.cpp: 2020, 2021, 2022, 2024
+void ClanBoxes_Decls(std::vector<HandlerDecl>& out);    // boxes.cpp: 2041-2085, 2053
+void ClanScreens_Decls(std::vector<HandlerDecl>& out);

@@ -1,0 +1,3 @@
+#include "screens/clan/clanscreens.h"
+
+void ClanIntro_Decls(std::vector<HandlerDecl>&) {}
