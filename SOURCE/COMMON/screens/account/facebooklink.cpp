@@ -293,11 +293,12 @@ void RunFacebookLink(int32_t id, const void*) {
     tvState_AttachToParent(kNoticePanel, tvHandler_CurrentId());
   }
   if (w && HandlerPhase == kPhaseUpdate) Update(w);
+  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
   if (HandlerPhase == kPhaseExit) {
+    // After the children's exit: a notice parked while still entered would stay shown.
     tvObj_Show(kRoot, 0.0f);
     tvState_AttachToParent(kNoticePanel, kInputLock);
   }
-  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
   tvHandler_Leave();
 }
 
