@@ -239,7 +239,9 @@ TEST_F(FacebookLinkTest, BranchTable) {
     }
     EXPECT_EQ(got, c.outcome) << Name(got) << " for " << Name(c.outcome);
     EXPECT_NE(Calls().find(c.sent), std::string::npos) << Calls();
-    if (*c.remote) EXPECT_NE(Recorded().find(c.remote), std::string::npos) << Recorded();
+    if (*c.remote) {
+      EXPECT_NE(Recorded().find(c.remote), std::string::npos) << Recorded();
+    }
     switch (c.outcome) {
       case kAdopt:
         EXPECT_EQ(af::Stored("StoredCog"), Startup_UserId());
@@ -264,7 +266,9 @@ TEST_F(FacebookLinkTest, BranchTable) {
       default:
         break;
     }
-    if (c.outcome != kAdopt) EXPECT_EQ(af::Stored("StoredDevId"), "dev-1234");
+    if (c.outcome != kAdopt) {
+      EXPECT_EQ(af::Stored("StoredDevId"), "dev-1234");
+    }
   }
   // Neither the token nor a stored code reached a log or the remote log.
   for (const char* secret : {"tok\"en", "e-123", "s-456", "dev-1234"}) {
