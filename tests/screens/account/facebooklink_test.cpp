@@ -27,7 +27,7 @@ using namespace popupfixture;
 namespace sn = host::SocialNetwork;
 namespace af = accountflow;
 
-constexpr int32_t kLink = 1940, kLinkPanel = 1939;
+constexpr int32_t kLink = 1940, kLinkPanel = 1939, kAccountNotice = 1967, kNoticeButton = 35097;
 constexpr int32_t kWaitingFace = 34710, kErrorFace = 34717, kSpinner = 34708, kMessage = 34707;
 constexpr int32_t kCancelA = 34711, kCancelB = 34725, kRetry = 34718;
 constexpr char kToken[] = "tok\"en\\7";        // escaped in the call data, never in a log
@@ -45,10 +45,13 @@ const char* Name(Outcome o) {
 class FacebookLinkTest : public PopupFixture {
  protected:
   static void SetUpTestSuite() {
-    pfExtraStates = {{kLinkPanel, kInputLock}, {kLink, kLinkPanel}, {af::kNoticePanel, kInputLock}};
+    pfExtraStates = {{kLinkPanel, kInputLock},
+                     {kLink, kLinkPanel},
+                     {af::kNoticePanel, kInputLock},
+                     {kAccountNotice, af::kNoticePanel}};
     for (int32_t id : {34707, 34716, 34723, 34730}) pfExtraObjects.push_back({id, kObjText, 0});
-    for (int32_t id : {kCancelA, kRetry, kCancelB}) pfExtraObjects.push_back({id, 1, 0});
-    pfExtraButtons = {kCancelA, kRetry, kCancelB};
+    for (int32_t id : {kCancelA, kRetry, kCancelB, kNoticeButton}) pfExtraObjects.push_back({id, 1, 0});
+    pfExtraButtons = {kCancelA, kRetry, kCancelB, kNoticeButton};
     // The records the pop-up reads and the flow's words of the pop-ups not run here.
     pfStandIns = {{kProfilePollerId, nullptr, nullptr, sizeof(ViewedProfile)},
                     {kIdentityPollerId, nullptr, nullptr, sizeof(IdentityPollState)},
@@ -236,7 +239,9 @@ TEST_F(FacebookLinkTest, BranchTable) {
     }
     EXPECT_EQ(got, c.outcome) << Name(got) << " for " << Name(c.outcome);
     EXPECT_NE(Calls().find(c.sent), std::string::npos) << Calls();
-    if (*c.remote) EXPECT_NE(Recorded().find(c.remote), std::string::npos) << Recorded();
+    if (*c.remote) {
+      EXPECT_NE(Recorded().find(c.remote), std::string::npos) << Recorded();
+    }
     switch (c.outcome) {
       case kAdopt:
         EXPECT_EQ(af::Stored("StoredCog"), Startup_UserId());
@@ -261,7 +266,9 @@ TEST_F(FacebookLinkTest, BranchTable) {
       default:
         break;
     }
-    if (c.outcome != kAdopt) EXPECT_EQ(af::Stored("StoredDevId"), "dev-1234");
+    if (c.outcome != kAdopt) {
+      EXPECT_EQ(af::Stored("StoredDevId"), "dev-1234");
+    }
   }
   // Neither the token nor a stored code reached a log or the remote log.
   for (const char* secret : {"tok\"en", "e-123", "s-456", "dev-1234"}) {
@@ -371,6 +378,22 @@ TEST_F(FacebookLinkTest, RefusedCallRetryAndCancel) {
     EXPECT_EQ(Word(kHost, kHostOpenLevel), 1);
     for (int32_t i = 0; i < 3; ++i) Word(kHost, levels[i]) = before[i];
   }
+}
+
+// The notice opened over the pop-up closes with it: the notice panel leaves only after
+// its own exit ran, so nothing stays entered below the parking state.
+TEST_F(FacebookLinkTest, NoticeClosesWithThePopup) {
+  LoginAnswer(kToken, "1000123");
+  Open(2);
+  Answer(UntilRecoverySent(), 500, "");
+  ASSERT_EQ(Watch(1), kNoAccount);
+  Step(40);
+  ASSERT_TRUE(Active(kAccountNotice));
+  RequestPopup(0, 40);
+  EXPECT_FALSE(Active(kLink));
+  EXPECT_FALSE(Active(af::kNoticePanel));
+  EXPECT_FALSE(Active(kAccountNotice));
+  EXPECT_EQ(tvState_Record(af::kNoticePanel)->parent, kInputLock);
 }
 
 // The spinner turns 6 degrees a frame and wraps at 360.

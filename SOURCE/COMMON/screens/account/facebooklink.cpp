@@ -5,9 +5,6 @@
 #include "engine/str.h"
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
-#include "gui/gametext.h"
-#include "gui/gui.h"
-#include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
@@ -24,6 +21,7 @@ namespace facebooklink {
 namespace {
 using namespace accountflow;
 using stateblock::Clicked;
+using stateblock::Text;
 
 enum Words : int32_t {
   kWaitLogin = 10,
@@ -44,10 +42,6 @@ constexpr int32_t kLoginFrames = 1200, kFacebookIdFrames = 599;
 constexpr int32_t kProfileRecovery = 1, kProfileOwner = 2;
 constexpr size_t kNameBytes = 256;  // a name taken from the social network is cut here
 
-void FlText(int32_t object, int32_t text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, tvGameText(text), 0);
-}
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 // The access token as it goes into call data, escaped; it enters nothing else.
 std::string Token() { return tvBackend_JsonEscaped(Plat_GetFacebookAccessToken(nullptr)); }
@@ -234,9 +228,8 @@ void Update(int32_t* w) {
         else Fail(w);
       }
     } else if (w[kRetried]) {
-      Plat_LogoutFacebook(nullptr);
       w[kWaitLogin] = w[kWaitFacebookId] = w[kRetried] = 0;
-      w[kFailed] = 1;
+      Fail(w);
     } else {  // wait for the login again, once
       w[kWaitLogin] = 1;
       w[kWaitFacebookId] = w[kFrameCount] = 0;
@@ -254,7 +247,7 @@ void Update(int32_t* w) {
   }
   if (w[kFailed] && tvObj_IsVisible(kWaitingFace) != 0.0f) {
     ShowWaitingFace(false);
-    FlText(kMessage, 1505);
+    Text(kMessage, 1505);
   }
   if (Clicked(kCancelA) || Clicked(kCancelB)) {
     w[kWaitLogin] = w[kWaitFacebookId] = w[kWaitCognito] = 0;
@@ -276,11 +269,11 @@ void RunFacebookLink(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(tvHandler_CurrentId(), kWords);
   if (w && HandlerPhase == kPhaseEnter) {
     tvObj_Show(kRoot, 1.0f);
-    FlText(34706, 1503);
-    FlText(kMessage, 1504);
-    FlText(34716, 593);
-    FlText(34723, 764);
-    FlText(34730, 910);
+    Text(34706, 1503);
+    Text(kMessage, 1504);
+    Text(34716, 593);
+    Text(34723, 764);
+    Text(34730, 910);
     w[kWasActive] = Plat_IsFacebookActive(nullptr) ? 1 : 0;
     // Every opening starts a fresh login.
     Plat_LogoutFacebook(nullptr);
@@ -293,11 +286,12 @@ void RunFacebookLink(int32_t id, const void*) {
     tvState_AttachToParent(kNoticePanel, tvHandler_CurrentId());
   }
   if (w && HandlerPhase == kPhaseUpdate) Update(w);
+  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
   if (HandlerPhase == kPhaseExit) {
+    // After the children's exit: a notice parked while still entered would stay shown.
     tvObj_Show(kRoot, 0.0f);
     tvState_AttachToParent(kNoticePanel, kInputLock);
   }
-  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
   tvHandler_Leave();
 }
 
