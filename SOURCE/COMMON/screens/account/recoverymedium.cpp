@@ -333,11 +333,10 @@ void RunRecoveryMediumEntry(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(tvHandler_CurrentId(), kMediumWords);
   if (w && HandlerPhase == kPhaseEnter) Enter(w);
   if (w && HandlerPhase == kPhaseUpdate) Update(w);
-  if (HandlerPhase == kPhaseExit) {
-    if (w) CloseEntry(w);
-    AttachNotices(kSecurityDialog);
-  }
+  if (HandlerPhase == kPhaseExit && w) CloseEntry(w);
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
+  // After the children's exit: a notice parked while still entered would stay shown.
+  if (HandlerPhase == kPhaseExit) AttachNotices(kSecurityDialog);
   tvHandler_Leave();
 }
 }  // namespace
