@@ -105,18 +105,11 @@ void SendCheck(int32_t* w) {
 }
 
 void SendProfileRequest(int32_t* w) {
-  ViewedProfile* profile = ViewedProfileState();
-  if (!profile || !SetCallData("\"Id\":\"%s\"", tvBackend_JsonEscaped(FoundPlayerId()).c_str())) {
+  if (!recoverytext::SendProfileCall(FoundPlayerId())) {
     RequestNotice(kNoticeBadCode);
     SetBlocked(kCheck, false);
     return;
   }
-  // The card follows whatever the reply leaves: never the last player viewed elsewhere.
-  tvStr_Assign(&profile->name, "");
-  tvStr_Assign(&profile->facebookId, "");
-  profile->trophies = profile->divisionId = profile->badgeCount = 0;
-  profile->failed = 0;
-  profile->callId = SendServiceCall("User", "GetProfile", 1, 1);
   w[kWaitProfileWord] = 1;
 }
 

@@ -157,13 +157,8 @@ void ReplyFinished(int32_t* w, const TextCallState& call) {
       }
     } else if (usable && SameId(found, UserId())) {
       stateblock::RequestPopup(kCodeEntry);
-    } else if (usable && SetCallData("\"Id\":\"%s\"", tvBackend_JsonEscaped(found).c_str())) {
-      ViewedProfile* p = ViewedProfileState();
-      if (p) {
-        if (p->callId > 0) ReleaseCallSlot(p->callId);
-        p->callId = SendServiceCall("User", "GetProfile", 1, 1);
-        w[kWaitProfile] = 1;
-      }
+    } else if (usable && recoverytext::SendProfileCall(found)) {
+      w[kWaitProfile] = 1;
     } else {
       tvLog_Printf("account: recovery reply without a usable player id");
       SetBlocked(kSend, false);
