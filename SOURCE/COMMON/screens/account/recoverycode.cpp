@@ -89,16 +89,13 @@ void SendCheck(int32_t* w) {
   const char* typed = code.empty() ? "" : code.data();
   const int32_t type = EmailMedium() ? kMediumEmail : kMediumPhone;
   const bool load = Mode() == 2;
-  TextCallState* call = PlayerIdCall();
-  const bool written = call && recoverytext::ValidCode(typed) &&
-                       (!load || recoverytext::ValidPlayerId(FoundPlayerId())) &&
-                       recoverytext::WriteCodeData(type, typed, load ? FoundPlayerId() : nullptr);
-  if (!written) {
+  const bool sent = recoverytext::ValidCode(typed) && (!load || recoverytext::ValidPlayerId(FoundPlayerId())) &&
+                    recoverytext::WriteCodeData(type, typed, load ? FoundPlayerId() : nullptr) &&
+                    recoverytext::SendPlayerIdCall(load ? "ValidateRecovery" : "ConfirmRecoveryMedium");
+  if (!sent) {
     RequestNotice(kNoticeBadCode);
     return;
   }
-  call->state = 1;  // a call refused on sending reads as failed
-  call->callId = SendServiceCall("User", load ? "ValidateRecovery" : "ConfirmRecoveryMedium", 1, 1);
   w[kWaitCheckWord] = 1;
   SetBlocked(kCheck, true);
   RestartWaitingDots();

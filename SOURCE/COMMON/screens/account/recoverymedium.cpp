@@ -195,13 +195,11 @@ void Send(int32_t* w) {
     return;
   }
   if (!email) medium = recoverytext::PhoneForSending(medium.c_str(), SelectedPrefix(w).c_str());
-  TextCallState* call = PlayerIdCall();
-  if (!call || !recoverytext::WriteMediumData(email ? kMediumEmail : kMediumPhone, medium.c_str())) {
+  if (!recoverytext::WriteMediumData(email ? kMediumEmail : kMediumPhone, medium.c_str()) ||
+      !recoverytext::SendPlayerIdCall(Mode() == 2 ? "RecoverUsingMedium" : "SaveRecoveryMedium")) {
     RequestNotice(email ? kNoticeBadEmail : kNoticeBadPhone);
     return;
   }
-  if (call->callId > 0) ReleaseCallSlot(call->callId);
-  call->callId = SendServiceCall("User", Mode() == 2 ? "RecoverUsingMedium" : "SaveRecoveryMedium", 1, 1);
   w[kWaitReply] = 1;
   SetBlocked(kSend, true);
   RestartWaitingDots();

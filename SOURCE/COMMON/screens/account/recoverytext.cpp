@@ -81,6 +81,18 @@ bool WriteCodeData(int32_t type, const char* code, const char* playerId) {
                      tvBackend_JsonEscaped(code).c_str(), tvBackend_JsonEscaped(playerId).c_str());
 }
 
+bool SendPlayerIdCall(const char* method) {
+  TextCallState* call = PlayerIdCall();
+  if (!call) {
+    tvBackend.CallDataBuffer[0] = 0;
+    return false;
+  }
+  if (call->callId > 0) ReleaseCallSlot(call->callId);
+  call->state = 1;
+  call->callId = SendServiceCall("User", method, 1, 1);
+  return true;
+}
+
 bool SendProfileCall(const char* playerId) {
   ViewedProfile* p = ViewedProfileState();
   if (!p) return false;
