@@ -9,8 +9,10 @@
 #include "datawriter/datawriter.h"
 #include "engine/handler.h"
 #include "screens/account/dialcodes.h"
+#include "testkit/bytecursor.h"
 #include "testkit/engineinit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,25 +20,14 @@
 namespace {
 mediumrig::MediumRig* g_rig = nullptr;
 
-struct Cursor {
-  const uint8_t* data;
-  size_t size;
-  bool Byte(uint8_t& out) {
-    if (size == 0) return false;
-    out = *data++;
-    --size;
-    return true;
-  }
-  std::string Text() {
-    uint8_t n = 0;
-    if (!Byte(n)) return {};
-    const size_t take = n < size ? n : size;
-    std::string out(reinterpret_cast<const char*>(data), take);
-    data += take;
-    size -= take;
-    return out;
-  }
-};
+// A length byte and up to that many of the bytes that follow.
+std::string Text(testkit::ByteCursor& in) {
+  const size_t take = std::min<size_t>(in.Byte(), in.left);
+  std::string out(reinterpret_cast<const char*>(in.p), take);
+  in.p += take;
+  in.left -= take;
+  return out;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -49,16 +40,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  Cursor in{data, size};
-  uint8_t steps = 0;
-  if (!in.Byte(steps)) return 0;
+  testkit::ByteCursor in{data, size};
+  if (in.left == 0) return 0;
+  const uint8_t steps = in.Byte();
   std::vector<datawriter::Row> rows;
-  uint8_t lo = 0, hi = 0, flags = 0;
-  while (rows.size() < 300 && in.Byte(lo) && in.Byte(hi) && in.Byte(flags)) {
+  while (rows.size() < 300 && in.left >= 3) {
+    const uint8_t lo = in.Byte(), hi = in.Byte(), flags = in.Byte();
     const int64_t id = lo | (hi << 8);
     datawriter::Row row = datawriter::MakeRow(id);
     if (flags & 4) row.id = datawriter::IntText(id);
-    const std::string country = in.Text(), phone = in.Text();
+    const std::string country = Text(in), phone = Text(in);
     if (flags & 1) row.columns.push_back({"CountryCode", datawriter::Text(country)});
     if (flags & 2) row.columns.push_back({"Phone", datawriter::Text(phone)});
     rows.push_back(row);

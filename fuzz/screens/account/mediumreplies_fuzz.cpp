@@ -10,31 +10,24 @@
 #include "datawriter/datawriter.h"
 #include "engine/input.h"
 #include "net/backend/shots.h"
+#include "testkit/bytecursor.h"
 #include "testkit/engineinit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 namespace {
 mediumrig::MediumRig* g_rig = nullptr;
 
-struct Cursor {
-  const uint8_t* data;
-  size_t size;
-  uint8_t Byte() {
-    if (size == 0) return 0;
-    --size;
-    return *data++;
-  }
-  std::string Text() {
-    const uint8_t n = Byte();
-    const size_t take = n < size ? n : size;
-    std::string out(reinterpret_cast<const char*>(data), take);
-    data += take;
-    size -= take;
-    return out;
-  }
-};
+// A length byte and up to that many of the bytes that follow.
+std::string Text(testkit::ByteCursor& in) {
+  const size_t take = std::min<size_t>(in.Byte(), in.left);
+  std::string out(reinterpret_cast<const char*>(in.p), take);
+  in.p += take;
+  in.left -= take;
+  return out;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -52,11 +45,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using mediumrig::MediumRig;
   if (size > 4096) return 0;
-  Cursor in{data, size};
+  testkit::ByteCursor in{data, size};
   const int32_t mode = in.Byte() % 3;
   const bool email = (in.Byte() & 1) != 0;
   const int32_t row = static_cast<int8_t>(in.Byte());
-  const std::string typed = in.Text();
+  const std::string typed = Text(in);
   g_rig->Open(email, mode, row);
   MediumRig::SetText(typed);
   static constexpr int32_t kStatus[] = {200, 500, 404, 0};
@@ -68,13 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: MediumRig::Word(mediumrig::kCountryButton, kBtnClicked) = 1; break;
       case 3: {
         const TextCallState* call = PlayerIdCall();
-        const std::string reply = in.Text();
+        const std::string reply = Text(in);
         if (call && status != 0) MediumRig::Answer(call->callId, status, reply);
         break;
       }
       case 4: {
         const ViewedProfile* p = ViewedProfileState();
-        const std::string reply = in.Text();
+        const std::string reply = Text(in);
         if (p && status != 0) MediumRig::Answer(p->callId, status, reply);
         break;
       }

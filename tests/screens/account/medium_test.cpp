@@ -134,8 +134,10 @@ TEST_F(RecoveryMediumTest, RepliesLeadToTheirPopups) {
   }
 }
 
-// Another account owning the medium in mode 0: its profile is fetched, then its card.
+// Another account owning the medium in mode 0: its profile is fetched, then its card,
+// which never shows a player viewed elsewhere before.
 TEST_F(RecoveryMediumTest, AnotherOwnerIsShownAfterItsProfile) {
+  tvStr_Assign(&ViewedProfileState()->name, "Viewed elsewhere");
   Open(true, 0);
   SendText("a@b.co");
   Answer(PlayerIdCall()->callId, 200, R"({"PlayerId":"Other-\"7"})");
@@ -144,6 +146,7 @@ TEST_F(RecoveryMediumTest, AnotherOwnerIsShownAfterItsProfile) {
   EXPECT_NE(Calls().find(R"("Id":"Other-\"7")"), std::string::npos) << Calls();
   const int32_t profile = ViewedProfileState()->callId;
   ASSERT_GT(profile, 0);
+  EXPECT_STREQ(tvStr_Text(&ViewedProfileState()->name), "");
   Step(3);
   EXPECT_EQ(TakeRequest(), -1);
   Answer(profile, 200, R"({"UserProfile":{"Name":"O"}})");

@@ -249,6 +249,27 @@ TEST_F(AccountSwitchTest, CodeEntryTypingAndSendAgain) {
   EXPECT_EQ(TextEntry_Window(), nullptr);
 }
 
+// The medium and code entries hold the notices while they are up; leaving one with a
+// notice open exits the notice before the panels go back below the dialog.
+TEST_F(AccountSwitchTest, LeavingWithANoticeOpenExitsTheNotice) {
+  for (int32_t popup : {af::kMediumEntry, kCode}) {
+    SCOPED_TRACE(popup);
+    Flow(0, true, false, "");
+    Open(popup);
+    af::RequestNotice(af::kNoticeBadCode);
+    Step(40);
+    ASSERT_TRUE(Active(af::kAccountNotice));
+    ASSERT_EQ(Current(popup), af::kNoticePanel);
+    Open(af::kAccountLinkedCard);
+    EXPECT_FALSE(Active(popup));
+    EXPECT_FALSE(Active(af::kNoticePanel));
+    EXPECT_FALSE(Active(af::kAccountNotice));
+    EXPECT_EQ(tvState_Record(af::kNoticePanel)->parent, af::kSecurityDialog);
+    af::Close(1);
+    Step(40);
+  }
+}
+
 // Every way out of the switch and new-game pop-ups: the stored keys it leaves and whether
 // the game restarts ("before" is what was stored).
 TEST_F(AccountSwitchTest, StoredKeysByPath) {

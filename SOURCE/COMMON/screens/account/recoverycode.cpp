@@ -89,34 +89,24 @@ void SendCheck(int32_t* w) {
   const char* typed = code.empty() ? "" : code.data();
   const int32_t type = EmailMedium() ? kMediumEmail : kMediumPhone;
   const bool load = Mode() == 2;
-  TextCallState* call = PlayerIdCall();
-  const bool written = call && recoverytext::ValidCode(typed) &&
-                       (!load || recoverytext::ValidPlayerId(FoundPlayerId())) &&
-                       recoverytext::WriteCodeData(type, typed, load ? FoundPlayerId() : nullptr);
-  if (!written) {
+  const bool sent = recoverytext::ValidCode(typed) && (!load || recoverytext::ValidPlayerId(FoundPlayerId())) &&
+                    recoverytext::WriteCodeData(type, typed, load ? FoundPlayerId() : nullptr) &&
+                    recoverytext::SendPlayerIdCall(load ? "ValidateRecovery" : "ConfirmRecoveryMedium");
+  if (!sent) {
     RequestNotice(kNoticeBadCode);
     return;
   }
-  call->state = 1;  // a call refused on sending reads as failed
-  call->callId = SendServiceCall("User", load ? "ValidateRecovery" : "ConfirmRecoveryMedium", 1, 1);
   w[kWaitCheckWord] = 1;
   SetBlocked(kCheck, true);
   RestartWaitingDots();
 }
 
 void SendProfileRequest(int32_t* w) {
-  ViewedProfile* profile = ViewedProfileState();
-  if (!profile || !SetCallData("\"Id\":\"%s\"", tvBackend_JsonEscaped(FoundPlayerId()).c_str())) {
+  if (!recoverytext::SendProfileCall(FoundPlayerId())) {
     RequestNotice(kNoticeBadCode);
     SetBlocked(kCheck, false);
     return;
   }
-  // The card follows whatever the reply leaves: never the last player viewed elsewhere.
-  tvStr_Assign(&profile->name, "");
-  tvStr_Assign(&profile->facebookId, "");
-  profile->trophies = profile->divisionId = profile->badgeCount = 0;
-  profile->failed = 0;
-  profile->callId = SendServiceCall("User", "GetProfile", 1, 1);
   w[kWaitProfileWord] = 1;
 }
 
@@ -219,12 +209,11 @@ void RunRecoveryCodeEntry(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(tvHandler_CurrentId(), kCodeWords);
   if (w && HandlerPhase == kPhaseEnter) Enter(w);
   if (w && HandlerPhase == kPhaseUpdate) Update(w);
-  if (HandlerPhase == kPhaseExit) {
-    if (w) CloseEntry(w);
-    AttachNotices(kSecurityDialog);
-  }
+  if (HandlerPhase == kPhaseExit && w) CloseEntry(w);
   // The notice panels hang below this pop-up while it is up.
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
+  // After the children's exit: a notice parked while still entered would stay shown.
+  if (HandlerPhase == kPhaseExit) AttachNotices(kSecurityDialog);
   tvHandler_Leave();
 }
 }  // namespace

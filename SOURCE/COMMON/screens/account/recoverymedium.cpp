@@ -157,13 +157,8 @@ void ReplyFinished(int32_t* w, const TextCallState& call) {
       }
     } else if (usable && SameId(found, UserId())) {
       stateblock::RequestPopup(kCodeEntry);
-    } else if (usable && SetCallData("\"Id\":\"%s\"", tvBackend_JsonEscaped(found).c_str())) {
-      ViewedProfile* p = ViewedProfileState();
-      if (p) {
-        if (p->callId > 0) ReleaseCallSlot(p->callId);
-        p->callId = SendServiceCall("User", "GetProfile", 1, 1);
-        w[kWaitProfile] = 1;
-      }
+    } else if (usable && recoverytext::SendProfileCall(found)) {
+      w[kWaitProfile] = 1;
     } else {
       tvLog_Printf("account: recovery reply without a usable player id");
       SetBlocked(kSend, false);
@@ -200,13 +195,11 @@ void Send(int32_t* w) {
     return;
   }
   if (!email) medium = recoverytext::PhoneForSending(medium.c_str(), SelectedPrefix(w).c_str());
-  TextCallState* call = PlayerIdCall();
-  if (!call || !recoverytext::WriteMediumData(email ? kMediumEmail : kMediumPhone, medium.c_str())) {
+  if (!recoverytext::WriteMediumData(email ? kMediumEmail : kMediumPhone, medium.c_str()) ||
+      !recoverytext::SendPlayerIdCall(Mode() == 2 ? "RecoverUsingMedium" : "SaveRecoveryMedium")) {
     RequestNotice(email ? kNoticeBadEmail : kNoticeBadPhone);
     return;
   }
-  if (call->callId > 0) ReleaseCallSlot(call->callId);
-  call->callId = SendServiceCall("User", Mode() == 2 ? "RecoverUsingMedium" : "SaveRecoveryMedium", 1, 1);
   w[kWaitReply] = 1;
   SetBlocked(kSend, true);
   RestartWaitingDots();
@@ -333,11 +326,10 @@ void RunRecoveryMediumEntry(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(tvHandler_CurrentId(), kMediumWords);
   if (w && HandlerPhase == kPhaseEnter) Enter(w);
   if (w && HandlerPhase == kPhaseUpdate) Update(w);
-  if (HandlerPhase == kPhaseExit) {
-    if (w) CloseEntry(w);
-    AttachNotices(kSecurityDialog);
-  }
+  if (HandlerPhase == kPhaseExit && w) CloseEntry(w);
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(tvHandler_CurrentId());
+  // After the children's exit: a notice parked while still entered would stay shown.
+  if (HandlerPhase == kPhaseExit) AttachNotices(kSecurityDialog);
   tvHandler_Leave();
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "net/backend/backend.h"
+#include "net/backend/shots.h"
 
 #include <cstring>
 
@@ -78,5 +79,34 @@ bool WriteCodeData(int32_t type, const char* code, const char* playerId) {
     return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\"", type, tvBackend_JsonEscaped(code).c_str());
   return SetCallData("\"RecoveryMediumType\":%i,\"Code\":\"%s\",\"PlayerId\":\"%s\"", type,
                      tvBackend_JsonEscaped(code).c_str(), tvBackend_JsonEscaped(playerId).c_str());
+}
+
+bool SendPlayerIdCall(const char* method) {
+  TextCallState* call = PlayerIdCall();
+  if (!call) {
+    tvBackend.CallDataBuffer[0] = 0;
+    return false;
+  }
+  if (call->callId > 0) ReleaseCallSlot(call->callId);
+  call->state = 1;
+  call->callId = SendServiceCall("User", method, 1, 1);
+  return true;
+}
+
+bool SendProfileCall(const char* playerId) {
+  ViewedProfile* p = ViewedProfileState();
+  if (!p) return false;
+  if (p->callId > 0) ReleaseCallSlot(p->callId);
+  p->callId = 0;
+  tvStr_Assign(&p->name, "");
+  tvStr_Assign(&p->facebookId, "");
+  p->trophies = p->divisionId = p->badgeCount = 0;
+  p->failed = 0;
+  if (!ValidPlayerId(playerId) || !SetCallData("\"Id\":\"%s\"", tvBackend_JsonEscaped(playerId).c_str())) return false;
+  const int32_t id = SendServiceCall("User", "GetProfile", 1, 1);
+  // A refused call would leave its waiter polling an id that never finishes.
+  p->callId = id > 0 ? id : 0;
+  p->failed = id > 0 ? 0 : 1;
+  return id > 0;
 }
 }  // namespace recoverytext

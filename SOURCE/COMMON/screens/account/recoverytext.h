@@ -36,4 +36,11 @@ std::string DebugEmailSwap(const char* text);
 bool WriteMediumData(int32_t type, const char* medium);
 // ConfirmRecoveryMedium's data, or ValidateRecovery's with a player id.
 bool WriteCodeData(int32_t type, const char* code, const char* playerId);
+// Sends the User call method with the data just written, its answer (a player id) into
+// the player-id record; a call refused on sending reads as failed. False (data dropped)
+// without the record.
+bool SendPlayerIdCall(const char* method);
+// User/GetProfile for a found player id into the viewed-profile record, emptied first so
+// that a failed call never shows a player viewed elsewhere; false when not sent.
+bool SendProfileCall(const char* playerId);
 }  // namespace recoverytext
