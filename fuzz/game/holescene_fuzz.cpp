@@ -55,28 +55,20 @@ void HoleFuzzCheck(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-std::string HoleFuzzText(testkit::ByteCursor& in, size_t limit) {
-  size_t n = in.Byte();
-  if (n > limit) n = limit;
-  std::string out;
-  for (size_t i = 0; i < n && in.left; ++i) out += static_cast<char>(in.Byte());
-  return out;
-}
-
 std::vector<mw::Node> HoleFuzzNodes(testkit::ByteCursor& in) {
   std::vector<mw::Node> nodes;
   while (in.left && nodes.size() < 64) {
     mw::Node n;
-    n.name = HoleFuzzText(in, 40);
+    n.name = in.Text(40);
     const float x = in.Float(), y = in.Float(), z = in.Float(), turn = in.Float();
     n.matrix = cw::TurnZ(turn, x, y, z);
     const int properties = in.Byte() % 9;
     for (int k = 0; k < properties; ++k) {
-      std::string name = HoleFuzzText(in, 19);
+      std::string name = in.Text(19);
       if (in.Byte() == 0)
         n.properties.emplace_back(name, in.Float());
       else
-        n.properties.emplace_back(name, 0.0f, HoleFuzzText(in, 79));
+        n.properties.emplace_back(name, 0.0f, in.Text(79));
     }
     const int pairs = in.Byte() % 7;
     for (int k = 0; k < pairs; ++k) {

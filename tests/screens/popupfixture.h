@@ -21,6 +21,7 @@
 #include "game/data/matchplayer.h"
 #include "net/backend/backend.h"
 #include "net/backend/wallet.h"
+#include "HOST/recorder.h"
 #include "screens/account/account.h"
 #include "screens/panels/panels.h"
 #include "screens/shop/cardoffer.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 #include <vector>
 
 namespace popupfixture {
@@ -133,6 +135,18 @@ inline constexpr int32_t kButtons[] = {kMatchButtons, kHomeButtons, kOptionsRoot
 
 class PopupFixture : public ::testing::Test {
  protected:
+  // The service calls sent so far (the queued batches, then the open one).
+  static std::string Calls() {
+    std::string all;
+    for (int32_t i = 0; i < tvBackend.server.NumMessages; ++i) all += tvBackend.server.BatchQueue[i];
+    return all + tvBackend.server.OpenBatch;
+  }
+  // The host calls recorded so far, one a line.
+  static std::string Recorded() {
+    std::string all;
+    for (const std::string& c : host::RecordedCalls()) all += c + "\n";
+    return all;
+  }
   void SetUp() override {
     testkit::InitEngineServices();
     decls_ = {

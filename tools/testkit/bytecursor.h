@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace testkit {
 
@@ -25,6 +26,16 @@ struct ByteCursor {
   int32_t Small() {
     uint8_t b = Byte();
     return b == 255 ? Word() : static_cast<int32_t>(b) - 8;
+  }
+  // A length byte (at most limit) and up to that many of the bytes that follow.
+  std::string Text(size_t limit = 255) {
+    size_t n = Byte();
+    if (n > limit) n = limit;
+    if (n > left) n = left;
+    std::string out(reinterpret_cast<const char*>(p), n);
+    p += n;
+    left -= n;
+    return out;
   }
 };
 

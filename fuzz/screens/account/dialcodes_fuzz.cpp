@@ -20,14 +20,6 @@
 namespace {
 mediumrig::MediumRig* g_rig = nullptr;
 
-// A length byte and up to that many of the bytes that follow.
-std::string Text(testkit::ByteCursor& in) {
-  const size_t take = std::min<size_t>(in.Byte(), in.left);
-  std::string out(reinterpret_cast<const char*>(in.p), take);
-  in.p += take;
-  in.left -= take;
-  return out;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -49,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t id = lo | (hi << 8);
     datawriter::Row row = datawriter::MakeRow(id);
     if (flags & 4) row.id = datawriter::IntText(id);
-    const std::string country = Text(in), phone = Text(in);
+    const std::string country = in.Text(), phone = in.Text();
     if (flags & 1) row.columns.push_back({"CountryCode", datawriter::Text(country)});
     if (flags & 2) row.columns.push_back({"Phone", datawriter::Text(phone)});
     rows.push_back(row);

@@ -20,14 +20,6 @@
 namespace {
 mediumrig::MediumRig* g_rig = nullptr;
 
-// A length byte and up to that many of the bytes that follow.
-std::string Text(testkit::ByteCursor& in) {
-  const size_t take = std::min<size_t>(in.Byte(), in.left);
-  std::string out(reinterpret_cast<const char*>(in.p), take);
-  in.p += take;
-  in.left -= take;
-  return out;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -49,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t mode = in.Byte() % 3;
   const bool email = (in.Byte() & 1) != 0;
   const int32_t row = static_cast<int8_t>(in.Byte());
-  const std::string typed = Text(in);
+  const std::string typed = in.Text();
   g_rig->Open(email, mode, row);
   MediumRig::SetText(typed);
   static constexpr int32_t kStatus[] = {200, 500, 404, 0};
@@ -61,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: MediumRig::Word(mediumrig::kCountryButton, kBtnClicked) = 1; break;
       case 3: {
         const TextCallState* call = PlayerIdCall();
-        const std::string reply = Text(in);
+        const std::string reply = in.Text();
         if (call && status != 0) MediumRig::Answer(call->callId, status, reply);
         break;
       }
       case 4: {
         const ViewedProfile* p = ViewedProfileState();
-        const std::string reply = Text(in);
+        const std::string reply = in.Text();
         if (p && status != 0) MediumRig::Answer(p->callId, status, reply);
         break;
       }

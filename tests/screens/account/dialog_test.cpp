@@ -125,16 +125,6 @@ class AccountDialogTest : public PopupFixture {
   static std::string T(int32_t id) { return id ? "t" + std::to_string(id) : ""; }
   static bool Visible(int32_t id) { return tvGui_Object(id)->visible != 0; }
   static bool Blocked(int32_t button) { return Word(button, kBtnDisabled) != 0 && Word(button, kBtnBlocked) != 0; }
-  static std::string Calls() {
-    std::string all;
-    for (int32_t i = 0; i < tvBackend.server.NumMessages; ++i) all += tvBackend.server.BatchQueue[i];
-    return all + tvBackend.server.OpenBatch;
-  }
-  static std::string Recorded() {
-    std::string all;
-    for (const std::string& c : host::RecordedCalls()) all += c + "\n";
-    return all;
-  }
 };
 
 // Modes 0 and 1 tick and block the media that protect the account; mode 2 offers all

@@ -161,16 +161,6 @@ class FacebookLinkTest : public PopupFixture {
     return kNone;
   }
   static bool Visible(int32_t id) { return tvGui_Object(id)->visible != 0; }
-  static std::string Calls() {
-    std::string all;
-    for (int32_t i = 0; i < tvBackend.server.NumMessages; ++i) all += tvBackend.server.BatchQueue[i];
-    return all + tvBackend.server.OpenBatch;
-  }
-  static std::string Recorded() {
-    std::string all;
-    for (const std::string& c : host::RecordedCalls()) all += c + "\n";
-    return all;
-  }
 
   testkit::SandboxFolders folders_;
 };

@@ -150,11 +150,6 @@ class MediumRig : public PopupFixture {
     Word(kHost, kHostRequestedPanel) = -1;
     return r;
   }
-  static std::string Calls() {
-    std::string all;
-    for (int32_t i = 0; i < tvBackend.server.NumMessages; ++i) all += tvBackend.server.BatchQueue[i];
-    return all + tvBackend.server.OpenBatch;
-  }
   static void Answer(int32_t id, int32_t status, const std::string& reply) {
     if (id <= 0 || id >= kCallSlots) return;
     CallSlotEntry& slot = tvBackend.callSlots.slots[id];

@@ -82,16 +82,6 @@ class AccountPromptsTest : public PopupFixture {
     tvBackend_Reset();
     PopupFixture::TearDown();
   }
-  static std::string Calls() {
-    std::string all;
-    for (int32_t i = 0; i < tvBackend.server.NumMessages; ++i) all += tvBackend.server.BatchQueue[i];
-    return all + tvBackend.server.OpenBatch;
-  }
-  static std::string Recorded() {
-    std::string all;
-    for (const std::string& c : host::RecordedCalls()) all += c + "\n";
-    return all;
-  }
   // A touch area hit for one frame, with buttons clicked in the same frame.
   void TapArea(int32_t area, std::initializer_list<int32_t> buttons = {}) {
     for (int32_t b : buttons) Word(b, kBtnClicked) = 1;

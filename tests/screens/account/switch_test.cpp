@@ -132,11 +132,6 @@ class AccountSwitchTest : public PopupFixture {
     slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
     std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
   }
-  static std::string Calls() {
-    std::string all;
-    for (int32_t i = 0; i < tvBackend.server.NumMessages; ++i) all += tvBackend.server.BatchQueue[i];
-    return all + tvBackend.server.OpenBatch;
-  }
   static std::string Key(const char* key) { return af::Stored(key); }
   static std::string ObjText(int32_t id) { return tvObj_Text(tvGui_Object(id)); }
   static int32_t Requested() { return Word(kHost, kHostRequestedPanel); }
