@@ -203,6 +203,8 @@ class ClanArea : public ::testing::Test {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
+  static float PosX(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), objfield::kXformPosition); }
+  static float PosY(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), objfield::kXformPosition + 4); }
   static std::string Text(int32_t id) {
     const char* t = tvObj_Text(tvGui_Object(id));
     return t ? t : "";
@@ -229,13 +231,19 @@ TEST_F(ClanArea, EnteringWithoutAClanSearchesOnceThenAsksForTheInbox) {
   EXPECT_EQ(Count(calls, "GetInboxMessages"), 1) << calls;
   EXPECT_LT(calls.find("Clan/Search"), calls.find("GetInboxMessages"));
   EXPECT_NE(ClanInbox()->callId, 0);
-  // The bars stay covered while the area is open, and are let go when it closes.
+  // Open: the bars stay covered, the back bar is wanted, the top bar's holders slid in.
+  Step(40);
   EXPECT_EQ(Word(1715, 31), 1);
+  EXPECT_EQ(Word(2349, 27), 1);
+  EXPECT_FLOAT_EQ(PosX(22686), -64.0f);
+  EXPECT_FLOAT_EQ(PosY(22686), 64.0f);
+  EXPECT_FLOAT_EQ(PosY(27605), 64.0f);
+  // Closed: every count the area and its panels raised is back where it was.
   Open(kHome);
   Step(40);
   EXPECT_EQ(tvState_Record(kClanArea)->active, 0);
-  EXPECT_EQ(Word(1715, 31), 0);
-  EXPECT_EQ(Word(1716, 31), 0);
+  for (auto [id, word] : {std::pair{1715, 31}, {1716, 31}, {2349, 27}, {2349, 28}, {22665, 2}, {27781, 2}})
+    EXPECT_EQ(Word(id, word), 0) << id << " " << word;
 }
 
 TEST_F(ClanArea, InAClanNoSearchIsSent) {
@@ -309,6 +317,29 @@ TEST_F(ClanArea, SeasonCountdownRoundsUpToWholeMinutes) {
     }
   }
   ClanLists()->pendingCount = 0;
+}
+
+TEST_F(ClanArea, SeasonEndAsksForSnapshotsOnceASecondAndKeepsTheReturnScreen) {
+  const struct {
+    int64_t endFromNow;
+    int32_t season;
+    int32_t want;
+  } cases[] = {{-10, 3, 1}, {-10, 0, 0}, {600, 3, 0}};
+  for (const auto& c : cases) {
+    host::WallClock_UseFake(kNow);
+    std::memset(tvHandler_StateById(kClanSeasonCountdown), 0, sizeof(ClanSeasonCountdown));
+    std::memset(tvHandler_StateById(kClanSnapshotRefresh), 0, 4);
+    ClanLists()->seasonEndsAt = static_cast<int32_t>(kNow + c.endFromNow);
+    UpdateClanSeasonCountdown();
+    tvClanSnapshots.season = c.season;
+    Word(kClanArea, 19) = kOtherScreen;
+    EXPECT_EQ(RefreshClanSnapshotsAtSeasonEnd(), c.want) << c.endFromNow << " " << c.season;
+    EXPECT_EQ(RefreshClanSnapshotsAtSeasonEnd(), 0) << "the same second";
+    EXPECT_EQ(Word(kClanArea, 19), kOtherScreen);
+    host::WallClock_Advance(2);
+    EXPECT_EQ(RefreshClanSnapshotsAtSeasonEnd(), c.want) << "two seconds on";
+  }
+  tvClanSnapshots.season = 0;
 }
 
 TEST_F(ClanArea, DisabledClansShowTheNoticeOnceAndGoBack) {
