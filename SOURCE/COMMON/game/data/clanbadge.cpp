@@ -161,8 +161,8 @@ void BuildUserClanIcon(bool inClan, const int32_t (&v)[5]) {
 }  // namespace
 
 void UpdateClanUnreadBadge() {
-  HandlerScope scope(kUpdateClanUnreadBadgeId);
   ++g_clanBadgeRuns;
+  tvHandler_CallById(kUpdateClanUnreadBadgeId);
 }
 
 int32_t tvClan_UnreadBadgeRuns() { return g_clanBadgeRuns; }

@@ -4,7 +4,8 @@
 struct ClanLook;
 
 // Shows the count of unread clan items on the clan button; called whenever one of its
-// inputs changes. Counts its runs until the clan area's badge draws.
+// inputs changes. The counts are the clan data's, above this layer, so the badge is
+// reached by its handler id (1719, net/clan/clanunread.h); the runs are counted for tests.
 void UpdateClanUnreadBadge();
 int32_t tvClan_UnreadBadgeRuns();
 

@@ -38,6 +38,7 @@
 #include "net/clan/clanmessages.h"
 #include "net/clan/clanmodel.h"
 #include "net/clan/clanpollers.h"
+#include "net/clan/clanunread.h"
 #include "render/actor.h"
 #include "render/profilepic.h"
 #include "screens/account/messages.h"
@@ -92,7 +93,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   CatalogueAppend(d, n);
   d = ClanModel_Decls(&n);
   CatalogueAppend(d, n);
-  for (const HandlerDecl* (*clan)(int32_t*) : {ClanMessages_Decls, ClanPollers_Decls, ClanChat_Decls}) {
+  for (const HandlerDecl* (*clan)(int32_t*) : {ClanMessages_Decls, ClanPollers_Decls, ClanChat_Decls, ClanUnreadBadge_Decls}) {
     d = clan(&n);
     CatalogueAppend(d, n);
   }

@@ -21,6 +21,20 @@ enum ClanStateId : int32_t {
 constexpr int32_t kPopupHost = 1732, kPopupHolder = 1734, kScreenHost = 1112;
 }  // namespace clanscreens
 
+// The clan season countdown (the block of 1704), run by the clan area root every frame
+// and read by the league screens.
+struct ClanSeasonCountdown {
+  int32_t lastSecond;  // server second of the last computation
+  float secondsLeft, shownSeconds, pulsePhase, pulse;
+  int32_t changed;       // 1 in the frame the shown value changed
+  int32_t underHalfDay;  // the shown value is below 12 hours
+  int32_t spare;         // cleared whenever a positive value is shown
+};
+void UpdateClanSeasonCountdown();
+const ClanSeasonCountdown* ClanCountdown();  // null while the catalogue has not laid it out
+// Asks for fresh clan snapshots once the season has ended, at most once a second; 1 when
+// it asked.
+int32_t RefreshClanSnapshotsAtSeasonEnd();
 void ClanArea_Decls(std::vector<HandlerDecl>& out);     // area.cpp: 1634, 1635, 1636, 1704, 1708
 void ClanSearch_Decls(std::vector<HandlerDecl>& out);   // search.cpp: 1638, 1667, 1707
 void ClanIntro_Decls(std::vector<HandlerDecl>& out);    // intro.cpp: 1639, 1640-1666
