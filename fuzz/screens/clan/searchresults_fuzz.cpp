@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   LoadClanTables();
   tvDoc_Close(0);
   g_rig->SetWord(1112, 13, clanscreens::kClanSearch);
-  g_rig->Frames(5);
+  for (int32_t i = 0; i < 30 && !g_rig->Active(clanscreens::kClanSearch); ++i) g_rig->Frame();
   if (!g_rig->Active(clanscreens::kClanSearch)) __builtin_trap();
   return 0;
 }

@@ -259,6 +259,28 @@ TEST_F(ClanSearchScreen, RowsShowTheirClansAndATapOpensTheProfile) {
   }
 }
 
+// A place's flag is its row's bare texture name: a name with a path in it, a short one, an
+// id outside the table and an unknown kind's region all clear the image.
+TEST_F(ClanSearchScreen, ShowClanPlaceTakesOnlyBareFlagNamesOfKnownRows) {
+  ASSERT_TRUE(tvDoc_LoadText(0, "{\"ClanRegions\":[{\"id\":1,\"TextId\":0,\"Flag\":\"flag_europe\"},"
+                                "{\"id\":2,\"TextId\":9001,\"Flag\":\"tex/rig/ribbon.png\"},"
+                                "{\"id\":3,\"TextId\":9002,\"Flag\":\"flag_\"}]}"));
+  LoadClanTables();
+  tvDoc_Close(0);
+  const int32_t flag = kFirstRow + 5;
+  ASSERT_GE(tvTex_FindByName(Rig::kRibbonTexture), 0);  // listed, yet a path is no flag
+  const struct {
+    int32_t index, isLocation;
+    const char* want;  // null: cleared
+  } cases[] = {{1, 0, "flag_europe"}, {2, 0, nullptr}, {3, 0, nullptr}, {9, 0, nullptr}, {-1, 0, nullptr},
+               {225, 1, "flag_gbr"}, {226, 1, nullptr}, {100000, 1, nullptr}, {1, 2, "flag_europe"}};
+  for (const auto& c : cases) {
+    tvObj_SetImage(flag, tvTex_FindByName("flag_americas"));
+    ShowClanPlace(0, flag, c.index, c.isLocation);
+    EXPECT_EQ(tvObj_GetImage(flag), c.want ? tvTex_FindByName(c.want) : -1) << c.index << " " << c.isLocation;
+  }
+}
+
 // Entering restarts the timeline at 0; at 14.9 s the last window is open, and the frame that
 // wraps the time plays the first one again.
 TEST_F(ClanSearchScreen, TheIntroductionRestartsOnEntryAndWraps) {

@@ -94,12 +94,13 @@ std::span<const ClanListRow> ResultRows() {
   return rows ? std::span<const ClanListRow>(rows, static_cast<size_t>(n)) : std::span<const ClanListRow>{};
 }
 
+// A row's parts may be unnamed (0): no button then.
 int32_t ButtonWord(int32_t button, int32_t word) {
-  const int32_t* b = tvButton_Words(button);
+  const int32_t* b = button > 0 ? tvButton_Words(button) : nullptr;
   return b ? b[word] : 0;
 }
 void SetButtonWord(int32_t button, int32_t word, int32_t value) {
-  if (int32_t* b = tvButton_Words(button)) b[word] = value;
+  if (int32_t* b = button > 0 ? tvButton_Words(button) : nullptr) b[word] = value;
 }
 
 // The tab alone selected among its sibling buttons.
@@ -234,7 +235,7 @@ void FillRow(void* context, const cliplist::Row& row) {
   const int32_t* w = row.words;  // at least kRowDirty + 1 words (CollectRows)
   const int32_t button = w[kRowButton];
   SetButtonWord(button, kBtnRadioValue, resultIndex);
-  if (stateblock::Clicked(button)) {
+  if (ButtonWord(button, kBtnClicked)) {
     const char* id = tvStr_Text(&clan.clanId);
     RequestClanProfile(id);
     stateblock::SetWord(kProfilePopup, kProfileTriggerWord, c.list[kAdvancedFilters] ? 47 : 46);
