@@ -10,6 +10,8 @@
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/check.h"
+#include "gui/query.h"
+#include "gui/scroll.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
@@ -257,6 +259,27 @@ TEST_F(ClanSearchScreen, RowsShowTheirClansAndATapOpensTheProfile) {
     rig_.SetWord(kPopupHost, kPopupRequested, 0);
     rig_.Frames(2);
   }
+}
+
+// Scrolled two rows down, the four rows show items 2-5, item v in row v mod 4 at its place;
+// the rows that left the top moved to the end of their parent's children.
+TEST_F(ClanSearchScreen, ScrolledRowsShowTheirItemsInTheRowRing) {
+  Open();
+  std::vector<Clan> clans;
+  const char* names[] = {"C0", "C1", "C2", "C3", "C4", "C5"};
+  for (int32_t i = 0; i < 6; ++i) clans.push_back({"clan-000001", names[i], 60 - i, 1, 3, 0, 1});
+  Answer(clans);
+  auto* b = blockfix::Driver::Words(22802);
+  reinterpret_cast<ScrollState*>(b + kCtlOwnWords)->applied[1] = -(2 * 142.0f + 91.0f);
+  rig_.Frame();
+  for (int32_t item = 2; item < 6; ++item) {
+    const int32_t row = kFirstRow + (item % 4) * kRowStride;
+    EXPECT_EQ(rig_.Text(row + 2), names[item]);
+    float x = 0, y = 0;
+    rig_.Position(row + 1, &x, &y);
+    EXPECT_FLOAT_EQ(y, 91.0f + 142.0f * static_cast<float>(item)) << item;
+  }
+  EXPECT_EQ(tvObj_GetFirstChild(22867), kFirstRow + 2 * kRowStride);
 }
 
 // A place's flag is its row's bare texture name: a name with a path in it, a short one, an
