@@ -13,6 +13,10 @@ std::span<const blockfix::ObjectRow> Fixture_SidePanels();  // fixture_sidepanel
 std::span<const blockfix::ObjectRow> Fixture_HomeScreen();  // fixture_homescreen.cpp
 std::span<const blockfix::ObjectRow> Fixture_Chests();      // fixture_chests.cpp
 std::span<const blockfix::ObjectRow> Fixture_WonBoxes();    // fixture_wonboxes.cpp
+std::span<const blockfix::ObjectRow> Fixture_ClanSearch();  // fixture_clansearch.cpp
+// Its objects that take a stand-in block when the catalogue declares none.
+std::span<const int32_t> Fixture_ClanSearchBlocks();
+std::span<const char* const> Fixture_ClanSearchTextures();
 // Texture names the won boxes' icons look up (fixture_wonboxes.cpp).
 std::span<const char* const> Fixture_WonBoxTextures();
 }  // namespace screenrig
