@@ -12,6 +12,7 @@
 #include "game/data/user.h"
 #include "gui/gametext.h"
 #include "gui/objxform.h"
+#include "net/backend/shots.h"
 #include "net/clan/clanmessages.h"
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
@@ -29,12 +30,16 @@ constexpr int32_t kNow = 1'700'000'001;  // past float precision: sums must stay
 std::vector<std::string> gTexts;
 std::vector<const char*> gTextPtrs;
 
-void Configure() {
+// nested: the later boxes stand under 2053 inside 2041, two panels deep.
+void Configure(bool nested) {
   pfExtraStates = {{kBoxPanel, popuplayer::kInputLock}};
+  if (nested) pfExtraStates.push_back({clanscreens::kBoxPanel2053, kBoxPanel});
   std::vector<HandlerDecl> boxes;
   ClanBoxes_Decls(boxes);
-  for (const HandlerDecl& d : boxes)
-    if (d.id > kBoxPanel && d.id <= clanscreens::kLastBox && d.id != clanscreens::kBoxPanel2053) pfExtraStates.push_back({d.id, kBoxPanel});
+  for (const HandlerDecl& d : boxes) {
+    if (d.id <= kBoxPanel || d.id > clanscreens::kLastBox || d.id == clanscreens::kBoxPanel2053) continue;
+    pfExtraStates.push_back({d.id, nested && d.id > clanscreens::kBoxPanel2053 ? clanscreens::kBoxPanel2053 : kBoxPanel});
+  }
   auto add = [](std::initializer_list<int32_t> ids, uint8_t type, int32_t parent = 0) {
     for (int32_t id : ids) pfExtraObjects.push_back({id, type, parent});
   };
@@ -57,8 +62,9 @@ void Configure() {
 
 class ClanBoxesTest : public PopupFixture {
  protected:
+  bool nested_ = false;
   void SetUp() override {
-    Configure();
+    Configure(nested_);
     PopupFixture::SetUp();
     gTexts.assign(3000, "");
     for (size_t i = 0; i < gTexts.size(); ++i) gTexts[i] = "t" + std::to_string(i);
@@ -240,7 +246,7 @@ TEST_F(ClanBoxesTest, CountdownsRefreshOncePerSecondAndCloseAtZero) {
     Word(c.box, kIndexWord) = 0;
     Word(2084, kMemberIndexWord) = 0;
     tvStr_Assign(reinterpret_cast<DynString*>(tvHandler_StateById(2057) + kTargetUserWord), "u1");
-    Word(clanboxes::kProfilePopup, 2) = kPhaseUpdate;
+    Word(kProfilePopupId, 2) = kPhaseUpdate;
     Open(c.box);
     ASSERT_TRUE(Open());
     const std::string body = Shown(kBody);
@@ -262,7 +268,7 @@ TEST_F(ClanBoxesTest, CountdownsRefreshOncePerSecondAndCloseAtZero) {
     EXPECT_FALSE(Open());
     if (c.box == 2057) {
       EXPECT_EQ(Word(2057, kIndexWord), -1);
-      EXPECT_EQ(Word(clanboxes::kProfilePopup, kProfileRefreshWord), 1);
+      EXPECT_EQ(Word(kProfilePopupId, kProfileRefreshWord), 1);
     }
   }
   tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(2057) + kTargetUserWord));
@@ -306,5 +312,46 @@ TEST_F(ClanBoxesTest, InviteCooldownWithoutItsMessage) {
   }
   ClanInbox()->callId = 0;
   tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(2057) + kTargetUserWord));
+}
+
+// The member action boxes not built yet only record that they were opened.
+TEST_F(ClanBoxesTest, LeastFormsRecordTheirEntry) {
+  for (int32_t box : {2060, 2074, 2076}) {
+    SCOPED_TRACE(box);
+    Open(box);
+    EXPECT_EQ(Word(box, kEntryCountWord), 1);
+    Word(popuplayer::kHost, kHostRequestedPanel) = 0;
+    At(kNow, 40);
+  }
+}
+
+// Two panels deep, a box lowers the layer once per close: a countdown that closed itself
+// stays closed while it fades, though a new second comes; close and OK in one pass lower
+// it twice, as they always have.
+class ClanBoxesNestedTest : public ClanBoxesTest {
+ protected:
+  void SetUp() override {
+    nested_ = true;
+    ClanBoxesTest::SetUp();
+  }
+  static int32_t Level() { return Word(popuplayer::kHost, kHostOpenLevel); }
+};
+
+TEST_F(ClanBoxesNestedTest, EachCloseLowersTheLayerOnce) {
+  Requests({{"u1", kNow}});
+  Word(2065, kIndexWord) = 0;
+  Open(2065);
+  const int32_t open = Level();
+  At(kNow + 1);
+  EXPECT_EQ(Level(), open - 1);
+  At(kNow + 2, 2);
+  EXPECT_EQ(Level(), open - 1);
+  Word(popuplayer::kHost, kHostRequestedPanel) = 0;
+  At(kNow, 40);
+  Open(2056);
+  ASSERT_EQ(Level(), open);
+  Word(kClose, kBtnClicked) = Word(kOneButton, kBtnClicked) = 1;
+  At(kNow);
+  EXPECT_EQ(Level(), open - 2);
 }
 }  // namespace

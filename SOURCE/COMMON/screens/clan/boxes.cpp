@@ -19,6 +19,7 @@
 #include "gui/place.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
+#include "net/backend/shots.h"
 #include "net/clan/clanchat.h"
 #include "net/clan/clanmessages.h"
 #include "screens/account/account.h"
@@ -198,7 +199,7 @@ void CountdownClosed(const ClanBoxRow& row, int32_t* w) {
   w[kClosedWord] = 1;
   if (row.countdown != Countdown::kInviteCooldown) return;
   w[kIndexWord] = -1;
-  stateblock::SetWord(kProfilePopup, kProfileRefreshWord, stateblock::Word(kProfilePopup, 2) == kPhaseUpdate ? 1 : 0);
+  stateblock::SetWord(kProfilePopupId, kProfileRefreshWord, stateblock::Word(kProfilePopupId, 2) == kPhaseUpdate ? 1 : 0);
 }
 
 void Enter(const ClanBoxRow& row, int32_t* w) {
@@ -331,7 +332,12 @@ void RecordEntry(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
   tvHandler_Leave();
 }
-constexpr int32_t kLeastForms[] = {2026, 2060, 2074, 2076, clanscreens::kWelcomeReveal, kProfilePopup, 1767};
+// The member view, the switch-clan and leave boxes, the welcome reveal, the player profile
+// and the clan medal viewer.
+constexpr int32_t kMemberView = 2026, kSwitchClanBox = 2060, kLeaveBox = 2074, kLeaderLeavesBox = 2076,
+                  kClanMedalViewer = 1767;
+constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox,
+                                   clanscreens::kWelcomeReveal, kProfilePopupId, kClanMedalViewer};
 
 // The two panels that open the box: both scale and dim its body.
 constexpr PanelChanges kHC = kPanelHiddenCovered;

@@ -14,7 +14,7 @@ constexpr int32_t kRoot = 37195, kPanelBody = 37196, kPanelShown = 37204, kFrame
                   kLeftButton = 37242, kLeftLabel = 37249, kRightRow = 37250, kRightButton = 37251,
                   kRightLabel = 37258;
 constexpr int32_t kUnbanBox = 2082;  // its first field is the user id to unban (a DynString)
-constexpr int32_t kProfilePopup = 1757, kProfileRefreshWord = 10;
+constexpr int32_t kProfileRefreshWord = 10;  // of the player profile pop-up
 
 // Fields of the boxes' blocks, after the state record.
 enum BoxWord : int32_t {
