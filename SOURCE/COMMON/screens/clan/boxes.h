@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+// The clan dialog box (root 37195) and the states that fill it: the notice boxes, the
+// countdown boxes, the store boxes and the invitation confirmation, each a constant row
+// run by one handler. Openers write a box's fields (words below) into its block, then
+// request the box on the pop-up layer.
+namespace clanboxes {
+// Objects of the shared box.
+constexpr int32_t kRoot = 37195, kPanelBody = 37196, kPanelShown = 37204, kFrame = 37201, kInnerPanel = 37205,
+                  kClose = 37209, kTitle = 37217, kTitleHolder = 37218, kBody = 37219, kSpare = 37230,
+                  kSpareText = 37231, kOneRow = 37232, kOneButton = 37233, kOneLabel = 37240, kLeftRow = 37241,
+                  kLeftButton = 37242, kLeftLabel = 37249, kRightRow = 37250, kRightButton = 37251,
+                  kRightLabel = 37258;
+constexpr int32_t kUnbanBox = 2082;  // its first field is the user id to unban (a DynString)
+constexpr int32_t kProfileRefreshWord = 10;  // of the player profile pop-up
+
+// Fields of the boxes' blocks, after the state record.
+enum BoxWord : int32_t {
+  kIndexWord = 10,         // 2057 (set on enter), 2065, 2069, 2083: a position in the inbox request list
+  kTargetUserWord = 11,    // 2057: DynString, the invitee's user id
+  kHeldNameWord = 10,      // 2055: DynString, the name in its body
+  kInviteUserWord = 10,    // 2054: DynString invitee id, DynString name, trigger type code
+  kInviteNameWord = 12,
+  kInviteTriggerWord = 14,
+  kMemberIndexWord = 11,   // 2084: a position in the member detail list
+  kClosedWord = 15,        // a countdown box that closed itself: it does not close again
+  kBoxWords = 16,
+};
+// The least forms record each entry in this word of their block.
+constexpr int32_t kEntryCountWord = 47, kLeastFormWords = 48;
+
+// Where a countdown's remaining time comes from.
+enum class Countdown : uint8_t {
+  kNone,
+  kInviteCooldown,   // 2057: the kind-12 message about the target user
+  kCopiedExpiry,     // 2065: the message's expiry, copied on enter
+  kMessageExpiry,    // 2069, 2083: the message's expiry, read at every refresh
+  kKickCooldown,     // 2078: "kickAt" + the own role's "KickCooldownSecs"
+  kCustomMessage,    // 2079: "CusMSent" + Settings 53
+  kNudge,            // 2084: the member's "tna" + Settings 69
+};
+enum class BodyForm : uint8_t { kText, kSetting50, kHeldName, kCountdown };
+enum class OkAction : uint8_t { kClose, kStore };
+
+constexpr float kKeep = -1.0e9f;  // a geometry value the box leaves as it is
+
+struct ClanBoxRow {
+  int32_t id, title, body, label;
+  BodyForm form;
+  Countdown countdown;
+  int16_t lastWord;     // the last second shown; -1 none
+  bool rows;            // shows the one-button row and hides the two-button rows
+  float titleY, frameHeight, rowY, bodyHeight, innerHeight, innerExitHeight;
+  int32_t spareText;    // 37230 shown with this text in 37231 (0: hidden)
+  float spareY;
+  OkAction ok;
+  int32_t storeTrigger;  // the store's trigger type code
+  bool resetsButtons;    // 2063: the root's button state takes its changed flag
+};
+std::span<const ClanBoxRow> ClanBoxRows();
+}  // namespace clanboxes

@@ -1,0 +1,357 @@
+// The clan dialog boxes on the pop-up layer: the notice and store boxes' texts and
+// geometry, the invitation's call, and the countdowns' refresh and self-closing.
+#include "../popupfixture.h"
+
+#include "engine/doc.h"
+#include "engine/plat.h"
+#include "engine/trackedlist.h"
+#include "game/data/clansummary.h"
+#include "game/data/clantables.h"
+#include "game/data/gamedata.h"
+#include "game/data/numberformat.h"
+#include "game/data/user.h"
+#include "gui/gametext.h"
+#include "gui/objxform.h"
+#include "net/backend/shots.h"
+#include "net/clan/clanmessages.h"
+#include "screens/clan/boxes.h"
+#include "screens/clan/clanscreens.h"
+
+#include <string>
+
+namespace {
+using namespace popupfixture;
+using namespace clanboxes;
+
+constexpr int32_t kBoxPanel = 2041;
+constexpr int32_t kCountdownBodies[] = {2368, 2396, 2404, 2346, 2676, 2467, 2691, 2364, 2362};
+constexpr int32_t kNow = 1'700'000'001;  // past float precision: sums must stay whole
+
+std::vector<std::string> gTexts;
+std::vector<const char*> gTextPtrs;
+
+// nested: the later boxes stand under 2053 inside 2041, two panels deep.
+void Configure(bool nested) {
+  pfExtraStates = {{kBoxPanel, popuplayer::kInputLock}};
+  if (nested) pfExtraStates.push_back({clanscreens::kBoxPanel2053, kBoxPanel});
+  std::vector<HandlerDecl> boxes;
+  ClanBoxes_Decls(boxes);
+  for (const HandlerDecl& d : boxes) {
+    if (d.id <= kBoxPanel || d.id > clanscreens::kLastBox || d.id == clanscreens::kBoxPanel2053) continue;
+    pfExtraStates.push_back({d.id, nested && d.id > clanscreens::kBoxPanel2053 ? clanscreens::kBoxPanel2053 : kBoxPanel});
+  }
+  auto add = [](std::initializer_list<int32_t> ids, uint8_t type, int32_t parent = 0) {
+    for (int32_t id : ids) pfExtraObjects.push_back({id, type, parent});
+  };
+  add({kRoot, kPanelShown}, kObjNode);
+  add({kPanelBody}, kObjTransform);
+  add({kTitleHolder, kSpare, kOneRow, kLeftRow, kRightRow}, kObjImage);
+  add({37197}, kObjMaterial, kPanelBody);
+  add({kFrame, kInnerPanel}, kObjImage);
+  add({kTitle, kBody, kSpareText, kOneLabel, kLeftLabel, kRightLabel}, kObjText);
+  add({kClose, kOneButton, kLeftButton, kRightButton}, kObjTouch);
+  pfExtraButtons = {kRoot, kClose, kOneButton, kLeftButton, kRightButton};
+  std::sort(pfExtraStates.begin(), pfExtraStates.end(), [](const PfState& a, const PfState& b) { return a.id < b.id; });
+  pfStandIns = boxes;
+  int32_t n = 0;
+  const HandlerDecl* inbox = ClanMessages_Decls(&n);
+  pfStandIns.insert(pfStandIns.end(), inbox, inbox + n);
+  pfStandIns.push_back({kUnbanBox, nullptr, nullptr, kBoxWords * 4});
+  pfStandIns.push_back({matchoptions::kShopScreen, nullptr, nullptr, 32 * 4});
+}
+
+class ClanBoxesTest : public PopupFixture {
+ protected:
+  bool nested_ = false;
+  void SetUp() override {
+    Configure(nested_);
+    PopupFixture::SetUp();
+    gTexts.assign(3000, "");
+    for (size_t i = 0; i < gTexts.size(); ++i) gTexts[i] = "t" + std::to_string(i);
+    for (int32_t id : kCountdownBodies) gTexts[id] += " %s";
+    gTexts[2398] += " %i";
+    gTextPtrs.clear();
+    for (const std::string& t : gTexts) gTextPtrs.push_back(t.c_str());
+    tvLocalizedTexts = {gTextPtrs.data(), static_cast<int32_t>(gTextPtrs.size())};
+    ASSERT_TRUE(tvDoc_LoadText(0, "{\"ClanMessageTypes\":[{\"id\":12,\"LocalExpirySecs\":86400}],"
+                                  "\"ClanRoles\":[{\"id\":1,\"KickCooldownSecs\":60},{\"id\":2,\"KickCooldownSecs\":600}]}"));
+    LoadClanTables();
+    tvDoc_Close(0);
+    tvGameData.settings.rows.assign(70, SettingsRow{});
+    tvGameData.settings.count = 70;
+    tvGameData.settings.rows[50] = {50, 5.9f};
+    tvGameData.settings.rows[53] = {53, 300.0f};
+    tvGameData.settings.rows[69] = {69, 3600.0f};
+    At(kNow);
+  }
+  void TearDown() override {
+    if (ClanInboxState* st = ClanInbox()) {
+      for (int32_t i = 0; i < st->requestCount; ++i) tvStr_Free(&ClanInboxRequests()[i].targetUserId);
+      st->requestCount = 0;
+      st->requests = 0;  // the pool goes with the fixture: no handle outlives it
+    }
+    ClearUserClanInfo();
+    tvUserClan.memberDetails = 0;
+    tvClientData.kickAt = tvClientData.CusMSent = 0;
+    tvUserClan.ownRole = 0;
+    tvGameData.settings = {};
+    tvClanTables_Reset();
+    tvLocalizedTexts = {nullptr, 0};
+    tvServerClockOffset = 0;
+    PopupFixture::TearDown();
+    pfExtraStates.clear();
+    pfExtraObjects.clear();
+    pfExtraButtons.clear();
+    pfStandIns.clear();
+  }
+  // The server clock set to a second just before the frames run.
+  void At(int32_t now, int32_t frames = 1) {
+    tvServerClockOffset = now - static_cast<int32_t>(Plat_GetUnixTime());
+    Step(frames);
+  }
+  static void Requests(std::initializer_list<std::pair<const char*, int32_t>> messages) {
+    ClanInboxState* st = ClanInbox();
+    ClanInboxMessage* rows = GrowList<ClanInboxMessage>(&st->requests, static_cast<int32_t>(messages.size()), "test");
+    int32_t i = 0;
+    for (auto [target, expires] : messages) {
+      rows[i].kind = 12;
+      rows[i].expiresAt = expires;
+      tvStr_Assign(&rows[i++].targetUserId, target);
+    }
+    st->requestCount = i;
+  }
+  static void Members(int32_t count, int32_t tna) {
+    OwnClanMemberRow* rows = GrowList<OwnClanMemberRow>(&tvUserClan.memberDetails, count, "test");
+    for (int32_t i = 0; i < count; ++i) rows[i].tna = tna;
+    tvUserClan.memberDetailCount = count;
+  }
+  static std::string Shown(int32_t object) { return tvObj_Text(tvGui_Object(object)); }
+  static std::string Duration(int32_t seconds) { return FormatDurationText(seconds, 3); }
+  void Open(int32_t box) {
+    Word(popuplayer::kHost, kHostRequestedPanel) = box;
+    At(kNow, 40);
+  }
+  static bool Open() { return Word(popuplayer::kHost, kHostOpenLevel) > 0; }
+  static std::string Sent() {
+    std::string all;
+    for (int32_t i = 0; i < tvBackend.server.NumMessages; ++i) all += tvBackend.server.BatchQueue[i];
+    return all + tvBackend.server.OpenBatch;
+  }
+};
+
+TEST_F(ClanBoxesTest, EachBoxShowsItsTextsAndClosesOnEitherButton) {
+  struct Case {
+    int32_t box;
+    std::string title, body, label;
+  } cases[] = {
+      {2042, "t2352", "t2393", "t265"},          {2043, "t2352", "t2355", "t265"},
+      {2044, "t15", "t2754", "t926"},            {2045, "t15", "t2754", "t926"},
+      {2055, "t2363", "t2364 %s%n\"", "t265"},  // the held name is an argument, never a format
+      {2056, "t2365", "t2366", "t265"},          {2058, "t2329", "t2330", "t265"},
+      {2059, "t2329", "t2332", "t265"},          {2061, "t2399", "t2394", "t265"},
+      {2062, "t2333", "t2334", "t265"},          {2063, "t2327", "t2328", "t265"},
+      {2064, "t2327", "t2331", "t265"},          {2066, "t2397", "t2398 5", "t265"},  // Settings 50, truncated
+      {2067, "t2397", "t2400", "t265"},          {2068, "t2401", "t2402", "t265"},
+      {2075, "t2337", "t2338", "t265"},          {2080, "t2406", "t2536", "t265"},
+      {2085, "t2703", "t2704", "t265"},          {2065, "t2395", "t2396 " + Duration(100), "t265"},
+      {2069, "t2403", "t2404 " + Duration(100), "t265"}, {2083, "t2395", "t2467 " + Duration(100), "t265"},
+      {2078, "t2345", "t2346 " + Duration(600), "t265"}, {2079, "t1913", "t2676 " + Duration(300), "t265"},
+      {2084, "t2690", "t2691 " + Duration(3600), "t265"},
+  };
+  Requests({{"u1", kNow + 100}});
+  Members(1, kNow);
+  tvUserClan.ownRole = 2;
+  tvClientData.kickAt = tvClientData.CusMSent = kNow;
+  tvStr_Assign(reinterpret_cast<DynString*>(tvHandler_StateById(2055) + kHeldNameWord), "%s%n\"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    if (c.box == 2065 || c.box == 2069 || c.box == 2083) Word(c.box, kIndexWord) = 0;
+    Word(2084, kMemberIndexWord) = 0;
+    Open(c.box);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Shown(kTitle), c.title);
+    EXPECT_EQ(Shown(kBody), c.body);
+    EXPECT_EQ(Shown(kOneLabel), c.label);
+    EXPECT_EQ(Word(kRoot, kBtnChanged), c.box == 2063 ? 1 : 0);
+    Word(kRoot, kBtnChanged) = 0;
+    // The store boxes' OK goes to the store instead; close works everywhere.
+    Word(c.box == 2044 || c.box == 2045 ? kClose : kOneButton, kBtnClicked) = 1;
+    At(kNow, 40);
+    EXPECT_FALSE(Open());
+  }
+  tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(2055) + kHeldNameWord));
+}
+
+TEST_F(ClanBoxesTest, StoreBoxesOpenTheGemPacksAndTheTallBoxShrinksBack) {
+  for (auto [box, trigger] : {std::pair{2044, 49}, std::pair{2045, 48}}) {
+    SCOPED_TRACE(box);
+    Open(box);
+    EXPECT_EQ(tvPlace_Height(kInnerPanel), box == 2044 ? 510.0f : 320.0f);
+    EXPECT_EQ(tvPlace_Height(kFrame), box == 2044 ? 750.0f : 550.0f);
+    EXPECT_EQ(tvPlace_Y(kOneRow), box == 2044 ? 440.0f : 240.0f);
+    EXPECT_EQ(tvObj_IsVisible(kSpare) != 0.0f, box == 2044);
+    Word(kOneButton, kBtnClicked) = 1;
+    At(kNow, 40);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Word(matchoptions::kShopScreen, matchoptions::kShopJump), 1);
+    EXPECT_EQ(Word(matchoptions::kShopScreen, matchoptions::kShopTrigger), trigger);
+    EXPECT_EQ(Current(kScreenHostId), matchoptions::kShopScreen);
+    EXPECT_EQ(tvPlace_Height(kInnerPanel), 320.0f);  // the next box starts at the normal size
+  }
+}
+
+TEST_F(ClanBoxesTest, InviteSendsOnlyOnConfirmWithTheIdEscaped) {
+  auto* w = tvHandler_StateById(clanscreens::kInviteConfirm);
+  tvStr_Assign(reinterpret_cast<DynString*>(w + kInviteUserWord), "u\"1\\");
+  tvStr_Assign(reinterpret_cast<DynString*>(w + kInviteNameWord), "Bo %s");
+  w[kInviteTriggerWord] = 53;
+  for (int32_t cancel : {kClose, kLeftButton}) {
+    Open(clanscreens::kInviteConfirm);
+    EXPECT_EQ(Shown(kBody), "t2362 Bo %s");
+    EXPECT_NE(tvObj_IsVisible(kRightRow), 0.0f);
+    EXPECT_EQ(tvObj_IsVisible(kOneRow), 0.0f);
+    Word(cancel, kBtnClicked) = 1;
+    At(kNow, 40);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Sent(), "");
+  }
+  Open(clanscreens::kInviteConfirm);
+  Word(kRightButton, kBtnClicked) = 1;
+  At(kNow, 40);
+  EXPECT_FALSE(Open());
+  EXPECT_NE(Sent().find("\"InvitedUserId\":\"u\\\"1\\\\\",\"TriggerTypeCode\":53"), std::string::npos) << Sent();
+  EXPECT_GT(ClanInbox()->callId, 0);
+  EXPECT_EQ(ClanInbox()->announceInvite, 1);
+  EXPECT_STREQ(tvStr_Text(&ClanMessages()->otherId), "u\"1\\");
+  EXPECT_STREQ(tvStr_Text(&ClanMessages()->otherName), "Bo %s");
+  EXPECT_STREQ(tvStr_Text(reinterpret_cast<DynString*>(tvHandler_StateById(kUnbanBox) + 10)), "u\"1\\");
+  for (int32_t word : {kInviteUserWord, kInviteNameWord}) tvStr_Free(reinterpret_cast<DynString*>(w + word));
+  tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(kUnbanBox) + 10));
+  tvStr_Free(&ClanMessages()->otherId);
+  tvStr_Free(&ClanMessages()->otherName);
+}
+
+// A countdown renders once a server second, and at 0 closes on the first new second.
+TEST_F(ClanBoxesTest, CountdownsRefreshOncePerSecondAndCloseAtZero) {
+  struct Case {
+    int32_t box, left;  // seconds left on enter
+  } cases[] = {{2057, 1}, {2065, 0}, {2069, 2}, {2083, 1}, {2078, 0}, {2079, 1}, {2084, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    Requests({{"u1", kNow + c.left}});
+    Members(1, kNow - 3600 + c.left);
+    tvUserClan.ownRole = 1;
+    tvClientData.kickAt = kNow - 60 + c.left;
+    tvClientData.CusMSent = kNow - 300 + c.left;
+    Word(c.box, kIndexWord) = 0;
+    Word(2084, kMemberIndexWord) = 0;
+    tvStr_Assign(reinterpret_cast<DynString*>(tvHandler_StateById(2057) + kTargetUserWord), "u1");
+    Word(kProfilePopupId, 2) = kPhaseUpdate;
+    Open(c.box);
+    ASSERT_TRUE(Open());
+    const std::string body = Shown(kBody);
+    EXPECT_NE(body.find(Duration(c.left)), std::string::npos) << body;
+    tvObj_SetText(kBody, "stale", 0);
+    At(kNow, 5);  // the same second: nothing is rendered again
+    EXPECT_EQ(Shown(kBody), "stale");
+    for (int32_t s = 1; s <= c.left; ++s) {
+      At(kNow + s, 2);
+      EXPECT_EQ(Shown(kBody).find("stale"), std::string::npos);
+      EXPECT_EQ(Open(), s < c.left) << s;
+      tvObj_SetText(kBody, "stale", 0);
+    }
+    if (c.left == 0) {
+      EXPECT_TRUE(Open());
+      At(kNow + 1);
+    }
+    At(kNow + c.left + 1, 40);
+    EXPECT_FALSE(Open());
+    if (c.box == 2057) {
+      EXPECT_EQ(Word(2057, kIndexWord), -1);
+      EXPECT_EQ(Word(kProfilePopupId, kProfileRefreshWord), 1);
+    }
+  }
+  tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(2057) + kTargetUserWord));
+}
+
+// A box whose index names no message or member closes before its frame changes.
+TEST_F(ClanBoxesTest, IndexNamingNothingClosesAtOnce) {
+  Requests({{"u1", kNow + 100}});
+  Members(1, kNow);
+  struct Case {
+    int32_t box, word, index;
+  } cases[] = {{2065, kIndexWord, -1}, {2065, kIndexWord, 1}, {2069, kIndexWord, -1}, {2069, kIndexWord, 7},
+               {2083, kIndexWord, -1}, {2084, kMemberIndexWord, 1}, {2084, kMemberIndexWord, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.box << " " << c.index);
+    tvPlace_SetHeight(kFrame, 123.0f);
+    tvObj_SetText(kBody, "before", 0);
+    Word(c.box, c.word) = c.index;
+    Open(c.box);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(tvPlace_Height(kFrame), 123.0f);
+    EXPECT_EQ(Shown(kBody), "before");
+  }
+}
+
+// 2057 without its message shows the whole invite cooldown while the inbox is asked,
+// else 0, and never refreshes or closes by itself.
+TEST_F(ClanBoxesTest, InviteCooldownWithoutItsMessage) {
+  tvStr_Assign(reinterpret_cast<DynString*>(tvHandler_StateById(2057) + kTargetUserWord), "nobody");
+  for (int32_t pending : {1, 0}) {
+    SCOPED_TRACE(pending);
+    ClanInbox()->callId = pending ? 77 : 0;
+    Open(2057);
+    EXPECT_EQ(Shown(kBody), "t2368 " + Duration(pending ? 86400 : 0));
+    tvObj_SetText(kBody, "stale", 0);
+    At(kNow + 2, 2);
+    EXPECT_EQ(Shown(kBody), "stale");
+    EXPECT_TRUE(Open());
+    Word(kClose, kBtnClicked) = 1;
+    At(kNow, 40);
+  }
+  ClanInbox()->callId = 0;
+  tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(2057) + kTargetUserWord));
+}
+
+// The member action boxes not built yet only record that they were opened.
+TEST_F(ClanBoxesTest, LeastFormsRecordTheirEntry) {
+  for (int32_t box : {2060, 2074, 2076}) {
+    SCOPED_TRACE(box);
+    Open(box);
+    EXPECT_EQ(Word(box, kEntryCountWord), 1);
+    Word(popuplayer::kHost, kHostRequestedPanel) = 0;
+    At(kNow, 40);
+  }
+}
+
+// Two panels deep, a box lowers the layer once per close: a countdown that closed itself
+// stays closed while it fades, though a new second comes; close and OK in one pass lower
+// it twice, as they always have.
+class ClanBoxesNestedTest : public ClanBoxesTest {
+ protected:
+  void SetUp() override {
+    nested_ = true;
+    ClanBoxesTest::SetUp();
+  }
+  static int32_t Level() { return Word(popuplayer::kHost, kHostOpenLevel); }
+};
+
+TEST_F(ClanBoxesNestedTest, EachCloseLowersTheLayerOnce) {
+  Requests({{"u1", kNow}});
+  Word(2065, kIndexWord) = 0;
+  Open(2065);
+  const int32_t open = Level();
+  At(kNow + 1);
+  EXPECT_EQ(Level(), open - 1);
+  At(kNow + 2, 2);
+  EXPECT_EQ(Level(), open - 1);
+  Word(popuplayer::kHost, kHostRequestedPanel) = 0;
+  At(kNow, 40);
+  Open(2056);
+  ASSERT_EQ(Level(), open);
+  Word(kClose, kBtnClicked) = Word(kOneButton, kBtnClicked) = 1;
+  At(kNow);
+  EXPECT_EQ(Level(), open - 2);
+}
+}  // namespace
