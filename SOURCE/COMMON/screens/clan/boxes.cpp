@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
 #include "game/data/clantables.h"
@@ -101,8 +102,10 @@ const OwnClanMemberRow* MemberAt(int32_t index) {
   if (!rows || index < 0 || index >= tvUserClan.memberDetailCount) return nullptr;
   return &rows[index];
 }
-// Stamps plus table values, in whole seconds without float rounding, kept in range.
+// Stamps plus table values, in whole seconds without float rounding, kept in range; a
+// table value that is no number leaves no time.
 int32_t Until(double end, int32_t now) {
+  if (!std::isfinite(end)) return 0;
   const double left = std::trunc(end) - static_cast<double>(now);
   return left >= kMaxSeconds ? kMaxSeconds : left <= -kMaxSeconds ? -kMaxSeconds : static_cast<int32_t>(left);
 }
@@ -183,7 +186,7 @@ void Body(const ClanBoxRow& row, int32_t* w) {
   switch (row.form) {
     case BodyForm::kText: BoxText(kBody, tvGameText(row.body)); break;
     case BodyForm::kSetting50:
-      tvStr_Format(text, tvGameText(row.body), static_cast<int32_t>(std::trunc(tvSetting(50))));
+      tvStr_Format(text, tvGameText(row.body), tvMath_Truncate(tvSetting(50)));
       BoxText(kBody, text);
       break;
     case BodyForm::kHeldName:
