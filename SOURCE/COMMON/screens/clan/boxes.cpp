@@ -342,15 +342,13 @@ constexpr int32_t kMemberView = 2026, kSwitchClanBox = 2060, kLeaveBox = 2074, k
 constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox,
                                    clanscreens::kWelcomeReveal, kProfilePopupId, kClanMedalViewer};
 
-// The two panels that open the box: both scale and dim its body.
-constexpr PanelChanges kHC = kPanelHiddenCovered;
-constexpr PanelRow kPanels[] = {
-    {clanscreens::kBoxPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kPanelBody},
-     0, 0, 0, PanelDim::kFirstChild, kPanelBody, {{kRoot, kButtonBlockWord, kHC}}, kPanelShown, 0, nullptr, kPanelWords},
-    {clanscreens::kBoxPanel2053, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale,
-     {kPanelBody}, 0, 0, 0, PanelDim::kFirstChild, kPanelBody, {{kRoot, kButtonBlockWord, kHC}}, kPanelShown, 0,
-     nullptr, kPanelWords},
-};
+// The two panels that open the box: the same row under two ids, both scale and dim its body.
+constexpr PanelRow BoxPanel(int32_t id) {
+  return {id, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kPanelBody}, 0, 0, 0,
+          PanelDim::kFirstChild, kPanelBody, {{kRoot, kButtonBlockWord, kPanelHiddenCovered}}, kPanelShown, 0,
+          nullptr, kPanelWords};
+}
+constexpr PanelRow kPanels[] = {BoxPanel(clanscreens::kBoxPanel), BoxPanel(clanscreens::kBoxPanel2053)};
 }  // namespace
 
 std::span<const ClanBoxRow> ClanBoxRows() { return kRows; }
