@@ -237,6 +237,15 @@ TEST_F(ClanBoxesTest, InviteSendsOnlyOnConfirmWithTheIdEscaped) {
     EXPECT_FALSE(Open());
     EXPECT_EQ(Sent(), "");
   }
+  // An id that does not fit the call data sends no empty invitation.
+  tvStr_Assign(reinterpret_cast<DynString*>(w + kInviteUserWord), std::string(kCallDataBytes, 'u').c_str());
+  Open(clanscreens::kInviteConfirm);
+  Word(kRightButton, kBtnClicked) = 1;
+  At(kNow, 40);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Sent(), "");
+  EXPECT_EQ(ClanInbox()->announceInvite, 0);
+  tvStr_Assign(reinterpret_cast<DynString*>(w + kInviteUserWord), "u\"1\\");
   Open(clanscreens::kInviteConfirm);
   Word(kRightButton, kBtnClicked) = 1;
   At(kNow, 40);

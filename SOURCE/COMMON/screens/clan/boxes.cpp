@@ -280,6 +280,26 @@ void RunClanBox(int32_t id, const void* params) {
   tvHandler_Leave();
 }
 
+// The right button: the invitation goes out and the inbox follows its reply.
+void SendInvite(int32_t* w) {
+  const char* invitee = tvStr_Text(Dyn(w, kInviteUserWord));
+  // An id too long for the call data would go out as an empty body: nothing is sent and
+  // nothing is marked as sent.
+  if (!SetCallData("\"InvitedUserId\":\"%s\",\"TriggerTypeCode\":%i", tvBackend_JsonEscaped(invitee).c_str(),
+                   w[kInviteTriggerWord])) {
+    Close();
+    return;
+  }
+  const int32_t call = SendServiceCall("Clan", "SendInvite", 1, 1);
+  ClanInboxState* inbox = ClanInbox();
+  if (inbox && call > 0) inbox->callId = call;
+  Close();
+  const ClanMessageContext* ctx = ClanMessages();
+  SetClanMessageOtherParty(invitee, tvStr_Text(Dyn(w, kInviteNameWord)), ctx ? ctx->outcome : 0);
+  if (inbox) inbox->announceInvite = 1;
+  if (int32_t* unban = tvHandler_StateAtLeast(kUnbanBox, kBoxWords)) tvStr_Assign(Dyn(unban, 10), invitee);
+}
+
 // The invitation into the player's clan (2054): two buttons; the right one sends it.
 void RunClanInviteConfirm(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -306,17 +326,7 @@ void RunClanInviteConfirm(int32_t id, const void*) {
     if (Clicked(kClose) || Clicked(kLeftButton)) {
       Close();
     } else if (Clicked(kRightButton)) {
-      const char* invitee = tvStr_Text(Dyn(w, kInviteUserWord));
-      SetCallData("\"InvitedUserId\":\"%s\",\"TriggerTypeCode\":%i", tvBackend_JsonEscaped(invitee).c_str(),
-                  w[kInviteTriggerWord]);
-      const int32_t call = SendServiceCall("Clan", "SendInvite", 1, 1);
-      ClanInboxState* inbox = ClanInbox();
-      if (inbox && call > 0) inbox->callId = call;
-      Close();
-      const ClanMessageContext* ctx = ClanMessages();
-      SetClanMessageOtherParty(invitee, tvStr_Text(Dyn(w, kInviteNameWord)), ctx ? ctx->outcome : 0);
-      if (inbox) inbox->announceInvite = 1;
-      if (int32_t* unban = tvHandler_StateAtLeast(kUnbanBox, kBoxWords)) tvStr_Assign(Dyn(unban, 10), invitee);
+      SendInvite(w);
     }
   }
   if (HandlerPhase == kPhaseExit) {
