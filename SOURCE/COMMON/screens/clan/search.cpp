@@ -54,7 +54,6 @@ constexpr int32_t kTurnPhaseWord = 10;  // of 1638
 constexpr int32_t kIntroRestartWord = 2;
 constexpr int32_t kAnalyticsEvent = 298;
 constexpr int32_t kProfileTriggerWord = 21, kProfileOwnWord = 15;
-constexpr int32_t kButtonScriptClass = 2;
 
 // A row element's block: the item, its parts, its button and the dirty flag.
 enum RowWord : int32_t { kRowItem = 0, kRowName = 1, kRowMembers = 2, kRowPoints = 3, kRowFlag = 4,
@@ -103,19 +102,8 @@ void SetButtonWord(int32_t button, int32_t word, int32_t value) {
   if (int32_t* b = button > 0 ? tvButton_Words(button) : nullptr) b[word] = value;
 }
 
-// The tab alone selected among its sibling buttons.
-void SelectOnlyTab(int32_t tab) {
-  const int32_t parent = tvObj_GetParent(tab);
-  int32_t steps = 4096;
-  for (int32_t c = parent > 0 ? tvObj_GetFirstChild(parent) : -1; c > 0 && steps-- > 0; c = tvObj_GetNextSibling(c)) {
-    int32_t* b = c != tab && tvObj_GetScriptClass(c) == kButtonScriptClass ? tvHandler_StateAtLeast(c, kBtnSelected + 1) : nullptr;
-    if (b) b[kBtnSelected] = 0;
-  }
-  SetButtonWord(tab, kBtnSelected, 1);
-}
-
 void Enter() {
-  SelectOnlyTab(22704);
+  tvButton_SetSelectedExclusive(22704, 1);
   tvObj_Show(22841, 1.0f);
   for (const TextRow& t : kEnterTexts) stateblock::Text(t.object, t.text);
   tvMdl_Request(kBackgroundModel, 1);
