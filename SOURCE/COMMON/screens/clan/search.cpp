@@ -115,14 +115,16 @@ void Enter() {
   stateblock::SetWord(kClanIntro, kIntroRestartWord, 1);
 }
 
+// An advanced search's page start: kept only within 50-99 when the last search found more.
+int32_t KeptPageStart(int32_t start, int32_t moreThan50) { return start >= 50 && start <= 99 && moreThan50 ? start : 0; }
+
 void SendRefresh(int32_t* list) {
   const int32_t advanced = list[kAdvancedFilters] != 0 ? 1 : 0;
   if (advanced) SendAnalyticsEvent(kAnalyticsEvent, "desc", "{\"buttonLabel\":\"Refresh\"}");
   const ClanListState* st = ClanLists();
   const int32_t moreThan50 = st ? st->moreThan50 : 0;
-  const int32_t start = tvClanScreens.searchTotal;
-  if (advanced && !(start >= 50 && start <= 99 && moreThan50)) tvClanScreens.searchTotal = 0;
-  const std::string body = RefreshBody(ReadFilter(), advanced, start, moreThan50);
+  if (advanced) tvClanScreens.searchTotal = KeptPageStart(tvClanScreens.searchTotal, moreThan50);
+  const std::string body = RefreshBody(ReadFilter(), advanced, tvClanScreens.searchTotal, moreThan50);
   if (!SetCallData("%s", body.c_str())) return;
   const int32_t call = SendServiceCall("Clan", "Search", 1, 1);
   if (call <= 0) return;
@@ -357,7 +359,7 @@ std::string RefreshBody(const Filter& f, int32_t advanced, int32_t pageStart, in
   } else {
     out = "\"MinimumRequiredPlayerLevel\":1,";
     AppendInt(out, "\"DivisionId\":%i", f.division != 0 ? f.division : 1);
-    AppendInt(out, ",\"Start\":%i", pageStart >= 50 && pageStart <= 99 && moreThan50 ? pageStart : 0);
+    AppendInt(out, ",\"Start\":%i", KeptPageStart(pageStart, moreThan50));
     if (f.name.size() > 1) out += ",\"Name\":\"" + tvBackend_JsonEscaped(f.name.c_str()) + "\"";
     const auto regions = ClanRegionRows();
     const auto locations = ClanLocationRows();
