@@ -2,6 +2,11 @@
 // write-back into the search filter.
 #include "pickerfixture.h"
 
+#include "HOST/keyboard.h"
+#include "IPH/IOSClasses/EditWindowViewController.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
+
 #include <cstring>
 
 namespace {
@@ -21,6 +26,17 @@ std::vector<std::string> Names(const std::vector<Entry>& entries) {
 
 class ClanPicker : public PickerFixture {
  protected:
+  void SetUp() override {
+    saved_ = tvAppState;
+    PickerFixture::SetUp();
+  }
+  void TearDown() override {
+    host::Keyboard_Hide();
+    TextEntry_Reset();
+    tvAppState = saved_;
+    PickerFixture::TearDown();
+  }
+  AppState saved_{};
   void OpenFilter() {
     RequestPopup(cs::kSearchFilter, 40);
     ASSERT_TRUE(Active(cs::kSearchFilter));
@@ -73,7 +89,17 @@ TEST_F(ClanPicker, OpenedFromTheFilterOffersAnyPlaceUntilATypedCharacter) {
   ASSERT_FALSE(clanpicker::Entries().empty());
   EXPECT_EQ(clanpicker::Entries()[0].kind, clanpicker::kAnyPlace);
   EXPECT_EQ(Shown(kFirstRow + 4), "Anywhere");
-  Filter("e");
+  // One character typed into the native entry.
+  tvAppState.pointWidth = 320;
+  tvAppState.pointHeight = 568;
+  tvAppState.pixelHeight = 1136;
+  Click(kFieldButton, 1);
+  Plat_UpdateTextEntry(60);
+  host::Keyboard_Show(216.0f);
+  ASSERT_NE(TextEntry_Window(), nullptr);
+  ASSERT_TRUE(TextEntry_Window()->newTextField->Type("e"));
+  Step(2);
+  EXPECT_EQ(Shown(36396), "e");
   ASSERT_FALSE(clanpicker::Entries().empty());
   EXPECT_NE(clanpicker::Entries()[0].kind, clanpicker::kAnyPlace);
   EXPECT_EQ(Shown(kEmptyText), "");
