@@ -2,13 +2,33 @@
 // its cool-down.
 #include "pickerfixture.h"
 
+#include "HOST/keyboard.h"
+#include "IPH/IOSClasses/EditWindowViewController.h"
+#include "engine/plat.h"
+#include "engine/settings.h"
+#include "game/data/gamedata.h"
+
 #include <cstring>
 
 namespace {
 using namespace pickerfix;
 using clansearch::Filter;
 
-class ClanFilter : public PickerFixture {};
+class ClanFilter : public PickerFixture {
+ protected:
+  void SetUp() override {
+    saved_ = tvAppState;
+    PickerFixture::SetUp();
+  }
+  void TearDown() override {
+    host::Keyboard_Hide();
+    TextEntry_Reset();
+    tvAppState = saved_;
+    tvGameData.settings = {};
+    PickerFixture::TearDown();
+  }
+  AppState saved_{};
+};
 
 TEST_F(ClanFilter, BodyMembersInTheirOrder) {
   struct Case {
@@ -30,6 +50,19 @@ TEST_F(ClanFilter, BodyMembersInTheirOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(clanfilter::SearchBody(c.filter), c.body);
+  }
+}
+
+TEST_F(ClanFilter, EveryBodyReadsBackWhateverTheName) {
+  const char* names[] = {"\"}", "a\\", "x\",\"Start\":9", "\x01\x1f\n", "\xff\xc3", "%s%n", "\xe2\x80\xa8"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const Filter f{name, 225, clansearch::kLocation, 2, 1, 1, 1};
+    for (const std::string& body : {clanfilter::SearchBody(f), clansearch::RefreshBody(f, 1, 0, 0)}) {
+      const std::string object = "{" + body + "}";
+      EXPECT_EQ(tvDoc_LoadText(1, object.c_str()), 1) << object;
+      tvDoc_Close(1);
+    }
   }
 }
 
@@ -64,6 +97,26 @@ TEST_F(ClanFilter, SearchSendsOnceWithinItsWait) {
   Click(kSearch, 1);
   EXPECT_TRUE(Active(cs::kSearchFilter));
   EXPECT_EQ(SearchCount(), 1);
+}
+
+TEST_F(ClanFilter, ATypedNameIsSearchedEscapedWithinItsLimit) {
+  tvGameData.settings.rows.assign(70, SettingsRow{});
+  tvGameData.settings.count = 70;
+  tvGameData.settings.rows[61] = {61, 6.0f};
+  RequestPopup(cs::kSearchFilter, 40);
+  tvAppState.pointWidth = 320;
+  tvAppState.pointHeight = 568;
+  tvAppState.pixelHeight = 1136;
+  Click(36039, 1);
+  Plat_UpdateTextEntry(60);
+  host::Keyboard_Show(216.0f);
+  ASSERT_NE(TextEntry_Window(), nullptr);
+  EXPECT_TRUE(TextEntry_Window()->newTextField->Type("a\"b\\"));
+  EXPECT_FALSE(TextEntry_Window()->newTextField->Type("xyz"));  // past Settings 61
+  Step(1);
+  EXPECT_EQ(Shown(36042), "a\"b\\");
+  Click(kSearch, 40);
+  EXPECT_NE(Calls().find("{\"Name\":\"a\\\"b\\\\\",\"DivisionId\":1,"), std::string::npos) << Calls();
 }
 
 TEST_F(ClanFilter, ResetRestoresTheDefaults) {

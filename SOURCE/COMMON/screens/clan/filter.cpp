@@ -128,12 +128,16 @@ void RunEntry(int32_t* w) {
     if (!w[kFieldPressed]) return;
     w[kFilterEditing] = 1;
     ClearTextEntryChanged();
-    const int32_t most = std::clamp(static_cast<int32_t>(tvSetting(kMaxNameSetting)), 1, kFilterNameBytes - 1);
+    // A missing limit leaves the record's whole length.
+    const float setting = tvSetting(kMaxNameSetting);
+    const int32_t most = setting >= 1.0f && setting < kFilterNameBytes ? static_cast<int32_t>(setting) : kFilterNameBytes - 1;
     Plat_OpenTextEntry(Name(w), most, kField, 0, 0, 14.0f, 48, tvGameText(kPromptText));
     return;
   }
   UpdateTextEntryCaret(kField, 0, 1);
-  char typed[kFilterNameBytes] = {};
+  // Without an open window (a reopen still waiting) the read leaves the name as it is.
+  char typed[kFilterNameBytes];
+  std::memcpy(typed, Name(w), sizeof typed);
   const bool sent = Plat_ReadTextEntry(typed, sizeof typed) != 0;
   typed[kFilterNameBytes - 1] = 0;
   std::memcpy(Name(w), typed, kFilterNameBytes);

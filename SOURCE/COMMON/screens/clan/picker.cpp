@@ -226,7 +226,9 @@ void RunEntry(int32_t* w) {
     return;
   }
   UpdateTextEntryCaret(kField, 0, 1);
-  char typed[kTextBytes] = {};
+  // Without an open window (a reopen still waiting) the read leaves the text as it is.
+  char typed[kTextBytes];
+  std::memcpy(typed, text, sizeof typed);
   const bool sent = Plat_ReadTextEntry(typed, sizeof typed) != 0;
   typed[kTextBytes - 1] = 0;
   char* applied = TextAt(w, kApplied);
