@@ -24,6 +24,7 @@
 #include "gui/style.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/cliplist.h"
+#include "screens/clan/filter.h"
 #include "screens/clan/search.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ struct OpenerFields {
 // The settings editor and the creation screen keep theirs where their own screens put
 // them; until they are built only the search filter's are known.
 constexpr OpenerFields kSearchFilterFields{cs::kSearchFilter, clansearch::kFilterPlaceId, clansearch::kFilterPlaceKind,
-                                          80};
+                                          clanfilter::kPlaceChanged};
 const OpenerFields* OpenerOf(bool forWrite) {
   if (forWrite ? Running(cs::kSearchFilter) : Running(cs::kFilterPanel)) return &kSearchFilterFields;
   return nullptr;
