@@ -26,6 +26,7 @@
 #include "gui/objxform.h"
 #include "gui/panel.h"
 #include "gui/place.h"
+#include "gui/query.h"
 #include "gui/scroll.h"
 #include "gui/style.h"
 #include "gui/state.h"
@@ -532,7 +533,7 @@ void BuildMedals(int32_t* list) {
   tvObj_Show(kMedalArrow, list[kMedalCount] >= 2 ? 1.0f : 0.0f);
   tvObj_Show(kNoMedals, list[kMedalCount] == 0 ? 1.0f : 0.0f);
   sb::Text(kMedalTitle, 2616);
-  if (list[kMedalPoolCount] == 0) {
+  if (tvObj_GetFirstChild(kMedalParent) <= 0) {
     const float width = std::max(0.0f, tvPlace_Width(kMedalView));
     const int32_t copies = std::min(static_cast<int32_t>(std::ceil(width / kMedalPitch)) + 2, cliplist::kMaxPoolRows);
     for (int32_t k = 0; k < copies; ++k) tvObj_CloneUnder(kMedalTemplate, kMedalParent, 1);
@@ -547,11 +548,16 @@ void RunClanProfileMedals(int32_t id, const void*) {
   int32_t* view = View();
   if (HandlerPhase == kPhaseCreate || !list || !view) return;
   if (HandlerPhase == kPhaseExit) {
-    for (int32_t k = 0; k < std::clamp(list[kMedalPoolCount], 0, cliplist::kMaxPoolRows); ++k) {
+    for (int32_t k = 0; k < std::clamp(list[kMedalPoolCount], 0, cliplist::kMaxPoolRows); ++k)
       ButtonWord(list[kMedalPool + k], kBtnClicked, 0);
-      tvObj_Delete(list[kMedalPool + k]);
-    }
     list[kMedalPoolCount] = 0;
+    // Every copy goes, those without a block too.
+    int32_t steps = 4096;
+    for (int32_t c = tvObj_GetFirstChild(kMedalParent); c > 0 && steps-- > 0;) {
+      const int32_t next = tvObj_GetNextSibling(c);
+      tvObj_Delete(c);
+      c = next;
+    }
     return;
   }
   if (HandlerPhase == kPhaseEnter || list[kMedalsRefresh]) BuildMedals(list);
