@@ -172,12 +172,15 @@ class ClanProfilePopup : public ::testing::Test {
   }
   // The clan's profile read through the reply poller, the pop-up opened and its inbox
   // answered empty.
-  void Open(const std::string& clan, int32_t retained, int32_t own = 0) {
+  void Open(const std::string& clan, int32_t retained, int32_t own = 0, int32_t members = 2) {
     ASSERT_GT(RequestClanProfile("clan-000777"), 0);
+    std::string list;
+    for (int32_t i = 0; i < members; ++i)
+      list += (i ? "," : "") + std::string("{\"uId\":\"user-00000") + std::to_string(i) + "\",\"n\":\"M\",\"p\":" +
+              std::to_string(40 + 20 * i) + ",\"r\":" + std::to_string(i == 0 ? 1 : 4) + "}";
     Answer(ClanReplies()->callId, 200,
            "{\"Clan\":{" + clan + "},\"ExMembersRetainedPointsTotal\":" + std::to_string(retained) +
-               ",\"Members\":[{\"uId\":\"user-000001\",\"n\":\"A\",\"p\":40,\"r\":1},"
-               "{\"uId\":\"user-000002\",\"n\":\"B\",\"p\":60,\"r\":4}]}");
+               ",\"Members\":[" + list + "]}");
     PollClanReplies();
     rig_.SetWord(clanscreens::kClanProfile, kOwnClanWord, own);
     rig_.SetWord(clanscreens::kClanProfile, kTriggerWord, 46);
@@ -268,6 +271,44 @@ TEST_F(ClanProfilePopup, JoinOutcomes) {
       rig_.SetWord(kPopupHost, kPopupRequested, 0);
       rig_.Frames(30);
     }
+  }
+}
+// A blocked join opens the box of its reason (the switch box with the clan id); a request
+// goes out with the clan id escaped and no busy count.
+TEST_F(ClanProfilePopup, BlockedJoinOpensItsBoxAndARequestIsSent) {
+  struct Case {
+    const char* clan;
+    int32_t members;
+    bool inClan;
+    int32_t box;
+  } cases[] = {
+      {kOpenClan, 50, false, 2063},
+      {kOpenClan, 2, true, 2060},
+      {"\"id\":\"clan-\\\"777\",\"n\":\"Ask\",\"jt\":2,\"mrpl\":1,\"dId\":1,\"l\":0,\"r\":1", 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    tvUserClan.inClan = c.inClan ? 1 : 0;
+    Open(c.clan, 0, 0, c.members);
+    const int32_t busy = rig_.Word(kPopupRoot, kButtonBlockWord);
+    Click(kJoinButton);
+    if (c.box) {
+      EXPECT_EQ(rig_.Word(kPopupHost, kPopupRequested), c.box);
+      EXPECT_TRUE(rig_.CallsOf("Clan/Join").empty());
+    } else {
+      const auto asks = rig_.CallsOf("Clan/SendJoinRequest");
+      ASSERT_EQ(asks.size(), 1u);
+      EXPECT_EQ(asks[0].data, "\"ClanId\":\"clan-\\\"777\"");
+      EXPECT_EQ(ClanReplies()->kind, kClanJoinRequest);
+      EXPECT_EQ(rig_.Word(kPopupRoot, kButtonBlockWord), busy);
+    }
+    if (c.box == 2060) {
+      const auto* id = reinterpret_cast<const DynString*>(blockfix::Driver::Words(2060) + 10);
+      EXPECT_STREQ(tvStr_Text(id), "clan-000777");
+    }
+    ClanReplies()->callId = 0;
+    rig_.SetWord(kPopupHost, kPopupRequested, 0);
+    rig_.Frames(30);
   }
 }
 }  // namespace
