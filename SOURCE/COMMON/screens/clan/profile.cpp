@@ -418,7 +418,8 @@ void FillMember(void* context, const cliplist::Row& row) {
   if (index < 0 || index >= static_cast<int32_t>(c.rows.size())) return;
   const ClanMemberRow& m = c.rows[static_cast<size_t>(index)];
   const int32_t* rw = row.words;
-  const int32_t slot = static_cast<int32_t>(row.item % cliplist::kMaxPoolRows);
+  const int32_t pool = std::clamp(c.list[kMemberPoolCount], 1, cliplist::kMaxPoolRows);
+  const int32_t slot = row.item % pool;  // the row object's place in the pool
   if (sb::Word(rw[kRowButton], kBtnClicked)) TapMember(c, m, index, slot);
   if (!row.dirty) return;
   tvPlace_SetWidth(rw[kRowButton], 880.0f);
