@@ -28,7 +28,6 @@
 #include "screens/clan/search.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -63,7 +62,8 @@ const char* Name(int32_t textId) {
   const char* t = textId >= 1 ? tvGameText(textId) : nullptr;
   return t ? t : "";
 }
-char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII case folding, as the C locale does it; other bytes stay as they are.
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool Contains(const char* text, const char* part) {
   if (!part || !*part) return true;
   const size_t n = std::strlen(text), m = std::strlen(part);
@@ -74,23 +74,27 @@ bool Contains(const char* text, const char* part) {
   }
   return false;
 }
-bool NameBefore(const char* a, const char* b) {
+// Names compared without case, byte by byte: negative, 0 or positive.
+int32_t NameOrder(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    const char x = Fold(*a), y = Fold(*b);
-    if (x != y || !x) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    const unsigned char x = static_cast<unsigned char>(Fold(*a)), y = static_cast<unsigned char>(Fold(*b));
+    if (x != y || !x) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
   }
 }
 // Ids of a table's filled rows by localized name (ties by id).
 template <typename Rows>
 std::vector<int32_t> SortedIds(Rows rows) {
-  std::vector<int32_t> ids;
+  // Each name is looked up once; ties keep the id order.
+  std::vector<std::pair<const char*, int32_t>> keyed;
   for (size_t i = 1; i < rows.size(); ++i)
-    if (rows[i].textId > 0) ids.push_back(static_cast<int32_t>(i));
-  std::sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) {
-    const char* x = Name(rows[static_cast<size_t>(a)].textId);
-    const char* y = Name(rows[static_cast<size_t>(b)].textId);
-    return NameBefore(x, y) || (!NameBefore(y, x) && a < b);
+    if (rows[i].textId > 0) keyed.emplace_back(Name(rows[i].textId), static_cast<int32_t>(i));
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    const int32_t order = NameOrder(a.first, b.first);
+    return order < 0 || (order == 0 && a.second < b.second);
   });
+  std::vector<int32_t> ids;
+  ids.reserve(keyed.size());
+  for (const auto& k : keyed) ids.push_back(k.second);
   return ids;
 }
 
