@@ -105,8 +105,14 @@ TEST_F(Clans, CreateAndJoinIntoAClanClearTheSnapshotFilesAndAskForTheProfile) {
     tvClanScreens.form.minimumRequiredPlayerLevel = 9;
     Lists().season = 12;
     // An id with a quote, a backslash and a control character reaches the body escaped.
-    PutUserInClan("clan-\"q\\\x01z");
-    Action(kind, 200, ClanActionReply().InClan(Clan("clan-\"q\\\x01z")).Json());
+    // A created clan is the user's before the reply; a joined one comes with it ("Clan").
+    const ClanFacts clan = Clan("clan-\"q\\\x01z");
+    ClanActionReply reply = ClanActionReply().InClan(clan);
+    if (kind == kClanCreate) PutUserInClan(clan.id.c_str());
+    else reply.Member("Clan", backendpeer::ClanObjectJson(clan));
+    Action(kind, 200, reply.Json());
+    EXPECT_EQ(tvUserClan.inClan, 1);
+    EXPECT_STREQ(tvStr_Text(&tvUserClan.clanId), clan.id.c_str());
     EXPECT_EQ(FileText("clanLeagueSnapshots.txt"), "{}");
     EXPECT_EQ(FileText("clanMemberSnapshots.txt"), "{}");
     EXPECT_EQ(Replies().kind, kClanProfile);

@@ -17,6 +17,8 @@ std::span<const blockfix::ObjectRow> Fixture_ClanSearch();  // fixture_clansearc
 // Its objects that take a stand-in block when the catalogue declares none.
 std::span<const int32_t> Fixture_ClanSearchBlocks();
 std::span<const char* const> Fixture_ClanSearchTextures();
+std::span<const blockfix::ObjectRow> Fixture_ClanProfile();  // fixture_clanprofile.cpp
+std::span<const int32_t> Fixture_ClanProfileBlocks();
 // Texture names the won boxes' icons look up (fixture_wonboxes.cpp).
 std::span<const char* const> Fixture_WonBoxTextures();
 }  // namespace screenrig

@@ -60,7 +60,7 @@ constexpr TreeRow kTree[] = {
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
     {1739, 1738}, {1741, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
     {1795, 1732}, {1809, 1732}, {1810, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
-    {2021, 1732},
+    {2021, 1732}, {2110, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,
@@ -158,7 +158,7 @@ bool Rig::Start() {
   // The front-end areas' rows replace the plain objects of their ids.
   std::vector<blockfix::ObjectRow> areas;
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
-                    Fixture_WonBoxes, Fixture_ClanSearch})
+                    Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -200,8 +200,9 @@ bool Rig::Start() {
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
-  for (int32_t id : Fixture_ClanSearchBlocks())
-    if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
+  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks})
+    for (int32_t id : blocks())
+      if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
   driver_.Create();
   driver_.SetBetween([] { tvState_RunFrame(1001); });

@@ -17,6 +17,7 @@
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -182,6 +183,27 @@ TEST_F(ClanBoxesTest, EachBoxShowsItsTextsAndClosesOnEitherButton) {
   tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(2055) + kHeldNameWord));
 }
 
+// Settings values are outside input: out of range they are bounded, not undefined.
+TEST_F(ClanBoxesTest, SettingsNumbersOutOfRangeAreBounded) {
+  for (auto [value, shown] : {std::pair{1e20f, "t2398 2147483647"}, std::pair{-1e20f, "t2398 -2147483648"},
+                              std::pair{NAN, "t2398 0"}}) {
+    tvGameData.settings.rows[50] = {50, value};
+    Open(2066);
+    EXPECT_EQ(Shown(kBody), shown);
+    Word(kOneButton, kBtnClicked) = 1;
+    At(kNow, 40);
+  }
+  // A cooldown that is no number leaves no time: shown as 0, closed on the next second.
+  tvClientData.CusMSent = kNow;
+  for (float value : {INFINITY, NAN}) {
+    tvGameData.settings.rows[53] = {53, value};
+    Open(2079);
+    EXPECT_EQ(Shown(kBody), "t2676 " + Duration(0));
+    At(kNow + 1, 40);
+    EXPECT_FALSE(Open());
+  }
+}
+
 TEST_F(ClanBoxesTest, StoreBoxesOpenTheGemPacksAndTheTallBoxShrinksBack) {
   for (auto [box, trigger] : {std::pair{2044, 49}, std::pair{2045, 48}}) {
     SCOPED_TRACE(box);
@@ -215,6 +237,15 @@ TEST_F(ClanBoxesTest, InviteSendsOnlyOnConfirmWithTheIdEscaped) {
     EXPECT_FALSE(Open());
     EXPECT_EQ(Sent(), "");
   }
+  // An id that does not fit the call data sends no empty invitation.
+  tvStr_Assign(reinterpret_cast<DynString*>(w + kInviteUserWord), std::string(kCallDataBytes, 'u').c_str());
+  Open(clanscreens::kInviteConfirm);
+  Word(kRightButton, kBtnClicked) = 1;
+  At(kNow, 40);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Sent(), "");
+  EXPECT_EQ(ClanInbox()->announceInvite, 0);
+  tvStr_Assign(reinterpret_cast<DynString*>(w + kInviteUserWord), "u\"1\\");
   Open(clanscreens::kInviteConfirm);
   Word(kRightButton, kBtnClicked) = 1;
   At(kNow, 40);

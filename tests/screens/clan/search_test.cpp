@@ -122,6 +122,7 @@ constexpr const char* kDefaultBody = "\"DivisionId\":1,\"Start\":0,\"QualifiedCl
 // the button is disabled and a click sends nothing.
 TEST_F(ClanSearchScreen, RefreshSendsTheDefaultQueryAndWaitsItsCoolDown) {
   Open();
+  EXPECT_EQ(rig_.Word(22704, kBtnSelected), 1);  // the search tab
   rig_.ClearCalls();
   Click(kRefresh);
   ASSERT_EQ(Searches(), std::vector<std::string>{kDefaultBody});

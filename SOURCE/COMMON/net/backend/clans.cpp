@@ -348,6 +348,8 @@ bool ApplyClanReply(ClanReplyState& st) {
       ApplyCreateReply(st, &askProfile);
       break;
     case kClanJoin:
+      // The reply's clan makes the user a member; without it the user stays outside.
+      ParseUserClanInfo(tvDoc_FindChild(0, 0, "Clan"));
       if (tvUserClan.inClan) {
         ClearClanSnapshotFiles();
         const ClanListState* lists = ClanLists();

@@ -124,6 +124,9 @@ bool ApplyClanDivisionPerks(int32_t divisionId);
 bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex = 0);
 // Queues a list call of a kind; false with a log line when 10 wait.
 bool AddClanListCall(int32_t id, int32_t kind);
+// Sends the clan area's default search (division 1, qualified clans, first page) and
+// files it with the list poller as a search.
+void SendDefaultClanSearch();
 // Clan/GetProfile of a clan as action kind 5 (the id escaped into the body); its call id,
 // 0 when nothing was sent.
 int32_t RequestClanProfile(const char* clanId);

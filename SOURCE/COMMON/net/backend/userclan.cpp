@@ -54,12 +54,16 @@ void StartDefaultClanSearch() {
   tvBackend_SetStateWord(kScreenHost, kPendRequested, kClanSearchScreen);
   const int32_t open = tvBackend_GetStateWord(kPopupContainerStateId, kHostOpenLevel);
   LowerScreenTransitionCounts(kPopupContainerStateId, std::max(open - 1, 0));
-  if (!SetCallData("\"DivisionId\":1,\"Start\":0,\"QualifiedClans\":1,\"TriggerTypeCode\":%i", 1)) return;
-  const int32_t call = SendServiceCall("Clan", "Search", 1, 1);
-  if (call > 0) AddClanListCall(call, kClanSearch);
+  SendDefaultClanSearch();
 }
 
 }  // namespace
+
+void SendDefaultClanSearch() {
+  if (!SetCallData("\"DivisionId\":1,\"Start\":0,\"QualifiedClans\":1,\"TriggerTypeCode\":%i", 1)) return;
+  const int32_t call = SendServiceCall("Clan", "Search", 1, 1);
+  if (call > 0 && !AddClanListCall(call, kClanSearch)) ReleaseCallSlot(call);
+}
 
 void ResetUserClanInfo(int32_t showSearch) {
   HandlerScope scope(942);

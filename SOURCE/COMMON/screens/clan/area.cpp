@@ -78,9 +78,7 @@ int32_t ReturnScreen(const int32_t* w) { return w[kReturnScreen] > 0 ? w[kReturn
 // The search a player without a clan sees first: division 1, qualified clans, from the top.
 void SendDefaultSearch() {
   sb::SetWord(kSearchResults, kAdvancedFiltersWord, 0);
-  if (!SetCallData("\"DivisionId\":1,\"Start\":0,\"QualifiedClans\":1,\"TriggerTypeCode\":%i", 1)) return;
-  const int32_t call = SendServiceCall("Clan", "Search", 1, 1);
-  if (call > 0 && !AddClanListCall(call, kClanSearch)) ReleaseCallSlot(call);
+  SendDefaultClanSearch();
 }
 
 void Enter(int32_t* w) {

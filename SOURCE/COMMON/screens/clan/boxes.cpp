@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
 #include "game/data/clantables.h"
@@ -101,8 +102,10 @@ const OwnClanMemberRow* MemberAt(int32_t index) {
   if (!rows || index < 0 || index >= tvUserClan.memberDetailCount) return nullptr;
   return &rows[index];
 }
-// Stamps plus table values, in whole seconds without float rounding, kept in range.
+// Stamps plus table values, in whole seconds without float rounding, kept in range; a
+// table value that is no number leaves no time.
 int32_t Until(double end, int32_t now) {
+  if (!std::isfinite(end)) return 0;
   const double left = std::trunc(end) - static_cast<double>(now);
   return left >= kMaxSeconds ? kMaxSeconds : left <= -kMaxSeconds ? -kMaxSeconds : static_cast<int32_t>(left);
 }
@@ -183,7 +186,7 @@ void Body(const ClanBoxRow& row, int32_t* w) {
   switch (row.form) {
     case BodyForm::kText: BoxText(kBody, tvGameText(row.body)); break;
     case BodyForm::kSetting50:
-      tvStr_Format(text, tvGameText(row.body), static_cast<int32_t>(std::trunc(tvSetting(50))));
+      tvStr_Format(text, tvGameText(row.body), tvMath_Truncate(tvSetting(50)));
       BoxText(kBody, text);
       break;
     case BodyForm::kHeldName:
@@ -277,6 +280,26 @@ void RunClanBox(int32_t id, const void* params) {
   tvHandler_Leave();
 }
 
+// The right button: the invitation goes out and the inbox follows its reply.
+void SendInvite(int32_t* w) {
+  const char* invitee = tvStr_Text(Dyn(w, kInviteUserWord));
+  // An id too long for the call data would go out as an empty body: nothing is sent and
+  // nothing is marked as sent.
+  if (!SetCallData("\"InvitedUserId\":\"%s\",\"TriggerTypeCode\":%i", tvBackend_JsonEscaped(invitee).c_str(),
+                   w[kInviteTriggerWord])) {
+    Close();
+    return;
+  }
+  const int32_t call = SendServiceCall("Clan", "SendInvite", 1, 1);
+  ClanInboxState* inbox = ClanInbox();
+  if (inbox && call > 0) inbox->callId = call;
+  Close();
+  const ClanMessageContext* ctx = ClanMessages();
+  SetClanMessageOtherParty(invitee, tvStr_Text(Dyn(w, kInviteNameWord)), ctx ? ctx->outcome : 0);
+  if (inbox) inbox->announceInvite = 1;
+  if (int32_t* unban = tvHandler_StateAtLeast(kUnbanBox, kBoxWords)) tvStr_Assign(Dyn(unban, 10), invitee);
+}
+
 // The invitation into the player's clan (2054): two buttons; the right one sends it.
 void RunClanInviteConfirm(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -303,17 +326,7 @@ void RunClanInviteConfirm(int32_t id, const void*) {
     if (Clicked(kClose) || Clicked(kLeftButton)) {
       Close();
     } else if (Clicked(kRightButton)) {
-      const char* invitee = tvStr_Text(Dyn(w, kInviteUserWord));
-      SetCallData("\"InvitedUserId\":\"%s\",\"TriggerTypeCode\":%i", tvBackend_JsonEscaped(invitee).c_str(),
-                  w[kInviteTriggerWord]);
-      const int32_t call = SendServiceCall("Clan", "SendInvite", 1, 1);
-      ClanInboxState* inbox = ClanInbox();
-      if (inbox && call > 0) inbox->callId = call;
-      Close();
-      const ClanMessageContext* ctx = ClanMessages();
-      SetClanMessageOtherParty(invitee, tvStr_Text(Dyn(w, kInviteNameWord)), ctx ? ctx->outcome : 0);
-      if (inbox) inbox->announceInvite = 1;
-      if (int32_t* unban = tvHandler_StateAtLeast(kUnbanBox, kBoxWords)) tvStr_Assign(Dyn(unban, 10), invitee);
+      SendInvite(w);
     }
   }
   if (HandlerPhase == kPhaseExit) {
@@ -339,15 +352,13 @@ constexpr int32_t kMemberView = 2026, kSwitchClanBox = 2060, kLeaveBox = 2074, k
 constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox,
                                    clanscreens::kWelcomeReveal, kProfilePopupId, kClanMedalViewer};
 
-// The two panels that open the box: both scale and dim its body.
-constexpr PanelChanges kHC = kPanelHiddenCovered;
-constexpr PanelRow kPanels[] = {
-    {clanscreens::kBoxPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kPanelBody},
-     0, 0, 0, PanelDim::kFirstChild, kPanelBody, {{kRoot, kButtonBlockWord, kHC}}, kPanelShown, 0, nullptr, kPanelWords},
-    {clanscreens::kBoxPanel2053, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale,
-     {kPanelBody}, 0, 0, 0, PanelDim::kFirstChild, kPanelBody, {{kRoot, kButtonBlockWord, kHC}}, kPanelShown, 0,
-     nullptr, kPanelWords},
-};
+// The two panels that open the box: the same row under two ids, both scale and dim its body.
+constexpr PanelRow BoxPanel(int32_t id) {
+  return {id, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kPanelBody}, 0, 0, 0,
+          PanelDim::kFirstChild, kPanelBody, {{kRoot, kButtonBlockWord, kPanelHiddenCovered}}, kPanelShown, 0,
+          nullptr, kPanelWords};
+}
+constexpr PanelRow kPanels[] = {BoxPanel(clanscreens::kBoxPanel), BoxPanel(clanscreens::kBoxPanel2053)};
 }  // namespace
 
 std::span<const ClanBoxRow> ClanBoxRows() { return kRows; }

@@ -54,7 +54,6 @@ constexpr int32_t kTurnPhaseWord = 10;  // of 1638
 constexpr int32_t kIntroRestartWord = 2;
 constexpr int32_t kAnalyticsEvent = 298;
 constexpr int32_t kProfileTriggerWord = 21, kProfileOwnWord = 15;
-constexpr int32_t kButtonScriptClass = 2;
 
 // A row element's block: the item, its parts, its button and the dirty flag.
 enum RowWord : int32_t { kRowItem = 0, kRowName = 1, kRowMembers = 2, kRowPoints = 3, kRowFlag = 4,
@@ -103,19 +102,8 @@ void SetButtonWord(int32_t button, int32_t word, int32_t value) {
   if (int32_t* b = button > 0 ? tvButton_Words(button) : nullptr) b[word] = value;
 }
 
-// The tab alone selected among its sibling buttons.
-void SelectOnlyTab(int32_t tab) {
-  const int32_t parent = tvObj_GetParent(tab);
-  int32_t steps = 4096;
-  for (int32_t c = parent > 0 ? tvObj_GetFirstChild(parent) : -1; c > 0 && steps-- > 0; c = tvObj_GetNextSibling(c)) {
-    int32_t* b = c != tab && tvObj_GetScriptClass(c) == kButtonScriptClass ? tvHandler_StateAtLeast(c, kBtnSelected + 1) : nullptr;
-    if (b) b[kBtnSelected] = 0;
-  }
-  SetButtonWord(tab, kBtnSelected, 1);
-}
-
 void Enter() {
-  SelectOnlyTab(22704);
+  tvButton_SetSelectedExclusive(22704, 1);
   tvObj_Show(22841, 1.0f);
   for (const TextRow& t : kEnterTexts) stateblock::Text(t.object, t.text);
   tvMdl_Request(kBackgroundModel, 1);
@@ -127,14 +115,16 @@ void Enter() {
   stateblock::SetWord(kClanIntro, kIntroRestartWord, 1);
 }
 
+// An advanced search's page start: kept only within 50-99 when the last search found more.
+int32_t KeptPageStart(int32_t start, int32_t moreThan50) { return start >= 50 && start <= 99 && moreThan50 ? start : 0; }
+
 void SendRefresh(int32_t* list) {
   const int32_t advanced = list[kAdvancedFilters] != 0 ? 1 : 0;
   if (advanced) SendAnalyticsEvent(kAnalyticsEvent, "desc", "{\"buttonLabel\":\"Refresh\"}");
   const ClanListState* st = ClanLists();
   const int32_t moreThan50 = st ? st->moreThan50 : 0;
-  const int32_t start = tvClanScreens.searchTotal;
-  if (advanced && !(start >= 50 && start <= 99 && moreThan50)) tvClanScreens.searchTotal = 0;
-  const std::string body = RefreshBody(ReadFilter(), advanced, start, moreThan50);
+  if (advanced) tvClanScreens.searchTotal = KeptPageStart(tvClanScreens.searchTotal, moreThan50);
+  const std::string body = RefreshBody(ReadFilter(), advanced, tvClanScreens.searchTotal, moreThan50);
   if (!SetCallData("%s", body.c_str())) return;
   const int32_t call = SendServiceCall("Clan", "Search", 1, 1);
   if (call <= 0) return;
@@ -371,7 +361,7 @@ std::string RefreshBody(const Filter& f, int32_t advanced, int32_t pageStart, in
   } else {
     out = "\"MinimumRequiredPlayerLevel\":1,";
     AppendInt(out, "\"DivisionId\":%i", f.division != 0 ? f.division : 1);
-    AppendInt(out, ",\"Start\":%i", pageStart >= 50 && pageStart <= 99 && moreThan50 ? pageStart : 0);
+    AppendInt(out, ",\"Start\":%i", KeptPageStart(pageStart, moreThan50));
     if (f.name.size() > 1) out += ",\"Name\":\"" + tvBackend_JsonEscaped(f.name.c_str()) + "\"";
     const auto regions = ClanRegionRows();
     const auto locations = ClanLocationRows();
