@@ -1,8 +1,8 @@
 // Fuzzes the clan search bodies: a filter from the input (typed name, place id and kind,
 // division, switches, page start) through the search screen's body, default and
-// advanced. The body must parse back as a JSON object of its known members, the name
-// must read back as typed (an ASCII name exactly), the place must be one of the tables'
-// rows or absent, and the trigger type must come last.
+// advanced, and through the filter's own body. Each must parse back as a JSON object
+// without a member twice, the name must read back as typed (an ASCII name exactly), the
+// place must be one of the tables' rows or absent, and the trigger type must come last.
 // Input: flags (1 advanced, 2 more than 50 found, 4/8/16 the three switches), the place
 // id (4 bytes, little-endian), the place kind (signed byte), the division (2 bytes), the
 // page start, then the name (cut at its first zero, as the filter's record holds it).
@@ -10,6 +10,7 @@
 #include "engine/doc.h"
 #include "game/data/clantables.h"
 #include "screenrig/screenrig.h"
+#include "screens/clan/filter.h"
 #include "screens/clan/search.h"
 #include "testkit/engineinit.h"
 
@@ -107,6 +108,40 @@ const Member* Find(const std::vector<Member>& members, const char* key) {
     if (m.key == key) return &m;
   return nullptr;
 }
+
+// nameFrom: 0 never named, 1 named when not empty, 2 named when longer than one byte.
+bool Check(const std::string& members, const clansearch::Filter& f, int nameFrom, int64_t trigger, int64_t fixedCount) {
+  using namespace clansearch;
+  std::vector<Member> m;
+  if (!ReadObject("{" + members + "}", &m) || m.empty()) return false;
+  std::map<std::string, int> seen;
+  for (const Member& x : m)
+    if (++seen[x.key] > 1) return false;
+  if (m.back().key != "TriggerTypeCode" || m.back().number != trigger) return false;
+  const Member* start = Find(m, "Start");
+  if (!start || start->number < 0 || start->number > 99) return false;
+  if (nameFrom == 0) return fixedCount == 0 || m.size() == 4;
+  const Member* typed = Find(m, "Name");
+  const bool named = nameFrom == 1 ? !f.name.empty() : f.name.size() > 1;
+  if (named != (typed != nullptr)) return false;
+  if (typed) {
+    bool ascii = true;
+    for (unsigned char c : f.name) ascii = ascii && c < 0x80;
+    if (!typed->isString || (ascii && typed->text != f.name)) return false;
+  }
+  const auto regions = ClanRegionRows();
+  const auto locations = ClanLocationRows();
+  const Member* region = Find(m, "Region");
+  const Member* location = Find(m, "Location");
+  if (location) {
+    if (!region || location->number < 1 || location->number >= static_cast<int64_t>(locations.size()) ||
+        region->number != locations[static_cast<size_t>(location->number)].region)
+      return false;
+  } else if (region && (region->number < 1 || region->number >= static_cast<int64_t>(regions.size()))) {
+    return false;
+  }
+  return !(f.placeKind == kAnyPlace && (region || location));
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -138,37 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* name = reinterpret_cast<const char*>(data + kHead);
   f.name.assign(name, strnlen(name, std::min<size_t>(size - kHead, kFilterNameBytes - 1)));
 
-  const std::string body = "{" + RefreshBody(f, advanced, pageStart, moreThan50) + "}";
-  std::vector<Member> members;
-  if (!ReadObject(body, &members) || members.empty()) __builtin_trap();
-  std::map<std::string, int> seen;
-  for (const Member& m : members)
-    if (++seen[m.key] > 1) __builtin_trap();  // no member twice
-  if (members.back().key != "TriggerTypeCode" || members.back().number != advanced + 1) __builtin_trap();
-  const Member* start = Find(members, "Start");
-  if (!start || start->number < 0 || start->number > 99) __builtin_trap();
-  if (!advanced) return members.size() == 4 ? 0 : (__builtin_trap(), 0);
-
-  const Member* typed = Find(members, "Name");
-  if (f.name.size() > 1) {
-    if (!typed || !typed->isString) __builtin_trap();
-    bool ascii = true;
-    for (unsigned char c : f.name) ascii = ascii && c < 0x80;
-    if (ascii && typed->text != f.name) __builtin_trap();
-  } else if (typed) {
-    __builtin_trap();
-  }
-  const auto regions = ClanRegionRows();
-  const auto locations = ClanLocationRows();
-  const Member* region = Find(members, "Region");
-  const Member* location = Find(members, "Location");
-  if (location) {
-    if (!region || location->number < 1 || location->number >= static_cast<int64_t>(locations.size()) ||
-        region->number != locations[static_cast<size_t>(location->number)].region)
-      __builtin_trap();
-  } else if (region && (region->number < 1 || region->number >= static_cast<int64_t>(regions.size()))) {
-    __builtin_trap();
-  }
-  if (f.placeKind == kAnyPlace && (region || location)) __builtin_trap();
+  // The screen's body, then the filter's (which names any typed text).
+  if (!Check(RefreshBody(f, advanced, pageStart, moreThan50), f, advanced ? 2 : 0, advanced + 1, 1)) __builtin_trap();
+  if (!Check(clanfilter::SearchBody(f), f, 1, 2, 0)) __builtin_trap();
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "net/clan/clanunread.h"
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/profile.h"
 #include "screens/clan/search.h"
 #include "testkit/logcapture.h"
 
@@ -43,6 +44,7 @@ constexpr int kBudgetMs = 60'000;
 constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114;
 constexpr int32_t kSortByPoints = 22857, kSortByName = 22845;
 constexpr int32_t kTooFullBox = 2063;
+constexpr int32_t kFilterField = 36039, kFilterSearch = 36170;
 constexpr int32_t kAreaInboxTimerWord = 14, kAreaInboxIntervalWord = 15;  // of the area's block
 constexpr const char* kDefaultSearch = R"("DivisionId":1,"Start":0,"QualifiedClans":1,"TriggerTypeCode":1)";
 
@@ -77,7 +79,8 @@ class ClanEndToEnd : public ::testing::Test {
     ASSERT_TRUE(rig.Up(&why)) << why;
     store = bp::ServeClanSearchFixture(rig.peer, static_cast<int64_t>(::time(nullptr)));
     // The search screen's and the area's buttons, which the sample draws as plain objects.
-    for (int32_t button : {kSortByPoints, kSortByName, 22716, 22851, 23053, 23062, 27597, 22687})
+    for (int32_t button : {kSortByPoints, kSortByName, 22716, 22851, 23053, 23062, 27597, 22687, kFilterField,
+                           kFilterSearch, clanprofile::kJoinButton})
       rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
     rig.Restart();
     ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); },
@@ -139,6 +142,12 @@ class ClanEndToEnd : public ::testing::Test {
         },
         kBudgetMs);
   }
+  static bool InboxPending() { return ClanInbox()->callId != 0; }
+  // A join leaves the player in a clan: the next start is again a player without one.
+  void TearDown() override {
+    tvStr_Free(&tvUserClan.clanId);
+    tvUserClan.inClan = 0;
+  }
   testkit::LogCapture log;
   coldstart::Rig rig;
   std::shared_ptr<bp::ClanSearchStore> store;
@@ -196,24 +205,71 @@ TEST_F(ClanEndToEnd, ResultsSortAndTurnAbout) {
   }
 }
 
-// The filter's own search: its members in the order the peer records.
+// The filter's own search: the typed name escaped, then the division, the page start and
+// the trigger type, in that order as the peer reads them.
 TEST_F(ClanEndToEnd, TheFiltersSearchKeepsItsMemberOrder) {
   if (std::string m = Missing({cs::kSearchFilter}); !m.empty()) GTEST_SKIP() << "waits for the search filter " << m;
+  // The entry takes neither quotes nor backslashes: the bytes above 0x7F go through.
+  const std::string typed = "\xC3\x89lan 1";
   EnterArea();
   ASSERT_TRUE(ResultsIn());
   coldstart::Rig::OpenPopup(cs::kSearchFilter);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kSearchFilter); }, kBudgetMs));
-  GTEST_SKIP() << "waits for the search filter's send button in the sample definition";
+  ASSERT_TRUE(rig.Click(kFilterField));
+  ASSERT_TRUE(rig.RunUntil([this] { return rig.Type("", false); }, kBudgetMs)) << "no text entry";
+  ASSERT_TRUE(rig.Type(typed, true));
+  rig.Frame();
+  ASSERT_TRUE(rig.Click(kFilterSearch));
+  ASSERT_TRUE(Called("Clan/Search", 2));
+  const std::vector<bp::ClanSearchQuery> searches = store->Searches();
+  ASSERT_EQ(searches.size(), 2u);
+  const bp::ClanSearchQuery& q = searches[1];
+  EXPECT_TRUE(q.ok) << q.raw;
+  EXPECT_EQ(q.members, (std::vector<std::string>{"Name", "DivisionId", "Start", "TriggerTypeCode"})) << q.raw;
+  EXPECT_EQ(q.name, typed) << q.raw;
+  EXPECT_EQ(q.triggerTypeCode, 2);
+  EXPECT_EQ(Word(cs::kClanSearchResults, srch::kAdvancedFilters), 1);
 }
 
 // A full open clan's join opens the box that says so; a clan with room takes the player,
-// the layer closes and the welcome is asked for.
+// the pop-up layer closes and the welcome reveal is asked for.
 TEST_F(ClanEndToEnd, AJoinIsRefusedWhenFullAndWelcomedWhenTaken) {
   if (std::string m = Missing({cs::kClanProfile}); !m.empty()) GTEST_SKIP() << "waits for the clan profile " << m;
   EnterArea();
   ASSERT_TRUE(ResultsIn());
-  GTEST_SKIP() << "waits for the clan profile's join button in the sample definition (" << kTooFullBox << ", "
-               << cs::kWelcomeReveal << ")";
+  ASSERT_TRUE(InboxIn());
+  struct Case {
+    const char* clan;
+    int32_t reached;
+  } cases[] = {{bp::clansearchfix::kFull, kTooFullBox}, {bp::clansearchfix::kOpen, cs::kWelcomeReveal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clan);
+    // As a result row opens it: the profile asked for, then the pop-up. The pop-up shows
+    // what came by its entry (nothing here raises its refresh flag on a later reply), so
+    // the reply is waited for first.
+    ASSERT_GT(RequestClanProfile(c.clan), 0);
+    ASSERT_TRUE(rig.RunUntil([] { return ClanReplies()->callId == 0; }, kBudgetMs));
+    ASSERT_STREQ(tvStr_Text(&tvViewedClan.clanId), c.clan);
+    SetWord(cs::kClanProfile, clanprofile::kTriggerWord, 46);
+    SetWord(cs::kClanProfile, clanprofile::kOwnClanWord, 0);
+    coldstart::Rig::OpenPopup(cs::kClanProfile);
+    ASSERT_TRUE(rig.RunUntil(
+        [&] {
+          return rig.StateActive(cs::kClanProfile) && Word(cs::kClanProfile, clanprofile::kJoinTypeWord) != 0 &&
+                 !InboxPending();
+        },
+        kBudgetMs))
+        << "no profile";
+    for (int i = 0; i < 5; ++i) rig.Frame();
+    ASSERT_TRUE(rig.Click(clanprofile::kJoinButton));
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.StateActive(c.reached); }, kBudgetMs)) << c.reached;
+    coldstart::Rig::OpenPopup(0);
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.StateActive(cs::kClanProfile); }, kBudgetMs));
+  }
+  // The profile counts the members its reply lists (five here), so the full clan's join
+  // goes out and the peer's refusal opens the box.
+  EXPECT_EQ(tvUserClan.inClan, 1);
+  EXPECT_EQ(store->UserClan(), bp::clansearchfix::kOpen);
 }
 
 // A countdown box shows the time left once per server second and closes itself when it
