@@ -2,12 +2,13 @@
 // store, enters the clan area: one default search, then the inbox; the results sort and
 // turn about; the filter's search keeps its members' order; a full open clan's join opens
 // the box that says why, a successful one closes the layer for the welcome; countdown
-// boxes re-render once per server second and close themselves.
+// boxes re-render once per server second and close themselves; the unread badge follows
+// its table.
 #include "coldstart/coldstart.h"
 
 #include "backendpeer/replies_clansearch.h"
-#include "engine/handler.h"
 #include "blockfix/probes.h"
+#include "engine/handler.h"
 #include "engine/str.h"
 #include "game/data/clanbadge.h"
 #include "game/data/schedule.h"
