@@ -676,6 +676,7 @@ Definition SampleScreen() {
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
     ClubPopupShape(id, &parent, &type, &scriptClass, &visible);
     AccountPopupShape(id, &parent, &type, &scriptClass);
+    ClanAreaScreenShape(id, &parent, &type, &scriptClass);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);

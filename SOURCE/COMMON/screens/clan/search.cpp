@@ -278,10 +278,12 @@ void RunResults(int32_t id, const void*) {
   int32_t* list = Results();
   if (!list || HandlerPhase == kPhaseCreate) return;
   list[kColumns] = std::max(list[kColumns], 1);
-  stateblock::SetF(list, kPitchX, kPitchX);
-  stateblock::SetF(list, kPitchY, kPitchY);
+  // The words by their enum's name: the file's float constants of the same names would
+  // convert to word indexes far past the block.
+  stateblock::SetF(list, ResultsWord::kPitchX, kPitchX);
+  stateblock::SetF(list, ResultsWord::kPitchY, kPitchY);
   stateblock::SetF(list, kOriginX, (tvPlace_Width(kListView) - static_cast<float>(list[kColumns] - 1) * kPitchX) * 0.5f);
-  stateblock::SetF(list, kOriginY, kOriginY);
+  stateblock::SetF(list, ResultsWord::kOriginY, kOriginY);
   if (HandlerPhase == kPhaseEnter || list[kRebuild]) Build(list);
   if (HandlerPhase == kPhaseUpdate) UpdateList(list);
 }
