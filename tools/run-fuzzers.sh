@@ -25,7 +25,9 @@ run_one() {
   local bin="$1" seconds="$2" name stem corpus_src="" work seeds out rc=0
   name="$(basename "$bin")"
   stem="${name#*_}"; stem="${stem%_fuzz}"
-  for c in "$root"/fuzz/*/"${stem}_corpus" "$root"/fuzz/*/*/"${stem}_corpus" "$root"/fuzz/*/"${name%_fuzz}_corpus"; do
+  # screens_account_codeentry_fuzz may also keep its seeds in fuzz/screens/account/codeentry_corpus.
+  for c in "$root"/fuzz/*/"${stem}_corpus" "$root"/fuzz/*/*/"${stem}_corpus" "$root"/fuzz/*/"${name%_fuzz}_corpus" \
+    "$root"/fuzz/*/"${stem%%_*}"/"${stem#*_}_corpus"; do
     if [ -d "$c" ]; then corpus_src="$c"; fi
   done
   work="$(mktemp -d)"

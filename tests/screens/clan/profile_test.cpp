@@ -312,3 +312,21 @@ TEST_F(ClanProfilePopup, BlockedJoinOpensItsBoxAndARequestIsSent) {
   }
 }
 }  // namespace
+
+// Opened from a list row the pop-up comes up before its profile: it shows the clan once
+// the reply is in, and reports it once.
+TEST_F(ClanProfilePopup, AProfileThatArrivesLateIsShown) {
+  ASSERT_GT(RequestClanProfile("clan-000777"), 0);
+  rig_.SetWord(clanscreens::kClanProfile, kTriggerWord, 46);
+  ClanInbox()->callId = 0;
+  rig_.SetWord(kPopupHost, kPopupRequested, clanscreens::kClanProfile);
+  for (int32_t i = 0; i < 30 && !rig_.Active(clanscreens::kClanProfile); ++i) rig_.Frame();
+  ASSERT_TRUE(rig_.Active(clanscreens::kClanProfile));
+  rig_.Frames(5);
+  EXPECT_EQ(rig_.Word(clanscreens::kClanProfile, kJoinTypeWord), 0);
+  EXPECT_TRUE(rig_.Events(295).empty());
+  Answer(ClanReplies()->callId, 200, std::string("{\"Clan\":{") + kOpenClan + "},\"Members\":[]}");
+  rig_.Frames(3);
+  EXPECT_EQ(rig_.Word(clanscreens::kClanProfile, kJoinTypeWord), 1);  // the clan taken
+  EXPECT_EQ(rig_.Events(295).size(), 1u);
+}

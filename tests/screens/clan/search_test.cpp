@@ -99,8 +99,7 @@ class ClanSearchScreen : public ::testing::Test {
     std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
     PollClanListReplies();
     ASSERT_EQ(ClanLists()->rowCount, static_cast<int32_t>(clans.size()));
-    rig_.SetWord(kList, kRebuild, 1);
-    rig_.Frame();
+    rig_.Frame();  // the reply is listed without a touch
   }
   std::vector<int32_t> Order() {
     std::vector<int32_t> out;

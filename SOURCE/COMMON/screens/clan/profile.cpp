@@ -257,7 +257,11 @@ void EnterDisplay(int32_t* w) {
   for (const TextRow& t : kEnterTexts) sb::Text(t.object, t.text);
   const bool pending = ActionPending();
   for (int32_t object : kShownWhileIdle) tvObj_Show(object, pending ? 0.0f : 1.0f);
-  if (pending) return;
+  // Opened while its profile is still on the way: shown again once the call is done.
+  if (pending) {
+    w[kRefreshWord] = 1;
+    return;
+  }
   if (TakeClan(w)) {
     const int32_t listed = static_cast<int32_t>(Members(w).size());
     if (strcmp(ShownName(w), tvStr_Text(&tvUserClan.name)) != 0) w[kMemberCountWord] = listed;

@@ -284,6 +284,11 @@ void RunResults(int32_t id, const void*) {
   stateblock::SetF(list, ResultsWord::kPitchY, kPitchY);
   stateblock::SetF(list, kOriginX, (tvPlace_Width(kListView) - static_cast<float>(list[kColumns] - 1) * kPitchX) * 0.5f);
   stateblock::SetF(list, ResultsWord::kOriginY, kOriginY);
+  // A search reply that came in is listed at once, not only after the next touch.
+  if (HandlerPhase == kPhaseUpdate && tvClanScreens.searchDone != 0) {
+    tvClanScreens.searchDone = 0;
+    list[kRebuild] = 1;
+  }
   if (HandlerPhase == kPhaseEnter || list[kRebuild]) Build(list);
   if (HandlerPhase == kPhaseUpdate) UpdateList(list);
 }
