@@ -2,6 +2,7 @@
 // A fixture for the reply pollers: the backend's states laid out as the game lays them,
 // calls answered in their slots as the pump would, and the queued call texts.
 #include "HOST/recorder.h"
+#include "testkit/callanswer.h"
 #include "HOST/settings.h"
 #include "HOST/userdefaults.h"
 #include "engine/blk.h"
@@ -81,12 +82,7 @@ class PollerTest : public ::testing::Test {
   static int32_t Queue(const char* service, const char* data = "") { return QueueServiceCall(service, data, 1); }
   // Answers a call as the pump does.
   static void Answer(int32_t id, int32_t status, const std::string& reply = "") {
-    CallSlotEntry& slot = tvBackend.callSlots.slots[id];
-    slot.status = status;
-    if (!reply.empty()) {
-      slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
-      memcpy(slot.reply, reply.c_str(), reply.size() + 1);
-    }
+    testkit::AnswerCall(id, status, reply);
   }
   // Every call text queued since the reset, closed batches first.
   static std::string Calls() {

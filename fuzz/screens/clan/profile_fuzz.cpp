@@ -3,6 +3,7 @@
 // over it, as a foreign or the own clan; the join words and lists must stay in range.
 // Input: a flags byte (1 own clan, 2 a pending inbox), then the reply text.
 #include "datawriter/datawriter.h"
+#include "testkit/callanswer.h"
 #include "engine/blk.h"
 #include "engine/doc.h"
 #include "game/data/clantables.h"
@@ -50,10 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     id = RequestClanProfile("clan-000777");
   }
   if (id <= 0) return 0;
-  CallSlotEntry& slot = tvBackend.callSlots.slots[id];
-  slot.status = 200;
-  slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
-  std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
+  testkit::AnswerCall(id, 200, reply);
   PollClanReplies();
   g_rig->SetWord(kProfile, kOwnClanWord, data[0] & 1);
   g_rig->SetWord(1732, 13, kProfile);

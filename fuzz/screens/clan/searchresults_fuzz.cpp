@@ -4,6 +4,7 @@
 // Input: a flags byte (1 advanced filters, 2 include full clans), a scroll byte (rows
 // down), then the reply text.
 #include "datawriter/datawriter.h"
+#include "testkit/callanswer.h"
 #include "engine/blk.h"
 #include "engine/doc.h"
 #include "game/data/clantables.h"
@@ -51,10 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     id = QueueServiceCall("Clan/Search", "", 1);
   }
   if (id <= 0 || !AddClanListCall(id, kClanSearch)) return 0;
-  CallSlotEntry& slot = tvBackend.callSlots.slots[id];
-  slot.status = 200;
-  slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
-  std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
+  testkit::AnswerCall(id, 200, reply);
   PollClanListReplies();
   g_rig->SetWord(kList, kAdvancedFilters, data[0] & 1);
   g_rig->SetWord(kFullClansSwitch, kBtnSelected, (data[0] >> 1) & 1);

@@ -4,6 +4,7 @@
 // holding text, background and button) and blocks for the flow's other pop-ups, which
 // stand in for them. Shared by its tests, fuzz target and benchmark.
 #include "../popupfixture.h"
+#include "testkit/callanswer.h"
 
 #include "HOST/keyboard.h"
 #include "engine/blk.h"
@@ -151,13 +152,7 @@ class MediumRig : public PopupFixture {
     return r;
   }
   static void Answer(int32_t id, int32_t status, const std::string& reply) {
-    if (id <= 0 || id >= kCallSlots) return;
-    CallSlotEntry& slot = tvBackend.callSlots.slots[id];
-    slot.status = status;
-    if (!reply.empty()) {
-      slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
-      std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
-    }
+    testkit::AnswerCall(id, status, reply);
   }
   // Types text into the closed field, sends it and reports the calls sent ("" when none).
   std::string SendText(const std::string& text) {

@@ -1,6 +1,7 @@
 // The recovery code entry and the pop-ups that end the account flow: what each way out
 // stores for the next login, and whether it restarts.
 #include "../popupfixture.h"
+#include "testkit/callanswer.h"
 
 #include "HOST/keyboard.h"
 #include "IPH/IOSClasses/EditWindowViewController.h"
@@ -126,11 +127,7 @@ class AccountSwitchTest : public PopupFixture {
   // Answers a call as the pump does.
   static void Answer(int32_t id, int32_t status, const std::string& reply = "") {
     ASSERT_GT(id, 0);
-    CallSlotEntry& slot = tvBackend.callSlots.slots[id];
-    slot.status = status;
-    if (reply.empty()) return;
-    slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
-    std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
+    testkit::AnswerCall(id, status, reply);
   }
   static std::string Key(const char* key) { return af::Stored(key); }
   static std::string ObjText(int32_t id) { return tvObj_Text(tvGui_Object(id)); }

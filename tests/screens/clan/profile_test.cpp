@@ -1,6 +1,7 @@
 // The clan profile pop-up: the join rules and the boxes they open, the members' order,
 // and in the menu rig the closing row, the analytics event and the join's two outcomes.
 #include "screens/clan/profile.h"
+#include "testkit/callanswer.h"
 
 #include "datawriter/datawriter.h"
 #include "engine/blk.h"
@@ -165,10 +166,7 @@ class ClanProfilePopup : public ::testing::Test {
   }
   static void Answer(int32_t id, int32_t status, const std::string& reply) {
     ASSERT_GT(id, 0);
-    CallSlotEntry& slot = tvBackend.callSlots.slots[id];
-    slot.status = status;
-    slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
-    std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
+    testkit::AnswerCall(id, status, reply);
   }
   // The clan's profile read through the reply poller, the pop-up opened and its inbox
   // answered empty.

@@ -1,6 +1,7 @@
 // The clan search screen in the menu rig: the refresh's bodies and cool-down, the results'
 // order, filtering and rows, a row's tap, and the introduction's timeline.
 #include "screens/clan/search.h"
+#include "testkit/callanswer.h"
 
 #include "datawriter/datawriter.h"
 #include "engine/blk.h"
@@ -93,10 +94,7 @@ class ClanSearchScreen : public ::testing::Test {
       ASSERT_TRUE(AddClanListCall(id, kClanSearch));
     }
     const std::string reply = ClansJson(clans);
-    CallSlotEntry& slot = tvBackend.callSlots.slots[id];
-    slot.status = 200;
-    slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
-    std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
+    testkit::AnswerCall(id, 200, reply);
     PollClanListReplies();
     ASSERT_EQ(ClanLists()->rowCount, static_cast<int32_t>(clans.size()));
     rig_.Frame();  // the reply is listed without a touch
