@@ -290,19 +290,25 @@ TEST_F(ClanEndToEnd, CountdownBoxesRenderOncePerSecondAndCloseThemselves) {
   int32_t shown = Word(kExpiryBox, kLastShownWord);
   const int32_t opened = GetServerTime();
   ASSERT_EQ(shown, opened);
+  // The second in which the box closed itself: it fades out after that, for as long as
+  // the frames take, without drawing again.
+  int32_t closedAt = 0;
   ASSERT_TRUE(rig.RunUntil(
       [&] {
         if (Word(kExpiryBox, kLastShownWord) != shown) {
           shown = Word(kExpiryBox, kLastShownWord);
           ++renders;
-          EXPECT_EQ(shown, GetServerTime()) << "rendered within the second it changed";
+          EXPECT_LE(GetServerTime() - shown, 1) << "rendered in the second it changed";
         }
+        if (closedAt == 0 && Word(kExpiryBox, clanboxes::kClosedWord) == 1) closedAt = shown;
         return !rig.StateActive(kExpiryBox);
       },
       kBudgetMs))
       << "the box stays open";
-  EXPECT_EQ(renders, GetServerTime() - opened);
-  EXPECT_LE(renders, 3);
+  ASSERT_NE(closedAt, 0);
+  EXPECT_EQ(renders, closedAt - opened) << "one drawing a second until it closed";
+  EXPECT_GE(renders, 1);
+  EXPECT_LE(renders, 2);  // two seconds were left when it was set
   EXPECT_EQ(Word(kExpiryBox, clanboxes::kClosedWord), 1);
 }
 
