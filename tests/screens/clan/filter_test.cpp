@@ -2,8 +2,6 @@
 // its cool-down.
 #include "pickerfixture.h"
 
-#include "HOST/keyboard.h"
-#include "IPH/IOSClasses/EditWindowViewController.h"
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "game/data/gamedata.h"
@@ -16,18 +14,10 @@ using clansearch::Filter;
 
 class ClanFilter : public PickerFixture {
  protected:
-  void SetUp() override {
-    saved_ = tvAppState;
-    PickerFixture::SetUp();
-  }
   void TearDown() override {
-    host::Keyboard_Hide();
-    TextEntry_Reset();
-    tvAppState = saved_;
     tvGameData.settings = {};
     PickerFixture::TearDown();
   }
-  AppState saved_{};
 };
 
 TEST_F(ClanFilter, BodyMembersInTheirOrder) {

@@ -2,8 +2,6 @@
 // write-back into the search filter.
 #include "pickerfixture.h"
 
-#include "HOST/keyboard.h"
-#include "IPH/IOSClasses/EditWindowViewController.h"
 #include "engine/plat.h"
 #include "engine/settings.h"
 
@@ -26,17 +24,6 @@ std::vector<std::string> Names(const std::vector<Entry>& entries) {
 
 class ClanPicker : public PickerFixture {
  protected:
-  void SetUp() override {
-    saved_ = tvAppState;
-    PickerFixture::SetUp();
-  }
-  void TearDown() override {
-    host::Keyboard_Hide();
-    TextEntry_Reset();
-    tvAppState = saved_;
-    PickerFixture::TearDown();
-  }
-  AppState saved_{};
   void OpenFilter() {
     RequestPopup(cs::kSearchFilter, 40);
     ASSERT_TRUE(Active(cs::kSearchFilter));

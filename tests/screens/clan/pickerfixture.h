@@ -4,8 +4,11 @@
 // fixture's tables and place names.
 #include "../popupfixture.h"
 
+#include "HOST/keyboard.h"
+#include "IPH/IOSClasses/EditWindowViewController.h"
 #include "datawriter/datawriter.h"
 #include "engine/doc.h"
+#include "engine/settings.h"
 #include "game/data/clansummary.h"
 #include "game/data/clantables.h"
 #include "gui/gametext.h"
@@ -74,6 +77,7 @@ inline void Configure() {
 class PickerFixture : public PopupFixture {
  protected:
   void SetUp() override {
+    saved_ = tvAppState;
     Configure();
     PopupFixture::SetUp();
     gTexts.assign(10000, "");
@@ -93,6 +97,9 @@ class PickerFixture : public PopupFixture {
     }
   }
   void TearDown() override {
+    host::Keyboard_Hide();
+    TextEntry_Reset();
+    tvAppState = saved_;
     ClearUserClanInfo();
     tvClanTables_Reset();
     tvLocalizedTexts = {nullptr, 0};
@@ -102,6 +109,7 @@ class PickerFixture : public PopupFixture {
     pfExtraButtons.clear();
     pfStandIns.clear();
   }
+  AppState saved_{};
   static std::string Shown(int32_t object) { return tvObj_Text(tvGui_Object(object)); }
   // How many Clan/Search calls went out.
   static int32_t SearchCount() {

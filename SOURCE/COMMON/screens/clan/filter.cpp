@@ -148,10 +148,9 @@ void RunEntry(int32_t* w) {
   else if (Plat_IsKeyboardHidden()) w[kFilterEditing] = 0;
 }
 
-void Send(int32_t* w) {
+void Send() {
   const std::string body = SearchBody(ReadFilter());
-  tvClanScreens.searchTotal = 0;
-  w[kPageStart] = 0;
+  tvClanScreens.searchTotal = 0;  // the page start the search screen pages from
   stateblock::SetWord(cs::kClanSearchResults, kAdvancedFilters, 1);
   if (SetCallData("%s", body.c_str())) {
     const int32_t call = SendServiceCall("Clan", "Search", 1, 1);
@@ -191,7 +190,7 @@ void Update(int32_t* w) {
   }
   const bool search = stateblock::Clicked(kSearch);
   if (endEditing || search) CloseEntry(w);
-  if (search && !(wait > 0)) Send(w);
+  if (search && !(wait > 0)) Send();
   RunEntry(w);
 }
 

@@ -9,7 +9,7 @@
 namespace clanfilter {
 
 enum FilterWord : int32_t {
-  kMinimumDivision = 78, kResetFlag = 79, kPlaceChanged = 80, kFieldPressed = 81, kPageStart = 82,
+  kMinimumDivision = 78, kResetFlag = 79, kPlaceChanged = 80, kFieldPressed = 81,
 };
 
 // The "Data" members of the filter's Search (first page), typed name escaped.
