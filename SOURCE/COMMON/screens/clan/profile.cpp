@@ -54,7 +54,7 @@ namespace cs = clanscreens;
 
 constexpr int32_t kMatchSubState = 2133, kClanScreen = 1678, kMemberPanel = 2025, kBox2053 = cs::kBoxPanel2053;
 constexpr int32_t kInboxHolder = 1766, kMemberView = 2026, kMemberStats = 2030, kSwitchClanBox = 2060;
-constexpr int32_t kLeaveBox = 2074, kLeaderLeavesBox = 2076, kMedalViewer = 1767, kAreaInboxTimerWord = 14;
+constexpr int32_t kLeaveBox = 2074, kLeaderLeavesBox = 2076, kMedalViewer = 1767;
 constexpr int32_t kAnalyticsEvent = 295, kInviteTrigger = 58, kMemberContext = 18;
 constexpr const char* kUnrankedIcon = "tex/cache/icons/division/unranked.png";
 
@@ -368,14 +368,8 @@ void RunClanProfile(int32_t id, const void*) {
     tvState_AttachToParent(kBox2053, id);
     if (!w[kRefreshWord]) w[kJoinProgressWord] = w[kMemberOpenedWord] = 0;
     EnterDisplay(w);
-    // A fresh inbox for the message rules; the inbox poller follows it.
-    const int32_t inbox = SendClanInboxRequest();
-    ClanInboxState* st = ClanInbox();
-    if (inbox > 0 && st) {
-      st->callId = inbox;
-      tvClanScreens.inboxCallId = 0;
-    }
-    sb::SetWord(cs::kClanArea, kAreaInboxTimerWord, 0);
+    // A fresh inbox for the message rules (the area's refresh timer restarts with it).
+    RequestClanInbox();
     sb::SetWord(cs::kProfileMembers, kMembersRefresh, 1);
     sb::SetWord(cs::kProfileMedals, kMedalsRefresh, 1);
   } else if (HandlerPhase == kPhaseUpdate) {
