@@ -534,7 +534,9 @@ void BuildMedals(int32_t* list) {
   sb::Text(kMedalTitle, 2616);
   if (tvObj_GetFirstChild(kMedalParent) <= 0) {
     const float width = std::max(0.0f, tvPlace_Width(kMedalView));
-    const int32_t copies = std::min(static_cast<int32_t>(std::ceil(width / kMedalPitch)) + 2, cliplist::kMaxPoolRows);
+    // Capped before the cast: the view's width comes from the layout file.
+    const int32_t copies = static_cast<int32_t>(
+        std::min(std::ceil(width / kMedalPitch) + 2.0f, static_cast<float>(cliplist::kMaxPoolRows)));
     for (int32_t k = 0; k < copies; ++k) tvObj_CloneUnder(kMedalTemplate, kMedalParent, 1);
   }
   list[kMedalPoolCount] = cliplist::CollectRows(kMedalParent, list + kMedalPool, cliplist::kMaxPoolRows, kMedalDirty + 1);
