@@ -328,3 +328,28 @@ TEST_F(ClanProfilePopup, AProfileThatArrivesLateIsShown) {
   EXPECT_EQ(rig_.Word(clanscreens::kClanProfile, kJoinTypeWord), 1);  // the clan taken
   EXPECT_EQ(rig_.Events(295).size(), 1u);
 }
+
+// An inbox request already in flight when the pop-up opens stays the one followed; the
+// pop-up's own request comes after it instead of dropping it unreleased.
+TEST_F(ClanProfilePopup, AnInboxRequestInFlightIsNotDropped) {
+  ASSERT_GT(RequestClanProfile("clan-000777"), 0);
+  Answer(ClanReplies()->callId, 200, std::string("{\"Clan\":{") + kOpenClan + "},\"Members\":[]}");
+  PollClanReplies();
+  ClanInbox()->callId = 0;
+  const int32_t first = RequestClanInbox();
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(ClanInbox()->callId, first);
+  rig_.SetWord(kPopupHost, kPopupRequested, clanscreens::kClanProfile);
+  for (int32_t i = 0; i < 30 && !rig_.Active(clanscreens::kClanProfile); ++i) rig_.Frame();
+  ASSERT_TRUE(rig_.Active(clanscreens::kClanProfile));
+  EXPECT_EQ(ClanInbox()->callId, first);
+  Answer(first, 200, "{\"Messages\":[]}");
+  UpdateClanMessages();
+  UpdateClanMessages();
+  const int32_t second = ClanInbox()->callId;
+  EXPECT_GT(second, 0);
+  EXPECT_NE(second, first);
+  if (second > 0) Answer(second, 200, "{\"Messages\":[]}");
+  UpdateClanMessages();
+  EXPECT_EQ(ClanInbox()->callId, 0);
+}

@@ -54,7 +54,7 @@ namespace cs = clanscreens;
 
 constexpr int32_t kMatchSubState = 2133, kClanScreen = 1678, kMemberPanel = 2025, kBox2053 = cs::kBoxPanel2053;
 constexpr int32_t kInboxHolder = 1766, kMemberView = 2026, kMemberStats = 2030, kSwitchClanBox = 2060;
-constexpr int32_t kLeaveBox = 2074, kLeaderLeavesBox = 2076, kMedalViewer = 1767, kAreaInboxTimerWord = 14;
+constexpr int32_t kLeaveBox = 2074, kLeaderLeavesBox = 2076, kMedalViewer = 1767;
 constexpr int32_t kAnalyticsEvent = 295, kInviteTrigger = 58, kMemberContext = 18;
 constexpr const char* kUnrankedIcon = "tex/cache/icons/division/unranked.png";
 
@@ -368,14 +368,8 @@ void RunClanProfile(int32_t id, const void*) {
     tvState_AttachToParent(kBox2053, id);
     if (!w[kRefreshWord]) w[kJoinProgressWord] = w[kMemberOpenedWord] = 0;
     EnterDisplay(w);
-    // A fresh inbox for the message rules; the inbox poller follows it.
-    const int32_t inbox = SendClanInboxRequest();
-    ClanInboxState* st = ClanInbox();
-    if (inbox > 0 && st) {
-      st->callId = inbox;
-      tvClanScreens.inboxCallId = 0;
-    }
-    sb::SetWord(cs::kClanArea, kAreaInboxTimerWord, 0);
+    // A fresh inbox for the message rules (the area's refresh timer restarts with it).
+    RequestClanInbox();
     sb::SetWord(cs::kProfileMembers, kMembersRefresh, 1);
     sb::SetWord(cs::kProfileMedals, kMedalsRefresh, 1);
   } else if (HandlerPhase == kPhaseUpdate) {
@@ -540,7 +534,9 @@ void BuildMedals(int32_t* list) {
   sb::Text(kMedalTitle, 2616);
   if (tvObj_GetFirstChild(kMedalParent) <= 0) {
     const float width = std::max(0.0f, tvPlace_Width(kMedalView));
-    const int32_t copies = std::min(static_cast<int32_t>(std::ceil(width / kMedalPitch)) + 2, cliplist::kMaxPoolRows);
+    // Capped before the cast: the view's width comes from the layout file.
+    const int32_t copies = static_cast<int32_t>(
+        std::min(std::ceil(width / kMedalPitch) + 2.0f, static_cast<float>(cliplist::kMaxPoolRows)));
     for (int32_t k = 0; k < copies; ++k) tvObj_CloneUnder(kMedalTemplate, kMedalParent, 1);
   }
   list[kMedalPoolCount] = cliplist::CollectRows(kMedalParent, list + kMedalPool, cliplist::kMaxPoolRows, kMedalDirty + 1);
