@@ -248,3 +248,8 @@ void tvCtrl_ScrollX(int32_t id, const void*) {
     }
   });
 }
+
+ScrollState* tvScroll_OfPanel(int32_t panel) {
+  int32_t* b = tvHandler_StateAtLeast(panel, static_cast<uint32_t>(kCtlOwnWords + kScrollStateWords));
+  return b ? reinterpret_cast<ScrollState*>(b + kCtlOwnWords) : nullptr;
+}

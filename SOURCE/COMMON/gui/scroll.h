@@ -41,6 +41,9 @@ constexpr uint32_t kScrollPageInfoBytes = 4 * 4;
 
 // Velocities 0; position, target and applied = (x, y, z).
 void tvScroll_Init(ScrollState* s, float x, float y, float z);
+// The scroller of a scroll panel, kept in its block after the controller's own words;
+// null when the block is too short for one.
+ScrollState* tvScroll_OfPanel(int32_t panel);
 // held: tvButton_HasDragTouch (owner, 0); moved: tvTouch_IsDraggingX (0) (or the y twin).
 void tvScroll_UpdateX(int32_t content, int32_t owner, ScrollState* s, int32_t held, int32_t moved, int32_t event);
 void tvScroll_UpdateY(int32_t content, int32_t owner, ScrollState* s, int32_t held, int32_t moved, int32_t event);

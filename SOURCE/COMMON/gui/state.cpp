@@ -475,3 +475,8 @@ void CapScreenTransitionLevel(int32_t hostId, int32_t n) {
   host[kHostOpenLevel] = std::min(host[kHostOpenLevel], n);
   host[kHostTargetLevel] = host[kHostOpenLevel];
 }
+
+bool tvState_IsActive(int32_t id) {
+  const StateRecord* r = tvState_Record(id);
+  return r && r->active != 0;
+}

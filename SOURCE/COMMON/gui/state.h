@@ -49,6 +49,8 @@ extern float tvScriptCurrentObject;
 
 // The state's record, null (with a log line) when the id has no state block.
 StateRecord* tvState_Record(int32_t id);
+// The state has a record that shows it entered (in any phase but closed).
+bool tvState_IsActive(int32_t id);
 
 void tvState_Reset();
 void tvState_Run(int32_t id);

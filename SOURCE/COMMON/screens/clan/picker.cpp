@@ -129,10 +129,7 @@ const OpenerFields* OpenerOf(bool forWrite) {
 
 int32_t* List() { return tvHandler_StateAtLeast(cs::kRegionList, kListWords); }
 
-ScrollState* ListScroll() {
-  int32_t* b = tvHandler_StateAtLeast(kScrollPanel, kCtlOwnWords + kScrollStateWords);
-  return b ? reinterpret_cast<ScrollState*>(b + kCtlOwnWords) : nullptr;
-}
+ScrollState* ListScroll() { return tvScroll_OfPanel(kScrollPanel); }
 
 cliplist::Pool PoolOf(int32_t* list) {
   return {list + kPoolAt, std::clamp(list[kPoolCount], 0, cliplist::kMaxPoolRows), kRowItem, kRowDirty};

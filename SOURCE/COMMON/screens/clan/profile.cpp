@@ -89,10 +89,7 @@ constexpr int32_t kMedalScroll = 28795, kMedalView = 28791, kMedalParent = 28796
 constexpr int32_t kMedalArrow = 28798, kNoMedals = 28799, kMedalTitle = 28803;
 constexpr float kMedalPitch = 119.0f;
 
-bool Active(int32_t state) {
-  const StateRecord* r = tvState_Record(state);
-  return r && r->active != 0;
-}
+bool Active(int32_t state) { return tvState_IsActive(state); }
 DynString* Dyn(int32_t* w, int32_t word) { return reinterpret_cast<DynString*>(w + word); }
 int32_t* View() { return tvHandler_StateAtLeast(cs::kClanProfile, kProfileWords); }
 int32_t Setting(int32_t id) {
@@ -466,11 +463,6 @@ void BuildMembers(int32_t* list, int32_t* view) {
   }
 }
 
-ScrollState* ScrollOf(int32_t panel) {
-  int32_t* b = tvHandler_StateAtLeast(panel, kCtlOwnWords + kScrollStateWords);
-  return b ? reinterpret_cast<ScrollState*>(b + kCtlOwnWords) : nullptr;
-}
-
 void RunClanProfileMembers(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* list = tvHandler_StateAtLeast(id, kMembersWords);
@@ -481,7 +473,7 @@ void RunClanProfileMembers(int32_t id, const void*) {
   const int32_t n = std::clamp(list[kMemberCountW], 0, kMaxMembers);
   const float viewHeight = std::max(0.0f, tvPlace_Height(kMemberScroll));
   float position = 0.0f;
-  if (ScrollState* s = ScrollOf(kMemberScroll)) {
+  if (ScrollState* s = tvScroll_OfPanel(kMemberScroll)) {
     s->content[1] = std::max(viewHeight, kClosingHeight + 2 * kMemberTop + kMemberPitch * static_cast<float>(n - 1));
     position = std::isfinite(s->applied[1]) ? s->applied[1] : 0.0f;
   }
@@ -566,7 +558,7 @@ void RunClanProfileMedals(int32_t id, const void*) {
   const float viewWidth = std::max(0.0f, tvPlace_Width(kMedalView));
   const float viewHeight = std::max(0.0f, tvPlace_Height(kMedalView));
   float position = 0.0f;
-  if (ScrollState* s = ScrollOf(kMedalScroll)) {
+  if (ScrollState* s = tvScroll_OfPanel(kMedalScroll)) {
     s->view[0] = viewWidth;
     s->view[1] = viewHeight;
     s->content[0] = std::max(viewWidth, 137.0f + 256.0f + kMedalPitch * static_cast<float>(n - 1));

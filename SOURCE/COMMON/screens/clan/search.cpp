@@ -179,10 +179,7 @@ cliplist::Pool PoolOf(int32_t* list) {
   return {list + kPoolWords, std::clamp(list[kPoolCount], 0, cliplist::kMaxPoolRows), kRowItem, kRowDirty};
 }
 
-ScrollState* ListScroll() {
-  int32_t* b = tvHandler_StateAtLeast(kScrollPanel, kCtlOwnWords + kScrollStateWords);
-  return b ? reinterpret_cast<ScrollState*>(b + kCtlOwnWords) : nullptr;
-}
+ScrollState* ListScroll() { return tvScroll_OfPanel(kScrollPanel); }
 
 void ShowEmptyNote(const int32_t* list) {
   if (list[kItemCount] > 0) {

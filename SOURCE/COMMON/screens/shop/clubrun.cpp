@@ -34,10 +34,7 @@ bool Setting() {
   return std::strtol(text, nullptr, 10) == 1;
 }
 
-bool Active(int32_t id) {
-  const StateRecord* r = tvState_Record(id);
-  return r && r->active != 0;
-}
+bool Active(int32_t id) { return tvState_IsActive(id); }
 
 // The first owned club whose action is the upgrade, with the cards and coins for it.
 int32_t FindUpgradableClub() {

@@ -61,11 +61,7 @@ constexpr int32_t kItemScaleCurve = 43;
 constexpr int32_t kMaxItems = 32;  // item objects past this stay as they are
 constexpr int32_t kDivisionRangeText = 1138, kFeeLabel = 1157, kPrizeLabel = 1158, kEntryFeeText = 48;
 
-// The scroll panel's block keeps its scroller after the controller's own words.
-ScrollState* CarouselScroll() {
-  int32_t* b = tvHandler_StateAtLeast(kCarouselPanel, kCtlOwnWords + kScrollStateWords);
-  return b ? reinterpret_cast<ScrollState*>(b + kCtlOwnWords) : nullptr;
-}
+ScrollState* CarouselScroll() { return tvScroll_OfPanel(kCarouselPanel); }
 
 int32_t* ItemBlock(int32_t item) { return tvHandler_StateAtLeast(item, kItemWords); }
 

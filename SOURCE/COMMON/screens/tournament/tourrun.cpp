@@ -78,10 +78,7 @@ bool Setting() {
   return std::strtol(text, nullptr, 10) == 1;
 }
 
-bool Active(int32_t id) {
-  const StateRecord* r = tvState_Record(id);
-  return r && r->active != 0;
-}
+bool Active(int32_t id) { return tvState_IsActive(id); }
 
 Seen Look() {
   Seen s;
