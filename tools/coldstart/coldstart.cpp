@@ -328,4 +328,19 @@ size_t Rig::CdnRequests(const std::string& prefix) const {
   return n;
 }
 
+std::string MissingStates(std::initializer_list<int32_t> ids) {
+  const HandlerCatalogue& c = tvHandler_Catalogue();
+  const auto declared = [&c](int32_t id) {
+    for (int32_t i = 0; i < c.count; ++i) {
+      const HandlerFn fn = c.decls[i].fn;
+      if (c.decls[i].id == id && fn && fn != tvState_RunCurrentChildren && fn != tvState_EmptyHandler) return true;
+    }
+    return false;
+  };
+  std::string missing;
+  for (int32_t id : ids)
+    if (!declared(id)) missing += (missing.empty() ? "" : ", ") + std::to_string(id);
+  return missing;
+}
+
 }  // namespace coldstart

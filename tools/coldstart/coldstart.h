@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,5 +107,9 @@ class Rig {
 
 // The state ids the rig watches.
 const std::vector<int32_t>& WatchedStates();
+// Those of ids that the running game gives no handler of their own (none, or an empty
+// row that only runs its children, until its screen is built), comma-separated; "" when
+// every one is built. For a test that waits for a screen to land.
+std::string MissingStates(std::initializer_list<int32_t> ids);
 
 }  // namespace coldstart

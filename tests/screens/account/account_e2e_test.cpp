@@ -39,24 +39,7 @@ constexpr int32_t kEmailButton = 34670, kMediumField = 34749, kMediumSend = 3475
                   kCodeCheck = 34853, kLoadButton = 34947, kNewGameButton = 35073, kRateButton = 35211,
                   kRateAltButton = 35247;
 
-// The running game declares a handler of the state's own (none, or an empty row that only
-// runs its children, until its pop-up is built).
-bool Declared(int32_t id) {
-  const HandlerCatalogue& c = tvHandler_Catalogue();
-  for (int32_t i = 0; i < c.count; ++i) {
-    const HandlerFn fn = c.decls[i].fn;
-    if (c.decls[i].id == id && fn && fn != tvState_RunCurrentChildren && fn != tvState_EmptyHandler) return true;
-  }
-  return false;
-}
 
-// The pop-ups a test runs through, by name for its skip message.
-std::string Missing(std::initializer_list<int32_t> ids) {
-  std::string missing;
-  for (int32_t id : ids)
-    if (!Declared(id)) missing += (missing.empty() ? "" : ", ") + std::to_string(id);
-  return missing;
-}
 
 class AccountFlow : public ::testing::Test {
  protected:
@@ -131,7 +114,7 @@ TEST_F(AccountFlow, TheGamesRestartLogsInWithTheStoredKeys) {
 
 TEST_F(AccountFlow, AnAccountFoundByEmailLoadsWithItsCodeOnce) {
   rig.Restart();
-  if (std::string m = Missing({af::kSecurityDialog, af::kMediumEntry, af::kCodeEntry, af::kAccountSwitchConfirm});
+  if (std::string m = coldstart::MissingStates({af::kSecurityDialog, af::kMediumEntry, af::kCodeEntry, af::kAccountSwitchConfirm});
       !m.empty())
     GTEST_SKIP() << "waits for the account pop-ups " << m;
   ReachMenu(1);
@@ -179,7 +162,7 @@ TEST_F(AccountFlow, AnAccountFoundByEmailLoadsWithItsCodeOnce) {
 
 TEST_F(AccountFlow, ANewGameWithoutADeviceIdFetchesAGuidAndStartsOnIt) {
   rig.Restart();
-  if (std::string m = Missing({af::kNewGameConfirm}); !m.empty()) GTEST_SKIP() << "waits for the new-game pop-up " << m;
+  if (std::string m = coldstart::MissingStates({af::kNewGameConfirm}); !m.empty()) GTEST_SKIP() << "waits for the new-game pop-up " << m;
   ReachMenu(1);
   // As a linked medium leaves it: no device id of its own.
   host::Defaults_Set("StoredDevId", "");
@@ -202,7 +185,7 @@ TEST_F(AccountFlow, ANewGameWithoutADeviceIdFetchesAGuidAndStartsOnIt) {
 TEST_F(AccountFlow, AFacebookLoginTheServerDoesNotKnowJoinsThisAccount) {
   constexpr const char* kToken = "fb-token-new-to-the-server";
   rig.Restart();
-  if (std::string m = Missing({af::kFacebookLink, af::kAccountLinkedCard}); !m.empty())
+  if (std::string m = coldstart::MissingStates({af::kFacebookLink, af::kAccountLinkedCard}); !m.empty())
     GTEST_SKIP() << "waits for the Facebook link and linked-card pop-ups " << m;
   ReachMenu(1);
   af::SetMode(0);

@@ -49,21 +49,6 @@ constexpr int32_t kFilterField = 36039, kFilterSearch = 36170;
 constexpr int32_t kAreaInboxTimerWord = 14, kAreaInboxIntervalWord = 15;  // of the area's block
 constexpr const char* kDefaultSearch = R"("DivisionId":1,"Start":0,"QualifiedClans":1,"TriggerTypeCode":1)";
 
-// The running game declares a handler of the state's own.
-bool Declared(int32_t id) {
-  const HandlerCatalogue& c = tvHandler_Catalogue();
-  for (int32_t i = 0; i < c.count; ++i) {
-    const HandlerFn fn = c.decls[i].fn;
-    if (c.decls[i].id == id && fn && fn != tvState_RunCurrentChildren && fn != tvState_EmptyHandler) return true;
-  }
-  return false;
-}
-std::string Missing(std::initializer_list<int32_t> ids) {
-  std::string missing;
-  for (int32_t id : ids)
-    if (!Declared(id)) missing += (missing.empty() ? "" : ", ") + std::to_string(id);
-  return missing;
-}
 
 int32_t Word(int32_t id, int32_t word) {
   const int32_t* b = tvHandler_StateAtLeast(id, word + 1);
@@ -209,7 +194,7 @@ TEST_F(ClanEndToEnd, ResultsSortAndTurnAbout) {
 // The filter's own search: the typed name escaped, then the division, the page start and
 // the trigger type, in that order as the peer reads them.
 TEST_F(ClanEndToEnd, TheFiltersSearchKeepsItsMemberOrder) {
-  if (std::string m = Missing({cs::kSearchFilter}); !m.empty()) GTEST_SKIP() << "waits for the search filter " << m;
+  if (std::string m = coldstart::MissingStates({cs::kSearchFilter}); !m.empty()) GTEST_SKIP() << "waits for the search filter " << m;
   // The entry takes neither quotes nor backslashes: the bytes above 0x7F go through.
   const std::string typed = "\xC3\x89lan 1";
   EnterArea();
@@ -235,7 +220,7 @@ TEST_F(ClanEndToEnd, TheFiltersSearchKeepsItsMemberOrder) {
 // A full open clan's join opens the box that says so; a clan with room takes the player,
 // the pop-up layer closes and the welcome reveal is asked for.
 TEST_F(ClanEndToEnd, AJoinIsRefusedWhenFullAndWelcomedWhenTaken) {
-  if (std::string m = Missing({cs::kClanProfile}); !m.empty()) GTEST_SKIP() << "waits for the clan profile " << m;
+  if (std::string m = coldstart::MissingStates({cs::kClanProfile}); !m.empty()) GTEST_SKIP() << "waits for the clan profile " << m;
   EnterArea();
   ASSERT_TRUE(ResultsIn());
   ASSERT_TRUE(InboxIn());
