@@ -11,6 +11,7 @@ extern PendingPopupRequest tvPendingPopup;
 
 constexpr int32_t kRewardNoticePopupId = 1845;  // argument: the club
 constexpr int32_t kTourMessagePopupId = 1971;   // argument: the tour
+constexpr int32_t kTourMessageTourWord = 10;    // of 1971: the row of the tour table
 
 // A later request replaces one not yet opened.
 void tvPopup_Request(int32_t stateId, int32_t argument);

@@ -26,3 +26,7 @@ bool stateblock::Clicked(int32_t button) {
 void stateblock::RequestScreen(int32_t screen) { SetWord(kScreenHostId, kHostRequestedPanel, screen); }
 void stateblock::RequestPopup(int32_t popup) { SetWord(kPopupContainerStateId, kHostRequestedPanel, popup); }
 void stateblock::Text(int32_t object, int32_t textId) { tvObj_SetText(object, tvGameText(textId), 0); }
+void stateblock::TextIfText(int32_t object, int32_t textId) {
+  const GuiObject* o = tvGui_Object(object);
+  if (o && o->type == kObjText) Text(object, textId);
+}

@@ -34,4 +34,6 @@ void RequestScreen(int32_t screen);
 void RequestPopup(int32_t popup);
 // A game text by id into a text object.
 void Text(int32_t object, int32_t textId);
+// The same, quietly leaving an object that is not a text alone.
+void TextIfText(int32_t object, int32_t textId);
 }  // namespace stateblock

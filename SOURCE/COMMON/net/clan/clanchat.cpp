@@ -52,7 +52,6 @@ bool ChatBanned() {
 bool InClan() { return tvUserClan.inClan != 0; }
 
 // Clan ids of the service are longer; a short one is a placeholder that must not connect.
-bool ClanIdUsable() { return tvStr_Length(&tvUserClan.clanId) > 6; }
 
 void FreeEntryTexts(ClanChatEntry& e) {
   for (DynString* s : {&e.id, &e.sName, &e.msg, &e.fbId, &e.oId, &e.oName, &e.oFbId, &e.rId, &e.oCName}) tvStr_Free(s);
@@ -402,3 +401,5 @@ const HandlerDecl* ClanChat_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kClanChatDecls));
   return kClanChatDecls;
 }
+
+bool ClanIdUsable() { return tvStr_Length(&tvUserClan.clanId) > 6; }

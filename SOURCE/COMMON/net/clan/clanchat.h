@@ -111,3 +111,5 @@ void PollChatReports();
 bool AddChatReportCall(int32_t callId, int32_t index);
 
 const HandlerDecl* ClanChat_Decls(int32_t* count);
+// The user's clan id names a real clan (more than 6 characters; shorter ones are placeholders).
+bool ClanIdUsable();

@@ -16,8 +16,6 @@
 
 namespace clanunread {
 namespace {
-// A clan id of this length or shorter is no real clan (the empty or placeholder id).
-constexpr size_t kPlaceholderIdChars = 6;
 constexpr int32_t kShownMax = 99;
 }  // namespace
 }  // namespace clanunread
@@ -30,7 +28,7 @@ void RunClanUnreadBadge(int32_t id, const void*) {
   }
   const ClanInboxState* inbox = ClanInbox();
   int32_t count = inbox ? inbox->unreadCount : 0;
-  if (std::strlen(tvStr_Text(&tvUserClan.clanId)) > clanunread::kPlaceholderIdChars) {
+  if (ClanIdUsable()) {
     const ClanChatState* chat = ClanChat();
     if (!tvServiceNotices.chatDisabled && chat) count += chat->unreadCount;
     const int32_t intervalEnd = tvClientData.ClnLI;

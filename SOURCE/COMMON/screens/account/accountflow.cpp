@@ -21,8 +21,6 @@
 
 namespace accountflow {
 
-int32_t Word(int32_t state, int32_t word) { return stateblock::Word(state, word); }
-void SetWord(int32_t state, int32_t word, int32_t value) { stateblock::SetWord(state, word, value); }
 int32_t Mode() { return Word(kSecurityDialog, kAccountFlowModeWord); }
 void SetMode(int32_t mode) { SetWord(kSecurityDialog, kAccountFlowModeWord, mode); }
 

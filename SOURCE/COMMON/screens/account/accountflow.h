@@ -6,6 +6,8 @@
 
 #include "engine/handler.h"
 #include "game/data/ids.h"
+#include "game/data/popup.h"
+#include "game/data/stateblock.h"
 
 // What the account flow's pop-ups share: their ids, the flow's words (game/data/ids.h)
 // through checked accessors, the tap-outside test, the stored login keys and the panels.
@@ -13,7 +15,7 @@ namespace accountflow {
 // Pop-ups of the flow and the two general message pop-ups.
 constexpr int32_t kFacebookLink = 1940, kOtherAccountCard = 1946, kFacebookSwitchConfirm = 1948,
                   kSameAccountNotice = 1950, kNewGameConfirm = 1952, kAccountLinkedCard = 1954,
-                  kAccountSwitchConfirm = 1956, kLeaveFlowNotice = 1965, kRestartPrompt = 1969, kTourMessage = 1971;
+                  kAccountSwitchConfirm = 1956, kLeaveFlowNotice = 1965, kRestartPrompt = 1969, kTourMessage = kTourMessagePopupId;
 // Their child panels (1937, the dialog's backdrop, is the shop's row of its block of objects).
 constexpr int32_t kDialogPanel = 1937, kFacebookPanel = 1939, kMediumPanel = 1941, kCodePanel = 1943,
                   kOtherCardPanel = 1945, kFacebookSwitchPanel = 1947, kSameAccountPanel = 1949,
@@ -38,8 +40,8 @@ constexpr int32_t kMediumEmail = 1, kMediumPhone = 2, kMediumFacebook = 3;
 int32_t Mode();
 void SetMode(int32_t mode);
 // The flow's int words by owner state and word (0 / nothing when the block is short).
-int32_t Word(int32_t state, int32_t word);
-void SetWord(int32_t state, int32_t word, int32_t value);
+using stateblock::Word;
+using stateblock::SetWord;
 // `foundPlayerId` of 1938, "" when unset.
 const char* FoundPlayerId();
 void SetFoundPlayerId(const char* id);

@@ -17,7 +17,6 @@
 #include "net/backend/shots.h"
 #include "render/profilepic.h"
 
-#include <cctype>
 #include <cstring>
 #include <iterator>
 
@@ -46,7 +45,6 @@ constexpr int32_t kTwoRoot = 35062, kTwoBody = 35071, kTwoFirst = 35073, kTwoFir
                   kTwoSecondLabel = 35085;
 // Names are shown cut to this many bytes, at a whole character.
 constexpr size_t kNameBytes = 128;
-constexpr size_t kGuidDigits = 32;
 
 bool FacebookMedium() { return Word(kMediumEntry, kFacebookMediumWord) != 0; }
 bool EmailMedium() { return Word(kMediumEntry, kEmailMediumWord) != 0; }
@@ -162,13 +160,6 @@ void RunFacebookSwitchConfirm(int32_t id, const void*) {
   tvHandler_Leave();
 }
 
-bool IsGuid(const char* text) {
-  if (!text || std::strlen(text) != kGuidDigits) return false;
-  for (const char* p = text; *p; ++p)
-    if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
-  return true;
-}
-
 // A new player on this device: with deviceId a fresh device id, else the one stored.
 void StartNewGame(const char* deviceId) {
   Plat_LogoutFacebook(nullptr);
@@ -185,10 +176,9 @@ void NewGameUpdate(int32_t* w) {
     const TextCallState* call = NewGuidCall();
     if (call && call->callId != 0) return;
     w[kWaitGuidWord] = 0;
-    // A failed call, or a reply without a proper guid, leaves the button blocked.
-    const char* guid = call ? tvStr_Text(&call->text) : "";
-    if (call && call->state == 0 && IsGuid(guid)) {
-      StartNewGame(guid);
+    // A failed call leaves the button blocked; the poller fails a reply without a proper guid.
+    if (call && call->state == 0) {
+      StartNewGame(tvStr_Text(&call->text));
       SetBlocked(kTwoFirst, false);
     }
     return;
@@ -272,18 +262,16 @@ void LoadFoundAccount() {
     RequestNotice(kNoticeBadCode);
     return;
   }
-  Store("PrevCog", UserId());
+  const bool email = EmailMedium();
+  LeaveAccount(facebook ? "38" : email ? "39" : "40");
   if (!facebook) Plat_LogoutFacebook(nullptr);
   Store("datafiles", "");
   Store("StoredCog", FoundPlayerId());
   if (facebook) {
     ForgetStoredCodes();
-    Store("PrevTrigger", "38");
   } else {
-    const bool email = EmailMedium();
     Store(email ? "StoredEmailCode" : "StoredSMSCode", code);
     Store(email ? "StoredSMSCode" : "StoredEmailCode", "");
-    Store("PrevTrigger", email ? "39" : "40");
   }
   Restart();
 }

@@ -17,6 +17,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
 #include "net/backend/startup.h"
+#include "screens/account/accountflow.h"
 
 #include <cmath>
 #include <iterator>
@@ -37,18 +38,11 @@ constexpr char kEula[] = "{\"acceptedPerms\":false,\"buttonLabel\":\"EULA\"}";
 constexpr char kTos[] = "{\"acceptedPerms\":false,\"buttonLabel\":\"TOS\"}";
 constexpr char kPrivPol[] = "{\"acceptedPerms\":false,\"buttonLabel\":\"PrivPol\"}";
 
-void CText(int32_t object, int32_t text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, tvGameText(text), 0);
-}
-void Close() { LowerScreenTransitionCounts(kPopupContainerStateId, 1); }
+void Close() { accountflow::Close(1); }
 // A touch area that the pick hit this frame.
 bool Tapped(int32_t area) {
   const GuiObject* o = tvGui_Object(area);
   return o && o->type == kObjTouch && tvObj_Field<int32_t>(o, objfield::kTouchState0) != 0;
-}
-void SetContinueBlocked(int32_t button, bool blocked) {
-  if (int32_t* b = tvHandler_StateAtLeast(button, kButtonStateWords)) b[kBtnDisabled] = b[kBtnBlocked] = blocked ? 1 : 0;
 }
 // The document links, the first tapped one acting.
 struct Link {
@@ -67,15 +61,15 @@ void RunAdsConsent(int32_t id, const void*) {
       tvGui_Bytes(o)[objfield::kTextWrapMode] = 0;
       o->flags |= kObjChanged;
     }
-    CText(35161, 2208);
-    CText(35162, 2209);
-    CText(35163, 2210);
-    CText(35170, 606);
-    CText(35177, 910);
+    stateblock::TextIfText(35161, 2208);
+    stateblock::TextIfText(35162, 2209);
+    stateblock::TextIfText(35163, 2210);
+    stateblock::TextIfText(35170, 606);
+    stateblock::TextIfText(35177, 910);
     // Consent is an act: the tick starts off and continue waits for it.
     if (w) w[kTickWord] = 0;
     tvObj_Show(35159, 0.0f);
-    SetContinueBlocked(35172, true);
+    accountflow::SetBlocked(35172, true);
     SendAnalyticsEvent(280, "desc", nullptr);
   }
   if (HandlerPhase == kPhaseUpdate) {
@@ -95,7 +89,7 @@ void RunAdsConsent(int32_t id, const void*) {
     } else if (w && Tapped(35158)) {
       w[kTickWord] = w[kTickWord] == 1 ? 0 : 1;
       tvObj_Show(35159, w[kTickWord] == 1 ? 1.0f : 0.0f);
-      SetContinueBlocked(35172, w[kTickWord] != 1);
+      accountflow::SetBlocked(35172, w[kTickWord] != 1);
     }
   }
   if (HandlerPhase == kPhaseExit) {
@@ -109,12 +103,12 @@ void RunAdsConsent(int32_t id, const void*) {
 void RunTermsConsent(int32_t id, const void*) {
   tvHandler_Enter(id);
   if (HandlerPhase == kPhaseEnter) {
-    CText(35273, 2237);
-    CText(35274, 2238);
-    CText(35278, 2239);
-    CText(35282, 2240);
-    CText(35286, 2241);
-    CText(35293, 265);
+    stateblock::TextIfText(35273, 2237);
+    stateblock::TextIfText(35274, 2238);
+    stateblock::TextIfText(35278, 2239);
+    stateblock::TextIfText(35282, 2240);
+    stateblock::TextIfText(35286, 2241);
+    stateblock::TextIfText(35293, 265);
     tvObj_Show(35264, 1.0f);
     SendAnalyticsEvent(282, "desc", nullptr);
   }
@@ -157,12 +151,12 @@ void RunSocialDataConsent(int32_t id, const void*) {
   tvHandler_Enter(id);
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(37429, 1.0f);
-    CText(37438, 2666);
-    CText(37439, 2687);
-    CText(37443, 2688);
-    CText(37447, 2689);
-    CText(37454, 606);
-    CText(37461, 910);
+    stateblock::TextIfText(37438, 2666);
+    stateblock::TextIfText(37439, 2687);
+    stateblock::TextIfText(37443, 2688);
+    stateblock::TextIfText(37447, 2689);
+    stateblock::TextIfText(37454, 606);
+    stateblock::TextIfText(37461, 910);
     // The body's laid-out height places the rest; without a layout it counts as 0.
     float h = 0.0f;
     TextElement e;

@@ -17,6 +17,7 @@
 #include "gui/tween.h"
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
+#include "screens/account/accountflow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,11 +33,7 @@ using stateblock::Clicked;
 constexpr int32_t kChoice = 1999, kGameCenter = 2004;
 constexpr int32_t kAnswerWord = 10, kResultWord = 11, kSignInWord = 10;
 
-void FText(int32_t object, int32_t text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, tvGameText(text), 0);
-}
-void Close() { LowerScreenTransitionCounts(kPopupContainerStateId, 1); }
+void Close() { accountflow::Close(1); }
 
 // Feedback words; word 10 (the answer row list) stays unused: the rows are read from the
 // GUI tree each pass.
@@ -64,7 +61,7 @@ int32_t FeedbackRows(int32_t* out) {
 int32_t* ButtonOf(int32_t button) { return button > 0 ? tvHandler_StateAtLeast(button, kButtonStateWords) : nullptr; }
 
 // Text 1592 for the two lowest answers, 1591 for the others.
-void FollowUpTitle(int32_t chosen) { FText(29920, chosen == 0 || chosen == 1 ? 1592 : 1591); }
+void FollowUpTitle(int32_t chosen) { stateblock::TextIfText(29920, chosen == 0 || chosen == 1 ? 1592 : 1591); }
 
 void SendFeedback(const int32_t* w, int32_t action) {
   char data[160];
@@ -94,11 +91,11 @@ void FeedbackEnter(int32_t* w) {
   tvObj_Show(29919, 0.0f);
   tvObj_Show(29954, 0.0f);
   tvObj_Show(29960, 0.0f);
-  FText(29951, w[kQuestionWord]);
-  FText(29920, 1591);
-  FText(29969, 920);
-  FText(29959, 283);
-  FText(29965, 910);
+  stateblock::TextIfText(29951, w[kQuestionWord]);
+  stateblock::TextIfText(29920, 1591);
+  stateblock::TextIfText(29969, 920);
+  stateblock::TextIfText(29959, 283);
+  stateblock::TextIfText(29965, 910);
   int32_t rows[kMaxRows];
   w[kRowCountWord] = FeedbackRows(rows);
   for (int32_t n = 0; n < w[kRowCountWord]; ++n) {
@@ -226,12 +223,12 @@ void RunGameCenterPrompt(int32_t id, const void*) {
   const int32_t self = tvHandler_CurrentId();
   if (HandlerPhase == kPhaseEnter) {
     const bool debug = tvSettings.debugFlag != 0.0f;
-    FText(35376, 1718);
-    FText(35391, debug ? 760 : 759);
+    stateblock::TextIfText(35376, 1718);
+    stateblock::TextIfText(35391, debug ? 760 : 759);
     SetObjectTextureByName(35390, debug ? "tex/cache/icons/playstoreicon.tga" : "tex/cache/icons/gamecenter128.tga",
                            nullptr, 0, 1.0f);
     if (int32_t* b = tvHandler_StateAtLeast(35382, kButtonStateWords)) b[kBtnSelected] = 0;
-    FText(35380, 1719);
+    stateblock::TextIfText(35380, 1719);
     stateblock::SetWord(self, kSignInWord, 0);
   }
   if (HandlerPhase == kPhaseUpdate) {
@@ -259,9 +256,9 @@ void RunChoicePrompt(int32_t id, const void*) {
     tvObj_Show(29887, 1.0f);
     tvObj_Show(29888, 0.0f);
     tvObj_Show(29889, 0.0f);
-    FText(29887, 822);
-    FText(29898, 30);
-    FText(29907, 976);
+    stateblock::TextIfText(29887, 822);
+    stateblock::TextIfText(29898, 30);
+    stateblock::TextIfText(29907, 976);
   }
   if (HandlerPhase == kPhaseUpdate) {
     if (Clicked(29891)) {

@@ -1,6 +1,7 @@
 #include "screens/account/account.h"
 
 #include "engine/log.h"
+#include "game/data/stateblock.h"
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "gui/appear.h"
@@ -32,11 +33,6 @@ constexpr int32_t kModeNothingAtStake = 4, kModeGoldenShot = 6;
 constexpr int32_t kLeaveMatchState = 2212;
 
 // Texts go only to text elements: an update pack decides what an id is.
-void MoText(int32_t object, int32_t text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kMoTextType) tvObj_SetText(object, tvGameText(text), 0);
-}
-
 int32_t* MoButton(int32_t id) { return tvHandler_StateAtLeast(id, kButtonStateWords); }
 bool MoClicked(int32_t id) {
   const int32_t* b = MoButton(id);
@@ -105,11 +101,11 @@ void RunMatchOptions(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(kOptionsRoot, 1.0f);
     if (int32_t* s = MoButton(kSoundSwitch)) s[kBtnSelected] = tvClientData.sfx != 0;
-    MoText(29842, 683);
-    MoText(29834, 35);
-    MoText(29835, 36);
-    MoText(29851, 820);
-    MoText(29826, 38);
+    stateblock::TextIfText(29842, 683);
+    stateblock::TextIfText(29834, 35);
+    stateblock::TextIfText(29835, 36);
+    stateblock::TextIfText(29851, 820);
+    stateblock::TextIfText(29826, 38);
     if (int32_t* leave = MoButton(kLeaveButton)) {
       const int32_t golden = MoMatchMode() == kModeGoldenShot ? 1 : 0;
       leave[kBtnDisabled] = golden;
@@ -137,11 +133,11 @@ void RunLeaveMatchConfirm(int32_t id, const void*) {
   tvHandler_Enter(id);
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(kLeaveRoot, 1.0f);
-    MoText(29858, 820);
-    MoText(kLeaveText, 822);
-    MoText(kStakeLabel, 821);
-    MoText(29871, 30);
-    MoText(29880, 823);
+    stateblock::TextIfText(29858, 820);
+    stateblock::TextIfText(kLeaveText, 822);
+    stateblock::TextIfText(kStakeLabel, 821);
+    stateblock::TextIfText(29871, 30);
+    stateblock::TextIfText(29880, 823);
     MoShowStake();
     MoShowHoleOrdinal();
   }
@@ -170,9 +166,9 @@ void RunCurrencyNotice(int32_t id, const void*) {
   const bool noticeOnly = w && w[kNoticeOnly] != 0, gems = w && w[kGems] != 0;
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(kCurrencyRoot, 1.0f);
-    MoText(kCurrencyTitle, gems ? 2211 : 2212);
-    MoText(kCurrencyText, 2213);
-    MoText(kCurrencyMainLabel, noticeOnly ? 265 : 926);
+    stateblock::TextIfText(kCurrencyTitle, gems ? 2211 : 2212);
+    stateblock::TextIfText(kCurrencyText, 2213);
+    stateblock::TextIfText(kCurrencyMainLabel, noticeOnly ? 265 : 926);
     tvObj_Show(kCurrencyExtra, 1.0f);
   }
   if (HandlerPhase == kPhaseUpdate) {

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/plat.h"
 #include "engine/str.h"
+#include "game/data/popup.h"
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "gui/gametext.h"
@@ -22,7 +23,6 @@ using stateblock::Text;
 
 constexpr int32_t kAccountNoticeWords = 16, kNoticeWords = 12;
 constexpr int32_t kTapBeganWord = 10;  // of 1965 and 1967
-constexpr int32_t kTourWord = 10;      // of 1971
 
 bool FacebookMedium() { return Word(kMediumEntry, kFacebookMediumWord) != 0; }
 bool EmailMedium() { return Word(kMediumEntry, kEmailMediumWord) != 0; }
@@ -166,7 +166,7 @@ void RunTourMessage(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(35129, 1.0f);
     Text(35138, 2217);
-    const int32_t tour = Word(kTourMessage, kTourWord);
+    const int32_t tour = Word(kTourMessage, kTourMessageTourWord);
     const TourRow* row = tvTours.tours.Get(tour);
     if (!row) tvLog_Printf("tour message: no tour %d", tour);
     char body[1024];

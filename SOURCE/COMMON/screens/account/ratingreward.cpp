@@ -25,11 +25,6 @@ using stateblock::Clicked;
 using stateblock::RequestPopup;
 constexpr int32_t kRating = 1894, kRatingAlt = 1896, kStorePlatform = 3;
 
-void RrText(int32_t object, int32_t text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, tvGameText(text), 0);
-}
-
 // A layout global read only when the table holds it; a bad value counts as 0.
 int32_t LayoutGlobal(int32_t id, int32_t needed) {
   float v = 0.0f;
@@ -72,10 +67,10 @@ void RunRatingReward(int32_t id, const void*) {
     }
     if (!stop) {
       tvObj_Show(35178, 1.0f);
-      RrText(35185, 772);
-      RrText(35190, 772);
-      RrText(35218, 773);
-      RrText(35209, 774);
+      stateblock::TextIfText(35185, 772);
+      stateblock::TextIfText(35190, 772);
+      stateblock::TextIfText(35218, 773);
+      stateblock::TextIfText(35209, 774);
       if (const GuiObject* o = tvGui_Object(35201); o && o->type == kObjText) {
         const float coins = tvSetting(6);
         char text[160];
@@ -106,10 +101,10 @@ void RunRatingRewardAlt(int32_t id, const void*) {
       if (layout == 2) RequestPopup(0);
     }
     tvObj_Show(35228, 1.0f);
-    RrText(35237, 772);
-    RrText(35254, 773);
-    RrText(35263, 606);
-    RrText(35245, 1005);
+    stateblock::TextIfText(35237, 772);
+    stateblock::TextIfText(35254, 773);
+    stateblock::TextIfText(35263, 606);
+    stateblock::TextIfText(35245, 1005);
   }
   if (HandlerPhase == kPhaseUpdate) {
     if (Clicked(35247)) CollectReward(true);

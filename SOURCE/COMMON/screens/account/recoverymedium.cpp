@@ -94,7 +94,6 @@ std::string SelectedPrefix(const int32_t* w) {
 
 void Enter(int32_t* w) {
   const int32_t mode = Mode();
-  ShowMedium();
   w[kWaitProfile] = w[kWaitReply] = w[kKeyboardOpen] = 0;
   w[kTapBegan] = w[kCheckedLength] = 0;
   SetBlocked(kSend, false);

@@ -28,11 +28,11 @@ bool ValidEmail(const char* text) {
 }
 
 bool ValidPhone(const char* text) {
-  if (!text || std::strlen(text) > kMaxMediumBytes) return false;
+  const size_t n = text ? std::strlen(text) : 0;
+  if (n < 7 || n > 15) return false;
   for (const char* p = text; *p; ++p)
     if (!std::strchr(kPhoneCharacters, *p)) return false;
-  const size_t n = std::strlen(text);
-  return n >= 7 && n <= 15;
+  return true;
 }
 
 size_t FilterPhone(char* text, size_t from) {

@@ -15,7 +15,7 @@ constexpr char kPhoneCharacters[] = "+0123456789 ";
 
 // More than 4 characters with "@" and ".", no control characters, at most 254 bytes.
 bool ValidEmail(const char* text);
-// 7 to 15 characters (the filter leaves only phone characters), at most 254 bytes.
+// 7 to 15 phone characters.
 bool ValidPhone(const char* text);
 // Ends text at its first character from `from` on that is not a phone character; the
 // new length.

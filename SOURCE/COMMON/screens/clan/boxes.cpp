@@ -361,7 +361,6 @@ constexpr PanelRow BoxPanel(int32_t id) {
 constexpr PanelRow kPanels[] = {BoxPanel(clanscreens::kBoxPanel), BoxPanel(clanscreens::kBoxPanel2053)};
 }  // namespace
 
-std::span<const ClanBoxRow> ClanBoxRows() { return kRows; }
 }  // namespace clanboxes
 
 void ClanBoxes_Decls(std::vector<HandlerDecl>& out) {

@@ -59,5 +59,4 @@ struct ClanBoxRow {
   int32_t storeTrigger;  // the store's trigger type code
   bool resetsButtons;    // 2063: the root's button state takes its changed flag
 };
-std::span<const ClanBoxRow> ClanBoxRows();
 }  // namespace clanboxes

@@ -5,6 +5,7 @@
 #include "engine/settings.h"
 #include "game/data/numberformat.h"
 #include "game/data/stateblock.h"
+#include "gui/scalar.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
@@ -101,7 +102,6 @@ constexpr TextRow kRestartTexts[] = {{23082, 2595}, {23133, 2596}, {23149, 2597}
                                      {23250, 2599}, {23268, 2600}, {23104, 2650}, {23128, 2652},
                                      {23106, 2477}, {23130, 2576}, {23105, 1852}, {23129, 1855}};
 
-float Lerp(float t, float a, float b) { return a + (b - a) * t; }
 void Scale(int32_t object, float v) { tvObj_SetScale(object, v, v, 1.0f); }
 void Squash(int32_t object, float e) { tvObj_SetScale(object, 1.0f / (e + 1.0f), e + 1.0f, 1.0f); }
 void Tint(int32_t object, float c) {

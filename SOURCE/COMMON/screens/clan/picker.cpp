@@ -102,10 +102,6 @@ bool Running(int32_t state) {
   const StateRecord* r = tvHandler_StateAtLeast(state, 10) ? tvState_Record(state) : nullptr;
   return r && r->active == kPhaseUpdate;
 }
-bool HasPhase(int32_t state) {
-  const StateRecord* r = tvHandler_StateAtLeast(state, 10) ? tvState_Record(state) : nullptr;
-  return r && r->active != 0;
-}
 int32_t ButtonWord(int32_t button, int32_t word) {
   const int32_t* b = tvButton_Words(button);
   return b ? b[word] : 0;
@@ -302,9 +298,7 @@ void RunPicker(int32_t id, const void*) {
   else if (HandlerPhase == kPhaseUpdate) UpdatePopup(w);
   else if (HandlerPhase == kPhaseExit) {
     tvObj_Show(kRoot, 0.0f);
-    w[kEditing] = 0;
-    Plat_CloseKeyboard();
-    Plat_CloseTextEntry();
+    CloseEntry(w);
   }
   if (HandlerPhase == kPhaseEnter || HandlerPhase == kPhaseUpdate) RunList(cs::kRegionList, nullptr);
   tvState_RunChildren(id);
@@ -364,7 +358,7 @@ bool ChoiceChanged(Choice choice) {
     return true;
   } else if (inClan) {
     reference = tvUserClan.region;
-  } else if (HasPhase(cs::kSearchFilter)) {
+  } else if (tvState_IsActive(cs::kSearchFilter)) {
     reference = stateblock::Word(cs::kSearchFilter, clansearch::kFilterPlaceId);
   } else {
     return false;  // the creation screen keeps its place where its own screen puts it

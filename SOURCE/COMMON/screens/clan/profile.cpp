@@ -286,15 +286,14 @@ void EnterDisplay(int32_t* w) {
   Analytics(w, !decision.disabled && decision.shown);
 }
 
-int32_t MessageIndex(int32_t kind, const char* name) { return FindActiveInboxMessageForClan(kind, name); }
 
 void OpenReasonBox(int32_t* w, int32_t reason) {
   const int32_t box = ReasonBox(reason);
   if (box == 0) return;
   const char* name = ShownName(w);
-  if (reason == 4) sb::SetWord(box, clanboxes::kIndexWord, MessageIndex(9, name));
-  if (reason == 8) sb::SetWord(box, clanboxes::kIndexWord, MessageIndex(8, name));
-  if (reason == 10) sb::SetWord(box, clanboxes::kIndexWord, MessageIndex(13, name));
+  if (reason == 4) sb::SetWord(box, clanboxes::kIndexWord, FindActiveInboxMessageForClan(9, name));
+  if (reason == 8) sb::SetWord(box, clanboxes::kIndexWord, FindActiveInboxMessageForClan(8, name));
+  if (reason == 10) sb::SetWord(box, clanboxes::kIndexWord, FindActiveInboxMessageForClan(13, name));
   if (reason == 9)
     if (int32_t* b = tvHandler_StateAtLeast(kSwitchClanBox, 12)) tvStr_Assign(Dyn(b, 10), tvStr_Text(Dyn(w, kClanIdWord)));
   sb::RequestPopup(box);
