@@ -28,6 +28,7 @@ using matchrig::Rig;
 using matchrig::Touch;
 
 constexpr int32_t kSwingArea = 3023, kPrompt = 3113;
+constexpr int32_t kMatchSettings = 459, kEventSpecialWord = 6, kEventCountWord = 16;
 constexpr int32_t W(size_t offset) { return static_cast<int32_t>(offset / 4); }
 constexpr int32_t kPower = W(offsetof(AimingBlock, power)), kAngle = W(offsetof(AimingBlock, angle)),
                   kLimit = W(offsetof(AimingBlock, limit)), kReach = W(offsetof(AimingBlock, reachable)),
@@ -313,6 +314,29 @@ TEST_F(Aiming, GoldenShotReleaseWithNoRingReachedHasNoPrize) {
   EXPECT_EQ(tvMatch.goldenPrizeId, -1);
   EXPECT_EQ(tvMatch.goldenHoleId, matchrig::kHole);
   rig.Frames(20);
+}
+
+// The result code the attempt is validated with: 2 for the free shot (type 0), else 3 for
+// an event whose special flag (word 6 of the match settings 459) is 0 and whose count
+// (word 16) is 1 or more, else the shot type.
+TEST_F(Aiming, GoldenShotResultCodeByShotTypeAndEvent) {
+  struct Case {
+    int32_t shotType, special, count, code;
+  } cases[] = {{0, 0, 1, 2}, {0, 1, 0, 2}, {1, 0, 1, 3}, {1, 0, 4, 3}, {1, 0, 0, 1},
+               {1, 1, 1, 1}, {2, 0, 1, 3}, {2, 1, 2, 2}, {2, 0, -1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shot type " << c.shotType << ", special " << c.special << ", count " << c.count);
+    tvMatch.matchType = 6;
+    tvMatch.shotType = c.shotType;
+    tvMatch.goldenResult = -9;
+    Rig::SetWord(kMatchSettings, kEventSpecialWord, c.special);
+    Rig::SetWord(kMatchSettings, kEventCountWord, c.count);
+    PressAndPull(0.6f, 0.0f);
+    Release(0.0f);
+    EXPECT_EQ(tvMatch.goldenValid, 1);
+    EXPECT_EQ(tvMatch.goldenResult, c.code);
+    rig.Frames(20);
+  }
 }
 
 TEST_F(Aiming, PromptShowsAfterTheWaitAndATouchStartsTheSwing) {

@@ -15,6 +15,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/data/numberformat.h"
+#include "game/data/rootstate.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/match/intro.h"
@@ -374,7 +375,11 @@ TEST_F(MatchIntroRig, SetUpOnTheHole) {
   tvTours.tours.rows[1].teeLevel = 3;
   tvMatch.tour = 1;
   host::Settings_Set("social.picture_hosts", "pics.example.com");
-  const std::string stake = FormatAbbreviatedNumber(2500, 2);
+  // The stake ends with the coin icon, as every amount of coins does.
+  BuildInlineIconTexts();
+  const std::string coin = CoinIconMarkup();
+  ASSERT_FALSE(coin.empty());
+  const std::string stake = FormatAbbreviatedNumber(2500, 2) + coin;
   struct Case {
     int32_t matchType;
     const char* url;
@@ -382,8 +387,8 @@ TEST_F(MatchIntroRig, SetUpOnTheHole) {
     bool requested;
   } cases[] = {{2, "https://pics.example.com/ben.png", stake, true},
                {3, "http://pics.example.com/ben.png", stake, false},
-               {1, "https://other.example.com/ben.png", "0", false},
-               {4, "ab", "0", false}};
+               {1, "https://other.example.com/ben.png", "0" + coin, false},
+               {4, "ab", "0" + coin, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.matchType);
     std::memset(&tvPic.requests[1], 0, sizeof tvPic.requests[1]);

@@ -4,6 +4,7 @@
 
 #include "engine/doc.h"
 #include "engine/str.h"
+#include "game/data/clansummary.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/user.h"
@@ -102,6 +103,31 @@ TEST_F(MatchPlayer, DefaultBagAndFixedBags) {
     EXPECT_EQ(q.inventory[0].quantity, c.entry ? 1 : 0);
     EXPECT_EQ(tvMatchPlayers[1].clubCount, 0) << "only the players of the match get equipment";
   }
+}
+
+// The user's own equipment brings the user's clan: its id and name with the look, so the
+// player's bar shows the clan; without a clan the record's are emptied.
+TEST_F(MatchPlayer, OwnEquipmentCarriesTheUsersClan) {
+  struct Case {
+    const char* name;
+    const char* clanId;
+    const char* clanName;
+    int bg, style;
+  } cases[] = {{"in a clan", "c42", "Eagles", 4, 2}, {"no clan", "", "", -1, -1}};
+  for (const Case& c : cases) {
+    tvStr_Assign(&tvUserClan.clanId, c.clanId);
+    tvStr_Assign(&tvUserClan.name, c.clanName);
+    tvUserClan.bg = c.bg, tvUserClan.st = c.style;
+    InitPlayerEquipment();
+    const MatchPlayerRecord& p = tvMatchPlayers[0];
+    EXPECT_STREQ(tvStr_Text(&p.clanId), c.clanId) << c.name;
+    EXPECT_STREQ(tvStr_Text(&p.clanName), c.clanName) << c.name;
+    EXPECT_EQ(p.look.background, c.bg) << c.name;
+    EXPECT_EQ(p.look.style, c.style) << c.name;
+  }
+  tvStr_Free(&tvUserClan.clanId);
+  tvStr_Free(&tvUserClan.name);
+  tvUserClan.bg = tvUserClan.st = 0;
 }
 
 TEST_F(MatchPlayer, LaterHolesKeepTheEquipmentAndCountStrokes) {

@@ -123,7 +123,8 @@ std::vector<Damaged> DamagedForms();
 // fog, sky, snow, two coronas (one takes the flicker of the other), a "part_" emitter,
 // an animated windsock, a placed rock instance, tees, pro tees, the driver target and the
 // intro camera's node with its animation.
-// Beside it in "mdl/courses/sample/": the sky box, the flag and the rock.
+// Beside it in "mdl/courses/sample/": the sky box, the flag with its wave and the rock; and
+// the sample balls' models.
 namespace scene {
 constexpr const char* kModel = "mdl/courses/sample/scene/scene.bdl";
 constexpr const char* kSky = "mdl/courses/sample/sky/sky.bdl";
@@ -134,6 +135,10 @@ constexpr const char* kModels[] = {kModel, kSky, kFlag, kRock};
 constexpr const char* kCoronaTexture = "tex/courses/sample/corona.png";
 constexpr const char* kParticle = "scenesparks";  // the node emitter reads "prt/scenesparks.xml"
 constexpr const char* kAnimation = "sway";         // the windsock's loop
+constexpr const char* kFlagWave = "wave";          // the flag's wave, whose frame the wind sets
+constexpr int32_t kFlagWaveFrames = 20;
+// The sample balls' models, "mdl/balls/<name>/<name>.bdl" (the Ball rows' ModelPath).
+constexpr const char* kBallNames[] = {"amateur", "red", "blue", "gold"};
 constexpr float kPinX = 0.0f, kPinY = 120.0f;
 constexpr float kTeeX = 0.0f, kTeeY = -5.0f, kTeeZ = 0.2f;
 constexpr float kDriverX = 2.0f, kDriverY = 90.0f;
@@ -156,7 +161,8 @@ modelwriter::Node KeyedLight(const std::string& name, float percent, float r, fl
 // A matrix turned about z by degrees and moved.
 modelwriter::Matrix TurnZ(float degrees, float x = 0, float y = 0, float z = 0);
 Course SceneCourse();
-// The scene hole with its sky box, flag, rock and the windsock's animation.
+// The scene hole with its sky box, flag, rock and the windsock's and flag's animations, and
+// the ball models.
 Files SceneFiles();
 // Textures of the scene below "files/", RGBA side x side (the caller packs them).
 struct SceneTexture {

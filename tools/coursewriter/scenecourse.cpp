@@ -220,7 +220,24 @@ Files SceneFiles() {
   flag.uv[0].insert(flag.uv[0].end(), cloth.uv[0].begin(), cloth.uv[0].end());
   for (uint16_t i : cloth.triangles) flag.triangles.push_back(static_cast<uint16_t>(base + i));
   simple("mdl/courses/sample/flag", "flag", "flag", flag);
+  // The flag sways about its pole, a few degrees each way over the wave's frames.
+  modelwriter::Anim wave;
+  wave.name = kFlagWave;
+  wave.frames = kFlagWaveFrames;
+  wave.rate = 30.0f;
+  modelwriter::Channel swing;
+  swing.node = "flag";
+  swing.track.frames = kFlagWaveFrames;
+  swing.track.rotMode = mdlfmt::kKeyPerFrame;
+  swing.track.rotKind = mdlfmt::kRotQuat;
+  for (int f = 0; f < kFlagWaveFrames; ++f) {
+    const float half = 0.05f * std::sin(6.2831853f * static_cast<float>(f) / kFlagWaveFrames);
+    swing.track.rotations.push_back({0, 0, std::sin(half), std::cos(half)});
+  }
+  wave.channels = {swing};
+  files.emplace_back("mdl/courses/sample/flag/flag_wave.bnm", wave.Build());
   simple(kRockFolder, "rock", "rock", Box(0, 0, 0.8f, 1.5f, 1.2f, 0.8f));
+  for (const char* ball : kBallNames) simple(std::string("mdl/balls/") + ball, ball, "flag", Box(0, 0, 0, 0.02f, 0.02f, 0.02f));
   return files;
 }
 

@@ -265,7 +265,7 @@ std::vector<Table> SampleMainTables() {
     return MakeRow(id, {{"TextId", Int(name)}, {"Enabled", Int(1)}, {"Rarity", Int(rarity)},
                         {"BallPackQuantity", Int(pack)}, {"CostSoftCurrency", Int(soft)},
                         {"CostHardCurrency", Int(hard)}, {"WageringTier", Int(tier)},
-                        {"ModelPath", Text("MDL/balls/ball")},
+                        {"ModelPath", Text(std::string("mdl/balls/") + icon + "/" + icon + ".bdl")},
                         {"Icon", Text(std::string("tex/cache/icons/balls/") + icon + ".tga")}});
   };
   std::vector<Row> balls = {ball(1, 1110, 1, 10, 0, 0, 1, "amateur"), ball(2, 1111, 2, 10, 100, 0, 1, "red"),

@@ -615,8 +615,9 @@ constexpr SampleParent kSampleParents[] = {
     // the upgrade's error message 1797 beside them.
     {1781, 1873, 1734}, {1823, 1823, 1822}, {1824, 1843, 1823}, {1845, 1845, 1844},
 };
-constexpr int32_t kSampleTransforms[] = {31,    2664,  2669,  2833,  5545,  7364,  28006, 37891, 37905,
-                                         37907, 38111, 38151, 38182, 38197, 38206, 38211, 38230, samplescreen::kUnitSpring};
+// (The balls' scale nodes 2664 and 2669 are the match tree's, in their balls' chains.)
+constexpr int32_t kSampleTransforms[] = {31,    2833,  5545,  7364,  28006, 37891, 37905, 37907,
+                                         38111, 38151, 38182, 38197, 38206, 38211, 38230, samplescreen::kUnitSpring};
 constexpr int32_t kSampleCameras[] = {32, 2835, 7365, 37892, 37898, 38112, 38152, 38183, 38198, 38212, 38231};
 // Image elements: the inline icons (79-85), the button style templates, the notch templates.
 constexpr SampleParent kSampleImages[] = {

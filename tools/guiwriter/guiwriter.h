@@ -240,6 +240,15 @@ constexpr int32_t kInnerArcMarker = 2891, kInnerArc = 2892, kOuterArcMarker = 28
                   kBonusText = 2934;
 constexpr int32_t kRingOutlines = 2704, kRingIcons = 2729, kRingBoards = 2760, kRingSlots = 10;
 constexpr int32_t kGreenArea = 2828;
+// The players' balls (2663 and 2668, each over four levels to its model) under 2662; the
+// current ball's model on the ball marker (2963) and in the ball view (3074).
+constexpr int32_t kBalls = 2662, kMarkerBallModel = 2963, kViewBallModel = 3074;
+constexpr int32_t kWindText = 38127, kWindIcon = 38128, kWindCut = 38129;
+// The fluttering flag element, the wind arrow's turning node and the node that copies its turn.
+constexpr int32_t kFlutterFlag = 38117, kArrowCopy = 38118, kArrowTurn = 38120;
+// The sample Ball rows' models (the ball drawer's icon names), in the model list.
+constexpr const char* kBallModels[] = {"mdl/balls/amateur/amateur.bdl", "mdl/balls/red/red.bdl",
+                                       "mdl/balls/blue/blue.bdl", "mdl/balls/gold/gold.bdl"};
 constexpr float kBallAreaSide = 1.2f, kAimMarkerAreaSide = 3.0f;
 // The swing area: behind the ball from 0.6 to 5.6 (-y), 6 wide.
 constexpr float kSwingAreaY = -3.1f, kSwingAreaW = 6.0f, kSwingAreaH = 5.0f;
@@ -408,6 +417,7 @@ constexpr int32_t kMinInstanceSlots = 1024;  // a burst of 25 makes 7 objects a 
 namespace holesceneobjects {
 constexpr int32_t kSkyRoot = 2612, kWorldRoot = 2624;
 constexpr int32_t kSkyTurn = 2613, kSkyModel = 2614, kFogLayer = 2625, kHoleModel = 2626, kFlagModel = 2631;
+constexpr int32_t kWindArrow = 2627;  // raised and lowered by the wind indicator
 constexpr int32_t kAmbient[2] = {2604, 38267}, kSun[2] = {2607, 38270}, kSunTurn[2] = {2605, 38268};
 constexpr int32_t kBounce[2] = {2610, 38273}, kBounceTurn[2] = {2608, 38271};
 constexpr int32_t kGoldenShotMesh = 2701, kHeightMesh = 2824, kCourseBounds = 2830;

@@ -21,7 +21,7 @@ constexpr SceneShape kSceneShapes[] = {
     {kAmbient[0], 0, kObjLight},          {kSunTurn[0], 0, kObjTransform},  {kSunTurn[0] + 1, kSunTurn[0], kObjNode},
     {kSun[0], kSunTurn[0], kObjLight},    {kBounceTurn[0], 0, kObjTransform}, {kBounceTurn[0] + 1, kBounceTurn[0], kObjNode},
     {kBounce[0], kBounceTurn[0], kObjLight}, {kWorldRoot, 0, kObjIdList}, {kFogLayer, kWorldRoot, kObjMaterial},
-    {kHoleModel, kFogLayer, kObjModel},   {2627, kFogLayer, kObjNode},      {2629, 2628, kObjNode},
+    {kHoleModel, kFogLayer, kObjModel},   {kWindArrow, kFogLayer, kObjTransform},      {2629, 2628, kObjNode},
     {2630, 2629, kObjNode},               {kFlagModel, 2630, kObjModel}, {kGoldenShotMesh, 0, kObjMesh},
     {kHeightMesh, 0, kObjMesh},           {kCourseBounds, 0, kObjClip},     {kAmbient[1], 0, kObjLight},
     {kSunTurn[1], 0, kObjTransform},      {kSunTurn[1] + 1, kSunTurn[1], kObjNode}, {kSun[1], kSunTurn[1], kObjLight},

@@ -15,7 +15,7 @@ namespace {
 using namespace matchtree;
 
 constexpr uint8_t kMtPlain = 1, kMtXform = 2, kMtImage = 3, kMtText = 4, kMtTouch = 5, kMtScript = 7, kMtParticles = 9,
-                  kMtEmitter = 10, kMtMesh = 11, kMtCurve = 13;
+                  kMtEmitter = 10, kMtMesh = 11, kMtCurve = 13, kMtModel = 16;
 constexpr uint8_t kMtStateClass = 1;
 
 // Ids first..last under parent as type; later rows win, so a group's row gives its
@@ -45,6 +45,20 @@ constexpr MtRow kMtRows[] = {
     {3012, 3012, kBallMarker, kMtImage}, {3016, 3016, kBallMarker, kMtImage}, {kSwingArea, kSwingArea, kBallMarker, kMtTouch},
     {3033, 3033, kBallMarker, kMtImage}, {3059, 3059, kBallMarker, kMtEmitter}, {3061, 3061, kBallMarker, kMtEmitter},
     {3066, 3066, kBallMarker, kMtMesh}, {3068, 3068, kBallMarker, kMtMesh},
+    // The current ball's model on the ball marker and in the ball view.
+    {kMarkerBallModel, kMarkerBallModel, kBallMarker, kMtModel}, {kViewBallModel, kViewBallModel, kBallRoot, kMtModel},
+    // The players' balls in the world: a ball object each, its two turning nodes, the node
+    // below them and the ball's model.
+    {kBalls, kBalls, 0, kMtXform},
+    {kBalls + 1, kBalls + 1, kBalls, kMtXform}, {kBalls + 2, kBalls + 2, kBalls + 1, kMtXform},
+    {kBalls + 3, kBalls + 3, kBalls + 2, kMtXform}, {kBalls + 4, kBalls + 4, kBalls + 3, kMtXform},
+    {kBalls + 5, kBalls + 5, kBalls + 4, kMtModel},
+    {kBalls + 6, kBalls + 6, kBalls, kMtXform}, {kBalls + 7, kBalls + 7, kBalls + 6, kMtXform},
+    {kBalls + 8, kBalls + 8, kBalls + 7, kMtXform}, {kBalls + 9, kBalls + 9, kBalls + 8, kMtXform},
+    {kBalls + 10, kBalls + 10, kBalls + 9, kMtModel},
+    // The wind read-out: its text, the ball's wind icon and the cut it gives.
+    {kWindText, kWindText, 0, kMtText}, {kWindIcon, kWindIcon, 0, kMtImage}, {kWindCut, kWindCut, 0, kMtText},
+    {kFlutterFlag, kArrowCopy, 0, kMtXform}, {kArrowTurn, kArrowTurn, 0, kMtXform},
     // Golden-shot rings: the ring centre, the particles and emitter, the bar, and the per-ring
     // slot lists (outlines, icon holders with their inner node, icons with their image).
     {2700, 2700, 0, kMtXform}, {2702, 2702, 0, kMtParticles}, {2703, 2703, 0, kMtEmitter},
@@ -131,7 +145,7 @@ bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
   if (*parent == 0) *parent = r.parent;
   *type = r.type;
   // Flashes, the prompt, the rating and the panels open when their states show them.
-  for (int32_t hidden : {3016, 3113, 3169, 2845, 5746, 5734, 30711, 32930, 3059, 3061})
+  for (int32_t hidden : {3016, 3113, 3169, 2845, 5746, 5734, 30711, 32930, 3059, 3061, kViewBallModel})
     if (id == hidden) *visible = false;
   return true;
 }
@@ -164,6 +178,7 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
   for (const MtRow& r : kMtRows)
     for (int32_t id = r.first; id <= r.last; ++id)
       if (r.type == kMtText && is(id, kMtText)) d.SetInt(id, "font", font);
+  for (const char* model : kBallModels) d.AddModel(model);
   if (is(3059, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(3059, "particleDef", 2702);
   if (is(3061, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(3061, "particleDef", 2702);
   if (is(2703, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(2703, "particleDef", 2702);

@@ -44,6 +44,13 @@ void tvObj_CopyTextColours(int32_t destination, int32_t templateId) {
   if (tb[kHelpTextSecondFlag]) memcpy(db + kHelpTextColour2, tb + kHelpTextColour2, 8);
 }
 
+void tvObj_SetTextColour(int32_t id, uint32_t colour) {
+  GuiObject* o = id >= 0 ? tvObj_RecordOfType(id, kObjText, "tvObj_SetTextColour") : nullptr;
+  if (!o || tvObj_Field<uint32_t>(o, kHelpTextColour) == colour) return;
+  tvObj_SetField<uint32_t>(o, kHelpTextColour, colour);
+  tvObj_MarkChanged(id);
+}
+
 void tvObj_SetChildrenVisible(int32_t parent, int32_t on) {
   HelpForEachChild(parent, [on](int32_t c) { tvObj_Show(c, static_cast<float>(on)); });
 }

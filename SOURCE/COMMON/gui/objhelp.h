@@ -8,6 +8,8 @@
 
 // Colour pair and second-pair flag; the second pair too when the template uses it.
 void tvObj_CopyTextColours(int32_t destination, int32_t templateId);
+// A text's first colour (0xAARRGGBB); the text is laid out again only when it changes.
+void tvObj_SetTextColour(int32_t id, uint32_t colour);
 void tvObj_SetChildrenVisible(int32_t parent, int32_t on);
 int32_t tvObj_CountChildren(int32_t parent);
 // on = 1 shows only the object among its parent's children; on = 0 hides only it.

@@ -38,6 +38,9 @@ constexpr int32_t kAimFlag1Word = 29;      // of 2291: the club of the slot-0 ty
 constexpr int32_t kAimFlag2Word = 30;      // of 2291: aiming, until the release
 constexpr int32_t kAimBallPanelWord = 31;  // of 2291: set by the aim-point drag
 constexpr int32_t kAimActiveWord = 30;     // of 2310: the power is above 0
+constexpr int32_t kSpinSideWord = 32;      // of 2267 (the spin control): float, the side spin chosen
+constexpr int32_t kSpinVerticalWord = 33;  // of 2267: float, the top or back spin chosen
+constexpr int32_t kSpinWords = 35;         // 2267's block holds the chosen spin (side, vertical, z)
 // Block sizes the match states need at least (the panels' own handlers may declare more).
 constexpr int32_t kPanelWords = 32, kTopBarWords = 41;
 

@@ -10,20 +10,27 @@
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
+#include "game/data/ids.h"
 #include "game/data/matchrecords.h"
 #include "game/data/rootstate.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
 #include "gui/appear.h"
+#include "gui/calc.h"
 #include "gui/gametext.h"
+#include "gui/objhelp.h"
 #include "gui/objxform.h"
+#include "gui/place.h"
 #include "gui/query.h"
 #include "render/actor.h"
+#include "render/mdlobj.h"
+#include "render/mdlservice.h"
 #include "game/sim/balleffects.h"
 #include "game/sim/defaultclub.h"
 #include "game/sim/shotresult.h"
 #include "game/sim/surfacephysics.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +48,47 @@ constexpr int32_t kMatchCardFrame = 2921, kMatchCardImage = 2918;
 
 // The look text is unescaped into this much room; a longer one reads as no look.
 constexpr size_t kClanLookBytes = 8000;
+
+// The current ball's model in the HUD's ball view and on the ball marker.
+constexpr int32_t kMpBallModelHud = 3074, kMpBallModelMarker = 2963;
+// The wind read-out: its text, the ball's wind icon beside it and the cut it gives.
+constexpr int32_t kMpWindText = 38127, kMpWindIcon = 38128, kMpWindCut = 38129;
+constexpr uint32_t kMpTextOffsetX = 120;  // a text record's horizontal text offset (float)
+constexpr float kMpWindTextOffset = 40.0f;
+constexpr uint32_t kMpWhite = 0xFFFFFFFFu;
+// The wind icons' text colours, 0xAARRGGBB, by the icon's file name.
+struct MpWindColour {
+  const char* file;
+  uint32_t colour;
+};
+constexpr MpWindColour kMpWindColours[] = {
+    {"TEX/cache/icons/ballAttributes/windResistance1.tga", 0xFF64E6A0u},
+    {"TEX/cache/icons/ballAttributes/windResistance2.tga", 0xFF7090FFu},
+    {"TEX/cache/icons/ballAttributes/windResistance3.tga", 0xFFFFB440u},
+    {"TEX/cache/icons/ballAttributes/windResistance4.tga", 0xFFF060FFu},
+    {"TEX/cache/icons/ballAttributes/windResistance5.tga", 0xFFFF5064u},
+};
+
+// 0 for an icon without a colour of its own.
+uint32_t MpWindTextColour(const char* icon) {
+  for (const MpWindColour& c : kMpWindColours)
+    if (icon && strcasecmp(icon, c.file) == 0) return c.colour;
+  return 0;
+}
+
+// The model a ball shows: the preset ball's while one is set, else its row's; -1 (with a
+// log line) when the GUI does not list it.
+int32_t MpBallModel(const BallRow& row) {
+  const char* path = tvPresetBallModel && *tvPresetBallModel ? tvPresetBallModel : tvStr_Text(&row.modelPath);
+  if (!*path) return -1;
+  const int32_t model = tvMdl_FindByName(path);
+  if (model < 0) {
+    tvLog_Printf("ball model %s is not in the model list", path);
+    return -1;
+  }
+  tvMdl_Request(path, 1);
+  return model;
+}
 
 int32_t MpChild(int32_t parent, int32_t n) {
   int32_t id = tvObj_GetFirstChild(parent);
@@ -149,6 +197,8 @@ void MpOwnEquipment(MatchPlayerRecord& p) {
   int32_t n = tvUser.ownedBalls ? tvUser.ownedBallCount : 0;
   for (int32_t i = 0; i < n && i < kMatchBallEntries; ++i)
     p.inventory[i] = {tvUser.ownedBalls[i].ballId, tvUser.ownedBalls[i].quantity};
+  tvStr_AssignStr(&p.clanId, &tvUserClan.clanId);
+  tvStr_AssignStr(&p.clanName, &tvUserClan.name);
   p.look.background = tvUserClan.bg;
   p.look.foreground = tvUserClan.fg;
   p.look.foregroundColour = tvUserClan.fgc;
@@ -339,6 +389,14 @@ void SelectClubSlot(int32_t slot) {
   const RarityRow* rarity = tvGameData.rarities.Get(club->rarity);
   const bool boosted = club->rarity < 6 && rarity && level > rarity->maxUpgradeLevel;
   ShowClubCardFrame(kMatchCardFrame, club->rarity, level, kMatchCardImage, boosted ? 1 : 0);
+  // The spin chosen before stays within what the new club can give.
+  const ClubDataRow* data = tvGameData.clubData.Get(p.clubData[slot]);
+  int32_t* spin = tvHandler_StateAtLeast(hud::kPanel2267, hud::kSpinWords);
+  if (data && spin) {
+    const float vertical = std::bit_cast<float>(spin[hud::kSpinVerticalWord]);
+    const float clamped = tvCalc_Clamp(vertical, data->minSpin / 100.0f, data->maxSpin / 100.0f);
+    spin[hud::kSpinVerticalWord] = std::bit_cast<int32_t>(clamped);
+  }
 }
 
 void SetPlayerBagClub(int32_t player, int32_t slot, int32_t club) {
@@ -372,6 +430,9 @@ void EquipBallForPlayer(int32_t player, int32_t ball) {
   MatchPlayerRecord& p = tvMatchPlayers[player];
   int32_t local = tvMatch.realtimeMatch ? tvMatch.localSeat : 0;
   if (player == local && tvMatch.realtimeMatch && !tvMatch.replayActive) tvActiveBag.selectedBall = ball;
+  const BallRow& row = tvGameData.balls.rows[static_cast<size_t>(ball)];
+  const int32_t model = MpBallModel(row);
+  if (model >= 0 && p.ballModel > 0) tvObj_SetModel(p.ballModel, model);
   p.selectedBall = ball;
   p.inventoryIndex = MpFindEntry(p, ball);
   if (p.inventoryIndex < 0 && player != local) {
@@ -390,7 +451,10 @@ void EquipBallForPlayer(int32_t player, int32_t ball) {
     const int32_t actor = tvFx_SpawnBallEffects(player, ball, p.ballObject, 0, root > 0 ? root : kRewardActorRoot, 0);
     p.effectActor = actor > 0 ? actor : 0;
   }
-  const BallRow& row = tvGameData.balls.rows[static_cast<size_t>(ball)];
+  if (model >= 0) {
+    tvObj_SetModel(kMpBallModelHud, model);
+    tvObj_SetModel(kMpBallModelMarker, model);
+  }
   tvObj_SetTextC(5568, tvGameText(row.textId));
   // Physics already loaded for a shot are reloaded with the new ball, which may change
   // the club for the aim and the power bar.
@@ -413,22 +477,28 @@ void EquipBallForPlayer(int32_t player, int32_t ball) {
   }
   if (attributeIcon) SetObjectTextureByName(2933, tvStr_Text(&attributeIcon->icon), nullptr, 1, 0.65f);
   if (windIcon) {
-    SetObjectTextureByName(38128, tvStr_Text(&windIcon->icon), nullptr, 1, 0.55f);
-    tvObj_Show(38128, 1);
-    tvObj_Show(38129, 1);
+    const char* icon = tvStr_Text(&windIcon->icon);
+    SetObjectTextureByName(kMpWindIcon, icon, nullptr, 1, 0.55f);
+    tvObj_Show(kMpWindIcon, 1);
+    tvObj_Show(kMpWindCut, 1);
+    // The text moves aside for the icon and takes its colour; another icon keeps the colour.
+    tvPlace_StoreField(kMpWindText, kMpTextOffsetX, kMpWindTextOffset);
+    if (const uint32_t colour = MpWindTextColour(icon)) tvObj_SetTextColour(kMpWindText, colour);
   }
   char text[48];
   if (factor < 0) {
-    MpHide(38128);
-    MpHide(38129);
+    MpHide(kMpWindIcon);
+    MpHide(kMpWindCut);
+    tvPlace_StoreField(kMpWindText, kMpTextOffsetX, 0.0f);
+    tvObj_SetTextColour(kMpWindText, kMpWhite);
     snprintf(text, sizeof text, "%.1f", static_cast<double>(tvWind.strength));
   } else {
     snprintf(text, sizeof text, "%.1f", static_cast<double>(factor * tvWind.strength));
     char cut[24];
     snprintf(cut, sizeof cut, "-%i%%", static_cast<int32_t>(std::floor(100.0f * (1.0f - factor) + 0.5f)));
-    tvObj_SetTextC(38129, cut);
+    tvObj_SetTextC(kMpWindCut, cut);
   }
-  tvObj_SetTextC(38127, text);
+  tvObj_SetTextC(kMpWindText, text);
 }
 
 void ConsumeBallForShot(int32_t player) {

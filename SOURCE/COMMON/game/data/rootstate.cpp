@@ -328,9 +328,12 @@ void RootState(int32_t id, const void*) {
   tvHandler_CallById(kPresetBallModeId);
 }
 
+const char* tvPresetBallModel = "";
+
 void ApplyPresetBallMode(int32_t id, const void*) {
-  // The preset-ball setting is off in this build: nothing to hide or preset.
+  // The preset-ball setting is off in this build: no preset model, nothing to hide.
   HandlerScope scope(id);
+  if (tvFrame.startFlag != 0.0f) tvPresetBallModel = "";
 }
 
 int32_t LoadSoundBank() {

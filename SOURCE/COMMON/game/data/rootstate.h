@@ -57,6 +57,9 @@ CanvasFit FitCanvasToScreen(float pixelWidth, float pixelHeight, float pointHeig
 
 void RootState(int32_t id, const void* params);
 void ApplyPresetBallMode(int32_t id, const void* params);
+// The preset ball's model path that EquipBallForPlayer shows in place of a ball's own;
+// "" while the preset-ball setting is off.
+extern const char* tvPresetBallModel;
 // Resolves every named slot; the number of sounds found.
 int32_t LoadSoundBank();
 // Mipmaps for model and clan-icon textures; large menu and chest backgrounds at half size

@@ -1,12 +1,15 @@
 #include "game/data/wind.h"
 
 #include "engine/handler.h"
+#include "gui/anim.h"
 #include "gui/calc.h"
 #include "gui/objxform.h"
 #include "gui/scalar.h"
 #include "gui/tween.h"
+#include "render/anim.h"
 
 #include <bit>
+#include <iterator>
 
 Wind tvWind;
 float tvHoleAnimTime;
@@ -16,6 +19,16 @@ float tvGoldenShotWind[2];
 namespace {
 constexpr int32_t kFlutterObject = 38117;
 constexpr float kFlutterPeriods[3] = {0.3f, 1.0f, 5.0f};
+constexpr int32_t kWindFlagModel = 2631, kWindArrow = 2627, kWindArrowCurve = 43;
+enum WindIndicatorWord : int32_t { kWiWindow = 0, kWiTime = 9, kWiDuration = 10, kWiRaise = 11 };
+
+// No wave channel until the hole view starts the flag's wave.
+void WindIndicatorDefaults(int32_t* w) { w[kWindWaveChannelWord] = -1; }
+
+const HandlerDecl kWindDecls[] = {
+    tvHandler_Decl(kUpdateFlagFlutterId, nullptr, kFlagFlutterWords * 4),
+    tvHandler_Decl(kUpdateWindIndicatorId, nullptr, kWindIndicatorWords * 4, WindIndicatorDefaults),
+};
 }  // namespace
 
 void SetWindDirection(float x, float y) {
@@ -40,24 +53,29 @@ float tvWind_StepFlutter(float words[6], float frameTime) {
 
 void UpdateWindIndicator() {
   HandlerScope scope(kUpdateWindIndicatorId);
-  int32_t* s = tvHandler_StateAtLeast(kUpdateWindIndicatorId, 23);
+  int32_t* s = tvHandler_StateAtLeast(kUpdateWindIndicatorId, kWindIndicatorWords);
   if (!s) return;
-  // The flag model's wave channel (word 22) takes this frame once channels can be set
-  // from here; the arrow's height follows curve 43 once curves can be evaluated.
   tvWindWaveFrame = tvWind_WaveFrame(tvHoleAnimTime);
-  auto* window = reinterpret_cast<TimeWindow*>(s);
-  float time = std::bit_cast<float>(s[9]), duration = std::bit_cast<float>(s[10]);
-  tvTween_UpdateWindow(window, time, 0, duration);
-  s[9] = std::bit_cast<int32_t>(StepToward(time, duration * static_cast<float>(s[11])));
+  if (s[kWindWaveChannelWord] >= 0) tvAnim_SetFrame(kWindFlagModel, s[kWindWaveChannelWord], tvWindWaveFrame);
+  auto* window = reinterpret_cast<TimeWindow*>(s + kWiWindow);
+  const float time = std::bit_cast<float>(s[kWiTime]), duration = std::bit_cast<float>(s[kWiDuration]);
+  if (tvTween_UpdateWindow(window, time, 0, duration))
+    tvObj_SetPosZ(kWindArrow, tvObj_EvalAnim(kWindArrowCurve, window->progress));
+  s[kWiTime] = std::bit_cast<int32_t>(StepToward(time, duration * static_cast<float>(s[kWiRaise])));
 }
 
 void UpdateFlagFlutter() {
   HandlerScope scope(kUpdateFlagFlutterId);
-  int32_t* s = tvHandler_StateAtLeast(kUpdateFlagFlutterId, 6);
+  int32_t* s = tvHandler_StateAtLeast(kUpdateFlagFlutterId, kFlagFlutterWords);
   if (!s) return;
   float words[6];
   for (int32_t k = 0; k < 6; ++k) words[k] = std::bit_cast<float>(s[k]);
   float angle = tvWind_StepFlutter(words, tvTween_ElapsedTime());
   for (int32_t k = 0; k < 6; ++k) s[k] = std::bit_cast<int32_t>(words[k]);
   tvObj_SetRotZ(kFlutterObject, angle);
+}
+
+const HandlerDecl* Wind_Decls(int32_t* count) {
+  *count = static_cast<int32_t>(std::size(kWindDecls));
+  return kWindDecls;
 }

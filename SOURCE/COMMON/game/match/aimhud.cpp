@@ -26,6 +26,7 @@
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/layercolour.h"
+#include "gui/objhelp.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/scalar.h"
@@ -104,9 +105,7 @@ void SetColour(int32_t id, uint32_t colour) {
   if (o->type == kObjImage) {
     tvObj_SetImageColour(id, colour);
   } else if (o->type == kObjText) {
-    if (tvObj_Field<uint32_t>(o, objfield::kTextColour) == colour) return;
-    tvObj_SetField<uint32_t>(o, objfield::kTextColour, colour);
-    tvObj_MarkChanged(id);
+    tvObj_SetTextColour(id, colour);
   } else {
     SetObjectColourFromARGB(id, colour, 0);
   }

@@ -79,6 +79,8 @@ constexpr int32_t kShotKindPreviewPath = 8, kShotKindPreviewAim = 6, kShotKindPr
                   kShotKindValidated = 115;
 constexpr float kPlayModeReplay = 106.0f, kPlayModeReplayB = 109.0f, kPlayModeFrozen = 107.0f;
 constexpr int32_t kGlobalCameraFollow = 249;
+// The match settings' set-up words that describe a golden-shot event: its special flag and its count.
+constexpr int32_t kMatchSettings = 459, kEventSpecialWord = 6, kEventCountWord = 16;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int32_t kHoldPanels[4] = {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350};
 constexpr int32_t kShotStartHoldPanels[4] = {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2283};
@@ -560,7 +562,8 @@ void GoldenShotRelease() {
   const int32_t prize = GoldenShotPrizeForLanding(landing.x, landing.y, s.holedFrame != -1 ? 1 : 0);
   p->position[0] = kept.x, p->position[1] = kept.y, p->position[2] = kept.z;
   tvMatch.goldenValid = 1;
-  tvMatch.goldenResult = tvMatch.shotType == 0 ? 2 : tvMatch.shotType;
+  tvMatch.goldenResult = GoldenShotResultCode(tvMatch.shotType, MatchWord(kMatchSettings, kEventSpecialWord),
+                                              MatchWord(kMatchSettings, kEventCountWord));
   tvMatch.goldenHoleId = tvMatch.holeId;
   tvMatch.goldenPrizeId = prize;
   tvMatch.goldenDifficulty = tvMatch.difficulty;
@@ -941,6 +944,11 @@ void StateShotStart(int32_t id, const void*) {
 }
 
 }  // namespace aimstate
+
+int32_t GoldenShotResultCode(int32_t shotType, int32_t eventSpecial, int32_t eventCount) {
+  if (shotType == 0) return 2;
+  return eventSpecial == 0 && eventCount >= 1 ? 3 : shotType;
+}
 
 int32_t ShotRatingText(float n, float zone, float tolerance, bool slot0Type) {
   using namespace aimstate;

@@ -15,6 +15,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/data/numberformat.h"
+#include "game/data/rootstate.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/data/vecproj.h"
@@ -41,6 +42,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -152,13 +154,15 @@ void IntroPlacePlayer(int32_t n, const MatchSetupEntry& entry) {
   if (entry.holed != 0) p.holed = 1;
 }
 
+// The stake in coins: the number, then the coin icon that every amount of coins carries.
 void IntroSetUpStakeText() {
-  const char* number = "0";
+  std::string stake = "0";
   if (tvMatch.matchType == 2 || tvMatch.matchType == 3) {
     const TourRow* tour = tvTours.tours.Get(tvMatch.tour);
-    number = FormatAbbreviatedNumber(tour ? tour->prize : 0, 2);
+    stake = FormatAbbreviatedNumber(tour ? tour->prize : 0, 2);
   }
-  tvObj_SetTextC(kIntroStakeText, number);
+  stake += CoinIconMarkup();
+  tvObj_SetTextC(kIntroStakeText, stake.c_str());
 }
 
 // The user's owned balls into the local player's inventory: an entry of the same ball

@@ -76,5 +76,6 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   GestureStates_Decls(out);
   AimHudStates_Decls(out);
   ViewControl_Decls(out);
+  HoleViewStates_Decls(out);
   MatchStubStates_Decls(out);
 }

@@ -75,6 +75,9 @@ void UpdateGoldenShotRings();
 // The prize a landing at (x, y) wins: the first ring that holds it (ring 0, the cup, when
 // holed; another when its radius is at least the flat distance to the pin); -1 none.
 int32_t GoldenShotPrizeForLanding(float x, float y, int32_t holed);
+// The result code a golden-shot attempt is validated with: 2 for shot type 0; else 3 for
+// an event without its special flag and a count of 1 or more; else the shot type.
+int32_t GoldenShotResultCode(int32_t shotType, int32_t eventSpecial, int32_t eventCount);
 
 // ---- Aiming ----
 // The values that turn a pull-back into power and the needle's pace, read on the aiming

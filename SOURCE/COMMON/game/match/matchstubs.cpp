@@ -1,7 +1,8 @@
 // The match container and its holders, and least forms of the states whose own Parts are
-// still to come (in-hole states, the golden-shot validation, the flight and the shot end,
-// the banners and landing pop-ups): each counts its entries in its block and runs its
-// current sub-state, so that the tree runs end to end and tests can see who was entered.
+// still to come (the road into a hole, the in-hole states but the hole view, the golden-shot
+// validation, the flight and the shot end, the banners and landing pop-ups): each counts its
+// entries in its block and runs its current sub-state, so that the tree runs end to end and
+// tests can see who was entered.
 #include "game/match/matchstates.h"
 
 #include "engine/handler.h"
@@ -102,7 +103,8 @@ void AddRange(std::vector<HandlerDecl>& out, int32_t first, int32_t last, Handle
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kMatchContainer, MatchContainer, nullptr, kStubWords * 4});
   out.push_back({matchid::kMatchGroup, StubGroup, nullptr, kStubWords * 4});
-  AddRange(out, matchid::kRound, matchid::kGoldenAttempt, StubState);
+  AddRange(out, matchid::kRound + 1, matchid::kHoleView - 1, StubState);  // the round and the hole view: holeview.cpp
+  AddRange(out, matchid::kHoleView + 1, matchid::kGoldenAttempt, StubState);
   out.push_back({matchid::kTurnHolder, StubGroup, nullptr, kStubWords * 4});
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});

@@ -13,6 +13,7 @@
 #include "game/data/textlanguage.h"
 #include "game/data/trackedsound.h"
 #include "game/data/vecproj.h"
+#include "game/data/wind.h"
 #include "game/match/ballgrid.h"
 #include "game/match/chatpickers.h"
 #include "game/match/hudbars.h"
@@ -121,7 +122,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, CardFrame_Decls, AimVisuals_Decls, FlightTrail_Decls,
                                                   TestTools_Decls, BallEffects_Decls, ClanTables_Decls,
-                                                  ProfilePicture_Decls}) {
+                                                  ProfilePicture_Decls, Wind_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
