@@ -777,6 +777,8 @@ Definition SampleScreen() {
   AddHoleSceneLooks(d);  // after the coin's models, which keep their indices
   // The playable hole of the Hole table's first row: its shot tests load it by the list.
   d.AddModel("mdl/hole1/hole1.bdl");
+  // The sample balls' models, which EquipBallForPlayer finds by their Ball rows' paths.
+  for (const char* model : matchtree::kBallModels) d.AddModel(model);
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }

@@ -178,7 +178,6 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
   for (const MtRow& r : kMtRows)
     for (int32_t id = r.first; id <= r.last; ++id)
       if (r.type == kMtText && is(id, kMtText)) d.SetInt(id, "font", font);
-  for (const char* model : kBallModels) d.AddModel(model);
   if (is(3059, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(3059, "particleDef", 2702);
   if (is(3061, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(3061, "particleDef", 2702);
   if (is(2703, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(2703, "particleDef", 2702);
