@@ -27,7 +27,8 @@ void Init() {
     InitWebRequest(&tvMainChannel, 1);
     tvMainChannel.packed = 1;
     tvGameTable_SetRows(10, 20, 50);
-    SetBackendIdentity("user-0001", "session-0001");
+    SetBackendUserId("user-0001");
+    snprintf(tvUser.sessionId, sizeof tvUser.sessionId, "session-0001");
     return true;
   }();
   (void)done;

@@ -74,7 +74,10 @@ void ReadEverything(int32_t d) {
       (void)tvDoc_GetChildNumber(d, i, key);
       (void)tvDoc_GetChildInt64(d, i, key);
       (void)tvDoc_GetChildHex(d, i, key);
-      tvDoc_GetChildText(d, i, key, std::span<char>(value.get(), 9));
+      // An absent member reads as the empty text and false, never as a member sent empty.
+      const bool there = tvDoc_FindChild(d, i, key) >= 0;
+      const bool whole = tvDoc_GetChildText(d, i, key, std::span<char>(value.get(), 9));
+      Check(there || (!whole && value[0] == 0));
       tvDoc_GetChildString(d, i, key, &s);
       (void)tvDoc_GetChildToArena(d, 7, i, key);
     }

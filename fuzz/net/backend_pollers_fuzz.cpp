@@ -8,6 +8,7 @@
 #include "net/backend/purchases.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/shots.h"
+#include "net/backend/startup.h"
 #include "net/backend/tournaments.h"
 #include "net/backend/wallet.h"
 
@@ -26,6 +27,7 @@
 namespace {
 
 void NoState(int32_t, const void*) {}
+constexpr char kHeldIdentity[] = "us-east-1:held";
 std::vector<HandlerDecl> g_decls;
 
 template <class T>
@@ -103,6 +105,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (int32_t id : {1112, 1114, 1337, 1366, 1540, 1557, 1620, 1732, 1794, 1809, 1810, 1989, 2034, 2090, 2248, 2251})
     if (std::none_of(g_decls.begin(), g_decls.end(), [id](const HandlerDecl& d) { return d.id == id; }))
       g_decls.push_back({id, NoState, nullptr, 256 * 4});
+  // The login state, whose user id the identity reply sets.
+  if (std::none_of(g_decls.begin(), g_decls.end(), [](const HandlerDecl& d) { return d.id == kStateLogin; }))
+    g_decls.push_back({kStateLogin, NoState, nullptr, (kFacebookIdWord + kFacebookIdBytes / 4) * 4});
   tvHandler_SetCatalogue(g_decls.data(), static_cast<int32_t>(g_decls.size()));
   tvHandler_InstallTables();
   tvGlobals_BuildProgram();
@@ -118,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvBackend_OnRestart();
   tvGlobals_Reset();
 
+  Startup_SetUserId(kHeldIdentity);
   int32_t id = QueueServiceCall("Fuzz/Reply", "", 1);
   family.arm(id, variant);
   CallSlotEntry& slot = tvBackend.callSlots.slots[id];
@@ -137,6 +143,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A second frame: calls the poller sent in the first stay pending, nothing breaks.
   family.poll();
   if (slot.reply != nullptr) __builtin_trap();  // every finished call is released
+  // An identity reply either names a new identity or fails and keeps the held one: one
+  // without the member, empty or too long is never taken.
+  if (family.objectId == 903) {
+    const IdentityPollState* s = State<IdentityPollState>(903);
+    const bool kept = strcmp(Startup_UserId(), kHeldIdentity) == 0;
+    if (s->failed ? !kept : Startup_UserId()[0] == 0) __builtin_trap();
+  }
   if (tvUser.tournamentCount > tvUser.tournamentCapacity || tvUser.shotCount > tvUser.shotCapacity ||
       tvUser.receivedRequestCount > tvUser.receivedRequestCapacity || tvUser.sentRequestCount > tvUser.sentRequestCapacity ||
       tvUser.bundleCount > tvUser.bundleCapacity || tvUser.chestCount > tvUser.chestCapacity)

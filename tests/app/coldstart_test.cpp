@@ -139,6 +139,18 @@ TEST_F(ColdStart, FirstStartLogsInLoadsTheDataAndInstallsThePacks) {
   std::string stored;
   EXPECT_TRUE(host::Defaults_Get("StoredCog", &stored));
   EXPECT_EQ(stored.rfind("us-east-1:", 0), 0u) << stored;
+  // Every batch after the login's names that identity and carries the session the login's
+  // user data gave (the fixture user's); a server answers an empty one "Invalid SessionId".
+  const std::vector<backendpeer::Envelope> batches = rig.peer.HomeRequests();
+  size_t login = batches.size();
+  for (size_t i = 0; i < batches.size() && login == batches.size(); ++i)
+    for (const backendpeer::Call& call : batches[i].calls)
+      if (call.service == "User/Login") login = i;
+  ASSERT_LT(login + 1, batches.size()) << EventText();
+  for (size_t i = login + 1; i < batches.size(); ++i) {
+    EXPECT_EQ(batches[i].sessionId, "fixture-session-0001") << batches[i].text;
+    EXPECT_EQ(batches[i].userId, stored) << batches[i].text;
+  }
 
   // The data files as the peer sent them.
   const std::vector<backendpeer::Call> gets = rig.peer.CallsOf("Lookup/Get");

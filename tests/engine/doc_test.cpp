@@ -401,12 +401,18 @@ TEST_F(Doc, TextGettersTakeTheirCapacity) {
   EXPECT_STREQ(small, "na");
   EXPECT_FALSE(tvDoc_GetChildText(0, 0, "name", std::span<char>()));
 
-  char buf[8] = "x";
-  EXPECT_TRUE(tvDoc_GetChildText(0, 0, "absent", buf));
-  EXPECT_STREQ(buf, "");
-  strcpy(buf, "x");
-  EXPECT_TRUE(tvDoc_GetChildText(0, 0, "k", buf));
-  EXPECT_STREQ(buf, "");
+  // A member that is there reads true even when its text is empty; an absent one reads
+  // false, so that a reply without the member is not taken for one that sent "".
+  const struct {
+    const char* key;
+    bool present;
+  } members[] = {{"absent", false}, {"e", true}, {"k", true}};
+  for (const auto& m : members) {
+    SCOPED_TRACE(m.key);
+    char buf[8] = "x";
+    EXPECT_EQ(tvDoc_GetChildText(0, 0, m.key, buf), m.present);
+    EXPECT_STREQ(buf, "");
+  }
 
   DynString s{};
   tvDoc_GetChildString(0, 0, "name", &s);
@@ -686,7 +692,7 @@ TEST_F(Doc, TreesMatchTheirRecordedDigests) {
   } cases[] = {
       {"measured reply", {datawriter::CompactReply(20 * 1024)}, 0x9e7dfdc2201043b1},
       {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
-      {"sample main file", {datawriter::SampleMainFile()}, 0xff0cbbd8636dda71},
+      {"sample main file", {datawriter::SampleMainFile()}, 0x1473245a97b4f15d},
       {"sample texts", {datawriter::SampleLanguage()}, 0xe00beac9c2664b61},
       {"sample globals", {datawriter::SampleGlobals()}, 0x185bed2f185a8c4c},
       {"damaged files", {}, 0xe64b612633a7e78a},
@@ -718,9 +724,9 @@ TEST_F(Doc, TreesMatchTheirRecordedDigests) {
        {R"(<?xml version="1.0"?><r><i n="1">v</i><j a=2 b/></r>)", "<a>text<b/>more</a>", "<a x=\"1", "<a/></b>",
         Nested("<e>", "</e>", kDocMaxDepth)},
        0x4b298aea62db018a},
-      {"block edges", {}, 0x7c8d8270ed2cdc5e},
-      {"random documents", {}, 0x6572418b89e14018},
-      {"random soup", {}, 0xfe4fc219a29bff06},
+      {"block edges", {}, 0xe4960b6dd71b542a},
+      {"random documents", {}, 0x14bdbea5e2051acd},
+      {"random soup", {}, 0x18fafac6eaf69815},
   };
   for (const auto& damaged : datawriter::DamagedFiles()) cases[5].texts.push_back(damaged.text);
   // Escapes, quotes, blanks and empty pairs at every offset of the first blocks the scan reads.

@@ -539,7 +539,8 @@ TEST_F(ShotInputTest, ResultRecordCarriesTheFlightsEndAndOutcomeBits) {
 
 TEST_F(ShotTextTest, GoldenShotRequestCarriesTheLiveShotAndItsFlight) {
   tvBackend_Reset();
-  ASSERT_TRUE(SetBackendIdentity("u1", "s1"));
+  ASSERT_TRUE(SetBackendUserId("u1"));
+  snprintf(tvUser.sessionId, sizeof tvUser.sessionId, "s1");
   InitWebRequest(&tvMainChannel, 1);
   tvMainChannel.packed = 0;
   tvLiveShot = SampleShot();

@@ -69,7 +69,8 @@ class Backend : public ::testing::Test {
     tvMainChannel.packed = tvSecondChannel.packed = 1;
     ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
     SetRequestPath(&tvMainChannel, "/Client/Home");
-    ASSERT_TRUE(SetBackendIdentity("user-1", "session-1"));
+    ASSERT_TRUE(SetBackendUserId("user-1"));
+    snprintf(tvUser.sessionId, sizeof tvUser.sessionId, "session-1");
   }
   void TearDown() override {
     FreeWebRequest(&tvMainChannel);
@@ -148,6 +149,13 @@ TEST_F(Backend, UserPropertiesTravelAsTheEnvelopeAndFillTheUserRecord) {
   EXPECT_NE(tvServerClockOffset + 0, INT32_MIN);
   EXPECT_EQ(GetCallStatus(id), 200);
   EXPECT_EQ(GetCallReply(id), nullptr);  // released by the poller
+  // The next batch carries the session that reply named (a server ends a session that is
+  // sent empty or stale).
+  RequestUserProperties();
+  Frames([] { return tvUserPoll.callId == 0; });
+  ASSERT_EQ(peer.HomeRequests().size(), 2u);
+  EXPECT_EQ(peer.HomeRequests()[1].sessionId, "fixture-session-0001");
+  EXPECT_EQ(peer.HomeRequests()[1].userId, "user-1");
 }
 
 // The envelope's version is global value 4 truncated; a value past the int range (the

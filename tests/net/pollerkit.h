@@ -125,7 +125,8 @@ class WithPeer : public Base {
     tvMainChannel.packed = tvSecondChannel.packed = 1;
     ASSERT_TRUE(SelectEnvironment("GAMETARGET_LIVE"));
     SetRequestPath(&tvMainChannel, "/Client/Home");
-    ASSERT_TRUE(SetBackendIdentity(PeerUserId(), "session-1"));
+    ASSERT_TRUE(SetBackendUserId(PeerUserId()));
+    snprintf(tvUser.sessionId, sizeof tvUser.sessionId, "session-1");
   }
   void TearDown() override {
     FreeWebRequest(&tvMainChannel);

@@ -43,7 +43,12 @@ void NoState(int32_t, const void*) {}
 
 constexpr int32_t kExporter = 1234;
 constexpr const char* kTexts = "{\"Texts\":[{\"id\":954,\"Name\":\"%s is playing\"}]}";
-constexpr const char* kMainData = "{\"ClanDivisions\":[{\"id\":1},{\"id\":2}]}";
+// The server's file ends with the clan medals, which the data check reads for a whole file.
+constexpr const char* kMainData =
+    "{\"ClanDivisions\":[{\"id\":1},{\"id\":2}],"
+    "\"ClanMedals\":[{\"id\":1,\"ClanDivision\":1,\"Rank\":1,\"Badge\":3,\"PriorityOrder\":1}]}";
+constexpr const char* kDivisionsOnly = "{\"ClanDivisions\":[{\"id\":1},{\"id\":2}]}";
+constexpr const char* kMedalsOnly = "{\"ClanMedals\":[{\"id\":1,\"ClanDivision\":1,\"Rank\":1}]}";
 
 class PostLogin : public ::testing::Test {
  protected:
@@ -170,7 +175,9 @@ class PostLogin : public ::testing::Test {
 };
 
 TEST_F(PostLogin, CurrentDataFilesSkipTheDownloadsAndTheSetUpSwitchesToTheContentDownload) {
-  RunToSetUp();
+  RunToSetUp(
+      "{\"User\":{\"Name\":\"Player\",\"UserData\":{\"GoldenShotData\":{\"GoldenShotCredits\":3,"
+      "\"GoldenShotFreePremiumCredits\":7}}},\"IsNew\":\"false\"}");
   EXPECT_EQ(Count(Calls(), "Lookup/Get"), 0);
   EXPECT_EQ(tvUserPoll.callId, 0);  // the login's user data applied at stage 5
   EXPECT_EQ(tvLocalizedTexts.count, 2953);
@@ -185,6 +192,9 @@ TEST_F(PostLogin, CurrentDataFilesSkipTheDownloadsAndTheSetUpSwitchesToTheConten
   EXPECT_GT(tvPollers.spentCallId, 0);
   EXPECT_EQ(Count(calls, "{\"stage\":2,"), 1);
   EXPECT_EQ(Count(calls, "{\"stage\":3,"), 1);
+  // The golden-shot counts of the login's user data, the free ones always 0.
+  EXPECT_EQ(Count(calls, "\"freeGoldenShots\":0,\"premiumGoldenShots\":3,\"freePremiumGoldenShots\":7,"), 1)
+      << calls;
   EXPECT_EQ(Count(calls, "{\"stage\":4,"), 1);
   EXPECT_EQ(tvBundleDownload.downloadType, 3);  // "wipeFiles" absent: "1,20" walked
   EXPECT_EQ(Count(calls, "User/GetLeaderboard"), 1);
@@ -342,22 +352,26 @@ TEST_F(PostLogin, DataCheckFailsOnMissingTextsOrMainDataAndForgetsSavedFiles) {
   std::vector<const char*> texts(30, "t");
   struct Case {
     const char* name;
-    int32_t texts, clanRows;
+    int32_t texts;
+    const char* main;
     bool firstLoad, demo;
     int32_t result;
   } cases[] = {
-      {"texts missing after a download", 19, 1, true, false, 1},
-      {"texts missing from saved files", 19, 1, false, false, 1},
-      {"main data missing", 30, 0, true, false, 1},
-      {"main data missing, offline demo", 30, 0, false, true, 0},
-      {"usable", 30, 1, false, false, 0},
+      {"texts missing after a download", 19, kMainData, true, false, 1},
+      {"texts missing from saved files", 19, kMainData, false, false, 1},
+      {"main data missing", 30, "{}", true, false, 1},
+      {"main data missing, offline demo", 30, "{}", false, true, 0},
+      // The medals come last in the file: clan divisions without them are a cut file.
+      {"main data cut before the medals", 30, kDivisionsOnly, true, false, 1},
+      {"medals without divisions", 30, kMedalsOnly, false, false, 0},
+      {"usable", 30, kMainData, false, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Plat_SetStoredString("datafiles", "1234");
     host::Settings_Set("engine.offline_demo", c.demo ? "1" : "0");
     tvLocalizedTexts = {texts.data(), c.texts};
-    std::string main = c.clanRows ? kMainData : "{}";
+    std::string main = c.main;
     tvLoadTables_Reset();
     tvLocalizedTexts = {texts.data(), c.texts};
     ASSERT_TRUE(tvDoc_LoadText(0, main.c_str()));

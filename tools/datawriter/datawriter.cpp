@@ -284,9 +284,13 @@ std::vector<Table> SampleMainTables() {
   tables.push_back({"ParticleDefinitions",
                     {MakeRow(1, {{"Name", Text("CoinSparkle")}, {"Path", Text("PRT/coinsparkle.txt")}}),
                      MakeRow(2, {{"Name", Text("BallTrail")}, {"Path", Text("PRT/balltrail.txt")}})}});
-  // The start-up takes the data for usable only with clan divisions (the server's file
-  // ends with the clan tables).
+  // The server's file ends with the clan tables, the medals last: the start-up takes the
+  // data for usable only with medal rows.
   tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}}), MakeRow(2, {{"Name", Text("Stone")}})}});
+  tables.push_back({"ClanMedals", {MakeRow(1, {{"ClanDivision", Int(1)}, {"Rank", Int(1)}, {"Badge", Int(1)},
+                                               {"PriorityOrder", Int(1)}}),
+                                   MakeRow(2, {{"ClanDivision", Int(2)}, {"Rank", Int(1)}, {"Badge", Int(2)},
+                                               {"PriorityOrder", Int(2)}})}});
   return tables;
 }
 

@@ -1065,7 +1065,12 @@ bool tvDoc_GetChildText(int32_t d, int32_t node, const char* name, std::span<cha
     return false;
   }
   int32_t c = FindChildIn(*s, node, name);
-  return CopyOut(dest, c < 0 ? Span{"", 0} : ContentOf(*s, NodeAt(*s, c)));
+  if (c < 0) {
+    // A reply without the member must not read as one that sent an empty text.
+    CopyOut(dest, {"", 0});
+    return false;
+  }
+  return CopyOut(dest, ContentOf(*s, NodeAt(*s, c)));
 }
 
 void tvDoc_GetChildString(int32_t d, int32_t node, const char* name, DynString* string) {

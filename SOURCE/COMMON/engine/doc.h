@@ -125,6 +125,8 @@ void tvDoc_GetChildPair(int32_t d, int32_t node, const char* name, float out[2])
 
 // The named child's content; empty when the child is absent or has no content. Errors:
 // 83 (slot bad or empty) and 35. A null destination or string does nothing.
+// tvDoc_GetChildText is true only when the child is there and its content fitted whole:
+// an absent child (or an error) gives the empty text and false.
 bool tvDoc_GetChildText(int32_t d, int32_t node, const char* name, std::span<char> dest);
 void tvDoc_GetChildString(int32_t d, int32_t node, const char* name, DynString* string);
 // Copies the named child's content into engine string arena 0-7; null when absent or

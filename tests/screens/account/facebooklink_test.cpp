@@ -198,6 +198,14 @@ TEST_F(FacebookLinkTest, BranchTable) {
       {"unknown login, mode 2", 2, false, "e-123", "", 500, "", 0, "", kNoAccount, "", ""},
       {"unknown login, no code", 0, true, "", "12", 500, "", 200, cognito, kAdopt, "GetCognitoId", ""},
       {"identity failed", 0, false, "", "", 500, "", 400, "", kErrorFace_, "GetCognitoId", "Cognito call failed"},
+      // A 200 that names no identity links nothing: no empty, cut or stale id is adopted.
+      {"200 without CognitoId", 0, true, "", "12", 500, "", 200, "{\"IsNew\":\"false\"}", kErrorFace_,
+       "GetCognitoId", "Cognito call failed"},
+      {"200 with an empty CognitoId", 1, false, "", "", 200, "ab", 200, "{\"CognitoId\":\"\"}", kErrorFace_,
+       "GetCognitoId", "Cognito call failed"},
+      {"200 with a CognitoId too long to keep", 0, false, "", "", 500, "", 200,
+       "{\"CognitoId\":\"us-east-1:" + std::string(300, 'a') + "\"}", kErrorFace_, "GetCognitoId",
+       "Cognito call failed"},
       {"e-mail code connects", 1, false, "e-123", "s-456", 500, "", 200, connectOwn, kAdopt,
        "\"AccessToken\":\"tok\\\"en\\\\7\",\"RecoveryMediumType\":1,\"Code\":\"e-123\"", ""},
       {"phone code, another account", 0, false, "e1", "s-456", 500, "", 200, "{\"PlayerId\":\"Other-Id\"}",
@@ -257,7 +265,16 @@ TEST_F(FacebookLinkTest, BranchTable) {
         break;
     }
     if (c.outcome != kAdopt) {
+      // Nothing adopted: the identity and the keys the next start reads stay, and the
+      // linked card is never asked for.
+      EXPECT_STREQ(Startup_UserId(), kUser);
       EXPECT_EQ(af::Stored("StoredDevId"), "dev-1234");
+      EXPECT_EQ(af::Stored("StoredCog"), "x");
+      EXPECT_EQ(af::Stored("datafiles"), "x");
+      for (int32_t i = 0; i < 5; ++i) {
+        Step(1);
+        EXPECT_NE(Word(kHost, kHostRequestedPanel), af::kAccountLinkedCard);
+      }
     }
   }
   // Neither the token nor a stored code reached a log or the remote log.
@@ -265,6 +282,25 @@ TEST_F(FacebookLinkTest, BranchTable) {
     EXPECT_FALSE(logs.Contains(secret)) << secret;
     EXPECT_EQ(Recorded().find(secret), std::string::npos) << secret;
   }
+}
+
+// A game that holds no identity adopts none: a connect reply naming the same empty id
+// ends in the error face, the stored keys as they were.
+TEST_F(FacebookLinkTest, NoIdentityIsNeverAdopted) {
+  Fresh();
+  Startup_SetUserId("");
+  af::Store("StoredEmailCode", "e-123");
+  LoginAnswer(kToken, "1000123");
+  Open(0);
+  const int32_t recovery = UntilRecoverySent();
+  ASSERT_GT(recovery, 0);
+  Answer(recovery, 500, "");
+  ASSERT_EQ(Watch(1), kNone);
+  ASSERT_TRUE(AnswerPending(200, "{\"PlayerId\":\"\"}"));
+  EXPECT_EQ(Watch(5), kErrorFace_);
+  EXPECT_EQ(af::Stored("StoredCog"), "x");
+  EXPECT_EQ(af::Stored("datafiles"), "x");
+  EXPECT_EQ(af::Stored("StoredDevId"), "dev-1234");
 }
 
 // Adopting takes the Facebook name only in place of a guest name, cut at a whole character.

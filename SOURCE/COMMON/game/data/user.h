@@ -163,7 +163,6 @@ struct UserAccount {
   // returning-player and first-match flags and the first two tutorial markers.
   int32_t tutorialStage, tutorialBoxStage, returningPlayer, firstMatch, tutorialMarkers[2];
   int32_t newItemCount, facebookConnected;
-  int32_t premiumGoldenShots, freePremiumGoldenShots;
   // Tournament entries and event data (the tournament reader fills them).
   TournamentEntry* tournaments;
   int32_t tournamentCount, tournamentCapacity;

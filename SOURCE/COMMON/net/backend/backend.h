@@ -152,8 +152,9 @@ void SendGoldenShotRequest();
 void PollGlobalDataReply();
 void ReloadGlobalData();
 void ParseServerMessages(int32_t docSlot, int32_t root);
-// The session identity sent with every batch (login flow); bounded, never cut.
-bool SetBackendIdentity(const char* userId, const char* sessionId);
+// The user id sent with every batch (login flow); bounded, never cut. The session sent
+// beside it is the user record's (tvUser.sessionId) as the batch goes.
+bool SetBackendUserId(const char* userId);
 // Builds the envelope around the batch text; its length, or -1 when it does not fit.
 int32_t FormatBatchEnvelope(char* dest, int32_t capacity, const char* batch);
 // Reads a reply text (a copy is parsed) into the call slots as the pump does after a
@@ -276,6 +277,10 @@ extern UserDataPollState tvUserPoll;
 
 void PollUserDataReply();
 int32_t ApplyUserData(int32_t userNode);
+// The user node's "SessionId" (document slot 0) into tvUser.sessionId when present; one
+// too long to keep whole is refused with a log line. The login reply's is taken at once,
+// so that the batches after the login carry it.
+void ApplyUserSession(int32_t userNode);
 void ApplyOwnedEquipment(int32_t node);
 void ApplyCustomizationModel(int32_t node);
 // The customisation model of the last user data (null texts when none was loaded).

@@ -672,6 +672,9 @@ int32_t Startup_ReadLoginReply(const char* reply) {
     int32_t data = tvDoc_FindChild(0, user, "UserData");
     if (data < 0) data = user;
     tvDoc_ChildTextInto(0, data, "Name", &tvUser.name);
+    // The loading's calls go before the user data is applied; a server refuses them
+    // without the session this reply opened.
+    if (usable) ApplyUserSession(user);
   }
   tvDoc_Close(0);
   return usable ? 1 : 0;

@@ -812,8 +812,7 @@ char* SetLoginField(int32_t word, int32_t bytes, const char* text, const char* w
 
 void Startup_SetUserId(const char* text) {
   // The pump sends it with every batch, beside the session the user data named.
-  if (const char* field = SetLoginField(kUserIdWord, kUserIdBytes, text, "user id"))
-    SetBackendIdentity(field, tvUser.sessionId);
+  if (const char* field = SetLoginField(kUserIdWord, kUserIdBytes, text, "user id")) SetBackendUserId(field);
 }
 const char* Startup_FacebookId() {
   const char* field = FieldOf(kStateLogin, kFacebookIdWord, kFacebookIdBytes);

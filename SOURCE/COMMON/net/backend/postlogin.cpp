@@ -15,6 +15,7 @@
 #include "engine/str.h"
 #include "engine/update.h"
 #include "game/data/clansummary.h"
+#include "game/data/clantables.h"
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
@@ -690,8 +691,8 @@ int32_t CheckGameDataLoaded() {
   bool firstLoad = tvBackend_GetStateWord(kStatePostLoginLoad, kPostLoginFirstLoadWord) != 0;
   if (tvLocalizedTexts.count <= 19)
     return FailDataCheck(firstLoad, [] { DataFileFailure(10, " (#104)", "GameTexts not loaded correctly"); });
-  // The clan tables stand for the main data: they come last in its file.
-  if (ClanDivisionRowCount() > 0 || OfflineDemo()) return 0;
+  // The clan medals stand for the main data: they come last in its file.
+  if (!ClanMedalRows().empty() || OfflineDemo()) return 0;
   return FailDataCheck(firstLoad, ShowMainDataFailure);
 }
 
@@ -823,16 +824,18 @@ void SendStartupAnalyticsEvent(int32_t stage, int32_t tutorial) {
   // The refer URL text is kept escaped by the login.
   const char* refer = Startup_ReferUrl();
   char data[kCallDataBytes];
+  // The two golden-shot counts are the ones the user data's golden-shot state holds.
+  const int32_t premium = tvUser.goldenShotCredits, freePremium = tvUser.goldenShotFreePremiumCredits;
   if (stage == 3 && tutorial) {
     snprintf(data, sizeof data,
              "{\"stage\":3,\"appUrl\":\"%s\", \"referUrl\":\"%s\",\"freeGoldenShots\":%i,\"premiumGoldenShots\":%i,"
              "\"freePremiumGoldenShots\":%i}",
-             app.c_str(), refer, 0, tvUser.premiumGoldenShots, tvUser.freePremiumGoldenShots);
+             app.c_str(), refer, 0, premium, freePremium);
   } else if (stage == 3) {
     snprintf(data, sizeof data,
              "{\"stage\":3,\"appUrl\":\"%s\", \"referUrl\":\"%s\",\"freeGoldenShots\":%i,\"premiumGoldenShots\":%i,"
              "\"freePremiumGoldenShots\":%i,\"sfxOn\":%s,\"canReceiveClanInvites\":%s}",
-             app.c_str(), refer, 0, tvUser.premiumGoldenShots, tvUser.freePremiumGoldenShots,
+             app.c_str(), refer, 0, premium, freePremium,
              tvClientData.sfx != 0 ? "true" : "false", "false");
   } else {
     snprintf(data, sizeof data, "{\"stage\":%i,\"appUrl\":\"%s\", \"referUrl\":\"%s\"}", stage, app.c_str(), refer);

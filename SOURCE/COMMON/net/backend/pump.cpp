@@ -34,7 +34,6 @@ constexpr int32_t kEnvelopeBytes = 9216;
 constexpr int32_t kPumpUserIdBytes = 128;
 
 char g_pumpUserId[kPumpUserIdBytes];
-char g_pumpSessionId[kSessionIdBytes];
 
 bool PumpDebug() { return tvSettings.debugFlag != 0.0f; }
 
@@ -112,23 +111,27 @@ bool tvBackend_ContainsNoCase(const char* text, const char* pattern) {
   return text && pattern && tvStr_SafeFindNoCase(text, pattern) != nullptr;
 }
 
-bool SetBackendIdentity(const char* userId, const char* sessionId) {
-  if (!userId || !sessionId || strlen(userId) >= sizeof g_pumpUserId || strlen(sessionId) >= sizeof g_pumpSessionId) {
+bool SetBackendUserId(const char* userId) {
+  if (!userId || strlen(userId) >= sizeof g_pumpUserId) {
     tvLog_Printf("error - session identity too long, refused");
     return false;
   }
-  // Both go into the envelope as JSON strings.
-  char escaped[kSessionIdBytes * 6];
+  // It goes into the envelope as a JSON string.
+  char escaped[kPumpUserIdBytes * 6];
   if (tvStr_JsonEscape(escaped, userId).truncated || strlen(escaped) >= sizeof g_pumpUserId) return false;
   snprintf(g_pumpUserId, sizeof g_pumpUserId, "%s", escaped);
-  if (tvStr_JsonEscape(escaped, sessionId).truncated || strlen(escaped) >= sizeof g_pumpSessionId) return false;
-  snprintf(g_pumpSessionId, sizeof g_pumpSessionId, "%s", escaped);
   return true;
 }
 
 int32_t FormatBatchEnvelope(char* dest, int32_t capacity, const char* batch) {
+  // The session is read as each batch goes: the user data of the login fills it after the
+  // user id was set, and a copy taken then would send the empty session ever after.
+  char session[kSessionIdBytes * 6];
+  const char* held = tvUser.sessionId;
+  if (strnlen(held, sizeof tvUser.sessionId) >= sizeof tvUser.sessionId || tvStr_JsonEscape(session, held).truncated)
+    session[0] = 0;
   int n = snprintf(dest, static_cast<size_t>(capacity), "q={\"UserId\":\"%s\",\"Version\":%i,\"SessionId\":\"%s\",\"Calls\":[%s]}",
-                   g_pumpUserId, ProtocolVersion(), g_pumpSessionId, batch ? batch : "");
+                   g_pumpUserId, ProtocolVersion(), session, batch ? batch : "");
   return n >= 0 && n < capacity ? n : -1;
 }
 

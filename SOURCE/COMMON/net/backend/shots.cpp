@@ -569,15 +569,20 @@ void PollIdentityReply() {
   if (status == 0) return;
   if (status == 200) {
     char identity[kUserIdBytes];
-    if (tvDoc_GetChildText(0, 0, "CognitoId", identity) && strlen(identity) < kUserIdBytes - 1) {
+    // An answer without the identity, with an empty one or with one too long to keep whole
+    // names no account (or someone else's): the call failed and the current id stays.
+    if (tvDoc_GetChildText(0, 0, "CognitoId", identity) && identity[0] != 0 &&
+        strlen(identity) < kUserIdBytes - 1) {
       Startup_SetUserId(identity);
       Plat_RegisterUserId(identity);
+      s->isNew = tvBackend_TextIsTrue(0, 0, "IsNew") ? 1 : 0;
+      s->failed = 0;
     } else {
-      tvLog_Printf("login: identity reply without a usable id");
+      tvLog_Printf("login: identity reply without a usable id, call counted as failed");
+      s->failed = 1;
+      s->oauthFailure = 0;
     }
-    s->isNew = tvBackend_TextIsTrue(0, 0, "IsNew") ? 1 : 0;
     tvDoc_Close(0);
-    s->failed = 0;
   } else {
     s->failed = 1;
     s->oauthFailure = tvStr_SafeFind(tvBackend.server.Error.message, "(OAuthException - #") ? 1 : 0;

@@ -386,6 +386,17 @@ bool GetCustomizationModel(const char** modelKey, const char** order) {
   return g_userCustomization.hasModel != 0;
 }
 
+void ApplyUserSession(int32_t userNode) {
+  const int32_t d = 0;
+  if (userNode < 0 || !Present(d, userNode, "SessionId")) return;
+  char session[kSessionIdBytes + 1];
+  // A longer id would be sent back cut and end the session for a wrong reason.
+  if (!tvDoc_GetChildText(d, userNode, "SessionId", session) || strlen(session) >= kSessionIdBytes)
+    tvLog_Printf("error - session id over %d characters refused", kSessionIdBytes - 1);
+  else
+    memcpy(tvUser.sessionId, session, strlen(session) + 1);
+}
+
 int32_t ApplyUserData(int32_t userNode) {
   HandlerScope scope(877);
   if (userNode < 0) return 0;
@@ -396,14 +407,7 @@ int32_t ApplyUserData(int32_t userNode) {
   tvDoc_ChildTextInto(d, data, "Name", &tvUser.name);
   if (strlen(tvUser.facebookId) <= 2 && Present(d, data, "FacebookId"))
     tvDoc_GetChildText(d, data, "FacebookId", tvUser.facebookId);
-  if (Present(d, userNode, "SessionId")) {
-    char session[kSessionIdBytes + 1];
-    // A longer id would be sent back cut and end the session for a wrong reason.
-    if (!tvDoc_GetChildText(d, userNode, "SessionId", session) || strlen(session) >= kSessionIdBytes)
-      tvLog_Printf("error - session id over %d characters refused", kSessionIdBytes - 1);
-    else
-      memcpy(tvUser.sessionId, session, strlen(session) + 1);
-  }
+  ApplyUserSession(userNode);
   int32_t wallet = tvDoc_FindChild(d, userNode, "Wallet");
   if (wallet >= 0) {
     int32_t gems = tvDoc_FindChild(d, wallet, "Gems");

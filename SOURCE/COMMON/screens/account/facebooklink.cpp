@@ -102,8 +102,13 @@ void RequestProfile(int32_t* w, const char* playerId, int32_t kind) {
   else Fail(w);
 }
 
-// The current account is now the Facebook account: the next start logs in as it.
-void Adopt() {
+// The current account is now the Facebook account: the next start logs in as it. An id
+// that is no player id names no account: nothing is stored and nothing reads as linked.
+void Adopt(int32_t* w) {
+  if (!recoverytext::ValidPlayerId(UserId())) {
+    Fail(w);
+    return;
+  }
   Store("StoredCog", UserId());
   for (const char* key : {"StoredDevId", "StoredSMSCode", "StoredEmailCode", "datafiles"}) Store(key, "");
   const char* facebookName = OrEmpty(Plat_GetFacebookName(nullptr));
@@ -182,7 +187,7 @@ void Update(int32_t* w) {
         Plat_LogRemote("Cognito call failed From facebook login. I don't know who I am!", 2, "", 73);
         Fail(w);
       } else {
-        Adopt();
+        Adopt(w);
       }
     }
   }
@@ -202,7 +207,7 @@ void Update(int32_t* w) {
     const TextCallState* c = PlayerIdCall();
     if (!c || c->callId == 0) {
       w[kWaitConnect] = 0;
-      if (c && c->state == 0 && SameId(tvStr_Text(&c->text), UserId())) Adopt();
+      if (c && c->state == 0 && SameId(tvStr_Text(&c->text), UserId())) Adopt(w);
       else Fail(w);
     }
   }
