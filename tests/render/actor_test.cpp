@@ -218,6 +218,7 @@ TEST_F(ActorTest, RemovalKeepsTheListsOfActorsDrawnInside) {
   g_trace.clear();
   linkRemove(host);
   EXPECT_EQ(g_trace, Gone(host) + Gone(inside));
+  EXPECT_EQ(CurrentActor, host);
   EXPECT_EQ(tvObj_Exists(inside), 0);
   EXPECT_EQ(Children(runner), (std::vector<int32_t>{before, after}));
   g_trace.clear();

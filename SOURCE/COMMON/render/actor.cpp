@@ -78,8 +78,13 @@ void ActorRemoveDrawnInside(int32_t actor) {
   std::vector<int32_t> inside;
   tvObj_ForEachInSubtree(
       actor, [](int32_t id, void* user) { static_cast<std::vector<int32_t>*>(user)->push_back(id); }, &inside);
-  for (int32_t id : inside)
-    if (id != actor && tvObj_Exists(id) && !ActorRemoving(id) && ActorLinked(id)) linkRemove(id);
+  bool removed = false;
+  for (int32_t id : inside) {
+    if (id == actor || !tvObj_Exists(id) || ActorRemoving(id) || !ActorLinked(id)) continue;
+    linkRemove(id);
+    removed = true;
+  }
+  if (removed) CurrentActor = actor;  // a removal leaves it on the actor removed
 }
 
 // The last steps of a removal, once the actor's children are gone.
