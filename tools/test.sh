@@ -84,7 +84,7 @@ run_ctest ctest --test-dir "$tests" -j "$jobs" --output-on-failure --timeout "$t
 # texture loader and its prefetched blocks). About 3 minutes on two cores.
 if [ "${TV_SKIP_TSAN:-0}" != 1 ]; then
   tsan="$out/tsan"
-  tsan_tests=(render_pic_test render_image_test render_loader_test)
+  tsan_tests=(render_pic_test render_image_test render_loader_test engine_thread_test)
   configure "$tsan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTV_TSAN=ON -DTV_BUILD_BENCH=OFF
   echo "== build $(basename "$tsan")"
   cmake --build "$tsan" -j "$jobs" --target "${tsan_tests[@]}"

@@ -220,6 +220,14 @@ namespace RelayKit::Chat
 			disconnect();
 	}
 
+	void Client::failFrontEndConnect()
+	{
+		handleConnectionError(Status::CONNECT_FAILED);
+		// An idle peer reports no disconnect to end on: the client ends here.
+		if(mState == ClientState::ConnectingToFrontEnd && mPeer->getConnectionState() == 0)
+			setState(ClientState::Disconnected);
+	}
+
 	void Client::onStatusChanged(int statusCode)
 	{
 		switch(statusCode)
@@ -252,8 +260,13 @@ namespace RelayKit::Chat
 		case Status::DISCONNECT:
 			if(mState == ClientState::Authenticated)
 			{
-				mPeer->connect(mFrontEndAddress, mAppIDForPeer);
+				const bool started = mPeer->connect(mFrontEndAddress, mAppIDForPeer);
 				setState(ClientState::ConnectingToFrontEnd);
+				// A connect that never started (an empty front-end address, for one) brings no
+				// outcome later: it is the failed connection attempt now, or the client waits
+				// in state 6 for ever.
+				if(!started)
+					failFrontEndConnect();
 			}
 			else
 			{

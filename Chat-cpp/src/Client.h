@@ -91,6 +91,7 @@ namespace RelayKit::Chat
 		bool wrongState(const char* function, const wchar_t* format) const;
 		void handleAuthResponse(const Relay::OperationResponse& response);
 		void handleConnectionError(int statusCode);
+		void failFrontEndConnect();
 		void clearChannels();
 		Channel* findChannel(const Common::JVector<Channel*>& channels, const Common::JString& name) const;
 

@@ -182,6 +182,41 @@ TEST(ChatClient, StatusCodes)
 	EXPECT_TRUE(unknown.listener.logged("received unknown status-code from server"));
 }
 
+// A name server that names no front end: the peer does not start a connect to an empty
+// address and so never reports an outcome. The client fails at once with the status of
+// a failed connection attempt and ends, instead of waiting in state 6.
+TEST(ChatClient, AnEmptyFrontEndAddressFailsAtOnce)
+{
+	{
+		struct Quiet : RelayKit::Relay::RelayListener
+		{
+			void debugReturn(int, const JString&) override {}
+			void onOperationResponse(const OperationResponse&) override {}
+			void onStatusChanged(int) override {}
+			void onEvent(const EventData&) override {}
+		} quiet;
+		Peer real(quiet, 0);
+		EXPECT_FALSE(real.connect(JString(), JString(L"app-id-1"))) << "the premise: a real peer refuses it";
+	}
+	FakeClient f;
+	ASSERT_TRUE(f.client.connect(tokenValues(), JString(L"ns.local")));
+	f.peer->status(Status::CONNECT);
+	f.peer->status(Status::ENCRYPTION_ESTABLISHED);
+	OperationResponse bare = response(OperationCode::AUTHENTICATE);
+	bare.addParameter(ParameterCode::SECRET, text("sec456"));
+	f.peer->respond(bare);
+	ASSERT_EQ(f.client.getState(), ClientState::Authenticated);
+	ASSERT_EQ(f.client.getFrontEndAddress().length(), 0u);
+	f.peer->acceptConnect = false;
+	f.peer->connectionState = 0;
+	f.listener.clear();
+	f.peer->status(Status::DISCONNECT);
+	EXPECT_EQ(f.peer->connects.back(), "");
+	EXPECT_EQ(f.listener.callText(), "state(6) connectionError(1023) state(9) ");
+	EXPECT_EQ(f.client.getState(), ClientState::Disconnected);
+	EXPECT_EQ(f.peer->disconnects, 1) << "only the name server's";
+}
+
 TEST(ChatClient, AuthenticationRefused)
 {
 	for(const bool onFrontEnd : {false, true})

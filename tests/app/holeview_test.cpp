@@ -6,6 +6,7 @@
 #include "coursewriter/coursewriter.h"
 #include "coursewriter/terrainassets.h"
 #include "datawriter/datawriter.h"
+#include "engine/blk.h"
 #include "engine/frame.h"
 #include "engine/doc.h"
 #include "engine/globals.h"
@@ -298,8 +299,10 @@ TEST_F(HoleView, TheCourseGrassDrawsOnTheRoughBelowTheFramedCamera) {
   // The terrain's hash table comes from the second generator, which the start-up seeds.
   tvRand2_Seed(1);
   for (const char* key : kCourseEnvKeys) host::Settings_Set(key, "1");
+  const int32_t blocks = tvBlkTable.count;
   UpdateCourseEnvironment();
   ASSERT_TRUE(tvTerrain.grassSetUp);
+  EXPECT_EQ(tvBlkTable.count, blocks) << "the course's node list that the colour map walks goes back";
   tvSnow_Settings().on = 0;
   Frame();  // draws the colour map's view, read back after it
   ASSERT_TRUE(tvTerrain.mapReady);

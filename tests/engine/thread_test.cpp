@@ -134,6 +134,52 @@ TEST(Thread, EndedThreadsLeaveTheTable) {
   EXPECT_TRUE(WaitForCount(1));
 }
 
+// A handle just let go is not the next thread's: a caller that kept it does not find it
+// serving another thread at once.
+TEST(Thread, AnEndedThreadsRecordIsNotTakenAgainFirst) {
+  tvThread_InitMain();
+  std::vector<ThreadRecord*> handles;
+  for (int32_t i = 0; i < 4; ++i) {
+    std::atomic<int32_t> flag{0};
+    handles.push_back(tvThread_CreateAndWaitStarted(ReturnAtOnce, &flag, &flag));
+    ASSERT_NE(handles.back(), nullptr) << i;
+    ASSERT_TRUE(WaitForCount(1)) << i;
+  }
+  EXPECT_EQ(std::set<ThreadRecord*>(handles.begin(), handles.end()).size(), handles.size());
+}
+
+// Threads that end move the table's later entries down while another thread reads them:
+// every read is of a whole entry (the ThreadSanitizer build runs this program).
+TEST(Thread, EntriesReadWhileThreadsComeAndGo) {
+  tvThread_InitMain();
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> strangers{0};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      for (int32_t i = 1; i < kThreadTableSize; ++i) {
+        ThreadRecord* r = tvThread_Entry(i);
+        if (r && r->platformId != 1) strangers.fetch_add(1);
+      }
+    }
+  });
+  std::array<Probe, 4> probes;
+  for (int32_t round = 0; round < 20; ++round) {
+    for (Probe& p : probes) {
+      p.started.store(0);
+      p.release.store(false);
+      p.finished.store(false);
+      ASSERT_NE(tvThread_CreateAndWaitStarted(ProbeBody, &p, &p.started), nullptr);
+    }
+    for (Probe& p : probes) p.release.store(true);
+    ASSERT_TRUE(WaitForCount(1)) << round;
+    for (Probe& p : probes)
+      while (!p.finished.load()) std::this_thread::yield();
+  }
+  stop.store(true);
+  reader.join();
+  EXPECT_EQ(strangers.load(), 0);
+}
+
 void WaitForRelease(void* argument) {
   auto* p = static_cast<Probe*>(argument);
   tvThread_SignalStarted(&p->started);

@@ -334,6 +334,19 @@ TEST_F(BallEffects, GroundTrailSitsOnTheCourseBelowTheBall) {
   EXPECT_EQ(tvFx_SpawnBallGroundTrail(slow, fast, ball_, 0, 0), -1);
 }
 
+// Clearing the match's players takes their ball effects with them: nothing is left
+// running in the hole's effect chain without a record that owns it.
+TEST_F(BallEffects, PlayerResetRemovesTheEffects) {
+  const int32_t effects = Equip(kBallAll);
+  Frame(2);
+  ASSERT_EQ(Live(kBallEffectsHandlerId), 1);
+  tvMatchPlayers_Reset();
+  EXPECT_FALSE(tvObj_Exists(effects));
+  EXPECT_EQ(Live(kBallEffectsHandlerId), 0);
+  EXPECT_EQ(Live(kBallSoundHandlerId), 0);
+  EXPECT_EQ(testkit::ActorChildren(tvHoleScene.effectActor), std::vector<int32_t>{});
+}
+
 TEST_F(BallEffects, EquippingReplacesTheEffectsWhole) {
   const int32_t first = Equip(kBallAll);
   Frame(3);

@@ -3,6 +3,7 @@
 // checks on what a course model from an update pack holds.
 #include "game/data/holesetup.h"
 
+#include "game/data/aim.h"
 #include "gui/appear.h"
 #include "holescenefixture.h"
 #include "testkit/logcapture.h"
@@ -286,6 +287,17 @@ TEST_F(HoleSetup, TeesDriverTargetAndBounds) {
   Setup(course);
   EXPECT_NEAR(row.driverTarget[1], cw::scene::kPinY * 0.8f, 1e-3f);
   EXPECT_NEAR(row.driverTarget[2], 0.0f, 1e-3f);
+}
+
+// A pin index past the four named pins takes the model's first node; the node list read
+// for it goes back to the block table every time.
+TEST_F(HoleSetup, PinsPastTheNamedOnesKeepNoBlock) {
+  Setup(cw::SceneCourse());
+  const int32_t blocks = tvBlkTable.count;
+  for (int32_t index : {4, 5, 9}) {
+    SetPinPosition(index);
+    EXPECT_EQ(tvBlkTable.count, blocks) << "pin " << index;
+  }
 }
 
 TEST_F(HoleSetup, FlagFallsBackToTheCommonFlag) {

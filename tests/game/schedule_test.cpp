@@ -149,6 +149,32 @@ TEST_F(Schedule, GlobalValuesKeepTheirSideTexts) {
   EXPECT_STREQ(tvGlobalValue_SideText(243), R"(a \"quoted\" text)");
 }
 
+// Times and durations are read whole: beside them the float table rounds a time near
+// 1.7e9 by up to 64 s (it steps by 128 s there).
+TEST_F(Schedule, GlobalTimesKeepTheirSeconds) {
+  ApplyGlobals(Globals({R"({"id":68,"Value":1700000063})", R"({"id":69,"Value":"1700000001"})",
+                        R"({"id":161,"Value":1700000000.75})", R"({"id":170,"Value":-1700000063})",
+                        R"({"id":171,"Value":"soon"})", R"({"id":172,"Value":1e300})", R"({"id":173,"Value":600})"}));
+  const struct {
+    int32_t id;
+    int64_t seconds;
+  } cases[] = {{68, 1700000063},     {69, 1700000001}, {161, 1700000000}, {170, -1700000063},
+               {171, 0},             {172, int64_t{1} << 62},  {173, 600}, {174, 0} /* absent */};
+  for (const auto& c : cases) EXPECT_EQ(tvGlobalValue_Seconds(c.id), c.seconds) << c.id;
+  float rounded = 0;
+  ASSERT_TRUE(tvGlobalValue_Find(68, &rounded));
+  EXPECT_EQ(rounded, 1700000000.0f);  // the float keeps what it always read
+  double exact = 0;
+  ASSERT_TRUE(tvGlobalValue_FindExact(161, &exact));
+  EXPECT_EQ(exact, 1700000000.75);
+  // A value set in the game keeps both forms too.
+  tvGlobalValue_SetExact(175, 1700000001.0);
+  EXPECT_EQ(tvGlobalValue_Seconds(175), 1700000001);
+  tvGlobalValue_Set(176, 2.5f);
+  ASSERT_TRUE(tvGlobalValue_FindExact(176, &exact));
+  EXPECT_EQ(exact, 2.5);
+}
+
 // Through the login flow's reload of "globals.txt".
 TEST_F(Schedule, AGlobalsReloadAppliesTheSideTexts) {
   testkit::SandboxFolders folders;

@@ -318,6 +318,30 @@ TEST_F(Clans, ListCallsRefuseAnEleventh) {
   EXPECT_EQ(Calls(), before);  // refused before anything was sent
 }
 
+// Calls that no one will poll keep nothing in their slots once answered: an inbox request
+// still waiting for the inbox poller when a clan reply asks for a newer one, and the
+// area's default search when the list of clan calls is full.
+TEST_F(Clans, ReplacedAndRefusedCallsKeepNoReply) {
+  tvClanScreens.inboxCallId = 0;
+  const int32_t first = SendClanInboxRequest();
+  const int32_t second = SendClanInboxRequest();
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, first);
+  EXPECT_EQ(tvClanScreens.inboxCallId, second);
+  testkit::PumpAnswer(first, 200, "{\"Messages\":[]}");
+  EXPECT_EQ(GetCallReply(first), nullptr);
+  testkit::PumpAnswer(second, 200, "{\"Messages\":[]}");
+  EXPECT_NE(GetCallReply(second), nullptr) << "the one followed keeps its reply";
+
+  for (int32_t i = 0; i < kClanListCalls; ++i) ASSERT_TRUE(AddClanListCall(Queue("Clan/Search"), kClanSearch));
+  SendDefaultClanSearch();
+  const int32_t refused = tvBackend.lastCallId;
+  EXPECT_EQ(Lists().pendingCount, kClanListCalls);
+  testkit::PumpAnswer(refused, 200, "{\"Clans\":[]}");
+  EXPECT_EQ(GetCallReply(refused), nullptr);
+  tvClanScreens.inboxCallId = 0;
+}
+
 TEST_F(Clans, BusyLeagueIsAskedForAgainThreeTimes) {
   Lists().season = 4;
   SetLastError("Processing is in-progress.");

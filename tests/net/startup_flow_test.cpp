@@ -172,10 +172,10 @@ class Flow : public ::testing::Test {
     HandleServiceReply(text.c_str());
   }
   // A "Global" table of rows values (ids 1 to rows - 1: the table counts from id 0).
-  static std::string Globals(int32_t rows, float g68 = 0, float g69 = 0) {
+  static std::string Globals(int32_t rows, double g68 = 0, double g69 = 0) {
     std::string t = "{\"Global\":[";
     for (int32_t id = 1; id < rows; ++id) {
-      float v = id == 68 ? g68 : id == 69 ? g69 : static_cast<float>(id);
+      double v = id == 68 ? g68 : id == 69 ? g69 : id;
       t += (id > 1 ? "," : "") + std::string("{\"id\":") + std::to_string(id) + ",\"Value\":" + std::to_string(v) + "}";
     }
     return t + "]}";
@@ -313,16 +313,17 @@ TEST_F(Flow, StartupChecksGateOnGlobalsAndMaintenance) {
   struct Case {
     const char* name;
     int32_t count;
-    float g68, g69;
+    double g68, g69;
     const char* suffix;  // of the alert's message; null: no alert, the start goes on
     bool report;
     const char* message;  // the whole message when given
   } cases[] = {
       {"19 values", 19, 0, 0, " (#103)", true, "Try again (#103)"},
-      // Globals are floats: a start 640 s back is a time they hold exactly.
-      {"maintenance with 121 s left", 80, kNow - 640.0f, 761, "", false, "Back in 5 minutes"},
-      {"maintenance with 1 s left", 80, kNow - 640.0f, 641, "", false, "Back in 5 minutes"},
-      {"maintenance over", 80, kNow - 640.0f, 540, "", false, "Closed"},
+      {"maintenance with 121 s left", 80, kNow - 640.0, 761, "", false, "Back in 5 minutes"},
+      {"maintenance with 1 s left", 80, kNow - 640.0, 641, "", false, "Back in 5 minutes"},
+      {"maintenance over", 80, kNow - 640.0, 540, "", false, "Closed"},
+      // A start the float table would move by 40 s: 301 s are left, not 261.
+      {"maintenance with 301 s left", 80, kNow - 600.0, 901, "", false, "Back in 10 minutes"},
       {"no maintenance", 80, 0, 0, nullptr, false, nullptr},
   };
   for (const Case& c : cases) {

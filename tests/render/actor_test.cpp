@@ -204,6 +204,29 @@ TEST_F(ActorTest, RemovalRunsEachHandlerOnceDeepestFirst) {
   EXPECT_TRUE(g_errors.empty());
 }
 
+// An actor drawn inside another's objects but run by a third keeps that parent's list
+// whole when the one it is drawn in goes: it is removed first, its last run included.
+TEST_F(ActorTest, RemovalKeepsTheListsOfActorsDrawnInside) {
+  const int32_t host = Spawn(kRewardActorRoot);
+  const int32_t runner = Spawn(kRewardActorRoot);
+  const int32_t before = Spawn(runner);
+  const int32_t inside = linkAdd(kActorPlainTemplate, host, 0, runner, 0);
+  ASSERT_GE(inside, kObjects);
+  tvActor_Words(inside)[kHandler] = kRecorder;
+  const int32_t after = Spawn(runner);
+  ASSERT_EQ(Children(runner), (std::vector<int32_t>{before, inside, after}));
+  g_trace.clear();
+  linkRemove(host);
+  EXPECT_EQ(g_trace, Gone(host) + Gone(inside));
+  EXPECT_EQ(CurrentActor, host);
+  EXPECT_EQ(tvObj_Exists(inside), 0);
+  EXPECT_EQ(Children(runner), (std::vector<int32_t>{before, after}));
+  g_trace.clear();
+  tvActor_RunChildren(runner);
+  EXPECT_EQ(g_trace, Run(before) + Run(after));
+  EXPECT_TRUE(g_errors.empty());
+}
+
 TEST_F(ActorTest, AChildRemovingItselfDoesNotBreakTheWalk) {
   const int32_t x1 = Spawn(kRewardActorRoot);
   const int32_t x2 = Spawn(kRewardActorRoot, kSelfRemover);

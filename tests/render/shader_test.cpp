@@ -256,6 +256,23 @@ TEST_F(ShaderPrograms, TableRefusesKeysPastItsEntries) {
   tvGlShader.programCount = saved;
 }
 
+// Bucket words never set up are zeros: entry 0, whose zero link names itself. A lookup
+// over them still ends, and builds its program.
+TEST_F(ShaderPrograms, LookupOverUnsetBucketsEnds) {
+  const ShaderCache saved = tvShaderCache;
+  const int32_t savedLink = tvGlShader.programs[0].next;
+  std::memset(tvShaderCache.buckets, 0, sizeof tvShaderCache.buckets);
+  tvGlShader.programs[0].next = 0;
+  uint32_t key[6];
+  tvShader_ParseKeyText(kShaderWarmUpKeys_[3], key);
+  const int32_t index = tvShader_FindProgram(key);
+  ASSERT_GE(index, 3);
+  EXPECT_NE(tvGlShader.programs[index].name, 0u);
+  EXPECT_EQ(tvShader_FindProgram(key), index);
+  tvShaderCache = saved;
+  tvGlShader.programs[0].next = savedLink;
+}
+
 TEST_F(ShaderPrograms, ResetDeletesAndReloads) {
   uint32_t key[6];
   tvShader_ParseKeyText(kShaderWarmUpKeys_[1], key);

@@ -19,4 +19,12 @@ inline void AnswerCall(int32_t id, int32_t status, const std::string& reply) {
   slot.reply = static_cast<char*>(tvBlk_Alloc(static_cast<uint32_t>(reply.size() + 1)));
   if (slot.reply) std::memcpy(slot.reply, reply.c_str(), reply.size() + 1);
 }
+
+// Answers one call through the pump's own reading of a batch reply, which keeps the data
+// only for a call that still wants it.
+inline void PumpAnswer(int32_t id, int32_t status, const std::string& data) {
+  const std::string text = "{\"Data\":[{\"Id\":" + std::to_string(id) + ",\"Code\":" + std::to_string(status) +
+                           (data.empty() ? "" : ",\"data\":" + data) + "}]}";
+  HandleServiceReply(text.c_str());
+}
 }  // namespace testkit

@@ -144,11 +144,13 @@ int64_t ToInt64(Span s) {
 }
 // Plain decimals ([sign] digits [. digits], at most 15 significant digits) are exact as
 // digits / 10^k in doubles, so they give strtod's result without it; the rest go to strtod.
-float ToFloatGeneral(Span s);
+double ToDoubleGeneral(Span s);
+// A float is the double rounded once, as strtof would give it.
+float ToFloatGeneral(Span s) { return static_cast<float>(ToDoubleGeneral(s)); }
 // The usual shape is read inline (tvDoc_TextToFloat); the general reader gives the same
 // value for it.
 float ToFloat(Span s) { return tvDoc_TextToFloat(s.p, s.n); }
-float ToFloatGeneral(Span s) {
+double ToDoubleGeneral(Span s) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = s.p;
@@ -173,10 +175,10 @@ float ToFloatGeneral(Span s) {
   }
   if (plain && seen > 0) {
     double v = static_cast<double>(digits) / kPow10[fraction];
-    return static_cast<float>(negative ? -v : v);
+    return negative ? -v : v;
   }
   NumberText t(s);
-  return static_cast<float>(strtod(t.buf, nullptr));
+  return strtod(t.buf, nullptr);
 }
 uint32_t ToDecimal(Span s) {
   NumberText t(s);
@@ -1102,6 +1104,9 @@ int32_t tvDoc_TextToIntGeneral(const char* text, int32_t length) {
 }
 float tvDoc_TextToFloatGeneral(const char* text, int32_t length) {
   return text && length > 0 ? ToFloatGeneral({text, length}) : 0.0f;
+}
+double tvDoc_TextToDouble(const char* text, int32_t length) {
+  return text && length > 0 ? ToDoubleGeneral({text, length}) : 0.0;
 }
 uint32_t tvDoc_TextToHex(const char* text, int32_t length) {
   return ToHex(text && length > 0 ? Span{text, length} : Span{"", 0});

@@ -138,6 +138,9 @@ const char* tvDoc_GetChildToArena(int32_t d, int32_t arena, int32_t node, const 
 // span reads 0.
 int32_t tvDoc_TextToIntGeneral(const char* text, int32_t length);
 float tvDoc_TextToFloatGeneral(const char* text, int32_t length);
+// The same reading kept in a double (the float reader rounds this once): times near
+// 1.7e9 seconds keep their seconds.
+double tvDoc_TextToDouble(const char* text, int32_t length);
 uint32_t tvDoc_TextToHex(const char* text, int32_t length);
 
 // The usual shapes of table cells are read inline, to the general readers' exact values:

@@ -23,6 +23,9 @@ struct ThreadTable {
   // handle a caller keeps stays a valid address.
   ThreadRecord records[kThreadTableSize - 1];
   bool taken[kThreadTableSize - 1] = {};
+  // When each record was let go (0: never used); the oldest free one is taken next.
+  uint64_t releasedAt[kThreadTableSize - 1] = {};
+  uint64_t releases = 0;
 };
 
 ThreadTable g_table;
@@ -65,7 +68,9 @@ void ThreadRelease(ThreadRecord* record) {
     g_table.count.store(n - 1, std::memory_order_release);
     break;
   }
-  g_table.taken[record - g_table.records] = false;
+  const auto slot = record - g_table.records;
+  g_table.taken[slot] = false;
+  g_table.releasedAt[slot] = ++g_table.releases;
 }
 
 void ThreadBody(void* p) {
@@ -110,19 +115,22 @@ ThreadRecord* tvThread_Create(ThreadEntry entry, void* argument) {
   {
     TableGuard guard;
     int32_t n = g_table.count.load(std::memory_order_relaxed);
-    int32_t slot = 0;
-    while (slot < kThreadTableSize - 1 && g_table.taken[slot]) ++slot;
+    int32_t slot = kThreadTableSize - 1;
+    for (int32_t i = 0; i < kThreadTableSize - 1; ++i)
+      if (!g_table.taken[i] && (slot == kThreadTableSize - 1 || g_table.releasedAt[i] < g_table.releasedAt[slot]))
+        slot = i;
     if (n >= kThreadTableSize || slot == kThreadTableSize - 1) {
       full = true;
     } else {
       g_table.taken[slot] = true;
       record = &g_table.records[slot];
-      record->platformId = 1;
+      // Written once: a record taken again may be read by others meanwhile.
+      if (record->platformId != 1) record->platformId = 1;
       record->scratchCount.store(0, std::memory_order_relaxed);
       auto* args = new StartArgs{entry, argument, record};
       // The table lock is held: an entry that returns at once waits here to leave it.
-      record->platformThread = Plat_CreateThread(ThreadBody, args);
-      if (record->platformThread) {
+      record->platformThread.store(Plat_CreateThread(ThreadBody, args));
+      if (record->platformThread.load()) {
         g_table.entries[n] = record;
         g_table.count.store(n + 1, std::memory_order_release);
       } else {
@@ -196,6 +204,7 @@ void tvThread_OnStart(ThreadRecord*) {}
 int32_t tvThread_Count() { return g_table.count.load(std::memory_order_acquire); }
 
 ThreadRecord* tvThread_Entry(int32_t index) {
-  if (index < 0 || index >= tvThread_Count()) return nullptr;
+  TableGuard guard;
+  if (index < 0 || index >= g_table.count.load(std::memory_order_relaxed)) return nullptr;
   return g_table.entries[index];
 }

@@ -7,8 +7,10 @@
 // One thread's engine record; the scratch count belongs to the memory pools. Every
 // thread has its own record, so scratch sections never cross threads.
 struct ThreadRecord {
-  void* platformThread = nullptr;  // the platform's thread object; null for the main thread
-  int32_t platformId = 0;          // the platform's thread id: 0 main, 1 any other
+  // The platform's thread object (null for the main thread); written again when the
+  // record serves a later thread while others may read it.
+  std::atomic<void*> platformThread{nullptr};
+  int32_t platformId = 0;  // the platform's thread id: 0 main, 1 any other
   std::atomic<int32_t> scratchCount{0};
 };
 
@@ -28,7 +30,8 @@ void tvThread_Lock(LockHandle* lock);
 void tvThread_Unlock(LockHandle* lock);
 // Starts entry(argument) on a new thread with its own record; null (with a log line)
 // when the thread table is full or the platform makes no thread. When entry returns the
-// record leaves the table and may serve a later thread.
+// record leaves the table and may serve a later thread: the one that ended longest ago
+// is taken first, so a handle just let go is not handed out again at once.
 ThreadRecord* tvThread_Create(ThreadEntry entry, void* argument);
 // Creates a thread and waits (10 ms sleeps) until it has called tvThread_SignalStarted
 // on startFlag, which must be 0 on entry and is left set.
@@ -40,7 +43,8 @@ ThreadRecord* tvThread_Current();
 void tvThread_OnStart(ThreadRecord* thread);
 // Entries in the thread table, the main thread included.
 int32_t tvThread_Count();
-// Entry index of the table (0 the main thread), null outside 0 .. count - 1.
+// Entry index of the table (0 the main thread), null outside 0 .. count - 1; read under
+// the table's lock, as threads that end move the later entries down.
 ThreadRecord* tvThread_Entry(int32_t index);
 
 // The workers' bell. A worker that polls for requests dozes between its polls instead of

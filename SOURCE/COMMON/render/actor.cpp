@@ -61,11 +61,39 @@ bool ActorIsAncestorOrSelf(int32_t actor, int32_t parent) {
   return false;
 }
 
+// True when the actor is in its actor parent's child list (an object whose block merely
+// looks like a record is not).
+bool ActorLinked(int32_t actor) {
+  const int32_t* w = tvActor_Words(actor);
+  if (!w || w[kParent] < 0) return false;
+  int32_t steps = ActorWalkSteps();
+  for (int32_t c = ActorFirstChildOf(w[kParent]); c > 0 && steps-- > 0; c = ActorNextOf(c))
+    if (c == actor) return true;
+  return false;
+}
+
+// Actors drawn inside the actor's objects but run by another actor parent are removed
+// first: deleting their objects with the subtree would cut that parent's list at them.
+void ActorRemoveDrawnInside(int32_t actor) {
+  std::vector<int32_t> inside;
+  tvObj_ForEachInSubtree(
+      actor, [](int32_t id, void* user) { static_cast<std::vector<int32_t>*>(user)->push_back(id); }, &inside);
+  bool removed = false;
+  for (int32_t id : inside) {
+    if (id == actor || !tvObj_Exists(id) || ActorRemoving(id) || !ActorLinked(id)) continue;
+    linkRemove(id);
+    removed = true;
+  }
+  if (removed) CurrentActor = actor;  // a removal leaves it on the actor removed
+}
+
 // The last steps of a removal, once the actor's children are gone.
 void ActorFinishRemoval(int32_t actor) {
   ActorRunHandler(actor);
   if (tvActor_Words(actor)) tvActor_Unlink(actor);
-  if (tvObj_Exists(actor)) tvObj_Delete(actor);
+  if (!tvObj_Exists(actor)) return;
+  ActorRemoveDrawnInside(actor);
+  tvObj_Delete(actor);
 }
 
 void ActorEmptyHandler(int32_t id, const void*) {

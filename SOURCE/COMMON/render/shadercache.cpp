@@ -106,17 +106,24 @@ uint32_t ShaderBucket(const uint32_t k[6]) {
   return (h ^ h >> 8 ^ h >> 16 ^ h >> 24) & 255u;
 }
 bool g_shaderTableFullTold = false;
+// Zeroed bucket words would all name entry 0, whose zeroed link names itself again.
+bool g_shaderCacheSetUp = false;
 }  // namespace
 
 void tvShader_InitCache() {
   for (int16_t& b : tvShaderCache.buckets) b = -1;
   tvShaderCache.warmPosition = 0;
   g_shaderTableFullTold = false;
+  g_shaderCacheSetUp = true;
 }
 
 int32_t tvShader_FindProgram(const uint32_t key[6]) {
+  if (!g_shaderCacheSetUp) tvShader_InitCache();
   uint32_t bucket = ShaderBucket(key);
-  for (int32_t i = tvShaderCache.buckets[bucket]; i >= 0 && i < kGlPrograms; i = tvGlShader.programs[i].next)
+  // At most one step per entry: links that a reset left behind cannot hold the walk.
+  int32_t steps = kGlPrograms;
+  for (int32_t i = tvShaderCache.buckets[bucket]; i >= 0 && i < kGlPrograms && steps-- > 0;
+       i = tvGlShader.programs[i].next)
     if (memcmp(tvGlShader.programs[i].key, key, sizeof(uint32_t) * 6) == 0) return i;
   int32_t index = tvGlShader.programCount;
   if (index < 3) index = 3;

@@ -1,5 +1,6 @@
 #include "render/terrain.h"
 
+#include "engine/blk.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/random.h"
@@ -765,7 +766,7 @@ void tvTerrain_Load(const char* courseFolder, int32_t view, int32_t layer, int32
           const bool floor = n && (strcasestr(n, "floor") || strcasestr(n, "holemark"));
           tvModelNode_SetVisible(list[i], floor ? 1 : 0);
         }
-        tvMem_Free(list);
+        tvBlk_Free(list);  // a block of the table: freed past it, its entry would be freed again
       }
       tvObj_SetPosition(cameraPlacement, t.centreX, -t.centreY, -200.0f);
       tvView_SetOrthoScale(kTerrainMapView, t.halfExtent);

@@ -5,6 +5,8 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "game/data/gamedata.h"
+#include "net/backend/backend.h"
+#include "testkit/callanswer.h"
 
 #include <cstring>
 
@@ -87,6 +89,21 @@ TEST_F(ClanFilter, SearchSendsOnceWithinItsWait) {
   Click(kSearch, 1);
   EXPECT_TRUE(Active(cs::kSearchFilter));
   EXPECT_EQ(SearchCount(), 1);
+}
+
+// A search that the full list of clan calls refuses was sent already: its answer is not
+// kept in its slot.
+TEST_F(ClanFilter, ARefusedSearchKeepsNoSlot) {
+  for (int32_t i = 0; i < kClanListCalls; ++i)
+    ASSERT_TRUE(AddClanListCall(QueueServiceCall("Clan/GetLeagueSnapshot", "", 1), kClanLeague));
+  RequestPopup(cs::kSearchFilter, 40);
+  ASSERT_TRUE(Active(cs::kSearchFilter));
+  Click(kSearch, 40);
+  ASSERT_EQ(SearchCount(), 1) << Calls();
+  const int32_t refused = tvBackend.lastCallId;
+  EXPECT_EQ(ClanLists()->pendingCount, kClanListCalls);
+  testkit::PumpAnswer(refused, 200, "{\"Clans\":[]}");
+  EXPECT_EQ(GetCallReply(refused), nullptr);
 }
 
 TEST_F(ClanFilter, ATypedNameIsSearchedEscapedWithinItsLimit) {

@@ -135,6 +135,30 @@ TEST_F(ClanSearchScreen, RefreshSendsTheDefaultQueryAndWaitsItsCoolDown) {
   EXPECT_TRUE(rig_.Events(298).empty());  // the Refresh event is for advanced searches only
 }
 
+// A refresh that the full list of clan calls refuses was sent already: its answer is not
+// kept in its slot, and once the waiting calls are answered the list takes as many again.
+TEST_F(ClanSearchScreen, ARefusedRefreshKeepsNoSlot) {
+  Open();
+  std::vector<int32_t> waiting;
+  for (int32_t i = 0; i < kClanListCalls; ++i) {
+    waiting.push_back(QueueServiceCall("Clan/GetLeagueSnapshot", "", 1));
+    ASSERT_TRUE(AddClanListCall(waiting.back(), kClanLeague));
+  }
+  rig_.ClearCalls();
+  Click(kRefresh);
+  ASSERT_EQ(Searches().size(), 1u);
+  const int32_t refused = tvBackend.lastCallId;
+  EXPECT_EQ(ClanLists()->pendingCount, kClanListCalls);
+  testkit::PumpAnswer(refused, 200, ClansJson({}));
+  EXPECT_EQ(GetCallReply(refused), nullptr);
+  for (int32_t id : waiting) testkit::AnswerCall(id, 500, "");
+  PollClanListReplies();
+  ASSERT_EQ(ClanLists()->pendingCount, 0);
+  int32_t taken = 0;
+  while (taken < kClanListCalls + 1 && AddClanListCall(QueueServiceCall("Clan/Search", "", 1), kClanSearch)) ++taken;
+  EXPECT_EQ(taken, kClanListCalls);
+}
+
 // The advanced refresh: members in their order, the name escaped, a location with its
 // region, unknown places and kinds as any place, the page start kept only within 50-99
 // with more found.

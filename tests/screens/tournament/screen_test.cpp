@@ -4,6 +4,7 @@
 
 #include "HOST/clock.h"
 #include "blockfix/probes.h"
+#include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "game/data/divisions.h"
@@ -372,6 +373,26 @@ TEST_F(Screen, MaintenanceCountsDownThenClosesTheFrontEnd) {
     Run(kPhaseExit);
     EXPECT_EQ(Probes::Text(kTournamentMaintenanceText), "");
   }
+}
+
+// A maintenance time as the server's global data gives it keeps its seconds: the
+// countdown starts at them and steps by one second, not by the float's 128.
+TEST_F(Screen, MaintenanceFromTheGlobalDataCountsWholeSeconds) {
+  tvState_Reset();
+  tvState_Record(kPopupContainerStateId)->active = kPhaseUpdate;
+  ASSERT_TRUE(tvDoc_LoadText(0, "{\"Global\":[{\"id\":68,\"Value\":1700000093},{\"id\":69,\"Value\":600}]}"));
+  ASSERT_EQ(tvGlobalValue_LoadDoc(0), 2);
+  tvDoc_Close(0);
+  Open();
+  EXPECT_EQ(W(kScreenMaintenance), 93);
+  for (int32_t second = 1; second <= 3; ++second) {
+    host::WallClock_UseFake(kNow + second);
+    Run(kPhaseUpdate);
+    EXPECT_EQ(W(kScreenMaintenance), 93 - second);
+  }
+  EXPECT_EQ(Probes::Text(kTournamentMaintenanceText), std::string("maintenance in ") + FormatDurationText(90, 3));
+  EXPECT_TRUE(PendingSwitches().empty());
+  Run(kPhaseExit);
 }
 
 TEST_F(Screen, AMaintenanceEpochOutOfRangeClosesNothing) {

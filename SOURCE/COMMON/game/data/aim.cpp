@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/blk.h"
 #include "engine/maths.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
@@ -54,8 +55,9 @@ void SetPinPosition(int32_t index) {
   if (index >= 0 && index <= 3) {
     node = tvModel_FindNode(kHoleModelObject, kNames[index]);
     if (node < 0 && index == 0) node = tvModel_FindNode(kHoleModelObject, "pin");
-  } else if (const int32_t* list = tvModel_ListNodes(kHoleModelObject)) {
+  } else if (int32_t* list = tvModel_ListNodes(kHoleModelObject)) {
     node = list[0];
+    tvBlk_Free(list);
   }
   float pin[3] = {0, 0, 0};
   if (node < 0) {

@@ -6,14 +6,21 @@
 #include "game/data/table.h"
 #include "game/sim/shotphysics.h"
 
+#include <algorithm>
+#include <cmath>
+
 GlobalSideTexts tvGlobalSideTexts{};
 
 namespace {
 
 struct GlobalValueRow {
   float value;
+  int32_t spare;
+  // The same "Value" as a double: server times (seconds since 1970) lose up to 64 s in
+  // the float, which steps by 128 s near 1.7e9.
+  double exact;
 };
-TV_TABLE_ROW(GlobalValueRow, 1);
+TV_TABLE_ROW(GlobalValueRow, 4);
 
 constexpr TableColumn kGlobalCols[] = {{"Value", TableColType::Float, 0}};
 constexpr TableDesc kGlobalDesc{"Global", 1, 0, TableCount::Dense, kGlobalCols};
@@ -49,6 +56,12 @@ DynString* GlobalSideSlot(int32_t id) {
 
 void GlobalSideTextHook(void*, int32_t d, int32_t node, int32_t id) {
   if (id == kGlobalSpinScaleId) g_globalSpinScaleNamed = true;
+  if (GlobalValueRow* row = g_globalValues.Get(id)) {
+    const int32_t value = tvDoc_FindChild(d, node, "Value");
+    const DocNode* v = value >= 0 ? tvDoc_Node(d, value) : nullptr;
+    const char* text = v && v->hasContent ? tvDoc_GetText(d) : nullptr;
+    row->exact = text ? tvDoc_TextToDouble(text + v->contentOffset, v->contentLength) : 0.0;
+  }
   if (id == 162) {
     tvGlobalSideTexts.int162 = tvDoc_GetChildInt(d, node, "Value");
     return;
@@ -74,13 +87,32 @@ bool tvGlobalValue_Find(int32_t id, float* value) {
   return true;
 }
 
-void tvGlobalValue_Set(int32_t id, float value) {
+bool tvGlobalValue_FindExact(int32_t id, double* value) {
+  const GlobalValueRow* r = id < g_globalValues.count ? g_globalValues.Get(id) : nullptr;
+  if (!r) return false;
+  if (value) *value = r->exact;
+  return true;
+}
+
+int64_t tvGlobalValue_Seconds(int32_t id) {
+  double v = 0;
+  if (!tvGlobalValue_FindExact(id, &v) || !std::isfinite(v)) return 0;
+  // Within +-2^62 every truncated value and any sum of two stays an int64.
+  constexpr double kLimit = 4611686018427387904.0;
+  return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
+}
+
+void tvGlobalValue_Set(int32_t id, float value) { tvGlobalValue_SetExact(id, value); }
+
+void tvGlobalValue_SetExact(int32_t id, double value) {
   if (id < 0 || id > kTableMaxId) return;
   if (id >= g_globalValues.count) {
     g_globalValues.rows.resize(static_cast<size_t>(id) + 1);
     g_globalValues.count = id + 1;
   }
-  g_globalValues.rows[static_cast<size_t>(id)].value = value;
+  GlobalValueRow& row = g_globalValues.rows[static_cast<size_t>(id)];
+  row.value = static_cast<float>(value);
+  row.exact = value;
 }
 
 int32_t tvGlobalValue_Count() { return g_globalValues.count; }

@@ -4,12 +4,19 @@
 #include "engine/str.h"
 
 // The global value table read from the game's global data ("globals.txt", table
-// "Global"): one float per id, the common table pattern. Thirteen ids also keep their
-// "Value" text (still JSON-escaped) in a side record, for values that are texts.
+// "Global"): one float per id, the common table pattern, with the same value kept in a
+// double beside it. Thirteen ids also keep their "Value" text (still JSON-escaped) in a
+// side record, for values that are texts.
 
 // False when the table has no row of that id (the value then reads as 0).
 bool tvGlobalValue_Find(int32_t id, float* value);
+// The value as its text gave it, in a double: what times (seconds since 1970) and
+// durations are read from, as the float loses their seconds.
+bool tvGlobalValue_FindExact(int32_t id, double* value);
+// That value truncated to whole seconds; 0 when absent or not a number.
+int64_t tvGlobalValue_Seconds(int32_t id);
 void tvGlobalValue_Set(int32_t id, float value);
+void tvGlobalValue_SetExact(int32_t id, double value);
 // The row count (largest id + 1).
 int32_t tvGlobalValue_Count();
 void tvGlobalValue_Clear();

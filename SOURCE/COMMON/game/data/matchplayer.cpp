@@ -523,6 +523,9 @@ void ConsumeBallForShot(int32_t player) {
 }
 
 void tvMatchPlayers_Reset() {
+  // A player's ball effects go with their actors: a record cleared over them would leave
+  // them running in the hole's effect chain with nothing to remove them.
+  for (int32_t player = 0; player < 3; ++player) RemoveBallEffects(player);
   for (MatchPlayerRecord& p : tvMatchPlayers) {
     tvStr_Free(&p.name);
     tvStr_Free(&p.clanId);

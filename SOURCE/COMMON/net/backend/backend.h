@@ -90,6 +90,9 @@ void FailSentBatch();
 int32_t GetCallStatus(int32_t id);
 const char* GetCallReply(int32_t id);
 void ReleaseCallSlot(int32_t id);
+// A call that no one will poll: its reply text goes now and one still to come is not
+// kept (nor is a 700 answer to it counted as a failed call).
+void DropServiceCall(int32_t id);
 void ClearOpenBatchText();
 // Writes the members of the next call's data object from a constant format; outside
 // texts go through tvStr_JsonEscape first. False (buffer emptied) when they do not fit.

@@ -236,6 +236,12 @@ void ReleaseCallSlot(int32_t id) {
   slot.reply = nullptr;
 }
 
+void DropServiceCall(int32_t id) {
+  if (!CallIdInTable(id) || id == 0) return;
+  ReleaseCallSlot(id);
+  tvBackend.callSlots.slots[id].wantReply = 0;
+}
+
 void ClearOpenBatchText() {
   HandlerScope scope(863);
   tvBackend.server.OpenBatch[0] = 0;

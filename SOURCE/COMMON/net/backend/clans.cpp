@@ -568,8 +568,11 @@ void ResetViewedClan() {
 
 int32_t SendClanInboxRequest() {
   const int32_t id = SendServiceCall("Clan", "GetInboxMessages", 0, 1);
-  if (id > 0) tvClanScreens.inboxCallId = id;
-  return id > 0 ? id : 0;
+  if (id <= 0) return 0;
+  // The newer request replaces one still waiting for the poller, which no one follows now.
+  if (tvClanScreens.inboxCallId > 0 && tvClanScreens.inboxCallId != id) DropServiceCall(tvClanScreens.inboxCallId);
+  tvClanScreens.inboxCallId = id;
+  return id;
 }
 
 bool ApplyClanDivisionPerks(int32_t divisionId) {
@@ -612,10 +615,14 @@ bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex) {
 }
 
 bool AddClanListCall(int32_t id, int32_t kind) {
-  ClanListState* st = ClanLists();
-  if (!st || id <= 0) return false;
-  PendingCalls list = ClanListCalls(*st);
-  return list.Add(id, kind);
+  if (id <= 0) return false;
+  if (ClanListState* st = ClanLists()) {
+    PendingCalls list = ClanListCalls(*st);
+    if (list.Add(id, kind)) return true;
+  }
+  // Refused: the call was sent already, and its reply would stay in its slot unread.
+  DropServiceCall(id);
+  return false;
 }
 
 int32_t RequestClanProfile(const char* clanId) {

@@ -111,7 +111,8 @@ void PollClanReplies();
 void PollClanListReplies();
 
 // "Clan"/"GetInboxMessages", its call id left in tvClanScreens.inboxCallId for the inbox
-// poller to follow; 0 when nothing was sent.
+// poller to follow (replacing and dropping one still waiting there); 0 when nothing was
+// sent.
 int32_t SendClanInboxRequest();
 // The golf-bag and gem perks of a clan division brought into the client data (shown
 // only: the server grants them): a larger bag count is announced as a new item, a
@@ -122,7 +123,8 @@ bool ApplyClanDivisionPerks(int32_t divisionId);
 // A clan action just sent: its call id and kind (messageIndex for kind 10). False with a
 // log line while another action is in flight or the id is not a call.
 bool StartClanAction(int32_t callId, int32_t kind, int32_t messageIndex = 0);
-// Queues a list call of a kind; false with a log line when 10 wait.
+// Queues a list call of a kind; false with a log line when 10 wait, and the call is
+// dropped (DropServiceCall).
 bool AddClanListCall(int32_t id, int32_t kind);
 // Sends the clan area's default search (division 1, qualified clans, first page) and
 // files it with the list poller as a search.

@@ -76,7 +76,9 @@
 #include "render/mdlservice.h"
 #include "render/tex.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +109,13 @@ float GlobalOr0(int32_t id) {
 }
 
 bool AlertButtonPressed() { return Plat_GetAlertButton() > 0; }
+
+// Seconds from now to the maintenance end: its start (68) plus its length (69), each
+// truncated, read whole rather than from the float table.
+int32_t MaintenanceSecondsLeft() {
+  const int64_t left = tvGlobalValue_Seconds(68) + tvGlobalValue_Seconds(69) - GetServerTime();
+  return static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+}
 
 void MainStateLogTableCounts() {
   const GameDataTables& g = tvGameData;
@@ -322,10 +331,10 @@ void StartupChecksGlobalsDone() {
     Startup_ShowFailure(6, 3, " (#103)", "Globals not loaded correctly", 71);
     return;
   }
-  const int32_t now = GetServerTime();
-  const float start = GlobalOr0(68);
-  if (start > 0 && start < static_cast<float>(now)) {
-    const int32_t remaining = static_cast<int32_t>(start) + static_cast<int32_t>(GlobalOr0(69)) - now;
+  double start = 0;
+  tvGlobalValue_FindExact(68, &start);
+  if (start > 0 && start < static_cast<double>(GetServerTime())) {
+    const int32_t remaining = MaintenanceSecondsLeft();
     char message[1024];
     if (remaining > 0)
       tvStr_Format(message, GetStartupText(7), Startup_MaintenanceMinutes(remaining));
@@ -575,8 +584,7 @@ void StateConnectionLost(int32_t id, const void*) {
       } else if (w[k403Word]) {
         tvStr_SafeCopy(message, tvGameText(778));
       } else if (tvGlobalValue_Count() > 68) {
-        const int32_t remaining =
-            static_cast<int32_t>(GlobalOr0(68)) + static_cast<int32_t>(GlobalOr0(69)) - GetServerTime();
+        const int32_t remaining = MaintenanceSecondsLeft();
         if (remaining < 1)
           tvStr_SafeCopy(message, tvGameText(778));
         else

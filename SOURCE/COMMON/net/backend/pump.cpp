@@ -311,8 +311,8 @@ ReplyEnd HandleReplyItem(int32_t d, int32_t item, int32_t* result) {
 }
 
 bool MaintenanceDue() {
-  float v = 0;
-  return tvGlobalValue_Find(68, &v) && v > 0 && v < static_cast<float>(GetServerTime());
+  double start = 0;
+  return tvGlobalValue_FindExact(68, &start) && start > 0 && start < static_cast<double>(GetServerTime());
 }
 
 void RaiseLeave() {

@@ -62,7 +62,7 @@ void StartDefaultClanSearch() {
 void SendDefaultClanSearch() {
   if (!SetCallData("\"DivisionId\":1,\"Start\":0,\"QualifiedClans\":1,\"TriggerTypeCode\":%i", 1)) return;
   const int32_t call = SendServiceCall("Clan", "Search", 1, 1);
-  if (call > 0 && !AddClanListCall(call, kClanSearch)) ReleaseCallSlot(call);
+  AddClanListCall(call, kClanSearch);
 }
 
 void ResetUserClanInfo(int32_t showSearch) {

@@ -20,12 +20,9 @@ GoldenShotTimerState* Record() {
 
 
 // A global in whole seconds (0 when absent or not a number). The event start is a server
-// time kept as a float (global 161); the end is global 162, also kept as a whole number.
+// time (global 161); the end is global 162, kept as a whole number.
 int32_t GlobalSeconds(int32_t id) {
-  float v = 0;
-  tvGlobalValue_Find(id, &v);
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int32_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
+  return static_cast<int32_t>(std::clamp<int64_t>(tvGlobalValue_Seconds(id), INT32_MIN, INT32_MAX));
 }
 }  // namespace goldenshot
 

@@ -13,6 +13,7 @@
 #include "engine/str.h"
 #include "game/data/colouranim.h"
 #include "game/data/divisions.h"
+#include "game/data/globalvalues.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
 #include "game/data/stateblock.h"
@@ -397,10 +398,12 @@ void ReadButtons(int32_t* w) {
 }
 
 void CheckMaintenance(int32_t* w) {
-  const float at = Global(68);
-  // An update pack's value: non-finite reads 0 (none), and no epoch goes past what int64 holds.
-  if (!std::isfinite(at) || !(at > 0.0f)) return;
-  const int64_t until = static_cast<int64_t>(std::min(at, 4.0e18f)) - GetServerTime();
+  // Read whole, not from the float table that steps by 128 s near today's times. An update
+  // pack's value: non-finite reads 0 (none).
+  double at = 0;
+  tvGlobalValue_FindExact(68, &at);
+  if (!std::isfinite(at) || !(at > 0.0)) return;
+  const int64_t until = tvGlobalValue_Seconds(68) - GetServerTime();
   const int64_t left = std::max<int64_t>(0, until);
   // Once per visit: the switches stay pending until the front end has closed.
   if (!w[kScreenMaintenanceClosed] && until < 0 && Word(kConnectionLost, 0) != 2) {

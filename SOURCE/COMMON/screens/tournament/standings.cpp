@@ -3,6 +3,7 @@
 #include "engine/handler.h"
 #include "engine/str.h"
 #include "game/data/gamedata.h"
+#include "game/data/globalvalues.h"
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
@@ -78,9 +79,10 @@ void TabEnter(int32_t* w) {
 
 // Maintenance starts within the configured lead and has not begun.
 bool MaintenanceSoon() {
-  const float at = Global(kMaintenanceGlobal);
-  if (at <= 0.0f) return false;
-  const double left = static_cast<double>(at) - static_cast<double>(GetServerTime());
+  double at = 0;
+  tvGlobalValue_FindExact(kMaintenanceGlobal, &at);
+  if (!(at > 0.0)) return false;
+  const double left = at - static_cast<double>(GetServerTime());
   return left >= 0.0 && left < static_cast<double>(tvSetting(kMaintenanceLeadSetting));
 }
 
