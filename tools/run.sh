@@ -10,7 +10,7 @@ mkdir -p "$out"
 # Only the program, the local backend peer, the CDN server and the writers of the sample
 # bundle and the sample CDN.
 TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample" \
-  bash tools/build.sh "$out/main"
+  bash tools/build.sh "$out/main" -DTV_DEBUG_TOOLS=OFF
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
