@@ -50,7 +50,9 @@ case "${TV_RUN:-}" in menus|swing) peer_args+=(--returning);; esac
 peer_pid=$!
 cdn_pid=""
 trap 'kill "$peer_pid" $cdn_pid 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$peer_out" ] && break; sleep 0.05; done
+# Its URL comes once it listens: waited for while it runs (a loaded machine may take seconds
+# to start it), at most a minute.
+for _ in $(seq 1200); do [ -s "$peer_out" ] || ! kill -0 "$peer_pid" 2>/dev/null && break; sleep 0.05; done
 peer_url="$(head -n 1 "$peer_out")"
 case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start"; exit 1;; esac
 {
