@@ -10,7 +10,7 @@ mkdir -p "$out"
 # Only the program, the local backend peer, the CDN server and the writers of the sample
 # bundle and the sample CDN.
 TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample" \
-  bash tools/build.sh "$out/main"
+  bash tools/build.sh "$out/main" -DTV_DEBUG_TOOLS=OFF
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
@@ -50,7 +50,9 @@ case "${TV_RUN:-}" in menus|swing) peer_args+=(--returning);; esac
 peer_pid=$!
 cdn_pid=""
 trap 'kill "$peer_pid" $cdn_pid 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$peer_out" ] && break; sleep 0.05; done
+# Its URL comes once it listens: waited for while it runs (a loaded machine may take seconds
+# to start it), at most a minute.
+for _ in $(seq 1200); do [ -s "$peer_out" ] || ! kill -0 "$peer_pid" 2>/dev/null && break; sleep 0.05; done
 peer_url="$(head -n 1 "$peer_out")"
 case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start"; exit 1;; esac
 {

@@ -40,7 +40,10 @@ build() {
   echo "== build $(basename "$1")"
   cmake --build "$1" -j "$jobs"
 }
-instrumented=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTV_SANITIZE=ON -DTV_BUILD_FUZZ=ON)
+# The match's developer tools are off by default (the run command's build); the tests,
+# their benchmark and fuzzer are built with them.
+tools=(-DTV_DEBUG_TOOLS=ON)
+instrumented=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTV_SANITIZE=ON -DTV_BUILD_FUZZ=ON "${tools[@]}")
 
 # Runs one ctest pass and keeps its counts for the closing line. A failing pass does
 # not stop the run: the fuzzers still run, and the script fails at the end.
@@ -71,7 +74,7 @@ if [ "${TV_SKIP_SANITIZE:-0}" != 1 ]; then
 else
   tests="$out/main"
   fuzz="$out/fuzz"
-  configure "$tests"
+  configure "$tests" "${tools[@]}"
   build "$tests"
   timeout=300
 fi

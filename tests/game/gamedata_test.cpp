@@ -22,6 +22,7 @@
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
+#include "testkit/wallclock.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,7 @@ TEST_F(GameData, ClubStatsAtLevel) {
 // Levels, times and divisions come from the server and saturate at the int range: one
 // more or one less than them must not wrap around.
 TEST_F(GameData, SaturatedServerNumbersDoNotWrap) {
+  testkit::HeldWallClock wall;  // the case's time left is read against the code's "now"
   Load(R"({"ClubType":[{"id":1,"BagSlot":2}],"Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1}],
     "Rarity":[{"id":1,"MaxUpgradeLevel":2,"BoostClubsQuantity":5}],
     "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1},{"id":2,"Club":1,"ClubUpgradeLevel":2}]})");

@@ -1,5 +1,6 @@
 // The putt settings file and table (no GUI needed), then the view control state and the
-// tuning panel on the match rig.
+// tuning panel on the match rig. The developer tools' own cases exist only in builds with
+// TV_DEBUG_TOOLS; one case reads the tools as the build has them, present or absent.
 #include "matchrig/matchrig.h"
 
 #include "engine/frame.h"
@@ -35,10 +36,10 @@
 
 namespace {
 
+#ifdef TV_DEBUG_TOOLS
 class PuttFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!kPuttDebugTools) GTEST_SKIP() << "built without TV_DEBUG_TOOLS";
     testkit::InitEngineServices();
     tvXFile_Init();
     int32_t n = 0;
@@ -226,6 +227,7 @@ TEST_F(PuttFile, CopiedRecordsKeepTextsOfTheirOwn) {
   EXPECT_EQ(Text(PuttPreset(0)->texPathPowerRing), "TEX/one.tga");
   EXPECT_EQ(Text(live->texPathPowerRing), "TEX/two.tga");
 }
+#endif
 
 }  // namespace
 
@@ -267,14 +269,23 @@ class ViewRig : public ::testing::Test {
   Rig rig_;
 };
 
-TEST_F(ViewRig, OurStatesAreDeclaredOnceAndTheHoleLoadReadsTheFileOnce) {
+// With the debug flag set and the panel open, the tools act only in a build that has them:
+// the hole load reads the file once, and the panel's buttons step through the presets.
+TEST_F(ViewRig, OurStatesAreDeclaredOnceAndTheToolsFollowTheBuild) {
   for (const std::string& line : rig_.Log()) EXPECT_EQ(line.find("declared twice"), std::string::npos) << line;
   rig_.Enter(matchid::kPlayerSetUp);
-  EXPECT_EQ(PuttTable()->loaded, 1) << "no file: nothing read, but read once";
+  EXPECT_EQ(PuttTable()->loaded, kPuttDebugTools ? 1 : 0) << "no file: nothing read, but read once";
+  EXPECT_EQ(PuttTools_Active(), kPuttDebugTools);
+  OpenPanel();
+  for (int32_t i = 0; i < 2; ++i) ASSERT_TRUE(AddPuttPreset());
+  PuttPreset(1)->pathFadeRad = 3.0f;
+  Click(puttbtn::kNext);
+  EXPECT_EQ(PuttTable()->index, kPuttDebugTools ? 1 : 0);
+  EXPECT_EQ(LivePuttSettings()->pathFadeRad, kPuttDebugTools ? 3.0f : 0.0f) << "the live record";
 }
 
+#ifdef TV_DEBUG_TOOLS
 TEST_F(ViewRig, PracticeBallLandsOnTheGreenOrLeavesTheBall) {
-  if (!kPuttDebugTools) GTEST_SKIP() << "built without TV_DEBUG_TOOLS";
   OpenPanel();
   MatchPlayerRecord& p = *tvMatch_CurrentRecord();
   const float start[3] = {p.position[0], p.position[1], p.position[2]};
@@ -300,7 +311,6 @@ TEST_F(ViewRig, PracticeBallLandsOnTheGreenOrLeavesTheBall) {
 }
 
 TEST_F(ViewRig, PresetsWrapAndShortTextureNamesTakeTheDefault) {
-  if (!kPuttDebugTools) GTEST_SKIP() << "built without TV_DEBUG_TOOLS";
   OpenPanel();
   for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(AddPuttPreset());
   for (int32_t i = 0; i < 3; ++i) PuttPreset(i)->pathFadeRad = static_cast<float>(i);
@@ -340,6 +350,7 @@ TEST_F(ViewRig, PresetsWrapAndShortTextureNamesTakeTheDefault) {
   for (int32_t i = 0; i < 30; ++i) Click(puttbtn::kStepAlphaA);
   EXPECT_EQ(LivePuttSettings()->ProjectionAlphaA, 1.0f);
 }
+#endif
 
 TEST_F(ViewRig, StripButtonsToggleTheGuideAndTheViewLockAndRestart) {
   rig_.Enter(matchid::kCameraIdle);

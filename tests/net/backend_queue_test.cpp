@@ -23,6 +23,7 @@
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
 #include "testkit/sandbox.h"
+#include "testkit/wallclock.h"
 
 #include <gtest/gtest.h>
 
@@ -698,7 +699,9 @@ TEST_F(Pollers, PackDownloadsReportAndKeepAtMost170OwnedPacks) {
   EXPECT_NE(batch.find("\"errorCode\":3,\"errorType\":-3"), std::string::npos) << batch;
   r = {};
 
-  // The start time follows the server's clock, which may have jumped since.
+  // The start time follows the server's clock, which may have jumped since; it holds still
+  // while the durations are read.
+  testkit::HeldWallClock wall;
   int32_t now = GetServerTime();
   struct Case {
     int32_t start;

@@ -4,6 +4,7 @@
 
 #include "game/data/user.h"
 #include "pollerkit.h"
+#include "testkit/wallclock.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ class RelayToken : public pollerkit::PollerTest {
   static std::string Reply(const char* token, int32_t expiresAt) {
     return std::string("{\"Token\":\"") + token + "\",\"ExpiresAt\":" + std::to_string(expiresAt) + "}";
   }
+  // The server clock moves only by the cases' own steps of its offset.
+  testkit::HeldWallClock wall_;
 };
 
 TEST_F(RelayToken, FetchedOnceKeptAndFetchedAgainNearExpiry) {

@@ -21,6 +21,7 @@
 #include "gui/place.h"
 #include "gui/query.h"
 #include "testkit/logcapture.h"
+#include "testkit/wallclock.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,8 @@ class ClubCardTest : public ::testing::Test {
   }
   static bool Shown(int32_t id) { return tvObj_IsShown(id) != 0.0f; }
 
+  // The boost times left are read against the card's own "now".
+  testkit::HeldWallClock wall;
   blockfix::Driver driver;
   std::array<std::string, 3000> texts;
   std::array<const char*, 3000> pointers{};

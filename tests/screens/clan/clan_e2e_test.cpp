@@ -25,6 +25,7 @@
 #include "screens/clan/profile.h"
 #include "screens/clan/search.h"
 #include "testkit/logcapture.h"
+#include "testkit/wallclock.h"
 
 #include <gtest/gtest.h>
 
@@ -259,10 +260,11 @@ TEST_F(ClanEndToEnd, AJoinIsRefusedWhenFullAndWelcomedWhenTaken) {
 }
 
 // A countdown box shows the time left once per server second and closes itself when it
-// runs out, on the first new second.
+// runs out, on the first new second. The wall clock moves on a second every ten frames.
 TEST_F(ClanEndToEnd, CountdownBoxesRenderOncePerSecondAndCloseThemselves) {
   constexpr int32_t kExpiryBox = 2069, kLastShownWord = 11;
   EnterArea();
+  testkit::HeldWallClock wall;
   ASSERT_TRUE(InboxIn()) << "no inbox requests";
   ClanInboxMessage* requests = ClanInboxRequests();
   ASSERT_NE(requests, nullptr);
@@ -277,14 +279,15 @@ TEST_F(ClanEndToEnd, CountdownBoxesRenderOncePerSecondAndCloseThemselves) {
   ASSERT_EQ(shown, opened);
   // The second in which the box closed itself: it fades out after that, for as long as
   // the frames take, without drawing again.
-  int32_t closedAt = 0;
+  int32_t closedAt = 0, frames = 0;
   ASSERT_TRUE(rig.RunUntil(
       [&] {
         if (Word(kExpiryBox, kLastShownWord) != shown) {
           shown = Word(kExpiryBox, kLastShownWord);
           ++renders;
-          EXPECT_LE(GetServerTime() - shown, 1) << "rendered in the second it changed";
+          EXPECT_EQ(GetServerTime(), shown) << "rendered in the second it changed";
         }
+        if (++frames % 10 == 0) wall.Advance(1);
         if (closedAt == 0 && Word(kExpiryBox, clanboxes::kClosedWord) == 1) closedAt = shown;
         return !rig.StateActive(kExpiryBox);
       },
@@ -292,8 +295,7 @@ TEST_F(ClanEndToEnd, CountdownBoxesRenderOncePerSecondAndCloseThemselves) {
       << "the box stays open";
   ASSERT_NE(closedAt, 0);
   EXPECT_EQ(renders, closedAt - opened) << "one drawing a second until it closed";
-  EXPECT_GE(renders, 1);
-  EXPECT_LE(renders, 2);  // two seconds were left when it was set
+  EXPECT_EQ(renders, 2) << "two seconds were left when it was set";
   EXPECT_EQ(Word(kExpiryBox, clanboxes::kClosedWord), 1);
 }
 

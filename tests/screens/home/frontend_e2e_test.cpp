@@ -21,6 +21,7 @@
 #include "net/backend/wallet.h"
 #include "screens/home/home.h"
 #include "testkit/logcapture.h"
+#include "testkit/wallclock.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,10 @@ class FrontEnd : public ::testing::Test {
     now = static_cast<int64_t>(::time(nullptr));
     rig.peer.SetUserJson(backendpeer::HomeFixtureUser(now, now - kFreeBoxPeriod));
     rig.peer.SetDataTable("Bundle", backendpeer::HomeFixtureBundles(now));
-    // The free box's period (global 19) and the pins a chest needs (global 27).
-    rig.peer.SetGlobalData(R"({"Global":[{"id":4,"Value":1},{"id":19,"Value":14400},{"id":27,"Value":5}]})");
+    // The free box's period (global 19), the pins a chest needs (global 27) and the least
+    // time between two prompts after a match (global 71).
+    rig.peer.SetGlobalData(
+        R"({"Global":[{"id":4,"Value":1},{"id":19,"Value":14400},{"id":27,"Value":5},{"id":71,"Value":600}]})");
     // The free box's button is not in the sample: a block stands for it.
     rig.extraDecls.push_back({kFreeBoxButton, nullptr, nullptr, kButtonStateWords * 4});
     rig.Restart();
@@ -168,19 +171,25 @@ TEST_F(FrontEnd, BoxesWonInAMatchFlyInAndTheNextScreenFollowsTheTable) {
   EXPECT_NEAR(at[0], 0.5f + step, 1.5f * step);
   EXPECT_NEAR(at[1], 0.75f + step, 1.5f * step);
 
-  // After a match: the coins won fly into the top bar; the first prompt comes at once.
+  // After a match: the coins won fly into the top bar; the first prompt comes at once, the
+  // next one once the interval (600 s) has passed. The wall clock stands still but for the
+  // seconds each case moves it on.
+  testkit::HeldWallClock wall;
   struct Case {
     const char* name;
+    int32_t seconds;  // the clock moved on first
     int32_t mode, online;
     int32_t screen;
   } cases[] = {
-      {"the fixed-bag match", 7, 1, 1346},
-      {"no prompt yet: the connect prompt", 1, 1, 1366},
-      {"too early for another: home", 1, 1, kHomeScreenId},
-      {"a tournament match: its screen", 5, 1, 1599},
+      {"the fixed-bag match", 0, 7, 1, 1346},
+      {"no prompt yet: the connect prompt", 0, 1, 1, 1366},
+      {"too early for another: home", 600, 1, 1, kHomeScreenId},
+      {"past the interval: the prompt again", 1, 1, 1, 1366},
+      {"a tournament match, too early: its screen", 0, 5, 1, 1599},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    wall.Advance(c.seconds);
     tvMatch.matchType = c.mode;
     tvMatch.realtimeMatch = c.online;
     tvUser.coins = 5000;
@@ -191,7 +200,7 @@ TEST_F(FrontEnd, BoxesWonInAMatchFlyInAndTheNextScreenFollowsTheTable) {
   }
   char asked[16];
   Plat_GetStoredString("FBNag", asked, sizeof asked);
-  EXPECT_STREQ(asked, "1");
+  EXPECT_STREQ(asked, "2");
 }
 
 }  // namespace

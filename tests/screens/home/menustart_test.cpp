@@ -10,6 +10,7 @@
 #include "screens/account/account.h"
 #include "screens/home/home.h"
 #include "testkit/logcapture.h"
+#include "testkit/wallclock.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,16 @@ TEST(MenuStart, AColdStartLogsInAndTheMenuRootPollsEveryUpdate) {
   ASSERT_EQ(rig.AlertMessage(), "");
   EXPECT_GE(rig.Find("call User/Login"), 0);
   EXPECT_EQ(log.Count("menu root: entered, pop-up layer idle"), 1);
-  // Every update runs the league countdown among the pollers: it sees each new second.
-  // The server clock runs in real time: the second the frame saw lies between the readings
-  // around it (a slow build may cross a second boundary within one frame).
-  for (int i = 0; i < 120; ++i) {
-    const int32_t before = GetServerTime();
-    rig.Frame();
-    const int32_t after = GetServerTime();
-    ASSERT_EQ(StateWord(kMenuRootId, 2), kPhaseUpdate) << i;
-    ASSERT_GE(LeagueCountdownRecord()->lastSecond, before) << i;
-    ASSERT_LE(LeagueCountdownRecord()->lastSecond, after) << i;
+  // Every update runs the league countdown among the pollers: it sees each new second. The
+  // wall clock moves on by one second before each frame, and by none before every third.
+  {
+    testkit::HeldWallClock wall;
+    for (int i = 0; i < 120; ++i) {
+      wall.Advance(i % 3 == 2 ? 0 : 1);
+      rig.Frame();
+      ASSERT_EQ(StateWord(kMenuRootId, 2), kPhaseUpdate) << i;
+      ASSERT_EQ(LeagueCountdownRecord()->lastSecond, GetServerTime()) << i;
+    }
   }
   EXPECT_EQ(log.Count("menu root: entered"), 1);
 
