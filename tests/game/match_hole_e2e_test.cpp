@@ -14,6 +14,7 @@
 #include "game/data/wind.h"
 #include "game/match/matchstates.h"
 #include "game/sim/cameras.h"
+#include "gui/anim.h"
 #include "gui/calc.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -180,8 +181,9 @@ TEST_F(MatchHole, WindReadOutByTheBallsWindAttribute) {
 }
 
 // While the hole shows (the round runs the hole view): the wind arrow points where the wind
-// blows as the shot camera looks, the flag's wave frame runs at 30 x (0.5 + 0.2 x the wind
-// strength) a second of the hole clock, and the flag element flutters by its phases.
+// blows as the shot camera looks and rises and falls by its window, the flag's wave frame
+// runs at 30 x (0.5 + 0.2 x the wind strength) a second of the hole clock, and the flag
+// element flutters by its phases.
 TEST_F(MatchHole, WindArrowAndFlagsMoveWithTheWind) {
   rig_.Frame();
   ASSERT_TRUE(Rig::Active(matchid::kHoleView));
@@ -234,6 +236,30 @@ TEST_F(MatchHole, WindArrowAndFlagsMoveWithTheWind) {
     }
     EXPECT_GE(advanced, 20) << "the flag waves frame after frame";
   }
+
+  // The arrow rises over its window (here 1 s) by curve 43, then falls back when lowered.
+  Rig::SetFloat(kUpdateWindIndicatorId, 10, 1.0f);
+  Rig::SetWord(kUpdateWindIndicatorId, 11, 1);
+  const auto height = [] {
+    float x = 0, y = 0, z = 0;
+    Rig::Position(guiwriter::holesceneobjects::kWindArrow, &x, &y, &z);
+    return z;
+  };
+  float last = height();
+  for (int32_t i = 0; i < 70; ++i) {
+    rig_.Frame();
+    EXPECT_GE(height(), last) << "rising, frame " << i;
+    last = height();
+  }
+  EXPECT_FLOAT_EQ(last, tvObj_EvalAnim(43, 1.0f)) << "the top of the curve";
+  EXPECT_GT(last, 0.5f);
+  Rig::SetWord(kUpdateWindIndicatorId, 11, 0);
+  for (int32_t i = 0; i < 70; ++i) {
+    rig_.Frame();
+    EXPECT_LE(height(), last) << "falling, frame " << i;
+    last = height();
+  }
+  EXPECT_FLOAT_EQ(last, tvObj_EvalAnim(43, 0.0f)) << "the foot of the curve";
 
   // The flutter: this frame's angle from the phases it starts with, then each phase moves
   // on by (0.25 + 0.5 x 1.25) / 60.
