@@ -7,12 +7,14 @@
 #include "engine/handler.h"
 #include "engine/str.h"
 #include "game/data/gamedata.h"
+#include "game/data/holesetup.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
 #include "game/data/wind.h"
 #include "game/match/matchstates.h"
 #include "game/sim/cameras.h"
+#include "gui/anim.h"
 #include "gui/calc.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -179,8 +181,9 @@ TEST_F(MatchHole, WindReadOutByTheBallsWindAttribute) {
 }
 
 // While the hole shows (the round runs the hole view): the wind arrow points where the wind
-// blows as the shot camera looks, the flag's wave frame runs at 30 x (0.5 + 0.2 x the wind
-// strength) a second of the hole clock, and the flag element flutters by its phases.
+// blows as the shot camera looks and rises and falls by its window, the flag's wave frame
+// runs at 30 x (0.5 + 0.2 x the wind strength) a second of the hole clock, and the flag
+// element flutters by its phases.
 TEST_F(MatchHole, WindArrowAndFlagsMoveWithTheWind) {
   rig_.Frame();
   ASSERT_TRUE(Rig::Active(matchid::kHoleView));
@@ -200,27 +203,63 @@ TEST_F(MatchHole, WindArrowAndFlagsMoveWithTheWind) {
     EXPECT_FLOAT_EQ(RotZ(mt::kArrowCopy), want) << c.x << ", " << c.y;
   }
 
-  // Strength 5: the wave runs at 45 frames a second, 0.75 a frame of 1/60 s (modulo 20).
+  // Strength 5: the wave runs at 45 frames a second, 0.75 a frame of 1/60 s (modulo 20);
+  // the next hole's scene starts the wave of its flag anew.
   SetWindDirection(3, 4);
-  rig_.Frame();
-  const auto waveFrame = [&] {
-    const AnimChannel* ch = tvAnim_Channel(kFlagModel, channel);
-    return ch ? ch->frame : NAN;
-  };
-  int32_t advanced = 0;
-  float before = waveFrame();
-  for (int32_t i = 0; i < 30; ++i) {
-    rig_.Frame();
-    const float now = waveFrame();
-    ASSERT_GE(now, 0.0f);
-    ASSERT_LT(now, 20.0f);
-    if (before < 18.5f && now > before) {
-      EXPECT_NEAR(now - before, 0.75f, 1e-3f) << i;
-      ++advanced;
+  for (int32_t hole = 0; hole < 2; ++hole) {
+    SCOPED_TRACE(hole);
+    if (hole == 1) {
+      RequestHoleModels(matchrig::kHole);
+      SetupHoleScene(matchrig::kHole);
+      rig_.Frames(2);
+      ASSERT_TRUE(Rig::Active(matchid::kHoleView));
     }
-    before = now;
+    const int32_t wave = Rig::Word(kUpdateWindIndicatorId, kWindWaveChannelWord);
+    ASSERT_NE(tvAnim_Channel(kFlagModel, wave), nullptr);
+    rig_.Frame();
+    const auto waveFrame = [&] {
+      const AnimChannel* ch = tvAnim_Channel(kFlagModel, wave);
+      return ch ? ch->frame : NAN;
+    };
+    int32_t advanced = 0;
+    float before = waveFrame();
+    for (int32_t i = 0; i < 30; ++i) {
+      rig_.Frame();
+      const float now = waveFrame();
+      ASSERT_GE(now, 0.0f);
+      ASSERT_LT(now, 20.0f);
+      if (before < 18.5f && now > before) {
+        EXPECT_NEAR(now - before, 0.75f, 1e-3f) << i;
+        ++advanced;
+      }
+      before = now;
+    }
+    EXPECT_GE(advanced, 20) << "the flag waves frame after frame";
   }
-  EXPECT_GE(advanced, 20) << "the flag waves frame after frame";
+
+  // The arrow rises over its window (here 1 s) by curve 43, then falls back when lowered.
+  Rig::SetFloat(kUpdateWindIndicatorId, 10, 1.0f);
+  Rig::SetWord(kUpdateWindIndicatorId, 11, 1);
+  const auto height = [] {
+    float x = 0, y = 0, z = 0;
+    Rig::Position(guiwriter::holesceneobjects::kWindArrow, &x, &y, &z);
+    return z;
+  };
+  float last = height();
+  for (int32_t i = 0; i < 70; ++i) {
+    rig_.Frame();
+    EXPECT_GE(height(), last) << "rising, frame " << i;
+    last = height();
+  }
+  EXPECT_FLOAT_EQ(last, tvObj_EvalAnim(43, 1.0f)) << "the top of the curve";
+  EXPECT_GT(last, 0.5f);
+  Rig::SetWord(kUpdateWindIndicatorId, 11, 0);
+  for (int32_t i = 0; i < 70; ++i) {
+    rig_.Frame();
+    EXPECT_LE(height(), last) << "falling, frame " << i;
+    last = height();
+  }
+  EXPECT_FLOAT_EQ(last, tvObj_EvalAnim(43, 0.0f)) << "the foot of the curve";
 
   // The flutter: this frame's angle from the phases it starts with, then each phase moves
   // on by (0.25 + 0.5 x 1.25) / 60.

@@ -541,6 +541,7 @@ void SetupHoleScene(int32_t hole) {
   g.cameraBounds[3] = std::max(0.0f, pin[1]) + 100.0f;
   // 12: fog.
   HsSetFogLayer(*row);
+  ++g.setUps;
 }
 
 void HideCollisionNodes(int32_t modelObject) {

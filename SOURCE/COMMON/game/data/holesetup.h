@@ -39,6 +39,7 @@ struct HoleSceneGlobals {
   int32_t debugMatch = 0;    // the match was started from the debug menu
   float effectVersion = 0;   // "fx_global"'s "fx_version"
   float cameraBounds[4] = {};  // min x, max x, min y, max y
+  int32_t setUps = 0;          // scenes set up since the reset: the hole view starts anew with each
 };
 extern HoleSceneGlobals tvHoleScene;
 

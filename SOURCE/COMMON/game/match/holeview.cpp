@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int32_t kHvEntryWord = 10;  // the round's entries since the reset, as the least forms count them
+constexpr int32_t kHvSceneWord = 20;  // the round's: the hole scene (its set-up count) the hole view runs for
 constexpr int32_t kHvWords = 32;      // the words other states write (2134's 12, 2140's 11)
 constexpr int32_t kHvFlagModel = 2631;
 // The wind arrow's turning node and the node that copies its turn.
@@ -31,16 +32,26 @@ float HvRotZ(int32_t id) {
   return o ? MatchFinite(tvObj_Field<float>(o, objfield::kXformRotation + 8)) : 0.0f;
 }
 
-// The scene of a hole stands from its set-up until the next hole's models are asked for.
-bool HvHoleSetUp() { return tvHoleScene.effectActor > 0; }
+// The scene of a hole stands from its set-up until the next hole's models are asked for;
+// each set-up starts the hole view anew (the flag's wave is the new flag model's).
+void RoundFollowHoleScene(int32_t id, int32_t* w) {
+  const bool shown = tvHoleScene.effectActor > 0, running = tvState_IsActive(matchid::kHoleView);
+  if (!shown) {
+    if (running) tvState_RequestSwitch(id, 0);
+    return;
+  }
+  if (running && w[kHvSceneWord] == tvHoleScene.setUps) return;
+  if (running) tvState_RequestSwitch(id, 0);
+  tvState_RequestSwitch(id, matchid::kHoleView);
+  w[kHvSceneWord] = tvHoleScene.setUps;
+}
 
 void RoundState(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_State();
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) ++w[kHvEntryWord];
-  if (HandlerPhase == kPhaseUpdate && HvHoleSetUp() && !tvState_IsActive(matchid::kHoleView))
-    tvState_RequestSwitch(id, matchid::kHoleView);
+  if (HandlerPhase == kPhaseUpdate) RoundFollowHoleScene(id, w);
   tvState_RunChildren(id);
   if (HandlerPhase == kPhaseUpdate) UpdateFlagFlutter();
 }
