@@ -63,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The user id text stays within its field, whatever the reply held.
   if (std::strlen(Startup_UserId()) >= static_cast<size_t>(kUserIdBytes)) __builtin_trap();
+  // So does the session the login reply gave, and the next batch's envelope carries it.
+  if (strnlen(tvUser.sessionId, sizeof tvUser.sessionId) >= sizeof tvUser.sessionId) __builtin_trap();
+  static char envelope[16384];
+  if (FormatBatchEnvelope(envelope, sizeof envelope, "") < 0) __builtin_trap();
   tvDoc_Close(0);
   tvUser_Reset();
   tvClientData_Reset();
