@@ -90,6 +90,10 @@ void FailSentBatch();
 int32_t GetCallStatus(int32_t id);
 const char* GetCallReply(int32_t id);
 void ReleaseCallSlot(int32_t id);
+// True when SendServiceCall's id is a call on its way (pending); false for a refused call
+// (-1) and for one that a full send queue dropped, whose status is -1 at once. A dropped
+// call's slot is released.
+bool tvBackend_CallQueued(int32_t id);
 void ClearOpenBatchText();
 // Writes the members of the next call's data object from a constant format; outside
 // texts go through tvStr_JsonEscape first. False (buffer emptied) when they do not fit.
