@@ -15,6 +15,8 @@
 #include "engine/manifest.h"
 #include "engine/update.h"
 #include "gui/check.h"
+#include "gui/state.h"
+#include "net/backend/startup.h"
 #include "render/mdlservice.h"
 #include "testkit/logcapture.h"
 
@@ -266,6 +268,40 @@ TEST_F(ColdStart, AnInterruptedMatchIsRejoinedWithinTwentyMinutes) {
   }
 }
 
+
+// A new player starts the tutorial's first match at the end of the start-up, and the match
+// keeps running; with the host's tutorial skip the start-up ends in the menus instead.
+TEST_F(ColdStart, ANewPlayersFirstMatchRunsUnlessTheTutorialIsSkipped) {
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipped" : "tutorial");
+    rig.Reset();
+    rig.peer.SetGlobalData(GlobalsWith({{227, "1"}}));
+    if (skip) rig.extraSettings.emplace_back("engine.tutorial_skip", "1");
+    rig.Restart();
+    ASSERT_TRUE(RunToEnd()) << EventText();
+    ASSERT_EQ(rig.AlertMessage(), "") << EventText();
+    for (int f = 0; f < 240; ++f) rig.Frame();
+    EXPECT_EQ(rig.Find("state 1036") >= 0, !skip) << EventText();
+    EXPECT_TRUE(rig.StateActive(1031)) << EventText();
+    const StateRecord* container = tvState_Record(2132);
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(rig.StateActive(kStateHome), skip);
+    if (skip) {
+      EXPECT_EQ(container->current, 0) << "no match";
+      continue;
+    }
+    EXPECT_EQ(container->current, 2137) << "the first hole loads";
+    // Once the tee-off state 2139 runs its update (its phase word, which 1036 reads, as its
+    // pass writes it) 1036 starts the turn and ends: a later hole's tee-off finds no 1036
+    // to close the turn again, and the match network stays.
+    tvHandler_StateById(2139)[2] = kPhaseUpdate;
+    rig.Frame();
+    rig.Frame();
+    EXPECT_FALSE(rig.StateActive(kStateFirstMatchStart));
+    EXPECT_EQ(tvState_Record(kStateActivityStatus)->current, 0);
+    EXPECT_TRUE(rig.StateActive(1031));
+  }
+}
 
 // Each failure shows its alert, stops the start where it stands and restarts on the button.
 TEST_F(ColdStart, EachFailureShowsItsAlertAndRestartsOnTheButton) {

@@ -52,6 +52,7 @@ TEST_F(StrBuiltin, CheckedFormatTable) {
       {"plain", {}, "plain", false},
       {"%s", {}, "%s", true},                      // an argument missing
       {"%d %d", {1}, "%d %d", true},
+      {"needle +%i%% of %i", {12}, "needle +%i%% of %i", true},  // a game text one argument short
       {"bonus", {1}, "bonus", true},               // an argument too many
       {"%d", {"x"}, "%d", true},                   // kinds differ
       {"%s", {4}, "%s", true},

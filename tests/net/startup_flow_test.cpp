@@ -649,7 +649,7 @@ TEST_F(Flow, ContentDownloadFollowsTheUpdatersStates) {
     Run(kStateContentDownload, kPhaseUpdate);
     EXPECT_FLOAT_EQ(LoadingProgress(), c.progress) << c.state;
   }
-  tvClientData.ftueStage = -1;
+  tvUser.tutorialStage = -1;  // past the tutorial, as the post-login loading leaves it
   tvUpdate_SetState(kUpdateStaged);
   Run(kStateContentDownload, kPhaseUpdate);
   EXPECT_FLOAT_EQ(LoadingProgress(), 1.0f);

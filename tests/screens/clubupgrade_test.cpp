@@ -302,6 +302,22 @@ TEST_F(ClubUpgradeTest, AClubNotInTheTableClosesAtOnceWithALogLine) {
     EXPECT_EQ(tvUserPoll.callId, 0);  // nothing sent
   }
 }
+// A table reload while the pop-up is up drops its club: it closes once, as a tap at the
+// end closes it, and does not wait for a club that will not come back.
+TEST_F(ClubUpgradeTest, ATableReloadThatDropsTheClubClosesThePopupOnce) {
+  Open(1, 1, 4);
+  Step(5);
+  ASSERT_TRUE(Active(kUpgrade));
+  testkit::LogCapture log;
+  tvGameData.clubs.rows.resize(1);  // the reloaded Club table ends before club 1
+  tvGameData.clubs.count = 1;
+  Step();
+  EXPECT_EQ(Word(kClubOverviewId, clubview::kWRefresh), 1);
+  Step(60);
+  EXPECT_FALSE(Active(kUpgrade));
+  EXPECT_EQ(log.Count("left the Club table"), 1);
+}
+
 TEST_F(ClubUpgradeTest, DeltasTakeTheirColoursAndOnlyABoostSlidesTheShimmer) {
   struct Case {
     const char* name;

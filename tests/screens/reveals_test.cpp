@@ -116,6 +116,24 @@ TEST_F(RevealsTest, AnEmptyGainListClosesAtOnce) {
   EXPECT_EQ(tvClientData.FTUEDone, 1);
 }
 
+// Opened in ball-gift mode (word 76 of the chest screen 1809, which the catalogue lays out
+// that far): each card lowers the rewards left, and the end closes the view through the
+// pop-up layer's levels and leaves the mode.
+TEST_F(RevealsTest, TheGiftModeEndLowersThePopupLayerAndLeavesTheMode) {
+  ASSERT_GE(tvHandler_StateWords(kMatchReward), 79u);
+  Gain({{1, 2, 2}});
+  Word(kMatchReward, 15) = 1;
+  Word(kMatchReward, 76) = 1;
+  RequestPopup(kWonBallsId, 40);
+  ASSERT_TRUE(Active(kWonBallsId));
+  EXPECT_EQ(Word(kMatchReward, 15), 0);
+  Tap(1);
+  Tap(60);
+  EXPECT_FALSE(Active(kWonBallsId));
+  EXPECT_EQ(Word(kMatchReward, 76), 0);
+  EXPECT_EQ(Word(kMatchReward, 10), -1);
+}
+
 // The count before and after the gain: packs filled exactly show P/P, not 0/P; a pack
 // size below 1 is read as 1 and never divides.
 struct CountCase {

@@ -15,7 +15,10 @@
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
 #include "net/backend/leaderboards.h"
+#include "net/backend/startup.h"
+#include "net/backend/tournaments.h"
 #include "screens/home/home.h"
+#include "testkit/callanswer.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +356,46 @@ TEST_F(MenuRoot, TheRootRunsItsPollersEveryUpdateAndCountsItsEntry) {
   EXPECT_FALSE(Rig::Shown(7380));
   EXPECT_EQ(Rig::Word(3106, 2), 0);
   for (int32_t bar : {1715, 1716, 1721}) EXPECT_EQ(Rig::Word(bar, 30), 0) << bar;
+}
+
+// Replies that only the root's pollers read: the customisation order of the bundles on
+// offer (the special-offer panel 1864 waits for it) and another player's tournaments.
+// Each is read by the root's own update, once.
+TEST_F(MenuRoot, TheRootReadsTheBundleOrderAndAnotherPlayersTournaments) {
+  tvCustomBundles = {{5, 6, 7, 8, 9}, 5, 3};
+  tvCustomBundleCallId = SendServiceCall("Analytics", "ProcessCustomizationEngineApi", 0, 1);
+  ASSERT_GT(tvCustomBundleCallId, 0);
+  const int32_t order = tvCustomBundleCallId;
+  testkit::AnswerCall(order, 200, "{\"Response\":[9,8,7]}");
+  RequestOtherUserData("someone");
+  auto* other = reinterpret_cast<OtherTournamentsPollState*>(
+      tvHandler_StateAtLeast(kOtherTournamentsPollerId, sizeof(OtherTournamentsPollState) / 4));
+  ASSERT_NE(other, nullptr);
+  ASSERT_GT(other->callId, 0);
+  testkit::AnswerCall(other->callId, 200,
+                      "{\"UserData\":{\"Tournaments\":[{\"Id\":4,\"StartedAt\":10,\"Stages\":[{\"Id\":71,"
+                      "\"StartedAt\":10}]},{\"Id\":5,\"StartedAt\":20,\"Stages\":[{\"Id\":72,\"StartedAt\":20,"
+                      "\"Rounds\":[{\"Id\":3,\"Index\":1,\"StartedAt\":21,\"RoundState\":1}]}]}]}}");
+  rig.Frame();
+  // The first three places take the order; the last two keep what was collected.
+  EXPECT_EQ(tvCustomBundleCallId, 0) << "the offer panel no longer waits";
+  const int32_t expected[] = {9, 8, 7, 8, 9};
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(tvCustomBundles.indexes[i], expected[i]) << i;
+  EXPECT_EQ(tvCustomBundles.count, 5);
+  EXPECT_EQ(Rig::Stored("CustBundlesParams"), "9,8,7,8,9");
+  EXPECT_EQ(Rig::Stored("CustBundlesGroup"), "3");
+  EXPECT_EQ(tvBackend.callSlots.slots[order].reply, nullptr) << "the reply's slot is released";
+  // The latest tournament's stages.
+  EXPECT_EQ(other->callId, 0);
+  EXPECT_EQ(other->failed, 0);
+  EXPECT_EQ(other->entry.stages[0].stageId, 72);
+  EXPECT_EQ(other->entry.stages[0].rounds[0].roundId, 3);
+  EXPECT_EQ(other->entry.stages[0].rounds[0].roundState, 1);
+  // Read once: a later frame leaves the list and the stored order alone.
+  tvCustomBundles.indexes[0] = 5;
+  rig.Frame();
+  EXPECT_EQ(tvCustomBundles.indexes[0], 5);
+  EXPECT_EQ(Rig::Stored("CustBundlesParams"), "9,8,7,8,9");
 }
 
 }  // namespace

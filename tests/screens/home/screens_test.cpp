@@ -2,19 +2,27 @@
 // menu-screen rig.
 #include "screenrig/screenrig.h"
 
+#include "engine/doc.h"
 #include "engine/update.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "net/backend/backend.h"
+#include "net/backend/leaderboards.h"
+#include "net/backend/replypoll.h"
+#include "net/backend/shots.h"
+#include "net/backend/tournaments.h"
 #include "gui/layoutmods.h"
 #include "gui/objxform.h"
 #include "gui/state.h"
 #include "screens/home/home.h"
 #include "screens/tournament/result.h"
+#include "screens/tournament/tournament.h"
+#include "testkit/callanswer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,9 +107,9 @@ TEST_F(MenuScreens, TheDownloadWatchServesOneRequestPerCall) {
 
 TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
   // A switch waits until the panels on the way have closed (half a second each).
-  auto until = [this](int32_t state) {
-    for (int32_t f = 0; f < 90 && !Rig::Active(state); ++f) rig.Frame();
-    return Rig::Active(state);
+  auto until = [this](int32_t state, bool active = true) {
+    for (int32_t f = 0; f < 90 && Rig::Active(state) != active; ++f) rig.Frame();
+    return Rig::Active(state) == active;
   };
   const struct {
     int32_t next, expected;
@@ -138,6 +146,25 @@ TEST_F(MenuScreens, TheInterludeShowsItsPopupThenOpensItsScreen) {
   EXPECT_TRUE(until(1124));
   EXPECT_FALSE(Rig::Active(1734));
   EXPECT_EQ(Rig::Word(kInterludeId, 10), 0);  // cleared on exit
+  // A pop-up that follows the first (a chest, then an offer): requested once the first has
+  // closed and the backdrop is down; the screen comes after both.
+  Rig::SetWord(1735, 10, 1782);
+  Rig::SetWord(kInterludeId, 10, 1735);
+  Rig::SetWord(kInterludeId, 12, 1782);
+  Rig::SetWord(kInterludeId, 11, kHomeScreenId);
+  Rig::SetWord(kScreenHostId, kHostRequestedPanel, kInterludeId);
+  ASSERT_TRUE(until(1735));
+  ASSERT_TRUE(until(1782));
+  rig.Frames(60);
+  LowerScreenTransitionCounts(kPopupContainerStateId, 1);
+  ASSERT_TRUE(until(1782, false));
+  ASSERT_TRUE(until(1782));
+  EXPECT_EQ(Rig::Word(kInterludeId, 12), 0);
+  rig.Frames(60);
+  EXPECT_TRUE(Rig::Active(1782));
+  EXPECT_TRUE(Rig::Active(kInterludeId)) << "the screen waits for the second pop-up";
+  LowerScreenTransitionCounts(kPopupContainerStateId, 1);
+  EXPECT_TRUE(until(kHomeScreenId));
 }
 
 TEST_F(MenuScreens, TheBackgroundAndTabBarPanelsOpenAndReturnTheirCounts) {
@@ -273,8 +300,13 @@ TEST_F(Countdowns, RoundEndsRefreshOneChannelAtATime) {
   // While the user data is pending no delay runs down.
   UpdateTournamentCountdowns();
   EXPECT_EQ(s->channels[1].refreshDelay, 11);
-  // The reply read: the result is due and the standings requested.
-  tvUserPoll.callId = 0;
+  // The reply read by the compact-shots poller; the next update finds no call pending:
+  // the result is due and the standings requested.
+  const int32_t call = CompactShotsState()->callId;
+  ASSERT_GT(call, 0);
+  testkit::AnswerCall(call, 200, "{\"UserData\":{}}");
+  UpdateTournamentCountdowns();
+  EXPECT_EQ(CompactShotsState()->callId, 0);
   UpdateTournamentCountdowns();
   EXPECT_EQ(s->channels[0].waiting, 0);
   EXPECT_EQ(s->channels[0].received, 1);
@@ -298,6 +330,69 @@ TEST_F(Countdowns, StagesAndRoundsNeverDivideByAZeroRound) {
   TournamentStageAndRound(7, 100, &stage, &round);  // no such channel
   EXPECT_EQ(stage, 0);
   EXPECT_EQ(round, 0);
+}
+
+// A round ends while the home screen runs: the refresh's user data, which answers
+// {"UserData":…}, is read by the frames the menu root and the home screen run, and the
+// round's result and its chest show without a restart.
+TEST_F(Countdowns, ARoundEndReadsItsUserDataAndShowsTheResultWithItsChest) {
+  // The entry comes from the user data, as the login's does: type 1 is channel 0's, its
+  // instance the one that started at start_; no entry on channel 1.
+  tvUser.tournamentTypes = nullptr;
+  tvUser.tournamentTypeCount = 0;
+  tvUser.tournaments = nullptr;
+  tvUser.tournamentCount = 0;
+  for (int32_t c = 0; c < 2; ++c) {
+    tvTours.types.rows[static_cast<size_t>(c + 1)].channel = c;
+    tvTours.types.rows[static_cast<size_t>(c + 1)].enabled = 1;
+  }
+  tvTours.tournaments.count = tvTours.types.count = tvTours.stages.count = 3;
+  const std::string at = std::to_string(start_);
+  const auto userData = [&](int32_t firstRoundState, int32_t box, bool secondRound) {
+    std::string rounds = "{\"Id\":1,\"Index\":0,\"StartedAt\":" + at +
+                         ",\"RoundState\":" + std::to_string(firstRoundState) + "}";
+    if (secondRound) rounds += ",{\"Id\":2,\"Index\":1,\"StartedAt\":" + std::to_string(start_ + 60) + ",\"RoundState\":0}";
+    return "{\"UserData\":{\"Tournaments\":[{\"Id\":1,\"Index\":" + at + ",\"StartedAt\":" + at +
+           ",\"BoxId\":" + std::to_string(box) + ",\"Stages\":[{\"Id\":1,\"StartedAt\":" + at +
+           ",\"Rounds\":[" + rounds + "]}]}]}}";
+  };
+  ASSERT_EQ(tvDoc_LoadText(0, userData(0, 0, false).c_str()), 1);
+  ApplyUserTournamentData(tvDoc_FindChild(0, 0, "UserData"));
+  tvDoc_Close(0);
+  ASSERT_GE(tvUser.tournamentTypeCount, 2);
+  ASSERT_EQ(tvUser.tournamentTypes[0].state, 1);
+  ASSERT_EQ(tvUser.tournamentTypes[1].state, 0);
+
+  TournamentCountdownState* s = TournamentCountdownRecord();
+  *s = TournamentCountdownState{};
+  rig.Frame();
+  rig.AdvanceSeconds(60);
+  rig.Frame();
+  ASSERT_GE(s->channels[0].refreshDelay, 1);
+  EXPECT_EQ(s->channels[1].refreshDelay, 0) << "no entry, no refresh";
+  auto* boards = PollerState<TournamentLeaderboardPollState>(kPollTournamentLeaderboardId);
+  ASSERT_NE(boards, nullptr);
+  s->channels[0].refreshDelay = 1;
+  rig.ClearCalls();
+  rig.Frame();
+  EXPECT_EQ(rig.CallsOf("User/GetUserData").size(), 1u);
+  EXPECT_EQ(rig.CallsOf("User/GetLeaderboard").size(), 1u);
+  EXPECT_EQ(s->channels[0].waiting, 1);
+  EXPECT_EQ(boards->refreshCountdown[0], 0.0f) << "the channel's board is stale";
+  const int32_t call = CompactShotsState()->callId;
+  ASSERT_GT(call, 0);
+
+  // The round is decided and its chest waits; the next round has begun.
+  testkit::AnswerCall(call, 200, userData(1, 42, true));
+  for (int32_t f = 0; f < 120 && !Rig::Active(kRoundStandings); ++f) rig.Frame();
+  ASSERT_GE(tvUser.tournamentCount, 1);
+  EXPECT_EQ(tvUser.tournaments[0].boxId, 42);
+  EXPECT_EQ(tvUser.tournaments[0].stages[0].rounds[0].roundState, 1);
+  EXPECT_EQ(tvUser.tournamentTypes[0].round, 1);
+  EXPECT_EQ(CompactShotsState()->callId, 0);
+  EXPECT_EQ(s->channels[0].received, 1);
+  EXPECT_TRUE(Rig::Active(kRoundStandings));
+  EXPECT_EQ(Rig::Word(kRoundResult, kResultReturnScreen), kHomeScreenId);
 }
 
 }  // namespace

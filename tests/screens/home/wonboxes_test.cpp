@@ -187,6 +187,29 @@ TEST_F(WonBoxes, TapsOpenTheBoxOrItsDetailsAndMoveTheTutorialOnOnce) {
   }
 }
 
+// A ready box whose collect call the full send queue drops stays in its slot and opens
+// nothing (the opening would show the last reply's rewards); once calls go again, it opens.
+TEST_F(WonBoxes, AReadyBoxStaysWhenItsCollectCannotGo) {
+  Put(1, {1, Rig::Now() - kUnlockSeconds, 77});
+  Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, 0);
+  rig.Frames(3);
+  // Every batch closed and the open one full: the next call is dropped.
+  int32_t queued = 0;
+  while (queued < kCallSlots && tvBackend_CallQueued(SendServiceCall("Analytics", "Event", 0, 0))) ++queued;
+  ASSERT_LT(queued, kCallSlots);
+  rig.ClearCalls();
+  Click(1);
+  EXPECT_NE(Rig::Current(kPopupContainerStateId), 1810);
+  EXPECT_EQ(tvUser.wonBoxes[1].boxId, 1) << "the box stays";
+  EXPECT_EQ(Rig::Word(883, 0), 0) << "no reply awaited";
+  tvBackend_Reset();
+  rig.ClearCalls();
+  Click(1);
+  EXPECT_EQ(Rig::Current(kPopupContainerStateId), 1810);
+  EXPECT_EQ(rig.CallsOf("User/CollectWonBox").size(), 1u);
+  EXPECT_EQ(tvUser.wonBoxes[1].boxId, 0);
+}
+
 TEST_F(WonBoxes, BoxesWonInOneMatchArriveAQuarterSecondApartFromHalfASecond) {
   Put(0, {1, 0, 5});
   Put(2, {1, 0, 6});

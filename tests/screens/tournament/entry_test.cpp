@@ -168,25 +168,32 @@ TEST_F(EntryPopup, TheEntrySendsItsCallOnce) {
 }
 
 // A failed reply opens the message pop-up and leaves the player in the pop-up layer; an
-// answered one closes the pop-up and asks for the confirmation screen.
+// answered one closes the pop-up and asks for the confirmation screen. The channel's
+// schedule forgets the stage it saw (word 5) when the call goes and again on success.
 struct ReplyCase {
   int32_t status;
   const char* reply;
-  int32_t popup, screen;
+  int32_t popup, screen, stageSeenAfter;
 };
 
 TEST_F(EntryPopup, TheReplyOpensTheMessagePopupOrTheConfirmation) {
   tvUser.gems = 5;
   tvUser.coins = 100;
-  const ReplyCase cases[] = {{500, "", kMatchMessagePopupId, -1}, {-1, "", kMatchMessagePopupId, -1},
-                             {200, "{}", 0, kEntryConfirmScreen}};
+  const ReplyCase cases[] = {{500, "", kMatchMessagePopupId, -1, 3}, {-1, "", kMatchMessagePopupId, -1, 3},
+                             {200, "{}", 0, kEntryConfirmScreen, 0}};
+  tvTours.channels.assign(2, TournamentChannelRecord{});
+  tvTour_AllocScheduleRecords();
+  TournamentScheduleRecord& schedule = *tvTour_ScheduleRecord(1);  // the selected channel's
   for (const ReplyCase& c : cases) {
     Word(kScreenHostId, kHostRequestedPanel) = -1;
     Word(kPopupContainerStateId, kHostRequestedPanel) = -1;
     Run(kPhaseEnter);
+    schedule.stageSeen = 3;
     Click();
     const int32_t id = Poller().callId;
     ASSERT_GT(id, 0) << c.status;
+    EXPECT_EQ(schedule.stageSeen, 0) << c.status;
+    schedule.stageSeen = 3;
     Run(kPhaseUpdate);  // no answer yet
     EXPECT_EQ(RequestedPopup(), -1) << c.status;
     CallSlotEntry& slot = tvBackend.callSlots.slots[id];
@@ -200,6 +207,7 @@ TEST_F(EntryPopup, TheReplyOpensTheMessagePopupOrTheConfirmation) {
     EXPECT_EQ(Word(kScreenHostId, kHostRequestedPanel), c.screen) << c.status;
     EXPECT_EQ(Poller().callId, 0) << c.status;
     EXPECT_EQ(Word(kTournamentEntryPopup, kEntrySent), 0) << c.status;
+    EXPECT_EQ(schedule.stageSeen, c.stageSeenAfter) << c.status;
     Run(kPhaseExit);
   }
 }

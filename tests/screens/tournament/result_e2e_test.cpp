@@ -129,9 +129,11 @@ TEST_F(ResultEndToEnd, AQualifyingRoundAdvancesAndCollectsItsPrize) {
   // which made the interlude the flow's return screen.
   EXPECT_EQ(tvClientData.newestOfferSeen, fix::kPassBundle);
   WalletReplyState& wallet = *PollerState<WalletReplyState>(kWalletReplyId);
+  // The chest first, then the offer, then the home screen.
   EXPECT_EQ(Continue(kPrizeScreen), kInterlude);
   EXPECT_EQ(W(kInterlude, 10), 1810);
-  EXPECT_EQ(W(kInterlude, 11), kInterlude);
+  EXPECT_EQ(W(kInterlude, 12), 1865);
+  EXPECT_EQ(W(kInterlude, 11), kHome);
   ASSERT_GT(wallet.callId, 0);
   Run(kPrizeScreen, kPhaseExit);
   ASSERT_TRUE(rig.RunUntil(

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -387,6 +389,49 @@ TEST_F(Result, ThePrizeIsCollectedAfterTheStageAdvance) {
   sched.refreshedAt = 100;  // the schedule has not moved on: no advance first
   Click(kPrizeScreen);
   EXPECT_EQ(RequestedScreen(), kStageAdvance);
+}
+
+// The collect call goes out before the chest opens: one that the full send queue drops
+// leaves the prize screen where it is, and continue tries again. Once it goes, the chest
+// shows first, then the round's bundle offer, then the return screen.
+TEST_F(Result, AChestWaitsForItsCallAndTheBundleOfferFollowsIt) {
+  tvPayments.bundles.rows.assign(2, BundleRow{});
+  tvPayments.bundles.count = 2;
+  BundleRow& offer = tvPayments.bundles.rows[1];
+  offer.tourId = kTour, offer.tournamentStageId = 1, offer.roundNumber = 0, offer.failOrPass = 1;
+  offer.end = INT32_MAX;
+  TournamentScheduleRecord& sched = *tvTour_ScheduleRecord(0);
+  sched.refreshedAt = 100, sched.end = 100;  // no stage advance first
+  entries_[0].boxId = 7;
+  W(kRoundResult, kResultNextChannel) = 0;
+  W(kRoundResult, kResultTour) = kTour;
+  W(kRoundResult, kResultStageId) = 1;
+  W(kRoundResult, kResultRoundState) = 1;
+  Run(kPrizeScreen, kPhaseEnter);
+  ASSERT_EQ(W(kInterlude, 10), 1865);
+  ASSERT_EQ(W(kRoundResult, kResultReturnScreen), kInterlude);
+
+  ServerUpdate& server = tvBackend.server;
+  server.NumMessages = kBatchQueueSize;  // no batch can close, and the open one is full
+  std::memset(server.OpenBatch, ' ', kBatchBytes - 2);
+  server.OpenBatch[kBatchBytes - 2] = 0;
+  W(kScreenHostId, kHostRequestedPanel) = -1;
+  Click(kPrizeScreen);
+  EXPECT_EQ(RequestedScreen(), -1);
+  EXPECT_EQ(W(kInterlude, 10), 1865) << "no chest without its call";
+  const WalletReplyState& wallet = *PollerState<WalletReplyState>(kWalletReplyId);
+  EXPECT_EQ(wallet.callId, 0);
+  server.NumMessages = 0;
+  server.OpenBatch[0] = 0;
+
+  Click(kPrizeScreen);
+  EXPECT_EQ(RequestedScreen(), kInterlude);
+  EXPECT_EQ(W(kInterlude, 10), 1810);
+  EXPECT_EQ(W(kInterlude, 12), 1865);
+  EXPECT_EQ(W(kInterlude, 11), kReturn);
+  EXPECT_EQ(W(1809, 10), 7);
+  EXPECT_GT(wallet.callId, 0);
+  Run(kPrizeScreen, kPhaseExit);
 }
 
 // The continue button stays blocked while the marker moves (1.5 s); continuing with the

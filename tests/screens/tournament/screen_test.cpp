@@ -80,6 +80,7 @@ class Screen : public ::testing::Test {
     texts_.assign(3000, "");
     texts_[2421] = "wind %i-%i";
     texts_[2226] = "wind between %i and %i";
+    texts_[2227] = "needle +%i%% of %i";
     texts_[2223] = "low tee";
     texts_[829] = "maintenance in %s";
     tvLocalizedTexts = {texts_.data(), static_cast<int32_t>(texts_.size())};
@@ -310,6 +311,17 @@ TEST_F(Screen, TheRulePopupOpensAndCloses) {
   EXPECT_EQ(W(kScreenRuleOpen), -1);
   PressRule(4);  // no such rule on this tour
   EXPECT_EQ(W(kScreenRuleOpen), -1);
+}
+
+// The needle rule's text takes the tour's modifier and 180; a text whose conversions
+// outnumber its arguments would show as written.
+TEST_F(Screen, TheNeedleRuleNamesItsTwoNumbers) {
+  tvTours.tours.rows[1].needleSpeedModifier = 12;
+  Open();
+  ASSERT_EQ(W(kScreenRules + 2), kRuleNeedle);
+  PressRule(2);
+  EXPECT_EQ(W(kScreenRuleOpen), 2);
+  EXPECT_EQ(Probes::Text(kPopupText), "needle +12% of 180");
 }
 
 TEST_F(Screen, EntryClosingSendsTheNoticeAndTheHubOnce) {

@@ -93,6 +93,10 @@ void ReleaseCallSlot(int32_t id);
 // A call that no one will poll: its reply text goes now and one still to come is not
 // kept (nor is a 700 answer to it counted as a failed call).
 void DropServiceCall(int32_t id);
+// True when SendServiceCall's id is a call on its way (pending); false for a refused call
+// (-1) and for one that a full send queue dropped, whose status is -1 at once. A dropped
+// call's slot is released.
+bool tvBackend_CallQueued(int32_t id);
 void ClearOpenBatchText();
 // Writes the members of the next call's data object from a constant format; outside
 // texts go through tvStr_JsonEscape first. False (buffer emptied) when they do not fit.

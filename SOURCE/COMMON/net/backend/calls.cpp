@@ -221,6 +221,13 @@ int32_t GetCallStatus(int32_t id) {
   return tvBackend.callSlots.slots[id].status;
 }
 
+bool tvBackend_CallQueued(int32_t id) {
+  if (id <= 0 || !CallIdInTable(id)) return false;
+  if (tvBackend.callSlots.slots[id].status == 0) return true;
+  ReleaseCallSlot(id);
+  return false;
+}
+
 const char* GetCallReply(int32_t id) {
   HandlerScope scope(864);
   if (id == -1) return "";

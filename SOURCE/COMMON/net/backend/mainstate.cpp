@@ -12,10 +12,12 @@
 //         1003 startup checks, 1006 identity source, 1008 login, 1009 after login,
 //         1014 post-login loading, 1022 new player, 1024 content download,
 //         1026 fade-out, 1027 debug login, 1034 tutorial login
-//     1030 StateActivityStatus
+//     1030 StateActivityStatus (exclusive: runs its current child)
+//       1036 first match start, which drives the match container under 1031 and so runs
+//       beside it, not in its place
 //     1033 StateDebugCameraRecord (group)
 //     1032 (exclusive: runs its current child)
-//       1028 connection lost, 1029 reconnect, 1035 HUD hold, 1036 first match start,
+//       1028 connection lost, 1029 reconnect, 1035 HUD hold,
 //       1031 StateMatchNetwork (group)
 //         1112 screen host (exclusive) > 1114 menu root > 1118 home
 //         1714 front-end bars (group) > 1715, 1716 > 1718, 1721-1729 (> content), 1731
@@ -147,7 +149,7 @@ constexpr StateParent kStateParents[] = {
     {kStateReconnect, kStateRunChildren1032},
     {kStateMatchNetwork, kStateRunChildren1032},
     {kStateHudHold, kStateRunChildren1032},
-    {kStateFirstMatchStart, kStateRunChildren1032},
+    {kStateFirstMatchStart, kStateActivityStatus},
     {kScreenHostId, kStateMatchNetwork},
     {1114, kScreenHostId},
     {kStateHome, 1114},
@@ -497,8 +499,14 @@ void StateContentDownload(int32_t id, const void*) {
         SwitchTo(kStateMatchNetwork);
         Startup_SetLoadingProgress(1.0f);
         // The clan chat's opening waits for the clans (the user record has no clan yet); the
-        // first match still to come starts here.
-        if (tvClientData.ftueStage != -1) SwitchTo(kStateFirstMatchStart);
+        // first match still to come starts here. The user's tutorial stage, not the client
+        // data's: the post-login loading sets it, -1 when the tutorial is skipped. A new
+        // player (whose loading sets no stage) skips it here, to the home screen.
+        if (tvUser.tutorialStage != -1 && Startup_TutorialSkip()) {
+          tvUser.tutorialStage = -1;
+          tvBackend_SetStateWord(kScreenHostId, kHostRequestedPanel, kStateHome);
+        }
+        if (tvUser.tutorialStage != -1) SwitchTo(kStateFirstMatchStart);
       } else if (state == 2) {
         if (w[kShowProgressWord]) {
           w[kShowProgressWord] = 0;
@@ -690,7 +698,8 @@ void StateHudHold(int32_t id, const void*) {
 }
 
 // ---- StateFirstMatchStart (1036), least form: the first match's set-up belongs to the
-// home screens; this starts the match container and aims.
+// home screens; this starts the match container and aims. It acts once and then ends
+// itself: left running it would close the turn again at every hole's 2139.
 void StateFirstMatchStart(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
@@ -702,7 +711,7 @@ void StateFirstMatchStart(int32_t id, const void*) {
   if (HandlerPhase == kPhaseUpdate && tvBackend_GetStateWord(2139, 2) == kPhaseUpdate) {
     Close(2153);
     tvState_RequestSwitch(2132, 2153);
-    tvState_RequestSwitch(kStateRunChildren1032, 1039);
+    Close(kStateActivityStatus);
   }
   tvState_RunChildren(id);
 }

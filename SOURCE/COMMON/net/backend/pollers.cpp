@@ -184,6 +184,8 @@ void tvBackend_RunFrontEndPollers() {
   PollClanReplies();
   PollClanListReplies();
   PollEquipmentSelectionReplies();
+  PollTournamentsReply();
+  PollCustomBundleReply();
 }
 
 void tvBackend_OnRestart() {

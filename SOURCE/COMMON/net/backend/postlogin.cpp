@@ -106,7 +106,6 @@ bool EngineSwitch(const char* key) {
   Plat_GetSetting(key, value, sizeof value);
   return atoi(value) != 0;
 }
-bool TutorialSkip() { return EngineSwitch("engine.tutorial_skip"); }
 bool OfflineDemo() { return EngineSwitch("engine.offline_demo"); }
 
 bool CornerGesture() {
@@ -293,7 +292,7 @@ void ApplyTutorialState(int32_t* w) {
   ClientData& c = tvClientData;
   UserAccount& u = tvUser;
   u.tutorialStage = c.ftueStage;
-  if (TutorialSkip()) {
+  if (Startup_TutorialSkip()) {
     u.tutorialStage = -1;
     u.returningPlayer = 1;
     u.tutorialBoxStage = c.ftueStageBox;
@@ -926,3 +925,5 @@ const HandlerDecl* Startup_PostLoginDecls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kPostLoginDecls));
   return kPostLoginDecls;
 }
+
+bool Startup_TutorialSkip() { return EngineSwitch("engine.tutorial_skip"); }

@@ -117,6 +117,9 @@ int32_t Startup_ReadLoginReply(const char* reply);
 void Startup_ResetLogin();
 
 // ---- Post-login loading ----
+// The host's "engine.tutorial_skip" (a switch that nothing in the game sets): the player,
+// new or returning, goes past the tutorial to the menus.
+bool Startup_TutorialSkip();
 void RequestMainDataFile();
 void ShowMainDataFailure();
 void ShowDiskSpaceFailure();

@@ -15,6 +15,8 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/leaderboards.h"
+#include "net/backend/replypoll.h"
+#include "net/backend/shots.h"
 #include "screens/tournament/result.h"
 #include "screens/tournament/schedule.h"
 
@@ -35,6 +37,12 @@ int32_t* Host(int32_t id) { return tvHandler_StateAtLeast(id, kHostRequestedPane
 
 bool Entered(const TournamentTypeSlot* slot) { return slot && slot->state == 1 && slot->entryIndex >= 0; }
 
+// The refresh's User/GetUserData answers {"UserData":…}: the compact-shots poller reads it.
+bool UserDataPending() {
+  const CompactShots* c = CompactShotsState();
+  return c && c->callId != 0;
+}
+
 int32_t ShownTournament(const TournamentChannelRecord& channel, const TournamentTypeSlot* slot) {
   if (Entered(slot) && slot->entryIndex < tvUser.tournamentCount && tvUser.tournaments)
     return tvUser.tournaments[slot->entryIndex].tournamentId;
@@ -45,7 +53,10 @@ void StartRefresh(TournamentCountdownState& s, int32_t channel, int32_t channels
   TournamentStatusRecord& r = s.channels[channel];
   r.waiting = 1;
   RequestTournamentLeaderboard(0, channel, 0);  // the channel is the board's kind
-  tvUserPoll.callId = SendServiceCall("User", "GetUserData", 0, 1);
+  SendCompactShotsRequest();
+  // The board is stale from now on: the standings ask for it again.
+  auto* boards = PollerState<TournamentLeaderboardPollState>(kPollTournamentLeaderboardId);
+  if (boards && channel < kTournamentLeaderboardKinds) boards->refreshCountdown[channel] = 0.0f;
   // The next channel's request waits so that two never go out in one update.
   for (int32_t other = 0; other < channels; ++other)
     if (other != channel && s.channels[other].refreshDelay > 0) s.channels[other].refreshDelay += kRefreshStagger;
@@ -96,8 +107,8 @@ void UpdateTournamentCountdowns() {
     const TournamentTypeSlot* slot = tvTour_EntrySlot(c);
     const bool entered = Entered(slot);
     if (entered && r.waiting) {
-      if (tvUserPoll.callId != 0) {
-        PollUserDataReply();
+      if (UserDataPending()) {
+        PollCompactShotsReply();
       } else {
         r.received = 1;
         r.waiting = 0;
@@ -106,7 +117,7 @@ void UpdateTournamentCountdowns() {
     }
     const int32_t* screens = Host(kScreenHostId);
     const bool screenRequested = screens && screens[kHostRequestedPanel] > 0;
-    if (r.refreshDelay > 0 && tvUserPoll.callId == 0 && Active(kRoundResult) == 0 && !screenRequested) {
+    if (r.refreshDelay > 0 && !UserDataPending() && Active(kRoundResult) == 0 && !screenRequested) {
       if (--r.refreshDelay == 0) StartRefresh(*s, c, channels);
     }
     if (newSecond && channel.slotCount > 0 && r.refreshDelay == 0) {

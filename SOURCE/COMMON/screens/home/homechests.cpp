@@ -2,6 +2,7 @@
 // banner, the bounces and the ball stand's drop-in.
 #include "screens/home/home.h"
 
+#include "engine/log.h"
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/str.h"
@@ -117,7 +118,14 @@ void LeagueBadge(int32_t* home) {
 // ---- 4. Free box ----
 // A collect call whose reply the wallet poller applies, and the box-opening pop-up.
 void CollectBox(const char* method, int32_t kind, int32_t notification) {
-  SetWalletReplyCall(SendServiceCall("User", method, 0, 1));
+  // Without its call the box opening would show the last reply's rewards: the box waits
+  // for another tap.
+  const int32_t call = SendServiceCall("User", method, 0, 1);
+  if (!tvBackend_CallQueued(call)) {
+    tvLog_Printf("home: %s not queued; the box stays", method);
+    return;
+  }
+  SetWalletReplyCall(call);
   SetWord(kPurchaseStateId, kPurchaseResultWord, -1);
   SetWord(kBoxOpening, 10, kind);
   SetWord(kPopupContainerStateId, kHostRequestedPanel, kBoxOpeningPopup);

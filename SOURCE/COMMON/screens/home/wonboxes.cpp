@@ -1,6 +1,7 @@
 // The won boxes' row (1121): four slots, their unlock countdowns, arrivals and taps.
 #include "screens/home/home.h"
 
+#include "engine/log.h"
 #include "engine/sound.h"
 #include "game/data/boxes.h"
 #include "game/data/colouranim.h"
@@ -246,7 +247,13 @@ int32_t Tap(int32_t index, int32_t state, bool anyUnlocking) {
   WonBoxSlot& row = tvUser.wonBoxes[index];
   const bool tutorial = tvUser.tutorialBoxStage > 0;
   if (state == kReady) {
-    if (SetCallData("\"Id\":%i", row.slotId)) SetWalletReplyCall(SendServiceCall("User", "CollectWonBox", 1, 1));
+    // The box opening shows the collect reply: without the call the box stays in its slot.
+    const int32_t call = SetCallData("\"Id\":%i", row.slotId) ? SendServiceCall("User", "CollectWonBox", 1, 1) : -1;
+    if (!tvBackend_CallQueued(call)) {
+      tvLog_Printf("won boxes: collect of slot %i not queued; the box stays", row.slotId);
+      return state;
+    }
+    SetWalletReplyCall(call);
     SetWord(kPurchaseStateId, kPurchaseResultWord, -1);
     SetWord(kBoxOpenStateId, kArgumentWord, row.boxId);
     RequestPopup(kBoxOpenPopup);

@@ -24,12 +24,19 @@ constexpr uint32_t kRequestedScreenBytes = 64 * 4;
 // before it is built; its club list 1544 takes a refresh in word 12.
 constexpr int32_t kStoreScreen = 1376, kStoreClubList = 1544;
 constexpr uint32_t kStoreScreenBytes = 880 * 4, kStoreClubListBytes = 16 * 4;
+// The chest screen's words run to 78 (76 the ball-gift mode that the won-balls reveal
+// reads and clears, 77 and 78 the gift's ball and quantity).
+constexpr int32_t kChestScreen = 1809;
+constexpr uint32_t kChestScreenBytes = 80 * 4;
+
+uint32_t RequestedScreenBytes(int32_t screen) {
+  return screen == kStoreScreen ? kStoreScreenBytes : screen == kChestScreen ? kChestScreenBytes : kRequestedScreenBytes;
+}
 }  // namespace
 
 void FrontEndPanels_Decls(std::vector<HandlerDecl>& out) {
   if (!tvPanel_BuildDecls("banner panel", kBannerPanel, out)) tvLog_Printf("front end: banner panel refused");
   for (int32_t screen : kRequestedScreens)
-    out.push_back({screen, tvState_RunCurrentChildren, nullptr,
-                   screen == kStoreScreen ? kStoreScreenBytes : kRequestedScreenBytes});
+    out.push_back({screen, tvState_RunCurrentChildren, nullptr, RequestedScreenBytes(screen)});
   out.push_back({kStoreClubList, tvState_RunCurrentChildren, nullptr, kStoreClubListBytes});
 }

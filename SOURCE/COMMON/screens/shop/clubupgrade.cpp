@@ -494,6 +494,7 @@ bool SetUp(int32_t* w) {
   F(w, kWShimmer) = 0.0f;
   w[kWEmitterPhase] = 0;
   w[kWRevealed] = 0;
+  w[kWGone] = 0;
   return true;
 }
 
@@ -562,9 +563,19 @@ void ClubUpgrade(int32_t id, const void*) {
   const int32_t phase = HandlerPhase;
   if (!w || phase == kPhaseCreate) return;
   if (phase == kPhaseEnter) {
-    if (!SetUp(w)) LowerScreenTransitionCounts(kPopupLayer, 1);
+    if (!SetUp(w)) {
+      w[kWGone] = 1;
+      LowerScreenTransitionCounts(kPopupLayer, 1);
+    }
   } else if (phase == kPhaseUpdate) {
-    if (tvGameData.clubs.Get(w[kWClub])) Update(w);
+    if (tvGameData.clubs.Get(w[kWClub])) {
+      Update(w);
+    } else if (w[kWGone] == 0) {
+      // A table reload dropped the club: nothing is left to show, so the pop-up closes once.
+      tvLog_Printf("club upgrade: club %i left the Club table; closing", w[kWClub]);
+      w[kWGone] = 1;
+      Close();
+    }
   } else if (phase == kPhaseExit) {
     Show(kRoot, false);
   }

@@ -81,6 +81,7 @@ enum Word : int32_t {
   kWBoostPitchA = 82,
   kWBoostSoundB = 83,
   kWBoostPitchB = 84,
+  kWGone = 85,  // 1 once a table reload dropped the club and the pop-up closed
   kWords = 88,
 };
 }  // namespace clubupgrade

@@ -61,6 +61,12 @@ void EntryStageRow(const int32_t* w, int32_t force) {
   if (r && (force || r->roundChanged)) ShowRoundMarkers(kRoundMarks, r->stageIndex, r->round);
 }
 
+// The channel's schedule forgets the stage it last saw, so that its next refresh marks the
+// stage and round changed and the timers redraw for the entry.
+void ForgetSeenStage() {
+  if (TournamentScheduleRecord* r = tvTour_ScheduleRecord(tvTour_SelectedChannel())) r->stageSeen = 0;
+}
+
 void EntryEnter(int32_t* w) {
   const TournamentRow* t = tvTours.tournaments.Get(w[kEntryTournament]);
   const TournamentScheduleRecord* record = tvTour_ScheduleRecord(tvTour_SelectedChannel());
@@ -111,7 +117,9 @@ void EntryConfirmClicked(int32_t* w) {
     RequestPopup(matchoptions::kCurrency);
     return;
   }
-  if (SendTournamentEntry(w[kEntryTournament], tvTour_SelectedChannel())) w[kEntrySent] = 1;
+  if (!SendTournamentEntry(w[kEntryTournament], tvTour_SelectedChannel())) return;
+  ForgetSeenStage();
+  w[kEntrySent] = 1;
 }
 
 void EntryUpdate(int32_t* w) {
@@ -131,6 +139,7 @@ void EntryUpdate(int32_t* w) {
     RequestPopup(kMatchMessagePopupId);
     return;
   }
+  ForgetSeenStage();
   SetWord(kEntryFlagsId, 2, 0);
   SetWord(kEntryFlagsId, 3, 0);
   SetWord(kScreenHostId, kHostRequestedPanel, kEntryConfirmScreen);

@@ -53,7 +53,7 @@ using stateblock::Text;
 using stateblock::Window;
 using stateblock::Word;
 
-constexpr int32_t kHomeScreen = 1118, kInterlude = 1337, kInterludePopup = 10, kInterludeScreen = 11;
+constexpr int32_t kHomeScreen = 1118, kInterlude = 1337, kInterludePopup = 10, kInterludeScreen = 11, kInterludeFollowUp = 12;
 constexpr int32_t kChestPopup = 1810, kChestRecordWord = 31, kChestBoxState = 1809, kChestBoxWord = 10;
 constexpr int32_t kRewardFlow = 1540, kRewardFlowWord = 3;
 constexpr int32_t kBundlePopup = 1865;
@@ -312,18 +312,22 @@ void PrizeEnter(int32_t* w) {
   OfferBundle(channel);
 }
 
-void SendPrizeCollection(const TournamentEntry& entry) {
+// False when the call could not be queued: the chest opening shows the collect reply, so
+// it does not open without one.
+bool SendPrizeCollection(const TournamentEntry& entry) {
+  const int32_t id = SetCallData("\"TournamentId\":%i,\"TournamentIndex\":%i", entry.tournamentId, entry.index)
+                         ? SendServiceCall("User", "CollectTournamentPrize", 1, 1)
+                         : -1;
+  if (!tvBackend_CallQueued(id)) {
+    tvLog_Printf("tournament prize: collect call not sent");
+    return false;
+  }
   SetWord(kChestBoxState, kChestBoxWord, entry.boxId);
   SetWord(kChestPopup, kChestRecordWord, entry.tournamentId);
-  if (!SetCallData("\"TournamentId\":%i,\"TournamentIndex\":%i", entry.tournamentId, entry.index)) return;
-  const int32_t id = SendServiceCall("User", "CollectTournamentPrize", 1, 1);
-  if (id <= 0) {
-    tvLog_Printf("tournament prize: collect call not sent");
-    return;
-  }
   SetWalletReplyCall(id);
   if (WalletReplyState* wallet = PollerState<WalletReplyState>(kWalletReplyId))
     wallet->clanPointsToShow = tvUserClan.inClan == 1 ? entry.clanPoints : 0;
+  return true;
 }
 
 void CollectOrAdvance() {
@@ -333,16 +337,21 @@ void CollectOrAdvance() {
     RequestScreen(kStageAdvance);
     return;
   }
+  // The screen stays when the call cannot go out; continue tries again.
+  if (!SendPrizeCollection(*entry)) return;
+  // A bundle offer of this result waits on the interlude (the flow returns through it):
+  // it follows the chest, and the interlude keeps the screen the offer leads to.
+  const int32_t offer = Context(kResultReturnScreen) == kInterlude ? Word(kInterlude, kInterludePopup) : 0;
   SetWord(kInterlude, kInterludePopup, kChestPopup);
+  SetWord(kInterlude, kInterludeFollowUp, std::max(offer, 0));
   SetWord(kRewardFlow, kRewardFlowWord, -1);
   if (Context(kResultNextChannel) != 0) {
     SetWord(kInterlude, kInterludeScreen, kRoundStandings);
     SetWord(kTournamentBannerId, kContextSelectedChannel, channel + 1);
-  } else {
+  } else if (offer <= 0) {
     SetWord(kInterlude, kInterludeScreen, Context(kResultReturnScreen));
   }
   RequestScreen(kInterlude);
-  SendPrizeCollection(*entry);
 }
 
 void PrizeContinue(int32_t* w) {

@@ -49,6 +49,8 @@ constexpr int32_t kTabButtons[kTabs] = {16906, 16893, 16921, 16880, 16867};
 constexpr int32_t kTourFee = 17010, kTourPrize = 17011, kTournamentFee = 16952, kUnnamed = 16991;
 constexpr int32_t kDivisionIcon = 16957, kDivisionText = 16958, kNoRequirement = 16950, kRequirement = 16953;
 constexpr int32_t kPopupAnchor = 17058, kPopupText = 17062;
+// Text 2227 takes two numbers: the tour's needle speed modifier and this one.
+constexpr int32_t kNeedleTextSecond = 180;
 constexpr int32_t kPopupClearA = 33590, kPopupClearB = 33597;
 constexpr int32_t kEventsHub = 1124;
 constexpr int32_t kFrontEnd = 1114, kMatchRoot = 2132, kConnectionLost = 1028;
@@ -342,11 +344,8 @@ std::string RuleExplanation(int32_t kind, const TourRow& tour) {
         return text;
       }
       return tvGameText(2229);
-    case kRuleNeedle: {
-      char text[512];
-      tvStr_Format(std::span<char>(text), tvGameText(2227), tour.needleSpeedModifier);
-      return text;
-    }
+    case kRuleNeedle:
+      return FormatGameText(2227, tour.needleSpeedModifier, kNeedleTextSecond);
     case kRuleSpin:
       return tour.hiddenSpin == 2 ? tvGameText(2829) : tour.hiddenSpin == 1 ? tvGameText(2230) : "";
     default:
