@@ -183,6 +183,8 @@ TEST_F(MatchTurn, BannerToLaunch) {
   ASSERT_EQ(shots.size(), 1u);
   const matchrig::Launch& shot = shots[0];
   EXPECT_EQ(shot.kind, 115);
+  // The bag's driver flies: hundreds of frames, not a club-less ball at rest for one.
+  EXPECT_GT(tvShotPhysics.frameCount, 200);
   // The driver's shot from the ball, towards the pin within a few degrees, no further
   // than the driver's range with its overpower (220 m) and its largest miss (220 m x sin
   // of the error angle Lerp(1 - Accuracy 70 / 100, 2 / 2, 8 / 2) = 1.9 degrees).

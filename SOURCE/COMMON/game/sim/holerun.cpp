@@ -163,8 +163,8 @@ constexpr int32_t kSwingArea = 3023, kBallArea = 2968, kBallView = 11;
 constexpr int32_t kSwingAimRoots[] = {2876, 2888};
 constexpr int32_t kSwingBallDrawer = 3636, kSwingMenus = 7366;  // they would cover the ball
 constexpr int32_t kSwingPullFrames = 30, kSwingHoldFrames = 40;
-constexpr float kSwingPullStep = 6.0f;  // canvas units a frame, away from the ball
-constexpr float kSwingPullSide = 0.3f;  // and this much of it to the right, so that the shot curves
+constexpr float kSwingPullStep = 2.2f;  // canvas units a frame, away from the ball: under half power
+constexpr float kSwingPullSide = 0.8f;  // and this much of it to the right, so that the shot curves
 constexpr int32_t kSwingDriverSlot = 1;  // the sample bag's driver (slot 0 holds the putter)
 
 enum SwingPhase : int32_t { kSwOff, kSwUnread, kSwWaitMatch, kSwWaitAim, kSwPull, kSwWaitFlight, kSwDone };
