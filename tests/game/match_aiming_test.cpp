@@ -4,6 +4,7 @@
 #include "game/match/matchstates.h"
 
 #include "HOST/settings.h"
+#include "engine/frame.h"
 #include "engine/handler.h"
 #include "game/data/aim.h"
 #include "game/data/equipment.h"
@@ -12,12 +13,16 @@
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
+#include "game/data/wind.h"
 #include "game/sim/cameras.h"
+#include "game/sim/flight.h"
+#include "game/sim/shotphysics.h"
 #include "gui/calc.h"
 #include "matchrig/matchrig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -33,7 +38,11 @@ constexpr int32_t W(size_t offset) { return static_cast<int32_t>(offset / 4); }
 constexpr int32_t kPower = W(offsetof(AimingBlock, power)), kAngle = W(offsetof(AimingBlock, angle)),
                   kLimit = W(offsetof(AimingBlock, limit)), kReach = W(offsetof(AimingBlock, reachable)),
                   kPrevPhase = W(offsetof(AimingBlock, prevPhase)), kMiss = W(offsetof(AimingBlock, miss)),
-                  kShotPoint = W(offsetof(AimingBlock, shotPoint));
+                  kShotPoint = W(offsetof(AimingBlock, shotPoint)), kAmplitude = W(offsetof(AimingBlock, amplitude)),
+                  kOverFraction = W(offsetof(AimingBlock, overFraction)),
+                  kNeedleSpeed = W(offsetof(AimingBlock, needleSpeed)), kDistance = W(offsetof(AimingBlock, distance)),
+                  kVolume = W(offsetof(AimingBlock, volume));
+constexpr float kDegrees = 3.14159265f / 180.0f;
 
 TEST(AimingRating, TextByNeedleValue) {
   // zone 18 x tolerance 1: good below 4.5, fair below 9.
@@ -54,11 +63,21 @@ TEST(AimingTuning, SettingsWithDefaultsAndTheClubsRange) {
   host::Settings_Set("swing.pull_full", "2.5");
   host::Settings_Set("swing.pull_zero", "nan");
   host::Settings_Set("swing.needle_speed_scale", "fast");
-  LoadSwingTuning(180.0f);
+  LoadSwingTuning(180.0f, 20.0f);
   EXPECT_EQ(tvSwingTuning.pullFull, 2.5f);
   EXPECT_EQ(tvSwingTuning.pullZero, 0.1f) << "a value that is not a finite number keeps the default";
   EXPECT_EQ(tvSwingTuning.needleSpeedScale, 1.0f);
-  EXPECT_EQ(tvSwingTuning.distanceFull, 180.0f) << "full power reaches the club's full range";
+  EXPECT_EQ(tvSwingTuning.distanceFull, 200.0f) << "full power reaches the end of the club's overpower";
+  struct Case {
+    const char* reach;
+    float overpower, full;
+  } cases[] = {{"0.5", 20.0f, 190.0f}, {"0", 20.0f, 180.0f}, {"7", 20.0f, 200.0f}, {"-1", 20.0f, 180.0f},
+               {"inf", 20.0f, 200.0f}, {"1", -5.0f, 180.0f}};
+  for (const Case& c : cases) {
+    host::Settings_Set("swing.overpower_reach", c.reach);
+    LoadSwingTuning(180.0f, c.overpower);
+    EXPECT_EQ(tvSwingTuning.distanceFull, c.full) << c.reach << " of " << c.overpower;
+  }
   host::Settings_Reset();
 }
 
@@ -76,7 +95,8 @@ class Aiming : public ::testing::Test {
   }
   void TearDown() override { host::Settings_Reset(); }
 
-  // The canvas point over the ground `back` behind the ball along the aim, `side` to its right.
+  // The canvas point over the ground `back` behind the ball along the aim, `side` to its
+  // right (as a player behind the ball sees it).
   static Touch Behind(float back, float side) {
     const float* b = tvMatchPlayers[0].position;
     const float* d = tvAimTarget.geometry.flatDirection;
@@ -94,6 +114,14 @@ class Aiming : public ::testing::Test {
     ASSERT_TRUE(Rig::Active(matchid::kAiming));
     const Touch to = Behind(back, side);
     rig.Gesture({{to}, {to}, {to}, {to}});
+  }
+  // The same, pulled `length` back from the ball at `degrees` off the aim line (positive:
+  // the finger to the right of the ball's back line).
+  // Each is a new turn, whose flights simulate again as after the tee-off.
+  void PressAndPullAt(float length, float degrees) {
+    tvFlight_ClearOnceOnly();
+    const float r = degrees * 3.14159265f / 180.0f;
+    PressAndPull(length * std::cos(r), length * std::sin(r));
   }
   // The release: the needle stops at the given phase.
   void Release(float phase) {
@@ -389,6 +417,212 @@ TEST_F(Aiming, ReplayedPullFramesTheCameraWithCameraFollow) {
   tvMatch.playMode = 0.0f;
   tvReplay = {};
   rig.Frames(2);
+}
+
+// ---- Sideways pulls ----
+//
+// How a pull bends the shot: the pull's angle is the turn of the line from the finger to
+// the ball off the aim line, positive (anticlockwise seen from above) when the finger is to
+// the right of the ball's back line; the shot's side angle, -angle, flies as its spin
+// angle, and its target stays on the aim line. The flight starts the ball sideways at
+// p x (-hs tan(spin)), p being the launch direction turned 90 degrees anticlockwise (its
+// left), and turns that speed round evenly over the predicted flight time T. So a finger
+// pulled to the right bows the ball out to the LEFT of the aim line, the side the aim arrow
+// turns to, and brings it back to the line where it lands. The bow's peak, hs tan(spin) T
+// / 4, lies between X tan(spin) / 4 and X tan(spin) / 2 for a carry X: drag makes the launch
+// speed hs times T longer than the carry, and not twice as long.
+
+// The offset from the line from the ball to the target of the frame farthest from it in the
+// last simulated flight before its first contact, positive to the line's left. (The contact
+// ends the bow: the ball takes its sideways speed into the bounce.)
+float PeakBend(const float ball[3], const float target[3]) {
+  const ShotPhysics& s = tvShotPhysics;
+  const float dx = target[0] - ball[0], dy = target[1] - ball[1], len = std::hypot(dx, dy);
+  const int32_t frames = s.firstContactFrame > 0 ? s.firstContactFrame : s.frameCount;
+  float peak = 0;
+  for (int32_t i = 0; i < std::min(frames, kFlightMaxFrames); ++i) {
+    const FlightFrame& f = s.frames[i];
+    if (f.state != kBallInAir) continue;
+    const float left = ((f.end[1] - ball[1]) * dx - (f.end[0] - ball[0]) * dy) / len;
+    if (std::fabs(left) > std::fabs(peak)) peak = left;
+  }
+  return peak;
+}
+
+// The phase whose needle lies half as far again as the perfect tolerance: the nearest miss.
+float NearPerfectPhase() {
+  const float amplitude = Rig::Float(matchid::kAiming, kAmplitude);
+  const float needle = 1.5f * tvEquipmentAttributes.word3;
+  return std::asin(std::min(1.0f, 2.0f * needle / amplitude)) / (2.0f * 3.14159265f);
+}
+
+TEST_F(Aiming, SidewaysPullsBowTheFlightToTheSideTheArrowTurnsTo) {
+  tvWind = {};  // the bow alone
+  constexpr float kPull = 0.6f;  // the same power each time: a drive to about the pin
+  const float kAngles[] = {0.0f, 10.0f, -10.0f, 22.7f, -22.7f, 30.0f, -30.0f};  // 30: beyond the allowed angle
+  struct Shot {
+    float angle, peak, carry;
+  };
+  Shot shots[std::size(kAngles)][2];  // perfect, near-perfect
+  for (size_t i = 0; i < std::size(kAngles); ++i) {
+    for (int32_t near = 0; near < 2; ++near) {
+      const float degrees = kAngles[i];
+      SCOPED_TRACE(std::to_string(degrees) + (near ? " near-perfect" : " perfect"));
+      rig.ClearLaunches();
+      PressAndPullAt(kPull, degrees);
+      const float angle = Rig::Float(matchid::kAiming, kAngle);
+      // The angle a pull of this power may turn: the club's limit at none, the angle the
+      // screen lets a finger reach at full power.
+      const float limit = Rig::Float(matchid::kAiming, kLimit), power = Rig::Float(matchid::kAiming, kPower);
+      const float allowed = limit + (Rig::Float(matchid::kAiming, kReach) - limit) * power;
+      EXPECT_EQ(limit, 31.5f) << "the sample driver's CurveModifier 1 x 22.5 x Curve 140 / 100";
+      if (std::fabs(degrees) < allowed) {
+        EXPECT_NEAR(angle, degrees, 0.25f) << "the finger's angle";
+      } else {
+        EXPECT_NEAR(angle, std::copysign(allowed, degrees), 1e-3f) << "held at the allowed angle";
+        EXPECT_GT(std::fabs(angle), 22.7f);
+      }
+      const matchrig::Launch* preview = LastLaunch(6);
+      ASSERT_NE(preview, nullptr);
+      EXPECT_EQ(preview->input.spinAngle, -angle) << "the preview flies the aimed angle";
+      EXPECT_EQ(preview->input.sideSpin, 0.0f) << "side spin is the spin panel's";
+      if (angle != 0.0f) {
+        EXPECT_GT(PeakBend(preview->input.ball, preview->target) * angle, 0.0f) << "the preview bows as the shot will";
+      }
+      Release(near ? NearPerfectPhase() : 0.0f);
+      const matchrig::Launch* shot = LastLaunch(115);
+      ASSERT_NE(shot, nullptr);
+      EXPECT_EQ(shot->input.swing == 0.0f, near == 0) << "a perfect swing has no needle phase";
+      if (!near) {
+        EXPECT_EQ(shot->input.spinAngle, -angle) << "a perfect swing flies as aimed";
+      } else {
+        EXPECT_NEAR(shot->input.spinAngle, -angle, 0.5f) << "a near miss flies almost as aimed";
+      }
+      EXPECT_EQ(shot->input.sideSpin, 0.0f);
+      const float carry = std::hypot(shot->target[0] - shot->input.ball[0], shot->target[1] - shot->input.ball[1]);
+      shots[i][near] = {angle, PeakBend(shot->input.ball, shot->target), carry};
+      rig.Frames(20);
+    }
+  }
+  for (size_t i = 0; i < std::size(kAngles); ++i) {
+    for (int32_t near = 0; near < 2; ++near) {
+      const Shot& s = shots[i][near];
+      SCOPED_TRACE(std::to_string(kAngles[i]) + (near ? " near-perfect" : " perfect"));
+      if (kAngles[i] == 0.0f) {
+        EXPECT_LT(std::fabs(s.peak), near ? 1.0f : 0.01f) << "a straight pull flies the aim line";
+        continue;
+      }
+      const float t = std::tan(std::fabs(s.angle) * kDegrees);
+      EXPECT_GT(s.peak * s.angle, 0.0f) << "a finger to the right bows it left, and the other way round";
+      EXPECT_GE(std::fabs(s.peak), s.carry * t / 4.0f);
+      EXPECT_LE(std::fabs(s.peak), s.carry * t / 2.0f);
+    }
+    // A perfect swing is never straighter than a near miss: both fly about the aimed angle.
+    if (kAngles[i] != 0.0f) {
+      EXPECT_NEAR(shots[i][0].peak, shots[i][1].peak, 0.05f * std::fabs(shots[i][0].peak)) << kAngles[i];
+    }
+  }
+  // Mirrored pulls mirror the bow; a wider angle bows more, as the tangent of the angle (the
+  // target, and so the launch and flight time, stay the same).
+  for (size_t i = 1; i + 1 < std::size(kAngles); i += 2)
+    EXPECT_NEAR(shots[i][0].peak, -shots[i + 1][0].peak, 0.01f * std::fabs(shots[i][0].peak)) << kAngles[i];
+  const float ratio = shots[3][0].peak / shots[1][0].peak;
+  EXPECT_NEAR(ratio, std::tan(shots[3][0].angle * kDegrees) / std::tan(shots[1][0].angle * kDegrees), 0.02f * ratio);
+  EXPECT_GT(std::fabs(shots[5][0].peak), std::fabs(shots[3][0].peak)) << "the widest pull bows the most";
+  // On the sample hole the 22.7 degree pull bows the ball about 14 m off the line.
+  EXPECT_NEAR(std::fabs(shots[3][0].peak), 14.0f, 3.0f);
+}
+
+// The spin angle a live shot takes is its own aim's: never a curved shot's before it, nor an
+// opponent's, a replay's or a preview's flight simulated since; the flight's end clears it.
+TEST_F(Aiming, AStraightShotNeverTakesTheLastFlightsSpinAngle) {
+  tvWind = {};
+  PressAndPullAt(0.6f, 22.7f);
+  Release(0.0f);
+  const matchrig::Launch* curved = LastLaunch(115);
+  ASSERT_NE(curved, nullptr);
+  EXPECT_GT(PeakBend(curved->input.ball, curved->target), 5.0f);
+  rig.Frames(20);
+  ASSERT_TRUE(Rig::Active(matchid::kBallInFlight));
+  rig.Enter(matchid::kPreAim);
+  EXPECT_EQ(tvShotPhysics.spinAngle, 0.0f) << "leaving the flight clears the spin angle";
+
+  struct Case {
+    const char* before;
+    bool otherFlight;  // another flight with a spin angle of its own is simulated before the pull
+    bool throughFlightState;  // and shown by the flight state, whose end clears it
+  } cases[] = {{"after the curved shot", false, false},
+               {"after an opponent's flight", true, false},
+               {"after an opponent's flight shown and ended", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    rig.ClearLaunches();
+    if (c.otherFlight) {
+      const float* b = tvMatchPlayers[1].position;
+      const float* pin = tvPinTarget.geometry.point;
+      tvFlight_ClearOnceOnly();
+      SimulateBallFlight(pin[0], pin[1], pin[2], b[0], b[1], b[2], 2, 15.0f, 0.0f, 1, 2, 6, 0, 0, 0, 0, 0);
+      ASSERT_EQ(tvShotPhysics.spinAngle, 15.0f);
+      if (c.throughFlightState) {
+        rig.Enter(matchid::kBallInFlight);
+        rig.Enter(matchid::kPreAim);
+        EXPECT_EQ(tvShotPhysics.spinAngle, 0.0f);
+      }
+    }
+    PressAndPullAt(0.6f, 0.0f);
+    ASSERT_EQ(Rig::Float(matchid::kAiming, kAngle), 0.0f);
+    const matchrig::Launch* preview = LastLaunch(6);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->input.spinAngle, 0.0f);
+    Release(0.0f);
+    const matchrig::Launch* shot = LastLaunch(115);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->input.spinAngle, 0.0f);
+    EXPECT_LT(std::fabs(PeakBend(shot->input.ball, shot->target)), 0.01f) << "it flies straight";
+    rig.Frames(20);
+  }
+}
+
+// Full power reaches into the driver's overpower (20 m past its 200 m): the needle widens
+// toward OverpowerArcAngle and speeds up, and the pull loop sounds; a pull within the full
+// range has none of it.
+TEST_F(Aiming, FullPullRunsIntoTheOverpower) {
+  // Needle amplitude = clamp(Lerp(over x swing factor, DefaultArcAngle 30, OverpowerArcAngle
+  // 45), 0, 100); speed = (0.3 + 0.5 x over x swing factor) x NeedleSpeedMod 1 (cycles a
+  // second); the sample's swing factor (Settings 17) is 1 (0: no check of the amplitude itself).
+  struct Case {
+    float pull;
+    float over, amplitude, distance;
+  } cases[] = {
+      {0.55f, 0.0f, 30.0f, 110.0f},  // power 0.5: 110 m, no overpower
+      {0.95f, 0.39f, 35.8f, 207.8f},  // power 0.94: 7.8 m into the overpower
+      {1.2f, 1.0f, 45.0f, 220.0f},    // full power (the pull is held at its full length): all of it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pull);
+    // The first update of the pull sets the loop's volume to the overpower (less one
+    // frame's fade of 0.15 a step).
+    rig.Enter(matchid::kPreAim);
+    Touch area{};
+    ASSERT_TRUE(Rig::TouchPoint(kSwingArea, &area.x, &area.y));
+    rig.Gesture({{area}});
+    rig.Gesture({{Behind(c.pull, 0.0f)}});
+    const float over = Rig::Float(matchid::kAiming, kOverFraction);
+    const float fade = 0.15f * static_cast<float>(tvFrame.stepTime);
+    EXPECT_NEAR(Rig::Float(matchid::kAiming, kVolume), std::max(0.0f, over - fade), 1e-5f) << "the pull loop";
+    EXPECT_EQ(Rig::Float(matchid::kAiming, kVolume) > 0.0f, c.over > 0.0f);
+    EXPECT_NEAR(Rig::Float(matchid::kAiming, kDistance), c.distance, 1.0f);
+    EXPECT_NEAR(over, c.over, 0.02f);
+    ASSERT_EQ(tvEquipmentAttributes.word5, 1.0f) << "the swing factor";
+    const float swing = over * tvEquipmentAttributes.word5;
+    EXPECT_NEAR(Rig::Float(matchid::kAiming, kAmplitude), std::clamp(30.0f + swing * 15.0f, 0.0f, 100.0f), 1e-3f);
+    EXPECT_NEAR(Rig::Float(matchid::kAiming, kNeedleSpeed), 0.3f + 0.5f * swing, 1e-4f);
+    if (c.amplitude > 0.0f) {
+      EXPECT_NEAR(Rig::Float(matchid::kAiming, kAmplitude), c.amplitude, 0.3f);
+    }
+    rig.Fingers({});
+    rig.Frames(20);
+  }
 }
 
 }  // namespace

@@ -183,8 +183,11 @@ TEST_F(MatchTurn, BannerToLaunch) {
   ASSERT_EQ(shots.size(), 1u);
   const matchrig::Launch& shot = shots[0];
   EXPECT_EQ(shot.kind, 115);
+  // The bag's driver flies: hundreds of frames, not a club-less ball at rest for one.
+  EXPECT_GT(tvShotPhysics.frameCount, 200);
   // The driver's shot from the ball, towards the pin within a few degrees, no further
-  // than the driver's range with its overpower.
+  // than the driver's range with its overpower (220 m) and its largest miss (220 m x sin
+  // of the error angle Lerp(1 - Accuracy 70 / 100, 2 / 2, 8 / 2) = 1.9 degrees).
   const MatchPlayerRecord& p = tvMatchPlayers[0];
   EXPECT_EQ(shot.input.clubId, p.clubs[matchrig::kDriverSlot]);
   for (int32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(shot.input.ball[i], p.position[i]) << i;
@@ -193,7 +196,7 @@ TEST_F(MatchTurn, BannerToLaunch) {
   const float px = pin[0] - p.position[0], py = pin[1] - p.position[1];
   const float distance = std::hypot(sx, sy);
   EXPECT_GT(distance, 1.0f);
-  EXPECT_LE(distance, 220.0f);
+  EXPECT_LE(distance, 220.0f + 220.0f * std::sin(1.9f * 3.14159265f / 180.0f));
   EXPECT_GT((sx * px + sy * py) / (distance * std::hypot(px, py)), std::cos(10.0f * 3.14159265f / 180.0f));
   rig_.Frame();
   EXPECT_TRUE(Rig::Active(matchid::kShotStart));

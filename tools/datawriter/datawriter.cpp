@@ -83,6 +83,9 @@ Table SampleSettings() {
   for (int64_t id = 0; id <= 40; ++id)
     t.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))},
                                   {"Value", id % 2 ? Float(0.5 * static_cast<double>(id)) : IntText(id * 10)}}));
+  // 17 is the swing factor: at 1 the overpower widens the needle up to the club's
+  // OverpowerArcAngle (larger values saturate it at once).
+  t.rows[17].columns[1].second = Float(1);
   return t;
 }
 
@@ -185,11 +188,16 @@ Table SampleClubs() {
                    MakeRow(2, {{"TextId", Int(2)}, {"ClubType", Int(2)}, {"Enabled", Int(1)}, {"Default", Int(1)}})}};
 }
 
-// Club 1 is the sample hole's driver: the golden shot flies with its loft.
+// Club 1 is the putter (its type takes bag slot 0), club 2 the driver, which reaches the
+// scene hole's pin from its tee, curves up to 31.5 degrees (limit = CurveModifier x 22.5 x
+// Curve / 100) and has overpower; the golden shot flies with its loft.
 Table SampleClubData() {
-  return {"ClubData", {MakeRow(1, {{"Club", Int(1)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)},
-                                   {"LoftAngle", Float(14)}}),
-                       MakeRow(2, {{"Club", Int(2)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(1)}})}};
+  return {"ClubData", {MakeRow(1, {{"Club", Int(1)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(100)},
+                                   {"Accuracy", Int(90)}, {"NeedleSpeedMod", Float(0.5)}}),
+                       MakeRow(2, {{"Club", Int(2)}, {"ClubUpgradeLevel", Int(1)}, {"ClubPower", Float(100)},
+                                   {"Accuracy", Int(70)}, {"LoftAngle", Float(14)}, {"Curve", Float(140)},
+                                   {"DefaultArcAngle", Float(30)}, {"OverpowerArcAngle", Float(45)},
+                                   {"OverPowerMeters", Float(20)}, {"NeedleSpeedMod", Float(1)}})}};
 }
 
 std::vector<Table> SampleMainTables() {
@@ -254,8 +262,13 @@ std::vector<Table> SampleMainTables() {
                      surface(10, "Water", 9, 0, 0, 1, 1, 1)}});
   tables.push_back({"SurfaceClubSet", {MakeRow(1, {{"ClubType1", Int(1)}, {"ClubType2", Int(1)}}),
                                        MakeRow(2, {{"ClubType2", Int(1)}})}});
-  tables.push_back({"ClubType", {MakeRow(1, {{"MinRange", Float(150)}, {"MaxRange", Float(250)}, {"BagSlot", Int(0)}}),
-                                 MakeRow(2, {{"MinRange", Float(1)}, {"MaxRange", Float(30)}, {"BagSlot", Int(1)}})}});
+  // Both types enabled, so that a bag holds a putter in slot 0 and a driver in slot 1.
+  tables.push_back({"ClubType", {MakeRow(1, {{"MinRange", Float(1)}, {"SmallestMaxRange", Float(20)},
+                                             {"MaxRange", Float(30)}, {"BagSlot", Int(0)}, {"Enabled", Int(1)}}),
+                                 MakeRow(2, {{"MinRange", Float(60)}, {"SmallestMaxRange", Float(150)},
+                                             {"MaxRange", Float(200)}, {"BagSlot", Int(1)}, {"Enabled", Int(1)},
+                                             {"CurveModifier", Float(1)}, {"accuracyErrorAngleMin", Float(2)},
+                                             {"accuracyErrorAngleMax", Float(8)}})}});
   tables.push_back(SampleClubs());
   tables.push_back(SampleClubData());
   // The ball drawer's sets: ball 1 is the free ball (global 41), 21 the fixture user's own

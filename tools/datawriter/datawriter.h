@@ -84,7 +84,7 @@ constexpr int64_t kSampleStageOneRoundSeconds = 3600;
 // StoreCardPurchasePrice tables. Every fixture club is of club type 1 and wagering tier 1;
 // the fixture player (tools/backendpeer) owns them as the names say.
 namespace clubfix {
-constexpr int64_t kDefault = 1;        // the sample's starter driver
+constexpr int64_t kDefault = 1;        // the sample's starter putter
 constexpr int64_t kUpgradable = 10;    // common, level 2 with the cards for level 3
 constexpr int64_t kShort = 11;         // common, level 1 with one card of the two needed
 constexpr int64_t kNotOwned = 12;      // common, not owned

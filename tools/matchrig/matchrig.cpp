@@ -66,17 +66,6 @@ constexpr int32_t kMainState = 1001, kMatchNetwork = 1031;
 constexpr int32_t kFlowFirst = 1002, kFlowLast = 1036;
 constexpr int32_t kStubEntryWord = 10;  // matchstubs.cpp
 
-// The rig's clubs over the sample tables: the putter is the slot-0 type (no curve, no
-// random miss), the driver reaches the scene hole's pin from its tee.
-constexpr const char* kRigClubs = R"({
-  "ClubType":[{"id":1,"BagSlot":0,"Enabled":1,"MinRange":1,"SmallestMaxRange":20,"MaxRange":30},
-              {"id":2,"BagSlot":1,"Enabled":1,"MinRange":60,"SmallestMaxRange":150,"MaxRange":200,
-               "CurveModifier":1,"accuracyErrorAngleMin":2,"accuracyErrorAngleMax":8}],
-  "Club":[{"id":1,"ClubType":1,"Enabled":1,"Default":1},{"id":2,"ClubType":2,"Enabled":1,"Default":1}],
-  "ClubData":[{"id":1,"Club":1,"ClubUpgradeLevel":1,"ClubPower":100,"Accuracy":90,"NeedleSpeedMod":0.5},
-              {"id":2,"Club":2,"ClubUpgradeLevel":1,"ClubPower":100,"Accuracy":70,"LoftAngle":14,"Curve":12,
-               "DefaultArcAngle":30,"OverpowerArcAngle":45,"OverPowerMeters":20,"NeedleSpeedMod":1}]})";
-
 Rig* g_rig = nullptr;
 
 void RigGroup(int32_t id, const void*) {
@@ -217,9 +206,6 @@ bool Rig::Start() {
   tvFlight_Reset();
 
   LoadGameDataTables();
-  if (tvDoc_LoadText(0, kRigClubs) != 1) return false;
-  LoadEquipmentTables();
-  tvDoc_Close(0);
   const HoleRow* row = kHole < tvGameData.holes.count ? tvGameData.holes.Get(kHole) : nullptr;
   if (!row) {
     tvLog_Printf("match rig: no hole %d in the tables", kHole);

@@ -24,9 +24,10 @@
 // with the session's own states (the main state, the start-up flow, the match network's
 // network work) replaced by plain groups and empty states, and the match states still to
 // come standing in as states that run their current sub-state. The hole is the scene hole
-// (Hole row 2) on the sample tables, with the rig's own clubs: a putter in bag slot 0 and
-// a driver in slot 1. Both players start from SetupFixture() on the tee, the current one
-// with the driver, the aim on the pin and the aiming view set up. One rig at a time.
+// (Hole row 2) on the sample bundle's tables (tools/datawriter), whose bag holds the putter
+// (club 1) in slot 0 and the driver (club 2) in slot 1; a case that needs more adds it to
+// the loaded tables itself. Both players start from SetupFixture() on the tee, the current
+// one with the driver, the aim on the pin and the aiming view set up. One rig at a time.
 namespace matchrig {
 
 struct Touch {
@@ -45,6 +46,7 @@ MatchSetupRecord SetupFixture();
 
 constexpr int32_t kHole = 2;           // the scene hole
 constexpr int32_t kPutterSlot = 0, kDriverSlot = 1;
+constexpr int32_t kPutterClub = 1, kDriverClub = 2;  // the sample's Club rows
 constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
 
 class Rig : public blockfix::Probes {

@@ -36,7 +36,7 @@ SavedShot GoldenShot() {
   SavedShot s{};
   s.holeId = 1;
   s.ballId = 1;
-  s.clubDataRow = 1;
+  s.clubDataRow = 2;
   s.surface = 2;
   s.player[0] = 0.0f, s.player[1] = -5.0f, s.player[2] = 5.0f;  // dropped onto the tee
   s.target[0] = 0.0f, s.target[1] = 60.0f, s.target[2] = 0.0f;

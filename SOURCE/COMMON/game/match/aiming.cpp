@@ -184,14 +184,15 @@ float AimSwingSetting(const char* key, float fallback) {
 
 }  // namespace aimstate
 
-void LoadSwingTuning(float fullRange) {
+void LoadSwingTuning(float fullRange, float overpower) {
   SwingTuning& t = tvSwingTuning;
   using aimstate::AimSwingSetting;
   t.pullZero = AimSwingSetting("swing.pull_zero", 0.1f);
   t.markerLength = AimSwingSetting("swing.marker_length", 1.0f);
   t.pullFull = AimSwingSetting("swing.pull_full", 1.0f);
   t.distanceZero = AimSwingSetting("swing.distance_zero", 0.0f);
-  t.distanceFull = fullRange;
+  const float reach = tvCalc_Clamp(AimSwingSetting("swing.overpower_reach", 1.0f), 0.0f, 1.0f);
+  t.distanceFull = fullRange + std::max(0.0f, overpower) * reach;
   t.needleSpeedScale = AimSwingSetting("swing.needle_speed_scale", 1.0f);
   t.amplitudeScale = AimSwingSetting("swing.amplitude_scale", 1.0f);
 }
@@ -344,7 +345,7 @@ void AimingEnter(AimingBlock& b) {
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   const MatchClub club = CurrentMatchClub();
   const float fullRange = MatchFinite(club.Data().maxRange) * MatchFinite(tvEquipmentAttributes.rangeFactor);
-  LoadSwingTuning(fullRange);
+  LoadSwingTuning(fullRange, MatchFinite(club.Data().overPowerMeters) + MatchFinite(tvEquipmentAttributes.overpowerBonus));
   for (int32_t i = 0; i < 3; ++i) b.aimDir[i] = tvAimTarget.geometry.flatDirection[i];
   b.phase = 0.0f, b.prevPhase = 0.0f, b.clock = 0.0f, b.overFraction = 0.0f, b.replayTimer = 0.0f, b.emittersStarted = 0;
   b.wobbleAmplitude = 0.01f, b.wobbleFrequency = 10.0f;
@@ -527,6 +528,8 @@ void AimingPreviews(AimingBlock& b, const MatchClub& club, bool began) {
   if (club.slot0Type) {
     ShotPointOnLine(b, b.angle);
     if (!changed) return;
+    // A putt has no side angle: its previews never bend by the last flight's.
+    tvShotPhysics.spinAngle = 0.0f;
     MatchSetWord(matchid::kHoleView, matchword::kHoleViewHighlight, 0);
     const PuttSettingsRecord* putt = LivePuttSettings();
     if (putt && putt->enablePlume) {
@@ -543,7 +546,9 @@ void AimingPreviews(AimingBlock& b, const MatchClub& club, bool began) {
   const Vec3 d = Turned(0.0f, b.distance, 0.0f, tvAimTarget.heading);
   float point[3];
   DropPointToGround(point, b.ball[0] + d.x, b.ball[1] + d.y, b.ball[2] + d.z, 0.0f);
-  tvMatch.aimSideSpin = -b.angle;
+  // The point stays on the aim line; the pull's angle bends the flight (the side angle is
+  // the shot's spin angle; side spin is the spin panel's).
+  tvShotPhysics.spinAngle = MatchFinite(-b.angle);
   LaunchShot(point[0], point[1], point[2], kShotKindPreviewAim);
 }
 
@@ -573,7 +578,7 @@ void LaunchRelease(AimingBlock& b, const MatchClub& club) {
   b.needle = NeedleOf(b.prevPhase, b.amplitude);
   tvObj_SetRotZ(kNeedle, b.needle);
   if (club.slot0Type) {
-    tvMatch.aimSideSpin = 0.0f;
+    tvShotPhysics.spinAngle = 0.0f;
     float angle = b.angle;
     if (std::fabs(b.needle) < 0.5f) {
       tvMatch.aimSwing = 0.0f;
@@ -590,7 +595,7 @@ void LaunchRelease(AimingBlock& b, const MatchClub& club) {
   float side = 0.0f;
   Vec3 shot{0.0f, b.distance, 0.0f};
   if (std::fabs(b.needle) < tolerance) {
-    // A perfect swing flies the aim line: no miss, no side angle, no random draw.
+    // A perfect swing has no needle phase, no miss and no random draw: it flies as aimed.
     tvMatch.aimSwing = 0.0f;
     for (float& m : b.miss) m = 0.0f;
     shot = Turned(shot.x, shot.y, shot.z, tvAimTarget.heading);
@@ -611,9 +616,9 @@ void LaunchRelease(AimingBlock& b, const MatchClub& club) {
     shot = Turned(shot.x + miss.x, shot.y + miss.y, shot.z + miss.z, turn);
     side = tvCalc_Atan2Deg(shot.x, shot.y);
     shot = Turned(shot.x, shot.y, shot.z, tvAimTarget.heading);
-    side -= b.angle;
   }
-  tvMatch.aimSideSpin = MatchFinite(side);
+  // The miss's own angle less the pull's: the launch takes it as the flight's spin angle.
+  tvShotPhysics.spinAngle = MatchFinite(side - b.angle);
   float target[3];
   DropPointToGround(target, b.ball[0] + shot.x, b.ball[1] + shot.y, b.ball[2] + shot.z, 0.0f);
   for (int32_t i = 0; i < 3; ++i) b.shotPoint[i] = target[i];

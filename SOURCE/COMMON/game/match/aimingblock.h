@@ -62,7 +62,9 @@ static_assert(offsetof(AimingBlock, needle) == 25 * 4 && offsetof(AimingBlock, p
 static_assert(offsetof(AimingBlock, touches) == 50 * 4 && offsetof(AimingBlock, prevPhase) == 79 * 4);
 static_assert(offsetof(AimingBlock, reachable) == 90 * 4 && offsetof(AimingBlock, ballScreen) == 104 * 4);
 
-// The swing tuning from the host settings ("swing.*"); full power reaches fullRange.
-void LoadSwingTuning(float fullRange);
+// The swing tuning from the host settings ("swing.*"). Full power reaches the club's full
+// range plus the share "swing.overpower_reach" (default all) of its overpower, so that the
+// top of the pull is the overpower that widens and speeds the needle.
+void LoadSwingTuning(float fullRange, float overpower);
 // The rating text of a release: the needle value n, the perfect zone and tolerance; 0 none.
 int32_t ShotRatingText(float n, float zone, float tolerance, bool slot0Type);

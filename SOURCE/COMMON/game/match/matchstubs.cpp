@@ -50,6 +50,8 @@ void StubState(int32_t id, const void*) {
     // The flight's least form tells where the simulated flight ends.
     if (id == matchid::kBallInFlight) StubLogFlightEnd();
   }
+  // The flight's end forgets its spin angle: the next live shot takes only its own aim's.
+  if (HandlerPhase == kPhaseExit && id == matchid::kBallInFlight) tvShotPhysics.spinAngle = 0.0f;
   tvState_RunChildren(id);
 }
 

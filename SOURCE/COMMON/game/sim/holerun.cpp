@@ -163,7 +163,9 @@ constexpr int32_t kSwingArea = 3023, kBallArea = 2968, kBallView = 11;
 constexpr int32_t kSwingAimRoots[] = {2876, 2888};
 constexpr int32_t kSwingBallDrawer = 3636, kSwingMenus = 7366;  // they would cover the ball
 constexpr int32_t kSwingPullFrames = 30, kSwingHoldFrames = 40;
-constexpr float kSwingPullStep = 6.0f;  // canvas units a frame, away from the ball
+constexpr float kSwingPullStep = 2.2f;  // canvas units a frame, away from the ball: under half power
+constexpr float kSwingPullSide = 0.8f;  // and this much of it to the right, so that the shot curves
+constexpr int32_t kSwingDriverSlot = 1;  // the sample bag's driver (slot 0 holds the putter)
 
 enum SwingPhase : int32_t { kSwOff, kSwUnread, kSwWaitMatch, kSwWaitAim, kSwPull, kSwWaitFlight, kSwDone };
 SwingPhase g_swingPhase = kSwUnread;
@@ -208,7 +210,7 @@ void SwingSetUpPlayers() {
   }
   std::strcpy(r.profiles[0].name, "Swing");
   std::strcpy(r.profiles[1].name, "Rival");
-  SetUpSampleTurn(0);
+  SetUpSampleTurn(kSwingDriverSlot);
   for (int32_t root : kSwingAimRoots) tvObj_Show(root, 1.0f);
   tvObj_Show(kSwingBallDrawer, 0.0f);
   tvObj_Show(kSwingMenus, 0.0f);
@@ -274,8 +276,10 @@ void SwingRun_Step() {
       return;
     }
     const float len = std::hypot(g_swingX - bx, g_swingY - by);
-    g_swingDx = len > 0 ? (g_swingX - bx) / len * kSwingPullStep : 0;
-    g_swingDy = len > 0 ? (g_swingY - by) / len * kSwingPullStep : kSwingPullStep;
+    const float ax = len > 0 ? (g_swingX - bx) / len : 0, ay = len > 0 ? (g_swingY - by) / len : 1;
+    // Away from the ball, and to the right of that line on the screen (y grows downward).
+    g_swingDx = (ax + ay * kSwingPullSide) * kSwingPullStep;
+    g_swingDy = (ay - ax * kSwingPullSide) * kSwingPullStep;
     tvLog_Printf("swing run: touch on %d at (%.0f, %.0f)", kSwingArea, static_cast<double>(g_swingX),
                  static_cast<double>(g_swingY));
     SwingTouch(g_swingX, g_swingY, 0);

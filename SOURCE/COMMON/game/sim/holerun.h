@@ -14,11 +14,12 @@ void HoleRun_Reset();
 
 // The swing run, after the hole run with "debug.swing_run = 1" in the host settings (never
 // in the shipped ones): once the match container runs it sets up two players on the tee,
-// asks for the turn banner 2150, asks for the pre-aim 2165 once the camera rests (2156) as
-// the in-hole turn set-up does, and, when the pre-aim or the aiming runs, pulls back from
-// the swing area 3023 through the engine's touch input (holding half-way, when it logs
-// "swing run: mid-pull") and lets go. The log shows each match state entered and left,
-// every real launch's shot input and the flight's end (2191 logs it).
+// the first with the bag's driver (slot 1), asks for the turn banner 2150, asks for the
+// pre-aim 2165 once the camera rests (2156) as the in-hole turn set-up does, and, when the
+// pre-aim or the aiming runs, pulls back and to the right from the swing area 3023 through
+// the engine's touch input (holding half-way, when it logs "swing run: mid-pull") and lets
+// go. The log shows each match state entered and left, every real launch's shot input (its
+// club and spin angle among them) and the flight's end (2191 logs it).
 void SwingRun_Step();
 
 // A turn on the sample hole, from the set-up record's two players: their equipment and
