@@ -3,7 +3,7 @@
 //   byte 0: how many steps of a scripted walk (name server, front end, subscribed,
 //           disconnecting, disconnected) run first, so that the input meets the client
 //           in each of its states; bit 7 picks TCP, bit 6 a peer that reports itself
-//           disconnected;
+//           disconnected, bit 5 a peer that refuses the front end's connect;
 //   then records: kind (0 response, 1 event, 2 status, 3 a chat operation), length
 //   (2 bytes, big endian), body (the message body of a response or event; a status's
 //   2 bytes).
@@ -26,7 +26,7 @@ namespace
 		return r;
 	}
 
-	void chatFuzzWalk(FakeClient& c, int steps)
+	void chatFuzzWalk(FakeClient& c, int steps, bool refuseFrontEnd)
 	{
 		AuthenticationValues values;
 		values.setType(AuthenticationType::CUSTOM).setParameters(JString(L"token=t")).setUserID(JString(L"me"));
@@ -35,7 +35,10 @@ namespace
 			[&] { c.peer->status(Status::CONNECT); },
 			[&] { c.peer->status(Status::ENCRYPTION_ESTABLISHED); },
 			[&] { c.peer->respond(chatFuzzResponse(OperationCode::AUTHENTICATE, {{ParameterCode::SECRET, text("s")}, {ParameterCode::ADDRESS, text("fe:1")}})); },
-			[&] { c.peer->status(Status::DISCONNECT); },
+			[&] {
+				c.peer->acceptConnect = !refuseFrontEnd;
+				c.peer->status(Status::DISCONNECT);
+			},
 			[&] { c.peer->status(Status::CONNECT); },
 			[&] { c.peer->status(Status::ENCRYPTION_ESTABLISHED); c.peer->respond(chatFuzzResponse(OperationCode::AUTHENTICATE, {})); },
 			[&] {
@@ -74,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	c.client.setLogLevel(DebugLevel::ALL);
 	if(data[0] & 0x40)
 		c.peer->connectionState = 0;
-	chatFuzzWalk(c, data[0] & 0x0F);
+	chatFuzzWalk(c, data[0] & 0x0F, (data[0] & 0x20) != 0);
 	KitTest::feedRecords(*c.peer, data + 1, size - 1, [&c](std::uint8_t operation, std::size_t) { chatFuzzOperation(c, operation); });
 	return 0;
 }

@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tvDoc_NodeCount(0) != 0) __builtin_trap();  // slot 0 is free after the load
   LoadGameDataTables();
   ReloadGlobalData();
+  // Every global read whole too, as the times are: any value the text gives stays in range.
+  for (int32_t id = 0; id < tvGlobalValue_Count(); ++id) (void)tvGlobalValue_Seconds(id);
   const GameDataTables& g = tvGameData;
   if (g.classicRings.count > kGoldenShotRings || g.proRings.count > kGoldenShotRings) __builtin_trap();
   for (int32_t i = 0; i < g.classicRings.count; ++i)

@@ -1,6 +1,7 @@
 #include "HOST/thread.h"
 
 #include <pthread.h>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <sys/syscall.h>
@@ -8,9 +9,8 @@
 
 namespace host {
 namespace {
-struct ThreadHandle {
-  pthread_t id{};
-};
+// What a thread whose system id reads 0 is given instead, so that it still reads as made.
+char g_madeToken;
 
 void* Body(void* p) {
   auto* body = static_cast<std::function<void()>*>(p);
@@ -24,19 +24,20 @@ void* Body(void* p) {
 bool IsMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }
 
 void* Thread_Start(std::function<void()> body) {
-  auto* handle = new ThreadHandle;
   auto* fn = new std::function<void()>(std::move(body));
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  int rc = pthread_create(&handle->id, &attr, Body, fn);
+  pthread_t id{};
+  int rc = pthread_create(&id, &attr, Body, fn);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
     delete fn;
-    delete handle;
     return nullptr;
   }
-  return handle;
+  // No record per thread: a detached thread is never joined, so one would never be freed.
+  static_assert(sizeof(pthread_t) <= sizeof(void*));
+  return id != 0 ? reinterpret_cast<void*>(static_cast<uintptr_t>(id)) : &g_madeToken;
 }
 
 namespace {

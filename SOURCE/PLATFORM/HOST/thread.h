@@ -5,7 +5,9 @@
 namespace host {
 
 bool IsMainThread();
-// Starts a detached thread running body; null when the system refuses one.
+// Starts a detached thread running body; null when the system refuses one. Otherwise a
+// token that says a thread was made (its system id), with nothing behind it to free: the
+// thread may have ended by the time the caller looks.
 void* Thread_Start(std::function<void()> body);
 
 // The main queue: blocks posted from any thread run on the main thread, in order, when
