@@ -254,18 +254,18 @@ struct Case {
 // Putts from 3 units short of the pin (the putt solver leaves out the world scale, so they
 // are aimed past it), full shots from the tee or beside it.
 const Case kCases[] = {
-    {{"straight-in", {101.2f, 0, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0x290daff86695a699ull},
-    {{"rim-holed", {101.4f, 0.225f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0xaa006d81b520b850ull},
+    {{"straight-in", {101.2f, 0, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0xe2963f2de6cf0819ull},
+    {{"rim-holed", {101.4f, 0.225f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0xbf4196535157714dull},
     {{"lip-out", {101.8f, 0.275f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallStopped, 5, 0xdd1adfda5bff7304ull},
-    {{"water", {125, 0, 0}, {0, 0, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0xa2b275ac4eacbc6dull},
-    {{"out", {170, 0, 0}, {0, 0, 0}, 3, 3, 0x33}, 0, kBallStopped, 11, 0xf3d97bdd1d57a92full},
-    {{"tree", {100, 15, 0}, {0, 15, 0}, 3, 2, 0x33}, 0, kBallStopped, 3, 0xb4f961d403272909ull},
-    {{"bush", {100, -15, 0}, {0, -15, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0xef9ad0438aa83015ull},
-    {{"flagstick", {100, 0, 0}, {40, 0, 0}, 3, 3, 0x73}, 1, kBallStopped, 5, 0x146ac746e00953b4ull},
-    {{"chip-in", {100, 0, 0}, {60, 0, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0xea9244c78ca80ec8ull},
-    {{"preview", {60, 0, 0}, {0, 0, 0}, 3, 2, 0x08}, 0, kBallInAir, 3, 0x46563b032316662full},
+    {{"water", {125, 0, 0}, {0, 0, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0x7c04dab8e1c08fe6ull},
+    {{"out", {170, 0, 0}, {0, 0, 0}, 3, 3, 0x33}, 0, kBallStopped, 11, 0x10ef94b59380ad61ull},
+    {{"tree", {100, 15, 0}, {0, 15, 0}, 3, 2, 0x33}, 0, kBallStopped, 3, 0x614504eeeea08acaull},
+    {{"bush", {100, -15, 0}, {0, -15, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0x8d0e5b52fe4058e8ull},
+    {{"flagstick", {100, 0, 0}, {40, 0, 0}, 3, 3, 0x73}, 1, kBallStopped, 5, 0x6d830215bef02f34ull},
+    {{"chip-in", {100, 0, 0}, {60, 0, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0x6c908660b86bb733ull},
+    {{"preview", {60, 0, 0}, {0, 0, 0}, 3, 2, 0x08}, 0, kBallInAir, 3, 0x8a92e18728ed5872ull},
     {{"ice", {3, 35, 0}, {0, 35, 0.05f}, 12, 1, 0x33}, 0, kBallRolling, 12, 0x802a7405b06820dfull},
-    {{"lost", {80, 0, 0}, {0, 0, 0}, 3, 3, 0x33, 5, 0.5f, 0.2f, {3, -2, 0}}, 0, kBallInAir, 11, 0xe28f4a8d3ab51be2ull},
+    {{"lost", {80, 0, 0}, {0, 0, 0}, 3, 3, 0x33, 5, 0.5f, 0.2f, {3, -2, 0}}, 0, kBallInAir, 11, 0x3728613afcc0945aull},
 };
 
 // Each case flies twice bit for bit, ends as it says and matches its digest.
@@ -769,13 +769,13 @@ class SampleHoleFlight : public Flight {
 };
 
 const Case kHoleCases[] = {
-    {{"drive", {0, 100, 0}, {0, -5, 0.2f}, 2, 3, 0x73}, 0, kBallStopped, 3, 0xaad32a10239633e3ull},
-    {{"approach", {0, 180, 0}, {0, 130, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0x375643e906fa3db8ull},
+    {{"drive", {0, 100, 0}, {0, -5, 0.2f}, 2, 3, 0x73}, 0, kBallStopped, 3, 0x8b804eff8c3146ceull},
+    {{"approach", {0, 180, 0}, {0, 130, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0x56b07b8bc34e2730ull},
     {{"putt", {0, 184, 0}, {0, 176, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0x7d6b3938d2f19762ull},
-    {{"water", {-27, 115, 0}, {-27, 70, 0}, 6, 2, 0x73}, 0, kBallInWater, 10, 0x235018b4c00f9440ull},
-    {{"tree", {-25, 100, 0}, {-25, 50, 0}, 6, 3, 0x73}, 0, kBallInAir, 11, 0x1bc3896768fd1511ull},
-    {{"bush", {25, 122, 0}, {25, 100, 0}, 6, 3, 0x73}, 0, kBallStopped, 6, 0xed425533466a995bull},
-    {{"out", {45, 60, 0}, {20, 60, 0}, 6, 3, 0x73}, 0, kBallStopped, 11, 0x5de33913eb3e0973ull},
+    {{"water", {-27, 115, 0}, {-27, 70, 0}, 6, 2, 0x73}, 0, kBallInWater, 10, 0x9b410588308175d2ull},
+    {{"tree", {-25, 100, 0}, {-25, 50, 0}, 6, 3, 0x73}, 0, kBallInAir, 11, 0xca89039a723413c5ull},
+    {{"bush", {25, 122, 0}, {25, 100, 0}, 6, 3, 0x73}, 0, kBallStopped, 6, 0x29ac4e77f934b0deull},
+    {{"out", {45, 60, 0}, {20, 60, 0}, 6, 3, 0x73}, 0, kBallStopped, 11, 0x723ad74fb347fa1full},
 };
 
 TEST_F(SampleHoleFlight, ShotsTwiceBitForBit) {

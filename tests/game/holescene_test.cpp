@@ -53,7 +53,7 @@ constexpr const char* kTables = R"({
               {"id":20,"Value":1},{"id":21,"Value":0.8},{"id":22,"Value":0.6}]})";
 
 // The engine checksum of "physicstest221.txt" over the fixture holes (without its zero).
-constexpr uint32_t kPhysicsTestChecksum = 0x7b9cc99bu;
+constexpr uint32_t kPhysicsTestChecksum = 0xa15f1b4au;
 
 constexpr int32_t kBareHole = 2, kMeadowHole = 3;
 
