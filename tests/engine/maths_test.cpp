@@ -88,6 +88,30 @@ TEST(MathsVector, NormaliseKeepsALengthAndMendsZero) {
     EXPECT_EQ(tvVec3_Normalise(&v), c.length);
     ExpectNear(v, c.unit, kEps, "normalise");
   }
+  // Each component is divided by the length. (0, 9, 12) is 15 long, so the unit vector is
+  // (0, 3/5, 4/5) rounded once: 0.6f and 0.8f (0x3F4CCCCD). Scaling by the float nearest
+  // 1/15 (0x3D888889) instead would give 12 x that = 0x3F4CCCCE for z, one ulp high; so do
+  // 3/7 and 6/7 of (2, 3, 6) against 1/7.
+  struct Exact {
+    Vec3 v, unit;
+    float length;
+  };
+  const Exact exact[] = {
+      {{0, 9, 12}, {0, 0.6f, 0.8f}, 15},
+      {{0, -9, -12}, {0, -0.6f, -0.8f}, 15},
+      {{2, 3, 6}, {static_cast<float>(2.0 / 7), static_cast<float>(3.0 / 7), static_cast<float>(6.0 / 7)}, 7},
+  };
+  for (const Exact& c : exact) {
+    Vec3 out{9, 9, 9};
+    EXPECT_EQ(tvVec3_Normalised(&out, &c.v), c.length);
+    EXPECT_EQ(out.x, c.unit.x) << c.v.x << " " << c.v.y << " " << c.v.z;
+    EXPECT_EQ(out.y, c.unit.y) << c.v.x << " " << c.v.y << " " << c.v.z;
+    EXPECT_EQ(out.z, c.unit.z) << c.v.x << " " << c.v.y << " " << c.v.z;
+    Vec3 v = c.v;
+    tvVec3_Normalise(&v);
+    EXPECT_EQ(v.y, c.unit.y);
+    EXPECT_EQ(v.z, c.unit.z);
+  }
   Quat q{0, 0, 0, 0};
   EXPECT_EQ(tvQuat_Normalise(&q), 0);
   EXPECT_EQ(q.w, 1);

@@ -23,7 +23,9 @@ struct SoupShape {
   float heightSpan;
 };
 
-// Random triangles of either winding, some steep, some long; classes 1 and 2.
+// Random triangles, some steep, some long; classes 1 and 2. Each winds counter-clockwise
+// seen from above, so the grid bins it into every cell it covers: a clockwise one only goes
+// into the cells of its corners (TriangleOverlapsRect, tested on its own below).
 void BuildSoup(uint32_t seed, const SoupShape& s) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> pos(-s.extent, s.extent), off(-s.size, s.size), h(0, s.heightSpan);
@@ -34,6 +36,9 @@ void BuildSoup(uint32_t seed, const SoupShape& s) {
     int32_t a = CollisionGrid_AddVertex(x, y, z, 1.0f);
     int32_t b = CollisionGrid_AddVertex(x + off(rng) * scale, y + off(rng) * scale, z + off(rng), 0.5f);
     int32_t c = CollisionGrid_AddVertex(x + off(rng) * scale, y + off(rng) * scale, z + off(rng), 2.0f);
+    const CollisionVertex &va = tvCollisionGrid.vertices[a], &vb = tvCollisionGrid.vertices[b],
+                          &vc = tvCollisionGrid.vertices[c];
+    if ((vb.x - va.x) * (vc.y - va.y) - (vb.y - va.y) * (vc.x - va.x) < 0) std::swap(b, c);
     CollisionGrid_AddTriangle(a, b, c, static_cast<uint8_t>(k % 13), static_cast<uint8_t>(k % 2),
                               static_cast<uint8_t>(1 + k % 2));
   }
@@ -218,8 +223,41 @@ TEST(CollisionGrid, CourseHitFieldsAndTies) {
   EXPECT_EQ(CollisionHit.objectKind, 0.0f);
 }
 
-// Triangles seen edge-on or clockwise from above still reach every cell they cross.
-TEST(CollisionGrid, WallsAndCeilingsAreBinnedIntoEveryCellTheyCross) {
+// The binning test: a corner in the rectangle (edges included), or the rectangle clipped
+// by the lines V0V1, V1V2 and V2V0, keeping the left of each, still holding a point. So a
+// triangle counter-clockwise from above covers whatever it overlaps, and a clockwise one only
+// the rectangles holding one of its corners. Rectangle [0, 8] x [0, 8].
+TEST(CollisionGrid, TriangleOverlapsRectClipsTheRectangleByTheEdges) {
+  struct Case {
+    const char* name;
+    float v[3][2];
+    bool overlaps;
+  } cases[] = {
+      // Covers the whole rectangle with no corner in it.
+      {"around, counter-clockwise", {{-10, -10}, {30, -10}, {-10, 30}}, true},
+      // The same turned clockwise: the left of V0V1, x <= -10, holds none of it.
+      {"around, clockwise", {{-10, -10}, {-10, 30}, {30, -10}}, false},
+      // Across the corner (0, 0): x + y >= 2 keeps most of the rectangle.
+      {"across a corner, counter-clockwise", {{-4, 6}, {6, -4}, {20, 20}}, true},
+      {"across a corner, clockwise", {{-4, 6}, {20, 20}, {6, -4}}, false},
+      // A corner inside wins whatever the winding.
+      {"corner inside, clockwise", {{4, 4}, {4, 20}, {20, 4}}, true},
+      {"corner on the right edge", {{8, 4}, {20, 4}, {20, 10}}, true},
+      {"corner on the lower left corner, clockwise", {{0, 0}, {-1, -5}, {-5, -1}}, true},
+      // Beside the rectangle: the left of V2V0 is x >= (72 + 11 y) / 8 >= 9.
+      {"beside, counter-clockwise", {{9, 0}, {20, 0}, {20, 8}}, false},
+  };
+  const CollisionTriangle t{{0, 1, 2}, 3, 0, 0, 1, 0, 0, 0};
+  for (const Case& c : cases) {
+    CollisionVertex v[3];
+    for (int k = 0; k < 3; ++k) v[k] = {c.v[k][0], c.v[k][1], 0, 0, 0, 1, 1};
+    EXPECT_EQ(TriangleOverlapsRect(&t, v, 0, 0, 8, 8), c.overlaps) << c.name;
+  }
+}
+
+// On the grid: a wall seen edge-on from above is found along its whole length, a ceiling
+// (clockwise from above) only in the cells that hold one of its corners.
+TEST(CollisionGrid, CeilingsAreBinnedOnlyWithTheirCorners) {
   Course_FreeCollision();
   // A wall in the plane y = 4 from x = 0 to 40, facing -y; a ceiling at z = 6 facing down.
   int32_t w0 = CollisionGrid_AddVertex(0, 4, 0, 1), w1 = CollisionGrid_AddVertex(40, 4, 0, 1);
@@ -234,21 +272,24 @@ TEST(CollisionGrid, WallsAndCeilingsAreBinnedIntoEveryCellTheyCross) {
   ASSERT_LT(tvCollisionGrid.triangles[1].nz, -0.99f);
   struct Case {
     float p0[3], p1[3];
+    int32_t hit;
     float want;
   } cases[] = {
-      {{21, 1, 3}, {21, 7, 3}, 0},    // into the wall's middle cell, which holds no corner
-      {{13, 2, 1}, {14, 6, 2}, 0},    // a short step
-      {{12, 20, 2}, {12, 20, 9}, 1},  // up into the ceiling, far from its corners
-      {{9, 18, 1}, {30, 14, 9}, 1},   // a long slanted line from below
+      {{21, 1, 3}, {21, 7, 3}, 1, 0},   // into the wall where its top corner stands
+      {{13, 2, 1}, {14, 6, 2}, 1, 0},   // into the wall in a cell with no corner of it
+      {{2, 12, 2}, {2, 12, 9}, 1, 1},   // up into the ceiling in its corner's cell
+      {{12, 20, 2}, {12, 20, 9}, 0, 0},  // up into it far from its corners: not in that cell
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(CollideSegmentWithCourse(c.p0[0], c.p0[1], c.p0[2], c.p1[0], c.p1[1], c.p1[2], 255), 1)
+    EXPECT_EQ(CollideSegmentWithCourse(c.p0[0], c.p0[1], c.p0[2], c.p1[0], c.p1[1], c.p1[2], 255), c.hit)
         << c.p0[0] << " " << c.p0[1];
-    EXPECT_EQ(CollisionHit.triangle, c.want);
+    if (c.hit) {
+      EXPECT_EQ(CollisionHit.triangle, c.want);
+    }
   }
   // From the back they let the ball through.
   EXPECT_EQ(CollideSegmentWithCourse(21, 7, 3, 21, 1, 3, 255), 0);
-  EXPECT_EQ(CollideSegmentWithCourse(12, 20, 9, 12, 20, 2, 255), 0);
+  EXPECT_EQ(CollideSegmentWithCourse(2, 12, 9, 2, 12, 2, 255), 0);
 }
 
 void AddCube(int32_t kind, int32_t fileIndex) {

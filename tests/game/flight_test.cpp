@@ -42,7 +42,7 @@
 namespace {
 
 // Club types 1 (putter, bag slot 0), 2 and 3; clubs and club data rows 1-3 of those types;
-// club data row 4 names a club outside the Club table. Surfaces: 3 fairway, 4 rough,
+// club data row 4 names a club outside the Club table; row 5 is a type-2 club of loft 0. Surfaces: 3 fairway, 4 rough,
 // 5 green, 6 out-of-bounds ground (flagged in the course), 10 water, 12 frictionless ice.
 constexpr const char* kTables = R"({
   "ClubType":[{"id":1,"BagSlot":0,"Enabled":1},{"id":2,"BagSlot":1,"Enabled":1,"SpinShift":20},{"id":3,"BagSlot":2,"Enabled":1,"SpinShift":-10}],
@@ -50,7 +50,8 @@ constexpr const char* kTables = R"({
   "ClubData":[{"id":1,"Club":1,"LoftAngle":0,"pathBounceLength":1},
               {"id":2,"Club":2,"LoftAngle":45,"pathBounceLength":1,"MaxSpin":1,"MinSpin":-1},
               {"id":3,"Club":3,"LoftAngle":14,"pathBounceLength":3},
-              {"id":4,"Club":99,"LoftAngle":30}],
+              {"id":4,"Club":99,"LoftAngle":30},
+              {"id":5,"Club":2,"LoftAngle":0,"pathBounceLength":1}],
   "SurfaceTypes":[
     {"id":1,"RollFriction":1,"RollFrictionSpeed":0.2,"BounceHeight":0.4,"BounceLength":0.7,"SpinMultiBounce":0.75,"SpinFrictionSpeed":5000,"SpinForce":0.01,"SpinVelocityAddBounce":0.01},
     {"id":2,"RollFriction":0.6,"RollFrictionSpeed":0.15,"BounceHeight":0.3,"BounceLength":0.8,"SpinMultiBounce":0.75,"SpinFrictionSpeed":4000,"SpinForce":0.01,"SpinVelocityAddBounce":0.01},
@@ -253,18 +254,18 @@ struct Case {
 // Putts from 3 units short of the pin (the putt solver leaves out the world scale, so they
 // are aimed past it), full shots from the tee or beside it.
 const Case kCases[] = {
-    {{"straight-in", {101.2f, 0, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0x290daff86695a699ull},
-    {{"rim-holed", {101.4f, 0.225f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0xaa006d81b520b850ull},
+    {{"straight-in", {101.2f, 0, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0xe2963f2de6cf0819ull},
+    {{"rim-holed", {101.4f, 0.225f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0xbf4196535157714dull},
     {{"lip-out", {101.8f, 0.275f, 0}, {97, 0, 0.05f}, 5, 1, 0x33}, 0, kBallStopped, 5, 0xdd1adfda5bff7304ull},
-    {{"water", {125, 0, 0}, {0, 0, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0xa2b275ac4eacbc6dull},
-    {{"out", {170, 0, 0}, {0, 0, 0}, 3, 3, 0x33}, 0, kBallStopped, 11, 0xf3d97bdd1d57a92full},
-    {{"tree", {100, 15, 0}, {0, 15, 0}, 3, 2, 0x33}, 0, kBallStopped, 3, 0xb4f961d403272909ull},
-    {{"bush", {100, -15, 0}, {0, -15, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0xef9ad0438aa83015ull},
-    {{"flagstick", {100, 0, 0}, {40, 0, 0}, 3, 3, 0x73}, 1, kBallStopped, 5, 0x146ac746e00953b4ull},
-    {{"chip-in", {100, 0, 0}, {60, 0, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0xea9244c78ca80ec8ull},
-    {{"preview", {60, 0, 0}, {0, 0, 0}, 3, 2, 0x08}, 0, kBallInAir, 3, 0x46563b032316662full},
+    {{"water", {125, 0, 0}, {0, 0, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0x7c04dab8e1c08fe6ull},
+    {{"out", {170, 0, 0}, {0, 0, 0}, 3, 3, 0x33}, 0, kBallStopped, 11, 0x10ef94b59380ad61ull},
+    {{"tree", {100, 15, 0}, {0, 15, 0}, 3, 2, 0x33}, 0, kBallStopped, 3, 0x614504eeeea08acaull},
+    {{"bush", {100, -15, 0}, {0, -15, 0}, 3, 2, 0x33}, 0, kBallInWater, 10, 0x8d0e5b52fe4058e8ull},
+    {{"flagstick", {100, 0, 0}, {40, 0, 0}, 3, 3, 0x73}, 1, kBallStopped, 5, 0x6d830215bef02f34ull},
+    {{"chip-in", {100, 0, 0}, {60, 0, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0x6c908660b86bb733ull},
+    {{"preview", {60, 0, 0}, {0, 0, 0}, 3, 2, 0x08}, 0, kBallInAir, 3, 0x8a92e18728ed5872ull},
     {{"ice", {3, 35, 0}, {0, 35, 0.05f}, 12, 1, 0x33}, 0, kBallRolling, 12, 0x802a7405b06820dfull},
-    {{"lost", {80, 0, 0}, {0, 0, 0}, 3, 3, 0x33, 5, 0.5f, 0.2f, {3, -2, 0}}, 0, kBallInAir, 11, 0xe28f4a8d3ab51be2ull},
+    {{"lost", {80, 0, 0}, {0, 0, 0}, 3, 3, 0x33, 5, 0.5f, 0.2f, {3, -2, 0}}, 0, kBallInAir, 11, 0x3728613afcc0945aull},
 };
 
 // Each case flies twice bit for bit, ends as it says and matches its digest.
@@ -615,6 +616,133 @@ TEST_F(Flight, ContactHelpers) {
   EXPECT_NEAR(tvNearestPinPoint.x, kPinX, 0.01f);
 }
 
+// A course contact takes the ground-normal field's normal from frame 30 on, the frames
+// counted as the loop counts them, from 0. On flat ground the smoothed normal is (0, 0, 1);
+// the field keeps it packed to 10 bits a component, (511, 511, 1023), which reads back as
+// (1022 / 1023 - 1, 1022 / 1023 - 1, 1): the contact normal tells the two apart.
+TEST_F(Flight, GroundNormalFieldFromFrameThirtyCountedFromZero) {
+  const ShotPhysics& p = tvShotPhysics;
+  const float packedZero = -1.0f / 1023.0f;
+  int32_t seen[2] = {0, 0};  // first contacts at frame 29 and at frame 30
+  for (int32_t k = 0; k < 400 && (seen[0] == 0 || seen[1] == 0); ++k) {
+    const float d = 1.0f + 0.01f * static_cast<float>(k);
+    Fly({"short", {d, 0, 0}, {0, 0, 0}, 3, 2, 0x00});
+    const int32_t frame = p.firstContactFrame - 1;  // the summary counts from 1
+    if (frame != 29 && frame != 30) continue;
+    SCOPED_TRACE(d);
+    const FlightFrame& f = p.frames[frame];
+    ASSERT_TRUE(f.contactFlags & kContactCourseInAir);
+    if (frame == 29) {
+      EXPECT_EQ(f.contactNormal[0], 0.0f) << "the hit's own smoothed normal";
+      EXPECT_EQ(f.contactNormal[1], 0.0f);
+    } else {
+      EXPECT_NEAR(f.contactNormal[0], packedZero, 1e-6f) << "the ground-normal field's";
+      EXPECT_NEAR(f.contactNormal[1], packedZero, 1e-6f);
+    }
+    EXPECT_NEAR(f.contactNormal[2], 1.0f, 1e-6f);
+    ++seen[frame - 29];
+  }
+  EXPECT_GT(seen[0], 0) << "no short shot landed on frame 29";
+  EXPECT_GT(seen[1], 0) << "no short shot landed on frame 30";
+}
+
+// Word 30 of an air step is the ball's height above the ground below it at that frame;
+// other steps leave it 0. The fairway is flat at z = 0, so the height is the ball's z.
+TEST_F(Flight, AirStepsCarryTheirHeightAboveTheGround) {
+  const ShotPhysics& p = tvShotPhysics;
+  for (const Shot& s : {Shot{"carry", {60, 0, 0}, {0, 0, 0}, 3, 2, 0x00}, Shot{"low", {80, 0, 0}, {0, 0, 0}, 3, 3, 0x01}}) {
+    SCOPED_TRACE(s.name);
+    Fly(s);
+    float highest = 0;
+    for (int32_t i = 0; i + 1 < p.frameCount; ++i) {
+      const FlightFrame& f = p.frames[i];
+      if (f.state == kBallInAir) {
+        EXPECT_NEAR(f.airHeight, f.start[2] - 0.0f, 1e-4f) << "frame " << i;
+        highest = std::max(highest, f.airHeight);
+      } else {
+        EXPECT_EQ(f.airHeight, 0.0f) << "frame " << i;
+      }
+    }
+    EXPECT_GT(highest, 3.0f);
+  }
+}
+
+// The pole test's fraction is -1 for no touch; any other, a negative one too (the ball
+// starts within the pole's reach), is a touch. Reach w = r + 0.05 = 0.1. From 0.05 short
+// of the pin at 6 units a second the look-ahead is 0.1 long and was within w from 0.05
+// behind its start: fraction (0.05 - 0.1) / 0.1 = -0.5. The touch point lies w short of
+// the pin, the normal is (-1, 0, 0) and the normal speed -6, so the velocity becomes
+// 6 - 1.2 x 6 = -1.2 and the impulse (6, 0, 0).
+TEST_F(Flight, FlagstickTouchesAtEveryFractionButMinusOne) {
+  ShotPhysics& p = tvShotPhysics;
+  p.flagstickFrame = -1;
+  const float w = p.ballRadius + 0.05f, from = kPinX - 0.05f;
+  EXPECT_NEAR(w, 0.1f, 1e-6f);
+  EXPECT_NEAR(IntersectSegmentWithPole2D(from, 0, from + 6.0f * 0.016667f, 0, kPinX, kPinY, w), -0.5f, 1e-4f);
+  float position[3] = {from, 0, 0.1f}, velocity[3] = {6, 0, 0};
+  ASSERT_EQ(CollideBallWithFlagstick(position, velocity), 1);
+  EXPECT_NEAR(position[0], kPinX - 0.1f, 1e-4f);
+  EXPECT_EQ(position[1], 0.0f);
+  EXPECT_NEAR(velocity[0], -1.2f, 1e-4f);
+  EXPECT_EQ(velocity[1], 0.0f);
+  EXPECT_EQ(velocity[2], 0.0f);
+  EXPECT_NEAR(p.flagstickImpulse[0], 6.0f, 1e-4f);
+  EXPECT_NEAR(p.flagstickPoint[0], kPinX - 0.1f, 1e-4f);
+
+  // From the same place away from the pin: -1, no touch, nothing moves.
+  EXPECT_EQ(IntersectSegmentWithPole2D(from, 0, from - 6.0f * 0.016667f, 0, kPinX, kPinY, w), -1.0f);
+  float at[3] = {from, 0, 0.1f}, away[3] = {-6, 0, 0};
+  EXPECT_EQ(CollideBallWithFlagstick(at, away), 0);
+  EXPECT_EQ(at[0], from);
+  EXPECT_EQ(away[0], -6.0f);
+}
+
+// A drop that finds no ground leaves no hit of an earlier query behind, so a lie read after
+// it is not the last ground's: no triangle, no surface (read as 7), no flag, and the point
+// where the drop stayed.
+TEST_F(Flight, DropPointToGroundOffTheCourseLeavesNoStaleHit) {
+  ASSERT_TRUE(CollideSegmentWithCourse(150, 0, 5, 150, 0, -5, 3));  // flagged out-of-bounds ground
+  ASSERT_EQ(GetBallLieSurface(), 6);
+  float out[3];
+  DropPointToGround(out, 500, 400, 7, 0.5f);
+  EXPECT_EQ(out[2], 7.0f);
+  EXPECT_EQ(CollisionHit.triangle, 0.0f);
+  EXPECT_EQ(CollisionHit.surfaceId, 0.0f);
+  EXPECT_EQ(CollisionHit.surfaceFlag, 0.0f);
+  EXPECT_EQ(CollisionHit.objectKind, 0.0f);
+  EXPECT_EQ(CollisionHit.px, 500.0f);
+  EXPECT_EQ(CollisionHit.py, 400.0f);
+  EXPECT_EQ(CollisionHit.pz, 7.0f);
+  EXPECT_EQ(GetBallLieSurface(), 7);
+  EXPECT_EQ(tvLieSurfaceFlag, 0);
+  // A drop that finds ground still leaves its hit.
+  DropPointToGround(out, 150, 0, 7, 0.0f);
+  EXPECT_EQ(GetBallLieSurface(), 6);
+  EXPECT_EQ(tvLieSurfaceFlag, 1);
+}
+
+// A club of loft 0 launches flat: the solver's trials never rise, so it settles on a fast
+// launch that rolls on with the club's spin. The flight is finite in every word and ends
+// ahead of the ball within the frame limit.
+TEST_F(Flight, LoftZeroFliesAFiniteFlight) {
+  const ShotPhysics& p = tvShotPhysics;
+  for (float d : {5.0f, 30.0f, 80.0f}) {
+    SCOPED_TRACE(d);
+    testkit::ErrorCapture errors;
+    Fly({"flat", {d, 0, 0}, {0, 0, 0}, 3, 5, 0x33});
+    EXPECT_EQ(p.loftAngle, 0.0f);
+    ASSERT_GE(p.frameCount, 2);
+    EXPECT_LT(p.frameCount, kFlightMaxFrames);
+    for (int32_t i = 0; i < p.frameCount; ++i) {
+      const float* words = reinterpret_cast<const float*>(&p.frames[i]);
+      for (size_t k = 0; k < sizeof(FlightFrame) / 4; ++k) ASSERT_TRUE(std::isfinite(words[k])) << i << " " << k;
+    }
+    EXPECT_TRUE(std::isfinite(p.addVelocity[2]));
+    EXPECT_GT(Last().start[0], d) << "it runs along the ground past the target";
+    EXPECT_TRUE(errors.Codes().empty());
+  }
+}
+
 // The sample bundle's hole as the writer builds it, loaded through the course loader:
 // the hole runs up +y from the tee to the pin at (0, 180).
 class SampleHoleFlight : public Flight {
@@ -641,13 +769,13 @@ class SampleHoleFlight : public Flight {
 };
 
 const Case kHoleCases[] = {
-    {{"drive", {0, 100, 0}, {0, -5, 0.2f}, 2, 3, 0x73}, 0, kBallStopped, 3, 0xaad32a10239633e3ull},
-    {{"approach", {0, 180, 0}, {0, 130, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0x375643e906fa3db8ull},
+    {{"drive", {0, 100, 0}, {0, -5, 0.2f}, 2, 3, 0x73}, 0, kBallStopped, 3, 0x8b804eff8c3146ceull},
+    {{"approach", {0, 180, 0}, {0, 130, 0}, 3, 2, 0x73}, 0, kBallInCup, 3, 0x56b07b8bc34e2730ull},
     {{"putt", {0, 184, 0}, {0, 176, 0.05f}, 5, 1, 0x33}, 0, kBallInCup, 5, 0x7d6b3938d2f19762ull},
-    {{"water", {-27, 115, 0}, {-27, 70, 0}, 6, 2, 0x73}, 0, kBallInWater, 10, 0x235018b4c00f9440ull},
-    {{"tree", {-25, 100, 0}, {-25, 50, 0}, 6, 3, 0x73}, 0, kBallInAir, 11, 0x1bc3896768fd1511ull},
-    {{"bush", {25, 122, 0}, {25, 100, 0}, 6, 3, 0x73}, 0, kBallStopped, 6, 0xed425533466a995bull},
-    {{"out", {45, 60, 0}, {20, 60, 0}, 6, 3, 0x73}, 0, kBallStopped, 11, 0x5de33913eb3e0973ull},
+    {{"water", {-27, 115, 0}, {-27, 70, 0}, 6, 2, 0x73}, 0, kBallInWater, 10, 0x9b410588308175d2ull},
+    {{"tree", {-25, 100, 0}, {-25, 50, 0}, 6, 3, 0x73}, 0, kBallInAir, 11, 0xca89039a723413c5ull},
+    {{"bush", {25, 122, 0}, {25, 100, 0}, 6, 3, 0x73}, 0, kBallStopped, 6, 0x29ac4e77f934b0deull},
+    {{"out", {45, 60, 0}, {20, 60, 0}, 6, 3, 0x73}, 0, kBallStopped, 11, 0x723ad74fb347fa1full},
 };
 
 TEST_F(SampleHoleFlight, ShotsTwiceBitForBit) {

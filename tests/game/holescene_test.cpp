@@ -53,7 +53,7 @@ constexpr const char* kTables = R"({
               {"id":20,"Value":1},{"id":21,"Value":0.8},{"id":22,"Value":0.6}]})";
 
 // The engine checksum of "physicstest221.txt" over the fixture holes (without its zero).
-constexpr uint32_t kPhysicsTestChecksum = 0x7b9cc99bu;
+constexpr uint32_t kPhysicsTestChecksum = 0xa15f1b4au;
 
 constexpr int32_t kBareHole = 2, kMeadowHole = 3;
 
@@ -191,6 +191,22 @@ TEST_F(HoleScene, LoadsTheHolesModelsCollisionPinAndDriverTarget) {
   LoadHoleCollisionScene(9);
   EXPECT_EQ(log.Count("no such row"), 1);
   EXPECT_EQ(tvMatch.holeId, kHole);
+}
+
+// The bare scene takes pin 0 for the collision as for the flag: Pin01 where the course has
+// one (here 5 m short of its plain "Pin"), else "Pin".
+TEST_F(HoleScene, CollisionAndFlagTakePinZeroAlike) {
+  for (bool pin01 : {false, true}) {
+    SCOPED_TRACE(pin01);
+    cw::Course course = cw::SceneCourse();
+    if (pin01) course.nodes.push_back(cw::Marker("Pin01", cw::scene::kPinX - 5, cw::scene::kPinY, 0));
+    MountScene(course);
+    LoadHoleCollisionScene(kHole);
+    const float x = cw::scene::kPinX - (pin01 ? 5.0f : 0.0f);
+    EXPECT_EQ(tvPinTarget.geometry.point[0], x);
+    EXPECT_EQ(tvCollisionGrid.pinX, x);
+    EXPECT_EQ(tvCollisionGrid.pinY, cw::scene::kPinY);
+  }
 }
 
 TEST_F(HoleScene, LightsTakeTheirNodesOrDefaultsAmbientIntoTheFirstOnly) {

@@ -73,6 +73,26 @@ TEST_F(HoleSetup, PinVariantsShowTheChosenPin) {
   }
 }
 
+// The pin index names one pin for the flag, the pin variants and the course collision:
+// index k is node Pin0(k + 1), index 0 the plain "Pin" of a course without a Pin01. The
+// scene course has Pin, then Pin02 to Pin04 3 m apart along x; the second case adds a Pin01
+// 5 m short of Pin.
+TEST_F(HoleSetup, CollisionAndFlagTakeTheSamePin) {
+  for (bool pin01 : {false, true}) {
+    for (int32_t pin = 0; pin <= 3; ++pin) {
+      SCOPED_TRACE(testing::Message() << "Pin01 " << pin01 << ", pin " << pin);
+      cw::Course course = cw::SceneCourse();
+      if (pin01) course.nodes.push_back(cw::Marker("Pin01", cw::scene::kPinX - 5, cw::scene::kPinY, 0));
+      Setup(course, pin);
+      const float x = pin == 0 ? cw::scene::kPinX - (pin01 ? 5.0f : 0.0f) : cw::scene::kPinX + 3.0f * static_cast<float>(pin);
+      EXPECT_EQ(tvPinTarget.geometry.point[0], x);
+      EXPECT_EQ(tvPinTarget.geometry.point[1], cw::scene::kPinY);
+      EXPECT_EQ(tvCollisionGrid.pinX, x);
+      EXPECT_EQ(tvCollisionGrid.pinY, cw::scene::kPinY);
+    }
+  }
+}
+
 TEST_F(HoleSetup, MissingPinVariantsAreLoggedAndSkipped) {
   cw::Course course = cw::SceneCourse();
   std::erase_if(course.nodes, [](const mw::Node& n) { return n.name == "Pin" || n.name == "HoleMark02"; });

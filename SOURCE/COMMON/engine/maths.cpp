@@ -135,7 +135,9 @@ float tvVec3_Normalised(Vec3* out, const Vec3* v) {
   if (length == 0) {
     *out = {0, 0, 1};
   } else {
-    tvVec3_Scaled(out, v, 1.0f / length);
+    // Each component divided, not scaled by the reciprocal: the server's replay divides,
+    // and the two differ in the last bit often enough to move a flight.
+    *out = {v->x / length, v->y / length, v->z / length};
   }
   return length;
 }

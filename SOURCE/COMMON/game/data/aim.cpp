@@ -28,6 +28,15 @@ constexpr int32_t kHoleModelObject = 2626, kPinMarkerObject = 2935, kFlagTiltObj
 
 char g_aimDistanceText[32];
 
+constexpr const char* kPinNodes[4] = {"pin01", "pin02", "pin03", "pin04"};
+
+// The pin node of index 0-3: pin01 to pin04, or "pin" for index 0 on a course without
+// pin01; -1 when the course has neither.
+int32_t PinNode(int32_t index) {
+  const int32_t node = tvModel_FindNode(kHoleModelObject, kPinNodes[index]);
+  return node < 0 && index == 0 ? tvModel_FindNode(kHoleModelObject, "pin") : node;
+}
+
 const float* AimBall() { return tvMatchPlayers[tvMatch.currentPlayer & 1].position; }
 
 }  // namespace
@@ -50,11 +59,9 @@ void tvAim_FillGeometry(TargetGeometry* g, float x, float y, float z) {
 
 void SetPinPosition(int32_t index) {
   HandlerScope scope(kSetPinPositionId);
-  static const char* const kNames[4] = {"pin01", "pin02", "pin03", "pin04"};
   int32_t node = -1;
   if (index >= 0 && index <= 3) {
-    node = tvModel_FindNode(kHoleModelObject, kNames[index]);
-    if (node < 0 && index == 0) node = tvModel_FindNode(kHoleModelObject, "pin");
+    node = PinNode(index);
   } else if (int32_t* list = tvModel_ListNodes(kHoleModelObject)) {
     node = list[0];
     tvBlk_Free(list);
@@ -74,6 +81,11 @@ void SetPinPosition(int32_t index) {
   tvObj_SetRotZ(kFlagTiltObject, 0);
   tvObj_SetRotZ(kFlagCounterObject, 0);
   UpdateAimDistanceText();
+}
+
+int32_t tvAim_PinSelector(int32_t index) {
+  if (index < 0 || index > 3) return -1;
+  return index == 0 && tvModel_FindNode(kHoleModelObject, kPinNodes[0]) < 0 ? 0 : index + 1;
 }
 
 void SetAimTarget(float x, float y, float z) {

@@ -41,6 +41,10 @@ constexpr int32_t kSetAimTargetId = 436, kAimAtPinId = 437, kComputeShotTargetPo
 
 // Pin index 0-3 from the hole model's "pin01" ("pin"), "pin02".."pin04"; above 3 its first node.
 void SetPinPosition(int32_t index);
+// The course collision loader's pin selector for the same pin: the number of the node that
+// SetPinPosition takes (1-4 for pin01-pin04, 0 for the plain "pin"), -1 outside 0-3. The
+// hole model must be on its object.
+int32_t tvAim_PinSelector(int32_t index);
 void SetAimTarget(float x, float y, float z);
 void AimAtPin();
 void UpdateAimDistanceText();

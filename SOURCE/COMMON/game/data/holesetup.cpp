@@ -495,7 +495,7 @@ void SetupHoleScene(int32_t hole) {
   tvObj_SetModel(kFlagModel, model("flag", &g.flagModelPath));
   tvObj_SetModel(kHoleModel, model("hole", &row->libraryPath));
   // 2: the collision and its bounds.
-  CoursePinSelector = static_cast<float>(g.pinIndex);
+  CoursePinSelector = static_cast<float>(tvAim_PinSelector(g.pinIndex));
   Course_LoadCollisionForModel(kHoleModel);
   const CourseSurfaceBounds& b = tvCourseSurfaceBounds;
   if (tvGui_Object(kCourseBounds) && tvObj_GetType(kCourseBounds) == kObjClip) {

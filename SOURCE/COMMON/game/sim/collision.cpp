@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/normal.h"
+#include "engine/util.h"
 #include "game/sim/collide.h"
 
 CollisionGrid tvCollisionGrid = [] {
@@ -68,32 +69,22 @@ int32_t CollisionGrid_AddTriangle(int32_t v0, int32_t v1, int32_t v2, uint8_t su
   return static_cast<int32_t>(g.triangles.size()) - 1;
 }
 
-// Separating axes in x and y: the box's two and the triangle's three edge normals. Either
-// winding and a triangle seen edge-on from above (a wall) bin like any other.
+// The server bins the same way, and a query can only find what a cell lists: a triangle
+// that runs clockwise seen from above (a ceiling) reaches only the rectangles that hold one
+// of its corners.
 bool TriangleOverlapsRect(const CollisionTriangle* tri, const CollisionVertex* vs, float minX, float minY,
                           float maxX, float maxY) {
-  float x[3], y[3];
-  for (int k = 0; k < 3; ++k) x[k] = vs[tri->v[k]].x, y[k] = vs[tri->v[k]].y;
-  for (int k = 0; k < 3; ++k)
-    if (x[k] >= minX && x[k] <= maxX && y[k] >= minY && y[k] <= maxY) return true;
-  if (std::fmax(x[0], std::fmax(x[1], x[2])) < minX || std::fmin(x[0], std::fmin(x[1], x[2])) > maxX) return false;
-  if (std::fmax(y[0], std::fmax(y[1], y[2])) < minY || std::fmin(y[0], std::fmin(y[1], y[2])) > maxY) return false;
-  const float cx[4] = {minX, maxX, maxX, minX}, cy[4] = {minY, minY, maxY, maxY};
-  for (int e = 0; e < 3; ++e) {
-    float ax = x[e], ay = y[e], bx = x[(e + 1) % 3], by = y[(e + 1) % 3];
-    float nx = -(by - ay), ny = bx - ax;
-    if (nx == 0 && ny == 0) continue;
-    float t0 = nx * (x[0] - ax) + ny * (y[0] - ay), t1 = nx * (x[1] - ax) + ny * (y[1] - ay);
-    float t2 = nx * (x[2] - ax) + ny * (y[2] - ay);
-    float tMin = std::fmin(t0, std::fmin(t1, t2)), tMax = std::fmax(t0, std::fmax(t1, t2));
-    float rMin = 1e30f, rMax = -1e30f;
-    for (int k = 0; k < 4; ++k) {
-      float d = nx * (cx[k] - ax) + ny * (cy[k] - ay);
-      rMin = std::fmin(rMin, d), rMax = std::fmax(rMax, d);
-    }
-    if (rMax < tMin || rMin > tMax) return false;
+  ClipPoint corner[3];
+  for (int k = 0; k < 3; ++k) {
+    const CollisionVertex& v = vs[tri->v[k]];
+    if (v.x >= minX && v.x <= maxX && v.y >= minY && v.y <= maxY) return true;
+    corner[k] = {v.x, v.y};
   }
-  return true;
+  // The clipper's own room: a clip grows the polygon by at most half.
+  ClipPoint poly[kClipMaxPoints + kClipMaxPoints / 2] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
+  int32_t count = 4;
+  for (int e = 0; e < 3 && count > 0; ++e) count = tvMath_ClipPolygon(poly, count, corner[e], corner[(e + 1) % 3]);
+  return count != 0;
 }
 
 int32_t CollisionGrid_BinTriangles() {

@@ -163,7 +163,7 @@ void CollisionGrid_FinishObjects();
 void CollisionGrid_SetPin(float x, float y);
 
 // True when a vertex lies in the rectangle (edges included) or the rectangle, clipped by
-// the triangle's three edge lines in x and y, keeps a point.
+// the lines V0V1, V1V2 and V2V0 in x and y (the left of each kept), keeps a point.
 bool TriangleOverlapsRect(const CollisionTriangle* tri, const CollisionVertex* vertices, float minX,
                           float minY, float maxX, float maxY);
 void SplitCollisionNodes(int32_t first, int32_t end, std::vector<float>* rects);

@@ -1,5 +1,7 @@
 #include "game/sim/contacts.h"
 
+#include <cmath>
+
 #include "engine/handler.h"
 #include "engine/maths.h"
 #include "game/data/aim.h"
@@ -86,7 +88,9 @@ int32_t CollideBallWithFlagstick(float position[3], float velocity[3]) {
   if ((ax < pin[0] - w && b.x < pin[0] - w) || (ax > pin[0] + w && b.x > pin[0] + w)) return 0;
   if ((ay < pin[1] - w && b.y < pin[1] - w) || (ay > pin[1] + w && b.y > pin[1] + w)) return 0;
   const float t = IntersectSegmentWithPole2D(ax, ay, b.x, b.y, pin[0], pin[1], w);
-  if (t == -1.0f || !(t >= 0.0f)) return 0;
+  // Only -1 means no touch: a ball that starts within the pole's reach gives a negative
+  // fraction and touches behind its start.
+  if (t == -1.0f || std::isnan(t)) return 0;
   Vec3 e, m, turn;
   tvCalc_VecScale(&e, step.x, step.y, step.z, t);
   tvCalc_VecAdd(&e, position[0], position[1], position[2], e.x, e.y, e.z);

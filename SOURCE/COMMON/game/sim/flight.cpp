@@ -182,7 +182,8 @@ void AirContact(Flight& f, FlightFrame& frame) {
   Vec3 n = {CollisionHit.sx, CollisionHit.sy, CollisionHit.sz};
   f.carriedNormal = n;
   if (tvCalc_Abs(f.addVelocity.z) > 0.01f) f.addVelocity.z = 0.0f;
-  if (f.surface != 5 && !f.cupPlayed && f.frameNumber >= 30) {
+  // Frame 30 as the loop counts its frames, from 0 (the frame number counts from 1).
+  if (f.surface != 5 && !f.cupPlayed && f.frameNumber - 1 >= 30) {
     Vec3 g;
     GetGroundNormal(&g, h.x, h.y);
     n = {g.x, g.y, g.z};
@@ -234,6 +235,8 @@ void AirContact(Flight& f, FlightFrame& frame) {
 
 void AirStep(Flight& f, FlightFrame& frame, int32_t kind) {
   const ShotPhysics& p = tvShotPhysics;
+  // The path text and the flight JSON carry it to the server.
+  frame.airHeight = frame.height;
   const float dt = f.dt;
   const float drag = p.drag / f.k, lift = p.lift / f.k, g = -(f.k * kGravity);
   const float s = Length(f.v);

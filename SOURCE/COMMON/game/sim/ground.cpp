@@ -16,4 +16,8 @@ void DropPointToGround(float out[3], float x, float y, float z, float offset) {
     return;
   }
   out[0] = x, out[1] = y, out[2] = z;
+  // Its callers read the lie of the point next: no ground here, so no hit of an earlier
+  // query either, only the point where the drop stayed.
+  CollisionHit = {};
+  CollisionHit.px = x, CollisionHit.py = y, CollisionHit.pz = z;
 }

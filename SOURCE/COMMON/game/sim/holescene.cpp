@@ -62,7 +62,7 @@ void LoadHoleCollisionScene(int32_t holeId) {
   if (model < 0) tvLog_Printf("hole %i: model %s not in the model list", holeId, path ? path : "");
   tvObj_SetModel(kHoleSceneModelObject, model);
   tvModel_CountNodes(kHoleSceneModelObject);
-  CoursePinSelector = 0;
+  CoursePinSelector = static_cast<float>(tvAim_PinSelector(0));
   Course_LoadCollisionForModel(kHoleSceneModelObject);
   HideCollisionNodes(kHoleSceneModelObject);
   // A missing node is -1, which the node setters pass over.
