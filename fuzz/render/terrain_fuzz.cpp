@@ -3,8 +3,10 @@
 // "grassPatches" and the noise map. Input: a flags byte, then files, each a 16-bit name
 // length, the name (below "files/"), a 32-bit size and the bytes; the first file is the
 // course model. The collision loads, the terrain loads from the folder two levels above
-// the model, a colour map is built from the flags' choice of bytes, and ten terrain and
-// snow updates run over the course under the recording GL layer.
+// the model, a colour map is built from the flags' choice of bytes, and four terrain and
+// snow updates run over the course under the recording GL layer (the seeds' course is
+// small, so that an input costs little: most of the grass window's and the scatter's
+// samples miss it).
 #include "app/afterload.h"
 #include "engine/mem.h"
 #include "engine/util.h"
@@ -106,14 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   snow.on = (flags >> 4) & 1;
   snow.view = kTerrainFuzzView;
   snow.spacing = static_cast<float>(flags >> 5) * 0.05f;
+  // Four frames: low over the course's first corner (a new grass window), higher over its
+  // middle and its far corner (the window moves on, or anew past its side), and the last
+  // again (an unchanged camera).
   const CollisionGrid& g = tvCollisionGrid;
   const float x0 = g.minX, y0 = g.minY, x1 = g.maxX, y1 = g.maxY;
-  for (int32_t frame = 0; frame < 10; ++frame) {
-    const float t = static_cast<float>(frame) / 9.0f;
+  for (int32_t frame = 0; frame < 4; ++frame) {
+    const float t = std::min(static_cast<float>(frame) * 0.5f, 1.0f);
     const float x = std::isfinite(x0 + (x1 - x0) * t) ? x0 + (x1 - x0) * t : 0.0f;
     const float y = std::isfinite(y0 + (y1 - y0) * t) ? y0 + (y1 - y0) * t : 0.0f;
     tvTerrain_SetFocus(x, y, 0);
-    TerrainFuzzLookDown(x, y, 2.0f + static_cast<float>(frame));
+    TerrainFuzzLookDown(x, y, 2.0f + 9.0f * t);
     tvViewCurrent = kTerrainFuzzView;
     tvTerrain_ViewPass(kTerrainFuzzView);
     tvSnow_ViewPass();
