@@ -208,9 +208,11 @@ TEST_F(Backend, ThePeersDefaultGlobalDataLoads) {
   Frames([] { return tvBackend.pendingGlobalCall == 0; });
   EXPECT_FALSE(log.Contains("globals.txt kept"));
   EXPECT_EQ(tvGlobalValue_ReloadCount(), reloads + 1);
+  // The sample's global values: more than the start-up checks want, id 4 holding 4.
+  EXPECT_GT(tvGlobalValue_Count(), 19);
   float version = 0;
   EXPECT_TRUE(tvGlobalValue_Find(4, &version));
-  EXPECT_EQ(version, 1.0f);
+  EXPECT_EQ(version, 4.0f);
 }
 
 // A global data reply without the "Global" table (null, a text) leaves the saved
