@@ -54,6 +54,12 @@ void PackFileName(char* out, size_t capacity, const FileEntry& e) {
   snprintf(out, capacity, "update__x%03d-%03d.bin", e.packNumber, e.packIndex);
 }
 
+// A block taker (XFileBlockFn) of the main pool; user holds the block given, for the
+// caller to free when the read fails.
+void* TakeMainPoolBlock(void* user, uint32_t bytes) {
+  return *static_cast<void**>(user) = tvMem_Alloc(tvMem_MainPool(), bytes);
+}
+
 bool ValidEntry(int32_t index) { return index >= 0 && index < tvFileTable.count; }
 
 // Fills the handle for entry index; 1 when it can be read.
@@ -543,10 +549,7 @@ void tvXFile_ClearFrameCounters() {
 
 void* tvXFile_Alloc(const char* name, uint32_t* size) {
   void* given = nullptr;
-  void* block = tvXFile_AllocWith(
-      name, size,
-      [](void* user, uint32_t bytes) { return *static_cast<void**>(user) = tvMem_Alloc(tvMem_MainPool(), bytes); },
-      &given);
+  void* block = tvXFile_AllocWith(name, size, TakeMainPoolBlock, &given);
   if (!block) tvMem_Free(given);
   return block;
 }
@@ -597,10 +600,7 @@ void* tvXFile_AllocDocuments(const char* name, uint32_t* size) {
   if (size) *size = 0;
   if (!name || Plat_FileSizeWritable(name) <= 0) return nullptr;
   void* given = nullptr;
-  void* block = ReadPlainWith(
-      name, size,
-      [](void* user, uint32_t bytes) { return *static_cast<void**>(user) = tvMem_Alloc(tvMem_MainPool(), bytes); },
-      &given, true);
+  void* block = ReadPlainWith(name, size, TakeMainPoolBlock, &given, true);
   if (!block) tvMem_Free(given);
   return block;
 }
@@ -635,10 +635,7 @@ void* tvXFile_LoadAny(const char* name, uint32_t* size) {
   if (!name) return nullptr;
   uint32_t n = 0;
   void* given = nullptr;
-  void* data = tvXFile_LoadNewest(
-      name, &n,
-      [](void* user, uint32_t bytes) { return *static_cast<void**>(user) = tvMem_Alloc(tvMem_MainPool(), bytes); },
-      &given, nullptr);
+  void* data = tvXFile_LoadNewest(name, &n, TakeMainPoolBlock, &given, nullptr);
   if (!data) {
     tvMem_Free(given);
     return nullptr;
