@@ -1,7 +1,11 @@
 // Fuzzes the manifest reader: the input is parsed as a manifest text with and without
 // verification, then written as "currmanifest.xml" and applied to a file table made from a
-// small container; every entry is then opened and loaded (a pack of the test lies beside).
+// small container; every entry is then opened and loaded, and read as a data file (its
+// newest copy: a pack of the test lies beside, a pack the input lists may be absent, and
+// one container file has a documents copy too).
 #include "engine/manifest.h"
+#include "engine/blk.h"
+#include "engine/doc.h"
 #include "engine/mem.h"
 #include "engine/settings.h"
 #include "engine/tcf.h"
@@ -25,6 +29,7 @@ void Check(bool ok) {
 }
 
 void WriteDocuments(const char* name, const void* data, size_t size) {
+  std::filesystem::create_directories((g_folders->documents / name).parent_path());
   std::ofstream(g_folders->documents / name, std::ios::binary | std::ios::trunc)
       .write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
@@ -62,6 +67,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string name = "update__" + p.FileName();
     WriteDocuments(name.c_str(), p.bytes.data(), p.bytes.size());
   }
+  // What the server sent in place of a container file.
+  const char sent[] = R"({"sent": 1})";
+  WriteDocuments("files/data/a.txt", sent, sizeof sent - 1);
   return 0;
 }
 
@@ -90,7 +98,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     void* block = tvXFile_NewAlloc(e.name, &loaded);
     if (block) tvMem_Free(block);
     else Check(loaded == 0);
+    // The data file readers: a documents copy wins over the container's, an absent pack
+    // fails its file (or gives way to the documents copy) with a log line.
+    void* newest = tvXFile_LoadAny(e.name, &loaded);
+    if (newest) tvBlk_Free(newest);
+    else Check(loaded == 0);
+    int32_t parsed = tvDoc_LoadAny(0, e.name, 1u << 16);
+    Check(parsed >= -1 && parsed <= 1 && (parsed == -1) == (tvDoc_GetText(0) == nullptr));
+    tvDoc_Close(0);
   }
+  // The documents copy is read whatever the input did to the container's entry, unless an
+  // installed pack holds the file and can be read.
+  const FileEntry* sent = tvXFile_FindEntry("files/data/a.txt");
+  uint32_t sentSize = 0;
+  void* sentBlock = tvXFile_LoadAny("files/data/a.txt", &sentSize);
+  Check(sent != nullptr && sentBlock != nullptr && (sent->kind != kFileInContainer || sentSize == 11));
+  tvBlk_Free(sentBlock);
   tvXFile_UnmountContainer(c);
   tvXFile_ResetTable();
   return 0;

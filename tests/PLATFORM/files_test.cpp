@@ -77,16 +77,17 @@ TEST_F(PlatformFiles, ReadingLooksInTheBundleThenDocumentsAndNeverOutside) {
     std::string content;  // "<none>": not found
     int64_t size;
     int find;  // findFile skips the name-as-path step
+    int64_t documentsSize;  // of the documents folder's file alone, by relative name only
   } cases[] = {
-      {"both.txt", "from bundle", 11, 1},
-      {"saved.txt", "saved", 5, 1},
-      {"sub/deep.txt", "deep", 4, 1},
-      {"empty.bin", "", 0, 1},
-      {bundle + "/both.txt", "from bundle", 11, 0},
-      {docs + "/saved.txt", "saved", 5, 0},
-      {"missing.txt", "<none>", 0, 0},
-      {"sub", "<none>", 0, 0},  // a folder is no file
-      {"", "<none>", 0, 0},
+      {"both.txt", "from bundle", 11, 1, 15},
+      {"saved.txt", "saved", 5, 1, 5},
+      {"sub/deep.txt", "deep", 4, 1, 0},
+      {"empty.bin", "", 0, 1, 0},
+      {bundle + "/both.txt", "from bundle", 11, 0, 0},
+      {docs + "/saved.txt", "saved", 5, 0, 0},
+      {"missing.txt", "<none>", 0, 0, 0},
+      {"sub", "<none>", 0, 0, 0},  // a folder is no file
+      {"", "<none>", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +95,7 @@ TEST_F(PlatformFiles, ReadingLooksInTheBundleThenDocumentsAndNeverOutside) {
     EXPECT_EQ(Plat_FileSize(c.name.c_str()), c.size);
     EXPECT_EQ(Plat_FileExists(c.name.c_str()), c.content != "<none>");
     EXPECT_EQ(Plat_FileFind(c.name.c_str()), c.find);
+    EXPECT_EQ(Plat_FileSizeWritable(c.name.c_str()), c.documentsSize);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/manifest.h"
 
+#include "engine/blk.h"
+#include "engine/doc.h"
 #include "engine/mem.h"
 #include "engine/util.h"
 #include "engine/xfile.h"
@@ -379,6 +381,69 @@ TEST_F(ManifestTest, AFileOutsideItsPackIsNotRead) {
   EXPECT_EQ(Load("files/data/changed.txt"), "(failed)");
   EXPECT_TRUE(log.Contains("does not hold files/data/changed.txt (3000000000 bytes at"));
   EXPECT_EQ(Load("files/data/kept.txt"), "the container's copy");
+}
+
+// The readers of data files (tvXFile_LoadAny, tvDoc_LoadAny) take the newest copy: an
+// installed pack's, else the one the server sent to the documents folder, else the
+// bundle's. A pack is read as soon as it is installed; one listed but absent is never
+// stood in for by the bundle's older copy.
+TEST_F(ManifestTest, DataFilesAreReadFromTheirNewestCopy) {
+  const std::string bundle = R"({"From":"bundle"})", pack = R"({"From":"pack"})", sent = R"({"From":"server"})";
+  const std::string failed = "(failed)";
+  std::vector<tcfwriter::PackFile> files = {
+      {"mainFile.txt", tcfwriter::StoredBytes("mainFile.txt", tcfwriter::AsBytes(pack))}};
+  tcfwriter::Pack p = tcfwriter::BuildPack(1, 0, files);
+  Manifest staged;
+  staged.dataVersion = 101;
+  staged.buildVersionReq = 1;
+  staged.bins = {p.Bin()};
+  staged.items = tcfwriter::PackItems(p, files);
+  const std::string installedPack = "update__" + p.FileName();
+  struct Case {
+    const char* what;
+    bool installed;            // the pack holding mainFile.txt staged, then installed
+    bool packKept;             // its file still there afterwards (else listed but absent)
+    const std::string* sent;   // the documents folder's mainFile.txt, null for none
+    const std::string& read;
+    const char* log;           // a line the reads write, or null
+  } cases[] = {
+      {"the bundle's copy alone", false, false, nullptr, bundle, nullptr},
+      {"the server's file", false, false, &sent, sent, nullptr},
+      {"an installed pack", true, true, nullptr, pack, nullptr},
+      {"an installed pack and the server's file", true, true, &sent, pack, nullptr},
+      {"a pack listed but absent, and the server's file", true, false, &sent, sent,
+       "Update pack update__x001-000.bin of mainfile.txt cannot be opened"},
+      {"a pack listed but absent", true, false, nullptr, failed,
+       "Update pack update__x001-000.bin of mainfile.txt cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tcfwriter::Container container;
+    container.AddText("mainFile.txt", bundle);
+    MountAsStartUp(container);
+    WriteDocText("currmanifest.xml", Head(100));
+    if (c.installed) {
+      WriteDocuments("toinst__" + p.FileName(), p.bytes);
+      WriteDocText("toinstmanifest.xml", tcfwriter::ManifestText(staged));
+      // As a finished download is installed: the staged update, then the table.
+      ASSERT_EQ(tvManifest_InstallStaged(1), 1);
+      tvManifest_Apply();
+      if (!c.packKept) fs::remove(root / "documents" / installedPack);
+    }
+    if (c.sent) WriteDocText("mainFile.txt", *c.sent);
+    testkit::LogCapture log;
+    uint32_t size = 0;
+    void* block = tvXFile_LoadAny("mainFile.txt", &size);
+    EXPECT_EQ(block ? std::string(static_cast<const char*>(block), size) : failed, c.read);
+    if (block) tvBlk_Free(block);
+    EXPECT_EQ(tvDoc_LoadAny(2, "mainFile.txt", 1u << 20), &c.read == &failed ? -1 : 1);
+    EXPECT_EQ(tvDoc_GetText(2) ? std::string(tvDoc_GetText(2)) : failed, c.read);
+    tvDoc_Close(2);
+    if (c.log) EXPECT_TRUE(log.Contains(c.log));
+    tvXFile_UnmountContainer(tvFileTable.mounted[0]);
+    for (const std::string& name : {std::string("mainFile.txt"), installedPack, std::string("currmanifest.xml")})
+      fs::remove(root / "documents" / name);
+  }
 }
 
 TEST_F(ManifestTest, ContentResetThrowsDownloadsAwayAndRebuildsTheTable) {

@@ -152,7 +152,12 @@ class Updater : public ::testing::Test {
 
 TEST_F(Updater, StagesChangedAndNewPacksOfWantedBundlesOnly) {
   WriteTree();
-  ASSERT_EQ(Run(1), kUpdateStaged);
+  {
+    // Looking for a pack not yet downloaded is no error: the run fetches it.
+    testkit::LogCapture log;
+    ASSERT_EQ(Run(1), kUpdateStaged);
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("tvXFile_Alloc"), std::string::npos) << line;
+  }
   // Changed pack 0 is staged, new pack 1 saved under its installed name.
   EXPECT_EQ(ReadFile(folders->documents / "toinst__x000-000.bin"), AsString(newPacks[0].bytes));
   EXPECT_EQ(ReadFile(folders->documents / "update__x001-000.bin"), AsString(newPacks[1].bytes));

@@ -325,8 +325,9 @@ TEST_F(XFile, UpdatePackFilesAreReadAtTheirOffset) {
   EXPECT_EQ(tvXFile_Size("files/music/theme.mp3"), 1234u);
 }
 
-// A document read straight into its slot: a build file (unpacked) before a documents file
-// of the same name, and the text taken as tvDoc_LoadText takes it.
+// A document read straight into its slot: a documents file (what the server sent) before
+// the build's file of the same name, a build file unpacked, and the text taken as
+// tvDoc_LoadText takes it. Documents names keep their case; the build's are looked up in any.
 TEST_F(XFile, DocumentsLoadStraightIntoTheirSlot) {
   MountAsStartUp(Sample());
   WriteDocuments("mainFile.txt", tcfwriter::AsBytes(R"({"x": "from the documents folder"})"));
@@ -345,6 +346,7 @@ TEST_F(XFile, DocumentsLoadStraightIntoTheirSlot) {
     std::string text;  // the slot's text (compacted JSON)
     const char* log;   // a line the load writes, or null for none
   } cases[] = {
+      {"mainFile.txt", 1u << 20, 1, R"({"x":"from the documents folder"})", nullptr},
       {"MAINFILE.TXT", 1u << 20, 1, R"({"Settings":[{"id":0,"Value":"1"},{"id":1,"Value":"2"}]})", nullptr},
       {"language.txt", 1u << 20, 1, R"({"Texts":[{"id":0,"Text":"OK"},{"id":1,"Text":"Cancel"}]})", nullptr},
       {"bom.txt", 1u << 20, 1, R"({"a":"<b>"})", nullptr},

@@ -20,11 +20,19 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -208,9 +216,11 @@ TEST_F(Backend, ThePeersDefaultGlobalDataLoads) {
   Frames([] { return tvBackend.pendingGlobalCall == 0; });
   EXPECT_FALSE(log.Contains("globals.txt kept"));
   EXPECT_EQ(tvGlobalValue_ReloadCount(), reloads + 1);
+  // The sample's global values: more than the start-up checks want, id 4 holding 4.
+  EXPECT_GT(tvGlobalValue_Count(), 19);
   float version = 0;
   EXPECT_TRUE(tvGlobalValue_Find(4, &version));
-  EXPECT_EQ(version, 1.0f);
+  EXPECT_EQ(version, 4.0f);
 }
 
 // A global data reply without the "Global" table (null, a text) leaves the saved
@@ -460,6 +470,77 @@ TEST_F(Backend, RelayTokensNameTheCallerAndTheirClan) {
     }
     EXPECT_EQ(userId, "user-1");
   }
+}
+
+// A connection to the peer on 127.0.0.1; -1 when it cannot be made.
+int ConnectToPeer(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One whole request on a new connection; the milliseconds until the peer's answer ended
+// (it closes the connection), or -1 when none came within the limit.
+int64_t TimedPlainRequest(int port, std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  int fd = ConnectToPeer(port);
+  if (fd < 0) return -1;
+  const std::string body = R"({"Version":4})";
+  const std::string request = "POST /Status/Get HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                              "Content-Type: application/json\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+  bool sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  std::string answer;
+  for (bool open = sent; open;) {
+    auto left = limit - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char chunk[4096];
+    ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+    if (n > 0) answer.append(chunk, static_cast<size_t>(n));
+    open = n > 0;
+    if (n == 0 && answer.rfind("HTTP/1.1 ", 0) == 0) {
+      close(fd);
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  close(fd);
+  return -1;
+}
+
+// Clients that open a connection and send half a request hold it until the peer's read
+// time-out (5 s); meanwhile another client's whole request is answered at once.
+TEST(BackendPeerLoad, AQuickClientIsAnsweredWhileSlowOnesHoldConnections) {
+  backendpeer::Peer peer(backendpeer::Options{kKey});
+  ASSERT_TRUE(peer.Start());
+  // An idle peer answers.
+  ASSERT_GE(TimedPlainRequest(peer.Port(), std::chrono::milliseconds(3000)), 0);
+  for (int slowCount : {8, 100}) {
+    SCOPED_TRACE(slowCount);
+    std::vector<int> slow;
+    for (int i = 0; i < slowCount; ++i) {
+      int fd = ConnectToPeer(peer.Port());
+      ASSERT_GE(fd, 0);
+      const char partial[] = "POST /Status/Get HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+      EXPECT_EQ(send(fd, partial, sizeof partial - 1, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof partial - 1));
+      slow.push_back(fd);
+    }
+    // Every slow connection is taken up before the quick one comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int64_t ms = TimedPlainRequest(peer.Port(), std::chrono::milliseconds(3000));
+    EXPECT_GE(ms, 0) << "no answer within 3 s";
+    EXPECT_LT(ms, 1000);
+    for (int fd : slow) close(fd);
+  }
+  peer.Stop();
 }
 
 }  // namespace

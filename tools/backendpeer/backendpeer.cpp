@@ -279,7 +279,11 @@ std::string ReplyBuilder::Json() const {
   return out + "}";
 }
 
-Peer::Peer(Options options) : options_(std::move(options)), gameTexts_(DefaultGameTexts()), user_(kFixtureUser) {
+Peer::Peer(Options options)
+    : options_(std::move(options)),
+      gameTexts_(DefaultGameTexts()),
+      globalData_(datawriter::SampleGlobals()),
+      user_(kFixtureUser) {
   // Each family of services answers from its own fixture until a test sets another.
   for (void (*install)(Peer&) : {WalletAnswers, TournamentAnswers, LeaderboardAnswers, PurchaseAnswers, ShotAnswers,
                                   ClanAnswers, ClubAnswers})

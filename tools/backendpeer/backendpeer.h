@@ -168,7 +168,8 @@ class Peer {
   int identities_ = 0;
   int loginIsNew_ = -1;
   int64_t globalStamp_ = 1000, serverTime_ = 0;
-  std::string globalData_ = "{\"Global\":[{\"id\":4,\"Value\":1}]}";  // as globals.txt has it
+  // The sample bundle's global values: the game reads what the server sends in their place.
+  std::string globalData_;
   std::string user_;
   std::string clientData_;
 };

@@ -34,6 +34,64 @@ struct Route {
   std::chrono::milliseconds hold{0};
 };
 
+// Each connection gets a thread of its own, so that clients which hold a connection open
+// without finishing a request (until the read time-out, 5 s) never keep another client
+// waiting; the library's fixed pool of 8 would. Past kMaxConnectionThreads the accept loop
+// waits for one to end.
+class ConnectionThreads : public httplib::TaskQueue {
+ public:
+  static constexpr size_t kMaxConnectionThreads = 512;
+
+  void enqueue(std::function<void()> fn) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended_.wait(lock, [this] { return live_ < kMaxConnectionThreads; });
+    JoinEnded();
+    ++live_;
+    auto done = std::make_shared<bool>(false);
+    threads_.push_back({std::thread([this, fn = std::move(fn), done] {
+                          fn();
+                          std::lock_guard<std::mutex> hold(mutex_);
+                          *done = true;
+                          --live_;
+                          ended_.notify_all();
+                        }),
+                        done});
+  }
+
+  void shutdown() override {
+    std::vector<Worker> all;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      all.swap(threads_);
+    }
+    for (Worker& w : all) w.thread.join();
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<bool> done;
+  };
+
+  // Under the lock: the threads whose connection has ended are joined (each is past its
+  // last use of the lock, or about to be).
+  void JoinEnded() {
+    for (auto it = threads_.begin(); it != threads_.end();) {
+      if (*it->done) {
+        it->thread.join();
+        it = threads_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::vector<Worker> threads_;
+  size_t live_ = 0;
+};
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return text;
@@ -170,6 +228,12 @@ bool Server::Listen(bool tls, const std::string* caFile) {
   server.Put(".*", serve);
   server.Delete(".*", serve);
   server.set_keep_alive_max_count(1);
+  server.new_task_queue = [] { return new ConnectionThreads; };
+  int listening = -1;
+  server.set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   port_ = requestedPort_ > 0 ? (server.bind_to_port(kLoopback, requestedPort_) ? requestedPort_ : 0)
                              : server.bind_to_any_port(kLoopback);
   if (port_ <= 0) {
@@ -177,6 +241,10 @@ bool Server::Listen(bool tls, const std::string* caFile) {
     port_ = 0;
     return false;
   }
+  // The library listens with a queue of 5: connections that come in a burst would wait
+  // out a refused handshake's retry (1 s) before the accept loop saw them. Listening
+  // again only lengthens the queue.
+  if (listening >= 0) ::listen(listening, SOMAXCONN);
   tls_ = tls;
   state_->stop = false;
   state_->thread = std::thread([state] { state->server->listen_after_bind(); });

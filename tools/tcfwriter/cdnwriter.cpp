@@ -269,6 +269,12 @@ std::vector<std::pair<std::string, Bytes>> ManifestFuzzSeeds() {
   far.items.push_back({"files/tex/neg.png", 1, 10, -1, -5, -8, 0, 0, 0});
   add("out_of_bounds", ManifestText(far));
   add("head_only", ManifestText(Manifest{}));
+  // A data file and a new one listed in packs that were never downloaded.
+  Manifest absent = tree.manifest;
+  absent.bins.push_back({0x0BADF00D, 64, 2, 0});
+  absent.items.push_back({"files/data/a.txt", 0x0BADF00D, 40, 2, 0, 0, 0, 0, 0});
+  absent.items.push_back({"files/data/c.txt", 0x0BADF00D, 40, 2, 0, 40, 0, 0, 0});
+  add("pack_absent", ManifestText(absent));
   return seeds;
 }
 

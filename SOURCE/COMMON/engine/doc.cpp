@@ -889,37 +889,33 @@ int32_t tvDoc_LoadAny(int32_t d, const char* name, uint32_t maxBytes) {
     Raise(kDocErrNullName);
     return -1;
   }
-  if (tvXFile_FindIndex(name) >= 0) {
-    // A build file is checked and unpacked into a block of its own, which the slot keeps.
-    uint32_t size = 0;
-    void* data;
-    {
-      MemScratch scratch;
-      data = tvXFile_NewAlloc(name, &size);
-    }
-    if (!data || size > maxBytes || size > kMaxText) {
-      if (data) tvLog_Printf("Document %s of %u bytes not loaded", name, static_cast<unsigned>(size));
-      tvMem_Free(data);
-      FreeSlot(s);
-      return -1;
-    }
-    return InstallFileText(s, static_cast<char*>(data), size);
-  }
-  // A bundle or documents file is read straight into the slot's text block.
+  // The newest copy (xfile.h): a build file comes checked and unpacked in a block of its
+  // own, which the slot keeps; a documents or bundle file is read straight into the slot's
+  // text block. Either goes outside the main pool, as the slot's texts do.
   DocFileTake take{&s, name, maxBytes, nullptr};
   uint32_t size = 0;
-  void* data = tvXFile_AllocWith(
-      name, &size,
-      [](void* user, uint32_t bytes) -> void* {
-        auto* t = static_cast<DocFileTake*>(user);
-        uint32_t n = bytes - 4;
-        if (n > t->maxBytes || n > kMaxText) {
-          tvLog_Printf("Document %s of %u bytes not loaded", t->name, static_cast<unsigned>(n));
-          return nullptr;
-        }
-        return t->given = TextBlock(*t->slot, n);
-      },
-      &take);
+  bool fromBuild = false;
+  void* data;
+  {
+    MemScratch scratch;
+    data = tvXFile_LoadNewest(
+        name, &size,
+        [](void* user, uint32_t bytes) -> void* {
+          auto* t = static_cast<DocFileTake*>(user);
+          uint32_t n = bytes - 4;
+          if (n > t->maxBytes || n > kMaxText) {
+            tvLog_Printf("Document %s of %u bytes not loaded", t->name, static_cast<unsigned>(n));
+            return nullptr;
+          }
+          return t->given = TextBlock(*t->slot, n);
+        },
+        &take, &fromBuild);
+  }
+  if (data && fromBuild && (size > maxBytes || size > kMaxText)) {
+    tvLog_Printf("Document %s of %u bytes not loaded", name, static_cast<unsigned>(size));
+    tvMem_Free(data);
+    data = nullptr;
+  }
   if (!data) {
     // The slot's old text may be half overwritten: the slot goes empty.
     if (take.given && take.given != s.text) tvMem_Free(take.given);

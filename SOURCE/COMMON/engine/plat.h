@@ -37,6 +37,8 @@ int Plat_FileOpenRead(const char* name, PlatFileHandle* handle);   // 1 when ope
 int Plat_FileOpenWrite(const char* name, PlatFileHandle* handle);  // 1 when opened
 // Documents only: reads back what was written even when the bundle has the same name.
 int Plat_FileOpenReadWritable(const char* name, PlatFileHandle* handle);
+// Documents only: the size of the regular file there (0 when absent).
+int64_t Plat_FileSizeWritable(const char* name);
 int64_t Plat_FileRead(PlatFileHandle* handle, void* buffer, int64_t length);  // count read
 int64_t Plat_FileWrite(PlatFileHandle* handle, const void* buffer, int64_t length);
 int Plat_FileSeek(PlatFileHandle* handle, int64_t offset);  // absolute

@@ -136,10 +136,11 @@ uint32_t ReadWord(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
-// A pack already saved under name with the entry's size and checksum.
+// A pack already saved under name with the entry's size and checksum. Packs are saved to
+// the documents folder, so only a copy there counts; none yet is no error.
 bool PackPresent(const std::string& name, const UpdateWork& entry) {
   uint32_t size = 0;
-  auto* bytes = static_cast<uint8_t*>(tvXFile_Alloc(name.c_str(), &size));
+  auto* bytes = static_cast<uint8_t*>(tvXFile_AllocDocuments(name.c_str(), &size));
   if (!bytes) return false;
   bool valid = size >= 8 && ((uint64_t{size} + 3) & ~uint64_t{3}) == entry.size &&
                tvUtil_Crc32(bytes + 8, size - 8) == entry.checksum;

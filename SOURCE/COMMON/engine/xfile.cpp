@@ -54,6 +54,12 @@ void PackFileName(char* out, size_t capacity, const FileEntry& e) {
   snprintf(out, capacity, "update__x%03d-%03d.bin", e.packNumber, e.packIndex);
 }
 
+// A block taker (XFileBlockFn) of the main pool; user holds the block given, for the
+// caller to free when the read fails.
+void* TakeMainPoolBlock(void* user, uint32_t bytes) {
+  return *static_cast<void**>(user) = tvMem_Alloc(tvMem_MainPool(), bytes);
+}
+
 bool ValidEntry(int32_t index) { return index >= 0 && index < tvFileTable.count; }
 
 // Fills the handle for entry index; 1 when it can be read.
@@ -543,15 +549,16 @@ void tvXFile_ClearFrameCounters() {
 
 void* tvXFile_Alloc(const char* name, uint32_t* size) {
   void* given = nullptr;
-  void* block = tvXFile_AllocWith(
-      name, size,
-      [](void* user, uint32_t bytes) { return *static_cast<void**>(user) = tvMem_Alloc(tvMem_MainPool(), bytes); },
-      &given);
+  void* block = tvXFile_AllocWith(name, size, TakeMainPoolBlock, &given);
   if (!block) tvMem_Free(given);
   return block;
 }
 
-void* tvXFile_AllocWith(const char* name, uint32_t* size, XFileBlockFn take, void* user) {
+namespace {
+
+// A whole plain file (the bundle's, else the documents folder's; with documentsOnly the
+// documents folder's alone) into the block take gives.
+void* ReadPlainWith(const char* name, uint32_t* size, XFileBlockFn take, void* user, bool documentsOnly) {
   if (size) *size = 0;
   if (!name) {
     tvLog_Printf("Null name passed.");
@@ -559,11 +566,11 @@ void* tvXFile_AllocWith(const char* name, uint32_t* size, XFileBlockFn take, voi
   }
   if (!take || !tvXFile_IsSafeName(name)) return nullptr;
   PlatFileHandle h = 0;
-  if (!Plat_FileOpenRead(name, &h)) {
+  if (!(documentsOnly ? Plat_FileOpenReadWritable(name, &h) : Plat_FileOpenRead(name, &h))) {
     tvLog_Printf("tvXFile_Alloc: error loading file %s", name);
     return nullptr;
   }
-  int64_t length = Plat_FileSize(name);
+  int64_t length = documentsOnly ? Plat_FileSizeWritable(name) : Plat_FileSize(name);
   if (length <= 0 || length > static_cast<int64_t>(UINT32_MAX - 4)) {
     if (length > 0) tvLog_Printf("tvXFile_Alloc: %s is too large (%" PRId64 " bytes)", name, length);
     Plat_FileClose(&h);
@@ -583,12 +590,56 @@ void* tvXFile_AllocWith(const char* name, uint32_t* size, XFileBlockFn take, voi
   return block;
 }
 
+}  // namespace
+
+void* tvXFile_AllocWith(const char* name, uint32_t* size, XFileBlockFn take, void* user) {
+  return ReadPlainWith(name, size, take, user, false);
+}
+
+void* tvXFile_AllocDocuments(const char* name, uint32_t* size) {
+  if (size) *size = 0;
+  if (!name || Plat_FileSizeWritable(name) <= 0) return nullptr;
+  void* given = nullptr;
+  void* block = ReadPlainWith(name, size, TakeMainPoolBlock, &given, true);
+  if (!block) tvMem_Free(given);
+  return block;
+}
+
+void* tvXFile_LoadNewest(const char* name, uint32_t* size, XFileBlockFn take, void* user, bool* fromBuild) {
+  if (size) *size = 0;
+  if (fromBuild) *fromBuild = false;
+  if (!name) {
+    tvLog_Printf("Null name passed.");
+    return nullptr;
+  }
+  if (!take || !tvXFile_IsSafeName(name)) return nullptr;
+  const int32_t index = tvXFile_FindIndex(name);
+  const bool inPack = index >= 0 && tvFileTable.entries[index].kind == kFileInPack;
+  void* data = nullptr;
+  // An installed pack's copy first; one whose pack is missing or damaged is logged there
+  // and the documents folder is tried next.
+  if (inPack) data = tvXFile_NewAlloc(name, size);
+  // Then what the server sent or the game wrote: newer than the bundle's copy.
+  if (!data && Plat_FileSizeWritable(name) > 0) return ReadPlainWith(name, size, take, user, true);
+  if (!data && index >= 0 && !inPack) data = tvXFile_NewAlloc(name, size);
+  if (data) {
+    if (fromBuild) *fromBuild = true;
+    return data;
+  }
+  // A pack's file is never replaced by the container's older copy.
+  return index >= 0 ? nullptr : ReadPlainWith(name, size, take, user, false);
+}
+
 void* tvXFile_LoadAny(const char* name, uint32_t* size) {
   if (size) *size = 0;
   if (!name) return nullptr;
   uint32_t n = 0;
-  void* data = tvXFile_FindIndex(name) >= 0 ? tvXFile_NewAlloc(name, &n) : tvXFile_Alloc(name, &n);
-  if (!data) return nullptr;
+  void* given = nullptr;
+  void* data = tvXFile_LoadNewest(name, &n, TakeMainPoolBlock, &given, nullptr);
+  if (!data) {
+    tvMem_Free(given);
+    return nullptr;
+  }
   void* block = n <= UINT32_MAX - 4 ? tvBlk_Alloc(n + 4) : nullptr;  // over 16 MiB: reported there
   if (block) {
     memcpy(block, data, n);

@@ -152,9 +152,18 @@ void* tvXFile_Alloc(const char* name, uint32_t* size);
 // whose last four bytes are then zeroed; the block stays the giver's, also on failure.
 using XFileBlockFn = void* (*)(void* user, uint32_t bytes);
 void* tvXFile_AllocWith(const char* name, uint32_t* size, XFileBlockFn take, void* user);
-// A build file (tvXFile_NewAlloc), else a bundle or documents file (tvXFile_Alloc),
-// copied into a new memory block of the built-ins' table (tvBlk_Alloc) four bytes
-// longer than the data; the caller frees it with tvBlk_Free. Null on failure.
+// As tvXFile_Alloc, from the documents folder only; null, and no log line, when it holds
+// no such file (an empty one counts as none).
+void* tvXFile_AllocDocuments(const char* name, uint32_t* size);
+// A data file whole, the newest copy first: the build's file when an installed update
+// pack holds it, else the documents folder's file of that name (one the server sent or
+// the game wrote), else the build's file in its container, else a bundle file. A build
+// file comes checked and unpacked in a new main-pool block (*fromBuild set); any other
+// is read into the block take gives, which stays the giver's, also on failure. Null on
+// failure (a build file whose pack is missing is not read from the container instead).
+void* tvXFile_LoadNewest(const char* name, uint32_t* size, XFileBlockFn take, void* user, bool* fromBuild);
+// tvXFile_LoadNewest copied into a new memory block of the built-ins' table (tvBlk_Alloc)
+// four bytes longer than the data; the caller frees it with tvBlk_Free. Null on failure.
 void* tvXFile_LoadAny(const char* name, uint32_t* size);
 // Writes the file to the documents folder (making its directories) and reads it back;
 // 1 when the read-back equals the data.

@@ -61,6 +61,7 @@ int Plat_FileExists(const char* name) {
 }
 
 int64_t Plat_FileSize(const char* name) { return cMacFile::sizeFile(name); }
+int64_t Plat_FileSizeWritable(const char* name) { return cMacFile::sizeDocumentsFile(name); }
 void Plat_FileDelete(const char* name) { cMacFile::deleteFile(name); }
 void Plat_FileMakeDir(const char* path) { cMacFile::makeDirectory(path); }
 

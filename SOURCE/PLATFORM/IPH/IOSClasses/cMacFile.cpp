@@ -90,6 +90,13 @@ int64_t cMacFile::sizeFile(const char* name) {
   return IsRegularFile(path, &st) ? static_cast<int64_t>(st.st_size) : 0;
 }
 
+int64_t cMacFile::sizeDocumentsFile(const char* name) {
+  if (!name || !*name) return 0;
+  struct stat st {};
+  std::string path = documentsPath(name, "sizeDocumentsFile");
+  return IsRegularFile(path, &st) ? static_cast<int64_t>(st.st_size) : 0;
+}
+
 cMacFile::Handle cMacFile::openFile(const char* name) {
   std::string path = findForRead(name, true, "openFile");
   return path.empty() ? 0 : OpenFd(path, O_RDONLY);

@@ -13,6 +13,7 @@ class cMacFile {
   using Handle = intptr_t;
 
   static int64_t sizeFile(const char* name);  // 0 when none
+  static int64_t sizeDocumentsFile(const char* name);  // Documents/name only; 0 when none
   static Handle openFile(const char* name);   // 0 when none
   // Documents/name for reading, never the bundle (reading back what was written).
   static Handle openDocumentsFile(const char* name);
