@@ -274,6 +274,8 @@ void tvUser_Reset();
 struct UserDataPollState {
   int32_t callId, wonBoxesWanted, changedBoxSlot, isNew, failed;
   int32_t collectableAchievements, accountCreatedAt, uncollectedLeaguePrizes, shopUpdatedAt;
+  // User records applied so far: the login's reply opens the session before any is in.
+  int32_t applied;
 };
 // Raised on every user data read, in a state word that the screens poll and clear.
 constexpr int32_t kUserDataChangedObject = 1936, kUserDataChangedWord = 6;

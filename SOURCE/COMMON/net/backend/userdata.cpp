@@ -400,6 +400,7 @@ void ApplyUserSession(int32_t userNode) {
 int32_t ApplyUserData(int32_t userNode) {
   HandlerScope scope(877);
   if (userNode < 0) return 0;
+  ++tvUserPoll.applied;
   const int32_t d = 0;
   int32_t result = 0;
   int32_t data = tvDoc_FindChild(d, userNode, "UserData");

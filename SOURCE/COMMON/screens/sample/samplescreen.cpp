@@ -8,6 +8,7 @@
 #include "game/match/hudbars.h"
 #include "game/match/rewardburst.h"
 #include "game/sim/holerun.h"
+#include "net/backend/backend.h"
 #include "engine/log.h"
 #include "screens/catalogue/catalogue.h"
 #include "gui/appear.h"
@@ -151,8 +152,8 @@ void SampleDrawer(int32_t* w) {
   if (w[5] == 0) return;
   const int32_t phase = HandlerPhase;
   if (w[6] == 0) {
-    // The player's balls come with the login's user data (its session id is read with them).
-    if (!tvUser.sessionId[0] || !tvGui_Object(kSampleDrawer) || !tvGui_Object(ballgridid::kContainerA) ||
+    // The player's balls come with the user data, after the login.
+    if (tvUserPoll.applied == 0 || !tvGui_Object(kSampleDrawer) || !tvGui_Object(ballgridid::kContainerA) ||
         tvGameData.balls.count < 2)
       return;
     w[6] = 1;
