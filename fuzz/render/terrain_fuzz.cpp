@@ -4,9 +4,9 @@
 // length, the name (below "files/"), a 32-bit size and the bytes; the first file is the
 // course model. The collision loads, the terrain loads from the folder two levels above
 // the model, a colour map is built from the flags' choice of bytes, and four terrain and
-// snow updates run over the course under the recording GL layer (the seeds' course is
-// small, so that an input costs little: most of the grass window's and the scatter's
-// samples miss it).
+// snow updates run over the course under the recording GL layer. An input costs little:
+// the seeds' course is small, and the grass window, the scatter ring and the snow field
+// are set far smaller than the game's.
 #include "app/afterload.h"
 #include "engine/mem.h"
 #include "engine/util.h"
@@ -95,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvTerrainSettings.debugCone = flags & 1;
   tvTerrainSettings.halfDensity = (flags >> 1) & 1;
   tvTerrainSettings.perCellCull = (flags >> 2) & 1;
+  // A grass window of 3.2 m and a scatter ring of five tiles a side reach over a course of
+  // a few metres what the game's do over a hole, at a small part of the cost (and of the
+  // caches to clear).
+  tvTerrainSettings.ringSize = 32;
+  tvTerrainSettings.scatterSide = 5;
   GlRecorder recorder;
   recorder.filter = {"glDrawElements"};
   tvGLRec_Install(&recorder);
@@ -108,23 +113,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   snow.on = (flags >> 4) & 1;
   snow.view = kTerrainFuzzView;
   snow.spacing = static_cast<float>(flags >> 5) * 0.05f;
-  // Four frames: low over the course's first corner (a new grass window), higher over its
-  // middle and its far corner (the window moves on, or anew past its side), and the last
-  // again (an unchanged camera).
+  snow.extent = 4.0f;  // up to 40 x 40 flakes rather than 100 x 100
+  // Four frames: low over the course's first corner (a new grass window), a metre on (the
+  // window moves on), high over the far corner (anew past its side), and the last again
+  // (an unchanged camera).
   const CollisionGrid& g = tvCollisionGrid;
   const float x0 = g.minX, y0 = g.minY, x1 = g.maxX, y1 = g.maxY;
+  const float step = std::min({1.0f, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f});
+  constexpr float kHeights[4] = {2.0f, 2.5f, 11.0f, 11.0f};
   for (int32_t frame = 0; frame < 4; ++frame) {
-    const float t = std::min(static_cast<float>(frame) * 0.5f, 1.0f);
-    const float x = std::isfinite(x0 + (x1 - x0) * t) ? x0 + (x1 - x0) * t : 0.0f;
-    const float y = std::isfinite(y0 + (y1 - y0) * t) ? y0 + (y1 - y0) * t : 0.0f;
+    float x = frame == 0 ? x0 : frame == 1 ? x0 + step : x1;
+    float y = frame == 0 ? y0 : frame == 1 ? y0 + step : y1;
+    if (!std::isfinite(x)) x = 0.0f;
+    if (!std::isfinite(y)) y = 0.0f;
     tvTerrain_SetFocus(x, y, 0);
-    TerrainFuzzLookDown(x, y, 2.0f + 9.0f * t);
+    TerrainFuzzLookDown(x, y, kHeights[frame]);
     tvViewCurrent = kTerrainFuzzView;
     tvTerrain_ViewPass(kTerrainFuzzView);
     tvSnow_ViewPass();
     tvViewCurrent = -1;
     if (const ScatterTile* tiles = tvTerrain_ScatterTiles())
-      for (int32_t i = 0; i < kScatterTiles; ++i) {
+      for (int32_t i = 0, n = tvTerrain_ScatterTileCount(); i < n; ++i) {
         TerrainFuzzCheck(tiles[i].count >= 0 && tiles[i].count <= kScatterPerTile);
         for (int32_t k = 0; k < tiles[i].count; ++k)
           TerrainFuzzCheck(tiles[i].instances[k].kind >= 14 && tiles[i].instances[k].kind <= 17);

@@ -308,6 +308,62 @@ TEST_F(Terrain, TheRingFollowsTheCameraColumnByColumn) {
   EXPECT_EQ(tvGrass_TakeBuildCount(), kRingSize * kRingSize) << "a jump rebuilds the window";
 }
 
+// Tests and the fuzzer set a smaller grass window and scatter ring; each keeps its shape
+// and is read when made, and neither grows past the game's.
+TEST_F(Terrain, ASmallerWindowAndRingKeepTheirShape) {
+  tvTerrainSettings.ringSize = 20;
+  NearGrass(5);
+  tvTerrainSettings.ringSize = 40;  // read when the cells were made
+  EXPECT_EQ(tvGrass_RingSize(), 20);
+  LookDown(5, 0.05f, 0.0f, 2.0f);
+  tvTerrain_Update();
+  EXPECT_EQ(tvGrass_TakeBuildCount(), 20 * 20) << "a fresh window";
+  const int32_t column = tvGrass_RingColumn();
+  LookDown(5, 0.15f, 0.0f, 2.0f);
+  tvTerrain_Update();
+  EXPECT_EQ(tvGrass_TakeBuildCount(), 20) << "one column entered the window";
+  EXPECT_EQ(tvGrass_RingColumn(), column + 1);
+  // Every cell of the window holds its own lattice position.
+  for (int32_t r = 0; r < 20; ++r)
+    for (int32_t c = 0; c < 20; ++c) {
+      const int32_t a = tvGrass_RingColumn() + c, b = tvGrass_RingRow() + r;
+      const GrassCell* cell = tvGrass_Cell(a, b);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_TRUE(cell->a == a && cell->b == b) << c << ", " << r;
+    }
+  LookDown(5, 2.15f, 0.0f, 2.0f);  // 20 cells on: still a move
+  tvTerrain_Update();
+  EXPECT_EQ(tvGrass_TakeBuildCount(), 20 * 20) << "twenty columns entered";
+  LookDown(5, 4.35f, 0.0f, 2.0f);  // past the window's side
+  tvTerrain_Update();
+  EXPECT_EQ(tvGrass_TakeBuildCount(), 20 * 20) << "a jump rebuilds the window";
+  EXPECT_EQ(tvTerrain_ScatterTileCount(), kScatterTiles) << "the game's scatter ring";
+
+  struct Row {
+    int32_t side, tiles, first, last, moved;  // the setting, the ring's tiles, its first and
+                                              // last tile, the tiles a step of one tile builds
+  };
+  const Row rows[] = {
+      {5, 25, -1, 3, 5},        // 1 behind the camera's tile, 3 ahead, as 11 and 13 of 25
+      {25, 625, -11, 13, 25},   // the game's
+      {100, 625, -11, 13, 25},  // no larger than the game's
+      {0, 1, 0, 0, 1},          // at least the camera's tile
+  };
+  for (const Row& r : rows) {
+    tvTerrain_Free();
+    tvTerrainSettings.scatterSide = r.side;
+    tvTerrain_FrameMap();
+    tvTerrain_UpdateScatter(1, 1, 0);  // camera tile (0, 0)
+    EXPECT_EQ(tvTerrain_ScatterBuilds(), r.tiles) << r.side;
+    EXPECT_EQ(tvTerrain_ScatterTileCount(), r.tiles) << r.side;
+    EXPECT_NE(tvTerrain_ScatterTile(r.first, r.first), nullptr) << r.side;
+    EXPECT_NE(tvTerrain_ScatterTile(r.last, r.last), nullptr) << r.side;
+    EXPECT_EQ(tvTerrain_ScatterTile(r.last + 1, r.last), nullptr) << r.side;
+    tvTerrain_UpdateScatter(9, 1, 0);  // one tile on
+    EXPECT_EQ(tvTerrain_ScatterBuilds(), r.moved) << r.side;
+  }
+}
+
 TEST_F(Terrain, NoRoomForTheCachesLeavesTheGrassOff) {
   testkit::LogCapture log;
   const uint32_t size = tvSettings.terrainPoolSize;

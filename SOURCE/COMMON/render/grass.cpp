@@ -27,6 +27,7 @@ constexpr float kGrassNear = 3.0f, kGrassFar = 11.0f, kGrassJitter = 0.15f, kGra
 constexpr int32_t kGrassBlock = 50;
 
 GrassCell* g_cells = nullptr;
+int32_t g_ringSize = kRingSize;  // fixed while the cells exist
 struct GrassRowRange {
   int32_t first, last;
 };
@@ -58,7 +59,7 @@ std::vector<GrassDraw> g_draws;
 int32_t g_lastDraws = 0;
 
 int32_t GrSlot(int32_t a, int32_t b) {
-  const int64_t r = kRingSize;
+  const int64_t r = g_ringSize;
   return static_cast<int32_t>(((a + 1000 * r) % r + r) % r + r * (((b + 1000 * r) % r + r) % r));
 }
 
@@ -84,10 +85,12 @@ void GrCameraOf(int32_t view, float rows[9], float position[3], float* fov) {
 
 bool tvGrass_AllocCells() {
   if (g_cells) return true;
+  g_ringSize = std::clamp(tvTerrainSettings.ringSize, 1, kRingSize);
+  const int32_t n = g_ringSize;
   MemPool* pool = tvTerrain_Pool();
   if (pool) {
-    g_cells = static_cast<GrassCell*>(tvMem_Alloc(pool, sizeof(GrassCell) * kRingSize * kRingSize));
-    g_rows = static_cast<GrassRowRange*>(tvMem_Alloc(pool, sizeof(GrassRowRange) * kRingSize));
+    g_cells = static_cast<GrassCell*>(tvMem_Alloc(pool, sizeof(GrassCell) * n * n));
+    g_rows = static_cast<GrassRowRange*>(tvMem_Alloc(pool, sizeof(GrassRowRange) * n));
   }
   if (!g_cells || !g_rows) {
     tvLog_Printf("TER no room for the near-grass cells: grass stays off");
@@ -97,8 +100,8 @@ bool tvGrass_AllocCells() {
     return false;
   }
   // Every slot holds a lattice position no window asks for until it is built.
-  for (int32_t i = 0; i < kRingSize * kRingSize; ++i) g_cells[i].a = g_cells[i].b = INT16_MIN;
-  for (int32_t i = 0; i < kRingSize; ++i) g_rows[i] = {0, kRingSize};
+  for (int32_t i = 0; i < n * n; ++i) g_cells[i].a = g_cells[i].b = INT16_MIN;
+  for (int32_t i = 0; i < n; ++i) g_rows[i] = {0, n};
   tvTerrain.nearGrassOn = 1;
   g_ringCentreColumn = g_ringCentreRow = -1234567;
   g_ringFov = -1.0f;
@@ -128,6 +131,7 @@ float tvGrass_Factor() { return g_factor; }
 uint32_t tvGrass_CameraStamp() { return g_camera.stamp; }
 int32_t tvGrass_RingColumn() { return g_ringColumn; }
 int32_t tvGrass_RingRow() { return g_ringRow; }
+int32_t tvGrass_RingSize() { return g_ringSize; }
 
 void tvGrass_BuildCell(GrassCell* cell, int32_t a, int32_t b) {
   ++g_buildCount;
@@ -329,7 +333,7 @@ void GrCullRange(int32_t c0, int32_t r0, int32_t c1, int32_t r1, const float cam
       GrassCell* cell = tvGrass_Cell(g_ringColumn + c, g_ringRow + r);
       if (GrCullCell(cell, false, cam, fwd) != 0) continue;
       cell->visible = 1;
-      const int32_t row = GrSlot(0, g_ringRow + r) / kRingSize;
+      const int32_t row = GrSlot(0, g_ringRow + r) / g_ringSize;
       const int32_t col = GrSlot(g_ringColumn + c, 0);
       g_rows[row].first = std::min(g_rows[row].first, col);
       g_rows[row].last = std::max(g_rows[row].last, col);
@@ -373,7 +377,7 @@ void GrDrawCell(GrassCell* cell, bool extra) {
 void GrScatterVisibility(const float cam[3]) {
   ScatterTile* tiles = tvTerrain_ScatterTiles();
   if (!tiles) return;
-  for (int32_t i = 0; i < kScatterTiles; ++i) {
+  for (int32_t i = 0, n = tvTerrain_ScatterTileCount(); i < n; ++i) {
     ScatterTile& t = tiles[i];
     t.visible = 0;
     if (!t.valid || t.count == 0) continue;
@@ -392,7 +396,7 @@ void GrScatterVisibility(const float cam[3]) {
 void GrScatterDraw() {
   ScatterTile* tiles = tvTerrain_ScatterTiles();
   if (!tiles) return;
-  for (int32_t i = 0; i < kScatterTiles; ++i) {
+  for (int32_t i = 0, n = tvTerrain_ScatterTileCount(); i < n; ++i) {
     const ScatterTile& t = tiles[i];
     if (!t.valid || t.visible == 0 || t.count == 0) continue;
     for (int32_t k = 0; k < t.count; ++k) {
@@ -442,25 +446,29 @@ void tvTerrain_Update() {
         g_factor = std::tan(fov * 0.5f * 3.14159f / 180.0f) / 0.41421318f;
         if (!(g_factor > 0.0f) || !std::isfinite(g_factor)) g_factor = 1.0f;
         const int32_t oldColumn = g_ringColumn, oldRow = g_ringRow;
-        const bool fresh = g_ringCentreColumn == -1234567 || std::abs(col - g_ringCentreColumn) > kRingSize ||
-                           std::abs(row - g_ringCentreRow) > kRingSize;
+        const int32_t n = g_ringSize;
+        const bool fresh = g_ringCentreColumn == -1234567 || std::abs(col - g_ringCentreColumn) > n ||
+                           std::abs(row - g_ringCentreRow) > n;
         g_ringCentreColumn = col, g_ringCentreRow = row, g_ringFov = fov;
-        g_ringColumn = col - kRingSize / 2, g_ringRow = row - kRingSize / 2;
-        for (int32_t r = 0; r < kRingSize; ++r)
-          for (int32_t c = 0; c < kRingSize; ++c) {
+        g_ringColumn = col - n / 2, g_ringRow = row - n / 2;
+        for (int32_t r = 0; r < n; ++r)
+          for (int32_t c = 0; c < n; ++c) {
             const int32_t a = g_ringColumn + c, b = g_ringRow + r;
             // Only the columns and rows that entered the window are new.
-            if (!fresh && a >= oldColumn && a < oldColumn + kRingSize && b >= oldRow && b < oldRow + kRingSize) continue;
+            if (!fresh && a >= oldColumn && a < oldColumn + n && b >= oldRow && b < oldRow + n) continue;
             tvGrass_TouchCell(a, b);
           }
       }
     }
-    for (int32_t r = 0; r < kRingSize; ++r) g_rows[r] = {99999, -99999};
+    for (int32_t r = 0; r < g_ringSize; ++r) g_rows[r] = {99999, -99999};
     if (tvTerrainSettings.perCellCull == 0.0f) {
-      for (int32_t r = 0; r < kRingSize; r += kGrassBlock)
-        for (int32_t c = 0; c < kRingSize; c += kGrassBlock) GrCullBlock(c, r, c + kGrassBlock, r + kGrassBlock, pos, fwd);
+      // Blocks of the window only: positions past its side would be its own cells again.
+      const int32_t n = g_ringSize;
+      for (int32_t r = 0; r < n; r += kGrassBlock)
+        for (int32_t c = 0; c < n; c += kGrassBlock)
+          GrCullBlock(c, r, std::min(c + kGrassBlock, n), std::min(r + kGrassBlock, n), pos, fwd);
     } else {
-      GrCullRange(0, 0, kRingSize, kRingSize, pos, fwd);
+      GrCullRange(0, 0, g_ringSize, g_ringSize, pos, fwd);
     }
     if (tvTerrainSettings.extraCells != 0.0f)
       for (GrassCell& c : g_extra) {
@@ -470,12 +478,12 @@ void tvTerrain_Update() {
     if (tvTerrainSettings.scatterOff == 0.0f) GrScatterVisibility(pos);
   }
   if (tvTerrainSettings.nearGrassOff == 0.0f) {
-    for (int32_t r = 0; r < kRingSize; ++r) {
+    for (int32_t r = 0; r < g_ringSize; ++r) {
       const GrassRowRange range = g_rows[r];
-      for (int32_t c = range.first; c <= range.last && c < kRingSize; ++c) {
+      for (int32_t c = range.first; c <= range.last && c < g_ringSize; ++c) {
         if (c < 0) continue;
         if (tvTerrainSettings.halfDensity != 0.0f && ((c & 1) || (r & 1))) continue;
-        GrassCell& cell = g_cells[c + kRingSize * r];
+        GrassCell& cell = g_cells[c + g_ringSize * r];
         if (cell.cull == 0 && cell.visible && cell.alpha != 0 && cell.stamp == g_camera.stamp) GrDrawCell(&cell, false);
       }
     }

@@ -37,6 +37,7 @@ TerrainCourseDoor g_terDoor;
 MemPool* g_terPool = nullptr;
 HeightTile* g_heightTiles = nullptr;
 ScatterTile* g_scatterTiles = nullptr;
+int32_t g_scatterSide = kScatterSide;  // fixed while the tiles exist
 float* g_hashTable = nullptr;
 int32_t g_scatterBuilds = 0, g_heightBuilds = 0;
 TerrainModelPart g_parts[kTerrainKinds][kTerrainVariants];
@@ -204,7 +205,7 @@ float tvTerrain_Hash(int32_t a, int32_t b, int32_t c) {
 namespace {
 int32_t TerHeightSlot(int32_t tx, int32_t ty) { return TerMod(int64_t{ty} + 900, 9) * 9 + TerMod(int64_t{tx} + 900, 9); }
 int32_t TerScatterSlot(int32_t tx, int32_t ty) {
-  return TerMod(int64_t{tx} + 2500, kScatterSide) + kScatterSide * TerMod(int64_t{ty} + 2500, kScatterSide);
+  return TerMod(int64_t{tx} + 2500, g_scatterSide) + g_scatterSide * TerMod(int64_t{ty} + 2500, g_scatterSide);
 }
 
 void TerBuildHeightTile(HeightTile* t, int32_t tx, int32_t ty) {
@@ -350,12 +351,16 @@ void tvTerrain_UpdateScatter(float x, float y, float z) {
   (void)z;
   g_scatterBuilds = 0;
   if (!g_scatterTiles) {
-    g_scatterTiles = TerPoolArray<ScatterTile>(kScatterTiles, "scatter tiles");
+    g_scatterSide = std::clamp(tvTerrainSettings.scatterSide, 1, kScatterSide);
+    g_scatterTiles = TerPoolArray<ScatterTile>(g_scatterSide * g_scatterSide, "scatter tiles");
     if (!g_scatterTiles) return;
   }
+  // The ring runs from 11 tiles behind the camera's to 13 ahead (25 a side), and keeps
+  // that shape when smaller.
   const int32_t cx = TerFloor(x / kTileSize), cy = TerFloor(y / kTileSize);
-  for (int32_t ty = cy - 11; ty <= cy + 13; ++ty)
-    for (int32_t tx = cx - 11; tx <= cx + 13; ++tx) {
+  const int32_t behind = std::max((g_scatterSide - 3) / 2, 0), ahead = g_scatterSide - 1 - behind;
+  for (int32_t ty = cy - behind; ty <= cy + ahead; ++ty)
+    for (int32_t tx = cx - behind; tx <= cx + ahead; ++tx) {
       const int32_t slot = TerScatterSlot(tx, ty);
       ScatterTile& t = g_scatterTiles[slot];
       if (t.valid && t.column == tx && t.row == ty) continue;
@@ -371,6 +376,7 @@ const ScatterTile* tvTerrain_ScatterTile(int32_t tx, int32_t ty) {
 }
 
 ScatterTile* tvTerrain_ScatterTiles() { return g_scatterTiles; }
+int32_t tvTerrain_ScatterTileCount() { return g_scatterTiles ? g_scatterSide * g_scatterSide : 0; }
 
 int32_t tvTerrain_ScreenHit(float canvasX, float canvasY, int32_t view, float out[3]) {
   if (view < 0 || view >= kViewCount || !g_terDoor.cast) return 0;

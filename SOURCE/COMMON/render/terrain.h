@@ -93,6 +93,11 @@ struct TerrainSettings {
   float perCellCull = 0;
   float extraCells = 1;
   float detailPause = 0;
+  // Sides of the near-grass window (cells) and of the scatter ring (tiles), read when the
+  // cells and the tiles are made; the game keeps these, tests and the fuzzer set smaller
+  // ones so that a load costs little. Larger ones are held at these.
+  int32_t ringSize = 300;
+  int32_t scatterSide = 25;
 };
 extern TerrainSettings tvTerrainSettings;
 
@@ -139,6 +144,7 @@ struct ScatterTile {
 static_assert(sizeof(ScatterTile) == 43044);
 constexpr int32_t kScatterSide = 25;
 constexpr int32_t kScatterTiles = kScatterSide * kScatterSide;
+static_assert(TerrainSettings{}.scatterSide == kScatterSide);
 
 PackedSample tvTerrain_PackSample(const GroundSample& s);
 GroundSample tvTerrain_UnpackSample(const PackedSample& p);
@@ -153,7 +159,8 @@ int32_t tvTerrain_ScatterBuilds();
 int32_t tvTerrain_HeightBuilds();
 const HeightTile* tvTerrain_HeightTile(int32_t tx, int32_t ty);  // null when not cached
 const ScatterTile* tvTerrain_ScatterTile(int32_t tx, int32_t ty);
-ScatterTile* tvTerrain_ScatterTiles();  // the 625 slots, null before the first scatter
+ScatterTile* tvTerrain_ScatterTiles();  // the slots (625 in the game), null before the first scatter
+int32_t tvTerrain_ScatterTileCount();   // slots of tvTerrain_ScatterTiles (side squared), 0 before
 // A scatter instance's fade at distance d from the camera.
 int32_t tvTerrain_ScatterFade(float distance);
 int32_t tvTerrain_ScreenHit(float canvasX, float canvasY, int32_t view, float out[3]);
@@ -192,6 +199,7 @@ int32_t tvTerrain_VariantCount(int32_t kind);
 // ---- near grass and the update ----
 
 constexpr int32_t kRingSize = 300;
+static_assert(TerrainSettings{}.ringSize == kRingSize);
 struct GrassCell {
   float hash;
   float distance;
@@ -222,6 +230,7 @@ float tvGrass_Factor();
 uint32_t tvGrass_CameraStamp();
 int32_t tvGrass_RingColumn();
 int32_t tvGrass_RingRow();
+int32_t tvGrass_RingSize();  // the window side the cells were made with
 // Allocates the cells without grass models (tests); the load does this for a grassed course.
 bool tvGrass_AllocCells();
 // Forgets the cells (their pool goes with the terrain).
