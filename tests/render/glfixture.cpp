@@ -3,9 +3,12 @@
 #include "HOST/egl.h"
 #include "HOST/paths.h"
 #include "app/platdoor.h"
+#include "engine/xfile.h"
+#include "fontfix/fontfix.h"
 #include "render/gl.h"
 #include "render/glrec.h"
 #include "render/shader.h"
+#include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 
 #include <GLES2/gl2.h>
@@ -75,6 +78,21 @@ std::vector<uint8_t> GlTest::ReadPixel(int32_t x, int32_t y) {
   std::vector<uint8_t> p(4);
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
   return p;
+}
+
+void GlTest::MountSampleFont(std::vector<uint8_t>* bytes) {
+  tvXFile_Init();
+  tcfwriter::Container c;
+  ASSERT_TRUE(fontfix::AddSystemFont(&c, "DejaVuSans.ttf"));
+  fontfix::AddSystemFont(&c, "NotoColorEmoji.ttf");
+  std::string d = fontfix::Description({{"size", "40"}, {"linespacing", "44"}, {"baselinefrac", "0.8"}, {"strength", "0"},
+                                        {"font", "DejaVuSans.ttf"}, {"special0", "NotoColorEmoji.ttf"}});
+  c.AddStored("files/fnt/main.t3t", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(d.data()), d.size()));
+  *bytes = c.Build();
+  TcfContainer* mounted = tvXFile_MountContainerBytes(bytes->data(), bytes->size());
+  ASSERT_NE(mounted, nullptr);
+  tvXFile_AllocTable(tvTcf_EntryCount(mounted));
+  tvXFile_AddContainer(mounted);
 }
 
 }  // namespace rendertest

@@ -5,8 +5,6 @@
 #include "app/afterload.h"
 #include "engine/frame.h"
 #include "engine/mem.h"
-#include "engine/xfile.h"
-#include "fontfix/fontfix.h"
 #include "gui/font.h"
 #include "render/glyph.h"
 #include "gui/gui.h"
@@ -21,7 +19,6 @@
 #include "render/textbuf.h"
 #include "render/view.h"
 #include "screens/sample/samplescreen.h"
-#include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 
 #include <GLES2/gl2.h>
@@ -69,21 +66,7 @@ class SampleScreenDraw : public GlTest {
     tvGui_Unload();
     GlTest::TearDown();
   }
-  // The sample bundle's font files: DejaVu and the description fnt/main.t3t.
-  void MountBundleFont() {
-    tvXFile_Init();
-    tcfwriter::Container c;
-    ASSERT_TRUE(fontfix::AddSystemFont(&c, "DejaVuSans.ttf"));
-    fontfix::AddSystemFont(&c, "NotoColorEmoji.ttf");
-    std::string d = fontfix::Description({{"size", "40"}, {"linespacing", "44"}, {"baselinefrac", "0.8"}, {"strength", "0"},
-                                          {"font", "DejaVuSans.ttf"}, {"special0", "NotoColorEmoji.ttf"}});
-    c.AddStored("files/fnt/main.t3t", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(d.data()), d.size()));
-    fontContainer_ = c.Build();
-    TcfContainer* mounted = tvXFile_MountContainerBytes(fontContainer_.data(), fontContainer_.size());
-    ASSERT_NE(mounted, nullptr);
-    tvXFile_AllocTable(tvTcf_EntryCount(mounted));
-    tvXFile_AddContainer(mounted);
-  }
+  void MountBundleFont() { MountSampleFont(&fontContainer_); }
   std::vector<uint8_t> fontContainer_;
   void DrawFrame() {
     tvView_UpdateAll();

@@ -245,6 +245,18 @@ void ElEmitGrid(const GuiObject* o, const Mat43* world, const ElCorner c[4], con
     }
 }
 
+// True when the world matrix that places `id` (a transform node, or another object's frame
+// node) was invalidated after a recording made in render frame `recorded`. The stamp of an
+// invalidation is never past the current frame; a later one comes from the file.
+bool ElMovedSince(int32_t id, uint32_t recorded) {
+  const GuiObject* n = id > 0 ? tvGui_Object(id) : nullptr;
+  if (!n) return false;
+  const int32_t node = n->type == kObjTransform ? id : n->frameLink;
+  if (node <= 0) return false;
+  const uint32_t stamp = tvScene_GetMatrixStamp(node);
+  return stamp > recorded && stamp <= tvFrame.renderFrame;
+}
+
 constexpr uint16_t kElClampS = 1, kElClampT = 2, kElLinear = 1u << 2;
 constexpr int16_t kElGlyphPageSlot = static_cast<int16_t>(kDynTexIdBase | kAtlasGlyphPage);
 
@@ -511,32 +523,37 @@ void tvRCache_ValidateObject(int32_t id) {
   using namespace imgfield;
   GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   if (!o || (o->type != kObjImage && o->type != kObjText)) return;
-  const bool hasEntry = tvObj_GetCacheSlot(id) >= 0;
-  if (hasEntry && o->type == kObjImage) {
-    bool changed = tvRCache_SpriteChanged(id) != 0;
-    uint8_t* raw = reinterpret_cast<uint8_t*>(o);
-    if (raw[kDirty]) raw[kDirty] = 0, changed = true;
-    int32_t maskId = tvObj_Field<int32_t>(o, kMask);
-    if (maskId > 0 && ElImage(maskId)) {
-      int32_t maskSlot = tvObj_GetCacheSlot(maskId);
-      if (tvObj_IsChanged(tvGui_Object(maskId)) ||
-          (maskSlot >= 0 && tvRCache.slots[maskSlot].stamp == tvFrame.renderFrame))
-        changed = true;
-    }
-    if (tvObj_Field<uint8_t>(o, kFollow)) {
-      for (int32_t other : {static_cast<int32_t>(o->frameLink), maskId, tvObj_Field<int32_t>(o, kSource)}) {
-        const GuiObject* n = other > 0 ? tvGui_Object(other) : nullptr;
-        if (!n) continue;
-        int32_t node = n->type == kObjTransform ? other : n->frameLink;
-        if (node > 0 && tvScene_GetMatrixStamp(node) >= tvFrame.renderFrame) changed = true;
+  const int32_t slot = tvObj_GetCacheSlot(id);
+  if (slot >= 0) {
+    // The quads are in world space: a move, scale or scroll of any node above the element
+    // stamps its frame, and the element is recorded again where it now stands.
+    const uint32_t recorded = tvRCache.slots[slot].stamp;
+    bool changed = ElMovedSince(o->frameLink, recorded);
+    if (o->type == kObjImage) {
+      changed = tvRCache_SpriteChanged(id) != 0 || changed;
+      uint8_t* raw = reinterpret_cast<uint8_t*>(o);
+      if (raw[kDirty]) raw[kDirty] = 0, changed = true;
+      int32_t maskId = tvObj_Field<int32_t>(o, kMask);
+      if (maskId > 0 && ElImage(maskId)) {
+        int32_t maskSlot = tvObj_GetCacheSlot(maskId);
+        if (tvObj_IsChanged(tvGui_Object(maskId)) ||
+            (maskSlot >= 0 && tvRCache.slots[maskSlot].stamp == tvFrame.renderFrame))
+          changed = true;
+      }
+      if (tvObj_Field<uint8_t>(o, kFollow))
+        for (int32_t other : {maskId, tvObj_Field<int32_t>(o, kSource)})
+          if (ElMovedSince(other, recorded)) changed = true;
+    } else {
+      if (tvRCache_TextChanged(id)) changed = true;
+      TextElement e;
+      if (tvTextSys && tvText_ReadElement(id, &e)) {
+        // A fill image maps the glyphs' world positions into its own frame.
+        if (e.fillImage > 0 && ElImage(e.fillImage) && ElMovedSince(e.fillImage, recorded)) changed = true;
+        // Keeps the glyphs' atlas rectangles stamped while the text stays on screen.
+        if (!tvText_PrepareGlyphs(tvTextSys, &e)) changed = true;
       }
     }
     if (changed) tvObj_SetChangedFlag(o, 1);
-  } else if (hasEntry && o->type == kObjText) {
-    if (tvRCache_TextChanged(id)) tvObj_SetChangedFlag(o, 1);
-    // Keeps the glyphs' atlas rectangles stamped while the text stays on screen.
-    TextElement e;
-    if (tvTextSys && tvText_ReadElement(id, &e) && !tvText_PrepareGlyphs(tvTextSys, &e)) tvObj_SetChangedFlag(o, 1);
   }
   if (tvObj_IsChanged(o)) {
     tvObj_SetChangedFlag(o, 0);

@@ -26,7 +26,8 @@ constexpr uint32_t kDrawWords = 68;                       // first of the 35 com
 constexpr int32_t kDrawWordCount = 35;
 }  // namespace imgfield
 
-// Rebuilds the element's cache slot when it changed or has none (3 and 4 only).
+// Rebuilds the element's cache slot when it changed, when a node above it moved since the
+// slot was recorded (its quads are in world space), or when it has none (3 and 4 only).
 void tvRCache_ValidateObject(int32_t id);
 void tvRCache_BuildObject(int32_t id);
 // The sprite's quads and its draw command into the recording in progress.
