@@ -140,11 +140,6 @@ void FollowPan() {
   if (std::isfinite(pan->applied[1])) tvObj_SetPosY(sample::kContent, pan->applied[1]);
 }
 
-// An element keeps the world-space quads it was first drawn with until it changes itself,
-// but the card scales open under its elements and the list moves its rows: the card's
-// elements are drawn afresh each frame, so that they stand where their nodes are now.
-void RedrawCard() { tvObj_MarkTreeChangedChecked(sample::kCardRoot); }
-
 // A row's block names its children; the dirty word asks for a first fill.
 void RowDefaults(int32_t* block, int32_t id, const void*) {
   block[sample::kRowShownWord] = -1;
@@ -161,7 +156,6 @@ void TournamentRun_Step() {
   }
   if (g_phase == kOff) return;
   const Seen seen = Look();
-  if (seen.tab) RedrawCard();
   if (g_phase == kDone) {
     if (seen.tab) FollowPan();
     return;
