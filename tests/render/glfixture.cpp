@@ -83,11 +83,7 @@ std::vector<uint8_t> GlTest::ReadPixel(int32_t x, int32_t y) {
 void GlTest::MountSampleFont(std::vector<uint8_t>* bytes) {
   tvXFile_Init();
   tcfwriter::Container c;
-  ASSERT_TRUE(fontfix::AddSystemFont(&c, "DejaVuSans.ttf"));
-  fontfix::AddSystemFont(&c, "NotoColorEmoji.ttf");
-  std::string d = fontfix::Description({{"size", "40"}, {"linespacing", "44"}, {"baselinefrac", "0.8"}, {"strength", "0"},
-                                        {"font", "DejaVuSans.ttf"}, {"special0", "NotoColorEmoji.ttf"}});
-  c.AddStored("files/fnt/main.t3t", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(d.data()), d.size()));
+  ASSERT_TRUE(fontfix::AddSampleFonts(&c));
   *bytes = c.Build();
   TcfContainer* mounted = tvXFile_MountContainerBytes(bytes->data(), bytes->size());
   ASSERT_NE(mounted, nullptr);

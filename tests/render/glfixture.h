@@ -17,9 +17,8 @@ class GlTest : public ::testing::Test {
   // A colour target of w x h with depth and stencil bound as the main framebuffer.
   void BindScratchTarget(int32_t width, int32_t height);
   std::vector<uint8_t> ReadPixel(int32_t x, int32_t y);
-  // Mounts a container of the sample bundle's font files (DejaVu, the colour emoji font
-  // where the system has it) and its description fnt/main.t3t; `bytes` keeps the
-  // container while it is mounted.
+  // Mounts a container of the sample bundle's fonts (fontfix::AddSampleFonts); `bytes`
+  // keeps the container while it is mounted.
   static void MountSampleFont(std::vector<uint8_t>* bytes);
 
  private:

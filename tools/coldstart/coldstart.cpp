@@ -16,6 +16,7 @@
 #include "engine/plat.h"
 #include "engine/sys.h"
 #include "engine/update.h"
+#include "fontfix/fontfix.h"
 #include "game/data/globalvalues.h"
 #include "game/data/loadtables.h"
 #include "game/data/stateblock.h"
@@ -158,6 +159,7 @@ bool Rig::WriteBundle(const std::string& language) {
   c.AddFile("files/gui/main.t3g", guiwriter::SampleScreen().Build());
   c.AddText("files/xml/common.xml", StartupTexts());
   c.AddText("files/xml/tidyup.xml", "<tidyup>\n</tidyup>\n");
+  if (bundleFonts && !fontfix::AddSampleFonts(&c)) return false;
   for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
   c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                    modelwriter::kCoinTextureSide));

@@ -79,6 +79,9 @@ class Rig {
   // Blocks added at each Restart for objects of the sample GUI that the game declares no
   // block for yet (a test's probes); ids the game declares are left to it.
   std::vector<HandlerDecl> extraDecls;
+  // The sample bundle's fonts in the bundle, as the run's bundle carries them (before Up);
+  // without them texts lay out and draw nothing.
+  bool bundleFonts = false;
   // Settings added after the rig's own (before Up, or before a Restart).
   std::vector<std::pair<std::string, std::string>> extraSettings;
 

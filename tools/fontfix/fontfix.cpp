@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 namespace fontfix {
 
@@ -40,6 +41,15 @@ bool AddSystemFont(tcfwriter::Container* c, const std::string& file) {
   std::vector<uint8_t> bytes = SystemFont(file);
   if (bytes.empty()) return false;
   c->AddStored("files/fnt/" + file, bytes);
+  return true;
+}
+
+bool AddSampleFonts(tcfwriter::Container* c) {
+  if (!AddSystemFont(c, "DejaVuSans.ttf")) return false;
+  AddSystemFont(c, "NotoColorEmoji.ttf");
+  const std::string d = Description({{"size", "40"}, {"linespacing", "44"}, {"baselinefrac", "0.8"}, {"strength", "0"},
+                                     {"font", "DejaVuSans.ttf"}, {"special0", "NotoColorEmoji.ttf"}});
+  c->AddStored("files/fnt/main.t3t", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(d.data()), d.size()));
   return true;
 }
 

@@ -22,4 +22,8 @@ std::vector<uint8_t> SystemFont(const std::string& file);
 // Adds "files/fnt/<file>" with the system font's bytes; false when it is not installed.
 bool AddSystemFont(tcfwriter::Container* c, const std::string& file);
 
+// The sample bundle's fonts: DejaVu, the colour emoji face where it is installed, and the
+// description "files/fnt/main.t3t" that the sample GUI's texts name; false without DejaVu.
+bool AddSampleFonts(tcfwriter::Container* c);
+
 }  // namespace fontfix
