@@ -255,5 +255,31 @@ TEST_F(TextSharpness, NewDrawnScaleRecordsTheTextAgainAtItsNewSize) {
   EXPECT_EQ(tvRCache.records, again) << "still again: replayed";
 }
 
+// A parent's scale tween (2 to 2.2 in ten frames, an eighth of an octave) rasterises no glyph
+// while it moves; the frame after it holds, the text is drawn sharp at its new size, once.
+TEST_F(TextSharpness, ScaleTweenRasterisesOnceItHolds) {
+  PointView(kScaledRoot, true);
+  DrawFrame();
+  const int32_t rasterised = tvTextSys->glyphs.rasterized;
+  GuiObject* node = tvGui_Object(kScaledNode);
+  auto scaleTo = [&](float s) {
+    for (uint32_t at : {68u, 72u, 76u}) tvObj_SetField<float>(node, at, s);
+    tvScene_InvalidateSubtree(kScaledNode);
+  };
+  for (int32_t i = 1; i <= 10; ++i) {
+    scaleTo(2.0f + 0.02f * static_cast<float>(i));
+    DrawFrame();
+    EXPECT_EQ(tvTextSys->glyphs.rasterized, rasterised) << "frame " << i << " of the tween";
+  }
+  DrawFrame();
+  EXPECT_EQ(tvTextSys->glyphs.rasterized, rasterised + 1) << "the held scale's glyph";
+  const QuadSize q = GlyphQuad(kScaledText);
+  EXPECT_NEAR(q.worldW * kScreen / kCanvas / q.texelsW, 1.0f, 0.01f) << "pixels a texel across";
+  const int32_t records = tvRCache.records;
+  DrawFrame();
+  EXPECT_EQ(tvTextSys->glyphs.rasterized, rasterised + 1);
+  EXPECT_EQ(tvRCache.records, records) << "still: replayed";
+}
+
 }  // namespace
 }  // namespace rendertest

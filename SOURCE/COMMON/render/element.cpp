@@ -290,10 +290,12 @@ int32_t ElBuildText(int32_t id) {
   TextElement e;
   if (!ts || !tvText_ReadElement(id, &e)) return 0;
   GuiObject* o = tvGui_Object(id);
-  const int32_t step = tvText_RasterStep(ts, &e, tvScene_GetWorldMatrix(o->frameLink));
+  const int32_t slot = tvObj_GetCacheSlot(id);
+  const int32_t* kept = slot >= 0 ? &tvRCache.slots[slot].ownerValue : nullptr;
+  const int32_t step =
+      tvText_ChooseRasterStep(id, tvText_RasterStep(ts, &e, tvScene_GetWorldMatrix(o->frameLink)), kept);
   // A glyph list kept at another raster size names none of the glyphs drawn now.
-  const int32_t kept = tvObj_GetCacheSlot(id);
-  if (kept < 0 || tvRCache.slots[kept].ownerValue != step) tvTextBuf_Free(o);
+  if (!kept || *kept != step) tvTextBuf_Free(o);
   ts->rasterScale = tvText_RasterScaleOfStep(step);
   if (!tvText_PrepareGlyphs(ts, &e)) tvObj_SetChangedFlag(o, 1);  // atlas full: again next frame
   tvText_DrawObject(ts, id);
@@ -545,9 +547,11 @@ void tvRCache_ValidateObject(int32_t id) {
     // raster size it is drawn at; a new size rebuilds it.
     TextElement e;
     if (TextSystem* ts = tvTextSys; ts && tvText_ReadElement(id, &e)) {
-      const int32_t step = tvText_RasterStep(ts, &e, tvScene_GetWorldMatrix(o->frameLink));
+      const int32_t* kept = &tvRCache.slots[tvObj_GetCacheSlot(id)].ownerValue;
+      const int32_t step =
+          tvText_ChooseRasterStep(id, tvText_RasterStep(ts, &e, tvScene_GetWorldMatrix(o->frameLink)), kept);
       ts->rasterScale = tvText_RasterScaleOfStep(step);
-      if (step != tvRCache.slots[tvObj_GetCacheSlot(id)].ownerValue || !tvText_PrepareGlyphs(ts, &e))
+      if (step != *kept || !tvText_PrepareGlyphs(ts, &e))
         tvObj_SetChangedFlag(o, 1);
       ts->rasterScale = 1.0f;
     }

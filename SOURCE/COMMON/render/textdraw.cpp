@@ -1,5 +1,6 @@
 #include "render/textdraw.h"
 
+#include "engine/frame.h"
 #include "engine/loader.h"
 #include "engine/log.h"
 #include "gui/font.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,16 @@ constexpr float kTextRasterMin = 1.0f / 16, kTextRasterMax = 16.0f;
 // Pixels a glyph is not rasterised beyond unless the layout's own size is larger: a text
 // zoomed far up would take the glyph page for itself.
 constexpr float kTextRasterMaxGlyph = 256.0f;
+// A quarter octave: a moving scale that strays this far from the kept one is followed at once.
+constexpr int32_t kTextRasterJump = 64;
+constexpr int32_t kTextRasterIds = 1 << 20;
+
+// The steps an element measured in its last two frames drawn, by id.
+struct TextRasterSeen {
+  uint32_t frame;
+  int32_t step, before;
+};
+std::vector<TextRasterSeen> gTextRasterSeen;
 
 // Walks a text item by item the way layout reads it: tags applied, characters returned.
 // Returns the packed character (0 at the end); an inline image's advance comes back as
@@ -362,3 +375,22 @@ int32_t tvText_RasterStep(TextSystem* ts, const TextElement* e, const Mat43* wor
 }
 
 float tvText_RasterScaleOfStep(int32_t step) { return std::exp2(static_cast<float>(step) / kTextRasterSteps); }
+
+int32_t tvText_ChooseRasterStep(int32_t id, int32_t measured, const int32_t* kept) {
+  bool moving = true;
+  if (id >= 0 && id < kTextRasterIds) {
+    const uint32_t frame = tvFrame.renderFrame;
+    if (gTextRasterSeen.size() <= static_cast<size_t>(id))
+      gTextRasterSeen.resize(static_cast<size_t>(id) + 1, TextRasterSeen{frame + 2, 0, 0});
+    TextRasterSeen& seen = gTextRasterSeen[id];
+    // The check and the recording of one frame measure twice: the first sets the frame apart.
+    if (seen.frame != frame) {
+      seen.before = seen.frame == frame - 1 ? seen.step : measured + 1;
+      seen.frame = frame;
+    }
+    seen.step = measured;
+    moving = seen.before != measured;
+  }
+  if (!kept || *kept == measured || !moving || std::abs(measured - *kept) >= kTextRasterJump) return measured;
+  return *kept;
+}

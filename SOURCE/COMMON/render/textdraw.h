@@ -20,3 +20,8 @@ void tvText_DrawObject(TextSystem* ts, int32_t id);
 // entry is rebuilt only when the step moves.
 int32_t tvText_RasterStep(TextSystem* ts, const TextElement* e, const Mat43* world);
 float tvText_RasterScaleOfStep(int32_t step);
+// The step element id draws at this frame, from the one measured and the one its cache slot
+// keeps (null: none). While its scale moves (a tween) by less than a quarter octave from the
+// kept step, the kept one: its glyphs are not rasterised afresh every frame, only once the
+// scale holds for a frame or jumps.
+int32_t tvText_ChooseRasterStep(int32_t id, int32_t measured, const int32_t* kept);
