@@ -197,8 +197,10 @@ void TextDrawLine(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t 
   const TextLine& line = ts->lines[index];
   float glyphSize = ts->glyphSize, outline = ts->outlineWidth;
   // Glyphs come from the page at the raster size: their metrics are raster pixels, each
-  // 1 / k of a layout pixel.
+  // 1 / k of a layout pixel. The sizes are multiplied in the order the glyphs were cached
+  // in, so that their keys agree.
   const float k = TextRasterScale(ts), px = 1.0f / k;
+  const float rasterGlyph = glyphSize * k, rasterOutline = outline * k;
   float justify = 0;
   if (e->alignH == 3 && index != ts->lineCount - 1 && line.spaces > 0)
     justify = std::max(0.0f, (ts->boxWidth - line.width) / static_cast<float>(line.spaces));
@@ -232,7 +234,7 @@ void TextDrawLine(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t 
       ts->penX += adv + spacing * S + justify;
       continue;
     }
-    int32_t entry = tvGlyph_Find(ts, font, c, glyphSize * S * k, outline * S * k);
+    int32_t entry = tvGlyph_Find(ts, font, c, rasterGlyph * S, rasterOutline * S);
     if (entry < 0 || ts->glyphs.entries[entry].atlasRect < 0 || !packer) {
       ts->missingGlyph = 1;
       e->changed = 1;
@@ -269,7 +271,7 @@ void TextDrawLine(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t 
   ts->penY = lineTop;
   if (ts->ellipsisWanted && ts->ellipsisLine == index) {
     const float S = ts->sizeFactor;
-    int32_t entry = tvGlyph_Find(ts, font, '.', glyphSize * S * k, outline * S * k);
+    int32_t entry = tvGlyph_Find(ts, font, '.', rasterGlyph * S, rasterOutline * S);
     const float adv = TextDrawAdvance(ts, e, font, '.', glyphSize * S);
     for (int32_t n = 0; n < 3 && entry >= 0 && packer; ++n) {
       const GlyphEntry& g = ts->glyphs.entries[entry];
