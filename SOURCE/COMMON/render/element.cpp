@@ -551,8 +551,7 @@ void tvRCache_ValidateObject(int32_t id) {
       const int32_t step =
           tvText_ChooseRasterStep(id, tvText_RasterStep(ts, &e, tvScene_GetWorldMatrix(o->frameLink)), kept);
       ts->rasterScale = tvText_RasterScaleOfStep(step);
-      if (step != *kept || !tvText_PrepareGlyphs(ts, &e))
-        tvObj_SetChangedFlag(o, 1);
+      if (step != *kept || !tvText_PrepareGlyphs(ts, &e)) tvObj_SetChangedFlag(o, 1);
       ts->rasterScale = 1.0f;
     }
   }

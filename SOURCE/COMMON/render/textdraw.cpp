@@ -382,6 +382,7 @@ int32_t tvText_ChooseRasterStep(int32_t id, int32_t measured, const int32_t* kep
   bool moving = true;
   if (id >= 0 && id < kTextRasterIds) {
     const uint32_t frame = tvFrame.renderFrame;
+    // A new id's frame is one still to come: not seen.
     if (gTextRasterSeen.size() <= static_cast<size_t>(id))
       gTextRasterSeen.resize(static_cast<size_t>(id) + 1, TextRasterSeen{frame + 2, 0, 0});
     TextRasterSeen& seen = gTextRasterSeen[id];
