@@ -1,5 +1,6 @@
 // Text drawn sharp: whatever a view's scale, a glyph is rasterised at the pixel size it covers
-// on screen (one texel to a pixel), while the layout keeps its canvas units. Read back from the
+// on screen (one texel to a pixel), while the layout keeps its canvas units; and a text drawn
+// at a new size or in a new font gets that size's and font's glyphs. Read back from the
 // screen's pixels and from the recorded quads.
 #include "glfixture.h"
 
@@ -8,6 +9,7 @@
 #include "engine/xfile.h"
 #include "fontfix/fontfix.h"
 #include "gui/font.h"
+#include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/scene.h"
@@ -279,6 +281,23 @@ TEST_F(TextSharpness, ScaleTweenRasterisesOnceItHolds) {
   DrawFrame();
   EXPECT_EQ(tvTextSys->glyphs.rasterized, rasterised + 1);
   EXPECT_EQ(tvRCache.records, records) << "still: replayed";
+}
+
+// A text given another font draws that font's glyph in the frame it is recorded again, and
+// is replayed after: the glyph list it kept named the old font's glyphs.
+TEST_F(TextSharpness, NewFontIsDrawnAtOnce) {
+  PointView(kPixelRoot, false);
+  DrawFrame();
+  DrawFrame();  // the glyph list is kept by now
+  const QuadSize before = GlyphQuad(kPixelText);
+  tvObj_SetFont(kPixelText, 1);  // the 60 description: a glyph half as tall again
+  DrawFrame();
+  const QuadSize after = GlyphQuad(kPixelText);
+  ASSERT_GT(after.texelsH, 2) << "the glyph drawn";
+  EXPECT_NEAR((after.texelsH - 2) / (before.texelsH - 2), 1.5f, 0.08f);
+  const int32_t records = tvRCache.records;
+  DrawFrame();
+  EXPECT_EQ(tvRCache.records, records) << "replayed";
 }
 
 }  // namespace

@@ -355,8 +355,20 @@ void tvText_DrawObject(TextSystem* ts, int32_t id) {
   tvText_SetScreenHeightQuery(tvRender_ScreenHeight);
   tvText_UpdatePixelScale(ts);
   tvText_DrawElement(ts, &e);
-  if (e.changed)
-    if (GuiObject* o = tvGui_Object(id)) tvObj_SetChangedFlag(o, 1);
+  bool changed = e.changed != 0;
+  GuiObject* o = tvGui_Object(id);
+  int32_t listed = 0;
+  if (ts->missingGlyph && o && tvTextBuf_List(o, &listed)) {
+    // The glyph list kept the glyphs of another font or size, so preparing stopped at it:
+    // prepared from the characters, the text is drawn again.
+    tvTextBuf_Free(o);
+    TextElement again;
+    if (tvText_ReadElement(id, &again) && tvText_PrepareGlyphs(ts, &again)) {
+      tvText_DrawElement(ts, &again);
+      changed = again.changed != 0;
+    }
+  }
+  if (changed && o) tvObj_SetChangedFlag(o, 1);
 }
 
 int32_t tvText_RasterStep(TextSystem* ts, const TextElement* e, const Mat43* world) {
