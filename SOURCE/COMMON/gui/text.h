@@ -167,6 +167,11 @@ struct TextSystem {
   int32_t reorderUsed;
   // Drawing-pass state.
   float glyphSize, outlineWidth;
+  // Pixels the drawing view gives one layout pixel of the element being drawn: glyphs are
+  // rasterised that much larger than the layout's sizes and their quads that much smaller,
+  // so a texel lands on a pixel while lines, breaks and pens stay where the layout put them.
+  // 1 outside the element pass; 0 counts as 1.
+  float rasterScale;
   int32_t outlinePass, trueOutline;
   GlyphCache glyphs;
 };

@@ -29,6 +29,7 @@ void tvText_InitLayoutDefaults() {
   ts->sizeFactor = 1.0f;
   ts->pixelsPerUnit = ts->pixelsPerUnit > 0 ? ts->pixelsPerUnit : 1.0f;
   ts->unitsPerPixel = 1.0f / ts->pixelsPerUnit;
+  ts->rasterScale = 1.0f;
   ts->spaceFactor = 1.0f;
   ts->italicSlant = 0.2f;
   ts->balanceFactor = 0.35f;

@@ -17,6 +17,7 @@
 #include "render/rstate.h"
 #include "gui/scene.h"
 #include "render/tex.h"
+#include "render/textbuf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,16 +296,22 @@ int16_t ElInlineSlot(int32_t texture) {
 
 // The text's glyph quads (outline pass first, then the main pass) under one split draw on
 // the glyph page, then its inline quads (colour glyphs, images, underlines and strokes)
-// with one draw per run of the same texture.
-void ElBuildText(int32_t id) {
+// with one draw per run of the same texture. Returns the raster step it drew at.
+int32_t ElBuildText(int32_t id) {
   TextSystem* ts = tvTextSys;
   TextElement e;
-  if (!ts || !tvText_ReadElement(id, &e)) return;
+  if (!ts || !tvText_ReadElement(id, &e)) return 0;
   GuiObject* o = tvGui_Object(id);
-  tvText_SetScreenHeightQuery(tvRender_ScreenHeight);
-  tvText_UpdatePixelScale(ts);
+  const int32_t slot = tvObj_GetCacheSlot(id);
+  const int32_t* kept = slot >= 0 ? &tvRCache.slots[slot].ownerValue : nullptr;
+  const int32_t step =
+      tvText_ChooseRasterStep(id, tvText_RasterStep(ts, &e, tvScene_GetWorldMatrix(o->frameLink)), kept);
+  // A glyph list kept at another raster size names none of the glyphs drawn now.
+  if (!kept || *kept != step) tvTextBuf_Free(o);
+  ts->rasterScale = tvText_RasterScaleOfStep(step);
   if (!tvText_PrepareGlyphs(ts, &e)) tvObj_SetChangedFlag(o, 1);  // atlas full: again next frame
   tvText_DrawObject(ts, id);
+  ts->rasterScale = 1.0f;
 
   ElMaskMap fill;
   RCacheUnit fillUnit{-1, 0};
@@ -345,6 +352,7 @@ void ElBuildText(int32_t id) {
     if (cmd.quadCount > 0) tvRCache_AddDraw(cmd);
     i = end;
   }
+  return step;
 }
 }  // namespace
 
@@ -502,6 +510,7 @@ void tvRCache_BuildObject(int32_t id) {
   GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   if (!o || (o->type != kObjImage && o->type != kObjText)) return;
   tvRCache_BeginRecord(id);
+  int32_t rasterStep = 0;  // kept as the slot's owner value
   if (o->type == kObjImage) {
     tvRCache_AddParams(kObjImage, reinterpret_cast<const uint8_t*>(o) + kDrawWords, 4 * kDrawWordCount);
     tvRCache_BeginQuads();
@@ -512,10 +521,10 @@ void tvRCache_BuildObject(int32_t id) {
     if (text && strlen(text) > 10000) tvLog_Printf("nnng error");
     tvRCache_AddParams(kObjText, reinterpret_cast<const uint8_t*>(o) + 120, 88);
     tvRCache_BeginQuads();
-    ElBuildText(id);
+    rasterStep = ElBuildText(id);
   }
   int32_t slot = tvRCache_FinishRecord();
-  if (slot >= 0) tvRCache_SetOwner(slot, 0, id);
+  if (slot >= 0) tvRCache_SetOwner(slot, rasterStep, id);
   else tvObj_SetField<int16_t>(o, objfield::kCacheEntry, -1);
 }
 
@@ -546,11 +555,17 @@ void tvRCache_ValidateObject(int32_t id) {
     } else {
       if (tvRCache_TextChanged(id)) changed = true;
       TextElement e;
-      if (tvTextSys && tvText_ReadElement(id, &e)) {
+      if (TextSystem* ts = tvTextSys; ts && tvText_ReadElement(id, &e)) {
         // A fill image maps the glyphs' world positions into its own frame.
         if (e.fillImage > 0 && ElImage(e.fillImage) && ElMovedSince(e.fillImage, recorded)) changed = true;
-        // Keeps the glyphs' atlas rectangles stamped while the text stays on screen.
-        if (!tvText_PrepareGlyphs(tvTextSys, &e)) changed = true;
+        // Keeps the glyphs' atlas rectangles stamped while the text stays on screen, at the
+        // raster size it is drawn at; a new size rebuilds it.
+        const int32_t* kept = &tvRCache.slots[slot].ownerValue;
+        const int32_t step =
+            tvText_ChooseRasterStep(id, tvText_RasterStep(ts, &e, tvScene_GetWorldMatrix(o->frameLink)), kept);
+        ts->rasterScale = tvText_RasterScaleOfStep(step);
+        if (step != *kept || !tvText_PrepareGlyphs(ts, &e)) changed = true;
+        ts->rasterScale = 1.0f;
       }
     }
     if (changed) tvObj_SetChangedFlag(o, 1);

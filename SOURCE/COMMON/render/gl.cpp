@@ -469,6 +469,7 @@ void tvGL_BeginPass(GlDevice* dev, int32_t useTarget, int32_t targetId, int32_t 
 }
 
 void tvGL_SetViewport(GlDevice*, float x0, float y0, float x1, float y1) {
+  tvGlScreen.viewport[0] = x0, tvGlScreen.viewport[1] = y0, tvGlScreen.viewport[2] = x1, tvGlScreen.viewport[3] = y1;
   float h = tvGlScreen.targetHeight ? static_cast<float>(tvGlScreen.targetHeight) : tvGlScreen.height;
   TVGL(glViewport, static_cast<GLint>(x0), static_cast<GLint>(h - y1), static_cast<GLsizei>(x1 - x0),
        static_cast<GLsizei>(y1 - y0));

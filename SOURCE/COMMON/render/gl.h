@@ -21,6 +21,7 @@ struct GlScreen {
   float width;
   float height;
   int32_t targetHeight;
+  float viewport[4];  // the last viewport set: x0, y0, x1, y1 in pixels from the top left
 };
 extern GlScreen tvGlScreen;
 

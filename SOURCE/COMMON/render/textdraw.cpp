@@ -1,5 +1,6 @@
 #include "render/textdraw.h"
 
+#include "engine/frame.h"
 #include "engine/loader.h"
 #include "engine/log.h"
 #include "gui/font.h"
@@ -11,14 +12,36 @@
 #include "render/rectpack.h"
 #include "render/render.h"
 #include "render/textbuf.h"
+#include "render/view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
 TextBufBuilder gTextDrawBuilder;
+
+// Whole steps keep float noise in a still element's matrices from rebuilding it, and let a
+// canvas view, whose scale differs from the pixel scale by the canvas size's rounding (parts
+// in ten thousand), draw at the layout's own size.
+constexpr float kTextRasterSteps = 256.0f;
+constexpr float kTextRasterMin = 1.0f / 16, kTextRasterMax = 16.0f;
+// Pixels a glyph is not rasterised beyond unless the layout's own size is larger: a text
+// zoomed far up would take the glyph page for itself.
+constexpr float kTextRasterMaxGlyph = 256.0f;
+// A quarter octave: a moving scale that strays this far from the kept one is followed at once.
+constexpr int32_t kTextRasterJump = 64;
+constexpr int32_t kTextRasterIds = 1 << 20;
+
+// The steps an element measured in its last two frames drawn, by id.
+struct TextRasterSeen {
+  uint32_t frame;
+  int32_t step, before;
+};
+std::vector<TextRasterSeen> gTextRasterSeen;
 
 // Walks a text item by item the way layout reads it: tags applied, characters returned.
 // Returns the packed character (0 at the end); an inline image's advance comes back as
@@ -56,6 +79,17 @@ void TextDrawAddQuad(TextSystem* ts, const TextQuad& q) {
   if (ts->glyphCount < kTextMaxGlyphQuads) ts->glyphQuads[ts->glyphCount++] = q;
 }
 
+float TextRasterScale(const TextSystem* ts) {
+  return ts->rasterScale > 0 && std::isfinite(ts->rasterScale) ? ts->rasterScale : 1.0f;
+}
+
+// The pen's step over a glyph: its advance at the layout's size, as line breaking measured it.
+float TextDrawAdvance(TextSystem* ts, const TextElement* e, int32_t font, uint32_t code, float size) {
+  GlyphInfo gi;
+  tvGlyph_Acquire(ts, &gi, font, code, size, e->scale);
+  return gi.width;
+}
+
 }  // namespace
 
 int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e) {
@@ -65,6 +99,8 @@ int32_t tvText_CacheGlyphs(TextSystem* ts, TextElement* e) {
   if (!desc) return 1;
   float outline = 0;
   float size = tvText_FontPixelSize(ts, e, desc->size, &outline);
+  const float k = TextRasterScale(ts);
+  size *= k, outline *= k;
   GuiObject* o = e->id >= 0 ? tvGui_Object(e->id) : nullptr;
   if (o && o->type == kObjText && tvTextBuf_Use(o)) return 1;
   if (o && o->type == kObjText) tvTextBuf_Free(o);
@@ -141,13 +177,15 @@ void TextEmitGlyph(TextSystem* ts, TextElement* e, int32_t entry, float x0, floa
                  u0 / pageW, v0 / pageH, u1 / pageW, v1 / pageH};
     return;
   }
+  // The copies stand one raster pixel apart.
+  const float k = TextRasterScale(ts);
   float extra = ts->weight != 0 ? std::ceil(ts->weight * e->glyphFactor * e->sizeFactor * e->scale * ts->sizeFactor *
-                                            ts->pixelsPerUnit)
+                                            ts->pixelsPerUnit * k)
                                  : 0.0f;
   int32_t copies = 1 + (extra > 0 ? static_cast<int32_t>(std::min(extra, 63.0f)) : 0);
   float slant = ts->italic ? (y1 - y0) * ts->italicSlant : 0;
-  for (int32_t k = 0; k < copies; ++k) {
-    float dx = static_cast<float>(k);
+  for (int32_t n = 0; n < copies; ++n) {
+    float dx = static_cast<float>(n) / k;
     TextDrawAddQuad(ts, TextQuad{kAtlasGlyphPage | 0x4000, ts->colour, ts->colour2,
                                  {x0 + dx + slant, x1 + dx + slant, x1 + dx, x0 + dx},
                                  {y0, y0, y1, y1},
@@ -158,6 +196,11 @@ void TextEmitGlyph(TextSystem* ts, TextElement* e, int32_t entry, float x0, floa
 void TextDrawLine(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t index, int32_t font) {
   const TextLine& line = ts->lines[index];
   float glyphSize = ts->glyphSize, outline = ts->outlineWidth;
+  // Glyphs come from the page at the raster size: their metrics are raster pixels, each
+  // 1 / k of a layout pixel. The sizes are multiplied in the order the glyphs were cached
+  // in, so that their keys agree.
+  const float k = TextRasterScale(ts), px = 1.0f / k;
+  const float rasterGlyph = glyphSize * k, rasterOutline = outline * k;
   float justify = 0;
   if (e->alignH == 3 && index != ts->lineCount - 1 && line.spaces > 0)
     justify = std::max(0.0f, (ts->boxWidth - line.width) / static_cast<float>(line.spaces));
@@ -191,7 +234,7 @@ void TextDrawLine(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t 
       ts->penX += adv + spacing * S + justify;
       continue;
     }
-    int32_t entry = tvGlyph_Find(ts, font, c, glyphSize * S, outline * S);
+    int32_t entry = tvGlyph_Find(ts, font, c, rasterGlyph * S, rasterOutline * S);
     if (entry < 0 || ts->glyphs.entries[entry].atlasRect < 0 || !packer) {
       ts->missingGlyph = 1;
       e->changed = 1;
@@ -199,8 +242,8 @@ void TextDrawLine(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t 
       continue;
     }
     const GlyphEntry& g = ts->glyphs.entries[entry];
-    float x = ts->penX + g.left;
-    float y = lineTop + g.baseline[0];
+    float x = ts->penX + g.left * px;
+    float y = lineTop + g.baseline[0] * px;
     if (S != 1.0f) y += (S - 1.0f) * glyphSize * (1.0f - desc->baselinefrac);
     float shift = (D - S) * e->scale * e->sizeFactor * e->glyphFactor;
     if (ts->vplace == 1) y += shift;
@@ -216,28 +259,30 @@ void TextDrawLine(TextSystem* ts, TextElement* e, const FontDesc* desc, int32_t 
       y -= outline * S;
       float w = g.outlinedWidth + 2.0f, h = g.outlinedRows + 2.0f;
       float u0 = r.x0 + 1.0f, v0 = r.y0 + 1.0f;
-      TextEmitGlyph(ts, e, entry, x - 1, y - 1, x - 1 + w, y - 1 + h, u0, u0 + w, v0, v0 + h);
+      TextEmitGlyph(ts, e, entry, x - px, y - px, x + (w - 1) * px, y + (h - 1) * px, u0, u0 + w, v0, v0 + h);
     } else {
       float w = g.bodyWidth + 2.0f, h = g.rows + 2.0f;
       float u0 = r.x0 + 1.0f + cc, v0 = r.y0 + 1.0f + cc;
-      TextEmitGlyph(ts, e, entry, x - 1, y - 1, x - 1 + w, y - 1 + h, u0, u0 + w, v0, v0 + h);
+      TextEmitGlyph(ts, e, entry, x - px, y - px, x + (w - 1) * px, y + (h - 1) * px, u0, u0 + w, v0, v0 + h);
     }
-    float adv = e->fixedAdvance > 0 ? e->fixedAdvance : static_cast<float>(g.left + g.width + g.right);
-    ts->penX += adv * (e->fixedAdvance > 0 ? S : 1.0f) + spacing * S;
+    float adv = e->fixedAdvance > 0 ? e->fixedAdvance * S : TextDrawAdvance(ts, e, font, c, glyphSize * S);
+    ts->penX += adv + spacing * S;
   }
   ts->penY = lineTop;
   if (ts->ellipsisWanted && ts->ellipsisLine == index) {
-    int32_t entry = tvGlyph_Find(ts, font, '.', glyphSize * ts->sizeFactor, outline * ts->sizeFactor);
-    for (int32_t k = 0; k < 3 && entry >= 0 && packer; ++k) {
+    const float S = ts->sizeFactor;
+    int32_t entry = tvGlyph_Find(ts, font, '.', rasterGlyph * S, rasterOutline * S);
+    const float adv = TextDrawAdvance(ts, e, font, '.', glyphSize * S);
+    for (int32_t n = 0; n < 3 && entry >= 0 && packer; ++n) {
       const GlyphEntry& g = ts->glyphs.entries[entry];
       if (g.atlasRect < 0) break;
       const PackRect& r = packer->rects[g.atlasRect];
-      float x = ts->penX + g.left, y = lineTop + g.baseline[0];
+      float x = ts->penX + g.left * px, y = lineTop + g.baseline[0] * px;
       float w = g.bodyWidth + 2.0f, h = g.rows + 2.0f;
       int32_t cc = g.outlinedWidth ? (g.outlinedWidth - g.width) / 2 : 0;
       float u0 = r.x0 + 1.0f + cc, v0 = r.y0 + 1.0f + cc;
-      TextEmitGlyph(ts, e, entry, x - 1, y - 1, x - 1 + w, y - 1 + h, u0, u0 + w, v0, v0 + h);
-      ts->penX += static_cast<float>(g.left + g.width + g.right);
+      TextEmitGlyph(ts, e, entry, x - px, y - px, x + (w - 1) * px, y + (h - 1) * px, u0, u0 + w, v0, v0 + h);
+      ts->penX += adv;
     }
   }
 }
@@ -310,6 +355,57 @@ void tvText_DrawObject(TextSystem* ts, int32_t id) {
   tvText_SetScreenHeightQuery(tvRender_ScreenHeight);
   tvText_UpdatePixelScale(ts);
   tvText_DrawElement(ts, &e);
-  if (e.changed)
-    if (GuiObject* o = tvGui_Object(id)) tvObj_SetChangedFlag(o, 1);
+  bool changed = e.changed != 0;
+  GuiObject* o = tvGui_Object(id);
+  int32_t listed = 0;
+  if (ts->missingGlyph && o && tvTextBuf_List(o, &listed)) {
+    // The glyph list kept the glyphs of another font or size, so preparing stopped at it:
+    // prepared from the characters, the text is drawn again.
+    tvTextBuf_Free(o);
+    TextElement again;
+    if (tvText_ReadElement(id, &again) && tvText_PrepareGlyphs(ts, &again)) {
+      tvText_DrawElement(ts, &again);
+      changed = again.changed != 0;
+    }
+  }
+  if (changed && o) tvObj_SetChangedFlag(o, 1);
+}
+
+int32_t tvText_RasterStep(TextSystem* ts, const TextElement* e, const Mat43* world) {
+  tvText_SetScreenHeightQuery(tvRender_ScreenHeight);
+  tvText_UpdatePixelScale(ts);
+  // Sampled at the box's centre (a perspective view scales the box unevenly).
+  const float cx = e->boxX + e->boxW * (1 - e->anchorX) * 0.5f, cy = e->boxY + e->boxH * (1 - e->anchorY) * 0.5f;
+  const float drawn = tvView_DrawnScale(world, cx, cy);
+  if (!(drawn > 0) || !(ts->pixelsPerUnit > 0)) return 0;
+  float k = drawn / ts->pixelsPerUnit;
+  if (const FontDesc* desc = tvFont_Get(tvFont_GetPartnerIndex(e->font, tvText_NeedsPartner(e->text)))) {
+    float outline = 0;
+    const float size = tvText_FontPixelSize(ts, e, desc->size, &outline);
+    if (size > 0 && size * k > kTextRasterMaxGlyph) k = std::max(1.0f, kTextRasterMaxGlyph / size);
+  }
+  k = std::clamp(k, kTextRasterMin, kTextRasterMax);
+  return static_cast<int32_t>(std::lround(std::log2(k) * kTextRasterSteps));
+}
+
+float tvText_RasterScaleOfStep(int32_t step) { return std::exp2(static_cast<float>(step) / kTextRasterSteps); }
+
+int32_t tvText_ChooseRasterStep(int32_t id, int32_t measured, const int32_t* kept) {
+  bool moving = true;
+  if (id >= 0 && id < kTextRasterIds) {
+    const uint32_t frame = tvFrame.renderFrame;
+    // A new id's frame is one still to come: not seen.
+    if (gTextRasterSeen.size() <= static_cast<size_t>(id))
+      gTextRasterSeen.resize(static_cast<size_t>(id) + 1, TextRasterSeen{frame + 2, 0, 0});
+    TextRasterSeen& seen = gTextRasterSeen[id];
+    // The check and the recording of one frame measure twice: the first sets the frame apart.
+    if (seen.frame != frame) {
+      seen.before = seen.frame == frame - 1 ? seen.step : measured + 1;
+      seen.frame = frame;
+    }
+    seen.step = measured;
+    moving = seen.before != measured;
+  }
+  if (!kept || *kept == measured || !moving || std::abs(measured - *kept) >= kTextRasterJump) return measured;
+  return *kept;
 }

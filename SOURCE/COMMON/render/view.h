@@ -166,3 +166,9 @@ int32_t tvView_ScreenRay(float second[3], float start[3], int32_t view, int32_t 
 
 // Element hit test through the view's pick ray (render/pick.h has the rest).
 int32_t tvView_HitTestElement(float x, float y, int32_t id, int32_t view);
+
+// Pixels of the target being drawn that one unit of a GUI object's plane covers at its local
+// point (x, y), through world and the current view's matrices and viewport: the square root
+// of the area scale, so a turn leaves it alone. 0 outside a view pass, or where the plane is
+// edge-on or behind the camera.
+float tvView_DrawnScale(const Mat43* world, float x, float y);
