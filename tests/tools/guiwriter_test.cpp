@@ -331,6 +331,15 @@ TEST_F(GuiWriterTest, SampleBallDrawerObjectsFollowTheListTables) {
   } parts[] = {{2, 5}, {11, 4}, {12, 3}, {13, 3}, {16, 3}, {19, 4}, {20, 3}, {24, 4}, {27, 3}, {29, 3}, {34, 4}, {35, 4}};
   for (const Part& p : parts) EXPECT_EQ(o(kCardsFirst + p.offset)->type, p.type) << p.offset;
   EXPECT_EQ(o(kCardsFirst + 1)->type, 2);  // the placed transform, the root's first child
+  // Views draw a tree in link order: the "In play" badge (group 5) is the card button's
+  // last child, so it is drawn over the card's frames, icon and texts.
+  for (int32_t k = 0; k < kCards; ++k) {
+    const int32_t button = kCardsFirst + k * kCardStride + 2;
+    int32_t last = o(button)->firstChild, children = 0;
+    EXPECT_EQ(last, button + 1) << "card " << k << ": a first child is the next record";
+    while (last >= 0 && o(last)->nextSibling >= 0 && ++children < kCardStride) last = o(last)->nextSibling;
+    EXPECT_EQ(last, button + 3) << "card " << k;
+  }
   EXPECT_EQ(o(kPanel)->visible, 0);        // the sample screen opens it
   EXPECT_EQ(o(kPanel)->parent, guiwriter::matchhud::kRootButton);
   EXPECT_GE(tvTex_FindByName(kIcons[0]), 0);
