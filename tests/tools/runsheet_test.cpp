@@ -47,11 +47,17 @@ TEST(RunSheetProbes, JudgeHomeFramesInBothOrientations) {
     runsheet::FillRect(&img, 0, 900, 640, 236, 0x000000);
     cases.push_back({"portrait, bottom band black", img, false, false, true});
   }
-  // A black edge row that is drawn (a dark picture) is not the clear colour everywhere.
+  // A dark picture that touches the edge for a few pixels is drawn, not a band.
   {
     Image img = Home(1136, 640, 568, 300, 80, 100);
-    runsheet::FillRect(&img, 0, 0, 1135, 1, 0x000000);
-    cases.push_back({"top row black but one pixel", img, true, true, true});
+    runsheet::FillRect(&img, 100, 0, 40, 30, 0x000000);
+    cases.push_back({"a black picture at the top edge", img, true, true, true});
+  }
+  // A corner no layer reaches: no full row or column, but a stretch of two edges.
+  {
+    Image img = Home(640, 1136, 320, 600, 120, 140);
+    runsheet::FillRect(&img, 560, 1020, 80, 116, 0x000000);
+    cases.push_back({"portrait, bottom right corner black", img, false, true, true});
   }
   // The tab bar only as a sliver at the bottom, mostly out of the frame.
   {

@@ -94,6 +94,14 @@ class Writer {
       return *error = "cannot read " + path, false;
     return true;
   }
+  int Width(int px, const std::string& text) {
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px));
+    int w = 0;
+    for (unsigned char ch : text)
+      if (FT_Load_Char(face_, ch >= 0x20 && ch < 0x7F ? ch : '?', FT_LOAD_DEFAULT) == 0)
+        w += static_cast<int>(face_->glyph->advance.x >> 6);
+    return w;
+  }
   void Draw(Image* img, int x, int y, int px, uint32_t rgb, const std::string& text) {
     FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px));
     for (unsigned char ch : text) {
@@ -173,25 +181,46 @@ ProbeResult ProbeLoadingBar(const Image& img, double share) {
 
 ProbeResult ProbeUndrawnBands(const Image& img) {
   auto clear = [&](int x, int y) { return img.Rgb(x, y) == 0; };
-  auto rowClear = [&](int y) {
-    for (int x = 0; x < img.width; ++x)
-      if (!clear(x, y)) return false;
-    return true;
+  // Along an edge line: whether it is clear all along, and its longest clear run.
+  struct Line {
+    bool full;
+    int run;
   };
-  auto columnClear = [&](int x) {
-    for (int y = 0; y < img.height; ++y)
-      if (!clear(x, y)) return false;
-    return true;
+  auto line = [&](bool row, int at, int from = 0, int to = -1) {
+    const int n = row ? img.width : img.height;
+    if (to < 0) to = n;
+    int run = 0, best = 0;
+    for (int i = from; i < to; ++i) {
+      run = clear(row ? i : at, row ? at : i) ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    return Line{best == n, best};
   };
-  int top = 0, bottom = 0, left = 0, right = 0;
-  while (top < img.height && rowClear(top)) ++top;
-  while (bottom < img.height - top && rowClear(img.height - 1 - bottom)) ++bottom;
-  while (left < img.width && columnClear(left)) ++left;
-  while (right < img.width - left && columnClear(img.width - 1 - right)) ++right;
-  const bool ok = top + bottom + left + right == 0;
+  int depth[4] = {0, 0, 0, 0};  // full clear lines from the top, bottom, left, right
+  while (depth[0] < img.height && line(true, depth[0]).full) ++depth[0];
+  while (depth[1] < img.height - depth[0] && line(true, img.height - 1 - depth[1]).full) ++depth[1];
+  while (depth[2] < img.width && line(false, depth[2]).full) ++depth[2];
+  while (depth[3] < img.width - depth[2] && line(false, img.width - 1 - depth[3]).full) ++depth[3];
+  // A part of an edge left clear (a corner no layer reaches) is a band too, once it is a
+  // twentieth of the edge: a dark picture rarely touches the edge in pure black that long.
+  // Edge lines outside the full bands, so that a band is not counted again on its sides.
+  const int x0 = depth[2], x1 = img.width - depth[3], y0 = depth[0], y1 = img.height - depth[1];
+  const int runs[4] = {line(true, 0, x0, x1).run, line(true, img.height - 1, x0, x1).run,
+                       line(false, 0, y0, y1).run, line(false, img.width - 1, y0, y1).run};
+  static const char* const kEdges[4] = {"top", "bottom", "left", "right"};
+  bool ok = true;
+  std::string partial;
+  for (int e = 0; e < 4; ++e) {
+    const int length = e < 2 ? img.width : img.height;
+    if (depth[e] > 0) ok = false;
+    if (depth[e] == 0 && runs[e] * 20 >= length) {
+      ok = false;
+      partial += Format(", %d of the %s edge's %d pixels clear", runs[e], kEdges[e], length);
+    }
+  }
   return Result(ok, "undrawn band",
-                Format("%dx%d frame, clear black rows top %d bottom %d, columns left %d right %d", img.width,
-                       img.height, top, bottom, left, right));
+                Format("%dx%d frame, clear black rows top %d bottom %d, columns left %d right %d%s", img.width,
+                       img.height, depth[0], depth[1], depth[2], depth[3], partial.c_str()));
 }
 
 ProbeResult ProbeTabBar(const Image& img) {
@@ -247,15 +276,18 @@ bool ComposeSheet(const std::string& title, const std::vector<Stage>& stages, Im
   constexpr int kMargin = 16, kTitle = 44, kLabel = 30;
   constexpr uint32_t kBackdrop = 0x202428, kInk = 0xF0F0F0, kBorder = 0x6A7078;
   std::vector<Image> halves;
-  int cellW = 1, cellH = 1;
+  int cellW = 1, cellH = 1, labelW = 1;
   for (const Stage& s : stages) {
     halves.push_back(HalfSize(s.frame));
     cellW = std::max(cellW, halves.back().width);
     cellH = std::max(cellH, halves.back().height);
+    labelW = std::max(labelW, writer.Width(18, s.label));
   }
-  const int columns = std::max<int>(1, std::min<int>(static_cast<int>(stages.size()), cellW > cellH ? 2 : 4));
+  const bool landscape = cellW > cellH;
+  cellW = std::max(cellW, labelW);
+  const int columns = std::max<int>(1, std::min<int>(static_cast<int>(stages.size()), landscape ? 2 : 4));
   const int rows = (static_cast<int>(stages.size()) + columns - 1) / columns;
-  const int width = std::max(kMargin + columns * (cellW + kMargin), 640);
+  const int width = std::max(kMargin + columns * (cellW + kMargin), 2 * kMargin + writer.Width(24, title));
   const int height = kMargin + kTitle + rows * (kLabel + cellH + kMargin);
   *out = Blank(width, height, kBackdrop);
   writer.Draw(out, kMargin, kMargin + 24, 24, kInk, title);
