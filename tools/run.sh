@@ -166,8 +166,14 @@ esac
 home_line="menu root: entered"
 bar_line="loading bar 38064: 55%"
 rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/club.png" "$out/run-sheet.png"
-marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png"
-       --shot-after "$home_line" "90:$out/home.png")
+marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
+# The home: once its panels are in; in the club and tournament runs, the frame drawn before
+# the run opens its pop-up over it. (The swing run enters the menus too, under its match,
+# which hides the home layer.)
+home_at="$home_line" home_after=90
+[ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
+[ "$mode" = tournament ] && home_at="tournament run: opening the card" home_after=0
+[ "$home_road" = 1 ] && marks+=(--shot-after "$home_at" "$home_after:$out/home.png")
 # What each mode reaches, furthest last: the log line, and how the final line names it.
 goals=()
 case "$mode" in
@@ -196,20 +202,20 @@ kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
 wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
 trap - EXIT
 
-# Probes, from the pixels alone: the loading bar's fill at 55 %; in every last frame, no band
-# left undrawn; on the home screen (the road's last frame, and the home frame of every mode
-# that reaches it) the tab bar inside the frame and the won box row where it belongs.
+# Probes, from the pixels alone: the loading bar's fill at 55 %; in every last frame and home
+# frame, no band left undrawn; on the road's home frame and last frame (the home, in either
+# orientation) the tab bar inside the frame and the won box row where it belongs. The club
+# and tournament runs cover the home with their pop-ups soon after it shows.
 probe() { "$out/main/tools/runsheet/runsheet" probe "$@" | tee -a "$log" || true; }
 [ -f "$out/startup.png" ] && probe loading-bar "$out/startup.png"
 [ -f "$shot" ] && probe bands "$shot"
-if [ "$home_road" = 1 ] && [ -f "$out/home.png" ]; then
-  probe bands "$out/home.png"
-  probe tab-bar "$out/home.png"
-  probe won-box "$out/home.png"
-fi
-if { [ "$mode" = road ] || [ "$mode" = portrait ]; } && [ -f "$shot" ]; then
-  probe tab-bar "$shot"
-  probe won-box "$shot"
+[ -f "$out/home.png" ] && probe bands "$out/home.png"
+if [ "$mode" = road ] || [ "$mode" = portrait ]; then
+  for frame in "$out/home.png" "$shot"; do
+    [ -f "$frame" ] || continue
+    probe tab-bar "$frame"
+    probe won-box "$frame"
+  done
 fi
 # The sample's coin burst is in flight in the last frame: started less than its shortest
 # flight (1.5 s of the game clock, which runs two steps of 1/60 s a tick outside a match)
@@ -230,7 +236,7 @@ fi
 tick_of() { local t; t="$(mark_tick "$1")"; [ -n "$t" ] && echo "tick $(( t + $2 ))" || echo "tick ?"; }
 sheet=("start-up, first frame (tick 1)=$out/start.png"
        "loading bar at 55% ($(tick_of "$bar_line" 1))=$out/startup.png")
-[ -f "$out/home.png" ] && sheet+=("home screen ($(tick_of "$home_line" 90))=$out/home.png")
+[ -f "$out/home.png" ] && sheet+=("home screen ($(tick_of "$home_at" "$home_after"))=$out/home.png")
 [ -f "$out/swing.png" ] && sheet+=("swing, mid-pull ($(tick_of "swing run: mid-pull" 1))=$out/swing.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
 if [ "$mode" = road ]; then name="default run"; else name="TV_RUN=$mode"; fi

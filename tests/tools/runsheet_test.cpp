@@ -104,8 +104,9 @@ TEST(RunSheetProbes, LoadingBarFillAgainstItsShare) {
     bool ok;
   } cases[] = {{165, true}, {160, true}, {175, false}, {150, false}};
   for (const auto& c : cases) {
-    // A bar 300 wide at x 100: fill pixels then the grey rest.
-    Image img = runsheet::Blank(640, 360, 0xF4F1E8);
+    // A bar 300 wide at x 100: fill pixels then the grey rest, over a course's grass (a
+    // green of its own) as in the hole run.
+    Image img = runsheet::Blank(640, 360, 0x4C9A3A);
     runsheet::FillRect(&img, 100, 200, c.fill, 20, kGreen);
     runsheet::FillRect(&img, 100 + c.fill, 200, 300 - c.fill, 20, kGrey);
     EXPECT_EQ(runsheet::ProbeLoadingBar(img, 0.55).ok, c.ok) << c.fill << ": " << runsheet::ProbeLoadingBar(img, 0.55).line;

@@ -156,13 +156,11 @@ bool WritePng(const std::string& path, const Image& img) {
 }
 
 ProbeResult ProbeLoadingBar(const Image& img, double share) {
-  auto green = [](uint32_t p) { return Channel(p, 8) > Channel(p, 16) + 60 && Channel(p, 8) > Channel(p, 0) + 60; };
-  auto grey = [](uint32_t p) {
-    for (int shift : {16, 8, 0})
-      if (Channel(p, shift) < 225 || Channel(p, shift) > 240) return false;
-    return true;
-  };
-  // A bar is longer than a twentieth of the frame on either side of the fill's end.
+  // The start-up layer's fill and back colours (tools/guiwriter), closely: a course's grass
+  // behind the bar is green too.
+  auto green = [](uint32_t p) { return Near(p, 0x2E9E44, 12); };
+  auto grey = [](uint32_t p) { return Near(p, 0xE8E8E8, 10); };
+  // A bar is longer than a fiftieth of the frame on either side of the fill's end.
   const int least = std::max(4, img.width / 50);
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x + 1 < img.width; ++x) {
