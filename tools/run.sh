@@ -15,8 +15,8 @@
 #   club        the home, then a club's upgrade pop-up: club.png (mid-timeline), club-end.png
 #   tournament  the home, then the weekly cup's standings: tournament.png
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
-# (the loading bar at 55 %), home.png (the home screen, 1.5 s after the menus start) and
-# run-sheet.png, all of them labelled in one picture. The log (brassfell.log) ends with one
+# (the loading bar at 55 %), home.png (the home screen 1.5 s after the menus start; in the
+# club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The log (brassfell.log) ends with one
 # line that says what the run reached ("run: reached ... in N frames, M calls answered, E
 # errors"). TV_FRAMES=N changes the number of ticks; TV_PHYSICS_TEST=1 adds the physics test.
 set -euo pipefail
@@ -34,11 +34,8 @@ mode="${TV_RUN:-road}"
 case "$mode" in
   road|menus) mode=road;;
   portrait|sample|hole|swing|club|tournament) ;;
-  *) echo "run: no mode \"$mode\" (road, portrait, sample, hole, swing, club, tournament)"; exit 2;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, club, tournament)"; exit 2;;
 esac
-# The modes that play the returning player's road to the home screen.
-home_road=0
-case "$mode" in road|portrait|club|tournament) home_road=1;; esac
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
@@ -167,13 +164,12 @@ home_line="menu root: entered"
 bar_line="loading bar 38064: 55%"
 rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/club.png" "$out/run-sheet.png"
 marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
-# The home: once its panels are in; in the club and tournament runs, the frame drawn before
-# the run opens its pop-up over it. (The swing run enters the menus too, under its match,
-# which hides the home layer.)
+# The home: once its panels are in; in the club run, the frame drawn before the run opens
+# its pop-up over it. (The swing and tournament runs enter the menus too, but their home
+# layer does not show: the match, or the sample screen until the card opens.)
 home_at="$home_line" home_after=90
 [ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
-[ "$mode" = tournament ] && home_at="tournament run: opening the card" home_after=0
-[ "$home_road" = 1 ] && marks+=(--shot-after "$home_at" "$home_after:$out/home.png")
+case "$mode" in road|portrait|club) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
 # What each mode reaches, furthest last: the log line, and how the final line names it.
 goals=()
 case "$mode" in
@@ -244,13 +240,15 @@ sheet+=("last frame, $name (tick $frames)=$shot")
 
 # The closing line. Errors, by this rule: a probe line that ends "FAILED"; an HTTP line whose
 # status is 4xx, 5xx or 0 (no answer); a line that says "error", "failed", "cannot", "could not" or "gave up"
-# (any case); and the program ending with a status other than 0.
+# (any case), but for a run's report of an error word of 0 (none); and the program ending
+# with a status other than 0.
 reached="" reached_at=""
 for g in "${goals[@]}"; do
   t="$(mark_tick "${g%%|*}")"
   [ -n "$t" ] && reached="${g#*|}" && reached_at="$t"
 done
-errors="$(grep -Eic 'FAILED$|^HTTP .*: status ([45][0-9][0-9]|0)\b|error|failed|cannot|could not|gave up' "$log" || true)"
+errors="$(grep -Ei 'FAILED$|^HTTP .*: status ([45][0-9][0-9]|0)\b|error|failed|cannot|could not|gave up' "$log" |
+  grep -vc 'error word 0$' || true)"
 [ "$program_status" = 0 ] || errors=$(( errors + 1 ))
 if [ -n "$reached" ]; then
   summary="run: reached $reached in $reached_at frames, $calls calls answered, $errors errors"
