@@ -243,12 +243,13 @@ ProbeResult ProbeWonBoxRow(const Image& img) {
   for (int y = 0; y < img.height; ++y) {
     const auto runs = RowRuns(img, y, least, slot);
     if (runs.size() != 4) continue;
-    // Four slots of one width, each about as tall as it is wide (measured down its middle).
+    // Four slots of one width, each about as tall as it is wide (measured near its left
+    // edge: a slot's texts sit across its middle).
     int narrow = img.width, wide = 0;
     bool square = true;
     std::string slots;
     for (const auto& [a, b] : runs) {
-      const int w = b - a + 1, mid = (a + b) / 2;
+      const int w = b - a + 1, mid = a + std::max(1, w / 10);
       narrow = std::min(narrow, w), wide = std::max(wide, w);
       int y1 = y;
       while (y1 + 1 < img.height && slot(img.Rgb(mid, y1 + 1))) ++y1;
