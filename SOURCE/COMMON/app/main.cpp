@@ -225,16 +225,6 @@ int main(int argc, char** argv) {
   // Until the game hands the engine its handlers, the sample bundle's screen has its own.
   tvSampleScreen_Register();
   tvPlatDoor_Install();
-  TovrinAppDelegate delegate;
-  host::Application_SetDelegate(&delegate);
-  host::App_Launch(host::LaunchOptions{});
-
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
-  host::RunOptions run;
-  run.maxTicks = options.frames;
-  run.paced = options.frames < 0 || options.paced;
-  int status = 0;
   // One mark per distinct text; sized before the sink sees it, never resized after.
   std::vector<Mark> marks;
   std::vector<size_t> markOf;
@@ -249,7 +239,18 @@ int main(int argc, char** argv) {
     marks = std::vector<Mark>(texts.size());
     for (size_t k = 0; k < texts.size(); ++k) marks[k].text = texts[k];
   }
+  // From the launch on: a line logged before the first tick counts for it.
   if (!marks.empty()) tvLog_SetSink(MarkSink, &marks);
+  TovrinAppDelegate delegate;
+  host::Application_SetDelegate(&delegate);
+  host::App_Launch(host::LaunchOptions{});
+
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  host::RunOptions run;
+  run.maxTicks = options.frames;
+  run.paced = options.frames < 0 || options.paced;
+  int status = 0;
   if (!options.screenshotsAt.empty() || !marks.empty()) {
     run.afterTick = [&](int64_t ticks) {
       for (const auto& [frame, path] : options.screenshotsAt)
