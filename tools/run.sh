@@ -239,9 +239,9 @@ if [ "$mode" = road ]; then name="default run"; else name="TV_RUN=$mode"; fi
 sheet+=("last frame, $name (tick $frames)=$shot")
 
 # The closing line. Errors, by this rule: a probe line that ends "FAILED"; an HTTP line whose
-# status is 4xx, 5xx or 0 (no answer); a line that says "error", "failed", "cannot", "could not" or "gave up"
-# (any case), but for a run's report of an error word of 0 (none); and the program ending
-# with a status other than 0.
+# status is 4xx, 5xx or 0 (no answer); a line that says "error", "failed", "cannot", "could
+# not" or "gave up" (any case), but for a run's report of an error word of 0 (none); and the
+# program ending with a status other than 0.
 reached="" reached_at=""
 for g in "${goals[@]}"; do
   t="$(mark_tick "${g%%|*}")"
