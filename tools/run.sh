@@ -13,12 +13,13 @@
 #   hole        the scene hole framed from its tee, landscape: hole.png
 #   swing       a shot played on that hole: swing.png (mid-pull), swing-end.png
 #   club        the home, then a club's upgrade pop-up: club.png (mid-timeline), club-end.png
-#   tournament  the home, then the weekly cup's standings: tournament.png
+#   tournament  the menus, then the weekly cup's card on its standings tab: tournament.png
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
 # (the loading bar at 55 %), home.png (the home screen 1.5 s after the menus start; in the
-# club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The log (brassfell.log) ends with one
-# line that says what the run reached ("run: reached ... in N frames, M calls answered, E
-# errors"). TV_FRAMES=N changes the number of ticks; TV_PHYSICS_TEST=1 adds the physics test.
+# club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The
+# log (brassfell.log) ends with one line that says what the run reached ("run: reached ...
+# in N frames, M calls answered, E errors"). TV_FRAMES=N changes the number of ticks;
+# TV_PHYSICS_TEST=1 adds the physics test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
