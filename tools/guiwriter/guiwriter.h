@@ -25,7 +25,7 @@ class Definition {
   // Children must be added in depth-first order.
   int32_t Add(uint8_t type, int32_t parent, uint8_t flags = 0);
   // Moves an object (with its subtree) to the end of its parent's children, so that it is
-  // drawn over its siblings; it stays a first child's place only if it has no siblings.
+  // drawn over its siblings. A first child stays: the loader wants it right after its parent.
   void LinkLast(int32_t id);
   void SetInstanceSlots(int32_t n) { instanceSlots_ = n; }
   int32_t InstanceSlots() const { return instanceSlots_; }
