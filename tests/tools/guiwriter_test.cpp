@@ -16,12 +16,14 @@
 #include "render/actor.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,29 @@ TEST_F(GuiWriterTest, EffectObjectsLoadUnderTheirIdsAndCopiesGetTheClassBlock) {
   ASSERT_GE(copy, tvGuiDefinition->objectCount);
   EXPECT_EQ(tvHandler_StateWords(copy), static_cast<uint32_t>(kActorTemplateClassBytes / 4));
   EXPECT_EQ(tvHandler_StateById(copy)[63], 77);
+}
+
+// Moving a child to the end of its parent's children keeps one chain that the loader
+// takes as a tree; the first child, which must follow its parent, cannot move.
+TEST_F(GuiWriterTest, LinkLastMovesAChildBehindItsSiblings) {
+  guiwriter::Definition d;
+  const int32_t root = d.Add(1, -1);
+  const int32_t parent = d.Add(1, root);
+  const int32_t a = d.Add(1, parent), b = d.Add(1, parent);
+  const int32_t underB = d.Add(1, b);
+  const int32_t c = d.Add(1, parent);
+  d.LinkLast(b);
+  d.LinkLast(b);  // already last: nothing changes
+  EXPECT_THROW(d.LinkLast(a), std::invalid_argument);
+  testkit::LogCapture log;
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  EXPECT_EQ(log.Count("file corrupt"), 0);
+  std::vector<int32_t> children;
+  for (int32_t k = tvGui_Object(parent)->firstChild; k >= 0 && children.size() < 8; k = tvGui_Object(k)->nextSibling)
+    children.push_back(k);
+  EXPECT_EQ(children, (std::vector<int32_t>{a, c, b}));
+  EXPECT_EQ(tvGui_Object(b)->firstChild, underB);
+  EXPECT_EQ(tvGui_Object(underB)->parent, b);
 }
 
 TEST_F(GuiWriterTest, FlightCurvesHaveTheirShapes) {
