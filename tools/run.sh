@@ -1,26 +1,52 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, makes the sample bundle and runs the game headless
-# for a fixed number of ticks, keeping its log and a screenshot of the last frame.
+# The run command: installs what is missing, builds, makes the sample bundle and plays the
+# game headless against the local backend peer and CDN (127.0.0.1 only) for a fixed number
+# of ticks, keeping its log and pictures in build/ (TV_BUILD_ROOT to put them elsewhere).
+#
+# Modes, TV_RUN=... (the last frame's picture after the colon):
+#   (default)   the returning player's road on a landscape 568 x 320 screen: the start-up
+#               frames, the loading bar, the login, the content packs installing, the home
+#               screen: screenshot.png. "menus" is the same run.
+#   portrait    the same road on a portrait 320 x 568 screen: portrait.png
+#   sample      the sample bundle's own screen (portrait) with the match HUD, the ball drawer
+#               and a coin burst in flight, after replaying the stored golden shot: sample.png
+#   hole        the scene hole framed from its tee, landscape: hole.png
+#   swing       a shot played on that hole: swing.png (mid-pull), swing-end.png
+#   club        the home, then a club's upgrade pop-up: club.png (mid-timeline), club-end.png
+#   tournament  the menus, then the weekly cup's card on its standings tab: tournament.png
+# Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
+# (the loading bar at 55 %), home.png (the home screen 1.5 s after the menus start; in the
+# club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The
+# log (brassfell.log) ends with one line that says what the run reached ("run: reached ...
+# in N frames, M calls answered, E errors"). TV_FRAMES=N changes the number of ticks;
+# TV_PHYSICS_TEST=1 adds the physics test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
-# Only the program, the local backend peer, the CDN server and the writers of the sample
+# Only the program, the local peers, the sheet and probe tool and the writers of the sample
 # bundle and the sample CDN.
-TV_TARGETS="brassfell backendpeer httpserve cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample" \
+TV_TARGETS="brassfell backendpeer httpserve runsheet cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample" \
   bash tools/build.sh "$out/main" -DTV_DEBUG_TOOLS=OFF
+
+mode="${TV_RUN:-road}"
+case "$mode" in
+  road|menus) mode=road;;
+  portrait|sample|hole|swing|club|tournament) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, club, tournament)"; exit 2;;
+esac
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
 # The club run's bundle carries the clubs fixture's tables, as its player's data.
 sample_clubs=0
-[ "${TV_RUN:-}" = club ] && sample_clubs=1
+[ "$mode" = club ] && sample_clubs=1
 # The tournament run's, the tournament fixture's tables, with the weekly instance (and the
 # fixture player's entry in it) started an hour and a half ago.
 tour_start=""
-[ "${TV_RUN:-}" = tournament ] && tour_start=$(( $(date +%s) - 5400 ))
+[ "$mode" = tournament ] && tour_start=$(( $(date +%s) - 5400 ))
 TV_SAMPLE_CLUBS="$sample_clubs" TV_SAMPLE_TOURNAMENT_START="$tour_start" \
   bash tools/make-sample-bundle.sh "$out/main" "$bundle"
 # Every run is a first start on a fresh install: documents of an earlier run were made against
@@ -33,19 +59,19 @@ mkdir -p "$docs"
 settings="$out/run-settings.ini"
 peer_out="$out/backendpeer.out"
 # A key's first line wins, so the keys this run sets are left out of the copy.
-drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file")
-case "${TV_RUN:-}" in hole|swing|menus|club|tournament) drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation");; esac
+drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_file" -e "^social.graph_url")
+[ "$mode" != sample ] && drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation")
 grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
-# TV_RUN=menus: a player who has played before, whom the login takes to the menus; the
-# swing run's match plays under the match network that the menus run.
+# The road: a player who has played before, whom the login takes to the menus; the swing
+# run's match plays under the match network that the menus run.
 peer_args=()
-case "${TV_RUN:-}" in menus|swing) peer_args+=(--returning);; esac
-# TV_RUN=club: the clubs fixture's player, who owns a club with the cards and coins for its
+case "$mode" in road|portrait|swing) peer_args+=(--returning);; esac
+# The club run: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
-[ "${TV_RUN:-}" = club ] && peer_args+=(--clubs)
-# TV_RUN=tournament: the tournament fixture's player, entered in the weekly cup's current
+[ "$mode" = club ] && peer_args+=(--clubs)
+# The tournament run: the tournament fixture's player, entered in the weekly cup's current
 # instance, with a board of thirty rows.
-[ "${TV_RUN:-}" = tournament ] && peer_args+=(--tournament-run "$tour_start")
+[ "$mode" = tournament ] && peer_args+=(--tournament-run "$tour_start")
 "$out/main/tools/backendpeer/backendpeer" --settings "$settings" "${peer_args[@]}" > "$peer_out" &
 peer_pid=$!
 cdn_pid=""
@@ -58,37 +84,36 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 {
   echo "backend.env.GAMETARGET_LIVE.WEBG = $peer_url"
   echo "backend.allow_loopback_http = 1"
-  if [ "${TV_RUN:-}" = hole ] || [ "${TV_RUN:-}" = swing ]; then
-    # The hole run: the scene hole (Hole row 2) set up and framed from its tee, on a
-    # landscape screen as in a match; no shot replay, which leaves the sky out.
-    echo "debug.hole_scene = 2"
-    echo "screen.width_points = 568"
-    echo "screen.height_points = 320"
-    echo "device.orientation = 3"
-    # The swing run: two players, the turn banner, a scripted pull-back and release.
-    if [ "${TV_RUN:-}" = swing ]; then echo "debug.swing_run = 1"; fi
-  elif [ "${TV_RUN:-}" = menus ] || [ "${TV_RUN:-}" = club ] || [ "${TV_RUN:-}" = tournament ]; then
-    # The club run: after the home, the overview of the upgradable club, its action, and
-    # the upgrade pop-up's timeline.
-    if [ "${TV_RUN:-}" = club ]; then echo "debug.club_run = 1"; fi
-    # The tournament run: once the menus run, the weekly channel's card on its standings tab.
-    if [ "${TV_RUN:-}" = tournament ]; then echo "debug.tournament_run = 1"; fi
-    echo "screen.width_points = 568"
-    echo "screen.height_points = 320"
-    echo "device.orientation = 3"
-  else
-    # Replays the bundle's stored golden shot at start and logs whether it matched.
-    echo "engine.shot_replay_test = 1"
-  fi
+  case "$mode" in
+    portrait)
+      echo "screen.width_points = 320"
+      echo "screen.height_points = 568"
+      echo "device.orientation = 1";;
+    sample)
+      # Replays the bundle's stored golden shot at start and logs whether it matched.
+      echo "engine.shot_replay_test = 1";;
+    *)
+      echo "screen.width_points = 568"
+      echo "screen.height_points = 320"
+      echo "device.orientation = 3";;
+  esac
+  # The hole run: the scene hole (Hole row 2) set up and framed from its tee, as in a match;
+  # no shot replay, which leaves the sky out. The swing run: two players, the turn banner, a
+  # scripted pull-back and release.
+  case "$mode" in hole|swing) echo "debug.hole_scene = 2";; esac
+  [ "$mode" = swing ] && echo "debug.swing_run = 1"
+  # The club run: after the home, the overview of the upgradable club, its action, and the
+  # upgrade pop-up's timeline. The tournament run: once the menus run, the weekly channel's
+  # card on its standings tab.
+  [ "$mode" = club ] && echo "debug.club_run = 1"
+  [ "$mode" = tournament ] && echo "debug.tournament_run = 1"
   # The physics test: fixed shots on every hole once the tables are in; the log gives the
   # checksum of its text, its files go to tests/ in the documents folder.
   if [ "${TV_PHYSICS_TEST:-0}" = 1 ]; then echo "engine.physics_test = 1"; fi
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.
-if [ "${TV_RUN:-}" = hole ] || [ "${TV_RUN:-}" = swing ]; then
-  printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings"
-fi
+case "$mode" in hole|swing) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
 echo "backend peer: $peer_url (pid $peer_pid)"
 
 # The sample CDN (packs 1 and 20 over the bundle's content) served over https on a free
@@ -98,6 +123,13 @@ cdn_out="$out/httpserve.out"
 cdn_ca="$out/sample-cdn-ca.pem"
 rm -rf "$cdn" "$cdn_out"
 "$out/main/tools/tcfwriter/cdntree_sample" "$cdn" "$bundle/data.tcf"
+# The fixture players' profile pictures, which the game asks the social graph for by their
+# ids: served by the CDN under graph/ (the peer's boards give every second rank an id,
+# 100000 + rank, up to the tournament's thirty rows; the own player and friend "200" too).
+for id in $(seq 100002 2 100030) 200 10000000000001; do
+  mkdir -p "$cdn/graph/$id"
+  "$out/main/tools/imgfix/imgfix_profilepic" "$cdn/graph/$id/picture" "$(printf '%02X%02X%02X' $(( 96 + id * 37 % 160 )) $(( 96 + id * 61 % 160 )) $(( 96 + id * 89 % 160 )))"
+done
 "$out/main/tools/httpserver/httpserve" --root "$cdn" --ca-out "$cdn_ca" > "$cdn_out" &
 cdn_pid=$!
 for _ in $(seq 100); do [ -s "$cdn_out" ] && break; sleep 0.05; done
@@ -106,131 +138,126 @@ case "$cdn_url" in https://127.0.0.1:*) ;; *) echo "httpserve did not start"; ex
 {
   echo "update.cdn_primary = $cdn_url/"
   echo "http.ca_file = $cdn_ca"
+  echo "social.graph_url = $cdn_url/graph"
 } >> "$settings"
 echo "CDN: $cdn_url/ (pid $cdn_pid)"
 
 # Ten seconds at the display's rate, so that the peer's and the CDN's answers arrive while
 # the start-up waits for them: the login, the data files, the packs installed, and then the
-# match network group (state 1031).
+# match network group (state 1031) and the menus.
 frames="${TV_FRAMES:-600}"
-# The swing run plays the banners, the camera's flight and the swing after the login.
-[ "${TV_RUN:-}" = swing ] && frames="${TV_FRAMES:-1200}"
-# The club run waits for the home, opens the pop-ups and plays the upgrade's timeline.
-[ "${TV_RUN:-}" = club ] && frames="${TV_FRAMES:-1500}"
-# The tournament run waits for the menus, opens the card and waits for the board.
-[ "${TV_RUN:-}" = tournament ] && frames="${TV_FRAMES:-1500}"
+# The swing run plays the banners, the camera's flight and the swing after the login; the
+# club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
+# tournament run waits for the menus, opens the card and waits for the board.
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament) frames="${TV_FRAMES:-1500}";; esac
 export ALSOFT_DRIVERS=null
-shot="$out/screenshot.png"
-[ "${TV_RUN:-}" = hole ] && shot="$out/hole.png"
-[ "${TV_RUN:-}" = swing ] && shot="$out/swing-end.png"
-[ "${TV_RUN:-}" = club ] && shot="$out/club-end.png"
-[ "${TV_RUN:-}" = tournament ] && shot="$out/tournament.png"
-# The start-up layer during login: a frame of each early tick, of which the one drawn right
-# after the tick that set the loading bar to 55 % is kept as startup.png (a tick draws
-# before its update pass).
-early="$out/startup-frames"
-rm -rf "$early" "$out/startup.png"
-mkdir -p "$early"
-early_shots=()
-case "${TV_RUN:-}" in
-  hole|tournament) ;;
-  # Every eighth tick: the first one after the run logs its mid-pull becomes swing.png.
-  swing) for f in $(seq 200 8 $((frames - 8))); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
-  # Every fourth tick: the first one after the run logs its mid-timeline becomes club.png.
-  club) for f in $(seq 300 4 $((frames - 4))); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
-  *) for f in $(seq 2 60); do early_shots+=(--screenshot-at "$f:$early/$f.png"); done;;
+case "$mode" in
+  road) shot="$out/screenshot.png";;
+  swing) shot="$out/swing-end.png";;
+  club) shot="$out/club-end.png";;
+  *) shot="$out/$mode.png";;
 esac
+# The stages' frames, each taken when the log first shows its line (a tick draws before its
+# update pass, so the frame after the line's tick shows what the line says): the first
+# frame, the loading bar at 55 %, the home screen once its panels are in, and the modes'
+# own moments. Marks log their tick ("run mark: ... at tick N").
+home_line="menu root: entered"
+bar_line="loading bar 38064: 55%"
+rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/club.png" "$out/run-sheet.png"
+marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
+# The home: once its panels are in; in the club run, the frame drawn before the run opens
+# its pop-up over it. (The swing and tournament runs enter the menus too, but their home
+# layer does not show: the match, or the sample screen until the card opens.)
+home_at="$home_line" home_after=90
+[ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
+case "$mode" in road|portrait|club) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
+# What each mode reaches, furthest last: the log line, and how the final line names it.
+goals=()
+case "$mode" in
+  road|portrait) goals=("$home_line|the home screen");;
+  sample) goals=("sample screen: ball drawer opened|the sample screen's ball drawer"
+                 "sample screen: coin burst of|the sample screen's coin burst");;
+  hole) goals=("hole run: hole|the hole framed from its tee");;
+  swing) goals=("swing run: launch kind|the swing's launch" "state 2191: the flight ends|the flight's end");;
+  club) goals=("$home_line|the home screen" "club run: mid-timeline|the club upgrade's timeline");;
+  tournament) goals=("$home_line|the home screen" "tournament run: standings settled|the weekly cup's standings");;
+esac
+for g in "${goals[@]}"; do marks+=(--mark "${g%%|*}"); done
+[ "$mode" = swing ] && marks+=(--shot-after "swing run: mid-pull" "1:$out/swing.png")
+[ "$mode" = club ] && marks+=(--shot-after "club run: mid-timeline" "1:$out/club.png")
+log="$out/brassfell.log"
+program_status=0
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
-  --frames "$frames" --paced --screenshot "$shot" "${early_shots[@]}" | tee "$out/brassfell.log"
-startup="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^loading bar [0-9]+: 55%$/ {seen = 1; next}
-  seen && index($0, "screenshot: " dir) == 1 && ++n == 2 {print $2; exit}' "$out/brassfell.log")"
-if [ -n "$startup" ]; then cp "$startup" "$out/startup.png"; echo "start-up frame: $startup"; fi
-if [ "${TV_RUN:-}" = swing ]; then
-  rm -f "$out/swing.png"
-  mid="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^swing run: mid-pull$/ {seen = 1; next}
-    seen && index($0, "screenshot: " dir) == 1 {print $2; exit}' "$out/brassfell.log")"
-  if [ -n "$mid" ]; then cp "$mid" "$out/swing.png"; echo "mid-pull frame: $mid"; else echo "swing run: no mid-pull frame"; fi
-fi
-if [ "${TV_RUN:-}" = club ]; then
-  rm -f "$out/club.png"
-  mid="$(awk -v dir="$early/" '{sub(/\r$/, "")} /^club run: mid-timeline/ {seen = 1; next}
-    seen && index($0, "screenshot: " dir) == 1 {print $2; exit}' "$out/brassfell.log")"
-  if [ -n "$mid" ]; then cp "$mid" "$out/club.png"; echo "mid-timeline frame: $mid"; else echo "club run: no mid-timeline frame"; fi
-fi
-# Probes: in startup.png the bar's row, whose green fill should end 55 % of the way along
-# the drawn bar; in the menus run's last frame the home layer's won box row, four slots.
-probe() {
-  python3 - "$@" <<'PROBE' || true
-import struct, sys, zlib
-mode = sys.argv[2]
-data = open(sys.argv[1], "rb").read()
-pos, idat, w, h = 8, b"", 0, 0
-while pos < len(data):
-    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + n]
-    if kind == b"IHDR": w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-    if kind == b"IDAT": idat += body
-    pos += 12 + n
-bpp = 4 if colour == 6 else 3
-raw, rows, prev = zlib.decompress(idat), [], bytearray(w * bpp)
-for y in range(h):
-    f, line = raw[y * (w * bpp + 1)], bytearray(raw[y * (w * bpp + 1) + 1:(y + 1) * (w * bpp + 1)])
-    for i in range(len(line)):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        p = a + b - c
-        pr = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)
-        line[i] = (line[i] + (0, a, b, (a + b) // 2, pr)[f]) & 255
-    rows.append(line)
-    prev = line
-def px(x, y): return tuple(rows[y][x * bpp:x * bpp + 3])
-if mode == "home":
-    # The slots' plates (0x2E5E86) on the light backdrop: a row crossing four runs of them.
-    def slot(p): return abs(p[0] - 0x2E) < 12 and abs(p[1] - 0x5E) < 12 and abs(p[2] - 0x86) < 12
-    found = None
-    for y in range(h):
-        runs, x = [], 0
-        while x < w:
-            if slot(px(x, y)):
-                start = x
-                while x < w and slot(px(x, y)): x += 1
-                if x - start > 10: runs.append((start, x - 1))
-            x += 1
-        if len(runs) == 4: found = (y, runs); break
-    if found: print("home probe: won box row at row %d, slots %s ok" % (found[0], " ".join("%d..%d" % r for r in found[1])))
-    else: print("home probe: no won box row found")
-    sys.exit(0)
-def green(p): return p[1] > p[0] + 60 and p[1] > p[2] + 60
-def grey(p): return all(225 <= v <= 240 for v in p)
-best = None
-for y in range(h):
-    for x in range(w - 1):
-        if green(px(x, y)) and grey(px(x + 1, y)):
-            left, right = x, x + 1
-            while left > 0 and green(px(left - 1, y)): left -= 1
-            while right < w - 1 and grey(px(right + 1, y)): right += 1
-            if x - left > 20 and right - x > 20: best = (y, left, x, right)
-    if best: break
-if not best:
-    print("start-up probe: no loading bar fill found")
-else:
-    y, left, edge, right = best
-    share = (edge + 1 - left) / (right + 1 - left)
-    print("start-up probe: row %d, fill %d..%d of %d..%d, %.0f%% %s" % (y, left, edge, left, right, share * 100,
-          "ok" if abs(share - 0.55) < 0.02 else "NOT 55%"))
-PROBE
-}
-if [ -f "$out/startup.png" ]; then probe "$out/startup.png" startup; fi
-if [ "${TV_RUN:-}" = menus ] && [ -f "$shot" ]; then probe "$shot" home; fi
-rm -rf "$early"
+  --frames "$frames" --paced --screenshot "$shot" "${marks[@]}" | tee "$log" || program_status=$?
+sed -i 's/\r$//' "$log"
+mark_tick() { sed -n "s/^run mark: \"$(printf '%s' "$1" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$log" | head -n 1; }
+
 # The peer's side: the calls it answered, in order.
-grep "^backendpeer: " "$peer_out" | tee -a "$out/brassfell.log" || true
+grep "^backendpeer: " "$peer_out" | tee -a "$log" || true
+calls="$(grep -c "^backendpeer: " "$peer_out" || true)"
 kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
 wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
 trap - EXIT
-echo "log: $out/brassfell.log"
-echo "screenshot: $shot"
-if [ -f "$out/startup.png" ]; then echo "start-up screenshot: $out/startup.png"; fi
-# Only this run's own frames: an earlier run's swing.png or club.png is not this one's.
-if [ "${TV_RUN:-}" = swing ] && [ -f "$out/swing.png" ]; then echo "mid-pull screenshot: $out/swing.png"; fi
-if [ "${TV_RUN:-}" = club ] && [ -f "$out/club.png" ]; then echo "mid-timeline screenshot: $out/club.png"; fi
+
+# Probes, from the pixels alone: the loading bar's fill at 55 %; in every last frame and home
+# frame, no band left undrawn; on the road's home frame and last frame (the home, in either
+# orientation) the tab bar inside the frame and the won box row where it belongs. The club
+# and tournament runs cover the home with their pop-ups soon after it shows.
+probe() { "$out/main/tools/runsheet/runsheet" probe "$@" | tee -a "$log" || true; }
+[ -f "$out/startup.png" ] && probe loading-bar "$out/startup.png"
+[ -f "$shot" ] && probe bands "$shot"
+[ -f "$out/home.png" ] && probe bands "$out/home.png"
+if [ "$mode" = road ] || [ "$mode" = portrait ]; then
+  for frame in "$out/home.png" "$shot"; do
+    [ -f "$frame" ] || continue
+    probe tab-bar "$frame"
+    probe won-box "$frame"
+  done
+fi
+# The sample's coin burst is in flight in the last frame: started less than its shortest
+# flight (1.5 s of the game clock, which runs two steps of 1/60 s a tick outside a match)
+# before it.
+if [ "$mode" = sample ]; then
+  burst="$(mark_tick "sample screen: coin burst of")"
+  if [ -z "$burst" ]; then
+    echo "coin burst probe: the burst never started FAILED" | tee -a "$log"
+  else
+    age=$(( (frames - burst) * 2 ))
+    verdict=FAILED
+    [ "$age" -gt 0 ] && [ "$age" -lt 90 ] && verdict=ok
+    echo "coin burst probe: started at tick $burst, $(awk -v t="$age" 'BEGIN {printf "%.2f", t / 60}') s of the game clock before the last frame $verdict" | tee -a "$log"
+  fi
+fi
+
+# The run sheet: the stages this run passed, labelled, in order.
+tick_of() { local t; t="$(mark_tick "$1")"; [ -n "$t" ] && echo "tick $(( t + $2 ))" || echo "tick ?"; }
+sheet=("start-up, first frame (tick 1)=$out/start.png"
+       "loading bar at 55% ($(tick_of "$bar_line" 1))=$out/startup.png")
+[ -f "$out/home.png" ] && sheet+=("home screen ($(tick_of "$home_at" "$home_after"))=$out/home.png")
+[ -f "$out/swing.png" ] && sheet+=("swing, mid-pull ($(tick_of "swing run: mid-pull" 1))=$out/swing.png")
+[ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
+if [ "$mode" = road ]; then name="default run"; else name="TV_RUN=$mode"; fi
+sheet+=("last frame, $name (tick $frames)=$shot")
+
+# The closing line. Errors, by this rule: a probe line that ends "FAILED"; an HTTP line whose
+# status is 4xx, 5xx or 0 (no answer); a line that says "error", "failed", "cannot", "could
+# not" or "gave up" (any case), but for a run's report of an error word of 0 (none); and the
+# program ending with a status other than 0.
+reached="" reached_at=""
+for g in "${goals[@]}"; do
+  t="$(mark_tick "${g%%|*}")"
+  [ -n "$t" ] && reached="${g#*|}" && reached_at="$t"
+done
+errors="$(grep -Ei 'FAILED$|^HTTP .*: status ([45][0-9][0-9]|0)\b|error|failed|cannot|could not|gave up' "$log" |
+  grep -vc 'error word 0$' || true)"
+[ "$program_status" = 0 ] || errors=$(( errors + 1 ))
+if [ -n "$reached" ]; then
+  summary="run: reached $reached in $reached_at frames, $calls calls answered, $errors errors"
+else
+  summary="run: reached nothing it looks for in $frames frames, $calls calls answered, $errors errors"
+fi
+"$out/main/tools/runsheet/runsheet" sheet "$out/run-sheet.png" "$summary" "${sheet[@]}" || true
+echo "log: $log"
+echo "pictures: $out/run-sheet.png (all stages), $shot (last frame)"
+echo "$summary" | tee -a "$log"
+[ -n "$reached" ] && [ "$errors" = 0 ]

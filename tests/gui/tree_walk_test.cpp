@@ -114,6 +114,32 @@ class TreeWalkTest : public ::testing::Test {
   }
 };
 
+// State objects whose handlers the catalogue lacks have no block: the build leaves them
+// out and says so in one line that counts and names them, not a line a state.
+TEST_F(TreeWalkTest, StatesWithoutABlockAreOneCountedLine) {
+  guiwriter::Definition d;
+  const int32_t root = d.Add(1, -1);
+  const int32_t top = d.Add(1, root);
+  std::vector<int32_t> states;
+  for (int32_t parent = top, k = 0; k < 3; ++k) {
+    parent = d.Add(7, parent);
+    d.SetScriptClass(parent, 1);
+    states.push_back(parent);
+  }
+  d.SetInstanceSlots(kSlots);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  testkit::LogCapture log;
+  tvState_BuildTree(top, -1);
+  EXPECT_EQ(log.Count("has no state block"), 0);
+  EXPECT_EQ(log.Count("state tree: 3 states without a state block, left out (2, 3, 4)"), 1);
+  EXPECT_EQ(states, (std::vector<int32_t>{2, 3, 4}));
+  // A tree whose states all have blocks says nothing.
+  ASSERT_TRUE(testkit::LoadGui(DeepTree()));
+  testkit::LogCapture quiet;
+  tvState_BuildTree(kFirstState, -1);
+  EXPECT_EQ(quiet.Count("state"), 0);
+}
+
 TEST_F(TreeWalkTest, DeepestTreeWorksOnASmallStack) {
   ASSERT_TRUE(testkit::LoadGui(DeepTree()));
   OnSmallStack([] {

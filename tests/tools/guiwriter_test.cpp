@@ -16,12 +16,14 @@
 #include "render/actor.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,29 @@ TEST_F(GuiWriterTest, EffectObjectsLoadUnderTheirIdsAndCopiesGetTheClassBlock) {
   EXPECT_EQ(tvHandler_StateById(copy)[63], 77);
 }
 
+// Moving a child to the end of its parent's children keeps one chain that the loader
+// takes as a tree; the first child, which must follow its parent, cannot move.
+TEST_F(GuiWriterTest, LinkLastMovesAChildBehindItsSiblings) {
+  guiwriter::Definition d;
+  const int32_t root = d.Add(1, -1);
+  const int32_t parent = d.Add(1, root);
+  const int32_t a = d.Add(1, parent), b = d.Add(1, parent);
+  const int32_t underB = d.Add(1, b);
+  const int32_t c = d.Add(1, parent);
+  d.LinkLast(b);
+  d.LinkLast(b);  // already last: nothing changes
+  EXPECT_THROW(d.LinkLast(a), std::invalid_argument);
+  testkit::LogCapture log;
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  EXPECT_EQ(log.Count("file corrupt"), 0);
+  std::vector<int32_t> children;
+  for (int32_t k = tvGui_Object(parent)->firstChild; k >= 0 && children.size() < 8; k = tvGui_Object(k)->nextSibling)
+    children.push_back(k);
+  EXPECT_EQ(children, (std::vector<int32_t>{a, c, b}));
+  EXPECT_EQ(tvGui_Object(b)->firstChild, underB);
+  EXPECT_EQ(tvGui_Object(underB)->parent, b);
+}
+
 TEST_F(GuiWriterTest, FlightCurvesHaveTheirShapes) {
   using namespace guiwriter::effectobjects;
   Definition d;
@@ -331,6 +356,15 @@ TEST_F(GuiWriterTest, SampleBallDrawerObjectsFollowTheListTables) {
   } parts[] = {{2, 5}, {11, 4}, {12, 3}, {13, 3}, {16, 3}, {19, 4}, {20, 3}, {24, 4}, {27, 3}, {29, 3}, {34, 4}, {35, 4}};
   for (const Part& p : parts) EXPECT_EQ(o(kCardsFirst + p.offset)->type, p.type) << p.offset;
   EXPECT_EQ(o(kCardsFirst + 1)->type, 2);  // the placed transform, the root's first child
+  // Views draw a tree in link order: the "In play" badge (group 5) is the card button's
+  // last child, so it is drawn over the card's frames, icon and texts.
+  for (int32_t k = 0; k < kCards; ++k) {
+    const int32_t button = kCardsFirst + k * kCardStride + 2;
+    int32_t last = o(button)->firstChild, children = 0;
+    EXPECT_EQ(last, button + 1) << "card " << k << ": a first child is the next record";
+    while (last >= 0 && o(last)->nextSibling >= 0 && ++children < kCardStride) last = o(last)->nextSibling;
+    EXPECT_EQ(last, button + 3) << "card " << k;
+  }
   EXPECT_EQ(o(kPanel)->visible, 0);        // the sample screen opens it
   EXPECT_EQ(o(kPanel)->parent, guiwriter::matchhud::kRootButton);
   EXPECT_GE(tvTex_FindByName(kIcons[0]), 0);

@@ -170,7 +170,9 @@ void AddBallDrawerLooks(Definition& d, int32_t font) {
 
   for (int32_t k = 0; k < kCards; ++k) {
     const int32_t r = kCardsFirst + k * kCardStride;
-    // The badge hangs above the card; its tween slides it from y -80 to -130.
+    // The badge hangs above the card; its tween slides it from y -80 to -130. Its group is
+    // the card button's last child, so that it is drawn in front of the card's frames.
+    d.LinkLast(r + 5);
     Rect(d, r + 8, 0, -60, 200, 60);
     Look(d, r + 8, kBadgeColour);
     Look(d, r + 9, kBadgeColour);      // its frames keep their own colours

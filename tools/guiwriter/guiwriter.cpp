@@ -258,6 +258,23 @@ int32_t Definition::Add(uint8_t type, int32_t parent, uint8_t flags) {
   return id;
 }
 
+void Definition::LinkLast(int32_t id) {
+  Check(id);
+  const int32_t parent = Get32At(records_[static_cast<size_t>(id)].data() + 44);
+  if (parent < 0 || lastChild_[static_cast<size_t>(parent)] == id) return;
+  uint8_t* p = records_[static_cast<size_t>(parent)].data();
+  // The loader wants a first child right after its parent, so the first child stays.
+  if (Get32At(p + 52) == id) throw std::invalid_argument("a first child keeps its place");
+  int32_t before = Get32At(p + 52);
+  while (Get32At(records_[static_cast<size_t>(before)].data() + 48) != id)
+    before = Get32At(records_[static_cast<size_t>(before)].data() + 48);
+  Put32At(records_[static_cast<size_t>(before)].data() + 48, Get32At(records_[static_cast<size_t>(id)].data() + 48));
+  const int32_t last = lastChild_[static_cast<size_t>(parent)];
+  Put32At(records_[static_cast<size_t>(last)].data() + 48, id);
+  Put32At(records_[static_cast<size_t>(id)].data() + 48, -1);
+  lastChild_[static_cast<size_t>(parent)] = id;
+}
+
 uint8_t* Definition::Record(int32_t id) { return records_.at(static_cast<size_t>(id)).data(); }
 
 void Definition::SetVisible(int32_t id, bool visible) { Put8(id, 41, visible ? 1 : 0); }

@@ -24,6 +24,9 @@ class Definition {
   // Adds an object under parent (-1 only for the root, id 0) and returns its id.
   // Children must be added in depth-first order.
   int32_t Add(uint8_t type, int32_t parent, uint8_t flags = 0);
+  // Moves an object (with its subtree) to the end of its parent's children, so that it is
+  // drawn over its siblings. A first child stays: the loader wants it right after its parent.
+  void LinkLast(int32_t id);
   void SetInstanceSlots(int32_t n) { instanceSlots_ = n; }
   int32_t InstanceSlots() const { return instanceSlots_; }
   void SetPerFrameCapacity(int32_t n) { perFrameCapacity_ = n; }

@@ -79,6 +79,22 @@ constexpr HomeRow kHomeRows[] = {
 #undef HOME_BUTTON
 
 constexpr int32_t kHomeHidden[] = {hl::kMenuContainer, hl::kHomeMenuContainer, hl::kHomeContainer};
+
+// A won box slot's texts by their offset from the slot's root: name, tour, price, ready.
+constexpr int32_t kSlotTexts[] = {17, 18, 38, 42};
+
+constexpr int32_t kUnplacedTexts[] = {7653, 7654, 7670, 7701, 7702, 7808};
+
+bool IsHomeText(int32_t id) {
+  for (int32_t t : kUnplacedTexts)
+    if (id == t) return true;
+  for (int32_t t : {7703, 7841})
+    if (id == t) return true;
+  for (int32_t k = 0; k < 4; ++k)
+    for (int32_t off : kSlotTexts)
+      if (id == 7402 + 47 * k + off) return true;
+  return false;
+}
 }  // namespace
 
 bool HomeLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
@@ -95,12 +111,15 @@ bool HomeLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
       if (r.first > id && r.first < next) next = r.first, *parent = r.parent;
     *type = kHlPlain, *scriptClass = kHlNoClass, found = true;
   }
-  // Texts the home screen sets where the sample places nothing else: the free box's label
-  // and the clan prompt's text.
-  if (found && (id == 7703 || id == 7841)) *type = kHlText, *scriptClass = kHlElement;
+  // Texts the home screen sets where the sample places nothing else: the free box's label,
+  // title and time, the pin box's title, time and count, the help count and the clan
+  // prompt's text; in each won box slot its box name, tour, price and ready text.
+  if (found && IsHomeText(id)) *type = kHlText, *scriptClass = kHlElement;
   if (found) {
     *visible = true;
     for (int32_t hidden : kHomeHidden) *visible = *visible && id != hidden;
+    // The boxes' and help texts have no place of their own here: kept, not shown.
+    for (int32_t unplaced : kUnplacedTexts) *visible = *visible && id != unplaced;
   }
   return found;
 }
@@ -137,6 +156,12 @@ void AddHomeLayerLooks(Definition& d, int32_t font) {
     rect(r + 6, 0, 0, hl::kSlotSide, hl::kSlotSide, hl::kSlotColour);
     rect(r + 7, 0, 0, hl::kSlotSide, hl::kSlotSide, hl::kSlotColour);
     text(r + 10, 0, 0, hl::kSlotSide, hl::kSlotSide, "", 0xFFFFD020u);
+    // The box's name and tour along the slot's top and bottom edges, its price and ready
+    // text across its middle, small, so that the plate shows around them.
+    text(r + 17, 0, -90, 220, 40, "", 0xFFFFFFFFu);
+    text(r + 18, 0, 90, 220, 40, "", 0xFFB0D0F0u);
+    text(r + 38, 0, 0, 200, 50, "", 0xFFFFD020u);
+    text(r + 42, 0, 0, 200, 50, "", 0xFF80FF80u);
   }
   // The large button below the row.
   at(hl::kLargePlace, 0, hl::kLargeY);

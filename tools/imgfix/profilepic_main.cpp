@@ -1,14 +1,20 @@
-// imgfix_profilepic OUT.png: the sample bundle's default profile picture, a grey figure
-// (head and shoulders) on a light disc, 128 x 128 with a transparent outside.
+// imgfix_profilepic OUT.png [RRGGBB]: the sample bundle's default profile picture, a grey
+// figure (head and shoulders) on a light disc, 128 x 128 with a transparent outside; with a
+// colour, the disc in that colour (the run's fixture players, whose pictures its CDN serves).
 #include "HOST/image.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: imgfix_profilepic OUT.png\n");
+  uint32_t disc = 0xDEDEDE;
+  char* end = nullptr;
+  if (argc == 3) disc = static_cast<uint32_t>(strtoul(argv[2], &end, 16));
+  if (argc < 2 || argc > 3 || (argc == 3 && (strlen(argv[2]) != 6 || !end || *end != 0))) {
+    fprintf(stderr, "usage: imgfix_profilepic OUT.png [RRGGBB]\n");
     return 2;
   }
   constexpr int kSide = 128;
@@ -23,8 +29,7 @@ int main(int argc, char** argv) {
       uint8_t* p = &rgba[(y * kSide + x) * 4];
       if (!inside(px, py, 64, 64, 63, 63)) continue;
       const bool figure = inside(px, py, 64, 50, 22, 24) || (py > 82 && inside(px, py, 64, 118, 44, 36));
-      const uint8_t grey = figure ? 150 : 222;
-      p[0] = p[1] = p[2] = grey;
+      for (int c = 0; c < 3; ++c) p[c] = figure ? 150 : static_cast<uint8_t>(disc >> (16 - 8 * c));
       p[3] = 255;
     }
   if (!host::Image_WritePng(argv[1], kSide, kSide, rgba.data(), false)) {

@@ -18,6 +18,7 @@
 #include "engine/startprof.h"
 #include "screens/sample/samplescreen.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brassfell [BUNDLE_DIR] [--documents DIR] [--settings FILE] [--frames N] [--screenshot FILE.png]\n"
-    "                 [--screenshot-at FRAME:FILE.png]... [--profile-startup]\n"
+    "                 [--screenshot-at FRAME:FILE.png]... [--shot-after TEXT TICKS:FILE.png]...\n"
+    "                 [--mark TEXT]... [--profile-startup]\n"
     "  BUNDLE_DIR     where data.tcf lives (default .)\n"
     "  --documents    the documents directory (default BUNDLE_DIR/Documents)\n"
     "  --settings     host settings (default BUNDLE_DIR/host-settings.ini, else built in)\n"
@@ -39,6 +41,9 @@ constexpr const char* kUsage =
     "  --paced        with --frames: at the display's rate (network replies arrive in time)\n"
     "  --screenshot   after the last tick, write the screen framebuffer as a PNG\n"
     "  --screenshot-at  after tick FRAME (1 the first), write it as a PNG; repeatable\n"
+    "  --shot-after   TICKS ticks after the tick that first logs a line holding TEXT, write\n"
+    "                 the frame as a PNG, and log that tick (\"run mark: ... at tick N\"); repeatable\n"
+    "  --mark TEXT    log the tick that first logs a line holding TEXT; repeatable\n"
     "  --profile-startup  log the wall time from the start to the first drawn frame, by stage\n";
 
 struct Options {
@@ -49,6 +54,13 @@ struct Options {
   bool paced = false;
   std::string screenshot;
   std::vector<std::pair<long long, std::string>> screenshotsAt;
+  // The text a log line must hold, the ticks after its tick, the file (none for --mark).
+  struct ShotAfter {
+    std::string text;
+    long long ticks = 0;
+    std::string path;
+  };
+  std::vector<ShotAfter> shotsAfter;
   bool profileStartup = false;
 };
 
@@ -107,6 +119,25 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         return false;
       }
       o->screenshotsAt.emplace_back(frame, colon + 1);
+    } else if (arg == "--shot-after") {
+      const char* text = value("--shot-after");
+      const char* v = text ? value("--shot-after") : nullptr;
+      if (!v) return false;
+      const char* colon = strchr(v, ':');
+      long long ticks = 0;
+      if (!text[0] || !colon || colon[1] == 0 || !ParseFrames(std::string(v, colon).c_str(), &ticks)) {
+        fprintf(stderr, "brassfell: --shot-after wants TEXT and TICKS:FILE, TEXT not empty\n");
+        return false;
+      }
+      o->shotsAfter.push_back({text, ticks, colon + 1});
+    } else if (arg == "--mark") {
+      const char* text = value("--mark");
+      if (!text) return false;
+      if (!text[0]) {
+        fprintf(stderr, "brassfell: --mark wants a text that is not empty\n");
+        return false;
+      }
+      o->shotsAfter.push_back({text, 0, ""});
     } else if (!arg.empty() && arg[0] == '-') {
       fprintf(stderr, "brassfell: unknown option %s\n", arg.c_str());
       return false;
@@ -127,6 +158,19 @@ void LogLines(const std::vector<std::string>& lines) {
 }
 
 void OnSignal(int) { host::RunLoop_Stop(); }
+
+// The marks of --shot-after: the log sink (any thread, under the log's lock, so it must not
+// log) flags a mark whose text a line holds; the tick loop reads the flag after the tick.
+struct Mark {
+  std::string text;
+  std::atomic<bool> seen{false};
+  long long tick = -1;
+};
+
+void MarkSink(const char* line, void* user) {
+  for (Mark& m : *static_cast<std::vector<Mark>*>(user))
+    if (!m.seen.load(std::memory_order_relaxed) && strstr(line, m.text.c_str())) m.seen.store(true);
+}
 
 bool WriteScreenshot(TovrinAppDelegate& delegate, const std::string& path) {
   EAGLView* view = delegate.glView.get();
@@ -181,6 +225,22 @@ int main(int argc, char** argv) {
   // Until the game hands the engine its handlers, the sample bundle's screen has its own.
   tvSampleScreen_Register();
   tvPlatDoor_Install();
+  // One mark per distinct text; sized before the sink sees it, never resized after.
+  std::vector<Mark> marks;
+  std::vector<size_t> markOf;
+  {
+    std::vector<std::string> texts;
+    for (const auto& shot : options.shotsAfter) {
+      size_t k = 0;
+      while (k < texts.size() && texts[k] != shot.text) ++k;
+      if (k == texts.size()) texts.push_back(shot.text);
+      markOf.push_back(k);
+    }
+    marks = std::vector<Mark>(texts.size());
+    for (size_t k = 0; k < texts.size(); ++k) marks[k].text = texts[k];
+  }
+  // From the launch on: a line logged before the first tick counts for it.
+  if (!marks.empty()) tvLog_SetSink(MarkSink, &marks);
   TovrinAppDelegate delegate;
   host::Application_SetDelegate(&delegate);
   host::App_Launch(host::LaunchOptions{});
@@ -191,13 +251,25 @@ int main(int argc, char** argv) {
   run.maxTicks = options.frames;
   run.paced = options.frames < 0 || options.paced;
   int status = 0;
-  if (!options.screenshotsAt.empty()) {
+  if (!options.screenshotsAt.empty() || !marks.empty()) {
     run.afterTick = [&](int64_t ticks) {
       for (const auto& [frame, path] : options.screenshotsAt)
         if (frame == ticks && !WriteScreenshot(delegate, path)) status = 1;
+      for (Mark& m : marks)
+        if (m.tick < 0 && m.seen.load()) {
+          m.tick = ticks;
+          tvLog_Printf("run mark: \"%s\" at tick %lld", m.text.c_str(), m.tick);
+        }
+      for (size_t i = 0; i < options.shotsAfter.size(); ++i) {
+        const Mark& m = marks[markOf[i]];
+        if (m.tick >= 0 && m.tick + options.shotsAfter[i].ticks == ticks && !options.shotsAfter[i].path.empty() &&
+            !WriteScreenshot(delegate, options.shotsAfter[i].path))
+          status = 1;
+      }
     };
   }
   host::RunLoop_Run(run);
+  tvLog_SetSink(nullptr, nullptr);
 
   if (!options.screenshot.empty() && !WriteScreenshot(delegate, options.screenshot)) status = 1;
   LogLines(host::Defaults_TakeErrors());

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 StateTreeGlobals tvStateTree;
@@ -25,6 +26,14 @@ bool IsStateObject(const GuiObject* o) { return o && o->type == kScriptObjectTyp
 int32_t ParentOf(int32_t id) {
   const StateRecord* r = tvState_Record(id);
   return r ? r->parent : 0;
+}
+
+void LogBlockless(const std::vector<int32_t>& ids) {
+  if (ids.empty()) return;
+  std::string list;
+  for (size_t i = 0; i < ids.size() && i < 32; ++i) list += (i ? ", " : "") + std::to_string(ids[i]);
+  if (ids.size() > 32) list += ", ...";
+  tvLog_Printf("state tree: %zu states without a state block, left out (%s)", ids.size(), list.c_str());
 }
 
 void RunInPhase(int32_t id, int32_t phase) {
@@ -181,11 +190,17 @@ void tvState_BuildTree(int32_t first, int32_t defaultParent) {
   int32_t steps = tvGui_IdLimit();
   int32_t id = first;
   int32_t parent = defaultParent;
+  // States whose handlers are not in the catalogue have no block and are left out of the
+  // tree: one line names them all, not one a state.
+  std::vector<int32_t> blockless;
   for (;;) {
     const GuiObject* o = id > 0 && steps-- > 0 ? tvGui_Object(id) : nullptr;
     if (id > 0 && steps >= 0 && !o) tvLog_Printf("state tree: no object %d", id);
     if (!o) {
-      if (levels.empty()) return;
+      if (levels.empty()) {
+        LogBlockless(blockless);
+        return;
+      }
       BuildLevel done = levels.back();
       levels.pop_back();
       const GuiObject* d = tvGui_Object(done.id);
@@ -194,7 +209,8 @@ void tvState_BuildTree(int32_t first, int32_t defaultParent) {
       continue;
     }
     if (IsStateObject(o)) {
-      StateRecord* r = tvState_Record(id);
+      StateRecord* r = tvHandler_StateById(id) ? tvState_Record(id) : nullptr;
+      if (!r) blockless.push_back(id);
       if (r) {
         r->target = 0;
         HandlerPhase = kPhaseCreate;

@@ -104,8 +104,8 @@ constexpr TplRow kSampleUnitRows[] = {
 constexpr TplTable kSampleUnitTable{"sample button unit", {kSampleUnitHolder, 0, 1}, kSampleUnitRows, 5};
 
 // A coin burst from the lower left to the coin counter, once the game clock passes
-// kSampleBurstAt: flights take 1.5-3 s, so the run's last frame (600 ticks, 10 s) shows the
-// pieces and their sparkles in flight.
+// kSampleBurstAt: flights take 1.5-3 s of the game clock, so the run's last frame (600
+// ticks, 20 s of it) shows the pieces and their sparkles in flight.
 void SampleBurst(int32_t* w, const int32_t* root) {
   if (w[3] != 0 || !root || std::bit_cast<float>(root[kRootClock]) < kSampleBurstAt) return;
   w[3] = 1;

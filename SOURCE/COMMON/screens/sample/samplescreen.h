@@ -17,9 +17,12 @@ constexpr uint32_t kSampleBackgroundColour = 0xF4F1E8FFu;
 // The coin burst the script spawns toward the coin counter (27798) under the effects layer
 // (37871): its amount, the game-clock second it starts at, and its start point in world
 // units, where one unit shows as a quarter of a canvas pixel (tools/guiwriter places the
-// counter at that depth).
+// counter at that depth). Outside a match the game clock runs two steps of 1/60 s a tick,
+// so the run's last tick (600) is near 20 s of it: starting a second before that, every
+// piece (flights of 1.5 to 3 s) is still in flight in the last frame.
 constexpr int32_t kSampleBurstCoins = 25;
-constexpr float kSampleBurstAt = 8.8f;
+constexpr int32_t kSampleRunTicks = 600, kSampleStepsPerTick = 2;
+constexpr float kSampleBurstAt = kSampleRunTicks * kSampleStepsPerTick / 60.0f - 1.0f;
 constexpr float kSampleBurstX = 512 + (96 - 512) * 4.0f, kSampleBurstY = 512 + (900 - 512) * 4.0f, kSampleBurstZ = 3072;
 
 // Hands the engine the game's catalogue with the screen's script when no catalogue is set.
