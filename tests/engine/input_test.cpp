@@ -1,12 +1,16 @@
 #include "engine/input.h"
 
+#include "HOST/clock.h"
 #include "HOST/settings.h"
 #include "engine/settings.h"
 #include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,11 +28,11 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     testkit::InitEngineServices();
     tvInput_Init();
-    // Touch x pairs with the pixel height (x2), touch y with the pixel width (x3).
+    // Canvas x runs across the screen's pixels (x2), y down them (x3).
     tvSettings.canvasWidth = 1920;
     tvSettings.canvasHeight = 1080;
-    tvAppState.pixelWidth = 640;
-    tvAppState.pixelHeight = 540;
+    tvAppState.pixelWidth = 960;
+    tvAppState.pixelHeight = 360;
   }
 
   static void Send(const std::vector<Event>& events) {
@@ -46,12 +50,12 @@ class InputTest : public ::testing::Test {
 using Slot = std::vector<int32_t>;
 const Slot kFree{0, 0, 0};
 
-TEST_F(InputTest, CanvasConversionPairsAxesCrosswise) {
+TEST_F(InputTest, CanvasConversionFollowsTheScreensAxes) {
   struct Case {
     float pixels;
     float canvasX, canvasY;
   };
-  const Case cases[] = {{0, 0, 0}, {10, 20, 30}, {540, 1080, 1620}, {640, 1280, 1920}};
+  const Case cases[] = {{0, 0, 0}, {10, 20, 30}, {360, 720, 1080}, {960, 1920, 2880}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(tvInput_ToCanvasX(c.pixels), c.canvasX) << c.pixels;
     EXPECT_FLOAT_EQ(tvInput_ToCanvasY(c.pixels), c.canvasY) << c.pixels;
@@ -73,6 +77,56 @@ TEST_F(InputTest, CanvasConversionPairsAxesCrosswise) {
   EXPECT_EQ((std::vector<float>{out[0], out[1], out[2]}), (std::vector<float>{20, 42, 1}));
   tvInput_GetTouch(out, 8);
   EXPECT_EQ((std::vector<float>{out[0], out[1], out[2]}), (std::vector<float>{0, 0, 0}));
+}
+
+// Outside input: a touch off the screen or not a number never takes or moves a slot, and
+// is logged at most once a second with the count since the last line.
+TEST_F(InputTest, TouchesOffTheScreenAreDroppedWithALogLine) {
+  host::Settings_Set("screen.scale", "2");  // points: the screen is 480 x 180
+  host::Clock_UseFake(5'000'000);
+  testkit::LogCapture log;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    int phase;
+    float x, y;
+    bool kept;
+  } cases[] = {
+      {"inside", kBegan, 100, 50, true},
+      {"the last pixel column and row", kBegan, 479.5f, 179.5f, true},
+      {"left of the screen", kBegan, -0.5f, 50, false},
+      {"right of it", kBegan, 480, 50, false},
+      {"below it", kBegan, 100, 180, false},
+      {"above it", kBegan, 100, -3, false},
+      {"not a number", kBegan, nan, 50, false},
+      {"infinite", kBegan, 100, inf, false},
+      {"a move off the screen", kMoved, 100, 1e30f, false},
+      {"an end off the screen", kEnded, -inf, 0, false},
+  };
+  for (const Case& c : cases) {
+    tvInput_ClearTouches();
+    tvInput_RecordTouch(20, 20, kBegan);  // a finger already down, which moves and ends must not touch
+    tvInput_OnTouch(c.phase, c.x, c.y);
+    tvInput_Update();
+    const int32_t expected = c.phase == kBegan && c.kept ? 2 : 1;
+    EXPECT_EQ(tvTouchFrame.count, expected) << c.what;
+    EXPECT_EQ(tvTouchFrame.snapshot[0].x, 40) << c.what;  // 20 pixels, x2
+    EXPECT_EQ(tvTouchFrame.snapshot[0].y, 60) << c.what;
+  }
+  // Eight dropped touches in one second: one line for the first; the next line, a second
+  // later, counts the seven held back and itself.
+  EXPECT_EQ(log.Count("touch dropped"), 1);
+  host::Clock_Advance(1'000'000);
+  tvInput_OnTouch(kBegan, -1, -1);
+  EXPECT_EQ(log.Count("touch dropped"), 2);
+  EXPECT_TRUE(log.Contains("(8 dropped)")) << log.Lines().back();
+  // A cancel carries no point and is never dropped.
+  tvPlatformWords.touchCancel = 0;
+  tvInput_OnTouch(kCancelled, nan, nan);
+  EXPECT_EQ(tvPlatformWords.touchCancel, 0.0f);
+  tvInput_Update();
+  EXPECT_EQ(tvPlatformWords.touchCancel, 1.0f);
+  host::Clock_UseReal();
 }
 
 TEST_F(InputTest, SlotRules) {
