@@ -109,8 +109,9 @@ void Snapshot() {
   f.count = count;
   for (int32_t i = 0; i < kTouchSlots; ++i) {
     f.snapshot[i] = raw[i];
-    f.snapshot[i].x = tvMath_Truncate(tvInput_ToCanvasX(static_cast<float>(raw[i].x)));
-    f.snapshot[i].y = tvMath_Truncate(tvInput_ToCanvasY(static_cast<float>(raw[i].y)));
+    // A raw slot names the pixel touched: its centre is where the canvas is drawn on it.
+    f.snapshot[i].x = tvMath_Truncate(tvInput_ToCanvasX(static_cast<float>(raw[i].x) + 0.5f));
+    f.snapshot[i].y = tvMath_Truncate(tvInput_ToCanvasY(static_cast<float>(raw[i].y) + 0.5f));
   }
   // Set on this thread so that the frame's readers never race the platform's thread.
   if (cancelled) tvPlatformWords.touchCancel = 1.0f;
