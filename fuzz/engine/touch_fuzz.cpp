@@ -1,8 +1,8 @@
 // Fuzzes the touch path from the game view's points to the frame's canvas snapshot, on a
 // landscape and a portrait screen: any phase, any float (non-finite, huge, off the screen),
 // any number of fingers. Every held slot must stay on the canvas, the count must match the
-// held slots, and the snapshot must be the raw pixel through the one screen-to-canvas
-// transform. Each input starts from cleared touches and its own screen, so no state
+// held slots, and the snapshot must be the raw pixel's centre through the one
+// screen-to-canvas transform. Each input starts from cleared touches and its own screen, so no state
 // carries over from the last.
 //
 // Input (testkit::ByteCursor): a byte choosing the screen (bit 0 portrait, bits 1-2 one of
@@ -81,10 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (event % 4 == 3) TouchFrameChecks();
   }
   TouchFrameChecks();
-  // Slot 0's snapshot is its raw pixel through the transform (truncated).
+  // Slot 0's snapshot is its raw pixel's centre through the transform (truncated).
   if (tvTouchFrame.snapshot[0].active) {
-    TouchCheck(tvTouchFrame.snapshot[0].x == static_cast<int32_t>(tvInput_ToCanvasX(static_cast<float>(tvTouchFrame.rawX))));
-    TouchCheck(tvTouchFrame.snapshot[0].y == static_cast<int32_t>(tvInput_ToCanvasY(static_cast<float>(tvTouchFrame.rawY))));
+    const float cx = tvInput_ToCanvasX(static_cast<float>(tvTouchFrame.rawX) + 0.5f);
+    const float cy = tvInput_ToCanvasY(static_cast<float>(tvTouchFrame.rawY) + 0.5f);
+    TouchCheck(tvTouchFrame.snapshot[0].x == static_cast<int32_t>(cx));
+    TouchCheck(tvTouchFrame.snapshot[0].y == static_cast<int32_t>(cy));
   }
   return 0;
 }
