@@ -37,7 +37,7 @@ TEST_F(PlatformLaunch, StepsRunInOrderThenTheFirstActivation) {
       "ViewController.create()",
       "StatusBar.hidden(YES)",
       "EAGLView.create(surfaceless)",
-      "GameView.create(backing=1136x640)",
+      "GameView.create(backing=640x1136)",
       "Window.makeKeyAndVisible()",
       "Splash.show(logo=0,129,320,320)",
       "DisplayLink.addToMainRunLoop(interval=1)",

@@ -108,7 +108,7 @@ TEST_F(PlatformLifecycle, NoStartUpWhileBackgrounded) {
   host::App_BecomeActive();
   host::RunLoop_Tick();
   EXPECT_EQ(tvAppState.started, 1);
-  // The view's backing size reached the engine in portrait.
+  // The view's backing size reached the engine as the portrait screen shows it.
   EXPECT_EQ(tvAppState.pixelWidth, 640.0f);
   EXPECT_EQ(tvAppState.pixelHeight, 1136.0f);
 }

@@ -1,29 +1,34 @@
 #include "platformfixture.h"
 
 #include "HOST/admediation.h"
+#include "HOST/displaylink.h"
 #include "HOST/alerts.h"
 #include "HOST/recorder.h"
 #include "HOST/settings.h"
+#include "IPH/IOSClasses/EAGLView.h"
 #include "IPH/IOSClasses/GameView.h"
 #include "engine/plat.h"
 #include "IPH/IOSClasses/ViewController.h"
 #include "engine/settings.h"
+#include "game/data/rootstate.h"
+
+#include <string>
 
 namespace platformtest {
 namespace {
 
 using PlatformViews = PlatformTest;
 
-TEST_F(PlatformViews, BackingSizeIsLongThenShortSideInPixelsWhateverTheOrientation) {
+TEST_F(PlatformViews, BackingSizeIsTheFramesPixelsAcrossAndDown) {
   struct Case {
     const char* scale;
     host::Rect frame;
     float backingWidth, backingHeight;
   } cases[] = {
-      {"2", {0, 0, 320, 568}, 1136, 640},
+      {"2", {0, 0, 320, 568}, 640, 1136},
       {"2", {0, 0, 568, 320}, 1136, 640},
-      {"3", {0, 0, 414.7f, 896}, 2688, 1242},  // whole points only
-      {"1", {0, 0, 768, 1024}, 1024, 768},
+      {"3", {0, 0, 414.7f, 896}, 1242, 2688},  // whole points only
+      {"1", {0, 0, 1024, 768}, 1024, 768},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame.width);
@@ -31,7 +36,50 @@ TEST_F(PlatformViews, BackingSizeIsLongThenShortSideInPixelsWhateverTheOrientati
     GameView view(c.frame);
     EXPECT_EQ(view.backingWidth, c.backingWidth);
     EXPECT_EQ(view.backingHeight, c.backingHeight);
-    EXPECT_LE(view.Frame().width, view.Frame().height);  // the view itself stands in portrait
+    EXPECT_EQ(view.Frame().width, c.frame.width);  // the view covers the screen as shown
+    EXPECT_EQ(view.Frame().height, c.frame.height);
+  }
+}
+
+// From the host's screen settings through the launched game view's tick to the engine's
+// screen size and the root state's canvas: the drawable's pixels across and down, and a
+// canvas of the screen's shape (one unit as many pixels on both axes). Canvases worked by
+// hand from the rule: h = round(1920 H / W) made even; 1920 x h when h >= 1080, else
+// (round(1080 W / H) made even) x 1080.
+TEST_F(PlatformViews, CanvasFollowsTheScreenInBothOrientations) {
+  struct Case {
+    const char *width, *height, *scale, *orientation;
+    float pixelWidth, pixelHeight, canvasWidth, canvasHeight;
+  } cases[] = {
+      {"320", "568", "2", "1", 640, 1136, 1920, 3408},   // 3408
+      {"568", "320", "2", "3", 1136, 640, 1920, 1082},   // 1081.7 -> 1082
+      {"320", "568", "2", "4", 1136, 640, 1920, 1082},   // sides given portrait, shown landscape
+      {"375", "667", "2", "2", 750, 1334, 1920, 3416},   // 3415.0 -> 3415, odd -> 3416
+      {"667", "375", "2", "3", 1334, 750, 1920, 1080},   // 1079.5 -> 1079, odd -> 1080
+      {"375", "812", "3", "1", 1125, 2436, 1920, 4158},  // 4157.4 -> 4157, odd -> 4158
+      {"812", "375", "3", "4", 2436, 1125, 2340, 1080},  // 886.7 -> 888 < 1080; 2338.6 -> 2339 -> 2340
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + " x " + c.height + " orientation " + c.orientation);
+    host::Settings_Set("screen.width_points", c.width);
+    host::Settings_Set("screen.height_points", c.height);
+    host::Settings_Set("screen.scale", c.scale);
+    host::Settings_Set("device.orientation", c.orientation);
+    tvAppState.pixelWidth = tvAppState.pixelHeight = 0;
+    TovrinAppDelegate& app = Launch();
+    host::RunLoop_Tick();
+    ASSERT_NE(app.gameView, nullptr);
+    EXPECT_EQ(tvAppState.pixelWidth, c.pixelWidth);
+    EXPECT_EQ(tvAppState.pixelHeight, c.pixelHeight);
+    if (app.glView) {  // the drawable the frames go to has the same pixels
+      EXPECT_EQ(app.glView->backingWidth, c.pixelWidth);
+      EXPECT_EQ(app.glView->backingHeight, c.pixelHeight);
+    }
+    const CanvasFit fit = FitCanvasToScreen(tvAppState.pixelWidth, tvAppState.pixelHeight, tvAppState.pointHeight, 0, 0);
+    EXPECT_EQ(fit.width, c.canvasWidth);
+    EXPECT_EQ(fit.height, c.canvasHeight);
+    EXPECT_NEAR(c.pixelWidth / fit.width, c.pixelHeight / fit.height, 0.001f);
+    Kill();
   }
 }
 

@@ -121,9 +121,10 @@ class HoleView : public rendertest::GlTest {
     ASSERT_TRUE(tvStr_Assign(&tvGameData.holes.rows[kHole].libraryPath, cw::scene::kModel));
     ASSERT_TRUE(tvStr_Assign(&tvGameData.holes.rows[kHole].skyBox, cw::scene::kSky));
 
-    // The root state's canvas for this screen (the long side along the canvas height).
+    // The root state's canvas for this landscape screen: 1920 x round(1920 x 640 / 1136),
+    // made even.
     tvSettings.canvasWidth = 1920.0f;
-    tvSettings.canvasHeight = 3408.0f;
+    tvSettings.canvasHeight = 1082.0f;
     tvSettings.frameTime = 1.0f / 60.0f;
     SetupAllViews();
     // The hole run as the game runs it: models requested, then the scene set up and framed.
@@ -199,12 +200,12 @@ class HoleView : public rendertest::GlTest {
     return rec.calls;
   }
   // The pixel a world point falls on, through the game's own projection (canvas pixels,
-  // x along the canvas height); false off screen.
+  // x across the screen, y down it); false off screen.
   static bool Pixel(float x, float y, float z, int32_t* px, int32_t* py) {
     Vec3 s;
     ProjectWorldToScreen(&s, x, y, z);
-    *px = static_cast<int32_t>(s.x * kWidth / tvSettings.canvasHeight);
-    *py = static_cast<int32_t>(s.y * kHeight / tvSettings.canvasWidth);
+    *px = static_cast<int32_t>(s.x * kWidth / tvSettings.canvasWidth);
+    *py = static_cast<int32_t>(s.y * kHeight / tvSettings.canvasHeight);
     return *px >= 0 && *px < kWidth && *py >= 0 && *py < kHeight;
   }
   Rgb At(float x, float y, float z) {

@@ -1,12 +1,16 @@
 #include "engine/input.h"
 
+#include "HOST/clock.h"
 #include "HOST/settings.h"
 #include "engine/settings.h"
 #include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,11 +28,12 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     testkit::InitEngineServices();
     tvInput_Init();
-    // Touch x pairs with the pixel height (x2), touch y with the pixel width (x3).
+    // Canvas x runs across the screen's pixels (x2), y down them (x3). A raw slot's pixel
+    // maps from its centre: pixel p is canvas x 2 p + 1, canvas y 3 p + 1.
     tvSettings.canvasWidth = 1920;
     tvSettings.canvasHeight = 1080;
-    tvAppState.pixelWidth = 640;
-    tvAppState.pixelHeight = 540;
+    tvAppState.pixelWidth = 960;
+    tvAppState.pixelHeight = 360;
   }
 
   static void Send(const std::vector<Event>& events) {
@@ -46,12 +51,12 @@ class InputTest : public ::testing::Test {
 using Slot = std::vector<int32_t>;
 const Slot kFree{0, 0, 0};
 
-TEST_F(InputTest, CanvasConversionPairsAxesCrosswise) {
+TEST_F(InputTest, CanvasConversionFollowsTheScreensAxes) {
   struct Case {
     float pixels;
     float canvasX, canvasY;
   };
-  const Case cases[] = {{0, 0, 0}, {10, 20, 30}, {540, 1080, 1620}, {640, 1280, 1920}};
+  const Case cases[] = {{0, 0, 0}, {10, 20, 30}, {360, 720, 1080}, {960, 1920, 2880}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(tvInput_ToCanvasX(c.pixels), c.canvasX) << c.pixels;
     EXPECT_FLOAT_EQ(tvInput_ToCanvasY(c.pixels), c.canvasY) << c.pixels;
@@ -65,14 +70,64 @@ TEST_F(InputTest, CanvasConversionPairsAxesCrosswise) {
   tvInput_Update();
   EXPECT_EQ(tvTouchFrame.rawX, 10);
   EXPECT_EQ(tvTouchFrame.rawY, 14);
-  EXPECT_EQ(tvTouch.x, 20.0f);
-  EXPECT_EQ(tvTouch.y, 42.0f);
+  EXPECT_EQ(tvTouch.x, 21.0f);  // pixel 10's centre, x2
+  EXPECT_EQ(tvTouch.y, 43.0f);  // pixel 14's centre, x3
   EXPECT_EQ(tvTouchFrame.count, 1);
   float out[3];
   tvInput_GetTouch(out, 0);
-  EXPECT_EQ((std::vector<float>{out[0], out[1], out[2]}), (std::vector<float>{20, 42, 1}));
+  EXPECT_EQ((std::vector<float>{out[0], out[1], out[2]}), (std::vector<float>{21, 43, 1}));
   tvInput_GetTouch(out, 8);
   EXPECT_EQ((std::vector<float>{out[0], out[1], out[2]}), (std::vector<float>{0, 0, 0}));
+}
+
+// Outside input: a touch off the screen or not a number never takes or moves a slot, and
+// is logged at most once a second with the count since the last line.
+TEST_F(InputTest, TouchesOffTheScreenAreDroppedWithALogLine) {
+  host::Settings_Set("screen.scale", "2");  // points: the screen is 480 x 180
+  host::Clock_UseFake(5'000'000);
+  testkit::LogCapture log;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    int phase;
+    float x, y;
+    bool kept;
+  } cases[] = {
+      {"inside", kBegan, 100, 50, true},
+      {"the last pixel column and row", kBegan, 479.5f, 179.5f, true},
+      {"left of the screen", kBegan, -0.5f, 50, false},
+      {"right of it", kBegan, 480, 50, false},
+      {"below it", kBegan, 100, 180, false},
+      {"above it", kBegan, 100, -3, false},
+      {"not a number", kBegan, nan, 50, false},
+      {"infinite", kBegan, 100, inf, false},
+      {"a move off the screen", kMoved, 100, 1e30f, false},
+      {"an end off the screen", kEnded, -inf, 0, false},
+  };
+  for (const Case& c : cases) {
+    tvInput_ClearTouches();
+    tvInput_RecordTouch(20, 20, kBegan);  // a finger already down, which moves and ends must not touch
+    tvInput_OnTouch(c.phase, c.x, c.y);
+    tvInput_Update();
+    const int32_t expected = c.phase == kBegan && c.kept ? 2 : 1;
+    EXPECT_EQ(tvTouchFrame.count, expected) << c.what;
+    EXPECT_EQ(tvTouchFrame.snapshot[0].x, 41) << c.what;  // pixel 20's centre, x2
+    EXPECT_EQ(tvTouchFrame.snapshot[0].y, 61) << c.what;
+  }
+  // Eight dropped touches in one second: one line for the first; the next line, a second
+  // later, counts the seven held back and itself.
+  EXPECT_EQ(log.Count("touch dropped"), 1);
+  host::Clock_Advance(1'000'000);
+  tvInput_OnTouch(kBegan, -1, -1);
+  EXPECT_EQ(log.Count("touch dropped"), 2);
+  EXPECT_TRUE(log.Contains("(8 dropped)")) << log.Lines().back();
+  // A cancel carries no point and is never dropped.
+  tvPlatformWords.touchCancel = 0;
+  tvInput_OnTouch(kCancelled, nan, nan);
+  EXPECT_EQ(tvPlatformWords.touchCancel, 0.0f);
+  tvInput_Update();
+  EXPECT_EQ(tvPlatformWords.touchCancel, 1.0f);
+  host::Clock_UseReal();
 }
 
 TEST_F(InputTest, SlotRules) {
@@ -91,20 +146,20 @@ TEST_F(InputTest, SlotRules) {
     return all;
   };
   std::vector<Slot> eightSlots;
-  for (int32_t i = 0; i < 8; ++i) eightSlots.push_back({1, 20 * i, 0});
+  for (int32_t i = 0; i < 8; ++i) eightSlots.push_back({1, 20 * i + 1, 1});
   std::vector<Slot> freedThenTaken = eightSlots;
-  freedThenTaken[3] = {1, 2, 3};
+  freedThenTaken[3] = {1, 3, 4};
   const Case cases[] = {
       {"a ninth touch is ignored", plus({{kBegan, 5, 5}}), eightSlots, 8, 0},
       {"a freed slot takes the next touch", plus({{kEnded, 31, 0}, {kBegan, 1, 1}}), freedThenTaken, 8, 0},
       {"a far move still moves the nearest", {{kBegan, 0, 0}, {kBegan, 100, 0}, {kMoved, 3000, 0}},
-       {{1, 0, 0}, {1, 6000, 0}}, 2, 0},
-      {"beyond the near limit nothing moves", {{kBegan, 0, 0}, {kMoved, 4000, 0}}, {{1, 0, 0}}, 1, 0},
+       {{1, 1, 1}, {1, 6001, 1}}, 2, 0},
+      {"beyond the near limit nothing moves", {{kBegan, 0, 0}, {kMoved, 4000, 0}}, {{1, 1, 1}}, 1, 0},
       {"equal distances take the first", {{kBegan, 0, 0}, {kBegan, 20, 0}, {kMoved, 10, 1}},
-       {{1, 20, 3}, {1, 40, 0}}, 2, 0},
+       {{1, 21, 4}, {1, 41, 1}}, 2, 0},
       {"moves and ends without touches do nothing", {{kMoved, 1, 1}, {kEnded, 1, 1}}, {}, 0, 0},
       {"cancel frees only the highest slot", {{kBegan, 0, 0}, {kBegan, 50, 50}, {kCancelled, 0, 0}},
-       {{1, 0, 0}, kFree}, 1, 1},
+       {{1, 1, 1}, kFree}, 1, 1},
       {"cancel without touches only sets the flag", {{kCancelled, 0, 0}}, {}, 0, 1},
   };
   for (const Case& c : cases) {
@@ -132,15 +187,15 @@ TEST_F(InputTest, FrameStateAndEdges) {
     bool slot1;
   };
   const Frame frames[] = {
-      {"nothing", {}, 0, 0, 0, 0, 0, false},
+      {"nothing: pixel (0, 0)'s centre", {}, 0, 0, 0, 1, 0, false},
       // Slot 0 keeps its last position while free; x follows it.
-      {"tap inside one frame is never seen", {{kBegan, 5, 5}, {kEnded, 5, 5}}, 0, 0, 0, 10, 10, false},
-      {"first finger down", {{kBegan, 10, 0}}, 1, 1, 0, 20, 10, false},
-      {"second finger, first moves", {{kBegan, 300, 0}, {kMoved, 15, 0}}, 1, 0, 0, 30, 10, true},
-      {"first finger lifts; second stays in slot 1", {{kEnded, 15, 0}}, 0, 0, 1, 30, 0, true},
-      {"held", {}, 0, 0, 0, 30, 0, true},
-      {"a new touch takes slot 0", {{kBegan, 40, 0}}, 1, 1, 0, 80, 50, true},
-      {"held again", {}, 1, 0, 0, 80, 0, true},
+      {"tap inside one frame is never seen", {{kBegan, 5, 5}, {kEnded, 5, 5}}, 0, 0, 0, 11, 10, false},
+      {"first finger down", {{kBegan, 10, 0}}, 1, 1, 0, 21, 10, false},
+      {"second finger, first moves", {{kBegan, 300, 0}, {kMoved, 15, 0}}, 1, 0, 0, 31, 10, true},
+      {"first finger lifts; second stays in slot 1", {{kEnded, 15, 0}}, 0, 0, 1, 31, 0, true},
+      {"held", {}, 0, 0, 0, 31, 0, true},
+      {"a new touch takes slot 0", {{kBegan, 40, 0}}, 1, 1, 0, 81, 50, true},
+      {"held again", {}, 1, 0, 0, 81, 0, true},
   };
   for (const Frame& f : frames) {
     Send(f.events);
@@ -188,7 +243,7 @@ TEST_F(InputTest, HistoryAndVelocity) {
     EXPECT_EQ(t.vx, c.vx) << c.name;
     EXPECT_EQ(t.vy, 0.0f) << c.name;
     // The history lags the snapshot by one frame.
-    EXPECT_EQ(t.history[0].x, 2 * (100 + c.stepPixels * (c.frames - 1))) << c.name;
+    EXPECT_EQ(t.history[0].x, 2 * (100 + c.stepPixels * (c.frames - 1)) + 1) << c.name;
     EXPECT_EQ(t.history[0].active, 1) << c.name;
   }
   tvInput_ClearTouches();
@@ -230,7 +285,7 @@ TEST_F(InputTest, FloodFromAnotherThread) {
   for (int32_t i = 0; i < kTouchSlots; ++i) {
     // The newest move of slot i was the last m below kMoves with m % 8 == i.
     int32_t m = kMoves - kTouchSlots + i;
-    Slot expected = i < kTouchSlots / 2 ? Slot{0} : Slot{1, 2 * (spot(i) + m % 7), 3 * (10 + m % 5)};
+    Slot expected = i < kTouchSlots / 2 ? Slot{0} : Slot{1, 2 * (spot(i) + m % 7) + 1, 3 * (10 + m % 5) + 1};
     Slot got = i < kTouchSlots / 2 ? Slot{tvTouchFrame.snapshot[i].active}
                                    : Slot{tvTouchFrame.snapshot[i].active, tvTouchFrame.snapshot[i].x,
                                           tvTouchFrame.snapshot[i].y};

@@ -459,7 +459,8 @@ float NearPerfectPhase() {
 TEST_F(Aiming, SidewaysPullsBowTheFlightToTheSideTheArrowTurnsTo) {
   tvWind = {};  // the bow alone
   constexpr float kPull = 0.6f;  // the same power each time: a drive to about the pin
-  const float kAngles[] = {0.0f, 10.0f, -10.0f, 22.7f, -22.7f, 30.0f, -30.0f};  // 30: beyond the allowed angle
+  // 30: beyond the allowed angle (about 19.6 at this power on the rig's landscape canvas).
+  const float kAngles[] = {0.0f, 10.0f, -10.0f, 18.0f, -18.0f, 30.0f, -30.0f};
   struct Shot {
     float angle, peak, carry;
   };
@@ -480,7 +481,7 @@ TEST_F(Aiming, SidewaysPullsBowTheFlightToTheSideTheArrowTurnsTo) {
         EXPECT_NEAR(angle, degrees, 0.25f) << "the finger's angle";
       } else {
         EXPECT_NEAR(angle, std::copysign(allowed, degrees), 1e-3f) << "held at the allowed angle";
-        EXPECT_GT(std::fabs(angle), 22.7f);
+        EXPECT_GT(std::fabs(angle), 18.0f);
       }
       const matchrig::Launch* preview = LastLaunch(6);
       ASSERT_NE(preview, nullptr);
@@ -529,8 +530,9 @@ TEST_F(Aiming, SidewaysPullsBowTheFlightToTheSideTheArrowTurnsTo) {
   const float ratio = shots[3][0].peak / shots[1][0].peak;
   EXPECT_NEAR(ratio, std::tan(shots[3][0].angle * kDegrees) / std::tan(shots[1][0].angle * kDegrees), 0.02f * ratio);
   EXPECT_GT(std::fabs(shots[5][0].peak), std::fabs(shots[3][0].peak)) << "the widest pull bows the most";
-  // On the sample hole the 22.7 degree pull bows the ball about 14 m off the line.
-  EXPECT_NEAR(std::fabs(shots[3][0].peak), 14.0f, 3.0f);
+  // On the sample hole a 22.7 degree pull bows the ball about 14 m off the line, so the 18
+  // degree one, as the tangent, about 14 x tan 18 / tan 22.7 = 10.9 m.
+  EXPECT_NEAR(std::fabs(shots[3][0].peak), 10.9f, 3.0f);
 }
 
 // The spin angle a live shot takes is its own aim's: never a curved shot's before it, nor an

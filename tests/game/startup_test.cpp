@@ -194,7 +194,7 @@ TEST_F(StartUp, ViewSetupsFollowTheCanvas) {
     float viewportW;  // 0: not checked
   } cases[] = {
       {0, 0, 38152, 1024}, {1, 0, 38183, 512},  {3, 0, 38231, 4096}, {4, 3090.19f, 38212, 256},
-      {13, 3090.19f, 37892, 0}, {15, 3090.19f, 37898, 0}, {17, 3090.19f, 0, 0}, {18, 3090.19f, 7365, 0},
+      {13, 1738.23f, 37892, 0}, {15, 1738.23f, 37898, 0}, {17, 1738.23f, 0, 0}, {18, 1738.23f, 7365, 0},
       {12, 0, 38112, 0},
   };
   for (const Case& c : cases) {
@@ -206,7 +206,10 @@ TEST_F(StartUp, ViewSetupsFollowTheCanvas) {
     if (c.viewportW != 0) EXPECT_EQ(tvViews[c.view].viewport[2], c.viewportW) << c.view;
   }
   EXPECT_NEAR(tvViews[4].extentX, 0.0414214f, 1e-6f);
-  EXPECT_NEAR(tvViews[13].extentX, 0.174746f, 1e-5f);
+  // Canvas x runs across the screen: the vertical half-extent is tan(22.5) x 0.75, the
+  // horizontal one that x 1920 / 1080, so one canvas unit is as long on both axes.
+  EXPECT_NEAR(tvViews[13].extentX, 0.552285f, 1e-5f);
+  EXPECT_NEAR(tvViews[13].extentY, 0.310660f, 1e-5f);
   EXPECT_EQ(tvViews[16].layer, 2);
   for (int32_t view : {7, 8, 9}) EXPECT_EQ(ViewSetup_Id(view), 0) << view;
   // The canvas fit puts the world views on the shot camera's lens.

@@ -21,7 +21,7 @@ TEST_F(VecProj, EdgeCases) {
   tvObj_SetTransform(kShotCameraNode, 230, 0, 35, 1, 1, 1, 4, -6, 12);
   Vec3 camera;
   tvObj_GetWorldPos(&camera, kShotCameraNode);
-  const Vec3 centre{540, 960, 0};
+  const Vec3 centre{960, 540, 0};  // the canvas centre, x across
   struct Case {
     const char* what;
     std::function<Vec3()> run;
@@ -104,7 +104,7 @@ TEST_F(VecProj, ProjectionAndUnprojectionAgree) {
   // the ground plane at the ball.
   Ball({0, 0, 2});
   tvObj_SetTransform(kShotCameraNode, 230, 0, 20, 1, 1, 1, 0, -30, 25);
-  for (Vec3 screen : {Vec3{540, 960, 0}, Vec3{100, 1500, 0}, Vec3{900, 300, 0}}) {
+  for (Vec3 screen : {Vec3{960, 540, 0}, Vec3{1500, 100, 0}, Vec3{300, 900, 0}}) {
     Vec3 ground, back, plane;
     UnprojectScreenToWorld(&ground, screen.x, screen.y, 0, 0);
     ScreenToGroundPoint(&plane, screen.x, screen.y, 0);

@@ -3,8 +3,8 @@
 // so that a frame of the club run shows them. Both roots hang in the menus' tree (drawn by
 // view 15 on layer 1) and start hidden; their states show them. The overview's moved node
 // 32536 keeps the x it is given (its state sets y), the upgrade's content hangs under a
-// node, where its screen bands are laid out from. Both stand at (960, 960) of the canvas
-// (1920 x 3408), the middle of what the menus' view shows of it on the run's screen.
+// node, where its screen bands are laid out from. Both stand at the middle of the canvas of
+// the run's landscape screen (1920 x 1082).
 #include "guiwriter/guiwriter.h"
 
 namespace guiwriter {
@@ -13,7 +13,7 @@ namespace cp = clubpopups;
 
 constexpr uint8_t kCpPlain = 1, kCpXform = 2, kCpImage = 3, kCpText = 4, kCpTouch = 5, kCpMaterial = 19;
 constexpr uint8_t kCpNoClass = 0, kCpButton = 2, kCpElement = 3;
-constexpr float kCentreX = 960, kCentreY = 960;
+constexpr float kCentreX = 960, kCentreY = 541;
 constexpr float kOverviewY = kCentreY - 40;  // the overview's moved node stands 40 down
 // The menus' view draws an element's own places this much smaller than a node's position:
 // the pop-ups' elements hang under a node of this scale, so that both read in canvas units
@@ -118,41 +118,50 @@ bool ClubPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
 }
 
 void AddClubPopupLooks(Definition& d, int32_t font) {
+  // Places are authored around the pop-ups' middle and drawn at kFit of that, so that the
+  // tallest (1,760 units) fits the 1,082 rows of the run's landscape canvas.
+  constexpr float kFit = 0.6f;
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
-    SampleText(d, font, id, x, y, w, h, s, colour);
+    SampleText(d, font, id, x * kFit, y * kFit, w * kFit, h * kFit, s, colour);
   };
+  auto rect = [&d](int32_t id, float x, float y, float w, float h, uint32_t colour) {
+    SampleRect(d, id, x * kFit, y * kFit, w * kFit, h * kFit, colour);
+  };
+  auto at = [&d](int32_t id, const char* axis, float v) { d.Set(id, axis, v * kFit); };
   // A row: title, bar, value and delta from the left, around x = 0 of its node.
   auto row = [&](float y, int32_t title, const char* name, int32_t bar, int32_t value, int32_t delta, float valueX) {
     text(title, -140, y, 360, 80, name, kTextColour);
-    SampleRect(d, bar, 220, y, 320, 30, kBarColour);
+    rect(bar, 220, y, 320, 30, kBarColour);
     text(value, 480 - valueX, y, 160, 80, "", kTextColour);
     text(delta, 660, y, 160, 70, "", kDeltaColour);
   };
   auto card = [&](int32_t face, int32_t art, int32_t bar, int32_t fill) {
-    SampleRect(d, face, 0, 0, 420, 560, kCardColour);
-    SampleRect(d, art, 0, -60, 340, 340, kArtColour);
-    SampleRect(d, bar, 0, 210, 360, 56, kDarkColour);
-    SampleRect(d, fill, -40, 210, 280, 56, kFillColour);
+    rect(face, 0, 0, 420, 560, kCardColour);
+    rect(art, 0, -60, 340, 340, kArtColour);
+    rect(bar, 0, 210, 360, 56, kDarkColour);
+    rect(fill, -40, 210, 280, 56, kFillColour);
   };
   // The overview, under its moved node at the canvas's x and the node that scales its
   // elements.
   d.Set(32536, "x", kCentreX);
   Scale(d, 32538);
-  const float y0 = kOverviewY;
-  SampleRect(d, 32539, 0, y0, 1600, 1500, kPanelColour);
+  // Its places are the canvas's (the moved node's y is its slide, 0 when open), around
+  // kOverviewY.
+  const float y0 = kOverviewY / kFit;
+  rect(32539, 0, y0, 1600, 1500, kPanelColour);
   text(32544, 0, y0 - 640, 1400, 110, "", kTextColour);
-  d.Set(32565, "x", -560 / kElementScale);
-  d.Set(32565, "y", (y0 - 150) / kElementScale);
+  at(32565, "x", -560 / kElementScale);
+  at(32565, "y", (y0 - 150) / kElementScale);
   card(32566, 32567, 32568, 32569);
   for (int32_t k = 0; k < 6; ++k) {
     const float y = y0 - 480 + 120 * static_cast<float>(k);
     row(y, kOverviewBars[k] + 2, kRowTitles[k], kOverviewBars[k], kOverviewValues[k], kOverviewValues[k] + 1, 0);
   }
   text(32626, 0, y0 + 300, 1400, 80, "", kTextColour);
-  SampleRect(d, 32622, 0, y0 + 520, 600, 140, kFillColour);
+  rect(32622, 0, y0 + 520, 600, 140, kFillColour);
   text(32624, 0, y0 + 495, 560, 80, "", kTextColour);
   text(32635, 0, y0 + 555, 560, 60, "", kTextColour);
-  SampleRect(d, 32628, 0, y0 + 520, 600, 140, 0);
+  rect(32628, 0, y0 + 520, 600, 140, 0);
 
   // The upgrade, under its centre node. Its screen bands, which the state lays out, stay
   // clear: they would draw over the body.
@@ -160,21 +169,21 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
   d.Set(34185, "y", kCentreY);
   Scale(d, 34185);
   for (int32_t k = 0; k < 4; ++k) {
-    SampleRect(d, 34188 + k, 0, 0, 1920, 1136, 0x00FFFFFFu);
+    SampleRect(d, 34188 + k, 0, 0, 1920, 1082, 0x00FFFFFFu);
     d.Put8(34188 + k, 84, 0);  // anchored at the top-left corner
     d.Put8(34188 + k, 85, 0);
   }
-  SampleRect(d, 34194, 0, 0, 1600, 1760, kPanelColour);
+  rect(34194, 0, 0, 1600, 1760, kPanelColour);
   text(34422, 0, -780, 1400, 120, "", kTextColour);
   text(34197, 0, -660, 1200, 100, "", kTextColour);
   text(34199, 0, -570, 800, 70, "", kTextColour);
-  d.Set(34358, "x", -560 / kElementScale);
-  d.Set(34358, "y", -100 / kElementScale);
+  at(34358, "x", -560 / kElementScale);
+  at(34358, "y", -100 / kElementScale);
   card(34359, 34361, 34362, 34363);
   for (int32_t k = 0; k < 6; ++k) {
     const UpgradeRow& r = kUpgradeRows[k];
-    d.Set(r.pop, "y", (-380 + 150 * static_cast<float>(k)) / kElementScale);
-    d.Set(r.holder, "x", 480 / kElementScale);
+    at(r.pop, "y", (-380 + 150 * static_cast<float>(k)) / kElementScale);
+    at(r.holder, "x", 480 / kElementScale);
     row(0, r.title, "", r.bar, r.value, r.delta, 480);
   }
   text(34421, 0, 720, 1200, 90, "Tap to continue", kTextColour);

@@ -21,9 +21,9 @@ namespace sam = tourrun::sample;
 
 constexpr uint8_t kTsPlain = 1, kTsXform = 2, kTsImage = 3, kTsText = 4, kTsTouch = 5, kTsScript = 7, kTsCurve = 13, kTsMaterial = 19;
 constexpr uint8_t kTsNoClass = 0, kTsState = 1, kTsButton = 2, kTsElement = 3;
-// The middle of what the menus' view shows of the canvas on the run's landscape screen
-// (about 3,390 x 1,910 canvas units), the card grown to fill most of it.
-constexpr float kTsCentreX = 1696, kTsCentreY = 955, kTsCardScale = 1.6f;
+// The middle of the canvas of the run's landscape screen (1920 x 1082), the card (1920 x
+// 1080 as authored) at nine tenths of it.
+constexpr float kTsCentreX = 960, kTsCentreY = 541, kTsCardScale = 0.9f;
 
 // Objects of the card by id.
 constexpr int32_t kTsOpening = 17381, kTsLooks = 17382, kTsBackdrop = 17383, kTsTabGroup = 17429, kTsTabLooks = 17430, kTsFrame = 17437,

@@ -5,8 +5,10 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/log.h"
+#include "engine/sys.h"
 #include "engine/thread.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -50,6 +52,32 @@ int32_t Nearest(int32_t x, int32_t y) {
 // v x to / from, multiplied first; unchanged while a size is not yet known.
 float Convert(float v, float to, float from) { return from > 0.0f ? v * to / from : v; }
 
+// On the screen: a finite point on the drawable's pixels once their size is known, and
+// before that at least one an int holds.
+bool TouchOnScreen(float x, float y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  const float w = tvAppState.pixelWidth, h = tvAppState.pixelHeight;
+  if (w > 0.0f && (x < 0.0f || x >= w)) return false;
+  if (h > 0.0f && (y < 0.0f || y >= h)) return false;
+  return std::fabs(x) < 1e9f && std::fabs(y) < 1e9f;
+}
+
+// A dropped touch is logged at most once a second of the engine clock, with the count
+// since the last line, so that a flood cannot fill the log.
+std::atomic<int64_t> g_dropLogAt{INT64_MIN};
+std::atomic<int32_t> g_dropsUnlogged{0};
+void DropTouch(int32_t phase, float x, float y) {
+  g_dropsUnlogged.fetch_add(1);
+  const int64_t now = tvSys_Clock();
+  int64_t last = g_dropLogAt.load();
+  if (last != INT64_MIN && now - last < 1000000) return;
+  if (!g_dropLogAt.compare_exchange_strong(last, now)) return;
+  tvLog_Printf("touch dropped: phase %d at (%g, %g) pixels, off the %.0f x %.0f screen (%d dropped)",
+               static_cast<int>(phase), static_cast<double>(x), static_cast<double>(y),
+               static_cast<double>(tvAppState.pixelWidth), static_cast<double>(tvAppState.pixelHeight),
+               static_cast<int>(g_dropsUnlogged.exchange(0)));
+}
+
 void ShiftHistory() {
   for (int32_t i = 0; i < kTouchSlots; ++i) {
     TouchTrack& t = tvTouchFrame.tracks[i];
@@ -81,8 +109,9 @@ void Snapshot() {
   f.count = count;
   for (int32_t i = 0; i < kTouchSlots; ++i) {
     f.snapshot[i] = raw[i];
-    f.snapshot[i].x = tvMath_Truncate(tvInput_ToCanvasX(static_cast<float>(raw[i].x)));
-    f.snapshot[i].y = tvMath_Truncate(tvInput_ToCanvasY(static_cast<float>(raw[i].y)));
+    // A raw slot names the pixel touched: its centre is where the canvas is drawn on it.
+    f.snapshot[i].x = tvMath_Truncate(tvInput_ToCanvasX(static_cast<float>(raw[i].x) + 0.5f));
+    f.snapshot[i].y = tvMath_Truncate(tvInput_ToCanvasY(static_cast<float>(raw[i].y) + 0.5f));
   }
   // Set on this thread so that the frame's readers never race the platform's thread.
   if (cancelled) tvPlatformWords.touchCancel = 1.0f;
@@ -108,6 +137,12 @@ void tvInput_OnTouch(int phase, float x, float y) {
   if (scale > 0.0f) {
     x *= scale;
     y *= scale;
+  }
+  // A cancel carries no point (the system reports (0, 0)); any other touch must lie on the
+  // screen, or it would steer the nearest finger or press what is drawn at a clamped edge.
+  if (phase != 3 && !TouchOnScreen(x, y)) {
+    DropTouch(phase, x, y);
+    return;
   }
   tvInput_RecordTouch(tvMath_Truncate(x), tvMath_Truncate(y), phase);
 }
@@ -200,9 +235,8 @@ void tvInput_GetTouch(float* out, int32_t slot) {
   out[2] = static_cast<float>(s.active);
 }
 
-// The canvas axes pair with the pixel axes crosswise: touch x runs along the side the
-// screen size calls its height.
-float tvInput_ToCanvasX(float x) { return Convert(x, tvSettings.canvasHeight, tvAppState.pixelHeight); }
-float tvInput_ToCanvasY(float y) { return Convert(y, tvSettings.canvasWidth, tvAppState.pixelWidth); }
-float tvInput_FromCanvasX(float x) { return Convert(x, tvAppState.pixelHeight, tvSettings.canvasHeight); }
-float tvInput_FromCanvasY(float y) { return Convert(y, tvAppState.pixelWidth, tvSettings.canvasWidth); }
+// Canvas x runs across the screen's pixels and y down them, as the views draw it.
+float tvInput_ToCanvasX(float x) { return Convert(x, tvSettings.canvasWidth, tvAppState.pixelWidth); }
+float tvInput_ToCanvasY(float y) { return Convert(y, tvSettings.canvasHeight, tvAppState.pixelHeight); }
+float tvInput_FromCanvasX(float x) { return Convert(x, tvAppState.pixelWidth, tvSettings.canvasWidth); }
+float tvInput_FromCanvasY(float y) { return Convert(y, tvAppState.pixelHeight, tvSettings.canvasHeight); }

@@ -27,7 +27,7 @@ TrkPointer TrkReadPointer() {
 
 // Slot i's values this frame: the touch slot, unless the pointer stands in for it.
 void TrkReadSlot(int32_t i, const TrkPointer& p, float out[3]) {
-  const float cx = tvSettings.canvasHeight * 0.5f, cy = tvSettings.canvasWidth * 0.5f;
+  const float cx = tvSettings.canvasWidth * 0.5f, cy = tvSettings.canvasHeight * 0.5f;
   auto put = [out](float x, float y) { out[0] = x, out[1] = y, out[2] = 1.0f; };
   if (p.secondary) {
     if (i == 0) return put(cx, cy);

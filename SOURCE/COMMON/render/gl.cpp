@@ -407,7 +407,8 @@ void tvGL_BeginFrame(GlDevice* dev) {
   TVGL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0u);
   TVGL(glDisable, GL_DEPTH_TEST);
   TVGL(glDepthMask, GL_TRUE);
-  TVGL(glClearColor, 0.0f, 0.0f, 0.0f, 0.0f);
+  const float* c = tvGlScreen.clearColour;
+  TVGL(glClearColor, c[0], c[1], c[2], c[3]);
   TVGL(glClearDepthf, 1.0f);
   TVGL(glBindFramebuffer, GL_FRAMEBUFFER, dev->mainFramebuffer);
   TVGL(glClearStencil, 0);
@@ -462,7 +463,11 @@ void tvGL_BeginPass(GlDevice* dev, int32_t useTarget, int32_t targetId, int32_t 
     bits |= GL_DEPTH_BUFFER_BIT;
   }
   if (clearColour) {
-    TVGL(glClearColor, 0.0f, 0.0f, 0.0f, 0.0f);
+    // A target clears to nothing; the screen to its clear colour.
+    const bool target = useTarget && n >= 0 && n < kDynTextures;
+    const float* c = tvGlScreen.clearColour;
+    if (target) TVGL(glClearColor, 0.0f, 0.0f, 0.0f, 0.0f);
+    else TVGL(glClearColor, c[0], c[1], c[2], c[3]);
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (bits) TVGL(glClear, bits);

@@ -22,6 +22,10 @@ struct GlScreen {
   float height;
   int32_t targetHeight;
   float viewport[4];  // the last viewport set: x0, y0, x1, y1 in pixels from the top left
+  // The colour a frame and a view's colour clear leave on the screen (RGBA, 0..1; all 0 by
+  // default). A screen drawn through a view smaller than the screen sets its background
+  // here, so that no band beside the view is left undrawn.
+  float clearColour[4];
 };
 extern GlScreen tvGlScreen;
 

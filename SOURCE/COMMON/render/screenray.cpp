@@ -14,6 +14,23 @@ void RayThroughCamera(float out[3], const float* camera, float p, float q, float
 }
 }  // namespace
 
+bool tvView_CanvasToView(int32_t view, float x, float y, float* u, float* w) {
+  if (view < 0 || view >= kViewCount) return false;
+  const float cw = tvView_CanvasWidth(), ch = tvView_CanvasHeight();
+  if (!(cw > 0.0f) || !(ch > 0.0f)) return false;
+  const float* vp = tvViews[view].viewport;
+  if (vp[0] != 0.0f || vp[1] != 0.0f || vp[2] != 0.0f || vp[3] != 0.0f) {
+    // The viewport words are x, y, width and height in screen pixels, as the view stores them.
+    if (vp[2] == 0.0f || vp[3] == 0.0f) return false;
+    const float px = tvView_ScreenWidth() * x / cw, py = tvView_ScreenHeight() * y / ch;
+    x = (px - vp[0]) * cw / vp[2];
+    y = (py - vp[1]) * ch / vp[3];
+  }
+  *u = (x - cw / 2) / (cw / 2);
+  *w = (y - ch / 2) / (ch / 2);
+  return true;
+}
+
 int32_t tvView_ScreenRay(float second[3], float start[3], int32_t view, int32_t object, float x, float y) {
   if (!second || !start || view < 0 || view >= kViewCount) return 0;
   const GuiObject* o = tvGui_Object(object);
@@ -22,17 +39,8 @@ int32_t tvView_ScreenRay(float second[3], float start[3], int32_t view, int32_t 
   const Mat43* ref = tvScene_GetWorldMatrix(o->frameLink);
   if ((ref->m[0] == 0.0f && ref->m[1] == 0.0f) || (ref->m[3] == 0.0f && ref->m[4] == 0.0f)) return 0;
   const ViewRecord& v = tvViews[view];
-  const float cw = tvSettings.canvasWidth, ch = tvSettings.canvasHeight;
-  if (cw <= 0.0f || ch <= 0.0f) return 0;
-  const float* vp = v.viewport;
-  if (vp[0] != 0.0f || vp[1] != 0.0f || vp[2] != 0.0f || vp[3] != 0.0f) {
-    // The viewport words are x, y, width and height, as the view stores them.
-    if (vp[2] == 0.0f || vp[3] == 0.0f) return 0;
-    float px = tvView_ScreenWidth() * x / cw, py = tvView_ScreenHeight() * y / ch;
-    x = (px - vp[0]) * cw / vp[2];
-    y = (py - vp[1]) * ch / vp[3];
-  }
-  const float u = (x - cw / 2) / (cw / 2), w = (y - ch / 2) / (ch / 2);
+  float u, w;
+  if (!tvView_CanvasToView(view, x, y, &u, &w)) return 0;
   if (v.ortho) {
     const float s = v.orthoScale == 0.0f ? 1024.0f : v.orthoScale;
     const float p = u * v.effExtentX * s, q = w * v.effExtentY * s;

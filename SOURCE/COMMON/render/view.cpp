@@ -66,6 +66,9 @@ float tvView_ScreenHeight() {
   return tvGlScreen.height > 0 ? tvGlScreen.height : tvSettings.canvasHeight;
 }
 
+float tvView_CanvasWidth() { return tvSettings.canvasWidth > 0 ? tvSettings.canvasWidth : tvView_ScreenWidth(); }
+float tvView_CanvasHeight() { return tvSettings.canvasHeight > 0 ? tvSettings.canvasHeight : tvView_ScreenHeight(); }
+
 // ---- Built-ins ----
 
 void tvView_ResetAll() { memset(tvViews, 0, sizeof tvViews); }
@@ -246,7 +249,11 @@ void tvView_UpdateProjection(int32_t index) {
   if (v.nearZ == 0.0f || v.farZ == 0.0f) v.nearZ = kViewDefaultNear, v.farZ = kViewDefaultFar;
   const float n = v.nearZ, f = v.farZ;
   float hx = v.extentX, hy = v.extentY;
-  if (hx == 0.0f || hy == 0.0f) {
+  if ((hx == 0.0f || hy == 0.0f) && v.camera == 0) {
+    // The default 2D view shows the whole canvas over its viewport.
+    hx = tvView_CanvasWidth() * 0.5f * kViewFocal;
+    hy = tvView_CanvasHeight() * 0.5f * kViewFocal;
+  } else if (hx == 0.0f || hy == 0.0f) {
     hx = tvView_ScreenWidth() * 0.5f * kViewFocal;
     hy = tvView_ScreenHeight() * 0.5f * kViewFocal;
   }
@@ -290,15 +297,21 @@ void tvView_UpdateAll() {
     ViewRecord& v = tvViews[i];
     if (v.roots[0] == 0) continue;
     tvViewCurrent = i;
+    // The extents first: the default camera stands back by them.
+    tvView_UpdateProjection(i);
     Mat44 cam;
     if (v.camera > 0 && tvGui_Object(v.camera)) {
       // A camera is placed by the transform node its frame link names.
       tvMat44_FromMat43(&cam, tvScene_GetWorldMatrix(tvGui_Object(v.camera)->frameLink));
     } else {
+      // The default 2D camera looks at the canvas's centre from where its half-width fills
+      // the view's half-extent (1,024 with the default extents), so that the whole canvas
+      // covers the view: canvas x across the screen, y down it.
+      const float cw = tvView_CanvasWidth(), ch = tvView_CanvasHeight();
       tvMat44_Identity(&cam);
-      cam.m[12] = tvView_ScreenWidth() * 0.5f;
-      cam.m[13] = tvView_ScreenHeight() * 0.5f;
-      cam.m[14] = -1024.0f;
+      cam.m[12] = cw * 0.5f;
+      cam.m[13] = ch * 0.5f;
+      cam.m[14] = cw > 0.0f && !v.ortho && v.effExtentX > 0.0f ? -cw * 0.5f / v.effExtentX : -1024.0f;
     }
     if (v.altCameraOn) {
       Mat44 turn, alt;
@@ -315,7 +328,6 @@ void tvView_UpdateAll() {
     for (int axis = 0; axis < 3; ++axis)
       vm[12 + axis] = -(cam.m[12] * cam.m[4 * axis] + cam.m[13] * cam.m[4 * axis + 1] + cam.m[14] * cam.m[4 * axis + 2]);
     vm[15] = 1.0f;
-    tvView_UpdateProjection(i);
   }
   tvViewCurrent = -1;
 }
@@ -326,10 +338,9 @@ bool tvView_PickRay(int32_t index, float x, float y, float nearOut[3], float far
   if (index < 0 || index >= kViewCount) return false;
   const ViewRecord& v = tvViews[index];
   if (v.effExtentX == 0.0f || v.effExtentY == 0.0f || v.farZ <= v.nearZ) return false;
-  float vx = v.viewport[0], vy = v.viewport[1], vw = v.viewport[2], vh = v.viewport[3];
-  if (vx == 0 && vy == 0 && vw == 0 && vh == 0) vw = tvView_ScreenWidth(), vh = tvView_ScreenHeight();
-  if (vw <= 0 || vh <= 0) return false;
-  float nx = 2.0f * (x - vx) / vw - 1.0f, ny = 1.0f - 2.0f * (y - vy) / vh;
+  float nx, down;
+  if (!tvView_CanvasToView(index, x, y, &nx, &down)) return false;
+  const float ny = -down;
   float hx = v.effExtentX, hy = v.effExtentY;
   float a[3], b[3];
   if (!v.ortho) {

@@ -154,9 +154,17 @@ void tvView_DrawTree(int32_t id);
 // Screen size the views work in (the GL screen, or the canvas before one exists).
 float tvView_ScreenWidth();
 float tvView_ScreenHeight();
+// Canvas size the views show (the engine's canvas, or the screen before one is set).
+float tvView_CanvasWidth();
+float tvView_CanvasHeight();
 // The view's pick ray through canvas point (x, y): two points on the near and far planes
 // in world space. False when the view has no usable projection.
 bool tvView_PickRay(int32_t view, float x, float y, float nearOut[3], float farOut[3]);
+// Canvas point (x, y) as the view shows it, normalised over the view's projection: (-1, -1)
+// its top-left corner, (1, 1) its bottom-right. The point goes to screen pixels, into the
+// view's viewport, and back to the canvas, so drawing, picking and touches share one
+// mapping. False without a canvas or with an empty viewport.
+bool tvView_CanvasToView(int32_t view, float x, float y, float* u, float* w);
 
 // The touch ray of canvas point (x, y) in the view, for a hit on object: its start (the
 // camera position, or the point on the camera plane in an orthographic view) and a second

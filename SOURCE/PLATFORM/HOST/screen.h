@@ -12,7 +12,9 @@ struct Insets {
 };
 
 bool Screen_Exists();  // false when the settings give no positive size
-Rect Screen_Bounds();  // all zero without a screen
+// Points as shown: the long side across in a landscape orientation, down in a portrait
+// one; all zero without a screen.
+Rect Screen_Bounds();
 float Screen_Scale();  // 1 when the settings give no positive scale
 Insets Screen_SafeArea();
 

@@ -393,8 +393,8 @@ void SetupAllViews() {
   tvObj_SetLayerTree(kRootWorldLayer, 0);
   ViewSetup_RunAll();
   tvSceneWords.terrainDetailView = RootWorldViewNumber();
-  tvObj_SetPosX(kRootScreenCentre, tvSettings.canvasHeight * 0.5f);
-  tvObj_SetPosY(kRootScreenCentre, tvSettings.canvasWidth * 0.5f);
+  tvObj_SetPosX(kRootScreenCentre, tvSettings.canvasWidth * 0.5f);
+  tvObj_SetPosY(kRootScreenCentre, tvSettings.canvasHeight * 0.5f);
   FitViewsToCanvas();
 }
 
@@ -411,35 +411,38 @@ void FitViewsToCanvas() {
   };
   auto wf = [w](int32_t word) { return std::bit_cast<float>(w[word]); };
   auto setWf = [w](int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v); };
-  const float wide = cw > kRootCanvasLong ? cw / kRootCanvasLong : 1.0f;
+  // Canvas x runs across the screen, y down it: the Parts' formulas with the roles of the
+  // canvas sides swapped (they write x along the canvas height), so one canvas unit is as
+  // many pixels on both axes and the views keep their vertical field.
+  const float wide = ch > kRootCanvasLong ? ch / kRootCanvasLong : 1.0f;
 
   const float e = tvCalc_TanDeg(22.5f) * 0.75f * wide;
-  const float v = ch * e / cw;
-  const float d1 = ch * 0.5f / v;
+  const float v = cw * e / ch;
+  const float d1 = cw * 0.5f / v;
   if (int32_t* b14 = tvHandler_StateById(ViewSetup_Id(14))) b14[kVsDistance] = std::bit_cast<int32_t>(d1);
   for (int32_t n : kRootCanvasViews) {
     tvView_SetViewport(view(n), 0, 0, sw, sh);
     tvView_SetExtent(view(n), v, e);
   }
   tvView_SetOrthoScale(view(13), d1);
-  tvObj_SetPosition(kRootCanvasAnchor, ch * 0.5f, cw * 0.5f, -d1);
+  tvObj_SetPosition(kRootCanvasAnchor, cw * 0.5f, ch * 0.5f, -d1);
   tvView_SetDepthRange(view(14), 100.0f, d1 + 10000.0f);
   tvView_SetDepthRange(view(16), 100.0f, d1 + 10000.0f);
 
   setWf(kFitWord6, 2.0f);
   const float g = tvCalc_TanDeg(1.0f) * 0.75f;
-  const float hh = ch * g / cw;
-  setWf(kFitDistance, ch * 0.5f / hh);
+  const float hh = cw * g / ch;
+  setWf(kFitDistance, cw * 0.5f / hh);
   tvView_SetExtent(view(18), hh, g);
-  tvObj_SetPosition(kRootFarAnchor, ch * 0.5f, cw * 0.5f, -wf(kFitDistance));
+  tvObj_SetPosition(kRootFarAnchor, cw * 0.5f, ch * 0.5f, -wf(kFitDistance));
   tvView_SetDepthRange(view(18), wf(kFitDistance) - 600.0f, wf(kFitDistance) + 50000.0f);
 
   // The world views' field of view; until a hole's camera gives one the extents stay.
   const float fov = wf(kFitFieldOfView);
   if (fov > 0.0f && fov < 180.0f) {
     const float k = tvCalc_TanDeg(fov * 0.5f) * 0.75f * wide;
-    const float n = ch * k / cw;
-    setWf(kFitDistance, ch * 0.5f / n);
+    const float n = cw * k / ch;
+    setWf(kFitDistance, cw * 0.5f / n);
     for (int32_t worldView : {5, 6, 10, 11}) tvView_SetExtent(view(worldView), n, k);
     tvSceneWords.fieldOfView = fov;
   }
@@ -455,8 +458,8 @@ void FitViewsToCanvas() {
   tvView_SetDepthRange(view(10), wf(kFitNear), wf(kFitFar));
 
   const float p = tvCalc_TanDeg(60.0f) * 0.75f;
-  const float x = ch * p / cw;
-  const float d4 = ch * 0.5f / x;
+  const float x = cw * p / ch;
+  const float d4 = cw * 0.5f / x;
   tvView_SetExtent(view(12), x, p);
   tvObj_SetPosZ(kRootWideAnchor, -d4);
 

@@ -15,6 +15,7 @@
 #include "gui/scalar.h"
 #include "gui/tween.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <iterator>
@@ -120,8 +121,9 @@ void AimCameraFramed(int32_t id) {
   const int32_t* safe = tvHandler_StateById(kSafeAreaId);
   const float left = safe ? static_cast<float>(safe[kSafeInsetLeft]) : 0.0f;
   const float bottom = safe ? static_cast<float>(safe[kSafeInsetBottom]) : 0.0f;
-  tvObj_SetPosition(kAimAnchor1, 200.0f, tvSettings.canvasWidth - 200.0f - bottom, 0.0f);
-  tvObj_SetPosition(kAimAnchor2, tvSettings.canvasHeight - 500.0f, 700.0f - left, 0.0f);
+  const float s = CanvasShortSideScale();
+  tvObj_SetPosition(kAimAnchor1, 200.0f * s, tvSettings.canvasHeight - 200.0f * s - bottom, 0.0f);
+  tvObj_SetPosition(kAimAnchor2, tvSettings.canvasWidth - 500.0f * s, 700.0f * s - left, 0.0f);
   Vec3 p = ShownBall(), t = AimPoint();
   const float apart = Length(Sub(t, p));
   if (apart < 2.0f) {
@@ -164,8 +166,13 @@ const HandlerDecl kCameraDecls[] = {
 
 }  // namespace
 
+float CanvasShortSideScale() {
+  const float shortSide = std::min(tvSettings.canvasWidth, tvSettings.canvasHeight);
+  return shortSide > 0.0f && shortSide < 1920.0f ? shortSide / 1920.0f : 1.0f;
+}
+
 GameCamera GameCamera_Get() {
-  GameCamera c{kShotCameraNode, kCamLens, 0.0f, 0.0f, tvSettings.canvasHeight * 0.5f, tvSettings.canvasWidth * 0.5f};
+  GameCamera c{kShotCameraNode, kCamLens, 0.0f, 0.0f, tvSettings.canvasWidth * 0.5f, tvSettings.canvasHeight * 0.5f};
   if (const int32_t* w = tvHandler_StateAtLeast(kFitViewsId, kFitWords)) {
     c.pixelDistance = std::bit_cast<float>(w[kFitDistance]);
     if (w[kFitCamera] > 0) c.node = w[kFitCamera];
@@ -217,8 +224,9 @@ void SetupAimCameraFramed() { AimCameraFramed(kSetupAimCameraFramedId); }
 void SetupAimCameraFixed() {
   HandlerScope scope(kSetupAimCameraFixedId);
   const float d = AimCurveParameter();
-  tvObj_SetPosition(kAimAnchor1, 200.0f, tvSettings.canvasWidth - 200.0f, 0.0f);
-  tvObj_SetPosition(kAimAnchor2, tvSettings.canvasHeight - 200.0f, 400.0f, 0.0f);
+  const float s = CanvasShortSideScale();
+  tvObj_SetPosition(kAimAnchor1, 200.0f * s, tvSettings.canvasHeight - 200.0f * s, 0.0f);
+  tvObj_SetPosition(kAimAnchor2, tvSettings.canvasWidth - 200.0f * s, 400.0f * s, 0.0f);
   ObjectTransform pose;
   PlaceCameraOnAnchors(&pose, AnchorPoint(kAimAnchor1), AnchorPoint(kAimAnchor2), ShownBall(), AimPoint(), kAimPitch);
   tvShotCamera.aimPose = pose;

@@ -17,9 +17,14 @@ struct GameCamera {
   int32_t lens;           // 2835 or 32
   float pixelDistance;    // camera distance at which one canvas pixel is one unit
   float canvasDistance;   // the canvas views' distance (D1)
-  float centreX, centreY; // the camera axis on the screen: (canvas height / 2, canvas width / 2)
+  float centreX, centreY; // the camera axis on the screen: the canvas centre
 };
 GameCamera GameCamera_Get();
+// The camera code's screen margins are canvas units of a canvas whose short side is 1,920
+// (a phone's screen laid out with x along its long side); a canvas with a shorter short
+// side (a landscape screen's, 1920 x 1082) takes them in this proportion, so what they
+// frame keeps its place on the screen. 1 for a short side of 1,920 or more.
+float CanvasShortSideScale();
 
 // Whose ball the cameras show; least form: the current player.
 int32_t ShownPlayerIndex();

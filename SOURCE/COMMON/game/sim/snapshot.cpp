@@ -92,9 +92,9 @@ void SnapFullTarget(int32_t* b, float pictureZ, bool carrier) {
   const float ch = tvSettings.canvasHeight, cw = tvSettings.canvasWidth;
   tvTex_CreateTarget(kSnapshotTarget, tvCalc_Truncate(PixelsAcrossX()), tvCalc_Truncate(PixelsAcrossY()), 1);
   tvObj_SetImage(kSnapQuadImage, kSnapshotTarget);
-  tvObj_SetPosition(kSnapQuadCentre, ch * 0.5f, cw * 0.5f, 0.0f);
-  tvPlace_SetWidth(kSnapQuadImage, ch);
-  tvPlace_SetHeight(kSnapQuadImage, kSnapTargetFlip ? -cw : cw);
+  tvObj_SetPosition(kSnapQuadCentre, cw * 0.5f, ch * 0.5f, 0.0f);
+  tvPlace_SetWidth(kSnapQuadImage, cw);
+  tvPlace_SetHeight(kSnapQuadImage, kSnapTargetFlip ? -ch : ch);
   tvView_SetRoot(kSnapQuadView, 0, kSnapQuad);
   if (carrier) tvObj_SetPosZ(kSnapCarrier, pictureZ);
   b[kSnapReady] = 1;
@@ -153,7 +153,8 @@ void WorldSnapshotSplit(int32_t on, int32_t show) {
     // The pin never lies on the cut.
     if (split - 11.0f < d && d < split + 1.0f) split += 12.0f;
     setF(kSnapSplit, split);
-    const float u = std::fabs(tvCalc_Atan2Deg(tvSettings.canvasHeight * 0.5f, FitWord(kFitDistance)));
+    // The world view's half-angle across the screen (canvas x runs across).
+    const float u = std::fabs(tvCalc_Atan2Deg(tvSettings.canvasWidth * 0.5f, FitWord(kFitDistance)));
     SnapSizes& s = g_snapSizes;
     s.height = EvenUp(tvCalc_Truncate(PixelsAcrossY() * 1.3f));
     float w = tvCalc_TanDeg(u) != 0.0f ? tvCalc_TanDeg(u + 13.0f) / tvCalc_TanDeg(u) * PixelsAcrossX() : 0.0f;
@@ -161,7 +162,7 @@ void WorldSnapshotSplit(int32_t on, int32_t show) {
     if (tvSettings.maxTextureSize > 0.0f) w = tvCalc_Min(tvSettings.maxTextureSize, w);
     s.width = EvenUp(tvCalc_Truncate(w));
     float k = tvCalc_TanDeg(22.5f) * 0.75f;
-    if (tvSettings.canvasWidth > 1920.0f) k *= tvSettings.canvasWidth / 1920.0f;
+    if (tvSettings.canvasHeight > 1920.0f) k *= tvSettings.canvasHeight / 1920.0f;
     if (PixelsAcrossY() > 0.0f) k *= static_cast<float>(s.height) / PixelsAcrossY();
     s.extentX = s.height != 0 ? k / static_cast<float>(s.height) * static_cast<float>(s.width) : 0.0f;
     s.extentY = k;
@@ -333,8 +334,8 @@ void UpdateScreenFade() {
     tvObj_Show(kFadeOverlay, p > 0.0f ? 1.0f : 0.0f);
   }
   if (tvGui_ScreenSizeChanged(ScreenRecord(b, kFadeScreen))) {
-    tvPlace_SetWidth(kFadeOverlay, tvSettings.canvasHeight);
-    tvPlace_SetHeight(kFadeOverlay, tvSettings.canvasWidth);
+    tvPlace_SetWidth(kFadeOverlay, tvSettings.canvasWidth);
+    tvPlace_SetHeight(kFadeOverlay, tvSettings.canvasHeight);
   }
   b[kFadeLevel] = std::bit_cast<int32_t>(StepToward(word(kFadeLevel), word(kFadeTarget)));
 }

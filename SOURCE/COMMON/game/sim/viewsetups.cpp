@@ -160,11 +160,13 @@ void ViewSetup_Run(int32_t id, int32_t view) {
   w[kVsView] = view;
   const float cw = tvSettings.canvasWidth, ch = tvSettings.canvasHeight;
   const float t = tvCalc_TanDeg(22.5f) * 0.75f;
-  const float ex = cw != 0.0f ? ch * t / cw : 0.0f;
+  // Canvas x runs across the screen: the Parts' formulas with the canvas sides' roles
+  // swapped (their x spans the canvas height), so the views keep their vertical extent t.
+  const float ex = ch != 0.0f ? cw * t / ch : 0.0f;
   const float shadowE = cw != 0.0f ? t * 256.0f / cw : 0.0f;
   if (r->layer >= 0) w[kVsLayer] = r->layer;
   if (r->word1 == VsWord1::CanvasDistance && ex != 0.0f)
-    w[kVsDistance] = std::bit_cast<int32_t>(ch * 0.5f / ex);
+    w[kVsDistance] = std::bit_cast<int32_t>(cw * 0.5f / ex);
   else if (r->word1 == VsWord1::ShadowDistance && shadowE != 0.0f)
     w[kVsDistance] = std::bit_cast<int32_t>(128.0f / shadowE);
   const float distance = std::bit_cast<float>(w[kVsDistance]);
@@ -211,7 +213,7 @@ void ViewSetup_Run(int32_t id, int32_t view) {
     tvObj_SetPosZ(r->cameraNode, -r->side);
     tvObj_SetScaleY(r->cameraNode, kVsTargetFlip ? -1.0f : 1.0f);
   }
-  if (r->view == 17) tvObj_SetPosition(37891, ch * 0.5f, cw * 0.5f, -distance);
+  if (r->view == 17) tvObj_SetPosition(37891, cw * 0.5f, ch * 0.5f, -distance);
   for (const VsList& l : r->lists) VsApplyList(l.ids, l.count, l.root);
 }
 

@@ -248,6 +248,11 @@ void tvSampleScreen_Register() {
 
 void tvSampleScreen_Setup() {
   if (!tvGuiDefinition || tvGuiDefinition->objectCount <= kSampleScriptId) return;
+  // The screen draws through view 0, whose square viewport (1,024 pixels, a render target's
+  // in the game) leaves a band of a longer screen side: the frame's clear shows the
+  // background there.
+  for (int32_t k = 0; k < 4; ++k)
+    tvGlScreen.clearColour[k] = static_cast<float>((kSampleBackgroundColour >> (24 - 8 * k)) & 0xFFu) / 255.0f;
   SampleTexture(kSampleImageSlot, 4, SampleQuadrants);
   SampleTexture(kSamplePanelSlot, 16, SamplePanel);
   SampleTexture(kSampleBackgroundSlot, 1, [](int32_t, int32_t, int32_t) { return kSampleBackgroundColour; });

@@ -7,22 +7,14 @@
 #include "engine/input.h"
 #include "engine/settings.h"
 
-#include <algorithm>
 #include <cstdio>
 
-namespace {
-host::Rect PortraitFrame(host::Rect frame) {
-  float shortSide = std::min(frame.width, frame.height), longSide = std::max(frame.width, frame.height);
-  return {frame.x, frame.y, shortSide, longSide};
-}
-}  // namespace
-
-GameView::GameView(host::Rect frame) : host::View(PortraitFrame(frame), "GameView") {
+// The view covers the screen as shown, as the drawable does: its backing is the drawable's
+// pixels across and down, so one canvas unit is as many pixels on both axes.
+GameView::GameView(host::Rect frame) : host::View(frame, "GameView") {
   float scale = host::Screen_Scale();
-  auto longSide = static_cast<float>(static_cast<int>(std::max(frame.width, frame.height)));
-  auto shortSide = static_cast<float>(static_cast<int>(std::min(frame.width, frame.height)));
-  backingWidth = scale * longSide;
-  backingHeight = scale * shortSide;
+  backingWidth = scale * static_cast<float>(static_cast<int>(frame.width));
+  backingHeight = scale * static_cast<float>(static_cast<int>(frame.height));
   multipleTouchEnabled = true;
   host::Record("GameView.create(backing=" + std::to_string(static_cast<int>(backingWidth)) + "x" +
                std::to_string(static_cast<int>(backingHeight)) + ")");
@@ -37,9 +29,8 @@ void GameView::startUpdate() {
 }
 
 void GameView::mainUpdateCAD() {
-  // The game is laid out in portrait: the shorter side is the screen's width.
   const PlatGameDoor& game = Plat_GameDoor();
-  if (game.setScreenSize) game.setScreenSize(static_cast<int32_t>(backingHeight), static_cast<int32_t>(backingWidth));
+  if (game.setScreenSize) game.setScreenSize(static_cast<int32_t>(backingWidth), static_cast<int32_t>(backingHeight));
   if (game.frame) game.frame();
   int interval = 1;
   if (tvSettings.fixedInterval == 0 && tvSettings.frameInterval > 1.0f)

@@ -20,8 +20,8 @@ class GameView : public host::View {
   void TouchesEnded(const std::vector<host::Touch>& touches) override;
   void TouchesCancelled(const std::vector<host::Touch>& touches) override;
 
-  float backingWidth = 0;   // longer side, pixels
-  float backingHeight = 0;  // shorter side, pixels
+  float backingWidth = 0;   // pixels across the screen as shown
+  float backingHeight = 0;  // pixels down it
   std::unique_ptr<host::DisplayLink> displayLink;
 
  private:

@@ -7,7 +7,7 @@
 // start-up; until then, and for any entry left null, the platform does what it would
 // with no game loaded.
 struct PlatGameDoor {
-  // The display link's tick: the screen in pixels (portrait), then one frame.
+  // The display link's tick: the screen in pixels across and down as shown, then one frame.
   void (*setScreenSize)(int32_t pixelWidth, int32_t pixelHeight);
   void (*frame)();
   // Life-cycle events: 0 resign active, 1 become active, 2 link opened.
