@@ -356,7 +356,7 @@ constexpr int32_t kWonBoxRow = 7401, kTopBarSlide = 7601, kPlayerCard = 7602, kT
 constexpr int32_t kPicture = 7611, kTrophies = 7615;
 constexpr int32_t kLargePlace = 7744, kLargeButton = 7745, kLargeLabel = 7752;
 constexpr int32_t kSwipeArea = 7756, kPager = 7757, kPageStrip = 7758, kFirstPage = 7759, kPages = 3;
-constexpr float kTopBarY = -1500, kPagerY = -900, kWonBoxY = -380, kLargeY = 40, kSlotSide = 240, kSlotPitch = 280;
+constexpr float kTopBarY = -400, kPagerY = -170, kWonBoxY = 80, kLargeY = 330, kSlotSide = 200, kSlotPitch = 240;
 constexpr uint32_t kBackdropColour = 0xFF9CC7E8u, kTopBarColour = 0xFF1C3A56u, kPictureColour = 0xFF3A8FD8u;
 constexpr uint32_t kSlotColour = 0xFF2E5E86u, kLargeColour = 0xFF2E9E44u;  // AARRGGBB
 constexpr uint32_t kPageColours[kPages] = {0xFFF2C230u, 0xFFE05040u, 0xFF7A50C0u};

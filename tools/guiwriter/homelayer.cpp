@@ -136,17 +136,18 @@ void AddHomeLayerLooks(Definition& d, int32_t font) {
   };
   // Places relative to the canvas centre, where the menu root puts 7381 and 7392.
   rect(hl::kBackdrop, 0, 0, 4096, 4096, hl::kBackdropColour);
-  // Top bar, pager, won box row and large button from the top down, within what view 15
-  // shows of the canvas on the sample's portrait screen.
+  // Top bar, pager, won box row and large button from the top down, between the front end's
+  // counters and its tab bar on the shortest canvas (1,082 rows, a landscape phone); a
+  // taller canvas shows them around its middle.
   at(7599, 0, hl::kTopBarY);
-  rect(hl::kTopBarBand, 0, 0, 1400, 200, hl::kTopBarColour);
+  rect(hl::kTopBarBand, 0, 0, 1400, 120, hl::kTopBarColour);
   rect(hl::kPlayerCard, -150, 0, 300, 110, 0);
   at(hl::kPlayerCard + 1, -150, 0);
   rect(hl::kPicture, -95, 0, 90, 90, hl::kPictureColour);
   text(hl::kTrophies, 50, 0, 180, 60, "0", 0xFFFFD020u);
   // The pager: a 500-wide window of three pages, a card on each.
-  rect(hl::kSwipeArea, 0, hl::kPagerY, 500, 420, 0);
-  for (int32_t p = 0; p < hl::kPages; ++p) rect(hl::kFirstPage + 2 * p + 1, 0, hl::kPagerY, 250, 360, hl::kPageColours[p]);
+  rect(hl::kSwipeArea, 0, hl::kPagerY, 500, 260, 0);
+  for (int32_t p = 0; p < hl::kPages; ++p) rect(hl::kFirstPage + 2 * p + 1, 0, hl::kPagerY, 200, 220, hl::kPageColours[p]);
   // The won box row: four slots, their plates and empty-slot labels.
   for (int32_t k = 0; k < 4; ++k) {
     const int32_t r = 7402 + 47 * k;
@@ -158,16 +159,25 @@ void AddHomeLayerLooks(Definition& d, int32_t font) {
     text(r + 10, 0, 0, hl::kSlotSide, hl::kSlotSide, "", 0xFFFFD020u);
     // The box's name and tour along the slot's top and bottom edges, its price and ready
     // text across its middle, small, so that the plate shows around them.
-    text(r + 17, 0, -90, 220, 40, "", 0xFFFFFFFFu);
-    text(r + 18, 0, 90, 220, 40, "", 0xFFB0D0F0u);
+    text(r + 17, 0, -75, 190, 40, "", 0xFFFFFFFFu);
+    text(r + 18, 0, 75, 190, 40, "", 0xFFB0D0F0u);
     text(r + 38, 0, 0, 200, 50, "", 0xFFFFD020u);
     text(r + 42, 0, 0, 200, 50, "", 0xFF80FF80u);
   }
+  // The golden shot's label and the clan prompt's text at the top bar's left end. The boxes'
+  // and help texts have no place here: the home screen may show them, so they draw
+  // nothing (clear fill and outline) rather than stack their captions in the middle.
+  text(7703, -560, hl::kTopBarY - 25, 260, 45, "", 0xFFFFD020u);
+  text(7841, -560, hl::kTopBarY + 25, 260, 45, "", 0xFFFFFFFFu);
+  for (int32_t id : kUnplacedTexts) {
+    text(id, 0, 0, 140, 45, "", 0x00FFFFFFu);
+    d.Put32(id, 196, 0);
+  }
   // The large button below the row.
   at(hl::kLargePlace, 0, hl::kLargeY);
-  rect(hl::kLargeButton, 0, 0, 460, 110, 0);
-  rect(7749, 0, 0, 460, 110, hl::kLargeColour);
-  text(hl::kLargeLabel, 0, 0, 420, 90, "", 0xFFFFFFFFu);
+  rect(hl::kLargeButton, 0, 0, 460, 100, 0);
+  rect(7749, 0, 0, 460, 100, hl::kLargeColour);
+  text(hl::kLargeLabel, 0, 0, 420, 80, "", 0xFFFFFFFFu);
 }
 
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour) {

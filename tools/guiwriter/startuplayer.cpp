@@ -40,12 +40,8 @@ bool StartupLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scri
 }
 
 void AddStartupLayerLooks(Definition& d, int32_t font) {
-  // View 20 has no camera: it looks from the screen's centre with a focal length of 1,024
-  // screen pixels. The flow puts 37912 at the canvas centre; 37913 moves the layer back
-  // and to a depth at which the bar shows in the middle of the sample device's screen.
-  d.Set(su::kCentre + 1, "x", -636.0f);
-  d.Set(su::kCentre + 1, "y", -1131.0f);
-  d.Set(su::kCentre + 1, "z", 1024.0f * 1920.0f / 1136.0f);
+  // View 20 has no camera: it shows the canvas over the screen. The flow puts 37912 at the
+  // canvas centre, so the bar stands in the middle of any screen.
   auto box = [&d](int32_t id, uint32_t colour) {
     d.Set(id, "x", -su::kBarWidth / 2);
     d.Set(id, "y", -su::kBarHeight / 2);

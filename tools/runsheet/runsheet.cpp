@@ -232,7 +232,9 @@ ProbeResult ProbeTabBar(const Image& img) {
   }
   if (first < 0) return Result(false, "tab bar", "no band of the bar's colour across the frame");
   const int tall = last - first + 1;
-  const bool ok = tall * 25 >= img.height && first * 2 >= img.height;
+  // Its drawn height follows the canvas (thinner on a tall portrait canvas): twenty rows
+  // tell a bar from a stray line of its colour.
+  const bool ok = tall >= 20 && first * 2 >= img.height;
   return Result(ok, "tab bar", Format("rows %d..%d of %d", first, last, img.height));
 }
 
