@@ -1,5 +1,7 @@
 // Elements under a moving parent: a text and a picture two nodes below a panel are drawn
-// where the panel's move, scroll or scale puts them, and still ones are not recorded again.
+// where the panel's move, scroll or scale puts them, and still ones are not recorded again;
+// a picture in a pop-up that scales open in a perspective canvas view ends where its
+// authored place is, whether a node or its own rectangle carries that place.
 #include "glfixture.h"
 
 #include "app/afterload.h"
@@ -22,6 +24,8 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -184,6 +188,126 @@ TEST_F(FollowingElements, OnlyAMoveRecordsAgain) {
   memcpy(reinterpret_cast<uint8_t*>(tvGui_Object(kRow)) + 164, &fromFile, 4);
   for (int frame = 0; frame < 4; ++frame) DrawFrame();
   EXPECT_EQ(tvRCache.records, first + 2) << "a stamp past the frame counter";
+}
+
+// ---- A pop-up scaling open in a perspective canvas view ----
+
+// A landscape screen of 568 x 320 pixels showing a canvas of 1,920 x 1,082 through a camera
+// over the canvas's centre, as the menus' views do: vertical extent tan 22.5 x 0.75, the
+// horizontal one in the canvas's proportion, the camera back by half the canvas width over
+// it. A canvas unit is 568 / 1,920 of a pixel both ways.
+constexpr int32_t kWideW = 568, kWideH = 320;
+constexpr float kCanvasW = 1920, kCanvasH = 1082;
+// One pop-up per case, standing at the canvas's centre and growing from the first frame's
+// scale of its opening tween to 1. Its one picture is authored at canvas offset (-480,
+// -270) from the pop-up, 320 x 240 from its top-left corner: through a node, its own place,
+// or half of each.
+enum : int32_t { kCaseRoots = 1, kCases = 3, kPerCase = 4, kCameraHolder = kCaseRoots + kCases * kPerCase, kWideCamera };
+constexpr float kPlaceX = -480, kPlaceY = -270, kBoxW = 320, kBoxH = 240;
+struct PlaceSplit {
+  const char* what;
+  float node;  // the share of the place that the node carries, the picture's own place the rest
+};
+constexpr PlaceSplit kSplits[kCases] = {{"a node's place", 1}, {"the picture's own place", 0}, {"half of each", 0.5f}};
+
+class PopUpInCanvasView : public GlTest {
+ protected:
+  // Case k: its root, the pop-up, the node, the picture.
+  static int32_t Root(int32_t k) { return kCaseRoots + kPerCase * k; }
+  static int32_t Pop(int32_t k) { return Root(k) + 1; }
+  void SetUp() override {
+    GlTest::SetUp();
+    BindScratchTarget(kWideW, kWideH);
+    guiwriter::Definition d;
+    d.Add(1, -1);
+    for (int32_t k = 0; k < kCases; ++k) {
+      const float share = kSplits[k].node;
+      ASSERT_EQ(d.Add(1, 0), Root(k));
+      ASSERT_EQ(d.Add(2, Root(k)), Pop(k));
+      d.Set(Pop(k), "x", kCanvasW / 2), d.Set(Pop(k), "y", kCanvasH / 2);
+      const int32_t node = d.Add(2, Pop(k)), picture = d.Add(3, node);
+      d.Set(node, "x", kPlaceX * share), d.Set(node, "y", kPlaceY * share);
+      d.Set(picture, "x", kPlaceX * (1 - share)), d.Set(picture, "y", kPlaceY * (1 - share));
+      d.Set(picture, "width", kBoxW), d.Set(picture, "height", kBoxH);
+      d.Put8(picture, 84, 0), d.Put8(picture, 85, 0);  // from the top-left corner
+      d.SetInt(picture, "texture", kPictureTexture);
+      d.SetInt(picture, "colour", static_cast<int32_t>(0xFFFF0000u));
+    }
+    ASSERT_EQ(d.Add(2, 0), kCameraHolder);
+    ASSERT_EQ(d.Add(12, kCameraHolder), kWideCamera);
+    const float e = std::tan(22.5f * 3.14159265f / 180) * 0.75f, v = kCanvasW * e / kCanvasH;
+    d.Set(kCameraHolder, "x", kCanvasW / 2), d.Set(kCameraHolder, "y", kCanvasH / 2);
+    d.Set(kCameraHolder, "z", -kCanvasW / 2 / v);
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    tvGui_ResolveFileIndices();
+    tvGui_AfterLoad();
+    tvRCache_Init();
+    tvRender_InitState();
+    tvRender_ResetFrameState();
+    ASSERT_TRUE(tvDynTex_Create(1, 1, 1, 32, 0));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    tvGL_UpdateTextureRect(&tvGlDevice, 1, 0, 0, white, 1, 1);
+    tvView_ResetAll();
+    tvView_SetCamera(0, kWideCamera);
+    tvView_SetViewport(0, 0, 0, kWideW, kWideH);
+    tvView_SetExtent(0, v, e);
+    tvView_SetDepthRange(0, 100, 10000);
+    tvView_SetClearColour(0, 1);
+    tvView_SetClearDepth(0, 1);
+  }
+  void TearDown() override {
+    tvRCache_ReleaseAll();
+    tvView_ResetAll();
+    tvDynTex_DestroyAll();
+    tvGui_Unload();
+    GlTest::TearDown();
+  }
+  // Draws a frame and returns the red pixels' bounds, rows from the top: left, top, right,
+  // bottom, exclusive at the right and bottom ({0, 0, 0, 0} when there are none).
+  std::array<int32_t, 4> DrawnBounds() {
+    tvView_UpdateAll();
+    tvView_DrawAll();
+    ++tvFrame.renderFrame;
+    glBindFramebuffer(GL_FRAMEBUFFER, tvGlDevice.mainFramebuffer);
+    std::vector<uint8_t> rgba(static_cast<size_t>(4 * kWideW * kWideH));
+    glReadPixels(0, 0, kWideW, kWideH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::array<int32_t, 4> b = {kWideW, kWideH, 0, 0};
+    for (int32_t y = 0; y < kWideH; ++y)
+      for (int32_t x = 0; x < kWideW; ++x) {
+        const uint8_t* p = &rgba[static_cast<size_t>(4 * ((kWideH - 1 - y) * kWideW + x))];
+        if (p[0] < 128 || p[1] > 64 || p[2] > 64) continue;
+        b[0] = std::min(b[0], x), b[1] = std::min(b[1], y), b[2] = std::max(b[2], x + 1), b[3] = std::max(b[3], y + 1);
+      }
+    if (b[2] == 0) b = {0, 0, 0, 0};
+    return b;
+  }
+};
+
+// The pop-up grows over frames from its tween's first scale (a cubic ease-out's value a
+// fifteenth of the way in, 0.19) to 1; once open, the picture covers the pixels of its
+// authored place, whether a node carries the place or the picture's own rectangle does:
+// canvas x 480-800 and y 271-511 of a 1,920 x 1,082 canvas on 568 x 320 pixels are pixels
+// 142-237 across and 80-151 down (pixel centres inside, rounded outwards by one at most).
+// A picture kept where its first frame drew it stands 0.19 as far from the centre, 0.19
+// its size: about pixels 257-275 across and 145-158 down.
+TEST_F(PopUpInCanvasView, PictureDrawsAtItsAuthoredPlaceOnceOpen) {
+  const float scales[] = {0.19f, 0.45f, 0.8f, 1.0f};
+  const float k = kWideW / kCanvasW;
+  const float left = (kCanvasW / 2 + kPlaceX) * k, top = (kCanvasH / 2 + kPlaceY) * k;
+  const float right = left + kBoxW * k, bottom = top + kBoxH * k;
+  for (int32_t c = 0; c < kCases; ++c) {
+    SCOPED_TRACE(kSplits[c].what);
+    tvView_SetRoot(0, 0, Root(c));
+    std::array<int32_t, 4> b{};
+    for (float s : scales) {
+      tvObj_SetScale(Pop(c), s, s, 1);
+      b = DrawnBounds();
+    }
+    EXPECT_NEAR(b[0], left, 1.0f);
+    EXPECT_NEAR(b[1], top, 1.0f);
+    EXPECT_NEAR(b[2], right, 1.0f);
+    EXPECT_NEAR(b[3], bottom, 1.0f);
+  }
 }
 
 }  // namespace

@@ -15,13 +15,6 @@ constexpr uint8_t kCpPlain = 1, kCpXform = 2, kCpImage = 3, kCpText = 4, kCpTouc
 constexpr uint8_t kCpNoClass = 0, kCpButton = 2, kCpElement = 3;
 constexpr float kCentreX = 960, kCentreY = 541;
 constexpr float kOverviewY = kCentreY - 40;  // the overview's moved node stands 40 down
-// The menus' view draws an element's own places this much smaller than a node's position:
-// the pop-ups' elements hang under a node of this scale, so that both read in canvas units
-// (a node's position under it is divided by it).
-constexpr float kElementScale = 5.44f;
-void Scale(Definition& d, int32_t node) {
-  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(node, axis, kElementScale);
-}
 
 struct CpRow {
   int32_t first, last, parent;
@@ -141,17 +134,15 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
     rect(bar, 0, 210, 360, 56, kDarkColour);
     rect(fill, -40, 210, 280, 56, kFillColour);
   };
-  // The overview, under its moved node at the canvas's x and the node that scales its
-  // elements.
+  // The overview, under its moved node at the canvas's x.
   d.Set(32536, "x", kCentreX);
-  Scale(d, 32538);
   // Its places are the canvas's (the moved node's y is its slide, 0 when open), around
   // kOverviewY.
   const float y0 = kOverviewY / kFit;
   rect(32539, 0, y0, 1600, 1500, kPanelColour);
   text(32544, 0, y0 - 640, 1400, 110, "", kTextColour);
-  at(32565, "x", -560 / kElementScale);
-  at(32565, "y", (y0 - 150) / kElementScale);
+  at(32565, "x", -560);
+  at(32565, "y", y0 - 150);
   card(32566, 32567, 32568, 32569);
   for (int32_t k = 0; k < 6; ++k) {
     const float y = y0 - 480 + 120 * static_cast<float>(k);
@@ -167,7 +158,6 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
   // clear: they would draw over the body.
   d.Set(34185, "x", kCentreX);
   d.Set(34185, "y", kCentreY);
-  Scale(d, 34185);
   for (int32_t k = 0; k < 4; ++k) {
     SampleRect(d, 34188 + k, 0, 0, 1920, 1082, 0x00FFFFFFu);
     d.Put8(34188 + k, 84, 0);  // anchored at the top-left corner
@@ -177,13 +167,13 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
   text(34422, 0, -780, 1400, 120, "", kTextColour);
   text(34197, 0, -660, 1200, 100, "", kTextColour);
   text(34199, 0, -570, 800, 70, "", kTextColour);
-  at(34358, "x", -560 / kElementScale);
-  at(34358, "y", -100 / kElementScale);
+  at(34358, "x", -560);
+  at(34358, "y", -100);
   card(34359, 34361, 34362, 34363);
   for (int32_t k = 0; k < 6; ++k) {
     const UpgradeRow& r = kUpgradeRows[k];
-    at(r.pop, "y", (-380 + 150 * static_cast<float>(k)) / kElementScale);
-    at(r.holder, "x", 480 / kElementScale);
+    at(r.pop, "y", -380 + 150 * static_cast<float>(k));
+    at(r.holder, "x", 480);
     row(0, r.title, "", r.bar, r.value, r.delta, 480);
   }
   text(34421, 0, 720, 1200, 90, "Tap to continue", kTextColour);
