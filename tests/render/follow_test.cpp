@@ -74,17 +74,7 @@ class FollowingElements : public GlTest {
       d.SetInt(p.id, "colour", static_cast<int32_t>(p.colour));
     }
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
-    tvGui_ResolveFileIndices();
-    tvGui_AfterLoad();
-    tvRCache_Init();
-    tvRender_InitState();
-    tvRender_ResetFrameState();
-    tvFont_InitEngine();
-    tvFont_LoadAll();
-    tvText_InitLayoutDefaults();
-    tvTextSys->pixelsPerUnit = 1.0f;
-    tvGlyph_CreateAtlases();
-    tvTextBuf_CreatePool();
+    StartDrawing(1.0f);
     ASSERT_TRUE(tvDynTex_Create(1, 1, 1, 32, 0));
     const uint8_t white[4] = {255, 255, 255, 255};
     tvGL_UpdateTextureRect(&tvGlDevice, 1, 0, 0, white, 1, 1);
@@ -94,14 +84,7 @@ class FollowingElements : public GlTest {
     tvView_SetClearDepth(0, 1);
   }
   void TearDown() override {
-    tvRCache_ReleaseAll();
-    tvView_ResetAll();
-    tvTextBuf_FreeAll();
-    tvGlyph_FreeAtlases();
-    tvGlyph_Reset();
-    tvDynTex_DestroyAll();
-    tvFont_FreeAll();
-    tvGui_Unload();
+    StopDrawing();
     GlTest::TearDown();
   }
   void DrawFrame() {

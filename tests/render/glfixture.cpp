@@ -2,12 +2,23 @@
 
 #include "HOST/egl.h"
 #include "HOST/paths.h"
+#include "app/afterload.h"
 #include "app/platdoor.h"
 #include "engine/xfile.h"
 #include "fontfix/fontfix.h"
+#include "gui/font.h"
+#include "gui/gui.h"
+#include "gui/text.h"
+#include "render/dyntex.h"
 #include "render/gl.h"
 #include "render/glrec.h"
+#include "render/glyph.h"
+#include "render/rcache.h"
+#include "render/render.h"
+#include "render/rstate.h"
 #include "render/shader.h"
+#include "render/textbuf.h"
+#include "render/view.h"
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 
@@ -89,6 +100,32 @@ void GlTest::MountSampleFont(std::vector<uint8_t>* bytes) {
   ASSERT_NE(mounted, nullptr);
   tvXFile_AllocTable(tvTcf_EntryCount(mounted));
   tvXFile_AddContainer(mounted);
+}
+
+void GlTest::StartDrawing(float pixelsPerUnit) {
+  tvGui_ResolveFileIndices();
+  tvGui_AfterLoad();
+  tvRCache_Init();
+  tvRender_InitState();
+  tvRender_ResetFrameState();
+  tvFont_InitEngine();
+  tvFont_LoadAll();
+  tvText_InitLayoutDefaults();
+  tvTextSys->pixelsPerUnit = pixelsPerUnit;
+  tvGlyph_CreateAtlases();
+  tvTextBuf_CreatePool();
+}
+
+void GlTest::StopDrawing() {
+  tvRCache_ReleaseAll();
+  tvView_ResetAll();
+  tvTextBuf_FreeAll();
+  tvGlyph_FreeAtlases();
+  tvGlyph_Reset();
+  tvDynTex_DestroyAll();
+  tvFont_FreeAll();
+  tvGui_Unload();
+  if (tvTextSys) tvTextSys->pixelsPerUnit = 1.0f;
 }
 
 }  // namespace rendertest

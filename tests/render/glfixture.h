@@ -20,6 +20,12 @@ class GlTest : public ::testing::Test {
   // Mounts a container of the sample bundle's fonts (fontfix::AddSampleFonts); `bytes`
   // keeps the container while it is mounted.
   static void MountSampleFont(std::vector<uint8_t>* bytes);
+  // Makes the loaded definition drawable: its file indices and after-load pass, the render
+  // cache and state, and the text system (fonts, layout defaults at `pixelsPerUnit`, glyph
+  // atlases, text buffers).
+  static void StartDrawing(float pixelsPerUnit);
+  // Frees what StartDrawing made, the views and dynamic textures, and unloads the definition.
+  static void StopDrawing();
 
  private:
   uint32_t fbo_ = 0, colour_ = 0, depth_ = 0;

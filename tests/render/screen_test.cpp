@@ -41,29 +41,12 @@ class SampleScreenDraw : public GlTest {
     BindScratchTarget(kScreenW, kScreenH);
     MountBundleFont();
     ASSERT_TRUE(testkit::LoadGui(guiwriter::SampleScreen().Build()));
-    tvGui_ResolveFileIndices();
-    tvGui_AfterLoad();
-    tvRCache_Init();
-    tvRender_InitState();
-    tvRender_ResetFrameState();
-    tvFont_InitEngine();
-    tvFont_LoadAll();
-    tvText_InitLayoutDefaults();
-    tvTextSys->pixelsPerUnit = 1.0f;
-    tvGlyph_CreateAtlases();
-    tvTextBuf_CreatePool();
+    StartDrawing(1.0f);
     tvSampleScreen_Setup();
     tvSampleScreen_PointView0();
   }
   void TearDown() override {
-    tvRCache_ReleaseAll();
-    tvView_ResetAll();
-    tvTextBuf_FreeAll();
-    tvGlyph_FreeAtlases();
-    tvGlyph_Reset();
-    tvDynTex_DestroyAll();
-    tvFont_FreeAll();
-    tvGui_Unload();
+    StopDrawing();
     GlTest::TearDown();
   }
   void MountBundleFont() { MountSampleFont(&fontContainer_); }

@@ -88,28 +88,10 @@ class TextSharpness : public GlTest {
     // The canvas view's camera: over the canvas centre, 1,024 before it.
     d.Set(kCameraNode, "x", kCanvas / 2), d.Set(kCameraNode, "y", kCanvas / 2), d.Set(kCameraNode, "z", -1024);
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
-    tvGui_ResolveFileIndices();
-    tvGui_AfterLoad();
-    tvRCache_Init();
-    tvRender_InitState();
-    tvRender_ResetFrameState();
-    tvFont_InitEngine();
-    tvFont_LoadAll();
-    tvText_InitLayoutDefaults();
-    tvTextSys->pixelsPerUnit = kScreen / kCanvas;
-    tvGlyph_CreateAtlases();
-    tvTextBuf_CreatePool();
+    StartDrawing(kScreen / kCanvas);
   }
   void TearDown() override {
-    tvRCache_ReleaseAll();
-    tvView_ResetAll();
-    tvTextBuf_FreeAll();
-    tvGlyph_FreeAtlases();
-    tvGlyph_Reset();
-    tvDynTex_DestroyAll();
-    tvFont_FreeAll();
-    tvGui_Unload();
-    tvTextSys->pixelsPerUnit = 1.0f;
+    StopDrawing();
     GlTest::TearDown();
   }
   void MountFonts() {
