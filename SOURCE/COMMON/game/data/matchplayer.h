@@ -48,6 +48,12 @@ struct MatchPlayerRecord {
 static_assert(sizeof(MatchPlayerRecord) == 363 * 4);
 extern MatchPlayerRecord tvMatchPlayers[3];
 
+// The best shot of the hole (category 0: none).
+struct BestShotRecord {
+  int32_t player = -1, local = 0, strokes = -1, holeId = 0, category = 0;
+  float distance = 0.0f;
+};
+
 // Match values the equipment and the shot launch read (the match states own them; this is
 // their least form).
 struct MatchValues {
@@ -99,6 +105,17 @@ struct MatchValues {
   int32_t goldenValid, goldenResult, goldenHoleId, goldenPrizeId, goldenDifficulty;
   int32_t goldenTally[3];  // the golden-shot tally per difficulty, shown by the event title
   int32_t lastHoleResult;  // the result of the last hole played; the match set-ups reset it
+  // The hole values, reset whenever a hole is set up.
+  int32_t forfeit;  // the current player gave up the hole
+  BestShotRecord bestShot;
+  int32_t bestShotSpare;
+  int32_t guideOn, guideMaxPower, guidePlume;  // the putting guide's switches of the tour
+  float guideValue = 0.5f;
+  int32_t teeLevel;
+  // The flight's playback.
+  float flightTimeScale = 1.0f;  // FlightTimeScale: the flight camera's slow motion
+  int32_t storedView, storedViewCompanion;  // the flight shown plays back the other player's shot
+  int32_t validationSkip;  // a golden-shot attempt's flight does not watch its validation
 };
 extern MatchValues tvMatch;
 

@@ -7,6 +7,7 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
+#include "game/match/resultwidgets.h"
 #include "game/sim/aimvisuals.h"
 #include "game/sim/cameras.h"
 
@@ -77,5 +78,6 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   AimHudStates_Decls(out);
   ViewControl_Decls(out);
   HoleViewStates_Decls(out);
+  ResultWidgets_Decls(out);
   MatchStubStates_Decls(out);
 }

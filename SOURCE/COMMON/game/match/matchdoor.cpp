@@ -1,0 +1,35 @@
+#include "game/match/matchdoor.h"
+
+namespace {
+
+void NoRaise(int32_t, int32_t, int32_t, int32_t) {}
+int32_t NoCall() { return 0; }
+int32_t NoStatus(int32_t) { return 0; }
+const char* NoError(int32_t) { return ""; }
+void Nothing() {}
+int32_t UnknownAchievement(int32_t) { return -1; }
+void NoUnlock(int32_t) {}
+
+constexpr MatchBackendDoor kNeutral{NoRaise, NoCall, NoStatus, NoError, Nothing, Nothing, Nothing, UnknownAchievement, NoUnlock};
+MatchBackendDoor g_door = kNeutral;
+
+template <typename F>
+void Take(F& slot, F given, F neutral) {
+  slot = given ? given : neutral;
+}
+
+}  // namespace
+
+void tvMatch_SetBackendDoor(const MatchBackendDoor& door) {
+  Take(g_door.raiseGoldenShot, door.raiseGoldenShot, kNeutral.raiseGoldenShot);
+  Take(g_door.validationCall, door.validationCall, kNeutral.validationCall);
+  Take(g_door.callStatus, door.callStatus, kNeutral.callStatus);
+  Take(g_door.callError, door.callError, kNeutral.callError);
+  Take(g_door.releaseGoldenShot, door.releaseGoldenShot, kNeutral.releaseGoldenShot);
+  Take(g_door.requestUserProperties, door.requestUserProperties, kNeutral.requestUserProperties);
+  Take(g_door.sendGoldenShotWind, door.sendGoldenShotWind, kNeutral.sendGoldenShotWind);
+  Take(g_door.achievementStatus, door.achievementStatus, kNeutral.achievementStatus);
+  Take(g_door.unlockAchievement, door.unlockAchievement, kNeutral.unlockAchievement);
+}
+
+const MatchBackendDoor& tvMatch_BackendDoor() { return g_door; }

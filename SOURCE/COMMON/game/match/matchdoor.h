@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+// What the match states ask of the backend, which sits above the game: net/backend installs
+// the door in tvApp_InitSystems. Until it does nothing is pending and nothing is sent.
+struct MatchBackendDoor {
+  // Raises the golden-shot validation request with these members; the pump sends it.
+  void (*raiseGoldenShot)(int32_t shotType, int32_t holeId, int32_t pointsWon, int32_t difficulty);
+  // The validation call of the request in flight, 0 none.
+  int32_t (*validationCall)();
+  // A call's status (below 0: no answer, 200: answered) and the server's error text ("" none).
+  int32_t (*callStatus)(int32_t call);
+  const char* (*callError)(int32_t call);
+  // Releases the request's calls and forgets them.
+  void (*releaseGoldenShot)();
+  void (*requestUserProperties)();
+  // Sends User/GetGoldenShotWind and hands its call to the wind poller (910).
+  void (*sendGoldenShotWind)();
+  // The Status of one of the user's achievements (-1 unknown) and the unlock call.
+  int32_t (*achievementStatus)(int32_t achievement);
+  void (*unlockAchievement)(int32_t achievement);
+};
+
+void tvMatch_SetBackendDoor(const MatchBackendDoor& door);
+// The installed door; every member callable (the neutral ones until installed).
+const MatchBackendDoor& tvMatch_BackendDoor();
