@@ -24,7 +24,7 @@ namespace {
 
 constexpr int32_t kStubEntryWord = 10;  // entries since the reset
 constexpr int32_t kStubTimerWord = 11;  // banners: seconds shown (float)
-constexpr int32_t kStubWords = 32;      // room for the words other states write (2134's 12, 2140's 11)
+constexpr int32_t kStubWords = 80;      // room for the words other states write (2191 keeps 80)
 constexpr float kBannerSeconds = 2.0f;
 
 void StubLogFlightEnd() {
