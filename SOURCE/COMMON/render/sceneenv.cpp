@@ -1,7 +1,7 @@
 #include "render/sceneenv.h"
 
 namespace {
-constexpr SceneEnvironment kSceneEnvDefaults{0.0f, {0.0f, 0.0f}, {0, 0}, {-1, -1}, -1, -1, {0, 0u, 0u}};
+constexpr SceneEnvironment kSceneEnvDefaults{0.0f, {0.0f, 0.0f}, {0, 0}, {-1, -1}, -1, -1, {0, 0u, 0u}, 0.0f};
 SceneEnvironment g_sceneEnv = kSceneEnvDefaults;
 }  // namespace
 

@@ -18,6 +18,7 @@ struct SceneEnvironment {
   // emitters under them stay where they were placed.
   int32_t floorGrandparent, floorParent;
   SunFogRecord sunFog;
+  float windSway;  // foliage sway per unit of wind (the hole view keeps it; 0 without wind)
 };
 
 SceneEnvironment& tvSceneEnv();

@@ -72,8 +72,6 @@ struct MatchValues {
   int32_t flagstickOut;  // a replayed putt came within reach of the pin
   // The aiming state's shot inputs.
   float aimSwing, aimUserSpin, aimSideSpin;
-  // Frame rates measured while the hole shows (the hole view state), fresh every hole.
-  float frameRateLow, frameRateHigh, frameRateAverage;
   int32_t matchMode;  // non-zero: attribute effect 18 applies (the golden-shot and event set-ups write it)
   int32_t holeId;  // the Hole row being played
   int32_t tour;    // the match's Tour row (0: none)
@@ -116,6 +114,7 @@ struct MatchValues {
   float flightTimeScale = 1.0f;  // FlightTimeScale: the flight camera's slow motion
   int32_t storedView, storedViewCompanion;  // the flight shown plays back the other player's shot
   int32_t validationSkip;  // a golden-shot attempt's flight does not watch its validation
+  float holeClockSpeed = 1.0f;  // the hole clock's seconds per second of play (the hole view sets 1)
 };
 extern MatchValues tvMatch;
 

@@ -106,7 +106,6 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kMatchContainer, MatchContainer, nullptr, kStubWords * 4});
   out.push_back({matchid::kMatchGroup, StubGroup, nullptr, kStubWords * 4});
   AddRange(out, matchid::kRound + 1, matchid::kHoleView - 1, StubState);  // the round and the hole view: holeview.cpp
-  AddRange(out, matchid::kHoleView + 1, matchid::kGoldenAttempt, StubState);
   out.push_back({matchid::kTurnHolder, StubGroup, nullptr, kStubWords * 4});
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});

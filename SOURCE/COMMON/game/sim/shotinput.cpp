@@ -9,6 +9,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
+#include "game/match/holeviewblock.h"
 #include "gui/calc.h"
 #include "game/sim/flight.h"
 #include "game/sim/shotphysics.h"
@@ -124,9 +125,10 @@ void SiFillEquipmentWords(ShotInput& s, int32_t clubDataRow, int32_t ballId) {
   s.pathBounceLength = club->pathBounceLength;
   s.wind[0] = tvWind.direction[0];
   s.wind[1] = tvWind.direction[1];
-  s.frameRateLow = tvMatch.frameRateLow;
-  s.frameRateHigh = tvMatch.frameRateHigh;
-  s.frameRateAverage = tvMatch.frameRateAverage;
+  const HoleFrameRates rates = HoleViewFrameRates();
+  s.frameRateLow = rates.low;
+  s.frameRateHigh = rates.high;
+  s.frameRateAverage = rates.average;
   s.bagNumber = tvUser.selectedLocker + 1;
   SiZeroNonFinite(s);
 }
