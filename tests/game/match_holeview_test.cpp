@@ -9,6 +9,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/holesetup.h"
 #include "game/data/ids.h"
+#include "game/data/rootstate.h"
 #include "game/data/matchplayer.h"
 #include "game/data/wind.h"
 #include "game/match/holeviewblock.h"
@@ -20,6 +21,7 @@
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/query.h"
 #include "render/sceneenv.h"
 #include "render/snow.h"
 #include "gui/calc.h"
@@ -258,6 +260,80 @@ TEST_F(MatchHoleView, RingsIntroLastsByTheRingCount) {
     rig_.Enter(matchid::kTurnBanner);
   }
   tvMatch.matchType = 0;
+}
+
+// The view keeps with the camera: the sky about the eye, the pin and ball markers scaled to
+// keep their size on the screen, the horizon band by the camera's pitch, and the hole's fog
+// showing as the camera looks down on the course.
+TEST_F(MatchHoleView, ViewKeepsWithTheCamera) {
+  HoleRow* row = tvGameData.holes.Get(matchrig::kHole);
+  ASSERT_NE(row, nullptr);
+  row->fogColour = 0x80336699u;
+  const float pixels = Rig::Float(kFitViewsId, kFitDistance);
+  ASSERT_GT(pixels, 0.0f);
+  struct Case {
+    float pitch;
+    int32_t player;
+    float fog;      // the fog layer's alpha
+    float horizon;  // rotation x of the band
+  } cases[] = {
+      {250, 0, 128.0f / 255 * 0.5f, -180 - 80 * (70.0f / 90)},
+      {270, 1, 128.0f / 255, -260},
+      {230, 0, 0, -180 - 80 * (50.0f / 90)},
+      {180, 1, 0, -180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    tvMatch.currentPlayer = c.player;
+    tvObj_SetTransform(kShotCameraNode, c.pitch, 0, 30, 1, 1, 1, 10, -20, 15);
+    rig_.Frame();
+    float e[3], at[3];
+    Rig::Position(kShotCameraNode, &e[0], &e[1], &e[2]);
+    const GuiObject* sky = tvGui_Object(guiwriter::holesceneobjects::kSkyTurn);
+    ASSERT_NE(sky, nullptr);
+    for (int32_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(tvObj_Field<float>(sky, objfield::kXformPosition + 4 * k), e[k]);
+    const auto distance = [&](int32_t object) {
+      Rig::Position(object, &at[0], &at[1], &at[2]);
+      return std::sqrt((at[0] - e[0]) * (at[0] - e[0]) + (at[1] - e[1]) * (at[1] - e[1]) + (at[2] - e[2]) * (at[2] - e[2]));
+    };
+    EXPECT_NEAR(Rig::Scale(2936), 0.005f + 0.995f * distance(2935) / pixels, 1e-5f);
+    EXPECT_NEAR(Rig::Scale(2966), distance(c.player == 0 ? 2663 : 2668) / pixels, 1e-5f);
+    const GuiObject* band = tvGui_Object(38114);
+    ASSERT_NE(band, nullptr);
+    EXPECT_NEAR(tvObj_Field<float>(band, objfield::kXformRotation), c.horizon, 1e-4f);
+    EXPECT_NEAR(Rig::Alpha(guiwriter::holesceneobjects::kFogLayer), c.fog, 1e-6f);
+  }
+  // No hole: no fog.
+  tvMatch.holeId = 0;
+  rig_.Frame();
+  EXPECT_EQ(Rig::Alpha(guiwriter::holesceneobjects::kFogLayer), 0.0f);
+  tvMatch.holeId = matchrig::kHole;
+}
+
+// The near-ball highlight follows its target by 5% of the gap per engine step and shows while
+// above 0; within 0.01 of the target it takes the target.
+TEST_F(MatchHoleView, HighlightFollowsItsTargetPerStep) {
+  struct Case {
+    float target;
+    int32_t steps;
+    float value;
+    bool shown;
+  } cases[] = {
+      {1, 1, 0.05f, true},         // 0 + 1 x 0.05
+      {1, 2, 0.142625f, true},     // 0.05 -> 0.0975 -> 0.142625
+      {0.1f, 1, 0.14049375f, true},  // 0.142625 - 0.042625 x 0.05
+      {0.145f, 1, 0.145f, true},     // within 0.01: the target
+  };
+  for (const Case& c : cases) {
+    Rig::SetFloat(matchid::kHoleView, hv::kHighlightTarget, c.target);
+    rig_.Frame(c.steps);
+    EXPECT_NEAR(Rig::Float(matchid::kHoleView, hv::kHighlight), c.value, 1e-6f) << c.target << " " << c.steps;
+    EXPECT_EQ(Rig::Shown(2636), c.shown);
+  }
+  Rig::SetFloat(matchid::kHoleView, hv::kHighlightTarget, 0.0f);
+  for (int32_t i = 0; i < 200 && Rig::Float(matchid::kHoleView, hv::kHighlight) != 0.0f; ++i) rig_.Frame();
+  EXPECT_EQ(Rig::Float(matchid::kHoleView, hv::kHighlight), 0.0f) << "the dead zone lands on 0";
+  EXPECT_FALSE(Rig::Shown(2636));
 }
 
 }  // namespace

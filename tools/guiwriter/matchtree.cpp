@@ -77,6 +77,8 @@ constexpr MtRow kMtRows[] = {
     {2845, 2845, 0, kMtXform}, {5710, 5710, 0, kMtXform}, {32930, 32930, 0, kMtXform},
     {3566, 3566, 0, kMtXform}, {3568, 3568, 0, kMtMesh}, {3569, 3569, 0, kMtXform}, {3581, 3581, 0, kMtText},
     {3594, 3594, 0, kMtXform}, {3596, 3596, 0, kMtMesh}, {3597, 3597, 0, kMtXform}, {3609, 3609, 0, kMtText},
+    // The hole view's compass, near-ball highlight and horizon band.
+    {2634, 2634, 0, kMtXform}, {2636, 2636, 0, kMtXform}, {38114, 38114, 0, kMtXform},
     // The players' panels: names and clan names.
     {3578, 3578, 0, kMtText}, {3580, 3580, 0, kMtText}, {3606, 3606, 0, kMtText}, {3608, 3608, 0, kMtText},
     // The opponent's level, picture and name; the golden-shot title panel.

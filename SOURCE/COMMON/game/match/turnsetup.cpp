@@ -226,7 +226,8 @@ void TurnSetUpEnter(int32_t* w) {
   tvState_SwitchNow(matchid::kAimHud, matchid::kAimFollowTarget);
   SelectDefaultClub();
   SetupAimCameraFramed();
-  ShotCamera_SetPose(tvShotCamera.aimPose);
+  // The aiming view is kept in tvShotCamera; a golden shot's camera stays where the rings'
+  // presentation left it.
   if (tvMatch.matchType != 6) {
     const ObjectTransform& a = tvShotCamera.aimPose;
     tvObj_SetTransform(kShotCameraNode, a.rotation[0], a.rotation[1], a.rotation[2], a.scale[0], a.scale[1],
@@ -545,6 +546,16 @@ void RingsIntroState(int32_t id, const void*) {
 }
 
 }  // namespace
+
+void StopHoleAmbience() {
+  int32_t* w = tvHandler_StateAtLeast(matchid::kTurnSetUp, kTsWords);
+  if (!w) return;
+  const int32_t entry = w[turnsetupword::kAmbient];
+  // The word names a tracked-sound entry, whose voice is the one to stop.
+  if (entry >= 0 && entry < kTrackedSounds && tvTrackedSounds.entries[entry].handle >= 0)
+    tvSound_Stop(tvTrackedSounds.entries[entry].handle);
+  w[turnsetupword::kAmbient] = -1;
+}
 
 int32_t MatchTeeIndex() { return tvMatch.teeLevel >= 0 ? tvMatch.teeLevel : tvMatch.teeSet; }
 

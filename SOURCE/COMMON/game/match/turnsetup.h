@@ -24,3 +24,5 @@ enum Word : int32_t {
 // The match's tee: the hole's tee level, else the tee set the match started with
 // (0 the tee, 1-9 a pro tee).
 int32_t MatchTeeIndex();
+// Stops the hole's ambient loop that the first turn started (the round's end calls it).
+void StopHoleAmbience();
