@@ -220,12 +220,13 @@ TEST_F(MatchHoleView, TurnPlayersPanelIsYellow) {
 }
 
 // The golden-shot rings' presentation lasts 1 + (rings - 1) x 0.25 s, then the fly-in
-// follows; with no ring to show the fly-in follows at once.
+// follows; with no ring to show (none, or none with its prize row) the fly-in follows at once.
 TEST_F(MatchHoleView, RingsIntroLastsByTheRingCount) {
   struct Case {
     int32_t rings;
     float seconds;
-  } cases[] = {{3, 1.5f}, {5, 2.0f}, {0, 0.0f}};
+    bool rows;  // the rings name prize rows of the table
+  } cases[] = {{3, 1.5f, true}, {5, 2.0f, true}, {0, 0.0f, true}, {3, 0.0f, false}};
   const float tick = 1.0f / 60.0f;
   // Ring rows 1-5 of one set, 2 m apart.
   GameTable<GoldenShotRingRow>& rows = tvGameData.goldenShotRings;
@@ -236,16 +237,17 @@ TEST_F(MatchHoleView, RingsIntroLastsByTheRingCount) {
     SCOPED_TRACE(c.rings);
     tvMatch.matchType = 6;
     tvMatch.ringCount = c.rings;
-    for (int32_t i = 0; i < 10; ++i) tvMatch.ringPrizeRows[i] = i < 5 ? i + 1 : 0;
+    for (int32_t i = 0; i < 10; ++i) tvMatch.ringPrizeRows[i] = c.rows && i < 5 ? i + 1 : 0;
     SetUpGoldenShotRings();
-    ASSERT_EQ(Rig::Word(matchid::kUpdateGoldenShotRings, ringword::kShown), c.rings);
+    const int32_t shown = c.rows ? c.rings : 0;
+    ASSERT_EQ(Rig::Word(matchid::kUpdateGoldenShotRings, ringword::kShown), shown);
     rig_.Enter(matchid::kGoldenAttempt);
     int32_t frames = 0;
     while (frames < 400 && Rig::Current(matchid::kMatchContainer) == matchid::kGoldenAttempt) {
       rig_.Frame();
       ++frames;
     }
-    if (c.rings > 0) {
+    if (shown > 0) {
       EXPECT_EQ(Rig::Float(matchid::kGoldenAttempt, ringsintroword::kDuration), c.seconds);
       // The request falls on the update whose clock reaches the duration (one frame of
       // float rounding either way).

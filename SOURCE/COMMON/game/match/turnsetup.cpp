@@ -199,7 +199,7 @@ void TurnSetUpEnter(int32_t* w) {
     const MatchSetupEntry& e = tvMatchSetup.players[turn];
     MatchPlayerRecord& p = tvMatchPlayers[turn];
     for (int32_t k = 0; k < 3; ++k) p.position[k] = MatchFinite(e.start[k]);
-    p.holeStrokes = std::max(0, e.holeStrokes - 1);
+    p.holeStrokes = e.holeStrokes > 0 ? e.holeStrokes - 1 : 0;
     tvMatchPlayers[0].holed = tvMatchSetup.players[0].holed != 0 ? 1 : 0;
   }
   tvMatch.turnPromptMode =
@@ -216,8 +216,10 @@ void TurnSetUpEnter(int32_t* w) {
   tvObj_SetPosition(kTsFlagMarker, MatchFinite(pin[0]), MatchFinite(pin[1]), MatchFinite(pin[2]));
   if (const MatchPlayerRecord* p = tvMatch_CurrentRecord()) {
     for (int32_t object : {kTsBallMarker, kTsBallRing}) tvObj_SetPosition(object, p->position[0], p->position[1], p->position[2]);
-    const int32_t lie = static_cast<int32_t>(p->lieSurface);
-    const SurfaceTypeRow* surface = lie >= 0 && lie < tvGameData.surfaceTypes.count ? tvGameData.surfaceTypes.Get(lie) : nullptr;
+    const float lie = MatchFinite(p->lieSurface);
+    const SurfaceTypeRow* surface = lie >= 0.0f && lie < static_cast<float>(tvGameData.surfaceTypes.count)
+                                        ? tvGameData.surfaceTypes.Get(static_cast<int32_t>(lie))
+                                        : nullptr;
     tvObj_SetTextC(kTsLieText, surface ? tvStr_Text(&surface->name) : "");
   }
   tvObj_Show(kTsDropHint, 0.0f);
@@ -466,8 +468,9 @@ void RingsIntroEnter(int32_t* w) {
   RiCameraPoses(w, rings);
   ShotCamera_SetPose(RiPose(w, kPoseA));
   for (int32_t id : kRiShown) tvObj_Show(id, 1.0f);
-  // Every ring excluded: nothing to present.
-  if (rings[ringword::kExcludedCount] >= count) tvState_RequestSwitch(0, matchid::kGoldenFlyIn);
+  // Every ring excluded (or without its prize row): nothing to present.
+  if (rings[ringword::kExcludedCount] >= count || rings[ringword::kShown] <= 0)
+    tvState_RequestSwitch(0, matchid::kGoldenFlyIn);
 }
 
 // Shown ring k (order entry k) over its window: scaled up, raised and faded in, then its note.
