@@ -47,6 +47,13 @@ uint32_t TextColour(int32_t object) {
   return o && o->type == kObjText ? tvObj_Field<uint32_t>(o, objfield::kTextColour) : 0;
 }
 
+// The n-th child of a per-ring list (0 past the end).
+int32_t NthChild(int32_t list, int32_t n) {
+  int32_t id = tvObj_GetFirstChild(list);
+  for (int32_t i = 0; i < n && id > 0; ++i) id = tvObj_GetNextSibling(id);
+  return id > 0 ? id : 0;
+}
+
 bool LogHas(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& line : lines)
     if (line.find(text) != std::string::npos) return true;
@@ -242,10 +249,29 @@ TEST_F(MatchHoleView, RingsIntroLastsByTheRingCount) {
     const int32_t shown = c.rows ? c.rings : 0;
     ASSERT_EQ(Rig::Word(matchid::kUpdateGoldenShotRings, ringword::kShown), shown);
     rig_.Enter(matchid::kGoldenAttempt);
+    // The rings' prize icons appear one by one from the outside in, ring k at
+    // 0.25 x (rings - 1 - k) s.
+    const auto shownRings = [&] {
+      int32_t mask = 0;
+      for (int32_t k = 0; k < shown; ++k)
+        if (Rig::Word(matchid::kGoldenAttempt, ringsintroword::kRingShown + k) &&
+            Rig::Shown(NthChild(guiwriter::matchtree::kRingIcons, k)))
+          mask |= 1 << k;
+      return mask;
+    };
     int32_t frames = 0;
     while (frames < 400 && Rig::Current(matchid::kMatchContainer) == matchid::kGoldenAttempt) {
+      const float clock = Rig::Float(matchid::kGoldenAttempt, ringsintroword::kTimer);
       rig_.Frame();
       ++frames;
+      if (shown == 0 || Rig::Current(matchid::kMatchContainer) != matchid::kGoldenAttempt) continue;
+      int32_t want = 0;
+      for (int32_t k = 0; k < shown; ++k)
+        if (clock >= 0.25f * static_cast<float>(shown - 1 - k) - 1e-4f) want |= 1 << k;
+      // Away from the appearance times, where float rounding may fall either way.
+      if (std::fabs(std::remainder(clock, 0.25f)) > 1e-3f) {
+        EXPECT_EQ(shownRings(), want) << "at " << clock << " s";
+      }
     }
     if (shown > 0) {
       EXPECT_EQ(Rig::Float(matchid::kGoldenAttempt, ringsintroword::kDuration), c.seconds);
@@ -296,7 +322,8 @@ TEST_F(MatchHoleView, ViewKeepsWithTheCamera) {
     for (int32_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(tvObj_Field<float>(sky, objfield::kXformPosition + 4 * k), e[k]);
     const auto distance = [&](int32_t object) {
       Rig::Position(object, &at[0], &at[1], &at[2]);
-      return std::sqrt((at[0] - e[0]) * (at[0] - e[0]) + (at[1] - e[1]) * (at[1] - e[1]) + (at[2] - e[2]) * (at[2] - e[2]));
+      const float d[3] = {at[0] - e[0], at[1] - e[1], at[2] - e[2]};
+      return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     };
     EXPECT_NEAR(Rig::Scale(2936), 0.005f + 0.995f * distance(2935) / pixels, 1e-5f);
     EXPECT_NEAR(Rig::Scale(2966), distance(c.player == 0 ? 2663 : 2668) / pixels, 1e-5f);

@@ -49,8 +49,8 @@ constexpr int32_t kHvArrowTurn = 38120, kHvArrowCopy = 38118;
 // markers' scale nodes, the markers they measure to, the horizon band, the compass, the
 // near-ball highlight and the fog layer.
 constexpr int32_t kHvPin = 2628, kHvEmitter = 2639, kHvSkyTurn = 2613, kHvPinScaleNode = 2936,
-                  kHvBallScaleNode = 2966, kHvBallTurnNode = 2967, kHvPinMarker = 2935, kHvHorizon = 38114, kHvCompass = 2634,
-                  kHvHighlight = 2636, kHvFogLayer = 2625;
+                  kHvBallScaleNode = 2966, kHvBallTurnNode = 2967, kHvPinMarker = 2935, kHvHorizon = 38114,
+                  kHvCompass = 2634, kHvHighlight = 2636, kHvFogLayer = 2625;
 constexpr int32_t kHvBallMarkers[2] = {2663, 2668};
 
 float HvRotZ(int32_t id) {

@@ -23,6 +23,7 @@ enum Word : int32_t {
   kWords = 21,
 };
 }  // namespace holeviewword
+static_assert(holeviewword::kHighlightTarget == matchword::kHoleViewHighlight);
 
 struct HoleFrameRates {
   float low, high, average;

@@ -169,8 +169,8 @@ void TsFirstAim() {
     return;
   }
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
-  const HoleRow* row = tvMatch.holeId >= 0 && tvMatch.holeId < tvGameData.holes.count ? tvGameData.holes.Get(tvMatch.holeId)
-                                                                                       : nullptr;
+  const int32_t hole = tvMatch.holeId;
+  const HoleRow* row = hole >= 0 && hole < tvGameData.holes.count ? tvGameData.holes.Get(hole) : nullptr;
   if (p && p->lieSurface == static_cast<float>(kTsLieTee) && row)
     SetAimTarget(row->driverTarget[0], row->driverTarget[1], row->driverTarget[2]);
   else
@@ -215,7 +215,8 @@ void TurnSetUpEnter(int32_t* w) {
   const float* pin = tvPinTarget.geometry.point;
   tvObj_SetPosition(kTsFlagMarker, MatchFinite(pin[0]), MatchFinite(pin[1]), MatchFinite(pin[2]));
   if (const MatchPlayerRecord* p = tvMatch_CurrentRecord()) {
-    for (int32_t object : {kTsBallMarker, kTsBallRing}) tvObj_SetPosition(object, p->position[0], p->position[1], p->position[2]);
+    for (int32_t object : {kTsBallMarker, kTsBallRing})
+      tvObj_SetPosition(object, p->position[0], p->position[1], p->position[2]);
     const float lie = MatchFinite(p->lieSurface);
     const SurfaceTypeRow* surface = lie >= 0.0f && lie < static_cast<float>(tvGameData.surfaceTypes.count)
                                         ? tvGameData.surfaceTypes.Get(static_cast<int32_t>(lie))
@@ -238,7 +239,8 @@ void TurnSetUpEnter(int32_t* w) {
 
   // The hole's ambience starts with its first turn and plays until the round ends.
   if (w[turnsetupword::kAmbient] < 0)
-    w[turnsetupword::kAmbient] = PlayTrackedSound(SoundBank_Get(kTsAmbientSlot), 1.0f, 0, 1.0f, 1.0f, 0, kShotCameraNode);
+    w[turnsetupword::kAmbient] =
+        PlayTrackedSound(SoundBank_Get(kTsAmbientSlot), 1.0f, 0, 1.0f, 1.0f, 0, kShotCameraNode);
   Plat_SetMusicVolume(kTsMusicVolume);
   TsSetF(w, kTsFadeTime, 0.0f);
   w[kTsFadeWindow] = 1;
@@ -500,8 +502,10 @@ void RiAnimateRing(int32_t* w, int32_t* rings, int32_t k, float timer) {
     if (outline > 0) tvObj_SetLayerD(outline, 1, tvObj_EvalAnim(kRiCurveMove, p));
     if (board > 0) SetChildLayerColourARGB(board, tvCalc_ColourSetAlpha(kTsWhite, tvObj_EvalAnim(kRiCurveIcon, p)));
     if (band > 0) {
-      const float inner = 64.0f * RingBandInner(rings, k), outer = 64.0f * MatchFinite(TsF(rings, ringword::kRadius + ring));
-      BuildDashedArcMeshAlt(band, 45.0f * static_cast<float>(k), 360.0f * p, 5.625f, 1, inner, outer, kTsWhite, kTsWhite);
+      const float inner = 64.0f * RingBandInner(rings, k);
+      const float outer = 64.0f * MatchFinite(TsF(rings, ringword::kRadius + ring));
+      BuildDashedArcMeshAlt(band, 45.0f * static_cast<float>(k), 360.0f * p, 5.625f, 1, inner, outer, kTsWhite,
+                            kTsWhite);
     }
     if (wasOpen && window->progress >= 1.0f) {
       const float pitch = ScalePitchBySemitones(1.0f, static_cast<float>(rings[ringword::kNote + ring]));
