@@ -17,6 +17,7 @@
 #include "game/data/rootstate.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
+#include "game/match/holeviewblock.h"
 #include "game/sim/flight.h"
 #include "game/sim/shotbag.h"
 #include "game/sim/shotphysics.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -118,8 +120,15 @@ class ShotInputTest : public ::testing::Test {
     }
     tvMatchPlayers[0].playerCount = 2;
     ClearSentShotData();
+    // The hole view's block, where the launch reads the hole's frame rates.
+    static const HandlerDecl kHoleViewBlock[] = {
+        tvHandler_Decl(matchid::kHoleView, nullptr, holeviewword::kWords * 4)};
+    tvHandler_RemoveTables();
+    tvHandler_SetCatalogue(kHoleViewBlock, 1);
+    tvHandler_InstallTables();
   }
   void TearDown() override {
+    tvHandler_RemoveTables();
     tvSettings.releaseFlag = 0.0f;
     tvMatchPlayers_Reset();
     tvGameData_Reset();
@@ -161,7 +170,11 @@ class ShotInputTest : public ::testing::Test {
     tvShotPhysics.spinScale = 200.0f;
     tvMatch.aimSwing = 0.75f, tvMatch.aimUserSpin = -0.5f, tvMatch.aimSideSpin = 0.25f;
     tvMatch.shotMarker = 4;
-    tvMatch.frameRateLow = 30.0f, tvMatch.frameRateHigh = 60.0f, tvMatch.frameRateAverage = 58.5f;
+    // The frame rates of the hole shown, as the hole view keeps them.
+    int32_t* view = tvHandler_StateAtLeast(matchid::kHoleView, holeviewword::kWords);
+    ASSERT_NE(view, nullptr);
+    view[holeviewword::kRateLow] = 30, view[holeviewword::kRateHigh] = 60;
+    view[holeviewword::kRateAverage] = std::bit_cast<int32_t>(58.5f);
     tvWind.direction[0] = 0.3f, tvWind.direction[1] = -1.0f;
   }
   // Where the stub simulation put the shot: the target and the ball it was given.
