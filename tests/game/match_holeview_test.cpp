@@ -365,4 +365,39 @@ TEST_F(MatchHoleView, HighlightFollowsItsTargetPerStep) {
   EXPECT_FALSE(Rig::Shown(2636));
 }
 
+// Before the aiming the camera stands 2 m behind the ball on the line of the aim, at the
+// aiming view's height, looking along the aim. Held (the shot share), it waits the pause and
+// half a second more; otherwise the aiming follows at once.
+TEST_F(MatchHoleView, CameraStandsBehindTheBallBeforeTheAiming) {
+  struct Case {
+    const char* name;
+    int32_t hold;
+    int32_t frames;  // frames until the aiming
+  } cases[] = {{"not held", 0, 1}, {"held", 1, 61}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig_.Enter(matchid::kTurnBanner);
+    Rig::SetWord(matchid::kTurnSetUp, turnsetupword::kHold, c.hold);
+    const MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer];
+    const float* d = tvAimTarget.geometry.flatDirection;
+    const float height = tvShotCamera.aimPose.position[2];
+    rig_.Enter(matchid::kInHoleAim);
+    if (c.hold) {
+      const GuiObject* camera = tvGui_Object(kShotCameraNode);
+      ASSERT_NE(camera, nullptr);
+      const float want[3] = {p.position[0] - 2 * d[0], p.position[1] - 2 * d[1], height};
+      for (int32_t k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(tvObj_Field<float>(camera, objfield::kXformPosition + 4 * k), want[k]) << k;
+      EXPECT_FLOAT_EQ(tvObj_Field<float>(camera, objfield::kXformRotation + 8), tvCalc_Atan2Deg(d[0], d[1]));
+      EXPECT_FLOAT_EQ(tvObj_Field<float>(camera, objfield::kXformRotation), EvalShotViewCurve(height));
+    }
+    int32_t frames = 0;
+    while (frames < 200 && !Rig::Active(matchid::kPreAim)) {
+      rig_.Frame();
+      ++frames;
+    }
+    EXPECT_NEAR(frames, c.frames, 1) << "pause 0.5 s + 0.5 s when held";
+  }
+}
+
 }  // namespace
