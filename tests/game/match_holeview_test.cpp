@@ -18,6 +18,7 @@
 #include "game/match/turnsetup.h"
 #include "game/sim/cameras.h"
 #include "game/sim/shotinput.h"
+#include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -398,6 +400,44 @@ TEST_F(MatchHoleView, CameraStandsBehindTheBallBeforeTheAiming) {
     }
     EXPECT_NEAR(frames, c.frames, 1) << "pause 0.5 s + 0.5 s when held";
   }
+}
+
+// The stroke texts of the panels: game text 1433 for one stroke, 657 for any other count,
+// each taking the count as its one number; a text that asks for anything else shows as it
+// is; a golden shot shows none.
+TEST_F(MatchHoleView, StrokeTextsTakeTheCountOnly) {
+  std::vector<const char*> texts(1500, nullptr);
+  const LocalizedTextTable saved = tvLocalizedTexts;
+  tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+  struct Case {
+    const char* one;
+    const char* other;
+    int32_t strokes;  // player 1's (player 0 starts the hole: 0)
+    int32_t matchType;
+    const char* first;
+    const char* second;
+    bool shown;
+  } cases[] = {
+      {"%i stroke", "%i strokes", 1, 0, "0 strokes", "1 stroke", true},
+      {"%i stroke", "%i strokes", 4, 0, "0 strokes", "4 strokes", true},
+      {"%s stroke", "%n%s strokes", 1, 0, "%n%s strokes", "%s stroke", true},
+      {"%i stroke", "%i strokes", 2, 6, "0 strokes", "2 strokes", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other);
+    texts[1433] = c.one;
+    texts[657] = c.other;
+    tvMatch.matchType = c.matchType;
+    tvMatchPlayers[1].holeStrokes = c.strokes;
+    rig_.Enter(matchid::kTurnSetUp);
+    EXPECT_EQ(Rig::Text(3581), c.first);
+    EXPECT_EQ(Rig::Text(3609), c.second);
+    // The panels show the texts' own flags when they open.
+    for (int32_t text : {3581, 3609}) EXPECT_EQ(tvGui_Object(text)->visible != 0, c.shown) << text;
+    rig_.Enter(matchid::kTurnBanner);
+  }
+  tvMatch.matchType = 0;
+  tvLocalizedTexts = saved;
 }
 
 }  // namespace
