@@ -13,7 +13,10 @@
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/data/user.h"
+#include "game/match/matchdoor.h"
 #include "game/match/matchstates.h"
+#include "game/data/ids.h"
+#include "engine/update.h"
 #include "game/match/road.h"
 #include "game/sim/courseload.h"
 #include "game/sim/shotinput.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <string>
@@ -252,6 +256,117 @@ TEST_F(MatchRoad, AHoleWithoutItsPinIsNotShown) {
   EXPECT_EQ(Rig::Word(matchid::kPlayerSetUp, roadword::kLoadLoaded), 0);
   EXPECT_EQ(tvMatch.playedHoleCount, 0);
   EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kPlayerSetUp);
+}
+
+// A recording content door: the packs present, queued and asked for, the download's reports.
+struct FakeContent {
+  int32_t pending = 0, queued = 0;
+  std::vector<int32_t> present, asked;
+  int32_t reports = 0, completions = 0, failures = 0, lastError = 0;
+};
+FakeContent g_content;
+
+void InstallFakeContent() {
+  g_content = {};
+  tvMatch_SetContentDoor({[] { return g_content.pending; },
+                          [](int32_t pack) {
+                            return std::find(g_content.present.begin(), g_content.present.end(), pack) !=
+                                           g_content.present.end()
+                                       ? 1
+                                       : 0;
+                          },
+                          [] { return g_content.queued; },
+                          [](int32_t pack) {
+                            g_content.asked.push_back(pack);
+                            g_content.queued = 1;
+                          },
+                          [] { ++g_content.reports; },
+                          [] {
+                            ++g_content.completions;
+                            g_content.queued = 0;
+                          },
+                          [](int32_t code) {
+                            ++g_content.failures;
+                            g_content.lastError = code;
+                          }});
+}
+
+// The golden shot waits for the user data, queues the pack of the hole's course when it is
+// not here, and the hole's content waits for the tip card and the download: a running one
+// reports, a failed one is reported once, a finished one completes and the hole loads.
+TEST_F(MatchRoad, TheGoldenShotHoleWaitsForItsDataItsPackAndTheTipCard) {
+  InstallFakeContent();
+  GameTable<CourseRow>& courses = tvGameData.courses;
+  const int32_t row = courses.count;
+  courses.rows.resize(static_cast<size_t>(row + 2));
+  courses.count = row + 2;
+  courses.rows[static_cast<size_t>(row)].holes[4] = matchrig::kHole;
+  courses.rows[static_cast<size_t>(row)].bundleId = 41;
+  courses.rows[static_cast<size_t>(row + 1)].holes[0] = matchrig::kHole;
+  courses.rows[static_cast<size_t>(row + 1)].bundleId = 42;  // the last course that lists the hole decides
+  Entries({{1, -1, 1, 1, matchrig::kHole, 0, 0}});
+  tvMatch.matchType = 6;
+  tvMatch.shotType = tvMatch.difficulty = 1;
+  g_content.pending = 1;
+  rig_.Enter(matchid::kGoldenHoleSelect);
+  rig_.Frames(3);
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kGoldenHoleSelect) << "the user data is pending";
+  EXPECT_TRUE(g_content.asked.empty());
+  g_content.pending = 0;
+  rig_.Frames(2);
+  EXPECT_EQ(g_content.asked, std::vector<int32_t>{42});
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kHoleLoad);
+  EXPECT_EQ(Rig::Word(hud::kTipCard, hud::kTipCardOpenWord), 1) << "the tip card is asked for";
+
+  rig_.Frames(3);
+  EXPECT_EQ(g_content.reports, 0) << "nothing happens before the tip card shows";
+  Rig::SetWord(hud::kTipCard, hud::kTipCardShownWord, kTipCardShown);
+  tvUpdate_SetState(11);
+  rig_.Frames(3);
+  EXPECT_GE(g_content.reports, 1);
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kHoleLoad);
+  tvUpdate_SetState(-3);
+  rig_.Frames(3);
+  EXPECT_EQ(g_content.failures, 1) << "a failure is reported once a match";
+  EXPECT_EQ(g_content.lastError, -3);
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kHoleLoad);
+  tvUpdate_SetState(4);
+  rig_.Frames(3);
+  EXPECT_EQ(g_content.completions, 1);
+  EXPECT_TRUE(Rig::Word(matchid::kTeeOff, roadword::kTeeLeft) >= 1 ||
+              Rig::Current(matchid::kMatchContainer) == matchid::kPlayerSetUp)
+      << Rig::Current(matchid::kMatchContainer);
+  tvUpdate_SetState(0);
+  tvMatch_SetContentDoor({});
+}
+
+// A pack already here is not asked for again; a local match's content waits only for the
+// tip card.
+TEST_F(MatchRoad, APackHereIsNotAskedForAndALocalMatchWaitsOnlyForTheTipCard) {
+  InstallFakeContent();
+  GameTable<CourseRow>& courses = tvGameData.courses;
+  const int32_t row = courses.count;
+  courses.rows.resize(static_cast<size_t>(row + 1));
+  courses.count = row + 1;
+  courses.rows[static_cast<size_t>(row)].holes[8] = matchrig::kHole;
+  courses.rows[static_cast<size_t>(row)].bundleId = 41;
+  g_content.present = {41};
+  Entries({{1, -1, 1, 1, matchrig::kHole, 0, 0}});
+  tvMatch.matchType = 6;
+  tvMatch.shotType = tvMatch.difficulty = 1;
+  rig_.Enter(matchid::kGoldenHoleSelect);
+  rig_.Frames(2);
+  EXPECT_TRUE(g_content.asked.empty());
+
+  tvMatch.matchType = 0;
+  rig_.Enter(matchid::kHoleLoad);
+  rig_.Frames(3);
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kHoleLoad);
+  Rig::SetWord(hud::kTipCard, hud::kTipCardShownWord, kTipCardShown);
+  rig_.Frames(4);
+  EXPECT_NE(Rig::Current(matchid::kMatchContainer), matchid::kHoleLoad);
+  EXPECT_GE(Rig::Word(matchid::kTeeOff, roadword::kTeeLeft), 1) << "on through the hole load and the tee-off";
+  tvMatch_SetContentDoor({});
 }
 
 // A resumed match replays the other seat's pending shot; the local player's own pending

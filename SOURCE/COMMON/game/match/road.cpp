@@ -62,7 +62,7 @@ constexpr int32_t kRdHomeScreen = 1118;
 constexpr int32_t kRdGoldenShotMatch = 6, kRdFixedBagMatch = 7;
 constexpr int32_t kRdGoldenRoundMode = 2;
 
-int32_t* RdPopupBlock() { return tvHandler_StateAtLeast(kTipCardPanel, kTipCardOpenWord + 1); }
+int32_t* RdPopupBlock() { return tvHandler_StateAtLeast(hud::kTipCard, hud::kTipCardOpenWord + 1); }
 
 // ---- 2134 StateRound ----
 
@@ -201,7 +201,7 @@ int32_t GoldenWantedPack(int32_t hole) {
 void GoldenNoHole() {
   Plat_ShowAlert(tvGameText(1426), tvGameText(763), tvGameText(826), nullptr);
   tvState_RequestSwitch(matchid::kMatchContainer, 0);
-  if (int32_t* tip = RdPopupBlock()) tip[kTipCardOpenWord] = 0;
+  if (int32_t* tip = RdPopupBlock()) tip[hud::kTipCardOpenWord] = 0;
   stateblock::RequestScreen(kRdHomeScreen);
 }
 
@@ -252,7 +252,7 @@ constexpr int32_t kRdOfferedPopup = 1803;
 
 void HoleContentEnter() {
   stateblock::SetWord(kScreenHostId, kHostRequestedPanel, 0);
-  if (int32_t* tip = RdPopupBlock()) tip[kTipCardOpenWord] = 1;
+  if (int32_t* tip = RdPopupBlock()) tip[hud::kTipCardOpenWord] = 1;
   ResetSurfacePhysicsCache();
   InitBallTrailMesh(kRdTrailMeshA, tvObj_GetImage(kRdTrailImageA));
   InitBallTrailMesh(kRdTrailMeshB, tvObj_GetImage(kRdTrailImageB));
@@ -279,7 +279,7 @@ bool HoleContentReady() {
 
 void HoleContentUpdate() {
   const int32_t* tip = RdPopupBlock();
-  if (!tip || tip[kTipCardShownWord] != kTipCardShown || stateblock::Word(kScreenHostId, kRdHostBusyWord) != 0) return;
+  if (!tip || tip[hud::kTipCardShownWord] != kTipCardShown || stateblock::Word(kScreenHostId, kRdHostBusyWord) != 0) return;
   MatchValues& m = tvMatch;
   if (m.realtimeMatch == 0 && m.matchType != kRdGoldenShotMatch && m.matchType != kRdFixedBagMatch) {
     tvState_RequestSwitch(0, matchid::kPlayerSetUp);

@@ -36,6 +36,5 @@ constexpr int32_t kLoadLoaded = 10, kLoadStarted = 11, kLoadHole = 12, kLoadStop
 constexpr int32_t kTeeFirst = 10, kTeeLeft = 11;           // of 2139
 }  // namespace roadword
 
-// The tip card panel (2375) the hole's content waits for: word 14 reads 2 while it shows;
-// word 30 is its open request.
-constexpr int32_t kTipCardPanel = 2375, kTipCardShownWord = 14, kTipCardShown = 2, kTipCardOpenWord = 30;
+// The tip card (hud::kTipCard) reads this in its shown word while it shows.
+constexpr int32_t kTipCardShown = 2;
