@@ -138,6 +138,16 @@ TEST_F(MatchRoad, TheHoleChoiceTakesSevenOfEightRingsSortedByOrder) {
   EXPECT_TRUE(LogHas("ring set 99 has 8 rings, the first 7 kept"));
   EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kHoleLoad);
   EXPECT_FALSE(host::Alerts_Showing());
+
+  // A hole without a ring set for the event lists none, though blank rows carry set 0.
+  AddRings({{0, 1}});
+  tvGameData.goldenShotRings.rows.back().goldenShotId = 0;
+  hole->goldenShotFree = 0;
+  rig_.ClearLog();
+  rig_.Enter(matchid::kGoldenHoleSelect);
+  rig_.Frame();
+  EXPECT_EQ(tvMatch.ringCount, 0);
+  EXPECT_TRUE(LogHas("hole 2 has no ring set assigned for difficulty 0"));
 }
 
 TEST_F(MatchRoad, AGoldenShotWithoutAHoleAlertsAndClosesTheMatch) {

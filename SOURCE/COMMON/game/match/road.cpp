@@ -513,7 +513,8 @@ int32_t ListGoldenShotRings(int32_t ringSet) {
   const GameTable<GoldenShotRingRow>& rings = tvGameData.goldenShotRings;
   const int32_t rows = std::min<int32_t>(rings.count, static_cast<int32_t>(rings.rows.size()));
   int32_t count = 0, extra = 0;
-  for (int32_t i = 0; i < rows; ++i) {
+  // No ring set: a row left blank (set 0) is no ring of it.
+  for (int32_t i = 0; i < rows && ringSet > 0; ++i) {
     if (rings.rows[static_cast<size_t>(i)].goldenShotId != ringSet) continue;
     if (count < kGoldenShotRingsListed)
       m.ringPrizeRows[count++] = i;

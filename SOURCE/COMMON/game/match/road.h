@@ -15,6 +15,7 @@ int32_t ChooseGoldenShotHole(int32_t shotType, int32_t difficulty);
 // The golden-shot ring list of a ring set into tvMatch.ringPrizeRows and ringCount: the
 // GoldenShot rows of the set in table order, at most kGoldenShotRingsListed (one more is
 // logged and left out), then sorted by ring order with equal orders kept in table order.
+// A ring set of 0 or less (none assigned) lists no rings.
 constexpr int32_t kGoldenShotRingsListed = 7;
 int32_t ListGoldenShotRings(int32_t ringSet);
 
