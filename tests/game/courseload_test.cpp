@@ -118,7 +118,34 @@ TEST_F(CourseLoad, PinSelectorPicksThePinAndTheNumberedNodes) {
     EXPECT_EQ(SurfaceClasses(), c.classes) << "selector " << c.selector;
     EXPECT_EQ(tvCollisionGrid.pinX, c.pinX) << "selector " << c.selector;
     EXPECT_EQ(tvCollisionGrid.pinY, c.pinX == 0 ? 0 : 1) << "selector " << c.selector;
+    EXPECT_EQ(tvCoursePinFound, c.pinX == 0 ? 0 : 1) << "selector " << c.selector;
   }
+}
+
+// The load records whether it found the pin node: a pin standing at (0, 0) is found, a
+// course without one, a skipped pin or a model that does not load is not.
+TEST_F(CourseLoad, TheLoadRecordsWhetherItFoundThePin) {
+  cw::Course atOrigin = cw::PinCourse();
+  atOrigin.nodes[0].matrix[12] = atOrigin.nodes[0].matrix[13] = 0.0f;
+  cw::Course none = cw::PinCourse();
+  none.nodes.erase(none.nodes.begin());
+  cw::Course notFinite = cw::PinCourse();
+  notFinite.nodes[0].matrix[13] = std::nanf("");
+  const struct {
+    const char* name;
+    const cw::Course* course;
+    int32_t found;
+  } cases[] = {{"a pin at (0, 0)", &atOrigin, 1}, {"no pin node", &none, 0}, {"a pin at no finite place", &notFinite, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvCoursePinFound = 1 - c.found;
+    Load(*c.course);
+    EXPECT_EQ(tvCoursePinFound, c.found);
+    EXPECT_EQ(tvCollisionGrid.pinX, 0.0f);
+  }
+  tvCoursePinFound = 1;
+  Course_LoadCollision(-1, 1);
+  EXPECT_EQ(tvCoursePinFound, 0) << "a model that does not load";
 }
 
 TEST_F(CourseLoad, NodeClassRules) {

@@ -9,6 +9,7 @@
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/match/matchstates.h"
+#include "game/match/road.h"
 #include "game/match/matchtree.h"
 #include "game/sim/cameras.h"
 #include "game/sim/shotphysics.h"
@@ -106,8 +107,9 @@ TEST_F(MatchTurn, FadeLeadsToTheStoredNextState) {
   tvMatch.nextStateId = matchid::kTeeOff;
   rig_.Enter(matchid::kFadeThenSwitch);
   rig_.Frame();
-  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTeeOff);
-  EXPECT_EQ(Rig::Entries(matchid::kTeeOff), 1);
+  // The tee-off ran and, in a local match, went on to the turn banner.
+  EXPECT_EQ(Rig::Word(matchid::kTeeOff, roadword::kTeeLeft), 1);
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnBanner);
 }
 
 // Each course touch area takes a finger at the point the rig gives for it, and the tracker

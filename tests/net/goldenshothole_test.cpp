@@ -7,6 +7,7 @@
 #include "gui/gametext.h"
 #include "net/backend/backend.h"
 #include "pollerkit.h"
+#include "testkit/logcapture.h"
 
 #include <cstring>
 #include <string>
@@ -101,6 +102,55 @@ TEST_F(GoldenShotHole, AUserReplyTheUserPollerStillHeldIsReleased) {
   RequestGoldenShotHole(1, 1);
   EXPECT_EQ(tvBackend.callSlots.slots[held].reply, nullptr);
   EXPECT_NE(tvUserPoll.callId, held);
+}
+
+// The hole entries come with the user data: a list replaces the last one, at most 16 kept
+// (the rest logged), members read as ints; a reply without the list keeps what was read.
+TEST_F(GoldenShotHole, TheUserDataCarriesAtMost16HoleEntries) {
+  auto entry = [](int i) {
+    return "{\"Priority\":" + std::to_string(i) + ",\"Marker\":-1,\"ShotType\":2,\"Difficulty\":1,\"HoleId\":" +
+           std::to_string(100 + i) + ",\"Param1\":" + std::to_string(7 * i) + ",\"Param2\":-3}";
+  };
+  auto reply = [&](int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += (i ? "," : "") + entry(i);
+    return "{\"User\":{\"GoldenShotHoles\":[" + list + "]}}";
+  };
+  struct Case {
+    const char* name;
+    std::string reply;
+    int32_t count, logged;
+  } const cases[] = {
+      {"two entries", reply(2), 2, 0},
+      {"sixteen entries", reply(16), 16, 0},
+      {"seventeen entries: the first 16", reply(17), 16, 1},
+      {"no list: the last one stays", "{\"User\":{}}", 16, 0},
+      {"an item that is no object reads as zeros", "{\"User\":{\"GoldenShotHoles\":[5,\"x\"]}}", 2, 0},
+      {"an empty list clears it", "{\"User\":{\"GoldenShotHoles\":[]}}", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::LogCapture log;
+    const int32_t call = Queue("User/GetGoldenShotHole");
+    Answer(call, 200, c.reply);
+    tvUserPoll.callId = call;
+    PollUserDataReply();
+    const GoldenShotHoleList& list = tvUser.goldenShotHoles;
+    ASSERT_EQ(list.count, c.count);
+    EXPECT_EQ(log.Count("hole entries, the first 16 kept"), c.logged);
+    for (int32_t i = 0; i < list.count && c.reply.find("HoleId") != std::string::npos; ++i) {
+      const GoldenShotHoleEntry& e = list.entries[i];
+      EXPECT_EQ(e.priority, i);
+      EXPECT_EQ(e.marker, -1);
+      EXPECT_EQ(e.shotType, 2);
+      EXPECT_EQ(e.difficulty, 1);
+      EXPECT_EQ(e.holeId, 100 + i);
+      EXPECT_EQ(e.param1, 7 * i);
+      EXPECT_EQ(e.param2, -3);
+    }
+    if (c.count == 2 && c.reply.find("HoleId") == std::string::npos)
+      for (int32_t i = 0; i < 2; ++i) EXPECT_NE(list.entries[i].marker, -1) << "never played";
+  }
 }
 
 }  // namespace

@@ -245,6 +245,9 @@ bool Rig::Start() {
   driver_.SetBetween([] { tvState_RunFrame(kMainState); });
   tvState_Start(kMainState);
   Frame();
+  // The round hides the match HUD as it starts; the hole load shows it again once the hole
+  // stands, as the hole here already does.
+  tvObj_Show(guiwriter::matchhud::kRootButton, 1.0f);
   launches_.clear();
   return Active(matchid::kMatchContainer) && Current(matchid::kMatchContainer) == 0;
 }

@@ -15,6 +15,7 @@ const HandlerDecl kHudPanelBlocks[] = {
     {hud::kPanel2280, nullptr, nullptr, kPanelBytes},     {hud::kPanel2283, nullptr, nullptr, kPanelBytes},
     {hud::kAimDrag, nullptr, nullptr, kPanelBytes},       {hud::kAimFlags, nullptr, nullptr, kPanelBytes},
     {hud::kAimActive, nullptr, nullptr, kPanelBytes},     {hud::kPanel2350, nullptr, nullptr, kPanelBytes},
+    {hud::kTipCard, nullptr, nullptr, kPanelBytes},
 };
 }  // namespace
 

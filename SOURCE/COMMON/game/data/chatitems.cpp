@@ -1,5 +1,7 @@
 #include "game/data/chatitems.h"
 
+#include "engine/log.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -22,7 +24,9 @@ constexpr const char* kChatIconNames[] = {
     "TEX/cache/icons/chat/Sleeping.tga",        "TEX/cache/icons/chat/Crying.tga",
     "TEX/cache/icons/chat/ThumbsUp.tga",        "TEX/cache/icons/chat/Tired.tga",
 };
-static_assert(std::size(kChatIconNames) == 30 && std::size(kChatIconNames) <= kChatItemSlots);
+constexpr int32_t kChatIconNameCount = static_cast<int32_t>(std::size(kChatIconNames));
+static_assert(kChatIconNameCount == 30 && kChatIconNameCount <= kChatItemSlots);
+static_assert(kChatPhrases + kChatIconNameCount == kChatMessageLast);
 
 ChatItemTable ChatItemsFilled() {
   ChatItemTable t{};
@@ -50,4 +54,12 @@ int32_t ChatItems_PhraseText(int32_t i) {
 
 const char* ChatItems_IconPath(int32_t i) {
   return i >= 0 && i < ChatItems_IconCount() ? tvChatItems.iconPaths[i] : nullptr;
+}
+
+ChatItemShown ChatItems_Message(int32_t n) {
+  if (n >= 1 && n <= kChatPhrases) return {tvChatItems.phraseTexts[n - 1], nullptr};
+  if (n > kChatPhrases && n <= kChatMessageLast && tvChatItems.iconPaths[n - kChatPhrases - 1])
+    return {-1, tvChatItems.iconPaths[n - kChatPhrases - 1]};
+  tvLog_Printf("chat: message %d is none of ours, nothing shown", n);
+  return {-1, nullptr};
 }

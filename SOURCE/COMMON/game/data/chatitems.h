@@ -24,3 +24,13 @@ int32_t ChatItems_IconCount();
 int32_t ChatItems_PhraseText(int32_t i);
 // Texture name of icon i; null outside the offered icons or when the slot is empty.
 const char* ChatItems_IconPath(int32_t i);
+
+// What a chat message number shows: 1-12 the phrase's game text, 13-42 icon n - 13 of the
+// whole icon list (not only the offered ones). A number is a peer's: any other shows
+// nothing (text -1, no icon), with a log line.
+struct ChatItemShown {
+  int32_t textId;        // -1: not a phrase
+  const char* iconPath;  // null: not an icon
+};
+constexpr int32_t kChatMessageLast = 42;
+ChatItemShown ChatItems_Message(int32_t n);

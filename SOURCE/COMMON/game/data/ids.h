@@ -18,6 +18,8 @@ constexpr int32_t kBannerGroup = 2337, kTurnBanner = 2338, kClosestPopup = 2341,
                   kSituationNearPin = 2346, kGoldenShotBanner = 2347;
 // The landing pop-up group (its sub-states 2319-2336).
 constexpr int32_t kLandingGroup = 2318;
+// The tip card panel shown while a hole loads: the hole's content waits for it.
+constexpr int32_t kTipCard = 2375;
 
 // Words.
 constexpr int32_t kHoldWord = 31;          // hold counter of 2256, 2257, 2276-2280, 2283, 2350
@@ -40,6 +42,8 @@ constexpr int32_t kAimBallPanelWord = 31;  // of 2291: set by the aim-point drag
 constexpr int32_t kAimActiveWord = 30;     // of 2310: the power is above 0
 constexpr int32_t kSpinSideWord = 32;      // of 2267 (the spin control): float, the side spin chosen
 constexpr int32_t kSpinVerticalWord = 33;  // of 2267: float, the top or back spin chosen
+constexpr int32_t kTipCardShownWord = 14;  // of 2375: 2 while the card shows
+constexpr int32_t kTipCardOpenWord = 30;   // of 2375: its open request
 constexpr int32_t kSpinWords = 35;         // 2267's block holds the chosen spin (side, vertical, z)
 // Block sizes the match states need at least (the panels' own handlers may declare more).
 constexpr int32_t kPanelWords = 32, kTopBarWords = 41;

@@ -115,7 +115,16 @@ struct MatchValues {
   int32_t storedView, storedViewCompanion;  // the flight shown plays back the other player's shot
   int32_t validationSkip;  // a golden-shot attempt's flight does not watch its validation
   float holeClockSpeed = 1.0f;  // the hole clock's seconds per second of play (the hole view sets 1)
+  // The match's hole list (the holes to play; a playoff appends its hole) and the holes whose
+  // scene was shown, at most kMatchHoleList each.
+  int32_t holeListCount;
+  int32_t holeList[64];
+  int32_t playedHoleCount;
+  int32_t playedHoles[64];
+  int32_t roundMode;   // 2: a golden-shot event's round
+  int32_t presetHole;  // the golden-shot event plays the current hole (difficulty 0)
 };
+constexpr int32_t kMatchHoleList = 64;
 extern MatchValues tvMatch;
 
 // The opponent data that arrives with a realtime room, per seat: texts of a peer.

@@ -122,6 +122,19 @@ struct ShotRow {
 };
 static_assert(sizeof(ShotRow) == 196);
 
+// A golden-shot hole entry of the user data ("GoldenShotHoles"): the event picks the hole
+// of the highest priority among those of its shot type and difficulty.
+struct GoldenShotHoleEntry {
+  int32_t priority, marker;  // marker -1: the entry may be played
+  int32_t shotType, difficulty, holeId;
+  int32_t param1, param2;  // kept in the hole choice's words 10 and 11
+};
+constexpr int32_t kGoldenShotHoleEntries = 16;
+struct GoldenShotHoleList {
+  int32_t count;
+  GoldenShotHoleEntry entries[kGoldenShotHoleEntries];
+};
+
 constexpr int32_t kSessionIdBytes = 268;
 constexpr int32_t kTourRows = 64;       // the Tour and Achievement tables' row counts
 constexpr int32_t kAchievementRows = 256;
@@ -180,6 +193,7 @@ struct UserAccount {
   int32_t goldenChestsWonCount, goldenChestsWonCapacity;
   GoldenShotRecord* goldenShotHistory;
   int32_t goldenShotHistoryCount, goldenShotHistoryCapacity;
+  GoldenShotHoleList goldenShotHoles;
   int32_t chatSuspendedUntil, chatSuspendedLong;
   // Coin requests.
   CoinRequestRow* receivedRequests;

@@ -1,8 +1,6 @@
-// The round (2134) and the hole view under it (2140): what keeps the course alive while a
-// hole is shown. The round starts the hole view once the hole's scene is set up and lets
-// the flag element flutter; the hole view waves the flag, keeps the sky, markers, wind
-// arrow, highlight, rings and fog with the camera, runs the hole clock and measures the
-// frame rates each shot reports.
+// The hole view (2140) under the round (road.cpp): what keeps the course alive while a hole
+// is shown. It waves the flag, keeps the sky, markers, wind arrow, highlight, rings and fog
+// with the camera, runs the hole clock and measures the frame rates each shot reports.
 #include "game/match/matchstates.h"
 
 #include "engine/frame.h"
@@ -39,9 +37,7 @@
 
 namespace {
 
-constexpr int32_t kHvEntryWord = 10;  // the round's entries since the reset, as the least forms count them
-constexpr int32_t kHvSceneWord = 20;  // the round's: the hole scene (its set-up count) the hole view runs for
-constexpr int32_t kHvWords = 32;      // the words other states write (2134's 12, 2140's 11)
+constexpr int32_t kHvWords = 32;      // the words other states write (2140's 11)
 constexpr int32_t kHvFlagModel = 2631;
 // The wind arrow's turning node and the node that copies its turn.
 constexpr int32_t kHvArrowTurn = 38120, kHvArrowCopy = 38118;
@@ -56,30 +52,6 @@ constexpr int32_t kHvBallMarkers[2] = {2663, 2668};
 float HvRotZ(int32_t id) {
   const GuiObject* o = tvObj_Exists(id) && tvObj_GetType(id) == kObjTransform ? tvGui_Object(id) : nullptr;
   return o ? MatchFinite(tvObj_Field<float>(o, objfield::kXformRotation + 8)) : 0.0f;
-}
-
-// The scene of a hole stands from its set-up until the next hole's models are asked for;
-// each set-up starts the hole view anew (the flag's wave is the new flag model's).
-void RoundFollowHoleScene(int32_t id, int32_t* w) {
-  const bool shown = tvHoleScene.effectActor > 0, running = tvState_IsActive(matchid::kHoleView);
-  if (!shown) {
-    if (running) tvState_RequestSwitch(id, 0);
-    return;
-  }
-  if (running && w[kHvSceneWord] == tvHoleScene.setUps) return;
-  if (running) tvState_RequestSwitch(id, 0);
-  tvState_RequestSwitch(id, matchid::kHoleView);
-  w[kHvSceneWord] = tvHoleScene.setUps;
-}
-
-void RoundState(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t* w = tvHandler_State();
-  if (!w || HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseEnter) ++w[kHvEntryWord];
-  if (HandlerPhase == kPhaseUpdate) RoundFollowHoleScene(id, w);
-  tvState_RunChildren(id);
-  if (HandlerPhase == kPhaseUpdate) UpdateFlagFlutter();
 }
 
 float HvWordF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
@@ -226,6 +198,5 @@ void HoleViewState(int32_t id, const void*) {
 }  // namespace
 
 void HoleViewStates_Decls(std::vector<HandlerDecl>& out) {
-  out.push_back({matchid::kRound, RoundState, nullptr, kHvWords * 4});
   out.push_back({matchid::kHoleView, HoleViewState, nullptr, kHvWords * 4});
 }

@@ -12,6 +12,7 @@ void CameraStates_Decls(std::vector<HandlerDecl>& out);    // camflights.cpp: 21
 void GestureStates_Decls(std::vector<HandlerDecl>& out);   // gestures.cpp: 2155, 2156, 2175-2178
 void AimHudStates_Decls(std::vector<HandlerDecl>& out);    // aimhud.cpp: 2180-2185, 2188, 2190
 void ViewControl_Decls(std::vector<HandlerDecl>& out);     // viewcontrol.cpp: 2154, 2296, 2294, 2295
-void HoleViewStates_Decls(std::vector<HandlerDecl>& out);  // holeview.cpp: 2134, 2140
+void HoleViewStates_Decls(std::vector<HandlerDecl>& out);  // holeview.cpp: 2140
 void TurnSetUpStates_Decls(std::vector<HandlerDecl>& out); // turnsetup.cpp: 2141-2144
+void RoadStates_Decls(std::vector<HandlerDecl>& out);      // road.cpp: 2134-2139
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

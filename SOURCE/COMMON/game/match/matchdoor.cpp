@@ -33,3 +33,26 @@ void tvMatch_SetBackendDoor(const MatchBackendDoor& door) {
 }
 
 const MatchBackendDoor& tvMatch_BackendDoor() { return g_door; }
+
+namespace {
+
+int32_t NothingPending() { return 0; }
+int32_t Present(int32_t) { return 1; }
+void NoPack(int32_t) {}
+
+constexpr MatchContentDoor kNoContent{NothingPending, Present, NothingPending, NoPack, Nothing, Nothing, NoPack};
+MatchContentDoor g_content = kNoContent;
+
+}  // namespace
+
+void tvMatch_SetContentDoor(const MatchContentDoor& door) {
+  Take(g_content.pollUserData, door.pollUserData, kNoContent.pollUserData);
+  Take(g_content.bundlePresent, door.bundlePresent, kNoContent.bundlePresent);
+  Take(g_content.queuedBundles, door.queuedBundles, kNoContent.queuedBundles);
+  Take(g_content.queueBundle, door.queueBundle, kNoContent.queueBundle);
+  Take(g_content.reportDownloadStart, door.reportDownloadStart, kNoContent.reportDownloadStart);
+  Take(g_content.completeDownload, door.completeDownload, kNoContent.completeDownload);
+  Take(g_content.failDownload, door.failDownload, kNoContent.failDownload);
+}
+
+const MatchContentDoor& tvMatch_ContentDoor() { return g_content; }

@@ -24,3 +24,25 @@ struct MatchBackendDoor {
 void tvMatch_SetBackendDoor(const MatchBackendDoor& door);
 // The installed door; every member callable (the neutral ones until installed).
 const MatchBackendDoor& tvMatch_BackendDoor();
+
+// The road into a hole asks the backend for the user data's golden-shot holes and for the
+// content packs the hole's course needs: net/backend installs this door in
+// tvApp_InitSystems. Until it does no reply is pending, every pack counts as present and
+// nothing is queued.
+struct MatchContentDoor {
+  // Polls the user-data reply; nonzero while a request is still pending.
+  int32_t (*pollUserData)();
+  // The pack is owned or the running download already asks for it.
+  int32_t (*bundlePresent)(int32_t pack);
+  // Packs the running download asks for.
+  int32_t (*queuedBundles)();
+  // Marks the pack wanted, queues it and starts the download.
+  void (*queueBundle)(int32_t pack);
+  // The running download's progress report, its completion and its failure.
+  void (*reportDownloadStart)();
+  void (*completeDownload)();
+  void (*failDownload)(int32_t errorCode);
+};
+
+void tvMatch_SetContentDoor(const MatchContentDoor& door);
+const MatchContentDoor& tvMatch_ContentDoor();

@@ -79,6 +79,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ViewControl_Decls(out);
   HoleViewStates_Decls(out);
   TurnSetUpStates_Decls(out);
+  RoadStates_Decls(out);
   ResultWidgets_Decls(out);
   MatchStubStates_Decls(out);
 }

@@ -16,7 +16,8 @@ constexpr int32_t kSetUpMatchPlayers = 847, kUpdateGoldenShotRings = 2146, kSetU
                   kAimSwipeCurve = 2169, kInvertAimSwipeCurve = 2170, kUpdateOverpowerBonus = 2188,
                   kShowBallsLeftInPack = 2287, kComputeGreenViewCamera = 2832, kRunPuttTuningPanel = 2296;
 // States.
-constexpr int32_t kMatchContainer = 2132, kMatchGroup = 2133, kRound = 2134, kHoleLoad = 2137,
+constexpr int32_t kMatchContainer = 2132, kMatchGroup = 2133, kRound = 2134, kRoundPrompt = 2135,
+                  kGoldenHoleSelect = 2136, kHoleLoad = 2137,
                   kPlayerSetUp = 2138, kTeeOff = 2139, kHoleView = 2140, kTurnSetUp = 2141,
                   kClosestIntro = 2142, kInHoleAim = 2143, kGoldenAttempt = 2144;
 constexpr int32_t kGoldenFlyIn = 2148, kGoldenTitle = 2149, kTurnBanner = 2150, kGoldenBanner = 2151,

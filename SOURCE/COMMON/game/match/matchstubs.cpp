@@ -11,7 +11,6 @@
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
 #include "game/match/matchwords.h"
-#include "game/match/puttsettings.h"
 #include "game/sim/shotphysics.h"
 #include "engine/log.h"
 #include "gui/ids.h"
@@ -45,8 +44,6 @@ void StubState(int32_t id, const void*) {
     ++w[kStubEntryWord];
     // The fade's least form: no fade, straight on to the stored next state.
     if (id == matchid::kFadeThenSwitch && tvMatch.nextStateId > 0) tvState_RequestSwitch(0, tvMatch.nextStateId);
-    // The hole load reads the putt settings once (developer builds, debug flag set).
-    if (id == matchid::kPlayerSetUp) LoadPuttSettings(0);
     // The flight's least form tells where the simulated flight ends.
     if (id == matchid::kBallInFlight) StubLogFlightEnd();
   }
@@ -105,7 +102,7 @@ void AddRange(std::vector<HandlerDecl>& out, int32_t first, int32_t last, Handle
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kMatchContainer, MatchContainer, nullptr, kStubWords * 4});
   out.push_back({matchid::kMatchGroup, StubGroup, nullptr, kStubWords * 4});
-  AddRange(out, matchid::kRound + 1, matchid::kHoleView - 1, StubState);  // the round and the hole view: holeview.cpp
+  // The round and the road into a hole: road.cpp; the hole view: holeview.cpp; the turn set-up: turnsetup.cpp.
   out.push_back({matchid::kTurnHolder, StubGroup, nullptr, kStubWords * 4});
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});

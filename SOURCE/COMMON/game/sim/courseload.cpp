@@ -25,6 +25,7 @@
 PlayableRect tvPlayableRect = {9999999.0f, 9999999.0f, -9999999.0f, -9999999.0f};
 CourseSurfaceBounds tvCourseSurfaceBounds = {1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
 float CoursePinSelector = 0.0f;
+int32_t tvCoursePinFound = 0;
 int32_t tvCollisionSceneObject = 0;
 
 namespace {
@@ -339,6 +340,7 @@ void CourseComputeSurfaceBounds() {
 
 void Course_LoadCollision(int32_t fileIndex, int32_t ownerId) {
   g_courseLoad = CourseLoadState{};
+  tvCoursePinFound = 0;
   Course_FreeCollision();
   // A load that stops early must not leave the previous hole's areas behind.
   tvPlayableRect = {9999999.0f, 9999999.0f, -9999999.0f, -9999999.0f};
@@ -371,7 +373,7 @@ void Course_LoadCollision(int32_t fileIndex, int32_t ownerId) {
       char pin[8] = "Pin";
       if (k > 0) snprintf(pin, sizeof pin, "Pin%02d", k);
       if (static_cast<float>(k) == CoursePinSelector && strcasecmp(name, pin) == 0)
-        pinX = world.m[12], pinY = world.m[13];
+        pinX = world.m[12], pinY = world.m[13], tvCoursePinFound = 1;
     }
     if (strcasecmp(name, "BoundsTopLeft") == 0) tvPlayableRect.minX = world.m[12], tvPlayableRect.minY = world.m[13];
     if (strcasecmp(name, "BoundsBottomRight") == 0)

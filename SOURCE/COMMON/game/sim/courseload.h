@@ -31,6 +31,9 @@ extern CourseSurfaceBounds tvCourseSurfaceBounds;
 // Chosen by the hole set-up before loading: 0 takes the node "Pin", 1 to 7 "Pin01".."Pin07"
 // and the matching numbered "floor"/"holetop" nodes.
 extern float CoursePinSelector;
+// 1 when the last load found the selected pin node at a finite place: a pin that stands at
+// (0, 0) is a place like any other, so this, not the position, tells a hole without one.
+extern int32_t tvCoursePinFound;
 // The model object the collision was last loaded for.
 extern int32_t tvCollisionSceneObject;
 

@@ -179,6 +179,8 @@ void BuildEnvironmentIndex();
 void tvBackend_SetEnvironmentLines(const char* const* lines, int32_t count);
 // Installs the backend's side of the environment command (gui/env.h); at start-up.
 void tvBackend_InstallEnvDoor();
+// The match's content door (game/match/matchdoor.h): user-data polls and content packs.
+void tvBackend_InstallMatchContentDoor();
 int32_t FindEnvironment(const char* name);
 // The tag's value ("<WEBG>") of the named environment into dest; empty when missing.
 void GetEnvironmentValue(const char* name, const char* tag, char* dest, int32_t capacity);

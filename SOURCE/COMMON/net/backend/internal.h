@@ -40,6 +40,9 @@ void tvBackend_ReadChestTimes(int32_t docSlot, int32_t userNode);
 int32_t tvBackend_ReadWonBoxes(int32_t docSlot, int32_t list);
 void tvBackend_ReadMultibuyLevels(int32_t docSlot, int32_t userNode);
 void tvBackend_ReadBadges(int32_t docSlot, int32_t list);
+// "GoldenShotHoles" of a user node: the list is replaced by the first entries (at most
+// kGoldenShotHoleEntries, the rest dropped with a log line).
+void tvBackend_ReadGoldenShotHoles(int32_t docSlot, int32_t list);
 // One badge item: "Id", "BadgeType" and "Data"'s "Rank", "Total", "TournamentId", "StageId".
 void tvBackend_ReadBadge(int32_t docSlot, int32_t item, UserBadge* badge);
 

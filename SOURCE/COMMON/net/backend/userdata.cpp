@@ -282,6 +282,22 @@ void tvBackend_ReadBadges(int32_t d, int32_t list) {
   tvUser.badgeCount = i;
 }
 
+void tvBackend_ReadGoldenShotHoles(int32_t d, int32_t list) {
+  static const char* const kKeys[7] = {"Priority", "Marker", "ShotType", "Difficulty", "HoleId", "Param1", "Param2"};
+  GoldenShotHoleList& out = tvUser.goldenShotHoles;
+  out.count = 0;
+  int32_t seen = 0;
+  for (int32_t item = list >= 0 ? tvDoc_GetFirstChild(d, list) : -1; item >= 0; item = tvDoc_GetNextSibling(d, item)) {
+    // An item that is no object reads as zeros: its marker is not -1, so it is never played.
+    if (++seen > kGoldenShotHoleEntries) continue;
+    int32_t v[7];
+    for (int32_t k = 0; k < 7; ++k) v[k] = tvDoc_GetChildInt(d, item, kKeys[k]);
+    out.entries[out.count++] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+  }
+  if (seen > kGoldenShotHoleEntries)
+    tvLog_Printf("golden shot: %d hole entries, the first %d kept", seen, kGoldenShotHoleEntries);
+}
+
 void tvUser_Reset() {
   ClearUserClanInfo();
   // The clan's row blocks go with the global reset; their handles must not outlive it.
@@ -539,6 +555,8 @@ int32_t ApplyUserData(int32_t userNode) {
     }
   }
   ApplyUserTournamentData(data);
+  int32_t goldenHoles = tvDoc_FindChild(d, userNode, "GoldenShotHoles");
+  if (goldenHoles >= 0) tvBackend_ReadGoldenShotHoles(d, goldenHoles);
   int32_t icon = tvDoc_FindChild(d, userNode, "ClanIcon");
   if (icon >= 0) {
     tvUserClan.bg = tvDoc_GetChildInt(d, icon, "bg");

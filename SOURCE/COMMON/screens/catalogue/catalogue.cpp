@@ -5,6 +5,7 @@
 #include "game/data/clantables.h"
 #include "game/data/cardframe.h"
 #include "game/data/colouranim.h"
+#include "game/data/holerecords.h"
 #include "game/data/holesetup.h"
 #include "game/data/meshbuild.h"
 #include "game/data/objwalk.h"
@@ -118,7 +119,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
     CatalogueAppend(d, n);
   }
   for (const HandlerDecl* (*shared)(int32_t*) : {ScriptFns_Decls, CountElementCreated_Decls, ObjWalk_Decls, TextLanguage_Decls,
-                                                  HoleSetup_Decls, SceneActors_Decls,
+                                                  HoleSetup_Decls, HoleRecords_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, CardFrame_Decls, AimVisuals_Decls, FlightTrail_Decls,
                                                   TestTools_Decls, BallEffects_Decls, ClanTables_Decls,
