@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <iterator>
 
 namespace {
 using namespace resultwidget;
