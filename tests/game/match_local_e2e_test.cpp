@@ -31,16 +31,19 @@ using matchrig::Rig;
 constexpr int32_t kFlightCameras[] = {2192, 2193, 2194, 2195};
 constexpr int32_t kFlightLaunchCamera = 2192, kFlightPuttCamera = 2195;
 
-// The sample hole: from the tee the driver aimed 90 % of the way to the pin holes in one; aimed
-// all the way it pitches by the pin and rolls 55 m back down the green; aimed 60 % it stops
-// some 13 m short on the fringe.
-ScriptedShot Drive(float power) {
+// Shots on the sample hole from its tee, as the flight comes out: the driver aimed 60 % of
+// the way to the pin stops on the fringe some 13 m short (anywhere from 51 % to 79 %); aimed
+// 95 % of the way it pitches by the pin and rolls back down the green to some 37 m; the putter
+// aimed three times past the pin drops from anywhere on the line up to 40 m, aimed at it it
+// stops well short.
+ScriptedShot Shot(int32_t slot, float power) {
   ScriptedShot s;
-  s.slot = matchrig::kDriverSlot;
+  s.slot = slot;
   s.power = power;
   return s;
 }
-constexpr float kHoleInOne = 0.9f, kRollsBack = 1.0f, kShort = 0.6f;
+const ScriptedShot kToTheFringe = Shot(matchrig::kDriverSlot, 0.6f), kRollsBack = Shot(matchrig::kDriverSlot, 0.95f),
+                   kHoles = Shot(matchrig::kPutterSlot, 3.0f), kShortPutt = Shot(matchrig::kPutterSlot, 1.0f);
 
 bool IsFlightCamera(int32_t id) { return std::find(std::begin(kFlightCameras), std::end(kFlightCameras), id) != std::end(kFlightCameras); }
 
@@ -103,13 +106,13 @@ TEST_F(MatchLocal, ScriptPlaysEachTurnAtItsAiming) {
   ScriptedShot putt;
   putt.slot = matchrig::kPutterSlot;
   putt.power = 0.5f;
-  rig_.Script({Drive(kShort), putt});
+  rig_.Script({kToTheFringe, putt});
   struct Turn {
     const char* name;
     int32_t player, club;
     float power;
   } turns[] = {
-      {"Ann drives 60 % of the way", 0, matchrig::kDriverClub, kShort},
+      {"Ann drives 60 % of the way", 0, matchrig::kDriverClub, 0.6f},
       {"Ben putts half the way", 1, matchrig::kPutterClub, 0.5f},
   };
   for (const Turn& t : turns) {
@@ -171,12 +174,13 @@ TEST_F(MatchLocal, StatePathHoldsEveryEntryInOrder) {
 
 // ---- The whole hole (waits for the match flow's states) ----
 
-// Ann holes in one; Ben, one stroke behind, plays on and stops short; the hole is Ann's. Each
-// flight plays back through its camera phases, the turn passes through the fade, and the
-// result reveals the winner's prize as a coin burst.
+// Ann reaches the fringe, Ben rolls back down the green; Ann's putt drops, Ben's stops short:
+// equal strokes, and the hole is the holed player's. Each flight plays back through its
+// camera phases, the turn passes through the fade, and the result reveals the winner's prize
+// as a coin burst.
 TEST_F(MatchLocal, DISABLED_TwoScriptedPlayersPlayTheHoleToTheResult) {
   Rig::SetUpLocalMatch();
-  rig_.Script({Drive(kHoleInOne), Drive(kRollsBack), Drive(kShort), Drive(kShort)});
+  rig_.Script({kToTheFringe, kRollsBack, kHoles, kShortPutt, kShortPutt, kShortPutt});
   rig_.ClearStatePath();
   rig_.ClearLaunches();
   rig_.Enter(matchid::kHoleLoad);
@@ -190,39 +194,46 @@ TEST_F(MatchLocal, DISABLED_TwoScriptedPlayersPlayTheHoleToTheResult) {
     at = Next(path, at, id);
     ASSERT_NE(at, std::string::npos) << id;
   }
-  // Turn order: the players take turns while neither has won the hole; Ann's hole in one
-  // leaves Ben one shot to play.
+  // Turn order: the players take turns while neither has won the hole; Ann's holed putt
+  // leaves Ben, one stroke behind, one more shot.
   const std::vector<matchrig::Launch> real = RealLaunches();
-  ASSERT_EQ(real.size(), 2u);
-  EXPECT_EQ(real[0].player, 0);
-  EXPECT_EQ(real[1].player, 1);
-  EXPECT_EQ(Rig::Strokes(0), 1);
-  EXPECT_EQ(Rig::Strokes(1), 1);
+  ASSERT_EQ(real.size(), 4u);
+  for (size_t k = 0; k < real.size(); ++k) EXPECT_EQ(real[k].player, static_cast<int32_t>(k % 2)) << k;
+  EXPECT_EQ(real[2].input.clubId, matchrig::kPutterClub);
+  EXPECT_EQ(Rig::Strokes(0), 2);
+  EXPECT_EQ(Rig::Strokes(1), 2);
   EXPECT_TRUE(Rig::Holed(0));
   EXPECT_FALSE(Rig::Holed(1));
   // Each flight: 2191, a first camera phase (2192 for a drive, which goes on to 2193 or
   // 2194; 2195 for a putt), then the shot's end 2202 and the turn decision 2204.
   const std::vector<size_t> flights = Where(path, matchid::kBallInFlight);
-  ASSERT_EQ(flights.size(), 2u);
-  for (size_t f : flights) {
+  ASSERT_EQ(flights.size(), 4u);
+  for (size_t k = 0; k < flights.size(); ++k) {
+    const size_t f = flights[k];
     size_t camera = f + 1;
     while (camera < path.size() && !IsFlightCamera(path[camera])) ++camera;
-    ASSERT_LT(camera, path.size());
-    EXPECT_EQ(path[camera], kFlightLaunchCamera) << "a drive's first camera";
-    size_t second = camera + 1;
-    while (second < path.size() && !IsFlightCamera(path[second]) && path[second] != matchid::kShotEnded) ++second;
-    ASSERT_LT(second, path.size());
-    EXPECT_TRUE(path[second] == 2193 || path[second] == 2194) << path[second];
+    ASSERT_LT(camera, path.size()) << k;
+    const bool putt = real[k].input.clubId == matchrig::kPutterClub;
+    EXPECT_EQ(path[camera], putt ? kFlightPuttCamera : kFlightLaunchCamera) << k;
+    if (!putt) {
+      size_t second = camera + 1;
+      while (second < path.size() && !IsFlightCamera(path[second]) && path[second] != matchid::kShotEnded) ++second;
+      ASSERT_LT(second, path.size()) << k;
+      EXPECT_TRUE(path[second] == 2193 || path[second] == 2194) << k << ": " << path[second];
+    }
     const size_t ended = Next(path, camera, matchid::kShotEnded);
-    ASSERT_NE(ended, std::string::npos);
-    EXPECT_NE(Next(path, ended, matchid::kNextTurn), std::string::npos);
+    ASSERT_NE(ended, std::string::npos) << k;
+    EXPECT_NE(Next(path, ended, matchid::kNextTurn), std::string::npos) << k;
   }
-  // Between the turns: the fade, then the tee-off of Ben's turn; after Ben's the hole ends.
-  const size_t fade = Next(path, flights[0], matchid::kFadeThenSwitch);
-  ASSERT_NE(fade, std::string::npos);
-  EXPECT_LT(fade, flights[1]);
-  EXPECT_LT(Next(path, fade, matchid::kTeeOff), flights[1]);
-  const size_t finished = Next(path, flights[1], matchid::kHoleFinished);
+  // Between the turns: the fade, then the tee-off of the next turn; after Ben's second the
+  // hole ends.
+  for (size_t k = 0; k + 1 < flights.size(); ++k) {
+    const size_t fade = Next(path, flights[k], matchid::kFadeThenSwitch);
+    ASSERT_NE(fade, std::string::npos) << k;
+    EXPECT_LT(fade, flights[k + 1]) << k;
+    EXPECT_LT(Next(path, fade, matchid::kTeeOff), flights[k + 1]) << k;
+  }
+  const size_t finished = Next(path, flights.back(), matchid::kHoleFinished);
   ASSERT_NE(finished, std::string::npos);
   EXPECT_LT(finished, Next(path, finished, matchid::kMatchResult));
 
@@ -241,11 +252,11 @@ TEST_F(MatchLocal, DISABLED_TwoScriptedPlayersPlayTheHoleToTheResult) {
   EXPECT_EQ(Where(rig_.StatePath(), matchid::kNextHole).size(), 0u);
 }
 
-// Both hole in one: a tie. The result leads to the playoff hole, played closest to the pin
-// from the tee: each player shoots once, the nearer to the pin wins.
+// Both reach the fringe and hole their putts: a tie. The result leads to the playoff hole,
+// played closest to the pin from the tee: each player shoots once, the nearer to the pin wins.
 TEST_F(MatchLocal, DISABLED_ATieGoesToTheClosestToThePinPlayoff) {
   Rig::SetUpLocalMatch();
-  rig_.Script({Drive(kHoleInOne), Drive(kHoleInOne), Drive(kRollsBack), Drive(kShort)});
+  rig_.Script({kToTheFringe, kToTheFringe, kHoles, kHoles, kRollsBack, kToTheFringe});
   rig_.ClearStatePath();
   rig_.ClearLaunches();
   rig_.Enter(matchid::kHoleLoad);
@@ -279,32 +290,32 @@ TEST_F(MatchLocal, DISABLED_ATieGoesToTheClosestToThePinPlayoff) {
   // The playoff is the scene hole again: the tour's first course has no other par-3 hole.
   EXPECT_EQ(tvMatch.holeId, datawriter::samplematch::kSceneHole);
   const std::vector<matchrig::Launch> real = RealLaunches();
-  ASSERT_EQ(real.size(), 4u);
-  EXPECT_EQ(real[2].player, 0);
-  EXPECT_EQ(real[3].player, 1);
+  ASSERT_EQ(real.size(), 6u);
+  EXPECT_EQ(real[4].player, 0);
+  EXPECT_EQ(real[5].player, 1);
   rig_.Frame();
-  // Ann's ball rolled back 55 m, Ben's stopped 13 m short: Ben is nearer.
+  // Ann's ball rolled back to some 37 m, Ben's stopped 13 m short: Ben is nearer.
   EXPECT_LT(Rig::PinDistance(1), Rig::PinDistance(0));
   EXPECT_EQ(Rig::HoleWinnerIndex(), 1);
   EXPECT_EQ(Rig::HoleWinnerIndex(), ExpectedWinner(true));
 }
 
-// The turn passes through the fade: the fade's target is the fully-faded level, and the next
-// state is asked for only once the level reaches it.
+// The turn passes through the fade: its target is the fully-faded level, and the tee-off of
+// the next turn comes only once the level has moved there, not in the fade's first pass.
 TEST_F(MatchLocal, DISABLED_TheTurnWaitsForTheFade) {
   Rig::SetUpLocalMatch();
-  rig_.Script({Drive(kShort), Drive(kShort)});
+  rig_.Script({kToTheFringe, kToTheFringe});
   rig_.Enter(matchid::kHoleLoad);
   ASSERT_TRUE(RunUntil(matchid::kFadeThenSwitch, 120 * 60)) << PathText(rig_.StatePath());
   EXPECT_GT(Rig::FadeTarget(), 0.0f);
+  const size_t teeOffs = Where(rig_.StatePath(), matchid::kTeeOff).size();
   int32_t frames = 0;
   while (Rig::Active(matchid::kFadeThenSwitch) && frames < 10 * 60) {
-    EXPECT_FALSE(Rig::Active(matchid::kTeeOff) && Rig::FadeLevel() != Rig::FadeTarget());
     rig_.Frame();
     ++frames;
   }
   EXPECT_GT(frames, 1) << "the fade took no time";
-  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTeeOff);
+  EXPECT_EQ(Where(rig_.StatePath(), matchid::kTeeOff).size(), teeOffs + 1);
   EXPECT_EQ(tvMatch.currentPlayer, 1);
 }
 

@@ -413,21 +413,27 @@ const char* MatchRunName(int32_t player) {
   return name[0] ? name : "?";
 }
 
-// Logs the match states entered since the last step; true when one was.
-bool MatchRunLogEntries() {
-  std::vector<int32_t> now;
+// Logs the match states entered since the last step and returns them.
+std::vector<int32_t> MatchRunLogEntries() {
+  std::vector<int32_t> now, entered;
   for (const MatchTreeRow& r : kMatchTree)
     for (int32_t id = r.first; id <= r.last; ++id)
       if (SwingActive(id)) now.push_back(id);
-  bool entered = false;
   for (int32_t id : now)
     if (std::find(g_matchRunActive.begin(), g_matchRunActive.end(), id) == g_matchRunActive.end()) {
       tvLog_Printf("match run: enter %d", id);
       g_matchRunLast = id;
-      entered = true;
+      entered.push_back(id);
     }
   g_matchRunActive = std::move(now);
   return entered;
+}
+
+// The road state (2137-2139) that holds the match, 0 none.
+int32_t MatchRunRoadState() {
+  for (int32_t id = matchid::kHoleLoad; id <= matchid::kTeeOff; ++id)
+    if (SwingActive(id)) return id;
+  return 0;
 }
 
 void MatchRunStart() {
@@ -445,12 +451,16 @@ void MatchRunStart() {
   RunSetUpRecord(kMatchRunHole, "Ann", "Ben");
   tvMatchPlayers[0].playerCount = 2;
   RunUncoverCourse();
-  // On the scene hole Ann's drive aimed 90 % of the way to the pin holes in one and Ben's
-  // aimed at the pin rolls back down the green; any later turn aims at the pin, the putter
-  // once it reaches.
+  // On the scene hole: Ann's drive aimed 60 % of the way to the pin stops on the fringe some
+  // 13 m short, Ben's aimed 95 % of the way rolls back down the green to some 37 m; Ann's
+  // putt aimed three times past the pin drops, Ben's aimed at it stops short, and the hole is
+  // Ann's. Any later turn putts three times past the pin.
   std::vector<ScriptedShot> script(kMatchRunTurns);
+  for (ScriptedShot& shot : script) shot.slot = 0, shot.power = 3.0f;
   script[0].slot = script[1].slot = kSwingDriverSlot;
-  script[0].power = 0.9f;
+  script[0].power = 0.6f;
+  script[1].power = 0.95f;
+  script[3].power = 1.0f;
   g_matchRunPlayers.SetScript(std::move(script));
   tvLog_Printf("match run: a local match of %s and %s on hole %d of tour %d, asking for %d", MatchRunName(0),
                MatchRunName(1), kMatchRunHole, kMatchRunTour, matchid::kHoleLoad);
@@ -459,9 +469,8 @@ void MatchRunStart() {
 
 // The road into the hole stands still (its states are least forms): the hole and the players
 // set up as the swing run does them, then the turn banner.
-void MatchRunTakeRoad() {
-  tvLog_Printf("match run: %d does not go on, setting hole %d and the players up here", g_matchRunLast,
-               kMatchRunHole);
+void MatchRunTakeRoad(int32_t road) {
+  tvLog_Printf("match run: %d does not go on, setting hole %d and the players up here", road, kMatchRunHole);
   g_matchRunRoadTaken = true;
   g_holeRunHole = kMatchRunHole;
   g_holeRunPhase = kHrWaitData;
@@ -523,12 +532,15 @@ void MatchRun_Step() {
       return;
     }
     MatchRunStart();
+    g_matchRunFrames = 0;
     g_matchRunPhase = kMrRunning;
     return;
   }
-  const bool entered = MatchRunLogEntries();
+  const std::vector<int32_t> entered = MatchRunLogEntries();
   if (g_matchRunPhase == kMrWaitHole) {
     if (g_holeRunPhase != kHrDone) return;
+    // The tee as the hole's scene gives it.
+    RunSetUpRecord(kMatchRunHole, "Ann", "Ben");
     SetUpSampleTurn(kSwingDriverSlot);
     RunUncoverCourse();
     tvLog_Printf("match run: two players on the tee, asking for %d", matchid::kTurnBanner);
@@ -537,14 +549,15 @@ void MatchRun_Step() {
     g_matchRunIdle = 0;
     return;
   }
-  if (entered) {
+  if (!entered.empty()) {
     g_matchRunIdle = 0;
     g_matchRunStallTold = false;
-    if (g_matchRunLast == matchid::kMatchResult) g_matchRunFrames = 1;  // the winner, a step later
+    // The winner, a step later.
+    if (std::find(entered.begin(), entered.end(), matchid::kMatchResult) != entered.end()) g_matchRunFrames = 1;
   } else if (++g_matchRunIdle >= kMatchRunStallFrames) {
-    const bool road = g_matchRunLast >= matchid::kHoleLoad && g_matchRunLast <= matchid::kTeeOff;
-    if (road && !g_matchRunRoadTaken) {
-      MatchRunTakeRoad();
+    const int32_t road = MatchRunRoadState();
+    if (road != 0 && !g_matchRunRoadTaken) {
+      MatchRunTakeRoad(road);
       return;
     }
     if (!g_matchRunStallTold) tvLog_Printf("match run: no match state entered for 10 s, the last %d", g_matchRunLast);
