@@ -156,6 +156,31 @@ TEST_F(MatchLocal, ScriptPlaysEachTurnAtItsAiming) {
   EXPECT_TRUE(Rig::Active(matchid::kTurn));
 }
 
+// A shot without a slot takes the putter where its club type's range (MaxRange 30) reaches
+// the aim, else the driver; its target lies power of the way there, on the ground.
+TEST_F(MatchLocal, ScriptedShotTakesTheClubByTheDistance) {
+  MatchPlayerRecord& p = tvMatchPlayers[0];
+  tvMatch.currentPlayer = 0;
+  const float* pin = tvPinTarget.geometry.point;
+  struct Case {
+    float fromPin, power;
+    int32_t slot;
+  } cases[] = {{29.5f, 1.0f, matchrig::kPutterSlot}, {30.5f, 1.0f, matchrig::kDriverSlot}, {12.0f, 3.0f, matchrig::kPutterSlot},
+               {80.0f, 0.5f, matchrig::kDriverSlot}};
+  for (const Case& c : cases) {
+    p.position[0] = pin[0];
+    p.position[1] = pin[1] - c.fromPin;
+    ScriptedShot shot;
+    shot.power = c.power;
+    int32_t slot = -2;
+    float target[3] = {};
+    ASSERT_TRUE(ScriptedShotTarget(shot, &slot, target)) << c.fromPin;
+    EXPECT_EQ(slot, c.slot) << c.fromPin;
+    EXPECT_NEAR(target[1], p.position[1] + c.fromPin * c.power, 1e-3f) << c.fromPin;
+    EXPECT_NEAR(target[0], pin[0], 1e-3f) << c.fromPin;
+  }
+}
+
 // The recorder notes every entry of a match state in order, a state entered again again,
 // and nothing for the passes a state only runs on.
 TEST_F(MatchLocal, StatePathHoldsEveryEntryInOrder) {
