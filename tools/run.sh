@@ -12,6 +12,8 @@
 #               and a coin burst in flight, after replaying the stored golden shot: sample.png
 #   hole        the scene hole framed from its tee, landscape: hole.png
 #   swing       a shot played on that hole: swing.png (mid-pull), swing-end.png
+#   match       a local match of two scripted players on that hole, from its content to the
+#               result: match.png (5 s into the result), match-end.png
 #   club        the home, then a club's upgrade pop-up: club.png (mid-timeline), club-end.png
 #   tournament  the menus, then the weekly cup's card on its standings tab: tournament.png
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
@@ -34,8 +36,8 @@ TV_TARGETS="brassfell backendpeer httpserve runsheet cdntree_sample tv_tcfpack g
 mode="${TV_RUN:-road}"
 case "$mode" in
   road|menus) mode=road;;
-  portrait|sample|hole|swing|club|tournament) ;;
-  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, club, tournament)"; exit 2;;
+  portrait|sample|hole|swing|match|club|tournament) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament)"; exit 2;;
 esac
 
 bundle="$out/sample-bundle"
@@ -63,9 +65,9 @@ drop=(-e "^backend.allow_loopback_http" -e "^update.cdn_primary" -e "^http.ca_fi
 [ "$mode" != sample ] && drop+=(-e "^screen.width_points" -e "^screen.height_points" -e "^device.orientation")
 grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # The road: a player who has played before, whom the login takes to the menus; the swing
-# run's match plays under the match network that the menus run.
+# and match runs' matches play under the match network that the menus run.
 peer_args=()
-case "$mode" in road|portrait|swing) peer_args+=(--returning);; esac
+case "$mode" in road|portrait|swing|match) peer_args+=(--returning);; esac
 # The club run: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
 [ "$mode" = club ] && peer_args+=(--clubs)
@@ -102,6 +104,8 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
   # scripted pull-back and release.
   case "$mode" in hole|swing) echo "debug.hole_scene = 2";; esac
   [ "$mode" = swing ] && echo "debug.swing_run = 1"
+  # The match run: two scripted players from the hole's content (2137) to the result.
+  [ "$mode" = match ] && echo "debug.match_run = 1"
   # The club run: after the home, the overview of the upgradable club, its action, and the
   # upgrade pop-up's timeline. The tournament run: once the menus run, the weekly channel's
   # card on its standings tab.
@@ -113,7 +117,7 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.
-case "$mode" in hole|swing) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
+case "$mode" in hole|swing|match) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
 echo "backend peer: $peer_url (pid $peer_pid)"
 
 # The sample CDN (packs 1 and 20 over the bundle's content) served over https on a free
@@ -148,12 +152,14 @@ echo "CDN: $cdn_url/ (pid $cdn_pid)"
 frames="${TV_FRAMES:-600}"
 # The swing run plays the banners, the camera's flight and the swing after the login; the
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
-# tournament run waits for the menus, opens the card and waits for the board.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament) frames="${TV_FRAMES:-1500}";; esac
+# tournament run waits for the menus, opens the card and waits for the board; the match run
+# plays two turns with their flights and 5 s of the result.
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament) frames="${TV_FRAMES:-1500}";; match) frames="${TV_FRAMES:-4200}";; esac
 export ALSOFT_DRIVERS=null
 case "$mode" in
   road) shot="$out/screenshot.png";;
   swing) shot="$out/swing-end.png";;
+  match) shot="$out/match-end.png";;
   club) shot="$out/club-end.png";;
   *) shot="$out/$mode.png";;
 esac
@@ -163,7 +169,7 @@ esac
 # own moments. Marks log their tick ("run mark: ... at tick N").
 home_line="menu root: entered"
 bar_line="loading bar 38064: 55%"
-rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/club.png" "$out/run-sheet.png"
+rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/match.png" "$out/club.png" "$out/run-sheet.png"
 marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
 # The home: once its panels are in; in the club run, the frame drawn before the run opens
 # its pop-up over it. (The swing and tournament runs enter the menus too, but their home
@@ -179,11 +185,15 @@ case "$mode" in
                  "sample screen: coin burst of|the sample screen's coin burst");;
   hole) goals=("hole run: hole|the hole framed from its tee");;
   swing) goals=("swing run: launch kind|the swing's launch" "state 2191: the flight ends|the flight's end");;
+  match) goals=("match run: turn 1:|the first turn" "match run: launch of turn|the first launch"
+                "match run: turn passes|the turn passing" "match run: enter 2215|the match result"
+                "match run: winner|the hole's winner");;
   club) goals=("$home_line|the home screen" "club run: mid-timeline|the club upgrade's timeline");;
   tournament) goals=("$home_line|the home screen" "tournament run: standings settled|the weekly cup's standings");;
 esac
 for g in "${goals[@]}"; do marks+=(--mark "${g%%|*}"); done
 [ "$mode" = swing ] && marks+=(--shot-after "swing run: mid-pull" "1:$out/swing.png")
+[ "$mode" = match ] && marks+=(--shot-after "match run: enter 2215" "300:$out/match.png")
 [ "$mode" = club ] && marks+=(--shot-after "club run: mid-timeline" "1:$out/club.png")
 log="$out/brassfell.log"
 program_status=0
@@ -235,6 +245,7 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
        "loading bar at 55% ($(tick_of "$bar_line" 1))=$out/startup.png")
 [ -f "$out/home.png" ] && sheet+=("home screen ($(tick_of "$home_at" "$home_after"))=$out/home.png")
 [ -f "$out/swing.png" ] && sheet+=("swing, mid-pull ($(tick_of "swing run: mid-pull" 1))=$out/swing.png")
+[ -f "$out/match.png" ] && sheet+=("match result, 5 s in ($(tick_of "match run: enter 2215" 300))=$out/match.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
 if [ "$mode" = road ]; then name="default run"; else name="TV_RUN=$mode"; fi
 sheet+=("last frame, $name (tick $frames)=$shot")

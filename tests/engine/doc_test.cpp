@@ -692,7 +692,7 @@ TEST_F(Doc, TreesMatchTheirRecordedDigests) {
   } cases[] = {
       {"measured reply", {datawriter::CompactReply(20 * 1024)}, 0x9e7dfdc2201043b1},
       {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
-      {"sample main file", {datawriter::SampleMainFile()}, 0x718f56f04a1abdcc},
+      {"sample main file", {datawriter::SampleMainFile()}, 0x9b82f982e78e0772},  // with the golden-shot rings
       {"sample texts", {datawriter::SampleLanguage()}, 0xe00beac9c2664b61},
       {"sample globals", {datawriter::SampleGlobals()}, 0x185bed2f185a8c4c},
       {"damaged files", {}, 0xe64b612633a7e78a},

@@ -20,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <strings.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
   EXPECT_FLOAT_EQ(tvSetting(12), 120.0f);    // a number written as a string
   EXPECT_FLOAT_EQ(tvSetting(13), 6.5f);
   EXPECT_EQ(tvTours.tours.rows[1].tabFontColour, 0xFFFFD020u);
-  EXPECT_EQ(tvBoxes.boxes.count, 4);
+  EXPECT_EQ(tvBoxes.boxes.count, 7);  // largest id 6
   EXPECT_EQ(tvBoxes.boxes.rows[2].wageringTier, 2);
   EXPECT_EQ(tvDoc_NodeCount(0), 0);
 
@@ -118,6 +120,59 @@ TEST_F(DataWriterFiles, SampleHoleRowsMatchTheCourseWritersHole) {
     EXPECT_GT(tvGameData.surfaceTypes.rows[g->surfaceId].surfaceClubSet, 0);
   }
   EXPECT_STREQ(tvStr_Text(&tvGameData.surfaceTypes.rows[coursewriter::kGreen].name), "Green");
+}
+
+// The sample's match as a match reads it: the tour's first course slot, the course's two
+// holes and their pars, and the scene hole's ring sets with their prizes, each set's rows in
+// file order (the premium set's ring orders 3, 0, 2, 1) and every prize a Box row.
+TEST_F(DataWriterFiles, SampleMatchTourCourseHolesAndRings) {
+  namespace sm = datawriter::samplematch;
+  ASSERT_TRUE(datawriter::WriteSample(folders_.documents.string(), nullptr));
+  LoadGameDataTables();
+  ASSERT_GT(tvTours.tours.count, sm::kTour);
+  EXPECT_EQ(tvTours.tours.rows[sm::kTour].courses[0], sm::kCourse);
+  ASSERT_GT(tvGameData.courses.count, sm::kCourse);
+  const CourseRow& course = tvGameData.courses.rows[sm::kCourse];
+  EXPECT_EQ(course.holes[0], sm::kParFourHole);
+  EXPECT_EQ(course.holes[1], sm::kSceneHole);
+  for (int32_t k = 2; k < 9; ++k) EXPECT_EQ(course.holes[k], 0) << k;
+  ASSERT_GT(tvGameData.holes.count, sm::kSceneHole);
+  EXPECT_EQ(tvGameData.holes.rows[sm::kParFourHole].par, 4);
+  const HoleRow& scene = tvGameData.holes.rows[sm::kSceneHole];
+  EXPECT_EQ(scene.par, 3);
+  EXPECT_EQ(scene.goldenShotFree, sm::kFreeRingSet);
+  EXPECT_EQ(scene.goldenShotProSet, sm::kPremiumRingSet);
+  EXPECT_EQ(scene.goldenShotClassicSet, 0);
+
+  struct Ring {
+    int32_t set, order, box;
+    float radius;
+  };
+  std::vector<Ring> free, premium;
+  for (int32_t i = 0; i < tvGameData.goldenShotRings.count; ++i) {
+    const GoldenShotRingRow& r = tvGameData.goldenShotRings.rows[static_cast<size_t>(i)];
+    std::vector<Ring>* set = r.goldenShotId == sm::kFreeRingSet      ? &free
+                             : r.goldenShotId == sm::kPremiumRingSet ? &premium
+                                                                     : nullptr;
+    ASSERT_NE(set, nullptr) << "row " << i << " names ring set " << r.goldenShotId;
+    set->push_back({r.goldenShotId, r.ringOrder, r.boxType, r.ringRadius});
+    ASSERT_NE(tvBox_Row(r.boxType), nullptr) << "ring row " << r.id << "'s prize box " << r.boxType;
+  }
+  ASSERT_EQ(free.size(), 3u);
+  ASSERT_EQ(premium.size(), 4u);
+  const int32_t premiumOrders[] = {3, 0, 2, 1};
+  for (size_t k = 0; k < premium.size(); ++k) EXPECT_EQ(premium[k].order, premiumOrders[k]) << k;
+  // In ring order the radii grow outward from the cup.
+  for (const std::vector<Ring>* set : {&free, &premium}) {
+    std::vector<Ring> sorted = *set;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Ring& a, const Ring& b) { return a.order < b.order; });
+    for (size_t k = 0; k < sorted.size(); ++k) EXPECT_EQ(sorted[k].order, static_cast<int32_t>(k));
+    for (size_t k = 1; k < sorted.size(); ++k) EXPECT_GT(sorted[k].radius, sorted[k - 1].radius) << k;
+  }
+  // The premium list the hole table builds holds every premium row.
+  EXPECT_EQ(tvGameData.proRings.ringSet, sm::kPremiumRingSet);
+  EXPECT_EQ(tvGameData.proRings.holeId, sm::kSceneHole);
+  EXPECT_EQ(tvGameData.proRings.count, 4);
 }
 
 TEST_F(DataWriterFiles, TenTextsStillGiveEveryTextRow) {

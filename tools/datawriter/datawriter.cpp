@@ -204,15 +204,24 @@ std::vector<Table> SampleMainTables() {
   std::vector<Table> tables;
   tables.push_back(SampleSettings());
   tables.push_back(SampleTrophies());
+  // Boxes 4-6 are the scene hole's golden-shot prizes, the cup's the richest.
+  namespace sm = samplematch;
   tables.push_back({"Box", {MakeRow(1, {{"BoxType", Int(1)}, {"WageringTier", Int(1)}, {"PriceSoft", Int(100)}}),
                             MakeRow(2, {{"BoxType", Int(1)}, {"WageringTier", IntText(2)}, {"PriceSoft", Int(250)}}),
                             MakeRow(3, {{"BoxType", Int(2)}, {"WageringTier", Int(1)}, {"PriceHard", Int(30)},
-                                        {"TotalBalls", Float(2.5)}})}});
+                                        {"TotalBalls", Float(2.5)}}),
+                            MakeRow(sm::kCupPrizeBox, {{"BoxType", Int(2)}, {"WageringTier", Int(1)},
+                                                       {"SoftCurrencyRewardMinInclusive", Int(500)},
+                                                       {"TotalBalls", Float(3)}}),
+                            MakeRow(sm::kInnerPrizeBox, {{"BoxType", Int(1)}, {"WageringTier", Int(1)},
+                                                         {"SoftCurrencyRewardMinInclusive", Int(200)}}),
+                            MakeRow(sm::kOuterPrizeBox, {{"BoxType", Int(1)}, {"WageringTier", Int(1)},
+                                                         {"SoftCurrencyRewardMinInclusive", Int(50)}})}});
   tables.push_back({"Tip", {MakeRow(1, {{"gametextid", Int(2)}, {"Image", Text("TEX/tips/tip01.tga")}}),
                             MakeRow(2, {{"gametextid", IntText(4)}, {"Image", Text("")}})}});
   tables.push_back({"TipSet", {MakeRow(1, {{"trophyBandId", Int(1)}, {"MaxTrophyBandId", Int(7)}, {"tipId", Int(1)}})}});
   tables.push_back({"Tour",
-                    {MakeRow(1, {{"Name", Text("Meadow")}, {"TextId", Int(2)}, {"Course1", Int(1)},
+                    {MakeRow(sm::kTour, {{"Name", Text("Meadow")}, {"TextId", Int(2)}, {"Course1", Int(sm::kCourse)},
                                  {"EntryFee", Int(50)}, {"Prize", Int(100)}, {"ProductionEnabled", Int(1)},
                                  {"TabFontColour", Colour(0xFFFFD020u)}}),
                      MakeRow(2, {{"Name", Text("Dunes")}, {"TextId", Int(2)}, {"Course1", Int(1)},
@@ -237,14 +246,29 @@ std::vector<Table> SampleMainTables() {
                      MakeRow(2, {{"Name", Text("Final")}, {"ParentRoundId", Int(1)}, {"NumberOfGames", Int(3)},
                                  {"MaxPlayers", Int(10)}, {"RoundDuration", Int(86400)}, {"TournamentType", Int(1)}})}});
   tables.push_back({"Hole",
-                    {MakeRow(1, {{"Name", Text("Meadow 1")}, {"LibraryPath", Text("MDL/hole1/hole1.bdl")},
+                    {MakeRow(sm::kParFourHole, {{"Name", Text("Meadow 1")}, {"LibraryPath", Text("MDL/hole1/hole1.bdl")},
                                  {"Par", Int(4)}, {"FogColour", Colour(0xFFB0C8E0u)},
                                  {"FogStartDistance", Float(100)}, {"FogEndDistance", Float(900)}}),
-                     // The scene hole (tools/coursewriter's scene course), which the hole run shows.
-                     MakeRow(2, {{"Name", Text("Meadow 2")},
+                     // The scene hole (tools/coursewriter's scene course), which the hole run shows,
+                     // with its golden shot's free and premium ring sets.
+                     MakeRow(sm::kSceneHole, {{"Name", Text("Meadow 2")},
                                  {"LibraryPath", Text("mdl/courses/sample/scene/scene.bdl")},
                                  {"SkyBox", Text("mdl/courses/sample/sky/sky.bdl")}, {"Par", IntText(3)},
-                                 {"FogColour", Colour(0xFFB0C8E0u)}})}});
+                                 {"FogColour", Colour(0xFFB0C8E0u)}, {"GoldenShotFree", Int(sm::kFreeRingSet)},
+                                 {"GoldenShotPremium", Int(sm::kPremiumRingSet)}})}});
+  // The rings, in file order (not by id): the free set in ring order, the premium set out of
+  // it, so that its list must be sorted. Ring order 0 is the cup (its radius is the cup's).
+  auto ring = [](int64_t id, int64_t set, int64_t order, int64_t box, double radius) {
+    return MakeRow(id, {{"GoldenShotID", Int(set)}, {"RingOrder", Int(order)}, {"BoxType", Int(box)},
+                        {"RingRadius", Float(radius)}});
+  };
+  tables.push_back({"GoldenShot",
+                    {ring(1, sm::kFreeRingSet, 0, sm::kCupPrizeBox, 0.2), ring(2, sm::kFreeRingSet, 1, sm::kInnerPrizeBox, 4),
+                     ring(3, sm::kFreeRingSet, 2, sm::kOuterPrizeBox, 10),
+                     ring(7, sm::kPremiumRingSet, 3, sm::kOuterPrizeBox, 12),
+                     ring(4, sm::kPremiumRingSet, 0, sm::kCupPrizeBox, 0.2),
+                     ring(6, sm::kPremiumRingSet, 2, sm::kInnerPrizeBox, 6),
+                     ring(5, sm::kPremiumRingSet, 1, sm::kCupPrizeBox, 2.5)}});
   // The surfaces the sample hole's parts carry (tools/coursewriter), by the game's ids.
   auto surface = [](int64_t id, const char* name, double roll, double bounceHeight, double bounceLength, double needle,
                     double arc, int64_t clubSet) {
@@ -288,7 +312,9 @@ std::vector<Table> SampleMainTables() {
   balls.push_back(ball(21, 1116, 3, 10, 0, 0, 1, "gold"));
   balls.push_back(ball(22, 1117, 4, 10, 150, 0, 1, "missing"));  // no such icon: the amateur one stands in
   tables.push_back({"Ball", balls});
-  tables.push_back({"Course", {MakeRow(1, {{"Name", Text("Meadow")}, {"Hole1", Int(1)}, {"Hole2", Int(2)}})}});
+  // Tour 1 plays it in its first course slot: Hole 1 (par 4), then the scene hole (par 3).
+  tables.push_back({"Course", {MakeRow(sm::kCourse, {{"Name", Text("Meadow")}, {"Hole1", Int(sm::kParFourHole)},
+                                                     {"Hole2", Int(sm::kSceneHole)}})}});
   tables.push_back({"Divisions", {MakeRow(1, {{"Name", Int(2)}, {"DivisionOrder", Int(1)}}),
                                   MakeRow(2, {{"Name", Int(2)}, {"DivisionOrder", Int(2)}})}});
   tables.push_back({"LayoutMods", {MakeRow(1, {{"ObjectTypeID", Int(1)}, {"scale", Float(1.5)},

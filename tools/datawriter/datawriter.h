@@ -68,6 +68,16 @@ struct BallSfx {
 Table BallVfxTable(const std::vector<BallVfx>& rows);
 Table BallSfxTable(const std::vector<BallSfx>& rows);
 
+// The sample's match: Tour 1 plays Course 1 in its first course slot, whose holes are Hole 1
+// (par 4) and the scene hole, Hole 2 (par 3, the only one a playoff may take). The scene hole's
+// golden shot has a free ring set of three rings and a premium one of four (written out of
+// ring order); the rings' prizes are Box rows 4-6.
+namespace samplematch {
+constexpr int64_t kTour = 1, kCourse = 1, kParFourHole = 1, kSceneHole = 2;
+constexpr int64_t kFreeRingSet = 1, kPremiumRingSet = 2;
+constexpr int64_t kCupPrizeBox = 4, kInnerPrizeBox = 5, kOuterPrizeBox = 6;
+}  // namespace samplematch
+
 // The sample bundle's files.
 std::string SampleLanguage();
 std::string SampleMainFile();

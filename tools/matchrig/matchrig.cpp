@@ -30,6 +30,7 @@
 #include "game/sim/ground.h"
 #include "game/sim/holerun.h"
 #include "game/sim/shotphysics.h"
+#include "game/sim/snapshot.h"
 #include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
@@ -57,6 +58,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 namespace matchrig {
 
@@ -65,6 +67,7 @@ namespace {
 constexpr int32_t kMainState = 1001, kMatchNetwork = 1031;
 constexpr int32_t kFlowFirst = 1002, kFlowLast = 1036;
 constexpr int32_t kStubEntryWord = 10;  // matchstubs.cpp
+constexpr int32_t kHoleWinnerWord = 13;  // HoleWinnerIndex, of the result state's block
 
 Rig* g_rig = nullptr;
 
@@ -75,6 +78,15 @@ void RigGroup(int32_t id, const void*) {
 }
 
 void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z);
+
+// The match-tree states' own handlers, which the path recorder runs after noting an entry.
+std::unordered_map<int32_t, HandlerFn> g_recorded;
+
+void RecordingState(int32_t id, const void* params) {
+  if (HandlerPhase == kPhaseEnter && g_rig) g_rig->RecordEntry(id);
+  const auto own = g_recorded.find(id);
+  if (own != g_recorded.end()) own->second(id, params);
+}
 
 // The first enabled view whose roots hold the object.
 int32_t ViewOf(int32_t object) {
@@ -134,6 +146,7 @@ Rig::Rig() : host_(std::make_unique<Host>()) {
 Rig::~Rig() {
   tvLaunchObserver = nullptr;
   g_rig = nullptr;
+  g_recorded.clear();
   tvState_Reset();
   if (tvHoleScene.effectActor > 0) linkRemove(tvHoleScene.effectActor);
   tvHoleScene.effectActor = -1;
@@ -182,6 +195,10 @@ bool Rig::Start() {
     HandlerDecl copy = d;
     if (d.id == kMainState || d.id == kMatchNetwork) copy.fn = RigGroup;
     if (d.id >= kFlowFirst && d.id <= kFlowLast && d.id != kMatchNetwork) copy.fn = tvState_EmptyHandler;
+    if (copy.fn && MatchTreeParent(d.id) != 0) {
+      g_recorded[d.id] = copy.fn;
+      copy.fn = RecordingState;
+    }
     decls_.push_back(copy);
   }
   guiwriter::Definition gui = guiwriter::SampleScreen();
@@ -249,6 +266,7 @@ bool Rig::Start() {
   // stands, as the hole here already does.
   tvObj_Show(guiwriter::matchhud::kRootButton, 1.0f);
   launches_.clear();
+  path_.clear();
   return Active(matchid::kMatchContainer) && Current(matchid::kMatchContainer) == 0;
 }
 
@@ -261,6 +279,41 @@ void Rig::Frame(int32_t steps) {
   host::Clock_Advance(16'667 * static_cast<int64_t>(std::max(steps, 1)));
   tvView_UpdateAll();
   driver_.Frame(steps);
+  if (scripted_) script_.Step();
+}
+
+void Rig::Script(std::vector<ScriptedShot> turns) {
+  scripted_ = !turns.empty();
+  script_.SetScript(std::move(turns));
+}
+
+void Rig::SetUpLocalMatch() {
+  MatchValues& m = tvMatch;
+  m.holeId = kHole;
+  m.tour = static_cast<int32_t>(datawriter::samplematch::kTour);
+  m.matchType = 2;
+  m.realtimeMatch = m.replayActive = m.localSeat = 0;
+  m.tutorialStage = -1;
+  m.distanceMode = 0;
+  m.holesPlayed = 0;
+  m.forfeit = 0;
+  m.currentPlayer = m.turnPlayer = 0;
+  tvMatchSetup = SetupFixture();
+  tvMatchPlayers[0].playerCount = 2;
+  for (MatchPlayerRecord& p : tvMatchPlayers) p.holeStrokes = p.holed = 0;
+}
+
+float Rig::FadeLevel() { return Float(kUpdateScreenFadeId, kFadeLevel); }
+float Rig::FadeTarget() { return Float(kUpdateScreenFadeId, kFadeTarget); }
+int32_t Rig::Strokes(int32_t player) { return player == 0 || player == 1 ? tvMatchPlayers[player].holeStrokes : -1; }
+bool Rig::Holed(int32_t player) { return (player == 0 || player == 1) && tvMatchPlayers[player].holed != 0; }
+int32_t Rig::HoleWinnerIndex() { return Word(matchid::kMatchResult, kHoleWinnerWord); }
+
+float Rig::PinDistance(int32_t player) {
+  if (player != 0 && player != 1) return NAN;
+  const float* pin = tvPinTarget.geometry.point;
+  const float* at = tvMatchPlayers[player].position;
+  return std::hypot(at[0] - pin[0], at[1] - pin[1]);
 }
 
 void Rig::Frames(int32_t count) {
@@ -342,7 +395,7 @@ void Rig::ClearLog() { host_->log.Clear(); }
 
 namespace {
 void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z) {
-  if (g_rig) g_rig->RecordLaunch({kind, shot, {x, y, z}});
+  if (g_rig) g_rig->RecordLaunch({kind, shot, {x, y, z}, tvMatch.currentPlayer});
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/probes.h"
 #include "game/data/matchrecords.h"
+#include "game/sim/holerun.h"
 #include "game/sim/shotinput.h"
 
 // The match rig: the match states driven frame by frame on the sample hole, for every
@@ -18,6 +19,8 @@
 //   rig.Fingers({{x, y}});          // fingers held (canvas units) from the next frame on
 //   rig.Frames(30);
 //   rig.Launches();                 // every LaunchShot since ClearLaunches
+//   rig.Script({shot, shot});       // turns that play themselves at their aiming
+//   rig.StatePath();                // every match state entered, in order
 //
 // The GUI is guiwriter's sample definition, which holds the match tree (game/match/
 // matchtree.h) and the objects the match states address; the catalogue is the game's,
@@ -38,6 +41,7 @@ struct Launch {
   int32_t kind;
   ShotInput input;  // as the flight was simulated
   float target[3];  // as asked for
+  int32_t player;   // the current player at the launch
 };
 
 // A set-up record for two players on the sample hole: player 0 starts, both on the tee
@@ -86,6 +90,31 @@ class Rig : public blockfix::Probes {
   void ClearLog();
   // Called by the launch watcher.
   void RecordLaunch(const Launch& launch) { launches_.push_back(launch); }
+  // Every match-tree state entered since Start (or ClearStatePath), in the order entered.
+  const std::vector<int32_t>& StatePath() const { return path_; }
+  void ClearStatePath() { path_.clear(); }
+  // Called by the states' recorder.
+  void RecordEntry(int32_t id) { path_.push_back(id); }
+
+  // ---- Two scripted players ----
+  // From the next frame on, every turn that reaches its aiming plays the script's next shot
+  // (game/sim/holerun.h: ScriptedPlayers), so a hole plays without touches; {} stops it.
+  void Script(std::vector<ScriptedShot> turns);
+  // Shots of the script played so far.
+  int32_t ScriptPlayed() const { return script_.Played(); }
+  // Sets a local match of the two set-up players up on the scene hole (Tour 1, the
+  // sample's Course 1) as a match starts one, player 0 to play; Enter(2137) then plays it.
+  static void SetUpLocalMatch();
+
+  // ---- Match probes ----
+  // The game view's fade (the screen fade 369): its level now and the level it moves to.
+  static float FadeLevel();
+  static float FadeTarget();
+  static int32_t Strokes(int32_t player);  // on this hole
+  static bool Holed(int32_t player);
+  static int32_t HoleWinnerIndex();        // word 13 of 2215's block
+  // The flat distance from the player's ball to the pin.
+  static float PinDistance(int32_t player);
 
   // ---- Probes: Word, Float, SetWord, SetFloat, Active, Current, Shown, Text, Alpha, Position, Scale ----
 
@@ -96,6 +125,9 @@ class Rig : public blockfix::Probes {
   std::vector<HandlerDecl> decls_;
   std::vector<Launch> launches_;
   std::vector<Touch> held_;
+  std::vector<int32_t> path_;
+  ScriptedPlayers script_;
+  bool scripted_ = false;
 };
 
 }  // namespace matchrig

@@ -105,6 +105,12 @@ ObjectTransform BehindBallPose();
 // enter; the aim view hold's, "as in the pre-aim").
 void PlaceCameraBehindBallWithMarkers(bool boosted);
 
+// The kind a release launches its shot with: 51 when the last preview passed within the
+// near-pin distance, else 115 (the scripted players launch as the release does).
+namespace aimstate {
+int32_t ReleaseKind();
+}  // namespace aimstate
+
 // ---- Turn ----
 void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show);
 

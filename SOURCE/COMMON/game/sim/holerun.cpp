@@ -60,18 +60,23 @@ bool HoleRunModelLoaded(const DynString* name) {
 
 }  // namespace
 
-bool HoleRun_Active() { return g_holeRunPhase != kHrOff && g_holeRunHole != 0; }
+bool MatchRunOn();
+
+bool HoleRun_Active() { return (g_holeRunPhase != kHrOff && g_holeRunHole != 0) || MatchRunOn(); }
 
 void SwingRun_Reset();
+void MatchRun_Reset();
 
 void HoleRun_Reset() {
   g_holeRunPhase = kHrWaitData;
   g_holeRunHole = 0;
   g_holeRunWaits = 0;
   SwingRun_Reset();
+  MatchRun_Reset();
 }
 
 void HoleRun_Step() {
+  MatchRun_Step();
   if (g_holeRunPhase == kHrDone) SwingRun_Step();
   if (g_holeRunPhase == kHrOff || g_holeRunPhase == kHrDone) return;
   if (g_holeRunHole == 0) {
@@ -199,21 +204,31 @@ void SwingLogLaunch(int32_t kind, const ShotInput& s, float x, float y, float z)
                static_cast<double>(s.sideSpin), static_cast<double>(s.userSpin), static_cast<double>(s.spinAngle));
 }
 
-// Two players on the tee from a set-up record, as the in-hole set-up leaves them.
-void SwingSetUpPlayers() {
-  const HoleRow* row = tvGameData.holes.Get(g_holeRunHole);
+// A set-up record of two players on the hole's tee with the default ball.
+void RunSetUpRecord(int32_t hole, const char* first, const char* second) {
+  const HoleRow* row = hole > 0 && hole < tvGameData.holes.count ? tvGameData.holes.Get(hole) : nullptr;
   MatchSetupRecord& r = tvMatchSetup;
   r = MatchSetupRecord{};
   for (int32_t n = 0; n < 2; ++n) {
     for (int32_t i = 0; i < 3; ++i) r.players[n].start[i] = row ? row->tee[i] : 0.0f;
     r.players[n].ballId = tvMatch_DefaultBall();
   }
-  std::strcpy(r.profiles[0].name, "Swing");
-  std::strcpy(r.profiles[1].name, "Rival");
-  SetUpSampleTurn(kSwingDriverSlot);
+  std::strncpy(r.profiles[0].name, first, sizeof r.profiles[0].name - 1);
+  std::strncpy(r.profiles[1].name, second, sizeof r.profiles[1].name - 1);
+}
+
+// What covers the course in a run: the ball drawer and the menus out, the aim views in.
+void RunUncoverCourse() {
   for (int32_t root : kSwingAimRoots) tvObj_Show(root, 1.0f);
   tvObj_Show(kSwingBallDrawer, 0.0f);
   tvObj_Show(kSwingMenus, 0.0f);
+}
+
+// Two players on the tee from a set-up record, as the in-hole set-up leaves them.
+void SwingSetUpPlayers() {
+  RunSetUpRecord(g_holeRunHole, "Swing", "Rival");
+  SetUpSampleTurn(kSwingDriverSlot);
+  RunUncoverCourse();
 }
 
 void SwingLogStates() {
@@ -311,4 +326,249 @@ void SwingRun_Step() {
     g_swingPhase = kSwDone;
     tvLaunchObserver = nullptr;
   }
+}
+
+// ---- Scripted players ----
+
+bool ScriptedShotTarget(const ScriptedShot& shot, int32_t* slot, float target[3]) {
+  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  if (!p) return false;
+  const float* pin = tvPinTarget.geometry.point;
+  const float aimX = shot.atPin ? pin[0] : shot.aim[0], aimY = shot.atPin ? pin[1] : shot.aim[1];
+  const float dx = aimX - p->position[0], dy = aimY - p->position[1];
+  int32_t s = shot.slot;
+  if (s < 0) {
+    // The putter when its club type reaches the aim, else the driver.
+    const int32_t club = p->clubs[0];
+    const ClubRow* row = club > 0 && club < tvGameData.clubs.count ? tvGameData.clubs.Get(club) : nullptr;
+    const int32_t type = row ? row->clubType : 0;
+    const ClubTypeRow* t = type > 0 && type < tvGameData.clubTypes.count ? tvGameData.clubTypes.Get(type) : nullptr;
+    s = t && std::hypot(dx, dy) <= t->maxRange ? 0 : 1;
+  }
+  *slot = std::clamp(s, 0, kMatchBagSlots - 1);
+  const float power = std::isfinite(shot.power) ? shot.power : 1.0f;
+  DropPointToGround(target, p->position[0] + dx * power, p->position[1] + dy * power, p->position[2], 0.0f);
+  return true;
+}
+
+void ScriptedPlayers::SetScript(std::vector<ScriptedShot> shots) {
+  shots_ = std::move(shots);
+  next_ = 0;
+  played_ = false;
+}
+
+int32_t ScriptedPlayers::Step() {
+  if (!SwingActive(matchid::kTurn)) {
+    played_ = false;
+    return -1;
+  }
+  const bool aiming = SwingActive(matchid::kPreAim) || SwingActive(matchid::kAimPrompt) || SwingActive(matchid::kAiming);
+  if (played_ || next_ >= shots_.size()) return -1;
+  if (!aiming) {
+    // The camera at rest: the pre-aim, as the in-hole turn set-up asks for it.
+    if (SwingActive(matchid::kCameraIdle)) tvState_RequestSwitch(0, matchid::kPreAim);
+    return -1;
+  }
+  const ScriptedShot& shot = shots_[next_];
+  int32_t slot = 0;
+  float target[3];
+  if (!ScriptedShotTarget(shot, &slot, target)) return -1;
+  MatchPlayerRecord& p = *tvMatch_CurrentRecord();
+  SelectClubSlot(slot);
+  ApplyEquipmentModifiers(p.clubData[slot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
+  SetAimTarget(target[0], target[1], target[2]);
+  tvMatch.aimSwing = shot.swing;
+  tvMatch.aimUserSpin = shot.userSpin;
+  tvMatch.aimSideSpin = shot.sideSpin;
+  tvShotPhysics.spinAngle = shot.spinAngle;
+  LaunchShot(target[0], target[1], target[2], aimstate::ReleaseKind());
+  tvMatch.shotFired = 1;
+  tvState_RequestSwitch(0, matchid::kShotStart);
+  played_ = true;
+  return static_cast<int32_t>(next_++);
+}
+
+// ---- The match run ----
+namespace {
+
+constexpr int32_t kMatchRunHole = 2, kMatchRunTour = 1, kMatchRunType = 2, kMatchRunTurns = 16;
+constexpr int32_t kMatchRunStallFrames = 600;  // 10 s without a state entered
+constexpr int32_t kMatchRunWinnerWord = 13;    // HoleWinnerIndex, of 2215's block
+
+enum MatchRunPhase : int32_t { kMrOff, kMrUnread, kMrWaitMatch, kMrRunning, kMrWaitHole };
+MatchRunPhase g_matchRunPhase = kMrUnread;
+int32_t g_matchRunFrames = 0, g_matchRunIdle = 0, g_matchRunPlayer = -1, g_matchRunLast = 0;
+bool g_matchRunStallTold = false, g_matchRunRoadTaken = false;
+std::vector<int32_t> g_matchRunActive;
+ScriptedPlayers g_matchRunPlayers;
+
+bool MatchRunSetting() {
+  char text[16] = {};
+  Plat_GetSetting("debug.match_run", text, sizeof text);
+  return std::strtol(text, nullptr, 10) == 1;
+}
+
+const char* MatchRunName(int32_t player) {
+  const char* name = player == 0 || player == 1 ? tvMatchSetup.profiles[player].name : "";
+  return name[0] ? name : "?";
+}
+
+// Logs the match states entered since the last step and returns them.
+std::vector<int32_t> MatchRunLogEntries() {
+  std::vector<int32_t> now, entered;
+  for (const MatchTreeRow& r : kMatchTree)
+    for (int32_t id = r.first; id <= r.last; ++id)
+      if (SwingActive(id)) now.push_back(id);
+  for (int32_t id : now)
+    if (std::find(g_matchRunActive.begin(), g_matchRunActive.end(), id) == g_matchRunActive.end()) {
+      tvLog_Printf("match run: enter %d", id);
+      g_matchRunLast = id;
+      entered.push_back(id);
+    }
+  g_matchRunActive = std::move(now);
+  return entered;
+}
+
+// The road state (2137-2139) that holds the match, 0 none.
+int32_t MatchRunRoadState() {
+  for (int32_t id = matchid::kHoleLoad; id <= matchid::kTeeOff; ++id)
+    if (SwingActive(id)) return id;
+  return 0;
+}
+
+void MatchRunStart() {
+  MatchValues& m = tvMatch;
+  m.holeId = kMatchRunHole;
+  m.tour = kMatchRunTour;
+  m.matchType = kMatchRunType;
+  m.realtimeMatch = m.replayActive = 0;
+  m.localSeat = 0;
+  m.tutorialStage = -1;
+  m.distanceMode = 0;
+  m.holesPlayed = 0;
+  m.bagSource = -1;
+  m.currentPlayer = m.turnPlayer = 0;
+  RunSetUpRecord(kMatchRunHole, "Ann", "Ben");
+  tvMatchPlayers[0].playerCount = 2;
+  RunUncoverCourse();
+  // On the scene hole: Ann's drive aimed 60 % of the way to the pin stops on the fringe some
+  // 13 m short, Ben's aimed 95 % of the way rolls back down the green to some 37 m; Ann's
+  // putt aimed three times past the pin drops, Ben's aimed at it stops short, and the hole is
+  // Ann's. Any later turn putts three times past the pin.
+  std::vector<ScriptedShot> script(kMatchRunTurns);
+  for (ScriptedShot& shot : script) shot.slot = 0, shot.power = 3.0f;
+  script[0].slot = script[1].slot = kSwingDriverSlot;
+  script[0].power = 0.6f;
+  script[1].power = 0.95f;
+  script[3].power = 1.0f;
+  g_matchRunPlayers.SetScript(std::move(script));
+  tvLog_Printf("match run: a local match of %s and %s on hole %d of tour %d, asking for %d", MatchRunName(0),
+               MatchRunName(1), kMatchRunHole, kMatchRunTour, matchid::kHoleLoad);
+  tvState_RequestSwitch(0, matchid::kHoleLoad);
+}
+
+// The road into the hole stands still (its states are least forms): the hole and the players
+// set up as the swing run does them, then the turn banner.
+void MatchRunTakeRoad(int32_t road) {
+  tvLog_Printf("match run: %d does not go on, setting hole %d and the players up here", road, kMatchRunHole);
+  g_matchRunRoadTaken = true;
+  g_holeRunHole = kMatchRunHole;
+  g_holeRunPhase = kHrWaitData;
+  g_matchRunPhase = kMrWaitHole;
+}
+
+void MatchRunLogShot(int32_t turn) {
+  const MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  const ShotInput& s = tvLiveShot;
+  const int32_t player = tvMatch.currentPlayer;
+  tvLog_Printf("match run: turn %d: player %d (%s), stroke %d, plays club %d from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f)",
+               turn + 1, player, MatchRunName(player), p ? p->holeStrokes + 1 : 0, s.clubId,
+               static_cast<double>(s.ball[0]), static_cast<double>(s.ball[1]), static_cast<double>(s.ball[2]),
+               static_cast<double>(s.target[0]), static_cast<double>(s.target[1]), static_cast<double>(s.target[2]));
+  const ShotPhysics& f = tvShotPhysics;
+  if (f.frameCount > 0 && f.frameCount <= kFlightMaxFrames) {
+    const FlightFrame& last = f.frames[f.frameCount - 1];
+    tvLog_Printf("match run: launch of turn %d rests at (%.2f, %.2f, %.2f) after %d frames%s", turn + 1,
+                 static_cast<double>(last.end[0]), static_cast<double>(last.end[1]), static_cast<double>(last.end[2]),
+                 f.frameCount, f.cupBottomFrame >= 0 ? ", in the cup" : "");
+  }
+}
+
+void MatchRunLogWinner() {
+  const int32_t* b = tvHandler_StateAtLeast(matchid::kMatchResult, kMatchRunWinnerWord + 1);
+  const int32_t winner = b ? b[kMatchRunWinnerWord] : -1;
+  const MatchPlayerRecord& a = tvMatchPlayers[0];
+  const MatchPlayerRecord& c = tvMatchPlayers[1];
+  tvLog_Printf("match run: winner %d (%s), strokes %d-%d, holed %d-%d%s", winner,
+               winner == 0 || winner == 1 ? MatchRunName(winner) : "a tie", a.holeStrokes, c.holeStrokes, a.holed,
+               c.holed, tvMatch.distanceMode ? ", closest to the pin" : "");
+}
+
+}  // namespace
+
+bool MatchRunOn() {
+  if (g_matchRunPhase == kMrUnread) {
+    g_matchRunPhase = MatchRunSetting() ? kMrWaitMatch : kMrOff;
+    if (g_matchRunPhase == kMrWaitMatch) tvLog_Printf("match run: waiting for the match container %d", matchid::kMatchContainer);
+  }
+  return g_matchRunPhase != kMrOff;
+}
+
+void MatchRun_Reset() {
+  g_matchRunPhase = kMrUnread;
+  g_matchRunFrames = g_matchRunIdle = 0;
+  g_matchRunPlayer = -1;
+  g_matchRunLast = 0;
+  g_matchRunStallTold = g_matchRunRoadTaken = false;
+  g_matchRunActive.clear();
+  g_matchRunPlayers.SetScript({});
+}
+
+void MatchRun_Step() {
+  if (!MatchRunOn()) return;
+  if (g_matchRunPhase == kMrWaitMatch) {
+    if (!SwingActive(matchid::kMatchContainer)) {
+      if (++g_matchRunFrames == kMatchRunStallFrames) tvLog_Printf("match run: %d is not running", matchid::kMatchContainer);
+      return;
+    }
+    MatchRunStart();
+    g_matchRunFrames = 0;
+    g_matchRunPhase = kMrRunning;
+    return;
+  }
+  const std::vector<int32_t> entered = MatchRunLogEntries();
+  if (g_matchRunPhase == kMrWaitHole) {
+    if (g_holeRunPhase != kHrDone) return;
+    // The tee as the hole's scene gives it.
+    RunSetUpRecord(kMatchRunHole, "Ann", "Ben");
+    SetUpSampleTurn(kSwingDriverSlot);
+    RunUncoverCourse();
+    tvLog_Printf("match run: two players on the tee, asking for %d", matchid::kTurnBanner);
+    tvState_RequestSwitch(0, matchid::kTurnBanner);
+    g_matchRunPhase = kMrRunning;
+    g_matchRunIdle = 0;
+    return;
+  }
+  if (!entered.empty()) {
+    g_matchRunIdle = 0;
+    g_matchRunStallTold = false;
+    // The winner, a step later.
+    if (std::find(entered.begin(), entered.end(), matchid::kMatchResult) != entered.end()) g_matchRunFrames = 1;
+  } else if (++g_matchRunIdle >= kMatchRunStallFrames) {
+    const int32_t road = MatchRunRoadState();
+    if (road != 0 && !g_matchRunRoadTaken) {
+      MatchRunTakeRoad(road);
+      return;
+    }
+    if (!g_matchRunStallTold) tvLog_Printf("match run: no match state entered for 10 s, the last %d", g_matchRunLast);
+    g_matchRunStallTold = true;
+  }
+  if (g_matchRunFrames > 0 && SwingActive(matchid::kMatchResult) && --g_matchRunFrames == 0) MatchRunLogWinner();
+  if (tvMatch.currentPlayer != g_matchRunPlayer && SwingActive(matchid::kTurn)) {
+    if (g_matchRunPlayer >= 0)
+      tvLog_Printf("match run: turn passes to player %d (%s)", tvMatch.currentPlayer, MatchRunName(tvMatch.currentPlayer));
+    g_matchRunPlayer = tvMatch.currentPlayer;
+  }
+  const int32_t turn = g_matchRunPlayers.Step();
+  if (turn >= 0) MatchRunLogShot(turn);
 }
