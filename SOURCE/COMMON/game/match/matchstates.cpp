@@ -78,6 +78,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   AimHudStates_Decls(out);
   ViewControl_Decls(out);
   HoleViewStates_Decls(out);
+  FlightStates_Decls(out);
   ResultWidgets_Decls(out);
   MatchStubStates_Decls(out);
 }
