@@ -146,6 +146,7 @@ void Show(int32_t id, bool on) {
 void SetText(int32_t id, const char* text) {
   if (tvGui_Object(id) && tvObj_GetType(id) == kObjText) tvObj_SetText(id, text, 0);
 }
+bool IsMesh(int32_t id) { return tvGui_Object(id) && tvObj_GetType(id) == kObjMesh; }
 bool Shown(int32_t id) { return tvGui_Object(id) && tvObj_IsShown(id) != 0.0f; }
 
 float FlatDistanceToPin(float x, float y) {
@@ -346,9 +347,10 @@ void UpdateFirstHalf(int32_t* w) {
     p->position[0] = at.x, p->position[1] = at.y, p->position[2] = at.z;
     const MatchClub club = CurrentMatchClub();
     const float radius = MatchFinite(tvShotPhysics.ballRadius);
-    BuildBallTrailMesh(kTrailMesh, 1, 2.0f * radius + 0.02f, kTrailWindow, club.row ? club.row->ballPathColour : 0xFFFFFFFFu,
-                       clock, club.boosted ? 1 : 0);
-    if (Shown(kSecondaryTrail)) BuildSecondaryTrailMesh(kSecondaryTrail, 1, kSecondaryWidth, kTrailWindow, clock);
+    if (IsMesh(kTrailMesh))
+      BuildBallTrailMesh(kTrailMesh, 1, 2.0f * radius + 0.02f, kTrailWindow, club.row ? club.row->ballPathColour : 0xFFFFFFFFu,
+                         clock, club.boosted ? 1 : 0);
+    if (Shown(kSecondaryTrail) && IsMesh(kSecondaryTrail)) BuildSecondaryTrailMesh(kSecondaryTrail, 1, kSecondaryWidth, kTrailWindow, clock);
     MoveBall(p, at);
     UpdateAimDecal(tvMatch.currentPlayer);
     Spin(w, t, p);
