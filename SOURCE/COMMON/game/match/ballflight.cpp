@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 FlightReadouts tvFlightReadouts;
 
@@ -76,6 +77,7 @@ constexpr int32_t kGoldenShotMatch = 6;
 constexpr int32_t kFlightCamLaunch = 2192, kFlightCamPutt = 2195;
 constexpr int32_t kGlobalShotView = 56;
 constexpr float kTrailWindow = 1.0f, kSecondaryWidth = 0.25f;
+constexpr int64_t kMaxFireworks = 64;
 // The ball turns half a radian for every radius it travels (a sliding, not a rolling, look).
 constexpr float kSpinFactor = 1.0f, kScriptSpin = 1.0f;
 
@@ -189,6 +191,13 @@ void SetRollingLevel(const int32_t* w, float level) {
 
 // ---- Enter ----
 
+// Formats a game text; an empty one (a text file without it) stays empty.
+template <class A>
+void FormatText(std::span<char> out, int32_t textId, A value) {
+  const char* format = tvGameText(textId);
+  if (format[0]) tvStr_Format(out, format, value);
+}
+
 void SetDistanceText() {
   char text[128] = "";
   const ShotPhysics& s = tvShotPhysics;
@@ -199,13 +208,13 @@ void SetDistanceText() {
       const FlightFrame& last = LastFrame();
       const float* pin = tvPinTarget.geometry.point;
       const float d = MatchFinite(tvCalc_VecLength(last.end[0] - pin[0], last.end[1] - pin[1], last.end[2] - pin[2]));
-      tvStr_Format(text, tvGameText(kDistanceText), d);
+      FormatText(text, kDistanceText, d);
     }
   } else {
     char number[16];
     const float flat = MatchFinite(s.finalFlatDistance);
     tvStr_Format(number, "%i", tvCalc_Truncate(flat));
-    tvStr_Format(text, tvGameText(kStrokeDistanceText), static_cast<const char*>(number));
+    FormatText(text, kStrokeDistanceText, static_cast<const char*>(number));
   }
   SetText(kMarkerText, text);
 }
@@ -596,7 +605,8 @@ void HoleIn(int32_t* w) {
     Play(kSndBogey);
     Play(kSndApplause);
   } else {
-    w[kFireworksLeft] = par - strokes;
+    // Table values: kept within reach of the counter whatever the row says.
+    w[kFireworksLeft] = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(par) - strokes, 0, kMaxFireworks));
     PlayEither(kSndCheer);
     if (strokes == par) {
       Play(kSndPar);
