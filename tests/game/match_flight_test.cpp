@@ -466,6 +466,65 @@ TEST_F(MatchFlight, GoldenShotValidationWatch) {
   host::Application_SetDelegate(nullptr);
 }
 
+// The replay controls move the clock once per press and are put back after use; skip ends
+// the shot.
+TEST_F(MatchFlight, ReplayControlsMoveTheClock) {
+  struct Case {
+    const char* name;
+    int32_t FlightReadouts::*control;
+    float clock, after;
+  } cases[] = {{"rewind", &FlightReadouts::rewind, 0.5f, 0.5f - 0.1f},
+               {"rewind at the start", &FlightReadouts::rewind, 0.05f, 0.0f},
+               {"step forward", &FlightReadouts::stepForward, 0.5f, 0.6f},
+               {"step forward at the end", &FlightReadouts::stepForward, 59.0f / 60.0f, 59.0f / 60.0f},
+               {"restart", &FlightReadouts::restart, 0.5f, 0.0f}};
+  MakeFlight(60);
+  EnterFlight();
+  tvFlightReadouts.replayStep = 0.1f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvFlightReadouts.*c.control = 1;
+    At(c.clock);
+    EXPECT_FLOAT_EQ(FlightClock(), c.after);
+    EXPECT_EQ(tvFlightReadouts.*c.control, 0);
+    const int32_t expected = static_cast<int32_t>(std::floor(c.after * 60.0f));
+    EXPECT_EQ(FlightWord(flightword::kFrame), expected) << "sampled at the new clock";
+  }
+  tvFlightReadouts.skip = 1;
+  At(0.2f);
+  rig_.Frame();
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kShotEnded);
+  EXPECT_EQ(tvFlightReadouts.skip, 0);
+}
+
+// A camera phase that moves the clock a tenth of a second an update.
+void AdvancingPhase(int32_t id, const void*) {
+  HandlerScope scope(id);
+  if (HandlerPhase == kPhaseUpdate) SetFlightClock(FlightClock() + 0.1f);
+}
+
+// The camera phase moves the clock between the update's halves, and the second half samples
+// where it went; while paused the clock goes back to where it was.
+TEST_F(MatchFlight, TheCameraPhaseMovesTheClockUnlessPaused) {
+  HandlerEntry& launch = tvHandlerTable->slots[2192];
+  const HandlerEntry saved = launch;
+  launch.fn = AdvancingPhase;
+  SelectClubSlot(matchrig::kDriverSlot);
+  MakeFlight(120);
+  EnterFlight();
+  ASSERT_EQ(Rig::Current(matchid::kBallInFlight), 2192);
+  At(0.2f);
+  EXPECT_FLOAT_EQ(FlightClock(), 0.3f);
+  EXPECT_EQ(FlightWord(flightword::kFrame), 18);
+  EXPECT_FLOAT_EQ(tvMatchPlayers[0].position[1], tvShotPhysics.frames[18].start[1]);
+  tvFlightReadouts.paused = 1;
+  At(0.5f);
+  EXPECT_FLOAT_EQ(FlightClock(), 0.5f);
+  EXPECT_EQ(FlightWord(flightword::kFrame), 30);
+  tvFlightReadouts.paused = 0;
+  launch = saved;
+}
+
 // Lip-outs gasp once; a ball that stops on the fairway near the end gets the applause.
 TEST_F(MatchFlight, CrowdReactions) {
   MakeFlight(120);
