@@ -525,6 +525,40 @@ TEST_F(MatchFlight, TheCameraPhaseMovesTheClockUnlessPaused) {
   launch = saved;
 }
 
+// In a golden-shot event the flight tells the ring set which ring the ball is in, and the
+// crowd groans once as the ball leaves the outermost ring.
+TEST_F(MatchFlight, GoldenShotRingReachedAndTheGroanOnLeaving) {
+  int32_t* rings = tvHandler_StateAtLeast(matchid::kUpdateGoldenShotRings, kRingSetWords);
+  ASSERT_NE(rings, nullptr);
+  rings[ringword::kShown] = 2;
+  rings[ringword::kOrder + 0] = 3, rings[ringword::kOrder + 1] = 1;
+  rings[ringword::kRadius + 3] = std::bit_cast<int32_t>(5.0f);
+  rings[ringword::kRadius + 1] = std::bit_cast<int32_t>(10.0f);
+  tvMatch.matchType = 6;
+  SelectClubSlot(matchrig::kDriverSlot);
+  MakeFlight(120);
+  const float* pin = tvPinTarget.geometry.point;
+  for (int32_t i = 0; i < 120; ++i) {
+    FlightFrame& f = tvShotPhysics.frames[i];
+    f.start[0] = pin[0], f.start[1] = pin[1] + 0.2f * static_cast<float>(i), f.start[2] = pin[2];
+  }
+  EnterFlight();
+  struct Step {
+    float frame;  // the frame sampled: 0.2 from the pin each
+    int32_t reached;
+    int32_t groans;
+  } steps[] = {{10.5f, 0, 0}, {24.5f, 0, 0}, {26.5f, 1, 0}, {49.5f, 1, 0}, {51.5f, -1, 1}, {70.5f, -1, 1},
+               {40.5f, 1, 1}, {60.5f, -1, 1}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.frame);
+    At(st.frame / 60.0f);
+    EXPECT_EQ(rings[ringword::kReached], st.reached);
+    EXPECT_EQ(Played(kGroan), st.groans);
+  }
+  EXPECT_EQ(Played(kApplause), 0);
+  tvMatch.matchType = 0;
+}
+
 // Lip-outs gasp once; a ball that stops on the fairway near the end gets the applause.
 TEST_F(MatchFlight, CrowdReactions) {
   MakeFlight(120);
