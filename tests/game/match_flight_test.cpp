@@ -182,6 +182,41 @@ TEST_F(MatchFlight, TheBallFollowsTheRecordAndStopsOnItsLastFrame) {
   }
 }
 
+// The ball turns about the flat axis across its path, half a radian for every radius it
+// moves, the turns adding up update by update; a ball moving straight up does not turn.
+TEST_F(MatchFlight, TheBallSpinsAcrossItsPath) {
+  MakeFlight(30);
+  tvShotPhysics.ballRadius = 1.0f;  // 0.2 a frame: 0.1 radians an update
+  EnterFlight();
+  const auto spin = [] {
+    const int32_t* w = FlightWords();
+    Mat44 m;
+    for (int32_t i = 0; i < 16; ++i) m.m[i] = std::bit_cast<float>(w[flightword::kSpin + i]);
+    return m;
+  };
+  const auto turned = [&spin] {
+    const Mat44 m = spin();
+    EXPECT_NEAR(m.m[0], 1.0f, 1e-5) << "the axis is x, across the path up y";
+    return std::atan2(std::fabs(m.m[6]), m.m[5]);
+  };
+  const float before = turned();
+  EXPECT_GT(before, 0.0f) << "the entry's first update turned it";
+  for (int32_t updates = 1; updates <= 3; ++updates) {
+    At((static_cast<float>(updates) + 0.5f) / 60.0f);
+    EXPECT_NEAR(turned(), before + 0.1f * static_cast<float>(updates), 1e-4) << updates;
+  }
+  // Straight up: no flat direction, no turn.
+  MakeFlight(30);
+  for (int32_t i = 0; i < 30; ++i) tvShotPhysics.frames[i].start[1] = tvShotPhysics.frames[0].start[1],
+                                   tvShotPhysics.frames[i].start[2] += 0.2f * static_cast<float>(i);
+  EnterFlight();
+  At(5.5f / 60.0f);
+  const Mat44 m = spin();
+  EXPECT_EQ(m.m[0], 1.0f);
+  EXPECT_EQ(m.m[5], 1.0f);
+  EXPECT_EQ(m.m[10], 1.0f);
+}
+
 // Entering takes a stroke, starts the camera phase for the club and shows the trail; the
 // exit consumes the ball and puts the reticle back.
 TEST_F(MatchFlight, EnterCountsTheStrokeAndPicksTheCameraPhase) {
