@@ -19,6 +19,7 @@
 #include "game/match/matchdoor.h"
 #include "game/match/matchstates.h"
 #include "game/match/rings.h"
+#include "game/sim/flight.h"
 #include "game/sim/flighttrail.h"
 #include "game/sim/shotphysics.h"
 #include "gui/gametext.h"
@@ -592,6 +593,33 @@ TEST_F(MatchFlight, GoldenShotRingReachedAndTheGroanOnLeaving) {
   }
   EXPECT_EQ(Played(kApplause), 0);
   tvMatch.matchType = 0;
+}
+
+// A putt simulated on the scene hole that drops: played back frame by frame, the ball ends
+// below the pin and the player sees the birdie's pop-up once it lies on the cup bottom.
+TEST_F(MatchFlight, ASimulatedPuttDropsAndIsCelebrated) {
+  const float* pin = tvPinTarget.geometry.point;
+  float* ball = tvMatchPlayers[0].position;
+  ball[0] = pin[0], ball[1] = pin[1] - 3.0f, ball[2] = pin[2];
+  SelectClubSlot(matchrig::kPutterSlot);
+  tvFlight_ClearOnceOnly();
+  SimulateBallFlight(pin[0], pin[1] + 1.2f, pin[2], ball[0], ball[1], ball[2], 5, 0.0f, 0.0f, 1,
+                     tvMatchPlayers[0].clubData[matchrig::kPutterSlot], kShotReal, 0, 0, 0, 0, 0);
+  const ShotPhysics& s = tvShotPhysics;
+  ASSERT_GE(s.cupBottomFrame, 0) << "the putt drops";
+  ASSERT_GT(s.holedFrame, 0);
+  tvMatchPlayers[0].holeStrokes = 2;
+  EnterFlight();
+  EXPECT_EQ(Rig::Current(matchid::kBallInFlight), 2195);
+  int32_t celebratedAt = -1;
+  for (int32_t frame = 1; frame < s.frameCount + 30; ++frame) {
+    At((static_cast<float>(frame) + 0.5f) / 60.0f);
+    if (celebratedAt < 0 && Played(kPutted[0]) + Played(kPutted[1]) > 0) celebratedAt = frame;
+  }
+  EXPECT_EQ(celebratedAt, s.cupBottomFrame);
+  EXPECT_LT(ball[2], pin[2]) << "in the cup";
+  EXPECT_EQ(Rig::Current(hud::kLandingGroup), 2323) << "3 strokes on par 4";
+  EXPECT_EQ(Played(kBirdie), 1);
 }
 
 // Lip-outs gasp once; a ball that stops on the fairway near the end gets the applause.
