@@ -50,6 +50,7 @@ constexpr int32_t kPutted[2] = {10, 11}, kApplause = 37, kGasp = 38, kGroan = 39
 struct Play {
   int32_t slot;
   float volume;
+  int32_t loop;
 };
 std::vector<Play> g_plays;
 
@@ -73,8 +74,8 @@ class MatchFlight : public ::testing::Test {
     ASSERT_NE(bank, nullptr);
     for (int32_t k = 0; k < kSoundBankSlots; ++k) bank[k] = kSoundBase + k;
     g_plays.clear();
-    tvSound_SetPlayObserver([](int32_t sound, int32_t, float, float volume, float) {
-      if (sound >= kSoundBase && sound < kSoundBase + kSoundBankSlots) g_plays.push_back({sound - kSoundBase, volume});
+    tvSound_SetPlayObserver([](int32_t sound, int32_t loop, float, float volume, float) {
+      if (sound >= kSoundBase && sound < kSoundBase + kSoundBankSlots) g_plays.push_back({sound - kSoundBase, volume, loop});
     });
     g_texts.assign(2000, "");
     g_texts[412] = "%s m";
@@ -367,6 +368,22 @@ TEST_F(MatchFlight, BouncesPlayTheirSurfacesImpactAndMoveOnOverSilentOnes) {
   EXPECT_EQ(Played(kImpactWater), 1);
   EXPECT_EQ(FlightWord(flightword::kNextBounce), 4);
   EXPECT_FALSE(Rig::Shown(tvMatchPlayers[0].ballObject)) << "the ball goes under water";
+}
+
+// The rolling loop follows the surface under the ball: a new loop at each change of
+// surface, none on water, and none once the flight has ended.
+TEST_F(MatchFlight, TheRollingLoopFollowsTheSurface) {
+  MakeFlight(60);
+  for (int32_t i = 20; i < 40; ++i) tvShotPhysics.frames[i].surface = 5;
+  for (int32_t i = 40; i < 60; ++i) tvShotPhysics.frames[i].surface = 10;
+  EnterFlight();
+  for (float frame : {0.5f, 10.5f, 19.5f, 20.5f, 30.5f, 40.5f, 50.5f, 59.5f, 62.0f}) At(frame / 60.0f);
+  std::vector<int32_t> loops;
+  for (const Play& p : g_plays)
+    if (p.loop) loops.push_back(p.slot);
+  EXPECT_EQ(loops, (std::vector<int32_t>{64, 65})) << "fairway, then green; water has no loop";
+  EXPECT_EQ(FlightWord(flightword::kRollSurface), 10);
+  EXPECT_EQ(FlightWord(flightword::kRollVoice), -1);
 }
 
 // The flagstick takes one spring step for every frame the clock passed, however many pass

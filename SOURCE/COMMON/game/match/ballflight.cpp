@@ -58,8 +58,9 @@ using namespace flightword;
 using namespace flightobj;
 
 // Words of the block past the named ones: the crowd's one reaction near the end (the
-// applause, or the groan of a ball leaving the outermost ring).
-constexpr int32_t kCrowdDone = 74;
+// applause, or the groan of a ball leaving the outermost ring), and the rolling loop's
+// voice, so that a tracked-sound entry freed and taken again is not mistaken for it.
+constexpr int32_t kCrowdDone = 74, kRollHandle = 75;
 
 constexpr float kFrameRate = 60.0f;
 constexpr int32_t kLastSampleFrame = kFlightMaxFrames - 1;
@@ -167,26 +168,32 @@ float RingRadius(const int32_t* r, int32_t k) {
 
 // ---- The rolling loop ----
 
-void StopRolling(int32_t* w) {
+// The tracked-sound entry of the rolling loop while it is still the loop's; null else.
+TrackedSoundEntry* RollingEntry(const int32_t* w) {
   const int32_t e = w[kRollVoice];
-  if (e >= 0 && e < kTrackedSounds && tvTrackedSounds.entries[e].handle >= 0)
-    tvSound_Stop(tvTrackedSounds.entries[e].handle);
-  w[kRollVoice] = -1;
+  if (e < 0 || e >= kTrackedSounds) return nullptr;
+  TrackedSoundEntry& entry = tvTrackedSounds.entries[e];
+  return entry.handle >= 0 && entry.handle == w[kRollHandle] ? &entry : nullptr;
+}
+
+void StopRolling(int32_t* w) {
+  if (TrackedSoundEntry* e = RollingEntry(w)) tvSound_Stop(e->handle);
+  w[kRollVoice] = w[kRollHandle] = -1;
 }
 
 void StartRolling(int32_t* w, int32_t surface) {
   StopRolling(w);
   const SurfaceSounds* s = SoundsOf(surface);
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
-  if (s && s->rolling >= 0 && p)
+  if (s && s->rolling >= 0 && p) {
     w[kRollVoice] = PlayTrackedSound(SoundBank_Get(s->rolling), 1.0f, 0, 1.0f, 1.0f, 1, p->ballObject);
+    if (w[kRollVoice] >= 0) w[kRollHandle] = tvTrackedSounds.entries[w[kRollVoice]].handle;
+  }
   w[kRollSurface] = surface;
 }
 
 void SetRollingLevel(const int32_t* w, float level) {
-  const int32_t e = w[kRollVoice];
-  if (e >= 0 && e < kTrackedSounds && tvTrackedSounds.entries[e].handle >= 0)
-    tvTrackedSounds.entries[e].baseVolume = level;
+  if (TrackedSoundEntry* e = RollingEntry(w)) e->baseVolume = level;
 }
 
 // ---- Enter ----
@@ -235,7 +242,7 @@ void Enter(int32_t* w) {
   std::copy(identity.m, identity.m + 16, reinterpret_cast<float*>(w + kSpin));
   *stateblock::Window(w, kMarkerWindow) = {};
   w[kMarkerWindow] = 1;
-  w[kRollSurface] = w[kRollVoice] = -1;
+  w[kRollSurface] = w[kRollVoice] = w[kRollHandle] = -1;
   w[kMarkerSound] = w[kLandingDone] = w[kRimRollDone] = 0;
   SetF(w, kFireworkTimer, 0.25f);
   SetF(w, kFireworkInterval, 0.25f);
