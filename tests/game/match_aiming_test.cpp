@@ -246,9 +246,9 @@ TEST_F(Aiming, ReleaseLaunchesTheShotAndAsksForTheFlight) {
     EXPECT_EQ(tvMatch.shotFired, 1);
     rig.Frame();
     EXPECT_TRUE(Rig::Active(matchid::kShotStart));
-    const int32_t flights = Rig::Entries(matchid::kBallInFlight);
+    EXPECT_FALSE(Rig::Active(matchid::kBallInFlight));
     rig.Frames(20);
-    EXPECT_EQ(Rig::Entries(matchid::kBallInFlight), flights + 1) << "2171 asks for the flight after 0.25 s";
+    EXPECT_TRUE(Rig::Active(matchid::kBallInFlight)) << "2171 asks for the flight after 0.25 s";
     // The aiming and the shot start gave back the HUD's hold counters and flags.
     for (int32_t panel : {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350, hud::kPanel2283})
       EXPECT_EQ(Rig::Word(panel, hud::kHoldWord), 0) << panel;

@@ -203,8 +203,8 @@ TEST_F(MatchTurn, BannerToLaunch) {
   rig_.Frame();
   EXPECT_TRUE(Rig::Active(matchid::kShotStart));
   EXPECT_FALSE(Rig::Active(matchid::kTurn));
-  for (int32_t f = 0; f < 30 && Rig::Entries(matchid::kBallInFlight) == 0; ++f) rig_.Frame();
-  EXPECT_EQ(Rig::Entries(matchid::kBallInFlight), 1);
+  for (int32_t f = 0; f < 30 && !Rig::Active(matchid::kBallInFlight); ++f) rig_.Frame();
+  EXPECT_TRUE(Rig::Active(matchid::kBallInFlight));
 }
 
 TEST_F(MatchTurn, UntouchedTurnTimesOut) {

@@ -21,8 +21,8 @@ constexpr SceneShape kSceneShapes[] = {
     {kAmbient[0], 0, kObjLight},          {kSunTurn[0], 0, kObjTransform},  {kSunTurn[0] + 1, kSunTurn[0], kObjNode},
     {kSun[0], kSunTurn[0], kObjLight},    {kBounceTurn[0], 0, kObjTransform}, {kBounceTurn[0] + 1, kBounceTurn[0], kObjNode},
     {kBounce[0], kBounceTurn[0], kObjLight}, {kWorldRoot, 0, kObjIdList}, {kFogLayer, kWorldRoot, kObjMaterial},
-    {kHoleModel, kFogLayer, kObjModel},   {kWindArrow, kFogLayer, kObjTransform},      {2629, 2628, kObjNode},
-    {2630, 2629, kObjNode},               {kFlagModel, 2630, kObjModel}, {kGoldenShotMesh, 0, kObjMesh},
+    {kHoleModel, kFogLayer, kObjModel},   {kWindArrow, kFogLayer, kObjTransform},      {2629, 2628, kObjTransform},
+    {2630, 2629, kObjTransform},               {kFlagModel, 2630, kObjModel}, {kGoldenShotMesh, 0, kObjMesh},
     {kHeightMesh, 0, kObjMesh},           {kCourseBounds, 0, kObjClip},     {kAmbient[1], 0, kObjLight},
     {kSunTurn[1], 0, kObjTransform},      {kSunTurn[1] + 1, kSunTurn[1], kObjNode}, {kSun[1], kSunTurn[1], kObjLight},
     {kBounceTurn[1], 0, kObjTransform},   {kBounceTurn[1] + 1, kBounceTurn[1], kObjNode},
@@ -58,7 +58,8 @@ void AddHoleSceneLooks(Definition& d) {
     d.Put8(kSun[i], 56, 1);
     d.Put8(kBounce[i], 56, 1);
   }
-  // The flag stands on the pin (2628) through the flagstick's tilt and counter-turn nodes.
+  // The flag stands on the pin (2628) through the flagstick's tilt and counter-turn nodes,
+  // which the pin placement and the flight turn.
   // The world root is the id list the world view fills with its lights, and the fog layer
   // the hole model's material; the world draws after the sky, whose depth it must not be
   // tested against, so the layer clears depth once per view (byte 39).

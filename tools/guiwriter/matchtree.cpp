@@ -15,7 +15,7 @@ namespace {
 using namespace matchtree;
 
 constexpr uint8_t kMtPlain = 1, kMtXform = 2, kMtImage = 3, kMtText = 4, kMtTouch = 5, kMtScript = 7, kMtParticles = 9,
-                  kMtEmitter = 10, kMtMesh = 11, kMtCurve = 13, kMtModel = 16;
+                  kMtEmitter = 10, kMtMesh = 11, kMtCurve = 13, kMtModel = 16, kMtMaterial = 19;
 constexpr uint8_t kMtStateClass = 1;
 
 // Ids first..last under parent as type; later rows win, so a group's row gives its
@@ -92,7 +92,20 @@ constexpr MtRow kMtRows[] = {
     {6042, 6042, 0, kMtText}, {6043, 6043, 0, kMtXform}, {38216, 38216, 0, kMtXform}, {38217, 38218, 0, kMtImage},
     {38219, 38220, 0, kMtImage}, {38221, 38221, 0, kMtXform}, {38223, 38223, 0, kMtImage}, {38224, 38224, 0, kMtXform},
     {38227, 38227, 0, kMtXform},
+    // The ball in flight: the trail's tint and its two meshes, the distance marker (group,
+    // marker, turn and scale nodes, text), the impact anchor and the splash, hole-in and
+    // firework emitters (those among the ball view's ids stay under its root: the
+    // definition's order is depth-first).
+    {2697, 2697, 0, kMtMaterial}, {2698, 2699, 0, kMtMesh},
+    {3100, 3100, kBallRoot, kMtXform}, {3101, 3101, 3100, kMtXform}, {3102, 3102, 3101, kMtXform},
+    {3103, 3103, 3102, kMtXform}, {3104, 3104, 3103, kMtText}, {2682, 2682, 0, kMtXform},
+    {2684, 2684, 0, kMtEmitter}, {2686, 2686, 0, kMtEmitter}, {2688, 2688, 0, kMtEmitter},
+    {2645, 2645, 0, kMtEmitter}, {2647, 2647, 0, kMtEmitter}, {2941, 2941, kBallRoot, kMtEmitter},
+    {2943, 2943, kBallRoot, kMtEmitter}, {2945, 2945, kBallRoot, kMtEmitter},
 };
+
+// The flight's emitters, which start from the sample's one particle definition.
+constexpr int32_t kMtFlightEmitters[] = {2684, 2686, 2688, 2645, 2647, 2941, 2943, 2945};
 
 bool MtInTree(int32_t id) { return MatchTreeParent(id) != 0; }
 
@@ -149,7 +162,7 @@ bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
   if (*parent == 0) *parent = r.parent;
   *type = r.type;
   // Flashes, the prompt, the rating and the panels open when their states show them.
-  for (int32_t hidden : {3016, 3113, 3169, 2845, 5746, 5734, 30711, 32930, 3059, 3061, kViewBallModel})
+  for (int32_t hidden : {3016, 3113, 3169, 2845, 5746, 5734, 30711, 32930, 3059, 3061, kViewBallModel, 3100})
     if (id == hidden) *visible = false;
   return true;
 }
@@ -185,6 +198,8 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
   if (is(3059, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(3059, "particleDef", 2702);
   if (is(3061, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(3061, "particleDef", 2702);
   if (is(2703, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(2703, "particleDef", 2702);
+  for (int32_t id : kMtFlightEmitters)
+    if (is(id, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(id, "particleDef", 2702);
 }
 
 }  // namespace guiwriter

@@ -80,6 +80,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   HoleViewStates_Decls(out);
   TurnSetUpStates_Decls(out);
   RoadStates_Decls(out);
+  FlightStates_Decls(out);
   ResultWidgets_Decls(out);
   MatchStubStates_Decls(out);
 }

@@ -11,7 +11,6 @@
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
 #include "game/match/matchwords.h"
-#include "game/sim/shotphysics.h"
 #include "engine/log.h"
 #include "gui/ids.h"
 #include "gui/state.h"
@@ -26,15 +25,6 @@ constexpr int32_t kStubTimerWord = 11;  // banners: seconds shown (float)
 constexpr int32_t kStubWords = 80;      // room for the words other states write (2191 keeps 80)
 constexpr float kBannerSeconds = 2.0f;
 
-void StubLogFlightEnd() {
-  const ShotPhysics& p = tvShotPhysics;
-  if (p.frameCount <= 0 || p.frameCount > kFlightMaxFrames) return;
-  const FlightFrame& last = p.frames[p.frameCount - 1];
-  tvLog_Printf("state 2191: the flight ends at (%.2f, %.2f, %.2f) on surface %d after %d frames (%.2f s)",
-               static_cast<double>(last.end[0]), static_cast<double>(last.end[1]), static_cast<double>(last.end[2]),
-               last.surface, p.frameCount, static_cast<double>(p.duration));
-}
-
 // Enter counts; every other phase but create runs the current sub-state.
 void StubState(int32_t id, const void*) {
   HandlerScope scope(id);
@@ -44,11 +34,7 @@ void StubState(int32_t id, const void*) {
     ++w[kStubEntryWord];
     // The fade's least form: no fade, straight on to the stored next state.
     if (id == matchid::kFadeThenSwitch && tvMatch.nextStateId > 0) tvState_RequestSwitch(0, tvMatch.nextStateId);
-    // The flight's least form tells where the simulated flight ends.
-    if (id == matchid::kBallInFlight) StubLogFlightEnd();
   }
-  // The flight's end forgets its spin angle: the next live shot takes only its own aim's.
-  if (HandlerPhase == kPhaseExit && id == matchid::kBallInFlight) tvShotPhysics.spinAngle = 0.0f;
   tvState_RunChildren(id);
 }
 
@@ -108,7 +94,7 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
   AddRange(out, matchid::kValidateGoldenShot, matchid::kValidateGoldenShot, StubState);
-  AddRange(out, matchid::kBallInFlight, matchid::kMatchResult, StubState);
+  AddRange(out, matchid::kBallInFlight + 1, matchid::kMatchResult, StubState);  // 2191: ballflight.cpp
   out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
