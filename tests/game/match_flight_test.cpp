@@ -486,6 +486,7 @@ TEST_F(MatchFlight, GoldenShotValidationWatch) {
     MakeFlight(60);
     Rig::SetWord(matchid::kHoleAssetLoad, 12, 0);
     Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
+    rig_.ClearStatePath();
     EnterFlight();
     const int32_t pending = Rig::Word(kPopupContainerStateId, kHostRequestedPanel);
     rig_.Frame();
@@ -508,7 +509,9 @@ TEST_F(MatchFlight, GoldenShotValidationWatch) {
     EXPECT_EQ(g_door.released, c.outcome == kNothing ? 0 : 1);
     EXPECT_EQ(tvMatch.forfeit, c.outcome == kAbandon ? 1 : 0);
     if (c.outcome == kAbandon) {
-      EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTeeOff);
+      // The tee-off is entered (and goes on at once to the next attempt's road).
+      const std::vector<int32_t>& path = rig_.StatePath();
+      EXPECT_NE(std::find(path.begin(), path.end(), matchid::kTeeOff), path.end());
       EXPECT_EQ(pending, 1807);
     }
     if (c.outcome == kNothing) EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kBallInFlight);

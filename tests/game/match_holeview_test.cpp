@@ -241,6 +241,7 @@ TEST_F(MatchHoleView, RingsIntroLastsByTheRingCount) {
   GameTable<GoldenShotRingRow>& rows = tvGameData.goldenShotRings;
   rows.rows.resize(6);
   rows.count = 6;
+  rows.rows[0] = {};  // row 0 blank: "no prize row" below
   for (int32_t i = 1; i <= 5; ++i) rows.rows[static_cast<size_t>(i)] = {i, 1, i, 1, 2.0f * static_cast<float>(i)};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rings);
