@@ -301,11 +301,16 @@ void InstallFakeContent() {
                           }});
 }
 
+// The tip card as its panel will stand in the HUD's tree; a card with no place there is
+// never drawn and not waited for.
+void PlaceTipCard() { tvState_NameParent(hud::kTipCard, hud::kBannerGroup); }
+
 // The golden shot waits for the user data, queues the pack of the hole's course when it is
 // not here, and the hole's content waits for the tip card and the download: a running one
 // reports, a failed one is reported once, a finished one completes and the hole loads.
 TEST_F(MatchRoad, TheGoldenShotHoleWaitsForItsDataItsPackAndTheTipCard) {
   InstallFakeContent();
+  PlaceTipCard();
   GameTable<CourseRow>& courses = tvGameData.courses;
   const int32_t row = courses.count;
   courses.rows.resize(static_cast<size_t>(row + 2));
@@ -354,6 +359,7 @@ TEST_F(MatchRoad, TheGoldenShotHoleWaitsForItsDataItsPackAndTheTipCard) {
 // tip card.
 TEST_F(MatchRoad, APackHereIsNotAskedForAndALocalMatchWaitsOnlyForTheTipCard) {
   InstallFakeContent();
+  PlaceTipCard();
   GameTable<CourseRow>& courses = tvGameData.courses;
   const int32_t row = courses.count;
   courses.rows.resize(static_cast<size_t>(row + 1));
@@ -376,6 +382,14 @@ TEST_F(MatchRoad, APackHereIsNotAskedForAndALocalMatchWaitsOnlyForTheTipCard) {
   rig_.Frames(4);
   EXPECT_NE(Rig::Current(matchid::kMatchContainer), matchid::kHoleLoad);
   EXPECT_GE(Rig::Word(matchid::kTeeOff, roadword::kTeeLeft), 1) << "on through the hole load and the tee-off";
+
+  // Without its panel in the tree the card is not waited for.
+  tvState_NameParent(hud::kTipCard, 0);
+  Rig::SetWord(hud::kTipCard, 3, 0);
+  Rig::SetWord(hud::kTipCard, hud::kTipCardShownWord, 0);
+  rig_.Enter(matchid::kHoleLoad);
+  rig_.Frames(4);
+  EXPECT_NE(Rig::Current(matchid::kMatchContainer), matchid::kHoleLoad);
   tvMatch_SetContentDoor({});
 }
 

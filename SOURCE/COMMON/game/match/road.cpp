@@ -65,6 +65,15 @@ constexpr int32_t kRdGoldenRoundMode = 2;
 
 int32_t* RdPopupBlock() { return tvHandler_StateAtLeast(hud::kTipCard, hud::kTipCardOpenWord + 1); }
 
+// The hole's content waits while the tip card opens. A card with no place in the state tree
+// (its panel not authored) is never drawn, so it is not waited for.
+bool RdTipCardShown(const int32_t* tip) {
+  if (!tip) return false;
+  const StateRecord* card = tvState_Record(hud::kTipCard);
+  if (!card || card->parent <= 0) return true;
+  return tip[hud::kTipCardShownWord] == kTipCardShown;
+}
+
 // ---- 2134 StateRound ----
 
 constexpr int32_t kRdSceneWord = 20;  // the hole scene (its set-up count) the hole view runs for
@@ -276,7 +285,7 @@ bool HoleContentReady() {
 
 void HoleContentUpdate() {
   const int32_t* tip = RdPopupBlock();
-  if (!tip || tip[hud::kTipCardShownWord] != kTipCardShown || stateblock::Word(kScreenHostId, kRdHostBusyWord) != 0) return;
+  if (!RdTipCardShown(tip) || stateblock::Word(kScreenHostId, kRdHostBusyWord) != 0) return;
   MatchValues& m = tvMatch;
   if (m.realtimeMatch == 0 && m.matchType != kRdGoldenShotMatch && m.matchType != kRdFixedBagMatch) {
     tvState_RequestSwitch(0, matchid::kPlayerSetUp);
