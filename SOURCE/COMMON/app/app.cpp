@@ -233,6 +233,7 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvTextBuf_CreatePool();
   tvStrArena_InitEngine();
   tvBackend_InstallEnvDoor();
+  tvBackend_InstallMatchDoor();
   // The content reset (engine) throws away textures, fonts and the GUI's lists of the
   // layers above it through these.
   ContentResetHooks reset;

@@ -79,5 +79,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ViewControl_Decls(out);
   HoleViewStates_Decls(out);
   ResultWidgets_Decls(out);
+  GoldenShotStates_Decls(out);
+  LeaveStates_Decls(out);
   MatchStubStates_Decls(out);
 }
