@@ -75,6 +75,7 @@ void RigGroup(int32_t id, const void*) {
 }
 
 void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z);
+void OnModelRequest(const char* name, int32_t keep);
 
 // The first enabled view whose roots hold the object.
 int32_t ViewOf(int32_t object) {
@@ -129,10 +130,12 @@ Rig::Rig() : host_(std::make_unique<Host>()) {
   host::Clock_UseFake(1'000'000);
   g_rig = this;
   tvLaunchObserver = OnLaunch;
+  tvMdl_SetRequestObserver(OnModelRequest);
 }
 
 Rig::~Rig() {
   tvLaunchObserver = nullptr;
+  tvMdl_SetRequestObserver(nullptr);
   g_rig = nullptr;
   tvState_Reset();
   if (tvHoleScene.effectActor > 0) linkRemove(tvHoleScene.effectActor);
@@ -183,6 +186,13 @@ bool Rig::Start() {
     if (d.id == kMainState || d.id == kMatchNetwork) copy.fn = RigGroup;
     if (d.id >= kFlowFirst && d.id <= kFlowLast && d.id != kMatchNetwork) copy.fn = tvState_EmptyHandler;
     decls_.push_back(copy);
+  }
+  for (const HandlerDecl& extra : extraDecls) {
+    auto same = std::find_if(decls_.begin(), decls_.end(), [&](const HandlerDecl& d) { return d.id == extra.id; });
+    if (same != decls_.end())
+      *same = extra;
+    else
+      decls_.push_back(extra);
   }
   guiwriter::Definition gui = guiwriter::SampleScreen();
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
@@ -340,6 +350,9 @@ void Rig::ClearLog() { host_->log.Clear(); }
 namespace {
 void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z) {
   if (g_rig) g_rig->RecordLaunch({kind, shot, {x, y, z}});
+}
+void OnModelRequest(const char* name, int32_t keep) {
+  if (g_rig) g_rig->RecordModelRequest(name, keep);
 }
 }  // namespace
 

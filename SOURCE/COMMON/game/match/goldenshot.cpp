@@ -414,6 +414,8 @@ void PrizeUpdate(int32_t* w) {
 // ---- 2210 ----
 
 constexpr int32_t kGsChestDoneWord = 10;
+// The state record's ten words; the wallet state keeps nothing of its own.
+constexpr uint32_t kWalletWords = 10;
 
 void WalletPass(int32_t*) {
   tvHandler_CallById(kApplyUserWalletReplyId);
@@ -441,7 +443,7 @@ void StateGoldenShotResult(int32_t id, const void*) {
 }
 void StateGoldenShotPrize(int32_t id, const void*) { GsRun(id, prizeword::kWords, PrizeEnter, PrizeUpdate, nullptr); }
 // Every pass applies the wallet reply.
-void StateGoldenShotWallet(int32_t id, const void*) { GsRun(id, 1, WalletPass, WalletPass, WalletPass); }
+void StateGoldenShotWallet(int32_t id, const void*) { GsRun(id, kWalletWords, WalletPass, WalletPass, WalletPass); }
 
 void RingsDefaults(int32_t* w) {
   SetF(w, ringsword::kLimit, ringsword::kTimerLimit);
@@ -479,5 +481,5 @@ void GoldenShotStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back(tvHandler_Decl(goldenid::kRings, StateGoldenShotRings, ringsword::kWords * 4, RingsDefaults));
   out.push_back(tvHandler_Decl(goldenid::kResult, StateGoldenShotResult, resultword::kWords * 4, ResultDefaults));
   out.push_back(tvHandler_Decl(goldenid::kPrize, StateGoldenShotPrize, prizeword::kWords * 4));
-  out.push_back(tvHandler_Decl(goldenid::kWallet, StateGoldenShotWallet, 4));
+  out.push_back(tvHandler_Decl(goldenid::kWallet, StateGoldenShotWallet, kWalletWords * 4));
 }

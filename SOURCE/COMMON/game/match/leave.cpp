@@ -174,6 +174,6 @@ void LeaveMatchTo(int32_t screen) {
 }
 
 void LeaveStates_Decls(std::vector<HandlerDecl>& out) {
-  out.push_back(tvHandler_Decl(matchid::kGoldenContinue, StateGoldenShotContinue, 4 * 11));
+  out.push_back(tvHandler_Decl(matchid::kGoldenContinue, StateGoldenShotContinue, 4 * 10));
   out.push_back(tvHandler_Decl(matchid::kLeaveMatch, StateLeaveMatch, leaveword::kWords * 4));
 }
