@@ -112,6 +112,7 @@ void GsSetGameText(int32_t object, int32_t text) { tvObj_SetTextC(object, tvGame
 // ---- 2189 ----
 
 void ValidateEnter(int32_t* w) {
+  ++w[validateword::kEntries];
   GsPlay(kGsOutOfTime);
   GsPlay(kGsCrowdGroan);
   if (MatchPlayerRecord* p = tvMatch_CurrentRecord()) {

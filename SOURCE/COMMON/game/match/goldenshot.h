@@ -14,7 +14,8 @@ constexpr int32_t kPrizeButton = 3524;
 
 // Words of 2189's block.
 namespace validateword {
-enum Word : int32_t { kTimer = 10, kLimit = 11, kWords = 12 };
+// Word 10 counts the entries since the reset, as the match's least-form states do.
+enum Word : int32_t { kEntries = 10, kTimer = 11, kLimit = 12, kWords = 13 };
 }
 
 // Words of 2205's block: the step timer (limit 10 s), the three windows on it, the camera's
