@@ -12,6 +12,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/holesetup.h"
+#include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/match/leave.h"
@@ -49,6 +50,7 @@ struct Seen {
   int32_t leaveRoom = 0, windPolls = 0, holeRequests = 0, holeShotType = 0, holeDifficulty = 0;
   int32_t released = 0, userProperties = 0, windSent = 0;
   int32_t validation = 0, status = 0;
+  int32_t timeOuts = 0, timeOutShotType = 0, timeOutHole = 0, timeOutDifficulty = 0;
 };
 Seen g_seen;
 
@@ -76,6 +78,10 @@ MatchBackendDoor FakeDoor() {
   };
   d.requestUserProperties = [] { ++g_seen.userProperties; };
   d.sendGoldenShotWind = [] { ++g_seen.windSent; };
+  d.timeOutValidation = [](int32_t shotType, int32_t hole, int32_t difficulty) {
+    ++g_seen.timeOuts;
+    g_seen.timeOutShotType = shotType, g_seen.timeOutHole = hole, g_seen.timeOutDifficulty = difficulty;
+  };
   return d;
 }
 
@@ -204,6 +210,60 @@ TEST_F(MatchGolden, BeyondTheOuterRingGoesOnAfterTheCameraMove) {
   EXPECT_EQ(Rig::Word(goldenid::kRings, ringsword::kPulseDone), 0);
   EXPECT_EQ(Rig::Word(goldenid::kResult, resultword::kRing), -1);
   EXPECT_EQ(Rig::Word(goldenid::kResult, resultword::kPrizeRow), -1);
+}
+
+// A shot out of time: both stroke counts grow, the banner 2342 opens, an event reports the
+// failed attempt (shot type 0 sent as 2) with the flight cut to one frame, and 2204 follows
+// after 2 s; a realtime match's timer waits for the opponent's clock and the opponent's
+// code 203 goes to the hole's end through the fade.
+TEST_F(MatchGolden, TimeOutValidation) {
+  struct Case {
+    const char* name;
+    int32_t matchType, shotType, realtime, opponentPhase;
+    float opponentClock;
+    int32_t timeOuts, reportedShotType;
+    int32_t next;  // current under the container after 2.1 s (the fade goes straight on to 2212)
+  } cases[] = {
+      {"event, paid shot", 6, 0, 0, 0, 0.0f, 1, 2, matchid::kNextTurn},
+      {"event, shot type 3", 6, 3, 0, 0, 0.0f, 1, 3, matchid::kNextTurn},
+      {"ordinary match", 2, 0, 0, 0, 0.0f, 0, 0, matchid::kNextTurn},
+      {"realtime, opponent's clock stopped", 2, 0, 1, 0, 0.0f, 0, 0, goldenid::kValidate},
+      {"realtime, opponent gone", 2, 0, 1, 203, 5.0f, 0, 0, matchid::kHoleFinished},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_seen = {};
+    tvMatch.matchType = c.matchType;
+    tvMatch.shotType = c.shotType;
+    tvMatch.realtimeMatch = c.realtime;
+    tvMatch.difficulty = 2;
+    tvMatch.holeId = 7;
+    tvRoomResume.opponentPhase = c.opponentPhase;
+    tvRoomResume.opponentClockMs = c.opponentClock;
+    tvShotPhysics.frameCount = 300;
+    MatchPlayerRecord* p = tvMatch_CurrentRecord();
+    ASSERT_NE(p, nullptr);
+    const int32_t strokes = p->holeStrokes, total = p->matchStrokes;
+    rig.Enter(goldenid::kValidate);
+    EXPECT_EQ(p->holeStrokes, strokes + 1);
+    EXPECT_EQ(p->matchStrokes, total + 1);
+    EXPECT_EQ(Rig::Current(hud::kBannerGroup), 2342);
+    EXPECT_EQ(g_seen.timeOuts, c.timeOuts);
+    if (c.timeOuts) {
+      EXPECT_EQ(g_seen.timeOutShotType, c.reportedShotType);
+      EXPECT_EQ(g_seen.timeOutHole, 7);
+      EXPECT_EQ(g_seen.timeOutDifficulty, 2);
+      EXPECT_EQ(tvShotPhysics.frameCount, 1);
+    }
+    rig.Frames(115);
+    EXPECT_EQ(Rig::Current(kContainer) == goldenid::kValidate, c.next != matchid::kHoleFinished) << "not before 2 s";
+    rig.Frames(12);
+    EXPECT_EQ(Rig::Current(kContainer), c.next);
+    tvState_RequestSwitch(kContainer, 0);
+    rig.Frame();
+  }
+  tvMatch.realtimeMatch = 0;
+  tvRoomResume = {};
 }
 
 // The prize pop-up's button: with a ring the ring is excluded, the chest opening asked for

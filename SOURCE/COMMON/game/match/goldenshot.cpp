@@ -138,7 +138,7 @@ void ValidateUpdate(int32_t* w) {
       tvMatch.nextStateId = matchid::kHoleFinished;
       tvState_RequestSwitch(0, matchid::kFadeThenSwitch);
     }
-    if (MatchFinite(tvRoomResume.shotsValues[1]) <= 0.0f) return;
+    if (MatchFinite(tvRoomResume.opponentClockMs) <= 0.0f) return;
   }
   SetF(w, validateword::kTimer, F(w, validateword::kTimer) + MatchFrameTime());
 }
