@@ -435,4 +435,18 @@ void Leave(Rig& rig, bool currentHole, bool inRoom) {
 TEST_F(MatchGolden, LeavingReleasesTheHole) { Leave(rig, true, false); }
 TEST_F(MatchGolden, LeavingWithoutAHoleReleasesTheFixedModelsAndLeavesTheRoom) { Leave(rig, false, true); }
 
+// A caller that switches to 2251 without naming a screen leaves the front end's own request
+// alone, and the next way out starts with no screen named.
+TEST_F(MatchGolden, LeavingWithoutAScreenKeepsTheFrontEndsRequest) {
+  Rig::SetWord(kLeaveFrontEnd, kLeaveFrontEndScreenWord, 1279);
+  tvState_RequestSwitch(kContainer, kLeave);
+  rig.Frames(40);
+  EXPECT_EQ(Rig::Current(kContainer), 0);
+  EXPECT_EQ(Rig::Word(kLeaveFrontEnd, kLeaveFrontEndScreenWord), 1279);
+  LeaveMatchTo(kLeaveHomeScreen);
+  rig.Frames(40);
+  EXPECT_EQ(Rig::Word(kLeaveFrontEnd, kLeaveFrontEndScreenWord), kLeaveHomeScreen);
+  EXPECT_EQ(Rig::Word(kLeave, leaveword::kScreen), 0) << "forgotten on the way out";
+}
+
 }  // namespace

@@ -155,12 +155,15 @@ void StateLeaveMatch(int32_t id, const void*) {
       if (w && !w[leaveword::kRequested]) {
         w[leaveword::kRequested] = 1;
         tvState_RequestSwitch(matchid::kMatchContainer, 0);
-        MatchSetWord(kLeaveFrontEnd, kLeaveFrontEndScreenWord, w[leaveword::kScreen]);
+        // A caller that named no screen leaves the front end's own request alone.
+        if (w[leaveword::kScreen] > 0) MatchSetWord(kLeaveFrontEnd, kLeaveFrontEndScreenWord, w[leaveword::kScreen]);
       }
     } else {
       t.level = StepToward(t.level, t.target);
     }
   } else if (HandlerPhase == kPhaseExit) {
+    // The next match's way out names its own screen.
+    if (w) w[leaveword::kScreen] = 0;
     LeaveExit();
   }
   tvState_RunChildren(id);
