@@ -58,7 +58,7 @@ constexpr int32_t kGsOutOfTime = 75, kGsCrowdGroan = 39, kGsReveal01 = 81, kGsRe
 // Objects of the celebration.
 constexpr int32_t kGsShotCamera = kShotCameraNode, kGsFlag = 2812, kGsFlagPole = 2813, kGsBandMesh = 38177,
                   kGsFlagShadow = 38178, kGsPulseEmitter = 38180, kGsFlagBurstA = 2816, kGsFlagBurstB = 2822,
-                  kGsFireworkA = 2814, kGsFireworkB = 2820, kGsPulseRing = 38175, kGsRingBands = 38154;
+                  kGsFireworkA = 2814, kGsFireworkB = 2820, kGsPulseRing = 38175;
 constexpr int32_t kGsCameraCurve = 44, kGsFlagCurve = 50;
 constexpr float kGsFlagRise = 7.0f, kGsFireworkAt = 0.4f;
 // The result panel.
@@ -74,7 +74,8 @@ constexpr const char* kGsDefaultChest = "tex/cache/icons/boxes/chestWood.tga";
 constexpr const char* kGsPortraits[2] = {"tex/cache/icons/goldenshot/portrait1.tga",
                                          "tex/cache/icons/goldenshot/portrait2.tga"};
 constexpr float kGsPanelBase = 0.5f, kGsRingReveal = 0.125f, kGsChestSeconds = 0.5f, kGsChestLead = 0.125f;
-constexpr float kGsBadgeStart = 0.5f, kGsBadgeSeconds = 0.5f;
+constexpr float kGsBadgeSeconds = 0.5f, kGsBadgeSlideHeight = 700.0f;
+constexpr int32_t kGsBadgeSlideCurve = 65;
 constexpr int32_t kGsTallyCurve = 67;
 // The HUD state whose active phase clears the pending screen, and the counters of the clock.
 constexpr int32_t kGsHudState = 2263, kGsActiveWord = 2, kGsActivePhase = 2;
@@ -157,6 +158,7 @@ void RingsEnter(int32_t* w) {
   GetObjectWorldTransform(&camera, kGsShotCamera);
   GsSetWordV(w, ringsword::kStartPos, {camera.position[0], camera.position[1], camera.position[2]});
   GsSetWordV(w, ringsword::kStartAngles, {camera.rotation[0], camera.rotation[1], camera.rotation[2]});
+  UpdateAimDistanceText();
 
   // The side point: off the aim line by the first ring's radius, framed from the side.
   const int32_t* set = GsRingSet();
@@ -284,6 +286,7 @@ void ResultEnter(int32_t* w) {
   tvObj_Show(kGsPanel, 1.0f);
   tvObj_Show(kGsPanelShown, 1.0f);
   for (int32_t id : kGsHidden) tvObj_Show(id, 0.0f);
+  UpdateAimDistanceText();
   const int32_t ring = GoldenShotRingReached();
   const int32_t* set = GsRingSet();
   w[resultword::kRing] = ring;
@@ -352,6 +355,7 @@ void ResultUpdate(int32_t* w) {
   if (w[resultword::kBadge] && tvTween_UpdateWindow(badge, clock, end, kGsBadgeSeconds)) {
     const float value = badge->progress;
     tvObj_Show(kGsBadgeSlide, value > 0.8f ? 1.0f : 0.0f);
+    tvObj_SetPosY(kGsBadgeSlide, kGsBadgeSlideHeight * tvObj_EvalAnim(kGsBadgeSlideCurve, value));
   }
   const bool windowsDone = clock >= end && chest->progress >= 1.0f;
   if (windowsDone && (!w[resultword::kBadge] || badge->progress >= 1.0f)) tvState_RequestSwitch(0, goldenid::kPrize);

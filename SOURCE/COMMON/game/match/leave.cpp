@@ -46,6 +46,9 @@ constexpr int32_t kLvGoldenMode = 151;
 // The ring display's objects, hidden when the attempt is over.
 constexpr int32_t kLvRingObjects[4] = {38139, 38154, 2700, 2728};
 constexpr int32_t kLvHoleModel = 2626;
+// The match network watch's connection-notice word (0 none, 1 keep asking for the
+// lost-connection pop-up, -1 suppressed).
+constexpr int32_t kLvNetworkWatch = 2135, kLvConnectionNoticeWord = 10;
 constexpr int32_t kLvTargets[2] = {16450, 16451};
 // The share screen's share-offered word.
 constexpr int32_t kLvShareScreen = 2248, kLvShareOfferedWord = 22;
@@ -135,6 +138,7 @@ void LeaveExit() {
   LvHideRings();
   tvHoleScene.holeIndex = -1;
   tvHoleScene.course = -1;
+  MatchSetWord(kLvNetworkWatch, kLvConnectionNoticeWord, 0);
   Plat_SetStoredString("SentShotData", "");
   if (tvMatchNet_InRoom()) tvHandler_CallById(kLvLeaveMatchRoom);
   tvFrame.textureReload = 1;
