@@ -129,7 +129,8 @@ void LeaveExit() {
                             "MDL/Arc/Arc.bdl", matchBall, "MDL/wind/windArrow/windArrow.bdl",
                             "MDL/wind/windArrowShadow/windArrowShadow.bdl", "MDL/wind/windPlate/windPlate.bdl"})
     LvRelease(model);
-  tvObj_Delete(kLvHoleModel);
+  // An object that is not there is no error on the way out.
+  if (tvObj_Exists(kLvHoleModel)) tvObj_Delete(kLvHoleModel);
   for (int32_t view : tvSceneEnv().goldenShotViews)
     if (view >= 0 && view < 32) tvView_SetRenderTarget(static_cast<uint32_t>(view), 0, 0);
   for (int32_t target : kLvTargets) tvTex_FreeTarget(target);

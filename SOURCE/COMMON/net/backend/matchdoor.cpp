@@ -51,7 +51,7 @@ void DoorSendGoldenShotWind() {
   GoldenWindPollState* poll = PollerState<GoldenWindPollState>(kGoldenWindPollerId);
   if (!poll) return;
   if (poll->callId > 0) ReleasePolled(&poll->callId);
-  tvBackend.CallDataBuffer[0] = 0;
+  // No data: keepData 0 empties the call data.
   const int32_t call = SendServiceCall("User", "GetGoldenShotWind", 0, 1);
   poll->callId = call > 0 ? call : 0;
 }
