@@ -4,6 +4,9 @@
 
 #include "HOST/settings.h"
 #include "backendpeer/backendpeer.h"
+#include "backendpeer/replies_wallet.h"
+#include "engine/plat.h"
+#include "game/match/matchdoor.h"
 #include "relaypeer/lobby_token.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
@@ -42,7 +45,7 @@ void NoState(int32_t, const void*) {}
 // The login flow's states whose words the pump raises.
 const HandlerDecl kPeerDecls[] = {
     {1028, NoState, nullptr, 64}, {1114, NoState, nullptr, 64}, {1732, NoState, nullptr, 64},
-    {1257, NoState, nullptr, 64}, {2241, NoState, nullptr, 64},
+    {1257, NoState, nullptr, 64}, {2241, NoState, nullptr, 64}, {910, NoState, nullptr, 8},
 };
 
 class Backend : public ::testing::Test {
@@ -281,6 +284,62 @@ TEST_F(Backend, FailedRequestsFailTheirCallsAndRaiseTheFlags) {
   QueueServiceCall("User/Get", "", 1);
   Frames([] { return false; }, 100);
   EXPECT_EQ(peer.HomeRequests().size(), sent);
+}
+
+// The match states' door: the golden-shot request raised goes out as one batch of the
+// validation and the wind call; the door reads the validation's status and the server's
+// error text, releases it, asks for the wind again and unlocks an achievement.
+TEST_F(Backend, TheGoldenShotRequestThroughTheMatchDoor) {
+  using Kind = backendpeer::Script::Kind;
+  tvBackend_InstallMatchDoor();
+  const MatchBackendDoor& door = tvMatch_BackendDoor();
+  Plat_SetStoredString("SentShotData", "12,34");
+  struct Case {
+    const char* name;
+    bool scripted;
+    const char* service;  // scripted for this service, or the whole request (null)
+    backendpeer::Script script;
+    int32_t validation, wind;  // the calls' statuses
+    const char* error;
+  } cases[] = {
+      {"answered", false, nullptr, {}, 200, 200, ""},
+      {"not enough credits", true, "User/ValidateGoldenShot", {Kind::CallCode, 700, backendpeer::kNotEnoughCredits},
+       700, 200, backendpeer::kNotEnoughCredits},
+      {"another error", true, "User/ValidateGoldenShot", {Kind::CallCode, 500, "Hole closed"}, 500, 200, "Hole closed"},
+      {"a failed batch (http 500)", true, nullptr, {Kind::HttpStatus, 500, "Internal Server Error"}, -1, -1, ""},
+      {"an html page", true, nullptr, {Kind::Html}, -1, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.scripted && c.service) peer.PushFor(c.service, c.script);
+    if (c.scripted && !c.service) peer.Push(c.script);
+    const size_t before = peer.CallsOf("User/ValidateGoldenShot").size();
+    door.raiseGoldenShot(3, 7, 250, 2);
+    Frames([&] { return door.validationCall() > 0 && door.callStatus(door.validationCall()) != 0 && !tvBackend.golden.inFlight; });
+    const int32_t call = door.validationCall();
+    ASSERT_GT(call, 0);
+    EXPECT_EQ(door.callStatus(call), c.validation);
+    EXPECT_EQ(GetCallStatus(tvBackend.golden.windId), c.wind);
+    EXPECT_STREQ(door.callError(call), c.error);
+    const std::vector<backendpeer::Call> sent = peer.CallsOf("User/ValidateGoldenShot");
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_NE(sent.back().data.find("\"HoleId\":7"), std::string::npos) << sent.back().data;
+    door.releaseGoldenShot();
+    EXPECT_EQ(door.validationCall(), 0);
+    tvBackend.server.FailedCalls = 0;
+  }
+  // A new wind call goes to the wind poller; an achievement is unlocked by its id.
+  door.sendGoldenShotWind();
+  const int32_t wind = Word(910, 0);
+  ASSERT_GT(wind, 0);
+  EXPECT_TRUE(Settled(wind));
+  EXPECT_EQ(GetCallStatus(wind), 200);
+  door.unlockAchievement(5);
+  Frames([&] { return peer.CallsOf("User/UnlockAchievement").size() == 1; });
+  ASSERT_EQ(peer.CallsOf("User/UnlockAchievement").size(), 1u);
+  EXPECT_EQ(peer.CallsOf("User/UnlockAchievement")[0].data, "{\"Id\":5}");
+  Plat_SetStoredString("SentShotData", nullptr);
+  tvMatch_SetBackendDoor(MatchBackendDoor{});
 }
 
 TEST_F(Backend, ThreeFailedCallsSendEvent141AndTheTenthPassGivesUp) {

@@ -5,6 +5,7 @@
 #include "engine/doc.h"
 #include "engine/mem.h"
 #include "engine/pack.h"
+#include "engine/plat.h"
 #include "engine/blk.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
@@ -138,6 +139,42 @@ TEST_F(Queue, FailSentBatchFailsOnlyPendingCalls) {
   EXPECT_EQ(GetCallStatus(41), -1);
   EXPECT_EQ(GetCallStatus(queued), 0);
   EXPECT_EQ(tvBackend.server.NumMessages, 1);
+}
+
+// A golden-shot request the pump cannot build (here: no block for its flight) sends
+// nothing: both of its calls fail at once and the channel is free, so the next call goes
+// out on the next pass instead of the queue waiting for an answer that never comes.
+TEST_F(Queue, AnUnbuildableGoldenShotRequestFailsBothCallsAndTheNextCallGoesOut) {
+  testkit::ErrorCapture errors;
+  ASSERT_TRUE(SetBackendUserId("u1"));
+  InitWebRequest(&tvMainChannel, 1);
+  tvMainChannel.packed = 0;
+  Plat_SetStoredString("SentShotData", "12,34");
+  tvBackend.golden = {1, 0, 3, 7, 250, 2, 0, 0};
+  std::vector<void*> held;
+  while (void* block = tvBlk_Alloc(16)) held.push_back(block);
+  ASSERT_FALSE(held.empty());
+  PumpServerRequests();
+  for (void* block : held) tvBlk_Free(block);
+  const GoldenShotRequestState& g = tvBackend.golden;
+  EXPECT_EQ(g.pending, 0);
+  EXPECT_EQ(g.inFlight, 0);
+  ASSERT_GT(g.validationId, 0);
+  ASSERT_GT(g.windId, 0);
+  EXPECT_LT(GetCallStatus(g.validationId), 0);
+  EXPECT_LT(GetCallStatus(g.windId), 0);
+  EXPECT_EQ(tvBackend.server.InFlight, 0);
+  EXPECT_EQ(tvMainChannel.bodyLength, 0) << "nothing went out";
+
+  const int32_t next = Call("\"n\":5");
+  CloseCallBatch();
+  PumpServerRequests();
+  ASSERT_GT(tvMainChannel.bodyLength, 0);
+  const std::string body(static_cast<const char*>(tvMainChannel.body), static_cast<size_t>(tvMainChannel.bodyLength));
+  EXPECT_NE(body.find("\"Id\":\"" + std::to_string(next) + "\""), std::string::npos) << body;
+  EXPECT_EQ(tvBackend.server.InFlight, 1);
+  tvMainChannel.busy = 0;
+  Plat_SetStoredString("SentShotData", nullptr);
 }
 
 TEST_F(Queue, PumpSendsNothingForAnEmptyBatchAndGivesUpAfterTenPasses) {

@@ -595,7 +595,15 @@ httpserver::Reply Peer::Home(const httpserver::Request& request) {
     reply.body = script.message;
     return reply;
   }
-  if (scripted && script.kind == Script::Kind::HttpStatus) reply.status = script.code;
+  if (scripted && script.kind == Script::Kind::HttpStatus) {
+    reply.status = script.code;
+    // A server's own error page in place of the reply: nothing of the batch is answered.
+    if (!script.message.empty()) {
+      reply.body = script.message;
+      reply.contentType = "text/plain";
+      return reply;
+    }
+  }
   ReplyBuilder builder;
   for (size_t i = 0; i < envelope.calls.size(); ++i) {
     const Call& call = envelope.calls[i];

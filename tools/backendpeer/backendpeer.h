@@ -68,7 +68,8 @@ struct Script {
   enum class Kind { Html, RequestCode, HttpStatus, Stall, CallCode, Raw };
   Kind kind = Kind::Html;
   int code = 0;             // request "code", HTTP status, or the code of every call
-  std::string message;      // call message (CallCode) or the page / raw bytes
+  std::string message;      // call message (CallCode), the page / raw bytes, or HttpStatus's error page
+                            // (the batch unanswered; empty: the normal reply with that status)
   std::chrono::milliseconds hold{0};
   std::string data;         // CallCode 200: this data object instead of the service's answer
 };

@@ -227,8 +227,33 @@ void WalletAnswers(Peer& peer) {
         .Json();
   });
   peer.SetAnswer("User/CollectWonBox", WalletUserBuilder().Coins(kHomeCollectCoins).Gems(kHomeCollectGems).Club(12, 2, 8).Json());
-  // The golden-shot hole is read as user data: the wallet after the entry.
-  peer.SetAnswer("User/GetGoldenShotHole", WalletUserBuilder().Coins(kWalletFixtureCoins).Gems(kWalletFixtureGems - 10).Json());
+  // The golden-shot hole is read as user data: the wallet after the entry, with the hole
+  // entries the hole choice picks from.
+  peer.SetAnswer("User/GetGoldenShotHole", WalletUserBuilder()
+                                               .Coins(kWalletFixtureCoins)
+                                               .Gems(kWalletFixtureGems - 10)
+                                               .UserDataMembers(GoldenShotHolesMembers(FixtureGoldenShotHoles()))
+                                               .Json());
+  // The attempt's validation answers with the user as the wallet poller reads it.
+  peer.SetAnswer("User/ValidateGoldenShot",
+                 WalletUserBuilder().Coins(kGoldenShotValidatedCoins).Gems(kWalletFixtureGems - 10).Json());
+  peer.SetAnswer("User/UnlockAchievement", "{}");
+}
+
+std::string GoldenShotHolesMembers(const std::vector<GoldenShotHoleSpec>& holes) {
+  std::vector<std::string> items;
+  for (const GoldenShotHoleSpec& h : holes)
+    items.push_back("{\"Priority\":" + std::to_string(h.priority) + ",\"Marker\":" + std::to_string(h.marker) +
+                    ",\"ShotType\":" + std::to_string(h.shotType) + ",\"Difficulty\":" + std::to_string(h.difficulty) +
+                    ",\"HoleId\":" + std::to_string(h.holeId) + ",\"Param1\":" + std::to_string(h.param1) +
+                    ",\"Param2\":" + std::to_string(h.param2) + "}");
+  return "\"GoldenShotHoles\":" + WalletJoin(items);
+}
+
+std::vector<GoldenShotHoleSpec> FixtureGoldenShotHoles() {
+  GoldenShotHoleSpec played;
+  played.priority = 2, played.marker = 3, played.holeId = 1;
+  return {GoldenShotHoleSpec{}, played};
 }
 
 }  // namespace backendpeer

@@ -66,6 +66,20 @@ std::string HomeFixtureUser(int64_t now, int64_t freeBoxAt);
 // The "Bundle" table around now: 5 and 6 live in multi-buy group 1 (6 started later), 7
 // ended, 8 a live tour offer.
 std::string HomeFixtureBundles(int64_t now);
+// A golden-shot hole entry of the user data's "GoldenShotHoles" (Marker -1: it may be played).
+struct GoldenShotHoleSpec {
+  int priority = 1, marker = -1, shotType = 2, difficulty = 1, holeId = 2, param1 = 0, param2 = 0;
+};
+// The members "GoldenShotHoles":[...] (no braces), for WalletUserBuilder::UserDataMembers.
+std::string GoldenShotHolesMembers(const std::vector<GoldenShotHoleSpec>& holes);
+// The entries User/GetGoldenShotHole answers with: the sample's scene hole (2) for shot type
+// 2 and difficulty 1, and one already played.
+std::vector<GoldenShotHoleSpec> FixtureGoldenShotHoles();
+// The coins of the wallet a golden-shot attempt's validation answers with.
+constexpr int64_t kGoldenShotValidatedCoins = 123456789412;
+// The message of a golden-shot attempt refused for want of credits.
+constexpr const char* kNotEnoughCredits = "Not enough credits for the golden shot.";
+
 // The wallet the home fixture's collects answer with.
 constexpr int64_t kHomeCollectCoins = 123456789512, kHomeCollectGems = 350;
 

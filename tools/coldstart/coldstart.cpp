@@ -79,8 +79,8 @@ void WatchedState(int32_t id, const void* params) {
 }  // namespace
 
 const std::vector<int32_t>& WatchedStates() {
-  static const std::vector<int32_t> ids = {1001, 1003, 1006, 1008, 1009, 1014, 1022, 1024,
-                                           1026, 1028, 1029, 1031, 1034, 1036};
+  static const std::vector<int32_t> ids = {1001, 1003, 1006, 1008, 1009, 1014, 1022, 1024, 1026, 1028,
+                                           1029, 1031, 1034, 1036, 2136, 2139, 2205, 2208, 2209, 2250, 2251};
   return ids;
 }
 

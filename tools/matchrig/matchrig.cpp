@@ -78,6 +78,7 @@ void RigGroup(int32_t id, const void*) {
 }
 
 void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z);
+void OnModelRequest(const char* name, int32_t keep);
 
 // The match-tree states' own handlers, which the path recorder runs after noting an entry.
 std::unordered_map<int32_t, HandlerFn> g_recorded;
@@ -141,10 +142,12 @@ Rig::Rig() : host_(std::make_unique<Host>()) {
   host::Clock_UseFake(1'000'000);
   g_rig = this;
   tvLaunchObserver = OnLaunch;
+  tvMdl_SetRequestObserver(OnModelRequest);
 }
 
 Rig::~Rig() {
   tvLaunchObserver = nullptr;
+  tvMdl_SetRequestObserver(nullptr);
   g_rig = nullptr;
   g_recorded.clear();
   tvState_Reset();
@@ -200,6 +203,13 @@ bool Rig::Start() {
       copy.fn = RecordingState;
     }
     decls_.push_back(copy);
+  }
+  for (const HandlerDecl& extra : extraDecls) {
+    auto same = std::find_if(decls_.begin(), decls_.end(), [&](const HandlerDecl& d) { return d.id == extra.id; });
+    if (same != decls_.end())
+      *same = extra;
+    else
+      decls_.push_back(extra);
   }
   guiwriter::Definition gui = guiwriter::SampleScreen();
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
@@ -396,6 +406,9 @@ void Rig::ClearLog() { host_->log.Clear(); }
 namespace {
 void OnLaunch(int32_t kind, const ShotInput& shot, float x, float y, float z) {
   if (g_rig) g_rig->RecordLaunch({kind, shot, {x, y, z}, tvMatch.currentPlayer});
+}
+void OnModelRequest(const char* name, int32_t keep) {
+  if (g_rig) g_rig->RecordModelRequest(name, keep);
 }
 }  // namespace
 

@@ -37,6 +37,13 @@ struct Touch {
   float x, y;
 };
 
+// A model request as tvMdl_Request was asked it.
+struct ModelRequest {
+  std::string name;
+  int32_t keep;
+  bool operator==(const ModelRequest&) const = default;
+};
+
 struct Launch {
   int32_t kind;
   ShotInput input;  // as the flight was simulated
@@ -83,6 +90,13 @@ class Rig : public blockfix::Probes {
   // ---- Recorder ----
   const std::vector<Launch>& Launches() const { return launches_; }
   void ClearLaunches() { launches_.clear(); }
+  // Every model request (loads keep 1, releases keep 0) since ClearModelRequests, in order.
+  const std::vector<ModelRequest>& ModelRequests() const { return models_; }
+  void ClearModelRequests() { models_.clear(); }
+  void RecordModelRequest(const char* name, int32_t keep) { models_.push_back({name ? name : "", keep}); }
+  // Handlers that take the place of the catalogue's for the same ids (before Start): a
+  // test's stand-ins for the layers above the game.
+  std::vector<HandlerDecl> extraDecls;
   // How often a least-form state (game/match/matchstubs.cpp) was entered since Start.
   static int32_t Entries(int32_t id);
   // Log lines since Start (the catalogue's and the states').
@@ -124,6 +138,7 @@ class Rig : public blockfix::Probes {
   blockfix::Driver driver_;
   std::vector<HandlerDecl> decls_;
   std::vector<Launch> launches_;
+  std::vector<ModelRequest> models_;
   std::vector<Touch> held_;
   std::vector<int32_t> path_;
   ScriptedPlayers script_;

@@ -234,6 +234,7 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvStrArena_InitEngine();
   tvBackend_InstallEnvDoor();
   tvBackend_InstallMatchContentDoor();
+  tvBackend_InstallMatchDoor();
   // The content reset (engine) throws away textures, fonts and the GUI's lists of the
   // layers above it through these.
   ContentResetHooks reset;

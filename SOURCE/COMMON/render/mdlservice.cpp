@@ -470,7 +470,16 @@ void tvMdl_Service(const char* name, int32_t keep) {
   for (int32_t i = 0; i < count; ++i) MdlPrevious(def->models[i]) = MdlCount(def->models[i]);
 }
 
-void tvMdl_Request(const char* name, int32_t keep) { tvMdl_Service(name, keep); }
+namespace {
+MdlRequestObserver g_mdlRequestObserver = nullptr;
+}
+
+void tvMdl_SetRequestObserver(MdlRequestObserver observer) { g_mdlRequestObserver = observer; }
+
+void tvMdl_Request(const char* name, int32_t keep) {
+  if (g_mdlRequestObserver) g_mdlRequestObserver(name, keep);
+  tvMdl_Service(name, keep);
+}
 
 void tvMdl_UnloadForReset() {
   GuiDefinition* def = tvGuiDefinition;

@@ -15,6 +15,10 @@ struct DynString;
 void tvMdl_Service(const char* name, int32_t keep);
 // The model request built-in: passes its arguments straight to the service.
 void tvMdl_Request(const char* name, int32_t keep);
+// Told every request with its keep flag, in order (the match rig's recorder); null in the
+// game.
+using MdlRequestObserver = void (*)(const char* name, int32_t keep);
+void tvMdl_SetRequestObserver(MdlRequestObserver observer);
 // The content reset frees the file table, which holds the loaded files' handles: before it
 // the requested models let go of their files and objects, after it (the GUI's file indices
 // resolved again) they load again, their request counts kept.

@@ -102,6 +102,7 @@ struct MatchValues {
   // The golden-shot attempt's validation values.
   int32_t goldenValid, goldenResult, goldenHoleId, goldenPrizeId, goldenDifficulty;
   int32_t goldenTally[3];  // the golden-shot tally per difficulty, shown by the event title
+  int32_t goldenTallyPending;  // holed attempts not yet added to the tally
   int32_t lastHoleResult;  // the result of the last hole played; the match set-ups reset it
   // The hole values, reset whenever a hole is set up.
   int32_t forfeit;  // the current player gave up the hole

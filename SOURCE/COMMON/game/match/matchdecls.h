@@ -16,4 +16,6 @@ void HoleViewStates_Decls(std::vector<HandlerDecl>& out);  // holeview.cpp: 2140
 void TurnSetUpStates_Decls(std::vector<HandlerDecl>& out); // turnsetup.cpp: 2141-2144
 void RoadStates_Decls(std::vector<HandlerDecl>& out);      // road.cpp: 2134-2139
 void FlightStates_Decls(std::vector<HandlerDecl>& out);    // ballflight.cpp: 2191
+void GoldenShotStates_Decls(std::vector<HandlerDecl>& out); // goldenshot.cpp: 2189, 2205, 2208-2210
+void LeaveStates_Decls(std::vector<HandlerDecl>& out);      // leave.cpp: 2250, 2251
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

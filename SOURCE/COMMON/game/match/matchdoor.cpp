@@ -9,8 +9,9 @@ const char* NoError(int32_t) { return ""; }
 void Nothing() {}
 int32_t UnknownAchievement(int32_t) { return -1; }
 void NoUnlock(int32_t) {}
+void NoTimeOut(int32_t, int32_t, int32_t) {}
 
-constexpr MatchBackendDoor kNeutral{NoRaise, NoCall, NoStatus, NoError, Nothing, Nothing, Nothing, UnknownAchievement, NoUnlock};
+constexpr MatchBackendDoor kNeutral{NoRaise, NoCall, NoStatus, NoError, Nothing, Nothing, Nothing, UnknownAchievement, NoUnlock, NoTimeOut};
 MatchBackendDoor g_door = kNeutral;
 
 template <typename F>
@@ -30,6 +31,7 @@ void tvMatch_SetBackendDoor(const MatchBackendDoor& door) {
   Take(g_door.sendGoldenShotWind, door.sendGoldenShotWind, kNeutral.sendGoldenShotWind);
   Take(g_door.achievementStatus, door.achievementStatus, kNeutral.achievementStatus);
   Take(g_door.unlockAchievement, door.unlockAchievement, kNeutral.unlockAchievement);
+  Take(g_door.timeOutValidation, door.timeOutValidation, kNeutral.timeOutValidation);
 }
 
 const MatchBackendDoor& tvMatch_BackendDoor() { return g_door; }

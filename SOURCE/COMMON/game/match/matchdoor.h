@@ -19,6 +19,9 @@ struct MatchBackendDoor {
   // The Status of one of the user's achievements (-1 unknown) and the unlock call.
   int32_t (*achievementStatus)(int32_t achievement);
   void (*unlockAchievement)(int32_t achievement);
+  // A timed-out attempt: User/ValidateGoldenShot with no points, its call the request's
+  // validation call.
+  void (*timeOutValidation)(int32_t shotType, int32_t holeId, int32_t difficulty);
 };
 
 void tvMatch_SetBackendDoor(const MatchBackendDoor& door);

@@ -82,5 +82,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   RoadStates_Decls(out);
   FlightStates_Decls(out);
   ResultWidgets_Decls(out);
+  GoldenShotStates_Decls(out);
+  LeaveStates_Decls(out);
   MatchStubStates_Decls(out);
 }

@@ -31,6 +31,8 @@ constexpr int32_t kGoldenFlyIn = 2148, kGoldenTitle = 2149, kTurnBanner = 2150, 
                   kValidateGoldenShot = 2189, kIntroCamAnim = 2190, kBallInFlight = 2191,
                   kShotEnded = 2202, kNextTurn = 2204, kFadeThenSwitch = 2211, kHoleFinished = 2212,
                   kNextHole = 2213, kMatchResult = 2215, kHoleAssetLoad = 2251;
+// The golden-shot continuation and the leave state, the match's one way out.
+constexpr int32_t kGoldenContinue = 2250, kLeaveMatch = 2251;
 // Holders without a handler of their own (the tree's groups).
 constexpr int32_t kTurnHolder = 2168, kAimHolder = 2172, kHolder2179 = 2179, kHolder2186 = 2186;
 // The connection-lost panel and the match-making pop-up the turn reads.

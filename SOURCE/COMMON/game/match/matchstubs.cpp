@@ -93,8 +93,10 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
-  AddRange(out, matchid::kValidateGoldenShot, matchid::kValidateGoldenShot, StubState);
-  AddRange(out, matchid::kBallInFlight + 1, matchid::kMatchResult, StubState);  // 2191: ballflight.cpp
+  // 2189, 2205 and 2208-2210: goldenshot.cpp; 2191: ballflight.cpp.
+  AddRange(out, matchid::kBallInFlight + 1, 2204, StubState);
+  AddRange(out, 2206, 2207, StubState);
+  AddRange(out, 2211, matchid::kMatchResult, StubState);
   out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});

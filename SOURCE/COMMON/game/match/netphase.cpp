@@ -2,8 +2,11 @@
 
 namespace {
 int32_t g_matchNetPhase = 0;
+int32_t g_matchNetInRoom = 0;
 }
 
 int32_t tvMatchNet_Phase() { return g_matchNetPhase; }
 void tvMatchNet_SetPhase(int32_t phase) { g_matchNetPhase = phase; }
 void UpdateMatchNetwork() {}
+int32_t tvMatchNet_InRoom() { return g_matchNetInRoom; }
+void tvMatchNet_SetInRoom(int32_t joined) { g_matchNetInRoom = joined != 0 ? 1 : 0; }

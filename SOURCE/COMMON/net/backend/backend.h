@@ -155,7 +155,12 @@ void FileFetchThread(void* argument);
 int32_t PumpServerRequests();
 void LowerRequestFailureCount();
 void SendArchiveRequest();
+// Sends the raised golden-shot request: the validation with the shot's flight and the wind
+// call in one batch. A request it cannot build (no blocks, too long) fails both calls
+// (status -1) and leaves the channel free, so the queue goes on.
 void SendGoldenShotRequest();
+// Installs the backend's side of the match states' door (game/match/matchdoor.h); at start-up.
+void tvBackend_InstallMatchDoor();
 void PollGlobalDataReply();
 void ReloadGlobalData();
 void ParseServerMessages(int32_t docSlot, int32_t root);

@@ -233,6 +233,7 @@ void SendGoldenShotRequest() {
   const uint32_t callBytes = static_cast<uint32_t>(flightLength) + 25000;
   char* calls = flight ? static_cast<char*>(tvBlk_Alloc(callBytes)) : nullptr;
   char* envelope = calls ? static_cast<char*>(tvBlk_Alloc(callBytes + 1024)) : nullptr;
+  bool sent = false;
   if (envelope) {
     const ShotInput& s = tvLiveShot;
     auto real = [](float f) { return std::isfinite(f) ? static_cast<double>(f) : 0.0; };
@@ -253,11 +254,12 @@ void SendGoldenShotRequest() {
     put(",\"pbl\":%f,\"Data\":%s}},{\"Id\":\"%i\",\"Service\":\"User/GetGoldenShotWind\",\"Data\":{"
         "\"ShotType\":%i,\"Difficulty\":%i}}",
         real(s.pathBounceLength), flight, wind, g.ShotType, g.Difficulty);
-    if (at < callBytes &&
-        FormatBatchEnvelope(envelope, static_cast<int32_t>(callBytes + 1024), calls) > 0)
+    if (at < callBytes && FormatBatchEnvelope(envelope, static_cast<int32_t>(callBytes + 1024), calls) > 0) {
       StartWebRequest(&tvMainChannel, envelope);
-    else
+      sent = true;
+    } else {
       tvLog_Printf("error - golden-shot request does not fit, not sent");
+    }
   } else {
     tvLog_Printf("error - no blocks for the golden-shot request, not sent");
   }
@@ -265,8 +267,16 @@ void SendGoldenShotRequest() {
     if (block) tvBlk_Free(block);
   g.validationId = validation;
   g.windId = wind;
-  g.inFlight = 1;
   g.pending = 0;
+  if (sent) {
+    g.inFlight = 1;
+    return;
+  }
+  // Nothing went out, so no answer will come: both calls fail now and the channel is free
+  // for the queue, which would otherwise wait on it for good.
+  for (int32_t id : {validation, wind}) tvBackend.callSlots.slots[id].status = -1;
+  g.inFlight = 0;
+  tvBackend.server.InFlight = 0;
 }
 
 namespace {

@@ -1,0 +1,149 @@
+// A golden-shot attempt against the local backend peer, the game started cold: the hole
+// request and its reply, the attempt's validation and wind calls, the rings, the result,
+// the prize and the continuation to the next attempt; a failed batch and a call that is
+// never answered end the match through the leave state with the alert.
+#include "coldstart/coldstart.h"
+
+#include "backendpeer/replies_wallet.h"
+#include "engine/handler.h"
+#include "engine/plat.h"
+#include "game/match/matchdoor.h"
+#include "gui/gametext.h"
+#include "gui/state.h"
+#include "net/backend/backend.h"
+#include "net/backend/homecalls.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kContainer = 2132, kFrontEnd = 1112, kFrontEndScreenWord = 13, kHome = 1118;
+
+class GoldenShot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.extraSettings.emplace_back("http.max_timeout_ms", "1500");
+    std::string why;
+    ASSERT_TRUE(rig.Up(&why)) << why;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 1031") >= 0 || !rig.AlertMessage().empty(); }, 30'000))
+        << EventText();
+    ASSERT_EQ(rig.AlertMessage(), "") << EventText();
+    rig.ClearEvents();
+  }
+  void TearDown() override { Plat_SetStoredString("SentShotData", ""); }
+  std::string EventText() const {
+    std::string out = "events: ";
+    for (const std::string& e : rig.Events()) out += e + "; ";
+    const std::vector<std::string> lines = log.Lines();
+    out += "\nlog:\n";
+    for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i) out += lines[i] + "\n";
+    return out;
+  }
+  // The events in this order (others may come between); names the first one missing.
+  std::string MissingInOrder(const std::vector<std::string>& expected) const {
+    int at = 0;
+    for (const std::string& e : expected) {
+      const int found = rig.Find(e, at);
+      if (found < 0) return e;
+      at = found + 1;
+    }
+    return "";
+  }
+  // The hole asked for as the home screen does, then the shot's validation raised as the
+  // shot does, and its calls settled; the attempt's states entered by id from the rings on.
+  void PlayAttempt(int32_t afterShot = 2205) {
+    RequestGoldenShotHole(2, 1);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 2136") >= 0; }, 10'000)) << EventText();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("User/GetGoldenShotHole").empty(); }, 10'000));
+    Plat_SetStoredString("SentShotData", "12,34");
+    const MatchBackendDoor& door = tvMatch_BackendDoor();
+    door.raiseGoldenShot(2, 2, 11, 1);
+    ASSERT_TRUE(rig.RunUntil(
+        [&] { return door.validationCall() > 0 && door.callStatus(door.validationCall()) != 0; }, 15'000))
+        << EventText();
+    tvState_RequestSwitch(0, afterShot);
+  }
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+};
+
+// The reply, then 2205 > 2208 > 2209 > 2250, and the next attempt at the tee (2139).
+TEST_F(GoldenShot, AnAttemptRunsFromTheHoleToTheNextAttempt) {
+  PlayAttempt();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 2139") >= 0; }, 20'000)) << EventText();
+  EXPECT_EQ(MissingInOrder({"state 2136", "state 2205", "state 2208", "state 2209", "state 2250", "state 2139"}), "")
+      << EventText();
+  EXPECT_EQ(rig.AlertMessage(), "");
+  ASSERT_EQ(rig.peer.CallsOf("User/ValidateGoldenShot").size(), 1u);
+  EXPECT_NE(rig.peer.CallsOf("User/ValidateGoldenShot")[0].data.find("\"HoleId\":2"), std::string::npos);
+  EXPECT_EQ(rig.peer.CallsOf("User/GetGoldenShotWind").size(), 1u);
+  EXPECT_EQ(rig.Find("state 2251"), -1);
+}
+
+// A batch the server fails with its error page, and a request it never answers (past the
+// time-out): the validation fails, the alert shows, and the match leaves through 2251 to
+// the home screen.
+TEST_F(GoldenShot, AFailedOrUnansweredRequestAlertsAndLeaves) {
+  using Kind = backendpeer::Script::Kind;
+  struct Case {
+    const char* name;
+    backendpeer::Script script;
+  } cases[] = {
+      {"failed batch (http 500)", {Kind::HttpStatus, 500, "Internal Server Error"}},
+      {"no answer", {Kind::Stall, 0, "", std::chrono::milliseconds(2500)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.ClearEvents();
+    rig.peer.PushFor("User/ValidateGoldenShot", c.script);
+    PlayAttempt();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.AlertMessage().empty(); }, 20'000)) << EventText();
+    EXPECT_EQ(rig.AlertMessage(), tvGameText(763));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 2251") >= 0 && tvState_Record(kContainer)->current == 0; },
+                             10'000))
+        << EventText();
+    EXPECT_EQ(MissingInOrder({"state 2205", "state 2208", "state 2209", "state 2250", "state 2251"}), "")
+        << EventText();
+    EXPECT_EQ(rig.Find("state 2139"), -1) << "no next attempt";
+    EXPECT_EQ(tvHandler_StateAtLeast(kFrontEnd, kFrontEndScreenWord + 1)[kFrontEndScreenWord] == kHome ||
+                  rig.StateActive(kHome),
+              true);
+    ASSERT_TRUE(rig.PressAlert());
+    rig.Frame();
+  }
+}
+
+// The server refuses the validation: for want of credits the alert shows and the match
+// leaves through 2251; any other error abandons the attempt through 2139 with the pending
+// screen 1807. The ball-in-flight state (2191) watches the validation and decides; it is
+// entered by id here, and the case runs once its watch is in place.
+TEST_F(GoldenShot, DISABLED_ARefusedValidationIsDecidedDuringTheFlight) {
+  using Kind = backendpeer::Script::Kind;
+  struct Case {
+    const char* name;
+    backendpeer::Script script;
+    bool alert;
+    const char* ending;  // the state the match goes on in
+  } cases[] = {
+      {"not enough credits", {Kind::CallCode, 700, backendpeer::kNotEnoughCredits}, true, "state 2251"},
+      {"another error", {Kind::CallCode, 500, "Hole closed"}, false, "state 2139"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.ClearEvents();
+    rig.peer.PushFor("User/ValidateGoldenShot", c.script);
+    PlayAttempt(2191);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find(c.ending) >= 0; }, 20'000)) << EventText();
+    EXPECT_EQ(!rig.AlertMessage().empty(), c.alert);
+    if (!c.alert) EXPECT_EQ(tvHandler_StateAtLeast(1732, 14)[13], 1807);
+    if (c.alert) ASSERT_TRUE(rig.PressAlert());
+    tvState_RequestSwitch(kContainer, 0);
+    rig.Frame();
+  }
+}
+
+}  // namespace
