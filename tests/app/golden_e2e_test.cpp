@@ -32,6 +32,9 @@ class GoldenShot : public ::testing::Test {
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 1031") >= 0 || !rig.AlertMessage().empty(); }, 30'000))
         << EventText();
     ASSERT_EQ(rig.AlertMessage(), "") << EventText();
+    // The home screen's enter clears the last golden shot's difficulty: ask from the home
+    // screen, as the player does.
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kHome); }, 30'000)) << EventText();
     rig.ClearEvents();
   }
   void TearDown() override { Plat_SetStoredString("SentShotData", ""); }
@@ -109,9 +112,14 @@ TEST_F(GoldenShot, AFailedOrUnansweredRequestAlertsAndLeaves) {
     EXPECT_EQ(MissingInOrder({"state 2205", "state 2208", "state 2209", "state 2250", "state 2251"}), "")
         << EventText();
     EXPECT_EQ(rig.Find("state 2139"), -1) << "no next attempt";
-    EXPECT_EQ(tvHandler_StateAtLeast(kFrontEnd, kFrontEndScreenWord + 1)[kFrontEndScreenWord] == kHome ||
-                  rig.StateActive(kHome),
-              true);
+    // The front end goes back to the home screen.
+    EXPECT_TRUE(rig.RunUntil(
+        [&] {
+          return tvHandler_StateAtLeast(kFrontEnd, kFrontEndScreenWord + 1)[kFrontEndScreenWord] == kHome ||
+                 rig.StateActive(kHome);
+        },
+        10'000))
+        << EventText();
     ASSERT_TRUE(rig.PressAlert());
     rig.Frame();
   }

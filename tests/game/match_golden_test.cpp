@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -327,7 +329,7 @@ TEST_F(MatchGolden, ContinuationWays) {
     tvGlobalValue_Set(151, c.goldenMode);
     Rig::SetWord(910, 0, c.windCall);
     tvMatchPlayers[0].inventory[0].quantity = 0;
-    const int32_t teeOffs = Rig::Entries(matchid::kTeeOff);
+    rig.ClearStatePath();
     rig.Enter(kContinue);
     rig.Frame();
     EXPECT_EQ(tvMatchPlayers[0].inventory[0].quantity, 1);
@@ -335,8 +337,9 @@ TEST_F(MatchGolden, ContinuationWays) {
     EXPECT_EQ(g_seen.holeRequests, c.holeRequests);
     if (c.holeRequests) EXPECT_EQ(g_seen.holeShotType * 10 + g_seen.holeDifficulty, 11);
     rig.Frame();
-    EXPECT_EQ(Rig::Current(kContainer), c.state);
-    if (c.state == matchid::kTeeOff) EXPECT_EQ(Rig::Entries(matchid::kTeeOff), teeOffs + 1);
+    // The state is entered (the tee-off and the leave go on by themselves).
+    const std::vector<int32_t>& path = rig.StatePath();
+    EXPECT_NE(std::find(path.begin(), path.end(), c.state), path.end());
     if (c.state == kLeave) EXPECT_EQ(Rig::Word(kLeave, leaveword::kScreen), kLeaveHomeScreen);
     tvState_RequestSwitch(kContainer, 0);
     rig.Frame();

@@ -5,6 +5,7 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/maths.h"
+#include "engine/settings.h"
 #include "engine/sound.h"
 #include "engine/str.h"
 #include "game/data/aim.h"

@@ -44,6 +44,7 @@
 #include "gui/objhelp.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/query.h"
 #include "gui/particle.h"
 #include "gui/scalar.h"
 #include "gui/state.h"

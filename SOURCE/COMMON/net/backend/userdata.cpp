@@ -555,7 +555,7 @@ int32_t ApplyUserData(int32_t userNode) {
     }
   }
   ApplyUserTournamentData(data);
-  int32_t goldenHoles = tvDoc_FindChild(d, userNode, "GoldenShotHoles");
+  int32_t goldenHoles = tvDoc_FindChild(d, data, "GoldenShotHoles");
   if (goldenHoles >= 0) tvBackend_ReadGoldenShotHoles(d, goldenHoles);
   int32_t icon = tvDoc_FindChild(d, userNode, "ClanIcon");
   if (icon >= 0) {
