@@ -13,6 +13,7 @@ struct ClanLook {
 static_assert(sizeof(ClanLook) == 24);
 
 constexpr int32_t kMatchBagSlots = 8;
+constexpr int32_t kMatchHoleListMax = 64;  // holes of one match, playoff holes included
 constexpr int32_t kMatchBallEntries = 150;
 constexpr int32_t kMatchLentBallEntry = 99;
 
@@ -116,6 +117,9 @@ struct MatchValues {
   float flightTimeScale = 1.0f;  // FlightTimeScale: the flight camera's slow motion
   int32_t storedView, storedViewCompanion;  // the flight shown plays back the other player's shot
   int32_t validationSkip;  // a golden-shot attempt's flight does not watch its validation
+  // The match's hole list: entry holesPlayed is the hole in play; a playoff appends one.
+  int32_t holeCount;
+  int32_t holeList[kMatchHoleListMax];
 };
 extern MatchValues tvMatch;
 
@@ -139,6 +143,13 @@ extern ActiveBag tvActiveBag;
 constexpr int32_t kInitPlayerEquipmentId = 521, kParsePlayerClanLookId = 522, kPickClubSlotForShotId = 523,
                   kSwitchClubForDistanceId = 524, kSelectClubSlotId = 525,
                   kSetPlayerBagClubId = 526, kEquipBallForPlayerId = 527, kConsumeBallForShotId = 528;
+
+// Appends a hole to the match's hole list; false (nothing changed) when it is full.
+inline bool tvMatch_AppendHole(MatchValues& m, int32_t hole) {
+  if (m.holeCount < 0 || m.holeCount >= kMatchHoleListMax) return false;
+  m.holeList[m.holeCount++] = hole;
+  return true;
+}
 
 // The current player's record; null when the match value names none of the three.
 MatchPlayerRecord* tvMatch_CurrentRecord();

@@ -13,4 +13,6 @@ void GestureStates_Decls(std::vector<HandlerDecl>& out);   // gestures.cpp: 2155
 void AimHudStates_Decls(std::vector<HandlerDecl>& out);    // aimhud.cpp: 2180-2185, 2188, 2190
 void ViewControl_Decls(std::vector<HandlerDecl>& out);     // viewcontrol.cpp: 2154, 2296, 2294, 2295
 void HoleViewStates_Decls(std::vector<HandlerDecl>& out);  // holeview.cpp: 2134, 2140
+void ShotEndStates_Decls(std::vector<HandlerDecl>& out);    // shotend.cpp: 2202-2204, 2211, 2213
+void ResultStates_Decls(std::vector<HandlerDecl>& out);     // result.cpp: 2206, 2207, 2212, 2214, 2215
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

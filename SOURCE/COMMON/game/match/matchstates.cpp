@@ -79,5 +79,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ViewControl_Decls(out);
   HoleViewStates_Decls(out);
   ResultWidgets_Decls(out);
+  ShotEndStates_Decls(out);
+  ResultStates_Decls(out);
   MatchStubStates_Decls(out);
 }

@@ -43,8 +43,6 @@ void StubState(int32_t id, const void*) {
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
     ++w[kStubEntryWord];
-    // The fade's least form: no fade, straight on to the stored next state.
-    if (id == matchid::kFadeThenSwitch && tvMatch.nextStateId > 0) tvState_RequestSwitch(0, tvMatch.nextStateId);
     // The hole load reads the putt settings once (developer builds, debug flag set).
     if (id == matchid::kPlayerSetUp) LoadPuttSettings(0);
     // The flight's least form tells where the simulated flight ends.
@@ -112,7 +110,9 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
   AddRange(out, matchid::kValidateGoldenShot, matchid::kValidateGoldenShot, StubState);
-  AddRange(out, matchid::kBallInFlight, matchid::kMatchResult, StubState);
+  AddRange(out, matchid::kBallInFlight, matchid::kShotEnded - 1, StubState);
+  AddRange(out, 2205, 2205, StubState);  // the golden-shot event's rings, result, prize and wallet
+  AddRange(out, 2208, 2210, StubState);
   out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
