@@ -688,6 +688,7 @@ Definition SampleScreen() {
     uint8_t scriptClass = 0;
     bool visible = !SampleIn(kSampleHiddenRoots, id);
     MatchHudShape(id, &parent, &type, &scriptClass, &visible);
+    ResultPanelShape(id, &parent, &type, &scriptClass, &visible);
     BallDrawerShape(id, &parent, &type, &scriptClass, &visible);
     HoleSceneShape(id, &parent, &type, &visible);
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
@@ -748,6 +749,7 @@ Definition SampleScreen() {
   AddClubPopupLooks(d, font);
   AddTournamentScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
+  AddResultPanelLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -261,6 +261,43 @@ constexpr float kSwingAreaY = -3.1f, kSwingAreaW = 6.0f, kSwingAreaH = 5.0f;
 bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddMatchTreeLooks(Definition& d, int32_t font);
 
+// The match result panel under the HUD's root button (hidden until the result state shows
+// it): a tint over the whole panel (its first child, layer 0 white), the frame its places
+// are in and the body that drops in, with the two players' halves (the opponent's ids the
+// player's + kHalfStride), scores, trophy rows, prizes, pots, the result banner, the
+// reward box row and the leave and rematch buttons; the hole-name pop-up beside it; and the
+// curves the reveal widgets use that the sample had none of. Places are canvas units (y
+// down) on a 1920 x 1080 canvas, relative to each object's parent.
+namespace resultpanel {
+constexpr int32_t kParentButton = 3106;
+constexpr int32_t kRoot = 3172, kTint = 3173, kFrame = 3174, kBody = 3175, kPlate = 3176, kLast = 3395;
+constexpr int32_t kHoleLine = 3184, kCoursePicture = 3187, kTourLogo = 3189, kForfeit = 3190;
+constexpr int32_t kLocalHalf = 3200, kOpponentHalf = 3237, kHalfStride = 37;
+// In a half (from its root): the slide 1, the star 3 and its emitter 4, spinners 5 and 8,
+// name 10, clan badge 12 and name 13, the picture's frame 14 with its glow layers 15 and 19
+// and picture 17, the trophy group 21 with ribbon 23, squash 24, count 25 and pop 26, and
+// the notice pop-in 28 with its text 33.
+constexpr int32_t kTrophies = 3282, kBanner = 3346, kBoxRow = 3349, kBottomBar = 3377;
+constexpr int32_t kLeaveButton = 3379, kRematchHolder = 3387, kRematchButton = 3388;
+constexpr int32_t kPopup = 3460, kPopupLast = 3540;
+// Curves: 37 the banner's ease out, 50 a bump 0 -> kBumpHeight -> 0 (sin), 63 straight
+// 0 -> 1, 65 and 67 eases 0 -> 1 (smoothstep); each sampled at 21 equal steps (63 at 2).
+constexpr int32_t kCurveBanner = 37, kCurveBump = 50, kCurveRowRise = 63, kCurveSlideB = 65, kCurveScaleB = 67;
+constexpr float kBumpHeight = 0.25f;
+constexpr float kDesignWidth = 1920, kDesignHeight = 1080;
+// The frame sits above the centre; the places below are in it.
+constexpr float kFrameY = -300;
+constexpr float kPlateY = 270, kPlateW = 1500, kPlateH = 880;
+constexpr float kHalfX = 260, kPictureY = 120, kPictureSide = 200, kFrameScale = 0.9f, kNameX = -230;
+constexpr float kScoreY = 400, kTrophyY = 470, kPrizeY = 540, kClanPrizeY = 610;
+constexpr float kRowStartX = -100, kRowEndX = 100;  // the trophy rows fly from the badge to the row start
+constexpr float kBannerY = -20, kPotY = 250, kClanPotY = 330;
+constexpr float kBoxRowX = -560, kBoxRowY = 580, kBottomBarY = 500, kRematchY = 580;
+constexpr float kButtonX = 560, kButtonW = 300, kButtonH = 64;
+}  // namespace resultpanel
+bool ResultPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddResultPanelLooks(Definition& d, int32_t font);
+
 // The start-up layer under the loading screen's root 37911 (view 20): the centred
 // transform 37912 and the screen-space one 37913, the layer's root button 37915 and the loading bar 38064 (of object
 // 2497's class) with its frame, back, fill, clip, clip frame and percentage.
