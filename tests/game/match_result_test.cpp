@@ -4,6 +4,8 @@
 
 #include "engine/str.h"
 #include "game/data/aim.h"
+#include "game/data/gamedata.h"
+#include "gui/gametext.h"
 #include "game/data/matchplayer.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
@@ -292,6 +294,128 @@ TEST_F(ResultTest, BothAskingForARematchMovesToTheNextRoomName) {
       EXPECT_EQ(rig_.Word(matchid::kMatchResult, 42), -1);
     }
   }
+}
+
+// The result panel as the player sees it: texts from the game texts, the winner's side.
+class ResultPanelTest : public ResultTest {
+ protected:
+  void SetUp() override {
+    ResultTest::SetUp();
+    saved_ = tvLocalizedTexts;
+    texts_.assign(1000, "");
+    texts_[412] = "%s m";
+    texts_[655] = "Winner!";
+    texts_[656] = "Hole %i - Par %i";
+    texts_[657] = "%i strokes";
+    texts_[72] = "Tie!";
+    tvLocalizedTexts = {texts_.data(), static_cast<int32_t>(texts_.size())};
+    holes_ = tvGameData.holes.rows;
+    courses_ = tvGameData.courses.rows;
+    tours_ = tvTours.tours.rows;
+    // Tour 1: course 1 with the scene hole first (par 4).
+    tvGameData.holes.rows[matchrig::kHole].par = 4;
+    tvGameData.courses.rows.resize(std::max<size_t>(courses_.size(), 2));
+    tvGameData.courses.rows[1] = CourseRow{};
+    tvGameData.courses.rows[1].holes[0] = matchrig::kHole;
+    tvTours.tours.rows.resize(std::max<size_t>(tours_.size(), 2));
+    TourRow& tour = tvTours.tours.rows[1];
+    tour = TourRow{};
+    tour.courses[0] = 1;
+    tour.localDataTime = tour.contentChangedAt = 100;
+    tour.maintenance = 0;
+    tvMatch.tour = 1;
+    tvMatch.holeId = matchrig::kHole;
+  }
+  void TearDown() override {
+    tvLocalizedTexts = saved_;
+    tvGameData.holes.rows = holes_;
+    tvGameData.courses.rows = courses_;
+    tvTours.tours.rows = tours_;
+    ResultTest::TearDown();
+  }
+  void Result(int32_t winner) {
+    rig_.SetWord(matchid::kMatchResult, turnend::kWinnerWord, winner);
+    rig_.Enter(matchid::kMatchResult);
+  }
+  LocalizedTextTable saved_{};
+  std::vector<const char*> texts_;
+  std::vector<HoleRow> holes_;
+  std::vector<CourseRow> courses_;
+  std::vector<TourRow> tours_;
+};
+
+TEST_F(ResultPanelTest, TheScoresAndTheWinnerAsThePlayerSeesThem) {
+  struct Case {
+    const char* what;
+    int32_t distanceMode;
+    MatchPlayerRecord a, b;
+    const char *local, *opponent;
+    int32_t winner;
+  } const cases[] = {
+      {"strokes", 0, At(3, 1), At(4, 0), "3 strokes", "4 strokes", 0},
+      {"the opponent's win", 0, At(5, 0), At(4, 1), "5 strokes", "4 strokes", 1},
+      {"distances told apart at four decimals", 1, At(1, 0, 1.2341f), At(1, 0, 1.2344f), "1.2341 m", "1.2344 m", 0},
+      {"a holed ball is 0 away", 1, At(1, 0, 2.5f), At(1, 1, 0.01f), "2.50 m", "0.00 m", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t p = 0; p < 2; ++p) {
+      const MatchPlayerRecord& r = p ? c.b : c.a;
+      tvMatchPlayers[p].holeStrokes = r.holeStrokes;
+      tvMatchPlayers[p].holed = r.holed;
+      std::copy(std::begin(r.position), std::end(r.position), tvMatchPlayers[p].position);
+    }
+    tvMatch.distanceMode = c.distanceMode;
+    rig_.Enter(matchid::kHoleFinished);
+    rig_.Frame();
+    ASSERT_EQ(Current(), matchid::kMatchResult);
+    EXPECT_EQ(Winner(), c.winner);
+    EXPECT_EQ(rig_.Text(3278), c.local);
+    EXPECT_EQ(rig_.Text(3281), c.opponent);
+    EXPECT_EQ(rig_.Text(3184), "Hole 1 - Par 4");
+    EXPECT_EQ(rig_.Text(3348), "Winner!");
+    EXPECT_EQ(rig_.Shown(3303), c.winner == 0);
+    EXPECT_EQ(rig_.Shown(3309), c.winner == 1);
+  }
+}
+
+TEST_F(ResultPanelTest, AGameTextIsNeverAFormatTakenOnTrust) {
+  texts_[657] = "%s%s%n";
+  tvMatchPlayers[0].holed = 1;
+  tvMatchPlayers[0].holeStrokes = 2;
+  tvMatchPlayers[1].holeStrokes = 3;
+  rig_.Enter(matchid::kHoleFinished);
+  rig_.Frame();
+  EXPECT_EQ(rig_.Text(3278), "%s%s%n");  // copied as plain text
+}
+
+TEST_F(ResultPanelTest, TheRematchIsOfferedOnlyWhereItMayBe) {
+  struct Case {
+    const char* what;
+    int32_t matchType, resumed, forfeit;
+    bool offered;
+  } const cases[] = {
+      {"a realtime match", 3, 0, 0, true},
+      {"a tournament", 5, 0, 0, false},
+      {"a resumed room", 3, 1, 0, false},
+      {"after a forfeit", 3, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tvMatchNet_Reset();
+    tvMatch.realtimeMatch = 1;
+    tvMatch.matchType = c.matchType;
+    tvMatch.forfeit = c.forfeit;
+    tvMatchNetExchange.resumedRoom = c.resumed;
+    Result(0);
+    rig_.Frames(60 * 4);
+    EXPECT_EQ(rig_.Word(2241, 9), 0);  // never before the last panel's start + 0.25 s
+    rig_.Frames(60);
+    EXPECT_EQ(rig_.Word(2241, 9), c.offered ? 1 : 0);
+    rig_.Frames(30);
+    EXPECT_EQ(rig_.Shown(3387), c.offered);  // the offer grows in
+  }
+  tvMatch.forfeit = 0;
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/calc.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "gui/gametext.h"
 #include "gui/motion.h"
 #include "gui/objxform.h"
@@ -36,6 +38,7 @@
 #include "gui/scalar.h"
 #include "gui/state.h"
 #include "gui/tween.h"
+#include "render/pick.h"
 
 #include <algorithm>
 #include <bit>
@@ -211,9 +214,25 @@ constexpr int32_t kShowWord = resultwidget::kShowWord;
 constexpr float kSpinnerPeriod = 32.0f;
 constexpr int32_t kRematchSteps = 90;
 
-bool Pressed(int32_t button) {
+// A button's pressed flag: its button state's, or a touch area's own.
+bool PressedNow(int32_t button) {
+  const GuiObject* o = tvGui_Object(button);
+  if (o && o->type == kObjTouch) return tvObj_Field<int32_t>(o, touchfield::kPressed) != 0;
   const int32_t* b = tvHandler_StateAtLeast(button, kBtnPressed + 1);
   return b && b[kBtnPressed] != 0;
+}
+
+// The buttons the result reads, each handled once per press (word 24 keeps the held ones).
+constexpr int32_t kHeldWord = 24;
+constexpr int32_t kResultButtons[] = {3379, 3388, 33590, 33597};
+bool Pressed(int32_t* w, int32_t button) {
+  int32_t bit = 0;
+  for (size_t k = 0; k < std::size(kResultButtons); ++k)
+    if (kResultButtons[k] == button) bit = 1 << k;
+  const bool now = PressedNow(button);
+  const bool before = (w[kHeldWord] & bit) != 0;
+  w[kHeldWord] = now ? w[kHeldWord] | bit : w[kHeldWord] & ~bit;
+  return now && !before;
 }
 
 const TourRow* MatchTour() { return tvMatch.tour >= 1 ? tvTours.tours.Get(tvMatch.tour) : nullptr; }
@@ -390,6 +409,10 @@ void MatchResultEnter(int32_t* w) {
   ResultReveal(w, winner);
   ResultTexts();
   w[kRematchOnce] = w[kRematchCountdown] = w[kRematchClosed] = 0;
+  // A finger already down when the result opens presses nothing.
+  w[kHeldWord] = 0;
+  for (size_t k = 0; k < std::size(kResultButtons); ++k)
+    if (PressedNow(kResultButtons[k])) w[kHeldWord] |= 1 << k;
   SetF(w, kSpinner, 0.0f);
   SetF(w, kLastStart, 0.0f);
   ResultRoomName(w);
@@ -482,7 +505,7 @@ bool RematchMayBeOffered(const int32_t* w, float clock, float last) {
 }
 
 void RematchButtons(int32_t* w) {
-  if (Pressed(kLeaveButton)) {
+  if (Pressed(w, kLeaveButton)) {
     MatchNetExchange& x = tvMatchNetExchange;
     x.region[0] = '\0';
     if (x.resumedRoom) {
@@ -493,7 +516,7 @@ void RematchButtons(int32_t* w) {
     tvState_RequestSwitch(0, 2246);
     return;
   }
-  if (Pressed(kRematchButton)) {
+  if (Pressed(w, kRematchButton)) {
     const TourRow* tour = MatchTour();
     const int64_t fee = tour ? tour->entryFee : 0;
     if (tvUser.coins < fee) {
@@ -514,10 +537,10 @@ void RematchButtons(int32_t* w) {
     tvMatchNetExchange.rematch[LocalIndex()] = 1;
     return;
   }
-  if (Pressed(kCurrencyOk)) {
+  if (Pressed(w, kCurrencyOk)) {
     SetPendingScreen(0);
     w[kRematchOnce] = 0;
-  } else if (Pressed(kCurrencyClose)) {
+  } else if (Pressed(w, kCurrencyClose)) {
     w[kRematchOnce] = 0;
   }
 }
