@@ -5,10 +5,17 @@
 #include "game/match/matchstates.h"
 
 #include "engine/log.h"
+#include "engine/sound.h"
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "game/data/aim.h"
+#include "game/data/badges.h"
+#include "game/data/clanbadge.h"
+#include "game/data/clantables.h"
+#include "game/data/matchrecords.h"
+#include "game/data/numberformat.h"
+#include "game/data/rootstate.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/matchplayer.h"
@@ -31,6 +38,7 @@
 #include "gui/objrecord.h"
 #include "gui/gametext.h"
 #include "gui/motion.h"
+#include "gui/obj.h"
 #include "gui/objxform.h"
 #include "gui/particle.h"
 #include "gui/texdim.h"
@@ -62,6 +70,10 @@ void LeaveMatch(int32_t screen) {
 int32_t PlayerCount() { return tvMatchPlayers[0].playerCount >= 2 ? 2 : 1; }
 int32_t LocalIndex() { return tvMatch.realtimeMatch && tvMatch.localSeat == 1 ? 1 : 0; }
 int32_t OpponentIndex() { return LocalIndex() < 1 ? 1 : 0; }
+
+void CentreOnScreen(int32_t object) {
+  tvObj_SetPosition(object, tvSettings.canvasWidth * 0.5f, tvSettings.canvasHeight * 0.5f, 0.0f);
+}
 
 void SetFadeTarget(float target) {
   if (int32_t* fade = tvHandler_StateAtLeast(kUpdateScreenFadeId, kFadeWords)) SetF(fade, kFadeTarget, target);
@@ -188,12 +200,13 @@ void StateResultOrbit(int32_t id, const void*) {
 
 enum ResultWord : int32_t {
   kClock = 14, kRevealEnd = 15, kRewardSlot = 16, kOrdinary = 19, kLastStart = 20, kScreen = 21 /* 21-23 */,
+  kPerkGroup = 25, kBadgeRows = 26 /* 26, 27 */,
   kRematchOnce = 41, kRematchCountdown = 42, kSpinner = 44, kRematchClosed = 45, kTournamentScore = 47,
   kClanPart = 51, kLocalPerk = 52, kOpponentPerk = 53, kRematchCounter = 54, kResultWords = 56,
 };
 // The panel's objects.
 constexpr int32_t kPanel = 3172, kOpponentHalf = 3237, kOpponentScoreBox = 3279, kBanner = 3346,
-                  kLocalHalf = 3200, kScoreRow = 3276, kTitle = 3386, kLowerBar = 3377;
+                  kLocalHalf = 3200, kScoreRow = 3276, kTitle = 3386;
 constexpr int32_t kLocalWon = 3303, kOpponentWon = 3309, kForfeitNote = 3190, kForfeitLocal = 3195,
                   kForfeitOpponent = 3191, kPrizeRow = 3282, kPrizePot = 3359, kClanRow = 3369,
                   kClanLocal = 3315, kClanOpponent = 3321, kRewardPanel = 3350, kRewardChest = 3357,
@@ -261,14 +274,111 @@ void ResultNames() {
   tvObj_SetTextC(kOpponentName, b);
 }
 
+bool HasClan(const MatchPlayerRecord& p) { return tvStr_CountChars(tvStr_Text(&p.clanId)) >= 7; }
+
+// "PerkTrophies" of the player's clan division; 0 without a clan or a division row.
+int32_t ClanTrophyPerk(const MatchPlayerRecord& p) {
+  if (tvStr_CountChars(tvStr_Text(&p.clanId)) < 1) return 0;
+  const std::span<const ClanDivisionRow> rows = ClanDivisionRows();
+  const int32_t d = p.look.divisionId;
+  return d >= 1 && d < static_cast<int32_t>(rows.size()) ? std::max(rows[static_cast<size_t>(d)].perkTrophies, 0) : 0;
+}
+
 // The clan part: the winner has a clan in an ordinary tour match that pays clan points.
 void ResultClanPart(int32_t* w, int32_t winner) {
   const TourRow* tour = MatchTour();
-  const bool winnerClan = winner >= 0 && winner < PlayerCount() &&
-                          tvStr_CountChars(tvStr_Text(&tvMatchPlayers[winner].clanId)) >= 7;
+  const bool winnerClan = winner >= 0 && winner < PlayerCount() && HasClan(tvMatchPlayers[winner]);
   w[kClanPart] = winnerClan && w[kOrdinary] && tvMatch.matchType == 2 && tour && tour->clanPoints > 0 ? 1 : 0;
-  // The clan divisions' trophy perks are not read here yet: no icons.
-  w[kLocalPerk] = w[kOpponentPerk] = 0;
+  w[kLocalPerk] = ClanTrophyPerk(tvMatchPlayers[LocalIndex()]);
+  w[kOpponentPerk] = ClanTrophyPerk(tvMatchPlayers[OpponentIndex()]);
+}
+
+// Step 4: clan names and badges, the winner's badge on its prize and its perk's icons.
+void ResultClans(int32_t* w, int32_t winner) {
+  const int32_t sides[2] = {LocalIndex(), OpponentIndex()};
+  constexpr int32_t kName[2] = {3213, 3250}, kBadge[2] = {3212, 3249}, kWinBadge[2] = {3290, 3300};
+  constexpr int32_t kRows[2] = {3286, 3296}, kTemplate[2] = {3287, 3297}, kRowWidget[2] = {2223, 2224};
+  for (int32_t k = 0; k < 2; ++k) {
+    const MatchPlayerRecord& p = tvMatchPlayers[sides[k]];
+    const bool clan = HasClan(p);
+    tvObj_Show(kName[k], clan ? 1.0f : 0.0f);
+    tvObj_Show(kBadge[k], clan ? 1.0f : 0.0f);
+    if (!clan) continue;
+    tvObj_SetTextC(kName[k], tvStr_Text(&p.clanName));
+    ShowClanBadge(kBadge[k], &p.look, 0.25f, 0);
+    if (winner == sides[k]) ShowClanBadge(kWinBadge[k], &p.look, 0.4f, 0);
+  }
+  for (int32_t o : {3290, 3291, 3300, 3301}) tvObj_Show(o, 0.0f);
+  // The icons of the winner's clan trophy perk, one row each; the last result's go first.
+  if (w[kPerkGroup] > 0) tvObj_Delete(w[kPerkGroup]);
+  w[kPerkGroup] = 0;
+  for (int32_t k = 0; k < 2; ++k) MatchSetWord(kRowWidget[k], resultwidget::kRowCountWord, 0);
+  if (winner < 0) return;
+  const int32_t k = winner == LocalIndex() ? 0 : 1;
+  const int32_t perk = std::min(w[k == 0 ? kLocalPerk : kOpponentPerk], resultwidget::kMaxRows);
+  if (perk < 1) return;
+  const int32_t group = tvObj_New(kObjTransform, kRows[k]);
+  if (group <= 0) return;
+  w[kPerkGroup] = group;
+  if (tvObj_CloneUnder(kTemplate[k], group, perk) <= 0) return;
+  MatchSetWord(kRowWidget[k], resultwidget::kRowCountWord, perk);
+  MatchSetWord(kRowWidget[k], resultwidget::kRowGroupWord, group);
+  MatchSetWord(kRowWidget[k], resultwidget::kRowOffsetWord, 0);
+}
+
+// Step 9: the tournament's score, or the trophies, badges and perks of either side.
+void ResultStandings(int32_t* w) {
+  constexpr int32_t kSix[] = {3221, 3226, 3258, 3263, 3283, 3293};
+  if (tvMatch.matchType == 5) {
+    for (int32_t o : kSix) tvObj_Show(o, 0.0f);
+    for (int32_t o : {3328, 3339}) tvObj_Show(o, 0.0f);
+    char label[128];
+    tvStr_Format(std::span<char>(label), "%s:", tvGameText(166));
+    tvObj_SetTextC(3335, label);
+    SetObjectTextInt(3338, w[kTournamentScore]);
+    return;
+  }
+  for (int32_t o : kSix) tvObj_Show(o, 1.0f);
+  for (int32_t o : {3328, 3339}) tvObj_Show(o, 0.0f);
+  for (int32_t k = 0; k < 2; ++k)
+    if (w[kBadgeRows + k] > 0) tvObj_Delete(w[kBadgeRows + k]);
+  w[kBadgeRows] = BuildUserBadgeRow(3216);
+  w[kBadgeRows + 1] = tvMatch.realtimeMatch ? BuildViewedProfileBadgeRow(3253) : BuildUserBadgeRow(3253);
+  // Trophies as the match sync holds them; a match that changes none shows no change.
+  const int32_t local = tvMatchSync.trophies[LocalIndex()], opponent = tvMatchSync.trophies[OpponentIndex()];
+  SetObjectTextInt(3225, local);
+  SetObjectTextInt(3262, opponent);
+  for (int32_t o : {3289, 3299}) tvObj_SetTextC(o, "0");
+  // The counters of 2225 count from and to the same values: no tick.
+  const int32_t first = resultwidget::kFirstCounterWord, second = resultwidget::kSecondCounterWord;
+  MatchSetWord(2225, first + resultwidget::kCounterFromWord, opponent);
+  MatchSetWord(2225, first + resultwidget::kCounterToWord, opponent);
+  MatchSetWord(2225, second + resultwidget::kCounterFromWord, local);
+  MatchSetWord(2225, second + resultwidget::kCounterToWord, local);
+  const int32_t perks[2] = {w[kLocalPerk], w[kOpponentPerk]};
+  constexpr int32_t kPerkText[2] = {3292, 3302};
+  for (int32_t k = 0; k < 2; ++k) {
+    char text[16] = "";
+    if (perks[k] >= 1) tvStr_Format(std::span<char>(text), "+%i", perks[k]);
+    tvObj_SetTextC(kPerkText[k], text);
+  }
+}
+
+void PlaySlot(int32_t slot, float delay, float volume, float pitch) {
+  const int32_t sound = SoundBank_Get(slot);
+  if (sound >= 0) tvSound_PlayEx(sound, 0, delay, volume, pitch);
+}
+
+// Step 14: the panel's entrance, and the crowd.
+void ResultSounds(int32_t winner) {
+  constexpr int32_t kSwoosh00 = 100, kSwoosh01 = 101, kReveal00 = 80, kReveal01 = 81, kCheer = 41, kGasp = 38;
+  PlaySlot(kSwoosh00, 0.0f, 0.5f, 0.75f);
+  PlaySlot(kSwoosh01, 0.575f, 1.0f, 1.0f);
+  if (winner == -1) return;
+  PlaySlot(kReveal00, 1.0f, 1.0f, 2.4f);
+  PlaySlot(kReveal01, 1.0f, 1.0f, 1.0f);
+  const bool cheer = winner == LocalIndex() || tvMatch.matchType == 4 || tvMatch.matchType == 7;
+  PlaySlot(cheer ? kCheer : kGasp, 0.575f, 1.0f, 1.0f);
 }
 
 void ResultShows(const int32_t* w, int32_t winner) {
@@ -401,12 +511,16 @@ void MatchResultEnter(int32_t* w) {
   }
   ResultLayout(w);
   ResultClanPart(w, winner);
+  ResultClans(w, winner);
   w[kRewardSlot] = -1;  // no reward box is handed out here yet
   ArmResultWidgets();
   for (int32_t panel : {kRematchPanel, kNoticePanel, kRematchNoticePanel}) MatchSetWord(panel, kShowWord, 0);
   ResultShows(w, winner);
   ResultScores();
   ResultReveal(w, winner);
+  ResultStandings(w);
+  tvObj_Show(3187, 0.0f);  // the course rows name no picture
+  tvObj_Show(3189, 0.0f);
   ResultTexts();
   w[kRematchOnce] = w[kRematchCountdown] = w[kRematchClosed] = 0;
   // A finger already down when the result opens presses nothing.
@@ -416,6 +530,7 @@ void MatchResultEnter(int32_t* w) {
   SetF(w, kSpinner, 0.0f);
   SetF(w, kLastStart, 0.0f);
   ResultRoomName(w);
+  ResultSounds(winner);
   tvLog_Printf("state 2215: the result, winner %d", winner);
 }
 
@@ -631,10 +746,8 @@ void StateMatchResult(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kResultWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
-  if (tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kScreen))) {
-    tvObj_SetPosition(kPanel, 0.0f, 0.0f, 0.0f);
-    tvObj_SetPosY(kLowerBar, tvSettings.canvasHeight * 0.5f);
-  }
+  // The panel's lower bar keeps the place the panel gives it.
+  if (tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kScreen))) CentreOnScreen(kPanel);
   if (HandlerPhase == kPhaseEnter) MatchResultEnter(w);
   if (HandlerPhase == kPhaseUpdate) MatchResultUpdate(w);
   if (HandlerPhase == kPhaseExit) {
@@ -656,15 +769,14 @@ void SpringPose(float p) {
   const float a = tvObj_EvalAnim(36, p), b = tvObj_EvalAnim(41, p);
   for (int32_t o : {3476, 3489}) tvObj_SetScale(o, a, a, 1.0f);
   for (int32_t o : {3462, 3468}) tvObj_SetScale(o, b, b, 1.0f);
-  tvObj_SetPosY(3462, -730.0f * (1.0f - p));
+  tvObj_SetPosY(3462, 730.0f * (1.0f - p));  // down while closed
 }
 
 void StateResultPopupSpring(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kSpringWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
-  if (tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kSpringScreen)))
-    tvObj_SetPosition(kPopup, 0.0f, 0.0f, 0.0f);
+  if (tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kSpringScreen))) CentreOnScreen(kPopup);
   auto* tween = reinterpret_cast<OpenCloseTween*>(w + kTween);
   auto* window = reinterpret_cast<TimeWindow*>(w + kSpringWindow);
   if (HandlerPhase == kPhaseEnter) {
@@ -695,7 +807,8 @@ void StateHoleNamePopup(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     MatchSetWord(kSpring, kPopupFlag, 1);
     tvObj_Show(kPopup, 1.0f);
-    SizeObjectToTexture(3491, 1.0f);
+    // A picture without a loaded texture keeps the size it has.
+    if (GetTextureDimension(tvObj_GetImage(3491), 0) > 0) SizeObjectToTexture(3491, 1.0f);
     const HoleRow* hole = tvGameData.holes.Get(tvMatch.holeId);
     tvObj_SetTextC(3502, hole ? tvStr_Text(&hole->name) : "");
     tvObj_SetTextC(3504, tvGameText(1424));

@@ -134,7 +134,7 @@ void StateShotEnded(int32_t id, const void*) {
 
 void PromptPlace(int32_t* w) {
   if (!tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kPromptScreen))) return;
-  tvObj_SetPosition(kPromptPanel, 0.0f, 0.0f, 0.0f);
+  tvObj_SetPosition(kPromptPanel, tvSettings.canvasWidth * 0.5f, tvSettings.canvasHeight * 0.5f, 0.0f);
   tvPlace_SetWidth(kPromptFrame, tvSettings.canvasWidth);
   tvPlace_SetHeight(kPromptFrame, tvSettings.canvasHeight);
 }
