@@ -16,6 +16,7 @@
 #include "game/data/matchrecords.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
+#include "game/data/stateblock.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/matchplayer.h"
@@ -91,10 +92,11 @@ void SetTextFormatted(int32_t object, int32_t text, A... args) {
 // ---- 2212 StateHoleFinished ----
 
 enum HoleFinishedWord : int32_t { kRequestsSent = 10, kTicks = 11, kHoleFinishedWords = 12 };
-constexpr int32_t kTickLimit = 600, kTimeLimitCode = 90, kPendingScreenState = 1732, kPendingScreenWord = 8;
+constexpr int32_t kTickLimit = 600, kTimeLimitCode = 90;
 constexpr int32_t kPollUserData = 876;
 
-void SetPendingScreen(int32_t screen) { MatchSetWord(kPendingScreenState, kPendingScreenWord, screen); }
+// The pending screen: the pop-up layer's requested pop-up.
+void SetPendingScreen(int32_t screen) { stateblock::RequestPopup(screen); }
 
 void ShowResult(int32_t winner) {
   MatchSetWord(matchid::kMatchResult, kWinnerWord, winner);
