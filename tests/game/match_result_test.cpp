@@ -6,6 +6,7 @@
 #include "game/data/aim.h"
 #include "game/data/gamedata.h"
 #include "gui/gametext.h"
+#include "gui/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
@@ -416,6 +417,67 @@ TEST_F(ResultPanelTest, TheRematchIsOfferedOnlyWhereItMayBe) {
     EXPECT_EQ(rig_.Shown(3387), c.offered);  // the offer grows in
   }
   tvMatch.forfeit = 0;
+}
+
+// The rematch button asks for the rematch, or once opens the coins pop-up when the entry
+// fee is more than the coins; a rematch the opponent closes shows its notice.
+TEST_F(ResultPanelTest, TheRematchButtonAndTheNotices) {
+  texts_[314] = "Rematch asked";
+  texts_[315] = "Your opponent wants a rematch";
+  texts_[316] = "Rematch closed";
+  tvTours.tours.rows[1].entryFee = 500;
+  tvMatch.realtimeMatch = 1;
+  tvMatch.matchType = 3;
+  auto press = [this] {
+    matchrig::Touch at{};
+    ASSERT_TRUE(matchrig::Rig::TouchPoint(3388, &at.x, &at.y));
+    rig_.Fingers({at});
+    rig_.Frame();
+    rig_.Fingers({});
+    rig_.Frame();
+  };
+  auto popup = [] { return matchrig::Rig::Word(kPopupContainerStateId, kHostRequestedPanel); };
+
+  // Too few coins: the pop-up once, with the missing amount.
+  tvUser.coins = 120;
+  Result(0);
+  rig_.Frames(60 * 5 + 30);
+  ASSERT_EQ(rig_.Word(2241, 9), 1);
+  rig_.SetWord(kPopupContainerStateId, kHostRequestedPanel, 0);
+  press();
+  EXPECT_EQ(popup(), 1782);
+  EXPECT_EQ(rig_.Word(1782, 11), 380);
+  EXPECT_EQ(rig_.Word(matchid::kMatchResult, 41), 1);
+  rig_.SetWord(kPopupContainerStateId, kHostRequestedPanel, 0);
+  press();
+  EXPECT_EQ(popup(), 0);  // once per result screen
+  EXPECT_EQ(tvMatchNetExchange.rematch[0], 0);
+
+  // Enough coins: the rematch is asked for and the offer goes.
+  tvUser.coins = 500;
+  press();
+  EXPECT_EQ(tvMatchNetExchange.rematch[0], 1);
+  EXPECT_EQ(rig_.Word(2241, 9), 0);
+  EXPECT_EQ(rig_.Word(2244, 9), 1);
+  EXPECT_EQ(rig_.Text(3233), "Rematch asked");
+
+  // The opponent closes it: after the last start + 2 s the notice says so.
+  tvMatchNet_Reset();
+  tvMatchNetExchange.rematchClosing = 1;
+  Result(0);
+  rig_.Frames(60 * 6 + 30);
+  EXPECT_EQ(rig_.Word(matchid::kMatchResult, 45), 1);
+  EXPECT_EQ(rig_.Word(matchid::kMatchResult, 42), -1);
+  EXPECT_EQ(rig_.Word(2241, 9), 0);
+  EXPECT_EQ(rig_.Text(3270), "Rematch closed");
+
+  // The opponent asks first: that notice stays the one shown.
+  tvMatchNet_Reset();
+  tvMatchNetExchange.rematch[1] = 1;
+  Result(0);
+  rig_.Frames(60);
+  EXPECT_EQ(rig_.Text(3270), "Your opponent wants a rematch");
+  tvUser.coins = 0;
 }
 
 }  // namespace
