@@ -228,6 +228,7 @@ constexpr int32_t kRematchPanel = 2241, kNoticePanel = 2244, kRematchNoticePanel
 constexpr int32_t kShowWord = resultwidget::kShowWord;
 constexpr float kSpinnerPeriod = 32.0f;
 constexpr int32_t kRematchSteps = 90;
+constexpr int32_t kLeaveMatchRoom = 855;  // LeaveMatchRoom's slot
 
 // A button's pressed flag: its button state's, or a touch area's own.
 bool PressedNow(int32_t button) {
@@ -626,7 +627,9 @@ void RematchButtons(int32_t* w) {
     MatchNetExchange& x = tvMatchNetExchange;
     x.region[0] = '\0';
     if (x.resumedRoom) {
+      // The realtime room is the backend's: left through its slot (nothing while it is not built).
       x.resumedRoom = 0;
+      tvHandler_CallById(kLeaveMatchRoom);
       tvLog_Printf("state 2215: leaving the resumed room");
       return;
     }
