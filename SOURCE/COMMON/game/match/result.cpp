@@ -63,10 +63,6 @@ using namespace turnend;
 float F(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void SetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
 
-void LeaveMatch(int32_t screen) {
-  MatchSetWord(kLeave, kLeaveParamWord, screen);
-  tvState_RequestSwitch(0, kLeave);
-}
 
 int32_t PlayerCount() { return tvMatchPlayers[0].playerCount >= 2 ? 2 : 1; }
 int32_t LocalIndex() { return tvMatch.realtimeMatch && tvMatch.localSeat == 1 ? 1 : 0; }
@@ -680,7 +676,7 @@ void RematchStart(int32_t* w) {
     } else {
       w[kRematchCountdown] = -1;
       SetPendingScreen(0);
-      LeaveMatch(kLeaveRematch);
+      LeaveMatchFor(kLeaveRematch);
     }
     return;
   }
@@ -689,7 +685,7 @@ void RematchStart(int32_t* w) {
     if (w[kRematchCountdown] <= 0) {
       w[kRematchCountdown] = -1;
       SetPendingScreen(0);
-      LeaveMatch(kLeaveRematch);
+      LeaveMatchFor(kLeaveRematch);
     }
   }
 }

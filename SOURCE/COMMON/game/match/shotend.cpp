@@ -64,12 +64,6 @@ void HoldPanels(int32_t delta) {
   for (int32_t id : kHoldPanels) MatchAddWord(id, hud::kHoldWord, delta);
 }
 
-// Leaves the match through 2251 for the screen given.
-void LeaveMatch(int32_t screen) {
-  MatchSetWord(kLeave, kLeaveParamWord, screen);
-  tvState_RequestSwitch(0, kLeave);
-}
-
 void FadeThen(int32_t next) {
   tvMatch.nextStateId = next;
   tvState_RequestSwitch(0, matchid::kFadeThenSwitch);
@@ -295,7 +289,7 @@ void NextHoleEnter(int32_t* w) {
     const int32_t hole = PickPlayoffHole(m.tour, last);
     if (!tvMatch_AppendHole(m, hole)) {
       tvLog_Printf("state 2213: the match's hole list is full (%d holes)", m.holeCount);
-      LeaveMatch(kLeaveHome);
+      LeaveMatchFor(kLeaveHome);
       return;
     }
     m.holesPlayed = m.holeCount - 1;
@@ -324,12 +318,12 @@ void NextHoleUpdate(int32_t* w) {
   const int32_t hole = tvMatchNetExchange.playoffHole;
   if (!TourHasHole(m.tour, hole)) {
     tvLog_Printf("state 2213: the opponent's playoff hole %d is no hole of tour %d", hole, m.tour);
-    LeaveMatch(kLeaveHome);
+    LeaveMatchFor(kLeaveHome);
     return;
   }
   if (!tvMatch_AppendHole(m, hole)) {
     tvLog_Printf("state 2213: the match's hole list is full (%d holes)", m.holeCount);
-    LeaveMatch(kLeaveHome);
+    LeaveMatchFor(kLeaveHome);
     return;
   }
   m.holesPlayed = m.holeCount - 1;

@@ -7,11 +7,17 @@
 #include "game/match/matchwords.h"
 #include "game/match/netphase.h"
 #include "gui/calc.h"
+#include "gui/state.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+void LeaveMatchFor(int32_t screen) {
+  MatchSetWord(turnend::kLeave, turnend::kLeaveParamWord, screen);
+  tvState_RequestSwitch(0, turnend::kLeave);
+}
 
 int32_t NextTurnState(int32_t distanceMode, const MatchPlayerRecord& p, const MatchPlayerRecord& o) {
   if (distanceMode) return o.holeStrokes >= 1 ? turnend::kHoleFinished : turnend::kTeeOff;

@@ -21,6 +21,9 @@ constexpr int32_t kLeaveParamWord = 12, kLeaveHome = 1118, kLeaveRematch = 1257;
 constexpr int32_t kWinnerWord = 13;
 }  // namespace turnend
 
+// Leaves the match through the leave state 2251, which opens the screen given after it.
+void LeaveMatchFor(int32_t screen);
+
 // The turn table of 2204 in a local match: p has just played, o plays next unless the hole
 // is over. 2212 (hole finished) or 2139 (o's shot).
 int32_t NextTurnState(int32_t distanceMode, const MatchPlayerRecord& p, const MatchPlayerRecord& o);
