@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MatchValues& m = tvMatch;
   m.tour = in.tour;
   m.holeId = in.holeId;
-  m.holeCount = in.holeCount;
+  m.holeListCount = in.holeCount;
   m.holesPlayed = in.holesPlayed;
   m.realtimeMatch = in.realtime;
   m.distanceMode = in.distanceMode;
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (winner < -1 || winner > 1) __builtin_trap();
   const int32_t server = RealtimeHoleWinner(in.winnerIndex);
   if (server < -1 || server > 1) __builtin_trap();
-  int32_t candidates[kMatchHoleListMax];
+  int32_t candidates[kMatchHoleList];
   const int32_t n = PlayoffCandidates(in.tour, candidates);
   if (n < 0 || n > 9) __builtin_trap();
   for (int32_t k = 0; k < n; ++k)
@@ -173,15 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run(matchid::kNextTurn, kPhaseUpdate);
   Run(matchid::kHoleFinished, kPhaseEnter);
   for (int32_t i = 0; i < 4; ++i) Run(matchid::kHoleFinished, kPhaseUpdate);
-  const int32_t before = m.holeCount;
+  const int32_t before = m.holeListCount;
   Run(matchid::kNextHole, kPhaseEnter);
   Run(matchid::kNextHole, kPhaseUpdate);
   Run(matchid::kNextHole, kPhaseExit);
   // A local match always gets its playoff hole while the list has room.
-  if (!in.realtime && before >= 0 && before < kMatchHoleListMax && m.holeCount != before + 1) __builtin_trap();
-  if (m.holeCount < 0 || m.holeCount > kMatchHoleListMax) {
-    if (m.holeCount != before) __builtin_trap();  // a count out of range is left alone
-  } else if (m.holeCount > before && m.holesPlayed != m.holeCount - 1) {
+  if (!in.realtime && before >= 0 && before < kMatchHoleList && m.holeListCount != before + 1) __builtin_trap();
+  if (m.holeListCount < 0 || m.holeListCount > kMatchHoleList) {
+    if (m.holeListCount != before) __builtin_trap();  // a count out of range is left alone
+  } else if (m.holeListCount > before && m.holesPlayed != m.holeListCount - 1) {
     __builtin_trap();
   }
   Run(matchid::kMatchResult, kPhaseEnter);

@@ -223,12 +223,12 @@ TEST_F(ResultTest, ATieRevealsForFourSecondsThenStartsThePlayoff) {
   rig_.Enter(matchid::kHoleFinished);
   rig_.Frame();
   ASSERT_EQ(Current(), matchid::kMatchResult);
-  const int32_t intros = rig_.Entries(2137), holes = tvMatch.holeCount;
+  const int32_t intros = rig_.Entries(2137), holes = tvMatch.holeListCount;
   rig_.Frames(60 * 4 - 5);
   EXPECT_EQ(Current(), matchid::kMatchResult);
   rig_.Frames(10);
   EXPECT_EQ(rig_.Entries(2137), intros + 1);  // through the next hole to the hole intro
-  EXPECT_EQ(tvMatch.holeCount, holes + 1);
+  EXPECT_EQ(tvMatch.holeListCount, holes + 1);
   EXPECT_EQ(tvMatch.distanceMode, 1);
 }
 

@@ -108,7 +108,7 @@ class PlayoffTest : public ::testing::Test {
 TEST_F(PlayoffTest, PicksAParThreeHoleOfTheToursFirstCourse) {
   Course(2, {{4, 4}, {5, 3}, {6, 5}, {0, 3}, {40, 3}});  // 0 and an id past the table are no holes
   Course(1, {{7, 3}});
-  int32_t holes[kMatchHoleListMax];
+  int32_t holes[kMatchHoleList];
   ASSERT_EQ(PlayoffCandidates(1, holes), 1);
   EXPECT_EQ(holes[0], 5);
   for (int32_t seed : {1, 2, 3, 4, 5}) {
@@ -157,7 +157,7 @@ class ShotEndTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(rig_.Start());
     tvMatchNet_Reset();
-    tvMatch.holeCount = 1;
+    tvMatch.holeListCount = 1;
     tvMatch.holeList[0] = matchrig::kHole;
   }
   void TearDown() override {
@@ -312,14 +312,14 @@ TEST_F(ShotEndTest, ThePlayoffHoleIsAppendedAndStarted) {
     tvTours.tours.rows[1].courses[0] = 1;
     tvMatch.tour = 1;
     tvMatch.holeId = matchrig::kHole;
-    tvMatch.holeCount = 1;
+    tvMatch.holeListCount = 1;
     tvMatch.holeList[0] = matchrig::kHole;
     tvMatch.holesPlayed = 0;
     tvMatch.distanceMode = 0;
     const int32_t entries = rig_.Entries(2137);
     rig_.Enter(matchid::kNextHole);
     EXPECT_EQ(tvMatch.distanceMode, 1);
-    EXPECT_EQ(tvMatch.holeCount, 2);
+    EXPECT_EQ(tvMatch.holeListCount, 2);
     EXPECT_EQ(tvMatch.holeList[1], c.expected);
     EXPECT_EQ(tvMatch.holesPlayed, 1);
     rig_.Frames(2);
@@ -340,18 +340,18 @@ TEST_F(ShotEndTest, ARealtimeOpponentsPlayoffHoleOutsideTheTourLeavesTheMatch) {
   rig_.Enter(matchid::kNextHole);
   rig_.Frames(2);
   EXPECT_EQ(rig_.Entries(2137), entries);
-  EXPECT_EQ(tvMatch.holeCount, 1);
+  EXPECT_EQ(tvMatch.holeListCount, 1);
   bool logged = false;
   for (const std::string& line : rig_.Log()) logged |= line.find("is no hole of tour") != std::string::npos;
   EXPECT_TRUE(logged);
 }
 
 TEST_F(ShotEndTest, AFullHoleListEndsTheMatchInsteadOfOverrunning) {
-  tvMatch.holeCount = kMatchHoleListMax;
+  tvMatch.holeListCount = kMatchHoleList;
   for (int32_t& h : tvMatch.holeList) h = matchrig::kHole;
   rig_.ClearLog();
   rig_.Enter(matchid::kNextHole);
-  EXPECT_EQ(tvMatch.holeCount, kMatchHoleListMax);
+  EXPECT_EQ(tvMatch.holeListCount, kMatchHoleList);
   bool logged = false;
   for (const std::string& line : rig_.Log()) logged |= line.find("hole list is full") != std::string::npos;
   EXPECT_TRUE(logged);

@@ -13,7 +13,6 @@ struct ClanLook {
 static_assert(sizeof(ClanLook) == 24);
 
 constexpr int32_t kMatchBagSlots = 8;
-constexpr int32_t kMatchHoleListMax = 64;  // holes of one match, playoff holes included
 constexpr int32_t kMatchBallEntries = 150;
 constexpr int32_t kMatchLentBallEntry = 99;
 
@@ -117,10 +116,12 @@ struct MatchValues {
   float flightTimeScale = 1.0f;  // FlightTimeScale: the flight camera's slow motion
   int32_t storedView, storedViewCompanion;  // the flight shown plays back the other player's shot
   int32_t validationSkip;  // a golden-shot attempt's flight does not watch its validation
-  // The match's hole list: entry holesPlayed is the hole in play; a playoff appends one.
-  int32_t holeCount;
-  int32_t holeList[kMatchHoleListMax];
+  // The match's hole list (the holes to play; a playoff appends its hole) and the holes whose
+  // scene was shown, at most kMatchHoleList each.
+  int32_t holeListCount;
+  int32_t holeList[64];
 };
+constexpr int32_t kMatchHoleList = 64;
 extern MatchValues tvMatch;
 
 // The opponent data that arrives with a realtime room, per seat: texts of a peer.
@@ -146,8 +147,8 @@ constexpr int32_t kInitPlayerEquipmentId = 521, kParsePlayerClanLookId = 522, kP
 
 // Appends a hole to the match's hole list; false (nothing changed) when it is full.
 inline bool tvMatch_AppendHole(MatchValues& m, int32_t hole) {
-  if (m.holeCount < 0 || m.holeCount >= kMatchHoleListMax) return false;
-  m.holeList[m.holeCount++] = hole;
+  if (m.holeListCount < 0 || m.holeListCount >= kMatchHoleList) return false;
+  m.holeList[m.holeListCount++] = hole;
   return true;
 }
 

@@ -288,11 +288,11 @@ void NextHoleEnter(int32_t* w) {
     const int32_t last = m.holeId;
     const int32_t hole = PickPlayoffHole(m.tour, last);
     if (!tvMatch_AppendHole(m, hole)) {
-      tvLog_Printf("state 2213: the match's hole list is full (%d holes)", m.holeCount);
+      tvLog_Printf("state 2213: the match's hole list is full (%d holes)", m.holeListCount);
       LeaveMatchFor(kLeaveHome);
       return;
     }
-    m.holesPlayed = m.holeCount - 1;
+    m.holesPlayed = m.holeListCount - 1;
   }
   SetF(w, kNextTimer, 0.0f);
   SetF(w, kNextLimit, 0.0f);
@@ -322,11 +322,11 @@ void NextHoleUpdate(int32_t* w) {
     return;
   }
   if (!tvMatch_AppendHole(m, hole)) {
-    tvLog_Printf("state 2213: the match's hole list is full (%d holes)", m.holeCount);
+    tvLog_Printf("state 2213: the match's hole list is full (%d holes)", m.holeListCount);
     LeaveMatchFor(kLeaveHome);
     return;
   }
-  m.holesPlayed = m.holeCount - 1;
+  m.holesPlayed = m.holeListCount - 1;
   tvState_RequestSwitch(0, kHoleIntro);
 }
 

@@ -88,7 +88,7 @@ int32_t PlayoffCandidates(int32_t tour, std::span<int32_t> out) {
   const TourRow* row = tour >= 1 ? tvTours.tours.Get(tour) : nullptr;
   const CourseRow* course = row ? FirstCourse(*row) : nullptr;
   if (!course) return 0;
-  const size_t room = std::min<size_t>(out.size(), kMatchHoleListMax);
+  const size_t room = std::min<size_t>(out.size(), kMatchHoleList);
   size_t n = 0;
   for (int32_t h : course->holes) {
     if (n >= room) break;
@@ -99,7 +99,7 @@ int32_t PlayoffCandidates(int32_t tour, std::span<int32_t> out) {
 }
 
 int32_t PickPlayoffHole(int32_t tour, int32_t lastHole) {
-  int32_t holes[kMatchHoleListMax];
+  int32_t holes[kMatchHoleList];
   const int32_t n = PlayoffCandidates(tour, holes);
   if (n <= 0) return lastHole;
   const int32_t k = tvCalc_RandomInt(n);

@@ -48,7 +48,7 @@ int32_t LocalHoleWinner(std::span<const MatchPlayerRecord> players, int32_t curr
 int32_t RealtimeHoleWinner(int32_t index);
 
 // The playoff's candidates: the holes of par 3 or less of the tour's first course (its
-// first slot holding a course id of 1 or more), at most kMatchHoleListMax; returns the count.
+// first slot holding a course id of 1 or more), at most kMatchHoleList; returns the count.
 int32_t PlayoffCandidates(int32_t tour, std::span<int32_t> out);
 // A playoff hole picked at random among the candidates; without one, the hole just played.
 int32_t PickPlayoffHole(int32_t tour, int32_t lastHole);
