@@ -13,6 +13,7 @@
 #include "game/match/matchstates.h"
 #include "game/match/netphase.h"
 #include "matchrig/matchrig.h"
+#include "render/actor.h"
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,27 @@ TEST_F(ResultPanelTest, TheRematchButtonAndTheNotices) {
   rig_.Frames(60);
   EXPECT_EQ(rig_.Text(3270), "Your opponent wants a rematch");
   tvUser.coins = 0;
+}
+
+// The coins of the tour's prize fly to the winner's side once the pot has shown.
+TEST_F(ResultPanelTest, TheCoinsFlyToTheWinnersSide) {
+  tvTours.tours.rows[1].prize = 500;
+  tvMatch.matchType = 2;
+  for (const auto& [winner, target] : std::vector<std::pair<int32_t, int32_t>>{{0, 3306}, {1, 3312}}) {
+    SCOPED_TRACE(winner);
+    const int32_t* root = tvHandler_StateAtLeast(kRewardActorRoot, 8);
+    ASSERT_NE(root, nullptr);
+    const int32_t before = root[5];
+    Result(winner);
+    rig_.Frames(60 * 3);  // the pot's window ends at 3.125 s
+    EXPECT_EQ(root[5], before);
+    rig_.Frames(15);
+    ASSERT_EQ(root[5], before + 1);
+    const int32_t* burst = tvHandler_StateAtLeast(root[2], 18);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst[8], 500);
+    EXPECT_EQ(burst[10], target);
+  }
 }
 
 }  // namespace

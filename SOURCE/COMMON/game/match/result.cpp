@@ -488,10 +488,12 @@ void ResultReveal(int32_t* w, int32_t winner) {
   tvObj_SetTextC(kRevealTitle, tvGameText(655));
   // The bursts and the prize text go to the winner's side.
   const bool local = winner == LocalIndex();
-  MatchSetWord(2230, resultwidget::kTargetWord, local ? 3308 : 3314);
-  MatchSetWord(2232, resultwidget::kTargetWord, local ? 3306 : 3312);
+  // The coins fly to the prize's target node and its text counts them; the clan points
+  // likewise.
+  MatchSetWord(2230, resultwidget::kTargetWord, local ? 3306 : 3312);
+  MatchSetWord(2232, resultwidget::kTargetWord, local ? 3308 : 3314);
   MatchSetWord(2234, resultwidget::kTargetWord, local ? 3318 : 3324);
-  MatchSetWord(2236, 13, local ? 3320 : 3326);
+  MatchSetWord(2236, resultwidget::kClanTextWord, local ? 3320 : 3326);
 }
 
 void ResultRoomName(int32_t* w) {
