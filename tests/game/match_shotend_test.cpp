@@ -253,6 +253,24 @@ TEST_F(ShotEndTest, AWatchedReplayUnlocksItsAchievementOnlyFromStatusZeroOrOne) 
   }
 }
 
+// A recorded replay asks whether to share it for 4.5 s, then stops the recording and goes
+// on to the share screen.
+TEST_F(ShotEndTest, ARecordedReplayPromptsForFourAndAHalfSeconds) {
+  tvMatch.replayActive = 1;
+  rig_.SetWord(matchid::kTurnSetUp, 22, 1);
+  rig_.Enter(matchid::kShotEnded);
+  rig_.Frame();
+  EXPECT_EQ(Current(), 2203);
+  EXPECT_EQ(rig_.Word(2248, 18), 0);  // the share screen has no block on the sample
+  tvMatch.nextStateId = 0;
+  rig_.Frames(60 * 4);
+  EXPECT_EQ(rig_.Word(matchid::kTurnSetUp, 22), 1);
+  EXPECT_EQ(tvMatch.nextStateId, 0);
+  rig_.Frames(40);
+  EXPECT_EQ(rig_.Word(matchid::kTurnSetUp, 22), 0);
+  EXPECT_EQ(tvMatch.nextStateId, 2248);
+}
+
 TEST_F(ShotEndTest, TheFadeSwitchesOnlyOnceFullyFaded) {
   int32_t* fade = tvHandler_StateAtLeast(kUpdateScreenFadeId, kFadeWords);
   ASSERT_NE(fade, nullptr);
