@@ -13,6 +13,7 @@
 #include "game/data/badges.h"
 #include "game/data/clanbadge.h"
 #include "game/data/clantables.h"
+#include "game/data/divisions.h"
 #include "game/data/matchrecords.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
@@ -339,6 +340,10 @@ void ResultStandings(int32_t* w) {
   }
   for (int32_t o : kSix) tvObj_Show(o, 1.0f);
   for (int32_t o : {3328, 3339}) tvObj_Show(o, 0.0f);
+  // The ribbons of the user's current league division, as the players' panels show it.
+  const UserAccount& u = tvUser;
+  if (u.leagues && u.currentLeague >= 0 && u.currentLeague < u.leagueCount)
+    for (int32_t o : {3223, 3260}) SetDivisionRibbon(o, u.leagues[u.currentLeague].divisionId);
   for (int32_t k = 0; k < 2; ++k)
     if (w[kBadgeRows + k] > 0) tvObj_Delete(w[kBadgeRows + k]);
   w[kBadgeRows] = BuildUserBadgeRow(3216);
