@@ -10,6 +10,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/payments.h"
+#include "game/data/tours.h"
 #include "gui/appear.h"
 #include "gui/env.h"
 #include "gui/obj.h"
@@ -709,6 +710,40 @@ TEST_F(Pollers, SelectingTheSetAlreadyInItsSlotSendsNothing) {
   tvUser.ownedClubCount = 0;
   g.clubTypes.rows.clear();
   g.clubs.rows.clear();
+}
+
+// A completed download stamps the local data time of the tours whose courses came with
+// it, and only theirs: the rematch offer compares it with the schedule's change time.
+TEST_F(Pollers, PackDownloadStampsTheToursOfItsPacks) {
+  testkit::SandboxFolders folders;
+  testkit::HeldWallClock wall;
+  GameDataTables& g = tvGameData;
+  g.courses.rows.assign(4, CourseRow{});
+  g.courses.count = 4;
+  g.courses.rows[1].bundleId = 500;
+  g.courses.rows[2].bundleId = 600;
+  g.courses.rows[3].bundleId = 500;
+  tvTours.tours.rows.assign(4, TourRow{});
+  tvTours.tours.count = 4;
+  tvTours.tours.rows[1].courses[2] = 1;  // a pack's course in a later slot
+  tvTours.tours.rows[2].courses[0] = 2;  // another pack
+  tvTours.tours.rows[3].courses[0] = 3;
+  for (TourRow& t : tvTours.tours.rows) t.localDataTime = 7;
+  BundleDownloadRecords& r = tvBundleDownload;
+  r = {};
+  r.packIds[0] = 500;
+  r.packCount = 1;
+  CompleteBundleDownload();
+  const int32_t now = GetServerTime();
+  EXPECT_EQ(tvTours.tours.rows[0].localDataTime, 7);
+  EXPECT_EQ(tvTours.tours.rows[1].localDataTime, now);
+  EXPECT_EQ(tvTours.tours.rows[2].localDataTime, 7);
+  EXPECT_EQ(tvTours.tours.rows[3].localDataTime, now);
+  r = {};
+  tvTours.tours.rows.clear();
+  tvTours.tours.count = 0;
+  g.courses.rows.clear();
+  g.courses.count = 0;
 }
 
 TEST_F(Pollers, PackDownloadsReportAndKeepAtMost170OwnedPacks) {

@@ -656,7 +656,7 @@ TEST_F(Flow, ContentDownloadFollowsTheUpdatersStates) {
   EXPECT_EQ(PendingTo(), (std::vector<int32_t>{kStateLoadingFadeOut, kStateMatchNetwork}));
   tvTours.tours.rows.resize(2);
   Run(kStateContentDownload, kPhaseExit);
-  for (const TourRow& row : tvTours.tours.rows) EXPECT_EQ(row.rematchWord, kNow);  // word 41: the data copy's time
+  for (const TourRow& row : tvTours.tours.rows) EXPECT_EQ(row.localDataTime, kNow);  // word 41: the data copy's time
   tvTours.tours.rows.clear();
 
   Fresh();

@@ -260,7 +260,7 @@ TEST_F(Card, TheCardAsksForExactlyTheMissingCoursePacks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Channel(1);
-    tvTours.tours.rows[1].rematchWord = c.localCopy;
+    tvTours.tours.rows[1].localDataTime = c.localCopy;
     tvTours.tours.rows[1].contentChangedAt = c.changedAt;
     tvTours.tours.rows[1].needsData = c.needsData;
     tvGameData.courses.rows.assign(7, CourseRow{});

@@ -404,7 +404,7 @@ TEST_F(GameStart, PlayChecksMaintenanceThenDataThenCoinsThenStartsTheMatch) {
     SCOPED_TRACE(c.name);
     TourRow& t = tvTours.tours.rows[kPlayedTour];
     t.maintenance = GetServerTime() + c.maintFromNow;
-    t.rematchWord = 1000;
+    t.localDataTime = 1000;
     t.contentChangedAt = 1000 + c.changedAfterDownload;
     t.needsData = c.needsData;
     tvUser.coins = c.coins;

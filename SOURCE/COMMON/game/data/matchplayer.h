@@ -149,6 +149,13 @@ constexpr int32_t kInitPlayerEquipmentId = 521, kParsePlayerClanLookId = 522, kP
                   kSwitchClubForDistanceId = 524, kSelectClubSlotId = 525,
                   kSetPlayerBagClubId = 526, kEquipBallForPlayerId = 527, kConsumeBallForShotId = 528;
 
+// Appends a hole to the match's hole list; false (nothing changed) when it is full.
+inline bool tvMatch_AppendHole(MatchValues& m, int32_t hole) {
+  if (m.holeListCount < 0 || m.holeListCount >= kMatchHoleList) return false;
+  m.holeList[m.holeListCount++] = hole;
+  return true;
+}
+
 // The current player's record; null when the match value names none of the three.
 MatchPlayerRecord* tvMatch_CurrentRecord();
 // The default ball ("Global" value 41).

@@ -4,6 +4,7 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/maths.h"
+#include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/user.h"
 #include "gui/env.h"
@@ -273,4 +274,16 @@ const TournamentEntry* tvTour_Entry(int32_t channel) {
 int32_t tvTour_PromotionPlaces(const TournamentStageRow* stage) {
   const float v = stage ? stage->promotionCoefficient : 0.0f;
   return std::isfinite(v) ? tvMath_Truncate(v) : 0;
+}
+
+void tvTour_StampLocalData(const int32_t* bundles, int32_t count, int32_t time) {
+  if (!bundles || count <= 0) return;
+  for (TourRow& tour : tvTours.tours.rows) {
+    bool ours = false;
+    for (int32_t c : tour.courses) {
+      const CourseRow* course = c >= 1 ? tvGameData.courses.Get(c) : nullptr;
+      if (course && std::find(bundles, bundles + count, course->bundleId) != bundles + count) ours = true;
+    }
+    if (ours) tour.localDataTime = time;
+  }
 }

@@ -21,7 +21,7 @@ struct TourRow {
   int32_t puttingGuideOnOff, puttingGuideMaxPower, puttingGuidePlume;
   int32_t needleArcAngleIncrease, needleSpeedModifier, hiddenSpin, teeLevel, ghostDelayId, clanPoints;
   uint32_t tabFontColour;
-  int32_t rematchWord;         // no column; kept across reloads
+  int32_t localDataTime;       // no column: when the tour's data was last stored here; kept across reloads
   int32_t contentChangedAt;    // set by the tournament schedule
   int32_t needsData, maintenance;
 };
@@ -149,6 +149,10 @@ const TournamentEntry* tvTour_Entry(int32_t channel);
 int32_t tvTour_PromotionPlaces(const TournamentStageRow* stage);
 
 void LoadTourTables();
+// Stamps the local data time (word 41) of every tour with a course in one of the bundles
+// just installed; the rematch offer and the tournament cards compare it with the
+// schedule's change time.
+void tvTour_StampLocalData(const int32_t* bundles, int32_t count, int32_t time);
 // The offered-tour list for a server environment's name.
 void tvTour_BuildOfferedList(const char* environment);
 void buildLUT();

@@ -32,8 +32,6 @@ void StubState(int32_t id, const void*) {
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
     ++w[kStubEntryWord];
-    // The fade's least form: no fade, straight on to the stored next state.
-    if (id == matchid::kFadeThenSwitch && tvMatch.nextStateId > 0) tvState_RequestSwitch(0, tvMatch.nextStateId);
   }
   tvState_RunChildren(id);
 }
@@ -93,10 +91,8 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
-  // 2189, 2205 and 2208-2210: goldenshot.cpp; 2191: ballflight.cpp.
-  AddRange(out, matchid::kBallInFlight + 1, 2204, StubState);
-  AddRange(out, 2206, 2207, StubState);
-  AddRange(out, 2211, matchid::kMatchResult, StubState);
+  // The flight cameras still to come; 2191: ballflight.cpp, 2189 and the golden shot: goldenshot.cpp.
+  AddRange(out, matchid::kBallInFlight + 1, matchid::kShotEnded - 1, StubState);
   out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});

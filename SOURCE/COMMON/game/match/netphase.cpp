@@ -1,5 +1,7 @@
 #include "game/match/netphase.h"
 
+MatchNetExchange tvMatchNetExchange{};
+
 namespace {
 int32_t g_matchNetPhase = 0;
 int32_t g_matchNetInRoom = 0;
@@ -10,3 +12,8 @@ void tvMatchNet_SetPhase(int32_t phase) { g_matchNetPhase = phase; }
 void UpdateMatchNetwork() {}
 int32_t tvMatchNet_InRoom() { return g_matchNetInRoom; }
 void tvMatchNet_SetInRoom(int32_t joined) { g_matchNetInRoom = joined != 0 ? 1 : 0; }
+void tvMatchNet_Reset() {
+  g_matchNetPhase = 0;
+  g_matchNetInRoom = 0;
+  tvMatchNetExchange = MatchNetExchange{};
+}

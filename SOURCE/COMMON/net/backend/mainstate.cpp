@@ -531,9 +531,10 @@ void StateContentDownload(int32_t id, const void*) {
   }
   if (HandlerPhase == kPhaseExit) {
     // Word 41 of a Tour row is the time of the tour's local data copy, compared with the
-    // schedule's change time (word 42); the rematch offer reuses the same word.
+    // schedule's change time (word 42) by the tournament cards and the rematch offer; a
+    // later download stamps the tours of its packs again.
     const int32_t now = GetServerTime();
-    for (TourRow& row : tvTours.tours.rows) row.rematchWord = now;
+    for (TourRow& row : tvTours.tours.rows) row.localDataTime = now;
     MoveLoadingTextUp();
     tvObj_SetText(38073, tvGameText(681), 1);
     Hide(tvObj_GetParent(38073));

@@ -7,6 +7,7 @@
 #include "gui/ids.h"
 #include "engine/update.h"
 #include "game/data/rootstate.h"
+#include "game/data/tours.h"
 #include "gui/gui.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
@@ -120,6 +121,8 @@ void CompleteBundleDownload() {
     Plat_SetStoredString("bundles", PackIdList(r.owned, r.ownedCount).c_str());
   }
   const std::string installed = PackIdList(r.packIds, r.packCount);
+  // The tours of these packs now hold their data as of this download.
+  tvTour_StampLocalData(r.packIds, std::clamp(r.packCount, 0, kMaxWantedBundles), GetServerTime());
   r.packCount = 0;
   if (tvUpdateBuiltInContent)
     tvUpdatePackReloadRequest = 1;

@@ -224,7 +224,7 @@ void RequestTourPacks(int32_t tourId) {
     return;
   }
   // The local copy is older than the tour's last change.
-  const bool changed = tour->rematchWord < tour->contentChangedAt;
+  const bool changed = tour->localDataTime < tour->contentChangedAt;
   if (changed && tour->needsData) {
     RequestPopup(kRestartPrompt);
     return;

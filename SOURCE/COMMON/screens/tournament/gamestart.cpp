@@ -219,7 +219,7 @@ void PlayClicked(const int32_t* w) {
     OpenTourMessagePopup(t);
     return;
   }
-  if (tour->rematchWord < tour->contentChangedAt && tour->needsData != 0) {
+  if (tour->localDataTime < tour->contentChangedAt && tour->needsData != 0) {
     RequestPopup(kRestartPrompt);
     return;
   }
