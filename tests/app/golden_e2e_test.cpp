@@ -27,6 +27,7 @@ class GoldenShot : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.extraSettings.emplace_back("http.max_timeout_ms", "1500");
+    rig.sceneHole = true;  // the golden-shot hole is the sample's scene hole
     std::string why;
     ASSERT_TRUE(rig.Up(&why)) << why;
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 1031") >= 0 || !rig.AlertMessage().empty(); }, 30'000))

@@ -122,9 +122,13 @@ class MatchFlight : public ::testing::Test {
     s.finalFlatDistance = 123.6f;
     s.ballRadius = 0.05f;
   }
-  // Enters 2191 afresh (leaving it first when it runs) and runs its first update.
+  // Enters 2191 afresh (leaving it first when it runs, without settling the shot) and runs
+  // its first update.
   void EnterFlight() {
-    if (Rig::Active(matchid::kBallInFlight)) rig_.Enter(matchid::kShotEnded);
+    if (Rig::Active(matchid::kBallInFlight)) {
+      tvState_RequestSwitch(matchid::kMatchContainer, 0);
+      rig_.Frame();
+    }
     tvState_RequestSwitch(hud::kLandingGroup, 0);
     g_plays.clear();
     rig_.Enter(matchid::kBallInFlight);
@@ -227,6 +231,10 @@ TEST_F(MatchFlight, EnterCountsTheStrokeAndPicksTheCameraPhase) {
   } cases[] = {{matchrig::kDriverSlot, 2192}, {matchrig::kPutterSlot, 2195}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phase);
+    // The first case's shot end passed the turn on: player 0 plays again.
+    tvState_RequestSwitch(matchid::kMatchContainer, 0);
+    rig_.Frame();
+    tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
     SelectClubSlot(c.slot);
     MakeFlight(20);
     const int32_t hole = tvMatchPlayers[0].holeStrokes, match = tvMatchPlayers[0].matchStrokes;
@@ -547,9 +555,10 @@ TEST_F(MatchFlight, ReplayControlsMoveTheClock) {
     EXPECT_EQ(FlightWord(flightword::kFrame), expected) << "sampled at the new clock";
   }
   tvFlightReadouts.skip = 1;
+  rig_.ClearStatePath();
   At(0.2f);
   rig_.Frame();
-  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kShotEnded);
+  EXPECT_EQ(Rig::Entries(matchid::kShotEnded), 1) << "the shot ends";
   EXPECT_EQ(tvFlightReadouts.skip, 0);
 }
 

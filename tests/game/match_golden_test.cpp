@@ -246,6 +246,7 @@ TEST_F(MatchGolden, TimeOutValidation) {
     MatchPlayerRecord* p = tvMatch_CurrentRecord();
     ASSERT_NE(p, nullptr);
     const int32_t strokes = p->holeStrokes, total = p->matchStrokes;
+    rig.ClearStatePath();
     rig.Enter(goldenid::kValidate);
     EXPECT_EQ(p->holeStrokes, strokes + 1);
     EXPECT_EQ(p->matchStrokes, total + 1);
@@ -260,7 +261,8 @@ TEST_F(MatchGolden, TimeOutValidation) {
     rig.Frames(115);
     EXPECT_EQ(Rig::Current(kContainer) == goldenid::kValidate, c.next != matchid::kHoleFinished) << "not before 2 s";
     rig.Frames(12);
-    EXPECT_EQ(Rig::Current(kContainer), c.next);
+    // The next state is entered (2204, 2212 and the tee-off go on by themselves).
+    EXPECT_EQ(Rig::Entries(c.next), 1);
     tvState_RequestSwitch(kContainer, 0);
     rig.Frame();
   }

@@ -280,13 +280,15 @@ TEST_F(ShotEndTest, TheFadeSwitchesOnlyOnceFullyFaded) {
   tvMatchPlayers[0].holed = 1;  // a hole that has a winner to show
   rig_.Enter(matchid::kFadeThenSwitch);
   EXPECT_FLOAT_EQ(std::bit_cast<float>(fade[kFadeTarget]), 0.5f);
-  rig_.Frames(5);
-  EXPECT_EQ(Current(), matchid::kFadeThenSwitch);  // nothing fades: it waits
-  for (int32_t i = 0; i < 40 && Current() == matchid::kFadeThenSwitch; ++i) {
-    UpdateScreenFade();
+  // The round's fade steps the level; the switch waits until it is fully faded.
+  int32_t frames = 0;
+  float before = 0.0f;  // the level the frame that switched began with
+  for (; frames < 120 && Current() == matchid::kFadeThenSwitch; ++frames) {
+    before = std::bit_cast<float>(fade[kFadeLevel]);
     rig_.Frame();
   }
-  EXPECT_FLOAT_EQ(std::bit_cast<float>(fade[kFadeLevel]), 0.5f);
+  EXPECT_GT(frames, 5) << "the fade takes its time";
+  EXPECT_FLOAT_EQ(before, 0.5f);
   EXPECT_TRUE(Current() == 2212 || Current() == 2215) << Current();
 }
 

@@ -11,6 +11,7 @@
 #include "IPH/IOSClasses/TovrinAppDelegate.h"
 #include "app/app.h"
 #include "app/platdoor.h"
+#include "coursewriter/coursewriter.h"
 #include "datawriter/datawriter.h"
 #include "engine/handler.h"
 #include "engine/plat.h"
@@ -25,6 +26,7 @@
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
+#include "particlewriter/particlewriter.h"
 #include "net/backend/backend.h"
 #include "screens/sample/samplescreen.h"
 #include "tcfwriter/cdnsample.h"
@@ -160,6 +162,10 @@ bool Rig::WriteBundle(const std::string& language) {
   c.AddText("files/xml/common.xml", StartupTexts());
   c.AddText("files/xml/tidyup.xml", "<tidyup>\n</tidyup>\n");
   if (bundleFonts && !fontfix::AddSampleFonts(&c)) return false;
+  if (sceneHole) {
+    for (const auto& [name, bytes] : coursewriter::SceneFiles()) c.AddFile("files/" + name, bytes);
+    c.AddText(std::string("files/prt/") + coursewriter::scene::kParticle + ".xml", particlewriter::SampleSparkle().Write());
+  }
   for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
   c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                    modelwriter::kCoinTextureSide));

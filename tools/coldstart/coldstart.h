@@ -82,6 +82,9 @@ class Rig {
   // The sample bundle's fonts in the bundle, as the run's bundle carries them (before Up);
   // without them texts lay out and draw nothing.
   bool bundleFonts = false;
+  // The sample's scene hole (course files, sky, particles) in the bundle (before Up), for
+  // tests that play a hole.
+  bool sceneHole = false;
   // Settings added after the rig's own (before Up, or before a Restart).
   std::vector<std::pair<std::string, std::string>> extraSettings;
 

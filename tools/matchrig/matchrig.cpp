@@ -66,7 +66,6 @@ namespace {
 
 constexpr int32_t kMainState = 1001, kMatchNetwork = 1031;
 constexpr int32_t kFlowFirst = 1002, kFlowLast = 1036;
-constexpr int32_t kStubEntryWord = 10;  // matchstubs.cpp
 constexpr int32_t kHoleWinnerWord = 13;  // HoleWinnerIndex, of the result state's block
 
 Rig* g_rig = nullptr;
@@ -397,7 +396,11 @@ bool Rig::CanvasPoint(const float world[3], float* x, float* y) {
   return best < 1e-2f;
 }
 
-int32_t Rig::Entries(int32_t id) { return Word(id, kStubEntryWord); }
+int32_t Rig::Entries(int32_t id) {
+  if (!g_rig) return 0;
+  const std::vector<int32_t>& path = g_rig->StatePath();
+  return static_cast<int32_t>(std::count(path.begin(), path.end(), id));
+}
 
 std::vector<std::string> Rig::Log() const { return host_->log.Lines(); }
 void Rig::ClearLog() { host_->log.Clear(); }

@@ -97,7 +97,7 @@ class Rig : public blockfix::Probes {
   // Handlers that take the place of the catalogue's for the same ids (before Start): a
   // test's stand-ins for the layers above the game.
   std::vector<HandlerDecl> extraDecls;
-  // How often a least-form state (game/match/matchstubs.cpp) was entered since Start.
+  // How often a match-tree state was entered since Start (or ClearStatePath).
   static int32_t Entries(int32_t id);
   // Log lines since Start (the catalogue's and the states').
   std::vector<std::string> Log() const;

@@ -10,6 +10,7 @@
 #include "engine/sound.h"
 #include "engine/update.h"
 #include "engine/xfile.h"
+#include "game/data/aim.h"
 #include "game/data/gamedata.h"
 #include "game/data/holerecords.h"
 #include "game/data/holesetup.h"
@@ -65,14 +66,6 @@ constexpr int32_t kRdGoldenRoundMode = 2;
 
 int32_t* RdPopupBlock() { return tvHandler_StateAtLeast(hud::kTipCard, hud::kTipCardOpenWord + 1); }
 
-// The hole's content waits while the tip card opens. A card with no place in the state tree
-// (its panel not authored) is never drawn, so it is not waited for.
-bool RdTipCardShown(const int32_t* tip) {
-  if (!tip) return false;
-  const StateRecord* card = tvState_Record(hud::kTipCard);
-  if (!card || card->parent <= 0) return true;
-  return tip[hud::kTipCardShownWord] == kTipCardShown;
-}
 
 // ---- 2134 StateRound ----
 
@@ -285,7 +278,7 @@ bool HoleContentReady() {
 
 void HoleContentUpdate() {
   const int32_t* tip = RdPopupBlock();
-  if (!RdTipCardShown(tip) || stateblock::Word(kScreenHostId, kRdHostBusyWord) != 0) return;
+  if (!TipCardShows() || stateblock::Word(kScreenHostId, kRdHostBusyWord) != 0) return;
   MatchValues& m = tvMatch;
   if (m.realtimeMatch == 0 && m.matchType != kRdGoldenShotMatch && m.matchType != kRdFixedBagMatch) {
     tvState_RequestSwitch(0, matchid::kPlayerSetUp);
@@ -571,4 +564,12 @@ void RoadStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kHoleLoad, HoleContentState, nullptr, kRdWords * 4});
   out.push_back({matchid::kPlayerSetUp, HoleLoadState, nullptr, kRdWords * 4});
   out.push_back({matchid::kTeeOff, TeeOffState, nullptr, kRdWords * 4});
+}
+
+bool TipCardShows() {
+  const int32_t* tip = RdPopupBlock();
+  if (!tip) return false;
+  const StateRecord* card = tvState_Record(hud::kTipCard);
+  if (!card || card->parent <= 0) return true;
+  return tip[hud::kTipCardShownWord] == kTipCardShown;
 }

@@ -39,3 +39,7 @@ constexpr int32_t kTeeFirst = 10, kTeeLeft = 11;           // of 2139
 
 // The tip card (hud::kTipCard) reads this in its shown word while it shows.
 constexpr int32_t kTipCardShown = 2;
+
+// The tip card (2375) shows: its word 14 is 2. A card with no place in the state tree (its
+// panel not authored) is never drawn, so it counts as shown and nothing waits for it.
+bool TipCardShows();

@@ -11,6 +11,7 @@
 #include "game/match/matchdecls.h"
 #include "game/match/matchdoor.h"
 #include "game/match/matchwords.h"
+#include "game/match/road.h"
 #include "game/match/netphase.h"
 #include "game/match/turnend.h"
 #include "game/data/matchrecords.h"
@@ -39,7 +40,7 @@ constexpr int32_t kHudReplayState = 2285, kHudReplayWord = 30;
 constexpr int32_t kRecordingWord = 22;       // of 2141: a screen recording of the replay runs
 constexpr int32_t kSharePromptWord = 18;     // of 2248
 constexpr int32_t kPowerWord = 14;           // of 2167: the power fraction
-constexpr int32_t kNextHolePopup = 2375, kPopupOpenWord = 30, kPopupStateWord = 14, kPopupShown = 2;
+constexpr int32_t kNextHolePopup = 2375, kPopupOpenWord = 30;
 constexpr int32_t kHoldPanels[] = {hud::kPanel2256, hud::kHoleBanner, hud::kOwnTurn, hud::kPanel2283};
 constexpr int32_t kUnlockOnReplay = 34;      // the achievement a watched replay unlocks
 constexpr int32_t kLastPositionMarker = 0;   // the player record's reserved word that holds it
@@ -306,9 +307,7 @@ void NextHoleUpdate(int32_t* w) {
     return;
   }
   MatchSetWord(kNextHolePopup, kPopupOpenWord, 1);
-  // Without the pop-up in the definition there is nothing to wait for.
-  const int32_t* popup = MatchWords(kNextHolePopup, kPopupStateWord + 1);
-  if (popup && popup[kPopupStateWord] != kPopupShown) return;
+  if (!TipCardShows()) return;
   if (!m.realtimeMatch) {
     tvState_RequestSwitch(0, kHoleIntro);
     return;
