@@ -12,6 +12,7 @@
 #include "game/match/matchwords.h"
 #include "game/sim/cameras.h"
 #include "gui/calc.h"
+#include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/state.h"

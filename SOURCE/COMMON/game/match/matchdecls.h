@@ -13,4 +13,6 @@ void GestureStates_Decls(std::vector<HandlerDecl>& out);   // gestures.cpp: 2155
 void AimHudStates_Decls(std::vector<HandlerDecl>& out);    // aimhud.cpp: 2180-2185, 2188, 2190
 void ViewControl_Decls(std::vector<HandlerDecl>& out);     // viewcontrol.cpp: 2154, 2296, 2294, 2295
 void HoleViewStates_Decls(std::vector<HandlerDecl>& out);  // holeview.cpp: 2134, 2140
+void FlightCamStates_Decls(std::vector<HandlerDecl>& out);  // flightcams.cpp: 2192-2195
+void CineCamStates_Decls(std::vector<HandlerDecl>& out);    // cinecams.cpp: 2196-2201, 2844
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

@@ -79,5 +79,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ViewControl_Decls(out);
   HoleViewStates_Decls(out);
   ResultWidgets_Decls(out);
+  FlightCamStates_Decls(out);
+  CineCamStates_Decls(out);
   MatchStubStates_Decls(out);
 }

@@ -112,7 +112,8 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
   AddRange(out, matchid::kValidateGoldenShot, matchid::kValidateGoldenShot, StubState);
-  AddRange(out, matchid::kBallInFlight, matchid::kMatchResult, StubState);
+  AddRange(out, matchid::kBallInFlight, matchid::kBallInFlight, StubState);
+  AddRange(out, matchid::kPathCamReplay + 1, matchid::kMatchResult, StubState);  // the flight cameras: flightcams.cpp, cinecams.cpp
   out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
