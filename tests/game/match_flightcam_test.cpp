@@ -13,6 +13,7 @@
 #include "game/data/vecproj.h"
 #include "game/match/flightblock.h"
 #include "game/match/matchstates.h"
+#include "game/match/rings.h"
 #include "game/sim/cameras.h"
 #include "game/sim/flighttrail.h"
 #include "game/sim/shotphysics.h"
@@ -212,24 +213,38 @@ TEST_F(MatchFlightCam, LaunchPhaseLengthAndHandOver) {
 // from above and the putt 2 s after; the cinematic chain's last view fades out instead.
 TEST_F(MatchFlightCam, EachPhaseEndsTheShotAtItsEnd) {
   struct Case {
+    const char* name;
     int32_t phase;
-    float end;  // s of flight clock
+    float ringRadius;  // a golden-shot event's innermost ring; 0: an ordinary match
+    float end;         // s of flight clock
   } cases[] = {
-      {matchid::kFlightCamFollow, 4.0f + 4.0f},
-      {matchid::kFlightCamLanding, 4.0f + 2.0f},
-      {matchid::kFlightCamPutt, 4.0f + 2.0f},
+      {"side view", matchid::kFlightCamFollow, 0, 4.0f + 4.0f},
+      {"view from above", matchid::kFlightCamLanding, 0, 4.0f + 2.0f},
+      {"putt", matchid::kFlightCamPutt, 0, 4.0f + 2.0f},
+      {"golden shot, outside the innermost ring", matchid::kFlightCamFollow, 1.5f, 4.0f + 2.0f},
+      {"golden shot, within the innermost ring", matchid::kFlightCamFollow, 3.0f, 4.0f},
+      {"golden shot from above, within the ring", matchid::kFlightCamLanding, 3.0f, 4.0f},
   };
+  const Vec3 pin = Pin();
   for (const Case& c : cases) {
-    MakeFlight({.bx = 30, .by = -5});  // across the tee, far from the pin: no fly-by
+    // Coming to rest 2 short of the pin, never within the fly-by's reach.
+    MakeFlight({.ax = pin.x, .ay = pin.y - 40, .bx = pin.x, .by = pin.y - 2});
+    tvMatch.matchType = c.ringRadius > 0 ? 6 : 0;
+    int32_t* rings = tvHandler_StateAtLeast(matchid::kUpdateGoldenShotRings, kRingSetWords);
+    ASSERT_NE(rings, nullptr);
+    rings[ringword::kShown] = c.ringRadius > 0 ? 1 : 0;
+    rings[ringword::kOrder] = 1;
+    rings[ringword::kRadius + 1] = std::bit_cast<int32_t>(c.ringRadius);
     const int32_t before = Rig::Entries(kShotEnded);
     EnterPhase(c.phase, 1.0f);
     int32_t f = 0;
     while (f < 1200 && Rig::Entries(kShotEnded) == before) rig_.Frame(), ++f;
-    EXPECT_EQ(Rig::Entries(kShotEnded), before + 1) << c.phase;
-    EXPECT_NEAR(FlightClock(), c.end, 2.5f * kDt) << c.phase;
-    EXPECT_EQ(GameCamera_FieldOfView(), 45.0f) << c.phase << ": the lens back as the aiming views have it";
+    EXPECT_EQ(Rig::Entries(kShotEnded), before + 1) << c.name;
+    EXPECT_NEAR(FlightClock(), c.end, 2.5f * kDt) << c.name;
+    EXPECT_EQ(GameCamera_FieldOfView(), 45.0f) << c.name << ": the lens back as the aiming views have it";
     Leave();
   }
+  tvMatch.matchType = 0;
   // 2200 runs to 2 s after the flight, then starts the fade and stays.
   MakeFlight({});
   int32_t* fade = tvHandler_StateAtLeast(kUpdateScreenFadeId, kFadeWords);
@@ -489,6 +504,27 @@ TEST_F(MatchFlightCam, PathCameraRidesTheAuthoredPath) {
   tvObj_Delete(keys.back());
   PlacePathCamKeys();
   EXPECT_EQ(tvObj_CountChildren(mt::kReplayPath), 2);
+}
+
+// The close view of the first contact comes in slow motion when the ball lands on target,
+// at the normal pace otherwise.
+TEST_F(MatchFlightCam, LandingOnTargetComesInSlowMotion) {
+  for (float miss : {0.5f, 50.0f}) {
+    MakeFlight({.count = 601, .contact = 300});  // the contact 5 s in
+    tvShotPhysics.landingMiss = miss;
+    EnterPhase(matchid::kCineCamLanding, 3.0f);
+    ASSERT_EQ(Rig::Current(kFlight), matchid::kCineCamLanding) << miss;
+    const float start = FlightClock();
+    rig_.Frames(60);
+    const float ran = FlightClock() - start;
+    if (miss < 1.0f) {
+      EXPECT_LT(ran, 0.9f) << "slowed into the landing";
+      EXPECT_GT(ran, 0.25f * 60.0f * kDt - 1e-4f) << "never slower than the curve's end";
+    } else {
+      EXPECT_NEAR(ran, 1.0f, 1e-4f);
+    }
+    Leave();
+  }
 }
 
 // Records of any shape (no frames, one, the most, event frames of -1 or past the end,

@@ -275,14 +275,15 @@ void FcLaunchUpdate(int32_t* w) {
 // ---- 2193 and 2194 ----
 
 // The end of the follow and landing windows: the duration and a few seconds to watch the
-// ball rest; in a golden-shot event a ball that ends within the innermost ring cuts
-// straight to its result.
+// ball rest; in a golden-shot event 2 s, and a ball that ends within the innermost ring
+// cuts straight to its result.
 float FcSideEnd(float after) {
   const float duration = FlightCam_Duration();
   if (FcGolden()) {
     const float inner = GoldenShotShownRingRadius(0);
     if (inner >= 0.0f && FcFlatDistance(FlightCam_FramePos(FlightCam_FrameCount() - 1), FcPin()) <= inner)
       return duration;
+    return duration + 2.0f;
   }
   return duration + after;
 }
