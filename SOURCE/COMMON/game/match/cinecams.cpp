@@ -124,7 +124,8 @@ void ChainEnter(int32_t* w, const CcChain& chain) {
     tvState_RequestSwitch(0, chain.next);
     return;
   }
-  const int32_t count = std::max(static_cast<int32_t>(std::floor(length * 0.5f)), 1);
+  // A span from a record of any length: the count stays a count.
+  const int32_t count = static_cast<int32_t>(std::clamp(std::floor(length * 0.5f), 1.0f, 1.0e6f));
   w[kCcCutCount] = count;
   CcSetF(w, kCcCutLength, length / static_cast<float>(count));
   w[kCcCutIndex] = 0;

@@ -41,11 +41,19 @@ int32_t FlightCam_FrameCount() { return std::clamp(tvShotPhysics.frameCount, 0, 
 
 float FlightCam_Duration() { return std::max(MatchFinite(tvShotPhysics.duration), 0.0f); }
 
+namespace {
+// Beyond any course: a record (a peer's, say) with frames further out would overflow the
+// cameras' distances.
+constexpr float kFcWorldBound = 100000.0f;
+float FcBound(float v) { return std::clamp(MatchFinite(v), -kFcWorldBound, kFcWorldBound); }
+Vec3 FcBound(Vec3 v) { return {FcBound(v.x), FcBound(v.y), FcBound(v.z)}; }
+}  // namespace
+
 Vec3 FlightCam_FramePos(int32_t frame) {
   const int32_t n = FlightCam_FrameCount();
   if (n == 0) return {};
   const float* p = tvShotPhysics.frames[std::clamp(frame, 0, n - 1)].start;
-  return {MatchFinite(p[0]), MatchFinite(p[1]), MatchFinite(p[2])};
+  return FcBound(Vec3{p[0], p[1], p[2]});
 }
 
 int32_t FlightCam_LastSurface() {
@@ -57,7 +65,7 @@ Vec3 FlightCam_BallAt(float seconds) {
   const float d = FlightCam_Duration();
   Vec3 out;
   GetFlightPositionAt(&out, d > 0.0f ? std::min(MatchFinite(seconds) / d, 1.0f) : 0.0f);
-  return out;
+  return FcBound(out);
 }
 
 float FlightCam_Clock() { return MatchFinite(FlightClock()); }
@@ -65,7 +73,7 @@ float FlightCam_Clock() { return MatchFinite(FlightClock()); }
 void FlightCam_Advance(float seconds) { SetFlightClock(FlightCam_Clock() + seconds); }
 
 int32_t FlightCam_Steps() {
-  return std::clamp(static_cast<int32_t>(MatchFinite(tvFrame.stepTime)), 1, kMaxSteps);
+  return static_cast<int32_t>(std::clamp(MatchFinite(tvFrame.stepTime), 1.0f, static_cast<float>(kMaxSteps)));
 }
 
 float FlightCam_StepTime() { return MatchFrameTime() / static_cast<float>(FlightCam_Steps()); }
@@ -146,7 +154,7 @@ Vec3 FcPos(const ObjectTransform& t) { return {t.position[0], t.position[1], t.p
 Vec3 FcRot(const ObjectTransform& t) { return {t.rotation[0], t.rotation[1], t.rotation[2]}; }
 Vec3 FcPin() {
   const float* p = tvPinTarget.geometry.point;
-  return {MatchFinite(p[0]), MatchFinite(p[1]), MatchFinite(p[2])};
+  return FcBound(Vec3{p[0], p[1], p[2]});
 }
 
 // The horizontal unit vector along v; the fallback when v has no horizontal length.
@@ -354,7 +362,7 @@ Vec3 FcTiltClear(int32_t* w, Vec3 camera, Vec3 ball) {
   const Vec3 angles = FlightCam_LookAngles(camera, ball);
   const float clock = FlightCam_Clock();
   const int32_t count = FlightCam_FrameCount();
-  const int32_t frame = std::clamp(static_cast<int32_t>(std::floor(clock * 60.0f)), 0, std::max(count - 1, 0));
+  const int32_t frame = static_cast<int32_t>(std::clamp(std::floor(clock * 60.0f), 0.0f, static_cast<float>(std::max(count - 1, 0))));
   const bool beforeHoled = p.holedFrame < 0 || frame < p.holedFrame;
   const bool loose = count > 0 && p.frames[frame].state <= kBallRolling;
   float tilt = FcF(w, kFcTilt);
