@@ -4,7 +4,7 @@
 // (2199) and a last view of the resting ball that starts the fade-out (2200). 2201 films
 // the shot from the camera path authored in the GUI definition. Nothing in the match flow
 // opens the chain; it runs when entered by id under 2191.
-#include "game/match/flightcam.h"
+#include "game/match/flightcams.h"
 
 #include "engine/log.h"
 #include "game/data/aim.h"
@@ -330,11 +330,13 @@ void CineCamState(int32_t id, const void* params) {
   tvState_RunChildren(id);
 }
 
-HandlerDecl CcDecl(int32_t id, const CcSteps& steps, void (*defaults)(int32_t*) = nullptr) {
-  HandlerDecl d = tvHandler_Decl(id, CineCamState, static_cast<uint32_t>(steps.words) * 4, defaults);
-  d.params = &steps;
-  return d;
-}
+// The handlers by their names; each runs its steps.
+void StateCineCamOpening(int32_t id, const void*) { CineCamState(id, &kCcOpeningSteps); }
+void StateCineCamLanding(int32_t id, const void*) { CineCamState(id, &kCcLandingSteps); }
+void StateCineCamHold(int32_t id, const void*) { CineCamState(id, &kCcHoldSteps); }
+void StateCineCamRoll(int32_t id, const void*) { CineCamState(id, &kCcRollSteps); }
+void StateCineCamFinal(int32_t id, const void*) { CineCamState(id, &kCcFinalSteps); }
+void StatePathCamReplay(int32_t id, const void*) { CineCamState(id, &kPcSteps); }
 
 }  // namespace
 
@@ -363,11 +365,12 @@ void PlacePathCamKeys() {
 }
 
 void CineCamStates_Decls(std::vector<HandlerDecl>& out) {
-  out.push_back(CcDecl(matchid::kCineCamOpening, kCcOpeningSteps));
-  out.push_back(CcDecl(matchid::kCineCamLanding, kCcLandingSteps));
-  out.push_back(CcDecl(matchid::kCineCamHold, kCcHoldSteps));
-  out.push_back(CcDecl(matchid::kCineCamRoll, kCcRollSteps));
-  out.push_back(CcDecl(matchid::kCineCamFinal, kCcFinalSteps));
-  out.push_back(CcDecl(matchid::kPathCamReplay, kPcSteps, CcPathDefaults));
+  constexpr uint32_t kBytes = kCcWords * 4;
+  out.push_back(tvHandler_Decl(matchid::kCineCamOpening, StateCineCamOpening, kBytes));
+  out.push_back(tvHandler_Decl(matchid::kCineCamLanding, StateCineCamLanding, kBytes));
+  out.push_back(tvHandler_Decl(matchid::kCineCamHold, StateCineCamHold, kBytes));
+  out.push_back(tvHandler_Decl(matchid::kCineCamRoll, StateCineCamRoll, kBytes));
+  out.push_back(tvHandler_Decl(matchid::kCineCamFinal, StateCineCamFinal, kBytes));
+  out.push_back(tvHandler_Decl(matchid::kPathCamReplay, StatePathCamReplay, kPcWords * 4, CcPathDefaults));
   out.push_back(tvHandler_Decl(matchid::kPlacePathCamKeys, nullptr));
 }

@@ -4,7 +4,7 @@
 // landing from the side (slowing the clock while the ball passes the pin), or to 2194,
 // which looks back from above at a ball in the water or off the course; 2195 films a putt.
 // Each ends the shot by asking for 2202.
-#include "game/match/flightcam.h"
+#include "game/match/flightcams.h"
 
 #include "engine/frame.h"
 #include "engine/log.h"
@@ -559,17 +559,18 @@ void FlightCamState(int32_t id, const void* params) {
   tvState_RunChildren(id);
 }
 
-HandlerDecl FcDecl(int32_t id, const FcSteps& steps) {
-  HandlerDecl d = tvHandler_Decl(id, FlightCamState, kFcWords * 4);
-  d.params = &steps;
-  return d;
-}
+// The handlers by their names; each runs its steps.
+void StateFlightCamLaunch(int32_t id, const void*) { FlightCamState(id, &kFcLaunch); }
+void StateFlightCamFollow(int32_t id, const void*) { FlightCamState(id, &kFcFollow); }
+void StateFlightCamLanding(int32_t id, const void*) { FlightCamState(id, &kFcLanding); }
+void StateFlightCamPutt(int32_t id, const void*) { FlightCamState(id, &kFcPutt); }
 
 }  // namespace
 
 void FlightCamStates_Decls(std::vector<HandlerDecl>& out) {
-  out.push_back(FcDecl(matchid::kFlightCamLaunch, kFcLaunch));
-  out.push_back(FcDecl(matchid::kFlightCamFollow, kFcFollow));
-  out.push_back(FcDecl(matchid::kFlightCamLanding, kFcLanding));
-  out.push_back(FcDecl(matchid::kFlightCamPutt, kFcPutt));
+  constexpr uint32_t kBytes = kFcWords * 4;
+  out.push_back(tvHandler_Decl(matchid::kFlightCamLaunch, StateFlightCamLaunch, kBytes));
+  out.push_back(tvHandler_Decl(matchid::kFlightCamFollow, StateFlightCamFollow, kBytes));
+  out.push_back(tvHandler_Decl(matchid::kFlightCamLanding, StateFlightCamLanding, kBytes));
+  out.push_back(tvHandler_Decl(matchid::kFlightCamPutt, StateFlightCamPutt, kBytes));
 }
