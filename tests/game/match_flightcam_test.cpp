@@ -10,6 +10,7 @@
 #include "game/data/aim.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
+#include "game/data/rootstate.h"
 #include "game/data/vecproj.h"
 #include "game/match/flightblock.h"
 #include "game/match/matchstates.h"
@@ -236,7 +237,12 @@ TEST_F(MatchFlightCam, EachPhaseEndsTheShotAtItsEnd) {
     rings[ringword::kOrder] = 1;
     rings[ringword::kRadius + 1] = std::bit_cast<int32_t>(c.ringRadius);
     const int32_t before = Rig::Entries(kShotEnded);
+    tvSceneWords.fieldOfView = 45.0f;
     EnterPhase(c.phase, 1.0f);
+    // The side views open wide, and the world views take the wide lens at once.
+    if (c.phase != matchid::kFlightCamPutt) {
+      EXPECT_EQ(tvSceneWords.fieldOfView, 90.0f) << c.name;
+    }
     int32_t f = 0;
     while (f < 1200 && Rig::Entries(kShotEnded) == before) rig_.Frame(), ++f;
     EXPECT_EQ(Rig::Entries(kShotEnded), before + 1) << c.name;
