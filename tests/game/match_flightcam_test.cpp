@@ -159,10 +159,11 @@ class MatchFlightCam : public ::testing::Test {
     tvState_RequestSwitch(matchid::kMatchContainer, 0);
     rig_.Frame();
   }
-  // Frames until the shot ended (2202 entered) or the limit; the frames run.
+  // Frames until the shot ended (2202 entered once more) or the limit; the frames run.
   int32_t RunToShotEnd(int32_t limit) {
+    const int32_t ended = Rig::Entries(kShotEnded);
     int32_t f = 0;
-    while (f < limit && Rig::Entries(kShotEnded) == 0) rig_.Frame(), ++f;
+    while (f < limit && Rig::Entries(kShotEnded) == ended) rig_.Frame(), ++f;
     return f;
   }
   Rig rig_;
@@ -266,6 +267,43 @@ TEST_F(MatchFlightCam, EachPhaseEndsTheShotAtItsEnd) {
   rig_.Frames(8);
   EXPECT_EQ(std::bit_cast<float>(fade[kFadeTarget]), 0.5f);
   EXPECT_EQ(Rig::Current(kFlight), matchid::kCineCamFinal);
+}
+
+// The side view closes in on the resting ball and ends 3 beyond it on the line from the
+// pin, looking back over it; the view from above ends 10 back toward where the ball came
+// from and 50 up, looking down at it.
+TEST_F(MatchFlightCam, SideViewsEndLookingAtTheRestingBall) {
+  const Vec3 pin = Pin();
+  struct Case {
+    const char* name;
+    int32_t phase;
+    float away, up;  // from the resting ball along the view's final direction, and above it
+  } cases[] = {
+      {"side view", matchid::kFlightCamFollow, 3.0f, 0.5f},
+      {"view from above", matchid::kFlightCamLanding, 10.0f, 50.0f},
+  };
+  for (const Case& c : cases) {
+    // Flown up the fairway, rolling out to the right of the pin.
+    MakeFlight({.ax = pin.x, .ay = 20, .bx = pin.x + 12, .by = pin.y - 6, .contact = 150});
+    const Vec3 rest = Frame(tvShotPhysics.frameCount - 1);
+    Vec3 along{};
+    if (c.phase == matchid::kFlightCamFollow) {
+      along = {rest.x - pin.x, rest.y - pin.y, 0};  // beyond the ball, away from the pin
+    } else {
+      along = {-(Frame(150).x - Frame(60).x), -(Frame(150).y - Frame(60).y), 0};  // back along the flight
+    }
+    const float l = std::hypot(along.x, along.y);
+    const Vec3 want{rest.x + along.x / l * c.away, rest.y + along.y / l * c.away, rest.z + c.up};
+    EnterPhase(c.phase, 1.0f);
+    RunToShotEnd(1200);
+    const Vec3 cam = Camera();
+    EXPECT_LT(FlatDistance(cam, want), 0.05f) << c.name;
+    EXPECT_NEAR(cam.z, want.z, 0.05f) << c.name;
+    Vec3 look;
+    tvCalc_DirToAngles(&look, rest.x - cam.x, rest.y - cam.y, rest.z - cam.z);
+    EXPECT_LT(AngleGap(CameraAngles().z, look.z), 0.5f) << c.name << ": turned to the ball";
+    Leave();
+  }
 }
 
 // While the view is held the phases run the clock on but leave the camera and its lens.

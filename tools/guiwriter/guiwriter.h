@@ -384,12 +384,13 @@ constexpr int32_t kTemplates[] = {kPlainTemplate, kCoinBurst, kCoinPiece, kGemBu
                                   kBallPiece, kClanPointBurst, kClanPointPiece, kCardBurst, kCardPiece};
 constexpr int32_t kCardFrame = 2597, kCardBack = 2598;  // images copied under a card piece
 // Flight curves over t = 0..1: eases 0 -> 1 (43 depth, 56 x, 57 y), sideways bumps
-// 0 -> 1 -> 0 (59 x, 53 y), scales 0 -> 1 holding then shrinking (54, 55), spin in turns (39).
+// 0 -> 1 -> 0 (59 x, 53 y), scales 0 -> 1 holding then shrinking (54, 55), spin in turns (39:
+// one turn, 0 -> 1, as the flight cameras also blend their angles and lens by it).
 constexpr int32_t kCurveSpin = 39, kCurveEaseZ = 43, kCurveBumpY = 53, kCurveScale = 54, kCurveScaleB = 55,
                   kCurveEaseX = 56, kCurveEaseY = 57, kCurveBumpX = 59;
 constexpr int32_t kCurves[] = {kCurveSpin, kCurveEaseZ, kCurveBumpY, kCurveScale,
                                kCurveScaleB, kCurveEaseX, kCurveEaseY, kCurveBumpX};
-constexpr float kSpinTurns = 3;
+constexpr float kSpinTurns = 1;
 constexpr int32_t kGlowImage = 194;  // its texture is the pieces' glow
 constexpr int32_t kSparkle = 241;    // particle definition of the pieces' emitters
 constexpr int32_t kViewpoint = 37891;  // transform whose z the clan-point depth layering divides by
