@@ -234,8 +234,8 @@ void AddMatchHudLooks(Definition& d, int32_t font);
 // match states address: the aim marker under the aim marker's view root 2876, the ball's
 // markers, rings, arcs and the swing area under the ball's view root 2888, the golden-shot
 // ring slots, the green view's box, the screen panels, texts and clocks, and ease curves
-// 38, 40-42, 44, 45 and 73 (curves 36, 39, 43 and 46 are the HUD's, the effects' and the
-// camera's). Touch areas are ground rectangles (world units) round their markers.
+// 38, 40-42, 44, 45 and 73, and the flight cameras' slow motion 47 (curves 36, 39, 43 and 46
+// are the HUD's, the effects' and the camera's). Touch areas are ground rectangles (world units) round their markers.
 namespace matchtree {
 constexpr int32_t kAimRoot = 2876, kAimMarker = 2877, kAimMarkerArea = 2884;
 constexpr int32_t kBallRoot = 2888, kBallMarker = 2959, kBallArea = 2968, kSwingArea = 3023;
@@ -255,6 +255,11 @@ constexpr const char* kBallModels[] = {"mdl/balls/amateur/amateur.bdl", "mdl/bal
 constexpr float kBallAreaSide = 1.2f, kAimMarkerAreaSide = 3.0f;
 // The swing area: behind the ball from 0.6 to 5.6 (-y), 6 wide.
 constexpr float kSwingAreaY = -3.1f, kSwingAreaW = 6.0f, kSwingAreaH = 5.0f;
+// The flight cameras' slow motion: the time scale from 1 down to this at the curve's end.
+constexpr int32_t kSlowMotionCurve = 47;
+constexpr float kSlowMotionLow = 0.25f;
+// The authored replay path (a path with its key markers as children) and its keys.
+constexpr int32_t kReplayPath = 2839, kReplayKeys = 2840;
 }  // namespace matchtree
 // Called for each id after the other shapes: a plain object the match names takes its
 // type (and its parent when no other shape placed it); false when it leaves the id alone.
@@ -416,12 +421,13 @@ constexpr int32_t kTemplates[] = {kPlainTemplate, kCoinBurst, kCoinPiece, kGemBu
                                   kBallPiece, kClanPointBurst, kClanPointPiece, kCardBurst, kCardPiece};
 constexpr int32_t kCardFrame = 2597, kCardBack = 2598;  // images copied under a card piece
 // Flight curves over t = 0..1: eases 0 -> 1 (43 depth, 56 x, 57 y), sideways bumps
-// 0 -> 1 -> 0 (59 x, 53 y), scales 0 -> 1 holding then shrinking (54, 55), spin in turns (39).
+// 0 -> 1 -> 0 (59 x, 53 y), scales 0 -> 1 holding then shrinking (54, 55), spin in turns (39:
+// one turn, 0 -> 1, as the flight cameras also blend their angles and lens by it).
 constexpr int32_t kCurveSpin = 39, kCurveEaseZ = 43, kCurveBumpY = 53, kCurveScale = 54, kCurveScaleB = 55,
                   kCurveEaseX = 56, kCurveEaseY = 57, kCurveBumpX = 59;
 constexpr int32_t kCurves[] = {kCurveSpin, kCurveEaseZ, kCurveBumpY, kCurveScale,
                                kCurveScaleB, kCurveEaseX, kCurveEaseY, kCurveBumpX};
-constexpr float kSpinTurns = 3;
+constexpr float kSpinTurns = 1;
 constexpr int32_t kGlowImage = 194;  // its texture is the pieces' glow
 constexpr int32_t kSparkle = 241;    // particle definition of the pieces' emitters
 constexpr int32_t kViewpoint = 37891;  // transform whose z the clan-point depth layering divides by

@@ -15,7 +15,7 @@ namespace {
 using namespace matchtree;
 
 constexpr uint8_t kMtPlain = 1, kMtXform = 2, kMtImage = 3, kMtText = 4, kMtTouch = 5, kMtScript = 7, kMtParticles = 9,
-                  kMtEmitter = 10, kMtMesh = 11, kMtCurve = 13, kMtModel = 16, kMtMaterial = 19;
+                  kMtEmitter = 10, kMtMesh = 11, kMtCurve = 13, kMtPath = 14, kMtModel = 16, kMtMaterial = 19;
 constexpr uint8_t kMtStateClass = 1;
 
 // Ids first..last under parent as type; later rows win, so a group's row gives its
@@ -27,6 +27,9 @@ struct MtRow {
 constexpr MtRow kMtRows[] = {
     // Curves.
     {38, 38, 0, kMtCurve}, {40, 42, 0, kMtCurve}, {44, 45, 0, kMtCurve}, {73, 73, 0, kMtCurve},
+    {kSlowMotionCurve, kSlowMotionCurve, 0, kMtCurve},
+    // The replay camera's path and the holder of its keys.
+    {kReplayPath, kReplayPath, 0, kMtPath}, {kReplayKeys, kReplayKeys, 0, kMtXform},
     // The aim marker's view (10): the aim marker with its scale node and touch area.
     {kAimMarker, kAimMarker, kAimRoot, kMtXform}, {2878, 2884, kAimMarker, kMtXform},
     {kAimMarkerArea, kAimMarkerArea, kAimMarker, kMtTouch},
@@ -171,6 +174,13 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
   auto is = [&d](int32_t id, uint8_t type) { return id < d.Count() && d.Type(id) == type; };
   for (int32_t id : {38, 40, 41, 42, 44, 45, 73})
     if (is(id, kMtCurve)) d.SetSampledCurve(id, MtEase());
+  if (is(kSlowMotionCurve, kMtCurve)) {
+    std::vector<float> slow = MtEase();
+    for (float& v : slow) v = 1.0f - (1.0f - kSlowMotionLow) * v;
+    d.SetSampledCurve(kSlowMotionCurve, slow);
+  }
+  // The replay path: a sweep past the sample hole's tee, 10 up.
+  if (is(kReplayPath, kMtPath)) d.SetPath(kReplayPath, {{-20, 0, 10, 0}, {0, 20, 10, 0}, {20, 40, 10, 0}});
   auto area = [&](int32_t id, float x, float y, float w, float h) {
     if (!is(id, kMtTouch)) return;
     d.Set(id, "x", x);

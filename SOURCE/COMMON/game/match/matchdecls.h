@@ -20,4 +20,6 @@ void GoldenShotStates_Decls(std::vector<HandlerDecl>& out); // goldenshot.cpp: 2
 void LeaveStates_Decls(std::vector<HandlerDecl>& out);      // leave.cpp: 2250, 2251
 void ShotEndStates_Decls(std::vector<HandlerDecl>& out);    // shotend.cpp: 2202-2204, 2211, 2213
 void ResultStates_Decls(std::vector<HandlerDecl>& out);     // result.cpp: 2206, 2207, 2212, 2214, 2215
+void FlightCamStates_Decls(std::vector<HandlerDecl>& out);  // flightcams.cpp: 2192-2195
+void CineCamStates_Decls(std::vector<HandlerDecl>& out);    // cinecams.cpp: 2196-2201, 2844
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

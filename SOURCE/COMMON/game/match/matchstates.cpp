@@ -86,5 +86,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   LeaveStates_Decls(out);
   ShotEndStates_Decls(out);
   ResultStates_Decls(out);
+  FlightCamStates_Decls(out);
+  CineCamStates_Decls(out);
   MatchStubStates_Decls(out);
 }

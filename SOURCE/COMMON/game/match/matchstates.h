@@ -33,6 +33,10 @@ constexpr int32_t kGoldenFlyIn = 2148, kGoldenTitle = 2149, kTurnBanner = 2150, 
                   kNextHole = 2213, kMatchResult = 2215, kHoleAssetLoad = 2251;
 // The golden-shot continuation and the leave state, the match's one way out.
 constexpr int32_t kGoldenContinue = 2250, kLeaveMatch = 2251;
+// The flight cameras under 2191 (flightcams.cpp, cinecams.cpp).
+constexpr int32_t kFlightCamLaunch = 2192, kFlightCamFollow = 2193, kFlightCamLanding = 2194, kFlightCamPutt = 2195,
+                  kCineCamOpening = 2196, kCineCamLanding = 2197, kCineCamHold = 2198, kCineCamRoll = 2199,
+                  kCineCamFinal = 2200, kPathCamReplay = 2201, kPlacePathCamKeys = 2844;
 // Holders without a handler of their own (the tree's groups).
 constexpr int32_t kTurnHolder = 2168, kAimHolder = 2172, kHolder2179 = 2179, kHolder2186 = 2186;
 // The connection-lost panel and the match-making pop-up the turn reads.
@@ -118,6 +122,11 @@ void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show);
 
 // ---- Camera flights ----
 void ComputeGreenViewCamera(Vec3* out);
+
+// ---- Flight cameras ----
+// Makes the key markers under the replay path 2839 match the keys under 2840 and places
+// each at the path point of its key's time.
+void PlacePathCamKeys();
 
 // ---- Aim HUD ----
 void UpdateOverpowerBonus();

@@ -91,8 +91,6 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
-  // The flight cameras still to come; 2191: ballflight.cpp, 2189 and the golden shot: goldenshot.cpp.
-  AddRange(out, matchid::kBallInFlight + 1, matchid::kShotEnded - 1, StubState);
   out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});

@@ -313,6 +313,15 @@ int32_t GoldenShotPrizeForLanding(float x, float y, int32_t holed) {
   return -1;
 }
 
+float GoldenShotShownRingRadius(int32_t k) {
+  const int32_t* w = RgRingSet();
+  if (!w) return -1.0f;
+  const int32_t shown = std::clamp(w[ringword::kShown], 0, kMaxRings);
+  if (k < 0) k = shown - 1;
+  if (k < 0 || k >= shown) return -1.0f;
+  return MatchFinite(RgWordF(w, ringword::kRadius + std::clamp(w[ringword::kOrder + k], 0, kMaxRings - 1)));
+}
+
 void RingStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back(tvHandler_Decl(matchid::kUpdateGoldenShotRings, nullptr, kRingSetWords * 4, RgRingSetDefaults));
   out.push_back(tvHandler_Decl(matchid::kSetUpGoldenShotRings, nullptr));

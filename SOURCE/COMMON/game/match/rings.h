@@ -17,5 +17,8 @@ constexpr int32_t kCount = 0, kArcResolution = 1, kPrizeRow = 2, kHolder = 12, k
 // 1 - ring / (count - 1), the ring's place from the outside in; with one ring 1, the first
 // ring's value in any set.
 float RingBobFactor(int32_t ring, int32_t count);
+// The radius of shown ring k counted from the inside (-1: the outermost shown ring); -1
+// when the set shows no such ring.
+float GoldenShotShownRingRadius(int32_t k);
 // Where shown ring k's band starts: the radius of the shown ring before it (0 for the first).
 float RingBandInner(const int32_t* ringSet, int32_t k);

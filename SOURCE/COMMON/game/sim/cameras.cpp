@@ -183,6 +183,15 @@ GameCamera GameCamera_Get() {
   return c;
 }
 
+float GameCamera_FieldOfView() {
+  const int32_t* w = tvHandler_StateAtLeast(kFitViewsId, kFitWords);
+  return w ? std::bit_cast<float>(w[kFitFieldOfView]) : 0.0f;
+}
+
+void GameCamera_SetFieldOfView(float degrees) {
+  if (int32_t* w = tvHandler_StateAtLeast(kFitViewsId, kFitWords)) w[kFitFieldOfView] = std::bit_cast<int32_t>(degrees);
+}
+
 int32_t ShownPlayerIndex() {
   const int32_t p = tvMatch.currentPlayer;
   return p >= 0 && p < 3 ? p : 0;

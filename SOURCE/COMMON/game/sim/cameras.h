@@ -20,6 +20,10 @@ struct GameCamera {
   float centreX, centreY; // the camera axis on the screen: the canvas centre
 };
 GameCamera GameCamera_Get();
+// The game camera's field of view in degrees (word 2 of the views' fit, 0 before a hole
+// gives one); the fit applies a new value to the world views in the next step.
+float GameCamera_FieldOfView();
+void GameCamera_SetFieldOfView(float degrees);
 // The camera code's screen margins are canvas units of a canvas whose short side is 1,920
 // (a phone's screen laid out with x along its long side); a canvas with a shorter short
 // side (a landscape screen's, 1920 x 1082) takes them in this proportion, so what they
