@@ -84,6 +84,8 @@ TEST(AimingTuning, SettingsWithDefaultsAndTheClubsRange) {
 class Aiming : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The shots' flights are not followed here: the ball stays on the tee for the next pull.
+    rig.stillFlightCameras = true;
     ASSERT_TRUE(rig.Start());
     // The rig's clubs in the current player's bag: the putter in slot 0, the driver in use.
     MatchPlayerRecord& p = tvMatchPlayers[0];

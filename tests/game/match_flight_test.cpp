@@ -67,6 +67,9 @@ struct FakeDoor {
 class MatchFlight : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The camera phases stand still here (their own tests move the clock): each case moves
+    // the flight clock itself.
+    rig_.stillFlightCameras = true;
     ASSERT_TRUE(rig_.Start());
     InitBallTrailMesh(fo::kTrailMesh, -1);
     InitBallTrailMesh(fo::kSecondaryTrail, -1);

@@ -123,6 +123,7 @@ TEST_F(MatchLocal, ScriptPlaysEachTurnAtItsAiming) {
     const MatchPlayerRecord& p = tvMatchPlayers[t.player];
     const float* pin = tvPinTarget.geometry.point;
     const float want[2] = {p.position[0] + (pin[0] - p.position[0]) * t.power, p.position[1] + (pin[1] - p.position[1]) * t.power};
+    const float from[3] = {p.position[0], p.position[1], p.position[2]};  // the flight moves the ball on
     rig_.ClearLaunches();
     rig_.ClearStatePath();
     rig_.Enter(matchid::kTurnBanner);
@@ -134,7 +135,7 @@ TEST_F(MatchLocal, ScriptPlaysEachTurnAtItsAiming) {
     EXPECT_EQ(real[0].input.clubId, t.club);
     EXPECT_NEAR(real[0].target[0], want[0], 1e-3f);
     EXPECT_NEAR(real[0].target[1], want[1], 1e-3f);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(real[0].input.ball[i], p.position[i]) << i;
+    for (int32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(real[0].input.ball[i], from[i]) << i;
     // The road: banner, turn, pre-aim, shot start, flight, in this order.
     const std::vector<int32_t>& path = rig_.StatePath();
     size_t at = 0;

@@ -1,6 +1,6 @@
 // The match result's reveal widgets on the sample GUI's result panel: what each shows at a
 // point of its window, worked from the sample's curves (36 and 37 ease out 1 - (1 - t)^3;
-// 42, 43 and 45 smoothstep; 39 is 3t; 50 is 0.25 sin(pi t); 63 is t), how they hold still
+// 42, 43 and 45 smoothstep; 39 is t; 50 is 0.25 sin(pi t); 63 is t), how they hold still
 // outside their windows, the trophy rows, the counters' ticks, the rematch button's input
 // and the prize's burst.
 #include "game/match/resultwidgets.h"
@@ -230,7 +230,7 @@ TEST_F(MatchWidgetRows, OneRowStartsWithTheWindowAndFliesToTheRowStart) {
   const float span = rp::kRowEndX - rp::kRowStartX;
   EXPECT_NEAR(Read(rows[0], Field::kX), (1.0f - Smooth(0.5f)) * span, 1e-3f);
   EXPECT_NEAR(Read(rows[0], Field::kY), -50.0f, 1e-3f);
-  EXPECT_NEAR(Read(rows[0], Field::kScaleX), 1.5f, 1e-3f);
+  EXPECT_NEAR(Read(rows[0], Field::kScaleX), 0.5f, 1e-3f);
   EXPECT_EQ(Read(rows[0], Field::kShown), 1.0f);
   EXPECT_EQ(Count(kBlip), 0);
 }

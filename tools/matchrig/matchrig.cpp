@@ -70,6 +70,10 @@ constexpr int32_t kHoleWinnerWord = 13;  // HoleWinnerIndex, of the result state
 
 Rig* g_rig = nullptr;
 
+constexpr int32_t kFlightCamFirst = 2192, kFlightCamLast = 2201;
+// A flight camera phase that stands still: it neither moves the camera nor the clock.
+void StillPhase(int32_t id, const void*) { HandlerScope scope(id); }
+
 void RigGroup(int32_t id, const void*) {
   HandlerScope scope(id);
   if (int32_t* w = tvHandler_State(); w && HandlerPhase == kPhaseCreate) w[0] = kStateGroup;
@@ -203,7 +207,10 @@ bool Rig::Start() {
     }
     decls_.push_back(copy);
   }
-  for (const HandlerDecl& extra : extraDecls) {
+  std::vector<HandlerDecl> extras = extraDecls;
+  if (stillFlightCameras)
+    for (int32_t id = kFlightCamFirst; id <= kFlightCamLast; ++id) extras.push_back({id, StillPhase, nullptr, 128 * 4});
+  for (const HandlerDecl& extra : extras) {
     auto same = std::find_if(decls_.begin(), decls_.end(), [&](const HandlerDecl& d) { return d.id == extra.id; });
     if (same != decls_.end())
       *same = extra;

@@ -97,6 +97,9 @@ class Rig : public blockfix::Probes {
   // Handlers that take the place of the catalogue's for the same ids (before Start): a
   // test's stand-ins for the layers above the game.
   std::vector<HandlerDecl> extraDecls;
+  // The flight's camera phases (2192-2201) stand still, so the flight clock stays where a
+  // test puts it and a launched ball stays on its spot (before Start).
+  bool stillFlightCameras = false;
   // How often a match-tree state was entered since Start (or ClearStatePath).
   static int32_t Entries(int32_t id);
   // Log lines since Start (the catalogue's and the states').
