@@ -7,6 +7,7 @@
 #include "backendpeer/replies_wallet.h"
 #include "engine/handler.h"
 #include "engine/plat.h"
+#include "game/data/matchplayer.h"
 #include "game/match/matchdoor.h"
 #include "gui/gametext.h"
 #include "gui/state.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kContainer = 2132, kFrontEnd = 1112, kFrontEndScreenWord = 13, kHome = 1118;
+constexpr int32_t kContainer = 2132, kFrontEnd = 1112, kFrontEndScreenWord = 13, kHome = 1118, kEventTitle = 2149, kTurn = 2153;
 
 class GoldenShot : public ::testing::Test {
  protected:
@@ -40,7 +41,8 @@ class GoldenShot : public ::testing::Test {
   }
   void TearDown() override { Plat_SetStoredString("SentShotData", ""); }
   std::string EventText() const {
-    std::string out = "events: ";
+    const StateRecord* container = tvState_Record(kContainer);
+    std::string out = "match state " + std::to_string(container ? container->current : -1) + "; events: ";
     for (const std::string& e : rig.Events()) out += e + "; ";
     const std::vector<std::string> lines = log.Lines();
     out += "\nlog:\n";
@@ -60,6 +62,9 @@ class GoldenShot : public ::testing::Test {
   // The hole asked for as the home screen does, then the shot's validation raised as the
   // shot does, and its calls settled; the attempt's states entered by id from the rings on.
   void PlayAttempt(int32_t afterShot = 2205) {
+    // From the home screen, as the player asks (its enter clears the last golden shot's
+    // difficulty).
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kHome); }, 30'000)) << EventText();
     RequestGoldenShotHole(2, 1);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 2136") >= 0; }, 10'000)) << EventText();
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("User/GetGoldenShotHole").empty(); }, 10'000));
@@ -69,8 +74,14 @@ class GoldenShot : public ::testing::Test {
     ASSERT_TRUE(rig.RunUntil(
         [&] { return door.validationCall() > 0 && door.callStatus(door.validationCall()) != 0; }, 15'000))
         << EventText();
+    // The road into the hole ends at the event's title (2149, which waits for the player) or
+    // in the turn (2153); the shot is then taken as played.
+    ASSERT_TRUE(rig.RunUntil([&] { return tvState_IsActive(kEventTitle) || tvState_IsActive(kTurn); }, 15'000))
+        << EventText();
+    shotAt = static_cast<int>(rig.Events().size());
     tvState_RequestSwitch(0, afterShot);
   }
+  int shotAt = 0;  // the events before the shot
   testkit::LogCapture log;
   coldstart::Rig rig;
 };
@@ -78,7 +89,14 @@ class GoldenShot : public ::testing::Test {
 // The reply, then 2205 > 2208 > 2209 > 2250, and the next attempt at the tee (2139).
 TEST_F(GoldenShot, AnAttemptRunsFromTheHoleToTheNextAttempt) {
   PlayAttempt();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 2139") >= 0; }, 20'000)) << EventText();
+  // The next attempt: the tee-off after the continuation.
+  ASSERT_TRUE(rig.RunUntil(
+      [&] {
+        const int continued = rig.Find("state 2250");
+        return continued >= 0 && rig.Find("state 2139", continued) >= 0;
+      },
+      20'000))
+      << EventText();
   EXPECT_EQ(MissingInOrder({"state 2136", "state 2205", "state 2208", "state 2209", "state 2250", "state 2139"}), "")
       << EventText();
   EXPECT_EQ(rig.AlertMessage(), "");
@@ -112,7 +130,7 @@ TEST_F(GoldenShot, AFailedOrUnansweredRequestAlertsAndLeaves) {
         << EventText();
     EXPECT_EQ(MissingInOrder({"state 2205", "state 2208", "state 2209", "state 2250", "state 2251"}), "")
         << EventText();
-    EXPECT_EQ(rig.Find("state 2139"), -1) << "no next attempt";
+    EXPECT_EQ(rig.Find("state 2139", rig.Find("state 2205")), -1) << "no next attempt";
     // The front end goes back to the home screen.
     EXPECT_TRUE(rig.RunUntil(
         [&] {
@@ -128,9 +146,8 @@ TEST_F(GoldenShot, AFailedOrUnansweredRequestAlertsAndLeaves) {
 
 // The server refuses the validation: for want of credits the alert shows and the match
 // leaves through 2251; any other error abandons the attempt through 2139 with the pending
-// screen 1807. The ball-in-flight state (2191) watches the validation and decides; it is
-// entered by id here, and the case runs once its watch is in place.
-TEST_F(GoldenShot, DISABLED_ARefusedValidationIsDecidedDuringTheFlight) {
+// screen 1807. The ball-in-flight state (2191) watches the validation and decides.
+TEST_F(GoldenShot, ARefusedValidationIsDecidedDuringTheFlight) {
   using Kind = backendpeer::Script::Kind;
   struct Case {
     const char* name;
@@ -146,9 +163,10 @@ TEST_F(GoldenShot, DISABLED_ARefusedValidationIsDecidedDuringTheFlight) {
     rig.ClearEvents();
     rig.peer.PushFor("User/ValidateGoldenShot", c.script);
     PlayAttempt(2191);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find(c.ending) >= 0; }, 20'000)) << EventText();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find(c.ending, shotAt) >= 0; }, 20'000)) << EventText();
     EXPECT_EQ(!rig.AlertMessage().empty(), c.alert);
-    if (!c.alert) EXPECT_EQ(tvHandler_StateAtLeast(1732, 14)[13], 1807);
+    // The attempt is given up (the pop-up 1807 it asks for is the front end's to show).
+    if (!c.alert) EXPECT_EQ(tvMatch.forfeit, 1);
     if (c.alert) ASSERT_TRUE(rig.PressAlert());
     tvState_RequestSwitch(kContainer, 0);
     rig.Frame();

@@ -15,7 +15,9 @@
 #include "game/sim/holerun.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
+#include "game/data/tours.h"
 #include "gui/state.h"
+#include "render/actor.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +206,7 @@ TEST_F(MatchLocal, StatePathHoldsEveryEntryInOrder) {
 // equal strokes, and the hole is the holed player's. Each flight plays back through its
 // camera phases, the turn passes through the fade, and the result reveals the winner's prize
 // as a coin burst.
-TEST_F(MatchLocal, DISABLED_TwoScriptedPlayersPlayTheHoleToTheResult) {
+TEST_F(MatchLocal, TwoScriptedPlayersPlayTheHoleToTheResult) {
   Rig::SetUpLocalMatch();
   rig_.Script({kToTheFringe, kRollsBack, kHoles, kShortPutt, kShortPutt, kShortPutt});
   rig_.ClearStatePath();
@@ -267,20 +269,25 @@ TEST_F(MatchLocal, DISABLED_TwoScriptedPlayersPlayTheHoleToTheResult) {
   rig_.Frame();
   EXPECT_EQ(Rig::HoleWinnerIndex(), ExpectedWinner(false));
   EXPECT_EQ(Rig::HoleWinnerIndex(), 0);
-  // The reveal: the prize pot bursts into coins within its window (2.75 s + 0.375 s).
-  int32_t coins = 0;
-  for (int32_t f = 0; f < 5 * 60; ++f) {
-    rig_.Frame();
-    coins = std::max(coins, tvRewardCounters.coinsInFlight + tvRewardCounters.pendingCoins[0] + tvRewardCounters.pendingCoins[1]);
-  }
-  EXPECT_GT(coins, 0) << "no coins flew during the reveal";
+  // The reveal: the prize pot bursts into the tour's prize in coins, flying to the winner's
+  // (the local player's) side, at the end of its window (2.75 s + 0.375 s).
+  const int32_t* actors = tvHandler_StateAtLeast(kRewardActorRoot, 8);
+  ASSERT_NE(actors, nullptr);
+  const int32_t bursts = actors[5];
+  rig_.Frames(3 * 60 + 15);
+  ASSERT_EQ(actors[5], bursts + 1) << "the prize pot burst once";
+  const int32_t* burst = tvHandler_StateAtLeast(actors[2], 18);
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(burst[8], tvTours.tours.Get(tvMatch.tour)->prize) << "the tour's prize in coins";
+  EXPECT_EQ(burst[10], 3306) << "to the local player's side";
+  rig_.Frames(2 * 60);
   EXPECT_TRUE(Rig::Active(matchid::kMatchResult)) << "a winner's result stays until the player leaves";
   EXPECT_EQ(Where(rig_.StatePath(), matchid::kNextHole).size(), 0u);
 }
 
 // Both reach the fringe and hole their putts: a tie. The result leads to the playoff hole,
 // played closest to the pin from the tee: each player shoots once, the nearer to the pin wins.
-TEST_F(MatchLocal, DISABLED_ATieGoesToTheClosestToThePinPlayoff) {
+TEST_F(MatchLocal, ATieGoesToTheClosestToThePinPlayoff) {
   Rig::SetUpLocalMatch();
   rig_.Script({kToTheFringe, kToTheFringe, kHoles, kHoles, kRollsBack, kToTheFringe});
   rig_.ClearStatePath();
@@ -328,7 +335,7 @@ TEST_F(MatchLocal, DISABLED_ATieGoesToTheClosestToThePinPlayoff) {
 
 // The turn passes through the fade: its target is the fully-faded level, and the tee-off of
 // the next turn comes only once the level has moved there, not in the fade's first pass.
-TEST_F(MatchLocal, DISABLED_TheTurnWaitsForTheFade) {
+TEST_F(MatchLocal, TheTurnWaitsForTheFade) {
   Rig::SetUpLocalMatch();
   rig_.Script({kToTheFringe, kToTheFringe});
   rig_.Enter(matchid::kHoleLoad);

@@ -297,7 +297,7 @@ TEST_F(ShotEndTest, TheFadeNeverGoesToItselfOrNowhere) {
     tvMatch.nextStateId = next;
     rig_.ClearLog();
     rig_.Enter(matchid::kFadeThenSwitch);
-    rig_.Frames(2);
+    rig_.Frames(45);  // faded out
     EXPECT_EQ(Current(), matchid::kFadeThenSwitch) << next;
     bool logged = false;
     for (const std::string& line : rig_.Log()) logged |= line.find("no state to go to") != std::string::npos;

@@ -106,8 +106,9 @@ TEST_F(MatchTurn, BannersCloseThemselvesAfterTwoSeconds) {
 TEST_F(MatchTurn, FadeLeadsToTheStoredNextState) {
   tvMatch.nextStateId = matchid::kTeeOff;
   rig_.Enter(matchid::kFadeThenSwitch);
+  // Once faded out, the tee-off runs and, in a local match, goes on to the turn banner.
+  for (int32_t f = 0; f < 60 && Rig::Active(matchid::kFadeThenSwitch); ++f) rig_.Frame();
   rig_.Frame();
-  // The tee-off ran and, in a local match, went on to the turn banner.
   EXPECT_EQ(Rig::Word(matchid::kTeeOff, roadword::kTeeLeft), 1);
   EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnBanner);
 }

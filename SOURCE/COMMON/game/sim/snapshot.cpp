@@ -111,6 +111,11 @@ void PreviewCommon(int32_t panel) {
 void SnapHandlerUpdate(int32_t, const void*) { UpdateScreenFade(); }
 void SnapHandlerToggle(int32_t, const void*) { TogglePreviewHolder(); }
 
+// A fade out and back takes half a second each way: the fully-faded level the turn's fade
+// (2211) and the cinematic camera's last view wait for.
+constexpr float kFadeSeconds = 0.5f;
+void FadeDefaults(int32_t* b) { b[kFadeDuration] = std::bit_cast<int32_t>(kFadeSeconds); }
+
 const HandlerDecl kSnapshotDecls[] = {
     {kFramePopupItemPreviewId},
     {kFrameFullScreenItemPreviewId, nullptr, nullptr, 4},
@@ -120,7 +125,7 @@ const HandlerDecl kSnapshotDecls[] = {
     {kWorldSnapshotCopiesId, nullptr, nullptr, kSnapWords * 4},
     {kWorldSnapshotSplitId, nullptr, nullptr, kSnapSplitWords * 4},
     {kShowWorldSnapshotQuadId},
-    {kUpdateScreenFadeId, SnapHandlerUpdate, nullptr, kFadeWords * 4},
+    {kUpdateScreenFadeId, SnapHandlerUpdate, nullptr, kFadeWords * 4, FadeDefaults},
 };
 
 }  // namespace
