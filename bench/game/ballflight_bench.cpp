@@ -1,5 +1,5 @@
 // An update of the ball in flight (2191: sampling, trail, ball and spin, aim decal, sounds,
-// bounces, flagstick, pop-ups, with its camera phase) on the match rig, against the same
+// bounces, flagstick, pop-ups, with the follow camera 2193) on the match rig, against the same
 // flight's GetFlightPositionAt and BuildBallTrailMesh alone at the same clocks, and against
 // the 16,667 us tick. The flight is the driver's from the sample hole's tee to the pin.
 // Frames of the two kinds run in alternating blocks; times are the main thread's own.
@@ -48,7 +48,10 @@ bool Setup() {
                      0, 0, 0);
   g_rig->Enter(matchid::kBallInFlight);
   g_rig->Frame();
-  return matchrig::Rig::Active(matchid::kBallInFlight) && tvShotPhysics.frameCount > 1;
+  // The follow camera (2193), the phase that films most of a full shot, under the flight.
+  tvState_RequestSwitch(matchid::kBallInFlight, matchid::kFlightCamFollow);
+  g_rig->Frame();
+  return matchrig::Rig::Current(matchid::kBallInFlight) == matchid::kFlightCamFollow && tvShotPhysics.frameCount > 1;
 }
 
 void BM_FlightUpdateAgainstTrailAlone(benchmark::State& state) {
