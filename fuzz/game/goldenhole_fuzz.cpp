@@ -12,6 +12,7 @@
 #include "game/match/matchstates.h"
 #include "game/match/road.h"
 #include "net/backend/internal.h"
+#include "matchfuzzinit.h"
 #include "testkit/engineinit.h"
 
 #include <algorithm>
@@ -36,12 +37,7 @@ HandlerFn g_holeSelect = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  testkit::QuietStdout();
-  testkit::InitEngineServices(64u * 1024u * 1024u);
-  tvStr_CreateHeap();
-  MatchStates_Decls(g_decls);
-  tvHandler_SetCatalogue(g_decls.data(), static_cast<int32_t>(g_decls.size()));
-  tvHandler_InstallTables();
+  InitMatchStatesForFuzz(g_decls);
   for (const HandlerDecl& d : g_decls)
     if (d.id == matchid::kGoldenHoleSelect) g_holeSelect = d.fn;
   return g_holeSelect ? 0 : 1;

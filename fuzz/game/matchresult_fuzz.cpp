@@ -15,6 +15,7 @@
 #include "game/match/netphase.h"
 #include "game/match/turnend.h"
 #include "gui/calc.h"
+#include "matchfuzzinit.h"
 #include "testkit/engineinit.h"
 
 #include <algorithm>
@@ -72,12 +73,7 @@ bool WholeUtf8(const std::string& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  testkit::QuietStdout();
-  testkit::InitEngineServices(64u * 1024u * 1024u);
-  tvStr_CreateHeap();
-  MatchStates_Decls(g_decls);
-  tvHandler_SetCatalogue(g_decls.data(), static_cast<int32_t>(g_decls.size()));
-  tvHandler_InstallTables();
+  InitMatchStatesForFuzz(g_decls);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/data/matchrecords.h"
 #include "game/match/matchstates.h"
 #include "game/match/rings.h"
+#include "matchfuzzinit.h"
 #include "matchfuzzinput.h"
 #include "testkit/engineinit.h"
 
@@ -31,12 +32,7 @@ std::vector<HandlerDecl> g_decls;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  testkit::QuietStdout();
-  testkit::InitEngineServices(64u * 1024u * 1024u);
-  tvStr_CreateHeap();
-  MatchStates_Decls(g_decls);
-  tvHandler_SetCatalogue(g_decls.data(), static_cast<int32_t>(g_decls.size()));
-  tvHandler_InstallTables();
+  InitMatchStatesForFuzz(g_decls);
   return 0;
 }
 

@@ -54,16 +54,10 @@ constexpr float kPcLead = 4.0f;  // the path starts this long before the flight
 // A landing this close to the aim counts as on target: 2197 slows into it.
 constexpr float kCcLandingTolerance = 1.5f;
 
-Vec3 CcV(const int32_t* w, int32_t i) {
-  return {std::bit_cast<float>(w[i]), std::bit_cast<float>(w[i + 1]), std::bit_cast<float>(w[i + 2])};
-}
-void CcSetV(int32_t* w, int32_t i, Vec3 v) {
-  w[i] = std::bit_cast<int32_t>(v.x);
-  w[i + 1] = std::bit_cast<int32_t>(v.y);
-  w[i + 2] = std::bit_cast<int32_t>(v.z);
-}
-float CcF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
-void CcSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
+Vec3 CcV(const int32_t* w, int32_t i) { return FlightCam_WordV(w, i); }
+void CcSetV(int32_t* w, int32_t i, Vec3 v) { FlightCam_SetWordV(w, i, v); }
+float CcF(const int32_t* w, int32_t i) { return FlightCam_WordF(w, i); }
+void CcSetF(int32_t* w, int32_t i, float v) { FlightCam_SetWordF(w, i, v); }
 TimeWindow* CcWindow(int32_t* w) { return reinterpret_cast<TimeWindow*>(w + kCcWindow); }
 
 float CcRandom(float x) { return tvCalc_RandomFloat(x); }

@@ -138,16 +138,10 @@ constexpr float kFcFovNormal = 45.0f, kFcFovWide = 90.0f, kFcFovFlyBy = 10.0f;
 constexpr float kFcFlyByRadius = 0.5f, kFcFlyByLead = 0.6f, kFcFlyByAfter = 0.25f;
 constexpr float kFcTiltStep = 0.05f, kFcTiltMax = 90.0f;
 
-Vec3 FcV(const int32_t* w, int32_t i) {
-  return {std::bit_cast<float>(w[i]), std::bit_cast<float>(w[i + 1]), std::bit_cast<float>(w[i + 2])};
-}
-void FcSetV(int32_t* w, int32_t i, Vec3 v) {
-  w[i] = std::bit_cast<int32_t>(v.x);
-  w[i + 1] = std::bit_cast<int32_t>(v.y);
-  w[i + 2] = std::bit_cast<int32_t>(v.z);
-}
-float FcF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
-void FcSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
+Vec3 FcV(const int32_t* w, int32_t i) { return FlightCam_WordV(w, i); }
+void FcSetV(int32_t* w, int32_t i, Vec3 v) { FlightCam_SetWordV(w, i, v); }
+float FcF(const int32_t* w, int32_t i) { return FlightCam_WordF(w, i); }
+void FcSetF(int32_t* w, int32_t i, float v) { FlightCam_SetWordF(w, i, v); }
 TimeWindow* FcWindow(int32_t* w) { return reinterpret_cast<TimeWindow*>(w + kFcWindow); }
 
 Vec3 FcPos(const ObjectTransform& t) { return {t.position[0], t.position[1], t.position[2]}; }

@@ -1,7 +1,9 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 
 #include "engine/maths.h"
+#include "gui/tween.h"
 
 // What the flight cameras (2192-2201) share: the flight record as they read it, the flight
 // clock, the shot camera node and the game camera's field of view. The record comes from
@@ -37,3 +39,15 @@ void FlightCam_SetFov(float degrees);
 bool FlightCam_Coin();
 // The slow motion never stops the clock: a curve that reaches 0 would hold the flight.
 float FlightCam_TimeScale(float scale);
+
+// A phase's block words: floats, three-float vectors and its TimeWindow.
+inline float FlightCam_WordF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
+inline void FlightCam_SetWordF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
+inline Vec3 FlightCam_WordV(const int32_t* w, int32_t i) {
+  return {FlightCam_WordF(w, i), FlightCam_WordF(w, i + 1), FlightCam_WordF(w, i + 2)};
+}
+inline void FlightCam_SetWordV(int32_t* w, int32_t i, Vec3 v) {
+  FlightCam_SetWordF(w, i, v.x);
+  FlightCam_SetWordF(w, i + 1, v.y);
+  FlightCam_SetWordF(w, i + 2, v.z);
+}
