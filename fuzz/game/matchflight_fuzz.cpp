@@ -67,12 +67,14 @@ void ReadRecord(testkit::ByteCursor& in) {
   s.ballRadius = in.Byte() & 1 ? in.Float() : 0.05f;
 }
 
+// The ring set as its set-up leaves it: any count shown (the reader clamps it), each shown
+// ring one of the set's ring slots, radii from the table.
 void ReadRings(testkit::ByteCursor& in) {
   int32_t* r = tvHandler_StateAtLeast(matchid::kUpdateGoldenShotRings, kRingSetWords);
   if (!r) return;
   r[ringword::kShown] = in.Small();
   for (int32_t k = 0; k < kMaxRings; ++k) {
-    r[ringword::kOrder + k] = in.Small();
+    r[ringword::kOrder + k] = in.Byte() % kMaxRings;
     r[ringword::kRadius + k] = std::bit_cast<int32_t>(static_cast<float>(in.Byte()) * 0.5f);
   }
 }
