@@ -2,6 +2,8 @@
 // clocks the test sets (the camera phases' least forms leave the clock alone), and what a
 // player sees and hears of them: the ball's place, the celebration, the pop-ups, the impact
 // sounds, the flagstick's wobble, the distance read-out and the golden-shot validation.
+#include "eventdoor.h"
+#include "game/data/user.h"
 #include "matchrig/matchrig.h"
 
 #include "HOST/alerts.h"
@@ -254,6 +256,42 @@ TEST_F(MatchFlight, EnterCountsTheStrokeAndPicksTheCameraPhase) {
     EXPECT_FALSE(Rig::Shown(fo::kTrailTint));
     EXPECT_EQ(tvShotPhysics.spinAngle, 0.0f);
   }
+}
+
+// The first shot of a user who has played no game sends the tutorial's stage-14 event as it
+// flies: the tutorial plays as player 0, and only before the hole's first stroke.
+TEST_F(MatchFlight, TheFirstShotOfAFirstGameSendsTheTutorialEvent) {
+  struct Case {
+    const char* name;
+    int32_t games, player, strokes, stage;
+    bool sent;
+  } cases[] = {{"first shot of the first game", 0, 0, 0, -1, true},
+               {"a game played before", 1, 0, 0, -1, false},
+               {"the other player", 0, 1, 0, -1, false},
+               {"a second stroke", 0, 0, 1, -1, false},
+               {"a tutorial stage runs", 0, 0, 0, 2, false}};
+  const int32_t games = tvUser.stats.totalGames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvState_RequestSwitch(matchid::kMatchContainer, 0);
+    rig_.Frame();
+    eventdoor::Install(0);
+    tvUser.stats.totalGames = c.games;
+    tvMatch.tutorialStage = c.stage;
+    tvMatch.currentPlayer = tvMatch.turnPlayer = c.player;
+    tvMatchPlayers[c.player].holeStrokes = c.strokes;
+    MakeFlight(20);
+    EnterFlight();
+    EXPECT_EQ(tvMatchPlayers[c.player].holeStrokes, c.strokes + 1) << "the stroke is counted after the check";
+    ASSERT_EQ(eventdoor::Events().size(), c.sent ? 1u : 0u);
+    if (c.sent) {
+      EXPECT_EQ(eventdoor::Events()[0].code, -3);
+      EXPECT_EQ(eventdoor::Events()[0].description, "desc");
+      EXPECT_EQ(eventdoor::Events()[0].data, "{\"stage\":14,\"complete\":false,\"order\":14.0}");
+    }
+  }
+  tvUser.stats.totalGames = games;
+  tvMatch.tutorialStage = -1;
 }
 
 TEST_F(MatchFlight, HoleResultPopupByStrokesAgainstPar) {

@@ -1,5 +1,6 @@
 // The hole's end and the match result (2212, 2215): the winner, the rematch's room name and
 // offer and the score's decimals as plain rules first, then the states on the match rig.
+#include "eventdoor.h"
 #include "game/match/turnend.h"
 
 #include "engine/str.h"
@@ -345,6 +346,33 @@ class ResultPanelTest : public ResultTest {
   std::vector<CourseRow> courses_;
   std::vector<TourRow> tours_;
 };
+
+// The result of the user's first completed game, in a realtime match only, sends the
+// tutorial's stage-15 event.
+TEST_F(ResultPanelTest, TheFirstCompletedRealtimeGameSendsTheTutorialEvent) {
+  struct Case {
+    const char* name;
+    int32_t realtime, games;
+    bool sent;
+  } cases[] = {{"first realtime game", 1, 1, true}, {"a local match", 0, 1, false}, {"a later game", 1, 2, false}};
+  const int32_t games = tvUser.stats.totalGames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eventdoor::Install(0);
+    tvMatch.realtimeMatch = c.realtime;
+    tvUser.stats.totalGames = c.games;
+    Result(0);
+    ASSERT_EQ(eventdoor::Events().size(), c.sent ? 1u : 0u);
+    if (c.sent) {
+      EXPECT_EQ(eventdoor::Events()[0].code, -3);
+      EXPECT_EQ(eventdoor::Events()[0].description, "desc");
+      EXPECT_EQ(eventdoor::Events()[0].data, "{\"stage\":15,\"complete\":false,\"order\":15.0}");
+    }
+  }
+  tvMatch.realtimeMatch = 0;
+  tvUser.stats.totalGames = games;
+  tvMatch_SetBackendDoor(MatchBackendDoor{});
+}
 
 TEST_F(ResultPanelTest, TheScoresAndTheWinnerAsThePlayerSeesThem) {
   struct Case {

@@ -3,6 +3,8 @@
 // played holes, and the tee-off of a resumed match.
 #include "matchrig/matchrig.h"
 
+#include "eventdoor.h"
+
 #include "HOST/alerts.h"
 #include "HOST/application.h"
 #include "IPH/IOSClasses/TovrinAppDelegate.h"
@@ -231,6 +233,32 @@ TEST_F(MatchRoad, TheHoleLoadChecksTheModelPathAndListsThePlayedHole) {
   EXPECT_EQ(tvMatch.playedHoles[0], matchrig::kHole);
   EXPECT_EQ(Rig::Word(matchid::kTeeOff, roadword::kTeeLeft), 1) << "the tee-off ran";
   EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnBanner);
+}
+
+// Leaving the hole load sends the tutorial's stage-13 event only while the client data has
+// the tutorial not done and no tutorial stage runs.
+TEST_F(MatchRoad, TheHoleLoadsExitSendsTheTutorialEventOnce) {
+  struct Case {
+    const char* name;
+    int32_t done, stage;
+    bool sent;
+  } cases[] = {{"tutorial not done", 0, -1, true}, {"tutorial done", 1, -1, false}, {"a tutorial stage runs", 0, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eventdoor::Install(c.done);
+    tvMatch.tutorialStage = c.stage;
+    rig_.Enter(matchid::kPlayerSetUp);
+    rig_.Frames(3);
+    EXPECT_NE(Rig::Current(matchid::kMatchContainer), matchid::kPlayerSetUp) << "the hole load was left";
+    ASSERT_EQ(eventdoor::Events().size(), c.sent ? 1u : 0u);
+    if (c.sent) {
+      EXPECT_EQ(eventdoor::Events()[0].code, -3);
+      EXPECT_EQ(eventdoor::Events()[0].description, "desc");
+      EXPECT_EQ(eventdoor::Events()[0].data, "{\"stage\":13,\"complete\":false,\"order\":13.0}");
+    }
+  }
+  tvMatch.tutorialStage = -1;
+  tvMatch_SetBackendDoor(MatchBackendDoor{});
 }
 
 TEST_F(MatchRoad, ThePlayedHolesStopAt64) {

@@ -338,6 +338,17 @@ TEST_F(Backend, TheGoldenShotRequestThroughTheMatchDoor) {
   Frames([&] { return peer.CallsOf("User/UnlockAchievement").size() == 1; });
   ASSERT_EQ(peer.CallsOf("User/UnlockAchievement").size(), 1u);
   EXPECT_EQ(peer.CallsOf("User/UnlockAchievement")[0].data, "{\"Id\":5}");
+  // The tutorial's events go out as Analytics/Event; the flag is the client data's.
+  tvClientData.FTUEDone = 1;
+  EXPECT_EQ(door.tutorialDone(), 1);
+  tvClientData.FTUEDone = 0;
+  EXPECT_EQ(door.tutorialDone(), 0);
+  const size_t events = peer.CallsOf("Analytics/Event").size();
+  tvMatch_SendTutorialEvent(13);
+  Frames([&] { return peer.CallsOf("Analytics/Event").size() == events + 1; });
+  ASSERT_EQ(peer.CallsOf("Analytics/Event").size(), events + 1);
+  EXPECT_EQ(peer.CallsOf("Analytics/Event").back().data,
+            "{\"EventCode\":-3,\"Description\":\"desc\",\"Data\":{\"stage\":13,\"complete\":false,\"order\":13.0}}");
   Plat_SetStoredString("SentShotData", nullptr);
   tvMatch_SetBackendDoor(MatchBackendDoor{});
 }

@@ -257,6 +257,9 @@ void Enter(int32_t* w) {
   tvGolfGameState = kGolfStateBallFlying;
 
   MatchPlayerRecord* p = tvMatch_CurrentRecord();
+  // The tutorial plays as player 0.
+  if (tvUser.stats.totalGames == 0 && p && p->holeStrokes == 0 && tvMatch.currentPlayer == 0 && tvMatch.tutorialStage == -1)
+    tvMatch_SendTutorialEvent(14);
   if (p) ++p->matchStrokes, ++p->holeStrokes;
   if (tvMatch.replayActive == 0) OfferBestShot();
 

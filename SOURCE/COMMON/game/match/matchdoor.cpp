@@ -1,5 +1,7 @@
 #include "game/match/matchdoor.h"
 
+#include <cstdio>
+
 namespace {
 
 void NoRaise(int32_t, int32_t, int32_t, int32_t) {}
@@ -10,8 +12,11 @@ void Nothing() {}
 int32_t UnknownAchievement(int32_t) { return -1; }
 void NoUnlock(int32_t) {}
 void NoTimeOut(int32_t, int32_t, int32_t) {}
+void NoEvent(int32_t, const char*, const char*) {}
+int32_t NotDone() { return 0; }
 
-constexpr MatchBackendDoor kNeutral{NoRaise, NoCall, NoStatus, NoError, Nothing, Nothing, Nothing, UnknownAchievement, NoUnlock, NoTimeOut};
+constexpr MatchBackendDoor kNeutral{NoRaise,   NoCall,   NoStatus, NoError,  Nothing, Nothing, Nothing, UnknownAchievement,
+                                    NoUnlock,  NoTimeOut, NoEvent,  NotDone};
 MatchBackendDoor g_door = kNeutral;
 
 template <typename F>
@@ -32,9 +37,19 @@ void tvMatch_SetBackendDoor(const MatchBackendDoor& door) {
   Take(g_door.achievementStatus, door.achievementStatus, kNeutral.achievementStatus);
   Take(g_door.unlockAchievement, door.unlockAchievement, kNeutral.unlockAchievement);
   Take(g_door.timeOutValidation, door.timeOutValidation, kNeutral.timeOutValidation);
+  Take(g_door.sendAnalyticsEvent, door.sendAnalyticsEvent, kNeutral.sendAnalyticsEvent);
+  Take(g_door.tutorialDone, door.tutorialDone, kNeutral.tutorialDone);
 }
 
 const MatchBackendDoor& tvMatch_BackendDoor() { return g_door; }
+
+void tvMatch_SendTutorialEvent(int32_t stage) {
+  // Built from the stage number alone: no outside text enters it.
+  char data[80];
+  std::snprintf(data, sizeof data, "{\"stage\":%d,\"complete\":false,\"order\":%d.0}", static_cast<int>(stage),
+                static_cast<int>(stage));
+  g_door.sendAnalyticsEvent(-3, "desc", data);
+}
 
 namespace {
 

@@ -22,11 +22,19 @@ struct MatchBackendDoor {
   // A timed-out attempt: User/ValidateGoldenShot with no points, its call the request's
   // validation call.
   void (*timeOutValidation)(int32_t shotType, int32_t holeId, int32_t difficulty);
+  // Sends an analytics event (code, description, the data's JSON object).
+  void (*sendAnalyticsEvent)(int32_t code, const char* description, const char* dataJson);
+  // The client data's tutorial-done flag ("FTUEDone").
+  int32_t (*tutorialDone)();
 };
 
 void tvMatch_SetBackendDoor(const MatchBackendDoor& door);
 // The installed door; every member callable (the neutral ones until installed).
 const MatchBackendDoor& tvMatch_BackendDoor();
+
+// The match's tutorial analytics event of this stage (13: the hole loaded, 14: the first
+// shot flies, 15: the first realtime game completed), through the door.
+void tvMatch_SendTutorialEvent(int32_t stage);
 
 // The road into a hole asks the backend for the user data's golden-shot holes and for the
 // content packs the hole's course needs: net/backend installs this door in

@@ -528,6 +528,7 @@ void MatchResultEnter(int32_t* w) {
   tvObj_Show(3187, 0.0f);  // the course rows name no picture
   tvObj_Show(3189, 0.0f);
   ResultTexts();
+  if (tvMatch.realtimeMatch && tvUser.stats.totalGames == 1) tvMatch_SendTutorialEvent(15);
   w[kRematchOnce] = w[kRematchCountdown] = w[kRematchClosed] = 0;
   // A finger already down when the result opens presses nothing.
   w[kHeldWord] = 0;

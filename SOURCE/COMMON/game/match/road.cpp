@@ -387,6 +387,8 @@ void HoleLoadState(int32_t id, const void*) {
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) HoleLoadEnter(w);
   if (HandlerPhase == kPhaseUpdate) HoleLoadUpdate(w);
+  if (HandlerPhase == kPhaseExit && tvMatch_BackendDoor().tutorialDone() == 0 && tvMatch.tutorialStage == -1)
+    tvMatch_SendTutorialEvent(13);
   tvState_RunChildren(id);
 }
 

@@ -73,6 +73,8 @@ void DoorTimeOutValidation(int32_t shotType, int32_t holeId, int32_t difficulty)
   tvBackend.golden.validationId = call > 0 ? call : 0;
 }
 
+int32_t DoorTutorialDone() { return tvClientData.FTUEDone; }
+
 }  // namespace
 
 void tvBackend_InstallMatchDoor() {
@@ -87,5 +89,7 @@ void tvBackend_InstallMatchDoor() {
   door.achievementStatus = DoorAchievementStatus;
   door.unlockAchievement = DoorUnlockAchievement;
   door.timeOutValidation = DoorTimeOutValidation;
+  door.sendAnalyticsEvent = SendAnalyticsEvent;
+  door.tutorialDone = DoorTutorialDone;
   tvMatch_SetBackendDoor(door);
 }
