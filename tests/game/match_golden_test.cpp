@@ -7,6 +7,7 @@
 #include "HOST/application.h"
 #include "IPH/IOSClasses/TovrinAppDelegate.h"
 #include "engine/handler.h"
+#include "engine/sound.h"
 #include "engine/str.h"
 #include "game/data/aim.h"
 #include "game/data/gamedata.h"
@@ -15,6 +16,8 @@
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
+#include "game/data/rootstate.h"
+#include "game/data/vecproj.h"
 #include "game/match/leave.h"
 #include "game/match/matchdoor.h"
 #include "game/match/matchstates.h"
@@ -24,7 +27,10 @@
 #include "game/sim/shotphysics.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
+#include "gui/anim.h"
 #include "gui/obj.h"
+#include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "gui/state.h"
 #include "matchrig/matchrig.h"
 #include "render/dyntex.h"
@@ -212,6 +218,97 @@ TEST_F(MatchGolden, BeyondTheOuterRingGoesOnAfterTheCameraMove) {
   EXPECT_EQ(Rig::Word(goldenid::kRings, ringsword::kPulseDone), 0);
   EXPECT_EQ(Rig::Word(goldenid::kResult, resultword::kRing), -1);
   EXPECT_EQ(Rig::Word(goldenid::kResult, resultword::kPrizeRow), -1);
+}
+
+// The result panel's motion for ring 1 of three: the markers shrink in turn from the inside
+// out, 0.125 s each; the chest leaves ring 1's marker as that ring's reveal starts (a lead
+// of 0.125 s per ring), arcs up by 800 x curve 50 and lands in its place on the panel 0.5 s
+// later; the reveal's swoosh plays once.
+TEST_F(MatchGolden, TheChestFliesFromItsRingsMarkerAsTheMarkersShrinkInTurn) {
+  constexpr int32_t kSoundBase = 1000;
+  int32_t* bank = tvHandler_StateById(kSoundBankId);
+  ASSERT_NE(bank, nullptr);
+  for (int32_t k = 0; k < kSoundBankSlots; ++k) bank[k] = kSoundBase + k;
+  static std::vector<std::pair<int32_t, float>> plays;
+  plays.clear();
+  tvSound_SetPlayObserver([](int32_t sound, int32_t, float, float volume, float) {
+    if (sound >= kSoundBase && sound < kSoundBase + kSoundBankSlots) plays.push_back({sound - kSoundBase, volume});
+  });
+  auto swooshes = [] {
+    return std::count_if(plays.begin(), plays.end(), [](const auto& p) { return p.first == 101 && p.second == 0.5f; });
+  };
+  auto local = [](uint32_t field, int32_t axis) {
+    return tvObj_Field<float>(tvGui_Object(resultword::kChestNode), field + 4 * static_cast<uint32_t>(axis));
+  };
+  const float placeX = local(objfield::kXformPosition, 0), placeY = local(objfield::kXformPosition, 1);
+  const float scaleX = local(objfield::kXformScale, 0);
+
+  SetUpRings(1.0f, false);
+  const int32_t* set = tvHandler_StateAtLeast(matchid::kUpdateGoldenShotRings, kRingSetWords);
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set[ringword::kShown], 3);
+  for (int32_t k = 0; k < 3; ++k) PoseGoldenRingSlot(set, k, 1.0f);  // as the intro left them
+  // Each marker sinks by curve 40 as it goes (its icon holder under 2729).
+  auto sunk = [](float p) { return tvObj_EvalAnim(40, p) - 1.0f; };
+  auto markerZ = [](int32_t k) {
+    return tvObj_Field<float>(tvGui_Object(GoldenRingIconHolder(k)), objfield::kXformPosition + 8);
+  };
+  for (int32_t k = 0; k < 3; ++k) ASSERT_GT(GoldenRingIconHolder(k), 0);
+
+  // Where the player sees ring 1's marker.
+  Vec3 marker{}, screen{}, seen{};
+  tvObj_GetWorldPos(&marker, GoldenRingIconHolder(1));
+  ProjectWorldToScreen(&screen, marker.x, marker.y, marker.z);
+  ScreenToCanvasPoint(&seen, screen.x, screen.y);
+
+  rig.Enter(goldenid::kResult);
+  ASSERT_EQ(Rig::Current(kContainer), goldenid::kResult);
+  ASSERT_EQ(Rig::Word(goldenid::kResult, resultword::kRing), 1);
+  auto at = [&](float clock) {
+    Rig::SetFloat(goldenid::kResult, resultword::kClock, clock);
+    rig.Frame();
+  };
+  // Clock 0.0625: half of ring 0's reveal; the chest waits on ring 1's marker.
+  at(0.0625f);
+  EXPECT_NEAR(markerZ(0), sunk(0.5f), 1e-4f);
+  EXPECT_NEAR(markerZ(1), sunk(1.0f), 1e-4f);
+  EXPECT_NEAR(markerZ(2), sunk(1.0f), 1e-4f);
+  float x = 0, y = 0;
+  Rig::Position(resultword::kChestNode, &x, &y);
+  EXPECT_NEAR(x, seen.x, 0.5f);
+  EXPECT_NEAR(y, seen.y, 0.5f);
+  const float startX = local(objfield::kXformPosition, 0), startY = local(objfield::kXformPosition, 1);
+  const float startScale = local(objfield::kXformScale, 0);
+  EXPECT_LT(startScale, scaleX) << "a far marker is smaller than the chest on the panel";
+  EXPECT_EQ(swooshes(), 0);
+
+  // Clock 0.125: ring 0 gone, ring 1 starts: the swoosh, the chest still at its start.
+  at(0.125f);
+  EXPECT_NEAR(markerZ(0), sunk(0.0f), 1e-4f);
+  EXPECT_NEAR(markerZ(1), sunk(1.0f), 1e-4f);
+  EXPECT_EQ(swooshes(), 1);
+  EXPECT_NEAR(local(objfield::kXformPosition, 0), startX, 1e-3f);
+
+  // Clock 0.375: half the flight, ring 1 gone, ring 2 going.
+  at(0.375f);
+  EXPECT_NEAR(markerZ(1), sunk(0.0f), 1e-4f);
+  EXPECT_NEAR(markerZ(2), sunk(0.0f), 1e-4f);
+  const float across = tvObj_EvalAnim(43, 0.5f), down = tvObj_EvalAnim(44, 0.5f);
+  const float rise = 800.0f * tvObj_EvalAnim(50, 0.5f);
+  EXPECT_GT(rise, 0.0f);
+  EXPECT_NEAR(local(objfield::kXformPosition, 0), startX + (placeX - startX) * across, 1e-2f);
+  EXPECT_NEAR(local(objfield::kXformPosition, 1), startY + (placeY - startY) * down - rise, 1e-2f);
+  EXPECT_NEAR(local(objfield::kXformScale, 0), startScale + (scaleX - startScale) * across, 1e-4f);
+
+  // Clock 0.625: landed in its place at its own size; the swoosh played once.
+  at(0.625f);
+  EXPECT_NEAR(local(objfield::kXformPosition, 0), placeX, 1e-3f);
+  EXPECT_NEAR(local(objfield::kXformPosition, 1), placeY, 1e-3f);
+  EXPECT_NEAR(local(objfield::kXformScale, 0), scaleX, 1e-4f);
+  rig.Frames(40);
+  EXPECT_EQ(swooshes(), 1);
+  EXPECT_EQ(Rig::Entries(goldenid::kPrize), 1) << "on to the prize once the windows are done";
+  tvSound_SetPlayObserver(nullptr);
 }
 
 // A shot out of time: both stroke counts grow, the banner 2342 opens, an event reports the

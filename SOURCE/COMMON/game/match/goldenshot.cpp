@@ -33,6 +33,7 @@
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/layercolour.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/particle.h"
 #include "gui/query.h"
@@ -76,6 +77,9 @@ constexpr const char* kGsPortraits[2] = {"tex/cache/icons/goldenshot/portrait1.t
                                          "tex/cache/icons/goldenshot/portrait2.tga"};
 constexpr float kGsPanelBase = 0.5f, kGsRingReveal = 0.125f, kGsChestSeconds = 0.5f, kGsChestLead = 0.125f;
 constexpr float kGsBadgeSeconds = 0.5f, kGsBadgeSlideHeight = 700.0f;
+// The distance from the camera at or within which a ring's marker is as big as the chest on
+// the panel (the ring icons show in full that near).
+constexpr float kGsMarkerFullSize = 7.0f;
 constexpr int32_t kGsBadgeSlideCurve = 65;
 constexpr int32_t kGsTallyCurve = 67;
 // The HUD state whose active phase clears the pending screen, and the counters of the clock.
@@ -283,14 +287,68 @@ void RingsExit(int32_t*) {
 
 // ---- 2208 ----
 
+// Three floats of a transform's record; false (and fallback) for any other object.
+bool GsXform(int32_t id, uint32_t field, float* out, float fallback) {
+  const GuiObject* o = tvObj_GetTypeSafe(id) == kObjTransform ? tvGui_Object(id) : nullptr;
+  for (uint32_t k = 0; k < 3; ++k) out[k] = o ? MatchFinite(tvObj_Field<float>(o, field + 4 * k)) : fallback;
+  return o != nullptr;
+}
+
+// The chest's place and scale on the panel, and where it starts: the reached ring's marker
+// seen on the canvas, scaled down with its distance from the camera.
+void ResultChestStart(int32_t* w) {
+  using namespace resultword;
+  float place[3], scale[3];
+  const bool node = GsXform(kChestNode, objfield::kXformPosition, place, 0.0f);
+  GsXform(kChestNode, objfield::kXformScale, scale, 1.0f);
+  for (int32_t k = 0; k < 3; ++k) {
+    SetF(w, kChestPlace + k, place[k]);
+    SetF(w, kChestScale + k, scale[k]);
+  }
+  SetF(w, kChestStart, F(w, kChestPlace));
+  SetF(w, kChestStart + 1, F(w, kChestPlace + 1));
+  SetF(w, kChestStartScale, 1.0f);
+  const int32_t marker = w[kShownIndex] >= 0 ? GoldenRingIconHolder(w[kShownIndex]) : 0;
+  if (marker <= 0 || !node) return;
+  Vec3 at{}, screen{}, canvas{}, origin{};
+  tvObj_GetWorldPos(&at, marker);
+  ProjectWorldToScreen(&screen, at.x, at.y, at.z);
+  ScreenToCanvasPoint(&canvas, screen.x, screen.y);
+  // The panel's origin on the canvas: where the chest stands less its own offset.
+  tvObj_GetWorldPos(&origin, kChestNode);
+  SetF(w, kChestStart, MatchFinite(canvas.x - (origin.x - place[0])));
+  SetF(w, kChestStart + 1, MatchFinite(canvas.y - (origin.y - place[1])));
+  ObjectTransform camera{};
+  GetObjectWorldTransform(&camera, kGsShotCamera);
+  const float d = std::hypot(at.x - camera.position[0], at.y - camera.position[1], at.z - camera.position[2]);
+  SetF(w, kChestStartScale, std::clamp(MatchFinite(kGsMarkerFullSize / std::max(d, 1e-3f)), 0.05f, 1.0f));
+}
+
+// The chest at value p of its flight: across by curve 43, down by 44, lifted by curve 50.
+void ResultPoseChest(const int32_t* w, float p) {
+  using namespace resultword;
+  const float across = tvObj_EvalAnim(kChestCurveX, p), down = tvObj_EvalAnim(kChestCurveY, p);
+  const float rise = kChestRise * tvObj_EvalAnim(kChestCurveRise, p);
+  const float x = Lerp(across, F(w, kChestStart), F(w, kChestPlace));
+  const float y = Lerp(down, F(w, kChestStart + 1), F(w, kChestPlace + 1)) - rise;
+  tvObj_SetPosition(kChestNode, x, y, F(w, kChestPlace + 2));
+  const float s = F(w, kChestStartScale);
+  tvObj_SetScale(kChestNode, Lerp(across, s * F(w, kChestScale), F(w, kChestScale)),
+                 Lerp(across, s * F(w, kChestScale + 1), F(w, kChestScale + 1)), F(w, kChestScale + 2));
+}
+
 void ResultEnter(int32_t* w) {
   tvObj_Show(kGsPanel, 1.0f);
   tvObj_Show(kGsPanelShown, 1.0f);
   for (int32_t id : kGsHidden) tvObj_Show(id, 0.0f);
   UpdateAimDistanceText();
-  const int32_t ring = GoldenShotRingReached();
+  int32_t shown = -1;
+  const int32_t ring = GoldenShotRingReached(&shown);
   const int32_t* set = GsRingSet();
   w[resultword::kRing] = ring;
+  w[resultword::kShownIndex] = ring >= 0 ? shown : -1;
+  w[resultword::kMarkersDone] = 0;
+  ResultChestStart(w);
   w[resultword::kPrizeRow] = ring >= 0 && set ? set[ringword::kPrizeRow + ring] : -1;
   w[resultword::kRevealPlayed] = 0;
   tvObj_Show(kGsChestWon, ring >= 0 ? 1.0f : 0.0f);
@@ -341,17 +399,33 @@ void ResultEnter(int32_t* w) {
   }
 }
 
+// The shown rings' markers shrink and fade in turn from the inside out, each over its reveal.
+void ResultMarkers(int32_t* w, float clock) {
+  const int32_t* set = GsRingSet();
+  if (!set) return;
+  const int32_t shown = std::clamp(set[ringword::kShown], 0, kMaxRings);
+  for (int32_t k = 0; k < shown; ++k) {
+    const float start = static_cast<float>(k) * kGsRingReveal;
+    if (clock < start || (w[resultword::kMarkersDone] & (1 << k))) continue;
+    const float q = std::min((clock - start) / kGsRingReveal, 1.0f);
+    PoseGoldenRingSlot(set, k, 1.0f - q);
+    if (q >= 1.0f) w[resultword::kMarkersDone] |= 1 << k;
+  }
+}
+
 void ResultUpdate(int32_t* w) {
   const float clock = F(w, resultword::kClock), end = F(w, resultword::kEnd);
-  const int32_t ring = w[resultword::kRing];
+  const int32_t ring = w[resultword::kRing], shown = w[resultword::kShownIndex];
+  ResultMarkers(w, clock);
   // The reward's ring starts its reveal: a swoosh once.
-  if (ring >= 0 && !w[resultword::kRevealPlayed] && clock >= kGsPanelBase + static_cast<float>(ring) * kGsRingReveal) {
+  if (ring >= 0 && shown >= 0 && !w[resultword::kRevealPlayed] && clock >= static_cast<float>(shown) * kGsRingReveal) {
     w[resultword::kRevealPlayed] = 1;
     GsPlay(kGsSwoosh01, 0.5f);
   }
   TimeWindow* chest = Window(w, resultword::kChestWindow);
-  const float lead = ring >= 0 ? static_cast<float>(ring) * kGsChestLead : 0.0f;
-  tvTween_UpdateWindow(chest, clock, lead, kGsChestSeconds);
+  const float lead = ring >= 0 && shown >= 0 ? static_cast<float>(shown) * kGsChestLead : 0.0f;
+  if (tvTween_UpdateWindow(chest, clock, lead, kGsChestSeconds) && ring >= 0)
+    ResultPoseChest(w, std::clamp(chest->progress, 0.0f, 1.0f));
   TimeWindow* badge = Window(w, resultword::kBadgeWindow);
   if (w[resultword::kBadge] && tvTween_UpdateWindow(badge, clock, end, kGsBadgeSeconds)) {
     const float value = badge->progress;
@@ -363,7 +437,11 @@ void ResultUpdate(int32_t* w) {
   SetF(w, resultword::kClock, clock + MatchFrameTime());
 }
 
-void ResultExit(int32_t*) { tvObj_Show(kGsPanel, 0.0f); }
+void ResultExit(int32_t* w) {
+  tvObj_Show(kGsPanel, 0.0f);
+  // The chest back in its place for the next panel.
+  if (w[resultword::kRing] >= 0) ResultPoseChest(w, 1.0f);
+}
 
 // ---- 2209 ----
 

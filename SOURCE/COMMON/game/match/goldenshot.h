@@ -46,8 +46,18 @@ enum Word : int32_t {
   kPrizeRow = 31,  // its prize row, -1 none
   kBadge = 32,     // the event shows its difficulty badge
   kRevealPlayed = 33,
-  kWords = 34,
+  kShownIndex = 34,                 // the ring's place in the shown order, -1 none
+  kChestStart = 35,                 // x, y: the marker on the panel
+  kChestStartScale = 37,
+  kChestPlace = 38,                 // x, y, z: the chest's place on the panel
+  kChestScale = 41,                 // x, y, z: its scale there
+  kMarkersDone = 44,                // bit k: shown ring k's marker is gone
+  kWords = 45,
 };
+constexpr float kChestRise = 800.0f;  // pixels at the top of the chest's arc (times curve 50)
+constexpr int32_t kChestCurveX = 43, kChestCurveRise = 50, kChestCurveY = 44;
+// The chest's transform: its picture 3488 and frame fly together.
+constexpr int32_t kChestNode = 3486;
 }  // namespace resultword
 
 // Words of 2209's block.

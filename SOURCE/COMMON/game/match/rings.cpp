@@ -15,6 +15,7 @@
 #include "game/data/meshbuild.h"
 #include "game/data/rootstate.h"
 #include "game/data/vecproj.h"
+#include "game/match/goldenshot.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchstates.h"
 #include "game/match/matchwords.h"
@@ -29,6 +30,7 @@
 #include "gui/particle.h"
 #include "gui/query.h"
 #include "gui/scalar.h"
+#include "gui/state.h"
 #include "gui/tween.h"
 #include "render/sceneenv.h"
 #include "render/view.h"
@@ -186,6 +188,31 @@ float RingBandInner(const int32_t* w, int32_t k) {
   return k > 0 ? RgWordF(w, ringword::kRadius + w[ringword::kOrder + k - 1]) : 0.0f;
 }
 
+int32_t GoldenRingIconHolder(int32_t k) { return RgSlotObject(kRgIconGroup, k); }
+int32_t GoldenRingBoard(int32_t k) { return RgSlotObject(kRgIcons, k); }
+
+void PoseGoldenRingSlot(const int32_t* w, int32_t k, float p) {
+  constexpr int32_t kMove = 43, kRise = 40, kFade = 39, kScale = 50, kIcon = 45;
+  if (k < 0 || k >= kMaxRings) return;
+  p = std::clamp(MatchFinite(p), 0.0f, 1.0f);
+  const int32_t ring = std::clamp(w[ringword::kOrder + k], 0, kMaxRings - 1);
+  const int32_t holder = w[ringword::kHolder + k], band = RgSlotObject(kRgBands, k),
+                outline = RgSlotObject(kRgOutlines, k), icon = RgSlotObject(kRgIconGroup, k),
+                board = RgSlotObject(kRgIcons, k);
+  const float scale = tvObj_EvalAnim(kScale, p);
+  if (holder > 0) tvObj_SetScale(holder, scale, scale, scale);
+  if (icon > 0) tvObj_SetPosZ(icon, tvObj_EvalAnim(kRise, p) - 1.0f);
+  if (band > 0) tvObj_SetLayerD(band, 0, tvObj_EvalAnim(kFade, p));
+  if (outline > 0) tvObj_SetLayerD(outline, 1, tvObj_EvalAnim(kMove, p));
+  if (board > 0) SetChildLayerColourARGB(board, tvCalc_ColourSetAlpha(0xFFFFFFFFu, tvObj_EvalAnim(kIcon, p)));
+  if (band > 0) {
+    const float inner = 64.0f * RingBandInner(w, k);
+    const float outer = 64.0f * MatchFinite(RgWordF(w, ringword::kRadius + ring));
+    BuildDashedArcMeshAlt(band, 45.0f * static_cast<float>(k), 360.0f * p, kRgArcStep, 1, inner, outer, 0xFFFFFFFFu,
+                          0xFFFFFFFFu);
+  }
+}
+
 void SetUpGoldenShotRings() {
   HandlerScope scope(matchid::kSetUpGoldenShotRings);
   int32_t* w = RgRingSet();
@@ -246,6 +273,8 @@ void UpdateGoldenShotRings() {
   HandlerScope scope(matchid::kUpdateGoldenShotRings);
   int32_t* w = RgRingSet();
   if (!w) return;
+  // The result panel takes the markers down in turn: they are its until it closes.
+  if (tvState_IsActive(goldenid::kResult)) return;
   const float step = tvTween_ElapsedTime();
   ObjectTransform camera{};
   GetObjectWorldTransform(&camera, kShotCameraNode);

@@ -22,3 +22,11 @@ float RingBobFactor(int32_t ring, int32_t count);
 float GoldenShotShownRingRadius(int32_t k);
 // Where shown ring k's band starts: the radius of the shown ring before it (0 for the first).
 float RingBandInner(const int32_t* ringSet, int32_t k);
+
+// Shown ring k's marker objects (the holder, its band under 38154, outline under 2704, icon
+// holder under 2729 and board under 2760) at value p of their appearance: 0 gone, 1 in full.
+// The ring intro runs p up, the result panel back down.
+void PoseGoldenRingSlot(const int32_t* ringSet, int32_t k, float p);
+// Shown ring k's icon holder under 2729 and its board under 2760; 0 none.
+int32_t GoldenRingIconHolder(int32_t k);
+int32_t GoldenRingBoard(int32_t k);

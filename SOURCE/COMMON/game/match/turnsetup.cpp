@@ -390,7 +390,7 @@ void CameraToBallState(int32_t id, const void*) {
 constexpr int32_t kRiAnchorA = 37879, kRiAnchorB = 37881, kRiHiddenPanel = 3483, kRiTitle = 38138;
 constexpr int32_t kRiShown[] = {2700, 2728, 38138, 38139, 38154};
 constexpr int32_t kRiIconGroup = 2729, kRiIcons = 2760, kRiOutlines = 2704, kRiBands = 38154, kRiEmitter = 2703;
-constexpr int32_t kRiCurveMove = 43, kRiCurveRise = 40, kRiCurveFade = 39, kRiCurveScale = 50, kRiCurveIcon = 45;
+constexpr int32_t kRiCurveMove = 43;
 constexpr int32_t kRiStartSound = 100, kRiAppearSound = 80, kRiNoteSound = 124, kRiFirstSound = 77;
 constexpr float kRiDelay = 0.25f, kRiWindow = 1.0f;
 constexpr float kRiPitchLow = 230.0f, kRiPitchHigh = 250.0f;
@@ -495,19 +495,7 @@ void RiAnimateRing(int32_t* w, int32_t* rings, int32_t k, float timer) {
   auto* window = reinterpret_cast<TimeWindow*>(w + kRingWindows + 9 * k);
   const bool wasOpen = window->progress < 1.0f;
   if (tvTween_UpdateWindow(window, timer, start, kRiWindow)) {
-    const float p = std::clamp(window->progress, 0.0f, 1.0f);
-    const float scale = tvObj_EvalAnim(kRiCurveScale, p);
-    if (holder > 0) tvObj_SetScale(holder, scale, scale, scale);
-    if (icon > 0) tvObj_SetPosZ(icon, tvObj_EvalAnim(kRiCurveRise, p) - 1.0f);
-    if (band > 0) tvObj_SetLayerD(band, 0, tvObj_EvalAnim(kRiCurveFade, p));
-    if (outline > 0) tvObj_SetLayerD(outline, 1, tvObj_EvalAnim(kRiCurveMove, p));
-    if (board > 0) SetChildLayerColourARGB(board, tvCalc_ColourSetAlpha(kTsWhite, tvObj_EvalAnim(kRiCurveIcon, p)));
-    if (band > 0) {
-      const float inner = 64.0f * RingBandInner(rings, k);
-      const float outer = 64.0f * MatchFinite(TsF(rings, ringword::kRadius + ring));
-      BuildDashedArcMeshAlt(band, 45.0f * static_cast<float>(k), 360.0f * p, 5.625f, 1, inner, outer, kTsWhite,
-                            kTsWhite);
-    }
+    PoseGoldenRingSlot(rings, k, window->progress);
     if (wasOpen && window->progress >= 1.0f) {
       const float pitch = ScalePitchBySemitones(1.0f, static_cast<float>(rings[ringword::kNote + ring]));
       tvSound_PlayEx(SoundBank_Get(kRiNoteSound), 0, 0.0f, 0.5f, pitch);
