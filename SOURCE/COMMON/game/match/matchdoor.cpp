@@ -15,8 +15,8 @@ void NoTimeOut(int32_t, int32_t, int32_t) {}
 void NoEvent(int32_t, const char*, const char*) {}
 int32_t NotDone() { return 0; }
 
-constexpr MatchBackendDoor kNeutral{NoRaise,   NoCall,   NoStatus, NoError,  Nothing, Nothing, Nothing, UnknownAchievement,
-                                    NoUnlock,  NoTimeOut, NoEvent,  NotDone};
+constexpr MatchBackendDoor kNeutral{NoRaise, NoCall, NoStatus, NoError, Nothing, Nothing, Nothing, UnknownAchievement,
+                                    NoUnlock, NoTimeOut, NoEvent, NotDone};
 MatchBackendDoor g_door = kNeutral;
 
 template <typename F>
