@@ -4,7 +4,9 @@
 // winner and reveal, and a tie to its closest-to-the-pin playoff.
 #include "matchrig/matchrig.h"
 
+#include "HOST/settings.h"
 #include "datawriter/datawriter.h"
+#include "engine/str.h"
 #include "game/data/aim.h"
 #include "game/data/gamedata.h"
 #include "game/data/ids.h"
@@ -350,6 +352,23 @@ TEST_F(MatchLocal, TheTurnWaitsForTheFade) {
   EXPECT_GT(frames, 1) << "the fade took no time";
   EXPECT_EQ(Where(rig_.StatePath(), matchid::kTeeOff).size(), teeOffs + 1);
   EXPECT_EQ(tvMatch.currentPlayer, 1);
+}
+
+// The match run starts its local match with the players set up from the set-up record, as
+// a match's start does: the turn panels and the result show Ann and Ben by name.
+TEST_F(MatchLocal, TheMatchRunSetsItsPlayersUpByName) {
+  for (MatchPlayerRecord& p : tvMatchPlayers) tvStr_SetEmpty(&p.name);
+  host::Settings_Set("debug.match_run", "1");
+  HoleRun_Reset();
+  rig_.Enter(matchid::kMatchContainer);
+  for (int32_t i = 0; i < 3 && std::string(tvStr_Text(&tvMatchPlayers[0].name)).empty(); ++i) {
+    MatchRun_Step();
+    rig_.Frame();
+  }
+  host::Settings_Set("debug.match_run", "0");
+  HoleRun_Reset();
+  EXPECT_STREQ(tvStr_Text(&tvMatchPlayers[0].name), "Ann");
+  EXPECT_STREQ(tvStr_Text(&tvMatchPlayers[1].name), "Ben");
 }
 
 }  // namespace

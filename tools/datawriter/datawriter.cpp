@@ -177,6 +177,38 @@ std::string SampleLanguage() {
       {757, "Curve"},
       {408, "Bounce"},
       {691, "Max"},
+      // The match: the flight's landing line, the turn banners' stroke counts, the corner
+      // notice and the share prompt.
+      {412, "%s m"},
+      {442, "In the hole!"},
+      {946, "%.1f m to the pin"},
+      {657, "%i strokes"},
+      {1433, "%i stroke"},
+      {1045, "Get ready"},
+      {1000, "Nice shot! Share the replay?"},
+      {1044, "Recording"},
+      // The hole's result panel: its line, winner or tie title, button, forfeit marks, share
+      // offer and rematch notices.
+      {656, "Hole %i - Par %i"},
+      {655, "Winner!"},
+      {72, "Tie! Closest to the pin decides"},
+      {996, "Continue"},
+      {830, "Forfeit"},
+      {965, "Share"},
+      {314, "Rematch asked"},
+      {315, "Your opponent wants a rematch!"},
+      {316, "Rematch closed"},
+      // The golden shot: its alerts, hole pop-up and result lines ("Open!" also marks a box
+      // or chest that is ready on the home screen).
+      {1426, "Golden Shot"},
+      {763, "Something went wrong. Please try again later."},
+      {826, "Close"},
+      {265, "OK"},
+      {910, "Golden Shot Challenge"},
+      {1424, "Hit a ring to win a box"},
+      {1423, "You won"},
+      {1425, "No ring this time"},
+      {86, "Open!"},
   });
 }
 

@@ -450,6 +450,12 @@ void MatchRunStart() {
   m.currentPlayer = m.turnPlayer = 0;
   RunSetUpRecord(kMatchRunHole, "Ann", "Ben");
   tvMatchPlayers[0].playerCount = 2;
+  // The players come from the set-up record as a match's start sets them up: their names
+  // (the turn panels and the result show them), balls and places. The hole load sets them
+  // up itself only on the realtime set-up request; a local match keeps its play mode.
+  const float mode = m.playMode;
+  SetUpMatchPlayers();
+  m.playMode = mode;
   RunUncoverCourse();
   // On the scene hole: Ann's drive aimed 60 % of the way to the pin stops on the fringe some
   // 13 m short, Ben's aimed 95 % of the way rolls back down the green to some 37 m; Ann's
