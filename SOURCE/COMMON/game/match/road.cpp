@@ -277,7 +277,6 @@ bool HoleContentReady() {
 }
 
 void HoleContentUpdate() {
-  const int32_t* tip = RdPopupBlock();
   if (!TipCardShows() || stateblock::Word(kScreenHostId, kRdHostBusyWord) != 0) return;
   MatchValues& m = tvMatch;
   if (m.realtimeMatch == 0 && m.matchType != kRdGoldenShotMatch && m.matchType != kRdFixedBagMatch) {
