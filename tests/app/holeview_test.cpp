@@ -296,8 +296,8 @@ TEST_F(HoleView, TheFramedHoleShowsSkyGroundFogAndFlag) {
   EXPECT_FALSE(Near(fogged, clear, 3)) << "the fog shows";
 }
 
-// The player's ball on the tee, as a turn's set-up places it, and in the air on its way to
-// the pin: the sample's ball model, scaled as the root state scales the balls' nodes, is
+// The player's ball on the tee, where the hole run stands it and as a turn's set-up places
+// it, and in the air on its way to the pin: the sample's ball model, scaled as the root state scales the balls' nodes, is
 // drawn in the world view where the ball's centre projects, red (its part's colour) where
 // the ground or the sky lay before.
 TEST_F(HoleView, ThePlayersBallShowsOnTheTeeAndInTheAir) {
@@ -309,11 +309,16 @@ TEST_F(HoleView, ThePlayersBallShowsOnTheTeeAndInTheAir) {
   // The root state's start: the balls' scale nodes to the ball's radius 0.03 K and its margin.
   const float scale = 0.03f * 1.666667f + 0.01f;
   for (int32_t node : {2664, 2669}) tvObj_SetScale(node, scale, scale, scale);
-  InitPlayerEquipment();
   MatchPlayerRecord& p = tvMatchPlayers[0];
   ASSERT_GT(p.ballObject, 0);
   ASSERT_GT(p.ballModel, 0);
   EquipBallForPlayer(0, 1);
+  // The hole run stood the shown ball on the tee: once it has a model it shows there.
+  ASSERT_EQ(tvGui_Object(p.ballObject)->visible, 1) << "the hole run shows the ball";
+  Frame();
+  const Rgb teed = At(kTeeX, kTeeY, kTeeZ);
+  EXPECT_GT(teed.r, teed.g + 60) << "the hole run's ball on the tee";
+  EXPECT_GT(teed.r, teed.b + 60) << "the hole run's ball on the tee";
   const float radius = 0.03f * 1.666667f;
   const struct {
     const char* what;
