@@ -345,7 +345,7 @@ void HoleLoadScene(int32_t* w, int32_t hole) {
     w[roadword::kLoadStopped] = 1;
     return;
   }
-  for (int32_t object : kRdShownOnLoad) tvObj_Show(object, 1.0f);
+  ShowHoleObjects();
   if (tvMatch.replayActive == 0) AppendPlayedHole(hole);
   w[roadword::kLoadLoaded] = 1;
 }
@@ -573,4 +573,8 @@ bool TipCardShows() {
   const StateRecord* card = tvState_Record(hud::kTipCard);
   if (!card || card->parent <= 0) return true;
   return tip[hud::kTipCardShownWord] == kTipCardShown;
+}
+
+void ShowHoleObjects() {
+  for (int32_t object : kRdShownOnLoad) tvObj_Show(object, 1.0f);
 }

@@ -43,3 +43,7 @@ constexpr int32_t kTipCardShown = 2;
 // The tip card (2375) shows: its word 14 is 2. A card with no place in the state tree (its
 // panel not authored) is never drawn, so it counts as shown and nothing waits for it.
 bool TipCardShows();
+
+// Shows what a loaded hole shows: the match screen roots (3106, 3105; the round hides 3106
+// until then), the sky and world views' roots and the aim markers' views.
+void ShowHoleObjects();

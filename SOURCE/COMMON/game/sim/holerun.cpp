@@ -13,6 +13,7 @@
 #include "game/data/matchrecords.h"
 #include "game/match/matchstates.h"
 #include "game/match/matchtree.h"
+#include "game/match/road.h"
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
 #include "game/sim/ground.h"
@@ -35,13 +36,14 @@
 
 namespace {
 
-constexpr int32_t kHoleRunSkyRoot = 2612, kHoleRunWorldRoot = 2624, kHoleRunPinNode = 2628;
+constexpr int32_t kHoleRunPinNode = 2628;
 constexpr float kHoleRunFieldOfView = 45.0f;
 
 enum HoleRunPhase : int32_t { kHrOff, kHrWaitData, kHrWaitModels, kHrDone };
 HoleRunPhase g_holeRunPhase = kHrWaitData;
 int32_t g_holeRunHole = 0;
 int32_t g_holeRunWaits = 0;
+int32_t g_holeRunRoundSeen = 0;  // the round entered after the run's hole: it hid the match screen
 
 int32_t HoleRunSetting() {
   char text[16] = {};
@@ -71,6 +73,7 @@ void HoleRun_Reset() {
   g_holeRunPhase = kHrWaitData;
   g_holeRunHole = 0;
   g_holeRunWaits = 0;
+  g_holeRunRoundSeen = 0;
   SwingRun_Reset();
   MatchRun_Reset();
 }
@@ -78,6 +81,12 @@ void HoleRun_Reset() {
 void HoleRun_Step() {
   MatchRun_Step();
   if (g_holeRunPhase == kHrDone) SwingRun_Step();
+  // The round hides the match screen until its hole is loaded; the run loaded it, so it
+  // shows the loaded hole's objects again once the round has started.
+  if (g_holeRunPhase == kHrDone && !g_holeRunRoundSeen && tvState_IsActive(matchid::kRound)) {
+    g_holeRunRoundSeen = 1;
+    ShowHoleObjects();
+  }
   if (g_holeRunPhase == kHrOff || g_holeRunPhase == kHrDone) return;
   if (g_holeRunHole == 0) {
     g_holeRunHole = HoleRunSetting();
@@ -100,8 +109,9 @@ void HoleRun_Step() {
     return;
   }
   SetupHoleScene(g_holeRunHole);
-  // The sky and world views' roots, which a match shows.
-  for (int32_t root : {kHoleRunSkyRoot, kHoleRunWorldRoot}) tvObj_Show(root, 1.0f);
+  // What a loaded hole shows: the views' roots and the match screen, which the round hides
+  // until its hole is loaded.
+  ShowHoleObjects();
   // The ball stands on the tee as a turn's set-up stands it: the players' ball objects
   // found once (which clears the records' places), the default ball's model on the shown one.
   if (tvMatchPlayers[ShownPlayerIndex()].ballObject <= 0) InitPlayerEquipment();
