@@ -296,55 +296,6 @@ TEST_F(HoleView, TheFramedHoleShowsSkyGroundFogAndFlag) {
   EXPECT_FALSE(Near(fogged, clear, 3)) << "the fog shows";
 }
 
-// The player's ball on the tee, where the hole run stands it and as a turn's set-up places
-// it, and in the air on its way to the pin: the sample's ball model, scaled as the root state scales the balls' nodes, is
-// drawn in the world view where the ball's centre projects, red (its part's colour) where
-// the ground or the sky lay before.
-TEST_F(HoleView, ThePlayersBallShowsOnTheTeeAndInTheAir) {
-  using namespace cw::scene;
-  tvSnow_Settings().on = 0;
-  tvGameData.balls.rows.resize(2);
-  tvGameData.balls.count = 2;
-  ASSERT_TRUE(tvStr_Assign(&tvGameData.balls.rows[1].modelPath, guiwriter::matchtree::kBallModels[1]));
-  // The root state's start: the balls' scale nodes to the ball's radius 0.03 K and its margin.
-  const float scale = 0.03f * 1.666667f + 0.01f;
-  for (int32_t node : {2664, 2669}) tvObj_SetScale(node, scale, scale, scale);
-  MatchPlayerRecord& p = tvMatchPlayers[0];
-  ASSERT_GT(p.ballObject, 0);
-  ASSERT_GT(p.ballModel, 0);
-  EquipBallForPlayer(0, 1);
-  // The hole run stood the shown ball on the tee: once it has a model it shows there.
-  ASSERT_EQ(tvGui_Object(p.ballObject)->visible, 1) << "the hole run shows the ball";
-  Frame();
-  const Rgb teed = At(kTeeX, kTeeY, kTeeZ);
-  EXPECT_GT(teed.r, teed.g + 60) << "the hole run's ball on the tee";
-  EXPECT_GT(teed.r, teed.b + 60) << "the hole run's ball on the tee";
-  const float radius = 0.03f * 1.666667f;
-  const struct {
-    const char* what;
-    float x, y, z;
-  } places[] = {
-      {"on the tee", kTeeX, kTeeY, kTeeZ + radius},
-      {"in the air", kTeeX + 1, kTeeY + 25, 6},
-  };
-  for (const auto& c : places) {
-    SCOPED_TRACE(c.what);
-    tvObj_Show(p.ballObject, 0.0f);
-    Frame();
-    const Rgb before = At(c.x, c.y, c.z);
-    EXPECT_FALSE(before.r > before.g + 60 && before.r > before.b + 60) << "nothing red there without the ball";
-    tvObj_SetPosition(p.ballObject, c.x, c.y, c.z);
-    tvObj_Show(p.ballObject, 1.0f);
-    Frame();
-    const Rgb ball = At(c.x, c.y, c.z);
-    EXPECT_GT(ball.r, ball.g + 60) << "the ball";
-    EXPECT_GT(ball.r, ball.b + 60) << "the ball";
-  }
-  tvStr_Free(&tvGameData.balls.rows[1].modelPath);
-  tvGameData.balls.rows.clear();
-  tvGameData.balls.count = 0;
-}
-
 TEST_F(HoleView, TheCourseGrassDrawsOnTheRoughBelowTheFramedCamera) {
   // The terrain's hash table comes from the second generator, which the start-up seeds.
   tvRand2_Seed(1);

@@ -237,9 +237,7 @@ Files SceneFiles() {
   wave.channels = {swing};
   files.emplace_back("mdl/courses/sample/flag/flag_wave.bnm", wave.Build());
   simple(kRockFolder, "rock", "rock", Box(0, 0, 0.8f, 1.5f, 1.2f, 0.8f));
-  // A ball's model has unit radius: the root state scales the balls' nodes to the ball's
-  // radius (with a margin), so a model at its true size would shrink to a speck.
-  for (const char* ball : kBallNames) simple(std::string("mdl/balls/") + ball, ball, "flag", Box(0, 0, 0, 1.0f, 1.0f, 1.0f));
+  for (const char* ball : kBallNames) simple(std::string("mdl/balls/") + ball, ball, "flag", Box(0, 0, 0, 0.02f, 0.02f, 0.02f));
   return files;
 }
 

@@ -112,16 +112,8 @@ void HoleRun_Step() {
   // What a loaded hole shows: the views' roots and the match screen, which the round hides
   // until its hole is loaded.
   ShowHoleObjects();
-  // The ball stands on the tee as a turn's set-up stands it: the players' ball objects
-  // found once (which clears the records' places), the default ball's model on the shown one.
-  if (tvMatchPlayers[ShownPlayerIndex()].ballObject <= 0) InitPlayerEquipment();
   MatchPlayerRecord& ball = tvMatchPlayers[ShownPlayerIndex()];
   for (int i = 0; i < 3; ++i) ball.position[i] = row->tee[i];
-  EquipBallForPlayer(ShownPlayerIndex(), tvMatch_DefaultBall());
-  if (ball.ballObject > 0) {
-    tvObj_SetPosition(ball.ballObject, row->tee[0], row->tee[1], row->tee[2]);
-    tvObj_Show(ball.ballObject, 1.0f);
-  }
   const float* pin = tvPinTarget.geometry.point;
   SetAimTarget(pin[0], pin[1], pin[2]);
   // The pin node carries the flag; a match places it when its round starts.
