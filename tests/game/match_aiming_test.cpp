@@ -235,7 +235,7 @@ TEST_F(Aiming, ReleaseLaunchesTheShotAndAsksForTheFlight) {
     rig.ClearLaunches();
     PressAndPull(0.6f, 0.1f);
     EXPECT_NE(LastLaunch(6), nullptr) << "the driver's pull previews kind 6";
-    EXPECT_EQ(Rig::Word(hud::kPanel2256, hud::kHoldWord), 1) << "aiming holds the HUD panels";
+    EXPECT_EQ(Rig::Word(hud::kSpinButtonPanel, hud::kHoldWord), 1) << "aiming holds the HUD panels";
     tvMatch.previewNearPin = c.nearPin;
     Release(0.0f);
     const matchrig::Launch* shot = LastLaunch(c.kind);
@@ -252,11 +252,11 @@ TEST_F(Aiming, ReleaseLaunchesTheShotAndAsksForTheFlight) {
     rig.Frames(20);
     EXPECT_TRUE(Rig::Active(matchid::kBallInFlight)) << "2171 asks for the flight after 0.25 s";
     // The aiming and the shot start gave back the HUD's hold counters and flags.
-    for (int32_t panel : {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350, hud::kPanel2283})
+    for (int32_t panel : {hud::kSpinButtonPanel, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350, hud::kViewShiftPanel})
       EXPECT_EQ(Rig::Word(panel, hud::kHoldWord), 0) << panel;
     EXPECT_EQ(Rig::Word(hud::kTopBar, hud::kTopBarHoldWord), 0);
-    EXPECT_EQ(Rig::Word(hud::kAimActive, hud::kAimActiveWord), 0);
-    EXPECT_EQ(Rig::Word(hud::kAimFlags, hud::kAimFlag2Word), 0);
+    EXPECT_EQ(Rig::Word(hud::kAimActive, hud::kOpenWord), 0);
+    EXPECT_EQ(Rig::Word(hud::kPuttingGuide, hud::kGuideWarningWord), 0);
     tvMatch.shotFired = 0;
   }
 }

@@ -127,11 +127,11 @@ TEST_F(MatchHole, SpinStaysWithinTheNewClubsRange) {
                {matchrig::kPutterSlot, -0.2f, -0.2f}, {matchrig::kDriverSlot, 2.5f, 2.5f},
                {matchrig::kPutterSlot, -0.75f, -0.5f}};
   for (const Case& c : cases) {
-    Rig::SetFloat(hud::kPanel2267, hud::kSpinVerticalWord, c.chosen);
-    Rig::SetFloat(hud::kPanel2267, hud::kSpinSideWord, 7.0f);
+    Rig::SetFloat(hud::kSpinContainer, hud::kSpinVerticalWord, c.chosen);
+    Rig::SetFloat(hud::kSpinContainer, hud::kSpinSideWord, 7.0f);
     SelectClubSlot(c.slot);
-    EXPECT_FLOAT_EQ(Rig::Float(hud::kPanel2267, hud::kSpinVerticalWord), c.kept) << c.slot << " " << c.chosen;
-    EXPECT_EQ(Rig::Float(hud::kPanel2267, hud::kSpinSideWord), 7.0f) << "the side spin is the spin panel's";
+    EXPECT_FLOAT_EQ(Rig::Float(hud::kSpinContainer, hud::kSpinVerticalWord), c.kept) << c.slot << " " << c.chosen;
+    EXPECT_EQ(Rig::Float(hud::kSpinContainer, hud::kSpinSideWord), 7.0f) << "the side spin is the spin panel's";
   }
 }
 

@@ -399,7 +399,7 @@ TEST_F(TurnRigTest, PullMarkerPopsInAndTheQuietTurnTakesOver) {
   rig.Enter(matchid::kTurnPaused);
   EXPECT_FALSE(matchrig::Rig::Active(matchid::kTurn));
   EXPECT_EQ(tvMatch.turnActive, 0);
-  EXPECT_EQ(matchrig::Rig::Word(hud::kAimActive, hud::kAimActiveWord), 1);
+  EXPECT_EQ(matchrig::Rig::Word(hud::kAimActive, hud::kOpenWord), 1);
   Restore();
 }
 

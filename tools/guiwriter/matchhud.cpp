@@ -132,8 +132,9 @@ constexpr HudRow kHudRows[] = {
 #undef HUD_BAR
 static_assert(kB2 == kB1 + kS);
 
-// Closed panels at start: their states show them.
-constexpr int32_t kHudHidden[] = {kMessage, kTopBar, kBanner, kSpinGroup, kShareGroup};
+// Closed panels at start: their states show them. The spin pad's touch area shows with the
+// spin panel, not with the spin button's group.
+constexpr int32_t kHudHidden[] = {kMessage, kTopBar, kBanner, kSpinGroup, kShareGroup, kSpinPadButton};
 
 // The prototypes the HUD's element tables copy (image colours and styles, text styles and
 // colours), as objects with a look.

@@ -24,6 +24,9 @@ struct MtRow {
   int32_t first, last, parent;
   uint8_t type;
 };
+// The player markers' root (a child per player).
+constexpr int32_t kMtMarkers = 2946;
+
 constexpr MtRow kMtRows[] = {
     // Curves.
     {38, 38, 0, kMtCurve}, {40, 42, 0, kMtCurve}, {44, 45, 0, kMtCurve}, {73, 73, 0, kMtCurve},
@@ -105,6 +108,25 @@ constexpr MtRow kMtRows[] = {
     {2684, 2684, 0, kMtEmitter}, {2686, 2686, 0, kMtEmitter}, {2688, 2688, 0, kMtEmitter},
     {2645, 2645, 0, kMtEmitter}, {2647, 2647, 0, kMtEmitter}, {2941, 2941, kBallRoot, kMtEmitter},
     {2943, 2943, kBallRoot, kMtEmitter}, {2945, 2945, kBallRoot, kMtEmitter},
+    // The HUD's panels: each root, its moving node and its text (flat under the HUD's root
+    // button where they lie in its range); the shot-view panel's indicators; the
+    // screen-recording prompt; the power panel on the ball marker; the player markers in
+    // the ball's view (two markers, each a node with its facing image); the announcements'
+    // centre and the reward pop-ups' root.
+    {3122, 3122, 0, kMtXform}, {3124, 3124, 3122, kMtXform}, {3131, 3131, 3124, kMtText},
+    {3132, 3132, 0, kMtXform}, {3134, 3134, 3132, kMtXform}, {3141, 3141, 3134, kMtText},
+    {3142, 3142, 0, kMtXform}, {3144, 3144, 3142, kMtXform}, {3148, 3150, 3144, kMtImage},
+    {3152, 3153, 3144, kMtText},
+    {3154, 3154, 0, kMtXform}, {3156, 3156, 3154, kMtXform}, {3164, 3164, 3156, kMtText},
+    {3165, 3165, 0, kMtXform}, {3167, 3167, 3165, kMtXform}, {3168, 3168, 3167, kMtText},
+    {2973, 2974, kBallMarker, kMtXform}, {4617, 4617, 0, kMtXform}, {5205, 5205, 0, kMtXform}, {5208, 5208, 5205, kMtXform},
+    {6143, 6143, 0, kMtXform}, {6144, 6155, 6143, kMtPlain}, {6145, 6145, 6143, kMtXform}, {6152, 6152, 6143, kMtImage},
+    {6155, 6155, 6143, kMtText},
+    {38110, 38110, 0, kMtXform}, {38125, 38125, 0, kMtText},
+    {kMtMarkers, kMtMarkers, kBallRoot, kMtXform}, {kMtMarkers + 1, kMtMarkers + 1, kMtMarkers, kMtXform},
+    {kMtMarkers + 2, kMtMarkers + 2, kMtMarkers + 1, kMtImage}, {kMtMarkers + 3, kMtMarkers + 3, kMtMarkers, kMtXform},
+    {kMtMarkers + 4, kMtMarkers + 4, kMtMarkers + 3, kMtImage},
+    {6121, 6122, 0, kMtXform},
 };
 
 // The flight's emitters, which start from the sample's one particle definition.
@@ -165,7 +187,8 @@ bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
   if (*parent == 0) *parent = r.parent;
   *type = r.type;
   // Flashes, the prompt, the rating and the panels open when their states show them.
-  for (int32_t hidden : {3016, 3113, 3169, 2845, 5746, 5734, 30711, 32930, 3059, 3061, kViewBallModel, 3100})
+  for (int32_t hidden : {3016, 3113, 3169, 2845, 5746, 5734, 30711, 32930, 3059, 3061, kViewBallModel, 3100, 3122,
+                         3132, 3142, 3154, 3165, 2974, 5205, 6143, 38110, kMtMarkers + 1, kMtMarkers + 3})
     if (id == hidden) *visible = false;
   return true;
 }

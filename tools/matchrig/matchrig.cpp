@@ -20,6 +20,7 @@
 #include "game/data/loadtables.h"
 #include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
+#include "game/match/hudpanels.h"
 #include "game/match/matchstates.h"
 #include "game/match/matchtree.h"
 #include "game/sim/cameras.h"
@@ -32,6 +33,7 @@
 #include "game/sim/shotphysics.h"
 #include "game/sim/snapshot.h"
 #include "gui/appear.h"
+#include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/obj.h"
@@ -421,5 +423,48 @@ void OnModelRequest(const char* name, int32_t keep) {
   if (g_rig) g_rig->RecordModelRequest(name, keep);
 }
 }  // namespace
+
+// ---- HUD probes ----
+
+int32_t Rig::HoldCount(int32_t panel) {
+  const HudPanelWords w = HudPanel_Words(panel);
+  return w.hold >= 0 ? Word(panel, w.hold) : 0;
+}
+
+int32_t Rig::OpenRequest(int32_t panel) {
+  const HudPanelWords w = HudPanel_Words(panel);
+  return w.open >= 0 ? Word(panel, w.open) : 0;
+}
+
+void Rig::SetOpenRequest(int32_t panel, int32_t value) {
+  const HudPanelWords w = HudPanel_Words(panel);
+  if (w.open >= 0) SetWord(panel, w.open, value);
+}
+
+int32_t Rig::DisableWord(int32_t button) {
+  const int32_t* b = tvButton_Words(button);
+  return b ? b[kBtnDisabled] : 0;
+}
+
+Rig::PanelTween Rig::Tween(int32_t panel) {
+  const HudPanelWords w = HudPanel_Words(panel);
+  if (w.tween < 0) return {};
+  return {Word(panel, w.tween), Word(panel, w.tween + 1), Float(panel, w.tween + 3), Float(panel, w.tween + 5)};
+}
+
+bool Rig::PanelPosition(int32_t panel, float* x, float* y) {
+  const HudPanelRow* r = HudPanel_Row(panel);
+  if (!r || r->root <= 0) return false;
+  Position(r->root, x, y);
+  return true;
+}
+
+std::vector<int32_t> Rig::HudCounts() {
+  std::vector<int32_t> out;
+  for (const HudPanelRow& r : HudPanel_Rows()) out.push_back(HoldCount(r.id));
+  for (const HudPanelRow& r : HudPanel_Rows())
+    if (r.disableButton > 0) out.push_back(DisableWord(r.disableButton));
+  return out;
+}
 
 }  // namespace matchrig

@@ -133,6 +133,25 @@ class Rig : public blockfix::Probes {
   // The flat distance from the player's ball to the pin.
   static float PinDistance(int32_t player);
 
+  // ---- HUD probes (game/match/hudpanels.h; 0 for an id that is no HUD panel) ----
+  // A panel's hold count and open request, by its layout.
+  static int32_t HoldCount(int32_t panel);
+  static int32_t OpenRequest(int32_t panel);
+  static void SetOpenRequest(int32_t panel, int32_t value);
+  // The disable word of a button (word 2 of its button state).
+  static int32_t DisableWord(int32_t button);
+  struct PanelTween {
+    int32_t target = 0, state = 0;
+    float position = 0, progress = 0;
+  };
+  static PanelTween Tween(int32_t panel);
+  // Where the panel's root shows (its world position); false for a panel without a root.
+  static bool PanelPosition(int32_t panel, float* x, float* y);
+  // Every HUD row's hold count, then the disable word of every button a row disables while
+  // it closes, in table order: a match that raises and lowers them in pairs gives the same
+  // list at its end as at its start.
+  static std::vector<int32_t> HudCounts();
+
   // ---- Probes: Word, Float, SetWord, SetFloat, Active, Current, Shown, Text, Alpha, Position, Scale ----
 
  private:

@@ -21,6 +21,7 @@
 #include "game/data/clantables.h"
 #include "game/data/scriptfns.h"
 #include "game/match/ballgrid.h"
+#include "game/match/hudpanels.h"
 #include "game/sim/courseterrain.h"
 #include "gui/font.h"
 #include "gui/gui.h"
@@ -191,6 +192,11 @@ namespace {
 int32_t TutorialDone() { return tvClientData.FTUEDone; }
 // Clan divisions coming by the league's end read the season end of the last league reply.
 int32_t ClanLeagueEnd() { return tvClientData.ClnLI; }
+// The HUD's chat button counts the clan chat's unread messages.
+int32_t ClanChatUnread() {
+  const auto* chat = reinterpret_cast<const ClanChatState*>(tvHandler_StateAtLeast(kUpdateClanChatId, sizeof(ClanChatState) / 4));
+  return chat ? chat->unreadCount : 0;
+}
 
 // What the kernel's network service runs: the realtime connections, then the clan chat.
 void ServiceNetworkPeers() {
@@ -203,6 +209,7 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvFrame_SetNetworkService(ServiceNetworkPeers);
   tvBallGrid_SetTutorialDoneQuery(TutorialDone);
   tvClan_SetLeagueEndQuery(ClanLeagueEnd);
+  tvHud_SetClanChatUnreadQuery(ClanChatUnread);
   CourseTerrain_Install();
   ShowMissingFileAlert_SetCommonTexts(GetStartupText);
   tvThread_InitMain();

@@ -6,12 +6,12 @@
 // panels read them to show, hide and fade themselves.
 namespace hud {
 
-// Panels (game-logic states of the HUD).
-constexpr int32_t kTopBar = 2255, kPanel2256 = 2256, kHoleBanner = 2257, kBallCounterHold = 2258,
-                  kDrawerClose = 2262, kPanel2267 = 2267, kPanel2269 = 2269, kMatchScreen = 2274,
-                  kOwnTurn = 2276, kTurnPromptCopy = 2277, kPanel2278 = 2278, kPanel2283 = 2283,
-                  kPanel2279 = 2279, kPanel2280 = 2280, kAimDrag = 2290, kAimFlags = 2291, kAimActive = 2310,
-                  kPanel2350 = 2350;
+// Panels and containers (game-logic states of the HUD, game/match/hudpanels.cpp).
+constexpr int32_t kTopBar = 2255, kSpinButtonPanel = 2256, kHoleBanner = 2257, kBallListContainer = 2258,
+                  kBallDrawerContainer = 2262, kSpinContainer = 2267, kBagContainer = 2269,
+                  kClanChatContainer = 2274, kChatButtonPanel = 2276, kPanel2277 = 2277, kPanel2278 = 2278,
+                  kShotViewPanel = 2279, kRecordPanel = 2280, kViewShiftPanel = 2283, kSharePanel = 2285,
+                  kPlayerMarkers = 2290, kPuttingGuide = 2291, kAimActive = 2310, kPanel2350 = 2350;
 // The banner group and its banners (sub-states that close themselves).
 constexpr int32_t kBannerGroup = 2337, kTurnBanner = 2338, kClosestPopup = 2341, kTimeOutBanner = 2342,
                   kOpponentHoledGreen = 2343, kOpponentHoled = 2344, kSituationGreen = 2345,
@@ -21,31 +21,29 @@ constexpr int32_t kLandingGroup = 2318;
 // The tip card panel shown while a hole loads: the hole's content waits for it.
 constexpr int32_t kTipCard = 2375;
 
-// Words.
-constexpr int32_t kHoldWord = 31;          // hold counter of 2256, 2257, 2276-2280, 2283, 2350
-constexpr int32_t kTopBarHoldWord = 40;    // hold counter of the top bar 2255
-constexpr int32_t kShotPendingWord = 39;   // of 2255
-constexpr int32_t kPanelFlagWord = 30;     // of 2256, 2267, 2269, 2278, 2283: cleared when a turn ends
-constexpr int32_t kCounterFlagWord = 30;   // of 2257: the ball counter at the tee
-constexpr int32_t kCounterHoldWord = 27;   // of 2258 (and 2262, cleared with it)
-constexpr int32_t kMatchScreenWord = 30;   // of 2274: cleared when the local seat starts to aim
-constexpr int32_t kMatchScreenLockWord = 31;  // of 2274: raised while a pop-up covers the match
-constexpr int32_t kOwnTurnWord = 31;       // of 2276: own-turn counter
-constexpr int32_t kPromptCopyWord = 30;    // of 2277: TurnPromptMode's copy
-constexpr int32_t kAimDragHoldWord = 27;   // of 2290: hold counter while the aim point is dragged
-constexpr int32_t kAimDragOnWord = 28;     // of 2290: 1 during a turn
-constexpr int32_t kAimDragScaleWord = 29;  // of 2290: float, 1.5 after an aim drag, 0 at a turn's start
-constexpr int32_t kOverpowerInputWord = 28;  // of 2291: float, the aim HUD's overpower input
-constexpr int32_t kAimFlag1Word = 29;      // of 2291: the club of the slot-0 type aims (follows the putt settings)
-constexpr int32_t kAimFlag2Word = 30;      // of 2291: aiming, until the release
-constexpr int32_t kAimBallPanelWord = 31;  // of 2291: set by the aim-point drag
-constexpr int32_t kAimActiveWord = 30;     // of 2310: the power is above 0
-constexpr int32_t kSpinSideWord = 32;      // of 2267 (the spin control): float, the side spin chosen
+// Words of a panel's block (HudPanelState): its open request, set and cleared by the match
+// states, and its hold count, raised and lowered in pairs; the panel stays closed while
+// the count is above 0.
+constexpr int32_t kOpenWord = 30, kHoldWord = 31;
+constexpr int32_t kTopBarOpenWord = 39, kTopBarHoldWord = 40;  // the top bar keeps a second window first
+// The containers 2258 and 2262 keep their words three lower.
+constexpr int32_t kContainerOpenWord = 27, kContainerHoldWord = 28;
+// The player markers 2290.
+constexpr int32_t kMarkersHoldWord = 27;
+constexpr int32_t kMarkersOpenWord = 28;   // 1 during a turn
+constexpr int32_t kMarkersDelayWord = 29;  // float seconds before they may open: 1.5 after an aim drag
+// The putting guide 2291.
+constexpr int32_t kGuideHoldWord = 27;
+constexpr int32_t kGuideFadeWord = 28;     // float, the fade factor the aiming states write
+constexpr int32_t kGuideOpenWord = 29;     // open while the club of the slot-0 type aims
+constexpr int32_t kGuideWarningWord = 30;  // the power-warning switch: on while aiming, until the release
+constexpr int32_t kGuideBuildWord = 31;    // the path-build target, set by the aim-point drag
+constexpr int32_t kSpinSideWord = 32;      // of 2267 (the spin container): float, the side spin chosen
 constexpr int32_t kSpinVerticalWord = 33;  // of 2267: float, the top or back spin chosen
 constexpr int32_t kTipCardShownWord = 14;  // of 2375: 2 while the card shows
 constexpr int32_t kTipCardOpenWord = 30;   // of 2375: its open request
-constexpr int32_t kSpinWords = 35;         // 2267's block holds the chosen spin (side, vertical, z)
-// Block sizes the match states need at least (the panels' own handlers may declare more).
+constexpr int32_t kSpinContainerWords = 69;  // 2267's block: the panel, the chosen spin and the spin panel's words
+// Block sizes of the panels the HUD's handlers do not run (2274, 2291, 2350, 2375).
 constexpr int32_t kPanelWords = 32, kTopBarWords = 41;
 
 }  // namespace hud

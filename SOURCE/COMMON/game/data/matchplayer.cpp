@@ -391,7 +391,7 @@ void SelectClubSlot(int32_t slot) {
   ShowClubCardFrame(kMatchCardFrame, club->rarity, level, kMatchCardImage, boosted ? 1 : 0);
   // The spin chosen before stays within what the new club can give.
   const ClubDataRow* data = tvGameData.clubData.Get(p.clubData[slot]);
-  int32_t* spin = tvHandler_StateAtLeast(hud::kPanel2267, hud::kSpinWords);
+  int32_t* spin = tvHandler_StateAtLeast(hud::kSpinContainer, hud::kSpinContainerWords);
   if (data && spin) {
     const float vertical = std::bit_cast<float>(spin[hud::kSpinVerticalWord]);
     const float clamped = tvCalc_Clamp(vertical, data->minSpin / 100.0f, data->maxSpin / 100.0f);

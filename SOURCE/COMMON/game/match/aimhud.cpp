@@ -250,8 +250,8 @@ void HudAfter(int32_t* w) {
   const float width = c.data ? MatchFinite(c.data->overPowerMeters) : 0.0f;
   const float over = width > 0.0f ? (aimDistance - PowerScale() * maxRange) / width : 0.0f;
   Put(w, kOverpowerFraction, tvCalc_Clamp(over, 0.0f, 1.0f));
-  if (int32_t* flags = tvHandler_StateAtLeast(hud::kAimFlags, hud::kOverpowerInputWord + 1))
-    flags[hud::kOverpowerInputWord] = w[kOverpowerInput];
+  if (int32_t* flags = tvHandler_StateAtLeast(hud::kPuttingGuide, hud::kGuideFadeWord + 1))
+    flags[hud::kGuideFadeWord] = w[kOverpowerInput];
 
   TimeWindow* display = Window(w, kDisplayWindow);
   if (tvTween_UpdateWindow(display, Get(w, kDisplayTime), 0.0f, Get(w, kDisplayFull))) {

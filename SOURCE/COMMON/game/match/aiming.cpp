@@ -82,8 +82,8 @@ constexpr int32_t kGlobalCameraFollow = 249;
 // The match settings' set-up words that describe a golden-shot event: its special flag and its count.
 constexpr int32_t kMatchSettings = 459, kEventSpecialWord = 6, kEventCountWord = 16;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr int32_t kHoldPanels[4] = {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350};
-constexpr int32_t kShotStartHoldPanels[4] = {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2283};
+constexpr int32_t kHoldPanels[4] = {hud::kSpinButtonPanel, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350};
+constexpr int32_t kShotStartHoldPanels[4] = {hud::kSpinButtonPanel, hud::kHoleBanner, hud::kPanel2278, hud::kViewShiftPanel};
 
 // 2165, 2166 and 2171 keep a few words each.
 enum PreAimWord : int32_t { kPreTimer = 10, kPreLimit = 11, kPreAimWords = 12 };
@@ -338,7 +338,7 @@ void StateAimPrompt(int32_t id, const void*) {
 
 void AimingHoldCounters(int32_t delta) {
   for (int32_t panel : kHoldPanels) MatchAddWord(panel, hud::kHoldWord, delta);
-  if (tvMatch.localSeat == tvMatch.currentPlayer) MatchAddWord(hud::kOwnTurn, hud::kOwnTurnWord, delta);
+  if (tvMatch.localSeat == tvMatch.currentPlayer) MatchAddWord(hud::kChatButtonPanel, hud::kHoldWord, delta);
 }
 
 void AimingEnter(AimingBlock& b) {
@@ -387,10 +387,10 @@ void AimingEnter(AimingBlock& b) {
   tvObj_Show(kMatchViewButtons, 0.0f);
   tvObj_Show(kSwingPanel, 1.0f);
   // 7: HUD values.
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, club.slot0Type ? 1 : 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideWarningWord, 1);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideOpenWord, club.slot0Type ? 1 : 0);
   AimingHoldCounters(1);
-  if (tvMatch.localSeat == tvMatch.currentPlayer) MatchSetWord(hud::kMatchScreen, hud::kMatchScreenWord, 0);
+  if (tvMatch.localSeat == tvMatch.currentPlayer) MatchSetWord(hud::kClanChatContainer, hud::kOpenWord, 0);
   // 8.
   const int32_t loop = SoundBank_Get(kSoundPullLoop);
   b.voice = loop >= 0 ? tvSound_PlayEx(loop, 1, 0.0f, 1.0f, 1.0f) : -1;
@@ -541,8 +541,8 @@ void AimingPreviews(AimingBlock& b, const MatchClub& club, bool began) {
     PreviewNearest(b);
     return;
   }
-  const int32_t* flags = MatchWords(hud::kAimFlags, hud::kAimFlag2Word + 1);
-  if (!changed || !flags || flags[hud::kAimFlag2Word] != 1) return;
+  const int32_t* flags = MatchWords(hud::kPuttingGuide, hud::kGuideWarningWord + 1);
+  if (!changed || !flags || flags[hud::kGuideWarningWord] != 1) return;
   const Vec3 d = Turned(0.0f, b.distance, 0.0f, tvAimTarget.heading);
   float point[3];
   DropPointToGround(point, b.ball[0] + d.x, b.ball[1] + d.y, b.ball[2] + d.z, 0.0f);
@@ -649,7 +649,7 @@ bool AimingRelease(AimingBlock& b, const MatchClub& club) {
   tvMatch.shotFired = 1;
   tvReplay.pullLength = b.pull;
   tvReplay.needlePhase = tvMatch.aimSwing;
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideWarningWord, 0);
   tvState_RequestSwitch(0, matchid::kShotStart);
   StoreMatchStateTag(8);
   tvMatchSetup.raisedValue += 0.09f;
@@ -804,7 +804,7 @@ bool AimingUpdate(AimingBlock& b) {
   if (!fingerDown) left = AimingRelease(b, club);
   // 11.
   const int32_t active = tutorial ? (club.slot0Type && b.power > 0.0f) : b.power > 0.0f;
-  MatchSetWord(hud::kAimActive, hud::kAimActiveWord, active);
+  MatchSetWord(hud::kAimActive, hud::kOpenWord, active);
   if (GlobalValue(kGlobalCameraFollow) > 0.0f) {
     b.cameraFollow = 1;
     tvMatchHud.fade = 0.0f;
@@ -830,8 +830,8 @@ void AimingExit(AimingBlock& b) {
   tvObj_Show(kMatchViewButtons, 1.0f);
   tvObj_Show(kSwingPanel, 0.0f);
   for (int32_t id : {kWobbleTarget, kAimPullTilt, kAimPullSpin}) tvObj_SetPosition(id, 0.0f, 0.0f, 0.0f);
-  MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
+  MatchSetWord(hud::kAimActive, hud::kOpenWord, 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideOpenWord, 0);
   MatchSetWord(matchid::kHoleView, matchword::kHoleViewHighlight, 0);
   MatchSetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
   AimingHoldCounters(-1);
@@ -941,7 +941,7 @@ void StateShotStart(int32_t id, const void*) {
     tvObj_Show(kMatchViewButtons, 1.0f);
     tvObj_Show(kSwingPanel, 0.0f);
     tvMatchHud.fade = 1.0f;
-    MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
+    MatchSetWord(hud::kAimActive, hud::kOpenWord, 0);
     ShotStartHolds(-1);
     EffectActorAlpha(1.0f);
   }

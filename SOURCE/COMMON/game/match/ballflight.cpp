@@ -227,9 +227,9 @@ void SetDistanceText() {
 }
 
 void Enter(int32_t* w) {
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
-  MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideOpenWord, 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideWarningWord, 0);
+  MatchSetWord(hud::kAimActive, hud::kOpenWord, 0);
   for (int32_t id : {kLaunchShown, kTrailTint}) Show(id, true);
   for (int32_t id : {kSecondaryTrail, kMarkerGroup, kReticleA, kReticleB}) Show(id, false);
   SetF(w, kClock, 0.0f);
@@ -282,7 +282,7 @@ void Enter(int32_t* w) {
 
   const bool shotView = tvMatch.realtimeMatch && tvMatch.replayActive == 0 && stateblock::GlobalIs(kGlobalShotView, 1.0f) &&
                         tvUser.stats.totalGames > 1;
-  MatchSetWord(hud::kPanel2279, kShotViewWord, shotView ? 1 : 0);
+  MatchSetWord(hud::kShotViewPanel, kShotViewWord, shotView ? 1 : 0);
   MatchSetWord(kSlowViewButton, kButtonShownWord, 0);
 }
 
@@ -668,7 +668,7 @@ void Exit(int32_t* w) {
   tvShotPhysics.spinAngle = 0.0f;
   for (int32_t id : {kTrailTint, kMarkerGroup}) Show(id, false);
   for (int32_t id : {kReticleA, kReticleB}) Show(id, true);
-  MatchSetWord(hud::kPanel2279, kShotViewWord, 0);
+  MatchSetWord(hud::kShotViewPanel, kShotViewWord, 0);
   tvGolfGameState = 0;
 }
 

@@ -63,7 +63,7 @@ constexpr int32_t kCfFlightCurve = 44, kCfReturnCurve = 43;
 constexpr float kCfMaxCameraHeight = 800.0f;
 constexpr float kCfGlideFactor = 0.075f, kCfGlideSnap = 0.01f, kCfClearance = 0.5f;
 // The HUD panels whose hold counters the flights raise while they run.
-constexpr int32_t kCfHeldPanels[] = {hud::kPanel2256, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350};
+constexpr int32_t kCfHeldPanels[] = {hud::kSpinButtonPanel, hud::kHoleBanner, hud::kPanel2278, hud::kPanel2350};
 // Objects of the green view and of the hold behind the ball.
 constexpr int32_t kCfGreenSize = 11312, kCfGreenCentre = 2827, kCfGreenBallLevel = 2829, kCfGreenArea = 11320,
                   kCfGreenTouch = 2828, kCfGreenEye = 11332, kCfGreenOut = 2831, kCfGreenScreen = 37909;
@@ -317,7 +317,7 @@ void CfHoldEnter(int32_t* w) {
   const bool slot0 = club.slot0Type;
   tvObj_Show(2976, slot0 ? 0.0f : 1.0f);
   tvObj_SetRotX(2996, slot0 ? 0.0f : 20.0f);
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideOpenWord, 0);
   MatchSetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
   CfCounters(3, 1);
   tvMatchHud.aimCameraFlag = CfAimCameraFlag();

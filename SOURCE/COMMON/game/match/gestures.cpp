@@ -141,8 +141,8 @@ void StateAimInput(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(id, kInputCameraAllowed + 1);
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
-    MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 1);
-    MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+    MatchSetWord(hud::kPuttingGuide, hud::kGuideOpenWord, 1);
+    MatchSetWord(hud::kPuttingGuide, hud::kGuideWarningWord, 1);
     const float* aim = tvAimTarget.geometry.point;
     LaunchShot(aim[0], aim[1], aim[2], kShotPreview);
   } else if (HandlerPhase == kPhaseUpdate) {
@@ -234,13 +234,13 @@ void StateDragAimPoint(int32_t id, const void*) {
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
     StoreMatchStateTag(2);
-    MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
+    MatchSetWord(hud::kPuttingGuide, hud::kGuideWarningWord, 1);
     // No shot-physics word 40 = 1.5 here: our ShotPhysics has no such word and nothing reads one.
-    MatchAddWord(hud::kAimDrag, hud::kAimDragHoldWord, 1);
+    MatchAddWord(hud::kPlayerMarkers, hud::kMarkersHoldWord, 1);
     const Vec3 s = ScreenOf(kAimMarker), g = Touch_Read().gesture;
     PutVec(w, kDragOffset, {s.x - g.x, s.y - g.y, s.z - g.z});
     if (!Replaying()) SetAimHudTo(kAimClubSwitch);
-    MatchSetWord(hud::kAimFlags, hud::kAimBallPanelWord, tvMatchHud.ballPanelValue == 0 ? 1 : 0);
+    MatchSetWord(hud::kPuttingGuide, hud::kGuideBuildWord, tvMatchHud.ballPanelValue == 0 ? 1 : 0);
   } else if (HandlerPhase == kPhaseUpdate) {
     DragAimUpdate(w);
     return;
@@ -249,9 +249,9 @@ void StateDragAimPoint(int32_t id, const void*) {
   tvState_RunChildren(id);
   if (HandlerPhase == kPhaseExit) {
     StoreMatchStateTag(1);
-    if (int32_t* d = tvHandler_StateAtLeast(hud::kAimDrag, hud::kAimDragScaleWord + 1))
-      Put(d, hud::kAimDragScaleWord, 1.5f);
-    MatchAddWord(hud::kAimDrag, hud::kAimDragHoldWord, -1);
+    if (int32_t* d = tvHandler_StateAtLeast(hud::kPlayerMarkers, hud::kMarkersDelayWord + 1))
+      Put(d, hud::kMarkersDelayWord, 1.5f);
+    MatchAddWord(hud::kPlayerMarkers, hud::kMarkersHoldWord, -1);
   }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
-struct HandlerDecl;
+#include "game/match/hudpanels.h"
 
-// The HUD's top bar (state 2255: both players' bars) and hole banner (state 2257): HUD
-// panels that open while their open request is set and nobody holds them, slide in along
-// curve 36, and place themselves when the canvas size changes. Game-logic states: phases
-// 1 enter, 2 update.
+// The HUD's top bar (state 2255: both players' bars) and hole banner (state 2257): rows of
+// the HUD panels' handler (hudpanels.cpp) that open while their open request is set and
+// nobody holds them, slide in along curve 36, and place themselves when the canvas size
+// changes. What they do beyond the rows is in their hooks here.
 
 // HudPanelState: words of an open-and-close panel's block.
 enum HudPanelWord : int32_t {
@@ -42,6 +42,10 @@ constexpr int32_t kBanner = 3623, kBannerSlide = 3626, kBannerText = 3628, kBagN
 constexpr int32_t kBannerGameText = 287;
 // The realtime match state's flag that hides both markers (word 604 of 843's block).
 constexpr int32_t kRealtimeMatch = 843, kRealtimeMarkersOff = 604;
+// The pop-ups the players' buttons ask for while global value 67 is 1 (the markers' always):
+// the local player's one, another player's (its word 10 cleared first), the markers' one.
+constexpr int32_t kPlayerPopupGlobal = 67, kLocalProfilePopup = 1741, kOtherProfilePopup = 1761,
+                  kOtherProfileWord = 10, kMarkerPopup = 1778;
 // The user's record: the selected bag (word 412 of 502's block).
 constexpr int32_t kUserRecord = 502, kUserSelectedBag = 412;
 }  // namespace hudid
@@ -56,7 +60,6 @@ struct HudMatchView {
 };
 HudMatchView& HudBars_Match();
 
-void HudTopBar(int32_t id, const void* params);
-void HudHoleBanner(int32_t id, const void* params);
-// Both states' blocks, for the catalogue.
-const HandlerDecl* HudBars_Decls(int32_t* count);
+// The rows' hooks (HudPanelHook).
+void HudTopBarHook(const HudPanelRow& row, int32_t* block, HudStage stage, const HudPass& pass);
+void HudHoleBannerHook(const HudPanelRow& row, int32_t* block, HudStage stage, const HudPass& pass);

@@ -6,6 +6,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/match/matchclub.h"
+#include "game/match/hudpanels.h"
 #include "game/match/matchdecls.h"
 #include "game/match/resultwidgets.h"
 #include "game/sim/aimvisuals.h"
@@ -88,5 +89,6 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ResultStates_Decls(out);
   FlightCamStates_Decls(out);
   CineCamStates_Decls(out);
+  HudPanels_Decls(out);
   MatchStubStates_Decls(out);
 }

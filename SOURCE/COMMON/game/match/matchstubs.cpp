@@ -95,4 +95,9 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kLandingGroup + 1, hud::kLandingGroup + 18, StubState);
+  // Inner states of the HUD's containers and the reward pop-ups under 2312, until their
+  // own handlers come: the ball list 2259, the ball drawer 2263, the spin panel 2268, the
+  // bag panel 2270 and the reward pop-ups 2313-2317.
+  for (int32_t id : {2259, 2263, 2268, 2270}) out.push_back({id, tvState_EmptyHandler, nullptr, kStubWords * 4});
+  AddRange(out, 2313, 2317, tvState_EmptyHandler);
 }

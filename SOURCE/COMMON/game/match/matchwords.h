@@ -46,9 +46,9 @@ constexpr int32_t kMatchViewButtons = 5710, kMatchSwingPanel = 3062;
 inline void PutAimingControlsAway() {
   tvObj_Show(kMatchViewButtons, 0.0f);
   tvObj_Show(kMatchSwingPanel, 1.0f);
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 0);
-  MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 1);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideOpenWord, 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideWarningWord, 0);
+  MatchSetWord(hud::kAimActive, hud::kOpenWord, 1);
   MatchSetWord(matchid::kPullMarkerPopIn, matchword::kPullMarkerTarget, 0);
 }
 

@@ -334,9 +334,15 @@ namespace {
 // The table's applied index starts at -1: the first panel update copies a preset in.
 void PuttTableDefaults(int32_t* block) { block[39] = -1; }
 
+// The table's own handler only reaches its block: the guide and the settings panel read it.
+void PuttTableState(int32_t id, const void*) {
+  HandlerScope scope(id);
+  (void)tvHandler_State();
+}
+
 const HandlerDecl kPuttDecls[] = {
     {puttid::kShotGlobals, nullptr, nullptr, puttid::kShotGlobalsWords * 4},
-    {puttid::kPresetTable, nullptr, nullptr, puttid::kPresetTableWords * 4, PuttTableDefaults},
+    {puttid::kPresetTable, PuttTableState, nullptr, puttid::kPresetTableWords * 4, PuttTableDefaults},
 };
 }  // namespace
 

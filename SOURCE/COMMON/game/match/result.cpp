@@ -183,7 +183,7 @@ void StateResultOrbit(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     w[kOrbitFlag] = 0;
     SetF(w, kOrbitClock, 0.0f);
-    MatchSetWord(hud::kMatchScreen, hud::kMatchScreenWord, 0);
+    MatchSetWord(hud::kClanChatContainer, hud::kOpenWord, 0);
     SetFadeTarget(0.0f);
   }
   if (HandlerPhase == kPhaseUpdate) {

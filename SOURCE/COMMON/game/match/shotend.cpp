@@ -41,7 +41,7 @@ constexpr int32_t kRecordingWord = 22;       // of 2141: a screen recording of t
 constexpr int32_t kSharePromptWord = 18;     // of 2248
 constexpr int32_t kPowerWord = 14;           // of 2167: the power fraction
 constexpr int32_t kNextHolePopup = 2375, kPopupOpenWord = 30;
-constexpr int32_t kHoldPanels[] = {hud::kPanel2256, hud::kHoleBanner, hud::kOwnTurn, hud::kPanel2283};
+constexpr int32_t kHoldPanels[] = {hud::kSpinButtonPanel, hud::kHoleBanner, hud::kChatButtonPanel, hud::kViewShiftPanel};
 constexpr int32_t kUnlockOnReplay = 34;      // the achievement a watched replay unlocks
 constexpr int32_t kLastPositionMarker = 0;   // the player record's reserved word that holds it
 constexpr int32_t kWaterSurface = 10;
@@ -150,7 +150,7 @@ void PromptEnter(int32_t* w) {
   tvObj_Show(kPromptPanel, 1.0f);
   tvObj_Show(kPromptText, 1.0f);
   HoldPanels(1);
-  MatchSetWord(hud::kTopBar, hud::kShotPendingWord, 0);
+  MatchSetWord(hud::kTopBar, hud::kTopBarOpenWord, 0);
 }
 
 void PromptUpdate(int32_t* w) {
@@ -283,7 +283,7 @@ void NextHoleEnter(int32_t* w) {
   m.distanceMode = 1;
   MatchAddWord(hud::kTopBar, hud::kTopBarHoldWord, 1);
   HoldPanels(1);
-  MatchSetWord(hud::kMatchScreen, hud::kMatchScreenWord, 0);
+  MatchSetWord(hud::kClanChatContainer, hud::kOpenWord, 0);
   Plat_CloseTextEntry();
   if (!m.realtimeMatch) {
     const int32_t last = m.holeId;

@@ -89,7 +89,7 @@ void TnTeeCounter(const MatchPlayerRecord& p) {
     shown = MatchWord(kTnReceived, 18);
   else
     return;
-  MatchSetWord(hud::kHoleBanner, hud::kCounterFlagWord, 1);
+  MatchSetWord(hud::kHoleBanner, hud::kOpenWord, 1);
   char text[16];
   tvStr_Format(std::span<char>(text), "%i", shown + 1);
   tvObj_SetTextCIfChanged(kTnBallCounterText, text);
@@ -140,7 +140,7 @@ void TnBallCheck(int32_t* w, MatchPlayerRecord& p) {
   if (tvMatch.turnPromptMode == 0 || (found >= 0 && quantity % pack != 0))
     ShowBallsLeftInPack(ball, validIndex() ? quantity : 1, 1);
   else
-    MatchSetWord(hud::kBallCounterHold, hud::kCounterHoldWord, 1);
+    MatchSetWord(hud::kBallListContainer, hud::kContainerOpenWord, 1);
 }
 
 void TnEnter(int32_t* w) {
@@ -158,12 +158,12 @@ void TnEnter(int32_t* w) {
     TnSetF(w, word, length);
   TnSetF(w, turnword::kFull, full);
   // The HUD values of a turn.
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 1);
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag2Word, 1);
-  MatchSetWord(hud::kTopBar, hud::kShotPendingWord, 1);
-  MatchSetWord(hud::kTurnPromptCopy, hud::kPromptCopyWord, tvMatch.turnPromptMode);
-  MatchSetWord(hud::kAimDrag, hud::kAimDragOnWord, 1);
-  MatchSetWord(hud::kAimDrag, hud::kAimDragScaleWord, 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideOpenWord, 1);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideWarningWord, 1);
+  MatchSetWord(hud::kTopBar, hud::kTopBarOpenWord, 1);
+  MatchSetWord(hud::kPanel2277, hud::kOpenWord, tvMatch.turnPromptMode);
+  MatchSetWord(hud::kPlayerMarkers, hud::kMarkersOpenWord, 1);
+  MatchSetWord(hud::kPlayerMarkers, hud::kMarkersDelayWord, 0);
   tvMatch.previewNearPin = 0;
   if (tvMatch.turnPromptMode == 0) MatchAddWord(kTnTurnCounter, 2, 1);
   MatchPlayerRecord* p = tvMatch_CurrentRecord();
@@ -222,15 +222,15 @@ void TnUpdate(int32_t* w) {
 }
 
 void TnExit(int32_t* w) {
-  MatchSetWord(hud::kAimFlags, hud::kAimFlag1Word, 0);
-  MatchSetWord(hud::kTopBar, hud::kShotPendingWord, 0);
-  MatchSetWord(hud::kTurnPromptCopy, hud::kPromptCopyWord, 0);
-  MatchSetWord(hud::kAimDrag, hud::kAimDragOnWord, 0);
-  MatchSetWord(hud::kHoleBanner, hud::kCounterFlagWord, 0);
-  for (int32_t panel : {hud::kPanel2256, hud::kPanel2267, hud::kPanel2269, hud::kPanel2278, hud::kPanel2283})
-    MatchSetWord(panel, hud::kPanelFlagWord, 0);
-  MatchSetWord(hud::kDrawerClose, hud::kCounterHoldWord, 0);
-  MatchSetWord(hud::kBallCounterHold, hud::kCounterHoldWord, 0);
+  MatchSetWord(hud::kPuttingGuide, hud::kGuideOpenWord, 0);
+  MatchSetWord(hud::kTopBar, hud::kTopBarOpenWord, 0);
+  MatchSetWord(hud::kPanel2277, hud::kOpenWord, 0);
+  MatchSetWord(hud::kPlayerMarkers, hud::kMarkersOpenWord, 0);
+  MatchSetWord(hud::kHoleBanner, hud::kOpenWord, 0);
+  for (int32_t panel : {hud::kSpinButtonPanel, hud::kSpinContainer, hud::kBagContainer, hud::kPanel2278, hud::kViewShiftPanel})
+    MatchSetWord(panel, hud::kOpenWord, 0);
+  MatchSetWord(hud::kBallDrawerContainer, hud::kContainerOpenWord, 0);
+  MatchSetWord(hud::kBallListContainer, hud::kContainerOpenWord, 0);
   tvMatch.turnActive = 0;
   if (tvMatch.turnPromptMode == 0) MatchAddWord(kTnTurnCounter, 2, -1);
   tvObj_Show(kTnPanel, 0.0f);
@@ -250,8 +250,8 @@ void StateTurn(int32_t id, const void*) {
   tvState_Run(matchid::kAimHud);
   if (HandlerPhase == kPhaseUpdate) {
     const int32_t club = CurrentMatchClub().slot0Type ? 0 : 1;
-    MatchSetWord(hud::kPanel2256, hud::kPanelFlagWord, club);
-    MatchSetWord(hud::kPanel2283, hud::kPanelFlagWord, club);
+    MatchSetWord(hud::kSpinButtonPanel, hud::kOpenWord, club);
+    MatchSetWord(hud::kViewShiftPanel, hud::kOpenWord, club);
   }
   tvState_Run(matchid::kPullMarkerPopIn);
 }
@@ -291,7 +291,7 @@ void StateTurnPaused(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     PutAimingControlsAway();
   } else if (HandlerPhase == kPhaseExit) {
-    MatchSetWord(hud::kAimActive, hud::kAimActiveWord, 0);
+    MatchSetWord(hud::kAimActive, hud::kOpenWord, 0);
   }
   tvState_RunChildren(id);
 }

@@ -553,9 +553,9 @@ void StateNewPlayer(int32_t id, const void*) {
 
 // ---- StateTutorialLogin (1034) ----
 constexpr int32_t kHudHolds[][2] = {{hud::kTopBar, hud::kTopBarHoldWord}, {hud::kPanel2350, hud::kHoldWord},
-                                    {hud::kPanel2283, hud::kHoldWord},  {hud::kOwnTurn, hud::kOwnTurnWord},
-                                    {hud::kPanel2279, hud::kHoldWord},  {hud::kPanel2280, hud::kHoldWord},
-                                    {hud::kAimDrag, hud::kAimDragHoldWord}};
+                                    {hud::kViewShiftPanel, hud::kHoldWord},  {hud::kChatButtonPanel, hud::kHoldWord},
+                                    {hud::kShotViewPanel, hud::kHoldWord},  {hud::kRecordPanel, hud::kHoldWord},
+                                    {hud::kPlayerMarkers, hud::kMarkersHoldWord}};
 
 void AddHolds(int32_t delta) {
   for (const auto& h : kHudHolds)

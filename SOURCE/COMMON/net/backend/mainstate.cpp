@@ -692,7 +692,7 @@ void StateHudHold(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseEnter || HandlerPhase == kPhaseExit) {
     const int32_t delta = HandlerPhase == kPhaseEnter ? 1 : -1;
-    for (int32_t panel : {hud::kPanel2256, hud::kTurnPromptCopy, hud::kPanel2278}) AddHold(panel, hud::kHoldWord, delta);
+    for (int32_t panel : {hud::kSpinButtonPanel, hud::kPanel2277, hud::kPanel2278}) AddHold(panel, hud::kHoldWord, delta);
     AddHold(3106, 2, delta);
   }
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);

@@ -16,8 +16,8 @@ constexpr int32_t kLayerRoot = 28005, kCentre = 28006, kDimImage = 28007, kFixed
                   kNoticeB = 28011, kHiddenA = 37844, kHiddenB = 37851;
 constexpr int32_t kRelayTargetWord = accountflow::kRelayTargetWord;  // of 1735: the pop-up it opens
 // Counted by the input lock while it is entered.
-constexpr int32_t kMatchButtons = 3106, kHomeButtons = 7380, kMatchScreenState = hud::kMatchScreen,
-                  kMatchScreenLockWord = hud::kMatchScreenLockWord;
+constexpr int32_t kMatchButtons = 3106, kHomeButtons = 7380, kMatchScreenState = hud::kClanChatContainer,
+                  kMatchScreenLockWord = hud::kHoldWord;
 constexpr int32_t kMatchContainer = 2132, kHomeScreen = 1118, kNoticeFollowUp = 2160;
 }  // namespace popuplayer
 

@@ -141,8 +141,8 @@ void OpenFollowUp(int32_t what) {
   } else if (what == 1) {
     stateblock::RequestScreen(1680);
   } else if (what == 2) {
-    stateblock::SetWord(hud::kMatchScreen, hud::kMatchScreenWord, 1);
-    if (stateblock::Word(hud::kOwnTurn, 9) == 0) tvState_RequestSwitch(hud::kOwnTurn, 2275);
+    stateblock::SetWord(hud::kClanChatContainer, hud::kOpenWord, 1);
+    if (stateblock::Word(hud::kChatButtonPanel, 9) == 0) tvState_RequestSwitch(hud::kChatButtonPanel, 2275);
   }
   if (what >= 1 && what <= 3) stateblock::SetWord(2037, 10, 1);
 }

@@ -103,8 +103,6 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   CatalogueAppend(d, n);
   d = PuttSettings_Decls(&n);
   CatalogueAppend(d, n);
-  d = HudBars_Decls(&n);
-  CatalogueAppend(d, n);
   d = HudPanelBlocks_Decls(&n);
   CatalogueAppend(d, n);
   d = BallGrid_Decls(&n);
