@@ -6,9 +6,11 @@
 #include "engine/handler.h"
 #include "engine/sound.h"
 #include "engine/str.h"
+#include "game/data/aim.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
+#include "game/data/vecproj.h"
 #include "game/match/announce.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -36,12 +39,14 @@ struct Play {
 };
 std::vector<Play> g_plays;
 
-float BadgeTurn() {
+// The badge's own transform field (rotation, scale or position).
+Vec3 BadgeField(uint32_t offset) {
   GuiObject* o = tvGui_Object(kBadge);
-  float r[3] = {};
-  if (o && o->type == kObjTransform) std::memcpy(r, tvGui_Bytes(o) + objfield::kXformRotation, sizeof r);
-  return r[2];
+  Vec3 v{};
+  if (o && o->type == kObjTransform) std::memcpy(&v, tvGui_Bytes(o) + offset, sizeof v);
+  return v;
 }
+float BadgeTurn() { return BadgeField(objfield::kXformRotation).z; }
 
 class MatchAnnounce : public ::testing::Test {
  protected:
@@ -151,6 +156,98 @@ TEST_F(MatchAnnounce, ASecondMemberReplacesTheFirst) {
     rig_.Frame();
     EXPECT_FALSE(Rig::Shown(kBadge)) << "hidden by " << c.second << "'s exit";
     EXPECT_FALSE(Rig::Shown(kBadgeImage)) << c.second;
+  }
+}
+
+// Every member's caption and sounds as the player hears them: the swoosh first, then one of
+// the voice lines.
+TEST_F(MatchAnnounce, EveryMemberCaptionAndSounds) {
+  constexpr int32_t kSwooshA = kSwoosh01, kSwooshB = kSwoosh00;
+  struct Case {
+    int32_t id;
+    const char* caption;
+    int32_t swoosh;               // -1: none
+    std::vector<int32_t> voices;  // the lines one is chosen from
+    float voiceDelay;
+  } cases[] = {
+      {2313, "Perfect shot!", -1, {32, 33}, 1.0f},   {2314, "Great shot!", -1, {21, 22, 23}, 1.0f},
+      {2315, "Good shot", -1, {}, 0},                {2316, "Nice", -1, {}, 0},
+      {2317, "Well played", -1, {}, 0},              {2319, "Great shot!", kSwooshA, {21, 22, 23}, 1.0f},
+      {2320, "In the hole!", kSwooshA, {24, 25}, 0.75f}, {2321, "Albatross!", kSwooshA, {12}, 0.75f},
+      {2322, "Eagle!", kSwooshA, {19, 20}, 0.75f},   {2323, "Birdie!", kSwooshA, {13, 14}, 0.75f},
+      {2324, "Par", kSwooshA, {30, 31}, 0.75f},      {2325, "Bogey", kSwooshA, {15, 16}, 0.75f},
+      {2326, "Double bogey", kSwooshA, {17, 18}, 0.75f}, {2327, "Triple bogey", kSwooshA, {34, 35}, 0.75f},
+      {2328, "Fairway", kSwooshB, {}, 0},            {2329, "Rough", kSwooshB, {}, 0},
+      {2330, "Out of bounds", kSwooshB, {28, 29}, 0}, {2331, "Bunker", kSwooshB, {}, 0},
+      {2332, "Nice on!", kSwooshB, {26, 27}, 0},     {2333, "Water", kSwooshB, {}, 0},
+      {2334, "Fringe", kSwooshB, {}, 0},             {2335, "Rough", kSwooshB, {}, 0},
+      {2336, "Rough", kSwooshB, {}, 0},              {2339, "Tie! Closest to the pin decides", kSwooshB, {}, 0},
+      {2342, "Out of time!", kSwooshB, {}, 0},       {2343, "Opponent on the green", kSwooshB, {}, 0},
+      {2344, "Opponent holed out", kSwooshB, {}, 0}, {2345, "On the green", kSwooshB, {}, 0},
+      {2346, "Near the pin", kSwooshB, {}, 0},       {2347, "Golden Shot!", kSwooshB, {}, 0},
+  };
+  for (const Case& c : cases) {
+    const AnnouncementRow* row = Announcement_Row(c.id);
+    ASSERT_NE(row, nullptr) << c.id;
+    g_plays.clear();
+    Open(row->parent, c.id);
+    ASSERT_EQ(Rig::Current(row->parent), c.id);
+    EXPECT_EQ(Rig::Text(kCaptionPanel), c.caption) << c.id;
+    size_t k = 0;
+    if (c.swoosh >= 0) {
+      ASSERT_GT(g_plays.size(), k) << c.id;
+      EXPECT_EQ(g_plays[k].slot, c.swoosh) << c.id;
+      EXPECT_FLOAT_EQ(g_plays[k].delay, 0.0f) << c.id;
+      EXPECT_FLOAT_EQ(g_plays[k].volume, c.swoosh == kSwooshA ? 1.0f : 0.5f) << c.id;
+      EXPECT_FLOAT_EQ(g_plays[k].pitch, c.swoosh == kSwooshA ? 1.0f : 0.75f) << c.id;
+      ++k;
+    }
+    if (!c.voices.empty()) {
+      ASSERT_GT(g_plays.size(), k) << c.id;
+      EXPECT_NE(std::find(c.voices.begin(), c.voices.end(), g_plays[k].slot), c.voices.end())
+          << c.id << " said " << g_plays[k].slot;
+      EXPECT_FLOAT_EQ(g_plays[k].delay, c.voiceDelay) << c.id;
+      EXPECT_FLOAT_EQ(g_plays[k].volume, 1.0f) << c.id;
+      ++k;
+    }
+    EXPECT_EQ(g_plays.size(), k) << c.id;
+    tvState_RequestSwitch(row->parent, 0);
+    rig_.Frame();
+  }
+}
+
+// The hole scores fly in from where the pin shows, turning once and growing (2323 and 2324
+// from a quarter), to 300 above the centre less the arc's lift (the sample's curve 63 rises
+// straight to 1); 2322 shrinks back along the grow curve, the others along curve 43.
+TEST_F(MatchAnnounce, HoleScoresFlyInFromThePin) {
+  const float* pin = tvPinTarget.geometry.point;
+  Vec3 screen{};
+  ProjectWorldToScreen(&screen, pin[0], pin[1], pin[2]);
+  constexpr float kCentreX = 960, kCentreY = 540;  // the sample's pop-up root
+  struct Case {
+    int32_t id;
+    float startScale;
+    float shrinkAt04;  // scale 0.4 into the shrink
+  } cases[] = {{2320, 0.0f, 0.648f}, {2322, 0.0f, 0.936f}, {2323, 0.25f, 0.648f}, {2327, 0.0f, 0.648f}};
+  for (const Case& c : cases) {
+    Open(hud::kLandingGroup, c.id);
+    for (int32_t f = 0; f < 2 && Rig::Float(c.id, kAnTime) == 0.0f; ++f) rig_.Frame();
+    Vec3 at = BadgeField(objfield::kXformPosition);
+    EXPECT_NEAR(at.x, screen.x - kCentreX, 0.01f) << c.id;
+    EXPECT_NEAR(at.y, screen.y - kCentreY, 0.01f) << c.id;
+    EXPECT_NEAR(Rig::Scale(kBadge), c.startScale, 1e-4f) << c.id;
+    RunTo(c.id, 0.8f);
+    rig_.Frame();
+    at = BadgeField(objfield::kXformPosition);
+    EXPECT_NEAR(at.x, 0.0f, 0.01f) << c.id;
+    EXPECT_NEAR(at.y, -300.0f - 500.0f, 0.01f) << c.id;
+    EXPECT_NEAR(Rig::Scale(kBadge), 1.0f, 1e-4f) << c.id;
+    EXPECT_NEAR(BadgeTurn(), 360.0f, 0.01f) << c.id;
+    RunTo(c.id, 1.35f);  // 0.4 into the shrink
+    rig_.Frame();
+    EXPECT_NEAR(Rig::Scale(kBadge), c.shrinkAt04, 2e-3f) << c.id;
+    tvState_RequestSwitch(hud::kLandingGroup, 0);
+    rig_.Frame();
   }
 }
 
