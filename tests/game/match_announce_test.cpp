@@ -38,6 +38,11 @@ struct Play {
   float delay, volume, pitch;
 };
 std::vector<Play> g_plays;
+// Object checks a pop-up's set-up raises when the GUI lacks what it draws with: a caption
+// that is no text, a badge that is no transform, an image that is none, a frame whose look
+// does not fit the caption.
+std::vector<int32_t> g_errors;
+constexpr int32_t kLookErrors[] = {14, 17, 25, 26};
 
 // The badge's own transform field (rotation, scale or position).
 Vec3 BadgeField(uint32_t offset) {
@@ -61,7 +66,10 @@ class MatchAnnounce : public ::testing::Test {
         g_plays.push_back({sound - kSoundBase, delay, volume, pitch});
     });
   }
-  void TearDown() override { tvSound_SetPlayObserver(nullptr); }
+  void TearDown() override {
+    tvSound_SetPlayObserver(nullptr);
+    tvHandler_SetErrorObserver(nullptr);
+  }
 
   void Open(int32_t parent, int32_t member) {
     tvState_RequestSwitch(parent, member);
@@ -186,11 +194,17 @@ TEST_F(MatchAnnounce, EveryMemberCaptionAndSounds) {
       {2344, "Opponent holed out", kSwooshB, {}, 0}, {2345, "On the green", kSwooshB, {}, 0},
       {2346, "Near the pin", kSwooshB, {}, 0},       {2347, "Golden Shot!", kSwooshB, {}, 0},
   };
+  g_errors.clear();
+  tvHandler_SetErrorObserver([](int32_t code) {
+    if (std::find(std::begin(kLookErrors), std::end(kLookErrors), code) != std::end(kLookErrors)) g_errors.push_back(code);
+  });
   for (const Case& c : cases) {
     const AnnouncementRow* row = Announcement_Row(c.id);
     ASSERT_NE(row, nullptr) << c.id;
     g_plays.clear();
     Open(row->parent, c.id);
+    EXPECT_TRUE(g_errors.empty()) << c.id << " raised " << (g_errors.empty() ? 0 : g_errors[0]);
+    g_errors.clear();
     ASSERT_EQ(Rig::Current(row->parent), c.id);
     EXPECT_EQ(Rig::Text(kCaptionPanel), c.caption) << c.id;
     size_t k = 0;
