@@ -44,7 +44,8 @@ constexpr int32_t kRightChip = kChipNumber + kSecondBar;
 std::vector<uint8_t> HudDefinition() {
   guiwriter::Definition d;
   d.Add(kObjNode, -1);
-  for (int32_t id = 1; id <= guiwriter::matchhud::kLast; ++id) {
+  // Every id the HUD's shapes name, wherever it sits; the rest are plain objects.
+  for (int32_t id = 1; id < kHandlerSlots; ++id) {
     int32_t parent = 0;
     uint8_t type = kObjNode, scriptClass = 0;
     bool visible = true;
@@ -54,7 +55,6 @@ std::vector<uint8_t> HudDefinition() {
     if (scriptClass) d.SetScriptClass(id, scriptClass);
   }
   guiwriter::AddMatchHudLooks(d, d.AddFont("fnt/main.t3t"));
-  while (d.Count() < kHandlerSlots) d.Add(kObjNode, 0);
   return d.Build();
 }
 

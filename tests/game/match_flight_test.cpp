@@ -688,7 +688,8 @@ TEST_F(MatchFlight, ASimulatedPuttDropsAndIsCelebrated) {
   }
   EXPECT_EQ(celebratedAt, s.cupBottomFrame);
   EXPECT_LT(ball[2], pin[2]) << "in the cup";
-  EXPECT_EQ(Rig::Current(hud::kLandingGroup), 2323) << "3 strokes on par 4";
+  // The birdie pop-up (1.5 s) may have closed itself by now: it was opened once.
+  EXPECT_EQ(Rig::Entries(2323), 1) << "3 strokes on par 4";
   EXPECT_EQ(Played(kBirdie), 1);
 }
 

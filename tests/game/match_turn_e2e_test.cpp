@@ -94,11 +94,12 @@ TEST_F(MatchTurn, CameraStatesChangeWithoutClosingTheAiming) {
   EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kShotStart);
 }
 
-TEST_F(MatchTurn, BannersCloseThemselvesAfterTwoSeconds) {
+// The turn message shows for 1.75 s (105 steps of a 60th).
+TEST_F(MatchTurn, BannersCloseThemselves) {
   tvState_RequestSwitch(hud::kBannerGroup, hud::kTurnBanner);
   rig_.Frames(100);
   EXPECT_EQ(Rig::Current(hud::kBannerGroup), hud::kTurnBanner);
-  rig_.Frames(30);
+  rig_.Frames(10);
   EXPECT_EQ(Rig::Current(hud::kBannerGroup), 0);
   EXPECT_EQ(Rig::Entries(hud::kTurnBanner), 1);
 }

@@ -11,7 +11,7 @@ struct CamShape {
   uint8_t type;
   bool visible;
 };
-constexpr uint8_t kCamTransform = 2, kCamImage = 3, kCamCamera = 12, kCamCurve = 13;
+constexpr uint8_t kCamTransform = 2, kCamImage = 3, kCamText = 4, kCamCamera = 12, kCamCurve = 13;
 using namespace cameraobjects;
 constexpr CamShape kCamShapes[] = {
     {kPitchCurve, 0, kCamCurve, true},
@@ -30,7 +30,8 @@ constexpr CamShape kCamShapes[] = {
     {kQuadImage, kQuadCentre, kCamImage, true},
     {kPreviewHolder, 0, kCamTransform, false},
     {38134, kPreviewHolder, 1, true},
-    {kPreviewFrame, kPreviewHolder, kCamImage, true},
+    // The frame takes the look of the panel it frames: a caption text (its box words 32, 33).
+    {kPreviewFrame, kPreviewHolder, kCamText, true},
     {kPreviewCameraNode, kPreviewHolder, kCamTransform, true},
     {kPreviewCamera, kPreviewCameraNode, kCamCamera, true},
 };

@@ -197,6 +197,9 @@ constexpr int32_t kSpinGroup = 5531, kSpinSlide = 5534, kSpinButton = 5536, kSpi
 constexpr int32_t kShareGroup = 5619, kShareScaled = 5621, kShareButton = 5623, kShareSpring = 5624,
                   kShareFace = 5625, kShareText = 5628, kShareHolder = 5629;
 constexpr int32_t kChatRoot = 5581, kChatSlide = 5583;  // the left chat bubble's holder and slide
+// The announcement pop-ups' caption panel, root, badge and badge image.
+constexpr int32_t kCaptionPanel = 6120, kPopupRoot = 6121, kBadge = 6122, kBadgeImage = 6124;
+constexpr float kBadgeRestY = -300;
 constexpr int32_t kCurveSlide = 36;
 // Sizes: the bar across the canvas top, the banner below its right end.
 constexpr float kDesignWidth = 1920;

@@ -128,13 +128,20 @@ constexpr HudRow kHudRows[] = {
     {5626, 5626, kShareSpring, kImage, kNoClass},
     {kShareText, kShareText, kShareSpring, kText, kNoClass},
     {kShareHolder, kShareHolder, kShareScaled, kPlain, kButton},
+    // Announcements: the caption panel (drawn into the caption texture, never on the HUD),
+    // and the pop-ups' root at the canvas centre with the badge and its image.
+    {kCaptionPanel, kCaptionPanel, 0, kText, kNoClass},
+    {kPopupRoot, kPopupRoot, 0, kXform, kNoClass},
+    {kBadge, kBadge, kPopupRoot, kXform, kNoClass},
+    {kBadge + 1, kBadge + 1, kBadge, kPlain, kNoClass},
+    {kBadgeImage, kBadgeImage, kBadge, kImage, kNoClass},
 };
 #undef HUD_BAR
 static_assert(kB2 == kB1 + kS);
 
 // Closed panels at start: their states show them. The spin pad's touch area shows with the
 // spin panel, not with the spin button's group.
-constexpr int32_t kHudHidden[] = {kMessage, kTopBar, kBanner, kSpinGroup, kShareGroup, kSpinPadButton};
+constexpr int32_t kHudHidden[] = {kMessage, kTopBar, kBanner, kSpinGroup, kShareGroup, kSpinPadButton, kCaptionPanel, kBadge, kBadgeImage};
 
 // The prototypes the HUD's element tables copy (image colours and styles, text styles and
 // colours), as objects with a look.
@@ -289,6 +296,15 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   rect(kShareButton, 0, 0, 280, 180, 0);
   rect(5626, 0, -30, 80, 80, 0xFFFFFFFFu);
   text(kShareText, 0, 50, 260, 60, "Share", 0xFFFFFFFFu);
+
+  // The announcement badge rests above the centre until a pop-up scales it in; its image
+  // takes the caption texture's framed size.
+  at(kPopupRoot, half, 540);
+  at(kBadge, 0, kBadgeRestY);
+  d.Set(kBadge, "scaleX", 0.0f);
+  d.Set(kBadge, "scaleY", 0.0f);
+  rect(kBadgeImage, 0, 0, 564, 164, 0xFFFFFFFFu);
+  text(kCaptionPanel, 0, 0, 500, 100, "", 0xFFFFD020u);
 }
 
 }  // namespace guiwriter

@@ -18,6 +18,9 @@ constexpr int32_t kBannerGroup = 2337, kTurnBanner = 2338, kClosestPopup = 2341,
                   kSituationNearPin = 2346, kGoldenShotBanner = 2347;
 // The landing pop-up group (its sub-states 2319-2336).
 constexpr int32_t kLandingGroup = 2318;
+// The shot praise's group (its pop-ups 2313-2317) and the message naming a player, whose
+// opener writes the player's index (0 or 1) into its word 30.
+constexpr int32_t kPraiseGroup = 2312, kNamedPlayerBanner = 2340, kNamedPlayerWord = 30;
 // The tip card panel shown while a hole loads: the hole's content waits for it.
 constexpr int32_t kTipCard = 2375;
 

@@ -12,6 +12,7 @@
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
+#include "game/data/ids.h"
 #include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -167,7 +168,7 @@ void FillCard(int32_t* card, int32_t* button, int32_t t, int32_t b, const BallSt
 void TapCard(const GridSetup& g, int32_t b, const BallStock& s, bool defaultBall) {
   if (s.count > 0 || defaultBall) {
     EquipBallForPlayer(tvMatch.currentPlayer, b);
-    if (int32_t* c = tvHandler_StateAtLeast(g.close, kHudOpen + 1)) c[kHudOpen] = 0;
+    if (int32_t* c = tvHandler_StateAtLeast(g.close, hud::kContainerOpenWord + 1)) c[hud::kContainerOpenWord] = 0;
     return;
   }
   int32_t* popup = tvHandler_StateAtLeast(kBallSetPopup, kPopupModeWord + 1);

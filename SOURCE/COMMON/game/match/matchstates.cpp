@@ -90,5 +90,6 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   FlightCamStates_Decls(out);
   CineCamStates_Decls(out);
   HudPanels_Decls(out);
+  AnnouncementStates_Decls(out);
   MatchStubStates_Decls(out);
 }

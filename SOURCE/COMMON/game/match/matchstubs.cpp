@@ -1,12 +1,10 @@
-// The match container and its holders, and least forms of the states whose own Parts are
-// still to come (the road into a hole, the in-hole states but the hole view, the golden-shot
-// validation, the flight and the shot end, the banners and landing pop-ups): each counts its
-// entries in its block and runs its current sub-state, so that the tree runs end to end and
-// tests can see who was entered.
+// The match container and its holders, the match group, and the least form of the shot
+// praise's parent (a HUD panel still to come), so that the tree runs end to end.
 #include "game/match/matchstates.h"
 
 #include "engine/handler.h"
 #include "game/data/ids.h"
+#include "game/match/announce.h"
 #include "game/data/matchplayer.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
@@ -21,20 +19,7 @@
 namespace {
 
 constexpr int32_t kStubEntryWord = 10;  // entries since the reset
-constexpr int32_t kStubTimerWord = 11;  // banners: seconds shown (float)
 constexpr int32_t kStubWords = 80;      // room for the words other states write (2191 keeps 80)
-constexpr float kBannerSeconds = 2.0f;
-
-// Enter counts; every other phase but create runs the current sub-state.
-void StubState(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t* w = tvHandler_State();
-  if (!w || HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseEnter) {
-    ++w[kStubEntryWord];
-  }
-  tvState_RunChildren(id);
-}
 
 // A group: every child runs.
 void StubGroup(int32_t id, const void*) {
@@ -60,27 +45,6 @@ void MatchContainer(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
-// A banner: shown for 2 s under the banner group, then it closes itself.
-void StubBanner(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t* w = tvHandler_State();
-  if (!w || HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseEnter) {
-    ++w[kStubEntryWord];
-    w[kStubTimerWord] = std::bit_cast<int32_t>(0.0f);
-  }
-  if (HandlerPhase == kPhaseUpdate) {
-    const float shown = std::bit_cast<float>(w[kStubTimerWord]) + MatchFrameTime();
-    w[kStubTimerWord] = std::bit_cast<int32_t>(shown);
-    if (shown >= kBannerSeconds) tvState_RequestSwitch(hud::kBannerGroup, 0);
-  }
-  tvState_RunChildren(id);
-}
-
-void AddRange(std::vector<HandlerDecl>& out, int32_t first, int32_t last, HandlerFn fn) {
-  for (int32_t id = first; id <= last; ++id) out.push_back({id, fn, nullptr, kStubWords * 4});
-}
-
 }  // namespace
 
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
@@ -91,13 +55,7 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
-  out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
-  AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
-  out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
-  AddRange(out, hud::kLandingGroup + 1, hud::kLandingGroup + 18, StubState);
-  // Inner states of the HUD's containers and the reward pop-ups under 2312, until their
-  // own handlers come: the ball list 2259, the ball drawer 2263, the spin panel 2268, the
-  // bag panel 2270 and the reward pop-ups 2313-2317.
+  // Inner states of the HUD's containers, until their own handlers come: the ball list
+  // 2259, the ball drawer 2263, the spin panel 2268 and the bag panel 2270.
   for (int32_t id : {2259, 2263, 2268, 2270}) out.push_back({id, tvState_EmptyHandler, nullptr, kStubWords * 4});
-  AddRange(out, 2313, 2317, tvState_EmptyHandler);
 }
