@@ -13,7 +13,7 @@ const HandlerDecl kHudPanelBlocks[] = {
     {hud::kOwnTurn, nullptr, nullptr, kPanelBytes},       {hud::kTurnPromptCopy, nullptr, nullptr, kPanelBytes},
     {hud::kPanel2278, nullptr, nullptr, kPanelBytes},     {hud::kPanel2279, nullptr, nullptr, kPanelBytes},
     {hud::kPanel2280, nullptr, nullptr, kPanelBytes},     {hud::kPanel2283, nullptr, nullptr, kPanelBytes},
-    {hud::kAimDrag, nullptr, nullptr, kPanelBytes},       {hud::kAimFlags, nullptr, nullptr, kPanelBytes},
+    {hud::kAimDrag, nullptr, nullptr, kPanelBytes},
     {hud::kAimActive, nullptr, nullptr, kPanelBytes},     {hud::kPanel2350, nullptr, nullptr, kPanelBytes},
     {hud::kTipCard, nullptr, nullptr, kPanelBytes},
 };

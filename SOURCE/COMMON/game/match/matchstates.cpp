@@ -88,5 +88,6 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ResultStates_Decls(out);
   FlightCamStates_Decls(out);
   CineCamStates_Decls(out);
+  PuttGuideStates_Decls(out);
   MatchStubStates_Decls(out);
 }
