@@ -64,6 +64,7 @@ struct PgVec {
 float PgFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 PgVec PgV(const float* p) { return {PgFinite(p[0]), PgFinite(p[1]), PgFinite(p[2])}; }
 float PgFlat(PgVec a, PgVec b) { return PgFinite(std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y))); }
+float PgFlat2(PgVec a, PgVec b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
 float PgLength(PgVec a, PgVec b) { return PgFinite(tvCalc_VecLength(a.x - b.x, a.y - b.y, a.z - b.z)); }
 PgVec PgUnit(PgVec a) {
   const float l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
@@ -159,8 +160,9 @@ void PgRibbonCopy(PathRibbonBlock& b, int32_t frames) {
     b.position[i][0] = p.x, b.position[i][1] = p.y, b.position[i][2] = p.z;
     b.distance[i] = PgFinite(tvShotPhysics.frames[i].pathLength);
     if (b.rimFrame < 0 && tvShotPhysics.frames[i].state == kBallOnRim) b.rimFrame = i;
-    b.largest = std::max(b.largest, PgFlat(p, first));
+    b.largest = std::max(b.largest, PgFlat2(p, first));
   }
+  b.largest = PgFinite(std::sqrt(b.largest));
 }
 
 PgVec PgRibbonAt(const PathRibbonBlock& b, int32_t i) { return {b.position[i][0], b.position[i][1], b.position[i][2]}; }
@@ -174,35 +176,51 @@ int32_t PgMarkFrame(int32_t k, int32_t frames) { return std::clamp(tvShotPhysics
 float PgRingCrossing(const PathRibbonBlock& b, const PgShot& s, int32_t mode, float radius, bool* found) {
   const PgVec centre = mode == 2 ? s.aim : s.ball;
   *found = false;
+  const float r2 = radius * radius;
+  bool before = b.frameCount > 0 && PgFlat2(PgRibbonAt(b, 0), centre) < r2;
   for (int32_t i = 1; i < b.frameCount; ++i) {
-    const bool before = PgFlat(PgRibbonAt(b, i - 1), centre) < radius, after = PgFlat(PgRibbonAt(b, i), centre) < radius;
+    const bool after = PgFlat2(PgRibbonAt(b, i), centre) < r2;
     if (before != after) {
       *found = true;
       return b.distance[i];
     }
+    before = after;
   }
   return 0.0f;
 }
+
+// A curve read along the path: a run of frames with the same argument (a clamped end)
+// reads it once.
+struct PgCurveMemo {
+  int32_t curve;
+  float t = -1.0f, value = 0.0f;
+  float At(float x) {
+    if (x != t) t = x, value = PgCurve(curve, x);
+    return value;
+  }
+};
 
 struct PgRibbonFade {
   float fadeIn, d1, d2, buildFrom, buildFrac;
   int32_t mode;
   float ringFrom, ringLength;
   bool ring;
+  PgCurveMemo ringCurve{kPgCurveRing}, endCurve{kPgCurveEnd};
+  float buildTerm;
 };
 
-float PgFadeAt(const PathRibbonBlock& b, const PgRibbonFade& f, int32_t i) {
+float PgFadeAt(const PathRibbonBlock& b, PgRibbonFade& f, int32_t i) {
   const float d = b.distance[i];
   float v = f.fadeIn > 0.0f ? PgClamp01(d / f.fadeIn) : 1.0f;
   if (f.mode == 1 || f.mode == 2) {
     if (f.ringLength == 0.0f) v = 0.0f;
-    else if (f.ring) v *= PgCurve(kPgCurveRing, 1.0f - PgClamp01((d - f.ringFrom) / f.ringLength));
-    else v *= PgCurve(kPgCurveRing, 1.0f);
+    else if (f.ring) v *= f.ringCurve.At(1.0f - PgClamp01((d - f.ringFrom) / f.ringLength));
+    else v *= f.ringCurve.At(1.0f);
   }
   const float span = f.d2 - f.d1 == 0.0f ? 1.0f : f.d2 - f.d1;
-  v *= PgCurve(kPgCurveEnd, 1.0f - PgClamp01((d - f.d1) / span));
+  v *= f.endCurve.At(1.0f - PgClamp01((d - f.d1) / span));
   // The segment being built fades in along its own curve.
-  if (d > f.buildFrom) v *= PgCurve(kPgCurveBuildFade, f.buildFrac);
+  if (d > f.buildFrom) v *= f.buildTerm;
   return PgClamp01(v);
 }
 
@@ -227,6 +245,7 @@ PgRibbonFade PgRibbonFadeOf(PathRibbonBlock& b, const PgShot& s) {
     f.d1 = Lerp(f.buildFrac, b.distance[from], b.distance[std::max(from, to)]);
   }
   f.d2 = s.putter ? 0.0f : std::max(0.0f, f.d1 - 10.0f);
+  f.buildTerm = PgCurve(kPgCurveBuildFade, f.buildFrac);
   b.fadeIn = f.fadeIn, b.visibleEnd = f.d1, b.fadeOutStart = f.d2;
   f.mode = ps.pathFadeMode;
   f.ringLength = PgFinite(ps.pathFadeLen);
@@ -234,10 +253,12 @@ PgRibbonFade PgRibbonFadeOf(PathRibbonBlock& b, const PgShot& s) {
   return f;
 }
 
-uint32_t PgPathColour(const PgShot& s, float at, bool projected) {
+// The club's colour toward red by the warning level; a club levelled past its rarity's
+// top cycles through the ramp along the path (the main ribbon only).
+bool PgRamped(const PgShot& s, bool projected) { return !projected && s.club.boosted; }
+uint32_t PgPathColour(const PgShot& s, float at, bool projected, float level) {
   const uint32_t own = s.club.row ? s.club.row->ballPathColour : kPgWhite;
-  const uint32_t base = !projected && s.club.boosted ? PathColourRamp(at) : own;
-  return tvCalc_ColourLerp(GuideWarningLevel(), base, kPgRed);
+  return tvCalc_ColourLerp(level, PgRamped(s, projected) ? PathColourRamp(at) : own, kPgRed);
 }
 
 void PgBuildRibbon(const PgRibbonKind& k, int32_t rebuild, float width, float alpha) {
@@ -253,7 +274,10 @@ void PgBuildRibbon(const PgRibbonKind& k, int32_t rebuild, float width, float al
   b->frameCount = n;
   width = PgFinite(width);
   if (s.putter) width *= 0.75f;
-  const PgRibbonFade f = PgRibbonFadeOf(*b, s);
+  PgRibbonFade f = PgRibbonFadeOf(*b, s);
+  const float level = GuideWarningLevel();
+  const bool ramped = PgRamped(s, k.projected);
+  const uint32_t plain = PgPathColour(s, 0.0f, k.projected, level);
   const PuttSettingsRecord& ps = PgSettings();
   const float tiles = !k.projected ? 0.125f : PgFinite(k.a ? ps.ProjectionTilesPerMeterA : ps.ProjectionTilesPerMeterB);
   const float perMetre = PgFinite(k.a ? ps.ProjectionWidthPerMeterA : ps.ProjectionWidthPerMeterB);
@@ -280,7 +304,8 @@ void PgBuildRibbon(const PgRibbonKind& k, int32_t rebuild, float width, float al
       half = {half.x * h, half.y * h, half.z * h};
     }
     const float d = b->distance[i];
-    const uint32_t colour = PgAlpha(tvCalc_ColourLerp(fade, kPgBlack, PgPathColour(s, scroll + d * 0.0075f, k.projected)), alpha);
+    const uint32_t colour = PgAlpha(
+        tvCalc_ColourLerp(fade, kPgBlack, ramped ? PgPathColour(s, scroll + d * 0.0075f, false, level) : plain), alpha);
     const float v = PgFinite(scroll + d * tiles);
     tvObj_MeshSetPosColourUV(k.mesh, 2 * i, p.x + half.x, p.y + half.y, p.z + half.z, colour, 0.0f, v);
     tvObj_MeshSetPosColourUV(k.mesh, 2 * i + 1, p.x - half.x, p.y - half.y, p.z - half.z, colour, 1.0f, v);
