@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -101,17 +102,22 @@ void BM_BallTrail2048(benchmark::State& state) {
 }
 BENCHMARK(BM_BallTrail2048)->Unit(benchmark::kMicrosecond);
 
+// The least mean of a few batches: the machine's other load only ever adds time.
 template <class Fn>
 double PgMicros(int32_t runs, Fn fn) {
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int32_t i = 0; i < runs; ++i) fn();
-  const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::micro>(t1 - t0).count() / runs;
+  double best = 1e30;
+  for (int32_t batch = 0; batch < 10; ++batch) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < runs; ++i) fn();
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count() / runs);
+  }
+  return best;
 }
 
 void PgRatios() {
   if (!PgSetup()) return;
-  constexpr int32_t kRuns = 300;
+  constexpr int32_t kRuns = 50;
   PgOpen(true);
   const double open = PgMicros(kRuns, [] { g_pgRig->Frame(); });
   PgOpen(false);

@@ -247,11 +247,13 @@ TEST(PuttGuide, HeldGuideStaysClosedAndReopensWhenTheHoldEnds) {
   FeedPutt(g, 3.0f);
   g.rig.Frames(60);
   EXPECT_TRUE(Rig::Shown(kRibbonMesh));
+  EXPECT_TRUE(Rig::Shown(Marker(1)));
   Rig::SetWord(kGuide, kGuideHold, 1);
   g.rig.Frames(60);
   EXPECT_FALSE(Rig::Shown(kRibbonMesh));
-  // Closing restarts the pulses and clears the warning.
+  // Closing restarts the pulses and takes the markers off the course.
   EXPECT_EQ(Rig::Word(kMeterPulse, 0), 1);
+  EXPECT_FALSE(Rig::Shown(Marker(1)));
   Rig::SetWord(kGuide, kGuideHold, 0);
   g.rig.Frame();
   EXPECT_TRUE(Rig::Shown(kRibbonMesh));

@@ -43,7 +43,7 @@
 namespace {
 using namespace guideid;
 
-constexpr uint32_t kPgCyan = 0xFF00FFFFu, kPgRed = 0xFFFF0000u, kPgBlack = 0xFF000000u, kPgWhite = 0xFFFFFFFFu;
+constexpr uint32_t kPgCyan = 0xFF00FFFFu, kPgRed = 0xFFFF0000u, kPgWhite = 0xFFFFFFFFu;
 constexpr float kPgDuration = 0.5f, kPgPulsePeriod = 2.0f;
 constexpr int32_t kPgCurveWindow = 36, kPgCurveArc = 39, kPgCurveRing = 42, kPgCurveBuild = 44,
                   kPgCurveBuildFade = 45, kPgCurveEnd = 48;
@@ -189,39 +189,38 @@ float PgRingCrossing(const PathRibbonBlock& b, const PgShot& s, int32_t mode, fl
   return 0.0f;
 }
 
-// A curve read along the path: a run of frames with the same argument (a clamped end)
-// reads it once.
-struct PgCurveMemo {
-  int32_t curve;
-  float t = -1.0f, value = 0.0f;
-  float At(float x) {
-    if (x != t) t = x, value = PgCurve(curve, x);
-    return value;
-  }
-};
-
 struct PgRibbonFade {
   float fadeIn, d1, d2, buildFrom, buildFrac;
   int32_t mode;
   float ringFrom, ringLength;
   bool ring;
-  PgCurveMemo ringCurve{kPgCurveRing}, endCurve{kPgCurveEnd};
   float buildTerm;
 };
 
-float PgFadeAt(const PathRibbonBlock& b, PgRibbonFade& f, int32_t i) {
-  const float d = b.distance[i];
-  float v = f.fadeIn > 0.0f ? PgClamp01(d / f.fadeIn) : 1.0f;
-  if (f.mode == 1 || f.mode == 2) {
-    if (f.ringLength == 0.0f) v = 0.0f;
-    else if (f.ring) v *= f.ringCurve.At(1.0f - PgClamp01((d - f.ringFrom) / f.ringLength));
-    else v *= f.ringCurve.At(1.0f);
+// Every frame's fade: the fade-in, ring and build terms, then the end curve, each curve
+// read for all frames at once.
+void PgFades(const PathRibbonBlock& b, const PgRibbonFade& f, int32_t n, float* out) {
+  static float args[kFlightMaxFrames], values[kFlightMaxFrames];
+  const bool ringMode = f.mode == 1 || f.mode == 2;
+  const bool ringAlong = ringMode && f.ring && f.ringLength != 0.0f;
+  if (ringAlong) {
+    for (int32_t i = 0; i < n; ++i) args[i] = 1.0f - PgClamp01((b.distance[i] - f.ringFrom) / f.ringLength);
+    tvObj_EvalAnimMany(kPgCurveRing, args, values, n);
   }
+  // A path that never crosses the ring keeps the ring curve's end; a fade of no length hides it.
+  const float ringWhole = !ringMode ? 1.0f : f.ringLength == 0.0f ? 0.0f : PgCurve(kPgCurveRing, 1.0f);
   const float span = f.d2 - f.d1 == 0.0f ? 1.0f : f.d2 - f.d1;
-  v *= f.endCurve.At(1.0f - PgClamp01((d - f.d1) / span));
-  // The segment being built fades in along its own curve.
-  if (d > f.buildFrom) v *= f.buildTerm;
-  return PgClamp01(v);
+  for (int32_t i = 0; i < n; ++i) {
+    const float d = b.distance[i];
+    float v = f.fadeIn > 0.0f ? PgClamp01(d / f.fadeIn) : 1.0f;
+    v *= ringAlong ? values[i] : ringWhole;
+    // The segment being built fades in along its own curve.
+    if (d > f.buildFrom) v *= f.buildTerm;
+    out[i] = v;
+    args[i] = 1.0f - PgClamp01((d - f.d1) / span);
+  }
+  tvObj_EvalAnimMany(kPgCurveEnd, args, values, n);
+  for (int32_t i = 0; i < n; ++i) out[i] = PgClamp01(out[i] * PgFinite(values[i]));
 }
 
 PgRibbonFade PgRibbonFadeOf(PathRibbonBlock& b, const PgShot& s) {
@@ -274,7 +273,7 @@ void PgBuildRibbon(const PgRibbonKind& k, int32_t rebuild, float width, float al
   b->frameCount = n;
   width = PgFinite(width);
   if (s.putter) width *= 0.75f;
-  PgRibbonFade f = PgRibbonFadeOf(*b, s);
+  const PgRibbonFade f = PgRibbonFadeOf(*b, s);
   const float level = GuideWarningLevel();
   const bool ramped = PgRamped(s, k.projected);
   const uint32_t plain = PgPathColour(s, 0.0f, k.projected, level);
@@ -286,10 +285,12 @@ void PgBuildRibbon(const PgRibbonKind& k, int32_t rebuild, float width, float al
   if (tvGui_Object(GameCamera_Get().node)) tvObj_GetWorldMatrix(&m, GameCamera_Get().node);
   const PgVec camera{PgFinite(m.m[12]), PgFinite(m.m[13]), PgFinite(m.m[14])};
   const PgVec side{-s.aimDir.y, s.aimDir.x, 0.0f};
+  static float fades[kFlightMaxFrames];
+  PgFades(*b, f, n, fades);
   for (int32_t i = 0; i < n; ++i) {
     PgVec p = PgRibbonAt(*b, i);
     const PgVec a = PgRibbonAt(*b, std::max(i - 1, 0)), c = PgRibbonAt(*b, std::min(i + 1, n - 1));
-    const float fade = PgFadeAt(*b, f, i);
+    const float fade = fades[i];
     PgVec half{};
     if (k.projected) {
       p.z = 0.0f;
@@ -304,8 +305,9 @@ void PgBuildRibbon(const PgRibbonKind& k, int32_t rebuild, float width, float al
       half = {half.x * h, half.y * h, half.z * h};
     }
     const float d = b->distance[i];
-    const uint32_t colour = PgAlpha(
-        tvCalc_ColourLerp(fade, kPgBlack, ramped ? PgPathColour(s, scroll + d * 0.0075f, false, level) : plain), alpha);
+    // From black toward the path's colour: the colour scaled by the fade (its alpha is the guide's).
+    const uint32_t colour =
+        PgAlpha(tvCalc_ColourScale(ramped ? PgPathColour(s, scroll + d * 0.0075f, false, level) : plain, fade), alpha);
     const float v = PgFinite(scroll + d * tiles);
     tvObj_MeshSetPosColourUV(k.mesh, 2 * i, p.x + half.x, p.y + half.y, p.z + half.z, colour, 0.0f, v);
     tvObj_MeshSetPosColourUV(k.mesh, 2 * i + 1, p.x - half.x, p.y - half.y, p.z - half.z, colour, 1.0f, v);
@@ -340,6 +342,16 @@ void PgSetRestartFlags() {
   for (int32_t id : {kPowerRing, kPowerSonar, kMeterPulse}) MatchSetWord(id, kPgRestartWord, 1);
 }
 
+void PgHideMarkers() {
+  const GuiObject* group = tvGui_Object(kMarkerGroup);
+  int32_t marker = group ? group->firstChild : 0;
+  for (int32_t steps = tvGui_IdLimit(); marker > 0 && steps-- > 0;) {
+    tvObj_Show(marker, 0.0f);
+    const GuiObject* o = tvGui_Object(marker);
+    marker = o ? o->nextSibling : 0;
+  }
+}
+
 void PgGuideEnter(int32_t* w) {
   PgGuideWindow(w)->force = 1;
   PgGuideTween(w)->duration = kPgDuration;
@@ -359,6 +371,8 @@ void PgGuideTweenStep(int32_t* w, const PgShot& s) {
       tvModelDrawSwitches.projectors[kPgDecalSlot] = 0.0f;
       PgSetRestartFlags();
       if (auto* warn = reinterpret_cast<PowerWarningBlock*>(MatchWords(kPowerWarning, 4))) *warn = {};
+      // The markers stop with the guide: none may stand on the course through the flight.
+      PgHideMarkers();
     } else if (before == kTweenClosed && !s.putter) {
       tvModelDrawSwitches.projectors[kPgDecalSlot] = kPgDecalSwitch;
     }
