@@ -181,11 +181,21 @@ TEST(PuttGuide, NoFramesHidesTheMarkersAndThePathResetEmptiesTheRibbon) {
   for (int32_t n = 1; n <= guiwriter::matchtree::kGuideMarkerCount; ++n) EXPECT_FALSE(Rig::Shown(Marker(n))) << n;
   // Without frames the ribbon is not rebuilt: it keeps its path until the reset.
   EXPECT_EQ(RangeEnd(kRibbonMesh), (120 - 1) * 6);
-  tvState_RequestSwitch(kGuide, kPathReset);
-  g.rig.Frame();
-  EXPECT_EQ(Rig::Current(kGuide), kPathReset);
-  EXPECT_EQ(RangeEnd(kRibbonMesh), 0);
-  EXPECT_EQ(Rig::Word(kPathRibbon, 0), 0);
+  // The reset empties the ribbon each time it is asked for, whatever came between.
+  for (int32_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    tvState_RequestSwitch(kGuide, kPathReset);
+    g.rig.Frame();
+    EXPECT_EQ(RangeEnd(kRibbonMesh), 0);
+    EXPECT_EQ(Rig::Word(kPathRibbon, 0), 0);
+    g.rig.Frames(2);
+    EXPECT_EQ(Rig::Current(kGuide), 0);
+    EXPECT_EQ(RangeEnd(kRibbonMesh), 0);
+    FeedPutt(g, 3.0f);
+    g.rig.Frames(2);
+    EXPECT_EQ(RangeEnd(kRibbonMesh), (120 - 1) * 6);
+    tvShotPhysics.frameCount = 0;
+  }
 }
 
 TEST(PuttGuide, ARecordOverTheFrameLimitIsClampedToTheStrip) {

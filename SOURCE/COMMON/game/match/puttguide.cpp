@@ -45,7 +45,7 @@ using namespace guideid;
 
 constexpr uint32_t kPgCyan = 0xFF00FFFFu, kPgRed = 0xFFFF0000u, kPgWhite = 0xFFFFFFFFu;
 constexpr float kPgDuration = 0.5f, kPgPulsePeriod = 2.0f;
-constexpr int32_t kPgCurveWindow = 36, kPgCurveArc = 39, kPgCurveRing = 42, kPgCurveBuild = 44,
+constexpr int32_t kPgCurveArc = 39, kPgCurveRing = 42, kPgCurveBuild = 44,
                   kPgCurveBuildFade = 45, kPgCurveEnd = 48;
 constexpr int32_t kPgGuideText = 781;
 // The aim HUD's marker size (word 85 of 2180), the aiming state's nearest pass by the pin
@@ -525,8 +525,11 @@ void PgGridProjector(int32_t id, const void*) {
   tvView_SetProjector(kPgGridSlot, s.ball.x, s.ball.y, 32.0f, kGridTarget, 1.0f, 1.0f, 1.0f);
 }
 
+// A one-shot: it empties the ribbon on its enter and leaves on its first update, so that
+// the next request resets again.
 void PgPathReset(int32_t id, const void*) {
   HandlerScope scope(id);
+  if (HandlerPhase == kPhaseUpdate) tvState_RequestSwitch(kGuide, 0);
   if (HandlerPhase != kPhaseEnter) return;
   if (PathRibbonBlock* b = PgRibbonBlock(kPathRibbon)) b->frameCount = 0;
   tvObj_MeshSetRange(kRibbonMesh, 0, 0);
