@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -82,6 +83,25 @@ TEST_F(Anim, CurveValuesAndKeys) {
   EXPECT_EQ(tvObj_GetAnimKeyCount(9999), 0);
   tvObj_GetAnimKey(out, kMover, 0);
   EXPECT_EQ(errors.Codes().size(), 4u);
+}
+
+TEST_F(Anim, ManyTimesReadAsOneAtATime) {
+  testkit::ErrorCapture errors;
+  // In order, back and forth, outside the keys and NaN: each as the single read gives it.
+  const std::vector<float> times = {0.0f, 0.5f, 1.5f, 2.0f, 0.25f, 1.75f, -1.0f, 3.0f, NAN, 1.0f};
+  std::vector<float> many(times.size(), -7.0f);
+  tvObj_EvalAnimMany(kCurve, times.data(), many.data(), static_cast<int32_t>(times.size()));
+  for (size_t i = 0; i < times.size(); ++i) {
+    const float one = tvObj_EvalAnim(kCurve, times[i]);
+    if (std::isnan(one)) EXPECT_TRUE(std::isnan(many[i])) << i;
+    else EXPECT_EQ(many[i], one) << i;
+  }
+  EXPECT_TRUE(errors.Codes().empty());
+  // Not a curve: zeros, reported once.
+  std::fill(many.begin(), many.end(), -7.0f);
+  tvObj_EvalAnimMany(kLine, times.data(), many.data(), static_cast<int32_t>(times.size()));
+  EXPECT_EQ(many, std::vector<float>(times.size(), 0.0f));
+  EXPECT_EQ(errors.Codes().size(), 1u);
 }
 
 TEST_F(Anim, PathPointGoesByLengthNotParameter) {

@@ -679,7 +679,7 @@ Definition SampleScreen() {
     if (id == kScreen) type = 3;
     if (id == kRootState || id == kScript) type = 7;
     if (SampleIn(kSampleFlowStates, id)) type = 7;
-    if (id == kMesh || id == 2887) type = 11;
+    if (id == kMesh) type = 11;
     if (id == kText || id == kUnitLabel || id == kLoadingText) type = 4;
     if (id == kUnitArea) type = 5;
     if (SampleIn(kSampleCameras, id)) type = 12;

@@ -245,6 +245,10 @@ constexpr int32_t kBallRoot = 2888, kBallMarker = 2959, kBallArea = 2968, kSwing
 constexpr int32_t kInnerArcMarker = 2891, kInnerArc = 2892, kOuterArcMarker = 2893, kOuterArc = 2894,
                   kBonusText = 2934;
 constexpr int32_t kRingOutlines = 2704, kRingIcons = 2729, kRingBoards = 2760, kRingSlots = 10;
+// The putting guide: its ribbon, the distance markers' group (three objects a marker
+// after it), the screen holder with the warning glow.
+constexpr int32_t kGuideRibbon = 2887, kGuideMarkers = 2845, kGuideMarkerCount = 10, kGuideScreen = 6125,
+                  kGuideGlow = 6127;
 constexpr int32_t kGreenArea = 2828;
 // The players' balls (2663 and 2668, each over four levels to its model) under 2662; the
 // current ball's model on the ball marker (2963) and in the ball view (3074).

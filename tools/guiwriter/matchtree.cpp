@@ -29,7 +29,7 @@ constexpr int32_t kMtMarkers = 2946;
 
 constexpr MtRow kMtRows[] = {
     // Curves.
-    {38, 38, 0, kMtCurve}, {40, 42, 0, kMtCurve}, {44, 45, 0, kMtCurve}, {73, 73, 0, kMtCurve},
+    {38, 38, 0, kMtCurve}, {40, 42, 0, kMtCurve}, {44, 45, 0, kMtCurve}, {48, 48, 0, kMtCurve}, {73, 73, 0, kMtCurve},
     {kSlowMotionCurve, kSlowMotionCurve, 0, kMtCurve},
     // The replay camera's path and the holder of its keys.
     {kReplayPath, kReplayPath, 0, kMtPath}, {kReplayKeys, kReplayKeys, 0, kMtXform},
@@ -95,9 +95,21 @@ constexpr MtRow kMtRows[] = {
     {5708, 5708, 0, kMtXform}, {5734, 5734, 0, kMtXform}, {5746, 5746, 0, kMtXform}, {5747, 5747, 0, kMtXform},
     {5748, 5748, 0, kMtXform}, {5794, 5794, 0, kMtXform}, {5799, 5799, 0, kMtXform}, {5850, 5850, 0, kMtText},
     {5856, 5856, 0, kMtXform}, {5904, 5904, 0, kMtXform}, {5922, 5922, 0, kMtXform}, {6037, 6037, 0, kMtText},
-    {6042, 6042, 0, kMtText}, {6043, 6043, 0, kMtXform}, {38216, 38216, 0, kMtXform}, {38217, 38218, 0, kMtImage},
-    {38219, 38220, 0, kMtImage}, {38221, 38221, 0, kMtXform}, {38223, 38223, 0, kMtImage}, {38224, 38224, 0, kMtXform},
-    {38227, 38227, 0, kMtXform},
+    {6042, 6042, 0, kMtText}, {6043, 6043, 0, kMtXform}, {38216, 38216, 0, kMtXform}, {38217, 38217, 0, kMtImage},
+    {38219, 38219, 0, kMtImage},
+    // The putting guide: its ribbon and the ground decal's image in the aim marker's view,
+    // the projected paths, the fade ring, the power ring and sonar with their arcs, the meter
+    // with its pulse, the warning glow and the guide's text (the distance markers under 2845
+    // are MtGuideMarkerRow's).
+    {2880, 2880, kAimMarker, kMtImage}, {2885, 2885, kAimRoot, kMtXform}, {2886, 2886, 2885, kMtPlain},
+    {kGuideRibbon, kGuideRibbon, kAimRoot, kMtMesh}, {38218, 38218, 0, kMtMesh}, {38220, 38220, 0, kMtMesh},
+    {38221, 38221, 0, kMtXform}, {38222, 38222, 38221, kMtPlain}, {38223, 38223, 38221, kMtMesh},
+    {38224, 38224, 0, kMtXform}, {38225, 38225, 38224, kMtPlain}, {38226, 38226, 38224, kMtMesh},
+    {38227, 38227, 0, kMtXform}, {38228, 38228, 38227, kMtPlain}, {38229, 38229, 38227, kMtImage},
+    {38234, 38234, 0, kMtXform}, {38235, 38235, 38234, kMtXform}, {38236, 38236, 38235, kMtImage},
+    {38237, 38237, 38234, kMtXform}, {38238, 38238, 38237, kMtImage},
+    {kGuideScreen, kGuideScreen, 0, kMtXform}, {6126, 6126, kGuideScreen, kMtImage}, {kGuideGlow, kGuideGlow, kGuideScreen, kMtXform},
+    {6128, 6128, kGuideGlow, kMtMaterial}, {6129, 6129, kGuideScreen, kMtText},
     // The ball in flight: the trail's tint and its two meshes, the distance marker (group,
     // marker, turn and scale nodes, text), the impact anchor and the splash, hole-in and
     // firework emitters (those among the ball view's ids stay under its root: the
@@ -150,8 +162,16 @@ bool MtRingSlotRow(int32_t id, MtRow* out) {
   return false;
 }
 
+// The guide's distance markers under 2845: a turn node, its scale node and the digit image.
+bool MtGuideMarkerRow(int32_t id, MtRow* out) {
+  if (id <= kGuideMarkers || id > kGuideMarkers + 3 * kGuideMarkerCount) return false;
+  const int32_t part = (id - kGuideMarkers - 1) % 3;
+  *out = {id, id, part == 0 ? kGuideMarkers : id - 1, part == 2 ? kMtImage : kMtXform};
+  return true;
+}
+
 bool MtRowOf(int32_t id, MtRow* out) {
-  if (MtRingSlotRow(id, out)) return true;
+  if (MtRingSlotRow(id, out) || MtGuideMarkerRow(id, out)) return true;
   const MtRow* found = nullptr;
   for (const MtRow& r : kMtRows)
     if (id >= r.first && id <= r.last) found = &r;
@@ -187,9 +207,12 @@ bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
   if (*parent == 0) *parent = r.parent;
   *type = r.type;
   // Flashes, the prompt, the rating and the panels open when their states show them.
-  for (int32_t hidden : {3016, 3113, 3169, 2845, 5746, 5734, 30711, 32930, 3059, 3061, kViewBallModel, 3100, 3122,
+  for (int32_t hidden : {3016, 3113, 3169, 5746, 5734, 30711, 32930, 3059, 3061, kViewBallModel, 3100, 3122,
                          3132, 3142, 3154, 3165, 2974, 5205, 6143, 38110, kMtMarkers + 1, kMtMarkers + 3})
     if (id == hidden) *visible = false;
+  // The guide's distance markers show once it places them.
+  if (id > kGuideMarkers && id <= kGuideMarkers + 3 * kGuideMarkerCount && (id - kGuideMarkers - 1) % 3 == 0)
+    *visible = false;
   return true;
 }
 
@@ -197,6 +220,12 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
   auto is = [&d](int32_t id, uint8_t type) { return id < d.Count() && d.Type(id) == type; };
   for (int32_t id : {38, 40, 41, 42, 44, 45, 73})
     if (is(id, kMtCurve)) d.SetSampledCurve(id, MtEase());
+  // The guide's path fades out along curve 48: 1 at its start, 0 at its end.
+  if (is(48, kMtCurve)) {
+    std::vector<float> fall = MtEase();
+    for (float& v : fall) v = 1.0f - v;
+    d.SetSampledCurve(48, fall);
+  }
   if (is(kSlowMotionCurve, kMtCurve)) {
     std::vector<float> slow = MtEase();
     for (float& v : slow) v = 1.0f - (1.0f - kSlowMotionLow) * v;

@@ -6,6 +6,7 @@
 #include "gui/objrecord.h"
 #include "gui/path.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,6 +27,19 @@ float tvObj_EvalAnim(int32_t curve, float time) {
   g_animView.values = const_cast<float*>(tvObj_CurveValues(o));
   g_animView.keys = const_cast<uint8_t*>(tvObj_CurveKeys(o));
   return tvCurve_Evaluate(nullptr, &g_animView, time, 0);
+}
+
+void tvObj_EvalAnimMany(int32_t curve, const float* times, float* out, int32_t count) {
+  if (count <= 0) return;
+  if (!tvObj_CheckType(curve, kObjCurve)) {
+    std::fill(out, out + count, 0.0f);
+    return;
+  }
+  const GuiObject* o = tvGui_Object(curve);
+  memcpy(&g_animView, o, kAnimHeadBytes);
+  g_animView.values = const_cast<float*>(tvObj_CurveValues(o));
+  g_animView.keys = const_cast<uint8_t*>(tvObj_CurveKeys(o));
+  for (int32_t i = 0; i < count; ++i) out[i] = tvCurve_Evaluate(nullptr, &g_animView, times[i], 0);
 }
 
 int32_t tvObj_GetAnimKeyCount(int32_t curve) {

@@ -12,6 +12,9 @@ constexpr int32_t kPlayElementAnimationId = 836;
 
 // The curve's value at time; 0 for an id that is not a curve.
 float tvObj_EvalAnim(int32_t curve, float time);
+// The curve's value at each of count times into out, its id checked once (all 0 for an id
+// that is not a curve): the same values as tvObj_EvalAnim at each time.
+void tvObj_EvalAnimMany(int32_t curve, const float* times, float* out, int32_t count);
 int32_t tvObj_GetAnimKeyCount(int32_t curve);
 // out[0..2] zeroed; for 0 <= index < key count the key's first two words go to out[0]
 // and out[1]; another index reports 34.

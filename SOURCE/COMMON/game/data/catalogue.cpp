@@ -8,7 +8,6 @@ namespace {
 constexpr uint32_t kPanelBytes = hud::kPanelWords * 4;
 const HandlerDecl kHudPanelBlocks[] = {
     {hud::kClanChatContainer, nullptr, nullptr, kPanelBytes},
-    {hud::kPuttingGuide, nullptr, nullptr, kPanelBytes},
     {hud::kPanel2350, nullptr, nullptr, kPanelBytes},
     {hud::kTipCard, nullptr, nullptr, kPanelBytes},
 };

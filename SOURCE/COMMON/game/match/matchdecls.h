@@ -23,4 +23,5 @@ void ResultStates_Decls(std::vector<HandlerDecl>& out);     // result.cpp: 2206,
 void FlightCamStates_Decls(std::vector<HandlerDecl>& out);  // flightcams.cpp: 2192-2195
 void CineCamStates_Decls(std::vector<HandlerDecl>& out);    // cinecams.cpp: 2196-2201, 2844
 void AnnouncementStates_Decls(std::vector<HandlerDecl>& out); // announce.cpp: 2313-2347 and their parents
+void PuttGuideStates_Decls(std::vector<HandlerDecl>& out); // puttguide.cpp: 2291, 2297-2309
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

@@ -91,5 +91,6 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   CineCamStates_Decls(out);
   HudPanels_Decls(out);
   AnnouncementStates_Decls(out);
+  PuttGuideStates_Decls(out);
   MatchStubStates_Decls(out);
 }

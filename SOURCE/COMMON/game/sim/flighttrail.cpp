@@ -177,8 +177,12 @@ int32_t FindFrameClosestToPin(int32_t first, int32_t end) {
 void InitBallTrailMesh(int32_t mesh, int32_t texture) {
   HandlerScope scope(kInitBallTrailMeshId);
   // Clamped and additive; the preset-ball setting, which would make it alpha, is off in this build.
-  SetTrailBytes(mesh, 1, 2);
   tvObj_MeshSetTexture(mesh, texture);
+  InitQuadStripMesh(mesh, 1, 2);
+}
+
+void InitQuadStripMesh(int32_t mesh, uint8_t clamp, uint8_t blend) {
+  SetTrailBytes(mesh, clamp, blend);
   tvObj_MeshSetSize(mesh, kTrailVertices, kTrailIndices);
   for (int32_t k = 0; k < kTrailPairs - 1; ++k) {
     const int32_t quad[6] = {2 * k, 2 * k + 2, 2 * k + 1, 2 * k + 3, 2 * k + 1, 2 * k + 2};

@@ -26,6 +26,9 @@ int32_t GetFlightSurfaceAt(float t);  // 2 on the first frame of a hole's first 
 int32_t FindFrameClosestToPin(int32_t first, int32_t end);
 
 void InitBallTrailMesh(int32_t mesh, int32_t texture);
+// A mesh of kTrailPairs vertex pairs joined by quads, with its clamp and blend bytes: the
+// trails' and the putting guide's ribbons.
+void InitQuadStripMesh(int32_t mesh, uint8_t clamp, uint8_t blend);
 void BuildBallTrailMesh(int32_t mesh, int32_t step, float width, float window, uint32_t colour, float time,
                         int32_t ramp);
 void BuildSecondaryTrailMesh(int32_t mesh, int32_t step, float width, float window, float time);
