@@ -14,8 +14,9 @@ const HandlerDecl kHudPanelBlocks[] = {
     {hud::kPanel2278, nullptr, nullptr, kPanelBytes},     {hud::kPanel2279, nullptr, nullptr, kPanelBytes},
     {hud::kPanel2280, nullptr, nullptr, kPanelBytes},     {hud::kPanel2283, nullptr, nullptr, kPanelBytes},
     {hud::kAimDrag, nullptr, nullptr, kPanelBytes},       {hud::kAimFlags, nullptr, nullptr, kPanelBytes},
-    {hud::kAimActive, nullptr, nullptr, kPanelBytes},     {hud::kPanel2350, nullptr, nullptr, kPanelBytes},
-    {hud::kTipCard, nullptr, nullptr, kPanelBytes},
+    {hud::kAimActive, nullptr, nullptr, kPanelBytes},     {hud::kTipCard, nullptr, nullptr, kPanelBytes},
+    // The realtime match update's block, until its handler comes: the chat slots and flags.
+    {realtime::kMatchUpdate, nullptr, nullptr, realtime::kMatchUpdateWords * 4},
 };
 }  // namespace
 

@@ -42,24 +42,11 @@ float HudTopInset() {
   return safe ? static_cast<float>(safe[kSafeInsetLeft]) : 0.0f;
 }
 
-// Steps 1, 3 and 4 of a panel's update: the target, the tween by the frame's time, and the
-// root shown while the tween is not closed. The tween after the step.
 const OpenCloseTween& HudStepTween(int32_t* w, const HudLayout& l, int32_t root) {
-  OpenCloseTween* t = HudTween(w);
-  const int32_t target = w[l.open] != 0 && w[l.hold] == 0 ? 1 : 0;
-  tvTween_InitOpenClose(t, target, t->state, t->changed, t->position, t->duration, t->progress, t->force);
-  if (t->changed) tvObj_Show(root, t->state != kTweenClosed ? 1.0f : 0.0f);
-  return *t;
+  return HudPanel_StepTween(w, w[l.open] != 0 && w[l.hold] == 0 ? 1 : 0, root);
 }
 
-// Step 6: the closing flag; a change moves the named button's disable word by one.
-void HudClosingFlag(int32_t* w, const HudLayout& l, int32_t button) {
-  const int32_t closing = HudTween(w)->state == kTweenClosing ? 1 : 0;
-  if (closing == w[l.closing]) return;
-  w[l.closing] = closing;
-  if (button <= 0) return;
-  if (int32_t* b = tvButton_Words(button)) b[kBtnDisabled] += tvCalc_FlagToSign(closing);
-}
+void HudClosingFlag(int32_t* w, const HudLayout& l, int32_t button) { HudPanel_ClosingFlag(w, l.closing, button); }
 
 // The bars' fill from the logged-in user and the match: the local player's name and
 // trophies on the local player's side, the opponent's name on the other. A user without
@@ -161,6 +148,21 @@ const HandlerDecl kHudBarDecls[] = {
     {kHoleBannerState, HudHoleBanner, nullptr, kHudPanelWords * 4},
 };
 }  // namespace
+
+const OpenCloseTween& HudPanel_StepTween(int32_t* w, int32_t target, int32_t root) {
+  OpenCloseTween* t = HudTween(w);
+  tvTween_InitOpenClose(t, target, t->state, t->changed, t->position, t->duration, t->progress, t->force);
+  if (t->changed && root > 0) tvObj_Show(root, t->state != kTweenClosed ? 1.0f : 0.0f);
+  return *t;
+}
+
+void HudPanel_ClosingFlag(int32_t* w, int32_t closingWord, int32_t button) {
+  const int32_t closing = HudTween(w)->state == kTweenClosing ? 1 : 0;
+  if (closing == w[closingWord]) return;
+  w[closingWord] = closing;
+  if (button <= 0) return;
+  if (int32_t* b = tvButton_Words(button)) b[kBtnDisabled] += tvCalc_FlagToSign(closing);
+}
 
 HudMatchView& HudBars_Match() {
   static HudMatchView view;

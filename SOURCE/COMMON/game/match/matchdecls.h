@@ -22,4 +22,6 @@ void ShotEndStates_Decls(std::vector<HandlerDecl>& out);    // shotend.cpp: 2202
 void ResultStates_Decls(std::vector<HandlerDecl>& out);     // result.cpp: 2206, 2207, 2212, 2214, 2215
 void FlightCamStates_Decls(std::vector<HandlerDecl>& out);  // flightcams.cpp: 2192-2195
 void CineCamStates_Decls(std::vector<HandlerDecl>& out);    // cinecams.cpp: 2196-2201, 2844
+void QuickChatStates_Decls(std::vector<HandlerDecl>& out);  // quickchat.cpp: 2350-2352, 2380, 2381
+void LiveStreamStates_Decls(std::vector<HandlerDecl>& out); // livestream.cpp: 2378, 2379
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

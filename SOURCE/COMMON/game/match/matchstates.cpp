@@ -88,5 +88,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ResultStates_Decls(out);
   FlightCamStates_Decls(out);
   CineCamStates_Decls(out);
+  QuickChatStates_Decls(out);
+  LiveStreamStates_Decls(out);
   MatchStubStates_Decls(out);
 }

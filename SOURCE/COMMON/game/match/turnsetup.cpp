@@ -36,6 +36,7 @@
 #include "game/sim/ground.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
+#include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/calc.h"
 #include "gui/check.h"
