@@ -29,16 +29,6 @@ namespace {
 using namespace quickchatid;
 using matchrig::Rig;
 
-constexpr int32_t kHudGroup = 2289;
-
-void HudGroup(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t* w = tvHandler_State();
-  if (!w) return;
-  if (HandlerPhase == kPhaseCreate) w[0] = kStateGroup;
-  else tvState_RunChildren(id);
-}
-
 int32_t SlotId(int32_t player) { return Rig::Word(realtime::kMatchUpdate, realtime::kChatIdWord + 99 * player); }
 int32_t SlotTime(int32_t player) { return Rig::Word(realtime::kMatchUpdate, realtime::kChatTimeWord + 99 * player); }
 void SetSlot(int32_t player, int32_t id, int32_t time) {
@@ -50,7 +40,6 @@ class QuickChatTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LoadChatItems();
-    rig_.extraDecls.push_back({kHudGroup, HudGroup, nullptr, 10 * 4});
     ASSERT_TRUE(rig_.Start());
     NoChoice();
   }

@@ -404,7 +404,9 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
     rect(kIconBubble + o, 0, 0, 170, 170, 0xF0FFFFFFu);
     rect(kBubbleIcon + o, 0, 0, 140, 140, 0xFFFFFFFFu);
   }
-  // The chat bar and its picker, sized as the states expect before they run.
+  // The chat bar and its picker, sized as the states expect before they run (a definition
+  // of the HUD's own subtree alone leaves them and the live-stream prompt out).
+  if (d.Count() <= kLiveLast) return;
   at(kChatBar, kDesignWidth - 140, 1080);
   rect(kChatHolder, 0, 0, 60, 60, 0);
   rect(kChatButton, 0, -120, 180, 190, 0);

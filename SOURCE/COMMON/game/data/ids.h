@@ -12,6 +12,8 @@ constexpr int32_t kTopBar = 2255, kPanel2256 = 2256, kHoleBanner = 2257, kBallCo
                   kOwnTurn = 2276, kTurnPromptCopy = 2277, kPanel2278 = 2278, kPanel2283 = 2283,
                   kPanel2279 = 2279, kPanel2280 = 2280, kAimDrag = 2290, kAimFlags = 2291, kAimActive = 2310,
                   kPanel2350 = 2350;
+// The group of the HUD's panels (run by the match network group).
+constexpr int32_t kHudGroup = 2289;
 // The banner group and its banners (sub-states that close themselves).
 constexpr int32_t kBannerGroup = 2337, kTurnBanner = 2338, kClosestPopup = 2341, kTimeOutBanner = 2342,
                   kOpponentHoledGreen = 2343, kOpponentHoled = 2344, kSituationGreen = 2345,

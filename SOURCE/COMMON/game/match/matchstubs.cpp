@@ -91,6 +91,8 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
+  // The HUD group runs every panel in it; a least form until the panels' own handler.
+  out.push_back({hud::kHudGroup, StubGroup, nullptr, kStubWords * 4});
   out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
