@@ -95,6 +95,8 @@ constexpr HudRow kHudRows[] = {
     {kBagLook, kBagLook, kBagSpring, kImage, kNoClass},
     {kBagFlash, kBagFlash, kBagSpring, kImage, kElement},
     {kBagNumber, kBagNumber, kBagSpring, kText, kElement},
+    // The spin panel's preview caption.
+    {4615, 4615, kRootButton, kText, kNoClass},
     // Spin group: the button group that slides in at the top right, and the spin pad that
     // grows out of its button.
     {kSpinGroup, kSpinGroup, kRootButton, kXform, kNoClass},
