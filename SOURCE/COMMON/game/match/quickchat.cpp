@@ -11,6 +11,7 @@
 #include "game/match/chatpickers.h"
 #include "game/match/hudbars.h"
 #include "game/match/matchdecls.h"
+#include "game/match/matchstates.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/button.h"
@@ -175,8 +176,8 @@ void ContentUpdate() {
 
 // ---- 2380, 2381: the bubbles ----
 
-// One log line per match for messages that are none of ours; the bubbles' enter starts a
-// match afresh.
+// One log line per match for messages that are none of ours: the bubbles run beside the
+// match and forget the line while no match runs.
 bool g_unknownLogged = false;
 
 int32_t BubbleOffset(int32_t id) { return id == kRightBubble ? kBubbleStride : 0; }
@@ -212,6 +213,7 @@ bool BubbleShow(int32_t offset, int32_t n) {
 int32_t FrameSteps() { return std::clamp(static_cast<int32_t>(tvFrame.stepTime), 1, kMaxSteps); }
 
 void BubbleUpdate(int32_t id, int32_t* w) {
+  if (!tvState_IsActive(matchid::kMatchContainer)) g_unknownLogged = false;
   const int32_t offset = BubbleOffset(id), slot = BubbleSlot(id);
   const int32_t target = F(w, kBubbleTimerWord) > 0.0f && w[kHudHold] == 0 ? 1 : 0;
   int32_t* s = Slots();
