@@ -15,6 +15,9 @@
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
+#include "gui/place.h"
 #include "gui/state.h"
 #include "matchrig/matchrig.h"
 
@@ -91,6 +94,14 @@ TEST_F(QuickChatTest, ThePickerHoldsTheChatPanelsClosedWhileItRuns) {
   const int32_t before[] = {Rig::Word(2276, kHudHold), Rig::Word(2277, kHudHold), Rig::Word(2278, kHudHold)};
   OpenPicker();
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Rig::Word(kHeldPanels[i], kHudHold), before[i] + 1) << kHeldPanels[i];
+  // The bar stands risen and its button has grown into the picker: as wide as the canvas
+  // less the holder's margins, at most its height, and 720 high.
+  EXPECT_EQ(tvObj_Field<float>(tvGui_Object(kBarSlide), objfield::kXformPosition + 4), 0.0f);
+  const float q = std::min(matchrig::kCanvasWidth - 2 * tvPlace_Height(kBarHolder), matchrig::kCanvasHeight);
+  EXPECT_EQ(tvPlace_Width(kChatButton), q);
+  EXPECT_EQ(tvPlace_Height(kChatButton), 720.0f);
+  EXPECT_EQ(tvPlace_Width(chatid::kPhraseView), q);
+  EXPECT_TRUE(Rig::Shown(kCloseButton));
   Frame({kCloseButton});
   Frames(30);
   EXPECT_EQ(Rig::Current(kPicker), 0);

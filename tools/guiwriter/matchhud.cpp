@@ -307,6 +307,13 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
     values.push_back(1.0f - rest * rest * rest);
   }
   d.SetSampledCurve(kCurveSlide, values);
+  // Curves 37 (the chat bar's rise) and 43 (the picker's growth) ease the same way, where no
+  // other part of the sample gave them a shape.
+  for (int32_t curve : {37, 43})
+    if (curve < d.Count() && d.Type(curve) == kPlain) {
+      d.SetType(curve, 13);
+      d.SetSampledCurve(curve, values);
+    }
   for (const ImageProto& p : kColourProtos)
     for (uint32_t off : {108u, 116u, 120u, 124u}) d.Put32(p.id, off, static_cast<int32_t>(p.colour));
   auto textLook = [&d, font](int32_t id, uint32_t colour, uint32_t outline) {
