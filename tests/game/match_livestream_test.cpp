@@ -21,6 +21,7 @@
 #include "gui/objhelp.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "matchrig/matchrig.h"
 #include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,34 @@ TEST_F(LiveStreamTest, ErrorTextsShowAsTextCutAtAWholeCharacter) {
   EXPECT_LT(shown.size(), kPlatBroadcastTextBytes);
   EXPECT_EQ(shown, error.substr(0, shown.size()));
   EXPECT_EQ((shown.size() - 5) % 2, 0u) << "ends inside a character";
+}
+
+// The panel on the match rig: it opens on its request only outside the tutorial, switches
+// its content in while open (which labels the buttons) and out once closed.
+TEST(LiveStreamPanelTest, OpensOutsideTheTutorialWithItsContent) {
+  matchrig::Rig rig;
+  ASSERT_TRUE(rig.Start());
+  using matchrig::Rig;
+  constexpr int32_t kOpenWord = 30;
+  tvMatch.tutorialStage = 0;
+  Rig::SetWord(kPanelState, kOpenWord, 1);
+  rig.Frames(30);
+  EXPECT_EQ(Rig::Current(kPanelState), 0);
+  EXPECT_FALSE(Rig::Shown(kPanel));
+  tvMatch.tutorialStage = -1;
+  rig.Frames(30);
+  EXPECT_EQ(Rig::Current(kPanelState), kContentState);
+  EXPECT_TRUE(Rig::Shown(kPanel));
+  EXPECT_EQ(Rig::Text(kBroadcastLabel), "broadcast");
+  float x = 0, y = 0;
+  Rig::Position(kSlide, &x, &y);
+  float px = 0, py = 0;
+  Rig::Position(kPanel, &px, &py);
+  EXPECT_EQ(x, px) << "slid in";
+  Rig::SetWord(kPanelState, kOpenWord, 0);
+  rig.Frames(30);
+  EXPECT_EQ(Rig::Current(kPanelState), 0);
+  EXPECT_FALSE(Rig::Shown(kPanel));
 }
 
 }  // namespace

@@ -198,13 +198,22 @@ TEST_F(QuickChatTest, TheOpponentsSlotIsCheckedAndKept) {
   EXPECT_FALSE(BubbleOpen(kLeftBubble));
 }
 
-TEST_F(QuickChatTest, ATouchOutsideThePickerClosesIt) {
-  OpenPicker();
-  rig_.Fingers({{200, 200}});
-  Frame();
-  rig_.Fingers({});
-  EXPECT_EQ(Rig::Word(kPicker, kHudOpen), 0);
-  EXPECT_EQ(SlotId(0), 0);
+// A finger down closes the picker unless it is on the picker (the phrase window) or on the
+// chat button (their touch words, 37, as the button runtime keeps them).
+TEST_F(QuickChatTest, ATouchOutsideThePickerClosesItAndOneInsideDoesNot) {
+  constexpr int32_t kTouchWord = 37;
+  for (int32_t on : {chatid::kPhraseView, kChatButton, 0}) {
+    OpenPicker();
+    if (on) Rig::SetWord(on, kTouchWord, 1);
+    rig_.Fingers({{200, 200}});
+    Frame();
+    rig_.Fingers({});
+    if (on) Rig::SetWord(on, kTouchWord, 0);
+    EXPECT_EQ(Rig::Word(kPicker, kHudOpen), on ? 1 : 0) << on;
+    EXPECT_EQ(SlotId(0), 0);
+    Frame({kCloseButton});
+    Frames(30);
+  }
 }
 
 }  // namespace
