@@ -11,7 +11,6 @@
 // send time (big-endian). Past its end the input reads zeros.
 #include "engine/handler.h"
 #include "game/data/chatitems.h"
-#include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/match/hudbars.h"
@@ -68,10 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvMatch.realtimeMatch = 0;
   tvMatch.localSeat = 0;
   tvRoomResume.opponentPhase = 0;
-  for (int32_t p = 0; p < 2; ++p) {
-    Rig::SetWord(realtime::kMatchUpdate, realtime::kChatIdWord + realtime::kSeatStride * p, 0);
-    Rig::SetWord(realtime::kMatchUpdate, realtime::kChatTimeWord + realtime::kSeatStride * p, 0);
-  }
+  for (int32_t p = 0; p < 2; ++p) Rig::SetChatSlot(p, 0, 0);
   for (int32_t bubble : {quickchatid::kLeftBubble, quickchatid::kRightBubble}) {
     Rig::SetWord(bubble, kBubbleTakenWord, 0);
     Rig::SetWord(bubble, kBubbleSentWord, 0);
@@ -89,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvRoomResume.opponentPhase = mode & 4 ? 106 : 0;
     if (!(mode & 8))
       for (int32_t p = 0; p < 2; ++p) {
-        Rig::SetWord(realtime::kMatchUpdate, realtime::kChatIdWord + realtime::kSeatStride * p, in.Word());
-        Rig::SetWord(realtime::kMatchUpdate, realtime::kChatTimeWord + realtime::kSeatStride * p, in.Word());
+        const int32_t id = in.Word();
+        Rig::SetChatSlot(p, id, in.Word());
       }
     rig.Frame();
     CheckBubble(quickchatid::kLeftBubble, &shown[0]);

@@ -32,12 +32,9 @@ namespace {
 using namespace quickchatid;
 using matchrig::Rig;
 
-int32_t SlotId(int32_t player) { return Rig::Word(realtime::kMatchUpdate, realtime::kChatIdWord + 99 * player); }
-int32_t SlotTime(int32_t player) { return Rig::Word(realtime::kMatchUpdate, realtime::kChatTimeWord + 99 * player); }
-void SetSlot(int32_t player, int32_t id, int32_t time) {
-  Rig::SetWord(realtime::kMatchUpdate, realtime::kChatIdWord + 99 * player, id);
-  Rig::SetWord(realtime::kMatchUpdate, realtime::kChatTimeWord + 99 * player, time);
-}
+int32_t SlotId(int32_t player) { return Rig::Chat(player).id; }
+int32_t SlotTime(int32_t player) { return Rig::Chat(player).sendTime; }
+void SetSlot(int32_t player, int32_t id, int32_t time) { Rig::SetChatSlot(player, id, time); }
 
 class QuickChatTest : public ::testing::Test {
  protected:
