@@ -12,6 +12,7 @@
 #include "game/data/user.h"
 #include "gui/appear.h"
 #include "gui/builtins.h"
+#include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -118,6 +119,35 @@ TEST_F(ClanTablesTest, EnabledDivisionsAndComponentListsAreOrderedAndStableOnRel
   EXPECT_FLOAT_EQ(ClanDivisionGemBonus(1), 0.5f);
   EXPECT_EQ(ClanDivisionGolfBags(5), -1);
   EXPECT_STREQ(tvStr_Text(&ClanDivisionRows()[1].ribbonPath), "tex/r1.tga");
+}
+
+// A locked bag names the division whose perk first grants it (the lowest order) and its
+// number; the name is an argument, never a format; no division or clans off: the notice.
+TEST_F(ClanTablesTest, LockedBagTextNamesTheFirstDivisionAsAnArgument) {
+  Load(R"({"ClanDivisions": [
+      {"id": 0, "TextIDName": 11, "DivisionOrder": 5, "Enabled": 1, "PerkGolfBags": 3},
+      {"id": 1, "TextIDName": 12, "DivisionOrder": 2, "Enabled": 1, "PerkGolfBags": 3},
+      {"id": 2, "TextIDName": 13, "DivisionOrder": 1, "Enabled": 1, "PerkGolfBags": 4}]})");
+  IndexDivisionsByGolfBagPerk();
+  std::vector<std::string> texts(2400);
+  texts[12] = "Gold %s%n 100%";
+  texts[13] = "Silver";
+  texts[2372] = "%s grants bag %i";
+  std::vector<const char*> pointers;
+  for (const std::string& t : texts) pointers.push_back(t.c_str());
+  const LocalizedTextTable saved = tvLocalizedTexts;
+  tvLocalizedTexts = {pointers.data(), static_cast<int32_t>(pointers.size())};
+  struct Case {
+    int32_t bag;
+    bool named;
+    const char* text;
+  } cases[] = {{2, true, "Gold %s%n 100% grants bag 3"}, {3, true, "Silver grants bag 4"}, {4, false, nullptr}, {-5, false, nullptr}};
+  for (const Case& c : cases) {
+    char out[256];
+    EXPECT_EQ(FormatLockedBagText(std::span<char>(out), c.bag), c.named) << c.bag;
+    if (c.text) EXPECT_STREQ(out, c.text) << c.bag;
+  }
+  tvLocalizedTexts = saved;
 }
 
 TEST_F(ClanTablesTest, LocationsNotEnabledStayEmpty) {

@@ -196,10 +196,25 @@ constexpr int32_t kSpinGroup = 5531, kSpinSlide = 5534, kSpinButton = 5536, kSpi
                   kSpinBallName = 5568;
 constexpr int32_t kShareGroup = 5619, kShareScaled = 5621, kShareButton = 5623, kShareSpring = 5624,
                   kShareFace = 5625, kShareText = 5628, kShareHolder = 5629;
-constexpr int32_t kChatRoot = 5581, kChatSlide = 5583;  // the left chat bubble's holder and slide
+constexpr int32_t kChatRoot = 5581, kChatSlide = 5583;  // the chat bubbles' holder and slide
 // The announcement pop-ups' caption panel, root, badge and badge image.
 constexpr int32_t kCaptionPanel = 6120, kPopupRoot = 6121, kBadge = 6122, kBadgeImage = 6124;
 constexpr float kBadgeRestY = -300;
+// The chat bubbles (the right one's ids are the left one's + kBubbleStride).
+constexpr int32_t kBubbleRoot = 5584, kBubbleScaled = 5585, kTextBubble = 5586, kBubbleText = 5590,
+                  kIconBubble = 5591, kBubbleIcon = 5596, kBubbleStride = 16;
+// The quick-chat bar and the picker it grows into (top level: no view of the sample draws
+// them); its two grids' cells.
+constexpr int32_t kChatBar = 6156, kChatHolder = 6157, kChatBarSlide = 6158, kChatButton = 6159,
+                  kChatClose = 6160, kChatIcon = 6166, kChatCover = 6167, kIconFrame = 6168, kIconView = 6170,
+                  kIconPan = 6171, kIconList = 6172, kPhraseFrame = 6333, kPhraseView = 6335, kPhrasePan = 6336,
+                  kPhraseList = 6337, kChatLast = 6458;
+constexpr int32_t kIconCellsFirst = 6173, kPhraseCellsFirst = 6338, kPickerCellStride = 10, kIconCells = 16,
+                  kPhraseCells = 12;
+// The live-stream prompt (top level): panel, slide, its three sprung buttons (label at +4)
+// and the streaming indicator.
+constexpr int32_t kLivePanel = 37761, kLiveSlide = 37763, kLiveCheck = 37776, kLiveIndicator = 37781,
+                  kLiveFaceTime = 37783, kLiveBroadcast = 37790, kLiveLast = 37794;
 constexpr int32_t kCurveSlide = 36;
 // Sizes: the bar across the canvas top, the banner below its right end.
 constexpr float kDesignWidth = 1920;

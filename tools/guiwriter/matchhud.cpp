@@ -44,6 +44,19 @@ constexpr int32_t kB1 = kLeftBar, kB2 = kRightBar, kS = kBarStride;
       {3585 + (o), 3585 + (o), 3584 + (o), kMaterial, kElement},                                       \
       {3586 + (o), 3586 + (o), 3584 + (o), kImage, kNoClass}
 
+#define HUD_BUBBLE(o)                                                                   \
+  {kBubbleRoot + (o), kBubbleRoot + (o) + 15, kChatSlide, kPlain, kNoClass},           \
+      {kBubbleRoot + (o), kBubbleRoot + (o), kChatSlide, kXform, kNoClass},             \
+      {kBubbleRoot + (o) + 1, kBubbleRoot + (o) + 15, kBubbleRoot + (o), kPlain, kNoClass}, \
+      {kBubbleScaled + (o), kBubbleScaled + (o), kBubbleRoot + (o), kXform, kNoClass},   \
+      {kTextBubble + (o), kBubbleIcon + (o), kBubbleScaled + (o), kPlain, kNoClass},     \
+      {kTextBubble + (o), kTextBubble + (o), kBubbleScaled + (o), kImage, kNoClass},     \
+      {kTextBubble + (o) + 1, kBubbleText + (o), kTextBubble + (o), kPlain, kNoClass},   \
+      {kBubbleText + (o), kBubbleText + (o), kTextBubble + (o), kText, kNoClass},        \
+      {kIconBubble + (o), kIconBubble + (o), kBubbleScaled + (o), kImage, kNoClass},     \
+      {kIconBubble + (o) + 1, kBubbleIcon + (o), kIconBubble + (o), kPlain, kNoClass},   \
+      {kBubbleIcon + (o), kBubbleIcon + (o), kIconBubble + (o), kImage, kNoClass}
+
 constexpr HudRow kHudRows[] = {
     {kFirst, kLast, kRootButton, kPlain, kNoClass},
     // Centre message: a fading image and a text (the match states show it).
@@ -82,6 +95,8 @@ constexpr HudRow kHudRows[] = {
     {kBagLook, kBagLook, kBagSpring, kImage, kNoClass},
     {kBagFlash, kBagFlash, kBagSpring, kImage, kElement},
     {kBagNumber, kBagNumber, kBagSpring, kText, kElement},
+    // The spin panel's preview caption.
+    {4615, 4615, kRootButton, kText, kNoClass},
     // Spin group: the button group that slides in at the top right, and the spin pad that
     // grows out of its button.
     {kSpinGroup, kSpinGroup, kRootButton, kXform, kNoClass},
@@ -113,6 +128,10 @@ constexpr HudRow kHudRows[] = {
     {kChatRoot, kChatRoot, kRootButton, kXform, kNoClass},
     {5582, 5583, kChatRoot, kPlain, kNoClass},
     {kChatSlide, kChatSlide, kChatRoot, kXform, kNoClass},
+    // The chat bubbles at the bar's two ends: root, scaled part, the text bubble with its
+    // text and the icon bubble with its icon (the right one's ids are the left's + 16).
+    HUD_BUBBLE(0),
+    HUD_BUBBLE(kBubbleStride),
     // Share group: scaled body with the share button, its spring, face, icon and text, and
     // a group button without input.
     {kShareGroup, kShareGroup, kRootButton, kXform, kNoClass},
@@ -137,11 +156,20 @@ constexpr HudRow kHudRows[] = {
     {kBadgeImage, kBadgeImage, kBadge, kImage, kNoClass},
 };
 #undef HUD_BAR
+#undef HUD_BUBBLE
+#define LIVE_BUTTON(b)                                   \
+  {(b), (b) + 4, (b), kPlain, kNoClass},                 \
+      {(b), (b), kLiveSlide, kTouch, kButton},           \
+      {(b) + 1, (b) + 1, (b), kXform, kElement},         \
+      {(b) + 2, (b) + 2, (b), kMat, kElement},           \
+      {(b) + 4, (b) + 4, (b), kText, kNoClass}
 static_assert(kB2 == kB1 + kS);
 
 // Closed panels at start: their states show them. The spin pad's touch area shows with the
 // spin panel, not with the spin button's group.
-constexpr int32_t kHudHidden[] = {kMessage, kTopBar, kBanner, kSpinGroup, kShareGroup, kSpinPadButton, kCaptionPanel, kBadge, kBadgeImage};
+constexpr int32_t kHudHidden[] = {kMessage,   kTopBar,     kBanner,     kSpinGroup,  kShareGroup,
+                                  kSpinPadButton, kCaptionPanel, kBadge, kBadgeImage, kBubbleRoot,
+                                  kBubbleRoot + kBubbleStride, kChatBar, kLivePanel, kLiveIndicator};
 
 // The prototypes the HUD's element tables copy (image colours and styles, text styles and
 // colours), as objects with a look.
@@ -171,6 +199,84 @@ constexpr float kHudTextScale = 2.0f;
 constexpr uint32_t kBarColour = 0x90142C44u, kChipColour = 0xFFF2C230u, kMarkerColour = 0xFFFFD020u;
 constexpr uint32_t kPictureColours[2] = {0xFF3A8FD8u, 0xFFD8503Au};
 
+// The chat bar's subtree, top level: root, the holder whose height is the picker's margin,
+// the slide with the chat button, inside it the close button, the fading icon, the grow
+// cover and the two grids (frame with its coloured layer, window, pan, list, cells).
+constexpr uint8_t kMat = kMaterial;
+constexpr HudRow kChatRows[] = {
+    {kChatBar, kChatLast, kChatBar, kPlain, kNoClass},
+    {kChatBar, kChatBar, 0, kXform, kNoClass},
+    {kChatHolder, kChatHolder, kChatBar, kImage, kNoClass},
+    {kChatBarSlide, kChatBarSlide, kChatBar, kXform, kNoClass},
+    {kChatButton, kChatLast, kChatButton, kPlain, kNoClass},
+    {kChatButton, kChatButton, kChatBarSlide, kTouch, kButton},
+    {kChatClose, kChatClose, kChatButton, kTouch, kButton},
+    {6161, 6163, kChatClose, kPlain, kNoClass},
+    {6161, 6161, kChatClose, kXform, kElement},
+    {6162, 6162, kChatClose, kMat, kElement},
+    {6164, 6165, kChatButton, kImage, kElement},
+    {kChatIcon, kChatIcon, kChatButton, kMat, kNoClass},
+    {kChatCover, kChatCover, kChatButton, kImage, kNoClass},
+    {kIconFrame, kIconFrame, kChatButton, kXform, kNoClass},
+    {6169, 6332, kIconFrame, kPlain, kNoClass},
+    {6169, 6169, kIconFrame, kMat, kNoClass},
+    {kIconView, kIconView, kIconFrame, kTouch, kButton},
+    {kIconPan, 6332, kIconView, kPlain, kNoClass},
+    {kIconPan, kIconPan, kIconView, kXform, kNoClass},
+    {kIconList, 6332, kIconPan, kPlain, kButton},
+    {kPhraseFrame, kPhraseFrame, kChatButton, kXform, kNoClass},
+    {6334, 6457, kPhraseFrame, kPlain, kNoClass},
+    {6334, 6334, kPhraseFrame, kMat, kNoClass},
+    {kPhraseView, kPhraseView, kPhraseFrame, kTouch, kButton},
+    {kPhrasePan, 6457, kPhraseView, kPlain, kNoClass},
+    {kPhrasePan, kPhrasePan, kPhraseView, kXform, kNoClass},
+    {kPhraseList, 6457, kPhrasePan, kPlain, kButton},
+    {kChatLast, kChatLast, kChatButton, kImage, kElement},
+};
+// A picker cell by its offset from the cell's root: root (its record), place, button,
+// spring, face, a plain part, two frames and the shine, and the content (its parent by
+// offset; the root's parent is the list).
+struct CellRow {
+  int32_t parentOffset;
+  uint8_t type, scriptClass;
+};
+constexpr CellRow kCellRows[] = {
+    {-1, kPlain, kNoClass}, {0, kXform, kNoClass},  {1, kTouch, kButton}, {2, kXform, kElement},
+    {2, kMat, kElement},    {2, kPlain, kNoClass},  {2, kImage, kElement}, {2, kImage, kElement},
+    {2, kImage, kElement},  {2, kImage, kNoClass},
+};
+// The live-stream prompt, top level: panel, slide and the sprung buttons (button, spring,
+// face, a plain part, the label under the spring), the indicator beside "Check".
+constexpr HudRow kLiveRows[] = {
+    {kLivePanel, kLiveLast, kLivePanel, kPlain, kNoClass},
+    {kLivePanel, kLivePanel, 0, kXform, kNoClass},
+    {kLiveSlide, kLiveLast, kLiveSlide, kPlain, kNoClass},
+    {kLiveSlide, kLiveSlide, kLivePanel, kXform, kNoClass},
+    LIVE_BUTTON(37764), LIVE_BUTTON(kLiveCheck), LIVE_BUTTON(kLiveFaceTime), LIVE_BUTTON(kLiveBroadcast),
+    {kLiveIndicator, kLiveIndicator, kLiveCheck, kImage, kNoClass},
+};
+#undef LIVE_BUTTON
+
+bool ChatCornerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass) {
+  bool found = false;
+  const int32_t cellBase = id >= kIconCellsFirst && id < kIconCellsFirst + kIconCells * kPickerCellStride ? kIconCellsFirst
+                           : id >= kPhraseCellsFirst && id < kPhraseCellsFirst + kPhraseCells * kPickerCellStride
+                               ? kPhraseCellsFirst
+                               : 0;
+  if (cellBase) {
+    const int32_t root = cellBase + (id - cellBase) / kPickerCellStride * kPickerCellStride;
+    const CellRow& c = kCellRows[id - root];
+    *parent = c.parentOffset < 0 ? (cellBase == kIconCellsFirst ? kIconList : kPhraseList) : root + c.parentOffset;
+    *type = c.type, *scriptClass = c.scriptClass;
+    return true;
+  }
+  for (const HudRow& r : kChatRows)
+    if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
+  for (const HudRow& r : kLiveRows)
+    if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
+  return found;
+}
+
 template <class List>
 bool HudIn(const List& list, int32_t id) {
   for (const auto& v : list)
@@ -188,6 +294,7 @@ bool MatchHudShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
   }
   for (const HudRow& r : kHudRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
+  if (!found) found = ChatCornerShape(id, parent, type, scriptClass);
   if (!found) {
     if (id >= kStyleProtoFirst && id <= kStyleProtoLast) *parent = 0, *type = kImage, *scriptClass = kNoClass, found = true;
     for (const ImageProto& p : kColourProtos)
@@ -209,6 +316,13 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
     values.push_back(1.0f - rest * rest * rest);
   }
   d.SetSampledCurve(kCurveSlide, values);
+  // Curves 37 (the chat bar's rise) and 43 (the picker's growth) ease the same way, where no
+  // other part of the sample gave them a shape.
+  for (int32_t curve : {37, 43})
+    if (curve < d.Count() && d.Type(curve) == kPlain) {
+      d.SetType(curve, 13);
+      d.SetSampledCurve(curve, values);
+    }
   for (const ImageProto& p : kColourProtos)
     for (uint32_t off : {108u, 116u, 120u, 124u}) d.Put32(p.id, off, static_cast<int32_t>(p.colour));
   auto textLook = [&d, font](int32_t id, uint32_t colour, uint32_t outline) {
@@ -305,6 +419,35 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   d.Set(kBadge, "scaleY", 0.0f);
   rect(kBadgeImage, 0, 0, 564, 164, 0xFFFFFFFFu);
   text(kCaptionPanel, 0, 0, 500, 100, "", 0xFFFFD020u);
+  // Chat bubbles below the bars' outer ends (their states put the roots at the edges).
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t o = side * kBubbleStride;
+    const float sign = side == 0 ? 1.0f : -1.0f;
+    at(kBubbleRoot + o, sign * -half, kBarHeight + 140);
+    at(kBubbleScaled + o, sign * 300, 0);
+    rect(kTextBubble + o, 0, 0, 480, 110, 0xF0FFFFFFu);
+    text(kBubbleText + o, 0, 0, 450, 90, "", 0xFF1C3A56u);
+    rect(kIconBubble + o, 0, 0, 170, 170, 0xF0FFFFFFu);
+    rect(kBubbleIcon + o, 0, 0, 140, 140, 0xFFFFFFFFu);
+  }
+  // The chat bar and its picker, sized as the states expect before they run (a definition
+  // of the HUD's own subtree alone leaves them and the live-stream prompt out).
+  if (d.Count() <= kLiveLast) return;
+  at(kChatBar, kDesignWidth - 140, 1080);
+  rect(kChatHolder, 0, 0, 60, 60, 0);
+  rect(kChatButton, 0, -120, 180, 190, 0);
+  rect(kChatClose, 0, -300, 100, 100, 0);
+  rect(kChatCover, 0, 0, 180, 190, kBarColour);
+  rect(kIconView, 0, -180, 1000, 264, 0);
+  rect(kPhraseView, 0, 160, 1000, 420, 0);
+  // The live-stream prompt's buttons in a column at the bottom right.
+  at(kLivePanel, kDesignWidth, 1080);
+  for (int32_t b : {kLiveCheck, kLiveFaceTime, kLiveBroadcast}) {
+    const float y = -120.0f * static_cast<float>(1 + (b - kLiveCheck) / 7);
+    rect(b, -160, y, 260, 100, 0);
+    text(b + 4, 0, 0, 240, 80, "", 0xFFFFFFFFu);
+  }
+  rect(kLiveIndicator, -320, -120, 30, 30, 0xFFE05040u);
 }
 
 }  // namespace guiwriter

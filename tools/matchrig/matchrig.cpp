@@ -35,6 +35,7 @@
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gui.h"
+#include "game/data/ids.h"
 #include "gui/ids.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
@@ -332,6 +333,17 @@ float Rig::PinDistance(int32_t player) {
   const float* pin = tvPinTarget.geometry.point;
   const float* at = tvMatchPlayers[player].position;
   return std::hypot(at[0] - pin[0], at[1] - pin[1]);
+}
+
+Rig::ChatSlot Rig::Chat(int32_t player) {
+  const int32_t at = realtime::kSeatStride * player;
+  return {Word(realtime::kMatchUpdate, realtime::kChatIdWord + at), Word(realtime::kMatchUpdate, realtime::kChatTimeWord + at)};
+}
+
+void Rig::SetChatSlot(int32_t player, int32_t id, int32_t sendTime) {
+  const int32_t at = realtime::kSeatStride * player;
+  SetWord(realtime::kMatchUpdate, realtime::kChatIdWord + at, id);
+  SetWord(realtime::kMatchUpdate, realtime::kChatTimeWord + at, sendTime);
 }
 
 void Rig::Frames(int32_t count) {

@@ -132,6 +132,14 @@ class Rig : public blockfix::Probes {
   static int32_t HoleWinnerIndex();        // word 13 of 2215's block
   // The flat distance from the player's ball to the pin.
   static float PinDistance(int32_t player);
+  // A player's outgoing chat slot (words 328/329 + 99 x player of the realtime match
+  // update 843): the message id and its send time in game steps; SetChatSlot writes them as
+  // the match sync does with the opponent's.
+  struct ChatSlot {
+    int32_t id, sendTime;
+  };
+  static ChatSlot Chat(int32_t player);
+  static void SetChatSlot(int32_t player, int32_t id, int32_t sendTime);
 
   // ---- HUD probes (game/match/hudpanels.h; 0 for an id that is no HUD panel) ----
   // A panel's hold count and open request, by its layout.

@@ -3,12 +3,16 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/str.h"
+#include "game/data/schedule.h"
 #include "game/data/user.h"
+#include "gui/gametext.h"
 #include "gui/builtins.h"
 #include "game/data/loadtables.h"
 #include "game/data/table.h"
 #include "gui/calc.h"
 
+#include <array>
 #include <climits>
 #include <iterator>
 #include <cstring>
@@ -230,4 +234,45 @@ void tvClan_SetLeagueEndQuery(int32_t (*query)()) { g_leagueEndQuery = query; }
 const HandlerDecl* ClanTables_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kClanTablesDecls));
   return kClanTablesDecls;
+}
+
+namespace {
+// Which division row first grants each perk value, -1 none yet.
+std::array<int32_t, kGolfBagPerkValues> gPerkDivision = [] {
+  std::array<int32_t, kGolfBagPerkValues> a{};
+  a.fill(-1);
+  return a;
+}();
+}  // namespace
+
+void IndexDivisionsByGolfBagPerk() {
+  HandlerScope scope(kIndexDivisionsByGolfBagPerkId);
+  std::array<int32_t, kGolfBagPerkValues> lowest;
+  lowest.fill(999);
+  const std::span<const ClanDivisionRow> rows = ClanDivisionRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int32_t perk = rows[i].perkGolfBags;
+    if (perk < 0 || perk >= kGolfBagPerkValues) continue;  // the index has no room for it
+    if (rows[i].divisionOrder < lowest[static_cast<size_t>(perk)]) {
+      lowest[static_cast<size_t>(perk)] = rows[i].divisionOrder;
+      gPerkDivision[static_cast<size_t>(perk)] = static_cast<int32_t>(i);
+    }
+  }
+}
+
+int32_t GolfBagPerkDivision(int32_t bags) {
+  if (bags < 0 || bags >= kGolfBagPerkValues) return -1;
+  const int32_t row = gPerkDivision[static_cast<size_t>(bags)];
+  return row >= 0 && static_cast<size_t>(row) < ClanDivisionRows().size() ? row : -1;
+}
+
+bool FormatLockedBagText(std::span<char> out, int32_t bag) {
+  const int32_t division = GolfBagPerkDivision(bag + 1);
+  if (tvServiceNotices.clanDisabled || division < 0) {
+    tvStr_SafeCopy(out, FormatClanNoticeText());
+    return false;
+  }
+  const ClanDivisionRow& row = ClanDivisionRows()[static_cast<size_t>(division)];
+  tvStr_Format(out, tvGameText(2372), tvGameText(row.textIdName), bag + 1);
+  return true;
 }

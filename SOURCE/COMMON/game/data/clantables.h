@@ -92,5 +92,18 @@ int32_t GetClanDivisionAvailability(int32_t divisionId);
 // replies; installed at start-up, until then no league is known (0).
 void tvClan_SetLeagueEndQuery(int32_t (*query)());
 
+// Which clan division first grants a number of golf bags (perk values 0-9 index the
+// division rows; the lowest DivisionOrder wins).
+constexpr int32_t kGolfBagPerkValues = 10;
+constexpr int32_t kIndexDivisionsByGolfBagPerkId = 1527;
+void IndexDivisionsByGolfBagPerk();
+// The ClanDivisions row that first grants `bags` golf bags; -1 outside the index or when
+// no division grants it.
+int32_t GolfBagPerkDivision(int32_t bags);
+// The message of a locked bag (index bag, from 0): game text 2372 with the name of the
+// division that first grants it and its number as arguments; while clans are off, or when
+// no division grants it, the clan notice text. True when a division names it.
+bool FormatLockedBagText(std::span<char> out, int32_t bag);
+
 // The clan tables' handler for the catalogue: 623, retired.
 const HandlerDecl* ClanTables_Decls(int32_t* count);

@@ -51,6 +51,17 @@ constexpr int32_t kPanelWords = 32, kTopBarWords = 41;
 
 }  // namespace hud
 
+// The realtime match update's block (object 843): the match sync sends the local player's
+// outgoing chat slot and fills the opponent's; a local match keeps both here.
+namespace realtime {
+constexpr int32_t kMatchUpdate = 843;
+constexpr int32_t kChatIdWord = 328;      // + kSeatStride x player index: message id, 0 none
+constexpr int32_t kChatTimeWord = 329;    // + kSeatStride x player index: send time, game steps
+constexpr int32_t kSeatStride = 99;
+constexpr int32_t kMirrorWord = 604;      // set: the sync keeps the slots (no count-down here)
+constexpr int32_t kMatchUpdateWords = 620;  // words up to 619, the last mirroring flag
+}  // namespace realtime
+
 // The account flow's shared words: the security dialog and the pop-ups after it read and
 // write them in each other's blocks (words 0-9 are the state runtime's own).
 namespace accountflow {

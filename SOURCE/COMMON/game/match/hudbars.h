@@ -27,6 +27,15 @@ enum HudTopBarWord : int32_t {
   kTopBarWords = 41,
 };
 
+struct OpenCloseTween;
+// Steps 1, 3 and 4 of a panel's update (tween at word 13): the target the caller decided,
+// the tween by the frame's time, and the root shown while the tween is not closed. The
+// tween after the step.
+const OpenCloseTween& HudPanel_StepTween(int32_t* w, int32_t target, int32_t root);
+// Step 6: the closing flag (1 while the tween closes); a change moves the button's disable
+// word by one, so the button is disabled from the first closing update until closed.
+void HudPanel_ClosingFlag(int32_t* w, int32_t closingWord, int32_t button);
+
 namespace hudid {
 constexpr int32_t kTopBarState = 2255, kHoleBannerState = 2257;
 constexpr int32_t kCurveSlide = 36;

@@ -41,6 +41,22 @@ constexpr float kScaleFrom = 0.25f;
 int32_t (*gUnreadQuery)() = nullptr;
 
 OpenCloseTween* Tween(int32_t* w, const HudPanelLayout& l) { return reinterpret_cast<OpenCloseTween*>(w + l.tween); }
+
+// Steps 3-4: the tween by the frame's time; the root shows while it is not closed.
+void StepTween(OpenCloseTween* t, int32_t target, int32_t root) {
+  tvTween_InitOpenClose(t, target, t->state, t->changed, t->position, t->duration, t->progress, t->force);
+  if (t->changed && root > 0) tvObj_Show(root, t->state != kTweenClosed ? 1.0f : 0.0f);
+}
+
+// Step 6: the closing flag; its change moves the button's disable word by one, so the
+// button is disabled from the first closing update until closed.
+void ClosingFlag(const OpenCloseTween& t, int32_t* flag, int32_t button) {
+  const int32_t closing = t.state == kTweenClosing ? 1 : 0;
+  if (closing == *flag) return;
+  *flag = closing;
+  if (button > 0)
+    if (int32_t* b = tvButton_Words(button)) b[kBtnDisabled] += tvCalc_FlagToSign(closing);
+}
 TimeWindow* PanelWindow(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
 float PanelF(const int32_t* w, int32_t word) { return stateblock::F(w, word); }
 
@@ -111,10 +127,9 @@ void Update(const HudPanelRow& r, int32_t* w) {
   // 3. The tween by the frame's time.
   OpenCloseTween* t = Tween(w, l);
   pass.previousState = t->state;
-  tvTween_InitOpenClose(t, free ? 1 : 0, t->state, t->changed, t->position, t->duration, t->progress, t->force);
-  pass.tweenChanged = t->changed != 0;
   // 4. The root follows it.
-  if (pass.tweenChanged && r.root > 0) tvObj_Show(r.root, t->state != kTweenClosed ? 1.0f : 0.0f);
+  StepTween(t, free ? 1 : 0, r.root);
+  pass.tweenChanged = t->changed != 0;
   // 5. The window over the tween position.
   TimeWindow* win = PanelWindow(w, l.window);
   const float length = r.window > 0.0f ? r.window : t->duration;
@@ -124,12 +139,7 @@ void Update(const HudPanelRow& r, int32_t* w) {
     Move(r, pass.value);
   }
   // 6. The closing flag; its change moves the opening button's disable word by one.
-  const int32_t closing = t->state == kTweenClosing ? 1 : 0;
-  if (closing != w[l.closing]) {
-    w[l.closing] = closing;
-    if (r.disableButton > 0)
-      if (int32_t* b = tvButton_Words(r.disableButton)) b[kBtnDisabled] += tvCalc_FlagToSign(closing);
-  }
+  ClosingFlag(*t, w + l.closing, r.disableButton);
   // A container's inner state comes in on the first opening update and goes once closed.
   if (r.inner > 0 && pass.tweenChanged) {
     if (pass.previousState == kTweenClosed && t->state != kTweenClosed) tvState_SwitchNow(r.id, r.inner);
@@ -415,6 +425,16 @@ void RecordPrompt(int32_t id, const void*) {
 }
 
 }  // namespace
+
+const OpenCloseTween& HudPanel_StepTween(int32_t* w, int32_t target, int32_t root) {
+  auto* t = reinterpret_cast<OpenCloseTween*>(w + kHudTween);
+  StepTween(t, target, root);
+  return *t;
+}
+
+void HudPanel_ClosingFlag(int32_t* w, int32_t closingWord, int32_t button) {
+  ClosingFlag(*reinterpret_cast<const OpenCloseTween*>(w + kHudTween), w + closingWord, button);
+}
 
 void tvHudPanel_Run(int32_t id, const void* params) {
   const auto* r = static_cast<const HudPanelRow*>(params);

@@ -24,4 +24,6 @@ void FlightCamStates_Decls(std::vector<HandlerDecl>& out);  // flightcams.cpp: 2
 void CineCamStates_Decls(std::vector<HandlerDecl>& out);    // cinecams.cpp: 2196-2201, 2844
 void AnnouncementStates_Decls(std::vector<HandlerDecl>& out); // announce.cpp: 2313-2347 and their parents
 void PuttGuideStates_Decls(std::vector<HandlerDecl>& out); // puttguide.cpp: 2291, 2297-2309
+void QuickChatStates_Decls(std::vector<HandlerDecl>& out);  // quickchat.cpp: 2350-2352, 2380, 2381
+void LiveStreamStates_Decls(std::vector<HandlerDecl>& out); // livestream.cpp: 2378, 2379
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

@@ -92,5 +92,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   HudPanels_Decls(out);
   AnnouncementStates_Decls(out);
   PuttGuideStates_Decls(out);
+  QuickChatStates_Decls(out);
+  LiveStreamStates_Decls(out);
   MatchStubStates_Decls(out);
 }

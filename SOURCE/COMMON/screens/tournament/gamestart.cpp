@@ -249,16 +249,12 @@ float TransformX(int32_t id) {
 void ShowLockedBag(int32_t* w, int32_t bag, int32_t button) {
   const int32_t* b = tvButton_Words(button);
   const float x = b ? static_cast<float>(static_cast<int32_t>(TransformX(b[kBtnTransform]))) : 0.0f;
-  const int32_t division = GolfBagPerkDivision(bag + 1);
   char text[1024];
-  if (tvServiceNotices.clanDisabled || division < 0) {
+  if (!FormatLockedBagText(std::span<char>(text), bag)) {
     if (!tvServiceNotices.clanDisabled) tvLog_Printf("game start: no division grants %d bags", bag + 1);
-    tvStr_SafeCopy(text, FormatClanNoticeText());
     Show(kClansButton, false);
     tvObj_SetPosX(kBubbleBody, kBubbleBodyNoticeX);
   } else {
-    const ClanDivisionRow& row = ClanDivisionRows()[static_cast<size_t>(division)];
-    tvStr_Format(std::span<char>(text), tvGameText(2372), tvGameText(row.textIdName), bag + 1);
     tvObj_SetPosX(kBubbleBody, kBubbleBodyX);
     if (int32_t* clans = tvButton_Words(kClansButton)) clans[kBtnDisabled] = clans[kBtnBlocked] = 0;
     Show(kClansButton, true);
