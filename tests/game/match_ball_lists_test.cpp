@@ -107,61 +107,75 @@ TEST_F(BallLists, OwnedBallsAreRebuiltOnEveryEnter) {
   }
 }
 
-// The ball drawer: a tap on an owned ball puts it on the course (the player's ball shows
-// its model), shows the balls left in its pack, sends it to the opponent and closes the
-// drawer; a tap on a ball the player lacks asks for the ball set pop-up with it instead.
-TEST_F(BallLists, TheDrawerEquipsAnOwnedBallOrAsksForTheBallSetPopup) {
+// The ball list and the ball drawer: a tap on an owned ball puts it on the course (the
+// player's ball shows its model), shows the balls left in its pack, sends it to the
+// opponent and closes the panel; a tap on a ball the player lacks asks for the ball set
+// pop-up with it instead.
+TEST_F(BallLists, ATapEquipsAnOwnedBallOrAsksForTheBallSetPopup) {
+  struct Panel {
+    const char* name;
+    int32_t panel, grid, container, cards, close;
+  } panels[] = {
+      {"ball list", kListPanel, ballgridid::kGridB, ballgridid::kContainerB, 16, kListContainer},
+      {"ball drawer", kDrawerPanel, ballgridid::kGridA, ballgridid::kContainerA, 24, kDrawerContainer},
+  };
   const int32_t amateur = tvMdl_FindByName("mdl/balls/amateur/amateur.bdl");
   const int32_t red = tvMdl_FindByName("mdl/balls/red/red.bdl");
   ASSERT_GE(red, 0);
   MatchPlayerRecord& p = tvMatchPlayers[0];
   ASSERT_EQ(tvMatch.currentPlayer, 0);
-  ASSERT_EQ(ModelOf(p.ballModel), amateur);
   ASSERT_NE(tvHandler_StateAtLeast(ballgridid::kBallSetPopup, ballgridid::kPopupModeWord + 1), nullptr);
-  // 13 red balls: a pack of 10 and 3 left in the next one. The gold ball (4) is not owned.
-  Inventory({{1, 5}, {2, 13}});
-  Rig::SetWord(kDrawerContainer, kDrawerOpen, 1);
-  Rig::SetWord(ballgridid::kSpinBody, ballgridid::kSpinSideLimitWord, -1);
-  Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
-  testkit::RunPass(kDrawerPanel, kPhaseEnter);
+  for (const Panel& c : panels) {
+    SCOPED_TRACE(c.name);
+    EquipBallForPlayer(0, 1);
+    ASSERT_EQ(ModelOf(p.ballModel), amateur);
+    // 13 red balls: a pack of 10 and 3 left in the next one. The gold ball (4) is not owned.
+    Inventory({{1, 5}, {2, 13}});
+    Rig::SetWord(c.close, kDrawerOpen, 1);
+    Rig::SetWord(ballgridid::kSpinBody, ballgridid::kSpinSideLimitWord, -1);
+    Rig::SetWord(ballgridid::kNetAimState, ballgridid::kNetAimBallWord, 0);
+    Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
+    testkit::RunPass(c.panel, kPhaseEnter);
 
-  // The card that shows ball b in the drawer's grid.
-  auto tap = [](int32_t b) {
-    const int32_t* grid = tvHandler_StateAtLeast(ballgridid::kGridA, kGridWordsA);
-    ASSERT_NE(grid, nullptr);
-    const int32_t* listed = ListRows<int32_t>(grid[kGridListed]);
-    int32_t t = 0;
-    while (t < grid[kGridListedCount] && listed[t] != b) ++t;
-    ASSERT_LT(t, grid[kGridListedCount]) << "ball " << b << " is listed";
-    ASSERT_LT(t, 24);
-    const int32_t root = ballgridid::kContainerA + 1 + 36 * (23 - t);
-    int32_t* button = tvButton_Words(tvHandler_StateById(root)[kCardButton]);
-    ASSERT_NE(button, nullptr);
-    button[kBtnClicked] = 1;
-    testkit::RunPass(kDrawerPanel, kPhaseUpdate);
-    button[kBtnClicked] = 0;
-  };
+    // The card that shows ball b in the panel's grid.
+    auto tap = [&c](int32_t b) {
+      const int32_t* grid = tvHandler_StateAtLeast(c.grid, kGridWordsB);
+      ASSERT_NE(grid, nullptr);
+      const int32_t* listed = ListRows<int32_t>(grid[kGridListed]);
+      int32_t t = 0;
+      while (t < grid[kGridListedCount] && listed[t] != b) ++t;
+      ASSERT_LT(t, grid[kGridListedCount]) << "ball " << b << " is listed";
+      ASSERT_LT(t, c.cards);
+      const int32_t root = c.container + 1 + 36 * (c.cards - 1 - t);
+      int32_t* button = tvButton_Words(tvHandler_StateById(root)[kCardButton]);
+      ASSERT_NE(button, nullptr);
+      button[kBtnClicked] = 1;
+      testkit::RunPass(c.panel, kPhaseUpdate);
+      button[kBtnClicked] = 0;
+    };
 
-  tap(4);
-  EXPECT_EQ(p.selectedBall, 1);
-  EXPECT_EQ(ModelOf(p.ballModel), amateur);
-  EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), ballgridid::kBallSetPopup);
-  EXPECT_EQ(Rig::Word(ballgridid::kBallSetPopup, ballgridid::kPopupBallWord), 4);
-  EXPECT_EQ(Rig::Word(kDrawerContainer, kDrawerOpen), 1) << "the drawer stays open";
+    tap(4);
+    EXPECT_EQ(p.selectedBall, 1);
+    EXPECT_EQ(ModelOf(p.ballModel), amateur);
+    EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), ballgridid::kBallSetPopup);
+    EXPECT_EQ(Rig::Word(ballgridid::kBallSetPopup, ballgridid::kPopupBallWord), 4);
+    EXPECT_EQ(Rig::Word(c.close, kDrawerOpen), 1) << "the panel stays open";
+    EXPECT_EQ(Rig::Word(ballgridid::kNetAimState, ballgridid::kNetAimBallWord), 0);
 
-  Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
-  tvMatchHud.ballsLeft = tvMatchHud.ballsLeftShow = 0;
-  tap(2);
-  EXPECT_EQ(p.selectedBall, 2);
-  EXPECT_EQ(ModelOf(p.ballModel), red);
-  EXPECT_EQ(tvMatchHud.ballsLeft, 3);
-  EXPECT_EQ(tvMatchHud.ballsLeftShow, 1);
-  EXPECT_EQ(Rig::Word(ballgridid::kNetAimState, ballgridid::kNetAimBallWord), 2);
-  EXPECT_EQ(Rig::Word(ballgridid::kSpinBody, ballgridid::kSpinSideLimitWord),
-            std::bit_cast<int32_t>(tvEquipmentAttributes.word4));
-  EXPECT_EQ(Rig::Word(kDrawerContainer, kDrawerOpen), 0) << "the drawer closes";
-  EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), -1);
-  testkit::RunPass(kDrawerPanel, kPhaseExit);
+    Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
+    tvMatchHud.ballsLeft = tvMatchHud.ballsLeftShow = 0;
+    tap(2);
+    EXPECT_EQ(p.selectedBall, 2);
+    EXPECT_EQ(ModelOf(p.ballModel), red);
+    EXPECT_EQ(tvMatchHud.ballsLeft, 3);
+    EXPECT_EQ(tvMatchHud.ballsLeftShow, 1);
+    EXPECT_EQ(Rig::Word(ballgridid::kNetAimState, ballgridid::kNetAimBallWord), 2);
+    EXPECT_EQ(Rig::Word(ballgridid::kSpinBody, ballgridid::kSpinSideLimitWord),
+              std::bit_cast<int32_t>(tvEquipmentAttributes.word4));
+    EXPECT_EQ(Rig::Word(c.close, kDrawerOpen), 0) << "the panel closes";
+    EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), -1);
+    testkit::RunPass(c.panel, kPhaseExit);
+  }
 }
 
 // The strip shows the drawer's owned balls item by item, 272 apart from 184, over slots it
