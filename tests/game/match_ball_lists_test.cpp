@@ -11,12 +11,14 @@
 #include "game/data/matchrecords.h"
 #include "game/match/ballgrid.h"
 #include "game/match/balllists.h"
+#include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/panzoom.h"
+#include "gui/place.h"
 #include "gui/objxform.h"
 #include "gui/query.h"
 #include "guiwriter/guiwriter.h"
@@ -40,6 +42,14 @@ constexpr int32_t kHoldWord = 31;
 int32_t ModelOf(int32_t object) {
   const GuiObject* o = tvGui_Object(object);
   return o && o->type == kObjModel ? tvObj_Field<int16_t>(o, 64) : -2;
+}
+
+float PosX(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), 80); }
+float PosY(int32_t id) { return tvObj_Field<float>(tvGui_Object(id), 84); }
+// A transform node's y is its position's; other objects' their placed y.
+float PlacedY(int32_t id) {
+  const GuiObject* o = tvGui_Object(id);
+  return o && o->type == kObjTransform ? PosY(id) : tvPlace_Y(id);
 }
 
 std::vector<std::pair<int32_t, int32_t>> Owned(int32_t panel) {
@@ -75,11 +85,11 @@ class BallLists : public ::testing::Test {
 // panels it covers while it runs, and leaves out a ball id that is no Ball row.
 TEST_F(BallLists, OwnedBallsAreRebuiltOnEveryEnter) {
   struct Panel {
-    int32_t id;
+    int32_t id, frame;
     std::vector<int32_t> held, free;
   } panels[] = {
-      {kListPanel, {2256, 2257, 2274, 2276, 2277, 2278, 2350}, {}},
-      {kDrawerPanel, {2350, 2276, 2257}, {2256, 2274, 2277, 2278}},
+      {kListPanel, kListFrame, {2256, 2257, 2274, 2276, 2277, 2278, 2350}, {}},
+      {kDrawerPanel, kStripGroup, {2350, 2276, 2257}, {2256, 2274, 2277, 2278}},
   };
   const int32_t rows = tvGameData.balls.count;
   ASSERT_GT(rows, 6);
@@ -91,13 +101,23 @@ TEST_F(BallLists, OwnedBallsAreRebuiltOnEveryEnter) {
     using List = std::vector<std::pair<int32_t, int32_t>>;
     EXPECT_EQ(Owned(panel.id), (List{{3, 4}, {5, 7}, {4, 1}, {3, 2}}));
     int32_t told = 0;
-    for (const std::string& line : rig_.Log()) told += line.find("not in the Ball table") != std::string::npos;
-    EXPECT_EQ(told, 2) << "ids " << rows << " and -2; 0 is a free entry";
+    for (const std::string& line : rig_.Log()) told += line.find("2 inventory pairs name no Ball row") != std::string::npos;
+    EXPECT_EQ(told, 1) << "ids " << rows << " and -2, in one line; 0 is a free entry";
     for (int32_t id : panel.held) EXPECT_EQ(Rig::Word(id, kHoldWord), 1) << id;
     for (int32_t id : panel.free) EXPECT_EQ(Rig::Word(id, kHoldWord), 0) << id;
+    EXPECT_NE(tvObj_IsVisible(panel.frame), 0.0f);
+    // The first update lays the panel out on the 1920 x 1080 canvas.
     testkit::RunPass(panel.id, kPhaseUpdate);
+    if (panel.id == kListPanel) {
+      EXPECT_FLOAT_EQ(PosX(kListFrame), 960.0f);
+      EXPECT_FLOAT_EQ(PosY(kListFrame), 540.0f);
+    } else {
+      EXPECT_FLOAT_EQ(tvPlace_Width(kStripArea), 1920.0f);
+      EXPECT_FLOAT_EQ(PosX(kStripHolder), -960.0f);
+    }
     testkit::RunPass(panel.id, kPhaseExit);
     for (int32_t id : panel.held) EXPECT_EQ(Rig::Word(id, kHoldWord), 0) << id;
+    EXPECT_EQ(tvObj_IsVisible(panel.frame), 0.0f);
 
     // A ball used up and one bought while the panel was closed show at the next enter.
     Inventory({{3, 0}, {5, 7}, {4, 1}, {6, 10}});
@@ -235,6 +255,68 @@ TEST_F(BallLists, TheStripsSlotsFollowTheOwnedList) {
     }
   }
   testkit::RunPass(kDrawerPanel, kPhaseExit);
+}
+
+// The drawer container's own step: its labels on enter, on a refresh and as its target
+// turns, and its layout by the layout switch, opening along curve 43 (the sample's ease,
+// 0 and 1 at its ends) on the 1,080-high canvas without safe-area insets.
+TEST_F(BallLists, TheDrawerContainerSetsItsLabelsAndLaysItselfOut) {
+  int32_t* w = tvHandler_StateAtLeast(kDrawerContainer, kDrawerRefresh + 1);
+  ASSERT_NE(w, nullptr);
+  auto labels = [](bool closed) {
+    EXPECT_EQ(Rig::Shown(kDrawerLabel), closed);
+    EXPECT_EQ(Rig::Shown(kDrawerLabelOpen), !closed);
+    EXPECT_EQ(Rig::Shown(kDrawerLabelClosed), closed);
+    if (closed) EXPECT_EQ(Rig::Text(kDrawerLabel), tvGameText(kDrawerLabelText));
+  };
+  tvObj_Show(guiwriter::balldrawer::kPanel, 1.0f);
+  tvObj_Show(guiwriter::balldrawer::kStrip, 1.0f);
+  tvObj_SetTextC(kDrawerLabel, "");
+  tvObj_Show(kDrawerLabel, 0.0f);
+  w[kDrawerRefresh] = 1;
+  BallDrawerContainer_Step(w, kPhaseEnter, 0);
+  labels(true);
+  EXPECT_EQ(w[kDrawerRefresh], 0);
+  w[kDrawerTween] = 1;  // the target turned to open
+  BallDrawerContainer_Step(w, kPhaseUpdate, 0);
+  labels(false);
+  w[kDrawerRefresh] = 1;
+  BallDrawerContainer_Step(w, kPhaseUpdate, 1);
+  labels(true);
+  EXPECT_EQ(w[kDrawerRefresh], 0);
+  BallDrawerContainer_Step(w, kPhaseUpdate, 1);
+  labels(true);  // a refresh sets the closed labels until the target turns again
+  w[kDrawerTween] = 0;
+  BallDrawerContainer_Step(w, kPhaseUpdate, 1);
+  labels(true);
+
+  struct Case {
+    const char* name;
+    int32_t layoutSwitch;
+    float progress;
+    float body, back, foot, catcher, clip;
+  } cases[] = {
+      {"layout 0", 0, 1.0f, -531, -371, 16, 742, -1},
+      {"layout 1, closed", 1, 0.0f, -451, -435, 136, 136 + 742, 0},
+      // Open: the back rises to -(1080 - 720) and the list takes 1080 - 128 - 270.
+      {"layout 1, open", 1, 1.0f, -451, -360, 682 + 136, 682 + 136 + 742, 682},
+      {"layout 1, half open", 1, 0.5f, -451, -397.5f, 341 + 136, 341 + 136 + 742, 341},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig::SetWord(459, 38, c.layoutSwitch);
+    w[kDrawerWindow + 8] = std::bit_cast<int32_t>(c.progress);
+    BallDrawerContainer_Step(w, kPhaseUpdate, w[kDrawerTween]);
+    EXPECT_FLOAT_EQ(PlacedY(kDrawerBody), c.body);
+    EXPECT_FLOAT_EQ(PlacedY(kDrawerBack), c.back);
+    EXPECT_FLOAT_EQ(PlacedY(kDrawerFoot), c.foot);
+    EXPECT_FLOAT_EQ(tvPlace_Height(kDrawerCatcher), c.catcher);
+    if (c.clip < 0) continue;
+    EXPECT_FLOAT_EQ(PlacedY(kDrawerStrip), 128.0f);
+    EXPECT_FLOAT_EQ(tvObj_Field<float>(tvGui_Object(kDrawerClip), appearfield::kClipRect + 12), c.clip);
+    EXPECT_FLOAT_EQ(tvPlace_Height(kDrawerListArea), c.clip);
+    EXPECT_FLOAT_EQ(tvPlace_Width(kDrawerSpacer), c.clip);
+  }
 }
 
 }  // namespace

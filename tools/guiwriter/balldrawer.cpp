@@ -71,6 +71,14 @@ constexpr DrawerRow kPanelRows[] = {
     {kListView, kListArea, kDrXform, kDrElement},
     {kListRows, kListView, kDrPlain, kDrButton},
 };
+// After list A's cards, back in the body: the spacer and the foot that the drawer
+// container lays out below the list.
+constexpr DrawerRow kPanelFootRows[] = {
+    {4548, kBody, kDrPlain, kDrNoClass},
+    {4549, kBody, kDrImage, kDrNoClass},
+    {4550, kBody, kDrXform, kDrNoClass},
+    {4551, 4550, kDrPlain, kDrNoClass},
+};
 
 // A card by offset: the root with its record, the placed transform, the card button
 // holding the badge (slide 6, tween 7, its back 8 with two frames and the caption), the
@@ -194,6 +202,11 @@ bool BallDrawerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
     if (r.id == id) {
       *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass;
       *visible = id != kStrip && id != 3661;
+      return true;
+    }
+  for (const DrawerRow& r : kPanelFootRows)
+    if (r.id == id) {
+      *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, *visible = true;
       return true;
     }
   if (id == kListB) {

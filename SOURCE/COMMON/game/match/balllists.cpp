@@ -74,16 +74,18 @@ void RebuildOwned(int32_t* w) {
   for (const BallInventoryEntry& e : p->inventory) n += e.quantity > 0 && BallOf(e.ballId) ? 1 : 0;
   OwnedBall* owned = GrowList<OwnedBall>(&w[kBallPanelOwned], n, "owned balls");
   if (!owned) return;
-  int32_t k = 0;
+  int32_t k = 0, skipped = 0, firstSkipped = 0;
   for (const BallInventoryEntry& e : p->inventory) {
     if (e.quantity <= 0 || e.ballId == 0) continue;  // 0: a free entry
     if (!BallOf(e.ballId)) {
-      tvLog_Printf("owned balls: ball %i is not in the Ball table", e.ballId);
+      if (skipped++ == 0) firstSkipped = e.ballId;
       continue;
     }
     owned[k++] = {e.ballId, e.quantity};
   }
   w[kBallPanelOwnedCount] = k;
+  if (skipped > 0)
+    tvLog_Printf("owned balls: %i inventory pairs name no Ball row (the first: ball %i), left out", skipped, firstSkipped);
 }
 
 // The drawer's strip: the pan view 3668 sized by 3667, its slots under 3669.
@@ -159,24 +161,26 @@ float SafeInset(int32_t word) {
 void DrawerLayout(const int32_t* w) {
   const int32_t* globals = tvHandler_StateAtLeast(puttid::kShotGlobals, kLayoutSwitchWord + 1);
   if (!globals || globals[kLayoutSwitchWord] == 0) {
-    tvObj_SetPosY(kDrawerBody, -531.0f);
-    tvObj_SetPosY(kDrawerBack, -371.0f);
-    tvObj_SetPosY(kDrawerFoot, 16.0f);
+    tvPlace_SetY(kDrawerBody, -531.0f);
+    tvPlace_SetY(kDrawerBack, -371.0f);
+    tvPlace_SetY(kDrawerFoot, 16.0f);
     tvPlace_SetHeight(kDrawerCatcher, 742.0f);
     return;
   }
   const float h = tvSettings.canvasHeight, top = SafeInset(kSafeInsetLeft), bottom = SafeInset(kSafeInsetBottom);
   const auto* window = reinterpret_cast<const TimeWindow*>(w + kDrawerWindow);
   const float v = tvObj_EvalAnim(kDrawerCurve, window->progress);
-  tvObj_SetPosY(kDrawerBody, -451.0f);
-  tvObj_SetPosY(kDrawerStrip, 128.0f);
-  tvObj_SetPosY(kDrawerBack, Lerp(v, -435.0f, -((h - 720.0f) - top - bottom)));
+  tvPlace_SetY(kDrawerBody, -451.0f);
+  tvPlace_SetY(kDrawerStrip, 128.0f);
+  tvPlace_SetY(kDrawerBack, Lerp(v, -435.0f, -((h - 720.0f) - top - bottom)));
+  // The list opens below the strip to the canvas's foot; the foot follows it.
   const float open = v * ((h - top) - 128.0f - 270.0f);
-  tvPlace_SetHeight(kDrawerClip, open);
+  tvObj_SetClipH(kDrawerClip, open);
   tvPlace_SetHeight(kDrawerListArea, open);
   tvPlace_SetWidth(kDrawerSpacer, open);
-  tvObj_SetPosY(kDrawerFoot, open + 136.0f);
-  tvPlace_SetHeight(kDrawerCatcher, tvPlace_Y(kDrawerFoot) + 742.0f);
+  const float foot = open + 136.0f;
+  tvPlace_SetY(kDrawerFoot, foot);
+  tvPlace_SetHeight(kDrawerCatcher, foot + 742.0f);
 }
 
 const HandlerDecl kBallListDecls[] = {
