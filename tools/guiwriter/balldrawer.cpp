@@ -253,6 +253,9 @@ void AddBallDrawerLooks(Definition& d, int32_t font) {
   d.Set(3653, "y", -75);
   TextBox(d, kTitle, font, 330, -75, 280, 80, 2.0f);
   Rect(d, kListArea, kListW / 2, kListH / 2, kListW, kListH);
+  // The spacer below the list takes its width from the drawer container; clear in the sample.
+  Rect(d, 4549, 0, 0, 0, 0);
+  Look(d, 4549, 0x00FFFFFFu);
 
   // List B, centred on the canvas as its panel centres it; its body's origin is the list's
   // top-left corner as list A's panel's is.

@@ -224,7 +224,7 @@ constexpr int32_t kIconSide = 16;
 constexpr int32_t kListB = 4616, kListBBody = 4617, kListBArea = 4622, kListBView = 4624, kListBRows = 4625,
                   kListBTitle = 5204;
 constexpr int32_t kListBCardsFirst = 4626, kListBCards = 16;
-constexpr float kListBW = 1040, kListBH = 760;
+constexpr float kListBW = 1040, kListBH = 840;
 }  // namespace balldrawer
 bool BallDrawerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBallDrawerLooks(Definition& d, int32_t font);

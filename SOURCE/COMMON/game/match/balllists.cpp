@@ -103,7 +103,7 @@ void PanelRun(int32_t id, const BallPanel& panel) {
   if (phase == kPhaseEnter) {
     Holds(panel.holds, 1);
     tvObj_Show(panel.frame, 1.0f);
-    if (panel.id == kListPanel) tvObj_SetTextCIfChanged(kListTitle, tvGameText(kListTitleText));
+    tvObj_SetTextCIfChanged(kListTitle, tvGameText(kListTitleText));
     RebuildOwned(w);
   }
   if (phase == kPhaseUpdate) {
