@@ -13,7 +13,6 @@
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
-#include "game/data/ids.h"
 #include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -386,7 +385,7 @@ TEST_F(BallGridTest, ATapEquipsTheBallOrAsksForTheBallSetPopup) {
       tvMatchPlayers[0].playerCount = 2;
       tvMatchPlayers[0].selectedBall = 1;
       if (c.count) Own(0, 2, c.count);
-      tvHandler_StateById(l.close)[hud::kContainerOpenWord] = 1;
+      tvHandler_StateById(l.close)[kContainerOpenWord] = 1;
       tvHandler_StateById(kPopupContainerStateId)[kHostRequestedPanel] = 0;
       Show(l, 0);
       // Ball 1 is in play: its card is selected, the other is not.
@@ -398,11 +397,11 @@ TEST_F(BallGridTest, ATapEquipsTheBallOrAsksForTheBallSetPopup) {
       Button(l, CopyOf(l, 1))[kBtnClicked] = 0;
       if (c.equips) {
         EXPECT_EQ(tvMatchPlayers[0].selectedBall, 2);
-        EXPECT_EQ(tvHandler_StateById(l.close)[hud::kContainerOpenWord], 0);
+        EXPECT_EQ(tvHandler_StateById(l.close)[kContainerOpenWord], 0);
         EXPECT_EQ(tvHandler_StateById(kPopupContainerStateId)[kHostRequestedPanel], 0);
       } else {
         EXPECT_EQ(tvMatchPlayers[0].selectedBall, 1);
-        EXPECT_EQ(tvHandler_StateById(l.close)[hud::kContainerOpenWord], 1);
+        EXPECT_EQ(tvHandler_StateById(l.close)[kContainerOpenWord], 1);
         EXPECT_EQ(tvHandler_StateById(kPopupContainerStateId)[kHostRequestedPanel], kBallSetPopup);
         EXPECT_EQ(tvHandler_StateById(kBallSetPopup)[kPopupBallWord], 2);
         EXPECT_EQ(tvHandler_StateById(kBallSetPopup)[kPopupModeWord], 0);

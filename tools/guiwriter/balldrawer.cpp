@@ -1,7 +1,8 @@
-// The sample definition's ball drawer: the club and ball panel and ball list A's 24 cards
-// under the match HUD's root button, their tree (BallDrawerShape, asked for each id after
-// the HUD's) and looks (AddBallDrawerLooks). The drawer is closed at start; the sample
-// screen opens it once the player has logged in.
+// The sample definition's ball drawer and ball list: the club and ball panel with ball list
+// A's 24 cards, and ball list B's frame with its 16 cards, under the match HUD's root
+// button, their tree (BallDrawerShape, asked for each id after the HUD's) and looks
+// (AddBallDrawerLooks). Both are closed at start; the sample screen opens the drawer once
+// the player has logged in, the ball list panel (2259) shows list B.
 #include "guiwriter/guiwriter.h"
 
 #include <string>
@@ -70,6 +71,14 @@ constexpr DrawerRow kPanelRows[] = {
     {kListView, kListArea, kDrXform, kDrElement},
     {kListRows, kListView, kDrPlain, kDrButton},
 };
+// After list A's cards, back in the body: the spacer and the foot that the drawer
+// container lays out below the list.
+constexpr DrawerRow kPanelFootRows[] = {
+    {4548, kBody, kDrPlain, kDrNoClass},
+    {4549, kBody, kDrImage, kDrNoClass},
+    {4550, kBody, kDrXform, kDrNoClass},
+    {4551, 4550, kDrPlain, kDrNoClass},
+};
 
 // A card by offset: the root with its record, the placed transform, the card button
 // holding the badge (slide 6, tween 7, its back 8 with two frames and the caption), the
@@ -90,6 +99,36 @@ constexpr DrawerRow kCardRows[] = {
     {33, 32, kDrImage, kDrElement},  {34, 27, kDrText, kDrElement},   {35, 26, kDrText, kDrElement},
 };
 static_assert(sizeof kCardRows / sizeof kCardRows[0] == kCardStride);
+
+// List B's card keeps list A's parts with the two sub-trees after the name swapped: the
+// stock group (A's 25-35) comes at 20-30, the out-of-stock group (A's 20-24) at 31-35.
+constexpr int32_t ListBOffset(int32_t a) { return a < 20 ? a : a < 25 ? a + 11 : a - 5; }
+constexpr int32_t ListAOffset(int32_t b) { return b < 20 ? b : b < 31 ? b + 5 : b - 11; }
+static_assert(ListAOffset(ListBOffset(29)) == 29 && ListBOffset(20) == 31 && ListBOffset(34) == 29);
+
+// List B's frame: its root (centred by the panel), the scaled body whose origin is the
+// list's top-left corner, the outside-tap catcher with its frame and glow, the back, the
+// list's touch area, pan view and cards' container; the title after the cards.
+constexpr DrawerRow kListBFrameRows[] = {
+    {kListBBody, kListB, kDrXform, kDrNoClass},   {4618, kListBBody, kDrTouch, kDrButton},
+    {4619, 4618, kDrImage, kDrElement},           {4620, 4618, kDrImage, kDrElement},
+    {4621, kListBBody, kDrImage, kDrNoClass},     {kListBArea, kListBBody, kDrTouch, kDrButton},
+    {4623, kListBArea, kDrPlain, kDrNoClass},     {kListBView, kListBArea, kDrXform, kDrElement},
+    {kListBRows, kListBView, kDrPlain, kDrButton}, {5202, kListBBody, kDrPlain, kDrNoClass},
+    {5203, kListBBody, kDrPlain, kDrNoClass},     {kListBTitle, kListBBody, kDrText, kDrElement},
+};
+
+// A card's shape by the list's offset: list A's rows read through the offset map.
+bool CardShape(int32_t id, int32_t first, int32_t cards, int32_t rowsParent, bool listB, int32_t* parent,
+               uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  if (id < first || id >= first + kCardStride * cards) return false;
+  const int32_t root = first + (id - first) / kCardStride * kCardStride, offset = id - root;
+  const DrawerRow& r = kCardRows[listB ? ListAOffset(offset) : offset];
+  *parent = r.parent < 0 ? rowsParent : root + (listB ? ListBOffset(r.parent) : r.parent);
+  *type = r.type, *scriptClass = r.scriptClass;
+  *visible = r.id != 0;  // the grid shows the cards it fills
+  return true;
+}
 
 constexpr uint32_t kPanelColour = 0xE0142C44u, kBadgeColour = 0xFFF2C230u;
 constexpr uint32_t kStockBack = 0xFF0E1E2Eu, kStockFill = 0xFF5CD65Cu;
@@ -114,6 +153,44 @@ void TextBox(Definition& d, int32_t id, int32_t font, float x, float y, float w,
   d.Put32(id, 192, static_cast<int32_t>(0xFFFFFFFFu));
   d.Put32(id, 196, static_cast<int32_t>(0xFF000000u));
 }
+// A card's looks (list A's offsets, through list B's map on list B).
+void CardLooks(Definition& d, int32_t first, int32_t cards, bool listB, int32_t font) {
+  for (int32_t k = 0; k < cards; ++k) {
+    const int32_t root = first + k * kCardStride;
+    const auto r = [root, listB](int32_t a) { return root + (listB ? ListBOffset(a) : a); };
+    // The badge hangs above the card; its tween slides it from y -80 to -130. Its group is
+    // the card button's last child, so that it is drawn in front of the card's frames.
+    d.LinkLast(r(5));
+    Rect(d, r(8), 0, -60, 200, 60);
+    Look(d, r(8), kBadgeColour);
+    Look(d, r(9), kBadgeColour);      // its frames keep their own colours
+    Look(d, r(10), 0x40F2C230u);
+    TextBox(d, r(11), font, 0, -60, 184, 44, 1.5f);
+    // The icon over its round mask source, the name below.
+    Rect(d, r(15), 0, -40, 170, 170);
+    Look(d, r(15), 0x00FFFFFFu);  // a mask source only
+    Rect(d, r(16), 0, -40, 150, 150);
+    Rect(d, r(17), 0, -40, 150, 150);
+    Look(d, r(17), 0x00FFFFFFu);
+    TextBox(d, r(19), font, 0, 70, 220, 48, 1.5f);
+    TextBox(d, r(24), font, 0, 120, 220, 48, 1.5f);
+    // The stock group stands at the bar's middle: the grid puts the fill's corner half the
+    // frame's size up and left of it. The pack count goes below.
+    d.Set(r(26), "y", 122);
+    Rect(d, r(27), 0, 0, 200, 28);
+    Look(d, r(27), kStockBack);
+    d.Put8(r(29), 84, 0);  // the fill grows from its left edge
+    d.Put8(r(29), 85, 0);
+    Look(d, r(29), kStockFill);
+    // The bar's parts that the card's elements fit: frame, clipped fill, its shine and glow.
+    Look(d, r(28), kStockBack);
+    Look(d, r(31), kStockFill);  // the fill's look, clipped to the fill's width
+    Look(d, r(32), 0x40FFFFFFu);
+    Look(d, r(33), 0x20FFFFFFu);
+    TextBox(d, r(34), font, 0, 0, 200, 28, 1.2f);
+    TextBox(d, r(35), font, 0, 36, 220, 36, 1.2f);
+  }
+}
 }  // namespace
 
 bool BallDrawerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
@@ -127,13 +204,22 @@ bool BallDrawerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
       *visible = id != kStrip && id != 3661;
       return true;
     }
-  if (id < kCardsFirst || id >= kCardsFirst + kCardStride * kCards) return false;
-  const int32_t root = kCardsFirst + (id - kCardsFirst) / kCardStride * kCardStride;
-  const DrawerRow& r = kCardRows[(id - kCardsFirst) % kCardStride];
-  *parent = r.parent < 0 ? kListRows : root + r.parent;
-  *type = r.type, *scriptClass = r.scriptClass;
-  *visible = r.id != 0;  // the grid shows the cards it fills
-  return true;
+  for (const DrawerRow& r : kPanelFootRows)
+    if (r.id == id) {
+      *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, *visible = true;
+      return true;
+    }
+  if (id == kListB) {
+    *parent = matchhud::kRootButton, *type = kDrXform, *scriptClass = kDrNoClass, *visible = false;
+    return true;
+  }
+  for (const DrawerRow& r : kListBFrameRows)
+    if (r.id == id) {
+      *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, *visible = true;
+      return true;
+    }
+  return CardShape(id, kCardsFirst, kCards, kListRows, false, parent, type, scriptClass, visible) ||
+         CardShape(id, kListBCardsFirst, kListBCards, kListBRows, true, parent, type, scriptClass, visible);
 }
 
 std::vector<uint8_t> BallIconRgba(uint32_t colour, int32_t side) {
@@ -167,41 +253,24 @@ void AddBallDrawerLooks(Definition& d, int32_t font) {
   d.Set(3653, "y", -75);
   TextBox(d, kTitle, font, 330, -75, 280, 80, 2.0f);
   Rect(d, kListArea, kListW / 2, kListH / 2, kListW, kListH);
+  // The spacer below the list takes its width from the drawer container; clear in the sample.
+  Rect(d, 4549, 0, 0, 0, 0);
+  Look(d, 4549, 0x00FFFFFFu);
 
-  for (int32_t k = 0; k < kCards; ++k) {
-    const int32_t r = kCardsFirst + k * kCardStride;
-    // The badge hangs above the card; its tween slides it from y -80 to -130. Its group is
-    // the card button's last child, so that it is drawn in front of the card's frames.
-    d.LinkLast(r + 5);
-    Rect(d, r + 8, 0, -60, 200, 60);
-    Look(d, r + 8, kBadgeColour);
-    Look(d, r + 9, kBadgeColour);      // its frames keep their own colours
-    Look(d, r + 10, 0x40F2C230u);
-    TextBox(d, r + 11, font, 0, -60, 184, 44, 1.5f);
-    // The icon over its round mask source, the name below.
-    Rect(d, r + 15, 0, -40, 170, 170);
-    Look(d, r + 15, 0x00FFFFFFu);  // a mask source only
-    Rect(d, r + 16, 0, -40, 150, 150);
-    Rect(d, r + 17, 0, -40, 150, 150);
-    Look(d, r + 17, 0x00FFFFFFu);
-    TextBox(d, r + 19, font, 0, 70, 220, 48, 1.5f);
-    TextBox(d, r + 24, font, 0, 120, 220, 48, 1.5f);
-    // The stock group stands at the bar's middle: the grid puts the fill's corner half the
-    // frame's size up and left of it. The pack count goes below.
-    d.Set(r + 26, "y", 122);
-    Rect(d, r + 27, 0, 0, 200, 28);
-    Look(d, r + 27, kStockBack);
-    d.Put8(r + 29, 84, 0);  // the fill grows from its left edge
-    d.Put8(r + 29, 85, 0);
-    Look(d, r + 29, kStockFill);
-    // The bar's parts that the card's elements fit: frame, clipped fill, its shine and glow.
-    Look(d, r + 28, kStockBack);
-    Look(d, r + 31, kStockFill);  // the fill's look, clipped to the fill's width
-    Look(d, r + 32, 0x40FFFFFFu);
-    Look(d, r + 33, 0x20FFFFFFu);
-    TextBox(d, r + 34, font, 0, 0, 200, 28, 1.2f);
-    TextBox(d, r + 35, font, 0, 36, 220, 36, 1.2f);
-  }
+  // List B, centred on the canvas as its panel centres it; its body's origin is the list's
+  // top-left corner as list A's panel's is.
+  d.Set(kListB, "x", matchhud::kDesignWidth / 2);
+  d.Set(kListB, "y", 540);
+  d.Set(kListBBody, "x", -kListBW / 2);
+  d.Set(kListBBody, "y", -kListBH / 2 + 60);
+  for (int32_t id : {4621, 4618}) Rect(d, id, kListBW / 2, kListBH / 2 - 60, kListBW + 60, kListBH + 160);
+  Look(d, 4621, kPanelColour);
+  Rect(d, kListBArea, kListBW / 2, kListBH / 2, kListBW, kListBH);
+  TextBox(d, kListBTitle, font, kListBW / 2, -70, 600, 80, 2.0f);
+  d.SetText(kListBTitle, "Balls");
+
+  CardLooks(d, kCardsFirst, kCards, false, font);
+  CardLooks(d, kListBCardsFirst, kListBCards, true, font);
 }
 
 }  // namespace guiwriter

@@ -236,6 +236,13 @@ constexpr const char* kIcons[] = {"tex/cache/icons/balls/amateur.tga", "tex/cach
                                   "tex/cache/icons/balls/blue.tga", "tex/cache/icons/balls/gold.tga"};
 constexpr uint32_t kIconColours[] = {0xFFF4F4F4u, 0xFFE05040u, 0xFF3A8FD8u, 0xFFF2C230u};  // 0xAARRGGBB
 constexpr int32_t kIconSide = 16;
+// Ball list B: the frame the ball list panel centres (4616), its scaled body, the list's
+// touch area, pan view and the container of its 16 cards, and the title. The same card as
+// list A with its stock parts before its out-of-stock group.
+constexpr int32_t kListB = 4616, kListBBody = 4617, kListBArea = 4622, kListBView = 4624, kListBRows = 4625,
+                  kListBTitle = 5204;
+constexpr int32_t kListBCardsFirst = 4626, kListBCards = 16;
+constexpr float kListBW = 1040, kListBH = 840;
 }  // namespace balldrawer
 bool BallDrawerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBallDrawerLooks(Definition& d, int32_t font);

@@ -1,9 +1,12 @@
 // Fuzzes the ball grid core (states 2266 and 2261) over Ball rows, the current player's
 // 150 inventory pairs, card records, the view's pan position and taps that the input
-// gives; then the bag screens' grids (the same core in the bag's geometries) on the same
+// gives; the HUD's ball panels (2259, 2263) that list the owned balls, the owned-ball
+// strip over grid A's cards as its slots and the drawer container's step; then the bag
+// screens' grids (the same core in the bag's geometries) on the same
 // trees over a ball-set list and scroll offsets from the input. Rows and pairs come from
 // update packs and peers, so no id or count may index past a table, a list or a block.
 #include "game/match/ballgrid.h"
+#include "game/match/balllists.h"
 
 #include "engine/globals.h"
 #include "engine/handler.h"
@@ -16,6 +19,7 @@
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/objrecord.h"
+#include "gui/panzoom.h"
 #include "guiwriter/guiwriter.h"
 #include "screens/shop/baggrid.h"
 #include "testkit/bytecursor.h"
@@ -128,6 +132,21 @@ void BgRun(BgCursor& in) {
       tvHandler_CallById(g.state);
     }
   }
+  // The ball panels list the owned balls from the inventory; the strip shows the drawer's
+  // over grid A's cards, whose records the input wrote, panned anywhere.
+  PanZoomState pan{};
+  for (int32_t phase : {kPhaseEnter, kPhaseUpdate, kPhaseUpdate, kPhaseExit}) {
+    HandlerPhase = phase;
+    tvHandler_CallById(balllistid::kListPanel);
+    tvHandler_CallById(balllistid::kDrawerPanel);
+    pan.applied[0] = static_cast<float>(in.Small()) * 97.0f;
+    if (in.Byte() & 1) pan.applied[0] = in.Float();  // any float, not finite ones too
+    BallStrip(&pan, kFrameA, kContainerA);
+    if (int32_t* c = tvHandler_StateById(kCloseA)) {
+      for (int32_t word : {int32_t{kDrawerTween}, int32_t{kDrawerWindow} + 8, int32_t{kDrawerRefresh}}) c[word] = in.Small();
+      BallDrawerContainer_Step(c, phase, in.Byte() & 1);
+    }
+  }
   HandlerPhase = 0;
   // The bag grids: a list of any size and sets of any pack size and count, scrolled anywhere.
   std::vector<BagBallSet> sets(in.Byte() % 48);
@@ -155,6 +174,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   int32_t n = 0;
   const HandlerDecl* grid = BallGrid_Decls(&n);
   g_bgDecls.assign(grid, grid + n);
+  const HandlerDecl* lists = BallLists_Decls(&n);
+  g_bgDecls.insert(g_bgDecls.end(), lists, lists + n);
   for (const BgGrid& g : kBgGrids) {
     for (int32_t k = 0; k < kBgCards; ++k) {
       // Some cards without a block, some with a short one.

@@ -5,10 +5,11 @@
 #include "engine/trackedlist.h"
 #include "engine/mem.h"
 #include "engine/str.h"
+#include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
-#include "game/match/hudbars.h"
+#include "game/match/matchstates.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
@@ -22,6 +23,7 @@
 #include "gui/style.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -163,12 +165,18 @@ void FillCard(int32_t* card, int32_t* button, int32_t t, int32_t b, const BallSt
   tvObj_Show(card[kCardStockGroup], 1.0f);
 }
 
-// A tap: a ball with balls (or the default ball) is equipped and closes the list; else the
-// ball set pop-up is asked for with the ball.
+// A tap: a ball with balls (or the default ball) is equipped: the HUD shows the balls left
+// in its pack, the opponent is sent the new ball, the spin panel takes the side-spin limit
+// the ball allows, and the list closes. Else the ball set pop-up is asked for with the ball.
 void TapCard(const GridSetup& g, int32_t b, const BallStock& s, bool defaultBall) {
   if (s.count > 0 || defaultBall) {
     EquipBallForPlayer(tvMatch.currentPlayer, b);
-    if (int32_t* c = tvHandler_StateAtLeast(g.close, hud::kContainerOpenWord + 1)) c[hud::kContainerOpenWord] = 0;
+    ShowBallsLeftInPack(b, s.rest, 1);
+    if (const MatchPlayerRecord* p = tvMatch_CurrentRecord())
+      if (int32_t* aim = tvHandler_StateAtLeast(kNetAimState, kNetAimBallWord + 1)) aim[kNetAimBallWord] = p->selectedBall;
+    if (int32_t* spin = tvHandler_StateAtLeast(kSpinBody, kSpinSideLimitWord + 1))
+      spin[kSpinSideLimitWord] = std::bit_cast<int32_t>(tvEquipmentAttributes.word4);
+    if (int32_t* c = tvHandler_StateAtLeast(g.close, kContainerOpenWord + 1)) c[kContainerOpenWord] = 0;
     return;
   }
   int32_t* popup = tvHandler_StateAtLeast(kBallSetPopup, kPopupModeWord + 1);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/data/ids.h"
+
 struct HandlerDecl;
 
 // The match's two ball grids: the drawer grid (state 2266, list A: 24 cards in container
@@ -53,6 +55,12 @@ constexpr int32_t kGridA = 2266, kContainerA = 3683, kViewA = 3682, kFrameA = 36
 constexpr int32_t kGridB = 2261, kContainerB = 4625, kViewB = 4624, kFrameB = 4622, kCloseB = 2258;
 constexpr int32_t kBallSetPopup = 1851;
 constexpr int32_t kPopupBallWord = 11, kPopupModeWord = 32;
+// A container's open request (the containers keep the panel's words three lower).
+constexpr int32_t kContainerOpenWord = hud::kContainerOpenWord;
+// Equipping a ball writes the local aim sent to the opponent (its ball, word 16 of 852)
+// and the spin panel's side-spin limit (word 22 of 2268).
+constexpr int32_t kNetAimState = 852, kNetAimBallWord = 16;
+constexpr int32_t kSpinBody = 2268, kSpinSideLimitWord = 22;
 constexpr int32_t kColumns = 4, kPitch = 404, kTop = 80, kColumnPitch = 254;
 constexpr float kCardWidth = 238.0f, kCardHeight = 340.0f;
 constexpr int32_t kTextCaption = 309, kTextOnePack = 943, kTextPacks = 944, kTextDefault = 975, kTextOut = 976;

@@ -55,7 +55,7 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
-  // Inner states of the HUD's containers, until their own handlers come: the ball list
-  // 2259, the ball drawer 2263, the spin panel 2268 and the bag panel 2270.
-  for (int32_t id : {2259, 2263, 2268, 2270}) out.push_back({id, tvState_EmptyHandler, nullptr, kStubWords * 4});
+  // Inner states of the HUD's containers, until their own handlers come: the spin panel
+  // 2268 and the bag panel 2270.
+  for (int32_t id : {2268, 2270}) out.push_back({id, tvState_EmptyHandler, nullptr, kStubWords * 4});
 }

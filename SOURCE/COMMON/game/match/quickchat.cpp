@@ -31,8 +31,6 @@
 
 namespace {
 using namespace quickchatid;
-using stateblock::F;
-using stateblock::SetF;
 
 constexpr int32_t kCurveSlide = 36, kCurveRise = 37, kCurveGrow = 43;
 constexpr float kBarDuration = 0.375f, kPickerDuration = 0.25f, kBubbleDuration = 0.25f;
@@ -110,7 +108,7 @@ void PickerAnimate(const int32_t* w, float p) {
   tvObj_SetLayerD(kChatIcon, 0, std::clamp(1.0f - 2.0f * p, 0.0f, 1.0f));
   const uint32_t alpha = static_cast<uint32_t>(std::clamp(static_cast<int32_t>(255.0f * k), 0, 255));
   for (int32_t frame : {kPhraseFrame, kIconFrame}) SetChildLayerColourARGB(frame, alpha << 24 | 0xFFFFFFu);
-  tvPlace_SetWidth(kChatButton, Lerp(k, kButtonW, F(w, kPickerWidthWord)));
+  tvPlace_SetWidth(kChatButton, Lerp(k, kButtonW, stateblock::F(w, kPickerWidthWord)));
   tvPlace_SetHeight(kChatButton, Lerp(k, kButtonH, kPickerH));
   tvObj_Show(kGrowCover, p < 1.0f ? 1.0f : 0.0f);
   for (int32_t shown : {kCloseButton, kPhraseFrame, kIconFrame}) tvObj_Show(shown, p > 0.0f ? 1.0f : 0.0f);
@@ -120,7 +118,7 @@ void PickerUpdate(int32_t id, int32_t* w) {
   ScreenSizeRecord* screen = Screen(w);
   if (tvGui_ScreenSizeChanged(screen)) {
     const float q = std::min(screen->width - 2.0f * tvPlace_Height(kBarHolder), screen->height);
-    SetF(w, kPickerWidthWord, q);
+    stateblock::SetF(w, kPickerWidthWord, q);
     tvPlace_SetWidth(chatid::kPhraseView, q);
     tvPlace_SetWidth(chatid::kIconView, q);
     Window(w)->force = 1;
@@ -215,7 +213,7 @@ int32_t FrameSteps() { return std::clamp(static_cast<int32_t>(tvFrame.stepTime),
 void BubbleUpdate(int32_t id, int32_t* w) {
   if (!tvState_IsActive(matchid::kMatchContainer)) g_unknownLogged = false;
   const int32_t offset = BubbleOffset(id), slot = BubbleSlot(id);
-  const int32_t target = F(w, kBubbleTimerWord) > 0.0f && w[kHudHold] == 0 ? 1 : 0;
+  const int32_t target = stateblock::F(w, kBubbleTimerWord) > 0.0f && w[kHudHold] == 0 ? 1 : 0;
   int32_t* s = Slots();
   // Slots from the opponent: a send time outside 0..20 reads clamped.
   const bool read = !tvState_IsActive(kInHoleUpdate) || tvRoomResume.opponentPhase == kOpponentReplaying;
@@ -227,7 +225,7 @@ void BubbleUpdate(int32_t id, int32_t* w) {
       w[kBubbleSentWord] = sent;
       if (n != 0 && BubbleShow(offset, n)) {
         Tween(w)->state = kTweenClosed;
-        SetF(w, kBubbleTimerWord, kBubbleSeconds);
+        stateblock::SetF(w, kBubbleTimerWord, kBubbleSeconds);
       }
     }
   }
@@ -254,7 +252,7 @@ void BubbleUpdate(int32_t id, int32_t* w) {
     }
     w[kBubbleSentWord] = sent;
   }
-  SetF(w, kBubbleTimerWord, StepToward(F(w, kBubbleTimerWord), 0.0f));
+  stateblock::SetF(w, kBubbleTimerWord, StepToward(stateblock::F(w, kBubbleTimerWord), 0.0f));
   w[kHudClosing] = Tween(w)->state == kTweenClosing ? 1 : 0;
 }
 

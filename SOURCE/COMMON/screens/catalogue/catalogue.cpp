@@ -16,6 +16,7 @@
 #include "game/data/vecproj.h"
 #include "game/data/wind.h"
 #include "game/match/ballgrid.h"
+#include "game/match/balllists.h"
 #include "game/match/chatpickers.h"
 #include "game/match/hudbars.h"
 #include "game/match/matchstates.h"
@@ -106,6 +107,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = HudPanelBlocks_Decls(&n);
   CatalogueAppend(d, n);
   d = BallGrid_Decls(&n);
+  CatalogueAppend(d, n);
+  d = BallLists_Decls(&n);
   CatalogueAppend(d, n);
   d = ChatPickers_Decls(&n);
   CatalogueAppend(d, n);
