@@ -197,6 +197,16 @@ constexpr int32_t kSpinGroup = 5531, kSpinSlide = 5534, kSpinButton = 5536, kSpi
 constexpr int32_t kShareGroup = 5619, kShareScaled = 5621, kShareButton = 5623, kShareSpring = 5624,
                   kShareFace = 5625, kShareText = 5628, kShareHolder = 5629;
 constexpr int32_t kChatRoot = 5581, kChatSlide = 5583;  // the left chat bubble's holder and slide
+// The spin panel's read-outs (on the club and ball panel) and the ball's rim.
+constexpr int32_t kSpinPanel = 3636, kClubIcon = 4556, kClubName = 4558, kUpperTrack = 4559, kLowerTrack = 4569,
+                  kSideTrack = 4578, kSpinRim = 5545, kSpinAnchor = 4553;
+constexpr int32_t kAxisTexts[] = {4568, 4577, 4594};
+// The bag panel; its step dots are kBagDotCount bag tab records of kBagDotIds ids each from
+// kBagDotFirst under kBagDots (root, node, button, ring, spring, face, tile, glow, number,
+// lock).
+constexpr int32_t kBagRoot = 5205, kBagHolder = 5207, kBagScaled = 5208, kBagBack = 5210, kBagTitle = 5215,
+                  kBagClose = 5217, kBagDots = 5468, kBagDotFirst = 5469, kBagDotIds = 10, kBagDotCount = 5,
+                  kBagBubble = 5519, kBagArea = 5527, kBagFrame = 5528, kBagMessage = 5530;
 constexpr int32_t kCurveSlide = 36;
 // Sizes: the bar across the canvas top, the banner below its right end.
 constexpr float kDesignWidth = 1920;

@@ -21,6 +21,8 @@
 #include "game/data/clantables.h"
 #include "game/data/scriptfns.h"
 #include "game/match/ballgrid.h"
+#include "game/match/spinbag.h"
+#include "screens/shop/bagstrip.h"
 #include "game/sim/courseterrain.h"
 #include "gui/font.h"
 #include "gui/gui.h"
@@ -202,6 +204,7 @@ void ServiceNetworkPeers() {
 void tvApp_InitSystems(EngineSettings* s) {
   tvFrame_SetNetworkService(ServiceNetworkPeers);
   tvBallGrid_SetTutorialDoneQuery(TutorialDone);
+  tvSpinBag_SetOwnedBagsQuery(BagStrip_OwnedBags);
   tvClan_SetLeagueEndQuery(ClanLeagueEnd);
   CourseTerrain_Install();
   ShowMissingFileAlert_SetCommonTexts(GetStartupText);

@@ -8,8 +8,7 @@ namespace {
 constexpr uint32_t kPanelBytes = hud::kPanelWords * 4;
 const HandlerDecl kHudPanelBlocks[] = {
     {hud::kPanel2256, nullptr, nullptr, kPanelBytes},     {hud::kBallCounterHold, nullptr, nullptr, kPanelBytes},
-    {hud::kDrawerClose, nullptr, nullptr, kPanelBytes},   {hud::kPanel2267, nullptr, nullptr, hud::kSpinWords * 4},
-    {hud::kPanel2269, nullptr, nullptr, kPanelBytes},     {hud::kMatchScreen, nullptr, nullptr, kPanelBytes},
+    {hud::kDrawerClose, nullptr, nullptr, kPanelBytes},   {hud::kMatchScreen, nullptr, nullptr, kPanelBytes},
     {hud::kOwnTurn, nullptr, nullptr, kPanelBytes},       {hud::kTurnPromptCopy, nullptr, nullptr, kPanelBytes},
     {hud::kPanel2278, nullptr, nullptr, kPanelBytes},     {hud::kPanel2279, nullptr, nullptr, kPanelBytes},
     {hud::kPanel2280, nullptr, nullptr, kPanelBytes},     {hud::kPanel2283, nullptr, nullptr, kPanelBytes},

@@ -9,6 +9,7 @@
 #include "game/data/table.h"
 #include "gui/calc.h"
 
+#include <array>
 #include <climits>
 #include <iterator>
 #include <cstring>
@@ -230,4 +231,34 @@ void tvClan_SetLeagueEndQuery(int32_t (*query)()) { g_leagueEndQuery = query; }
 const HandlerDecl* ClanTables_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kClanTablesDecls));
   return kClanTablesDecls;
+}
+
+namespace {
+// Which division row first grants each perk value, -1 none yet.
+std::array<int32_t, kGolfBagPerkValues> gPerkDivision = [] {
+  std::array<int32_t, kGolfBagPerkValues> a{};
+  a.fill(-1);
+  return a;
+}();
+}  // namespace
+
+void IndexDivisionsByGolfBagPerk() {
+  HandlerScope scope(kIndexDivisionsByGolfBagPerkId);
+  std::array<int32_t, kGolfBagPerkValues> lowest;
+  lowest.fill(999);
+  const std::span<const ClanDivisionRow> rows = ClanDivisionRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int32_t perk = rows[i].perkGolfBags;
+    if (perk < 0 || perk >= kGolfBagPerkValues) continue;  // the index has no room for it
+    if (rows[i].divisionOrder < lowest[static_cast<size_t>(perk)]) {
+      lowest[static_cast<size_t>(perk)] = rows[i].divisionOrder;
+      gPerkDivision[static_cast<size_t>(perk)] = static_cast<int32_t>(i);
+    }
+  }
+}
+
+int32_t GolfBagPerkDivision(int32_t bags) {
+  if (bags < 0 || bags >= kGolfBagPerkValues) return -1;
+  const int32_t row = gPerkDivision[static_cast<size_t>(bags)];
+  return row >= 0 && static_cast<size_t>(row) < ClanDivisionRows().size() ? row : -1;
 }

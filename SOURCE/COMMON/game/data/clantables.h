@@ -61,6 +61,13 @@ int32_t ClanDivisionRowCount();
 // "PerkGolfBags" and "PerkGemBonus" of a clan division; -1 and 0 for an id outside the table.
 int32_t ClanDivisionGolfBags(int32_t divisionId);
 float ClanDivisionGemBonus(int32_t divisionId);
+// Golf-bag perk values 0-9 index the division rows: the shop's bag strip, the game-start
+// pop-up and the match's bag panel name the division that unlocks a bag.
+constexpr int32_t kIndexDivisionsByGolfBagPerkId = 1527, kGolfBagPerkValues = 10;
+void IndexDivisionsByGolfBagPerk();
+// The ClanDivisions row that first grants `bags` golf bags; -1 outside the index or when
+// no division grants it.
+int32_t GolfBagPerkDivision(int32_t bags);
 // Empties the tables and lists (restart).
 void tvClanTables_Reset();
 

@@ -22,4 +22,5 @@ void ShotEndStates_Decls(std::vector<HandlerDecl>& out);    // shotend.cpp: 2202
 void ResultStates_Decls(std::vector<HandlerDecl>& out);     // result.cpp: 2206, 2207, 2212, 2214, 2215
 void FlightCamStates_Decls(std::vector<HandlerDecl>& out);  // flightcams.cpp: 2192-2195
 void CineCamStates_Decls(std::vector<HandlerDecl>& out);    // cinecams.cpp: 2196-2201, 2844
+// spinbag.cpp: 2268, 2270, the blocks of 2272 and 497 (declared in spinbag.h).
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

@@ -7,6 +7,7 @@
 #include "game/data/matchplayer.h"
 #include "game/match/matchclub.h"
 #include "game/match/matchdecls.h"
+#include "game/match/spinbag.h"
 #include "game/match/resultwidgets.h"
 #include "game/sim/aimvisuals.h"
 #include "game/sim/cameras.h"
@@ -88,5 +89,6 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ResultStates_Decls(out);
   FlightCamStates_Decls(out);
   CineCamStates_Decls(out);
+  SpinBagStates_Decls(out);
   MatchStubStates_Decls(out);
 }

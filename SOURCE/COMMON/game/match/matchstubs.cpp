@@ -11,6 +11,7 @@
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
 #include "game/match/matchwords.h"
+#include "game/match/spinbag.h"
 #include "engine/log.h"
 #include "gui/ids.h"
 #include "gui/state.h"
@@ -24,6 +25,7 @@ constexpr int32_t kStubEntryWord = 10;  // entries since the reset
 constexpr int32_t kStubTimerWord = 11;  // banners: seconds shown (float)
 constexpr int32_t kStubWords = 80;      // room for the words other states write (2191 keeps 80)
 constexpr float kBannerSeconds = 2.0f;
+constexpr int32_t kHudGroup = 2289;  // the HUD panels' group
 
 // Enter counts; every other phase but create runs the current sub-state.
 void StubState(int32_t id, const void*) {
@@ -77,6 +79,37 @@ void StubBanner(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
+// The spin and bag containers until the HUD panel table runs them: no tween; the body is
+// in while the open request is set and nobody holds the container.
+void StubContainer(int32_t id, int32_t inner, bool spin) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_StateAtLeast(id, spinbag::kSpinContainerWords);
+  if (!w || HandlerPhase == kPhaseCreate) return;
+  if (HandlerPhase == kPhaseEnter && spin) {
+    SpinContainer_Enter(w);
+    SpinContainer_GrowOffset(w);
+  }
+  bool changed = false;
+  if (HandlerPhase == kPhaseUpdate) {
+    if (spin) SpinContainer_BeforeChildren(w);
+    if (spin) SpinContainer_OpenRequest(w);
+    else BagContainer_OpenRequest(w);
+    const bool open = w[hud::kPanelFlagWord] != 0 && w[hud::kHoldWord] == 0;
+    const int32_t current = reinterpret_cast<const StateRecord*>(w)->current;
+    if (open != (current == inner)) {
+      tvState_SwitchNow(id, open ? inner : 0);
+      changed = true;
+    }
+  }
+  tvState_RunChildren(id);
+  if (HandlerPhase == kPhaseUpdate && spin) {
+    const bool open = reinterpret_cast<const StateRecord*>(w)->current == inner;
+    SpinContainer_Look(w, open ? kTweenOpen : kTweenClosed, changed, open ? 1.0f : 0.0f, open ? 1.0f : 0.0f);
+  }
+}
+void StubSpinContainer(int32_t id, const void*) { StubContainer(id, spinbag::kSpinBody, true); }
+void StubBagContainer(int32_t id, const void*) { StubContainer(id, spinbag::kBagBody, false); }
+
 void AddRange(std::vector<HandlerDecl>& out, int32_t first, int32_t last, HandlerFn fn) {
   for (int32_t id = first; id <= last; ++id) out.push_back({id, fn, nullptr, kStubWords * 4});
 }
@@ -93,6 +126,9 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({hud::kBannerGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kTurnBanner, hud::kGoldenShotBanner, StubBanner);
+  out.push_back({kHudGroup, StubGroup, nullptr, kStubWords * 4});
+  out.push_back({spinbag::kSpinContainer, StubSpinContainer, nullptr, kStubWords * 4});
+  out.push_back({spinbag::kBagContainer, StubBagContainer, nullptr, kStubWords * 4});
   out.push_back({hud::kLandingGroup, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   AddRange(out, hud::kLandingGroup + 1, hud::kLandingGroup + 18, StubState);
 }

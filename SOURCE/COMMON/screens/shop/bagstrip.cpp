@@ -14,15 +14,6 @@
 #include <array>
 #include <iterator>
 
-namespace {
-// Kept beside the strip: which division row first grants each perk value, -1 none yet.
-std::array<int32_t, kGolfBagPerkValues> gPerkDivision = [] {
-  std::array<int32_t, kGolfBagPerkValues> a{};
-  a.fill(-1);
-  return a;
-}();
-}  // namespace
-
 // Not past the user's lockers, whatever the client data says.
 int32_t BagStrip_OwnedBags() {
   return std::clamp(tvClientData.MaxBagLoad, 1, static_cast<int32_t>(std::size(tvUser.lockers)));
@@ -54,27 +45,6 @@ int32_t BagStrip_ChosenBag(int32_t strip, int32_t* button) {
     }
   }
   return -1;
-}
-
-void IndexDivisionsByGolfBagPerk() {
-  HandlerScope scope(kIndexDivisionsByGolfBagPerkId);
-  std::array<int32_t, kGolfBagPerkValues> lowest;
-  lowest.fill(999);
-  const std::span<const ClanDivisionRow> rows = ClanDivisionRows();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int32_t perk = rows[i].perkGolfBags;
-    if (perk < 0 || perk >= kGolfBagPerkValues) continue;  // the index has no room for it
-    if (rows[i].divisionOrder < lowest[static_cast<size_t>(perk)]) {
-      lowest[static_cast<size_t>(perk)] = rows[i].divisionOrder;
-      gPerkDivision[static_cast<size_t>(perk)] = static_cast<int32_t>(i);
-    }
-  }
-}
-
-int32_t GolfBagPerkDivision(int32_t bags) {
-  if (bags < 0 || bags >= kGolfBagPerkValues) return -1;
-  const int32_t row = gPerkDivision[static_cast<size_t>(bags)];
-  return row >= 0 && static_cast<size_t>(row) < ClanDivisionRows().size() ? row : -1;
 }
 
 void BagStrip_Decls(std::vector<HandlerDecl>& out) { out.push_back({kBagStripStateId, nullptr, nullptr, kStripWords * 4}); }

@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "game/data/clantables.h"
 
 // The numbered bag strip and the index of which clan division first grants a number of
 // golf bags. The strip's children are bag tabs (bagform::BagTabRecord); its button is the
 // group that reports a tapped tab.
-constexpr int32_t kBagStripStateId = 1526, kIndexDivisionsByGolfBagPerkId = 1527;
+constexpr int32_t kBagStripStateId = 1526;
 // The strip's own block: a layout request (set it to recolour the tabs) and the tab count.
 enum BagStripWord : int32_t { kStripLayout = 0, kStripCount = 1, kStripWords = 2 };
 
@@ -19,11 +20,7 @@ int32_t BagStrip_ChosenBag(int32_t strip, int32_t* button);
 // The bags the player has (at least 1).
 int32_t BagStrip_OwnedBags();
 
-// Golf-bag perk values 0-9 index the division rows.
-constexpr int32_t kGolfBagPerkValues = 10;
-void IndexDivisionsByGolfBagPerk();
-// The ClanDivisions row that first grants `bags` golf bags; -1 outside the index or when
-// no division grants it.
-int32_t GolfBagPerkDivision(int32_t bags);
+// The index of the divisions by golf-bag perk: IndexDivisionsByGolfBagPerk and
+// GolfBagPerkDivision (game/data/clantables.h), which the match's bag panel reads too.
 
 void BagStrip_Decls(std::vector<HandlerDecl>& out);

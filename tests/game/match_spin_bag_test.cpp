@@ -1,0 +1,353 @@
+// The spin and bag panels on the match rig: what the player sees of the club's spin limits,
+// where a drag puts the spin and how it reaches the shot, which touches close the panels,
+// the panels they hold shut while open, a locked bag's message, and the club-data rows a
+// bag's clubs take.
+#include "matchrig/matchrig.h"
+
+#include "engine/doc.h"
+#include "engine/handler.h"
+#include "engine/input.h"
+#include "game/data/aim.h"
+#include "game/data/clantables.h"
+#include "game/data/gamedata.h"
+#include "game/data/ids.h"
+#include "game/data/matchplayer.h"
+#include "game/data/user.h"
+#include "game/match/spinbag.h"
+#include "game/sim/shotbag.h"
+#include "game/sim/shotinput.h"
+#include "game/sim/shotphysics.h"
+#include "gui/gametext.h"
+#include "gui/objxform.h"
+#include "gui/query.h"
+#include "render/pick.h"
+#include "guiwriter/guiwriter.h"
+#include "datawriter/datawriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using matchrig::Rig;
+using matchrig::Touch;
+namespace mh = guiwriter::matchhud;
+using namespace spinbag;
+
+constexpr int32_t kOpen = 30, kHold = 31, kMarkersHold = 27, kMarkersDelay = 29, kDisabled = 2, kClicked = 6,
+                  kTreeHits = 33;
+constexpr int32_t kSpinButton = 5536, kBagButton = 3629, kPanelHolder = 3639;
+constexpr float kRim = 240.0f;  // the sample's ball radius in canvas units
+// A touch is read at its pixel's centre: up to a pixel off the ball's radius.
+constexpr float kDragTolerance = 1.0f / kRim;
+
+int32_t Selected() { return tvUser.selectedLocker; }
+
+class SpinBag : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(rig_.Start());
+    // The spin group shows as the HUD shows it during a turn.
+    tvObj_Show(mh::kSpinGroup, 1.0f);
+    rig_.Frame();
+    ASSERT_EQ(tvMatchPlayers[0].currentSlot, matchrig::kDriverSlot);
+    driver_ = tvGameData.clubData.Get(tvMatchPlayers[0].clubData[matchrig::kDriverSlot]);
+    ASSERT_NE(driver_, nullptr);
+  }
+  void TearDown() override {
+    rig_.Fingers({});
+    rig_.Frame();
+    tvSpinBag_SetOwnedBagsQuery(nullptr);
+    tvLocalizedTexts = savedTexts_;
+    tvClanTables_Reset();
+  }
+  // The driver's spin: back spin to -lower, top spin to upper (both / 100 of the row), side
+  // within +-side.
+  void Limits(float lower, float upper, float side) {
+    driver_->minSpin = -lower * 100.0f;
+    driver_->maxSpin = upper * 100.0f;
+    Rig::SetFloat(kSpinLimits, kSpinLimitWord, side);
+  }
+  void OpenSpin() {
+    Rig::SetWord(kSpinContainer, kOpen, 1);
+    rig_.Frame();
+    ASSERT_EQ(Rig::Current(kSpinContainer), kSpinBody);
+  }
+  void CloseSpin() {
+    Rig::SetWord(kSpinContainer, kOpen, 0);
+    rig_.Frame();
+  }
+  // The canvas point over the ball's centre, and a finger held at an offset from it.
+  Touch Centre() {
+    Touch c{};
+    EXPECT_TRUE(Rig::TouchPoint(mh::kSpinPadButton, &c.x, &c.y));
+    // The pick's point, moved onto the pad's centre.
+    float dx = 0, dy = 0;
+    EXPECT_TRUE(tvPick_AreaPoint(c.x, c.y, mh::kSpinPadButton, tvPick_ViewOf(mh::kSpinPadButton), &dx, &dy));
+    return {c.x - dx, c.y - dy};
+  }
+  void Drag(Touch from, float dx, float dy) {
+    rig_.Fingers({from});
+    rig_.Frame();
+    rig_.Fingers({{from.x + dx, from.y + dy}});
+    rig_.Frames(2);
+    rig_.Fingers({});
+    rig_.Frame();
+  }
+  static float Side() { return Rig::Float(kSpinContainer, kSpinSide); }
+  static float Vertical() { return Rig::Float(kSpinContainer, kSpinVertical); }
+
+  Rig rig_;
+  ClubDataRow* driver_ = nullptr;
+  LocalizedTextTable savedTexts_ = tvLocalizedTexts;
+};
+
+// A club that cannot spin one way greys that axis's track (alpha 96 of 255); the others
+// stay opaque.
+TEST_F(SpinBag, AxisWithoutSpinIsGreyed) {
+  struct Case {
+    const char* name;
+    float lower, upper, side;
+    float upperAlpha, lowerAlpha, sideAlpha;  // of 255
+  } cases[] = {
+      {"all axes", 1.5f, 2.5f, 1.0f, 255, 255, 255},
+      {"no top spin", 1.5f, 0.0f, 1.0f, 96, 255, 255},
+      {"no back spin", 0.0f, 2.5f, 1.0f, 255, 96, 255},
+      {"no side spin", 1.5f, 2.5f, 0.0f, 255, 255, 96},
+      {"none at all", 0.0f, 0.0f, 0.0f, 96, 96, 96},
+  };
+  for (const Case& c : cases) {
+    Limits(c.lower, c.upper, c.side);
+    OpenSpin();
+    EXPECT_NEAR(Rig::Alpha(mh::kUpperTrack + 1) * 255.0f, c.upperAlpha, 0.5f) << c.name;
+    EXPECT_NEAR(Rig::Alpha(mh::kLowerTrack + 1) * 255.0f, c.lowerAlpha, 0.5f) << c.name;
+    EXPECT_NEAR(Rig::Alpha(mh::kSideTrack + 1) * 255.0f, c.sideAlpha, 0.5f) << c.name;
+    CloseSpin();
+  }
+}
+
+// A drag from the ball's centre puts the dot under the finger, one ball radius at most;
+// the spin is the dot's (right is side spin, up is top spin) within the club's limits, and
+// an axis the club cannot spin stays at 0.
+TEST_F(SpinBag, DragChoosesSpinWithinTheClubsLimits) {
+  struct Case {
+    const char* name;
+    float lower, upper, side;
+    float dx, dy;  // finger from the centre, in ball radii (y down)
+    float wantSide, wantVertical;
+  } cases[] = {
+      {"half way right", 1.5f, 2.5f, 1.0f, 0.5f, 0.0f, 0.5f, 0.0f},
+      {"half way up: top spin", 1.5f, 2.5f, 1.0f, 0.0f, -0.5f, 0.0f, 0.5f},
+      {"beyond the rim below: back spin 1", 1.5f, 2.5f, 1.0f, 0.0f, 2.0f, 0.0f, -1.0f},
+      {"beyond the rim diagonally: on the rim", 1.5f, 2.5f, 1.0f, 2.0f, 2.0f, 0.70710677f, -0.70710677f},
+      {"top spin beyond the club's", 1.5f, 0.2f, 1.0f, 0.0f, -1.0f, 0.0f, 0.2f},
+      {"side beyond the limit", 1.5f, 2.5f, 0.3f, -0.8f, 0.0f, -0.3f, 0.0f},
+      {"no side spin", 1.5f, 2.5f, 0.0f, 0.9f, 0.0f, 0.0f, 0.0f},
+      {"no back spin", 0.0f, 2.5f, 1.0f, 0.0f, 0.9f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    Limits(c.lower, c.upper, c.side);
+    ChooseSpin(0.0f, 0.0f);
+    OpenSpin();
+    Drag(Centre(), c.dx * kRim, c.dy * kRim);
+    EXPECT_NEAR(Side(), c.wantSide, kDragTolerance) << c.name;
+    EXPECT_NEAR(Vertical(), c.wantVertical, kDragTolerance) << c.name;
+    const float x = Rig::Float(kSpinContainer, kSpinDot), y = Rig::Float(kSpinContainer, kSpinDot + 1);
+    EXPECT_LE(std::sqrt(x * x + y * y), 1.0f + 1e-5f) << c.name << ": the dot stays on the ball";
+    CloseSpin();
+  }
+}
+
+// Outside a replay, a touch that begins outside the open panel closes it; on the ball or
+// on the panel it does not. The spin button opens it again.
+TEST_F(SpinBag, TouchOutsideClosesInsideDoesNot) {
+  Limits(1.5f, 2.5f, 1.0f);
+  OpenSpin();
+  Touch pad = Centre(), holder{};
+  ASSERT_TRUE(Rig::TouchPoint(kPanelHolder, &holder.x, &holder.y));
+  CloseSpin();
+  struct Case {
+    const char* name;
+    Touch at;
+    bool holder;  // the panel's holder reports the touch
+    bool open;
+  } cases[] = {
+      {"on the ball", pad, false, true},
+      {"on the panel", holder, true, true},
+      {"far outside", {40.0f, 1040.0f}, false, false},
+  };
+  for (const Case& c : cases) {
+    OpenSpin();
+    // The rig runs no button trees: the panel's holder reports the touch as its runtime would.
+    Rig::SetWord(kPanelHolder, kTreeHits, c.holder ? 1 : 0);
+    rig_.Fingers({c.at});
+    rig_.Frame();
+    Rig::SetWord(kPanelHolder, kTreeHits, 0);
+    rig_.Fingers({});
+    rig_.Frames(2);
+    EXPECT_EQ(Rig::Word(kSpinContainer, kOpen), c.open ? 1 : 0) << c.name;
+    EXPECT_EQ(Rig::Current(kSpinContainer), c.open ? kSpinBody : 0) << c.name;
+    CloseSpin();
+  }
+  // A click of the spin button (its clicked word, as the button runtime sets it) opens it.
+  Rig::SetWord(kSpinButton, kClicked, 1);
+  rig_.Frame();
+  Rig::SetWord(kSpinButton, kClicked, 0);
+  rig_.Frame();
+  EXPECT_EQ(Rig::Word(kSpinContainer, kOpen), 1);
+  EXPECT_EQ(Rig::Current(kSpinContainer), kSpinBody);
+}
+
+// The spin chosen on the panel is what the next shot flies with, after the panel closed.
+TEST_F(SpinBag, ChosenSpinReachesTheNextLaunch) {
+  Limits(1.5f, 2.5f, 1.0f);
+  OpenSpin();
+  Drag(Centre(), 0.25f * kRim, 0.5f * kRim);
+  rig_.Fingers({{40.0f, 1040.0f}});
+  rig_.Frame();
+  rig_.Fingers({});
+  rig_.Frame();
+  ASSERT_EQ(Rig::Current(kSpinContainer), 0);
+  rig_.ClearLaunches();
+  const float* aim = tvAimTarget.geometry.point;
+  LaunchShot(aim[0], aim[1], aim[2], kShotPreview);
+  ASSERT_FALSE(rig_.Launches().empty());
+  EXPECT_NEAR(rig_.Launches().back().input.sideSpin, 0.25f, kDragTolerance);
+  EXPECT_NEAR(rig_.Launches().back().input.userSpin, -0.5f, kDragTolerance) << "below the centre: back spin";
+}
+
+// While open, the bodies hold the panels they cover shut and disable their buttons; every
+// hold and disable word is back where it was once they close, and the player markers wait
+// 1.5 s. A hold already there (the ball list's on the hole banner) keeps 2257 shut until
+// both are gone.
+TEST_F(SpinBag, BodiesHoldOtherPanelsWhileOpen) {
+  struct Word {
+    int32_t id, word;
+  };
+  const Word watched[] = {{2257, kHold}, {2277, kHold}, {2278, kHold}, {2290, kMarkersHold}};
+  struct Case {
+    const char* name;
+    int32_t container, body, button;
+    int32_t held[4];  // added to the watched words while open
+  } cases[] = {
+      {"spin panel", kSpinContainer, kSpinBody, kSpinButton, {0, 1, 1, 1}},
+      {"bag panel", kBagContainer, kBagBody, kBagButton, {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    Rig::SetWord(2257, kHold, 1);  // the ball list holds the hole banner
+    int32_t before[4];
+    for (int32_t i = 0; i < 4; ++i) before[i] = Rig::Word(watched[i].id, watched[i].word);
+    const int32_t disabled = Rig::Word(c.button, kDisabled);
+    Rig::SetWord(c.container, kOpen, 1);
+    rig_.Frame();
+    ASSERT_EQ(Rig::Current(c.container), c.body) << c.name;
+    for (int32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(Rig::Word(watched[i].id, watched[i].word), before[i] + c.held[i]) << c.name << " " << watched[i].id;
+    EXPECT_EQ(Rig::Word(c.button, kDisabled), disabled + 1) << c.name;
+    // The ball list lets go first: the banner stays held by the open panel.
+    Rig::SetWord(2257, kHold, Rig::Word(2257, kHold) - 1);
+    EXPECT_EQ(Rig::Word(2257, kHold), c.held[0]) << c.name;
+    Rig::SetWord(c.container, kOpen, 0);
+    rig_.Frame();
+    EXPECT_EQ(Rig::Current(c.container), 0) << c.name;
+    EXPECT_EQ(Rig::Word(2257, kHold), 0) << c.name << ": the banner may open again";
+    for (int32_t i = 1; i < 4; ++i) EXPECT_EQ(Rig::Word(watched[i].id, watched[i].word), before[i]) << c.name;
+    EXPECT_EQ(Rig::Word(c.button, kDisabled), disabled) << c.name;
+    EXPECT_FLOAT_EQ(Rig::Float(2290, kMarkersDelay), 1.5f) << c.name;
+  }
+}
+
+// A tap on a bag the player has not unlocked names the clan division that grants it and
+// keeps the bag; a tap on an unlocked one takes it.
+TEST_F(SpinBag, LockedBagNamesItsDivisionAndKeepsTheBag) {
+  std::vector<const char*> texts(9200, nullptr);
+  texts[2372] = "Reach %s to unlock bag %i";
+  texts[9101] = "Silver";
+  tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+  const std::string divisions = datawriter::Write(
+      {{"ClanDivisions",
+        {datawriter::MakeRow(1, {{"TextIDName", datawriter::Int(9100)}, {"DivisionOrder", datawriter::Int(1)},
+                                 {"PerkGolfBags", datawriter::Int(2)}}),
+         datawriter::MakeRow(2, {{"TextIDName", datawriter::Int(9101)}, {"DivisionOrder", datawriter::Int(2)},
+                                 {"PerkGolfBags", datawriter::Int(3)}})}}});
+  ASSERT_EQ(tvDoc_LoadText(0, divisions.c_str()), 1);
+  LoadClanTables();
+  tvDoc_Close(0);
+  tvSpinBag_SetOwnedBagsQuery(+[] { return 2; });
+  tvUser.selectedLocker = 0;
+  Rig::SetWord(kBagContainer, kOpen, 1);
+  rig_.Frame();
+  ASSERT_EQ(Rig::Current(kBagContainer), kBagBody);
+  // Dots 1 and 2 are the player's, 3-5 locked.
+  for (int32_t k = 0; k < mh::kBagDotCount; ++k) {
+    const int32_t root = mh::kBagDotFirst + k * mh::kBagDotIds;
+    EXPECT_EQ(Rig::Shown(root + 9), k >= 2) << "lock of dot " << k + 1;
+    EXPECT_EQ(Rig::Shown(root + 3), k == 0) << "ring of dot " << k + 1;
+    EXPECT_EQ(Rig::Text(root + 8), std::to_string(k + 1));
+  }
+  struct Case {
+    const char* name;
+    int32_t dot;
+    int32_t bag;          // selected after the tap
+    const char* message;  // "" no message
+  } cases[] = {
+      {"a locked bag", 2, 0, "Reach Silver to unlock bag 3"},
+      {"the second bag", 1, 1, ""},
+      {"past the dots", 9, 1, ""},
+  };
+  for (const Case& c : cases) {
+    Rig::SetWord(kBagBody, kBagMessageShown, 0);
+    Rig::SetWord(mh::kBagDots, 55, c.dot);
+    rig_.Frame();
+    Rig::SetWord(mh::kBagDots, 55, -1);
+    rig_.Frames(20);
+    EXPECT_EQ(Selected(), c.bag) << c.name;
+    EXPECT_EQ(Rig::Word(kBagBody, kBagMessageShown), c.message[0] ? 1 : 0) << c.name;
+    EXPECT_EQ(Rig::Shown(mh::kBagBubble), c.message[0] != 0) << c.name;
+    if (c.message[0]) EXPECT_EQ(Rig::Text(mh::kBagMessage), c.message) << c.name;
+  }
+  EXPECT_EQ(Rig::Text(3635), "2") << "the banner's bag number";
+}
+
+// Every club of a bag takes the first club-data row of its club at its level; a club
+// without one keeps its row and says so.
+TEST_F(SpinBag, ClubDataIndicesFollowTheBag) {
+  GameTable<ClubDataRow>& data = tvGameData.clubData;
+  const int32_t base = data.count;
+  data.rows.resize(static_cast<size_t>(base + 3));
+  data.rows[static_cast<size_t>(base)] = ClubDataRow{matchrig::kDriverClub, 2};
+  data.rows[static_cast<size_t>(base + 1)] = ClubDataRow{matchrig::kDriverClub, 3};
+  data.rows[static_cast<size_t>(base + 2)] = ClubDataRow{matchrig::kDriverClub, 3};  // a later duplicate
+  data.count = base + 3;
+  MatchPlayerRecord& p = tvMatchPlayers[1];
+  struct Case {
+    const char* name;
+    int32_t club, level, before, after;
+  } cases[] = {
+      {"level 2", matchrig::kDriverClub, 2, 0, base},
+      {"level 3: the first row", matchrig::kDriverClub, 3, 0, base + 1},
+      {"no row at level 9: kept", matchrig::kDriverClub, 9, 5, 5},
+      {"an unknown club: kept", 77, 1, 6, 6},
+  };
+  p.clubCount = static_cast<int32_t>(std::size(cases));
+  for (int32_t s = 0; s < p.clubCount; ++s) {
+    p.clubs[s] = cases[s].club, p.levels[s] = cases[s].level, p.clubData[s] = cases[s].before;
+  }
+  p.clubs[5] = matchrig::kDriverClub, p.levels[5] = 2, p.clubData[5] = 4;  // beyond the count
+  rig_.ClearLog();
+  RefreshClubDataIndices(1);
+  for (int32_t s = 0; s < p.clubCount; ++s) EXPECT_EQ(p.clubData[s], cases[s].after) << cases[s].name;
+  EXPECT_EQ(p.clubData[5], 4) << "a slot beyond the club count";
+  int32_t told = 0;
+  for (const std::string& line : rig_.Log())
+    told += line.find("no data for club 2 at level 9") != std::string::npos ||
+            line.find("no data for club 77 at level 1") != std::string::npos;
+  EXPECT_EQ(told, 2);
+  data.count = base;
+  data.rows.resize(static_cast<size_t>(base));
+}
+
+}  // namespace
