@@ -22,6 +22,7 @@
 #include "gui/query.h"
 #include "render/pick.h"
 #include "guiwriter/guiwriter.h"
+#include "screens/catalogue/catalogue.h"
 #include "datawriter/datawriter.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,24 @@ constexpr float kDragTolerance = 1.0f / kRim;
 
 int32_t Selected() { return tvUser.selectedLocker; }
 
+// The realtime layer's blocks the panels mirror in game mode 106, where the catalogue does
+// not declare them yet: the opponent's panel words (853), spin (854) and step flags (843).
+void DeclareMirrorBlocks(std::vector<HandlerDecl>& extra) {
+  const std::span<const HandlerDecl> game = GameCatalogue_Build({});
+  const std::pair<int32_t, int32_t> blocks[] = {{kMirrorPanels, kMirrorBagOpen + 1},
+                                                {kMirrorSpin, kMirrorSide + 1},
+                                                {kMirrorSteps, kMirrorSpinDot + 1}};
+  for (const auto& [id, words] : blocks) {
+    bool declared = false;
+    for (const HandlerDecl& d : game) declared = declared || (d.id == id && d.stateBytes >= static_cast<uint32_t>(words) * 4);
+    if (!declared) extra.push_back({id, nullptr, nullptr, static_cast<uint32_t>(words) * 4});
+  }
+}
+
 class SpinBag : public ::testing::Test {
  protected:
   void SetUp() override {
+    DeclareMirrorBlocks(rig_.extraDecls);
     ASSERT_TRUE(rig_.Start());
     // The spin group shows as the HUD shows it during a turn.
     tvObj_Show(mh::kSpinGroup, 1.0f);
@@ -63,6 +79,8 @@ class SpinBag : public ::testing::Test {
     tvSpinBag_SetOwnedBagsQuery(nullptr);
     tvLocalizedTexts = savedTexts_;
     tvClanTables_Reset();
+    tvMatch.playMode = 0.0f;
+    tvUser.selectedLocker = savedBag_;
   }
   // The driver's spin: back spin to -lower, top spin to upper (both / 100 of the row), side
   // within +-side.
@@ -103,6 +121,7 @@ class SpinBag : public ::testing::Test {
   Rig rig_;
   ClubDataRow* driver_ = nullptr;
   LocalizedTextTable savedTexts_ = tvLocalizedTexts;
+  int32_t savedBag_ = tvUser.selectedLocker;
 };
 
 // A club that cannot spin one way greys that axis's track (alpha 96 of 255); the others
@@ -348,6 +367,85 @@ TEST_F(SpinBag, ClubDataIndicesFollowTheBag) {
   EXPECT_EQ(told, 2);
   data.count = base;
   data.rows.resize(static_cast<size_t>(base));
+}
+
+// In game mode 106 the panels follow the opponent's mirrored words, whatever they hold: a
+// spin that is not finite reads 0 and every spin stays within this club's limits; an open
+// request of 2 or more counts only while the step flags mirror; bag counts and selections
+// stay within the dots there are.
+TEST_F(SpinBag, MirroredWordsAreCheckedInReplayMode) {
+  Limits(1.5f, 2.5f, 1.0f);
+  tvMatch.playMode = kReplayMode;
+  Rig::SetWord(kMirrorSteps, kMirrorOn, 1);
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct SpinCase {
+    const char* name;
+    float vertical, side;  // words 6 and 7 of 854
+    float wantVertical, wantSide;
+  } spins[] = {
+      {"within the limits", 0.5f, -0.25f, 0.5f, -0.25f},
+      {"not a number", nan, nan, 0.0f, 0.0f},
+      {"infinite", -inf, inf, 0.0f, 0.0f},
+      {"beyond the club", 7.0f, -3.0f, 1.0f, -1.0f},  // the dot stays on the ball: top spin 1
+      {"back spin beyond", -9.0f, 0.0f, -1.0f, 0.0f},
+  };
+  Rig::SetWord(kMirrorPanels, kMirrorSpinOpen, 1);
+  rig_.Frame();
+  ASSERT_EQ(Rig::Current(kSpinContainer), kSpinBody);
+  for (const SpinCase& c : spins) {
+    Rig::SetFloat(kMirrorSpin, kMirrorVertical, c.vertical);
+    Rig::SetFloat(kMirrorSpin, kMirrorSide, c.side);
+    rig_.Frame();
+    EXPECT_FLOAT_EQ(Vertical(), c.wantVertical) << c.name;
+    EXPECT_FLOAT_EQ(Side(), c.wantSide) << c.name;
+  }
+  struct OpenCase {
+    const char* name;
+    int32_t word, stepFlag;
+    bool open;
+  } opens[] = {
+      {"closed", 0, 0, false}, {"open", 1, 0, true}, {"2 without the step flags", 2, 0, true},
+      {"closed again", 0, 0, false}, {"2 without the step flags stays closed", 2, 0, false},
+      {"2 with them", 2, 1, true}, {"negative: no request", -5, 0, true},
+  };
+  for (const OpenCase& c : opens) {
+    Rig::SetWord(kMirrorPanels, kMirrorSpinOpen, c.word);
+    Rig::SetWord(kMirrorSteps, kMirrorSpinDot, c.stepFlag);
+    rig_.Frame();
+    EXPECT_EQ(Rig::Current(kSpinContainer), c.open ? kSpinBody : 0) << c.name;
+  }
+  Rig::SetWord(kMirrorPanels, kMirrorSpinOpen, 0);
+  Rig::SetWord(kMirrorSteps, kMirrorSpinDot, 0);
+  rig_.Frame();
+
+  struct BagCase {
+    const char* name;
+    int32_t selected, count;
+    int32_t ring;      // the dot with the ring, -1 none
+    int32_t unlocked;  // dots without a lock
+  } bags[] = {
+      {"two bags, the second", 1, 2, 1, 2},
+      {"more bags than dots", 0, 99, 0, mh::kBagDotCount},
+      {"a selection past the count", 4, 2, -1, 2},
+      {"a negative count", 0, -4, -1, 0},
+      {"a negative selection", -7, 3, -1, 3},
+  };
+  Rig::SetWord(kMirrorPanels, kMirrorBagOpen, 1);
+  rig_.Frame();
+  ASSERT_EQ(Rig::Current(kBagContainer), kBagBody);
+  for (const BagCase& c : bags) {
+    Rig::SetWord(kMirrorPanels, kMirrorBagSelected, c.selected);
+    Rig::SetWord(kMirrorPanels, kMirrorBagCount, c.count);
+    rig_.Frame();
+    int32_t unlocked = 0;
+    for (int32_t k = 0; k < mh::kBagDotCount; ++k) {
+      const int32_t root = mh::kBagDotFirst + k * mh::kBagDotIds;
+      EXPECT_EQ(Rig::Shown(root + 3), k == c.ring) << c.name << ": ring of dot " << k + 1;
+      unlocked += Rig::Shown(root + 9) ? 0 : 1;
+    }
+    EXPECT_EQ(unlocked, c.unlocked) << c.name;
+  }
+  EXPECT_EQ(Selected(), 0) << "the opponent's bag is not the user's";
 }
 
 }  // namespace
