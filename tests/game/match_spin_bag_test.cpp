@@ -329,6 +329,8 @@ TEST_F(SpinBag, LockedBagNamesItsDivisionAndKeepsTheBag) {
     if (c.message[0]) EXPECT_EQ(Rig::Text(mh::kBagMessage), c.message) << c.name;
   }
   EXPECT_EQ(Rig::Text(3635), "2") << "the banner's bag number";
+  for (int32_t s = 0; s < kMatchBagSlots; ++s)
+    EXPECT_EQ(tvMatchPlayers[0].clubs[s], tvActiveBag.clubs[s]) << "the local player plays the second bag's clubs, slot " << s;
 }
 
 // Every club of a bag takes the first club-data row of its club at its level; a club

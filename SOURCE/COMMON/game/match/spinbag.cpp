@@ -416,7 +416,9 @@ void SbChooseBag(int32_t bag) {
   tvObj_SetTextCIfChanged(kSbBagNumber, number);
   const int32_t local = tvMatch.localSeat & 1;
   MatchPlayerRecord& p = tvMatchPlayers[local];
+  p.clubCount = 0;
   for (int32_t s = 0; s < kMatchBagSlots; ++s) {
+    p.clubCount += tvActiveBag.clubs[s] >= 0 ? 1 : 0;
     p.clubs[s] = tvActiveBag.clubs[s];
     // A club without a card plays at level 1.
     const int32_t owned = tvActiveBag.owned[s];
