@@ -12,6 +12,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
+#include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/match/spinbag.h"
 #include "game/sim/shotbag.h"
@@ -448,6 +449,39 @@ TEST_F(SpinBag, MirroredWordsAreCheckedInReplayMode) {
     EXPECT_EQ(unlocked, c.unlocked) << c.name;
   }
   EXPECT_EQ(Selected(), 0) << "the opponent's bag is not the user's";
+}
+
+// In preview mode the panel's title is the tour's hidden-spin text with the tour's name as
+// its argument: a name that looks like a format stays text.
+TEST_F(SpinBag, PreviewTitleTakesTheTourNameAsText) {
+  std::vector<const char*> texts(9200, nullptr);
+  texts[2835] = "Hidden spin on %s";
+  texts[2836] = "Spin shown on %s";
+  texts[9150] = "100%s %n Tour";
+  tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+  GameTable<TourRow>& tours = tvTours.tours;
+  const size_t rows = tours.rows.size();
+  const int32_t count = tours.count, tour = tvMatch.tour;
+  tours.rows.resize(rows + 1);
+  tours.rows.back().textId = 9150;
+  tours.count = static_cast<int32_t>(rows + 1);
+  tvMatch.tour = static_cast<int32_t>(rows);
+  Rig::SetWord(459, 54, 1);  // preview mode
+  struct Case {
+    int32_t hiddenSpin;
+    const char* title;
+  } cases[] = {{1, "Hidden spin on 100%s %n Tour"}, {2, "Spin shown on 100%s %n Tour"}};
+  for (const Case& c : cases) {
+    tours.rows.back().hiddenSpin = c.hiddenSpin;
+    OpenSpin();
+    EXPECT_EQ(Rig::Text(mh::kSpinPreviewTitle), c.title);
+    EXPECT_TRUE(Rig::Shown(mh::kSpinPreviewTitle));
+    CloseSpin();
+  }
+  Rig::SetWord(459, 54, 0);
+  tvMatch.tour = tour;
+  tours.rows.resize(rows);
+  tours.count = count;
 }
 
 }  // namespace

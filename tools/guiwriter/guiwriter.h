@@ -199,7 +199,8 @@ constexpr int32_t kShareGroup = 5619, kShareScaled = 5621, kShareButton = 5623, 
 constexpr int32_t kChatRoot = 5581, kChatSlide = 5583;  // the left chat bubble's holder and slide
 // The spin panel's read-outs (on the club and ball panel) and the ball's rim.
 constexpr int32_t kSpinPanel = 3636, kClubIcon = 4556, kClubName = 4558, kUpperTrack = 4559, kLowerTrack = 4569,
-                  kSideTrack = 4578, kSpinRim = 5545, kSpinAnchor = 4553;
+                  kSideTrack = 4578, kSpinRim = 5545, kSpinAnchor = 4553,
+                  kSpinPreviewTitle = 4615;
 constexpr int32_t kAxisTexts[] = {4568, 4577, 4594};
 // The bag panel; its step dots are kBagDotCount bag tab records of kBagDotIds ids each from
 // kBagDotFirst under kBagDots (root, node, button, ring, spring, face, tile, glow, number,

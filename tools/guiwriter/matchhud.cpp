@@ -142,6 +142,7 @@ constexpr HudRow kHudRows[] = {
     {kAxisTexts[1], kAxisTexts[1], kSpinPanel, kText, kNoClass},
     {kAxisTexts[2], kAxisTexts[2], kSpinPanel, kText, kNoClass},
     {kSpinAnchor, kSpinAnchor, kSpinPanel, kXform, kNoClass},
+    {kSpinPreviewTitle, kSpinPreviewTitle, kSpinPanel, kText, kNoClass},
     // The bag panel: its root and the scaled body with the back, title, close button, the
     // step dots (kBagDotCount of kBagDotIds each) and the message bubble with its touch
     // area.
@@ -333,6 +334,7 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   // The ball grows from its button to its anchor on the panel (the panel's origin is its
   // list's top-left corner); the read-outs stand beside it; the rim is the ball's radius.
   at(kSpinAnchor, 1100, 300);
+  text(kSpinPreviewTitle, 1100, -20, 700, 60, "", 0xFFFFFFFFu);
   for (const char* axis : {"scaleX", "scaleY"}) d.Set(kSpinRim, axis, 240.0f);
   rect(kClubIcon, 500, 120, 120, 120, 0xFFFFFFFFu);
   text(kClubName, 500, 220, 300, 60, "", 0xFFFFFFFFu);

@@ -11,6 +11,7 @@
 #include "game/data/rootstate.h"
 #include "game/data/schedule.h"
 #include "game/data/stateblock.h"
+#include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/match/matchwords.h"
 #include "game/sim/shotbag.h"
@@ -46,7 +47,7 @@ constexpr int32_t kSbSpinButton = 5536, kSbPadArea = 5553, kSbPadHolder = 3639, 
                   kSbGrowNode = 5533, kSbBallScaled = 5543, kSbButtonFace = 5537, kSbBallButton = 4553,
                   kSbSpinButtonNode = 5532, kSbDrawerButton = 3652, kSbCloseButton = 3644, kSbClubName = 4558,
                   kSbClubIcon = 4556, kSbUpperTrack = 4559, kSbLowerTrack = 4569, kSbSideTrack = 4578;
-constexpr int32_t kSbPreviewImage = 5552, kSbPlainImage = 5550, kSbPreviewMark = 38199;
+constexpr int32_t kSbPreviewTitle = 4615, kSbPreviewImage = 5552, kSbPlainImage = 5550, kSbPreviewMark = 38199;
 constexpr int32_t kSbAxisTexts[] = {4568, 4577, 4594}, kAxisGameTexts[] = {652, 653, 738};
 constexpr int32_t kSbFills[] = {4574, 4565, 4584, 4591};
 // The ball attributes: group, icon and name per attribute of the ball's row.
@@ -186,6 +187,7 @@ void SbSpinRefresh(int32_t* w) {
   const bool preview = SbPreview();
   tvObj_Show(kSbPadArea, 1.0f);
   tvObj_Show(kSbPanelRoot, 1.0f);
+  tvObj_Show(kSbPreviewTitle, preview ? 1.0f : 0.0f);
   const bool layout = SbLayout() != 0;
   tvObj_Show(kSbDrawerButton, layout ? 1.0f : 0.0f);
   tvObj_Show(kSbCloseButton, layout ? 1.0f : 0.0f);
@@ -228,6 +230,17 @@ void SbSpinRefresh(int32_t* w) {
   w[kBodyRefresh] = 0;
 }
 
+// The preview's title: the tour's hidden-spin text (1 or 2) with the tour's name as its
+// argument, never as a format.
+void SbPreviewTitle() {
+  const TourRow* tour = tvTours.tours.Get(tvMatch.tour);
+  const int32_t kind = tour ? tour->hiddenSpin : 0;
+  if (kind != 1 && kind != 2) return;
+  char text[512];
+  tvStr_Format(std::span<char>(text), tvGameText(kind == 1 ? 2835 : 2836), tvGameText(tour->textId));
+  tvObj_SetTextCIfChanged(kSbPreviewTitle, text);
+}
+
 void SbSpinBodyEnter(int32_t* w) {
   SbAddDisable(kSbSpinButton, 1);
   SbAddHold(kSbPrompt, kSbPanelHold, 1);
@@ -237,6 +250,7 @@ void SbSpinBodyEnter(int32_t* w) {
   w[kBodyExtraHold] = SbLayout();
   SbAddHold(kSbChatBar, kSbPanelHold, w[kBodyExtraHold]);
   SbAddHold(kSbChatButton, kSbPanelHold, w[kBodyExtraHold]);
+  if (SbPreview()) SbPreviewTitle();
   MatchSetWord(kSbGuide, kSbGuidePathWord, SbPreview() ? 0 : 1);
   SetF(w, kBodyTipDuration, 0.25f);
   SetF(w, kBodyTipPosition, 0.0f);
