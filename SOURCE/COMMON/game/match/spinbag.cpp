@@ -44,17 +44,17 @@ using stateblock::SetF;
 // Objects of the spin panel.
 constexpr int32_t kSbSpinButton = 5536, kSbPadArea = 5553, kSbPadHolder = 3639, kSbBallRim = 5545,
                   kSbDot = 5557, kSbTiltY = 5547, kSbTiltX = 5548, kSbPanelRoot = 3636, kSbPanelBody = 3637,
-                  kSbGrowNode = 5533, kSbBallScaled = 5543, kSbButtonFace = 5537, kSbBallButton = 4553,
+                  kSbGrowNode = 5533, kSbBallScaled = 5543, kSbButtonFace = 5537, kSbBallAnchor = 4553,
                   kSbSpinButtonNode = 5532, kSbDrawerButton = 3652, kSbCloseButton = 3644, kSbClubName = 4558,
                   kSbClubIcon = 4556, kSbUpperTrack = 4559, kSbLowerTrack = 4569, kSbSideTrack = 4578;
 constexpr int32_t kSbPreviewTitle = 4615, kSbPreviewImage = 5552, kSbPlainImage = 5550, kSbPreviewMark = 38199;
-constexpr int32_t kSbAxisTexts[] = {4568, 4577, 4594}, kAxisGameTexts[] = {652, 653, 738};
+constexpr int32_t kSbAxisTexts[] = {4568, 4577, 4594}, kSbAxisGameTexts[] = {652, 653, 738};
 constexpr int32_t kSbFills[] = {4574, 4565, 4584, 4591};
 // The ball attributes: group, icon and name per attribute of the ball's row.
-constexpr int32_t kSbAttributeGroups[] = {4597, 4603, 4609}, kAttributeIcons[] = {4601, 4607, 4613},
-                  kAttributeNames[] = {4602, 4608, 4614};
-constexpr const char* kClubIconFallback = "tex/cache/icons/clubs/ui_golfiron.tga";
-constexpr const char* kBallIconFallback = "tex/cache/icons/balls/amateur.tga";
+constexpr int32_t kSbAttributeGroups[] = {4597, 4603, 4609}, kSbAttributeIcons[] = {4601, 4607, 4613},
+                  kSbAttributeNames[] = {4602, 4608, 4614};
+constexpr const char* kSbClubIconFallback = "tex/cache/icons/clubs/ui_golfiron.tga";
+constexpr const char* kSbBallIconFallback = "tex/cache/icons/balls/amateur.tga";
 constexpr uint32_t kSbGreyAxis = 0x60FFFFFFu, kSbOpenAxis = 0xFFFFFFFFu;  // alpha 96 greys an axis
 constexpr uint32_t kSbFillGreen = 0xFF00FF00u, kSbFillDimGreen = 0x4000FF00u;
 constexpr float kSbSmallScale = 0.245f;
@@ -68,6 +68,7 @@ constexpr float kSbBagLowY = -680.0f, kSbBagHighY = -520.0f;
 // Panels the bodies hold, and the words they write there.
 constexpr int32_t kSbHoleBanner = 2257, kSbPrompt = 2277, kSbPromptB = 2278, kSbMarkers = 2290, kSbChatBar = 2350,
                   kSbChatButton = 2276, kSbClanChat = 2274, kSbDrawer = 2262, kSbGuide = 2291;
+constexpr int32_t kSbDrawerRefresh = 29;  // of 2262: its texts again
 constexpr int32_t kSbPanelHold = 31, kSbMarkersHold = 27, kSbMarkersDelay = 29, kSbPanelOpen = 30, kSbDrawerOpen = 27,
                   kSbGuidePathWord = 31;
 constexpr float kSbMarkersDelaySeconds = 1.5f;
@@ -205,22 +206,22 @@ void SbSpinRefresh(int32_t* w) {
   for (int32_t id : kSbFills) tvObj_Show(id, preview ? 0.0f : 1.0f);
   SbImageColour(kSbFills[0], kSbFillGreen);
   SbImageColour(kSbFills[1], kSbFillDimGreen);
-  for (int32_t i = 0; i < 3; ++i) tvObj_SetTextCIfChanged(kSbAxisTexts[i], tvGameText(kAxisGameTexts[i]));
+  for (int32_t i = 0; i < 3; ++i) tvObj_SetTextCIfChanged(kSbAxisTexts[i], tvGameText(kSbAxisGameTexts[i]));
   // An axis the club cannot spin is greyed.
   SetChildLayerColourARGB(kSbUpperTrack, l.upper <= 0.0f ? kSbGreyAxis : kSbOpenAxis);
   SetChildLayerColourARGB(kSbLowerTrack, l.lower <= 0.0f ? kSbGreyAxis : kSbOpenAxis);
   SetChildLayerColourARGB(kSbSideTrack, l.side <= 0.0f ? kSbGreyAxis : kSbOpenAxis);
   const ClubRow* club = tvGameData.clubs.Get(w[kBodyClub]);
   tvObj_SetTextCIfChanged(kSbClubName, club ? tvGameText(club->textId) : "");
-  SetObjectTextureByName(kSbClubIcon, club ? tvStr_Text(&club->icon) : "", kClubIconFallback, 0, 1.0f);
+  SetObjectTextureByName(kSbClubIcon, club ? tvStr_Text(&club->icon) : "", kSbClubIconFallback, 0, 1.0f);
   const BallRow* ball = w[kBodyBall] > 0 ? tvGameData.balls.Get(w[kBodyBall]) : nullptr;
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t id = ball ? ball->secondaryAttributes[i] : 0;
     const SecondaryAttributeRow* a = id != 0 ? tvGameData.secondaryAttributes.Get(id) : nullptr;
     tvObj_Show(kSbAttributeGroups[i], a ? 1.0f : 0.0f);
     if (!a) continue;
-    tvObj_SetTextCIfChanged(kAttributeNames[i], tvGameText(a->textId));
-    SetObjectTextureByName(kAttributeIcons[i], tvStr_Text(&a->icon), kBallIconFallback, 1, 0.9f);
+    tvObj_SetTextCIfChanged(kSbAttributeNames[i], tvGameText(a->textId));
+    SetObjectTextureByName(kSbAttributeIcons[i], tvStr_Text(&a->icon), kSbBallIconFallback, 1, 0.9f);
   }
   // A mirrored spin starts from the opponent's dot.
   if (SbReplaying() && MatchWord(kMirrorSteps, kMirrorOn) != 0) {
@@ -261,6 +262,7 @@ void SbSpinBodyEnter(int32_t* w) {
   SetF(w, kBodyPreview53, 0.0f);
   SetF(w, kBodyPreview54, 4.0f);
   SetF(w, kBodyPreview77, 0.0f);
+  MatchSetWord(kSbDrawer, kSbDrawerRefresh, 1);
   SbSpinRefresh(w);
 }
 
@@ -595,7 +597,7 @@ void SpinContainer_Place(int32_t* w, float width, float height, float bottom) {
 
 void SpinContainer_GrowOffset(int32_t* w) {
   Vec3 panel{}, button{};
-  tvObj_GetWorldPos(&panel, kSbBallButton);
+  tvObj_GetWorldPos(&panel, kSbBallAnchor);
   tvObj_GetWorldPos(&button, kSbSpinButtonNode);
   SetF(w, kSpinOffset, panel.x - button.x);
   SetF(w, kSpinOffset + 1, panel.y - button.y);
