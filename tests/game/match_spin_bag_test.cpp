@@ -340,9 +340,12 @@ TEST_F(SpinBag, ClubDataIndicesFollowTheBag) {
   GameTable<ClubDataRow>& data = tvGameData.clubData;
   const int32_t base = data.count;
   data.rows.resize(static_cast<size_t>(base + 3));
-  data.rows[static_cast<size_t>(base)] = ClubDataRow{matchrig::kDriverClub, 2};
-  data.rows[static_cast<size_t>(base + 1)] = ClubDataRow{matchrig::kDriverClub, 3};
-  data.rows[static_cast<size_t>(base + 2)] = ClubDataRow{matchrig::kDriverClub, 3};  // a later duplicate
+  const int32_t levels[] = {2, 3, 3};  // the second 3 a later duplicate
+  for (int32_t i = 0; i < 3; ++i) {
+    ClubDataRow& row = data.rows[static_cast<size_t>(base + i)];
+    row = {};
+    row.club = matchrig::kDriverClub, row.upgradeLevel = levels[i];
+  }
   data.count = base + 3;
   MatchPlayerRecord& p = tvMatchPlayers[1];
   struct Case {
