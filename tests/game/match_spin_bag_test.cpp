@@ -19,6 +19,7 @@
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
 #include "gui/objxform.h"
 #include "gui/query.h"
 #include "render/pick.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@ using namespace spinbag;
 
 constexpr int32_t kOpen = 30, kHold = 31, kMarkersHold = 27, kMarkersDelay = 29, kDisabled = 2, kClicked = 6,
                   kTreeHits = 33;
+constexpr int32_t kButtonWords = 66, kClickedValue = 55, kTreeArmed = 37;
 constexpr int32_t kSpinButton = 5536, kBagButton = 3629, kPanelHolder = 3639;
 constexpr float kRim = 240.0f;  // the sample's ball radius in canvas units
 // A touch is read at its pixel's centre: up to a pixel off the ball's radius.
@@ -66,6 +69,8 @@ class SpinBag : public ::testing::Test {
  protected:
   void SetUp() override {
     DeclareMirrorBlocks(rig_.extraDecls);
+    // The attribute icons' button group, whose tapped value the rig's tests write.
+    rig_.extraDecls.push_back({mh::kAttributeButtons, nullptr, nullptr, kButtonWords * 4});
     ASSERT_TRUE(rig_.Start());
     // The spin group shows as the HUD shows it during a turn.
     tvObj_Show(mh::kSpinGroup, 1.0f);
@@ -485,6 +490,63 @@ TEST_F(SpinBag, PreviewTitleTakesTheTourNameAsText) {
   tvMatch.tour = tour;
   tours.rows.resize(rows);
   tours.count = count;
+}
+
+// The ball's attributes show as icons; a tapped one names itself in the tooltip, which
+// grows in and goes again when a touch begins elsewhere on the panel.
+TEST_F(SpinBag, TappedAttributeShowsItsTooltip) {
+  std::vector<const char*> texts(9200, nullptr);
+  texts[9170] = "Grip";
+  texts[9171] = "More spin on the green";
+  tvLocalizedTexts = {texts.data(), static_cast<int32_t>(texts.size())};
+  GameTable<SecondaryAttributeRow>& attributes = tvGameData.secondaryAttributes;
+  const size_t attributeRows = attributes.rows.size();
+  const int32_t attributeCount = attributes.count;
+  const size_t grip = std::max<size_t>(attributeRows, 1);  // row 0 is no attribute
+  attributes.rows.resize(grip + 1);
+  attributes.rows[grip].textId = 9170;
+  attributes.rows[grip].descriptionTextId = 9171;
+  attributes.count = static_cast<int32_t>(grip + 1);
+  BallRow* ball = tvGameData.balls.Get(tvMatchPlayers[0].selectedBall);
+  ASSERT_NE(ball, nullptr);
+  const BallRow kept = *ball;
+  ball->secondaryAttributes[0] = 0;
+  ball->secondaryAttributes[1] = static_cast<int32_t>(grip);
+  ball->secondaryAttributes[2] = 0;
+  OpenSpin();
+  EXPECT_FALSE(Rig::Shown(4597));
+  EXPECT_TRUE(Rig::Shown(4603));
+  EXPECT_EQ(Rig::Text(4608), "Grip");
+  EXPECT_FALSE(Rig::Shown(4609));
+  struct Case {
+    const char* name;
+    int32_t tapped;    // the icon tapped, -1 none
+    bool touchElsewhere;
+    bool shown;
+  } cases[] = {
+      {"an empty attribute", 0, false, false},
+      {"the ball's attribute", 1, false, true},
+      {"a touch on the icons", -1, false, true},
+      {"a touch elsewhere on the panel", -1, true, false},
+  };
+  for (const Case& c : cases) {
+    Rig::SetWord(mh::kAttributeButtons, kClickedValue, c.tapped);
+    Rig::SetWord(mh::kAttributeButtons, kTreeArmed, c.touchElsewhere ? 0 : 1);
+    // A touch on the panel (its holder reports it, so the panel stays open).
+    Rig::SetWord(kPanelHolder, kTreeHits, c.tapped < 0 ? 1 : 0);
+    if (c.tapped < 0) rig_.Fingers({{60.0f, 600.0f}});
+    rig_.Frame();
+    Rig::SetWord(kPanelHolder, kTreeHits, 0);
+    Rig::SetWord(mh::kAttributeButtons, kClickedValue, -1);
+    rig_.Fingers({});
+    rig_.Frames(30);
+    EXPECT_EQ(Rig::Shown(mh::kSpinTip), c.shown) << c.name;
+    if (c.shown) EXPECT_EQ(Rig::Text(mh::kSpinTipText), "More spin on the green") << c.name;
+  }
+  Rig::SetWord(mh::kAttributeButtons, kTreeArmed, 0);
+  *ball = kept;
+  attributes.rows.resize(attributeRows);
+  attributes.count = attributeCount;
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ constexpr int32_t kChatRoot = 5581, kChatSlide = 5583;  // the left chat bubble'
 // The spin panel's read-outs (on the club and ball panel) and the ball's rim.
 constexpr int32_t kSpinPanel = 3636, kClubIcon = 4556, kClubName = 4558, kUpperTrack = 4559, kLowerTrack = 4569,
                   kSideTrack = 4578, kSpinRim = 5545, kSpinAnchor = 4553,
-                  kSpinPreviewTitle = 4615;
+                  kSpinPreviewTitle = 4615, kAttributeButtons = 4596, kSpinTip = 5569, kSpinTipText = 5580;
 constexpr int32_t kAxisTexts[] = {4568, 4577, 4594};
 // The bag panel; its step dots are kBagDotCount bag tab records of kBagDotIds ids each from
 // kBagDotFirst under kBagDots (root, node, button, ring, spring, face, tile, glow, number,

@@ -143,6 +143,18 @@ constexpr HudRow kHudRows[] = {
     {kAxisTexts[2], kAxisTexts[2], kSpinPanel, kText, kNoClass},
     {kSpinAnchor, kSpinAnchor, kSpinPanel, kXform, kNoClass},
     {kSpinPreviewTitle, kSpinPreviewTitle, kSpinPanel, kText, kNoClass},
+    // The ball's three attributes: their button group, then per attribute a group with its
+    // icon and name; and the tooltip that names a tapped one.
+    {kAttributeButtons, kAttributeButtons, kSpinPanel, kPlain, kButton},
+    {kAttributeButtons + 1, kAttributeButtons + 18, kAttributeButtons, kPlain, kNoClass},
+    {4597, 4597, kAttributeButtons, kXform, kNoClass}, {4598, 4602, 4597, kPlain, kNoClass},
+    {4601, 4601, 4597, kImage, kNoClass}, {4602, 4602, 4597, kText, kNoClass},
+    {4603, 4603, kAttributeButtons, kXform, kNoClass}, {4604, 4608, 4603, kPlain, kNoClass},
+    {4607, 4607, 4603, kImage, kNoClass}, {4608, 4608, 4603, kText, kNoClass},
+    {4609, 4609, kAttributeButtons, kXform, kNoClass}, {4610, 4614, 4609, kPlain, kNoClass},
+    {4613, 4613, 4609, kImage, kNoClass}, {4614, 4614, 4609, kText, kNoClass},
+    {kSpinTip, kSpinTip, kRootButton, kXform, kNoClass}, {kSpinTip + 1, kSpinTipText, kSpinTip, kPlain, kNoClass},
+    {kSpinTip + 1, kSpinTip + 1, kSpinTip, kImage, kNoClass}, {kSpinTipText, kSpinTipText, kSpinTip, kText, kNoClass},
     // The bag panel: its root and the scaled body with the back, title, close button, the
     // step dots (kBagDotCount of kBagDotIds each) and the message bubble with its touch
     // area.
@@ -181,7 +193,7 @@ bool BagDotShape(int32_t id, HudRow* out) {
 static_assert(kB2 == kB1 + kS);
 
 // Closed panels at start: their states show them.
-constexpr int32_t kHudHidden[] = {kMessage, kTopBar, kBanner, kSpinGroup, kShareGroup, kBagRoot, kBagBubble};
+constexpr int32_t kHudHidden[] = {kMessage, kTopBar, kBanner, kSpinGroup, kShareGroup, kBagRoot, kBagBubble, kSpinTip};
 
 // The prototypes the HUD's element tables copy (image colours and styles, text styles and
 // colours), as objects with a look.
@@ -335,6 +347,14 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   // list's top-left corner); the read-outs stand beside it; the rim is the ball's radius.
   at(kSpinAnchor, 1100, 300);
   text(kSpinPreviewTitle, 1100, -20, 700, 60, "", 0xFFFFFFFFu);
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t group = 4597 + 6 * i;
+    at(group, 1440 + 110 * static_cast<float>(i), 640);
+    rect(group + 4, 0, 0, 90, 90, 0xFFFFFFFFu);
+    text(group + 5, 0, 70, 120, 40, "", 0xFFFFFFFFu);
+  }
+  rect(kSpinTip + 1, 0, -120, 420, 100, 0xF0FFFFFFu);
+  text(kSpinTipText, 0, -120, 400, 90, "", 0xFF1C3A56u);
   for (const char* axis : {"scaleX", "scaleY"}) d.Set(kSpinRim, axis, 240.0f);
   rect(kClubIcon, 500, 120, 120, 120, 0xFFFFFFFFu);
   text(kClubName, 500, 220, 300, 60, "", 0xFFFFFFFFu);

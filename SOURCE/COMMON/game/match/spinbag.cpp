@@ -48,6 +48,9 @@ constexpr int32_t kSbSpinButton = 5536, kSbPadArea = 5553, kSbPadHolder = 3639, 
                   kSbSpinButtonNode = 5532, kSbDrawerButton = 3652, kSbCloseButton = 3644, kSbClubName = 4558,
                   kSbClubIcon = 4556, kSbUpperTrack = 4559, kSbLowerTrack = 4569, kSbSideTrack = 4578;
 constexpr int32_t kSbPreviewTitle = 4615, kSbPreviewImage = 5552, kSbPlainImage = 5550, kSbPreviewMark = 38199;
+// The attributes' tooltip: the icons' button group, the tooltip, its text, the frame its
+// place is measured in, and its curve.
+constexpr int32_t kSbAttributeButtons = 4596, kSbTip = 5569, kSbTipText = 5580, kSbTipFrame = 3121, kSbTipCurve = 36;
 constexpr int32_t kSbAxisTexts[] = {4568, 4577, 4594}, kSbAxisGameTexts[] = {652, 653, 738};
 constexpr int32_t kSbFills[] = {4574, 4565, 4584, 4591};
 // The ball attributes: group, icon and name per attribute of the ball's row.
@@ -291,6 +294,49 @@ void SbSpinDrag(int32_t* w) {
   SetF(w, kBodyDot + 1, dy / distance * reach);
 }
 
+// A transform's place summed over it and its parents up to (not with) `until`.
+Vec3 SbOffsetUpTo(int32_t id, int32_t until) {
+  Vec3 sum{};
+  int32_t budget = 64;  // deeper than any HUD panel: a broken parent chain cannot loop
+  for (int32_t at = id; at > 0 && at != until && budget-- > 0;) {
+    const GuiObject* o = tvGui_Object(at);
+    if (!o) break;
+    if (o->type == kObjTransform) {
+      sum.x += tvObj_Field<float>(o, objfield::kXformPosition);
+      sum.y += tvObj_Field<float>(o, objfield::kXformPosition + 4);
+      sum.z += tvObj_Field<float>(o, objfield::kXformPosition + 8);
+    }
+    at = o->parent;
+  }
+  return sum;
+}
+
+// The ball attribute's tooltip: a tapped icon names its attribute; a touch elsewhere hides
+// it; it grows in and out along curve 36.
+void SbSpinTooltip(int32_t* w) {
+  const int32_t tapped = MatchWord(kSbAttributeButtons, kBtnClickedValue);
+  const BallRow* ball = w[kBodyBall] > 0 ? tvGameData.balls.Get(w[kBodyBall]) : nullptr;
+  const int32_t id = ball && tapped >= 0 && tapped < 3 ? ball->secondaryAttributes[tapped] : 0;
+  const SecondaryAttributeRow* a = id != 0 ? tvGameData.secondaryAttributes.Get(id) : nullptr;
+  if (a) {
+    tvObj_SetTextCIfChanged(kSbTipText, tvGameText(a->descriptionTextId));
+    const Vec3 at = SbOffsetUpTo(kSbAttributeGroups[tapped], kSbTipFrame);
+    tvObj_SetPosition(kSbTip, at.x, at.y, at.z);
+    SetF(w, kBodyTipPosition, 0.0f);
+    w[kBodyTipShown] = 1;
+  } else if (SbTouchBegan() && MatchWord(kSbAttributeButtons, kBtnTreeArmed) == 0) {
+    w[kBodyTipShown] = 0;
+  }
+  TimeWindow* window = stateblock::Window(w, kBodyTipWindow);
+  const float duration = F(w, kBodyTipDuration);
+  SetF(w, kBodyTipPosition, StepToward(F(w, kBodyTipPosition), duration * static_cast<float>(w[kBodyTipShown] != 0)));
+  if (tvTween_UpdateWindow(window, F(w, kBodyTipPosition), 0.0f, duration)) {
+    const float v = tvObj_EvalAnim(kSbTipCurve, window->progress);
+    tvObj_SetScale(kSbTip, v, v, 1.0f);
+    tvObj_Show(kSbTip, window->progress > 0.0f ? 1.0f : 0.0f);
+  }
+}
+
 void SbSpinBodyUpdate(int32_t* w) {
   int32_t* c = SbSpinContainer();
   const bool replay = SbReplaying();
@@ -320,6 +366,7 @@ void SbSpinBodyUpdate(int32_t* w) {
     SbSpinDrag(w);
     x = F(w, kBodyDot), y = F(w, kBodyDot + 1);
   }
+  SbSpinTooltip(w);
   SbClampDot(l, &x, &y);
   SetF(w, kBodyDot, x);
   SetF(w, kBodyDot + 1, y);
@@ -582,6 +629,7 @@ void SpinContainer_OpenRequest(int32_t* w) {
   if (SbTouchBegan() && !SbAreaPressed(kSbPadArea) && !SbButtonTouched(kSbPadHolder) && !SbPopupPending()) {
     if (!w[kSbPanelOpen]) return;
     w[kSbPanelOpen] = 0;
+    if (int32_t* body = tvHandler_StateAtLeast(kSpinBody, kBodyWords)) body[kBodyTipShown] = 0;
     float side = F(w, kSpinSide), vertical = F(w, kSpinVertical);
     if (l.club) SbClampSpin(l, &side, &vertical);
     SbStoreSpin(w, side, vertical);
