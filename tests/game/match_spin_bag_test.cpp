@@ -15,6 +15,7 @@
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/match/spinbag.h"
+#include "game/data/equipment.h"
 #include "game/sim/shotbag.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
@@ -547,6 +548,54 @@ TEST_F(SpinBag, TappedAttributeShowsItsTooltip) {
   *ball = kept;
   attributes.rows.resize(attributeRows);
   attributes.count = attributeCount;
+}
+
+// The bag's cards are the club screens' (their filler and updater, here recording fakes):
+// filled with the bag's clubs on enter and when another bag is chosen, animated every
+// update.
+std::vector<int32_t> g_filled;
+int32_t g_updates = 0;
+void FakeFill(int32_t* card, const ClubStats& stats) {
+  card[0] = stats.clubId;
+  g_filled.push_back(stats.clubId);
+}
+void FakeUpdate(int32_t*) { ++g_updates; }
+
+TEST_F(SpinBag, BagCardsShowTheChosenBagsClubs) {
+  tvSpinBag_SetCardDoor({FakeFill, FakeUpdate});
+  tvSpinBag_SetOwnedBagsQuery(+[] { return 2; });
+  tvUser.selectedLocker = 0;
+  BuildBagClubSlots();
+  auto bagClubs = [] {
+    std::vector<int32_t> clubs;
+    for (int32_t c : tvActiveBag.clubs)
+      if (c > 0) clubs.push_back(c);
+    return clubs;
+  };
+  g_filled.clear();
+  g_updates = 0;
+  Rig::SetWord(kBagContainer, kOpen, 1);
+  rig_.Frame();
+  rig_.Frame();
+  EXPECT_EQ(g_filled, bagClubs()) << "filled on enter";
+  for (int32_t k = 0; k < mh::kBagCardCount; ++k) {
+    const int32_t club = tvActiveBag.clubs[k];
+    if (club > 0) EXPECT_EQ(Rig::Word(mh::kBagCardFirst + k * mh::kBagCardIds, 0), club) << "card " << k;
+  }
+  g_filled.clear();
+  g_updates = 0;
+  rig_.Frames(3);
+  EXPECT_TRUE(g_filled.empty()) << "not filled again while nothing changes";
+  EXPECT_EQ(g_updates, 3 * mh::kBagCardCount) << "every card animated every update";
+  Rig::SetWord(mh::kBagDots, 55, 1);
+  rig_.Frame();
+  Rig::SetWord(mh::kBagDots, 55, -1);
+  rig_.Frame();
+  ASSERT_EQ(Selected(), 1);
+  EXPECT_EQ(g_filled, bagClubs()) << "filled with the second bag's clubs";
+  Rig::SetWord(kBagContainer, kOpen, 0);
+  rig_.Frame();
+  tvSpinBag_SetCardDoor({});
 }
 
 }  // namespace

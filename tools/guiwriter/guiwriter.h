@@ -208,6 +208,8 @@ constexpr int32_t kAxisTexts[] = {4568, 4577, 4594};
 constexpr int32_t kBagRoot = 5205, kBagHolder = 5207, kBagScaled = 5208, kBagBack = 5210, kBagTitle = 5215,
                   kBagClose = 5217, kBagDots = 5468, kBagDotFirst = 5469, kBagDotIds = 10, kBagDotCount = 5,
                   kBagBubble = 5519, kBagArea = 5527, kBagFrame = 5528, kBagMessage = 5530;
+// Its club cards: kBagCardCount roots of kBagCardIds ids each from kBagCardFirst under kBagCards.
+constexpr int32_t kBagCards = 5229, kBagCardFirst = 5230, kBagCardIds = 29, kBagCardCount = 8;
 constexpr int32_t kCurveSlide = 36;
 // Sizes: the bar across the canvas top, the banner below its right end.
 constexpr float kDesignWidth = 1920;

@@ -166,6 +166,7 @@ constexpr HudRow kHudRows[] = {
     {kBagBack, kBagBack, kBagScaled, kImage, kNoClass},
     {kBagTitle, kBagTitle, kBagScaled, kText, kNoClass},
     {kBagClose, kBagClose, kBagScaled, kTouch, kButton},
+    {kBagCards, kBagCards, kBagScaled, kPlain, kButton},
     {kBagDots, kBagDots, kBagScaled, kPlain, kButton},
     {kBagBubble, kBagBubble, kBagScaled, kXform, kNoClass},
     {kBagBubble + 1, kBagMessage, kBagBubble, kPlain, kNoClass},
@@ -174,6 +175,17 @@ constexpr HudRow kHudRows[] = {
     {kBagArea, kBagArea, kBagBubble, kTouch, kNoClass},
     {kBagMessage, kBagMessage, kBagBubble, kText, kElement},
 };
+
+// Bag card k (a card per bag slot): its root and a face; the club screens' filler fills
+// the record the catalogue keeps on the root.
+bool BagCardShape(int32_t id, HudRow* out) {
+  if (id < kBagCardFirst || id >= kBagCardFirst + kBagCardCount * kBagCardIds) return false;
+  const int32_t root = kBagCardFirst + (id - kBagCardFirst) / kBagCardIds * kBagCardIds;
+  if (id == root) *out = {id, id, kBagCards, kXform, kNoClass};
+  else if (id == root + 1) *out = {id, id, root, kImage, kNoClass};
+  else *out = {id, id, root, kPlain, kNoClass};
+  return true;
+}
 
 // Step dot k's parts, from its root (the bag tab record's): node, button, ring, spring,
 // face, tile, glow, number, lock.
@@ -241,6 +253,7 @@ bool MatchHudShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
   for (const HudRow& r : kHudRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
   if (HudRow dot{}; BagDotShape(id, &dot)) *parent = dot.parent, *type = dot.type, *scriptClass = dot.scriptClass, found = true;
+  if (HudRow card{}; BagCardShape(id, &card)) *parent = card.parent, *type = card.type, *scriptClass = card.scriptClass, found = true;
   if (!found) {
     if (id >= kStyleProtoFirst && id <= kStyleProtoLast) *parent = 0, *type = kImage, *scriptClass = kNoClass, found = true;
     for (const ImageProto& p : kColourProtos)
@@ -372,12 +385,18 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   rect(kBagClose, 400, -160, 80, 80, 0);
   for (int32_t k = 0; k < kBagDotCount; ++k) {
     const int32_t root = kBagDotFirst + k * kBagDotIds;
+    at(root + 1, 0, -90);  // the dots' row above the cards; their state sets x
     rect(root + 2, 0, 0, 110, 110, 0);
     rect(root + 3, 0, 0, 116, 116, 0x80FFD020u);
     rect(root + 6, 0, 0, 100, 100, 0xFF24506Cu);
     rect(root + 7, 0, 0, 100, 100, 0);
     text(root + 8, 0, 0, 90, 60, "", 0xFFFFFFFFu);
     rect(root + 9, 0, 0, 40, 40, 0xFFB0B0B0u);
+  }
+  for (int32_t k = 0; k < kBagCardCount; ++k) {
+    const int32_t root = kBagCardFirst + k * kBagCardIds;
+    at(root, -385 + 110 * static_cast<float>(k), 80);
+    rect(root + 1, 0, 0, 100, 140, 0xFF2E5E86u);
   }
   at(kBagBubble, 0, -260);
   rect(kBagBubble + 1, 0, 0, 620, 120, 0xF0FFFFFFu);

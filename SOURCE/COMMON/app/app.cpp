@@ -23,6 +23,7 @@
 #include "game/match/ballgrid.h"
 #include "game/match/spinbag.h"
 #include "screens/shop/bagstrip.h"
+#include "screens/shop/clubcard.h"
 #include "game/sim/courseterrain.h"
 #include "gui/font.h"
 #include "gui/gui.h"
@@ -199,12 +200,15 @@ void ServiceNetworkPeers() {
   ServiceConnections();
   ServiceClanChat();
 }
+// The bag panel's cards name their club type, as the club screens' bag cards do.
+void FillBagPanelCard(int32_t* card, const ClubStats& stats) { FillClubCard(card, stats, 1); }
 }  // namespace
 
 void tvApp_InitSystems(EngineSettings* s) {
   tvFrame_SetNetworkService(ServiceNetworkPeers);
   tvBallGrid_SetTutorialDoneQuery(TutorialDone);
   tvSpinBag_SetOwnedBagsQuery(BagStrip_OwnedBags);
+  tvSpinBag_SetCardDoor({FillBagPanelCard, UpdateClubCard});
   tvClan_SetLeagueEndQuery(ClanLeagueEnd);
   CourseTerrain_Install();
   ShowMissingFileAlert_SetCommonTexts(GetStartupText);

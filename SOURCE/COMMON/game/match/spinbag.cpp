@@ -5,6 +5,7 @@
 #include "engine/str.h"
 #include "game/data/aim.h"
 #include "game/data/clantables.h"
+#include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
@@ -67,6 +68,9 @@ constexpr int32_t kSbBagButton = 3629, kSbBagRoot = 5205, kSbBagScaled = 5208, k
                   kSbBagArea = 5527, kSbBagMessage = 5530, kSbBagBubble = 5519, kSbBagDots = 5468, kSbBagHolder = 5207,
                   kSbBagNumber = 3635;
 constexpr float kSbBagLowY = -680.0f, kSbBagHighY = -520.0f;
+// The cards' parent (a card per bag slot), and where the club screens mark a club newly
+// unlocked (word 853 of 1376) while a reward may still be pending (word 0 of 876).
+constexpr int32_t kSbBagCards = 5229, kSbClubStore = 1376, kSbUnlockedClub = 853, kSbRewardPending = 876;
 
 // Panels the bodies hold, and the words they write there.
 constexpr int32_t kSbHoleBanner = 2257, kSbPrompt = 2277, kSbPromptB = 2278, kSbMarkers = 2290, kSbChatBar = 2350,
@@ -79,6 +83,7 @@ constexpr int32_t kSbShotGlobals = 459, kSbLayoutSwitch = 38, kSbPreviewWord = 5
 constexpr int32_t kSbDotPitch = 130;
 
 int32_t (*gSbOwnedBags)() = nullptr;
+BagCardDoor gSbCards;
 
 bool SbReplaying() { return tvMatch.playMode == kReplayMode; }
 
@@ -490,6 +495,30 @@ void SbChooseBag(int32_t bag) {
   RefreshClubDataIndices(local);
 }
 
+// The bag's club cards: filled when the bag changes or the club screens mark a card's
+// club newly unlocked (once no reward is pending), and animated every update.
+void SbBagCards(int32_t* w) {
+  int32_t slot = 0;
+  for (int32_t card = tvObj_GetFirstChild(kSbBagCards); card > 0 && slot < kMatchBagSlots;
+       card = tvObj_GetNextSibling(card), ++slot) {
+    int32_t* r = tvHandler_StateAtLeast(card, kBagCardWords);
+    if (!r) continue;
+    const int32_t club = tvActiveBag.clubs[slot];
+    bool marked = false;
+    if (club > 0 && club == MatchWord(kSbClubStore, kSbUnlockedClub) && MatchWord(kSbRewardPending, 0) == 0) {
+      marked = true;
+      MatchSetWord(kSbClubStore, kSbUnlockedClub, -1);
+    }
+    if ((w[kBagRefreshCards] || marked) && club > 0 && gSbCards.fill) {
+      ClubStats stats{};
+      GetClubStatsAtLevel(&stats, club);
+      gSbCards.fill(r, stats);
+    }
+    if (gSbCards.update) gSbCards.update(r);
+  }
+  w[kBagRefreshCards] = 0;
+}
+
 void SbBagBodyUpdate(int32_t* w) {
   int32_t selected = 0, count = 0;
   SbBagDots(&selected, &count);
@@ -506,12 +535,14 @@ void SbBagBodyUpdate(int32_t* w) {
       if (tapped < count && tapped != selected) {
         SbChooseBag(tapped);
         selected = tapped;
+        w[kBagRefreshCards] = 1;
       } else if (tapped >= count) {
         SbShowLockedBag(w, tapped);
       }
     }
     UpdateStepDots(kSbBagDots, selected, count);
   }
+  SbBagCards(w);
   // The message bubble grows in and out.
   TimeWindow* window = stateblock::Window(w, kBagMessageWindow);
   const float duration = F(w, kBagMessageDuration);
@@ -704,6 +735,7 @@ void BagContainer_OpenRequest(int32_t* w) {
 }
 
 void tvSpinBag_SetOwnedBagsQuery(int32_t (*query)()) { gSbOwnedBags = query; }
+void tvSpinBag_SetCardDoor(const BagCardDoor& door) { gSbCards = door; }
 
 void SpinBagStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kSpinBody, SpinBody, nullptr, kBodyWords * 4});

@@ -108,4 +108,15 @@ void BagContainer_OpenRequest(int32_t* w);
 // installed by tvApp_InitSystems, until then 1.
 void tvSpinBag_SetOwnedBagsQuery(int32_t (*query)());
 
+// The club screens' card filler and updater, which the bag panel's eight cards use as
+// they are (a card is a record of kBagCardWords words): installed by tvApp_InitSystems,
+// until then the cards stay as they are.
+struct ClubStats;
+constexpr int32_t kBagCardWords = 69;
+struct BagCardDoor {
+  void (*fill)(int32_t* card, const ClubStats& stats) = nullptr;
+  void (*update)(int32_t* card) = nullptr;
+};
+void tvSpinBag_SetCardDoor(const BagCardDoor& door);
+
 void SpinBagStates_Decls(std::vector<HandlerDecl>& out);
