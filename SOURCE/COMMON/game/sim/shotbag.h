@@ -15,7 +15,8 @@ void BuildBagClubSlots();
 
 constexpr int32_t kRefreshClubDataIndicesId = 2273;
 // For each bag slot below the player's club count, the club-data row of the slot's club at
-// its level (the first such row); a slot without one keeps its row, with a log line. Once
-// a hole's surface is loaded, the surface physics follow the current club and ball, the
-// default club is picked again and the power meter zones are worked out anew.
+// its level (the first such row); an empty slot is skipped, a club without a row keeps
+// its row with a log line. Once a hole's surface is loaded and the player is the current
+// one, the surface physics follow the current club and ball, the default club is picked
+// again and the power meter zones are worked out anew.
 void RefreshClubDataIndices(int32_t player);
