@@ -44,12 +44,15 @@ constexpr int32_t kRightChip = kChipNumber + kSecondBar;
 std::vector<uint8_t> HudDefinition() {
   guiwriter::Definition d;
   d.Add(kObjNode, -1);
-  // Every id the HUD's shapes name, wherever it sits; the rest are plain objects.
+  // Every id the HUD's and the ball drawer's shapes name, wherever it sits; the rest are
+  // plain objects.
   for (int32_t id = 1; id < kHandlerSlots; ++id) {
     int32_t parent = 0;
     uint8_t type = kObjNode, scriptClass = 0;
     bool visible = true;
     guiwriter::MatchHudShape(id, &parent, &type, &scriptClass, &visible);
+    // The spin panel's read-outs hang in the ball drawer's panel.
+    guiwriter::BallDrawerShape(id, &parent, &type, &scriptClass, &visible);
     d.Add(type, parent);
     d.SetVisible(id, visible);
     if (scriptClass) d.SetScriptClass(id, scriptClass);

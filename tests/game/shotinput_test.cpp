@@ -13,6 +13,7 @@
 #include "game/data/aim.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
+#include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
 #include "game/data/user.h"
@@ -120,11 +121,13 @@ class ShotInputTest : public ::testing::Test {
     }
     tvMatchPlayers[0].playerCount = 2;
     ClearSentShotData();
-    // The hole view's block, where the launch reads the hole's frame rates.
+    // The hole view's block, where the launch reads the hole's frame rates, and the spin
+    // panel's, which keeps the spin chosen.
     static const HandlerDecl kHoleViewBlock[] = {
-        tvHandler_Decl(matchid::kHoleView, nullptr, holeviewword::kWords * 4)};
+        tvHandler_Decl(matchid::kHoleView, nullptr, holeviewword::kWords * 4),
+        tvHandler_Decl(hud::kSpinContainer, nullptr, hud::kSpinContainerWords * 4)};
     tvHandler_RemoveTables();
-    tvHandler_SetCatalogue(kHoleViewBlock, 1);
+    tvHandler_SetCatalogue(kHoleViewBlock, 2);
     tvHandler_InstallTables();
   }
   void TearDown() override {
@@ -168,7 +171,8 @@ class ShotInputTest : public ::testing::Test {
   static void SetAimValues() {
     tvShotPhysics.spinAngle = 0.1f;
     tvShotPhysics.spinScale = 200.0f;
-    tvMatch.aimSwing = 0.75f, tvMatch.aimUserSpin = -0.5f, tvMatch.aimSideSpin = 0.25f;
+    tvMatch.aimSwing = 0.75f;
+    ChooseSpin(0.25f, -0.5f);
     tvMatch.shotMarker = 4;
     // The frame rates of the hole shown, as the hole view keeps them.
     int32_t* view = tvHandler_StateAtLeast(matchid::kHoleView, holeviewword::kWords);

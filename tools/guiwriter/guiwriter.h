@@ -215,6 +215,19 @@ constexpr int32_t kIconCellsFirst = 6173, kPhraseCellsFirst = 6338, kPickerCellS
 // and the streaming indicator.
 constexpr int32_t kLivePanel = 37761, kLiveSlide = 37763, kLiveCheck = 37776, kLiveIndicator = 37781,
                   kLiveFaceTime = 37783, kLiveBroadcast = 37790, kLiveLast = 37794;
+// The spin panel's read-outs (on the club and ball panel) and the ball's rim.
+constexpr int32_t kSpinPanel = 3636, kClubIcon = 4556, kClubName = 4558, kUpperTrack = 4559, kLowerTrack = 4569,
+                  kSideTrack = 4578, kSpinRim = 5545, kSpinAnchor = 4553,
+                  kSpinPreviewTitle = 4615, kAttributeButtons = 4596, kSpinTip = 5569, kSpinTipText = 5580;
+constexpr int32_t kAxisTexts[] = {4568, 4577, 4594};
+// The bag panel; its step dots are kBagDotCount bag tab records of kBagDotIds ids each from
+// kBagDotFirst under kBagDots (root, node, button, ring, spring, face, tile, glow, number,
+// lock).
+constexpr int32_t kBagRoot = 5205, kBagHolder = 5207, kBagScaled = 5208, kBagBack = 5210, kBagTitle = 5215,
+                  kBagClose = 5217, kBagDots = 5468, kBagDotFirst = 5469, kBagDotIds = 10, kBagDotCount = 5,
+                  kBagBubble = 5519, kBagArea = 5527, kBagFrame = 5528, kBagMessage = 5530;
+// Its club cards: kBagCardCount roots of kBagCardIds ids each from kBagCardFirst under kBagCards.
+constexpr int32_t kBagCards = 5229, kBagCardFirst = 5230, kBagCardIds = 29, kBagCardCount = 8;
 constexpr int32_t kCurveSlide = 36;
 // Sizes: the bar across the canvas top, the banner below its right end.
 constexpr float kDesignWidth = 1920;

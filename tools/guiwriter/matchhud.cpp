@@ -154,7 +154,79 @@ constexpr HudRow kHudRows[] = {
     {kBadge, kBadge, kPopupRoot, kXform, kNoClass},
     {kBadge + 1, kBadge + 1, kBadge, kPlain, kNoClass},
     {kBadgeImage, kBadgeImage, kBadge, kImage, kNoClass},
+    // The spin panel's read-outs on the club and ball panel, after its list: the club's
+    // icon and name, the three axes' tracks (a layered face each, which greys for an axis
+    // the club cannot spin) and their captions; the ball's rim, whose scale is a drag's full
+    // reach.
+    {4548, 4615, kSpinPanel, kPlain, kNoClass},
+    {kClubIcon, kClubIcon, kSpinPanel, kImage, kNoClass},
+    {kClubName, kClubName, kSpinPanel, kText, kNoClass},
+    {kUpperTrack, kUpperTrack, kSpinPanel, kXform, kNoClass}, {kUpperTrack + 1, kUpperTrack + 1, kUpperTrack, kMaterial, kNoClass},
+    {kLowerTrack, kLowerTrack, kSpinPanel, kXform, kNoClass}, {kLowerTrack + 1, kLowerTrack + 1, kLowerTrack, kMaterial, kNoClass},
+    {kSideTrack, kSideTrack, kSpinPanel, kXform, kNoClass}, {kSideTrack + 1, kSideTrack + 1, kSideTrack, kMaterial, kNoClass},
+    {kAxisTexts[0], kAxisTexts[0], kSpinPanel, kText, kNoClass},
+    {kAxisTexts[1], kAxisTexts[1], kSpinPanel, kText, kNoClass},
+    {kAxisTexts[2], kAxisTexts[2], kSpinPanel, kText, kNoClass},
+    {kSpinAnchor, kSpinAnchor, kSpinPanel, kXform, kNoClass},
+    {kSpinPreviewTitle, kSpinPreviewTitle, kSpinPanel, kText, kNoClass},
+    // The ball's three attributes: their button group, then per attribute a group with its
+    // icon and name; and the tooltip that names a tapped one.
+    {kAttributeButtons, kAttributeButtons, kSpinPanel, kPlain, kButton},
+    {kAttributeButtons + 1, kAttributeButtons + 18, kAttributeButtons, kPlain, kNoClass},
+    {4597, 4597, kAttributeButtons, kXform, kNoClass}, {4598, 4602, 4597, kPlain, kNoClass},
+    {4601, 4601, 4597, kImage, kNoClass}, {4602, 4602, 4597, kText, kNoClass},
+    {4603, 4603, kAttributeButtons, kXform, kNoClass}, {4604, 4608, 4603, kPlain, kNoClass},
+    {4607, 4607, 4603, kImage, kNoClass}, {4608, 4608, 4603, kText, kNoClass},
+    {4609, 4609, kAttributeButtons, kXform, kNoClass}, {4610, 4614, 4609, kPlain, kNoClass},
+    {4613, 4613, 4609, kImage, kNoClass}, {4614, 4614, 4609, kText, kNoClass},
+    {kSpinTip, kSpinTip, kRootButton, kXform, kNoClass}, {kSpinTip + 1, kSpinTipText, kSpinTip, kPlain, kNoClass},
+    {kSpinTip + 1, kSpinTip + 1, kSpinTip, kImage, kNoClass}, {kSpinTipText, kSpinTipText, kSpinTip, kText, kNoClass},
+    // The bag panel: its root and the scaled body with the back, title, close button, the
+    // step dots (kBagDotCount of kBagDotIds each) and the message bubble with its touch
+    // area.
+    {kBagRoot, kBagRoot, kRootButton, kXform, kNoClass},
+    {kBagRoot + 1, kBagMessage, kBagRoot, kPlain, kNoClass},
+    {kBagHolder, kBagHolder, kBagRoot, kTouch, kButton},
+    {kBagScaled, kBagScaled, kBagRoot, kXform, kNoClass},
+    {kBagScaled + 1, kBagMessage, kBagScaled, kPlain, kNoClass},
+    {kBagBack, kBagBack, kBagScaled, kImage, kNoClass},
+    {kBagTitle, kBagTitle, kBagScaled, kText, kNoClass},
+    {kBagClose, kBagClose, kBagScaled, kTouch, kButton},
+    {kBagCards, kBagCards, kBagScaled, kPlain, kButton},
+    {kBagDots, kBagDots, kBagScaled, kPlain, kButton},
+    {kBagBubble, kBagBubble, kBagScaled, kXform, kNoClass},
+    {kBagBubble + 1, kBagMessage, kBagBubble, kPlain, kNoClass},
+    {kBagBubble + 1, kBagBubble + 1, kBagBubble, kImage, kNoClass},
+    {kBagFrame, kBagFrame + 1, kBagBubble, kImage, kElement},
+    {kBagArea, kBagArea, kBagBubble, kTouch, kNoClass},
+    {kBagMessage, kBagMessage, kBagBubble, kText, kElement},
 };
+
+// Bag card k (a card per bag slot): its root and a face; the club screens' filler fills
+// the record the catalogue keeps on the root.
+bool BagCardShape(int32_t id, HudRow* out) {
+  if (id < kBagCardFirst || id >= kBagCardFirst + kBagCardCount * kBagCardIds) return false;
+  const int32_t root = kBagCardFirst + (id - kBagCardFirst) / kBagCardIds * kBagCardIds;
+  if (id == root) *out = {id, id, kBagCards, kXform, kNoClass};
+  else if (id == root + 1) *out = {id, id, root, kImage, kNoClass};
+  else *out = {id, id, root, kPlain, kNoClass};
+  return true;
+}
+
+// Step dot k's parts, from its root (the bag tab record's): node, button, ring, spring,
+// face, tile, glow, number, lock.
+bool BagDotShape(int32_t id, HudRow* out) {
+  if (id < kBagDotFirst || id >= kBagDotFirst + kBagDotCount * kBagDotIds) return false;
+  const int32_t root = kBagDotFirst + (id - kBagDotFirst) / kBagDotIds * kBagDotIds;
+  constexpr HudRow kParts[kBagDotIds] = {
+      {0, 0, -1, kPlain, kNoClass},   {1, 1, 0, kXform, kNoClass},    {2, 2, 1, kTouch, kButton},
+      {3, 3, 2, kImage, kNoClass},    {4, 4, 2, kXform, kElement},    {5, 5, 4, kMaterial, kElement},
+      {6, 6, 2, kImage, kElement},    {7, 7, 2, kImage, kElement},    {8, 8, 2, kText, kElement},
+      {9, 9, 1, kImage, kNoClass}};
+  const HudRow& r = kParts[id - root];
+  *out = {id, id, r.parent < 0 ? kBagDots : root + r.parent, r.type, r.scriptClass};
+  return true;
+}
 #undef HUD_BAR
 #undef HUD_BUBBLE
 #define LIVE_BUTTON(b)                                   \
@@ -169,7 +241,8 @@ static_assert(kB2 == kB1 + kS);
 // spin panel, not with the spin button's group.
 constexpr int32_t kHudHidden[] = {kMessage,   kTopBar,     kBanner,     kSpinGroup,  kShareGroup,
                                   kSpinPadButton, kCaptionPanel, kBadge, kBadgeImage, kBubbleRoot,
-                                  kBubbleRoot + kBubbleStride, kChatBar, kLivePanel, kLiveIndicator};
+                                  kBubbleRoot + kBubbleStride, kChatBar, kLivePanel, kLiveIndicator,
+                                  kBagRoot, kBagBubble, kSpinTip};
 
 // The prototypes the HUD's element tables copy (image colours and styles, text styles and
 // colours), as objects with a look.
@@ -295,6 +368,8 @@ bool MatchHudShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
   for (const HudRow& r : kHudRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
   if (!found) found = ChatCornerShape(id, parent, type, scriptClass);
+  if (HudRow dot{}; BagDotShape(id, &dot)) *parent = dot.parent, *type = dot.type, *scriptClass = dot.scriptClass, found = true;
+  if (HudRow card{}; BagCardShape(id, &card)) *parent = card.parent, *type = card.type, *scriptClass = card.scriptClass, found = true;
   if (!found) {
     if (id >= kStyleProtoFirst && id <= kStyleProtoLast) *parent = 0, *type = kImage, *scriptClass = kNoClass, found = true;
     for (const ImageProto& p : kColourProtos)
@@ -404,6 +479,52 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   rect(kSpinPadButton, 0, 0, 480, 480, 0);
   rect(5557, 0, 0, 40, 40, 0xFFE05040u);
   text(kSpinBallName, 0, 220, 440, 60, "", 0xFFFFFFFFu);
+  // The ball grows from its button to its anchor on the panel (the panel's origin is its
+  // list's top-left corner); the read-outs stand beside it; the rim is the ball's radius.
+  at(kSpinAnchor, 1100, 300);
+  text(kSpinPreviewTitle, 1100, -20, 700, 60, "", 0xFFFFFFFFu);
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t group = 4597 + 6 * i;
+    at(group, 1440 + 110 * static_cast<float>(i), 640);
+    rect(group + 4, 0, 0, 90, 90, 0xFFFFFFFFu);
+    text(group + 5, 0, 70, 120, 40, "", 0xFFFFFFFFu);
+  }
+  rect(kSpinTip + 1, 0, -120, 420, 100, 0xF0FFFFFFu);
+  text(kSpinTipText, 0, -120, 400, 90, "", 0xFF1C3A56u);
+  for (const char* axis : {"scaleX", "scaleY"}) d.Set(kSpinRim, axis, 240.0f);
+  rect(kClubIcon, 500, 120, 120, 120, 0xFFFFFFFFu);
+  text(kClubName, 500, 220, 300, 60, "", 0xFFFFFFFFu);
+  const float trackY[] = {360, 460, 560};
+  const int32_t tracks[] = {kUpperTrack, kLowerTrack, kSideTrack};
+  for (int32_t i = 0; i < 3; ++i) {
+    at(tracks[i], 700, trackY[i]);
+    text(kAxisTexts[i], 500, trackY[i], 200, 50, "", 0xFFFFFFFFu);
+  }
+  // The bag panel at the canvas's bottom centre; the body's y is its state's.
+  at(kBagRoot, half, 1080);
+  at(kBagScaled, 0, -520);
+  rect(kBagBack, 0, 0, 900, 420, kBarColour);
+  text(kBagTitle, 0, -160, 600, 60, "Bags", 0xFFFFFFFFu);
+  rect(kBagClose, 400, -160, 80, 80, 0);
+  for (int32_t k = 0; k < kBagDotCount; ++k) {
+    const int32_t root = kBagDotFirst + k * kBagDotIds;
+    at(root + 1, 0, -90);  // the dots' row above the cards; their state sets x
+    rect(root + 2, 0, 0, 110, 110, 0);
+    rect(root + 3, 0, 0, 116, 116, 0x80FFD020u);
+    rect(root + 6, 0, 0, 100, 100, 0xFF24506Cu);
+    rect(root + 7, 0, 0, 100, 100, 0);
+    text(root + 8, 0, 0, 90, 60, "", 0xFFFFFFFFu);
+    rect(root + 9, 0, 0, 40, 40, 0xFFB0B0B0u);
+  }
+  for (int32_t k = 0; k < kBagCardCount; ++k) {
+    const int32_t root = kBagCardFirst + k * kBagCardIds;
+    at(root, -385 + 110 * static_cast<float>(k), 80);
+    rect(root + 1, 0, 0, 100, 140, 0xFF2E5E86u);
+  }
+  at(kBagBubble, 0, -260);
+  rect(kBagBubble + 1, 0, 0, 620, 120, 0xF0FFFFFFu);
+  rect(kBagArea, 0, 0, 620, 120, 0);
+  text(kBagMessage, 0, 0, 600, 110, "", 0xFF1C3A56u);
   at(kShareGroup, kDesignWidth, 1080);
   at(kShareScaled, -180, -140);
   rect(5622, 0, 0, 300, 200, kBarColour);

@@ -22,6 +22,9 @@
 #include "game/data/scriptfns.h"
 #include "game/match/ballgrid.h"
 #include "game/match/hudpanels.h"
+#include "game/match/spinbag.h"
+#include "screens/shop/bagstrip.h"
+#include "screens/shop/clubcard.h"
 #include "game/sim/courseterrain.h"
 #include "gui/font.h"
 #include "gui/gui.h"
@@ -203,11 +206,15 @@ void ServiceNetworkPeers() {
   ServiceConnections();
   ServiceClanChat();
 }
+// The bag panel's cards name their club type, as the club screens' bag cards do.
+void FillBagPanelCard(int32_t* card, const ClubStats& stats) { FillClubCard(card, stats, 1); }
 }  // namespace
 
 void tvApp_InitSystems(EngineSettings* s) {
   tvFrame_SetNetworkService(ServiceNetworkPeers);
   tvBallGrid_SetTutorialDoneQuery(TutorialDone);
+  tvSpinBag_SetOwnedBagsQuery(BagStrip_OwnedBags);
+  tvSpinBag_SetCardDoor({FillBagPanelCard, UpdateClubCard});
   tvClan_SetLeagueEndQuery(ClanLeagueEnd);
   tvHud_SetClanChatUnreadQuery(ClanChatUnread);
   CourseTerrain_Install();

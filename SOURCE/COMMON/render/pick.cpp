@@ -119,6 +119,43 @@ int32_t tvPick_TestArea(float x, float y, int32_t id, int32_t view, float* u, fl
   }
 }
 
+int32_t tvPick_AreaPoint(float x, float y, int32_t id, int32_t view, float* px, float* py) {
+  const GuiObject* o = PickArea(id);
+  float a[3], b[3];
+  if (!o || !tvView_PickRay(view, x, y, a, b)) return 0;
+  if (o->frameLink > 0) {
+    const Mat44* inv = tvScene_GetInverseWorldMatrix(o->frameLink);
+    PickTransform(inv, a);
+    PickTransform(inv, b);
+  }
+  float lx, ly;
+  if (!PickPlane(a, b, lx, ly)) return 0;
+  const float w = tvObj_Field<float>(o, 76), h = tvObj_Field<float>(o, 80);
+  const GeomRect r = tvGeom_RectFromAlign(tvObj_Field<float>(o, 68), tvObj_Field<float>(o, 72), w, h,
+                                          tvObj_Field<uint8_t>(o, 84), tvObj_Field<uint8_t>(o, 85));
+  *px = lx - (r.x0 + r.x1) * 0.5f;
+  *py = ly - (r.y0 + r.y1) * 0.5f;
+  return std::isfinite(*px) && std::isfinite(*py) ? 1 : 0;
+}
+
+int32_t tvPick_ViewOf(int32_t id) {
+  const GuiDefinition* g = tvGuiDefinition;
+  for (int32_t view = kViewCount - 1; view >= 0; --view) {
+    const ViewRecord& r = tvViews[view];
+    if (!r.enabled) continue;
+    for (int32_t root : r.roots) {
+      if (root <= 0) continue;
+      int32_t budget = g ? g->objectCount + g->instanceSlots : 0;
+      for (int32_t at = id; at > 0 && budget-- > 0;) {
+        if (at == root) return view;
+        const GuiObject* o = tvGui_Object(at);
+        at = o ? o->parent : -1;
+      }
+    }
+  }
+  return -1;
+}
+
 int32_t tvPick_TestAreaClipped(float x, float y, int32_t id, int32_t view, float* u, float* v) {
   if (!tvPick_TestArea(x, y, id, view, u, v)) return 0;
   const GuiObject* o = PickArea(id);

@@ -24,6 +24,13 @@ struct PickState {
 extern PickState tvPick;
 
 int32_t tvPick_TestArea(float x, float y, int32_t id, int32_t view, float* u, float* v);
+// Where canvas point (x, y) meets a touch area's plane, in the area's frame and from the
+// centre of its rectangle, inside the area or not: a drag that leaves the area keeps its
+// place. 0 without a ray or when it runs along the plane.
+int32_t tvPick_AreaPoint(float x, float y, int32_t id, int32_t view, float* px, float* py);
+// The view that picks the object: the first enabled one from the top whose roots hold it;
+// -1 none.
+int32_t tvPick_ViewOf(int32_t id);
 int32_t tvPick_TestAreaClipped(float x, float y, int32_t id, int32_t view, float* u, float* v);
 void tvPick_PickSubtree(int32_t view, int32_t id);
 void tvPick_FrameUpdate();

@@ -61,6 +61,13 @@ int32_t ClanDivisionRowCount();
 // "PerkGolfBags" and "PerkGemBonus" of a clan division; -1 and 0 for an id outside the table.
 int32_t ClanDivisionGolfBags(int32_t divisionId);
 float ClanDivisionGemBonus(int32_t divisionId);
+// Golf-bag perk values 0-9 index the division rows: the shop's bag strip, the game-start
+// pop-up and the match's bag panel name the division that unlocks a bag.
+constexpr int32_t kIndexDivisionsByGolfBagPerkId = 1527, kGolfBagPerkValues = 10;
+void IndexDivisionsByGolfBagPerk();
+// The ClanDivisions row that first grants `bags` golf bags; -1 outside the index or when
+// no division grants it.
+int32_t GolfBagPerkDivision(int32_t bags);
 // Empties the tables and lists (restart).
 void tvClanTables_Reset();
 
@@ -92,14 +99,6 @@ int32_t GetClanDivisionAvailability(int32_t divisionId);
 // replies; installed at start-up, until then no league is known (0).
 void tvClan_SetLeagueEndQuery(int32_t (*query)());
 
-// Which clan division first grants a number of golf bags (perk values 0-9 index the
-// division rows; the lowest DivisionOrder wins).
-constexpr int32_t kGolfBagPerkValues = 10;
-constexpr int32_t kIndexDivisionsByGolfBagPerkId = 1527;
-void IndexDivisionsByGolfBagPerk();
-// The ClanDivisions row that first grants `bags` golf bags; -1 outside the index or when
-// no division grants it.
-int32_t GolfBagPerkDivision(int32_t bags);
 // The message of a locked bag (index bag, from 0): game text 2372 with the name of the
 // division that first grants it and its number as arguments; while clans are off, or when
 // no division grants it, the clan notice text. True when a division names it.

@@ -70,8 +70,9 @@ struct MatchValues {
   int32_t receivedShot;  // 1 once a received shot was launched
   int32_t shotMarker;    // 0 when a hole starts; the match set-up and the realtime sync write it
   int32_t flagstickOut;  // a replayed putt came within reach of the pin
-  // The aiming state's shot inputs.
-  float aimSwing, aimUserSpin, aimSideSpin;
+  // The aiming state's shot input (the spin chosen lives in the spin panel's block,
+  // hud::kSpinSideWord and kSpinVerticalWord of 2267).
+  float aimSwing;
   int32_t matchMode;  // non-zero: attribute effect 18 applies (the golden-shot and event set-ups write it)
   int32_t holeId;  // the Hole row being played
   int32_t tour;    // the match's Tour row (0: none)

@@ -8,9 +8,11 @@
 #include "game/data/matchplayer.h"
 #include "game/data/schedule.h"
 #include "game/data/stateblock.h"
+#include "game/match/balllists.h"
 #include "game/match/hudbars.h"
 #include "game/match/matchwords.h"
 #include "game/match/puttsettings.h"
+#include "game/match/spinbag.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/button.h"
@@ -107,7 +109,7 @@ void Enter(const HudPanelRow& r, int32_t* w) {
   if (r.hook) r.hook(r, w, HudStage::kEnter, HudPass{});
 }
 
-void Update(const HudPanelRow& r, int32_t* w) {
+HudPass Update(const HudPanelRow& r, int32_t* w) {
   const HudPanelLayout& l = r.layout;
   HudPass pass;
   if (r.hook) r.hook(r, w, HudStage::kBeforeUpdate, pass);
@@ -127,6 +129,7 @@ void Update(const HudPanelRow& r, int32_t* w) {
   // 3. The tween by the frame's time.
   OpenCloseTween* t = Tween(w, l);
   pass.previousState = t->state;
+  pass.previousTarget = t->target;
   // 4. The root follows it.
   StepTween(t, free ? 1 : 0, r.root);
   pass.tweenChanged = t->changed != 0;
@@ -146,6 +149,7 @@ void Update(const HudPanelRow& r, int32_t* w) {
     else if (t->state == kTweenClosed && pass.previousState != kTweenClosed) tvState_SwitchNow(r.id, 0);
   }
   if (r.hook) r.hook(r, w, HudStage::kUpdate, pass);
+  return pass;
 }
 
 // ---- Hooks ----
@@ -297,6 +301,40 @@ void MarkersHook(const HudPanelRow& r, int32_t* w, HudStage stage, const HudPass
   }
 }
 
+// ---- Container hooks: the ball drawer's labels and layout, the spin and bag panels' own
+// steps (balllists.cpp, spinbag.cpp) ----
+
+void DrawerContainerHook(const HudPanelRow& r, int32_t* w, HudStage stage, const HudPass& pass) {
+  if (stage == HudStage::kEnter) BallDrawerContainer_Step(w, kPhaseEnter, Tween(w, r.layout)->target);
+  if (stage == HudStage::kUpdate) BallDrawerContainer_Step(w, kPhaseUpdate, pass.previousTarget);
+}
+
+void SpinContainerHook(const HudPanelRow& r, int32_t* w, HudStage stage, const HudPass& pass) {
+  switch (stage) {
+    case HudStage::kEnter:
+      SpinContainer_Enter(w);
+      SpinContainer_GrowOffset(w);
+      return;
+    case HudStage::kBeforeUpdate:
+      SpinContainer_BeforeChildren(w);
+      SpinContainer_OpenRequest(w);
+      return;
+    case HudStage::kUpdate:
+      if (pass.screenChanged) SpinContainer_Place(w, pass.screen.width, pass.screen.height, pass.screen.bottom);
+      return;
+    case HudStage::kAfterChildren: {
+      const float progress = PanelWindow(w, r.layout.window)->progress;
+      SpinContainer_Look(w, Tween(w, r.layout)->state, pass.tweenChanged, tvObj_EvalAnim(r.curve, progress), progress);
+      return;
+    }
+    case HudStage::kExit: return;
+  }
+}
+
+void BagContainerHook(const HudPanelRow&, int32_t* w, HudStage stage, const HudPass&) {
+  if (stage == HudStage::kBeforeUpdate) BagContainer_OpenRequest(w);
+}
+
 // ---- The rows ----
 
 constexpr float kSlide = 200.0f, kBottomSlide = 330.0f, kShareSlide = 650.0f;
@@ -315,11 +353,11 @@ const HudPanelRow kRows[] = {
     {hud::kBallListContainer, kHudLowLayout, 0, HudPlace::kNone, kPanelDuration, 0, kCurveFade, HudMotion::kScale,
      {4617}, 0, nullptr, 0, 2259, 0, 0, nullptr, 29},
     {hud::kBallDrawerContainer, kHudLowLayout, 0, HudPlace::kNone, kPanelDuration, 0, 0, HudMotion::kNone, {}, 0,
-     nullptr, 0, 2263, 0, 0, nullptr, 30},
-    {hud::kSpinContainer, kHudPanelLayout, 3636, HudPlace::kCentreBottom, kPanelDuration, 0, kCurveFade,
-     HudMotion::kNone, {}, 0, nullptr, 0, 2268, 0, 0, nullptr, hud::kSpinContainerWords},
+     nullptr, 0, 2263, 0, 0, DrawerContainerHook, 30},
+    {hud::kSpinContainer, kHudPanelLayout, 3636, HudPlace::kNone, kPanelDuration, 0, kCurveFade,
+     HudMotion::kNone, {}, 0, nullptr, 0, 2268, 0, 0, SpinContainerHook, hud::kSpinContainerWords},
     {hud::kBagContainer, kHudPanelLayout, 5205, HudPlace::kCentreBottom, kPanelDuration, 0, kCurveFade,
-     HudMotion::kScale, {5208}, 0, nullptr, 0, 2270, 0, 0, nullptr, kPanelWords},
+     HudMotion::kScale, {5208}, 0, nullptr, 0, 2270, 0, 0, BagContainerHook, kPanelWords},
     {kChatButtonPanel, kHudPanelLayout, 6143, HudPlace::kRightBottom, kPanelDuration, 0, kCurveRise, HudMotion::kSlideY,
      {6145}, kBottomSlide, nullptr, kChatButton, 0, 0, 0, ChatButtonHook, kChatButtonWords},
     {hud::kPanel2277, kHudPanelLayout, 3122, HudPlace::kCentreBottom, kPanelDuration, 0, kCurveRise,
@@ -442,10 +480,12 @@ void tvHudPanel_Run(int32_t id, const void* params) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, r->words);
   if (!w || HandlerPhase == kPhaseCreate) return;
+  HudPass pass;
   if (HandlerPhase == kPhaseEnter) Enter(*r, w);
-  else if (HandlerPhase == kPhaseUpdate) Update(*r, w);
+  else if (HandlerPhase == kPhaseUpdate) pass = Update(*r, w);
   else if (HandlerPhase == kPhaseExit && r->hook) r->hook(*r, w, HudStage::kExit, HudPass{});
   if (r->inner > 0) tvState_RunChildren(id);
+  if (HandlerPhase == kPhaseUpdate && r->inner > 0 && r->hook) r->hook(*r, w, HudStage::kAfterChildren, pass);
 }
 
 std::span<const HudPanelRow> HudPanel_Rows() { return kRows; }

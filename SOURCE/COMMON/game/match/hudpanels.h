@@ -53,6 +53,7 @@ struct HudPass {
   HudScreen screen{};
   bool tweenChanged = false;
   int32_t previousState = 0;
+  int32_t previousTarget = 0;  // the tween's target before step 3
   bool windowChanged = false;
   float value = 0.0f;  // the curve at the window's progress, when it changed
 };
@@ -60,6 +61,7 @@ enum class HudStage : uint8_t {
   kEnter,          // after the enter settings
   kBeforeUpdate,   // before step 1
   kUpdate,         // after step 6 (and after the container's switch)
+  kAfterChildren,  // a container's update, after its inner state ran
   kExit,
 };
 

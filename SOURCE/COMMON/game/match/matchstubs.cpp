@@ -1,10 +1,9 @@
-// The match container and its holders, the match group, and the least form of the shot
-// praise's parent (a HUD panel still to come), so that the tree runs end to end.
+// The match container, its holders and the match group: groups run every child, the others
+// run their current sub-state, so that the tree runs end to end.
 #include "game/match/matchstates.h"
 
 #include "engine/handler.h"
 #include "game/data/ids.h"
-#include "game/match/announce.h"
 #include "game/data/matchplayer.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchtree.h"
@@ -55,7 +54,4 @@ void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kAimHolder, tvState_RunCurrentChildren, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2179, tvState_EmptyHandler, nullptr, kStubWords * 4});
   out.push_back({matchid::kHolder2186, tvState_EmptyHandler, nullptr, kStubWords * 4});
-  // Inner states of the HUD's containers, until their own handlers come: the spin panel
-  // 2268 and the bag panel 2270.
-  for (int32_t id : {2268, 2270}) out.push_back({id, tvState_EmptyHandler, nullptr, kStubWords * 4});
 }

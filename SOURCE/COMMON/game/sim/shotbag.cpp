@@ -6,6 +6,12 @@
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
+#include "engine/log.h"
+#include "game/sim/defaultclub.h"
+#include "game/sim/shotresult.h"
+#include "game/sim/surfacephysics.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -51,4 +57,39 @@ void BuildBagClubSlots() {
       break;
     }
   }
+}
+
+void RefreshClubDataIndices(int32_t player) {
+  HandlerScope scope(kRefreshClubDataIndicesId);
+  if (player < 0 || player > 1) {
+    tvLog_Printf("club data of player %i: no such player", player);
+    return;
+  }
+  MatchPlayerRecord& p = tvMatchPlayers[player];
+  const GameTable<ClubDataRow>& data = tvGameData.clubData;
+  const int32_t rows = std::min(data.count, static_cast<int32_t>(data.rows.size()));
+  const int32_t slots = std::clamp(p.clubCount, 0, kMatchBagSlots);
+  for (int32_t s = 0; s < slots; ++s) {
+    const int32_t club = p.clubs[s], level = p.levels[s];
+    if (club < 0) continue;  // an empty slot
+    int32_t found = -1;
+    for (int32_t r = 1; r < rows && found < 0; ++r) {
+      const ClubDataRow& row = data.rows[static_cast<size_t>(r)];
+      if (row.club == club && row.upgradeLevel == level) found = r;
+    }
+    if (found < 0) {
+      tvLog_Printf("no data for club %i at level %i", club, level);
+      continue;
+    }
+    p.clubData[s] = found;
+  }
+  // Physics already loaded for the current player's shot follow the new rows; the other
+  // player's bag waits for their turn.
+  const SurfacePhysicsCache cache = tvSurfacePhysicsCache;
+  if (cache.surface < 1 || player != (tvMatch.currentPlayer & 1)) return;
+  const int32_t slot = p.currentSlot;
+  const int32_t row = slot >= 0 && slot < kMatchBagSlots ? p.clubData[slot] : cache.clubDataRow;
+  LoadSurfacePhysics(cache.surface, row, p.selectedBall);
+  SelectDefaultClub();
+  ComputePowerMeterZones();
 }

@@ -6,6 +6,7 @@
 #include "engine/settings.h"
 #include "game/data/aim.h"
 #include "game/data/gamedata.h"
+#include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
@@ -133,6 +134,15 @@ void SiFillEquipmentWords(ShotInput& s, int32_t clubDataRow, int32_t ballId) {
   SiZeroNonFinite(s);
 }
 
+// The spin chosen on the spin panel, kept in its container's block: 0 without the block
+// or when the word is not finite.
+float SiChosenSpin(int32_t word) {
+  const int32_t* spin = tvHandler_StateAtLeast(hud::kSpinContainer, hud::kSpinContainerWords);
+  float v = 0.0f;
+  if (spin) memcpy(&v, &spin[word], 4);
+  return std::isfinite(v) ? v : 0.0f;
+}
+
 void SiFillLiveShot(ShotInput& s, const MatchPlayerRecord& p, float x, float y, float z) {
   s.target[0] = x, s.target[1] = y, s.target[2] = z;
   for (int32_t i = 0; i < 3; ++i) s.ball[i] = p.position[i];
@@ -143,11 +153,11 @@ void SiFillLiveShot(ShotInput& s, const MatchPlayerRecord& p, float x, float y, 
   s.clubId = slot ? p.clubs[p.currentSlot] : -1;
   s.spinAngle = tvShotPhysics.spinAngle;
   s.swing = tvMatch.aimSwing;
-  s.userSpin = tvMatch.aimUserSpin;
+  s.userSpin = SiChosenSpin(hud::kSpinVerticalWord);
   s.spinScale = tvShotPhysics.spinScale;
   s.ballId = p.selectedBall;
   s.unused = 0.0f;
-  s.sideSpin = tvMatch.aimSideSpin;
+  s.sideSpin = SiChosenSpin(hud::kSpinSideWord);
 }
 
 // ---- The stored line ----
@@ -243,6 +253,13 @@ void SiSimulate(const ShotInput& s, int32_t surface, int32_t clubDataRow, int32_
 }  // namespace
 
 LaunchObserver tvLaunchObserver = nullptr;
+
+void ChooseSpin(float side, float vertical) {
+  int32_t* spin = tvHandler_StateAtLeast(hud::kSpinContainer, hud::kSpinContainerWords);
+  if (!spin) return;
+  memcpy(&spin[hud::kSpinSideWord], &side, 4);
+  memcpy(&spin[hud::kSpinVerticalWord], &vertical, 4);
+}
 
 void LaunchShot(float targetX, float targetY, float targetZ, int32_t kind) {
   HandlerScope scope(kLaunchShotId);

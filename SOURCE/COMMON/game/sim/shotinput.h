@@ -44,6 +44,9 @@ constexpr int32_t kLaunchShotId = 467, kSentShotDataId = 475, kReplaySentShotDat
                   kBuildShotResultSyncId = 498;
 
 void LaunchShot(float targetX, float targetY, float targetZ, int32_t kind);
+// The spin the next live shot takes (its user spin and side spin): the spin panel keeps it
+// in its container's block (hud::kSpinSideWord, kSpinVerticalWord of 2267); this sets it.
+void ChooseSpin(float side, float vertical);
 // Told of every launch once its flight is simulated: the kind, the shot input it flew with
 // and the target asked for. Null in the game; the match rig and the swing run watch with it.
 using LaunchObserver = void (*)(int32_t kind, const ShotInput& shot, float targetX, float targetY, float targetZ);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "game/data/clantables.h"
 
 // The numbered bag strip (which clan division first grants a number of golf bags is
 // game/data/clantables.h's). The strip's children are bag tabs (bagform::BagTabRecord); its button is the
@@ -18,5 +19,8 @@ void UpdateBagSelectorStrip(int32_t strip);
 int32_t BagStrip_ChosenBag(int32_t strip, int32_t* button);
 // The bags the player has (at least 1).
 int32_t BagStrip_OwnedBags();
+
+// The index of the divisions by golf-bag perk: IndexDivisionsByGolfBagPerk and
+// GolfBagPerkDivision (game/data/clantables.h), which the match's bag panel reads too.
 
 void BagStrip_Decls(std::vector<HandlerDecl>& out);
