@@ -8,7 +8,7 @@ namespace guiwriter {
 namespace {
 using namespace matchhud;
 
-constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kMaterial = 19;
+constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kModel = 16, kMaterial = 19;
 constexpr uint8_t kNoClass = 0, kButton = 2, kElement = 3;
 
 // Ids first..last hang under parent as that type and script class; later rows win, so a
@@ -104,7 +104,15 @@ constexpr HudRow kHudRows[] = {
     {kSpinPad, kSpinPad, 5533, kXform, kNoClass},
     {5544, 5568, kSpinPad, kPlain, kNoClass},
     {5544, 5544, kSpinPad, kImage, kNoClass},
-    {5545, 5545, kSpinPad, kXform, kNoClass},
+    // The pad's ball: its size (5545), the node that shrinks it while a new ball flies in,
+    // the two tilts and the current ball's model (unit radius, so 5545's scale is its radius).
+    {kSpinBall, kSpinBall, kSpinPad, kXform, kNoClass},
+    {5546, 5551, kSpinBall, kPlain, kNoClass},
+    {5546, 5546, kSpinBall, kXform, kNoClass},
+    {5547, 5547, 5546, kXform, kNoClass},
+    {5548, 5548, 5547, kXform, kNoClass},
+    {5549, 5551, 5548, kPlain, kNoClass},
+    {kSpinBallModel, kSpinBallModel, 5548, kModel, kNoClass},
     {kSpinPadButton, kSpinPadButton, kSpinPad, kTouch, kButton},
     {5554, 5568, kSpinPadButton, kPlain, kNoClass},
     {5557, 5557, kSpinPadButton, kImage, kNoClass},
@@ -279,6 +287,7 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   rect(kSpinFlash, 0, 0, 160, 160, 0x00FFFFFFu);
   text(kSpinLabel, 0, 110, 240, 50, "Spin", 0xFFFFFFFFu);
   rect(5544, 0, 0, 520, 520, kBarColour);
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kSpinBall, axis, kSpinBallRadius);
   rect(kSpinPadButton, 0, 0, 480, 480, 0);
   rect(5557, 0, 0, 40, 40, 0xFFE05040u);
   text(kSpinBallName, 0, 220, 440, 60, "", 0xFFFFFFFFu);
