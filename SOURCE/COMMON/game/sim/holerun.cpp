@@ -84,6 +84,7 @@ void HoleRunStandBall(const HoleRow& row) {
 }  // namespace
 
 bool MatchRunOn();
+bool SwingRunOn();
 
 bool HoleRun_Active() { return (g_holeRunPhase != kHrOff && g_holeRunHole != 0) || MatchRunOn(); }
 
@@ -110,8 +111,10 @@ void HoleRun_Step() {
     ShowHoleObjects();
   }
   // The sample screen opens its ball drawer once the player's balls come, setting the
-  // equipment up again (which hides the ball): the tee is cleared and the ball stood again.
-  if (g_holeRunPhase == kHrDone && !g_holeRunDrawerSeen && HoleRunShown(kHoleRunBallDrawer)) {
+  // equipment up again (which hides the ball): the hole run clears the tee and stands the
+  // ball again (the swing and match runs set their players up themselves).
+  if (g_holeRunPhase == kHrDone && !g_holeRunDrawerSeen && HoleRunShown(kHoleRunBallDrawer) && !MatchRunOn() &&
+      !SwingRunOn()) {
     g_holeRunDrawerSeen = 1;
     if (const HoleRow* row = g_holeRunHole < tvGameData.holes.count ? tvGameData.holes.Get(g_holeRunHole) : nullptr)
       HoleRunStandBall(*row);
@@ -288,6 +291,8 @@ void SwingLogStates() {
 }
 
 }  // namespace
+
+bool SwingRunOn() { return SwingRunSetting(); }
 
 void SwingRun_Reset() {
   g_swingPhase = kSwUnread;
