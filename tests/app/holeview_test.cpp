@@ -327,8 +327,8 @@ TEST_F(HoleView, TheFramedHoleShowsSkyGroundFogAndFlag) {
 // The players' ball at its size: the root state scales the balls' nodes to the ball's radius
 // 0.03 K and a margin of 0.01 (K = 1.666667), and a ball's model has unit radius, so the ball
 // draws 0.06 from its centre each way, as wide as that projects. The hole run stands it on
-// the tee, some 90 m from the framing camera, where that is a pixel at most; along the same
-// line of sight, 30 m and 8 m before the camera, it is a few pixels and a few dozen. The
+// the tee, some 90 units from the framing camera, where that is a pixel at most; along the
+// same line of sight, 30 and 8 units before the camera, it is a few pixels and a few dozen. The
 // silhouette on the ball's marker, which the aiming shows when the course hides the ball,
 // draws the ball's model at the ball's look, so it is the ball's size too.
 TEST_F(HoleView, ThePlayersBallDrawsAtItsSize) {
@@ -362,9 +362,9 @@ TEST_F(HoleView, ThePlayersBallDrawsAtItsSize) {
     int32_t shown;  // the object that draws the ball
     float least, most;
   } cases[] = {
-      {"the ball 30 m before the camera", 30, p.ballObject, 3, 12},
-      {"the ball 8 m before the camera", 8, p.ballObject, 12, 60},
-      {"the silhouette 8 m before the camera", 8, mt::kBallSilhouette, 12, 60},
+      {"the ball 30 units before the camera", 30, p.ballObject, 3, 12},
+      {"the ball 8 units before the camera", 8, p.ballObject, 12, 60},
+      {"the silhouette 8 units before the camera", 8, mt::kBallSilhouette, 12, 60},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
