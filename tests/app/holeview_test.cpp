@@ -21,6 +21,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/rootstate.h"
 #include "game/data/vecproj.h"
+#include "game/match/matchwords.h"
 #include "game/sim/cameras.h"
 #include "game/sim/courseenv.h"
 #include "game/sim/courseterrain.h"
@@ -42,6 +43,7 @@
 #include "render/actor.h"
 #include "render/mdlfile.h"
 #include "render/mdlnode.h"
+#include "render/mdlobj.h"
 #include "render/mdlservice.h"
 #include "render/xfiletex.h"
 #include "render/rcache.h"
@@ -56,6 +58,8 @@
 #include "tcfwriter/tcfwriter.h"
 #include "testkit/actortree.h"
 #include "testkit/engineinit.h"
+
+#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +218,30 @@ class HoleView : public rendertest::GlTest {
     const std::vector<uint8_t> p = ReadPixel(px, kHeight - 1 - py);
     return {p[0], p[1], p[2]};
   }
+  // The box of the red pixels (the sample balls' colour) within `radius` pixels of (cx, cy),
+  // screen rows downward; empty when there are none.
+  struct Box {
+    int32_t left = 0, top = 0, right = -1, bottom = -1, count = 0;
+    int32_t Width() const { return right - left + 1; }
+    int32_t Height() const { return bottom - top + 1; }
+    float CentreX() const { return 0.5f * static_cast<float>(left + right); }
+    float CentreY() const { return 0.5f * static_cast<float>(top + bottom); }
+  };
+  static Box RedBox(int32_t cx, int32_t cy, int32_t radius) {
+    std::vector<uint8_t> rgba(4u * kWidth * kHeight);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Box b{kWidth, kHeight, -1, -1, 0};
+    for (int32_t y = std::max(0, cy - radius); y <= std::min(kHeight - 1, cy + radius); ++y)
+      for (int32_t x = std::max(0, cx - radius); x <= std::min(kWidth - 1, cx + radius); ++x) {
+        const uint8_t* p = &rgba[4u * ((kHeight - 1 - y) * kWidth + x)];
+        if (p[0] <= p[1] + 60 || p[0] <= p[2] + 60) continue;
+        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+        ++b.count;
+      }
+    if (b.count == 0) b = Box{};
+    return b;
+  }
   // The actor children of the hole's effect actor, in order.
   static std::vector<int32_t> EffectChildren() { return testkit::ActorChildren(tvHoleScene.effectActor); }
   static float CameraDistance(float x, float y, float z) {
@@ -294,6 +322,149 @@ TEST_F(HoleView, TheFramedHoleShowsSkyGroundFogAndFlag) {
   auto mix = [f](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * f)); };
   EXPECT_TRUE(Near(fogged, {mix(clear.r, fog.r), mix(clear.g, fog.g), mix(clear.b, fog.b)}, 6)) << "fog tint";
   EXPECT_FALSE(Near(fogged, clear, 3)) << "the fog shows";
+}
+
+// The players' ball at its size: the root state scales the balls' nodes to the ball's radius
+// 0.03 K and a margin of 0.01 (K = 1.666667), and a ball's model has unit radius, so the ball
+// draws 0.06 from its centre each way, as wide as that projects. The hole run stands it on
+// the tee, some 90 units from the framing camera, where that is a pixel at most; along the
+// same line of sight, 30 and 8 units before the camera, it is a few pixels and a few dozen. The
+// silhouette on the ball's marker, which the aiming shows when the course hides the ball,
+// draws the ball's model at the ball's look, so it is the ball's size too.
+TEST_F(HoleView, ThePlayersBallDrawsAtItsSize) {
+  using namespace cw::scene;
+  namespace mt = guiwriter::matchtree;
+  tvSnow_Settings().on = 0;
+  tvGameData.balls.rows.resize(2);
+  tvGameData.balls.count = 2;
+  ASSERT_TRUE(tvStr_Assign(&tvGameData.balls.rows[1].modelPath, mt::kBallModels[1]));
+  const float radius = 0.03f * 1.666667f + 0.01f;
+  for (int32_t node : {2664, 2669}) tvObj_SetScale(node, radius, radius, radius);
+  MatchPlayerRecord& p = tvMatchPlayers[0];
+  ASSERT_GT(p.ballObject, 0) << "the hole run found the players' balls";
+  EquipBallForPlayer(0, 1);
+  ASSERT_GT(p.ballModel, 0);
+  ASSERT_EQ(tvGui_Object(p.ballObject)->visible, 1) << "the hole run shows the ball";
+  // The ball's model came after the set-up's textures: its own are made resident.
+  tvView_UpdateAll();
+  ++tvFrame.renderFrame;
+  tvTex_RequestRefresh(1);
+  tvTex_UpdateResidency();
+  EXPECT_NEAR(p.position[0], kTeeX, 0.01f);
+  EXPECT_NEAR(p.position[1], kTeeY, 0.01f);
+  const float* eye = tvShotCamera.aimPose.position;
+  const float tee[3] = {p.position[0], p.position[1], p.position[2]};
+  const float teeDistance = CameraDistance(tee[0], tee[1], tee[2]);
+  CopyBallLook(mt::kBallSilhouette);
+  const struct {
+    const char* what;
+    float distance;
+    int32_t shown;  // the object that draws the ball
+    float least, most;
+  } cases[] = {
+      {"the ball 30 units before the camera", 30, p.ballObject, 3, 12},
+      {"the ball 8 units before the camera", 8, p.ballObject, 12, 60},
+      {"the silhouette 8 units before the camera", 8, mt::kBallSilhouette, 12, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(teeDistance, c.distance);
+    const float f = c.distance / teeDistance;
+    const float at[3] = {eye[0] + (tee[0] - eye[0]) * f, eye[1] + (tee[1] - eye[1]) * f, eye[2] + (tee[2] - eye[2]) * f};
+    // The ball object, or the ball's marker (whose other parts stay with the tee's ball).
+    tvObj_SetPosition(p.ballObject, at[0], at[1], at[2]);
+    const float* marker = c.shown == p.ballObject ? tee : at;
+    tvObj_SetPosition(mt::kBallMarker, marker[0], marker[1], marker[2]);
+    // What the ball projects to: the circle of its radius across the line of sight, its
+    // extent across and down the screen.
+    const float d[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+    float side[3] = {d[1], -d[0], 0};
+    float up[3] = {side[1] * d[2] - side[2] * d[1], side[2] * d[0] - side[0] * d[2], side[0] * d[1] - side[1] * d[0]};
+    for (float* v : {side, up}) {
+      const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      for (int i = 0; i < 3; ++i) v[i] *= radius / n;
+    }
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(Pixel(at[0], at[1], at[2], &px, &py));
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (int32_t k = 0; k < 64; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 64, cs = std::cos(a), sn = std::sin(a);
+      Vec3 q;
+      ProjectWorldToScreen(&q, at[0] + cs * side[0] + sn * up[0], at[1] + cs * side[1] + sn * up[1],
+                           at[2] + cs * side[2] + sn * up[2]);
+      const float x = q.x * kWidth / tvSettings.canvasWidth, y = q.y * kHeight / tvSettings.canvasHeight;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    const float wantWidth = right - left, wantHeight = bottom - top;
+    constexpr int32_t kAround = 150;
+    for (int32_t ball : {p.ballObject, mt::kBallSilhouette}) tvObj_Show(ball, 0.0f);
+    Frame();
+    EXPECT_EQ(RedBox(px, py, kAround).count, 0) << "nothing of the ball's colour there without it";
+    tvObj_Show(c.shown, 1.0f);
+    Frame();
+    const Box b = RedBox(px, py, kAround);
+    ASSERT_GT(b.count, 0) << "drawn about (" << px << ", " << py << ")";
+    EXPECT_NEAR(b.CentreX(), px, 1.5f);
+    EXPECT_NEAR(b.CentreY(), py, 1.5f);
+    EXPECT_NEAR(b.Width(), wantWidth, 1.5f);
+    EXPECT_NEAR(b.Height(), wantHeight, 1.5f);
+    EXPECT_GE(b.Width(), c.least);
+    EXPECT_LE(b.Width(), c.most);
+  }
+  tvObj_Show(mt::kBallSilhouette, 0.0f);
+  tvStr_Free(&tvGameData.balls.rows[1].modelPath);
+  tvGameData.balls.rows.clear();
+  tvGameData.balls.count = 0;
+}
+
+// The HUD's previews of the turn's ball, which the turn's set-up gives the ball's model: the
+// spin pad's ball (5551) draws at the radius its size node gives (5545's scale, in canvas
+// units), and the spin view (4) draws its ball (38210) into its 256-pixel square at half that
+// radius, one unit a pixel.
+TEST_F(HoleView, TheHudBallPreviewsDrawAtTheirSize) {
+  namespace mh = guiwriter::matchhud;
+  tvSnow_Settings().on = 0;
+  tvGameData.balls.rows.resize(2);
+  tvGameData.balls.count = 2;
+  ASSERT_TRUE(tvStr_Assign(&tvGameData.balls.rows[1].modelPath, guiwriter::matchtree::kBallModels[1]));
+  EquipBallForPlayer(0, 1);
+  tvObj_Show(tvMatchPlayers[0].ballObject, 0.0f);  // the world's ball is not looked at here
+  const int32_t model = tvMdl_FindByStr(&tvGameData.balls.rows[1].modelPath);
+  ASSERT_GE(model, 0);
+  for (int32_t preview : {mh::kSpinBallModel, mh::kSpinViewBallModel}) tvObj_SetModel(preview, model);
+  tvView_UpdateAll();
+  ++tvFrame.renderFrame;
+  tvTex_RequestRefresh(1);
+  tvTex_UpdateResidency();
+
+  // The spin pad open in the middle of the canvas (its group stands at the canvas's right edge).
+  tvObj_SetPosition(5532, -0.5f * tvSettings.canvasWidth, 0.5f * tvSettings.canvasHeight, 0);
+  tvObj_Show(mh::kSpinGroup, 1.0f);
+  Frame();
+  const float pixels = static_cast<float>(kWidth) / tvSettings.canvasWidth;
+  const Box pad = RedBox(kWidth / 2, kHeight / 2, kHeight / 2);
+  ASSERT_GT(pad.count, 0) << "the spin pad's ball";
+  EXPECT_NEAR(pad.CentreX(), kWidth / 2, 2.0f);
+  EXPECT_NEAR(pad.CentreY(), kHeight / 2, 2.0f);
+  EXPECT_NEAR(pad.Width(), 2 * mh::kSpinBallRadius * pixels, 3.0f);
+  EXPECT_NEAR(pad.Height(), 2 * mh::kSpinBallRadius * pixels, 3.0f);
+  tvObj_Show(mh::kSpinGroup, 0.0f);
+
+  // The spin view draws into its square at the screen's top-left corner while its root
+  // shows (here without a target of its own); the world's views, drawn after it, are out.
+  for (int32_t root : {2612, 2624}) tvObj_Show(root, 0.0f);
+  tvObj_Show(38199, 1.0f);
+  Frame();
+  const Box view = RedBox(128, 128, 128);
+  ASSERT_GT(view.count, 0) << "the spin view's ball";
+  EXPECT_NEAR(view.CentreX(), 128, 2.0f);
+  EXPECT_NEAR(view.CentreY(), 128, 2.0f);
+  EXPECT_NEAR(view.Width(), mh::kSpinBallRadius, 3.0f);
+  EXPECT_NEAR(view.Height(), mh::kSpinBallRadius, 3.0f);
+  tvObj_Show(38199, 0.0f);
+  tvStr_Free(&tvGameData.balls.rows[1].modelPath);
+  tvGameData.balls.rows.clear();
+  tvGameData.balls.count = 0;
 }
 
 TEST_F(HoleView, TheCourseGrassDrawsOnTheRoughBelowTheFramedCamera) {

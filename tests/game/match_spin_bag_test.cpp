@@ -23,6 +23,7 @@
 #include "gui/gui.h"
 #include "gui/objxform.h"
 #include "gui/query.h"
+#include "gui/tween.h"
 #include "render/pick.h"
 #include "guiwriter/guiwriter.h"
 #include "screens/catalogue/catalogue.h"
@@ -46,7 +47,7 @@ constexpr int32_t kOpen = 30, kHold = 31, kMarkersHold = 27, kMarkersDelay = 29,
                   kTreeHits = 33;
 constexpr int32_t kButtonWords = 66, kClickedValue = 55, kTreeArmed = 37;
 constexpr int32_t kSpinButton = 5536, kBagButton = 3629, kPanelHolder = 3639;
-constexpr float kRim = 240.0f;  // the sample's ball radius in canvas units
+constexpr float kRim = mh::kSpinBallRadius;  // the sample's ball radius in canvas units
 // A touch is read at its pixel's centre: up to a pixel off the ball's radius.
 constexpr float kDragTolerance = 1.0f / kRim;
 
@@ -73,9 +74,9 @@ class SpinBag : public ::testing::Test {
     // The attribute icons' button group, whose tapped value the rig's tests write.
     rig_.extraDecls.push_back({mh::kAttributeButtons, nullptr, nullptr, kButtonWords * 4});
     ASSERT_TRUE(rig_.Start());
-    // The spin group shows as the HUD shows it during a turn.
-    tvObj_Show(mh::kSpinGroup, 1.0f);
-    rig_.Frame();
+    // The spin button's panel opens as the turn opens it.
+    Rig::SetOpenRequest(hud::kSpinButtonPanel, 1);
+    for (int32_t i = 0; i < 60 && Rig::Tween(hud::kSpinButtonPanel).state != kTweenOpen; ++i) rig_.Frame();
     ASSERT_EQ(tvMatchPlayers[0].currentSlot, matchrig::kDriverSlot);
     driver_ = tvGameData.clubData.Get(tvMatchPlayers[0].clubData[matchrig::kDriverSlot]);
     ASSERT_NE(driver_, nullptr);
@@ -96,14 +97,20 @@ class SpinBag : public ::testing::Test {
     driver_->maxSpin = upper * 100.0f;
     Rig::SetFloat(kSpinLimits, kSpinLimitWord, side);
   }
+  // Opening runs the container's tween in: the body enters at once, the pad is at its full
+  // size once the tween is open.
   void OpenSpin() {
     Rig::SetWord(kSpinContainer, kOpen, 1);
     rig_.Frame();
     ASSERT_EQ(Rig::Current(kSpinContainer), kSpinBody);
+    for (int32_t i = 0; i < 60 && Rig::Tween(kSpinContainer).state != kTweenOpen; ++i) rig_.Frame();
+    ASSERT_EQ(Rig::Tween(kSpinContainer).state, kTweenOpen);
   }
+  // Closing runs the container's tween out; the body leaves once it is closed.
   void CloseSpin() {
     Rig::SetWord(kSpinContainer, kOpen, 0);
-    rig_.Frame();
+    for (int32_t i = 0; i < 60 && Rig::Current(kSpinContainer) != 0; ++i) rig_.Frame();
+    ASSERT_EQ(Rig::Current(kSpinContainer), 0);
   }
   // The canvas point over the ball's centre, and a finger held at an offset from it.
   Touch Centre() {

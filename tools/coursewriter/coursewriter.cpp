@@ -154,6 +154,23 @@ SubMesh Box(float cx, float cy, float cz, float hx, float hy, float hz) {
   return s;
 }
 
+SubMesh Sphere(float radius, int rings, int segments) {
+  SubMesh s;
+  // Ring r at latitude r / rings of a half turn from the south pole; each ring repeats its
+  // first vertex so the quads close without wrapping indices.
+  for (int r = 0; r <= rings; ++r) {
+    const float lat = kTurn * 0.5f * static_cast<float>(r) / static_cast<float>(rings) - kTurn * 0.25f;
+    for (int k = 0; k <= segments; ++k) {
+      const float lon = kTurn * static_cast<float>(k) / static_cast<float>(segments);
+      AddVertex(&s, radius * std::cos(lat) * std::cos(lon), radius * std::cos(lat) * std::sin(lon), radius * std::sin(lat));
+    }
+  }
+  auto v = [segments](int r, int k) { return static_cast<uint16_t>(r * (segments + 1) + k); };
+  for (int r = 0; r < rings; ++r)
+    for (int k = 0; k < segments; ++k) AddQuad(&s, v(r, k), v(r, k + 1), v(r + 1, k + 1), v(r + 1, k));
+  return s;
+}
+
 Group Part(const std::string& name, uint8_t surface, uint8_t flag, std::vector<SubMesh> subs) {
   Group g;
   g.material = name;

@@ -46,6 +46,9 @@ modelwriter::SubMesh Disc(float cx, float cy, float z, float radius, int segment
 modelwriter::SubMesh Cup(float cx, float cy, float z, float radius, float depth, int segments);
 // A closed box about (cx, cy, cz) with half sizes hx, hy, hz, faces out.
 modelwriter::SubMesh Box(float cx, float cy, float cz, float hx, float hy, float hz);
+// A closed sphere about the origin of the given radius, faces out: rings of latitude from
+// pole to pole, segments round each.
+modelwriter::SubMesh Sphere(float radius, int rings, int segments);
 
 // A collision part: a group named name (the loader welds parts named "green").
 modelwriter::Group Part(const std::string& name, uint8_t surface, uint8_t flag, std::vector<modelwriter::SubMesh> subs);
@@ -137,8 +140,11 @@ constexpr const char* kParticle = "scenesparks";  // the node emitter reads "prt
 constexpr const char* kAnimation = "sway";         // the windsock's loop
 constexpr const char* kFlagWave = "wave";          // the flag's wave, whose frame the wind sets
 constexpr int32_t kFlagWaveFrames = 20;
-// The sample balls' models, "mdl/balls/<name>/<name>.bdl" (the Ball rows' ModelPath).
+// The sample balls' models, "mdl/balls/<name>/<name>.bdl" (the Ball rows' ModelPath). A
+// ball's model has unit radius: whatever shows it scales it to the size it draws it at
+// (the root state the players' balls to the ball's radius and a margin, the HUD its preview).
 constexpr const char* kBallNames[] = {"amateur", "red", "blue", "gold"};
+constexpr float kBallModelRadius = 1.0f;
 constexpr float kPinX = 0.0f, kPinY = 120.0f;
 constexpr float kTeeX = 0.0f, kTeeY = -5.0f, kTeeZ = 0.2f;
 constexpr float kDriverX = 2.0f, kDriverY = 90.0f;

@@ -28,6 +28,9 @@ constexpr SceneSurface kSceneSurfaces[] = {{"tee", 0x5FA040FFu},    {"fairway", 
                                            {"green", 0x78C85AFFu},  {"sky", 0x8EC0F0FFu},
                                            {"flag", 0xE03030FFu},   {"rock", 0x8A8070FFu}};
 
+// The balls' spheres: fine enough to read as round at the few dozen pixels a ball draws at.
+constexpr int kBallRings = 12, kBallSegments = 16;
+
 std::string SceneTextureName(const char* part) { return std::string("tex/courses/sample/") + part + ".png"; }
 
 // A part drawn with its flat texture, lit from above.
@@ -237,7 +240,8 @@ Files SceneFiles() {
   wave.channels = {swing};
   files.emplace_back("mdl/courses/sample/flag/flag_wave.bnm", wave.Build());
   simple(kRockFolder, "rock", "rock", Box(0, 0, 0.8f, 1.5f, 1.2f, 0.8f));
-  for (const char* ball : kBallNames) simple(std::string("mdl/balls/") + ball, ball, "flag", Box(0, 0, 0, 0.02f, 0.02f, 0.02f));
+  for (const char* ball : kBallNames)
+    simple(std::string("mdl/balls/") + ball, ball, "flag", Sphere(kBallModelRadius, kBallRings, kBallSegments));
   return files;
 }
 

@@ -621,6 +621,10 @@ constexpr SampleParent kSampleParents[] = {
     {38073, 38073, 38072},  // the start-up's loading text in its panel, which the flow shows and hides
     {38112, 38112, 38111}, {38139, 38145, 38138}, {38146, 38146, 38145}, {38152, 38152, 38151}, {38183, 38183, 38182},
     {38198, 38198, 38197}, {38212, 38212, 38211}, {38231, 38231, 38230},
+    // The spin view's ball (view 4 draws 38199): its size node, the node that spins it and
+    // the current ball's model.
+    {38200, matchhud::kSpinViewBallModel, 38199}, {38207, 38209, matchhud::kSpinViewBall},
+    {matchhud::kSpinViewBallModel, matchhud::kSpinViewBallModel, 38209},
     {samplescreen::kUnitArea, samplescreen::kUnitArea, samplescreen::kUnitHolder},
     {samplescreen::kUnitFrame, samplescreen::kUnitSpring, samplescreen::kUnitArea},
     // The pop-up layer's chain down to the match options and the leave confirmation over them
@@ -634,7 +638,8 @@ constexpr SampleParent kSampleParents[] = {
 };
 // (The balls' scale nodes 2664 and 2669 are the match tree's, in their balls' chains.)
 constexpr int32_t kSampleTransforms[] = {31,    2833,  5545,  7364,  28006, 37891, 37905, 37907,
-                                         38111, 38151, 38182, 38197, 38206, 38211, 38230, samplescreen::kUnitSpring};
+                                         38111, 38151, 38182, 38197, matchhud::kSpinViewBall, 38209, 38211, 38230,
+                                         samplescreen::kUnitSpring};
 constexpr int32_t kSampleCameras[] = {32, 2835, 7365, 37892, 37898, 38112, 38152, 38183, 38198, 38212, 38231};
 // Image elements: the inline icons (79-85), the button style templates, the notch templates.
 constexpr SampleParent kSampleImages[] = {
@@ -684,7 +689,7 @@ Definition SampleScreen() {
     if (id == kUnitArea) type = 5;
     if (SampleIn(kSampleCameras, id)) type = 12;
     if (id == kCoinPlace) type = 2;
-    if (id == kCoin) type = 16;
+    if (id == kCoin || id == matchhud::kSpinViewBallModel) type = 16;
     uint8_t scriptClass = 0;
     bool visible = !SampleIn(kSampleHiddenRoots, id);
     MatchHudShape(id, &parent, &type, &scriptClass, &visible);

@@ -194,6 +194,12 @@ constexpr int32_t kMessage = 3541, kMessageText = 3547;
 constexpr int32_t kSpinGroup = 5531, kSpinSlide = 5534, kSpinButton = 5536, kSpinLabel = 5538, kSpinSpringA = 5539,
                   kSpinFlash = 5541, kSpinSpringB = 5542, kSpinPad = 5543, kSpinPadButton = 5553,
                   kSpinBallName = 5568;
+// The spin pad's ball: the node whose scale is the ball's radius in canvas pixels and the
+// ball's model under it; in the spin view (4) the node the view scales to half that radius
+// and the ball's model under it.
+constexpr int32_t kSpinBall = 5545, kSpinBallModel = 5551;
+constexpr float kSpinBallRadius = 200.0f;
+constexpr int32_t kSpinViewBall = 38206, kSpinViewBallModel = 38210;
 constexpr int32_t kShareGroup = 5619, kShareScaled = 5621, kShareButton = 5623, kShareSpring = 5624,
                   kShareFace = 5625, kShareText = 5628, kShareHolder = 5629;
 constexpr int32_t kChatRoot = 5581, kChatSlide = 5583;  // the chat bubbles' holder and slide
@@ -286,8 +292,9 @@ constexpr int32_t kGuideRibbon = 2887, kGuideMarkers = 2845, kGuideMarkerCount =
                   kGuideGlow = 6127;
 constexpr int32_t kGreenArea = 2828;
 // The players' balls (2663 and 2668, each over four levels to its model) under 2662; the
-// current ball's model on the ball marker (2963) and in the ball view (3074).
-constexpr int32_t kBalls = 2662, kMarkerBallModel = 2963, kViewBallModel = 3074;
+// current ball's model on the ball marker (2963, under the silhouette 2962 that takes the
+// ball's scale while the course hides the ball) and in the ball view (3074).
+constexpr int32_t kBalls = 2662, kBallSilhouette = 2962, kMarkerBallModel = 2963, kViewBallModel = 3074;
 constexpr int32_t kWindText = 38127, kWindIcon = 38128, kWindCut = 38129;
 // The fluttering flag element, the wind arrow's turning node and the node that copies its turn.
 constexpr int32_t kFlutterFlag = 38117, kArrowCopy = 38118, kArrowTurn = 38120;

@@ -8,7 +8,7 @@ namespace guiwriter {
 namespace {
 using namespace matchhud;
 
-constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kMaterial = 19;
+constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kModel = 16, kMaterial = 19;
 constexpr uint8_t kNoClass = 0, kButton = 2, kElement = 3;
 
 // Ids first..last hang under parent as that type and script class; later rows win, so a
@@ -119,10 +119,22 @@ constexpr HudRow kHudRows[] = {
     {kSpinPad, kSpinPad, 5533, kXform, kNoClass},
     {5544, 5568, kSpinPad, kPlain, kNoClass},
     {5544, 5544, kSpinPad, kImage, kNoClass},
-    {5545, 5545, kSpinPad, kXform, kNoClass},
+    // The pad's ball: its size (5545), the node that shrinks it while a new ball flies in,
+    // the two tilts and the current ball's model (unit radius, so 5545's scale is its radius).
+    {kSpinBall, kSpinBall, kSpinPad, kXform, kNoClass},
+    {5546, 5551, kSpinBall, kPlain, kNoClass},
+    {5546, 5546, kSpinBall, kXform, kNoClass},
+    {5547, 5547, 5546, kXform, kNoClass},
+    {5548, 5548, 5547, kXform, kNoClass},
+    {5549, 5551, 5548, kPlain, kNoClass},
+    {kSpinBallModel, kSpinBallModel, 5548, kModel, kNoClass},
     {kSpinPadButton, kSpinPadButton, kSpinPad, kTouch, kButton},
     {5554, 5568, kSpinPadButton, kPlain, kNoClass},
-    {5557, 5557, kSpinPadButton, kImage, kNoClass},
+    // The spin dot moves on the ball (its picture shows outside the preview); 5562 is the
+    // small ball's node, which the spin container scales back up.
+    {5557, 5557, kSpinPadButton, kXform, kNoClass},
+    {5558, 5558, 5557, kImage, kNoClass},
+    {5562, 5562, kSpinPadButton, kXform, kNoClass},
     {kSpinBallName, kSpinBallName, kSpinPadButton, kText, kElement},
     // The left chat bubble's holder and slide, which the top bar places and slides with it.
     {kChatRoot, kChatRoot, kRootButton, kXform, kNoClass},
@@ -476,11 +488,13 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   rect(kSpinFlash, 0, 0, 160, 160, 0x00FFFFFFu);
   text(kSpinLabel, 0, 110, 240, 50, "Spin", 0xFFFFFFFFu);
   rect(5544, 0, 0, 520, 520, kBarColour);
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kSpinBall, axis, kSpinBallRadius);
   rect(kSpinPadButton, 0, 0, 480, 480, 0);
-  rect(5557, 0, 0, 40, 40, 0xFFE05040u);
+  rect(5558, 0, 0, 40, 40, 0xFFE05040u);
   text(kSpinBallName, 0, 220, 440, 60, "", 0xFFFFFFFFu);
   // The ball grows from its button to its anchor on the panel (the panel's origin is its
-  // list's top-left corner); the read-outs stand beside it; the rim is the ball's radius.
+  // list's top-left corner); the read-outs stand beside it. The rim (5545) is the ball's
+  // radius: its scale, set with the ball above.
   at(kSpinAnchor, 1100, 300);
   text(kSpinPreviewTitle, 1100, -20, 700, 60, "", 0xFFFFFFFFu);
   for (int32_t i = 0; i < 3; ++i) {
@@ -491,7 +505,6 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   }
   rect(kSpinTip + 1, 0, -120, 420, 100, 0xF0FFFFFFu);
   text(kSpinTipText, 0, -120, 400, 90, "", 0xFF1C3A56u);
-  for (const char* axis : {"scaleX", "scaleY"}) d.Set(kSpinRim, axis, 240.0f);
   rect(kClubIcon, 500, 120, 120, 120, 0xFFFFFFFFu);
   text(kClubName, 500, 220, 300, 60, "", 0xFFFFFFFFu);
   const float trackY[] = {360, 460, 560};

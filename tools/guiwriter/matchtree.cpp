@@ -13,6 +13,8 @@
 namespace guiwriter {
 namespace {
 using namespace matchtree;
+using holesceneobjects::kWorldRoot;
+constexpr int32_t kWorldFirst = 2632, kWorldLast = 2699;
 
 constexpr uint8_t kMtPlain = 1, kMtXform = 2, kMtImage = 3, kMtText = 4, kMtTouch = 5, kMtScript = 7, kMtParticles = 9,
                   kMtEmitter = 10, kMtMesh = 11, kMtCurve = 13, kMtPath = 14, kMtModel = 16, kMtMaterial = 19;
@@ -28,6 +30,9 @@ struct MtRow {
 constexpr int32_t kMtMarkers = 2946;
 
 constexpr MtRow kMtRows[] = {
+    // The world view's objects after the pin's chain, up to the trail (depth first, so the
+    // plain ones between stay in its tree too).
+    {kWorldFirst, kWorldLast, kWorldRoot, kMtPlain},
     // Curves.
     {38, 38, 0, kMtCurve}, {40, 42, 0, kMtCurve}, {44, 45, 0, kMtCurve}, {48, 48, 0, kMtCurve}, {73, 73, 0, kMtCurve},
     {kSlowMotionCurve, kSlowMotionCurve, 0, kMtCurve},
@@ -51,11 +56,13 @@ constexpr MtRow kMtRows[] = {
     {3012, 3012, kBallMarker, kMtImage}, {3016, 3016, kBallMarker, kMtImage}, {kSwingArea, kSwingArea, kBallMarker, kMtTouch},
     {3033, 3033, kBallMarker, kMtImage}, {3059, 3059, kBallMarker, kMtEmitter}, {3061, 3061, kBallMarker, kMtEmitter},
     {3066, 3066, kBallMarker, kMtMesh}, {3068, 3068, kBallMarker, kMtMesh},
-    // The current ball's model on the ball marker and in the ball view.
-    {kMarkerBallModel, kMarkerBallModel, kBallMarker, kMtModel}, {kViewBallModel, kViewBallModel, kBallRoot, kMtModel},
+    // The current ball's model on the ball marker, under the silhouette that scales it to
+    // the ball's size (a ball model has unit radius), and in the ball view.
+    {kMarkerBallModel, kMarkerBallModel, kBallSilhouette, kMtModel}, {kViewBallModel, kViewBallModel, kBallRoot, kMtModel},
     // The players' balls in the world: a ball object each, its two turning nodes, the node
-    // below them and the ball's model.
-    {kBalls, kBalls, 0, kMtXform},
+    // below them and the ball's model. They, their shadows and what flies with them hang in
+    // the world view's tree: the definition's root is drawn by no view.
+    {kBalls, kBalls, kWorldRoot, kMtXform},
     {kBalls + 1, kBalls + 1, kBalls, kMtXform}, {kBalls + 2, kBalls + 2, kBalls + 1, kMtXform},
     {kBalls + 3, kBalls + 3, kBalls + 2, kMtXform}, {kBalls + 4, kBalls + 4, kBalls + 3, kMtXform},
     {kBalls + 5, kBalls + 5, kBalls + 4, kMtModel},
@@ -84,7 +91,7 @@ constexpr MtRow kMtRows[] = {
     {3566, 3566, 0, kMtXform}, {3568, 3568, 0, kMtMesh}, {3569, 3569, 0, kMtXform}, {3581, 3581, 0, kMtText},
     {3594, 3594, 0, kMtXform}, {3596, 3596, 0, kMtMesh}, {3597, 3597, 0, kMtXform}, {3609, 3609, 0, kMtText},
     // The hole view's compass, near-ball highlight and horizon band.
-    {2634, 2634, 0, kMtXform}, {2636, 2636, 0, kMtXform}, {38114, 38114, 0, kMtXform},
+    {2634, 2634, kWorldRoot, kMtXform}, {2636, 2636, kWorldRoot, kMtXform}, {38114, 38114, 0, kMtXform},
     // The players' panels: names and clan names.
     {3578, 3578, 0, kMtText}, {3580, 3580, 0, kMtText}, {3606, 3606, 0, kMtText}, {3608, 3608, 0, kMtText},
     // The opponent's level, picture and name; the golden-shot title panel.
@@ -114,11 +121,11 @@ constexpr MtRow kMtRows[] = {
     // marker, turn and scale nodes, text), the impact anchor and the splash, hole-in and
     // firework emitters (those among the ball view's ids stay under its root: the
     // definition's order is depth-first).
-    {2697, 2697, 0, kMtMaterial}, {2698, 2699, 0, kMtMesh},
+    {2697, 2697, kWorldRoot, kMtMaterial}, {2698, 2699, 2697, kMtMesh},
     {3100, 3100, kBallRoot, kMtXform}, {3101, 3101, 3100, kMtXform}, {3102, 3102, 3101, kMtXform},
-    {3103, 3103, 3102, kMtXform}, {3104, 3104, 3103, kMtText}, {2682, 2682, 0, kMtXform},
-    {2684, 2684, 0, kMtEmitter}, {2686, 2686, 0, kMtEmitter}, {2688, 2688, 0, kMtEmitter},
-    {2645, 2645, 0, kMtEmitter}, {2647, 2647, 0, kMtEmitter}, {2941, 2941, kBallRoot, kMtEmitter},
+    {3103, 3103, 3102, kMtXform}, {3104, 3104, 3103, kMtText}, {2682, 2682, kWorldRoot, kMtXform},
+    {2684, 2684, kWorldRoot, kMtEmitter}, {2686, 2686, kWorldRoot, kMtEmitter}, {2688, 2688, kWorldRoot, kMtEmitter},
+    {2645, 2645, kWorldRoot, kMtEmitter}, {2647, 2647, kWorldRoot, kMtEmitter}, {2941, 2941, kBallRoot, kMtEmitter},
     {2943, 2943, kBallRoot, kMtEmitter}, {2945, 2945, kBallRoot, kMtEmitter},
     // The HUD's panels: each root, its moving node and its text (flat under the HUD's root
     // button where they lie in its range); the shot-view panel's indicators; the
@@ -207,7 +214,7 @@ bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
   if (*parent == 0) *parent = r.parent;
   *type = r.type;
   // Flashes, the prompt, the rating and the panels open when their states show them.
-  for (int32_t hidden : {3016, 3113, 3169, 5746, 5734, 30711, 32930, 3059, 3061, kViewBallModel, 3100, 3122,
+  for (int32_t hidden : {3016, 3113, 3169, 5746, 5734, 30711, 32930, 3059, 3061, kBallSilhouette, kViewBallModel, 3100, 3122,
                          3132, 3142, 3154, 3165, 2974, 5205, 6143, 38110, kMtMarkers + 1, kMtMarkers + 3})
     if (id == hidden) *visible = false;
   // The guide's distance markers show once it places them.

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int32_t kHoleRunPinNode = 2628;
+constexpr int32_t kHoleRunPinNode = 2628, kHoleRunBallDrawer = 3636;
 constexpr float kHoleRunFieldOfView = 45.0f;
 
 enum HoleRunPhase : int32_t { kHrOff, kHrWaitData, kHrWaitModels, kHrDone };
@@ -44,6 +44,7 @@ HoleRunPhase g_holeRunPhase = kHrWaitData;
 int32_t g_holeRunHole = 0;
 int32_t g_holeRunWaits = 0;
 int32_t g_holeRunRoundSeen = 0;  // the round entered after the run's hole: it hid the match screen
+int32_t g_holeRunDrawerSeen = 0;  // the sample screen's ball drawer opened after the run's hole
 
 int32_t HoleRunSetting() {
   char text[16] = {};
@@ -60,9 +61,30 @@ bool HoleRunModelLoaded(const DynString* name) {
          tvMdl_LoadedModel(def->models[model].fileIndex) != nullptr;
 }
 
+bool HoleRunShown(int32_t id) {
+  const GuiObject* o = tvGui_Object(id);
+  return o && o->visible != 0;
+}
+
+// The ball stands on the tee as a turn's set-up stands it (its centre a ball's radius above
+// the ground): the players' ball objects found once (which clears the records' places), the
+// default ball's model on the shown one. The ball drawer would cover it.
+void HoleRunStandBall(const HoleRow& row) {
+  if (tvMatchPlayers[ShownPlayerIndex()].ballObject <= 0) InitPlayerEquipment();
+  MatchPlayerRecord& ball = tvMatchPlayers[ShownPlayerIndex()];
+  DropPointToGround(ball.position, row.tee[0], row.tee[1], row.tee[2], tvShotPhysics.ballRadius);
+  EquipBallForPlayer(ShownPlayerIndex(), tvMatch_DefaultBall());
+  if (ball.ballObject > 0) {
+    tvObj_SetPosition(ball.ballObject, ball.position[0], ball.position[1], ball.position[2]);
+    tvObj_Show(ball.ballObject, 1.0f);
+  }
+  tvObj_Show(kHoleRunBallDrawer, 0.0f);
+}
+
 }  // namespace
 
 bool MatchRunOn();
+bool SwingRunOn();
 
 bool HoleRun_Active() { return (g_holeRunPhase != kHrOff && g_holeRunHole != 0) || MatchRunOn(); }
 
@@ -74,6 +96,7 @@ void HoleRun_Reset() {
   g_holeRunHole = 0;
   g_holeRunWaits = 0;
   g_holeRunRoundSeen = 0;
+  g_holeRunDrawerSeen = 0;
   SwingRun_Reset();
   MatchRun_Reset();
 }
@@ -86,6 +109,15 @@ void HoleRun_Step() {
   if (g_holeRunPhase == kHrDone && !g_holeRunRoundSeen && tvState_IsActive(matchid::kRound)) {
     g_holeRunRoundSeen = 1;
     ShowHoleObjects();
+  }
+  // The sample screen opens its ball drawer once the player's balls come, setting the
+  // equipment up again (which hides the ball): the hole run clears the tee and stands the
+  // ball again (the swing and match runs set their players up themselves).
+  if (g_holeRunPhase == kHrDone && !g_holeRunDrawerSeen && HoleRunShown(kHoleRunBallDrawer) && !MatchRunOn() &&
+      !SwingRunOn()) {
+    g_holeRunDrawerSeen = 1;
+    if (const HoleRow* row = g_holeRunHole < tvGameData.holes.count ? tvGameData.holes.Get(g_holeRunHole) : nullptr)
+      HoleRunStandBall(*row);
   }
   if (g_holeRunPhase == kHrOff || g_holeRunPhase == kHrDone) return;
   if (g_holeRunHole == 0) {
@@ -112,8 +144,7 @@ void HoleRun_Step() {
   // What a loaded hole shows: the views' roots and the match screen, which the round hides
   // until its hole is loaded.
   ShowHoleObjects();
-  MatchPlayerRecord& ball = tvMatchPlayers[ShownPlayerIndex()];
-  for (int i = 0; i < 3; ++i) ball.position[i] = row->tee[i];
+  HoleRunStandBall(*row);
   const float* pin = tvPinTarget.geometry.point;
   SetAimTarget(pin[0], pin[1], pin[2]);
   // The pin node carries the flag; a match places it when its round starts.
@@ -149,6 +180,11 @@ void SetUpSampleTurn(int32_t slot) {
   }
   tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
   MatchPlayerRecord& p = tvMatchPlayers[0];
+  // The turn's ball stands where the player plays from, shown, as a turn's set-up shows it.
+  if (p.ballObject > 0) {
+    tvObj_SetPosition(p.ballObject, p.position[0], p.position[1], p.position[2]);
+    tvObj_Show(p.ballObject, 1.0f);
+  }
   p.lieSurface = static_cast<float>(GetBallLieSurface());
   SelectClubSlot(slot);
   // The club's attribute values, as the in-hole turn set-up leaves them for the aiming.
@@ -255,6 +291,8 @@ void SwingLogStates() {
 }
 
 }  // namespace
+
+bool SwingRunOn() { return SwingRunSetting(); }
 
 void SwingRun_Reset() {
   g_swingPhase = kSwUnread;
