@@ -124,13 +124,15 @@ TEST_F(MatchLocal, ScriptPlaysEachTurnAtItsAiming) {
     // As the fade and the tee-off leave a turn: the turn player, a shot not yet simulated.
     tvMatch.currentPlayer = tvMatch.turnPlayer = t.player;
     tvFlight_ClearOnceOnly();
+    rig_.ClearLaunches();
+    rig_.ClearStatePath();
+    rig_.Enter(matchid::kTurnBanner);
+    // Where the turn's set-up leaves the ball: the shot starts there.
+    ASSERT_TRUE(RunUntil(matchid::kTurn, 20 * 60)) << PathText(rig_.StatePath());
     const MatchPlayerRecord& p = tvMatchPlayers[t.player];
     const float* pin = tvPinTarget.geometry.point;
     const float want[2] = {p.position[0] + (pin[0] - p.position[0]) * t.power, p.position[1] + (pin[1] - p.position[1]) * t.power};
     const float from[3] = {p.position[0], p.position[1], p.position[2]};  // the flight moves the ball on
-    rig_.ClearLaunches();
-    rig_.ClearStatePath();
-    rig_.Enter(matchid::kTurnBanner);
     ASSERT_TRUE(RunUntil(matchid::kBallInFlight, 20 * 60)) << PathText(rig_.StatePath());
     const std::vector<matchrig::Launch> real = RealLaunches();
     ASSERT_EQ(real.size(), 1u);

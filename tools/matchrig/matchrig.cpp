@@ -31,6 +31,7 @@
 #include "game/sim/holerun.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/snapshot.h"
+#include "game/sim/surfacephysics.h"
 #include "gui/appear.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
@@ -167,6 +168,9 @@ Rig::~Rig() {
   ShotCamera_Reset();
   tvFlight_Reset();
   tvShotPhysics_Reset();
+  // A turn's set-up loads a surface's physics; the next rig's first ball change must not
+  // take them for its own.
+  ResetSurfacePhysicsCache();
   tvGameData_Reset();
   tvLoadTables_Reset();
   tvGui_SetStateTable(nullptr);
