@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int32_t kContainer = 2132, kFrontEnd = 1112, kFrontEndScreenWord = 13, kHome = 1118, kEventTitle = 2149, kTurn = 2153,
-                  kBallInFlight = 2191;
+constexpr int32_t kContainer = 2132, kFrontEnd = 1112, kFrontEndScreenWord = 13, kHome = 1118, kEventTitle = 2149,
+                  kTurn = 2153, kBallInFlight = 2191;
 constexpr int32_t kTeeSurface = 2, kSampleDriver = 2;
 
 class GoldenShot : public ::testing::Test {

@@ -220,9 +220,10 @@ TEST_F(MatchLocal, TwoScriptedPlayersPlayTheHoleToTheResult) {
   const std::vector<int32_t>& path = rig_.StatePath();
   SCOPED_TRACE(PathText(path));
 
-  // The road into the hole, then the turns.
+  // The road into the hole, then the turns, each set up before its banner.
   size_t at = 0;
-  for (int32_t id : {matchid::kHoleLoad, matchid::kPlayerSetUp, matchid::kTeeOff, matchid::kTurnBanner}) {
+  for (int32_t id :
+       {matchid::kHoleLoad, matchid::kPlayerSetUp, matchid::kTeeOff, matchid::kTurnSetUp, matchid::kTurnBanner}) {
     at = Next(path, at, id);
     ASSERT_NE(at, std::string::npos) << id;
   }
@@ -257,14 +258,17 @@ TEST_F(MatchLocal, TwoScriptedPlayersPlayTheHoleToTheResult) {
     ASSERT_NE(ended, std::string::npos) << k;
     EXPECT_NE(Next(path, ended, matchid::kNextTurn), std::string::npos) << k;
   }
-  // Between the turns: the fade, then the tee-off of the next turn; after Ben's second the
-  // hole ends.
+  // Between the turns: the fade, then the tee-off and the set-up of the next turn; after
+  // Ben's second the hole ends.
   for (size_t k = 0; k + 1 < flights.size(); ++k) {
     const size_t fade = Next(path, flights[k], matchid::kFadeThenSwitch);
     ASSERT_NE(fade, std::string::npos) << k;
     EXPECT_LT(fade, flights[k + 1]) << k;
-    EXPECT_LT(Next(path, fade, matchid::kTeeOff), flights[k + 1]) << k;
+    const size_t teeOff = Next(path, fade, matchid::kTeeOff);
+    EXPECT_LT(teeOff, flights[k + 1]) << k;
+    EXPECT_LT(Next(path, teeOff, matchid::kTurnSetUp), flights[k + 1]) << k;
   }
+  EXPECT_EQ(Where(path, matchid::kTurnSetUp).size(), flights.size()) << "one set-up a turn";
   const size_t finished = Next(path, flights.back(), matchid::kHoleFinished);
   ASSERT_NE(finished, std::string::npos);
   EXPECT_LT(finished, Next(path, finished, matchid::kMatchResult));

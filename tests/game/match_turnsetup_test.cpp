@@ -115,7 +115,8 @@ TEST_F(MatchTurnSetUp, EveryTurnOpensWithTheTurnPlayerShownAndTheHoleSoFarKept) 
     EXPECT_EQ(t.player, want[i].player);
     for (int32_t n = 0; n < 2; ++n) {
       const bool turn = n == want[i].player;
-      for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(t.colour[n][k], turn ? kYellow : kWhite) << "player " << n << " text " << k;
+      for (int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(t.colour[n][k], turn ? kYellow : kWhite) << "player " << n << " text " << k;
       EXPECT_EQ(t.ballShown[n], turn) << "player " << n;
       EXPECT_EQ(t.strokes[n], want[i].strokes[n]) << "player " << n;
     }
