@@ -1,17 +1,20 @@
 // The turn set-up (2141) in a two-player local match on the match rig: it opens every turn
 // of the hole, so each turn starts with the turn player's panel in yellow and only that
 // player's ball on the course, a player's first turn from the tee, and the strokes and the
-// turn order the earlier turns left.
+// turn order the earlier turns left; only a fresh start (a golden-shot attempt, a replay)
+// takes the turn back to player 0 on the tee.
 #include "matchrig/matchrig.h"
 
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
+#include "game/data/wind.h"
 #include "game/match/matchstates.h"
 #include "game/sim/ground.h"
 #include "game/sim/holerun.h"
 #include "game/sim/shotphysics.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/state.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,49 @@ TEST_F(MatchTurnSetUp, EveryTurnOpensWithTheTurnPlayerShownAndTheHoleSoFarKept) 
   EXPECT_TRUE(Rig::Active(matchid::kMatchResult));
   EXPECT_EQ(Rig::Strokes(0), 2);
   EXPECT_EQ(Rig::Strokes(1), 2);
+}
+
+// The set-up's local start (player 0 to play from the tee, its strokes cleared) by the turn
+// it opens: a local match's later turn keeps the turn order and the strokes; a golden-shot
+// attempt after another starts afresh in the event's wind, as a replay does.
+TEST_F(MatchTurnSetUp, TheLocalStartHoldsOnlyWhereATurnStartsAfresh) {
+  const HoleRow* row = tvGameData.holes.Get(matchrig::kHole);
+  ASSERT_NE(row, nullptr);
+  const float up[2] = {row->tee[0], row->tee[1] + 60.0f};  // where player 0's first shot lies
+  struct Case {
+    const char* name;
+    int32_t matchType, replay;
+    bool fresh;
+  } const cases[] = {
+      {"a local match's later turn", 2, 0, false},
+      {"a golden-shot attempt after another", 6, 0, true},
+      {"a replay", 2, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig::SetUpLocalMatch();
+    tvMatch.matchType = c.matchType;
+    tvMatch.replayActive = c.replay;
+    tvGoldenShotWind[0] = 3.0f, tvGoldenShotWind[1] = -4.0f;
+    tvWind = {};
+    MatchPlayerRecord& a = tvMatchPlayers[0];
+    a.holeStrokes = a.matchStrokes = 1;
+    a.position[0] = up[0], a.position[1] = up[1];
+    tvMatch.currentPlayer = tvMatch.turnPlayer = 1;
+    rig_.Enter(matchid::kTurnSetUp);
+    ASSERT_TRUE(Rig::Active(matchid::kTurnSetUp));
+    EXPECT_EQ(tvMatch.currentPlayer, c.fresh ? 0 : 1);
+    EXPECT_EQ(tvMatch.turnPlayer, c.fresh ? 0 : 1);
+    EXPECT_EQ(a.holeStrokes, c.fresh ? 0 : 1);
+    EXPECT_FLOAT_EQ(a.position[0], c.fresh ? row->tee[0] : up[0]);
+    EXPECT_FLOAT_EQ(a.position[1], c.fresh ? row->tee[1] : up[1]);
+    const bool eventWind = c.matchType == 6;
+    EXPECT_EQ(tvWind.direction[0], eventWind ? 3.0f : 0.0f);
+    EXPECT_EQ(tvWind.direction[1], eventWind ? -4.0f : 0.0f);
+    tvState_RequestSwitch(matchid::kMatchContainer, 0);
+    rig_.Frame();
+  }
+  tvMatch.replayActive = 0;
 }
 
 }  // namespace

@@ -179,8 +179,10 @@ void TsFirstAim() {
 }
 
 // The set-up runs at every turn, but a local match starts with player 0 only on the hole's
-// first turn: later turns keep the turn order and the strokes played.
-bool TsHoleUnplayed(int32_t players) {
+// first turn: later turns keep the turn order and the strokes played. Each golden-shot
+// attempt is its own first turn, from the tee in the event's wind.
+bool TsLocalStart(int32_t players) {
+  if (tvMatch.matchType == 6) return true;
   for (int32_t i = 0; i < players; ++i)
     if (tvMatchPlayers[i].holeStrokes != 0) return false;
   return true;
@@ -195,7 +197,7 @@ void TurnSetUpEnter(int32_t* w) {
   const int32_t tee = MatchTeeIndex();
   const int32_t players = std::clamp(tvMatchPlayers[0].playerCount, 1, 2);
   const bool replay = tvMatch.replayActive != 0, realtime = tvMatch.realtimeMatch != 0;
-  if (replay || (!realtime && TsHoleUnplayed(players))) {
+  if (replay || (!realtime && TsLocalStart(players))) {
     if (tvMatch.matchType == 6) SetWindDirection(tvGoldenShotWind[0], tvGoldenShotWind[1]);
     tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
     // Player 0 starts afresh; the placing below puts it on the tee.
