@@ -234,8 +234,10 @@ void RunUncoverCourse() {
   tvObj_Show(kSwingMenus, 0.0f);
 }
 
-// Two players on the tee from a set-up record, as the in-hole set-up leaves them.
+// Two players on the tee from a set-up record, as the in-hole set-up leaves them. The run's
+// hole is the match's: each turn's set-up places and aims by its row.
 void SwingSetUpPlayers() {
+  tvMatch.holeId = g_holeRunHole;
   RunSetUpRecord(g_holeRunHole, "Swing", "Rival");
   SetUpSampleTurn(kSwingDriverSlot);
   RunUncoverCourse();
