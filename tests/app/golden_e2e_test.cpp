@@ -7,8 +7,12 @@
 #include "backendpeer/replies_wallet.h"
 #include "engine/handler.h"
 #include "engine/plat.h"
+#include "game/data/aim.h"
+#include "game/data/equipment.h"
 #include "game/data/matchplayer.h"
 #include "game/match/matchdoor.h"
+#include "game/sim/flight.h"
+#include "game/sim/shotphysics.h"
 #include "gui/gametext.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
@@ -22,7 +26,9 @@
 
 namespace {
 
-constexpr int32_t kContainer = 2132, kFrontEnd = 1112, kFrontEndScreenWord = 13, kHome = 1118, kEventTitle = 2149, kTurn = 2153;
+constexpr int32_t kContainer = 2132, kFrontEnd = 1112, kFrontEndScreenWord = 13, kHome = 1118, kEventTitle = 2149,
+                  kTurn = 2153, kBallInFlight = 2191;
+constexpr int32_t kTeeSurface = 2, kSampleDriver = 2;
 
 class GoldenShot : public ::testing::Test {
  protected:
@@ -79,6 +85,17 @@ class GoldenShot : public ::testing::Test {
     ASSERT_TRUE(rig.RunUntil([&] { return tvState_IsActive(kEventTitle) || tvState_IsActive(kTurn); }, 15'000))
         << EventText();
     shotAt = static_cast<int>(rig.Events().size());
+    if (afterShot == kBallInFlight) {
+      // The flight of the shot as played: the sample's driver from the ball toward the pin
+      // (the event's own bag has no club data in the sample tables, so its previews stand still).
+      const MatchPlayerRecord* p = tvMatch_CurrentRecord();
+      ASSERT_NE(p, nullptr);
+      const float* pin = tvPinTarget.geometry.point;
+      tvFlight_ClearOnceOnly();
+      SimulateBallFlight(pin[0], pin[1], pin[2], p->position[0], p->position[1], p->position[2], kTeeSurface, 0.0f,
+                         0.0f, 1, FindClubDataRow(kSampleDriver, 1), kShotReal, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+      ASSERT_GT(tvShotPhysics.duration, 0.0f) << "a flight to watch the validation in";
+    }
     tvState_RequestSwitch(0, afterShot);
   }
   int shotAt = 0;  // the events before the shot
@@ -162,7 +179,7 @@ TEST_F(GoldenShot, ARefusedValidationIsDecidedDuringTheFlight) {
     SCOPED_TRACE(c.name);
     rig.ClearEvents();
     rig.peer.PushFor("User/ValidateGoldenShot", c.script);
-    PlayAttempt(2191);
+    PlayAttempt(kBallInFlight);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Find(c.ending, shotAt) >= 0; }, 20'000)) << EventText();
     EXPECT_EQ(!rig.AlertMessage().empty(), c.alert);
     // The attempt is given up (the pop-up 1807 it asks for is the front end's to show).

@@ -437,6 +437,8 @@ TEST_F(AimHudRig, ReplayedAimLatchLastsOneTurn) {
   tvMatch.playMode = 106.0f;
   tvReplay = {};
   tvReplay.kindValue = 6, tvReplay.replayedAim[0] = start.x + 10.0f, tvReplay.replayedAim[1] = start.y + 5.0f;
+  // A replayed turn ranges the aim from the reticle rather than following the aim.
+  tvState_RequestSwitch(matchid::kAimHud, matchid::kAimAutoRange);
   Frame();
   EXPECT_LT(away(Reticle(), start.x + 10.0f, start.y + 5.0f), 0.5f) << "the recorded aim takes the reticle";
   tvReplay.kindValue = 0, tvReplay.replayedAim[0] = start.x - 10.0f, tvReplay.replayedAim[1] = start.y - 5.0f;

@@ -108,8 +108,10 @@ class Aiming : public ::testing::Test {
     return t;
   }
   // Pre-aim, a press on the swing area (2167 begins at once), then a pull held to the point.
-  void PressAndPull(float back, float side) {
+  // A slot of 0 or more is the club the player takes from the bag once the turn is set up.
+  void PressAndPull(float back, float side, int32_t slot = -1) {
     rig.Enter(matchid::kPreAim);
+    if (slot >= 0) SelectClubSlot(slot);
     Touch area{};
     ASSERT_TRUE(Rig::TouchPoint(kSwingArea, &area.x, &area.y));
     rig.Gesture({{area}});
@@ -299,7 +301,7 @@ TEST_F(Aiming, SlotZeroNeedleOfExactlyHalfIsNotPerfect) {
   for (const Case& c : cases) {
     putter->defaultArcAngle = c.arc;
     rig.ClearLaunches();
-    PressAndPull(0.6f, 0.0f);
+    PressAndPull(0.6f, 0.0f, matchrig::kPutterSlot);
     Release(0.25f);
     const matchrig::Launch* shot = LastLaunch(115) ? LastLaunch(115) : LastLaunch(51);
     ASSERT_NE(shot, nullptr) << c.arc;
@@ -574,14 +576,16 @@ TEST_F(Aiming, AStraightShotNeverTakesTheLastFlightsSpinAngle) {
       }
     }
     PressAndPullAt(0.6f, 0.0f);
-    ASSERT_EQ(Rig::Float(matchid::kAiming, kAngle), 0.0f);
+    // Straight back along an aim off the course's axes: zero but for the pick's rounding.
+    constexpr float kStraight = 1e-4f;
+    ASSERT_NEAR(Rig::Float(matchid::kAiming, kAngle), 0.0f, kStraight);
     const matchrig::Launch* preview = LastLaunch(6);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->input.spinAngle, 0.0f);
+    EXPECT_NEAR(preview->input.spinAngle, 0.0f, kStraight);
     Release(0.0f);
     const matchrig::Launch* shot = LastLaunch(115);
     ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->input.spinAngle, 0.0f);
+    EXPECT_NEAR(shot->input.spinAngle, 0.0f, kStraight);
     EXPECT_LT(std::fabs(PeakBend(shot->input.ball, shot->target)), 0.01f) << "it flies straight";
     rig.Frames(20);
   }

@@ -263,11 +263,11 @@ TEST_F(MatchHoleView, RingsIntroLastsByTheRingCount) {
       return mask;
     };
     int32_t frames = 0;
-    while (frames < 400 && Rig::Current(matchid::kMatchContainer) == matchid::kGoldenAttempt) {
+    while (frames < 400 && Rig::Current(matchid::kTurnSetUp) == matchid::kGoldenAttempt) {
       const float clock = Rig::Float(matchid::kGoldenAttempt, ringsintroword::kTimer);
       rig_.Frame();
       ++frames;
-      if (shown == 0 || Rig::Current(matchid::kMatchContainer) != matchid::kGoldenAttempt) continue;
+      if (shown == 0 || Rig::Current(matchid::kTurnSetUp) != matchid::kGoldenAttempt) continue;
       int32_t want = 0;
       for (int32_t k = 0; k < shown; ++k)
         if (clock >= 0.25f * static_cast<float>(shown - 1 - k) - 1e-4f) want |= 1 << k;
@@ -287,7 +287,7 @@ TEST_F(MatchHoleView, RingsIntroLastsByTheRingCount) {
     } else {
       EXPECT_LE(frames, 1);
     }
-    EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kGoldenFlyIn);
+    EXPECT_EQ(Rig::Current(matchid::kTurnSetUp), matchid::kGoldenFlyIn);
     rig_.Enter(matchid::kTurnBanner);
   }
   tvMatch.matchType = 0;

@@ -437,9 +437,11 @@ TEST_F(MatchIntroRig, BannersAndReplays) {
     ASSERT_TRUE(rig_.Start());
     tvMatch.replayActive = c.replayActive;
     tvMatch.playMode = c.playMode;
-    tvMatchPlayers[0].lieSurface = tvMatchPlayers[1].lieSurface = c.lie;
     tvMatchPlayers[1].holed = c.nextBanner ? 1 : 0;
-    // Away from the aiming view, so that the return flight has a way to go.
+    // The turn set up (its camera on the aiming view), then the camera away from the aiming
+    // view, so that the return flight has a way to go.
+    rig_.Enter(matchid::kTurnSetUp);
+    tvMatchPlayers[0].lieSurface = tvMatchPlayers[1].lieSurface = c.lie;
     tvObj_SetPosition(kShotCameraNode, 0.0f, 0.0f, 50.0f);
     rig_.Enter(c.state);
     rig_.Frame();
@@ -493,6 +495,9 @@ TEST_F(MatchIntroRig, GoldenShotTitle) {
 
 // The fly-in reaches the aiming view in 3 s and hands over to the title.
 TEST_F(MatchIntroRig, GoldenShotFlyIn) {
+  // The event's turn set up: it frames the aiming view and leaves the camera where it is.
+  tvMatch.matchType = 6;
+  rig_.Enter(matchid::kTurnSetUp);
   const ObjectTransform aim = tvShotCamera.aimPose;
   tvObj_SetPosition(2833, aim.position[0] + 30.0f, aim.position[1] - 20.0f, aim.position[2] + 25.0f);
   rig_.Enter(2148);
@@ -505,6 +510,7 @@ TEST_F(MatchIntroRig, GoldenShotFlyIn) {
   EXPECT_NEAR(x, aim.position[0], 1e-3f);
   EXPECT_NEAR(y, aim.position[1], 1e-3f);
   EXPECT_NEAR(z, aim.position[2], 1e-3f);
+  tvMatch.matchType = 0;
 }
 
 // On the hole: the reached ring's outline shows while its pulse runs, and its icon board

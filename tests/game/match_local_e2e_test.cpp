@@ -124,13 +124,15 @@ TEST_F(MatchLocal, ScriptPlaysEachTurnAtItsAiming) {
     // As the fade and the tee-off leave a turn: the turn player, a shot not yet simulated.
     tvMatch.currentPlayer = tvMatch.turnPlayer = t.player;
     tvFlight_ClearOnceOnly();
+    rig_.ClearLaunches();
+    rig_.ClearStatePath();
+    rig_.Enter(matchid::kTurnBanner);
+    // Where the turn's set-up leaves the ball: the shot starts there.
+    ASSERT_TRUE(RunUntil(matchid::kTurn, 20 * 60)) << PathText(rig_.StatePath());
     const MatchPlayerRecord& p = tvMatchPlayers[t.player];
     const float* pin = tvPinTarget.geometry.point;
     const float want[2] = {p.position[0] + (pin[0] - p.position[0]) * t.power, p.position[1] + (pin[1] - p.position[1]) * t.power};
     const float from[3] = {p.position[0], p.position[1], p.position[2]};  // the flight moves the ball on
-    rig_.ClearLaunches();
-    rig_.ClearStatePath();
-    rig_.Enter(matchid::kTurnBanner);
     ASSERT_TRUE(RunUntil(matchid::kBallInFlight, 20 * 60)) << PathText(rig_.StatePath());
     const std::vector<matchrig::Launch> real = RealLaunches();
     ASSERT_EQ(real.size(), 1u);
@@ -218,9 +220,10 @@ TEST_F(MatchLocal, TwoScriptedPlayersPlayTheHoleToTheResult) {
   const std::vector<int32_t>& path = rig_.StatePath();
   SCOPED_TRACE(PathText(path));
 
-  // The road into the hole, then the turns.
+  // The road into the hole, then the turns, each set up before its banner.
   size_t at = 0;
-  for (int32_t id : {matchid::kHoleLoad, matchid::kPlayerSetUp, matchid::kTeeOff, matchid::kTurnBanner}) {
+  for (int32_t id :
+       {matchid::kHoleLoad, matchid::kPlayerSetUp, matchid::kTeeOff, matchid::kTurnSetUp, matchid::kTurnBanner}) {
     at = Next(path, at, id);
     ASSERT_NE(at, std::string::npos) << id;
   }
@@ -255,14 +258,17 @@ TEST_F(MatchLocal, TwoScriptedPlayersPlayTheHoleToTheResult) {
     ASSERT_NE(ended, std::string::npos) << k;
     EXPECT_NE(Next(path, ended, matchid::kNextTurn), std::string::npos) << k;
   }
-  // Between the turns: the fade, then the tee-off of the next turn; after Ben's second the
-  // hole ends.
+  // Between the turns: the fade, then the tee-off and the set-up of the next turn; after
+  // Ben's second the hole ends.
   for (size_t k = 0; k + 1 < flights.size(); ++k) {
     const size_t fade = Next(path, flights[k], matchid::kFadeThenSwitch);
     ASSERT_NE(fade, std::string::npos) << k;
     EXPECT_LT(fade, flights[k + 1]) << k;
-    EXPECT_LT(Next(path, fade, matchid::kTeeOff), flights[k + 1]) << k;
+    const size_t teeOff = Next(path, fade, matchid::kTeeOff);
+    EXPECT_LT(teeOff, flights[k + 1]) << k;
+    EXPECT_LT(Next(path, teeOff, matchid::kTurnSetUp), flights[k + 1]) << k;
   }
+  EXPECT_EQ(Where(path, matchid::kTurnSetUp).size(), flights.size()) << "one set-up a turn";
   const size_t finished = Next(path, flights.back(), matchid::kHoleFinished);
   ASSERT_NE(finished, std::string::npos);
   EXPECT_LT(finished, Next(path, finished, matchid::kMatchResult));

@@ -232,7 +232,8 @@ TEST_F(MatchRoad, TheHoleLoadChecksTheModelPathAndListsThePlayedHole) {
   ASSERT_EQ(tvMatch.playedHoleCount, 1);
   EXPECT_EQ(tvMatch.playedHoles[0], matchrig::kHole);
   EXPECT_EQ(Rig::Word(matchid::kTeeOff, roadword::kTeeLeft), 1) << "the tee-off ran";
-  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnBanner);
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnSetUp);
+  EXPECT_EQ(Rig::Current(matchid::kTurnSetUp), matchid::kTurnBanner);
 }
 
 // Leaving the hole load sends the tutorial's stage-13 event only while the client data has
@@ -463,10 +464,12 @@ TEST_F(MatchRoad, OnlyTheOtherSeatsResumedShotIsReplayed) {
       EXPECT_EQ(tvMatch.previousShot, 0);
       EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kBallInFlight);
     } else {
-      EXPECT_TRUE(rig_.Launches().empty());
+      // Only the turn set-up's previews of the default club.
+      for (const matchrig::Launch& l : rig_.Launches()) EXPECT_FALSE(tvShot_IsReal(l.kind)) << l.kind;
       EXPECT_EQ(tvMatch.currentPlayer, 0);
       EXPECT_EQ(tvMatchSetup.resumeShotPending, 0);
-      EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnBanner);
+      EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnSetUp);
+      EXPECT_EQ(Rig::Current(matchid::kTurnSetUp), matchid::kTurnBanner);
     }
   }
 }

@@ -72,7 +72,9 @@ TEST_F(MatchTurn, StartsIdleWithEveryStateUnderItsParent) {
 // A camera state asked for from a banner enters the turn and its holders in one pass; the
 // aiming opened beside it survives the camera states' changes; the shot start closes the turn.
 TEST_F(MatchTurn, CameraStatesChangeWithoutClosingTheAiming) {
-  // Off the aiming view: a return that starts there ends at once.
+  // The turn set up, then the camera off the aiming view: a return that starts there ends
+  // at once.
+  rig_.Enter(matchid::kTurnSetUp);
   float x = 0, y = 0, z = 0;
   Rig::Position(guiwriter::cameraobjects::kShotCamera, &x, &y, &z);
   tvObj_SetPosZ(guiwriter::cameraobjects::kShotCamera, z + 10.0f);
@@ -111,7 +113,8 @@ TEST_F(MatchTurn, FadeLeadsToTheStoredNextState) {
   for (int32_t f = 0; f < 60 && Rig::Active(matchid::kFadeThenSwitch); ++f) rig_.Frame();
   rig_.Frame();
   EXPECT_EQ(Rig::Word(matchid::kTeeOff, roadword::kTeeLeft), 1);
-  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnBanner);
+  EXPECT_EQ(Rig::Current(matchid::kMatchContainer), matchid::kTurnSetUp);
+  EXPECT_EQ(Rig::Current(matchid::kTurnSetUp), matchid::kTurnBanner);
 }
 
 // Each course touch area takes a finger at the point the rig gives for it, and the tracker
@@ -146,7 +149,8 @@ TEST_F(MatchTurn, LaunchesAreRecordedWithTheirInput) {
 // aiming view and its rest, the pre-aim (as the in-hole state asks for it), a touch on the
 // swing area pulled back for 30 frames with the driver, and the release.
 TEST_F(MatchTurn, BannerToLaunch) {
-  // The camera off the aiming view, so that the return flies.
+  // The turn set up, then the camera off the aiming view, so that the return flies.
+  rig_.Enter(matchid::kTurnSetUp);
   Vec3 camera{};
   tvObj_GetWorldPos(&camera, kShotCameraNode);
   tvObj_SetPosition(kShotCameraNode, camera.x, camera.y - 10.0f, camera.z + 10.0f);

@@ -321,6 +321,8 @@ TEST_F(TurnRigTest, FlightToTheBallEndsBehindItLookingAtItsTarget) {
 // A camera left at a heading outside [0, 360) (the drag's twist, a pose behind the ball)
 // flies the short way: the same direction wound once turns not at all.
 TEST_F(TurnRigTest, FlightFromAWoundHeadingTakesTheShortWay) {
+  // Behind the ball as the turn's set-up aims it.
+  rig.Enter(matchid::kTurnSetUp);
   ObjectTransform start = BehindBallPose();
   start.position[0] += 30.0f;
   start.rotation[2] -= 360.0f;

@@ -415,6 +415,7 @@ TEST(ViewReplay, TheRecordedCameraModeDrivesTheCameraStates) {
     tvReplay.recordedCameraMode = c.mode;
     tvReplay.presetSwitch = c.presetSwitch;
     std::copy(pose, pose + 6, tvReplay.recordedPose);
+    rig.Enter(matchid::kTurnSetUp);  // the turn set up: the camera on the aiming view
     tvObj_SetPosition(kShotCameraNode, 0.0f, 0.0f, 50.0f);  // a return flight has a way to go
     rig.Enter(c.start);
     rig.Frame();

@@ -32,6 +32,7 @@
 #include "game/sim/holerun.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/snapshot.h"
+#include "game/sim/surfacephysics.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gui.h"
@@ -170,6 +171,9 @@ Rig::~Rig() {
   ShotCamera_Reset();
   tvFlight_Reset();
   tvShotPhysics_Reset();
+  // A turn's set-up loads a surface's physics; the next rig's first ball change must not
+  // take them for its own.
+  ResetSurfacePhysicsCache();
   tvGameData_Reset();
   tvLoadTables_Reset();
   tvGui_SetStateTable(nullptr);

@@ -30,7 +30,11 @@
 // (Hole row 2) on the sample bundle's tables (tools/datawriter), whose bag holds the putter
 // (club 1) in slot 0 and the driver (club 2) in slot 1; a case that needs more adds it to
 // the loaded tables itself. Both players start from SetupFixture() on the tee, the current
-// one with the driver, the aim on the pin and the aiming view set up. One rig at a time.
+// one with the driver, the aim on the pin and the aiming view set up. The turn's states sit
+// under the turn set-up (2141), so entering one of them by id enters the set-up first: it
+// stands the players on the course again with the first aim, the default club and the
+// aiming view of a turn. A case that wants its own camera, aim or club for a turn sets it
+// once the turn is set up (Enter(2141), then the state). One rig at a time.
 namespace matchrig {
 
 struct Touch {

@@ -179,6 +179,16 @@ void TsFirstAim() {
     AimAtPin();
 }
 
+// The set-up runs at every turn, but a local match starts with player 0 only on the hole's
+// first turn: later turns keep the turn order and the strokes played. Each golden-shot
+// attempt is its own first turn, from the tee in the event's wind.
+bool TsLocalStart(int32_t players) {
+  if (tvMatch.matchType == 6) return true;
+  for (int32_t i = 0; i < players; ++i)
+    if (tvMatchPlayers[i].holeStrokes != 0) return false;
+  return true;
+}
+
 void TurnSetUpEnter(int32_t* w) {
   tvObj_Show(kTsPanelA, 0.0f);
   tvObj_Show(kTsPanelB, 0.0f);
@@ -186,14 +196,16 @@ void TurnSetUpEnter(int32_t* w) {
   tvShotOutcome = {};
 
   const int32_t tee = MatchTeeIndex();
-  if (!tvMatch.realtimeMatch || tvMatch.replayActive) {
+  const int32_t players = std::clamp(tvMatchPlayers[0].playerCount, 1, 2);
+  const bool replay = tvMatch.replayActive != 0, realtime = tvMatch.realtimeMatch != 0;
+  if (replay || (!realtime && TsLocalStart(players))) {
     if (tvMatch.matchType == 6) SetWindDirection(tvGoldenShotWind[0], tvGoldenShotWind[1]);
     tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
     // Player 0 starts afresh; the placing below puts it on the tee.
     tvMatchPlayers[0].holeStrokes = 0;
     tvMatchPlayers[0].holed = 0;
     ClearSentShotData();
-  } else if (!tvMatchSetup.resumeShotPending) {
+  } else if (realtime && !tvMatchSetup.resumeShotPending) {
     // The room says whose turn it is and where that player lies; the stroke is counted
     // again when it is played.
     const int32_t turn = tvMatchSetup.starter == 1 ? 1 : 0;
@@ -207,7 +219,6 @@ void TurnSetUpEnter(int32_t* w) {
   tvMatch.turnPromptMode =
       (tvMatch.currentPlayer == tvMatch.localSeat || !tvMatch.realtimeMatch) && !tvMatch.replayActive ? 1 : 0;
 
-  const int32_t players = std::clamp(tvMatchPlayers[0].playerCount, 1, 2);
   for (int32_t i = 0; i < players; ++i) {
     TsPlacePlayer(i, tee);
     TsFillPanel(i);
@@ -273,6 +284,8 @@ void TurnSetUpState(int32_t id, const void*) {
     tvObj_Show(kTsPinScale, 0.0f);
     tvObj_Show(kTsCameraHint, 0.0f);
   }
+  // The turn's states run under the set-up: the intros, the banners and the turn itself.
+  tvState_RunChildren(id);
 }
 
 // ---- 2142 ----

@@ -270,8 +270,10 @@ void RunUncoverCourse() {
   tvObj_Show(kSwingMenus, 0.0f);
 }
 
-// Two players on the tee from a set-up record, as the in-hole set-up leaves them.
+// Two players on the tee from a set-up record, as the in-hole set-up leaves them. The run's
+// hole is the match's: each turn's set-up places and aims by its row.
 void SwingSetUpPlayers() {
+  tvMatch.holeId = g_holeRunHole;
   RunSetUpRecord(g_holeRunHole, "Swing", "Rival");
   SetUpSampleTurn(kSwingDriverSlot);
   RunUncoverCourse();
@@ -498,8 +500,9 @@ void MatchRunStart() {
   RunSetUpRecord(kMatchRunHole, "Ann", "Ben");
   tvMatchPlayers[0].playerCount = 2;
   // The players come from the set-up record as a match's start sets them up: their names
-  // (the turn panels and the result show them), balls and places. The hole load sets them
-  // up itself only on the realtime set-up request; a local match keeps its play mode.
+  // (the turn panels and the result show them) and balls. The hole load sets them up itself
+  // only on the realtime set-up request; a local match keeps its play mode. Each turn's
+  // set-up then stands them on the course, shows the turn player's ball and fills the panels.
   const float mode = m.playMode;
   SetUpMatchPlayers();
   m.playMode = mode;
@@ -520,10 +523,10 @@ void MatchRunStart() {
   tvState_RequestSwitch(0, matchid::kHoleLoad);
 }
 
-// The road into the hole stands still (its states are least forms): the hole and the players
-// set up as the swing run does them, then the turn banner.
+// The road into the hole stands still: the hole set up as the hole run does it, then the turn
+// banner.
 void MatchRunTakeRoad(int32_t road) {
-  tvLog_Printf("match run: %d does not go on, setting hole %d and the players up here", road, kMatchRunHole);
+  tvLog_Printf("match run: %d does not go on, setting hole %d up here", road, kMatchRunHole);
   g_matchRunRoadTaken = true;
   g_holeRunHole = kMatchRunHole;
   g_holeRunPhase = kHrWaitData;
@@ -592,11 +595,9 @@ void MatchRun_Step() {
   const std::vector<int32_t> entered = MatchRunLogEntries();
   if (g_matchRunPhase == kMrWaitHole) {
     if (g_holeRunPhase != kHrDone) return;
-    // The tee as the hole's scene gives it.
-    RunSetUpRecord(kMatchRunHole, "Ann", "Ben");
-    SetUpSampleTurn(kSwingDriverSlot);
+    // The turn banner enters the turn's set-up, which stands the players on the tee.
     RunUncoverCourse();
-    tvLog_Printf("match run: two players on the tee, asking for %d", matchid::kTurnBanner);
+    tvLog_Printf("match run: the hole set up, asking for %d", matchid::kTurnBanner);
     tvState_RequestSwitch(0, matchid::kTurnBanner);
     g_matchRunPhase = kMrRunning;
     g_matchRunIdle = 0;
