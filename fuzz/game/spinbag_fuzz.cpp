@@ -7,6 +7,7 @@
 // Input (testkit::ByteCursor; zeros past its end): the limits (three bytes), then per update
 // a flags byte and the words it names.
 #include "engine/handler.h"
+#include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const float lower = static_cast<float>(in.Byte()) / 50.0f, upper = static_cast<float>(in.Byte()) / 50.0f;
   if (club) club->minSpin = -lower * 100.0f, club->maxSpin = upper * 100.0f;
   const float side = static_cast<float>(in.Byte()) / 100.0f;
-  SpinBagFuzzSet(kSpinLimits, kSpinLimitWord, std::bit_cast<int32_t>(side));
+  tvEquipmentAttributes.word4 = side;
   tvMatch.playMode = kReplayMode;
   for (int32_t update = 0; update < kSpinBagFuzzUpdates && in.left > 0; ++update) {
     const uint8_t flags = in.Byte();

@@ -95,7 +95,7 @@ class SpinBag : public ::testing::Test {
   void Limits(float lower, float upper, float side) {
     driver_->minSpin = -lower * 100.0f;
     driver_->maxSpin = upper * 100.0f;
-    Rig::SetFloat(kSpinLimits, kSpinLimitWord, side);
+    tvEquipmentAttributes.word4 = side;
   }
   // Opening runs the container's tween in: the body enters at once, the pad is at its full
   // size once the tween is open.

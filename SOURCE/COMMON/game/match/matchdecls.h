@@ -26,5 +26,5 @@ void AnnouncementStates_Decls(std::vector<HandlerDecl>& out); // announce.cpp: 2
 void PuttGuideStates_Decls(std::vector<HandlerDecl>& out); // puttguide.cpp: 2291, 2297-2309
 void QuickChatStates_Decls(std::vector<HandlerDecl>& out);  // quickchat.cpp: 2350-2352, 2380, 2381
 void LiveStreamStates_Decls(std::vector<HandlerDecl>& out); // livestream.cpp: 2378, 2379
-// spinbag.cpp: 2268, 2270, the blocks of 2272 and 497 (declared in spinbag.h).
+// spinbag.cpp: 2268, 2270 and the block of 2272 (declared in spinbag.h).
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

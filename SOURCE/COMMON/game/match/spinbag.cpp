@@ -134,8 +134,9 @@ struct SbSpinLimits {
 };
 SbSpinLimits SbCurrentLimits() {
   SbSpinLimits l;
-  const int32_t* limits = tvHandler_StateAtLeast(kSpinLimits, kSpinLimitsWords);
-  l.side = limits ? std::max(0.0f, F(limits, kSpinLimitWord)) : 0.0f;
+  // The side-spin limit is what the equipment's effects leave for the shot (word 4 of the
+  // modifiers' record, ApplyEquipmentModifiers).
+  l.side = std::max(0.0f, SbFinite(tvEquipmentAttributes.word4));
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
   if (!p || p->currentSlot < 0 || p->currentSlot >= kMatchBagSlots || p->clubCount < 1) return l;
   const ClubDataRow* d = tvGameData.clubData.Get(p->clubData[p->currentSlot]);
@@ -736,5 +737,4 @@ void SpinBagStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kSpinBody, SpinBody, nullptr, kBodyWords * 4});
   out.push_back({kBagBody, BagBody, nullptr, kBagBodyWords * 4});
   out.push_back({kStepDots, nullptr, nullptr, kStepDotsWords * 4});
-  out.push_back({kSpinLimits, nullptr, nullptr, kSpinLimitsWords * 4});
 }

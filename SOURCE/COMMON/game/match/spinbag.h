@@ -67,9 +67,6 @@ enum BagBodyWord : int32_t {
 // UpdateStepDots' own block.
 enum StepDotsWord : int32_t { kDotsDirty = 0, kDotsSelected = 1, kDotsCount = 2, kDotsNumber = 3, kStepDotsWords = 4 };
 
-// The side-spin limit: a float in word 4 of this block.
-constexpr int32_t kSpinLimits = 497, kSpinLimitWord = 4, kSpinLimitsWords = 5;
-
 // The opponent's mirrored words (game mode 106).
 constexpr int32_t kMirrorPanels = 853;      // 10 spin open, 11/17 spin dot goal, 18/19 bag selected/count, 36 bag open
 constexpr int32_t kMirrorSpin = 854;        // 6 vertical, 7 side (floats)
