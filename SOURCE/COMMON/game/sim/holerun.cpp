@@ -428,7 +428,7 @@ int32_t ScriptedPlayers::Step() {
   ApplyEquipmentModifiers(p.clubData[slot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   SetAimTarget(target[0], target[1], target[2]);
   tvMatch.aimSwing = shot.swing;
-  ChooseSpin(shot.sideSpin, shot.userSpin);
+  if (!shot.panelSpin) ChooseSpin(shot.sideSpin, shot.userSpin);
   tvShotPhysics.spinAngle = shot.spinAngle;
   LaunchShot(target[0], target[1], target[2], aimstate::ReleaseKind());
   tvMatch.shotFired = 1;

@@ -43,6 +43,7 @@ struct ScriptedShot {
   float aim[2] = {0.0f, 0.0f};
   float power = 1.0f;
   float swing = 0.0f, userSpin = 0.0f, sideSpin = 0.0f, spinAngle = 0.0f;
+  bool panelSpin = false;  // true: the shot takes the spin the spin panel chose, not userSpin/sideSpin
 };
 
 // Plays a script of turns without touches; Step runs once a frame after the states. Once a
