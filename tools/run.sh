@@ -13,8 +13,9 @@
 #   hole        the scene hole framed from its tee, landscape: hole.png
 #   swing       a shot played on that hole: swing.png (mid-pull), swing-end.png
 #   match       a local match of two scripted players on that hole, from its content to the
-#               result: match-flight.png (the first drive in the air), match.png (5 s into
-#               the result), match-end.png
+#               result: match-flight.png (the first drive in the air), hud.png (the first
+#               putt aimed: the HUD and its putting guide), match.png (5 s into the result),
+#               match-end.png
 #   club        the home, then a club's upgrade pop-up: club.png (mid-timeline), club-end.png
 #   tournament  the menus, then the weekly cup's card on its standings tab: tournament.png
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
@@ -170,7 +171,7 @@ esac
 # own moments. Marks log their tick ("run mark: ... at tick N").
 home_line="menu root: entered"
 bar_line="loading bar 38064: 55%"
-rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/match-flight.png" "$out/match.png" \
+rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/match-flight.png" "$out/match.png" "$out/hud.png" \
   "$out/club.png" "$out/run-sheet.png"
 marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
 # The home: once its panels are in; in the club run, the frame drawn before the run opens
@@ -198,6 +199,7 @@ for g in "${goals[@]}"; do marks+=(--mark "${g%%|*}"); done
 # The match: the first drive in the air (2.5 s after its launch), then the result.
 flight_line="match run: launch of turn 1 rests"
 [ "$mode" = match ] && marks+=(--shot-after "$flight_line" "150:$out/match-flight.png")
+[ "$mode" = match ] && marks+=(--shot-after "match run: aiming the first putt" "90:$out/hud.png")
 [ "$mode" = match ] && marks+=(--shot-after "match run: enter 2215" "300:$out/match.png")
 [ "$mode" = club ] && marks+=(--shot-after "club run: mid-timeline" "1:$out/club.png")
 log="$out/brassfell.log"
@@ -251,6 +253,7 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
 [ -f "$out/home.png" ] && sheet+=("home screen ($(tick_of "$home_at" "$home_after"))=$out/home.png")
 [ -f "$out/swing.png" ] && sheet+=("swing, mid-pull ($(tick_of "swing run: mid-pull" 1))=$out/swing.png")
 [ -f "$out/match-flight.png" ] && sheet+=("turn 1 in flight ($(tick_of "$flight_line" 150))=$out/match-flight.png")
+[ -f "$out/hud.png" ] && sheet+=("the first putt, aimed ($(tick_of "match run: aiming the first putt" 90))=$out/hud.png")
 [ -f "$out/match.png" ] && sheet+=("match result, 5 s in ($(tick_of "match run: enter 2215" 300))=$out/match.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
 if [ "$mode" = road ]; then name="default run"; else name="TV_RUN=$mode"; fi

@@ -410,6 +410,7 @@ void ScriptedPlayers::SetScript(std::vector<ScriptedShot> shots) {
 int32_t ScriptedPlayers::Step() {
   if (!SwingActive(matchid::kTurn)) {
     played_ = false;
+    aimed_ = 0;
     return -1;
   }
   const bool aiming = SwingActive(matchid::kPreAim) || SwingActive(matchid::kAimPrompt) || SwingActive(matchid::kAiming);
@@ -427,6 +428,7 @@ int32_t ScriptedPlayers::Step() {
   SelectClubSlot(slot);
   ApplyEquipmentModifiers(p.clubData[slot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   SetAimTarget(target[0], target[1], target[2]);
+  if (aimed_++ < shot.linger) return -1;
   tvMatch.aimSwing = shot.swing;
   if (!shot.panelSpin) ChooseSpin(shot.sideSpin, shot.userSpin);
   tvShotPhysics.spinAngle = shot.spinAngle;
@@ -441,13 +443,15 @@ int32_t ScriptedPlayers::Step() {
 namespace {
 
 constexpr int32_t kMatchRunHole = 2, kMatchRunTour = 1, kMatchRunType = 2, kMatchRunTurns = 16;
+// The third turn is Ann's first putt; she stands aimed for 2 s.
+constexpr int32_t kMatchRunFirstPutt = 2, kMatchRunPuttLinger = 120;
 constexpr int32_t kMatchRunStallFrames = 600;  // 10 s without a state entered
 constexpr int32_t kMatchRunWinnerWord = 13;    // HoleWinnerIndex, of 2215's block
 
 enum MatchRunPhase : int32_t { kMrOff, kMrUnread, kMrWaitMatch, kMrRunning, kMrWaitHole };
 MatchRunPhase g_matchRunPhase = kMrUnread;
 int32_t g_matchRunFrames = 0, g_matchRunIdle = 0, g_matchRunPlayer = -1, g_matchRunLast = 0;
-bool g_matchRunStallTold = false, g_matchRunRoadTaken = false;
+bool g_matchRunStallTold = false, g_matchRunRoadTaken = false, g_matchRunPuttTold = false;
 std::vector<int32_t> g_matchRunActive;
 ScriptedPlayers g_matchRunPlayers;
 
@@ -517,6 +521,8 @@ void MatchRunStart() {
   script[0].power = 0.6f;
   script[1].power = 0.95f;
   script[3].power = 1.0f;
+  // Ann stands aimed at her putt for a while, so the HUD shows its putting guide.
+  script[kMatchRunFirstPutt].linger = kMatchRunPuttLinger;
   g_matchRunPlayers.SetScript(std::move(script));
   tvLog_Printf("match run: a local match of %s and %s on hole %d of tour %d, asking for %d", MatchRunName(0),
                MatchRunName(1), kMatchRunHole, kMatchRunTour, matchid::kHoleLoad);
@@ -575,7 +581,7 @@ void MatchRun_Reset() {
   g_matchRunFrames = g_matchRunIdle = 0;
   g_matchRunPlayer = -1;
   g_matchRunLast = 0;
-  g_matchRunStallTold = g_matchRunRoadTaken = false;
+  g_matchRunStallTold = g_matchRunRoadTaken = g_matchRunPuttTold = false;
   g_matchRunActive.clear();
   g_matchRunPlayers.SetScript({});
 }
@@ -622,6 +628,11 @@ void MatchRun_Step() {
     if (g_matchRunPlayer >= 0)
       tvLog_Printf("match run: turn passes to player %d (%s)", tvMatch.currentPlayer, MatchRunName(tvMatch.currentPlayer));
     g_matchRunPlayer = tvMatch.currentPlayer;
+  }
+  if (!g_matchRunPuttTold && g_matchRunPlayers.Played() == kMatchRunFirstPutt &&
+      (SwingActive(matchid::kPreAim) || SwingActive(matchid::kAiming))) {
+    g_matchRunPuttTold = true;
+    tvLog_Printf("match run: aiming the first putt");
   }
   const int32_t turn = g_matchRunPlayers.Step();
   if (turn >= 0) MatchRunLogShot(turn);

@@ -44,13 +44,15 @@ struct ScriptedShot {
   float power = 1.0f;
   float swing = 0.0f, userSpin = 0.0f, sideSpin = 0.0f, spinAngle = 0.0f;
   bool panelSpin = false;  // true: the shot takes the spin the spin panel chose, not userSpin/sideSpin
+  int32_t linger = 0;      // steps the player stands aimed (club and aim set) before playing
 };
 
 // Plays a script of turns without touches; Step runs once a frame after the states. Once a
 // turn's camera rests (2156) with no aiming open it asks for the pre-aim 2165, as the in-hole
 // turn set-up does; once the pre-aim or the aiming of a turn runs it plays the script's next
 // shot as the aiming's release does (club, aim, LaunchShot with the release kind, then the
-// shot start 2171). With the script used up a turn is left to its clock.
+// shot start 2171), after standing aimed for the shot's linger steps. With the script used
+// up a turn is left to its clock.
 class ScriptedPlayers {
  public:
   void SetScript(std::vector<ScriptedShot> shots);
@@ -62,6 +64,7 @@ class ScriptedPlayers {
   std::vector<ScriptedShot> shots_;
   size_t next_ = 0;
   bool played_ = false;  // the running turn's shot is played
+  int32_t aimed_ = 0;    // steps the running turn's player has stood aimed
 };
 // The shot's club slot and target for the current player as Step plays it; false when the
 // match names no current player.
