@@ -157,6 +157,7 @@ std::string SampleLanguage() {
       {975, "Free"},
       {976, "Sold out"},
       {977, "Balls"},
+      {320, "Your balls"},
       {1010, "Checking for updates"},
       {1110, "Club"},
       {1111, "Swift"},

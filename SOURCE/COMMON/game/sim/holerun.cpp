@@ -7,6 +7,7 @@
 #include "game/data/aim.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
+#include "game/data/ids.h"
 #include "game/data/holesetup.h"
 #include "game/data/rootstate.h"
 #include "game/data/matchplayer.h"
@@ -632,6 +633,12 @@ void MatchRun_Step() {
   if (!g_matchRunPuttTold && g_matchRunPlayers.Played() == kMatchRunFirstPutt &&
       (SwingActive(matchid::kPreAim) || SwingActive(matchid::kAiming))) {
     g_matchRunPuttTold = true;
+    // The turn opened the ball list (her balls are whole packs); she closes it to putt.
+    if (int32_t* list = tvHandler_StateAtLeast(hud::kBallListContainer, hud::kContainerOpenWord + 1);
+        list && list[hud::kContainerOpenWord] != 0) {
+      list[hud::kContainerOpenWord] = 0;
+      tvLog_Printf("match run: closing the ball list");
+    }
     tvLog_Printf("match run: aiming the first putt");
   }
   const int32_t turn = g_matchRunPlayers.Step();
