@@ -1,9 +1,11 @@
 // Canvas points against the camera code's screen points on the match rig: the map is the
 // world view's pick whatever the camera's pose and it inverts; a finger drags the ball and
 // sends the camera flight to the ground it is seen on; the green view picks the centre the
-// player sees.
+// player sees; touch areas low on a window smaller than the canvas are found.
+#include "engine/settings.h"
 #include "game/data/aim.h"
 #include "game/data/matchplayer.h"
+#include "game/data/rootstate.h"
 #include "game/data/vecproj.h"
 #include "game/match/matchstates.h"
 #include "game/sim/cameras.h"
@@ -13,6 +15,7 @@
 #include "gui/objxform.h"
 #include "guiwriter/guiwriter.h"
 #include "matchrig/matchrig.h"
+#include "render/gl.h"
 #include "render/view.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +93,38 @@ TEST_F(TouchRig, CanvasPointsMapAsTheWorldViewPicksAndBack) {
     EXPECT_NEAR(canvas.x, seen.x, 0.5f);
     EXPECT_NEAR(canvas.y, seen.y, 0.5f);
   }
+}
+
+// On a window of fewer pixels than the canvas has units (the 1136 x 640 window of the runs
+// under the 1920-wide canvas), a touch area low on the screen is still found: the swing area
+// behind the ball, under the ball in the pre-aim's view, and the ball's own area round it.
+TEST(TouchWindow, TouchAreasLowOnASmallWindowAreFound) {
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
+  // The window after the rig's start, which makes it as large as the canvas, and the views
+  // fitted to it as a start on that window fits them.
+  struct WindowBack {
+    GlScreen screen = tvGlScreen;
+    int32_t w = tvAppState.pixelWidth, h = tvAppState.pixelHeight;
+    ~WindowBack() { tvGlScreen = screen, tvAppState.pixelWidth = w, tvAppState.pixelHeight = h; }
+  } back;
+  tvGlScreen.width = 1136.0f, tvGlScreen.height = 640.0f;
+  tvAppState.pixelWidth = 1136, tvAppState.pixelHeight = 640;
+  FitViewsToCanvas();
+  rig.Enter(matchid::kCameraIdle);
+  rig.Enter(matchid::kPreAim);
+  Touch ball{}, swing{}, ballArea{};
+  ASSERT_TRUE(Rig::CanvasPoint(tvMatchPlayers[0].position, &ball.x, &ball.y));
+  ASSERT_GT(ball.y, 640.0f) << "the ball stands below the window's height in canvas units";
+  ASSERT_TRUE(Rig::TouchPoint(mt::kSwingArea, &swing.x, &swing.y));
+  EXPECT_GT(swing.y, ball.y) << "the swing area lies between the ball and the camera";
+  ASSERT_TRUE(Rig::TouchPoint(mt::kBallArea, &ballArea.x, &ballArea.y));
+  // The ball's area is centred on the ball, its nearer half the longer on the screen.
+  EXPECT_NEAR(ballArea.x, ball.x, 16.0f);
+  EXPECT_GT(ballArea.y, ball.y);
+  EXPECT_LT(ballArea.y, swing.y);
+  rig.Fingers({});
+  rig.Frame();
 }
 
 // A finger on the ball drags it to the ground point it is moved over and, moved back to

@@ -199,8 +199,10 @@ bool TouchAreaCentre(int32_t area, int32_t view, float* x, float* y) {
   constexpr float kStep = 8;
   double sx = 0, sy = 0;
   int32_t hits = 0;
-  for (float cy = kStep / 2; cy < tvView_ScreenHeight(); cy += kStep)
-    for (float cx = kStep / 2; cx < tvView_ScreenWidth(); cx += kStep)
+  // The pick takes canvas units: a window smaller than the canvas would leave its lower and
+  // right parts unscanned (the swing area behind the ball lies low on the screen).
+  for (float cy = kStep / 2; cy < tvView_CanvasHeight(); cy += kStep)
+    for (float cx = kStep / 2; cx < tvView_CanvasWidth(); cx += kStep)
       if (tvView_HitTestElement(cx, cy, area, view)) sx += cx, sy += cy, ++hits;
   if (hits == 0) return false;
   *x = static_cast<float>(sx / hits);
