@@ -7,6 +7,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/input.h"
+#include "engine/settings.h"
 #include "game/data/aim.h"
 #include "game/data/clantables.h"
 #include "game/data/gamedata.h"
@@ -109,8 +110,12 @@ class SpinBag : public ::testing::Test {
   // Closing runs the container's tween out; the body leaves once it is closed.
   void CloseSpin() {
     Rig::SetWord(kSpinContainer, kOpen, 0);
-    for (int32_t i = 0; i < 60 && Rig::Current(kSpinContainer) != 0; ++i) rig_.Frame();
+    UntilClosed(kSpinContainer);
     ASSERT_EQ(Rig::Current(kSpinContainer), 0);
+  }
+  // Frames until a container whose request went has run its tween out (at most a second).
+  void UntilClosed(int32_t container) {
+    for (int32_t i = 0; i < 60 && Rig::Current(container) != 0; ++i) rig_.Frame();
   }
   // The canvas point over the ball's centre, and a finger held at an offset from it.
   Touch Centre() {
@@ -160,6 +165,39 @@ TEST_F(SpinBag, AxisWithoutSpinIsGreyed) {
     EXPECT_NEAR(Rig::Alpha(mh::kSideTrack + 1) * 255.0f, c.sideAlpha, 0.5f) << c.name;
     CloseSpin();
   }
+}
+
+// The open spin panel shows whole on the canvas: the pad the ball grows into from the spin
+// button, and with the drawer open the panel's catcher and its ball list, which the drawer
+// lays out above the canvas's foot.
+TEST_F(SpinBag, OpenPanelAndDrawerShowOnTheCanvas) {
+  namespace bd = guiwriter::balldrawer;
+  OpenSpin();
+  Rig::SetOpenRequest(hud::kBallDrawerContainer, 1);
+  for (int32_t i = 0; i < 60 && Rig::Tween(hud::kBallDrawerContainer).state != kTweenOpen; ++i) rig_.Frame();
+  ASSERT_EQ(Rig::Tween(hud::kBallDrawerContainer).state, kTweenOpen);
+  struct Area {
+    const char* name;
+    int32_t id;
+    float halfW, halfH;  // the part of the area that must show around its centre
+  } areas[] = {
+      {"the spin pad", mh::kSpinPadButton, 240, 240},
+      {"the panel's catcher", bd::kCatcher, 0, 0},
+      {"the ball list", bd::kListArea, bd::kListW / 2, bd::kListH / 2},
+  };
+  for (const Area& a : areas) {
+    Touch c{};
+    ASSERT_TRUE(Rig::TouchPoint(a.id, &c.x, &c.y)) << a.name;
+    EXPECT_GE(c.x - a.halfW, 0.0f) << a.name;
+    EXPECT_LE(c.x + a.halfW, matchrig::kCanvasWidth) << a.name;
+    EXPECT_GE(c.y - a.halfH, 0.0f) << a.name;
+    EXPECT_LE(c.y + a.halfH, matchrig::kCanvasHeight) << a.name;
+  }
+  // The pad and the list stand apart: a finger on the ball never lands on a card.
+  Touch pad{}, list{};
+  ASSERT_TRUE(Rig::TouchPoint(mh::kSpinPadButton, &pad.x, &pad.y));
+  ASSERT_TRUE(Rig::TouchPoint(bd::kListArea, &list.x, &list.y));
+  EXPECT_GE(pad.x - 240.0f, list.x + bd::kListW / 2);
 }
 
 // A drag from the ball's centre puts the dot under the finger, one ball radius at most;
@@ -222,6 +260,7 @@ TEST_F(SpinBag, TouchOutsideClosesInsideDoesNot) {
     rig_.Fingers({});
     rig_.Frames(2);
     EXPECT_EQ(Rig::Word(kSpinContainer, kOpen), c.open ? 1 : 0) << c.name;
+    if (!c.open) UntilClosed(kSpinContainer);
     EXPECT_EQ(Rig::Current(kSpinContainer), c.open ? kSpinBody : 0) << c.name;
     CloseSpin();
   }
@@ -243,6 +282,7 @@ TEST_F(SpinBag, ChosenSpinReachesTheNextLaunch) {
   rig_.Frame();
   rig_.Fingers({});
   rig_.Frame();
+  UntilClosed(kSpinContainer);
   ASSERT_EQ(Rig::Current(kSpinContainer), 0);
   rig_.ClearLaunches();
   const float* aim = tvAimTarget.geometry.point;
@@ -284,12 +324,13 @@ TEST_F(SpinBag, BodiesHoldOtherPanelsWhileOpen) {
     Rig::SetWord(2257, kHold, Rig::Word(2257, kHold) - 1);
     EXPECT_EQ(Rig::Word(2257, kHold), c.held[0]) << c.name;
     Rig::SetWord(c.container, kOpen, 0);
-    rig_.Frame();
+    UntilClosed(c.container);
     EXPECT_EQ(Rig::Current(c.container), 0) << c.name;
     EXPECT_EQ(Rig::Word(2257, kHold), 0) << c.name << ": the banner may open again";
     for (int32_t i = 1; i < 4; ++i) EXPECT_EQ(Rig::Word(watched[i].id, watched[i].word), before[i]) << c.name;
     EXPECT_EQ(Rig::Word(c.button, kDisabled), disabled) << c.name;
-    EXPECT_FLOAT_EQ(Rig::Float(2290, kMarkersDelay), 1.5f) << c.name;
+    // Set on the body's exit; the markers may have counted that frame down since.
+    EXPECT_NEAR(Rig::Float(2290, kMarkersDelay), 1.5f, tvSettings.frameTime * 1.01f) << c.name;
   }
 }
 
@@ -431,6 +472,7 @@ TEST_F(SpinBag, MirroredWordsAreCheckedInReplayMode) {
     Rig::SetWord(kMirrorPanels, kMirrorSpinOpen, c.word);
     Rig::SetWord(kMirrorSteps, kMirrorSpinDot, c.stepFlag);
     rig_.Frame();
+    if (!c.open) UntilClosed(kSpinContainer);
     EXPECT_EQ(Rig::Current(kSpinContainer), c.open ? kSpinBody : 0) << c.name;
   }
   Rig::SetWord(kMirrorPanels, kMirrorSpinOpen, 0);

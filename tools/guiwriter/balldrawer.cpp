@@ -237,21 +237,29 @@ std::vector<uint8_t> BallIconRgba(uint32_t colour, int32_t side) {
 }
 
 void AddBallDrawerLooks(Definition& d, int32_t font) {
-  // The panel's top-left corner is the list's: the grid places cards from the pan view's
-  // origin, which the view keeps at its parent's.
+  // The panel at the canvas's bottom centre; the body's origin is the list's top-left
+  // corner: the grid places cards from the pan view's origin, which the view keeps at its
+  // parent's.
   d.Set(kPanel, "x", kPanelX);
   d.Set(kPanel, "y", kPanelY);
-  // The back and the outside-tap catcher (whose frames are the panel's) cover the list and
-  // a header row above it with the back and ball buttons.
-  for (int32_t id : {kBack, 3639}) Rect(d, id, kListW / 2, kListH / 2 - 40, kListW + 60, kListH + 180);
+  d.Set(kBody, "x", kBodyX);
+  d.Set(kBody, "y", kBodyY);
+  // The back and the outside-tap catcher (whose frames are the panel's) hang from the
+  // back's top edge: a header row with the back and ball buttons, then the list. The
+  // drawer's layout sets the back's y and the catcher's height.
+  for (int32_t id : {kBack, kCatcher}) {
+    Rect(d, id, kListW / 2, kBackTop, kListW + 40, kBackH);
+    d.Put8(id, 85, 0);
+  }
   Look(d, kBack, kPanelColour);
-  Rect(d, 3644, 70, -75, 110, 90);
+  constexpr float header = kBackTop + 60;
+  Rect(d, 3644, 70, header, 110, 90);
   d.Set(3645, "x", 70);
-  d.Set(3645, "y", -75);
-  Rect(d, 3652, 330, -75, 300, 90);
+  d.Set(3645, "y", header);
+  Rect(d, 3652, 330, header, 300, 90);
   d.Set(3653, "x", 330);
-  d.Set(3653, "y", -75);
-  TextBox(d, kTitle, font, 330, -75, 280, 80, 2.0f);
+  d.Set(3653, "y", header);
+  TextBox(d, kTitle, font, 330, header, 280, 80, 2.0f);
   Rect(d, kListArea, kListW / 2, kListH / 2, kListW, kListH);
   // The spacer below the list takes its width from the drawer container; clear in the sample.
   Rect(d, 4549, 0, 0, 0, 0);

@@ -243,13 +243,21 @@ constexpr float kBannerW = 560, kBannerH = 110, kBannerY = 160;  // top below th
 }  // namespace matchhud
 // The ball drawer under the HUD's root button: the club and ball panel (its strip closed)
 // and ball list A's 24 cards of 36 ids, filled by the drawer grid. The panel's origin is
-// the list's top-left corner, placed below the HUD's bars across the middle of the canvas,
-// 1,920 wide in both orientations, and within the landscape canvas's 1,082 rows.
+// the canvas's bottom centre, where the spin container puts it on a screen change; its
+// body stands 531 above that (the drawer's layout), its origin the list's top-left corner,
+// near the canvas's left edge: the back and header above the list, the list below, the
+// spin pad's anchor on the right. All of it within 1,080 rows of the bottom, so it shows
+// in both orientations (1,920 wide in both).
 namespace balldrawer {
-constexpr int32_t kPanel = 3636, kBody = 3637, kBack = 3638, kTitle = 3660, kStrip = 3663;
+constexpr int32_t kPanel = 3636, kBody = 3637, kBack = 3638, kCatcher = 3639, kTitle = 3660, kStrip = 3663;
 constexpr int32_t kListArea = 3681, kListView = 3682, kListRows = 3683;
 constexpr int32_t kCardsFirst = 3684, kCardStride = 36, kCards = 24;
-constexpr float kPanelX = 400, kPanelY = 260, kListW = 1120, kListH = 800;
+constexpr float kPanelX = 960, kPanelY = 1080;
+constexpr float kBodyX = 40 - kPanelX, kBodyY = -531;
+// The back's top edge (its y in the drawer's layout) and height (the catcher's); the list
+// fills the back below the body's origin.
+constexpr float kBackTop = -371, kBackH = 742;
+constexpr float kListW = 1040, kListH = kBackTop + kBackH;
 // The ball icons the sample Ball rows name (the first is the grid's fallback).
 constexpr const char* kIcons[] = {"tex/cache/icons/balls/amateur.tga", "tex/cache/icons/balls/red.tga",
                                   "tex/cache/icons/balls/blue.tga", "tex/cache/icons/balls/gold.tga"};

@@ -492,26 +492,30 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   rect(kSpinPadButton, 0, 0, 480, 480, 0);
   rect(5558, 0, 0, 40, 40, 0xFFE05040u);
   text(kSpinBallName, 0, 220, 440, 60, "", 0xFFFFFFFFu);
-  // The ball grows from its button to its anchor on the panel (the panel's origin is its
-  // list's top-left corner); the read-outs stand beside it. The rim (5545) is the ball's
-  // radius: its scale, set with the ball above.
-  at(kSpinAnchor, 1100, 300);
-  text(kSpinPreviewTitle, 1100, -20, 700, 60, "", 0xFFFFFFFFu);
+  // The ball grows from its button to its anchor on the club and ball panel (whose origin
+  // is the canvas's bottom centre): right of the drawer's back, a pad's reach inside the
+  // canvas. The club's read-outs share the back's upper part with the header (placed from
+  // the body's origin, the list's top-left corner); the attributes stand below the pad.
+  // The rim (5545) is the ball's radius: its scale, set with the ball above.
+  namespace bd = balldrawer;
+  const float bodyX = bd::kBodyX, bodyY = bd::kBodyY;
+  at(kSpinAnchor, 540, -480);
+  text(kSpinPreviewTitle, 540, -790, 700, 60, "", 0xFFFFFFFFu);
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t group = 4597 + 6 * i;
-    at(group, 1440 + 110 * static_cast<float>(i), 640);
+    at(group, 430 + 110 * static_cast<float>(i), -150);
     rect(group + 4, 0, 0, 90, 90, 0xFFFFFFFFu);
     text(group + 5, 0, 70, 120, 40, "", 0xFFFFFFFFu);
   }
   rect(kSpinTip + 1, 0, -120, 420, 100, 0xF0FFFFFFu);
   text(kSpinTipText, 0, -120, 400, 90, "", 0xFF1C3A56u);
-  rect(kClubIcon, 500, 120, 120, 120, 0xFFFFFFFFu);
-  text(kClubName, 500, 220, 300, 60, "", 0xFFFFFFFFu);
-  const float trackY[] = {360, 460, 560};
+  rect(kClubIcon, bodyX + 620, bodyY - 300, 120, 120, 0xFFFFFFFFu);
+  text(kClubName, bodyX + 850, bodyY - 300, 300, 60, "", 0xFFFFFFFFu);
+  const float trackY[] = {-210, -140, -70};
   const int32_t tracks[] = {kUpperTrack, kLowerTrack, kSideTrack};
   for (int32_t i = 0; i < 3; ++i) {
-    at(tracks[i], 700, trackY[i]);
-    text(kAxisTexts[i], 500, trackY[i], 200, 50, "", 0xFFFFFFFFu);
+    at(tracks[i], bodyX + 700, bodyY + trackY[i]);
+    text(kAxisTexts[i], bodyX + 500, bodyY + trackY[i], 200, 50, "", 0xFFFFFFFFu);
   }
   // The bag panel at the canvas's bottom centre; the body's y is its state's.
   at(kBagRoot, half, 1080);

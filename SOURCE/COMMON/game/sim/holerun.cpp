@@ -67,6 +67,16 @@ bool HoleRunShown(int32_t id) {
   return o && o->visible != 0;
 }
 
+// The sample screen's ball drawer would cover the ball: closed as the player's touch closes
+// it (the spin panel's and the drawer's open requests cleared; the spin body hides the
+// panel as it leaves) and hidden at once.
+void RunCloseBallDrawer() {
+  if (int32_t* spin = tvHandler_StateAtLeast(hud::kSpinContainer, hud::kOpenWord + 1)) spin[hud::kOpenWord] = 0;
+  if (int32_t* drawer = tvHandler_StateAtLeast(hud::kBallDrawerContainer, hud::kContainerOpenWord + 1))
+    drawer[hud::kContainerOpenWord] = 0;
+  tvObj_Show(kHoleRunBallDrawer, 0.0f);
+}
+
 // The ball stands on the tee as a turn's set-up stands it (its centre a ball's radius above
 // the ground): the players' ball objects found once (which clears the records' places), the
 // default ball's model on the shown one. The ball drawer would cover it.
@@ -79,7 +89,7 @@ void HoleRunStandBall(const HoleRow& row) {
     tvObj_SetPosition(ball.ballObject, ball.position[0], ball.position[1], ball.position[2]);
     tvObj_Show(ball.ballObject, 1.0f);
   }
-  tvObj_Show(kHoleRunBallDrawer, 0.0f);
+  RunCloseBallDrawer();
 }
 
 }  // namespace
@@ -215,7 +225,7 @@ namespace {
 
 constexpr int32_t kSwingArea = 3023, kBallArea = 2968, kBallView = 11;
 constexpr int32_t kSwingAimRoots[] = {2876, 2888};
-constexpr int32_t kSwingBallDrawer = 3636, kSwingMenus = 7366;  // they would cover the ball
+constexpr int32_t kSwingMenus = 7366;  // they would cover the ball
 constexpr int32_t kSwingPullFrames = 30, kSwingHoldFrames = 40;
 constexpr float kSwingPullStep = 2.2f;  // canvas units a frame, away from the ball: under half power
 constexpr float kSwingPullSide = 0.8f;  // and this much of it to the right, so that the shot curves
@@ -269,7 +279,7 @@ void RunSetUpRecord(int32_t hole, const char* first, const char* second) {
 // What covers the course in a run: the ball drawer and the menus out, the aim views in.
 void RunUncoverCourse() {
   for (int32_t root : kSwingAimRoots) tvObj_Show(root, 1.0f);
-  tvObj_Show(kSwingBallDrawer, 0.0f);
+  RunCloseBallDrawer();
   tvObj_Show(kSwingMenus, 0.0f);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/handler.h"
 #include "game/data/gamedata.h"
+#include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
 #include "game/match/ballgrid.h"
@@ -166,6 +167,11 @@ void SampleDrawer(int32_t* w) {
     if (tvUser.ownedBalls && tvUser.ownedBallCount > 0) EquipBallForPlayer(0, tvUser.ownedBalls[0].ballId);
     tvObj_Show(kSampleDrawer, 1.0f);
     tvObj_SetTextC(kSampleDrawerTitle, tvGameText(kSampleDrawerTitleText));
+    // The HUD's spin container scales the panel's body with its tween, so the drawer shows
+    // only inside the open spin panel: asked open as the player's taps would ask it.
+    if (int32_t* spin = tvHandler_StateAtLeast(hud::kSpinContainer, hud::kOpenWord + 1)) spin[hud::kOpenWord] = 1;
+    if (int32_t* drawer = tvHandler_StateAtLeast(hud::kBallDrawerContainer, hud::kContainerOpenWord + 1))
+      drawer[hud::kContainerOpenWord] = 1;
     HandlerPhase = kPhaseEnter;
     tvHandler_CallById(ballgridid::kGridA);
     const int32_t* grid = tvHandler_StateAtLeast(ballgridid::kGridA, kGridListedCount + 1);
