@@ -128,7 +128,8 @@ TEST_F(MatchHud, ATurnWithTheSpinPanelTheDrawerAndAPhrase) {
   MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer];
 
   // Spin: the button opens the panel, which grows out of it; a ball that allows side spin.
-  tvEquipmentAttributes.word4 = 1.0f;
+  Rig::SetBallSideSpin(p.selectedBall, 1.0f);
+  ApplyEquipmentModifiers(p.clubData[p.currentSlot], p.selectedBall, static_cast<int32_t>(p.lieSurface), 1);
   Click(kSpinButton);
   ASSERT_TRUE(RunUntil([] { return Rig::Tween(hud::kSpinContainer).state == kTweenOpen; }, 60)) << "the spin panel opens";
   EXPECT_EQ(Rig::Current(hud::kSpinContainer), 2268);

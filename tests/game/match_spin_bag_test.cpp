@@ -96,7 +96,9 @@ class SpinBag : public ::testing::Test {
   void Limits(float lower, float upper, float side) {
     driver_->minSpin = -lower * 100.0f;
     driver_->maxSpin = upper * 100.0f;
-    tvEquipmentAttributes.word4 = side;
+    Rig::SetBallSideSpin(tvMatchPlayers[tvMatch.currentPlayer].selectedBall, side);
+    ApplyEquipmentModifiers(tvMatchPlayers[tvMatch.currentPlayer].clubData[matchrig::kDriverSlot],
+                            tvMatchPlayers[tvMatch.currentPlayer].selectedBall, 0, 1);
   }
   // Opening runs the container's tween in: the body enters at once, the pad is at its full
   // size once the tween is open.

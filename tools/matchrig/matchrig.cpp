@@ -350,6 +350,19 @@ void Rig::SetChatSlot(int32_t player, int32_t id, int32_t sendTime) {
   SetWord(realtime::kMatchUpdate, realtime::kChatTimeWord + at, sendTime);
 }
 
+void Rig::SetBallSideSpin(int32_t ball, float side) {
+  GameDataTables& g = tvGameData;
+  if (ball < 1 || ball >= static_cast<int32_t>(g.balls.rows.size())) return;
+  // The first spare row past the table, which the equipment's lookups still reach.
+  const int32_t id = g.secondaryAttributes.count + 1;
+  if (static_cast<int32_t>(g.secondaryAttributes.rows.size()) <= id) g.secondaryAttributes.rows.resize(static_cast<size_t>(id) + 1);
+  SecondaryAttributeRow& r = g.secondaryAttributes.rows[static_cast<size_t>(id)];
+  r.attributeEffect = kSideSpinEffect;
+  r.surfaceType = kEveryLie;
+  r.attributeRating = side;
+  g.balls.rows[static_cast<size_t>(ball)].hiddenAttributes[0] = side != 0.0f ? id : 0;
+}
+
 void Rig::Frames(int32_t count) {
   for (int32_t i = 0; i < count; ++i) Frame();
 }

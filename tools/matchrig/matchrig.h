@@ -145,6 +145,12 @@ class Rig : public blockfix::Probes {
   static ChatSlot Chat(int32_t player);
   static void SetChatSlot(int32_t player, int32_t id, int32_t sendTime);
 
+  // Gives a ball the equipment effect that allows side spin up to `side` on every lie (a
+  // hidden attribute of effect 21), so every shot's modifiers leave that limit; 0 takes it
+  // off.
+  static void SetBallSideSpin(int32_t ball, float side);
+  static constexpr int32_t kSideSpinEffect = 21, kEveryLie = 1;
+
   // ---- HUD probes (game/match/hudpanels.h; 0 for an id that is no HUD panel) ----
   // A panel's hold count and open request, by its layout.
   static int32_t HoldCount(int32_t panel);
