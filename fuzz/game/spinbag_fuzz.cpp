@@ -35,19 +35,6 @@ void SpinBagFuzzCheck(bool ok) {
 constexpr int32_t kSpinBagFuzzUpdates = 60;
 matchrig::Rig* g_spinBagRig = nullptr;
 
-// The realtime layer's mirrored blocks, where the catalogue does not declare them yet.
-void SpinBagFuzzMirrorBlocks(std::vector<HandlerDecl>& extra) {
-  const std::span<const HandlerDecl> game = GameCatalogue_Build({});
-  const std::pair<int32_t, int32_t> blocks[] = {{kMirrorPanels, kMirrorBagOpen + 1},
-                                                {kMirrorSpin, kMirrorSide + 1},
-                                                {kMirrorSteps, kMirrorSpinDot + 1}};
-  for (const auto& [id, words] : blocks) {
-    bool declared = false;
-    for (const HandlerDecl& d : game) declared = declared || (d.id == id && d.stateBytes >= static_cast<uint32_t>(words) * 4);
-    if (!declared) extra.push_back({id, nullptr, nullptr, static_cast<uint32_t>(words) * 4});
-  }
-}
-
 void SpinBagFuzzSet(int32_t id, int32_t word, int32_t value) {
   if (int32_t* w = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1)) w[word] = value;
 }
@@ -61,7 +48,8 @@ float SpinBagFuzzFloat(int32_t id, int32_t word) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   testkit::QuietStdout();
   g_spinBagRig = new matchrig::Rig();
-  SpinBagFuzzMirrorBlocks(g_spinBagRig->extraDecls);
+  // The realtime layer's mirrored blocks, where the catalogue does not declare them yet.
+  g_spinBagRig->DeclareMissingBlocks({{kMirrorPanels, kMirrorBagOpen + 1}, {kMirrorSpin, kMirrorSide + 1}, {kMirrorSteps, kMirrorSpinDot + 1}});
   SpinBagFuzzCheck(g_spinBagRig->Start());
   return 0;
 }

@@ -54,24 +54,12 @@ constexpr float kDragTolerance = 1.0f / kRim;
 
 int32_t Selected() { return tvUser.selectedLocker; }
 
-// The realtime layer's blocks the panels mirror in game mode 106, where the catalogue does
-// not declare them yet: the opponent's panel words (853), spin (854) and step flags (843).
-void DeclareMirrorBlocks(std::vector<HandlerDecl>& extra) {
-  const std::span<const HandlerDecl> game = GameCatalogue_Build({});
-  const std::pair<int32_t, int32_t> blocks[] = {{kMirrorPanels, kMirrorBagOpen + 1},
-                                                {kMirrorSpin, kMirrorSide + 1},
-                                                {kMirrorSteps, kMirrorSpinDot + 1}};
-  for (const auto& [id, words] : blocks) {
-    bool declared = false;
-    for (const HandlerDecl& d : game) declared = declared || (d.id == id && d.stateBytes >= static_cast<uint32_t>(words) * 4);
-    if (!declared) extra.push_back({id, nullptr, nullptr, static_cast<uint32_t>(words) * 4});
-  }
-}
-
 class SpinBag : public ::testing::Test {
  protected:
   void SetUp() override {
-    DeclareMirrorBlocks(rig_.extraDecls);
+    // The realtime layer's blocks the panels mirror in game mode 106: the opponent's panel
+    // words (853), spin (854) and step flags (843).
+    rig_.DeclareMissingBlocks({{kMirrorPanels, kMirrorBagOpen + 1}, {kMirrorSpin, kMirrorSide + 1}, {kMirrorSteps, kMirrorSpinDot + 1}});
     // The attribute icons' button group, whose tapped value the rig's tests write.
     rig_.extraDecls.push_back({mh::kAttributeButtons, nullptr, nullptr, kButtonWords * 4});
     ASSERT_TRUE(rig_.Start());

@@ -350,6 +350,16 @@ void Rig::SetChatSlot(int32_t player, int32_t id, int32_t sendTime) {
   SetWord(realtime::kMatchUpdate, realtime::kChatTimeWord + at, sendTime);
 }
 
+void Rig::DeclareMissingBlocks(std::initializer_list<std::pair<int32_t, int32_t>> blocks) {
+  const std::span<const HandlerDecl> game = GameCatalogue_Build({});
+  for (const auto& [id, words] : blocks) {
+    const uint32_t bytes = static_cast<uint32_t>(words) * 4;
+    const bool declared =
+        std::any_of(game.begin(), game.end(), [&](const HandlerDecl& d) { return d.id == id && d.stateBytes >= bytes; });
+    if (!declared) extraDecls.push_back({id, nullptr, nullptr, bytes});
+  }
+}
+
 void Rig::SetBallSideSpin(int32_t ball, float side) {
   GameDataTables& g = tvGameData;
   if (ball < 1 || ball >= static_cast<int32_t>(g.balls.rows.size())) return;

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "blockfix/driver.h"
@@ -101,6 +103,9 @@ class Rig : public blockfix::Probes {
   // Handlers that take the place of the catalogue's for the same ids (before Start): a
   // test's stand-ins for the layers above the game.
   std::vector<HandlerDecl> extraDecls;
+  // Blocks of layers not built yet (id, words), added to extraDecls where the catalogue
+  // does not declare them at that size (before Start).
+  void DeclareMissingBlocks(std::initializer_list<std::pair<int32_t, int32_t>> blocks);
   // The flight's camera phases (2192-2201) stand still, so the flight clock stays where a
   // test puts it and a launched ball stays on its spot (before Start).
   bool stillFlightCameras = false;
