@@ -15,6 +15,7 @@
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/match/matchwords.h"
+#include "game/match/spinpreview.h"
 #include "game/sim/shotbag.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
@@ -243,15 +244,6 @@ void SbSpinRefresh(int32_t* w) {
 
 // The preview's title: the tour's hidden-spin text (1 or 2) with the tour's name as its
 // argument, never as a format.
-void SbPreviewTitle() {
-  const TourRow* tour = tvTours.tours.Get(tvMatch.tour);
-  const int32_t kind = tour ? tour->hiddenSpin : 0;
-  if (kind != 1 && kind != 2) return;
-  char text[512];
-  tvStr_Format(std::span<char>(text), tvGameText(kind == 1 ? 2835 : 2836), tvGameText(tour->textId));
-  tvObj_SetTextCIfChanged(kSbPreviewTitle, text);
-}
-
 void SbSpinBodyEnter(int32_t* w) {
   SbAddDisable(kSbSpinButton, 1);
   SbAddHold(kSbPrompt, kSbPanelHold, 1);
@@ -261,7 +253,8 @@ void SbSpinBodyEnter(int32_t* w) {
   w[kBodyExtraHold] = SbLayout();
   SbAddHold(kSbChatBar, kSbPanelHold, w[kBodyExtraHold]);
   SbAddHold(kSbChatButton, kSbPanelHold, w[kBodyExtraHold]);
-  if (SbPreview()) SbPreviewTitle();
+  // Preview mode's caption, targets, image slot and view; the record says what was made.
+  SpinPreview_Enter(reinterpret_cast<SpinPreviewMade*>(w + kBodyPreviewMade));
   MatchSetWord(kSbGuide, kSbGuidePathWord, SbPreview() ? 0 : 1);
   SetF(w, kBodyTipDuration, 0.25f);
   SetF(w, kBodyTipPosition, 0.0f);
@@ -406,6 +399,7 @@ void SbSpinBodyExit(int32_t* w) {
   tvObj_Show(kSbPadArea, 0.0f);
   tvObj_Show(kSbPanelRoot, 0.0f);
   MatchSetWord(kSbDrawer, kSbDrawerOpen, 0);
+  SpinPreview_Exit(reinterpret_cast<SpinPreviewMade*>(w + kBodyPreviewMade));
 }
 
 // ---- Bag body ----

@@ -50,7 +50,8 @@ enum SpinBodyWord : int32_t {
   kBodyPreview54 = 54,
   kBodyPreview56 = 56,
   kBodyPreview77 = 77,
-  kBodyWords = 79,
+  kBodyPreviewMade = 79,  // SpinPreviewMade (2 words): what the enter made for the preview
+  kBodyWords = 81,
 };
 
 // The bag body's block.

@@ -17,8 +17,9 @@ using namespace spinpreview;
 // The caption names the tour: its name is an argument of the game text, never a format.
 void SpinPreviewCaption() {
   const TourRow* tour = tvMatch.tour >= 1 ? tvTours.tours.Get(tvMatch.tour) : nullptr;
-  if (!tour) return;
-  const int32_t text = tour->hiddenSpin == 2 ? kCaptionText + 1 : kCaptionText;
+  // The tour's hidden-spin kind picks the caption: 1 or 2; another value names none.
+  if (!tour || (tour->hiddenSpin != 1 && tour->hiddenSpin != 2)) return;
+  const int32_t text = kCaptionText + tour->hiddenSpin - 1;
   char caption[512];
   tvStr_Format(std::span<char>(caption), tvGameText(text), tvGameText(tour->textId));
   tvObj_SetTextC(kCaption, caption);
