@@ -352,8 +352,9 @@ void Rig::SetChatSlot(int32_t player, int32_t id, int32_t sendTime) {
 
 void Rig::DeclareMissingBlocks(std::initializer_list<std::pair<int32_t, int32_t>> blocks) {
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
-  for (const auto& [id, words] : blocks) {
-    const uint32_t bytes = static_cast<uint32_t>(words) * 4;
+  for (const std::pair<int32_t, int32_t>& block : blocks) {
+    const int32_t id = block.first;
+    const uint32_t bytes = static_cast<uint32_t>(block.second) * 4;
     const bool declared =
         std::any_of(game.begin(), game.end(), [&](const HandlerDecl& d) { return d.id == id && d.stateBytes >= bytes; });
     if (!declared) extraDecls.push_back({id, nullptr, nullptr, bytes});
