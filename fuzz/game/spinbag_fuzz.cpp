@@ -35,14 +35,6 @@ void SpinBagFuzzCheck(bool ok) {
 constexpr int32_t kSpinBagFuzzUpdates = 60;
 matchrig::Rig* g_spinBagRig = nullptr;
 
-void SpinBagFuzzSet(int32_t id, int32_t word, int32_t value) {
-  if (int32_t* w = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1)) w[word] = value;
-}
-float SpinBagFuzzFloat(int32_t id, int32_t word) {
-  const int32_t* w = tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1);
-  return w ? std::bit_cast<float>(w[word]) : 0.0f;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -60,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.ClearLog();
   // Both panels closed and the spin cleared, as a turn starts.
   tvMatch.playMode = 0.0f;
-  SpinBagFuzzSet(kSpinContainer, 30, 0);
-  SpinBagFuzzSet(kBagContainer, 30, 0);
+  matchrig::Rig::SetWord(kSpinContainer, 30, 0);
+  matchrig::Rig::SetWord(kBagContainer, 30, 0);
   rig.Frame();
   ChooseSpin(0.0f, 0.0f);
   const int32_t bag = tvUser.selectedLocker;
@@ -74,23 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvMatch.playMode = kReplayMode;
   for (int32_t update = 0; update < kSpinBagFuzzUpdates && in.left > 0; ++update) {
     const uint8_t flags = in.Byte();
-    if (flags & 1) SpinBagFuzzSet(kMirrorPanels, kMirrorSpinOpen, in.Small());
-    if (flags & 2) SpinBagFuzzSet(kMirrorPanels, kMirrorBagOpen, in.Small());
-    if (flags & 4) SpinBagFuzzSet(kMirrorSpin, kMirrorVertical, in.Word());
-    if (flags & 8) SpinBagFuzzSet(kMirrorSpin, kMirrorSide, in.Word());
-    if (flags & 16) SpinBagFuzzSet(kMirrorPanels, kMirrorBagSelected, in.Small());
-    if (flags & 32) SpinBagFuzzSet(kMirrorPanels, kMirrorBagCount, in.Small());
+    if (flags & 1) matchrig::Rig::SetWord(kMirrorPanels, kMirrorSpinOpen, in.Small());
+    if (flags & 2) matchrig::Rig::SetWord(kMirrorPanels, kMirrorBagOpen, in.Small());
+    if (flags & 4) matchrig::Rig::SetWord(kMirrorSpin, kMirrorVertical, in.Word());
+    if (flags & 8) matchrig::Rig::SetWord(kMirrorSpin, kMirrorSide, in.Word());
+    if (flags & 16) matchrig::Rig::SetWord(kMirrorPanels, kMirrorBagSelected, in.Small());
+    if (flags & 32) matchrig::Rig::SetWord(kMirrorPanels, kMirrorBagCount, in.Small());
     if (flags & 64) {
-      SpinBagFuzzSet(kMirrorSteps, kMirrorOn, in.Byte() & 1);
-      SpinBagFuzzSet(kMirrorSteps, kMirrorSpinDot, in.Byte() & 1);
+      matchrig::Rig::SetWord(kMirrorSteps, kMirrorOn, in.Byte() & 1);
+      matchrig::Rig::SetWord(kMirrorSteps, kMirrorSpinDot, in.Byte() & 1);
     }
     if (flags & 128) {
-      SpinBagFuzzSet(kMirrorPanels, kMirrorDotGoalX, in.Word());
-      SpinBagFuzzSet(kMirrorPanels, kMirrorDotGoalY, in.Word());
+      matchrig::Rig::SetWord(kMirrorPanels, kMirrorDotGoalX, in.Word());
+      matchrig::Rig::SetWord(kMirrorPanels, kMirrorDotGoalY, in.Word());
     }
     rig.Frame();
-    const float chosenSide = SpinBagFuzzFloat(kSpinContainer, kSpinSide);
-    const float chosenVertical = SpinBagFuzzFloat(kSpinContainer, kSpinVertical);
+    const float chosenSide = matchrig::Rig::Float(kSpinContainer, kSpinSide);
+    const float chosenVertical = matchrig::Rig::Float(kSpinContainer, kSpinVertical);
     SpinBagFuzzCheck(std::isfinite(chosenSide) && std::isfinite(chosenVertical));
     SpinBagFuzzCheck(std::fabs(chosenSide) <= side + 1e-6f);
     if (club) SpinBagFuzzCheck(chosenVertical >= -lower - 1e-6f && chosenVertical <= upper + 1e-6f);
