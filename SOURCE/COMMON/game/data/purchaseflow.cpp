@@ -2,6 +2,10 @@
 
 #include "engine/handler.h"
 #include "engine/plat.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "engine/str.h"
+#include "game/data/payments.h"
 #include "gui/gametext.h"
 
 PurchaseFlowRecord tvPurchaseFlow;
@@ -32,4 +36,30 @@ int32_t CheckStoreReady(int32_t showAlert) {
     }
   }
   return 0;
+}
+
+void StartStorePurchase(int32_t paymentsRow, int32_t returnParameter, int32_t difficulty) {
+  HandlerScope scope(kStartStorePurchaseId);
+  if (tvSettings.debugFlag != 0.0f || CheckStoreReady(1)) return;
+  const PaymentRow* row =
+      paymentsRow > 0 && paymentsRow < tvPayments.payments.count ? tvPayments.payments.Get(paymentsRow) : nullptr;
+  if (!row) {
+    tvLog_Printf("store purchase: no Payments row %d", paymentsRow);
+    return;
+  }
+  // Placeholder product ids in the table buy nothing.
+  const char* product = tvStr_Text(&row->productId);
+  if (!product || !product[0] || tvStr_SafeCmpNoCase(product, "undefined") == 0 ||
+      tvStr_SafeCmpNoCase(product, "null") == 0)
+    return;
+  int32_t* w = tvHandler_StateAtLeast(kPurchaseStateId, purchase::kWords);
+  if (!w) return;
+  w[purchase::kState] = kPurchaseWaitingState;
+  w[purchase::kValidateNext] = 0;
+  w[purchase::kResult] = 0;
+  w[purchase::kRow] = paymentsRow;
+  w[purchase::kReturn] = returnParameter;
+  w[purchase::kCountdown] = 0;
+  w[purchase::kDifficulty] = difficulty;
+  Plat_StoreBuy(nullptr, product);
 }

@@ -19,3 +19,15 @@ constexpr int32_t kPurchaseWaitingState = 9;  // word 0 of 1540 while the store 
 // set; 0 when it can, and the store's country code is then kept once.
 constexpr int32_t kCheckStoreReadyId = 1541;
 int32_t CheckStoreReady(int32_t showAlert);
+
+// 1543: pays for a Payments row through the platform's store once CheckStoreReady accepts
+// (with its alert) and the row names a real product; the purchase state 1540 then waits
+// for the store. returnParameter is a box to open once the purchase is validated (0 none).
+constexpr int32_t kStartStorePurchaseId = 1543;
+// The purchase state's block: 0 state (0 idle, 9 waiting), 1 spare wait counter, 2
+// validate-next flag, 3 result, 4 Payments row, 5 return parameter, 6 cancel countdown in
+// frames, 7 difficulty.
+namespace purchase {
+enum Word : int32_t { kState = 0, kSpareWait, kValidateNext, kResult, kRow, kReturn, kCountdown, kDifficulty, kWords };
+}  // namespace purchase
+void StartStorePurchase(int32_t paymentsRow, int32_t returnParameter, int32_t difficulty);
