@@ -10,6 +10,10 @@
 #include "game/data/clantables.h"
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
+#include "game/data/globalvalues.h"
+#include "game/data/layoutmods.h"
+#include "game/data/payments.h"
+#include "gui/layoutmod.h"
 #include "gui/gametext.h"
 #include "game/data/loadtables.h"
 #include "game/data/tours.h"
@@ -43,6 +47,9 @@ class DataWriterFiles : public ::testing::Test {
     tvBox_Reset();
     tvClanTables_Reset();
     tvDivision_Reset();
+    tvPayment_Reset();
+    tvLayoutMod_Reset();
+    tvGlobalValue_Clear();
     tvLocalizedTexts = {};
     tvStr_ResetHeap();
   }
@@ -75,6 +82,84 @@ TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
   };
   for (const Case& c : texts) EXPECT_STREQ(tvGameText(c.id), c.want) << c.id;
   EXPECT_EQ(tvLocalizedTexts.count, 2953);
+}
+
+// The shop fixture's files through the whole load: every shop table keeps the rows and
+// values its constants name.
+TEST_F(DataWriterFiles, ShopFixtureLoadsWithTheRowsItsConstantsName) {
+  namespace fix = datawriter::shopfix;
+  ASSERT_TRUE(datawriter::WriteSample(folders_.documents.string(), nullptr));
+  Put("mainFile.txt", datawriter::ShopMainFile());
+  Put("language.txt", datawriter::ShopLanguage());
+  LoadGameDataTables();
+  ASSERT_EQ(tvDoc_LoadText(0, datawriter::ShopGlobals().c_str()), 1);
+  tvGlobalValue_LoadDoc(0);
+  tvDoc_Close(0);
+
+  struct Pay {
+    int64_t id;
+    const char* product;
+    int32_t gems, bundle;
+  } pays[] = {{fix::kSmallGems, "tv.gems.80", 80, 0},         {fix::kMediumGems, "tv.gems.500", 500, 0},
+              {fix::kLargeGems, "tv.gems.1200", 1200, 0},      {fix::kStarterPayment, fix::kStarterProduct, 0, 1},
+              {fix::kEmptyProduct, "", 10, 0},                  {fix::kUndefinedProduct, "undefined", 10, 0},
+              {fix::kNullProduct, "null", 10, 0},               {fix::kPackPayment, "tv.bundle.course", 0, 2},
+              {fix::kClubPayment, "tv.bundle.club", 0, 5}};
+  for (const Pay& p : pays) {
+    const PaymentRow& r = tvPayments.payments.rows[static_cast<size_t>(p.id)];
+    EXPECT_STREQ(tvStr_Text(&r.productId), p.product) << p.id;
+    EXPECT_EQ(r.gems, p.gems) << p.id;
+    EXPECT_EQ(r.bundleId, p.bundle) << p.id;
+  }
+  // Two coin packs at one rate, the third with a bonus above it.
+  const auto& items = tvPayments.storeItems.rows;
+  EXPECT_EQ(items[1].coinsGiven * items[2].gemCost, items[2].coinsGiven * items[1].gemCost);
+  EXPECT_GT(items[3].coinsGiven * items[1].gemCost, items[1].coinsGiven * items[3].gemCost);
+  EXPECT_EQ(items[3].gemCost, fix::kGemCostOf[3]);
+
+  EXPECT_EQ(tvBoxes.boxes.count, fix::kKingBox + 1);
+  EXPECT_EQ(tvBoxes.boxes.rows[4].boxType, 2);  // the sample's golden-shot prize kept
+  EXPECT_EQ(tvBoxes.boxes.rows[fix::kBothBox].wageringTier, 3);
+  for (int32_t type = 1; type <= 4; ++type)
+    EXPECT_EQ(tvBoxes.boxTypes.rows[static_cast<size_t>(type)].unlockTimeSeconds, fix::kUnlockSecondsOf[type]);
+  EXPECT_STREQ(tvGameText(static_cast<int32_t>(fix::kShopTextBase) + 2), "Gold chest");
+  EXPECT_STREQ(tvGameText(1732), "%i%% chance of a ball");
+  const TrophyBandRow& band = tvTrophies.bands.rows[1];
+  EXPECT_EQ(band.goldBoxType, fix::kGoldBox);
+  EXPECT_EQ(band.platinumBoxType, fix::kPlatinumBox);
+  EXPECT_EQ(band.kingBoxType, fix::kKingBandBox);
+  EXPECT_EQ(tvTrophies.bands.rows[2].kingBoxType, fix::kNoSuchBox);
+
+  const BundleRow& starter = tvPayments.bundles.rows[fix::kStarterBundle];
+  EXPECT_EQ(starter.start, fix::kWindowStart);
+  EXPECT_EQ(starter.end, fix::kWindowEnd);
+  EXPECT_EQ(starter.displayDuration, fix::kStarterSeconds);
+  EXPECT_EQ(starter.defaultChestId, fix::kGemBox);
+  EXPECT_EQ(starter.multipurchase, 3);
+  EXPECT_EQ(starter.group, 1);
+  EXPECT_EQ(tvPayments.bundles.rows[fix::kPackBundle].cdnBundleId, fix::kPackCdnId);
+  int starterItems = 0;
+  for (int32_t i = 1; i < tvPayments.bundleItems.count; ++i) {
+    const BundleItemRow& item = tvPayments.bundleItems.rows[static_cast<size_t>(i)];
+    if (item.bundleId != fix::kStarterBundle) continue;
+    ++starterItems;
+    if (item.boxId) EXPECT_EQ(item.boxIdMax, fix::kBothBox);
+    if (item.ball) EXPECT_EQ(item.ballQuantity, fix::kStarterItemBalls);
+  }
+  EXPECT_EQ(starterItems, 4);
+  EXPECT_EQ(tvLayoutMod_FindByBundle(static_cast<int32_t>(fix::kStarterBundle), 17), fix::kLogoLayoutRow);
+  EXPECT_EQ(tvLayoutMod_FindByBundle(static_cast<int32_t>(fix::kStarterBundle), 19), fix::kSlideInLayoutRow);
+
+  struct Global {
+    int32_t id;
+    double value;
+  } globals[] = {{6, 0},  {7, 3600}, {9, 43200}, {10, 1}, {13, 120}, {15, 70}, {16, 95},
+                 {17, 100}, {72, 1}, {58, 1},   {135, 3}, {231, 5},  {215, 0}};
+  for (const Global& g : globals) {
+    float v = -1;
+    EXPECT_TRUE(tvGlobalValue_Find(g.id, &v)) << g.id;
+    EXPECT_FLOAT_EQ(v, static_cast<float>(g.value)) << g.id;
+  }
 }
 
 // The sample bundle's hole: the first Hole row names the course writer's model, the Course

@@ -96,14 +96,16 @@ void ClubAnswers(Peer& peer) {
     return "{\"Locker\":{\"bId\":" + std::to_string(bag) + ",\"b\":[{\"Id\":" + std::to_string(bag) +
            ",\"bsId\":21,\"csIds\":[" + std::to_string(club) + ",2]}]}}";
   });
-  peer.SetAnswerFn("User/GetShop", [](const Call&) {
-    std::string cards;
-    for (const FixtureOffer& o : ClubFixtureOffers())
-      cards += std::string(cards.empty() ? "" : ",") + "{\"RarityTypeId\":" + std::to_string(o.rarity) +
-               ",\"PriceTierId\":" + std::to_string(o.priceTier) + ",\"Price\":" + std::to_string(o.price) +
-               ",\"Id\":" + std::to_string(o.clubId) + "}";
-    return "{\"Shop\":{\"ClubCards\":[" + cards + "]},\"ThisDayEnds\":" + std::to_string(Now() + 86400) + "}";
-  });
+  peer.SetAnswerFn("User/GetShop", [](const Call&) { return ShopReply(ClubFixtureOffers(), Now() + 86400); });
+}
+
+std::string ShopReply(const std::vector<FixtureOffer>& offers, int64_t dayEnds) {
+  std::string cards;
+  for (const FixtureOffer& o : offers)
+    cards += std::string(cards.empty() ? "" : ",") + "{\"RarityTypeId\":" + std::to_string(o.rarity) +
+             ",\"PriceTierId\":" + std::to_string(o.priceTier) + ",\"Price\":" + std::to_string(o.price) +
+             ",\"Id\":" + std::to_string(o.clubId) + "}";
+  return "{\"Shop\":{\"ClubCards\":[" + cards + "]},\"ThisDayEnds\":" + std::to_string(dayEnds) + "}";
 }
 
 std::vector<FixtureClub> ClubFixtureClubs(int64_t now) {

@@ -24,6 +24,8 @@ struct FixtureOffer {
 // owned, rare with 2 left, epic's last card.
 std::vector<FixtureOffer> ClubFixtureOffers();
 constexpr int64_t kClubFixtureCoins = 5000, kClubFixtureGems = 345;
+// A User/GetShop answer: these club card offers, the day ending at dayEnds.
+std::string ShopReply(const std::vector<FixtureOffer>& offers, int64_t dayEnds);
 
 // The player, login-ready (past the tutorial), with the clubs and the shop's offers.
 std::string ClubFixtureUser(int64_t now);

@@ -77,6 +77,10 @@ WalletUserBuilder& WalletUserBuilder::SessionId(const std::string& id) {
   extra_ += ",\"SessionId\":" + JsonQuoted(id);
   return *this;
 }
+WalletUserBuilder& WalletUserBuilder::VideoReward(int count, int64_t collectedAt) {
+  extra_ += ",\"VideoReward\":{\"Count\":" + std::to_string(count) + ",\"CollectedAt\":" + std::to_string(collectedAt) + "}";
+  return *this;
+}
 WalletUserBuilder& WalletUserBuilder::Stats(int totalGames, int gamesWon) {
   extra_ += ",\"Stats\":" + JsonQuoted("{\"TotGames\":" + std::to_string(totalGames) + ",\"GamesWon\":" +
                                         std::to_string(gamesWon) + "}");

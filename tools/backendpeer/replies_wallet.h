@@ -22,6 +22,8 @@ class WalletUserBuilder {
   WalletUserBuilder& FreeBoxTimestamp(int64_t at);
   WalletUserBuilder& PinChest(int64_t availableAt, int pinCount);
   WalletUserBuilder& SessionId(const std::string& id);
+  // The rewarded videos watched: "VideoReward" {"Count", "CollectedAt"}.
+  WalletUserBuilder& VideoReward(int count, int64_t collectedAt);
   // "Stats" and "ClientData" travel as JSON texts inside a string.
   WalletUserBuilder& Stats(int totalGames, int gamesWon);
   WalletUserBuilder& ClientData(const std::string& objectJson);

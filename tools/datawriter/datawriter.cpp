@@ -132,8 +132,9 @@ Table GlobalTable(const std::vector<std::pair<int64_t, Value>>& values) {
   return t;
 }
 
-std::string SampleLanguage() {
-  return WriteTexts({
+namespace {
+std::vector<std::pair<int64_t, std::string>> SampleTexts() {
+  return {
       {0, "OK"},
       {1, "Cancel"},
       {2, "Loading..."},
@@ -244,7 +245,16 @@ std::string SampleLanguage() {
       {131, "Good shot"},
       {132, "Nice"},
       {133, "Well played"},
-  });
+  };
+}
+}  // namespace
+
+std::string SampleLanguage() { return WriteTexts(SampleTexts()); }
+
+std::string ShopLanguage() {
+  std::vector<std::pair<int64_t, std::string>> texts = SampleTexts();
+  for (auto& text : ShopTexts()) texts.push_back(std::move(text));
+  return WriteTexts(texts);
 }
 
 namespace {
@@ -551,6 +561,190 @@ std::vector<Table> TournamentTables() {
 
 std::string TournamentMainFile() { return SampleMainFileWith(TournamentTables()); }
 
+std::vector<std::pair<int64_t, std::string>> ShopTexts() {
+  const int64_t t = shopfix::kShopTextBase;
+  std::vector<std::pair<int64_t, std::string>> texts = {
+      // The box contents information: the tours a box draws from, its balls and clubs.
+      {1727, "Tours %i-%i"},
+      {1744, "Tour %i"},
+      {1728, "Possible balls"},
+      {1729, "%i balls"},
+      {1730, "+%i more balls"},
+      {1731, "%i balls and a %i%% chance of one more"},
+      {1732, "%i%% chance of a ball"},
+      {1733, "Guaranteed"},
+      {1734, "Common %i%%  Rare %i%%  Epic %i%%"},
+      {1735, "Random clubs"},
+      {1736, "%i clubs"},
+      {1737, "Chance of a club you do not own"},
+      {1738, "New club"},
+      {1739, "%i%% chance of a new epic club"},
+      {1740, "%i%% chance of a new rare club"},
+      {1741, "%i balls"},
+      {1742, "A chance of a ball"},
+      {t + 1, "Silver chest"},      {t + 2, "Gold chest"},       {t + 3, "Platinum chest"},
+      {t + 4, "King's chest"},      {t + 11, "Handful of coins"}, {t + 12, "Sack of coins"},
+      {t + 13, "Vault of coins"},   {t + 21, "Starter Pack"},    {t + 22, "Everything to get going"},
+      {t + 23, "Worth 3x the price"}, {t + 24, "Course Pack"},   {t + 25, "Fresh artwork"},
+      {t + 26, "Coins and clubs"},  {t + 27, "Old Deal"},        {t + 28, "Coming Soon"},
+      {t + 29, "Club Deal"},        {t + 30, "A club you lack"}};
+  // The sample's balls in the plural, formatted with a quantity.
+  const std::pair<int64_t, const char*> balls[] = {{1, "%i Club balls"},    {2, "%i Swift balls"},
+                                                   {3, "%i Glide balls"},   {4, "%i Tempest balls"},
+                                                   {5, "%i Ember balls"},   {6, "%i Frost balls"},
+                                                   {21, "%i Marsh balls"},  {22, "%i Comet balls"}};
+  for (const auto& [ball, text] : balls) texts.push_back({t + 40 + ball, text});
+  return texts;
+}
+
+std::vector<Table> ShopTables() {
+  namespace fix = shopfix;
+  const int64_t t = fix::kShopTextBase;
+  Table payments{"Payments", {}};
+  auto payment = [&](int64_t id, const std::string& name, const std::string& product, int64_t gems, int64_t bundle,
+                     const std::string& icon) {
+    payments.rows.push_back(MakeRow(id, {{"Name", Text(name)}, {"ProductId", Text(product)}, {"Coins", Int(0)},
+                                         {"Gems", Int(gems)}, {"ExtraItems", Int(0)}, {"Icon", Text(icon)},
+                                         {"BundleID", Int(bundle)}, {"CurrencyPriceTier", Int(id)}}));
+  };
+  payment(fix::kSmallGems, "Pile of gems", fix::kProductOf[1], fix::kGemsOf[1], 0, "tex/cache/icons/store/gems1.tga");
+  payment(fix::kMediumGems, "Bag of gems", fix::kProductOf[2], fix::kGemsOf[2], 0, "tex/cache/icons/store/gems2.tga");
+  payment(fix::kLargeGems, "Chest of gems", fix::kProductOf[3], fix::kGemsOf[3], 0, "tex/cache/icons/store/nosuch.tga");
+  payment(fix::kStarterPayment, "Starter Pack", fix::kStarterProduct, 0, fix::kStarterBundle, "");
+  payment(fix::kEmptyProduct, "No product", "", 10, 0, "");
+  payment(fix::kUndefinedProduct, "Undefined product", "undefined", 10, 0, "");
+  payment(fix::kNullProduct, "Null product", "null", 10, 0, "");
+  payment(fix::kPackPayment, "Course Pack", "tv.bundle.course", 0, fix::kPackBundle, "");
+  payment(fix::kClubPayment, "Club Deal", "tv.bundle.club", 0, fix::kClubBundle, "");
+
+  Table storeItems{"StoreItem", {}};
+  for (int64_t id : {fix::kSmallCoins, fix::kMediumCoins, fix::kBonusCoins})
+    storeItems.rows.push_back(MakeRow(id, {{"TextId", Int(t + 10 + id)}, {"GemCost", Int(fix::kGemCostOf[id])},
+                                           {"CoinsGiven", Int(fix::kCoinsGivenOf[id])},
+                                           {"Icon", Text(id == fix::kBonusCoins ? "" : "tex/cache/icons/store/coins" +
+                                                                                        std::to_string(id) + ".tga")}}));
+
+  // The sample's boxes 1-6 (the golden shot's prizes among them) stay as they are.
+  std::vector<Table> sample = SampleMainTables();
+  auto sampleTable = [&](const char* name) {
+    auto at = std::find_if(sample.begin(), sample.end(), [&](const Table& s) { return s.name == name; });
+    return at != sample.end() ? *at : Table{name, {}};
+  };
+  Table boxes = sampleTable("Box");
+  struct Box {
+    int64_t id, type, minTier, tier, hard, soft, random, rare, epic, coins;
+    int64_t ball, ballQty, ball2, ball2Qty;
+    double total, common, rareBalls, epicBalls, legendary, master;
+  };
+  const Box rows[] = {
+      {fix::kCoinBox, 1, 1, 1, 0, fix::kCoinBoxCoins, 4, 1, 0, 100, 2, 3, 0, 0, 2.5, 1.5, 1.0, 0, 0, 0},
+      {fix::kGemBox, 2, 1, 2, fix::kGemBoxGems, 0, 6, 2, 1, 300, 4, 1, 6, 2, 0.25, 0, 0, 0.25, 0, 0},
+      {fix::kBothBox, 3, 2, 3, fix::kBothBoxGems, fix::kBothBoxCoins, 10, 3, 1, 500, 0, 0, 0, 0, 3.0, 2, 0, 0, 0.5, 0.5},
+      {fix::kKingBox, 4, 3, 3, fix::kKingBoxGems, 0, 20, 5, 2, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Box& b : rows)
+    boxes.rows.push_back(MakeRow(
+        b.id, {{"BoxType", Int(b.type)}, {"MinWageringTier", Int(b.minTier)}, {"WageringTier", Int(b.tier)},
+               {"PriceHard", Int(b.hard)}, {"PriceSoft", Int(b.soft)}, {"RandomClubs", Int(b.random)},
+               {"RareClubs", Int(b.rare)}, {"EpicClubs", Int(b.epic)},
+               {"SoftCurrencyRewardMinInclusive", Int(b.coins)}, {"GuaranteedBallTypeId", Int(b.ball)},
+               {"GuaranteedBallQuantity", Int(b.ballQty)}, {"GuaranteedBallTypeId2", Int(b.ball2)},
+               {"GuaranteedBallQuantity2", Int(b.ball2Qty)}, {"TotalBalls", Float(b.total)},
+               {"CommonBalls", Float(b.common)}, {"RareBalls", Float(b.rareBalls)}, {"EpicBalls", Float(b.epicBalls)},
+               {"LegendaryBalls", Float(b.legendary)}, {"MasterBalls", Float(b.master)}}));
+
+  Table boxTypes{"BoxType", {}};
+  const char* const kinds[5] = {"", "Silver", "Gold", "Platinum", "King"};
+  for (int64_t id = 1; id <= 4; ++id) {
+    const std::string icon = id == 4 ? "tex/cache/icons/boxes/chestNoSuch.tga"
+                                     : std::string("tex/cache/icons/boxes/chest") + kinds[id] + ".tga";
+    boxTypes.rows.push_back(MakeRow(id, {{"UnlockTimeSeconds", Int(fix::kUnlockSecondsOf[id])},
+                                         {"ModelId", Text(std::string("mdl/boxes/chest") + kinds[id] + ".bdl")},
+                                         {"IconId", Text(icon)}, {"TextId", Int(t + id)}}));
+  }
+
+  Table trophies = sampleTable("Trophies");
+  for (Row& r : trophies.rows) {
+    const bool first = r.id.text == "1";
+    const int64_t chests[3] = {first ? fix::kGoldBox : fix::kGemBox, first ? fix::kPlatinumBox : fix::kKingBox,
+                               first ? fix::kKingBandBox : fix::kNoSuchBox};
+    const char* const names[3] = {"GoldBoxType", "PlatinumBoxType", "KingBoxType"};
+    for (auto& [name, value] : r.columns)
+      for (int k = 0; k < 3; ++k)
+        if (name == names[k]) value = Int(chests[k]);
+  }
+
+  Table balls = sampleTable("Ball");
+  for (Row& r : balls.rows) {
+    const bool enabled = r.columns.size() > 1;  // the switched-off rows carry Enabled alone
+    if (enabled) r.columns.push_back({"TextIDPlural", Int(t + 40 + std::stoll(r.id.text))});
+  }
+
+  Table bundles{"Bundle", {}};
+  struct Bundle {
+    int64_t id, start, end, seconds, cdn, chest, group, multi, text;
+    const char* name;
+    const char* logo;
+  };
+  const Bundle offers[] = {
+      {fix::kStarterBundle, fix::kWindowStart, fix::kWindowEnd, fix::kStarterSeconds, 0, fix::kGemBox, 1, 3, 21,
+       "Starter Pack", "tex/bundles/starterlogo.tga"},
+      {fix::kPackBundle, fix::kWindowStart, fix::kWindowEnd, fix::kPackSeconds, fix::kPackCdnId, fix::kCoinBox, 1, 0,
+       24, "Course Pack", ""},
+      {fix::kEndedBundle, fix::kWindowStart, fix::kWindowStart + 3600, 3600, 0, fix::kCoinBox, 0, 0, 27, "Old Deal", ""},
+      {fix::kLaterBundle, fix::kWindowEnd, fix::kWindowEnd + 3600, 3600, 0, fix::kCoinBox, 0, 0, 28, "Coming Soon", ""},
+      {fix::kClubBundle, fix::kWindowStart, fix::kWindowEnd, fix::kClubSeconds, 0, fix::kBothBox, 2, 0, 29,
+       "Club Deal", ""},
+  };
+  for (const Bundle& b : offers) {
+    const bool three = b.id == fix::kStarterBundle || b.id == fix::kPackBundle;  // title, name and info texts
+    bundles.rows.push_back(MakeRow(
+        b.id, {{"Name", Text(b.name)}, {"TourLevel", Int(0)}, {"EpochStart", Int(b.start)}, {"EpochEnd", Int(b.end)},
+               {"BundleIcon", Text("tex/bundles/icon" + std::to_string(b.id) + ".tga")},
+               {"TextId", Int(t + b.text + (three ? 1 : 0))}, {"TextIdTitle", Int(t + b.text)},
+               {"TextIdInfo", Int(three ? t + b.text + 2 : 0)}, {"ValueTextID", Int(three ? t + 23 : 0)},
+               {"BundleBackgroundPath", Text("tex/bundles/back" + std::to_string(b.id) + ".tga")},
+               {"BundleLogoPath", Text(b.logo)}, {"BundleDisplayDuration", Int(b.seconds)},
+               {"CDNBundleID", Int(b.cdn)}, {"DefaultChestId", Int(b.chest)}, {"BundleNameShort", Int(t + b.text)},
+               {"BundleSlideInImage", Text("tex/bundles/slidein" + std::to_string(b.id) + ".tga")},
+               {"BundleSlideInIcon", Text("tex/bundles/slideicon" + std::to_string(b.id) + ".tga")},
+               {"Multipurchase", Int(b.multi)}, {"Group", Int(b.group)}}));
+  }
+
+  Table items{"BundleItem", {}};
+  int64_t itemId = 1;
+  auto item = [&](int64_t bundle, std::vector<std::pair<std::string, Value>> columns) {
+    columns.insert(columns.begin(), {"bundleID", Int(bundle)});
+    items.rows.push_back(MakeRow(itemId++, std::move(columns)));
+  };
+  item(fix::kStarterBundle, {{"BoxId", Int(fix::kCoinBox)}, {"BoxIdMax", Int(fix::kBothBox)}});
+  item(fix::kStarterBundle, {{"Gems", Int(fix::kStarterItemGems)}, {"Icon", Text("tex/cache/icons/store/gems2.tga")}});
+  item(fix::kStarterBundle, {{"Coins", Int(fix::kStarterItemCoins)}});
+  item(fix::kStarterBundle, {{"Ball", Int(fix::kStarterItemBall)}, {"BallQuantity", Int(fix::kStarterItemBalls)}});
+  item(fix::kPackBundle, {{"Coins", Int(5000)}});
+  item(fix::kPackBundle, {{"Club", Int(clubfix::kEpic)}, {"ClubQuantity", Int(3)}});
+  item(fix::kEndedBundle, {{"Coins", Int(100)}});
+  item(fix::kLaterBundle, {{"Coins", Int(100)}});
+  item(fix::kClubBundle, {{"Club", Int(clubfix::kNotOwned)}, {"ClubQuantity", Int(2)}});
+  item(fix::kClubBundle, {{"BoxId", Int(fix::kGemBox)}, {"BoxIdMax", Int(fix::kGemBox)}});
+
+  Table layout = sampleTable("LayoutMods");
+  const std::pair<int64_t, int64_t> mods[] = {
+      {fix::kLogoLayoutRow, 17}, {fix::kItemColourLayoutRow, 18}, {fix::kSlideInLayoutRow, 19}};
+  for (const auto& [id, type] : mods)
+    layout.rows.push_back(MakeRow(id, {{"ObjectTypeID", Int(type)}, {"PosXY", Text("10,-20")}, {"scale", Float(1.25)},
+                                       {"TournamentType", Int(0)}, {"Bundle", Int(fix::kStarterBundle)},
+                                       {"Colour", Text("FF102030,FF405060")},
+                                       {"Filepath", Text("tex/bundles/layout" + std::to_string(type) + ".tga")}}));
+
+  std::vector<Table> tables = ClubTables();
+  for (Table* s : {&payments, &storeItems, &boxes, &boxTypes, &trophies, &balls, &bundles, &items, &layout})
+    tables.push_back(std::move(*s));
+  return tables;
+}
+
+std::string ShopMainFile() { return SampleMainFileWith(ShopTables()); }
+
 std::vector<std::pair<int64_t, std::string>> ClanTexts() {
   using namespace clanfix;
   return {{kClanTextBase + 1, "Europe"},         {kClanTextBase + 2, "Americas"},
@@ -653,7 +847,8 @@ std::vector<std::pair<int64_t, std::string>> SampleSideTexts() {
   };
 }
 
-std::string SampleGlobals() {
+namespace {
+std::vector<std::pair<int64_t, Value>> SampleGlobalValues() {
   std::vector<std::pair<int64_t, Value>> values;
   // Numbers for ids 1-40 (more than 19: the start-up checks want them), texts for the
   // side-text ids.
@@ -665,6 +860,34 @@ std::string SampleGlobals() {
   values.push_back({187, Int(1)});  // the hole scene's animations and instances on
   values.push_back({188, Int(1)});  // the hole scene's coronas and emitters on
   for (const auto& [id, text] : SampleSideTexts()) values.push_back({id, JsonText(text)});
+  return values;
+}
+}  // namespace
+
+std::string SampleGlobals() { return Write({GlobalTable(SampleGlobalValues())}); }
+
+std::string ShopGlobals() {
+  namespace fix = shopfix;
+  std::vector<std::pair<int64_t, Value>> values = SampleGlobalValues();
+  auto set = [&](int64_t id, Value v) {
+    auto at = std::find_if(values.begin(), values.end(), [&](const auto& e) { return e.first == id; });
+    if (at != values.end())
+      at->second = std::move(v);
+    else
+      values.push_back({id, std::move(v)});
+  };
+  for (int k = 0; k < 4; ++k) {
+    set(6 + k, Float(fix::kCurveSeconds[k]));
+    set(10 + k, Float(fix::kCurveGems[k]));
+  }
+  set(15, Float(fix::kCommonShare));
+  set(16, Float(fix::kRareShareTo));
+  set(17, Float(fix::kEpicShareTo));
+  set(72, Float(fix::kNewClubWeight));
+  set(58, Int(fix::kVideosOn));
+  set(135, Int(fix::kVideoCapNonPayer));
+  set(231, Int(fix::kVideoCapPayer));
+  set(215, Int(fix::kBoxLayout));
   return Write({GlobalTable(values)});
 }
 

@@ -171,6 +171,87 @@ std::vector<std::pair<int64_t, std::string>> ClanTexts();
 // The sample main file with the clan search fixture's tables in place of its own.
 std::string ClanMainFile();
 
+// The shop fixture: the sample's tables with the clubs fixture's collection and the
+// shop's tables added (the sample's Box rows 1-6 and LayoutMods row 1 kept): gem packs,
+// coin packs, chests with odds and guaranteed balls, chest types, the chests of each
+// trophy band, bundles with their windows and items, a bundle's layout rows and the ball
+// names in the plural. The fixture player (tools/backendpeer ServeShopFixture) sits in
+// trophy band 1 with the wallet below.
+namespace shopfix {
+// Payments: three gem packs, a bundle's row each for kStarterBundle, kPackBundle and
+// kClubBundle, and rows whose ProductId is empty, "undefined" and "null" (10 gems each).
+constexpr int64_t kSmallGems = 1, kMediumGems = 2, kLargeGems = 3;  // large: its icon names no texture
+constexpr int64_t kGemsOf[4] = {0, 80, 500, 1200};
+constexpr const char* kProductOf[4] = {"", "tv.gems.80", "tv.gems.500", "tv.gems.1200"};
+constexpr int64_t kStarterPayment = 4, kPackPayment = 8, kClubPayment = 9;
+constexpr const char* kStarterProduct = "tv.bundle.starter";
+constexpr int64_t kEmptyProduct = 5, kUndefinedProduct = 6, kNullProduct = 7;
+// StoreItem: coins for gems; the first two at 20 coins a gem, the third with 1000 coins
+// above that rate.
+constexpr int64_t kSmallCoins = 1, kMediumCoins = 2, kBonusCoins = 3;
+constexpr int64_t kGemCostOf[4] = {0, 50, 100, 250};
+constexpr int64_t kCoinsGivenOf[4] = {0, 1000, 2000, 6000};
+// Box rows (BoxType = the chest type below):
+//  kCoinBox: type 1, tiers 1-1, 1000 coins; 4 random and 1 rare club; ball 2 x3 guaranteed;
+//            TotalBalls 2.5 (common 1.5, rare 1.0).
+//  kGemBox:  type 2, tiers 1-2, 120 gems; 6 random, 2 rare, 1 epic; ball 4 x1 and ball 6 x2
+//            guaranteed; TotalBalls 0.25 (epic 0.25).
+//  kBothBox: type 3, tiers 2-3, 30 gems and 500 coins; 10 random, 3 rare, 1 epic; no
+//            guaranteed ball; TotalBalls 3.0 (common 2, legendary 0.5, master 0.5: no ball is
+//            of rarity 5).
+//  kKingBox: type 4 (whose icon names no texture), tiers 3-3, 450 gems; 20 random, 5 rare,
+//            2 epic; no balls.
+constexpr int64_t kCoinBox = 7, kGemBox = 8, kBothBox = 9, kKingBox = 10;
+constexpr int64_t kNoSuchBox = 99;  // named by trophy band 2, no row
+constexpr int64_t kCoinBoxCoins = 1000, kGemBoxGems = 120, kBothBoxGems = 30, kBothBoxCoins = 500,
+                  kKingBoxGems = 450;
+// BoxType rows 1-4 with their unlock times; names kShopTextBase + 1..4.
+constexpr int64_t kUnlockSecondsOf[5] = {0, 3600, 10800, 28800, 43200};
+// Trophies: band 1 (the fixture player's) offers these chests; band 2 kGemBox, kKingBox
+// and kNoSuchBox.
+constexpr int64_t kGoldBox = kCoinBox, kPlatinumBox = kGemBox, kKingBandBox = kBothBox;
+// Bundles: kStarterBundle open (a day on screen, default chest kGemBox, group 1, bought up
+// to 3 times, with logo and layout rows), kPackBundle open with its artwork in CDN pack
+// kPackCdnId (an hour, group 1), kEndedBundle whose window has closed, kLaterBundle whose
+// window has not opened, kClubBundle open (two hours, group 2, a club not owned).
+constexpr int64_t kStarterBundle = 1, kPackBundle = 2, kEndedBundle = 3, kLaterBundle = 4, kClubBundle = 5;
+constexpr int64_t kPackCdnId = 7;
+constexpr int64_t kStarterSeconds = 86400, kPackSeconds = 3600, kClubSeconds = 7200;
+constexpr int64_t kWindowStart = 1700000000, kWindowEnd = 2100000000;  // within 32 bits
+// kStarterBundle's items: a chest (kCoinBox up to kBothBox by tier), 500 gems, 10000 coins,
+// five of ball 4.
+constexpr int64_t kStarterItemGems = 500, kStarterItemCoins = 10000, kStarterItemBall = 4, kStarterItemBalls = 5;
+// LayoutMods rows of kStarterBundle for object types 17, 18 and 19.
+constexpr int64_t kLogoLayoutRow = 2, kItemColourLayoutRow = 3, kSlideInLayoutRow = 4;
+// Globals: the instant-collect curve (6-9 seconds, 10-13 gems), the random clubs' rarity
+// draw (15-17, cumulative percent), the new-club weight (72), the videos (58 on, caps 135
+// and 231) and the box pop-up layout (215: 0, layout B).
+constexpr double kCurveSeconds[4] = {0, 3600, 14400, 43200}, kCurveGems[4] = {1, 20, 60, 120};
+constexpr double kCommonShare = 70, kRareShareTo = 95, kEpicShareTo = 100;
+constexpr double kNewClubWeight = 1;
+constexpr int64_t kVideosOn = 1, kVideoCapNonPayer = 3, kVideoCapPayer = 5, kBoxLayout = 0;
+// The fixture player's wallet and its videos watched today.
+constexpr int64_t kCoins = 1200, kGems = 100, kVideosWatched = 1;
+// Its won-box slots 1-4: kCoinBox waiting, kGemBox unlocking for kUnlockingFor seconds,
+// empty, kBothBox waiting.
+constexpr int64_t kUnlockingFor = 600;
+// Its active bundles: kStarterBundle shown since kStarterShownFor seconds, kPackBundle
+// since kPackShownFor.
+constexpr int64_t kStarterShownFor = 600, kPackShownFor = 60;
+// The texts the fixture names: chest types +1..4, store items +11..13, bundles
+// +21.. (title, name, info of each), balls in the plural +40 + ball id.
+constexpr int64_t kShopTextBase = 9500;
+}  // namespace shopfix
+std::vector<Table> ShopTables();
+// The sample main file with the clubs fixture's and the shop fixture's tables in place of its own.
+std::string ShopMainFile();
+// The sample globals with the shop fixture's values.
+std::string ShopGlobals();
+// The texts the shop fixture names and the box contents texts (1727-1744); the sample
+// texts with them ("language.txt" of a shop run).
+std::vector<std::pair<int64_t, std::string>> ShopTexts();
+std::string ShopLanguage();
+
 // Files as a damaged download may carry them, each with what is wrong.
 struct Damaged {
   const char* name;
