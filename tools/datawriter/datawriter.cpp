@@ -634,12 +634,13 @@ std::vector<Table> ShopTables() {
   struct Box {
     int64_t id, type, minTier, tier, hard, soft, random, rare, epic, coins;
     int64_t ball, ballQty, ball2, ball2Qty;
-    double total, common, rareBalls, epicBalls, legendary, master;
+    double total;
+    int64_t common, rareBalls, epicBalls, legendary, master;  // percent of the draw
   };
   const Box rows[] = {
-      {fix::kCoinBox, 1, 1, 1, 0, fix::kCoinBoxCoins, 4, 1, 0, 100, 2, 3, 0, 0, 2.5, 1.5, 1.0, 0, 0, 0},
-      {fix::kGemBox, 2, 1, 2, fix::kGemBoxGems, 0, 6, 2, 1, 300, 4, 1, 6, 2, 0.25, 0, 0, 0.25, 0, 0},
-      {fix::kBothBox, 3, 2, 3, fix::kBothBoxGems, fix::kBothBoxCoins, 10, 3, 1, 500, 0, 0, 0, 0, 3.0, 2, 0, 0, 0.5, 0.5},
+      {fix::kCoinBox, 1, 1, 1, 0, fix::kCoinBoxCoins, 4, 1, 0, 100, 2, 3, 0, 0, 2.5, 60, 40, 0, 0, 0},
+      {fix::kGemBox, 2, 1, 2, fix::kGemBoxGems, 0, 6, 2, 1, 300, 4, 1, 6, 2, 0.25, 0, 0, 100, 0, 0},
+      {fix::kBothBox, 3, 2, 3, fix::kBothBoxGems, fix::kBothBoxCoins, 10, 3, 1, 500, 0, 0, 0, 0, 3.0, 70, 0, 0, 20, 10},
       {fix::kKingBox, 4, 3, 3, fix::kKingBoxGems, 0, 20, 5, 2, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const Box& b : rows)
@@ -650,8 +651,8 @@ std::vector<Table> ShopTables() {
                {"SoftCurrencyRewardMinInclusive", Int(b.coins)}, {"GuaranteedBallTypeId", Int(b.ball)},
                {"GuaranteedBallQuantity", Int(b.ballQty)}, {"GuaranteedBallTypeId2", Int(b.ball2)},
                {"GuaranteedBallQuantity2", Int(b.ball2Qty)}, {"TotalBalls", Float(b.total)},
-               {"CommonBalls", Float(b.common)}, {"RareBalls", Float(b.rareBalls)}, {"EpicBalls", Float(b.epicBalls)},
-               {"LegendaryBalls", Float(b.legendary)}, {"MasterBalls", Float(b.master)}}));
+               {"CommonBalls", Int(b.common)}, {"RareBalls", Int(b.rareBalls)}, {"EpicBalls", Int(b.epicBalls)},
+               {"LegendaryBalls", Int(b.legendary)}, {"MasterBalls", Int(b.master)}}));
 
   Table boxTypes{"BoxType", {}};
   const char* const kinds[5] = {"", "Silver", "Gold", "Platinum", "King"};

@@ -192,12 +192,13 @@ constexpr int64_t kSmallCoins = 1, kMediumCoins = 2, kBonusCoins = 3;
 constexpr int64_t kGemCostOf[4] = {0, 50, 100, 250};
 constexpr int64_t kCoinsGivenOf[4] = {0, 1000, 2000, 6000};
 // Box rows (BoxType = the chest type below):
+// (the ball odds are percent of the draw by rarity, shared among the balls of that rarity)
 //  kCoinBox: type 1, tiers 1-1, 1000 coins; 4 random and 1 rare club; ball 2 x3 guaranteed;
-//            TotalBalls 2.5 (common 1.5, rare 1.0).
+//            TotalBalls 2.5 (common 60, rare 40).
 //  kGemBox:  type 2, tiers 1-2, 120 gems; 6 random, 2 rare, 1 epic; ball 4 x1 and ball 6 x2
-//            guaranteed; TotalBalls 0.25 (epic 0.25).
+//            guaranteed; TotalBalls 0.25 (epic 100).
 //  kBothBox: type 3, tiers 2-3, 30 gems and 500 coins; 10 random, 3 rare, 1 epic; no
-//            guaranteed ball; TotalBalls 3.0 (common 2, legendary 0.5, master 0.5: no ball is
+//            guaranteed ball; TotalBalls 3.0 (common 70, legendary 20, master 10: no ball is
 //            of rarity 5).
 //  kKingBox: type 4 (whose icon names no texture), tiers 3-3, 450 gems; 20 random, 5 rare,
 //            2 epic; no balls.
