@@ -119,7 +119,24 @@ TEST_F(DataWriterFiles, ShopFixtureLoadsWithTheRowsItsConstantsName) {
 
   EXPECT_EQ(tvBoxes.boxes.count, fix::kKingBox + 1);
   EXPECT_EQ(tvBoxes.boxes.rows[4].boxType, 2);  // the sample's golden-shot prize kept
-  EXPECT_EQ(tvBoxes.boxes.rows[fix::kBothBox].wageringTier, 3);
+  // Every column of a Box row reaches its word: prices, clubs, guaranteed balls and odds.
+  const BoxRow& both = tvBoxes.boxes.rows[fix::kBothBox];
+  EXPECT_EQ(both.wageringTier, 3);
+  EXPECT_EQ(both.minWageringTier, 2);
+  EXPECT_EQ(both.priceHard, fix::kBothBoxGems);
+  EXPECT_EQ(both.priceSoft, fix::kBothBoxCoins);
+  EXPECT_EQ(both.randomClubs + both.rareClubs + both.epicClubs, 14);
+  EXPECT_EQ(both.softCurrencyRewardMinInclusive, 500);
+  EXPECT_FLOAT_EQ(both.totalBalls, 3.0f);
+  EXPECT_EQ(both.commonBalls + both.legendaryBalls + both.masterBalls, 100);
+  const BoxRow& gem = tvBoxes.boxes.rows[fix::kGemBox];
+  EXPECT_EQ(gem.guaranteedBallTypeId, 4);
+  EXPECT_EQ(gem.guaranteedBallQuantity, 1);
+  EXPECT_EQ(gem.guaranteedBallTypeId2, 6);
+  EXPECT_EQ(gem.guaranteedBallQuantity2, 2);
+  EXPECT_FLOAT_EQ(gem.totalBalls, 0.25f);
+  EXPECT_EQ(gem.epicBalls, 100);
+  EXPECT_FLOAT_EQ(tvBoxes.boxes.rows[3].totalBalls, 2.5f);  // the sample's, kept
   for (int32_t type = 1; type <= 4; ++type)
     EXPECT_EQ(tvBoxes.boxTypes.rows[static_cast<size_t>(type)].unlockTimeSeconds, fix::kUnlockSecondsOf[type]);
   EXPECT_STREQ(tvGameText(static_cast<int32_t>(fix::kShopTextBase) + 2), "Gold chest");

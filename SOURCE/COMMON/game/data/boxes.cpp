@@ -3,8 +3,29 @@
 BoxTables tvBoxes;
 
 namespace {
+using T = TableColType;
 constexpr TableColumn kBoxCols[] = {
-    {"id", TableColType::Int, 0}, {"BoxType", TableColType::Int, 1}, {"WageringTier", TableColType::Int, 3}};
+    {"id", T::Int, 0},
+    {"BoxType", T::Int, 1},
+    {"MinWageringTier", T::Int, 2},
+    {"WageringTier", T::Int, 3},
+    {"PriceHard", T::Int, 4},
+    {"PriceSoft", T::Int, 5},
+    {"RandomClubs", T::Int, 6},
+    {"RareClubs", T::Int, 7},
+    {"EpicClubs", T::Int, 8},
+    {"SoftCurrencyRewardMinInclusive", T::Int, 9},
+    {"GuaranteedBallTypeId", T::Int, 10},
+    {"GuaranteedBallQuantity", T::Int, 11},
+    {"GuaranteedBallTypeId2", T::Int, 12},
+    {"GuaranteedBallQuantity2", T::Int, 13},
+    {"TotalBalls", T::Float, 14},
+    {"CommonBalls", T::Int, 15},
+    {"RareBalls", T::Int, 16},
+    {"EpicBalls", T::Int, 17},
+    {"LegendaryBalls", T::Int, 18},
+    {"MasterBalls", T::Int, 19},
+};
 constexpr TableDesc kBoxDesc{"Box", 20, 0, TableCount::Dense, kBoxCols};
 constexpr TableColumn kBoxTypeCols[] = {{"id", TableColType::Int, 0},      {"UnlockTimeSeconds", TableColType::Int, 1},
                                         {"ModelId", TableColType::Str, 3}, {"IconId", TableColType::Str, 5},
