@@ -18,6 +18,7 @@
 #               match-end.png
 #   club        the home, then a club's upgrade pop-up: club.png (mid-timeline), club-end.png
 #   tournament  the menus, then the weekly cup's card on its standings tab: tournament.png
+#   box         the home, then the sample's gem chest in the box purchase pop-up: box.png
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
 # (the loading bar at 55 %), home.png (the home screen 1.5 s after the menus start; in the
 # club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The
@@ -38,8 +39,8 @@ TV_TARGETS="brassfell backendpeer httpserve runsheet cdntree_sample tv_tcfpack g
 mode="${TV_RUN:-road}"
 case "$mode" in
   road|menus) mode=road;;
-  portrait|sample|hole|swing|match|club|tournament) ;;
-  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament)"; exit 2;;
+  portrait|sample|hole|swing|match|club|tournament|box) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box)"; exit 2;;
 esac
 
 bundle="$out/sample-bundle"
@@ -69,7 +70,7 @@ grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # The road: a player who has played before, whom the login takes to the menus; the swing
 # and match runs' matches play under the match network that the menus run.
 peer_args=()
-case "$mode" in road|portrait|swing|match) peer_args+=(--returning);; esac
+case "$mode" in road|portrait|swing|match|box) peer_args+=(--returning);; esac
 # The club run: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
 [ "$mode" = club ] && peer_args+=(--clubs)
@@ -113,6 +114,8 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
   # card on its standings tab.
   [ "$mode" = club ] && echo "debug.club_run = 1"
   [ "$mode" = tournament ] && echo "debug.tournament_run = 1"
+  # The box run: after the home, the gem chest's purchase pop-up, left open.
+  [ "$mode" = box ] && echo "debug.box_run = 1"
   # The physics test: fixed shots on every hole once the tables are in; the log gives the
   # checksum of its text, its files go to tests/ in the documents folder.
   if [ "${TV_PHYSICS_TEST:-0}" = 1 ]; then echo "engine.physics_test = 1"; fi
@@ -156,7 +159,7 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament) frames="${TV_FRAMES:-1500}";; match) frames="${TV_FRAMES:-4200}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box) frames="${TV_FRAMES:-1500}";; match) frames="${TV_FRAMES:-4200}";; esac
 export ALSOFT_DRIVERS=null
 case "$mode" in
   road) shot="$out/screenshot.png";;
@@ -193,6 +196,7 @@ case "$mode" in
                 "match run: winner|the hole's winner");;
   club) goals=("$home_line|the home screen" "club run: mid-timeline|the club upgrade's timeline");;
   tournament) goals=("$home_line|the home screen" "tournament run: standings settled|the weekly cup's standings");;
+  box) goals=("$home_line|the home screen" "box run: purchase pop-up open|the box purchase pop-up");;
 esac
 for g in "${goals[@]}"; do marks+=(--mark "${g%%|*}"); done
 [ "$mode" = swing ] && marks+=(--shot-after "swing run: mid-pull" "1:$out/swing.png")

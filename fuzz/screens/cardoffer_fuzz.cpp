@@ -7,6 +7,7 @@
 #include "net/backend/backend.h"
 #include "screenrig/screenrig.h"
 #include "screens/shop/cardoffer.h"
+#include "testkit/bytecursor.h"
 #include "testkit/engineinit.h"
 
 #include <cstdint>
@@ -15,14 +16,7 @@
 namespace {
 screenrig::Rig* g_rig = nullptr;
 
-template <class T>
-bool Take(const uint8_t*& data, size_t& size, T& out) {
-  if (size < sizeof out) return false;
-  std::memcpy(&out, data, sizeof out);
-  data += sizeof out;
-  size -= sizeof out;
-  return true;
-}
+using testkit::Take;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -112,7 +112,14 @@ TEST_F(PlatformPurchases, ReceiptsQueueOldestFirstAndOwnedIdsAreSaved) {
   EXPECT_STREQ(Plat_StoreGetReceipt(nullptr), "c2Vjb25k");
   EXPECT_EQ(Plat_StoreGetReceipt(nullptr), nullptr);
   EXPECT_EQ(OwnedFile(), "gems1\ngems2\n");
-  EXPECT_EQ(Calls({"Store.finishTransaction"}).size(), 2u);
+  // Purchased transactions wait for their validation: each finishes once, by its product in
+  // any case, and a product with none waiting finishes nothing.
+  EXPECT_TRUE(Calls({"Store.finishTransaction"}).empty());
+  Plat_StoreTransactionValidated(nullptr, "gems2");
+  Plat_StoreTransactionValidated(nullptr, "gems1");
+  Plat_StoreTransactionValidated(nullptr, "gems1");
+  EXPECT_EQ(Calls({"Store.finishTransaction"}),
+            (std::vector<std::string>{"Store.finishTransaction(GEMS2)", "Store.finishTransaction(gems1)"}));
   // Revenue goes out with its decimal price; the token comes from the settings, unlogged.
   auto campaign = Calls({"CampaignTracking.trackEvent"});
   ASSERT_EQ(campaign.size(), 2u);
@@ -143,12 +150,14 @@ TEST_F(PlatformPurchases, FailuresSetTheCodePlusOneAndUnknownIdsOwnNothing) {
     EXPECT_EQ(Plat_StoreWasPurchaseCompleted(nullptr), 0);
     EXPECT_TRUE(log.Contains(c.line));
   }
+  // A failed transaction finishes at once: nothing is left to validate.
+  EXPECT_EQ(Calls({"Store.finishTransaction"}).size(), 3u);
   Plat_StoreSetAnalytics(nullptr, 3);
   Plat_StoreBuy(nullptr, "gems1");
   host::ClearRecordedCalls();
   host::Store::DeliverTransactions({Bought("never_registered", "r")});
   EXPECT_EQ(Plat_StoreWasPurchaseCompleted(nullptr), 1);
-  EXPECT_EQ(Calls({"Store.finishTransaction"}).size(), 1u);
+  EXPECT_TRUE(Calls({"Store.finishTransaction"}).empty());
   EXPECT_TRUE(Calls({"Attribution.", "CampaignTracking."}).empty());
   EXPECT_EQ(OwnedFile(), "");
 }
@@ -163,6 +172,7 @@ TEST_F(PlatformPurchases, RestoreRewritesTheOwnedFile) {
   restored.receipt = {'r'};
   host::Store::DeliverTransactions({restored});
   EXPECT_EQ(OwnedFile(), "gems2\n");
+  EXPECT_EQ(Calls({"Store.finishTransaction"}).size(), 1u);  // restored ones finish at once
   EXPECT_EQ(Plat_StoreWasPurchaseCompleted(nullptr), 0);
   EXPECT_STREQ(Plat_StoreGetReceipt(nullptr), "cg==");
 }

@@ -43,6 +43,8 @@ constexpr int32_t kMatchSubState = 2133;
 // The shop's sliding pop-up body (a row of the shop's table, opened here on its own).
 constexpr int32_t kShopSlidePanel = 1873, kShopSlideButton = 34084, kShopSlideBody = 34085;
 
+// The purchase frame's contents beside the box (1854): ball pack, gem pack, store item.
+inline constexpr int32_t kFrameItems[] = {1859, 1860, 1861};
 // The shop's pop-up panels, each with a stand-in pop-up; the club details' panel stands
 // under the waiting spinner, so that it covers the spinner's panel.
 struct ShopPopupRow {
@@ -124,7 +126,7 @@ inline std::vector<PfState> pfExtraStates;
 inline std::vector<PfObject> pfExtraObjects;
 inline std::vector<int32_t> pfExtraButtons;
 // Blocks for states a test program needs that its branch may not declare yet (skipped
-// when declared).
+// when declared; they take the place of the fixture's own stand-ins).
 inline std::vector<HandlerDecl> pfStandIns;
 
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
@@ -174,12 +176,14 @@ class PopupFixture : public ::testing::Test {
         if (e.id == d.id) return;
       decls_.push_back(d);
     };
+    for (const HandlerDecl& d : pfStandIns) standIn(d);  // before the fixture's own stand-ins
     standIn({1821, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the card reveal's club is word 30
     for (const ShopPopupRow& r : kShopPopups) {
       standIn({r.popup, tvState_RunCurrentChildren, nullptr, 16 * 4});
       if (r.button > 0) standIn({r.button, nullptr, nullptr, kButtonStateWords * 4});
     }
-    standIn({1854, PfPurchaseContent, nullptr, 40});
+    standIn({1854, PfPurchaseContent, nullptr, 16 * 4});  // word 12: the box information's row to open
+    for (int32_t item : kFrameItems) standIn({item, tvState_RunCurrentChildren, nullptr, 16 * 4});
     standIn({1540, nullptr, nullptr, 8 * 4});  // the purchase state's record
     standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
@@ -189,14 +193,16 @@ class PopupFixture : public ::testing::Test {
     // The club card offer's buttons, and the store list's refresh word.
     for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     standIn({1544, nullptr, nullptr, 16 * 4});
+    standIn({1534, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the store's input words
     standIn({32670, nullptr, nullptr, 32 * 4});  // the club overview's second bar
-    for (const HandlerDecl& d : pfStandIns) standIn(d);
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();
     tvState_Reset();
     tvBackend_Reset();
     ASSERT_TRUE(testkit::LoadGui(Build().Build()));
+    // The purchase frame's item contents come after 1855's subtree in id order.
+    for (int32_t item : kFrameItems) tvState_AttachToParent(item, 1853);
     tvTouch.began = 0;
     tvState_Start(1001);
   }
@@ -258,6 +264,7 @@ class PopupFixture : public ::testing::Test {
       state(r.panel, r.parent);
       state(r.popup, r.panel);
       if (r.popup == 1853) state(1854, 1853);
+      if (r.popup == 1856) for (int32_t item : kFrameItems) state(item, kInputLock);  // moved under 1853 below
     }
     state(kShopSlidePanel, kInputLock);
     for (const PfState& s : pfExtraStates) state(s.id, s.parent);

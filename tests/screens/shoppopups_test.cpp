@@ -5,6 +5,7 @@
 #include "IPH/IOSClasses/AppStore.h"
 #include "engine/doc.h"
 #include "engine/plat.h"
+#include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "game/data/purchaseflow.h"
 #include "game/data/user.h"
@@ -42,7 +43,16 @@ class ShopPopupsTest : public PopupFixture {
     ASSERT_EQ(tvDoc_LoadText(0, R"({"Club":[{"id":1,"ClubType":1,"Rarity":1}]})"), 1);
     LoadEquipmentTables();
     Word(1845, 10) = 1;
+    // The box contents information closes on a box outside the Box table: it explains box 1.
+    tvBoxes.boxes.rows.assign(2, BoxRow{});
+    tvBoxes.boxes.count = 2;
+    tvBoxes.boxes.rows[1].id = 1;
+    Word(1856, 10) = 1;
     Word(1872, 10) = 1;  // the details compare it with the bag's club, club 1 too
+    tvGameData.balls.rows.assign(2, BallRow{});  // the ball set pop-ups show ball 1
+    tvGameData.balls.count = 2;
+    Word(1849, 10) = 1;
+    Word(1851, 11) = 1;
     tvUser.selectedLocker = 0;
     tvUser.lockers[0].clubSetIds[0] = 1;
     tvPollers.offers[0] = {1, 1, 10, 1};  // the card offer shows club 1 too
@@ -51,6 +61,7 @@ class ShopPopupsTest : public PopupFixture {
   void TearDown() override {
     tvDoc_Close(0);
     tvGameData_Reset();
+    tvBox_Reset();
     tvCustomBundleCallId = 0;
     tvUser.lockers[0].clubSetIds[0] = 0;
     tvPollers.offers[0] = {};

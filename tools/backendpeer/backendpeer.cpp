@@ -1,5 +1,6 @@
 #include "backendpeer.h"
 #include "replies.h"
+#include "replies_wallet.h"
 
 #include "datawriter/datawriter.h"
 #include "packfix/packfix.h"
@@ -286,7 +287,7 @@ Peer::Peer(Options options)
       user_(kFixtureUser) {
   // Each family of services answers from its own fixture until a test sets another.
   for (void (*install)(Peer&) : {WalletAnswers, TournamentAnswers, LeaderboardAnswers, PurchaseAnswers, ShotAnswers,
-                                  ClanAnswers, ClubAnswers})
+                                  ClanAnswers, ClubAnswers, BallAnswers})
     install(*this);
   simdjson::dom::parser parser;
   simdjson::dom::object tables;
@@ -418,6 +419,7 @@ std::string Peer::UserJson() const {
 void Peer::SetUserJson(const std::string& json) {
   std::lock_guard<std::mutex> lock(mutex_);
   user_ = json;
+  boxWalletTaken_ = false;
 }
 void Peer::SetAnswer(const std::string& service, const std::string& dataJson) {
   SetAnswerFn(service, [dataJson](const Call&) { return dataJson; });
@@ -488,6 +490,18 @@ std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   if (call.service == "UserGameHistory/GetByUser") return "{\"UserGameHistories\":[]}";
   if (call.service == "User/GetTotalSpentAmount") return "{\"Amount\":0}";
   if (call.service == "Relay/GetToken") return RelayTokenAnswer(call, code, message);
+  if (call.service == "User/PurchaseBox") {
+    if (!boxWalletTaken_) {
+      const BoxWallet w = WalletOfUser(user_);
+      boxCoins_ = w.coins, boxGems_ = w.gems, boxWalletTaken_ = true;
+    }
+    BoxWallet wallet{boxCoins_, boxGems_};
+    auto table = tables_.find("Box");
+    if (!ChargeBoxPurchase(call.data, BoxPricesOf(table == tables_.end() ? "[]" : table->second), wallet, code, message))
+      return "";
+    boxCoins_ = wallet.coins, boxGems_ = wallet.gems;
+    return BoxPurchaseReply(wallet);
+  }
   // Events, notifications and the customisation engine are recorded and acknowledged.
   if (call.service.rfind("Analytics/", 0) == 0 || call.service == "RichNotification/Send" ||
       call.service == "User/UpdateActivityStatus")

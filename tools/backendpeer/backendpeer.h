@@ -172,6 +172,9 @@ class Peer {
   // The sample bundle's global values: the game reads what the server sends in their place.
   std::string globalData_;
   std::string user_;
+  // The wallet User/PurchaseBox charges: the user's, until a purchase changes it.
+  bool boxWalletTaken_ = false;
+  int64_t boxCoins_ = 0, boxGems_ = 0;
   std::string clientData_;
 };
 

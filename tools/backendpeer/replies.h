@@ -10,4 +10,5 @@ void PurchaseAnswers(Peer& peer);     // validation, coin requests
 void ShotAnswers(Peer& peer);         // shots, profiles, identity, gift codes, rename
 void ClanAnswers(Peer& peer);         // clan actions and lists
 void ClubAnswers(Peer& peer);         // club upgrades, boosts, card purchases, club sets, the shop
+void BallAnswers(Peer& peer);         // ball purchases in both forms, ball set selection
 }  // namespace backendpeer

@@ -94,6 +94,8 @@ void PurchaseAnswers(Peer& peer) {
   peer.SetAnswer("CoinRequest/AcceptAndReply",
                  CoinRequestListBuilder().UserCoins(123456789022).Received("friend-a", 501, 2, 1700000400).Json());
   peer.SetAnswer("User/ValidateTransaction", ValidationReplyBuilder().Coins(123456790012).Gems(395).Json());
+  // A watched video's reward: five gems on the validation's wallet.
+  peer.SetAnswer("User/RegisterVideoAdImpression", ValidationReplyBuilder().Coins(123456790012).Gems(400).Json());
 }
 
 }  // namespace backendpeer

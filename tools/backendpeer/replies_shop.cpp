@@ -1,6 +1,7 @@
 #include "replies_shop.h"
 
 #include "backendpeer.h"
+#include "replies_balls.h"
 #include "replies_wallet.h"
 
 #include "datawriter/datawriter.h"
@@ -8,6 +9,7 @@
 #include <simdjson.h>
 
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -45,6 +47,30 @@ std::string ShopFixtureUser(int64_t now) {
       .UserJson();
 }
 
+std::string PurchaseStoreItemAnswer(const std::string& data, int* code, std::string* message) {
+  simdjson::dom::parser parser;
+  simdjson::dom::object members;
+  int64_t id = 0;
+  size_t count = 0;
+  const bool read = !parser.parse(data).get(members) && !members["Id"].get(id);
+  if (read) count = members.size();
+  constexpr int64_t kItems = static_cast<int64_t>(std::size(shop::kGemCostOf)) - 1;
+  if (!read || count != 1 || id < 1 || id > kItems) {
+    *code = 400;
+    *message = "No such store item.";
+    return "";
+  }
+  if (shop::kGems < shop::kGemCostOf[id]) {
+    *code = 400;
+    *message = "Not enough gems.";
+    return "";
+  }
+  return WalletUserBuilder()
+      .Coins(shop::kCoins + shop::kCoinsGivenOf[id])
+      .Gems(shop::kGems - shop::kGemCostOf[id])
+      .Json();
+}
+
 void ServeShopFixture(Peer& peer, int64_t now) {
   peer.SetUserJson(ShopFixtureUser(now));
   peer.SetGlobalData(datawriter::ShopGlobals());
@@ -69,9 +95,13 @@ void ServeShopFixture(Peer& peer, int64_t now) {
   simdjson::dom::element written;
   if (!parser.parse(datawriter::WriteTexts({texts.begin(), texts.end()})).get(written))
     peer.SetGameTexts(simdjson::minify(written));
+  peer.SetFailingAnswerFn("User/PurchaseStoreItem", [](const Call& call, int* code, std::string* message) {
+    return PurchaseStoreItemAnswer(call.data, code, message);
+  });
   peer.SetAnswerFn("User/GetShop", [](const Call&) {
     return ShopReply(ShopFixtureOffers(), static_cast<int64_t>(::time(nullptr)) + 86400);
   });
+  ServeBallPurchases(peer);  // charged from this player's wallet
 }
 
 }  // namespace backendpeer

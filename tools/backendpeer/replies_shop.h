@@ -19,8 +19,12 @@ constexpr int kShopFixtureBall = 2, kShopFixtureBallCount = 4;
 // The player at server time now, login-ready (past the tutorial): datawriter::shopfix's
 // wallet, the clubs fixture's clubs, won-box slots and active bundles, one video watched.
 std::string ShopFixtureUser(int64_t now);
+// User/PurchaseStoreItem on the fixture player: data {"Id":N} of a StoreItem row charges
+// its GemCost and gives its CoinsGiven (the wallet's "User"); any other data, an unknown
+// row or too few gems is refused with code 400.
+std::string PurchaseStoreItemAnswer(const std::string& data, int* code, std::string* message);
 // Serves the shop fixture: its player, its tables (datawriter::ShopTables), its globals
-// (datawriter::ShopGlobals) and User/GetShop with ShopFixtureOffers.
+// (datawriter::ShopGlobals), User/GetShop with ShopFixtureOffers and User/PurchaseStoreItem.
 void ServeShopFixture(Peer& peer, int64_t now);
 
 }  // namespace backendpeer

@@ -4,6 +4,13 @@
 #include "replies.h"
 
 #include <ctime>
+#include <map>
+#include <memory>
+#include <algorithm>
+#include <cstdlib>
+
+#include <simdjson.h>
+
 
 namespace backendpeer {
 
@@ -212,8 +219,8 @@ void WalletAnswers(Peer& peer) {
                         .Club(12, 2, 5)
                         .Ball(21, 12)
                         .Json();
-  for (const char* service : {"User/PurchaseBox", "User/InstantCollectWonBox", "User/UnlockWonBox"})
-    peer.SetAnswer(service, box);
+  for (const char* service : {"User/InstantCollectWonBox", "User/UnlockWonBox"}) peer.SetAnswer(service, box);
+  // User/PurchaseBox is the peer's own: it charges the wallet of its user by its Box table.
   // The home screen's collects: the wallet grows, the collected source starts again.
   peer.SetAnswerFn("User/CollectFreeBox", [](const Call&) {
     return WalletUserBuilder()
@@ -260,4 +267,62 @@ std::vector<GoldenShotHoleSpec> FixtureGoldenShotHoles() {
   return {GoldenShotHoleSpec{}, played};
 }
 
+}  // namespace backendpeer
+
+namespace backendpeer {
+std::map<int64_t, BoxPrices> BoxPricesOf(const std::string& boxTableJson) {
+  std::map<int64_t, BoxPrices> prices;
+  simdjson::dom::parser parser;
+  simdjson::dom::array rows;
+  if (parser.parse(boxTableJson).get(rows)) return prices;
+  for (simdjson::dom::element row : rows) {
+    // The loaders read numbers written as strings too.
+    auto number = [&row](const char* key) -> int64_t {
+      int64_t n = 0;
+      std::string_view text;
+      if (!row[key].get(n)) return n;
+      if (!row[key].get(text)) return std::atoll(std::string(text).c_str());
+      return 0;
+    };
+    const int64_t id = number("id");
+    if (id > 0) prices[id] = {number("PriceHard"), number("PriceSoft")};
+  }
+  return prices;
+}
+
+BoxWallet WalletOfUser(const std::string& userJson) {
+  BoxWallet w;
+  simdjson::dom::parser parser;
+  simdjson::dom::element user;
+  if (parser.parse(userJson).get(user)) return w;
+  int64_t n = 0;
+  if (!user["Wallet"]["Coins"]["Total"].get(n)) w.coins = n;
+  if (!user["Wallet"]["Gems"]["Total"].get(n)) w.gems = n;
+  return w;
+}
+
+std::string BoxPurchaseReply(const BoxWallet& wallet) {
+  return WalletUserBuilder().Coins(wallet.coins).Gems(wallet.gems).Club(11, 3, 9).Club(12, 2, 5).Ball(21, 12).Json();
+}
+
+bool ChargeBoxPurchase(const std::string& data, const std::map<int64_t, BoxPrices>& prices, BoxWallet& wallet,
+                       int* code, std::string* message) {
+  simdjson::dom::parser parser;
+  simdjson::dom::object body;
+  int64_t id = 0;
+  auto refuse = [&](const char* why) {
+    *code = 400;
+    *message = why;
+    return false;
+  };
+  if (parser.parse(data).get(body) || body.size() != 1 || body["Id"].get(id)) return refuse("Bad request");
+  const auto it = prices.find(id);
+  if (it == prices.end()) return refuse("No such box");
+  const bool gems = it->second.hard > 0;
+  int64_t& held = gems ? wallet.gems : wallet.coins;
+  const int64_t price = gems ? it->second.hard : std::max<int64_t>(it->second.soft, 0);
+  if (held < price) return refuse(gems ? "Not enough gems" : "Not enough coins");
+  held -= price;
+  return true;
+}
 }  // namespace backendpeer

@@ -2,6 +2,7 @@
 // Reply builders of the wallet family: the changed user object of a purchase or collect
 // and the reward inbox list. Every text goes through JsonQuoted.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,5 +85,23 @@ constexpr const char* kNotEnoughCredits = "Not enough credits for the golden sho
 
 // The wallet the home fixture's collects answer with.
 constexpr int64_t kHomeCollectCoins = 123456789512, kHomeCollectGems = 350;
+
+// User/PurchaseBox: the body is {"Id":N} of a box of the peer's Box table, bought in the
+// currency its price shows (gems when PriceHard > 0, else coins) and charged in that one
+// only, from the wallet of the peer's user (taken when the user is set); anything else, or
+// too little of that currency, is refused with status 400.
+struct BoxPrices {
+  int64_t hard = 0, soft = 0;
+};
+struct BoxWallet {
+  int64_t coins = 0, gems = 0;
+};
+// The prices of a "Box" table (a JSON array of rows), and the wallet of a user object.
+std::map<int64_t, BoxPrices> BoxPricesOf(const std::string& boxTableJson);
+BoxWallet WalletOfUser(const std::string& userJson);
+// The reply of a purchase: the wallet after it, and the box's clubs and balls.
+std::string BoxPurchaseReply(const BoxWallet& wallet);
+bool ChargeBoxPurchase(const std::string& data, const std::map<int64_t, BoxPrices>& prices, BoxWallet& wallet,
+                       int* code, std::string* message);
 
 }  // namespace backendpeer

@@ -659,7 +659,7 @@ constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 100
                                          1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
                                          1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1727, 1728,
                                          1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
-                                         1797, 1822, 1823, 1844, 1845, 1873};
+                                         1797, 1822, 1823, 1844, 1845, 1873, 1534, 1553};
 
 template <class List>
 bool SampleIn(const List& list, int32_t id) {
@@ -699,6 +699,9 @@ Definition SampleScreen() {
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
     ClubPopupShape(id, &parent, &type, &scriptClass, &visible);
+    StorePageShape(id, &parent, &type, &scriptClass, &visible);
+    BoxPopupShape(id, &parent, &type, &scriptClass, &visible);
+    BoxInfoShape(id, &parent, &type, &scriptClass, &visible);
     AccountPopupShape(id, &parent, &type, &scriptClass);
     ClanAreaScreenShape(id, &parent, &type, &scriptClass);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
@@ -706,6 +709,7 @@ Definition SampleScreen() {
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
     MatchTreeShape(id, &parent, &type, &scriptClass, &visible);
+    BundleObjectShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -752,9 +756,13 @@ Definition SampleScreen() {
   AddHomeLayerLooks(d, font);
   AddFrontEndLooks(d, font);
   AddClubPopupLooks(d, font);
+  AddStorePageLooks(d, font);
+  AddBoxPopupLooks(d, font);
+  AddBoxInfoLooks(d, font);
   AddTournamentScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);
+  AddBundleObjectLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -424,6 +424,29 @@ constexpr int32_t kOverviewRoot = 32535, kOverviewLast = 32749, kUpgradeRoot = 3
 }  // namespace clubpopups
 bool ClubPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClubPopupLooks(Definition& d, int32_t font);
+// The store page 1534 (objects 10703-12298) and its sections' blocks.
+namespace storepage {
+constexpr int32_t kState = 1534, kFirst = 10703, kLast = 12298;
+constexpr int32_t kSectionBlocks[] = {1536, 1544, 1548, 1549, 1550, 1551};
+constexpr int32_t kBack = 10704, kContentRoot = 10705, kCorner = 10706, kClip = 10707, kDragArea = 10708, kLayer = 10709;
+constexpr int32_t kTitle = 10713, kCountdown = 10715, kPagerArea = 11420, kPager = 11421;
+}  // namespace storepage
+bool StorePageShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddStorePageLooks(Definition& d, int32_t font);
+// The store's bundle panel and the bundle offer pop-up 1865 in its panel 1864 (bundleobjects.cpp).
+bool BundleObjectShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddBundleObjectLooks(Definition& d, int32_t font);
+// The box pop-ups: the purchase frame 1852 > 1853 > 1854, the won box 1866 > 1867 and
+// its empty state 1868 under the input lock 1734, and their objects.
+bool BoxPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddBoxPopupLooks(Definition& d, int32_t font);
+// The box contents information: its panel 1855 under the input lock 1734, the pop-up 1856
+// under it, and its objects.
+namespace boxinfolooks {
+constexpr int32_t kFirst = 35408, kLast = 35448;
+}  // namespace boxinfolooks
+bool BoxInfoShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddBoxInfoLooks(Definition& d, int32_t font);
 // The account pop-ups' states: each panel under the input lock 1734, its pop-up under it.
 bool AccountPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass);
 // The clan screens' states: the area's chain from its panel 1633 (at the root) to the

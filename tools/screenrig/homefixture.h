@@ -21,4 +21,10 @@ std::span<const blockfix::ObjectRow> Fixture_ClanProfile();  // fixture_clanprof
 std::span<const int32_t> Fixture_ClanProfileBlocks();
 // Texture names the won boxes' icons look up (fixture_wonboxes.cpp).
 std::span<const char* const> Fixture_WonBoxTextures();
+std::span<const blockfix::ObjectRow> Fixture_Store();  // fixture_store.cpp
+std::span<const char* const> Fixture_StoreTextures();
+// The store's bundle panel and the bundle offer pop-up (fixture_bundles.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Bundles();
+std::span<const char* const> Fixture_BundleTextures();
+std::span<const int32_t> Fixture_BundleBlocks();
 }  // namespace screenrig

@@ -48,8 +48,9 @@ constexpr TreeRow kTree[] = {
     {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
-    {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1556, 1114}, {1577, 1114},
+    {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
+    {1553, 1114},  // the rewarded video
     // The front end's bars and side panels beside the hosts, so that they close after the
     // menu root exits.
     {1714, 1031}, {1715, 1714}, {1716, 1714}, {1718, 1716}, {1721, 1714}, {1722, 1714}, {1723, 1714},
@@ -59,7 +60,13 @@ constexpr TreeRow kTree[] = {
     // confirmation's panel inside the match options, so that it opens over them).
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
     {1739, 1738}, {1741, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
-    {1795, 1732}, {1809, 1732}, {1810, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
+    {1865, 1732},
+    {1795, 1732}, {1809, 1732}, {1810, 1732}, {1849, 1732},
+    // The purchase frame's panel with the frame and its content states; beside the input
+    // lock here (the rig's ids run depth first), so the panel opens for a frame and closes:
+    // a test reads what a tap opened on the frame after it.
+    {1852, 1732}, {1853, 1852}, {1854, 1853}, {1859, 1853}, {1860, 1853}, {1861, 1853},
+    {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
     {2021, 1732}, {2110, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
@@ -82,7 +89,8 @@ constexpr blockfix::ObjectRow kSizedObjects[] = {{.id = 7599, .type = 3, .rect =
 // Blocks without objects of their own in the fixture: overlay bars, tabs, the radio chain,
 // the match screen (its lock word), screens' records.
 constexpr int32_t kBlocks[] = {1095, 1096, 1540, 1634, 1715, 1716, 1718, 1721, 1723,  1725,  1727,  1729,  2095,
-                               2274, 2366, 2367, 2377, 27882, 27884, 27905, 27934, 27939, 27956};
+                               2274, 2366, 2367, 2377, 27882, 27884, 27905, 27934, 27939, 27956,
+                               33099, 33258, 33272};  // the purchase frame's root, close and buy buttons
 
 void RigGroup(int32_t id, const void*) {
   HandlerScope scope(id);
@@ -158,7 +166,8 @@ bool Rig::Start() {
   // The front-end areas' rows replace the plain objects of their ids.
   std::vector<blockfix::ObjectRow> areas;
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
-                    Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile})
+                    Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
+                    Fixture_Bundles})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -180,7 +189,9 @@ bool Rig::Start() {
   gui.AddTexture(kRibbonTexture);
   gui.AddModel("MDL/balls/Basic/Basic.bdl");  // the home screen's default ball
   for (const char* texture : Fixture_WonBoxTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_BundleTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_ClanSearchTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_StoreTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
@@ -200,7 +211,7 @@ bool Rig::Start() {
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
-  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks})
+  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   if (!driver_.Load(gui.Build(), decls_, {})) return false;

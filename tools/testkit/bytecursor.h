@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace testkit {
@@ -38,5 +39,16 @@ struct ByteCursor {
     return out;
   }
 };
+
+// The next sizeof out bytes as they lie (host order) into out; false, and nothing taken,
+// when fewer are left.
+template <class T>
+bool Take(const uint8_t*& data, size_t& size, T& out) {
+  if (size < sizeof out) return false;
+  std::memcpy(&out, data, sizeof out);
+  data += sizeof out;
+  size -= sizeof out;
+  return true;
+}
 
 }  // namespace testkit

@@ -1,5 +1,8 @@
 #include "game/data/boxes.h"
 
+#include <algorithm>
+#include <climits>
+
 BoxTables tvBoxes;
 
 namespace {
@@ -52,3 +55,10 @@ const BoxTypeRow* tvBox_TypeOf(int32_t boxId) {
 }
 
 void tvBox_Reset() { tvBoxes = BoxTables{}; }
+
+int32_t tvBox_UnlockTimeLeft(int32_t boxId, int32_t unlockStart, int32_t now) {
+  const BoxTypeRow* type = tvBox_TypeOf(boxId);
+  const int64_t duration = type ? std::max(type->unlockTimeSeconds, 0) : 0;
+  if (unlockStart == 0) return static_cast<int32_t>(duration);
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{unlockStart} + duration - now, 0, INT32_MAX));
+}

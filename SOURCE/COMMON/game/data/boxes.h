@@ -38,4 +38,7 @@ void LoadBoxTables();
 // no row.
 const BoxRow* tvBox_Row(int32_t boxId);
 const BoxTypeRow* tvBox_TypeOf(int32_t boxId);
+// A won box's unlock time left at now: its type's unlock time until the unlock starts,
+// then down to 0 (64-bit sums: a stored start far off cannot wrap).
+int32_t tvBox_UnlockTimeLeft(int32_t boxId, int32_t unlockStart, int32_t now);
 void tvBox_Reset();

@@ -3,7 +3,9 @@
 #include "gui/check.h"
 #include "gui/appear.h"
 #include "gui/texdim.h"
+#include "game/data/user.h"
 
+#include <cmath>
 #include <cstring>
 
 DivisionTables tvDivisions;
@@ -77,3 +79,19 @@ void SetDivisionRibbon(int32_t object, int32_t division) {
 }
 
 void tvDivision_Reset() { tvDivisions = DivisionTables{}; }
+
+float DivisionBonusFactor() {
+  const int32_t league = tvUser.currentLeague;
+  if (!tvUser.leagues || league < 0 || league >= tvUser.leagueCount) return 0.0f;
+  const int32_t division = tvUser.leagues[league].divisionId;
+  const DivisionRow* row = division > 0 && division < tvDivisions.divisions.count ? tvDivisions.divisions.Get(division)
+                                                                                   : nullptr;
+  const float f = row ? row->bonusCards - 1.0f : 0.0f;
+  return std::isfinite(f) ? f : 0.0f;
+}
+
+int32_t DivisionBonusCards(float factor, int32_t n) {
+  const double b = std::floor(static_cast<double>(factor) * n + 0.5);
+  // A division row beyond reason gives no bonus.
+  return b > -2e9 && b < 2e9 ? static_cast<int32_t>(b) : 0;
+}

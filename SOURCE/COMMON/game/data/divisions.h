@@ -37,4 +37,11 @@ int32_t GetDivisionOrderIndex(int32_t division);
 // Puts the division's ribbon texture on an image, sized to the texture; an unknown
 // division draws division 1's. A path too short or a missing texture leaves it alone.
 void SetDivisionRibbon(int32_t object, int32_t division);
+// The extra cards a box gives in the player's current division (that of the current
+// league record): its BonusCards - 1 (1.0 is no bonus). No league record, a division
+// without a row or a value that is not finite gives 0.
+float DivisionBonusFactor();
+// The bonus of n cards at that factor: factor x n rounded with halves up; 0 when that is
+// beyond reason (outside +-2e9).
+int32_t DivisionBonusCards(float factor, int32_t n);
 void tvDivision_Reset();

@@ -380,3 +380,9 @@ const HandlerDecl* MeshBuild_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kMeshBuildDecls));
   return kMeshBuildDecls;
 }
+
+void BuildCountdownRing(int32_t mesh, float q) {
+  const float start = q < 1.0f ? 180.0f : 180.0f + (q - 1.0f) * 360.0f;
+  const float sweep = q < 1.0f ? q * 360.0f : (2.0f - q) * 360.0f;
+  BuildDashedArcMesh(mesh, start, sweep, 11.25f, 1, 0.0f, 16.0f, 0xA0FFFFFFu, 0xA0FFFFFFu);
+}

@@ -30,6 +30,10 @@ void BuildRingSector(int32_t mesh, int32_t columns, int32_t rows, float r0, floa
 // repeating texture stays fixed to absolute angles. Rebuilt only when the parameters change.
 void BuildDashedArcMesh(int32_t mesh, float start, float length, float step, int32_t rows, float r0, float r1,
                         uint32_t colour0, uint32_t colour1);
+// The countdown ring of the league widget and the won boxes: dashes every 11.25 degrees,
+// 16 units wide, white at alpha 160, at a quarter of its 8 s cycle (0..2): from 180
+// degrees it fills over the first half of the cycle and empties over the second.
+void BuildCountdownRing(int32_t mesh, float quarter);
 // Rows fixed: r0, r1 and a one-unit outer edge at r1 + 1 with a texture row of its own.
 void BuildDashedArcMeshAlt(int32_t mesh, float start, float length, float step, int32_t rows, float r0, float r1,
                            uint32_t colour0, uint32_t colour1);

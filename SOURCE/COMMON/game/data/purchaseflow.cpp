@@ -15,6 +15,15 @@ constexpr int32_t kTextStoreTitle = 268, kTextStoreButton = 265;
 constexpr int32_t kTextNoPayments = 271, kTextNoProducts = 270, kTextPurchaseWaiting = 269;
 }  // namespace
 
+const char* StoreCodeOrDefault(const char* code, const char* fallback) {
+  if (!code || !code[0]) return fallback;
+  constexpr size_t kMaxBytes = 8;
+  for (size_t n = 0; code[n]; ++n)
+    if (n >= kMaxBytes || static_cast<unsigned char>(code[n]) < 0x20 || static_cast<unsigned char>(code[n]) > 0x7e)
+      return fallback;
+  return code;
+}
+
 int32_t CheckStoreReady(int32_t showAlert) {
   HandlerScope scope(kCheckStoreReadyId);
   int32_t refusal = 0;
@@ -31,7 +40,7 @@ int32_t CheckStoreReady(int32_t showAlert) {
   }
   if (!tvPurchaseFlow.countryStored) {
     if (const char* country = Plat_StoreGetCountryCode(nullptr)) {
-      Plat_SetStoredString("CountryCode", country);
+      Plat_SetStoredString("CountryCode", StoreCodeOrDefault(country, "US"));
       tvPurchaseFlow.countryStored = 1;
     }
   }
@@ -42,7 +51,7 @@ void StartStorePurchase(int32_t paymentsRow, int32_t returnParameter, int32_t di
   HandlerScope scope(kStartStorePurchaseId);
   if (tvSettings.debugFlag != 0.0f || CheckStoreReady(1)) return;
   const PaymentRow* row =
-      paymentsRow > 0 && paymentsRow < tvPayments.payments.count ? tvPayments.payments.Get(paymentsRow) : nullptr;
+      paymentsRow >= 0 && paymentsRow < tvPayments.payments.count ? tvPayments.payments.Get(paymentsRow) : nullptr;
   if (!row) {
     tvLog_Printf("store purchase: no Payments row %d", paymentsRow);
     return;
@@ -62,4 +71,14 @@ void StartStorePurchase(int32_t paymentsRow, int32_t returnParameter, int32_t di
   w[purchase::kCountdown] = 0;
   w[purchase::kDifficulty] = difficulty;
   Plat_StoreBuy(nullptr, product);
+}
+
+const char* FetchProductPrice(int32_t paymentsRow) {
+  HandlerScope scope(kFetchProductPriceId);
+  if (!Plat_StoreHasProductData(nullptr)) return nullptr;
+  const PaymentRow* row =
+      paymentsRow >= 0 && paymentsRow < tvPayments.payments.count ? tvPayments.payments.Get(paymentsRow) : nullptr;
+  const char* product = row ? tvStr_Text(&row->productId) : nullptr;
+  if (!product || !product[0]) return nullptr;
+  return Plat_StoreGetPrice(nullptr, product);
 }

@@ -31,3 +31,13 @@ namespace purchase {
 enum Word : int32_t { kState = 0, kSpareWait, kValidateNext, kResult, kRow, kReturn, kCountdown, kDifficulty, kWords };
 }  // namespace purchase
 void StartStorePurchase(int32_t paymentsRow, int32_t returnParameter, int32_t difficulty);
+
+// 1542: the row's price as the store words it for the player's locale, once the store has
+// answered the product request; null before that, or for a row without a product. The text
+// is the platform's shared price buffer, good until the next call.
+constexpr int32_t kFetchProductPriceId = 1542;
+const char* FetchProductPrice(int32_t paymentsRow);
+
+// A store's currency or country code as the game uses it: at most 8 printable ASCII
+// characters, else fallback (a null or empty code too).
+const char* StoreCodeOrDefault(const char* code, const char* fallback);

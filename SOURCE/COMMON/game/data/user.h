@@ -170,7 +170,7 @@ struct UserAccount {
   Locker lockers[5];
   int32_t selectedLocker;
   char facebookId[64];
-  int32_t videosWatched, favouriteShotCount;
+  int32_t favouriteShotCount;
   int32_t multibuyLevels[256];
   // The tutorial: its stage (-1 once the first match is done) and box stage, the
   // returning-player and first-match flags and the first two tutorial markers.

@@ -153,6 +153,8 @@ constexpr StateParent kStateParents[] = {
     {kScreenHostId, kStateMatchNetwork},
     {1114, kScreenHostId},
     {kStateHome, 1114},
+    {1534, 1114},  // the store page beside the home screen
+    {1553, 1114},  // the rewarded video, a screen of the front end
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
     // The front end's bars and side panels beside the screens too, so that they close
     // after the menu root exits: the group 1714, the top bar, the tab bar with its strip,

@@ -19,6 +19,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
+#include "net/backend/rewardedvideo.h"
 #include "net/backend/wallet.h"
 
 #include <cstdio>
@@ -403,6 +404,9 @@ const HandlerDecl kPurchaseDecls[] = {
     {kCoinRequestRepliesId, RunCoinRequests, nullptr, sizeof(CoinRequestState)},
     {kRequestBadgesId, RunRequestBadges, nullptr, sizeof(RequestBadgeState)},
     {kCountWaitingRequestsId, RunCountWaiting, nullptr, 0},
+    // Blocks only: the front end runs the purchase state, the screens ask the video count.
+    {kPurchaseStateId, nullptr, nullptr, purchase::kWords * 4},
+    {kCanShowRewardedVideoId, nullptr, nullptr, videocount::kWords * 4},
 };
 }  // namespace
 
@@ -414,6 +418,13 @@ const HandlerDecl* Purchase_Decls(int32_t* count) {
 int32_t SendPurchaseClubCard(int32_t clubId) {
   if (!SetCallData("\"Id\":%i", clubId)) return 0;
   const int32_t id = SendServiceCall("User", "PurchaseClubCard", 1, 1);
+  if (id > 0) tvUserPoll.callId = id;
+  return id > 0 ? id : 0;
+}
+
+int32_t SendPurchaseStoreItem(int32_t storeItemId) {
+  if (!SetCallData("\"Id\":%i", storeItemId)) return 0;
+  const int32_t id = SendServiceCall("User", "PurchaseStoreItem", 1, 1);
   if (id > 0) tvUserPoll.callId = id;
   return id > 0 ? id : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Purchase validation (892), coin requests (893) and the social inbox badges (894, 895).
 
@@ -56,9 +57,20 @@ void UpdateRequestBadges();
 // The last coin change a coin request reply carried (new total minus the stored one).
 int64_t CoinRequestCoinChange();
 
+// 1540, the purchase state, run every update pass by the front end (1114): while a payment
+// waits (word 0 = 9) it sends a completed transaction's receipt for validation (result 2,
+// or 4 when there is no receipt or the call is refused, with the failure alert then) and
+// tells the player of a cancel (result 1, the alert and a hold of 900 frames).
+void UpdateStorePurchase();
+// The "Data" members of User/ValidateTransaction; every text escaped, null texts empty.
+std::string StorePurchase_ValidationData(int32_t bundleId, const char* currency, const char* country, const char* idfa,
+                                         const char* idfv, const char* receipt, int32_t difficulty);
+
 struct HandlerDecl;
 const HandlerDecl* Purchase_Decls(int32_t* count);
 
 // Buys one card of an offered club; the call becomes the user data poller's pending call.
 // The call id, 0 when nothing was sent.
 int32_t SendPurchaseClubCard(int32_t clubId);
+// Buys a StoreItem row (coins for gems) the same way.
+int32_t SendPurchaseStoreItem(int32_t storeItemId);

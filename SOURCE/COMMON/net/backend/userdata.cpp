@@ -14,6 +14,7 @@
 #include "gui/objxform.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
+#include "net/backend/rewardedvideo.h"
 #include "net/backend/shots.h"
 #include "game/data/clansummary.h"
 #include "net/backend/clans.h"
@@ -438,7 +439,8 @@ int32_t ApplyUserData(int32_t userNode) {
   int32_t video = tvDoc_FindChild(d, userNode, "VideoReward");
   if (video >= 0) {
     int32_t at = static_cast<int32_t>(tvDoc_GetChildNumber(d, video, "CollectedAt"));
-    tvUser.videosWatched = at >= int64_t{GetServerTime()} - 86400 ? tvDoc_GetChildInt(d, video, "Count") : 0;
+    tvBackend_SetStateWord(kCanShowRewardedVideoId, videocount::kWatchedToday,
+                           at >= int64_t{GetServerTime()} - 86400 ? tvDoc_GetChildInt(d, video, "Count") : 0);
   }
   if (Present(d, userNode, "FavouriteShotCount"))
     tvUser.favouriteShotCount = tvDoc_GetChildInt(d, userNode, "FavouriteShotCount");

@@ -2,7 +2,7 @@
 #include "engine/plat.h"
 #include "game/data/gamedata.h"
 #include "game/data/ids.h"
-#include "game/data/rewardedvideo.h"
+#include "net/backend/rewardedvideo.h"
 #include "game/data/stateblock.h"
 #include "gui/button.h"
 #include "gui/gametext.h"

@@ -55,9 +55,13 @@
 #include "screens/account/account.h"
 #include "screens/home/home.h"
 #include "screens/panels/panels.h"
+#include "screens/shop/bundles.h"
 #include "screens/shop/cardoffer.h"
+#include "screens/shop/boxcontents.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/shoppanels.h"
+#include "screens/shop/store.h"
+#include "screens/shop/videostate.h"
 #include "screens/tournament/tournament.h"
 #include "screens/clan/clanscreens.h"
 
@@ -137,6 +141,11 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   ShopPopups_Decls(g_gameCatalogue);
   ClubCard_Decls(g_gameCatalogue);
   ClubCardOffer_Decls(g_gameCatalogue);
+  Store_Decls(g_gameCatalogue);
+  VideoState_Decls(g_gameCatalogue);
+  BundleOffer_Decls(g_gameCatalogue);
+  BundlePanel_Decls(g_gameCatalogue);
+  BoxPopups_Decls(g_gameCatalogue);
   Tournament_Decls(g_gameCatalogue);
   ClanScreens_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);

@@ -19,12 +19,7 @@ constexpr int32_t kRingRows = 1;
 constexpr int32_t kDurationParts = 3;
 }  // namespace leaguewidget
 
-void BuildLeagueRing(int32_t mesh, float q) {
-  using namespace leaguewidget;
-  const float start = q < 1.0f ? 180.0f : 180.0f + (q - 1.0f) * 360.0f;
-  const float sweep = q < 1.0f ? q * 360.0f : (2.0f - q) * 360.0f;
-  BuildDashedArcMesh(mesh, start, sweep, kDashDegrees, kRingRows, kRingInner, kRingOuter, kRingColour, kRingColour);
-}
+void BuildLeagueRing(int32_t mesh, float q) { BuildCountdownRing(mesh, q); }
 
 void ShowLeagueCountdown(int32_t widget) {
   using namespace leaguewidget;

@@ -20,6 +20,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
 #include "net/backend/leaderboards.h"
+#include "net/backend/purchases.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
 
@@ -210,6 +211,7 @@ void MenuRootExit() {
 }
 
 void MenuRootUpdate(int32_t* w) {
+  UpdateStorePurchase();
   PollUserDataReply();
   tvBackend_RunFrontEndPollers();
   PollGameHistoriesReply();

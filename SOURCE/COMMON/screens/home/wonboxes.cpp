@@ -150,10 +150,7 @@ BoxLook LookOf(int32_t boxId) {
   return look;
 }
 
-int32_t TimeLeft(const WonBoxSlot& row, int32_t now) {
-  const int64_t end = static_cast<int64_t>(row.unlockStartedAt) + LookOf(row.boxId).duration;
-  return static_cast<int32_t>(std::clamp<int64_t>(end - now, 0, INT32_MAX));
-}
+int32_t TimeLeft(const WonBoxSlot& row, int32_t now) { return tvBox_UnlockTimeLeft(row.boxId, row.unlockStartedAt, now); }
 
 int32_t StateOf(const WonBoxSlot& row, int32_t now) {
   if (row.boxId == 0) return kEmpty;

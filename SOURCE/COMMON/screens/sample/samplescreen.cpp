@@ -29,6 +29,7 @@
 #include "render/actor.h"
 #include "render/view.h"
 #include "scripts/templates/templates.h"
+#include "screens/shop/boxcontents.h"
 #include "screens/shop/shoppanels.h"
 #include "screens/tournament/tourrun.h"
 
@@ -223,6 +224,7 @@ void SampleScript(int32_t id, const void*) {
   tvBackend_RunFrontEndPollers();
   // The club run's scripted upgrade, when its setting is on.
   ClubRun_Step();
+  BoxRun_Step();
   // The tournament run's standings, when its setting is on.
   TournamentRun_Step();
   if (w && w[4] == 0 && tvUser.currentLeague >= 0 && tvUser.currentLeague < tvUser.leagueCount && Startup_UserId()[0]) {
@@ -237,6 +239,8 @@ std::vector<HandlerDecl> g_sampleCatalogue, g_sampleAll;
 // gives them button blocks where the game declares none, so that their panels count on them
 // and the club run can press the action.
 constexpr int32_t kSampleStandInButtons[] = {32535, clubview::kActionButton, 34184};
+// The box pop-ups' roots and buttons: the purchase frame's and the won box's.
+constexpr int32_t kSampleBoxButtons[] = {33099, 33123, 33143, 33169, 33181, 33193, 33258, 33272, 33476, 33534, 33547, 33567};
 }  // namespace
 
 void tvSampleScreen_Register() {
@@ -245,7 +249,9 @@ void tvSampleScreen_Register() {
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
   const std::span<const HandlerDecl> all = GameCatalogue_Build(g_sampleCatalogue);
   g_sampleAll.assign(all.begin(), all.end());
-  for (int32_t id : kSampleStandInButtons)
+  std::vector<int32_t> standIns(std::begin(kSampleStandInButtons), std::end(kSampleStandInButtons));
+  standIns.insert(standIns.end(), std::begin(kSampleBoxButtons), std::end(kSampleBoxButtons));
+  for (int32_t id : standIns)
     if (std::none_of(all.begin(), all.end(), [id](const HandlerDecl& d) { return d.id == id; }))
       g_sampleAll.push_back({id, nullptr, nullptr, kButtonStateWords * 4, nullptr, nullptr, 0});
   TournamentRun_StandInDecls(g_sampleAll);

@@ -1,4 +1,7 @@
 #include "screens/shop/shoppanels.h"
+#include "screens/shop/ballset.h"
+#include "screens/shop/boxinfo.h"
+#include "screens/shop/itempopups.h"
 
 #include "engine/handler.h"
 #include "gui/gametext.h"
@@ -53,4 +56,7 @@ void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   ClubDetails_Decls(out);
   ClubUpgrade_Decls(out);
   PurchaseFrame_Decls(out);
+  BallSet_Decls(out);
+  BoxInfo_Decls(out);
+  ItemPopups_Decls(out);
 }

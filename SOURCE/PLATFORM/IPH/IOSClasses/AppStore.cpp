@@ -138,7 +138,7 @@ void AppStorePayment::provideContent(const std::string& productIdentifier) {
 void AppStorePayment::completeTransaction(const host::Store::Transaction& transaction) {
   recordTransaction(transaction);
   provideContent(transaction.productIdentifier);
-  host::Store::FinishTransaction(transaction);
+  awaitingValidation.push_back(transaction);
   isCompleted = true;
   AppStoreChunkNews* record = AppStore_FindNoCase(*DLCStore, transaction.productIdentifier);
   if (!record) return;
@@ -197,6 +197,16 @@ std::optional<std::string> AppStorePayment::getReceipt() {
   std::string receipt = std::move(lastReceipt.front());
   lastReceipt.pop_front();
   return receipt;
+}
+
+bool AppStorePayment::finishValidated(std::string_view productIdentifier) {
+  for (auto it = awaitingValidation.begin(); it != awaitingValidation.end(); ++it) {
+    if (!StoreIdsEqualNoCase(it->productIdentifier, productIdentifier)) continue;
+    host::Store::FinishTransaction(*it);
+    awaitingValidation.erase(it);
+    return true;
+  }
+  return false;
 }
 
 // ---- The store ----
@@ -338,11 +348,12 @@ const char* Plat_StoreGetReceipt(void*) {
 }
 
 const char* Plat_StoreGetSignature(void*) { return nullptr; }
-// The transaction was finished when it completed: the bridge only looks the product up.
+// A purchased transaction is finished only now, once the backend has its receipt.
 void Plat_StoreTransactionValidated(void*, const char* productId) {
   if (!productId) return;
   host::Record(std::string("Store.transactionValidated(") + productId + ")");
-  AppStore::Shared().getStoreID(productId);
+  if (!AppStore::Shared().pAppStorePayment->finishValidated(productId))
+    tvLog_Printf("store: no purchase of %s waits for its validation", productId);
 }
 void Plat_StoreRestorePurchases(void*) { AppStore::Shared().MakeRestore(); }
 int Plat_StoreGetPromotedPayment(void*, char* buffer) { return AppStore::Shared().IsStoredPayment(buffer); }

@@ -40,12 +40,18 @@ class AppStorePayment : public host::Store::Observer {
   void ResumeStoredPayment(const std::string& productIdentifier);
   void SaveTransactions();
   std::optional<std::string> getReceipt();
+  // Finishes the oldest purchased transaction of the product (any letter case) that waits
+  // for its validation; false when none waits.
+  bool finishValidated(std::string_view productIdentifier);
 
   int wasCancelled = 0;
   bool isCompleted = false;
   int analyticsFlags = 0;
   AppStoreList* DLCStore;
   std::deque<std::string> lastReceipt;
+  // Purchased transactions stay unfinished until the backend has validated them, so that
+  // the store delivers them again after a failed or lost validation.
+  std::deque<host::Store::Transaction> awaitingValidation;
 
  private:
   void completeTransaction(const host::Store::Transaction& transaction);

@@ -1,0 +1,92 @@
+// End to end: the clubs fixture's player logs in against the local backend peer and opens
+// the store; the store asks the peer for the shop, whose six offers come back, and the
+// daily offers show the first three with their prices.
+#include "coldstart/coldstart.h"
+#include "shope2e.h"
+
+#include "HOST/application.h"
+#include "HOST/egl.h"
+#include "HOST/image.h"
+#include "IPH/IOSClasses/EAGLView.h"
+#include "IPH/IOSClasses/TovrinAppDelegate.h"
+
+#include "backendpeer/replies_clubs.h"
+#include "backendpeer/replies_shop.h"
+#include "engine/handler.h"
+#include "game/data/numberformat.h"
+#include "gui/appear.h"
+#include "gui/objrecord.h"
+#include "gui/objxform.h"
+#include "gui/gametext.h"
+#include "gui/ids.h"
+#include "net/backend/backend.h"
+#include "screens/shop/store.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// Real time for some hundred frames of an instrumented build on a loaded machine.
+constexpr int32_t kOfferRow = 10717, kOfferStride = 60;
+
+// With TV_PICTURE_DIR set, the frame as drawn goes to store.png there, to be looked at.
+void WritePicture() {
+  const char* dir = std::getenv("TV_PICTURE_DIR");
+  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
+  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
+  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
+  view->rebindFramebuffer();
+  std::vector<uint8_t> pixels;
+  const std::string path = std::string(dir) + "/store.png";
+  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
+              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
+      << path;
+}
+
+std::string TextOf(int32_t object) {
+  const GuiObject* o = tvGui_Object(object);
+  const char* t = o ? tvObj_Text(o) : nullptr;
+  return t ? t : "";
+}
+
+TEST(StoreE2e, OpeningTheStoreShowsThreeDailyOffersFromTheShopReply) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  rig.bundleFonts = true;
+  // The run's landscape screen, which the sample's store page is laid out for.
+  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
+  ASSERT_TRUE(shope2e::StartAtMenus(rig, log));
+  ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0 && tvPollers.shopCallId == 0; }, shope2e::kBudgetMs));
+  const size_t shopCalls = rig.peer.CallsOf("User/GetShop").size();
+
+  tvHandler_StateAtLeast(kScreenHostId, kHostRequestedPanel + 1)[kHostRequestedPanel] = kStoreId;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kStoreId); }, shope2e::kBudgetMs))
+      << coldstart::MissingStates({kStoreId});
+  const auto answered = [&] {
+    return rig.peer.CallsOf("User/GetShop").size() > shopCalls && tvPollers.shopCallId == 0;
+  };
+  ASSERT_TRUE(rig.RunUntil(answered, shope2e::kBudgetMs));
+  rig.Frame();
+  const auto offers = backendpeer::ShopFixtureOffers();
+  ASSERT_EQ(offers.size(), 3u);
+  EXPECT_EQ(tvPollers.offerCount, 3);
+  EXPECT_EQ(tvHandler_StateAtLeast(kStoreDailyOffersId, 1)[storesection::kCount], 3);
+  for (int32_t i = 0; i < 6; ++i) {
+    const int32_t row = kOfferRow + kOfferStride * i;
+    EXPECT_EQ(tvObj_IsShown(row) != 0.0f, i < 3) << i;
+    if (i >= 3) continue;
+    const int32_t value = offers[static_cast<size_t>(i)].price;
+    const std::string price = std::string(FormatNumberWithSeparators(value)) + tvGameText(1);
+    EXPECT_EQ(TextOf(row + 52), price) << i;
+  }
+  EXPECT_NE(tvObj_IsShown(10703), 0.0f) << "the store's panel";
+  rig.Frame();
+  WritePicture();
+}
+
+}  // namespace
