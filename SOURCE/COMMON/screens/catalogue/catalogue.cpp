@@ -63,6 +63,7 @@
 #include "screens/shop/store.h"
 #include "screens/shop/videostate.h"
 #include "screens/tournament/tournament.h"
+#include "screens/leaderboard/leaderboard.h"
 #include "screens/clan/clanscreens.h"
 
 #include <vector>
@@ -147,6 +148,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   BundlePanel_Decls(g_gameCatalogue);
   BoxPopups_Decls(g_gameCatalogue);
   Tournament_Decls(g_gameCatalogue);
+  LeaderboardScreens_Decls(g_gameCatalogue);
   ClanScreens_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);

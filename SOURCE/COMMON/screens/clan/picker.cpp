@@ -23,7 +23,7 @@
 #include "gui/state.h"
 #include "gui/style.h"
 #include "screens/clan/clanscreens.h"
-#include "screens/clan/cliplist.h"
+#include "gui/cliplist.h"
 #include "screens/clan/filter.h"
 #include "screens/clan/search.h"
 

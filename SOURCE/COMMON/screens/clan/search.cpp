@@ -28,7 +28,7 @@
 #include "net/backend/backend.h"
 #include "render/mdlservice.h"
 #include "screens/clan/clanscreens.h"
-#include "screens/clan/cliplist.h"
+#include "gui/cliplist.h"
 
 #include <algorithm>
 #include <cmath>

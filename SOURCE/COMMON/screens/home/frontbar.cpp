@@ -50,5 +50,8 @@ void FrontEnd_Decls(std::vector<HandlerDecl>& out) {
   HomeScreen_Decls(out);
   HomeChests_Decls(out);
   WonBoxes_Decls(out);
+  EventCards_Decls(out);
+  EventsHub_Decls(out);
+  DebugMenu_Decls(out);
 }
 

@@ -225,3 +225,6 @@ void SidePanels_Decls(std::vector<HandlerDecl>& out);   // 1721-1730 (sidepanels
 void HomeScreen_Decls(std::vector<HandlerDecl>& out);   // 1118, 1713 (homescreen.cpp, aftermatch.cpp)
 void HomeChests_Decls(std::vector<HandlerDecl>& out);   // 1128 (homechests.cpp, goldenshot.cpp)
 void WonBoxes_Decls(std::vector<HandlerDecl>& out);     // 1121 (wonboxes.cpp)
+void EventCards_Decls(std::vector<HandlerDecl>& out);   // 1123-1134, 1233 (eventcards.cpp)
+void EventsHub_Decls(std::vector<HandlerDecl>& out);    // 1341-1350 (eventshub.cpp)
+void DebugMenu_Decls(std::vector<HandlerDecl>& out);    // 1287-1289, developer builds only (debugmenu.cpp)

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// The recycled-row lists of the clan screens (search results, the place picker, a clan's
-// members and medals): a fixed pool of row objects under a row parent; item v shows in
+// The recycled-row lists of the menus (the clan screens' search results, place picker,
+// members and medals; the leaderboards, league standings, results and ladder): a fixed pool of row objects under a row parent; item v shows in
 // pool row v mod pool size; the first visible item follows from the scroll offset and
 // the row pitch; a row is filled again only when it shows another item or is marked
 // dirty; rows past the item count are hidden. A row that shows an item from outside the
@@ -12,10 +12,20 @@ namespace cliplist {
 
 constexpr int32_t kMaxPoolRows = 32;
 
-// Item v sits at x = originX + pitchX x (v mod columns), y = originY + pitchY x (v / columns).
+// A break in the list: items from `at` on sit `height` lower (a gap in the ranks, a zone
+// banner).
+struct Gap {
+  int32_t at = 0;
+  float height = 0;
+};
+
+// Item v sits at x = originX + pitchX x (v mod columns), y = originY + pitchY x (v / columns)
+// plus the height of every gap that v has reached (v >= at).
 struct Layout {
   float pitchX = 0, pitchY = 0, originX = 0, originY = 0;
   int32_t columns = 1;
+  const Gap* gaps = nullptr;
+  int32_t gapCount = 0;
 };
 
 // The row objects and the words of each row's own block that this routine keeps: the

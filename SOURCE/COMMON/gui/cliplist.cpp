@@ -1,4 +1,4 @@
-#include "screens/clan/cliplist.h"
+#include "gui/cliplist.h"
 
 #include "engine/handler.h"
 #include "engine/log.h"
@@ -18,6 +18,13 @@ int32_t* RowWords(const Pool& pool, int32_t row) {
   return tvHandler_StateAtLeast(row, static_cast<uint32_t>(words));
 }
 
+float GapsAbove(const Layout& layout, int32_t item) {
+  float y = 0;
+  for (int32_t g = 0; layout.gaps && g < layout.gapCount; ++g)
+    if (item >= layout.gaps[g].at) y += layout.gaps[g].height;
+  return y;
+}
+
 }  // namespace
 
 int32_t CollectRows(int32_t parent, int32_t* rows, int32_t capacity, int32_t words) {
@@ -27,11 +34,11 @@ int32_t CollectRows(int32_t parent, int32_t* rows, int32_t capacity, int32_t wor
   for (int32_t c = parent > 0 ? tvObj_GetFirstChild(parent) : 0; c > 0 && c < limit && steps-- > 0;
        c = tvObj_GetNextSibling(c)) {
     if (n == capacity) {
-      tvLog_Printf("clan list %d: more than %d rows, the rest unused", parent, capacity);
+      tvLog_Printf("list %d: more than %d rows, the rest unused", parent, capacity);
       break;
     }
     if (!tvHandler_StateAtLeast(c, static_cast<uint32_t>(std::max(words, 1)))) {
-      tvLog_Printf("clan list %d: row %d has no row block", parent, c);
+      tvLog_Printf("list %d: row %d has no row block", parent, c);
       continue;
     }
     rows[n++] = c;
@@ -81,7 +88,7 @@ void Run(const Pool& pool, const Layout& layout, int32_t first, int32_t items, F
     }
     const bool dirty = w[pool.dirtyWord] != 0 || w[pool.itemWord] != v;
     const Row row{object, w, v, dirty, layout.originX + layout.pitchX * static_cast<float>(v % columns),
-                  layout.originY + layout.pitchY * static_cast<float>(v / columns)};
+                  layout.originY + layout.pitchY * static_cast<float>(v / columns) + GapsAbove(layout, v)};
     if (fill) fill(context, row);
     if (dirty) {
       const int32_t body = tvObj_GetFirstChild(object);

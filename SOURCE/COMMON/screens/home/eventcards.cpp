@@ -1,0 +1,3 @@
+#include "screens/home/home.h"
+
+void EventCards_Decls(std::vector<HandlerDecl>&) {}

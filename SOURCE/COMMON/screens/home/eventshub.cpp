@@ -1,0 +1,3 @@
+#include "screens/home/home.h"
+
+void EventsHub_Decls(std::vector<HandlerDecl>&) {}

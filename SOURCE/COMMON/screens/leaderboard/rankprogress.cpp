@@ -1,0 +1,3 @@
+#include "screens/leaderboard/leaderboard.h"
+
+void RankProgress_Decls(std::vector<HandlerDecl>&) {}

@@ -1,0 +1,3 @@
+#include "screens/leaderboard/leaderboard.h"
+
+void LeagueResults_Decls(std::vector<HandlerDecl>&) {}
