@@ -33,7 +33,7 @@
 
 namespace sidepanels {
 using namespace homeblock;
-constexpr uint32_t kPanelWords = 64;
+constexpr uint32_t kSidePanelWords = 64;
 
 // Words of a panel after the bar's own (32): the second window (1722's bars) and the
 // offer wait (1729).
@@ -163,7 +163,7 @@ void PanelUpdate(const SidePanelRow& row, int32_t* w) {
 void RunSidePanel(int32_t id, const void* params) {
   HandlerScope scope(id);
   const auto& row = *static_cast<const SidePanelRow*>(params);
-  int32_t* w = tvHandler_StateAtLeast(id, kPanelWords);
+  int32_t* w = tvHandler_StateAtLeast(id, kSidePanelWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
   const int32_t wasClosed = w[kBarClosed];
   if (HandlerPhase == kPhaseEnter) {
@@ -355,7 +355,7 @@ constexpr SideContentRow kContents[] = {
 void RunSideContent(int32_t id, const void* params) {
   HandlerScope scope(id);
   const auto& row = *static_cast<const SideContentRow*>(params);
-  int32_t* w = tvHandler_StateAtLeast(id, kPanelWords);
+  int32_t* w = tvHandler_StateAtLeast(id, kSidePanelWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(row.root, 1.0f);
@@ -368,6 +368,6 @@ void RunSideContent(int32_t id, const void* params) {
 
 void SidePanels_Decls(std::vector<HandlerDecl>& out) {
   using namespace sidepanels;
-  for (const SidePanelRow& row : kPanels) out.push_back({row.id, RunSidePanel, &row, kPanelWords * 4});
-  for (const SideContentRow& row : kContents) out.push_back({row.id, RunSideContent, &row, kPanelWords * 4});
+  for (const SidePanelRow& row : kPanels) out.push_back({row.id, RunSidePanel, &row, kSidePanelWords * 4});
+  for (const SideContentRow& row : kContents) out.push_back({row.id, RunSideContent, &row, kSidePanelWords * 4});
 }
