@@ -147,7 +147,8 @@ void tvApp_SetDefaults(EngineSettings* s) {
 void tvApp_SetRenderDefaults(EngineSettings* s) {
   tvSnow_SetDefaults();
   tvView_AllocRecords();
-  tvFrame.frameLock = tvThread_CreateLock();
+  // Locks live for the process: a restart of the systems keeps the one it made.
+  if (!tvFrame.frameLock) tvFrame.frameLock = tvThread_CreateLock();
   tvRender_SetIdentityDefaults();
   const char* model = Plat_GetDeviceModel();
   s->olderDevice = (ContainsNoCase(model, "Ipad2") || ContainsNoCase(model, "Ipad3,1") ||
