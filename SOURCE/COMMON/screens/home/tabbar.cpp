@@ -4,6 +4,7 @@
 #include "net/backend/homecalls.h"
 
 #include "engine/doc.h"
+#include "game/data/meshbuild.h"
 #include "engine/maths.h"
 
 #include "engine/plat.h"

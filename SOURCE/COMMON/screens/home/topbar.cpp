@@ -3,6 +3,7 @@
 #include "screens/home/home.h"
 
 #include "engine/frame.h"
+#include "gui/check.h"
 #include "engine/maths.h"
 #include "engine/settings.h"
 #include "game/data/globalvalues.h"
