@@ -8,6 +8,7 @@
 #include "engine/trackedlist.h"
 #include "game/data/divisions.h"
 #include "game/data/globalvalues.h"
+#include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
@@ -226,6 +227,63 @@ TEST_F(RankScreens, TheUsersRowSlidesToItsNewPlace) {
   for (int32_t f = 0; f < 90 && rig.Active(kFriendsRank); ++f) rig.Frame();
   EXPECT_FALSE(rig.Active(kFriendsRank));
   EXPECT_TRUE(rig.Active(kHome)) << "the league screen has no board and passes on";
+}
+
+TEST_F(RankScreens, TournamentClimbTellsByStage) {
+  // Channel 0 entered; eight players, the user now 1st, 5th before, two qualifying places.
+  tvTours.tournaments.rows.resize(2);
+  tvTours.tournaments.rows[1].tour = 1;
+  tvTours.tours.rows.resize(2);
+  tvTours.stages.rows.resize(4);
+  TournamentChannelRecord ch{};
+  ch.tournaments[0] = 1, ch.slotCount = 1, ch.stageCount = 3;
+  for (int32_t s = 0; s < 3; ++s) ch.stages[s][0] = s + 1, ch.stages[s][2] = (s + 1) * 3600;
+  tvTours.channels.assign(1, ch);
+  tvTour_AllocScheduleRecords();
+  std::vector<TournamentEntry> entry(1);
+  entry[0].tournamentId = 1;
+  TournamentTypeSlot slot{0, 1, 0, 0, -1, -1};
+  tvUser.tournaments = entry.data();
+  tvUser.tournamentCount = 1;
+  tvUser.tournamentTypes = &slot;
+  tvUser.tournamentTypeCount = 1;
+  rig.SetWord(kTournamentBannerId, kContextSelectedChannel, 0);
+  auto& b = *PollerState<TournamentLeaderboardPollState>(kPollTournamentLeaderboardId);
+  TournamentLeaderboardRow* rows = GrowList<TournamentLeaderboardRow>(&b.lists[0], 8, "test board");
+  ASSERT_NE(rows, nullptr);
+  for (int32_t i = 0; i < 8; ++i) {
+    rows[i].rank = i + 1;
+    tvStr_Assign(&rows[i].userId, ("t" + std::to_string(i + 1)).c_str());
+  }
+  b.rowCount[0] = 8, b.ownRow[0] = 0, b.boundaryCount[0] = 2, b.pendingCount = 0;
+  auto tourn = [](const std::string& id, int32_t text, bool final) {
+    return "\"RecipientUserIds\":[\"" + id + "\"],\"Body\":\"" + std::to_string(text) + "\"" +
+           (final ? ",\"NotificationId\":4" : "") +
+           ",\"Extras\":{\"Source\":\"Leaderboard\",\"Target\":\"tourn\",\"GiftContext\":false,\"MessageId\":" +
+           std::to_string(text) + "}";
+  };
+  const struct {
+    int32_t stage;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0, {tourn("t3", 1061, false)}},  // out of the two qualifying places: 1 <= 2 < 5
+      {1, {tourn("t3", 1066, false)}},
+      {2, {tourn("t5", 1072, true), tourn("t4", 1072, true), tourn("t3", 1072, true), tourn("t2", 1072, true)}},
+  };
+  for (const auto& c : cases) {
+    rig.SetWord(1112, 13, kHome);
+    rig.Frames(40);
+    tvTour_ScheduleRecord(0)->stageIndex = c.stage;
+    rig.SetWord(kTournamentRank, kPreviousRankWord, 5);
+    OpenShown(kTournamentRank);
+    ASSERT_TRUE(rig.Active(kTournamentRank)) << c.stage;
+    EXPECT_EQ(Notices(), c.want) << c.stage;
+  }
+  tvUser.tournaments = nullptr;
+  tvUser.tournamentCount = 0;
+  tvUser.tournamentTypes = nullptr;
+  tvUser.tournamentTypeCount = 0;
+  tvTour_Reset();
 }
 
 }  // namespace
