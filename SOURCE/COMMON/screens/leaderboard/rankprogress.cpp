@@ -717,8 +717,8 @@ void PointsScreenState(int32_t id, const void*) {
 // ---- Panels ----
 
 constexpr PanelRow RankPanel(int32_t id, int32_t root, int32_t input) {
-  return {id, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {root}, 0, 0, 0, PanelDim::kLayer0,
-          root, {{input, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords};
+  return {id, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {root}, 0, 0, 0, PanelDim::kNone, 0,
+          {{input, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords};
 }
 constexpr PanelRow kRankPanels[] = {
     RankPanel(kPointsPanel, 22403, 22402),
