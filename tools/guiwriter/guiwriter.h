@@ -462,6 +462,13 @@ constexpr int32_t kRowPrototype = 132, kOwnRowPrototype = 138, kPulseCurve = 70;
 }  // namespace tournamentscreens
 bool TournamentScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddTournamentScreenLooks(Definition& d, int32_t font);
+// The rank screens after a match (rankscreens.cpp): the states 1326-1333 and the objects
+// 22223-22587, roots hidden.
+namespace rankscreens {
+constexpr int32_t kFirstState = 1326, kLastState = 1333, kFirst = 22223, kLast = 22587;
+}  // namespace rankscreens
+bool RankScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddRankScreenLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

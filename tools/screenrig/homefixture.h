@@ -27,4 +27,7 @@ std::span<const char* const> Fixture_StoreTextures();
 std::span<const blockfix::ObjectRow> Fixture_Bundles();
 std::span<const char* const> Fixture_BundleTextures();
 std::span<const int32_t> Fixture_BundleBlocks();
+// The rank screens after a match (fixture_rank.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Rank();
+std::span<const int32_t> Fixture_RankBlocks();
 }  // namespace screenrig

@@ -16,7 +16,7 @@ void NoEvent(int32_t, const char*, const char*) {}
 int32_t NotDone() { return 0; }
 
 constexpr MatchBackendDoor kNeutral{NoRaise, NoCall, NoStatus, NoError, Nothing, Nothing, Nothing, UnknownAchievement,
-                                    NoUnlock, NoTimeOut, NoEvent, NotDone};
+                                    NoUnlock, NoTimeOut, NoEvent, NotDone, Nothing};
 MatchBackendDoor g_door = kNeutral;
 
 template <typename F>
@@ -39,6 +39,7 @@ void tvMatch_SetBackendDoor(const MatchBackendDoor& door) {
   Take(g_door.timeOutValidation, door.timeOutValidation, kNeutral.timeOutValidation);
   Take(g_door.sendAnalyticsEvent, door.sendAnalyticsEvent, kNeutral.sendAnalyticsEvent);
   Take(g_door.tutorialDone, door.tutorialDone, kNeutral.tutorialDone);
+  Take(g_door.rememberRanks, door.rememberRanks, kNeutral.rememberRanks);
 }
 
 const MatchBackendDoor& tvMatch_BackendDoor() { return g_door; }

@@ -26,6 +26,9 @@ struct MatchBackendDoor {
   void (*sendAnalyticsEvent)(int32_t code, const char* description, const char* dataJson);
   // The client data's tutorial-done flag ("FTUEDone").
   int32_t (*tutorialDone)();
+  // A match ended: the user's ranks before it are kept for the rank screens and the boards
+  // are asked again.
+  void (*rememberRanks)();
 };
 
 void tvMatch_SetBackendDoor(const MatchBackendDoor& door);

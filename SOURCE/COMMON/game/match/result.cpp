@@ -529,6 +529,8 @@ void MatchResultEnter(int32_t* w) {
   tvObj_Show(3189, 0.0f);
   ResultTexts();
   if (tvMatch.realtimeMatch && tvUser.stats.totalGames == 1) tvMatch_SendTutorialEvent(15);
+  // The rank screens after an online match compare with the ranks held before it.
+  if (tvMatch.realtimeMatch) tvMatch_BackendDoor().rememberRanks();
   w[kRematchOnce] = w[kRematchCountdown] = w[kRematchClosed] = 0;
   // A finger already down when the result opens presses nothing.
   w[kHeldWord] = 0;

@@ -7,6 +7,7 @@
 #include "game/data/user.h"
 #include "game/match/matchdoor.h"
 #include "net/backend/internal.h"
+#include "net/backend/rankcapture.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/tournaments.h"
 #include "net/backend/wallet.h"
@@ -91,5 +92,6 @@ void tvBackend_InstallMatchDoor() {
   door.timeOutValidation = DoorTimeOutValidation;
   door.sendAnalyticsEvent = SendAnalyticsEvent;
   door.tutorialDone = DoorTutorialDone;
+  door.rememberRanks = RememberRanksBeforeMatch;
   tvMatch_SetBackendDoor(door);
 }
