@@ -27,4 +27,8 @@ std::span<const char* const> Fixture_StoreTextures();
 std::span<const blockfix::ObjectRow> Fixture_Bundles();
 std::span<const char* const> Fixture_BundleTextures();
 std::span<const int32_t> Fixture_BundleBlocks();
+// The events hub's screens and the debug menu (fixture_eventshub.cpp).
+std::span<const blockfix::ObjectRow> Fixture_EventsHub();
+std::span<const char* const> Fixture_EventsHubTextures();
+std::span<const int32_t> Fixture_EventsHubBlocks();
 }  // namespace screenrig
