@@ -31,14 +31,16 @@ using screenrig::Rig;
 TEST(DebugMenuBuild, TheStatesExistOnlyWithTheDeveloperTools) {
   std::vector<HandlerDecl> decls;
   DebugMenu_Decls(decls);
-  auto has = [&](int32_t id) {
+  const auto has = [&](int32_t id) {
     return std::any_of(decls.begin(), decls.end(), [id](const HandlerDecl& d) { return d.id == id; });
   };
 #ifdef TV_DEBUG_TOOLS
-  EXPECT_TRUE(has(kDebugMenu) && has(kDebugPanel) && has(kDebugPicker));
+  const bool built = true;
 #else
-  EXPECT_TRUE(decls.empty());
+  const bool built = false;
 #endif
+  for (int32_t id : {kDebugMenu, kDebugPanel, kDebugPicker}) EXPECT_EQ(has(id), built) << id;
+  EXPECT_EQ(decls.empty(), !built);
 }
 
 #ifdef TV_DEBUG_TOOLS
