@@ -211,8 +211,12 @@ TEST_F(EventsHub, LateInTheRoundAPlayOpensTheTimePopUpAndTheInfoButtonTheCardsBo
   tvGameData.goldenShotRings.count = 3;
   tvBoxes.boxes.rows.assign(6, BoxRow{});
   tvBoxes.boxes.count = 6;
-  tvBoxes.boxes.rows[4] = {.id = 4, .boxType = 2, .wageringTier = 1};
-  tvBoxes.boxes.rows[5] = {.id = 5, .boxType = 2, .wageringTier = 0};
+  for (int32_t id : {4, 5}) {
+    BoxRow& box = tvBoxes.boxes.rows[static_cast<size_t>(id)];
+    box.id = id;
+    box.boxType = 2;
+    box.wageringTier = id == 4 ? 1 : 0;
+  }
   Open(kGoldenEventScreen);
   Click(Play(0));
   EXPECT_TRUE(PopupOpened(1792));
