@@ -245,6 +245,12 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {131, "Good shot"},
       {132, "Nice"},
       {133, "Well played"},
+      // The events hub: its round countdown and the feature match's four opponents.
+      {829, "Round ends in %s"},
+      {2854, "Ace Anders"},
+      {2855, "Birdie Brook"},
+      {2856, "Condor Cruz"},
+      {2857, "Divot Dale"},
   };
 }
 }  // namespace

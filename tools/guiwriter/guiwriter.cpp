@@ -706,6 +706,7 @@ Definition SampleScreen() {
     ClanAreaScreenShape(id, &parent, &type, &scriptClass);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
+    EventsHubShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
@@ -762,6 +763,7 @@ Definition SampleScreen() {
   AddBoxInfoLooks(d, font);
   AddTournamentScreenLooks(d, font);
   AddRankScreenLooks(d, font);
+  AddEventsHubLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);
   AddBundleObjectLooks(d, font);

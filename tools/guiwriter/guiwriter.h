@@ -469,6 +469,9 @@ constexpr int32_t kFirstState = 1326, kLastState = 1333, kFirst = 22223, kLast =
 }  // namespace rankscreens
 bool RankScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddRankScreenLooks(Definition& d, int32_t font);
+// The feature match screen (states 1345 > 1346) and its carousel 27619-27696 (eventshub.cpp).
+bool EventsHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddEventsHubLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

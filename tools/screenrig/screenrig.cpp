@@ -47,9 +47,9 @@ constexpr TreeRow kTree[] = {
     {1088, 1031}, {1090, 1088}, {1091, 1088}, {1093, 1088},
     {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
-    {1231, 1114}, {1266, 1114}, {1310, 1114},
+    {1231, 1114}, {1266, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288}, {1310, 1114},
     {1326, 1114}, {1327, 1326}, {1328, 1114}, {1329, 1328}, {1330, 1114}, {1331, 1330}, {1332, 1114}, {1333, 1332},
-    {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
+    {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
     {1553, 1114},  // the rewarded video
@@ -63,7 +63,7 @@ constexpr TreeRow kTree[] = {
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
     {1739, 1738}, {1741, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
     {1865, 1732},
-    {1795, 1732}, {1809, 1732}, {1810, 1732}, {1849, 1732},
+    {1792, 1732}, {1795, 1732}, {1809, 1732}, {1810, 1732}, {1849, 1732},
     // The purchase frame's panel with the frame and its content states; beside the input
     // lock here (the rig's ids run depth first), so the panel opens for a frame and closes:
     // a test reads what a tap opened on the frame after it.
@@ -169,7 +169,7 @@ bool Rig::Start() {
   std::vector<blockfix::ObjectRow> areas;
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
-                    Fixture_Bundles, Fixture_Rank})
+                    Fixture_Bundles, Fixture_Rank, Fixture_EventsHub})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -200,6 +200,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_BundleTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_ClanSearchTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_StoreTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_EventsHubTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
@@ -219,7 +220,8 @@ bool Rig::Start() {
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
-  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks})
+  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
+                      Fixture_EventsHubBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   if (!driver_.Load(gui.Build(), decls_, {})) return false;

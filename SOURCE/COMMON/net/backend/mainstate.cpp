@@ -156,6 +156,7 @@ constexpr StateParent kStateParents[] = {
     {1534, 1114},  // the store page beside the home screen
     {1553, 1114},  // the rewarded video, a screen of the front end
     {1326, 1114}, {1328, 1114}, {1330, 1114}, {1332, 1114},  // the rank screens' panels after a match
+    {1345, 1114}, {1346, 1345},  // the feature match screen in its panel
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
     // The front end's bars and side panels beside the screens too, so that they close
     // after the menu root exits: the group 1714, the top bar, the tab bar with its strip,

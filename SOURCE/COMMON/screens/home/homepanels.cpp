@@ -10,6 +10,7 @@
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/panel.h"
+#include "gui/place.h"
 #include "gui/query.h"
 #include "gui/gui.h"
 #include "gui/tween.h"
@@ -144,6 +145,37 @@ void TabBarStep(const PanelRow&, int32_t* w, int32_t phase) {
   if (int32_t* flag = BlockAtLeast(kTabBarOpenFlag, kTabBarOpenWord + 1)) flag[kTabBarOpenWord] = t.hidden ? 0 : 1;
 }
 
+// ---- The events hub's panels: 1345 (the feature match's card layer), 1350 ----
+// 1350 fades its layer in along curve 43, hides the home backdrop 7381 while fully open
+// and keeps its three bands and its cover at the screen's size.
+constexpr int32_t kFeaturePanel = 1345, kFeatureLayer = 27621, kFeatureInput = 27623;
+constexpr int32_t kHubPanel = 1350, kHubLayer = 7385, kHomeBackdrop = 7381, kHubCover = 7390;
+constexpr int32_t kHubBands[] = {7387, 7388, 7389};
+
+void HubPanelStep(const PanelRow&, int32_t* w, int32_t phase) {
+  if (phase == kPhaseCreate) return;
+  auto* size = reinterpret_cast<ScreenSizeRecord*>(w + kPanelScreenSize);
+  if (tvGui_ScreenSizeChanged(size)) {
+    const float third = size->height / 3.0f;
+    for (int32_t i = 0; i < 3; ++i) {
+      tvPlace_SetX(kHubBands[i], 0.0f);
+      tvPlace_SetY(kHubBands[i], third * static_cast<float>(i));
+      tvPlace_SetWidth(kHubBands[i], size->width);
+      tvPlace_SetHeight(kHubBands[i], third);
+    }
+    tvPlace_SetWidth(kHubCover, size->width);
+    tvPlace_SetHeight(kHubCover, size->height);
+  }
+  if (phase == kPhaseExit) {
+    tvObj_Show(kHomeBackdrop, 1.0f);
+    return;
+  }
+  if (phase != kPhaseUpdate) return;
+  const TimeWindow* a = Window(w, kPanelOpenWindow);
+  if (a->changed) SetObjectColourFromARGB(kHubLayer, WhiteWithAlpha(tvObj_EvalAnim(kPanelCurveFade, a->progress)), 0);
+  tvObj_Show(kHomeBackdrop, Transition(w).state == kTweenOpen ? 0.0f : 1.0f);
+}
+
 // ---- The table ----
 constexpr int32_t kInterludePanel = 1336;
 constexpr int32_t kTopBarCountWord = 31, kTabBarButtons = 7394;
@@ -162,6 +194,11 @@ constexpr PanelRow kHomePanels[] = {
      0, 0, TabBarStep, kTabBarWords},
     {kInterludePanel, kScreenHostId, 0.5f, 0.25f, PanelMotion::kNone, kPanelCurveScale, {}, 0, 0, 0, PanelDim::kNone, 0,
      {}, 0, 0, nullptr, kPanelWords},
+    {kFeaturePanel, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kFeatureLayer}, 0, 0, 0,
+     PanelDim::kFirstChild, kFeatureLayer, {{kFeatureInput, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr,
+     kPanelWords},
+    {kHubPanel, kScreenHostId, 0.5f, 0.25f, PanelMotion::kNone, kPanelCurveFade, {}, 0, 0, 0, PanelDim::kNone, 0, {},
+     kHubLayer, 0, HubPanelStep, kPanelWordsWithLayout},
 };
 }  // namespace homepanels
 
