@@ -27,4 +27,7 @@ std::span<const char* const> Fixture_StoreTextures();
 std::span<const blockfix::ObjectRow> Fixture_Bundles();
 std::span<const char* const> Fixture_BundleTextures();
 std::span<const int32_t> Fixture_BundleBlocks();
+// The league results and division change screens (fixture_leagueresults.cpp).
+std::span<const blockfix::ObjectRow> Fixture_LeagueResults();
+std::span<const int32_t> Fixture_LeagueResultsBlocks();
 }  // namespace screenrig
