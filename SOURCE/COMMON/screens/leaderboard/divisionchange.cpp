@@ -37,6 +37,7 @@
 #include "render/profilepic.h"
 #include "screens/leaderboard/leaderboard.h"
 #include "screens/leaderboard/leaguerules.h"
+#include "screens/leaderboard/results.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,23 +46,17 @@
 
 namespace divisionchange {
 namespace {
-using stateblock::AddWord;
+using leagueresults::HideOverlayBars;
+using leagueresults::ShowDivisionIcon;
 using stateblock::Clicked;
 using stateblock::F;
 using stateblock::SetF;
 using stateblock::SetWord;
 using stateblock::Text;
 
-constexpr const char* kUnrankedIcon = "tex/cache/icons/division/unranked.png";
 constexpr int32_t kHomeScreen = 1118, kInterlude = 1337, kInterludePopup = 10, kInterludeScreen = 11;
 constexpr int32_t kChestPopup = 1810, kRewardFlow = 1540, kRewardFlowWord = 3;
-constexpr int32_t kTopBar = 1715, kTabBar = 1716, kBarHideWord = 31;
 constexpr int32_t kLeagueCategory = 0;
-
-void HideBars(int32_t delta) {
-  AddWord(kTopBar, kBarHideWord, delta);
-  AddWord(kTabBar, kBarHideWord, delta);
-}
 
 void Play(const char* name, float volume, float pitch) {
   tvSound_PlayEx(tvSound_FindByName(name), 0, 0.0f, volume, pitch);
@@ -70,11 +65,6 @@ void Play(const char* name, float volume, float pitch) {
 void ShowOwnPicture(int32_t object) {
   if (std::strlen(tvUser.facebookId) >= 3) ShowProfilePictureSlot(0, object);
   else ShowDefaultProfilePicture(object);
-}
-
-void ShowDivisionIcon(int32_t object, int32_t division) {
-  const DivisionRow* d = league::FindDivision(division);
-  SetObjectTextureByName(object, d ? tvStr_Text(&d->icon) : nullptr, kUnrankedIcon, 1, 1.0f);
 }
 
 void ShowDivisionName(int32_t object, int32_t division) {
@@ -164,7 +154,7 @@ int32_t TotalTrophies() {
 
 void PromotionEnter(int32_t* w) {
   tvObj_Show(kPrButton, 1.0f);
-  HideBars(1);
+  HideOverlayBars(1);
   const LeagueRow* previous = league::PreviousLeague();
   const LeagueRow* current = league::CurrentLeague();
   w[kPrOld] = previous ? previous->divisionId : 0;
@@ -290,7 +280,7 @@ void PromotionUpdate(int32_t* w) {
 void PromotionExit(int32_t* w) {
   if (w[kPrBadgeRow] > 0) tvObj_Delete(w[kPrBadgeRow]);
   w[kPrBadgeRow] = -1;
-  HideBars(-1);
+  HideOverlayBars(-1);
   for (int32_t e : kPrFlyEmitters) tvObj_EmitterStop(e);
   for (int32_t e : kPrRevealEmitters) {
     tvObj_EmitterStop(e);
@@ -341,7 +331,7 @@ void RunChangeLadder(int32_t id, const void*) {
 
 void ChangeEnter(int32_t* w) {
   tvObj_Show(kChButton, 1.0f);
-  HideBars(1);
+  HideOverlayBars(1);
   ShowOwnPicture(kChPicture);
   const LeagueRow* previous = league::PreviousLeague();
   const LeagueRow* current = league::CurrentLeague();
@@ -470,7 +460,7 @@ void RunChange(int32_t id, const void*) {
   else if (HandlerPhase == kPhaseExit) {
     if (const LeagueRow* current = league::CurrentLeague()) RequestLeaderboard(kLeagueCategory, current->interval);
     tvObj_Show(kChButton, 0.0f);
-    HideBars(-1);
+    HideOverlayBars(-1);
   }
   tvState_RunChildren(id);
 }

@@ -240,11 +240,6 @@ void UpdateList(const StandingsIds& ids, int32_t* list) {
 // ---- The results screen ----
 const DivisionRow* Division(const LeagueRow* r) { return r ? league::FindDivision(r->divisionId) : nullptr; }
 
-void HideBars(int32_t delta) {
-  AddWord(kTopBar, kBarHideWord, delta);
-  AddWord(kTabBar, kBarHideWord, delta);
-}
-
 // The prize of the interval that ended: sent once, the chest handed to the chest opening.
 void CollectPrize(const LeagueRow& previous) {
   const bool due = previous.collectedAt == 0 &&
@@ -259,7 +254,7 @@ void CollectPrize(const LeagueRow& previous) {
 
 void Enter() {
   tvObj_Show(kScreenButton, 1.0f);
-  HideBars(1);
+  HideOverlayBars(1);
   const LeagueRow* previous = league::PreviousLeague();
   if (!previous) {
     tvState_RequestSwitch(0, kHomeScreen);
@@ -267,9 +262,8 @@ void Enter() {
   }
   RequestLeaderboard(kLeagueCategory, previous->interval);
   for (const auto& t : kScreenTexts) Text(t.object, t.text);
-  const DivisionRow* d = Division(previous);
-  if (d) Text(kDivisionName, d->name);
-  SetObjectTextureByName(kDivisionIcon, d ? tvStr_Text(&d->icon) : nullptr, kUnrankedIcon, 1, 1.0f);
+  if (const DivisionRow* d = Division(previous)) Text(kDivisionName, d->name);
+  ShowDivisionIcon(kDivisionIcon, previous->divisionId);
   CollectPrize(*previous);
   const LeagueRow* current = league::CurrentLeague();
   tvClientData.leagueInterval = current ? current->interval : 0;
@@ -325,7 +319,7 @@ void RunResults(int32_t id, const void*) {
   else if (HandlerPhase == kPhaseUpdate && Clicked(kContinue)) Continue();
   else if (HandlerPhase == kPhaseExit) {
     tvObj_Show(kScreenButton, 0.0f);
-    HideBars(-1);
+    HideOverlayBars(-1);
   }
   RunFinalStandings(kFinalStandingsList, nullptr);
   tvState_RunChildren(id);
@@ -357,6 +351,16 @@ Route ChooseRoute(const RouteFacts& f) {
     r.socialPrompt = static_cast<double>(f.accountCreatedAt) < static_cast<double>(f.serverTime) - f.accountAge;
   }
   return r;
+}
+
+void HideOverlayBars(int32_t delta) {
+  AddWord(kTopBar, kBarHideWord, delta);
+  AddWord(kTabBar, kBarHideWord, delta);
+}
+
+void ShowDivisionIcon(int32_t object, int32_t division) {
+  const DivisionRow* d = league::FindDivision(division);
+  SetObjectTextureByName(object, d ? tvStr_Text(&d->icon) : nullptr, kUnrankedIcon, 1, 1.0f);
 }
 
 void RunStandingsList(const StandingsIds& ids, int32_t* list, int32_t division) {

@@ -39,4 +39,10 @@ struct StandingsIds {
 // Runs the standings list whose block is `list` in the current phase for the division.
 void RunStandingsList(const StandingsIds& ids, int32_t* list, int32_t division);
 
+// Shared by the league's full screens: the overlay bars' (1715, 1716) hide counts raised
+// (+1) or lowered (-1), and a division's icon sized to its texture (the unranked icon
+// for an empty path, a missing texture or an unknown division).
+void HideOverlayBars(int32_t delta);
+void ShowDivisionIcon(int32_t object, int32_t division);
+
 }  // namespace leagueresults
