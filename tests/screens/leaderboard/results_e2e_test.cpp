@@ -74,9 +74,7 @@ void ServeLeague(coldstart::Rig& rig) {
   backendpeer::ServeLeagueResultFixture(rig.peer, static_cast<int64_t>(::time(nullptr)));
 }
 
-TEST(LeagueResultsE2e, AnEndedIntervalListsItsStandingsCollectsItsPrizeAndWalksOnToTheNewDivision) {
-  testkit::LogCapture log;
-  coldstart::Rig rig;
+void StartLeagueRig(coldstart::Rig& rig) {
   rig.bundleFonts = true;
   rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
   for (int32_t k = 0; k < 4; ++k) {
@@ -86,6 +84,12 @@ TEST(LeagueResultsE2e, AnEndedIntervalListsItsStandingsCollectsItsPrizeAndWalksO
   for (int32_t panel : {19696, 20007}) rig.extraDecls.push_back({panel, nullptr, nullptr, 96 * 4});
   for (int32_t button : {19680, 19928, 19936, 19989, 19997, 20005, 20224})
     rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
+}
+
+TEST(LeagueResultsE2e, AnEndedIntervalListsItsStandingsCollectsItsPrizeAndWalksOnToTheNewDivision) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  StartLeagueRig(rig);
   ASSERT_TRUE(shope2e::StartAtMenus(rig, log, ServeLeague));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kLeagueResults); }, shope2e::kBudgetMs))
       << coldstart::MissingStates({kLeagueResultsPanel, kLeagueResults});
@@ -124,6 +128,26 @@ TEST(LeagueResultsE2e, AnEndedIntervalListsItsStandingsCollectsItsPrizeAndWalksO
   for (int i = 0; i < 240; ++i) rig.Frame();
   EXPECT_EQ(tvHandler_StateAtLeast(20005, kButtonStateWords)[kBtnDisabled], 0) << "the ladder takes input again";
   WritePicture("league_division_change.png");
+}
+
+TEST(LeagueResultsE2e, ARefusedCollectLeavesThePrizeUncollectedAndShowsTheError) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  StartLeagueRig(rig);
+  const auto serve = [](coldstart::Rig& r) {
+    ServeLeague(r);
+    r.peer.PushFor("User/CollectLeaguePrize", {backendpeer::Script::Kind::CallCode, 500, "Try again later."});
+  };
+  ASSERT_TRUE(shope2e::StartAtMenus(rig, log, serve));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kLeagueResults); }, shope2e::kBudgetMs));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("User/CollectLeaguePrize").empty(); }, shope2e::kBudgetMs));
+  ASSERT_TRUE(rig.RunUntil([] { return LeaguePrizeCallKept() == 0; }, shope2e::kBudgetMs));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kLeaguePrizeErrorPopup); }, shope2e::kBudgetMs))
+      << coldstart::MissingStates({kLeaguePrizeErrorPopup});
+  ASSERT_GE(tvUser.previousLeague, 0);
+  EXPECT_EQ(tvUser.leagues[tvUser.previousLeague].collectedAt, 0);
+  EXPECT_GE(tvUserPoll.uncollectedLeaguePrizes, 1);
+  EXPECT_EQ(tvUser.coins, backendpeer::kLeagueFixtureCoins);
 }
 
 }  // namespace
