@@ -106,7 +106,7 @@ class MatchGolden : public ::testing::Test {
                       {goldenid::kPrizeButton, tvState_EmptyHandler, nullptr, 70 * 4},
                       {goldenid::kChestOpening, tvState_EmptyHandler, nullptr, 12 * 4},
                       {kLeaveFrontEnd, tvState_EmptyHandler, nullptr, 20 * 4},
-                      {883, tvState_EmptyHandler, nullptr, 202 * 4}};
+                      {883, tvState_EmptyHandler, nullptr, 204 * 4}};
     ASSERT_TRUE(rig.Start());
     tvMatch_SetBackendDoor(FakeDoor());
     tvMatchTransition = {};

@@ -707,6 +707,7 @@ Definition SampleScreen() {
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
+    LeagueResultsShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
@@ -764,6 +765,7 @@ Definition SampleScreen() {
   AddTournamentScreenLooks(d, font);
   AddRankScreenLooks(d, font);
   AddEventsHubLooks(d, font);
+  AddLeagueResultsLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);
   AddBundleObjectLooks(d, font);

@@ -472,6 +472,18 @@ void AddRankScreenLooks(Definition& d, int32_t font);
 // The feature match screen (states 1345 > 1346) and its carousel 27619-27696 (eventshub.cpp).
 bool EventsHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEventsHubLooks(Definition& d, int32_t font);
+// The league results (1309 > 1310), promotion (1313 > 1314) and division change (1315 >
+// 1316) screens and their objects 19680-20231 (leagueresults.cpp).
+namespace leaguelooks {
+constexpr int32_t kFirst = 19680, kLast = 20231, kPoolRows = 4;
+constexpr int32_t kResultsButton = 19680, kResultsRoot = 19683, kStandingsContainer = 19715, kStandingsRow = 19716,
+                  kStandingsStride = 13;
+constexpr int32_t kPromotionButton = 19936, kPromotionRoot = 19937;
+constexpr int32_t kChangeButton = 19997, kChangeRoot = 20000, kLadderContainer = 20038, kLadderRow = 20039,
+                  kLadderStride = 12;
+}  // namespace leaguelooks
+bool LeagueResultsShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddLeagueResultsLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

@@ -34,4 +34,7 @@ std::span<const int32_t> Fixture_RankBlocks();
 std::span<const blockfix::ObjectRow> Fixture_EventsHub();
 std::span<const char* const> Fixture_EventsHubTextures();
 std::span<const int32_t> Fixture_EventsHubBlocks();
+// The league results and division change screens (fixture_leagueresults.cpp).
+std::span<const blockfix::ObjectRow> Fixture_LeagueResults();
+std::span<const int32_t> Fixture_LeagueResultsBlocks();
 }  // namespace screenrig

@@ -47,7 +47,8 @@ constexpr TreeRow kTree[] = {
     {1088, 1031}, {1090, 1088}, {1091, 1088}, {1093, 1088},
     {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
-    {1231, 1114}, {1266, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288}, {1310, 1114},
+    {1231, 1114}, {1266, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288}, {1309, 1114}, {1310, 1309},
+    {1313, 1114}, {1314, 1313}, {1315, 1114}, {1316, 1315},
     {1326, 1114}, {1327, 1326}, {1328, 1114}, {1329, 1328}, {1330, 1114}, {1331, 1330}, {1332, 1114}, {1333, 1332},
     {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
@@ -169,7 +170,7 @@ bool Rig::Start() {
   std::vector<blockfix::ObjectRow> areas;
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
-                    Fixture_Bundles, Fixture_Rank, Fixture_EventsHub})
+                    Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -221,7 +222,7 @@ bool Rig::Start() {
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
-                      Fixture_EventsHubBlocks})
+                      Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   if (!driver_.Load(gui.Build(), decls_, {})) return false;

@@ -15,6 +15,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
+#include "net/backend/leagueprize.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/tournaments.h"
 
@@ -388,6 +389,7 @@ void ApplyUserWalletReply() {
   if (!w) return;
   int32_t status = TakeReply(w->callId);
   if (status == 0) return;
+  LeaguePrize_Answered(*w, status);
   if (status != 200) {
     w->failed = 1;
     w->notificationKind = 0;

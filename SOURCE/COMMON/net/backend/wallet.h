@@ -25,8 +25,9 @@ struct WalletReplyState {
   int32_t gainedBallQuantities[kMaxGained]; // 137-168
   int32_t gainedBallRows[kMaxGained];       // 169-200
   int32_t firstNewBadge;                    // 201
+  int32_t leagueCallId, leagueInterval;     // 202, 203: a held User/CollectLeaguePrize (leagueprize.h)
 };
-static_assert(sizeof(WalletReplyState) == 202 * 4);
+static_assert(sizeof(WalletReplyState) == 204 * 4);
 
 // A reward of the inbox list.
 struct RewardRow {
