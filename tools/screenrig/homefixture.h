@@ -27,4 +27,7 @@ std::span<const char* const> Fixture_StoreTextures();
 std::span<const blockfix::ObjectRow> Fixture_Bundles();
 std::span<const char* const> Fixture_BundleTextures();
 std::span<const int32_t> Fixture_BundleBlocks();
+// The event cards screen and its card template (fixture_events.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Events();
+std::span<const int32_t> Fixture_EventsBlocks();
 }  // namespace screenrig
