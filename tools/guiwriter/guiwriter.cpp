@@ -705,6 +705,7 @@ Definition SampleScreen() {
     AccountPopupShape(id, &parent, &type, &scriptClass);
     ClanAreaScreenShape(id, &parent, &type, &scriptClass);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
+    EventScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
@@ -760,6 +761,7 @@ Definition SampleScreen() {
   AddBoxPopupLooks(d, font);
   AddBoxInfoLooks(d, font);
   AddTournamentScreenLooks(d, font);
+  AddEventScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);
   AddBundleObjectLooks(d, font);

@@ -154,6 +154,7 @@ constexpr StateParent kStateParents[] = {
     {1114, kScreenHostId},
     {kStateHome, 1114},
     {1534, 1114},  // the store page beside the home screen
+    {1124, 1114},  // the event cards beside the home screen
     {1553, 1114},  // the rewarded video, a screen of the front end
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
     // The front end's bars and side panels beside the screens too, so that they close
