@@ -33,7 +33,7 @@ namespace {
 
 constexpr uint32_t kStandInBytes = 96 * 4;  // state words and a button's 66
 constexpr int32_t kFixtureObjects = 28100;
-constexpr int32_t kInstanceSlots = 512;  // the event cards' clones of their template
+constexpr int32_t kInstanceSlots = 1024;  // the event cards' clones of their template (88 objects each)
 constexpr int32_t kSlideCurve = 43;
 
 struct TreeRow {

@@ -71,7 +71,8 @@ TEST(EventsE2e, TheEventsButtonShowsTheCardsAndATournamentCardOpensItsScreen) {
   ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0 && P::Word(kHomeScreenId, 2) == kPhaseUpdate; },
                            kBudgetMs));
 
-  // Both channels' tournaments live since the fixture entry's start.
+  // Both channels' current instances at the fixture entry's start, as the schedule calls
+  // them (the tournament end to end does the same): the next user data makes the entry current.
   const auto start = static_cast<int32_t>(now - backendpeer::kTournamentFixtureStartedAgo);
   for (int32_t t = 1; t < tvTours.types.count; ++t) tvTours.types.rows[static_cast<size_t>(t)].startTime = start;
   Tap(rig, kEventsPlace);
@@ -91,12 +92,26 @@ TEST(EventsE2e, TheEventsButtonShowsTheCardsAndATournamentCardOpensItsScreen) {
   const TournamentCardStatus status = TournamentCardStatusOf(TournamentCardFactsOf(type));
   EXPECT_EQ(P::Text(P::Word(card, kCardStatusB)), tvGameText(status.text));
 
-  // The card's tap: the tournament's screen by its state, opened by the screen host.
+  // The card's tap: the tournament's screen by its state, opened by the screen host. The
+  // countdowns settle first (no refresh of the standings or user data on its way, which would
+  // move the entry under the tap); the sample has the standings and stages tabs.
+  int32_t quiet = 0;
+  ASSERT_TRUE(rig.RunUntil(
+      [&] {
+        const TournamentCountdownState* s = TournamentCountdownRecord();
+        bool busy = !s || tvUserPoll.callId != 0;
+        for (int32_t c = 0; s && c < kCountdownChannels; ++c)
+          busy = busy || s->channels[c].refreshDelay > 0 || s->channels[c].waiting != 0;
+        quiet = busy ? 0 : quiet + 1;
+        return quiet >= 60;
+      },
+      kBudgetMs));
   const bool introSeen = P::Word(kTournamentBannerId, kContextIntroSeen) != 0;
   const int32_t screen = TournamentScreenOf(TournamentCardFactsOf(type), introSeen);
   // The sample's tournament card panel stands beside the state tree; the tournament run
   // places it under the menu root, as here.
   if (!tvState_IsDescendant(1597, kMenuRootId)) tvState_AttachToParent(1597, kMenuRootId);
+  ASSERT_TRUE(screen == 1599 || screen == 1601) << screen;
   ASSERT_TRUE(rig.Click(button));
   EXPECT_EQ(P::Word(kTournamentBannerId, kContextSelectedChannel), tvTours.types.Get(type)->channel);
   EXPECT_TRUE(rig.RunUntil([&] { return rig.StateActive(screen); }, kBudgetMs))

@@ -905,6 +905,8 @@ void Enter(int32_t* w) {
     return;
   }
   BuildTournamentCards(cards);
+  // A card that could not be made (no instance slot left) leaves its type out.
+  w[kHubCardCount] = CardCount();
   Show(kRoot, true);
   constexpr std::pair<int32_t, int32_t> kTexts[] = {{12384, 43}, {1170, 44}, {12401, 45}, {12438, 46},
                                                     {12403, 699}, {1165, 1269}};
