@@ -19,6 +19,8 @@
 #include "gui/state.h"
 #include "gui/scroll.h"
 #include "net/backend/backend.h"
+#include "net/backend/replypoll.h"
+#include "net/backend/tournaments.h"
 #include "screens/home/eventcards.h"
 #include "screens/home/home.h"
 #include "testkit/logcapture.h"
@@ -72,9 +74,17 @@ TEST(EventsE2e, TheEventsButtonShowsTheCardsAndATournamentCardOpensItsScreen) {
                            kBudgetMs));
 
   // Both channels' current instances at the fixture entry's start, as the schedule calls
-  // them (the tournament end to end does the same): the next user data makes the entry current.
+  // them, and an entry paid as the entry pop-up pays it (the tournament end to end does the
+  // same): its reply's user data makes both channels' entries current.
   const auto start = static_cast<int32_t>(now - backendpeer::kTournamentFixtureStartedAgo);
   for (int32_t t = 1; t < tvTours.types.count; ++t) tvTours.types.rows[static_cast<size_t>(t)].startTime = start;
+  constexpr int32_t kFreeOpen = 4;  // the fixture's free tournament, on the second channel
+  ASSERT_TRUE(SetCallData("\"Id\":%i", kFreeOpen));
+  auto* entry = PollerState<TournamentEntryPollState>(kTournamentEntryPollerId);
+  entry->callId = SendServiceCall("User", "EnterTournament", 1, 1);
+  entry->kind = 1;
+  ASSERT_TRUE(rig.RunUntil([&] { PollTournamentEntryReply(); return entry->callId == 0; }, kBudgetMs));
+  for (int32_t channel : {0, 1}) ASSERT_EQ(tvUser.tournamentTypes[channel].state, 1) << channel;
   Tap(rig, kEventsPlace);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kEventCardsId); }, kBudgetMs))
       << coldstart::MissingStates({kEventCardsId});
