@@ -20,6 +20,7 @@
 #include "gui/scroll.h"
 #include "net/backend/backend.h"
 #include "net/backend/replypoll.h"
+#include "net/backend/shots.h"
 #include "net/backend/tournaments.h"
 #include "screens/home/eventcards.h"
 #include "screens/home/home.h"
@@ -103,15 +104,15 @@ TEST(EventsE2e, TheEventsButtonShowsTheCardsAndATournamentCardOpensItsScreen) {
   EXPECT_EQ(P::Text(P::Word(card, kCardStatusB)), tvGameText(status.text));
 
   // The card's tap: the tournament's screen by its state, opened by the screen host. The
-  // countdowns settle first (no refresh of the standings or user data on its way, which would
-  // move the entry under the tap); the sample has the standings and stages tabs.
+  // countdowns settle first (no refresh of the standings or user data due or on its way,
+  // which would move the entry under the tap); the sample has the standings and stages tabs.
   int32_t quiet = 0;
   ASSERT_TRUE(rig.RunUntil(
       [&] {
         const TournamentCountdownState* s = TournamentCountdownRecord();
-        bool busy = !s || tvUserPoll.callId != 0;
-        for (int32_t c = 0; s && c < kCountdownChannels; ++c)
-          busy = busy || s->channels[c].refreshDelay > 0 || s->channels[c].waiting != 0;
+        const CompactShots* shots = CompactShotsState();
+        bool busy = !s || tvUserPoll.callId != 0 || (shots && shots->callId != 0);
+        for (int32_t c = 0; s && c < kCountdownChannels; ++c) busy = busy || s->channels[c].refreshDelay > 0;
         quiet = busy ? 0 : quiet + 1;
         return quiet >= 60;
       },
