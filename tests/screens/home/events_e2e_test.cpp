@@ -14,6 +14,7 @@
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "gui/gui.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/state.h"
@@ -29,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include "gui/gui.h"
 #include <string>
 
 namespace {
