@@ -708,6 +708,7 @@ Definition SampleScreen() {
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
     LeagueResultsShape(id, &parent, &type, &scriptClass, &visible);
+    EventScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
@@ -766,6 +767,7 @@ Definition SampleScreen() {
   AddRankScreenLooks(d, font);
   AddEventsHubLooks(d, font);
   AddLeagueResultsLooks(d, font);
+  AddEventScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);
   AddBundleObjectLooks(d, font);

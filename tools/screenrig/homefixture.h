@@ -37,4 +37,7 @@ std::span<const int32_t> Fixture_EventsHubBlocks();
 // The league results and division change screens (fixture_leagueresults.cpp).
 std::span<const blockfix::ObjectRow> Fixture_LeagueResults();
 std::span<const int32_t> Fixture_LeagueResultsBlocks();
+// The event cards screen and its card template (fixture_events.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Events();
+std::span<const int32_t> Fixture_EventsBlocks();
 }  // namespace screenrig

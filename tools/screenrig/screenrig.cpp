@@ -33,7 +33,7 @@ namespace {
 
 constexpr uint32_t kStandInBytes = 96 * 4;  // state words and a button's 66
 constexpr int32_t kFixtureObjects = 28100;
-constexpr int32_t kInstanceSlots = 16;
+constexpr int32_t kInstanceSlots = 1024;  // the event cards' clones of their template (88 objects each)
 constexpr int32_t kSlideCurve = 43;
 
 struct TreeRow {
@@ -170,7 +170,7 @@ bool Rig::Start() {
   std::vector<blockfix::ObjectRow> areas;
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
-                    Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults})
+                    Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -222,7 +222,7 @@ bool Rig::Start() {
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
-                      Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks})
+                      Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   if (!driver_.Load(gui.Build(), decls_, {})) return false;

@@ -110,7 +110,8 @@ TEST(HomeMenus, EachScreenRunsAHundredFramesOfTouchesAndResetsToItsDefaults) {
     testkit::ErrorCapture errors;
     testkit::LogCapture log;
     const TplBlock one[] = {block};
-    const int32_t holders[] = {27600};
+    // The holder stands before the block's ids (the event card template lies far below).
+    const int32_t holders[] = {block.first < 27600 ? block.first - 1 : 27600};
     blockfix::ShapedBlocks s = blockfix::ShapeBlocks(one, holders);
     EXPECT_EQ(s.refused, 0);
     Driver driver;

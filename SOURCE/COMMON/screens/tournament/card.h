@@ -20,3 +20,9 @@ enum CarouselItemWord : int32_t {
 // The card's word: the tournament it shows.
 enum CardWord : int32_t { kCardTournament = 10, kCardWords = 11 };
 }  // namespace tournamentcard
+
+namespace tourcard {
+// Asks for the tour's missing course packs (all when the tour changed since its local copy);
+// a changed tour that needs data asks for the restart pop-up instead.
+void RequestTourPacks(int32_t tourId);
+}  // namespace tourcard
