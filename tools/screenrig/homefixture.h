@@ -27,4 +27,6 @@ std::span<const char* const> Fixture_StoreTextures();
 std::span<const blockfix::ObjectRow> Fixture_Bundles();
 std::span<const char* const> Fixture_BundleTextures();
 std::span<const int32_t> Fixture_BundleBlocks();
+// The leaderboards screen (fixture_leaderboards.cpp); its blocks are the screens' stand-ins.
+std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
 }  // namespace screenrig

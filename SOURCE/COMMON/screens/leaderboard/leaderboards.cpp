@@ -317,8 +317,10 @@ void RebuildBoardList(int32_t* w, int32_t category) {
 }
 
 void UpdateBoardList(int32_t* w, int32_t category, int32_t opener) {
-  // Built while a board was on its way: listed as soon as none is.
-  if (w[kListBuiltInFlight] && !RequestsInFlight()) RebuildBoardList(w, category);
+  // A board was on its way at the last look and none is now: its rows are listed at once.
+  const bool inFlight = RequestsInFlight();
+  if (w[kListBuiltInFlight] && !inFlight) RebuildBoardList(w, category);
+  w[kListBuiltInFlight] = inFlight ? 1 : 0;
   const float y = FollowListScroll(lo::kScrollPanel);
   float offset = -y - static_cast<float>(kBoardMargin);
   if (w[kListGapHeight] > 0 && static_cast<float>(w[kListGapY]) < offset) offset -= static_cast<float>(w[kListGapHeight]);

@@ -24,7 +24,7 @@ enum ListWord : int32_t {
   kListGapY = 9,
   kListGapHeight = 10,    // 0 or 128
   kListOwnRow = 11,       // -1: the user is not listed
-  kListBuiltInFlight = 12,  // built while a board was on its way
+  kListBuiltInFlight = 12,  // a board was on its way at the last look
   kListPoolAt = 16,
   kListWords = kListPoolAt + cliplist::kMaxPoolRows,
 };
