@@ -487,6 +487,10 @@ void AddLeagueResultsLooks(Definition& d, int32_t font);
 // The event cards screen (1124) with its carousel and the tournament card template 1134.
 bool EventScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEventScreenLooks(Definition& d, int32_t font);
+// The leaderboards screen's states 1292-1298 and objects 19158-19679
+// (leaderboardscreens.cpp; ids in screens/leaderboard/objects.h).
+bool LeaderboardScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddLeaderboardScreenLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

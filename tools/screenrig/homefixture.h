@@ -40,4 +40,6 @@ std::span<const int32_t> Fixture_LeagueResultsBlocks();
 // The event cards screen and its card template (fixture_events.cpp).
 std::span<const blockfix::ObjectRow> Fixture_Events();
 std::span<const int32_t> Fixture_EventsBlocks();
+// The leaderboards screen (fixture_leaderboards.cpp); its blocks are the screens' stand-ins.
+std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
 }  // namespace screenrig

@@ -159,6 +159,7 @@ constexpr StateParent kStateParents[] = {
     {1326, 1114}, {1328, 1114}, {1330, 1114}, {1332, 1114},  // the rank screens' panels after a match
     {1345, 1114}, {1346, 1345},  // the feature match screen in its panel
     {1309, 1114}, {1313, 1114}, {1315, 1114},  // the league results' and division change's panels
+    {1292, 1114},  // the leaderboards' panel
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
     // The front end's bars and side panels beside the screens too, so that they close
     // after the menu root exits: the group 1714, the top bar, the tab bar with its strip,
