@@ -39,7 +39,7 @@
 #include "render/profilepic.h"
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
-#include "screens/clan/cliplist.h"
+#include "gui/cliplist.h"
 #include "screens/clan/search.h"
 
 #include <algorithm>

@@ -368,6 +368,6 @@ void RunSideContent(int32_t id, const void* params) {
 
 void SidePanels_Decls(std::vector<HandlerDecl>& out) {
   using namespace sidepanels;
-  for (const SidePanelRow& row : kPanels) out.push_back({row.id, RunSidePanel, &row, kPanelWords * 4});
-  for (const SideContentRow& row : kContents) out.push_back({row.id, RunSideContent, &row, kPanelWords * 4});
+  for (const SidePanelRow& row : kPanels) out.push_back({row.id, RunSidePanel, &row, sidepanels::kPanelWords * 4});
+  for (const SideContentRow& row : kContents) out.push_back({row.id, RunSideContent, &row, sidepanels::kPanelWords * 4});
 }

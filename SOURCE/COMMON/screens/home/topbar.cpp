@@ -13,6 +13,7 @@
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/button.h"
+#include "gui/check.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/place.h"
