@@ -27,4 +27,8 @@ std::span<const char* const> Fixture_StoreTextures();
 std::span<const blockfix::ObjectRow> Fixture_Bundles();
 std::span<const char* const> Fixture_BundleTextures();
 std::span<const int32_t> Fixture_BundleBlocks();
+// The League tab's standings and division view (fixture_league.cpp).
+std::span<const blockfix::ObjectRow> Fixture_League();
+std::span<const int32_t> Fixture_LeagueBlocks();
+std::span<const char* const> Fixture_LeagueTextures();
 }  // namespace screenrig

@@ -47,7 +47,10 @@ constexpr TreeRow kTree[] = {
     {1088, 1031}, {1090, 1088}, {1091, 1088}, {1093, 1088},
     {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
-    {1231, 1114}, {1266, 1114}, {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
+    {1231, 1114}, {1266, 1114},
+    // The leaderboards screen with the League tab's standings and division view.
+    {1292, 1114}, {1293, 1292}, {1294, 1293}, {1295, 1293}, {1296, 1293}, {1297, 1296}, {1298, 1296},
+    {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
     {1553, 1114},  // the rewarded video
@@ -167,7 +170,7 @@ bool Rig::Start() {
   std::vector<blockfix::ObjectRow> areas;
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
-                    Fixture_Bundles})
+                    Fixture_Bundles, Fixture_League})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -192,6 +195,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_BundleTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_ClanSearchTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_StoreTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_LeagueTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
@@ -211,7 +215,7 @@ bool Rig::Start() {
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
-  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks})
+  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_LeagueBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
