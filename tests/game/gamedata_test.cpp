@@ -1049,7 +1049,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
     uint64_t digest;
   };
   std::vector<Case> cases = {
-      {"sample main file", datawriter::SampleMainFile(), 0xfdc7eccba3d48f95ull},  // with the golden-shot rings
+      {"sample main file", datawriter::SampleMainFile(), 0x24c516aa69d6b633ull},  // with the golden-shot rings and league divisions
       {"sample language", datawriter::SampleLanguage(), 0x452d8bff8f0023c9ull},
       {"sample globals", datawriter::SampleGlobals(), 0x557135903ae8dfull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},

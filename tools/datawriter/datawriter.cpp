@@ -279,11 +279,13 @@ Table SampleClubData() {
 
 // Divisions 1-8 in rank order, each with the zones of a league board: a twelve-player
 // board splits into 1 x2, 3 promotion, 5 stay and 3 relegation rows. Only division 2 has a
-// card bonus (+25%): the fixture user's division adds no cards to the boxes it opens.
+// card bonus (+25%): the fixture user's division adds no cards to the boxes it opens. Orders
+// run 10 apart: no promotion from the fixture user's previous division (6) leads to its
+// current one (8), so no league result is due at its login.
 Table SampleDivisions() {
   Table t{"Divisions", {}};
   for (int64_t id = 1; id <= samplematch::kLeagueDivisions; ++id)
-    t.rows.push_back(MakeRow(id, {{"Name", Int(2)}, {"DivisionOrder", Int(id)}, {"PromotionCoefficient", Float(20)},
+    t.rows.push_back(MakeRow(id, {{"Name", Int(2)}, {"DivisionOrder", Int(10 * id)}, {"PromotionCoefficient", Float(20)},
                                   {"x2PromotionCoefficient", Float(10)}, {"RelegationCoefficient", Float(25)},
                                   {"BonusRewardText", Int(2)}, {"BonusCards", Float(id == 2 ? 1.25 : 1.0)},
                                   {"divisionPrizeSet", Int(samplematch::kLeaguePrizeSet)}}));

@@ -20,13 +20,13 @@
 #include "gui/button.h"
 #include "gui/cliplist.h"
 #include "gui/gametext.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/panzoom.h"
 #include "gui/place.h"
 #include "gui/state.h"
 #include "gui/style.h"
 #include "gui/texdim.h"
-#include "gui/objrecord.h"
 #include "net/backend/backend.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
@@ -66,7 +66,7 @@ constexpr int32_t kOwnRowPrototype = 138, kRowPrototype = 132, kCurrencySource =
 constexpr int32_t kPictureCellFirst = 12;
 constexpr int32_t kOpenerCode = 54;
 constexpr int32_t kChestPopup = 1854, kChestWord = 10;
-constexpr int32_t kProfilePopupIdWord = 12, kInvitePopup = 2054, kOpenerWord = 14;
+constexpr int32_t kInvitePopup = 2054, kOpenerWord = 14;  // its trigger type code
 constexpr float kChestScale = 0.3f;
 constexpr size_t kNameBytes = 64;  // names are cut there, at a whole character
 
@@ -280,9 +280,9 @@ struct StandingsContext {
   int32_t poolCount;
 };
 
+// The profile pop-up learns the player from the profile reply that OpenPlayerProfile asks
+// for, as the clan screens open it; the invitation box (2054) keeps where it was opened.
 void OpenProfile(const LeaderboardRow& r, int32_t slot) {
-  if (int32_t* p = tvHandler_StateAtLeast(kProfilePopupId, kProfilePopupIdWord + 2))
-    tvStr_AssignStr(reinterpret_cast<DynString*>(p + kProfilePopupIdWord), &r.userId);
   OpenPlayerProfile(tvStr_Text(&r.userId), slot);
   SetWord(kInvitePopup, kOpenerWord, kOpenerCode);
 }
