@@ -110,6 +110,38 @@ TEST_F(Leaderboards, RowsOwnRowAndRankTheFirstOfTwoListings) {
   EXPECT_EQ(s.rowCount[1], 3);
 }
 
+// Outside input within bounds: a board keeps its first 1,000 rows (the user past them is
+// not listed), and a name or clan name past 64 bytes is cut before a character that would
+// not fit whole.
+TEST_F(Leaderboards, ABoardKeepsAThousandRowsAndCutsLongNamesAtAWholeCharacter) {
+  testkit::LogCapture log;
+  LeaderboardReplyBuilder board;
+  board.Players(1200, kOwnId, 1100);
+  BoardReply(2, 200, board.Json());
+  LeaderboardPollState& s = Boards();
+  EXPECT_EQ(s.rowCount[2], kLeaderboardMaxRows);
+  EXPECT_EQ(s.ownRow[2], -1);
+  EXPECT_TRUE(log.Contains("1200 Global rows in a reply, 1000 kept"));
+  EXPECT_EQ(LeaderboardBoardRows(2).size(), 1000u);
+  EXPECT_EQ(Rows(2)[999].rank, 1000);
+
+  // 62 ASCII bytes, then a 3-byte character across byte 64: cut to the 62.
+  const std::string head(62, 'n');
+  struct Case {
+    std::string name;
+    size_t kept;
+  } cases[] = {{head + "\xE2\x98\x83", 62}, {head + "ab", 64}, {head + "abc", 64}, {"short \xC3\xA9", 8}};
+  for (const Case& c : cases) {
+    LeaderboardUser u = FixturePlayer(3);  // with a clan
+    u.name = c.name;
+    u.clanName = c.name + "x";
+    BoardReply(1, 200, LeaderboardReplyBuilder().User(u).Json());
+    ASSERT_EQ(s.rowCount[1], 1);
+    EXPECT_EQ(std::string(tvStr_Text(&Rows(1)[0].name)), c.name.substr(0, c.kept)) << c.name;
+    EXPECT_LE(tvStr_Length(&Rows(1)[0].clanName), kLeaderboardNameBytes) << c.name;
+  }
+}
+
 TEST_F(Leaderboards, TournamentRowsCarryTheirDataAndFiveStagesAtMost) {
   std::vector<backendpeer::TournamentStageResult> stages;
   for (int k = 0; k < 6; ++k) stages.push_back({200 + k, 1700000000LL + k, 3, 60 + k, 1, 2, 3, 4, 5});
@@ -369,7 +401,7 @@ TEST_F(LeaderboardsAgainstPeer, TheFixtureBoardsArriveAndMarkTheUser) {
   ASSERT_EQ(Boards().pendingCount, 0);
   ASSERT_EQ(Tournaments().pendingCount, 0);
   EXPECT_EQ(peer.CallsOf("User/GetLeaderboard").size(), 4u);
-  const int32_t rows[3] = {12, 3, 20}, ranks[3] = {4, 2, 0};
+  const int32_t rows[3] = {12, 3, backendpeer::kGlobalRows}, ranks[3] = {4, 2, backendpeer::kGlobalOwnRank};
   for (int32_t c = 0; c < 3; ++c) {
     EXPECT_EQ(Boards().rowCount[c], rows[c]) << c;
     EXPECT_EQ(Boards().ownRank[c], ranks[c]) << c;

@@ -2,7 +2,9 @@
 
 #include "backendpeer.h"
 #include "replies.h"
+#include "replies_shots.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace backendpeer {
@@ -130,11 +132,33 @@ std::string TournamentLeaderboardReplyBuilder::Json() const {
   return s + "]}";
 }
 
+LeaderboardReplyBuilder GlobalBoard(const std::string& ownId) {
+  LeaderboardReplyBuilder board;
+  for (int rank : {1, 2, 3}) board.User(FixturePlayer(rank));
+  for (int rank = kGlobalAfterGap; rank < kGlobalAfterGap + kGlobalRows - 3; ++rank) {
+    LeaderboardUser u = FixturePlayer(rank);
+    if (rank == kGlobalOwnRank && !ownId.empty()) u.id = ownId;
+    board.User(u);
+  }
+  return board;
+}
+
+std::string LeaderboardProfileAnswer(const std::string& userId) {
+  int rank = 0;
+  const std::string prefix = "player-";
+  if (userId.rfind(prefix, 0) == 0) rank = std::atoi(userId.c_str() + prefix.size());
+  const LeaderboardUser u = rank > 0 ? FixturePlayer(rank) : LeaderboardUser{userId, "Player " + userId};
+  ProfileReplyBuilder profile;
+  profile.Name(u.name, u.facebookId == "null" ? "" : u.facebookId).Ranks(rank, 1000 + rank, 7, 9).Wallet(120, u.winnings);
+  if (!u.clanName.empty()) profile.Clan(u.clanId, u.clanName, u.look[0], u.look[1], u.look[2], u.look[3], u.look[4]);
+  return profile.Json();
+}
+
 std::string LeaderboardAnswer(const Call& call) {
   std::string category = DataText(call.data, "LeaderboardCategory");
   if (category == "League") return LeaderboardReplyBuilder().IntervalEnds(1900000000).Players(12, call.userId, 4).Json();
   if (category == "Friends") return LeaderboardReplyBuilder().Players(3, call.userId, 2).Json();
-  if (category == "Global") return LeaderboardReplyBuilder().Players(20).Json();
+  if (category == "Global") return GlobalBoard(call.userId).Json();
   if (category == "Tournament") return TournamentLeaderboardReplyBuilder().BoundaryCount(3).Players(8, 41, call.userId, 5).Json();
   return LeaderboardReplyBuilder().NoUsers().Json();
 }

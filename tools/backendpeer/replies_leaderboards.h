@@ -58,6 +58,14 @@ class TournamentLeaderboardReplyBuilder {
   int boundary_ = 0;
 };
 
+// The fixture's Global board: ranks 1-3, then from 57 on (a gap of 53 skipped ranks), 20
+// rows in all, the row of rank 60 (the seventh) ownId's when given.
+constexpr int kGlobalAfterGap = 57, kGlobalRows = 20, kGlobalOwnRank = 60;
+LeaderboardReplyBuilder GlobalBoard(const std::string& ownId);
+// User/GetProfile of a board's player ("player-<rank>": the fixture player's name, Facebook
+// id, clan and winnings as coins).
+std::string LeaderboardProfileAnswer(const std::string& userId);
+
 // The fixture's answer of User/GetLeaderboard, by "LeaderboardCategory".
 struct Call;
 std::string LeaderboardAnswer(const Call& call);

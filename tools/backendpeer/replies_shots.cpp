@@ -1,4 +1,5 @@
 #include "replies_shots.h"
+#include "replies_leaderboards.h"
 
 #include "backendpeer.h"
 #include "replies.h"
@@ -235,6 +236,7 @@ void ShotAnswers(Peer& peer) {
     return ShotDetailReplyBuilder(shot).Json();
   });
   peer.SetAnswerFn("User/GetProfile", [](const Call& call) {
+    if (DataText(call, "Id").rfind("player-", 0) == 0) return LeaderboardProfileAnswer(DataText(call, "Id"));
     return ProfileReplyBuilder()
         .Name("Player " + DataText(call, "Id"), "1234567")
         .Ranks(42, 1800, 7, 9)

@@ -245,6 +245,31 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {131, "Good shot"},
       {132, "Nice"},
       {133, "Well played"},
+      // The leaderboards: tabs, title, captions, the lists' notes and the gap in the ranks
+      // (a count with separators in place of %s), the Friends invitation.
+      {897, "League"},
+      {167, "Friends"},
+      {169, "Global"},
+      {171, "Leaderboards"},
+      {172, "Player"},
+      {898, "Winnings"},
+      {899, "Top players"},
+      {900, "This season"},
+      {180, "Loading..."},
+      {181, "Nobody here yet"},
+      {904, "1 skipped"},
+      {905, "%s skipped"},
+      {878, "Play with your friends"},
+      {782, "Connect"},
+      {1884, "Invite friends"},
+      {1883, "Both of you get a chest"},
+      {300, "Reward"},
+      {721, "Free chest"},
+      // The abbreviated numbers' suffixes (thousands up to trillions).
+      {176, "K"},
+      {177, "M"},
+      {178, "B"},
+      {179, "T"},
   };
 }
 }  // namespace

@@ -462,6 +462,10 @@ constexpr int32_t kRowPrototype = 132, kOwnRowPrototype = 138, kPulseCurve = 70;
 }  // namespace tournamentscreens
 bool TournamentScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddTournamentScreenLooks(Definition& d, int32_t font);
+// The leaderboards screen's states 1292-1298 and objects 19158-19679
+// (leaderboardscreens.cpp; ids in screens/leaderboard/objects.h).
+bool LeaderboardScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddLeaderboardScreenLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

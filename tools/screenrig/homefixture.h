@@ -27,8 +27,9 @@ std::span<const char* const> Fixture_StoreTextures();
 std::span<const blockfix::ObjectRow> Fixture_Bundles();
 std::span<const char* const> Fixture_BundleTextures();
 std::span<const int32_t> Fixture_BundleBlocks();
-// The League tab's standings and division view (fixture_league.cpp).
+// The leaderboards screen (fixture_leaderboards.cpp); its blocks are the screens' stand-ins.
+std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
+// The standings header, the division view and its ladder (fixture_league.cpp).
 std::span<const blockfix::ObjectRow> Fixture_League();
-std::span<const int32_t> Fixture_LeagueBlocks();
 std::span<const char* const> Fixture_LeagueTextures();
 }  // namespace screenrig

@@ -17,6 +17,7 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "screens/catalogue/catalogue.h"
+#include "screens/leaderboard/leaderboard.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,8 +49,8 @@ constexpr TreeRow kTree[] = {
     {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
     {1231, 1114}, {1266, 1114},
-    // The leaderboards screen with the League tab's standings and division view.
-    {1292, 1114}, {1293, 1292}, {1294, 1293}, {1295, 1293}, {1296, 1293}, {1297, 1296}, {1298, 1296},
+    {1292, 1114}, {1293, 1292}, {1294, 1293}, {1295, 1293}, {1296, 1293},  // the leaderboards
+    {1297, 1296}, {1298, 1296},  // the League tab's standings and division view
     {1310, 1114}, {1336, 1114}, {1337, 1336}, {1341, 1114}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
@@ -62,7 +63,7 @@ constexpr TreeRow kTree[] = {
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
-    {1739, 1738}, {1741, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
+    {1739, 1738}, {1741, 1734}, {1757, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
     {1865, 1732},
     {1795, 1732}, {1809, 1732}, {1810, 1732}, {1849, 1732},
     // The purchase frame's panel with the frame and its content states; beside the input
@@ -170,7 +171,7 @@ bool Rig::Start() {
   std::vector<blockfix::ObjectRow> areas;
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
-                    Fixture_Bundles, Fixture_League})
+                    Fixture_Bundles, Fixture_Leaderboards, Fixture_League})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -215,9 +216,10 @@ bool Rig::Start() {
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
-  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_LeagueBlocks})
+  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
+  Leaderboards_StandInDecls(decls_);
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
   driver_.Create();
   driver_.SetBetween([] { tvState_RunFrame(1001); });
@@ -248,9 +250,20 @@ std::vector<Call> Rig::AllCalls() const {
     if (s.BatchQueue[i]) batches.emplace_back(s.BatchQueue[i]);
   if (s.NumCalls > 0) batches.emplace_back(s.OpenBatch);
   static const std::string kStart = "{\"Id\":\"";
+  // An item starts with its call id and service: a body's own "Id" member (User/GetProfile's)
+  // starts none.
+  const auto itemAt = [](const std::string& b, size_t from) {
+    for (size_t at = b.find(kStart, from); at != std::string::npos; at = b.find(kStart, at + 1)) {
+      size_t p = at + kStart.size();
+      while (p < b.size() && b[p] >= '0' && b[p] <= '9') ++p;
+      static const std::string kService = "\",\"Service\"";
+      if (p > at + kStart.size() && b.compare(p, kService.size(), kService) == 0) return at;
+    }
+    return std::string::npos;
+  };
   for (const std::string& b : batches) {
-    for (size_t at = b.find(kStart); at != std::string::npos;) {
-      const size_t next = b.find(kStart, at + 1);
+    for (size_t at = itemAt(b, 0); at != std::string::npos;) {
+      const size_t next = itemAt(b, at + 1);
       const std::string item = b.substr(at, next == std::string::npos ? std::string::npos : next - at);
       const size_t service = item.find("\"Service\":\"");
       const size_t data = item.find(",\"Data\":{");

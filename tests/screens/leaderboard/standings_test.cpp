@@ -3,6 +3,7 @@
 // ladder, and what a user without a league record sees.
 #include "screens/leaderboard/leaderboard.h"
 #include "screens/leaderboard/leaguerules.h"
+#include "screens/leaderboard/objects.h"
 #include "screens/leaderboard/standings.h"
 
 #include "blockfix/minigui.h"
@@ -160,17 +161,23 @@ TEST(LeagueRules, TheLadderListsTheHighestDivisionFirst) {
 // ---- The screens ----
 
 constexpr int32_t kHost = 1112, kRequested = 13;
-constexpr int32_t kRowFirst = 19247, kRowStride = 13, kRowCount = 6;
-constexpr int32_t kRungFirst = 19485, kRungStride = 11, kRungCount = 4;
-constexpr int32_t kLadderButton = 19652, kBackButton = 19671, kMarker = 19635, kDivisionIcon = 19661;
-constexpr int32_t kCaption = 19222, kStandingsScroll = 19224, kLadderScroll = 19483;
+namespace lo = lbobjects;
+constexpr int32_t kLadderButton = lo::kDivisionsButton, kBackButton = lo::kDivisionBack, kMarker = lo::kLadderMarker;
+constexpr int32_t kCaption = lo::kListCaption, kStandingsScroll = lo::kScrollPanel, kLadderScroll = lo::kLadderScroll;
 constexpr const char* kOwnId = "own-user";
 constexpr int32_t kDivision = 5, kInterval = 7;
 
-int32_t Row(int32_t k) { return kRowFirst + k * kRowStride; }
-int32_t Rung(int32_t k) { return kRungFirst + k * kRungStride; }
-// The pool row that shows item d.
-int32_t RowOf(int32_t d) { return Row(d % kRowCount); }
+int32_t Row(int32_t k) { return lo::kFirstRow + k * lo::kRowStride; }
+int32_t Rung(int32_t k) { return lo::kFirstLadderRow + k * lo::kLadderStride; }
+
+// The shown row object of item d of a pool; 0 when none shows it.
+int32_t Showing(int32_t (*row)(int32_t), int32_t count, int32_t d) {
+  for (int32_t k = 0; k < count; ++k)
+    if (blockfix::Probes::Word(row(k), 0) == d && tvGui_Object(row(k)) && tvGui_Object(row(k))->visible) return row(k);
+  return 0;
+}
+int32_t RowOf(int32_t d) { return Showing(Row, lo::kRows, d); }
+int32_t RungOf(int32_t g) { return Showing(Rung, lo::kLadderRows, g); }
 
 float PosY(int32_t object) { return tvObj_Field<float>(tvGui_Object(object), objfield::kXformPosition + 4); }
 bool Visible(int32_t object) {
@@ -205,17 +212,6 @@ class LeagueScreens : public ::testing::Test {
     tvUser.leagueCount = 1;
     tvUser.currentLeague = 0;
     tvUser.previousLeague = -1;
-    // The rows' element blocks name their parts, as their generated handlers do.
-    for (int32_t k = 0; k < kRowCount; ++k) {
-      const int32_t row = Row(k);
-      const int32_t parts[] = {1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 13};
-      for (int32_t i = 0; i < 11; ++i) rig_.SetWord(row, parts[i], row + 2 + i);
-    }
-    for (int32_t k = 0; k < kRungCount; ++k) {
-      const int32_t rung = Rung(k);
-      const int32_t parts[] = {2, 3, 4, 5, 6, 7, 9, 10, 11};
-      for (int32_t i = 0; i < 9; ++i) rig_.SetWord(rung, parts[i], rung + 2 + i);
-    }
   }
   void TearDown() override {
     tvUser.leagues = nullptr;
@@ -291,19 +287,18 @@ TEST_F(LeagueScreens, StandingsPlaceTheZonesAndCentreTheOwnRow) {
   // From there the first row in view is 12 (2280 less both gaps, over 160): items 12-17.
   EXPECT_EQ(rig_.Word(kLeagueStandingsList, kFirstVisible), 12);
   const int32_t own = RowOf(15);
-  EXPECT_TRUE(Visible(own));
-  EXPECT_EQ(rig_.Word(own, kRowItem), 15);
-  EXPECT_FLOAT_EQ(PosY(own + 1), 32.0f + 2400.0f + 80.0f + 320.0f);
-  EXPECT_EQ(rig_.Text(own + 2), "16");
-  EXPECT_EQ(rig_.Text(own + 3), "Player 16");
-  EXPECT_EQ(tvObj_GetImageColour(own + 7, 0), blockfix::PrototypeColour(138, 0));
-  EXPECT_EQ(tvObj_GetImageColour(RowOf(14) + 7, 0), blockfix::PrototypeColour(132, 0));
+  ASSERT_NE(own, 0);
+  EXPECT_FLOAT_EQ(PosY(own + lo::kBody), 32.0f + 2400.0f + 80.0f + 320.0f);
+  EXPECT_EQ(rig_.Text(own + lo::kRank), "16");
+  EXPECT_EQ(rig_.Text(own + lo::kName), "Player 16");
+  EXPECT_EQ(tvObj_GetImageColour(own + lo::kBackground, 0), blockfix::PrototypeColour(138, 0));
+  EXPECT_EQ(tvObj_GetImageColour(RowOf(14) + lo::kBackground, 0), blockfix::PrototypeColour(132, 0));
   // A row past the relegation boundary sits below all three gaps.
   Pan(kStandingsScroll) = SetScrollPosition(Pan(kStandingsScroll), 0, -4304.0f, 0);
   rig_.Frames(2);
   const int32_t last = RowOf(29);
-  EXPECT_EQ(rig_.Word(last, kRowItem), 29);
-  EXPECT_FLOAT_EQ(PosY(last + 1), 32.0f + 160.0f * 29 + 80.0f + 480.0f);
+  ASSERT_NE(last, 0);
+  EXPECT_FLOAT_EQ(PosY(last + lo::kBody), 32.0f + 160.0f * 29 + 80.0f + 480.0f);
 }
 
 // A zone of no rows has no banner and no background; a division with all coefficients 0
@@ -323,7 +318,7 @@ TEST_F(LeagueScreens, EmptyZonesHaveNoBannerAndNoHeight) {
   for (const auto& c : cases) {
     SetDivisions({{kDivision, 3, c.x2, c.promotion, c.relegation}});
     rig_.SetWord(kHost, kRequested, 1118);
-    rig_.Frames(4);
+    for (int32_t i = 0; i < 120 && rig_.Active(kLeagueStandings); ++i) rig_.Frame();
     PollerState<LeaderboardPollState>(kPollLeaderboardId)->refreshCountdown[0] = 0;
     Open();
     Answer(c.rows, 1);
@@ -346,17 +341,19 @@ TEST_F(LeagueScreens, PrizeButtonOpensTheChestAndARowItsPlayer) {
   Open();
   Answer(30, 16);
   const int32_t winner = RowOf(12), other = RowOf(13);
+  ASSERT_NE(winner, 0);
+  ASSERT_NE(other, 0);
   EXPECT_EQ(rig_.Word(winner, kRowChest), 3);
-  EXPECT_TRUE(Visible(winner + 9));
+  EXPECT_TRUE(Visible(winner + lo::kPrizeButton));
   EXPECT_EQ(rig_.Word(other, kRowChest), 0);
-  EXPECT_FALSE(Visible(other + 9));
-  Click(winner + 9);
+  EXPECT_FALSE(Visible(other + lo::kPrizeButton));
+  Click(winner + lo::kPrizeButton);
   for (int32_t i = 0; i < 10 && !rig_.Active(1854); ++i) rig_.Frame();
   EXPECT_TRUE(rig_.Active(1854));
   EXPECT_EQ(rig_.Word(1854, 10), 3);
 
   // The call is read from the open batch: the rig's pump may have sent the earlier ones.
-  Click(other + 12);
+  Click(other + lo::kRowButton);
   const std::string batch = tvBackend.server.OpenBatch;
   EXPECT_NE(batch.find("\"Service\":\"User/GetProfile\",\"Data\":{\"Id\":\"p14\"}"), std::string::npos) << batch;
   EXPECT_EQ(rig_.Word(2054, 14), 54);
@@ -373,8 +370,8 @@ TEST_F(LeagueScreens, NoLeagueRecordShowsTheNoLeagueState) {
   EXPECT_EQ(rig_.Word(kLeagueStandingsList, kRows), 0);
   EXPECT_EQ(rig_.Text(kCaption), tvGameText(181));
   EXPECT_EQ(rig_.Text(19650), "");
-  EXPECT_EQ(tvObj_GetImage(kDivisionIcon), tvTex_FindByName("tex/cache/icons/division/unranked.png"));
-  for (int32_t k = 0; k < kRowCount; ++k) EXPECT_FALSE(Visible(Row(k))) << k;
+  EXPECT_EQ(tvObj_GetImage(lo::kDivisionIcon), tvTex_FindByName("tex/cache/icons/division/unranked.png"));
+  for (int32_t k = 0; k < lo::kRows; ++k) EXPECT_FALSE(Visible(Row(k))) << k;
   for (int32_t object : {19228, 19233, 19234, 19238, 19242, 19229, 19230, 19231, 19232})
     EXPECT_FALSE(Visible(object)) << object;
   EXPECT_EQ(tvClientData.leagueRankPrevious, 9);
@@ -385,7 +382,7 @@ TEST_F(LeagueScreens, NoLeagueRecordShowsTheNoLeagueState) {
   ASSERT_TRUE(rig_.Active(kDivisionView));
   EXPECT_EQ(rig_.Word(kDivisionLadderList, kRows), 4);
   EXPECT_FALSE(Visible(kMarker));
-  EXPECT_TRUE(Visible(Rung(0)));
+  EXPECT_NE(RungOf(0), 0);
 }
 
 // The ladder, highest division first: the bonus "+25%" for 1.25 and the reward text alone
@@ -397,21 +394,23 @@ TEST_F(LeagueScreens, LadderShowsBonusesAndTheUsersDivision) {
   ASSERT_TRUE(rig_.Active(kDivisionView));
   EXPECT_FALSE(rig_.Active(kLeagueStandings));
   // Divisions by order 1, 2, 5, 4: the ladder shows 4, 5, 2, 1; the user's 5 is item 1.
-  const int32_t top = Rung(0), second = Rung(1);
-  EXPECT_EQ(rig_.Text(top + 2), tvGameText(1004));
-  EXPECT_EQ(rig_.Text(top + 7), "+25%");
-  EXPECT_EQ(rig_.Text(top + 4), tvGameText(3));
-  EXPECT_TRUE(Visible(top + 4));
-  EXPECT_TRUE(Visible(top + 6));
-  EXPECT_FALSE(Visible(top + 5));
-  EXPECT_FALSE(Visible(top + 9));  // the connector
-  EXPECT_EQ(rig_.Text(second + 2), tvGameText(1000 + kDivision));
-  EXPECT_EQ(rig_.Text(second + 5), tvGameText(2));
-  EXPECT_TRUE(Visible(second + 5));
-  EXPECT_FALSE(Visible(second + 4));
-  EXPECT_FALSE(Visible(second + 6));
-  EXPECT_TRUE(Visible(second + 9));
-  EXPECT_FLOAT_EQ(PosY(second + 1), 16.0f + 416.0f + 208.0f);
+  const int32_t top = RungOf(0), second = RungOf(1);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(rig_.Text(top + lo::kLadderName), tvGameText(1004));
+  EXPECT_EQ(rig_.Text(top + lo::kLadderBonusPercent), "+25%");
+  EXPECT_EQ(rig_.Text(top + lo::kLadderBonusText), tvGameText(3));
+  EXPECT_TRUE(Visible(top + lo::kLadderBonusText));
+  EXPECT_TRUE(Visible(top + lo::kLadderBonusPlate));
+  EXPECT_FALSE(Visible(top + lo::kLadderRewardAlone));
+  EXPECT_FALSE(Visible(top + lo::kLadderConnector));
+  EXPECT_EQ(rig_.Text(second + lo::kLadderName), tvGameText(1000 + kDivision));
+  EXPECT_EQ(rig_.Text(second + lo::kLadderRewardAlone), tvGameText(2));
+  EXPECT_TRUE(Visible(second + lo::kLadderRewardAlone));
+  EXPECT_FALSE(Visible(second + lo::kLadderBonusText));
+  EXPECT_FALSE(Visible(second + lo::kLadderBonusPlate));
+  EXPECT_TRUE(Visible(second + lo::kLadderConnector));
+  EXPECT_FLOAT_EQ(PosY(second + lo::kLadderBody), 16.0f + 416.0f + 208.0f);
   EXPECT_TRUE(Visible(kMarker));
   EXPECT_FLOAT_EQ(PosY(kMarker), 16.0f + 416.0f + 208.0f - 144.0f);
   // Centred when the content allows: 4 rows of 416 in a view of 900.

@@ -5,6 +5,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/utf8.h"
 #include "game/data/inboxcounts.h"
 #include "game/data/user.h"
 #include "gui/scalar.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <iterator>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -121,6 +123,13 @@ RowMember MemberOf(const char* name, uint16_t length) {
   }
 }
 
+// A name longer than the rows keep is cut at a whole UTF-8 character.
+void CutAtWholeCharacter(DynString* text) {
+  if (tvStr_Length(text) <= kLeaderboardNameBytes) return;
+  const std::string whole(tvStr_Text(text), tvUtf8_WholePrefix(tvStr_Text(text), kLeaderboardNameBytes));
+  tvStr_AssignN(text, whole.c_str(), static_cast<int32_t>(whole.size()));
+}
+
 // One pass over a row's members (a board has up to thousands of rows); the first of a
 // repeated member counts.
 template <class Row>
@@ -158,6 +167,8 @@ void ReadBoardRow(int32_t d, int32_t item, Row& row) {
       default: look[m - kBg] = tvDoc_GetInt(d, c); break;
     }
   }
+  CutAtWholeCharacter(&row.name);
+  CutAtWholeCharacter(&row.clanName);
   if (!seen[kId]) tvStr_SetEmpty(&row.userId);
   if (!seen[kName]) tvStr_SetEmpty(&row.name);
   if (!seen[kFacebook]) tvStr_SetEmpty(&row.facebookId);
@@ -206,9 +217,9 @@ void ReadBoard(int32_t d, int32_t* listWord, int32_t* rowCount, int32_t* ownRow,
   int32_t users = tvDoc_FindChild(d, 0, "LeaderboardUsers");
   if (users < 0) return;
   int32_t count = tvBackend_CountItems(d, users);
-  if (count > kMaxListRows) {
-    tvLog_Printf("error - %d %s rows in a reply, %d kept", count, what, kMaxListRows);
-    count = kMaxListRows;
+  if (count > kLeaderboardMaxRows) {
+    tvLog_Printf("error - %d %s rows in a reply, %d kept", count, what, kLeaderboardMaxRows);
+    count = kLeaderboardMaxRows;
   }
   *rowCount = 0;
   *ownRank = 0;
@@ -398,3 +409,14 @@ std::span<const TournamentLeaderboardRow> TournamentBoardRows(int32_t kind) {
   const int32_t count = std::clamp(s->rowCount[kind], 0, ListCapacity<TournamentLeaderboardRow>(s->lists[kind]));
   return {rows, static_cast<size_t>(count)};
 }
+
+std::span<const LeaderboardRow> LeaderboardBoardRows(int32_t category) {
+  const LeaderboardPollState* s = LeaderboardStore();
+  if (!s || category < 0 || category >= kLeaderboardCategories) return {};
+  const LeaderboardRow* rows = ListRows<LeaderboardRow>(s->lists[category]);
+  if (!rows) return {};
+  const int32_t count = std::clamp(s->rowCount[category], 0, ListCapacity<LeaderboardRow>(s->lists[category]));
+  return {rows, static_cast<size_t>(count)};
+}
+
+const LeaderboardPollState* LeaderboardStore() { return PollerState<LeaderboardPollState>(kPollLeaderboardId); }

@@ -14,6 +14,9 @@ constexpr int32_t kTournamentLeaderboardKinds = 5;
 constexpr int32_t kLeaderboardPendingCalls = 10;
 constexpr int32_t kLeaderboardStageResults = 5;
 constexpr float kLeaderboardRefreshSeconds = 10.0f;
+// A board keeps its first 1,000 rows; names and clan names at most 64 bytes, cut at a
+// whole UTF-8 character.
+constexpr int32_t kLeaderboardMaxRows = 1000, kLeaderboardNameBytes = 64;
 // The league board's friends' pictures go into profile-picture cells 50.. (six at most).
 constexpr int32_t kLeaguePictureFirstCell = 50, kLeaguePictureCount = 6, kLeaguePictureMinRows = 8;
 
@@ -104,6 +107,12 @@ void RequestTournamentLeaderboard(int32_t which, int32_t kind, int32_t interval)
 // A tournament board's rows as the poller holds them (its row count clamped to the list);
 // empty for a kind out of range or no list.
 std::span<const TournamentLeaderboardRow> TournamentBoardRows(int32_t kind);
+// The poller's record (rows, own rows, calls in flight, refresh countdowns); null before
+// the catalogue declared it.
+const LeaderboardPollState* LeaderboardStore();
+// A category's rows as the poller holds them (the count clamped to the list); empty for a
+// category out of range or no list.
+std::span<const LeaderboardRow> LeaderboardBoardRows(int32_t category);
 void PollLeaderboardReply();
 void PollTournamentLeaderboardReply();
 // Queues a call whose reply carries a tournament leaderboard of kind (the tournament

@@ -155,6 +155,7 @@ constexpr StateParent kStateParents[] = {
     {kStateHome, 1114},
     {1534, 1114},  // the store page beside the home screen
     {1553, 1114},  // the rewarded video, a screen of the front end
+    {1292, 1114},  // the leaderboards' panel
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
     // The front end's bars and side panels beside the screens too, so that they close
     // after the menu root exits: the group 1714, the top bar, the tab bar with its strip,

@@ -11,6 +11,7 @@
 #include "engine/str.h"
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
+#include "game/data/meshbuild.h"
 #include "game/data/globalvalues.h"
 #include "game/data/meshbuild.h"
 #include "game/data/numberformat.h"

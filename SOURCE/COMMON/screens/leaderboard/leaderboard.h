@@ -27,3 +27,6 @@ void LeagueResults_Decls(std::vector<HandlerDecl>& out);    // results.cpp: 1309
 void DivisionChange_Decls(std::vector<HandlerDecl>& out);   // divisionchange.cpp: 1313-1318
 void RankProgress_Decls(std::vector<HandlerDecl>& out);     // rankprogress.cpp: 1326-1333
 void LeaderboardScreens_Decls(std::vector<HandlerDecl>& out);
+// Blocks of the screens' objects (rows naming their parts, buttons, views) for ids that
+// no element table declares yet (sampleblocks.cpp); ids already declared are left alone.
+void Leaderboards_StandInDecls(std::vector<HandlerDecl>& all);

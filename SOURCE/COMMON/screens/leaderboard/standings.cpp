@@ -34,6 +34,8 @@
 #include "render/profilepic.h"
 #include "screens/leaderboard/leaderboard.h"
 #include "screens/leaderboard/leaguerules.h"
+#include "screens/leaderboard/lists.h"
+#include "screens/leaderboard/objects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,7 @@
 namespace standings {
 namespace {
 using namespace stateblock;
+namespace lo = lbobjects;
 
 void (*g_countdownDisplay)(int32_t) = nullptr;
 
@@ -50,35 +53,22 @@ constexpr int32_t kLeagueCategory = 0;
 constexpr const char* kDivisionIconFallback = "tex/cache/icons/division/unranked.png";
 constexpr const char* kChestFallback = "tex/cache/icons/boxes/chestWood.tga";
 
-// The standings' objects.
-constexpr int32_t kFrame = 19215, kDivisionName = 19650, kCaption901 = 19659, kDivisionIcon = 19661, kView = 19221,
-                  kClip = 19223, kViewHeightHolder = 19479, kStandingsShown = 19642, kCountdown = 19662,
-                  kLadderButton = 19652;
-constexpr int32_t kRowParent = 19246, kScrollPanel = 19224, kListCaption = 19222, kGapMarker = 19225;
-constexpr int32_t kZoneFrameA = 19228, kZoneFrameB = 19233;
-constexpr int32_t kBanner[3] = {19234, 19238, 19242}, kBannerText[3] = {19237, 19241, 19245};
+// The standings' and the division view's objects beyond the shared ones (objects.h).
 constexpr int32_t kBannerTextId[3] = {906, 907, 908};
-constexpr int32_t kX2Zone = 19229, kPromotionZone = 19230, kStayZone = 19231, kRelegationZone = 19232;
+constexpr int32_t kX2Zone = lo::kZoneBackgrounds[0], kPromotionZone = lo::kZoneBackgrounds[1],
+                  kStayZone = lo::kZoneBackgrounds[2], kRelegationZone = lo::kZoneBackgrounds[3];
 constexpr float kVisible = 1040.0f, kFrameY = -370.0f;
 constexpr float kPitch = 160.0f, kTop = 32.0f, kHalf = 80.0f, kEdge = 16.0f;
-constexpr int32_t kViewHeightWord = 20, kHolderWord = 18;
 constexpr int32_t kOwnRowPrototype = 138, kRowPrototype = 132, kCurrencySource = 80;
-constexpr int32_t kPictureCellFirst = 12;
-constexpr int32_t kOpenerCode = 54;
+constexpr int32_t kPictureCellFirst = 12, kDefaultPicture = 822;
+constexpr uint32_t kNameOffsetField = 31 * 4;  // a text's vertical offset
 constexpr int32_t kChestPopup = 1854, kChestWord = 10;
+constexpr int32_t kProfileIdWord = 12;  // of the profile pop-up: the player's id (a DynString)
 constexpr int32_t kInvitePopup = 2054, kOpenerWord = 14;  // its trigger type code
 constexpr float kChestScale = 0.3f;
-constexpr size_t kNameBytes = 64;  // names are cut there, at a whole character
-
-// The division view's objects and its ladder's.
-constexpr int32_t kViewFrame = 19668, kViewShown = 19480, kOwnPicture = 19638, kDefaultPicture = 822,
-                  kBackButton = 19671;
-constexpr int32_t kLadderParent = 19484, kLadderScroll = 19483, kLadderView = 19481, kLadderMarker = 19635;
 constexpr float kRungHeight = 416.0f, kRungMargin = 16.0f, kMarkerDrop = 144.0f;
 
 constexpr uint32_t kStateWords = 16;  // the state runtime's words
-constexpr uint32_t kPanWord = 3;
-constexpr uint32_t kPanWords = kPanWord + sizeof(PanZoomState) / 4;
 constexpr uint32_t kListWords = kPoolWords + cliplist::kMaxPoolRows;
 constexpr uint32_t kLadderWords = kLadderPoolWords + cliplist::kMaxPoolRows;
 
@@ -96,19 +86,11 @@ bool ButtonClicked(int32_t button) {
 
 // ---- Shared by both lists ----
 
-LeaderboardPollState* Board() { return PollerState<LeaderboardPollState>(kPollLeaderboardId); }
 bool BoardsInFlight() {
-  const LeaderboardPollState* b = Board();
+  const LeaderboardPollState* b = LeaderboardStore();
   return b && b->pendingCount > 0;
 }
-// The League board's rows as the poller holds them.
-std::span<const LeaderboardRow> LeagueRows() {
-  const LeaderboardPollState* b = Board();
-  if (!b) return {};
-  const LeaderboardRow* rows = ListRows<LeaderboardRow>(b->lists[kLeagueCategory]);
-  const int32_t n = std::clamp(b->rowCount[kLeagueCategory], 0, ListCapacity<LeaderboardRow>(b->lists[kLeagueCategory]));
-  return rows ? std::span<const LeaderboardRow>(rows, static_cast<size_t>(n)) : std::span<const LeaderboardRow>{};
-}
+std::span<const LeaderboardRow> LeagueRows() { return LeaderboardBoardRows(kLeagueCategory); }
 
 // The current league record's division when Divisions has it; 0 without a record.
 int32_t CurrentDivision() {
@@ -121,32 +103,11 @@ int32_t CurrentDivision() {
   return league->divisionId;
 }
 
-PanZoomState* Pan(int32_t panel) {
-  int32_t* b = tvHandler_StateAtLeast(panel, kPanWords);
-  return b ? reinterpret_cast<PanZoomState*>(b + kPanWord) : nullptr;
-}
-// The visible height a tab gave the view (its word 20), else the view's own height.
-float ViewHeight(int32_t view) {
-  const int32_t* w = tvHandler_StateAtLeast(view, kViewHeightWord + 1);
-  const float given = w ? F(w, kViewHeightWord) : 0.0f;
-  return given > 0 ? given : std::max(0.0f, tvPlace_Height(view));
-}
-// Content height and the scroll that puts content y `centre` in the middle of the view
-// (clamped to the content; below 0: the top), with the velocities cleared.
-void PlaceContent(int32_t panel, float view, float content, float centre) {
-  PanZoomState* pan = Pan(panel);
-  if (!pan) {
-    tvLog_Printf("league list: no scroll panel %d", panel);
-    return;
-  }
-  pan->viewH = view;
-  pan->contentH = std::max(view, content);
-  const float y = centre < 0 ? 0.0f : std::clamp(view / 2 - centre, std::min(0.0f, view - pan->contentH), 0.0f);
-  *pan = SetScrollPosition(*pan, 0.0f, y, 0.0f);
-}
-float ScrollY(int32_t panel) {
-  const PanZoomState* pan = Pan(panel);
-  return pan && std::isfinite(pan->applied[1]) ? pan->applied[1] : 0.0f;
+// Content height and the scroll that centres a row whose top is rowTop (below 0: the top).
+void PlaceContent(int32_t panel, float view, float content, float rowHeight, float rowTop) {
+  content = std::max(view, content);
+  const float y = rowTop < 0 ? 0.0f : leaderboards::CentredScroll(view, content, rowHeight, rowTop);
+  leaderboards::SetListScroll(panel, view, content, y);
 }
 
 void CollectPool(int32_t* w, int32_t at, int32_t parent, int32_t dirtyWord) {
@@ -182,9 +143,9 @@ Placed PlaceZones(int32_t division, int32_t n) {
   p.y[2] = p.y[1] + half(z.promotion) + kPitch * static_cast<float>(z.stay) + half(z.relegation);
   const int32_t rowsOf[3] = {z.x2, z.promotion, z.relegation};
   for (int32_t k = 0; k < 3; ++k) {
-    tvObj_SetPosY(kBanner[k], p.y[k]);
-    Show(kBanner[k], rowsOf[k] >= 1);
-    stateblock::Text(kBannerText[k], kBannerTextId[k]);
+    tvObj_SetPosY(lo::kBanners[k], p.y[k]);
+    Show(lo::kBanners[k], rowsOf[k] >= 1);
+    stateblock::Text(lo::kBannerTexts[k], kBannerTextId[k]);
   }
   struct Zone {
     int32_t object;
@@ -206,12 +167,12 @@ Placed PlaceZones(int32_t division, int32_t n) {
 }
 
 void HideZones() {
-  for (int32_t object : {kBanner[0], kBanner[1], kBanner[2], kX2Zone, kPromotionZone, kStayZone, kRelegationZone})
-    Show(object, false);
+  for (int32_t object : lo::kBanners) Show(object, false);
+  for (int32_t object : lo::kZoneBackgrounds) Show(object, false);
 }
 
 void RememberRank() {
-  const LeaderboardPollState* b = Board();
+  const LeaderboardPollState* b = LeaderboardStore();
   if (!b || !league::CurrentLeague()) return;
   const int32_t rank = b->ownRank[kLeagueCategory];
   if (rank == tvClientData.leagueRankPrevious) return;
@@ -223,24 +184,24 @@ void BuildStandings(int32_t* w) {
   w[kRebuild] = 0;
   SetF(w, kRowHeight, kPitch);
   SetF(w, kMargin, kTop);
-  CollectPool(w, kPoolWords, kRowParent, kRowDirty);
+  CollectPool(w, kPoolWords, lo::kContainer, kRowDirty);
   const int32_t division = CurrentDivision();
   w[kDivision] = division;
   w[kWaiting] = BoardsInFlight() ? 1 : 0;
   int32_t n = 0;
   if (w[kWaiting]) {
-    stateblock::Text(kListCaption, 180);
+    stateblock::Text(lo::kListCaption, leaderboards::kTextWaiting);
   } else if (!league::CurrentLeague()) {
     // No league record: no rows, whatever a board of another interval holds.
-    stateblock::Text(kListCaption, 181);
+    stateblock::Text(lo::kListCaption, leaderboards::kTextNoRows);
   } else {
     n = static_cast<int32_t>(LeagueRows().size());
-    if (n == 0) stateblock::Text(kListCaption, 181);
-    else SetText(kListCaption, "");
+    if (n == 0) stateblock::Text(lo::kListCaption, leaderboards::kTextNoRows);
+    else SetText(lo::kListCaption, "");
     RememberRank();
   }
   w[kRows] = n;
-  const LeaderboardPollState* b = Board();
+  const LeaderboardPollState* b = LeaderboardStore();
   const int32_t own = b && n > 0 ? b->ownRow[kLeagueCategory] : -1;
   w[kOwnRow] = own >= 0 && own < n ? own : -1;
   w[kGapRow] = w[kGapPosition] = w[kGapHeight] = 0;
@@ -263,15 +224,14 @@ void BuildStandings(int32_t* w) {
     for (int32_t k = kX2; k < kBoundaryGap + 3; ++k) w[k] = 0;
     HideZones();
   }
-  Show(kZoneFrameA, n >= 1);
-  Show(kZoneFrameB, n >= 1);
-  const float view = ViewHeight(kView);
+  Show(lo::kZoneFrame, n >= 1);
+  Show(lo::kBannerFrame, n >= 1);
+  const float view = leaderboards::ListViewHeight();
   const float content = std::max(view, 2 * kTop + kPitch * static_cast<float>(n) + total);
   SetF(w, kContent, content);
-  const float centre =
-      w[kOwnRow] >= 0 ? aboveOwn + kTop + kPitch * static_cast<float>(w[kOwnRow]) + kPitch / 2 : -1.0f;
-  PlaceContent(kScrollPanel, view, content, centre);
-  Show(kGapMarker, false);
+  PlaceContent(lo::kScrollPanel, view, content, kPitch,
+               w[kOwnRow] >= 0 ? aboveOwn + kTop + kPitch * static_cast<float>(w[kOwnRow]) : -1.0f);
+  Show(lo::kGapMarker, false);
 }
 
 struct StandingsContext {
@@ -280,11 +240,11 @@ struct StandingsContext {
   int32_t poolCount;
 };
 
-// The profile pop-up learns the player from the profile reply that OpenPlayerProfile asks
-// for, as the clan screens open it; the invitation box (2054) keeps where it was opened.
 void OpenProfile(const LeaderboardRow& r, int32_t slot) {
+  if (int32_t* profile = tvHandler_StateAtLeast(kProfilePopupId, kProfileIdWord + 2))
+    tvStr_AssignStr(reinterpret_cast<DynString*>(profile + kProfileIdWord), &r.userId);
   OpenPlayerProfile(tvStr_Text(&r.userId), slot);
-  SetWord(kInvitePopup, kOpenerWord, kOpenerCode);
+  SetWord(kInvitePopup, kOpenerWord, leaderboards::kOpenerLeague);
 }
 
 void FillPrize(int32_t* row, const int32_t* list, int32_t d) {
@@ -311,15 +271,14 @@ void FillStandingsRow(void* context, const cliplist::Row& r) {
   }
   if (!r.dirty) return;
   SetButtonWord(row[kRowButton], kBtnRadioValue, r.item);
-  char text[kNameBytes];
+  // Names come cut at a whole character by the board's reader.
+  char text[32];
   tvStr_Format(std::span<char>(text), "%i", board.rank);
   SetText(row[kRowRank], text);
-  tvStr_SafeCopy(std::span<char>(text), tvStr_Text(&board.name));
-  SetText(row[kRowName], text);
+  SetText(row[kRowName], tvStr_Text(&board.name));
   const bool clan = tvStr_Length(&board.clanName) > 0;
-  if (row[kRowName] > 0) tvPlace_StoreField(row[kRowName], 31 * 4, clan ? -40.0f : 0.0f);
-  tvStr_SafeCopy(std::span<char>(text), tvStr_Text(&board.clanName));
-  SetText(row[kRowClanName], text);
+  if (row[kRowName] > 0) tvPlace_StoreField(row[kRowName], kNameOffsetField, clan ? -40.0f : 0.0f);
+  SetText(row[kRowClanName], tvStr_Text(&board.clanName));
   if (row[kRowBadge] > 0) {
     const ClanLook look{0, board.bg, board.fg, board.fgc, board.bgc, board.st};
     ShowClanBadge(row[kRowBadge], &look, 0.25f, 0);
@@ -346,7 +305,7 @@ int32_t FirstStandingsRow(const int32_t* w, float scrollY) {
 void UpdateStandings(int32_t* w) {
   // Built while a board was on its way: built again once it is in.
   if (w[kWaiting] && !BoardsInFlight()) BuildStandings(w);
-  const float scroll = ScrollY(kScrollPanel);
+  const float scroll = leaderboards::FollowListScroll(lo::kScrollPanel);
   SetF(w, kScrollOffset, -scroll - kTop);
   w[kFirstVisible] = FirstStandingsRow(w, scroll);
   StandingsContext context{w, LeagueRows(), std::clamp(w[kPoolCount], 0, cliplist::kMaxPoolRows)};
@@ -368,20 +327,17 @@ void RunStandingsList() {
 // ---- League standings (1297) ----
 
 void EnterStandings() {
-  Show(kFrame, true);
+  Show(lo::kListFrame, true);
   const LeagueRow* league = league::CurrentLeague();
-  const LeaderboardPollState* b = Board();
+  const LeaderboardPollState* b = LeaderboardStore();
   if (league && b && !(b->refreshCountdown[kLeagueCategory] > 0)) RequestLeaderboard(kLeagueCategory, league->interval);
   const DivisionRow* d = league::FindDivision(CurrentDivision());
-  if (d) stateblock::Text(kDivisionName, d->name);
-  else SetText(kDivisionName, "");
-  stateblock::Text(kCaption901, 901);
-  DivisionIcon(kDivisionIcon, d);
-  tvObj_SetPosY(kFrame, kFrameY);
-  if (int32_t* v = tvHandler_StateAtLeast(kView, kViewHeightWord + 1)) SetF(v, kViewHeightWord, kVisible);
-  tvPlace_SetHeight(kClip, kVisible);
-  if (int32_t* h = tvHandler_StateAtLeast(kViewHeightHolder, kHolderWord + 1)) SetF(h, kHolderWord, kVisible);
-  Show(kStandingsShown, true);
+  if (d) stateblock::Text(lo::kDivisionName, d->name);
+  else SetText(lo::kDivisionName, "");
+  stateblock::Text(lo::kStandingsCaption, 901);
+  DivisionIcon(lo::kDivisionIcon, d);
+  leaderboards::PlaceListFrame(kFrameY, kVisible);
+  Show(lo::kStandingsHeader, true);
 }
 
 void RunStandings(int32_t id, const void*) {
@@ -389,12 +345,12 @@ void RunStandings(int32_t id, const void*) {
   if (HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) EnterStandings();
   if (HandlerPhase == kPhaseUpdate) {
-    if (g_countdownDisplay) g_countdownDisplay(kCountdown);
-    if (Clicked(kLadderButton)) tvState_RequestSwitch(0, kDivisionView);
+    if (g_countdownDisplay) g_countdownDisplay(lo::kSeasonCountdown);
+    if (Clicked(lo::kDivisionsButton)) tvState_RequestSwitch(0, kDivisionView);
   }
   if (HandlerPhase == kPhaseExit) {
-    Show(kFrame, false);
-    Show(kStandingsShown, false);
+    Show(lo::kListFrame, false);
+    Show(lo::kStandingsHeader, false);
   }
   RunStandingsList();
   tvState_RunChildren(id);
@@ -406,17 +362,18 @@ void BuildLadder(int32_t* w) {
   w[kRebuild] = 0;
   SetF(w, kRowHeight, kRungHeight);
   SetF(w, kMargin, kRungMargin);
-  CollectPool(w, kLadderPoolWords, kLadderParent, kRungDirty);
+  CollectPool(w, kLadderPoolWords, lo::kLadderContainer, kRungDirty);
   const int32_t n = league::LadderSize();
   w[kRows] = n;
   const int32_t division = CurrentDivision();
   const int32_t u = division > 0 ? league::LadderIndex(division) : -1;
   w[kLadderUser] = u;
-  const float view = ViewHeight(kLadderView);
+  const float view = std::max(0.0f, tvPlace_Height(lo::kLadderView));
   const float content = 2 * kRungMargin + kRungHeight * static_cast<float>(n);
-  PlaceContent(kLadderScroll, view, content, u >= 0 ? kRungMargin + kRungHeight * static_cast<float>(u) + kRungHeight / 2 : -1.0f);
-  if (u >= 0) tvObj_SetPosY(kLadderMarker, kRungMargin + kRungHeight * static_cast<float>(u) + kRungHeight / 2 - kMarkerDrop);
-  Show(kLadderMarker, u >= 0);
+  const float top = kRungMargin + kRungHeight * static_cast<float>(u);
+  PlaceContent(lo::kLadderScroll, view, content, kRungHeight, u >= 0 ? top : -1.0f);
+  if (u >= 0) tvObj_SetPosY(lo::kLadderMarker, top + kRungHeight / 2 - kMarkerDrop);
+  Show(lo::kLadderMarker, u >= 0);
 }
 
 // Round half up of (BonusCards - 1) x 100; 0 for a value that is not finite or beyond reason.
@@ -454,7 +411,7 @@ void RunLadder() {
   if (!w || HandlerPhase == kPhaseCreate || HandlerPhase == kPhaseExit) return;
   if (HandlerPhase == kPhaseEnter || w[kRebuild]) BuildLadder(w);
   if (HandlerPhase != kPhaseUpdate) return;
-  const float scroll = ScrollY(kLadderScroll);
+  const float scroll = leaderboards::FollowListScroll(lo::kLadderScroll);
   SetF(w, kScrollOffset, -scroll - kRungMargin);
   w[kFirstVisible] = cliplist::FirstVisible(-scroll - kRungMargin, kRungHeight, 1);
   const cliplist::Layout layout{0, kRungHeight, 0, kRungMargin + kRungHeight / 2, 1};
@@ -465,26 +422,26 @@ void RunLadder() {
 // ---- Division view (1298) ----
 
 void EnterDivisionView() {
-  Show(kViewFrame, true);
-  Show(kViewShown, true);
+  Show(lo::kDivisionView, true);
+  Show(lo::kLadderRoot, true);
   if (strnlen(tvUser.facebookId, sizeof tvUser.facebookId) >= 3) {
-    ShowProfilePictureSlot(0, kOwnPicture);
+    ShowProfilePictureSlot(0, lo::kLadderPicture);
   } else {
-    tvObj_SetImage(kOwnPicture, tvObj_GetImage(kDefaultPicture));
-    tvObj_SetImageTexRect(kOwnPicture, 0.0f, 0.0f, 1.0f, 1.0f);
+    tvObj_SetImage(lo::kLadderPicture, tvObj_GetImage(kDefaultPicture));
+    tvObj_SetImageTexRect(lo::kLadderPicture, 0.0f, 0.0f, 1.0f, 1.0f);
   }
-  stateblock::Text(19679, 945);
-  stateblock::Text(19678, 30);
+  stateblock::Text(lo::kDivisionTitle, 945);
+  stateblock::Text(lo::kDivisionNote, 30);
 }
 
 void RunDivisionView(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) EnterDivisionView();
-  if (HandlerPhase == kPhaseUpdate && Clicked(kBackButton)) tvState_RequestSwitch(0, kLeagueStandings);
+  if (HandlerPhase == kPhaseUpdate && Clicked(lo::kDivisionBack)) tvState_RequestSwitch(0, kLeagueStandings);
   if (HandlerPhase == kPhaseExit) {
-    Show(kViewFrame, false);
-    Show(kViewShown, false);
+    Show(lo::kDivisionView, false);
+    Show(lo::kLadderRoot, false);
   }
   RunLadder();
   tvState_RunChildren(id);

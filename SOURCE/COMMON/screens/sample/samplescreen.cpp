@@ -12,6 +12,7 @@
 #include "net/backend/backend.h"
 #include "engine/log.h"
 #include "screens/catalogue/catalogue.h"
+#include "screens/leaderboard/leaderboard.h"
 #include "gui/appear.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
@@ -255,6 +256,7 @@ void tvSampleScreen_Register() {
     if (std::none_of(all.begin(), all.end(), [id](const HandlerDecl& d) { return d.id == id; }))
       g_sampleAll.push_back({id, nullptr, nullptr, kButtonStateWords * 4, nullptr, nullptr, 0});
   TournamentRun_StandInDecls(g_sampleAll);
+  Leaderboards_StandInDecls(g_sampleAll);
   tvHandler_SetCatalogue(g_sampleAll.data(), static_cast<int32_t>(g_sampleAll.size()));
 }
 
