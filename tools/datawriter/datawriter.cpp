@@ -270,6 +270,24 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {177, "M"},
       {178, "B"},
       {179, "T"},
+      // The League tab: the standings' caption and zone banners, the ladder's captions, the
+      // division view's title and back label, and the sample divisions' names.
+      {901, "Your division"},
+      {906, "Double promotion"},
+      {907, "Promotion"},
+      {908, "Relegation"},
+      {909, "Card bonus"},
+      {945, "Divisions"},
+      {30, "Back"},
+      {2630, "Extra cards in every chest"},
+      {2631, "Wood"},
+      {2632, "Stone"},
+      {2633, "Bronze"},
+      {2634, "Silver"},
+      {2635, "Gold"},
+      {2636, "Platinum"},
+      {2637, "Diamond"},
+      {2638, "Champion"},
   };
 }
 }  // namespace
@@ -310,9 +328,9 @@ Table SampleClubData() {
 Table SampleDivisions() {
   Table t{"Divisions", {}};
   for (int64_t id = 1; id <= samplematch::kLeagueDivisions; ++id)
-    t.rows.push_back(MakeRow(id, {{"Name", Int(2)}, {"DivisionOrder", Int(10 * id)}, {"PromotionCoefficient", Float(20)},
+    t.rows.push_back(MakeRow(id, {{"Name", Int(2630 + id)}, {"DivisionOrder", Int(10 * id)}, {"PromotionCoefficient", Float(20)},
                                   {"x2PromotionCoefficient", Float(10)}, {"RelegationCoefficient", Float(25)},
-                                  {"BonusRewardText", Int(2)}, {"BonusCards", Float(id == 2 ? 1.25 : 1.0)},
+                                  {"BonusRewardText", Int(2630)}, {"BonusCards", Float(id == 2 ? 1.25 : 1.0)},
                                   {"divisionPrizeSet", Int(samplematch::kLeaguePrizeSet)}}));
   return t;
 }
