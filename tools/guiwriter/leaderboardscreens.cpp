@@ -276,8 +276,8 @@ void AddLeaderboardScreenLooks(Definition& d, int32_t font) {
     const int32_t r = lo::kFirstRow + lo::kRowStride * k;
     rect(r + lo::kBackground, 0, 0, kLbRowWidth, kLbRowHeight, kLbRow);
     rect(r + lo::kRowButton, 0, 0, kLbRowWidth, kLbRowHeight, 0);
-    text(r + lo::kRank, -510, 0, 120, 70, "", kLbWhite);
-    rect(r + lo::kPicture, -390, 0, 110, 110, kLbPicture);
+    text(r + lo::kRank, -460, 0, 110, 70, "", kLbWhite);
+    rect(r + lo::kPicture, -360, 0, 100, 100, kLbPicture);
     text(r + lo::kName, -40, 0, 480, 60, "", kLbWhite);
     text(r + lo::kClanName, -40, 40, 480, 44, "", kLbDim);
     at(r + lo::kBadge, -250, 40);

@@ -43,6 +43,9 @@
 #include <span>
 
 namespace leaderboards {
+// The file's own names, apart from the other lists' files of the namespace (one unity
+// batch).
+namespace globalfriends {
 namespace {
 namespace lo = lbobjects;
 
@@ -218,53 +221,6 @@ void FillRow(void* context, const cliplist::Row& row) {
   if (parts[lo::kPrizeButtonWord] > 0) tvObj_Show(parts[lo::kPrizeButtonWord], 0.0f);
 }
 
-}  // namespace
-
-void PlaceListFrame(float frameY, float viewHeight) {
-  tvObj_SetPosY(lo::kListFrame, frameY);
-  stateblock::SetWord(lo::kListView, lo::kViewHeightWord, std::bit_cast<int32_t>(viewHeight));
-  tvPlace_SetHeight(lo::kClip, viewHeight);
-  stateblock::SetWord(lo::kViewHeightHolder, lo::kHolderHeightWord, std::bit_cast<int32_t>(viewHeight));
-}
-
-float ListViewHeight() {
-  const int32_t* b = tvHandler_StateAtLeast(lo::kListView, lo::kViewHeightWord + 1);
-  const float kept = b ? stateblock::F(b, lo::kViewHeightWord) : 0.0f;
-  return kept > 0.0f ? kept : std::max(0.0f, tvPlace_Height(lo::kListView));
-}
-
-ListGap FindRankGap(std::span<const LeaderboardRow> rows) {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int64_t expected = static_cast<int64_t>(i) + 1;
-    if (rows[i].rank == expected) continue;
-    // Only a rank past its place skips any: a tie or a lower rank marks nothing.
-    if (rows[i].rank < expected) return {};
-    return {static_cast<int32_t>(i), static_cast<int64_t>(rows[i].rank) - expected};
-  }
-  return {};
-}
-
-float CentredScroll(float view, float content, float rowHeight, float rowTop) {
-  const float y = view / 2 - rowHeight / 2 - rowTop;
-  return std::clamp(y, -(content - view), 0.0f);
-}
-
-void SetListScroll(int32_t panel, float view, float content, float y) {
-  PanZoomState* pan = Pan(panel);
-  if (!pan) return;
-  pan->viewH = view;
-  pan->contentH = content;
-  *pan = SetScrollPosition(*pan, 0.0f, y, 0.0f);
-  tvObj_SetPosY(panel, y);
-}
-
-float FollowListScroll(int32_t panel) {
-  const PanZoomState* pan = Pan(panel);
-  const float y = pan && std::isfinite(pan->applied[1]) ? pan->applied[1] : 0.0f;
-  // No pan element moves the content yet: the list places it where its pan state says.
-  tvObj_SetPosY(panel, y);
-  return y;
-}
 
 void RebuildBoardList(int32_t* w, int32_t category) {
   w[kListRebuild] = 0;
@@ -335,19 +291,71 @@ void UpdateBoardList(int32_t* w, int32_t category, int32_t opener) {
   cliplist::Run(PoolOf(w), layout, w[kListFirst], shown, FillRow, &context);
 }
 
+}  // namespace
+}  // namespace globalfriends
+
+namespace lo = lbobjects;
+
+void PlaceListFrame(float frameY, float viewHeight) {
+  tvObj_SetPosY(lo::kListFrame, frameY);
+  stateblock::SetWord(lo::kListView, lo::kViewHeightWord, std::bit_cast<int32_t>(viewHeight));
+  tvPlace_SetHeight(lo::kClip, viewHeight);
+  stateblock::SetWord(lo::kViewHeightHolder, lo::kHolderHeightWord, std::bit_cast<int32_t>(viewHeight));
+}
+
+float ListViewHeight() {
+  const int32_t* b = tvHandler_StateAtLeast(lo::kListView, lo::kViewHeightWord + 1);
+  const float kept = b ? stateblock::F(b, lo::kViewHeightWord) : 0.0f;
+  return kept > 0.0f ? kept : std::max(0.0f, tvPlace_Height(lo::kListView));
+}
+
+ListGap FindRankGap(std::span<const LeaderboardRow> rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int64_t expected = static_cast<int64_t>(i) + 1;
+    if (rows[i].rank == expected) continue;
+    // Only a rank past its place skips any: a tie or a lower rank marks nothing.
+    if (rows[i].rank < expected) return {};
+    return {static_cast<int32_t>(i), static_cast<int64_t>(rows[i].rank) - expected};
+  }
+  return {};
+}
+
+float CentredScroll(float view, float content, float rowHeight, float rowTop) {
+  const float y = view / 2 - rowHeight / 2 - rowTop;
+  return std::clamp(y, -(content - view), 0.0f);
+}
+
+void SetListScroll(int32_t panel, float view, float content, float y) {
+  PanZoomState* pan = globalfriends::Pan(panel);
+  if (!pan) return;
+  pan->viewH = view;
+  pan->contentH = content;
+  *pan = SetScrollPosition(*pan, 0.0f, y, 0.0f);
+  tvObj_SetPosY(panel, y);
+}
+
+float FollowListScroll(int32_t panel) {
+  const PanZoomState* pan = globalfriends::Pan(panel);
+  const float y = pan && std::isfinite(pan->applied[1]) ? pan->applied[1] : 0.0f;
+  // No pan element moves the content yet: the list places it where its pan state says.
+  tvObj_SetPosY(panel, y);
+  return y;
+}
+
 void RunBoardList(int32_t id) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kListWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
   const int32_t category = id == kFriendsList ? kBoardFriends : kBoardGlobal;
-  if (HandlerPhase == kPhaseEnter || w[kListRebuild]) RebuildBoardList(w, category);
-  if (HandlerPhase == kPhaseUpdate) UpdateBoardList(w, category, id == kFriendsList ? kOpenerFriends : kOpenerGlobal);
+  if (HandlerPhase == kPhaseEnter || w[kListRebuild]) globalfriends::RebuildBoardList(w, category);
+  if (HandlerPhase == kPhaseUpdate) globalfriends::UpdateBoardList(w, category, id == kFriendsList ? kOpenerFriends : kOpenerGlobal);
 }
 
 }  // namespace leaderboards
 
 void Leaderboards_Decls(std::vector<HandlerDecl>& out) {
   using namespace leaderboards;
+  using namespace leaderboards::globalfriends;
   if (!tvPanel_BuildDecls("leaderboards", kPanels, out)) tvLog_Printf("leaderboards: panel refused");
   out.push_back({kLeaderboardsScreen, RunScreen, nullptr, 16 * 4});
   out.push_back({kGlobalTab, RunTab, nullptr, 16 * 4});
