@@ -276,6 +276,24 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {177, "M"},
       {178, "B"},
       {179, "T"},
+      // The League tab: the standings' caption and zone banners, the ladder's captions, the
+      // division view's title and back label, and the sample divisions' names.
+      {901, "Your division"},
+      {906, "Double promotion"},
+      {907, "Promotion"},
+      {908, "Relegation"},
+      {909, "Card bonus"},
+      {945, "Divisions"},
+      {30, "Back"},
+      {2630, "Extra cards in every chest"},
+      {2631, "Wood"},
+      {2632, "Stone"},
+      {2633, "Bronze"},
+      {2634, "Silver"},
+      {2635, "Gold"},
+      {2636, "Platinum"},
+      {2637, "Diamond"},
+      {2638, "Champion"},
   };
 }
 }  // namespace
@@ -306,6 +324,33 @@ Table SampleClubData() {
                                    {"Accuracy", Int(70)}, {"LoftAngle", Float(14)}, {"Curve", Float(140)},
                                    {"DefaultArcAngle", Float(30)}, {"OverpowerArcAngle", Float(45)},
                                    {"OverPowerMeters", Float(20)}, {"NeedleSpeedMod", Float(1)}})}};
+}
+
+// Divisions 1-8 in rank order, each with the zones of a league board: a twelve-player
+// board splits into 1 x2, 3 promotion, 5 stay and 3 relegation rows. Only division 2 has a
+// card bonus (+25%): the fixture user's division adds no cards to the boxes it opens. Orders
+// run 10 apart: no promotion from the fixture user's previous division (6) leads to its
+// current one (8), so no league result is due at its login.
+Table SampleDivisions() {
+  Table t{"Divisions", {}};
+  for (int64_t id = 1; id <= samplematch::kLeagueDivisions; ++id)
+    t.rows.push_back(MakeRow(id, {{"Name", Int(2630 + id)}, {"DivisionOrder", Int(10 * id)}, {"PromotionCoefficient", Float(20)},
+                                  {"x2PromotionCoefficient", Float(10)}, {"RelegationCoefficient", Float(25)},
+                                  {"BonusRewardText", Int(2630)}, {"BonusCards", Float(id == 2 ? 1.25 : 1.0)},
+                                  {"divisionPrizeSet", Int(samplematch::kLeaguePrizeSet)}}));
+  return t;
+}
+
+// The league prizes of set 1: the first three places and the 13th percentile (the fourth
+// of twelve) win a chest, the rest nothing.
+Table SampleDivisionPrizes() {
+  Table t{"DivisionPrizes", {}};
+  const int64_t prizes[][2] = {{1, 3}, {2, 2}, {3, 1}, {13, 1}};
+  int64_t id = 1;
+  for (const auto& [percentile, chest] : prizes)
+    t.rows.push_back(MakeRow(id++, {{"PositionPercentile", Int(percentile)}, {"Chest", Int(chest)},
+                                    {"DivisionPrizeSet", Int(samplematch::kLeaguePrizeSet)}}));
+  return t;
 }
 
 std::vector<Table> SampleMainTables() {
@@ -423,8 +468,8 @@ std::vector<Table> SampleMainTables() {
   // Tour 1 plays it in its first course slot: Hole 1 (par 4), then the scene hole (par 3).
   tables.push_back({"Course", {MakeRow(sm::kCourse, {{"Name", Text("Meadow")}, {"Hole1", Int(sm::kParFourHole)},
                                                      {"Hole2", Int(sm::kSceneHole)}})}});
-  tables.push_back({"Divisions", {MakeRow(1, {{"Name", Int(2)}, {"DivisionOrder", Int(1)}}),
-                                  MakeRow(2, {{"Name", Int(2)}, {"DivisionOrder", Int(2)}})}});
+  tables.push_back(SampleDivisions());
+  tables.push_back(SampleDivisionPrizes());
   tables.push_back({"LayoutMods", {MakeRow(1, {{"ObjectTypeID", Int(1)}, {"scale", Float(1.5)},
                                                {"Filepath", Text("TEX/layout/banner.tga")}})}});
   // The definition files that particlewriter_sample writes to "files/prt/".
@@ -848,7 +893,8 @@ std::vector<Table> ClanTables() {
   Table divisions{"Divisions", {}};
   for (int64_t id = 1; id <= kDivisions; ++id)
     divisions.rows.push_back(MakeRow(id, {{"Name", Int(t + 200 + id)}, {"DivisionOrder", Int(id)},
-                                          {"Icon", Text("tex/cache/icons/division/div" + std::to_string(id) + ".png")}}));
+                                          {"Icon", Text("tex/cache/icons/division/div" + std::to_string(id) + ".png")},
+                                          {"divisionPrizeSet", Int(samplematch::kLeaguePrizeSet)}}));
   Table messageTypes{"ClanMessageTypes",
                      {MakeRow(kInviteKind, {{"TextIdTitle", Int(t + 301)}, {"TextIdBody", Int(t + 302)},
                                             {"LocalExpirySecs", Int(kInviteExpirySecs)},

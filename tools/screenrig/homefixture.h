@@ -42,4 +42,7 @@ std::span<const blockfix::ObjectRow> Fixture_Events();
 std::span<const int32_t> Fixture_EventsBlocks();
 // The leaderboards screen (fixture_leaderboards.cpp); its blocks are the screens' stand-ins.
 std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
+// The standings header, the division view and its ladder (fixture_league.cpp).
+std::span<const blockfix::ObjectRow> Fixture_League();
+std::span<const char* const> Fixture_LeagueTextures();
 }  // namespace screenrig

@@ -50,6 +50,7 @@ constexpr TreeRow kTree[] = {
     {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288},
     {1292, 1114}, {1293, 1292}, {1294, 1293}, {1295, 1293}, {1296, 1293},  // the leaderboards
+    {1297, 1296}, {1298, 1296},  // the League tab's standings and division view
     {1309, 1114}, {1310, 1309},
     {1313, 1114}, {1314, 1313}, {1315, 1114}, {1316, 1315},
     {1326, 1114}, {1327, 1326}, {1328, 1114}, {1329, 1328}, {1330, 1114}, {1331, 1330}, {1332, 1114}, {1333, 1332},
@@ -174,7 +175,7 @@ bool Rig::Start() {
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
-                    Fixture_Leaderboards})
+                    Fixture_Leaderboards, Fixture_League})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -206,6 +207,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_ClanSearchTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_StoreTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_EventsHubTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_LeagueTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});

@@ -64,6 +64,7 @@
 #include "screens/shop/videostate.h"
 #include "screens/tournament/tournament.h"
 #include "screens/leaderboard/leaderboard.h"
+#include "screens/leaderboard/standings.h"
 #include "screens/clan/clanscreens.h"
 
 #include <vector>
@@ -149,6 +150,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   BoxPopups_Decls(g_gameCatalogue);
   Tournament_Decls(g_gameCatalogue);
   LeaderboardScreens_Decls(g_gameCatalogue);
+  standings::SetCountdownDisplay(ShowLeagueCountdown);
   ClanScreens_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);

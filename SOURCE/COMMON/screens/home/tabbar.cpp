@@ -13,6 +13,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/meshbuild.h"
 #include "game/data/globalvalues.h"
+#include "game/data/meshbuild.h"
 #include "game/data/numberformat.h"
 #include "game/data/payments.h"
 #include "game/data/schedule.h"
