@@ -81,7 +81,7 @@ class EventsHub : public ::testing::Test {
     rig.Frame();
     Rig::SetWord(button, kBtnClicked, 0);
   }
-  static int32_t Play(int32_t card) { return kGoldenCardBase[card] + kCardPlay; }
+  static int32_t Play(int32_t card) { return kGoldenCardBase[card] + kGoldenCardPlay; }
   // The pop-up the last tap opened (the pop-up layer takes the request at once).
   bool PopupOpened(int32_t popup) {
     rig.Frame();
@@ -140,11 +140,11 @@ TEST_F(EventsHub, CardsScaleFromThreeQuartersToFullByTheirDistanceFromTheMiddle)
   for (const auto& c : cases) {
     s->applied[0] = c.applied;
     rig.Frame();
-    EXPECT_NEAR(Rig::Scale(kGoldenCardBase[0] + kCardMoved), c.first, 1e-4) << c.applied;
-    EXPECT_NEAR(Rig::Scale(kGoldenCardBase[1] + kCardMoved), c.second, 1e-4) << c.applied;
+    EXPECT_NEAR(Rig::Scale(kGoldenCardBase[0] + kGoldenCardMoved), c.first, 1e-4) << c.applied;
+    EXPECT_NEAR(Rig::Scale(kGoldenCardBase[1] + kGoldenCardMoved), c.second, 1e-4) << c.applied;
     float x0 = 0, x1 = 0, y = 0;
-    Rig::Position(kGoldenCardBase[0] + kCardMoved, &x0, &y);
-    Rig::Position(kGoldenCardBase[1] + kCardMoved, &x1, &y);
+    Rig::Position(kGoldenCardBase[0] + kGoldenCardMoved, &x0, &y);
+    Rig::Position(kGoldenCardBase[1] + kGoldenCardMoved, &x1, &y);
     EXPECT_FLOAT_EQ(x1 - x0, 700.0f);
   }
 }
@@ -183,8 +183,8 @@ TEST_F(EventsHub, AMissingCourseDownloadsAndASecondPressMeanwhileOpensTheBusyPop
   EXPECT_EQ(tvBundleDownload.packIds[0], kMissingPack);
   EXPECT_TRUE(rig.CallsOf("User/GetGoldenShotHole").empty());
   rig.Frame();
-  EXPECT_TRUE(Rig::Shown(kGoldenCardBase[0] + kCardProgress));
-  EXPECT_FALSE(Rig::Shown(kGoldenCardBase[0] + kCardLabel)) << "the progress takes the label's place";
+  EXPECT_TRUE(Rig::Shown(kGoldenCardBase[0] + kGoldenCardProgress));
+  EXPECT_FALSE(Rig::Shown(kGoldenCardBase[0] + kGoldenCardLabel)) << "the progress takes the label's place";
   EXPECT_EQ(Rig::Word(kGoldenCardRow, 2), 1) << "the cards take no touches meanwhile";
   for (int32_t card : {1, 0}) {
     Click(Play(card));
@@ -222,7 +222,7 @@ TEST_F(EventsHub, LateInTheRoundAPlayOpensTheTimePopUpAndTheInfoButtonTheCardsBo
   EXPECT_TRUE(PopupOpened(1792));
   EXPECT_TRUE(rig.CallsOf("User/GetGoldenShotHole").empty());
   ClosePopup();
-  Click(kGoldenCardBase[1] + kCardPrizeButton);
+  Click(kGoldenCardBase[1] + kGoldenCardPrizeButton);
   rig.Frame();
   EXPECT_TRUE(Rig::Active(1854)) << "the box's card inside the purchase frame";
   EXPECT_EQ(Rig::Word(1854, 10), 5) << "the card's box, for the box pop-up";

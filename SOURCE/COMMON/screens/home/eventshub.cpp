@@ -213,36 +213,36 @@ void FillCard(const int32_t* c, int32_t card) {
   const int32_t base = kGoldenCardBase[card];
   const bool look = MatchLook();
   const CourseRow* course = tvGameData.courses.Get(c[kCardsCourse + card]);
-  tvObj_SetText(base + kCardCourseName, course ? tvStr_Text(&course->name) : "", 0);
-  Text(base + kCardLabel1717, kText1717);
-  Text(base + kCardLabel, (look ? kTitleMatchLook : kTitleMedium) + card);
-  Text(base + kCardText, kTextMedium + card);
-  tvObj_Show(base + kCardText, look ? 0.0f : 1.0f);
-  ShowImage(base + kCardGradient, kGradients[card], nullptr);
+  tvObj_SetText(base + kGoldenCardCourseName, course ? tvStr_Text(&course->name) : "", 0);
+  Text(base + kGoldenCardLabel1717, kText1717);
+  Text(base + kGoldenCardLabel, (look ? kTitleMatchLook : kTitleMedium) + card);
+  Text(base + kGoldenCardText, kTextMedium + card);
+  tvObj_Show(base + kGoldenCardText, look ? 0.0f : 1.0f);
+  ShowImage(base + kGoldenCardGradient, kGradients[card], nullptr);
   const int32_t portrait = tvTex_FindByName(kPortraits[card]);
-  if (portrait >= 0) tvObj_SetImage(base + kCardPortrait, portrait);
-  tvObj_Show(base + kCardPortrait, portrait >= 0 ? 1.0f : 0.0f);
-  Text(base + kCardTitle, kTitleText);
+  if (portrait >= 0) tvObj_SetImage(base + kGoldenCardPortrait, portrait);
+  tvObj_Show(base + kGoldenCardPortrait, portrait >= 0 ? 1.0f : 0.0f);
+  Text(base + kGoldenCardTitle, kTitleText);
   const BoxRow* box = tvBoxes.boxes.Get(c[kCardsBox + card]);
   if (c[kCardsBox + card] < 0) box = nullptr;
-  SetTextInt(base + kCardPrizeA, "X%i", Multiplied(box ? box->softCurrencyRewardMinInclusive : 0));
-  SetTextInt(base + kCardPrizeB, "X%i", Multiplied(box ? box->priceHard : 0));
-  SetTextInt(base + kCardBalls, "%i", box && std::isfinite(box->totalBalls) ? static_cast<int32_t>(box->totalBalls) : 0);
+  SetTextInt(base + kGoldenCardPrizeA, "X%i", Multiplied(box ? box->softCurrencyRewardMinInclusive : 0));
+  SetTextInt(base + kGoldenCardPrizeB, "X%i", Multiplied(box ? box->priceHard : 0));
+  SetTextInt(base + kGoldenCardBalls, "%i", box && std::isfinite(box->totalBalls) ? static_cast<int32_t>(box->totalBalls) : 0);
   const BoxTypeRow* type = box ? tvBox_TypeOf(box->id) : nullptr;
-  ShowImage(base + kCardChest, type ? tvStr_Text(&type->iconId) : nullptr, kChestFallback);
-  tvObj_SetScale(base + kCardChest, kChestScale, kChestScale, 1.0f);
+  ShowImage(base + kGoldenCardChest, type ? tvStr_Text(&type->iconId) : nullptr, kChestFallback);
+  tvObj_SetScale(base + kGoldenCardChest, kChestScale, kChestScale, 1.0f);
   const BallRow* ball = box && box->guaranteedBallTypeId > 0 ? tvGameData.balls.Get(box->guaranteedBallTypeId) : nullptr;
-  ShowImage(base + kCardBall, ball ? tvStr_Text(&ball->icon) : nullptr, kBallFallback);
-  tvObj_SetScale(base + kCardBall, kBallScale, kBallScale, 1.0f);
-  for (int32_t part : {kCardHeadTitle, kCardHeadResult, kCardSidePicture, kCardFooter, kCardHeadBadge})
+  ShowImage(base + kGoldenCardBall, ball ? tvStr_Text(&ball->icon) : nullptr, kBallFallback);
+  tvObj_SetScale(base + kGoldenCardBall, kBallScale, kBallScale, 1.0f);
+  for (int32_t part : {kGoldenCardHeadTitle, kGoldenCardHeadResult, kGoldenCardSidePicture, kGoldenCardFooter, kGoldenCardHeadBadge})
     tvObj_Show(base + part, look ? 1.0f : 0.0f);
   if (look) {
-    Text(base + kCardHeadTitle, kHeadTitle);
-    tvObj_SetPosition(tvObj_GetParent(base + kCardPortrait), 0.0f, -530.0f, 0.0f);
-    tvObj_SetScale(tvObj_GetParent(base + kCardPortrait), 0.9f, 0.9f, 1.0f);
-    tvObj_SetPosition(base + kCardHeadBadge, 0.0f, -650.0f, 0.0f);
-    tvObj_SetScale(base + kCardHeadBadge, 0.8f, 0.8f, 1.0f);
-    tvObj_SetPosition(base + kCardFooter, 0.0f, 600.0f, 0.0f);
+    Text(base + kGoldenCardHeadTitle, kHeadTitle);
+    tvObj_SetPosition(tvObj_GetParent(base + kGoldenCardPortrait), 0.0f, -530.0f, 0.0f);
+    tvObj_SetScale(tvObj_GetParent(base + kGoldenCardPortrait), 0.9f, 0.9f, 1.0f);
+    tvObj_SetPosition(base + kGoldenCardHeadBadge, 0.0f, -650.0f, 0.0f);
+    tvObj_SetScale(base + kGoldenCardHeadBadge, 0.8f, 0.8f, 1.0f);
+    tvObj_SetPosition(base + kGoldenCardFooter, 0.0f, 600.0f, 0.0f);
   }
 }
 
@@ -293,7 +293,7 @@ void GoldenCards() {
   LayOutCarousel(kGoldenScroller, kGoldenCardRow, tvPlace_Width(kGoldenSurface), tvSettings.canvasHeight, true);
   for (int32_t card = 0; card < kGoldenCards; ++card) {
     const int32_t base = kGoldenCardBase[card];
-    if (Clicked(base + kCardPrizeButton)) {
+    if (Clicked(base + kGoldenCardPrizeButton)) {
       // The box pop-up reads a box id: the card's prize box, not the card's index.
       const BoxRow* box = c[kCardsBox + card] >= 0 ? tvBoxes.boxes.Get(c[kCardsBox + card]) : nullptr;
       if (box) {
@@ -302,16 +302,16 @@ void GoldenCards() {
       } else {
         tvLog_Printf("golden shot: card %d has no prize box", card);
       }
-    } else if (Clicked(base + kCardPlay)) {
+    } else if (Clicked(base + kGoldenCardPlay)) {
       PlayCard(screen, card);
     }
     const bool downloading = screen[kGoldenDownloading] == card + 1;
-    tvObj_Show(base + kCardProgress, downloading ? 1.0f : 0.0f);
-    tvObj_Show(base + kCardPlay, downloading ? 0.0f : 1.0f);
-    tvObj_Show(base + kCardLabel, downloading ? 0.0f : 1.0f);
+    tvObj_Show(base + kGoldenCardProgress, downloading ? 1.0f : 0.0f);
+    tvObj_Show(base + kGoldenCardPlay, downloading ? 0.0f : 1.0f);
+    tvObj_Show(base + kGoldenCardLabel, downloading ? 0.0f : 1.0f);
     if (downloading) {
       const float p = tvUpdate_Progress().progress.load();
-      SetWord(base + kCardProgress, kProgressValueWord, std::bit_cast<int32_t>(std::isfinite(p) ? p : 0.0f));
+      SetWord(base + kGoldenCardProgress, kProgressValueWord, std::bit_cast<int32_t>(std::isfinite(p) ? p : 0.0f));
     }
   }
 }

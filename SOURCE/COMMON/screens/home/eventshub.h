@@ -44,10 +44,10 @@ enum FeatureCardsWord : int32_t { kFeatureVisited = 10, kFeatureChosen = 11, kFe
 // The golden-shot cards: two copies of one template, the ids by offset from the card.
 constexpr int32_t kGoldenCards = 2, kGoldenCardBase[kGoldenCards] = {12484, 12563};
 enum GoldenCardPart : int32_t {
-  kCardMoved = 1, kCardPlay = 2, kCardHeadBadge = 5, kCardSidePicture = 6, kCardGradient = 8,
-  kCardCourseName = 16, kCardText = 17, kCardPrizeButton = 19, kCardChest = 26, kCardPrizeA = 38,
-  kCardPrizeB = 44, kCardBall = 46, kCardBalls = 47, kCardLabel = 49, kCardProgress = 50, kCardTitle = 57,
-  kCardPortrait = 59, kCardLabel1717 = 64, kCardFooter = 67, kCardHeadResult = 70, kCardHeadTitle = 71,
+  kGoldenCardMoved = 1, kGoldenCardPlay = 2, kGoldenCardHeadBadge = 5, kGoldenCardSidePicture = 6, kGoldenCardGradient = 8,
+  kGoldenCardCourseName = 16, kGoldenCardText = 17, kGoldenCardPrizeButton = 19, kGoldenCardChest = 26, kGoldenCardPrizeA = 38,
+  kGoldenCardPrizeB = 44, kGoldenCardBall = 46, kGoldenCardBalls = 47, kGoldenCardLabel = 49, kGoldenCardProgress = 50, kGoldenCardTitle = 57,
+  kGoldenCardPortrait = 59, kGoldenCardLabel1717 = 64, kGoldenCardFooter = 67, kGoldenCardHeadResult = 70, kGoldenCardHeadTitle = 71,
 };
 constexpr int32_t kGoldenRoot = 12475, kGoldenBack = 12476, kGoldenOrigin = 12480, kGoldenSurface = 12481;
 constexpr int32_t kGoldenScroller = 12482, kGoldenCardRow = 12483;

@@ -457,6 +457,6 @@ void LeagueStandings_Decls(std::vector<HandlerDecl>& out) {
   using namespace standings;
   out.push_back({kLeagueStandings, RunStandings, nullptr, kStateWords * 4});
   out.push_back({kDivisionView, RunDivisionView, nullptr, kStateWords * 4});
-  out.push_back({kLeagueStandingsList, nullptr, nullptr, kListWords * 4});
+  out.push_back({kLeagueStandingsList, nullptr, nullptr, standings::kListWords * 4});
   out.push_back({kDivisionLadderList, nullptr, nullptr, kLadderWords * 4});
 }
