@@ -4,6 +4,7 @@
 #include "screenrig/screenrig.h"
 
 #include "engine/plat.h"
+#include "engine/settings.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/numberformat.h"
@@ -251,6 +252,30 @@ TEST_F(EventCards, MaintenanceWithinSetting9OpensItsPopupFromTheCards) {
   EXPECT_EQ(Tap(12372), 0);
   EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), 1231);
   EXPECT_EQ(EventCards_OnlineMatchFlag(), 1);
+}
+
+// The third card is the debug menu's: a developer build shows it while the debug flag is
+// set, whatever global 54 says; any other build never shows nor opens it.
+TEST_F(EventCards, TheDebugCardFollowsTheBuildAndTheDebugFlagNotGlobal54) {
+  Types({kNow - 10});
+  tvGlobalValue_Set(54, 1.0f);
+  const float savedFlag = tvSettings.debugFlag;
+  for (const float flag : {0.0f, 1.0f}) {
+    SCOPED_TRACE(flag);
+    tvSettings.debugFlag = flag;
+    Open();
+#ifdef TV_DEBUG_TOOLS
+    const bool offered = flag != 0.0f;
+#else
+    const bool offered = false;
+#endif
+    EXPECT_EQ(Rig::Shown(12443), offered);
+    Tap(12443);
+    EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), offered ? 1287 : 0);
+    stateblock::RequestScreen(1118);
+    for (int32_t f = 0; f < 120 && Rig::Active(kEventCardsId); ++f) rig.Frame();
+  }
+  tvSettings.debugFlag = savedFlag;
 }
 
 TEST_F(EventCards, EachCardCloneRunsItsElementsForItsOwnObjects) {

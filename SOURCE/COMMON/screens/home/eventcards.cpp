@@ -5,6 +5,7 @@
 #include "screens/home/home.h"
 
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/str.h"
 #include "engine/frame.h"
 #include "engine/update.h"
@@ -78,7 +79,7 @@ constexpr int32_t kTournamentScreen = 1592, kIntroRootState = 1580, kIntroPages 
 
 // ---- Values ----
 constexpr int32_t kMaintenanceGlobal = 68, kMaintenanceLeadSetting = 9;
-constexpr int32_t kFriendsGlobal = 52, kSecondGlobal = 53, kThirdGlobal = 54, kGoldenModeGlobal = 151,
+constexpr int32_t kFriendsGlobal = 52, kSecondGlobal = 53, kGoldenModeGlobal = 151,
                   kGoldenGraceGlobal = 253;
 constexpr int32_t kStatsSetting = 74, kBallSettingA = 76, kBallSettingB = 77;
 constexpr int32_t kStatsWaitSeconds = 10;
@@ -131,6 +132,16 @@ float GlobalF(int32_t id) {
   return tvGlobalValue_Find(id, &v) && std::isfinite(v) ? v : 0.0f;
 }
 int32_t GlobalI(int32_t id) { return static_cast<int32_t>(std::clamp(GlobalF(id), -2e9f, 2e9f)); }
+
+// The third card opens the debug menu: it is a developer build's tool, on while the debug
+// flag is set, never a server switch (global 54 is not read); elsewhere it is hidden (3).
+int32_t ThirdCardState() {
+#ifdef TV_DEBUG_TOOLS
+  return tvSettings.debugFlag != 0.0f ? 1 : 3;
+#else
+  return 3;
+#endif
+}
 
 int32_t* Hub() { return tvHandler_StateAtLeast(kEventCardsId, kHubWords); }
 int32_t* Builder() { return tvHandler_StateAtLeast(kCardBuilderId, kBuilderWords); }
@@ -807,8 +818,7 @@ int32_t BuildCardList(int32_t* w) {
   return n;
 }
 
-void SetFeatureCard(int32_t button, int32_t global) {
-  const int32_t value = GlobalI(global);
+void SetFeatureCard(int32_t button, int32_t value) {
   if (int32_t* b = tvButton_Words(button)) {
     b[kBtnDisabled] = value != 1 ? 1 : 0;
     b[kBtnBlocked] = value == 2 ? 1 : 0;
@@ -898,7 +908,7 @@ void Enter(int32_t* w) {
   w[kHubMaintenanceShown] = -1;
   const int32_t cards = BuildCardList(w);
   const bool nothingElse = w[kHubBackgroundLive] == 0 && GlobalI(kFriendsGlobal) == 3 &&
-                           GlobalI(kSecondGlobal) == 3 && GlobalI(kThirdGlobal) == 3 && GlobalF(kGoldenModeGlobal) == 0.0f;
+                           GlobalI(kSecondGlobal) == 3 && ThirdCardState() == 3 && GlobalF(kGoldenModeGlobal) == 0.0f;
   if (nothingElse) {
     SetOnlineMatch(1);
     RequestScreen(kTours);
@@ -914,9 +924,9 @@ void Enter(int32_t* w) {
   SetTextOf(12421, "Closest To Pin");
   SetTextOf(12455, "Debug");
   SetTextOf(12472, "Create Ghosts");
-  SetFeatureCard(kFriendsCard, kFriendsGlobal);
-  SetFeatureCard(kSecondCard, kSecondGlobal);
-  SetFeatureCard(kThirdCard, kThirdGlobal);
+  SetFeatureCard(kFriendsCard, GlobalI(kFriendsGlobal));
+  SetFeatureCard(kSecondCard, GlobalI(kSecondGlobal));
+  SetFeatureCard(kThirdCard, ThirdCardState());
   Show(kHiddenA, false);
   Show(kHiddenB, false);
   UpdateTournamentCountdowns();
@@ -980,7 +990,7 @@ void Buttons(int32_t* w) {
     if (Clicked(kSecondCard) && GlobalI(kSecondGlobal) == 1) {
       SetOnlineMatch(0);
       RequestScreen(kFeatureA);
-    } else if (Clicked(kThirdCard) && GlobalI(kThirdGlobal) == 1) {
+    } else if (Clicked(kThirdCard) && ThirdCardState() == 1) {
       SetOnlineMatch(0);
       RequestScreen(kFeatureB);
     }
