@@ -50,7 +50,7 @@ void Check() {
   const int32_t downloading = g_rig->Word(kGoldenEventScreen, kGoldenDownloading);
   if (downloading < 0 || downloading > kGoldenCards) __builtin_trap();
   for (int32_t card = 0; card < kGoldenCards; ++card) {
-    const float s = g_rig->Scale(kGoldenCardBase[card] + kCardMoved);
+    const float s = g_rig->Scale(kGoldenCardBase[card] + kGoldenCardMoved);
     if (!(s >= 0.75f - 1e-4f && s <= 1.0f + 1e-4f)) __builtin_trap();
   }
 }
@@ -59,8 +59,8 @@ void RunFrames(Reader& r, int32_t screen, bool golden) {
   for (int32_t frame = 0; frame < 20; ++frame) {
     const uint8_t presses = r.Byte(), seconds = r.Byte();
     int32_t button = 0;
-    if (golden && (presses & 7) < kGoldenCards) button = kGoldenCardBase[presses & 7] + kCardPlay;
-    else if (golden && (presses & 7) < 2 * kGoldenCards) button = kGoldenCardBase[(presses & 7) - 2] + kCardPrizeButton;
+    if (golden && (presses & 7) < kGoldenCards) button = kGoldenCardBase[presses & 7] + kGoldenCardPlay;
+    else if (golden && (presses & 7) < 2 * kGoldenCards) button = kGoldenCardBase[(presses & 7) - 2] + kGoldenCardPrizeButton;
     else if (!golden && (presses & 7) < kOpponents) button = kOpponentButton0 + kOpponentStride * (presses & 7);
     if (button) g_rig->SetWord(button, kBtnClicked, 1);
     g_rig->AdvanceSeconds(seconds & 0x7F);

@@ -2,6 +2,8 @@
 
 #include "game/data/divisions.h"
 #include "game/data/user.h"
+#include "gui/objxform.h"
+#include "gui/place.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,36 @@ float GapsAtOrBefore(const Zones& zones, int32_t index) {
   for (int k = 0; k < 3; ++k)
     if (zones.boundary[k] <= index) sum += zones.gap[k];
   return sum;
+}
+
+void PlaceZones(const ZoneObjects& objects, const Zones& z, float margin, float bannerY[3]) {
+  constexpr float kHalf = kZoneRowHeight / 2, kEdge = 16.0f, h = kZoneRowHeight;
+  const auto half = [](int32_t rows) { return rows >= 1 ? kHalf : 0.0f; };
+  const auto rows = [](int32_t n) { return kZoneRowHeight * static_cast<float>(n); };
+  float y[3];
+  y[0] = margin + half(z.x2) + rows(z.x2);
+  y[1] = y[0] + half(z.x2) + rows(z.promotion) + half(z.promotion);
+  y[2] = y[1] + half(z.promotion) + rows(z.stay) + half(z.relegation);
+  const int32_t rowsOf[3] = {z.x2, z.promotion, z.relegation};
+  for (int k = 0; k < 3; ++k) {
+    if (bannerY) bannerY[k] = y[k];
+    tvObj_SetPosY(objects.banners[k], y[k]);
+    tvObj_Show(objects.banners[k], rowsOf[k] >= 1 ? 1.0f : 0.0f);
+  }
+  const struct {
+    int32_t rows;
+    float top, height;
+  } zones[4] = {
+      {z.x2, y[0] + kHalf - kEdge, h + rows(z.x2)},
+      {z.promotion, y[1] + kHalf - kEdge, h + rows(z.promotion)},
+      {z.stay, y[1] + half(z.promotion) - kEdge, 2 * kEdge + rows(z.stay)},
+      {z.relegation, y[2] - kHalf + kEdge, h + rows(z.relegation)},
+  };
+  for (int k = 0; k < 4; ++k) {
+    tvPlace_SetY(objects.backgrounds[k], zones[k].top);
+    tvPlace_SetHeight(objects.backgrounds[k], zones[k].height);
+    tvObj_Show(objects.backgrounds[k], zones[k].rows >= 1 ? 1.0f : 0.0f);
+  }
 }
 
 int32_t PositionPercentile(int32_t index, int32_t rows) {

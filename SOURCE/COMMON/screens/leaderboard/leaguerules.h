@@ -24,6 +24,20 @@ Zones ComputeZones(int32_t division, int32_t rows);
 // The sum of the gaps of the boundaries at or before row index (boundary <= index).
 float GapsAtOrBefore(const Zones& zones, int32_t index);
 
+// The objects that show a standings list's zones: the three banners (after the x2 rows,
+// after the promotion rows, before the relegation rows) and the four zone backgrounds (x2,
+// promotion, stay, relegation).
+struct ZoneObjects {
+  int32_t banners[3];
+  int32_t backgrounds[4];
+};
+// Places and shows the banners and backgrounds of the zones over rows of kZoneRowHeight
+// below a top margin, as every league list lays them out; an empty zone's are hidden.
+// The relegation banner sits in its own gap below the last stay row, so with no stay rows
+// it goes under the promotion banner, not onto it. The banners' y, top first, into bannerY.
+constexpr float kZoneRowHeight = 160.0f;
+void PlaceZones(const ZoneObjects& objects, const Zones& zones, float margin, float bannerY[3]);
+
 // 1-based percentile of row index d of n: d + 1 for the first three, then spread over
 // 3..100 (the last row 100). 0 for an index outside the rows.
 int32_t PositionPercentile(int32_t index, int32_t rows);

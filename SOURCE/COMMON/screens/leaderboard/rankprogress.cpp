@@ -275,31 +275,8 @@ int32_t NextScreen(const ScreenSpec& s) {
 // ---- Zones ----
 
 void PlaceLeagueZones(const league::Zones& z, int32_t n) {
-  const bool x2 = z.x2 >= 1, promotion = z.promotion >= 1, stay = z.stay >= 1, relegation = z.relegation >= 1;
-  const float y0 = kMargin + (x2 ? 80.0f : 0.0f) + kRowHeight * static_cast<float>(z.x2);
-  const float y1 = y0 + (x2 ? 80.0f : 0.0f) + kRowHeight * static_cast<float>(z.promotion) + (promotion ? 80.0f : 0.0f);
-  const float y2 = y1 + (promotion ? 80.0f : 0.0f) + kRowHeight * static_cast<float>(z.stay) + (stay ? 80.0f : 0.0f);
-  tvObj_SetPosY(22238, y0);
-  Show(22238, x2);
-  tvObj_SetPosY(22242, y1);
-  Show(22242, promotion);
-  tvObj_SetPosY(22246, y2);
-  Show(22246, relegation);
-  const struct {
-    int32_t object;
-    bool shown;
-    float top, height;
-  } zones[] = {
-      {22233, x2, y0 + 80.0f - 16.0f, kRowHeight + kRowHeight * static_cast<float>(z.x2)},
-      {22234, promotion, y1 + 80.0f - 16.0f, kRowHeight + kRowHeight * static_cast<float>(z.promotion)},
-      {22235, stay, y1 + (promotion ? 80.0f : 0.0f) - 16.0f, 32.0f + kRowHeight * static_cast<float>(z.stay)},
-      {22236, relegation, y2 - 80.0f + 16.0f, kRowHeight + kRowHeight * static_cast<float>(z.relegation)},
-  };
-  for (const auto& b : zones) {
-    tvPlace_SetY(b.object, b.top);
-    tvPlace_SetHeight(b.object, b.height);
-    Show(b.object, b.shown);
-  }
+  constexpr league::ZoneObjects kObjects{{22238, 22242, 22246}, {22233, 22234, 22235, 22236}};
+  league::PlaceZones(kObjects, z, kMargin, nullptr);
   Show(22232, n >= 1);
   Show(22237, n >= 1);
 }

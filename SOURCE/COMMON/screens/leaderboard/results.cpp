@@ -102,11 +102,6 @@ cliplist::Pool PoolOf(int32_t* list) {
   return {list + kListPool, std::clamp(list[kListPoolCount], 0, cliplist::kMaxPoolRows), kRowItem, kRowDirty};
 }
 
-void Place(int32_t object, float y, bool shown) {
-  tvObj_Show(object, shown ? 1.0f : 0.0f);
-  if (shown) tvObj_SetPosY(object, y);
-}
-
 void Build(const StandingsIds& ids, int32_t* list, int32_t division) {
   list[kListRebuild] = 0;
   list[kListRowHeight] = static_cast<int32_t>(kRowHeight);
@@ -127,26 +122,10 @@ void Build(const StandingsIds& ids, int32_t* list, int32_t division) {
   const league::Zones z = league::ComputeZones(division, n);
   for (int k = 0; k < 3; ++k) Text(ids.bannerTexts[k], ids.bannerTextIds[k]);
   tvObj_Show(ids.frame, n >= 1 ? 1.0f : 0.0f);
-  const float x2Half = z.x2 >= 1 ? kHalfRow : 0.0f, promotionHalf = z.promotion >= 1 ? kHalfRow : 0.0f;
-  const float y0 = kMargin + x2Half + kRowHeight * static_cast<float>(z.x2);
-  const float y1 = y0 + x2Half + kRowHeight * static_cast<float>(z.promotion) + promotionHalf;
-  const float y2 = y1 + promotionHalf + kRowHeight * static_cast<float>(z.stay) + (z.stay >= 1 ? kHalfRow : 0.0f);
-  Place(ids.banners[0], y0, z.x2 >= 1);
-  Place(ids.banners[1], y1, z.promotion >= 1);
-  Place(ids.banners[2], y2, z.relegation >= 1);
-  const struct {
-    int32_t rows;
-    float top, height;
-  } zones[4] = {
-      {z.x2, y0 + kHalfRow - 16.0f, kRowHeight + kRowHeight * static_cast<float>(z.x2)},
-      {z.promotion, y1 + kHalfRow - 16.0f, kRowHeight + kRowHeight * static_cast<float>(z.promotion)},
-      {z.stay, y1 + promotionHalf - 16.0f, 32.0f + kRowHeight * static_cast<float>(z.stay)},
-      {z.relegation, y2 - kHalfRow + 16.0f, kRowHeight + kRowHeight * static_cast<float>(z.relegation)},
-  };
-  for (int k = 0; k < 4; ++k) {
-    Place(ids.zoneBackgrounds[k], zones[k].top, zones[k].rows >= 1);
-    if (zones[k].rows >= 1) tvPlace_SetHeight(ids.zoneBackgrounds[k], zones[k].height);
-  }
+  const league::ZoneObjects objects{{ids.banners[0], ids.banners[1], ids.banners[2]},
+                                    {ids.zoneBackgrounds[0], ids.zoneBackgrounds[1], ids.zoneBackgrounds[2],
+                                     ids.zoneBackgrounds[3]}};
+  league::PlaceZones(objects, z, kMargin, nullptr);
 
   // The own row centred, the zone gaps above it counted, within the scroll range.
   ScrollState* s = tvScroll_OfPanel(ids.scrollPanel);

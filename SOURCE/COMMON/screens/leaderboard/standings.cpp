@@ -58,7 +58,7 @@ constexpr int32_t kBannerTextId[3] = {906, 907, 908};
 constexpr int32_t kX2Zone = lo::kZoneBackgrounds[0], kPromotionZone = lo::kZoneBackgrounds[1],
                   kStayZone = lo::kZoneBackgrounds[2], kRelegationZone = lo::kZoneBackgrounds[3];
 constexpr float kVisible = 1040.0f, kFrameY = -370.0f;
-constexpr float kPitch = 160.0f, kTop = 32.0f, kHalf = 80.0f, kEdge = 16.0f;
+constexpr float kPitch = 160.0f, kTop = 32.0f;
 constexpr int32_t kOwnRowPrototype = 138, kRowPrototype = 132, kCurrencySource = 80;
 constexpr int32_t kPictureCellFirst = 12, kDefaultPicture = 822;
 constexpr uint32_t kNameOffsetField = 31 * 4;  // a text's vertical offset
@@ -131,38 +131,13 @@ struct Placed {
   float y[3];  // the banners
 };
 
-// The banners and zone backgrounds of n rows. The relegation banner sits in its own gap
-// below the last stay row: with no stay rows the two lower gaps meet, and it goes under
-// the promotion banner, not onto it.
+// The banners and zone backgrounds of n rows, laid out by the league's one rule.
 Placed PlaceZones(int32_t division, int32_t n) {
   Placed p{league::ComputeZones(division, n), {0, 0, 0}};
-  const league::Zones& z = p.zones;
-  const auto half = [](int32_t rows) { return rows >= 1 ? kHalf : 0.0f; };
-  p.y[0] = kTop + half(z.x2) + kPitch * static_cast<float>(z.x2);
-  p.y[1] = p.y[0] + half(z.x2) + kPitch * static_cast<float>(z.promotion) + half(z.promotion);
-  p.y[2] = p.y[1] + half(z.promotion) + kPitch * static_cast<float>(z.stay) + half(z.relegation);
-  const int32_t rowsOf[3] = {z.x2, z.promotion, z.relegation};
-  for (int32_t k = 0; k < 3; ++k) {
-    tvObj_SetPosY(lo::kBanners[k], p.y[k]);
-    Show(lo::kBanners[k], rowsOf[k] >= 1);
-    stateblock::Text(lo::kBannerTexts[k], kBannerTextId[k]);
-  }
-  struct Zone {
-    int32_t object;
-    float top, height;
-    bool shown;
-  };
-  const Zone zones[] = {
-      {kX2Zone, p.y[0] + kHalf - kEdge, kPitch + kPitch * static_cast<float>(z.x2), z.x2 >= 1},
-      {kPromotionZone, p.y[1] + kHalf - kEdge, kPitch + kPitch * static_cast<float>(z.promotion), z.promotion >= 1},
-      {kStayZone, p.y[1] + half(z.promotion) - kEdge, 2 * kEdge + kPitch * static_cast<float>(z.stay), z.stay >= 1},
-      {kRelegationZone, p.y[2] - kHalf + kEdge, kPitch + kPitch * static_cast<float>(z.relegation), z.relegation >= 1},
-  };
-  for (const Zone& zone : zones) {
-    tvPlace_SetY(zone.object, zone.top);
-    tvPlace_SetHeight(zone.object, zone.height);
-    Show(zone.object, zone.shown);
-  }
+  constexpr league::ZoneObjects kObjects{{lo::kBanners[0], lo::kBanners[1], lo::kBanners[2]},
+                                         {kX2Zone, kPromotionZone, kStayZone, kRelegationZone}};
+  league::PlaceZones(kObjects, p.zones, kTop, p.y);
+  for (int32_t k = 0; k < 3; ++k) stateblock::Text(lo::kBannerTexts[k], kBannerTextId[k]);
   return p;
 }
 
