@@ -54,15 +54,22 @@ TEST(EventsHubE2e, TheFeatureMatchCountsDownAndItsCardStartsHole137AgainstItsOpp
   for (int32_t k = 0; k < kOpponents; ++k)
     EXPECT_EQ(P::Text(kOpponentButton0 + kOpponentStride * k + kOpponentTitleOffset), names[k]) << k;
 
-  // The countdown from the peer's round end, a second at a time.
-  const auto shown = [] {
-    return "Round ends in " + std::string(FormatDurationText(SaturateInt32(tvGlobalValue_Seconds(68) - GetServerTime()), 3));
+  // The countdown from the peer's round end. The peer's clock runs on while ours is held,
+  // so a reply landing after the text was drawn may move the server time by a second: the
+  // text shows the time left within that second.
+  const auto shows = [](const std::string& text) {
+    const int64_t left = tvGlobalValue_Seconds(68) - GetServerTime();
+    for (int64_t d : {0, -1, 1})
+      if (text == "Round ends in " + std::string(FormatDurationText(SaturateInt32(left + d), 3))) return true;
+    return false;
   };
-  EXPECT_EQ(P::Text(27849), shown());
+  EXPECT_TRUE(shows(P::Text(27849))) << P::Text(27849);
+  // A minute less to go: the next frame shows it. (Moving our held clock would not do: a
+  // reply in that frame sets the server time back to the peer's.)
   const std::string before = P::Text(27849);
-  testkit::HeldWallClock::Advance(61);
+  tvGlobalValue_SetExact(68, static_cast<double>(tvGlobalValue_Seconds(68) - 61));
   rig.Frame();
-  EXPECT_EQ(P::Text(27849), shown());
+  EXPECT_TRUE(shows(P::Text(27849))) << P::Text(27849);
   EXPECT_NE(P::Text(27849), before);
 
   // The third card: Condor Cruz against "Tee" on hole 137.
