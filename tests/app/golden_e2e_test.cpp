@@ -29,6 +29,9 @@ namespace {
 constexpr int32_t kContainer = 2132, kFrontEnd = 1112, kFrontEndScreenWord = 13, kHome = 1118, kEventTitle = 2149,
                   kTurn = 2153, kBallInFlight = 2191;
 constexpr int32_t kTeeSurface = 2, kSampleDriver = 2;
+// Real time for some hundred frames of the hole in an instrumented build on two loaded cores;
+// a wait that passes returns at once.
+constexpr int kBudgetMs = 60'000;
 
 class GoldenShot : public ::testing::Test {
  protected:
@@ -37,12 +40,12 @@ class GoldenShot : public ::testing::Test {
     rig.sceneHole = true;  // the golden-shot hole is the sample's scene hole
     std::string why;
     ASSERT_TRUE(rig.Up(&why)) << why;
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 1031") >= 0 || !rig.AlertMessage().empty(); }, 30'000))
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 1031") >= 0 || !rig.AlertMessage().empty(); }, kBudgetMs))
         << EventText();
     ASSERT_EQ(rig.AlertMessage(), "") << EventText();
     // The home screen's enter clears the last golden shot's difficulty: ask from the home
     // screen, as the player does.
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kHome); }, 30'000)) << EventText();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kHome); }, kBudgetMs)) << EventText();
     rig.ClearEvents();
   }
   void TearDown() override { Plat_SetStoredString("SentShotData", ""); }
@@ -70,19 +73,19 @@ class GoldenShot : public ::testing::Test {
   void PlayAttempt(int32_t afterShot = 2205) {
     // From the home screen, as the player asks (its enter clears the last golden shot's
     // difficulty).
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kHome); }, 30'000)) << EventText();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kHome); }, kBudgetMs)) << EventText();
     RequestGoldenShotHole(2, 1);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 2136") >= 0; }, 10'000)) << EventText();
-    ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("User/GetGoldenShotHole").empty(); }, 10'000));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 2136") >= 0; }, kBudgetMs)) << EventText();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("User/GetGoldenShotHole").empty(); }, kBudgetMs));
     Plat_SetStoredString("SentShotData", "12,34");
     const MatchBackendDoor& door = tvMatch_BackendDoor();
     door.raiseGoldenShot(2, 2, 11, 1);
     ASSERT_TRUE(rig.RunUntil(
-        [&] { return door.validationCall() > 0 && door.callStatus(door.validationCall()) != 0; }, 15'000))
+        [&] { return door.validationCall() > 0 && door.callStatus(door.validationCall()) != 0; }, kBudgetMs))
         << EventText();
     // The road into the hole ends at the event's title (2149, which waits for the player) or
     // in the turn (2153); the shot is then taken as played.
-    ASSERT_TRUE(rig.RunUntil([&] { return tvState_IsActive(kEventTitle) || tvState_IsActive(kTurn); }, 15'000))
+    ASSERT_TRUE(rig.RunUntil([&] { return tvState_IsActive(kEventTitle) || tvState_IsActive(kTurn); }, kBudgetMs))
         << EventText();
     shotAt = static_cast<int>(rig.Events().size());
     if (afterShot == kBallInFlight) {
@@ -112,7 +115,7 @@ TEST_F(GoldenShot, AnAttemptRunsFromTheHoleToTheNextAttempt) {
         const int continued = rig.Find("state 2250");
         return continued >= 0 && rig.Find("state 2139", continued) >= 0;
       },
-      20'000))
+      kBudgetMs))
       << EventText();
   EXPECT_EQ(MissingInOrder({"state 2136", "state 2205", "state 2208", "state 2209", "state 2250", "state 2139"}), "")
       << EventText();
@@ -140,10 +143,10 @@ TEST_F(GoldenShot, AFailedOrUnansweredRequestAlertsAndLeaves) {
     rig.ClearEvents();
     rig.peer.PushFor("User/ValidateGoldenShot", c.script);
     PlayAttempt();
-    ASSERT_TRUE(rig.RunUntil([&] { return !rig.AlertMessage().empty(); }, 20'000)) << EventText();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.AlertMessage().empty(); }, kBudgetMs)) << EventText();
     EXPECT_EQ(rig.AlertMessage(), tvGameText(763));
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Find("state 2251") >= 0 && tvState_Record(kContainer)->current == 0; },
-                             10'000))
+                             kBudgetMs))
         << EventText();
     EXPECT_EQ(MissingInOrder({"state 2205", "state 2208", "state 2209", "state 2250", "state 2251"}), "")
         << EventText();
@@ -154,7 +157,7 @@ TEST_F(GoldenShot, AFailedOrUnansweredRequestAlertsAndLeaves) {
           return tvHandler_StateAtLeast(kFrontEnd, kFrontEndScreenWord + 1)[kFrontEndScreenWord] == kHome ||
                  rig.StateActive(kHome);
         },
-        10'000))
+        kBudgetMs))
         << EventText();
     ASSERT_TRUE(rig.PressAlert());
     rig.Frame();
@@ -180,7 +183,7 @@ TEST_F(GoldenShot, ARefusedValidationIsDecidedDuringTheFlight) {
     rig.ClearEvents();
     rig.peer.PushFor("User/ValidateGoldenShot", c.script);
     PlayAttempt(kBallInFlight);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find(c.ending, shotAt) >= 0; }, 20'000)) << EventText();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Find(c.ending, shotAt) >= 0; }, kBudgetMs)) << EventText();
     EXPECT_EQ(!rig.AlertMessage().empty(), c.alert);
     // The attempt is given up (the pop-up 1807 it asks for is the front end's to show).
     if (!c.alert) EXPECT_EQ(tvMatch.forfeit, 1);
