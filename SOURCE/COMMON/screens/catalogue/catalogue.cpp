@@ -66,6 +66,7 @@
 #include "screens/leaderboard/leaderboard.h"
 #include "screens/leaderboard/standings.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/profile/profile.h"
 
 #include <vector>
 
@@ -152,6 +153,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   LeaderboardScreens_Decls(g_gameCatalogue);
   standings::SetCountdownDisplay(ShowLeagueCountdown);
   ClanScreens_Decls(g_gameCatalogue);
+  ProfileScreens_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.

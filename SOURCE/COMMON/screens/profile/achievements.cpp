@@ -1,0 +1,3 @@
+#include "screens/profile/profile.h"
+
+void Achievements_Decls(std::vector<HandlerDecl>&) {}

@@ -1,0 +1,3 @@
+#include "screens/profile/profile.h"
+
+void Rename_Decls(std::vector<HandlerDecl>&) {}
