@@ -476,6 +476,19 @@ std::vector<Table> SampleMainTables() {
   tables.push_back({"ParticleDefinitions",
                     {MakeRow(1, {{"Name", Text("CoinSparkle")}, {"Path", Text("PRT/coinsparkle.txt")}}),
                      MakeRow(2, {{"Name", Text("BallTrail")}, {"Path", Text("PRT/balltrail.txt")}})}});
+  // Achievements: group 1's three tiers and group 2's two, each tier shown once the one
+  // before it is collected, and group 3's one shown only with progress (a target of 0).
+  auto achievement = [](int64_t id, int64_t group, int64_t tier, int64_t shown, int64_t target, int64_t gems,
+                        const char* gcId) {
+    return MakeRow(id, {{"GroupId", Int(group)}, {"TextId", Int(2)}, {"DisplayedByDefault", Int(shown)},
+                        {"Requirements", Int(target)}, {"Rewards", Int(gems)}, {"GCid", Text(gcId)},
+                        {"GoogleID", Text("")}, {"DescriptionTextId", Int(4)}, {"TierId", Int(tier)},
+                        {"Icon", Text(tier == 1 ? "tex/cache/icons/crown.tga" : "")}});
+  };
+  tables.push_back({"Achievement",
+                    {achievement(1, 1, 1, 1, 10, 5, "ach.putts.1"), achievement(2, 1, 2, 0, 50, 15, "ach.putts.2"),
+                     achievement(3, 1, 3, 0, 200, 40, "ach.putts.3"), achievement(4, 2, 1, 1, 5, 10, ""),
+                     achievement(5, 2, 2, 0, 25, 20, ""), achievement(6, 3, 1, 2, 0, 3, "")}});
   // The server's file ends with the clan tables, the medals last: the start-up takes the
   // data for usable only with medal rows.
   tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}}), MakeRow(2, {{"Name", Text("Stone")}})}});

@@ -491,6 +491,10 @@ void AddEventScreenLooks(Definition& d, int32_t font);
 // (leaderboardscreens.cpp; ids in screens/leaderboard/objects.h).
 bool LeaderboardScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddLeaderboardScreenLooks(Definition& d, int32_t font);
+// The achievements pop-up 1742 > 1743, its frame-only variant 1762 > 1763 and their objects
+// 29200-29299 and 29475 (achievementspopup.cpp).
+bool AchievementsPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddAchievementsPopupLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

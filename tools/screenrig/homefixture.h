@@ -45,4 +45,7 @@ std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
 // The standings header, the division view and its ladder (fixture_league.cpp).
 std::span<const blockfix::ObjectRow> Fixture_League();
 std::span<const char* const> Fixture_LeagueTextures();
+// The achievements pop-up with its list rows (fixture_achievements.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Achievements();
+std::span<const char* const> Fixture_AchievementTextures();
 }  // namespace screenrig

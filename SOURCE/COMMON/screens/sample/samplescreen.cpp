@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "screens/catalogue/catalogue.h"
 #include "screens/leaderboard/leaderboard.h"
+#include "screens/profile/achievements.h"
 #include "gui/appear.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
@@ -257,6 +258,7 @@ void tvSampleScreen_Register() {
       g_sampleAll.push_back({id, nullptr, nullptr, kButtonStateWords * 4, nullptr, nullptr, 0});
   TournamentRun_StandInDecls(g_sampleAll);
   Leaderboards_StandInDecls(g_sampleAll);
+  Achievements_StandInDecls(g_sampleAll);
   tvHandler_SetCatalogue(g_sampleAll.data(), static_cast<int32_t>(g_sampleAll.size()));
 }
 
