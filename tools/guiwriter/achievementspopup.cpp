@@ -90,7 +90,12 @@ bool AchievementsPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t*
 
 void AddAchievementsPopupLooks(Definition& d, int32_t font) {
   for (int32_t id = kFirst; id <= kLast; ++id) d.SetInt(id, "layer", 1);
-  auto rect = [&d](int32_t id, float x, float y, float w, float h, uint32_t colour) { SampleRect(d, id, x, y, w, h, colour); };
+  // Rectangles tint the sample's one-colour background texture: an image draws nothing
+  // without a texture.
+  auto rect = [&d](int32_t id, float x, float y, float w, float h, uint32_t colour) {
+    SampleRect(d, id, x, y, w, h, colour);
+    if (d.Type(id) == kApImage) d.SetInt(id, "texture", samplescreen::kBackgroundTexture);
+  };
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
     SampleText(d, font, id, x, y, w, h, s, colour);
   };
@@ -121,7 +126,7 @@ void AddAchievementsPopupLooks(Definition& d, int32_t font) {
     text(r + ac::kRowReward, 330, 90, 180, 50, "", kGold);
     rect(r + ac::kRowCollect, 330, 180, 180, 70, 0);
     rect(r + ac::kRowCollectFace, 330, 180, 180, 70, kGreen);
-    text(r + ac::kRowCollectLabel, 330, 180, 170, 50, "", kWhite);
+    text(r + ac::kRowCollectLabel, 330, 180, 170, 50, "Collect", kWhite);
     text(r + ac::kRowStatus, 330, 180, 180, 44, "", kDim);
   }
 }

@@ -179,7 +179,6 @@ void FillRow(void* context, const cliplist::Row& r) {
   tvObj_Show(button, ready ? 1.0f : 0.0f);
   tvObj_Show(o + kRowStatus, ready ? 0.0f : 1.0f);
   if (!ready) stateblock::TextIfText(o + kRowStatus, user.status == kStatusCollected ? kTextCollected : kTextHidden);
-  stateblock::TextIfText(o + kRowCollectLabel, kTextLabel);
   // A row object shows another achievement now: its button is free again, unless a
   // collect is on its way.
   int32_t* b = tvButton_Words(button);

@@ -1,0 +1,114 @@
+// End to end: the shop fixture's player, holding the sample's achievements with one ready to
+// collect, logs in against the local backend peer and opens the achievements pop-up; the
+// drawn collect button of the ready row, pressed, sends one User/CollectAchievement, the gem
+// total rises by the row's reward, the row leaves the list and its gems burst to the counter.
+#include "coldstart/coldstart.h"
+#include "../shop/shope2e.h"
+
+#include "HOST/application.h"
+#include "HOST/egl.h"
+#include "HOST/image.h"
+#include "IPH/IOSClasses/EAGLView.h"
+#include "IPH/IOSClasses/TovrinAppDelegate.h"
+
+#include "backendpeer/replies_achievements.h"
+#include "blockfix/probes.h"
+#include "game/data/achievements.h"
+#include "game/data/user.h"
+#include "game/match/rewardburst.h"
+#include "net/backend/backend.h"
+#include "screens/profile/achievements.h"
+#include "screens/profile/profile.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using P = blockfix::Probes;
+namespace ac = achievements;
+constexpr int64_t kReadyReward = 15;  // the sample's achievement 2
+
+// With TV_PICTURE_DIR set, the frame as drawn goes to name there, to be looked at.
+void WritePicture(const std::string& name) {
+  const char* dir = std::getenv("TV_PICTURE_DIR");
+  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
+  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
+  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
+  view->rebindFramebuffer();
+  std::vector<uint8_t> pixels;
+  const std::string path = std::string(dir) + "/" + name;
+  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
+              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
+      << path;
+}
+
+// The table positions the list shows.
+std::vector<int32_t> Listed() {
+  std::vector<int32_t> out;
+  for (int32_t i = 0; i < P::Word(kAchievementList, ac::kListed); ++i)
+    out.push_back(P::Word(kAchievementList, ac::kItems + i));
+  return out;
+}
+
+// The shown row object that holds a listed position, 0 when none.
+int32_t RowShowing(int32_t item) {
+  for (int32_t k = 0; k < ac::kSampleRows; ++k) {
+    const int32_t row = ac::kFirstRow + k * ac::kRowStride;
+    if (P::Shown(row) && P::Word(row, ac::kRowItemWord) == item) return row;
+  }
+  return 0;
+}
+
+TEST(AchievementsE2e, CollectingTheReadyRowRaisesTheGemsAndBurstsThemToTheCounter) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  rig.bundleFonts = true;
+  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
+  ASSERT_TRUE(shope2e::StartAtMenus(rig, log, [](coldstart::Rig& r) {
+    shope2e::ServeShop(r);
+    backendpeer::ServeAchievements(r.peer);
+  }));
+  ASSERT_EQ(tvUser.achievements[backendpeer::kFixtureReadyAchievement].status, 2);
+  ASSERT_GT(tvAchievements.achievements.count, backendpeer::kFixtureReadyAchievement);
+  const int64_t gems = tvUser.gems;
+
+  coldstart::Rig::OpenPopup(kAchievements);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kAchievements); }, shope2e::kBudgetMs))
+      << coldstart::MissingStates({kAchievements});
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();  // the panel's opening
+  // Group 1's second tier (the first is collected) and group 2's first; group 3's waits
+  // for progress.
+  ASSERT_EQ(Listed(), (std::vector<int32_t>{2, 4}));
+  EXPECT_EQ(P::Text(ac::kCounter), "01/06");
+  const int32_t row = RowShowing(0);
+  ASSERT_NE(row, 0);
+  ASSERT_TRUE(P::Shown(row + ac::kRowCollect));
+  EXPECT_EQ(P::Text(row + ac::kRowProgress), "50/50");
+  WritePicture("achievements.png");
+
+  // The sample's touch tree is the menus' layer root (7369) and what hangs under it, ids
+  // below the pop-ups': the button is pressed through its words, as the player's tap ends.
+  ASSERT_TRUE(rig.Click(row + ac::kRowCollect));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("User/CollectAchievement").size() == 1; },
+                           shope2e::kBudgetMs));
+  ASSERT_TRUE(rig.RunUntil([&] { return P::Word(kAchievements, ac::kCollecting) == 0; }, shope2e::kBudgetMs));
+  EXPECT_EQ(rig.peer.CallsOf("User/CollectAchievement")[0].data, "{\"Id\":2}");
+  EXPECT_EQ(tvUser.gems, gems + kReadyReward);
+  EXPECT_EQ(tvUser.achievements[backendpeer::kFixtureReadyAchievement].status, 3);
+  EXPECT_EQ(P::Word(kAchievements, ac::kBurstGems), kReadyReward);
+  // Collected, the row leaves; its next tier takes its place.
+  EXPECT_EQ(Listed(), (std::vector<int32_t>{3, 4}));
+  EXPECT_EQ(P::Text(ac::kCounter), "02/06");
+  // The burst's pieces set off towards the gem counter.
+  EXPECT_TRUE(rig.RunUntil([] { return tvRewardCounters.pendingGems > 0; }, shope2e::kBudgetMs));
+  for (int32_t f = 0; f < 20; ++f) rig.Frame();
+  WritePicture("achievements_collected.png");
+  EXPECT_EQ(rig.peer.CallsOf("User/CollectAchievement").size(), 1u);
+}
+
+}  // namespace
