@@ -13,9 +13,11 @@
 
 #include "backendpeer/replies_achievements.h"
 #include "blockfix/probes.h"
+#include "datawriter/datawriter.h"
 #include "game/data/achievements.h"
 #include "game/data/user.h"
 #include "game/match/rewardburst.h"
+#include "gui/button.h"
 #include "net/backend/backend.h"
 #include "screens/profile/achievements.h"
 #include "screens/profile/profile.h"
@@ -64,23 +66,31 @@ int32_t RowShowing(int32_t item) {
   return 0;
 }
 
+// The player at the menus with the pop-up open; the peer's collects fail when asked.
+::testing::AssertionResult OpenWithAchievements(coldstart::Rig& rig, const testkit::LogCapture& log, bool failing) {
+  rig.bundleFonts = true;
+  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
+  const auto served = shope2e::StartAtMenus(rig, log, [failing](coldstart::Rig& r) {
+    shope2e::ServeShop(r);
+    backendpeer::ServeAchievements(r.peer, failing);
+  });
+  if (!served) return served;
+  if (tvUser.achievements[backendpeer::kFixtureReadyAchievement].status != 2)
+    return ::testing::AssertionFailure() << "the login's user data holds no ready achievement";
+  coldstart::Rig::OpenPopup(kAchievements);
+  if (!rig.RunUntil([&] { return rig.StateActive(kAchievements); }, shope2e::kBudgetMs))
+    return ::testing::AssertionFailure() << "no pop-up: " << coldstart::MissingStates({kAchievements});
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();  // the panel's opening
+  return ::testing::AssertionSuccess();
+}
+
 TEST(AchievementsE2e, CollectingTheReadyRowRaisesTheGemsAndBurstsThemToTheCounter) {
   testkit::LogCapture log;
   coldstart::Rig rig;
-  rig.bundleFonts = true;
-  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
-  ASSERT_TRUE(shope2e::StartAtMenus(rig, log, [](coldstart::Rig& r) {
-    shope2e::ServeShop(r);
-    backendpeer::ServeAchievements(r.peer);
-  }));
-  ASSERT_EQ(tvUser.achievements[backendpeer::kFixtureReadyAchievement].status, 2);
+  const int64_t gems = datawriter::shopfix::kGems;
+  ASSERT_TRUE(OpenWithAchievements(rig, log, false));
   ASSERT_GT(tvAchievements.achievements.count, backendpeer::kFixtureReadyAchievement);
-  const int64_t gems = tvUser.gems;
-
-  coldstart::Rig::OpenPopup(kAchievements);
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kAchievements); }, shope2e::kBudgetMs))
-      << coldstart::MissingStates({kAchievements});
-  for (int32_t f = 0; f < 40; ++f) rig.Frame();  // the panel's opening
+  ASSERT_EQ(tvUser.gems, gems);
   // Group 1's second tier (the first is collected) and group 2's first; group 3's waits
   // for progress.
   ASSERT_EQ(Listed(), (std::vector<int32_t>{2, 4}));
@@ -109,6 +119,27 @@ TEST(AchievementsE2e, CollectingTheReadyRowRaisesTheGemsAndBurstsThemToTheCounte
   for (int32_t f = 0; f < 20; ++f) rig.Frame();
   WritePicture("achievements_collected.png");
   EXPECT_EQ(rig.peer.CallsOf("User/CollectAchievement").size(), 1u);
+}
+
+TEST(AchievementsE2e, AFailedCollectLeavesGemsListAndCounterAsTheyWere) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  ASSERT_TRUE(OpenWithAchievements(rig, log, true));
+  const int64_t gems = tvUser.gems;
+  const int32_t row = RowShowing(0);
+  ASSERT_NE(row, 0);
+  ASSERT_TRUE(rig.Click(row + ac::kRowCollect));
+  ASSERT_TRUE(rig.RunUntil([&] { return P::Word(kAchievements, ac::kCollecting) == 0; }, shope2e::kBudgetMs));
+  // The poller asks for the user again; wait for that answer too.
+  ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0; }, shope2e::kBudgetMs));
+  for (int32_t f = 0; f < 10; ++f) rig.Frame();
+  EXPECT_EQ(rig.peer.CallsOf("User/CollectAchievement").size(), 1u);
+  EXPECT_EQ(tvUser.gems, gems);
+  EXPECT_EQ(tvUser.achievements[backendpeer::kFixtureReadyAchievement].status, 2);
+  EXPECT_EQ(P::Word(kAchievements, ac::kBurstGems), 0);
+  EXPECT_EQ(Listed(), (std::vector<int32_t>{2, 4}));
+  EXPECT_EQ(P::Text(ac::kCounter), "01/06");
+  EXPECT_EQ(P::Word(row + ac::kRowCollect, kBtnDisabled), 1) << "blocked until the list is built again";
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 // the call fails.
 #include "screenrig/screenrig.h"
 
+#include "HOST/gamecenter.h"
+#include "HOST/recorder.h"
+#include "HOST/settings.h"
+#include "HOST/thread.h"
+#include "IPH/IOSClasses/GameCenterManager.h"
+
 #include "engine/str.h"
 #include "game/data/achievements.h"
 #include "game/data/stateblock.h"
@@ -59,6 +65,8 @@ class Achievements : public ::testing::Test {
     tvAchievements.achievements = {};
     for (UserAchievementRow& r : tvUser.achievements) r = {};
     tvLocalizedTexts = saved;
+    host::Settings_Set("game_center.authenticated", "0");
+    GameCenter_ResetShared();
   }
   // Rows at their ids (the table is dense), texts 1000 + id.
   static void Table(std::initializer_list<TableRow> rows, int32_t count = 0) {
@@ -120,7 +128,16 @@ TEST_F(Achievements, GroupChainsListTheirNextTierAndTheCounterCountsGroups) {
          // Past the user's 256 rows: cut.
          {299, 5, 1, 1, 1, nullptr}});
   User({{1, 10, 3}, {2, 20, 3}, {3, 30, 2}, {5, 0, 0}, {7, 1234, 1}, {8, 3, 3}});
+  host::Settings_Set("game_center.authenticated", "1");
+  host::ClearRecordedCalls();
   Open();
+  do host::GameCenter::WaitIdle();
+  while (host::MainQueue_Drain() > 0);
+  std::vector<std::string> reports;
+  for (const std::string& call : host::RecordedCalls())
+    if (call.rfind("GameCenter.report", 0) == 0) reports.push_back(call);
+  EXPECT_EQ(reports, (std::vector<std::string>{"GameCenter.report(gc.first, 100)"}))
+      << "collected rows with a store id longer than 2 are reported whole; 8 has none, 2 too short a one";
   EXPECT_EQ(Listed(), (std::vector<int32_t>{3, 5, 7}))
       << "8 is collected (a collected candidate leaves the list), 9 follows a collected row of group 0";
   EXPECT_EQ(Rig::Text(ac::kCounter), "02/08") << "groups above 0: ids 1-7 and 9, of which 1 and 2 are collected";
