@@ -265,11 +265,20 @@ TEST_F(Collecting, AFailedCallChangesNothing) {
 }
 
 TEST_F(Achievements, TheFrameOnlyVariantShowsTheFrameAndCloses) {
+  // The own list drawn once, then closed.
+  Table({{1, 1, 1, 1, 1, nullptr}});
+  Open();
+  ASSERT_TRUE(Rig::Shown(ac::kRowParent));
+  Click(ac::kCloseButton);
+  rig.Frames(60);
+  ASSERT_FALSE(Rig::Active(kAchievements));
+
   stateblock::RequestPopup(kAchievementsFrame);
   for (int32_t f = 0; f < 60 && !Rig::Active(kAchievementsFrame); ++f) rig.Frame();
   ASSERT_TRUE(Rig::Active(kAchievementsFrame));
   rig.Frames(40);
   EXPECT_TRUE(Rig::Shown(ac::kRoot));
+  EXPECT_FALSE(Rig::Shown(ac::kRowParent)) << "no own rows in the frame alone";
   Click(ac::kCloseButton);
   rig.Frames(60);
   EXPECT_FALSE(Rig::Active(kAchievementsFrame));

@@ -232,6 +232,7 @@ void RunPopup(int32_t id, const void*) {
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
     tvObj_Show(kRoot, 1.0f);
+    tvObj_Show(kRowParent, 1.0f);
     stateblock::TextIfText(kTitle, kTextTitle);
     w[kCollecting] = 0;
     w[kCollectCall] = 0;
@@ -248,8 +249,12 @@ void RunPopup(int32_t id, const void*) {
 void RunFrame(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseEnter) tvObj_Show(kRoot, 1.0f);
-  else if (HandlerPhase == kPhaseUpdate && Clicked(kCloseButton)) Close();
+  if (HandlerPhase == kPhaseEnter) {
+    tvObj_Show(kRoot, 1.0f);
+    // The frame opens over another player's profile: the own list's rows, as the pop-up
+    // last drew them, stay out of it.
+    tvObj_Show(kRowParent, 0.0f);
+  } else if (HandlerPhase == kPhaseUpdate && Clicked(kCloseButton)) Close();
   else if (HandlerPhase == kPhaseExit) tvObj_Show(kRoot, 0.0f);
   tvState_RunChildren(id);
 }
