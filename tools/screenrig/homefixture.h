@@ -45,4 +45,8 @@ std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
 // The standings header, the division view and its ladder (fixture_league.cpp).
 std::span<const blockfix::ObjectRow> Fixture_League();
 std::span<const char* const> Fixture_LeagueTextures();
+// The settings menu, the language pop-up and the settings toggles (fixture_settings.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Settings();
+std::span<const int32_t> Fixture_SettingsBlocks();
+std::span<const char* const> Fixture_SettingsTextures();
 }  // namespace screenrig
