@@ -129,8 +129,9 @@ void FillUserId() {
 
 void FillVersion() {
   char content[128] = {}, line[192] = {};
+  // Text 87 is the game's own format; the checked formatter keeps a bad one as plain text.
   const char* format = tvGameText(87);
-  tvStr_Format(std::span<char>(content), format ? format : "%i",
+  tvStr_Format(std::span<char>(content), format && *format ? format : "%i",
                static_cast<int32_t>(tvManifestVersions.currentDataF.load()));
   const int32_t files = static_cast<int32_t>(std::strtol(Stored("datafiles").c_str(), nullptr, 10));
   tvStr_Format(std::span<char>(line), "%s %i", static_cast<const char*>(content), files);
