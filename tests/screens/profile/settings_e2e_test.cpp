@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int32_t kCog = 27826, kCogGlobal = 66, kLanguageButton = 29643, kOk = 30218;
+constexpr int32_t kCog = 27826, kCogGlobal = 66, kTogglesButton = 29632, kLanguageButton = 29643, kOk = 30218;
+constexpr int32_t kInvites = 29777;
 constexpr int32_t kFirstRow = 30145, kRowStride = 5, kRows = 8, kFrench = 3;
 constexpr uint32_t kBlockBytes = 96 * 4;  // a button's 66 words and room
 
@@ -49,7 +50,9 @@ void WritePicture(const char* name) {
 std::vector<HandlerDecl> SettingsBlocks() {
   std::vector<HandlerDecl> decls;
   auto add = [&decls](int32_t id) { decls.push_back({id, nullptr, nullptr, kBlockBytes}); };
-  for (int32_t id : {29611, 29622, 29632, kLanguageButton, 29655, 29666, 29685, 29694, 30118, 30131, 30143, kOk}) add(id);
+  for (int32_t id : {29611, 29622, 29632, kLanguageButton, 29655, 29666, 29685, 29694, 29726, 29740, 29757, 29768,
+                     kInvites, 29794, 30118, 30131, 30143, kOk})
+    add(id);
   for (int32_t k = 0; k < kRows; ++k) {
     add(kFirstRow + kRowStride * k);
     add(kFirstRow + kRowStride * k + 2);
@@ -109,6 +112,33 @@ TEST(SettingsE2e, ALanguageSwitchRestartsOnceTheClientDataHasGoneOut) {
   const auto logins = rig.peer.CallsOf("User/Login");
   ASSERT_FALSE(logins.empty());
   EXPECT_NE(logins.back().data.find("\"lc\":\"FR"), std::string::npos) << logins.back().data;
+}
+
+// The invites switch of the toggles reaches the peer at once, in the form the peer takes.
+TEST(SettingsE2e, TheInvitesSwitchSendsItsCallAtOnce) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  rig.bundleFonts = true;
+  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
+  rig.extraDecls = SettingsBlocks();
+  ASSERT_TRUE(shope2e::StartAtMenus(rig, log));
+  coldstart::Rig::OpenPopup(kSettingsMenu);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsMenu); }, shope2e::kBudgetMs));
+  ASSERT_TRUE(rig.Click(kTogglesButton));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsToggles); }, shope2e::kBudgetMs));
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();
+  WritePicture("settings_toggles.png");
+  int32_t* invites = tvHandler_StateAtLeast(kInvites, kButtonStateWords);
+  ASSERT_NE(invites, nullptr);
+  ASSERT_EQ(invites[kBtnSelected], 1);  // the fixture player takes invites
+  invites[kBtnSelected] = 0;
+  ASSERT_TRUE(rig.Click(kInvites));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("Clan/SetInvitesBlocked").empty(); }, shope2e::kBudgetMs));
+  const auto calls = rig.peer.CallsOf("Clan/SetInvitesBlocked");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].data, "{\"AreInvitesBlocked\":true}");
+  for (int32_t f = 0; f < 30; ++f) rig.Frame();
+  EXPECT_EQ(log.Count("Clan/SetInvitesBlocked: status 400"), 0);
 }
 
 }  // namespace
