@@ -3,12 +3,16 @@
 #include "screenrig/screenrig.h"
 #include "testkit/logcapture.h"
 
+#include "HOST/gamecenter.h"
+#include "HOST/recorder.h"
 #include "HOST/settings.h"
+#include "HOST/thread.h"
 #include "engine/frame.h"
 #include "engine/input.h"
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/str.h"
+#include "game/data/achievements.h"
 #include "game/data/user.h"
 #include "gui/button.h"
 #include "gui/ids.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -159,6 +164,40 @@ TEST_F(Settings, TogglesReportOnlyARealChangeOnExit) {
       EXPECT_EQ(events[0], c.event);
     }
   }
+}
+
+// Signed in, the Game Center switch reports each collected achievement that has a store
+// id longer than 2 characters; signed out, it signs in.
+TEST_F(Settings, GameCenterReportsCollectedAchievementsOrSignsIn) {
+  host::Settings_Set("game_center.authenticated", "1");
+  GameTable<AchievementRow>& table = tvAchievements.achievements;
+  table.rows.assign(4, AchievementRow{});
+  table.count = 4;
+  tvStr_Assign(&table.rows[1].gcId, "ach.one");
+  tvStr_Assign(&table.rows[2].gcId, "ab");
+  tvStr_Assign(&table.rows[3].gcId, "ach.three");
+  const UserAchievementRow own[] = {{1, 0, 3, 0}, {2, 0, 3, 0}, {3, 0, 1, 0}, {99, 0, 3, 0}};
+  std::copy(std::begin(own), std::end(own), tvUser.achievements);
+  Open(kSettingsToggles);
+  EXPECT_EQ(Rig::Word(29757, kBtnSelected), 1);
+  host::ClearRecordedCalls();
+  Click(29757);
+  // The platform loads the earned list on its worker, then reports from the main queue.
+  for (int32_t k = 0; k < 4; ++k) {
+    host::GameCenter::WaitIdle();
+    host::MainQueue_Drain();
+  }
+  std::vector<std::string> reports;
+  for (const std::string& call : host::RecordedCalls())
+    if (call.rfind("GameCenter.report(", 0) == 0) reports.push_back(call);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "GameCenter.report(ach.one, 100)");
+  std::fill(std::begin(tvUser.achievements), std::end(tvUser.achievements), UserAchievementRow{});
+  for (AchievementRow& row : table.rows) {
+    tvStr_Free(&row.gcId);
+  }
+  table.rows.clear();
+  table.count = 0;
 }
 
 // ---- The settings menu ----
