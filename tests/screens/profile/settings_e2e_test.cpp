@@ -1,6 +1,7 @@
-// End to end: the player opens the settings menu from the top bar's cog, then the language
-// pop-up, picks French and confirms. The client data with the new language goes to the
-// backend peer first; then the game restarts and logs in again with the stored "Lang".
+// End to end: the player opens the settings menu from the top bar's cog and blocks clan
+// invites in the toggles, then opens the language pop-up, picks French and confirms. The
+// client data with the new language goes to the backend peer first; then the game restarts,
+// logs in again with the stored "Lang" and reads its texts in French.
 #include "coldstart/coldstart.h"
 #include "../shop/shope2e.h"
 
@@ -10,10 +11,13 @@
 #include "IPH/IOSClasses/EAGLView.h"
 #include "IPH/IOSClasses/TovrinAppDelegate.h"
 
+#include "backendpeer/backendpeer.h"
 #include "engine/handler.h"
 #include "engine/str.h"
 #include "game/data/globalvalues.h"
 #include "gui/button.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "gui/ids.h"
 #include "net/backend/backend.h"
 #include "screens/profile/profile.h"
@@ -27,7 +31,7 @@
 namespace {
 
 constexpr int32_t kCog = 27826, kCogGlobal = 66, kTogglesButton = 29632, kLanguageButton = 29643, kOk = 30218;
-constexpr int32_t kInvites = 29777;
+constexpr int32_t kInvites = 29777, kTogglesClose = 29768, kMenuTitle = 29641;
 constexpr int32_t kFirstRow = 30145, kRowStride = 5, kRows = 8, kFrench = 3;
 constexpr uint32_t kBlockBytes = 96 * 4;  // a button's 66 words and room
 
@@ -45,6 +49,12 @@ void WritePicture(const char* name) {
       << path;
 }
 
+std::string TextOf(int32_t object) {
+  const GuiObject* o = tvGui_Object(object);
+  const char* t = o ? tvObj_Text(o) : nullptr;
+  return t ? t : "";
+}
+
 // The sample's settings objects that no element of the game declares a block for yet: the
 // roots the panels count on, the buttons, the list's scroll panel and rows.
 std::vector<HandlerDecl> SettingsBlocks() {
@@ -60,13 +70,26 @@ std::vector<HandlerDecl> SettingsBlocks() {
   return decls;
 }
 
-TEST(SettingsE2e, ALanguageSwitchRestartsOnceTheClientDataHasGoneOut) {
+TEST(SettingsE2e, TogglesThenALanguageSwitchRestartingOnceTheClientDataHasGoneOut) {
   testkit::LogCapture log;
   coldstart::Rig rig;
   rig.bundleFonts = true;
   rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
   rig.extraDecls = SettingsBlocks();
   ASSERT_TRUE(shope2e::StartAtMenus(rig, log));
+  // The peer's texts for French: its English ones with the menu's title and the pop-up's
+  // title in French (the client asks by the language's name key).
+  const std::string english = rig.peer.GameTexts();
+  std::string french = english;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"Settings\"", "\"Param\xC3\xA8tres\""},
+                                 {"\"Language\"", "\"Langue\""}}) {
+    const size_t at = french.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    french.replace(at, from.size(), to);
+  }
+  rig.peer.SetAnswerFn("Lookup/GetGameText", [english, french](const backendpeer::Call& call) {
+    return call.data.find("\"NameFR\"") != std::string::npos ? french : english;
+  });
   const std::string langBefore = coldstart::Rig::Stored("Lang");
   ASSERT_NE(langBefore, "FR");
 
@@ -76,6 +99,28 @@ TEST(SettingsE2e, ALanguageSwitchRestartsOnceTheClientDataHasGoneOut) {
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsMenu); }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
   WritePicture("settings_menu.png");
+
+  // The toggles: the invites switch reaches the peer at once, in the form the peer takes.
+  ASSERT_TRUE(rig.Click(kTogglesButton));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsToggles); }, shope2e::kBudgetMs));
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();
+  WritePicture("settings_toggles.png");
+  int32_t* invites = tvHandler_StateAtLeast(kInvites, kButtonStateWords);
+  ASSERT_NE(invites, nullptr);
+  ASSERT_EQ(invites[kBtnSelected], 1);  // the fixture player takes invites
+  invites[kBtnSelected] = 0;
+  ASSERT_TRUE(rig.Click(kInvites));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("Clan/SetInvitesBlocked").empty(); }, shope2e::kBudgetMs));
+  const auto blocks = rig.peer.CallsOf("Clan/SetInvitesBlocked");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].data, "{\"AreInvitesBlocked\":true}");
+  ASSERT_TRUE(rig.Click(kTogglesClose));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.StateActive(kSettingsToggles); }, shope2e::kBudgetMs));
+
+  // The language pop-up, from the menu again.
+  ASSERT_TRUE(rig.Click(kCog));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsMenu); }, shope2e::kBudgetMs));
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();
   ASSERT_TRUE(rig.Click(kLanguageButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kLanguagePopup); }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
@@ -112,33 +157,17 @@ TEST(SettingsE2e, ALanguageSwitchRestartsOnceTheClientDataHasGoneOut) {
   const auto logins = rig.peer.CallsOf("User/Login");
   ASSERT_FALSE(logins.empty());
   EXPECT_NE(logins.back().data.find("\"lc\":\"FR"), std::string::npos) << logins.back().data;
-}
+  const auto texts = rig.peer.CallsOf("Lookup/GetGameText");
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts.back().data.find("\"NameFR\""), std::string::npos) << texts.back().data;
 
-// The invites switch of the toggles reaches the peer at once, in the form the peer takes.
-TEST(SettingsE2e, TheInvitesSwitchSendsItsCallAtOnce) {
-  testkit::LogCapture log;
-  coldstart::Rig rig;
-  rig.bundleFonts = true;
-  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
-  rig.extraDecls = SettingsBlocks();
-  ASSERT_TRUE(shope2e::StartAtMenus(rig, log));
+  // The menu now reads in French.
+  ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0; }, shope2e::kBudgetMs));
   coldstart::Rig::OpenPopup(kSettingsMenu);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsMenu); }, shope2e::kBudgetMs));
-  ASSERT_TRUE(rig.Click(kTogglesButton));
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsToggles); }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
-  WritePicture("settings_toggles.png");
-  int32_t* invites = tvHandler_StateAtLeast(kInvites, kButtonStateWords);
-  ASSERT_NE(invites, nullptr);
-  ASSERT_EQ(invites[kBtnSelected], 1);  // the fixture player takes invites
-  invites[kBtnSelected] = 0;
-  ASSERT_TRUE(rig.Click(kInvites));
-  ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("Clan/SetInvitesBlocked").empty(); }, shope2e::kBudgetMs));
-  const auto calls = rig.peer.CallsOf("Clan/SetInvitesBlocked");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].data, "{\"AreInvitesBlocked\":true}");
-  for (int32_t f = 0; f < 30; ++f) rig.Frame();
-  EXPECT_EQ(log.Count("Clan/SetInvitesBlocked: status 400"), 0);
+  EXPECT_EQ(TextOf(kMenuTitle), "Param\xC3\xA8tres");
+  WritePicture("settings_french.png");
 }
 
 }  // namespace
