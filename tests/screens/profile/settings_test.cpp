@@ -223,6 +223,22 @@ TEST_F(Settings, MenuShowsTheUserIdAndTheBackup) {
   }
 }
 
+// Leaving the menu after the support FAQ asks for the rewards list once; without the FAQ
+// nothing is sent.
+TEST_F(Settings, ExitAfterTheFaqAsksForRewards) {
+  for (const bool faq : {false, true}) {
+    SCOPED_TRACE(faq ? "FAQ opened" : "FAQ not opened");
+    Open(kSettingsMenu);
+    rig.ClearCalls();
+    if (faq) Click(29666);
+    Close();
+    ASSERT_FALSE(Rig::Active(kSettingsMenu));
+    EXPECT_EQ(Calls(rig, "User/GetRewards"), faq ? 1 : 0);
+    EXPECT_EQ(Rig::Word(kSettingsMenu, 8), 0);
+    DrainQueue();
+  }
+}
+
 // The first link button is blocked and looks disabled only with all three links.
 TEST_F(Settings, FirstLinkButtonBlockedWithAllThreeLinks) {
   struct Case {
