@@ -31,6 +31,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
 #include "net/backend/startup.h"
+#include "screens/account/accountflow.h"
 #include "screens/home/home.h"
 
 #include <algorithm>
@@ -95,9 +96,7 @@ enum RowWord : int32_t { kRowItem = 0, kRowDirty = 1, kRowWords = 2 };
 
 void Show(int32_t id, bool on) { tvObj_Show(id, on ? 1.0f : 0.0f); }
 int32_t* ButtonOf(int32_t id) { return id > 0 ? tvHandler_StateAtLeast(id, kButtonStateWords) : nullptr; }
-void SetBlocked(int32_t button, bool blocked) {
-  if (int32_t* b = ButtonOf(button)) b[kBtnDisabled] = b[kBtnBlocked] = blocked ? 1 : 0;
-}
+using accountflow::SetBlocked;
 bool Selected(int32_t button) {
   const int32_t* b = ButtonOf(button);
   return b && b[kBtnSelected] != 0;
@@ -266,7 +265,7 @@ void PopupEnter(int32_t* w) {
 
 void PopupUpdate(int32_t* w) {
   if (Clicked(kClose)) {
-    LowerScreenTransitionCounts(kPopupContainerStateId, 1);
+    accountflow::Close(1);
   } else if (Clicked(kOk)) {
     const int32_t* list = List();
     const int32_t selected = list ? list[kSelectedWord] : -1;
@@ -353,7 +352,7 @@ void TogglesUpdate() {
   const bool signedIn = Plat_IsGameCenterLoggedIn() != 0;
   SetSelected(kGameCenterSwitch, signedIn);
   if (Clicked(kTogglesClose)) {
-    LowerScreenTransitionCounts(kPopupContainerStateId, 1);
+    accountflow::Close(1);
   } else if (Selected(kSoundSwitch) != (tvClientData.sfx != 0)) {
     tvClientData.sfx = Selected(kSoundSwitch) ? 1 : 0;
     tvSettings.volumeFactors[0] = tvClientData.sfx ? 1.0f : 0.0f;

@@ -28,6 +28,7 @@
 #include "net/backend/homecalls.h"
 #include "net/backend/startup.h"
 #include "net/backend/wallet.h"
+#include "screens/account/accountflow.h"
 #include "screens/home/eventcards.h"
 
 #include <algorithm>
@@ -38,11 +39,6 @@
 #include <string>
 
 namespace settingsmenu {
-
-std::string Stored(const char* key) {
-  char value[1024] = {};
-  return Plat_GetStoredString(key, value, sizeof value) ? std::string(value) : std::string();
-}
 
 bool CornerGesture(const TouchFrameRecord& touches, float width, float height) {
   const int32_t count = std::min(touches.count, kTouchSlots);
@@ -105,21 +101,20 @@ constexpr int32_t kClose = 29622, kToggles = 29632, kLanguage = 29643, kTutorial
                   kCampaignInbox = 29721;
 constexpr int32_t kFaqOpenedWord = 8, kMenuWords = 16;
 
+using accountflow::FacebookLinked;
+using accountflow::SetBlocked;
+using accountflow::Stored;
+
 void Show(int32_t id, bool on) { tvObj_Show(id, on ? 1.0f : 0.0f); }
-void SetBlocked(int32_t button, bool blocked) {
-  if (int32_t* b = tvHandler_StateAtLeast(button, kButtonStateWords)) b[kBtnDisabled] = b[kBtnBlocked] = blocked ? 1 : 0;
-}
 bool Pressed(int32_t button) {
   const int32_t* b = tvHandler_StateAtLeast(button, kButtonStateWords);
   return b && b[kBtnPressed] != 0;
 }
 
-bool FacebookLinked() { return strnlen(tvUser.facebookId, sizeof tvUser.facebookId) > 3; }
-
 void FillUserId() {
-  const char* user = Startup_UserId();
+  const char* user = accountflow::UserId();
   const std::string backup = Stored("cogBackup");
-  if (!backup.empty() && tvStr_SafeCmpNoCase(backup.c_str(), user) != 0) {
+  if (!backup.empty() && !accountflow::SameId(backup.c_str(), user)) {
     const std::string both = backup + "\n" + user;
     tvObj_SetText(kUserIdText, both.c_str(), 0);
   } else {
@@ -151,7 +146,7 @@ void Enter(int32_t* w) {
   const bool email = tvUser.emailVerified != 0, phone = tvUser.phoneVerified != 0;
   SetBlocked(kLinkFirst, FacebookLinked() && email && phone);
   SetBlocked(kLinkSecond, kFrontEndPlatformCode == 4);
-  const bool any = FacebookLinked() || email || phone;
+  const bool any = accountflow::Protected();
   Text(kLinkStatusText, any ? 1750 : 1749);
   tvObj_SetImage(kLinkStatusImage, tvObj_GetImage(any ? kLinkedImage : kUnlinkedImage));
   FillVersion();
@@ -220,7 +215,7 @@ void Update(int32_t* w) {
     return;
   }
   if (Clicked(kClose)) {
-    LowerScreenTransitionCounts(kPopupContainerStateId, 1);
+    accountflow::Close(1);
   } else if (Clicked(kToggles)) {
     stateblock::RequestPopup(kSettingsToggles);
   } else if (Clicked(kLanguage)) {

@@ -16,8 +16,6 @@ constexpr const char* kAdminHostDev = "debug.admin_host.dev";  // DEV and LOCAL 
 constexpr const char* kAdminHostStaging = "debug.admin_host.staging";
 constexpr const char* kAdminHostUat = "debug.admin_host.uat";
 
-// A stored setting, "" when absent.
-std::string Stored(const char* key);
 // The first touch in the top-left corner and the second in the bottom-right one, or the
 // other way round.
 bool CornerGesture(const TouchFrameRecord& touches, float width, float height);
