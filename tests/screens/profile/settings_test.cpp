@@ -290,22 +290,26 @@ TEST_F(Settings, CornerGestureGeometry) {
   struct Case {
     const char* name;
     int32_t count;
-    TouchSlot a, b;
+    int32_t ax, ay, bActive, bx, by;
     bool gesture;
   };
   const Case cases[] = {
-      {"top-left then bottom-right", 2, {1, 10, 10}, {1, 1910, 1010}, true},
-      {"bottom-right then top-left", 2, {1, 1900, 1000}, {1, 63, 63}, true},
-      {"one touch", 1, {1, 10, 10}, {0, 0, 0}, false},
-      {"both top-left", 2, {1, 10, 10}, {1, 20, 20}, false},
-      {"just outside the corner", 2, {1, 64, 10}, {1, 1910, 1010}, false},
+      {"top-left then bottom-right", 2, 10, 10, 1, 1910, 1010, true},
+      {"bottom-right then top-left", 2, 1900, 1000, 1, 63, 63, true},
+      {"one touch", 1, 10, 10, 0, 0, 0, false},
+      {"both top-left", 2, 10, 10, 1, 20, 20, false},
+      {"just outside the corner", 2, 64, 10, 1, 1910, 1010, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TouchFrameRecord r{};
     r.count = c.count;
-    r.snapshot[0] = c.a;
-    r.snapshot[1] = c.b;
+    r.snapshot[0].active = 1;
+    r.snapshot[0].x = c.ax;
+    r.snapshot[0].y = c.ay;
+    r.snapshot[1].active = c.bActive;
+    r.snapshot[1].x = c.bx;
+    r.snapshot[1].y = c.by;
     EXPECT_EQ(settingsmenu::CornerGesture(r, 1920, 1024), c.gesture);
   }
 }
