@@ -1071,7 +1071,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
       {"long text", TableLoadLongText(), 0x739086f73e4da243ull},
       {"xml", "<Root><A><id>2</id><x>5</x></A><A id=\"3\" x=\"6\"/></Root>", 0x9c27fb80790e22d7ull},
   };
-  const uint64_t damaged[] = {0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x39a3b5c7713be13bull, 0xb787ff2992baf803ull, 0x89990415b8da28f7ull, 0x81c15e379de91aabull, 0xfc12674ba209f0ffull, 0x9f51cd0ec5e653b3ull, 0x14650fb0739d0383ull, 0x8ccb15ee3053c1ddull, 0x211533cb3d13ebull, 0x1492a94da9391aa9ull};
+  const uint64_t damaged[] = {0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0xa8dc4e2d2b2e059full, 0xb787ff2992baf803ull, 0x89990415b8da28f7ull, 0x81c15e379de91aabull, 0xfc12674ba209f0ffull, 0x9f51cd0ec5e653b3ull, 0x14650fb0739d0383ull, 0x8ccb15ee3053c1ddull, 0x211533cb3d13ebull, 0x1492a94da9391aa9ull};
   const std::vector<datawriter::Damaged> files = datawriter::DamagedFiles();
   ASSERT_EQ(files.size(), std::size(damaged));
   for (size_t i = 0; i < files.size(); ++i) cases.push_back({files[i].name, files[i].text, damaged[i]});

@@ -287,7 +287,7 @@ Peer::Peer(Options options)
       user_(kFixtureUser) {
   // Each family of services answers from its own fixture until a test sets another.
   for (void (*install)(Peer&) : {WalletAnswers, TournamentAnswers, LeaderboardAnswers, PurchaseAnswers, ShotAnswers,
-                                  ClanAnswers, ClubAnswers, BallAnswers})
+                                  ClanAnswers, ClubAnswers, BallAnswers, SettingsAnswers})
     install(*this);
   simdjson::dom::parser parser;
   simdjson::dom::object tables;

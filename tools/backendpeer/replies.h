@@ -11,4 +11,5 @@ void ShotAnswers(Peer& peer);         // shots, profiles, identity, gift codes, 
 void ClanAnswers(Peer& peer);         // clan actions and lists
 void ClubAnswers(Peer& peer);         // club upgrades, boosts, card purchases, club sets, the shop
 void BallAnswers(Peer& peer);         // ball purchases in both forms, ball set selection
+void SettingsAnswers(Peer& peer);     // the settings toggles' Clan/SetInvitesBlocked
 }  // namespace backendpeer

@@ -294,6 +294,31 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {2636, "Platinum"},
       {2637, "Diamond"},
       {2638, "Champion"},
+      // The settings menu's and the language pop-up's titles and buttons, the version line
+      // and the languages' names.
+      {1823, "Settings"},
+      {42, "Language"},
+      {1682, "OK"},
+      {87, "Version %i"},
+      {38, "Close"},
+      {283, "Help"},
+      {694, "Tutorial"},
+      {2782, "English"},
+      {2783, "Fran\xC3\xA7" "ais"},
+      {2784, "Deutsch"},
+      {2785, "Italiano"},
+      {2786, "Espa\xC3\xB1ol"},
+      {2787, "Portugu\xC3\xAAs"},
+      {2788, "Japanese"},
+      {2789, "Korean"},
+      {2790, "Russian"},
+      {2791, "Thai"},
+      {2792, "T\xC3\xBCrk\xC3\xA7" "e"},
+      {2793, "Chinese (Simplified)"},
+      {2794, "Chinese (Traditional)"},
+      {2795, "Bahasa Indonesia"},
+      {2796, "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t"},
+      {2797, "Arabic"},
   };
 }
 }  // namespace

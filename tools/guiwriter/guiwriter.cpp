@@ -716,6 +716,7 @@ Definition SampleScreen() {
     BundleObjectShape(id, &parent, &type, &scriptClass, &visible);
     LeaderboardScreenShape(id, &parent, &type, &scriptClass, &visible);
     AchievementsPopupShape(id, &parent, &type, &scriptClass, &visible);
+    SettingsPopupShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -775,6 +776,7 @@ Definition SampleScreen() {
   AddBundleObjectLooks(d, font);
   AddLeaderboardScreenLooks(d, font);
   AddAchievementsPopupLooks(d, font);
+  AddSettingsPopupLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

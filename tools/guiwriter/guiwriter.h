@@ -495,6 +495,10 @@ void AddLeaderboardScreenLooks(Definition& d, int32_t font);
 // 29200-29299 and 29475 (achievementspopup.cpp).
 bool AchievementsPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddAchievementsPopupLooks(Definition& d, int32_t font);
+// The settings menu 1769, the language pop-up 1771 and the settings toggles 1776 in their
+// panels, and their objects 29611-29809 and 29989-30225 (settingspopups.cpp).
+bool SettingsPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddSettingsPopupLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

@@ -48,4 +48,8 @@ std::span<const char* const> Fixture_LeagueTextures();
 // The achievements pop-up with its list rows (fixture_achievements.cpp).
 std::span<const blockfix::ObjectRow> Fixture_Achievements();
 std::span<const char* const> Fixture_AchievementTextures();
+// The settings menu, the language pop-up and the settings toggles (fixture_settings.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Settings();
+std::span<const int32_t> Fixture_SettingsBlocks();
+std::span<const char* const> Fixture_SettingsTextures();
 }  // namespace screenrig

@@ -57,9 +57,10 @@ class TopBar : public ::testing::Test {
     Rig::SetWord(kScreenHostId, kHostRequestedPanel, -1);
     Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
   }
-  // The pop-up the layer switched to: its own child, or one inside its input lock 1734.
+  // The pop-up the layer switched to: its own child, or one inside its input lock 1734
+  // (in its panel there, as the settings menu is).
   static bool Opened(int32_t popup) {
-    return Rig::Current(kPopupContainerStateId) == popup || Rig::Current(1734) == popup;
+    return Rig::Current(kPopupContainerStateId) == popup || Rig::Current(1734) == popup || Rig::Active(popup);
   }
   static void ClosePopups() {
     tvState_SwitchNow(1734, 0);
