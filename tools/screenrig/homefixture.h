@@ -45,4 +45,7 @@ std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
 // The standings header, the division view and its ladder (fixture_league.cpp).
 std::span<const blockfix::ObjectRow> Fixture_League();
 std::span<const char* const> Fixture_LeagueTextures();
+// The rename chain's frame and the own profile's name text (fixture_rename.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Rename();
+std::span<const int32_t> Fixture_RenameBlocks();
 }  // namespace screenrig
