@@ -38,7 +38,7 @@ bool RenamePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scrip
   if (In(kMoved, id)) *type = kRnXform;
   if (In(kTexts, id)) *type = kRnText, *scriptClass = kRnElement;
   if (In(kButtons, id)) *type = kRnTouch, *scriptClass = kRnButton;
-  if (id == kFirst + 1) *parent = kFirst;  // 35310 sits above the body
+  if (id == kFirst + 1 || id == kBody) *parent = kFirst;  // 35310 sits beside the body
   if (id == kBackdrop || id == kFieldBack) *type = kRnImage;
   *visible = id != kFirst;  // the panel shows the frame
   return true;
