@@ -217,6 +217,7 @@ void EntryEnter(int32_t* w) {
   SetColour(kFieldText, w[kErrorColourWord] ? kErrorRed : kGrey100);
   SetText(kHelpText, "?");
   w[kEntryLeavingWord] = w[kEntryNextWord] = w[kKeyboardWord] = 0;
+  SetF(w, kEntryFrame.progress, -1.0f);  // the first update scales the elements whatever they were
   SetButton(kOk, kBlockedWord, 0);
   OpenKeyboard(w);
 }
@@ -363,6 +364,7 @@ void WaitEnter(int32_t* w) {
   SetF(w, kWaitTimeWord, 0.0f);
   SetF(w, kWaitSpinWord, 0.0f);
   SetF(w, kWaitPositionWord, 0.0f);
+  SetF(w, kWaitProgressWord, -1.0f);  // not shown yet: the first update scales the elements
   SetF(w, kWaitErrorPosWord, 0.0f);
   SetF(w, kWaitErrorTargetWord, kErrorTarget);
   w[kWaitErrorWord] = w[kWaitLeavingWord] = 0;
