@@ -228,6 +228,31 @@ TEST_F(Rename, CheckThenConfirmThenRenameSetsTheName) {
   EXPECT_EQ(rig_.Word(1938, 10), 1);
 }
 
+// A secured account closes the result; its exit refreshes the board on show (the global one).
+TEST_F(Rename, TheResultClosesAndRefreshesTheBoardOnShow) {
+  tvUser.facebookConnected = 1;
+  Open();
+  CheckAnswered("Ace Putter", 200, "{\"Response\":\"true\"}");
+  ASSERT_TRUE(RunTo(kRenameConfirm));
+  rig_.Frames(20);
+  Click(kOk);
+  ASSERT_TRUE(RunTo(kRenameWaiting));
+  rig_.Frames(20);
+  testkit::AnswerCall(CallId(), 200, "{\"Response\":\"true\"}");
+  ASSERT_TRUE(RunTo(kRenameDone));
+  rig_.Frames(20);
+  rig_.ClearCalls();
+  rig_.SetWord(1294, 2, 1);  // the global board is in a pass
+  Click(kOk);
+  rig_.Frames(60);
+  rig_.SetWord(1294, 2, 0);
+  EXPECT_FALSE(rig_.Active(kRenamePanel));
+  EXPECT_EQ(tvClientData.spr, 0);
+  const auto boards = rig_.CallsOf("User/GetLeaderboard");
+  ASSERT_EQ(boards.size(), 1u);
+  EXPECT_NE(boards[0].data.find("Global"), std::string::npos) << boards[0].data;
+}
+
 TEST_F(Rename, ATakenNameShowsItsFragmentInRed) {
   Open();
   CheckAnswered("Taken Name", 200, "{\"Response\":[\"Taken\"]}");
