@@ -164,9 +164,15 @@ TEST_F(Shots, RenameAnswers) {
     int32_t status;
     std::string reply;
     int32_t accepted, rejected, failed;
+    std::string text = "";
   } cases[] = {
-      {200, backendpeer::RenameJson("TRUE"), 1, 0, 0},
-      {200, backendpeer::RenameJson("Name is not allowed"), 0, 1, 0},
+      {200, backendpeer::RenameJson("TRUE"), 1, 0, 0, "TRUE"},
+      {200, "{\"Response\":true}", 1, 0, 0, "true"},
+      {200, backendpeer::RenameJson("Name is not allowed"), 0, 1, 0, "Name is not allowed"},
+      // Only "true" itself accepts; a list keeps its fragments one a line.
+      {200, backendpeer::RenameJson("Trueman"), 0, 1, 0, "Trueman"},
+      {200, "{\"Response\":[\"true\"]}", 0, 1, 0, "true"},
+      {200, "{\"Response\":[\"bad\",\"wo\\nrd\",7]}", 0, 1, 0, "bad\nwo rd\n7"},
       {200, "{}", 0, 1, 0},
       {500, "", 0, 1, 1},  // the words of the previous answer stay
       {200, "<html>", 0, 1, 1},
@@ -181,6 +187,7 @@ TEST_F(Shots, RenameAnswers) {
     EXPECT_EQ(s->accepted, c.accepted);
     EXPECT_EQ(s->rejected, c.rejected);
     EXPECT_EQ(s->failed, c.failed);
+    if (c.status == 200 && c.failed == 0) EXPECT_EQ(std::string(tvStr_Text(&s->text)), c.text);
   }
 }
 
@@ -588,7 +595,8 @@ TEST_F(ShotsPeer, TheFamilyReadsThePeersAnswers) {
   EXPECT_EQ(Popup(), kPopupGiftWait);
   EXPECT_STREQ(tvStr_Text(&GiftCodes()->otherName), "Bob");
 
-  RenameStateBlock()->callId = SendServiceCall("User", "Rename", 0, 1);
+  ASSERT_TRUE(SetCallData("\"Name\":\"%s\",\"CheckOnly\":%i", "New Name", 1));
+  RenameStateBlock()->callId = SendServiceCall("User", "Rename", 1, 1);
   PollerState<TextCallState>(kNewGuidPollerId)->callId = SendServiceCall("Utility", "GetNewGuid", 0, 1);
   ASSERT_TRUE(Frames([] {
     return RenameStateBlock()->callId == 0 && PollerState<TextCallState>(kNewGuidPollerId)->callId == 0;

@@ -1,5 +1,6 @@
 #include "backendpeer.h"
 #include "replies.h"
+#include "replies_rename.h"
 #include "replies_wallet.h"
 
 #include "datawriter/datawriter.h"
@@ -450,6 +451,7 @@ std::string Peer::Answer(const Call& call, int* code, std::string* message) {
   if (callLog_) callLog_(call.service);
   if (auto it = answers_.find(call.service); it != answers_.end()) return it->second(call, code, message);
   if (call.service == "User/Get") return "{\"User\":" + user_ + ",\"IsNew\":\"false\"}";
+  if (call.service == "User/Rename") return RenameAnswer(call, &user_, code, message);
   if (call.service == "Lookup/GetGlobalData") return globalData_;
   if (call.service == "User/Update") {
     simdjson::dom::parser parser;

@@ -255,7 +255,6 @@ void ShotAnswers(Peer& peer) {
     ++*scans;
     return GiftCodeReplyBuilder().Code(12, "QR-12").Ball(7, 2 + *scans).Json();
   });
-  peer.SetAnswerFn("User/Rename", [](const Call&) { return RenameJson("true"); });
   auto guids = std::make_shared<int>(0);
   peer.SetAnswerFn("Utility/GetNewGuid", [guids](const Call&) {
     std::string n = std::to_string(++*guids);

@@ -702,6 +702,7 @@ Definition SampleScreen() {
     StorePageShape(id, &parent, &type, &scriptClass, &visible);
     BoxPopupShape(id, &parent, &type, &scriptClass, &visible);
     BoxInfoShape(id, &parent, &type, &scriptClass, &visible);
+    RenamePopupShape(id, &parent, &type, &scriptClass, &visible);
     AccountPopupShape(id, &parent, &type, &scriptClass);
     ClanAreaScreenShape(id, &parent, &type, &scriptClass);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
@@ -766,6 +767,7 @@ Definition SampleScreen() {
   AddStorePageLooks(d, font);
   AddBoxPopupLooks(d, font);
   AddBoxInfoLooks(d, font);
+  AddRenamePopupLooks(d, font);
   AddTournamentScreenLooks(d, font);
   AddRankScreenLooks(d, font);
   AddEventsHubLooks(d, font);

@@ -447,6 +447,10 @@ constexpr int32_t kFirst = 35408, kLast = 35448;
 }  // namespace boxinfolooks
 bool BoxInfoShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBoxInfoLooks(Definition& d, int32_t font);
+// The rename chain: its panel 1747 under the input lock 1734, the pop-ups 1748-1753 under
+// it, and the frame's objects 35309-35369 (renamepopups.cpp).
+bool RenamePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddRenamePopupLooks(Definition& d, int32_t font);
 // The account pop-ups' states: each panel under the input lock 1734, its pop-up under it.
 bool AccountPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass);
 // The clan screens' states: the area's chain from its panel 1633 (at the root) to the

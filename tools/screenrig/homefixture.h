@@ -52,4 +52,7 @@ std::span<const char* const> Fixture_AchievementTextures();
 std::span<const blockfix::ObjectRow> Fixture_Settings();
 std::span<const int32_t> Fixture_SettingsBlocks();
 std::span<const char* const> Fixture_SettingsTextures();
+// The rename chain's frame and the own profile's name text (fixture_rename.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Rename();
+std::span<const int32_t> Fixture_RenameBlocks();
 }  // namespace screenrig

@@ -21,6 +21,7 @@
 #include "net/backend/startup.h"
 #include "net/backend/tournaments.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -812,6 +813,29 @@ void PollGiftCodeReplies() {
 
 // ---- Rename (914) ----
 
+namespace {
+constexpr int32_t kRenameFragments = 16;
+// "Response" as text: a single value, or a list's fragments one a line (at most 16).
+void ReadRenameResponse(int32_t response, DynString* text) {
+  int32_t item = tvDoc_GetFirstChild(0, response);
+  if (item < 0) {
+    tvDoc_ContentTextInto(0, response, text);
+    return;
+  }
+  std::string joined;
+  DynString fragment{};
+  for (int32_t n = 0; item >= 0 && n < kRenameFragments; item = tvDoc_GetNextSibling(0, item), ++n) {
+    tvDoc_ContentTextInto(0, item, &fragment);
+    // A line break inside a fragment would split it in two.
+    std::string f = tvStr_Text(&fragment);
+    std::replace(f.begin(), f.end(), '\n', ' ');
+    joined += (n ? "\n" : "") + f;
+  }
+  tvStr_Free(&fragment);
+  tvStr_Assign(text, joined.c_str());
+}
+}  // namespace
+
 void PollRenameReply() {
   HandlerScope scope(kRenamePollerId);
   RenameState* s = RenameStateBlock();
@@ -819,15 +843,13 @@ void PollRenameReply() {
   int32_t status = TakeReply(s->callId);
   if (status == 0) return;
   if (status == 200) {
-    if (tvDoc_FindChild(0, 0, "Response") >= 0) {
-      tvDoc_ChildTextInto(0, 0, "Response", &s->text);
-      bool yes = tvStr_SafeFindNoCase(tvStr_Text(&s->text), "true") != nullptr;
-      s->accepted = yes ? 1 : 0;
-      s->rejected = yes ? 0 : 1;
-    } else {
-      s->accepted = 0;
-      s->rejected = 1;
-    }
+    const int32_t response = tvDoc_FindChild(0, 0, "Response");
+    tvStr_Assign(&s->text, "");
+    if (response >= 0) ReadRenameResponse(response, &s->text);
+    // Only the answer "true" itself accepts: a fragment that holds it is a rejection.
+    const bool yes = response >= 0 && tvDoc_GetFirstChild(0, response) < 0 && tvStr_CmpCNoCase(&s->text, "true") == 0;
+    s->accepted = yes ? 1 : 0;
+    s->rejected = yes ? 0 : 1;
     tvDoc_Close(0);
     s->failed = 0;
   } else {

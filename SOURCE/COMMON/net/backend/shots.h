@@ -101,7 +101,7 @@ static_assert(sizeof(GiftCodeState) == (1 + 2 * kGiftCodeCalls + 3 + 2 + 1 + 2 *
 
 struct RenameState {  // 914
   int32_t callId;
-  DynString text;  // "Response"
+  DynString text;  // "Response"; a list's fragments one a line
   int32_t accepted, rejected, failed;
 };
 static_assert(sizeof(RenameState) == 6 * 4);
