@@ -45,4 +45,7 @@ std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
 // The standings header, the division view and its ladder (fixture_league.cpp).
 std::span<const blockfix::ObjectRow> Fixture_League();
 std::span<const char* const> Fixture_LeagueTextures();
+// The profile pop-ups' element block and the account images (fixture_profile.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Profile();
+std::span<const int32_t> Fixture_ProfileBlocks();
 }  // namespace screenrig

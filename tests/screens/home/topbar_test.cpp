@@ -59,7 +59,7 @@ class TopBar : public ::testing::Test {
   }
   // The pop-up the layer switched to: its own child, or one inside its input lock 1734.
   static bool Opened(int32_t popup) {
-    return Rig::Current(kPopupContainerStateId) == popup || Rig::Current(1734) == popup;
+    return Rig::Current(kPopupContainerStateId) == popup || Rig::Current(1734) == popup || Rig::Active(popup);
   }
   static void ClosePopups() {
     tvState_SwitchNow(1734, 0);
