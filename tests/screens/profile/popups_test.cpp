@@ -300,6 +300,13 @@ TEST_F(ProfilePopups, OpponentBlockingInvitesShowsTheNotice) {
   Tap(kAction);
   EXPECT_EQ(stateblock::Word(1732, 13), 2055);
   EXPECT_STREQ(tvStr_Text(reinterpret_cast<const DynString*>(tvHandler_StateAtLeast(2055, 12) + 10)), "Cy");
+  // A long name is cut at a whole character: 60 two-byte letters keep 47 of them.
+  std::string longName;
+  for (int i = 0; i < 60; ++i) longName += "\xC3\xA9";
+  tvStr_Assign(&tvMatchPlayers[1].name, longName.c_str());
+  Rig::SetWord(kOpponentProfile, kOpponentRefreshWord, 1);
+  rig.Frame();
+  EXPECT_EQ(Rig::Text(kName), longName.substr(0, 94));
   tvMatchPlayers[1].clanAib = 0;
   tvStr_Assign(&tvMatchPlayers[1].name, "");
   tvStr_Assign(&tvMatchPlayers[1].clanId, "");
