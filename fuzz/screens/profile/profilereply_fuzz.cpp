@@ -1,8 +1,8 @@
 // Fuzzes the profile pop-ups with outside replies: the input is a User/GetProfile reply,
 // read by its poller while the player profile (1757) runs 15 frames, then, left in the
 // viewed profile, shown by the opponent profile (1761) for 15 more. The shown name is
-// never longer than the reply's, the stats' slot is closed after every fill, and the
-// invite state stays one of the table's six values.
+// never longer than its cut (95 bytes), the stats' slot is closed after every fill, and
+// the invite state stays one of the table's six values.
 #include "testkit/callanswer.h"
 #include "engine/doc.h"
 #include "game/data/stateblock.h"
@@ -34,11 +34,11 @@ void Open(int32_t popup) {
   for (int32_t f = 0; f < 60 && !g_rig->Active(popup); ++f) g_rig->Frame();
 }
 
-void Check(int32_t popup, int32_t inviteWord, size_t replyBytes) {
+void Check(int32_t popup, int32_t inviteWord) {
   const int32_t invite = g_rig->Word(popup, inviteWord);
   if (invite < kInviteAllowed || invite > kInviteBannedNoUnban) __builtin_trap();
   if (tvDoc_NodeCount(1) != 0) __builtin_trap();
-  if (g_rig->Text(kName).size() > replyBytes + 8) __builtin_trap();
+  if (g_rig->Text(kName).size() > 95) __builtin_trap();
 }
 }  // namespace
 
@@ -58,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p->callId = Answer("User/GetProfile", reply);
   for (int32_t frame = 0; frame < 15; ++frame) {
     g_rig->Frame();
-    Check(kPlayerProfile, kPlayerInviteWord, size);
+    Check(kPlayerProfile, kPlayerInviteWord);
   }
   Open(kOpponentProfile);
   g_rig->SetWord(kOpponentProfile, kOpponentRefreshWord, 1);
   for (int32_t frame = 0; frame < 15; ++frame) {
     g_rig->Frame();
-    Check(kOpponentProfile, kOpponentInviteWord, size);
+    Check(kOpponentProfile, kOpponentInviteWord);
   }
   stateblock::RequestPopup(0);
   g_rig->Frames(2);

@@ -34,6 +34,7 @@
 #include "net/clan/clanmessages.h"
 #include "render/profilepic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +94,9 @@ void GameText(int32_t object, int32_t id) { Text(object, tvGameText(id)); }
 // A player's name from outside: shown as text, cut at a whole character.
 void NameText(int32_t object, const char* name) {
   char cut[kNameBytes];
-  const size_t n = tvUtf8_WholePrefix(name ? name : "", sizeof cut - 1);
-  std::memcpy(cut, name ? name : "", n);
+  const char* text = name ? name : "";
+  const size_t n = tvUtf8_WholePrefix(text, std::min(std::strlen(text), sizeof cut - 1));
+  std::memcpy(cut, text, n);
   cut[n] = '\0';
   Text(object, cut);
 }
