@@ -94,7 +94,28 @@ void BM_ReadReplyAndStats(benchmark::State& state) {
   rig.ClearCalls();
 }
 
+// The parse alone, with the same paused set-up as the fills, so that the timer's own pause
+// and resume (some microseconds) weigh on both sides alike.
 void BM_ParseReplyAlone(benchmark::State& state) {
+  screenrig::Rig rig;
+  if (!rig.Start()) {
+    state.SkipWithError("the rig did not reach the menu root");
+    return;
+  }
+  const std::string& reply = Reply();
+  for (auto _ : state) {
+    state.PauseTiming();
+    tvBackend_OnRestart();
+    benchmark::DoNotOptimize(Answer(reply));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(tvDoc_LoadText(0, reply.c_str()));
+    tvDoc_Close(0);
+  }
+  rig.ClearCalls();
+}
+
+// The same parse without any pause, for the pause's own weight.
+void BM_ParseReplyUnpaused(benchmark::State& state) {
   const std::string& reply = Reply();
   for (auto _ : state) {
     benchmark::DoNotOptimize(tvDoc_LoadText(0, reply.c_str()));
@@ -105,5 +126,6 @@ void BM_ParseReplyAlone(benchmark::State& state) {
 BENCHMARK(BM_FillOtherProfile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadReplyAndStats)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseReplyAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseReplyUnpaused)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
