@@ -1,5 +1,6 @@
 #include "replies_shots.h"
 #include "replies_leaderboards.h"
+#include "replies_profile.h"
 
 #include "backendpeer.h"
 #include "replies.h"
@@ -237,6 +238,7 @@ void ShotAnswers(Peer& peer) {
   });
   peer.SetAnswerFn("User/GetProfile", [](const Call& call) {
     if (DataText(call, "Id").rfind("player-", 0) == 0) return LeaderboardProfileAnswer(DataText(call, "Id"));
+    if (DataText(call, "Id") == kStatsPlayerId) return StatsPlayerProfileAnswer();
     return ProfileReplyBuilder()
         .Name("Player " + DataText(call, "Id"), "1234567")
         .Ranks(42, 1800, 7, 9)

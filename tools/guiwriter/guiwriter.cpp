@@ -718,6 +718,7 @@ Definition SampleScreen() {
     LeaderboardScreenShape(id, &parent, &type, &scriptClass, &visible);
     AchievementsPopupShape(id, &parent, &type, &scriptClass, &visible);
     SettingsPopupShape(id, &parent, &type, &scriptClass, &visible);
+    ProfilePopupShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -779,6 +780,7 @@ Definition SampleScreen() {
   AddLeaderboardScreenLooks(d, font);
   AddAchievementsPopupLooks(d, font);
   AddSettingsPopupLooks(d, font);
+  AddProfilePopupLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -503,6 +503,10 @@ void AddAchievementsPopupLooks(Definition& d, int32_t font);
 // panels, and their objects 29611-29809 and 29989-30225 (settingspopups.cpp).
 bool SettingsPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddSettingsPopupLooks(Definition& d, int32_t font);
+// The profile pop-ups' panels and states 1740/1741, 1756/1757, 1760/1761 and their element
+// block 29031-29201 (profilepopups.cpp).
+bool ProfilePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddProfilePopupLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

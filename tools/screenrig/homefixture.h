@@ -55,4 +55,7 @@ std::span<const char* const> Fixture_SettingsTextures();
 // The rename chain's frame and the own profile's name text (fixture_rename.cpp).
 std::span<const blockfix::ObjectRow> Fixture_Rename();
 std::span<const int32_t> Fixture_RenameBlocks();
+// The profile pop-ups' element block and the account images (fixture_profile.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Profile();
+std::span<const int32_t> Fixture_ProfileBlocks();
 }  // namespace screenrig

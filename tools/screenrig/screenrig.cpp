@@ -67,10 +67,11 @@ constexpr TreeRow kTree[] = {
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
-    {1739, 1738}, {1741, 1734},
+    {1739, 1738}, {1740, 1734}, {1741, 1740},
     {1747, 1741}, {1748, 1747}, {1749, 1747}, {1750, 1747}, {1751, 1747}, {1752, 1747}, {1753, 1747},  // rename
-    {1757, 1734}, {1768, 1734}, {1769, 1768}, {1770, 1734}, {1771, 1770}, {1775, 1734}, {1776, 1775}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
+    {1756, 1734}, {1757, 1756}, {1768, 1734}, {1769, 1768}, {1770, 1734}, {1771, 1770}, {1775, 1734}, {1776, 1775}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
     {1742, 1734}, {1743, 1742}, {1762, 1734}, {1763, 1762},  // the achievements pop-up and its frame-only variant
+    {1760, 1734}, {1761, 1760},  // the opponent's profile in its panel
     {1865, 1732},
     {1792, 1732}, {1795, 1732}, {1809, 1732}, {1810, 1732}, {1849, 1732},
     // The purchase frame's panel with the frame and its content states; beside the input
@@ -179,7 +180,8 @@ bool Rig::Start() {
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
-                    Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename})
+                    Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
+                    Fixture_Profile})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -235,7 +237,7 @@ bool Rig::Start() {
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
-                      Fixture_SettingsBlocks, Fixture_RenameBlocks})
+                      Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);

@@ -58,6 +58,7 @@ void Configure(bool nested) {
   const HandlerDecl* inbox = ClanMessages_Decls(&n);
   pfStandIns.insert(pfStandIns.end(), inbox, inbox + n);
   pfStandIns.push_back({kUnbanBox, nullptr, nullptr, kBoxWords * 4});
+  pfStandIns.push_back({kProfilePopupId, nullptr, nullptr, 32 * 4});  // the player profile's refresh word
   pfStandIns.push_back({matchoptions::kShopScreen, nullptr, nullptr, 32 * 4});
 }
 

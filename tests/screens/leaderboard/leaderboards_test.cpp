@@ -231,7 +231,7 @@ TEST_F(LeaderboardsScreen, ATappedRowOpensItsPlayersProfile) {
     EXPECT_EQ(Rig::Word(kProfilePopupId, kProfileContextWord), 1 % pool);
     EXPECT_EQ(tvStr_Text(reinterpret_cast<const DynString*>(tvHandler_StateAtLeast(kProfilePopupId, 14) + 12)), quoted);
     rig.Frames(3);
-    EXPECT_EQ(Rig::Current(1734), kProfilePopupId);
+    EXPECT_TRUE(Rig::Active(kProfilePopupId));  // inside its panel
     stateblock::RequestPopup(0);
     rig.Frames(10);
 
@@ -245,7 +245,7 @@ TEST_F(LeaderboardsScreen, ATappedRowOpensItsPlayersProfile) {
     Tap(rig, RowShowing(3) + lo::kRowButton);
     EXPECT_EQ(rig.CallsOf("User/GetProfile").size(), 0u);
     rig.Frames(3);
-    EXPECT_EQ(Rig::Current(1734), kOwnProfilePopupId);
+    EXPECT_TRUE(Rig::Active(kOwnProfilePopupId));
     stateblock::RequestPopup(0);
     rig.Frames(10);
   }
