@@ -11,6 +11,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
 #include "gui/appear.h"
+#include "gui/gametext.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "net/backend/shots.h"
@@ -64,6 +65,11 @@ class QrTest : public PopupFixture {
     pfExtraObjects.push_back({kCountdownText, kObjText, kCountdown});
     pfExtraObjects.push_back({kCountdownText + 1, kObjMesh, kCountdown});
     pfExtraButtons = {30226, 30399, kCloseButton, kHelpButton, kMessageClose};
+    texts_.assign(2000, {});
+    for (size_t i = 0; i < texts_.size(); ++i) texts_[i] = "t" + std::to_string(i);
+    texts_[1541] = "Wait for %s";
+    for (const std::string& t : texts_) textPointers_.push_back(t.c_str());
+    tvLocalizedTexts = {textPointers_.data(), static_cast<int32_t>(textPointers_.size())};
     QrGifting_Decls(pfStandIns);
     QrPrize_Decls(pfStandIns);
     int32_t n = 0;
@@ -73,6 +79,7 @@ class QrTest : public PopupFixture {
     context_ = host::Gl_CreateContext();
   }
   static void TearDownTestSuite() {
+    tvLocalizedTexts = {};
     pfExtraStates.clear();
     pfExtraObjects.clear();
     pfExtraButtons.clear();
@@ -147,9 +154,11 @@ class QrTest : public PopupFixture {
     ASSERT_FALSE(Active(kQrMessagePanel));
   }
   static bool Open(int32_t popup) { return Active(popup) && Active(kQrMessagePanel); }
-  static bool Shown(int32_t id) { return tvObj_IsShown(id) != 0.0f; }
+  static bool Shown(int32_t id) { return tvObj_IsVisible(id) != 0.0f; }
 
   static inline host::GLContext* context_ = nullptr;
+  static inline std::vector<std::string> texts_;
+  static inline std::vector<const char*> textPointers_;
   OwnedBallList owned_[1] = {};
 };
 
@@ -281,6 +290,7 @@ TEST_F(QrTest, CoolDownClosesItselfOnlyOnceFullyOpen) {
   Word(kHost, kHostRequestedPanel) = kQrGiftWait;
   Step(10);  // 1/6 s of a 0.5 s opening
   EXPECT_TRUE(Open(kQrGiftWait));
+  EXPECT_EQ(Word(kQrGiftWait, 12), 0);  // not asked to close yet
   Step(60);
   EXPECT_FALSE(Active(kQrGiftWait));
   EXPECT_TRUE(Active(kQrGifting));
@@ -289,15 +299,15 @@ TEST_F(QrTest, CoolDownClosesItselfOnlyOnceFullyOpen) {
 TEST_F(QrTest, RenewalsStopWhileCoveredAndAnimationsPlayBack) {
   OpenScreen();
   stateblock::SetF(tvHandler_StateById(kQrGifting), kRenewInterval, 0.25f);
-  Step(30);
+  Step(40);  // one renewal, which waits for its answer
   EXPECT_EQ(CallsOf("RequestCodeForOffer"), 2);
   EXPECT_EQ(Count(Calls(), "\"givenCameraPermission\":\"true\""), 1);  // the renewal carries the camera
-  AnswerPending(200, backendpeer::GiftCodeReplyBuilder().Code(13, "QR-13").Json());
-  Step(2);
   EXPECT_EQ(Word(kQrCodePanelAnim, kAnimGo), 1);
   Word(kHost, kHostRequestedPanel) = kQrGiftError;
-  Step(120);
+  Step(10);
   ASSERT_TRUE(Open(kQrGiftError));
+  AnswerPending(200, backendpeer::GiftCodeReplyBuilder().Code(13, "QR-13").Json());
+  Step(110);
   EXPECT_EQ(CallsOf("RequestCodeForOffer"), 2);
   EXPECT_EQ(Word(kQrViewfinderAnim, kAnimGo), 0);
   EXPECT_EQ(Word(kQrCodePanelAnim, kAnimGo), 0);
