@@ -715,6 +715,7 @@ Definition SampleScreen() {
     MatchTreeShape(id, &parent, &type, &scriptClass, &visible);
     BundleObjectShape(id, &parent, &type, &scriptClass, &visible);
     LeaderboardScreenShape(id, &parent, &type, &scriptClass, &visible);
+    QrScreenShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -773,6 +774,7 @@ Definition SampleScreen() {
   AddResultPanelLooks(d, font);
   AddBundleObjectLooks(d, font);
   AddLeaderboardScreenLooks(d, font);
+  AddQrScreenLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -491,6 +491,10 @@ void AddEventScreenLooks(Definition& d, int32_t font);
 // (leaderboardscreens.cpp; ids in screens/leaderboard/objects.h).
 bool LeaderboardScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddLeaderboardScreenLooks(Definition& d, int32_t font);
+// The QR gifting screen's states 1978-1997, its objects 30226-30428 and 30577 and the prize
+// view's 37660-37698 (qrscreens.cpp).
+bool QrScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddQrScreenLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

@@ -647,6 +647,12 @@ const HandlerDecl kQrStates[] = {
     {kQrScreenSlideOut, RunQrScreenSlideOut, nullptr, kSlideWords * 4},
     {kQrViewfinderAnim, AnimateQrViewfinder, nullptr, kAnimWords * 4},
     {kQrCodePanelAnim, AnimateQrCodePanel, nullptr, kAnimWords * 4},
+    // The buttons the states read and the panels' roots whose input the panels block.
+    {kScreenRoot, nullptr, nullptr, kButtonStateWords * 4},
+    {kCloseButton, nullptr, nullptr, kButtonStateWords * 4},
+    {kHelpButton, nullptr, nullptr, kButtonStateWords * 4},
+    {kMessagePanelRoot, nullptr, nullptr, kButtonStateWords * 4},
+    {kMessageClose, nullptr, nullptr, kButtonStateWords * 4},
 };
 }  // namespace
 }  // namespace qrgift

@@ -54,7 +54,6 @@ constexpr const char* kFallbackIcon = "tex/cache/icons/clubs/ui_golfiron.tga";
 constexpr const char* kNodeNames[] = {"Dummy_Ball1", "Dummy_Ball2", "Dummy_Ball3", "dummy_cam"};
 constexpr const char* kAnimations[] = {"oneBall", "twoBalls", "threeBalls"};
 constexpr int32_t kFrontTopBar = 1715, kFrontTabBar = 1716, kFrontCoveredWord = 31;
-constexpr int32_t kPrizeView = 15;  // the view whose camera is 37898
 constexpr int32_t kSceneRoot = 37660, kCardLayer = 30230, kTitle = 30299, kSubtitle = 30300, kGiftModel = 37671,
                   kCameraHolder = 37897, kCamera = 37898, kCanvasOrigin = 28006, kUpperHalf = 30301,
                   kLowerHalf = 30367, kMessageBar = 30368, kCameraPreview = 30336, kFader = 37661,
@@ -196,6 +195,8 @@ void CardUpdate(int32_t* w) {
     const Vec3 origin = LocalPos(kCanvasOrigin);
     from = {from.x - origin.x, from.y - origin.y, from.z - origin.z};
     const Vec3 to = LocalPos(kCard);
+    // A view that projects nothing (no camera yet) starts the flight at the card.
+    if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(from.z)) from = to;
     const float z = Curve(kCurveSlide, p);
     tvObj_SetPosition(kFlyer, Lerp(Curve(kCurveFlightX, p), from.x, to.x), Lerp(Curve(kCurveFlightY, p), from.y, to.y),
                       Lerp(z, from.z, to.z));
@@ -247,6 +248,14 @@ void ShowQrPrizeCard(int32_t id, const void*) {
 
 // ---- The scene (1989) ----
 
+// The prize view: the view that looks through the prize camera 37898; -1 while no view
+// does (its depth and extent are then left as they are).
+int32_t PrizeView() {
+  for (int32_t v = 0; v < kViewCount; ++v)
+    if (tvViews[v].camera == kCamera) return v;
+  return -1;
+}
+
 void LightsFromModel() {
   for (int32_t i = 0; i < 3; ++i) PlaceLightFromModelNode(kLightPlaces[i], kLights[i], kGiftModel, kLightNodes[i], i == 0 ? 0 : 1);
 }
@@ -257,7 +266,7 @@ void SceneEnter(int32_t* w) {
   Show(kCardLayer, true);
   stateblock::TextIfText(kTitle, 1217);
   stateblock::TextIfText(kSubtitle, 1542);
-  tvView_SetDepthRange(kPrizeView, 1.0f, 1000.0f);
+  if (const int32_t view = PrizeView(); view >= 0) tvView_SetDepthRange(static_cast<uint32_t>(view), 1.0f, 1000.0f);
   tvObj_TreeClearLists(kSceneRoot);
   for (int32_t light : kLights) tvObj_TreeAddToLists(kSceneRoot, light);
   SetF(w, kPrizeTime, 0.0f);
@@ -282,9 +291,11 @@ void SceneEnter(int32_t* w) {
 }
 
 void SceneUpdate(int32_t* w) {
-  Vec3 extents{};
-  LensExtentsFromFov(&extents, 45.0f, 1);
-  tvView_SetExtent(kPrizeView, extents.x, extents.y);
+  if (const int32_t view = PrizeView(); view >= 0) {
+    Vec3 extents{};
+    LensExtentsFromFov(&extents, 45.0f, 1);
+    tvView_SetExtent(static_cast<uint32_t>(view), extents.x, extents.y);
+  }
   const float t = F(w, kPrizeTime);
   TimeWindow* doors = stateblock::Window(w, kPrizeWindow);
   if (tvTween_UpdateWindow(doors, t, 0.0f, 0.25f)) {
@@ -297,7 +308,7 @@ void SceneUpdate(int32_t* w) {
 }
 
 void SceneExit(int32_t* w) {
-  tvView_SetDepthRange(kPrizeView, 100.0f, 10000.0f);
+  if (const int32_t view = PrizeView(); view >= 0) tvView_SetDepthRange(static_cast<uint32_t>(view), 100.0f, 10000.0f);
   RaiseFrontBars(-1);
   Show(kSceneRoot, false);
   Show(kCardLayer, false);
