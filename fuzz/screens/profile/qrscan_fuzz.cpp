@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   testkit::InitEngineServices();
   g_decls = {{1, nullptr, nullptr, 64}, {1001, Group, nullptr, 40}, {1732, nullptr, nullptr, 64 * 4}};
   QrGifting_Decls(g_decls);
+  QrPrize_Decls(g_decls);
   int32_t n = 0;
   const HandlerDecl* shots = Shot_Decls(&n);
   for (int32_t i = 0; i < n; ++i)
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   d.Add(1, -1);
   d.Add(1, 0);
   auto state = [&d](int32_t id, int32_t parent) {
-    while (d.Count() < id) d.Add(1, 1);
+    while (d.Count() < id) d.Add(1, parent);
     d.Add(7, parent);
     d.SetScriptClass(id, 1);
   };
@@ -89,6 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   while (d.Count() < 30400) d.Add(1, 1);
   if (!testkit::LoadGui(d.Build())) __builtin_trap();
   tvState_Start(1001);
+  tvState_RequestSwitch(0, kQrGifting);
   for (int32_t i = 0; i < 3; ++i) Frame();
   if (tvHandler_StateById(kQrGifting)[qrgift::kScannerOpen] != 1) __builtin_trap();
   return 0;
@@ -109,8 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host::Camera::Flush();
   Frame();
   Frame();
-  // What the game reads: up to the first NUL; the platform drops values of 512 bytes or more.
-  const std::string read = size < 512 ? std::string(bytes.c_str()) : std::string();
+  // What the game reads: up to the first NUL and at most 511 bytes; the platform drops
+  // values of 1,024 bytes or more.
+  const std::string read = size < 1024 ? std::string(bytes.c_str()).substr(0, 511) : std::string();
   bool sendable = read.size() >= 2 && read.size() <= static_cast<size_t>(qrgift::kMaxSentCodeBytes);
   for (char c : read) sendable = sendable && c >= 0x20 && c <= 0x7E;
   std::string sent;

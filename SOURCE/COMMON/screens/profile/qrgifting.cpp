@@ -108,7 +108,11 @@ bool ReadQrCallPending() {
     if (s->kinds[i] == kGiftKindReadQr) return true;
   return false;
 }
-bool PrizePending() { return stateblock::Word(kQrPrizeScene, kPrizeBallSet) >= 0; }
+// A prize the gift poller wrote into the reveal's block; none without that block.
+bool PrizePending() {
+  const int32_t* w = Block(kQrPrizeScene, kPrizeBallSet + 1);
+  return w && w[kPrizeBallSet] >= 0;
+}
 
 // A colour's alpha on a text or an image; other objects are left alone.
 void SetAlpha(int32_t id, float alpha) {
