@@ -18,6 +18,7 @@
 #include "gui/objxform.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "game/data/globalvalues.h"
 #include "net/backend/backend.h"
 #include "render/gl.h"
 #include "screens/profile/qr.h"
@@ -103,6 +104,23 @@ TEST(QrE2e, ScannedCodeGoesOutAndTheRevealCountsTheGift) {
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kQrGiftClaimed); }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
   WritePicture("qrused.png");
+  // Closed, an unknown code and a handshake too soon with the same player show theirs (the
+  // handshake's cool-down of 10 minutes, of which the peer's handshake a minute ago leaves 9).
+  tvGlobalValue_Set(83, 600.0f);
+  struct Case {
+    const char* code;
+    int32_t popup;
+  } cases[] = {{backendpeer::kQrUnknownCode, kQrGiftUnknown}, {backendpeer::kQrWaitCode, kQrGiftWait}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(rig.Click(kMessageClose));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.StateActive(kQrMessagePanel); }, shope2e::kBudgetMs));
+    Scan(c.code);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(c.popup); }, shope2e::kBudgetMs)) << c.code;
+  }
+  // The peer's handshake was a minute ago: the wait's countdown shows what is left of it.
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();
+  EXPECT_FALSE(TextOf(kCountdownText).empty());
+  WritePicture("qrwait.png");
 }
 
 }  // namespace
