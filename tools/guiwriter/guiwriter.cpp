@@ -812,6 +812,7 @@ Definition SampleScreen() {
   // The bursts' other pieces, which the main state requests with the coin.
   d.AddModel("mdl/gem/gem.bdl");
   d.AddModel("mdl/clanPoint/clanPoint.bdl");
+  d.AddModel("mdl/QRScanPrize/QRScanPrize.bdl");  // the QR gift's prize
   d.SetInstanceSlots(8);
   AddEffectObjects(d);
   PlaceFrontEndIcons(d);

@@ -12,7 +12,7 @@
 namespace guiwriter {
 namespace qrshape {
 namespace {
-constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kMesh = 11, kState = 7;
+constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kMesh = 11, kState = 7, kModel = 16;
 constexpr uint8_t kNoClass = 0, kStateClass = 1, kButton = 2;
 constexpr int32_t kInputLock = 1734, kStatesFirst = 1978, kStatesLast = 1997;
 constexpr int32_t kFirst = 30226, kLast = 30428, kCardCountStart = 30577, kPrizeFirst = 37660, kPrizeLast = 37698;
@@ -97,6 +97,7 @@ std::map<int32_t, Shape> Objects() {
   run(kPrizeFirst + 1, kPrizeLast, kPrizeFirst);
   set({37673, 37674, 37685, 37686, 37688, 37690}, kPrizeFirst, kImage);
   set({37678, 37680, 37682}, kPrizeFirst, kText);
+  set({37671, 37687, 37689, 37691}, kPrizeFirst, kModel);  // the gift and its three balls
   m[kCardCountStart] = {0, kText, kNoClass, false};
   return m;
 }

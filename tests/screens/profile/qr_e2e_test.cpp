@@ -21,6 +21,7 @@
 #include "game/data/globalvalues.h"
 #include "net/backend/backend.h"
 #include "render/gl.h"
+#include "render/anim.h"
 #include "screens/profile/qr.h"
 #include "testkit/logcapture.h"
 
@@ -86,6 +87,10 @@ TEST(QrE2e, ScannedCodeGoesOutAndTheRevealCountsTheGift) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].data.find("\"QrCode\":\"QR-FRIEND-1\""), std::string::npos) << sent[0].data;
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kQrPrizeAnimation); }, shope2e::kBudgetMs));
+  // The prize model from the bundle: its ball and camera nodes, and three balls' animation.
+  const int32_t* scene = tvHandler_StateById(kQrPrizeScene);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_GE(scene[kPrizeNodes + i], 0) << i;
+  EXPECT_GT(tvAnim_CountPlaying(37671), 0);
   EXPECT_EQ(TextOf(kCardCountStart), "9/10");
   EXPECT_EQ(TextOf(kCardGift), "X3");
   ASSERT_TRUE(rig.RunUntil([&] { return TextOf(kCardCount) == "12/10"; }, shope2e::kBudgetMs)) << TextOf(kCardCount);
