@@ -7,6 +7,7 @@
 
 #include <simdjson.h>
 
+#include <ctime>
 #include <memory>
 
 namespace backendpeer {
@@ -253,7 +254,18 @@ void ShotAnswers(Peer& peer) {
   peer.SetAnswerFn("User/RequestCodeForOffer", [scans](const Call&) {
     return GiftCodeReplyBuilder().Code(3, "QR-3").Code(12, "QR-12").Code(9, "QR-9").Ball(7, 2 + *scans).Json();
   });
-  peer.SetAnswerFn("User/SendReadQrCode", [scans](const Call&) {
+  // The refused scans, keyed by the code read: a used code, an unknown one, and a handshake
+  // with the same player a minute ago.
+  peer.SetFailingAnswerFn("User/SendReadQrCode", [scans](const Call& call, int* code, std::string* message) {
+    const std::string read = DataText(call, "QrCode");
+    if (read == kQrUsedCode || read == kQrUnknownCode || read == kQrWaitCode) {
+      *code = 400;
+      *message = read == kQrUsedCode      ? QrClaimedMessage()
+                 : read == kQrUnknownCode ? QrUnknownMessage()
+                                          : QrHandshakeMessage(::time(nullptr) - 60, "us-east-1:other", "Bob \"B\"",
+                                                               "us-east-1:me", "Me");
+      return std::string();
+    }
     ++*scans;
     return GiftCodeReplyBuilder().Code(12, "QR-12").Ball(7, 2 + *scans).Json();
   });

@@ -108,6 +108,10 @@ std::string QrHandshakeMessage(int64_t at, const std::string& userId1, const std
                                const std::string& userId2, const std::string& name2);
 std::string QrClaimedMessage();
 std::string QrUnknownMessage();
+// Codes that User/SendReadQrCode refuses with those messages.
+inline constexpr const char* kQrUsedCode = "QR-USED";
+inline constexpr const char* kQrUnknownCode = "QR-UNKNOWN";
+inline constexpr const char* kQrWaitCode = "QR-WAIT";
 
 // User/Rename: {"Response":...}.
 std::string RenameJson(const std::string& response);

@@ -167,8 +167,16 @@ bool Rig::WriteBundle(const std::string& language) {
     c.AddText(std::string("files/prt/") + coursewriter::scene::kParticle + ".xml", particlewriter::SampleSparkle().Write());
   }
   for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
+  // The QR gift's prize model, which the reveal requests.
+  for (const auto& [name, bytes] : modelwriter::QrScanPrizeFolder()) c.AddFile("files/" + name, bytes);
   c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                    modelwriter::kCoinTextureSide));
+  {
+    std::vector<uint8_t> rgba;
+    for (int32_t i = 0; i < 4 * 4; ++i)
+      for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(modelwriter::kQrPrizeTexture.rgba >> shift));
+    c.AddFile(std::string("files/") + modelwriter::kQrPrizeTexture.name, imgfix::Packed32(rgba, 4, 4));
+  }
   bundle_ = c.Lay();
   const std::string manifest = tcfwriter::ManifestText(tcfwriter::ContainerManifest(
       bundle_, tcfwriter::kSampleBundleDataVersion, tcfwriter::kSampleBuildVersion));

@@ -719,6 +719,7 @@ Definition SampleScreen() {
     AchievementsPopupShape(id, &parent, &type, &scriptClass, &visible);
     SettingsPopupShape(id, &parent, &type, &scriptClass, &visible);
     ProfilePopupShape(id, &parent, &type, &scriptClass, &visible);
+    QrScreenShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -781,6 +782,7 @@ Definition SampleScreen() {
   AddAchievementsPopupLooks(d, font);
   AddSettingsPopupLooks(d, font);
   AddProfilePopupLooks(d, font);
+  AddQrScreenLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);
@@ -818,6 +820,7 @@ Definition SampleScreen() {
   // The bursts' other pieces, which the main state requests with the coin.
   d.AddModel("mdl/gem/gem.bdl");
   d.AddModel("mdl/clanPoint/clanPoint.bdl");
+  d.AddModel("mdl/QRScanPrize/QRScanPrize.bdl");  // the QR gift's prize
   d.SetInstanceSlots(8);
   AddEffectObjects(d);
   PlaceFrontEndIcons(d);

@@ -507,6 +507,10 @@ void AddSettingsPopupLooks(Definition& d, int32_t font);
 // block 29031-29201 (profilepopups.cpp).
 bool ProfilePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddProfilePopupLooks(Definition& d, int32_t font);
+// The QR gifting screen's states 1978-1997, its objects 30226-30428 and 30577 and the prize
+// view's 37660-37698 (qrscreens.cpp).
+bool QrScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddQrScreenLooks(Definition& d, int32_t font);
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

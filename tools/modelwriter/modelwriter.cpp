@@ -426,6 +426,49 @@ std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, 
   return {{folder + name + ".bdl", model.Build()}, {folder + name + "_" + name + ".bsh", mesh.Build()}};
 }
 
+std::vector<std::pair<std::string, Bytes>> QrScanPrizeFolder() {
+  Model model;
+  model.nodes = {{"root", "", -1, kIdentity, {}, {}},
+                 {"box", "QRScanPrize_box.msh", -1, kIdentity, {}, {}},
+                 {"dummy_cam", "", -1, At(0, 2, 12), {}, {}},
+                 {"Dummy_Ball1", "", -1, At(-1.5f, 1, 0), {}, {}},
+                 {"Dummy_Ball2", "", -1, At(0, 1.5f, 0), {}, {}},
+                 {"Dummy_Ball3", "", -1, At(1.5f, 1, 0), {}, {}},
+                 {"amb", "", -1, kIdentity, {}, {}},
+                 {"dir01", "", -1, At(5, 5, 5), {}, {}},
+                 {"dir02", "", -1, At(-5, 5, 5), {}, {}}};
+  model.bones = {0, 1, 2, 3, 4, 5, 6, 7};
+  Group g = CoinGroup("Box", CoinDisc(4, true));
+  g.textures[0] = kQrPrizeTexture.name;
+  Mesh mesh;
+  mesh.groups = {g};
+  const std::string folder = "mdl/QRScanPrize/";
+  std::vector<std::pair<std::string, Bytes>> files = {{folder + "QRScanPrize.bdl", model.Build()},
+                                                      {folder + "QRScanPrize_box.bsh", mesh.Build()}};
+  // Each ball turns once about z over a second as it comes out.
+  const char* names[3] = {"oneBall", "twoBalls", "threeBalls"};
+  for (int32_t balls = 1; balls <= 3; ++balls) {
+    Anim anim;
+    anim.name = names[balls - 1];
+    anim.frames = 8;
+    anim.rate = 8.0f;
+    for (int32_t b = 1; b <= balls; ++b) {
+      Channel c;
+      c.node = "Dummy_Ball" + std::to_string(b);
+      c.track.frames = 8;
+      c.track.rotMode = fmt::kKeyPerFrame;
+      c.track.rotKind = fmt::kRotQuat;
+      for (int32_t f = 0; f < 8; ++f) {
+        const float half = 3.14159265f * static_cast<float>(f) / 8.0f;
+        c.track.rotations.push_back({0, 0, std::sin(half), std::cos(half)});
+      }
+      anim.channels.push_back(c);
+    }
+    files.push_back({folder + "QRScanPrize_" + anim.name + ".bnm", anim.Build()});
+  }
+  return files;
+}
+
 Bytes CoinTextureRgba() {
   Bytes rgba(kCoinTextureSide * kCoinTextureSide * 4);
   for (int32_t y = 0; y < kCoinTextureSide; ++y)

@@ -174,6 +174,13 @@ constexpr PieceTexture kClanPointTexture{"tex/clanPoint.png", 0xE04040FFu};
 constexpr int32_t kClanBackgroundSegments = 24;
 constexpr PieceTexture kClanBackgroundTexture{"tex/clanbackground.png", 0x1E3A5CFFu};
 
+// The QR gift's prize, "mdl/QRScanPrize/QRScanPrize.bdl": a box piece (its own flat
+// colour), the camera node "dummy_cam", the ball nodes "Dummy_Ball1".."Dummy_Ball3" and
+// the light nodes "amb", "dir01", "dir02", with the animations "oneBall", "twoBalls" and
+// "threeBalls" that turn the balls coming out.
+std::vector<std::pair<std::string, Bytes>> QrScanPrizeFolder();
+constexpr PieceTexture kQrPrizeTexture{"tex/qrprize.png", 0xD04A8CFFu};
+
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds();
