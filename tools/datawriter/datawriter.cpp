@@ -86,8 +86,8 @@ Table SampleSettings() {
   // 17 is the swing factor: at 1 the overpower widens the needle up to the club's
   // OverpowerArcAngle (larger values saturate it at once).
   t.rows[17].columns[1].second = Float(1);
-  // 41 the QR handshake wait in seconds; 45 and 46 the shortest and longest player name.
-  const std::pair<int64_t, int64_t> profileSettings[] = {{41, 600}, {45, 3}, {46, 16}};
+  // 45 and 46: the shortest and longest player name.
+  const std::pair<int64_t, int64_t> profileSettings[] = {{45, 3}, {46, 16}};
   for (const auto& [id, value] : profileSettings)
     t.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
   return t;
