@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace guiwriter {
-namespace {
+namespace achievementlooks {
 namespace ac = achievements;
 
 constexpr uint8_t kApPlain = 1, kApXform = 2, kApImage = 3, kApText = 4, kApTouch = 5, kApScript = 7;
@@ -65,9 +65,10 @@ std::vector<ApRow> ApRows() {
   }
   return rows;
 }
-}  // namespace
+}  // namespace achievementlooks
 
 bool AchievementsPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  using namespace achievementlooks;
   for (const auto& [panel, popup] : {std::pair{int32_t{kAchievementsPanel}, int32_t{kAchievements}},
                                      std::pair{int32_t{kAchievementsFramePanel}, int32_t{kAchievementsFrame}}})
     if (id == panel || id == popup) {
@@ -89,6 +90,7 @@ bool AchievementsPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t*
 }
 
 void AddAchievementsPopupLooks(Definition& d, int32_t font) {
+  using namespace achievementlooks;
   for (int32_t id = kFirst; id <= kLast; ++id) d.SetInt(id, "layer", 1);
   // Rectangles tint the sample's one-colour background texture: an image draws nothing
   // without a texture.

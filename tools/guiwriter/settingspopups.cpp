@@ -19,7 +19,7 @@ constexpr int32_t kTogglesRoot = 29726, kTogglesBody = 29727, kTogglesLast = 298
 constexpr int32_t kGroup = 29989, kGroupLast = 30111;
 constexpr int32_t kLangRoot = 30118, kLangBody = 30119, kLangBack = 30120, kLangLast = 30225;
 constexpr int32_t kRowParent = 30144, kFirstRow = 30145, kRowStride = 5, kRows = 8;
-constexpr float kCentreX = 960, kCentreY = 512;
+constexpr float kSpCentreX = 960, kSpCentreY = 512;
 constexpr uint32_t kSpPanel = 0xFF1C3A56u, kSpButtonFace = 0xFF2E5E86u, kSpWhite = 0xFFFFFFFFu, kSpDim = 0xFFB0C8E0u,
                    kSpView = 0xFF10283Cu, kSpRow = 0xFF2E5E86u;
 
@@ -157,8 +157,8 @@ void AddSettingsPopupLooks(Definition& d, int32_t font) {
     d.Set(id, "y", y);
   };
   // The roots take the whole canvas (their touch areas keep the menus underneath out).
-  for (int32_t root : {kMenuRoot, kTogglesRoot, kLangRoot}) rect(root, kCentreX, kCentreY, 1920, 1024, 0);
-  for (int32_t body : {kMenuBody, kTogglesBody, kLangBody}) at(body, kCentreX, kCentreY);
+  for (int32_t root : {kMenuRoot, kTogglesRoot, kLangRoot}) rect(root, kSpCentreX, kSpCentreY, 1920, 1024, 0);
+  for (int32_t body : {kMenuBody, kTogglesBody, kLangBody}) at(body, kSpCentreX, kSpCentreY);
 
   // The menu.
   rect(kMenuBack, 0, 0, 1000, 800, kSpPanel);
