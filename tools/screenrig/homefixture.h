@@ -45,4 +45,10 @@ std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
 // The standings header, the division view and its ladder (fixture_league.cpp).
 std::span<const blockfix::ObjectRow> Fixture_League();
 std::span<const char* const> Fixture_LeagueTextures();
+// The badge icon template, the profiles' badge list view and the badge viewers
+// (fixture_badges.cpp): ribbons "tex/rig/badge/ribbon1..3.png", logos "logo1..N.png".
+constexpr int kFixtureBadgeLogos = 12;
+std::span<const blockfix::ObjectRow> Fixture_Badges();
+std::span<const char* const> Fixture_BadgeTextures();
+std::span<const int32_t> Fixture_BadgeBlocks();
 }  // namespace screenrig

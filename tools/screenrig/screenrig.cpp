@@ -66,7 +66,7 @@ constexpr TreeRow kTree[] = {
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
-    {1739, 1738}, {1741, 1734}, {1757, 1734}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
+    {1739, 1738}, {1741, 1734}, {1757, 1734}, {1764, 1734}, {1765, 1764}, {1766, 1734}, {1767, 1766}, {1769, 1734}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
     {1865, 1732},
     {1792, 1732}, {1795, 1732}, {1809, 1732}, {1810, 1732}, {1849, 1732},
     // The purchase frame's panel with the frame and its content states; beside the input
@@ -175,7 +175,7 @@ bool Rig::Start() {
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
-                    Fixture_Leaderboards, Fixture_League})
+                    Fixture_Leaderboards, Fixture_League, Fixture_Badges})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -208,6 +208,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_StoreTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_EventsHubTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_LeagueTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_BadgeTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
@@ -228,7 +229,8 @@ bool Rig::Start() {
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
-                      Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks})
+                      Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
+                      Fixture_BadgeBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);

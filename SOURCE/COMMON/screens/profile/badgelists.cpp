@@ -74,11 +74,13 @@ int32_t* ListOrder(const int32_t* w, int32_t count) {
   return order;
 }
 
-// The view's size: the size object's button words (its touch area), else its placement.
+// The view's size: the size object's button words (its touch area, once the runtime has
+// measured it), else its placement.
 void ListViewSize(float* width, float* height) {
   const int32_t* b = tvHandler_StateAtLeast(kListSize, kButtonStateWords);
-  *width = b ? static_cast<float>(b[kBtnSavedWidth]) : tvPlace_Width(kListSize);
-  *height = b ? static_cast<float>(b[kBtnSavedHeight]) : tvPlace_Height(kListSize);
+  const bool measured = b && b[kBtnSavedWidth] > 0 && b[kBtnSavedHeight] > 0;
+  *width = measured ? static_cast<float>(b[kBtnSavedWidth]) : tvPlace_Width(kListSize);
+  *height = measured ? static_cast<float>(b[kBtnSavedHeight]) : tvPlace_Height(kListSize);
   if (!(*width > 0.0f)) *width = 0.0f;
   if (!(*height > 0.0f)) *height = 0.0f;
 }
@@ -99,7 +101,6 @@ void BuildList(int32_t* w, std::span<const UserBadge> badges, uint32_t source) {
     s->view[1] = viewH;
     s->content[1] = content;
   }
-  tvObj_Show(kScrollHint, content > viewH ? 1.0f : 0.0f);
 
   // Sort positions: set priority descending, then rank ascending; unknown badges last.
   const uint32_t h = tvMem_ReallocTrackedHandle(static_cast<uint32_t>(w[kListOrder]), static_cast<uint32_t>(std::max(count, 1)) * 4u);
@@ -107,10 +108,13 @@ void BuildList(int32_t* w, std::span<const UserBadge> badges, uint32_t source) {
   int32_t* order = ListOrder(w, count);
   if (!order) {
     w[kListCount] = 0;
+    tvObj_Show(kScrollHint, 0.0f);
     return;
   }
   const int32_t known = OrderBadgeEntries(badges.first(static_cast<size_t>(count)), {order, static_cast<size_t>(count)});
   w[kListCount] = known;
+  // Without a badge to show there is nothing to scroll to.
+  tvObj_Show(kScrollHint, known > 0 && content > viewH ? 1.0f : 0.0f);
 
   if (known > 0 && rowHeight > 0.0f) {
     const int32_t rows = std::min(static_cast<int32_t>(std::ceil(viewH / rowHeight)) + 1, cliplist::kMaxPoolRows);
