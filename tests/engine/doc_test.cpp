@@ -692,7 +692,7 @@ TEST_F(Doc, TreesMatchTheirRecordedDigests) {
   } cases[] = {
       {"measured reply", {datawriter::CompactReply(20 * 1024)}, 0x9e7dfdc2201043b1},
       {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
-      {"sample main file", {datawriter::SampleMainFile()}, 0x3639915f0ca02851},  // with the golden-shot rings
+      {"sample main file", {datawriter::SampleMainFile()}, 0xbdd9cc5a97a76f91},  // with the golden-shot rings and badges
       {"sample texts", {datawriter::SampleLanguage()}, 0xae853509c1cb0bb2},
       {"sample globals", {datawriter::SampleGlobals()}, 0x185bed2f185a8c4c},
       {"damaged files", {}, 0x2c9559686198401b},
