@@ -122,6 +122,7 @@ int32_t BadgeRowFromEntries(int32_t parent, std::span<const UserBadge> entries) 
   for (int32_t j = std::min(kBadgeRowIcons, known) - 1; j >= 0; --j) {
     const int32_t icon = tvObj_CloneUnder(kBadgeIconTemplate, row, 1);
     if (icon < 1) continue;
+    tvObj_Show(icon, 1.0f);  // the template itself is never drawn
     ShowBadgeIcon(icon, entries[static_cast<size_t>(order[static_cast<size_t>(j)])].badgeId, 0, 1.0f, 150.0f, 0);
     tvObj_SetPosY(icon, kBadgeRowPitch * static_cast<float>(j));
   }
@@ -358,6 +359,7 @@ int32_t BuildClanMedalRow(int32_t parent) {
   for (int32_t j = std::min(kBadgeRowIcons, static_cast<int32_t>(keys.size())) - 1; j >= 0; --j) {
     const int32_t icon = tvObj_CloneUnder(kBadgeIconTemplate, clip, 1);
     if (icon < 1) continue;
+    tvObj_Show(icon, 1.0f);
     ShowBadgeIcon(icon, list[keys[static_cast<size_t>(j)].entry].badgeId, 0, 1.25f, 65.0f, 0);
     tvObj_SetPosY(icon, kBadgeRowPitch * static_cast<float>(j) - 115.0f);
   }
