@@ -14,7 +14,17 @@
 #include "gui/objxform.h"
 #include "gui/place.h"
 #include "gui/query.h"
+#include "datawriter/datawriter.h"
+#include "engine/xfile.h"
+#include "gui/check.h"
+#include "gui/texslot.h"
 #include "guiwriter/guiwriter.h"
+#include "modelwriter/modelwriter.h"
+#include "render/mdlnode.h"
+#include "render/mdlobj.h"
+#include "render/mdlservice.h"
+#include "render/mdlfile.h"
+#include "tcfwriter/tcfwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/logcapture.h"
 
@@ -289,6 +299,106 @@ TEST_F(BadgesTest, ClanMedalRowOrder) {
                                             {-55, Texture("tex/ribbon1.tga")}}));
   tvUserClan.badgeCount = 0;
   EXPECT_EQ(BuildClanMedalRow(kParent), -1);
+}
+
+// ---- The badge models, from the sample's tables and model files ----
+
+namespace mw = modelwriter;
+constexpr int32_t kRibbonModel = 575, kIconModel = 576, kIconChild = 577;
+
+class BadgeModelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!tvMem_MainPool()) testkit::InitEngineServices(64u << 20);
+  }
+  void SetUp() override {
+    tvStr_CreateHeap();
+    tvMdlSettings = MdlSettings{};
+    tvModel_InitTables();
+    tvXFile_Init();
+    tcfwriter::Container c;
+    for (const auto& [name, bytes] : mw::BadgeModels()) c.AddFile("files/" + name, bytes);
+    image_ = c.Build();
+    ASSERT_TRUE(testkit::MountContainer(image_));
+    const std::string tables = datawriter::Write({datawriter::SampleBadgeSets(), datawriter::SampleBadges()});
+    ASSERT_EQ(tvDoc_LoadText(0, tables.c_str()), 1);
+    LoadBadgeTables();
+    tvDoc_Close(0);
+    guiwriter::Definition g;
+    g.Add(kObjNode, -1);
+    while (g.Count() < kBadgeRibbonMaterial) g.Add(kObjNode, 0);
+    while (g.Count() <= kBadgeIconMaterial) g.Add(kObjTextureSet, 0);
+    g.Put16(g.Add(kObjModel, 0), mdlobj::kModel, -1);
+    g.Put16(g.Add(kObjModel, 0), mdlobj::kModel, -1);
+    g.Add(kObjNode, kIconModel);
+    g.SetInstanceSlots(8);
+    for (const char* t : guiwriter::badgelooks::kTextures) g.AddTexture(t);
+    for (const char* m : guiwriter::badgelooks::kModels) g.AddModel(m);
+    ASSERT_TRUE(testkit::LoadGui(g.Build()));
+    tvGui_ResolveFileIndices();
+    tvMdl_Request("MDL/", 1);
+  }
+  void TearDown() override {
+    tvMdl_Service("KILL", 0);
+    tvGui_Unload();
+    tvXFile_Init();
+    tvBadges_Reset();
+  }
+  // -1 when the model has no such node.
+  static int32_t Hidden(int32_t object, const char* node) {
+    const int32_t at = tvModel_FindNode(object, node);
+    return at < 0 ? -1 : (tvModel_Node(at)->flags & kNodeHidden) != 0 ? 1 : 0;
+  }
+  static int32_t Material(int32_t object, const char* node) {
+    const int32_t at = tvModel_FindNode(object, node);
+    return at < 0 ? -1 : tvModel_Node(at)->materials[0];
+  }
+  std::vector<uint8_t> image_;
+};
+
+// Badge 1 (set 1: trimmed, with a tip) and badge 2 (set 2: no trim) on the profile models;
+// badge 2 on the clan models, whose wide ribbon stands in for the untrimmed one.
+TEST_F(BadgeModelTest, NodesAndMaterialsFollowTheSet) {
+  struct Case {
+    int32_t badge, kind;
+    const char* ribbonModel;
+    std::vector<std::pair<const char*, int32_t>> hidden;     // ribbon model nodes
+    std::vector<std::pair<const char*, int32_t>> materials;  // ribbon model nodes
+  } cases[] = {
+      {1, 0, "MDL/BadgeRibbon/BadgeRibbon.bdl",
+       {{"dummys", 1}, {"ribbon", 0}, {"ribbonTrim", 0}, {"ribbonTip", 0}},
+       {{"ribbon", kBadgeRibbonMaterial}, {"ribbonTrim", kBadgeRibbonTrimMaterial}, {"ribbonTip", kBadgeRibbonTipMaterial}}},
+      {2, 0, "MDL/BadgeRibbon/BadgeRibbon.bdl",
+       {{"dummys", 1}, {"ribbon", 0}, {"ribbonTrim", 1}, {"ribbonTip", 0}},
+       {{"ribbon", kBadgeRibbonMaterial}}},
+      {2, 1, "MDL/clanRibbon/clanRibbon.bdl",
+       {{"dummys", 1}, {"ribbon", 1}, {"ribbonWide", 0}, {"ribbonTrim", 1}},
+       {{"ribbon", kBadgeRibbonMaterial}, {"ribbonWide", kBadgeRibbonMaterial}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.badge) + "/" + std::to_string(c.kind));
+    tvObj_Show(kIconChild, 1.0f);
+    ShowBadgeModel(kRibbonModel, kIconModel, c.badge, c.kind);
+    EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(kRibbonModel), objfield::kModelIndex), tvMdl_FindByName(c.ribbonModel));
+    for (const auto& [node, hidden] : c.hidden) EXPECT_EQ(Hidden(kRibbonModel, node), hidden) << node;
+    for (const auto& [node, material] : c.materials) EXPECT_EQ(Material(kRibbonModel, node), material) << node;
+    EXPECT_EQ(Hidden(kIconModel, "iconTrim"), 0);
+    EXPECT_EQ(Material(kIconModel, "iconTrim"), kBadgeIconTrimMaterial);
+    EXPECT_EQ(Material(kIconModel, "icon"), kBadgeIconMaterial);
+    if (c.kind == 0) {
+      EXPECT_EQ(Hidden(kIconModel, "iconTrimQualifier"), 1);
+    }
+    EXPECT_EQ(tvObj_IsVisible(kIconChild), 0.0f);
+  }
+  // The profile icon carries the badge's logo on its layer 0.
+  ShowBadgeModel(kRibbonModel, kIconModel, 3, 0);
+  const int32_t logo = tvTex_FindByName("tex/cache/icons/badges/logo3.png");
+  ASSERT_GE(logo, 0);
+  EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(kBadgeIconMaterial), appearfield::kTexSetSlots), tvTex_GuiTextureSlot(logo));
+  // An unknown badge changes nothing.
+  tvObj_Show(kIconChild, 1.0f);
+  ShowBadgeModel(kRibbonModel, kIconModel, 99, 0);
+  EXPECT_EQ(tvObj_IsVisible(kIconChild), 1.0f);
 }
 
 }  // namespace
