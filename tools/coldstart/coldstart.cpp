@@ -169,6 +169,12 @@ bool Rig::WriteBundle(const std::string& language) {
   for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
   c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                    modelwriter::kCoinTextureSide));
+  // The badge viewers' models and the badges' textures.
+  for (const auto& [name, bytes] : modelwriter::BadgeModels()) c.AddFile("files/" + name, bytes);
+  for (size_t i = 0; i < std::size(guiwriter::badgelooks::kTextures); ++i)
+    c.AddFile(std::string("files/") + guiwriter::badgelooks::kTextures[i],
+              imgfix::Packed32(guiwriter::badgelooks::TextureRgba(i), guiwriter::badgelooks::kSide,
+                               guiwriter::badgelooks::kSide));
   bundle_ = c.Lay();
   const std::string manifest = tcfwriter::ManifestText(tcfwriter::ContainerManifest(
       bundle_, tcfwriter::kSampleBundleDataVersion, tcfwriter::kSampleBuildVersion));

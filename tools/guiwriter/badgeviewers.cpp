@@ -7,6 +7,8 @@
 // scales, texts, images, the two model objects, the close button and the model id lists.
 #include "guiwriter/guiwriter.h"
 
+#include <iterator>
+
 namespace guiwriter {
 namespace {
 constexpr uint8_t kBvPlain = 1, kBvXform = 2, kBvImage = 3, kBvText = 4, kBvTouch = 5, kBvState = 7, kBvModel = 16;
@@ -71,6 +73,14 @@ void AddBadgeViewerLooks(Definition& d, int32_t font) {
   for (int32_t id : {29511, 29584}) SampleRect(d, id, 380, -380, 100, 100, 0);
   for (int32_t id : {29494, 29509, 29554, 29582}) SampleText(d, font, id, 0, -380, 800, 60, "", 0xFFFFFFFFu);
   for (int32_t id : {29495, 29571, 29573, 29591}) SampleText(d, font, id, 0, 380, 800, 60, "", 0xFFFFFFFFu);
+}
+
+std::vector<uint8_t> badgelooks::TextureRgba(size_t i) {
+  std::vector<uint8_t> rgba;
+  const uint32_t colour = i < std::size(kColours) ? kColours[i] : 0xFFFFFFFFu;
+  for (int32_t p = 0; p < kSide * kSide; ++p)
+    for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(colour >> shift));
+  return rgba;
 }
 
 }  // namespace guiwriter

@@ -510,6 +510,8 @@ constexpr uint32_t kColours[] = {0xC03030FFu, 0x3050C0FFu, 0xF0D060FFu, 0xD0D0D0
 constexpr int32_t kSide = 32;
 constexpr const char* kModels[] = {"MDL/BadgeRibbon/BadgeRibbon.bdl", "MDL/BadgeIcon/BadgeIcon.bdl",
                                    "MDL/clanRibbon/clanRibbon.bdl", "MDL/clanIcon/clanIcon.bdl"};
+// Texture i's pixels: a flat square of kSide, RGBA bytes (the caller packs them).
+std::vector<uint8_t> TextureRgba(size_t i);
 }  // namespace badgelooks
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).

@@ -39,11 +39,8 @@ int main(int argc, char** argv) {
       const std::filesystem::path path = std::filesystem::path(argv[2]) / guiwriter::badgelooks::kTextures[i];
       std::filesystem::create_directories(path.parent_path(), ec);
       const int32_t side = guiwriter::badgelooks::kSide;
-      std::vector<uint8_t> rgba;
-      for (int32_t p = 0; p < side * side; ++p)
-        for (int32_t shift : {24, 16, 8, 0})
-          rgba.push_back(static_cast<uint8_t>(guiwriter::badgelooks::kColours[i] >> shift));
-      if (!guiwriter::WriteFile(path.string(), imgfix::Packed32(rgba, side, side))) return 1;
+      if (!guiwriter::WriteFile(path.string(), imgfix::Packed32(guiwriter::badgelooks::TextureRgba(i), side, side)))
+        return 1;
     }
   }
   return 0;

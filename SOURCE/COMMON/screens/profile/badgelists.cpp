@@ -461,4 +461,9 @@ void BadgeScreens_Decls(std::vector<HandlerDecl>& out) {
   out.push_back(tvHandler_Decl(kBadgeViewer, RunBadgeViewer, kViewerWords * 4));
   out.push_back(tvHandler_Decl(kClanMedalViewer, RunClanMedalViewer, kViewerWords * 4));
   if (!tvPanel_BuildDecls("badge viewers", kModelPanels, out)) tvLog_Printf("profile: badge model panels refused");
+  // The viewers' roots and close buttons: no element block declares them, so they take
+  // plain button blocks (the panels count their input blocks, the close is clicked).
+  for (int32_t button : {kViewerRoot, 29511, kMedalViewerRoot, 29584})
+    if (std::none_of(out.begin(), out.end(), [button](const HandlerDecl& d) { return d.id == button; }))
+      out.push_back(tvHandler_Decl(button, nullptr, kButtonStateWords * 4));
 }
