@@ -11,7 +11,8 @@
 
 namespace guiwriter {
 namespace {
-constexpr uint8_t kBvPlain = 1, kBvXform = 2, kBvImage = 3, kBvText = 4, kBvTouch = 5, kBvState = 7, kBvModel = 16;
+constexpr uint8_t kBvPlain = 1, kBvXform = 2, kBvImage = 3, kBvText = 4, kBvTouch = 5, kBvState = 7, kBvModel = 16,
+                  kBvFace = 19;
 constexpr uint8_t kBvNoClass = 0, kBvStateClass = 1, kBvButton = 2, kBvElement = 3;
 constexpr int32_t kBvInputLock = 1734;
 
@@ -22,7 +23,7 @@ struct BvObject {
 // Objects the template and the viewers name; the other ids of a range hang plain under
 // the range's frame.
 constexpr BvObject kBvObjects[] = {
-    {546, 0, kBvXform, kBvNoClass},       {547, 546, kBvTouch, kBvButton},      {548, 547, kBvImage, kBvElement},
+    {546, 0, kBvXform, kBvNoClass},       {547, 546, kBvTouch, kBvButton},      {548, 547, kBvFace, kBvElement},
     {549, 546, kBvImage, kBvNoClass},     {550, 546, kBvImage, kBvNoClass},     {551, 546, kBvImage, kBvNoClass},
     {552, 546, kBvImage, kBvNoClass},     {553, 546, kBvXform, kBvNoClass},     {554, 553, kBvImage, kBvNoClass},
     {555, 553, kBvImage, kBvNoClass},     {556, 546, kBvImage, kBvNoClass},
@@ -63,7 +64,7 @@ void AddBadgeViewerLooks(Definition& d, int32_t font) {
   d.SetClassCode(546, 546);
   d.SetClassCode(547, 547);
   SampleRect(d, 547, 0, 0, 200, 200, 0);
-  for (int32_t id : {548, 549}) SampleRect(d, id, 0, 0, 180, 180, 0xFF2E5E86u);
+  SampleRect(d, 549, 0, 0, 180, 180, 0xFF2E5E86u);
   for (int32_t id : {550, 551, 552}) SampleRect(d, id, 0, 60, 120, 256, 0xFFFFFFFFu);
   for (int32_t id : {554, 555}) SampleRect(d, id, 0, 0, 120, 120, 0xFFFFFFFFu);
   SampleRect(d, 556, 0, 0, 200, 200, 0x40FFFFFFu);
