@@ -692,7 +692,7 @@ TEST_F(Doc, TreesMatchTheirRecordedDigests) {
   } cases[] = {
       {"measured reply", {datawriter::CompactReply(20 * 1024)}, 0x9e7dfdc2201043b1},
       {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
-      {"sample main file", {datawriter::SampleMainFile()}, 0x6a8a2a21771a91e2},  // with the golden-shot rings and achievements
+      {"sample main file", {datawriter::SampleMainFile()}, 0x6a8a2a21771a91e2},  // with the golden-shot rings, achievements and badges
       {"sample texts", {datawriter::SampleLanguage()}, 0xae853509c1cb0bb2},
       {"sample globals", {datawriter::SampleGlobals()}, 0x185bed2f185a8c4c},
       {"damaged files", {}, 0xd9c7acfe62badafd},

@@ -1049,7 +1049,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
     uint64_t digest;
   };
   std::vector<Case> cases = {
-      {"sample main file", datawriter::SampleMainFile(), 0x73a2801babaa37b7ull},  // with the golden-shot rings, league divisions and achievements
+      {"sample main file", datawriter::SampleMainFile(), 0x73a2801babaa37b7ull},  // with the golden-shot rings, league divisions, achievements and badges
       {"sample language", datawriter::SampleLanguage(), 0x39a3b5c7713be13bull},
       {"sample globals", datawriter::SampleGlobals(), 0x557135903ae8dfull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},

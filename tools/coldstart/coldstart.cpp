@@ -177,6 +177,12 @@ bool Rig::WriteBundle(const std::string& language) {
       for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(modelwriter::kQrPrizeTexture.rgba >> shift));
     c.AddFile(std::string("files/") + modelwriter::kQrPrizeTexture.name, imgfix::Packed32(rgba, 4, 4));
   }
+  // The badge viewers' models and the badges' textures.
+  for (const auto& [name, bytes] : modelwriter::BadgeModels()) c.AddFile("files/" + name, bytes);
+  for (size_t i = 0; i < std::size(guiwriter::badgelooks::kTextures); ++i)
+    c.AddFile(std::string("files/") + guiwriter::badgelooks::kTextures[i],
+              imgfix::Packed32(guiwriter::badgelooks::TextureRgba(i), guiwriter::badgelooks::kSide,
+                               guiwriter::badgelooks::kSide));
   bundle_ = c.Lay();
   const std::string manifest = tcfwriter::ManifestText(tcfwriter::ContainerManifest(
       bundle_, tcfwriter::kSampleBundleDataVersion, tcfwriter::kSampleBuildVersion));

@@ -499,6 +499,8 @@ std::vector<Table> SampleMainTables() {
                                                      {"Hole2", Int(sm::kSceneHole)}})}});
   tables.push_back(SampleDivisions());
   tables.push_back(SampleDivisionPrizes());
+  tables.push_back(SampleBadgeSets());
+  tables.push_back(SampleBadges());
   tables.push_back({"LayoutMods", {MakeRow(1, {{"ObjectTypeID", Int(1)}, {"scale", Float(1.5)},
                                                {"Filepath", Text("TEX/layout/banner.tga")}})}});
   // The definition files that particlewriter_sample writes to "files/prt/".
@@ -531,6 +533,35 @@ std::vector<Table> SampleMainTables() {
 }  // namespace
 
 std::string SampleMainFile() { return Write(SampleMainTables()); }
+
+Table SampleBadgeSets() {
+  using namespace badgefix;
+  Table t{"BadgeSet", {}};
+  for (const BadgeSetFix& s : kBadgeSets) {
+    const std::string n = std::to_string(s.id);
+    t.rows.push_back(MakeRow(s.id, {{"PriorityOrder", Int(s.priority)}, {"TextId", Int(s.textId)},
+                                    {"LogoTrimPath", Text(kTextureDir + std::string("logotrim") + n + ".png")},
+                                    {"RibbonPath", Text(kTextureDir + std::string("ribbon") + n + ".png")},
+                                    {"RibbonTrimPath", Text(kTextureDir + std::string("ribbontrim") + n + ".png")},
+                                    {"RibbonTipPath", Text(s.tip)},
+                                    {"StarsPath", Text(kTextureDir + std::string("stars.png"))},
+                                    {"RibbonMaterialObj", Text(kRibbonMaterialNode)},
+                                    {"RibbonTrimMaterialObj", Text(s.trimmed ? kRibbonTrimMaterialNode : "")},
+                                    {"RibbonTipMaterialObj", Text(kRibbonTipMaterialNode)},
+                                    {"LogoTrimMaterialObj", Text(kLogoTrimMaterialNode)}}));
+  }
+  return t;
+}
+
+Table SampleBadges() {
+  using namespace badgefix;
+  Table t{"Badges", {}};
+  for (const BadgeFix& b : kBadges)
+    t.rows.push_back(MakeRow(b.id, {{"LogoPath", Text(kTextureDir + std::string("logo") + std::to_string(b.id) + ".png")},
+                                    {"LogoMaterialObj", Text(kClanLogoMaterialNode)},
+                                    {"TextId", Int(b.textId)}, {"BadgeSet", Int(b.set)}}));
+  return t;
+}
 
 int64_t ClubCardsToLevel(int64_t rarity, int64_t level) {
   // Cards for levels 2, 3 and 4 at wagering tier 1.

@@ -83,6 +83,30 @@ constexpr int64_t kLeagueDivisions = 8, kLeaguePrizeSet = 1;
 // The sample bundle's files.
 std::string SampleLanguage();
 std::string SampleMainFile();
+
+// The sample's badges: two sets of different priority (set 2 first in rows), the second
+// with a ribbon tip whose texture the sample lacks and without a ribbon trim material; four
+// badges, the first two the clan medals' (ClanMedals rows 1 and 2). Textures below
+// kTextureDir, which the sample GUI writes; material nodes of the badge models.
+namespace badgefix {
+constexpr const char* kTextureDir = "tex/cache/icons/badges/";
+constexpr const char* kRibbonMaterialNode = "ribbonMaterial", *kRibbonTrimMaterialNode = "ribbonTrimMaterial",
+                      *kRibbonTipMaterialNode = "ribbonTipMaterial", *kLogoTrimMaterialNode = "iconTrimMaterial",
+                      *kClanLogoMaterialNode = "clanLogoMaterial";
+struct BadgeSetFix {
+  int64_t id, priority, textId;
+  const char* tip;
+  bool trimmed;
+};
+constexpr BadgeSetFix kBadgeSets[] = {{1, 5, 2431, "tex/cache/icons/badges/ribbontip1.png", true},
+                                      {2, 9, 2432, "tex/cache/icons/badges/ribbontipmissing.png", false}};
+struct BadgeFix {
+  int64_t id, set, textId;
+};
+constexpr BadgeFix kBadges[] = {{1, 1, 2441}, {2, 2, 2442}, {3, 1, 2443}, {4, 2, 2444}};
+}  // namespace badgefix
+Table SampleBadgeSets();
+Table SampleBadges();
 std::string SampleGlobals();
 // The schedule's side texts of the sample globals, unescaped, by global id (218, 221,
 // 51, 222, 226, 242, 254).

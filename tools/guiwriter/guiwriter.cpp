@@ -720,6 +720,7 @@ Definition SampleScreen() {
     SettingsPopupShape(id, &parent, &type, &scriptClass, &visible);
     ProfilePopupShape(id, &parent, &type, &scriptClass, &visible);
     QrScreenShape(id, &parent, &type, &scriptClass, &visible);
+    BadgeViewerShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -783,6 +784,7 @@ Definition SampleScreen() {
   AddSettingsPopupLooks(d, font);
   AddProfilePopupLooks(d, font);
   AddQrScreenLooks(d, font);
+  AddBadgeViewerLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);
@@ -832,6 +834,9 @@ Definition SampleScreen() {
   d.AddModel("mdl/hole1/hole1.bdl");
   // The sample balls' models, which EquipBallForPlayer finds by their Ball rows' paths.
   for (const char* model : matchtree::kBallModels) d.AddModel(model);
+  // The badges' textures and models, after every list index the other screens keep.
+  for (const char* texture : badgelooks::kTextures) d.AddTexture(texture);
+  for (const char* model : badgelooks::kModels) d.AddModel(model);
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }

@@ -511,6 +511,28 @@ void AddProfilePopupLooks(Definition& d, int32_t font);
 // view's 37660-37698 (qrscreens.cpp).
 bool QrScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddQrScreenLooks(Definition& d, int32_t font);
+// The badge icon template 546-556 and the badge viewers' states 1764-1767 and objects
+// 29483-29610 (badgeviewers.cpp).
+bool BadgeViewerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddBadgeViewerLooks(Definition& d, int32_t font);
+// The badges' textures (the sample BadgeSet and Badges rows name them; set 2's ribbon tip
+// has none) and the viewers' models, at the end of the texture and model lists.
+namespace badgelooks {
+constexpr const char* kTextures[] = {
+    "tex/cache/icons/badges/ribbon1.png",     "tex/cache/icons/badges/ribbon2.png",
+    "tex/cache/icons/badges/ribbontrim1.png", "tex/cache/icons/badges/ribbontrim2.png",
+    "tex/cache/icons/badges/ribbontip1.png",  "tex/cache/icons/badges/logotrim1.png",
+    "tex/cache/icons/badges/logotrim2.png",   "tex/cache/icons/badges/stars.png",
+    "tex/cache/icons/badges/logo1.png",       "tex/cache/icons/badges/logo2.png",
+    "tex/cache/icons/badges/logo3.png",       "tex/cache/icons/badges/logo4.png"};
+constexpr uint32_t kColours[] = {0xC03030FFu, 0x3050C0FFu, 0xF0D060FFu, 0xD0D0D0FFu, 0x802020FFu, 0xF0D060FFu,
+                                 0xD0D0D0FFu, 0xFFFFFFFFu, 0x40A040FFu, 0xE08020FFu, 0x8040C0FFu, 0x20A0C0FFu};
+constexpr int32_t kSide = 32;
+constexpr const char* kModels[] = {"MDL/BadgeRibbon/BadgeRibbon.bdl", "MDL/BadgeIcon/BadgeIcon.bdl",
+                                   "MDL/clanRibbon/clanRibbon.bdl", "MDL/clanIcon/clanIcon.bdl"};
+// Texture i's pixels: a flat square of kSide, RGBA bytes (the caller packs them).
+std::vector<uint8_t> TextureRgba(size_t i);
+}  // namespace badgelooks
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

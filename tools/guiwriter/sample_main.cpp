@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
@@ -32,6 +33,14 @@ int main(int argc, char** argv) {
       const int32_t iconSide = guiwriter::balldrawer::kIconSide;
       const auto rgba = guiwriter::BallIconRgba(guiwriter::balldrawer::kIconColours[i], iconSide);
       if (!guiwriter::WriteFile(icon.string(), imgfix::Packed32(rgba, iconSide, iconSide))) return 1;
+    }
+    // The badges' textures: flat squares.
+    for (size_t i = 0; i < std::size(guiwriter::badgelooks::kTextures); ++i) {
+      const std::filesystem::path path = std::filesystem::path(argv[2]) / guiwriter::badgelooks::kTextures[i];
+      std::filesystem::create_directories(path.parent_path(), ec);
+      const int32_t side = guiwriter::badgelooks::kSide;
+      if (!guiwriter::WriteFile(path.string(), imgfix::Packed32(guiwriter::badgelooks::TextureRgba(i), side, side)))
+        return 1;
     }
   }
   return 0;

@@ -413,6 +413,72 @@ std::vector<std::pair<std::string, Bytes>> CoinFolder() {
           {"mdl/coin/coin_spin.bnm", spin.Build()}};
 }
 
+std::vector<std::pair<std::string, Bytes>> BadgeModelFolder(const std::string& path, const std::vector<std::string>& parts,
+                                                            const std::string& texture) {
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  const std::string stem = path.substr(folder.size(), path.size() - folder.size() - 4);
+  Model model;
+  model.nodes = {{"root", "", -1, kIdentity, {}, {}}, {"dummys", "", -1, kIdentity, {}, {}}};
+  // The icon's place follows this node: it rolls down into place, then sways.
+  model.nodes.push_back({"dummyIcon", "", 0, At(0, 0, 0), {}, {}});
+  std::vector<std::pair<std::string, Bytes>> files;
+  // Each part and each material source is a disc of its own, so its first material can
+  // be copied; the parts stand a little apart.
+  float y = 0;
+  for (const std::string& part : parts) {
+    const std::string mesh = stem + "_" + part;
+    model.nodes.push_back({part, mesh + ".msh", -1, At(0, y, 0), {}, {}});
+    y -= 0.5f;
+    Group g = CoinGroup(part, CoinDisc(8, false));
+    g.textures[0] = texture;
+    Mesh m;
+    m.groups = {g};
+    files.emplace_back(folder + mesh + ".bsh", m.Build());
+  }
+  files.insert(files.begin(), {path, model.Build()});
+  // "rollDown": the icon node from above into place in 10 frames; "idle": a slow sway.
+  auto motion = [&](const char* name, uint32_t frames, float from, float to) {
+    Anim a;
+    a.name = name;
+    a.frames = frames;
+    a.rate = 20.0f;
+    Channel c;
+    c.node = "dummyIcon";
+    Track& t = c.track;
+    t.frames = static_cast<uint16_t>(frames);
+    t.posMode = fmt::kKeyPerFrame;
+    t.base = {0, from, 0};
+    t.range = {0, (to - from) / 65535, 0};
+    t.rotMode = fmt::kKeyConstant;
+    t.rotKind = fmt::kRotQuat;
+    t.rotations = {{0, 0, 0, 1}};
+    t.scaleMode = fmt::kKeyConstant;
+    t.scales = {{1, 1, 1}};
+    for (uint32_t f = 0; f < frames; ++f)
+      t.positions.push_back({0, static_cast<uint16_t>(f * 65535 / (frames - 1)), 0});
+    a.channels = {c};
+    files.emplace_back(folder + stem + "_" + name + ".bnm", a.Build());
+  };
+  motion("rollDown", 10, 3.0f, 0.0f);
+  motion("idle", 20, 0.0f, 0.1f);
+  return files;
+}
+
+std::vector<std::pair<std::string, Bytes>> BadgeModels() {
+  const std::string tex = kBadgeModelTexture.name;
+  std::vector<std::pair<std::string, Bytes>> out;
+  for (const auto& [path, parts] :
+       std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"MDL/BadgeRibbon/BadgeRibbon.bdl",
+            {"ribbon", "ribbonTrim", "ribbonTip", "ribbonMaterial", "ribbonTrimMaterial", "ribbonTipMaterial"}},
+           {"MDL/BadgeIcon/BadgeIcon.bdl", {"icon", "iconTrim", "iconTrimQualifier", "iconTrimMaterial"}},
+           {"MDL/clanRibbon/clanRibbon.bdl",
+            {"ribbon", "ribbonWide", "ribbonTrim", "ribbonMaterial", "ribbonTrimMaterial"}},
+           {"MDL/clanIcon/clanIcon.bdl", {"icon", "iconTrim", "iconTrimMaterial", "clanLogoMaterial"}}})
+    for (auto& file : BadgeModelFolder(path, parts, tex)) out.push_back(std::move(file));
+  return out;
+}
+
 std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, int32_t segments,
                                                        const std::string& texture) {
   Model model;

@@ -180,6 +180,14 @@ constexpr PieceTexture kClanBackgroundTexture{"tex/clanbackground.png", 0x1E3A5C
 // "threeBalls" that turn the balls coming out.
 std::vector<std::pair<std::string, Bytes>> QrScanPrizeFolder();
 constexpr PieceTexture kQrPrizeTexture{"tex/qrprize.png", 0xD04A8CFFu};
+// The badge viewers' four models (the names the badge drawing requests, below "files/"):
+// ribbon and icon, profile and clan, each with "dummys", the icon's node "dummyIcon", a
+// disc per part and per material source (the sample's BadgeSet rows name them), and the
+// animations "rollDown" (once) and "idle" (looped) of "dummyIcon". One flat texture.
+constexpr PieceTexture kBadgeModelTexture{"tex/badgemodel.png", 0xD8B040FFu};
+std::vector<std::pair<std::string, Bytes>> BadgeModelFolder(const std::string& path, const std::vector<std::string>& parts,
+                                                            const std::string& texture);
+std::vector<std::pair<std::string, Bytes>> BadgeModels();
 
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.

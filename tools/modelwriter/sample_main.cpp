@@ -1,5 +1,5 @@
 // modelwriter_sample DIR: writes the sample bundle's models below DIR (DIR/mdl/coin/...,
-// mdl/gem/..., mdl/clanPoint/..., mdl/clanbackground/..., mdl/QRScanPrize/...) and the textures their groups name (DIR/tex/...).
+// mdl/gem/..., mdl/clanPoint/..., mdl/clanbackground/..., mdl/QRScanPrize/..., the badge models) and the textures their groups name (DIR/tex/...).
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
 #include "tcfwriter/tcfwriter.h"
@@ -32,6 +32,14 @@ int main(int argc, char** argv) {
     for (int32_t i = 0; i < 4 * 4; ++i)
       for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(modelwriter::kQrPrizeTexture.rgba >> shift));
     files.emplace_back(modelwriter::kQrPrizeTexture.name, imgfix::Packed32(rgba, 4, 4));
+  }
+  // The badge viewers' models and their texture.
+  for (auto& file : modelwriter::BadgeModels()) files.push_back(std::move(file));
+  {
+    std::vector<uint8_t> rgba;
+    for (int32_t i = 0; i < 4 * 4; ++i)
+      for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(modelwriter::kBadgeModelTexture.rgba >> shift));
+    files.emplace_back(modelwriter::kBadgeModelTexture.name, imgfix::Packed32(rgba, 4, 4));
   }
   for (const auto& [name, bytes] : files) {
     std::filesystem::path path = std::filesystem::path(argv[1]) / name;

@@ -58,4 +58,10 @@ std::span<const int32_t> Fixture_RenameBlocks();
 // The profile pop-ups' element block and the account images (fixture_profile.cpp).
 std::span<const blockfix::ObjectRow> Fixture_Profile();
 std::span<const int32_t> Fixture_ProfileBlocks();
+// The badge icon template, the profiles' badge list view and the badge viewers
+// (fixture_badges.cpp): ribbons "tex/rig/badge/ribbon1..3.png", logos "logo1..N.png".
+constexpr int kFixtureBadgeLogos = 12;
+std::span<const blockfix::ObjectRow> Fixture_Badges();
+std::span<const char* const> Fixture_BadgeTextures();
+std::span<const int32_t> Fixture_BadgeBlocks();
 }  // namespace screenrig

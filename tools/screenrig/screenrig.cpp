@@ -69,7 +69,7 @@ constexpr TreeRow kTree[] = {
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
     {1739, 1738}, {1740, 1734}, {1741, 1740},
     {1747, 1741}, {1748, 1747}, {1749, 1747}, {1750, 1747}, {1751, 1747}, {1752, 1747}, {1753, 1747},  // rename
-    {1756, 1734}, {1757, 1756}, {1768, 1734}, {1769, 1768}, {1770, 1734}, {1771, 1770}, {1775, 1734}, {1776, 1775}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
+    {1756, 1734}, {1757, 1756}, {1764, 1734}, {1765, 1764}, {1766, 1734}, {1767, 1766}, {1768, 1734}, {1769, 1768}, {1770, 1734}, {1771, 1770}, {1775, 1734}, {1776, 1775}, {1777, 1734}, {1778, 1777}, {1779, 1778}, {1780, 1779}, {1781, 1734}, {1782, 1781},
     {1742, 1734}, {1743, 1742}, {1762, 1734}, {1763, 1762},  // the achievements pop-up and its frame-only variant
     {1760, 1734}, {1761, 1760},  // the opponent's profile in its panel
     {1865, 1732},
@@ -181,7 +181,7 @@ bool Rig::Start() {
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
-                    Fixture_Profile})
+                    Fixture_Profile, Fixture_Badges})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -216,6 +216,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_LeagueTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_AchievementTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_SettingsTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_BadgeTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
@@ -237,7 +238,7 @@ bool Rig::Start() {
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
-                      Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks})
+                      Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);

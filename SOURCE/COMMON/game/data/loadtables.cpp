@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/startprof.h"
 #include "game/data/achievements.h"
+#include "game/data/badges.h"
 #include "game/data/chatitems.h"
 #include "game/data/clantables.h"
 #include "game/data/boxes.h"
@@ -77,12 +78,12 @@ void LoadLocalizedTexts(int32_t d) {
   ApplyTextLanguage();
 }
 
-void LoadBadgeTables() {}
 void tvLoadTables_Reset() {
   tvLocalizedTexts = {};
   g_textRows = {};
   g_textPointers.clear();
   tvClanTables_Reset();
+  tvBadges_Reset();
   tvParticleDefinitions_Reset();
 }
 

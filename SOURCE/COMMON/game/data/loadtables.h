@@ -14,8 +14,7 @@ void LoadMainFileTables();
 void LoadLocalizedTexts(int32_t docSlot);
 
 // The steps whose tables belong to other screens; each keeps its place in the order.
-void LoadBadgeTables();
 void LoadParticleDefinitions();  // the "ParticleDefinitions" table (particledefs.h)
-// Empties the game texts, the clan tables and the particle definition rows
+// Empties the game texts, the clan and badge tables and the particle definition rows
 // (restart).
 void tvLoadTables_Reset();

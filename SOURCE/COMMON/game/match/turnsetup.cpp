@@ -42,6 +42,7 @@
 #include "gui/check.h"
 #include "gui/gametext.h"
 #include "gui/layercolour.h"
+#include "gui/obj.h"
 #include "gui/objhelp.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
@@ -123,6 +124,9 @@ void TsStrokeText(int32_t object, int32_t strokes) {
   tvObj_Show(object, tvMatch.matchType == 6 ? 0.0f : 1.0f);
 }
 
+// The badge rows the panels show, by player.
+int32_t g_tsBadgeRows[2] = {-1, -1};
+
 void TsFillPanel(int32_t i) {
   const PanelIds& ids = kTsPanels[i];
   MatchPlayerRecord& p = tvMatchPlayers[i];
@@ -135,11 +139,17 @@ void TsFillPanel(int32_t i) {
   if (league) {
     SetDivisionRibbon(ids.ribbon, tvUser.leagues[tvUser.currentLeague].divisionId);
     const int32_t local = tvMatch.realtimeMatch ? tvMatch.localSeat : 0;
-    // No badge tables yet: the rows come back empty.
+    // A turn builds the panel's row anew: the last turn's goes first, or rows pile up.
+    int32_t& row = g_tsBadgeRows[i];
+    if (row > 0 && tvObj_Exists(row) == 2 && tvObj_GetParent(row) == ids.badgeRow) tvObj_Delete(row);
+    // The opponent's badges: a realtime match's are the viewed list (the match exchange
+    // fills it); otherwise the list handed in 575's words.
     if (i == local)
-      BuildUserBadgeRow(ids.badgeRow);
+      row = BuildUserBadgeRow(ids.badgeRow);
+    else if (tvMatch.realtimeMatch)
+      row = BuildViewedProfileBadgeRow(ids.badgeRow);
     else
-      BuildViewedProfileBadgeRow(ids.badgeRow);
+      row = BuildBadgeRowFromList(ids.badgeRow);
   }
   // The turn player's panel stands out in yellow, and only that player's ball shows.
   const bool turn = i == tvMatch.turnPlayer;

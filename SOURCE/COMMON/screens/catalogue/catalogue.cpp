@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "game/data/catalogue.h"
+#include "game/data/badges.h"
 #include "game/data/clantables.h"
 #include "game/data/cardframe.h"
 #include "game/data/colouranim.h"
@@ -130,7 +131,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
                                                   HoleSetup_Decls, HoleRecords_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, CardFrame_Decls, AimVisuals_Decls, FlightTrail_Decls,
-                                                  TestTools_Decls, BallEffects_Decls, ClanTables_Decls,
+                                                  TestTools_Decls, BallEffects_Decls, ClanTables_Decls, Badges_Decls,
                                                   ProfilePicture_Decls, Wind_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);

@@ -53,7 +53,7 @@ namespace sb = stateblock;
 namespace cs = clanscreens;
 
 constexpr int32_t kMatchSubState = 2133, kClanScreen = 1678, kMemberPanel = 2025, kBox2053 = cs::kBoxPanel2053;
-constexpr int32_t kInboxHolder = 1766, kMemberView = 2026, kMemberStats = 2030, kSwitchClanBox = 2060;
+constexpr int32_t kMedalModelPanel = 1766, kMemberView = 2026, kMemberStats = 2030, kSwitchClanBox = 2060;
 constexpr int32_t kLeaveBox = 2074, kLeaderLeavesBox = 2076, kMedalViewer = 1767;
 constexpr int32_t kAnalyticsEvent = 295, kInviteTrigger = 58, kMemberContext = 18;
 constexpr const char* kUnrankedIcon = "tex/cache/icons/division/unranked.png";
@@ -84,7 +84,10 @@ constexpr int32_t kOwnFrame = 138, kOtherFrame = 132;
 enum MedalWord : int32_t { kMedalsRefresh = 10, kMedalCount = 11, kMedalPoolCount = 12, kMedalPool = 13,
                            kMedalOrder = kMedalPool + cliplist::kMaxPoolRows,
                            kMedalsWords = kMedalOrder + kMaxMedals };
-enum MedalRowWord : int32_t { kMedalItem = 0, kMedalButton = 1, kMedalDirty = 4 };
+// A medal row is a copy of the badge icon template, whose words 1-8 name its parts.
+enum MedalRowWord : int32_t {
+  kMedalItem = kBadgeIconItemWord, kMedalButton = kBadgeIconButtonWord, kMedalDirty = kBadgeIconDirtyWord
+};
 constexpr int32_t kMedalScroll = 28795, kMedalView = 28791, kMedalParent = 28796, kMedalTemplate = 546;
 constexpr int32_t kMedalArrow = 28798, kNoMedals = 28799, kMedalTitle = 28803;
 constexpr float kMedalPitch = 119.0f;
@@ -360,7 +363,7 @@ void RunClanProfile(int32_t id, const void*) {
   PollClanReplies();
   PollClanMemberModel();
   if (HandlerPhase == kPhaseEnter) {
-    tvState_AttachToParent(kInboxHolder, id);
+    tvState_AttachToParent(kMedalModelPanel, id);
     tvState_AttachToParent(kBox2053, id);
     if (!w[kRefreshWord]) w[kJoinProgressWord] = w[kMemberOpenedWord] = 0;
     EnterDisplay(w);
@@ -373,7 +376,7 @@ void RunClanProfile(int32_t id, const void*) {
   }
   if (HandlerPhase == kPhaseExit) {
     tvObj_Show(kPopupRoot, 0.0f);
-    for (int32_t s : {kBox2053, kInboxHolder, kMemberPanel}) tvState_AttachToParent(s, cs::kPopupHolder);
+    for (int32_t s : {kBox2053, kMedalModelPanel, kMemberPanel}) tvState_AttachToParent(s, cs::kPopupHolder);
     if (!Active(kClanScreen)) sb::SetWord(cs::kProfileMembers, kMemberCountW, 0);
     if (w[kJoinProgressWord] == 2) sb::AddWord(kPopupRoot, kButtonBlockWord, -1);
     w[kOwnClanWord] = w[kJoinProgressWord] = 0;
@@ -499,8 +502,9 @@ void FillMedal(void* context, const cliplist::Row& row) {
   if (index < 0 || index >= static_cast<int32_t>(c.medals.size())) return;
   const ClanBadgeRow& medal = c.medals[static_cast<size_t>(index)];
   if (sb::Word(row.words[kMedalButton], kBtnClicked)) {
-    if (int32_t* b = tvHandler_StateAtLeast(kMedalViewer, 15)) {
-      std::memcpy(b + 10, &medal, sizeof medal);
+    // The viewer reads the medal from its word 15 on, the own-clan flag from word 14.
+    if (int32_t* b = tvHandler_StateAtLeast(kMedalViewer, 19)) {
+      std::memcpy(b + 15, &medal, sizeof medal);
       b[14] = c.view[kOwnClanWord];
     }
     sb::RequestPopup(kMedalViewer);
@@ -531,6 +535,9 @@ void BuildMedals(int32_t* list) {
     for (int32_t k = 0; k < copies; ++k) tvObj_CloneUnder(kMedalTemplate, kMedalParent, 1);
   }
   list[kMedalPoolCount] = cliplist::CollectRows(kMedalParent, list + kMedalPool, cliplist::kMaxPoolRows, kMedalDirty + 1);
+  for (int32_t k = 0; k < std::clamp(list[kMedalPoolCount], 0, cliplist::kMaxPoolRows); ++k)
+    sb::SetWord(list[kMedalPool + k], kMedalButton,
+                std::max(tvObj_FindInCopy(kMedalTemplate, kBadgeIconButtonId, list[kMedalPool + k]), 0));
   cliplist::MarkDirty(MedalPool(list));
 }
 
