@@ -70,7 +70,11 @@ TEST_F(GlCore, FlushIssuesOnlyDirtyItemsInOrder) {
                                IndexOf(c, "glUniformMatrix4fv")};
   for (size_t i = 0; i < order.size(); ++i) EXPECT_LT(order[i], c.size()) << i;
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
-  EXPECT_EQ(c[IndexOf(c, "glActiveTexture")], "glActiveTexture(33984)");  // back to unit 0, units with slot -1 bind nothing
+  EXPECT_EQ(c[IndexOf(c, "glActiveTexture")], "glActiveTexture(33984)");
+  // A unit with no texture gets the white texel, not whatever it held before.
+  ASSERT_NE(tvGL_WhiteTexture(), 0u);
+  const std::string white = "glBindTexture(3553," + std::to_string(tvGL_WhiteTexture()) + ")";
+  EXPECT_EQ(std::count(c.begin(), c.end(), white), 8);
   // No morph uniforms in the templates: nothing is uploaded for them.
   EXPECT_EQ(IndexOf(c, "glUniform1iv"), c.size());
   tvGL_ApplyStencil(&tvGlDevice, 0);

@@ -8,6 +8,7 @@
 #include "gui/font.h"
 #include "render/glyph.h"
 #include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "render/rcache.h"
 #include "gui/text.h"
 #include "guiwriter/guiwriter.h"
@@ -96,6 +97,41 @@ TEST_F(SampleScreenDraw, ImagePanelQrAndMeshLandOnTheirPixels) {
       {"just right of the mesh", kSampleMeshX + kSampleMeshSide + 1, kSampleMeshY + 16, kBgR, kBgG, kBgB, 255, 0},
   };
   for (const Probe& p : probes) Expect(At(p.x, p.y), p);
+}
+
+// An image with no texture (id -1) is a flat quad in its colour words, alpha included, as
+// if it sampled a white texel: drawn right after the 2 x 2 red/green/blue/white image, the
+// panel must not pick that texture up. The goldens are the colour itself, and for the half
+// transparent one the colour over the background: c * 128/255 + bg * 127/255.
+TEST_F(SampleScreenDraw, ImageWithoutTextureDrawsFlatInItsColour) {
+  const struct {
+    const char* what;
+    uint32_t colour;  // 0xAARRGGBB
+    uint8_t r, g, b;
+  } cases[] = {
+      {"opaque", 0xFF3080C0u, 0x30, 0x80, 0xC0},
+      {"half transparent", 0x80204060u, 138, 152, 164},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* raw = reinterpret_cast<uint8_t*>(tvGui_Object(kPanel));
+    const int16_t none = -1;
+    memcpy(raw + imgfield::kTexture, &none, 2);
+    raw[imgfield::kNineSlice] = 0;
+    raw[imgfield::kBlend] = 1;
+    for (uint32_t off : {imgfield::kColour, imgfield::kColourTR, imgfield::kColourBL, imgfield::kColourBR})
+      memcpy(raw + off, &c.colour, 4);
+    tvObj_SetChangedFlag(tvGui_Object(kPanel), 1);
+    for (int frame = 0; frame < 2; ++frame) {  // recorded, then replayed
+      DrawFrame();
+      for (float fx : {0.25f, 0.5f, 0.75f})
+        for (float fy : {0.25f, 0.75f}) {
+          const std::vector<uint8_t> got = At(kPanelX + fx * kPanelW, kPanelY + fy * kPanelH);
+          const uint8_t want[3] = {c.r, c.g, c.b};
+          for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1) << "frame " << frame << " at " << fx << ", " << fy;
+        }
+    }
+  }
 }
 
 TEST_F(SampleScreenDraw, SecondFrameReplaysWithoutRecording) {

@@ -287,11 +287,11 @@ int32_t ElTextQuads(const TextQuad* quads, int32_t from, int32_t to, float units
   return tvRCache.recordQuads - before;
 }
 
-// Texture slot of an inline quad: the glyph page, an inline image, or blank for lines.
+// Texture slot of an inline quad: the glyph page, an inline image, or none (-1, drawn
+// untextured) for lines.
 int16_t ElInlineSlot(int32_t texture) {
   if (texture == (kAtlasGlyphPage | kDynTexIdBase)) return kElGlyphPageSlot;
-  int32_t slot = texture >= 0 ? tvTex_GuiTextureSlot(texture) : -1;
-  return static_cast<int16_t>(slot == -1 ? tvRender_DefaultTextureId() : slot);
+  return static_cast<int16_t>(texture >= 0 ? tvTex_GuiTextureSlot(texture) : -1);
 }
 
 // The text's glyph quads (outline pass first, then the main pass) under one split draw on
@@ -425,8 +425,9 @@ void tvRCache_BuildSprite(int32_t id) {
   RCacheDrawCmd cmd{};
   int32_t slot = tvTex_GuiTextureSlot(tvObj_Field<int16_t>(src, kTexture));
   float texW, texH;
+  // Slot -1 stays: the GL binds its white texel for it, whether or not the build's blank
+  // texture is known or resident yet.
   bool realTexture = ElTextureSize(slot, texW, texH);
-  if (slot == -1) slot = tvRender_DefaultTextureId();
   int32_t drawMode = tvObj_Field<uint8_t>(src, kDrawMode);
   int32_t kind = tvRender_ShaderKindForDrawMode(drawMode);
   uint16_t filter = tvObj_Field<uint8_t>(o, kFilter) ? (1u << 2) : 0u;

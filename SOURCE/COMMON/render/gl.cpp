@@ -83,6 +83,7 @@ void GlLogInfo(uint32_t object, bool program) {
 }
 
 uint32_t g_quadIndexBuffer = 0;
+uint32_t g_whiteTexture = 0;
 
 // The vertex-array-object entry points are an extension of ES 2: looked up once.
 PFNGLGENVERTEXARRAYSOESPROC g_genVertexArrays = nullptr;
@@ -306,9 +307,13 @@ void tvGL_ApplyScissor(GlDevice*, const ClipRect* clip) {
 void tvGL_BindTextureUnit(GlDevice*, int32_t unit) {
   if (unit < 0 || unit > 7) return;
   const TexUnitRecord& u = tvRenderState.applied.units[unit];
-  if (u.slot == -1) return;
-  GlTexture* t = tvGL_TextureForSlotId(u.slot);
-  if (!t) return;
+  GlTexture* t = u.slot == -1 ? nullptr : tvGL_TextureForSlotId(u.slot);
+  if (!t) {
+    // No texture: sample white, so the draw shows its vertex colours and not the last bind.
+    TVGL(glActiveTexture, GL_TEXTURE0 + unit);
+    TVGL(glBindTexture, GL_TEXTURE_2D, g_whiteTexture);
+    return;
+  }
   if (t->pendingUpload) {
     if (t->name) {
       TVGL(glBindTexture, GL_TEXTURE_2D, t->name);
@@ -488,6 +493,7 @@ void tvGL_ClearDepth(GlDevice*) {
 
 void tvGL_InitResources(GlDevice* dev) {
   tvGL_CreateQuadIndexBuffer(dev);
+  tvGL_CreateWhiteTexture(dev);
   tvRenderState.blend = 0;
   // The two device switches come from what the context offers.
   Plat_InitGLCaps(&tvScreenTarget);
@@ -507,6 +513,19 @@ void tvGL_DeletePrograms(GlDevice*) {
   tvGlShader.CurrGLShader = -1;
   tvShader_FreeSnippets(&tvShaderBuilder);
   tvShader_FreeTemplates(&tvShaderBuilder);
+}
+
+uint32_t tvGL_WhiteTexture() { return g_whiteTexture; }
+
+void tvGL_CreateWhiteTexture(GlDevice*) {
+  static const uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  if (g_whiteTexture) glDeleteTextures(1, &g_whiteTexture);
+  glGenTextures(1, &g_whiteTexture);
+  TVGL(glBindTexture, GL_TEXTURE_2D, g_whiteTexture);
+  TVGL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  TVGL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  TVGL(glTexImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kWhite);
+  TVGL(glBindTexture, GL_TEXTURE_2D, 0u);
 }
 
 // ---- Meshes ----

@@ -206,6 +206,10 @@ void tvGL_BeginPass(GlDevice* dev, int32_t useTarget, int32_t targetId, int32_t 
 void tvGL_SetViewport(GlDevice* dev, float x0, float y0, float x1, float y1);
 void tvGL_ClearDepth(GlDevice* dev);
 void tvGL_InitResources(GlDevice* dev);
+// One opaque white texel, made with the context's resources: what a unit with no texture
+// (slot -1, or an id that resolves to nothing) samples.
+void tvGL_CreateWhiteTexture(GlDevice* dev);
+uint32_t tvGL_WhiteTexture();
 void tvGL_DeletePrograms(GlDevice* dev);
 
 // ---- Meshes ----
