@@ -1049,8 +1049,8 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
     uint64_t digest;
   };
   std::vector<Case> cases = {
-      {"sample main file", datawriter::SampleMainFile(), 0x73a2801babaa37b7ull},  // with the golden-shot rings, league divisions, achievements and badges
-      {"sample language", datawriter::SampleLanguage(), 0x39a3b5c7713be13bull},
+      {"sample main file", datawriter::SampleMainFile(), 0x356b7bddeb991239ull},  // with the golden-shot rings, league divisions, achievements, badges and the name limits
+      {"sample language", datawriter::SampleLanguage(), 0xa8dc4e2d2b2e059full},
       {"sample globals", datawriter::SampleGlobals(), 0x557135903ae8dfull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},
       {"ids anywhere", R"({"A":[{"x":1,"id":3},{"ID":2,"x":4},{"x":9},{"iD":"5","x":2.75}]})", 0xeb4a5b94edab908full},

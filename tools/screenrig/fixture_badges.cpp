@@ -1,6 +1,5 @@
-// The badge icon template (546-556), the profile pop-ups' badge list view (29103-29110 and
-// the name 29061), the badge viewer (29483-29537), the clan medal viewer (29538-29610) and
-// the viewers' anchor 37897.
+// The badge icon template (546-556), the badge viewer (29483-29537), the clan medal viewer
+// (29538-29610) and the viewers' anchor 37897; the badge list's view is the profile fixture's.
 #include "screenrig/homefixture.h"
 
 #include <string>
@@ -25,15 +24,6 @@ std::vector<ObjectRow> BadgeRows() {
   r.push_back({.id = 553, .type = 2, .parent = 546});
   for (int32_t id : {554, 555}) r.push_back({.id = id, .type = 3, .parent = 553, .rect = kImage});
   r.push_back({.id = 556, .type = 3, .parent = 546, .rect = kImage});
-
-  // The profile pop-ups' list: the name, the size button, the scroll view under its
-  // stretch parent, the rows' parent and the scroll hint.
-  r.push_back({.id = 29061, .type = 4, .parent = 0, .rect = kText});
-  r.push_back({.id = 29103, .type = 5, .parent = 0, .role = Role::kButton, .rect = {0, 0, 400, 300}});
-  r.push_back({.id = 29106, .type = 2, .parent = 0});
-  r.push_back({.id = 29107, .type = 2, .parent = 29106});
-  r.push_back({.id = 29108, .type = 1, .parent = 29107, .role = Role::kButton});
-  r.push_back({.id = 29110, .type = 3, .parent = 0, .rect = kImage});
 
   // The badge viewer: root button, the scaled frame and what it holds.
   r.push_back({.id = 29483, .type = 1, .parent = 0, .role = Role::kButton, .rect = {-400, -400, 800, 800}, .hidden = true});

@@ -25,7 +25,11 @@ constexpr ObjectRow kRows[] = {
     X(29070), Button(29071, 29070, 360, 0), T(29078, 29070), I(29079, 29070),
     X(29083), Button(29084, 29083, 480, 0), T(29091, 29083),
     X(29092), Button(29093, 29092, 600, 0), T(29100, 29092),
-    I(29103), X(29107, 29103), X(29108, 29107), I(29110, 29103),
+    // The badge list's view: the size button, the scroll view under its stretch parent, the
+    // rows' parent and the scroll hint.
+    {.id = 29103, .type = kTouch, .parent = kRoot, .role = Role::kButton, .rect = {0, 0, 400, 300}},
+    X(29106), X(29107, 29106), {.id = 29108, .type = kPlain, .parent = 29107, .role = Role::kButton},
+    {.id = 29110, .type = kImage, .parent = kRoot, .rect = {0, 0, 100, 100}},
     I(29112), I(29115), T(29116),
     X(29120), I(29123, 29120), {.id = 29125, .parent = 29120}, {.id = 29126, .parent = 29120},
     T(29148, 29120), T(29149, 29120),

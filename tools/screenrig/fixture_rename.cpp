@@ -10,7 +10,6 @@ constexpr uint8_t kPlain = 1, kXform = 2, kText = 4, kTouch = 5;
 constexpr int32_t kBody = 35311;
 
 constexpr ObjectRow kRows[] = {
-    {.id = 29061, .type = kText},
     {.id = 35309, .type = kPlain, .role = Role::kButton},
     {.id = kBody, .type = kXform, .parent = 35309},
     {.id = 35321, .type = kXform, .parent = kBody},
