@@ -4,9 +4,12 @@
 #include "HOST/application.h"
 #include "HOST/clock.h"
 #include "HOST/displaylink.h"
+#include "HOST/egl.h"
+#include "HOST/image.h"
 #include "HOST/settings.h"
 #include "HOST/social.h"
 #include "HOST/userdefaults.h"
+#include "IPH/IOSClasses/EAGLView.h"
 #include "IPH/IOSClasses/EditWindowViewController.h"
 #include "IPH/IOSClasses/TovrinAppDelegate.h"
 #include "app/app.h"
@@ -22,12 +25,14 @@
 #include "game/data/loadtables.h"
 #include "game/data/stateblock.h"
 #include "gui/button.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
-#include "particlewriter/particlewriter.h"
 #include "net/backend/backend.h"
+#include "particlewriter/particlewriter.h"
 #include "screens/sample/samplescreen.h"
 #include "tcfwriter/cdnsample.h"
 #include "tcfwriter/tcfwriter.h"
@@ -363,6 +368,24 @@ std::string MissingStates(std::initializer_list<int32_t> ids) {
   for (int32_t id : ids)
     if (!declared(id)) missing += (missing.empty() ? "" : ", ") + std::to_string(id);
   return missing;
+}
+
+bool WritePicture(const std::string& name) {
+  const char* dir = std::getenv("TV_PICTURE_DIR");
+  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
+  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
+  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return true;
+  view->rebindFramebuffer();
+  std::vector<uint8_t> pixels;
+  const std::string path = std::string(dir) + "/" + name;
+  return host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
+         host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true);
+}
+
+std::string ObjectText(int32_t object) {
+  const GuiObject* o = tvGui_Object(object);
+  const char* t = o ? tvObj_Text(o) : nullptr;
+  return t ? t : "";
 }
 
 }  // namespace coldstart

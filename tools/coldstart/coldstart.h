@@ -118,4 +118,10 @@ const std::vector<int32_t>& WatchedStates();
 // every one is built. For a test that waits for a screen to land.
 std::string MissingStates(std::initializer_list<int32_t> ids);
 
+// With TV_PICTURE_DIR set, the frame as drawn goes to name there, to be looked at; false
+// only when a picture was asked for and could not be written.
+bool WritePicture(const std::string& name);
+// The text an object shows, empty when it has none.
+std::string ObjectText(int32_t object);
+
 }  // namespace coldstart

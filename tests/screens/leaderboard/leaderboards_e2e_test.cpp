@@ -40,26 +40,6 @@ using namespace leaderboards;
 // Real time for some hundred frames of an instrumented build on a loaded machine.
 constexpr int kBudgetMs = 60'000;
 
-// With TV_PICTURE_DIR set, the frame as drawn goes to name there, to be looked at.
-void WritePicture(const char* name) {
-  const char* dir = std::getenv("TV_PICTURE_DIR");
-  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
-  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
-  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
-  view->rebindFramebuffer();
-  std::vector<uint8_t> pixels;
-  const std::string path = std::string(dir) + "/" + name;
-  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
-              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
-      << path;
-}
-
-std::string TextOf(int32_t object) {
-  const GuiObject* o = tvGui_Object(object);
-  const char* t = o ? tvObj_Text(o) : nullptr;
-  return t ? t : "";
-}
-
 int32_t ListWord(int32_t list, int32_t word) {
   const int32_t* w = tvHandler_StateAtLeast(list, kListWords);
   return w ? w[word] : -99;
@@ -109,12 +89,12 @@ TEST(LeaderboardsE2e, GlobalShowsTheGapAndTheOwnRowThenFriendsSwitch) {
 
   EXPECT_EQ(ListWord(kGlobalList, kListGapRow), 3);
   EXPECT_NE(tvObj_IsShown(lo::kGapMarker), 0.0f);
-  EXPECT_EQ(TextOf(lo::kGapLabel), "53 skipped");
+  EXPECT_EQ(coldstart::ObjectText(lo::kGapLabel), "53 skipped");
   const int32_t own = backendpeer::kGlobalOwnRank - backendpeer::kGlobalAfterGap + 3;
   EXPECT_EQ(ListWord(kGlobalList, kListOwnRow), own);
   const int32_t row = RowShowing(own);
   ASSERT_NE(row, 0) << "the own row is in the pool's window";
-  EXPECT_EQ(TextOf(row + lo::kRank), std::to_string(backendpeer::kGlobalOwnRank));
+  EXPECT_EQ(coldstart::ObjectText(row + lo::kRank), std::to_string(backendpeer::kGlobalOwnRank));
   // On the canvas its middle lies at the view's middle, as the centring put it: the row's
   // and the gap marker's places on the canvas give the frame's scale.
   float x = 0, rowY = 0, top = 0, gapY = 0;
@@ -130,7 +110,7 @@ TEST(LeaderboardsE2e, GlobalShowsTheGapAndTheOwnRowThenFriendsSwitch) {
                            static_cast<float>(kGapHeight + kBoardMargin + kBoardRowHeight * own));
   EXPECT_NE(tvObj_IsShown(lo::kRoot), 0.0f);
   rig.Frame();
-  WritePicture("leaderboards_global.png");
+  EXPECT_TRUE(coldstart::WritePicture("leaderboards_global.png"));
 
   tvHandler_StateAtLeast(kScreenHostId, kHostRequestedPanel + 1)[kHostRequestedPanel] = kFriendsTab;
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kFriendsTab) && !rig.StateActive(kGlobalTab); }, kBudgetMs));
@@ -139,10 +119,10 @@ TEST(LeaderboardsE2e, GlobalShowsTheGapAndTheOwnRowThenFriendsSwitch) {
   for (int i = 0; i < 5; ++i) rig.Frame();
   EXPECT_EQ(ListWord(kFriendsList, kListOwnRow), 1);
   EXPECT_EQ(tvObj_IsShown(lo::kGapMarker), 0.0f) << "the friends' ranks run 1, 2, 3";
-  EXPECT_EQ(TextOf(RowShowing(2) + lo::kRank), "3");
+  EXPECT_EQ(coldstart::ObjectText(RowShowing(2) + lo::kRank), "3");
   EXPECT_EQ(RowShowing(3), 0);
   rig.Frame();
-  WritePicture("leaderboards_friends.png");
+  EXPECT_TRUE(coldstart::WritePicture("leaderboards_friends.png"));
 }
 
 }  // namespace

@@ -38,20 +38,6 @@ constexpr int kBudgetMs = 60'000;
 namespace lo = lbobjects;
 constexpr int32_t kLeagueTabButton = lo::kLeagueTabButton, kLadderButton = lo::kDivisionsButton, kMarker = lo::kLadderMarker;
 
-// With TV_PICTURE_DIR set, the frame as drawn goes to <name>.png there, to be looked at.
-void WritePicture(const char* name) {
-  const char* dir = std::getenv("TV_PICTURE_DIR");
-  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
-  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
-  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
-  view->rebindFramebuffer();
-  std::vector<uint8_t> pixels;
-  const std::string path = std::string(dir) + "/" + name + ".png";
-  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
-              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
-      << path;
-}
-
 bool Visible(int32_t object) {
   const GuiObject* o = tvGui_Object(object);
   return o && o->visible;
@@ -126,7 +112,7 @@ TEST(LeagueE2e, TheLeagueTabShowsZonesTheOwnRowAndTheLadder) {
   }
   EXPECT_TRUE(ownShown);
   rig.Frame();
-  WritePicture("league_standings");
+  EXPECT_TRUE(coldstart::WritePicture("league_standings"));
 
   ASSERT_TRUE(rig.Click(kLadderButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kDivisionView); }, kBudgetMs))
@@ -139,7 +125,7 @@ TEST(LeagueE2e, TheLeagueTabShowsZonesTheOwnRowAndTheLadder) {
   EXPECT_EQ(ladder[standings::kLadderUser], 0);
   EXPECT_TRUE(Visible(kMarker));
   EXPECT_FLOAT_EQ(PosY(kMarker), 16.0f + 208.0f - 144.0f);
-  WritePicture("league_ladder");
+  EXPECT_TRUE(coldstart::WritePicture("league_ladder"));
 }
 
 }  // namespace

@@ -34,26 +34,6 @@ namespace {
 
 constexpr int32_t kStandingsRow = 19716, kStandingsStride = 13, kLadderRow = 20039, kLadderStride = 12;
 
-// With TV_PICTURE_DIR set, the frame as drawn goes to name there, to be looked at.
-void WritePicture(const std::string& name) {
-  const char* dir = std::getenv("TV_PICTURE_DIR");
-  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
-  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
-  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
-  view->rebindFramebuffer();
-  std::vector<uint8_t> pixels;
-  const std::string path = std::string(dir) + "/" + name;
-  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
-              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
-      << path;
-}
-
-std::string TextOf(int32_t object) {
-  const GuiObject* o = tvGui_Object(object);
-  const char* t = o ? tvObj_Text(o) : nullptr;
-  return t ? t : "";
-}
-
 // The recycled rows' element blocks name their parts, as their generated handlers do.
 void NameRowParts() {
   for (int32_t k = 0; k < 4; ++k) {
@@ -107,27 +87,27 @@ TEST(LeagueResultsE2e, AnEndedIntervalListsItsStandingsCollectsItsPrizeAndWalksO
   EXPECT_EQ(tvUser.coins, backendpeer::kLeagueCollectCoins);
 
   // The final standings: 30 rows of division 1, the player's at rank 2.
-  ASSERT_TRUE(rig.RunUntil([] { return TextOf(kStandingsRow + 2) == "1"; }, shope2e::kBudgetMs));
-  EXPECT_EQ(TextOf(19694), "");
-  EXPECT_EQ(TextOf(kStandingsRow + kStandingsStride + 2), "2");
+  ASSERT_TRUE(rig.RunUntil([] { return coldstart::ObjectText(kStandingsRow + 2) == "1"; }, shope2e::kBudgetMs));
+  EXPECT_EQ(coldstart::ObjectText(19694), "");
+  EXPECT_EQ(coldstart::ObjectText(kStandingsRow + kStandingsStride + 2), "2");
   EXPECT_NE(tvObj_IsShown(19697), 0.0f);
   // Percentile 1 wins the fixture's Box 2.
   EXPECT_EQ(tvHandler_StateAtLeast(kStandingsRow, 15)[9], 2);
   for (int i = 0; i < 30; ++i) rig.Frame();
-  WritePicture("league_results.png");
+  EXPECT_TRUE(coldstart::WritePicture("league_results.png"));
 
   // Continue: promoted, so the celebration, then the division change.
   ASSERT_TRUE(rig.Click(19928));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kPromotion); }, shope2e::kBudgetMs))
       << coldstart::MissingStates({kPromotionPanel, kPromotion});
   for (int i = 0; i < 150; ++i) rig.Frame();
-  WritePicture("league_promotion.png");
+  EXPECT_TRUE(coldstart::WritePicture("league_promotion.png"));
   ASSERT_TRUE(rig.Click(19989));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kDivisionChange); }, shope2e::kBudgetMs))
       << coldstart::MissingStates({kDivisionChangePanel, kDivisionChange});
   for (int i = 0; i < 240; ++i) rig.Frame();
   EXPECT_EQ(tvHandler_StateAtLeast(20005, kButtonStateWords)[kBtnDisabled], 0) << "the ladder takes input again";
-  WritePicture("league_division_change.png");
+  EXPECT_TRUE(coldstart::WritePicture("league_division_change.png"));
 }
 
 TEST(LeagueResultsE2e, ARefusedCollectLeavesThePrizeUncollectedAndShowsTheError) {

@@ -35,20 +35,6 @@ using P = blockfix::Probes;
 namespace ac = achievements;
 constexpr int64_t kReadyReward = 15;  // the sample's achievement 2
 
-// With TV_PICTURE_DIR set, the frame as drawn goes to name there, to be looked at.
-void WritePicture(const std::string& name) {
-  const char* dir = std::getenv("TV_PICTURE_DIR");
-  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
-  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
-  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
-  view->rebindFramebuffer();
-  std::vector<uint8_t> pixels;
-  const std::string path = std::string(dir) + "/" + name;
-  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
-              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
-      << path;
-}
-
 // The table positions the list shows.
 std::vector<int32_t> Listed() {
   std::vector<int32_t> out;
@@ -99,7 +85,7 @@ TEST(AchievementsE2e, CollectingTheReadyRowRaisesTheGemsAndBurstsThemToTheCounte
   ASSERT_NE(row, 0);
   ASSERT_TRUE(P::Shown(row + ac::kRowCollect));
   EXPECT_EQ(P::Text(row + ac::kRowProgress), "50/50");
-  WritePicture("achievements.png");
+  EXPECT_TRUE(coldstart::WritePicture("achievements.png"));
 
   // The sample's touch tree is the menus' layer root (7369) and what hangs under it, ids
   // below the pop-ups': the button is pressed through its words, as the player's tap ends.
@@ -117,7 +103,7 @@ TEST(AchievementsE2e, CollectingTheReadyRowRaisesTheGemsAndBurstsThemToTheCounte
   // The burst's pieces set off towards the gem counter.
   EXPECT_TRUE(rig.RunUntil([] { return tvRewardCounters.pendingGems > 0; }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 20; ++f) rig.Frame();
-  WritePicture("achievements_collected.png");
+  EXPECT_TRUE(coldstart::WritePicture("achievements_collected.png"));
   EXPECT_EQ(rig.peer.CallsOf("User/CollectAchievement").size(), 1u);
 }
 

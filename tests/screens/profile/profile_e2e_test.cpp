@@ -38,26 +38,6 @@ constexpr int kBudgetMs = 60'000;
 constexpr int32_t kPlayerCard = 7602, kRoot = 29031, kName = 29061, kGames = 29155, kWinPerc = 29161,
                   kDrive = 29164, kBirdies = 29182, kClanName = 29067;
 
-// With TV_PICTURE_DIR set, the frame as drawn goes to name there, to be looked at.
-void WritePicture(const char* name) {
-  const char* dir = std::getenv("TV_PICTURE_DIR");
-  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
-  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
-  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
-  view->rebindFramebuffer();
-  std::vector<uint8_t> pixels;
-  const std::string path = std::string(dir) + "/" + name;
-  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
-              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
-      << path;
-}
-
-std::string TextOf(int32_t object) {
-  const GuiObject* o = tvGui_Object(object);
-  const char* t = o ? tvObj_Text(o) : nullptr;
-  return t ? t : "";
-}
-
 // A tap of the player's finger at an object's middle, in the window's points.
 constexpr float kWindowPointsAcross = 568;
 void Tap(coldstart::Rig& rig, int32_t node) {
@@ -102,26 +82,26 @@ TEST(ProfileE2e, OwnProfileFromThePlayerCardThenAnotherPlayersStats) {
   for (int i = 0; i < 40; ++i) rig.Frame();  // the panel opens
   const std::string ownName = tvStr_Text(&tvUser.name);
   ASSERT_FALSE(ownName.empty());
-  EXPECT_EQ(TextOf(kName), ownName);
+  EXPECT_EQ(coldstart::ObjectText(kName), ownName);
   EXPECT_NE(tvObj_IsShown(kRoot), 0.0f);
-  WritePicture("profile_own.png");
+  EXPECT_TRUE(coldstart::WritePicture("profile_own.png"));
 
   // A leaderboard row's way in: the id into the pop-up's words, then the call.
   int32_t* player = tvHandler_StateAtLeast(kPlayerProfile, kPlayerIdWord + 2);
   ASSERT_NE(player, nullptr);
   tvStr_Assign(reinterpret_cast<DynString*>(player + kPlayerIdWord), backendpeer::kStatsPlayerId);
   OpenPlayerProfile(backendpeer::kStatsPlayerId, 0);
-  ASSERT_TRUE(rig.RunUntil([&] { return TextOf(kName) == backendpeer::kStatsPlayerName; }, kBudgetMs))
-      << "name " << TextOf(kName) << ", pop-up " << Current(1734);
+  ASSERT_TRUE(rig.RunUntil([&] { return coldstart::ObjectText(kName) == backendpeer::kStatsPlayerName; }, kBudgetMs))
+      << "name " << coldstart::ObjectText(kName) << ", pop-up " << Current(1734);
   for (int i = 0; i < 40; ++i) rig.Frame();
   EXPECT_TRUE(rig.StateActive(kPlayerProfile));
-  EXPECT_EQ(TextOf(kGames), std::to_string(backendpeer::kStatsPlayerGames));
-  EXPECT_EQ(TextOf(kWinPerc), "66%");
-  EXPECT_EQ(TextOf(kDrive).rfind("245.00", 0), 0u) << TextOf(kDrive);
-  EXPECT_EQ(TextOf(kBirdies), "-") << "the fixture sends no birdies";
-  EXPECT_EQ(TextOf(kClanName), "Stats Club");
+  EXPECT_EQ(coldstart::ObjectText(kGames), std::to_string(backendpeer::kStatsPlayerGames));
+  EXPECT_EQ(coldstart::ObjectText(kWinPerc), "66%");
+  EXPECT_EQ(coldstart::ObjectText(kDrive).rfind("245.00", 0), 0u) << coldstart::ObjectText(kDrive);
+  EXPECT_EQ(coldstart::ObjectText(kBirdies), "-") << "the fixture sends no birdies";
+  EXPECT_EQ(coldstart::ObjectText(kClanName), "Stats Club");
   EXPECT_NE(tvObj_IsShown(kRoot), 0.0f);
-  WritePicture("profile_other.png");
+  EXPECT_TRUE(coldstart::WritePicture("profile_other.png"));
 }
 
 }  // namespace

@@ -34,26 +34,6 @@
 namespace {
 using namespace qrgift;
 
-// With TV_PICTURE_DIR set, the frame as drawn goes to name there, to be looked at.
-void WritePicture(const std::string& name) {
-  const char* dir = std::getenv("TV_PICTURE_DIR");
-  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
-  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
-  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
-  view->rebindFramebuffer();
-  std::vector<uint8_t> pixels;
-  const std::string path = std::string(dir) + "/" + name;
-  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
-              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
-      << path;
-}
-
-std::string TextOf(int32_t object) {
-  const GuiObject* o = tvGui_Object(object);
-  const char* t = o ? tvObj_Text(o) : nullptr;
-  return t ? t : "";
-}
-
 void Scan(const std::string& code) {
   host::Camera::InjectMetadata({{"org.iso.QRCode", code}});
   host::Camera::Flush();
@@ -79,7 +59,7 @@ TEST(QrE2e, ScannedCodeGoesOutAndTheRevealCountsTheGift) {
   EXPECT_GE(rig.peer.CallsOf("User/RequestCodeForOffer").size(), 1u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&tvHandler_StateById(kQrGifting)[kOwnCode])), "QR-12");
   for (int32_t f = 0; f < 90; ++f) rig.Frame();  // the code panel's animation plays
-  WritePicture("qr.png");
+  EXPECT_TRUE(coldstart::WritePicture("qr.png"));
 
   Scan("QR-FRIEND-1");
   ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("User/SendReadQrCode").empty(); }, shope2e::kBudgetMs));
@@ -91,11 +71,11 @@ TEST(QrE2e, ScannedCodeGoesOutAndTheRevealCountsTheGift) {
   const int32_t* scene = tvHandler_StateById(kQrPrizeScene);
   for (int32_t i = 0; i < 4; ++i) EXPECT_GE(scene[kPrizeNodes + i], 0) << i;
   EXPECT_GT(tvAnim_CountPlaying(37671), 0);
-  EXPECT_EQ(TextOf(kCardCountStart), "9/10");
-  EXPECT_EQ(TextOf(kCardGift), "X3");
-  ASSERT_TRUE(rig.RunUntil([&] { return TextOf(kCardCount) == "12/10"; }, shope2e::kBudgetMs)) << TextOf(kCardCount);
+  EXPECT_EQ(coldstart::ObjectText(kCardCountStart), "9/10");
+  EXPECT_EQ(coldstart::ObjectText(kCardGift), "X3");
+  ASSERT_TRUE(rig.RunUntil([&] { return coldstart::ObjectText(kCardCount) == "12/10"; }, shope2e::kBudgetMs)) << coldstart::ObjectText(kCardCount);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kQrPrizeWait); }, shope2e::kBudgetMs));
-  WritePicture("qrprize.png");
+  EXPECT_TRUE(coldstart::WritePicture("qrprize.png"));
   EXPECT_EQ(rig.peer.CallsOf("User/SendReadQrCode").size(), 1u);
 
   // Back on the screen, a used code shows its notice.
@@ -108,7 +88,7 @@ TEST(QrE2e, ScannedCodeGoesOutAndTheRevealCountsTheGift) {
   Scan(backendpeer::kQrUsedCode);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kQrGiftClaimed); }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
-  WritePicture("qrused.png");
+  EXPECT_TRUE(coldstart::WritePicture("qrused.png"));
   // Closed, an unknown code and a handshake too soon with the same player show theirs (the
   // handshake's cool-down of 10 minutes, of which the peer's handshake a minute ago leaves 9).
   tvGlobalValue_Set(83, 600.0f);
@@ -124,8 +104,8 @@ TEST(QrE2e, ScannedCodeGoesOutAndTheRevealCountsTheGift) {
   }
   // The peer's handshake was a minute ago: the wait's countdown shows what is left of it.
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
-  EXPECT_FALSE(TextOf(kCountdownText).empty());
-  WritePicture("qrwait.png");
+  EXPECT_FALSE(coldstart::ObjectText(kCountdownText).empty());
+  EXPECT_TRUE(coldstart::WritePicture("qrwait.png"));
 }
 
 }  // namespace

@@ -35,26 +35,6 @@ constexpr int32_t kInvites = 29777, kTogglesClose = 29768, kMenuTitle = 29641;
 constexpr int32_t kFirstRow = 30145, kRowStride = 5, kRows = 8, kFrench = 3;
 constexpr uint32_t kBlockBytes = 96 * 4;  // a button's 66 words and room
 
-// With TV_PICTURE_DIR set, the frame as drawn goes to name there, to be looked at.
-void WritePicture(const char* name) {
-  const char* dir = std::getenv("TV_PICTURE_DIR");
-  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
-  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
-  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
-  view->rebindFramebuffer();
-  std::vector<uint8_t> pixels;
-  const std::string path = std::string(dir) + "/" + name;
-  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
-              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
-      << path;
-}
-
-std::string TextOf(int32_t object) {
-  const GuiObject* o = tvGui_Object(object);
-  const char* t = o ? tvObj_Text(o) : nullptr;
-  return t ? t : "";
-}
-
 // The sample's settings objects that no element of the game declares a block for yet: the
 // roots the panels count on, the buttons, the list's scroll panel and rows.
 std::vector<HandlerDecl> SettingsBlocks() {
@@ -98,13 +78,13 @@ TEST(SettingsE2e, TogglesThenALanguageSwitchRestartingOnceTheClientDataHasGoneOu
   ASSERT_TRUE(rig.Click(kCog));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsMenu); }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
-  WritePicture("settings_menu.png");
+  EXPECT_TRUE(coldstart::WritePicture("settings_menu.png"));
 
   // The toggles: the invites switch reaches the peer at once, in the form the peer takes.
   ASSERT_TRUE(rig.Click(kTogglesButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsToggles); }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
-  WritePicture("settings_toggles.png");
+  EXPECT_TRUE(coldstart::WritePicture("settings_toggles.png"));
   int32_t* invites = tvHandler_StateAtLeast(kInvites, kButtonStateWords);
   ASSERT_NE(invites, nullptr);
   ASSERT_EQ(invites[kBtnSelected], 1);  // the fixture player takes invites
@@ -130,7 +110,7 @@ TEST(SettingsE2e, TogglesThenALanguageSwitchRestartingOnceTheClientDataHasGoneOu
   ASSERT_TRUE(rig.Click(kFirstRow + kRowStride * kFrench + 2));
   rig.Frame();
   EXPECT_EQ(ok[kBtnBlocked], 0);
-  WritePicture("settings_language.png");
+  EXPECT_TRUE(coldstart::WritePicture("settings_language.png"));
 
   rig.ClearEvents();
   const size_t updatesBefore = rig.peer.CallsOf("User/Update").size();
@@ -166,8 +146,8 @@ TEST(SettingsE2e, TogglesThenALanguageSwitchRestartingOnceTheClientDataHasGoneOu
   coldstart::Rig::OpenPopup(kSettingsMenu);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSettingsMenu); }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 40; ++f) rig.Frame();
-  EXPECT_EQ(TextOf(kMenuTitle), "Param\xC3\xA8tres");
-  WritePicture("settings_french.png");
+  EXPECT_EQ(coldstart::ObjectText(kMenuTitle), "Param\xC3\xA8tres");
+  EXPECT_TRUE(coldstart::WritePicture("settings_french.png"));
 }
 
 }  // namespace

@@ -34,26 +34,6 @@ namespace {
 // Real time for some hundred frames of an instrumented build on a loaded machine.
 constexpr int32_t kOfferRow = 10717, kOfferStride = 60;
 
-// With TV_PICTURE_DIR set, the frame as drawn goes to store.png there, to be looked at.
-void WritePicture() {
-  const char* dir = std::getenv("TV_PICTURE_DIR");
-  auto* delegate = dynamic_cast<TovrinAppDelegate*>(host::Application_Delegate());
-  EAGLView* view = delegate ? delegate->glView.get() : nullptr;
-  if (!dir || !view || !host::Gl_MakeCurrent(view->context)) return;
-  view->rebindFramebuffer();
-  std::vector<uint8_t> pixels;
-  const std::string path = std::string(dir) + "/store.png";
-  EXPECT_TRUE(host::Image_ReadFramebuffer(view->backingWidth, view->backingHeight, &pixels) &&
-              host::Image_WriteOpaquePng(path, view->backingWidth, view->backingHeight, pixels.data(), true))
-      << path;
-}
-
-std::string TextOf(int32_t object) {
-  const GuiObject* o = tvGui_Object(object);
-  const char* t = o ? tvObj_Text(o) : nullptr;
-  return t ? t : "";
-}
-
 TEST(StoreE2e, OpeningTheStoreShowsThreeDailyOffersFromTheShopReply) {
   testkit::LogCapture log;
   coldstart::Rig rig;
@@ -82,11 +62,11 @@ TEST(StoreE2e, OpeningTheStoreShowsThreeDailyOffersFromTheShopReply) {
     if (i >= 3) continue;
     const int32_t value = offers[static_cast<size_t>(i)].price;
     const std::string price = std::string(FormatNumberWithSeparators(value)) + tvGameText(1);
-    EXPECT_EQ(TextOf(row + 52), price) << i;
+    EXPECT_EQ(coldstart::ObjectText(row + 52), price) << i;
   }
   EXPECT_NE(tvObj_IsShown(10703), 0.0f) << "the store's panel";
   rig.Frame();
-  WritePicture();
+  EXPECT_TRUE(coldstart::WritePicture("store.png"));
 }
 
 }  // namespace
