@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "gui/ids.h"
 #include "gui/state.h"
 
 // The child-panel family: every menu panel (a kind-2 state under the screen host 1112 or
@@ -76,6 +77,15 @@ struct PanelRow {
   // the record kept from the last visit.
   bool openForced = false;
 };
+
+// The pop-up layer's usual panel: the body scales open in 0.5 s along the panel curve and
+// its cover takes 0.25 s; with dim kLayer0 the body greys while covered; root's button
+// refuses input while the panel is hidden or covered.
+constexpr PanelRow PopupScalePanel(int32_t id, int32_t body, int32_t root, PanelDim dim = PanelDim::kLayer0,
+                                   PanelHook hook = nullptr, uint16_t words = kPanelWords) {
+  return {id,  kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {body}, 0, 0, 0, dim,
+          dim == PanelDim::kNone ? 0 : body, {{root, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, hook, words};
+}
 
 // The family's handler; params is the PanelRow.
 void tvPanel_Run(int32_t id, const void* params);

@@ -207,10 +207,8 @@ void CurrencyPanelStep(const PanelRow&, int32_t*, int32_t phase) {
 }
 
 constexpr PanelRow kMatchOptionPanels[] = {
-    {kOptionsPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kOptionsBody}, 0, 0, 0,
-     PanelDim::kLayer0, kOptionsBody, {{kOptionsRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords},
-    {kLeavePanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kLeaveBody}, 0, 0, 0,
-     PanelDim::kLayer0, kLeaveBody, {{kLeaveRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords},
+    PopupScalePanel(kOptionsPanel, kOptionsBody, kOptionsRoot),
+    PopupScalePanel(kLeavePanel, kLeaveBody, kLeaveRoot),
     {kCurrencyPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kCurrencyBody}, 0, 0,
      0, PanelDim::kNone, 0, {{kCurrencyRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, CurrencyPanelStep,
      kPanelWords},

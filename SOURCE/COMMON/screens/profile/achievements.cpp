@@ -40,10 +40,8 @@ constexpr int32_t kStoreKindGoogle = 2;  // the platform whose store ids are the
 constexpr int32_t kBurstRoot = 2528;
 
 constexpr PanelRow kPanels[] = {
-    {kAchievementsPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kBody}, 0, 0, 0,
-     PanelDim::kNone, 0, {{kRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords},
-    {kAchievementsFramePanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kBody}, 0,
-     0, 0, PanelDim::kNone, 0, {{kRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords},
+    PopupScalePanel(kAchievementsPanel, kBody, kRoot, PanelDim::kNone),
+    PopupScalePanel(kAchievementsFramePanel, kBody, kRoot, PanelDim::kNone),
 };
 
 // The table rows the list may read: the user keeps progress for kAchievementRows ids.

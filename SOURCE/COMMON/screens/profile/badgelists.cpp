@@ -401,12 +401,9 @@ void RunClanMedalModelPanel(const PanelRow&, int32_t* w, int32_t phase) {
 }
 
 constexpr PanelRow kModelPanels[] = {
-    {kBadgeModelPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {29484}, 0, 0, 0,
-     PanelDim::kNone, 0, {{kViewerRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, RunBadgeModelPanel,
-     kModelPanelWords},
-    {kClanMedalModelPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {29539}, 0, 0,
-     0, PanelDim::kNone, 0, {{kMedalViewerRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0,
-     RunClanMedalModelPanel, kModelPanelWords},
+    PopupScalePanel(kBadgeModelPanel, 29484, kViewerRoot, PanelDim::kNone, RunBadgeModelPanel, kModelPanelWords),
+    PopupScalePanel(kClanMedalModelPanel, 29539, kMedalViewerRoot, PanelDim::kNone, RunClanMedalModelPanel,
+                    kModelPanelWords),
 };
 
 }  // namespace

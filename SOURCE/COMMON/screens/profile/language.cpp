@@ -396,13 +396,9 @@ void RunSettingsToggles(int32_t id, const void*) {
   if (HandlerPhase == kPhaseExit) TogglesExit(w);
 }
 
-constexpr PanelChanges kHC = kPanelHiddenCovered;
-constexpr int16_t kB = kButtonBlockWord;
 constexpr PanelRow kPanels[] = {
-    {kLanguagePanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kPopupBody}, 0, 0, 0,
-     PanelDim::kLayer0, kPopupBody, {{kPopupRoot, kB, kHC}}, 0, 0, nullptr, kPanelWords},
-    {kSettingsTogglesPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kTogglesBody},
-     0, 0, 0, PanelDim::kLayer0, kTogglesBody, {{kTogglesRoot, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    PopupScalePanel(kLanguagePanel, kPopupBody, kPopupRoot),
+    PopupScalePanel(kSettingsTogglesPanel, kTogglesBody, kTogglesRoot),
 };
 const HandlerDecl kStates[] = {
     {kLanguagePopup, RunLanguagePopup, nullptr, kPopupWords * 4},

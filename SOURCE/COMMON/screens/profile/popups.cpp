@@ -543,8 +543,7 @@ void OwnPanelStep(const PanelRow&, int32_t*, int32_t phase) {
 }
 
 constexpr PanelRow ProfilePanel(int32_t id, PanelHook hook) {
-  return {id, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kBody}, 0, 0, 0,
-          PanelDim::kLayer0, kBody, {{kRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, hook, kPanelWords};
+  return PopupScalePanel(id, kBody, kRoot, PanelDim::kLayer0, hook);
 }
 constexpr PanelRow kPanels[] = {ProfilePanel(kOwnProfilePanel, OwnPanelStep),
                                 ProfilePanel(kPlayerProfilePanel, nullptr),

@@ -257,11 +257,8 @@ void RunSettingsMenu(int32_t id, const void*) {
   if (HandlerPhase == kPhaseExit) Exit(w);
 }
 
-constexpr PanelChanges kHC = kPanelHiddenCovered;
-constexpr int16_t kB = kButtonBlockWord;
 constexpr PanelRow kSettingsPanels[] = {
-    {kSettingsPanel, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kBody}, 0, 0, 0,
-     PanelDim::kLayer0, kBody, {{kRoot, kB, kHC}}, 0, 0, nullptr, kPanelWords},
+    PopupScalePanel(kSettingsPanel, kBody, kRoot),
 };
 const HandlerDecl kMenuStates[] = {
     {kSettingsMenu, RunSettingsMenu, nullptr, kMenuWords * 4},
