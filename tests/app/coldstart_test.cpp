@@ -54,8 +54,9 @@ class ColdStart : public ::testing::Test {
     std::string why;
     ASSERT_TRUE(rig.Up(&why)) << why;
   }
-  // Frames until the match network group runs or an alert shows.
-  bool RunToEnd(int budgetMs = 20'000) {
+  // Frames until the match network group runs or an alert shows; real time as the other
+  // end-to-end programs give an instrumented build on two loaded cores.
+  bool RunToEnd(int budgetMs = 60'000) {
     return rig.RunUntil([&] { return rig.Find("state 1031") >= 0 || !rig.AlertMessage().empty(); }, budgetMs);
   }
   bool RunToAlert(int budgetMs = 60'000) {
