@@ -98,7 +98,12 @@ bool IsHomeText(int32_t id) {
 }  // namespace
 
 bool HomeLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
-  if (id <= hl::kMenusRoot || id > hl::kLastId) return false;
+  // The menus' root is a material, so that its tree draws in tree order (below).
+  if (id == hl::kMenusRoot) {
+    *type = kHlMaterial;
+    return true;
+  }
+  if (id < hl::kMenusRoot || id > hl::kLastId) return false;
   bool found = false;
   for (const HomeRow& r : kHomeRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
@@ -126,6 +131,9 @@ bool HomeLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
 
 void AddHomeLayerLooks(Definition& d, int32_t font) {
   for (int32_t id = hl::kMenusRoot; id <= hl::kLastId; ++id) d.SetInt(id, "layer", 1);
+  // The menus are flat shapes in one plane: drawn at once in tree order, a blended one (the
+  // pop-up layer's dim) stays under the pop-ups after it instead of going over everything.
+  d.SetInt(hl::kMenusRoot, "queue", 2);
   auto at = [&d](int32_t id, float x, float y) {
     d.Set(id, "x", x);
     d.Set(id, "y", y);

@@ -148,7 +148,9 @@ void AddModalLayerLooks(Definition& d, int32_t font) {
   d.Set(ml::kBoxBody, "x", 512);
   d.Set(ml::kBoxBody, "y", 212);
   area(ml::kLayerRoot, 0, 0, 1024, 1024);
-  area(ml::kBackdrop, -512, -512, 1024, 1024);
+  // Centred on the layer's centre, which the pop-up layer puts at the canvas's middle and
+  // sizes the backdrop to the canvas.
+  area(ml::kBackdrop, 0, 0, 1024, 1024);
   area(ml::kBarGroup, 0, 864, 1024, 160);
   area(ml::kTabGroup, -512, -160, 1024, 160);
   SampleRect(d, ml::kBarBand, 0, -121, 1080, 242, 0xFF10283Cu);
