@@ -176,12 +176,9 @@ bool Rig::WriteBundle(const std::string& language) {
   for (const auto& [name, bytes] : modelwriter::QrScanPrizeFolder()) c.AddFile("files/" + name, bytes);
   c.AddFile("files/tex/coin.png", imgfix::Packed32(modelwriter::CoinTextureRgba(), modelwriter::kCoinTextureSide,
                                                    modelwriter::kCoinTextureSide));
-  {
-    std::vector<uint8_t> rgba;
-    for (int32_t i = 0; i < 4 * 4; ++i)
-      for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(modelwriter::kQrPrizeTexture.rgba >> shift));
-    c.AddFile(std::string("files/") + modelwriter::kQrPrizeTexture.name, imgfix::Packed32(rgba, 4, 4));
-  }
+  c.AddFile(std::string("files/") + modelwriter::kQrPrizeTexture.name,
+            imgfix::Packed32(modelwriter::FlatTextureRgba(modelwriter::kQrPrizeTexture), modelwriter::kFlatTextureSide,
+                             modelwriter::kFlatTextureSide));
   // The badge viewers' models and the badges' textures.
   for (const auto& [name, bytes] : modelwriter::BadgeModels()) c.AddFile("files/" + name, bytes);
   for (size_t i = 0; i < std::size(guiwriter::badgelooks::kTextures); ++i)

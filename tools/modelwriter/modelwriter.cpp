@@ -535,6 +535,13 @@ std::vector<std::pair<std::string, Bytes>> QrScanPrizeFolder() {
   return files;
 }
 
+Bytes FlatTextureRgba(const PieceTexture& texture) {
+  Bytes rgba;
+  for (int32_t i = 0; i < kFlatTextureSide * kFlatTextureSide; ++i)
+    for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(texture.rgba >> shift));
+  return rgba;
+}
+
 Bytes CoinTextureRgba() {
   Bytes rgba(kCoinTextureSide * kCoinTextureSide * 4);
   for (int32_t y = 0; y < kCoinTextureSide; ++y)

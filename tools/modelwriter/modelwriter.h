@@ -167,6 +167,9 @@ struct PieceTexture {
 };
 std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, int32_t segments,
                                                        const std::string& texture);
+// A flat texture's RGBA bytes: kFlatTextureSide texels square in the piece's colour.
+constexpr int32_t kFlatTextureSide = 4;
+Bytes FlatTextureRgba(const PieceTexture& texture);
 constexpr PieceTexture kGemTexture{"tex/gem.png", 0x40C8F0FFu};
 constexpr PieceTexture kClanPointTexture{"tex/clanPoint.png", 0xE04040FFu};
 // The clan search screen's backdrop, "mdl/clanbackground/clanbackground.bdl": a piece of

@@ -21,26 +21,16 @@ int main(int argc, char** argv) {
        {std::tuple{"gem", 6, modelwriter::kGemTexture}, std::tuple{"clanPoint", 5, modelwriter::kClanPointTexture},
         std::tuple{"clanbackground", modelwriter::kClanBackgroundSegments, modelwriter::kClanBackgroundTexture}}) {
     for (auto& file : modelwriter::PieceFolder(model, segments, texture.name)) files.push_back(std::move(file));
-    std::vector<uint8_t> rgba;
-    for (int32_t i = 0; i < 4 * 4; ++i)
-      for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(texture.rgba >> shift));
-    files.emplace_back(texture.name, imgfix::Packed32(rgba, 4, 4));
+    files.emplace_back(texture.name, imgfix::Packed32(modelwriter::FlatTextureRgba(texture), modelwriter::kFlatTextureSide,
+                                                      modelwriter::kFlatTextureSide));
   }
   for (auto& file : modelwriter::QrScanPrizeFolder()) files.push_back(std::move(file));
-  {
-    std::vector<uint8_t> rgba;
-    for (int32_t i = 0; i < 4 * 4; ++i)
-      for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(modelwriter::kQrPrizeTexture.rgba >> shift));
-    files.emplace_back(modelwriter::kQrPrizeTexture.name, imgfix::Packed32(rgba, 4, 4));
-  }
+  files.emplace_back(modelwriter::kQrPrizeTexture.name, imgfix::Packed32(modelwriter::FlatTextureRgba(modelwriter::kQrPrizeTexture),
+                                                           modelwriter::kFlatTextureSide, modelwriter::kFlatTextureSide));
   // The badge viewers' models and their texture.
   for (auto& file : modelwriter::BadgeModels()) files.push_back(std::move(file));
-  {
-    std::vector<uint8_t> rgba;
-    for (int32_t i = 0; i < 4 * 4; ++i)
-      for (int32_t shift : {24, 16, 8, 0}) rgba.push_back(static_cast<uint8_t>(modelwriter::kBadgeModelTexture.rgba >> shift));
-    files.emplace_back(modelwriter::kBadgeModelTexture.name, imgfix::Packed32(rgba, 4, 4));
-  }
+  files.emplace_back(modelwriter::kBadgeModelTexture.name, imgfix::Packed32(modelwriter::FlatTextureRgba(modelwriter::kBadgeModelTexture),
+                                                           modelwriter::kFlatTextureSide, modelwriter::kFlatTextureSide));
   for (const auto& [name, bytes] : files) {
     std::filesystem::path path = std::filesystem::path(argv[1]) / name;
     std::error_code ec;
