@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/handler.h"
 #include "engine/str.h"
@@ -30,7 +31,8 @@ enum ClanListKind : int32_t { kClanSearch = 0, kClanLeague = 1, kClanChampions =
 struct ClanReplyState {
   int32_t failed, callId, kind;
   int32_t nameClean;  // 1: the name passed the server's checks
-  int32_t spare4, spare5;
+  int32_t createPrice;  // gems a Create in flight costs (Settings 52)
+  int32_t spare5;
   int32_t messageIndex;
   int32_t nameFree;  // 1: no clan has the name
   int32_t retainedPointsOnExit, chatBanned, chatSuspendedUntil;
@@ -129,6 +131,28 @@ bool AddClanListCall(int32_t id, int32_t kind);
 // Sends the clan area's default search (division 1, qualified clans, first page) and
 // files it with the list poller as a search.
 void SendDefaultClanSearch();
+// A clan's settings as Clan/Create and Clan/UpdateSettings send them; the texts are taken
+// as typed and escaped into the body.
+struct ClanSettingsRequest {
+  const char* name;
+  const char* description;
+  int32_t placeKind;  // 1: a location (place) with its region; else a region (place)
+  int32_t place, region;
+  int32_t joinType, minimumLevel;
+  int32_t foreground, background, foregroundColour, backgroundColour, stroke;
+};
+// The "Data" members of Create (with its "Middle" member) or UpdateSettings.
+std::string ClanSettingsData(const ClanSettingsRequest& r, bool create);
+// The "Data" member of ValidateName.
+std::string ClanNameData(const char* name);
+// Clan/ValidateName as action kind 4 (the name escaped); its call id, 0 when nothing was
+// sent (another action in flight, no block).
+int32_t SendClanValidateName(const char* name);
+// Clan/Create as action kind 0: the request goes into tvClanScreens.form for the reply to
+// adopt, the price with the action. Its call id, 0 when nothing was sent.
+int32_t SendClanCreate(const ClanSettingsRequest& r, int32_t price);
+// Clan/UpdateSettings as action kind 3; its call id, 0 when nothing was sent.
+int32_t SendClanUpdateSettings(const ClanSettingsRequest& r);
 // Clan/GetProfile of a clan as action kind 5 (the id escaped into the body); its call id,
 // 0 when nothing was sent.
 int32_t RequestClanProfile(const char* clanId);

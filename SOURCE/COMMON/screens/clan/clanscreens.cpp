@@ -8,4 +8,10 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanFilter_Decls(out);
   ClanProfile_Decls(out);
   ClanBoxes_Decls(out);
+  ClanCreate_Decls(out);
+  ClanSettings_Decls(out);
+  ClanNameEditors_Decls(out);
+  ClanBadgeComposer_Decls(out);
+  ClanEntrance_Decls(out);
+  ClanReveal_Decls(out);
 }

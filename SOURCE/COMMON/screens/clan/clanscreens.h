@@ -17,6 +17,19 @@ enum ClanStateId : int32_t {
   kProfilePanel = 2020, kClanProfile = 2021, kProfileMembers = 2022, kProfileMedals = 2024,
   kBoxPanel = 2041, kFirstBox = 2042, kInviteConfirm = 2054, kLastBox = 2085, kBoxPanel2053 = 2053,
   kWelcomeReveal = 2110,
+  // Founding and running a clan.
+  kComposerPanel = 2005, kBadgeComposer = 2006, kBadgeForegroundList = 2009, kBadgeForegroundColourList = 2010,
+  kBadgeBackgroundList = 2011, kBadgeBackgroundColourList = 2012, kBadgeStyleList = 2013,
+  kClanSettingsPanel = 2039, kClanSettings = 2040,
+  kNameEditorPanel = 2046, kNameEditor = 2047, kNameRejected = 2048, kNameCheck = 2049, kNameAccepted = 2050,
+  kDescriptionPanel = 2051, kDescriptionEditor = 2052,
+  // The clan overlay: entrance stages and their steps, the welcome reveal.
+  kClanOverlay = 2092, kOverlayBackdrop = 2093, kOverlayScreen2094 = 2094, kClanEntrance = 2095,
+  kEntranceLeave = 2096, kEntranceCover = 2097, kEntranceOpen = 2098, kEntranceOpenFade = 2099,
+  kSidePanelsIn = 2101, kSidePanelsOut = 2102, kGlowVariant = 2103, kBannerDrop = 2104, kBadgeShake = 2105,
+  kDecorations = 2106, kSecondLayer = 2107, kGlow = 2108, kOverlayScreen2109 = 2109,
+  kRevealExit = 2111, kRevealEmpty = 2113, kRevealFirstStep = 2114, kRevealLastStep = 2127,
+  kShuttersClose = 2129, kShuttersOpen = 2130, kFlash = 2131,
 };
 constexpr int32_t kPopupHost = 1732, kPopupHolder = 1734, kScreenHost = 1112;
 }  // namespace clanscreens
@@ -42,4 +55,10 @@ void ClanPicker_Decls(std::vector<HandlerDecl>& out);   // picker.cpp: 2014, 201
 void ClanFilter_Decls(std::vector<HandlerDecl>& out);   // filter.cpp: 2018, 2019
 void ClanProfile_Decls(std::vector<HandlerDecl>& out);  // profile.cpp: 2020, 2021, 2022, 2024
 void ClanBoxes_Decls(std::vector<HandlerDecl>& out);    // boxes.cpp: 2041-2085, 2053
+void ClanCreate_Decls(std::vector<HandlerDecl>& out);    // create.cpp: 1637
+void ClanSettings_Decls(std::vector<HandlerDecl>& out);  // settings.cpp: 2039, 2040
+void ClanNameEditors_Decls(std::vector<HandlerDecl>& out);  // editors.cpp: 2046-2052
+void ClanBadgeComposer_Decls(std::vector<HandlerDecl>& out);  // composer.cpp: 2005, 2006, 2009-2013
+void ClanEntrance_Decls(std::vector<HandlerDecl>& out);  // entrance.cpp: 2092-2109, 2129-2131
+void ClanReveal_Decls(std::vector<HandlerDecl>& out);    // reveal.cpp: 2110, 2111, 2113-2127
 void ClanScreens_Decls(std::vector<HandlerDecl>& out);

@@ -18,6 +18,7 @@
 #include "render/profilepic.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/search.h"
+#include "screens/clan/timeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,6 @@ namespace {
 
 constexpr float kPeriod = 15.0f;
 constexpr int32_t kSizeObject = 25230;  // W and H
-constexpr int32_t kMaxWindows = 6;
-constexpr int32_t kWindowWords = 9;
 enum DriverWord : int32_t { kTime = 0, kPeriodWord = 1, kRestart = 2 };
 
 // What a script does with its curve values (v, c2) and the window's progress p.
@@ -51,47 +50,47 @@ enum class Fx : uint8_t {
 };
 enum class Dim : uint8_t { kNone, kW, kH };
 
-struct Script {
-  int32_t id;
-  float start, duration;
-  int32_t curve, curve2;  // 0: none
-  Fx fx;
-  int32_t object, object2, object3;
-  float k;
-  Dim dim;
-  int32_t children;  // 0: the script animates its object; else that many children of it
-  float step;        // start of child i: start + step x i (countDown: x (children - i))
-  bool countDown;
-};
+using cltimeline::Step;
+using cltimeline::StepCall;
+void Effect(const Step& s, const StepCall& c);
+constexpr int32_t kWDim = static_cast<int32_t>(Dim::kW), kHDim = static_cast<int32_t>(Dim::kH);
+// A script row as the table spells it: id, window, curves, effect, objects, factor, size,
+// children with their stagger.
+constexpr Step Script(int32_t id, float start, float duration, int32_t curve, int32_t curve2, Fx fx, int32_t object,
+                      int32_t object2, int32_t object3, float k, Dim dim, int32_t children, float step,
+                      bool countDown) {
+  return {id,     Effect,  start, duration, static_cast<int32_t>(fx), curve, curve2, object, object2, object3, k,
+          static_cast<int32_t>(dim), children, step, countDown};
+}
 
-constexpr Script kScripts[] = {
-    {1640, 0.0f, 0.5f, 36, 0, Fx::kScale, 23081, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1641, 1.75f, 0.25f, 43, 0, Fx::kX, 23080, 0, 0, 1, Dim::kW, 0, 0, false},
-    {1642, 2.0f, 0.375f, 43, 0, Fx::kScale, 23085, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1643, 2.25f, 0.25f, 43, 0, Fx::kScale, 23090, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1644, 2.625f, 0.375f, 43, 0, Fx::kScaleAndY, 23109, 23084, 0, -70, Dim::kNone, 0, 0, false},
-    {1645, 2.875f, 0.25f, 43, 0, Fx::kScale, 23114, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1646, 2.5f, 0.5f, 43, 0, Fx::kScale, 23132, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1647, 4.0f, 0.25f, 43, 0, Fx::kX, 23083, 0, 0, -1, Dim::kW, 0, 0, false},
-    {1649, 4.25f, 0.375f, 37, 0, Fx::kSpin, 23135, 0, 0, 0, Dim::kNone, 4, 0.125f, false},
-    {1648, 4.5f, 0.375f, 43, 0, Fx::kScale, 23148, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1650, 5.875f, 0.25f, 43, 0, Fx::kY, 23134, 0, 0, 1, Dim::kH, 0, 0, false},
-    {1651, 6.125f, 0.375f, 36, 0, Fx::kChildScale, 23152, 0, 0, 0, Dim::kNone, 6, 0.1f, true},
-    {1653, 7.0f, 0.5f, 36, 39, Fx::kDrop, 23172, 23152, 0, 0, Dim::kNone, 0, 0, false},
-    {1652, 6.5f, 0.5f, 36, 0, Fx::kChildDrop, 23177, 0, 0, 0, Dim::kNone, 6, 0.1f, true},
-    {1654, 7.25f, 0.375f, 36, 39, Fx::kScaleTint, 23203, 23177, 0, 0, Dim::kNone, 0, 0, false},
-    {1655, 6.625f, 0.375f, 36, 0, Fx::kScale, 23207, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1656, 6.875f, 0.375f, 43, 0, Fx::kSlideFade, 23211, 23210, 0, 0, Dim::kNone, 0, 0, false},
-    {1657, 7.125f, 0.375f, 43, 0, Fx::kBubble, 23212, 23220, 23216, 0, Dim::kNone, 0, 0, false},
-    {1658, 8.5f, 0.25f, 43, 0, Fx::kY, 23150, 0, 0, -1, Dim::kH, 0, 0, false},
-    {1659, 8.625f, 0.375f, 36, 0, Fx::kChildYScale, 23224, 0, 0, 0, Dim::kNone, 3, 0.1875f, false},
-    {1660, 9.0f, 0.25f, 68, 39, Fx::kChildPop, 23224, 0, 0, 0, Dim::kNone, 3, 0.1875f, false},
-    {1661, 9.0f, 0.375f, 43, 0, Fx::kScale, 23249, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1662, 10.75f, 0.25f, 43, 0, Fx::kY, 23223, 0, 0, -1, Dim::kH, 0, 0, false},
-    {1663, 10.875f, 0.375f, 43, 0, Fx::kScale, 23252, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1664, 11.125f, 0.25f, 0, 44, Fx::kZoomFade, 23266, 23267, 0, 0, Dim::kNone, 0, 0, false},
-    {1665, 11.375f, 0.375f, 37, 0, Fx::kScale, 23269, 0, 0, 0, Dim::kNone, 0, 0, false},
-    {1666, 14.75f, 0.25f, 43, 0, Fx::kX, 23251, 0, 0, 1, Dim::kW, 0, 0, false},
+constexpr Step kScripts[] = {
+    Script(1640, 0.0f, 0.5f, 36, 0, Fx::kScale, 23081, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1641, 1.75f, 0.25f, 43, 0, Fx::kX, 23080, 0, 0, 1, Dim::kW, 0, 0, false),
+    Script(1642, 2.0f, 0.375f, 43, 0, Fx::kScale, 23085, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1643, 2.25f, 0.25f, 43, 0, Fx::kScale, 23090, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1644, 2.625f, 0.375f, 43, 0, Fx::kScaleAndY, 23109, 23084, 0, -70, Dim::kNone, 0, 0, false),
+    Script(1645, 2.875f, 0.25f, 43, 0, Fx::kScale, 23114, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1646, 2.5f, 0.5f, 43, 0, Fx::kScale, 23132, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1647, 4.0f, 0.25f, 43, 0, Fx::kX, 23083, 0, 0, -1, Dim::kW, 0, 0, false),
+    Script(1649, 4.25f, 0.375f, 37, 0, Fx::kSpin, 23135, 0, 0, 0, Dim::kNone, 4, 0.125f, false),
+    Script(1648, 4.5f, 0.375f, 43, 0, Fx::kScale, 23148, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1650, 5.875f, 0.25f, 43, 0, Fx::kY, 23134, 0, 0, 1, Dim::kH, 0, 0, false),
+    Script(1651, 6.125f, 0.375f, 36, 0, Fx::kChildScale, 23152, 0, 0, 0, Dim::kNone, 6, 0.1f, true),
+    Script(1653, 7.0f, 0.5f, 36, 39, Fx::kDrop, 23172, 23152, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1652, 6.5f, 0.5f, 36, 0, Fx::kChildDrop, 23177, 0, 0, 0, Dim::kNone, 6, 0.1f, true),
+    Script(1654, 7.25f, 0.375f, 36, 39, Fx::kScaleTint, 23203, 23177, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1655, 6.625f, 0.375f, 36, 0, Fx::kScale, 23207, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1656, 6.875f, 0.375f, 43, 0, Fx::kSlideFade, 23211, 23210, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1657, 7.125f, 0.375f, 43, 0, Fx::kBubble, 23212, 23220, 23216, 0, Dim::kNone, 0, 0, false),
+    Script(1658, 8.5f, 0.25f, 43, 0, Fx::kY, 23150, 0, 0, -1, Dim::kH, 0, 0, false),
+    Script(1659, 8.625f, 0.375f, 36, 0, Fx::kChildYScale, 23224, 0, 0, 0, Dim::kNone, 3, 0.1875f, false),
+    Script(1660, 9.0f, 0.25f, 68, 39, Fx::kChildPop, 23224, 0, 0, 0, Dim::kNone, 3, 0.1875f, false),
+    Script(1661, 9.0f, 0.375f, 43, 0, Fx::kScale, 23249, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1662, 10.75f, 0.25f, 43, 0, Fx::kY, 23223, 0, 0, -1, Dim::kH, 0, 0, false),
+    Script(1663, 10.875f, 0.375f, 43, 0, Fx::kScale, 23252, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1664, 11.125f, 0.25f, 0, 44, Fx::kZoomFade, 23266, 23267, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1665, 11.375f, 0.375f, 37, 0, Fx::kScale, 23269, 0, 0, 0, Dim::kNone, 0, 0, false),
+    Script(1666, 14.75f, 0.25f, 43, 0, Fx::kX, 23251, 0, 0, 1, Dim::kW, 0, 0, false),
 };
 static_assert(std::size(kScripts) == clanscreens::kClanIntroLastScript - clanscreens::kClanIntroFirstScript + 1);
 
@@ -118,12 +117,12 @@ int32_t Child(int32_t parent, int32_t n) {
 }
 
 // The effect of a script on one element (its object, or child `element` of it).
-void Apply(const Script& s, int32_t element, float p) {
+void Apply(const Step& s, int32_t element, float p) {
   const float v = s.curve ? tvObj_EvalAnim(s.curve, p) : p;
   const float c2 = s.curve2 ? tvObj_EvalAnim(s.curve2, p) : 0.0f;
-  const float dim = s.dim == Dim::kW ? tvPlace_Width(kSizeObject) : s.dim == Dim::kH ? tvPlace_Height(kSizeObject) : 1.0f;
+  const float dim = s.dim == kWDim ? tvPlace_Width(kSizeObject) : s.dim == kHDim ? tvPlace_Height(kSizeObject) : 1.0f;
   const int32_t child = s.children ? Child(s.object, element) : -1;
-  switch (s.fx) {
+  switch (static_cast<Fx>(s.fx)) {
     case Fx::kScale: Scale(s.object, v); break;
     case Fx::kX: tvObj_SetPosX(s.object, v * s.k * dim); break;
     case Fx::kY: tvObj_SetPosY(s.object, v * s.k * dim); break;
@@ -178,18 +177,9 @@ void Apply(const Script& s, int32_t element, float p) {
   }
 }
 
-// One script's windows over the time: each element whose window changed gets its effect.
-void RunScript(const Script& s, int32_t restart, float time) {
-  HandlerScope scope(s.id);
-  int32_t* w = tvHandler_StateAtLeast(s.id, kMaxWindows * kWindowWords);
-  if (!w) return;
-  const int32_t elements = s.children ? std::min(s.children, kMaxWindows) : 1;
-  for (int32_t i = 0; i < elements; ++i) {
-    TimeWindow* window = stateblock::Window(w, i * kWindowWords);
-    window->force = restart;
-    const float start = s.start + s.step * static_cast<float>(s.countDown ? s.children - i : i);
-    if (tvTween_UpdateWindow(window, time, start, s.duration)) Apply(s, i, std::clamp(window->progress, 0.0f, 1.0f));
-  }
+// A script redraws only the elements whose window changed.
+void Effect(const Step& s, const StepCall& c) {
+  if (c.changed) Apply(s, c.element, c.p);
 }
 
 void Restart(int32_t* w) {
@@ -213,13 +203,12 @@ void clansearch::RunClanIntroAnimation() {
   if (w[kRestart]) Restart(w);
   stateblock::SetF(w, kPeriodWord, kPeriod);
   const float time = stateblock::F(w, kTime);
-  for (const Script& s : kScripts) RunScript(s, w[kRestart], time);
+  cltimeline::RunSteps(kScripts, time, w[kRestart]);
   stateblock::SetF(w, kTime, GetTimeInCycle(time + FrameStep(), kPeriod));
   w[kRestart] = 0;
 }
 
 void ClanIntro_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({clanscreens::kClanIntro, nullptr, nullptr, 4 * 4});
-  for (const clanintro::Script& s : clanintro::kScripts)
-    out.push_back({s.id, nullptr, nullptr, clanintro::kMaxWindows * clanintro::kWindowWords * 4});
+  cltimeline::StepDecls(clanintro::kScripts, out);
 }
