@@ -345,10 +345,9 @@ void RecordEntry(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
   tvHandler_Leave();
 }
-// The member view, the switch-clan and leave boxes and the welcome reveal.
+// The member view, the switch-clan and leave boxes.
 constexpr int32_t kMemberView = 2026, kSwitchClanBox = 2060, kLeaveBox = 2074, kLeaderLeavesBox = 2076;
-constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox,
-                                   clanscreens::kWelcomeReveal};
+constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox};
 
 // The two panels that open the box: the same row under two ids, both scale and dim its body.
 constexpr PanelRow BoxPanel(int32_t id) {
