@@ -9,6 +9,7 @@
 #include "guiwriter/guiwriter.h"
 
 #include <map>
+#include <vector>
 
 namespace guiwriter {
 namespace clanrevealshape {
@@ -97,6 +98,18 @@ void AddClanRevealLooks(Definition& d, int32_t font) {
     SampleRect(d, id, x, y, w, h, colour);
     d.SetInt(id, "texture", samplescreen::kBackgroundTexture);
   };
+  // Curves 42, 44, 45 and 68 ease out from 0 to 1 where no other part of the sample gave
+  // them a shape.
+  std::vector<float> ease;
+  for (int32_t i = 0; i <= 20; ++i) {
+    const float rest = 1.0f - static_cast<float>(i) / 20;
+    ease.push_back(1.0f - rest * rest);
+  }
+  for (int32_t curve : {42, 44, 45, 68})
+    if (curve < d.Count() && d.Type(curve) == clanrevealshape::kPlain) {
+      d.SetType(curve, 13);
+      d.SetSampledCurve(curve, ease);
+    }
   constexpr uint32_t kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u, kPale = 0xFFFFFFC8u, kBadge = 0xFF2E5E86u;
     // The root stands at the canvas's middle for what hangs on it directly (the second
   // ring, the emitter, the reveal layer).
