@@ -2,7 +2,6 @@
 // in with rings, rays, a star and sparks, and its name; then the exit (2111) opens the
 // shutters onto the members screen. The steps 2114-2127 are rows of one table.
 #include "engine/handler.h"
-#include "engine/log.h"
 #include "engine/sound.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
@@ -16,7 +15,6 @@
 #include "gui/appear.h"
 #include "gui/calc.h"
 #include "gui/layercolour.h"
-#include "gui/objhelp.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/particle.h"
@@ -30,7 +28,6 @@
 #include "screens/clan/overlaysteps.h"
 #include "screens/clan/timeline.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <iterator>
 
@@ -47,6 +44,7 @@ constexpr int32_t kLeaderRole = 1;
 constexpr int32_t kTitleText = 2460, kLeaderSubtitle = 2462, kMemberSubtitle = 2463;
 constexpr float kExitSeconds = 0.375f, kFirstEndTime = 5.0f, kAfterLastStep = 1.0f;
 constexpr int32_t kMaxRays = 64;  // a bound on the walk over 37508's children
+constexpr int32_t kRingFadeCurve = 42;
 
 enum Obj : int32_t {
   kRing2 = 37503, kSpinMark = 37504, kRing = 37505, kRays = 37508, kOverlayLayer = 37464,
@@ -75,7 +73,8 @@ enum class Fx : uint8_t {
   kRays,    // 2116: the rays under `object` turn, stretch and scroll
   kStar,    // 2125: a sound once; the star shrinks and fades
   kGlow,    // 2126: the glow fades
-  kScaleFrom,  // 2118, 2119: once the time reaches k, the group at base + factor x curve
+  kGrow,    // 2118: once the time reaches k, the group at 1.5 + 0.5 x curve
+  kSettle,  // 2119: once the time reaches k, the group at 2 - 0.75 x curve
   kSweep,   // 2123: a sound once; the sweep arc fills half a turn from 180 degrees
   kBurst,   // 2124: emitter and two sounds once; the second ring widens and fades
   kPop,     // 2120, 2121: an element scaled by the curve, shown while p > 0
@@ -84,8 +83,7 @@ enum class Fx : uint8_t {
 };
 
 void Effect(const Step& s, const StepCall& c);
-// id, window, effect, curves, objects, base and factor (kScaleFrom: the time it waits for
-// in k, base and factor in curve2's place are fixed by the id below).
+// id, window, effect, curves, objects, and the time the group's scales wait for.
 constexpr Step Row(int32_t id, float start, float duration, Fx fx, int32_t curve, int32_t curve2, int32_t object,
                    int32_t object2 = 0, float k = 0.0f) {
   return {id, Effect, start, duration, static_cast<int32_t>(fx), curve, curve2, object, object2, 0, k, 0, 0, 0.0f,
@@ -102,8 +100,8 @@ constexpr Step kSteps[] = {
     Row(2116, 0.4f, 0.5f, Fx::kRays, 42, 0, kRays),
     Row(2125, 0.375f, 0.5f, Fx::kStar, 43, 0, kStar, kStarImage),
     Row(2126, 0.375f, 1.0f, Fx::kGlow, 43, 0, kGlowHolder, kGlowImage),
-    Row(2118, 0.375f, 1.0f, Fx::kScaleFrom, 43, 0, kBadgeGroup, 0, 0.375f),
-    Row(2119, 1.375f, 0.375f, Fx::kScaleFrom, 67, 0, kBadgeGroup, 0, 1.125f),
+    Row(2118, 0.375f, 1.0f, Fx::kGrow, 43, 0, kBadgeGroup, 0, 0.375f),
+    Row(2119, 1.375f, 0.375f, Fx::kSettle, 67, 0, kBadgeGroup, 0, 1.125f),
     Row(2123, 0.5f, 1.0f, Fx::kSweep, 0, 0, kSweep, kSweepHolder),
     Row(2124, 1.6f, 0.5f, Fx::kBurst, 39, 42, kRing2, kEmitter),
     Row(2120, 1.25f, 0.25f, Fx::kPop, 36, 0, kPopA),
@@ -227,7 +225,7 @@ void Effect(const Step& s, const StepCall& c) {
       }
       break;
     case Fx::kRing: {
-      const float alpha = (1.0f - tvObj_EvalAnim(42, p)) * 255.0f;
+      const float alpha = (1.0f - tvObj_EvalAnim(kRingFadeCurve, p)) * 255.0f;
       const uint32_t colour = tvCalc_ColourSetAlpha(0x00FFFFC8u, alpha);
       BuildDashedArcMesh(s.object, 0.0f, 360.0f, 5.625f, 1, 500.0f * v, 200.0f + 300.0f * tvObj_EvalAnim(s.curve2, p),
                          colour, colour);
@@ -245,8 +243,11 @@ void Effect(const Step& s, const StepCall& c) {
       SetImageAlpha(s.object2, c.before ? 0.0f : (1.0f - v) * 32.0f);
       Show(s.object, !c.before && p < 1.0f);
       break;
-    case Fx::kScaleFrom:
-      if (c.time >= s.k) Scale(s.object, s.id == 2118 ? 1.5f + 0.5f * v : 2.0f - 0.75f * v);
+    case Fx::kGrow:
+      if (c.time >= s.k) Scale(s.object, 1.5f + 0.5f * v);
+      break;
+    case Fx::kSettle:
+      if (c.time >= s.k) Scale(s.object, 2.0f - 0.75f * v);
       break;
     case Fx::kSweep: {
       BuildDashedArcMesh(s.object, 180.0f, p * 360.0f, 45.0f, 1, 0.0f, 1000.0f, 0xFFFFFFFFu, 0xFFFFFFFFu);
