@@ -92,12 +92,12 @@ int32_t ClampLevel(int32_t level) {
   return n < 1 ? level : std::clamp(level, 1, n);
 }
 
-// An icon id of a component type's list; the list's first (or -1 for an empty list) for
-// an id the list does not hold.
+// An icon id of a component type's list; the list's first for an id the list does not
+// hold (an empty list has nothing to take it into: the id stays).
 int32_t InList(int32_t componentType, int32_t id) {
   const auto list = ClanIconComponents(componentType);
-  if (std::find(list.begin(), list.end(), id) != list.end()) return id;
-  return list.empty() ? -1 : list.front();
+  if (list.empty() || std::find(list.begin(), list.end(), id) != list.end()) return id;
+  return list.front();
 }
 int32_t FirstOf(int32_t componentType) {
   const auto list = ClanIconComponents(componentType);
