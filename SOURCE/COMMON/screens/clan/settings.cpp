@@ -47,8 +47,9 @@ using stateblock::Clicked;
 constexpr uint32_t kHeaderWords = sizeof(StateRecord) / sizeof(int32_t);
 constexpr uint32_t kBlockWords = kHeaderWords + sizeof(ClanSettingsForm) / sizeof(int32_t);
 constexpr uint32_t kPlaceholderColour = 0xB40F2D3Bu;  // alpha 180, red 15, green 45, blue 59
-constexpr int32_t kCostPrototype = 220, kCostLabel = 2273, kJoinTexts = 2273;  // join types 1-3: 2274-2276
-constexpr int32_t kRightToLeftTexts = 9;  // the language whose description reads from the right
+constexpr int32_t kCostPrototype = 220, kCostLabel = 2273;
+constexpr int32_t kJoinTexts[] = {2274, 2275, 2276};  // join types 1-3
+constexpr int32_t kRightAlignedLanguage = 9;  // its descriptions are laid out from the right
 constexpr float kBarSeconds = 0.25f, kBarHiddenY = -100.0f, kBarShownY = 64.0f, kBarX = -500.0f;
 constexpr int32_t kEditorPanels[] = {cs::kNameEditorPanel, cs::kDescriptionPanel, cs::kComposerPanel,
                                      cs::kPickerPanel};
@@ -104,16 +105,14 @@ int32_t FirstOf(int32_t componentType) {
   return list.empty() ? -1 : list.front();
 }
 
-int32_t Characters(const char* text) { return tvStr_CountChars(text); }
-
 void ShowCount(const ClanSettingsForm& f) {
   char text[64];
-  std::snprintf(text, sizeof text, "%d/%d", Characters(f.description), SettingInt(kDescriptionSetting));
+  std::snprintf(text, sizeof text, "%d/%d", tvStr_CountChars(f.description), SettingInt(kDescriptionSetting));
   SetText(kDescriptionCount, text);
 }
 
 void ShowJoinType(const ClanSettingsForm& f) {
-  SetGameText(kJoinText, f.joinType >= 1 && f.joinType <= 3 ? kJoinTexts + f.joinType : 0);
+  SetGameText(kJoinText, f.joinType >= 1 && f.joinType <= 3 ? kJoinTexts[f.joinType - 1] : 0);
 }
 void ShowLevel(const ClanSettingsForm& f) {
   const DivisionRow* d = f.minimumLevel >= 1 ? tvDivisions.divisions.Get(f.minimumLevel) : nullptr;
@@ -151,7 +150,7 @@ void Display(ClanSettingsForm& f) {
   ShowPlaceholder(kDescriptionPlaceholder);
   SetText(kDescriptionText, f.description);
   if (GuiObject* o = tvGui_Object(kDescriptionText); o && o->type == kObjText) {
-    const bool right = static_cast<int32_t>(tvStrLanguageIndex) == kRightToLeftTexts;
+    const bool right = static_cast<int32_t>(tvStrLanguageIndex) == kRightAlignedLanguage;
     tvObj_SetTextAlign(kDescriptionText, right ? 2u : 0u, std::min<uint32_t>(2u, tvGui_Bytes(o)[appearfield::kTextAlignV]));
   }
   const ClanLook look{0, f.background, f.foreground, f.foregroundColour, f.backgroundColour, f.stroke};
