@@ -288,7 +288,8 @@ Peer::Peer(Options options)
       user_(kFixtureUser) {
   // Each family of services answers from its own fixture until a test sets another.
   for (void (*install)(Peer&) : {WalletAnswers, TournamentAnswers, LeaderboardAnswers, PurchaseAnswers, ShotAnswers,
-                                  ClanAnswers, ClubAnswers, BallAnswers, SettingsAnswers})
+                                  ClanAnswers, ClubAnswers, BallAnswers, SettingsAnswers,
+                                  ClanSettingsAnswers})
     install(*this);
   simdjson::dom::parser parser;
   simdjson::dom::object tables;

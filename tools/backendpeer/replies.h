@@ -12,4 +12,5 @@ void ClanAnswers(Peer& peer);         // clan actions and lists
 void ClubAnswers(Peer& peer);         // club upgrades, boosts, card purchases, club sets, the shop
 void BallAnswers(Peer& peer);         // ball purchases in both forms, ball set selection
 void SettingsAnswers(Peer& peer);     // the settings toggles' Clan/SetInvitesBlocked
+void ClanSettingsAnswers(Peer& peer);  // the clan settings editor's Clan/UpdateSettings
 }  // namespace backendpeer

@@ -79,7 +79,7 @@ constexpr TreeRow kTree[] = {
     // a test reads what a tap opened on the frame after it.
     {1852, 1732}, {1853, 1852}, {1854, 1853}, {1859, 1853}, {1860, 1853}, {1861, 1853},
     {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
-    {2021, 1732}, {2110, 1732},
+    {2021, 1732}, {2039, 1732}, {2040, 2039}, {2110, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,

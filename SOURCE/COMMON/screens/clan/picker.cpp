@@ -22,6 +22,7 @@
 #include "gui/scroll.h"
 #include "gui/state.h"
 #include "gui/style.h"
+#include "screens/clan/clanforms.h"
 #include "screens/clan/clanscreens.h"
 #include "gui/cliplist.h"
 #include "screens/clan/filter.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace clanpicker {
@@ -114,11 +116,19 @@ void SetButtonWord(int32_t button, int32_t word, int32_t value) {
 struct OpenerFields {
   int32_t state, id, kind, changed;
 };
-// The settings editor and the creation screen keep theirs where their own screens put
-// them; until they are built only the search filter's are known.
+// The creation screen keeps its own where its screen puts it; until it is built only the
+// settings editor's and the search filter's are known.
 constexpr OpenerFields kSearchFilterFields{cs::kSearchFilter, clansearch::kFilterPlaceId, clansearch::kFilterPlaceKind,
                                           clanfilter::kPlaceChanged};
+// The settings editor's place, kind and refresh flag, words of its form after the record.
+constexpr int32_t FormWord(size_t offset) {
+  return static_cast<int32_t>((sizeof(StateRecord) + offset) / sizeof(int32_t));
+}
+constexpr OpenerFields kSettingsFields{cs::kClanSettings, FormWord(offsetof(ClanSettingsForm, place)),
+                                       FormWord(offsetof(ClanSettingsForm, placeKind)),
+                                       FormWord(offsetof(ClanSettingsForm, refresh))};
 const OpenerFields* OpenerOf(bool forWrite) {
+  if (Running(cs::kClanSettingsPanel)) return &kSettingsFields;
   if (forWrite ? Running(cs::kSearchFilter) : Running(cs::kFilterPanel)) return &kSearchFilterFields;
   return nullptr;
 }
