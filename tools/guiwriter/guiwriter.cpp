@@ -705,6 +705,7 @@ Definition SampleScreen() {
     RenamePopupShape(id, &parent, &type, &scriptClass, &visible);
     AccountPopupShape(id, &parent, &type, &scriptClass);
     ClanAreaScreenShape(id, &parent, &type, &scriptClass);
+    ClanNameEditorShape(id, &parent, &type, &scriptClass, &visible);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
@@ -771,6 +772,7 @@ Definition SampleScreen() {
   AddBoxPopupLooks(d, font);
   AddBoxInfoLooks(d, font);
   AddRenamePopupLooks(d, font);
+  AddClanNameEditorLooks(d, font);
   AddTournamentScreenLooks(d, font);
   AddRankScreenLooks(d, font);
   AddEventsHubLooks(d, font);
