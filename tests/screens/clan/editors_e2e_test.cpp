@@ -14,6 +14,7 @@
 #include "game/data/user.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/state.h"
 #include "net/backend/clans.h"
@@ -45,6 +46,12 @@ class ClanEditorsE2e : public ::testing::Test {
     store = bp::ServeClanSearchFixture(rig.peer, static_cast<int64_t>(::time(nullptr)));
     // The new clan's form, while the create screen does not declare it.
     rig.extraDecls.push_back({cs::kCreateClan, nullptr, nullptr, kHeaderBytes + sizeof(NewClanForm)});
+    // The editors' buttons and roots, and the search screen's (the sample draws them plainly).
+    for (int32_t button : {kNameRoot, kField, kOk, kCancel, kHelp, kDescRoot, kDescClose, kDescOk, kDescField, 22716,
+                           23062, 23053, 22845, 22851, 22857, 27597, 22687})
+      rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
+    // Landscape, as the menus are drawn.
+    rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
     rig.Restart();
     ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); },
                              kBudgetMs));
@@ -57,6 +64,9 @@ class ClanEditorsE2e : public ::testing::Test {
     s.rows[61] = {61, 20.0f};
     s.rows[64] = {64, 150.0f};
     s.count = std::max<int32_t>(s.count, 65);
+    // The editors' panels under the input lock, as the game's tree has them.
+    tvState_AttachToParent(cs::kNameEditorPanel, cs::kPopupHolder);
+    tvState_AttachToParent(cs::kDescriptionPanel, cs::kPopupHolder);
     // In the clan area, whose root runs the clan pollers.
     tvState_AttachToParent(kAreaPanel, kMenuRoot);
     tvHandler_StateAtLeast(kScreenHostId, kHostRequestedPanel + 1)[kHostRequestedPanel] = cs::kClanSearch;
@@ -94,14 +104,15 @@ class ClanEditorsE2e : public ::testing::Test {
 };
 
 TEST_F(ClanEditorsE2e, ANameThePeerAcceptsBecomesTheNewClansName) {
-  const std::string name = "Birdie \"Crew\"";
+  // The entry takes neither quotes nor backslashes (the rig test sends those).
+  const std::string name = "Birdie Cr\xc3\xa9w";
   CheckName(name);
   ASSERT_TRUE(Reach(cs::kNameAccepted));
   for (int i = 0; i < 30; ++i) rig.Frame();
-  coldstart::WritePicture("clan_name_accepted");
+  EXPECT_TRUE(coldstart::WritePicture("clan_name_accepted.png"));
   const auto calls = rig.peer.CallsOf("Clan/ValidateName");
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].data, "{\"Name\":\"Birdie \\\"Crew\\\"\"}");
+  EXPECT_EQ(calls[0].data, "{\"Name\":\"" + name + "\"}");
   ASSERT_NE(NewClanFormBlock(), nullptr);
   EXPECT_EQ(std::string(NewClanFormBlock()->name), name);
   EXPECT_EQ(P::Text(kBody), tvGameText(2356));
@@ -121,7 +132,9 @@ TEST_F(ClanEditorsE2e, TakenAndProfaneNamesAreRefusedWithTheirReasons) {
     EXPECT_EQ(P::Text(kBody), tvGameText(c.body));
     EXPECT_EQ(P::Text(kNameBox), c.name);
     EXPECT_STREQ(NewClanFormBlock()->name, "");
-    if (c.body == 2355) coldstart::WritePicture("clan_name_profane");
+    if (c.body == 2355) {
+      EXPECT_TRUE(coldstart::WritePicture("clan_name_profane.png"));
+    }
     CloseLayer();
   }
 }
@@ -131,7 +144,7 @@ TEST_F(ClanEditorsE2e, ATypedDescriptionGoesIntoTheNewClansForm) {
   Type("Early tee times, \xc3\xa9t\xc3\xa9 too");
   for (int i = 0; i < 30; ++i) rig.Frame();
   EXPECT_EQ(P::Text(kDescCounter), "24/150");
-  coldstart::WritePicture("clan_description_editor");
+  EXPECT_TRUE(coldstart::WritePicture("clan_description_editor.png"));
   ASSERT_TRUE(rig.Click(kDescOk));
   ASSERT_TRUE(rig.RunUntil([] { return !P::Active(cs::kDescriptionEditor); }, kBudgetMs));
   EXPECT_STREQ(NewClanFormBlock()->description, "Early tee times, \xc3\xa9t\xc3\xa9 too");
