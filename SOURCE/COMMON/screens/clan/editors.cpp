@@ -233,7 +233,6 @@ void NameEntry(int32_t* w) {
   }
   UpdateTextEntryCaret(kFieldText, 0, 1);
   const bool done = Plat_ReadTextEntry(text.data(), text.size()) != 0;
-  CutClanText(text, INT32_MAX);  // whole characters within the buffer
   if (Plat_IsKeyboardVisible()) w[kKeyboardSeen] = 1;
   const bool hidden = w[kKeyboardSeen] != 0 && Plat_IsKeyboardHidden();
   if (done || hidden || IsTouchOffObject(kNameRoot)) CloseKeyboard(w, kEditing);
@@ -301,6 +300,7 @@ void EditorUpdate(int32_t* w) {
   SetButton(kCancel, kBtnDisabled, w[kNext] != 0 ? 1 : 0);
   if (w[kClosing] != 0) return;
   NameEntry(w);
+  CutClanText(text, INT32_MAX);  // whole characters within the buffer, whatever was read
   w[kLength] = tvStr_CountChars(text.data());
   const bool allowed = NameAllowed(text.data(), w[kLength]);
   SetButton(kOk, kBtnBlocked, allowed ? 0 : 1);
