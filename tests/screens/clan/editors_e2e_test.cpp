@@ -18,6 +18,7 @@
 #include "gui/ids.h"
 #include "gui/state.h"
 #include "net/backend/clans.h"
+#include "render/view.h"
 #include "screens/clan/clanforms.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/editors.h"
@@ -35,7 +36,7 @@ using P = blockfix::Probes;
 using namespace clannames;
 
 constexpr int kBudgetMs = 60'000;
-constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114;
+constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114, kMenusView = 15;
 constexpr uint32_t kHeaderBytes = sizeof(StateRecord);
 
 class ClanEditorsE2e : public ::testing::Test {
@@ -50,7 +51,7 @@ class ClanEditorsE2e : public ::testing::Test {
     for (int32_t button : {kNameRoot, kField, kOk, kCancel, kHelp, kDescRoot, kDescClose, kDescOk, kDescField, 22716,
                            23062, 23053, 22845, 22851, 22857, 27597, 22687})
       rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
-    // Landscape, as the menus are drawn.
+    // Landscape, as the menus are laid out.
     rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
     rig.Restart();
     ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); },
@@ -67,6 +68,10 @@ class ClanEditorsE2e : public ::testing::Test {
     // The editors' panels under the input lock, as the game's tree has them.
     tvState_AttachToParent(cs::kNameEditorPanel, cs::kPopupHolder);
     tvState_AttachToParent(cs::kDescriptionPanel, cs::kPopupHolder);
+    // The frames stand outside the menus' tree in the sample (its ids run depth first), so
+    // the menus' view takes them as roots of their own to draw them.
+    tvView_SetRoot(kMenusView, 6, kNameRoot);
+    tvView_SetRoot(kMenusView, 7, kDescRoot);
     // In the clan area, whose root runs the clan pollers.
     tvState_AttachToParent(kAreaPanel, kMenuRoot);
     tvHandler_StateAtLeast(kScreenHostId, kHostRequestedPanel + 1)[kHostRequestedPanel] = cs::kClanSearch;
@@ -93,6 +98,10 @@ class ClanEditorsE2e : public ::testing::Test {
     ASSERT_TRUE(rig.Click(kOk));
     ASSERT_TRUE(Reach(cs::kNameCheck));
   }
+  // Frames enough for the textures and the font to come in before a picture.
+  void Settle() {
+    for (int i = 0; i < 240; ++i) rig.Frame();
+  }
   void CloseLayer() {
     coldstart::Rig::OpenPopup(0);
     ASSERT_TRUE(rig.RunUntil([] { return !P::Active(cs::kNameEditorPanel) && !P::Active(cs::kDescriptionPanel); },
@@ -108,7 +117,7 @@ TEST_F(ClanEditorsE2e, ANameThePeerAcceptsBecomesTheNewClansName) {
   const std::string name = "Birdie Cr\xc3\xa9w";
   CheckName(name);
   ASSERT_TRUE(Reach(cs::kNameAccepted));
-  for (int i = 0; i < 30; ++i) rig.Frame();
+  Settle();
   EXPECT_TRUE(coldstart::WritePicture("clan_name_accepted.png"));
   const auto calls = rig.peer.CallsOf("Clan/ValidateName");
   ASSERT_EQ(calls.size(), 1u);
@@ -133,6 +142,7 @@ TEST_F(ClanEditorsE2e, TakenAndProfaneNamesAreRefusedWithTheirReasons) {
     EXPECT_EQ(P::Text(kNameBox), c.name);
     EXPECT_STREQ(NewClanFormBlock()->name, "");
     if (c.body == 2355) {
+      Settle();
       EXPECT_TRUE(coldstart::WritePicture("clan_name_profane.png"));
     }
     CloseLayer();
@@ -142,7 +152,7 @@ TEST_F(ClanEditorsE2e, TakenAndProfaneNamesAreRefusedWithTheirReasons) {
 TEST_F(ClanEditorsE2e, ATypedDescriptionGoesIntoTheNewClansForm) {
   Open(cs::kDescriptionEditor);
   Type("Early tee times, \xc3\xa9t\xc3\xa9 too");
-  for (int i = 0; i < 30; ++i) rig.Frame();
+  Settle();
   EXPECT_EQ(P::Text(kDescCounter), "24/150");
   EXPECT_TRUE(coldstart::WritePicture("clan_description_editor.png"));
   ASSERT_TRUE(rig.Click(kDescOk));
