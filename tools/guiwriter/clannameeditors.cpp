@@ -74,7 +74,9 @@ void AddClanNameEditorLooks(Definition& d, int32_t font) {
   constexpr uint32_t kPanelColour = 0xFF1C3A56u, kWhite = 0xFFFFFFFFu, kSoft = 0xFFB0C8E0u, kField = 0xFFE8EEF4u,
                      kGreen = 0xFF2E9E4Fu, kRed = 0xFFB03A2Eu, kSpin = 0xFFF0C040u;
   constexpr float kCentreX = 960, kCentreY = 541;
-  for (int32_t id = kNameRoot; id <= kLast; ++id) d.SetInt(id, "layer", 1);  // drawn with the menus
+  // The menus' layer: their view draws the frames once it takes their roots as its own (the
+  // frames stand outside its tree, whose ids end below theirs).
+  for (int32_t id = kNameRoot; id <= kLast; ++id) d.SetInt(id, "layer", 1);
   // A plain rectangle takes the sample's one-colour texture (without one it would draw with
   // whatever image was bound last).
   const auto rect = [&d](int32_t id, float x, float y, float w, float h, uint32_t colour) {
