@@ -201,6 +201,10 @@ TEST_F(DataWriterFiles, ClanFixtureLoadsPlacesDivisionsAndSettings) {
   EXPECT_FLOAT_EQ(tvSetting(12), 120.0f);     // the sample's rows kept
   EXPECT_FLOAT_EQ(tvSetting(49), static_cast<float>(fix::kMaxMembers));
   EXPECT_FLOAT_EQ(tvSetting(69), static_cast<float>(fix::kNudgeCooldown));
+  // The clan name editors' limits and the rename cost.
+  EXPECT_FLOAT_EQ(tvSetting(54), static_cast<float>(fix::kRenameCost));
+  EXPECT_FLOAT_EQ(tvSetting(60), static_cast<float>(fix::kMinNameChars));
+  EXPECT_FLOAT_EQ(tvSetting(64), static_cast<float>(fix::kMaxDescriptionChars));
 }
 
 TEST_F(DataWriterFiles, SampleHoleRowsMatchTheCourseWritersHole) {

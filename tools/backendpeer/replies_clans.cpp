@@ -2,6 +2,7 @@
 
 #include "backendpeer.h"
 #include "replies.h"
+#include "replies_clannames.h"
 
 #include <cstdio>
 #include <memory>
@@ -241,7 +242,7 @@ void ClanAnswers(Peer& peer) {
         .PointHistory(3, 1500, 3)
         .Json();
   });
-  peer.SetAnswer("Clan/ValidateName", "{\"Response\":\"OK\"}");
+  peer.SetFailingAnswerFn("Clan/ValidateName", ClanNameAnswer);
   peer.SetAnswer("Clan/GetInboxMessages", "{\"Messages\":[]}");
   peer.SetAnswerFn("Clan/GetProfile", [clan](const Call& call) {
     return ClanProfileReply(clan)

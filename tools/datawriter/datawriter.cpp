@@ -975,9 +975,10 @@ std::vector<Table> ClanTables() {
                                             {"Delete", Int(0)}})}};
   Table settings = SampleSettings();
   const std::pair<int64_t, int64_t> clanSettings[] = {{49, kMaxMembers},      {50, kMaxJoinRequests},
-                                                      {53, kMessageCooldown}, {55, kJoinRequestsOn},
-                                                      {59, kJoinDivision},    {61, kMaxNameChars},
-                                                      {69, kNudgeCooldown}};
+                                                      {53, kMessageCooldown}, {54, kRenameCost},
+                                                      {55, kJoinRequestsOn},  {59, kJoinDivision},
+                                                      {60, kMinNameChars},    {61, kMaxNameChars},
+                                                      {64, kMaxDescriptionChars}, {69, kNudgeCooldown}};
   for (const auto& [id, value] : clanSettings)
     settings.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
   return {regions, locations, clanDivisions, divisions, messageTypes, settings};

@@ -189,6 +189,9 @@ constexpr int64_t kMessageCooldown = 300;  // Settings 53
 constexpr int64_t kJoinRequestsOn = 1;     // Settings 55
 constexpr int64_t kJoinDivision = 2;       // Settings 59
 constexpr int64_t kMaxNameChars = 20;      // Settings 61
+constexpr int64_t kRenameCost = 100;       // Settings 54
+constexpr int64_t kMinNameChars = 3;       // Settings 60
+constexpr int64_t kMaxDescriptionChars = 150;  // Settings 64
 constexpr int64_t kNudgeCooldown = 3600;   // Settings 69
 constexpr int64_t kClanTextBase = 9000;
 }  // namespace clanfix

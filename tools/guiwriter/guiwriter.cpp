@@ -706,6 +706,7 @@ Definition SampleScreen() {
     AccountPopupShape(id, &parent, &type, &scriptClass);
     ClanAreaScreenShape(id, &parent, &type, &scriptClass);
     ClanSettingsShape(id, &parent, &type, &scriptClass, &visible);
+    ClanNameEditorShape(id, &parent, &type, &scriptClass, &visible);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
@@ -773,6 +774,7 @@ Definition SampleScreen() {
   AddBoxPopupLooks(d, font);
   AddBoxInfoLooks(d, font);
   AddRenamePopupLooks(d, font);
+  AddClanNameEditorLooks(d, font);
   AddTournamentScreenLooks(d, font);
   AddRankScreenLooks(d, font);
   AddEventsHubLooks(d, font);

@@ -451,6 +451,11 @@ void AddBoxInfoLooks(Definition& d, int32_t font);
 // it, and the frame's objects 35309-35369 (renamepopups.cpp).
 bool RenamePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddRenamePopupLooks(Definition& d, int32_t font);
+// The clan name and description editors: panels 2046 and 2051 (under the box panel 2041
+// in the definition, under the input lock 1734 in the game) with their pop-ups (2047-2050, 2052), and their frames' objects 37279-37376
+// (clannameeditors.cpp).
+bool ClanNameEditorShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanNameEditorLooks(Definition& d, int32_t font);
 // The account pop-ups' states: each panel under the input lock 1734, its pop-up under it.
 bool AccountPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass);
 // The clan screens' states: the area's chain from its panel 1633 (at the root) to the

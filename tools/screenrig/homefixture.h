@@ -2,6 +2,9 @@
 #include <span>
 
 #include "blockfix/minigui.h"
+#include "engine/handler.h"
+
+#include <vector>
 
 // The objects each front-end area (top bar, tab bar, side panels, home screen, chests, won
 // boxes) adds to the rig's fixture GUI, one file each. A row here replaces the rig's plain
@@ -64,4 +67,9 @@ constexpr int kFixtureBadgeLogos = 12;
 std::span<const blockfix::ObjectRow> Fixture_Badges();
 std::span<const char* const> Fixture_BadgeTextures();
 std::span<const int32_t> Fixture_BadgeBlocks();
+// The clan name and description editors' frames and the texts they fill; blocks of the
+// two clan forms while their screens are not declared (fixture_clanedit.cpp).
+std::span<const blockfix::ObjectRow> Fixture_ClanEdit();
+std::span<const int32_t> Fixture_ClanEditBlocks();
+void ClanEdit_StandInDecls(std::vector<HandlerDecl>& all);
 }  // namespace screenrig

@@ -79,7 +79,9 @@ constexpr TreeRow kTree[] = {
     // a test reads what a tap opened on the frame after it.
     {1852, 1732}, {1853, 1852}, {1854, 1853}, {1859, 1853}, {1860, 1853}, {1861, 1853},
     {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
-    {2021, 1732}, {2039, 1732}, {2040, 2039}, {2110, 1732},
+    {2021, 1732}, {2039, 1732}, {2040, 2039},
+    {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
+    {2110, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,
@@ -181,7 +183,7 @@ bool Rig::Start() {
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
-                    Fixture_Profile, Fixture_Badges})
+                    Fixture_Profile, Fixture_Badges, Fixture_ClanEdit})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -238,11 +240,13 @@ bool Rig::Start() {
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
-                      Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks})
+                      Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
+                      Fixture_ClanEditBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);
   Achievements_StandInDecls(decls_);
+  ClanEdit_StandInDecls(decls_);
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
   driver_.Create();
   driver_.SetBetween([] { tvState_RunFrame(1001); });
