@@ -977,7 +977,7 @@ std::vector<Table> ClanTables() {
   const std::pair<int64_t, int64_t> clanSettings[] = {{49, kMaxMembers},      {50, kMaxJoinRequests},
                                                       {53, kMessageCooldown}, {55, kJoinRequestsOn},
                                                       {59, kJoinDivision},    {61, kMaxNameChars},
-                                                      {69, kNudgeCooldown}};
+                                                      {69, kNudgeCooldown},   {52, kClanPrice}};
   for (const auto& [id, value] : clanSettings)
     settings.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
   return {regions, locations, clanDivisions, divisions, messageTypes, settings};

@@ -185,6 +185,7 @@ constexpr int64_t kDivisions = 4;
 constexpr int64_t kInviteKind = 12, kInviteExpirySecs = 86400;
 constexpr int64_t kMaxMembers = 50;        // Settings 49
 constexpr int64_t kMaxJoinRequests = 5;    // Settings 50
+constexpr int64_t kClanPrice = 500;        // Settings 52, gems
 constexpr int64_t kMessageCooldown = 300;  // Settings 53
 constexpr int64_t kJoinRequestsOn = 1;     // Settings 55
 constexpr int64_t kJoinDivision = 2;       // Settings 59

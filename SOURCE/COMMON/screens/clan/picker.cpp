@@ -23,11 +23,13 @@
 #include "gui/state.h"
 #include "gui/style.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/clanforms.h"
 #include "gui/cliplist.h"
 #include "screens/clan/filter.h"
 #include "screens/clan/search.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
@@ -118,8 +120,15 @@ struct OpenerFields {
 // them; until they are built only the search filter's are known.
 constexpr OpenerFields kSearchFilterFields{cs::kSearchFilter, clansearch::kFilterPlaceId, clansearch::kFilterPlaceKind,
                                           clanfilter::kPlaceChanged};
+// The creation screen's: words of its new-clan form after the state record.
+constexpr int32_t FormWord(size_t offset) {
+  return static_cast<int32_t>((sizeof(StateRecord) + offset) / sizeof(int32_t));
+}
+constexpr OpenerFields kCreateFields{cs::kCreateClan, FormWord(offsetof(NewClanForm, place)),
+                                     FormWord(offsetof(NewClanForm, placeKind)), FormWord(offsetof(NewClanForm, refresh))};
 const OpenerFields* OpenerOf(bool forWrite) {
   if (forWrite ? Running(cs::kSearchFilter) : Running(cs::kFilterPanel)) return &kSearchFilterFields;
+  if (Running(cs::kCreateClan)) return &kCreateFields;
   return nullptr;
 }
 
