@@ -82,6 +82,10 @@ constexpr int64_t kLeagueDivisions = 8, kLeaguePrizeSet = 1;
 
 // The sample bundle's files.
 std::string SampleLanguage();
+// The sample texts with the create clan screen's labels, prompts and join types.
+std::string ClanCreateLanguage();
+// Settings 52 of the sample: the gems a clan costs, within the fixture player's 345.
+constexpr int64_t kSampleClanPrice = 300;
 std::string SampleMainFile();
 
 // The sample's badges: two sets of different priority (set 2 first in rows), the second

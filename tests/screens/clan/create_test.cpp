@@ -2,6 +2,7 @@
 // the description counter, Create's guards, its exact bodies, and what a reply leaves.
 #include "screens/clan/create.h"
 
+#include "HOST/alerts.h"
 #include "datawriter/datawriter.h"
 #include "engine/doc.h"
 #include "engine/str.h"
@@ -286,13 +287,30 @@ TEST_F(CreateClanScreen, ARepliedCreateSwitchesToTheRevealOrReturnsToIdle) {
   Open();
   SendOne();
   EXPECT_EQ(Hold(), 2);
-  const int32_t call = ClanReplies()->callId;
-  testkit::AnswerCall(call, 400, "{}");
-  PollClanReplies();
-  rig_.Frame();
-  EXPECT_EQ(Form().requestPhase, 0);
-  EXPECT_EQ(Hold(), 0);
-  EXPECT_EQ(tvUserClan.inClan, 0);
+  // Refusals: the server's text is shown unless the poller showed a taken name itself; the
+  // failure is taken either way, so that the next name check does not read it.
+  struct Refusal {
+    const char* text;
+    bool alert;
+  } refusals[] = {{"Not enough gems to create a clan.", true}, {"clan with name Eagles already exists.", false}};
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.text);
+    if (Form().requestPhase != 1) SendOne();
+    std::strcpy(tvBackend.server.Error.message, r.text);
+    ClanReplies()->failed = 1;
+    ReleaseCallSlot(ClanReplies()->callId);
+    ClanReplies()->callId = 0;
+    rig_.Frame();
+    EXPECT_EQ(Form().requestPhase, 0);
+    EXPECT_EQ(Hold(), 0);
+    EXPECT_EQ(tvUserClan.inClan, 0);
+    EXPECT_EQ(ClanReplies()->failed, 0);
+    EXPECT_EQ(host::Alerts_Showing(), r.alert);
+    if (r.alert) {
+      EXPECT_EQ(host::Alerts_Current().message, r.text);
+      host::Alerts_Dismiss(false);
+    }
+  }
 
   SendOne();
   Leave();

@@ -43,6 +43,8 @@ constexpr int32_t kAnalyticsEvent = 286, kAnyPlaceText = 2187, kFallbackRegion =
 constexpr int32_t kLanguageWithAltLayout = 9;
 constexpr uint8_t kAltLayout = 2;
 constexpr int32_t kCheaperPrototype = 220, kDearerPrototype = 227;
+constexpr int32_t kAlertTitle = 290, kAlertOk = 265;
+constexpr const char* kNameTakenText = "Clan with name ";
 
 struct TextRow {
   int32_t object, text;
@@ -187,6 +189,20 @@ void Hold(int32_t delta) {
   stateblock::AddWord(kClanRootButton, kBtnBlocked, delta);
 }
 
+// A refused Create: the poller shows a taken name itself; any other refusal (the wallet
+// the server keeps, say) is shown with the server's text. The failure is taken, so that
+// the next name check does not read it as its own.
+void ReportRefusal() {
+  ClanReplyState* st = ClanReplies();
+  if (!st || st->failed == 0) return;
+  st->failed = 0;
+  const char* text = tvBackend.server.Error.message;
+  if (!text[0] || tvStr_SafeFindNoCase(text, kNameTakenText)) return;
+  const char* title = tvGameText(kAlertTitle);
+  const char* ok = tvGameText(kAlertOk);
+  Plat_ShowAlert(title ? title : "", text, ok ? ok : "", nullptr);
+}
+
 void PressCreate(NewClanForm& f) {
   const int32_t price = ClanPrice();
   if (Empty(f.name)) {
@@ -239,6 +255,7 @@ void Update(NewClanForm& f) {
     } else {
       Hold(-1);
       f.requestPhase = 0;
+      ReportRefusal();
     }
   }
 }
