@@ -2,8 +2,8 @@
 // the clan area, takes the search screen's create tab, fills the form (written as the
 // name and description editors leave it) and taps the drawn Create button: the peer reads
 // the escaped texts, charges the price, the reply makes the player the clan's founder (the
-// snapshot files emptied) and the welcome reveal is entered. A Create the peer refuses for
-// want of gems leaves the player without a clan and the screen idle.
+// snapshot files emptied) and the welcome reveal is entered. A Create the peer refuses (its
+// wallet, a name taken since the check) leaves the player without a clan and the screen idle.
 #include "coldstart/coldstart.h"
 
 #include "backendpeer/replies_clancreate.h"
@@ -99,8 +99,9 @@ class CreateClanEndToEnd : public ::testing::Test {
     const int32_t* create = tvButton_Words(clancreate::kCreateButton);
     ASSERT_NE(create, nullptr);
     ASSERT_EQ(create[kBtnBlocked], 0);
+    const size_t before = store->Bodies().size();
     ASSERT_TRUE(rig.Click(clancreate::kCreateButton));
-    ASSERT_TRUE(rig.RunUntil([&] { return !store->Bodies().empty(); }, kBudgetMs)) << "no Create";
+    ASSERT_TRUE(rig.RunUntil([&] { return store->Bodies().size() > before; }, kBudgetMs)) << "no Create";
   }
   testkit::LogCapture log;
   coldstart::Rig rig;
@@ -140,27 +141,40 @@ TEST_F(CreateClanEndToEnd, TheFounderPaysAndEntersTheWelcomeReveal) {
   EXPECT_EQ(rig.peer.CallsOf("Clan/Create").size(), 1u);
 }
 
-TEST_F(CreateClanEndToEnd, ACreateRefusedForWantOfGemsLeavesThePlayerOutside) {
+// Refusals the client could not foresee: the server's wallet no longer pays (its text is
+// shown), or another clan took the name since the check (the poller asks for the name
+// box, no alert). Either leaves the player outside, the screen idle and the hold released.
+TEST_F(CreateClanEndToEnd, RefusedCreatesLeaveThePlayerOutside) {
   if (std::string m = coldstart::MissingStates({cs::kCreateClan}); !m.empty()) GTEST_SKIP() << "waits for " << m;
-  // The wallet the client knows still pays; the server's no longer does.
-  store->SetGems(kPrice - 1);
   OpenCreateScreen();
-  Fill("Eagles", "");
-  TapCreate();
-  ASSERT_TRUE(rig.RunUntil(
-      [] { return ClanReplies()->callId == 0 && NewClanFormBlock()->requestPhase == 0; }, kBudgetMs));
-  for (int i = 0; i < 30; ++i) rig.Frame();
-  EXPECT_EQ(tvUserClan.inClan, 0);
-  EXPECT_EQ(ClanReplies()->failed, 0) << "taken by the screen";
-  EXPECT_EQ(rig.AlertMessage(), bp::clancreatefix::kNoFunds) << "the server's refusal shown";
-  EXPECT_TRUE(rig.StateActive(cs::kCreateClan));
-  EXPECT_FALSE(rig.StateActive(cs::kWelcomeReveal));
-  EXPECT_FALSE(rig.StateActive(clancreate::kNoGemsBox)) << "the client's check passed";
-  const int32_t* root = tvButton_Words(clancreate::kClanRootButton);
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root[kBtnDisabled], 0) << "the hold is released";
-  EXPECT_EQ(store->Founded(), "");
-  EXPECT_EQ(tvUser.gems, kFixtureGems);
+  struct Case {
+    const char* name;
+    int64_t serverGems;
+    const char* alert;  // null: none
+  } cases[] = {{"Eagles", kPrice - 1, bp::clancreatefix::kNoFunds}, {"Taken Name", kFixtureGems, nullptr}};
+  store->TakeName("taken name");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->SetGems(c.serverGems);  // the wallet the client knows still pays
+    Fill(c.name, "");
+    TapCreate();
+    ASSERT_TRUE(rig.RunUntil(
+        [] { return ClanReplies()->callId == 0 && NewClanFormBlock()->requestPhase == 0; }, kBudgetMs));
+    for (int i = 0; i < 30; ++i) rig.Frame();
+    EXPECT_EQ(tvUserClan.inClan, 0);
+    EXPECT_EQ(ClanReplies()->failed, 0) << "taken by the screen";
+    EXPECT_EQ(rig.AlertMessage(), c.alert ? c.alert : "");
+    if (c.alert) rig.PressAlert();
+    if (!c.alert) EXPECT_EQ(ClanReplies()->nameFree, 0) << "the name box's flag";
+    EXPECT_TRUE(rig.StateActive(cs::kCreateClan));
+    EXPECT_FALSE(rig.StateActive(cs::kWelcomeReveal));
+    EXPECT_FALSE(rig.StateActive(clancreate::kNoGemsBox)) << "the client's check passed";
+    const int32_t* root = tvButton_Words(clancreate::kClanRootButton);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root[kBtnDisabled], 0) << "the hold is released";
+    EXPECT_EQ(store->Founded(), "");
+    EXPECT_EQ(tvUser.gems, kFixtureGems);
+  }
 }
 
 }  // namespace
