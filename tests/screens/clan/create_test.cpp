@@ -12,7 +12,11 @@
 #include "game/data/gamedata.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "blockfix/minigui.h"
+#include "game/data/rootstate.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
+#include "gui/objrecord.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
 #include "screenrig/screenrig.h"
@@ -26,6 +30,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace {
 using namespace clancreate;
@@ -154,6 +159,24 @@ TEST_F(CreateClanScreen, AFreshFormDrawsItsLookFromTheListsAndStartsAtRegionFour
   EXPECT_FALSE(rig_.Shown(kNamePlaceholder));
   EXPECT_EQ(rig_.Word(kCreateButton, kBtnBlocked), 0);
   EXPECT_EQ(rig_.Events(286).size(), 2u);
+}
+
+// The price reads Settings 52 with the gem icon, in the warning prototype's colours
+// (227) one gem short and in the plain one's (220) at exactly the price.
+TEST_F(CreateClanScreen, ThePriceTakesTheWarningColoursWhenTheWalletFallsShort) {
+  constexpr int32_t kPriceText = 22840;
+  Open();
+  const std::string want = Game(2373) + " " + std::to_string(kPrice) + GemIconMarkup();
+  for (const auto& [gems, prototype] : {std::pair{int64_t{kPrice} - 1, 227}, std::pair{int64_t{kPrice}, 220}}) {
+    SCOPED_TRACE(gems);
+    tvUser.gems = gems;
+    Form().refresh = 1;
+    rig_.Frame();
+    EXPECT_EQ(rig_.Text(kPriceText), want);
+    const GuiObject* o = tvGui_Object(kPriceText);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(tvObj_Field<uint32_t>(o, objfield::kTextColour), blockfix::PrototypeTextColour(prototype, 0));
+  }
 }
 
 // Join type and level step cyclically both ways and show their texts.
