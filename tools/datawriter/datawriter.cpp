@@ -86,8 +86,8 @@ Table SampleSettings() {
   // 17 is the swing factor: at 1 the overpower widens the needle up to the club's
   // OverpowerArcAngle (larger values saturate it at once).
   t.rows[17].columns[1].second = Float(1);
-  // 45 and 46: the shortest and longest player name.
-  const std::pair<int64_t, int64_t> profileSettings[] = {{45, 3}, {46, 16}};
+  // 45 and 46: the shortest and longest player name; 52 the gems a clan costs.
+  const std::pair<int64_t, int64_t> profileSettings[] = {{45, 3}, {46, 16}, {52, kSampleClanPrice}};
   for (const auto& [id, value] : profileSettings)
     t.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
   return t;
@@ -328,6 +328,18 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
 }  // namespace
 
 std::string SampleLanguage() { return WriteTexts(SampleTexts()); }
+
+std::string ClanCreateLanguage() {
+  std::vector<std::pair<int64_t, std::string>> texts = SampleTexts();
+  const std::pair<int64_t, const char*> create[] = {
+      {2263, "Location"},      {2266, "Join type"},   {2270, "Name"},
+      {2271, "Badge"},          {2272, "Description"},   {2273, "Rename"},      {2274, "Open"},
+      {2275, "Request"},        {2276, "Invite only"},   {2373, "Create for"},  {2374, "Minimum level"},
+      {2489, "Tap to edit"},    {2627, "Enter a clan name"}, {2628, "Describe your clan"},
+      {2187, "Anywhere"}};
+  for (const auto& [id, text] : create) texts.emplace_back(id, text);
+  return WriteTexts(texts);
+}
 
 std::string ShopLanguage() {
   std::vector<std::pair<int64_t, std::string>> texts = SampleTexts();
@@ -975,10 +987,11 @@ std::vector<Table> ClanTables() {
                                             {"Delete", Int(0)}})}};
   Table settings = SampleSettings();
   const std::pair<int64_t, int64_t> clanSettings[] = {{49, kMaxMembers},      {50, kMaxJoinRequests},
-                                                      {53, kMessageCooldown}, {54, kRenameCost},
-                                                      {55, kJoinRequestsOn},  {59, kJoinDivision},
-                                                      {60, kMinNameChars},    {61, kMaxNameChars},
-                                                      {64, kMaxDescriptionChars}, {69, kNudgeCooldown}};
+                                                      {52, kClanPrice},       {53, kMessageCooldown},
+                                                      {54, kRenameCost},      {55, kJoinRequestsOn},
+                                                      {59, kJoinDivision},    {60, kMinNameChars},
+                                                      {61, kMaxNameChars},    {64, kMaxDescriptionChars},
+                                                      {69, kNudgeCooldown}};
   for (const auto& [id, value] : clanSettings)
     settings.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
   return {regions, locations, clanDivisions, divisions, messageTypes, settings};

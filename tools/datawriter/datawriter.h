@@ -82,6 +82,10 @@ constexpr int64_t kLeagueDivisions = 8, kLeaguePrizeSet = 1;
 
 // The sample bundle's files.
 std::string SampleLanguage();
+// The sample texts with the create clan screen's labels, prompts and join types.
+std::string ClanCreateLanguage();
+// Settings 52 of the sample: the gems a clan costs, within the fixture player's 345.
+constexpr int64_t kSampleClanPrice = 300;
 std::string SampleMainFile();
 
 // The sample's badges: two sets of different priority (set 2 first in rows), the second
@@ -185,6 +189,7 @@ constexpr int64_t kDivisions = 4;
 constexpr int64_t kInviteKind = 12, kInviteExpirySecs = 86400;
 constexpr int64_t kMaxMembers = 50;        // Settings 49
 constexpr int64_t kMaxJoinRequests = 5;    // Settings 50
+constexpr int64_t kClanPrice = 500;        // Settings 52, gems
 constexpr int64_t kMessageCooldown = 300;  // Settings 53
 constexpr int64_t kJoinRequestsOn = 1;     // Settings 55
 constexpr int64_t kJoinDivision = 2;       // Settings 59

@@ -724,6 +724,7 @@ Definition SampleScreen() {
     QrScreenShape(id, &parent, &type, &scriptClass, &visible);
     BadgeViewerShape(id, &parent, &type, &scriptClass, &visible);
     ClanRevealShape(id, &parent, &type, &scriptClass, &visible);
+    ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -791,6 +792,7 @@ Definition SampleScreen() {
   AddBadgeViewerLooks(d, font);
   AddClanRevealLooks(d, font);
   AddClanSettingsLooks(d, font);
+  AddClanCreateLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -528,6 +528,10 @@ void AddClanRevealLooks(Definition& d, int32_t font);
 // 29483-29610 (badgeviewers.cpp).
 bool BadgeViewerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBadgeViewerLooks(Definition& d, int32_t font);
+// The create clan screen 1637 with the clan area's root button 22665 and the screen's
+// objects 22732-22840 (clancreate.cpp).
+bool ClanCreateShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanCreateLooks(Definition& d, int32_t font);
 // The badges' textures (the sample BadgeSet and Badges rows name them; set 2's ribbon tip
 // has none) and the viewers' models, at the end of the texture and model lists.
 namespace badgelooks {

@@ -21,6 +21,8 @@ std::span<const blockfix::ObjectRow> Fixture_ClanSearch();  // fixture_clansearc
 std::span<const int32_t> Fixture_ClanSearchBlocks();
 std::span<const char* const> Fixture_ClanSearchTextures();
 std::span<const blockfix::ObjectRow> Fixture_ClanProfile();  // fixture_clanprofile.cpp
+std::span<const blockfix::ObjectRow> Fixture_ClanCreate();  // fixture_clancreate.cpp
+std::span<const int32_t> Fixture_ClanCreateBlocks();
 std::span<const int32_t> Fixture_ClanProfileBlocks();
 // Texture names the won boxes' icons look up (fixture_wonboxes.cpp).
 std::span<const char* const> Fixture_WonBoxTextures();

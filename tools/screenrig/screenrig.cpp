@@ -57,7 +57,7 @@ constexpr TreeRow kTree[] = {
     {1326, 1114}, {1327, 1326}, {1328, 1114}, {1329, 1328}, {1330, 1114}, {1331, 1330}, {1332, 1114}, {1333, 1332},
     {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
-    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1638, 1114},
+    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114},
     {1553, 1114},  // the rewarded video
     // The front end's bars and side panels beside the hosts, so that they close after the
     // menu root exits.
@@ -79,7 +79,7 @@ constexpr TreeRow kTree[] = {
     // a test reads what a tap opened on the frame after it.
     {1852, 1732}, {1853, 1852}, {1854, 1853}, {1859, 1853}, {1860, 1853}, {1861, 1853},
     {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
-    {2021, 1732}, {2039, 1732}, {2040, 2039},
+    {2021, 1732}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
     {2110, 1732},
 };
@@ -180,7 +180,7 @@ bool Rig::Start() {
   // The front-end areas' rows replace the plain objects of their ids.
   std::vector<blockfix::ObjectRow> areas;
   for (auto area : {Fixture_TopBar, Fixture_TabBar, Fixture_SidePanels, Fixture_HomeScreen, Fixture_Chests,
-                    Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
+                    Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_ClanCreate, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
                     Fixture_Profile, Fixture_Badges, Fixture_ClanEdit})
@@ -238,7 +238,7 @@ bool Rig::Start() {
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
-  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
+  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
                       Fixture_ClanEditBlocks})

@@ -116,20 +116,23 @@ void SetButtonWord(int32_t button, int32_t word, int32_t value) {
 struct OpenerFields {
   int32_t state, id, kind, changed;
 };
-// The creation screen keeps its own where its screen puts it; until it is built only the
-// settings editor's and the search filter's are known.
+// The openers of the picker and where each keeps its choice.
 constexpr OpenerFields kSearchFilterFields{cs::kSearchFilter, clansearch::kFilterPlaceId, clansearch::kFilterPlaceKind,
                                           clanfilter::kPlaceChanged};
-// The settings editor's place, kind and refresh flag, words of its form after the record.
+// The settings editor's and the creation screen's place, kind and refresh flag: words of
+// their forms after the state record.
 constexpr int32_t FormWord(size_t offset) {
   return static_cast<int32_t>((sizeof(StateRecord) + offset) / sizeof(int32_t));
 }
 constexpr OpenerFields kSettingsFields{cs::kClanSettings, FormWord(offsetof(ClanSettingsForm, place)),
                                        FormWord(offsetof(ClanSettingsForm, placeKind)),
                                        FormWord(offsetof(ClanSettingsForm, refresh))};
+constexpr OpenerFields kCreateFields{cs::kCreateClan, FormWord(offsetof(NewClanForm, place)),
+                                     FormWord(offsetof(NewClanForm, placeKind)), FormWord(offsetof(NewClanForm, refresh))};
 const OpenerFields* OpenerOf(bool forWrite) {
   if (Running(cs::kClanSettingsPanel)) return &kSettingsFields;
   if (forWrite ? Running(cs::kSearchFilter) : Running(cs::kFilterPanel)) return &kSearchFilterFields;
+  if (Running(cs::kCreateClan)) return &kCreateFields;
   return nullptr;
 }
 
