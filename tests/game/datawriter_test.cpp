@@ -63,7 +63,7 @@ TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
   EXPECT_EQ(tvTrophies.bands.count, 8);  // ids 1, 2 and 7
   EXPECT_EQ(tvTrophies.bands.rows[7].playerLevel, 7);
   EXPECT_EQ(tvTrophies.bands.rows[4].playerLevel, 0);  // not named: cleared
-  EXPECT_EQ(tvGameData.settings.count, 56);  // largest id 52
+  EXPECT_EQ(tvGameData.settings.count, 68);  // largest id 64
   EXPECT_FLOAT_EQ(tvSetting(12), 120.0f);    // a number written as a string
   EXPECT_FLOAT_EQ(tvSetting(13), 6.5f);
   EXPECT_EQ(tvTours.tours.rows[1].tabFontColour, 0xFFFFD020u);
@@ -300,7 +300,7 @@ TEST_F(DataWriterFiles, DamagedFilesKeepWhatTheyDoNotName) {
     Put("mainFile.txt", d.text);
     Put("language.txt", d.text);
     LoadGameDataTables();
-    EXPECT_EQ(tvGameData.settings.count, 56) << d.name;  // refused or not named
+    EXPECT_EQ(tvGameData.settings.count, 68) << d.name;  // refused or not named
     EXPECT_GE(tvLocalizedTexts.count, 2953) << d.name;
     EXPECT_EQ(tvDoc_NodeCount(0), 0) << d.name;
   }

@@ -114,7 +114,7 @@ TEST_F(StartUp, RootStateStartsTheLoadingStateOnceAndAgainAfterARestart) {
     EXPECT_GT(tables, root) << run;  // the loading state enters inside the first ordinary step
     EXPECT_EQ(log.Count("tables:"), 1) << run;
     EXPECT_EQ(Word(kRootStateId, kRootStarted), 1) << run;
-    EXPECT_EQ(tvGameData.settings.count, 56) << run;
+    EXPECT_EQ(tvGameData.settings.count, 68) << run;
     EXPECT_EQ(tvTrophies.bands.count, 8) << run;
     EXPECT_FLOAT_EQ(tvShotPhysics.spinScale, 180.0f) << run;  // the globals over the start step's default
     EXPECT_EQ(static_cast<uint32_t>(Word(kRingColoursId, 1)), 0xFFFFF000u) << run;  // a start-up hook ran

@@ -115,7 +115,7 @@ TEST_F(CreateClanEndToEnd, TheFounderPaysAndEntersTheWelcomeReveal) {
   EXPECT_EQ(f.place, 4);
   EXPECT_EQ(f.placeKind, 0);
   EXPECT_EQ(coldstart::ObjectText(22790), "Open");
-  EXPECT_EQ(coldstart::ObjectText(22783), "0/0") << "the sample sets no description maximum";
+  EXPECT_EQ(coldstart::ObjectText(22783), "0/150") << "the sample's description maximum, Settings 64";
   Fill("Tee \"Time\" \\ Club", "Line one\nLine \"two\"");
   for (int i = 0; i < 5; ++i) rig.Frame();
   EXPECT_TRUE(coldstart::WritePicture("clan_create.png"));
