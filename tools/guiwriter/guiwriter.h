@@ -456,6 +456,9 @@ bool AccountPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scri
 // The clan screens' states: the area's chain from its panel 1633 (at the root) to the
 // search screen 1638, and the clan pop-ups and boxes under the input lock 1734.
 bool ClanAreaScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass);
+// The clan overlay's states 2092-2109 and its objects 37462-37502 (clanoverlay.cpp).
+bool ClanOverlayShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanOverlayLooks(Definition& d, int32_t font);
 // The tournament card's states and objects with its standings tab and list (ids in
 // tournamentscreens:: and tourrun::sample::), the row colour prototypes 132 and 138 and the
 // tie markers' pulse curve 70.
