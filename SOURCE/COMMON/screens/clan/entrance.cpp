@@ -50,18 +50,33 @@
 namespace clentrance {
 namespace {
 
-bool HasText(const DynString& s) { return tvStr_Text(&s)[0] != '\0'; }
-bool SameUser(const DynString& a, const DynString& b) {
-  return HasText(a) && HasText(b) && std::strcmp(tvStr_Text(&a), tvStr_Text(&b)) == 0;
+// The snapshot's ids with their points, sorted once so that each lookup is a binary
+// search; entries without an id are left out (they match nobody).
+struct KeptPoints {
+  const char* id;
+  int32_t points;
+};
+std::vector<KeptPoints> SortedSnapshot(std::span<const ClanMemberEntry> snapshot) {
+  std::vector<KeptPoints> kept;
+  kept.reserve(snapshot.size());
+  for (const ClanMemberEntry& s : snapshot)
+    if (const char* id = tvStr_Text(&s.userId); id[0] != '\0') kept.push_back({id, s.points});
+  std::stable_sort(kept.begin(), kept.end(), [](const KeptPoints& a, const KeptPoints& b) { return std::strcmp(a.id, b.id) < 0; });
+  return kept;
+}
+const KeptPoints* Find(const std::vector<KeptPoints>& kept, const DynString& userId) {
+  const char* id = tvStr_Text(&userId);
+  if (id[0] == '\0') return nullptr;
+  const auto at = std::lower_bound(kept.begin(), kept.end(), id,
+                                   [](const KeptPoints& k, const char* key) { return std::strcmp(k.id, key) < 0; });
+  return at != kept.end() && std::strcmp(at->id, id) == 0 ? &*at : nullptr;
 }
 
-// A member gained since the snapshot, or is new with a point; ids compared only when both
-// are set.
-bool GainedAny(std::span<const ClanMemberEntry> members, std::span<const ClanMemberEntry> snapshot) {
+// A member gained since the snapshot, or is new with a point.
+bool GainedAny(std::span<const ClanMemberEntry> members, const std::vector<KeptPoints>& kept) {
   for (const ClanMemberEntry& m : members) {
-    const auto kept = std::find_if(snapshot.begin(), snapshot.end(),
-                                   [&m](const ClanMemberEntry& s) { return SameUser(s.userId, m.userId); });
-    if (kept != snapshot.end() ? m.points > kept->points : m.points >= 1) return true;
+    const KeptPoints* k = Find(kept, m.userId);
+    if (k ? m.points > k->points : m.points >= 1) return true;
   }
   return false;
 }
@@ -72,13 +87,13 @@ bool SeasonOver(int32_t currentSeason, int32_t storedSeason) {
   return currentSeason != storedSeason && storedSeason > 0;
 }
 
+// User ids are compared only when both are set.
 bool ClanNews(const NewsInput& in) {
-  if (GainedAny(in.members, in.snapshot)) return true;
+  const std::vector<KeptPoints> kept = SortedSnapshot(in.snapshot);
+  if (GainedAny(in.members, kept)) return true;
   for (const ClanExMemberEntry& ex : in.exMembers)
-    if (std::any_of(in.snapshot.begin(), in.snapshot.end(),
-                    [&ex](const ClanMemberEntry& s) { return SameUser(s.userId, ex.userId); }))
-      return true;
-  return in.currentSeason != in.storedSeason && !in.requested.empty() && GainedAny(in.requested, in.snapshot);
+    if (Find(kept, ex.userId)) return true;
+  return in.currentSeason != in.storedSeason && !in.requested.empty() && GainedAny(in.requested, kept);
 }
 
 int32_t RunningEntry(std::span<const NudgeEntry> entries, int32_t now, int32_t grace) {
