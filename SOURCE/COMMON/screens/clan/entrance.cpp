@@ -600,7 +600,10 @@ void RunEntrance(int32_t id, const void*) {
   PollClanMemberModel();
   if (phase == kPhaseEnter) EnterEntrance(w);
   else if (phase == kPhaseUpdate) UpdateEntrance(w);
-  else if (phase == kPhaseExit) tvObj_Show(kRoot, 0.0f);
+  else if (phase == kPhaseExit) {
+    tvObj_Show(kRoot, 0.0f);
+    tvObj_Show(kSpinner, 0.0f);
+  }
 }
 
 // ---- The stages 2096-2099 ----
