@@ -1,5 +1,5 @@
 // The sample definition's clan welcome reveal: its objects 37503-37564 under the clan
-// overlay's root 37487, and the exit stage 2111 beside the reveal 2110. Under the root, in
+// overlay's root 37487, and the exit stage 2111 beside the reveal 2110 under the overlay 2092. Under the root, in
 // id order: the second ring (a mesh), the spinning mark with the first ring, the spark
 // emitter, the rays (eight, each a turn node > a stretch node > two strip images), then the
 // reveal layer 37542 with the badge group (the sweep arc, both outlines, the two halves with
@@ -17,10 +17,9 @@ namespace {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kState = 7, kEmitter = 10, kMesh = 11,
                   kLayered = 19;
 constexpr uint8_t kNoClass = 0, kStateClass = 1;
-// The overlay's root and what lies between it and the reveal's first id: the entrance's
-// objects. Until the overlay's own file shapes them, a hidden root holds them plain.
+// The overlay's entrance root (clanoverlay.cpp shapes it), which the reveal hangs under.
 constexpr int32_t kOverlayRoot = 37487, kFirst = 37503, kLast = 37564;
-constexpr int32_t kRevealExit = 2111, kRevealExitParent = 1734;  // beside 2110 until the overlay's tree holds both
+constexpr int32_t kRevealExit = 2111, kRevealExitParent = 2092;  // a stage of the overlay, as 2110
 constexpr int32_t kRays = 37508, kRayCount = 8, kRayStride = 4;
 
 struct Shape {
@@ -31,8 +30,6 @@ struct Shape {
 
 std::map<int32_t, Shape> Objects() {
   std::map<int32_t, Shape> m;
-  m[kOverlayRoot] = {0, kXform, false};
-  for (int32_t id = kOverlayRoot + 1; id < kFirst; ++id) m[id] = {kOverlayRoot, kPlain};
   m[37503] = {kOverlayRoot, kMesh};
   m[37504] = {kOverlayRoot, kXform, false};
   m[37505] = {37504, kMesh};
@@ -111,10 +108,8 @@ void AddClanRevealLooks(Definition& d, int32_t font) {
       d.SetSampledCurve(curve, ease);
     }
   constexpr uint32_t kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u, kPale = 0xFFFFFFC8u, kBadge = 0xFF2E5E86u;
-    // The root stands at the canvas's middle for what hangs on it directly (the second
-  // ring, the emitter, the reveal layer).
-  d.Set(clanrevealshape::kOverlayRoot, "x", 960);
-  d.Set(clanrevealshape::kOverlayRoot, "y", 540);
+  // The overlay's centre anchor places the root; the reveal draws on the menus' layer.
+  for (int32_t id = clanrevealshape::kFirst; id <= clanrevealshape::kLast; ++id) d.SetInt(id, "layer", 1);
   d.SetInt(37507, "particleDef", effectobjects::kSparkle);
   // A ray: a strip 60 wide, 400 long, its near end at the turn node.
   for (int32_t i = 0; i < clanrevealshape::kRayCount; ++i) {

@@ -707,6 +707,7 @@ Definition SampleScreen() {
     ClanAreaScreenShape(id, &parent, &type, &scriptClass);
     ClanSettingsShape(id, &parent, &type, &scriptClass, &visible);
     ClanNameEditorShape(id, &parent, &type, &scriptClass, &visible);
+    ClanOverlayShape(id, &parent, &type, &scriptClass, &visible);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
@@ -793,6 +794,7 @@ Definition SampleScreen() {
   AddClanRevealLooks(d, font);
   AddClanSettingsLooks(d, font);
   AddClanCreateLooks(d, font);
+  AddClanOverlayLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -465,6 +465,9 @@ bool ClanAreaScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* sc
 // its objects 35449-35585 (clansettings.cpp).
 bool ClanSettingsShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanSettingsLooks(Definition& d, int32_t font);
+// The clan overlay's states 2092-2109 and its objects 37462-37502 (clanoverlay.cpp).
+bool ClanOverlayShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanOverlayLooks(Definition& d, int32_t font);
 // The tournament card's states and objects with its standings tab and list (ids in
 // tournamentscreens:: and tourrun::sample::), the row colour prototypes 132 and 138 and the
 // tie markers' pulse curve 70.

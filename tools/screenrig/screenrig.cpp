@@ -81,7 +81,8 @@ constexpr TreeRow kTree[] = {
     {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
     {2021, 1732}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
-    {2110, 1732},
+    {2092, 1732}, {2093, 2092}, {2094, 2093}, {2095, 2093}, {2096, 2093}, {2097, 2093}, {2098, 2093}, {2099, 2093},
+    {2109, 2092}, {2110, 2092}, {2111, 2092},  // the clan overlay, its stages and the welcome reveal
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,
@@ -185,6 +186,7 @@ bool Rig::Start() {
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
                     Fixture_Profile, Fixture_Badges, Fixture_ClanEdit})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
   for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});
@@ -204,6 +206,11 @@ bool Rig::Start() {
   gui.PutFloat(kSlideCurve, 72, 0.25f);  // step between samples
   // The rank screens' move, scale, highlight and count curves, evenly as well.
   for (int32_t curve : {50, 63, 65, 67}) {
+    gui.SetType(curve, 13);
+    gui.SetCurve(curve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
+    gui.PutFloat(curve, 72, 0.25f);
+  }
+  for (int32_t curve : Fixture_ClanOverlayCurves()) {
     gui.SetType(curve, 13);
     gui.SetCurve(curve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
     gui.PutFloat(curve, 72, 0.25f);

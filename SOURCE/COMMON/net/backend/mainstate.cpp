@@ -161,6 +161,7 @@ constexpr StateParent kStateParents[] = {
     {1309, 1114}, {1313, 1114}, {1315, 1114},  // the league results' and division change's panels
     {1292, 1114},  // the leaderboards' panel
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
+    {2092, kStateMatchNetwork},  // the clan overlay above both, out of the pop-up layer's closing
     // The front end's bars and side panels beside the screens too, so that they close
     // after the menu root exits: the group 1714, the top bar, the tab bar with its strip,
     // the side panels with their content states, the gem counter.
