@@ -983,7 +983,23 @@ std::vector<Table> ClanTables() {
   return {regions, locations, clanDivisions, divisions, messageTypes, settings};
 }
 
+Table ClanIconsTable() {
+  using namespace clanfix;
+  Table icons{"ClanIcons", {}};
+  for (const ClanIconFix& r : kClanIcons)
+    icons.rows.push_back(MakeRow(r.id, {{"Order", Int(r.order)}, {"Standard", Int(1)}, {"Element", Text(r.element)},
+                                        {"Stroke", Text(r.stroke)}, {"Detail", Text(r.detail)},
+                                        {"ColourSwatch", Text(r.swatch)}, {"ComponentType", Int(r.componentType)}}));
+  return icons;
+}
+
 std::string ClanMainFile() { return SampleMainFileWith(ClanTables()); }
+
+std::string ClanMainFileWithIcons() {
+  std::vector<Table> tables = ClanTables();
+  tables.push_back(ClanIconsTable());
+  return SampleMainFileWith(tables);
+}
 
 Table BallVfxTable(const std::vector<BallVfx>& rows) {
   Table t{"BallVFX", {}};
