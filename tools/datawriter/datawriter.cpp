@@ -527,6 +527,7 @@ std::vector<Table> SampleMainTables() {
                                                {"PriorityOrder", Int(1)}}),
                                    MakeRow(2, {{"ClanDivision", Int(2)}, {"Rank", Int(1)}, {"Badge", Int(2)},
                                                {"PriorityOrder", Int(2)}})}});
+  tables.push_back(ClanIconsTable());
   return tables;
 }
 
@@ -994,12 +995,6 @@ Table ClanIconsTable() {
 }
 
 std::string ClanMainFile() { return SampleMainFileWith(ClanTables()); }
-
-std::string ClanMainFileWithIcons() {
-  std::vector<Table> tables = ClanTables();
-  tables.push_back(ClanIconsTable());
-  return SampleMainFileWith(tables);
-}
 
 Table BallVfxTable(const std::vector<BallVfx>& rows) {
   Table t{"BallVFX", {}};

@@ -191,7 +191,7 @@ constexpr int64_t kJoinDivision = 2;       // Settings 59
 constexpr int64_t kMaxNameChars = 20;      // Settings 61
 constexpr int64_t kNudgeCooldown = 3600;   // Settings 69
 constexpr int64_t kClanTextBase = 9000;
-// ClanIcons: backgrounds (component type 1), foregrounds (2), foreground colours (3) and
+// ClanIcons (the sample's): backgrounds (component type 1), foregrounds (2), foreground colours (3) and
 // background colours (4), each listed by Order (not by id: foreground 5 comes first); the
 // textures are the sample's badge squares.
 struct ClanIconFix {
@@ -220,10 +220,8 @@ inline constexpr ClanIconFix kClanIcons[] = {
 };
 constexpr int64_t kClanIconRows = 14;  // ClanIconRowCount(): the highest id + 1
 }  // namespace clanfix
-// The clan fixture's ClanIcons table.
+// The ClanIcons table of the sample main file (and so of the clan fixture's).
 Table ClanIconsTable();
-// The clan fixture's main file with its ClanIcons table.
-std::string ClanMainFileWithIcons();
 std::vector<Table> ClanTables();
 std::vector<std::pair<int64_t, std::string>> ClanTexts();
 // The sample main file with the clan search fixture's tables in place of its own.

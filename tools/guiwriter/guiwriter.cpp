@@ -705,6 +705,7 @@ Definition SampleScreen() {
     RenamePopupShape(id, &parent, &type, &scriptClass, &visible);
     AccountPopupShape(id, &parent, &type, &scriptClass);
     ClanAreaScreenShape(id, &parent, &type, &scriptClass);
+    ClanComposerShape(id, &parent, &type, &scriptClass, &visible);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
@@ -785,6 +786,7 @@ Definition SampleScreen() {
   AddProfilePopupLooks(d, font);
   AddQrScreenLooks(d, font);
   AddBadgeViewerLooks(d, font);
+  AddClanComposerLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

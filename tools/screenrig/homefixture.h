@@ -64,4 +64,8 @@ constexpr int kFixtureBadgeLogos = 12;
 std::span<const blockfix::ObjectRow> Fixture_Badges();
 std::span<const char* const> Fixture_BadgeTextures();
 std::span<const int32_t> Fixture_BadgeBlocks();
+// The clan badge composer's frame, lists and rows (fixture_clancomposer.cpp); the clan
+// fixture's ClanIcons textures.
+std::span<const blockfix::ObjectRow> Fixture_ClanComposer();
+std::span<const char* const> Fixture_ClanComposerTextures();
 }  // namespace screenrig

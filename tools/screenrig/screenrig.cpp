@@ -79,6 +79,7 @@ constexpr TreeRow kTree[] = {
     // a test reads what a tap opened on the frame after it.
     {1852, 1732}, {1853, 1852}, {1854, 1853}, {1859, 1853}, {1860, 1853}, {1861, 1853},
     {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
+    {2005, 1732}, {2006, 2005},  // the clan badge composer in its panel
     {2021, 1732}, {2110, 1732},
 };
 // Objects the menu states address: shown flags, texts, placements.
@@ -181,7 +182,7 @@ bool Rig::Start() {
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
-                    Fixture_Profile, Fixture_Badges})
+                    Fixture_Profile, Fixture_Badges, Fixture_ClanComposer})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
@@ -217,6 +218,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_AchievementTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_SettingsTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_BadgeTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_ClanComposerTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});

@@ -100,7 +100,7 @@ class ClanComposer : public PopupFixture {
   void SetUp() override {
     Configure();
     PopupFixture::SetUp();
-    const std::string main = datawriter::ClanMainFileWithIcons();
+    const std::string main = datawriter::ClanMainFile();
     ASSERT_TRUE(tvDoc_LoadText(0, main.c_str()));
     LoadClanTables();
     tvDoc_Close(0);
