@@ -128,6 +128,8 @@ inline std::vector<int32_t> pfExtraButtons;
 // Blocks for states a test program needs that its branch may not declare yet (skipped
 // when declared; they take the place of the fixture's own stand-ins).
 inline std::vector<HandlerDecl> pfStandIns;
+// Texture names the definition lists (found by name; nothing loaded).
+inline std::vector<std::string> pfTextures;
 
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
@@ -284,6 +286,7 @@ class PopupFixture : public ::testing::Test {
       d.Add(o.type, o.parent);
     }
     fill(objects.back().id + 1, 0);
+    for (const std::string& t : pfTextures) d.AddTexture(t);
     return d;
   }
 

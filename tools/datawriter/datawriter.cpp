@@ -541,6 +541,7 @@ std::vector<Table> SampleMainTables() {
                                                {"PriorityOrder", Int(1)}}),
                                    MakeRow(2, {{"ClanDivision", Int(2)}, {"Rank", Int(1)}, {"Badge", Int(2)},
                                                {"PriorityOrder", Int(2)}})}});
+  tables.push_back(ClanIconsTable());
   return tables;
 }
 
@@ -997,6 +998,16 @@ std::vector<Table> ClanTables() {
   for (const auto& [id, value] : clanSettings)
     settings.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
   return {regions, locations, clanDivisions, divisions, messageTypes, settings};
+}
+
+Table ClanIconsTable() {
+  using namespace clanfix;
+  Table icons{"ClanIcons", {}};
+  for (const ClanIconFix& r : kClanIcons)
+    icons.rows.push_back(MakeRow(r.id, {{"Order", Int(r.order)}, {"Standard", Int(1)}, {"Element", Text(r.element)},
+                                        {"Stroke", Text(r.stroke)}, {"Detail", Text(r.detail)},
+                                        {"ColourSwatch", Text(r.swatch)}, {"ComponentType", Int(r.componentType)}}));
+  return icons;
 }
 
 std::string ClanMainFile() { return SampleMainFileWith(ClanTables()); }

@@ -199,7 +199,37 @@ constexpr int64_t kMinNameChars = 3;       // Settings 60
 constexpr int64_t kMaxDescriptionChars = 150;  // Settings 64
 constexpr int64_t kNudgeCooldown = 3600;   // Settings 69
 constexpr int64_t kClanTextBase = 9000;
+// ClanIcons (the sample's): backgrounds (component type 1), foregrounds (2), foreground colours (3) and
+// background colours (4), each listed by Order (not by id: foreground 5 comes first); the
+// textures are the sample's badge squares.
+struct ClanIconFix {
+  int64_t id, componentType, order;
+  const char* element;
+  const char* stroke;
+  const char* detail;
+  const char* swatch;  // AARRGGBB
+};
+inline constexpr ClanIconFix kClanIcons[] = {
+    {1, 1, 1, "tex/cache/icons/badges/logo1.png", "tex/cache/icons/badges/ribbontrim1.png", "", "FFFFFFFF"},
+    {2, 1, 2, "tex/cache/icons/badges/logo2.png", "tex/cache/icons/badges/ribbontrim2.png", "", "FFFFFFFF"},
+    {3, 1, 3, "tex/cache/icons/badges/logo3.png", "tex/cache/icons/badges/ribbontrim1.png", "", "FFFFFFFF"},
+    {4, 2, 2, "tex/cache/icons/badges/logo4.png", "tex/cache/icons/badges/logotrim1.png",
+     "tex/cache/icons/badges/stars.png", "FFFFFFFF"},
+    {5, 2, 1, "tex/cache/icons/badges/logo1.png", "tex/cache/icons/badges/logotrim2.png",
+     "tex/cache/icons/badges/stars.png", "FFFFFFFF"},
+    {6, 2, 3, "tex/cache/icons/badges/logo2.png", "tex/cache/icons/badges/logotrim1.png", "", "FFFFFFFF"},
+    {7, 3, 1, "", "", "", "FFE05040"},
+    {8, 3, 2, "", "", "", "FF3A8FD8"},
+    {9, 3, 3, "", "", "", "FFF2C230"},
+    {10, 3, 4, "", "", "", "FF2E9E44"},
+    {11, 4, 1, "", "", "", "FF1C3A56"},
+    {12, 4, 2, "", "", "", "FF7A50C0"},
+    {13, 4, 3, "", "", "", "FFF4F4F4"},
+};
+constexpr int64_t kClanIconRows = 14;  // ClanIconRowCount(): the highest id + 1
 }  // namespace clanfix
+// The ClanIcons table of the sample main file (and so of the clan fixture's).
+Table ClanIconsTable();
 std::vector<Table> ClanTables();
 std::vector<std::pair<int64_t, std::string>> ClanTexts();
 // The sample main file with the clan search fixture's tables in place of its own.

@@ -708,6 +708,7 @@ Definition SampleScreen() {
     ClanSettingsShape(id, &parent, &type, &scriptClass, &visible);
     ClanNameEditorShape(id, &parent, &type, &scriptClass, &visible);
     ClanOverlayShape(id, &parent, &type, &scriptClass, &visible);
+    ClanComposerShape(id, &parent, &type, &scriptClass, &visible);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
@@ -795,6 +796,7 @@ Definition SampleScreen() {
   AddClanSettingsLooks(d, font);
   AddClanCreateLooks(d, font);
   AddClanOverlayLooks(d, font);
+  AddClanComposerLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

@@ -515,6 +515,10 @@ void AddAchievementsPopupLooks(Definition& d, int32_t font);
 // panels, and their objects 29611-29809 and 29989-30225 (settingspopups.cpp).
 bool SettingsPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddSettingsPopupLooks(Definition& d, int32_t font);
+// The clan badge composer's panel 2005 and pop-up 2006 (states) and its objects
+// 35589-36014 (clancomposer.cpp).
+bool ClanComposerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanComposerLooks(Definition& d, int32_t font);
 // The profile pop-ups' panels and states 1740/1741, 1756/1757, 1760/1761 and their element
 // block 29031-29201 (profilepopups.cpp).
 bool ProfilePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

@@ -76,4 +76,8 @@ std::span<const int32_t> Fixture_BadgeBlocks();
 std::span<const blockfix::ObjectRow> Fixture_ClanEdit();
 std::span<const int32_t> Fixture_ClanEditBlocks();
 void ClanEdit_StandInDecls(std::vector<HandlerDecl>& all);
+// The clan badge composer's frame, lists and rows (fixture_clancomposer.cpp); the clan
+// fixture's ClanIcons textures.
+std::span<const blockfix::ObjectRow> Fixture_ClanComposer();
+std::span<const char* const> Fixture_ClanComposerTextures();
 }  // namespace screenrig

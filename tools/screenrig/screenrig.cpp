@@ -79,6 +79,7 @@ constexpr TreeRow kTree[] = {
     // a test reads what a tap opened on the frame after it.
     {1852, 1732}, {1853, 1852}, {1854, 1853}, {1859, 1853}, {1860, 1853}, {1861, 1853},
     {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
+    {2005, 1732}, {2006, 2005},  // the clan badge composer in its panel
     {2021, 1732}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
     {2092, 1732}, {2093, 2092}, {2094, 2093}, {2095, 2093}, {2096, 2093}, {2097, 2093}, {2098, 2093}, {2099, 2093},
@@ -184,7 +185,7 @@ bool Rig::Start() {
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_ClanCreate, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
-                    Fixture_Profile, Fixture_Badges, Fixture_ClanEdit})
+                    Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
@@ -226,6 +227,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_AchievementTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_SettingsTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_BadgeTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_ClanComposerTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
