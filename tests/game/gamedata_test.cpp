@@ -1049,7 +1049,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
     uint64_t digest;
   };
   std::vector<Case> cases = {
-      {"sample main file", datawriter::SampleMainFile(), 0xa9c00c5f481d0f7bull},  // with the golden-shot rings, league divisions, achievements, badges, the name limits and the clan price, lengths and icons
+      {"sample main file", datawriter::SampleMainFile(), 0x4472dd188e6f17b7ull},  // with the golden-shot rings, league divisions, achievements, badges, the name limits and the clan price, lengths and icons
       {"sample language", datawriter::SampleLanguage(), 0xa8dc4e2d2b2e059full},
       {"sample globals", datawriter::SampleGlobals(), 0x557135903ae8dfull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},

@@ -10,8 +10,8 @@
 
 namespace guiwriter {
 namespace clancreatelooks {
-constexpr uint8_t kCcPlain = 1, kCcXform = 2, kCcImage = 3, kCcText = 4, kCcTouch = 5, kCcState = 7;
-constexpr uint8_t kCcNoClass = 0, kCcStateClass = 1, kCcButton = 2, kCcElement = 3;
+constexpr uint8_t kCrPlain = 1, kCrXform = 2, kCrImage = 3, kCrText = 4, kCrTouch = 5, kCrState = 7;
+constexpr uint8_t kCrNoClass = 0, kCrStateClass = 1, kCrButton = 2, kCrElement = 3;
 constexpr int32_t kScreen = 1637, kCornerPanel = 1636, kRootButton = 22665, kPanel = 22732, kLast = 22840;
 constexpr int32_t kBackdrop = 22733, kPreviewFrame = 22747, kCreateFace = 22834;
 constexpr int32_t kTexts[] = {22736, 22741, 22743, 22745, 22755, 22757, 22766, 22769, 22775, 22780,
@@ -30,20 +30,20 @@ bool In(const List& list, int32_t id) {
 bool ClanCreateShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
   using namespace clancreatelooks;
   if (id == kScreen) {
-    *parent = kCornerPanel, *type = kCcState, *scriptClass = kCcStateClass, *visible = true;
+    *parent = kCornerPanel, *type = kCrState, *scriptClass = kCrStateClass, *visible = true;
     return true;
   }
   if (id == kRootButton) {
-    *parent = 0, *type = kCcTouch, *scriptClass = kCcButton, *visible = false;  // the clan area shows it
+    *parent = 0, *type = kCrTouch, *scriptClass = kCrButton, *visible = false;  // the clan area shows it
     return true;
   }
   if (id < kPanel || id > kLast) return false;
   *parent = id == kPanel ? 0 : kPanel;
-  *type = id == kPanel || id == 22746 ? kCcXform : kCcPlain;
-  *scriptClass = kCcNoClass;
-  if (In(kImages, id)) *type = kCcImage;
-  if (In(kTexts, id)) *type = kCcText, *scriptClass = kCcElement;
-  if (In(kButtons, id)) *type = kCcTouch, *scriptClass = kCcButton;
+  *type = id == kPanel || id == 22746 ? kCrXform : kCrPlain;
+  *scriptClass = kCrNoClass;
+  if (In(kImages, id)) *type = kCrImage;
+  if (In(kTexts, id)) *type = kCrText, *scriptClass = kCrElement;
+  if (In(kButtons, id)) *type = kCrTouch, *scriptClass = kCrButton;
   *visible = id != kPanel;  // the screen shows its panel
   return true;
 }

@@ -33,7 +33,7 @@ constexpr CoObject kCoObjects[] = {
     {37492, 37489, kCoPlain},     {37493, 37489, kCoPlain},     {37494, 37489, kCoXform},
     {37495, 37494, kCoLayered},   {37496, 37495, kCoXform},     {37497, 37495, kCoXform},
     {37498, 37495, kCoXform},     {37499, 37495, kCoText},      {37500, 37487, kCoXform},
-    {37501, 37500, kCoImage},     {37502, 37462, kCoPlain},
+    {37501, 37500, kCoImage},     {37502, 37462, kCoXform},
 };
 static_assert(sizeof(kCoObjects) / sizeof(kCoObjects[0]) == kCoLast - kCoFirst + 1);
 // Shown only by their states or steps.

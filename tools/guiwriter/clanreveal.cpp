@@ -1,5 +1,5 @@
 // The sample definition's clan welcome reveal: its objects 37503-37564 under the clan
-// overlay's root 37487, and the exit stage 2111 beside the reveal 2110 under the overlay 2092. Under the root, in
+// overlay's holder 37502, and the exit stage 2111 beside the reveal 2110 under the overlay 2092. Under the root, in
 // id order: the second ring (a mesh), the spinning mark with the first ring, the spark
 // emitter, the rays (eight, each a turn node > a stretch node > two strip images), then the
 // reveal layer 37542 with the badge group (the sweep arc, both outlines, the two halves with
@@ -17,8 +17,9 @@ namespace {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kState = 7, kEmitter = 10, kMesh = 11,
                   kLayered = 19;
 constexpr uint8_t kNoClass = 0, kStateClass = 1;
-// The overlay's entrance root (clanoverlay.cpp shapes it), which the reveal hangs under.
-constexpr int32_t kOverlayRoot = 37487, kFirst = 37503, kLast = 37564;
+// The holder the overlay keeps for the reveal (clanoverlay.cpp shapes it), which the
+// reveal's objects hang under.
+constexpr int32_t kOverlayRoot = 37502, kFirst = 37503, kLast = 37564;
 constexpr int32_t kRevealExit = 2111, kRevealExitParent = 2092;  // a stage of the overlay, as 2110
 constexpr int32_t kRays = 37508, kRayCount = 8, kRayStride = 4;
 
@@ -108,7 +109,9 @@ void AddClanRevealLooks(Definition& d, int32_t font) {
       d.SetSampledCurve(curve, ease);
     }
   constexpr uint32_t kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u, kPale = 0xFFFFFFC8u, kBadge = 0xFF2E5E86u;
-  // The overlay's centre anchor places the root; the reveal draws on the menus' layer.
+  // The holder stands at the canvas's middle; the reveal draws on the menus' layer.
+  d.Set(clanrevealshape::kOverlayRoot, "x", 960);
+  d.Set(clanrevealshape::kOverlayRoot, "y", 540);
   for (int32_t id = clanrevealshape::kFirst; id <= clanrevealshape::kLast; ++id) d.SetInt(id, "layer", 1);
   d.SetInt(37507, "particleDef", effectobjects::kSparkle);
   // A ray: a strip 60 wide, 400 long, its near end at the turn node.

@@ -729,10 +729,6 @@ Definition SampleScreen() {
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
-    // So do the clan pop-ups' and the clan overlay's roots, whose ids lie past that range.
-    constexpr int32_t kClanMenuRoots[] = {35449, 35589, 37279, 37336, 37462};
-    if (parent == 0 && std::find(std::begin(kClanMenuRoots), std::end(kClanMenuRoots), id) != std::end(kClanMenuRoots))
-      parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
     const bool perFrame = id == kRootState || id == kScript || id == 6 || id == 7;
     if (d.Add(type, parent, perFrame ? 0x02 : 0) != id)

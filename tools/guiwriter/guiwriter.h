@@ -403,9 +403,10 @@ void AddModalLayerLooks(Definition& d, int32_t font);
 // and the top bar with its coin and gem counters. The bar's state places its root.
 namespace frontend {
 // The ids the menus' root takes in after the home layer's: the overlay, the tab bar, the
-// pop-up layer and the club pop-ups, and the objects between them (drawn on layer 1 by the
+// pop-up layer, the club pop-ups and the clan pop-ups and overlay, and the objects between
+// them (drawn on layer 1 by the
 // menus' canvas view).
-constexpr int32_t kFirstMenuId = 7842, kLastMenuId = 34422;
+constexpr int32_t kFirstMenuId = 7842, kLastMenuId = 37564;
 constexpr int32_t kBarGroup = 27781, kBarRoot = 27782, kBarSlide = 27783, kBarBand = 27785;
 constexpr int32_t kCoinGroup = 27786, kCoinPlate = 27787, kCoinText = 27789, kCoinAdd = 27791, kCoinIcon = 27798,
                   kCoinGlow = 27800;

@@ -15,10 +15,9 @@ using blockfix::Role;
 constexpr uint8_t kPlain = 1, kXform = 2, kText = 4, kTouch = 5;
 constexpr int32_t kNameRoot = 37279, kNameBody = 37281, kDescRoot = 37336;
 
+// The create screen's name, description and counter are its own fixture's
+// (fixture_clancreate.cpp).
 constexpr ObjectRow kRows[] = {
-    {.id = 22741, .type = kText},
-    {.id = 22780, .type = kText},
-    {.id = 22783, .type = kText},
     {.id = 35480, .type = kText},
     {.id = 35521, .type = kText},
     {.id = 35524, .type = kText},

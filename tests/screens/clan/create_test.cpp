@@ -11,6 +11,7 @@
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
 #include "game/data/user.h"
+#include "gui/state.h"
 #include "gui/button.h"
 #include "blockfix/minigui.h"
 #include "game/data/rootstate.h"
@@ -63,6 +64,9 @@ class CreateClanScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(rig_.Start());
+    // The main state hangs the clan overlay, whose reveal a founding enters, beside the
+    // pop-up layer (the rig's id order cannot).
+    tvState_AttachToParent(cs::kClanOverlay, 1031);
     const std::string main = datawriter::ClanMainFile();
     ASSERT_TRUE(tvDoc_LoadText(0, main.c_str()));
     LoadClanTables();

@@ -93,11 +93,11 @@ int32_t ClampLevel(int32_t level) {
   return n < 1 ? level : std::clamp(level, 1, n);
 }
 
-// An icon id of a component type's list; the list's first for an id the list does not
-// hold (an empty list has nothing to take it into: the id stays).
-int32_t InList(int32_t componentType, int32_t id) {
+// An icon id that is a ClanIcons row stays as the clan has it (the badge draws any row);
+// another takes the first of its component type's list (an empty list leaves it).
+int32_t InRows(int32_t componentType, int32_t id) {
   const auto list = ClanIconComponents(componentType);
-  if (list.empty() || std::find(list.begin(), list.end(), id) != list.end()) return id;
+  if (list.empty() || (id >= 1 && id < ClanIconRowCount())) return id;
   return list.front();
 }
 int32_t FirstOf(int32_t componentType) {
@@ -312,10 +312,10 @@ void LoadClanSettings(ClanSettingsForm& f, const UserClanInfo& c) {
     f.joinType = 1;
   } else {
     f.minimumLevel = ClampLevel(f.minimumLevel);
-    f.background = InList(1, c.bg);
-    f.foreground = InList(2, c.fg);
-    f.backgroundColour = InList(4, c.bgc);
-    f.foregroundColour = InList(3, c.fgc);
+    f.background = InRows(1, c.bg);
+    f.foreground = InRows(2, c.fg);
+    f.backgroundColour = InRows(4, c.bgc);
+    f.foregroundColour = InRows(3, c.fgc);
     f.stroke = c.st;
     const bool regionOnly = c.location <= 0 && c.region > 0;
     f.placeKind = regionOnly ? 0 : 1;
