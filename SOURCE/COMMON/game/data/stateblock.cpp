@@ -5,6 +5,7 @@
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
+#include "gui/objhelp.h"
 #include "gui/objrecord.h"
 
 float stateblock::Global(int32_t id) {
@@ -29,4 +30,14 @@ void stateblock::Text(int32_t object, int32_t textId) { tvObj_SetText(object, tv
 void stateblock::TextIfText(int32_t object, int32_t textId) {
   const GuiObject* o = tvGui_Object(object);
   if (o && o->type == kObjText) Text(object, textId);
+}
+
+void stateblock::SetTextIfText(int32_t object, const char* text) {
+  const GuiObject* o = tvGui_Object(object);
+  if (o && o->type == kObjText) tvObj_SetText(object, text ? text : "", 0);
+}
+
+void stateblock::SetTextColourIfText(int32_t object, uint32_t colour) {
+  const GuiObject* o = tvGui_Object(object);
+  if (o && o->type == kObjText) tvObj_SetTextColour(object, colour);
 }

@@ -36,4 +36,8 @@ void RequestPopup(int32_t popup);
 void Text(int32_t object, int32_t textId);
 // The same, quietly leaving an object that is not a text alone.
 void TextIfText(int32_t object, int32_t textId);
+// Outside text (null as "") into a text object, and a text object's colour; an object that
+// is not a text is left alone.
+void SetTextIfText(int32_t object, const char* text);
+void SetTextColourIfText(int32_t object, uint32_t colour);
 }  // namespace stateblock

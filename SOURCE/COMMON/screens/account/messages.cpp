@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/str.h"
+#include "game/data/stateblock.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
@@ -40,10 +41,6 @@ constexpr MessageRow kRows[] = {
 static_assert(std::size(kRows) == kLastState - kFirstState + 1, "one row a state");
 
 // Texts go only to text elements: an update pack decides what an id is.
-void MbText(int32_t object, const char* text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, text, 0);
-}
 
 bool MbClicked(int32_t id) {
   const int32_t* b = tvHandler_StateAtLeast(id, kButtonStateWords);
@@ -52,17 +49,17 @@ bool MbClicked(int32_t id) {
 
 void MbEnter(const MessageRow& row) {
   tvObj_Show(kRoot, 1.0f);
-  if (row.title > 0) MbText(kTitle, tvGameText(row.title));
+  if (row.title > 0) stateblock::SetTextIfText(kTitle, tvGameText(row.title));
   if (row.state == kPopupDownloadFailedId) {
     char text[512];
     // The pack sizes the block: the code word is read only when it holds it.
     const int32_t* w = tvHandler_StateAtLeast(tvHandler_CurrentId(), kErrorCodeWord + 1);
     MessageBox_ErrorText(w ? w[kErrorCodeWord] : 0, text);
-    MbText(kMessage, text);
+    stateblock::SetTextIfText(kMessage, text);
   } else if (row.message > 0) {
-    MbText(kMessage, tvGameText(row.message));
+    stateblock::SetTextIfText(kMessage, tvGameText(row.message));
   }
-  MbText(kCaption, tvGameText(kOk));
+  stateblock::SetTextIfText(kCaption, tvGameText(kOk));
   tvObj_Show(kSecondGroup, row.second ? 1.0f : 0.0f);
   if (row.panelHeight > 0 && tvGui_Object(kPanel)) {
     tvPlace_SetHeight(kPanel, row.panelHeight);

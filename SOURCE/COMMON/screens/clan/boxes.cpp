@@ -77,10 +77,6 @@ constexpr ClanBoxRow kRows[] = {
 };
 
 // Texts go only to text elements: an update pack decides what an id is.
-void BoxText(int32_t object, const char* text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, text ? text : "", 0);
-}
 void SetY(int32_t object, float y) {
   if (y != kKeep) tvPlace_SetY(object, y);
 }
@@ -178,20 +174,20 @@ bool Remaining(const ClanBoxRow& row, int32_t* w, int32_t now, bool entering, in
 void RenderCountdown(const ClanBoxRow& row, int32_t left) {
   char text[1024];
   tvStr_Format(text, tvGameText(row.body), FormatDurationText(left, 3));
-  BoxText(kBody, text);
+  stateblock::SetTextIfText(kBody, text);
 }
 
 void Body(const ClanBoxRow& row, int32_t* w) {
   char text[1024];
   switch (row.form) {
-    case BodyForm::kText: BoxText(kBody, tvGameText(row.body)); break;
+    case BodyForm::kText: stateblock::SetTextIfText(kBody, tvGameText(row.body)); break;
     case BodyForm::kSetting50:
       tvStr_Format(text, tvGameText(row.body), tvMath_Truncate(tvSetting(50)));
-      BoxText(kBody, text);
+      stateblock::SetTextIfText(kBody, text);
       break;
     case BodyForm::kHeldName:
       tvStr_Format(text, tvGameText(row.body), tvStr_Text(Dyn(w, kHeldNameWord)));
-      BoxText(kBody, text);
+      stateblock::SetTextIfText(kBody, text);
       break;
     case BodyForm::kCountdown: break;  // rendered with its time
   }
@@ -214,11 +210,11 @@ void Enter(const ClanBoxRow& row, int32_t* w) {
     tvObj_Show(kRightRow, 0.0f);
   }
   tvObj_Show(kSpare, row.spareText ? 1.0f : 0.0f);
-  if (row.spareText) BoxText(kSpareText, tvGameText(row.spareText));
+  if (row.spareText) stateblock::SetTextIfText(kSpareText, tvGameText(row.spareText));
   SetY(kSpare, row.spareY);
-  BoxText(kTitle, tvGameText(row.title));
+  stateblock::SetTextIfText(kTitle, tvGameText(row.title));
   Body(row, w);
-  BoxText(kOneLabel, tvGameText(row.label));
+  stateblock::SetTextIfText(kOneLabel, tvGameText(row.label));
   SetY(kTitleHolder, row.titleY);
   SetY(kOneRow, row.rowY);
   SetHeight(kBody, row.bodyHeight);
@@ -313,11 +309,11 @@ void RunClanInviteConfirm(int32_t id, const void*) {
     tvObj_Show(kRightRow, 1.0f);
     tvPlace_SetY(kLeftRow, 240.0f);
     tvPlace_SetY(kRightRow, 240.0f);
-    BoxText(kTitle, tvGameText(1911));
+    stateblock::SetTextIfText(kTitle, tvGameText(1911));
     tvStr_Format(text, tvGameText(2362), tvStr_Text(Dyn(w, kInviteNameWord)));
-    BoxText(kBody, text);
-    BoxText(kLeftLabel, tvGameText(1881));
-    BoxText(kRightLabel, tvGameText(1880));
+    stateblock::SetTextIfText(kBody, text);
+    stateblock::SetTextIfText(kLeftLabel, tvGameText(1881));
+    stateblock::SetTextIfText(kRightLabel, tvGameText(1880));
     tvPlace_SetY(kTitleHolder, -13.0f);
     tvPlace_SetHeight(kFrame, 550.0f);
     OpenClanChatIfAllowed();

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "gui/tween.h"
+#include "net/backend/clans.h"
 
 // The two forms of a clan's settings: the new clan being founded (the block of the create
 // screen 1637) and the settings of the player's clan being edited (the block of 2040). The
@@ -46,3 +47,16 @@ static_assert(sizeof(ClanSettingsForm) == 5 * 4 + 768 + 8 * 4 + 36 + 8);
 // laid the blocks out.
 NewClanForm* NewClanFormBlock();
 ClanSettingsForm* ClanSettingsFormBlock();
+
+// The rules and the look of either form into the request that Create or UpdateSettings
+// sends (the two forms name them alike).
+template <class Form>
+void CopyClanFormLook(const Form& f, ClanSettingsRequest& r) {
+  r.joinType = f.joinType;
+  r.minimumLevel = f.minimumLevel;
+  r.foreground = f.foreground;
+  r.background = f.background;
+  r.foregroundColour = f.foregroundColour;
+  r.backgroundColour = f.backgroundColour;
+  r.stroke = f.stroke;
+}

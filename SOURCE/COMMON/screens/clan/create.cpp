@@ -321,13 +321,7 @@ std::optional<ClanSettingsRequest> CreateRequest(const NewClanForm& f) {
     tvLog_Printf("clan create: place kind %d is neither region nor location, nothing sent", f.placeKind);
     return std::nullopt;
   }
-  r.joinType = f.joinType;
-  r.minimumLevel = f.minimumLevel;
-  r.foreground = f.foreground;
-  r.background = f.background;
-  r.foregroundColour = f.foregroundColour;
-  r.backgroundColour = f.backgroundColour;
-  r.stroke = f.stroke;
+  CopyClanFormLook(f, r);
   return r;
 }
 

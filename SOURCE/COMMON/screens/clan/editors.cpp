@@ -112,14 +112,6 @@ int32_t SettingInt(int32_t row) { return static_cast<int32_t>(tvSetting(row)); }
 bool TextAlignRight() { return static_cast<int32_t>(tvStrLanguageIndex) == 9; }
 bool InClan() { return tvUserClan.inClan != 0; }
 
-void SetText(int32_t object, const char* text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, text ? text : "", 0);
-}
-void SetColour(int32_t object, uint32_t colour) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetTextColour(object, colour);
-}
 void CopyColours(int32_t object, int32_t proto) {
   const GuiObject* o = tvGui_Object(object);
   const GuiObject* p = tvGui_Object(proto);
@@ -141,7 +133,7 @@ std::span<char> TextOf(int32_t* w, int32_t word, size_t bytes) {
 void ShowCount(int32_t object, int32_t count, int32_t most) {
   char line[32];
   tvStr_Format(line, "%i/%i", count, most);
-  SetText(object, line);
+  stateblock::SetTextIfText(object, line);
 }
 
 // The shared frame's window: the position steps toward its full time, or toward 0 while
@@ -266,7 +258,7 @@ void EditorEnter(int32_t* w) {
   w[kLength] = tvStr_CountChars(text.data());
   ShowText(kTitle, 2352);
   ShowText(kPlaceholder, 2627);
-  SetColour(kPlaceholder, kPlaceholderColour);
+  stateblock::SetTextColourIfText(kPlaceholder, kPlaceholderColour);
   ShowText(kOkText, 2459);
   ShowText(kBody, 2353);
   tvPlace_SetY(37299, -90.0f);
@@ -276,9 +268,9 @@ void EditorEnter(int32_t* w) {
   if (tvGui_Object(37326)) tvObj_SetScale(37326, 1.0f, 1.0f, 1.0f);
   for (int32_t o : {kNameRow, kSpinner})
     if (tvGui_Object(o)) tvObj_SetScale(o, 0.0f, 0.0f, 0.0f);
-  SetText(kFieldText, text.data());
-  SetColour(kFieldText, w[kRed] ? kRedColour : kTextColour);
-  SetText(kHelp, "?");
+  stateblock::SetTextIfText(kFieldText, text.data());
+  stateblock::SetTextColourIfText(kFieldText, w[kRed] ? kRedColour : kTextColour);
+  stateblock::SetTextIfText(kHelp, "?");
   w[kNext] = w[kClosing] = w[kEditing] = 0;
   StartFrame(w, kPosition, kProgress);
   SetButton(kField, kBtnPressed, 1);  // the entry opens at once
@@ -305,8 +297,8 @@ void EditorUpdate(int32_t* w) {
   const bool allowed = NameAllowed(text.data(), w[kLength]);
   SetButton(kOk, kBtnBlocked, allowed ? 0 : 1);
   if (allowed && std::strcmp(text.data(), tvStr_Text(&tvUser.name)) != 0) w[kRed] = 0;
-  SetText(kFieldText, text.data());
-  SetColour(kFieldText, w[kRed] ? kRedColour : kTextColour);
+  stateblock::SetTextIfText(kFieldText, text.data());
+  stateblock::SetTextColourIfText(kFieldText, w[kRed] ? kRedColour : kTextColour);
   if (Clicked(kCancel)) {
     CloseKeyboard(w, kEditing);
     Close();
@@ -342,8 +334,8 @@ void ShowAcceptedName() {
   tvStr_SafeCopy({name, kNameBytes}, EditedName());
   CutClanText({name, kNameBytes}, SettingInt(kLongestSetting));
   const int32_t shown = InClan() ? kSettingsName : kCreateName;
-  SetText(shown, name);
-  SetColour(shown, kTextColour);
+  stateblock::SetTextIfText(shown, name);
+  stateblock::SetTextColourIfText(shown, kTextColour);
   MarkRefresh();
 }
 
@@ -360,7 +352,7 @@ void ShowRenameCost() {
   const char* label = tvGameText(2273);
   char line[512];
   tvStr_Format(line, "%s: %i%s", label ? label : "", cost, GemIconMarkup() ? GemIconMarkup() : "");
-  SetText(kSettingsCost, line);
+  stateblock::SetTextIfText(kSettingsCost, line);
   CopyColours(kSettingsCost, static_cast<int64_t>(cost) > tvUser.gems ? kCostDearProto : kCostFineProto);
 }
 
@@ -477,7 +469,7 @@ void RejectedEnter(int32_t* w) {
   const int32_t free = st ? st->nameFree : 1, clean = st ? st->nameClean : 1;
   ShowText(kBody, free == 0 ? 2354 : clean == 1 ? 90 : 2355);
   Scale(kSpinner, 0.0f);
-  SetText(kNameBox, MarkProfaneWords(EditedName(), ClanProfanityWords()).c_str());
+  stateblock::SetTextIfText(kNameBox, MarkProfaneWords(EditedName(), ClanProfanityWords()).c_str());
 }
 
 void RunBox(int32_t id, bool rejected) {
@@ -538,12 +530,12 @@ void DescriptionEnter(int32_t* w) {
   w[kDescMax] = SettingInt(kDescriptionSetting);
   CutClanText(text, w[kDescMax]);
   ShowText(kDescPlaceholder, 2628);
-  SetColour(kDescPlaceholder, kPlaceholderColour);
+  stateblock::SetTextColourIfText(kDescPlaceholder, kPlaceholderColour);
   w[kDescEditing] = 0;
   w[kDescCount] = tvStr_CountChars(text.data());
   ShowCount(kDescCounter, w[kDescCount], w[kDescMax]);
   ShowText(kDescOkText, 2459);
-  SetText(kDescText, text.data());
+  stateblock::SetTextIfText(kDescText, text.data());
   if (TextAlignRight() && tvGui_Object(kDescText) && tvGui_Object(kDescText)->type == kObjText)
     tvObj_SetTextAlign(kDescText, 2, 0);
   SetButton(kDescField, kBtnPressed, 1);  // the entry opens at once
@@ -562,16 +554,16 @@ void DescriptionOk(int32_t* w) {
       tvStr_SafeCopy(f->description, text.data());
       f->refresh = 1;
     }
-    SetText(kSettingsDescription, text.data());
-    SetColour(kSettingsDescription, kTextColour);
+    stateblock::SetTextIfText(kSettingsDescription, text.data());
+    stateblock::SetTextColourIfText(kSettingsDescription, kTextColour);
     ShowCount(kSettingsCounter, count, w[kDescMax]);
   } else {
     if (NewClanForm* f = NewClanFormBlock()) {
       tvStr_SafeCopy(f->description, text.data());
       f->refresh = 1;
     }
-    SetText(kCreateDescription, text.data());
-    SetColour(kCreateDescription, kTextColour);
+    stateblock::SetTextIfText(kCreateDescription, text.data());
+    stateblock::SetTextColourIfText(kCreateDescription, kTextColour);
     ShowCount(kCreateCounter, count, w[kDescMax]);
   }
   Close();
@@ -602,7 +594,7 @@ void DescriptionUpdate(int32_t* w) {
   CutClanText(text, w[kDescMax]);
   w[kDescCount] = tvStr_CountChars(text.data());
   ShowCount(kDescCounter, w[kDescCount], w[kDescMax]);
-  SetText(kDescText, text.data());
+  stateblock::SetTextIfText(kDescText, text.data());
   tvObj_Show(kDescPlaceholder, w[kDescEditing] == 0 && text[0] == 0 ? 1.0f : 0.0f);
 }
 
@@ -622,7 +614,7 @@ void RunClanDescriptionEditor(int32_t id, const void*) {
 // ---- the panels ----
 
 void NamePanelStep(const PanelRow&, int32_t*, int32_t phase) {
-  if (phase == kPhaseEnter) SetText(kHelp, "?");
+  if (phase == kPhaseEnter) stateblock::SetTextIfText(kHelp, "?");
   if (phase != kPhaseUpdate) return;
   int32_t* e = Editor();
   const bool held = e && e[kEditing] != 0 && ButtonWord(kHelp, kBtnPressed) != 0;

@@ -61,11 +61,7 @@ constexpr Label kLabels[] = {{35470, 2269}, {35475, 2270}, {35486, 2271}, {35498
                              {35496, 2489}, {35507, 310},  {35528, 2266}, {35551, 2374}};
 
 // Texts go only to text elements: an update pack decides what an id is.
-void SetText(int32_t object, const char* text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, text ? text : "", 0);
-}
-void SetGameText(int32_t object, int32_t text) { SetText(object, tvGameText(text)); }
+void SetGameText(int32_t object, int32_t text) { stateblock::SetTextIfText(object, tvGameText(text)); }
 
 int32_t SettingInt(int32_t id) {
   const float v = tvSetting(id);
@@ -108,7 +104,7 @@ int32_t FirstOf(int32_t componentType) {
 void ShowCount(const ClanSettingsForm& f) {
   char text[64];
   std::snprintf(text, sizeof text, "%d/%d", tvStr_CountChars(f.description), SettingInt(kDescriptionSetting));
-  SetText(kDescriptionCount, text);
+  stateblock::SetTextIfText(kDescriptionCount, text);
 }
 
 void ShowJoinType(const ClanSettingsForm& f) {
@@ -136,7 +132,7 @@ void Display(ClanSettingsForm& f) {
     tvObj_SetPosY(kCostBar, kBarHiddenY);
   }
   f.refresh = 0;
-  SetText(kGems, FormatNumberWithSeparators(tvUser.gems));
+  stateblock::SetTextIfText(kGems, FormatNumberWithSeparators(tvUser.gems));
   const bool rename = CanRename();
   tvObj_Show(kNameGroup, rename ? 1.0f : 0.0f);
   tvObj_Show(kNameReadOnly, rename ? 0.0f : 1.0f);
@@ -144,11 +140,11 @@ void Display(ClanSettingsForm& f) {
   clansearch::ShowClanPlace(kPlaceText, kPlaceFlag, f.place, f.placeKind == 1 ? 1 : 0);
   ShowJoinType(f);
   ShowLevel(f);
-  SetText(kNameText, f.name);
-  SetText(kNameReadOnlyText, f.name);
+  stateblock::SetTextIfText(kNameText, f.name);
+  stateblock::SetTextIfText(kNameReadOnlyText, f.name);
   ShowPlaceholder(kNamePlaceholder);
   ShowPlaceholder(kDescriptionPlaceholder);
-  SetText(kDescriptionText, f.description);
+  stateblock::SetTextIfText(kDescriptionText, f.description);
   if (GuiObject* o = tvGui_Object(kDescriptionText); o && o->type == kObjText) {
     const bool right = static_cast<int32_t>(tvStrLanguageIndex) == kRightAlignedLanguage;
     tvObj_SetTextAlign(kDescriptionText, right ? 2u : 0u, std::min<uint32_t>(2u, tvGui_Bytes(o)[appearfield::kTextAlignV]));
@@ -284,13 +280,7 @@ ClanSettingsRequest SettingsRequest(const ClanSettingsForm& f) {
   const auto locations = ClanLocationRows();
   if (r.placeKind == 1 && f.place >= 1 && f.place < static_cast<int32_t>(locations.size()))
     r.region = locations[static_cast<size_t>(f.place)].region;
-  r.joinType = f.joinType;
-  r.minimumLevel = f.minimumLevel;
-  r.foreground = f.foreground;
-  r.background = f.background;
-  r.foregroundColour = f.foregroundColour;
-  r.backgroundColour = f.backgroundColour;
-  r.stroke = f.stroke;
+  CopyClanFormLook(f, r);
   return r;
 }
 

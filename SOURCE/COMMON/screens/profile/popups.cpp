@@ -86,11 +86,7 @@ constexpr StatRowDesc kStatTable[kStatRows] = {
 constexpr int32_t kDriveUnitText = 709;
 
 // Texts go only to text elements: an update pack decides what an id is.
-void Text(int32_t object, const char* text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, text ? text : "", 0);
-}
-void GameText(int32_t object, int32_t id) { Text(object, tvGameText(id)); }
+void GameText(int32_t object, int32_t id) { stateblock::SetTextIfText(object, tvGameText(id)); }
 // A player's name from outside: shown as text, cut at a whole character.
 void NameText(int32_t object, const char* name) {
   char cut[kNameBytes];
@@ -98,7 +94,7 @@ void NameText(int32_t object, const char* name) {
   const size_t n = tvUtf8_WholePrefix(text, std::min(std::strlen(text), sizeof cut - 1));
   std::memcpy(cut, text, n);
   cut[n] = '\0';
-  Text(object, cut);
+  stateblock::SetTextIfText(object, cut);
 }
 void Show(int32_t object, bool on) { tvObj_Show(object, on ? 1.0f : 0.0f); }
 void SetButton(int32_t button, int32_t block, int32_t look) {
@@ -126,7 +122,7 @@ size_t Len(const char* s) { return s ? std::strlen(s) : 0; }
 void CoinsText(int32_t object, int64_t coins) {
   char text[128];
   tvStr_Format(std::span<char>(text), "%s%s", FormatNumberWithSeparators(coins), CoinIconMarkup());
-  Text(object, text);
+  stateblock::SetTextIfText(object, text);
 }
 
 // The user's current division; 1 without a league entry.
@@ -238,7 +234,7 @@ void EnterOwn() {
   GameText(kAchievementsCaption, 411);
   SetDivisionRibbon(kRibbon, OwnDivision());
   SetObjectTextInt(kTrophies, tvUser.totalTrophies);
-  Text(kSpareText, "");
+  stateblock::SetTextIfText(kSpareText, "");
   NameText(kName, tvStr_Text(&tvUser.name));
   GameText(kCoinsLabel, 2284);
   CoinsText(kCoinsValue, tvUser.coins);
@@ -323,8 +319,8 @@ void EnterOther(int32_t popup) {
   ProfileStats_ShowLabels();
   GameText(kActionLabel, 2369);
   GameText(kStatTable[kStatTotEarn].label, 18);
-  for (const StatRowDesc& r : kStatTable) Text(r.value, "");
-  for (int32_t id : {kTrophies, kSpareText, kCoinsLabel, kClanName}) Text(id, "");
+  for (const StatRowDesc& r : kStatTable) stateblock::SetTextIfText(r.value, "");
+  for (int32_t id : {kTrophies, kSpareText, kCoinsLabel, kClanName}) stateblock::SetTextIfText(id, "");
   ShowDefaultProfilePicture(kPicture);
   const ClanLook none{};
   ShowClanBadge(kClanBadge, &none, 1.0f, 0);
@@ -360,7 +356,7 @@ void FillOther(const OtherPlayer& p, int32_t pictureCell) {
   SetObjectTextInt(kTrophies, p.trophies);
   NameText(kName, p.name);
   ShowPicture(p.facebookId, pictureCell);
-  Text(kCoinsLabel, "");
+  stateblock::SetTextIfText(kCoinsLabel, "");
   GameText(kActionLabel, 2369);
   Show(kInviteRow, InviteOffered(p.clanId, p.highestDivisionId));
 }
@@ -484,7 +480,7 @@ void FillOpponent(int32_t* w) {
   FillOther(p, 1);
   char text[256];
   tvStr_Format(std::span<char>(text), "%s", tvGameText(18));
-  Text(kStatTable[kStatTotEarn].label, text);
+  stateblock::SetTextIfText(kStatTable[kStatTotEarn].label, text);
   GameText(kAchievementsCaption, 411);
   for (int32_t id : {kAchievementsBadge, kLeavePanel, kLeaveRow}) Show(id, false);
   tvPlace_SetX(kButtonColumn, 0.0f);
@@ -664,7 +660,7 @@ void ProfileStats_Show(const ProfileStats& stats) {
   char text[256];
   for (int32_t row = 0; row < kStatRows; ++row) {
     ProfileStats_FormatValue(stats, row, text, sizeof text);
-    profilepopups::Text(kStatTable[row].value, text);
+    stateblock::SetTextIfText(kStatTable[row].value, text);
   }
 }
 

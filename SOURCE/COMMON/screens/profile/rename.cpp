@@ -118,14 +118,6 @@ constexpr FrameWords kOtherFrame{kFrameProgressWord, kFrameProgressWord + 1, kFr
 
 void Close() { LowerScreenTransitionCounts(kPopupContainerStateId, 1); }
 void ShowText(int32_t object, int32_t textId) { stateblock::TextIfText(object, textId); }
-void SetText(int32_t object, const char* text) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetText(object, text ? text : "", 0);
-}
-void SetColour(int32_t object, uint32_t colour) {
-  const GuiObject* o = tvGui_Object(object);
-  if (o && o->type == kObjText) tvObj_SetTextColour(object, colour);
-}
 void Scale(int32_t object, float s) { tvObj_SetScale(object, s, s, 1.0f); }
 void SetButton(int32_t button, int32_t word, int32_t value) {
   if (int32_t* b = tvHandler_StateAtLeast(button, kButtonStateWords)) b[word] = value;
@@ -199,7 +191,7 @@ void OpenKeyboard(int32_t* w) {
 void EntryEnter(int32_t* w) {
   ShowText(kTitle, 1681);
   ShowText(kHint, 2730);
-  SetColour(kHint, kGrey160);
+  stateblock::SetTextColourIfText(kHint, kGrey160);
   ShowText(kCancelText, 1682);
   ShowText(kBodyText, 1697);
   tvPlace_SetY(kError, -90.0f);
@@ -211,11 +203,11 @@ void EntryEnter(int32_t* w) {
   Scale(kSpinner, 0.0f);
   tvStr_SafeCopy(TextOf(w, kTextWord), tvStr_Text(&tvUser.name));
   w[kLengthWord] = tvStr_CountChars(EditedName());
-  SetText(kFieldText, EditedName());
+  stateblock::SetTextIfText(kFieldText, EditedName());
   // Back from a failed or timed-out call: the name shows in the error colour.
   w[kErrorColourWord] = stateblock::Word(kRenameWaiting, kWaitErrorWord) != 0 ? 1 : 0;
-  SetColour(kFieldText, w[kErrorColourWord] ? kErrorRed : kGrey100);
-  SetText(kHelpText, "?");
+  stateblock::SetTextColourIfText(kFieldText, w[kErrorColourWord] ? kErrorRed : kGrey100);
+  stateblock::SetTextIfText(kHelpText, "?");
   w[kEntryLeavingWord] = w[kEntryNextWord] = w[kKeyboardWord] = 0;
   SetF(w, kEntryFrame.progress, -1.0f);  // the first update scales the elements whatever they were
   SetButton(kOk, kBlockedWord, 0);
@@ -226,7 +218,7 @@ void EntryOk(int32_t* w) {
   std::span<char> text = TextOf(w, kTextWord);
   text.back() = 0;
   tvStr_Trim(text.data());
-  SetText(kFieldText, text.data());
+  stateblock::SetTextIfText(kFieldText, text.data());
   CloseKeyboard(w);
   const NameCheck c = CheckName(text.data(), tvStr_Text(&tvUser.name));
   w[kLengthWord] = c.length;
@@ -296,8 +288,8 @@ void EntryUpdate(int32_t* w) {
   w[kLengthWord] = c.length;
   if (c.Valid()) w[kErrorColourWord] = 0;
   SetButton(kOk, kBlockedWord, c.Valid() ? 0 : 1);
-  SetText(kFieldText, text.data());
-  SetColour(kFieldText, w[kErrorColourWord] ? kErrorRed : kGrey100);
+  stateblock::SetTextIfText(kFieldText, text.data());
+  stateblock::SetTextColourIfText(kFieldText, w[kErrorColourWord] ? kErrorRed : kGrey100);
 }
 
 void RunRenameEntry(int32_t id, const void*) {
@@ -321,7 +313,7 @@ void RunRenameConfirm(int32_t id, const void*) {
     ShowText(kCancelText, 1682);
     ShowText(kBodyText, 1683);
     Scale(kSpinner, 0.0f);
-    SetText(kNameBox, EditedName());
+    stateblock::SetTextIfText(kNameBox, EditedName());
     tvPlace_SetY(kNameRow, -90.0f);
     tvPlace_SetY(kError, 44.0f);
     w[f.leaving] = w[f.next] = 0;
@@ -450,7 +442,7 @@ void RunRenameRejected(int32_t id, const void*) {
     ShowText(kCancelText, 1685);
     ShowText(kBodyText, 1686);
     Scale(kSpinner, 0.0f);
-    SetText(kNameBox, RejectedMarkup(EditedName(), r ? tvStr_Text(&r->text) : "").c_str());
+    stateblock::SetTextIfText(kNameBox, RejectedMarkup(EditedName(), r ? tvStr_Text(&r->text) : "").c_str());
     w[f.leaving] = w[f.next] = 0;
     SetF(w, f.position, 0.0f);
   }
@@ -498,9 +490,9 @@ void RunRenameCancelConfirm(int32_t id, const void*) {
 void ApplyNewName(const char* name) {
   tvStr_Assign(&tvUser.name, name);
   tvUser.profilePresent = 1;
-  SetText(kProfileName, name);
+  stateblock::SetTextIfText(kProfileName, name);
   const std::string shown = std::string("[z1.25]") + name;
-  SetText(kNameBox, shown.c_str());
+  stateblock::SetTextIfText(kNameBox, shown.c_str());
 }
 
 bool AccountSecured() {
@@ -558,7 +550,7 @@ void RunRenameDone(int32_t id, const void*) {
 
 void RenamePanelStep(const PanelRow&, int32_t* w, int32_t phase) {
   if (phase == kPhaseEnter) {
-    SetText(kHelpText, "?");
+    stateblock::SetTextIfText(kHelpText, "?");
     // The chain's first pop-up appears without its intro.
     if (int32_t* e = Entry()) SetF(e, kEntryPositionWord, 1.0f);
   }
