@@ -4,7 +4,7 @@
 // 1638, with the ids up to the results list 1667 plain under the search screen. The clan
 // pop-ups follow the account pop-ups under the input lock 1734: the picker, filter and
 // profile panels with their pop-ups, the box panel 2041 with its boxes (2053 a panel among
-// them), and the welcome reveal 2110 (a stage of the clan overlay 2092); the ids between
+// them), and the welcome reveal 2110 (a stage of the clan overlay 2092, under its backdrop 2093); the ids between
 // hang under 1734, plain.
 #include "guiwriter/guiwriter.h"
 
@@ -23,7 +23,7 @@ constexpr StateRow kStates[] = {
     {1633, 1633, 0},    {1634, 1634, 1633}, {1635, 1635, 1634}, {1636, 1636, 1635}, {1638, 1638, 1636},
     {2014, 2014, kInputLock}, {2015, 2016, 2014}, {2018, 2018, kInputLock}, {2019, 2019, 2018},
     {2020, 2020, kInputLock}, {2021, 2021, 2020}, {2022, 2024, 2021}, {2041, 2041, kInputLock},
-    {2042, 2085, 2041}, {2110, 2110, 2092},
+    {2042, 2085, 2041}, {2110, 2110, 2093},
 };
 }  // namespace
 }  // namespace clanareashape

@@ -44,9 +44,10 @@ constexpr uint32_t kCoShutterColour = 0xFF2E5E86u, kCoShutterEdge = 0xFF24507Au,
 bool ClanOverlayShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
   using namespace clanoverlaylooks;
   if (id >= kCoFirstState && id <= kCoLastState) {
-    // The steps 2100-2108 are blocks, plain under the overlay.
+    // The steps 2100-2108 are blocks, plain under the backdrop, which holds the stages and
+    // the welcome reveal after them (ids run depth first).
     const bool state = id <= 2099 || id == kCoLastState;
-    *parent = id == kCoFirstState ? kCoInputLock : id == 2093 || id > 2099 ? kCoFirstState : 2093;
+    *parent = id == kCoFirstState ? kCoInputLock : id == 2093 ? kCoFirstState : 2093;
     *type = state ? kCoState : kCoPlain;
     *scriptClass = state ? kCoStateClass : kCoNoClass;
     return true;

@@ -1,5 +1,5 @@
 // The sample definition's clan welcome reveal: its objects 37503-37564 under the clan
-// overlay's holder 37502, and the exit stage 2111 beside the reveal 2110 under the overlay 2092. Under the root, in
+// overlay's holder 37502, and the exit stage 2111 beside the reveal 2110 under the overlay's backdrop 2093. Under the root, in
 // id order: the second ring (a mesh), the spinning mark with the first ring, the spark
 // emitter, the rays (eight, each a turn node > a stretch node > two strip images), then the
 // reveal layer 37542 with the badge group (the sweep arc, both outlines, the two halves with
@@ -20,7 +20,7 @@ constexpr uint8_t kNoClass = 0, kStateClass = 1;
 // The holder the overlay keeps for the reveal (clanoverlay.cpp shapes it), which the
 // reveal's objects hang under.
 constexpr int32_t kOverlayRoot = 37502, kFirst = 37503, kLast = 37564;
-constexpr int32_t kRevealExit = 2111, kRevealExitParent = 2092;  // a stage of the overlay, as 2110
+constexpr int32_t kRevealExit = 2111, kRevealExitParent = 2093;  // a stage under the overlay's backdrop, as 2110
 constexpr int32_t kRays = 37508, kRayCount = 8, kRayStride = 4;
 
 struct Shape {

@@ -83,7 +83,7 @@ constexpr TreeRow kTree[] = {
     {2021, 1732}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
     {2092, 1732}, {2093, 2092}, {2094, 2093}, {2095, 2093}, {2096, 2093}, {2097, 2093}, {2098, 2093}, {2099, 2093},
-    {2109, 2092}, {2110, 2092}, {2111, 2092},  // the clan overlay, its stages and the welcome reveal
+    {2109, 2093}, {2110, 2093}, {2111, 2093},  // the clan overlay, its stages and the welcome reveal
 };
 // Objects the menu states address: shown flags, texts, placements.
 constexpr int32_t kObjects[] = {822,   3106,  7380,  7381,  7382,  7383,  7384,  7391,  7392,  7393,  7394,

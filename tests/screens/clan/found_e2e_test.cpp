@@ -187,7 +187,7 @@ TEST_F(FoundClanEndToEnd, NameCheckComposerAndCreateLeadThroughTheRevealToTheMem
   while (rig.StateActive(cs::kWelcomeReveal) && frames < 600) {
     rig.Frame();
     ++frames;
-    if (frames == 100) EXPECT_TRUE(coldstart::WritePicture("clan_found_reveal.png"));
+    if (frames == 40 || frames == 100) EXPECT_TRUE(coldstart::WritePicture(frames == 40 ? "clan_found_reveal_burst.png" : "clan_found_reveal.png"));
   }
   // 3.125 s at 60 frames a second: the update at 188/60 asks for the exit.
   EXPECT_EQ(frames, 189);

@@ -53,8 +53,8 @@ enum Obj : int32_t {
   kFgColour = 37552, kFgElement = 37553, kFgDetail = 37554, kPopA = 37555, kTitle = 37556, kPopB = 37557,
   kSubtitle = 37558, kFlare = 37559, kName = 37560, kStar = 37561, kStarImage = 37562, kGlowHolder = 37563,
   kGlowImage = 37564, kEmitter = 37507,
-  // The overlay's root, its entrance banner and the holder of the reveal's objects.
-  kOverlayRoot = 37462, kEntranceRoot = 37487, kRevealHolder = 37502,
+  // The overlay's entrance banner and the holder of the reveal's objects.
+  kEntranceRoot = 37487, kRevealHolder = 37502,
 };
 
 constexpr const char* kBgStrokeFallback = "tex/cache/icons/clanicons/background/BGS_1.tga";
@@ -332,9 +332,7 @@ void ShowBadge(const UserClanInfo& c) {
 
 void Enter(int32_t* w) {
   const UserClanInfo& c = tvUserClan;
-  // No backdrop stage runs before the reveal: it shows the overlay itself, without the
-  // entrance's banner.
-  Show(kOverlayRoot, true);
+  // The reveal's holder in the overlay the backdrop shows, without the entrance's banner.
   Show(kRevealHolder, true);
   Show(kEntranceRoot, false);
   sb::Text(kTitle, kTitleText);
@@ -386,7 +384,6 @@ void ExitUpdate(int32_t* w) {
   if (time >= duration) {
     tvState_RequestSwitch(cs::kClanOverlay, 0);
     Show(kRevealHolder, false);
-    Show(kOverlayRoot, false);
   }
   sb::SetF(w, kExitTime, StepToward(time, duration));
 }
