@@ -8,6 +8,7 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
+#include "game/data/soundpath.h"
 #include "game/data/clanbadge.h"
 #include "game/data/clantables.h"
 #include "game/data/gamedata.h"
@@ -213,7 +214,7 @@ constexpr Step kNoStep{0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false};
 
 float Curve(int32_t curve, float p) { return curve ? tvObj_EvalAnim(curve, p) : p; }
 void PlaySound(const char* name, float volume, float pitch) {
-  tvSound_PlayEx(tvSound_FindByName(name), 0, 0.0f, volume, pitch);
+  tvSound_PlayEx(FindWavSound(name), 0, 0.0f, volume, pitch);
 }
 void SetAlpha(int32_t image, float alpha) {
   tvObj_SetImageColour(image, tvCalc_ColourSetAlpha(tvObj_GetImageColour(image, 0), alpha));
