@@ -136,8 +136,13 @@ TEST_F(ClanEntranceEndToEnd, AStalledEntranceAlertsAfterTenSeconds) {
   // The intro (1 s) and 10 s of spinner, in frames of the rig's clock.
   const int start = rig.Frames();
   ASSERT_TRUE(rig.RunUntil([&] { return !rig.AlertMessage().empty(); }, kBudgetMs)) << "no alert";
-  EXPECT_GE(rig.Frames() - start, 11 * 60 - 5);
-  EXPECT_LE(rig.Frames() - start, 11 * 60 + 30);
+  // A build slow enough that 11 s of frames outlast the call's own 30 s of real time sees
+  // the call time out first: the same alert by the poller's error, before the spinner's
+  // time-out (whose count the rig test drives frame by frame).
+  if (log.Count("The request timed out") == 0) {
+    EXPECT_GE(rig.Frames() - start, 11 * 60 - 5);
+    EXPECT_LE(rig.Frames() - start, 11 * 60 + 30);
+  }
   EXPECT_NE(Word(cs::kClanEntrance, clentrance::kStep), 2);
   EXPECT_TRUE(OverlayClosed());
   rig.PressAlert();
