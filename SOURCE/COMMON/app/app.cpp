@@ -43,6 +43,8 @@
 #include "render/mdlservice.h"
 #include "render/xfiletex.h"
 #include "Relay/connection.h"
+#include "game/match/relaydoor.h"
+#include "net/backend/relaytoken.h"
 #include "net/clan/clanchat.h"
 #include "engine/frame.h"
 
@@ -207,6 +209,9 @@ void ServiceNetworkPeers() {
   ServiceConnections();
   ServiceClanChat();
 }
+// The realtime slots' way to the backend: the environment, the lobby token.
+const char* LobbyToken() { return RelayToken_Get(RelayTokenScope::Lobby); }
+void ForgetLobbyToken() { RelayToken_Forget(RelayTokenScope::Lobby); }
 // The bag panel's cards name their club type, as the club screens' bag cards do.
 void FillBagPanelCard(int32_t* card, const ClubStats& stats) { FillClubCard(card, stats, 1); }
 }  // namespace
@@ -218,6 +223,14 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvSpinBag_SetCardDoor({FillBagPanelCard, UpdateClubCard});
   tvClan_SetLeagueEndQuery(ClanLeagueEnd);
   tvHud_SetClanChatUnreadQuery(ClanChatUnread);
+  {
+    RelayNetDoor door;
+    door.environmentText = EnvironmentBuffer;
+    door.lobbyToken = LobbyToken;
+    door.forgetLobbyToken = ForgetLobbyToken;
+    door.setEventFilter = SetConnectionEventFilter;
+    tvRelayDoor_Install(door);
+  }
   CourseTerrain_Install();
   ShowMissingFileAlert_SetCommonTexts(GetStartupText);
   tvThread_InitMain();

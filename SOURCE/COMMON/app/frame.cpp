@@ -175,7 +175,7 @@ void Restart() {
   DisconnectConnectionSlot(1);
   ClearMatchWords();
   for (int32_t slot = 0; slot < 2; ++slot)
-    for (int32_t code = 0; code < 256; ++code) ClearSlotEventRecord(slot, code);
+    for (int32_t code = 0; code < 256; ++code) ReleaseIncomingEvent(slot, code);
   tvMdl_Request("KILL", 0);
   Plat_ResetOnRestart();
   tvSys_CloseScriptFiles();

@@ -115,7 +115,10 @@ void TypedDescription(const std::string& typed) {
   CloseAll();
 }
 
-void Marked(const std::string& name, const std::string& list) {
+void Marked(std::string name, std::string list) {
+  // The marks are the only '[' left, so stripping them cannot eat a typed one.
+  std::replace(name.begin(), name.end(), '[', '(');
+  std::replace(list.begin(), list.end(), '[', '(');
   std::vector<std::string> words;
   for (size_t from = 0; from <= list.size();) {
     const size_t end = std::min(list.find('\n', from), list.size());

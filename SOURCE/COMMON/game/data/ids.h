@@ -59,7 +59,7 @@ constexpr int32_t kChatIdWord = 328;      // + kSeatStride x player index: messa
 constexpr int32_t kChatTimeWord = 329;    // + kSeatStride x player index: send time, game steps
 constexpr int32_t kSeatStride = 99;
 constexpr int32_t kMirrorWord = 604;      // set: the sync keeps the slots (no count-down here)
-constexpr int32_t kMatchUpdateWords = 620;  // words up to 619, the last mirroring flag
+constexpr int32_t kMatchUpdateWords = 640;  // MatchNetState (game/match/netphase.h)
 }  // namespace realtime
 
 // The account flow's shared words: the security dialog and the pop-ups after it read and

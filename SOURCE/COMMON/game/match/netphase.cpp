@@ -1,6 +1,10 @@
 #include "game/match/netphase.h"
 
+#include "engine/handler.h"
+#include "game/data/ids.h"
+
 MatchNetExchange tvMatchNetExchange{};
+MatchNetValues tvMatchNetValues{};
 
 namespace {
 int32_t g_matchNetPhase = 0;
@@ -15,5 +19,10 @@ void tvMatchNet_SetInRoom(int32_t joined) { g_matchNetInRoom = joined != 0 ? 1 :
 void tvMatchNet_Reset() {
   g_matchNetPhase = 0;
   g_matchNetInRoom = 0;
+  tvMatchNetValues = MatchNetValues{};
   tvMatchNetExchange = MatchNetExchange{};
+}
+
+MatchNetState* tvMatchNet_State() {
+  return reinterpret_cast<MatchNetState*>(tvHandler_StateAtLeast(realtime::kMatchUpdate, sizeof(MatchNetState) / 4));
 }

@@ -21,6 +21,7 @@
 #include "game/match/matchwords.h"
 #include "game/sim/cameras.h"
 #include "game/sim/ground.h"
+#include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/calc.h"
 #include "gui/check.h"

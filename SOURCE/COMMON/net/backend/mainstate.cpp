@@ -24,6 +24,7 @@
 //         1732 pop-up layer
 //
 // 1026 sits in the loading group so that the panel it fades stays up until it closes 1002.
+#include "game/match/relaydoor.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/log.h"
@@ -421,6 +422,7 @@ void StateStartupChecks(int32_t id, const void*) {
       Startup_SetAlertShown();
       return;
     }
+    if (tvRelayDoor().setEventFilter) tvRelayDoor().setEventFilter(0, 0);
     tvUpdate_SetState(20);
   }
   if (HandlerPhase == kPhaseUpdate) {
