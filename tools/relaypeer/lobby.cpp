@@ -6,9 +6,12 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "BaseCharString.h"
+#include "EGTime.h"
+#include "integrity.h"
 #include "KeyObject.h"
 #include "lobby_token.h"
 #include "ValueObject.h"
@@ -52,7 +55,10 @@ namespace LocalRelay
 							NO_MATCH = 32760, GAME_MISSING = 32758, INVALID_REGION = 32756;
 		}
 		constexpr nByte LOBBY_KEY_MAX_PLAYERS = 255, LOBBY_KEY_IS_VISIBLE = 254, LOBBY_KEY_IS_OPEN = 253, LOBBY_KEY_PLAYER_COUNT = 252;
-		constexpr nByte LOBBY_CREATE_IF_NOT_EXISTS = 1;
+		constexpr nByte LOBBY_CREATE_IF_NOT_EXISTS = 1, LOBBY_REJOIN = 3;
+		constexpr nByte LOBBY_PARAM_EMPTY_ROOM_TTL = 236, LOBBY_PARAM_PLAYER_TTL = 235;
+		constexpr nByte MATCH_PLAYER_EVENT = 80, MATCH_SERVER_EVENT = 64;
+		const char* const GAME_COMPLETED = "Game already completed";
 		constexpr nByte LOBBY_CUSTOM_AUTHENTICATION = 0;
 		constexpr nByte LOBBY_AUTHENTICATION_NONE = 255;
 
@@ -150,6 +156,7 @@ namespace LocalRelay
 			return false;
 		Options serverOptions;
 		serverOptions.recordOperations = false;
+		serverOptions.udp = mOptions.udp;
 		mNameServer = std::make_unique<Server>(serverOptions);
 		Server* ns = mNameServer.get();
 		ns->setOperationHandler([this, ns](Session& s, const ReceivedOperation& o) { onOperation(LobbyRole::NAME_SERVER, nullptr, *ns, s, o); });
@@ -187,6 +194,27 @@ namespace LocalRelay
 			region->gameServer->service(0);
 		}
 		dropClosedMembers();
+		expireRooms();
+		for(const auto& region : mRegions)
+			for(auto& [name, room] : region->rooms)
+				if(room.run)
+					stepRoom(*region, room);
+	}
+
+	long long Lobby::nowMs() const
+	{
+		return mOptions.clockMs ? mOptions.clockMs() : static_cast<long long>(static_cast<unsigned int>(RelayKit::Common::getTimeMilliseconds()));
+	}
+
+	const RoomScriptRun* Lobby::roomRun(const std::string& room) const
+	{
+		for(const auto& r : mRegions)
+		{
+			const auto found = r->rooms.find(room);
+			if(found != r->rooms.end())
+				return found->second.run.get();
+		}
+		return nullptr;
 	}
 
 	std::string Lobby::addressOf(const Server& server, Transport transport) const
@@ -433,6 +461,11 @@ namespace LocalRelay
 				answer(session, operation, LobbyCode::INVALID_OPERATION, "no room name");
 				return;
 			}
+			else if(region.completed.count(name))
+			{
+				answer(session, operation, LobbyCode::GAME_MISSING, GAME_COMPLETED);
+				return;
+			}
 			else if(existing == region.rooms.end() && mode != LOBBY_CREATE_IF_NOT_EXISTS)
 			{
 				answer(session, operation, LobbyCode::GAME_MISSING, "Game does not exist");
@@ -514,7 +547,7 @@ namespace LocalRelay
 	{
 		for(auto& [name, room] : region.rooms)
 			for(const Member& m : room.members)
-				if(m.sessionId == sessionId)
+				if(m.active && m.sessionId == sessionId)
 				{
 					if(actor)
 						*actor = m.actor;
@@ -527,7 +560,7 @@ namespace LocalRelay
 	{
 		for(const Member& m : room.members)
 		{
-			if(std::find(actors.begin(), actors.end(), m.actor) == actors.end())
+			if(!m.active || std::find(actors.begin(), actors.end(), m.actor) == actors.end())
 				continue;
 			for(Session* s : server.sessions())
 				if(s->id() == m.sessionId && !s->isClosed())
@@ -552,6 +585,11 @@ namespace LocalRelay
 		}
 		nByte mode = 0;
 		readParameter(operation, LobbyParam::JOIN_MODE, mode);
+		if(region.completed.count(name))
+		{
+			answer(session, operation, LobbyCode::GAME_MISSING, GAME_COMPLETED);
+			return;
+		}
 		auto found = region.rooms.find(name);
 		if(create && found != region.rooms.end())
 		{
@@ -570,27 +608,46 @@ namespace LocalRelay
 			Hashtable properties;
 			readParameter(operation, LobbyParam::ROOM_PROPERTIES, properties);
 			room.properties = lobbyApply(Hashtable(), properties);
+			// As the kit sends them: 0 (or none) means none.
+			readParameter(operation, LOBBY_PARAM_PLAYER_TTL, room.playerTtlMs);
+			readParameter(operation, LOBBY_PARAM_EMPTY_ROOM_TTL, room.emptyTtlMs);
+			room.playerTtlMs = room.playerTtlMs < -1 ? 0 : room.playerTtlMs;
+			room.emptyTtlMs = std::max(room.emptyTtlMs, 0);
 			found = region.rooms.emplace(name, std::move(room)).first;
 		}
 		Room& room = found->second;
+		room.emptySinceMs = -1;
+		const std::string* user = userOf(server, session.id());
+		// A rejoin of the same user takes its old actor back.
+		const auto old = mode == LOBBY_REJOIN && user && !user->empty()
+			? std::find_if(room.members.begin(), room.members.end(), [&](const Member& m) { return m.userId == *user; })
+			: room.members.end();
 		const int max = lobbyTableValue<nByte>(room.properties, LOBBY_KEY_MAX_PLAYERS, 0);
 		if(!lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_OPEN, true))
 		{
 			answer(session, operation, LobbyCode::GAME_CLOSED, "Game closed");
 			return;
 		}
-		if(max && static_cast<int>(room.members.size()) >= max)
+		if(old == room.members.end() && max && static_cast<int>(room.members.size()) >= max)
 		{
 			answer(session, operation, LobbyCode::GAME_FULL, "Game full");
 			return;
 		}
 		Member member;
-		member.actor = room.nextActor++;
-		member.sessionId = session.id();
-		const std::string* user = userOf(server, session.id());
-		member.userId = user ? *user : std::string();
-		readParameter(operation, LobbyParam::PLAYER_PROPERTIES, member.properties);
-		room.members.push_back(member);
+		if(old != room.members.end())
+		{
+			old->active = true;
+			old->sessionId = session.id();
+			member = *old;
+		}
+		else
+		{
+			member.actor = room.nextActor++;
+			member.sessionId = session.id();
+			member.userId = user ? *user : std::string();
+			readParameter(operation, LobbyParam::PLAYER_PROPERTIES, member.properties);
+			room.members.push_back(member);
+		}
 
 		std::vector<int> actors;
 		Hashtable players;
@@ -610,6 +667,147 @@ namespace LocalRelay
 		joined.put(LobbyParam::PLAYER_PROPERTIES, ValueObject<Hashtable>(member.properties));
 		joined.put(LobbyParam::ACTORS, ValueObject<int*>(actors.data(), static_cast<int>(actors.size())));
 		sendToMembers(*region.gameServer, room, EventData(LobbyEvent::JOIN, joined), actors);
+		int active = 0;
+		for(const Member& m : room.members)
+			active += m.active;
+		if(mOptions.roomScript && !room.run && active >= 2)
+			room.run = std::make_shared<RoomScriptRun>(mOptions.roomScript, room.name);
+		if(room.run)
+		{
+			// A late or returning member gets the last event at once.
+			if(room.lastEvent)
+				sendToMembers(*region.gameServer, room, *room.lastEvent, {member.actor});
+			stepRoom(region, room);
+		}
+	}
+
+	void Lobby::sendEvent64(Room& room, const RoomFields& fields)
+	{
+		LobbyParams data;
+		for(const auto& [key, field] : fields)
+		{
+			const nByte k = static_cast<nByte>(key);
+			switch(field.type)
+			{
+			case RoomField::Type::INT: data.put(k, ValueObject<int>(field.i)); break;
+			case RoomField::Type::FLOAT: data.put(k, ValueObject<float>(field.f)); break;
+			case RoomField::Type::TEXT: data.put(k, ValueObject<JString>(JString(field.text.c_str()))); break;
+			}
+		}
+		LobbyParams content;
+		content.put(LobbyParam::ACTOR, ValueObject<int>(0));
+		content.put(LobbyParam::DATA, ValueObject<LobbyParams>(data));
+		room.lastEvent = std::make_shared<EventData>(MATCH_SERVER_EVENT, content);
+		room.lastSendMs = nowMs();
+	}
+
+	void Lobby::stepRoom(Region& region, Room& room)
+	{
+		std::vector<int> active;
+		for(const Member& m : room.members)
+			if(m.active)
+				active.push_back(m.actor);
+		const long long now = nowMs();
+		room.run->step(now, [&](const RoomFields& fields) {
+			sendEvent64(room, fields);
+			sendToMembers(*region.gameServer, room, *room.lastEvent, active);
+		});
+		if(room.run->finished())
+			region.completed.insert(room.name);
+		if(room.lastEvent && now - room.lastSendMs >= mOptions.roomScript->settings().resendMs)
+		{
+			room.lastSendMs = now;
+			sendToMembers(*region.gameServer, room, *room.lastEvent, active);
+		}
+	}
+
+	bool Lobby::takeEvent80(Room& room, int actor, const ReceivedOperation& operation)
+	{
+		const Object* data = lobbyParam(operation, LobbyParam::DATA);
+		ValueObject<LobbyParams> view(data ? *data : Object());
+		if(!view.getDataAddress())
+		{
+			++mIgnoredEvents;
+			std::printf("room %s: an event 80 of actor %d that is no record, ignored\n", room.name.c_str(), actor);
+			return false;
+		}
+		// The fields as the game keeps them, and their integrity value as it computes it.
+		struct Received
+		{
+			const Object* value = nullptr;
+		} byKey[256];
+		const Hashtable& table = view.getDataAddress()->getHashtable();
+		for(unsigned int i = 0; i < table.getSize(); ++i)
+		{
+			ValueObject<nByte> key(table.getKeyAt(i));
+			if(key.getDataAddress())
+				byKey[*key.getDataAddress()].value = &table.getValueAt(i);
+		}
+		EventIntegrity sum;
+		RoomFields fields;
+		int received = 0;
+		for(int key = 0; key < 256; ++key)
+		{
+			const Object* value = byKey[key].value;
+			if(!value || value->getDimensions() != 0)
+				continue;
+			switch(value->getType())
+			{
+			case RelayKit::Common::TypeCode::INTEGER:
+			{
+				const int v = ValueObject<int>(*value).getDataCopy();
+				if(key == 255)
+					received = v;
+				else
+				{
+					sum.Int(v);
+					fields[key] = RoomField::ofInt(v);
+				}
+				break;
+			}
+			case RelayKit::Common::TypeCode::LONG:
+			{
+				const long long v = ValueObject<long long>(*value).getDataCopy();
+				if(key < 255)
+					sum.Int64(v), fields[key] = RoomField::ofInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+				break;
+			}
+			case RelayKit::Common::TypeCode::FLOAT:
+			{
+				const float v = ValueObject<float>(*value).getDataCopy();
+				if(key < 255)
+					sum.Float(v), fields[key] = RoomField::ofFloat(v);
+				break;
+			}
+			case RelayKit::Common::TypeCode::DOUBLE:
+			{
+				const double v = ValueObject<double>(*value).getDataCopy();
+				if(key < 255)
+					sum.Double(v), fields[key] = RoomField::ofFloat(static_cast<float>(v));
+				break;
+			}
+			case RelayKit::Common::TypeCode::STRING:
+			{
+				const std::string v = lobbyNarrow(ValueObject<JString>(*value).getDataCopy());
+				if(key < 255)
+					sum.Text(v.data(), v.size()), fields[key] = RoomField::ofText(v);
+				break;
+			}
+			default: break;
+			}
+		}
+		const bool strict = mOptions.roomScript->settings().strictIntegrity;
+		if((received == 0 && strict) || (received != 0 && static_cast<std::uint32_t>(received) != sum.value))
+		{
+			++mIgnoredEvents;
+			std::printf("room %s: an event 80 of actor %d with integrity %d (expecting %d), ignored\n", room.name.c_str(), actor, received,
+				static_cast<int>(sum.value));
+			std::fflush(stdout);
+			return false;
+		}
+		if(room.run)
+			room.run->setSeatEvent(actor - 1, std::move(fields));
+		return true;
 	}
 
 	void Lobby::leaveRoom(Region& region, Server& server, Room& room, int actor)
@@ -617,12 +815,18 @@ namespace LocalRelay
 		room.members.erase(std::remove_if(room.members.begin(), room.members.end(), [actor](const Member& m) { return m.actor == actor; }), room.members.end());
 		if(room.members.empty())
 		{
-			region.rooms.erase(room.name);
+			if(room.emptyTtlMs <= 0)
+			{
+				region.rooms.erase(room.name);
+				return;
+			}
+			room.emptySinceMs = nowMs();
 			return;
 		}
 		std::vector<int> others;
 		for(const Member& m : room.members)
-			others.push_back(m.actor);
+			if(m.active)
+				others.push_back(m.actor);
 		LobbyParams left;
 		left.put(LobbyParam::ACTOR, ValueObject<int>(actor));
 		sendToMembers(server, room, EventData(LobbyEvent::LEAVE, left), others);
@@ -652,6 +856,8 @@ namespace LocalRelay
 		int masterClient = 0;
 		for(const Member& m : room->members)
 		{
+			if(!m.active)
+				continue;
 			everyone.push_back(m.actor);
 			if(m.actor != actor)
 				others.push_back(m.actor);
@@ -661,9 +867,25 @@ namespace LocalRelay
 		switch(operation.code)
 		{
 		case LobbyOp::LEAVE_ROOM:
+		{
 			answer(session, operation, 0, "");
+			bool comingBack = false;
+			readParameter(operation, LobbyParam::IS_INACTIVE, comingBack);
+			if(comingBack && room->playerTtlMs)
+				for(Member& m : room->members)
+					if(m.actor == actor)
+					{
+						m.active = false;
+						m.inactiveSinceMs = nowMs();
+						LobbyParams left;
+						left.put(LobbyParam::ACTOR, ValueObject<int>(actor));
+						left.put(LobbyParam::IS_INACTIVE, ValueObject<bool>(true));
+						sendToMembers(server, *room, EventData(LobbyEvent::LEAVE, left), others);
+						return;
+					}
 			leaveRoom(region, server, *room, actor);
 			return;
+		}
 		case LobbyOp::SET_PROPERTIES:
 		{
 			Hashtable changes;
@@ -711,6 +933,8 @@ namespace LocalRelay
 				answer(session, operation, LobbyCode::INVALID_OPERATION, "no event code");
 				return;
 			}
+			if(mOptions.roomScript && code == MATCH_PLAYER_EVENT && !takeEvent80(*room, actor, operation))
+				return;
 			std::vector<int> receivers = others;
 			const Object* targets = lobbyParam(operation, LobbyParam::ACTORS);
 			nByte group = 0;
@@ -739,6 +963,32 @@ namespace LocalRelay
 		}
 	}
 
+	void Lobby::expireRooms()
+	{
+		const long long now = nowMs();
+		for(const auto& region : mRegions)
+		{
+			std::vector<std::pair<std::string, int>> expired;
+			std::vector<std::string> empty;
+			for(const auto& [name, room] : region->rooms)
+			{
+				for(const Member& m : room.members)
+					if(!m.active && room.playerTtlMs >= 0 && now - m.inactiveSinceMs >= room.playerTtlMs)
+						expired.emplace_back(name, m.actor);
+				if(room.members.empty() && room.emptySinceMs >= 0 && now - room.emptySinceMs >= room.emptyTtlMs)
+					empty.push_back(name);
+			}
+			for(const std::string& name : empty)
+				region->rooms.erase(name);
+			for(const auto& [name, actor] : expired)
+			{
+				const auto room = region->rooms.find(name);
+				if(room != region->rooms.end())
+					leaveRoom(*region, *region->gameServer, room->second, actor);
+			}
+		}
+	}
+
 	void Lobby::dropClosedMembers()
 	{
 		for(const auto& region : mRegions)
@@ -748,10 +998,26 @@ namespace LocalRelay
 				return std::any_of(live.begin(), live.end(), [id](const Session* s) { return s->id() == id && !s->isClosed(); });
 			};
 			std::vector<std::pair<std::string, int>> gone;
-			for(const auto& [name, room] : region->rooms)
-				for(const Member& m : room.members)
-					if(!isLive(m.sessionId))
-						gone.emplace_back(name, m.actor);
+			for(auto& [name, room] : region->rooms)
+				for(Member& m : room.members)
+					if(m.active && !isLive(m.sessionId))
+					{
+						if(!room.playerTtlMs)
+						{
+							gone.emplace_back(name, m.actor);
+							continue;
+						}
+						m.active = false;
+						m.inactiveSinceMs = nowMs();
+						std::vector<int> others;
+						for(const Member& o : room.members)
+							if(o.active)
+								others.push_back(o.actor);
+						LobbyParams left;
+						left.put(LobbyParam::ACTOR, ValueObject<int>(m.actor));
+						left.put(LobbyParam::IS_INACTIVE, ValueObject<bool>(true));
+						sendToMembers(*region->gameServer, room, EventData(LobbyEvent::LEAVE, left), others);
+					}
 			for(const auto& [name, actor] : gone)
 			{
 				const auto room = region->rooms.find(name);

@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "relay_server.h"
+#include "roomscript.h"
 
 namespace LocalRelay
 {
@@ -39,6 +41,12 @@ namespace LocalRelay
 		// Unix seconds; tests move it to expire tokens.
 		std::function<long long()> clock;
 		std::string label = "local";
+		// The room server: when set, a room that holds two members runs it (roomscript.h).
+		std::shared_ptr<const RoomScript> roomScript;
+		// Milliseconds for room lifetimes and the script; default the kit's clock.
+		std::function<long long()> clockMs;
+		// False: no server of the lobby serves UDP.
+		bool udp = true;
 	};
 
 	struct LobbyRequest
@@ -86,6 +94,10 @@ namespace LocalRelay
 			int sessionId;
 			std::string userId;
 			RelayKit::Common::Hashtable properties;
+			// A member whose session closed stays, inactive, for the room's player time to
+			// live, so that a rejoin takes its actor back.
+			bool active = true;
+			long long inactiveSinceMs = 0;
 		};
 		struct Room
 		{
@@ -93,7 +105,19 @@ namespace LocalRelay
 			RelayKit::Common::Hashtable properties;  // custom and well-known keys
 			int nextActor = 1;
 			std::vector<Member> members;
+			int playerTtlMs = 0;                     // -1: for ever
+			int emptyTtlMs = 0;
+			long long emptySinceMs = -1;
+			// The room server's run, its last event 64 and when it went out.
+			std::shared_ptr<RoomScriptRun> run;
+			std::shared_ptr<RelayKit::Relay::EventData> lastEvent;
+			long long lastSendMs = 0;
 		};
+		// Event 80s the room server ignored (not a record, or a wrong integrity value).
+		int ignoredEvents() const { return mIgnoredEvents; }
+		// The room server's run of a room (nullptr when none).
+		const RoomScriptRun* roomRun(const std::string& room) const;
+		long long nowMs() const;
 	private:
 		struct Region
 		{
@@ -101,6 +125,8 @@ namespace LocalRelay
 			std::unique_ptr<Server> master;
 			std::unique_ptr<Server> gameServer;
 			std::map<std::string, Room> rooms;
+			// Rooms whose script ended: joins answer "Game already completed".
+			std::set<std::string> completed;
 		};
 		struct Failure
 		{
@@ -129,6 +155,11 @@ namespace LocalRelay
 		Room* roomOfSession(Region& region, int sessionId, int* actor);
 		const std::string* userOf(const Server& server, int sessionId) const;
 		void dropClosedMembers();
+		void expireRooms();
+		void stepRoom(Region& region, Room& room);
+		void sendEvent64(Room& room, const RoomFields& fields);
+		// The room server's part of an event 80: false when it is to be ignored.
+		bool takeEvent80(Room& room, int actor, const ReceivedOperation& operation);
 		Region* regionOf(const std::string& code);
 		std::string addressOf(const Server& server, Transport transport) const;
 
@@ -140,5 +171,6 @@ namespace LocalRelay
 		std::vector<Failure> mFailures;
 		std::vector<Identity> mIdentities;
 		int mMadeUpNames = 0;
+		int mIgnoredEvents = 0;
 	};
 }

@@ -3,7 +3,9 @@
 //   relaypeer [--udp-port N] [--tcp-port N] [--drop PERCENT] [--duplicate PERCENT]
 //             [--reorder PERCENT] [--delay MS] [--seed N] [--time-offset MS]
 //   relaypeer --lobby --regions eu,us [--delay REGION:MS] --key-file KEY
-//             serves a name server and, per region, a master and a game server
+//             [--room-server SCRIPT] [--udp-off]
+//             serves a name server and, per region, a master and a game server; with a
+//             room script (roomscript.h) a room of two runs it and sends event 64
 //   relaypeer --chat --key-file KEY (alone or with --lobby)
 //             serves a chat name server and a chat front end
 #include <memory>
@@ -19,6 +21,7 @@
 #include "lobby.h"
 #include "lobby_token.h"
 #include "relay_server.h"
+#include "roomscript.h"
 
 namespace
 {
@@ -34,7 +37,16 @@ namespace
 		"percent of datagrams, --delay in milliseconds, --seed for their random choices.\n"
 		"--time-offset shifts the server time the peer reports, in milliseconds.\n"
 		"       relaypeer --lobby --regions eu,us [--delay REGION:MS] --key-file KEY\n"
-		"Serves a name server and, per region, a master and a game server.\n"
+		"                 [--room-server SCRIPT] [--udp-off]\n"
+		"Serves a name server and, per region, a master and a game server. --room-server\n"
+		"runs SCRIPT in every room of two members: the server side (actor 0) sends them\n"
+		"event 64, stepped by their event 80s. A script has one statement a line:\n"
+		"  turnkey K | order S S | score strokes K holed K [forfeit K] | integrity strict|loose\n"
+		"  resend MS | set K VALUE | clear K | copy WHO A[..B] -> C [as int|float]\n"
+		"  await WHO K = V[,V] [timeout MS goto L] | on WHO K = V[,V] goto L | sleep MS\n"
+		"  turn S|next | winner K | send | label L | goto L | loop N ... end\n"
+		"WHO: all any turn other seat0 seat1; VALUE: 12, 0.5f, \"text\", $hole, $turn, $winner.\n"
+		"A bad script is refused with its line. --udp-off serves TCP only.\n"
 		"       relaypeer --chat --key-file KEY (alone or with the --lobby options)\n"
 		"Serves a chat name server and a chat front end.\n";
 
@@ -51,6 +63,11 @@ namespace
 			if(name == "--lobby" || name == "--chat")
 			{
 				(name == "--lobby" ? lobbyWanted : chatWanted) = true;
+				continue;
+			}
+			if(name == "--udp-off")
+			{
+				options.udp = false;
 				continue;
 			}
 			if(i + 1 >= argc)
@@ -71,6 +88,16 @@ namespace
 				options.regionDelayMs[value.substr(0, value.find(':'))] = std::atoi(value.c_str() + value.find(':') + 1);
 			else if(name == "--key-file")
 				keyFile = value;
+			else if(name == "--room-server")
+			{
+				std::string error;
+				options.roomScript = LocalRelay::RoomScript::load(value, error);
+				if(!options.roomScript)
+				{
+					std::fprintf(stderr, "relaypeer: %s: %s\n", value.c_str(), error.c_str());
+					return 2;
+				}
+			}
 			else
 			{
 				std::fprintf(stderr, "unknown option %s\n", name.c_str());
