@@ -4,6 +4,7 @@
 
 #include "HOST/settings.h"
 #include "backendpeer/backendpeer.h"
+#include "backendpeer/replies_realtime.h"
 #include "backendpeer/replies_wallet.h"
 #include "engine/plat.h"
 #include "game/match/matchdoor.h"
@@ -539,6 +540,46 @@ TEST_F(Backend, RelayTokensNameTheCallerAndTheirClan) {
       EXPECT_EQ(clanId, "clan-7");
     }
     EXPECT_EQ(userId, "user-1");
+  }
+}
+
+// The realtime run's players: two new devices log in as two users, each with its own
+// identity and name, known again at the next login; each gets a lobby token for itself.
+TEST_F(Backend, TheRealtimeUsersLogInApartAndGetTheirOwnTokens) {
+  const std::vector<uint8_t> key(32, 'r');
+  peer.SetRelayKey(key);
+  peer.SetServerTime(1700000000);
+  backendpeer::ServeRealtimeUsers(peer);
+  const std::string fresh = "\"User\":{\"Locale\":\"en-GB\",\"DeviceId\":\"dev-1\"}";
+  const std::string known = std::string("\"User\":{\"CognitoId\":\"") + backendpeer::kRealtimeUserIds[0] + "\"}";
+  const struct {
+    std::string data;
+    int user;
+    const char* isNew;
+  } logins[] = {{fresh, 0, "true"}, {fresh, 1, "true"}, {known, 0, "false"}};
+  for (const auto& login : logins) {
+    int32_t id = QueueServiceCall("User/Login", login.data.c_str(), 1);
+    ASSERT_TRUE(Settled(id));
+    ASSERT_EQ(GetCallStatus(id), 200);
+    const std::string reply = GetCallReply(id);
+    SCOPED_TRACE(login.data + " " + reply.substr(0, 120));
+    EXPECT_NE(reply.find(std::string("\"CognitoId\":\"") + backendpeer::kRealtimeUserIds[login.user] + "\""), std::string::npos);
+    EXPECT_NE(reply.find(std::string("\"IsNew\":\"") + login.isNew + "\""), std::string::npos);
+    EXPECT_NE(reply.find(std::string("\"Name\":\"") + backendpeer::kRealtimeUserNames[login.user] + "\""), std::string::npos);
+    EXPECT_EQ(reply.find("Fixture Player"), std::string::npos);
+  }
+  for (int user = 0; user < 2; ++user) {
+    ASSERT_TRUE(SetBackendUserId(backendpeer::kRealtimeUserIds[user]));
+    int32_t get = QueueServiceCall("User/Get", "", 1);
+    int32_t token = QueueServiceCall("Relay/GetToken", "\"Scope\":\"lobby\"", 1);
+    ASSERT_TRUE(Settled(get) && Settled(token));
+    EXPECT_NE(std::string(GetCallReply(get)).find(std::string("\"Name\":\"") + backendpeer::kRealtimeUserNames[user] + "\""), std::string::npos);
+    const std::string reply = GetCallReply(token);
+    const size_t at = reply.find("\"Token\":\"");
+    ASSERT_NE(at, std::string::npos) << reply;
+    std::string userId;
+    EXPECT_TRUE(LocalRelay::LobbyToken::verify(key, reply.substr(at + 9, reply.find('"', at + 9) - at - 9), 1700000000, userId));
+    EXPECT_EQ(userId, backendpeer::kRealtimeUserIds[user]);
   }
 }
 

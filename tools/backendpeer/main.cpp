@@ -1,4 +1,4 @@
-// backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--accounts] [--clans] [--key-file KEY]: serves the
+// backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--accounts] [--clans] [--realtime-users] [--key-file KEY]: serves the
 // batched call protocol on 127.0.0.1 until stopped, printing its URL. --returning serves the
 // home screen's player instead (trophies won before, so that the login takes the player past
 // the tutorial to the menus; a free box due, a pin chest, won boxes and two offers) with the
@@ -10,10 +10,13 @@
 // and the login from the account fixture's store (a recovery code presented at login works once).
 // --clans answers the clan search, profile, join, join request, inbox and invite calls from
 // the clan search fixture's store, with its clan tables and a player who may join.
+// --realtime-users: the realtime run's two players, "Ann" and "Bob": the first two logins
+// of new devices get one each (their own identity), so that each gets its own lobby token.
 #include "backendpeer.h"
 #include "replies_account.h"
 #include "replies_clansearch.h"
 #include "replies_clubs.h"
+#include "replies_realtime.h"
 #include "replies_tournaments.h"
 #include "replies_wallet.h"
 #include "relaypeer/lobby_token.h"
@@ -53,7 +56,7 @@ constexpr int64_t kFreeBoxDueFor = 2 * 86400;
 int main(int argc, char** argv) {
   backendpeer::Options options;
   int port = 0;
-  bool returning = false, clubs = false, tournaments = false, accounts = false, clans = false;
+  bool returning = false, clubs = false, tournaments = false, accounts = false, clans = false, realtime = false;
   int64_t tournamentRunStart = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -65,6 +68,8 @@ int main(int argc, char** argv) {
       accounts = true;
     } else if (arg == "--clans") {
       clans = true;
+    } else if (arg == "--realtime-users") {
+      realtime = true;
     } else if (arg == "--tournaments") {
       tournaments = true;
     } else if (arg == "--tournament-run" && i + 1 < argc) {
@@ -79,7 +84,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--accounts] [--clans] [--key-file KEY]\n");
+      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--accounts] [--clans] [--realtime-users] [--key-file KEY]\n");
       return arg == "--help" ? 0 : 2;
     }
   }
@@ -96,6 +101,7 @@ int main(int argc, char** argv) {
   if (clans) backendpeer::ServeClanSearchFixture(peer, static_cast<int64_t>(std::time(nullptr)));
   // After the fixtures: the login answers with the user they set.
   if (accounts) backendpeer::ServeAccountFixture(peer);
+  if (realtime) backendpeer::ServeRealtimeUsers(peer);
   // Service names only: the data carries the player's ids.
   peer.SetCallLog([](const std::string& service) {
     std::printf("backendpeer: %s\n", service.c_str());
