@@ -426,7 +426,7 @@ TEST_F(RelayRoom, PastItsTimeToLiveTheRoomIsGone)
 	EXPECT_TRUE(back.listener.has("joinRoomReturn(0,0,0,32758,Game does not exist)")) << back.listener.callText();
 }
 
-TEST(RelayRoomUdpOff, OnlyTcpIsServed)
+TEST(RelayRoomUdpOff, AUdpConnectFailsAndTcpWorks)
 {
 	LocalRelay::LobbyOptions options;
 	options.backendKey = backendKey();
@@ -434,6 +434,22 @@ TEST(RelayRoomUdpOff, OnlyTcpIsServed)
 	LocalRelay::Lobby lobby(options);
 	ASSERT_TRUE(lobby.start());
 	for(const std::string& line : lobby.addressLines())
-		EXPECT_NE(line.find("udp 127.0.0.1:0 "), std::string::npos) << line;
-	EXPECT_NE(lobby.nameServerAddress(LocalRelay::Transport::TCP), "127.0.0.1:0");
+		EXPECT_NE(line.find(": udp off tcp 127.0.0.1:"), std::string::npos) << line;
+	const std::string address = lobby.nameServerAddress(LocalRelay::Transport::TCP);
+	AuthenticationValues values;
+	values.setType(AuthenticationType::CUSTOM).setParameters(JString(("token=" + lobby.backendToken("ann", 600)).c_str()));
+	for(nByte protocol : {nByte(0), nByte(1)})
+	{
+		RecordingListener listener;
+		Client client(listener, JString(L"app-1"), JString(L"1.0"), protocol, false, RegionSelectionMode::FIRST_LISTED);
+		client.setJoinLobbyAfterConnect(false);
+		ASSERT_TRUE(client.connect(values, JString(L"Ann"), JString(address.c_str()), ServerType::NAME_SERVER));
+		const int start = getTimeMilliseconds();
+		while(client.getState() != ClientState::MasterReady && client.getState() != ClientState::Offline && getTimeMilliseconds() - start < 15000)
+		{
+			client.service();
+			lobby.service(1);
+		}
+		EXPECT_EQ(client.getState(), protocol ? ClientState::MasterReady : ClientState::Offline) << int(protocol) << " " << listener.callText();
+	}
 }

@@ -246,12 +246,13 @@ namespace LocalRelay
 	std::vector<std::string> Lobby::addressLines() const
 	{
 		std::vector<std::string> lines;
+		const auto both = [this](const Server& server) { return (mOptions.udp ? "udp " + server.udpAddress() : std::string("udp off")) + " tcp " + server.tcpAddress(); };
 		if(mNameServer)
-			lines.push_back("name server: udp " + mNameServer->udpAddress() + " tcp " + mNameServer->tcpAddress());
+			lines.push_back("name server: " + both(*mNameServer));
 		for(const auto& r : mRegions)
 		{
-			lines.push_back("master " + r->code + ": udp " + r->master->udpAddress() + " tcp " + r->master->tcpAddress());
-			lines.push_back("game server " + r->code + ": udp " + r->gameServer->udpAddress() + " tcp " + r->gameServer->tcpAddress());
+			lines.push_back("master " + r->code + ": " + both(*r->master));
+			lines.push_back("game server " + r->code + ": " + both(*r->gameServer));
 		}
 		return lines;
 	}

@@ -609,6 +609,8 @@ namespace LocalRelay
 	void RoomScriptRun::say(const std::string& line)
 	{
 		mLog.push_back(line);
+		if(!mEcho)
+			return;
 		std::printf("%s\n", line.c_str());
 		std::fflush(stdout);
 	}

@@ -130,6 +130,8 @@ namespace LocalRelay
 		int winner() const { return mWinner; }
 		const RoomFields& event() const { return mEvent; }
 		const std::vector<std::string>& log() const { return mLog; }
+		// Whether log lines also go to stdout (on by default).
+		void setEcho(bool echo) { mEcho = echo; }
 	private:
 		struct Loop
 		{
@@ -156,5 +158,6 @@ namespace LocalRelay
 		long long mWaitStart = -1;
 		bool mFinished = false;
 		std::vector<std::string> mLog;
+		bool mEcho = true;
 	};
 }
