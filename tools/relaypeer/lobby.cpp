@@ -484,7 +484,7 @@ namespace LocalRelay
 			for(const auto& [name, room] : region.rooms)
 			{
 				const int max = lobbyTableValue<nByte>(room.properties, LOBBY_KEY_MAX_PLAYERS, 0);
-				if(!lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_OPEN, true) || !lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_VISIBLE, true)
+				if(region.completed.count(name) || !lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_OPEN, true) || !lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_VISIBLE, true)
 					|| (max && static_cast<int>(room.members.size()) >= max) || !lobbyExpected(room.properties, wanted))
 					continue;
 				parameters.put(LobbyParam::ROOM_NAME, ValueObject<JString>(JString(name.c_str())));
