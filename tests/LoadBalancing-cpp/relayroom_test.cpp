@@ -288,10 +288,12 @@ send
 			LocalRelay::LobbyOptions options;
 			options.regions = {"eu"};
 			options.backendKey = backendKey();
-			options.roomScript = parsed(kMatchScript);
+			options.roomScript = parsed(scriptText());
 			lobby = std::make_unique<LocalRelay::Lobby>(options);
 			ASSERT_TRUE(lobby->start());
 		}
+
+		virtual std::string scriptText() const { return kMatchScript; }
 
 		bool pump(const std::function<bool()>& done, std::initializer_list<Member*> members, int limitMs = 8000)
 		{
@@ -317,7 +319,7 @@ send
 		}
 
 		// An event 80 as the game sends it; a tamper changes a value after the integrity.
-		static void send80(Member& m, int status, std::map<int, int> more = {}, bool tamper = false)
+		static void send80(Member& m, int status, std::map<int, int> more = {}, bool tamper = false, bool integrity = true)
 		{
 			Params data;
 			more[1] = status;
@@ -327,7 +329,8 @@ send
 				data.put(static_cast<nByte>(key), ValueObject<int>(value));
 				sum.Int(value);
 			}
-			data.put(255, ValueObject<int>(static_cast<int>(sum.value)));
+			if(integrity)
+				data.put(255, ValueObject<int>(static_cast<int>(sum.value)));
 			if(tamper)
 				data.put(1, ValueObject<int>(status + 1));
 			ASSERT_TRUE(m.client.opRaiseEvent(false, data, 80));
@@ -357,10 +360,14 @@ TEST_F(RelayRoom, TwoMembersPlayTheScriptedHoleAndRejoin)
 	const int before = bob.listener.counts[64];
 	ASSERT_TRUE(pump([&] { return bob.listener.counts[64] >= before + 2; }, {&ann, &bob}, 1000));
 
-	// A tampered 101 is neither taken nor relayed; good ones step the script.
+	// A tampered 101, or one without field 255, is neither taken nor relayed; good ones
+	// step the script.
 	send80(ann, 101, {}, true);
+	send80(bob, 101, {}, false, false);
+	ASSERT_TRUE(pump([&] { return lobby->ignoredEvents() == 2; }, {&ann, &bob}));
 	send80(bob, 101);
-	ASSERT_TRUE(pump([&] { return lobby->ignoredEvents() == 1 && ann.listener.counts[80] >= 1; }, {&ann, &bob}));
+	ASSERT_TRUE(pump([&] { return ann.listener.counts[80] >= 1; }, {&ann, &bob}));
+	EXPECT_EQ(ann.listener.counts[80], 1);
 	EXPECT_EQ(bob.listener.counts[80], 0);
 	ASSERT_FALSE(pump([&] { return ann.phase() == 203; }, {&ann, &bob}, 300));
 	send80(ann, 101);
@@ -452,4 +459,31 @@ TEST(RelayRoomUdpOff, AUdpConnectFailsAndTcpWorks)
 		}
 		EXPECT_EQ(client.getState(), protocol ? ClientState::MasterReady : ClientState::Offline) << int(protocol) << " " << listener.callText();
 	}
+}
+
+namespace
+{
+	class LooseRelayRoom : public RelayRoom
+	{
+		std::string scriptText() const override { return "integrity loose\nset 0 201\nsend\nawait all 1 = 101\nset 0 203\nsend\n"; }
+	};
+}
+
+// Loose: an event 80 without field 255 is taken, a wrong one still is not; strict (the
+// fixture's script) takes neither.
+TEST_F(LooseRelayRoom, AnEventWithoutIntegrityIsTakenAWrongOneIsNot)
+{
+	Member ann, bob;
+	ASSERT_TRUE(connect(ann, "ann"));
+	ASSERT_TRUE(connect(bob, "bob"));
+	ASSERT_TRUE(ann.client.opCreateRoom(JString(L"match-3"), RoomOptions().setMaxPlayers(2)));
+	ASSERT_TRUE(pump([&] { return ann.client.getState() == ClientState::InRoom; }, {&ann}));
+	ASSERT_TRUE(bob.client.opJoinRoom(JString(L"match-3")));
+	ASSERT_TRUE(pump([&] { return ann.phase() == 201 && bob.phase() == 201; }, {&ann, &bob}));
+	send80(ann, 101, {}, true);
+	send80(bob, 101, {}, false, false);
+	ASSERT_TRUE(pump([&] { return lobby->ignoredEvents() == 1 && ann.listener.counts[80] == 1; }, {&ann, &bob}));
+	send80(ann, 101, {}, false, false);
+	ASSERT_TRUE(pump([&] { return ann.phase() == 203; }, {&ann, &bob}));
+	EXPECT_EQ(lobby->ignoredEvents(), 1);
 }

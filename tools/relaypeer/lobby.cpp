@@ -6,11 +6,11 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
 #include "BaseCharString.h"
-#include "EGTime.h"
 #include "integrity.h"
 #include "KeyObject.h"
 #include "lobby_token.h"
@@ -203,7 +203,9 @@ namespace LocalRelay
 
 	long long Lobby::nowMs() const
 	{
-		return mOptions.clockMs ? mOptions.clockMs() : static_cast<long long>(static_cast<unsigned int>(RelayKit::Common::getTimeMilliseconds()));
+		if(mOptions.clockMs)
+			return mOptions.clockMs();
+		return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 	}
 
 	const RoomScriptRun* Lobby::roomRun(const std::string& room) const

@@ -43,7 +43,7 @@ namespace LocalRelay
 		std::string label = "local";
 		// The room server: when set, a room that holds two members runs it (roomscript.h).
 		std::shared_ptr<const RoomScript> roomScript;
-		// Milliseconds for room lifetimes and the script; default the kit's clock.
+		// Milliseconds for room lifetimes and the script; default a steady clock.
 		std::function<long long()> clockMs;
 		// False: no server of the lobby serves UDP.
 		bool udp = true;
