@@ -78,9 +78,18 @@ TEST(RelayLobby, ASlotMeetsAKitClientAndEventsPassBothWays) {
     return true;
   };
 
-  // The slot waits in state 2 until the backend has a token.
+  // A token the relay refuses fails the connect and is forgotten.
   char sid[33];
   NewConnectionSid(sid);
+  g_token = LocalRelay::LobbyToken::make(key, "alice", 1700000000LL - 10);
+  ConnectConnectionSlot(0, "alice", sid, 5, 2, nullptr, 0);
+  ASSERT_TRUE(pump([] { return GetConnectionState(0) != kSlotConnecting; }));
+  EXPECT_EQ(GetConnectionState(0), kSlotFailed);
+  EXPECT_EQ(g_forgets, 1);
+  char error[128];
+  EXPECT_EQ(TakeConnectionError(0, error, sizeof error), ErrorCode::INVALID_AUTHENTICATION);
+
+  // The slot waits in state 2 until the backend has a new token.
   ConnectConnectionSlot(0, "alice", sid, 5, 2, nullptr, 0);
   ServiceConnections();
   EXPECT_EQ(GetConnectionState(0), kSlotConnecting);
@@ -90,7 +99,7 @@ TEST(RelayLobby, ASlotMeetsAKitClientAndEventsPassBothWays) {
   char region[32];
   GetConnectionRegion(0, region, sizeof region);
   EXPECT_STREQ(region, "eu");
-  EXPECT_EQ(g_forgets, 0);
+  EXPECT_EQ(g_forgets, 1);
 
   JoinOrCreateConnectionRoom(0, "match-1", "tier,3,private,7", 0, 0);
   ASSERT_TRUE(pump([] { return GetConnectionState(0) != kSlotRoomPending; }));

@@ -119,21 +119,22 @@ Rebuilt Rebuild(const Object& content) {
 }  // namespace
 
 void BuildEventDictionary(const EventRecord& record, Dictionary<nByte, Object>& out) {
+  // Each key once, in order: appended without the table's search for an equal key.
   for (int key = 0; key < 256; ++key) {
     const nByte k = static_cast<nByte>(key);
     switch (record.types[key]) {
-      case kFieldInt: out.put(k, ValueObject<int>(record.values[key])); break;
+      case kFieldInt: out.putNew(k, ValueObject<int>(record.values[key])); break;
       case kFieldFloat: {
         float f;
         std::memcpy(&f, &record.values[key], 4);
-        out.put(k, ValueObject<float>(f));
+        out.putNew(k, ValueObject<float>(f));
         break;
       }
-      case kFieldText: out.put(k, ValueObject<JString>(JString(EventRecord_Text(record, key)))); break;
+      case kFieldText: out.putNew(k, ValueObject<JString>(JString(EventRecord_Text(record, key)))); break;
       case kFieldBytes: {
         const int32_t at = record.values[key], length = record.lengths[key];
         if (at <= 0 || length < 0 || static_cast<int64_t>(at) + length > record.poolUsed) break;
-        out.put(k, ValueObject<nByte*>(record.pool + at, length));
+        out.putNew(k, ValueObject<nByte*>(record.pool + at, length));
         break;
       }
       default: break;
