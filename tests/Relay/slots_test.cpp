@@ -612,3 +612,25 @@ TEST_F(Slots, DisconnectReleasesAndOnlyCallsALiveClient) {
   DisconnectConnectionSlot(0);
   EXPECT_EQ(g_peer->disconnects, hops + 1);
 }
+
+TEST_F(Slots, APlayedSlotOnlyTellsTheObserver) {
+  ToMaster();
+  g_calls.clear();
+  const size_t sent = g_peer->sent.size();
+  SetConnectionStateForTest(0, kSlotConnected);
+  ConnectConnectionSlot(0, "u", sid_, 5, 2, "eu", 1);
+  JoinOrCreateConnectionRoom(0, "room-9", "tier,1", 0, 0);
+  SetConnectionStateForTest(0, kSlotInRoom);
+  EXPECT_EQ(GetConnectionState(0), kSlotInRoom);
+  LeaveConnectionRoom(0);
+  BeginOutgoingEvent();
+  SendOutgoingEvent(0, 80);
+  std::string ops;
+  for (const SlotCall& c : g_calls) ops += std::string(c.op) + " ";
+  EXPECT_EQ(ops, "connect joinOrCreate leave ");
+  EXPECT_EQ(g_peer->sent.size(), sent);
+  // The play ends: the slot's own client answers again.
+  SetConnectionStateForTest(0, -1);
+  EXPECT_EQ(GetConnectionState(0), kSlotConnected);
+  EXPECT_EQ(Logic().client.getState(), ClientState::MasterReady);
+}

@@ -294,6 +294,7 @@ void ConnectConnectionSlot(int slot, const char* userId, const char* sidText, in
   ConnectionSlot* s = tvRelay_Slot(slot);
   if (!s) return;
   Tell("connect", slot, "", "", useTcp, region);
+  if (s->played) return;
   if (s->logic) {
     DisconnectConnectionSlot(slot);
     delete s->logic;
@@ -326,7 +327,7 @@ void DisconnectConnectionSlot(int slot) {
   Tell("disconnect", slot);
   for (int code = 0; code < 256; ++code) ReleaseIncomingEvent(slot, code);
   ReleaseOutgoingEvent();
-  if (s->logic && s->logic->state != kSlotIdle && s->logic->state != kSlotFailed) {
+  if (s->logic && !s->played && s->logic->state != kSlotIdle && s->logic->state != kSlotFailed) {
     s->logic->tokenPending = false;
     s->logic->client.disconnect();
     s->logic->state = kSlotFailed;
@@ -338,7 +339,7 @@ void DisconnectConnectionSlot(int slot) {
 void ServiceConnections() {
   for (int slot = 0; slot < 2; ++slot) {
     NetworkLogic* logic = tvRelay_Logic(slot);
-    if (!logic) continue;
+    if (!logic || tvRelay_SlotQuiet(slot)->played) continue;
     if (logic->tokenPending) ConnectWhenTokenReady(*logic);
     logic->client.service(true);
   }
@@ -347,13 +348,13 @@ void ServiceConnections() {
 int32_t GetConnectionState(int slot) {
   const ConnectionSlot* s = tvRelay_Slot(slot);
   if (!s) return 0;
-  return s->logic ? s->logic->state : s->playedState;
+  return s->logic && !s->played ? s->logic->state : s->playedState;
 }
 
 void GetConnectionRoomName(int slot, char* out, size_t size) {
   const ConnectionSlot* s = tvRelay_Slot(slot);
   if (!s || !out || !size) return;
-  if (!s->logic || s->logic->state == kSlotIdle)
+  if (!s->logic || s->played || s->logic->state == kSlotIdle)
     tvStr_SafeCopy(std::span<char>(out, size), "Not Joined");
   else
     tvStr_SafeCopy(std::span<char>(out, size), s->roomName);
@@ -362,7 +363,7 @@ void GetConnectionRoomName(int slot, char* out, size_t size) {
 void GetConnectionRegion(int slot, char* out, size_t size) {
   const ConnectionSlot* s = tvRelay_Slot(slot);
   if (!s || !out || !size) return;
-  if (!s->logic)
+  if (!s->logic || s->played)
     tvStr_SafeCopy(std::span<char>(out, size), "Not Connected");
   else if (s->logic->state == kSlotIdle)
     tvStr_SafeCopy(std::span<char>(out, size), "Not Joined");

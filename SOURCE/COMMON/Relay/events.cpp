@@ -143,9 +143,10 @@ void BuildEventDictionary(const EventRecord& record, Dictionary<nByte, Object>& 
 }
 
 void SendOutgoingEvent(int slot, int eventCode) {
-  if (!tvRelay_Slot(slot)) return;
+  const ConnectionSlot* s = tvRelay_Slot(slot);
+  if (!s) return;
   NetworkLogic* logic = tvRelay_Logic(slot);
-  if (!logic || eventCode < 0 || eventCode > 255) return;
+  if (!logic || s->played || eventCode < 0 || eventCode > 255) return;
   Dictionary<nByte, Object> fields;
   if (EventRecord* record = OutgoingEventRecord()) {
     if (tvMatchNetValues.integritySwitch == 0.0f)

@@ -23,9 +23,16 @@ namespace Level = RelayKit::Common::DebugLevel;
 namespace {
 constexpr int32_t kGameDoesNotExist = 32758, kGameClosedForRejoin = 32748, kNoRandomMatch = 32760;
 
-// The slot's logic when it is in the state the request needs (3; any for a rejoin).
-NetworkLogic* RequestLogic(int slot, bool anyState) {
-  if (!tvRelay_Slot(slot)) return nullptr;
+// The slot's logic when it is in the state the request needs (3; any for a rejoin). A
+// played slot only tells the observer.
+NetworkLogic* RequestLogic(int slot, bool anyState, const char* op, const char* room = "",
+                           const char* properties = "", int32_t number = 0) {
+  ConnectionSlot* s = tvRelay_Slot(slot);
+  if (!s) return nullptr;
+  if (s->played) {
+    TellSlotCall(op, slot, room, properties, number);
+    return nullptr;
+  }
   NetworkLogic* logic = tvRelay_Logic(slot);
   if (!logic || (!anyState && logic->state != kSlotConnected)) return nullptr;
   return logic;
@@ -95,7 +102,7 @@ bool ParseRoomProperties(const char* text, Hashtable& properties, JVector<JStrin
 
 void JoinOrCreateConnectionRoom(int slot, const char* roomName, const char* text, int32_t playerTtlMs,
                                 int32_t emptyRoomTtlMs) {
-  NetworkLogic* logic = RequestLogic(slot, false);
+  NetworkLogic* logic = RequestLogic(slot, false, "joinOrCreate", roomName, text);
   if (!logic) return;
   Hashtable properties;
   JVector<JString> keys;
@@ -110,7 +117,7 @@ void JoinOrCreateConnectionRoom(int slot, const char* roomName, const char* text
 
 void CreateConnectionRoom(int slot, const char* text, int32_t maxPlayers, int32_t playerTtlMs,
                           int32_t emptyRoomTtlMs) {
-  NetworkLogic* logic = RequestLogic(slot, false);
+  NetworkLogic* logic = RequestLogic(slot, false, "create", "", text, maxPlayers);
   if (!logic) return;
   Hashtable properties;
   JVector<JString> keys;
@@ -134,7 +141,7 @@ void CreateConnectionRoom(int slot, const char* text, int32_t maxPlayers, int32_
 }
 
 void JoinConnectionRoom(int slot, const char* roomName, const char*, int32_t rejoin) {
-  NetworkLogic* logic = RequestLogic(slot, false);
+  NetworkLogic* logic = RequestLogic(slot, false, "join", roomName, "", rejoin);
   if (!logic) return;
   TellSlotCall("join", slot, roomName, "", rejoin);
   tvStr_SafeCopy(tvRelay_SlotQuiet(slot)->roomName, roomName);
@@ -144,7 +151,7 @@ void JoinConnectionRoom(int slot, const char* roomName, const char*, int32_t rej
 }
 
 void JoinRandomConnectionRoom(int slot, const char* text) {
-  NetworkLogic* logic = RequestLogic(slot, false);
+  NetworkLogic* logic = RequestLogic(slot, false, "joinRandom", "", text);
   if (!logic) return;
   Hashtable properties;
   JVector<JString> keys;
@@ -156,7 +163,7 @@ void JoinRandomConnectionRoom(int slot, const char* text) {
 }
 
 void RejoinConnectionRoom(int slot) {
-  NetworkLogic* logic = RequestLogic(slot, true);
+  NetworkLogic* logic = RequestLogic(slot, true, "rejoin");
   if (!logic) return;
   TellSlotCall("rejoin", slot, "", "", 0);
   logic->state = kSlotRoomPending;
@@ -164,7 +171,7 @@ void RejoinConnectionRoom(int slot) {
 }
 
 void LeaveConnectionRoom(int slot) {
-  NetworkLogic* logic = RequestLogic(slot, true);
+  NetworkLogic* logic = RequestLogic(slot, true, "leave");
   if (!logic || logic->state != kSlotInRoom) return;
   TellSlotCall("leave", slot, "", "", 0);
   logic->client.opLeaveRoom(false, false);
