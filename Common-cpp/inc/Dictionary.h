@@ -76,6 +76,11 @@ namespace RelayKit::Common
 			mHashtable.put(Helpers::KeyToObject::get(key), static_cast<Object&&>(value));
 		}
 		using DictionaryBase::put;
+		// As put for a key the caller knows is absent (Hashtable::append: no search).
+		void putNew(const K& key, Object&& value) requires(std::is_same_v<V, Object>)
+		{
+			mHashtable.append(Helpers::KeyToObject::get(key), static_cast<Object&&>(value));
+		}
 
 		// The stored value (for arrays the address of the array pointer); null when the
 		// key is absent or the stored value is not a V.

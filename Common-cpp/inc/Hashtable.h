@@ -28,6 +28,9 @@ namespace RelayKit::Common
 		// A key of type '*' is ignored; an existing key has its key and value replaced in place.
 		void put(const Object& key, const Object& value);
 		void put(Object&& key, Object&& value);
+		// As put for a key the caller knows is not in the table: appended without a search,
+		// so a table of fresh keys is built in linear time.
+		void append(Object&& key, Object&& value);
 		template<typename K, typename V> requires(!std::is_base_of_v<Object, K> || !std::is_base_of_v<Object, V>)
 		void put(const K& key, const V& value)
 		{

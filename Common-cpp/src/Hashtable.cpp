@@ -68,6 +68,14 @@ namespace RelayKit::Common
 		mValues.addElement(static_cast<Object&&>(value));
 	}
 
+	void Hashtable::append(Object&& key, Object&& value)
+	{
+		if(key.getType() == TypeCode::EG_NULL)
+			return;
+		mKeys.addElement(static_cast<Object&&>(key));
+		mValues.addElement(static_cast<Object&&>(value));
+	}
+
 	void Hashtable::putAll(const Hashtable& other)
 	{
 		if(&other == this)

@@ -28,6 +28,21 @@ TEST(Hashtable, PutReplacesInPlaceAndIgnoresNullKeys)
 	EXPECT_EQ(h.getValue(7)->getType(), '*');
 }
 
+TEST(Hashtable, AppendAddsFreshKeysInOrderAsPutWould)
+{
+	Dictionary<nByte, Object> appended, put;
+	for(nByte k = 0; k < 60; ++k)
+	{
+		appended.putNew(k, ValueObject<int>(k * 3));
+		put.put(k, ValueObject<int>(k * 3));
+	}
+	EXPECT_TRUE(appended == put);
+	EXPECT_EQ(ValueObject<int>(*appended.getValue(59)).getDataCopy(), 177);
+	Hashtable h;
+	h.append(Object(), ValueObject<int>(1));
+	EXPECT_EQ(h.getSize(), 0u);
+}
+
 TEST(Hashtable, EqualityAndCopies)
 {
 	Hashtable a, b;

@@ -296,5 +296,8 @@ ConnectionSlot* tvRelay_Slot(int slot) {
 ConnectionSlot* tvRelay_SlotQuiet(int slot) { return slot == 0 || slot == 1 ? &g_slots[slot] : nullptr; }
 
 void SetConnectionStateForTest(int slot, int32_t state) {
-  if (ConnectionSlot* s = tvRelay_SlotQuiet(slot)) s->playedState = state;
+  if (ConnectionSlot* s = tvRelay_SlotQuiet(slot)) {
+    s->played = state >= 0;
+    s->playedState = state >= 0 ? state : 0;
+  }
 }

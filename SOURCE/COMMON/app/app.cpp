@@ -236,7 +236,7 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvThread_InitMain();
   tvMem_Init();
   tvWeb_InitTable();
-  // The realtime connection slots need no start-up step here.
+  InitConnectionSlots();
   tvUtil_Init();
   tvText_InitRanges();
   tvXFile_Init();

@@ -7,6 +7,7 @@
 #include "engine/utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <climits>
@@ -630,6 +631,21 @@ size_t tvStr_SafeLen(const char* text) { return text ? strlen(text) : 0; }
 void tvStr_SafeCopy(std::span<char> destination, const char* source) {
   if (!destination.data() || destination.empty() || destination.data() == source) return;
   CopyWhole(destination.data(), destination.size() - 1, source ? source : "");
+}
+
+std::string tvStr_UrlEncoded(const char* text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
+    if (isalnum(*p) || *p == '-' || *p == '_' || *p == '.' || *p == '~') {
+      out += static_cast<char>(*p);
+    } else {
+      out += '%';
+      out += hex[*p >> 4];
+      out += hex[*p & 15];
+    }
+  }
+  return out;
 }
 
 void tvStr_SafeCat(std::span<char> destination, const char* source) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct MemPool;
 
@@ -88,6 +89,9 @@ size_t tvStr_SafeLen(const char* text);
 void tvStr_SafeCopy(std::span<char> destination, const char* source);
 // Appends within the destination's size (nothing when either is null).
 void tvStr_SafeCat(std::span<char> destination, const char* source);
+// The text percent-encoded for a query value: unreserved characters as they are, every
+// other byte as %XX (null: "").
+std::string tvStr_UrlEncoded(const char* text);
 const char* tvStr_SafeFind(const char* text, const char* pattern);
 const char* tvStr_SafeFindNoCase(const char* text, const char* pattern);
 int32_t tvStr_SafeCmp(const char* a, const char* b);        // -1 when either is null

@@ -6,6 +6,7 @@
 #include "BaseCharString.h"
 #include "ValueObject.h"
 #include "engine/log.h"
+#include "engine/str.h"
 #include "net/backend/backend.h"
 #include "net/backend/relaytoken.h"
 
@@ -116,21 +117,6 @@ bool TokenField(const char* token, int index, std::string& out) {
   return true;
 }
 
-std::string UrlEncoded(const char* text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (isalnum(*p) || *p == '-' || *p == '_' || *p == '.' || *p == '~') {
-      out += static_cast<char>(*p);
-    } else {
-      out += '%';
-      out += hex[*p >> 4];
-      out += hex[*p & 15];
-    }
-  }
-  return out;
-}
-
 void DropClient() {
   g_glue.client.reset();
   g_glue.state = 0;
@@ -159,7 +145,7 @@ void ConnectWithToken(const char* token) {
   RelayKit::Chat::AuthenticationValues values;
   values.setType(RelayKit::Chat::AuthenticationType::CUSTOM);
   values.setUserID(JString(userId.c_str()));
-  std::string parameters = "token=" + UrlEncoded(token);
+  std::string parameters = "token=" + tvStr_UrlEncoded(token);
   values.setParameters(JString(parameters.c_str()));
   volatile char* p = parameters.data();
   for (size_t i = 0; i < parameters.size(); ++i) p[i] = 0;

@@ -1,0 +1,126 @@
+// A status-105-sized match event (50 int and float fields): built with the setters and
+// turned into the raised dictionary and its bytes, as SendOutgoingEvent does, against the
+// kit's serialise of the same dictionary alone; and received (deserialise, rebuild,
+// integrity and filter) against the kit's deserialise alone. Prints both ratios.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "Relay/connection.h"
+#include "Relay/eventrecord.h"
+#include "Relay/networklogic.h"
+#include "Serializer.h"
+#include "ValueObject.h"
+#include "game/match/netphase.h"
+#include "testkit/engineinit.h"
+
+using namespace RelayKit::Common;
+using Params = Dictionary<nByte, Object>;
+
+namespace {
+
+void Init() {
+  static const bool done = [] {
+    testkit::InitEngineServices();
+    return true;
+  }();
+  (void)done;
+}
+
+void BuildStatus105() {
+  BeginOutgoingEvent();
+  for (int key = 0; key < 25; ++key) SetOutgoingEventInt(key, 1000 * key + 105);
+  for (int key = 25; key < 50; ++key) SetOutgoingEventFloat(key, 0.125f * static_cast<float>(key));
+  EventRecord* record = OutgoingEventRecord();
+  EventRecord_SetInt(record, kIntegrityKey, static_cast<int32_t>(EventRecord_Integrity(*record)));
+}
+
+Params Status105Dictionary() {
+  Init();
+  BuildStatus105();
+  Params fields;
+  BuildEventDictionary(*OutgoingEventRecord(), fields);
+  return fields;
+}
+
+std::vector<nByte> Status105Bytes() {
+  Serializer s;
+  s.push(ValueObject<Params>(Status105Dictionary()), true);
+  return std::vector<nByte>(s.getData(), s.getData() + s.getSize());
+}
+
+void BM_SendBuildAndSerialise(benchmark::State& state) {
+  Init();
+  Serializer s;
+  for (auto _ : state) {
+    BuildStatus105();
+    Params fields;
+    BuildEventDictionary(*OutgoingEventRecord(), fields);
+    s.reset();
+    s.push(ValueObject<Params>(fields), true);
+    benchmark::DoNotOptimize(s.getData());
+  }
+}
+BENCHMARK(BM_SendBuildAndSerialise);
+
+void BM_KitSerialiseAlone(benchmark::State& state) {
+  const Params fields = Status105Dictionary();
+  Serializer s;
+  for (auto _ : state) {
+    s.reset();
+    s.push(ValueObject<Params>(fields), true);
+    benchmark::DoNotOptimize(s.getData());
+  }
+}
+BENCHMARK(BM_KitSerialiseAlone);
+
+void BM_ReceiveDeserialiseAndRebuild(benchmark::State& state) {
+  const std::vector<nByte> bytes = Status105Bytes();
+  tvMatchNetValues.integritySwitch = 0;
+  for (auto _ : state) {
+    DeSerializer reader(bytes.data(), static_cast<int>(bytes.size()));
+    Object content;
+    reader.pop(content);
+    if (!ReceiveSlotEvent(0, 0, 64, content)) state.SkipWithError("the event was dropped");
+  }
+}
+BENCHMARK(BM_ReceiveDeserialiseAndRebuild);
+
+void BM_KitDeserialiseAlone(benchmark::State& state) {
+  const std::vector<nByte> bytes = Status105Bytes();
+  for (auto _ : state) {
+    DeSerializer reader(bytes.data(), static_cast<int>(bytes.size()));
+    Object content;
+    reader.pop(content);
+    benchmark::DoNotOptimize(content.getData());
+  }
+}
+BENCHMARK(BM_KitDeserialiseAlone);
+
+// Keeps each run's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = reporter.times;
+  if (t.count("BM_KitSerialiseAlone") && t.count("BM_SendBuildAndSerialise"))
+    std::printf("send: %.2fx the kit's serialise alone (target 1.5)\n",
+                t["BM_SendBuildAndSerialise"] / t["BM_KitSerialiseAlone"]);
+  if (t.count("BM_KitDeserialiseAlone") && t.count("BM_ReceiveDeserialiseAndRebuild"))
+    std::printf("receive: %.2fx the kit's deserialise alone (target 1.5)\n",
+                t["BM_ReceiveDeserialiseAndRebuild"] / t["BM_KitDeserialiseAlone"]);
+  return 0;
+}
