@@ -305,7 +305,6 @@ TEST(MessageStates, EnterFillsTheBoxTheButtonsActAndLeaveHidesIt) {
   texts.Set(2214, "No opponent");
   texts.Set(267, "Nobody to play");
   texts.Set(828, "Sorry");
-  texts.Set(770, "Not now");
   texts.Set(767, "Error");
   const int32_t holders[] = {33500};
   blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(PopupBlocks().subspan(0, 1), holders);
@@ -334,7 +333,9 @@ TEST(MessageStates, EnterFillsTheBoxTheButtonsActAndLeaveHidesIt) {
     const char* title;
     const char* message;
     float second;
-  } cases[] = {{1783, "No opponent", "Nobody to play", 0.0f}, {1795, "Sorry", "Not now", 1.0f}};
+  } cases[] = {{1783, "No opponent", "Nobody to play", 0.0f},
+               // No download watch: no tour named and no second request, so text 767.
+               {1795, "Sorry", "Error", 1.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
     tvObj_Show(messagebox::kRoot, 0.0f);
