@@ -403,10 +403,26 @@ class MatchMessages : public ::testing::Test {
     texts_.Set(1228, "Connection failed");
     texts_.Set(1292, "Connection lost");
     texts_.Set(829, "Back in %s");
+    for (int32_t t : {37, 655, 1402, 1403, 1404, 1405, 1406, 1409, 1846, 1448, 1497, 1498}) {
+      names_.push_back("text " + std::to_string(t));
+    }
+    int32_t k = 0;
+    for (int32_t t : {37, 655, 1402, 1403, 1404, 1405, 1406, 1409, 1846, 1448, 1497, 1498}) texts_.Set(t, names_[k++].c_str());
     const int32_t holders[] = {33500, 33500, 33500};
     ASSERT_EQ(PopupBlocks().size(), std::size(holders));
     shaped_ = blockfix::ShapeBlocks(PopupBlocks(), holders);
-    for (int32_t id : {kPopupContainerStateId, 972, 1028}) shaped_.decls.push_back({id, nullptr, nullptr, 16 * 4});
+    // The match-ended panel's body box and button row, which its states move: transforms
+    // under the panel, as the GUI has them.
+    for (int32_t id : {messagebox::kEndedBodyBox, messagebox::kEndedButtonRow}) {
+      blockfix::ObjectRow row;
+      row.id = id;
+      row.type = 2;
+      row.parent = messagebox::kEndedRoot;
+      auto at = std::find_if(shaped_.rows.begin(), shaped_.rows.end(), [id](const blockfix::ObjectRow& r) { return r.id > id; });
+      shaped_.rows.insert(at, row);
+    }
+    for (int32_t id : {kPopupContainerStateId, 972, 1028, 910}) shaped_.decls.push_back({id, nullptr, nullptr, 16 * 4});
+    shaped_.decls.push_back({2144, nullptr, nullptr, 160 * 4});
     MessageBox_Decls(shaped_.decls);
     ASSERT_TRUE(driver_.LoadBlock(shaped_.rows, shaped_.decls));
     driver_.Create();
@@ -434,6 +450,7 @@ class MatchMessages : public ::testing::Test {
     return out;
   }
 
+  std::vector<std::string> names_ = std::vector<std::string>();
   GameTexts texts_;
   blockfix::ShapedBlocks shaped_;
   blockfix::Driver driver_;
@@ -530,6 +547,57 @@ TEST_F(MatchMessages, TheMaintenanceCountdownStopsAtZeroAndLeavesUnlessTheLostSt
   host[kHostTargetLevel] = host[kHostOpenLevel] = host[kHostReadyLevel] = 1;
   Run(1793, kPhaseUpdate);
   EXPECT_EQ(host[kHostOpenLevel], 0);
+}
+
+TEST_F(MatchMessages, TheMatchEndedPanelFillsItsLinesByRowAndItsButtonActsByRow) {
+  testkit::ErrorCapture errors;
+  const struct {
+    int32_t state;
+    const char *title, *line1, *line2, *line3, *line4, *caption;
+    int32_t switchFrom;  // the OK's queued switch (0 none)
+  } cases[] = {
+      {1803, "text 1406", "", "", "text 1846", "text 1409", "text 37", 2132},
+      {1804, "text 1402", "text 1403", "text 1404", "", "text 1405", "text 37", 2132},
+      {1805, "text 1402", "text 655", "text 1448", "", "text 1405", "OK", 0},
+      {1806, "text 1402", "", "", "", "", "text 37", 2132},
+      {1807, "text 1402", "\n\ntext 1497", "", "", "", "text 1498", 0},
+  };
+  int32_t* host = blockfix::Driver::Words(kPopupContainerStateId);
+  int32_t* button = blockfix::Driver::Words(messagebox::kEndedButton);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    tvStateTree.pendingCount = pending_;
+    Run(c.state, kPhaseEnter);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kEndedRoot), 1.0f);
+    EXPECT_EQ(Text(messagebox::kEndedTitle), c.title);
+    EXPECT_EQ(Text(messagebox::kEndedLine1), c.line1);
+    EXPECT_EQ(Text(messagebox::kEndedLine2), c.line2);
+    EXPECT_EQ(Text(messagebox::kEndedLine3), c.line3);
+    EXPECT_EQ(Text(messagebox::kEndedLine4), c.line4);
+    EXPECT_EQ(Text(messagebox::kEndedCaption), c.caption);
+    host[kHostRequestedPanel] = c.state;
+    blockfix::Driver::Words(2144)[141] = 1;
+    // 1807 waits for its wind reply before it looks at the button.
+    blockfix::Driver::Words(910)[0] = c.state == 1807 ? 5 : 0;
+    button[kBtnClicked] = 1;
+    Run(c.state, kPhaseUpdate);
+    if (c.state == 1807) {
+      EXPECT_EQ(host[kHostRequestedPanel], c.state) << "the wind reply is still pending";
+      blockfix::Driver::Words(910)[0] = 0;
+      Run(c.state, kPhaseUpdate);
+      EXPECT_EQ(blockfix::Driver::Words(2144)[141], 0);
+    }
+    button[kBtnClicked] = 0;
+    if (c.switchFrom) {
+      EXPECT_EQ(Switches(pending_), (std::vector<std::pair<int32_t, int32_t>>{{2132, 2251}})) << "leave to home";
+    } else {
+      EXPECT_TRUE(Switches(pending_).empty());
+    }
+    EXPECT_EQ(host[kHostRequestedPanel], 0) << "the pop-up request cleared";
+    Run(c.state, kPhaseExit);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kEndedRoot), 0.0f);
+  }
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
 }
 
 }  // namespace
