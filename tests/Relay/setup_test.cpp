@@ -130,6 +130,7 @@ TEST_F(MatchSetupTest, ASetUpThatChangesGives51TheSameAgain52AndANameAloneStays5
   Hand(fields);
   ApplyMatchSetupEvent(0);
   EXPECT_EQ(Status(), 52.0f);
+  EXPECT_EQ(Words(846)[matchsetup::kChangedWord], 0);
   EXPECT_EQ(Words(846)[matchsetup::kSettingsChangedWord], 0);
 
   // A new name and picture are stored, yet they change nothing.

@@ -165,6 +165,7 @@ void ApplySetup(int slot, int32_t* w, MatchNetState& net) {
   const int32_t code = GetIncomingEventInt(slot, kSetupEventCode, local == 0 ? 10 : 11);
   w[kSetupCodeWord] = code;
   if (code == 0 || GetIncomingEventInt(slot, kSetupEventCode, 25) == 0) return;
+  w[kChangedWord] = 0;
   MatchSettings& s = net.settings;
   MatchProfileRecord* p[2] = {&net.players[0].profile, &net.players[1].profile};
   int32_t changed = 0;
@@ -253,10 +254,14 @@ int32_t ParseBadgeText(const DynString& text, int32_t* handle) {
   int32_t n = 0;
   for (int32_t i = list >= 0 ? tvDoc_GetFirstChild(0, list) : -1; i >= 0; i = tvDoc_GetNextSibling(0, i)) ++n;
   n = std::min(n, 256);
-  if (n == 0) return 0;
+  if (n == 0) {
+    tvDoc_Close(0);
+    return 0;
+  }
   const uint32_t grown = tvMem_ReallocTrackedHandle(static_cast<uint32_t>(*handle), static_cast<uint32_t>(n * sizeof(UserBadge)));
   if (!grown) {
     tvLog_Printf("match badges: no room for %d badges", n);
+    tvDoc_Close(0);
     return 0;
   }
   *handle = static_cast<int32_t>(grown);
@@ -264,6 +269,7 @@ int32_t ParseBadgeText(const DynString& text, int32_t* handle) {
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && i < n; item = tvDoc_GetNextSibling(0, item))
     ReadUserBadge(0, item, &rows[i++]);
+  tvDoc_Close(0);
   return i;
 }
 
