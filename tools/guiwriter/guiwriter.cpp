@@ -635,6 +635,9 @@ constexpr SampleParent kSampleParents[] = {
     // 1822 > 1823 with its steps' blocks, the overview 1844 > 1845, and the sliding body 1873;
     // the upgrade's error message 1797 beside them.
     {1781, 1873, 1734}, {1823, 1823, 1822}, {1824, 1843, 1823}, {1845, 1845, 1844},
+    // The match pop-ups in their panels: connection error 1799 > 1800, 1801; match ended
+    // 1802 > 1803-1807.
+    {1800, 1801, 1799}, {1803, 1807, 1802},
 };
 // (The balls' scale nodes 2664 and 2669 are the match tree's, in their balls' chains.)
 constexpr int32_t kSampleTransforms[] = {31,    2833,  5545,  7364,  28006, 37891, 37905, 37907,
@@ -654,12 +657,14 @@ constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 7334, 7366, 37
 // activity 1030, match network 1031, 1032, debug camera 1033, tutorial login 1034, HUD hold
 // 1035, first match 1036, the front end 1112 > 1114 > 1118, its bars and side panels 1714-1731,
 // the pop-up layer 1732 with the match options 1778 and the leave confirmation 1780, and the
-// club upgrade 1823 and overview 1845 (and their panels, and 1873) with the error message 1797.
+// club upgrade 1823 and overview 1845 (and their panels, and 1873) with the error message 1797,
+// and the match pop-ups 1800-1807 in their panels 1799 and 1802.
 constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 1009, 1014, 1022, 1024, 1026, 1027,
                                          1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
                                          1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1727, 1728,
                                          1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
-                                         1797, 1822, 1823, 1844, 1845, 1873, 1534, 1553};
+                                         1797, 1822, 1823, 1844, 1845, 1873, 1534, 1553,
+                                         1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806, 1807};
 
 template <class List>
 bool SampleIn(const List& list, int32_t id) {
@@ -698,6 +703,7 @@ Definition SampleScreen() {
     HoleSceneShape(id, &parent, &type, &visible);
     CameraObjectShape(id, &parent, &type, &scriptClass, &visible);
     ModalLayerShape(id, &parent, &type, &scriptClass, &visible);
+    MatchPopupShape(id, &parent, &type, &scriptClass, &visible);
     ClubPopupShape(id, &parent, &type, &scriptClass, &visible);
     StorePageShape(id, &parent, &type, &scriptClass, &visible);
     BoxPopupShape(id, &parent, &type, &scriptClass, &visible);
@@ -770,6 +776,7 @@ Definition SampleScreen() {
   AddCameraObjectLooks(d);
   AddStartupLayerLooks(d, font);
   AddModalLayerLooks(d, font);
+  AddMatchPopupLooks(d, font);
   AddHomeLayerLooks(d, font);
   AddFrontEndLooks(d, font);
   AddClubPopupLooks(d, font);

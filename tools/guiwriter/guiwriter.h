@@ -399,6 +399,14 @@ constexpr int32_t kBoxRoot = 33576, kBoxBody = 33577, kBoxAnchor = 33579, kBoxPa
 }  // namespace modallayer
 bool ModalLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddModalLayerLooks(Definition& d, int32_t font);
+// The match pop-ups' two panels: connection error (33631-33650) and match ended
+// (33651-33670), roots hidden until their states show them.
+namespace matchpopups {
+constexpr int32_t kConnectionRoot = 33631, kConnectionScaled = 33632, kConnectionLast = 33650;
+constexpr int32_t kEndedRoot = 33651, kEndedScaled = 33652, kEndedLast = 33670;
+}  // namespace matchpopups
+bool MatchPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddMatchPopupLooks(Definition& d, int32_t font);
 // The front-end overlay (27706-27815): the side panels' group with the four offer panels,
 // and the top bar with its coin and gem counters. The bar's state places its root.
 namespace frontend {

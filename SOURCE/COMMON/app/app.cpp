@@ -19,7 +19,9 @@
 #include "engine/util.h"
 #include "engine/xfile.h"
 #include "game/data/clantables.h"
+#include "game/data/gamedata.h"
 #include "game/data/scriptfns.h"
+#include "game/data/tours.h"
 #include "game/match/ballgrid.h"
 #include "game/match/hudpanels.h"
 #include "game/match/spinbag.h"
@@ -212,6 +214,17 @@ void ServiceNetworkPeers() {
 // The realtime slots' way to the backend: the environment, the lobby token.
 const char* LobbyToken() { return RelayToken_Get(RelayTokenScope::Lobby); }
 void ForgetLobbyToken() { RelayToken_Forget(RelayTokenScope::Lobby); }
+// The match set-up's hole lies on a course the user lacks: every course of the tour is
+// wanted, and one download of pack set 2 fetches them.
+void WantTourBundles(int32_t tourRow) {
+  const TourRow* tour = tourRow >= 1 && tourRow < tvTours.tours.count ? tvTours.tours.Get(tourRow) : nullptr;
+  if (!tour) return;
+  for (int32_t course : tour->courses) {
+    const CourseRow* row = course >= 1 && course < tvGameData.courses.count ? tvGameData.courses.Get(course) : nullptr;
+    if (row && row->bundleId >= 1) WantBundle(row->bundleId);
+  }
+  StartBundleDownload(2, 0);
+}
 // The bag panel's cards name their club type, as the club screens' bag cards do.
 void FillBagPanelCard(int32_t* card, const ClubStats& stats) { FillClubCard(card, stats, 1); }
 }  // namespace
@@ -228,6 +241,7 @@ void tvApp_InitSystems(EngineSettings* s) {
     door.environmentText = EnvironmentBuffer;
     door.lobbyToken = LobbyToken;
     door.forgetLobbyToken = ForgetLobbyToken;
+    door.wantTourBundles = WantTourBundles;
     door.setEventFilter = SetConnectionEventFilter;
     tvRelayDoor_Install(door);
   }

@@ -6,7 +6,12 @@
 #include "blockfix/driver.h"
 #include "blockfix/shaper.h"
 
+#include "HOST/recorder.h"
+#include "Relay/connection.h"
+#include "Relay/slots.h"
 #include "engine/handler.h"
+#include "game/data/globalvalues.h"
+#include "game/data/user.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
@@ -24,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -274,6 +280,7 @@ TEST(MessageStates, ErrorCodeTextByCodeAndTheOthersThroughTheCheckedFormatter) {
   } cases[] = {
       {-12, 714, "text 714"}, {-11, 715, "text 715"}, {-5, 715, "text 715"},         {-10, 716, "text 716"},
       {-4, 718, "text 718"},  {-1, 717, "text 717"},  {-2, 719, "Error %s # -2"}, {404, 719, "Error %s # 404"},
+      {7, 719, "Error %s # 7"},
   };
   for (const auto& c : cases) {
     char out[64];
@@ -305,7 +312,6 @@ TEST(MessageStates, EnterFillsTheBoxTheButtonsActAndLeaveHidesIt) {
   texts.Set(2214, "No opponent");
   texts.Set(267, "Nobody to play");
   texts.Set(828, "Sorry");
-  texts.Set(770, "Not now");
   texts.Set(767, "Error");
   const int32_t holders[] = {33500};
   blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(PopupBlocks().subspan(0, 1), holders);
@@ -334,7 +340,9 @@ TEST(MessageStates, EnterFillsTheBoxTheButtonsActAndLeaveHidesIt) {
     const char* title;
     const char* message;
     float second;
-  } cases[] = {{1783, "No opponent", "Nobody to play", 0.0f}, {1795, "Sorry", "Not now", 1.0f}};
+  } cases[] = {{1783, "No opponent", "Nobody to play", 0.0f},
+               // No download watch: no tour named and no second request, so text 767.
+               {1795, "Sorry", "Error", 1.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
     tvObj_Show(messagebox::kRoot, 0.0f);
@@ -382,6 +390,213 @@ TEST(MessageStates, EnterFillsTheBoxTheButtonsActAndLeaveHidesIt) {
   run(1790, kPhaseExit);
   tvStateTree.pendingCount = pending;  // nothing left for the next case
   HandlerPhase = 0;
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
+}
+
+// The connection-error and match pop-ups over all three shaped panels.
+class MatchMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    texts_.Set(265, "OK");
+    texts_.Set(267, "Nobody to play");
+    texts_.Set(771, "Nobody in your league");
+    texts_.Set(1228, "Connection failed");
+    texts_.Set(1292, "Connection lost");
+    texts_.Set(829, "Back in %s");
+    for (int32_t t : {37, 655, 1402, 1403, 1404, 1405, 1406, 1409, 1846, 1448, 1497, 1498}) {
+      names_.push_back("text " + std::to_string(t));
+    }
+    int32_t k = 0;
+    for (int32_t t : {37, 655, 1402, 1403, 1404, 1405, 1406, 1409, 1846, 1448, 1497, 1498}) texts_.Set(t, names_[k++].c_str());
+    const int32_t holders[] = {33500, 33500, 33500};
+    ASSERT_EQ(PopupBlocks().size(), std::size(holders));
+    shaped_ = blockfix::ShapeBlocks(PopupBlocks(), holders);
+    // The match-ended panel's body box and button row, which its states move: transforms
+    // under the panel, as the GUI has them.
+    for (int32_t id : {messagebox::kEndedBodyBox, messagebox::kEndedButtonRow}) {
+      blockfix::ObjectRow row;
+      row.id = id;
+      row.type = 2;
+      row.parent = messagebox::kEndedRoot;
+      auto at = std::find_if(shaped_.rows.begin(), shaped_.rows.end(), [id](const blockfix::ObjectRow& r) { return r.id > id; });
+      shaped_.rows.insert(at, row);
+    }
+    for (int32_t id : {kPopupContainerStateId, 972, 1028, 910}) shaped_.decls.push_back({id, nullptr, nullptr, 16 * 4});
+    shaped_.decls.push_back({2144, nullptr, nullptr, 160 * 4});
+    MessageBox_Decls(shaped_.decls);
+    ASSERT_TRUE(driver_.LoadBlock(shaped_.rows, shaped_.decls));
+    driver_.Create();
+    pending_ = tvStateTree.pendingCount;
+  }
+  void TearDown() override {
+    tvStateTree.pendingCount = pending_;
+    HandlerPhase = 0;
+  }
+  static void Run(int32_t state, int32_t phase) {
+    const HandlerEntry& e = tvHandlerTable->slots[state];
+    ASSERT_NE(e.fn, nullptr) << state;
+    HandlerPhase = phase;
+    e.fn(state, e.params);
+  }
+  static std::string Text(int32_t id) { return tvObj_Text(tvGui_Object(id)); }
+  static void SlotError(int32_t code, const char* text) {
+    ConnectionSlot* slot = tvRelay_Slot(0);
+    slot->errorCode = code;
+    std::strcpy(slot->errorText, text);
+  }
+  static std::vector<std::pair<int32_t, int32_t>> Switches(int32_t from) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t k = from; k < tvStateTree.pendingCount; ++k) out.push_back({tvStateTree.pendingFrom[k], tvStateTree.pendingTo[k]});
+    return out;
+  }
+
+  std::vector<std::string> names_ = std::vector<std::string>();
+  GameTexts texts_;
+  blockfix::ShapedBlocks shaped_;
+  blockfix::Driver driver_;
+  int32_t pending_ = 0;
+};
+
+TEST_F(MatchMessages, TheErrorNumberFollowsTheFailureKindAndTheSlotErrorIsReadOnce) {
+  testkit::ErrorCapture errors;
+  const struct {
+    int32_t state, kind;
+    const char* number;
+    const char* title;
+  } cases[] = {
+      {1800, 0, "(Error #122)", "Connection failed"}, {1800, 1, "(Error #123)", "Connection failed"},
+      {1800, 2, "(Error #124)", "Connection failed"}, {1800, 3, "(Error #125)", "Connection failed"},
+      {1800, 4, "(Error #126)", "Connection failed"}, {1800, 5, "(Error #127)", "Connection failed"},
+      {1800, 6, "(Error #122)", "Connection failed"}, {1800, -1, "(Error #122)", "Connection failed"},
+      {1801, 3, "(Error #128)", "Connection lost"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state * 100 + c.kind);
+    blockfix::Driver::Words(c.state)[messagebox::kFailureKindWord] = c.kind;
+    SlotError(32758, "room gone");
+    Run(c.state, kPhaseEnter);
+    EXPECT_EQ(Text(messagebox::kConnectionNumber), c.number);
+    EXPECT_EQ(Text(messagebox::kConnectionTitle), c.title);
+    EXPECT_EQ(Text(messagebox::kConnectionCaption), "OK");
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kConnectionRoot), 1.0f);
+    char text[64] = "left";
+    EXPECT_EQ(TakeConnectionError(0, text, sizeof text), 0) << "read once, on enter";
+    EXPECT_STREQ(text, "");
+    Run(c.state, kPhaseExit);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kConnectionRoot), 0.0f);
+    EXPECT_EQ(blockfix::Driver::Words(c.state)[messagebox::kFailureKindWord], 0);
+  }
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
+}
+
+TEST_F(MatchMessages, NoOpponentsShowsTheModesTextAndReportsTheSlotErrorOnce) {
+  const struct {
+    int32_t mode;
+    const char* body;
+  } cases[] = {{0, "Nobody to play"}, {3, "Nobody in your league"}, {4, "Nobody in your league"}, {2, "Nobody to play"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    blockfix::Driver::Words(972)[0] = c.mode;
+    SlotError(32758, "Game %s full");
+    host::ClearRecordedCalls();
+    Run(1783, kPhaseEnter);
+    EXPECT_EQ(Text(messagebox::kMessage), c.body);
+    const std::vector<std::string> calls = host::RecordedCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    // The slot's text is the line's argument as it stands.
+    EXPECT_NE(calls[0].find("ErrorCode=81 "), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("Message=Relay No opponents reported - 32758 'Game %s full')"), std::string::npos) << calls[0];
+    // A second enter finds the error taken.
+    host::ClearRecordedCalls();
+    Run(1783, kPhaseEnter);
+    ASSERT_EQ(host::RecordedCalls().size(), 1u);
+    EXPECT_NE(host::RecordedCalls()[0].find("Message=Relay No opponents reported - 0 '')"), std::string::npos);
+    Run(1783, kPhaseExit);
+  }
+}
+
+TEST_F(MatchMessages, TheMaintenanceCountdownStopsAtZeroAndLeavesUnlessTheLostStateSaysTwo) {
+  int32_t* host = blockfix::Driver::Words(kPopupContainerStateId);
+  // Time left: the body counts down.
+  tvGlobalValue_SetExact(68, static_cast<double>(GetServerTime()) + 125.0);
+  Run(1793, kPhaseEnter);
+  Run(1793, kPhaseUpdate);
+  EXPECT_NE(Text(messagebox::kMessage).find("Back in "), std::string::npos);
+  EXPECT_NE(Text(messagebox::kMessage), "Back in %s");
+  EXPECT_TRUE(Switches(pending_).empty());
+
+  // Past the time: the front end, the pop-ups and the match close for 1028, shown at zero.
+  for (int32_t lostWord : {0, 2}) {
+    SCOPED_TRACE(lostWord);
+    tvStateTree.pendingCount = pending_;
+    blockfix::Driver::Words(1028)[0] = lostWord;
+    tvGlobalValue_SetExact(68, static_cast<double>(GetServerTime()) - 30.0);
+    Run(1793, kPhaseEnter);
+    Run(1793, kPhaseUpdate);
+    EXPECT_EQ(blockfix::Driver::Words(1793)[messagebox::kShownWord], 0);
+    // The pop-up layer is not running here: its close is planned at once, not queued.
+    const std::vector<std::pair<int32_t, int32_t>> expected =
+        lostWord == 2 ? std::vector<std::pair<int32_t, int32_t>>{}
+                      : std::vector<std::pair<int32_t, int32_t>>{{1114, 0}, {2132, 0}, {0, 1028}};
+    EXPECT_EQ(Switches(pending_), expected);
+  }
+
+  // No maintenance time: the pop-up closes.
+  tvStateTree.pendingCount = pending_;
+  tvGlobalValue_Set(68, 0.0f);
+  host[kHostTargetLevel] = host[kHostOpenLevel] = host[kHostReadyLevel] = 1;
+  Run(1793, kPhaseUpdate);
+  EXPECT_EQ(host[kHostOpenLevel], 0);
+}
+
+TEST_F(MatchMessages, TheMatchEndedPanelFillsItsLinesByRowAndItsButtonActsByRow) {
+  testkit::ErrorCapture errors;
+  const struct {
+    int32_t state;
+    const char *title, *line1, *line2, *line3, *line4, *caption;
+    int32_t switchFrom;  // the OK's queued switch (0 none)
+  } cases[] = {
+      {1803, "text 1406", "", "", "text 1846", "text 1409", "text 37", 2132},
+      {1804, "text 1402", "text 1403", "text 1404", "", "text 1405", "text 37", 2132},
+      {1805, "text 1402", "text 655", "text 1448", "", "text 1405", "OK", 0},
+      {1806, "text 1402", "", "", "", "", "text 37", 2132},
+      {1807, "text 1402", "\n\ntext 1497", "", "", "", "text 1498", 0},
+  };
+  int32_t* host = blockfix::Driver::Words(kPopupContainerStateId);
+  int32_t* button = blockfix::Driver::Words(messagebox::kEndedButton);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    tvStateTree.pendingCount = pending_;
+    Run(c.state, kPhaseEnter);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kEndedRoot), 1.0f);
+    EXPECT_EQ(Text(messagebox::kEndedTitle), c.title);
+    EXPECT_EQ(Text(messagebox::kEndedLine1), c.line1);
+    EXPECT_EQ(Text(messagebox::kEndedLine2), c.line2);
+    EXPECT_EQ(Text(messagebox::kEndedLine3), c.line3);
+    EXPECT_EQ(Text(messagebox::kEndedLine4), c.line4);
+    EXPECT_EQ(Text(messagebox::kEndedCaption), c.caption);
+    host[kHostRequestedPanel] = c.state;
+    blockfix::Driver::Words(2144)[141] = 1;
+    // 1807 waits for its wind reply before it looks at the button.
+    blockfix::Driver::Words(910)[0] = c.state == 1807 ? 5 : 0;
+    button[kBtnClicked] = 1;
+    Run(c.state, kPhaseUpdate);
+    if (c.state == 1807) {
+      EXPECT_EQ(host[kHostRequestedPanel], c.state) << "the wind reply is still pending";
+      blockfix::Driver::Words(910)[0] = 0;
+      Run(c.state, kPhaseUpdate);
+      EXPECT_EQ(blockfix::Driver::Words(2144)[141], 0);
+    }
+    button[kBtnClicked] = 0;
+    if (c.switchFrom) {
+      EXPECT_EQ(Switches(pending_), (std::vector<std::pair<int32_t, int32_t>>{{2132, 2251}})) << "leave to home";
+    } else {
+      EXPECT_TRUE(Switches(pending_).empty());
+    }
+    EXPECT_EQ(host[kHostRequestedPanel], 0) << "the pop-up request cleared";
+    Run(c.state, kPhaseExit);
+    EXPECT_EQ(tvObj_IsVisible(messagebox::kEndedRoot), 0.0f);
+  }
   EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
 }
 

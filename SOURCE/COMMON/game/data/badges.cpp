@@ -1,5 +1,6 @@
 #include "game/data/badges.h"
 
+#include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
@@ -279,6 +280,16 @@ void ShowBadgeIcon(int32_t copy, int32_t badge, int32_t showLogo, float scale, f
     BadgeTexturePart(parts[kBadgePartLogo], b->logoPath);
   }
   BadgeShowPart(parts[kBadgePartHighlight], false);
+}
+
+void ReadUserBadge(int32_t d, int32_t item, UserBadge* b) {
+  b->badgeId = tvDoc_GetChildInt(d, item, "Id");
+  b->badgeType = tvDoc_GetChildInt(d, item, "BadgeType");
+  const int32_t data = tvDoc_FindChild(d, item, "Data");
+  b->rank = data >= 0 ? tvDoc_GetChildInt(d, data, "Rank") : 0;
+  b->total = data >= 0 ? tvDoc_GetChildInt(d, data, "Total") : 0;
+  b->tournamentId = data >= 0 ? tvDoc_GetChildInt(d, data, "TournamentId") : 0;
+  b->stageId = data >= 0 ? tvDoc_GetChildInt(d, data, "StageId") : 0;
 }
 
 std::span<const UserBadge> UserBadgeList() {

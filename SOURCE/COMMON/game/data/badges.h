@@ -89,5 +89,9 @@ void ShowBadgeModel(int32_t ribbonObject, int32_t iconObject, int32_t badge, int
 // The first "ClanMedals" row whose Badge is the badge, -1 when none.
 int32_t FindClanMedalByBadge(int32_t badge);
 
+// One badge item of a document: "Id", "BadgeType" and "Data"'s "Rank", "Total",
+// "TournamentId", "StageId".
+void ReadUserBadge(int32_t docSlot, int32_t item, UserBadge* badge);
+
 // The badges' handlers and function ids for the catalogue.
 const HandlerDecl* Badges_Decls(int32_t* count);

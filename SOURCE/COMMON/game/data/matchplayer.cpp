@@ -420,6 +420,10 @@ void SetPlayerBagClub(int32_t player, int32_t slot, int32_t club) {
   }
 }
 
+int32_t BallModelOf(int32_t ball) {
+  return MpIsBallRow(ball) ? MpBallModel(tvGameData.balls.rows[static_cast<size_t>(ball)]) : -1;
+}
+
 void EquipBallForPlayer(int32_t player, int32_t ball) {
   HandlerScope scope(kEquipBallForPlayerId);
   if (ball < 1) return;

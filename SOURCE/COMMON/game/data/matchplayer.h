@@ -172,6 +172,9 @@ int32_t PickClubSlotForShot(int32_t direction);
 void SwitchClubForDistance(int32_t direction);
 void SetPlayerBagClub(int32_t player, int32_t slot, int32_t club);
 void EquipBallForPlayer(int32_t player, int32_t ball);
+// The model a ball shows (the preset ball's while one is set); -1 for a ball outside the
+// Ball table or a model the GUI does not list.
+int32_t BallModelOf(int32_t ball);
 void ConsumeBallForShot(int32_t player);
 // Clears the records, the match values and the room texts (restart, tests).
 void tvMatchPlayers_Reset();

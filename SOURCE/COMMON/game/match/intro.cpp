@@ -421,14 +421,11 @@ void SetUpMatchPlayers() {
   IntroPlacePlayer(0, tvMatchSetup.players[0]);
   IntroPlacePlayer(1, tvMatchSetup.players[1]);
   IntroSetUpStakeText();
-  ParseMatchBadges();
+  tvHandler_CallById(kParseMatchBadgesId);
   IntroSetUpStoredBall();
   IntroSetUpResume();
   tvMatch.playMode = kIntroSetUpMode;
 }
-
-// Least form until the badges land: the match reply's badges are not read yet.
-void ParseMatchBadges() {}
 
 void IntroStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back(tvHandler_Decl(matchid::kSetUpMatchPlayers, nullptr, kIntroSetUpWords * 4));

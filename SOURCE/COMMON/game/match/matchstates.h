@@ -73,8 +73,8 @@ constexpr int32_t kRoundStartClanPoints = 11;  // of 2134: the user's clan point
 
 // ---- Set-up and intro ----
 void SetUpMatchPlayers();
-// The match's badges from the set-up record (a least form until the badges land).
-void ParseMatchBadges();
+// The match's badges from the set-up record: ParseMatchBadges, above this layer, by id.
+constexpr int32_t kParseMatchBadgesId = 848;
 
 // ---- Golden-shot rings ----
 void SetUpGoldenShotRings();

@@ -130,7 +130,8 @@ struct MatchNetState {
   int32_t holeEnd[7];           // 499-505: keys 190-196
   int32_t tourRow, matchKind;   // 506, 507: keys 21, 22
   int32_t setupCode, setupChanged, settingsChanged;  // 508-510 (846's)
-  int32_t spare511[93];         // 511-603
+  int32_t shownBag[2];          // 511, 512: 853's bag shown per player
+  int32_t spare513[91];         // 513-603
   int32_t mirrorOn, mirrorFlag;  // 604, 605
   int32_t spare606[6];          // 606-611
   int32_t opponentKey6or7;      // 612: the opponent's value of event 64 key 6 or 7

@@ -43,8 +43,6 @@ void tvBackend_ReadBadges(int32_t docSlot, int32_t list);
 // "GoldenShotHoles" of a user node: the list is replaced by the first entries (at most
 // kGoldenShotHoleEntries, the rest dropped with a log line).
 void tvBackend_ReadGoldenShotHoles(int32_t docSlot, int32_t list);
-// One badge item: "Id", "BadgeType" and "Data"'s "Rank", "Total", "TournamentId", "StageId".
-void tvBackend_ReadBadge(int32_t docSlot, int32_t item, UserBadge* badge);
 
 // Grows a tracked list of the user record to hold count rows (new rows zeroed); the count
 // is capped at 4,096 with a log line. False when the pool has no room (list unchanged).

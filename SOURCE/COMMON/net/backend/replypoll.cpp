@@ -88,12 +88,3 @@ bool tvBackend_TextIsTrue(int32_t d, int32_t node, const char* name) {
   return strcasecmp(text, "true") == 0;
 }
 
-void tvBackend_ReadBadge(int32_t d, int32_t item, UserBadge* b) {
-  b->badgeId = tvDoc_GetChildInt(d, item, "Id");
-  b->badgeType = tvDoc_GetChildInt(d, item, "BadgeType");
-  int32_t data = tvDoc_FindChild(d, item, "Data");
-  b->rank = data >= 0 ? tvDoc_GetChildInt(d, data, "Rank") : 0;
-  b->total = data >= 0 ? tvDoc_GetChildInt(d, data, "Total") : 0;
-  b->tournamentId = data >= 0 ? tvDoc_GetChildInt(d, data, "TournamentId") : 0;
-  b->stageId = data >= 0 ? tvDoc_GetChildInt(d, data, "StageId") : 0;
-}

@@ -4,6 +4,7 @@
 #include "net/backend/shots.h"
 
 #include "engine/doc.h"
+#include "game/data/badges.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
@@ -485,7 +486,7 @@ void PollUserProfileReply() {
       if (rows) {
         int32_t i = 0;
         for (int32_t item = tvDoc_GetFirstChild(d, badges); item >= 0 && i < n; item = tvDoc_GetNextSibling(d, item))
-          tvBackend_ReadBadge(d, item, &rows[i++]);
+          ReadUserBadge(d, item, &rows[i++]);
         p->badgeCount = i;
       }
     }

@@ -12,6 +12,7 @@
 #include "engine/str.h"
 #include "engine/strarena.h"
 #include "gui/objxform.h"
+#include "game/data/badges.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/rewardedvideo.h"
@@ -278,7 +279,7 @@ void tvBackend_ReadBadges(int32_t d, int32_t list) {
   if (!tvBackend_GrowList(&tvUser.badges, &tvUser.badgeCapacity, &count, "badges")) return;
   int32_t i = 0;
   for (int32_t item = tvDoc_GetFirstChild(d, list); item >= 0 && i < count; item = tvDoc_GetNextSibling(d, item), ++i) {
-    tvBackend_ReadBadge(d, item, &tvUser.badges[i]);
+    ReadUserBadge(d, item, &tvUser.badges[i]);
   }
   tvUser.badgeCount = i;
 }

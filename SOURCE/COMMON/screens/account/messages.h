@@ -7,20 +7,26 @@
 
 // The message states 1783-1798 of the pop-up layer: each fills the shared message box
 // (33576-33603) when it enters, reads its buttons and hides it when it leaves, as one
-// row of a table says.
+// row of a table says. The connection-error states 1800/1801 fill the connection-error
+// panel (33631-33650), the match-ended states 1803-1807 the match-ended panel
+// (33651-33670); 1799 and 1802 are those two panels' open and close transitions.
 namespace messagebox {
 constexpr int32_t kFirstState = 1783, kLastState = 1798;
 constexpr int32_t kRoot = 33576, kAnchor = 33579, kPanel = 33580, kTitle = 33586, kMessage = 33588,
                   kMainButton = 33590, kCaption = 33595, kSecondGroup = 33596, kSecondButton = 33597;
-constexpr int32_t kErrorCodeWord = 10;  // of 1789: the code its opener left
-constexpr int32_t kStateWords = 11;
+constexpr int32_t kErrorCodeWord = 10;  // of 1789 and 1794: the code its opener left
+constexpr int32_t kOwnTextWord = 10;    // of 1796: a DynString (words 10, 11), the message
+constexpr int32_t kOwnTitleWord = 12;   // of 1796: the title's game text
+constexpr int32_t kShownWord = 11;      // of 1793: the seconds shown last
+constexpr int32_t kStateWords = 13;
 
 // What the main button does.
 enum class MessageAction : uint8_t {
   kClose,           // lowers the pop-up layer by one
-  kLeaveMatch,      // switches the match container 2132 to 2251
-  kBackToHome,      // switches 1112 to the home screen 1118
+  kLeaveToHome,     // leaves the room, then the match for the home screen (a rejoined match restarts)
+  kBackToHome,      // switches 1112 to the home screen 1118 and clears the pop-up request
 };
+using MessageHook = void (*)(int32_t* w);
 struct MessageRow {
   int32_t state;
   int32_t title;     // game text; 0 leaves the title as it is
@@ -28,13 +34,31 @@ struct MessageRow {
   bool second;       // the close-style second button shown (and read)
   MessageAction action;
   float panelHeight; // 0: the transition's
+  MessageHook enter = nullptr;   // after the row's texts
+  MessageHook update = nullptr;  // every update, before the buttons
 };
 std::span<const MessageRow> MessageRows();
 
 // 1789's message for an error code: the game text of a known code, else text 719 and the
 // code through the checked formatter. Returns the text entry used.
 int32_t MessageBox_ErrorText(int32_t code, std::span<char> out);
+
+// ---- The connection-error panel (1800, 1801) ----
+constexpr int32_t kConnectionRoot = 33631, kConnectionScaled = 33632, kConnectionHidden = 33637,
+                  kConnectionPlaced = 33638, kConnectionTitle = 33639, kConnectionBody = 33640,
+                  kConnectionNumber = 33641, kConnectionButton = 33643, kConnectionCaption = 33650;
+constexpr int32_t kFailureKindWord = 10;  // of 1800: the kind UpdateMatchNetwork recorded
+constexpr int32_t kConnectionFailedId = 1800, kConnectionLostId = 1801, kConnectionPanelId = 1799;
+// "(Error #122)" to "(Error #128)": the number a failure kind shows (1801 always #128).
+const char* ConnectionErrorNumber(int32_t state, int32_t kind);
+
+// ---- The match-ended panel (1803-1807) ----
+constexpr int32_t kEndedRoot = 33651, kEndedScaled = 33652, kEndedBodyBox = 33653, kEndedBodyFrame = 33654,
+                  kEndedTitle = 33659, kEndedLine1 = 33660, kEndedLine2 = 33661, kEndedLine3 = 33662,
+                  kEndedLine4 = 33663, kEndedButtonRow = 33664, kEndedButton = 33665, kEndedCaption = 33670;
+constexpr int32_t kFirstEndedState = 1803, kLastEndedState = 1807, kEndedPanelId = 1802;
 }  // namespace messagebox
 
-// Appends the message states' declarations.
+// Appends the message states' declarations, the connection-error and match-ended states'
+// and their panels' transitions.
 void MessageBox_Decls(std::vector<HandlerDecl>& out);

@@ -1,4 +1,5 @@
 #include "screens/catalogue/catalogue.h"
+#include "Relay/setup.h"
 
 #include "engine/log.h"
 #include "game/data/catalogue.h"
@@ -121,6 +122,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = ChatPickers_Decls(&n);
   CatalogueAppend(d, n);
   MatchStates_Decls(g_gameCatalogue);
+  MatchSetup_Decls(g_gameCatalogue);
   if (!tvTpl_BuildDecls(kCatalogueCardTable, g_gameCatalogue)) tvLog_Printf("catalogue: no reward card frames");
   // The GUI runtime's own scripts: behaviours, controllers, placement and style prototypes.
   for (const HandlerDecl* (*runtime)(int32_t*) : {tvBehaviour_Decls, tvCtrl_Decls, tvPlace_Decls, tvStyle_Decls}) {
