@@ -228,6 +228,7 @@ void tvApp_InitSystems(EngineSettings* s) {
     door.environmentText = EnvironmentBuffer;
     door.lobbyToken = LobbyToken;
     door.forgetLobbyToken = ForgetLobbyToken;
+    door.playerId = Startup_UserId;
     door.setEventFilter = SetConnectionEventFilter;
     tvRelayDoor_Install(door);
   }
