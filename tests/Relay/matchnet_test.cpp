@@ -339,6 +339,9 @@ TEST_F(MatchNetTest, StatusFiftyReadsTheSetupFromTheSourceSlot) {
   Step();
   EXPECT_EQ(g_setupCalls, 1);
   EXPECT_EQ(St().setupSourceSlot, 0);
+  // The match reads the seat from the match network.
+  EXPECT_EQ(tvMatch.realtimeMatch, 1);
+  EXPECT_EQ(tvMatch.localSeat, 0);
 }
 
 TEST_F(MatchNetTest, LeaveClearsAndDisconnectsOnTheNextStep) {

@@ -18,6 +18,7 @@
 #include "game/data/aim.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
+#include "game/data/matchrecords.h"
 #include "game/data/user.h"
 #include "game/match/matchwords.h"
 #include "game/sim/shotinput.h"
@@ -298,9 +299,24 @@ void ReadShotSetup(MatchNetState& st) {
   if (owner == 0 || owner == 1) st.turnOwner = owner;
 }
 
+// What the match reads of the set-up: the ids and trophies of the sync record, the room
+// players' equipment, balls and clan look texts.
+void FillMatchRecords(const MatchNetState& st) {
+  for (int32_t seat = 0; seat < 2; ++seat) {
+    const MatchProfileRecord& p = st.players[seat].profile;
+    tvStr_SafeCopy(std::span<char>(tvMatchSync.playerIds[seat]), p.facebookId);
+    tvMatchSync.trophies[seat] = p.totalTrophies;
+    tvRoomPlayers[seat].clubSets = tvStr_Text(&p.equipmentText);
+    tvRoomPlayers[seat].balls = tvStr_Text(&p.ballsText);
+    tvRoomPlayers[seat].look = tvStr_Text(&p.clanLookText);
+  }
+  tvRoomResume.resumeCode = st.setupCode;
+}
+
 void CallSetup(MatchNetState& st) {
   st.setupSourceSlot = g_source;
   tvHandler_CallById(realtime::kApplyMatchSetupEvent);
+  FillMatchRecords(st);
 }
 
 // Watch the opponent (status 106).
@@ -761,6 +777,12 @@ void UpdateMatchNetwork() {
   if (inMatch || replay) {
     v.opponentStatus = static_cast<float>(P80(1));
     v.opponentDetail = static_cast<float>(P80(2));
+    tvRoomResume.opponentPhase = P80(1);
+    tvRoomResume.opponentClockMs = v.serverTimer;
+  }
+  if (inMatch && LocalIndex() >= 0) {
+    tvMatch.realtimeMatch = 1;
+    tvMatch.localSeat = LocalIndex();
   }
   WaitingNotices(st);
   if (st.waitingCountdown > 0) --st.waitingCountdown;
