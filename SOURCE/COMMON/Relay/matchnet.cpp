@@ -122,12 +122,14 @@ void Send(MatchNetState& st) {
       SetOutgoingEventIntArray(170, realtime::kAimWords, aim);
   }
   if (status == 110) {
-    const int32_t* r = tvMatch.netShotResult;
-    static constexpr int kFloatKeys[] = {51, 52, 53, 55, 56, 57, 59, 60, 61};
-    static constexpr int kIntKeys[] = {54, 58, 62, 63};
-    int i = 0;
-    for (int k : kFloatKeys) SetOutgoingEventFloat(k, Bits(r[i++]));
-    for (int k : kIntKeys) SetOutgoingEventInt(k, r[i++]);
+    static_assert(std::size(MatchValues{}.netShotResult) == 13);
+    for (int k = 51; k <= 63; ++k) {
+      const int32_t w = tvMatch.netShotResult[k - 51];
+      if (k == 54 || k == 58 || k >= 62)
+        SetOutgoingEventInt(k, w);
+      else
+        SetOutgoingEventFloat(k, Bits(w));
+    }
   }
   if (status == 111) SetOutgoingEventInt(65, tvMatch.netStatus111Word);
   if (status == 113 && seat >= 0) SetOutgoingEventInt(88 + seat, tvMatch.netStatus113Word);

@@ -158,7 +158,7 @@ struct MatchValues {
   float netStatus109Value;
   int32_t netOpponentStage;     // the opponent's display stage (3 aiming, 5 shot received)
   int32_t netHoldWord, netAimFilter;
-  int32_t netShotResult[12];    // keys 51-63 of the local result (floats as bits where sent as floats)
+  int32_t netShotResult[13];    // keys 51-63 of the local result, in key order (floats as bits)
 };
 constexpr int32_t kMatchHoleList = 64;
 extern MatchValues tvMatch;
