@@ -242,6 +242,7 @@ void tvApp_InitSystems(EngineSettings* s) {
     door.lobbyToken = LobbyToken;
     door.forgetLobbyToken = ForgetLobbyToken;
     door.wantTourBundles = WantTourBundles;
+    door.playerId = Startup_UserId;
     door.setEventFilter = SetConnectionEventFilter;
     tvRelayDoor_Install(door);
   }

@@ -59,7 +59,20 @@ constexpr int32_t kChatIdWord = 328;      // + kSeatStride x player index: messa
 constexpr int32_t kChatTimeWord = 329;    // + kSeatStride x player index: send time, game steps
 constexpr int32_t kSeatStride = 99;
 constexpr int32_t kMirrorWord = 604;      // set: the sync keeps the slots (no count-down here)
+constexpr int32_t kLocalShotReadyWord = 1;  // the shot end sets it: the local shot may go out
+constexpr int32_t kOpponentHoleWord = 6;    // key 6 of event 64: the opponent's playoff hole
+constexpr int32_t kMirrorFlagWord = 605;
+constexpr int32_t kOpponentKeyWord = 612;   // the opponent's value of event 64 key 6 or 7
+constexpr int32_t kRealtimeStartWord = 616; // the tournament's game start sets it
+constexpr int32_t kMirrorSpinDotWord = 619; // mirroring the opponent's spin dot
 constexpr int32_t kMatchUpdateWords = 640;  // MatchNetState (game/match/netphase.h)
+constexpr int32_t kSetupSourceSlotWord = 44;  // the slot 846 reads event 64 of (0, or -1 in replay mode)
+// The match network's handlers around 843 (Relay/matchnet.h and the set-up readers).
+constexpr int32_t kMatchNetEmpty = 842, kResetMatchBuffers = 844, kStartMatchProfileExchange = 845,
+                  kApplyMatchSetupEvent = 846, kSetUpMatchPlayers = 847, kParseMatchBadges = 848,
+                  kStartMatchmakingOver = 850, kResetMatchNetPhase = 851, kSnapshotLocalAim = 852,
+                  kApplyOpponentAim = 853, kSmoothOpponentAim = 854, kLeaveMatchRoom = 855;
+constexpr int32_t kAimWords = 37, kSmoothFloats = 13;
 }  // namespace realtime
 
 // The account flow's shared words: the security dialog and the pop-ups after it read and

@@ -125,6 +125,40 @@ struct MatchValues {
   int32_t playedHoles[64];
   int32_t roundMode;   // 2: a golden-shot event's round
   int32_t presetHole;  // the golden-shot event plays the current hole (difficulty 0)
+  // The realtime match's values that its network script reads and writes by role.
+  int32_t netTier;              // the player's current tier
+  int32_t netMatchCount;        // matches the player has played
+  int32_t netTutorialBase;      // the match count when the tutorial began
+  int32_t netNewPlayer;         // the new-player value (1, 2: early matches search wider)
+  int32_t netFailReason;        // MatchmakingFailReason: 0 none, 1-5 why matchmaking ended
+  int32_t netPrivateMatch;      // the private-match value (0: none; 999 joins by name)
+  char netPrivateRoom[64];      // the private room's name
+  int32_t netRejoinValue;       // the room join's rejoin value
+  char netRegion[64];           // the stored region text
+  int32_t netTournamentId, netTournamentIndex;
+  int32_t netNoticeFlags[2];    // waiting notices 1 and 2
+  int32_t netNoticeCondition;   // notice flag 1 rather than 2 while the server flag is 0
+  float netNoticeTimer;
+  int32_t netWaitingWord;       // the turn waits on the local player
+  int32_t netTurnCounter;
+  int32_t netNotice, netNoticeNumber, netNoticeHold;  // the server's notices handed on
+  int32_t netEndValue;          // -6: the server ended the match
+  int32_t netEndNoticeId;       // the pop-up that says why
+  int32_t netEndReason;         // 2: the server's end phases are not shown again
+  int32_t netDisconnected, netLongPause, netTooSlow;
+  int32_t netShotClock;         // not 0 while the shot clock runs
+  int32_t netHoleOver, netRemainingCount, netTurnReady, netResultWord;
+  int32_t netRunning;           // the hole is being played
+  int32_t netTimeoutFlag, netShotWord, netStatus111Word, netRepeatCounter, netFinalWord;
+  int32_t netPreviousStatus;    // the status before a set-up re-read
+  int32_t netResumeNotice, netShownFlag, netConfirmation;
+  int32_t netLocalFlagWord;     // sent as key 6
+  int32_t netPlayerWords[2];    // keys 80/81, sent by seat
+  int32_t netStatus113Word;     // sent as key 88/89
+  float netStatus109Value;
+  int32_t netOpponentStage;     // the opponent's display stage (3 aiming, 5 shot received)
+  int32_t netHoldWord, netAimFilter;
+  int32_t netShotResult[13];    // keys 51-63 of the local result, in key order (floats as bits)
 };
 constexpr int32_t kMatchHoleList = 64;
 extern MatchValues tvMatch;

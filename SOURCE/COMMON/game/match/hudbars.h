@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/data/ids.h"
 #include "game/match/hudpanels.h"
 
 // The HUD's top bar (state 2255: both players' bars) and hole banner (state 2257): rows of
@@ -49,8 +50,8 @@ constexpr int32_t kRightPlayerButton = kPlayerButton + kSecondBar;
 // Hole banner objects; the spin button is the one its table disables while it closes.
 constexpr int32_t kBanner = 3623, kBannerSlide = 3626, kBannerText = 3628, kBagNumber = 3635, kSpinButton = 5536;
 constexpr int32_t kBannerGameText = 287;
-// The realtime match state's flag that hides both markers (word 604 of 843's block).
-constexpr int32_t kRealtimeMatch = 843, kRealtimeMarkersOff = 604;
+// The realtime match state's flag that hides both markers.
+constexpr int32_t kRealtimeMatch = realtime::kMatchUpdate, kRealtimeMarkersOff = realtime::kMirrorWord;
 // The pop-ups the players' buttons ask for while global value 67 is 1 (the markers' always):
 // the local player's one, another player's (its word 10 cleared first), the markers' one.
 constexpr int32_t kPlayerPopupGlobal = 67, kLocalProfilePopup = 1741, kOtherProfilePopup = 1761,

@@ -6,19 +6,11 @@
 MatchNetExchange tvMatchNetExchange{};
 MatchNetValues tvMatchNetValues{};
 
-namespace {
-int32_t g_matchNetPhase = 0;
-int32_t g_matchNetInRoom = 0;
-}
-
-int32_t tvMatchNet_Phase() { return g_matchNetPhase; }
-void tvMatchNet_SetPhase(int32_t phase) { g_matchNetPhase = phase; }
-void UpdateMatchNetwork() {}
-int32_t tvMatchNet_InRoom() { return g_matchNetInRoom; }
-void tvMatchNet_SetInRoom(int32_t joined) { g_matchNetInRoom = joined != 0 ? 1 : 0; }
+int32_t tvMatchNet_Phase() { return static_cast<int32_t>(tvMatchNetValues.netPhase); }
+void tvMatchNet_SetPhase(int32_t phase) { tvMatchNetValues.netPhase = static_cast<float>(phase); }
+int32_t tvMatchNet_InRoom() { return tvMatchNetValues.localPlayerIndex >= 0.0f ? 1 : 0; }
+void tvMatchNet_SetInRoom(int32_t joined) { tvMatchNetValues.localPlayerIndex = joined != 0 ? 0.0f : -1.0f; }
 void tvMatchNet_Reset() {
-  g_matchNetPhase = 0;
-  g_matchNetInRoom = 0;
   tvMatchNetValues = MatchNetValues{};
   tvMatchNetExchange = MatchNetExchange{};
 }

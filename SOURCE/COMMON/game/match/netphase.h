@@ -20,15 +20,11 @@ struct MatchNetValues {
 };
 extern MatchNetValues tvMatchNetValues;
 
-// The realtime match's network phase (0: no match under way). A least form until the
-// match network lands; tests set it.
+// The matchmaking phase (netPhase; 0: no match under way).
 int32_t tvMatchNet_Phase();
 void tvMatchNet_SetPhase(int32_t phase);
-// The realtime match's per-frame network work, run by the match network state; a least
-// form (nothing to do without a match) until the match network lands.
-void UpdateMatchNetwork();
-// Whether the realtime room of the match is still joined (a local match joins none). A
-// least form until the match network lands: the room's join and leave set it.
+// Whether slot 0 is in the match's room as the match network knows it (a local player
+// index); a local match joins none. Tests set it.
 int32_t tvMatchNet_InRoom();
 void tvMatchNet_SetInRoom(int32_t joined);
 
@@ -118,7 +114,11 @@ struct MatchNetState {
   int32_t excludedHoles[16];   // 26-41
   int32_t rejoinActor;         // 42: the stored "roomactor"
   int32_t resumeFlag;          // 43
-  int32_t spare44[6];          // 44-49
+  int32_t setupSourceSlot;     // 44: the slot 846 reads the set-up from (0, or -1 in replay mode)
+  int32_t replayTick;          // 45: the replay's tick counter
+  int32_t replayItem;          // 46: the recorded item playing (a node of document slot 3; -1 none)
+  int32_t lastAimPair[2];      // 47, 48: the replayed opponent aim's last words 11 and 17
+  int32_t opponentKey8or9;     // 49: the opponent's value of event 64 key 8 or 9
   char roomName[256];          // 50-113: the joined room, also the room a rejoin asks for
   DynString noticeList;        // 114-115
   char rejoinRegion[64];       // 116-131: the stored "roomregion"

@@ -12,6 +12,7 @@ struct RelayNetDoor {
   // Wants the content packs of a tour row's courses and starts their download (the match
   // set-up's hole lies on a course the user lacks).
   void (*wantTourBundles)(int32_t tourRow) = nullptr;
+  const char* (*playerId)() = nullptr;     // the logged-in player's id text ("" when none)
   // Relay's side.
   void (*setEventFilter)(int slot, int32_t value) = nullptr;  // the start-up's reset
 };

@@ -4,6 +4,7 @@
 // the turn over, and the next hole (2213) adds the playoff hole after a tie.
 #include "game/match/matchstates.h"
 
+#include "game/data/ids.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/plat.h"
@@ -33,8 +34,9 @@ namespace se {
 using namespace turnend;
 
 // Blocks of other states these write.
-constexpr int32_t kNetShotState = 852, kNetUpdateState = 843;  // realtime states
-constexpr int32_t kNetShotWord = 9, kNetSendWord = 1, kNetOpponentHoleWord = 6;
+constexpr int32_t kNetShotState = 852, kNetUpdateState = realtime::kMatchUpdate;  // realtime states
+constexpr int32_t kNetShotWord = 9, kNetSendWord = realtime::kLocalShotReadyWord,
+                  kNetOpponentHoleWord = realtime::kOpponentHoleWord;
 constexpr int32_t kHoleLoadedWord = 10, kHoleLoadIdWord = 12;  // of 2138
 constexpr int32_t kHudReplayState = 2285, kHudReplayWord = 30;
 constexpr int32_t kRecordingWord = 22;       // of 2141: a screen recording of the replay runs

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "game/data/ids.h"
 
 // The HUD's spin and bag panels: the spin body (2268, inside container 2267), where a drag
 // on a ball chooses side and top or back spin within the selected club's limits, and the
@@ -71,10 +72,11 @@ enum StepDotsWord : int32_t { kDotsDirty = 0, kDotsSelected = 1, kDotsCount = 2,
 // The opponent's mirrored words (game mode 106).
 constexpr int32_t kMirrorPanels = 853;      // 10 spin open, 11/17 spin dot goal, 18/19 bag selected/count, 36 bag open
 constexpr int32_t kMirrorSpin = 854;        // 6 vertical, 7 side (floats)
-constexpr int32_t kMirrorSteps = 843;       // 604 mirror on, 619 mirroring the spin dot
+constexpr int32_t kMirrorSteps = realtime::kMatchUpdate;  // mirror on, mirroring the spin dot
 enum MirrorWord : int32_t {
   kMirrorSpinOpen = 10, kMirrorDotGoalY = 11, kMirrorDotGoalX = 17, kMirrorBagSelected = 18, kMirrorBagCount = 19,
-  kMirrorBagOpen = 36, kMirrorVertical = 6, kMirrorSide = 7, kMirrorOn = 604, kMirrorSpinDot = 619,
+  kMirrorBagOpen = 36, kMirrorVertical = 6, kMirrorSide = 7, kMirrorOn = realtime::kMirrorWord,
+  kMirrorSpinDot = realtime::kMirrorSpinDotWord,
 };
 constexpr float kReplayMode = 106.0f;
 }  // namespace spinbag

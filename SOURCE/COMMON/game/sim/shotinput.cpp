@@ -254,6 +254,8 @@ void SiSimulate(const ShotInput& s, int32_t surface, int32_t clubDataRow, int32_
 
 LaunchObserver tvLaunchObserver = nullptr;
 
+void tvShot_ZeroNonFinite(ShotInput& shot) { SiZeroNonFinite(shot); }
+
 void ChooseSpin(float side, float vertical) {
   int32_t* spin = tvHandler_StateAtLeast(hud::kSpinContainer, hud::kSpinContainerWords);
   if (!spin) return;

@@ -44,6 +44,8 @@ constexpr int32_t kLaunchShotId = 467, kSentShotDataId = 475, kReplaySentShotDat
                   kBuildShotResultSyncId = 498;
 
 void LaunchShot(float targetX, float targetY, float targetZ, int32_t kind);
+// A shot from outside (the opponent, a store): its non-finite floats read 0.
+void tvShot_ZeroNonFinite(ShotInput& shot);
 // The spin the next live shot takes (its user spin and side spin): the spin panel keeps it
 // in its container's block (hud::kSpinSideWord, kSpinVerticalWord of 2267); this sets it.
 void ChooseSpin(float side, float vertical);

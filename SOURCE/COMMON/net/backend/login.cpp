@@ -11,6 +11,7 @@
 #include "engine/str.h"
 #include "engine/doc.h"
 #include "engine/update.h"
+#include "game/match/netphase.h"
 #include "game/data/globalvalues.h"
 #include "game/data/ids.h"
 #include "game/data/loadtables.h"
@@ -455,7 +456,7 @@ void StateLogin(int32_t id, const void*) {
 constexpr int32_t kAfterFadeTimer = 10, kAfterFadeDuration = 11;
 
 // True when the match was rejoined (the game data is there to play it).
-bool RejoinMatch() {
+bool RejoinMatch(const std::string& room) {
   Plat_TakeLongPauseSeconds();
   tvState_RequestSwitch(kStateLoadingScreen, 0);
   if (std::strlen(Startup_FacebookId()) > 2) LoadProfilePicture(0, Startup_FacebookId(), 7611);
@@ -470,7 +471,15 @@ bool RejoinMatch() {
   tvBackend_SetStateWord(1732, 13, 1902);
   if (std::strlen(Startup_FacebookId()) > 3) tvStr_SafeCopy(tvUser.facebookId, Startup_FacebookId());
   LoadStoredBundles();
-  // The realtime client's rejoin (room, actor, region) waits for the realtime network.
+  // The match network rejoins the stored room (phase 53) with its actor and region.
+  if (MatchNetState* net = tvMatchNet_State()) {
+    tvStr_SafeCopy(std::span<char>(net->roomName), room.c_str());
+    tvStr_SafeCopy(std::span<char>(net->rejoinRegion), LoginStored("roomregion").c_str());
+    const std::string actor = LoginStored("roomactor");
+    const long a = std::strtol(actor.c_str(), nullptr, 10);
+    net->rejoinActor = a == 0 || a == 1 ? static_cast<int32_t>(a) : 0;
+    net->resumeFlag = 1;
+  }
   tvLog_Printf("login: rejoining the interrupted match");
   return true;
 }
@@ -492,7 +501,7 @@ void StateAfterLogin(int32_t id, const void*) {
       if (room.size() > static_cast<size_t>(kRoomStampAt)) {
         const int64_t stamp = std::strtoll(room.c_str() + kRoomStampAt, nullptr, 10);
         if (stamp + kRejoinSeconds >= GetServerTime()) {
-          if (RejoinMatch()) return;  // this frame's children wait
+          if (RejoinMatch(room)) return;  // this frame's children wait
           tvState_RunChildren(id);
           return;
         }

@@ -661,7 +661,7 @@ void StateMatchNetwork(int32_t id, const void*) {
     w[kMatchActivityWord] = 0;
     tvLog_Printf("state 1031: the match network runs");
   }
-  if (HandlerPhase == kPhaseUpdate) UpdateMatchNetwork();
+  if (HandlerPhase == kPhaseUpdate) tvHandler_CallById(realtime::kMatchUpdate);
   if (HandlerPhase == kPhaseExit) w[kMatchActivityWord] = 0;
   tvState_RunChildren(id);
 }

@@ -2,6 +2,7 @@
 #include "Relay/setup.h"
 
 #include "engine/log.h"
+#include "Relay/matchnet.h"
 #include "game/data/catalogue.h"
 #include "game/data/badges.h"
 #include "game/data/clantables.h"
@@ -114,6 +115,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   d = PuttSettings_Decls(&n);
   CatalogueAppend(d, n);
   d = HudPanelBlocks_Decls(&n);
+  CatalogueAppend(d, n);
+  d = MatchNet_Decls(&n);
   CatalogueAppend(d, n);
   d = BallGrid_Decls(&n);
   CatalogueAppend(d, n);

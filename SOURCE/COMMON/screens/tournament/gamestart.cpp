@@ -1,5 +1,6 @@
 #include "screens/tournament/gamestart.h"
 
+#include "game/data/ids.h"
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/maths.h"
@@ -76,7 +77,7 @@ constexpr int32_t kBallsScreenGrid = 1530, kBallsScreenScrollToEquipped = 8;
 // The match start: the shot globals' match kind and tour, the realtime match's start flag,
 // the match mode, the result state's user-data stamp and the front end's match screen.
 constexpr int32_t kShotGlobals = 459, kShotGlobalsTour = 3, kShotGlobalsKind = 23, kTournamentMatchKind = 5;
-constexpr int32_t kRealtimeMatch = 843, kRealtimeStart = 616;
+constexpr int32_t kRealtimeMatch = realtime::kMatchUpdate, kRealtimeStart = realtime::kRealtimeStartWord;
 constexpr int32_t kMatchModeState = 972, kTournamentMatchMode = 4;
 constexpr int32_t kMatchResultState = 2215, kMatchResultUpdatedAt = 43;
 constexpr int32_t kMatchScreen = 1257;
