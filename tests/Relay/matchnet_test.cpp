@@ -5,6 +5,7 @@
 
 #include "Relay/connection.h"
 #include "Relay/eventrecord.h"
+#include "Relay/setup.h"
 #include "Relay/slots.h"
 #include "engine/handler.h"
 #include "engine/mem.h"
@@ -34,7 +35,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 std::vector<SlotCall> g_calls;
 std::vector<std::string> g_texts;  // the calls' texts, kept past the call
-int32_t g_setupCalls = 0;
+int32_t g_setupCalls = 0, g_setupSlot = 99;
 
 void Watch(const SlotCall& c) {
   g_calls.push_back(c);
@@ -44,6 +45,7 @@ void Watch(const SlotCall& c) {
 void SetupSpy(int32_t id, const void*) {
   HandlerScope scope(id);
   ++g_setupCalls;
+  g_setupSlot = tvHandler_State()[matchsetup::kSourceSlotWord];
 }
 
 class MatchNetTest : public ::testing::Test {
@@ -57,7 +59,7 @@ class MatchNetTest : public ::testing::Test {
     decls_.assign(d, d + n);
     decls_.push_back(tvHandler_Decl(kRootStateId, nullptr, 16 * 4));
     decls_.push_back(tvHandler_Decl(realtime::kApplyOpponentAim, nullptr, realtime::kAimWords * 4));
-    decls_.push_back(tvHandler_Decl(realtime::kApplyMatchSetupEvent, SetupSpy));
+    decls_.push_back(tvHandler_Decl(realtime::kApplyMatchSetupEvent, SetupSpy, matchsetup::kSetupWords * 4));
     tvHandler_RemoveTables();
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
@@ -74,6 +76,7 @@ class MatchNetTest : public ::testing::Test {
     g_calls.clear();
     g_texts.clear();
     g_setupCalls = 0;
+    g_setupSlot = 99;
     SetSlotCallObserver(Watch);
     SetConnectionStateForTest(0, kSlotIdle);
     tvHandler_StateById(kRootStateId)[1] = std::bit_cast<int32_t>(kFrame);
@@ -335,10 +338,10 @@ TEST_F(MatchNetTest, NoticeListHandsOnOneNumberATick) {
 // The set-up event is read through 846 from the slot written into the block.
 TEST_F(MatchNetTest, StatusFiftyReadsTheSetupFromTheSourceSlot) {
   InMatch(50);
-  St().setupSourceSlot = 7;
+  tvHandler_StateById(realtime::kApplyMatchSetupEvent)[matchsetup::kSourceSlotWord] = 7;
   Step();
   EXPECT_EQ(g_setupCalls, 1);
-  EXPECT_EQ(St().setupSourceSlot, 0);
+  EXPECT_EQ(g_setupSlot, 0);
   // The match reads the seat from the match network.
   EXPECT_EQ(tvMatch.realtimeMatch, 1);
   EXPECT_EQ(tvMatch.localSeat, 0);

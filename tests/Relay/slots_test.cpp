@@ -224,6 +224,19 @@ TEST_F(Slots, WithoutADoorAConnectFailsAsARefusedTokenDoes) {
   EXPECT_TRUE(g_peer->connects.empty());
   char text[64];
   EXPECT_EQ(TakeConnectionError(0, text, sizeof text), ErrorCode::INVALID_AUTHENTICATION);
+
+  // A backend that answered without a token fails the waiting connect once: no more asks.
+  RelayNetDoor door;
+  door.lobbyToken = Token;
+  door.lobbyTokenFailed = [] { return true; };
+  tvRelayDoor_Install(door);
+  g_token = nullptr;
+  Connect();
+  EXPECT_EQ(GetConnectionState(0), kSlotFailed);
+  const int asks = g_tokenAsks;
+  ServiceConnections();
+  EXPECT_EQ(g_tokenAsks, asks);
+  EXPECT_EQ(TakeConnectionError(0, text, sizeof text), ErrorCode::INVALID_AUTHENTICATION);
 }
 
 TEST_F(Slots, RegionArgumentsAndTheRegionList) {

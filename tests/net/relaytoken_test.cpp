@@ -71,11 +71,15 @@ TEST_F(RelayToken, BadAnswersHoldNoTokenAndWaitBeforeAskingAgain) {
     EXPECT_EQ(RelayToken_Get(RelayTokenScope::Chat), nullptr);
     const int32_t call = LastCall();
     Answer(call, reply.empty() ? 500 : 200, reply);
+    EXPECT_FALSE(RelayToken_Failed(RelayTokenScope::Chat)) << "not before the answer is read";
     EXPECT_EQ(RelayToken_Get(RelayTokenScope::Chat), nullptr);
     EXPECT_EQ(LastCall(), call) << "asked again at once";
+    EXPECT_TRUE(RelayToken_Failed(RelayTokenScope::Chat));
+    EXPECT_FALSE(RelayToken_Failed(RelayTokenScope::Lobby));
     tvServerClockOffset += kRelayTokenRetrySeconds;
     EXPECT_EQ(RelayToken_Get(RelayTokenScope::Chat), nullptr);
     EXPECT_NE(LastCall(), call);
+    EXPECT_FALSE(RelayToken_Failed(RelayTokenScope::Chat)) << "a new request is under way";
   }
   // A token the relay refused is dropped.
   RelayToken_Reset();

@@ -131,6 +131,8 @@ bool Rig::Up(std::string* why) {
     *why = "the backend peer does not listen";
     return false;
   }
+  // As the real backend, it issues relay tokens: the login's region check asks for one.
+  peer.SetRelayKey(std::vector<uint8_t>(32, 0x5A));
   caFile = (folders.root / "cdn-ca.pem").string();
   cdnRoot = (folders.root / "cdn").string();
   if (!cdn.StartTls(caFile)) {

@@ -66,6 +66,9 @@ void ConnectWhenTokenReady(NetworkLogic& logic) {
   if (!door.lobbyToken) return FailForToken(logic, *slot, "no lobby token door");
   const char* token = door.lobbyToken();
   if (!token) {
+    // A backend that answered without a token fails the connect once, rather than asking
+    // again every few seconds for as long as the slot waits.
+    if (door.lobbyTokenFailed && door.lobbyTokenFailed()) return FailForToken(logic, *slot, "no lobby token from the backend");
     logic.tokenPending = true;
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "Relay/connection.h"
 #include "Relay/matchnetvalues.h"
+#include "Relay/setup.h"
 #include "engine/doc.h"
 #include "engine/log.h"
 #include "engine/pack.h"
@@ -312,13 +313,17 @@ void FillMatchRecords(const MatchNetState& st) {
     tvRoomPlayers[seat].balls = tvStr_Text(&p.ballsText);
     tvRoomPlayers[seat].look = tvStr_Text(&p.clanLookText);
   }
-  tvRoomResume.resumeCode = st.setupCode;
 }
 
+// 846 reads event 64 of the slot written into its block; its set-up code is the room's
+// resume code.
 void CallSetup(MatchNetState& st) {
-  st.setupSourceSlot = g_source;
+  using namespace matchsetup;
+  int32_t* w = tvHandler_StateAtLeast(kApplyMatchSetupEvent, kSetupWords);
+  if (w) w[kSourceSlotWord] = g_source;
   tvHandler_CallById(realtime::kApplyMatchSetupEvent);
   FillMatchRecords(st);
+  if (w) tvRoomResume.resumeCode = w[kSetupCodeWord];
 }
 
 // Watch the opponent (status 106).

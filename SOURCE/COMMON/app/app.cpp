@@ -214,6 +214,7 @@ void ServiceNetworkPeers() {
 // The realtime slots' way to the backend: the environment, the lobby token.
 const char* LobbyToken() { return RelayToken_Get(RelayTokenScope::Lobby); }
 void ForgetLobbyToken() { RelayToken_Forget(RelayTokenScope::Lobby); }
+bool LobbyTokenFailed() { return RelayToken_Failed(RelayTokenScope::Lobby); }
 // The match set-up's hole lies on a course the user lacks: every course of the tour is
 // wanted, and one download of pack set 2 fetches them.
 void WantTourBundles(int32_t tourRow) {
@@ -241,6 +242,7 @@ void tvApp_InitSystems(EngineSettings* s) {
     door.environmentText = EnvironmentBuffer;
     door.lobbyToken = LobbyToken;
     door.forgetLobbyToken = ForgetLobbyToken;
+    door.lobbyTokenFailed = LobbyTokenFailed;
     door.wantTourBundles = WantTourBundles;
     door.playerId = Startup_UserId;
     door.setEventFilter = SetConnectionEventFilter;

@@ -66,7 +66,6 @@ constexpr int32_t kOpponentKeyWord = 612;   // the opponent's value of event 64 
 constexpr int32_t kRealtimeStartWord = 616; // the tournament's game start sets it
 constexpr int32_t kMirrorSpinDotWord = 619; // mirroring the opponent's spin dot
 constexpr int32_t kMatchUpdateWords = 640;  // MatchNetState (game/match/netphase.h)
-constexpr int32_t kSetupSourceSlotWord = 44;  // the slot 846 reads event 64 of (0, or -1 in replay mode)
 // The match network's handlers around 843 (Relay/matchnet.h and the set-up readers).
 constexpr int32_t kMatchNetEmpty = 842, kResetMatchBuffers = 844, kStartMatchProfileExchange = 845,
                   kApplyMatchSetupEvent = 846, kSetUpMatchPlayers = 847, kParseMatchBadges = 848,

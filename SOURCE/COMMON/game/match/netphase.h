@@ -114,7 +114,7 @@ struct MatchNetState {
   int32_t excludedHoles[16];   // 26-41
   int32_t rejoinActor;         // 42: the stored "roomactor"
   int32_t resumeFlag;          // 43
-  int32_t setupSourceSlot;     // 44: the slot 846 reads the set-up from (0, or -1 in replay mode)
+  int32_t spare44;             // 44
   int32_t replayTick;          // 45: the replay's tick counter
   int32_t replayItem;          // 46: the recorded item playing (a node of document slot 3; -1 none)
   int32_t lastAimPair[2];      // 47, 48: the replayed opponent aim's last words 11 and 17
@@ -129,7 +129,7 @@ struct MatchNetState {
   int32_t shotEnd[13];          // 486-498: keys 170-182
   int32_t holeEnd[7];           // 499-505: keys 190-196
   int32_t tourRow, matchKind;   // 506, 507: keys 21, 22
-  int32_t setupCode, setupChanged, settingsChanged;  // 508-510 (846's)
+  int32_t spare508[3];          // 508-510
   int32_t shownBag[2];          // 511, 512: 853's bag shown per player
   int32_t spare513[91];         // 513-603
   int32_t mirrorOn, mirrorFlag;  // 604, 605

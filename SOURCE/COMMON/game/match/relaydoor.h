@@ -9,6 +9,7 @@ struct RelayNetDoor {
   const char* (*environmentText)(const char* tag) = nullptr;  // "PAID", "PADD": "" when none
   const char* (*lobbyToken)() = nullptr;   // the lobby token while one is held, else null (asked)
   void (*forgetLobbyToken)() = nullptr;    // the relay refused it
+  bool (*lobbyTokenFailed)() = nullptr;    // the backend's last answer held no token
   // Wants the content packs of a tour row's courses and starts their download (the match
   // set-up's hole lies on a course the user lacks).
   void (*wantTourBundles)(int32_t tourRow) = nullptr;

@@ -18,6 +18,7 @@ struct HeldToken {
   int32_t expiresAt = 0;
   int32_t callId = 0;
   int32_t retryAt = 0;  // server time before which a failed request is not repeated
+  bool failed = false;  // the last request was answered without a token
 };
 HeldToken g_tokens[2];
 
@@ -36,6 +37,7 @@ void Wipe(std::string& text) {
 // Reads the answered call; the reply text itself is freed with the call slot.
 void TakeAnswer(HeldToken& held, RelayTokenScope scope, int32_t status) {
   bool ok = false;
+  held.failed = false;
   if (status == 200) {
     char token[kTokenMaxBytes];
     const bool fits = tvDoc_GetChildText(0, 0, "Token", token);
@@ -54,6 +56,7 @@ void TakeAnswer(HeldToken& held, RelayTokenScope scope, int32_t status) {
     // Never the reply: it may hold the token.
     tvLog_Printf("error - relay %s token not received (status %d)", ScopeName(scope), status);
     held.retryAt = GetServerTime() + kRelayTokenRetrySeconds;
+    held.failed = true;
   }
 }
 
@@ -73,9 +76,12 @@ const char* RelayToken_Get(RelayTokenScope scope) {
   if (held.callId == 0 && now >= held.retryAt) {
     if (SetCallData("\"Scope\":\"%s\"", ScopeName(scope))) held.callId = SendServiceCall("Relay", "GetToken", 1, 1);
     if (held.callId < 0) held.callId = 0;
+    if (held.callId != 0) held.failed = false;
   }
   return nullptr;
 }
+
+bool RelayToken_Failed(RelayTokenScope scope) { return Held(scope).failed; }
 
 int32_t RelayToken_ExpiresAt(RelayTokenScope scope) {
   const HeldToken& held = Held(scope);

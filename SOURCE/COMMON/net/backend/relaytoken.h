@@ -18,6 +18,9 @@ constexpr int32_t kRelayTokenRetrySeconds = 10;
 const char* RelayToken_Get(RelayTokenScope scope);
 // The expiry (server Unix time) of the token held for the scope; 0 when none.
 int32_t RelayToken_ExpiresAt(RelayTokenScope scope);
+// True when the scope's last request was answered without a token (until the next request
+// goes out).
+bool RelayToken_Failed(RelayTokenScope scope);
 // Drops the scope's token (wiped), e.g. when the relay refused it.
 void RelayToken_Forget(RelayTokenScope scope);
 // Drops every token and forgets the calls in flight (a backend restart).
