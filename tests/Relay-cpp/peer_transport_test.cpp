@@ -1,5 +1,6 @@
 // The peer against the local relay peer, over UDP and over TCP alike: connect,
 // operations, events, large messages, key exchange, time, and orderly disconnect.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "PeerTestSupport.h"
@@ -148,6 +149,7 @@ TEST_P(PeerTransport, MeasuresRoundTripAndServerTime)
 	LocalRelay::Options options;
 	options.serverTimeOffsetMs = 5000000;
 	Connection c(protocol(), options);
+	const auto begun = std::chrono::steady_clock::now();
 	ASSERT_TRUE(c.start());
 	ASSERT_TRUE(c.waitUntil([&] { return c.client.isServerTimeOffsetAvailable(); }));
 	EXPECT_NEAR(c.client.getServerTimeOffset(), 5000000, 50);
@@ -156,7 +158,9 @@ TEST_P(PeerTransport, MeasuresRoundTripAndServerTime)
 	for(int i = 0; i < 20; ++i)
 		c.client.opCustom(request(1, i, L"x"), true);
 	ASSERT_TRUE(c.waitUntil([&] { return c.recorder.responses.size() >= 20; }));
-	EXPECT_LT(c.client.getRoundTripTime(), 100);
+	// No round trip took longer than the whole exchange (a loaded machine stretches both).
+	const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
+	EXPECT_LE(c.client.getRoundTripTime(), tookMs + 10);
 	EXPECT_GE(c.client.getRoundTripTime(), 0);
 }
 

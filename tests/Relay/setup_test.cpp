@@ -309,6 +309,12 @@ TEST_F(MatchSetupTest, TheOpponentsAimWordsBringItsBallAndBag) {
   EXPECT_EQ(p.clubs[2], -1);
   EXPECT_EQ(p.clubCount, 1);
   EXPECT_EQ(tvMatchNet_State()->shownBag[1], 1);
+  // A bag index no strip has is ignored.
+  for (int32_t bad : {-1, 100, INT32_MAX}) {
+    aim[kAimBagWord] = bad;
+    ApplyCurrentPlayerEquipment();
+    EXPECT_EQ(tvMatchNet_State()->shownBag[1], 1) << bad;
+  }
 
   // The local player's own turn mirrors nothing.
   tvMatch.currentPlayer = 0;

@@ -34,6 +34,7 @@
 
 namespace matchsetup {
 namespace {
+constexpr int32_t kMostBags = 100;
 constexpr int32_t kMatchContainer = 2132, kHoleEndValidation = 2189;
 constexpr int32_t kMatchKindState = 972;  // word 0: the kind code
 constexpr int32_t kViewedProfileState = 901, kViewedBadgesWord = 14, kViewedBadgeCountWord = 15, kViewedWords = 31;
@@ -334,7 +335,8 @@ void ApplyCurrentPlayerEquipment() {
   }
   const int32_t bag = w[kAimBagWord];
   int32_t& shownBag = net->shownBag[player];
-  if (bag == shownBag) return;
+  // A peer's bag index past any bag strip is its error: the bag shown stays.
+  if (bag == shownBag || bag < 0 || bag >= kMostBags) return;
   shownBag = bag;
   char number[16];
   tvStr_Format(std::span<char>(number), "%i", bag + 1);
