@@ -17,12 +17,6 @@
 #include "game/match/netphase.h"
 #include "game/match/relaydoor.h"
 
-using RelayKit::Common::JString;
-using RelayKit::Common::JVector;
-using RelayKit::Common::UTF8String;
-namespace Lb = RelayKit::LoadBalancing;
-namespace Level = RelayKit::Common::DebugLevel;
-
 namespace {
 constexpr int32_t kGenerationStep = 123;
 

@@ -19,10 +19,8 @@
 #include "integrity.h"
 
 using RelayKit::Common::Dictionary;
-using RelayKit::Common::JString;
 using RelayKit::Common::nByte;
 using RelayKit::Common::Object;
-using RelayKit::Common::UTF8String;
 using RelayKit::Common::ValueObject;
 namespace Type = RelayKit::Common::TypeCode;
 

@@ -11,50 +11,54 @@
 #include "Listener.h"
 #include "Object.h"
 
-class NetworkLogic : public RelayKit::LoadBalancing::Listener {
+// The kit's names the wrapper's files use.
+using RelayKit::Common::Hashtable;
+using RelayKit::Common::JString;
+using RelayKit::Common::JVector;
+using RelayKit::Common::UTF8String;
+namespace Lb = RelayKit::LoadBalancing;
+namespace Level = RelayKit::Common::DebugLevel;
+
+class NetworkLogic : public Lb::Listener {
  public:
-  NetworkLogic(int slot, int32_t generation, const RelayKit::Common::JString& applicationId, bool useTcp,
+  NetworkLogic(int slot, int32_t generation, const JString& applicationId, bool useTcp,
                RelayKit::Common::nByte regionMode);
   ~NetworkLogic() override;
   NetworkLogic(const NetworkLogic&) = delete;
   NetworkLogic& operator=(const NetworkLogic&) = delete;
 
-  void debugReturn(int level, const RelayKit::Common::JString& text) override;
+  void debugReturn(int level, const JString& text) override;
   void connectionErrorReturn(int code) override;
   void clientErrorReturn(int code) override;
   void warningReturn(int code) override;
   void serverErrorReturn(int code) override;
-  void joinRoomEventAction(int playerNr, const RelayKit::Common::JVector<int>& playerNrs,
-                           const RelayKit::LoadBalancing::Player* player) override;
+  void joinRoomEventAction(int playerNr, const JVector<int>& playerNrs, const Lb::Player* player) override;
   void leaveRoomEventAction(int playerNr, bool inactive) override;
   void customEventAction(int playerNr, RelayKit::Common::nByte eventCode,
                          const RelayKit::Common::Object& content) override;
-  void connectReturn(int code, const RelayKit::Common::JString& text, const RelayKit::Common::JString& label) override;
+  void connectReturn(int code, const JString& text, const JString& label) override;
   void disconnectReturn() override;
-  void createRoomReturn(int localNr, const RelayKit::Common::Hashtable& room, const RelayKit::Common::Hashtable& player,
-                        int code, const RelayKit::Common::JString& text) override;
-  void joinOrCreateRoomReturn(int localNr, const RelayKit::Common::Hashtable& room,
-                              const RelayKit::Common::Hashtable& player, int code,
-                              const RelayKit::Common::JString& text) override;
-  void joinRoomReturn(int localNr, const RelayKit::Common::Hashtable& room, const RelayKit::Common::Hashtable& player,
-                      int code, const RelayKit::Common::JString& text) override;
-  void joinRandomRoomReturn(int localNr, const RelayKit::Common::Hashtable& room,
-                            const RelayKit::Common::Hashtable& player, int code,
-                            const RelayKit::Common::JString& text) override;
-  void leaveRoomReturn(int code, const RelayKit::Common::JString& text) override;
+  void createRoomReturn(int localNr, const Hashtable& room, const Hashtable& player, int code,
+                        const JString& text) override;
+  void joinOrCreateRoomReturn(int localNr, const Hashtable& room, const Hashtable& player, int code,
+                              const JString& text) override;
+  void joinRoomReturn(int localNr, const Hashtable& room, const Hashtable& player, int code,
+                      const JString& text) override;
+  void joinRandomRoomReturn(int localNr, const Hashtable& room, const Hashtable& player, int code,
+                            const JString& text) override;
+  void leaveRoomReturn(int code, const JString& text) override;
   void joinLobbyReturn() override;
   void leaveLobbyReturn() override;
-  void onLobbyStatsResponse(const RelayKit::Common::JVector<RelayKit::LoadBalancing::LobbyStatsResponse>& stats) override;
-  void onLobbyStatsUpdate(const RelayKit::Common::JVector<RelayKit::LoadBalancing::LobbyStatsResponse>& stats) override;
-  void onAvailableRegions(const RelayKit::Common::JVector<RelayKit::Common::JString>& regions,
-                          const RelayKit::Common::JVector<RelayKit::Common::JString>& servers) override;
+  void onLobbyStatsResponse(const JVector<Lb::LobbyStatsResponse>& stats) override;
+  void onLobbyStatsUpdate(const JVector<Lb::LobbyStatsResponse>& stats) override;
+  void onAvailableRegions(const JVector<JString>& regions, const JVector<JString>& servers) override;
 
   // Sends the remote 722 line and answers true when this object's generation is no longer
   // its slot's.
   bool IsStaleCallback(const char* name) const;
 
   int32_t state = 0;
-  RelayKit::LoadBalancing::Client client;
+  Lb::Client client;
   RelayKit::Common::DebugLogger logger;
   int slotIndex;
   int32_t generation;
@@ -64,14 +68,14 @@ class NetworkLogic : public RelayKit::LoadBalancing::Listener {
   bool tokenPending = false;
 
  private:
-  void RoomReturn(const char* name, int localNr, int code, const RelayKit::Common::JString& text, bool storeError);
+  void RoomReturn(const char* name, int localNr, int code, const JString& text, bool storeError);
 };
 
 // The slot's network logic (null when none or for a bad index; no error raised).
 NetworkLogic* tvRelay_Logic(int slot);
 
 // Tests give the slots' clients a scripted peer; an empty factory restores the real one.
-void SetConnectionPeerFactory(RelayKit::LoadBalancing::Client::PeerFactory factory);
+void SetConnectionPeerFactory(Lb::Client::PeerFactory factory);
 
 // One received custom event of the slot, as customEventAction hands it on after its clock
 // note and stale check: the record is rebuilt from the content's dictionary, the sender,
@@ -86,8 +90,7 @@ void BuildEventDictionary(const struct EventRecord& record,
 // commas (an unpaired last key is dropped); the keys in their order into keys. False,
 // nothing filled, for a text of 512 bytes or more.
 constexpr size_t kRoomPropertiesBytes = 512;
-bool ParseRoomProperties(const char* text, RelayKit::Common::Hashtable& properties,
-                         RelayKit::Common::JVector<RelayKit::Common::JString>& keys);
+bool ParseRoomProperties(const char* text, Hashtable& properties, JVector<JString>& keys);
 
 // Tells the test observer of a request that passed its checks.
 void TellSlotCall(const char* op, int slot, const char* room, const char* properties, int32_t number);

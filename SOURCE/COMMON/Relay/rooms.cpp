@@ -13,13 +13,6 @@
 #include "engine/utf8.h"
 #include "game/match/netphase.h"
 
-using RelayKit::Common::Hashtable;
-using RelayKit::Common::JString;
-using RelayKit::Common::JVector;
-using RelayKit::Common::UTF8String;
-namespace Lb = RelayKit::LoadBalancing;
-namespace Level = RelayKit::Common::DebugLevel;
-
 namespace {
 constexpr int32_t kGameDoesNotExist = 32758, kGameClosedForRejoin = 32748, kNoRandomMatch = 32760;
 
