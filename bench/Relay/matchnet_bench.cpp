@@ -8,17 +8,11 @@
 #include "Relay/matchnet.h"
 #include "Relay/slots.h"
 #include "engine/handler.h"
-#include "engine/mem.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/match/netphase.h"
-#include "gui/gui.h"
-#include "gui/ids.h"
-#include "gui/objrecord.h"
-#include "guiwriter/guiwriter.h"
-#include "testkit/engineinit.h"
+#include "testkit/matchnetrig.h"
 
-#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -28,21 +22,12 @@ namespace {
 constexpr double kFrameMicros = 16667.0;
 
 void StatusAimStep(benchmark::State& state) {
-  testkit::InitEngineServices(64u << 20);
-  int32_t n = 0;
-  const HandlerDecl* d = MatchNet_Decls(&n);
-  std::vector<HandlerDecl> decls(d, d + n);
-  decls.push_back(tvHandler_Decl(kRootStateId, nullptr, 16 * 4));
-  decls.push_back(tvHandler_Decl(realtime::kApplyOpponentAim, nullptr, realtime::kAimWords * 4));
-  tvHandler_SetCatalogue(decls.data(), static_cast<int32_t>(decls.size()));
-  tvHandler_InstallTables();
-  guiwriter::Definition g;
-  g.Add(kObjNode, -1);
-  while (g.Count() < 34000) g.Add(kObjNode, 0);
-  testkit::LoadGui(g.Build());
-  tvGui_SetStateTable(tvStateTable);
+  testkit::MatchNetRig rig;
   // Each call crosses the 0.1 s step once.
-  tvHandler_StateById(kRootStateId)[1] = std::bit_cast<int32_t>(0.11f);
+  if (!rig.Install(0.11f)) {
+    state.SkipWithError("no GUI");
+    return;
+  }
   SetConnectionStateForTest(0, kSlotInRoom);
   EventRecord* server = EventRecord_New();
   EventRecord_SetInt(server, 0, 207);
@@ -67,10 +52,7 @@ void StatusAimStep(benchmark::State& state) {
               100.0 * micros / kFrameMicros);
   ReleaseIncomingEvent(0, 64);
   ReleaseOutgoingEvent();
-  tvGui_Unload();
-  tvGui_SetStateTable(nullptr);
-  tvHandler_RemoveTables();
-  tvHandler_SetCatalogue(nullptr, 0);
+  rig.Remove();
 }
 BENCHMARK(StatusAimStep);
 

@@ -8,18 +8,13 @@
 #include "Relay/setup.h"
 #include "Relay/slots.h"
 #include "engine/handler.h"
-#include "engine/mem.h"
 #include "game/data/globalvalues.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/trophies.h"
 #include "game/data/user.h"
 #include "game/match/netphase.h"
-#include "gui/gui.h"
-#include "gui/ids.h"
-#include "gui/objrecord.h"
-#include "guiwriter/guiwriter.h"
-#include "testkit/engineinit.h"
+#include "testkit/matchnetrig.h"
 
 #include <gtest/gtest.h>
 
@@ -50,25 +45,9 @@ void SetupSpy(int32_t id, const void*) {
 
 class MatchNetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!tvMem_MainPool()) testkit::InitEngineServices(64u << 20);
-  }
   void SetUp() override {
-    int32_t n = 0;
-    const HandlerDecl* d = MatchNet_Decls(&n);
-    decls_.assign(d, d + n);
-    decls_.push_back(tvHandler_Decl(kRootStateId, nullptr, 16 * 4));
-    decls_.push_back(tvHandler_Decl(realtime::kApplyOpponentAim, nullptr, realtime::kAimWords * 4));
-    decls_.push_back(tvHandler_Decl(realtime::kApplyMatchSetupEvent, SetupSpy, matchsetup::kSetupWords * 4));
-    tvHandler_RemoveTables();
-    tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
-    tvHandler_InstallTables();
-    // Plain objects for every id the script calls, switches or writes a text on.
-    guiwriter::Definition g;
-    g.Add(kObjNode, -1);
-    while (g.Count() < 34000) g.Add(kObjNode, 0);
-    ASSERT_TRUE(testkit::LoadGui(g.Build()));
-    tvGui_SetStateTable(tvStateTable);
+    ASSERT_TRUE(rig_.Install(kFrame, {tvHandler_Decl(realtime::kApplyMatchSetupEvent, SetupSpy,
+                                                     matchsetup::kSetupWords * 4)}));
     tvMatchNet_Reset();
     tvMatch = MatchValues{};
     tvMatch.netTier = 5;
@@ -79,7 +58,6 @@ class MatchNetTest : public ::testing::Test {
     g_setupSlot = 99;
     SetSlotCallObserver(Watch);
     SetConnectionStateForTest(0, kSlotIdle);
-    tvHandler_StateById(kRootStateId)[1] = std::bit_cast<int32_t>(kFrame);
   }
   void TearDown() override {
     SetSlotCallObserver(nullptr);
@@ -90,15 +68,12 @@ class MatchNetTest : public ::testing::Test {
     tvUser.tourTrophies[5] = TourTrophyRow{};
     tvMatchNet_Reset();
     tvMatch = MatchValues{};
-    tvGui_Unload();
-    tvGui_SetStateTable(nullptr);
-    tvHandler_RemoveTables();
-    tvHandler_SetCatalogue(nullptr, 0);
+    rig_.Remove();
   }
 
   static MatchNetState& St() { return *tvMatchNet_State(); }
   static void Frame(float seconds = kFrame) {
-    tvHandler_StateById(kRootStateId)[1] = std::bit_cast<int32_t>(seconds);
+    testkit::MatchNetRig::SetFrameSeconds(seconds);
     tvHandler_CallById(realtime::kMatchUpdate);
   }
   // One 0.1 s step: seven frames of 1/60 s cross it once at most.
@@ -125,7 +100,7 @@ class MatchNetTest : public ::testing::Test {
   }
   static int32_t Status() { return static_cast<int32_t>(tvMatchNetValues.localStatus); }
   static int32_t Phase() { return static_cast<int32_t>(tvMatchNetValues.netPhase); }
-  std::vector<HandlerDecl> decls_;
+  testkit::MatchNetRig rig_;
 };
 
 // A 0.25 s frame acts once and keeps 0.15 s; the next 1/60 s frame acts again.
