@@ -7,16 +7,24 @@
 #include "Relay/connection.h"
 #include "Relay/eventrecord.h"
 #include "engine/handler.h"
+#include "engine/sound.h"
+#include "engine/mem.h"
 #include "engine/str.h"
 #include "game/data/badges.h"
 #include "game/data/gamedata.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
+#include "game/data/rootstate.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/match/matchdoor.h"
 #include "game/match/netphase.h"
 #include "game/match/relaydoor.h"
+#include "game/match/spinbag.h"
+#include "gui/gui.h"
+#include "gui/ids.h"
+#include "gui/objrecord.h"
+#include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
@@ -29,7 +37,14 @@
 
 namespace {
 
-constexpr int32_t kSetUpPlayers = 847, kViewedProfile = 901, kMatchKindState = 972;
+constexpr int32_t kSetUpPlayers = 847, kViewedProfile = 901, kMatchKindState = 972, kShareScreen = 2248;
+
+struct Played {
+  int32_t sound;
+  float volume, pitch;
+};
+std::vector<Played> g_played;
+void WatchSound(int32_t sound, int32_t, float, float volume, float pitch) { g_played.push_back({sound, volume, pitch}); }
 
 // One field of a set-up event: an int, a float or a text.
 struct Field {
@@ -85,7 +100,10 @@ class MatchSetupTest : public ::testing::Test {
     decls_ = {{realtime::kMatchUpdate, nullptr, nullptr, sizeof(MatchNetState)},
               {kSetUpPlayers, nullptr, nullptr, 16 * 4},
               {kViewedProfile, nullptr, nullptr, 31 * 4},
-              {kMatchKindState, nullptr, nullptr, 16 * 4}};
+              {kMatchKindState, nullptr, nullptr, 16 * 4},
+              {kShareScreen, nullptr, nullptr, 32 * 4},
+              {kSoundBankId, nullptr, nullptr, kSoundBankSlots * 4},
+              {spinbag::kSpinBody, nullptr, nullptr, spinbag::kBodyWords * 4}};
     MatchSetup_Decls(decls_);
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
@@ -101,6 +119,13 @@ class MatchSetupTest : public ::testing::Test {
     tvRelayDoor_Install({});
     tvMatch_SetContentDoor({});
     tvHandler_RemoveTables();
+    tvSound_SetPlayObserver(nullptr);
+    g_played.clear();
+    // The pool goes with the next set-up: the user's lists with it.
+    tvUser.leagues = nullptr;
+    tvUser.badges = nullptr;
+    tvUser.leagueCount = tvUser.leagueCapacity = tvUser.currentLeague = 0;
+    tvUser.badgeCount = tvUser.badgeCapacity = 0;
   }
   static float Status() { return tvMatchNetValues.localStatus; }
   static MatchProfileRecord& Profile(int i) { return tvMatchNet_State()->players[i].profile; }
@@ -301,7 +326,9 @@ TEST_F(MatchSetupTest, TheOpponentsAimWordsBringItsBallAndBag) {
   aim[kAimPairsWord + 2] = 99;  // slot 1: no such club
   aim[kAimPairsWord + 3] = 1;
   aim[kAimPairsWord + 4] = 12;  // slot 2: no level
+  int32_t* spin = Words(spinbag::kSpinBody);
   ApplyCurrentPlayerEquipment();
+  EXPECT_EQ(spin[spinbag::kBodyRefresh], 1) << "the spin panel shows the new ball and clubs";
   EXPECT_EQ(p.selectedBall, 5);
   EXPECT_EQ(p.clubs[0], 11);
   EXPECT_EQ(p.levels[0], 3);
@@ -309,6 +336,18 @@ TEST_F(MatchSetupTest, TheOpponentsAimWordsBringItsBallAndBag) {
   EXPECT_EQ(p.clubs[2], -1);
   EXPECT_EQ(p.clubCount, 1);
   EXPECT_EQ(tvMatchNet_State()->shownBag[1], 1);
+  // The same words again change nothing, so the panel is not asked again.
+  spin[spinbag::kBodyRefresh] = 0;
+  ApplyCurrentPlayerEquipment();
+  EXPECT_EQ(spin[spinbag::kBodyRefresh], 0);
+  // A new level of a club the bag holds is a change.
+  aim[kAimBagWord] = 2;
+  aim[kAimPairsWord + 1] = 4;
+  ApplyCurrentPlayerEquipment();
+  EXPECT_EQ(p.levels[0], 4);
+  EXPECT_EQ(spin[spinbag::kBodyRefresh], 1);
+  aim[kAimBagWord] = 1;
+  ApplyCurrentPlayerEquipment();
   // A bag index no strip has is ignored.
   for (int32_t bad : {-1, 100, INT32_MAX}) {
     aim[kAimBagWord] = bad;
@@ -324,13 +363,96 @@ TEST_F(MatchSetupTest, TheOpponentsAimWordsBringItsBallAndBag) {
   EXPECT_EQ(p.selectedBall, 5);
 }
 
-TEST_F(MatchSetupTest, TheProfileExchangeStartsAt111) {
+// The local badges: into the match's own list while no share was offered, else (a viewer
+// without leagues) into the user's own list beside one league in the opponent's division.
+TEST_F(MatchSetupTest, TheLocalBadgesGoToTheMatchOrToAUserWithoutLeagues) {
+  const std::string mine = "[{\\\"Id\\\":21,\\\"BadgeType\\\":1},{\\\"Id\\\":22}]";
+  struct Case {
+    const char* name;
+    int32_t shareOffered, userLeagues;
+    int32_t matchBadges, matchDivision, userLeagueCount, userDivision, userBadges;
+  };
+  const Case cases[] = {
+      {"no share offered", 0, 0, 2, 6, 0, -1, 0},
+      {"offered, no leagues", 1, 0, 0, 0, 1, 6, 2},
+      {"offered, leagues kept", 1, 1, 0, 0, 1, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    LeagueRow own{};
+    own.divisionId = 3;
+    if (c.userLeagues) {
+      tvUser.leagues = &own;
+      tvUser.leagueCount = tvUser.leagueCapacity = 1;
+    }
+    Words(kShareScreen)[22] = c.shareOffered;
+    tvMatch.localSeat = 1;
+    auto fields = FullSetup();
+    Put(fields, T(47, mine));
+    Put(fields, I(48, 6));  // the opponent's division
+    Hand(fields);
+    ApplyMatchSetupEvent(0);
+    ParseMatchBadges();
+    const MatchNetState& net = *tvMatchNet_State();
+    EXPECT_EQ(net.ownBadgeCount, c.matchBadges);
+    EXPECT_EQ(net.opponentDivision, c.matchDivision);
+    if (c.matchBadges) {
+      const auto* rows = static_cast<const UserBadge*>(tvMem_TrackedBlock(static_cast<uint32_t>(net.ownBadgeList)));
+      ASSERT_NE(rows, nullptr);
+      EXPECT_EQ(rows[0].badgeId, 21);
+      EXPECT_EQ(rows[1].badgeId, 22);
+    }
+    EXPECT_EQ(tvUser.leagueCount, c.userLeagueCount);
+    if (c.userLeagueCount) {
+      EXPECT_EQ(tvUser.currentLeague, 0);
+      EXPECT_EQ(tvUser.leagues[0].divisionId, c.userDivision);
+    }
+    ASSERT_EQ(tvUser.badgeCount, c.userBadges);
+    if (c.userBadges) EXPECT_EQ(tvUser.badges[1].badgeId, 22);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(MatchSetupTest, TheProfileExchangeStartsAt111WithTheStartSoundsAndTheLocalValues) {
+  // The sound bank's slots are read by object: a GUI that has the bank's.
+  guiwriter::Definition g;
+  g.Add(kObjNode, -1);
+  while (g.Count() <= kSoundBankId) g.Add(kObjNode, 0);
+  ASSERT_TRUE(testkit::LoadGui(g.Build()));
+  tvGui_SetStateTable(tvStateTable);
+  tvSound_SetPlayObserver(WatchSound);
+  Words(kSoundBankId)[100] = 7;  // "swoosh00"
+  Words(kSoundBankId)[80] = 9;   // "reveal00"
+  tvMatch.tour = 2;
+  tvMatch.matchType = 3;
+  tvMatch.holeId = 8;
+  tvMatch.localSeat = 1;
+  MatchPlayerRecord& mine = tvMatchPlayers[1];
+  ASSERT_TRUE(tvStr_Assign(&mine.clanName, "Eagles"));
+  mine.look.divisionId = 4;
+  mine.look.background = 12;
+  mine.clanCip = 1;
+  mine.clanAib = -1;  // only 1 counts as set
   tvMatchNet_State()->exchangeReceived[0] = tvMatchNet_State()->exchangeReceived[1] = 1;
   Words(kSetUpPlayers)[0] = 1;  // set up: no switch to the validation
   StartMatchProfileExchange();
   EXPECT_EQ(Status(), 111.0f);
   EXPECT_EQ(tvMatchNet_State()->exchangeReceived[0], 0);
   EXPECT_EQ(tvMatchNet_State()->exchangeReceived[1], 0);
+  ASSERT_EQ(g_played.size(), 2u);
+  EXPECT_EQ(g_played[0].sound, 7);
+  EXPECT_EQ(g_played[1].sound, 9);
+  for (const Played& p : g_played) {
+    EXPECT_EQ(p.volume, 1.0f);
+    EXPECT_EQ(p.pitch, 1.0f);
+  }
+  const int32_t* out = tvMatchNet_State()->outgoingProfile;
+  const int32_t expected[11] = {2, 3, 8, 0, 0, static_cast<int32_t>(mine.clanName.text), 6, 4, 12, 1, 0};
+  EXPECT_EQ(std::vector<int32_t>(out, out + 11), std::vector<int32_t>(expected, expected + 11));
+  tvGui_Unload();
+  tvGui_SetStateTable(nullptr);
 }
 
 }  // namespace

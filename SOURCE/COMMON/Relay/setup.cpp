@@ -12,12 +12,14 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
+#include "engine/sound.h"
 #include "engine/str.h"
 #include "engine/utf8.h"
 #include "engine/util.h"
 #include "game/data/badges.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
+#include "game/data/rootstate.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
@@ -25,6 +27,7 @@
 #include "game/match/matchstates.h"
 #include "game/match/netphase.h"
 #include "game/match/relaydoor.h"
+#include "game/match/spinbag.h"
 #include "game/sim/holescene.h"
 #include "game/sim/shotbag.h"
 #include "gui/appear.h"
@@ -40,6 +43,10 @@ constexpr int32_t kMatchKindState = 972;  // word 0: the kind code
 constexpr int32_t kViewedProfileState = 901, kViewedBadgesWord = 14, kViewedBadgeCountWord = 15, kViewedWords = 31;
 constexpr int32_t kBagNumber = 3635;
 constexpr int32_t kHudBallModels[2] = {5551, 38210};
+// The share screen's share-offered word.
+constexpr int32_t kShareScreen = 2248, kShareOfferedWord = 22;
+// The match-start pair of the sound bank: "swoosh00", then "reveal00".
+constexpr int32_t kMatchStartSounds[2] = {100, 80};
 constexpr float kStatusProfilePublished = 111.0f, kStatusSetupChanged = 51.0f, kStatusSetupSame = 52.0f;
 
 // The set-up record: slot 0's last accepted event 64, or (slot -1) the replay's record.
@@ -237,9 +244,11 @@ void ApplySetup(int slot, int32_t* w, MatchNetState& net) {
 }
 
 // ---- Badges ----
-// The badge text of a profile ("{\"badges\":%s}", unescaped) into a tracked UserBadge list;
-// the count read (0 when the text is empty or does not parse).
-int32_t ParseBadgeText(const DynString& text, int32_t* handle) {
+// The badge text of a profile ("{\"badges\":%s}", unescaped) into a UserBadge list that
+// room(n) makes room for (null: none); the count read (0 when the text is empty or does
+// not parse).
+template <class Room>
+int32_t ParseBadgeText(const DynString& text, Room&& room) {
   const char* badges = tvStr_Text(&text);
   if (!badges[0]) return 0;
   std::string doc = "{\"badges\":";
@@ -255,23 +264,80 @@ int32_t ParseBadgeText(const DynString& text, int32_t* handle) {
   int32_t n = 0;
   for (int32_t i = list >= 0 ? tvDoc_GetFirstChild(0, list) : -1; i >= 0; i = tvDoc_GetNextSibling(0, i)) ++n;
   n = std::min(n, 256);
-  if (n == 0) {
-    tvDoc_Close(0);
-    return 0;
-  }
-  const uint32_t grown = tvMem_ReallocTrackedHandle(static_cast<uint32_t>(*handle), static_cast<uint32_t>(n * sizeof(UserBadge)));
-  if (!grown) {
-    tvLog_Printf("match badges: no room for %d badges", n);
-    tvDoc_Close(0);
-    return 0;
-  }
-  *handle = static_cast<int32_t>(grown);
-  auto* rows = static_cast<UserBadge*>(tvMem_TrackedBlock(grown));
+  UserBadge* rows = n > 0 ? room(n) : nullptr;
+  if (n > 0 && !rows) tvLog_Printf("match badges: no room for %d badges", n);
   int32_t i = 0;
-  for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && i < n; item = tvDoc_GetNextSibling(0, item))
-    ReadUserBadge(0, item, &rows[i++]);
+  if (rows)
+    for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && i < n; item = tvDoc_GetNextSibling(0, item))
+      ReadUserBadge(0, item, &rows[i++]);
   tvDoc_Close(0);
   return i;
+}
+
+// Room in a list named by a tracked handle word (0: none yet).
+auto HandleRoom(int32_t* handle) {
+  return [handle](int32_t n) -> UserBadge* {
+    const uint32_t grown =
+        tvMem_ReallocTrackedHandle(static_cast<uint32_t>(*handle), static_cast<uint32_t>(n * sizeof(UserBadge)));
+    if (!grown) return nullptr;
+    *handle = static_cast<int32_t>(grown);
+    return static_cast<UserBadge*>(tvMem_TrackedBlock(grown));
+  };
+}
+
+// Room in the user's own badge list.
+UserBadge* UserBadgeRoom(int32_t n) {
+  if (n > tvUser.badgeCapacity) {
+    void* grown = tvMem_ReallocTracked(tvMem_MainPool(), tvUser.badges, static_cast<uint32_t>(n * sizeof(UserBadge)));
+    if (!grown) return nullptr;
+    tvUser.badges = static_cast<UserBadge*>(grown);
+    tvUser.badgeCapacity = n;
+  }
+  return tvUser.badges;
+}
+
+// A user without league rows (a shared match's viewer) gets one, in the opponent's division.
+bool GiveOneLeague(int32_t division) {
+  if (tvUser.leagueCapacity < 1) {
+    void* grown = tvMem_ReallocTracked(tvMem_MainPool(), tvUser.leagues, sizeof(LeagueRow));
+    if (!grown) {
+      tvLog_Printf("match badges: no room for a league row");
+      return false;
+    }
+    tvUser.leagues = static_cast<LeagueRow*>(grown);
+    tvUser.leagueCapacity = 1;
+  }
+  tvUser.leagues[0] = LeagueRow{};
+  tvUser.leagues[0].divisionId = division;
+  tvUser.leagueCount = 1;
+  tvUser.currentLeague = 0;
+  return true;
+}
+
+// The ball on the HUD and the club data behind the spin panel changed: the spin body
+// shows the current ball's attributes and the club's spin limits again.
+void RefreshSpinPanel() {
+  if (int32_t* w = tvHandler_StateAtLeast(spinbag::kSpinBody, spinbag::kBodyRefresh + 1)) w[spinbag::kBodyRefresh] = 1;
+}
+
+// 845's outgoing profile values (block words 620-630): the match's identity in the match
+// record (tour, match type, hole), then from the local player's record its clan id and
+// clan name (each a string's handle and length), the first two words of its clan look and
+// its two clan flags as 0 or 1.
+void PublishLocalProfile(int32_t (&out)[11]) {
+  const MatchPlayerRecord& p = tvMatchPlayers[tvMatch.localSeat & 1];
+  const int32_t values[11] = {tvMatch.tour,
+                              tvMatch.matchType,
+                              tvMatch.holeId,
+                              static_cast<int32_t>(p.clanId.text),
+                              p.clanId.length,
+                              static_cast<int32_t>(p.clanName.text),
+                              p.clanName.length,
+                              p.look.divisionId,
+                              p.look.background,
+                              p.clanCip == 1 ? 1 : 0,
+                              p.clanAib == 1 ? 1 : 0};
+  std::copy(std::begin(values), std::end(values), out);
 }
 
 void RunParseMatchBadges(int32_t, const void*) { ParseMatchBadges(); }
@@ -302,8 +368,13 @@ void ApplyMatchSetupEvent(int slot) {
 void StartMatchProfileExchange() {
   HandlerScope scope(kStartMatchProfileExchange);
   tvMatchNetValues.localStatus = kStatusProfilePublished;
+  for (int32_t slot : kMatchStartSounds)
+    if (const int32_t sound = SoundBank_Get(slot); sound >= 0) tvSound_PlayEx(sound, 0, 0.0f, 1.0f, 1.0f);
   MatchNetState* net = tvMatchNet_State();
-  if (net) net->exchangeReceived[0] = net->exchangeReceived[1] = 0;
+  if (net) {
+    PublishLocalProfile(net->outgoingProfile);
+    net->exchangeReceived[0] = net->exchangeReceived[1] = 0;
+  }
   const int32_t* setUp = tvHandler_StateAtLeast(matchid::kSetUpMatchPlayers, 1);
   if (!setUp || setUp[matchword::kSetUpDisabled] == 0) tvState_SwitchNow(kMatchContainer, kHoleEndValidation);
 }
@@ -314,8 +385,20 @@ void ParseMatchBadges() {
   MatchNetState* net = tvMatchNet_State();
   if (!viewed || !net) return;
   viewed[kViewedBadgeCountWord] = 0;
-  const int opponent = (tvMatch.localSeat & 1) ^ 1;
-  viewed[kViewedBadgeCountWord] = ParseBadgeText(net->players[opponent].profile.badgesText, &viewed[kViewedBadgesWord]);
+  const int local = tvMatch.localSeat & 1, opponent = local ^ 1;
+  const MatchProfileRecord& mine = net->players[local].profile;
+  const int32_t division = net->players[opponent].profile.divisionId;
+  viewed[kViewedBadgeCountWord] =
+      ParseBadgeText(net->players[opponent].profile.badgesText, HandleRoom(&viewed[kViewedBadgesWord]));
+  const int32_t* share = tvHandler_StateAtLeast(kShareScreen, kShareOfferedWord + 1);
+  if (!share || share[kShareOfferedWord] == 0) {
+    net->ownBadgeCount = 0;
+    net->opponentDivision = division;
+    net->ownBadgeCount = ParseBadgeText(mine.badgesText, HandleRoom(&net->ownBadgeList));
+  } else if (tvUser.leagueCount <= 0 && GiveOneLeague(division)) {
+    tvUser.badgeCount = 0;
+    tvUser.badgeCount = ParseBadgeText(mine.badgesText, UserBadgeRoom);
+  }
 }
 
 void ApplyCurrentPlayerEquipment() {
@@ -329,9 +412,11 @@ void ApplyCurrentPlayerEquipment() {
   const int32_t ball = w[kAimBallWord];
   if (ball != 0 && ball != p.selectedBall) {
     EquipBallForPlayer(player, ball);
-    if (p.selectedBall == ball)
+    if (p.selectedBall == ball) {
       if (const int32_t model = BallModelOf(ball); model >= 0)
         for (int32_t hud : kHudBallModels) tvObj_SetModel(hud, model);
+      RefreshSpinPanel();
+    }
   }
   const int32_t bag = w[kAimBagWord];
   int32_t& shownBag = net->shownBag[player];
@@ -351,7 +436,10 @@ void ApplyCurrentPlayerEquipment() {
     p.levels[s] = level;
     any = true;
   }
-  if (any) RefreshClubDataIndices(player);
+  if (any) {
+    RefreshClubDataIndices(player);
+    RefreshSpinPanel();
+  }
 }
 
 void MatchSetup_Decls(std::vector<HandlerDecl>& out) {

@@ -129,7 +129,9 @@ struct MatchNetState {
   int32_t shotEnd[13];          // 486-498: keys 170-182
   int32_t holeEnd[7];           // 499-505: keys 190-196
   int32_t tourRow, matchKind;   // 506, 507: keys 21, 22
-  int32_t spare508[3];          // 508-510
+  // 508-510: 848's match badge list of the local player (a tracked handle) and its count,
+  // and the opponent's division, kept for the match screens.
+  int32_t ownBadgeList, ownBadgeCount, opponentDivision;
   int32_t shownBag[2];          // 511, 512: 853's bag shown per player
   int32_t spare513[91];         // 513-603
   int32_t mirrorOn, mirrorFlag;  // 604, 605
