@@ -1,47 +1,32 @@
 // The match network script over outside records: the input builds the server's event 64
 // and the opponent's event 80 (ints, floats, texts, byte blocks at any key), picks the
 // phase, the slot state and replay mode, then 843 runs 100 steps in each local status.
-// Nothing may crash or index out of range.
+// Nothing may crash or index out of range. The engine, the handlers and the GUI are made
+// once; each run resets what 843 changes.
 #include "Relay/connection.h"
 #include "Relay/eventrecord.h"
 #include "Relay/matchnet.h"
 #include "Relay/slots.h"
 #include "engine/handler.h"
-#include "engine/mem.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/match/netphase.h"
-#include "gui/gui.h"
-#include "gui/ids.h"
-#include "gui/objrecord.h"
-#include "guiwriter/guiwriter.h"
 #include "testkit/engineinit.h"
+#include "testkit/matchnetrig.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <iterator>
 
 namespace {
 
-std::vector<HandlerDecl> g_decls;
+testkit::MatchNetRig g_rig;
 
-void Init() {
-  testkit::InitEngineServices(64u << 20);
-  int32_t n = 0;
-  const HandlerDecl* d = MatchNet_Decls(&n);
-  g_decls.assign(d, d + n);
-  g_decls.push_back(tvHandler_Decl(kRootStateId, nullptr, 16 * 4));
-  g_decls.push_back(tvHandler_Decl(realtime::kApplyOpponentAim, nullptr, realtime::kAimWords * 4));
-  tvHandler_SetCatalogue(g_decls.data(), static_cast<int32_t>(g_decls.size()));
-  tvHandler_InstallTables();
-  guiwriter::Definition g;
-  g.Add(kObjNode, -1);
-  while (g.Count() < 34000) g.Add(kObjNode, 0);
-  testkit::LoadGui(g.Build());
-  tvGui_SetStateTable(tvStateTable);
-  tvHandler_StateById(kRootStateId)[1] = std::bit_cast<int32_t>(0.11f);
+// What a run of 843 leaves behind beside its own block: the aim blocks and the slot's filter.
+void ClearBlock(int32_t id, int32_t words) {
+  if (int32_t* w = tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)))
+    std::memset(w, 0, static_cast<size_t>(words) * 4);
 }
 
 struct Reader {
@@ -95,9 +80,14 @@ constexpr int32_t kPhases[] = {57, 57, 57, 20, 21, 50, 51, 52, 53, 54, 55, 56, 0
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  testkit::QuietStdout();
+  // Each call of 843 crosses the 0.1 s step once.
+  if (!g_rig.Install(0.11f)) __builtin_trap();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (Init(), true);
-  (void)ready;
   Reader r{data, size};
   uint8_t head[4] = {};
   r.Take(head, sizeof head);
@@ -114,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       st->replayRunning = (head[2] >> 1) & 1;
       st->replayItem = -1;
     }
+    ClearBlock(realtime::kApplyOpponentAim, realtime::kAimWords);
+    ClearBlock(realtime::kSmoothOpponentAim, realtime::kSmoothFloats);
+    SetConnectionEventFilter(0, 0);
     Reader copy = r;
     KeepIncomingEvent(0, 64, BuildRecord(copy, 64));
     KeepIncomingEvent(0, 80, BuildRecord(copy, 64));
