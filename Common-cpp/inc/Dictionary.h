@@ -81,6 +81,17 @@ namespace RelayKit::Common
 		{
 			mHashtable.append(Helpers::KeyToObject::get(key), static_cast<Object&&>(value));
 		}
+		// As putNew for a plain scalar key and value (int, float, ...), both made in place:
+		// the same entry as with their KeyObject and ValueObject, without the temporaries.
+		template<typename T>
+		void putNew(const K& key, const T& value) requires(std::is_same_v<V, Object> && std::is_arithmetic_v<K> && std::is_arithmetic_v<T> && Helpers::ConfirmAllowed<K>::dimensions == 0 && Helpers::ConfirmAllowed<T>::dimensions == 0)
+		{
+			mHashtable.appendScalar(&key, Helpers::ConfirmAllowed<K>::typeCode, &value, Helpers::ConfirmAllowed<T>::typeCode);
+		}
+		// Room for count entries.
+		void reserve(unsigned int count) { mHashtable.reserve(count); }
+		// The value of the entry at index, to change in place; null past the table.
+		Object* getValueForUpdate(unsigned int index) requires(std::is_same_v<V, Object>) { return mHashtable.getValueForUpdate(index); }
 
 		// The stored value (for arrays the address of the array pointer); null when the
 		// key is absent or the stored value is not a V.

@@ -31,6 +31,11 @@ namespace RelayKit::Common
 		// As put for a key the caller knows is not in the table: appended without a search,
 		// so a table of fresh keys is built in linear time.
 		void append(Object&& key, Object&& value);
+		// As append for a scalar key and a scalar value, each given by the address and type
+		// code of its data and made in place in the table.
+		void appendScalar(const void* key, nByte keyType, const void* value, nByte valueType);
+		// Room for count entries, so that appends up to it do not regrow the table.
+		void reserve(unsigned int count);
 		template<typename K, typename V> requires(!std::is_base_of_v<Object, K> || !std::is_base_of_v<Object, V>)
 		void put(const K& key, const V& value)
 		{
@@ -60,6 +65,8 @@ namespace RelayKit::Common
 		const JVector<Object>& getValues() const { return mValues; }
 		const Object& getKeyAt(unsigned int index) const;
 		const Object& getValueAt(unsigned int index) const;
+		// The value at index to change in place (its key stays); null past the table.
+		Object* getValueForUpdate(unsigned int index) { return index < getSize() ? &mValues[index] : nullptr; }
 
 		bool operator==(const Hashtable& other) const;
 		bool operator!=(const Hashtable& other) const { return !(*this == other); }

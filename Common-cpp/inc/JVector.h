@@ -128,6 +128,16 @@ namespace RelayKit::Common
 			++mSize;
 		}
 
+		// The element made in place from args: no temporary to move and destroy.
+		template<typename... Args>
+		void emplaceElement(Args&&... args)
+		{
+			if(mSize == mCapacity)
+				grow();
+			new(mpData + mSize) Etype(std::forward<Args>(args)...);
+			++mSize;
+		}
+
 		void ensureCapacity(unsigned int minCapacity)
 		{
 			if(mCapacity >= minCapacity)

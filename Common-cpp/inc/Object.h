@@ -68,6 +68,21 @@ namespace RelayKit::Common
 		friend bool operator!=(const Object& a, const Object& b) { return !a.equals(b); }
 		// The equality rule (a null Object or an array without data equals nothing).
 		bool equals(const Object& other) const;
+		// A scalar int or float takes a new value in place; false, unchanged, for any other.
+		bool setInline(int value)
+		{
+			if(mType != TypeCode::INTEGER || mDimensions != 0)
+				return false;
+			mInline.i = value;
+			return true;
+		}
+		bool setInline(float value)
+		{
+			if(mType != TypeCode::FLOAT || mDimensions != 0)
+				return false;
+			mInline.f = value;
+			return true;
+		}
 
 		JString& toString(JString& out, bool withTypes = false) const override;
 

@@ -76,6 +76,20 @@ namespace RelayKit::Common
 		mValues.addElement(static_cast<Object&&>(value));
 	}
 
+	void Hashtable::appendScalar(const void* key, nByte keyType, const void* value, nByte valueType)
+	{
+		if(keyType == TypeCode::EG_NULL)
+			return;
+		mKeys.emplaceElement(key, keyType, static_cast<nByte>(0), true);
+		mValues.emplaceElement(value, valueType, static_cast<nByte>(0), true);
+	}
+
+	void Hashtable::reserve(unsigned int count)
+	{
+		mKeys.ensureCapacity(count);
+		mValues.ensureCapacity(count);
+	}
+
 	void Hashtable::putAll(const Hashtable& other)
 	{
 		if(&other == this)

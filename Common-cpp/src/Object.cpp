@@ -281,7 +281,7 @@ namespace RelayKit::Common
 
 	Object::Object(const void* data, nByte type, nByte customType, bool makeCopy) : Object()
 	{
-		set(data, type, customType, makeCopy);
+		setValue(data, type, customType, 0, nullptr, makeCopy);  // null already: nothing to clear
 	}
 
 	Object::Object(const void* data, nByte type, nByte customType, int size, bool makeCopy) : Object()

@@ -1,5 +1,5 @@
 // A status-105-sized match event (50 int and float fields): built with the setters and
-// turned into the raised dictionary and its bytes, as SendOutgoingEvent does, against the
+// turned into the raised dictionary and its bytes, as SendOutgoingEvent does each tick, against the
 // kit's serialise of the same dictionary alone; and received (deserialise, rebuild,
 // integrity and filter) against the kit's deserialise alone. Prints both ratios.
 #include <benchmark/benchmark.h>
@@ -51,13 +51,15 @@ std::vector<nByte> Status105Bytes() {
   return std::vector<nByte>(s.getData(), s.getData() + s.getSize());
 }
 
+// As SendOutgoingEvent each tick: the slot's last raised dictionary refreshed from the
+// record (in place while the fields' keys stay the same).
 void BM_SendBuildAndSerialise(benchmark::State& state) {
   Init();
   Serializer s;
+  Params fields;
   for (auto _ : state) {
     BuildStatus105();
-    Params fields;
-    BuildEventDictionary(*OutgoingEventRecord(), fields);
+    RefreshEventDictionary(*OutgoingEventRecord(), fields);
     s.reset();
     s.push(ValueObject<Params>(fields), true);
     benchmark::DoNotOptimize(s.getData());

@@ -10,7 +10,10 @@
 
 #include "HOST/recorder.h"
 #include "LbTestSupport.h"
+#include "Serializer.h"
+#include "ValueObject.h"
 #include "Relay/connection.h"
+#include "Relay/eventrecord.h"
 #include "Relay/networklogic.h"
 #include "Relay/slots.h"
 #include "engine/handler.h"
@@ -515,6 +518,58 @@ TEST_F(Slots, EventsRoundTripThroughTheWire) {
   g_peer->event(EventData(80, parameters));
   EXPECT_NE(tvAppState.eventReference, -1);
   EXPECT_EQ(GetIncomingEventInt(0, 80, 1), 104);
+}
+
+// The raised dictionary is refreshed in place while a tick's fields keep their keys and
+// made anew otherwise: its bytes on the wire are those of one made field by field.
+TEST_F(Slots, TheRaisedEventHasTheSameBytesRefreshedOrMade) {
+  auto bytes = [](const Params& d) {
+    Serializer s;
+    s.push(ValueObject<Params>(d), true);
+    return std::vector<nByte>(s.getData(), s.getData() + s.getSize());
+  };
+  // The plain way: one put of a value object per field, in key order.
+  auto plain = [](const EventRecord& r) {
+    Params d;
+    for (int key = 0; key < 256; ++key) {
+      const nByte k = static_cast<nByte>(key);
+      float f;
+      std::memcpy(&f, &r.values[key], 4);
+      if (r.types[key] == kFieldInt) d.put(k, ValueObject<int>(r.values[key]));
+      if (r.types[key] == kFieldFloat) d.put(k, ValueObject<float>(f));
+      if (r.types[key] == kFieldText) d.put(k, ValueObject<JString>(JString(EventRecord_Text(r, key))));
+      if (r.types[key] == kFieldBytes) d.put(k, ValueObject<nByte*>(r.pool + r.values[key], r.lengths[key]));
+    }
+    return d;
+  };
+  struct Step {
+    const char* name;
+    std::vector<int> ints, floats;
+    bool withText;
+  };
+  const Step steps[] = {
+      {"first", {0, 1, 2, 170, 206}, {35, 36}, false},
+      {"same keys, new values", {0, 1, 2, 170, 206}, {35, 36}, false},
+      {"a key more", {0, 1, 2, 5, 170, 206}, {35, 36}, false},
+      {"an int now a float", {0, 1, 5, 170, 206}, {2, 35, 36}, false},
+      {"a text and a block", {0, 1}, {2}, true},
+      {"back to numbers", {0, 1}, {2}, false},
+  };
+  Params held;
+  int32_t salt = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    BeginOutgoingEvent();
+    ++salt;
+    for (int k : step.ints) SetOutgoingEventInt(k, k * 1000 + salt);
+    for (int k : step.floats) SetOutgoingEventFloat(k, static_cast<float>(k) + 0.25f * static_cast<float>(salt));
+    if (step.withText) {
+      EventRecord_SetText(OutgoingEventRecord(), 20, "héllo", std::strlen("héllo"));
+      SetOutgoingEventBytes(70, "\x01\x02", 2);
+    }
+    RefreshEventDictionary(*OutgoingEventRecord(), held);
+    EXPECT_EQ(bytes(held), bytes(plain(*OutgoingEventRecord())));
+  }
 }
 
 TEST_F(Slots, ReceivedTypesAreNarrowedAndCovered) {

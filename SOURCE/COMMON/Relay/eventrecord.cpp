@@ -107,6 +107,19 @@ bool EventRecord_SetBytes(EventRecord* record, int key, const void* data, int32_
   return true;
 }
 
+int32_t EventRecord_Keys(const EventRecord& record, uint8_t (&keys)[256]) {
+  // Eight types at a time: most of the 256 keys of an event are empty.
+  int32_t n = 0;
+  for (int base = 0; base < 256; base += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, record.types + base, 8);
+    if (eight == 0) continue;
+    for (int key = base; key < base + 8; ++key)
+      if (record.types[key] != kFieldEmpty) keys[n++] = static_cast<uint8_t>(key);
+  }
+  return n;
+}
+
 const char* EventRecord_Text(const EventRecord& record, int key) {
   if (key < 0 || key > 255 || record.types[key] != kFieldText) return "";
   const int32_t at = record.values[key];
@@ -116,7 +129,10 @@ const char* EventRecord_Text(const EventRecord& record, int key) {
 
 uint32_t EventRecord_Integrity(const EventRecord& record) {
   EventIntegrity sum;
-  for (int key = 0; key < kIntegrityKey; ++key) {
+  uint8_t keys[256];
+  const int32_t n = EventRecord_Keys(record, keys);
+  for (int32_t i = 0; i < n && keys[i] < kIntegrityKey; ++i) {
+    const int key = keys[i];
     switch (record.types[key]) {
       case kFieldInt: sum.Int(record.values[key]); break;
       case kFieldFloat: {
@@ -146,7 +162,15 @@ void ReleaseOutgoingEvent() {
 }
 
 void BeginOutgoingEvent() {
-  ReleaseOutgoingEvent();
+  // Ten times a second: the record is emptied in place rather than freed and made again
+  // (its pool block stays; the next text or block resizes it to what it holds).
+  if (g_outgoing) {
+    std::memset(g_outgoing->types, 0, sizeof g_outgoing->types);
+    std::memset(g_outgoing->values, 0, sizeof g_outgoing->values);
+    std::memset(g_outgoing->lengths, 0, sizeof g_outgoing->lengths);
+    g_outgoing->poolUsed = 1;
+    return;
+  }
   g_outgoing = EventRecord_New();
 }
 

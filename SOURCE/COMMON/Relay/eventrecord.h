@@ -20,6 +20,8 @@ bool EventRecord_SetInt(EventRecord* record, int key, int32_t value);
 bool EventRecord_SetFloat(EventRecord* record, int key, float value);
 bool EventRecord_SetText(EventRecord* record, int key, const char* text, size_t length);
 bool EventRecord_SetBytes(EventRecord* record, int key, const void* data, int32_t length);
+// The keys of the record's non-empty fields, in order, into keys; their count.
+int32_t EventRecord_Keys(const EventRecord& record, uint8_t (&keys)[256]);
 // The text of a text field ("" for any other).
 const char* EventRecord_Text(const EventRecord& record, int key);
 // The integrity value over keys 0-254 (integrity/integrity.h).

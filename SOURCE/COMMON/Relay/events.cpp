@@ -117,15 +117,20 @@ Rebuilt Rebuild(const Object& content) {
 }  // namespace
 
 void BuildEventDictionary(const EventRecord& record, Dictionary<nByte, Object>& out) {
-  // Each key once, in order: appended without the table's search for an equal key.
-  for (int key = 0; key < 256; ++key) {
-    const nByte k = static_cast<nByte>(key);
+  // Each key once, in order: appended without the table's search for an equal key, the
+  // table sized once, ints and floats made in place.
+  uint8_t keys[256];
+  const int32_t n = EventRecord_Keys(record, keys);
+  out.reserve(out.getSize() + static_cast<unsigned int>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const int key = keys[i];
+    const nByte k = keys[i];
     switch (record.types[key]) {
-      case kFieldInt: out.putNew(k, ValueObject<int>(record.values[key])); break;
+      case kFieldInt: out.putNew(k, static_cast<int>(record.values[key])); break;
       case kFieldFloat: {
         float f;
         std::memcpy(&f, &record.values[key], 4);
-        out.putNew(k, ValueObject<float>(f));
+        out.putNew(k, f);
         break;
       }
       case kFieldText: out.putNew(k, ValueObject<JString>(JString(EventRecord_Text(record, key)))); break;
@@ -140,16 +145,49 @@ void BuildEventDictionary(const EventRecord& record, Dictionary<nByte, Object>& 
   }
 }
 
+void RefreshEventDictionary(const EventRecord& record, Dictionary<nByte, Object>& inOut) {
+  // The same int and float keys in the same order as the dictionary holds (each tick of a
+  // status sends the same fields): the values are set in place, no entry is remade.
+  uint8_t keys[256];
+  const int32_t n = EventRecord_Keys(record, keys);
+  const auto& table = inOut.getHashtable();
+  bool same = table.getSize() == static_cast<unsigned int>(n);
+  const Object* stored = same ? table.getKeys().getCArray() : nullptr;
+  for (int32_t i = 0; i < n && same; ++i) {
+    const Object& k = stored[i];
+    same = k.getType() == Type::BYTE && k.getDimensions() == 0 &&
+           *static_cast<const nByte*>(k.getData()) == keys[i];
+  }
+  for (int32_t i = 0; i < n && same; ++i) {
+    const int key = keys[i];
+    Object* v = inOut.getValueForUpdate(static_cast<unsigned int>(i));
+    if (record.types[key] == kFieldInt) {
+      same = v->setInline(static_cast<int>(record.values[key]));
+    } else {
+      float f;
+      std::memcpy(&f, &record.values[key], 4);
+      same = record.types[key] == kFieldFloat && v->setInline(f);
+    }
+  }
+  // Another layout: made anew (values already set above are remade with the rest).
+  if (!same) {
+    inOut = Dictionary<nByte, Object>();
+    BuildEventDictionary(record, inOut);
+  }
+}
+
 void SendOutgoingEvent(int slot, int eventCode) {
   const ConnectionSlot* s = tvRelay_Slot(slot);
   if (!s) return;
   NetworkLogic* logic = tvRelay_Logic(slot);
   if (!logic || s->played || eventCode < 0 || eventCode > 255) return;
-  Dictionary<nByte, Object> fields;
+  Dictionary<nByte, Object>& fields = logic->raisedEvent;
   if (EventRecord* record = OutgoingEventRecord()) {
     if (tvMatchNetValues.integritySwitch == 0.0f)
       EventRecord_SetInt(record, kIntegrityKey, static_cast<int32_t>(EventRecord_Integrity(*record)));
-    BuildEventDictionary(*record, fields);
+    RefreshEventDictionary(*record, fields);
+  } else {
+    fields = Dictionary<nByte, Object>();
   }
   logic->client.opRaiseEvent(false, fields, static_cast<nByte>(eventCode), RelayKit::LoadBalancing::RaiseEventOptions());
 }

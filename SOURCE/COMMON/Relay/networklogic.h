@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Client.h"
+#include "Dictionary.h"
 #include "Hashtable.h"
 #include "JString.h"
 #include "JVector.h"
@@ -66,6 +67,8 @@ class NetworkLogic : public Lb::Listener {
   // the sender rule of event 80 needs; and the connect still waiting for its lobby token.
   int32_t localPlayerNr = 0;
   bool tokenPending = false;
+  // The last raised event's fields, refreshed in place while the next has the same keys.
+  RelayKit::Common::Dictionary<RelayKit::Common::nByte, RelayKit::Common::Object> raisedEvent;
 
  private:
   void RoomReturn(const char* name, int localNr, int code, const JString& text, bool storeError);
@@ -82,9 +85,14 @@ void SetConnectionPeerFactory(Lb::Client::PeerFactory factory);
 // integrity and filter rules run, and an accepted record is kept. False when dropped.
 bool ReceiveSlotEvent(int slot, int playerNr, int eventCode, const RelayKit::Common::Object& content);
 
-// The event dictionary SendOutgoingEvent raises for a record (integrity already in 255).
+// The event dictionary SendOutgoingEvent raises for a record (integrity already in 255),
+// appended to out.
 void BuildEventDictionary(const struct EventRecord& record,
                           RelayKit::Common::Dictionary<RelayKit::Common::nByte, RelayKit::Common::Object>& out);
+// inOut becomes that dictionary: its values set in place when it already holds the same
+// int and float keys in order, else built anew. The same entries either way.
+void RefreshEventDictionary(const struct EventRecord& record,
+                            RelayKit::Common::Dictionary<RelayKit::Common::nByte, RelayKit::Common::Object>& inOut);
 
 // A room request's properties text as room properties: key, value pairs separated by
 // commas (an unpaired last key is dropped); the keys in their order into keys. False,
