@@ -679,46 +679,24 @@ void NoticeList(MatchNetState& st) {
 // ---- The handlers ----
 
 void HandlerEmpty(int32_t id, const void*) { HandlerScope scope(id); }
-void Handler843(int32_t id, const void*) {
+// Each handler runs its script function inside its handler scope.
+template <void (*Body)()>
+void Scoped(int32_t id, const void*) {
   HandlerScope scope(id);
-  UpdateMatchNetwork();
-}
-void Handler844(int32_t id, const void*) {
-  HandlerScope scope(id);
-  ResetMatchBuffers();
-}
-void Handler850(int32_t id, const void*) {
-  HandlerScope scope(id);
-  StartMatchmakingOver();
-}
-void Handler851(int32_t id, const void*) {
-  HandlerScope scope(id);
-  ResetMatchNetPhase();
-}
-void Handler852(int32_t id, const void*) {
-  HandlerScope scope(id);
-  SnapshotLocalAim();
-}
-void Handler854(int32_t id, const void*) {
-  HandlerScope scope(id);
-  SmoothOpponentAim();
-}
-void Handler855(int32_t id, const void*) {
-  HandlerScope scope(id);
-  LeaveMatchRoom();
+  Body();
 }
 
 void DefaultsMatchNet(int32_t* block) { reinterpret_cast<MatchNetState*>(block)->replayItem = -1; }
 
 const HandlerDecl kDecls[] = {
     tvHandler_Decl(realtime::kMatchNetEmpty, HandlerEmpty),
-    tvHandler_Decl(realtime::kMatchUpdate, Handler843, realtime::kMatchUpdateWords * 4, DefaultsMatchNet),
-    tvHandler_Decl(realtime::kResetMatchBuffers, Handler844),
-    tvHandler_Decl(realtime::kStartMatchmakingOver, Handler850),
-    tvHandler_Decl(realtime::kResetMatchNetPhase, Handler851),
-    tvHandler_Decl(realtime::kSnapshotLocalAim, Handler852, realtime::kAimWords * 4),
-    tvHandler_Decl(realtime::kSmoothOpponentAim, Handler854, realtime::kSmoothFloats * 4),
-    tvHandler_Decl(realtime::kLeaveMatchRoom, Handler855),
+    tvHandler_Decl(realtime::kMatchUpdate, Scoped<UpdateMatchNetwork>, realtime::kMatchUpdateWords * 4, DefaultsMatchNet),
+    tvHandler_Decl(realtime::kResetMatchBuffers, Scoped<ResetMatchBuffers>),
+    tvHandler_Decl(realtime::kStartMatchmakingOver, Scoped<StartMatchmakingOver>),
+    tvHandler_Decl(realtime::kResetMatchNetPhase, Scoped<ResetMatchNetPhase>),
+    tvHandler_Decl(realtime::kSnapshotLocalAim, Scoped<SnapshotLocalAim>, realtime::kAimWords * 4),
+    tvHandler_Decl(realtime::kSmoothOpponentAim, Scoped<SmoothOpponentAim>, realtime::kSmoothFloats * 4),
+    tvHandler_Decl(realtime::kLeaveMatchRoom, Scoped<LeaveMatchRoom>),
 };
 static_assert(sizeof(MatchNetState) == realtime::kMatchUpdateWords * 4);
 

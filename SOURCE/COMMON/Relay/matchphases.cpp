@@ -45,6 +45,17 @@ void StartConnect(MatchNetState& st, const char* region) {
 
 void LogTcp(const char* text, int32_t code) { Plat_LogRemote(text, 1, nullptr, code); }
 
+// A connect that dropped to idle ends the search with the reason; the first such drop
+// falls back to TCP once (logged with its code) and starts the search again.
+void DroppedToIdle(MatchNetState& st, int32_t reason, const char* text, int32_t code, void (*again)()) {
+  SetPhase(0);
+  tvMatch.netFailReason = reason;
+  if (st.useTcp) return;
+  st.useTcp = 1;
+  LogTcp(text, code);
+  again();
+}
+
 int32_t Tier() { return tvMatch.netTier; }
 
 const TourTrophyRow* TierRecord() {
@@ -227,13 +238,7 @@ void PhaseStep(int32_t roomTtl, int32_t emptyTtl) {
         FirstSearch(st, roomTtl, emptyTtl);
         SetPhase(52);
       } else if (slot == kSlotIdle) {
-        SetPhase(0);
-        tvMatch.netFailReason = 1;
-        if (!st.useTcp) {
-          st.useTcp = 1;
-          LogTcp("switching to TCP, normal", 84);
-          StartMatchmakingOver();
-        }
+        DroppedToIdle(st, 1, "switching to TCP, normal", 84, StartMatchmakingOver);
       }
       break;
     case 52:
@@ -264,13 +269,7 @@ void PhaseStep(int32_t roomTtl, int32_t emptyTtl) {
         JoinConnectionRoom(0, st.roomName, text, tvMatch.netRejoinValue + 1);
         SetPhase(55);
       } else if (slot == kSlotIdle) {
-        SetPhase(0);
-        tvMatch.netFailReason = 2;
-        if (!st.useTcp) {
-          st.useTcp = 1;
-          LogTcp("switching to TCP on rejoin", 85);
-          ResetMatchNetPhase();
-        }
+        DroppedToIdle(st, 2, "switching to TCP on rejoin", 85, ResetMatchNetPhase);
       }
       break;
     case 55:
