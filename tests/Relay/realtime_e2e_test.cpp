@@ -256,7 +256,8 @@ bool Contains(const std::vector<int32_t>& walk, std::initializer_list<int32_t> o
 
 class RealtimeHole : public ::testing::Test {
  protected:
-  void Open(bool udp, int gameSeat, const std::string& scriptEdit = "") {
+  // edit: a line of the sample script and the line that takes its place.
+  void Open(bool udp, int gameSeat, std::pair<std::string, std::string> edit = {}) {
     rig_.extraDecls.push_back(tvHandler_Decl(kMatchNetwork, MatchNetworkGroup, 64 * 4));
     ASSERT_TRUE(rig_.Start());
     std::string error;
@@ -265,7 +266,10 @@ class RealtimeHole : public ::testing::Test {
     options.backendKey = std::vector<std::uint8_t>(32, 'k');
     options.udp = udp;
     std::string script = SampleScript();
-    if (!scriptEdit.empty()) script = scriptEdit + "\n" + script;
+    if (const size_t at = edit.first.empty() ? std::string::npos : script.find(edit.first + "\n"); at != std::string::npos)
+      script.replace(at, edit.first.size(), edit.second);
+    else
+      ASSERT_TRUE(edit.first.empty()) << edit.first;
     options.roomScript = LocalRelay::RoomScript::parse(script, error);
     ASSERT_TRUE(options.roomScript) << error;
     lobby_ = std::make_unique<LocalRelay::Lobby>(options);
@@ -334,6 +338,7 @@ class RealtimeHole : public ::testing::Test {
     member_->Send(getTimeMilliseconds());
     seenStatuses_.push_back(Status());
     seenOpponent_.push_back(static_cast<int32_t>(tvMatchNetValues.opponentStatus));
+    if (seenPhases_.empty() || seenPhases_.back() != tvMatchNet_Phase()) seenPhases_.push_back(tvMatchNet_Phase());
   }
 
   bool Pump(const std::function<bool()>& done, int limitMs) {
@@ -402,7 +407,7 @@ class RealtimeHole : public ::testing::Test {
   Rig rig_;
   std::unique_ptr<LocalRelay::Lobby> lobby_;
   std::unique_ptr<Member> member_;
-  std::vector<int32_t> seenStatuses_, seenOpponent_;
+  std::vector<int32_t> seenStatuses_, seenOpponent_, seenPhases_;
 };
 
 
@@ -503,13 +508,13 @@ TEST_F(RealtimeHole, SeatOneWatchesFirstAndPlaysTheHole) {
   PlayHole(1);
 }
 
-// A lobby without UDP: the first connect fails, the game says so (remote code 84) and
-// plays the hole over TCP.
-TEST_F(RealtimeHole, DISABLED_WithoutUdpTheMatchRunsOverTcp) {
-  host::ClearRecordedCalls();
+// A lobby without UDP: the first connect fails, the search starts over on TCP (the quiet
+// line 84 of the fallback goes nowhere) and the hole is played over TCP.
+TEST_F(RealtimeHole, WithoutUdpTheMatchRunsOverTcp) {
   Open(false, 0);
   ASSERT_TRUE(RunUntil([] { return GetConnectionState(0) == kSlotInRoom; }, 60 * 60)) << Debug();
-  EXPECT_EQ(RemoteLines("84"), 1);
+  // The phases: connect, the failure, connect again (on TCP), the room request.
+  EXPECT_TRUE(Contains(seenPhases_, {50, 51, 50, 51, 52})) << Text(seenPhases_);
   const MatchNetState* st = tvMatchNet_State();
   ASSERT_NE(st, nullptr);
   EXPECT_EQ(st->useTcp, 1);
@@ -519,11 +524,11 @@ TEST_F(RealtimeHole, DISABLED_WithoutUdpTheMatchRunsOverTcp) {
 // The room server takes records without field 255 here (loose), so they reach the game: it
 // drops one without its field (two 720 lines) and the relay one with a wrong field; the
 // opponent's status stays as it was.
-TEST_F(RealtimeHole, DISABLED_AnEventWithoutItsIntegrityIsDropped) {
-  Open(true, 0, "integrity loose");
+TEST_F(RealtimeHole, AnEventWithoutItsIntegrityIsDropped) {
+  Open(true, 0, {"integrity strict", "integrity loose"});
   ASSERT_TRUE(RunUntil([] { return GetConnectionState(0) == kSlotInRoom; }, 600)) << Debug();
   ASSERT_TRUE(member_->client.opJoinRoom(JString(kRoom)));
-  ASSERT_TRUE(RunUntil([] { return Status() == 103 && tvMatchNetValues.opponentStatus == 103.0f; }, 1200)) << Debug();
+  ASSERT_TRUE(RunUntil([] { return ServerPhase() >= 205; }, 1200)) << Debug();
   host::ClearRecordedCalls();
   const int ignored = lobby_->ignoredEvents();
   // Each goes out at once in place of the member's next event.
