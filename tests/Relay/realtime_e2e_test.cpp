@@ -24,6 +24,7 @@
 #include "Relay/eventrecord.h"
 #include "engine/handler.h"
 #include "game/data/aim.h"
+#include "game/data/globalvalues.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
@@ -554,18 +555,30 @@ TEST_F(RealtimeHole, AnEventWithoutItsIntegrityIsDropped) {
 
 // The game's connection drops mid-hole: 851 rejoins the room it keeps as the same actor and
 // the hole goes on to its result.
-TEST_F(RealtimeHole, DISABLED_ARejoinKeepsTheActorAndTheHoleGoesOn) {
+TEST_F(RealtimeHole, ARejoinKeepsTheActorAndTheHoleGoesOn) {
+  // The room keeps a dropped player for a minute (global 81, the player's time to live).
+  tvGlobalValue_Set(81, 60000.0f);
   Open(true, 0);
   ASSERT_TRUE(RunUntil([] { return GetConnectionState(0) == kSlotInRoom; }, 600)) << Debug();
   ASSERT_TRUE(member_->client.opJoinRoom(JString(kRoom)));
   // Past the game's first shot, while the member aims.
   ASSERT_TRUE(RunUntil([&] { return member_->status == 105; }, 60 * 60)) << Debug();
+  // As after a restart: the match network's buffers are empty, so the room's set-up reads
+  // as new and reloads the hole.
   DisconnectConnectionSlot(0);
   for (int f = 0; f < 30; ++f) Frame();
+  tvHandler_CallById(realtime::kResetMatchBuffers);
   tvHandler_CallById(realtime::kResetMatchNetPhase);
   ASSERT_TRUE(RunUntil([] { return tvMatchNet_Phase() == 57 && GetConnectionState(0) == kSlotInRoom; }, 60 * 20)) << Debug();
+  // The rejoin's phases (53 reconnects and moves to 54 in one step); seat 0 is actor 1 again.
+  EXPECT_TRUE(Contains(seenPhases_, {57, 0, 54, 55, 57})) << Text(seenPhases_);
   EXPECT_EQ(tvMatchNetValues.localPlayerIndex, 0.0f);
   PlayOn(0);
+  // The set-up read again as new (50, 51 and on in one step), the hole loaded again, the
+  // resume (52) into the member's turn.
+  EXPECT_TRUE(Contains(Walk(), {104, 50, 52, 106, 109, 110, 111, 112, 113})) << Text(Walk());
+  const std::vector<int32_t>& path = rig_.StatePath();
+  EXPECT_EQ(std::count(path.begin(), path.end(), matchid::kPlayerSetUp), 2) << Text(path);
 }
 
 }  // namespace
