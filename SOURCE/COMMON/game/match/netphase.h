@@ -133,7 +133,8 @@ struct MatchNetState {
   // and the opponent's division, kept for the match screens.
   int32_t ownBadgeList, ownBadgeCount, opponentDivision;
   int32_t shownBag[2];          // 511, 512: 853's bag shown per player
-  int32_t spare513[91];         // 513-603
+  int32_t holeFlag;             // 513: key 25's derived flag (key 23 above 1 in mode 213, else above 0)
+  int32_t spare514[90];         // 514-603
   int32_t mirrorOn, mirrorFlag;  // 604, 605
   int32_t spare606[6];          // 606-611
   int32_t opponentKey6or7;      // 612: the opponent's value of event 64 key 6 or 7
