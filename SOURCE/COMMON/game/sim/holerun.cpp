@@ -17,6 +17,7 @@
 #include "game/match/road.h"
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
+#include "game/sim/realtimerun.h"
 #include "game/sim/ground.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
@@ -110,10 +111,12 @@ void HoleRun_Reset() {
   g_holeRunDrawerSeen = 0;
   SwingRun_Reset();
   MatchRun_Reset();
+  RealtimeRun_Reset();
 }
 
 void HoleRun_Step() {
   MatchRun_Step();
+  RealtimeRun_Step();
   if (g_holeRunPhase == kHrDone) SwingRun_Step();
   // The round hides the match screen until its hole is loaded; the run loaded it, so it
   // shows the loaded hole's objects again once the round has started.
