@@ -146,10 +146,14 @@ echo "backend peer: $peer_url (pid $peer_pid)"
 relay_out="$out/relaypeer.out"
 if [ "$mode" = realtime ]; then
   rm -f "$relay_out"
-  "$out/main/tools/relaypeer/relaypeer" --lobby --room-server tools/relaypeer/match.script --key-file "$relay_key" > "$relay_out" 2>&1 &
+  relay_args=(--lobby --room-server tools/relaypeer/match.script --key-file "$relay_key")
+  # TV_RELAY_UDP=0: the relay serves TCP only, and the game falls back to it.
+  [ "${TV_RELAY_UDP:-1}" = 0 ] && relay_args+=(--udp-off)
+  "$out/main/tools/relaypeer/relaypeer" "${relay_args[@]}" > "$relay_out" 2>&1 &
   relay_pid=$!
   for _ in $(seq 1200); do grep -q "^relaypeer: name server: " "$relay_out" 2>/dev/null || ! kill -0 "$relay_pid" 2>/dev/null && break; sleep 0.05; done
   name_server="$(sed -n 's/^relaypeer: name server: udp \(127\.0\.0\.1:[0-9]*\) .*/\1/p' "$relay_out" | head -n 1)"
+  [ -n "$name_server" ] || name_server="$(sed -n 's/^relaypeer: name server: udp off tcp \(127\.0\.0\.1:[0-9]*\)$/\1/p' "$relay_out" | head -n 1)"
   [ -n "$name_server" ] || { echo "relaypeer did not start"; cat "$relay_out"; exit 1; }
   echo "relay.name_server = $name_server" >> "$settings"
   echo "local relay: name server $name_server (pid $relay_pid)"
