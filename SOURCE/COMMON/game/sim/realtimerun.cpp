@@ -73,8 +73,8 @@ std::vector<ScriptedShot> SeatScript(int32_t seat) {
   script[0].slot = 1;
   script[0].power = seat == 0 ? 0.6f : 0.95f;
   script[1].power = 1.0f;
-  // The first shot stands aimed for a second, so the opponent sees it aiming.
-  script[0].linger = 60;
+  // The drive stands aimed for 3 s, so the opponent's screen shows it aiming.
+  script[0].linger = 180;
   return script;
 }
 
