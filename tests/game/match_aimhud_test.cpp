@@ -14,6 +14,7 @@
 #include "game/sim/cameras.h"
 #include "game/sim/defaultclub.h"
 #include "game/sim/ground.h"
+#include "game/match/netphase.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/state.h"
@@ -434,7 +435,7 @@ TEST_F(AimHudRig, ReplayedAimLatchLastsOneTurn) {
   Frame();
   const Vec3 start = Reticle();
   auto away = [](Vec3 a, float x, float y) { return std::hypot(a.x - x, a.y - y); };
-  tvMatch.playMode = 106.0f;
+  tvMatchNetValues.localStatus = 106.0f;
   tvReplay = {};
   tvReplay.kindValue = 6, tvReplay.replayedAim[0] = start.x + 10.0f, tvReplay.replayedAim[1] = start.y + 5.0f;
   // A replayed turn ranges the aim from the reticle rather than following the aim.
@@ -449,7 +450,7 @@ TEST_F(AimHudRig, ReplayedAimLatchLastsOneTurn) {
   SetReticle(start);
   Frame();
   EXPECT_GT(away(Reticle(), start.x - 10.0f, start.y - 5.0f), 5.0f) << "no recorded aim of this turn";
-  tvMatch.playMode = 0.0f;
+  tvMatchNetValues.localStatus = 0.0f;
   tvReplay = {};
 }
 

@@ -17,6 +17,7 @@
 #include "game/sim/cameras.h"
 #include "game/sim/flight.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/calc.h"
 #include "matchrig/matchrig.h"
 
@@ -318,7 +319,7 @@ TEST_F(Aiming, ReplayedSwingStopsTheNeedleAtTheRecordedValue) {
     int32_t fromFrames, toFrames;
   } cases[] = {{0.2f, 38, 44}, {0.6f, 116, 124}};
   for (const Case& c : cases) {
-    tvMatch.playMode = 106.0f;
+    tvMatchNetValues.localStatus = 106.0f;
     tvReplay = {};
     tvReplay.recordedCameraMode = 5, tvReplay.hasSwing = 1, tvReplay.recordedPhase = c.phase;
     tvReplay.pullLength = 0.6f, tvReplay.touchState = 1;
@@ -332,7 +333,7 @@ TEST_F(Aiming, ReplayedSwingStopsTheNeedleAtTheRecordedValue) {
     EXPECT_NEAR(Rig::Float(matchid::kAiming, matchword::kNeedleValue), 15.0f * std::sin(6.2831853f * c.phase), 1e-4f);
     rig.Frame();
     EXPECT_TRUE(Rig::Active(matchid::kShotStart)) << c.phase;
-    tvMatch.playMode = 0.0f;
+    tvMatchNetValues.localStatus = 0.0f;
     rig.Frames(20);
   }
 }
@@ -401,7 +402,7 @@ TEST_F(Aiming, PromptShowsAfterTheWaitAndATouchStartsTheSwing) {
 
 
 TEST_F(Aiming, ReplayedPullFramesTheCameraWithCameraFollow) {
-  tvMatch.playMode = 106.0f;
+  tvMatchNetValues.localStatus = 106.0f;
   float camera[2][3];
   for (int32_t follow : {0, 1}) {
     tvGlobalValue_Set(249, static_cast<float>(follow));
@@ -418,7 +419,7 @@ TEST_F(Aiming, ReplayedPullFramesTheCameraWithCameraFollow) {
   EXPECT_GT(std::hypot(camera[1][0] - camera[0][0], camera[1][1] - camera[0][1]), 0.01f)
       << "the recorded pull is framed as the finger's was";
   tvGlobalValue_Set(249, 0.0f);
-  tvMatch.playMode = 0.0f;
+  tvMatchNetValues.localStatus = 0.0f;
   tvReplay = {};
   rig.Frames(2);
 }

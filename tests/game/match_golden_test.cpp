@@ -337,7 +337,7 @@ TEST_F(MatchGolden, TimeOutValidation) {
     tvMatch.realtimeMatch = c.realtime;
     tvMatch.difficulty = 2;
     tvMatch.holeId = 7;
-    tvRoomResume.opponentPhase = c.opponentPhase;
+    tvMatchNetValues.serverPhase = static_cast<float>(c.opponentPhase);
     tvRoomResume.opponentClockMs = c.opponentClock;
     tvShotPhysics.frameCount = 300;
     MatchPlayerRecord* p = tvMatch_CurrentRecord();

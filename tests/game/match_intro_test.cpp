@@ -23,6 +23,7 @@
 #include "game/sim/cameras.h"
 #include "game/sim/ground.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/appear.h"
 #include "gui/ids.h"
 #include "gui/objxform.h"
@@ -130,7 +131,7 @@ TEST_F(MatchIntro, SetUpBalls) {
       EXPECT_EQ(p.ballInPlay, c.inPlay);
     }
     EXPECT_EQ(log.Contains("is not in the Ball table"), c.logged);
-    EXPECT_EQ(tvMatch.playMode, 52.0f);
+    EXPECT_EQ(tvMatchNetValues.localStatus, 52.0f);
   }
 }
 
@@ -153,11 +154,11 @@ TEST_F(MatchIntro, SetUpRecordsAndDisabling) {
 
   // Word 0 of its block switches the set-up off.
   tvMatchSetup.starter = 1;
-  tvMatch.playMode = 3.0f;
+  tvMatchNetValues.localStatus = 3.0f;
   tvHandler_StateAtLeast(matchid::kSetUpMatchPlayers, 1)[matchword::kSetUpDisabled] = 1;
   SetUpMatchPlayers();
   EXPECT_EQ(tvMatch.currentPlayer, 0);
-  EXPECT_EQ(tvMatch.playMode, 3.0f);
+  EXPECT_EQ(tvMatchNetValues.localStatus, 3.0f);
 }
 
 // A bought ball merges the owned balls into the local inventory: the same ball takes the
@@ -212,7 +213,9 @@ TEST_F(MatchIntro, ResumedPendingShot) {
     tvMatchPlayers_Reset();
     tvMatch.localSeat = c.localSeat;
     tvMatch.distanceMode = c.distanceMode;
-    tvRoomResume = {c.code, c.flag, c.phase, 0.0f, {c.shots[0], c.shots[1]}};
+    // The phase is the room server's.
+    tvRoomResume = {c.code, c.flag, 0, 0.0f, {c.shots[0], c.shots[1]}};
+    tvMatchNetValues.serverPhase = static_cast<float>(c.phase);
     tvMatchSetup.pendingSeat = c.pendingSeat;
     tvMatchSetup.pendingTarget[0] = c.target[0], tvMatchSetup.pendingTarget[1] = c.target[1];
     SetUpMatchPlayers();
@@ -436,7 +439,7 @@ TEST_F(MatchIntroRig, BannersAndReplays) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(rig_.Start());
     tvMatch.replayActive = c.replayActive;
-    tvMatch.playMode = c.playMode;
+    tvMatchNetValues.localStatus = c.playMode;
     tvMatchPlayers[1].holed = c.nextBanner ? 1 : 0;
     // The turn set up (its camera on the aiming view), then the camera away from the aiming
     // view, so that the return flight has a way to go.

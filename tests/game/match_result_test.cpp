@@ -236,7 +236,7 @@ TEST_F(ResultTest, ATieRevealsForFourSecondsThenStartsThePlayoff) {
 
 TEST_F(ResultTest, ARealtimeHoleWaitsForTheServerAtMost600Ticks) {
   tvMatch.realtimeMatch = 1;
-  tvMatch.playMode = 113.0f;
+  tvMatchNetValues.localStatus = 113.0f;
   tvMatchNetExchange.winnerIndex = 7;  // not a player: no winner
   rig_.Enter(matchid::kHoleFinished);
   rig_.Frames(600);
@@ -254,11 +254,11 @@ TEST_F(ResultTest, ARealtimeHoleWaitsForTheServerAtMost600Ticks) {
   EXPECT_EQ(Winner(), 1);
 
   // Another phase: no winner at once; 112 keeps waiting.
-  tvMatch.playMode = 112.0f;
+  tvMatchNetValues.localStatus = 112.0f;
   rig_.Enter(matchid::kHoleFinished);
   rig_.Frames(5);
   EXPECT_EQ(Current(), matchid::kHoleFinished);
-  tvMatch.playMode = 50.0f;
+  tvMatchNetValues.localStatus = 50.0f;
   rig_.Frames(2);
   EXPECT_EQ(Current(), matchid::kMatchResult);
   EXPECT_EQ(Winner(), -1);

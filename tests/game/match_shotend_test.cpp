@@ -66,6 +66,9 @@ TEST(TurnTableTest, RealtimeRulesTakeTheFirstThatApplies) {
       {{0, 60, 1, 0, 1, 1, 0, 0}, 2},     // a playback shown
       {{0, 60, 0, 0, 2, 1, 0, 0}, 2},     // a shot on its way
       {{206, 60, 0, 0, 1, 1, 9, 9}, 3},
+      {{206, 111, 0, 0, 1, 1, 9, 9}, 3},
+      {{206, 105, 0, 0, 1, 1, 9, 9}, 0},  // this turn's shot is not through the exchange yet
+      {{207, 110, 0, 0, 1, 1, 9, 9}, 5},
       {{212, 60, 0, 0, 1, 1, 0, 0}, 4},
       {{0, 112, 0, 0, 1, 1, 0, 0}, 4},
       {{0, 110, 0, 0, 1, 1, 0, 0}, 5},
@@ -353,7 +356,7 @@ TEST_F(ShotEndTest, ThePlayoffHoleIsAppendedAndStarted) {
 TEST_F(ShotEndTest, ARealtimeOpponentsPlayoffHoleOutsideTheTourLeavesTheMatch) {
   tvMatch.realtimeMatch = 1;
   tvMatch.tour = 0;  // no tour has it
-  tvMatch.playMode = 105.0f;
+  tvMatchNetValues.localStatus = 105.0f;
   tvMatchNetExchange.playoffHole = matchrig::kHole;
   const int32_t entries = rig_.Entries(2137);
   rig_.ClearLog();

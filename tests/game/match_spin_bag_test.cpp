@@ -20,6 +20,7 @@
 #include "game/sim/shotbag.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/objxform.h"
@@ -76,7 +77,7 @@ class SpinBag : public ::testing::Test {
     tvSpinBag_SetOwnedBagsQuery(nullptr);
     tvLocalizedTexts = savedTexts_;
     tvClanTables_Reset();
-    tvMatch.playMode = 0.0f;
+    tvMatchNetValues.localStatus = 0.0f;
     tvUser.selectedLocker = savedBag_;
   }
   // The driver's spin: back spin to -lower, top spin to upper (both / 100 of the row), side
@@ -425,7 +426,7 @@ TEST_F(SpinBag, ClubDataIndicesFollowTheBag) {
 // stay within the dots there are.
 TEST_F(SpinBag, MirroredWordsAreCheckedInReplayMode) {
   Limits(1.5f, 2.5f, 1.0f);
-  tvMatch.playMode = kReplayMode;
+  tvMatchNetValues.localStatus = kReplayMode;
   Rig::SetWord(kMirrorSteps, kMirrorOn, 1);
   const float nan = std::nanf(""), inf = INFINITY;
   struct SpinCase {

@@ -15,6 +15,7 @@
 #include "game/match/matchstates.h"
 #include "game/match/puttsettings.h"
 #include "game/sim/cameras.h"
+#include "game/match/netphase.h"
 #include "gui/button.h"
 #include "gui/objxform.h"
 #include "gui/state.h"
@@ -259,7 +260,7 @@ class ViewRig : public ::testing::Test {
   }
   void TearDown() override {
     tvSettings.debugFlag = 0.0f;
-    tvMatch.playMode = 0.0f;
+    tvMatchNetValues.localStatus = 0.0f;
     tvReplay = ReplayRecord{};
   }
   static void OpenPanel() {
@@ -410,7 +411,7 @@ TEST(ViewReplay, TheRecordedCameraModeDrivesTheCameraStates) {
   for (const Case& c : cases) {
     Rig rig;
     ASSERT_TRUE(rig.Start());
-    tvMatch.playMode = 106.0f;
+    tvMatchNetValues.localStatus = 106.0f;
     tvMatch.replayActive = c.replayActive;
     tvReplay.recordedCameraMode = c.mode;
     tvReplay.presetSwitch = c.presetSwitch;
@@ -424,7 +425,7 @@ TEST(ViewReplay, TheRecordedCameraModeDrivesTheCameraStates) {
     EXPECT_EQ(tvMatch.replayViewReady, c.viewReady) << "mode " << c.mode;
     if (c.active == matchid::kCameraToBall)
       for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(Rig::Float(matchid::kCameraToPreset, matchword::kPresetTarget + k), pose[k]);
-    tvMatch.playMode = 0.0f;
+    tvMatchNetValues.localStatus = 0.0f;
     tvMatch.replayActive = tvMatch.replayViewReady = 0;
     tvReplay = ReplayRecord{};
   }

@@ -23,6 +23,7 @@
 #include "game/match/hudpanels.h"
 #include "game/match/matchstates.h"
 #include "game/match/matchtree.h"
+#include "game/match/netphase.h"
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
 #include "game/sim/defaultclub.h"
@@ -167,6 +168,7 @@ Rig::~Rig() {
   tvMatchPlayers_Reset();
   tvMatchRecords_Reset();
   tvMatch = MatchValues{};
+  tvMatchNetValues = MatchNetValues{};
   tvAimTarget = {};
   ShotCamera_Reset();
   tvFlight_Reset();
@@ -242,6 +244,7 @@ bool Rig::Start() {
   tvMatchPlayers_Reset();
   tvMatchRecords_Reset();
   tvMatch = MatchValues{};
+  tvMatchNetValues = MatchNetValues{};
   InitShotPhysics();
   tvFlight_Reset();
 

@@ -545,6 +545,12 @@ namespace LocalRelay
 	{
 		if(seat < 0 || seat > 1)
 			return;
+		// A member reports its score with one status (the game: its shot result, 110) and
+		// not with the later ones: the score keys keep their last reported values.
+		const RoomScript::Settings& settings = mScript->settings();
+		for(int key : {settings.strokesKey, settings.holedKey, settings.forfeitKey})
+			if(key >= 0 && fields.count(key) == 0 && mSeats[seat].count(key) != 0)
+				fields[key] = mSeats[seat][key];
 		mSeats[seat] = std::move(fields);
 		mSeen[seat] = true;
 	}

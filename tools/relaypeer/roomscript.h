@@ -12,7 +12,8 @@
 //   Settings (anywhere; they hold for the whole script):
 //     turnkey K                   the seat on turn goes into key K of event 64
 //     order S S                   the turn order (default 0 1)
-//     score strokes K holed K [forfeit K]   the event-80 keys of the winner rule
+//     score strokes K holed K [forfeit K]   the event-80 keys of the winner rule (a key
+//                                 keeps its last reported value while later events lack it)
 //     integrity strict|loose      strict (default): an event 80 without a right field 255
 //                                 is ignored; loose: only a wrong non-zero one is
 //     resend MS                   the last event 64 goes out again every MS (default 100)

@@ -302,12 +302,31 @@ void ReadShotSetup(MatchNetState& st) {
   if (owner == 0 || owner == 1) st.turnOwner = owner;
 }
 
+// The room names the turn's player; the turn's set-up stands that player where the hole
+// left its ball (both sides played every shot) with the strokes so far, which the shot
+// counts again.
+void TurnFromRoom(const MatchNetState& st) {
+  tvMatchSetup.starter = st.turnOwner;
+  for (int32_t seat = 0; seat < 2; ++seat) {
+    MatchSetupEntry& e = tvMatchSetup.players[seat];
+    const MatchPlayerRecord& p = tvMatchPlayers[seat];
+    for (int k = 0; k < 3; ++k) e.start[k] = MatchFinite(p.position[k]);
+    e.holeStrokes = p.holeStrokes + 1;
+    e.holed = p.holed;
+  }
+}
+
 // What the match reads of the set-up: the ids and trophies of the sync record, the room
 // players' equipment, balls and clan look texts.
 void FillMatchRecords(const MatchNetState& st) {
   for (int32_t seat = 0; seat < 2; ++seat) {
     const MatchProfileRecord& p = st.players[seat].profile;
     tvStr_SafeCopy(std::span<char>(tvMatchSync.playerIds[seat]), p.facebookId);
+    // The names the match screens show (the room's set-up replaces the match start's).
+    if (p.name[0]) {
+      tvStr_SafeCopy(std::span<char>(tvMatchSetup.profiles[seat].name), p.name);
+      tvStr_Assign(&tvMatchPlayers[seat].name, p.name);
+    }
     tvMatchSync.trophies[seat] = p.totalTrophies;
     tvRoomPlayers[seat].clubSets = tvStr_Text(&p.equipmentText);
     tvRoomPlayers[seat].balls = tvStr_Text(&p.ballsText);
@@ -521,6 +540,7 @@ void StatusStep(MatchNetState& st) {
         st.settings.keys62to76[71 - 62] = b;
         if (a > 0 || b > 0) {
           ReadShotSetup(st);
+          TurnFromRoom(st);
           SetStatus(104);
         } else if (st.shotWaitTicks++ > 9) {
           st.shotWaitTicks = 0;
@@ -551,6 +571,8 @@ void StatusStep(MatchNetState& st) {
         if (!m.netTimeoutFlag) Switch(kMatchScreen, kTimeoutState);
       } else if (phase != 213 && IsLocal(owner)) {
         if (st.localShotReady) {
+          // The shot that just flew is the one that goes out (keys 110-157).
+          std::memcpy(st.shotData, &tvLiveShot, sizeof tvLiveShot);
           SetStatus(107);
           st.localShotReady = 0;
           m.netShotWord = 0;
@@ -823,6 +845,7 @@ void ResetMatchBuffers() {
   st.resultReady = st.key6Word = st.eventFilterValue = st.waitingCountdown = st.lastNoticeId = 0;
   tvMatch.netNoticeFlags[0] = tvMatch.netNoticeFlags[1] = 0;
   tvMatch.netNotice = tvMatch.netNoticeNumber = 0;
+  tvMatch.netRunning = 0;  // no hole runs until the next tee-off
   tvObj_SetTextC(kNoticeText, "");
 }
 
@@ -830,6 +853,7 @@ void StartMatchmakingOver() {
   SetPhase(50);
   SetStatus(100);
   tvMatchNetValues.localDetail = 0.0f;
+  tvMatch.netRunning = 0;  // a new search: no hole runs yet
   if (MatchNetState* st = tvMatchNet_State()) st->matchAttempt = st->eventFilterValue = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Relay/connection.h"
 #include "Relay/eventrecord.h"
+#include "Relay/matchnetvalues.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
@@ -190,6 +191,8 @@ void ApplySetup(int slot, int32_t* w, MatchNetState& net) {
   if (StoreIntIfNew(&s.key24, readInt(24))) changed = 1;
   if (StoreIntIfNew(&s.holeId, readInt(25))) {
     SetMatchHole(s.holeId);
+    // The derived flag: mode 213 (the server's phase) asks key 23 above 1, else above 0.
+    net.holeFlag = s.key23 > (matchnet::ToInt(tvMatchNetValues.serverPhase) == 213 ? 1 : 0) ? 1 : 0;
     changed = 1;
   }
   for (int i = 0; i < 2; ++i)
@@ -234,6 +237,12 @@ void ApplySetup(int slot, int32_t* w, MatchNetState& net) {
   ReadParameterBlocks(slot, s);
   w[kChangedWord] = changed;
   tvMatchNetValues.localStatus = changed ? kStatusSetupChanged : kStatusSetupSame;
+  // A new set-up of a match under way (the match state word 2) loads its hole at once.
+  if (changed) {
+    const int32_t* setUp = tvHandler_StateAtLeast(matchid::kSetUpMatchPlayers, 1);
+    if (setUp && setUp[matchword::kSetUpDisabled] != 0 && tvMatchPlayers[0].playerCount == 2)
+      tvState_SwitchNow(0, matchid::kPlayerSetUp);
+  }
 }
 
 // ---- Badges ----

@@ -60,6 +60,8 @@ constexpr int32_t kChatTimeWord = 329;    // + kSeatStride x player index: send 
 constexpr int32_t kSeatStride = 99;
 constexpr int32_t kMirrorWord = 604;      // set: the sync keeps the slots (no count-down here)
 constexpr int32_t kLocalShotReadyWord = 1;  // the shot end sets it: the local shot may go out
+constexpr int32_t kResultAckWord = 2;       // the turn's end acknowledges the local result (status 110)
+constexpr int32_t kGiveUpWord = 17, kResultReadyWord = 18;  // the watched shot has ended: its result may go on
 constexpr int32_t kOpponentHoleWord = 6;    // key 6 of event 64: the opponent's playoff hole
 constexpr int32_t kMirrorFlagWord = 605;
 constexpr int32_t kOpponentKeyWord = 612;   // the opponent's value of event 64 key 6 or 7

@@ -83,7 +83,8 @@ struct MatchValues {
   int32_t leaveRequest;  // 1 once the player confirmed leaving; the match flow finishes it
   int32_t quitMatch;     // 1: the match ends without the flow's own finish
   // The match states' globals.
-  float playMode;          // phase code of the local game: 106 replays a stored shot; sent as the match phase
+  // The local phase code (106 plays a received shot back) is the match network's
+  // localStatus (tvMatchNetValues, game/match/netphase.h): one value, sent as key 1.
   int32_t turnPromptMode;  // 1 while the local user plays the turn and no replay runs
   int32_t difficulty;      // of a golden-shot event
   int32_t distanceMode;    // 1 in a closest-to-the-pin playoff

@@ -44,7 +44,7 @@ extern MatchSetupRecord tvMatchSetup;
 struct RoomResumeData {
   int32_t resumeCode;     // 106: the room resumes a match
   int32_t pendingFlag;    // the room's pending flag
-  int32_t opponentPhase;  // the opponent's phase code
+  int32_t opponentPhase;  // the opponent's status (event 80 key 1); phase codes are serverPhase's
   float opponentClockMs;  // second value of the opponent's phase data
   float shotsValues[2];   // the two shots values of a closest-to-the-pin resume
 };

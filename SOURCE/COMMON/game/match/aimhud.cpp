@@ -20,6 +20,7 @@
 #include "game/sim/ground.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/calc.h"
@@ -71,7 +72,7 @@ TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindo
 float Dist(Vec3 a, Vec3 b) { return tvCalc_VecLength(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 int32_t* HudBlock() { return tvHandler_StateAtLeast(kStateId, kWords); }
-bool Replaying() { return tvMatch.playMode == 106.0f; }
+bool Replaying() { return tvMatchNetValues.localStatus == 106.0f; }
 float PowerScale() { return MatchFinite(tvEquipmentAttributes.rangeFactor); }
 
 float ClubMaxRange(const MatchClub& c) { return c.data ? MatchFinite(c.data->maxRange) : 0.0f; }

@@ -100,7 +100,7 @@ void SetAlpha(int32_t image, float alpha) {
 
 const TourRow* MatchTour() { return tvTours.tours.Get(tvMatch.tour); }
 
-bool IsReplay() { return tvMatch.playMode == kPlayModeReplay || tvMatch.playMode == kPlayModeReplayB; }
+bool IsReplay() { return tvMatchNetValues.localStatus == kPlayModeReplay || tvMatchNetValues.localStatus == kPlayModeReplayB; }
 
 // The swing area counts as touched: live, its touch area's pressed output (touched while
 // the finger is down: the touched output alone stays on under a lifted finger's last
@@ -743,7 +743,7 @@ void AimingVisuals(AimingBlock& b, const MatchClub& club, bool fingerDown, bool 
 
 // True when the state switched away.
 bool AimingUpdate(AimingBlock& b) {
-  if (tvMatch.playMode >= kPlayModeFrozen) return false;
+  if (tvMatchNetValues.localStatus >= kPlayModeFrozen) return false;
   const MatchClub club = CurrentMatchClub();
   const bool tutorial = tvMatch.tutorialStage != -1;
   const float ft = MatchFrameTime();

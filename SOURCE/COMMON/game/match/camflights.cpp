@@ -21,6 +21,7 @@
 #include "game/sim/collision.h"
 #include "game/sim/courseload.h"
 #include "game/sim/shotresult.h"
+#include "game/match/netphase.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/calc.h"
@@ -131,7 +132,7 @@ void CfCounters(int32_t count, int32_t delta) {
     MatchAddWord(kCfHeldPanels[i], hud::kHoldWord, delta);
 }
 int32_t CfAimCameraFlag() { return tvMatch.turnPromptMode != 0 && !CurrentMatchClub().slot0Type ? 1 : 0; }
-bool CfReplay() { return tvMatch.replayActive != 0 || tvMatch.playMode == 106.0f; }
+bool CfReplay() { return tvMatch.replayActive != 0 || tvMatchNetValues.localStatus == 106.0f; }
 
 // The common step: the window over the timer, its eased progress handed to apply, the
 // successor asked for at its end. Returns after the timer's step.

@@ -18,6 +18,7 @@
 #include "game/sim/ground.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/button.h"
 #include "gui/calc.h"
 #include "gui/ids.h"
@@ -57,7 +58,7 @@ void Put(int32_t* w, int32_t word, float v) { w[word] = std::bit_cast<int32_t>(v
 Vec3 GetVec(const int32_t* w, int32_t word) { return {Get(w, word), Get(w, word + 1), Get(w, word + 2)}; }
 void PutVec(int32_t* w, int32_t word, Vec3 v) { Put(w, word, v.x), Put(w, word + 1, v.y), Put(w, word + 2, v.z); }
 
-bool Replaying() { return tvMatch.playMode == 106.0f; }
+bool Replaying() { return tvMatchNetValues.localStatus == 106.0f; }
 
 bool StateActive(int32_t id) {
   const int32_t* w = tvHandler_StateAtLeast(id, 10);
@@ -117,7 +118,7 @@ void AimInputUpdate(int32_t id, int32_t* w) {
       tvState_SwitchNow(id, kDragCamera);
     }
     tvObj_Show(kViewHint, 0.0f);
-  } else if (tvMatch.playMode != 104.0f) {
+  } else if (tvMatchNetValues.localStatus != 104.0f) {
     tvObj_Show(kViewHint, tvMatchHud.help != 0 || tvMatch.clockOff == 1 ? 1.0f : 0.0f);
     // A gesture starts with the touch: a finger that slides in from the swing area or a
     // control mid-way starts none.

@@ -27,6 +27,7 @@
 #include "game/sim/cameras.h"
 #include "game/sim/collide.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/check.h"
@@ -140,7 +141,8 @@ void ValidateEnter(int32_t* w) {
 void ValidateUpdate(int32_t* w) {
   if (F(w, validateword::kTimer) >= F(w, validateword::kLimit)) tvState_RequestSwitch(0, matchid::kNextTurn);
   if (tvMatch.realtimeMatch) {
-    if (tvRoomResume.opponentPhase == kGsOpponentGone) {
+    // 203 is a phase of the room server (a new hole's set-up), no status of the opponent.
+    if (static_cast<int32_t>(MatchFinite(tvMatchNetValues.serverPhase)) == kGsOpponentGone) {
       tvMatch.nextStateId = matchid::kHoleFinished;
       tvState_RequestSwitch(0, matchid::kFadeThenSwitch);
     }

@@ -26,6 +26,7 @@
 #include "game/sim/contacts.h"
 #include "game/sim/ground.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/calc.h"
@@ -90,7 +91,7 @@ void IntroSetWordV(int32_t* w, int32_t i, Vec3 v) {
   IntroSetWordF(w, i, v.x), IntroSetWordF(w, i + 1, v.y), IntroSetWordF(w, i + 2, v.z);
 }
 
-bool IntroInReplay() { return tvMatch.replayActive != 0 || tvMatch.playMode == kIntroReplayMode; }
+bool IntroInReplay() { return tvMatch.replayActive != 0 || tvMatchNetValues.localStatus == kIntroReplayMode; }
 
 // The camera state a turn starts in: behind the ball on the green, else back to the aiming view.
 int32_t IntroCameraStateForLie() {
@@ -198,10 +199,14 @@ void IntroSetUpStoredBall() {
   tvReplay.ballId = tvMatchPlayers[tvMatch.currentPlayer & 1].selectedBall;
 }
 
+// The match-phase codes these rules test (203-212) are the room server's (key 0 of event
+// 64), not the opponent's status.
+int32_t IntroServerPhase() { return static_cast<int32_t>(MatchFinite(tvMatchNetValues.serverPhase)); }
+
 bool IntroPendingTests() {
   if (tvMatch.distanceMode)
     return MatchFinite(tvRoomResume.shotsValues[0]) + MatchFinite(tvRoomResume.shotsValues[1]) >= 2.0f;
-  return tvRoomResume.opponentPhase > 203;
+  return IntroServerPhase() > 203;
 }
 
 void IntroSetUpResume() {
@@ -210,7 +215,7 @@ void IntroSetUpResume() {
   if (tvRoomResume.pendingFlag) {
     pending = tvMatch.localSeat != tvMatchSetup.pendingSeat && IntroPendingTests();
   } else {
-    const int32_t phase = tvRoomResume.opponentPhase;
+    const int32_t phase = IntroServerPhase();
     pending = (phase == 212 || phase == 205 || phase == 204) && IntroPendingTests();
   }
   if (!pending) return;
@@ -424,7 +429,7 @@ void SetUpMatchPlayers() {
   tvHandler_CallById(kParseMatchBadgesId);
   IntroSetUpStoredBall();
   IntroSetUpResume();
-  tvMatch.playMode = kIntroSetUpMode;
+  tvMatchNetValues.localStatus = kIntroSetUpMode;
 }
 
 void IntroStates_Decls(std::vector<HandlerDecl>& out) {

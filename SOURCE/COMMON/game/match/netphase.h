@@ -129,7 +129,8 @@ struct MatchNetState {
   int32_t shotEnd[13];          // 486-498: keys 170-182
   int32_t holeEnd[7];           // 499-505: keys 190-196
   int32_t tourRow, matchKind;   // 506, 507: keys 21, 22
-  int32_t spare508[3];          // 508-510
+  int32_t holeFlag;             // 508: key 25's derived flag (key 23 above 1 in mode 213, else above 0)
+  int32_t spare509[2];          // 509, 510
   int32_t shownBag[2];          // 511, 512: 853's bag shown per player
   int32_t spare513[91];         // 513-603
   int32_t mirrorOn, mirrorFlag;  // 604, 605

@@ -118,7 +118,7 @@ void HoleFinishedUpdate(int32_t* w) {
     tvLog_Printf("state 2212: shouldn't get here");
     return;
   }
-  const float mode = MatchFinite(tvMatch.playMode);
+  const float mode = MatchFinite(tvMatchNetValues.localStatus);
   const MatchNetExchange& x = tvMatchNetExchange;
   if (mode == 113.0f || mode == 0.0f) {
     if (w[kRequestsSent] == 0) {

@@ -39,6 +39,7 @@
 #include "game/sim/shotphysics.h"
 #include "game/sim/snapshot.h"
 #include "game/sim/surfacephysics.h"
+#include "game/match/netphase.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
@@ -284,7 +285,7 @@ void HoleContentUpdate() {
     return;
   }
   if (!HoleContentReady()) return;
-  const float mode = m.playMode;
+  const float mode = tvMatchNetValues.localStatus;
   if (mode > 102.0f || mode == 51.0f || m.matchType == kRdFixedBagMatch ||
       (m.matchType == kRdGoldenShotMatch && tvMatch_ContentDoor().queuedBundles() <= 0)) {
     tvState_RequestSwitch(0, matchid::kPlayerSetUp);
@@ -375,6 +376,9 @@ void HoleLoadUpdate(int32_t* w) {
   if (w[roadword::kLoadLoaded] == 0) return;
   // The players, once the hole stands.
   if (w[roadword::kLoadPlayersSetUp] == 0) {
+    // A realtime hole starts when the room has started it (status 103 on): before that the
+    // tee-off would take status 102 for a new hole.
+    if (tvMatch.realtimeMatch != 0 && MatchFinite(tvMatchNetValues.localStatus) < 103.0f) return;
     InitPlayerEquipment();
     tvState_RequestSwitch(0, matchid::kTeeOff);
   }
@@ -457,6 +461,8 @@ void TeeOffEnter(int32_t* w) {
   }
   MatchValues& m = tvMatch;
   tvMatchSetup.resumeShotPending = 0;
+  // A realtime hole runs from its first tee-off until 843 stops it.
+  if (m.realtimeMatch != 0 && m.tutorialStage == -1) m.netRunning = 1;
   if (m.tutorialStage != -1 || m.realtimeMatch != 0) return;
   if (m.matchType == kRdGoldenShotMatch) {
     SetUpGoldenShotRings();
@@ -470,7 +476,7 @@ void TeeOffEnter(int32_t* w) {
 void TeeOffUpdate(const int32_t* w) {
   const MatchValues& m = tvMatch;
   if (m.realtimeMatch == 0 || m.tutorialStage != -1) return;
-  const float mode = m.playMode;
+  const float mode = tvMatchNetValues.localStatus;
   if (mode == 113.0f) {
     tvState_SwitchNow(0, matchid::kHoleFinished);
   } else if (mode == 102.0f) {

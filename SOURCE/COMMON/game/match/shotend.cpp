@@ -103,7 +103,16 @@ void ShotEndedEnter() {
   if (m.replayActive == 0) {
     MatchSetWord(kNetShotState, kNetShotWord, 3);
     if (MatchPlayerRecord* p = tvMatch_CurrentRecord()) SettleLie(*p);
-    if (m.realtimeMatch) MatchSetWord(kNetUpdateState, kNetSendWord, 1);
+    if (m.realtimeMatch) {
+      MatchSetWord(kNetUpdateState, kNetSendWord, 1);
+      // The watched shot has landed: 843 stops counting toward its give-up and takes the
+      // result (the hold covered the flight).
+      if (m.currentPlayer != m.localSeat) {
+        m.netHoldWord = 0;
+        MatchSetWord(kNetUpdateState, realtime::kGiveUpWord, 1);
+        MatchSetWord(kNetUpdateState, realtime::kResultReadyWord, 1);
+      }
+    }
     tvState_RequestSwitch(0, matchid::kNextTurn);
     return;
   }
@@ -190,6 +199,8 @@ void StateShareVideoPrompt(int32_t id, const void*) {
 
 void NextTurnEnter() {
   MatchValues& m = tvMatch;
+  // The turn is over: the next one's set-up makes it ready again.
+  m.netTurnReady = 0;
   if (tvState_IsActive(aimhud::kStateId)) tvState_SwitchNow(aimhud::kStateId, matchid::kAimFollowTarget);
   MatchSetWord(aimhud::kStateId, aimhud::kReplayLatch, 0);
   if (!m.realtimeMatch) {
@@ -211,13 +222,14 @@ void NextTurnEnter() {
 void NextTurnRealtime() {
   MatchValues& m = tvMatch;
   const MatchNetExchange& x = tvMatchNetExchange;
-  const RealtimeTurnView v{static_cast<float>(tvRoomResume.opponentPhase), m.playMode, m.storedView,
+  // The phase codes of the rule (203, 205-207, 212, 213) are the room server's.
+  const RealtimeTurnView v{MatchFinite(tvMatchNetValues.serverPhase), tvMatchNetValues.localStatus, m.storedView,
                            m.storedViewCompanion, x.turnSent, x.turnReceived,
                            MatchWord(kNetUpdateState, kNetOpponentHoleWord),
                            MatchWord(matchid::kPlayerSetUp, kHoleLoadIdWord)};
   switch (RealtimeTurnRule(v)) {
     case 1:
-      m.playMode = 102.0f;
+      tvMatchNetValues.localStatus = 102.0f;
       MatchSetWord(matchid::kPlayerSetUp, kHoleLoadedWord, 0);
       FadeThen(kNextHole);
       m.storedView = m.storedViewCompanion = 0;
@@ -233,7 +245,9 @@ void NextTurnRealtime() {
       FadeThen(kHoleFinished);
       break;
     case 5:
+      // The local result is shown: 843 may store the ball's rest and go on (status 111).
       MatchSetWord(kNetUpdateState, kNetSendWord, 1);
+      MatchSetWord(kNetUpdateState, realtime::kResultAckWord, 1);
       break;
     default:
       break;
@@ -314,7 +328,7 @@ void NextHoleUpdate(int32_t* w) {
     tvState_RequestSwitch(0, kHoleIntro);
     return;
   }
-  const float mode = MatchFinite(m.playMode);
+  const float mode = MatchFinite(tvMatchNetValues.localStatus);
   if (mode < 103.0f || mode > 111.0f) return;
   const int32_t hole = tvMatchNetExchange.playoffHole;
   if (!TourHasHole(m.tour, hole)) {

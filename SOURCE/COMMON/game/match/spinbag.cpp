@@ -19,6 +19,7 @@
 #include "game/sim/shotbag.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/anim.h"
 #include "gui/button.h"
 #include "gui/calc.h"
@@ -87,7 +88,7 @@ constexpr int32_t kSbDotPitch = 130;
 int32_t (*gSbOwnedBags)() = nullptr;
 BagCardDoor gSbCards;
 
-bool SbReplaying() { return tvMatch.playMode == kReplayMode; }
+bool SbReplaying() { return tvMatchNetValues.localStatus == kReplayMode; }
 
 float SbFinite(float v) { return std::isfinite(v) ? v : 0.0f; }
 

@@ -19,6 +19,7 @@
 #include "game/match/matchdecls.h"
 #include "game/match/turnclock.h"
 #include "game/match/matchwords.h"
+#include "game/match/netphase.h"
 #include "gui/anim.h"
 #include "gui/calc.h"
 #include "gui/gui.h"
@@ -54,7 +55,7 @@ constexpr int32_t kTnPulseCurve = 43, kTnPopCurve = 39;
 float TnF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void TnSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
 
-bool TnReplay() { return tvMatch.replayActive != 0 || tvMatch.playMode == 106.0f; }
+bool TnReplay() { return tvMatch.replayActive != 0 || tvMatchNetValues.localStatus == 106.0f; }
 bool TnTutorial() { return tvMatch.tutorialStage != -1; }
 
 float TnGlobal(int32_t id) {
@@ -206,6 +207,12 @@ void TnUpdate(int32_t* w) {
     BuildDashedArcMesh(kTnRingMesh[side], 180.0f - 360.0f * look.elapsed, 360.0f * look.elapsed, 5.625f, 1, 0.0f, 80.0f,
                        look.colour, look.colour);
     tvObj_SetScale(kTnRingNode[side], look.scale, look.scale, 1.0f);
+  }
+  // The opponent's shot has come in (843's stage 5): it flies as the opponent played it.
+  if (tvMatch.realtimeMatch && tvMatch.currentPlayer != tvMatch.localSeat && tvMatch.netOpponentStage == 5) {
+    tvMatch.netOpponentStage = 0;
+    tvMatch.shotFired = 1;
+    tvState_RequestSwitch(0, matchid::kShotStart);
   }
   const float local = std::max(0.0f, MatchFinite(TnF(w, turnword::kLocal)) - frame);
   TnSetF(w, turnword::kLocal, local);

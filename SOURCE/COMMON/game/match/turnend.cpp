@@ -30,7 +30,9 @@ int32_t RealtimeTurnRule(const RealtimeTurnView& v) {
   const float code = MatchFinite(v.opponentCode), local = MatchFinite(v.playMode);
   if (code == 203.0f && local > 52.0f) return 1;
   if (v.playback != 0 || v.companion != 0 || v.turnSent != v.turnReceived) return 2;
-  if (code >= 205.0f && code <= 207.0f) return 3;
+  // A turn phase of the room (205-207) is the next turn only once this turn's shot is through
+  // the exchange: while the local status is 105-110 the room still plays this turn.
+  if (code >= 205.0f && code <= 207.0f && (local < 105.0f || local > 110.0f)) return 3;
   if (code == 212.0f || code == 213.0f || local >= 112.0f) return 4;
   if (local == 110.0f) return 5;
   return 0;

@@ -288,7 +288,11 @@ void TurnSetUpState(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kTsWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
-  if (HandlerPhase == kPhaseEnter) TurnSetUpEnter(w);
+  if (HandlerPhase == kPhaseEnter) {
+    TurnSetUpEnter(w);
+    // The players stand for the turn: 843 may hand it to the shooter or the watcher.
+    if (tvMatch.realtimeMatch) tvMatch.netTurnReady = 1;
+  }
   if (HandlerPhase == kPhaseUpdate) TurnSetUpUpdate(w);
   if (HandlerPhase == kPhaseExit) {
     tvObj_Show(kTsPinScale, 0.0f);

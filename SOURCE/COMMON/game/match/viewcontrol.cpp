@@ -17,6 +17,7 @@
 #include "game/sim/ground.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/calc.h"
@@ -80,7 +81,7 @@ void VcSetPresetTarget(const float pose[6]) {
 }
 
 void VcLive() {
-  const bool camerasAllowed = tvMatch.playMode == static_cast<float>(kVcPlayModeCameraFree) || tvMatch.realtimeMatch == 0;
+  const bool camerasAllowed = tvMatchNetValues.localStatus == static_cast<float>(kVcPlayModeCameraFree) || tvMatch.realtimeMatch == 0;
   if (VcClicked(puttbtn::kPanelSwitch)) {
     tvObj_Show(kVcGuidePanel, tvObj_IsVisible(kVcGuidePanel) != 0.0f ? 0.0f : 1.0f);
   } else if (VcClicked(puttbtn::kRestart)) {
@@ -141,7 +142,7 @@ void StateViewControl(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseUpdate) {
-    if (tvMatch.playMode == static_cast<float>(kVcPlayModeReplay))
+    if (tvMatchNetValues.localStatus == static_cast<float>(kVcPlayModeReplay))
       VcReplay();
     else
       VcLive();

@@ -21,6 +21,7 @@
 #include "game/sim/ground.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
+#include "game/match/netphase.h"
 #include "engine/input.h"
 #include "render/view.h"
 #include "gui/gui.h"
@@ -523,9 +524,9 @@ void MatchRunStart() {
   // (the turn panels and the result show them) and balls. The hole load sets them up itself
   // only on the realtime set-up request; a local match keeps its play mode. Each turn's
   // set-up then stands them on the course, shows the turn player's ball and fills the panels.
-  const float mode = m.playMode;
+  const float mode = tvMatchNetValues.localStatus;
   SetUpMatchPlayers();
-  m.playMode = mode;
+  tvMatchNetValues.localStatus = mode;
   RunUncoverCourse();
   // On the scene hole: Ann's drive aimed 60 % of the way to the pin stops on the fringe some
   // 13 m short, Ben's aimed 95 % of the way rolls back down the green to some 37 m; Ann's

@@ -14,6 +14,7 @@
 #include "gui/calc.h"
 #include "game/sim/flight.h"
 #include "game/sim/shotphysics.h"
+#include "game/sim/shotresult.h"
 #include "game/sim/surfacephysics.h"
 
 #include <cerrno>
@@ -310,6 +311,8 @@ void LaunchShot(float targetX, float targetY, float targetZ, int32_t kind) {
       tvLog_Printf("error - received shot's club %d is not in the bag, club data row 0", static_cast<int>(shot->clubId));
     }
     m.receivedShot = 1;
+    // The received shot flies: 843's give-up count holds until its shot end.
+    m.netHoldWord = 1;
   } else {
     live = true;
     shot = &tvLiveShot;
@@ -444,4 +447,28 @@ void BuildShotResultSync() {
       if (flags[k] != 0) bits |= 0x2 << k;
     out.outcome = bits;
   }
+  // The local player's hole so far goes out with the result (status 110: key 54 the
+  // strokes, key 58 holed): the room's winner rule reads them.
+  const MatchPlayerRecord& local = tvMatchPlayers[tvMatch.localSeat == 1 ? 1 : 0];
+  tvMatch.netShotResult[54 - 51] = local.holeStrokes;
+  tvMatch.netShotResult[58 - 51] = local.holed == 1 ? 1 : 0;
+}
+
+// The realtime match network calls the shot functions by id (476, 478, 498, 500).
+namespace {
+void RunReplaySentShotData(int32_t, const void*) { ReplaySentShotData(); }
+void RunWriteShotPathText(int32_t, const void*) { WriteShotPathText({}); }
+void RunBuildShotResultSync(int32_t, const void*) { BuildShotResultSync(); }
+void RunApplyFlightResultToPlayer(int32_t, const void*) { ApplyFlightResultToPlayer(); }
+const HandlerDecl kShotSyncDecls[] = {
+    tvHandler_Decl(kReplaySentShotDataId, RunReplaySentShotData),
+    tvHandler_Decl(kWriteShotPathTextId, RunWriteShotPathText),
+    tvHandler_Decl(kBuildShotResultSyncId, RunBuildShotResultSync),
+    tvHandler_Decl(kApplyFlightResultToPlayerId, RunApplyFlightResultToPlayer),
+};
+}  // namespace
+
+const HandlerDecl* ShotSync_Decls(int32_t* count) {
+  *count = static_cast<int32_t>(std::size(kShotSyncDecls));
+  return kShotSyncDecls;
 }

@@ -76,3 +76,6 @@ struct ShotResultRecord {
 };
 extern ShotResultRecord tvShotResult;
 void BuildShotResultSync();
+// The handlers of the shot functions the realtime match network calls by id.
+struct HandlerDecl;
+const HandlerDecl* ShotSync_Decls(int32_t* count);

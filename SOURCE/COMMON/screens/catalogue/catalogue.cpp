@@ -30,6 +30,7 @@
 #include "game/sim/cameras.h"
 #include "game/sim/flighttrail.h"
 #include "game/sim/sceneactors.h"
+#include "game/sim/shotinput.h"
 #include "game/sim/snapshot.h"
 #include "game/sim/testtools.h"
 #include "game/sim/viewsetups.h"
@@ -137,7 +138,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, CardFrame_Decls, AimVisuals_Decls, FlightTrail_Decls,
                                                   TestTools_Decls, BallEffects_Decls, ClanTables_Decls, Badges_Decls,
-                                                  ProfilePicture_Decls, Wind_Decls}) {
+                                                  ProfilePicture_Decls, Wind_Decls, ShotSync_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);
   }
