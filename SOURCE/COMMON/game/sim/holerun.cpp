@@ -267,6 +267,8 @@ void SwingLogLaunch(int32_t kind, const ShotInput& s, float x, float y, float z)
                static_cast<double>(s.sideSpin), static_cast<double>(s.userSpin), static_cast<double>(s.spinAngle));
 }
 
+}  // namespace
+
 // A set-up record of two players on the hole's tee with the default ball.
 void RunSetUpRecord(int32_t hole, const char* first, const char* second) {
   const HoleRow* row = hole > 0 && hole < tvGameData.holes.count ? tvGameData.holes.Get(hole) : nullptr;
@@ -286,6 +288,8 @@ void RunUncoverCourse() {
   RunCloseBallDrawer();
   tvObj_Show(kSwingMenus, 0.0f);
 }
+
+namespace {
 
 // Two players on the tee from a set-up record, as the in-hole set-up leaves them. The run's
 // hole is the match's: each turn's set-up places and aims by its row.

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kMenuRoot = 1114;
 constexpr int32_t kPrivateJoinOrMake = 1, kPrivateByName = 999;
+constexpr int32_t kHole = 2, kTour = 1, kMatchType = 2;  // the scene hole of the sample's tour 1
 constexpr int32_t kMatchStateWord = 2;      // word 0 of the first player record: a realtime match
 constexpr int32_t kLogFrames = 30;          // 0.5 s at 60 frames a second
 constexpr int32_t kSettleFrames = 60;       // the menus stand a second before the search
@@ -78,8 +79,28 @@ std::vector<ScriptedShot> SeatScript(int32_t seat) {
   return script;
 }
 
+// What the match start does for a realtime match on the sample's scene hole (the room's set-up
+// names the hole and the players again).
+void SetUpRealtimeMatch() {
+  MatchValues& m = tvMatch;
+  m.holeId = kHole;
+  m.tour = kTour;
+  m.matchType = kMatchType;
+  m.realtimeMatch = 1;
+  m.replayActive = m.localSeat = 0;
+  m.tutorialStage = -1;
+  m.distanceMode = 0;
+  m.holesPlayed = 0;
+  m.forfeit = 0;
+  m.bagSource = -1;
+  m.currentPlayer = m.turnPlayer = 0;
+  RunSetUpRecord(kHole, "", "");
+  for (MatchPlayerRecord& p : tvMatchPlayers) p.holeStrokes = p.holed = 0;
+}
+
 void StartSearch() {
   MatchValues& m = tvMatch;
+  SetUpRealtimeMatch();
   m.netPrivateMatch = g_run.create ? kPrivateJoinOrMake : kPrivateByName;
   tvStr_SafeCopy(std::span<char>(m.netPrivateRoom), g_run.room);
   m.netRejoinValue = 0;
@@ -110,6 +131,8 @@ void TellStages() {
   }
   if (status >= 102 && status < 200 && g_run.told[kStRoom]) {
     tvStr_Format(std::span<char>(line), "realtime run: set-up read: %s (seat 0) and %s (seat 1)", SeatName(0), SeatName(1));
+    // The match screens take the place of the menus, as the match start room leaves them.
+    if (!g_run.told[kStSetup]) RunUncoverCourse();
     Tell(kStSetup, line);
   }
   if (status == 105 || status == 106) {
@@ -127,10 +150,11 @@ void TellStages() {
   }
 }
 
-// The local player's turns only; the opponent's are the room's. Step is still run outside a
-// turn, where it forgets the turn it played.
+// The local player's turns only, once the room has given it the shot (status 105); the
+// opponent's are the room's. Step is still run outside a turn, where it forgets the turn it
+// played.
 void PlayLocalTurns() {
-  if (tvMatch.currentPlayer != LocalSeat() && Active(matchid::kTurn)) return;
+  if (Active(matchid::kTurn) && (tvMatch.currentPlayer != LocalSeat() || Status() != 105)) return;
   const int32_t played = g_run.players.Step();
   if (played < 0) return;
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
