@@ -216,8 +216,9 @@ if [ "$mode" = realtime ]; then
     rm -f "$out/realtime-$n.png" "$out/realtime-$n-end.png"
     marks_n=()
     for g in "${rt_goals[@]}"; do marks_n+=(--mark "${g%%|*}"); done
-    # The opponent aiming, a second after it begins: its aim shown on this player's screen.
-    marks_n+=(--shot-after "realtime run: opponent aiming" "60:$out/realtime-$n.png")
+    # The opponent aiming: 8 s after its turn shows here, the turn's banner and camera are
+    # over and the opponent stands aimed (its drive lingers 10 s).
+    marks_n+=(--shot-after "realtime run: opponent aiming" "480:$out/realtime-$n.png")
     "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
       --screenshot "$out/realtime-$n-end.png" "${marks_n[@]}" > "$out/realtime-$n.log" 2>&1 &
     pids+=($!)
@@ -264,7 +265,7 @@ if [ "$mode" = realtime ]; then
     [ -n "$reached" ] && [ "$errors" = 0 ] || failed=1
     echo "$line" | tee -a "$log_n"
     closing+=("$line")
-    [ -f "$out/realtime-$n.png" ] && sheet+=("process $n: the opponent aiming ($(t="$(rt_mark_tick "$log_n" "realtime run: opponent aiming")"; [ -n "$t" ] && echo "tick $(( t + 60 ))" || echo "tick ?"))=$out/realtime-$n.png")
+    [ -f "$out/realtime-$n.png" ] && sheet+=("process $n: the opponent aiming ($(t="$(rt_mark_tick "$log_n" "realtime run: opponent aiming")"; [ -n "$t" ] && echo "tick $(( t + 480 ))" || echo "tick ?"))=$out/realtime-$n.png")
     [ -f "$out/realtime-$n-end.png" ] && sheet+=("process $n: last frame (tick $frames)=$out/realtime-$n-end.png")
   done
   grep "^backendpeer: " "$peer_out" > "$out/realtime-backend.log" || true

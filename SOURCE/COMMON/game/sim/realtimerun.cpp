@@ -11,6 +11,7 @@
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/match/matchstates.h"
+#include "game/match/matchtree.h"
 #include "game/match/netphase.h"
 #include "game/sim/holerun.h"
 
@@ -73,10 +74,23 @@ std::vector<ScriptedShot> SeatScript(int32_t seat) {
   for (ScriptedShot& shot : script) shot.slot = 0, shot.power = 3.0f;
   script[0].slot = 1;
   script[0].power = seat == 0 ? 0.6f : 0.95f;
-  script[1].power = 1.0f;
-  // The drive stands aimed for 3 s, so the opponent's screen shows it aiming.
-  script[0].linger = 180;
+  // Seat 0's putt from the fringe, aimed three times past the pin, drops; seat 1's, aimed at
+  // the pin from down the green, stops short: the hole is seat 0's.
+  script[1].power = seat == 0 ? 3.0f : 1.0f;
+  // The drive stands aimed for 10 s, so the opponent's screen shows it aiming (its turn's
+  // banner and camera take some 5 s before).
+  script[0].linger = 600;
   return script;
+}
+
+// The match states that run, as one text (the log says where a stage found the match).
+void LogMatchStates(const char* stage) {
+  char line[512];
+  int32_t at = tvStr_Format(std::span<char>(line), "realtime run: %s: match states", stage);
+  for (const MatchTreeRow& r : kMatchTree)
+    for (int32_t id = r.first; id <= r.last && at > 0 && at < static_cast<int32_t>(sizeof line) - 8; ++id)
+      if (Active(id)) at += tvStr_Format(std::span<char>(line).subspan(static_cast<size_t>(at)), " %d", id);
+  tvLog_Printf("%s", line);
 }
 
 // What the match start does for a realtime match on the sample's scene hole (the room's set-up
@@ -140,8 +154,11 @@ void TellStages() {
                  tvMatchNet_State() ? tvMatchNet_State()->turnOwner : -1);
     Tell(kStFirstTurn, line);
   }
-  if (status == 106 && Int(tvMatchNetValues.opponentStatus) == 105) {
+  // The opponent aims, and this player's match shows the opponent's turn.
+  if (status == 106 && Int(tvMatchNetValues.opponentStatus) == 105 && Active(matchid::kTurn) &&
+      tvMatch.currentPlayer != LocalSeat() && !g_run.told[kStOpponentAim]) {
     tvStr_Format(std::span<char>(line), "realtime run: opponent aiming: %s", SeatName(1 - LocalSeat()));
+    LogMatchStates("opponent aiming");
     Tell(kStOpponentAim, line);
   }
   if (status >= 112 && status <= 113) {
