@@ -24,6 +24,7 @@
 #include "Relay/eventrecord.h"
 #include "engine/handler.h"
 #include "game/data/aim.h"
+#include "game/data/globalvalues.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
@@ -392,7 +393,8 @@ class RealtimeHole : public ::testing::Test {
   // The hole from the search to the result, as the player sees it.
   void PlayHole(int gameSeat);
   // From the set-up on, to the hole's result.
-  void PlayOn(int gameSeat);
+  // ballsKept: the balls lie where the hole left them (not after a rejoin that reloads it).
+  void PlayOn(int gameSeat, bool ballsKept = true);
   int RemoteLines(const char* code) const {
     int n = 0;
     for (const std::string& c : host::RecordedCalls()) n += c.find(std::string("ErrorCode=") + code + " ") != std::string::npos;
@@ -430,10 +432,11 @@ void RealtimeHole::PlayHole(int gameSeat) {
   PlayOn(gameSeat);
 }
 
-void RealtimeHole::PlayOn(int gameSeat) {
+void RealtimeHole::PlayOn(int gameSeat, bool ballsKept) {
   const int memberSeat = 1 - gameSeat;
   // The hole: the turns alternate, each shot flies on the game's side.
   const int firstFrame = frames_, firstEvents = member_->listener.counts[80];
+  const size_t theirsBefore = LaunchesOf(memberSeat).size();
   float memberFrom[3] = {}, memberTarget[3] = {};
   bool memberShotSeen = false;
   const auto done = [] { return Status() == 113; };
@@ -473,16 +476,28 @@ void RealtimeHole::PlayOn(int gameSeat) {
     EXPECT_EQ(ValueObject<int>(*v).getDataCopy(), launched[k]) << k;
   }
 
-  // The member's first shot flew on the game's side from where its ball lay to where it
+  // The member's next shot flew on the game's side from where its ball lay to where it
   // aimed: launched from its ball, toward its target, and the ball moved on.
   ASSERT_TRUE(memberShotSeen);
   const std::vector<matchrig::Launch> theirs = LaunchesOf(memberSeat);
-  ASSERT_GE(theirs.size(), 1u);
+  ASSERT_GT(theirs.size(), theirsBefore);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_FLOAT_EQ(theirs[0].input.ball[k], memberFrom[k]) << k;
-    EXPECT_FLOAT_EQ(theirs[0].input.target[k], memberTarget[k]) << k;
+    EXPECT_FLOAT_EQ(theirs[theirsBefore].input.ball[k], memberFrom[k]) << k;
+    EXPECT_FLOAT_EQ(theirs[theirsBefore].input.target[k], memberTarget[k]) << k;
   }
-  EXPECT_EQ(theirs[0].input.clubId, matchrig::kDriverClub);
+  // Its drive (a hole followed from the tee):
+  if (theirsBefore == 0 && ballsKept) {
+    EXPECT_EQ(theirs[0].input.clubId, matchrig::kDriverClub);
+    // Where it landed on the game's side is where the member's next shot starts: on the sample
+    // hole a drive aimed 60 % of the way runs on to the fringe some 13 m short of the pin, as
+    // the game's own drive does.
+    ASSERT_GE(theirs.size(), 2u);
+    const float* pin = tvPinTarget.geometry.point;
+    const float landedToPin = std::hypot(pin[0] - theirs[1].input.ball[0], pin[1] - theirs[1].input.ball[1]);
+    EXPECT_GT(landedToPin, 8.0f);
+    EXPECT_LT(landedToPin, 18.0f);
+    EXPECT_NEAR(landedToPin, std::hypot(pin[0] - own[1].input.ball[0], pin[1] - own[1].input.ball[1]), 0.5f);
+  }
 
   // The winner the room sends (key 194) is the one the strokes make: holed beats not holed,
   // then fewer strokes.
@@ -554,18 +569,32 @@ TEST_F(RealtimeHole, AnEventWithoutItsIntegrityIsDropped) {
 
 // The game's connection drops mid-hole: 851 rejoins the room it keeps as the same actor and
 // the hole goes on to its result.
-TEST_F(RealtimeHole, DISABLED_ARejoinKeepsTheActorAndTheHoleGoesOn) {
+TEST_F(RealtimeHole, ARejoinKeepsTheActorAndTheHoleGoesOn) {
+  // The room keeps a dropped player for a minute (global 81, the player's time to live).
+  tvGlobalValue_Set(81, 60000.0f);
   Open(true, 0);
   ASSERT_TRUE(RunUntil([] { return GetConnectionState(0) == kSlotInRoom; }, 600)) << Debug();
   ASSERT_TRUE(member_->client.opJoinRoom(JString(kRoom)));
   // Past the game's first shot, while the member aims.
   ASSERT_TRUE(RunUntil([&] { return member_->status == 105; }, 60 * 60)) << Debug();
+  // As after a restart: the match network's buffers are empty, so the room's set-up reads
+  // as new and reloads the hole.
   DisconnectConnectionSlot(0);
   for (int f = 0; f < 30; ++f) Frame();
+  tvHandler_CallById(realtime::kResetMatchBuffers);
   tvHandler_CallById(realtime::kResetMatchNetPhase);
   ASSERT_TRUE(RunUntil([] { return tvMatchNet_Phase() == 57 && GetConnectionState(0) == kSlotInRoom; }, 60 * 20)) << Debug();
+  // The rejoin's phases (53 reconnects and moves to 54 in one step); seat 0 is actor 1 again.
+  EXPECT_TRUE(Contains(seenPhases_, {57, 0, 54, 55, 57})) << Text(seenPhases_);
   EXPECT_EQ(tvMatchNetValues.localPlayerIndex, 0.0f);
-  PlayOn(0);
+  // The reloaded hole stands the balls on the tee again: the room's set-up carries no ball
+  // positions yet.
+  PlayOn(0, false);
+  // The set-up read again as new (50, 51 and on in one step), the hole loaded again, the
+  // resume (52) into the member's turn.
+  EXPECT_TRUE(Contains(Walk(), {104, 50, 52, 106, 109, 110, 111, 112, 113})) << Text(Walk());
+  const std::vector<int32_t>& path = rig_.StatePath();
+  EXPECT_EQ(std::count(path.begin(), path.end(), matchid::kPlayerSetUp), 2) << Text(path);
 }
 
 }  // namespace

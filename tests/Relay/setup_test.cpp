@@ -334,3 +334,23 @@ TEST_F(MatchSetupTest, TheProfileExchangeStartsAt111) {
 }
 
 }  // namespace
+
+// A new hole (key 25) derives its flag from key 23: above 1 in the server's phase 213, else
+// above 0.
+TEST_F(MatchSetupTest, ANewHoleDerivesItsFlagFromKey23ByThePhase) {
+  struct Case {
+    float phase;
+    int32_t key23, flag;
+  } const cases[] = {{201, 0, 0}, {201, 1, 1}, {213, 1, 0}, {213, 2, 1}};
+  auto fields = FullSetup();
+  int32_t hole = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.phase << " / " << c.key23);
+    tvMatchNetValues.serverPhase = c.phase;
+    Put(fields, I(23, c.key23));
+    Put(fields, I(25, ++hole));
+    Hand(fields);
+    ApplyMatchSetupEvent(0);
+    EXPECT_EQ(tvMatchNet_State()->holeFlag, c.flag);
+  }
+}

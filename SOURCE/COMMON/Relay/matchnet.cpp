@@ -503,6 +503,12 @@ void StatusStep(MatchNetState& st) {
       [[fallthrough]];
     case 51:
       tvHandler_CallById(realtime::kSetUpMatchPlayers);
+      // The room's set-up (846) disables 847 and stands the players itself; a disabled 847
+      // returns at once, so the step goes on as its end would (52, the resume).
+      if (Status() == 51) {
+        const int32_t* setUp = tvHandler_StateAtLeast(realtime::kSetUpMatchPlayers, 1);
+        if (setUp && setUp[0] != 0) SetStatus(52);
+      }
       break;
     case 52:
       Resume(st);
