@@ -26,6 +26,7 @@
 #               process's view of its opponent aiming), realtime-0-end.png, realtime-1-end.png;
 #               a closing line per process, and the run's own, which says whether the two
 #               logs agree on the winner
+#               (TV_RELAY_UDP=0: the relay serves TCP only, and both processes fall back to it)
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
 # (the loading bar at 55 %), home.png (the home screen 1.5 s after the menus start; in the
 # club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The
