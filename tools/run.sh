@@ -19,6 +19,14 @@
 #   club        the home, then a club's upgrade pop-up: club.png (mid-timeline), club-end.png
 #   tournament  the menus, then the weekly cup's card on its standings tab: tournament.png
 #   box         the home, then the sample's gem chest in the box purchase pop-up: box.png
+#   realtime    two game processes, Ann's and Bob's (each its own documents, settings and
+#               log realtime-0.log, realtime-1.log), meet through the local relay (lobby and
+#               room server, tools/relaypeer/match.script) in a private room and play the
+#               sample hole with scripted swings: realtime-0.png, realtime-1.png (each
+#               process's view of its opponent aiming), realtime-0-end.png, realtime-1-end.png;
+#               a closing line per process, and the run's own, which says whether the two
+#               logs agree on the winner
+#               (TV_RELAY_UDP=0: the relay serves TCP only, and both processes fall back to it)
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
 # (the loading bar at 55 %), home.png (the home screen 1.5 s after the menus start; in the
 # club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The
@@ -28,20 +36,20 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+mode="${TV_RUN:-road}"
+case "$mode" in
+  road|menus) mode=road;;
+  portrait|sample|hole|swing|match|club|tournament|box|realtime) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, realtime)"; exit 2;;
+esac
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
 # Only the program, the local peers, the sheet and probe tool and the writers of the sample
-# bundle and the sample CDN.
-TV_TARGETS="brassfell backendpeer httpserve runsheet cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample" \
-  bash tools/build.sh "$out/main" -DTV_DEBUG_TOOLS=OFF
-
-mode="${TV_RUN:-road}"
-case "$mode" in
-  road|menus) mode=road;;
-  portrait|sample|hole|swing|match|club|tournament|box) ;;
-  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box)"; exit 2;;
-esac
+# bundle and the sample CDN (and the local relay for the realtime run).
+targets="brassfell backendpeer httpserve runsheet cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample"
+[ "$mode" = realtime ] && targets="$targets relaypeer"
+TV_TARGETS="$targets" bash tools/build.sh "$out/main" -DTV_DEBUG_TOOLS=OFF
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
@@ -70,7 +78,15 @@ grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # The road: a player who has played before, whom the login takes to the menus; the swing
 # and match runs' matches play under the match network that the menus run.
 peer_args=()
-case "$mode" in road|portrait|swing|match|box) peer_args+=(--returning);; esac
+case "$mode" in road|portrait|swing|match|box|realtime) peer_args+=(--returning);; esac
+# The realtime run: the first two logins get Ann and Bob, and the backend signs their lobby
+# tokens with the key the local relay checks them with: made here for this run only.
+relay_key="$out/realtime-relay.key"
+if [ "$mode" = realtime ]; then
+  rm -f "$relay_key"
+  (umask 077; head -c 32 /dev/urandom | base64 > "$relay_key")
+  peer_args+=(--realtime-users --key-file "$relay_key")
+fi
 # The club run: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
 [ "$mode" = club ] && peer_args+=(--clubs)
@@ -79,8 +95,8 @@ case "$mode" in road|portrait|swing|match|box) peer_args+=(--returning);; esac
 [ "$mode" = tournament ] && peer_args+=(--tournament-run "$tour_start")
 "$out/main/tools/backendpeer/backendpeer" --settings "$settings" "${peer_args[@]}" > "$peer_out" &
 peer_pid=$!
-cdn_pid=""
-trap 'kill "$peer_pid" $cdn_pid 2>/dev/null || true' EXIT
+cdn_pid="" relay_pid=""
+trap 'kill "$peer_pid" $cdn_pid $relay_pid 2>/dev/null || true' EXIT
 # Its URL comes once it listens: waited for while it runs (a loaded machine may take seconds
 # to start it), at most a minute.
 for _ in $(seq 1200); do [ -s "$peer_out" ] || ! kill -0 "$peer_pid" 2>/dev/null && break; sleep 0.05; done
@@ -122,8 +138,27 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.
-case "$mode" in hole|swing|match) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
+case "$mode" in hole|swing|match|realtime) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
 echo "backend peer: $peer_url (pid $peer_pid)"
+
+# The realtime run's local relay: a name server and one region's master and game server on
+# free ports, whose rooms of two run the match script; the game finds it through its name
+# server's address.
+relay_out="$out/relaypeer.out"
+if [ "$mode" = realtime ]; then
+  rm -f "$relay_out"
+  relay_args=(--lobby --room-server tools/relaypeer/match.script --key-file "$relay_key")
+  # TV_RELAY_UDP=0: the relay serves TCP only, and the game falls back to it.
+  [ "${TV_RELAY_UDP:-1}" = 0 ] && relay_args+=(--udp-off)
+  "$out/main/tools/relaypeer/relaypeer" "${relay_args[@]}" > "$relay_out" 2>&1 &
+  relay_pid=$!
+  for _ in $(seq 1200); do grep -q "^relaypeer: name server: " "$relay_out" 2>/dev/null || ! kill -0 "$relay_pid" 2>/dev/null && break; sleep 0.05; done
+  name_server="$(sed -n 's/^relaypeer: name server: udp \(127\.0\.0\.1:[0-9]*\) .*/\1/p' "$relay_out" | head -n 1)"
+  [ -n "$name_server" ] || name_server="$(sed -n 's/^relaypeer: name server: udp off tcp \(127\.0\.0\.1:[0-9]*\)$/\1/p' "$relay_out" | head -n 1)"
+  [ -n "$name_server" ] || { echo "relaypeer did not start"; cat "$relay_out"; exit 1; }
+  echo "relay.name_server = $name_server" >> "$settings"
+  echo "local relay: name server $name_server (pid $relay_pid)"
+fi
 
 # The sample CDN (packs 1 and 20 over the bundle's content) served over https on a free
 # port; the game trusts the CA that the server made, through its settings only.
@@ -159,8 +194,107 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box) frames="${TV_FRAMES:-1500}";; match) frames="${TV_FRAMES:-4200}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box) frames="${TV_FRAMES:-1500}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; esac
 export ALSOFT_DRIVERS=null
+
+# ---- The realtime run: two processes, one match ----
+if [ "$mode" = realtime ]; then
+  room="run$(date +%s)"
+  prog="$out/main/SOURCE/COMMON/app/brassfell"
+  # The stages each process reaches, furthest last ("log line|how the closing line names it").
+  rt_goals=("realtime run: in the room|the room" "realtime run: set-up read|the set-up read"
+            "realtime run: first turn|the first turn" "realtime run: opponent aiming|the opponent aiming"
+            "realtime run: hole over|the hole's end" "realtime run: winner|the winner")
+  pids=()
+  for n in 0 1; do
+    docs_n="$out/realtime-documents-$n"
+    rm -rf "$docs_n" && mkdir -p "$docs_n"
+    settings_n="$out/realtime-settings-$n.ini"
+    cp "$settings" "$settings_n"
+    # Process 0 makes the room (Ann, the first login); process 1 joins it by name (Bob).
+    echo "debug.realtime_run = $room" >> "$settings_n"
+    [ "$n" = 0 ] && echo "debug.realtime_create = 1" >> "$settings_n"
+    rm -f "$out/realtime-$n.png" "$out/realtime-$n-end.png"
+    marks_n=()
+    for g in "${rt_goals[@]}"; do marks_n+=(--mark "${g%%|*}"); done
+    # The opponent aiming: 8 s after its turn shows here, the turn's banner and camera are
+    # over and the opponent stands aimed (its drive lingers 10 s).
+    marks_n+=(--shot-after "realtime run: opponent aiming" "480:$out/realtime-$n.png")
+    "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
+      --screenshot "$out/realtime-$n-end.png" "${marks_n[@]}" > "$out/realtime-$n.log" 2>&1 &
+    pids+=($!)
+    # The second process starts once the backend has logged the first in (so that the first
+    # is Ann), at most a minute later.
+    if [ "$n" = 0 ]; then
+      for _ in $(seq 1200); do grep -q "^backendpeer: User/Login" "$peer_out" && break; kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.05; done
+    fi
+  done
+  echo "realtime run: room \"$room\", processes ${pids[*]}, $frames frames each; logs $out/realtime-0.log, $out/realtime-1.log"
+  statuses=()
+  for p in "${pids[@]}"; do s=0; wait "$p" || s=$?; statuses+=("$s"); done
+  calls="$(grep -c "^backendpeer: " "$peer_out" || true)"
+  kill "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
+  wait "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
+  trap - EXIT
+  rt_mark_tick() { sed -n "s/^run mark: \"$(printf '%s' "$2" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$1" | head -n 1; }
+  failed=0 winners=() reached_n=() sheet=()
+  for n in 0 1; do
+    log_n="$out/realtime-$n.log"
+    sed -i 's/\r$//' "$log_n"
+    reached="" reached_at="" count=0
+    for g in "${rt_goals[@]}"; do
+      t="$(rt_mark_tick "$log_n" "${g%%|*}")"
+      [ -n "$t" ] && reached="${g#*|}" reached_at="$t" && count=$(( count + 1 ))
+    done
+    reached_n+=("$count")
+    errors="$(grep -Ei 'FAILED$|^HTTP .*: status ([45][0-9][0-9]|0)\b|error|failed|cannot|could not|gave up' "$log_n" |
+      grep -vc 'error word 0$' || true)"
+    [ "${statuses[$n]}" = 0 ] || errors=$(( errors + 1 ))
+    [ -f "$out/realtime-$n-end.png" ] && probe_out="$("$out/main/tools/runsheet/runsheet" probe bands "$out/realtime-$n-end.png" || true)" &&
+      echo "$probe_out" | tee -a "$log_n" && case "$probe_out" in *FAILED) errors=$(( errors + 1 ));; esac
+    name="$(sed -n 's/^realtime run: set-up read: \(.*\) (seat 0) and \(.*\) (seat 1)$/\1 \2/p' "$log_n" | head -n 1)"
+    seat="$(sed -n 's/^realtime run: in the room ".*" as seat \(-\{0,1\}[0-9]*\)$/\1/p' "$log_n" | head -n 1)"
+    who="process $n"
+    [ -n "$seat" ] && [ -n "$name" ] && who="process $n ($(echo "$name" | cut -d' ' -f$(( seat + 1 ))), seat $seat)"
+    winners+=("$(sed -n 's/^realtime run: winner \(-\{0,1\}[0-9]*\) .*/\1/p' "$log_n" | head -n 1)")
+    last="$(grep '^realtime run: netPhase ' "$log_n" | tail -n 1 | sed 's/^realtime run: //')"
+    if [ -n "$reached" ]; then
+      line="run: $who reached $reached in $reached_at frames${last:+ (last: $last)}, $errors errors"
+    else
+      line="run: $who reached nothing it looks for in $frames frames${last:+ (last: $last)}, $errors errors"
+    fi
+    [ -n "$reached" ] && [ "$errors" = 0 ] || failed=1
+    echo "$line" | tee -a "$log_n"
+    closing+=("$line")
+    [ -f "$out/realtime-$n.png" ] && sheet+=("process $n: the opponent aiming ($(t="$(rt_mark_tick "$log_n" "realtime run: opponent aiming")"; [ -n "$t" ] && echo "tick $(( t + 480 ))" || echo "tick ?"))=$out/realtime-$n.png")
+    [ -f "$out/realtime-$n-end.png" ] && sheet+=("process $n: last frame (tick $frames)=$out/realtime-$n-end.png")
+  done
+  grep "^backendpeer: " "$peer_out" > "$out/realtime-backend.log" || true
+  room_winner="$(sed -n "s/.*room $room winner \(-\{0,1\}[0-9]*\).*/\1/p" "$relay_out" | head -n 1)"
+  if [ -n "${winners[0]}" ] && [ "${winners[0]}" = "${winners[1]}" ]; then
+    verdict="the two logs agree on the winner, seat ${winners[0]}${room_winner:+ (the room server: $room_winner)}"
+    [ -n "$room_winner" ] && [ "$room_winner" != "${winners[0]}" ] && verdict="$verdict FAILED" && failed=1
+  elif [ -n "${winners[0]}${winners[1]}" ]; then
+    verdict="the logs disagree on the winner (${winners[0]:-none} and ${winners[1]:-none}) FAILED"
+    failed=1
+  else
+    # The furthest both reached.
+    least=$(( reached_n[0] < reached_n[1] ? reached_n[0] : reached_n[1] ))
+    furthest="nothing it looks for"
+    [ "$least" -gt 0 ] && g="${rt_goals[$(( least - 1 ))]}" && furthest="${g#*|}"
+    verdict="no winner: both processes reached $furthest FAILED"
+    failed=1
+  fi
+  summary="run: realtime, room \"$room\", $calls calls answered: $verdict"
+  "$out/main/tools/runsheet/runsheet" sheet "$out/run-sheet.png" "$summary" "${sheet[@]}" || true
+  for line in "${closing[@]}"; do echo "$line"; done
+  echo "logs: $out/realtime-0.log, $out/realtime-1.log, $relay_out"
+  echo "pictures: $out/run-sheet.png, $out/realtime-0.png, $out/realtime-1.png"
+  for n in 0 1; do echo "$summary" >> "$out/realtime-$n.log"; done
+  echo "$summary"
+  [ "$failed" = 0 ]
+  exit
+fi
 case "$mode" in
   road) shot="$out/screenshot.png";;
   swing) shot="$out/swing-end.png";;

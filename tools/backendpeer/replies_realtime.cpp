@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "backendpeer.h"
+#include "datawriter/datawriter.h"
 #include <simdjson.h>
 
 namespace backendpeer {
@@ -38,6 +39,7 @@ std::string RealtimeUserJson(std::string json, int user) {
 }  // namespace
 
 void ServeRealtimeUsers(Peer& peer) {
+  peer.SetGlobalData(datawriter::RealtimeGlobals());
   auto users = std::make_shared<RealtimeUsers>();
   for (int i = 0; i < 2; ++i) users->json[i] = RealtimeUserJson(peer.UserJson(), i);
   peer.SetAnswerFn("User/Login", [users](const Call& call) {

@@ -2,7 +2,8 @@
 // The realtime run's two players: each login of a new device gets the next of two fixture
 // users (their own identity, name and session), a login with a known identity gets that
 // user back, User/Get answers the caller's; "Relay/GetToken" then signs a lobby token for
-// each caller's identity, which the local relay accepts under the same key.
+// each caller's identity, which the local relay accepts under the same key. The global data
+// carries the realtime connection's resend counts and room time to live.
 #include <string>
 
 namespace backendpeer {

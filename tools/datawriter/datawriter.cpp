@@ -1089,6 +1089,16 @@ std::string ShopGlobals() {
   return Write({GlobalTable(values)});
 }
 
+std::string RealtimeGlobals() {
+  std::vector<std::pair<int64_t, Value>> values = SampleGlobalValues();
+  // The realtime connection's resend settings: without them a command resent once ends the
+  // connection (the allowance 0), which a busy machine's late acknowledgement trips.
+  values.push_back({79, Int(0)});      // early resends before the interval doubles
+  values.push_back({80, Int(10)});     // resends before the connection gives up
+  values.push_back({81, Int(60000)});  // a dropped player's room time to live, ms (a rejoin)
+  return Write({GlobalTable(values)});
+}
+
 std::string TournamentRunGlobals(int64_t weeklyStart) {
   std::string globals = SampleGlobals();
   // The side text is escaped inside the globals' JSON: the number is found after its key.

@@ -112,6 +112,9 @@ constexpr BadgeFix kBadges[] = {{1, 1, 2441}, {2, 2, 2442}, {3, 1, 2443}, {4, 2,
 Table SampleBadgeSets();
 Table SampleBadges();
 std::string SampleGlobals();
+// The sample globals with the realtime connection's resend counts and room time to live
+// (79-81), as the realtime run's backend serves them.
+std::string RealtimeGlobals();
 // The schedule's side texts of the sample globals, unescaped, by global id (218, 221,
 // 51, 222, 226, 242, 254).
 std::vector<std::pair<int64_t, std::string>> SampleSideTexts();

@@ -17,6 +17,7 @@
 #include "game/match/road.h"
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
+#include "game/sim/realtimerun.h"
 #include "game/sim/ground.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
@@ -111,10 +112,12 @@ void HoleRun_Reset() {
   g_holeRunDrawerSeen = 0;
   SwingRun_Reset();
   MatchRun_Reset();
+  RealtimeRun_Reset();
 }
 
 void HoleRun_Step() {
   MatchRun_Step();
+  RealtimeRun_Step();
   if (g_holeRunPhase == kHrDone) SwingRun_Step();
   // The round hides the match screen until its hole is loaded; the run loaded it, so it
   // shows the loaded hole's objects again once the round has started.
@@ -264,6 +267,8 @@ void SwingLogLaunch(int32_t kind, const ShotInput& s, float x, float y, float z)
                static_cast<double>(s.sideSpin), static_cast<double>(s.userSpin), static_cast<double>(s.spinAngle));
 }
 
+}  // namespace
+
 // A set-up record of two players on the hole's tee with the default ball.
 void RunSetUpRecord(int32_t hole, const char* first, const char* second) {
   const HoleRow* row = hole > 0 && hole < tvGameData.holes.count ? tvGameData.holes.Get(hole) : nullptr;
@@ -283,6 +288,8 @@ void RunUncoverCourse() {
   RunCloseBallDrawer();
   tvObj_Show(kSwingMenus, 0.0f);
 }
+
+namespace {
 
 // Two players on the tee from a set-up record, as the in-hole set-up leaves them. The run's
 // hole is the match's: each turn's set-up places and aims by its row.

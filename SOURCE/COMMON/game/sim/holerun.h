@@ -28,6 +28,11 @@ void SwingRun_Step();
 // (its attribute values applied), the aim on the pin and the aiming camera framed on both.
 // The swing run and the match rig share it.
 void SetUpSampleTurn(int32_t slot);
+// A set-up record of two players (names first, second) on the hole's tee with the default
+// ball; the runs' matches start from it.
+void RunSetUpRecord(int32_t hole, const char* first, const char* second);
+// What covers the course in a run: the ball drawer and the menus out, the aim views in.
+void RunUncoverCourse();
 // The middle of a touch area's hits on an 8-unit grid of the canvas, through the view's
 // pick; false when nothing of it is hit.
 bool TouchAreaCentre(int32_t area, int32_t view, float* x, float* y);

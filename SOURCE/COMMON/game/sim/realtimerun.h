@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+// The realtime run, with "debug.realtime_run = ROOM" in the host settings (never in the
+// shipped ones): once the login has taken the player to the menus and its region check is
+// over, it starts a private-room match as the match start room does: the private-match value
+// and the room name (with "debug.realtime_create = 1" the room is joined or made, value 1;
+// else it is joined by name, value 999), the match state word 2 and the match network's
+// search (850). A join that finds no room yet (the other player still on its way) is given
+// up after a few seconds and tried again. The local player's turns are played by
+// ScriptedPlayers, the opponent's left to the room. Every 0.5 s it logs
+// "realtime run: netPhase N localStatus S serverPhase P", the stages once each (in the
+// room, set-up read, first turn, opponent aiming, hole over) and at the end
+// "realtime run: winner SEAT".
+void RealtimeRun_Step();
+bool RealtimeRun_On();
+// Forgets the run's progress (a restart, tests).
+void RealtimeRun_Reset();
