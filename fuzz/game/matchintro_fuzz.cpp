@@ -10,6 +10,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/match/matchstates.h"
+#include "game/match/netphase.h"
 #include "matchfuzzinput.h"
 #include "testkit/engineinit.h"
 #include "testkit/fuzzsplit.h"
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvMatchRecords_Reset();
   Take(data, size, &tvMatchSetup);
   Take(data, size, &tvRoomResume);
+  // The phase codes the intro compares are the room's; the same input word drives them.
+  tvMatchNetValues.serverPhase = static_cast<float>(tvRoomResume.opponentPhase);
   FuzzMatchValues v{};
   Take(data, size, &v);
   tvMatch.localSeat = v.localSeat & 1;

@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.currentPlayer = in.currentPlayer;
   m.forfeit = in.forfeit;
   m.localSeat = in.localSeat;
-  m.playMode = in.playMode;
+  tvMatchNetValues.localStatus = in.playMode;  // the local phase code
   m.storedView = in.storedView;
   m.storedViewCompanion = in.companion;
   tvMatchPlayers[0].playerCount = in.playerCount;

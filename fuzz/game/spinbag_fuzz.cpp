@@ -11,6 +11,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
+#include "game/match/netphase.h"
 #include "game/match/spinbag.h"
 #include "game/sim/shotinput.h"
 #include "matchrig/matchrig.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testkit::ByteCursor in{data, size};
   rig.ClearLog();
   // Both panels closed and the spin cleared, as a turn starts.
-  tvMatch.playMode = 0.0f;
+  tvMatchNetValues.localStatus = 0.0f;
   matchrig::Rig::SetWord(kSpinContainer, 30, 0);
   matchrig::Rig::SetWord(kBagContainer, 30, 0);
   rig.Frame();
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (club) club->minSpin = -lower * 100.0f, club->maxSpin = upper * 100.0f;
   const float side = static_cast<float>(in.Byte()) / 100.0f;
   tvEquipmentAttributes.word4 = side;
-  tvMatch.playMode = kReplayMode;
+  tvMatchNetValues.localStatus = kReplayMode;
   for (int32_t update = 0; update < kSpinBagFuzzUpdates && in.left > 0; ++update) {
     const uint8_t flags = in.Byte();
     if (flags & 1) matchrig::Rig::SetWord(kMirrorPanels, kMirrorSpinOpen, in.Small());
@@ -88,6 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (club) SpinBagFuzzCheck(chosenVertical >= -lower - 1e-6f && chosenVertical <= upper + 1e-6f);
     SpinBagFuzzCheck(tvUser.selectedLocker == bag);
   }
-  tvMatch.playMode = 0.0f;
+  tvMatchNetValues.localStatus = 0.0f;
   return 0;
 }
