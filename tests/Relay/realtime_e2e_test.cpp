@@ -130,6 +130,8 @@ struct MemberListener : RecordingListener {
 
 // The other seat: a kit client that plays the room's phases as the game does. Its shots:
 // the driver 60 % of the way to the pin, then the putter aimed at the pin (short).
+constexpr int kAimShownFrames = 40;
+
 struct Member {
   explicit Member(bool udp)
       : client(listener, JString(L"app1"), JString(L"1.0"),
@@ -148,6 +150,7 @@ struct Member {
   std::vector<int32_t> aimWords = std::vector<int32_t>(37, 0);
   bool tamperNext = false, omitIntegrityNext = false;
   int statusOverride = 0;  // a status sent in place of the played one
+  int aimShownFrames = 0;  // frames the game has shown this seat aiming (its view of status 105)
   int sent = 0;
 
   int Phase() const { return listener.Int(64, 0); }
@@ -189,9 +192,10 @@ struct Member {
         if (!mine) {
           status = 106;
         } else if (status == 104 || status == 105) {
-          // Aims for a second (as 105 with its aim words), then shoots.
+          // Aims for a second (as 105 with its aim words) and until the game has shown the
+          // aim for a while (the rig's frames outrun the 10 Hz events), then shoots.
           if (aimTicks == 0) MakeShot();
-          status = ++aimTicks > 60 ? 107 : 105;
+          status = ++aimTicks > 60 && aimShownFrames > kAimShownFrames ? 107 : 105;
         }
         break;
       case 209:
@@ -337,6 +341,8 @@ class RealtimeHole : public ::testing::Test {
     Service();
     member_->Step();
     member_->Send(getTimeMilliseconds());
+    const bool aimShown = Status() == 106 && tvMatchNetValues.opponentStatus == 105.0f;
+    member_->aimShownFrames = aimShown ? member_->aimShownFrames + 1 : 0;
     seenStatuses_.push_back(Status());
     seenOpponent_.push_back(static_cast<int32_t>(tvMatchNetValues.opponentStatus));
     if (seenPhases_.empty() || seenPhases_.back() != tvMatchNet_Phase()) seenPhases_.push_back(tvMatchNet_Phase());
@@ -440,7 +446,21 @@ void RealtimeHole::PlayOn(int gameSeat, bool ballsKept) {
   float memberFrom[3] = {}, memberTarget[3] = {};
   bool memberShotSeen = false;
   const auto done = [] { return Status() == 113; };
+  int watchedTurns = 0;
   for (int f = 0; f < 60 * 240 && !done(); ++f) {
+    // A watched turn, once the member's aim has arrived and eased in: the view stands behind
+    // the member's ball toward its aim, as the game frames its own turn.
+    if (member_->aimShownFrames == kAimShownFrames) {
+      SCOPED_TRACE("watched turn " + std::to_string(watchedTurns));
+      ++watchedTurns;
+      EXPECT_EQ(tvMatch.currentPlayer, memberSeat);
+      EXPECT_EQ(tvMatch.netOpponentStage, 3) << "opp " << tvMatchNetValues.opponentStatus << " aim " << member_->aimTicks;
+      float ball[2], target[2];
+      const float* at = tvMatchPlayers[memberSeat].position;
+      ASSERT_TRUE(Rig::CanvasPoint(at, &ball[0], &ball[1])) << at[0] << " " << at[1] << " " << at[2];
+      ASSERT_TRUE(Rig::CanvasPoint(member_->shot.target, &target[0], &target[1]));
+      EXPECT_LT(target[1], ball[1] - 50.0f) << "ball " << ball[0] << "," << ball[1] << " aim " << target[0] << "," << target[1];
+    }
     if (!memberShotSeen && member_->status == 107) {
       memberShotSeen = true;
       std::memcpy(memberFrom, member_->shot.ball, sizeof memberFrom);
@@ -449,6 +469,7 @@ void RealtimeHole::PlayOn(int gameSeat, bool ballsKept) {
     Frame();
   }
   ASSERT_TRUE(done()) << Debug();
+  EXPECT_GE(watchedTurns, 1);
   const std::vector<int32_t> walk = Walk();
   SCOPED_TRACE(Text(walk));
   // The statuses: the shooter's turns 100 -> 113 and the watched ones 106 -> 109.
