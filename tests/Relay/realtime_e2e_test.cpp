@@ -131,6 +131,7 @@ struct MemberListener : RecordingListener {
 // The other seat: a kit client that plays the room's phases as the game does. Its shots:
 // the driver 60 % of the way to the pin, then the putter aimed at the pin (short).
 constexpr int kAimShownFrames = 40;
+constexpr float kAimOffset = 12.0f;
 
 struct Member {
   explicit Member(bool udp)
@@ -147,6 +148,7 @@ struct Member {
   int shots = 0;       // played on this hole
   int launchTurn = -1;  // the shot's words are made once a turn
   ShotInput shot{};
+  float aim[3] = {};  // the aim point its aim words carry
   std::vector<int32_t> aimWords = std::vector<int32_t>(37, 0);
   bool tamperNext = false, omitIntegrityNext = false;
   int statusOverride = 0;  // a status sent in place of the played one
@@ -169,7 +171,10 @@ struct Member {
     shot.lieSurface = p.lieSurface;
     shot.clubId = shots == 0 ? matchrig::kDriverClub : matchrig::kPutterClub;
     shot.ballId = 1;
-    for (int k = 0; k < 3; ++k) aimWords[static_cast<size_t>(6 + k)] = std::bit_cast<int32_t>(shot.target[k]);
+    // The aim it shows while aiming stands off the line the hole's first aim takes, so a
+    // view that follows it is told from one that does not.
+    for (int k = 0; k < 3; ++k) aim[k] = shot.target[k] + (k == 0 ? kAimOffset : 0.0f);
+    for (int k = 0; k < 3; ++k) aimWords[static_cast<size_t>(6 + k)] = std::bit_cast<int32_t>(aim[k]);
     aimWords[16] = 1;
   }
 
@@ -341,7 +346,7 @@ class RealtimeHole : public ::testing::Test {
     Service();
     member_->Step();
     member_->Send(getTimeMilliseconds());
-    const bool aimShown = Status() == 106 && tvMatchNetValues.opponentStatus == 105.0f;
+    const bool aimShown = Status() == 106 && tvMatchNetValues.opponentStatus == 105.0f && tvState_IsActive(matchid::kTurn);
     member_->aimShownFrames = aimShown ? member_->aimShownFrames + 1 : 0;
     seenStatuses_.push_back(Status());
     seenOpponent_.push_back(static_cast<int32_t>(tvMatchNetValues.opponentStatus));
@@ -458,8 +463,15 @@ void RealtimeHole::PlayOn(int gameSeat, bool ballsKept) {
       float ball[2], target[2];
       const float* at = tvMatchPlayers[memberSeat].position;
       ASSERT_TRUE(Rig::CanvasPoint(at, &ball[0], &ball[1])) << at[0] << " " << at[1] << " " << at[2];
-      ASSERT_TRUE(Rig::CanvasPoint(member_->shot.target, &target[0], &target[1]));
+      // The drive's aim stands as received (on the green the aim display re-aims at the
+      // club's reach along it).
+      if (member_->shots == 0)
+        for (int k = 0; k < 2; ++k) EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[k], member_->aim[k]) << k;
+      ASSERT_TRUE(Rig::CanvasPoint(member_->aim, &target[0], &target[1]));
+      // Behind the ball toward the aim: the aim stands above the ball on the screen's
+      // upright through it.
       EXPECT_LT(target[1], ball[1] - 50.0f) << "ball " << ball[0] << "," << ball[1] << " aim " << target[0] << "," << target[1];
+      EXPECT_NEAR(target[0], ball[0], 20.0f) << "ball " << ball[0] << "," << ball[1] << " aim " << target[0] << "," << target[1];
     }
     if (!memberShotSeen && member_->status == 107) {
       memberShotSeen = true;
