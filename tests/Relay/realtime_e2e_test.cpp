@@ -130,6 +130,9 @@ struct MemberListener : RecordingListener {
 
 // The other seat: a kit client that plays the room's phases as the game does. Its shots:
 // the driver 60 % of the way to the pin, then the putter aimed at the pin (short).
+constexpr int kAimShownFrames = 40;
+constexpr float kAimOffset = 12.0f;
+
 struct Member {
   explicit Member(bool udp)
       : client(listener, JString(L"app1"), JString(L"1.0"),
@@ -145,9 +148,11 @@ struct Member {
   int shots = 0;       // played on this hole
   int launchTurn = -1;  // the shot's words are made once a turn
   ShotInput shot{};
+  float aim[3] = {};  // the aim point its aim words carry
   std::vector<int32_t> aimWords = std::vector<int32_t>(37, 0);
   bool tamperNext = false, omitIntegrityNext = false;
   int statusOverride = 0;  // a status sent in place of the played one
+  int aimShownFrames = 0;  // frames the game has shown this seat aiming (its view of status 105)
   int sent = 0;
 
   int Phase() const { return listener.Int(64, 0); }
@@ -166,7 +171,10 @@ struct Member {
     shot.lieSurface = p.lieSurface;
     shot.clubId = shots == 0 ? matchrig::kDriverClub : matchrig::kPutterClub;
     shot.ballId = 1;
-    for (int k = 0; k < 3; ++k) aimWords[static_cast<size_t>(6 + k)] = std::bit_cast<int32_t>(shot.target[k]);
+    // The aim it shows while aiming stands off the line the hole's first aim takes, so a
+    // view that follows it is told from one that does not.
+    for (int k = 0; k < 3; ++k) aim[k] = shot.target[k] + (k == 0 ? kAimOffset : 0.0f);
+    for (int k = 0; k < 3; ++k) aimWords[static_cast<size_t>(6 + k)] = std::bit_cast<int32_t>(aim[k]);
     aimWords[16] = 1;
   }
 
@@ -189,9 +197,10 @@ struct Member {
         if (!mine) {
           status = 106;
         } else if (status == 104 || status == 105) {
-          // Aims for a second (as 105 with its aim words), then shoots.
+          // Aims for a second (as 105 with its aim words) and until the game has shown the
+          // aim for a while (the rig's frames outrun the 10 Hz events), then shoots.
           if (aimTicks == 0) MakeShot();
-          status = ++aimTicks > 60 ? 107 : 105;
+          status = ++aimTicks > 60 && aimShownFrames > kAimShownFrames ? 107 : 105;
         }
         break;
       case 209:
@@ -337,6 +346,8 @@ class RealtimeHole : public ::testing::Test {
     Service();
     member_->Step();
     member_->Send(getTimeMilliseconds());
+    const bool aimShown = Status() == 106 && tvMatchNetValues.opponentStatus == 105.0f && tvState_IsActive(matchid::kTurn);
+    member_->aimShownFrames = aimShown ? member_->aimShownFrames + 1 : 0;
     seenStatuses_.push_back(Status());
     seenOpponent_.push_back(static_cast<int32_t>(tvMatchNetValues.opponentStatus));
     if (seenPhases_.empty() || seenPhases_.back() != tvMatchNet_Phase()) seenPhases_.push_back(tvMatchNet_Phase());
@@ -440,7 +451,28 @@ void RealtimeHole::PlayOn(int gameSeat, bool ballsKept) {
   float memberFrom[3] = {}, memberTarget[3] = {};
   bool memberShotSeen = false;
   const auto done = [] { return Status() == 113; };
+  int watchedTurns = 0;
   for (int f = 0; f < 60 * 240 && !done(); ++f) {
+    // A watched turn, once the member's aim has arrived and eased in: the view stands behind
+    // the member's ball toward its aim, as the game frames its own turn.
+    if (member_->aimShownFrames == kAimShownFrames) {
+      SCOPED_TRACE("watched turn " + std::to_string(watchedTurns));
+      ++watchedTurns;
+      EXPECT_EQ(tvMatch.currentPlayer, memberSeat);
+      EXPECT_EQ(tvMatch.netOpponentStage, 3) << "opp " << tvMatchNetValues.opponentStatus << " aim " << member_->aimTicks;
+      float ball[2], target[2];
+      const float* at = tvMatchPlayers[memberSeat].position;
+      ASSERT_TRUE(Rig::CanvasPoint(at, &ball[0], &ball[1])) << at[0] << " " << at[1] << " " << at[2];
+      // The drive's aim stands as received (on the green the aim display re-aims at the
+      // club's reach along it).
+      if (member_->shots == 0)
+        for (int k = 0; k < 2; ++k) EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[k], member_->aim[k]) << k;
+      ASSERT_TRUE(Rig::CanvasPoint(member_->aim, &target[0], &target[1]));
+      // Behind the ball toward the aim: the aim stands above the ball on the screen's
+      // upright through it.
+      EXPECT_LT(target[1], ball[1] - 50.0f) << "ball " << ball[0] << "," << ball[1] << " aim " << target[0] << "," << target[1];
+      EXPECT_NEAR(target[0], ball[0], 20.0f) << "ball " << ball[0] << "," << ball[1] << " aim " << target[0] << "," << target[1];
+    }
     if (!memberShotSeen && member_->status == 107) {
       memberShotSeen = true;
       std::memcpy(memberFrom, member_->shot.ball, sizeof memberFrom);
@@ -449,6 +481,7 @@ void RealtimeHole::PlayOn(int gameSeat, bool ballsKept) {
     Frame();
   }
   ASSERT_TRUE(done()) << Debug();
+  EXPECT_GE(watchedTurns, 1);
   const std::vector<int32_t> walk = Walk();
   SCOPED_TRACE(Text(walk));
   // The statuses: the shooter's turns 100 -> 113 and the watched ones 106 -> 109.

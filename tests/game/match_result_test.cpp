@@ -409,6 +409,25 @@ TEST_F(ResultPanelTest, TheScoresAndTheWinnerAsThePlayerSeesThem) {
   }
 }
 
+// A tournament's score against par: a ball left out of the hole has none (its strokes alone
+// would read under par).
+TEST_F(ResultPanelTest, OnlyAHoledBallIsScoredAgainstPar) {
+  const int32_t type = tvMatch.matchType;
+  tvMatch.matchType = 5;
+  tvMatch.distanceMode = 0;
+  for (int32_t p = 0; p < 2; ++p) {
+    tvMatchPlayers[p].holeStrokes = 3;
+    tvMatchPlayers[p].holed = p == 0;
+  }
+  rig_.Enter(matchid::kHoleFinished);
+  rig_.Frame();
+  ASSERT_EQ(Current(), matchid::kMatchResult);
+  EXPECT_EQ(rig_.Text(3334), "-1");  // 3 on a par 4
+  EXPECT_EQ(rig_.Text(3342), "");
+  EXPECT_EQ(rig_.Text(3345), "");
+  tvMatch.matchType = type;
+}
+
 TEST_F(ResultPanelTest, AGameTextIsNeverAFormatTakenOnTrust) {
   texts_[657] = "%s%s%n";
   tvMatchPlayers[0].holed = 1;

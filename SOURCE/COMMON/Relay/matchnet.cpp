@@ -362,6 +362,8 @@ void WatchOpponent(MatchNetState& st) {
       st.lastAimPair[0] = target[11];
       st.lastAimPair[1] = target[17];
     }
+    // The opponent aims: the match shows it (a received shot, stage 5, waits for its launch).
+    if (m.netOpponentStage != 5) m.netOpponentStage = 3;
     tvHandler_CallById(realtime::kApplyOpponentAim);
   } else {
     int32_t shot[kShotWords] = {};

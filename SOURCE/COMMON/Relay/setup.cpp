@@ -17,6 +17,7 @@
 #include "engine/str.h"
 #include "engine/utf8.h"
 #include "engine/util.h"
+#include "game/data/aim.h"
 #include "game/data/badges.h"
 #include "game/data/gamedata.h"
 #include "game/data/matchplayer.h"
@@ -29,6 +30,7 @@
 #include "game/match/netphase.h"
 #include "game/match/relaydoor.h"
 #include "game/match/spinbag.h"
+#include "game/sim/cameras.h"
 #include "game/sim/holescene.h"
 #include "game/sim/shotbag.h"
 #include "gui/appear.h"
@@ -410,12 +412,28 @@ void ParseMatchBadges() {
   }
 }
 
+// The received aim point (words 6-8) becomes the shown aim and, while the turn stands
+// before the shot, the view goes behind the opponent's ball toward it, as the shooter's own
+// turn frames it. Zero words: no aim received yet, the turn's first aim stays.
+void ShowOpponentAim(const int32_t* w) {
+  float aim[3];
+  for (int32_t k = 0; k < 3; ++k) aim[k] = std::bit_cast<float>(w[kAimPointWord + k]);
+  if (!std::isfinite(aim[0]) || !std::isfinite(aim[1]) || !std::isfinite(aim[2]) || (aim[0] == 0.0f && aim[1] == 0.0f))
+    return;
+  const float* shown = tvAimTarget.geometry.point;
+  if (aim[0] != shown[0] || aim[1] != shown[1] || aim[2] != shown[2]) SetAimTarget(aim[0], aim[1], aim[2]);
+  // The watcher has no camera of its own in this turn: the view stays on the opponent's aim.
+  if (tvState_IsActive(matchid::kTurn) && !tvState_IsActive(matchid::kShotStart) && !tvState_IsActive(matchid::kBallInFlight))
+    ShotCamera_SetPose(BehindBallPose());
+}
+
 void ApplyCurrentPlayerEquipment() {
   HandlerScope scope(kApplyCurrentPlayerEquipment);
   int32_t* w = tvHandler_StateAtLeast(kApplyCurrentPlayerEquipment, kEquipWords);
   MatchNetState* net = tvMatchNet_State();
   // Only the opponent's turn mirrors its aim.
   if (!w || !net || !tvMatch.realtimeMatch || tvMatch.currentPlayer == tvMatch.localSeat) return;
+  ShowOpponentAim(w);
   const int32_t player = tvMatch.currentPlayer & 1;
   MatchPlayerRecord& p = tvMatchPlayers[player];
   const int32_t ball = w[kAimBallWord];

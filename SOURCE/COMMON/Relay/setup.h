@@ -22,8 +22,9 @@ enum SetupWord : int32_t {
   kSourceSlotWord = 10,
   kSetupWords = 11,
 };
-// 853's block: the opponent's 37 aim words (AimSnapshot), word 10 the spin panel's open flag.
-constexpr int32_t kEquipWords = 37, kSpinOpenWord = 10;
+// 853's block: the opponent's 37 aim words (AimSnapshot), words 6-8 its aim point, word 10 the spin
+// panel's open flag.
+constexpr int32_t kEquipWords = 37, kSpinOpenWord = 10, kAimPointWord = 6;
 
 // The longest profile text kept from a peer (equipment, stats, balls, badges, clan look).
 constexpr size_t kLongTextBytes = 64 * 1024;

@@ -436,7 +436,15 @@ void ResultScores() {
   const int32_t par = hole ? hole->par : 0;
   const int32_t diffs[2] = {a.holeStrokes - par, b.holeStrokes - par};
   const int32_t names[2] = {kLocalPar, kOpponentPar}, numbers[2] = {kLocalParDiff, kOpponentParDiff};
+  const bool holed[2] = {a.holed != 0, b.holed != 0};
   for (int32_t k = 0; k < 2; ++k) {
+    // A ball left out of the hole has no score against par yet: its strokes alone would read
+    // as a birdie.
+    if (!holed[k]) {
+      tvObj_SetTextC(names[k], "");
+      tvObj_SetTextC(numbers[k], "");
+      continue;
+    }
     const int32_t text = ParNameText(diffs[k]);
     tvObj_SetTextC(names[k], text ? tvGameText(text) : "");
     char n[16];

@@ -155,7 +155,7 @@ void TellStages() {
     Tell(kStFirstTurn, line);
   }
   // The opponent aims, and this player's match shows the opponent's turn.
-  if (status == 106 && Int(tvMatchNetValues.opponentStatus) == 105 && Active(matchid::kTurn) &&
+  if (status == 106 && tvMatch.netOpponentStage == 3 && Active(matchid::kTurn) &&
       tvMatch.currentPlayer != LocalSeat() && !g_run.told[kStOpponentAim]) {
     tvStr_Format(std::span<char>(line), "realtime run: opponent aiming: %s", SeatName(1 - LocalSeat()));
     LogMatchStates("opponent aiming");
