@@ -141,7 +141,9 @@ struct Member {
   MemberListener listener;
   Client client;
   int seat = 1;
-  int status = 0;
+  // In the room before the set-up, as the game is once its slot stands in one (101): never
+  // 0, which the room script reads as a member that left.
+  int status = 101;
   int lastSent = 0;
   bool everSent = false;
   int aimTicks = 0;
@@ -423,9 +425,7 @@ class RealtimeHole : public ::testing::Test {
   std::vector<int32_t> seenStatuses_, seenOpponent_, seenPhases_;
 };
 
-
 void RealtimeHole::PlayHole(int gameSeat) {
-  const int memberSeat = 1 - gameSeat;
   if (gameSeat == 0) {
     // The search makes the room; the member joins it.
     ASSERT_TRUE(RunUntil([] { return GetConnectionState(0) == kSlotInRoom; }, 600)) << Debug();
@@ -465,8 +465,9 @@ void RealtimeHole::PlayOn(int gameSeat, bool ballsKept) {
       ASSERT_TRUE(Rig::CanvasPoint(at, &ball[0], &ball[1])) << at[0] << " " << at[1] << " " << at[2];
       // The drive's aim stands as received (on the green the aim display re-aims at the
       // club's reach along it).
-      if (member_->shots == 0)
+      if (member_->shots == 0) {
         for (int k = 0; k < 2; ++k) EXPECT_FLOAT_EQ(tvAimTarget.geometry.point[k], member_->aim[k]) << k;
+      }
       ASSERT_TRUE(Rig::CanvasPoint(member_->aim, &target[0], &target[1]));
       // Behind the ball toward the aim: the aim stands above the ball on the screen's
       // upright through it.
