@@ -9,7 +9,30 @@ namespace host {
 namespace {
 std::mutex g_notificationsMutex;
 std::vector<LocalNotification> g_scheduled;
+std::vector<NotificationRequest> g_requests;
 }  // namespace
+
+void LocalNotifications_Request(const NotificationRequest& request) {
+  char delay[32];
+  snprintf(delay, sizeof delay, "%.3f", static_cast<double>(request.delay));
+  Record("Plat_ScheduleLocalNotification(text=" + request.text + ", delay=" + delay +
+         ", cancel=" + (request.cancel ? "1" : "0") + ")");
+  std::lock_guard<std::mutex> lock(g_notificationsMutex);
+  // A long run keeps only the newest, as the call recorder does.
+  constexpr size_t kKeptRequests = 10000;
+  if (g_requests.size() >= kKeptRequests) g_requests.erase(g_requests.begin(), g_requests.begin() + kKeptRequests / 2);
+  g_requests.push_back(request);
+}
+
+std::vector<NotificationRequest> LocalNotifications_Requests() {
+  std::lock_guard<std::mutex> lock(g_notificationsMutex);
+  return g_requests;
+}
+
+void LocalNotifications_ClearRequests() {
+  std::lock_guard<std::mutex> lock(g_notificationsMutex);
+  g_requests.clear();
+}
 
 void LocalNotifications_Schedule(const LocalNotification& notification) {
   char when[32];

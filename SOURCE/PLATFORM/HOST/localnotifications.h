@@ -14,6 +14,17 @@ struct LocalNotification {
   int badge = 0;  // 0: none
 };
 
+// Every request of the game's notification door, in order (at least the newest 5,000), whether it scheduled, cancelled
+// or matched nothing (also in the call recorder).
+struct NotificationRequest {
+  std::string text;
+  float delay = 0;  // seconds from now
+  bool cancel = false;
+};
+void LocalNotifications_Request(const NotificationRequest& request);
+std::vector<NotificationRequest> LocalNotifications_Requests();
+void LocalNotifications_ClearRequests();
+
 void LocalNotifications_Schedule(const LocalNotification& notification);
 std::vector<LocalNotification> LocalNotifications_Scheduled();
 // False when there is no such entry.

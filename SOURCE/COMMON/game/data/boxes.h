@@ -27,13 +27,39 @@ struct BoxTypeRow {
 };
 TV_TABLE_ROW(BoxTypeRow, 8);
 
+// A weekly leaderboard prize: the reward box from a percentile up.
+struct WeeklyPrizeRow {
+  float minPercentile;
+  int32_t rewardBox;  // a Box id
+};
+TV_TABLE_ROW(WeeklyPrizeRow, 2);
+
 struct BoxTables {
   GameTable<BoxRow> boxes;
   GameTable<BoxTypeRow> boxTypes;
+  GameTable<WeeklyPrizeRow> weeklyPrizes;
 };
 extern BoxTables tvBoxes;
 
+constexpr int32_t kLoadBoxTablesId = 590, kGetBoxTypeColourId = 591, kApplyBoxModelLightsId = 592;
+// The chest presentation: the chest model object, its three lights and the transforms of
+// the main and bottom ones.
+constexpr int32_t kChestModelObject = 37600, kChestAmbientLight = 37649, kChestMainLight = 37652,
+                  kChestMainPlace = 37650, kChestBottomLight = 37655, kChestBottomPlace = 37653;
+// The model of a chest whose type names none.
+constexpr const char* kWoodenChestModel = "MDL/ChestWood/ChestWood.bdl";
+
 void LoadBoxTables();
+// The packed colour (0xAARRGGBB) of a box type; white for a type without one.
+uint32_t GetBoxTypeColour(int32_t boxType);
+// Loads the box type's chest model (kept) onto the chest model object and lights the
+// presentation from its "ambient", "main" and "bottom" light nodes. The chest data's model
+// set-up of the chest screens.
+void ApplyBoxModelLights(int32_t boxType);
+// The type row of a box type id; null when BoxType has no such row.
+const BoxTypeRow* tvBox_Type(int32_t boxType);
+struct HandlerDecl;
+const HandlerDecl* Boxes_Decls(int32_t* count);
 // The row of a box id and the type row of a box id; null when the box or its type names
 // no row.
 const BoxRow* tvBox_Row(int32_t boxId);

@@ -80,12 +80,15 @@ void SetDivisionRibbon(int32_t object, int32_t division) {
 
 void tvDivision_Reset() { tvDivisions = DivisionTables{}; }
 
-float DivisionBonusFactor() {
+const DivisionRow* tvDivision_Current() {
   const int32_t league = tvUser.currentLeague;
-  if (!tvUser.leagues || league < 0 || league >= tvUser.leagueCount) return 0.0f;
+  if (!tvUser.leagues || league < 0 || league >= tvUser.leagueCount) return nullptr;
   const int32_t division = tvUser.leagues[league].divisionId;
-  const DivisionRow* row = division > 0 && division < tvDivisions.divisions.count ? tvDivisions.divisions.Get(division)
-                                                                                   : nullptr;
+  return division > 0 && division < tvDivisions.divisions.count ? tvDivisions.divisions.Get(division) : nullptr;
+}
+
+float DivisionBonusFactor() {
+  const DivisionRow* row = tvDivision_Current();
   const float f = row ? row->bonusCards - 1.0f : 0.0f;
   return std::isfinite(f) ? f : 0.0f;
 }

@@ -37,6 +37,9 @@ int32_t GetDivisionOrderIndex(int32_t division);
 // Puts the division's ribbon texture on an image, sized to the texture; an unknown
 // division draws division 1's. A path too short or a missing texture leaves it alone.
 void SetDivisionRibbon(int32_t object, int32_t division);
+// The row of the player's current division (that of the current league record); null
+// without a league record or a row.
+const DivisionRow* tvDivision_Current();
 // The extra cards a box gives in the player's current division (that of the current
 // league record): its BonusCards - 1 (1.0 is no bonus). No league record, a division
 // without a row or a value that is not finite gives 0.

@@ -280,29 +280,31 @@ void LensExtentsFromFov(Vec3* out, float fov, int32_t vertical) {
   }
 }
 
+void ReadModelNodeLight(ModelNodeLight* out, int32_t model, const char* name) {
+  *out = {0xFFFFFFFFu, 0.0f, {}};
+  const int32_t node = name && tvGui_Object(model) ? tvModel_FindNode(model, name) : -1;
+  if (node < 0) return;
+  out->intensity = KeyedFloat(node, 2) / 100.0f;
+  const uint32_t r = KeyedChannel(node, 3), g = KeyedChannel(node, 4), b = KeyedChannel(node, 5);
+  if (!(out->intensity == 0.0f && r == 0 && g == 0 && b == 0)) out->colour = tvCalc_PackColour(255, r, g, b);
+  Mat44 m;
+  tvModelNode_GetWorldMatrix(&m, model, node);
+  TransformFromMatrix(&out->at, m);
+}
+
 void PlaceLightFromModelNode(int32_t placement, int32_t light, int32_t model, const char* name, int32_t flag) {
   HandlerScope scope(kPlaceLightFromModelNodeId);
-  const int32_t node = name && tvGui_Object(model) ? tvModel_FindNode(model, name) : -1;
-  float intensity = 0;
-  uint32_t colour = 0xFFFFFFFFu;
-  ObjectTransform at{};
-  if (node >= 0) {
-    intensity = KeyedFloat(node, 2) / 100.0f;
-    const uint32_t r = KeyedChannel(node, 3), g = KeyedChannel(node, 4), b = KeyedChannel(node, 5);
-    if (!(intensity == 0.0f && r == 0 && g == 0 && b == 0)) colour = tvCalc_PackColour(255, r, g, b);
-    Mat44 m;
-    tvModelNode_GetWorldMatrix(&m, model, node);
-    TransformFromMatrix(&at, m);
-  }
+  ModelNodeLight n;
+  ReadModelNodeLight(&n, model, name);
   if (GuiObject* l = tvObj_RecordOfType(light, kObjLight, "PlaceLightFromModelNode")) {
-    tvObj_SetField<uint32_t>(tvGui_Bytes(l), kVpLightColour, colour);
+    tvObj_SetField<uint32_t>(tvGui_Bytes(l), kVpLightColour, n.colour);
     tvObj_SetField<uint8_t>(tvGui_Bytes(l), kVpLightKind, static_cast<uint8_t>(flag));
-    tvObj_SetField<float>(tvGui_Bytes(l), kVpLightIntensity, intensity);
+    tvObj_SetField<float>(tvGui_Bytes(l), kVpLightIntensity, n.intensity);
     tvObj_MarkChanged(light);
   }
   if (tvGui_Object(placement)) {
-    tvObj_SetPosition(placement, at.position[0], at.position[1], at.position[2]);
-    tvObj_SetRotation(placement, at.rotation[0] + 90.0f, at.rotation[1], at.rotation[2]);
+    tvObj_SetPosition(placement, n.at.position[0], n.at.position[1], n.at.position[2]);
+    tvObj_SetRotation(placement, n.at.rotation[0] + 90.0f, n.at.rotation[1], n.at.rotation[2]);
   }
 }
 

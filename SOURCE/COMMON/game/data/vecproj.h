@@ -64,6 +64,15 @@ void AverageGroundHeightAround(Vec3* out, float x, float y, float z, int32_t n, 
 // (horizontal half extent, vertical half extent, projection distance) of a field of view
 // taken across the width, or across the height with the vertical flag.
 void LensExtentsFromFov(Vec3* out, float fov, int32_t vertical);
+// A light node of a model: keyed value 2 the intensity in percent, 3-5 red, green and blue
+// in 0..1 (scaled by 255, clamped, rounded half up; a value that is not finite reads 0).
+// All of them 0, or no such node: white at intensity 0; no node: at the origin, unturned.
+struct ModelNodeLight {
+  uint32_t colour;  // 0xAARRGGBB
+  float intensity;
+  ObjectTransform at;  // from the node's world matrix
+};
+void ReadModelNodeLight(ModelNodeLight* out, int32_t model, const char* name);
 // Colour, flag and intensity of the light object from the model node's keyed values; the
 // placement object takes the node's position and angles (x + 90).
 void PlaceLightFromModelNode(int32_t placement, int32_t light, int32_t model, const char* name, int32_t flag);

@@ -226,6 +226,17 @@ constexpr int32_t kShowWord = resultwidget::kShowWord;
 constexpr float kSpinnerPeriod = 32.0f;
 constexpr int32_t kRematchSteps = 90;
 constexpr int32_t kLeaveMatchRoom = 855;  // LeaveMatchRoom's slot
+// ScheduleLocalNotification's slot (the backend's): kind and cancel flag in words 0 and 1.
+constexpr int32_t kScheduleNotification = 794, kChestsWaitingReminder = 1;
+
+// With every chest slot taken the player is reminded to come back and open them.
+void RemindOfFullChestSlots() {
+  for (const WonBoxSlot& slot : tvUser.wonBoxes)
+    if (slot.boxId < 1) return;
+  MatchSetWord(kScheduleNotification, 0, kChestsWaitingReminder);
+  MatchSetWord(kScheduleNotification, 1, 0);
+  tvHandler_CallById(kScheduleNotification);
+}
 
 // A button's pressed flag: its button state's, or a touch area's own.
 bool PressedNow(int32_t button) {
@@ -527,6 +538,7 @@ void MatchResultEnter(int32_t* w) {
   ResultClanPart(w, winner);
   ResultClans(w, winner);
   w[kRewardSlot] = -1;  // no reward box is handed out here yet
+  RemindOfFullChestSlots();
   ArmResultWidgets();
   for (int32_t panel : {kRematchPanel, kNoticePanel, kRematchNoticePanel}) MatchSetWord(panel, kShowWord, 0);
   ResultShows(w, winner);

@@ -8,6 +8,8 @@
 // post-login loading makes. Least forms until those subsystems come: each keeps what it
 // is handed and does the neutral thing.
 
+struct HandlerDecl;
+
 struct HomeCallRecords {
   int32_t recoveryCallId;         // Analytics/SwitchWorld of the account-recovery poller
   int32_t friendsCopied;          // CopyFacebookFriends' copied flag
@@ -16,8 +18,15 @@ struct HomeCallRecords {
 extern HomeCallRecords tvHomeCalls;
 void tvHomeCalls_Reset();
 
-// Cancel 1 cancels, 0 schedules the local notification of a kind.
+// Cancel 1 cancels, 0 schedules the local notification of a kind: 1 (won chests waiting),
+// 2 and 3 (free and pin chests), 11-29 (a chest of type kind - 10 unlocked), 31-35 (the
+// settings' reminders), 36-40 (the league's end), 48-52 (the server's events). Any other
+// kind does nothing. Slot 794: callers below the backend write the kind and the cancel flag
+// into words 0 and 1 of its block and run the slot.
+constexpr int32_t kScheduleLocalNotificationId = 794;
+enum ScheduleLocalNotificationWord : int32_t { kNotifyKindWord = 0, kNotifyCancelWord = 1, kNotifyWords = 2 };
 void ScheduleLocalNotification(int32_t kind, int32_t cancel);
+const HandlerDecl* LocalNotification_Decls(int32_t* count);
 // 1 when the promoted product's offer was activated now, 0 when it was before, -1 when
 // nothing was opened.
 int32_t HandlePromotedPurchase();

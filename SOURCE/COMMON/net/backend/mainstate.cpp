@@ -881,7 +881,7 @@ const HandlerDecl* tvBackend_StateDecls(int32_t* count) {
                                                  Startup_TextDecls, Wallet_Decls,
                                                  Tournament_Decls, Leaderboard_Decls, Purchase_Decls, Shot_Decls,
                                                  Clan_Decls, ClanSnapshot_Decls,
-                                                 GoldenShotHole_Decls}) {
+                                                 GoldenShotHole_Decls, LocalNotification_Decls}) {
       int32_t n = 0;
       const HandlerDecl* d = list(&n);
       if (d) all.insert(all.end(), d, d + n);

@@ -5,6 +5,7 @@
 #include "Relay/matchnet.h"
 #include "game/data/catalogue.h"
 #include "game/data/badges.h"
+#include "game/data/boxes.h"
 #include "game/data/clantables.h"
 #include "game/data/cardframe.h"
 #include "game/data/colouranim.h"
@@ -15,6 +16,7 @@
 #include "game/data/rootstate.h"
 #include "game/data/scriptfns.h"
 #include "game/data/textlanguage.h"
+#include "game/data/tournamentreminders.h"
 #include "game/data/trackedsound.h"
 #include "game/data/vecproj.h"
 #include "game/data/wind.h"
@@ -137,7 +139,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
                                                   HoleSetup_Decls, HoleRecords_Decls, SceneActors_Decls,
                                                   VecProj_Decls, Cameras_Decls, Snapshot_Decls, TrackedSound_Decls,
                                                   MeshBuild_Decls, ColourAnim_Decls, CardFrame_Decls, AimVisuals_Decls, FlightTrail_Decls,
-                                                  TestTools_Decls, BallEffects_Decls, ClanTables_Decls, Badges_Decls,
+                                                  TestTools_Decls, BallEffects_Decls, ClanTables_Decls, Badges_Decls, Boxes_Decls, TournamentReminders_Decls,
                                                   ProfilePicture_Decls, Wind_Decls, ShotSync_Decls}) {
     d = shared(&n);
     CatalogueAppend(d, n);

@@ -13,6 +13,7 @@ constexpr const char* kDefaultTimeZone = "default";
 
 void Plat_ScheduleLocalNotification(const char* text, float seconds, int cancel) {
   if (!text) return;
+  host::LocalNotifications_Request({text, seconds, cancel != 0});
   if (!cancel) {
     host::LocalNotification notification;
     notification.fireDate = static_cast<double>(host::WallClock_Seconds()) + seconds;
