@@ -183,6 +183,13 @@ bool Rig::WriteBundle(const std::string& language) {
                              modelwriter::kFlatTextureSide));
   // The badge viewers' models and the badges' textures.
   for (const auto& [name, bytes] : modelwriter::BadgeModels()) c.AddFile("files/" + name, bytes);
+  // The badge reveal's star and the chests with their flat textures.
+  for (const auto& [name, bytes] : modelwriter::BadgeStarModel()) c.AddFile("files/" + name, bytes);
+  for (const auto& [name, bytes] : modelwriter::ChestModels()) c.AddFile("files/" + name, bytes);
+  for (const modelwriter::ChestSpec& chest : modelwriter::kChests)
+    c.AddFile(std::string("files/") + chest.texture.name,
+              imgfix::Packed32(modelwriter::FlatTextureRgba(chest.texture), modelwriter::kFlatTextureSide,
+                               modelwriter::kFlatTextureSide));
   for (size_t i = 0; i < std::size(guiwriter::badgelooks::kTextures); ++i)
     c.AddFile(std::string("files/") + guiwriter::badgelooks::kTextures[i],
               imgfix::Packed32(guiwriter::badgelooks::TextureRgba(i), guiwriter::badgelooks::kSide,

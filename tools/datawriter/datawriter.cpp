@@ -170,6 +170,13 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {1111, "Swift"},
       {1112, "Glide"},
       {1113, "Tempest"},
+      // The chests' names and reminders.
+      {chestfix::kNameOf[1], "Wooden Chest"},
+      {chestfix::kNameOf[2], "Gold Chest"},
+      {138, "Your pinned chest is ready!"},
+      {139, "Your free chest is ready!"},
+      {140, "Your %s is unlocked!"},
+      {141, "Your chests are waiting: come back and open them!"},
       {1114, "Ember"},
       {1115, "Frost"},
       {1116, "Marsh"},
@@ -515,6 +522,8 @@ std::vector<Table> SampleMainTables() {
   tables.push_back(SampleDivisionPrizes());
   tables.push_back(SampleBadgeSets());
   tables.push_back(SampleBadges());
+  tables.push_back(SampleBoxTypes());
+  tables.push_back(SampleWeeklyPrizes());
   tables.push_back({"LayoutMods", {MakeRow(1, {{"ObjectTypeID", Int(1)}, {"scale", Float(1.5)},
                                                {"Filepath", Text("TEX/layout/banner.tga")}})}});
   // The definition files that particlewriter_sample writes to "files/prt/".
@@ -575,6 +584,22 @@ Table SampleBadges() {
     t.rows.push_back(MakeRow(b.id, {{"LogoPath", Text(kTextureDir + std::string("logo") + std::to_string(b.id) + ".png")},
                                     {"LogoMaterialObj", Text(kClanLogoMaterialNode)},
                                     {"TextId", Int(b.textId)}, {"BadgeSet", Int(b.set)}}));
+  return t;
+}
+
+Table SampleBoxTypes() {
+  using namespace chestfix;
+  Table t{"BoxType", {}};
+  for (int64_t id : {kWoodType, kGoldType})
+    t.rows.push_back(MakeRow(id, {{"UnlockTimeSeconds", Int(kUnlockSecondsOf[id])}, {"ModelId", Text(kModelOf[id])},
+                                  {"IconId", Text(kIconOf[id])}, {"TextId", Int(kNameOf[id])}}));
+  return t;
+}
+
+Table SampleWeeklyPrizes() {
+  Table t{"WeeklyPrizes", {}};
+  for (const chestfix::WeeklyPrizeFix& p : chestfix::kWeeklyPrizes)
+    t.rows.push_back(MakeRow(p.id, {{"MinPercentile", Float(p.minPercentile)}, {"RewardBox", Int(p.rewardBox)}}));
   return t;
 }
 

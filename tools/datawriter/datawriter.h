@@ -111,6 +111,26 @@ constexpr BadgeFix kBadges[] = {{1, 1, 2441}, {2, 2, 2442}, {3, 1, 2443}, {4, 2,
 }  // namespace badgefix
 Table SampleBadgeSets();
 Table SampleBadges();
+
+// The sample's chests: BoxType row 1 the wooden chest, row 2 the gold one (the sample's Box
+// rows are of these types), each with modelwriter's chest model, an icon, a name text and
+// its unlock time; WeeklyPrizes rows from the top percentile down. The sample texts carry
+// the names and the chest reminders (138-141, 140 a format of the name).
+namespace chestfix {
+constexpr int64_t kWoodType = 1, kGoldType = 2;
+constexpr const char* kModelOf[3] = {"", "MDL/ChestWood/ChestWood.bdl", "MDL/ChestGold/ChestGold.bdl"};
+constexpr const char* kIconOf[3] = {"", "tex/cache/icons/boxes/chestWood.tga", "tex/cache/icons/boxes/chestGold.tga"};
+constexpr int64_t kNameOf[3] = {0, 9701, 9702};
+constexpr int64_t kUnlockSecondsOf[3] = {0, 1800, 10800};
+struct WeeklyPrizeFix {
+  int64_t id;
+  double minPercentile;
+  int64_t rewardBox;
+};
+constexpr WeeklyPrizeFix kWeeklyPrizes[] = {{1, 0.9, 3}, {2, 0.5, 2}, {3, 0.0, 1}};
+}  // namespace chestfix
+Table SampleBoxTypes();
+Table SampleWeeklyPrizes();
 std::string SampleGlobals();
 // The sample globals with the realtime connection's resend counts and room time to live
 // (79-81), as the realtime run's backend serves them.

@@ -562,10 +562,14 @@ constexpr uint32_t kColours[] = {0xC03030FFu, 0x3050C0FFu, 0xF0D060FFu, 0xD0D0D0
                                  0xD0D0D0FFu, 0xFFFFFFFFu, 0x40A040FFu, 0xE08020FFu, 0x8040C0FFu, 0x20A0C0FFu};
 constexpr int32_t kSide = 32;
 constexpr const char* kModels[] = {"MDL/BadgeRibbon/BadgeRibbon.bdl", "MDL/BadgeIcon/BadgeIcon.bdl",
-                                   "MDL/clanRibbon/clanRibbon.bdl", "MDL/clanIcon/clanIcon.bdl"};
+                                   "MDL/clanRibbon/clanRibbon.bdl", "MDL/clanIcon/clanIcon.bdl",
+                                   "MDL/BadgeStar/BadgeStar.bdl"};
 // Texture i's pixels: a flat square of kSide, RGBA bytes (the caller packs them).
 std::vector<uint8_t> TextureRgba(size_t i);
 }  // namespace badgelooks
+// The chest models (modelwriter's kChests: the wooden stand-in and the sample's BoxType row
+// 2), at the end of the model list.
+constexpr const char* kChestModels[] = {"MDL/ChestWood/ChestWood.bdl", "MDL/ChestGold/ChestGold.bdl"};
 // Looks the sample's layers share: a rectangle (an image's four corner colours when it is
 // one) and a text in a box, both centred on (x, y).
 void SampleRect(Definition& d, int32_t id, float x, float y, float w, float h, uint32_t colour);

@@ -479,6 +479,91 @@ std::vector<std::pair<std::string, Bytes>> BadgeModels() {
   return out;
 }
 
+std::vector<std::pair<std::string, Bytes>> BadgeStarModel() {
+  return BadgeModelFolder("MDL/BadgeStar/BadgeStar.bdl", {"star"}, kBadgeModelTexture.name);
+}
+
+namespace {
+// Keyed light values as the model stores them: float bits in the value word.
+std::vector<std::pair<int32_t, int32_t>> LightPairs(const ChestLight& l) {
+  auto bits = [](float v) {
+    int32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  return {{2, bits(l.intensity)}, {3, bits(l.red)}, {4, bits(l.green)}, {5, bits(l.blue)}};
+}
+}  // namespace
+
+std::vector<std::pair<std::string, Bytes>> ChestModelFolder(const ChestSpec& chest) {
+  const std::string path = chest.path;
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  const std::string stem = path.substr(folder.size(), path.size() - folder.size() - 4);
+  // A quarter turn about x: the bottom light shines up at the chest.
+  constexpr Matrix kBottom = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, kChestBottomZ, 1};
+  Model model;
+  model.nodes = {{"root", "", -1, kIdentity, {}, {}},
+                 {"body", stem + "_body.msh", -1, kIdentity, {}, {}},
+                 {"lid", stem + "_lid.msh", -1, At(0, 0, 1), {}, {}},
+                 {"ambient", "", -1, kIdentity, LightPairs(chest.ambient), {}},
+                 {"bottom", "", -1, kBottom, LightPairs(chest.bottom), {}}};
+  std::vector<std::pair<std::string, Bytes>> files = {{path, model.Build()}};
+  for (const char* part : {"body", "lid"}) {
+    Group g = CoinGroup(part, CoinDisc(8, false));
+    g.textures[0] = chest.texture.name;
+    Mesh m;
+    m.groups = {g};
+    files.emplace_back(folder + stem + "_" + part + ".bsh", m.Build());
+  }
+  // Each animation moves one node: the lid turns about x, the body drops or bounces.
+  struct Motion {
+    const char* name;
+    const char* node;
+    uint32_t frames;
+    float fromAngle, toAngle;  // lid, radians
+    float fromZ, toZ;          // body
+  };
+  constexpr Motion kMotions[] = {
+      {"idleClose", "lid", 20, 0.0f, 0.05f, 0, 0}, {"chestEnter", "body", 12, 0, 0, 6.0f, 0.0f},
+      {"land", "body", 6, 0, 0, -0.3f, 0.0f},      {"open", "lid", 10, 0.0f, 1.9f, 0, 0},
+      {"tap", "body", 4, 0, 0, 0.0f, 0.2f},        {"idleOpen", "lid", 20, 1.9f, 1.8f, 0, 0},
+  };
+  for (const Motion& mo : kMotions) {
+    Anim a;
+    a.name = mo.name;
+    a.frames = mo.frames;
+    a.rate = 20.0f;
+    Channel c;
+    c.node = mo.node;
+    Track& t = c.track;
+    t.frames = static_cast<uint16_t>(mo.frames);
+    const bool lid = std::strcmp(mo.node, "lid") == 0;
+    t.posMode = fmt::kKeyPerFrame;
+    t.base = {0, 0, lid ? 1.0f : mo.fromZ};
+    t.range = {0, 0, lid ? 0.0f : (mo.toZ - mo.fromZ) / 65535};
+    t.rotMode = fmt::kKeyPerFrame;
+    t.rotKind = fmt::kRotQuat;
+    t.scaleMode = fmt::kKeyConstant;
+    t.scales = {{1, 1, 1}};
+    for (uint32_t f = 0; f < mo.frames; ++f) {
+      const float p = static_cast<float>(f) / static_cast<float>(mo.frames - 1);
+      t.positions.push_back({0, 0, static_cast<uint16_t>(lid ? 0 : f * 65535 / (mo.frames - 1))});
+      const float half = (mo.fromAngle + (mo.toAngle - mo.fromAngle) * p) * 0.5f;
+      t.rotations.push_back({std::sin(half), 0, 0, std::cos(half)});
+    }
+    a.channels = {c};
+    files.emplace_back(folder + stem + "_" + mo.name + ".bnm", a.Build());
+  }
+  return files;
+}
+
+std::vector<std::pair<std::string, Bytes>> ChestModels() {
+  std::vector<std::pair<std::string, Bytes>> out;
+  for (const ChestSpec& chest : kChests)
+    for (auto& file : ChestModelFolder(chest)) out.push_back(std::move(file));
+  return out;
+}
+
 std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, int32_t segments,
                                                        const std::string& texture) {
   Model model;

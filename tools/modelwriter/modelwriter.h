@@ -192,6 +192,35 @@ std::vector<std::pair<std::string, Bytes>> BadgeModelFolder(const std::string& p
                                                             const std::string& texture);
 std::vector<std::pair<std::string, Bytes>> BadgeModels();
 
+// The badge star, "MDL/BadgeStar/BadgeStar.bdl", which the chest's badge reveal loads with
+// the other two: "dummys", "dummyIcon" and a "star" disc, the same animations.
+std::vector<std::pair<std::string, Bytes>> BadgeStarModel();
+
+// A chest model: a "body" and a "lid" disc, the light nodes "ambient" and "bottom" (no
+// "main") whose keyed values are 2 the intensity in percent and 3-5 red, green and blue in
+// 0..1, and the animations the chest screens play by name ("idleClose", "chestEnter",
+// "land", "open", "tap", "idleOpen"). The bottom light stands below the chest, turned a
+// quarter about x.
+struct ChestLight {
+  float intensity, red, green, blue;
+};
+struct ChestSpec {
+  const char* path;  // below "files/"
+  PieceTexture texture;  // flat
+  ChestLight ambient, bottom;
+};
+// The wooden chest (the stand-in of a type without a model) and the gold chest of the
+// sample's BoxType row 2.
+constexpr ChestSpec kWoodenChest{"MDL/ChestWood/ChestWood.bdl", {"tex/chestwood.png", 0x8A5A2EFFu},
+                                 {50, 1.0f, 0.5f, 0.0f}, {80, 0.25f, 0.5f, 1.0f}};
+constexpr ChestSpec kGoldChest{"MDL/ChestGold/ChestGold.bdl", {"tex/chestgold.png", 0xE0B030FFu},
+                               {70, 1.0f, 0.85f, 0.3f}, {120, 1.0f, 0.6f, 0.2f}};
+constexpr ChestSpec kChests[] = {kWoodenChest, kGoldChest};
+constexpr float kChestBottomZ = -3.0f;
+std::vector<std::pair<std::string, Bytes>> ChestModelFolder(const ChestSpec& chest);
+// Both chests' model files (their textures: FlatTextureRgba of each kChests texture).
+std::vector<std::pair<std::string, Bytes>> ChestModels();
+
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds();

@@ -1,5 +1,5 @@
 // modelwriter_sample DIR: writes the sample bundle's models below DIR (DIR/mdl/coin/...,
-// mdl/gem/..., mdl/clanPoint/..., mdl/clanbackground/..., mdl/QRScanPrize/..., the badge models) and the textures their groups name (DIR/tex/...).
+// mdl/gem/..., mdl/clanPoint/..., mdl/clanbackground/..., mdl/QRScanPrize/..., the badge models, the chests) and the textures their groups name (DIR/tex/...).
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
 #include "tcfwriter/tcfwriter.h"
@@ -31,6 +31,12 @@ int main(int argc, char** argv) {
   for (auto& file : modelwriter::BadgeModels()) files.push_back(std::move(file));
   files.emplace_back(modelwriter::kBadgeModelTexture.name, imgfix::Packed32(modelwriter::FlatTextureRgba(modelwriter::kBadgeModelTexture),
                                                            modelwriter::kFlatTextureSide, modelwriter::kFlatTextureSide));
+  // The badge reveal's star and the chests, each chest in its flat colour.
+  for (auto& file : modelwriter::BadgeStarModel()) files.push_back(std::move(file));
+  for (auto& file : modelwriter::ChestModels()) files.push_back(std::move(file));
+  for (const modelwriter::ChestSpec& chest : modelwriter::kChests)
+    files.emplace_back(chest.texture.name, imgfix::Packed32(modelwriter::FlatTextureRgba(chest.texture),
+                                                            modelwriter::kFlatTextureSide, modelwriter::kFlatTextureSide));
   for (const auto& [name, bytes] : files) {
     std::filesystem::path path = std::filesystem::path(argv[1]) / name;
     std::error_code ec;
