@@ -120,7 +120,7 @@ namespace chestfix {
 constexpr int64_t kWoodType = 1, kGoldType = 2;
 constexpr const char* kModelOf[3] = {"", "MDL/ChestWood/ChestWood.bdl", "MDL/ChestGold/ChestGold.bdl"};
 constexpr const char* kIconOf[3] = {"", "tex/cache/icons/boxes/chestWood.tga", "tex/cache/icons/boxes/chestGold.tga"};
-constexpr int64_t kNameOf[3] = {0, 9701, 9702};
+constexpr int64_t kNameOf[3] = {0, 2940, 2942};
 constexpr int64_t kUnlockSecondsOf[3] = {0, 1800, 10800};
 struct WeeklyPrizeFix {
   int64_t id;
