@@ -223,6 +223,7 @@ TEST_F(Tournament, TheChannelsRemindersAreScheduledAndCancelled) {
       {41, 0, 0}, {42, 0, 0}, {43, 0, 0}, {44, 1063, end - 3600}, {45, 1064, end},
       {46, 1065, end + 1800},  // plus up to 299 s at random
   };
+  host::LocalNotifications_CancelAll();  // the login's own reminders
   for (const Case& c : cases) ScheduleTournamentNotification(c.kind, 0, 0);
   ScheduleTournamentNotification(43, 0, 5);  // no such channel
   std::vector<host::LocalNotification> scheduled = host::LocalNotifications_Scheduled();

@@ -89,6 +89,8 @@ int64_t LeagueIntervalEnds() {
   return board ? board->leagueIntervalEnds : 0;
 }
 
+void Run(int32_t kind, int32_t cancel);
+
 // The text and the delay of a kind; false when the kind builds no text.
 bool Build(int32_t kind, int32_t cancel, char (&text)[512], int64_t* delay) {
   const int64_t now = GetServerTime();
@@ -104,7 +106,7 @@ bool Build(int32_t kind, int32_t cancel, char (&text)[512], int64_t* delay) {
   } else if (kind >= kFirstChestType && kind <= kLastChestType) {
     const BoxTypeRow* type = tvBox_Type(kind - 10);
     if (!type) return false;
-    ScheduleLocalNotification(kChestsWaiting, 1);
+    Run(kChestsWaiting, 1);
     FormatNotificationText(text, tvGameText(kChestUnlockedText), tvGameText(type->textId));
     *delay = type->unlockTimeSeconds;
   } else if (kind >= kFirstSetting && kind <= kLastSetting) {
@@ -139,15 +141,18 @@ bool Build(int32_t kind, int32_t cancel, char (&text)[512], int64_t* delay) {
   }
   return true;
 }
+void Run(int32_t kind, int32_t cancel) {
+  char text[512];
+  text[0] = 0;
+  int64_t delay = 0;
+  if (Build(kind, cancel, text, &delay)) HandLocalNotification(text, delay, cancel);
+}
 }  // namespace localnotify
 
 void ScheduleLocalNotification(int32_t kind, int32_t cancel) {
   HandlerScope scope(kScheduleLocalNotificationId);
-  ++tvHomeCalls.notificationCalls;
-  static char text[512];
-  text[0] = 0;
-  int64_t delay = 0;
-  if (localnotify::Build(kind, cancel, text, &delay)) HandLocalNotification(text, delay, cancel);
+  ++tvHomeCalls.notificationCalls;  // the callers' calls, not the chest kinds' own cancel
+  localnotify::Run(kind, cancel);
 }
 
 const HandlerDecl* LocalNotification_Decls(int32_t* count) {

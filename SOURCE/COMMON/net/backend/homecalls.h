@@ -13,7 +13,7 @@ struct HandlerDecl;
 struct HomeCallRecords {
   int32_t recoveryCallId;         // Analytics/SwitchWorld of the account-recovery poller
   int32_t friendsCopied;          // CopyFacebookFriends' copied flag
-  int32_t notificationCalls;      // ScheduleLocalNotification calls since the reset
+  int32_t notificationCalls;      // callers' ScheduleLocalNotification calls since the reset
 };
 extern HomeCallRecords tvHomeCalls;
 void tvHomeCalls_Reset();
