@@ -1,7 +1,8 @@
 // Fuzzes the badge tables and rows: the input is split at its first NUL into a main file
 // text ("Badges", "BadgeSet", "ClanMedals", "ClanDivisions" through the table loader) and
-// badge entries (24-byte records), which become the user's, the viewed profile's and the
-// clan's lists; the three badge rows are built over a GUI holding the icon template.
+// badge entries (24-byte records), which become the user's, the viewed profile's, a handed
+// list's and the clan's lists; the four badge rows are built over a GUI holding the icon
+// template.
 #include "engine/doc.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
@@ -104,6 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p[15] = static_cast<int32_t>(count) * (count % 2 ? 3 : 1);
   }
   CheckRow(BuildViewedProfileBadgeRow(kParent), false);
+  // The handed list (the turn set-up's): the same block, its count as the caller left it.
+  if (int32_t* w = tvHandler_StateAtLeast(kBuildBadgeRowFromListId, 3)) {
+    w[kBadgeListHandleWord] = static_cast<int32_t>(g_viewed);
+    w[kBadgeListCountWord] = static_cast<int32_t>(count) * (count % 3 ? 1 : 5) - (count % 4 == 1 ? 2 : 0);
+  }
+  CheckRow(BuildBadgeRowFromList(kParent), false);
 
   const size_t medals = std::min<size_t>(parts[1].size() / sizeof(ClanBadgeRow), 64);
   g_medals = tvMem_ReallocTrackedHandle(g_medals, static_cast<uint32_t>(std::max<size_t>(medals, 1) * sizeof(ClanBadgeRow)));

@@ -1,6 +1,7 @@
 // The hole's end and the match result (2212, 2215): the winner, the rematch's room name and
 // offer and the score's decimals as plain rules first, then the states on the match rig.
 #include "eventdoor.h"
+#include "HOST/localnotifications.h"
 #include "game/match/turnend.h"
 
 #include "engine/str.h"
@@ -372,6 +373,35 @@ TEST_F(ResultPanelTest, TheFirstCompletedRealtimeGameSendsTheTutorialEvent) {
   tvMatch.realtimeMatch = 0;
   tvUser.stats.totalGames = games;
   tvMatch_SetBackendDoor(MatchBackendDoor{});
+}
+
+// With all four chest slots taken the result reminds of the chests waiting (the backend's
+// local notification 1, reached by id): in 300 s.
+TEST_F(ResultPanelTest, FullChestSlotsRemindOfTheChestsWaiting) {
+  texts_[141] = "Your chests are waiting";
+  const WonBoxSlot kept[4] = {tvUser.wonBoxes[0], tvUser.wonBoxes[1], tvUser.wonBoxes[2], tvUser.wonBoxes[3]};
+  struct Case {
+    const char* name;
+    int32_t taken;
+    bool reminded;
+  } cases[] = {{"four chests", 4, true}, {"three chests", 3, false}, {"none", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t k = 0; k < 4; ++k) tvUser.wonBoxes[k] = {k < c.taken ? k + 1 : 0, 0, k + 1};
+    host::LocalNotifications_CancelAll();
+    host::LocalNotifications_ClearRequests();
+    Result(0);
+    const std::vector<host::NotificationRequest> requests = host::LocalNotifications_Requests();
+    ASSERT_EQ(requests.size(), c.reminded ? 1u : 0u);
+    if (c.reminded) {
+      EXPECT_EQ(requests[0].text, "Your chests are waiting");
+      EXPECT_EQ(requests[0].delay, 300.0f);
+      EXPECT_FALSE(requests[0].cancel);
+    }
+  }
+  for (int32_t k = 0; k < 4; ++k) tvUser.wonBoxes[k] = kept[k];
+  host::LocalNotifications_CancelAll();
+  host::LocalNotifications_ClearRequests();
 }
 
 TEST_F(ResultPanelTest, TheScoresAndTheWinnerAsThePlayerSeesThem) {

@@ -256,6 +256,12 @@ TEST_F(TournamentNotifications, KindsByEntryStateAndDivision) {
       {"45 at entry state 2 names the type", 45, 0, 2, 2, nullptr, {{"Weekly ends soon", 258200, 258200, false}}},
       {"46 cancelled at entry state 1 takes the first stage's text too", 46, 1, 1, 2, nullptr,
        {{"t1065", 10, 10, true}, {"t1071", 10, 10, true}}},
+      {"46 cancelled at entry state 1 when the first stage's text is empty", 46, 1, 1, 2,
+       [this] {
+         texts_[1065].clear();
+         UseTexts();
+       },
+       {{"t1071", 10, 10, true}}},
       {"47 from division order 2, up to 299 s late", 47, 0, 0, 2, nullptr, {{"Weekly starts now", 600, 899, false}}},
       {"47 below division order 2", 47, 0, 0, 1, nullptr, {}},
       {"47 cancelled", 47, 1, 0, 2, nullptr, {{"Weekly starts now", 10, 10, true}}},
@@ -273,6 +279,8 @@ TEST_F(TournamentNotifications, KindsByEntryStateAndDivision) {
     league_.divisionId = c.division;
     tvTours.types.rows[1].tournamentTextId = kWeeklyName;
     tvTour_ScheduleRecord(0)->start = static_cast<int32_t>(kNow + 600);
+    texts_[1065] = "t1065";
+    UseTexts();
     if (c.setUp) c.setUp();
     host::LocalNotifications_ClearRequests();
     ScheduleTournamentNotification(c.kind, c.cancel, 0);

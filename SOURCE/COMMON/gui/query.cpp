@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,28 +24,32 @@ constexpr int32_t kListCapacity = 8;
 
 GuiObject* CheckedAllowRoot(int32_t id) { return tvObj_CheckAllowRoot(id) ? tvGui_Object(id) : nullptr; }
 
-// Pairs the source subtree with the copy's, object by object in tree order; the copy's
-// object at sourceObject's place, -1 when none or when the copy runs out of objects.
-int32_t FindPairInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot) {
+// Pairs the source subtree with the copy's, object by object in tree order: out[i] is the
+// copy's object at sources[i]'s place, -1 when none; every one -1 when the copy runs out of
+// objects. One walk serves all the sources.
+void FindPairsInCopy(int32_t sourceRoot, const int32_t* sources, size_t n, int32_t copyRoot, int32_t* out) {
   struct CopyPair {
     int32_t source;
     int32_t copy;
   };
+  for (size_t i = 0; i < n; ++i) out[i] = -1;
   std::vector<CopyPair> pending{{sourceRoot, copyRoot}};
-  int32_t result = -1;
   int32_t steps = tvGui_IdLimit();
   while (!pending.empty() && steps-- > 0) {
     CopyPair pair = pending.back();
     pending.pop_back();
-    if (pair.copy == -1) return -1;
-    if (pair.source == sourceObject) result = pair.copy;
+    if (pair.copy == -1) {
+      for (size_t i = 0; i < n; ++i) out[i] = -1;
+      return;
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (pair.source == sources[i]) out[i] = pair.copy;
     const GuiObject* so = tvGui_Object(pair.source);
     const GuiObject* co = tvGui_Object(pair.copy);
     if (!so || !co) continue;
     if (pair.source != sourceRoot && so->nextSibling != -1) pending.push_back({so->nextSibling, co->nextSibling});
     if (so->firstChild != -1) pending.push_back({so->firstChild, co->firstChild});
   }
-  return result;
 }
 
 void EnableTouch(int32_t id, void* user) {
@@ -140,7 +145,18 @@ const char* tvObj_NameOf(int32_t) { return "Unknown"; }
 
 int32_t tvObj_FindInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot) {
   if (!tvObj_Checked(sourceRoot) || !tvObj_Checked(copyRoot)) return -1;
-  return FindPairInCopy(sourceRoot, sourceObject, copyRoot);
+  int32_t found = -1;
+  FindPairsInCopy(sourceRoot, &sourceObject, 1, copyRoot, &found);
+  return found;
+}
+
+void tvObj_FindManyInCopy(int32_t sourceRoot, std::span<const int32_t> sources, int32_t copyRoot, std::span<int32_t> out) {
+  const size_t n = std::min(sources.size(), out.size());
+  if (!tvObj_Checked(sourceRoot) || !tvObj_Checked(copyRoot)) {
+    for (size_t i = 0; i < n; ++i) out[i] = -1;
+    return;
+  }
+  FindPairsInCopy(sourceRoot, sources.data(), n, copyRoot, out.data());
 }
 
 void tvObj_TreeSetTouchEnabled(int32_t root, float on) {

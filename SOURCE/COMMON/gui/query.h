@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 // Tree queries, id slots and id lists (the touch hit tests: render/pick.h).
 
@@ -28,6 +29,8 @@ int32_t tvObj_GetScriptClass(int32_t id);
 const char* tvObj_NameOf(int32_t id);
 // The object of the copy at the source object's tree position, -1 when none.
 int32_t tvObj_FindInCopy(int32_t sourceRoot, int32_t sourceObject, int32_t copyRoot);
+// The same for many source objects in one walk of the trees (out[i] for sources[i]).
+void tvObj_FindManyInCopy(int32_t sourceRoot, std::span<const int32_t> sources, int32_t copyRoot, std::span<int32_t> out);
 
 // Touch-off word (+64) of every touch area of the subtree: 1 when on is 0, else 0.
 void tvObj_TreeSetTouchEnabled(int32_t root, float on);

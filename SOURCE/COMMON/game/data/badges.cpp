@@ -90,10 +90,13 @@ std::span<const UserBadge> BadgeListOf(uint32_t handle, int32_t count) {
 // the template has no block), kept in the copy's words 1-8.
 void BadgeFindParts(int32_t copy, int32_t (&parts)[kBadgeParts]) {
   const int32_t* t = tvHandler_StateAtLeast(kBadgeIconTemplate, kBadgeParts + 1);
+  int32_t sources[kBadgeParts];
   for (int32_t k = 0; k < kBadgeParts; ++k) {
     const int32_t source = t ? t[k + 1] : kBadgeIconPartIds[k];
-    parts[k] = source > 0 && tvGui_Object(source) ? tvObj_FindInCopy(kBadgeIconTemplate, source, copy) : -1;
+    // A part that is no object pairs with nothing.
+    sources[k] = source > 0 && tvGui_Object(source) ? source : INT32_MIN;
   }
+  tvObj_FindManyInCopy(kBadgeIconTemplate, sources, copy, parts);
   if (copy == kBadgeIconTemplate) return;
   if (int32_t* w = tvHandler_StateAtLeast(copy, kBadgeParts + 1))
     for (int32_t k = 0; k < kBadgeParts; ++k) w[k + 1] = parts[k];

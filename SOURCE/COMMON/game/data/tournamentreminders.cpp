@@ -118,7 +118,7 @@ void ScheduleTournamentNotification(int32_t kind, int32_t cancel, int32_t channe
     // The first-stage reminder goes with the second stage's, which takes its place.
     ChannelEntry e{};
     if (cancel && kind == kLastTournamentReminder && FindEntry(channel, &e) && e.stage == 1)
-      Plat_ScheduleLocalNotification(tvGameText(kFirstStageLast), 10, 1);
+      HandLocalNotification(tvGameText(kFirstStageLast), 10, 1);  // not an empty text: it would match blank ones
     built = EntryReminder(kind, cancel, channel, text, &target);
   } else if (kind == kTournamentStartReminder) {
     built = StartReminder(cancel, channel, text, &target);

@@ -1,4 +1,5 @@
-// Least forms of the home screens' calls made after the login (homecalls.h).
+// The home screens' calls made after the login (homecalls.h): the local notifications, and
+// least forms of the others.
 #include "net/backend/homecalls.h"
 
 #include "engine/handler.h"
@@ -141,6 +142,7 @@ bool Build(int32_t kind, int32_t cancel, char (&text)[512], int64_t* delay) {
   }
   return true;
 }
+
 void Run(int32_t kind, int32_t cancel) {
   char text[512];
   text[0] = 0;

@@ -5,8 +5,8 @@
 
 // Calls of the home screens' subsystems (leaderboards, rewards, coin requests, clans,
 // local notifications, promoted purchases, account recovery) that the
-// post-login loading makes. Least forms until those subsystems come: each keeps what it
-// is handed and does the neutral thing.
+// post-login loading makes. Besides the local notifications, least forms until those
+// subsystems come: each keeps what it is handed and does the neutral thing.
 
 struct HandlerDecl;
 
