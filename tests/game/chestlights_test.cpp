@@ -13,6 +13,7 @@
 #include "gui/objxform.h"
 #include "guiwriter/guiwriter.h"
 #include "modelwriter/modelwriter.h"
+#include "render/anim.h"
 #include "render/mdlfile.h"
 #include "render/mdlnode.h"
 #include "render/mdlobj.h"
@@ -147,6 +148,17 @@ TEST_F(ChestLights, LightsFollowTheChestModelsNodes) {
     EXPECT_NEAR(p.z, mw::kChestBottomZ, 1e-5f);
     // Turned a quarter about x to shine up at the chest.
     EXPECT_NEAR(std::fabs(tvObj_Field<float>(tvGui_Object(kChestBottomPlace), 56)), 90.0f, 1e-3f);
+  }
+}
+
+// The chest screens play these by name on the chest model.
+TEST_F(ChestLights, TheChestModelsCarryTheScreensAnimations) {
+  for (int32_t type : {cf::kWoodType, cf::kGoldType}) {
+    ApplyBoxModelLights(type);
+    for (const char* name : {"idleClose", "chestEnter", "land", "open", "tap", "idleOpen"}) {
+      EXPECT_GE(tvAnim_Play(kChestModelObject, name, 0, 0, 0), 0) << type << " " << name;
+      tvAnim_StopAll(kChestModelObject);
+    }
   }
 }
 
