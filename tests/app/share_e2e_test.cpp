@@ -50,15 +50,6 @@ class ShareE2e : public ::testing::Test {
     for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i) out += lines[i] + "\n";
     return out;
   }
-  std::string MissingInOrder(const std::vector<std::string>& expected) const {
-    int at = 0;
-    for (const std::string& e : expected) {
-      const int found = rig.Find(e, at);
-      if (found < 0) return e;
-      at = found + 1;
-    }
-    return "";
-  }
   // The data of the analytics events of a code, as the peer received them.
   std::vector<std::string> EventData(int code) const {
     std::vector<std::string> out;
@@ -153,8 +144,9 @@ TEST_F(ShareE2e, AFeaturedShotIsOfferedAndShared) {
       << EventText();
   EXPECT_NE(EventData(share::kEventShared)[0].find("\"gotBallInHole\":true"), std::string::npos);
   EXPECT_EQ(rig.peer.CallsOf("User/UnlockAchievement")[0].data, "{\"Id\":33}");
-  // Closing is the unit test's (tests/game/match_share_test.cpp): here the button runtime's
-  // update pass clears the clicked word that Click sets before the screen reads it.
+  // Close is the match rig's case (tests/game/match_share_test.cpp): in the game the button
+  // runtime's input pass rebuilds the clicked word from touches before the states run, and
+  // this rig has no tap on the HUD's tree yet.
 }
 
 }  // namespace

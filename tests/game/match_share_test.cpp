@@ -2,6 +2,7 @@
 // is found and shown, the analytics events with their JSON, the achievement and the buttons.
 #include "net/backend/share.h"
 
+#include "HOST/screenrecorder.h"
 #include "engine/doc.h"
 #include "engine/plat.h"
 #include "engine/trackedlist.h"
@@ -133,11 +134,11 @@ TEST_F(ShareTest, TheShareJsonKeepsQuotedNamesAndParsesBack) {
             R"("triggerTypeDescription":"ShotOfTheRound","gameMode":3,"gotBallInHole":false})");
   ASSERT_TRUE(tvDoc_LoadText(0, json.c_str()));
   DynString s{};
-  const std::pair<const char*, const char*> names[] = {
+  const std::pair<const char*, std::string> names[] = {
       {"tourName", v.tourName}, {"courseName", v.courseName}, {"holeName", v.holeName}};
   for (const auto& [member, text] : names) {
     tvDoc_ChildTextInto(0, 0, member, &s);
-    EXPECT_STREQ(tvStr_Text(&s), text) << member;
+    EXPECT_EQ(tvStr_Text(&s), text) << member;
   }
   tvStr_Free(&s);
   tvDoc_Close(0);
@@ -283,7 +284,8 @@ TEST_F(ShareTest, TheFlashFadesThenOpensTheShareScreen) {
 }
 
 // Close leaves through 2251 to word 14's screen; replay and share go to 2249 (share records
-// it), each once the side panel has closed.
+// it), each once the side panel has closed; a share-video request without a preview ends
+// with the screen.
 TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
   struct Case {
     int32_t button, next, record;
@@ -300,6 +302,13 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
     OpenScreen();
     EXPECT_EQ(rig_.Word(kSidePanel, kPanelTween + 1), 2);  // open
     rig_.SetWord(matchid::kTurnSetUp, 22, 0);
+    // A recorded replay whose preview never came: its request ends with the screen, so a
+    // later visit shows no old preview.
+    host::ScreenRecorder::SetStopResult({0, "", false});
+    Plat_StartScreenRecording();
+    Plat_StopScreenRecording();
+    ASSERT_EQ(Plat_HasRecordingPreview(), 0);
+    rig_.SetWord(kScreen, kShareVideo, 1);
     rig_.SetWord(c.button, kBtnClicked, 1);
     rig_.ClearStatePath();
     rig_.Frame();
@@ -310,6 +319,7 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
     EXPECT_EQ(rig_.StatePath()[0], c.next);
     EXPECT_EQ(rig_.Word(matchid::kTurnSetUp, 22), c.record);
     if (c.next == matchid::kLeaveMatch) EXPECT_EQ(rig_.Word(matchid::kLeaveMatch, leaveword::kScreen), 1680);
+    EXPECT_EQ(rig_.Word(kScreen, kShareVideo), 0);
     EXPECT_EQ(tvClosingPanelCount, 0) << "every closing counted back";
   }
 }

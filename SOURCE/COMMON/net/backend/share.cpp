@@ -22,17 +22,21 @@
 #include "game/match/netphase.h"
 #include "game/match/spinbag.h"
 #include "game/sim/holescene.h"
+#include "render/profilepic.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/layercolour.h"
+#include "gui/layoutmod.h"
+#include "gui/layoutmods.h"
 #include "gui/obj.h"
 #include "gui/objxform.h"
 #include "gui/place.h"
 #include "gui/query.h"
 #include "gui/scalar.h"
 #include "gui/state.h"
+#include "gui/text.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
@@ -40,7 +44,7 @@
 #include "net/backend/startup.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <strings.h>
@@ -98,7 +102,7 @@ struct ShMatchShot {
 };
 ShMatchShot ShCurrentShot() {
   const BestShotRecord& b = tvMatch.bestShot;
-  return {std::clamp(b.category, 0, 9), b.holeId, b.player, b.strokes};
+  return {b.category, b.holeId, b.player, b.strokes};
 }
 
 int32_t ShShooterScore(const ShotRow& row) {
@@ -122,21 +126,18 @@ void ShFlashEnter(int32_t* w) {
   auto* window = reinterpret_cast<TimeWindow*>(w + kFlashWindow);
   *window = TimeWindow{};
   window->force = 1;
-  float clock = 0.0f;
-  std::memcpy(&w[kFlashClock], &clock, 4);
+  w[kFlashClock] = std::bit_cast<int32_t>(0.0f);
   tvObj_Show(kFlashObject, 1.0f);
 }
 
 void ShFlashUpdate(int32_t* w) {
-  float clock = 0.0f;
-  std::memcpy(&clock, &w[kFlashClock], 4);
-  clock = StepToward(clock, kFlashSeconds);
-  std::memcpy(&w[kFlashClock], &clock, 4);
+  const float clock = StepToward(std::bit_cast<float>(w[kFlashClock]), kFlashSeconds);
+  w[kFlashClock] = std::bit_cast<int32_t>(clock);
   auto* window = reinterpret_cast<TimeWindow*>(w + kFlashWindow);
   if (tvTween_UpdateWindow(window, clock, 0.0f, kFlashSeconds)) {
     const float alpha = std::clamp((1.0f - window->progress) * 255.0f, 0.0f, 255.0f);
-    const int32_t child = tvObj_GetFirstChild(kFlashObject);
-    if (child > 0) SetChildLayerColourARGB(kFlashObject, static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu);
+    if (tvObj_GetFirstChild(kFlashObject) > 0)
+      SetChildLayerColourARGB(kFlashObject, static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu);
   }
   if (window->progress >= 1.0f) {
     ShSetWord(kScreen, kLeaveScreen, kFlashLeaveScreen);
@@ -224,22 +225,108 @@ void ShShowTour(const int32_t* w) {
   ShText(kShareText, kTextShare);
 }
 
-// The shooter's name, clan name and badge from the taker's match record.
+// The user's own side of a shot row: player 0 when its user id is the user's.
+int32_t ShOwnSide(const ShotRow& row) {
+  return strcasecmp(tvStr_Text(&row.players[0].userId), Startup_UserId()) == 0 ? 0 : 1;
+}
+
+// The shooter's name, clan name and badge from the taker's match record, and the picture:
+// the default for a short Facebook id, else the other player's slot 1 or the user's own 0.
 void ShShowShooter(const ShotRow& row) {
   const int32_t taker = row.shotTaker == 1 ? 1 : 0;
   tvObj_SetTextC(kNameText, tvStr_Text(&row.players[taker].name));
   const MatchPlayerRecord& p = tvMatchPlayers[taker];
   tvObj_SetTextC(kClanText, tvStr_Text(&p.clanName));
+  tvObj_RelayoutText(kClanText);
+  const float half = 0.5f * tvText_LaidOutWidth(kClanText);
+  tvPlace_SetX(kClanText, -half + 30.0f);
+  tvObj_SetPosX(kClanBadge, -half - 30.0f);
   ShowClanBadge(kClanBadge, &p.look, 0.4f, 0);
+  if (strlen(tvStr_Text(&row.players[taker].facebookId)) < 3)
+    ShowDefaultProfilePicture(kPicture);
+  else
+    ShowProfilePictureSlot(taker == ShOwnSide(row) ? 0 : 1, kPicture);
+}
+
+// The profile pictures of the players' Facebook ids longer than 6 characters: with the
+// share offered only the other player's, into slot 1; else player 0's into 1, player 1's into 2.
+void ShLoadPictures(const ShotRow& row, bool offered) {
+  auto load = [&](int32_t cell, int32_t player) {
+    const char* id = tvStr_Text(&row.players[player].facebookId);
+    if (strlen(id) > 6) LoadProfilePicture(cell, id, -1);
+  };
+  if (offered) {
+    load(1, ShOwnSide(row) ^ 1);
+  } else {
+    load(1, 0);
+    load(2, 1);
+  }
+}
+
+// The tournament table's first row of the match's tour; -1 none.
+int32_t ShTournamentRowOfTour() {
+  const GameTable<TournamentRow>& t = tvTours.tournaments;
+  const int32_t n = std::min(t.count, static_cast<int32_t>(t.rows.size()));
+  for (int32_t i = 0; i < n; ++i)
+    if (t.rows[static_cast<size_t>(i)].tour == tvMatch.tour) return i;
+  return -1;
+}
+
+// The tournament type of the user's current tournament entry (the match's); -1 none.
+int32_t ShEntryTournamentType() {
+  const int32_t i = tvMatch.netTournamentIndex;
+  if (i < 0 || i >= tvUser.tournamentCount || !tvUser.tournaments) return -1;
+  const TournamentRow* row = tvTours.tournaments.Get(tvUser.tournaments[i].tournamentId);
+  return row ? row->tournamentType : -1;
+}
+
+void ShShowBanner(int32_t type) {
+  const TournamentTypeRow* row = tvTours.types.Get(type);
+  if (row) SetObjectTextureByName(kBanner, tvStr_Text(&row->bannerPath), nullptr, 0, 1.0f);
+}
+
+// A layout record of the tournament type moves and scales the element's parent.
+void ShApplyLayout(int32_t type, int32_t objectType, int32_t element) {
+  const LayoutModRecord* r = tvLayoutMod_Record(tvLayoutMod_FindByTournament(type, objectType));
+  const int32_t parent = tvObj_GetParent(element);
+  if (!r || parent <= 0) return;
+  tvObj_SetScale(parent, r->scale, r->scale, 1.0f);
+  tvObj_SetPosition(parent, r->posXY[0], r->posXY[1], 1.0f);
+}
+
+// Step 6's banner: a tournament match whose tour's row is not the table's first.
+void ShOwnShotBanner() {
+  const int32_t found = tvMatch.matchType == kShTournamentMatch ? ShTournamentRowOfTour() : -1;
+  const int32_t type = found > 0 ? ShEntryTournamentType() : -1;
+  if (type >= 0) ShShowBanner(type);
+  tvObj_Show(kBanner, type >= 0 ? 1.0f : 0.0f);
+}
+
+// Step 7's banner and layout: the entry's type when the tour's row is not the first, 0 when
+// it is, -1 without one.
+void ShFeaturedBanner() {
+  if (tvMatch.matchType != kShTournamentMatch) {
+    tvObj_Show(kBanner, 0.0f);
+    return;
+  }
+  tvObj_Show(kBanner, 1.0f);
+  const int32_t found = ShTournamentRowOfTour();
+  int32_t type = found < 0 ? -1 : 0;
+  if (found > 0) {
+    type = ShEntryTournamentType();
+    if (type >= 0) ShShowBanner(type);
+  }
+  ShApplyLayout(type, 3, kTourIcon);
+  ShApplyLayout(type, 4, kBanner);
 }
 
 // Step 6: the player's own shot.
 void ShShowOwnShot(int32_t* w, bool video) {
   const ShotRow* row = ShEntry(w);
   if (!row) return;
-  tvObj_Show(kBanner, 0.0f);
+  ShOwnShotBanner();
   ShText(kHeadText, w[kShareOffered] && (video || ShUserInClan()) ? kTextOffered : kTextPlain);
-  const int32_t own = strcasecmp(tvStr_Text(&row->players[0].userId), Startup_UserId()) == 0 ? 0 : 1;
+  const int32_t own = ShOwnSide(*row);
   const char* description = tvStr_Text(&row->players[own].description);
   if (*description) {
     tvObj_SetTextC(kDescText, description);
@@ -251,6 +338,7 @@ void ShShowOwnShot(int32_t* w, bool video) {
                  ShShooterScore(*row));
     tvObj_SetTextC(kDescText, text);
   }
+  ShLoadPictures(*row, w[kShareOffered] != 0);
   ShShowShooter(*row);
 }
 
@@ -302,7 +390,7 @@ bool ShShowFeatured(int32_t* w, int32_t kind) {
     ShLeave();
     return false;
   }
-  tvObj_Show(kBanner, 0.0f);
+  ShFeaturedBanner();
   ShText(kHeadText, kTextShotOfTheRound);
   const int32_t line = ShFeaturedText(kind);
   tvObj_SetTextC(kDescText, line ? tvGameText(line) : "");
@@ -367,7 +455,11 @@ void ShareScreen_EnterWork(int32_t* w) {
   const ShMatchShot shot = ShCurrentShot();
   w[kShotIndex] = -1;
   if (tvReplayPlayback.active) {
-    w[kShotIndex] = tvReplayPlayback.shotIndex;
+    const int32_t i = tvReplayPlayback.shotIndex;
+    if (i >= 0 && i < tvUser.shotCapacity && tvUser.shots)
+      w[kShotIndex] = i;
+    else
+      tvLog_Printf("error - the replayed shot %d is not in the %d shot rows", i, tvUser.shotCapacity);
   } else {
     w[kCompactIndex] = ShFindCompact(shot);
   }
@@ -545,8 +637,8 @@ bool ShareJson_Values(int32_t event, ShareJsonValues* v) {
 
 std::string ShareJson_Build(const ShareJsonValues& v) {
   // The names are outside texts: only escaped do they keep the event's data one JSON object.
-  const std::string tour = tvBackend_JsonEscaped(v.tourName), course = tvBackend_JsonEscaped(v.courseName),
-                    hole = tvBackend_JsonEscaped(v.holeName);
+  const std::string tour = tvBackend_JsonEscaped(v.tourName.c_str()),
+                    course = tvBackend_JsonEscaped(v.courseName.c_str()), hole = tvBackend_JsonEscaped(v.holeName.c_str());
   const auto flag = [](bool b) { return b ? "true" : "false"; };
   const auto number = [](std::string& out, int32_t n) {
     char digits[16];

@@ -69,23 +69,22 @@ constexpr int32_t kSmallPopup = 1737;
 }  // namespace share
 
 // The values of the share JSON (the data of events 263 and 76); the names are outside
-// texts and are escaped by the builder.
+// texts and are escaped by the builder. They are copies: texts of the string heap move.
 struct ShareJsonValues {
   int32_t featuredKind = 0;  // shot-of-the-round kind: 0 a replay
   bool shootout = false;
   int32_t shotNumber = 0, par = 0, tourId = 0;
-  const char* tourName = "";
+  std::string tourName;
   int32_t courseId = 0;
-  const char* courseName = "";
+  std::string courseName;
   int32_t holeId = 0;
-  const char* holeName = "";
+  std::string holeName;
   bool fromCompactShots = false;  // trigger 23 "ShotOfTheRound", else 14 "ReplayDialog"
   int32_t gameMode = 0;
   bool ballInHole = false;
 };
 std::string ShareJson_Build(const ShareJsonValues& v);
-// The values of the share screen's ShotRow entry for event 263 or 76 (names point into the
-// tables); false without an entry.
+// The values of the share screen's ShotRow entry for event 263 or 76; false without an entry.
 bool ShareJson_Values(int32_t event, ShareJsonValues* out);
 
 // Replay playback, which the replay screens run; until they come these are least forms.
