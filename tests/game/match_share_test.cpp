@@ -318,7 +318,9 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
     ASSERT_FALSE(rig_.StatePath().empty());
     EXPECT_EQ(rig_.StatePath()[0], c.next);
     EXPECT_EQ(rig_.Word(matchid::kTurnSetUp, 22), c.record);
-    if (c.next == matchid::kLeaveMatch) EXPECT_EQ(rig_.Word(matchid::kLeaveMatch, leaveword::kScreen), 1680);
+    if (c.next == matchid::kLeaveMatch) {
+      EXPECT_EQ(rig_.Word(matchid::kLeaveMatch, leaveword::kScreen), 1680);
+    }
     EXPECT_EQ(rig_.Word(kScreen, kShareVideo), 0);
     EXPECT_EQ(tvClosingPanelCount, 0) << "every closing counted back";
   }
