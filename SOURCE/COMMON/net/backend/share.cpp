@@ -206,7 +206,7 @@ void ShPanelOpen(int32_t value) { ShSetWord(kSidePanel, kPanelOpen, value); }
 
 void ShLeave() { tvState_RequestSwitch(0, matchid::kLeaveMatch); }
 
-// Step 3: the tour's pictures and the fixed texts.
+// The tour's pictures and the fixed texts.
 void ShShowTour(const int32_t* w) {
   if (w[kReplayRequest] == 0) tvObj_Show(kRootObject, 1.0f);
   const TourRow* tour = tvTours.tours.Get(tvMatch.tour);
@@ -294,7 +294,7 @@ void ShApplyLayout(int32_t type, int32_t objectType, int32_t element) {
   tvObj_SetPosition(parent, r->posXY[0], r->posXY[1], 1.0f);
 }
 
-// Step 6's banner: a tournament match whose tour's row is not the table's first.
+// An own shot's banner: a tournament match whose tour's row is not the table's first.
 void ShOwnShotBanner() {
   const int32_t found = tvMatch.matchType == kShTournamentMatch ? ShTournamentRowOfTour() : -1;
   const int32_t type = found > 0 ? ShEntryTournamentType() : -1;
@@ -302,8 +302,8 @@ void ShOwnShotBanner() {
   tvObj_Show(kBanner, type >= 0 ? 1.0f : 0.0f);
 }
 
-// Step 7's banner and layout: the entry's type when the tour's row is not the first, 0 when
-// it is, -1 without one.
+// A featured shot's banner and layout: the entry's type when the tour's row is not the
+// first, 0 when it is, -1 without one.
 void ShFeaturedBanner() {
   if (tvMatch.matchType != kShTournamentMatch) {
     tvObj_Show(kBanner, 0.0f);
@@ -320,7 +320,7 @@ void ShFeaturedBanner() {
   ShApplyLayout(type, 4, kBanner);
 }
 
-// Step 6: the player's own shot.
+// The player's own shot.
 void ShShowOwnShot(int32_t* w, bool video) {
   const ShotRow* row = ShEntry(w);
   if (!row) return;
@@ -352,9 +352,9 @@ int32_t ShFeaturedText(int32_t kind) {
   return 0;
 }
 
-// Step 7: the compact row copied into the ShotRow list: entry 0 of an empty list (count
-// 1), else the spare entry after the last, the count unchanged, so that the next poll of
-// the list replaces it. -1 when the list cannot grow.
+// A featured shot's compact row copied into the ShotRow list: entry 0 of an empty list
+// (count 1), else the spare entry after the last, the count unchanged, so that the next
+// poll of the list replaces it. -1 when the list cannot grow.
 int32_t ShCopyFeatured(const ShotRow& from) {
   const int32_t index = tvUser.shotCount > 0 ? tvUser.shotCount : 0;
   int32_t rows = std::max(index + 1, 2);
@@ -406,7 +406,7 @@ bool ShShowFeatured(int32_t* w, int32_t kind) {
   return true;
 }
 
-// Step 5: the compact row of the shot just played.
+// The compact row of the shot just played.
 int32_t ShFindCompact(const ShMatchShot& shot) {
   CompactShots* c = CompactShotsState();
   const ShotRow* rows = c ? ListRows<ShotRow>(c->rows) : nullptr;
@@ -436,22 +436,21 @@ bool ShCompactEmpty() {
 }  // namespace
 
 void ShareScreen_EnterWork(int32_t* w) {
-  // 1.
+  // The room is left, the stored shots read and the leave screen handed on.
   w[kReenter] = 0;
   if (tvMatchNet_InRoom()) tvHandler_CallById(kShLeaveMatchRoom);
   PollShotsReply();
   ShSetWord(matchid::kLeaveMatch, leaveword::kScreen, w[kLeaveScreen]);
-  // 2.
+  // Sharing off, or nothing to show: out at once.
   float sharing = 0.0f;
   if (!tvGlobalValue_Find(kSharingGlobal, &sharing) || sharing != 1.0f ||
       (tvUser.shotCount <= 0 && ShCompactEmpty())) {
     ShLeave();
     return;
   }
-  // 3., 4.
   ShShowTour(w);
   const bool video = Plat_IsScreenRecordingAvailable() == 1;
-  // 5.
+  // The shot: the replayed one, else the compact row of the shot just played.
   const ShMatchShot shot = ShCurrentShot();
   w[kShotIndex] = -1;
   if (tvReplayPlayback.active) {
@@ -463,7 +462,6 @@ void ShareScreen_EnterWork(int32_t* w) {
   } else {
     w[kCompactIndex] = ShFindCompact(shot);
   }
-  // 6., 7.
   if (shot.kind == 0) {
     if (w[kShotIndex] < 0 || !ShEntry(w)) {
       ShLeave();
@@ -474,7 +472,7 @@ void ShareScreen_EnterWork(int32_t* w) {
     return;
   }
   ShPanelOpen(1);
-  // 8.
+  // The share layout and its report when the share is offered and possible.
   if (w[kShareOffered] && w[kShotIndex] >= 0 && (video || (ShUserInClan() && shot.kind == 0))) {
     tvPlace_SetWidth(kReplayButton, 310.0f);
     tvObj_SetPosX(kShareRow, -180.0f);
@@ -490,7 +488,7 @@ void ShareScreen_EnterWork(int32_t* w) {
 namespace {
 
 void ShScreenUpdate(int32_t* w) {
-  // 1. The recorded replay's preview.
+  // The recorded replay's preview.
   if (w[kShareVideo] && Plat_HasRecordingPreview()) {
     Plat_ShowRecordingPreview();
     const MatchBackendDoor& door = tvMatch_BackendDoor();
@@ -499,7 +497,7 @@ void ShScreenUpdate(int32_t* w) {
     ShSendEvent(kEventShared);
     w[kShareVideo] = 0;
   }
-  // 2. The buttons, first match wins.
+  // The buttons, first match wins.
   if (ShClicked(kCloseButton)) {
     StopReplayPlayback();
     ShPanelOpen(0);
@@ -524,7 +522,7 @@ void ShScreenUpdate(int32_t* w) {
       ShSetWord(kPopupContainerStateId, kHostRequestedPanel, kClanSharePopup);
     }
   }
-  // 3. Out once the panel has closed.
+  // Out once the panel has closed.
   if (ShWord(kSidePanel, kPanelTween + 1) == kTweenClosed && ShWord(kSidePanel, kPanelOpen) == 0 && w[kNext] > 0)
     tvState_RequestSwitch(0, w[kNext]);
 }
