@@ -322,7 +322,7 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
       EXPECT_EQ(rig_.Word(matchid::kLeaveMatch, leaveword::kScreen), 1680);
     }
     EXPECT_EQ(rig_.Word(kScreen, kShareVideo), 0);
-    EXPECT_EQ(tvClosingPanelCount, 0) << "every closing counted back";
+    EXPECT_EQ(ClosingPanelCount, 0) << "every closing counted back";
   }
 }
 

@@ -47,7 +47,7 @@ float tvTween_ElapsedTime();
 
 // Open-and-close panels in the closing state, game-wide: each panel moves it by +1 as it
 // starts closing and -1 as it stops.
-extern int32_t tvClosingPanelCount;
+extern int32_t ClosingPanelCount;
 
 int32_t tvTween_UpdateWindow(TimeWindow* window, float time, float start, float duration);
 int32_t tvTween_StepOpenClose(OpenCloseTween* tween);

@@ -178,7 +178,7 @@ void ShPanelHook(const HudPanelRow& r, int32_t* w, HudStage stage, const HudPass
     tvObj_SetPosY(kPanelRoot, pass.screen.height * 0.5f);
   }
   const bool was = pass.previousState == kTweenClosing, now = t->state == kTweenClosing;
-  if (was != now) tvClosingPanelCount += now ? 1 : -1;
+  if (was != now) ClosingPanelCount += now ? 1 : -1;
 }
 
 constexpr HudPanelRow kShPanelRow{kSidePanel,
