@@ -264,7 +264,7 @@ TEST_F(ShotEndTest, ARecordedReplayPromptsForFourAndAHalfSeconds) {
   rig_.Enter(matchid::kShotEnded);
   rig_.Frame();
   EXPECT_EQ(Current(), 2203);
-  EXPECT_EQ(rig_.Word(2248, 18), 0);  // the share screen has no block on the sample
+  EXPECT_EQ(rig_.Word(2248, 18), 1);  // the share screen is to show the recording's preview
   tvMatch.nextStateId = 0;
   rig_.Frames(60 * 4);
   EXPECT_EQ(rig_.Word(matchid::kTurnSetUp, 22), 1);

@@ -146,7 +146,26 @@ constexpr MtRow kMtRows[] = {
     {kMtMarkers + 2, kMtMarkers + 2, kMtMarkers + 1, kMtImage}, {kMtMarkers + 3, kMtMarkers + 3, kMtMarkers, kMtXform},
     {kMtMarkers + 4, kMtMarkers + 4, kMtMarkers + 3, kMtImage},
     {6121, 6122, 0, kMtXform},
+    // The share screen (its flash is the result panel's root 3172, whose first child takes
+    // the white), in the HUD's button tree: the side panel's root at the canvas centre, the
+    // screen's root, the scaled body with the tour's pictures and the texts, and the button
+    // row (buttons are touch areas).
+    {3396, 3396, matchhud::kRootButton, kMtXform}, {3397, 3397, 3396, kMtXform}, {3398, 3398, 3397, kMtXform},
+    {3399, 3429, 3398, kMtPlain}, {3401, 3401, 3398, kMtImage}, {3405, 3405, 3398, kMtImage},
+    {3407, 3407, 3398, kMtImage}, {3409, 3409, 3398, kMtImage}, {3412, 3412, 3398, kMtText},
+    {3413, 3413, 3398, kMtXform}, {3414, 3414, 3398, kMtText}, {3419, 3419, 3398, kMtText},
+    {3427, 3427, 3398, kMtText}, {3429, 3429, 3398, kMtText},
+    {3430, 3430, 3397, kMtXform}, {3431, 3438, 3430, kMtPlain}, {3431, 3431, 3430, kMtTouch},
+    {3438, 3438, 3430, kMtText}, {3439, 3439, 3430, kMtXform}, {3440, 3450, 3439, kMtPlain},
+    {3440, 3440, 3439, kMtTouch}, {3450, 3450, 3439, kMtText},
+    {3451, 3451, 3397, kMtXform}, {3452, 3459, 3451, kMtPlain}, {3452, 3452, 3451, kMtTouch},
+    {3459, 3459, 3451, kMtText},
 };
+// The share screen's objects, which the HUD's rows would otherwise hang flat under its root,
+// and its buttons: replay, share and close.
+constexpr int32_t kMtShareFirst = 3396, kMtShareLast = 3459;
+constexpr int32_t kMtShareButtons[] = {3431, 3440, 3452};
+constexpr uint8_t kMtButtonClass = 2;
 
 // The flight's emitters, which start from the sample's one particle definition.
 constexpr int32_t kMtFlightEmitters[] = {2684, 2686, 2688, 2645, 2647, 2941, 2943, 2945};
@@ -211,11 +230,13 @@ bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
   }
   MtRow r{};
   if (!MtRowOf(id, &r)) return false;
-  if (*parent == 0) *parent = r.parent;
+  if (*parent == 0 || (id >= kMtShareFirst && id <= kMtShareLast)) *parent = r.parent;
   *type = r.type;
+  for (int32_t button : kMtShareButtons)
+    if (id == button) *scriptClass = kMtButtonClass;
   // Flashes, the prompt, the rating and the panels open when their states show them.
   for (int32_t hidden : {3016, 3113, 3169, 5746, 5734, 30711, 32930, 3059, 3061, kBallSilhouette, kViewBallModel, 3100, 3122,
-                         3132, 3142, 3154, 3165, 2974, 5205, 6143, 38110, kMtMarkers + 1, kMtMarkers + 3})
+                         3132, 3142, 3154, 3165, 2974, 5205, 6143, 38110, kMtMarkers + 1, kMtMarkers + 3, 3397})
     if (id == hidden) *visible = false;
   // The guide's distance markers show once it places them.
   if (id > kGuideMarkers && id <= kGuideMarkers + 3 * kGuideMarkerCount && (id - kGuideMarkers - 1) % 3 == 0)
@@ -254,6 +275,11 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
   area(kSwingArea, 0, kSwingAreaY, kSwingAreaW, kSwingAreaH);
   area(kAimMarkerArea, 0, 0, kAimMarkerAreaSide, kAimMarkerAreaSide);
   area(kGreenArea, 0, 0, 1, 1);
+  // The share screen's buttons in canvas units round the screen's centre: replay and share
+  // side by side, close below them.
+  area(3431, -160, 300, 300, 100);
+  area(3440, 160, 300, 300, 100);
+  area(3452, 0, 420, 200, 80);
   // Images stay small in the course views (one unit a metre).
   for (const MtRow& r : kMtRows)
     for (int32_t id = r.first; id <= r.last; ++id)

@@ -19,6 +19,8 @@ float tvTween_ElapsedTime() {
   return root ? std::bit_cast<float>(root[kRootElapsedWord]) : 0.0f;
 }
 
+int32_t ClosingPanelCount = 0;
+
 int32_t tvTween_UpdateWindow(TimeWindow* w, float time, float start, float duration) {
   HandlerScope scope(kOpUpdateWindow);
   float old = w->time;

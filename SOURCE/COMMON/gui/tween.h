@@ -45,6 +45,10 @@ enum TweenState : int32_t { kTweenClosing = -1, kTweenClosed = 0, kTweenOpening 
 // which the root state sets to the step time x the frame time. 0 without that block.
 float tvTween_ElapsedTime();
 
+// Open-and-close panels in the closing state, game-wide: each panel moves it by +1 as it
+// starts closing and -1 as it stops.
+extern int32_t ClosingPanelCount;
+
 int32_t tvTween_UpdateWindow(TimeWindow* window, float time, float start, float duration);
 int32_t tvTween_StepOpenClose(OpenCloseTween* tween);
 void tvTween_InitOpenClose(OpenCloseTween* out, int32_t target, int32_t state, int32_t changed, float position,

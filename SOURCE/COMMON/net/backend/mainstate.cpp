@@ -73,6 +73,7 @@
 #include "net/backend/leaderboards.h"
 #include "net/backend/purchases.h"
 #include "net/backend/shots.h"
+#include "net/backend/share.h"
 #include "net/backend/tournaments.h"
 #include "net/backend/wallet.h"
 #include "render/actor.h"
@@ -881,7 +882,7 @@ const HandlerDecl* tvBackend_StateDecls(int32_t* count) {
                                                  Startup_TextDecls, Wallet_Decls,
                                                  Tournament_Decls, Leaderboard_Decls, Purchase_Decls, Shot_Decls,
                                                  Clan_Decls, ClanSnapshot_Decls,
-                                                 GoldenShotHole_Decls, LocalNotification_Decls}) {
+                                                 GoldenShotHole_Decls, LocalNotification_Decls, Share_DeclList}) {
       int32_t n = 0;
       const HandlerDecl* d = list(&n);
       if (d) all.insert(all.end(), d, d + n);
