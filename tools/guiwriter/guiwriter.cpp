@@ -856,6 +856,7 @@ Definition SampleScreen() {
   // The badges' textures and models, after every list index the other screens keep.
   for (const char* texture : badgelooks::kTextures) d.AddTexture(texture);
   for (const char* model : badgelooks::kModels) d.AddModel(model);
+  AddBallBasketLooks(d);
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }

@@ -322,6 +322,11 @@ constexpr int32_t kReplayPath = 2839, kReplayKeys = 2840;
 // type (and its parent when no other shape placed it); false when it leaves the id alone.
 bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddMatchTreeLooks(Definition& d, int32_t font);
+// The ball basket's model (in the model list after the others) on its two model objects.
+namespace ballbasketlook {
+constexpr const char* kModelPath = "MDL/golfBallBasket/golfBallBasket.bdl";
+}
+void AddBallBasketLooks(Definition& d);
 
 // The match result panel under the HUD's root button (hidden until the result state shows
 // it): a tint over the whole panel (its first child, layer 0 white), the frame its places

@@ -192,6 +192,13 @@ std::vector<std::pair<std::string, Bytes>> BadgeModelFolder(const std::string& p
                                                             const std::string& texture);
 std::vector<std::pair<std::string, Bytes>> BadgeModels();
 
+// The ball basket, "MDL/golfBallBasket/golfBallBasket.bdl": a basket disc (flat colour) and
+// the slot nodes "position_00".."position_09", two layers of five in a ring, each scaled to
+// the ball's radius (a ball model has unit radius; the basket's disc too).
+constexpr PieceTexture kBasketTexture{"tex/ballbasket.png", 0x8C5A2EFFu};
+constexpr float kBasketBallRadius = 0.09f;
+std::vector<std::pair<std::string, Bytes>> BallBasketFolder();
+
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.
 std::vector<std::pair<std::string, Bytes>> FuzzSeeds();
