@@ -12,10 +12,12 @@
 #include "gui/anim.h"
 #include "gui/objxform.h"
 #include "gui/query.h"
+#include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace {
@@ -177,8 +179,8 @@ TEST_F(BallBasket, LastBallSendsTheBasketAway) {
 }
 
 // A second start while the basket runs begins it again and still gives the drawer back
-// exactly one hold.
-TEST_F(BallBasket, RestartKeepsTheHoldBalanced) {
+// exactly one hold; so does the group's exit (the match's end) cutting a basket off.
+TEST_F(BallBasket, RestartAndCutOffKeepTheHoldBalanced) {
   StartBallBasket(kRedBall, 4, 1);
   rig_.Frames(20);
   ASSERT_EQ(Mode(), kRunning);
@@ -188,6 +190,14 @@ TEST_F(BallBasket, RestartKeepsTheHoldBalanced) {
   EXPECT_EQ(Hold(), hold_ + 1);
   RunOut();
   EXPECT_EQ(Hold(), hold_);
+
+  StartBallBasket(kRedBall, 4, 1);
+  rig_.Frames(20);
+  ASSERT_EQ(Hold(), hold_ + 1);
+  testkit::RunPass(kGroup, kPhaseExit);
+  EXPECT_EQ(Mode(), kIdle);
+  EXPECT_EQ(Hold(), hold_);
+  EXPECT_FALSE(Rig::Shown(kRoot));
 }
 
 // A turn with a ball from a ball set (the red ball, 7 of a pack of 10) brings the basket

@@ -169,9 +169,12 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   auto is = [&d](int32_t id, uint8_t type) { return id < d.Count() && d.Type(id) == type; };
   constexpr uint32_t kWhite = 0xFFFFFFFFu, kPanel = 0xFF1C3A56u, kBand = 0xFF24486Au, kGold = 0xFFF2C230u,
                      kCard = 0xFF2E5E86u, kBar = 0xFF2E9E44u, kDark = 0xC0000000u;
-  // The overlay stands at the canvas's middle, on the menus' overlay layer.
+  // The overlay stands at the canvas's middle and draws on the menus' layer (the screen's
+  // enter moves its effects and the scene to the chest's layers).
   d.Set(c::kRoot, "x", 960);
   d.Set(c::kRoot, "y", 540);
+  for (int32_t id = c::kRoot; id <= c::kOverlayLast; ++id) d.SetInt(id, "layer", 1);
+  for (int32_t id = c::kSceneRoot; id <= c::kSceneLast; ++id) d.SetInt(id, "layer", 1);
   SampleRect(d, c::kRoot, 0, 0, 1920, 1080, 0);
   SampleRect(d, 30557, 0, 0, 1920, 1080, kDark);
   for (int32_t band : {30558, 30559, 30560}) SampleRect(d, band, -960, -540 + 360 * (band - 30558), 1920, 360, kBand);

@@ -552,7 +552,7 @@ void AddClanRevealLooks(Definition& d, int32_t font);
 // time), the overlay 30555-30710 and the chest scene 37565-37659; 37897 a transform.
 namespace chestscreen {
 constexpr int32_t kPanel = 1808, kScreen = 1809, kLand = 1810, kSummary = 1819;
-constexpr int32_t kRoot = 30555, kCard = 30615, kKindPanel = 30617;
+constexpr int32_t kRoot = 30555, kOverlayLast = 30710, kCard = 30615, kKindPanel = 30617;
 // The reward-kind panel's parts (a club card's words 39, 40, 43, 44 and 46 name them).
 constexpr int32_t kKindName = 30620, kKindType = 30621, kKindColourA = 30622, kKindColourB = 30623, kKindIcon = 30624;
 constexpr int32_t kKindImages[] = {kKindColourA, kKindColourB, kKindIcon};

@@ -3,6 +3,7 @@
 // to write: the run writes some, so that every reveal has something to show.
 #include "screens/shop/chestrun.h"
 
+#include "engine/handler.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/plat.h"
@@ -87,6 +88,11 @@ void Step() {
       tvLog_Printf("chest run: chest screen open");
       g_phase = kTapping;
       g_frames = 0;
+      // Without the chest's own states there is nothing to tap through.
+      if (!tvHandler_StateAtLeast(kChestClosed, 1) || !tvHandler_StateAtLeast(kClubCards, 1)) {
+        tvLog_Printf("chest run: the definition has no chest states past 1810; the run stops at the chest screen");
+        g_phase = kDone;
+      }
     } else if (g_frames > kGiveUpFrames) {
       tvLog_Printf("chest run: gave up waiting for the chest screen");
       g_phase = kDone;
