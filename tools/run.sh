@@ -19,6 +19,8 @@
 #   club        the home, then a club's upgrade pop-up: club.png (mid-timeline), club-end.png
 #   tournament  the menus, then the weekly cup's card on its standings tab: tournament.png
 #   box         the home, then the sample's gem chest in the box purchase pop-up: box.png
+#   chest       the home, then a won chest collected, dropped, tapped open and revealed:
+#               chest.png (the second club card mid-flip), chest-end.png
 #   realtime    two game processes, Ann's and Bob's (each its own documents, settings and
 #               log realtime-0.log, realtime-1.log), meet through the local relay (lobby and
 #               room server, tools/relaypeer/match.script) in a private room and play the
@@ -39,8 +41,8 @@ cd "$root"
 mode="${TV_RUN:-road}"
 case "$mode" in
   road|menus) mode=road;;
-  portrait|sample|hole|swing|match|club|tournament|box|realtime) ;;
-  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, realtime)"; exit 2;;
+  portrait|sample|hole|swing|match|club|tournament|box|chest|realtime) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, realtime)"; exit 2;;
 esac
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
@@ -78,7 +80,9 @@ grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # The road: a player who has played before, whom the login takes to the menus; the swing
 # and match runs' matches play under the match network that the menus run.
 peer_args=()
-case "$mode" in road|portrait|swing|match|box|realtime) peer_args+=(--returning);; esac
+case "$mode" in road|portrait|swing|match|box|chest|realtime) peer_args+=(--returning);; esac
+# The chest run's collect answers with the chest's rewards.
+[ "$mode" = chest ] && peer_args+=(--chest)
 # The realtime run: the first two logins get Ann and Bob, and the backend signs their lobby
 # tokens with the key the local relay checks them with: made here for this run only.
 relay_key="$out/realtime-relay.key"
@@ -132,6 +136,8 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
   [ "$mode" = tournament ] && echo "debug.tournament_run = 1"
   # The box run: after the home, the gem chest's purchase pop-up, left open.
   [ "$mode" = box ] && echo "debug.box_run = 1"
+  # The chest run: after the home, a won chest opened and revealed up to its second club card.
+  [ "$mode" = chest ] && echo "debug.chest_run = 1"
   # The physics test: fixed shots on every hole once the tables are in; the log gives the
   # checksum of its text, its files go to tests/ in the documents folder.
   if [ "${TV_PHYSICS_TEST:-0}" = 1 ]; then echo "engine.physics_test = 1"; fi
@@ -194,7 +200,7 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box) frames="${TV_FRAMES:-1500}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; esac
 export ALSOFT_DRIVERS=null
 
 # ---- The realtime run: two processes, one match ----
@@ -300,6 +306,7 @@ case "$mode" in
   swing) shot="$out/swing-end.png";;
   match) shot="$out/match-end.png";;
   club) shot="$out/club-end.png";;
+  chest) shot="$out/chest-end.png";;
   *) shot="$out/$mode.png";;
 esac
 # The stages' frames, each taken when the log first shows its line (a tick draws before its
@@ -309,7 +316,7 @@ esac
 home_line="menu root: entered"
 bar_line="loading bar 38064: 55%"
 rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/match-flight.png" "$out/match.png" "$out/hud.png" \
-  "$out/club.png" "$out/run-sheet.png"
+  "$out/club.png" "$out/chest.png" "$out/run-sheet.png"
 marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
 # The home: once its panels are in; in the club run, the frame drawn before the run opens
 # its pop-up over it. (The swing and tournament runs enter the menus too, but their home
@@ -331,6 +338,8 @@ case "$mode" in
   club) goals=("$home_line|the home screen" "club run: mid-timeline|the club upgrade's timeline");;
   tournament) goals=("$home_line|the home screen" "tournament run: standings settled|the weekly cup's standings");;
   box) goals=("$home_line|the home screen" "box run: purchase pop-up open|the box purchase pop-up");;
+  chest) goals=("$home_line|the home screen" "chest run: chest screen open|the chest screen"
+                "chest run: second club card|the second club card");;
 esac
 for g in "${goals[@]}"; do marks+=(--mark "${g%%|*}"); done
 [ "$mode" = swing ] && marks+=(--shot-after "swing run: mid-pull" "1:$out/swing.png")
@@ -340,6 +349,8 @@ flight_line="match run: launch of turn 1 rests"
 [ "$mode" = match ] && marks+=(--shot-after "match run: aiming the first putt" "90:$out/hud.png")
 [ "$mode" = match ] && marks+=(--shot-after "match run: enter 2215" "300:$out/match.png")
 [ "$mode" = club ] && marks+=(--shot-after "club run: mid-timeline" "1:$out/club.png")
+# The second card turns over from 0.5 s into its flight for 0.5 s: mid-flip 0.75 s in.
+[ "$mode" = chest ] && marks+=(--shot-after "chest run: second club card" "45:$out/chest.png")
 log="$out/brassfell.log"
 program_status=0
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
@@ -394,6 +405,7 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
 [ -f "$out/hud.png" ] && sheet+=("the first putt, aimed ($(tick_of "match run: aiming the first putt" 90))=$out/hud.png")
 [ -f "$out/match.png" ] && sheet+=("match result, 5 s in ($(tick_of "match run: enter 2215" 300))=$out/match.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
+[ -f "$out/chest.png" ] && sheet+=("second club card, mid-flip ($(tick_of "chest run: second club card" 45))=$out/chest.png")
 if [ "$mode" = road ]; then name="default run"; else name="TV_RUN=$mode"; fi
 sheet+=("last frame, $name (tick $frames)=$shot")
 

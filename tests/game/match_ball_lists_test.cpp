@@ -183,12 +183,13 @@ TEST_F(BallLists, ATapEquipsAnOwnedBallOrAsksForTheBallSetPopup) {
     EXPECT_EQ(Rig::Word(ballgridid::kNetAimState, ballgridid::kNetAimBallWord), 0);
 
     Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
-    tvMatchHud.ballsLeft = tvMatchHud.ballsLeftShow = 0;
+    Rig::SetWord(2288, 39, 0);
+    Rig::SetWord(2288, 61, 0);
     tap(2);
     EXPECT_EQ(p.selectedBall, 2);
     EXPECT_EQ(ModelOf(p.ballModel), red);
-    EXPECT_EQ(tvMatchHud.ballsLeft, 3);
-    EXPECT_EQ(tvMatchHud.ballsLeftShow, 1);
+    EXPECT_EQ(Rig::Word(2288, 39), 3) << "the basket brings the pack's balls";
+    EXPECT_EQ(Rig::Word(2288, 61), 1);
     EXPECT_EQ(Rig::Word(ballgridid::kNetAimState, ballgridid::kNetAimBallWord), 2);
     EXPECT_EQ(Rig::Word(ballgridid::kSpinBody, ballgridid::kSpinSideLimitWord),
               std::bit_cast<int32_t>(tvEquipmentAttributes.word4));

@@ -1,4 +1,4 @@
-// The turn (2153 and its clock, 2173, 2174, 2287) and the camera flights of a turn
+// The turn (2153 and its clock, 2173, 2174) and the camera flights of a turn
 // (2157-2164, 2832): the clock's pure steps first, then the states on the match rig.
 #include "game/match/matchstates.h"
 
@@ -67,45 +67,6 @@ TEST(TurnClockTest, CountdownShowsFromElevenSeconds) {
   // A full length of 0 (a missing global) shows an empty ring rather than dividing by it.
   EXPECT_FLOAT_EQ(TurnClock_Look(5.0f, 0.0f).elapsed, 1.0f);
 }
-
-class BallsLeftTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tvGameData.balls.rows.assign(8, BallRow{});
-    tvGameData.balls.count = 8;
-    tvGameData.balls.rows[3].ballPackQuantity = 10;
-    tvGameData.balls.rows[5].ballPackQuantity = 0;
-    tvMatchRecords_Reset();
-  }
-  void TearDown() override {
-    tvGameData.balls = {};
-    tvMatchRecords_Reset();
-  }
-};
-
-// The HUD shows the balls of the pack being used up: whole packs before it are not counted.
-TEST_F(BallsLeftTest, PacksBeforeTheCurrentOneAreNotCounted) {
-  struct Case {
-    int32_t ball, count, left;
-  } const cases[] = {{3, 25, 5}, {3, 30, 10}, {3, 10, 10}, {3, 1, 1}, {3, 11, 1}, {5, 7, 1}};
-  for (const Case& c : cases) {
-    tvMatchHud.ballsLeftRefresh = 0;
-    ShowBallsLeftInPack(c.ball, c.count, 1);
-    EXPECT_EQ(tvMatchHud.ballsLeft, c.left) << "ball " << c.ball << " x " << c.count;
-    EXPECT_EQ(tvMatchHud.ballsLeftShow, 1);
-    EXPECT_EQ(tvMatchHud.ballsLeftRefresh, 1);
-  }
-  // No ball, no count, or a ball outside the table: the HUD is left alone.
-  const std::pair<int32_t, int32_t> refused[] = {{0, 5}, {3, 0}, {-1, 5}, {8, 5}, {99999, 5}};
-  for (const auto& [ball, count] : refused) {
-    tvMatchHud.ballsLeft = -7;
-    tvMatchHud.ballsLeftRefresh = 0;
-    ShowBallsLeftInPack(ball, count, 1);
-    EXPECT_EQ(tvMatchHud.ballsLeft, -7) << ball << " x " << count;
-    EXPECT_EQ(tvMatchHud.ballsLeftRefresh, 0);
-  }
-}
-
 
 // ---- On the rig ----
 

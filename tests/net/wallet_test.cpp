@@ -340,4 +340,46 @@ TEST_F(WalletPeer, ACollectCreditsTheCoinsAndBringsTheFixtureRewardList) {
   EXPECT_EQ(peer.CallsOf("User/Get").size(), 1u);
 }
 
+// A chest opened against the peer's chest answers: the home fixture's player gains 500
+// coins, 20 gems, 3 cards of club 11 and 2 of the new club 12, 5 balls of 21 and a first
+// badge; the refused open marks the reply failed and changes nothing.
+TEST_F(WalletPeer, AChestOpensWithItsRewardsOrFailsWithNothing) {
+  struct Case {
+    backendpeer::ChestReply reply;
+    int32_t failed, coinGain, gemGain, clubs, balls, badge;
+  } const cases[] = {{backendpeer::ChestReply::kRewards, 0, 500, 20, 2, 1, 0},
+                     {backendpeer::ChestReply::kFailure, 1, 0, 0, 0, 0, -1}};
+  for (const Case& c : cases) {
+    tvUser.coins = 123456789012;
+    tvUser.gems = 345;
+    tvUser.badgeCount = 0;
+    OwnClubs({{11, 3, 7, 0}});
+    OwnBalls({{21, 9}});
+    backendpeer::ChestAnswers(peer, c.reply);
+    W() = {};
+    W().firstNewBadge = -1;
+    W().callId = QueueServiceCall("User/CollectWonBox", "\"Id\":1", 1);
+    Frames([&] {
+      ApplyUserWalletReply();
+      return W().callId == 0;
+    });
+    const WalletReplyState& w = W();
+    const int kase = c.failed;
+    EXPECT_EQ(w.failed, c.failed) << kase;
+    EXPECT_EQ(w.coinGain, c.coinGain) << kase;
+    EXPECT_EQ(w.gemGain, c.gemGain) << kase;
+    ASSERT_EQ(w.gainedClubCount, c.clubs) << kase;
+    EXPECT_EQ(w.gainedBallCount, c.balls) << kase;
+    EXPECT_EQ(w.firstNewBadge, c.badge) << kase;
+    if (c.clubs == 2) {
+      EXPECT_EQ(std::vector<int32_t>(w.gainedClubIds, w.gainedClubIds + 2), (std::vector<int32_t>{11, 12}));
+      EXPECT_EQ(std::vector<int32_t>(w.gainedClubCards, w.gainedClubCards + 2), (std::vector<int32_t>{3, 2}));
+      EXPECT_EQ(w.gainedBallQuantities[0], 5);
+      EXPECT_EQ(tvUser.badges[0].tournamentId, backendpeer::kChestBadgeTournament);
+    } else {
+      EXPECT_EQ(tvUser.coins, 123456789012) << "a refused open changes nothing";
+    }
+  }
+}
+
 }  // namespace

@@ -372,3 +372,43 @@ TEST_F(GuiWriterTest, SampleBallDrawerObjectsFollowTheListTables) {
 }
 
 }  // namespace
+
+// The sample's chest screen: its states in the pop-up layer's tree (the reveals under the
+// screen, where its create pass finds them), the parts the chest states address of the
+// types they read, and the curves they evaluate.
+TEST_F(GuiWriterTest, SampleChestScreenHoldsItsStatesAndParts) {
+  using namespace guiwriter::chestscreen;
+  ASSERT_TRUE(testkit::LoadGui(guiwriter::SampleScreen().Build()));
+  auto o = [](int32_t id) { return tvGui_Object(id); };
+  EXPECT_EQ(o(kPanel)->parent, 1734);
+  EXPECT_EQ(o(kScreen)->parent, kPanel);
+  for (int32_t id = kPanel; id <= kSummary; ++id) {
+    EXPECT_EQ(o(id)->type, 7) << id;
+    EXPECT_EQ(o(id)->scriptClass, 1) << id;
+    if (id > kScreen) EXPECT_EQ(o(id)->parent, kScreen) << id;
+  }
+  constexpr uint8_t kXform = 2, kImage = 3, kText = 4, kTouch = 5, kEmitter = 10, kMesh = 11, kCamera = 12,
+                    kModel = 16, kLight = 17;
+  struct Case {
+    uint8_t type;
+    std::vector<int32_t> ids;
+  } const cases[] = {
+      {kTouch, {kRoot, 30679}},
+      {kXform, {30556, 30562, 30563, 30576, 30578, 30579, 30588, 30589, 30590, 30605, 30608, 30610, kCard, 30665, 30669,
+                30674, 30678, 30697, 37565, 37569, 37571, 37573, 37577, 37578, 37581, kChestModel, kHolder, 37611,
+                37613, 37617, 37619, 37620, kSceneCameraNode}},
+      {kImage, {30557, 30558, 30559, 30560, 30561, 30564, 30568, 30569, 30572, 30573, 30580, 30582, 30667, 30671,
+                30673, 30676, 37566, 37594}},
+      {kText, {30577, 30599, 30601, 30603, 30604, 30607, 30609, 30614, 30668, 30677, 30696, 30708, 37616}},
+      {kEmitter, {30581, 30664, 37592, 37599, 37603, 37605, 37607}},
+      {kMesh, {37583, 37585, 37587}},
+      {kModel, {kChestInstance, kBadgeModel}},
+      {kLight, {37609, 37649, 37652, 37655, 37657, 37659}},
+      {kCamera, {37898}},
+  };
+  for (const Case& c : cases)
+    for (int32_t id : c.ids) EXPECT_EQ(o(id)->type, c.type) << id;
+  // The screen and its scene start hidden; the screen's enter shows them.
+  for (int32_t id : {kRoot, 37565, kCard}) EXPECT_EQ(o(id)->visible, 0) << id;
+  for (int32_t curve : {36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 50, 63}) EXPECT_EQ(o(curve)->type, 13) << curve;
+}

@@ -1,4 +1,5 @@
-// backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--accounts] [--clans] [--realtime-users] [--key-file KEY]: serves the
+// backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START]
+// [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--key-file KEY]: serves the
 // batched call protocol on 127.0.0.1 until stopped, printing its URL. --returning serves the
 // home screen's player instead (trophies won before, so that the login takes the player past
 // the tutorial to the menus; a free box due, a pin chest, won boxes and two offers) with the
@@ -10,6 +11,8 @@
 // and the login from the account fixture's store (a recovery code presented at login works once).
 // --clans answers the clan search, profile, join, join request, inbox and invite calls from
 // the clan search fixture's store, with its clan tables and a player who may join.
+// --chest answers the calls that open a chest with the chest's rewards (ChestOpenReply),
+// --chest-refused refuses them.
 // --realtime-users: the realtime run's two players, "Ann" and "Bob": the first two logins
 // of new devices get one each (their own identity), so that each gets its own lobby token.
 #include "backendpeer.h"
@@ -56,12 +59,15 @@ constexpr int64_t kFreeBoxDueFor = 2 * 86400;
 int main(int argc, char** argv) {
   backendpeer::Options options;
   int port = 0;
+  int chest = 0;  // 1 the chest's rewards, 2 its refusal
   bool returning = false, clubs = false, tournaments = false, accounts = false, clans = false, realtime = false;
   int64_t tournamentRunStart = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--returning") {
       returning = true;
+    } else if (arg == "--chest" || arg == "--chest-refused") {
+      chest = arg == "--chest" ? 1 : 2;
     } else if (arg == "--clubs") {
       clubs = true;
     } else if (arg == "--accounts") {
@@ -84,7 +90,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--accounts] [--clans] [--realtime-users] [--key-file KEY]\n");
+      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--key-file KEY]\n");
       return arg == "--help" ? 0 : 2;
     }
   }
@@ -94,6 +100,8 @@ int main(int argc, char** argv) {
     peer.SetUserJson(backendpeer::HomeFixtureUser(now, now - kFreeBoxDueFor));
     peer.SetDataTable("Bundle", backendpeer::HomeFixtureBundles(now));
   }
+  if (chest != 0)
+    backendpeer::ChestAnswers(peer, chest == 1 ? backendpeer::ChestReply::kRewards : backendpeer::ChestReply::kFailure);
   if (clubs) backendpeer::ServeClubFixture(peer, static_cast<int64_t>(std::time(nullptr)));
   if (tournaments) backendpeer::ServeTournamentFixture(peer, static_cast<int64_t>(std::time(nullptr)));
   if (tournamentRunStart > 0)

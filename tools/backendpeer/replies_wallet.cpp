@@ -251,6 +251,32 @@ void WalletAnswers(Peer& peer) {
   peer.SetAnswer("User/UnlockAchievement", "{}");
 }
 
+std::string ChestOpenReply() {
+  return WalletUserBuilder()
+      .Coins(kChestCoins)
+      .Gems(kChestGems)
+      .Club(11, 3, 10)
+      .Club(12, 1, 2)
+      .Ball(21, 14)
+      .Badge(kChestBadgeId, 1, 1, 30, kChestBadgeTournament, 1)
+      .Json();
+}
+
+void ChestAnswers(Peer& peer, ChestReply reply) {
+  for (const char* service : {"User/CollectWonBox", "User/InstantCollectWonBox", "User/UnlockWonBox",
+                              "User/CollectFreeBox", "User/CollectPinChest"}) {
+    if (reply == ChestReply::kRewards) {
+      peer.SetAnswer(service, ChestOpenReply());
+      continue;
+    }
+    peer.SetFailingAnswerFn(service, [](const Call&, int* code, std::string* message) {
+      *code = 500;
+      *message = kChestRefused;
+      return std::string("{}");
+    });
+  }
+}
+
 std::string GoldenShotHolesMembers(const std::vector<GoldenShotHoleSpec>& holes) {
   std::vector<std::string> items;
   for (const GoldenShotHoleSpec& h : holes)

@@ -8,6 +8,8 @@
 
 namespace backendpeer {
 
+class Peer;
+
 // The user node of a wallet reply ("User" of User/CollectReward, User/PurchaseBox, ...).
 class WalletUserBuilder {
  public:
@@ -82,6 +84,21 @@ std::vector<GoldenShotHoleSpec> FixtureGoldenShotHoles();
 constexpr int64_t kGoldenShotValidatedCoins = 123456789412;
 // The message of a golden-shot attempt refused for want of credits.
 constexpr const char* kNotEnoughCredits = "Not enough credits for the golden shot.";
+
+// A chest's rewards as its open or collect reply brings them to the home fixture's player
+// (HomeFixtureUser): 500 coins and 20 gems more (kChestCoins, kChestGems), club 11 from 7
+// cards to 10 (a rise of 3) and the new club 12 with 2 cards, 5 more of ball 21 (9 to 14)
+// and the player's first badge (tournament 1's, stage 1, rank 1 of 30). Clan points are no
+// part of a wallet reply: the tournament prize collection writes them.
+std::string ChestOpenReply();
+constexpr int64_t kChestCoins = 123456789012 + 500, kChestGems = 345 + 20;
+constexpr int kChestBadgeId = 77, kChestBadgeTournament = 1;
+// The calls that open a chest (User/CollectWonBox, User/InstantCollectWonBox,
+// User/UnlockWonBox, User/CollectFreeBox, User/CollectPinChest) answered with those
+// rewards, or all refused with status 500 and kChestRefused.
+enum class ChestReply { kRewards, kFailure };
+void ChestAnswers(Peer& peer, ChestReply reply);
+constexpr const char* kChestRefused = "The chest could not be opened.";
 
 // The wallet the home fixture's collects answer with.
 constexpr int64_t kHomeCollectCoins = 123456789512, kHomeCollectGems = 350;

@@ -733,6 +733,7 @@ Definition SampleScreen() {
     BadgeViewerShape(id, &parent, &type, &scriptClass, &visible);
     ClanRevealShape(id, &parent, &type, &scriptClass, &visible);
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
+    ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -802,6 +803,7 @@ Definition SampleScreen() {
   AddClanRevealLooks(d, font);
   AddClanSettingsLooks(d, font);
   AddClanCreateLooks(d, font);
+  AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);
 
@@ -857,6 +859,7 @@ Definition SampleScreen() {
   for (const char* texture : badgelooks::kTextures) d.AddTexture(texture);
   for (const char* model : badgelooks::kModels) d.AddModel(model);
   for (const char* model : kChestModels) d.AddModel(model);
+  AddBallBasketLooks(d);
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }

@@ -322,6 +322,11 @@ constexpr int32_t kReplayPath = 2839, kReplayKeys = 2840;
 // type (and its parent when no other shape placed it); false when it leaves the id alone.
 bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddMatchTreeLooks(Definition& d, int32_t font);
+// The ball basket's model (in the model list after the others) on its two model objects.
+namespace ballbasketlook {
+constexpr const char* kModelPath = "MDL/golfBallBasket/golfBallBasket.bdl";
+}
+void AddBallBasketLooks(Definition& d);
 
 // The match result panel under the HUD's root button (hidden until the result state shows
 // it): a tint over the whole panel (its first child, layer 0 white), the frame its places
@@ -542,6 +547,23 @@ bool ClanRevealShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
 void AddClanRevealLooks(Definition& d, int32_t font);
 // The badge icon template 546-556 and the badge viewers' states 1764-1767 and objects
 // 29483-29610 (badgeviewers.cpp).
+// The chest screen (chestscreen.cpp): the states 1808-1819 under the pop-up layer's input
+// lock (the reveals 1814-1818 authored under 1809, which names their parent 1812 at run
+// time), the overlay 30555-30710 and the chest scene 37565-37659; 37897 a transform.
+namespace chestscreen {
+constexpr int32_t kPanel = 1808, kScreen = 1809, kLand = 1810, kSummary = 1819;
+constexpr int32_t kRoot = 30555, kOverlayLast = 30710, kCard = 30615, kKindPanel = 30617;
+// The reward-kind panel's parts (a club card's words 39, 40, 43, 44 and 46 name them).
+constexpr int32_t kKindName = 30620, kKindType = 30621, kKindColourA = 30622, kKindColourB = 30623, kKindIcon = 30624;
+constexpr int32_t kKindImages[] = {kKindColourA, kKindColourB, kKindIcon};
+constexpr int32_t kKindTexts[] = {kKindName, kKindType};
+constexpr int32_t kSceneRoot = 37565, kSceneLast = 37659, kChestModel = 37593, kHolder = 37597,
+                  kChestInstance = 37600, kBadgeModel = 37618, kSceneCameraNode = 37897;
+constexpr int32_t kArcs[] = {37583, 37585, 37587};
+constexpr int32_t kLights[] = {37649, 37652, 37655, 37657, 37659};
+}  // namespace chestscreen
+bool ChestScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddChestScreenLooks(Definition& d, int32_t font);
 bool BadgeViewerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBadgeViewerLooks(Definition& d, int32_t font);
 // The create clan screen 1637 with the clan area's root button 22665 and the screen's

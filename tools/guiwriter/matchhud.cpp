@@ -130,6 +130,8 @@ constexpr HudRow kHudRows[] = {
     {kSpinBallModel, kSpinBallModel, 5548, kModel, kNoClass},
     {kSpinPadButton, kSpinPadButton, kSpinPad, kTouch, kButton},
     {5554, 5568, kSpinPadButton, kPlain, kNoClass},
+    // The dot's node, which shrinks with the pad's ball while the basket's ball flies in.
+    {5556, 5556, kSpinPadButton, kXform, kNoClass},
     // The spin dot moves on the ball (its picture shows outside the preview); 5562 is the
     // small ball's node, which the spin container scales back up.
     {5557, 5557, kSpinPadButton, kXform, kNoClass},

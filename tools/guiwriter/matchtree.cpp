@@ -160,12 +160,22 @@ constexpr MtRow kMtRows[] = {
     {3440, 3440, 3439, kMtTouch}, {3450, 3450, 3439, kMtText},
     {3451, 3451, 3397, kMtXform}, {3452, 3459, 3451, kMtPlain}, {3452, 3452, 3451, kMtTouch},
     {3459, 3459, 3451, kMtText},
+    // The ball basket in its view (root 7334): the flying ball and its model; the basket
+    // model the slots are placed from, unturned at the root; the basket's node, its turning
+    // node with the basket's look and the slots' holder (ten slots, a model each, below).
+    {7335, 7335, 7334, kMtXform}, {7336, 7336, 7335, kMtModel}, {7337, 7337, 7334, kMtXform},
+    {7338, 7338, 7337, kMtModel}, {7339, 7339, 7334, kMtPlain}, {7340, 7340, 7334, kMtXform},
+    {7341, 7341, 7340, kMtXform}, {7342, 7342, 7341, kMtModel}, {7343, 7343, 7341, kMtXform},
 };
 // The share screen's objects, which the HUD's rows would otherwise hang flat under its root,
 // and its buttons: replay, share and close.
 constexpr int32_t kMtShareFirst = 3396, kMtShareLast = 3459;
 constexpr int32_t kMtShareButtons[] = {3431, 3440, 3452};
 constexpr uint8_t kMtButtonClass = 2;
+
+// The basket's ten slots after its holder: a node and its ball's model each.
+constexpr int32_t kMtBasketSlots = 7343, kMtBasketSlotCount = 10, kMtBasketModel = 7338, kMtBasketLook = 7342,
+                  kMtBasketFlyer = 7335;
 
 // The flight's emitters, which start from the sample's one particle definition.
 constexpr int32_t kMtFlightEmitters[] = {2684, 2686, 2688, 2645, 2647, 2941, 2943, 2945};
@@ -196,8 +206,15 @@ bool MtGuideMarkerRow(int32_t id, MtRow* out) {
   return true;
 }
 
+bool MtBasketSlotRow(int32_t id, MtRow* out) {
+  if (id <= kMtBasketSlots || id > kMtBasketSlots + 2 * kMtBasketSlotCount) return false;
+  const bool slot = (id - kMtBasketSlots - 1) % 2 == 0;
+  *out = {id, id, slot ? kMtBasketSlots : id - 1, slot ? kMtXform : kMtModel};
+  return true;
+}
+
 bool MtRowOf(int32_t id, MtRow* out) {
-  if (MtRingSlotRow(id, out) || MtGuideMarkerRow(id, out)) return true;
+  if (MtRingSlotRow(id, out) || MtGuideMarkerRow(id, out) || MtBasketSlotRow(id, out)) return true;
   const MtRow* found = nullptr;
   for (const MtRow& r : kMtRows)
     if (id >= r.first && id <= r.last) found = &r;
@@ -235,8 +252,9 @@ bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
   for (int32_t button : kMtShareButtons)
     if (id == button) *scriptClass = kMtButtonClass;
   // Flashes, the prompt, the rating and the panels open when their states show them.
-  for (int32_t hidden : {3016, 3113, 3169, 5746, 5734, 30711, 32930, 3059, 3061, kBallSilhouette, kViewBallModel, 3100, 3122,
-                         3132, 3142, 3154, 3165, 2974, 5205, 6143, 38110, kMtMarkers + 1, kMtMarkers + 3, 3397})
+  for (int32_t hidden : {kMtBasketFlyer, 3016, 3113, 3169, 5746, 5734, 30711, 32930, 3059, 3061, kBallSilhouette,
+                         kViewBallModel, 3100, 3122, 3132, 3142, 3154, 3165, 2974, 5205, 6143, 38110, kMtMarkers + 1,
+                         kMtMarkers + 3, 3397})
     if (id == hidden) *visible = false;
   // The guide's distance markers show once it places them.
   if (id > kGuideMarkers && id <= kGuideMarkers + 3 * kGuideMarkerCount && (id - kGuideMarkers - 1) % 3 == 0)
@@ -295,6 +313,14 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
   if (is(2703, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(2703, "particleDef", 2702);
   for (int32_t id : kMtFlightEmitters)
     if (is(id, kMtEmitter) && is(2702, kMtParticles)) d.SetInt(id, "particleDef", 2702);
+}
+
+void AddBallBasketLooks(Definition& d) {
+  const int32_t model = d.AddModel(ballbasketlook::kModelPath);
+  for (int32_t id : {kMtBasketModel, kMtBasketLook})
+    if (id < d.Count() && d.Type(id) == kMtModel) d.SetInt(id, "model", model);
+  // The reference model only gives the slots their places.
+  if (kMtBasketModel < d.Count()) d.SetVisible(kMtBasketModel, false);
 }
 
 }  // namespace guiwriter

@@ -4,6 +4,7 @@
 #include "HOST/userdefaults.h"
 #include "coursewriter/coursewriter.h"
 #include "datawriter/datawriter.h"
+#include "modelwriter/modelwriter.h"
 #include "engine/doc.h"
 #include "engine/frame.h"
 #include "engine/globals.h"
@@ -192,6 +193,8 @@ bool Rig::Start() {
   c.AddText("mainFile.txt", datawriter::SampleMainFile());
   c.AddText("globals.txt", datawriter::SampleGlobals());
   for (const auto& [name, bytes] : coursewriter::SceneFiles()) c.AddFile("files/" + name, bytes);
+  // The ball basket's model, whose nodes place the basket's balls.
+  for (const auto& [name, bytes] : modelwriter::BallBasketFolder()) c.AddFile("files/" + name, bytes);
   const std::string sparks = particlewriter::SampleSparkle().Write();
   c.AddText(std::string("files/prt/") + coursewriter::scene::kParticle + ".xml", sparks);
   host_->container = c.Build();

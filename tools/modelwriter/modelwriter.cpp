@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -562,6 +563,27 @@ std::vector<std::pair<std::string, Bytes>> ChestModels() {
   for (const ChestSpec& chest : kChests)
     for (auto& file : ChestModelFolder(chest)) out.push_back(std::move(file));
   return out;
+}
+
+std::vector<std::pair<std::string, Bytes>> BallBasketFolder() {
+  Model model;
+  model.nodes = {{"root", "", -1, kIdentity, {}, {}}, {"basket", "golfBallBasket_basket.msh", -1, kIdentity, {}, {}}};
+  model.bones = {0};
+  const float r = kBasketBallRadius;
+  for (int32_t i = 0; i < 10; ++i) {
+    const float turn = 2.0f * 3.14159265f * static_cast<float>(i % 5) / 5.0f + (i < 5 ? 0.0f : 0.6f);
+    const float ring = i < 5 ? 0.22f : 0.12f, up = i < 5 ? r : 3.0f * r;
+    char name[16];
+    snprintf(name, sizeof name, "position_%02d", i);
+    model.nodes.push_back(
+        {name, "", -1, {r, 0, 0, 0, 0, r, 0, 0, 0, 0, r, 0, ring * std::cos(turn), ring * std::sin(turn), up, 1}, {}, {}});
+  }
+  Group g = CoinGroup("Basket", CoinDisc(12, true));
+  g.textures[0] = kBasketTexture.name;
+  Mesh mesh;
+  mesh.groups = {g};
+  const std::string folder = "MDL/golfBallBasket/";
+  return {{folder + "golfBallBasket.bdl", model.Build()}, {folder + "golfBallBasket_basket.bsh", mesh.Build()}};
 }
 
 std::vector<std::pair<std::string, Bytes>> PieceFolder(const std::string& name, int32_t segments,

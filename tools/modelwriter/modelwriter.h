@@ -220,6 +220,12 @@ constexpr float kChestBottomZ = -3.0f;
 std::vector<std::pair<std::string, Bytes>> ChestModelFolder(const ChestSpec& chest);
 // Both chests' model files (their textures: FlatTextureRgba of each kChests texture).
 std::vector<std::pair<std::string, Bytes>> ChestModels();
+// The ball basket, "MDL/golfBallBasket/golfBallBasket.bdl": a basket disc (flat colour) and
+// the slot nodes "position_00".."position_09", two layers of five in a ring, each scaled to
+// the ball's radius (a ball model has unit radius; the basket's disc too).
+constexpr PieceTexture kBasketTexture{"tex/ballbasket.png", 0x8C5A2EFFu};
+constexpr float kBasketBallRadius = 0.09f;
+std::vector<std::pair<std::string, Bytes>> BallBasketFolder();
 
 // Seeds of the model readers' fuzzer: the first byte picks the reader (0 ".bdl", 1 ".bsh",
 // 2 ".bnm", 3 ".bpn"; 0x81 a ".bsh" read for drawing), the rest is the file.

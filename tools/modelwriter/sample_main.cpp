@@ -1,5 +1,6 @@
 // modelwriter_sample DIR: writes the sample bundle's models below DIR (DIR/mdl/coin/...,
-// mdl/gem/..., mdl/clanPoint/..., mdl/clanbackground/..., mdl/QRScanPrize/..., the badge models, the chests) and the textures their groups name (DIR/tex/...).
+// mdl/gem/..., mdl/clanPoint/..., mdl/clanbackground/..., mdl/QRScanPrize/..., the badge models, the chests, the ball
+// basket) and the textures their groups name (DIR/tex/...).
 #include "imgfix/imgfix.h"
 #include "modelwriter/modelwriter.h"
 #include "tcfwriter/tcfwriter.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   for (const modelwriter::ChestSpec& chest : modelwriter::kChests)
     files.emplace_back(chest.texture.name, imgfix::Packed32(modelwriter::FlatTextureRgba(chest.texture),
                                                             modelwriter::kFlatTextureSide, modelwriter::kFlatTextureSide));
+  // The match's ball basket and its texture.
+  for (auto& file : modelwriter::BallBasketFolder()) files.push_back(std::move(file));
+  files.emplace_back(modelwriter::kBasketTexture.name, imgfix::Packed32(modelwriter::FlatTextureRgba(modelwriter::kBasketTexture),
+                                                       modelwriter::kFlatTextureSide, modelwriter::kFlatTextureSide));
   for (const auto& [name, bytes] : files) {
     std::filesystem::path path = std::filesystem::path(argv[1]) / name;
     std::error_code ec;

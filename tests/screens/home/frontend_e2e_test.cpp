@@ -129,8 +129,9 @@ TEST_F(FrontEnd, AFreeBoxTapCollectsOneBoxAndTheCountersRollToTheReply) {
   EXPECT_EQ(tvBackend.callSlots.slots[id].wantReply, 1);
   EXPECT_EQ(P::Word(kBoxOpening, 10), 84);
   EXPECT_EQ(P::Word(kWalletReplyId, 103), 2) << "only one box was waiting";
-  // The sample holds no box-opening pop-up: the layer says which one it was asked for.
-  EXPECT_EQ(log.Count("state 1732: no state 1810 in the definition"), 1);
+  // The layer opens the chest screen it was asked for.
+  EXPECT_TRUE(rig.RunUntil([&] { return rig.StateActive(kBoxOpening); }, kBudgetMs));
+  EXPECT_EQ(log.Count("state 1732: no state 1810 in the definition"), 0);
 
   // The reply's wallet: the counters roll to it through values between, and pulse.
   std::set<int64_t> shown;

@@ -77,7 +77,7 @@ void AddPopupObjects(const Objects& o, bool inMatch) {
 // Other states' words the pop-ups write.
 const std::vector<std::pair<int32_t, int32_t>> kOtherBlocks = {
     {matchid::kTurn, 18}, {459, 40},  {852, 20},  {2258, 32}, {2259, 8},  {2261, 10}, {2262, 32},
-    {2263, 8},            {2266, 12}, {2267, 69}, {2268, 24}, {1936, 10}, {1528, 20}, {1934, 4}};
+    {2263, 8},            {2266, 12}, {2267, 69}, {2268, 24}, {1936, 10}, {1528, 20}, {1934, 4}, {2288, 62}};
 
 class BallSetTest : public PopupFixture {
  protected:
@@ -436,7 +436,7 @@ TEST_F(BallSetTest, InAMatchTheBoughtBallsJoinThePlayersPairAndGoInPlay) {
   EXPECT_FALSE(Shown(kUseGroup));
   EXPECT_EQ(tvMatchPlayers[0].selectedBall, kGemBall);
   EXPECT_EQ(Word(852, 16), kGemBall);
-  EXPECT_EQ(tvMatchHud.ballsLeft, 3);  // 8 balls: one full pack and 3 in play
+  EXPECT_EQ(Word(2288, 39), 3);  // the basket: 8 balls, one full pack and 3 in play
   EXPECT_EQ(Word(2262, 27), 0);
   EXPECT_EQ(Word(2267, 30), 0);
   EXPECT_STREQ(Plat_GetStoredString("selectedBall", stored, sizeof stored), "4");

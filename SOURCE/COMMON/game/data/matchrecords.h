@@ -82,7 +82,6 @@ struct MatchHudValues {
   int32_t skip;           // the intro camera animation is skipped
   int32_t aimCameraFlag;  // the camera flights' HUD flag (TurnPromptMode and not a slot-0 club)
   int32_t viewLockShown, guideShown;
-  int32_t ballsLeft, ballsLeftShow, ballsLeftRefresh;  // ShowBallsLeftInPack
   int32_t ballPanelValue;  // the club and ball panel's value the aim-point drag reads
 };
 extern MatchHudValues tvMatchHud;

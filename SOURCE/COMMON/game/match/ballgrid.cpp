@@ -165,13 +165,13 @@ void FillCard(int32_t* card, int32_t* button, int32_t t, int32_t b, const BallSt
   tvObj_Show(card[kCardStockGroup], 1.0f);
 }
 
-// A tap: a ball with balls (or the default ball) is equipped: the HUD shows the balls left
+// A tap: a ball with balls (or the default ball) is equipped: the basket brings the balls left
 // in its pack, the opponent is sent the new ball, the spin panel takes the side-spin limit
 // the ball allows, and the list closes. Else the ball set pop-up is asked for with the ball.
 void TapCard(const GridSetup& g, int32_t b, const BallStock& s, bool defaultBall) {
   if (s.count > 0 || defaultBall) {
     EquipBallForPlayer(tvMatch.currentPlayer, b);
-    ShowBallsLeftInPack(b, s.rest, 1);
+    StartBallBasket(b, s.rest, 1);
     if (const MatchPlayerRecord* p = tvMatch_CurrentRecord())
       if (int32_t* aim = tvHandler_StateAtLeast(kNetAimState, kNetAimBallWord + 1)) aim[kNetAimBallWord] = p->selectedBall;
     if (int32_t* spin = tvHandler_StateAtLeast(kSpinBody, kSpinSideLimitWord + 1))

@@ -7,7 +7,8 @@
 void IntroStates_Decls(std::vector<HandlerDecl>& out);     // intro.cpp: 847, 2148-2152
 void RingStates_Decls(std::vector<HandlerDecl>& out);      // rings.cpp: 2146, 2147
 void AimingStates_Decls(std::vector<HandlerDecl>& out);    // aiming.cpp: 2165-2171
-void TurnStates_Decls(std::vector<HandlerDecl>& out);      // turn.cpp: 2153, 2173, 2174, 2287
+void TurnStates_Decls(std::vector<HandlerDecl>& out);      // turn.cpp: 2153, 2173, 2174
+void BallBasket_Decls(std::vector<HandlerDecl>& out);     // ballbasket.cpp: 2254, 2287, 2288
 void CameraStates_Decls(std::vector<HandlerDecl>& out);    // camflights.cpp: 2157-2164, 2832
 void GestureStates_Decls(std::vector<HandlerDecl>& out);   // gestures.cpp: 2155, 2156, 2175-2178
 void AimHudStates_Decls(std::vector<HandlerDecl>& out);    // aimhud.cpp: 2180-2185, 2188, 2190

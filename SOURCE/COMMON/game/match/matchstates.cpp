@@ -75,6 +75,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   RingStates_Decls(out);
   AimingStates_Decls(out);
   TurnStates_Decls(out);
+  BallBasket_Decls(out);
   CameraStates_Decls(out);
   GestureStates_Decls(out);
   AimHudStates_Decls(out);

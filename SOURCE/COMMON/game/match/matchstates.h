@@ -14,7 +14,7 @@ namespace matchid {
 // Functions with a slot.
 constexpr int32_t kSetUpMatchPlayers = 847, kUpdateGoldenShotRings = 2146, kSetUpGoldenShotRings = 2147,
                   kAimSwipeCurve = 2169, kInvertAimSwipeCurve = 2170, kUpdateOverpowerBonus = 2188,
-                  kShowBallsLeftInPack = 2287, kComputeGreenViewCamera = 2832, kRunPuttTuningPanel = 2296;
+                  kStartBallBasket = 2287, kComputeGreenViewCamera = 2832, kRunPuttTuningPanel = 2296;
 // States.
 constexpr int32_t kMatchContainer = 2132, kMatchGroup = 2133, kRound = 2134, kRoundPrompt = 2135,
                   kGoldenHoleSelect = 2136, kHoleLoad = 2137,
@@ -118,7 +118,8 @@ int32_t ReleaseKind();
 }  // namespace aimstate
 
 // ---- Turn ----
-void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show);
+// The ball basket with the balls left in the ball's current pack (ballbasket.cpp).
+void StartBallBasket(int32_t ballId, int32_t ballsHeld, int32_t showFlag);
 
 // ---- Camera flights ----
 void ComputeGreenViewCamera(Vec3* out);

@@ -27,6 +27,8 @@ inline constexpr MatchTreeRow kMatchTree[] = {
     {2350, 2351, 2289}, {2352, 2352, 2351}, {2378, 2378, 2289}, {2379, 2379, 2378}, {2380, 2381, 2289},
     {2302, 2302, 2291}, {2305, 2305, 2291}, {2309, 2309, 2291},
     {2311, 2311, 1031}, {2312, 2312, 2311}, {2313, 2317, 2312},
+    // The ball basket's group runs beside the HUD's panels.
+    {2254, 2254, 2289},
 };
 
 // The parent the table names for a state; 0 for an id outside the tree.

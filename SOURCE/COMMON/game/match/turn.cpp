@@ -1,7 +1,7 @@
 // One turn (2153): the shot clock with its ring and countdown, the ball check at the start,
 // and each pass the aim HUD 2180 and the pull-back marker pop-in 2173, which sit under the
 // turn without being its current sub-state. Beside it the quiet tutorial turn (2174) and
-// the HUD's balls-left value.
+// the ball basket's start.
 #include "game/match/matchstates.h"
 
 #include "engine/log.h"
@@ -139,7 +139,7 @@ void TnBallCheck(int32_t* w, MatchPlayerRecord& p) {
   const BallRow* row = ball >= 1 && ball < tvGameData.balls.count ? tvGameData.balls.Get(ball) : nullptr;
   const int32_t pack = std::max(row ? row->ballPackQuantity : 0, 1);
   if (tvMatch.turnPromptMode == 0 || (found >= 0 && quantity % pack != 0))
-    ShowBallsLeftInPack(ball, validIndex() ? quantity : 1, 1);
+    StartBallBasket(ball, validIndex() ? quantity : 1, 1);
   else
     MatchSetWord(hud::kBallListContainer, hud::kContainerOpenWord, 1);
 }
@@ -330,25 +330,8 @@ float TurnClock_StepRealtime(float shown, float opponent, float full, float fram
   return shown + (opponent - shown) * 0.01f * ((full - opponent) / 3.0f);
 }
 
-void ShowBallsLeftInPack(int32_t ballId, int32_t count, int32_t show) {
-  HandlerScope scope(matchid::kShowBallsLeftInPack);
-  if (ballId <= 0 || count <= 0) return;
-  const BallRow* row = ballId < tvGameData.balls.count ? tvGameData.balls.Get(ballId) : nullptr;
-  if (!row) {
-    tvLog_Printf("ShowBallsLeftInPack: ball %d not in the Ball table", ballId);
-    return;
-  }
-  // A pack of no balls would divide by zero: count it as single balls.
-  const int32_t pack = std::max(row->ballPackQuantity, 1);
-  const int32_t before = std::max(0, (count + pack - 1) / pack - 1);
-  tvMatchHud.ballsLeft = count - before * pack;
-  tvMatchHud.ballsLeftShow = show;
-  tvMatchHud.ballsLeftRefresh = 1;
-}
-
 void TurnStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back(tvHandler_Decl(matchid::kTurn, StateTurn, turnword::kWords * 4));
   out.push_back(tvHandler_Decl(matchid::kPullMarkerPopIn, StatePullMarkerPopIn, kPopWords * 4));
   out.push_back(tvHandler_Decl(matchid::kTurnPaused, StateTurnPaused, 10 * 4));
-  out.push_back(tvHandler_Decl(matchid::kShowBallsLeftInPack, nullptr));
 }

@@ -32,6 +32,7 @@
 #include "render/view.h"
 #include "scripts/templates/templates.h"
 #include "screens/shop/boxcontents.h"
+#include "screens/shop/chestrun.h"
 #include "screens/shop/shoppanels.h"
 #include "screens/tournament/tourrun.h"
 
@@ -227,6 +228,7 @@ void SampleScript(int32_t id, const void*) {
   // The club run's scripted upgrade, when its setting is on.
   ClubRun_Step();
   BoxRun_Step();
+  ChestRun_Step();
   // The tournament run's standings, when its setting is on.
   TournamentRun_Step();
   if (w && w[4] == 0 && tvUser.currentLeague >= 0 && tvUser.currentLeague < tvUser.leagueCount && Startup_UserId()[0]) {

@@ -483,7 +483,7 @@ void PutInPlay(int32_t* w) {
   if (const MatchPlayerRecord* p = tvMatch_CurrentRecord()) {
     stateblock::SetWord(ballgridid::kNetAimState, ballgridid::kNetAimBallWord, p->selectedBall);
     const int32_t pair = FindPair(*p, ball);
-    if (pair >= 0) ShowBallsLeftInPack(ball, p->inventory[pair].quantity, 1);
+    if (pair >= 0) StartBallBasket(ball, p->inventory[pair].quantity, 1);
   }
   w[ballsetmatch::kBought] = 0;
   char text[16];
