@@ -9,6 +9,7 @@
 #include "game/data/boxes.h"
 #include "game/data/divisions.h"
 #include "game/data/equipment.h"
+#include "game/data/gamedata.h"
 #include "game/data/meshbuild.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
@@ -257,16 +258,19 @@ void FindTournamentBadge(WalletReplyState* g, int32_t tournament) {
 }
 
 // What the reply leaves to reveal, its counts and indexes checked: balls and clubs one
-// each, every other kind once.
+// each (a club outside the Club table is passed over, so it is not counted), every other
+// kind once.
 int32_t CountRewards(WalletReplyState* g) {
   g->gainedBallCount = CheckedCount(g->gainedBallCount, "ball");
   g->gainedClubCount = CheckedCount(g->gainedClubCount, "club");
+  int32_t clubs = 0;
+  for (int32_t i = 0; i < g->gainedClubCount; ++i) clubs += tvGameData.clubs.Get(g->gainedClubIds[i]) ? 1 : 0;
   const int32_t badges = tvUser.badges ? std::max(tvUser.badgeCount, 0) : 0;
   if (g->firstNewBadge >= badges || g->firstNewBadge < -1) {
     tvLog_Printf("chest: new badge %i is not one of the user's %i", g->firstNewBadge, badges);
     g->firstNewBadge = -1;
   }
-  return g->gainedBallCount + (g->clanPointsToShow > 0) + (g->gemGain > 0) + (g->coinGain > 0) + g->gainedClubCount +
+  return g->gainedBallCount + (g->clanPointsToShow > 0) + (g->gemGain > 0) + (g->coinGain > 0) + clubs +
          (g->firstNewBadge >= 0);
 }
 
@@ -367,7 +371,7 @@ void ChestClosed(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseUpdate) {
     if (ChestIdle()) PlayElementAnimation(kChestModel, "idleClose", 0, 0);
-    if (tvTouch.began != 0.0f || GiftMode()) tvState_SwitchNow(id, kOpeningId);
+    if (tvTouch.began != 0.0f || GiftMode()) tvState_RequestSwitch(id, kOpeningId);
   }
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
 }
@@ -383,14 +387,14 @@ void ChestOpening(int32_t id, const void*) {
     F(w, kOClock) = 0.0f;
   } else if (phase == kPhaseUpdate) {
     const bool touched = tvTouch.began != 0.0f;
+    // Tap-driven switches wait for the next frame, so that one touch does one thing.
     if (F(w, kOClock) >= kOpenLength || touched) {
       tvObj_EmitterStart(kEmitOpenA);
       tvObj_EmitterStart(kEmitOpenB);
       if (touched) PlayElementAnimation(kChestModel, "tap", 0, 0);
-      tvState_SwitchNow(id, kBadgeId);
-      return;
+      tvState_RequestSwitch(id, kBadgeId);
     }
-    F(w, kOClock) = StepToward(F(w, kOClock), kOpenLength);
+    else F(w, kOClock) = StepToward(F(w, kOClock), kOpenLength);
   }
   tvState_RunChildren(id);
 }

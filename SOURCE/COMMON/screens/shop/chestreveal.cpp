@@ -336,7 +336,8 @@ void UpdateKind(int32_t id, int32_t* w, const KindRow& k) {
   F(w, kRTime) = StepToward(F(w, kRTime), F(w, kREnd));
   if (!touched || !TapToEnd(w, kKindLayout)) return;
   PlayElementAnimation(kTapModel, "tap", 0, 0);
-  tvState_SwitchNow(id, k.next);
+  w[kRShowing] = 0;
+  tvState_RequestSwitch(id, k.next);
 }
 
 void ExitKind(int32_t* w, const KindRow& k) {
@@ -593,7 +594,8 @@ void UpdateClubs(int32_t id, int32_t* w) {
   w[kCNew] = 0;
   tvObj_EmitterStop(kEmitLoop);
   tvObj_SetScale(kZoom, 0.0f, 0.0f, 1.0f);
-  tvState_SwitchNow(id, kWonBalls);
+  w[kRShowing] = 0;  // nothing more to show while the switch waits
+  tvState_RequestSwitch(id, kWonBalls);
 }
 
 void ExitClubs(int32_t* w) {
@@ -742,7 +744,8 @@ void UpdateBadge(int32_t id, int32_t* w) {
   if (!NewTouch()) return;
   if (F(w, kBClock) >= F(w, kBEnd)) {
     PlayElementAnimation(kTapModel, "tap", 0, 0);
-    tvState_SwitchNow(id, kCoinsId);
+    w[kBShowing] = 0;
+    tvState_RequestSwitch(id, kCoinsId);
     return;
   }
   F(w, kBClock) = F(w, kBEnd);
