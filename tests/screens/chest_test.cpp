@@ -31,7 +31,7 @@ constexpr int32_t kCountText = 30577, kLabel = 30603, kLabelB = 30604, kSecondTe
 constexpr int32_t kWonBalls = 1819;
 
 // Club 1: common tier 1, 4 cards to level 2; club 3: tier 3, no next level; club 4 a
-// second tier-1 club. Box 1 is a chest of type 2.
+// second tier-1 club. Box 1 is a chest of type 2, box 2 of type 1.
 constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}],
   "Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1,"TextId":11},
           {"id":3,"ClubType":1,"Rarity":1,"WageringTier":3,"TextId":13},
@@ -39,8 +39,8 @@ constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}
   "Rarity":[{"id":1,"MaxUpgradeLevel":3,"BoostClubsQuantity":5,"BoostDuration":600}],
   "ClubUpgradeLevel":[{"id":1,"LevelNumber":2,"WageringTier":1,"QuantityToUpgrade":4,"Rarity":1,"UpgradeCost":100}],
   "Ball":[{"id":1,"TextId":20,"BallPackQuantity":5}],
-  "Box":[{"id":1,"BoxType":2}],
-  "BoxType":[{"id":2,"TextId":30}]})";
+  "Box":[{"id":1,"BoxType":2},{"id":2,"BoxType":1}],
+  "BoxType":[{"id":1,"TextId":31},{"id":2,"TextId":30}]})";
 
 struct Reward {
   int32_t coins = 0, gems = 0, clanPoints = 0;
@@ -90,6 +90,8 @@ class ChestTest : public PopupFixture {
     tvUser.badgeCount = 0;
     tvUser.stats.totalGames = 0;
     tvUserClan.ownPoints = 0;
+    tvUserClan.inClan = 0;
+    tvUserClan.divisionBonus = 0.0f;
     tvLocalizedTexts = {nullptr, 0};
     tvStr_ResetHeap();
     PopupFixture::TearDown();
@@ -269,6 +271,39 @@ TEST_F(ChestTest, ClubCardsCountByTheLevelRecord) {
     }
     EXPECT_EQ(tvObj_GetImageColour(kBarFill, 0), 0xFF000000u | static_cast<uint32_t>(c.bar));
     EXPECT_LE(tvPlace_Width(kBarFill), 100.0f);
+    RequestPopup(0, 60);
+  }
+}
+
+// The gem card's note: the clan division's bonus on a won chest (types 2 and 3), its text
+// through the checked formatter with the percent rounded half up as an integer.
+TEST_F(ChestTest, TheGemNoteShowsTheClanBonusThroughTheCheckedFormatter) {
+  struct Case {
+    const char* text;
+    float bonus;
+    int32_t box;
+    const char* note;
+    int32_t flag;
+  } cases[] = {
+      {"+%i%% gems", 0.125f, 1, "+13% gems", 1},
+      {"%s%n", 0.5f, 1, "%s%n", 1},  // conversions that do not match: the text as it stands
+      {"+%i%% gems", 0.5f, 2, "", 0},  // a chest of type 1
+      {"+%i%% gems", 0.0f, 1, "", 0},  // no bonus
+  };
+  tvUserClan.inClan = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    texts[2478] = c.text;
+    pointers[2478] = texts[2478].c_str();
+    tvUserClan.divisionBonus = c.bonus;
+    tvObj_SetTextC(kNote, "");
+    Give({.gems = 5});
+    Word(kScreenId, kSEntry) = c.box;
+    RequestPopup(kLandId, 70);
+    OpenLid();
+    ASSERT_EQ(OnShow(), kGemsId);
+    EXPECT_EQ(Word(kGemsId, kNoteFlag), c.flag);
+    EXPECT_EQ(TextOf(kNote), c.note);
     RequestPopup(0, 60);
   }
 }

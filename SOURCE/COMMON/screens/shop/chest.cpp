@@ -43,6 +43,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 
 // The chest screen: a chest drops onto a backdrop, waits closed until a tap, opens and
 // hands over to the reveals (chestreveal.cpp), under its own panel transition 1808.
@@ -95,12 +97,20 @@ void ResetWindow(int32_t* w, int32_t window, int32_t clock) {
 }
 bool ChestIdle() { return tvAnim_CountPlaying(kChestModel) == 0; }
 
+// The chest type's model name; null when too short to name one (an empty name would
+// match every model in a request).
+const char* ChestModelName(const BoxTypeRow* type) {
+  const char* name = type ? tvStr_Text(&type->modelId) : "";
+  return strlen(name) >= 6 ? name : nullptr;
+}
+
 // The chest model of the type on 37600. The data's light set-up (ApplyBoxModelLights)
 // takes this over with the chest's light nodes.
 void SetUpChestModel(const BoxTypeRow* type) {
-  if (!type) return;
-  tvMdl_Request(tvStr_Text(&type->modelId), 1);
-  const int32_t model = tvMdl_FindByStr(&type->modelId);
+  const char* name = ChestModelName(type);
+  if (!name) return;
+  tvMdl_Request(name, 1);
+  const int32_t model = tvMdl_FindByName(name);
   if (model >= 0) tvObj_SetModel(kChestModel, model);
 }
 
@@ -141,6 +151,7 @@ void EnterScreen(int32_t* w) {
   Show(reveals::kRoot, true);
   tvObj_SetTransform(kHolder, 0.0f, 0.0f, 40.0f, 4.0f, 4.0f, 4.0f, 0.0f, 0.0f, 0.0f);
   SetUpChestModel(type);
+  w[kSModelBox] = w[kSEntry];
   tvObj_SetScale(kZoom, 0.0f, 0.0f, 0.0f);
   tvFrame_RequestSingleStep();
   ResetWindow(w, kSBadgeWindow, kSBadgeClock);
@@ -211,7 +222,12 @@ void ExitScreen(int32_t* w) {
   Show(kScene, false);
   Show(kChestView, false);
   Show(reveals::kRoot, false);
-  tvMdl_Request("MDL/ChestWood/ChestWood.bdl", 0);
+  // The chest type's model is let go too: a gold chest's request would otherwise stay
+  // raised after every visit.
+  constexpr const char* kWoodChest = "MDL/ChestWood/ChestWood.bdl";
+  tvMdl_Request(kWoodChest, 0);
+  if (const char* name = ChestModelName(tvBox_TypeOf(w[kSModelBox])); name && strcasecmp(name, kWoodChest) != 0)
+    tvMdl_Request(name, 0);
   for (const char* m : kBadgeModels) tvMdl_Request(m, 0);
   for (int32_t e : {kEmitOpenA, kEmitOpenB, reveals::kEmitLoop}) {
     tvObj_EmitterStop(e);

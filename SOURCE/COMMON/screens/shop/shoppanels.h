@@ -171,6 +171,7 @@ enum ScreenWord : int32_t {
   kSBadgeClock = 26,
   kSBadgeLength = 27,
   kSBonus = 28,
+  kSModelBox = 29,  // the box whose chest model the screen asked for
   kSSecondShow = 40,  // the second badge (the failure text)
   kSSecondWindow = 41,
   kSSecondClock = 50,
