@@ -5,6 +5,7 @@
 // quantity, the user's badge count and clan points, the raw WalletReplyState (204 words,
 // call id and the poller's own words cleared), then the tap bits of the 300 frames.
 #include "engine/doc.h"
+#include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "engine/str.h"
@@ -14,6 +15,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/state.h"

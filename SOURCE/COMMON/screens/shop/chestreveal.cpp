@@ -136,9 +136,9 @@ void ApplyRevealColours(int32_t prototype) {
   SetFirstColour(37574, WithAlpha(b, 0x40));
 }
 void CopyKindColours(const int32_t (&prototypes)[3]) {
-  tvObj_CopyImageColours(WidgetPart(clubcard::kRarityB), prototypes[0]);
-  tvObj_CopyImageColours(WidgetPart(clubcard::kRarityC), prototypes[1]);
-  tvObj_CopyImageColours(kRarityPart, prototypes[2]);
+  const int32_t targets[3] = {WidgetPart(clubcard::kRarityB), WidgetPart(clubcard::kRarityC), kRarityPart};
+  for (int32_t i = 0; i < 3; ++i)
+    if (targets[i] > 0) tvObj_CopyImageColours(targets[i], prototypes[i]);
 }
 void ShowOnlyRow(int32_t row) {
   for (int32_t id : {kItemCoins, kItemGems, kItemClan, kItemClubs}) Show(id, id == row);
