@@ -1,6 +1,7 @@
 // One frame of the chest's club card (1818) while the card flies, turns over and its bar
-// counts, with the pulse and the burst stepping, read against the 16,667 µs tick (aim: under
-// 1 %, below 167 µs). It runs in the pop-up layer fixture of the tests with the chest's
+// counts, with the pulse stepping, read against the 16,667 µs tick (aim: under 1 %, below
+// 167 µs). The fixture has no burst templates, so the card burst's copy fails and its
+// pieces are not in the figure. It runs in the pop-up layer fixture of the tests with the chest's
 // states; the card's clock is set back into its flight and count before every frame.
 #include "popupfixture.h"
 
@@ -90,6 +91,7 @@ void BM_ChestCardFrame(benchmark::State& state) {
     t = t + kStep < kTo ? t + kStep : kFrom;
   }
   if (!Frame::Active(chest::kClubsId)) state.SkipWithError("the card closed on the way");
+  if (tvHandler_StateById(chest::kClubsId)[chest::kRShowing] == 0) state.SkipWithError("no card on show");
   f.Close();
 }
 BENCHMARK(BM_ChestCardFrame)->Unit(benchmark::kMicrosecond);
