@@ -397,6 +397,26 @@ TEST_F(ChestTest, TheTournamentBadgeIsSearchedFromTheEnd) {
   }
 }
 
+// A new badge shows first, for at least 5 s: a tap before jumps there, the next goes on.
+TEST_F(ChestTest, ANewBadgeShowsFirst) {
+  badges = {{5, 0, 1, 0, 77, 0}};
+  tvUser.badges = badges.data();
+  tvUser.badgeCount = 1;
+  Open({.coins = 2, .badge = 0});
+  EXPECT_EQ(Left(), 2);
+  OpenLid();
+  ASSERT_EQ(OnShow(), kBadgeId);
+  EXPECT_EQ(Left(), 1);
+  EXPECT_EQ(Word(kScreenId, kSFlash), 1);
+  Tap(1);
+  EXPECT_EQ(Float(kBadgeId, kBClock), 5.0f);
+  EXPECT_EQ(OnShow(), kBadgeId);
+  Tap(2);
+  EXPECT_EQ(OnShow(), kCoinsId);
+  EXPECT_EQ(Word(kScreenId, kSFlash), 0);
+  EXPECT_EQ(Left(), 0);
+}
+
 // The whole chain, by taps: 1810 → 1811 → tap → 1813 → 1814 passed → 1815 → 1816 →
 // 1817 passed → 1818 (two cards) → 1819.
 TEST_F(ChestTest, TheChainRunsByTaps) {
