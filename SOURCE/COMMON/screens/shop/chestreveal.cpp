@@ -23,6 +23,7 @@
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
+#include "gui/layoutmod.h"
 #include "gui/objhelp.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
@@ -632,6 +633,7 @@ constexpr int32_t kBadgeModel = 37618, kBadgeHolder = 37620, kCardHolder = 37611
                   kBadgeScale = 37617, kBadgeFlash = 37613, kBadgeTitleA = 30669, kBadgeTitleB = 30674,
                   kTournamentName = 30677, kDivisionImage = 30676, kStageName = 37616, kTourIcon = 30671,
                   kBanner = 30673;
+constexpr int32_t kLayoutTourIcon = 15, kLayoutBanner = 16;
 
 const UserBadge* NewBadge() {
   const WalletReplyState* g = Wallet();
@@ -657,6 +659,10 @@ void BadgeTexts(const UserBadge& b) {
   else Show(kTourIcon, false);
   const TournamentTypeRow* type = t ? tvTours.types.Get(t->tournamentType) : nullptr;
   if (type) SetObjectTextureByName(kBanner, tvStr_Text(&type->bannerPath), nullptr, 0, 1.0f);
+  if (t) {
+    tvLayoutMod_PlaceParentByTournament(kTourIcon, t->tournamentType, kLayoutTourIcon);
+    tvLayoutMod_PlaceParentByTournament(kBanner, t->tournamentType, kLayoutBanner);
+  }
 }
 
 bool EnterBadge(int32_t id, int32_t* w) {
