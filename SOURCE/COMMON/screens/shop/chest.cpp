@@ -26,6 +26,7 @@
 #include "gui/objxform.h"
 #include "gui/panel.h"
 #include "gui/particle.h"
+#include "gui/query.h"
 #include "gui/scalar.h"
 #include "gui/state.h"
 #include "gui/tween.h"
@@ -64,7 +65,7 @@ constexpr int32_t kChestModel = 37600, kChestView = 37593, kHolder = 37597, kBac
                   kZoom = 30697, kTitle = 30599, kFlashSpot = 37566, kFlashA = 37569, kFlashB = 37581,
                   kRingA = 37571, kRingB = 37573, kArcA = 37583, kArcB = 37585, kArcC = 37587;
 constexpr int32_t kLightAmbient = 37649, kLightMain = 37652, kLightBottom = 37655, kLightInner = 37609,
-                  kLightFlash = 37657;
+                  kLightFlash = 37657, kLightHolder = 37610, kLightBadge = 37659;
 constexpr int32_t kEmitLand = 37599, kEmitOpenA = 37603, kEmitOpenB = 37605;
 constexpr int32_t kSoundChestEnter = 90;
 constexpr int32_t kTextLanding = 95, kTextFailed = 322;
@@ -136,6 +137,11 @@ void EnterScreen(int32_t* w) {
   tvObj_SetLayerTree(kScene, reveals::ViewLayer(reveals::kViewSetupMain));
   tvObj_SetLayerTree(kEffects, reveals::ViewLayer(reveals::kViewSetupEffects));
   tvObj_SetLayerTree(reveals::kActorParent, reveals::ViewLayer(reveals::kViewSetupEffects));
+  // The chest scene's models are lit by the chest's lights alone.
+  tvObj_TreeClearLists(kScene);
+  for (int32_t light : {kLightAmbient, kLightMain, kLightBottom, kLightInner, kLightFlash})
+    tvObj_TreeAddToLists(kScene, light);
+  tvObj_TreeAddToLists(kLightHolder, kLightBadge);
   tvObj_SetLightIntensity(kLightInner, 0.01f);
   tvObj_SetLightIntensity(kLightFlash, 0.01f);
   tvObj_SetPosZ(reveals::kGlowA, 40.0f);
