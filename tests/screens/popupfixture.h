@@ -84,9 +84,11 @@ inline constexpr PfObject kShopPopupObjects[] = {
     // row's style elements and name, and its card's count text.
     {34193, kObjImage, 0}, {34215, kObjText, 0}, {34217, kObjText, 0}, {34249, kObjText, 0}, {34311, kObjImage, 0},
     {34312, kObjImage, 0}, {34321, kObjText, 0}, {34360, kObjText, 0}};
-// Colour prototypes the pop-ups copy from: images 136, 137, 142, 143; texts 212, 218-227, 235.
+// Colour prototypes the pop-ups copy from: images 136, 137, 142, 143, 178-180; texts 212,
+// 214, 218-227, 235.
 inline constexpr PfObject kPrototypeObjects[] = {{136, kObjImage, 1}, {137, kObjImage, 1}, {142, kObjImage, 1},
-                                                 {143, kObjImage, 1}, {212, kObjText, 1}, {218, kObjText, 1},
+                                                 {143, kObjImage, 1}, {178, kObjImage, 1}, {179, kObjImage, 1},
+                                                 {180, kObjImage, 1}, {212, kObjText, 1}, {214, kObjText, 1}, {218, kObjText, 1},
                                                  {219, kObjText, 1}, {220, kObjText, 1}, {227, kObjText, 1},
                                                  {235, kObjText, 1}};
 
@@ -128,6 +130,10 @@ inline std::vector<int32_t> pfExtraButtons;
 // Blocks for states a test program needs that its branch may not declare yet (skipped
 // when declared; they take the place of the fixture's own stand-ins).
 inline std::vector<HandlerDecl> pfStandIns;
+// The chest screen's states (1808 under the input lock, 1809 under it with 1810-1818), for
+// the chest's tests, which move the reveals 1814-1818 under 1812 (ids in depth-first order
+// cannot hold them there).
+inline bool pfChestStates = false;
 // Texture names the definition lists (found by name; nothing loaded).
 inline std::vector<std::string> pfTextures;
 
@@ -261,6 +267,11 @@ class PopupFixture : public ::testing::Test {
     state(kLeave, kLeavePanel);
     state(kCurrencyPanel, kInputLock);
     state(kCurrency, kCurrencyPanel);
+    if (pfChestStates) {
+      state(1808, kInputLock);
+      state(1809, 1808);
+      for (int32_t id = 1810; id <= 1818; ++id) state(id, 1809);
+    }
     state(1819, kInputLock);  // the won balls' reveal, without a panel of its own here
     for (const ShopPopupRow& r : kShopPopups) {
       state(r.panel, r.parent);

@@ -1,6 +1,8 @@
 #include "gui/layoutmod.h"
 
 #include "gui/layoutmods.h"
+#include "gui/objxform.h"
+#include "gui/query.h"
 
 namespace {
 
@@ -29,4 +31,12 @@ int32_t tvLayoutMod_FindByTournament(int32_t tournamentType, int32_t objectTypeI
 int32_t tvLayoutMod_FindByBundle(int32_t bundle, int32_t objectTypeId) {
   return LayoutModScan(tvLayoutMods.byBundle, objectTypeId, false,
                        [=](const LayoutModRecord& r) { return r.bundle == bundle; });
+}
+
+void tvLayoutMod_PlaceParentByTournament(int32_t part, int32_t tournamentType, int32_t objectTypeId) {
+  const LayoutModRecord* mod = tvLayoutMod_Record(tvLayoutMod_FindByTournament(tournamentType, objectTypeId));
+  const int32_t parent = tvObj_GetParent(part);
+  if (!mod || parent <= 0) return;
+  tvObj_SetScale(parent, mod->scale, mod->scale, 1.0f);
+  tvObj_SetPosition(parent, mod->posXY[0], mod->posXY[1], 0.0f);
 }

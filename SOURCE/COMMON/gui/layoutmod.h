@@ -7,3 +7,6 @@
 int32_t tvLayoutMod_FindByTournament(int32_t tournamentType, int32_t objectTypeId);
 // The record id of the first bundle row whose cell has a record of this bundle; -1 none.
 int32_t tvLayoutMod_FindByBundle(int32_t bundle, int32_t objectTypeId);
+// The record of the tournament type and kind places the parent of part: its x and y, and
+// its x and y scale (z 1). Nothing without a record or a parent.
+void tvLayoutMod_PlaceParentByTournament(int32_t part, int32_t tournamentType, int32_t objectTypeId);

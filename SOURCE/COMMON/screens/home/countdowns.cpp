@@ -150,14 +150,6 @@ void UpdateTournamentCountdowns() {
 constexpr int32_t kBannerIcon = 18869, kBannerImage = 18871;
 constexpr int32_t kLayoutIconKind = 9, kLayoutBannerKind = 10;
 
-// A LayoutMods record of the tournament type places the parent of a banner part.
-void PlaceBannerPart(int32_t part, int32_t tournamentType, int32_t kind) {
-  const LayoutModRecord* mod = tvLayoutMod_Record(tvLayoutMod_FindByTournament(tournamentType, kind));
-  const int32_t parent = tvObj_GetParent(part);
-  if (!mod || parent <= 0) return;
-  tvObj_SetScale(parent, mod->scale, mod->scale, 1.0f);
-  tvObj_SetPosition(parent, mod->posXY[0], mod->posXY[1], 0.0f);
-}
 
 // The tour's icon and the tournament type's banner, placed for that type.
 void ShowBannerLook(int32_t tournamentId) {
@@ -169,8 +161,8 @@ void ShowBannerLook(int32_t tournamentId) {
   tvObj_Show(kBannerIcon, iconShown ? 1.0f : 0.0f);
   if (type) SetObjectTextureByName(kBannerImage, tvStr_Text(&type->bannerPath), nullptr, 1, 1.0f);
   if (!t) return;
-  PlaceBannerPart(kBannerIcon, t->tournamentType, kLayoutIconKind);
-  PlaceBannerPart(kBannerImage, t->tournamentType, kLayoutBannerKind);
+  tvLayoutMod_PlaceParentByTournament(kBannerIcon, t->tournamentType, kLayoutIconKind);
+  tvLayoutMod_PlaceParentByTournament(kBannerImage, t->tournamentType, kLayoutBannerKind);
 }
 
 void HomeTournamentBanner(int32_t id, const void*) {

@@ -24,13 +24,9 @@ constexpr uint32_t kRequestedScreenBytes = 64 * 4;
 // pop-ups write before it is built.
 constexpr int32_t kStoreScreen = 1376;
 constexpr uint32_t kStoreScreenBytes = 880 * 4;
-// The chest screen's words run to 78 (76 the ball-gift mode that the won-balls reveal
-// reads and clears, 77 and 78 the gift's ball and quantity).
-constexpr int32_t kChestScreen = 1809;
-constexpr uint32_t kChestScreenBytes = 80 * 4;
 
 uint32_t RequestedScreenBytes(int32_t screen) {
-  return screen == kStoreScreen ? kStoreScreenBytes : screen == kChestScreen ? kChestScreenBytes : kRequestedScreenBytes;
+  return screen == kStoreScreen ? kStoreScreenBytes : kRequestedScreenBytes;
 }
 }  // namespace
 

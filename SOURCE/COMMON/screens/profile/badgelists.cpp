@@ -246,15 +246,6 @@ void ShowTextured(int32_t object, const char* path, int32_t applySize) {
   tvObj_Show(object, found ? 1.0f : 0.0f);
 }
 
-// The parent of a banner part takes the LayoutMods record of the tournament type.
-void PlaceByLayoutMod(int32_t part, int32_t tournamentType, int32_t objectType) {
-  const LayoutModRecord* mod = tvLayoutMod_Record(tvLayoutMod_FindByTournament(tournamentType, objectType));
-  const int32_t parent = tvObj_GetParent(part);
-  if (!mod || parent <= 0) return;
-  tvObj_SetScale(parent, mod->scale, mod->scale, 1.0f);
-  tvObj_SetPosition(parent, mod->posXY[0], mod->posXY[1], 0.0f);
-}
-
 void SetText(int32_t object, const char* text) {
   const GuiObject* o = tvGui_Object(object);
   if (o && o->type == kObjText) tvObj_SetTextC(object, text);
@@ -278,8 +269,8 @@ void RunBadgeViewer(int32_t id, const void*) {
       ShowTextured(29498, tour ? tvStr_Text(&tour->icon) : "", 1);
       const TournamentTypeRow* type = tvTours.types.Get(t->tournamentType);
       if (type) SetObjectTextureByName(29500, tvStr_Text(&type->bannerPath), nullptr, 1, 1.0f);
-      PlaceByLayoutMod(29498, t->tournamentType, 1);
-      PlaceByLayoutMod(29500, t->tournamentType, 2);
+      tvLayoutMod_PlaceParentByTournament(29498, t->tournamentType, 1);
+      tvLayoutMod_PlaceParentByTournament(29500, t->tournamentType, 2);
     }
     tvObj_Show(29496, 1.0f);
     ShowBadgeModel(29505, 29522, badge, 0);

@@ -37,6 +37,7 @@
 #include "render/actor.h"
 #include "render/anim.h"
 #include "screens/shop/clubcard.h"
+#include "screens/shop/revealsteps.h"
 #include "screens/shop/shopblock.h"
 
 #include <algorithm>
@@ -47,49 +48,34 @@
 #include <span>
 
 // 1819 and 1821 share one reveal view: a card flies in from a 3D point, turns over and a
-// counter under it counts up. The steps are written once over a layout of each state's words.
+// counter under it counts up. The steps are written once over a layout of each state's words
+// (revealsteps.h); the chest's reveals 1815-1818 take them too.
 namespace reveals {
 namespace {
-constexpr float kEnd = 2.5f, kBumpLength = 0.5f, kGlowLength = 0.375f, kRaysCycle = 128.0f;
-constexpr float kFlightStart = 0.0f, kFlightLength = 1.0f, kFlipStart = 0.5f, kFlipLength = 0.5f, kCountStart = 1.0f,
-                kCountLength = 1.25f, kBubbleLength = 0.375f;
+constexpr float kEnd = 2.5f, kGlowLength = 0.375f, kRaysCycle = 128.0f, kBubbleLength = 0.375f;
 // The match's states: 1809 the reward screen's words, 1818 its bubble window.
 constexpr int32_t kMatchReward = 1809, kMatchShown = 10, kMatchCards = 15, kMatchActor = 62, kMatchLower = 76;
 constexpr int32_t kRewardScreen = 1818, kBubbleWindow = 99, kBubbleProgress = 107, kBubbleTime = 108;
-constexpr int32_t kViewSetupBase = 335, kViewSetupMain = 336, kViewSetupEffects = 337, kViewLayerWord = 3;
+constexpr int32_t kViewLayerWord = 3;
 constexpr int32_t kOfferPopup = 1863;
 
-// The view's objects.
-constexpr int32_t kRoot = 30555, kBackground = 30556, kTitle = 30607, kCard = 30615, kTarget = 30665,
-                  kFaceA = 30564, kFaceB = 30605, kFaceC = 30667, kCountText = 30577, kBarFrame = 30569,
-                  kBarFill = 30572, kPacksText = 30603, kBump = 30576, kName = 30599, kRarityText = 30601,
-                  kQuantity = 30668, kIconA = 30591, kIconB = 37579, kGlowA = 37577, kGlowB = 37578,
-                  kStartPoint = 37593, kCamera = 37898, kCanvasOrigin = 28006, kActorParent = 37871,
-                  kTapModel = 37600, kWidget = 30617, kBurstTarget = 30578, kRarityPart = 30582, kCardFrame = 30580,
-                  kFrameImage = 30568, kBubble = 30678, kFader = 37609, kScene = 37565, kSceneCamera = 37897,
-                  kEffects = 30563, kGlowSpot = 37566, kGlowC = 37569, kGlowD = 37581, kRaysA = 37571,
-                  kRaysB = 37573, kArcA = 37583, kArcB = 37585, kArcC = 37587;
-constexpr int32_t kEmitFlight = 30664, kEmitLoop = 37592, kEmitTap = 37603, kEmitBurst = 37605, kEmitOpen = 37607;
+// The view's own objects.
+constexpr int32_t kBackground = 30556, kTitle = 30607, kIconA = 30591, kStartPoint = 37593, kCamera = 37898,
+                  kCanvasOrigin = 28006, kFader = 37609, kScene = 37565, kSceneCamera = 37897, kEffects = 30563,
+                  kGlowSpot = 37566, kGlowC = 37569, kGlowD = 37581, kRaysA = 37571, kRaysB = 37573, kArcA = 37583,
+                  kArcB = 37585, kArcC = 37587;
 constexpr int32_t kCurveFlightZ = 43, kCurveFlightY = 44, kCurveFlightX = 45, kCurveBump = 39, kCurveFlip = 36,
                   kCurveGlowZ = 50;
-constexpr int32_t kSoundUpgrade = 120, kSoundBlip = 43, kSoundSwitch = 72, kSoundSpew = 73, kSoundRevealA = 80,
-                  kSoundRevealB = 81;
 constexpr int32_t kTextBallsTitle = 734, kTextCardTitle = 758, kTextOnePack = 943, kTextPacks = 944,
                   kTextBallType = 288, kTextNoNeed = 691;
 constexpr int32_t kFillPrototype = 180, kPacksPrototype = 230, kRevealRarity = 1;
 constexpr const char* kFallbackIcon = "tex/cache/icons/clubs/ui_golfiron.tga";
 
-// Where each state keeps the common steps' words.
-struct Layout {
-  int32_t time, end, flight, flip, count, bump, bumpTime, bumpLength, lastShown, actor;
-};
 constexpr Layout kBalls{kBTime,     kBEnd,       kBFlight,     kBFlip,      kBCount,
                         kBBump,     kBBumpTime,  kBBumpLength, kBLastShown, kBActor};
 constexpr Layout kPurchase{kPTime,     kPEnd,       kPFlight,     kPFlip,      kPCount,
                            kPBump,     kPBumpTime,  kPBumpLength, kPLastShown, kPActor};
 
-float& F(int32_t* w, int32_t word) { return *reinterpret_cast<float*>(w + word); }
-TimeWindow* Window(int32_t* w, int32_t word) { return reinterpret_cast<TimeWindow*>(w + word); }
 int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
 void SetWord(int32_t id, int32_t word, int32_t value) {
   if (int32_t* b = Block(id, word + 1)) b[word] = value;
@@ -100,10 +86,6 @@ void Ratio(int32_t id, int64_t a, int64_t b) {
   char text[48];
   snprintf(text, sizeof text, "%lld/%lld", static_cast<long long>(a), static_cast<long long>(b));
   Text(id, text);
-}
-void Icon(int32_t id, const char* name) { SetObjectTextureByName(id, name ? name : "", kFallbackIcon, 0, 1.0f); }
-void Play(int32_t slot, float delay, float volume, float pitch) {
-  tvSound_PlayEx(SoundBank_Get(slot), 0, delay, volume, pitch);
 }
 // 0 for an object that is no transform node (the view's layout may leave one out).
 Vec3 LocalPos(int32_t id) {
@@ -116,7 +98,17 @@ Vec3 LocalPos(int32_t id) {
   }
   return p;
 }
-float Lerp(float t, float a, float b) { return a + (b - a) * t; }
+// A panel transition runs: the frame panel's counter is above 0.
+bool PanelMoving() {
+  const int32_t* b = Block(kRoot, 3);
+  return b && b[2] != 0;
+}
+}  // namespace
+
+void Icon(int32_t id, const char* name) { SetObjectTextureByName(id, name ? name : "", kFallbackIcon, 0, 1.0f); }
+void Play(int32_t slot, float delay, float volume, float pitch) {
+  tvSound_PlayEx(SoundBank_Get(slot), 0, delay, volume, pitch);
+}
 int32_t ViewLayer(int32_t setup) {
   const int32_t* b = Block(setup, kViewLayerWord + 1);
   return b ? b[kViewLayerWord] : 0;
@@ -125,13 +117,7 @@ void RemoveActor(int32_t* w, const Layout& l) {
   if (w[l.actor] >= 0) linkRemove(w[l.actor]);
   w[l.actor] = -1;
 }
-// A panel transition runs: the frame panel's counter is above 0.
-bool PanelMoving() {
-  const int32_t* b = Block(kRoot, 3);
-  return b && b[2] != 0;
-}
 
-// The card's 3D start point on the screen, in the pop-up's space.
 Vec3 StartPoint() {
   Vec3 at{};
   tvObj_GetWorldPos(&at, kStartPoint);
@@ -148,7 +134,6 @@ void ForceWindows(int32_t* w, const Layout& l) {
   F(w, l.time) = 0.0f;
 }
 
-// Flight and flip; the count window's progress is left to the state.
 void StepCommon(int32_t* w, const Layout& l) {
   const float t = F(w, l.time);
   TimeWindow* flight = Window(w, l.flight);
@@ -159,9 +144,11 @@ void StepCommon(int32_t* w, const Layout& l) {
                       Lerp(tvObj_EvalAnim(kCurveFlightY, p), from.y, to.y), Lerp(z, from.z, to.z));
     tvObj_SetScale(kCard, z, z, z);
     if (p >= 1.0f) tvObj_EmitterStop(kEmitFlight);
-    const float g = tvObj_EvalAnim(kCurveBump, p);
-    tvObj_SetScale(kGlowB, g, g, g);
-    tvObj_SetPosZ(kGlowB, 300.0f * tvObj_EvalAnim(kCurveGlowZ, p));
+    if (l.clubExtras) {
+      const float g = tvObj_EvalAnim(kCurveBump, p);
+      tvObj_SetScale(kGlowB, g, g, g);
+      tvObj_SetPosZ(kGlowB, 300.0f * tvObj_EvalAnim(kCurveGlowZ, p));
+    }
   }
   TimeWindow* flip = Window(w, l.flip);
   if (tvTween_UpdateWindow(flip, t, kFlipStart, kFlipLength)) {
@@ -169,8 +156,10 @@ void StepCommon(int32_t* w, const Layout& l) {
     tvObj_SetRotY(kCard, Lerp(c, -180.0f, 0.0f));
     tvObj_SetScale(kFaceC, c, c, c);
     tvObj_SetScale(kFaceA, c, c, c);
-    tvObj_SetScale(kFaceB, k, k > 1.0f ? 1.0f / k : k, c);
-    if (p >= 1.0f) Play(kSoundUpgrade, 0.0f, 0.25f, 1.25f);
+    if (l.clubExtras) {
+      tvObj_SetScale(kFaceB, k, k > 1.0f ? 1.0f / k : k, c);
+      if (p >= 1.0f) Play(kSoundUpgrade, 0.0f, 0.25f, 1.25f);
+    }
   }
   float& bumpTime = F(w, l.bumpTime);
   bumpTime = StepToward(bumpTime, F(w, l.bumpLength));
@@ -181,23 +170,26 @@ void StepCommon(int32_t* w, const Layout& l) {
   }
 }
 
-// The count's tick, which restarts the bump when it has run a little.
-void Tick(int32_t* w, const Layout& l) {
+void Tick(int32_t* w, const Layout& l, bool sound) {
   if (F(w, l.bumpTime) <= 0.0625f) return;
-  Play(kSoundBlip, 0.0f, 0.5f, 3.0f);
+  if (sound) Play(kSoundBlip, 0.0f, 0.5f, 3.0f);
   F(w, l.bumpTime) = 0.0f;
 }
 
-// A tap while no panel transition runs: before the end it jumps there; true when the
-// reveal had ended and the state goes on.
-bool Tapped(int32_t* w, const Layout& l) {
-  if (tvTouch.began == 0.0f || PanelMoving()) return false;
-  RemoveActor(w, l);
+bool NewTouch() { return tvTouch.began != 0.0f && !PanelMoving(); }
+
+bool TapToEnd(int32_t* w, const Layout& l) {
   if (F(w, l.time) < F(w, l.end)) {
     F(w, l.time) = F(w, l.end);
     return false;
   }
   return true;
+}
+
+bool Tapped(int32_t* w, const Layout& l) {
+  if (!NewTouch()) return false;
+  RemoveActor(w, l);
+  return TapToEnd(w, l);
 }
 
 int32_t* CardWidget() { return Block(kWidget, clubcard::kWords); }
@@ -215,7 +207,14 @@ void WidgetNames(const char* name, const char* type, const char* icon) {
   }
   Text(kName, name);
 }
+void SetFirstColour(int32_t image, uint32_t colour) {
+  uint32_t quad[4];
+  GetImageColours(quad, image);
+  SetImageColours(image, colour, quad[1], quad[2], quad[3]);
+}
+uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0xFFFFFFu) | alpha << 24; }
 
+namespace {
 // ---- 1819, the won balls ----
 
 const WalletReplyState* GainList() {
@@ -405,13 +404,6 @@ void WonBallsReveal(int32_t id, const void*) {
 }
 
 // ---- 1821, a bought club card ----
-
-void SetFirstColour(int32_t image, uint32_t colour) {
-  uint32_t quad[4];
-  GetImageColours(quad, image);
-  SetImageColours(image, colour, quad[1], quad[2], quad[3]);
-}
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0xFFFFFFu) | alpha << 24; }
 
 void ClosePurchase() { LowerScreenTransitionCounts(kPopupContainerStateId, 1); }
 

@@ -120,6 +120,7 @@ constexpr PanelRow kShopPanels[] = {
     {1552, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {12300}, 0, 0, 0, PanelDim::kNone, 0, {{12299, kB, kHC}}, 0, 0, nullptr, kPanelWords},
     {1556, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {20234}, 0, 0, 0, PanelDim::kNone, 0, {{20232, kB, kHC}, {27781, kB, kPanelHidden}}, 0, 0, nullptr, kPanelWords},
     // The shop's pop-ups.
+    {chest::kPanelId, kPop, 0.75f, 0.25f, PanelMotion::kNone, kPanelCurveScale, {}, 0, 0, 0, PanelDim::kNone, 0, {{30555, kB, kHC}}, 0, 0, chest::ChestPanelStep, kPanelWords},
     {1820, kPop, 0.5f, 0.25f, PanelMotion::kNone, kPanelCurveScale, {30556, 30562}, 0, 0, 0, PanelDim::kNone, 0, {{30555, kB, kHC}}, 0, 0, RevealOpenStep, kPanelWords},
     {1822, kPop, 0.5f, 0.25f, PanelMotion::kNone, kPanelCurveScale, {34186, 34192}, 0, 0, 0, PanelDim::kNone, 0, {{34184, kB, kHC}}, 0, 0, UpgradeOpenStep, kPanelWords},
     {1844, kPop, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {32536}, 0, 0, 0, PanelDim::kLayer0, 32537, {{32535, kB, kHC}}, 0, 0, nullptr, kPanelWords},

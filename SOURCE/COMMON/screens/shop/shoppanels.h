@@ -152,3 +152,110 @@ enum PurchaseWord : int32_t {
 };
 }  // namespace reveals
 void Reveals_Decls(std::vector<HandlerDecl>& out);
+
+// The chest screen 1809 (a child of its panel transition 1808) with the chest states: land
+// 1810, closed 1811, opened idle 1812, opening 1813; and the reward reveals 1814-1818 under
+// 1812 that go on to the won balls 1819. The openers write the chest (a box id) into word
+// 10 of 1809 and ask the pop-up layer for 1810.
+namespace chest {
+constexpr int32_t kPanelId = 1808, kScreenId = 1809, kLandId = 1810, kClosedId = 1811, kIdleId = 1812,
+                  kOpeningId = 1813, kBadgeId = 1814, kCoinsId = 1815, kGemsId = 1816, kClanPointsId = 1817,
+                  kClubsId = 1818;
+enum ScreenWord : int32_t {
+  kSEntry = 10,  // the box id; -1 after the screen closes
+  kSScreen = 11,  // ScreenSizeRecord, 11-13
+  kSLeftShown = 14,
+  kSLeft = 15,  // rewards left to reveal, counted down by the reveals
+  kSBadgeShow = 16,  // the rewards-left badge
+  kSBadgeWindow = 17,
+  kSBadgeClock = 26,
+  kSBadgeLength = 27,
+  kSBonus = 28,
+  kSModelBox = 29,  // the box whose chest model the screen asked for
+  kSSecondShow = 40,  // the second badge (the failure text)
+  kSSecondWindow = 41,
+  kSSecondClock = 50,
+  kSFlashWindow = 51,
+  kSFlashClock = 60,
+  kSFlashLength = 61,
+  kSFlash = 62,
+  kSRingWindow = 63,
+  kSRingClock = 72,
+  kSColourA = 73,  // reveal colours: A, B, B without alpha
+  kSColourB = 74,
+  kSColourBOpaque = 75,
+  kSGiftMode = 76,  // a given ball instead of a reply; skips the drop
+  kSGiftBall = 77,
+  kSGiftQuantity = 78,
+  kScreenWords = 80,
+};
+enum LandWord : int32_t { kLClock = 10, kLDuration = 11, kLDrop = 12, kLTournament = 31, kLandWords = 32 };
+enum OpeningWord : int32_t { kOClock = 10, kOpeningWords = 12 };
+enum IdleWord : int32_t { kILightTarget = 10, kILight = 11, kIdleWords = 12 };
+// 1815-1818: the shared card steps' words, then the counters; 1816 and 1818 keep their
+// note words at 99-108 (1819 reads 1818's note window there).
+enum RevealWord : int32_t {
+  kRTime = 10,
+  kREnd = 11,
+  kRFlight = 12,
+  kRFlip = 21,
+  kRCount = 30,
+  kRBump = 39,
+  kRBumpTime = 48,
+  kRBumpLength = 49,
+  kRLastShown = 50,
+  kRActor = 51,
+  kRShowing = 52,  // something to show this visit
+  kRShownLow = 53,  // 64-bit shown counter, 53-54; 1817's is not reset on enter
+  kRShownHigh = 54,
+  kRStart = 55,  // 1817: the count's start (64-bit, 55-56)
+  // 1818's card.
+  kCCurrent = 60,
+  kCShown = 61,
+  kCBefore = 62,
+  kCOwned = 63,  // n
+  kCNeed = 64,   // N, negative without a next step
+  kCLevel = 65,
+  kCLimit = 66,
+  kCTimed = 67,
+  kCAboveNeed = 68,  // K
+  kCLimitStep = 69,
+  kCNew = 70,
+  kCRarity = 71,
+  kCBarFrom = 72,
+  kCBarTo = 73,
+  kCRise = 74,
+  kCBumpRun = 75,
+  kCBumpClock = 76,
+  kCBumpWindow = 77,  // 77-85
+  kCZoomOpen = 86,
+  kCZoomClock = 87,
+  kCZoomLength = 88,
+  kCZoomWindow = 89,  // 89-97
+  kNoteWindow = 99,  // 99-107, its progress at 107
+  kNoteClock = 108,
+  kNoteFlag = 109,
+  kRevealWords = 112,
+};
+// 1814's words.
+enum BadgeWord : int32_t {
+  kBClock = 10,
+  kBEnd = 11,
+  kBHolderWindow = 12,
+  kBFlashWindow = 21,
+  kBIconWindow = 30,
+  kBTitleA = 39,
+  kBTitleB = 48,
+  kBRollStarted = 57,
+  kBShowing = 58,
+  kBFrom = 59,  // the holder's start y and z, 59-60
+  kBadgeWords = 64,
+};
+}  // namespace chest
+// 1808's own step (its row is in the shop's panel table).
+struct PanelRow;
+namespace chest {
+void ChestPanelStep(const PanelRow& row, int32_t* block, int32_t phase);
+}  // namespace chest
+void Chest_Decls(std::vector<HandlerDecl>& out);
+void ChestReveal_Decls(std::vector<HandlerDecl>& out);

@@ -51,6 +51,8 @@ void WaitSpinner(int32_t id, const void*) {
 
 void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   Reveals_Decls(out);
+  Chest_Decls(out);
+  ChestReveal_Decls(out);
   out.push_back({kWaitSpinnerId, WaitSpinner, nullptr, kWaitSpinnerWords * 4u});
   ClubView_Decls(out);
   ClubDetails_Decls(out);
