@@ -105,16 +105,6 @@ const char* ChestModelName(const BoxTypeRow* type) {
   return strlen(name) >= 6 ? name : nullptr;
 }
 
-// The chest model of the type on 37600. The data's light set-up (ApplyBoxModelLights)
-// takes this over with the chest's light nodes.
-void SetUpChestModel(const BoxTypeRow* type) {
-  const char* name = ChestModelName(type);
-  if (!name) return;
-  tvMdl_Request(name, 1);
-  const int32_t model = tvMdl_FindByName(name);
-  if (model >= 0) tvObj_SetModel(kChestModel, model);
-}
-
 // ---- 1809, the chest screen ----
 
 void EnterScreen(int32_t* w) {
@@ -156,7 +146,7 @@ void EnterScreen(int32_t* w) {
     Show(id, false);
   Show(reveals::kRoot, true);
   tvObj_SetTransform(kHolder, 0.0f, 0.0f, 40.0f, 4.0f, 4.0f, 4.0f, 0.0f, 0.0f, 0.0f);
-  SetUpChestModel(type);
+  ApplyBoxModelLights(type ? type->id : 0);
   w[kSModelBox] = w[kSEntry];
   tvObj_SetScale(kZoom, 0.0f, 0.0f, 0.0f);
   tvFrame_RequestSingleStep();
@@ -250,6 +240,10 @@ void ChestScreen(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = Block(id, kScreenWords);
   const int32_t phase = HandlerPhase;
+  // The definition's id order puts the reveals beside the opened chest's idle state; they
+  // run under it, so 1813's switch to the first reveal enters the idle state too.
+  if (phase == kPhaseCreate)
+    for (int32_t s = kBadgeId; s <= kClubsId; ++s) tvState_NameParent(s, kIdleId);
   if (!w || phase == kPhaseCreate) return;
   if (phase == kPhaseEnter) EnterScreen(w);
   else if (phase == kPhaseUpdate) UpdateScreen(w);

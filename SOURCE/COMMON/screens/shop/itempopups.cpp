@@ -176,7 +176,7 @@ void StoreItemUpdate(int32_t offer) {
 template <void (*Enter)(int32_t), void (*Update)(int32_t)>
 void ItemPopup(int32_t id, const void*) {
   HandlerScope scope(id);
-  int32_t* w = tvHandler_StateAtLeast(id, kWords);
+  int32_t* w = tvHandler_StateAtLeast(id, itempopup::kWords);
   const int32_t phase = HandlerPhase;
   if (!w || phase == kPhaseCreate) return;
   if (phase == kPhaseEnter)
@@ -188,7 +188,7 @@ void ItemPopup(int32_t id, const void*) {
 }  // namespace
 
 void ItemPopups_Decls(std::vector<HandlerDecl>& out) {
-  out.push_back({kBallPackPurchaseId, ItemPopup<BallPackEnter, BallPackUpdate>, nullptr, kWords * 4u});
-  out.push_back({kGemPackPurchaseId, ItemPopup<GemPackEnter, GemPackUpdate>, nullptr, kWords * 4u});
-  out.push_back({kStoreItemPurchaseId, ItemPopup<StoreItemEnter, StoreItemUpdate>, nullptr, kWords * 4u});
+  out.push_back({kBallPackPurchaseId, ItemPopup<BallPackEnter, BallPackUpdate>, nullptr, itempopup::kWords * 4u});
+  out.push_back({kGemPackPurchaseId, ItemPopup<GemPackEnter, GemPackUpdate>, nullptr, itempopup::kWords * 4u});
+  out.push_back({kStoreItemPurchaseId, ItemPopup<StoreItemEnter, StoreItemUpdate>, nullptr, itempopup::kWords * 4u});
 }
