@@ -365,6 +365,17 @@ void tvState_EmptyHandler(int32_t id, const void*) {
   tvHandler_Leave();
 }
 
+void tvState_GroupHandler(int32_t id, const void*) {
+  HandlerScope scope(id);
+  int32_t* w = tvHandler_State();
+  if (!w) return;
+  if (HandlerPhase == kPhaseCreate) {
+    w[0] = kStateGroup;
+    return;
+  }
+  tvState_RunChildren(id);
+}
+
 void tvState_RunPendingSwitch(int32_t state) {
   HandlerScope scope(kOpRunPendingSwitch);
   int32_t* w = tvHandler_StateById(state);

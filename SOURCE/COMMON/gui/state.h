@@ -78,9 +78,11 @@ int32_t tvState_CountKindOnPath(int32_t kind, int32_t state, int32_t stop);
 int32_t tvState_Deepest(int32_t state);
 int32_t tvState_CountActiveTransitions(int32_t state);
 
-// Handlers of this family: run the running object's children unless creating; nothing.
+// Handlers of this family: run the running object's children unless creating; nothing; a
+// group (its create pass marks it one, so every pass after runs all of its children).
 void tvState_RunCurrentChildren(int32_t id, const void* params);
 void tvState_EmptyHandler(int32_t id, const void* params);
+void tvState_GroupHandler(int32_t id, const void* params);
 
 // A switch that a state's handler asks for and that waits until enough transition states
 // on the way are active. Words of the state's block after its StateRecord:

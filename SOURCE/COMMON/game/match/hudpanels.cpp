@@ -384,17 +384,6 @@ const HudPanelRow kRows[] = {
 
 // ---- Groups and the screen-recording prompt ----
 
-void Group(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t* w = tvHandler_State();
-  if (!w) return;
-  if (HandlerPhase == kPhaseCreate) {
-    w[0] = kStateGroup;
-    return;
-  }
-  tvState_RunChildren(id);
-}
-
 // The announcements' group also keeps their centre at the canvas centre.
 constexpr int32_t kAnnounceScreenWord = 10, kAnnounceWords = 13;
 void AnnounceGroup(int32_t id, const void*) {
@@ -515,7 +504,7 @@ void tvHud_SetClanChatUnreadQuery(int32_t (*query)()) { gUnreadQuery = query; }
 
 void HudPanels_Decls(std::vector<HandlerDecl>& out) {
   for (const HudPanelRow& r : kRows) out.push_back({r.id, tvHudPanel_Run, &r, static_cast<uint32_t>(r.words) * 4u});
-  out.push_back({kHudGroup, Group, nullptr, 10 * 4});
+  out.push_back({kHudGroup, tvState_GroupHandler, nullptr, 10 * 4});
   out.push_back({kAnnounceGroup, AnnounceGroup, nullptr, kAnnounceWords * 4});
   out.push_back({kRewardPopups, RewardPopups, nullptr, 10 * 4});
   out.push_back({kRecordPrompt, RecordPrompt, nullptr, kRpWords * 4});

@@ -591,17 +591,6 @@ void StateSharePopup(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
-void StateShareGroup(int32_t id, const void*) {
-  HandlerScope scope(id);
-  int32_t* w = tvHandler_State();
-  if (!w) return;
-  if (HandlerPhase == kPhaseCreate) {
-    w[0] = kStateGroup;
-    return;
-  }
-  tvState_RunChildren(id);
-}
-
 }  // namespace
 
 bool ShareJson_Values(int32_t event, ShareJsonValues* v) {
@@ -683,7 +672,7 @@ void Share_Decls(std::vector<HandlerDecl>& out) {
   out.push_back(tvHandler_Decl(kScreen, StateShareScreen, kScreenWords * 4));
   out.push_back(tvHandler_Decl(kReplay, StateShareReplay, kReplayWords * 4));
   out.push_back(tvHandler_Decl(kPopupState, StateSharePopup, 10 * 4));
-  out.push_back(tvHandler_Decl(kGroup, StateShareGroup, 10 * 4));
+  out.push_back(tvHandler_Decl(kGroup, tvState_GroupHandler, 10 * 4));
 }
 
 const HandlerDecl* Share_DeclList(int32_t* count) {
