@@ -41,7 +41,9 @@ std::map<int32_t, Shape> States() {
 std::map<int32_t, Shape> Overlay() {
   std::map<int32_t, Shape> m;
   constexpr int32_t kContent = 30562, kLayer = 30563;
-  m[kRoot] = {0, kTouch, kButton, false};
+  // A transform, so that the backdrop and the content, which the states place about 0,
+  // stand about the canvas's middle (a touch area places no children).
+  m[kRoot] = {0, kXform, kButton, false};
   m[30556] = {kRoot, kXform};
   m[30557] = {30556, kImage};
   for (int32_t band : {30558, 30559, 30560, 30561}) m[band] = {30556, kImage};
@@ -175,10 +177,14 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   d.Set(c::kRoot, "y", 540);
   for (int32_t id = c::kRoot; id <= c::kOverlayLast; ++id) d.SetInt(id, "layer", 1);
   for (int32_t id = c::kSceneRoot; id <= c::kSceneLast; ++id) d.SetInt(id, "layer", 1);
-  SampleRect(d, c::kRoot, 0, 0, 1920, 1080, 0);
   SampleRect(d, 30557, 0, 0, 1920, 1080, kDark);
   for (int32_t band : {30558, 30559, 30560}) SampleRect(d, band, -960, -540 + 360 * (band - 30558), 1920, 360, kBand);
   SampleRect(d, 30561, -960, -540, 1920, 1080, kPanel);
+  // The states lay the bands and the pattern out from their top-left corners.
+  for (int32_t band : {30558, 30559, 30560, 30561}) {
+    d.Put8(band, 84, 0);
+    d.Put8(band, 85, 0);
+  }
   // The card: a face and frame 300 by 420, the amount under the kind's image.
   SampleRect(d, 30616, 0, 0, 300, 420, kCard);
   SampleRect(d, 30564, 0, 0, 300, 420, kCard);
@@ -230,6 +236,9 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   // The emitters start from the sample's sparkle.
   for (int32_t id : {30581, 30664, 37592, 37599, 37603, 37605, 37607})
     if (is(id, chestscreen::kEmitter)) d.SetInt(id, "particleDef", effectobjects::kSparkle);
+  // The scene stands about the canvas's middle too (its states place its parts about 0).
+  d.Set(c::kSceneRoot, "x", 960);
+  d.Set(c::kSceneRoot, "y", 540);
   // The scene: glows and rays as squares at the chest.
   for (int32_t id : {37566, 37572, 37574, 37576, 37579, 37589}) SampleRect(d, id, 0, 0, 400, 400, kWhite);
   SampleRect(d, 37594, 0, 0, 1920, 1080, kDark);
