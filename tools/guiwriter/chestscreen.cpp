@@ -188,7 +188,8 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   // The card: a face and frame 300 by 420, the amount under the kind's image.
   SampleRect(d, 30616, 0, 0, 300, 420, kCard);
   SampleRect(d, 30564, 0, 0, 300, 420, kCard);
-  SampleRect(d, 30667, 0, 0, 280, 400, kCard);
+  // The landing face draws over the card: a tint, so that the kind's names and icon show.
+  SampleRect(d, 30667, 0, 0, 280, 400, 0x402E5E86u);
   SampleRect(d, 30580, 0, 0, 320, 440, kGold);
   for (int32_t id : c::kKindImages) SampleRect(d, id, 0, -40, 160, 160, kWhite);
   for (int32_t id : c::kKindTexts) SampleText(d, font, id, 0, 140, 280, 50, "", kWhite);

@@ -162,12 +162,14 @@ TEST_P(ChestEndToEnd, TouchesOpenTheChestAndTakeEveryRewardCardInTurn) {
     return;
   }
   std::string where;
+  bool badgeTitleAfter = false;  // the badge's titles still shown on a later card
   const bool reached = rig.RunUntil(
       [&] {
         note();
         if (Step() == kBalls || !rig.StateActive(kChestScreen)) return true;
         if (rig.Frames() % 30 == 0) Touch();
         note();
+        if (Step() > kBadge && tvObj_IsVisible(30669) > 0.0f) badgeTitleAfter = true;
         if (Step() == kClubs && Word(kChestScreen, kRewardsLeftWord) == 1)
           where = coldstart::ObjectText(30620) + "|" + coldstart::ObjectText(30577);
         return false;
@@ -180,6 +182,7 @@ TEST_P(ChestEndToEnd, TouchesOpenTheChestAndTakeEveryRewardCardInTurn) {
   std::vector<std::pair<int32_t, int32_t>> after(std::find(seen.begin(), seen.end(), expected[0]), seen.end());
   if (after.size() > expected.size()) after.resize(expected.size());
   EXPECT_EQ(after, expected);
+  EXPECT_FALSE(badgeTitleAfter);
   EXPECT_EQ(std::find_if(seen.begin(), seen.end(), [](const auto& s) { return s.first == kClanPoints; }), seen.end());
   // The second card was club 12's, named on the card, its two cards of the two it needs.
   const ClubRow* second = tvGameData.clubs.Get(12);
