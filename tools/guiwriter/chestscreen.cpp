@@ -50,12 +50,14 @@ std::map<int32_t, Shape> Overlay() {
   m[kContent] = {kRoot, kXform};
   m[kLayer] = {kContent, kXform};
   Fill(m, 30564, 30710, kLayer);
-  for (int32_t id : {30564, 30568, 30569, 30572, 30573, 30591, 30592}) m[id] = {kLayer, kImage};
+  for (int32_t id : {30564, 30568, 30569, 30572, 30573}) m[id] = {kLayer, kImage};
+  // The ball's icon and the upgrade marker wait hidden for the states that show them.
+  for (int32_t id : {30591, 30592}) m[id] = {kLayer, kImage, kNoClass, false};
   m[30576] = {kLayer, kXform};
   m[30577] = {30576, kText, kElement};
   m[30578] = {kLayer, kXform};
   // The club row with the card frame, the flight's sparks and the rarity part.
-  m[30579] = {kLayer, kXform};
+  m[30579] = {kLayer, kXform, kNoClass, false};  // shown by the club card's state
   m[30580] = {30579, kImage};
   m[30581] = {30579, kEmitter};
   m[30582] = {30579, kImage};
@@ -191,8 +193,10 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   // The landing face draws over the card: a tint, so that the kind's names and icon show.
   SampleRect(d, 30667, 0, 0, 280, 400, 0x402E5E86u);
   SampleRect(d, 30580, 0, 0, 320, 440, kGold);
-  for (int32_t id : c::kKindImages) SampleRect(d, id, 0, -40, 160, 160, kWhite);
-  for (int32_t id : c::kKindTexts) SampleText(d, font, id, 0, 140, 280, 50, "", kWhite);
+  // The kind's image at the top, its name and type name under it, the amount lowest.
+  for (int32_t id : c::kKindImages) SampleRect(d, id, 0, -90, 160, 160, kWhite);
+  SampleText(d, font, c::kKindName, 0, 20, 280, 50, "", kWhite);
+  SampleText(d, font, c::kKindType, 0, 70, 280, 50, "", kWhite);
   SampleText(d, font, 30668, 0, 170, 280, 60, "", kGold);
   d.Set(30665, "y", -40);
   // The bar under the card with its count; the title above, the labels below.
@@ -241,8 +245,14 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   d.Set(c::kSceneRoot, "x", 960);
   d.Set(c::kSceneRoot, "y", 540);
   // The scene: glows and rays as squares at the chest.
-  for (int32_t id : {37566, 37572, 37574, 37576, 37579, 37589}) SampleRect(d, id, 0, 0, 400, 400, kWhite);
-  SampleRect(d, 37594, 0, 0, 1920, 1080, kDark);
+  // (faint, so that the chest shows through them)
+  for (int32_t id : {37566, 37572, 37574, 37576, 37579, 37589}) SampleRect(d, id, 0, 0, 400, 400, 0x30FFFFFFu);
+  // The chest's models are a unit across and the menus' camera shows canvas units: the
+  // chest's view is drawn 40 times as large (the states move it, they do not scale it), its
+  // backdrop a 40th of the canvas to cover it.
+  constexpr float kChestScale = 40;
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(c::kChestModel, axis, kChestScale);
+  SampleRect(d, 37594, 0, 0, 1920 / kChestScale, 1080 / kChestScale, kDark);
   SampleRect(d, 37614, 0, 0, 200, 200, kWhite);
   SampleText(d, font, 37616, 0, 0, 600, 60, "", kWhite);
   // (The chest's and the badge's models are set by the chest data's set-up and the badge

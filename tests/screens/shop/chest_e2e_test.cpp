@@ -161,6 +161,7 @@ TEST_P(ChestEndToEnd, TouchesOpenTheChestAndTakeEveryRewardCardInTurn) {
     for (const auto& [step, left] : seen) EXPECT_EQ(step, kChestLand);
     return;
   }
+  EXPECT_TRUE(coldstart::WritePicture("chest-closed.png"));
   std::string where;
   bool badgeTitleAfter = false;  // the badge's titles still shown on a later card
   const bool reached = rig.RunUntil(
