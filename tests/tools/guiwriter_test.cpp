@@ -393,8 +393,9 @@ TEST_F(GuiWriterTest, SampleChestScreenHoldsItsStatesAndParts) {
     uint8_t type;
     std::vector<int32_t> ids;
   } const cases[] = {
-      {kTouch, {kRoot, 30679}},
-      {kXform, {30556, 30562, 30563, 30576, 30578, 30579, 30588, 30589, 30590, 30605, 30608, 30610, kCard, 30665, 30669,
+      {kTouch, {30679}},
+      // The root is a transform: the states place the backdrop and the content about it.
+      {kXform, {kRoot, 30556, 30562, 30563, 30576, 30578, 30579, 30588, 30589, 30590, 30605, 30608, 30610, kCard, 30665, 30669,
                 30674, 30678, 30697, 37565, 37569, 37571, 37573, 37577, 37578, 37581, kChestModel, kHolder, 37611,
                 37613, 37617, 37619, 37620, kSceneCameraNode}},
       {kImage, {30557, 30558, 30559, 30560, 30561, 30564, 30568, 30569, 30572, 30573, 30580, 30582, 30667, 30671,

@@ -12,7 +12,8 @@
 // --clans answers the clan search, profile, join, join request, inbox and invite calls from
 // the clan search fixture's store, with its clan tables and a player who may join.
 // --chest answers the calls that open a chest with the chest's rewards (ChestOpenReply),
-// --chest-refused refuses them.
+// --chest-refused refuses them; both serve the clubs fixture's tables, which hold the
+// reply's clubs.
 // --realtime-users: the realtime run's two players, "Ann" and "Bob": the first two logins
 // of new devices get one each (their own identity), so that each gets its own lobby token.
 #include "backendpeer.h"

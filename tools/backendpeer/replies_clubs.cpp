@@ -149,6 +149,10 @@ std::string ClubFixtureUser(int64_t now) {
 
 void ServeClubFixture(Peer& peer, int64_t now) {
   peer.SetUserJson(ClubFixtureUser(now));
+  ServeClubTables(peer);
+}
+
+void ServeClubTables(Peer& peer) {
   simdjson::dom::parser parser;
   for (const datawriter::Table& t : datawriter::ClubTables()) {
     simdjson::dom::element root;

@@ -31,5 +31,7 @@ std::string ShopReply(const std::vector<FixtureOffer>& offers, int64_t dayEnds);
 std::string ClubFixtureUser(int64_t now);
 // Serves the clubs fixture: its player and its tables (datawriter::ClubTables).
 void ServeClubFixture(Peer& peer, int64_t now);
+// The clubs fixture's tables (datawriter::ClubTables) as the login's data tables.
+void ServeClubTables(Peer& peer);
 
 }  // namespace backendpeer

@@ -2,6 +2,7 @@
 
 #include "backendpeer.h"
 #include "replies.h"
+#include "replies_clubs.h"
 
 #include <ctime>
 #include <map>
@@ -263,6 +264,8 @@ std::string ChestOpenReply() {
 }
 
 void ChestAnswers(Peer& peer, ChestReply reply) {
+  // The reply's clubs are the clubs fixture's 11 and 12, in the tables the login installs.
+  ServeClubTables(peer);
   for (const char* service : {"User/CollectWonBox", "User/InstantCollectWonBox", "User/UnlockWonBox",
                               "User/CollectFreeBox", "User/CollectPinChest"}) {
     if (reply == ChestReply::kRewards) {

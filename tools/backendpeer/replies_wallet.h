@@ -95,7 +95,8 @@ constexpr int64_t kChestCoins = 123456789012 + 500, kChestGems = 345 + 20;
 constexpr int kChestBadgeId = 77, kChestBadgeTournament = 1;
 // The calls that open a chest (User/CollectWonBox, User/InstantCollectWonBox,
 // User/UnlockWonBox, User/CollectFreeBox, User/CollectPinChest) answered with those
-// rewards, or all refused with status 500 and kChestRefused.
+// rewards, or all refused with status 500 and kChestRefused; either way the login's data
+// tables are the clubs fixture's (ServeClubTables), which hold clubs 11 and 12.
 enum class ChestReply { kRewards, kFailure };
 void ChestAnswers(Peer& peer, ChestReply reply);
 constexpr const char* kChestRefused = "The chest could not be opened.";

@@ -41,19 +41,23 @@ std::map<int32_t, Shape> States() {
 std::map<int32_t, Shape> Overlay() {
   std::map<int32_t, Shape> m;
   constexpr int32_t kContent = 30562, kLayer = 30563;
-  m[kRoot] = {0, kTouch, kButton, false};
+  // A transform, so that the backdrop and the content, which the states place about 0,
+  // stand about the canvas's middle (a touch area places no children).
+  m[kRoot] = {0, kXform, kButton, false};
   m[30556] = {kRoot, kXform};
   m[30557] = {30556, kImage};
   for (int32_t band : {30558, 30559, 30560, 30561}) m[band] = {30556, kImage};
   m[kContent] = {kRoot, kXform};
   m[kLayer] = {kContent, kXform};
   Fill(m, 30564, 30710, kLayer);
-  for (int32_t id : {30564, 30568, 30569, 30572, 30573, 30591, 30592}) m[id] = {kLayer, kImage};
+  for (int32_t id : {30564, 30568, 30569, 30572, 30573}) m[id] = {kLayer, kImage};
+  // The ball's icon and the upgrade marker wait hidden for the states that show them.
+  for (int32_t id : {30591, 30592}) m[id] = {kLayer, kImage, kNoClass, false};
   m[30576] = {kLayer, kXform};
   m[30577] = {30576, kText, kElement};
   m[30578] = {kLayer, kXform};
   // The club row with the card frame, the flight's sparks and the rarity part.
-  m[30579] = {kLayer, kXform};
+  m[30579] = {kLayer, kXform, kNoClass, false};  // shown by the club card's state
   m[30580] = {30579, kImage};
   m[30581] = {30579, kEmitter};
   m[30582] = {30579, kImage};
@@ -175,17 +179,24 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   d.Set(c::kRoot, "y", 540);
   for (int32_t id = c::kRoot; id <= c::kOverlayLast; ++id) d.SetInt(id, "layer", 1);
   for (int32_t id = c::kSceneRoot; id <= c::kSceneLast; ++id) d.SetInt(id, "layer", 1);
-  SampleRect(d, c::kRoot, 0, 0, 1920, 1080, 0);
   SampleRect(d, 30557, 0, 0, 1920, 1080, kDark);
   for (int32_t band : {30558, 30559, 30560}) SampleRect(d, band, -960, -540 + 360 * (band - 30558), 1920, 360, kBand);
   SampleRect(d, 30561, -960, -540, 1920, 1080, kPanel);
+  // The states lay the bands and the pattern out from their top-left corners.
+  for (int32_t band : {30558, 30559, 30560, 30561}) {
+    d.Put8(band, 84, 0);
+    d.Put8(band, 85, 0);
+  }
   // The card: a face and frame 300 by 420, the amount under the kind's image.
   SampleRect(d, 30616, 0, 0, 300, 420, kCard);
   SampleRect(d, 30564, 0, 0, 300, 420, kCard);
-  SampleRect(d, 30667, 0, 0, 280, 400, kCard);
+  // The landing face draws over the card: a tint, so that the kind's names and icon show.
+  SampleRect(d, 30667, 0, 0, 280, 400, 0x402E5E86u);
   SampleRect(d, 30580, 0, 0, 320, 440, kGold);
-  for (int32_t id : c::kKindImages) SampleRect(d, id, 0, -40, 160, 160, kWhite);
-  for (int32_t id : c::kKindTexts) SampleText(d, font, id, 0, 140, 280, 50, "", kWhite);
+  // The kind's image at the top, its name and type name under it, the amount lowest.
+  for (int32_t id : c::kKindImages) SampleRect(d, id, 0, -90, 160, 160, kWhite);
+  SampleText(d, font, c::kKindName, 0, 20, 280, 50, "", kWhite);
+  SampleText(d, font, c::kKindType, 0, 70, 280, 50, "", kWhite);
   SampleText(d, font, 30668, 0, 170, 280, 60, "", kGold);
   d.Set(30665, "y", -40);
   // The bar under the card with its count; the title above, the labels below.
@@ -230,9 +241,18 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   // The emitters start from the sample's sparkle.
   for (int32_t id : {30581, 30664, 37592, 37599, 37603, 37605, 37607})
     if (is(id, chestscreen::kEmitter)) d.SetInt(id, "particleDef", effectobjects::kSparkle);
+  // The scene stands about the canvas's middle too (its states place its parts about 0).
+  d.Set(c::kSceneRoot, "x", 960);
+  d.Set(c::kSceneRoot, "y", 540);
   // The scene: glows and rays as squares at the chest.
-  for (int32_t id : {37566, 37572, 37574, 37576, 37579, 37589}) SampleRect(d, id, 0, 0, 400, 400, kWhite);
-  SampleRect(d, 37594, 0, 0, 1920, 1080, kDark);
+  // (faint, so that the chest shows through them)
+  for (int32_t id : {37566, 37572, 37574, 37576, 37579, 37589}) SampleRect(d, id, 0, 0, 400, 400, 0x30FFFFFFu);
+  // The chest's models are a unit across and the menus' camera shows canvas units: the
+  // chest's view is drawn 40 times as large (the states move it, they do not scale it), its
+  // backdrop a 40th of the canvas to cover it.
+  constexpr float kChestScale = 40;
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(c::kChestModel, axis, kChestScale);
+  SampleRect(d, 37594, 0, 0, 1920 / kChestScale, 1080 / kChestScale, kDark);
   SampleRect(d, 37614, 0, 0, 200, 200, kWhite);
   SampleText(d, font, 37616, 0, 0, 600, 60, "", kWhite);
   // (The chest's and the badge's models are set by the chest data's set-up and the badge

@@ -769,8 +769,8 @@ void BadgeReveal(int32_t id, const void*) {
     UpdateBadge(id, w);
     if (!tvState_IsActive(id)) return;
   } else if (phase == kPhaseExit) {
-    if (w[kBShowing])
-      for (int32_t o : {kBadgeTitleA, kBadgeTitleB, kIconHolder, kCardHolder}) Show(o, false);
+    // Whether or not it still shows (the tap that moves on clears the flag first).
+    for (int32_t o : {kBadgeTitleA, kBadgeTitleB, kIconHolder, kCardHolder}) Show(o, false);
     SetFlash(false);
   }
   tvState_RunChildren(id);

@@ -570,10 +570,21 @@ void ClubCardPurchase(int32_t id, const void*) {
   }
   tvState_RunChildren(id);
 }
+
+// The reward-kind panel is a club card record whose named parts follow it: name, type name,
+// the two rarity colour targets and the icon.
+void WidgetDefaults(int32_t* w, int32_t id, const void*) {
+  constexpr std::pair<int32_t, int32_t> kParts[] = {
+      {clubcard::kName, 3}, {clubcard::kTypeName, 4}, {clubcard::kRarityB, 5}, {clubcard::kRarityC, 6}, {clubcard::kIcon, 7}};
+  for (const auto& [word, offset] : kParts) w[word] = id + offset;
+}
 }  // namespace
 }  // namespace reveals
 
 void Reveals_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({reveals::kWonBallsId, reveals::WonBallsReveal, nullptr, reveals::kWonBallsWords * 4u});
   out.push_back({reveals::kCardPurchaseId, reveals::ClubCardPurchase, nullptr, reveals::kCardPurchaseWords * 4u});
+  HandlerDecl widget = tvHandler_Decl(reveals::kWidget, nullptr, clubcard::kWords * 4u);
+  widget.defaultsAt = reveals::WidgetDefaults;
+  out.push_back(widget);
 }
