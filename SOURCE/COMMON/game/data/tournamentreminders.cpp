@@ -117,8 +117,12 @@ void ScheduleTournamentNotification(int32_t kind, int32_t cancel, int32_t channe
   if (kind >= kFirstTournamentReminder && kind <= kLastTournamentReminder) {
     // The first-stage reminder goes with the second stage's, which takes its place.
     ChannelEntry e{};
-    if (cancel && kind == kLastTournamentReminder && FindEntry(channel, &e) && e.stage == 1)
-      HandLocalNotification(tvGameText(kFirstStageLast), 10, 1);  // not an empty text: it would match blank ones
+    // Not an empty text: it would match blank ones; cut to the buffer as every reminder is.
+    if (cancel && kind == kLastTournamentReminder && FindEntry(channel, &e) && e.stage == 1) {
+      tvStr_SafeCopy(std::span<char>(text), tvGameText(kFirstStageLast));
+      HandLocalNotification(text, 10, 1);
+      text[0] = 0;
+    }
     built = EntryReminder(kind, cancel, channel, text, &target);
   } else if (kind == kTournamentStartReminder) {
     built = StartReminder(cancel, channel, text, &target);
