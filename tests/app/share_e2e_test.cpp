@@ -171,9 +171,9 @@ TEST_F(ShareE2e, AFeaturedShotIsOfferedAndShared) {
   EXPECT_EQ(rig.peer.CallsOf("User/UnlockAchievement")[0].data, "{\"Id\":33}");
   // The player taps the close button: the panel closes and the match leaves through
   // 2251 for the screen the flash chose.
-  ASSERT_TRUE(coldstart::WritePicture("share_screen.png"));
   // Nothing leaves on its own: the tap does it.
   for (int i = 0; i < 30; ++i) rig.Frame();
+  ASSERT_TRUE(coldstart::WritePicture("share_screen.png"));
   ASSERT_FALSE(rig.StateActive(matchid::kLeaveMatch));
   Tap(share::kCloseButton);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(matchid::kLeaveMatch); }, kBudgetMs)) << EventText();

@@ -8,6 +8,7 @@
 #include "game/match/matchtree.h"
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace guiwriter {
@@ -156,10 +157,11 @@ constexpr MtRow kMtRows[] = {
     {3413, 3413, 3398, kMtXform}, {3414, 3414, 3398, kMtText}, {3419, 3419, 3398, kMtText},
     {3427, 3427, 3398, kMtText}, {3429, 3429, 3398, kMtText},
     {3430, 3430, 3397, kMtXform}, {3431, 3438, 3430, kMtPlain}, {3431, 3431, 3430, kMtTouch},
-    {3438, 3438, 3430, kMtText}, {3439, 3439, 3430, kMtXform}, {3440, 3450, 3439, kMtPlain},
-    {3440, 3440, 3439, kMtTouch}, {3450, 3450, 3439, kMtText},
+    {3432, 3432, 3431, kMtImage}, {3438, 3438, 3430, kMtText}, {3439, 3439, 3430, kMtXform},
+    {3440, 3450, 3439, kMtPlain}, {3440, 3440, 3439, kMtTouch}, {3441, 3441, 3440, kMtImage},
+    {3450, 3450, 3439, kMtText},
     {3451, 3451, 3397, kMtXform}, {3452, 3459, 3451, kMtPlain}, {3452, 3452, 3451, kMtTouch},
-    {3459, 3459, 3451, kMtText},
+    {3453, 3453, 3452, kMtImage}, {3459, 3459, 3451, kMtText},
     // The ball basket in its view (root 7334): the flying ball and its model; the basket
     // model the slots are placed from, unturned at the root; the basket's node, its turning
     // node with the basket's look and the slots' holder (ten slots, a model each, below).
@@ -293,11 +295,6 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
   area(kSwingArea, 0, kSwingAreaY, kSwingAreaW, kSwingAreaH);
   area(kAimMarkerArea, 0, 0, kAimMarkerAreaSide, kAimMarkerAreaSide);
   area(kGreenArea, 0, 0, 1, 1);
-  // The share screen's buttons in canvas units round the screen's centre: replay and share
-  // side by side, close below them.
-  area(3431, -160, 300, 300, 100);
-  area(3440, 160, 300, 300, 100);
-  area(3452, 0, 420, 200, 80);
   // Images stay small in the course views (one unit a metre).
   for (const MtRow& r : kMtRows)
     for (int32_t id = r.first; id <= r.last; ++id)
@@ -305,6 +302,15 @@ void AddMatchTreeLooks(Definition& d, int32_t font) {
         d.Set(id, "width", 0.25f);
         d.Set(id, "height", 0.25f);
       }
+  // The share screen's buttons in canvas units round the screen's centre: replay and share
+  // side by side, close below them; each one's first child is its look (the one its press
+  // spring moves), drawn over its touch area so that a tap goes where a button is seen.
+  for (const auto& [button, x, y, w, h, colour] :
+       {std::tuple{3431, -160.0f, 300.0f, 300.0f, 100.0f, 0xFF2E5E86u},
+        std::tuple{3440, 160.0f, 300.0f, 300.0f, 100.0f, 0xFF2E9E44u}, std::tuple{3452, 0.0f, 420.0f, 200.0f, 80.0f, 0xFFB0C8E0u}}) {
+    area(button, x, y, w, h);
+    if (is(button + 1, kMtImage)) SampleRect(d, button + 1, x, y, w, h, colour);
+  }
   for (const MtRow& r : kMtRows)
     for (int32_t id = r.first; id <= r.last; ++id)
       if (r.type == kMtText && is(id, kMtText)) d.SetInt(id, "font", font);
