@@ -692,22 +692,25 @@ TEST_F(Pollers, SelectingTheSetAlreadyInItsSlotSendsNothing) {
   static OwnedClubList owned[2] = {{5, 1, 1, 0}, {6, 1, 1, 0}};
   tvUser.ownedClubs = owned;
   tvUser.ownedClubCount = 2;
-  tvUser.selectedLocker = 1;
+  // The set sits in bag 2 (index 1) while bag 1 is selected: the bag sent is the one asked.
+  tvUser.selectedLocker = 0;
+  tvUser.lockers[0].clubSetIds[3] = 6;
   tvUser.lockers[1].clubSetIds[3] = 5;
-  // Set index, whether a call goes out.
+  // Set index, bag index, whether a call goes out.
   const struct {
-    int32_t index;
+    int32_t index, bag;
     bool sent;
-  } cases[] = {{0, false}, {1, true}, {-1, false}, {2, false}};
+  } cases[] = {{0, 1, false}, {1, 1, true}, {-1, 1, false}, {2, 1, false}, {0, 0, true}, {1, 0, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.index);
+    SCOPED_TRACE(testing::Message() << c.index << " in bag " << c.bag);
     const int32_t last = tvBackend.lastCallId, waiting = tvPollers.equipmentCount;
-    SendSelectClubSet(c.index, 1);
+    SendSelectClubSet(c.index, c.bag);
     EXPECT_EQ(tvBackend.lastCallId, c.sent ? last + 1 : last);
     EXPECT_EQ(tvPollers.equipmentCount, c.sent ? waiting + 1 : waiting);
   }
   tvUser.ownedClubs = nullptr;
   tvUser.ownedClubCount = 0;
+  tvUser.lockers[0] = tvUser.lockers[1] = Locker{};
   g.clubTypes.rows.clear();
   g.clubs.rows.clear();
 }

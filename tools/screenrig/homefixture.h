@@ -28,6 +28,7 @@ std::span<const blockfix::ObjectRow> Fixture_ClanOverlay();  // fixture_clanover
 std::span<const int32_t> Fixture_ClanOverlayCurves();
 // Texture names the won boxes' icons look up (fixture_wonboxes.cpp).
 std::span<const char* const> Fixture_WonBoxTextures();
+std::span<const blockfix::ObjectRow> Fixture_Clubs();  // fixture_clubs.cpp
 std::span<const blockfix::ObjectRow> Fixture_Store();  // fixture_store.cpp
 std::span<const char* const> Fixture_StoreTextures();
 // The store's bundle panel and the bundle offer pop-up (fixture_bundles.cpp).

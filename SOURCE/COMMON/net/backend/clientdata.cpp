@@ -306,8 +306,9 @@ void RequestUserProperties() {
 void SendSelectClubSet(int32_t clubSetIndex, int32_t bagIndex) {
   HandlerScope scope(505);
   if (clubSetIndex < 0 || clubSetIndex >= tvUser.ownedClubCount) return;
-  // Nothing to send when the set already sits in its club type's slot of the selected bag.
-  const int32_t setId = tvUser.ownedClubs[clubSetIndex].clubId, locker = tvUser.selectedLocker;
+  // Nothing to send when the set already sits in its club type's slot of the bag it is
+  // sent for (that bag, not the selected one: the two may differ).
+  const int32_t setId = tvUser.ownedClubs[clubSetIndex].clubId, locker = bagIndex;
   const ClubRow* club = tvGameData.clubs.Get(setId);
   const ClubTypeRow* type = club ? tvGameData.clubTypes.Get(club->clubType) : nullptr;
   if (type && locker >= 0 && locker < 5 && type->bagSlot >= 0 && type->bagSlot < 8 &&

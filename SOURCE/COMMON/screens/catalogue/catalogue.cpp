@@ -66,6 +66,7 @@
 #include "screens/shop/boxcontents.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/shoppanels.h"
+#include "screens/shop/clubs.h"
 #include "screens/shop/store.h"
 #include "screens/shop/videostate.h"
 #include "screens/tournament/tournament.h"
@@ -154,6 +155,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   ClubCard_Decls(g_gameCatalogue);
   ClubCardOffer_Decls(g_gameCatalogue);
   Store_Decls(g_gameCatalogue);
+  ClubsScreen_Decls(g_gameCatalogue);
   VideoState_Decls(g_gameCatalogue);
   BundleOffer_Decls(g_gameCatalogue);
   BundlePanel_Decls(g_gameCatalogue);

@@ -20,18 +20,10 @@ constexpr PanelRow kBannerPanel[] = {
 // (the openers write their input words there, the shop's 15 and 16 for one): a screen is
 // not itself a panel, its child panel is.
 constexpr uint32_t kRequestedScreenBytes = 64 * 4;
-// The club collection keeps the club to focus in words 852, 853 and 877, which the club
-// pop-ups write before it is built.
-constexpr int32_t kStoreScreen = 1376;
-constexpr uint32_t kStoreScreenBytes = 880 * 4;
-
-uint32_t RequestedScreenBytes(int32_t screen) {
-  return screen == kStoreScreen ? kStoreScreenBytes : kRequestedScreenBytes;
-}
 }  // namespace
 
 void FrontEndPanels_Decls(std::vector<HandlerDecl>& out) {
   if (!tvPanel_BuildDecls("banner panel", kBannerPanel, out)) tvLog_Printf("front end: banner panel refused");
   for (int32_t screen : kRequestedScreens)
-    out.push_back({screen, tvState_RunCurrentChildren, nullptr, RequestedScreenBytes(screen)});
+    out.push_back({screen, tvState_RunCurrentChildren, nullptr, kRequestedScreenBytes});
 }

@@ -6,6 +6,8 @@
 
 // The shop, equipment and login screens' element blocks: each a set of template tables
 // over its ids.
+std::span<const TplTable> ShopClubCardTables();    // 1379-1456: club section and club card templates
+std::span<const TplTable> ShopBallCardTables();    // 1466-1525: ball card template
 std::span<const TplTable> ShopBagBallSetTables();   // 32014-32509: the balls page's 16 ball-set cards
 constexpr int32_t kShopBallSetCardBase = 32014, kShopBallSetCards = 16;
 std::span<const TplTable> ShopMessageBoxTables();   // 33576-33629: message box, two-button panel
@@ -19,6 +21,14 @@ std::span<const TplTable> ShopBagPlayPanelTables();  // 32512-32534: play panel
 
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> ShopBlocks();
+
+// ---- Card templates ------------------------------------------------------------------
+constexpr int32_t kClubSectionTemplate = 1379, kClubSectionButton = 1380, kClubSectionTitle = 1381,
+                  kClubSectionNote = 1382, kClubCardTemplate = 1383;
+// 1456: sets the tween's duration to 0.25 s and steps it by the frame time; its progress.
+constexpr int32_t kStepQuarterSecondTweenId = 1456;
+struct OpenCloseTween;
+float StepQuarterSecondTween(OpenCloseTween* tween);
 
 // ---- The bag screen ---------------------------------------------------------------------
 constexpr int32_t kBagRoot = 31300, kBagPanelButton = 31310, kBagBackButton = 31319;

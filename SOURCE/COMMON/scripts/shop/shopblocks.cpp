@@ -2,6 +2,8 @@
 
 namespace {
 constexpr TplBlock kShopBlocks[] = {
+    {"club section and card templates", 1379, 1456, ShopClubCardTables},
+    {"ball card template", 1466, 1525, ShopBallCardTables},
     {"bag header and tabs", 31300, 31358, ShopBagHeaderTables},
     {"bag club rows", 31359, 31935, ShopBagClubRowTables},
     {"bag slots, locked-bag bubble and balls page", 31936, 32013, ShopBagSlotTables},

@@ -184,6 +184,8 @@ inline constexpr TplElement kCardBarShine =
     tplform::Fitted(TplFit::kRect, TplRef::kParent, 6, 6, -12, -2, TplGate::kStandard, TplHeight::kHalfReference);
 inline constexpr TplElement kCardParentFit3 = tplform::Fitted(TplFit::kRect, TplRef::kParent, -3, -3, 6, 6);
 // The count text refits only when its card is marked changed (or shown again).
+// The card templates' action button shine: round the owner, its whole height.
+inline constexpr TplElement kCardShine = tplform::Framed(147, 105, TplRef::kOwner, -4, -4, 8, 8);
 inline constexpr TplElement kCardCountText =
     tplform::Fitted(TplFit::kTextBox, TplRef::kParent, 0, 0, 0, 0, TplGate::kNewOwner);
 
