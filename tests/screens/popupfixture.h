@@ -25,6 +25,7 @@
 #include "screens/account/account.h"
 #include "screens/panels/panels.h"
 #include "screens/shop/cardoffer.h"
+#include "screens/shop/clubs.h"
 #include "screens/shop/shoppanels.h"
 #include "testkit/engineinit.h"
 
@@ -202,6 +203,7 @@ class PopupFixture : public ::testing::Test {
     for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
     standIn({1544, nullptr, nullptr, 16 * 4});
     standIn({1534, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the store's input words
+    standIn({kClubsScreenId, tvState_RunCurrentChildren, nullptr, clubs::kWords * 4});  // words the club pop-ups set
     standIn({32670, nullptr, nullptr, 32 * 4});  // the club overview's second bar
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
