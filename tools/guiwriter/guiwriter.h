@@ -438,6 +438,24 @@ constexpr int32_t kOverviewRoot = 32535, kOverviewLast = 32749, kUpgradeRoot = 3
 }  // namespace clubpopups
 bool ClubPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClubPopupLooks(Definition& d, int32_t font);
+// The equipment frame (9135-10702) the bag 1375, clubs 1376 and balls 1528 screens share
+// (equipframe.cpp); the states 1375 and 1528 hang under 1114 beside 1376.
+namespace equipframe {
+constexpr int32_t kBagState = 1375, kBallsState = 1528;
+constexpr int32_t kRoot = 9135, kLast = 10702;
+constexpr int32_t kBack = 9136, kCentre = 9137, kHolder = 9138, kCorner = 9139, kClip = 9140, kDragArea = 9141,
+                  kPanView = 9142, kHead = 9143, kTitle = 9146, kTabGroup = 9147, kClubsTab = 9149,
+                  kBallsTab = 9161, kTabPlate = 9172, kContent = 9174;
+constexpr int32_t kClubsPage = 9177, kClubRowsNode = 9178, kClubRows = 9179, kSlotsNode = 9180, kClubSlotGroup = 9181;
+constexpr int32_t kClubSlotCardBase = 9182, kClubSlotCardStride = 72, kClubSlotCards = 8;
+constexpr int32_t kBagBarNode = 9758, kBagTabBar = 9760, kBagTabBase = 9761, kBagTabStride = 10, kBagTabs = 5;
+constexpr int32_t kTipNode = 9818, kTipFrame = 9819, kTipText = 9822, kClanButton = 9824, kTipCaption = 9831;
+constexpr int32_t kBallsPage = 9832, kBallsNode = 9833, kBallCards = 9834;
+constexpr int32_t kBallCardBase = 9835, kBallCardStride = 31, kBallCardCount = 28;
+constexpr float kCentreX = 960, kCentreY = 541;
+}  // namespace equipframe
+bool EquipFrameShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddEquipFrameLooks(Definition& d, int32_t font);
 // The store page 1534 (objects 10703-12298) and its sections' blocks.
 namespace storepage {
 constexpr int32_t kState = 1534, kFirst = 10703, kLast = 12298;
