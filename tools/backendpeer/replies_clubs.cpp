@@ -152,14 +152,23 @@ void ServeClubFixture(Peer& peer, int64_t now) {
   ServeClubTables(peer);
 }
 
-void ServeClubTables(Peer& peer) {
+namespace {
+void ServeTables(Peer& peer, const std::vector<datawriter::Table>& tables) {
   simdjson::dom::parser parser;
-  for (const datawriter::Table& t : datawriter::ClubTables()) {
+  for (const datawriter::Table& t : tables) {
     simdjson::dom::element root;
     simdjson::dom::element rows;
     if (parser.parse(datawriter::Write({t})).get(root) || root[t.name].get(rows)) continue;
     peer.SetDataTable(t.name, simdjson::minify(rows));
   }
+}
+}  // namespace
+
+void ServeClubTables(Peer& peer) { ServeTables(peer, datawriter::ClubTables()); }
+
+void ServeClubSortFixture(Peer& peer, int64_t now) {
+  peer.SetUserJson(ClubFixtureUser(now));
+  ServeTables(peer, datawriter::ClubSortTables());
 }
 
 }  // namespace backendpeer

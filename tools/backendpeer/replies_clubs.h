@@ -33,5 +33,7 @@ std::string ClubFixtureUser(int64_t now);
 void ServeClubFixture(Peer& peer, int64_t now);
 // The clubs fixture's tables (datawriter::ClubTables) as the login's data tables.
 void ServeClubTables(Peer& peer);
+// The clubs fixture's player over the club sort fixture's tables (datawriter::ClubSortTables).
+void ServeClubSortFixture(Peer& peer, int64_t now);
 
 }  // namespace backendpeer

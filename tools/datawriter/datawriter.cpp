@@ -687,6 +687,24 @@ std::string SampleMainFileWith(std::vector<Table> fixture) {
 }
 }  // namespace
 
+std::vector<Table> ClubSortTables() {
+  std::vector<Table> tables = ClubTables();
+  // Id: wagering tier, rarity.
+  const std::pair<int64_t, int64_t> kTierRarity[] = {{2, 2}, {1, 3}, {1, 2}, {1, 3}, {0, 6}, {2, 1}, {1, 2},
+                                                     {3, 2}, {2, 2}, {0, 2}, {4, 1}, {3, 1}, {5, 6}};
+  static_assert(std::size(kTierRarity) == clubsortfix::kLast - clubsortfix::kFirst + 1);
+  for (Table& t : tables) {
+    if (t.name != "Club") continue;
+    for (int64_t id = clubsortfix::kFirst; id <= clubsortfix::kLast; ++id) {
+      const auto [tier, rarity] = kTierRarity[id - clubsortfix::kFirst];
+      t.rows.push_back(MakeRow(id, {{"TextId", Int(1111)}, {"ClubType", Int(clubsortfix::kType)}, {"Enabled", Int(1)},
+                                    {"Default", Int(0)}, {"Rarity", Int(rarity)}, {"WageringTier", Int(tier)},
+                                    {"Icon", Text("tex/cache/icons/clubs/ui_golfdriver.tga")}}));
+    }
+  }
+  return tables;
+}
+
 std::string ClubMainFile() { return SampleMainFileWith(ClubTables()); }
 
 std::vector<Table> TournamentTables() {

@@ -168,6 +168,15 @@ constexpr int64_t kCommonTiers = 3, kRareTiers = 2, kEpicTiers = 1;
 int64_t ClubCardsToLevel(int64_t rarity, int64_t level);
 constexpr int64_t ClubCoinsToLevel(int64_t level) { return 250 * level; }
 std::vector<Table> ClubTables();
+// The clubs fixture with the driver's club type (2, bag slot 1) grown to fourteen clubs:
+// the sample's default driver 2 and clubs 40-52, none owned, with ties in wagering tier and
+// rarity. kSortOrder is their order on the clubs screen, worked by hand: the default, then
+// by tier, then by rarity, ties in table order (the first twelve show).
+namespace clubsortfix {
+constexpr int64_t kType = 2, kFirst = 40, kLast = 52;
+constexpr int64_t kSortOrder[] = {2, 49, 44, 42, 46, 41, 43, 45, 40, 48, 51, 47, 50, 52};
+}  // namespace clubsortfix
+std::vector<Table> ClubSortTables();
 // The sample main file with the clubs fixture's tables in place of its own.
 std::string ClubMainFile();
 

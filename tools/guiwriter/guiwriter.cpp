@@ -663,7 +663,7 @@ constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 100
                                          1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
                                          1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1727, 1728,
                                          1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
-                                         1797, 1822, 1823, 1844, 1845, 1873, 1534, 1553, 1375, 1528,
+                                         1797, 1822, 1823, 1844, 1845, 1873, 1534, 1553, 1375, 1376, 1528,
                                          1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806, 1807};
 
 template <class List>
@@ -707,6 +707,7 @@ Definition SampleScreen() {
     ClubPopupShape(id, &parent, &type, &scriptClass, &visible);
     StorePageShape(id, &parent, &type, &scriptClass, &visible);
     EquipFrameShape(id, &parent, &type, &scriptClass, &visible);
+    ClubsPageShape(id, &parent, &type, &scriptClass, &visible);
     BoxPopupShape(id, &parent, &type, &scriptClass, &visible);
     BoxInfoShape(id, &parent, &type, &scriptClass, &visible);
     RenamePopupShape(id, &parent, &type, &scriptClass, &visible);
@@ -784,6 +785,7 @@ Definition SampleScreen() {
   AddClubPopupLooks(d, font);
   AddStorePageLooks(d, font);
   AddEquipFrameLooks(d, font);
+  AddClubsPageLooks(d, font);
   AddBoxPopupLooks(d, font);
   AddBoxInfoLooks(d, font);
   AddRenamePopupLooks(d, font);
@@ -848,6 +850,8 @@ Definition SampleScreen() {
   d.AddModel("mdl/QRScanPrize/QRScanPrize.bdl");  // the QR gift's prize
   d.SetInstanceSlots(8);
   AddEffectObjects(d);
+  // The clubs page clones twelve cards of 72 objects for each club type.
+  if (d.InstanceSlots() < clubspage::kInstanceSlots) d.SetInstanceSlots(clubspage::kInstanceSlots);
   PlaceFrontEndIcons(d);
   AddCourseEnvObjects(d);
   // After the effects' glow, which must stay texture 0.

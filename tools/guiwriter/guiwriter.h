@@ -456,6 +456,16 @@ constexpr float kCentreX = 960, kCentreY = 541;
 }  // namespace equipframe
 bool EquipFrameShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEquipFrameLooks(Definition& d, int32_t font);
+// The clubs page 1376's templates, which it clones onto the frame's clubs page (clubspage.cpp):
+// the section 1379-1382 and the club card 1383-1454.
+namespace clubspage {
+constexpr int32_t kState = 1376, kFirst = 1379, kLast = 1454;
+constexpr int32_t kSectionTemplate = 1379, kSectionButton = 1380, kSectionTitle = 1381, kSectionNote = 1382;
+constexpr int32_t kCardTemplate = 1383;
+constexpr int32_t kInstanceSlots = 8192;  // eight club types' sections of twelve cards, and the rest
+}  // namespace clubspage
+bool ClubsPageShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClubsPageLooks(Definition& d, int32_t font);
 // The store page 1534 (objects 10703-12298) and its sections' blocks.
 namespace storepage {
 constexpr int32_t kState = 1534, kFirst = 10703, kLast = 12298;

@@ -28,7 +28,8 @@ struct ClubSpec {
   int32_t id, type, tier, rarity, isDefault;
 };
 // Type 1 (bag slot 0): fourteen clubs with ties in tier and rarity; club 5, the default,
-// has a high tier. Type 2 (bag slot 1): three clubs. Type 3's slot is outside the bag.
+// has a high tier. Type 2 (bag slot 1): three clubs. Type 3's slot is outside the bag; row
+// 0, all zero, is no type.
 constexpr ClubSpec kClubs[] = {
     {1, 1, 2, 1, 0},  {2, 1, 1, 2, 0},  {3, 1, 1, 1, 0},  {4, 1, 1, 2, 0},  {5, 1, 3, 3, 1},
     {6, 1, 0, 4, 0},  {7, 1, 2, 0, 0},  {8, 1, 1, 1, 0},  {9, 1, 3, 1, 0},  {10, 1, 2, 1, 0},
@@ -42,7 +43,6 @@ const std::vector<int32_t> kTypeOneOrder = {5, 11, 6, 3, 8, 2, 4, 7, 1, 10, 13, 
 void LoadTables() {
   tvGameData.clubTypes.rows.assign(4, ClubTypeRow{});
   tvGameData.clubTypes.count = 4;
-  tvGameData.clubTypes.rows[0].bagSlot = -1;
   tvGameData.clubTypes.rows[1].bagSlot = 0;
   tvGameData.clubTypes.rows[2].bagSlot = 1;
   tvGameData.clubTypes.rows[3].bagSlot = 9;

@@ -157,6 +157,7 @@ constexpr StateParent kStateParents[] = {
     {kStateHome, 1114},
     {1534, 1114},  // the store page beside the home screen
     {1375, 1114}, {1528, 1114},  // the bag and balls screens
+    {1376, 1114},  // the clubs screen
     {1124, 1114},  // the event cards beside the home screen
     {1553, 1114},  // the rewarded video, a screen of the front end
     {1326, 1114}, {1328, 1114}, {1330, 1114}, {1332, 1114},  // the rank screens' panels after a match

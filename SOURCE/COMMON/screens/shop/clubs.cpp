@@ -38,6 +38,9 @@ using stateblock::SetF;
 using stateblock::SetWord;
 
 // ---- Objects ----
+// The equipment frame's root: the bag, clubs and balls screens share it, and each shows it
+// while open (the clubs page alone draws nothing under a hidden root).
+constexpr int32_t kFrameRoot = 9135;
 constexpr int32_t kPage = 9177, kSectionParent = 9179, kCentredA = 9180, kCentredB = 9758, kFooter = 9210;
 constexpr int32_t kDragArea = 9141, kPanView = 9142, kClubsTab = 9149, kContent = 9174, kSlotGroup = 9181;
 constexpr int32_t kHidden[] = {27909, 27913, 27917};
@@ -108,11 +111,12 @@ void BuildOwnedIndex(int32_t* w) {
 }
 
 void BuildSections(int32_t* w) {
-  // Section s is the club type whose bag slot is s (the first such type).
+  // Section s is the club type whose bag slot is s (the first such type; ids start at 1,
+  // row 0 is no type).
   std::array<int32_t, kMaxSections> typeOf{};
   typeOf.fill(-1);
   const int32_t types = static_cast<int32_t>(tvGameData.clubTypes.rows.size());
-  for (int32_t t = 0; t < types; ++t) {
+  for (int32_t t = 1; t < types; ++t) {
     const int32_t slot = tvGameData.clubTypes.rows[static_cast<size_t>(t)].bagSlot;
     if (slot >= 0 && slot < kMaxSections && typeOf[static_cast<size_t>(slot)] < 0) typeOf[static_cast<size_t>(slot)] = t;
   }
@@ -167,6 +171,7 @@ void BuildSections(int32_t* w) {
 }
 
 void Enter(int32_t* w) {
+  Show(kFrameRoot, true);
   Show(kPage, true);
   tvButton_SetSelectedExclusive(kClubsTab, 1);
   for (int32_t id : kHidden) Show(id, false);
@@ -262,7 +267,10 @@ void PlaceTitles(int32_t* sec) {
 
 void UpdateSections(int32_t* w, int32_t phase) {
   const int32_t steps = std::clamp(static_cast<int32_t>(tvFrame.stepTime), 1, kMaxSteps);
-  const float x = (ViewWidth() - (kColumnGap * 3 + kCardWidth * 4)) / 2;
+  // Centred on the view, wherever the frame puts the sections' parent.
+  Mat44 frame{};
+  if (tvGui_Object(kSectionParent)) tvObj_GetFrameMatrix(&frame, kSectionParent);
+  const float x = (ViewWidth() - (kColumnGap * 3 + kCardWidth * 4)) / 2 - frame.m[12];
   for (int32_t k = 0; k < w[kSectionCount]; ++k) {
     const int32_t s = w[kOrder + k];
     int32_t* sec = Section(w, s);
@@ -307,6 +315,7 @@ void Update(int32_t* w) {
 
 void Exit(int32_t* w) {
   Show(kPage, false);
+  Show(kFrameRoot, false);
   for (int32_t k = 0; k < w[kSectionCount]; ++k) ShowClubTypeSection(w[kOrder + k]);
   for (int32_t s = 0; s < w[kSectionCount]; ++s) {
     int32_t* sec = Section(w, s);
@@ -369,6 +378,9 @@ void SetBlocked(int32_t button, bool blocked, bool both) {
 void UpdateCards(int32_t* w, int32_t* sec) {
   const int32_t bagClub = BagClub(sec[kSecType]);
   const float viewH = ViewHeight(), range = std::max(F(w, kContentHeight) - viewH, 0.0f);
+  // World y is measured from the view's top: the drag area's frame, which does not scroll.
+  Mat44 view{};
+  if (tvGui_Object(kDragArea)) tvObj_GetFrameMatrix(&view, kDragArea);
   for (int32_t i = 0; i < sec[kSecCount] && i < kCardsPerSection; ++i) {
     const int32_t card = sec[kSecCards + i];
     int32_t* c = Card(card);
@@ -404,7 +416,8 @@ void UpdateCards(int32_t* w, int32_t* sec) {
                       kHeader + kMargin + 124 + (kCardHeight + kRowGap) * static_cast<float>(row), 0);
     Vec3 at{};
     tvObj_GetWorldPos(&at, card);
-    Show(card, at.y >= -(viewH + 100) && at.y <= viewH + range + 100);
+    const float y = at.y - view.m[13];
+    Show(card, y >= -(viewH + 100) && y <= viewH + range + 100);
   }
 }
 
