@@ -122,6 +122,8 @@ void BuildSections(int32_t* w) {
   }
   std::array<std::vector<int32_t>, kMaxSections> members;
   const int32_t rows = std::min(static_cast<int32_t>(tvGameData.clubs.rows.size()), kMaxClubRows);
+  if (static_cast<int32_t>(tvGameData.clubs.rows.size()) > kMaxClubRows)
+    tvLog_Printf("clubs: Club rows from %d on are left out", kMaxClubRows);
   for (int32_t c = 1; c < rows; ++c) {
     const ClubRow& r = tvGameData.clubs.rows[static_cast<size_t>(c)];
     if (!r.enabled) continue;
