@@ -139,6 +139,7 @@ void Enter(int32_t* w) {
   stateblock::Window(w, kTipWindow)->force = 1;
   if (tvGui_Object(kTipNode)) tvObj_SetScale(kTipNode, 0.0f, 0.0f, 1.0f);
   BsShow(kTipNode, false);
+  BuildBagClubSlots();
   w[kRefillSlots] = 1;
   if (ClansOff()) return;
 
@@ -187,7 +188,8 @@ void ChooseBag(int32_t* w) {
   const int32_t b = BagStrip_ChosenBag(kTabBar, &button);
   if (b < 0) return;
   ClearNote();
-  w[kNoteShown] = 0;
+  // The note's text goes with it.
+  if (w[kNoteShown]) CloseTip(w);
   if (b >= BagStrip_OwnedBags()) {
     ShowLockedBag(w, b);
     return;
