@@ -231,6 +231,8 @@ void BagSelect(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kWords);
   if (!w || HandlerPhase == kPhaseCreate) return;
+  // First: the tooltip stands over a tab by the strip's count, which its enter takes.
+  UpdateBagSelectorStrip(kTabBar);
   if (HandlerPhase == kPhaseEnter) Enter(w);
   else if (HandlerPhase == kPhaseUpdate) Update(w);
   if (HandlerPhase == kPhaseExit) {
@@ -238,7 +240,6 @@ void BagSelect(int32_t id, const void*) {
     BsShow(kClubsPage, false);
     tvBagScreenOpen = 0;
   }
-  UpdateBagSelectorStrip(kTabBar);
   if (w[kRefillSlots]) {
     w[kRefillSlots] = 0;
     FillSlotCards();

@@ -36,7 +36,7 @@ void BallsScreen(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter || refresh) {
     w[ballsscreen::kRefreshRequest] = 0;
     // The grid refills every cell from the new list.
-    stateblock::SetWord(kUpdateBallGridId, bgw::kRefresh, 1);
+    gBallsGrid.rebuild = true;
     // The frame too: the bag screen's exit, which comes first, hides it.
     for (int32_t shown : {kEquipFrame, kBallsPage})
       if (tvGui_Object(shown)) tvObj_Show(shown, 1.0f);
