@@ -77,9 +77,8 @@ void ServeEquipmentFixture(Peer& peer, int64_t now) {
       if (!row["id"].get(id) && !row["Name"].get(name)) texts[id] = std::string(name);
     }
   const std::pair<int64_t, const char*> added[] = {
-      {287, "Clubs"},  {288, "Balls"},  {309, "Ball set"}, {943, "1 pack"}, {944, "%i packs"}, {975, "Free ball"},
-      {948, "Bags"},   {2407, "Bags"},  {2452, "Clans"},   {2372, "Reach %s to unlock bag %i"},
-      {2410, "Bag %i unlocked!"},       {2411, "Bag %i lost: %s"}};
+      {287, "Clubs"}, {288, "Balls"}, {948, "Bags"}, {2407, "Bags"}, {2452, "Clans"},
+      {2372, "Reach %s to unlock bag %i"}, {2410, "Bag %i unlocked!"}, {2411, "Bag %i lost: %s"}};
   for (const auto& [id, text] : added) texts[id] = text;
   for (int id = 1; id <= ef::kDivisions; ++id) texts[ef::kDivisionText + id] = "Division " + std::to_string(id);
   simdjson::dom::element written;

@@ -63,9 +63,9 @@ TEST_F(EquipmentEndToEnd, BallsShowPacksAndFillAndABagTapSendsSelectBagOnce) {
   struct Case {
     int32_t ball;
     const char *packs, *fill;
-  } cases[] = {{ef::kFullPackBall, "0 packs", "10/10"},  // q = w: no full pack beyond, a full bar
-               {ef::kPlusOneBall, "1 pack", "1/5"},      // w + 1: a new bar at 1/w
-               {ef::kTwoPackBall, "1 pack", "10/10"}};   // 2w
+  } cases[] = {{ef::kFullPackBall, "+0 packs", "10/10"},  // q = w: no full pack beyond, a full bar
+               {ef::kPlusOneBall, "+1 pack", "1/5"},       // w + 1: a new bar at 1/w
+               {ef::kTwoPackBall, "+1 pack", "10/10"}};    // 2w
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ball);
     const int32_t cell = CellOf(c.ball);

@@ -263,7 +263,7 @@ TEST_F(Equipment, TheNextBagHintIsShownOnceAndOnlyUpToFourBags) {
 }
 
 // A lost bag's note names the division whose perk granted it; a tap on the note clears it;
-// a note beyond the lockers is cleared unseen.
+// a note beyond the lockers is cleared unseen, clans on or off.
 TEST_F(Equipment, ALostBagNoteNamesItsDivisionAndATapClearsIt) {
   Divisions();
   tvClientData.tFMB = -2;
@@ -280,6 +280,7 @@ TEST_F(Equipment, ALostBagNoteNamesItsDivisionAndATapClearsIt) {
   stateblock::RequestScreen(1118);
   rig.Frames(5);
   tvClientData.tFMB = 9;
+  tvServiceNotices.clanDisabled = 1;  // cleared with clans off too
   Open(kBagSelectId);
   EXPECT_EQ(tvClientData.tFMB, 0);
   EXPECT_FALSE(Rig::Shown(bagselect::kTipNode));

@@ -141,14 +141,14 @@ void Enter(int32_t* w) {
   BsShow(kTipNode, false);
   BuildBagClubSlots();
   w[kRefillSlots] = 1;
-  if (ClansOff()) return;
-
   const int32_t note = tvClientData.tFMB;
-  // A note beyond the lockers names no bag there is: dropped.
+  // A note beyond the lockers names no bag there is: dropped, clans on or off.
   if (note != 0 && (note > Lockers() || note < -Lockers())) {
     tvLog_Printf("bag screen: bag change note %d beyond the %d lockers, cleared", note, Lockers());
     ClearNote();
-  } else if (note != 0 && ClanDivisionReached()) {
+  }
+  if (ClansOff()) return;
+  if (tvClientData.tFMB != 0 && ClanDivisionReached()) {
     char text[1024];
     FormatBagChangeNote(std::span<char>(text), note);
     OpenTip(w, std::abs(note) - 1, text, kNoteFrameHeight, false);
