@@ -145,9 +145,13 @@ TEST_F(Equipment, BallsListFreeOnlyWhenOwnedAndCountPacksAndBars) {
   }
   EXPECT_FALSE(Rig::Shown(CellOf(4))) << "slots past the list stay hidden";
 
-  // Owned now: the free ball joins the list on the next refresh.
+  // Owned now: the free ball joins the list on the refresh, which waits for the user data.
   Own({{1, kPack}, {2, kPack + 1}, {3, 2 * kPack}, {5, 1}});
   Rig::SetWord(kBallsScreenId, ballsscreen::kRefreshRequest, 1);
+  tvUserPoll.callId = 77;
+  rig.Frames(2);
+  EXPECT_EQ(tvBallList.balls.size(), 4u) << "a user-data call is pending";
+  tvUserPoll.callId = 0;
   rig.Frames(2);
   EXPECT_EQ(tvBallList.balls, (std::vector<int32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(Rig::Text(CellOf(4) + 29), "1/10");
