@@ -150,6 +150,28 @@ TEST_F(ClanTablesTest, LockedBagTextNamesTheFirstDivisionAsAnArgument) {
   tvLocalizedTexts = saved;
 }
 
+// Per golf-bag perk value the row of the lowest order, the first of equal orders; a value
+// no row grants reads -1, also after a table that granted it is replaced.
+TEST_F(ClanTablesTest, PerkIndexTakesTheFirstLowestOrderAndForgetsAnEarlierTable) {
+  Load(R"({"ClanDivisions": [
+      {"id": 0, "TextIDName": 10, "DivisionOrder": 4, "Enabled": 1, "PerkGolfBags": 0},
+      {"id": 1, "TextIDName": 11, "DivisionOrder": 3, "Enabled": 1, "PerkGolfBags": 2},
+      {"id": 2, "TextIDName": 12, "DivisionOrder": 3, "Enabled": 1, "PerkGolfBags": 2},
+      {"id": 3, "TextIDName": 13, "DivisionOrder": 1, "Enabled": 1, "PerkGolfBags": 9},
+      {"id": 4, "TextIDName": 14, "DivisionOrder": 7, "Enabled": 1, "PerkGolfBags": 9},
+      {"id": 5, "TextIDName": 15, "DivisionOrder": 0, "Enabled": 1, "PerkGolfBags": 10}]})");
+  IndexDivisionsByGolfBagPerk();
+  const int32_t first[] = {0, -1, 1, -1, -1, -1, -1, -1, -1, 3};
+  for (int32_t p = 0; p < kGolfBagPerkValues; ++p) EXPECT_EQ(GolfBagPerkDivision(p), first[p]) << p;
+  EXPECT_EQ(GolfBagPerkDivision(10), -1) << "outside 0-9";
+  EXPECT_EQ(GolfBagPerkDivision(-1), -1);
+  Load(R"({"ClanDivisions": [
+      {"id": 0, "TextIDName": 10, "DivisionOrder": 2, "Enabled": 1, "PerkGolfBags": 4},
+      {"id": 1, "TextIDName": 11, "DivisionOrder": 1, "Enabled": 1, "PerkGolfBags": 4}]})");
+  IndexDivisionsByGolfBagPerk();
+  for (int32_t p = 0; p < kGolfBagPerkValues; ++p) EXPECT_EQ(GolfBagPerkDivision(p), p == 4 ? 1 : -1) << p;
+}
+
 TEST_F(ClanTablesTest, LocationsNotEnabledStayEmpty) {
   auto rows = ClanLocationRows();
   ASSERT_EQ(rows.size(), 3u);

@@ -181,6 +181,7 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {1115, "Frost"},
       {1116, "Marsh"},
       {1117, "Comet"},
+      {1118, "Golden"},
       {2639, "Notice"},
       // The club pop-ups' title, overview title, six stat rows and maximum mark.
       {632, "Upgrade"},
@@ -514,6 +515,9 @@ std::vector<Table> SampleMainTables() {
   for (int64_t id = 7; id <= 20; ++id) balls.push_back(MakeRow(id, {{"Enabled", Int(0)}}));
   balls.push_back(ball(21, 1116, 3, 10, 0, 0, 1, "gold"));
   balls.push_back(ball(22, 1117, 4, 10, 150, 0, 1, "missing"));  // no such icon: the amateur one stands in
+  // The featured ball 33: not sold, so listed only where the player owns it.
+  for (int64_t id = 23; id <= 32; ++id) balls.push_back(MakeRow(id, {{"Enabled", Int(0)}}));
+  balls.push_back(ball(33, 1118, 5, 1, 0, 0, 4, "gold"));
   tables.push_back({"Ball", balls});
   // Tour 1 plays it in its first course slot: Hole 1 (par 4), then the scene hole (par 3).
   tables.push_back({"Course", {MakeRow(sm::kCourse, {{"Name", Text("Meadow")}, {"Hole1", Int(sm::kParFourHole)},

@@ -229,7 +229,7 @@ void AddEquipFrameLooks(Definition& d, int32_t font) {
     text(r + 19, 0, 90, 220, 50);
     text(r + 11, 0, -120, 220, 40);
     text(r + 40, 0, 125, 220, 36);
-    text(r + 47, 0, 125, 220, 36);
+    text(r + 47, 0, 160, 220, 36);
     for (int32_t pop : {54, 63}) {
       SampleRect(d, r + pop + 1, 0, 180, 200, 70, kEfFillColour);
       text(r + pop + 8, 0, 0, 180, 50);

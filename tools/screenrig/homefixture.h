@@ -80,5 +80,6 @@ void ClanEdit_StandInDecls(std::vector<HandlerDecl>& all);
 // The clan badge composer's frame, lists and rows (fixture_clancomposer.cpp); the clan
 // fixture's ClanIcons textures.
 std::span<const blockfix::ObjectRow> Fixture_ClanComposer();
+std::span<const blockfix::ObjectRow> Fixture_Equipment();  // fixture_equipment.cpp
 std::span<const char* const> Fixture_ClanComposerTextures();
 }  // namespace screenrig

@@ -56,7 +56,7 @@ constexpr TreeRow kTree[] = {
     {1313, 1114}, {1314, 1313}, {1315, 1114}, {1316, 1315},
     {1326, 1114}, {1327, 1326}, {1328, 1114}, {1329, 1328}, {1330, 1114}, {1331, 1330}, {1332, 1114}, {1333, 1332},
     {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
-    {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1376, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
+    {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1375, 1114}, {1376, 1114}, {1528, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114},
     {1553, 1114},  // the rewarded video
     // The front end's bars and side panels beside the hosts, so that they close after the
@@ -185,7 +185,8 @@ bool Rig::Start() {
                     Fixture_WonBoxes, Fixture_ClanSearch, Fixture_ClanProfile, Fixture_ClanCreate, Fixture_Store,
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
-                    Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer, Fixture_Clubs})
+                    Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer, Fixture_Clubs,
+                    Fixture_Equipment})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);

@@ -17,7 +17,9 @@
 #include "gui/place.h"
 #include "gui/style.h"
 #include "screens/catalogue/catalogue.h"
+#include "net/backend/backend.h"
 #include "screens/shop/bagdrivers.h"
+#include "screens/shop/bagstrip.h"
 #include "screens/shop/clubcard.h"
 #include "scripts/shop/shop.h"
 #include "scripts/templates/bagforms.h"
@@ -341,7 +343,7 @@ TEST(ClubRow, TheInBagSlideFindsItsRowItemAndFollowsWord11Only) {
 }
 
 // ---- The bag slots ---------------------------------------------------------------------------
-TEST(BagSlots, StandCentred104ApartAndRecolourOnlyWhenMarkedDirty) {
+TEST(BagSlots, StandCentred104ApartAndRecolourOnlyWhenALayoutIsAsked) {
   testkit::ErrorCapture errors;
   std::vector<ObjectRow> rows = {{kBagSlotGroup, kTouch, 0, Role::kButton, {0, 0, 2048, 1536}}};
   auto copy = [](ObjectRow r) {
@@ -363,26 +365,32 @@ TEST(BagSlots, StandCentred104ApartAndRecolourOnlyWhenMarkedDirty) {
     for (int32_t o : {0, 2, 6, 8}) wanted.insert(b + o);
   for (const HandlerDecl& d : all)
     if (wanted.count(d.id)) decls.push_back(d);
+  BagStrip_Decls(decls);
   Driver d;
   ASSERT_TRUE(d.LoadBlock(rows, decls));
   d.Create();
-  BagSlotRefresher refresher;
   bool entering = true;
-  int32_t current = 1;
+  tvUser.selectedLocker = 1;
+  tvClientData.MaxBagLoad = 3;
   std::array<int32_t, kBagSlots> clicks{};
   d.SetBetween([&] {
-    BagSlots_Refresh(refresher, kBagSlotGroup, entering, current, 3);
+    // The strip runs in its screen's pass, whose phase it reads.
+    const int32_t phase = HandlerPhase;
+    HandlerPhase = entering ? kPhaseEnter : kPhaseUpdate;
+    UpdateBagSelectorStrip(kBagSlotGroup);
+    HandlerPhase = phase;
     entering = false;
     for (int32_t i = 0; i < kBagSlots; ++i) clicks[i] += Driver::Words(kBagSlotBase + kBagSlotStride * i + 2)[kBtnClicked];
   });
   d.Frame();
-  EXPECT_FALSE(refresher.dirty);
+  EXPECT_EQ(Driver::Words(kBagStripStateId)[kStripLayout], 0);
+  EXPECT_EQ(Driver::Words(kBagStripStateId)[kStripCount], kBagSlots);
   const float xs[] = {-208, -104, 0, 104, 208};
   auto slot = [](int32_t i) { return kBagSlotBase + kBagSlotStride * i; };
   for (int32_t i = 0; i < kBagSlots; ++i) {
     SCOPED_TRACE(i);
     int32_t b = slot(i);
-    bool locked = i >= 3, isCurrent = i == 1;
+    const bool locked = i >= 3, isCurrent = i == 1;
     EXPECT_EQ(tvObj_Field<float>(tvGui_Object(b + 1), objfield::kXformPosition), xs[i]);
     EXPECT_EQ(Driver::Words(b + 2)[kBtnBlocked], locked ? 1 : 0);
     EXPECT_EQ(Shown(b + 9), locked);
@@ -394,16 +402,18 @@ TEST(BagSlots, StandCentred104ApartAndRecolourOnlyWhenMarkedDirty) {
   // A locked slot still reports its click.
   d.Tap(slot(4) + 2, 2);
   EXPECT_EQ(clicks[4], 1);
-  // Not dirty: another bag made current is not shown until the refresher is marked.
-  current = 2;
+  // Another bag made current is not shown until a layout is asked.
+  tvUser.selectedLocker = 2;
   d.Frame();
   EXPECT_TRUE(Shown(slot(1) + 3));
-  refresher.dirty = true;
+  Driver::Words(kBagStripStateId)[kStripLayout] = 1;
   d.Frame();
   EXPECT_FALSE(Shown(slot(1) + 3));
   EXPECT_TRUE(Shown(slot(2) + 3));
   EXPECT_EQ(tvObj_GetImageColour(slot(1) + 6, 0), tvObj_GetImageColour(141, 0));
   EXPECT_TRUE(errors.Codes().empty()) << testing::PrintToString(errors.Codes());
+  tvUser.selectedLocker = 0;
+  tvClientData.MaxBagLoad = 1;
 }
 
 }  // namespace

@@ -249,6 +249,8 @@ void IndexDivisionsByGolfBagPerk() {
   HandlerScope scope(kIndexDivisionsByGolfBagPerkId);
   std::array<int32_t, kGolfBagPerkValues> lowest;
   lowest.fill(999);
+  // A value no row grants reads -1, never a row of an earlier table.
+  gPerkDivision.fill(-1);
   const std::span<const ClanDivisionRow> rows = ClanDivisionRows();
   for (size_t i = 0; i < rows.size(); ++i) {
     const int32_t perk = rows[i].perkGolfBags;

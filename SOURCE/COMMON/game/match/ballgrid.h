@@ -77,7 +77,9 @@ struct BallGridGeometry {
   bool centreOnView;
 };
 // The bag screens' grids: 28 cards under 9834 and 16 cards under 32013.
-inline constexpr BallGridGeometry kBallGridBagList{124.0f, 22.0f, 0.0f, false};
+// The list's content stands 400 below its last row, so the last row can scroll up clear of
+// the frame's foot.
+inline constexpr BallGridGeometry kBallGridBagList{124.0f, 400.0f, 0.0f, false};
 inline constexpr BallGridGeometry kBallGridBagSets{188.0f, 188.0f - 404.0f + 300.0f, 0.0f, false};
 
 int32_t BallGrid_Rows(int32_t listed);  // (n - 1) / 4 + 1

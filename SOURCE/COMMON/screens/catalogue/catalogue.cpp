@@ -61,6 +61,8 @@
 #include "screens/account/account.h"
 #include "screens/home/home.h"
 #include "screens/panels/panels.h"
+#include "screens/shop/bagselect.h"
+#include "screens/shop/ballscreen.h"
 #include "screens/shop/bundles.h"
 #include "screens/shop/cardoffer.h"
 #include "screens/shop/boxcontents.h"
@@ -156,6 +158,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   ClubCardOffer_Decls(g_gameCatalogue);
   Store_Decls(g_gameCatalogue);
   ClubsScreen_Decls(g_gameCatalogue);
+  BallsScreen_Decls(g_gameCatalogue);
+  BagSelect_Decls(g_gameCatalogue);
   VideoState_Decls(g_gameCatalogue);
   BundleOffer_Decls(g_gameCatalogue);
   BundlePanel_Decls(g_gameCatalogue);

@@ -75,16 +75,6 @@ int32_t BagTabs_Layout(int32_t bar, int32_t current, int32_t unlocked) {
   return n;
 }
 
-void BagSlots_Refresh(BagSlotRefresher& refresher, int32_t group, bool entering, int32_t current, int32_t owned) {
-  if (entering) {
-    refresher.dirty = true;
-    BagTabs_Number(group);
-  }
-  if (!refresher.dirty) return;
-  BagTabs_Layout(group, current, owned);
-  refresher.dirty = false;
-}
-
 bool BagSlotCard_Fill(int32_t card, const ClubStats& stats) {
   int32_t* r = tvTpl_Words(card, kClubCardWords);
   if (!r) {

@@ -5,7 +5,7 @@
 #include "game/data/equipment.h"
 
 // The least forms of the bag screens' drivers that their element blocks rely on: the bag
-// tab bar (also the bag slots' refresher) and the club card fill. The screens' states call
+// tab bar (UpdateBagSelectorStrip, 1526, lays it out) and the club card fill. The screens' states call
 // them by object id; the records are the blocks' own (scripts/templates/bagforms.h).
 
 // The tab pitch: tab i of n stands at x = 104 i - 52 (n - 1).
@@ -22,15 +22,6 @@ int32_t BagTabs_Number(int32_t bar);
 // lock, and a locked tab's button its disabled word (3). A child without a record is
 // skipped with a log line. Returns the tab count.
 int32_t BagTabs_Layout(int32_t bar, int32_t current, int32_t unlocked);
-
-// The bag slot refresher (handler 1526), called with the slot group on entering and on
-// every update: entering numbers the slots and marks it dirty; while dirty it lays the
-// slots out as the tab bar does and clears the mark. The bag screen marks it dirty when
-// the current bag changes, so the slots recolour in that same update.
-struct BagSlotRefresher {
-  bool dirty = false;
-};
-void BagSlots_Refresh(BagSlotRefresher& refresher, int32_t group, bool entering, int32_t current, int32_t owned);
 
 // A bag slot's club card (a ClubSlotCardRecord, also the club row item): filled as every
 // club card is, naming the club type; then its second action button is hidden (the slot

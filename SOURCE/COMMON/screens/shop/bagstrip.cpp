@@ -33,13 +33,18 @@ void UpdateBagSelectorStrip(int32_t strip) {
 
 int32_t BagStrip_ChosenBag(int32_t strip, int32_t* button) {
   *button = -1;
-  const int32_t* group = tvGui_Object(strip) ? tvButton_Words(strip) : nullptr;
-  if (!group || group[kBtnClickedId] <= 0) return -1;
+  if (!tvGui_Object(strip)) return -1;
+  const int32_t* group = tvButton_Words(strip);
+  const int32_t reported = group ? group[kBtnClickedId] : 0;
   int32_t i = 0;
   // Bounded by the object count: a broken sibling chain cannot loop for ever.
   for (int32_t tab = tvObj_GetFirstChild(strip); tab > 0 && i < tvGui_IdLimit(); tab = tvObj_GetNextSibling(tab), ++i) {
     const int32_t* r = tvTpl_Words(tab, bagform::kTabWords);
-    if (r && r[bagform::kTabButton] == group[kBtnClickedId]) {
+    if (!r || r[bagform::kTabButton] <= 0) continue;
+    // The bar reports the tapped tab; a tab's own click counts too, so that a bar outside a
+    // button tree still reports it.
+    const int32_t* b = tvGui_Object(r[bagform::kTabButton]) ? tvButton_Words(r[bagform::kTabButton]) : nullptr;
+    if (r[bagform::kTabButton] == reported || (b && b[kBtnClicked])) {
       *button = r[bagform::kTabButton];
       return i;
     }

@@ -11,6 +11,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/rootstate.h"
 #include "game/data/stateblock.h"
+#include "gui/objxform.h"
 #include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"

@@ -19,6 +19,7 @@
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/objhelp.h"
+#include "gui/objxform.h"
 #include "gui/place.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"

@@ -635,7 +635,7 @@ int32_t tvStoreOpen = 0;
 
 void Store_Decls(std::vector<HandlerDecl>& out) {
   using namespace storepage;
-  out.push_back({kStoreId, Store, nullptr, kWords * 4u});
+  out.push_back({kStoreId, Store, nullptr, storepage::kWords * 4u});
   for (const Section* s : {&kOffers, &kChests, &kBalls, &kGems, &kCoins})
     out.push_back({s->id, nullptr, nullptr, kSectionWords * 4u});
   out.push_back({kStoreChestPagerId, ChestPager, nullptr, kSectionWords * 4u});

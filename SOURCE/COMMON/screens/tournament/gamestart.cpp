@@ -43,6 +43,7 @@
 #include "screens/account/account.h"
 #include "screens/shop/bagstrip.h"
 #include "screens/shop/balllist.h"
+#include "screens/shop/ballscreen.h"
 #include "screens/shop/clubcard.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
@@ -107,10 +108,7 @@ int32_t MatchesPlayed(int32_t channel, int32_t stageId) {
   return 0;
 }
 
-int32_t SelectedBallSet() {
-  const int32_t bag = tvUser.selectedLocker;
-  return bag >= 0 && bag < 5 ? tvUser.lockers[bag].ballSetId : -1;
-}
+int32_t SelectedBallSet() { return EquippedBallSet(); }
 
 bool PanelOpensBags() {
   return tvSetting(kSettingBagPanelDivision) <= static_cast<float>(tvUser.maxAchievedDivisionId);
@@ -423,12 +421,7 @@ void UpdateTournamentBallGrid(int32_t scroll, int32_t view, int32_t content) {
     const float y = reinterpret_cast<const PanZoomState*>(v + 3)->applied[1];
     w[kSetsOffset] = std::isfinite(y) ? static_cast<int32_t>(std::clamp(-y, -2e9f, 2e9f)) : 0;
   }
-  if (gGrid.clicked > 0) {
-    SetWord(kBallPopup, 30, 1);
-    SetWord(kBallPopup, 10, gGrid.clicked);
-    SetWord(kBallPopup, 43, 1);
-    tvState_RequestSwitch(kPopupContainerStateId, kBallPopup);
-  }
+  if (gGrid.clicked > 0) OpenBallSetSelect(gGrid.clicked);
 }
 
 void TournamentGameStart_Decls(std::vector<HandlerDecl>& out) {
