@@ -183,7 +183,7 @@ GoldenShotLadder ReadGoldenShotLadder() {
   GoldenShotLadder l{};
   const int32_t* w = RgRingSet();
   if (!w) return l;
-  if (w[ringword::kCount] > kMaxRings) tvLog_Printf("golden-shot ladder: %i rings, read as %i", w[ringword::kCount], kMaxRings);
+  l.listed = w[ringword::kCount];
   l.count = std::clamp(w[ringword::kCount], 0, kMaxRings);
   for (int32_t j = 0; j < l.count; ++j) {
     l.prizeRows[j] = w[ringword::kPrizeRow + j];

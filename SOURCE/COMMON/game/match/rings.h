@@ -33,9 +33,10 @@ int32_t GoldenRingBoard(int32_t k);
 
 // The golden-shot ladder as the screens before the attempt read it from the ring set:
 // the ring count (at most kMaxRings), each ring's prize row (-1 none), won flag (its prize
-// is left out at this difficulty) and reveal semitone, and the rings won.
+// is left out at this difficulty) and reveal semitone, and the rings won; listed is the
+// count as the set holds it.
 struct GoldenShotLadder {
-  int32_t count;
+  int32_t count, listed;
   int32_t prizeRows[kMaxRings];
   int32_t won[kMaxRings];
   int32_t semitones[kMaxRings];

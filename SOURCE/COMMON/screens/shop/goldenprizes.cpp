@@ -277,6 +277,7 @@ void EnterButtons(int32_t* w, const GoldenShotLadder& l, int32_t grace) {
 
 void Enter(int32_t* w) {
   const GoldenShotLadder l = ReadGoldenShotLadder();
+  if (l.listed != l.count) tvLog_Printf("golden-shot prizes: %d rings listed, %d shown", l.listed, l.count);
   SetF(w, kClock, 0.0f);
   SetF(w, kGrowthDelay, 0.125f);
   SetF(w, kGrowthLength, 0.5f);
@@ -412,9 +413,10 @@ void Grow(int32_t* w, const GoldenShotLadder& l) {
     const float start = F(w, kGrowthDelay) * static_cast<float>(l.count - 1 - j);
     TimeWindow* win = Window(w, kGrowth + 9 * j);
     if (!tvTween_UpdateWindow(win, clock, start, F(w, kGrowthLength))) continue;
-    if (clock >= start && F(w, kRadius + j) == 0.0f) Play("swoosh01", 0.5f, 0.75f);
     const float p = Cv(kCurveGrow, win->progress);
     const float outer = j == 0 ? p * e : p * (e + n * static_cast<float>(j));
+    // Once, as the ring leaves 0: the window's first change at its start leaves it at 0.
+    if (clock >= start && F(w, kRadius + j) == 0.0f && outer > 0.0f) Play("swoosh01", 0.5f, 0.75f);
     SetF(w, kRadius + j, outer);
     BuildRing(w, j, outer, RingColour(l, j));
     const RingSlot s = FindRingSlot(j);
