@@ -33,7 +33,7 @@ constexpr GpRow kRows[] = {
     {kDim, kDim, kRoot, kGpMaterial, kGpNoClass},
     {kBody, kBody, kDim, kGpXform, kGpNoClass},
     {kBody + 1, kLast, kBody, kGpPlain, kGpNoClass},
-    {30724, 30724, kBody, kGpImage, kGpNoClass},
+    {30723, 30724, kBody, kGpImage, kGpNoClass},  // the panel's backdrop; the picture the state sizes to its texture
     // Help: its group, touch area and look.
     {30732, 30732, kBody, kGpXform, kGpNoClass},
     {30733, 30738, 30732, kGpPlain, kGpNoClass},
@@ -171,7 +171,7 @@ void AddGoldenPrizeLooks(Definition& d, int32_t font) {
   // 1876 at the canvas's middle (the panel scales its groups from there).
   d.Set(kRoot, "x", kCentreX);
   d.Set(kRoot, "y", kCentreY);
-  SampleRect(d, 30724, 0, 0, 1700, 1040, kPanel);
+  SampleRect(d, 30723, 0, 0, 1700, 1040, kPanel);
   text(30726, -560, -420, 520, 60, kWhite);  // course
   text(30727, -560, -360, 520, 50, kSoft);   // hole
   text(30740, -560, -300, 520, 50, kGold);   // difficulty

@@ -11,6 +11,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/matchplayer.h"
+#include "game/data/matchrecords.h"
 #include "game/data/numberformat.h"
 #include "game/data/payments.h"
 #include "game/data/purchaseflow.h"
@@ -97,11 +98,8 @@ class GoldenPrizesTest : public PopupFixture {
   static void SetUpTestSuite() {
     AddObjects();
     pfExtraStates = {{1875, kInputLock}, {1876, 1875}, {1877, kInputLock}, {1878, 1877}};
-    for (int32_t b : {gp::kRoot, freebox::kRoot, gp::kMarkers, gp::kLeave, gp::kHelp, gp::kPlay, gp::kBuyA, gp::kBuyB, gp::kInfo, freebox::kClose,
-                      freebox::kPlay})
-      pfExtraButtons.push_back(b);
     for (auto [id, words] : std::vector<std::pair<int32_t, uint32_t>>{
-             {matchid::kUpdateGoldenShotRings, kRingSetWords}, {matchid::kGoldenTitle, 16}, {matchid::kLeaveMatch, 16},
+             {matchid::kGoldenTitle, 16}, {matchid::kLeaveMatch, 16},
              {1124, 72}, {343, 4}, {468, 4}, {2363, 20}})
       pfStandIns.push_back({id, nullptr, nullptr, words * 4});
     std::sort(pfExtraObjects.begin(), pfExtraObjects.end(), [](const PfObject& a, const PfObject& b) { return a.id < b.id; });
@@ -158,6 +156,7 @@ class GoldenPrizesTest : public PopupFixture {
     tvTours.offeredTours.clear();
     for (auto& t : tvUser.tourTrophies) t.unlocked = 0;
     tvMatch = MatchValues{};
+    tvGoldenExcluded = {};
     tvMatchPlayers_Reset();
     tvUser.goldenShotCredits = tvUser.goldenShotFreePremiumCredits = 0;
     tvUser.freeBoxTimestamp = 0;
@@ -169,20 +168,24 @@ class GoldenPrizesTest : public PopupFixture {
     PopupFixture::TearDown();
   }
 
-  // The ladder: count rings on rows 1..count, the first `won` of them won.
+  // The ladder: count rings on rows 1..count, the first `won` of them won (their prizes
+  // left out at difficulty 1).
   static void Rings(int32_t count, int32_t won) {
-    int32_t* w = tvHandler_StateById(matchid::kUpdateGoldenShotRings);
-    std::fill(w, w + kRingSetWords, 0);
-    w[ringword::kCount] = count;
-    for (int32_t j = 0; j < kMaxRings; ++j) {
-      w[ringword::kPrizeRow + j] = j + 1;
-      w[ringword::kExcludedFlag + j] = j < won ? 1 : 0;
-      w[ringword::kNote + j] = kNotes[j];
-    }
-    w[ringword::kExcludedCount] = won;
+    tvMatch.ringCount = count;
+    for (int32_t j = 0; j < kMaxRings; ++j) tvMatch.ringPrizeRows[j] = j + 1;
+    GoldenExcludedList& list = tvGoldenExcluded.lists[0];
+    list.count = won;
+    for (int32_t j = 0; j < won; ++j) list.ids[j] = j + 1;
   }
   void Open() { RequestPopup(kGoldenShotPrizesId, 2); }
   static bool Shown(int32_t id) { return tvGui_Object(id)->visible != 0; }
+  // A button clicked for one frame (the screen declares its buttons' blocks).
+  void Press(int32_t button, int32_t frames = 1) {
+    Word(button, kBtnClicked) = 1;
+    Step(1);
+    Word(button, kBtnClicked) = 0;
+    Step(frames - 1);
+  }
   static std::string TextOf(int32_t id) {
     DynString s{};
     tvObj_GetTextStr(&s, id);
@@ -355,7 +358,7 @@ TEST_F(GoldenPrizesTest, PurchaseOutcomes) {
   Open();
   ASSERT_EQ(ShownLayout(), gp::kLayoutB);
   Word(kPurchaseStateId, kPurchaseResultWord) = 3;  // an earlier purchase's
-  Click(gp::kBuyA, 1);
+  Press(gp::kBuyA, 1);
   EXPECT_EQ(Word(kGoldenShotPrizesId, gp::kPending), 1);
   EXPECT_EQ(Word(gp::kBuyA, kButtonBlockWord), 1);
   EXPECT_EQ(Word(gp::kBuyB, kButtonBlockWord), 1);
@@ -384,10 +387,10 @@ TEST_F(GoldenPrizesTest, DebugBuyPlaysOnlyWithTheDebugFlag) {
   tvUser.goldenShotCredits = 0;
   tvSettings.debugFlag = 1.0f;
   Open();
-  Click(gp::kBuyB, 1);
+  Press(gp::kBuyB, 1);
   EXPECT_EQ(Word(kGoldenShotPrizesId, gp::kPending), 1) << "the second pack buys as ever";
   Word(kGoldenShotPrizesId, gp::kPending) = 0;
-  Click(gp::kBuyA, 1);
+  Press(gp::kBuyA, 1);
   EXPECT_EQ(Word(matchid::kGoldenTitle, matchword::kGoldenTitleNext), matchid::kGoldenBanner);
   EXPECT_EQ(Word(kGoldenShotPrizesId, gp::kPending), 0);
 }
@@ -438,7 +441,7 @@ TEST_F(GoldenPrizesTest, RingTapOpensTheBoxOfTheChosenTier) {
 // pop-up closes; play goes to 2151; the information button opens 1880.
 TEST_F(GoldenPrizesTest, LeavePlayAndInformation) {
   Open();
-  Click(gp::kLeave, 1);
+  Press(gp::kLeave, 1);
   EXPECT_EQ(tvMatchPlayers[0].playerCount, 2);
   EXPECT_EQ(Word(matchid::kGoldenTitle, matchword::kGoldenTitleNext), matchid::kLeaveMatch);
   EXPECT_EQ(Word(matchid::kLeaveMatch, leaveword::kScreen), 1341);
@@ -448,15 +451,15 @@ TEST_F(GoldenPrizesTest, LeavePlayAndInformation) {
   Word(matchid::kGoldenTitle, matchword::kGoldenTitleNext) = -1;
   Word(2363, 16) = 1;
   Open();
-  Click(gp::kLeave, 1);
+  Press(gp::kLeave, 1);
   EXPECT_EQ(Word(matchid::kGoldenTitle, matchword::kGoldenTitleNext), matchid::kLeaveMatch);
   Step(40);
   Open();
-  Click(gp::kPlay, 1);
+  Press(gp::kPlay, 1);
   EXPECT_EQ(Word(matchid::kGoldenTitle, matchword::kGoldenTitleNext), matchid::kGoldenBanner);
   Step(40);
   Open();
-  Click(gp::kInfo, 1);
+  Press(gp::kInfo, 1);
   EXPECT_EQ(Word(kHost, kHostRequestedPanel), 1880);
 }
 
@@ -483,7 +486,7 @@ TEST_F(GoldenPrizesTest, FreeBoxCountdownCloseButton) {
   RequestPopup(kFreeBoxCountdownId, 2);
   Step(30);
   ASSERT_TRUE(Active(kFreeBoxCountdownId));
-  Click(freebox::kClose, 40);
+  Press(freebox::kClose, 40);
   EXPECT_FALSE(Active(kFreeBoxCountdownId));
 }
 }  // namespace

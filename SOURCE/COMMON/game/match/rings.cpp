@@ -180,15 +180,17 @@ void RgRingSetDefaults(int32_t* w) {
 }  // namespace
 
 GoldenShotLadder ReadGoldenShotLadder() {
+  // The hole's rings as the road lists them, before the tee-off sets the ring set up.
   GoldenShotLadder l{};
-  const int32_t* w = RgRingSet();
-  if (!w) return l;
-  l.listed = w[ringword::kCount];
-  l.count = std::clamp(w[ringword::kCount], 0, kMaxRings);
+  l.listed = tvMatch.ringCount;
+  l.count = std::clamp(tvMatch.ringCount, 0, kMaxRings);
   for (int32_t j = 0; j < l.count; ++j) {
-    l.prizeRows[j] = w[ringword::kPrizeRow + j];
-    l.won[j] = w[ringword::kExcludedFlag + j] != 0 ? 1 : 0;
-    l.semitones[j] = w[ringword::kNote + j];
+    const int32_t row = tvMatch.ringPrizeRows[j];
+    const GoldenShotRingRow* r =
+        row >= 0 && row < tvGameData.goldenShotRings.count ? tvGameData.goldenShotRings.Get(row) : nullptr;
+    l.prizeRows[j] = r ? row : -1;
+    l.won[j] = r && RgExcluded(r->id) ? 1 : 0;
+    l.semitones[j] = kRgNotes[j];
     l.wonCount += l.won[j];
   }
   return l;

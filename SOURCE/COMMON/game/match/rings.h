@@ -31,10 +31,11 @@ void PoseGoldenRingSlot(const int32_t* ringSet, int32_t k, float p);
 int32_t GoldenRingIconHolder(int32_t k);
 int32_t GoldenRingBoard(int32_t k);
 
-// The golden-shot ladder as the screens before the attempt read it from the ring set:
-// the ring count (at most kMaxRings), each ring's prize row (-1 none), won flag (its prize
-// is left out at this difficulty) and reveal semitone, and the rings won; listed is the
-// count as the set holds it.
+// The golden-shot ladder as the screens before the attempt read it from the hole's listed
+// rings (the ring set is set up only at the tee-off): the ring count (at most kMaxRings),
+// each ring's prize row (-1 none), won flag (its prize is left out at the event's
+// difficulty) and reveal semitone (the ring notes), and the rings won; listed is the
+// count as the match holds it.
 struct GoldenShotLadder {
   int32_t count, listed;
   int32_t prizeRows[kMaxRings];

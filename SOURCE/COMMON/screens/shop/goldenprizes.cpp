@@ -263,6 +263,8 @@ void EnterButtons(int32_t* w, const GoldenShotLadder& l, int32_t grace) {
   const int32_t g = g68 > 0.0 ? static_cast<int32_t>(tvSetting(9)) : 0;
   const Layout layout = ChooseLayout({l.wonCount, l.count, grace, tvUser.goldenShotCredits,
                                       tvUser.goldenShotFreePremiumCredits, tvMatch.shotType, h, g});
+  tvLog_Printf("golden-shot prizes: layout %c, %d of %d rings won, %d credits", "ABC"[layout], l.wonCount, l.count,
+               tvUser.goldenShotCredits);
   const float x[] = {0.0f, -340.0f, -240.0f}, width[] = {500.0f, 310.0f, 430.0f};
   tvObj_SetPosX(kButtons, x[layout]);
   tvPlace_SetWidth(kLeave, width[layout]);
@@ -582,4 +584,8 @@ void GoldenPrizes_Decls(std::vector<HandlerDecl>& out) {
   using namespace goldenprizes;
   out.push_back({kGoldenShotPrizesId, RunGoldenShotPrizes, nullptr, goldenprizes::kWords * 4u});
   out.push_back({kFreeBoxCountdownId, RunFreeBoxCountdown, nullptr, freebox::kWords * 4u});
+  // The buttons' blocks: the roots the panels block, the ring group and the buttons read.
+  for (int32_t button : {kRoot, kHelp, kMarkers, kInfo, kLeave, kPlay, kBuyA, kBuyB, freebox::kRoot, freebox::kClose,
+                         freebox::kPlay})
+    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
 }
