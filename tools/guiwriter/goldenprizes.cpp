@@ -127,7 +127,8 @@ bool GoldenPrizeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scrip
     *scriptClass = kGpStateClass;
     return true;
   }
-  // The match tree's title header hangs in the dim layer; its own shapes stay.
+  // The match tree's title header hangs in the dim layer (at the root's origin, so that
+  // the title state's places stay the canvas's); its own shapes stay.
   if (id == kHeader) {
     *parent = kDim;
     return true;
@@ -168,9 +169,10 @@ void AddGoldenPrizeLooks(Definition& d, int32_t font) {
     d.Set(area, "height", h);
     SampleRect(d, area + 1, x, y, w, h, colour);
   };
-  // 1876 at the canvas's middle (the panel scales its groups from there).
-  d.Set(kRoot, "x", kCentreX);
-  d.Set(kRoot, "y", kCentreY);
+  // 1876's body at the canvas's middle (the panel scales its groups from there); the root
+  // stays at the origin, where the title header is placed.
+  d.Set(kBody, "x", kCentreX);
+  d.Set(kBody, "y", kCentreY);
   SampleRect(d, 30723, 0, 0, 1700, 1040, kPanel);
   text(30726, -560, -420, 520, 60, kWhite);  // course
   text(30727, -560, -360, 520, 50, kSoft);   // hole
