@@ -19,7 +19,8 @@
 
 namespace {
 namespace gp = goldenprizes;
-constexpr float kFrom = 0.5f, kTo = 2.125f, kStep = 1.0f / 60.0f;
+// From the end of the growth (the innermost ring is full at 1.625 s) to the last reveal's end.
+constexpr float kFrom = 1.625f, kTo = 2.125f, kStep = 1.0f / 60.0f;
 
 class Frame : public popupfixture::PopupFixture {
  public:
