@@ -547,6 +547,15 @@ std::vector<Table> SampleMainTables() {
                     {achievement(1, 1, 1, 1, 10, 5, "ach.putts.1"), achievement(2, 1, 2, 0, 50, 15, "ach.putts.2"),
                      achievement(3, 1, 3, 0, 200, 40, "ach.putts.3"), achievement(4, 2, 1, 1, 5, 10, ""),
                      achievement(5, 2, 2, 0, 25, 20, ""), achievement(6, 3, 1, 2, 0, 3, "")}});
+  // The golden-shot prize screen's two credit packs.
+  Table payments{"Payments", {}};
+  for (int32_t k = 0; k < 2; ++k)
+    payments.rows.push_back(MakeRow(sm::kGoldenPackRows[k],
+                                    {{"Name", Text(k == 0 ? "Golden credits" : "Golden credits x10")},
+                                     {"ProductId", Text(sm::kGoldenPackProducts[k])}, {"Coins", Int(0)},
+                                     {"Gems", Int(0)}, {"ExtraItems", Int(0)}, {"Icon", Text("")},
+                                     {"BundleID", Int(0)}, {"CurrencyPriceTier", Int(sm::kGoldenPackRows[k])}}));
+  tables.push_back(std::move(payments));
   // The server's file ends with the clan tables, the medals last: the start-up takes the
   // data for usable only with medal rows.
   tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}}), MakeRow(2, {{"Name", Text("Stone")}})}});

@@ -76,6 +76,9 @@ namespace samplematch {
 constexpr int64_t kTour = 1, kCourse = 1, kParFourHole = 1, kSceneHole = 2;
 constexpr int64_t kFreeRingSet = 1, kPremiumRingSet = 2;
 constexpr int64_t kCupPrizeBox = 4, kInnerPrizeBox = 5, kOuterPrizeBox = 6;
+// Payments rows 42 and 43: the golden-shot prize screen's credit packs and their products.
+constexpr int64_t kGoldenPackRows[2] = {42, 43};
+constexpr const char* kGoldenPackProducts[2] = {"tv.golden.credits.3", "tv.golden.credits.10"};
 // Divisions 1-8 (the fixture user plays in 8) and their league prize set.
 constexpr int64_t kLeagueDivisions = 8, kLeaguePrizeSet = 1;
 }  // namespace samplematch

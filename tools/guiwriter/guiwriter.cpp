@@ -736,6 +736,9 @@ Definition SampleScreen() {
     ClanRevealShape(id, &parent, &type, &scriptClass, &visible);
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
+    // After the match tree, whose title header it hangs, and the chest screen, whose range
+    // ends in its root and dim layer.
+    GoldenPrizeShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -788,6 +791,7 @@ Definition SampleScreen() {
   AddClubsPageLooks(d, font);
   AddBoxPopupLooks(d, font);
   AddBoxInfoLooks(d, font);
+  AddGoldenPrizeLooks(d, font);
   AddRenamePopupLooks(d, font);
   AddClanNameEditorLooks(d, font);
   AddTournamentScreenLooks(d, font);

@@ -489,6 +489,11 @@ constexpr int32_t kFirst = 35408, kLast = 35448;
 }  // namespace boxinfolooks
 bool BoxInfoShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBoxInfoLooks(Definition& d, int32_t font);
+// The golden-shot prize screen and the free-box countdown: panels 1875 and 1877 under the
+// input lock 1734 with the pop-ups 1876 and 1878, their objects 30709-31014 and
+// 34423-34454, and the ring view's meshes under 38186 (goldenprizes.cpp).
+bool GoldenPrizeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddGoldenPrizeLooks(Definition& d, int32_t font);
 // The rename chain: its panel 1747 under the input lock 1734, the pop-ups 1748-1753 under
 // it, and the frame's objects 35309-35369 (renamepopups.cpp).
 bool RenamePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

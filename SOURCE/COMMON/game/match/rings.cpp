@@ -179,6 +179,31 @@ void RgRingSetDefaults(int32_t* w) {
 
 }  // namespace
 
+GoldenShotLadder ReadGoldenShotLadder() {
+  // The hole's rings as the road lists them, before the tee-off sets the ring set up.
+  GoldenShotLadder l{};
+  l.listed = tvMatch.ringCount;
+  l.count = std::clamp(tvMatch.ringCount, 0, kMaxRings);
+  for (int32_t j = 0; j < l.count; ++j) {
+    const int32_t row = tvMatch.ringPrizeRows[j];
+    const GoldenShotRingRow* r =
+        row >= 0 && row < tvGameData.goldenShotRings.count ? tvGameData.goldenShotRings.Get(row) : nullptr;
+    l.prizeRows[j] = r ? row : -1;
+    l.won[j] = r && RgExcluded(r->id) ? 1 : 0;
+    l.semitones[j] = kRgNotes[j];
+    l.wonCount += l.won[j];
+  }
+  return l;
+}
+
+uint32_t GoldenRingColour(int32_t ringOrder) {
+  // Outer rings warm to inner ones cool; the data names the entry, not the colour.
+  static constexpr uint32_t kColours[kGoldenRingColourCount] = {
+      0xFFFFFFFFu, 0xFFFFD700u, 0xFFFF9F1Cu, 0xFFFF5E3Au, 0xFFE8336Bu, 0xFFB23AEEu, 0xFF6A5ACDu, 0xFF3A7BFFu,
+      0xFF00B4D8u, 0xFF2EC4B6u, 0xFF38B000u, 0xFF9EF01Au, 0xFFCD7F32u, 0xFFC0C0C0u, 0xFF8B5A2Bu, 0xFF404040u};
+  return kColours[ringOrder >= 0 && ringOrder < kGoldenRingColourCount ? ringOrder : 0];
+}
+
 float RingBobFactor(int32_t ring, int32_t count) {
   // With one ring the ring is the first of any set.
   return count > 1 ? 1.0f - static_cast<float>(ring) / static_cast<float>(count - 1) : 1.0f;

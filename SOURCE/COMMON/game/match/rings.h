@@ -30,3 +30,22 @@ void PoseGoldenRingSlot(const int32_t* ringSet, int32_t k, float p);
 // Shown ring k's icon holder under 2729 and its board under 2760; 0 none.
 int32_t GoldenRingIconHolder(int32_t k);
 int32_t GoldenRingBoard(int32_t k);
+
+// The golden-shot ladder as the screens before the attempt read it from the hole's listed
+// rings (the ring set is set up only at the tee-off): the ring count (at most kMaxRings),
+// each ring's prize row (-1 none), won flag (its prize is left out at the event's
+// difficulty) and reveal semitone (the ring notes), and the rings won; listed is the
+// count as the match holds it.
+struct GoldenShotLadder {
+  int32_t count, listed;
+  int32_t prizeRows[kMaxRings];
+  int32_t won[kMaxRings];
+  int32_t semitones[kMaxRings];
+  int32_t wonCount;
+};
+GoldenShotLadder ReadGoldenShotLadder();
+
+// The 16 ring colours a GoldenShot row's RingOrder picks (packed a, r, g, b); an order
+// outside the table takes entry 0.
+constexpr int32_t kGoldenRingColourCount = 16;
+uint32_t GoldenRingColour(int32_t ringOrder);

@@ -423,3 +423,8 @@ const HandlerDecl* Tournament_Decls(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kDecls));
   return kDecls;
 }
+
+int32_t StartFriendMatchOnTour(int32_t friendIndex, int32_t number, int32_t tour, int32_t text) {
+  tvLog_Printf("friend match on tour %d (friend %d, number %d, text %d) not started", tour, friendIndex, number, text);
+  return 0;
+}

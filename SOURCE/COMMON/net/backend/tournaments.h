@@ -42,3 +42,7 @@ void PollGoldenShotWindReply();
 
 struct HandlerDecl;
 const HandlerDecl* Tournament_Decls(int32_t* count);
+
+// Starts the friend match waiting on a tour (friend index, number, tour index, text id);
+// 0 when it cannot start. Nothing starts one yet: it logs and returns 0.
+int32_t StartFriendMatchOnTour(int32_t friendIndex, int32_t number, int32_t tour, int32_t text);

@@ -2,6 +2,7 @@
 #include "screens/shop/ballset.h"
 #include "screens/shop/boxinfo.h"
 #include "screens/shop/itempopups.h"
+#include "screens/shop/goldenprizes.h"
 
 #include "engine/handler.h"
 #include "gui/gametext.h"
@@ -61,4 +62,5 @@ void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   BallSet_Decls(out);
   BoxInfo_Decls(out);
   ItemPopups_Decls(out);
+  GoldenPrizes_Decls(out);
 }

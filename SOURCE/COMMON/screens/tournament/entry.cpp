@@ -161,11 +161,6 @@ void RunTournamentEntry(int32_t id, const void*) {
 constexpr int32_t kFriendMatchId = 2363, kFriendIndex = 12, kFriendNumber = 13, kFriendTour = 14, kFriendText = 18;
 constexpr int32_t kFriendAnswerId = 2362, kFriendDeclined = 30;
 
-// Nothing starts a friend match on a tour yet: the offer only reports it.
-void StartFriendMatchOnTour(int32_t friendIndex, int32_t number, int32_t tour, int32_t text) {
-  tvLog_Printf("friend match on tour %d (friend %d, number %d, text %d) not started", tour, friendIndex, number, text);
-}
-
 void RunTourFriendMatchOffer(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseCreate) return;
