@@ -2,6 +2,7 @@
 #include "screens/shop/ballset.h"
 #include "screens/shop/boxinfo.h"
 #include "screens/shop/itempopups.h"
+#include "screens/shop/equippopups.h"
 
 #include "engine/handler.h"
 #include "gui/gametext.h"
@@ -59,6 +60,7 @@ void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   ClubUpgrade_Decls(out);
   PurchaseFrame_Decls(out);
   BallSet_Decls(out);
+  EquipPopups_Decls(out);
   BoxInfo_Decls(out);
   ItemPopups_Decls(out);
 }
