@@ -21,7 +21,7 @@ constexpr int32_t kInfoFirst = clubinfo::kRoot, kInfoLast = 34183, kInfoBody = 3
                   kInfoCloseLook = 34096, kUpgradeLook = 34177;
 constexpr int32_t kFeaturedFirst = featured::kRoot, kFeaturedLast = 31299, kFeaturedBody = 31016, kFeaturedDim = 31017,
                   kFeaturedBack = 31018, kFeaturedCloseLook = 31025, kBallBack = 31292;
-constexpr int32_t kInfoCardSpan = 62;                   // 34108-34169
+constexpr int32_t kInfoCardSpan = 62;                           // 34108-34169
 constexpr equipcard::Part kCardBackground = equipcard::kParts;  // drawn under the parts
 constexpr uint32_t kPanelColour = 0xFF1C3A56u, kCardColour = 0xFF2E5E86u, kArtColour = 0xFFF2C230u,
                    kDarkColour = 0xFF10283Cu, kTextColour = 0xFFFFFFFFu, kSoftColour = 0xFFB0C8E0u,
@@ -144,7 +144,7 @@ void AddEquipPopupLooks(Definition& d, int32_t font) {
   SampleText(d, font, clubinfo::kTitle, 0, -380, 1200, 100, "", kArtColour);
   d.LinkLast(clubinfo::kTitle);  // over its shadow
   SampleRect(d, clubinfo::kClose, 680, -380, 100, 100, 0);
-  SampleText(d, font, kInfoCloseLook, 0, 0, 100, 100, "X", kCloseColour);
+  SampleText(d, font, kInfoCloseLook, 680, -380, 100, 100, "X", kCloseColour);
   SampleRect(d, clubinfo::kSweep, 0, -380, 1200, 100, 0x80FFFFFFu);
   CardLooks(d, font, clubinfo::kCard, -420, 40, 1.0f);
   SampleText(d, font, clubinfo::kName, 260, -240, 760, 90, "", kTextColour);
@@ -153,8 +153,8 @@ void AddEquipPopupLooks(Definition& d, int32_t font) {
   SampleText(d, font, clubinfo::kRuleCount, 260, 40, 760, 60, "", kTextColour);
   SampleText(d, font, clubinfo::kRuleDuration, 260, 120, 760, 60, "", kTextColour);
   SampleRect(d, clubinfo::kUpgrade, 260, 300, 520, 120, 0);
-  SampleRect(d, kUpgradeLook, 0, 0, 520, 120, kButtonColour);
-  SampleText(d, font, clubinfo::kUpgradeLabel, 0, 0, 480, 80, "", kTextColour);
+  SampleRect(d, kUpgradeLook, 260, 300, 520, 120, kButtonColour);
+  SampleText(d, font, clubinfo::kUpgradeLabel, 260, 300, 480, 80, "", kTextColour);
 
   // The featured equipment at the middle: five cards in a row, the ball below them.
   d.Set(kFeaturedBody, "x", 960);
@@ -162,17 +162,19 @@ void AddEquipPopupLooks(Definition& d, int32_t font) {
   SampleRect(d, kFeaturedBack, 0, 0, 1800, 1040, kPanelColour);
   SampleText(d, font, featured::kTitle, 0, -460, 1400, 90, "", kArtColour);
   SampleRect(d, featured::kClose, 820, -450, 100, 100, 0);
-  SampleText(d, font, kFeaturedCloseLook, 0, 0, 100, 100, "X", kCloseColour);
+  SampleText(d, font, kFeaturedCloseLook, 820, -450, 100, 100, "X", kCloseColour);
   d.Set(featured::kCardParent, "y", -110);
   for (int32_t k = 0; k < 5; ++k) CardLooks(d, font, featured::kCards[k], 340.0f * static_cast<float>(k - 2), 0, 0.7f);
-  SampleRect(d, featured::kBallButton, 0, 360, 900, 200, 0);
-  SampleText(d, font, featured::kBallTitle, 0, -125, 900, 50, "", kSoftColour);
-  SampleRect(d, featured::kBallColourA, 0, 0, 900, 200, kTextColour);
-  SampleRect(d, featured::kBallColourB, 0, 96, 900, 8, kTextColour);
-  SampleRect(d, kBallBack, 0, -4, 888, 184, kDarkColour);
-  SampleRect(d, featured::kBallIcon, -340, 0, 140, 140, kArtColour);
-  SampleText(d, font, featured::kBallNameShadow, 84, 4, 600, 90, "", kDarkColour);
-  SampleText(d, font, featured::kBallName, 80, 0, 600, 90, "", kTextColour);
+  // A touch area places nothing: the row's looks stand in the body's frame, round its place.
+  constexpr float kRowY = 360;
+  SampleRect(d, featured::kBallButton, 0, kRowY, 900, 200, 0);
+  SampleText(d, font, featured::kBallTitle, 0, kRowY - 125, 900, 50, "", kSoftColour);
+  SampleRect(d, featured::kBallColourA, 0, kRowY, 900, 200, kTextColour);
+  SampleRect(d, featured::kBallColourB, 0, kRowY + 96, 900, 8, kTextColour);
+  SampleRect(d, kBallBack, 0, kRowY - 4, 888, 184, kDarkColour);
+  SampleRect(d, featured::kBallIcon, -340, kRowY, 140, 140, kArtColour);
+  SampleText(d, font, featured::kBallNameShadow, 84, kRowY + 4, 600, 90, "", kDarkColour);
+  SampleText(d, font, featured::kBallName, 80, kRowY, 600, 90, "", kTextColour);
   d.LinkLast(featured::kBallName);
 }
 
