@@ -23,8 +23,9 @@ struct Stop {
   const char* name;
 };
 constexpr Stop kStops[] = {{1376, "clubs"}, {1528, "balls"}, {1375, "bags"}};
-// The picture is taken 2 s into a stop's 3 s (run.sh: the "picture" line + 120 ticks).
-constexpr int32_t kSettleFrames = 60, kOpenFrames = 120, kStopFrames = 180;
+// The home's picture is taken 1.5 s after the menus start, before the first stop; each
+// stop's 2 s into its 3 s (run.sh: the "picture" line + 120 ticks).
+constexpr int32_t kSettleFrames = 120, kOpenFrames = 120, kStopFrames = 180;
 
 enum Phase : int32_t { kUnread, kOff, kWaitHome, kOpening, kShowing, kDone };
 Phase g_phase = kUnread;
