@@ -21,6 +21,8 @@
 #   box         the home, then the sample's gem chest in the box purchase pop-up: box.png
 #   chest       the home, then a won chest collected, dropped, tapped open and revealed:
 #               chest.png (the second club card mid-flip), chest-end.png
+#   equipment   the home, then the clubs, balls and bag screens in turn, 3 s each: clubs.png,
+#               balls.png, bags.png (2 s into each), equipment.png
 #   realtime    two game processes, Ann's and Bob's (each its own documents, settings and
 #               log realtime-0.log, realtime-1.log), meet through the local relay (lobby and
 #               room server, tools/relaypeer/match.script) in a private room and play the
@@ -41,8 +43,8 @@ cd "$root"
 mode="${TV_RUN:-road}"
 case "$mode" in
   road|menus) mode=road;;
-  portrait|sample|hole|swing|match|club|tournament|box|chest|realtime) ;;
-  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, realtime)"; exit 2;;
+  portrait|sample|hole|swing|match|club|tournament|box|chest|equipment|realtime) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, equipment, realtime)"; exit 2;;
 esac
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
@@ -55,9 +57,9 @@ TV_TARGETS="$targets" bash tools/build.sh "$out/main" -DTV_DEBUG_TOOLS=OFF
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
-# The club run's bundle carries the clubs fixture's tables, as its player's data.
+# The club and equipment runs' bundle carries the clubs fixture's tables, as its player's data.
 sample_clubs=0
-[ "$mode" = club ] && sample_clubs=1
+case "$mode" in club|equipment) sample_clubs=1;; esac
 # The tournament run's, the tournament fixture's tables, with the weekly instance (and the
 # fixture player's entry in it) started an hour and a half ago.
 tour_start=""
@@ -93,7 +95,7 @@ if [ "$mode" = realtime ]; then
 fi
 # The club run: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
-[ "$mode" = club ] && peer_args+=(--clubs)
+case "$mode" in club|equipment) peer_args+=(--clubs);; esac
 # The tournament run: the tournament fixture's player, entered in the weekly cup's current
 # instance, with a board of thirty rows.
 [ "$mode" = tournament ] && peer_args+=(--tournament-run "$tour_start")
@@ -138,6 +140,8 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
   [ "$mode" = box ] && echo "debug.box_run = 1"
   # The chest run: after the home, a won chest opened and revealed up to its second club card.
   [ "$mode" = chest ] && echo "debug.chest_run = 1"
+  # The equipment run: after the home, the clubs, balls and bag screens in turn.
+  [ "$mode" = equipment ] && echo "debug.equipment_run = 1"
   # The physics test: fixed shots on every hole once the tables are in; the log gives the
   # checksum of its text, its files go to tests/ in the documents folder.
   if [ "${TV_PHYSICS_TEST:-0}" = 1 ]; then echo "engine.physics_test = 1"; fi
@@ -200,7 +204,7 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; esac
 export ALSOFT_DRIVERS=null
 
 # ---- The realtime run: two processes, one match ----
@@ -316,14 +320,14 @@ esac
 home_line="menu root: entered"
 bar_line="loading bar 38064: 55%"
 rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/match-flight.png" "$out/match.png" "$out/hud.png" \
-  "$out/club.png" "$out/chest.png" "$out/run-sheet.png"
+  "$out/club.png" "$out/chest.png" "$out/clubs.png" "$out/balls.png" "$out/bags.png" "$out/run-sheet.png"
 marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
 # The home: once its panels are in; in the club run, the frame drawn before the run opens
 # its pop-up over it. (The swing and tournament runs enter the menus too, but their home
 # layer does not show: the match, or the sample screen until the card opens.)
 home_at="$home_line" home_after=90
 [ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
-case "$mode" in road|portrait|club) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
+case "$mode" in road|portrait|club|equipment) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
 # What each mode reaches, furthest last: the log line, and how the final line names it.
 goals=()
 case "$mode" in
@@ -340,6 +344,8 @@ case "$mode" in
   box) goals=("$home_line|the home screen" "box run: purchase pop-up open|the box purchase pop-up");;
   chest) goals=("$home_line|the home screen" "chest run: chest screen open|the chest screen"
                 "chest run: second club card|the second club card");;
+  equipment) goals=("$home_line|the home screen" "equipment run: clubs screen open|the clubs screen"
+                    "equipment run: balls screen open|the balls screen" "equipment run: bags screen open|the bag screen");;
 esac
 for g in "${goals[@]}"; do marks+=(--mark "${g%%|*}"); done
 [ "$mode" = swing ] && marks+=(--shot-after "swing run: mid-pull" "1:$out/swing.png")
@@ -351,6 +357,10 @@ flight_line="match run: launch of turn 1 rests"
 [ "$mode" = club ] && marks+=(--shot-after "club run: mid-timeline" "1:$out/club.png")
 # The second card turns over from 0.5 s into its flight for 0.5 s: mid-flip 0.75 s in.
 [ "$mode" = chest ] && marks+=(--shot-after "chest run: second club card" "45:$out/chest.png")
+# Each equipment screen 2 s after the run turns to it.
+if [ "$mode" = equipment ]; then
+  for screen in clubs balls bags; do marks+=(--shot-after "equipment run: $screen picture" "120:$out/$screen.png"); done
+fi
 log="$out/brassfell.log"
 program_status=0
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
@@ -406,6 +416,9 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
 [ -f "$out/match.png" ] && sheet+=("match result, 5 s in ($(tick_of "match run: enter 2215" 300))=$out/match.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
 [ -f "$out/chest.png" ] && sheet+=("second club card, mid-flip ($(tick_of "chest run: second club card" 45))=$out/chest.png")
+for screen in clubs balls bags; do
+  [ -f "$out/$screen.png" ] && sheet+=("$screen screen ($(tick_of "equipment run: $screen picture" 120))=$out/$screen.png")
+done
 if [ "$mode" = road ]; then name="default run"; else name="TV_RUN=$mode"; fi
 sheet+=("last frame, $name (tick $frames)=$shot")
 

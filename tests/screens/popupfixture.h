@@ -170,7 +170,6 @@ class PopupFixture : public ::testing::Test {
         {kHomeScreen, tvState_RunCurrentChildren, nullptr, 64 * 4},  // the home screen's stand-in
     };
     for (int32_t b : kButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
-    decls_.push_back({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t b : pfExtraButtons) decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     decls_.push_back({kWalletReplyId, nullptr, nullptr, sizeof(WalletReplyState)});  // the won balls' gain list
     AccountScreens_Decls(decls_);
@@ -186,6 +185,7 @@ class PopupFixture : public ::testing::Test {
       decls_.push_back(d);
     };
     for (const HandlerDecl& d : pfStandIns) standIn(d);  // before the fixture's own stand-ins
+    standIn({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});  // the club info's root button
     standIn({1821, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the card reveal's club is word 30
     for (const ShopPopupRow& r : kShopPopups) {
       standIn({r.popup, tvState_RunCurrentChildren, nullptr, 16 * 4});

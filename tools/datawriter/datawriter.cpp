@@ -193,6 +193,18 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {757, "Curve"},
       {408, "Bounce"},
       {691, "Max"},
+      // The club info and featured equipment pop-ups, and the duration words they use.
+      {2905, "Club boost"},
+      {2919, "Boost this club"},
+      {2920, "with the cards of its rarity:"},
+      {2948, "%i cards"},
+      {2867, "Boost"},
+      {1494, "Featured equipment"},
+      {1493, "Featured ball"},
+      {2881, "d"},
+      {2882, "hr"},
+      {2883, "min"},
+      {2884, "sec"},
       // The match: the flight's landing line, the turn banners' stroke counts, the corner
       // notice and the share prompt.
       {412, "%s m"},

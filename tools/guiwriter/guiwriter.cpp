@@ -739,6 +739,7 @@ Definition SampleScreen() {
     // After the match tree, whose title header it hangs, and the chest screen, whose range
     // ends in its root and dim layer.
     GoldenPrizeShape(id, &parent, &type, &scriptClass, &visible);
+    EquipPopupShape(id, &parent, &type, &scriptClass, &visible);  // after the account range, which holds 1874-1880
     // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
@@ -814,6 +815,7 @@ Definition SampleScreen() {
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);
+  AddEquipPopupLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

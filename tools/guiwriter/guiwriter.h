@@ -597,6 +597,11 @@ constexpr int32_t kLights[] = {37649, 37652, 37655, 37657, 37659};
 }  // namespace chestscreen
 bool ChestScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddChestScreenLooks(Definition& d, int32_t font);
+// The club info 1874 (under the sliding panel 1873) and the featured equipment 1880 (in its
+// panel 1879), the ball set pop-up's states 1848 > 1849, and their objects 34084-34183 and
+// 31015-31299 (equippopups.cpp).
+bool EquipPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddEquipPopupLooks(Definition& d, int32_t font);
 bool BadgeViewerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBadgeViewerLooks(Definition& d, int32_t font);
 // The create clan screen 1637 with the clan area's root button 22665 and the screen's

@@ -33,6 +33,7 @@
 #include "scripts/templates/templates.h"
 #include "screens/shop/boxcontents.h"
 #include "screens/shop/chestrun.h"
+#include "screens/shop/equiprun.h"
 #include "screens/shop/shoppanels.h"
 #include "screens/tournament/tourrun.h"
 
@@ -229,6 +230,7 @@ void SampleScript(int32_t id, const void*) {
   ClubRun_Step();
   BoxRun_Step();
   ChestRun_Step();
+  EquipmentRun_Step();
   // The tournament run's standings, when its setting is on.
   TournamentRun_Step();
   if (w && w[4] == 0 && tvUser.currentLeague >= 0 && tvUser.currentLeague < tvUser.leagueCount && Startup_UserId()[0]) {

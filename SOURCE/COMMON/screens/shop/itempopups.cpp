@@ -51,6 +51,9 @@ Shortfall StoreItemShortfall(int32_t gemCost, int64_t gems) {
 }
 }  // namespace itempopup
 
+// Named apart: the shop builds in unity batches, where an unnamed namespace's using
+// directive would reach the files after this one.
+namespace itempopupimpl {
 namespace {
 using namespace itempopup;
 constexpr const char* kFallbackImage = "tex/cache/icons/clubs/ui_golfiron.tga";
@@ -187,8 +190,10 @@ void ItemPopup(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 }  // namespace
+}  // namespace itempopupimpl
 
 void ItemPopups_Decls(std::vector<HandlerDecl>& out) {
+  using namespace itempopupimpl;
   out.push_back({kBallPackPurchaseId, ItemPopup<BallPackEnter, BallPackUpdate>, nullptr, itempopup::kWords * 4u});
   out.push_back({kGemPackPurchaseId, ItemPopup<GemPackEnter, GemPackUpdate>, nullptr, itempopup::kWords * 4u});
   out.push_back({kStoreItemPurchaseId, ItemPopup<StoreItemEnter, StoreItemUpdate>, nullptr, itempopup::kWords * 4u});

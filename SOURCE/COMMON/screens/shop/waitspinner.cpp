@@ -2,6 +2,7 @@
 #include "screens/shop/ballset.h"
 #include "screens/shop/boxinfo.h"
 #include "screens/shop/itempopups.h"
+#include "screens/shop/equippopups.h"
 #include "screens/shop/goldenprizes.h"
 
 #include "engine/handler.h"
@@ -60,6 +61,7 @@ void ShopPopups_Decls(std::vector<HandlerDecl>& out) {
   ClubUpgrade_Decls(out);
   PurchaseFrame_Decls(out);
   BallSet_Decls(out);
+  EquipPopups_Decls(out);
   BoxInfo_Decls(out);
   ItemPopups_Decls(out);
   GoldenPrizes_Decls(out);
