@@ -125,7 +125,6 @@ void Enter(int32_t* w) {
   stateblock::TextIfText(kClubsLabel, kTextClubs);
   stateblock::TextIfText(kBallsLabel, kTextBalls);
   stateblock::TextIfText(kClanCaption, kTextClans);
-  if (tvGui_Object(kClubsTab)) tvButton_SetSelectedExclusive(kClubsTab, 0);
   UpdatePulseAnimation(1);
   IndexDivisionsByGolfBagPerk();
   w[kScreen + 2] = 0;
