@@ -11,6 +11,7 @@
 #include "game/match/leave.h"
 #include "game/match/matchstates.h"
 #include "gui/gui.h"
+#include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "engine/plat.h"
@@ -115,6 +116,10 @@ TEST_F(ShareE2e, AFeaturedShotIsOfferedAndShared) {
   RequestGoldenShotHole(2, 1);
   ASSERT_TRUE(rig.RunUntil([&] { return tvState_IsActive(kEventTitle) || tvState_IsActive(kTurn); }, kBudgetMs))
       << EventText();
+  // The title opened the golden-shot prize screen over the hole: put away, as the player's
+  // choice would, so that the screens below take the taps.
+  tvHandler_StateAtLeast(kPopupContainerStateId, kPendRequested + 1)[kPendRequested] = 0;
+  ASSERT_TRUE(rig.RunUntil([] { return !tvState_IsActive(1876); }, kBudgetMs)) << EventText();
   SendCompactShotsRequest();
   ASSERT_TRUE(rig.RunUntil(
       [&] {

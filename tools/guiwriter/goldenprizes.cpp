@@ -158,7 +158,7 @@ bool GoldenPrizeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scrip
 
 void AddGoldenPrizeLooks(Definition& d, int32_t font) {
   using namespace goldenlooks;
-  constexpr uint32_t kPanel = 0xF0143047u, kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u, kSoft = 0xFFB0C8E0u;
+  constexpr uint32_t kPanel = 0xFF143047u, kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u, kSoft = 0xFFB0C8E0u;
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, uint32_t colour) {
     SampleText(d, font, id, x, y, w, h, "", colour);
   };

@@ -41,6 +41,7 @@
 #include "render/view.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <span>
 
@@ -98,6 +99,8 @@ int32_t LastDescendant(int32_t id) {
   return id;
 }
 void Block(int32_t button, int32_t count) { SetWord(button, kButtonBlockWord, count); }
+// Times from the tables and the server held within 32 bits.
+int32_t Clamped(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 const GoldenShotRingRow* PrizeRow(int32_t row) {
   return row >= 0 && row < tvGameData.goldenShotRings.count ? tvGameData.goldenShotRings.Get(row) : nullptr;
@@ -228,14 +231,14 @@ void PackPrice(int32_t object, int32_t paymentsRow, const char* label) {
 }
 
 void EnterPrices() {
-  const double a = Global(148), b = Global(149);
+  const float a = Global(148), b = Global(149);
   char label[128];
-  if (a == 1.0)
+  if (a == 1.0f)
     tvStr_SafeCopy(std::span<char>(label), tvGameText(1433));
   else
-    tvStr_Format(std::span<char>(label), tvGameText(657), static_cast<int32_t>(a));
+    tvStr_Format(std::span<char>(label), tvGameText(657), tvCalc_Truncate(a));
   PackPrice(kPriceA, kPackRowA, label);
-  tvStr_Format(std::span<char>(label), tvGameText(657), static_cast<int32_t>(b));
+  tvStr_Format(std::span<char>(label), tvGameText(657), tvCalc_Truncate(b));
   PackPrice(kPriceB, kPackRowB, label);
 }
 
@@ -245,7 +248,7 @@ int32_t EnterEventEnd(const GoldenShotLadder& l) {
   const int32_t now = GetServerTime();
   if (int32_t* hub = tvHandler_StateAtLeast(kEventHub, 17)) {
     if (hub[15] != 0 && now > hub[15]) {
-      hub[16] = hub[15] + static_cast<int32_t>(Global(253));
+      hub[16] = Clamped(int64_t{hub[15]} + tvCalc_Truncate(Global(253)));
       hub[15] = 0;
     }
     grace = hub[16];
@@ -257,10 +260,10 @@ int32_t EnterEventEnd(const GoldenShotLadder& l) {
 }
 
 void EnterButtons(int32_t* w, const GoldenShotLadder& l, int32_t grace) {
-  const double g68 = Global(68);
+  const float g68 = Global(68);
   const int32_t now = GetServerTime();
-  const int32_t h = g68 > 0.0 ? static_cast<int32_t>(g68) - now : 0;
-  const int32_t g = g68 > 0.0 ? static_cast<int32_t>(tvSetting(9)) : 0;
+  const int32_t h = g68 > 0.0f ? Clamped(int64_t{tvCalc_Truncate(g68)} - now) : 0;
+  const int32_t g = g68 > 0.0f ? tvCalc_Truncate(tvSetting(9)) : 0;
   const Layout layout = ChooseLayout({l.wonCount, l.count, grace, tvUser.goldenShotCredits,
                                       tvUser.goldenShotFreePremiumCredits, tvMatch.shotType, h, g});
   tvLog_Printf("golden-shot prizes: layout %c, %d of %d rings won, %d credits", "ABC"[layout], l.wonCount, l.count,
@@ -542,8 +545,8 @@ void RunFreeBoxCountdown(int32_t id, const void*) {
     }
     const int32_t now = GetServerTime();
     if (tvUser.freeBoxTimestamp != 0 && now != w[freebox::kLastSecond]) {
-      const int64_t left = int64_t{tvUser.freeBoxTimestamp} - now + static_cast<int64_t>(Global(19));
-      const int32_t remaining = static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+      const int32_t remaining =
+          Clamped(int64_t{tvUser.freeBoxTimestamp} - now + tvCalc_Truncate(Global(19)));
       char text[256];
       tvStr_Format(std::span<char>(text), "[#ff663300][^00ffffff]%s [#ffffffff][^ff663300]%s", tvGameText(1427),
                    FormatDurationText(remaining, 2));
