@@ -6,11 +6,11 @@
 // roots hang in the menus' tree and start hidden; their states show them. Places are the
 // run's landscape canvas (1920 x 1082): the club info's body slides to y 520, the featured
 // body stands at the middle.
+#include "guiwriter/guiwriter.h"
+
 #include "screens/shop/equippopups.h"
 
 #include <vector>
-
-#include "guiwriter/guiwriter.h"
 
 namespace guiwriter {
 namespace {

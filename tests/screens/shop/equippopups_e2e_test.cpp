@@ -3,13 +3,10 @@
 // over it: the rule of the common rarity that the peer served (20 cards for an hour), and
 // its button goes on to the upgrade pop-up with the club. The featured equipment shows the
 // fixture's clubs 73-77, and a tapped card opens that club's overview over it.
-#include <gtest/gtest.h>
-
-#include <ctime>
-#include <string>
+#include "coldstart/coldstart.h"
+#include "shope2e.h"
 
 #include "backendpeer/replies_clubs.h"
-#include "coldstart/coldstart.h"
 #include "datawriter/datawriter.h"
 #include "engine/handler.h"
 #include "game/data/rootstate.h"
@@ -19,8 +16,12 @@
 #include "screens/shop/clubcard.h"
 #include "screens/shop/equippopups.h"
 #include "screens/shop/shoppanels.h"
-#include "shope2e.h"
 #include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
 
 namespace {
 namespace fix = datawriter::clubfix;

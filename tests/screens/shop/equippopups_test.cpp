@@ -1,12 +1,7 @@
 // The club info (1874) and featured equipment (1880) pop-ups in the pop-up fixture: the
 // boost rule of the club's rarity, the title's sweep, and where each button leads.
-#include "screens/shop/equippopups.h"
-
-#include <array>
-#include <cmath>
-#include <string>
-
 #include "../popupfixture.h"
+
 #include "engine/doc.h"
 #include "engine/str.h"
 #include "game/data/gamedata.h"
@@ -17,12 +12,18 @@
 #include "render/element.h"
 #include "screens/shop/ballset.h"
 #include "screens/shop/clubcard.h"
+#include "screens/shop/equippopups.h"
+
+#include <array>
+#include <cmath>
+#include <string>
 
 namespace {
 using namespace popupfixture;
 
-// Club 1 of rarity 1 (5 cards, a day, an hour, a minute and a second), club 2 of rarity 2 (a row without boost
-// values), club 3 of rarity 9 (no row); the featured clubs 73-77; ball 33.
+// Club 1 of rarity 1 (5 cards, a day, an hour, a minute and a second), club 2 of rarity
+// 2 (a row without boost values), club 3 of rarity 9 (no row); the featured clubs 73-77;
+// ball 33.
 constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}],
   "Club":[{"id":1,"ClubType":1,"Rarity":1,"WageringTier":1,"TextId":11},
           {"id":2,"ClubType":1,"Rarity":2,"WageringTier":1,"TextId":12},
@@ -140,7 +141,8 @@ TEST_F(EquipPopupsTest, ClubInfoShowsTheBoostRuleOfTheClubsRarity) {
     const char* cards;
     const char* duration;
   };
-  // 90,061 s is 1 day, 1 hour, 1 minute and 1 second: the first two parts, units 2881 and 2882.
+  // 90,061 s is 1 day, 1 hour, 1 minute and 1 second: the first two parts, units 2881
+  // and 2882.
   const Case cases[] = {
       {"boosts for 5 cards, a day and more", 1, "T11", "5 cards", "<clock>1 T2881, 1 T2882"},
       {"a rarity row without boost values", 2, "T12", "0 cards", "<clock>"},

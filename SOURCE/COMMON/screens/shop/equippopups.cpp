@@ -1,8 +1,5 @@
 #include "screens/shop/equippopups.h"
 
-#include <iterator>
-#include <span>
-
 #include "engine/frame.h"
 #include "engine/handler.h"
 #include "engine/log.h"
@@ -27,6 +24,10 @@
 #include "screens/shop/clubpanel.h"
 #include "screens/shop/shopblock.h"
 #include "scripts/templates/templates.h"
+
+#include <iterator>
+#include <span>
+#include <utility>
 
 // Named apart: the shop builds as one unit.
 namespace equippopups {
