@@ -1,9 +1,7 @@
 #include "screenrig/homefixture.h"
 
-// The clubs screen (1376): its page and the frame objects it addresses (drag area, pan
-// view, clubs tab, scrolled content, sections parent), the eight club slot cards of the
-// current bag (records from 9182, 72 apart, with the card button and both action buttons),
-// and the two templates it clones: the section (1379: its button holds the cards, a title
+// The clubs screen (1376): over the equipment frame (fixture_equipment.cpp), the sections
+// parent, the slot cards' action buttons, and the two templates it clones: the section (1379: its button holds the cards, a title
 // and a note) and the club card (1383: card button, pop-ins with info and equip buttons,
 // texts and images the card filler writes). Template objects carry a class (their own id)
 // so that copies take copies of their state blocks.
@@ -33,26 +31,13 @@ constexpr ObjectRow kRows[] = {
     {.id = 1446, .type = kXform, .parent = 1385, .classCode = 1446},
     {.id = 1447, .type = kTouch, .parent = 1446, .role = kButton, .rect = {120, 200, 100, 80}, .classCode = 1447},
     {.id = 1454, .type = kText, .parent = 1447, .rect = {120, 200, 100, 80}, .classCode = 1454},
-    // The frame.
-    {.id = 9141, .type = kTouch, .role = kButton, .rect = {0, 0, 8, 8}},
-    {.id = 9142, .type = kPlain},
-    {.id = 9149, .type = kTouch, .role = kButton, .rect = {8, 0, 8, 8}},
-    {.id = 9174, .type = kXform},
-    {.id = 9177, .type = kPlain},
-    {.id = 9179, .type = kXform, .role = kButton},
-    {.id = 9180, .type = kXform},
-    {.id = 9181, .type = kXform, .role = kButton},
-    // Slot cards: the record, its card button and action buttons A and B, 70 apart in x.
-    {.id = 9182, .type = kXform, .parent = 9181, .copies = 8, .stride = 72},
-    {.id = 9184, .type = kTouch, .parent = 9182, .role = kButton, .rect = {20, 1000, 60, 40}, .copies = 8, .stride = 72,
+    // Beside the equipment frame (fixture_equipment.cpp): the sections parent and each slot
+    // card's two action buttons.
+    {.id = 9179, .type = kXform, .parent = 9177, .role = kButton},
+    {.id = 9237, .type = kTouch, .parent = 9184, .role = kButton, .rect = {20, 1050, 60, 30}, .copies = 8, .stride = 72,
      .shiftX = 70},
-    // The footer the content height counts, among slot card 0's ids.
-    {.id = 9210, .type = kImage, .parent = 9182, .rect = {0, 0, 640, 120}},
-    {.id = 9237, .type = kTouch, .parent = 9182, .role = kButton, .rect = {20, 1050, 60, 30}, .copies = 8, .stride = 72,
+    {.id = 9246, .type = kTouch, .parent = 9184, .role = kButton, .rect = {20, 1090, 60, 30}, .copies = 8, .stride = 72,
      .shiftX = 70},
-    {.id = 9246, .type = kTouch, .parent = 9182, .role = kButton, .rect = {20, 1090, 60, 30}, .copies = 8, .stride = 72,
-     .shiftX = 70},
-    {.id = 9758, .type = kXform},
 };
 }  // namespace clubsfix
 
