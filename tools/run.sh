@@ -50,9 +50,9 @@ bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
 mkdir -p "$out"
 # Only the program, the local peers, the sheet and probe tool and the writers of the sample
-# bundle and the sample CDN (and the local relay for the realtime run).
+# bundle and the sample CDN and the local relay.
 targets="brassfell backendpeer httpserve runsheet cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample"
-[ "$mode" = realtime ] && targets="$targets relaypeer"
+targets="$targets relaypeer"
 TV_TARGETS="$targets" bash tools/build.sh "$out/main" -DTV_DEBUG_TOOLS=OFF
 
 bundle="$out/sample-bundle"
@@ -85,14 +85,14 @@ peer_args=()
 case "$mode" in road|portrait|swing|match|box|chest|realtime) peer_args+=(--returning);; esac
 # The chest run's collect answers with the chest's rewards.
 [ "$mode" = chest ] && peer_args+=(--chest)
-# The realtime run: the first two logins get Ann and Bob, and the backend signs their lobby
-# tokens with the key the local relay checks them with: made here for this run only.
+# The backend signs lobby tokens with the key the local relay checks them with: made here
+# for this run only. Every run has the relay, since the game joins its lobby once the menus
+# run; the realtime run's first two logins get Ann and Bob.
 relay_key="$out/realtime-relay.key"
-if [ "$mode" = realtime ]; then
-  rm -f "$relay_key"
-  (umask 077; head -c 32 /dev/urandom | base64 > "$relay_key")
-  peer_args+=(--realtime-users --key-file "$relay_key")
-fi
+rm -f "$relay_key"
+(umask 077; head -c 32 /dev/urandom | base64 > "$relay_key")
+peer_args+=(--key-file "$relay_key")
+[ "$mode" = realtime ] && peer_args+=(--realtime-users)
 # The club run: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
 case "$mode" in club|equipment) peer_args+=(--clubs);; esac
@@ -151,24 +151,22 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 case "$mode" in hole|swing|match|realtime) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
 echo "backend peer: $peer_url (pid $peer_pid)"
 
-# The realtime run's local relay: a name server and one region's master and game server on
-# free ports, whose rooms of two run the match script; the game finds it through its name
-# server's address.
+# The local relay: a name server and one region's master and game server on free ports,
+# whose rooms of two run the match script; the game finds it through its name server's
+# address.
 relay_out="$out/relaypeer.out"
-if [ "$mode" = realtime ]; then
-  rm -f "$relay_out"
-  relay_args=(--lobby --room-server tools/relaypeer/match.script --key-file "$relay_key")
-  # TV_RELAY_UDP=0: the relay serves TCP only, and the game falls back to it.
-  [ "${TV_RELAY_UDP:-1}" = 0 ] && relay_args+=(--udp-off)
-  "$out/main/tools/relaypeer/relaypeer" "${relay_args[@]}" > "$relay_out" 2>&1 &
-  relay_pid=$!
-  for _ in $(seq 1200); do grep -q "^relaypeer: name server: " "$relay_out" 2>/dev/null || ! kill -0 "$relay_pid" 2>/dev/null && break; sleep 0.05; done
-  name_server="$(sed -n 's/^relaypeer: name server: udp \(127\.0\.0\.1:[0-9]*\) .*/\1/p' "$relay_out" | head -n 1)"
-  [ -n "$name_server" ] || name_server="$(sed -n 's/^relaypeer: name server: udp off tcp \(127\.0\.0\.1:[0-9]*\)$/\1/p' "$relay_out" | head -n 1)"
-  [ -n "$name_server" ] || { echo "relaypeer did not start"; cat "$relay_out"; exit 1; }
-  echo "relay.name_server = $name_server" >> "$settings"
-  echo "local relay: name server $name_server (pid $relay_pid)"
-fi
+rm -f "$relay_out"
+relay_args=(--lobby --room-server tools/relaypeer/match.script --key-file "$relay_key")
+# TV_RELAY_UDP=0: the relay serves TCP only, and the game falls back to it.
+[ "${TV_RELAY_UDP:-1}" = 0 ] && relay_args+=(--udp-off)
+"$out/main/tools/relaypeer/relaypeer" "${relay_args[@]}" > "$relay_out" 2>&1 &
+relay_pid=$!
+for _ in $(seq 1200); do grep -q "^relaypeer: name server: " "$relay_out" 2>/dev/null || ! kill -0 "$relay_pid" 2>/dev/null && break; sleep 0.05; done
+name_server="$(sed -n 's/^relaypeer: name server: udp \(127\.0\.0\.1:[0-9]*\) .*/\1/p' "$relay_out" | head -n 1)"
+[ -n "$name_server" ] || name_server="$(sed -n 's/^relaypeer: name server: udp off tcp \(127\.0\.0\.1:[0-9]*\)$/\1/p' "$relay_out" | head -n 1)"
+[ -n "$name_server" ] || { echo "relaypeer did not start"; cat "$relay_out"; exit 1; }
+echo "relay.name_server = $name_server" >> "$settings"
+echo "local relay: name server $name_server (pid $relay_pid)"
 
 # The sample CDN (packs 1 and 20 over the bundle's content) served over https on a free
 # port; the game trusts the CA that the server made, through its settings only.
