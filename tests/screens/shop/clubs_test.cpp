@@ -175,11 +175,8 @@ TEST_F(Clubs, TappingTheSelectedSlotAgainClearsTheSelectionAndKeepsTheOrder) {
 
 TEST_F(Clubs, ASlotTheLockerLeavesEmptyShowsItsDefaultClubAndAnUntakenSlotNoCard) {
   tvUser.lockers[0].clubSetIds[1] = 0;
-  // The active bag as every user-data reply builds it: slot 1 plays type 2's default, 15.
-  tvActiveBag = ActiveBag{};
-  for (int32_t& c : tvActiveBag.clubs) c = -1;
-  tvActiveBag.clubs[0] = 5;
-  tvActiveBag.clubs[1] = 15;
+  // The bag the screen builds on enter: slot 1 plays type 2's default, 15.
+  tvGameData.enabledClubTypesBySlot = {1, 2};
   Open();
   const int32_t slot = 9182;  // slot cards 72 ids apart
   EXPECT_EQ(Rig::Word(slot, clubcard::kClubId), 5);
@@ -187,6 +184,7 @@ TEST_F(Clubs, ASlotTheLockerLeavesEmptyShowsItsDefaultClubAndAnUntakenSlotNoCard
   EXPECT_NE(tvObj_IsShown(slot + 72), 0.0f);
   EXPECT_EQ(tvObj_IsShown(slot + 2 * 72), 0.0f) << "no club type takes slot 2";
   tvActiveBag = ActiveBag{};
+  tvGameData.enabledClubTypesBySlot.clear();
 }
 
 TEST_F(Clubs, OnlyAnOwnedClubOutsideTheBagCanBeEquipped) {

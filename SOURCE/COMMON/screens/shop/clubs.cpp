@@ -9,6 +9,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
+#include "game/sim/shotbag.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/motion.h"
@@ -174,6 +175,7 @@ void BuildSections(int32_t* w) {
 }
 
 void Enter(int32_t* w) {
+  BuildBagClubSlots();  // the bag the slots show, defaults in its empty slots, as the bag screen builds it
   Show(kFrameRoot, true);
   Show(kPage, true);
   tvButton_SetSelectedExclusive(kClubsTab, 1);
