@@ -201,6 +201,25 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {2867, "Boost"},
       {1494, "Featured equipment"},
       {1493, "Featured ball"},
+      // The equipment screens: the club cards' labels and states, the bag screen's title,
+      // toggle tab and clan button, its notes and the locked-bag bubble.
+      {274, "Upgrade"},
+      {275, "Info"},
+      {280, "Starter"},
+      {281, "Not owned"},
+      {660, "Equip"},
+      {1508, "Special"},
+      {948, "Your bag"},
+      {2407, "Your bags"},
+      {287, "Clubs"},
+      {2452, "Clans"},
+      {2410, "Bag %i unlocked!"},
+      {2411, "Bag %i is locked again: reach %s to win it back."},
+      {2372, "Reach %s to unlock bag %i."},
+      {1120, "Putter"},
+      {1121, "Driver"},
+      {1122, "Flatstick"},
+      {1123, "Big Stick"},
       {2881, "d"},
       {2882, "hr"},
       {2883, "min"},
@@ -372,9 +391,9 @@ std::string ShopLanguage() {
 namespace {
 
 Table SampleClubs() {
-  return {"Club", {MakeRow(1, {{"TextId", Int(2)}, {"ClubType", Int(1)}, {"Enabled", Int(1)}, {"Default", Int(1)},
+  return {"Club", {MakeRow(1, {{"TextId", Int(1122)}, {"ClubType", Int(1)}, {"Enabled", Int(1)}, {"Default", Int(1)},
                                {"BallPathColour", Colour(0xFFFFFFFFu)}}),
-                   MakeRow(2, {{"TextId", Int(2)}, {"ClubType", Int(2)}, {"Enabled", Int(1)}, {"Default", Int(1)}})}};
+                   MakeRow(2, {{"TextId", Int(1123)}, {"ClubType", Int(2)}, {"Enabled", Int(1)}, {"Default", Int(1)}})}};
 }
 
 // Club 1 is the putter (its type takes bag slot 0), club 2 the driver, which reaches the
@@ -504,9 +523,10 @@ std::vector<Table> SampleMainTables() {
                                        MakeRow(2, {{"ClubType2", Int(1)}})}});
   // Both types enabled, so that a bag holds a putter in slot 0 and a driver in slot 1.
   tables.push_back({"ClubType", {MakeRow(1, {{"MinRange", Float(1)}, {"SmallestMaxRange", Float(20)},
-                                             {"MaxRange", Float(30)}, {"BagSlot", Int(0)}, {"Enabled", Int(1)}}),
+                                             {"MaxRange", Float(30)}, {"BagSlot", Int(0)}, {"Enabled", Int(1)},
+                                             {"TextId", Int(1120)}}),
                                  MakeRow(2, {{"MinRange", Float(60)}, {"SmallestMaxRange", Float(150)},
-                                             {"MaxRange", Float(200)}, {"BagSlot", Int(1)}, {"Enabled", Int(1)},
+                                             {"MaxRange", Float(200)}, {"BagSlot", Int(1)}, {"Enabled", Int(1)}, {"TextId", Int(1121)},
                                              {"CurveModifier", Float(1)}, {"accuracyErrorAngleMin", Float(2)},
                                              {"accuracyErrorAngleMax", Float(8)}})}});
   tables.push_back(SampleClubs());

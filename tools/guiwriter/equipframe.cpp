@@ -94,11 +94,16 @@ void EfBallSetCard(std::vector<EfRow>& rows, int32_t c) {
   rows.push_back({c + 3, c + 3, c + 2, kEfXform, kEfElement});
   rows.push_back({c + 4, c + 4, c + 3, kEfMaterial, kEfElement});
   rows.push_back({c + 7, c + 7, c + 3, kEfXform, kEfElement});
-  rows.push_back({c + 8, c + 8, c + 7, kEfImage, kEfNoClass});  // the in-use tag
-  for (int32_t o : {9, 10, 12, 13}) rows.push_back({c + o, c + o, c + 3, kEfImage, kEfElement});
+  // The in-use tag: a plate with its two frames and the caption ("in play"), all riding in
+  // the tag node, which slides up from behind the card's body for the equipped set only.
+  // The body is the card's own frames (12, 13), drawn after the tag.
+  rows.push_back({c + 8, c + 8, c + 7, kEfImage, kEfNoClass});
+  for (int32_t o : {9, 10}) rows.push_back({c + o, c + o, c + 8, kEfImage, kEfElement});
+  rows.push_back({c + 11, c + 11, c + 8, kEfText, kEfElement});
+  for (int32_t o : {12, 13}) rows.push_back({c + o, c + o, c + 3, kEfImage, kEfElement});
   rows.push_back({c + 16, c + 16, c + 3, kEfImage, kEfNoClass});
   rows.push_back({c + 17, c + 17, c + 3, kEfXform, kEfElement});
-  for (int32_t o : {11, 19, 30}) rows.push_back({c + o, c + o, c + 3, kEfText, kEfElement});
+  for (int32_t o : {19, 30}) rows.push_back({c + o, c + o, c + 3, kEfText, kEfElement});
   rows.push_back({c + 21, c + 21, c + 3, kEfXform, kEfNoClass});  // the stock bar group
   rows.push_back({c + 22, c + 22, c + 21, kEfImage, kEfNoClass});
   rows.push_back({c + 23, c + 23, c + 22, kEfImage, kEfElement});
@@ -175,8 +180,11 @@ bool EquipFrameShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
   static const std::vector<EfRow> rows = EfRows();
   for (const EfRow& r : rows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass;
-  // The screens show the frame and their page; the tooltip starts closed.
-  *visible = id != ef::kRoot && id != ef::kClubsPage && id != ef::kBallsPage && id != ef::kTipNode;
+  // The screens show the frame and their page; the tooltip starts closed, and so do the
+  // ball-set cards' tags: the tag's slide shows the one in play.
+  const int32_t card = id - ef::kBallCardBase;
+  const bool ballTag = card >= 0 && card < ef::kBallCardStride * ef::kBallCardCount && card % ef::kBallCardStride == 7;
+  *visible = id != ef::kRoot && id != ef::kClubsPage && id != ef::kBallsPage && id != ef::kTipNode && !ballTag;
   return true;
 }
 
@@ -225,14 +233,18 @@ void AddEquipFrameLooks(Definition& d, int32_t font) {
     d.Set(r + 1, "y", -120.0f + 340.0f * static_cast<float>(k / 4));
     SampleRect(d, r + 2, 0, 0, 240, 300, 0);
     SampleRect(d, r + 9, 0, 0, 240, 300, kEfCardColour);
-    SampleRect(d, r + 16, 0, -30, 150, 150, kEfArtColour);
-    text(r + 19, 0, 90, 220, 50);
-    text(r + 11, 0, -120, 220, 40);
-    text(r + 40, 0, 125, 220, 36);
-    text(r + 47, 0, 160, 220, 36);
+    // Top down: type, art, name, status, tour; the action buttons pop below the card.
+    text(r + 11, 0, -125, 220, 36);
+    SampleRect(d, r + 16, 0, -48, 110, 110, kEfArtColour);
+    text(r + 19, 0, 30, 220, 38);
+    text(r + 40, 0, 72, 220, 32);
+    text(r + 47, 0, 110, 220, 32);
+    // The pop node carries the button below the card: the touch area's own x and y do not
+    // move the label under it.
     for (int32_t pop : {54, 63}) {
-      SampleRect(d, r + pop + 1, 0, 180, 200, 70, kEfFillColour);
-      text(r + pop + 8, 0, 0, 180, 50);
+      d.Set(r + pop, "y", 190);
+      SampleRect(d, r + pop + 1, 0, 0, 200, 64, kEfFillColour);
+      text(r + pop + 8, 0, 0, 180, 44);
     }
   }
   // The bag tabs: the bar places them; a tile, a number, a lock and the current-bag mark.
@@ -255,12 +267,17 @@ void AddEquipFrameLooks(Definition& d, int32_t font) {
   for (int32_t k = 0; k < ef::kBallCardCount; ++k) {
     const int32_t c = ef::kBallCardBase + ef::kBallCardStride * k;
     SampleRect(d, c + 2, 0, 0, 238, 340, 0);
-    SampleRect(d, c + 9, 0, 0, 238, 340, kEfCardColour);
-    SampleRect(d, c + 8, 90, -140, 40, 40, kEfMarkColour);
-    text(c + 11, 0, -145, 220, 36);
-    SampleRect(d, c + 16, 0, -40, 140, 140, kEfArtColour);
-    text(c + 19, 0, 60, 220, 44);
-    text(c + 30, 0, 100, 220, 36);
+    // The tag slides to y -130 (its plate's centre); the parts below keep clear of it.
+    // The body leaves the card's top 60 to the tag, which rests there at y -130.
+    SampleRect(d, c + 12, 0, 30, 238, 280, kEfCardColour);
+    SampleRect(d, c + 13, 0, 30, 238, 280, 0);
+    SampleRect(d, c + 8, 0, 0, 200, 44, kEfMarkColour);
+    SampleRect(d, c + 9, 0, 0, 200, 44, 0);
+    SampleRect(d, c + 10, 0, 0, 200, 44, 0);
+    SampleText(d, font, c + 11, 0, 0, 200, 36, "", kEfBarColour);
+    SampleRect(d, c + 16, 0, -30, 120, 120, kEfArtColour);
+    text(c + 19, 0, 55, 220, 40);
+    text(c + 30, 0, 97, 220, 34);
     d.Set(c + 21, "y", 145);
     SampleRect(d, c + 22, 0, 0, 200, 30, kEfBarColour);
     SampleRect(d, c + 24, 0, 0, 200, 30, kEfFillColour);

@@ -4,10 +4,12 @@
 #include "screenrig/screenrig.h"
 
 #include "game/data/gamedata.h"
+#include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
 #include "gui/button.h"
 #include "gui/gui.h"
+#include "gui/objxform.h"
 #include "gui/query.h"
 #include "net/backend/backend.h"
 #include "screens/shop/clubcard.h"
@@ -169,6 +171,20 @@ TEST_F(Clubs, TappingTheSelectedSlotAgainClearsTheSelectionAndKeepsTheOrder) {
   Click(slotTwo);
   EXPECT_EQ(Rig::Word(kClubsScreenId, kSelected), -1);
   EXPECT_EQ(Order(), (std::vector<int32_t>{1, 0})) << "clearing leaves the order";
+}
+
+TEST_F(Clubs, ASlotTheLockerLeavesEmptyShowsItsDefaultClubAndAnUntakenSlotNoCard) {
+  tvUser.lockers[0].clubSetIds[1] = 0;
+  // The bag the screen builds on enter: slot 1 plays type 2's default, 15.
+  tvGameData.enabledClubTypesBySlot = {1, 2};
+  Open();
+  const int32_t slot = 9182;  // slot cards 72 ids apart
+  EXPECT_EQ(Rig::Word(slot, clubcard::kClubId), 5);
+  EXPECT_EQ(Rig::Word(slot + 72, clubcard::kClubId), 15) << "the default the bag plays, not a blank card";
+  EXPECT_NE(tvObj_IsShown(slot + 72), 0.0f);
+  EXPECT_EQ(tvObj_IsShown(slot + 2 * 72), 0.0f) << "no club type takes slot 2";
+  tvActiveBag = ActiveBag{};
+  tvGameData.enabledClubTypesBySlot.clear();
 }
 
 TEST_F(Clubs, OnlyAnOwnedClubOutsideTheBagCanBeEquipped) {

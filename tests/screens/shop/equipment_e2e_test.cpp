@@ -10,6 +10,8 @@
 #include "game/data/clantables.h"
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
+#include "game/match/ballgrid.h"
+#include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/objxform.h"
 #include "net/backend/backend.h"
@@ -17,6 +19,7 @@
 #include "screens/shop/bagselect.h"
 #include "screens/shop/ballscreen.h"
 #include "screens/shop/balllist.h"
+#include "scripts/templates/templates.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +62,9 @@ TEST_F(EquipmentEndToEnd, BallsShowPacksAndFillAndABagTapSendsSelectBagOnce) {
   ASSERT_TRUE(ApplyClanDivisionPerks(4));
   ASSERT_EQ(tvClientData.MaxBagLoad, ef::kBags);
 
+  // The player plays the full-pack set.
+  ASSERT_GE(tvUser.selectedLocker, 0);
+  tvUser.lockers[static_cast<size_t>(tvUser.selectedLocker)].ballSetId = ef::kFullPackBall;
   ASSERT_TRUE(Open(kBallsScreenId));
   struct Case {
     int32_t ball;
@@ -73,6 +79,21 @@ TEST_F(EquipmentEndToEnd, BallsShowPacksAndFillAndABagTapSendsSelectBagOnce) {
     EXPECT_NE(tvObj_IsShown(cell), 0.0f);
     EXPECT_EQ(coldstart::ObjectText(cell + 30), c.packs);
     EXPECT_EQ(coldstart::ObjectText(cell + 29), c.fill);
+  }
+  // Only the set in play is marked (its card's word 1 and its button's selected word, which
+  // the tag slides in on); every other card keeps its tag, with the caption "In play", hidden.
+  ASSERT_EQ(EquippedBallSet(), ef::kFullPackBall);
+  for (int32_t ball : tvBallList.balls) {
+    SCOPED_TRACE(ball);
+    const int32_t cell = CellOf(ball);
+    if (tvObj_IsShown(cell) == 0.0f) continue;
+    const int32_t* card = tvTpl_Words(cell, kCardWords);
+    const int32_t* button = card ? tvButton_Words(card[kCardButton]) : nullptr;
+    ASSERT_NE(button, nullptr);
+    const int32_t inPlay = ball == ef::kFullPackBall ? 1 : 0;
+    EXPECT_EQ(card[kCardInPlay], inPlay);
+    EXPECT_EQ(button[kBtnSelected], inPlay);
+    if (!inPlay) EXPECT_EQ(tvObj_IsShown(cell + 7), 0.0f);
   }
   EXPECT_TRUE(coldstart::WritePicture("balls.png"));
 

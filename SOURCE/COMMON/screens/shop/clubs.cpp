@@ -6,8 +6,10 @@
 #include "game/data/clubupgrades.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
+#include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
+#include "game/sim/shotbag.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/motion.h"
@@ -173,6 +175,7 @@ void BuildSections(int32_t* w) {
 }
 
 void Enter(int32_t* w) {
+  BuildBagClubSlots();  // the bag the slots show, defaults in its empty slots, as the bag screen builds it
   Show(kFrameRoot, true);
   Show(kPage, true);
   tvButton_SetSelectedExclusive(kClubsTab, 1);
@@ -224,7 +227,11 @@ void UpdateBagSlots(int32_t* w) {
     int32_t* c = Card(child);
     if (!c) continue;
     const int32_t slotHere = slot++;
-    const int32_t club = locker >= 0 && locker < 5 ? tvUser.lockers[locker].clubSetIds[slotHere] : 0;
+    int32_t club = locker >= 0 && locker < 5 ? tvUser.lockers[locker].clubSetIds[slotHere] : 0;
+    // A slot the locker leaves empty plays its type's default club: the card shows that one.
+    if (club <= 0 && slotHere < kMatchBagSlots) club = std::max(0, tvActiveBag.clubs[slotHere]);
+    // A slot without a club (no club type takes it) shows no card.
+    Show(child, club > 0);
     const int32_t section = SectionOfSlot(w, slotHere);
     if (Clicked(c[clubcard::kButton]) && section >= 0) {
       w[kSelected] = w[kSelected] == section ? -1 : section;
