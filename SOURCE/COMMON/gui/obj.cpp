@@ -195,6 +195,9 @@ int32_t tvObj_NewInstance(int32_t type, int32_t parent) {
     }
   }
   if (id == -1) return -1;
+  // The next search starts past this slot, not one past the last start: a run of
+  // taken slots is walked once, not once per copy.
+  tvObjTree.cursor = id - g->objectCount;
   GuiObject* o = tvObj_CreateRecord(type);
   if (!o) return -1;
   tvObjectTable[id] = o;
@@ -350,12 +353,52 @@ int32_t tvObj_CloneInstance(int32_t source, int32_t parent) {
   return first;
 }
 
+namespace {
+constexpr uint8_t kSubtreeBits = kObjSubtreeVisual | kObjSubtreeTouch;
+
+// An object's own flags from its type and its children's subtree bits.
+void RefreshOwnFlags(GuiObject* o) {
+  bool visual = tvObj_IsVisualType(o->type) != 0;
+  int32_t bits = (visual ? kObjSubtreeVisual : 0) | (o->type == 5 ? kObjSubtreeTouch : 0);
+  int32_t guard = tvGui_IdLimit();
+  for (int32_t c = o->firstChild; c != -1 && guard-- > 0;) {
+    const GuiObject* child = Obj(c);
+    if (!child) break;
+    bits |= child->flags & kSubtreeBits;
+    c = child->nextSibling;
+  }
+  uint8_t f = o->flags & static_cast<uint8_t>(~(kObjVisual | kSubtreeBits));
+  o->flags = static_cast<uint8_t>(f | (visual ? kObjVisual : 0) | bits);
+}
+
+// tvObj_RelinkSubtree(copy, parent) for a fresh copy: the parent's other children are
+// untouched, so only the copy's subtree and the parent's own flags are worked out again,
+// not the whole parent subtree (which made a parent's n copies cost n squared).
+void RelinkCopy(int32_t copy, int32_t parent) {
+  GuiObject* o = Obj(copy);
+  GuiObject* root = Obj(parent);
+  if (!o || !root || o->parent != parent) {
+    tvObj_RelinkSubtree(copy, parent);
+    return;
+  }
+  tvObj_UpdateAncestorLinks(copy);
+  tvScene_InvalidateSubtree(copy);
+  tvObj_PropagateShown(copy, root->shown, 0);
+  tvObj_UpdateVisualFlags(copy);
+  RefreshOwnFlags(root);
+  uint8_t bits = root->flags & kSubtreeBits;
+  if (!bits) return;
+  int32_t guard = tvGui_IdLimit();
+  for (GuiObject* a = Obj(root->parent); a && guard-- > 0; a = Obj(a->parent)) a->flags |= bits;
+}
+}  // namespace
+
 int32_t tvObj_CloneCount(int32_t source, int32_t parent, int32_t count) {
   int32_t result = -1;
   for (int32_t i = 0; i < count; ++i) {
     int32_t copy = tvObj_CloneInstance(source, parent);
     if (copy == -1) break;  // every further copy would fail the same way
-    tvObj_RelinkSubtree(copy, parent);
+    RelinkCopy(copy, parent);
     if (result == -1) result = copy;
   }
   return result;
@@ -581,24 +624,11 @@ void tvObj_UpdateAncestorLinks(int32_t id) {
   }
 }
 
+
 int32_t tvObj_UpdateVisualFlags(int32_t id) {
   std::vector<int32_t> order = SubtreePreorder(id);
-  constexpr uint8_t kSubtreeBits = kObjSubtreeVisual | kObjSubtreeTouch;
   // Children come after their parents, so walking backwards finishes every child first.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    GuiObject* o = Obj(*it);
-    bool visual = tvObj_IsVisualType(o->type) != 0;
-    int32_t bits = (visual ? kObjSubtreeVisual : 0) | (o->type == 5 ? kObjSubtreeTouch : 0);
-    int32_t guard = tvGui_IdLimit();
-    for (int32_t c = o->firstChild; c != -1 && guard-- > 0;) {
-      const GuiObject* child = Obj(c);
-      if (!child) break;
-      bits |= child->flags & kSubtreeBits;
-      c = child->nextSibling;
-    }
-    uint8_t f = o->flags & static_cast<uint8_t>(~(kObjVisual | kSubtreeBits));
-    o->flags = static_cast<uint8_t>(f | (visual ? kObjVisual : 0) | bits);
-  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) RefreshOwnFlags(Obj(*it));
   const GuiObject* root = Obj(id);
   return root ? root->flags & kSubtreeBits : 0;
 }
