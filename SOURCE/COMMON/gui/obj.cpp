@@ -181,7 +181,16 @@ GuiObject* tvObj_CreateRecord(int32_t type) {
   return o;
 }
 
-int32_t tvObj_NewInstance(int32_t type, int32_t parent) {
+namespace {
+// tvObj_NewInstance, with the parent's last child when the caller knows it (-1 when not):
+// a copy of a wide template then links each child without walking its earlier siblings.
+int32_t NewInstanceAfter(int32_t type, int32_t parent, int32_t last);
+}  // namespace
+
+int32_t tvObj_NewInstance(int32_t type, int32_t parent) { return NewInstanceAfter(type, parent, -1); }
+
+namespace {
+int32_t NewInstanceAfter(int32_t type, int32_t parent, int32_t last) {
   const GuiDefinition* g = tvGuiDefinition;
   if (!g || g->instanceSlots <= 0) return -1;
   int32_t n = g->instanceSlots;
@@ -210,9 +219,16 @@ int32_t tvObj_NewInstance(int32_t type, int32_t parent) {
   o->prevOfType = -1;
   o->nextOfType = head;
   tvObjTree.typeHead[type] = id;
-  tvObj_AttachChild(id, parent, 0, -1);
+  GuiObject* after = last > 0 ? Obj(last) : nullptr;
+  if (after && Obj(parent) && after->parent == parent && after->nextSibling == -1) {
+    o->parent = parent;
+    after->nextSibling = id;
+  } else {
+    tvObj_AttachChild(id, parent, 0, -1);
+  }
   return id;
 }
+}  // namespace
 
 void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
   using namespace objfield;
@@ -281,10 +297,10 @@ void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
 namespace {
 // One copy of source, without its children, as the last child of parent; -1 when no
 // slot is free.
-int32_t CloneOneObject(int32_t source, int32_t parent) {
+int32_t CloneOneObject(int32_t source, int32_t parent, int32_t last = -1) {
   GuiObject* s = Obj(source);
   if (!s) return -1;
-  int32_t id = tvObj_NewInstance(s->type, parent);
+  int32_t id = NewInstanceAfter(s->type, parent, last);
   if (id == -1) return -1;
   GuiObject* o = tvObjectTable[id];
   GuiObject keep = *o;
@@ -333,22 +349,25 @@ int32_t tvObj_CloneInstance(int32_t source, int32_t parent) {
   if (first == -1) return -1;
   // Source objects still to copy, each with the copy it goes under; the copies are
   // outside the source's subtree, so the walk never meets them.
+  // Each step also names the copy's elder sibling, the parent's last child until the
+  // step runs (a sibling's turn comes only after the elder's whole subtree).
   struct CloneStep {
     int32_t source;
     int32_t parent;
+    int32_t last;
   };
   std::vector<CloneStep> pending;
-  if (s->firstChild != -1) pending.push_back({s->firstChild, first});
+  if (s->firstChild != -1) pending.push_back({s->firstChild, first, -1});
   int32_t steps = tvGui_IdLimit();
   while (!pending.empty() && steps-- > 0) {
     CloneStep step = pending.back();
     pending.pop_back();
     const GuiObject* from = Obj(step.source);
     if (!from) continue;
-    int32_t copy = CloneOneObject(step.source, step.parent);
+    int32_t copy = CloneOneObject(step.source, step.parent, step.last);
     if (copy == -1) break;  // out of slots: keep what was copied
-    if (from->nextSibling != -1) pending.push_back({from->nextSibling, step.parent});
-    if (from->firstChild != -1) pending.push_back({from->firstChild, copy});
+    if (from->nextSibling != -1) pending.push_back({from->nextSibling, step.parent, copy});
+    if (from->firstChild != -1) pending.push_back({from->firstChild, copy, -1});
   }
   return first;
 }
