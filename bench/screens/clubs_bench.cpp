@@ -1,7 +1,7 @@
-// Entering the clubs screen with 150 clubs of one type (the sort, the owned index, the
-// section and its twelve cards cloned and filled) against FillClubCard of the same twelve
-// cards alone (with their stats), in the menu-screen rig; the aim is within 1.3x. The ratio
-// is the second benchmark's "enter_over_fill" counter.
+// Entering the clubs screen with 150 clubs spread over the bag's eight club types (the sort,
+// the owned index, every section and its twelve cards cloned and filled) against FillClubCard
+// of the same cards alone (with their stats), in the menu-screen rig; the aim is within 1.3x.
+// The ratio is the second benchmark's "enter_over_fill" counter.
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
 #include "game/data/stateblock.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kClubs = 150, kHome = 1118;
+constexpr int32_t kClubs = 150, kTypes = 8, kHome = 1118;
 // Never destroyed: the GUI's own statics may go first at exit.
 screenrig::Rig* g_rig = nullptr;
 std::vector<OwnedClubList> g_owned;
@@ -28,20 +28,23 @@ double g_enterMicros = 0;
 void Load() {
   if (g_rig) return;
   testkit::QuietStdout();
-  tvGameData.clubTypes.rows.assign(2, ClubTypeRow{});
-  tvGameData.clubTypes.count = 2;
-  tvGameData.clubTypes.rows[1].bagSlot = 0;
+  // Type t (1..8) fills bag slot t - 1; row 0 is no type.
+  tvGameData.clubTypes.rows.assign(kTypes + 1, ClubTypeRow{});
+  tvGameData.clubTypes.count = kTypes + 1;
+  for (int32_t t = 1; t <= kTypes; ++t) tvGameData.clubTypes.rows[static_cast<size_t>(t)].bagSlot = t - 1;
   tvGameData.clubs.rows.assign(kClubs + 1, ClubRow{});
   tvGameData.clubs.count = kClubs + 1;
   for (int32_t id = 1; id <= kClubs; ++id) {
     ClubRow& c = tvGameData.clubs.rows[static_cast<size_t>(id)];
-    c.clubType = 1, c.enabled = 1, c.isDefault = id == 1, c.rarity = id % 4, c.wageringTier = (id * 7) % 5;
+    c.clubType = (id - 1) % kTypes + 1, c.enabled = 1, c.isDefault = id <= kTypes, c.rarity = id % 4, c.wageringTier = (id * 7) % 5;
     if (id % 3 == 0) g_owned.push_back({id, 1, 1, 0});
   }
   tvUser.ownedClubs = g_owned.data();
   tvUser.ownedClubCount = tvUser.ownedClubCapacity = static_cast<int32_t>(g_owned.size());
   tvUser.selectedLocker = 0;
-  tvUser.lockers[0].clubSetIds[0] = 3;
+  // The bag holds each type's first owned club.
+  for (int32_t id = kClubs; id >= 1; --id)
+    if (id % 3 == 0) tvUser.lockers[0].clubSetIds[(id - 1) % kTypes] = id;
   g_rig = new screenrig::Rig();
   if (!g_rig->Start()) std::abort();
   tvGui_SetStateTable(tvStateTable);
@@ -68,23 +71,25 @@ void EnterClubs(benchmark::State& state) {
 }
 BENCHMARK(EnterClubs)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-// The same twelve cards filled alone, on the open screen's cards.
+// The same cards filled alone (twelve a section), on the open screen's cards.
 void FillCardsAlone(benchmark::State& state) {
   Load();
   stateblock::RequestScreen(kClubsScreenId);
   for (int32_t f = 0; f < 10 && !g_rig->Active(kClubsScreenId); ++f) g_rig->Frame();
   const int32_t* w = tvHandler_StateAtLeast(kClubsScreenId, clubs::kWords);
-  if (!w) std::abort();
-  const int32_t* sec = w + clubs::kSections;
+  if (!w || w[clubs::kSectionCount] != kTypes) std::abort();
   double total = 0;
   int64_t n = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < sec[clubs::kSecCount]; ++i) {
-      int32_t* c = tvHandler_StateAtLeast(sec[clubs::kSecCards + i], clubcard::kWords);
-      ClubStats stats{};
-      GetClubStatsAtLevel(&stats, sec[clubs::kSecClubs + i]);
-      FillClubCard(c, stats, 0);
+    for (int32_t s = 0; s < w[clubs::kSectionCount]; ++s) {
+      const int32_t* sec = w + clubs::kSections + s * clubs::kSecWords;
+      for (int32_t i = 0; i < sec[clubs::kSecCount]; ++i) {
+        int32_t* c = tvHandler_StateAtLeast(sec[clubs::kSecCards + i], clubcard::kWords);
+        ClubStats stats{};
+        GetClubStatsAtLevel(&stats, sec[clubs::kSecClubs + i]);
+        FillClubCard(c, stats, 0);
+      }
     }
     total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     ++n;

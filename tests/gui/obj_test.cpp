@@ -178,6 +178,27 @@ TEST_F(ObjTreeTest, CloneCopiesSubtreeWithOwnState) {
   EXPECT_EQ(Children(1), (std::vector<int32_t>{2, 3, 4}));
 }
 
+// A copy works out only its own subtree's flags and its parent's: every object must still
+// hold what a walk of the whole tree gives, up to the root.
+TEST_F(ObjTreeTest, CloneLeavesTheFlagsAWholeWalkGives) {
+  const int32_t objects = kAuthored + kSlots;
+  auto flags = [&] {
+    std::vector<int> out;
+    for (int32_t id = 0; id < objects; ++id) out.push_back(tvObj_Exists(id) ? tvGui_Object(id)->flags : -1);
+    return out;
+  };
+  tvObj_UpdateVisualFlags(0);
+  // The touch area's node goes under the transform, whose subtree had no touch area;
+  // the text node's copies go under it as the last children.
+  ASSERT_GE(tvObj_CloneUnder(5, 7, 1), kAuthored);
+  ASSERT_GE(tvObj_CloneUnder(1, 5, 1), kAuthored);
+  const std::vector<int> incremental = flags();
+  tvObj_UpdateVisualFlags(0);
+  EXPECT_EQ(incremental, flags());
+  EXPECT_NE(tvGui_Object(7)->flags & kObjSubtreeTouch, 0);
+  EXPECT_EQ(Children(5).size(), 2u);
+}
+
 // Without the game's class sizes a copy's block is as large as its source's, so that
 // the copies made in the meantime (effect actors) have their words.
 TEST_F(ObjTreeTest, WithoutClassSizesACopyTakesItsSourcesBlockSize) {

@@ -35,7 +35,9 @@ namespace {
 
 constexpr uint32_t kStandInBytes = 96 * 4;  // state words and a button's 66
 constexpr int32_t kFixtureObjects = 28100;
-constexpr int32_t kInstanceSlots = 1024;  // the event cards' clones of their template (88 objects each)
+// As the sample GUI: the event cards' clones of their template (88 objects each), and the clubs
+// page's twelve cards of 72 objects for each of up to eight club types.
+constexpr int32_t kInstanceSlots = 8192;
 constexpr int32_t kSlideCurve = 43;
 
 struct TreeRow {

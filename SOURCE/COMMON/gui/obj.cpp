@@ -181,7 +181,16 @@ GuiObject* tvObj_CreateRecord(int32_t type) {
   return o;
 }
 
-int32_t tvObj_NewInstance(int32_t type, int32_t parent) {
+namespace {
+// tvObj_NewInstance, with the parent's last child when the caller knows it (-1 when not):
+// a copy of a wide template then links each child without walking its earlier siblings.
+int32_t NewInstanceAfter(int32_t type, int32_t parent, int32_t last);
+}  // namespace
+
+int32_t tvObj_NewInstance(int32_t type, int32_t parent) { return NewInstanceAfter(type, parent, -1); }
+
+namespace {
+int32_t NewInstanceAfter(int32_t type, int32_t parent, int32_t last) {
   const GuiDefinition* g = tvGuiDefinition;
   if (!g || g->instanceSlots <= 0) return -1;
   int32_t n = g->instanceSlots;
@@ -195,6 +204,9 @@ int32_t tvObj_NewInstance(int32_t type, int32_t parent) {
     }
   }
   if (id == -1) return -1;
+  // The next search starts past this slot, not one past the last start: a run of
+  // taken slots is walked once, not once per copy.
+  tvObjTree.cursor = id - g->objectCount;
   GuiObject* o = tvObj_CreateRecord(type);
   if (!o) return -1;
   tvObjectTable[id] = o;
@@ -207,9 +219,16 @@ int32_t tvObj_NewInstance(int32_t type, int32_t parent) {
   o->prevOfType = -1;
   o->nextOfType = head;
   tvObjTree.typeHead[type] = id;
-  tvObj_AttachChild(id, parent, 0, -1);
+  GuiObject* after = last > 0 ? Obj(last) : nullptr;
+  if (after && Obj(parent) && after->parent == parent && after->nextSibling == -1) {
+    o->parent = parent;
+    after->nextSibling = id;
+  } else {
+    tvObj_AttachChild(id, parent, 0, -1);
+  }
   return id;
 }
+}  // namespace
 
 void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
   using namespace objfield;
@@ -278,10 +297,10 @@ void tvObj_CopyRecord(GuiObject* destination, int32_t source) {
 namespace {
 // One copy of source, without its children, as the last child of parent; -1 when no
 // slot is free.
-int32_t CloneOneObject(int32_t source, int32_t parent) {
+int32_t CloneOneObject(int32_t source, int32_t parent, int32_t last = -1) {
   GuiObject* s = Obj(source);
   if (!s) return -1;
-  int32_t id = tvObj_NewInstance(s->type, parent);
+  int32_t id = NewInstanceAfter(s->type, parent, last);
   if (id == -1) return -1;
   GuiObject* o = tvObjectTable[id];
   GuiObject keep = *o;
@@ -330,32 +349,75 @@ int32_t tvObj_CloneInstance(int32_t source, int32_t parent) {
   if (first == -1) return -1;
   // Source objects still to copy, each with the copy it goes under; the copies are
   // outside the source's subtree, so the walk never meets them.
+  // Each step also names the copy's elder sibling, the parent's last child until the
+  // step runs (a sibling's turn comes only after the elder's whole subtree).
   struct CloneStep {
     int32_t source;
     int32_t parent;
+    int32_t last;
   };
   std::vector<CloneStep> pending;
-  if (s->firstChild != -1) pending.push_back({s->firstChild, first});
+  if (s->firstChild != -1) pending.push_back({s->firstChild, first, -1});
   int32_t steps = tvGui_IdLimit();
   while (!pending.empty() && steps-- > 0) {
     CloneStep step = pending.back();
     pending.pop_back();
     const GuiObject* from = Obj(step.source);
     if (!from) continue;
-    int32_t copy = CloneOneObject(step.source, step.parent);
+    int32_t copy = CloneOneObject(step.source, step.parent, step.last);
     if (copy == -1) break;  // out of slots: keep what was copied
-    if (from->nextSibling != -1) pending.push_back({from->nextSibling, step.parent});
-    if (from->firstChild != -1) pending.push_back({from->firstChild, copy});
+    if (from->nextSibling != -1) pending.push_back({from->nextSibling, step.parent, copy});
+    if (from->firstChild != -1) pending.push_back({from->firstChild, copy, -1});
   }
   return first;
 }
+
+namespace {
+constexpr uint8_t kSubtreeBits = kObjSubtreeVisual | kObjSubtreeTouch;
+
+// An object's own flags from its type and its children's subtree bits.
+void RefreshOwnFlags(GuiObject* o) {
+  bool visual = tvObj_IsVisualType(o->type) != 0;
+  int32_t bits = (visual ? kObjSubtreeVisual : 0) | (o->type == 5 ? kObjSubtreeTouch : 0);
+  int32_t guard = tvGui_IdLimit();
+  for (int32_t c = o->firstChild; c != -1 && guard-- > 0;) {
+    const GuiObject* child = Obj(c);
+    if (!child) break;
+    bits |= child->flags & kSubtreeBits;
+    c = child->nextSibling;
+  }
+  uint8_t f = o->flags & static_cast<uint8_t>(~(kObjVisual | kSubtreeBits));
+  o->flags = static_cast<uint8_t>(f | (visual ? kObjVisual : 0) | bits);
+}
+
+// tvObj_RelinkSubtree(copy, parent) for a fresh copy: the parent's other children are
+// untouched, so only the copy's subtree and the parent's own flags are worked out again,
+// not the whole parent subtree (which made a parent's n copies cost n squared).
+void RelinkCopy(int32_t copy, int32_t parent) {
+  GuiObject* o = Obj(copy);
+  GuiObject* root = Obj(parent);
+  if (!o || !root || o->parent != parent) {
+    tvObj_RelinkSubtree(copy, parent);
+    return;
+  }
+  tvObj_UpdateAncestorLinks(copy);
+  tvScene_InvalidateSubtree(copy);
+  tvObj_PropagateShown(copy, root->shown, 0);
+  tvObj_UpdateVisualFlags(copy);
+  RefreshOwnFlags(root);
+  uint8_t bits = root->flags & kSubtreeBits;
+  if (!bits) return;
+  int32_t guard = tvGui_IdLimit();
+  for (GuiObject* a = Obj(root->parent); a && guard-- > 0; a = Obj(a->parent)) a->flags |= bits;
+}
+}  // namespace
 
 int32_t tvObj_CloneCount(int32_t source, int32_t parent, int32_t count) {
   int32_t result = -1;
   for (int32_t i = 0; i < count; ++i) {
     int32_t copy = tvObj_CloneInstance(source, parent);
     if (copy == -1) break;  // every further copy would fail the same way
-    tvObj_RelinkSubtree(copy, parent);
+    RelinkCopy(copy, parent);
     if (result == -1) result = copy;
   }
   return result;
@@ -581,24 +643,11 @@ void tvObj_UpdateAncestorLinks(int32_t id) {
   }
 }
 
+
 int32_t tvObj_UpdateVisualFlags(int32_t id) {
   std::vector<int32_t> order = SubtreePreorder(id);
-  constexpr uint8_t kSubtreeBits = kObjSubtreeVisual | kObjSubtreeTouch;
   // Children come after their parents, so walking backwards finishes every child first.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    GuiObject* o = Obj(*it);
-    bool visual = tvObj_IsVisualType(o->type) != 0;
-    int32_t bits = (visual ? kObjSubtreeVisual : 0) | (o->type == 5 ? kObjSubtreeTouch : 0);
-    int32_t guard = tvGui_IdLimit();
-    for (int32_t c = o->firstChild; c != -1 && guard-- > 0;) {
-      const GuiObject* child = Obj(c);
-      if (!child) break;
-      bits |= child->flags & kSubtreeBits;
-      c = child->nextSibling;
-    }
-    uint8_t f = o->flags & static_cast<uint8_t>(~(kObjVisual | kSubtreeBits));
-    o->flags = static_cast<uint8_t>(f | (visual ? kObjVisual : 0) | bits);
-  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) RefreshOwnFlags(Obj(*it));
   const GuiObject* root = Obj(id);
   return root ? root->flags & kSubtreeBits : 0;
 }
