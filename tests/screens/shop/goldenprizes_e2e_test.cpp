@@ -93,14 +93,9 @@ class GoldenPrizesE2e : public ::testing::Test {
     return w ? std::bit_cast<float>(w[gp::kClock]) : 0.0f;
   }
   static bool Shown(int32_t id) { return tvGui_Object(id) && tvGui_Object(id)->visible != 0; }
-  // A button pressed: the sample definition hangs the menus' pop-ups beside the menus'
-  // button tree (7369), which no touch reaches, so the press is its clicked word for a frame.
+  // A button pressed: the player's finger where it is drawn.
   void Press(int32_t button) {
-    int32_t* b = tvHandler_StateAtLeast(button, kButtonStateWords);
-    ASSERT_NE(b, nullptr);
-    b[kBtnClicked] = 1;
-    rig.Frame();
-    b[kBtnClicked] = 0;
+    ASSERT_TRUE(rig.Tap(button)) << button << " is no touch area";
     rig.Frame();
   }
   bool Reached(int32_t state) {
