@@ -37,7 +37,7 @@
 namespace {
 namespace gp = goldenprizes;
 namespace sm = datawriter::samplematch;
-constexpr int32_t kContainer = 2132, kHome = 1118;
+constexpr int32_t kContainer = 2132, kHome = 1118, kBoxContents = 1854;
 constexpr int kBudgetMs = 60'000;
 
 class GoldenPrizesE2e : public ::testing::Test {
@@ -142,6 +142,16 @@ TEST_F(GoldenPrizesE2e, WithCreditsPlayPlays) {
   Press(gp::kPlay);
   ASSERT_TRUE(Reached(matchid::kGoldenBanner)) << EventText();
   EXPECT_TRUE(rig.RunUntil([] { return !tvState_IsActive(kGoldenShotPrizesId); }, kBudgetMs)) << "the pop-up closes";
+}
+
+// A ring's tap shows its prize box (1854) over the screen, which stays.
+TEST_F(GoldenPrizesE2e, ARingTapShowsItsPrizeBox) {
+  OpenPrizes(2);
+  for (int i = 0; i < 60; ++i) rig.Frame();  // the reveal is over
+  ASSERT_FALSE(tvState_IsActive(kBoxContents));
+  Press(gp::kRingButton + gp::kRingStride * 1);
+  ASSERT_TRUE(rig.RunUntil([] { return tvState_IsActive(kBoxContents); }, kBudgetMs)) << EventText();
+  EXPECT_TRUE(tvState_IsActive(kGoldenShotPrizesId));
 }
 
 // Leave: the match leaves through 2251 for the golden-shot screen (1341).
