@@ -84,23 +84,6 @@ class ShareE2e : public ::testing::Test {
     for (int32_t id : path) out += std::to_string(id) + " ";
     return out;
   }
-  // A finger on the window where the object is drawn: down for two frames, then up.
-  void Tap(int32_t object) {
-    // A touch area is no transform: its centre is its rectangle's, in its frame node's space.
-    Mat44 frame{};
-    tvObj_GetFrameMatrix(&frame, object);
-    const GuiObject* o = tvGui_Object(object);
-    constexpr uint32_t kAreaX = 68, kAreaY = 72;  // the area's centre (centre-anchored)
-    const float lx = o ? tvObj_Field<float>(o, kAreaX) : 0.0f, ly = o ? tvObj_Field<float>(o, kAreaY) : 0.0f;
-    const Vec3 at{lx * frame.m[0] + ly * frame.m[4] + frame.m[12], lx * frame.m[1] + ly * frame.m[5] + frame.m[13], 0};
-    const float scale = tvAppState.pointWidth > 0 ? tvAppState.pixelWidth / tvAppState.pointWidth : 1.0f;
-    const host::Touch touch{tvInput_FromCanvasX(at.x) / scale, tvInput_FromCanvasY(at.y) / scale};
-    host::App_Touches(host::TouchPhase::Began, {touch});
-    rig.Frame();
-    rig.Frame();
-    host::App_Touches(host::TouchPhase::Ended, {touch});
-    rig.Frame();
-  }
   std::vector<int32_t> path;
   testkit::LogCapture log;
   coldstart::Rig rig;
@@ -180,7 +163,7 @@ TEST_F(ShareE2e, AFeaturedShotIsOfferedAndShared) {
   for (int i = 0; i < 30; ++i) rig.Frame();
   ASSERT_TRUE(coldstart::WritePicture("share_screen.png"));
   ASSERT_FALSE(rig.StateActive(matchid::kLeaveMatch));
-  Tap(share::kCloseButton);
+  ASSERT_TRUE(rig.Tap(share::kCloseButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(matchid::kLeaveMatch); }, kBudgetMs)) << EventText();
   const int32_t* leave = tvHandler_StateById(matchid::kLeaveMatch);
   ASSERT_NE(leave, nullptr);

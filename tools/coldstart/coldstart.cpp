@@ -17,7 +17,9 @@
 #include "coursewriter/coursewriter.h"
 #include "datawriter/datawriter.h"
 #include "engine/handler.h"
+#include "engine/input.h"
 #include "engine/plat.h"
+#include "engine/settings.h"
 #include "engine/sys.h"
 #include "engine/update.h"
 #include "fontfix/fontfix.h"
@@ -27,6 +29,7 @@
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "gui/state.h"
 #include "guiwriter/guiwriter.h"
 #include "imgfix/imgfix.h"
@@ -77,9 +80,17 @@ std::string StartupTexts() {
 std::vector<HandlerDecl> g_watchedCatalogue;
 HandlerFn g_watchedFns[kStateSlots] = {};
 Rig* g_watchingRig = nullptr;
+// A clicked word to set as the main state runs: after the button trees' input pass, which
+// works the word out again from the touches for a button in a tree.
+int32_t g_pendingClick = 0;
+constexpr int32_t kMainState = 1001;
 
 void WatchedState(int32_t id, const void* params) {
   if (HandlerPhase == kPhaseEnter && g_watchingRig) g_watchingRig->NoteState(id);
+  if (id == kMainState && HandlerPhase == kPhaseUpdate && g_pendingClick > 0) {
+    if (int32_t* block = tvHandler_StateAtLeast(g_pendingClick, kButtonStateWords)) block[kBtnClicked] = 1;
+    g_pendingClick = 0;
+  }
   if (id >= 0 && id < kStateSlots && g_watchedFns[id]) g_watchedFns[id](id, params);
 }
 
@@ -326,9 +337,30 @@ bool Rig::Click(int32_t button) {
   int32_t* block = tvHandler_StateAtLeast(button, kButtonStateWords);
   if (!block) return false;
   block[kBtnClicked] = 1;
+  g_pendingClick = button;
   Frame();
+  g_pendingClick = 0;
   // The game may have rebuilt the blocks within the frame (a restart).
   if ((block = tvHandler_StateAtLeast(button, kButtonStateWords))) block[kBtnClicked] = 0;
+  return true;
+}
+
+bool Rig::Tap(int32_t area) {
+  const GuiObject* o = tvGui_Object(area);
+  if (!o || o->type != kObjTouch) return false;
+  // A touch area is no transform: its centre is its rectangle's, in its frame node's space.
+  constexpr uint32_t kAreaX = 68, kAreaY = 72;
+  Mat44 frame{};
+  tvObj_GetFrameMatrix(&frame, area);
+  const float lx = tvObj_Field<float>(o, kAreaX), ly = tvObj_Field<float>(o, kAreaY);
+  const float x = lx * frame.m[0] + ly * frame.m[4] + frame.m[12], y = lx * frame.m[1] + ly * frame.m[5] + frame.m[13];
+  const float scale = tvAppState.pointWidth > 0 ? tvAppState.pixelWidth / tvAppState.pointWidth : 1.0f;
+  const host::Touch touch{tvInput_FromCanvasX(x) / scale, tvInput_FromCanvasY(y) / scale};
+  host::App_Touches(host::TouchPhase::Began, {touch});
+  Frame();
+  Frame();
+  host::App_Touches(host::TouchPhase::Ended, {touch});
+  Frame();
   return true;
 }
 

@@ -57,12 +57,15 @@ class Rig {
   std::string AlertMessage() const;
   bool PressAlert();
 
-  // What a test does as the player. Click: the button's clicked word for one frame (false
-  // when it has no block: add one in extraDecls). Type: into the open native text entry,
+  // What a test does as the player. Click: the button's clicked word for one frame, also
+  // after its tree's input pass (false when it has no block: add one in extraDecls). Type: into the open native text entry,
   // then its send key when asked (false when none is open or it refused the text).
   // ScriptSocialLogin: what the next social-network login grants (no token: cancelled).
   // OpenPopup: a pop-up of the pop-up layer, requested as its openers do.
   bool Click(int32_t button);
+  // Tap: the player's finger on the window where the touch area is drawn, down for two
+  // frames, then up (false when the object is none or not a touch area).
+  bool Tap(int32_t area);
   bool Type(const std::string& text, bool send);
   static void ScriptSocialLogin(const std::string& token, const std::string& name, const std::string& userId);
   static void OpenPopup(int32_t popup);

@@ -39,7 +39,7 @@ bool EventsHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
     return true;
   }
   switch (id) {
-    case kEhRoot: *parent = homelayer::kMenusRoot, *type = kEhXform, *scriptClass = kEhButton, *visible = false; break;
+    case kEhRoot: *parent = homelayer::kLayerRoot, *type = kEhXform, *scriptClass = kEhButton, *visible = false; break;
     case kEhBack: *parent = kEhRoot, *type = kEhTouch, *scriptClass = kEhButton; break;
     case kEhLayer: *parent = kEhRoot, *type = kEhXform; break;
     case kEhBackdrop: *parent = kEhLayer, *type = kEhImage; break;

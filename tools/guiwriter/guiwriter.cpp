@@ -740,8 +740,9 @@ Definition SampleScreen() {
     // ends in its root and dim layer.
     GoldenPrizeShape(id, &parent, &type, &scriptClass, &visible);
     EquipPopupShape(id, &parent, &type, &scriptClass, &visible);  // after the account range, which holds 1874-1880
-    // The front end's overlay and tab bar hang in the menus' tree, which its views draw.
-    if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kMenusRoot;
+    // The front end's screens, overlay and tab bar hang in the menus' tree, which its views
+    // draw, under the layer root whose button tree takes the touches (the order kept).
+    if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kLayerRoot;
     // Run every step: the root state, the script and the test tools (6 physics, 7 frame rate).
     const bool perFrame = id == kRootState || id == kScript || id == 6 || id == 7;
     if (d.Add(type, parent, perFrame ? 0x02 : 0) != id)

@@ -109,9 +109,10 @@ bool HomeLayerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
   if (!found) {
     // An id the sample leaves unused hangs beside the next one it places, so that the ids
-    // stay in depth-first order; after the last, under the menus' root.
+    // stay in depth-first order; after the last, under the layer root, which the front
+    // end's screens after it share.
     int32_t next = hl::kLastId + 1;
-    *parent = hl::kMenusRoot;
+    *parent = hl::kLayerRoot;
     for (const HomeRow& r : kHomeRows)
       if (r.first > id && r.first < next) next = r.first, *parent = r.parent;
     *type = kHlPlain, *scriptClass = kHlNoClass, found = true;

@@ -1,7 +1,8 @@
 // End to end: the clubs fixture's player over the club sort fixture's tables opens the
 // clubs screen from the menus; the driver's section shows its fourteen clubs in their
 // worked order, the first twelve; the player selects the card of an owned club outside the
-// bag and taps its equip button, and the peer gets exactly its set and bag.
+// bag and taps its equip button, both where they are drawn, and the peer gets exactly its
+// set and bag, once.
 #include "shope2e.h"
 
 #include "backendpeer/replies_clubs.h"
@@ -49,16 +50,6 @@ class ClubsE2e : public ::testing::Test {
       if (w[clubs::kSections + s * clubs::kSecWords + clubs::kSecType] == type) return w + clubs::kSections + s * clubs::kSecWords;
     return nullptr;
   }
-  // The canvas point of a touch area's centre (an area is no transform: its rectangle's
-  // centre in its frame node's space).
-  static Vec3 CentreOf(int32_t area) {
-    Mat44 frame{};
-    tvObj_GetFrameMatrix(&frame, area);
-    const GuiObject* o = tvGui_Object(area);
-    constexpr uint32_t kAreaX = 68, kAreaY = 72;
-    const float lx = o ? tvObj_Field<float>(o, kAreaX) : 0.0f, ly = o ? tvObj_Field<float>(o, kAreaY) : 0.0f;
-    return {lx * frame.m[0] + ly * frame.m[4] + frame.m[12], lx * frame.m[1] + ly * frame.m[5] + frame.m[13], 0};
-  }
   testkit::LogCapture log;
   coldstart::Rig rig;
 };
@@ -89,23 +80,23 @@ TEST_F(ClubsE2e, TheDriversSectionSortsAndATappedEquipSendsExactlyTheSetAndTheBa
   const int32_t* b = tvButton_Words(equip);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b[kBtnBlocked], 0);
-  // The sample's equipment frame hangs in no root button tree, so a touch reaches none of
-  // its buttons: the player's taps are the buttons' clicked words, one frame each. The card
-  // first: it grows and its buttons pop in.
+  // The player's finger on the card where it is drawn: it grows and its buttons pop in.
   EXPECT_TRUE(rig.peer.CallsOf("User/SelectClubSet").empty());
-  ASSERT_TRUE(rig.Click(c[clubcard::kButton]));
+  ASSERT_TRUE(rig.Tap(c[clubcard::kButton]));
   for (int i = 0; i < 40; ++i) rig.Frame();
   EXPECT_EQ(Screen()[clubs::kSelectedClub], fix::kUpgradable);
   EXPECT_TRUE(coldstart::WritePicture("clubs_screen.png"));
   EXPECT_TRUE(rig.peer.CallsOf("User/SelectClubSet").empty()) << "selecting a card sends nothing";
-  const Vec3 at = CentreOf(equip);
-  ASSERT_TRUE(rig.Click(equip));
+  // Then on its popped equip button.
+  ASSERT_TRUE(rig.Tap(equip));
   ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("User/SelectClubSet").empty(); }, kBudgetMs))
-      << "no call after the tap at " << at.x << ", " << at.y;
+      << "no call after the tap on the equip button";
   EXPECT_EQ(rig.peer.CallsOf("User/SelectClubSet")[0].data,
             "{\"ClubSetId\":" + std::to_string(fix::kUpgradable) + ",\"BagId\":1}");
   ASSERT_TRUE(rig.RunUntil([] { return tvPollers.equipmentCount == 0; }, kBudgetMs));
   EXPECT_EQ(tvUser.lockers[tvUser.selectedLocker].clubSetIds[0], fix::kUpgradable);
+  for (int i = 0; i < 30; ++i) rig.Frame();
+  EXPECT_EQ(rig.peer.CallsOf("User/SelectClubSet").size(), 1u);
 }
 
 }  // namespace

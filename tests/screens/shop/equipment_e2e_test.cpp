@@ -1,7 +1,7 @@
 // End to end: the equipment fixture's player (three bags once its clan reaches a division
 // that grants them) opens the balls screen, where every owned ball set shows its full packs
 // and the current pack's fill, then the bag screen, which announces the gained bag, and
-// clicks the second bag's tab: "SelectBag" goes out once with its number.
+// taps the second bag's tab: "SelectBag" goes out once with its number.
 #include "coldstart/coldstart.h"
 #include "shope2e.h"
 
@@ -101,8 +101,8 @@ TEST_F(EquipmentEndToEnd, BallsShowPacksAndFillAndABagTapSendsSelectBagOnce) {
   EXPECT_EQ(coldstart::ObjectText(bagselect::kTipText), "Bag 3 unlocked!");
   EXPECT_TRUE(coldstart::WritePicture("bags.png"));
   const size_t before = rig.peer.CallsOf("User/SelectBag").size();
-  // The frame hangs outside the sample's button trees: the tab's click as a finger's.
-  ASSERT_TRUE(rig.Click(kTab + kTabStride + 2));
+  // The player's finger on the second bag's tab where it is drawn.
+  ASSERT_TRUE(rig.Tap(kTab + kTabStride + 2));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("User/SelectBag").size() > before; }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 30; ++f) rig.Frame();
   const auto calls = rig.peer.CallsOf("User/SelectBag");

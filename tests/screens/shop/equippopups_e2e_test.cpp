@@ -2,7 +2,8 @@
 // club overview of the boostable club offers the boost, whose action opens the club info
 // over it: the rule of the common rarity that the peer served (20 cards for an hour), and
 // its button goes on to the upgrade pop-up with the club. The featured equipment shows the
-// fixture's clubs 73-77, and a tapped card opens that club's overview over it.
+// fixture's clubs 73-77, and a tapped card opens that club's overview over it. Every tap is
+// the player's finger where the button is drawn.
 #include "coldstart/coldstart.h"
 #include "shope2e.h"
 
@@ -58,6 +59,8 @@ TEST_F(EquipPopupsEndToEnd, TheBoostOpensTheClubInfoAndTheFeaturedClubsOpenTheir
   coldstart::Rig::OpenPopup(kClubOverviewId);
   WaitFor(kClubOverviewId);
   Settle();
+  // The overview's buttons (an earlier pop-up) have no behaviour of their own yet: its
+  // action is pressed through its clicked word.
   ASSERT_TRUE(rig.Click(clubview::kActionButton));
   WaitFor(kClubInfoId);
   Settle();
@@ -72,7 +75,7 @@ TEST_F(EquipPopupsEndToEnd, TheBoostOpensTheClubInfoAndTheFeaturedClubsOpenTheir
   EXPECT_EQ(coldstart::ObjectText(clubinfo::kRuleDuration), std::string(InlineIconText(3)) + "1 hr");
   EXPECT_TRUE(coldstart::WritePicture("clubinfo.png"));
 
-  ASSERT_TRUE(rig.Click(clubinfo::kUpgrade));
+  ASSERT_TRUE(rig.Tap(clubinfo::kUpgrade));
   WaitFor(kClubUpgradeId);
   EXPECT_EQ(Word(kClubUpgradeId, clubupgrade::kWClub), fix::kBoostable);
   EXPECT_FALSE(rig.StateActive(kClubInfoId));
@@ -93,7 +96,7 @@ TEST_F(EquipPopupsEndToEnd, TheBoostOpensTheClubInfoAndTheFeaturedClubsOpenTheir
   }
   EXPECT_TRUE(coldstart::WritePicture("featured.png"));
 
-  ASSERT_TRUE(rig.Click(featured::kCards[3] + equipcard::kButton));
+  ASSERT_TRUE(rig.Tap(featured::kCards[3] + equipcard::kButton));
   WaitFor(kClubOverviewId);
   EXPECT_EQ(Word(kClubOverviewId, clubview::kWClub), fix::kFirstUncovered + 3);
   EXPECT_TRUE(rig.StateActive(kFeaturedEquipmentId)) << "the overview opens over it";

@@ -37,7 +37,7 @@
 namespace {
 namespace gp = goldenprizes;
 namespace sm = datawriter::samplematch;
-constexpr int32_t kContainer = 2132, kHome = 1118;
+constexpr int32_t kContainer = 2132, kHome = 1118, kBoxContents = 1854;
 constexpr int kBudgetMs = 60'000;
 
 class GoldenPrizesE2e : public ::testing::Test {
@@ -93,14 +93,9 @@ class GoldenPrizesE2e : public ::testing::Test {
     return w ? std::bit_cast<float>(w[gp::kClock]) : 0.0f;
   }
   static bool Shown(int32_t id) { return tvGui_Object(id) && tvGui_Object(id)->visible != 0; }
-  // A button pressed: the sample definition hangs the menus' pop-ups beside the menus'
-  // button tree (7369), which no touch reaches, so the press is its clicked word for a frame.
+  // A button pressed: the player's finger where it is drawn.
   void Press(int32_t button) {
-    int32_t* b = tvHandler_StateAtLeast(button, kButtonStateWords);
-    ASSERT_NE(b, nullptr);
-    b[kBtnClicked] = 1;
-    rig.Frame();
-    b[kBtnClicked] = 0;
+    ASSERT_TRUE(rig.Tap(button)) << button << " is no touch area";
     rig.Frame();
   }
   bool Reached(int32_t state) {
@@ -147,6 +142,16 @@ TEST_F(GoldenPrizesE2e, WithCreditsPlayPlays) {
   Press(gp::kPlay);
   ASSERT_TRUE(Reached(matchid::kGoldenBanner)) << EventText();
   EXPECT_TRUE(rig.RunUntil([] { return !tvState_IsActive(kGoldenShotPrizesId); }, kBudgetMs)) << "the pop-up closes";
+}
+
+// A ring's tap shows its prize box (1854) over the screen, which stays.
+TEST_F(GoldenPrizesE2e, ARingTapShowsItsPrizeBox) {
+  OpenPrizes(2);
+  for (int i = 0; i < 60; ++i) rig.Frame();  // the reveal is over
+  ASSERT_FALSE(tvState_IsActive(kBoxContents));
+  Press(gp::kRingButton + gp::kRingStride * 1);
+  ASSERT_TRUE(rig.RunUntil([] { return tvState_IsActive(kBoxContents); }, kBudgetMs)) << EventText();
+  EXPECT_TRUE(tvState_IsActive(kGoldenShotPrizesId));
 }
 
 // Leave: the match leaves through 2251 for the golden-shot screen (1341).

@@ -24,6 +24,7 @@
 #include "screens/shop/clubpanel.h"
 #include "screens/shop/shopblock.h"
 #include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 
 #include <iterator>
 #include <span>
@@ -210,15 +211,18 @@ void EquipPopups_Decls(std::vector<HandlerDecl>& out) {
   using namespace equippopups;
   out.push_back({kClubInfoId, ClubInfo, nullptr, clubinfo::kWords * 4u});
   out.push_back({kFeaturedEquipmentId, FeaturedEquipment, nullptr, featured::kWords * 4u});
-  // Until element tables declare them: the buttons, and the cards' records with their parts.
-  for (int32_t button : {clubinfo::kRoot, clubinfo::kClose, clubinfo::kUpgrade, featured::kRoot, featured::kClose,
-                         featured::kBallButton})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
+  // Until element tables declare them: the buttons with the template library's push
+  // behaviour (the roots only gather their children), so that a finger presses them, and
+  // the cards' records with their parts.
+  for (int32_t group : {clubinfo::kRoot, featured::kRoot})
+    out.push_back({group, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
+  for (int32_t button : {clubinfo::kClose, clubinfo::kUpgrade, featured::kClose, featured::kBallButton})
+    out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   auto card = [&out](int32_t id) {
     HandlerDecl d{id, nullptr, nullptr, clubcard::kWords * 4u};
     d.defaultsAt = CardDefaults;
     out.push_back(d);
-    out.push_back({id + equipcard::kButton, nullptr, nullptr, kButtonStateWords * 4u});
+    out.push_back({id + equipcard::kButton, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   };
   card(clubinfo::kCard);
   for (int32_t id : featured::kCards) card(id);

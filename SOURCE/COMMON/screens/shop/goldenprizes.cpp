@@ -39,6 +39,8 @@
 #include "net/backend/tournaments.h"
 #include "render/dyntex.h"
 #include "render/view.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 
 #include <algorithm>
 #include <climits>
@@ -387,8 +389,9 @@ void Leave() {
 }
 
 void Taps(int32_t* w, const GoldenShotLadder& l) {
+  // A tapped ring reaches its group as a child's click with the ring's radio value.
   const int32_t* group = tvHandler_StateAtLeast(kMarkers, kButtonStateWords);
-  if (group && group[kBtnClicked] != 0) {
+  if (group && (group[kBtnClicked] != 0 || group[kBtnChildClicked] != 0)) {
     const int32_t j = group[kBtnClickedValue];
     if (j >= 0 && j < l.count) OpenRingBox(w, l, j);
     return;
@@ -587,8 +590,13 @@ void GoldenPrizes_Decls(std::vector<HandlerDecl>& out) {
   using namespace goldenprizes;
   out.push_back({kGoldenShotPrizesId, RunGoldenShotPrizes, nullptr, goldenprizes::kWords * 4u});
   out.push_back({kFreeBoxCountdownId, RunFreeBoxCountdown, nullptr, freebox::kWords * 4u});
-  // The buttons' blocks: the roots the panels block, the ring group and the buttons read.
-  for (int32_t button : {kRoot, kHelp, kMarkers, kInfo, kLeave, kPlay, kBuyA, kBuyB, freebox::kRoot, freebox::kClose,
-                         freebox::kPlay})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
+  // The buttons, with the template library's push behaviour so that a finger presses them;
+  // the roots the panels block and the ring group only gather their children.
+  for (int32_t group : {kRoot, kMarkers, freebox::kRoot})
+    out.push_back({group, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
+  for (int32_t button : {kHelp, kInfo, kLeave, kPlay, kBuyA, kBuyB, freebox::kClose, freebox::kPlay})
+    out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
+  // The rings' own buttons, without which a tap on a ring reaches nothing.
+  for (int32_t j = 0; j < kRings; ++j)
+    out.push_back({kRingButton + kRingStride * j, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
 }

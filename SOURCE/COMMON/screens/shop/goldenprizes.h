@@ -34,6 +34,8 @@ constexpr int32_t kPanel = 1875, kRoot = 30709, kBackdrop = 30724, kCourse = 307
                   kLeave = 30978, kLeaveText = 30976, kCreditsTitle = 30985, kPlay = 30987, kCredits = 30994,
                   kBuyA = 30996, kPriceA = 31003, kBuyB = 31005, kPriceB = 31012, kPacksTitle = 31013,
                   kCreditsNote = 31014;
+// The ring buttons (first child of each marker under kMarkers), one marker's subtree apart.
+constexpr int32_t kRingButton = 30754, kRingStride = 21;
 constexpr int32_t kRingView = 38184, kMeshParent = 38186, kTargetTexture = 16452;
 constexpr int32_t kPackRowA = 42, kPackRowB = 43;
 
