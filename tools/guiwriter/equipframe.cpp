@@ -282,6 +282,10 @@ void AddEquipFrameLooks(Definition& d, int32_t font) {
     SampleRect(d, c + 22, 0, 0, 200, 30, kEfBarColour);
     SampleRect(d, c + 24, 0, 0, 200, 30, kEfFillColour);
     topLeft(c + 24);
+    // The bar's overlays fit themselves over it once the card's elements run: clear, and a
+    // faint shine on its upper half, so the fill and its count stay readable.
+    for (int32_t o : {25, 26, 28}) SampleRect(d, c + o, 0, 0, 200, 30, 0);
+    SampleRect(d, c + 27, 0, 0, 200, 15, 0x30FFFFFFu);
     text(c + 29, 0, 0, 200, 30);
   }
 }
