@@ -192,12 +192,23 @@ TEST_F(DataWriterFiles, ClanFixtureLoadsPlacesDivisionsAndSettings) {
   EXPECT_STREQ(tvStr_Text(&places[fix::kUnitedStates].abbreviation), "USA");
   EXPECT_EQ(places[fix::kUnitedKingdom].region, 1);
   EXPECT_STREQ(tvStr_Text(&ClanRegionRows()[2].flag), "flag_americas");
-  // The division not open yet is still listed: the steps judge its time.
-  ASSERT_EQ(ClanEnabledDivisions().size(), static_cast<size_t>(fix::kClanDivisions));
+  // The division not open yet is still listed: the steps judge its time. The champions
+  // league comes on top of the five.
+  ASSERT_EQ(ClanEnabledDivisions().size(), static_cast<size_t>(fix::kClanDivisions + 1));
+  EXPECT_EQ(ClanEnabledDivisions().back(), fix::kChampionsDivision);
   EXPECT_EQ(ClanDivisionRows()[fix::kClosedDivision].enabled, static_cast<int32_t>(fix::kClosedDivisionOpensAt));
   EXPECT_EQ(tvDivisions.order.size(), static_cast<size_t>(fix::kDivisions));
   EXPECT_EQ(ClanMessageTypeRows()[fix::kInviteKind].localExpirySecs, fix::kInviteExpirySecs);
-  EXPECT_EQ(tvGameData.settings.count, 73);  // largest id 69
+  EXPECT_EQ(tvGameData.settings.count, 74);  // largest id 70
+  // Roles by id, each with its permissions; the message kinds 1-18.
+  ASSERT_EQ(ClanRoleRows().size(), static_cast<size_t>(fix::kRoles + 1));
+  EXPECT_EQ(ClanRoleRows()[2].kickBan, 1);
+  EXPECT_EQ(ClanRoleRows()[3].kickBan, 0);
+  EXPECT_EQ(ClanRoleRows()[4].promotion, 0);
+  EXPECT_EQ(ClanRoleRows()[1].kickCooldownSecs, fix::kKickCooldown);
+  ASSERT_EQ(ClanMessageTypeRows().size(), static_cast<size_t>(fix::kMessageKinds + 1));
+  EXPECT_EQ(ClanMessageTypeRows()[4].deleteFlag, 0);
+  EXPECT_FLOAT_EQ(tvSetting(70), static_cast<float>(fix::kTournamentGrace));
   EXPECT_FLOAT_EQ(tvSetting(12), 120.0f);     // the sample's rows kept
   EXPECT_FLOAT_EQ(tvSetting(49), static_cast<float>(fix::kMaxMembers));
   EXPECT_FLOAT_EQ(tvSetting(69), static_cast<float>(fix::kNudgeCooldown));

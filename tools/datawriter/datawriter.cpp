@@ -1020,7 +1020,8 @@ std::string ShopMainFile() { return SampleMainFileWith(ShopTables()); }
 
 std::vector<std::pair<int64_t, std::string>> ClanTexts() {
   using namespace clanfix;
-  return {{kClanTextBase + 1, "Europe"},         {kClanTextBase + 2, "Americas"},
+  std::vector<std::pair<int64_t, std::string>> texts = {
+          {kClanTextBase + 1, "Europe"},         {kClanTextBase + 2, "Americas"},
           {kClanTextBase + 3, "Asia Pacific"},   {kClanTextBase + 4, "Africa"},
           {kClanTextBase + 11, "Scotland"},      {kClanTextBase + 12, "Ireland"},
           {kClanTextBase + 13, "Japan"},         {kClanTextBase + 14, "Brazil"},
@@ -1031,7 +1032,16 @@ std::vector<std::pair<int64_t, std::string>> ClanTexts() {
           {kClanTextBase + 104, "Platinum League"}, {kClanTextBase + 105, "Diamond League"},
           {kClanTextBase + 201, "Rookie"},       {kClanTextBase + 202, "Amateur"},
           {kClanTextBase + 203, "Pro"},          {kClanTextBase + 204, "Legend"},
-          {kClanTextBase + 301, "Invitation sent"}, {kClanTextBase + 302, "You can invite %s again in %s"}};
+          {kClanTextBase + 301, "Invitation sent"}, {kClanTextBase + 302, "You can invite %s again in %s"},
+          {kClanTextBase + 117, "Champions League"}, {kClanTextBase + 401, "Leader"},
+          {kClanTextBase + 402, "Co-Leader"},    {kClanTextBase + 403, "Elder"},
+          {kClanTextBase + 404, "Member"}};
+  for (int64_t kind = 1; kind <= kMessageKinds; ++kind) {
+    if (kind == kInviteKind) continue;
+    texts.push_back({kClanTextBase + 500 + kind, "Clan message " + std::to_string(kind)});
+    texts.push_back({kClanTextBase + 520 + kind, "About clan message " + std::to_string(kind)});
+  }
+  return texts;
 }
 
 std::vector<Table> ClanTables() {
@@ -1066,26 +1076,60 @@ std::vector<Table> ClanTables() {
                      {"RibbonPath", Text("tex/cache/icons/division/clanribbon" + n + ".png")},
                      {"IconPath", Text("tex/cache/icons/division/clan" + n + ".png")}, {"Enabled", Int(opens)}}));
   }
+  clanDivisions.rows.push_back(MakeRow(
+      kChampionsDivision, {{"TextIDName", Int(t + 100 + kChampionsDivision)}, {"DivisionOrder", Int(kChampionsDivision)},
+                           {"RibbonPath", Text("tex/cache/icons/division/clanribbon17.png")},
+                           {"IconPath", Text("tex/cache/icons/division/clan17.png")}, {"Enabled", Int(1)}}));
+  Table roles{"ClanRoles", {}};
+  for (const ClanRoleFix& r : kClanRoles)
+    roles.rows.push_back(MakeRow(r.id, {{"TextId", Int(t + 400 + r.id)}, {"Settings", Int(r.settings)},
+                                        {"Promotion", Int(r.promotion)}, {"Demotion", Int(r.demotion)},
+                                        {"Kick", Int(r.kick)}, {"KickBan", Int(r.kickBan)},
+                                        {"KickCooldownSecs", Int(kKickCooldown)}, {"Invite", Int(r.invite)},
+                                        {"Message", Int(r.message)}, {"ClanName", Int(r.clanName)},
+                                        {"TournamentNudge", Int(r.nudge)}}));
   Table divisions{"Divisions", {}};
   for (int64_t id = 1; id <= kDivisions; ++id)
     divisions.rows.push_back(MakeRow(id, {{"Name", Int(t + 200 + id)}, {"DivisionOrder", Int(id)},
                                           {"Icon", Text("tex/cache/icons/division/div" + std::to_string(id) + ".png")},
                                           {"divisionPrizeSet", Int(samplematch::kLeaguePrizeSet)}}));
-  Table messageTypes{"ClanMessageTypes",
-                     {MakeRow(kInviteKind, {{"TextIdTitle", Int(t + 301)}, {"TextIdBody", Int(t + 302)},
-                                            {"LocalExpirySecs", Int(kInviteExpirySecs)},
-                                            {"GlobalExpirySecs", Int(kInviteExpirySecs)}, {"DisplayExpiry", Int(1)},
-                                            {"Delete", Int(0)}})}};
+  Table messageTypes{"ClanMessageTypes", {}};
+  for (int64_t id = 1; id <= kMessageKinds; ++id) {
+    if (id == kInviteKind) {
+      messageTypes.rows.push_back(MakeRow(kInviteKind, {{"TextIdTitle", Int(t + 301)}, {"TextIdBody", Int(t + 302)},
+                                                        {"LocalExpirySecs", Int(kInviteExpirySecs)},
+                                                        {"GlobalExpirySecs", Int(kInviteExpirySecs)},
+                                                        {"DisplayExpiry", Int(1)}, {"Delete", Int(0)}}));
+      continue;
+    }
+    const bool request = id == 1 || id == 4 || id == 11;
+    const int64_t expiry = request ? kRequestExpirySecs : id == 2 ? kCustomExpirySecs : 0;
+    messageTypes.rows.push_back(MakeRow(id, {{"TextIdTitle", Int(t + 500 + id)}, {"TextIdBody", Int(t + 520 + id)},
+                                             {"LocalExpirySecs", Int(expiry)}, {"GlobalExpirySecs", Int(expiry)},
+                                             {"DisplayExpiry", Int(request ? 1 : 0)}, {"Delete", Int(id == 4 ? 0 : 1)}}));
+  }
   Table settings = SampleSettings();
   const std::pair<int64_t, int64_t> clanSettings[] = {{49, kMaxMembers},      {50, kMaxJoinRequests},
                                                       {52, kClanPrice},       {53, kMessageCooldown},
                                                       {54, kRenameCost},      {55, kJoinRequestsOn},
                                                       {59, kJoinDivision},    {60, kMinNameChars},
                                                       {61, kMaxNameChars},    {64, kMaxDescriptionChars},
-                                                      {69, kNudgeCooldown}};
+                                                      {63, kMaxMessageChars}, {65, kNudgeStart},
+                                                      {66, kNudgeStartLimit}, {67, kNudgeStageA},
+                                                      {68, kNudgeStageB},     {69, kNudgeCooldown},
+                                                      {70, kTournamentGrace}};
   for (const auto& [id, value] : clanSettings)
     settings.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
-  return {regions, locations, clanDivisions, divisions, messageTypes, settings};
+  // The sample's two medals, and the champions league's first three places.
+  Table medals{"ClanMedals", {}};
+  const int64_t medalRows[][3] = {{1, 1, 1}, {2, 1, 2}, {kChampionsDivision, 1, 1}, {kChampionsDivision, 2, 2},
+                                  {kChampionsDivision, 3, 2}};
+  for (const auto& m : medalRows) {
+    const auto n = static_cast<int64_t>(medals.rows.size() + 1);
+    medals.rows.push_back(MakeRow(n, {{"ClanDivision", Int(m[0])}, {"Rank", Int(m[1])}, {"Badge", Int(m[2])},
+                                      {"PriorityOrder", Int(n)}}));
+  }
+  return {regions, locations, clanDivisions, divisions, messageTypes, roles, settings, medals};
 }
 
 Table ClanIconsTable() {

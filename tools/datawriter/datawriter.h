@@ -233,6 +233,28 @@ constexpr int64_t kRenameCost = 100;       // Settings 54
 constexpr int64_t kMinNameChars = 3;       // Settings 60
 constexpr int64_t kMaxDescriptionChars = 150;  // Settings 64
 constexpr int64_t kNudgeCooldown = 3600;   // Settings 69
+constexpr int64_t kMaxMessageChars = 120;  // Settings 63
+// The nudge limits (Settings 65-68) and the clan tournament's grace after its end (70).
+constexpr int64_t kNudgeStart = 3600, kNudgeStartLimit = 7200, kNudgeStageA = 1800, kNudgeStageB = 3600;
+constexpr int64_t kTournamentGrace = 3600;
+// ClanRoles 1-4 (leader, co-leader, elder, member; a smaller id ranks higher), named by
+// texts kClanTextBase + 401 and up: the leader may do everything and bans; the co-leader
+// promotes, demotes, kicks and bans; the elder kicks without a ban, invites and writes;
+// the member only writes. Kicks cool down for kKickCooldown seconds.
+constexpr int64_t kRoles = 4, kKickCooldown = 600;
+struct ClanRoleFix {
+  int64_t id, settings, promotion, demotion, kick, kickBan, invite, message, clanName, nudge;
+};
+inline constexpr ClanRoleFix kClanRoles[] = {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                             {2, 1, 1, 1, 1, 1, 1, 1, 0, 1},
+                                             {3, 0, 0, 0, 1, 0, 1, 1, 0, 1},
+                                             {4, 0, 0, 0, 0, 0, 0, 1, 0, 0}};
+// ClanMessageTypes 1-18: titles kClanTextBase + 500 + id, bodies + 520 + id; kinds 1, 4
+// and 11 (invitations and requests) expire after a day and show it, kind 2 (custom
+// messages) after a week; every kind but 4 may be dismissed. Row 12 keeps its texts above.
+constexpr int64_t kMessageKinds = 18, kRequestExpirySecs = 86400, kCustomExpirySecs = 604800;
+// Division 17, the champions league, sorts above the five.
+constexpr int64_t kChampionsDivision = 17;
 constexpr int64_t kClanTextBase = 9000;
 // ClanIcons (the sample's): backgrounds (component type 1), foregrounds (2), foreground colours (3) and
 // background colours (4), each listed by Order (not by id: foreground 5 comes first); the

@@ -354,7 +354,25 @@ constexpr PanelRow BoxPanel(int32_t id) {
 constexpr PanelRow kPanels[] = {BoxPanel(clanscreens::kBoxPanel), BoxPanel(clanscreens::kBoxPanel2053)};
 }  // namespace
 
+void OpenMemberActionBox(int32_t box, const char* userId, const char* name, int32_t role) {
+  int32_t* w = tvHandler_StateAtLeast(box, kBoxWords);
+  if (!w) return;
+  tvStr_Assign(Dyn(w, kActionUserWord), userId ? userId : "");
+  tvStr_Assign(Dyn(w, kActionNameWord), name ? name : "");
+  w[kActionRoleWord] = role;
+  stateblock::RequestPopup(box);
+}
+
 }  // namespace clanboxes
+
+// Least forms until the member screens land.
+void OpenClanMemberView(int32_t memberIndex, int32_t position) {
+  stateblock::SetWord(clanscreens::kMemberView, 10, memberIndex);
+  stateblock::SetWord(clanscreens::kMemberView, 11, position);
+  stateblock::RequestPopup(clanscreens::kMemberView);
+}
+int32_t ClanMembersList_Count() { return 0; }
+int32_t ClanMembersList_MemberAt(int32_t) { return -1; }
 
 void ClanBoxes_Decls(std::vector<HandlerDecl>& out) {
   using namespace clanboxes;

@@ -25,6 +25,13 @@ enum BoxWord : int32_t {
   kInviteNameWord = 12,
   kInviteTriggerWord = 14,
   kMemberIndexWord = 11,   // 2084: a position in the member detail list
+  // The member-action boxes 2070-2077: DynString user id, DynString name, the role.
+  kActionUserWord = 10,
+  kActionNameWord = 12,
+  kActionRoleWord = 14,
+  kJoinClanWord = 10,  // 2060: DynString, the clan to join; then its step and result
+  kSwitchStepWord = 12,
+  kSwitchResultWord = 13,
   kClosedWord = 15,        // a countdown box that closed itself: it does not close again
   kBoxWords = 16,
 };
@@ -59,4 +66,7 @@ struct ClanBoxRow {
   int32_t storeTrigger;  // the store's trigger type code
   bool resetsButtons;    // 2063: the root's button state takes its changed flag
 };
+// Writes a member-action box's fields (user id, name, role) and requests it on the
+// pop-up layer.
+void OpenMemberActionBox(int32_t box, const char* userId, const char* name, int32_t role);
 }  // namespace clanboxes

@@ -30,6 +30,15 @@ enum ClanStateId : int32_t {
   kDecorations = 2106, kSecondLayer = 2107, kGlow = 2108, kOverlayScreen2109 = 2109,
   kRevealExit = 2111, kRevealEmpty = 2113, kRevealFirstStep = 2114, kRevealLastStep = 2127,
   kShuttersClose = 2129, kShuttersOpen = 2130, kFlash = 2131,
+  // A member's clan: members, member view, inbox, leagues and the season's end.
+  kSeasonResultsPanel = 1669, kSeasonResults = 1670, kClanLeagueTable = 1671, kMemberGains = 1673,
+  kMedalAward = 1675, kMedalReveal = 1676, kMedalClose = 1677, kClanScreen = 1679, kClanChatScreen = 1680,
+  kMembersScreen = 1683, kMembersList = 1684, kLeagueScreen = 1686, kLeagueList = 1688, kDivisionPerks = 1689,
+  kLeaguePanel = 1690, kDivisionPanel = 1691, kDivisionsScreen = 1692, kDivisionsList = 1694,
+  kDivisionRowOffset = 1696, kSeasonResultScreen = 1697, kChampionsPanel = 1698, kChampionsScreen = 1699,
+  kChampionsList = 1702, kCountdownBadge = 1705, kCountdownRing = 1706,
+  kMemberViewPanel = 2025, kMemberView = 2026, kMemberActivity = 2029, kMemberStats = 2030, kMemberBadges = 2032,
+  kInboxPanel = 2033, kInbox = 2034, kCustomMessagePanel = 2035, kCustomMessage = 2036, kInboxList = 2037,
 };
 constexpr int32_t kPopupHost = 1732, kPopupHolder = 1734, kScreenHost = 1112;
 }  // namespace clanscreens
@@ -61,4 +70,16 @@ void ClanNameEditors_Decls(std::vector<HandlerDecl>& out);  // editors.cpp: 2046
 void ClanBadgeComposer_Decls(std::vector<HandlerDecl>& out);  // composer.cpp: 2005, 2006, 2009-2013
 void ClanEntrance_Decls(std::vector<HandlerDecl>& out);  // entrance.cpp: 2092-2109, 2129-2131
 void ClanReveal_Decls(std::vector<HandlerDecl>& out);    // reveal.cpp: 2110, 2111, 2113-2127
+// The member view (2026) over one member: memberIndex indexes the member details, or past
+// them the member list; position is its place in the opener's list (the arrows step it).
+void OpenClanMemberView(int32_t memberIndex, int32_t position);
+// The members screen's sorted list (1684), which the member view's arrows browse: its
+// length and the member index at a position (-1 none).
+int32_t ClanMembersList_Count();
+int32_t ClanMembersList_MemberAt(int32_t position);
+void ClanMembers_Decls(std::vector<HandlerDecl>& out);     // members.cpp: 1683, 1684
+void ClanMemberView_Decls(std::vector<HandlerDecl>& out);  // memberview.cpp: 2025, 2026, 2029, 2030, 2032
+void ClanInbox_Decls(std::vector<HandlerDecl>& out);       // inbox.cpp: 2033-2037
+void ClanLeague_Decls(std::vector<HandlerDecl>& out);      // league.cpp: 1686-1706
+void ClanSeason_Decls(std::vector<HandlerDecl>& out);      // season.cpp: 1669-1677
 void ClanScreens_Decls(std::vector<HandlerDecl>& out);
