@@ -25,6 +25,8 @@ std::span<const blockfix::ObjectRow> Fixture_ClanCreate();  // fixture_clancreat
 std::span<const int32_t> Fixture_ClanCreateBlocks();
 std::span<const int32_t> Fixture_ClanProfileBlocks();
 std::span<const blockfix::ObjectRow> Fixture_ClanOverlay();  // fixture_clanoverlay.cpp
+std::span<const blockfix::ObjectRow> Fixture_ClanLeague();  // fixture_clanleague.cpp
+std::span<const int32_t> Fixture_ClanLeagueBlocks();
 std::span<const int32_t> Fixture_ClanOverlayCurves();
 // Texture names the won boxes' icons look up (fixture_wonboxes.cpp).
 std::span<const char* const> Fixture_WonBoxTextures();

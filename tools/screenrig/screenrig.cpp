@@ -60,6 +60,7 @@ constexpr TreeRow kTree[] = {
     {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1375, 1114}, {1376, 1114}, {1528, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114},
+    {1686, 1114}, {1692, 1114}, {1697, 1114}, {1699, 1114},  // the clan league screens
     {1553, 1114},  // the rewarded video
     // The front end's bars and side panels beside the hosts, so that they close after the
     // menu root exits.
@@ -191,6 +192,7 @@ bool Rig::Start() {
                     Fixture_Equipment})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
   for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});
@@ -253,7 +255,7 @@ bool Rig::Start() {
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
-                      Fixture_ClanEditBlocks})
+                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);
