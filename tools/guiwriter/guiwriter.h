@@ -577,6 +577,8 @@ void AddQrScreenLooks(Definition& d, int32_t font);
 // The clan welcome reveal's objects 37503-37564 under the clan overlay's root and its exit
 // stage 2111 (clanreveal.cpp).
 bool ClanRevealShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+// The clan league, divisions, season result and champions league screens (clanleague.cpp).
+bool ClanLeagueShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanRevealLooks(Definition& d, int32_t font);
 // The badge icon template 546-556 and the badge viewers' states 1764-1767 and objects
 // 29483-29610 (badgeviewers.cpp).

@@ -8,10 +8,10 @@ namespace clanleaguefix {
 using blockfix::ObjectRow;
 using blockfix::Role;
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5;
-constexpr int32_t kRows = 4;
+constexpr int32_t kRows = 6;
 
 // A standing row at base: row, body, then button, frame, rank, name, badge, medal, points,
-// flag, move and arrow (a node that turns its image).
+// flag, move and arrow (a node that turns its image, after it).
 #define STANDING_ROWS(B, P, S)                                                                        \
   {.id = (B), .type = kPlain, .parent = (P), .copies = kRows, .stride = (S)},                       \
   {.id = (B) + 1, .type = kXform, .parent = (B), .copies = kRows, .stride = (S)},                     \
@@ -25,7 +25,8 @@ constexpr int32_t kRows = 4;
   {.id = (B) + 8, .type = kText, .parent = (B) + 1, .copies = kRows, .stride = (S)},                  \
   {.id = (B) + 9, .type = kImage, .parent = (B) + 1, .copies = kRows, .stride = (S)},                 \
   {.id = (B) + 10, .type = kText, .parent = (B) + 1, .copies = kRows, .stride = (S)},                 \
-  {.id = (B) + 11, .type = kXform, .parent = (B) + 1, .copies = kRows, .stride = (S)}
+  {.id = (B) + 11, .type = kXform, .parent = (B) + 1, .copies = kRows, .stride = (S)},                     \
+  {.id = (B) + 12, .type = kImage, .parent = (B) + 11, .copies = kRows, .stride = (S)}
 
 #define DIVISION_PART(offset, kind) \
   {.id = 26600 + (offset), .type = (kind), .parent = 26601, .copies = kRows, .stride = 14}
@@ -47,7 +48,7 @@ constexpr ObjectRow kRowsOfScreens[] = {
     {.id = 24791, .type = kText},
     {.id = 24795, .type = kText},
     {.id = 24799, .type = kPlain},
-    STANDING_ROWS(24800, 24799, 12),
+    STANDING_ROWS(24800, 24799, 13),
     {.id = 25229, .type = kXform},
     {.id = 25233, .type = kXform},
     {.id = 25235, .type = kXform},
@@ -80,7 +81,7 @@ constexpr ObjectRow kRowsOfScreens[] = {
     {.id = 25855, .type = kImage, .rect = {0, 100, 900, 520}},
     {.id = 25856, .type = kText},
     {.id = 25869, .type = kPlain},
-    STANDING_ROWS(25870, 25869, 12),
+    STANDING_ROWS(25870, 25869, 13),
     {.id = 26563, .type = kPlain},
     {.id = 26566, .type = kPlain},
     {.id = 26571, .type = kText},
@@ -101,11 +102,10 @@ constexpr ObjectRow kRowsOfScreens[] = {
 #undef STANDING_ROWS
 #undef DIVISION_PART
 
-// Blocks the catalogue does not declare: the buttons and the rows.
+// Blocks the catalogue does not declare: the buttons (the rows' blocks are the game's).
 constexpr int32_t kBlockIds[] = {23360, 25270, 25272, 25299, 25845, 26575, 26577,
-                                 24800, 24812, 24824, 24836, 24802, 24814, 24826, 24838,
-                                 25870, 25882, 25894, 25906, 25872, 25884, 25896, 25908,
-                                 26600, 26614, 26628, 26642};
+                                 24802, 24815, 24828, 24841, 24854, 24867,
+                                 25872, 25885, 25898, 25911, 25924, 25937};
 }  // namespace clanleaguefix
 
 std::span<const blockfix::ObjectRow> Fixture_ClanLeague() { return clanleaguefix::kRowsOfScreens; }

@@ -171,9 +171,9 @@ TEST_F(ClanLeagueScreens, LeagueRowsShowTheMoveSinceTheStoredStandings) {
   } cases[] = {{0, kOwnClan, "2"}, {1, "clan-000002", "-1"}, {2, "clan-000004", "-1"}, {3, "clan-000005", "-"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Part(24800, 12, c.row, kPartName), c.name);
-    EXPECT_EQ(Part(24800, 12, c.row, kPartMove), c.move);
-    EXPECT_EQ(Part(24800, 12, c.row, kPartRank), std::to_string(c.row + 1));
+    EXPECT_EQ(Part(24800, 13, c.row, kPartName), c.name);
+    EXPECT_EQ(Part(24800, 13, c.row, kPartMove), c.move);
+    EXPECT_EQ(Part(24800, 13, c.row, kPartRank), std::to_string(c.row + 1));
   }
   // A snapshot link past the stored list reads as none.
   EXPECT_EQ(LeagueMoveText(tvClanSnapshots.count, 0), "-");
@@ -199,7 +199,7 @@ TEST_F(ClanLeagueScreens, ChampionsRowsColourTheirMove) {
                {3, "=", false, false, kGrey}};  // not stored: unchanged
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    const int32_t base = 25870 + c.row * 12 + 2;
+    const int32_t base = 25870 + c.row * 13 + 2;
     EXPECT_EQ(Rig::Text(base + kPartMove), c.move);
     EXPECT_EQ(tvObj_Field<uint32_t>(tvGui_Object(base + kPartMove), objfield::kTextColour), c.textColour);
     EXPECT_EQ(Rig::Shown(base + kPartArrow), c.arrow);

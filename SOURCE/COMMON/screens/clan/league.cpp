@@ -369,6 +369,10 @@ void ClanLeague_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({clanscreens::kCountdownBadge, nullptr, nullptr, 4 * 4});
   out.push_back({kCountdownRing, nullptr, nullptr, 4 * 4});
   if (!tvPanel_BuildDecls("clan league", kLeaguePanels, out)) tvLog_Printf("clan: league panels refused");
+  for (int32_t r = 0; r < kPoolRows; ++r)
+    for (int32_t row : {kLeagueRow0 + r * kStandingRowStride, kChampionsRow0 + r * kStandingRowStride,
+                        kDivisionRow0 + r * kDivisionRowStride})
+      out.push_back({row, nullptr, nullptr, (kRowDirty + 1) * 4});
   ClanDivisions_Decls(out);
   ClanChampions_Decls(out);
 }
