@@ -56,7 +56,7 @@ std::string FileText(const char* name) {
 std::string LeagueJson(const std::vector<std::pair<std::string, int32_t>>& clans, int32_t season) {
   std::string out = "{\"CurrentLeagueSnapshot\":{\"ClanLeague\":{\"id\":7,\"i\":1,\"s\":" + std::to_string(season) +
                     ",\"dId\":3},\"LeagueZone\":{\"c\":" + std::to_string(clans.size()) +
-                    ",\"x1\":1,\"x2\":0,\"x3\":0,\"r\":99},\"Clans\":[";
+                    ",\"x1\":1,\"x2\":-3,\"x3\":0,\"r\":99},\"Clans\":[";
   for (size_t i = 0; i < clans.size(); ++i)
     out += (i ? "," : "") + std::string("{\"id\":\"") + clans[i].first + "\",\"n\":\"" + clans[i].first +
            "\",\"p\":" + std::to_string(clans[i].second) + "}";
@@ -149,6 +149,12 @@ class ClanLeagueScreens : public ::testing::Test {
     PollClanListReplies();
     rig_.Frame();
   }
+  // The button's clicked word for one frame, as the button runtime leaves it.
+  void Press(int32_t button) {
+    rig_.SetWord(button, kBtnClicked, 1);
+    rig_.Frame();
+    rig_.SetWord(button, kBtnClicked, 0);
+  }
   std::string Part(int32_t rowBase, int32_t stride, int32_t row, int32_t part) {
     return Rig::Text(rowBase + row * stride + 2 + part);
   }
@@ -159,7 +165,8 @@ class ClanLeagueScreens : public ::testing::Test {
   std::vector<const char*> texts_;
 };
 
-// A clan without a stored entry shows "-", the others the places they gained or lost.
+// A clan without a stored entry shows "-", the others the places they gained or lost;
+// the zone sizes stay within the league.
 TEST_F(ClanLeagueScreens, LeagueRowsShowTheMoveSinceTheStoredStandings) {
   Store({{"clan-000002", 1}, {kOwnClan, 3}, {"clan-000004", 2}}, 3, 5);
   Open(cs::kLeagueScreen);
@@ -175,6 +182,9 @@ TEST_F(ClanLeagueScreens, LeagueRowsShowTheMoveSinceTheStoredStandings) {
     EXPECT_EQ(Part(24800, 13, c.row, kPartMove), c.move);
     EXPECT_EQ(Part(24800, 13, c.row, kPartRank), std::to_string(c.row + 1));
   }
+  // The zones as the reply gives them, clamped to the league's four clans.
+  const char* zones[] = {"Top 1", "Top 0", "Top 0", "Top 4"};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Rig::Text(24779 + 4 * i), zones[i]) << i;
   // A snapshot link past the stored list reads as none.
   EXPECT_EQ(LeagueMoveText(tvClanSnapshots.count, 0), "-");
   EXPECT_EQ(LeagueMoveText(-1, 0), "-");
@@ -299,4 +309,25 @@ TEST_F(ClanLeagueScreens, PerksTextListsTheDivisionsPerks) {
   EXPECT_EQ(BuildClanDivisionPerksText(1), "Perks\n  -\n\n40 clans\n2 leagues");
 }
 
+}  // namespace
+
+namespace {
+// A press of a standing asks for that clan's profile (its id escaped) and opens it; the
+// navigation buttons lead to the ladder and the champions league.
+TEST_F(ClanLeagueScreens, PressesOpenTheClanProfileAndTheOtherScreens) {
+  Open(cs::kLeagueScreen);
+  Answer(kClanLeague, LeagueJson({{kOwnClan, 900}, {"clan-\"2\"", 800}}, 5));
+  rig_.ClearCalls();
+  Press(24800 + 13 + 2 + kPartButton);
+  const auto calls = rig_.CallsOf("Clan/GetProfile");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].data, "\"ClanId\":\"clan-\\\"2\\\"\"");
+  for (int32_t i = 0; i < 10 && !rig_.Active(cs::kClanProfile); ++i) rig_.Frame();
+  EXPECT_TRUE(rig_.Active(cs::kClanProfile));
+  Press(25270);
+  EXPECT_EQ(rig_.Word(kHost, kHostRequested), cs::kDivisionsScreen);
+  Open(cs::kLeagueScreen);
+  Press(25272);
+  EXPECT_EQ(rig_.Word(kHost, kHostRequested), cs::kChampionsScreen);
+}
 }  // namespace

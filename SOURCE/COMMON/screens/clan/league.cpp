@@ -14,6 +14,7 @@
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
 #include "game/data/stateblock.h"
+#include "gui/appear.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/motion.h"
@@ -130,8 +131,8 @@ void UpdateLeague(int32_t* w) {
   const ClanListState* st = ClanLists();
   if (st && (st->divisionClanCount >= 0 || st->leagueCount >= 0)) {
     const std::string perks = BuildClanDivisionPerksText(OwnDivision());
-    tvObj_SetText(kPerksText, perks.c_str(), 0);
-    tvObj_SetText(kPerksShadow, perks.c_str(), 0);
+    tvObj_SetTextCIfChanged(kPerksText, perks.c_str());
+    tvObj_SetTextCIfChanged(kPerksShadow, perks.c_str());
   }
   UpdateSeasonCountdownBadge(kCountdownBadgeObject, 1, 1);
   const float phase = GetTimeInCycle(sb::F(w, kBackdropPhase), kBackdropCycle);
