@@ -89,4 +89,26 @@ bool ClanLeagueShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
   return true;
 }
 
+void AddClanLeagueLooks(Definition& d, int32_t font) {
+  namespace s = clanleagueshape;
+  auto area = [&d](int32_t id, float x, float y, float w, float h) {
+    d.Set(id, "x", x);
+    d.Set(id, "y", y);
+    d.Set(id, "width", w);
+    d.Set(id, "height", h);
+    d.Put8(id, 84, 0);  // anchored at the top-left corner
+    d.Put8(id, 85, 0);
+  };
+  // The tab, the navigation and back buttons along the bottom; the rows' buttons fill their rows.
+  float x = 40.0f;
+  for (int32_t button : {23360, 25270, 25272, 25299, 25845, 26575, 26577}) {
+    area(button, x, 900.0f, 120.0f, 80.0f);
+    x += 140.0f;
+  }
+  for (int32_t r = 0; r < s::kRows; ++r)
+    for (int32_t row0 : {24800, 25870}) area(row0 + r * 13 + 2, 0.0f, 0.0f, 900.0f, 120.0f);
+  for (const auto& [id, shape] : s::Objects())
+    if (shape.type == s::kText) d.SetInt(id, "font", font);
+}
+
 }  // namespace guiwriter

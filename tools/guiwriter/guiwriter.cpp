@@ -812,6 +812,7 @@ Definition SampleScreen() {
   AddQrScreenLooks(d, font);
   AddBadgeViewerLooks(d, font);
   AddClanRevealLooks(d, font);
+  AddClanLeagueLooks(d, font);
   AddClanSettingsLooks(d, font);
   AddClanCreateLooks(d, font);
   AddChestScreenLooks(d, font);

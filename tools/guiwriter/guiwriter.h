@@ -579,6 +579,7 @@ void AddQrScreenLooks(Definition& d, int32_t font);
 bool ClanRevealShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 // The clan league, divisions, season result and champions league screens (clanleague.cpp).
 bool ClanLeagueShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanLeagueLooks(Definition& d, int32_t font);
 void AddClanRevealLooks(Definition& d, int32_t font);
 // The badge icon template 546-556 and the badge viewers' states 1764-1767 and objects
 // 29483-29610 (badgeviewers.cpp).

@@ -108,6 +108,7 @@ void RunChampionsLeagueScreen(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kChampionsWords);
   const int32_t phase = HandlerPhase;
+  if (phase == kPhaseCreate) PlaceClanScreen(id);
   if (!w || phase == kPhaseCreate) return;
   if (phase == kPhaseEnter) {
     tvObj_Show(kRoot, 1.0f);

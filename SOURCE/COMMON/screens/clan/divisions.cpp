@@ -127,6 +127,7 @@ void RunClanDivisionsScreen(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kDivisionsWords);
   const int32_t phase = HandlerPhase;
+  if (phase == kPhaseCreate) PlaceClanScreen(id);
   if (!w || phase == kPhaseCreate) return;
   if (phase != kPhaseExit) PlaceFrame(w, kDivisionsScreenSize);
   if (phase == kPhaseEnter) {
@@ -214,6 +215,7 @@ void RunClanSeasonResultScreen(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kResultWords);
   const int32_t phase = HandlerPhase;
+  if (phase == kPhaseCreate) PlaceClanScreen(id);
   if (!w || phase == kPhaseCreate) return;
   if (phase == kPhaseEnter) EnterResult(w);
   else if (phase == kPhaseUpdate) StepResult(w);

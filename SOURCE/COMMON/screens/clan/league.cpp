@@ -148,6 +148,7 @@ void RunClanLeagueScreen(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = tvHandler_StateAtLeast(id, kLeagueWords);
   const int32_t phase = HandlerPhase;
+  if (phase == kPhaseCreate) PlaceClanScreen(id);
   if (!w || phase == kPhaseCreate) return;
   if (phase == kPhaseEnter || (phase == kPhaseUpdate && w[kLeagueRefresh])) {
     w[kLeagueRefresh] = 0;

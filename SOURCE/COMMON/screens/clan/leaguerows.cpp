@@ -15,6 +15,7 @@
 #include "gui/place.h"
 #include "gui/query.h"
 #include "gui/scroll.h"
+#include "gui/state.h"
 #include "gui/style.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/league.h"
@@ -75,6 +76,12 @@ void ShowStandingRow(const int32_t* p, const ClanListRow& clan, int32_t rank, co
   SetObjectTextAbbrevNumber(p[kPartPoints], std::max(clan.points, 0), 2);
   // "l" of a league row is the clan's location.
   if (p[kPartFlag] > 0) clansearch::ShowClanPlace(0, p[kPartFlag], clan.level != 0 ? clan.level : clan.region, clan.level != 0 ? 1 : 0);
+}
+
+void PlaceClanScreen(int32_t id) {
+  const GuiObject* o = tvGui_Object(id);
+  StateRecord* r = tvState_Record(id);
+  if (o && r && o->parent <= 0 && tvState_Record(clanscreens::kClanCornerPanel)) r->parent = clanscreens::kClanCornerPanel;
 }
 
 void CountOpenClanScreen(int32_t delta) { stateblock::AddWord(clanscreens::kDivisionPerks, kOpenClanScreens, delta); }
