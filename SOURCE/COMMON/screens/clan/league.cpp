@@ -61,7 +61,6 @@ constexpr int32_t kHeaderName = 24770, kHeaderIcon = 24771, kZoneNote = 24795;
 constexpr int32_t kZoneTexts[] = {24779, 24783, 24787, 24791};
 constexpr int32_t kRowParent = 24799, kScrollPanel = 24758, kListView = 24759;
 constexpr float kRowPitch = 130.0f, kRowTop = 70.0f;
-constexpr int32_t kOwnFrame = 138, kOtherFrame = 132;
 constexpr int32_t kZoneFormat = 2376;
 
 const ClanDivisionRow* Division(int32_t id) {
