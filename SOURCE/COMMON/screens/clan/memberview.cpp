@@ -571,7 +571,7 @@ void RunClanMemberActivity(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(id, kChartWords);
   if (HandlerPhase == kPhaseCreate || !w || HandlerPhase == kPhaseExit) return;
   if (HandlerPhase == kPhaseEnter || w[kChartRefresh]) BuildChart(w);
-  if (tvObj_IsShown(kSpinner) > 0.0f) {
+  if (tvObj_IsVisible(kSpinner) > 0.0f) {
     const float t = sb::F(w, kSpinWord) + tvTween_ElapsedTime();
     sb::SetF(w, kSpinWord, t);
     tvObj_SetRotation(kSpinner, 0.0f, 0.0f, (t - std::floor(t)) * 360.0f);
