@@ -3,6 +3,7 @@
 // browse arrows.
 #include "../popupfixture.h"
 
+#include "blockfix/probes.h"
 #include "engine/doc.h"
 #include "engine/plat.h"
 #include "engine/trackedlist.h"
@@ -10,6 +11,7 @@
 #include "game/data/clansummary.h"
 #include "game/data/clantables.h"
 #include "net/backend/clans.h"
+#include "testkit/callanswer.h"
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanmodel.h"
@@ -177,6 +179,39 @@ TEST(ClanMemberViewChart, ClanSlotOfAPage) {
 // ---- On the pop-up layer ----
 using namespace popupfixture;
 constexpr int32_t kOwnId = 0, kNow = 1'700'000'001;
+// Two chart pages from the page template: a row, its body, and the body's 64 parts.
+constexpr int32_t kPageBase = 36486, kPageStride = 88, kPageCount = 2;  // contiguous: depth first
+int32_t PartId(int32_t page, int32_t part) {  // part as the body's children come
+  const int32_t base = kPageBase + kPageStride * page;
+  if (part == 0) return base + 2;
+  if (part == 1) return base + 5;
+  if (part < 6) return base + 6 + 6 * (part - 2);
+  return base + 30 + (part - 6);
+}
+void AddPages() {
+  pfExtraObjects.push_back({36484, kObjTransform, 0});
+  pfExtraObjects.push_back({36485, 1, 36484});
+  for (int32_t id : {36931, 36933}) pfExtraObjects.push_back({id, kObjTransform, 0});
+  for (int32_t id : {36932, 36934, 36937}) pfExtraObjects.push_back({id, kObjText, 0});
+  pfExtraObjects.push_back({36938, kObjImage, 0});
+  for (int32_t p = 0; p < kPageCount; ++p) {
+    const int32_t base = kPageBase + kPageStride * p, body = base + 1;
+    pfExtraObjects.push_back({base, 1, 36485});
+    pfExtraObjects.push_back({body, kObjTransform, base});
+    pfExtraObjects.push_back({base + 2, kObjTransform, body});
+    pfExtraObjects.push_back({base + 3, kObjText, base + 2});
+    pfExtraObjects.push_back({base + 4, kObjImage, base + 2});
+    pfExtraObjects.push_back({base + 5, kObjImage, body});
+    for (int32_t i = 0; i < 4; ++i) {
+      const int32_t group = base + 6 + 6 * i;
+      pfExtraObjects.push_back({group, kObjTransform, body});
+      pfExtraObjects.push_back({group + 1, kObjImage, group});
+      pfExtraObjects.push_back({group + 2, kObjText, group});
+      for (int32_t j = 0; j < 3; ++j) pfExtraObjects.push_back({group + 3 + j, kObjImage, group});
+    }
+    for (int32_t k = 0; k < 58; ++k) pfExtraObjects.push_back({base + 30 + k, kObjImage, body});
+  }
+}
 const char* const kUsers[] = {"user-000000", "user-000001", "user-000002", "user-000003"};
 
 void Configure() {
@@ -189,6 +224,7 @@ void Configure() {
   pfExtraButtons = {kPopupRoot, kClose, kMainTab, kStatsTabButton, kPromoteButton, kDemoteButton, kKickButton,
                     memberview::kLeaveButton, kBackButton, kForwardButton};
   for (int32_t id : pfExtraButtons) pfExtraObjects.push_back({id, 1, 0});
+  AddPages();
   std::vector<HandlerDecl> decls;
   ClanMemberView_Decls(decls);
   int32_t n = 0;
@@ -202,6 +238,7 @@ void Configure() {
   decls.push_back({cs::kProfileMembers, nullptr, nullptr, (13 + 32 + 100) * 4});
   decls.push_back({cs::kClanArea, nullptr, nullptr, 16 * 4});
   decls.push_back({2078, nullptr, nullptr, 16 * 4});
+  for (int32_t p = 0; p < kPageCount; ++p) decls.push_back({kPageBase + kPageStride * p, nullptr, nullptr, 2 * 4});
   decls.push_back({clanscreens::kBoxPanel2053, nullptr, nullptr, 16 * 4});
   for (int32_t box : {2070, 2071, 2072, 2073, 2074, 2075, 2076, 2077})
     decls.push_back({box, nullptr, nullptr, clanboxes::kBoxWords * 4});
@@ -356,5 +393,58 @@ TEST_F(ClanMemberView, ArrowsFollowTheSourceList) {
   Open(2, 0);
   EXPECT_FALSE(Shown(kBackArrow));
   EXPECT_FALSE(Shown(kForwardArrow));
+}
+
+// The activity reply of the current season alone, ten days into the league: the chart
+// shows two pages, the current one drawn up to today with its dots, the next one empty;
+// today's values are the clan's mean and the member's points.
+TEST_F(ClanMemberView, TheChartDrawsTheCurrentSeasonUpToToday) {
+  constexpr int32_t kDay = 86'400, kStart = kNow - 10 * kDay - 100;
+  ClanLists()->seasonEndsAt = kStart + 28 * kDay;
+  ClanModelState* m = ClanModel();
+  m->clanDays = 28;
+  m->clanHistory[0].season = 5;
+  Open(1);
+  EXPECT_TRUE(Shown(36938));  // waiting for the activity
+  EXPECT_FALSE(Shown(36484));
+  ASSERT_EQ(m->requestCount, 1);
+  testkit::AnswerCall(m->requests[0].callId, 200,
+                      "{\"StartEpoch\":" + std::to_string(kStart) +
+                          ",\"SeasonMemberScores\":[{\"se\":5,\"ms\":[{\"s\":1,\"p\":5},{\"s\":3,\"p\":10}]}]}");
+  Step(3);
+  EXPECT_EQ(m->shownSeasonCount, 1);
+  EXPECT_FALSE(Shown(36938));
+  EXPECT_TRUE(Shown(36484));
+  EXPECT_EQ(Word(clanscreens::kMemberActivity, 11), 2);  // pages
+  EXPECT_STREQ(tvObj_Text(tvGui_Object(36932)), "25");    // (40 + 30 + 20 + 10) / 4
+  EXPECT_STREQ(tvObj_Text(tvGui_Object(36934)), "30");    // the member's points today
+  for (int32_t page = 0; page < kPageCount; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_TRUE(Shown(kPageBase + kPageStride * page));
+    for (int32_t day = 0; day < 28; ++day) {
+      EXPECT_EQ(Shown(PartId(page, 34 + day)), page == 0 && day <= 10) << day;  // the member line
+      EXPECT_EQ(Shown(PartId(page, 6 + day)), page == 0 && day <= 10) << day;   // the clan line
+    }
+    EXPECT_EQ(Shown(PartId(page, 63)), page == 0);
+  }
+  // The labels stand after today on the season's page, 36 apart on near values.
+  float memberX = 0, memberY = 0, clanX = 0, clanY = 0;
+  blockfix::Probes::Position(36933, &memberX, &memberY);
+  blockfix::Probes::Position(36931, &clanX, &clanY);
+  EXPECT_FLOAT_EQ(memberX, 11 * kDayWidth);
+  EXPECT_FLOAT_EQ(clanX, memberX);
+  EXPECT_GE(std::fabs(memberY - clanY), kLabelGap - 1e-3f);
+}
+
+// Without member details the clan's value is 0 and nothing divides by it.
+TEST_F(ClanMemberView, NoMemberDetailsGiveAClanValueOf0) {
+  ClanModelState* m = ClanModel();
+  m->clanDays = 28;
+  Open(1);
+  tvUserClan.memberDetailCount = 0;
+  testkit::AnswerCall(m->requests[0].callId, 200, "{\"SeasonMemberScores\":[{\"se\":5,\"ms\":[]}]}");
+  Step(3);
+  EXPECT_STREQ(tvObj_Text(tvGui_Object(36932)), "0");
+  tvUserClan.memberDetailCount = 4;
 }
 }  // namespace

@@ -464,7 +464,9 @@ void DrawPage(const ChartData& c, int32_t body, int32_t page) {
   const SeasonScoreSlot* member = c.detail && page < 3 && c.detail->seasons[page].season != 0 ? &c.detail->seasons[page]
                                                                                               : nullptr;
   const int32_t clanSlot = c.detail ? ChartClanSlot(c.detail->seasons, c.model->clanHistory, page) : -1;
-  const SeasonScoreSlot* clan = clanSlot >= 0 ? &c.model->clanHistory[clanSlot] : nullptr;
+  // A slot without a season holds no curve: nothing is drawn from it.
+  const SeasonScoreSlot* clan =
+      clanSlot >= 0 && c.model->clanHistory[clanSlot].season != 0 ? &c.model->clanHistory[clanSlot] : nullptr;
   const int32_t last = current ? c.today : kDays - 1;
   // Only today's end points take a dot.
   tvObj_Show(parts[kPartClanDot], 0.0f);
