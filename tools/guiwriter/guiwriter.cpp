@@ -734,6 +734,7 @@ Definition SampleScreen() {
     QrScreenShape(id, &parent, &type, &scriptClass, &visible);
     BadgeViewerShape(id, &parent, &type, &scriptClass, &visible);
     ClanRevealShape(id, &parent, &type, &scriptClass, &visible);
+    ClanMemberViewShape(id, &parent, &type, &scriptClass, &visible);
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
@@ -812,6 +813,7 @@ Definition SampleScreen() {
   AddBadgeViewerLooks(d, font);
   AddClanRevealLooks(d, font);
   AddClanSettingsLooks(d, font);
+  AddClanMemberViewLooks(d, font);
   AddClanCreateLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);

@@ -315,6 +315,7 @@ void RunClanMemberView(int32_t id, const void*) {
     const StateRecord* r = tvState_Record(cs::kBoxPanel2053);
     w[kParent2053Word] = r ? r->parent : 0;
     tvState_AttachToParent(cs::kBoxPanel2053, id);
+    tvObj_Show(kPopupRoot, 1.0f);
     sb::SetF(w, kPortraitTimeWord, 0.0f);
     sb::SetF(w, kPortraitDurationWord, 0.5f);
     std::memset(w + kWindowsWord, 0, 4 * 9 * sizeof(int32_t));
@@ -325,6 +326,7 @@ void RunClanMemberView(int32_t id, const void*) {
     Presence(w);
     Buttons(w);
   } else if (HandlerPhase == kPhaseExit) {
+    tvObj_Show(kPopupRoot, 0.0f);
     if (ClanModelState* m = ClanModel()) m->daysPerSeason = m->clanDays = 0;
     if (w[kParent2053Word] > 0) tvState_AttachToParent(cs::kBoxPanel2053, w[kParent2053Word]);
   }
@@ -617,6 +619,7 @@ void ShowStats(const ProfileStats& stats) {
 void StatsEnter(int32_t* w) {
   w[kStatsRefreshWord] = 0;
   w[kStatsPendingWord] = 1;
+  tvObj_Show(kPopupRoot, 1.0f);
   tvObj_Show(kMainPage, 0.0f);
   tvObj_Show(kStatsPage, 1.0f);
   tvButton_SetSelectedExclusive(kStatsTabButton, 1);
@@ -807,6 +810,7 @@ void RunClanMemberStats(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter || (HandlerPhase == kPhaseUpdate && w[kStatsRefreshWord])) StatsEnter(w);
   if (HandlerPhase == kPhaseUpdate) StatsUpdate(w);
   RunClanMemberBadges(cs::kMemberBadges, nullptr);
+  if (HandlerPhase == kPhaseExit) tvObj_Show(kPopupRoot, 0.0f);
   if (HandlerPhase != kPhaseExit) tvState_RunChildren(id);
 }
 
@@ -931,5 +935,8 @@ void ClanMemberView_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({cs::kMemberActivity, RunClanMemberActivity, nullptr, kChartWords * 4});
   out.push_back({cs::kMemberStats, RunClanMemberStats, nullptr, kStatsWords * 4});
   out.push_back({cs::kMemberBadges, RunClanMemberBadges, nullptr, kBadgesWords * 4});
+  for (int32_t button : {kPopupRoot, kClose, kMainTab, kStatsTabButton, kPromoteButton, kDemoteButton, kKickButton,
+                         kLeaveButton, kBackButton, kForwardButton})
+    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
   if (!tvPanel_BuildDecls("clan member view", kPanels, out)) tvLog_Printf("clan: member view panel refused");
 }
