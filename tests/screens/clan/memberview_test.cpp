@@ -293,3 +293,15 @@ TEST_F(ClanMemberView, NoMemberDetailsGiveAClanValueOf0) {
   tvUserClan.memberDetailCount = 4;
 }
 }  // namespace
+
+namespace {
+// The tabs request each other on the pop-up layer; the statistics tab shows its page.
+TEST_F(ClanMemberView, TheTabsSwitchOnTheLayer) {
+  Open(1);
+  Click(kStatsTabButton, 30);
+  EXPECT_TRUE(Active(clanscreens::kMemberStats));
+  EXPECT_FALSE(Active(clanscreens::kMemberView));
+  Click(kMainTab, 30);
+  EXPECT_TRUE(Active(clanscreens::kMemberView));
+}
+}  // namespace
