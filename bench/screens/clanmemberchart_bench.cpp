@@ -29,9 +29,11 @@ class Chart : public memberviewfix::ViewFixture {
     std::string seasons, clan;
     for (int32_t se = 3; se <= 5; ++se) {
       std::string days;
-      for (int32_t d = 1; d <= 28; d += 2) days += (d > 1 ? "," : "") + std::string("{\"s\":") + std::to_string(d) + ",\"p\":" + std::to_string(d * se) + "}";
-      seasons += (se > 3 ? "," : "") + std::string("{\"se\":") + std::to_string(se) + ",\"ms\":[" + days + "]}";
-      if (se < 5) clan += (se > 3 ? "," : "") + std::string("{\"se\":") + std::to_string(se) + ",\"cp\":[" + days + "]}";
+      for (int32_t d = 1; d <= 28; d += 2)
+        days += (d > 1 ? "," : "") + std::string("{\"s\":") + std::to_string(d) + ",\"p\":" + std::to_string(d * se) + "}";
+      const std::string head = (se > 3 ? "," : "") + std::string("{\"se\":") + std::to_string(se);
+      seasons += head + ",\"ms\":[" + days + "]}";
+      if (se < 5) clan += head + ",\"cp\":[" + days + "]}";
     }
     testkit::AnswerCall(m->requests[0].callId, 200,
                         "{\"StartEpoch\":" + std::to_string(kStart) + ",\"SeasonMemberScores\":[" + seasons +

@@ -75,7 +75,8 @@ TEST(ClanMemberViewRules, SeasonsRequestedSkipsHeldAndNonPositiveSeasons) {
     int32_t current;
     int32_t history[3];
     const char* list;
-  } cases[] = {{5, {0, 0, 0}, "5,4,3"}, {5, {5, 0, 3}, "4"}, {5, {5, 4, 3}, ""}, {2, {0, 0, 0}, "2,1"}, {0, {0, 0, 0}, ""}};
+  } cases[] = {{5, {0, 0, 0}, "5,4,3"}, {5, {5, 0, 3}, "4"}, {5, {5, 4, 3}, ""},
+               {2, {0, 0, 0}, "2,1"},   {0, {0, 0, 0}, ""}};
   for (const Case& c : cases) {
     char out[48];
     SeasonsRequested(c.current, c.history, out, sizeof out);
@@ -228,7 +229,8 @@ TEST_F(ClanMemberView, ArrowsFollowTheSourceList) {
   EXPECT_EQ(Word(clanscreens::kMemberView, kSourcePositionWord), 1);
   EXPECT_EQ(Word(clanscreens::kMemberView, kMemberIndexWord), 1);
   EXPECT_EQ(Word(clanscreens::kMemberStats, kStatsMemberWord), 1);
-  EXPECT_STREQ(tvStr_Text(reinterpret_cast<DynString*>(&Word(clanscreens::kMemberView, memberview::kUserIdWord))), kUsers[1]);
+  const auto* shown = reinterpret_cast<DynString*>(&Word(clanscreens::kMemberView, memberview::kUserIdWord));
+  EXPECT_STREQ(tvStr_Text(shown), kUsers[1]);
   EXPECT_TRUE(Shown(kBackArrow));
   EXPECT_TRUE(Shown(kForwardArrow));
   Close();

@@ -683,7 +683,8 @@ void StatsUpdate(int32_t* w) {
     LowerScreenTransitionCounts(kPopupContainerStateId, 1);
     return;
   }
-  const ClanMemberRow* m = Detail(w[kStatsMemberWord]) ? &Detail(w[kStatsMemberWord])->member : Entry(w[kStatsMemberWord]);
+  const int32_t index = w[kStatsMemberWord];
+  const ClanMemberRow* m = Detail(index) ? &Detail(index)->member : Entry(index);
   const bool self = m && IsPlayer(tvStr_Text(&m->userId));
   if (!w[kStatsPendingWord] || self || p->callId != 0 || p->stats.length <= 4) return;
   w[kStatsPendingWord] = 0;
@@ -736,7 +737,7 @@ void BuildBadges(int32_t* w) {
   if (tvObj_GetFirstChild(kBadgeParent) <= 0) {
     const float width = std::max(0.0f, tvPlace_Width(kStatsPanel));
     const int32_t copies =
-        static_cast<int32_t>(std::min(std::ceil(width / kBadgePitch) + 2.0f, static_cast<float>(cliplist::kMaxPoolRows)));
+        static_cast<int32_t>(std::min(std::ceil(width / kBadgePitch) + 2.0f, float{cliplist::kMaxPoolRows}));
     for (int32_t k = 0; k < copies; ++k) tvObj_CloneUnder(kBadgeIconTemplate, kBadgeParent, 1);
   }
   w[kBadgePoolCount] = cliplist::CollectRows(kBadgeParent, w + kBadgePool, cliplist::kMaxPoolRows, kBadgeDirty + 1);
@@ -916,7 +917,9 @@ int32_t ChartClanSlot(const SeasonScoreSlot member[3], const SeasonScoreSlot cla
   return other >= 0 && other < 3 ? other : -1;
 }
 
-float ChartIconX(int32_t j, int32_t n) { return 98.0f - static_cast<float>(n - 1) * 24.0f + 48.0f * static_cast<float>(j); }
+float ChartIconX(int32_t j, int32_t n) {
+  return 98.0f - static_cast<float>(n - 1) * 24.0f + 48.0f * static_cast<float>(j);
+}
 
 }  // namespace memberview
 
