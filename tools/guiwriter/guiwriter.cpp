@@ -735,6 +735,7 @@ Definition SampleScreen() {
     BadgeViewerShape(id, &parent, &type, &scriptClass, &visible);
     ClanRevealShape(id, &parent, &type, &scriptClass, &visible);
     ClanLeagueShape(id, &parent, &type, &scriptClass, &visible);
+    ClanMemberViewShape(id, &parent, &type, &scriptClass, &visible);
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
@@ -814,6 +815,7 @@ Definition SampleScreen() {
   AddClanRevealLooks(d, font);
   AddClanLeagueLooks(d, font);
   AddClanSettingsLooks(d, font);
+  AddClanMemberViewLooks(d, font);
   AddClanCreateLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);

@@ -512,6 +512,8 @@ bool ClanAreaScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* sc
 // its objects 35449-35585 (clansettings.cpp).
 bool ClanSettingsShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanSettingsLooks(Definition& d, int32_t font);
+bool ClanMemberViewShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);  // clanmemberview.cpp
+void AddClanMemberViewLooks(Definition& d, int32_t font);
 // The clan overlay's states 2092-2109 and its objects 37462-37502 (clanoverlay.cpp).
 bool ClanOverlayShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanOverlayLooks(Definition& d, int32_t font);

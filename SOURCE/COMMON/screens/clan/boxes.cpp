@@ -341,9 +341,9 @@ void RecordEntry(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
   tvHandler_Leave();
 }
-// The member view, the switch-clan and leave boxes.
-constexpr int32_t kMemberView = 2026, kSwitchClanBox = 2060, kLeaveBox = 2074, kLeaderLeavesBox = 2076;
-constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox};
+// The switch-clan and leave boxes.
+constexpr int32_t kSwitchClanBox = 2060, kLeaveBox = 2074, kLeaderLeavesBox = 2076;
+constexpr int32_t kLeastForms[] = {kSwitchClanBox, kLeaveBox, kLeaderLeavesBox};
 
 // The two panels that open the box: the same row under two ids, both scale and dim its body.
 constexpr PanelRow BoxPanel(int32_t id) {
@@ -365,12 +365,7 @@ void OpenMemberActionBox(int32_t box, const char* userId, const char* name, int3
 
 }  // namespace clanboxes
 
-// Least forms until the member screens land.
-void OpenClanMemberView(int32_t memberIndex, int32_t position) {
-  stateblock::SetWord(clanscreens::kMemberView, 10, memberIndex);
-  stateblock::SetWord(clanscreens::kMemberView, 11, position);
-  stateblock::RequestPopup(clanscreens::kMemberView);
-}
+// Least forms until the members screen lands.
 int32_t ClanMembersList_Count() { return 0; }
 int32_t ClanMembersList_MemberAt(int32_t) { return -1; }
 
