@@ -79,7 +79,7 @@ bool Clicked(int32_t button) {
 void SetFormattedInt(int32_t object, int32_t textId, int32_t value) {
   char text[128];
   const char* format = tvGameText(textId);
-  if (!format || tvStr_Format(std::span<char>(text), format, value) < 0) text[0] = '\0';
+  if (!format || !format[0] || tvStr_Format(std::span<char>(text), format, value) < 0) text[0] = '\0';
   sb::SetTextIfText(object, text);
 }
 

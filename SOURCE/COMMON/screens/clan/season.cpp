@@ -29,6 +29,7 @@
 #include "gui/objxform.h"
 #include "gui/panel.h"
 #include "gui/place.h"
+#include "gui/query.h"
 #include "gui/scalar.h"
 #include "gui/scroll.h"
 #include "gui/state.h"
@@ -274,7 +275,7 @@ int32_t MedalBadge(int32_t divisionId, int32_t rank) {
 void SetFormatted(int32_t object, int32_t textId, const char* argument) {
   char text[256];
   const char* format = tvGameText(textId);
-  if (!format || tvStr_Format(std::span<char>(text), format, argument ? argument : "") < 0) text[0] = '\0';
+  if (!format || !format[0] || tvStr_Format(std::span<char>(text), format, argument ? argument : "") < 0) text[0] = '\0';
   tvObj_SetText(object, text, 0);
 }
 void SetChange(int32_t text, int32_t arrow, RankChange c, float arrowScale) {
@@ -458,11 +459,11 @@ void UpdateGains(int32_t* g) {
       const float y = std::clamp(scroll->view[1] - bottom, lowest, 0.0f);
       tvScroll_Init(scroll, 0.0f, std::min(y, scroll->applied[1]), 0.0f);
     }
-    if (win->progress >= 0.5f && c[kGGain] > 0 && !(c[kGFlags] & kFlown) && g[kGActor] > 0) {
-      c[kGFlags] |= kFlown;
+    if (win->progress >= 0.5f && c[kGGain] > 0 && !(c[kGFlags] & kFlown)) {
+      c[kGFlags] |= kFlown;  // once, even when no actor could carry them
       const cliplist::Pool pool = CellPool(g);
       const int32_t from = pool.count > 0 ? pool.rows[i % pool.count] : kGainsRows;
-      tvFx_SpawnClanPointPieceB(i, from, kTotalTarget, 1.5f, c[kGGain], g[kGActor], 0, g[kGActor], 0);
+      if (g[kGActor] > 0) tvFx_SpawnClanPointPieceB(i, from, kTotalTarget, 1.5f, c[kGGain], g[kGActor], 0, g[kGActor], 0);
     }
   }
   const cliplist::Pool pool = CellPool(g);
@@ -475,7 +476,9 @@ void UpdateGains(int32_t* g) {
   for (int32_t r = 0; r < pool.count; ++r) {
     const int32_t* w = tvHandler_StateAtLeast(pool.rows[r], kCellWords);
     if (!w || w[kCellItem] < 0 || w[kCellItem] >= n) continue;
-    Scale(pool.rows[r], Curve(kCurveGrow, CellWindow(g, w[kCellItem])->progress));
+    // The row's first child is what the pool places: it carries the cell's look.
+    const int32_t body = tvObj_GetFirstChild(pool.rows[r]);
+    Scale(body > 0 ? body : pool.rows[r], Curve(kCurveGrow, CellWindow(g, w[kCellItem])->progress));
   }
   // The name bubble over a tapped cell; a touch elsewhere closes it.
   if (g[kGBubbleCell] >= 0 && g[kGBubbleCell] < n) {
