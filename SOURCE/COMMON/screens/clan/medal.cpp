@@ -21,6 +21,7 @@
 #include "gui/calc.h"
 #include "gui/gametext.h"
 #include "gui/motion.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/particle.h"
 #include "gui/place.h"
@@ -72,6 +73,10 @@ void Scale3(int32_t object, float v) { tvObj_SetScale(object, v, v, v); }
 void Show(int32_t object, bool on) { tvObj_Show(object, on ? 1.0f : 0.0f); }
 void Play(const char* name, float volume, float pitch) { tvSound_PlayEx(FindWavSound(name), 0, 0.0f, volume, pitch); }
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
+// The scene's tinted parts are images in the game's definition; another object keeps its look.
+void Tint(int32_t object, uint32_t colour) {
+  if (tvObj_GetType(object) == kObjImage) tvObj_SetImageColour(object, colour);
+}
 bool Clicked(int32_t button) {
   const int32_t* b = tvButton_Words(button);
   return b && b[kBtnClicked] != 0;
@@ -141,9 +146,9 @@ void EnterAward(int32_t* w) {
   sb::SetWord(kChestScreen, kChestColourWord, static_cast<int32_t>(kGlow));
   sb::SetWord(kChestScreen, kChestColourWord + 1, static_cast<int32_t>(kTint));
   sb::SetWord(kChestScreen, kChestColourWord + 2, static_cast<int32_t>(kTintClear));
-  for (int32_t o : kTinted) tvObj_SetImageColour(o, kTint);
-  tvObj_SetImageColour(37572, WithAlpha(kTint, 192));
-  tvObj_SetImageColour(37574, WithAlpha(kTint, 64));
+  for (int32_t o : kTinted) Tint(o, kTint);
+  Tint(37572, WithAlpha(kTint, 192));
+  Tint(37574, WithAlpha(kTint, 64));
   tvObj_SetLayerTree(kRingsRoot, sb::Word(kViewSetupMain, kViewLayerWord));
   tvObj_SetLayerTree(kAwardRoot, sb::Word(kViewSetupEffects, kViewLayerWord));
   sb::SetF(w, kARingPhase, 0.0f);

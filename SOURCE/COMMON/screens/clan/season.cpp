@@ -565,7 +565,8 @@ void BuildTable(int32_t* t) {
   const OwnRows o = OwnPositions(count, own, standing);
   t[kTOwnBefore] = o.before;
   t[kTOwnNow] = o.now;
-  t[kTDivision] = own >= 0 ? rows[static_cast<size_t>(own)].divisionId : tvUserClan.divisionId;
+  t[kTDivision] = own >= 0 && rows[static_cast<size_t>(own)].divisionId >= 1 ? rows[static_cast<size_t>(own)].divisionId
+                                                                              : tvUserClan.divisionId;
   // Headers: the champions league, the divisions 3, 2 and 1 places above, relegation.
   const auto enabled = ClanEnabledDivisions();
   const int32_t sortIndex = GetClanDivisionSortIndex(t[kTDivision]);
@@ -735,8 +736,11 @@ void TableDefaults(int32_t* t) { t[kTOwnBefore] = t[kTOwnNow] = -1; }
 // ---- Results screen (1670) ----
 
 void ShowDivision() {
-  const ClanListState* st = ClanLists();
-  const int32_t id = st && st->slots[0].leagueId != 0 ? tvUserClan.divisionId : tvUserClan.divisionId;
+  // The current league's division: the own clan's row carries it, else the clan summary.
+  const auto rows = LeagueRows();
+  const int32_t own = OwnIndexIn(rows);
+  const int32_t listed = own >= 0 ? rows[static_cast<size_t>(own)].divisionId : 0;
+  const int32_t id = listed >= 1 ? listed : tvUserClan.divisionId;
   const ClanDivisionRow* d = Division(id);
   sb::SetTextIfText(kDivisionName, d ? tvGameText(d->textIdName) : "");
   SetObjectTextureByName(kDivisionIcon, d ? tvStr_Text(&d->iconPath) : nullptr, kDivisionIconFallback, 1, 1.0f);
