@@ -94,6 +94,11 @@ void MidSlide() {
 
 void BM_ResultsFrameWhileSliding(benchmark::State& state) {
   if (!Get().ok) return state.SkipWithError("the results screen did not open on its lists");
+  // A frame must move the slide on: the table's timer steps past where it was set.
+  MidSlide();
+  const int32_t set = Get().rig->Word(cs::kClanLeagueTable, kTTimer);
+  Get().rig->Frame();
+  if (Get().rig->Word(cs::kClanLeagueTable, kTTimer) == set) return state.SkipWithError("the frame did not run 1670");
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     MidSlide();
