@@ -737,6 +737,7 @@ Definition SampleScreen() {
     ClanLeagueShape(id, &parent, &type, &scriptClass, &visible);
     ClanMemberViewShape(id, &parent, &type, &scriptClass, &visible);
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
+    ClanSeasonShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
     // ends in its root and dim layer.
@@ -817,6 +818,7 @@ Definition SampleScreen() {
   AddClanSettingsLooks(d, font);
   AddClanMemberViewLooks(d, font);
   AddClanCreateLooks(d, font);
+  AddClanSeasonLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);

@@ -613,6 +613,10 @@ void AddBadgeViewerLooks(Definition& d, int32_t font);
 // objects 22732-22840 (clancreate.cpp).
 bool ClanCreateShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanCreateLooks(Definition& d, int32_t font);
+// The clan season's end: the results screen 1670 in its panel 1669, the medal award 1675-1677
+// and their objects (clanseason.cpp).
+bool ClanSeasonShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanSeasonLooks(Definition& d, int32_t font);
 // The badges' textures (the sample BadgeSet and Badges rows name them; set 2's ribbon tip
 // has none) and the viewers' models, at the end of the texture and model lists.
 namespace badgelooks {

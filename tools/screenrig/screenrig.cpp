@@ -62,6 +62,7 @@ constexpr TreeRow kTree[] = {
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114},
     {1686, 1114}, {1692, 1114}, {1697, 1114}, {1699, 1114},  // the clan league screens
     {1553, 1114},  // the rewarded video
+    {1669, 1114}, {1670, 1669}, {1675, 1114}, {1676, 1675}, {1677, 1675},  // the clan season's end
     // The front end's bars and side panels beside the hosts, so that they close after the
     // menu root exits.
     {1714, 1031}, {1715, 1714}, {1716, 1714}, {1718, 1716}, {1721, 1714}, {1722, 1714}, {1723, 1714},
@@ -193,6 +194,7 @@ bool Rig::Start() {
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_ClanSeason()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
   for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});
@@ -212,6 +214,11 @@ bool Rig::Start() {
   gui.PutFloat(kSlideCurve, 72, 0.25f);  // step between samples
   // The rank screens' move, scale, highlight and count curves, evenly as well.
   for (int32_t curve : {50, 63, 65, 67}) {
+    gui.SetType(curve, 13);
+    gui.SetCurve(curve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
+    gui.PutFloat(curve, 72, 0.25f);
+  }
+  for (int32_t curve : Fixture_ClanSeasonCurves()) {
     gui.SetType(curve, 13);
     gui.SetCurve(curve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
     gui.PutFloat(curve, 72, 0.25f);
@@ -255,7 +262,7 @@ bool Rig::Start() {
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
-                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks})
+                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);

@@ -16,4 +16,5 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanReveal_Decls(out);
   ClanLeague_Decls(out);
   ClanMemberView_Decls(out);
+  ClanSeason_Decls(out);
 }
