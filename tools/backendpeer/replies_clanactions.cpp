@@ -80,7 +80,8 @@ int64_t ClanMemberActions::NowLocked() const { return now_ ? now_ : static_cast<
 std::string ClanMemberActions::ModelLocked() const {
   std::string members = "[";
   for (size_t i = 0; i < members_.size(); ++i)
-    members += (i ? "," : "") + ClanMemberJson(members_[i].userId, members_[i].name, members_[i].points, members_[i].role);
+    members += (i ? "," : "") +
+               ClanMemberJson(members_[i].userId, members_[i].name, members_[i].points, members_[i].role);
   return "{\"ClanMemberModel\":{\"Members\":" + members + "]}}";
 }
 
@@ -138,7 +139,8 @@ std::string ClanMemberActions::Answer(const std::string& method, const Call& cal
     return "{\"Role\":" + std::to_string(m->role) + "}";
   }
   const int64_t now = NowLocked();
-  if (lastKickAt_ && now < lastKickAt_ + datawriter::clanfix::kKickCooldown) return ca::Refuse(code, message, ca::kKickCooldown);
+  if (lastKickAt_ && now < lastKickAt_ + datawriter::clanfix::kKickCooldown)
+    return ca::Refuse(code, message, ca::kKickCooldown);
   lastKickAt_ = now;
   if (method == "KickAndBan") banned_.push_back(target);
   members_.erase(members_.begin() + (m - members_.data()));

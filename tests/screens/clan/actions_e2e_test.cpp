@@ -167,7 +167,8 @@ TEST_F(ClanActionsEndToEnd, ASwitchWalksItsStepsToTheWelcome) {
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kWelcomeReveal); }, shope2e::kBudgetMs))
       << "step " << Word(cb::kSwitchClanBox, cb::kSwitchStepWord);
   ASSERT_EQ(rig.peer.CallsOf("Clan/Leave").size(), 1u);
-  EXPECT_EQ(rig.peer.CallsOf("Clan/Leave")[0].data, std::string(R"({"ClanToBeJoined":")") + bp::clansearchfix::kOpen + "\"}");
+  EXPECT_EQ(rig.peer.CallsOf("Clan/Leave")[0].data,
+            std::string(R"({"ClanToBeJoined":")") + bp::clansearchfix::kOpen + "\"}");
   ASSERT_EQ(rig.peer.CallsOf("Clan/Join").size(), 1u);
   EXPECT_GT(rig.peer.CallsOf("Clan/Join")[0].id, rig.peer.CallsOf("Clan/Leave")[0].id);
   EXPECT_EQ(Word(cb::kSwitchClanBox, cb::kSwitchStepWord), 0);

@@ -90,7 +90,8 @@ class ClanBoxesTest : public PopupFixture {
     ASSERT_TRUE(tvDoc_LoadText(0, "{\"ClanMessageTypes\":[{\"id\":12,\"LocalExpirySecs\":86400}],"
                                   "\"ClanRoles\":[{\"id\":1,\"KickCooldownSecs\":60,\"TextId\":2901,\"KickBan\":1},"
                                   "{\"id\":2,\"KickCooldownSecs\":600,\"TextId\":2902,\"KickBan\":1},"
-                                  "{\"id\":3,\"TextId\":2903,\"KickBan\":0},{\"id\":4,\"TextId\":2904,\"KickBan\":2}]}"));
+                                  "{\"id\":3,\"TextId\":2903,\"KickBan\":0},"
+                                  "{\"id\":4,\"TextId\":2904,\"KickBan\":2}]}"));
     LoadClanTables();
     tvDoc_Close(0);
     tvGameData.settings.rows.assign(70, SettingsRow{});
@@ -371,7 +372,8 @@ class MemberActionBoxTest : public ClanBoxesTest {
   }
   void TearDown() override {
     for (int32_t box : {2060, 2070, 2071, 2072, 2073, 2074, 2076, 2077, 2082})
-      for (int32_t word : {kActionUserWord, kActionNameWord}) tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(box) + word));
+      for (int32_t word : {kActionUserWord, kActionNameWord})
+        tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(box) + word));
     if (ClanMessageContext* ctx = ClanMessages()) {
       tvStr_Free(&ctx->otherId);
       tvStr_Free(&ctx->otherName);

@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <iterator>
 
@@ -56,9 +55,9 @@ constexpr ClanBoxRow Notice(int32_t id, int32_t title, int32_t body, BodyForm fo
 // A member-action box: its frame follows its layout.
 constexpr ClanBoxRow Action(int32_t id, Layout layout, int32_t title, TextArg titleArg, int32_t body, TextArg bodyArg,
                             int32_t label, const char* method, const char* dataKey, int32_t action,
-                            int8_t roleShift = 0, int8_t roleSet = 0, bool ifDifferent = false) {
+                            int8_t roleShift = 0, int8_t roleSet = 0) {
   return {id, title, body, label, kT, kNo, -1, false, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, 0, kKeep,
-          kShut, 0, false, layout, titleArg, bodyArg, method, dataKey, action, roleShift, roleSet, ifDifferent};
+          kShut, 0, false, layout, titleArg, bodyArg, method, dataKey, action, roleShift, roleSet};
 }
 constexpr auto kTwo = Layout::kTwoButtons;
 constexpr auto kNoArg = TextArg::kNone;
@@ -94,12 +93,10 @@ constexpr ClanBoxRow kRows[] = {
     Notice(2084, 2690, 2691, kC, Countdown::kNudge, 10),
     Notice(2085, 2703, 2704),
     Action(2070, kTwo, 1905, kNoArg, 2347, TextArg::kNameRoleAbove, 0, "Promote", "ToBePromotedUserId", kMemberPromote,
-           -1, 0, true),
+           -1),
     Action(2077, kTwo, 1905, kNoArg, 2336, TextArg::kName, 0, "Promote", "ToBePromotedUserId", kMemberHandOver, 0, 1),
-    Action(2071, kTwo, 1907, kNoArg, 2348, TextArg::kNameRoleBelow, 0, "Demote", "ToBeDemotedUserId", kMemberDemote, 1,
-           0, true),
-    Action(2073, kTwo, 2337, kNoArg, 2342, TextArg::kRoleBelow, 0, "SelfDemote", nullptr, kMemberSelfDemote, 1, 0,
-           true),
+    Action(2071, kTwo, 1907, kNoArg, 2348, TextArg::kNameRoleBelow, 0, "Demote", "ToBeDemotedUserId", kMemberDemote, 1),
+    Action(2073, kTwo, 2337, kNoArg, 2342, TextArg::kRoleBelow, 0, "SelfDemote", nullptr, kMemberSelfDemote, 1),
     Action(kKickBox, Layout::kKick, 2343, TextArg::kName, 2647, kNoArg, 2304, "Kick", "ToBeKickedUserId", kMemberKick),
     Action(kLeaveBox, Layout::kLeave, 2339, kNoArg, 2646, TextArg::kClanName, 2379, "Leave", nullptr, kMemberLeave),
     Action(kLeaderLeavesBox, Layout::kLeave, 2339, kNoArg, 2646, TextArg::kClanName, 2379, "Leave", nullptr,
@@ -478,6 +475,8 @@ void ActionEnter(const ClanBoxRow& row, int32_t* w) {
     }
     case Layout::kLeave:
     case Layout::kSwitch:
+      // A switch cut short (its box replaced by a refusal) does not resume on the next opening.
+      if (row.layout == Layout::kSwitch) w[kSwitchStepWord] = 0;
       TallFrame(row, w);
       tvObj_Show(kOneRow, 1.0f);
       tvObj_Show(kRightRow, 0.0f);
@@ -549,25 +548,13 @@ int32_t SendRowCall(const char* method, const char* dataKey, const int32_t* w) {
 void ConfirmMemberAction(const ClanBoxRow& row, int32_t* w, const char* method, int32_t panels) {
   const int32_t call = SendRowCall(method, row.dataKey, w);
   const bool leave = row.layout == Layout::kLeave;
-  if (call > 0) {
-    QueueClanModelRequest({call, kClanRequestMemberAction, leave ? 0 : 1, row.action, MemberViewIndex(), 0});
-    if (ClanModelState* m = ClanModel()) {
-      m->holdOff = 0.0f;
-      if (leave) m->leaveFlag = 1;
-    }
-  }
+  const ClanModelRequest request{call, kClanRequestMemberAction, leave ? 0 : 1, row.action, MemberViewIndex(), 0};
+  if (call > 0 && QueueClanModelRequest(request) && leave) ClanModel()->leaveFlag = 1;
   LowerScreenTransitionCounts(kPopupContainerStateId, panels);
   if (call <= 0 || leave) return;
-  const char* id = tvStr_Text(Dyn(w, kActionUserWord));
-  const char* name = tvStr_Text(Dyn(w, kActionNameWord));
+  // The kick names its member too, so that its message does not name the last party.
   const int32_t role = row.roleSet ? row.roleSet : row.roleShift ? w[kActionRoleWord] + row.roleShift : 0;
-  const ClanMessageContext* ctx = ClanMessages();
-  if (row.assignsIfDifferent && ctx && strcmp(tvStr_Text(&ctx->otherId), id) == 0 &&
-      strcmp(tvStr_Text(&ctx->otherName), name) == 0) {
-    ClanMessages()->outcome = role;
-  } else {
-    SetClanMessageOtherParty(id, name, role);
-  }
+  SetClanMessageOtherParty(tvStr_Text(Dyn(w, kActionUserWord)), tvStr_Text(Dyn(w, kActionNameWord)), role);
 }
 
 bool SwitchBusy(const int32_t* w) {
@@ -674,8 +661,10 @@ void ActionUpdate(const ClanBoxRow& row, int32_t* w) {
       } else if (!busy && Clicked(kOneButton)) {
         SendClanChatAnalytics(1, 0);
         const int32_t call = SendRowCall(row.method, row.dataKey, w);
+        // The clan screen asks no activity statuses while the switch runs.
         if (call > 0 && StartClanAction(call, kClanLeave))
-          stateblock::SetWord(clanscreens::kClanScreen, kClanScreenActivityTimerWord, std::bit_cast<int32_t>(kHoldTimer));
+          stateblock::SetWord(clanscreens::kClanScreen, kClanScreenActivityTimerWord,
+                              std::bit_cast<int32_t>(kHoldTimer));
       }
       SwitchStep(w);
       if (Clicked(kHelp)) OpenSupportFaq(1071, "Clans", 1);
@@ -691,8 +680,8 @@ void ActionUpdate(const ClanBoxRow& row, int32_t* w) {
         const char* user = tvStr_Text(Dyn(w, kActionUserWord));
         if (OwnKickBan() && user[0] != '\0') {
           const std::string id = tvBackend_JsonEscaped(user);
-          const int32_t call = SetCallData("\"ToUnbanUserId\":\"%s\"", id.c_str()) ? SendServiceCall("Clan", "Unban", 1, 0)
-                                                                                    : 0;
+          const bool filled = SetCallData("\"ToUnbanUserId\":\"%s\"", id.c_str());
+          const int32_t call = filled ? SendServiceCall("Clan", "Unban", 1, 0) : 0;
           if (call > 0 && StartClanAction(call, kClanUnban)) tvClanScreens.unbanRequested = 1;
         }
       }

@@ -82,7 +82,6 @@ struct ClanBoxRow {
   int32_t action = 0;              // MemberActionCode
   int8_t roleShift = 0;            // the other party's new role: the member's role plus this,
   int8_t roleSet = 0;              // or this when not 0
-  bool assignsIfDifferent = false;  // the other party is written only when it changed
 };
 // Writes a member-action box's fields (user id, name, role) and requests it on the
 // pop-up layer.
