@@ -1,14 +1,16 @@
-// End to end: a clan member, started cold against the local backend peer, confirms member
-// actions in their boxes: a kick sends the member's id and, after the peer's reply, posts
-// the kind-3 clan message and drops the member; an action the caller's role lacks, or a
-// kick inside the cooldown, is refused by the peer, shows its reason and changes nothing;
-// a clan switch leaves, posts the farewell, joins and reaches the welcome reveal.
+// End to end: a clan member, started cold against the local backend peer (and the local
+// relay's chat), confirms member actions in their boxes: a kick sends the member's id and,
+// after the peer's reply, posts the clan message on the clan's channel and drops the
+// member; an action the caller's role lacks, or a kick inside the cooldown, is refused by
+// the peer, shows its reason and changes nothing; a clan switch leaves, posts the farewell
+// on the old channel, joins and reaches the welcome reveal.
 #include "coldstart/coldstart.h"
 #include "../shop/shope2e.h"
 
 #include "backendpeer/replies_clanactions.h"
 #include "backendpeer/replies_clans.h"
 #include "backendpeer/replies_clansearch.h"
+#include "chat.h"
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "game/data/clansummary.h"
@@ -17,6 +19,7 @@
 #include "gui/state.h"
 #include "net/backend/clans.h"
 #include "net/backend/startup.h"
+#include "net/clan/clanchat.h"
 #include "net/clan/clanmessages.h"
 #include "screens/account/messages.h"
 #include "screens/clan/boxes.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,10 +48,24 @@ class ClanActionsEndToEnd : public ::testing::Test {
  protected:
   // The peer's fixture clan as the user's own, its members from the action store; the
   // clan area open so that its pollers run.
-  void Start(int callerRole, bool searchStore = false) {
+  // With the local relay's chat: the user's data names the clan, so that the chat token
+  // does, and the game's chat connects to the relay.
+  void Start(int callerRole, bool searchStore = false, bool chat = false) {
     for (int32_t b : kButtons) rig.extraDecls.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
+    if (chat) {
+      LocalRelay::ChatOptions options;
+      options.backendKey = std::vector<uint8_t>(32, 0x5A);  // the rig's relay key
+      relay = std::make_unique<LocalRelay::Chat>(options);
+      ASSERT_TRUE(relay->start());
+      rig.extraSettings.push_back({"chat.name_server", relay->nameServerAddress(LocalRelay::Transport::UDP)});
+    }
     ASSERT_TRUE(shope2e::StartAtMenus(rig, log, [&](coldstart::Rig& r) {
       if (searchStore) search = bp::ServeClanSearchFixture(r.peer, static_cast<int64_t>(::time(nullptr)));
+      if (chat) {
+        std::string user = r.peer.UserJson();
+        user.insert(1, "\"Clan\":{\"id\":\"" + bp::FixtureClan().id + "\"},");
+        r.peer.SetUserJson(user);
+      }
     }));
     store = bp::ClanMemberActionFixture(Startup_UserId(), callerRole);
     bp::ServeClanMemberActions(rig.peer, store, true);
@@ -60,8 +78,17 @@ class ClanActionsEndToEnd : public ::testing::Test {
     tvState_AttachToParent(kAreaPanel, kMenuRoot);
     Word(kScreenHostId, kHostRequestedPanel) = cs::kClanSearch;
     RequestClanSnapshots();
-    ASSERT_TRUE(rig.RunUntil([] { return rig_StateArea() && tvUserClan.memberDetailCount == 3; }, shope2e::kBudgetMs))
+    ASSERT_TRUE(Run([] { return rig_StateArea() && tvUserClan.memberDetailCount == 3; }))
         << "no members; details " << tvUserClan.memberDetailCount;
+  }
+  // Frames until done, the relay serviced between them.
+  bool Run(const std::function<bool()>& done) {
+    return rig.RunUntil(
+        [&] {
+          if (relay) relay->service(0);
+          return done();
+        },
+        shope2e::kBudgetMs);
   }
   static bool rig_StateArea() { return tvState_IsActive(cs::kClanArea); }
   static int32_t DetailOf(const char* userId) {
@@ -93,21 +120,27 @@ class ClanActionsEndToEnd : public ::testing::Test {
   coldstart::Rig rig;
   std::shared_ptr<bp::ClanMemberActions> store;
   std::shared_ptr<bp::ClanSearchStore> search;
+  std::unique_ptr<LocalRelay::Chat> relay;
 };
 
 TEST_F(ClanActionsEndToEnd, AKickSendsTheIdThenPostsTheKickAndDropsTheMember) {
-  Start(1);
+  Start(1, false, true);
+  // As the clan screen does when it opens.
+  OpenClanChatIfAllowed();
+  ASSERT_TRUE(Run([] { return GetChatClientState() == 3; })) << "chat state " << GetChatClientState();
+  const std::string clan = bp::FixtureClan().id;
+  const size_t kept = relay->channelSenders(clan).size();
   OpenBox(cb::kKickBox, "member-3", "Third");
   ASSERT_TRUE(rig.Click(cb::kThirdButton));
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("Clan/Kick").size() == 1; }, shope2e::kBudgetMs));
+  ASSERT_TRUE(Run([&] { return rig.peer.CallsOf("Clan/Kick").size() == 1; }));
   EXPECT_EQ(rig.peer.CallsOf("Clan/Kick")[0].data, R"({"ToBeKickedUserId":"member-3"})");
-  ASSERT_TRUE(rig.RunUntil([] { return tvUserClan.memberDetailCount == 2; }, shope2e::kBudgetMs));
+  ASSERT_TRUE(Run([] { return tvUserClan.memberDetailCount == 2; }));
   EXPECT_EQ(DetailOf("member-3"), -1);
   EXPECT_EQ(store->RoleOf("member-3"), 0);
-  // The chat is not connected here: the message waits in the queue for it.
-  const std::string queued = Queued();
-  EXPECT_NE(queued.find("\"mType\":3"), std::string::npos) << queued;
-  EXPECT_NE(queued.find("\"oId\":\"member-3\""), std::string::npos) << queued;
+  // One message went out on the clan's channel, from the user, none waits: the kick's.
+  ASSERT_TRUE(Run([&] { return relay->channelSenders(clan).size() == kept + 1; })) << Queued();
+  EXPECT_EQ(relay->channelSenders(clan).back(), Startup_UserId());
+  EXPECT_EQ(Queued(), "");
   EXPECT_FALSE(rig.StateActive(kServiceMessage));
 }
 
@@ -158,14 +191,17 @@ TEST_F(ClanActionsEndToEnd, RefusedActionsShowTheReasonAndChangeNothing) {
 // The switch: Leave with the clan to join, the farewell (kind 4) queued, the old clan
 // forgotten, Join, and the joined clan taken on with its welcome.
 TEST_F(ClanActionsEndToEnd, ASwitchWalksItsStepsToTheWelcome) {
-  Start(4, true);
+  Start(4, true, true);
+  OpenClanChatIfAllowed();
+  ASSERT_TRUE(Run([] { return GetChatClientState() == 3; })) << "chat state " << GetChatClientState();
+  const std::string oldClan = bp::FixtureClan().id;
+  const size_t kept = relay->channelSenders(oldClan).size();
   tvStr_Assign(reinterpret_cast<DynString*>(&Word(cb::kSwitchClanBox, cb::kJoinClanWord)), bp::clansearchfix::kOpen);
   coldstart::Rig::OpenPopup(cb::kSwitchClanBox);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cb::kSwitchClanBox); }, shope2e::kBudgetMs));
   for (int i = 0; i < 30; ++i) rig.Frame();
   ASSERT_TRUE(rig.Click(cb::kOneButton));
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kWelcomeReveal); }, shope2e::kBudgetMs))
-      << "step " << Word(cb::kSwitchClanBox, cb::kSwitchStepWord);
+  ASSERT_TRUE(Run([&] { return rig.StateActive(cs::kWelcomeReveal); })) << "step " << Word(cb::kSwitchClanBox, cb::kSwitchStepWord);
   ASSERT_EQ(rig.peer.CallsOf("Clan/Leave").size(), 1u);
   EXPECT_EQ(rig.peer.CallsOf("Clan/Leave")[0].data,
             std::string(R"({"ClanToBeJoined":")") + bp::clansearchfix::kOpen + "\"}");
@@ -177,7 +213,10 @@ TEST_F(ClanActionsEndToEnd, ASwitchWalksItsStepsToTheWelcome) {
   // The joined clan's own name, as its profile gave it, not the creation form's.
   EXPECT_STREQ(tvStr_Text(&tvUserClan.name), tvStr_Text(&tvViewedClan.name));
   EXPECT_NE(tvStr_Text(&tvUserClan.name)[0], '\0');
-  EXPECT_NE(Queued().find("\"mType\":4"), std::string::npos) << Queued();
+  // The farewell went out on the old clan's channel before the chat closed for the join.
+  ASSERT_EQ(relay->channelSenders(oldClan).size(), kept + 1) << Queued();
+  EXPECT_EQ(relay->channelSenders(oldClan).back(), Startup_UserId());
+  EXPECT_EQ(ClanChat()->announce, 1);
   EXPECT_EQ(search->UserClan(), bp::clansearchfix::kOpen);
 }
 
