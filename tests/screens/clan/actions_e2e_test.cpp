@@ -192,16 +192,18 @@ TEST_F(ClanActionsEndToEnd, RefusedActionsShowTheReasonAndChangeNothing) {
 // forgotten, Join, and the joined clan taken on with its welcome.
 TEST_F(ClanActionsEndToEnd, ASwitchWalksItsStepsToTheWelcome) {
   Start(4, true, true);
-  OpenClanChatIfAllowed();
-  ASSERT_TRUE(Run([] { return GetChatClientState() == 3; })) << "chat state " << GetChatClientState();
   const std::string oldClan = bp::FixtureClan().id;
   const size_t kept = relay->channelSenders(oldClan).size();
   tvStr_Assign(reinterpret_cast<DynString*>(&Word(cb::kSwitchClanBox, cb::kJoinClanWord)), bp::clansearchfix::kOpen);
   coldstart::Rig::OpenPopup(cb::kSwitchClanBox);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cb::kSwitchClanBox); }, shope2e::kBudgetMs));
   for (int i = 0; i < 30; ++i) rig.Frame();
+  // The chat as the clan screen keeps it open while the box is up.
+  OpenClanChatIfAllowed();
+  ASSERT_TRUE(Run([] { return GetChatClientState() == 3; })) << "chat state " << GetChatClientState();
   ASSERT_TRUE(rig.Click(cb::kOneButton));
-  ASSERT_TRUE(Run([&] { return rig.StateActive(cs::kWelcomeReveal); })) << "step " << Word(cb::kSwitchClanBox, cb::kSwitchStepWord);
+  ASSERT_TRUE(Run([&] { return rig.StateActive(cs::kWelcomeReveal); }))
+      << "step " << Word(cb::kSwitchClanBox, cb::kSwitchStepWord);
   ASSERT_EQ(rig.peer.CallsOf("Clan/Leave").size(), 1u);
   EXPECT_EQ(rig.peer.CallsOf("Clan/Leave")[0].data,
             std::string(R"({"ClanToBeJoined":")") + bp::clansearchfix::kOpen + "\"}");
