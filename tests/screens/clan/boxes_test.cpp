@@ -565,7 +565,22 @@ TEST_F(MemberActionBoxTest, SwitchIgnoresTapsWhileItsCallsArePending) {
     EXPECT_TRUE(Open());
     EXPECT_EQ(Sent(), before);
   }
+  // The leave taken with the farewell still waiting for a chat that is gone: the farewell
+  // is dropped rather than posted later in the new clan, and the join goes out.
   ClanReplies()->callId = 0;
+  Word(2060, kSwitchStepWord) = 1;
+  At(kNow);
+  EXPECT_EQ(Word(2060, kSwitchStepWord), 2);
+  EXPECT_EQ(QueuedClanMessageCount(), 1);
+  At(kNow);
+  EXPECT_EQ(QueuedClanMessageCount(), 0);
+  EXPECT_EQ(Word(2060, kSwitchStepWord), 3);
+  EXPECT_NE(Sent().find(R"("ClanId":"clan\"2")"), std::string::npos) << Sent();
+  EXPECT_EQ(ClanReplies()->kind, kClanJoin);
+  ClanReplies()->callId = 0;  // a refused join: nothing to take on
+  At(kNow);
+  EXPECT_EQ(Word(2060, kSwitchStepWord), 0);
+  EXPECT_EQ(tvUserClan.inClan, 0);
   Tap(kClose);
   EXPECT_FALSE(Open());
   EXPECT_EQ(Word(kClose, kBtnDisabled), 0);

@@ -576,6 +576,13 @@ void SwitchStep(int32_t* w) {
     case 2: {
       if (w[kSwitchResultWord] == 0 && QueuedClanMessageCount() > 0 && GetChatClientState() != 0) break;
       if (pending) break;  // the join needs the clan call slot
+      // Messages that could not go out belong to the clan being left: the next chat is the
+      // new clan's.
+      if (ClanMessageContext* ctx = ClanMessages(); ctx && QueuedClanMessageCount() > 0) {
+        tvLog_Printf("clan: %d messages of the clan left dropped", QueuedClanMessageCount());
+        for (int32_t i = 0; i < QueuedClanMessageCount(); ++i) tvStr_Free(&ctx->queue[i]);
+        ctx->queued = 0;
+      }
       if (ClanChatState* chat = ClanChat()) chat->suspended = 1;
       ResetUserClanInfo(0);
       CloseClanChatIfNotAllowed();
