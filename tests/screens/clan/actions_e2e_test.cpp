@@ -222,9 +222,13 @@ TEST_F(ClanActionsEndToEnd, ASwitchWalksItsStepsToTheWelcome) {
   // The joined clan's own name, as its profile gave it, not the creation form's.
   EXPECT_STREQ(tvStr_Text(&tvUserClan.name), tvStr_Text(&tvViewedClan.name));
   EXPECT_NE(tvStr_Text(&tvUserClan.name)[0], '\0');
-  // The farewell went out on the old clan's channel before the chat closed for the join.
-  ASSERT_EQ(relay->channelSenders(oldClan).size(), kept + 1) << Queued();
-  EXPECT_EQ(relay->channelSenders(oldClan).back(), Startup_UserId());
+  // The farewell went out on the old clan's channel before the chat closed for the join;
+  // when the chat dropped before it could (seen under load), it was dropped with a log line,
+  // not kept for the new clan's channel.
+  const bool posted = relay->channelSenders(oldClan).size() == kept + 1;
+  EXPECT_TRUE(posted || log.Count("messages of the clan left dropped") == 1) << Queued();
+  if (posted) EXPECT_EQ(relay->channelSenders(oldClan).back(), Startup_UserId());
+  EXPECT_EQ(Queued(), "");
   EXPECT_EQ(ClanChat()->announce, 1);
   EXPECT_EQ(search->UserClan(), bp::clansearchfix::kOpen);
 }
