@@ -14,4 +14,5 @@ void BallAnswers(Peer& peer);         // ball purchases in both forms, ball set 
 void SettingsAnswers(Peer& peer);     // the settings toggles' Clan/SetInvitesBlocked
 void ClanSettingsAnswers(Peer& peer);  // the clan settings editor's Clan/UpdateSettings
 void ClanMemberViewAnswers(Peer& peer);  // the member view's Clan/GetMemberActivity
+void ClanMemberActionAnswers(Peer& peer);  // promote, demote, step down, kick, ban, unban, judged by role
 }  // namespace backendpeer
