@@ -21,7 +21,7 @@ constexpr int32_t kCiCloseLook = 28111, kCiBubbleBack = 28734;
 constexpr uint32_t kCiPanelColour = 0xFF1C3A56u, kCiRowColour = 0xFF2E5E86u, kCiButtonColour = 0xFF2E9E44u,
                    kCiWhite = 0xFFFFFFFFu, kCiSoft = 0xFFB0C8E0u, kCiClose = 0xFFE05040u, kCiDark = 0xFF10283Cu;
 // The list's view in the body: its top-left corner and size.
-constexpr float kCiViewLeft = -471, kCiViewTop = -390, kCiViewW = 942, kCiViewH = 760;
+constexpr float kCiViewLeft = -471, kCiViewTop = -430, kCiViewW = 942, kCiViewH = 950;
 
 struct CiRow {
   int32_t first, last, parent;
@@ -42,18 +42,22 @@ std::vector<CiRow> CiRows() {
       {ci::kListView, ci::kListView, ci::kInboxBody, kCiImage, kCiNoClass},
       {ci::kRowParent, ci::kRowParent, ci::kListView, kCiXform, kCiNoClass},
       {ci::kMeasureText, ci::kMeasureText, ci::kInboxBody, kCiText, kCiNoClass},
-      {ci::kBubble, ci::kBubble, ci::kListView, kCiXform, kCiNoClass},
+      {ci::kBubble, ci::kBubbleText, ci::kBubble, kCiPlain, kCiNoClass},
+      {ci::kBubble, ci::kBubble, ci::kInboxBody, kCiXform, kCiNoClass},
       {ci::kBubbleButton, ci::kBubbleButton, ci::kBubble, kCiTouch, kCiButton},
       {kCiBubbleBack, kCiBubbleBack, ci::kBubble, kCiImage, kCiNoClass},
       {ci::kBubbleText, ci::kBubbleText, ci::kBubble, kCiText, kCiNoClass},
+      {ci::kComposeButton, ci::kComposeText, ci::kComposeButton, kCiPlain, kCiNoClass},
       {ci::kComposeButton, ci::kComposeButton, ci::kInboxBody, kCiTouch, kCiButton},
       {ci::kComposeText, ci::kComposeText, ci::kComposeButton, kCiText, kCiNoClass},
       // The editor.
       {ci::kEditorRoot + 1, kCiEditorLast, ci::kEditorBody, kCiPlain, kCiNoClass},
       {ci::kEditorRoot, ci::kEditorRoot, 0, kCiTouch, kCiButton},
+      {ci::kEditorRoot + 1, ci::kEditorBody - 1, ci::kEditorRoot, kCiPlain, kCiNoClass},
       {ci::kEditorBody, ci::kEditorBody, ci::kEditorRoot, kCiXform, kCiNoClass},
       {ci::kEditorTitle, ci::kEditorTitle, ci::kEditorBody, kCiText, kCiNoClass},
       {ci::kEditorClose, ci::kEditorClose, ci::kEditorBody, kCiTouch, kCiButton},
+      {ci::kSendButton, ci::kSendLabel, ci::kSendButton, kCiPlain, kCiNoClass},
       {ci::kSendButton, ci::kSendButton, ci::kEditorBody, kCiTouch, kCiButton},
       {ci::kSendLabel, ci::kSendLabel, ci::kSendButton, kCiText, kCiNoClass},
       {ci::kFieldButton, ci::kFieldButton, ci::kEditorBody, kCiTouch, kCiButton},
@@ -74,13 +78,13 @@ std::vector<CiRow> CiRows() {
     for (int32_t b : {ci::kRowAccept, ci::kRowReject, ci::kRowDismiss, ci::kRowHelp, ci::kRowPictureButton,
                       ci::kRowSenderButton})
       part(b, body, kCiTouch, kCiButton);
-    part(ci::kRowPicture, ci::RowPart(r, ci::kRowPictureButton), kCiImage);
-    part(ci::kRowAcceptLabel, ci::RowPart(r, ci::kRowAccept), kCiText);
-    part(ci::kRowRejectLabel, ci::RowPart(r, ci::kRowReject), kCiText);
-    part(ci::kRowIcon, ci::RowPart(r, ci::kRowHelp), kCiText);
+    // Every part hangs in the body (a subtree's ids run together): the labels and the
+    // picture stand where their buttons are.
+    part(ci::kRowPicture, body, kCiImage);
+    for (int32_t label : {ci::kRowAcceptLabel, ci::kRowRejectLabel, ci::kRowIcon}) part(label, body, kCiText);
     for (int32_t t : {ci::kRowTitle, ci::kRowBody, ci::kRowTime, ci::kRowSender, ci::kRowSenderRole, ci::kRowExpiry})
       part(t, body, kCiText);
-    part(ci::kRowBadge, body, kCiPlain);
+    part(ci::kRowBadge, body, kCiXform);
   }
   return rows;
 }
@@ -115,35 +119,39 @@ void AddClanInboxLooks(Definition& d, int32_t font) {
   d.Set(ci::kInboxBody, "x", 960);
   d.Set(ci::kInboxBody, "y", 541);
   SampleRect(d, ci::kInboxPanel, 0, 0, 1000, 1040, kCiPanelColour);
-  SampleText(d, font, ci::kInboxTitle, 0, -470, 700, 70, "", kCiWhite);
-  SampleRect(d, ci::kInboxClose, 440, -470, 80, 80, 0);
+  SampleText(d, font, ci::kInboxTitle, -200, -480, 500, 70, "", kCiWhite);
+  SampleRect(d, ci::kInboxClose, 440, -480, 80, 80, 0);
   SampleText(d, font, kCiCloseLook, 0, 0, 80, 80, "X", kCiClose);
   SampleText(d, font, ci::kEmptyText, 0, 0, 800, 80, "", kCiSoft);
-  // The view's corner is its place: the rows stand in it from its top-left.
+  // The view's corner is its place, its size the list's.
   SampleRect(d, ci::kListView, kCiViewLeft, kCiViewTop, kCiViewW, kCiViewH, 0);
   d.Put8(ci::kListView, 84, 0);
   d.Put8(ci::kListView, 85, 0);
+  // An image is no frame: the row parent takes the view's corner for the rows.
+  d.Set(ci::kRowParent, "x", kCiViewLeft);
+  d.Set(ci::kRowParent, "y", kCiViewTop);
   SampleText(d, font, ci::kMeasureText, 0, 0, 700, 60, "", kCiWhite);
   SampleRect(d, ci::kBubbleButton, 300, 60, 260, 70, 0);
   SampleRect(d, kCiBubbleBack, 300, 60, 280, 90, kCiDark);
   SampleText(d, font, ci::kBubbleText, 300, 60, 260, 60, "", kCiWhite);
   d.LinkLast(ci::kBubbleText);
-  SampleRect(d, ci::kComposeButton, 0, 460, 400, 80, 0);
-  SampleText(d, font, ci::kComposeText, 0, 0, 380, 60, "", kCiButtonColour);
+  // Beside the title: the list takes the rest of the body.
+  SampleRect(d, ci::kComposeButton, 250, -480, 220, 70, 0);
+  SampleText(d, font, ci::kComposeText, 250, -480, 200, 60, "", kCiButtonColour);
   for (int32_t k = 0; k < ci::kRows; ++k) {
     const int32_t r = ci::kFirstRow + k * ci::kRowStride;
     auto at = [r](int32_t word) { return ci::RowPart(r, word); };
     SampleRect(d, at(ci::kRowTouch), 0, 125, ci::kTouchWidth, 250, 0);
     SampleRect(d, at(ci::kRowFrame), 0, 125, ci::kRowWidth, 250, kCiRowColour);
     SampleRect(d, at(ci::kRowAccept), 330, 286, 220, 70, 0);
-    SampleText(d, font, at(ci::kRowAcceptLabel), 0, 0, 200, 60, "", kCiButtonColour);
+    SampleText(d, font, at(ci::kRowAcceptLabel), 330, 286, 200, 60, "", kCiButtonColour);
     SampleRect(d, at(ci::kRowReject), 80, 286, 220, 70, 0);
-    SampleText(d, font, at(ci::kRowRejectLabel), 0, 0, 200, 60, "", kCiClose);
+    SampleText(d, font, at(ci::kRowRejectLabel), 80, 286, 200, 60, "", kCiClose);
     SampleRect(d, at(ci::kRowDismiss), 430, 30, 60, 60, 0);
     SampleRect(d, at(ci::kRowHelp), 330, 200, 220, 60, 0);
-    SampleText(d, font, at(ci::kRowIcon), 0, 0, 200, 50, "", kCiSoft);
+    SampleText(d, font, at(ci::kRowIcon), 330, 200, 200, 50, "", kCiSoft);
     SampleRect(d, at(ci::kRowPictureButton), -400, 70, 110, 110, 0);
-    SampleRect(d, at(ci::kRowPicture), 0, 0, 100, 100, kCiWhite);
+    SampleRect(d, at(ci::kRowPicture), -400, 70, 100, 100, kCiWhite);
     d.Set(at(ci::kRowBadge), "x", -400);
     d.Set(at(ci::kRowBadge), "y", 70);
     SampleText(d, font, at(ci::kRowTitle), -20, 40, 600, 50, "", kCiWhite);
@@ -155,7 +163,7 @@ void AddClanInboxLooks(Definition& d, int32_t font) {
     SampleText(d, font, at(ci::kRowSenderRole), -250, 230, 300, 40, "", kCiSoft);
     // The row's own touch under the buttons: they take the taps that land on them.
     for (int32_t b : {ci::kRowAccept, ci::kRowReject, ci::kRowDismiss, ci::kRowHelp, ci::kRowPictureButton,
-                      ci::kRowSenderButton})
+                      ci::kRowSenderButton, ci::kRowAcceptLabel, ci::kRowRejectLabel, ci::kRowIcon})
       d.LinkLast(at(b));
   }
 
@@ -169,7 +177,7 @@ void AddClanInboxLooks(Definition& d, int32_t font) {
   SampleText(d, font, ci::kPlaceholder, 0, -40, 740, 140, "", kCiSoft);
   SampleText(d, font, ci::kCounter, 300, 70, 160, 50, "", kCiSoft);
   SampleRect(d, ci::kSendButton, 0, 180, 300, 80, 0);
-  SampleText(d, font, ci::kSendLabel, 0, 0, 280, 60, "", kCiButtonColour);
+  SampleText(d, font, ci::kSendLabel, 0, 180, 280, 60, "", kCiButtonColour);
 }
 
 }  // namespace guiwriter

@@ -44,6 +44,8 @@
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/editors.h"
 #include "screens/clan/profile.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,9 +87,10 @@ const ClanRoleRow* Role(int32_t id) {
 }
 const ClanMessageTypeRow* MessageType(int32_t kind) {
   const auto rows = ClanMessageTypeRows();
-  return kind >= 1 && kind < static_cast<int32_t>(rows.size()) && rows[static_cast<size_t>(kind)].id == kind
-             ? &rows[static_cast<size_t>(kind)]
-             : nullptr;
+  // A row the file did not fill stays all zero: that kind is not one of the table's.
+  if (kind < 1 || kind >= static_cast<int32_t>(rows.size())) return nullptr;
+  const ClanMessageTypeRow& r = rows[static_cast<size_t>(kind)];
+  return r.textIdTitle != 0 || r.textIdBody != 0 ? &r : nullptr;
 }
 std::span<const ClanInboxMessage> Notices() {
   const ClanInboxState* st = ClanInbox();
@@ -161,8 +164,9 @@ void UpdateInbox(int32_t* w) {
     }
     return;
   }
+  // The disabled look only: a tap still opens the box that says why.
   const Blocked b = ComposeBlocked();
-  ButtonWord(kComposeButton, kBtnDisabled, b.any() ? 1 : 0);
+  ButtonWord(kComposeButton, kBtnBlocked, b.any() ? 1 : 0);
   if (sb::Clicked(kInboxClose)) {
     LowerScreenTransitionCounts(cs::kPopupHost, 1);
   } else if (sb::Clicked(kComposeButton)) {
@@ -291,7 +295,7 @@ void RunClanCustomMessage(int32_t id, const void*) {
   if (HandlerPhase == kPhaseUpdate) {
     const bool empty = Message(w)[0] == 0;
     tvObj_Show(kPlaceholder, w[kEditingWord] == 0 && empty ? 1.0f : 0.0f);
-    ButtonWord(kSendButton, kBtnDisabled, empty ? 1 : 0);
+    ButtonWord(kSendButton, kBtnBlocked, empty ? 1 : 0);
     if (sb::Clicked(kEditorClose)) {
       LowerScreenTransitionCounts(cs::kPopupHost, 1);
     } else if (sb::Clicked(kSendButton) && !empty) {
@@ -533,7 +537,7 @@ void Report(int32_t* w, const ClanInboxMessage& m) {
     tvLog_Printf("clan inbox: the report does not fit a call");
   }
   sb::Text(kBubbleText, 2710);
-  ButtonWord(kBubbleButton, kBtnDisabled, 1);
+  ButtonWord(kBubbleButton, kBtnBlocked, 1);
 }
 
 void ShowBubble(int32_t* w, int32_t entry, const int32_t* rw) {
@@ -544,8 +548,9 @@ void ShowBubble(int32_t* w, int32_t entry, const int32_t* rw) {
   sb::SetF(w, kBubbleFadeWord, 0.0f);
   const bool reported = IsReported(w, tvStr_Text(&m->id));
   sb::Text(kBubbleText, reported ? 2710 : 2535);
-  ButtonWord(kBubbleButton, kBtnDisabled, reported ? 1 : 0);
-  tvObj_SetPosY(kBubble, stateblock::F(w, kTopWord + entry) + 40.0f);
+  ButtonWord(kBubbleButton, kBtnBlocked, reported ? 1 : 0);
+  // The bubble stands in the inbox's body, beside the row in the list's view.
+  tvObj_SetPosY(kBubble, tvPlace_Y(kListView) + stateblock::F(w, kTopWord + entry) + 40.0f);
   tvObj_Show(kBubble, 1.0f);
   tvObj_SetScale(kBubble, 0.0f, 0.0f, 1.0f);
   (void)rw;
@@ -614,7 +619,7 @@ void UpdateBubble(int32_t* w) {
   sb::SetF(w, kBubbleFadeWord, fade);
   tvObj_SetScale(kBubble, fade, fade, 1.0f);
   const ClanInboxMessage* m = EntryMessage(w, w[kBubbleMessageWord]);
-  if (m && sb::Clicked(kBubbleButton) && sb::Word(kBubbleButton, kBtnDisabled) == 0) Report(w, *m);
+  if (m && sb::Clicked(kBubbleButton) && sb::Word(kBubbleButton, kBtnBlocked) == 0) Report(w, *m);
 }
 
 void UpdateList(int32_t* w) {
@@ -694,7 +699,7 @@ int32_t SelectEntries(std::span<const ClanInboxMessage> messages, int32_t now, b
     const ClanInboxMessage& m = messages[i];
     if (m.expiresAt != 0 && m.expiresAt <= now) continue;
     if (!ListedKind(m.kind) || (m.kind == 2 && !consent)) continue;
-    if (m.kind != 2 && !MessageType(m.kind)) continue;  // not in the table: not a kind of this game
+    if (!MessageType(m.kind)) continue;  // not in the table: not a kind of this game
     out[static_cast<size_t>(n++)] = static_cast<int32_t>(i);
   }
   return n;
@@ -805,14 +810,17 @@ void ClanInbox_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({clanscreens::kInbox, RunClanInbox, nullptr, kInboxWords * 4});
   out.push_back({clanscreens::kCustomMessage, RunClanCustomMessage, nullptr, kEditorWords * 4});
   out.push_back({clanscreens::kInboxList, RunClanInboxListHandler, nullptr, kListWords * 4});
+  // Until element tables declare them: the rows with their parts, the buttons with the
+  // template library's push behaviour (the roots only gather their children).
   for (int32_t r = 0; r < kRows; ++r) {
     HandlerDecl row{kFirstRow + r * kRowStride, nullptr, nullptr, kRowWords * 4u};
     row.defaultsAt = RowDefaults;
     out.push_back(row);
-    for (int32_t part : kRowButtons) out.push_back({RowPart(row.id, part), nullptr, nullptr, kButtonStateWords * 4u});
+    for (int32_t part : kRowButtons)
+      out.push_back({RowPart(row.id, part), tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   }
-  for (int32_t button : {kInboxRoot, kInboxClose, kComposeButton, kBubbleButton, kEditorRoot, kEditorClose, kSendButton,
-                         kFieldButton})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
+  for (int32_t root : {kInboxRoot, kEditorRoot}) out.push_back({root, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
+  for (int32_t button : {kInboxClose, kComposeButton, kBubbleButton, kEditorClose, kSendButton, kFieldButton})
+    out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   if (!tvPanel_BuildDecls("clan inbox", kPanels, out)) tvLog_Printf("clan: inbox panels refused");
 }
