@@ -540,7 +540,7 @@ void Report(int32_t* w, const ClanInboxMessage& m) {
   ButtonWord(kBubbleButton, kBtnBlocked, 1);
 }
 
-void ShowBubble(int32_t* w, int32_t entry, const int32_t* rw) {
+void ShowBubble(int32_t* w, int32_t entry) {
   const ClanInboxMessage* m = EntryMessage(w, entry);
   if (!m) return;
   w[kBubbleShownWord] = 1;
@@ -553,7 +553,6 @@ void ShowBubble(int32_t* w, int32_t entry, const int32_t* rw) {
   tvObj_SetPosY(kBubble, tvPlace_Y(kListView) + stateblock::F(w, kTopWord + entry) + 40.0f);
   tvObj_Show(kBubble, 1.0f);
   tvObj_SetScale(kBubble, 0.0f, 0.0f, 1.0f);
-  (void)rw;
 }
 
 void TapProfile(const ClanInboxMessage& m, int32_t slot) {
@@ -599,7 +598,7 @@ void Act(FillContext& c, const cliplist::Row& row, const ClanInboxMessage& m) {
     TapProfile(m, slot);
   } else if (sb::Clicked(rw[kRowTouch]) && kind == 2 &&
              std::strcmp(tvStr_Text(&m.senderId), Startup_UserId()) != 0) {
-    ShowBubble(c.list, row.item, rw);
+    ShowBubble(c.list, row.item);
   }
 }
 
