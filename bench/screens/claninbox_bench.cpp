@@ -45,7 +45,8 @@ void BM_ClanInboxBuild(benchmark::State& state) {
     std::string body = "Message " + std::to_string(i) + ":";
     for (int w = 0; w < 4 + i % 12; ++w) body += " word" + std::to_string(w);
     store->AddMessage({.id = "m-" + std::to_string(i), .kind = 2, .senderId = "member-" + std::to_string(i % 7),
-                       .senderName = "Member " + std::to_string(i % 7), .body = body, .sentAt = now - i, .senderRole = 4});
+                       .senderName = "Member " + std::to_string(i % 7), .body = body, .sentAt = now - i,
+                       .senderRole = 4});
   }
   backendpeer::ServeClanInbox(rig.peer, store);
   rig.Restart();

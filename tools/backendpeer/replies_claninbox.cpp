@@ -44,7 +44,8 @@ bool TakeJoinRequest(ClanSearchStore& store, const std::string& requester) {
 void ServeClanInbox(Peer& peer, std::shared_ptr<ClanSearchStore> store) {
   peer.SetFailingAnswerFn("Clan/SendCustomMessage", [store](const Call& call, int* code, std::string* message) {
     std::string text;
-    if (!ReadTexts(call.data, {{"Message", &text}}, kCustomMessageMaxBytes)) return Refuse(code, message, 400, kMalformed);
+    if (!ReadTexts(call.data, {{"Message", &text}}, kCustomMessageMaxBytes))
+      return Refuse(code, message, 400, kMalformed);
     StoredInboxMessage sent;
     sent.id = "custom-" + std::to_string(store->Messages().size() + 1);
     sent.kind = 2;

@@ -144,7 +144,8 @@ class ClanInboxPopup : public ::testing::Test {
   // Opens the inbox and waits for its reply's entries and the panel to stand open.
   ::testing::AssertionResult Open(int32_t entries) {
     coldstart::Rig::OpenPopup(cs::kInbox);
-    if (!rig.RunUntil([&] { return rig.StateActive(cs::kInbox); }, kBudgetMs)) return ::testing::AssertionFailure() << "no inbox";
+    if (!rig.RunUntil([&] { return rig.StateActive(cs::kInbox); }, kBudgetMs))
+      return ::testing::AssertionFailure() << "no inbox";
     if (!rig.RunUntil([&] { return Word(cs::kInboxList, ci::kEntryCountWord) == entries && ClanInbox()->callId == 0; },
                       kBudgetMs))
       return ::testing::AssertionFailure() << "entries " << Word(cs::kInboxList, ci::kEntryCountWord);

@@ -352,7 +352,9 @@ void BodyText(const ClanInboxMessage& m, std::span<char> out) {
     case 6: tvStr_Format(out, tvGameText(1906), RoleText(m.senderRole)); break;
     case 14: tvStr_Format(out, tvGameText(2561), tvGameText(2737)); break;
     case 15: SettingsChangedBody(m, out); break;
-    case 18: if (const ClanMessageTypeRow* t = MessageType(18)) tvStr_Format(out, "%s", tvGameText(t->textIdBody)); break;
+    case 18:
+      if (const ClanMessageTypeRow* t = MessageType(18)) tvStr_Format(out, "%s", tvGameText(t->textIdBody));
+      break;
     default: break;
   }
 }
@@ -513,7 +515,8 @@ void RejectInvite(const ClanInboxMessage& m) {
   const char* requestId = tvStr_Length(&m.lId) >= 7 ? tvStr_Text(&m.lId) : tvStr_Text(&m.id);
   char data[2048];
   const int32_t n = tvStr_Format(std::span<char>(data),
-                                 "{\"accepted\":false,\"candidateUserId\":\"%s\",\"clanId\":\"%s\",\"requestTimePst\":%i,"
+                                 "{\"accepted\":false,\"candidateUserId\":\"%s\",\"clanId\":\"%s\","
+                                 "\"requestTimePst\":%i,"
                                  "\"requestType\":25,\"userDivisionId\":%i,\"requestId\":\"%s\"}",
                                  tvBackend_JsonEscaped(Startup_UserId()).c_str(),
                                  tvBackend_JsonEscaped(tvStr_Text(&m.clanId)).c_str(), m.sentAt, CurrentDivision(),
@@ -525,7 +528,8 @@ void RejectInvite(const ClanInboxMessage& m) {
 void Report(int32_t* w, const ClanInboxMessage& m) {
   if (IsReported(w, tvStr_Text(&m.id))) return;
   AddReported(w, tvStr_Text(&m.id));
-  const std::string text = tvBackend_JsonEscaped(tvStr_Text(&m.body)), sender = tvBackend_JsonEscaped(tvStr_Text(&m.senderId)),
+  const std::string text = tvBackend_JsonEscaped(tvStr_Text(&m.body)),
+                    sender = tvBackend_JsonEscaped(tvStr_Text(&m.senderId)),
                     name = tvBackend_JsonEscaped(tvStr_Text(&m.senderName)),
                     lang = tvBackend_JsonEscaped(tvStr_Text(&tvClientData.Lang));
   if (SetCallData("\"ReportedText\":\"%s\",\"ReportedUserId\":\"%s\",\"ReportedUserDisplayName\":\"%s\","
@@ -635,14 +639,16 @@ void UpdateList(int32_t* w) {
   for (int32_t e = 0; e < entries; ++e)
     if (stateblock::F(w, kTopWord + e) <= offset) first = e;
   w[kFirstVisibleWord] = first;
-  sb::SetF(w, kFirstColumnXWord, (tvPlace_Width(kListView) - static_cast<float>(w[kColumnsWord] - 1) * kRowWidth) * 0.5f);
+  const float columns = static_cast<float>(w[kColumnsWord] - 1);
+  sb::SetF(w, kFirstColumnXWord, (tvPlace_Width(kListView) - columns * kRowWidth) * 0.5f);
   // Each entry after the first sits its predecessor's height and a gap lower.
   cliplist::Gap gaps[kMaxEntries];
   const int32_t last = std::min(entries, first + kRowPoolMax);
   int32_t gapCount = 0;
   for (int32_t e = std::max(first, 1); e < last; ++e)
     gaps[gapCount++] = {e, stateblock::F(w, kHeightWord + e - 1) + kGap};
-  const cliplist::Layout layout{0.0f, 0.0f, stateblock::F(w, kFirstColumnXWord), stateblock::F(w, kTopWord + first) + kGap,
+  const cliplist::Layout layout{0.0f, 0.0f, stateblock::F(w, kFirstColumnXWord),
+                                stateblock::F(w, kTopWord + first) + kGap,
                                 1, gaps, gapCount};
   const int32_t now = GetServerTime();
   FillContext context{w, now, now != w[kLastSecondWord]};
@@ -747,7 +753,8 @@ bool AddReported(int32_t* list, const char* id) {
   int32_t n = std::clamp(list[kReportedCountWord], 0, kReportedMax);
   if (n >= kReportedMax) {
     for (int32_t i = 0; i < kReportedKeep; ++i)
-      tvStr_Assign(Dyn(list, kReportedWord + 2 * i), tvStr_Text(Dyn(list, kReportedWord + 2 * (n - kReportedKeep + i))));
+      tvStr_Assign(Dyn(list, kReportedWord + 2 * i),
+                   tvStr_Text(Dyn(list, kReportedWord + 2 * (n - kReportedKeep + i))));
     for (int32_t i = kReportedKeep; i < n; ++i) tvStr_Free(Dyn(list, kReportedWord + 2 * i));
     n = kReportedKeep;
   }
@@ -818,7 +825,8 @@ void ClanInbox_Decls(std::vector<HandlerDecl>& out) {
     for (int32_t part : kRowButtons)
       out.push_back({RowPart(row.id, part), tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   }
-  for (int32_t root : {kInboxRoot, kEditorRoot}) out.push_back({root, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
+  for (int32_t root : {kInboxRoot, kEditorRoot})
+    out.push_back({root, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
   for (int32_t button : {kInboxClose, kComposeButton, kBubbleButton, kEditorClose, kSendButton, kFieldButton})
     out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   if (!tvPanel_BuildDecls("clan inbox", kPanels, out)) tvLog_Printf("clan: inbox panels refused");
