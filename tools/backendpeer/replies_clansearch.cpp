@@ -138,6 +138,10 @@ void ClanSearchStore::AddMessage(const StoredInboxMessage& message) {
   std::lock_guard<std::mutex> lock(mutex_);
   inbox_.push_back(message);
 }
+size_t ClanSearchStore::RemoveMessages(const std::function<bool(const StoredInboxMessage&)>& drop) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::erase_if(inbox_, drop);
+}
 void ClanSearchStore::SetUserClan(const std::string& clanId) {
   std::lock_guard<std::mutex> lock(mutex_);
   userClan_ = clanId;
@@ -291,7 +295,7 @@ std::string ClanSearchStore::InboxMessages(const Call& call, int* code, std::str
               std::to_string(c->facts.fg) + ",\"bgc\":" + std::to_string(c->facts.bgc) + ",\"fgc\":" + std::to_string(c->facts.fgc) +
               ",\"st\":" + std::to_string(c->facts.style);
     out += std::string(first ? "" : ",") + "{\"id\":" + JsonQuoted(m.id) + ",\"ms\":{\"id\":" + JsonQuoted(m.senderId) +
-           ",\"n\":" + JsonQuoted(m.senderName) + ",\"fbId\":\"\",\"r\":1},\"c\":" + clan + "},\"b\":" +
+           ",\"n\":" + JsonQuoted(m.senderName) + ",\"fbId\":\"\",\"r\":" + std::to_string(m.senderRole) + "},\"c\":" + clan + "},\"b\":" +
            JsonQuoted(m.body) + ",\"nr\":0,\"mt\":" + std::to_string(m.kind) + ",\"ea\":" + std::to_string(m.expiresAt) +
            ",\"va\":" + std::to_string(m.sentAt) + ",\"tUId\":" + JsonQuoted(m.targetUserId) + ",\"lId\":\"\"}";
     first = false;

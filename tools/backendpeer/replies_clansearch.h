@@ -8,6 +8,7 @@
 #include "replies_clans.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +54,7 @@ struct StoredInboxMessage {
   std::string clanId;  // a clan of the store ("c" filled from it); empty: none
   std::string body, targetUserId;
   int64_t expiresAt = 0, sentAt = 0;  // "ea" (0: never), "va"
+  int senderRole = 1;                 // "ms"."r"
 };
 
 constexpr size_t kClanIdMaxBytes = 64, kClanSearchNameMaxBytes = 256, kClanUserIdMaxBytes = 128;
@@ -64,6 +66,8 @@ class ClanSearchStore {
   ClanSearchStore();
   void AddClan(const StoredClan& clan);
   void AddMessage(const StoredInboxMessage& message);
+  // Removes the messages drop picks; how many went.
+  size_t RemoveMessages(const std::function<bool(const StoredInboxMessage&)>& drop);
   // The caller's clan (empty: none); a join sets it.
   void SetUserClan(const std::string& clanId);
   std::string UserClan() const;

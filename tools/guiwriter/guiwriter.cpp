@@ -718,6 +718,7 @@ Definition SampleScreen() {
     ClanNameEditorShape(id, &parent, &type, &scriptClass, &visible);
     ClanOverlayShape(id, &parent, &type, &scriptClass, &visible);
     ClanComposerShape(id, &parent, &type, &scriptClass, &visible);
+    ClanInboxShape(id, &parent, &type, &scriptClass, &visible);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
@@ -823,6 +824,7 @@ Definition SampleScreen() {
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);
+  AddClanInboxLooks(d, font);
   AddEquipPopupLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;

@@ -568,6 +568,10 @@ void AddSettingsPopupLooks(Definition& d, int32_t font);
 // 35589-36014 (clancomposer.cpp).
 bool ClanComposerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanComposerLooks(Definition& d, int32_t font);
+// The clan inbox: panels 2033 and 2035 under the input lock 1734 with the inbox 2034 and the
+// custom message 2036, and their objects 28097-28760 and 37114-37154 (claninbox.cpp).
+bool ClanInboxShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanInboxLooks(Definition& d, int32_t font);
 // The profile pop-ups' panels and states 1740/1741, 1756/1757, 1760/1761 and their element
 // block 29031-29201 (profilepopups.cpp).
 bool ProfilePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

@@ -201,6 +201,8 @@ void tvText_LayoutObject(TextSystem* ts, int32_t id, int32_t fit);
 // Widest laid-out line of a GUI text element in canvas units (0 when it has no font);
 // the placement helpers read it.
 float tvText_LaidOutWidth(int32_t id);
+// Height of the laid-out lines of a GUI text element in canvas units (0 without a font).
+float tvText_LaidOutHeight(int32_t id);
 // Reads a GUI text element's fields; false when id is not a text element.
 bool tvText_ReadElement(int32_t id, TextElement* e);
 int32_t tvText_TouchHook(TextSystem* ts, int32_t value);

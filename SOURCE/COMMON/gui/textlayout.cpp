@@ -754,6 +754,15 @@ float tvText_LaidOutWidth(int32_t id) {
   return ts->pixelsPerUnit > 0 ? e.widest / ts->pixelsPerUnit : e.widest;
 }
 
+float tvText_LaidOutHeight(int32_t id) {
+  TextElement e;
+  TextSystem* ts = tvTextSys;
+  if (!ts || !tvText_ReadElement(id, &e)) return 0.0f;
+  tvText_UpdatePixelScale(ts);
+  if (!tvText_LayoutElement(ts, &e)) return 0.0f;
+  return ts->pixelsPerUnit > 0 ? e.height / ts->pixelsPerUnit : e.height;
+}
+
 void tvText_LayoutObject(TextSystem* ts, int32_t id, int32_t fit) {
   TextElement e;
   if (!ts || !tvText_ReadElement(id, &e)) return;

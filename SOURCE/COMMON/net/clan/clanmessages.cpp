@@ -160,6 +160,7 @@ bool ReadMessages(ClanInboxState& st, int32_t list, int32_t now) {
   if (!notices || !requests) return false;
   const ClientData& cd = tvClientData;
   bool removed = false;
+  const bool inboxOpen = Running(kClanHome);
   int32_t read = 0;
   for (int32_t item = tvDoc_GetFirstChild(0, list); item >= 0 && read < items; item = tvDoc_GetNextSibling(0, item), ++read) {
     const int32_t kind = ChildInt(item, "mt");
@@ -168,7 +169,8 @@ bool ReadMessages(ClanInboxState& st, int32_t list, int32_t now) {
     ReadMessage(item, m);
     if (kind == 5 && RemovesUser(m)) removed = true;
     if (kind == 16 || kind == 17) ApplyChatBan(m, now);
-    if (!request && m.sentAt <= now && m.sentAt > cd.ClnIV && (kind != 2 || cd.sCD != 0)) ++st.unreadCount;
+    // The open inbox shows what arrives: that counts as read.
+    if (!request && !inboxOpen && m.sentAt <= now && m.sentAt > cd.ClnIV && (kind != 2 || cd.sCD != 0)) ++st.unreadCount;
   }
   return removed;
 }

@@ -17,4 +17,5 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanLeague_Decls(out);
   ClanMemberView_Decls(out);
   ClanSeason_Decls(out);
+  ClanInbox_Decls(out);
 }
