@@ -14,4 +14,5 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanBadgeComposer_Decls(out);
   ClanEntrance_Decls(out);
   ClanReveal_Decls(out);
+  ClanMembers_Decls(out);
 }
