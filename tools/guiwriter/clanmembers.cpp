@@ -34,20 +34,21 @@ constexpr CmPart kCmParts[kCmStride] = {
 
 bool ClanMembersShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
   using namespace clanmemberslooks;
+  const bool screen = id >= kCmFirstPlain && id <= kCmList, header = id >= kCmHeaderFirst && id <= kCmHeaderLast;
+  if (!screen && !header && (id < kCmPanel || id > kCmBubbleText)) return false;
   *scriptClass = kCmNoClass;
   *visible = true;
-  if (id >= kCmFirstPlain && id <= kCmList) {
+  if (screen) {
     *parent = id == kCmScreen ? kCmCornerPanel : id == kCmList ? kCmScreen : kCmSearch;
     *type = id == kCmScreen ? kCmState : kCmPlain;
     if (id == kCmScreen) *scriptClass = kCmStateClass;
     return true;
   }
-  if (id >= kCmHeaderFirst && id <= kCmHeaderLast) {
+  if (header) {
     *parent = 0;
     *type = id == 23295 || id == 23302 || id == 23303 ? kCmText : kCmPlain;
     return true;
   }
-  if (id < kCmPanel || id > kCmBubbleText) return false;
   *parent = kCmPanel;
   *type = kCmPlain;
   for (int32_t t : kCmTexts) *type = id == t ? kCmText : *type;
@@ -63,7 +64,7 @@ bool ClanMembersShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scrip
   } else if (id == kCmRowParent) {
     *parent = kCmListOrigin, *type = kCmXform;
   } else if (id >= kCmFirstRow && id < kCmFirstRow + kCmRows * kCmStride) {
-    const int32_t row = kCmFirstRow + (id - kCmFirstRow) / kCmStride, offset = (id - kCmFirstRow) % kCmStride;
+    const int32_t row = kCmFirstRow + (id - kCmFirstRow) / kCmStride * kCmStride, offset = (id - kCmFirstRow) % kCmStride;
     const CmPart& p = kCmParts[offset];
     *parent = p.parent < 0 ? kCmRowParent : row + p.parent;
     *type = p.type;
