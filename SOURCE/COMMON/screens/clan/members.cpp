@@ -16,6 +16,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/objrecord.h"
@@ -33,6 +34,7 @@
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/profile.h"
+#include "scripts/templates/templates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -407,6 +409,15 @@ void RunClanMembersScreen(int32_t id, const void*) {
 void ListDefaults(int32_t* w) {
   w[kOwnSorted] = w[kBubbleMember] = w[kTournamentType] = w[kTournamentIndex] = w[kNudgeRow] = -1;
 }
+// The rows' buttons: the row, its status field and its nudge, pressed as standard buttons.
+constexpr TplButton kRowTap{kBhvStandard, -1};
+constexpr TplRow kRowButtons[] = {
+    {kRowButton, TplKind::kButton, &kRowTap, kButtonStateWords},
+    {kRowStatusButton, TplKind::kButton, &kRowTap, kButtonStateWords},
+    {kRowNudge, TplKind::kButton, &kRowTap, kButtonStateWords},
+};
+constexpr TplTable kRowButtonTable{"clan member rows", {kFirstRow, kRowStride, kPoolRows}, kRowButtons, 3};
+
 // A row's block names its parts; it shows no item yet and is drawn on first use.
 void RowDefaults(int32_t* w, int32_t id, const void*) {
   w[kRowItem] = -1;
@@ -471,8 +482,7 @@ void ClanMembers_Decls(std::vector<HandlerDecl>& out) {
     HandlerDecl row{kFirstRow + r * kRowStride, nullptr, nullptr, kRowWords * 4u};
     row.defaultsAt = RowDefaults;
     out.push_back(row);
-    for (int32_t part : {kRowButton, kRowStatusButton, kRowNudge})
-      out.push_back({row.id + part, nullptr, nullptr, kButtonStateWords * 4u});
   }
+  if (!tvTpl_BuildDecls(kRowButtonTable, out)) tvLog_Printf("clan: member row buttons refused");
   out.push_back({kTabButton, nullptr, nullptr, kButtonStateWords * 4u});
 }
