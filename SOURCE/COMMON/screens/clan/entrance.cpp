@@ -208,6 +208,12 @@ NudgeLimits ClanNudgeLimits() {
           setting(kSettingLaterFirst), setting(kSettingLaterSecond), setting(kSettingCooldown)};
 }
 
+NudgeMember NudgeMemberOf(const OwnClanMemberRow& m) {
+  const char* user = Startup_UserId();
+  const bool isUser = user && std::strcmp(tvStr_Text(&m.member.userId), user) == 0;
+  return {isUser ? 1 : 0, m.ts, m.tna};
+}
+
 bool NudgePermitted() {
   const auto roles = ClanRoleRows();
   const int32_t role = tvUserClan.ownRole;
@@ -486,11 +492,8 @@ bool Nudge() {
   std::vector<NudgeEntry> entries;
   for (const ClanTournament& t : ClanTournaments()) entries.push_back(t.entry);
   std::vector<NudgeMember> members;
-  const char* user = Startup_UserId();
-  for (const OwnClanMemberRow& m : Rows(UserClanMembers(), tvUserClan.memberDetailCount)) {
-    const bool isUser = user && std::strcmp(tvStr_Text(&m.member.userId), user) == 0;
-    members.push_back({isUser ? 1 : 0, m.ts, m.tna});
-  }
+  for (const OwnClanMemberRow& m : Rows(UserClanMembers(), tvUserClan.memberDetailCount))
+    members.push_back(NudgeMemberOf(m));
   return AnyNudge(entries, ClanNudgeLimits(), members, GetServerTime(), NudgePermitted());
 }
 

@@ -68,6 +68,7 @@ struct ClanTournament {
 std::vector<ClanTournament> ClanTournaments();
 NudgeLimits ClanNudgeLimits();
 bool NudgePermitted();
+NudgeMember NudgeMemberOf(const OwnClanMemberRow& member);
 
 // Where the entrance goes: the screen, the overlay stage that plays over it, the panels
 // opened first, whether the medal record goes to the medal award.

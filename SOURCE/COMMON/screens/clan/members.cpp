@@ -140,8 +140,8 @@ Running RunningTournament() {
 
 MemberStatus StatusOfMember(const Running& running, const OwnClanMemberRow& m) {
   const ClanTournament* t = running.Get();
-  return StatusOf(t ? &t->entry : nullptr, ClanNudgeLimits(), {IsUser(m.member.userId) ? 1 : 0, m.ts, m.tna},
-                  GetServerTime(), NudgePermitted());
+  return StatusOf(t ? &t->entry : nullptr, ClanNudgeLimits(), clentrance::NudgeMemberOf(m), GetServerTime(),
+                  NudgePermitted());
 }
 
 // The status line's text: a game text used as a format goes through the checked formatter.
@@ -341,8 +341,8 @@ void UpdateList(int32_t* w) {
   if (const ScrollState* s = tvScroll_OfPanel(kList)) position = std::isfinite(s->applied[1]) ? s->applied[1] : 0.0f;
   const cliplist::Gap gap{w[kMemberCount], w[kExCount] > 0 ? kFormerGap : 0.0f};
   const Running running = RunningTournament();
-  FillContext c{w, ModelPending() ? std::span<OwnClanMemberRow>{} : Members(),
-                ModelPending() ? std::span<ClanExMemberEntry>{} : Former(), &running};
+  // The order of the last build: indexes past a list that has since shrunk show nothing.
+  FillContext c{w, Members(), Former(), &running};
   w[kFirstVisible] = cliplist::FirstVisible(-position - kRowTop, kRowHeight, 1);
   const int32_t shown = std::clamp(w[kListedCount], 0, kMaxListed);
   cliplist::Run(PoolOf(w), LayoutOf(&gap), w[kFirstVisible], shown, FillRow, &c);
