@@ -242,13 +242,20 @@ TEST_F(ClanMembersScreen, TheSnapshotNamesTheStartedTournamentOrMinusOne) {
   }
 }
 
-// Thirty members against a limit of thirty; the total counts former members' points too.
+// Thirty members against a limit of thirty; the total counts former members' points too;
+// a long name is cut at a whole letter.
 TEST_F(ClanMembersScreen, ACountOfThirtyAgainstALimitOfThirty) {
   ASSERT_GT(static_cast<int32_t>(tvGameData.settings.rows.size()), 49);
   tvGameData.settings.rows[49].value = 30.0f;
   Open();
-  AnswerSnapshot(Clan(30), {{"gone-000001", "Gone", 1000, 50}});
+  auto members = Clan(30);
+  std::string long_ = "x";
+  for (int32_t i = 0; i < 40; ++i) long_ += "\xC3\xA9";  // two-byte letters: byte 64 starts one
+  members[29].name = long_;
+  AnswerSnapshot(members, {{"gone-000001", "Gone", 1000, 50}});
   EXPECT_EQ(rig_.Text(kCountText), "30/30");
+  // The name is cut within 64 bytes at a whole letter.
+  EXPECT_EQ(rig_.Text(RowShowing(0) + kRowName), long_.substr(0, 63));
   int32_t total = 1000;
   for (int32_t i = 0; i < 30; ++i) total += 100 + i;
   EXPECT_EQ(rig_.Word(cs::kMembersScreen, kPointsTotal), total);
