@@ -15,4 +15,5 @@ void SettingsAnswers(Peer& peer);     // the settings toggles' Clan/SetInvitesBl
 void ClanSettingsAnswers(Peer& peer);  // the clan settings editor's Clan/UpdateSettings
 void ClanMemberViewAnswers(Peer& peer);  // the member view's Clan/GetMemberActivity
 void ClanMemberActionAnswers(Peer& peer);  // promote, demote, step down, kick, ban, unban, judged by role
+void ClanMemberAnswers(Peer& peer);    // the clan members screen's Clan/TournamentNudge
 }  // namespace backendpeer

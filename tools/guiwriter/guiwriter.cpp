@@ -740,6 +740,7 @@ Definition SampleScreen() {
     ClanMemberViewShape(id, &parent, &type, &scriptClass, &visible);
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
     ClanSeasonShape(id, &parent, &type, &scriptClass, &visible);
+    ClanMembersShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
     // ends in its root and dim layer.
@@ -821,6 +822,7 @@ Definition SampleScreen() {
   AddClanMemberViewLooks(d, font);
   AddClanCreateLooks(d, font);
   AddClanSeasonLooks(d, font);
+  AddClanMembersLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);

@@ -24,6 +24,7 @@
 #include "screens/account/messages.h"
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/memberview.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ class ClanActionsEndToEnd : public ::testing::Test {
   void OpenBox(int32_t box, const char* userId, const char* name) {
     const int32_t index = DetailOf(userId);
     ASSERT_GE(index, 0) << userId;
-    Word(cs::kMemberView, 10) = index;
+    Word(cs::kMemberView, memberview::kMemberIndexWord) = index;
     cb::OpenMemberActionBox(box, userId, name, UserClanMembers()[index].member.role);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(box); }, shope2e::kBudgetMs)) << box;
     for (int i = 0; i < 30; ++i) rig.Frame();  // the panel's opening

@@ -20,6 +20,7 @@
 #include "net/clan/clanmessages.h"
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/memberview.h"
 
 #include <cmath>
 #include <string>
@@ -511,7 +512,7 @@ TEST_F(MemberActionBoxTest, LeaveBarShowsTheMemberItOpenedOver) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << box << " " << c.text);
       Word(clanscreens::kMemberView, 2) = c.viewRunning ? kPhaseUpdate : 0;
-      Word(clanscreens::kMemberView, 10) = c.viewIndex;
+      Word(clanscreens::kMemberView, memberview::kMemberIndexWord) = c.viewIndex;
       tvUser.retainedClanPoints = c.rcpoe;
       tvObj_SetText(kBarText, "none", 0);
       OpenAction(box, "me", "Me", 4);

@@ -30,6 +30,7 @@
 #include "net/clan/clanpollers.h"
 #include "screens/account/account.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/memberview.h"
 
 #include <algorithm>
 #include <bit>
@@ -365,7 +366,6 @@ void RunClanInviteConfirm(int32_t id, const void*) {
 
 // ---- The member-action boxes ----
 
-constexpr int32_t kMemberViewIndexWord = 10;  // of 2026: the member it shows (OpenClanMemberView)
 constexpr int32_t kClanScreenActivityTimerWord = 21;  // of 1679: seconds toward its next status poll
 constexpr int32_t kBelowPrototype = 179, kReachedPrototype = 178;
 constexpr int32_t kStripTextId = 2341, kKickTwoLabel = 2702, kLeftText = 1881, kRightText = 1880;
@@ -388,7 +388,7 @@ bool OwnKickBan() {
   return r && r->kickBan == 1;
 }
 bool MemberViewRunning() { return stateblock::Word(clanscreens::kMemberView, 2) != 0; }
-int32_t MemberViewIndex() { return stateblock::Word(clanscreens::kMemberView, kMemberViewIndexWord); }
+int32_t MemberViewIndex() { return stateblock::Word(clanscreens::kMemberView, memberview::kMemberIndexWord); }
 
 // A title or body: the game text is the format, the names its arguments.
 void ActionText(int32_t object, int32_t textId, TextArg arg, const int32_t* w) {
@@ -743,9 +743,6 @@ void OpenMemberActionBox(int32_t box, const char* userId, const char* name, int3
 
 }  // namespace clanboxes
 
-// Least forms until the members screen lands.
-int32_t ClanMembersList_Count() { return 0; }
-int32_t ClanMembersList_MemberAt(int32_t) { return -1; }
 
 void ClanBoxes_Decls(std::vector<HandlerDecl>& out) {
   using namespace clanboxes;

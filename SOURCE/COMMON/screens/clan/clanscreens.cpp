@@ -18,4 +18,5 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanMemberView_Decls(out);
   ClanSeason_Decls(out);
   ClanInbox_Decls(out);
+  ClanMembers_Decls(out);
 }
