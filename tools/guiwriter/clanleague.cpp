@@ -40,7 +40,7 @@ void StandingRows(std::map<int32_t, Shape>& m, int32_t parent, int32_t base) {
 
 std::map<int32_t, Shape> Objects() {
   std::map<int32_t, Shape> m;
-  for (int32_t id : {23295, 24755, 24756, 24757, 24770, 24779, 24783, 24787, 24791, 24795, 25247, 25248, 25257,
+  for (int32_t id : {24755, 24756, 24757, 24770, 24779, 24783, 24787, 24791, 24795, 25247, 25248, 25257,
                      25264, 25815, 25851, 25852, 25853, 25856, 26571, 26581})
     m[id] = {0, kText};
   for (int32_t id : {23360, 25270, 25272, 25299, 25845, 26575, 26577}) m[id] = {0, kTouch, kButtonClass};
@@ -56,12 +56,12 @@ std::map<int32_t, Shape> Objects() {
   }
   StandingRows(m, 24799, 24800);
   StandingRows(m, 25869, 25870);
-  m[26599] = {0, kPlain};
+  m[25699] = {0, kPlain};
   constexpr uint8_t kDivisionParts[] = {kImage, kImage, kText, kText, kText, kText, kText,
                                         kText,  kText,  kText, kText, kPlain};
   for (int32_t r = 0; r < kRows; ++r) {
-    const int32_t row = 26600 + r * 14;
-    m[row] = {26599, kPlain};
+    const int32_t row = 25700 + r * 14;
+    m[row] = {25699, kPlain};
     m[row + 1] = {row, kXform};
     for (int32_t k = 0; k < 12; ++k) m[row + 2 + k] = {row + 1, kDivisionParts[k]};
   }

@@ -198,10 +198,11 @@ const std::vector<Field>& Fields() {
   return fields;
 }
 
-const Field& Find(uint8_t type, const std::string& name) {
+const Field& Find(uint8_t type, const std::string& name, int32_t id) {
   for (const Field& f : Fields())
     if ((f.type == 0 || f.type == type) && name == f.name) return f;
-  throw std::invalid_argument("no field '" + name + "' on object type " + std::to_string(type));
+  throw std::invalid_argument("no field '" + name + "' on object " + std::to_string(id) + " of type " +
+                              std::to_string(type));
 }
 }  // namespace
 
@@ -345,14 +346,14 @@ void Definition::SetPair(int32_t id, const std::string& key, float minimum, floa
 
 void Definition::Set(int32_t id, const std::string& field, float value) {
   Check(id);
-  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field, id);
   if (f.kind == Kind::F32) PutFloat(id, f.offset, value);
   else SetInt(id, field, static_cast<int32_t>(value));
 }
 
 void Definition::SetInt(int32_t id, const std::string& field, int32_t value) {
   Check(id);
-  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field, id);
   switch (f.kind) {
     case Kind::F32: PutFloat(id, f.offset, static_cast<float>(value)); break;
     case Kind::I32: Put32(id, f.offset, value); break;
@@ -364,7 +365,7 @@ void Definition::SetInt(int32_t id, const std::string& field, int32_t value) {
 
 float Definition::Get(int32_t id, const std::string& field) const {
   Check(id);
-  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field, id);
   if (f.kind != Kind::F32) return static_cast<float>(GetInt(id, field));
   int32_t bits = Get32(id, f.offset);
   float v;
@@ -375,7 +376,7 @@ float Definition::Get(int32_t id, const std::string& field) const {
 int32_t Definition::GetInt(int32_t id, const std::string& field) const {
   Check(id);
   const auto& r = records_[static_cast<size_t>(id)];
-  const Field& f = Find(r[0], field);
+  const Field& f = Find(r[0], field, id);
   switch (f.kind) {
     case Kind::F32: return static_cast<int32_t>(Get(id, field));
     case Kind::I32: return Get32(id, f.offset);

@@ -29,10 +29,9 @@ constexpr int32_t kRows = 6;
   {.id = (B) + 12, .type = kImage, .parent = (B) + 11, .copies = kRows, .stride = (S)}
 
 #define DIVISION_PART(offset, kind) \
-  {.id = 26600 + (offset), .type = (kind), .parent = 26601, .copies = kRows, .stride = 14}
+  {.id = 25700 + (offset), .type = (kind), .parent = 25701, .copies = kRows, .stride = 14}
 
 constexpr ObjectRow kRowsOfScreens[] = {
-    {.id = 23295, .type = kText},
     {.id = 23360, .type = kTouch, .role = Role::kButton, .rect = {0, 0, 100, 60}},
     {.id = 24752, .type = kPlain},
     {.id = 24755, .type = kText},
@@ -92,9 +91,9 @@ constexpr ObjectRow kRowsOfScreens[] = {
     {.id = 26585, .type = kPlain},
     {.id = 26586, .type = kPlain},
     {.id = 26587, .type = kImage, .rect = {0, 100, 900, 520}},
-    {.id = 26599, .type = kPlain},
-    {.id = 26600, .type = kPlain, .parent = 26599, .copies = kRows, .stride = 14},
-    {.id = 26601, .type = kXform, .parent = 26600, .copies = kRows, .stride = 14},
+    {.id = 25699, .type = kPlain},
+    {.id = 25700, .type = kPlain, .parent = 25699, .copies = kRows, .stride = 14},
+    {.id = 25701, .type = kXform, .parent = 25700, .copies = kRows, .stride = 14},
     DIVISION_PART(2, kImage),  DIVISION_PART(3, kImage), DIVISION_PART(4, kText),  DIVISION_PART(5, kText),
     DIVISION_PART(6, kText),   DIVISION_PART(7, kText),  DIVISION_PART(8, kText),  DIVISION_PART(9, kText),
     DIVISION_PART(10, kText),  DIVISION_PART(11, kText), DIVISION_PART(12, kText), DIVISION_PART(13, kPlain),

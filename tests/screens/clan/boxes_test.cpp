@@ -70,6 +70,7 @@ void Configure(bool nested) {
     pfStandIns.insert(pfStandIns.end(), d, d + n);
   }
   pfStandIns.push_back({kProfilePopupId, nullptr, nullptr, 32 * 4});  // the player profile's refresh word
+  pfStandIns.push_back({clanscreens::kMemberView, nullptr, nullptr, 48 * 4});  // the member view's words
   pfStandIns.push_back({matchoptions::kShopScreen, nullptr, nullptr, 32 * 4});
 }
 

@@ -280,16 +280,16 @@ TEST_F(ClanLeagueScreens, DivisionRowsSitAtTheirOffsets) {
   Open(cs::kDivisionsScreen);
   for (int32_t row = 0; row < 4; ++row) {
     float x = 0, y = 0;
-    Rig::Position(26601 + row * 14, &x, &y);
+    Rig::Position(25701 + row * 14, &x, &y);
     EXPECT_NEAR(y, expected[row], 0.01f) << row;
   }
   // Division 3's row: no trophies, 13 % gems (12.5 rounded), two bags.
-  const int32_t parts = 26600 + 2 * 14 + 2;
+  const int32_t parts = 25700 + 2 * 14 + 2;
   EXPECT_EQ(Rig::Text(parts + kPartTrophies), "-");
   EXPECT_EQ(Rig::Text(parts + kPartGems), "+13%");
   EXPECT_EQ(Rig::Text(parts + kPartBags), "2");
   EXPECT_TRUE(Rig::Shown(parts + kPartClanBadge));
-  EXPECT_FALSE(Rig::Shown(26600 + 2 + kPartClanBadge));
+  EXPECT_FALSE(Rig::Shown(25700 + 2 + kPartClanBadge));
 }
 
 // The heading, then each perk the division has on its own line; "-" for none; the counts

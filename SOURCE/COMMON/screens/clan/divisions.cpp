@@ -38,7 +38,7 @@ using namespace clanleague;
 
 constexpr const char* kBeginnerIcon = "TEX/cache/icons/clandivisions/beginner.png";
 constexpr int32_t kFrame = 25297, kLadderRoot = 26585, kResultRoot = 26563, kTitle = 25815, kBackButton = 25299;
-constexpr int32_t kRowParent = 26599, kScrollPanel = 26586, kListView = 26587, kCountdownRing = 25837;
+constexpr int32_t kRowParent = 25699, kScrollPanel = 26586, kListView = 26587, kCountdownRing = 25837;
 constexpr int32_t kAnnouncement = 26571, kResultDivision = 26581, kResultBadge = 26584;
 constexpr int32_t kResultChampions = 26575, kResultBack = 26577;
 constexpr float kBadgeStage = 0.75f, kDivisionStage = 1.5f;

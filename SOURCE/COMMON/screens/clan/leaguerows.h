@@ -15,7 +15,7 @@ namespace clanleague {
 // The rows of the game's definition: six per list, a standing row 13 objects, a division
 // row 14; their blocks are declared here.
 constexpr int32_t kPoolRows = 6, kLeagueRow0 = 24800, kChampionsRow0 = 25870, kStandingRowStride = 13;
-constexpr int32_t kDivisionRow0 = 26600, kDivisionRowStride = 14;
+constexpr int32_t kDivisionRow0 = 25700, kDivisionRowStride = 14;
 
 // The pool of a list block under parent; each row's part words are taken from its body's
 // children when the row's own block does not name them yet.
