@@ -72,6 +72,9 @@ constexpr int32_t kRoundStartClanPoints = 11;  // of 2134: the user's clan point
 }  // namespace matchword
 
 // ---- Set-up and intro ----
+// Whether a match runs: the match container is in a pass and has a match state as its
+// current sub-state. (The match group 2133 runs beside the container at all times.)
+bool tvMatch_Running();
 void SetUpMatchPlayers();
 // The match's badges from the set-up record: ParseMatchBadges, above this layer, by id.
 constexpr int32_t kParseMatchBadgesId = 848;

@@ -46,6 +46,11 @@ void MatchContainer(int32_t id, const void*) {
 
 }  // namespace
 
+bool tvMatch_Running() {
+  const StateRecord* r = tvState_Record(matchid::kMatchContainer);
+  return r && r->active != 0 && r->current != 0;
+}
+
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({matchid::kMatchContainer, MatchContainer, nullptr, kStubWords * 4});
   out.push_back({matchid::kMatchGroup, StubGroup, nullptr, kStubWords * 4});

@@ -17,6 +17,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "game/match/matchstates.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/button.h"
@@ -56,7 +57,7 @@ namespace {
 namespace sb = stateblock;
 namespace cs = clanscreens;
 
-constexpr int32_t kMatchSubState = 2133, kOnlineWindowGlobal = 47, kProfilePictureCell = 49;
+constexpr int32_t kOnlineWindowGlobal = 47, kProfilePictureCell = 49;
 constexpr uint32_t kMagenta = 0xFFFF00FFu, kGreen = 0xFF00FF00u, kDimMagenta = 0xFF800080u, kDimGreen = 0xFF008000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kLightYellow = 0xFFFFF000u;
 constexpr const char* kOnlineTexture = "tex/cache/menu/friendsOnline.tga";
@@ -186,7 +187,7 @@ ActionFacts Facts(int32_t* w) {
   f.memberRole = w[kRoleWord];
   f.self = Self(w);
   f.areaActive = tvState_IsActive(cs::kClanArea);
-  f.matchRunning = tvState_IsActive(kMatchSubState);
+  f.matchRunning = tvMatch_Running();
   f.detailCount = tvUserClan.memberDetailCount;
   f.roleRows = static_cast<int32_t>(ClanRoleRows().size());
   if (const ClanRoleRow* r = Role(f.ownRole)) {

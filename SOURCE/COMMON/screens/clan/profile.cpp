@@ -15,6 +15,7 @@
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
 #include "game/data/badges.h"
+#include "game/match/matchstates.h"
 #include "gui/appear.h"
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
@@ -52,7 +53,7 @@ namespace {
 namespace sb = stateblock;
 namespace cs = clanscreens;
 
-constexpr int32_t kMatchSubState = 2133, kClanScreen = 1678, kMemberPanel = 2025, kBox2053 = cs::kBoxPanel2053;
+constexpr int32_t kClanScreen = 1678, kMemberPanel = 2025, kBox2053 = cs::kBoxPanel2053;
 constexpr int32_t kMedalModelPanel = 1766, kSwitchClanBox = 2060;
 constexpr int32_t kLeaveBox = 2074, kLeaderLeavesBox = 2076, kMedalViewer = 1767;
 constexpr int32_t kAnalyticsEvent = 295, kInviteTrigger = 58, kMemberContext = 18;
@@ -173,7 +174,7 @@ JoinFacts GatherFacts(int32_t* w, bool enter) {
   f.kind10 = FindActiveInboxMessageForClan(10, name) >= 0;
   f.kind13 = FindActiveInboxMessageForClan(13, name) >= 0;
   f.ownRequests = CountActiveInboxRequests(8);
-  f.matchRunning = Active(kMatchSubState);
+  f.matchRunning = tvMatch_Running();
   f.areaActive = Active(cs::kClanArea);
   f.enter = enter;
   f.inboxPending = InboxPending();
