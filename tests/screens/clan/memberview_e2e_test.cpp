@@ -1,8 +1,7 @@
 // End to end: a clan leader, started cold against the local backend peer, opens a member
 // of the clan on the sample GUI: the activity request reaches the peer with the member's
 // id escaped, its answer builds the chart, and the statistics tab opens from its button.
-// (The cold start keeps the match container's group 2133 running at the menus, which
-// hides the action rows: the kick cooldown is tested on the pop-up layer fixture.)
+// No match runs at the menus, so the leader is offered the actions on the member.
 #include "coldstart/coldstart.h"
 #include "../shop/shope2e.h"
 
@@ -75,6 +74,9 @@ TEST(ClanMemberViewE2e, TheActivityComesFromThePeerAndTheStatsTabOpens) {
   rig.Frame();
   EXPECT_GE(ClanModel()->shownSeasonCount, 1);
   EXPECT_NE(tvObj_IsVisible(36484), 0.0f);  // the chart, not its spinner
+  // No match runs at the menus: a leader is offered to promote and kick the elder.
+  EXPECT_NE(tvObj_IsVisible(36953), 0.0f);
+  EXPECT_NE(tvObj_IsVisible(36971), 0.0f);
   EXPECT_TRUE(coldstart::WritePicture("clanmemberview.png"));
   // The sample's clan pop-ups stand under the menus' layer root off its touch: the tab is
   // pressed through its clicked word, as the settings editor's buttons are.
