@@ -289,7 +289,7 @@ Peer::Peer(Options options)
   // Each family of services answers from its own fixture until a test sets another.
   for (void (*install)(Peer&) : {WalletAnswers, TournamentAnswers, LeaderboardAnswers, PurchaseAnswers, ShotAnswers,
                                   ClanAnswers, ClubAnswers, BallAnswers, SettingsAnswers,
-                                  ClanSettingsAnswers})
+                                  ClanSettingsAnswers, ClanMemberAnswers})
     install(*this);
   simdjson::dom::parser parser;
   simdjson::dom::object tables;

@@ -736,6 +736,7 @@ Definition SampleScreen() {
     BadgeViewerShape(id, &parent, &type, &scriptClass, &visible);
     ClanRevealShape(id, &parent, &type, &scriptClass, &visible);
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
+    ClanMembersShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
     // ends in its root and dim layer.
@@ -814,6 +815,7 @@ Definition SampleScreen() {
   AddClanRevealLooks(d, font);
   AddClanSettingsLooks(d, font);
   AddClanCreateLooks(d, font);
+  AddClanMembersLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);

@@ -612,6 +612,10 @@ void AddBadgeViewerLooks(Definition& d, int32_t font);
 // objects 22732-22840 (clancreate.cpp).
 bool ClanCreateShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanCreateLooks(Definition& d, int32_t font);
+// The clan members screen 1683 (under the corner panel 1636) with its list's block 1684,
+// the header's objects 23295-23348 and the screen's objects 24248-24731 (clanmembers.cpp).
+bool ClanMembersShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanMembersLooks(Definition& d, int32_t font);
 // The badges' textures (the sample BadgeSet and Badges rows name them; set 2's ribbon tip
 // has none) and the viewers' models, at the end of the texture and model lists.
 namespace badgelooks {

@@ -59,7 +59,7 @@ constexpr TreeRow kTree[] = {
     {1326, 1114}, {1327, 1326}, {1328, 1114}, {1329, 1328}, {1330, 1114}, {1331, 1330}, {1332, 1114}, {1333, 1332},
     {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1375, 1114}, {1376, 1114}, {1528, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
-    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114},
+    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114}, {1683, 1114},
     {1553, 1114},  // the rewarded video
     // The front end's bars and side panels beside the hosts, so that they close after the
     // menu root exits.
@@ -84,6 +84,7 @@ constexpr TreeRow kTree[] = {
     {2005, 1732}, {2006, 2005},  // the clan badge composer in its panel
     {2021, 1732}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
+    {2084, 1732},  // the nudge's countdown box
     {2092, 1732}, {2093, 2092}, {2094, 2093}, {2095, 2093}, {2096, 2093}, {2097, 2093}, {2098, 2093}, {2099, 2093},
     {2109, 2093}, {2110, 2093}, {2111, 2093},  // the clan overlay, its stages and the welcome reveal
 };
@@ -188,7 +189,7 @@ bool Rig::Start() {
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
                     Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer, Fixture_Clubs,
-                    Fixture_Equipment})
+                    Fixture_Equipment, Fixture_ClanMembers})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);

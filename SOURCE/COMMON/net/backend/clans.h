@@ -163,6 +163,9 @@ int32_t RequestClanLeagueSnapshot(int32_t season);
 // snapshot, league snapshot and profile calls go out and the clan area opens; any
 // requested pop-up is closed either way.
 void RequestClanSnapshots();
+// Clan/GetSnapshot of the current season (with the tournament type when the schedule has
+// tournaments) for the member model, details copied; its call id, 0 when nothing was sent.
+int32_t RequestClanMemberSnapshot();
 // The user's division for the clan analytics events: the current league entry's, 1 when none.
 int32_t DivisionForAnalytics();
 

@@ -302,6 +302,23 @@ int32_t DivisionForAnalytics() {
   return tvUser.leagues[tvUser.currentLeague].divisionId;
 }
 
+int32_t RequestClanMemberSnapshot() {
+  const ClanListState* lists = ClanLists();
+  const int32_t season = lists ? lists->season : 0;
+  const bool entries = tvUser.tournamentCount > 0;
+  const bool filled = entries ? SetCallData("\"Season\":%i,\"TournamentType\":%i", season, ClanSnapshotTournamentType())
+                              : SetCallData("\"Season\":%i", season);
+  if (!filled) return 0;
+  // The member model reads the snapshot into the member details.
+  const int32_t call = SendServiceCall("Clan", "GetSnapshot", 1, 1);
+  if (call <= 0) return 0;
+  if (!QueueClanModelRequest({call, kClanRequestSnapshot, 1, kMemberActionNone, -1, -1})) {
+    ReleaseCallSlot(call);
+    return 0;
+  }
+  return call;
+}
+
 void RequestClanSnapshots() {
   HandlerScope scope(kRequestClanSnapshotsId);
   const int32_t division = DivisionForAnalytics();
@@ -320,15 +337,7 @@ void RequestClanSnapshots() {
     LoadClanSnapshotFilesOnce();
     ClanListState* lists = ClanLists();
     const int32_t season = lists ? lists->season : 0;
-    const bool entries = tvUser.tournamentCount > 0;
-    const bool filled = entries ? SetCallData("\"Season\":%i,\"TournamentType\":%i", season, ClanSnapshotTournamentType())
-                                : SetCallData("\"Season\":%i", season);
-    if (filled) {
-      // The member model reads the snapshot into the member details.
-      const int32_t call = SendServiceCall("Clan", "GetSnapshot", 1, 1);
-      if (call > 0 && !QueueClanModelRequest({call, kClanRequestSnapshot, 1, kMemberActionNone, -1, -1}))
-        ReleaseCallSlot(call);
-    }
+    RequestClanMemberSnapshot();
     RequestClanLeagueSnapshot(season);
     RequestClanProfile(tvStr_Text(&tvUserClan.clanId));
     std::snprintf(body, sizeof body, "{\"userDivisionId\":%i,\"userClanStatus\":3}", division);

@@ -438,18 +438,23 @@ bool SendShotStateUpdate(int32_t shotIndex, int32_t shotState) {
 
 // ---- Another player's profile (901) ----
 
+int32_t RequestPlayerProfile(const char* userId) {
+  ViewedProfile* p = ViewedProfileState();
+  if (!p || !userId) return -1;
+  std::string id = tvBackend_JsonEscaped(userId);
+  if (!SetCallData("\"Id\":\"%s\"", id.c_str())) return -1;
+  if (p->callId > 0) ReleasePolled(&p->callId);
+  p->callId = SendServiceCall("User", "GetProfile", 1, 1);
+  p->badgeCount = 0;
+  return p->callId;
+}
+
 void OpenPlayerProfile(const char* userId, int32_t context) {
   if (!userId || strcasecmp(userId, Startup_UserId()) == 0) {
     RequestPopup(kOwnProfilePopupId);
     return;
   }
-  ViewedProfile* p = ViewedProfileState();
-  if (!p) return;
-  std::string id = tvBackend_JsonEscaped(userId);
-  if (!SetCallData("\"Id\":\"%s\"", id.c_str())) return;
-  if (p->callId > 0) ReleasePolled(&p->callId);
-  p->callId = SendServiceCall("User", "GetProfile", 1, 1);
-  p->badgeCount = 0;
+  if (RequestPlayerProfile(userId) < 0) return;
   tvBackend_SetStateWord(kProfilePopupId, kProfileContextWord, context);
   RequestPopup(kProfilePopupId);
 }

@@ -136,6 +136,10 @@ void LoadReplayShotData(int32_t shotIndex);
 bool SendShotStateUpdate(int32_t shotIndex, int32_t shotState);
 // Opens the profile pop-up: the user's own, or another user's after User/GetProfile.
 void OpenPlayerProfile(const char* userId, int32_t context);
+// User/GetProfile of another user (the id escaped) for the profile poller, replacing a
+// request still waiting there; the viewed profile's badges are counted out. Its call id
+// (0 when the batch refused it), -1 when there is no profile block or the id does not fit.
+int32_t RequestPlayerProfile(const char* userId);
 // Sends User/SendReadQrCode (kind 2) or User/RequestCodeForOffer (other kinds) with the
 // call data already written (keepData 1) or none, for the gift-code poller; its id, or 0
 // (log line, nothing sent, the written data dropped) when 100 calls already wait.

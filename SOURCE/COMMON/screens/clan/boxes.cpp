@@ -341,9 +341,11 @@ void RecordEntry(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
   tvHandler_Leave();
 }
-// The member view, the switch-clan and leave boxes.
+// The member view, the switch-clan and leave boxes; the clan screen (its words 16-18 and
+// 24 are written by the chat and the clan screens) and the chat screen (words 10-12, 23).
 constexpr int32_t kMemberView = 2026, kSwitchClanBox = 2060, kLeaveBox = 2074, kLeaderLeavesBox = 2076;
-constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox};
+constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox, clanscreens::kClanScreen,
+                                   clanscreens::kClanChatScreen};
 
 // The two panels that open the box: the same row under two ids, both scale and dim its body.
 constexpr PanelRow BoxPanel(int32_t id) {
@@ -371,8 +373,6 @@ void OpenClanMemberView(int32_t memberIndex, int32_t position) {
   stateblock::SetWord(clanscreens::kMemberView, 11, position);
   stateblock::RequestPopup(clanscreens::kMemberView);
 }
-int32_t ClanMembersList_Count() { return 0; }
-int32_t ClanMembersList_MemberAt(int32_t) { return -1; }
 
 void ClanBoxes_Decls(std::vector<HandlerDecl>& out) {
   using namespace clanboxes;

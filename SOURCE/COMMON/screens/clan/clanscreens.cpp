@@ -15,4 +15,5 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanEntrance_Decls(out);
   ClanReveal_Decls(out);
   ClanInbox_Decls(out);
+  ClanMembers_Decls(out);
 }

@@ -167,6 +167,59 @@ Route RouteEntrance(const RouteInput& in) {
   return kRoutes[std::size(kRoutes) - 1].route;
 }
 
+// ---- The running clan tournament, as the schedule has it ----
+
+namespace {
+constexpr int32_t kSettingGrace = 70, kSettingFirst = 65, kSettingSecond = 66, kSettingLaterFirst = 67,
+                  kSettingLaterSecond = 68, kSettingCooldown = 69;
+}  // namespace
+
+std::vector<ClanTournament> ClanTournaments() {
+  std::vector<ClanTournament> out;
+  for (size_t channel = 0; channel < tvTours.channels.size() && channel < kMaxTournamentChannels; ++channel) {
+    const TournamentChannelRecord& ch = tvTours.channels[channel];
+    if (ch.slotCount <= 0 || ch.stageCount <= 0 || ch.stageCount > kChannelStages) continue;
+    const TournamentRow* t = tvTours.tournaments.Get(ch.tournaments[0]);
+    const TournamentTypeRow* type = t ? tvTours.types.Get(t->tournamentType) : nullptr;
+    if (!type || tvStr_Text(&type->clanSeason)[0] == '\0') continue;  // not a clan tournament
+    const TournamentScheduleRecord* r = tvTour_ScheduleRecord(static_cast<int32_t>(channel));
+    int32_t stageIndex = 0;
+    for (int32_t s = 0; r && s < ch.stageCount; ++s)
+      if (ch.stages[s][0] == r->stageId) stageIndex = s;
+    const TournamentStageRow* stage = tvTours.stages.Get(ch.stages[stageIndex][0]);
+    const TournamentTypeSlot* slot =
+        tvUser.tournamentTypes && t->tournamentType >= 0 && t->tournamentType < tvUser.tournamentTypeCount
+            ? &tvUser.tournamentTypes[t->tournamentType]
+            : nullptr;
+    const NudgeEntry e{type->startTime, type->startTime + ch.stages[ch.stageCount - 1][2], stageIndex,
+                       type->startTime + ch.stages[stageIndex][1], stage ? stage->numberOfRounds : 0,
+                       slot ? slot->state : 0};
+    out.push_back({e, t->tournamentType, static_cast<int32_t>(channel), stage ? stage->numberOfGames : 0});
+  }
+  return out;
+}
+
+NudgeLimits ClanNudgeLimits() {
+  const auto setting = [](int32_t id) {
+    const float v = tvSetting(id);
+    return std::isfinite(v) ? static_cast<int32_t>(std::clamp(v, -2.0e9f, 2.0e9f)) : 0;
+  };
+  return {setting(kSettingGrace),      setting(kSettingFirst),       setting(kSettingSecond),
+          setting(kSettingLaterFirst), setting(kSettingLaterSecond), setting(kSettingCooldown)};
+}
+
+NudgeMember NudgeMemberOf(const OwnClanMemberRow& m) {
+  const char* user = Startup_UserId();
+  const bool isUser = user && std::strcmp(tvStr_Text(&m.member.userId), user) == 0;
+  return {isUser ? 1 : 0, m.ts, m.tna};
+}
+
+bool NudgePermitted() {
+  const auto roles = ClanRoleRows();
+  const int32_t role = tvUserClan.ownRole;
+  return role >= 1 && role < static_cast<int32_t>(roles.size()) && roles[static_cast<size_t>(role)].tournamentNudge != 0;
+}
+
 }  // namespace clentrance
 
 // ---- The steps ----
@@ -331,8 +384,6 @@ constexpr int32_t kHeldStates[] = {1715, 1716, 1723, 1725, 1727, 1729, 2362};
 constexpr int32_t kTextAlertTitle = 2712, kTextAlertBody = 763, kTextAlertButton = 265;
 constexpr int32_t kTweenStateWord = kChildTransitionWord + 2;
 constexpr int32_t kMedalAward = 1675, kMedalWords = 13;
-constexpr int32_t kSettingGrace = 70, kSettingFirst = 65, kSettingSecond = 66, kSettingLaterFirst = 67,
-                  kSettingLaterSecond = 68, kSettingCooldown = 69;
 constexpr float kTarget = 1.0f, kTimeOutSeconds = 10.0f, kDataAfter = 0.3f;
 constexpr float kShutterSeconds = 0.375f, kLeaveSeconds = 0.5f, kSecondLayerSeconds = 0.2f;
 constexpr int32_t kScreenSizeWord = 10, kBackdropWords = 13;
@@ -437,49 +488,13 @@ int32_t CurrentSeason() {
   return lists ? lists->season : 0;
 }
 
-// The clan tournament entries of the schedule as the nudge test reads them: each channel's
-// running tournament of a clan tournament type.
-std::vector<NudgeEntry> ClanTournamentEntries() {
-  std::vector<NudgeEntry> entries;
-  for (size_t channel = 0; channel < tvTours.channels.size() && channel < kMaxTournamentChannels; ++channel) {
-    const TournamentChannelRecord& ch = tvTours.channels[channel];
-    if (ch.slotCount <= 0 || ch.stageCount <= 0 || ch.stageCount > kChannelStages) continue;
-    const TournamentRow* t = tvTours.tournaments.Get(ch.tournaments[0]);
-    const TournamentTypeRow* type = t ? tvTours.types.Get(t->tournamentType) : nullptr;
-    if (!type || tvStr_Text(&type->clanSeason)[0] == '\0') continue;  // not a clan tournament
-    const TournamentScheduleRecord* r = tvTour_ScheduleRecord(static_cast<int32_t>(channel));
-    int32_t stageIndex = 0;
-    for (int32_t s = 0; r && s < ch.stageCount; ++s)
-      if (ch.stages[s][0] == r->stageId) stageIndex = s;
-    const TournamentStageRow* stage = tvTours.stages.Get(ch.stages[stageIndex][0]);
-    const TournamentTypeSlot* slot =
-        tvUser.tournamentTypes && t->tournamentType >= 0 && t->tournamentType < tvUser.tournamentTypeCount
-            ? &tvUser.tournamentTypes[t->tournamentType]
-            : nullptr;
-    entries.push_back({type->startTime, type->startTime + ch.stages[ch.stageCount - 1][2], stageIndex,
-                       type->startTime + ch.stages[stageIndex][1], stage ? stage->numberOfRounds : 0,
-                       slot ? slot->state : 0});
-  }
-  return entries;
-}
-
-bool NudgePermitted() {
-  const auto roles = ClanRoleRows();
-  const int32_t role = tvUserClan.ownRole;
-  return role >= 0 && role < static_cast<int32_t>(roles.size()) && roles[static_cast<size_t>(role)].tournamentNudge != 0;
-}
-
 bool Nudge() {
-  const auto setting = [](int32_t id) { return static_cast<int32_t>(tvSetting(id)); };
-  const NudgeLimits limits{setting(kSettingGrace),       setting(kSettingFirst),        setting(kSettingSecond),
-                           setting(kSettingLaterFirst), setting(kSettingLaterSecond), setting(kSettingCooldown)};
+  std::vector<NudgeEntry> entries;
+  for (const ClanTournament& t : ClanTournaments()) entries.push_back(t.entry);
   std::vector<NudgeMember> members;
-  const char* user = Startup_UserId();
-  for (const OwnClanMemberRow& m : Rows(UserClanMembers(), tvUserClan.memberDetailCount)) {
-    const bool isUser = user && std::strcmp(tvStr_Text(&m.member.userId), user) == 0;
-    members.push_back({isUser ? 1 : 0, m.ts, m.tna});
-  }
-  return AnyNudge(ClanTournamentEntries(), limits, members, GetServerTime(), NudgePermitted());
+  for (const OwnClanMemberRow& m : Rows(UserClanMembers(), tvUserClan.memberDetailCount))
+    members.push_back(NudgeMemberOf(m));
+  return AnyNudge(entries, ClanNudgeLimits(), members, GetServerTime(), NudgePermitted());
 }
 
 // The medal of the stored season in the clan's badges: badge id, type, rank, season.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "game/data/clansummary.h"
 
@@ -55,6 +56,19 @@ int32_t RunningEntry(std::span<const NudgeEntry> entries, int32_t now, int32_t g
 bool CanNudge(const NudgeEntry& e, const NudgeLimits& l, const NudgeMember& m, int32_t now);
 bool AnyNudge(std::span<const NudgeEntry> entries, const NudgeLimits& l, std::span<const NudgeMember> members,
               int32_t now, bool permitted);
+
+// The game's side of the nudge test, shared by the entrance and the members screen so
+// that both judge a member alike: each schedule channel running a clan tournament type,
+// Settings 65-70, and whether the user's ClanRoles row may nudge (an unknown role may not).
+struct ClanTournament {
+  NudgeEntry entry;
+  int32_t type, channel;
+  int32_t games;  // the current stage's NumberOfGames, 0 when unknown
+};
+std::vector<ClanTournament> ClanTournaments();
+NudgeLimits ClanNudgeLimits();
+bool NudgePermitted();
+NudgeMember NudgeMemberOf(const OwnClanMemberRow& member);
 
 // Where the entrance goes: the screen, the overlay stage that plays over it, the panels
 // opened first, whether the medal record goes to the medal award.
