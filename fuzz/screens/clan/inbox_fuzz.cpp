@@ -93,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvUserClan.inClan = (data[0] >> 1) & 1;
   tvUserClan.ownRole = (data[0] >> 2) & 7;
   if (!Open()) __builtin_trap();
-  const int32_t call = RequestClanInbox();
-  if (call <= 0) return 0;
+  // The inbox's own request when it waits (its enter's), else a fresh one.
+  const ClanInboxState* inbox = ClanInbox();
+  if (!inbox) __builtin_trap();
+  const int32_t call = inbox->callId > 0 ? inbox->callId : RequestClanInbox();
+  if (call <= 0 || ClanInbox()->callId != call) __builtin_trap();
   testkit::AnswerCall(call, 200, std::string(reinterpret_cast<const char*>(data + 3 + taps), size - 3 - taps));
   UpdateClanMessages();
   g_rig->Frame();

@@ -49,6 +49,7 @@
 #include "scripts/templates/tplforms.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -382,15 +383,21 @@ std::string ShownName(const DynString& name) {
   return std::string(text, clannames::ClanTextCut(text, 40, 160));
 }
 
+// Seconds from one server time to a later one, 0 when it is not later; the times are the
+// reply's, so the difference is taken wide.
+int32_t SecondsUntil(int32_t from, int32_t to) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, 0, INT32_MAX));
+}
+
 void TimeTexts(const ClanInboxMessage& m, const int32_t* rw, int32_t now) {
   char text[128];
-  tvStr_Format(std::span<char>(text), tvGameText(1458), FormatDurationText(std::max(now - m.sentAt, 0), 2));
+  tvStr_Format(std::span<char>(text), tvGameText(1458), FormatDurationText(SecondsUntil(m.sentAt, now), 2));
   tvObj_SetText(rw[kRowTime], text, 0);
   const ClanMessageTypeRow* t = MessageType(m.kind);
   const bool expiry = t && t->displayExpiry != 0 && m.expiresAt > now;
   tvObj_Show(rw[kRowExpiry], expiry ? 1.0f : 0.0f);
   if (expiry) {
-    tvStr_Format(std::span<char>(text), tvGameText(1458), FormatDurationText(m.expiresAt - now, 2));
+    tvStr_Format(std::span<char>(text), tvGameText(1458), FormatDurationText(SecondsUntil(now, m.expiresAt), 2));
     tvObj_SetText(rw[kRowExpiry], text, 0);
   }
 }
@@ -398,7 +405,7 @@ void TimeTexts(const ClanInboxMessage& m, const int32_t* rw, int32_t now) {
 // A kind-17 row's body: the time left of the running clan tournament.
 void TournamentCountdown(const int32_t* list, const int32_t* rw, int32_t now) {
   char text[128];
-  const int32_t left = std::max(list[kTourEndWord] - now, 0);
+  const int32_t left = SecondsUntil(now, list[kTourEndWord]);
   tvStr_Format(std::span<char>(text), tvGameText(2594), FormatDurationText(left, 3));
   sb::SetTextIfText(rw[kRowBody], text);
 }
