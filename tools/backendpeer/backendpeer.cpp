@@ -289,7 +289,8 @@ Peer::Peer(Options options)
   // Each family of services answers from its own fixture until a test sets another.
   for (void (*install)(Peer&) : {WalletAnswers, TournamentAnswers, LeaderboardAnswers, PurchaseAnswers, ShotAnswers,
                                   ClanAnswers, ClubAnswers, BallAnswers, SettingsAnswers,
-                                  ClanSettingsAnswers, ClanMemberAnswers})
+                                  ClanSettingsAnswers, ClanMemberViewAnswers, ClanMemberActionAnswers,
+                                  ClanMemberAnswers})
     install(*this);
   simdjson::dom::parser parser;
   simdjson::dom::object tables;

@@ -13,5 +13,7 @@ void ClubAnswers(Peer& peer);         // club upgrades, boosts, card purchases, 
 void BallAnswers(Peer& peer);         // ball purchases in both forms, ball set selection
 void SettingsAnswers(Peer& peer);     // the settings toggles' Clan/SetInvitesBlocked
 void ClanSettingsAnswers(Peer& peer);  // the clan settings editor's Clan/UpdateSettings
+void ClanMemberViewAnswers(Peer& peer);  // the member view's Clan/GetMemberActivity
+void ClanMemberActionAnswers(Peer& peer);  // promote, demote, step down, kick, ban, unban, judged by role
 void ClanMemberAnswers(Peer& peer);    // the clan members screen's Clan/TournamentNudge
 }  // namespace backendpeer

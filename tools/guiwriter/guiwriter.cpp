@@ -198,10 +198,11 @@ const std::vector<Field>& Fields() {
   return fields;
 }
 
-const Field& Find(uint8_t type, const std::string& name) {
+const Field& Find(uint8_t type, const std::string& name, int32_t id) {
   for (const Field& f : Fields())
     if ((f.type == 0 || f.type == type) && name == f.name) return f;
-  throw std::invalid_argument("no field '" + name + "' on object type " + std::to_string(type));
+  throw std::invalid_argument("no field '" + name + "' on object " + std::to_string(id) + " of type " +
+                              std::to_string(type));
 }
 }  // namespace
 
@@ -345,14 +346,14 @@ void Definition::SetPair(int32_t id, const std::string& key, float minimum, floa
 
 void Definition::Set(int32_t id, const std::string& field, float value) {
   Check(id);
-  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field, id);
   if (f.kind == Kind::F32) PutFloat(id, f.offset, value);
   else SetInt(id, field, static_cast<int32_t>(value));
 }
 
 void Definition::SetInt(int32_t id, const std::string& field, int32_t value) {
   Check(id);
-  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field, id);
   switch (f.kind) {
     case Kind::F32: PutFloat(id, f.offset, static_cast<float>(value)); break;
     case Kind::I32: Put32(id, f.offset, value); break;
@@ -364,7 +365,7 @@ void Definition::SetInt(int32_t id, const std::string& field, int32_t value) {
 
 float Definition::Get(int32_t id, const std::string& field) const {
   Check(id);
-  const Field& f = Find(records_[static_cast<size_t>(id)][0], field);
+  const Field& f = Find(records_[static_cast<size_t>(id)][0], field, id);
   if (f.kind != Kind::F32) return static_cast<float>(GetInt(id, field));
   int32_t bits = Get32(id, f.offset);
   float v;
@@ -375,7 +376,7 @@ float Definition::Get(int32_t id, const std::string& field) const {
 int32_t Definition::GetInt(int32_t id, const std::string& field) const {
   Check(id);
   const auto& r = records_[static_cast<size_t>(id)];
-  const Field& f = Find(r[0], field);
+  const Field& f = Find(r[0], field, id);
   switch (f.kind) {
     case Kind::F32: return static_cast<int32_t>(Get(id, field));
     case Kind::I32: return Get32(id, f.offset);
@@ -658,12 +659,13 @@ constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 7334, 7366, 37
 // 1035, first match 1036, the front end 1112 > 1114 > 1118, its bars and side panels 1714-1731,
 // the pop-up layer 1732 with the match options 1778 and the leave confirmation 1780, and the
 // club upgrade 1823 and overview 1845 (and their panels, and 1873) with the error message 1797,
+// the service message 1794 (a refused clan action's reason),
 // and the match pop-ups 1800-1807 in their panels 1799 and 1802.
 constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 1009, 1014, 1022, 1024, 1026, 1027,
                                          1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
                                          1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1727, 1728,
                                          1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
-                                         1797, 1822, 1823, 1844, 1845, 1873, 1534, 1553, 1375, 1376, 1528,
+                                         1794, 1797, 1822, 1823, 1844, 1845, 1873, 1534, 1553, 1375, 1376, 1528,
                                          1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806, 1807};
 
 template <class List>
@@ -735,7 +737,10 @@ Definition SampleScreen() {
     QrScreenShape(id, &parent, &type, &scriptClass, &visible);
     BadgeViewerShape(id, &parent, &type, &scriptClass, &visible);
     ClanRevealShape(id, &parent, &type, &scriptClass, &visible);
+    ClanLeagueShape(id, &parent, &type, &scriptClass, &visible);
+    ClanMemberViewShape(id, &parent, &type, &scriptClass, &visible);
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
+    ClanSeasonShape(id, &parent, &type, &scriptClass, &visible);
     ClanMembersShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
@@ -813,8 +818,11 @@ Definition SampleScreen() {
   AddQrScreenLooks(d, font);
   AddBadgeViewerLooks(d, font);
   AddClanRevealLooks(d, font);
+  AddClanLeagueLooks(d, font);
   AddClanSettingsLooks(d, font);
+  AddClanMemberViewLooks(d, font);
   AddClanCreateLooks(d, font);
+  AddClanSeasonLooks(d, font);
   AddClanMembersLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);

@@ -512,6 +512,8 @@ bool ClanAreaScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* sc
 // its objects 35449-35585 (clansettings.cpp).
 bool ClanSettingsShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanSettingsLooks(Definition& d, int32_t font);
+bool ClanMemberViewShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);  // clanmemberview.cpp
+void AddClanMemberViewLooks(Definition& d, int32_t font);
 // The clan overlay's states 2092-2109 and its objects 37462-37502 (clanoverlay.cpp).
 bool ClanOverlayShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanOverlayLooks(Definition& d, int32_t font);
@@ -581,6 +583,9 @@ void AddQrScreenLooks(Definition& d, int32_t font);
 // The clan welcome reveal's objects 37503-37564 under the clan overlay's root and its exit
 // stage 2111 (clanreveal.cpp).
 bool ClanRevealShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+// The clan league, divisions, season result and champions league screens (clanleague.cpp).
+bool ClanLeagueShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanLeagueLooks(Definition& d, int32_t font);
 void AddClanRevealLooks(Definition& d, int32_t font);
 // The badge icon template 546-556 and the badge viewers' states 1764-1767 and objects
 // 29483-29610 (badgeviewers.cpp).
@@ -612,6 +617,10 @@ void AddBadgeViewerLooks(Definition& d, int32_t font);
 // objects 22732-22840 (clancreate.cpp).
 bool ClanCreateShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanCreateLooks(Definition& d, int32_t font);
+// The clan season's end: the results screen 1670 in its panel 1669, the medal award 1675-1677
+// and their objects (clanseason.cpp).
+bool ClanSeasonShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanSeasonLooks(Definition& d, int32_t font);
 // The clan members screen 1683 (under the corner panel 1636) with its list's block 1684,
 // the header's objects 23295-23348 and the screen's objects 24248-24731 (clanmembers.cpp).
 bool ClanMembersShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

@@ -25,6 +25,8 @@ std::span<const blockfix::ObjectRow> Fixture_ClanCreate();  // fixture_clancreat
 std::span<const int32_t> Fixture_ClanCreateBlocks();
 std::span<const int32_t> Fixture_ClanProfileBlocks();
 std::span<const blockfix::ObjectRow> Fixture_ClanOverlay();  // fixture_clanoverlay.cpp
+std::span<const blockfix::ObjectRow> Fixture_ClanLeague();  // fixture_clanleague.cpp
+std::span<const int32_t> Fixture_ClanLeagueBlocks();
 std::span<const blockfix::ObjectRow> Fixture_ClanMembers();  // fixture_clanmembers.cpp
 std::span<const blockfix::ObjectRow> Fixture_ClanInbox();  // fixture_claninbox.cpp
 std::span<const int32_t> Fixture_ClanOverlayCurves();
@@ -84,4 +86,10 @@ void ClanEdit_StandInDecls(std::vector<HandlerDecl>& all);
 std::span<const blockfix::ObjectRow> Fixture_ClanComposer();
 std::span<const blockfix::ObjectRow> Fixture_Equipment();  // fixture_equipment.cpp
 std::span<const char* const> Fixture_ClanComposerTextures();
+// The clan season results, the medal award and its rings (fixture_clanseason.cpp); the
+// row and cell blocks name their parts once ClanSeason_NameRowParts has run.
+std::span<const blockfix::ObjectRow> Fixture_ClanSeason();
+std::span<const int32_t> Fixture_ClanSeasonBlocks();
+std::span<const int32_t> Fixture_ClanSeasonCurves();
+void ClanSeason_NameRowParts(void (*set)(int32_t id, int32_t word, int32_t value));
 }  // namespace screenrig

@@ -60,7 +60,9 @@ constexpr TreeRow kTree[] = {
     {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1375, 1114}, {1376, 1114}, {1528, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114}, {1683, 1114},
+    {1686, 1114}, {1692, 1114}, {1697, 1114}, {1699, 1114},  // the clan league screens
     {1553, 1114},  // the rewarded video
+    {1669, 1114}, {1670, 1669}, {1675, 1114}, {1676, 1675}, {1677, 1675},  // the clan season's end
     // The front end's bars and side panels beside the hosts, so that they close after the
     // menu root exits.
     {1714, 1031}, {1715, 1714}, {1716, 1714}, {1718, 1716}, {1721, 1714}, {1722, 1714}, {1723, 1714},
@@ -82,7 +84,7 @@ constexpr TreeRow kTree[] = {
     {1852, 1732}, {1853, 1852}, {1854, 1853}, {1859, 1853}, {1860, 1853}, {1861, 1853},
     {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
     {2005, 1732}, {2006, 2005},  // the clan badge composer in its panel
-    {2021, 1732}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
+    {2021, 1732}, {2025, 1732}, {2026, 2025}, {2030, 2025}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
     {2084, 1732},  // the nudge's countdown box
     {2034, 1732},  // the clan inbox (without its panel: the layer keeps a lone panel at its level closed)
@@ -193,6 +195,8 @@ bool Rig::Start() {
                     Fixture_Equipment, Fixture_ClanMembers, Fixture_ClanInbox})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_ClanSeason()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
   for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});
@@ -212,6 +216,11 @@ bool Rig::Start() {
   gui.PutFloat(kSlideCurve, 72, 0.25f);  // step between samples
   // The rank screens' move, scale, highlight and count curves, evenly as well.
   for (int32_t curve : {50, 63, 65, 67}) {
+    gui.SetType(curve, 13);
+    gui.SetCurve(curve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
+    gui.PutFloat(curve, 72, 0.25f);
+  }
+  for (int32_t curve : Fixture_ClanSeasonCurves()) {
     gui.SetType(curve, 13);
     gui.SetCurve(curve, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, {});
     gui.PutFloat(curve, 72, 0.25f);
@@ -255,7 +264,7 @@ bool Rig::Start() {
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
-                      Fixture_ClanEditBlocks})
+                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);

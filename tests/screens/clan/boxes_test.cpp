@@ -11,11 +11,16 @@
 #include "game/data/numberformat.h"
 #include "game/data/user.h"
 #include "gui/gametext.h"
+#include "game/data/stateblock.h"
 #include "gui/objxform.h"
+#include "gui/style.h"
+#include "net/backend/clans.h"
 #include "net/backend/shots.h"
+#include "net/clan/clanmodel.h"
 #include "net/clan/clanmessages.h"
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/memberview.h"
 
 #include <cmath>
 #include <string>
@@ -27,6 +32,8 @@ using namespace clanboxes;
 constexpr int32_t kBoxPanel = 2041;
 constexpr int32_t kCountdownBodies[] = {2368, 2396, 2404, 2346, 2676, 2467, 2691, 2364, 2362};
 constexpr int32_t kNow = 1'700'000'001;  // past float precision: sums must stay whole
+constexpr int32_t kBelowPrototype = 179, kReachedPrototype = 178;
+constexpr uint32_t kBelowColour = 0xFF102030u, kReachedColour = 0xFF405060u;
 
 std::vector<std::string> gTexts;
 std::vector<const char*> gTextPtrs;
@@ -49,16 +56,21 @@ void Configure(bool nested) {
   add({kTitleHolder, kSpare, kOneRow, kLeftRow, kRightRow}, kObjImage);
   add({37197}, kObjMaterial, kPanelBody);
   add({kFrame, kInnerPanel}, kObjImage);
-  add({kTitle, kBody, kSpareText, kOneLabel, kLeftLabel, kRightLabel}, kObjText);
-  add({kClose, kOneButton, kLeftButton, kRightButton}, kObjTouch);
-  pfExtraButtons = {kRoot, kClose, kOneButton, kLeftButton, kRightButton};
+  add({kTitle, kBody, kSpareText, kOneLabel, kLeftLabel, kRightLabel, kStripText, kBarText, kThirdLabel}, kObjText);
+  add({kClose, kOneButton, kLeftButton, kRightButton, kThirdButton, kHelp}, kObjTouch);
+  add({kStrip, kBar, kThirdRow, kBarFill, kBelowPrototype, kReachedPrototype}, kObjImage);
+  pfExtraButtons = {kRoot, kClose, kOneButton, kLeftButton, kRightButton, kThirdButton, kHelp};
   std::sort(pfExtraStates.begin(), pfExtraStates.end(), [](const PfState& a, const PfState& b) { return a.id < b.id; });
   pfStandIns = boxes;
   int32_t n = 0;
   const HandlerDecl* inbox = ClanMessages_Decls(&n);
   pfStandIns.insert(pfStandIns.end(), inbox, inbox + n);
-  pfStandIns.push_back({kUnbanBox, nullptr, nullptr, kBoxWords * 4});
+  for (auto decls : {Clan_Decls, ClanModel_Decls}) {
+    const HandlerDecl* d = decls(&n);
+    pfStandIns.insert(pfStandIns.end(), d, d + n);
+  }
   pfStandIns.push_back({kProfilePopupId, nullptr, nullptr, 32 * 4});  // the player profile's refresh word
+  pfStandIns.push_back({clanscreens::kMemberView, nullptr, nullptr, 48 * 4});  // the member view's words
   pfStandIns.push_back({matchoptions::kShopScreen, nullptr, nullptr, 32 * 4});
 }
 
@@ -72,11 +84,16 @@ class ClanBoxesTest : public PopupFixture {
     for (size_t i = 0; i < gTexts.size(); ++i) gTexts[i] = "t" + std::to_string(i);
     for (int32_t id : kCountdownBodies) gTexts[id] += " %s";
     gTexts[2398] += " %i";
+    for (int32_t id : {2336, 2342, 2343, 2646}) gTexts[id] += " %s";
+    for (int32_t id : {2347, 2348}) gTexts[id] += " %s/%s";
     gTextPtrs.clear();
     for (const std::string& t : gTexts) gTextPtrs.push_back(t.c_str());
     tvLocalizedTexts = {gTextPtrs.data(), static_cast<int32_t>(gTextPtrs.size())};
     ASSERT_TRUE(tvDoc_LoadText(0, "{\"ClanMessageTypes\":[{\"id\":12,\"LocalExpirySecs\":86400}],"
-                                  "\"ClanRoles\":[{\"id\":1,\"KickCooldownSecs\":60},{\"id\":2,\"KickCooldownSecs\":600}]}"));
+                                  "\"ClanRoles\":[{\"id\":1,\"KickCooldownSecs\":60,\"TextId\":2901,\"KickBan\":1},"
+                                  "{\"id\":2,\"KickCooldownSecs\":600,\"TextId\":2902,\"KickBan\":1},"
+                                  "{\"id\":3,\"TextId\":2903,\"KickBan\":0},"
+                                  "{\"id\":4,\"TextId\":2904,\"KickBan\":2}]}"));
     LoadClanTables();
     tvDoc_Close(0);
     tvGameData.settings.rows.assign(70, SettingsRow{});
@@ -346,14 +363,255 @@ TEST_F(ClanBoxesTest, InviteCooldownWithoutItsMessage) {
   tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(2057) + kTargetUserWord));
 }
 
-// The member action boxes not built yet only record that they were opened.
-TEST_F(ClanBoxesTest, LeastFormsRecordTheirEntry) {
-  for (int32_t box : {2060, 2074, 2076}) {
-    SCOPED_TRACE(box);
-    Open(box);
-    EXPECT_EQ(Word(box, kEntryCountWord), 1);
+// ---- The member-action boxes ----
+
+class MemberActionBoxTest : public ClanBoxesTest {
+ protected:
+  void SetUp() override {
+    ClanBoxesTest::SetUp();
+    tvObj_SetImageColour(kBelowPrototype, kBelowColour);
+    tvObj_SetImageColour(kReachedPrototype, kReachedColour);
+  }
+  void TearDown() override {
+    for (int32_t box : {2060, 2070, 2071, 2072, 2073, 2074, 2076, 2077, 2082})
+      for (int32_t word : {kActionUserWord, kActionNameWord})
+        tvStr_Free(reinterpret_cast<DynString*>(tvHandler_StateById(box) + word));
+    if (ClanMessageContext* ctx = ClanMessages()) {
+      tvStr_Free(&ctx->otherId);
+      tvStr_Free(&ctx->otherName);
+    }
+    if (ClanModelState* m = ClanModel()) m->requestCount = 0;
+    if (ClanReplyState* r = ClanReplies()) *r = {};
+    tvClanScreens.unbanRequested = 0;
+    tvUser.retainedClanPoints = 0;
+    ClanBoxesTest::TearDown();
+  }
+  // Opens a box as the member view does, over a member of the member details.
+  void OpenAction(int32_t box, const char* user, const char* name, int32_t role) {
+    OpenMemberActionBox(box, user, name, role);
+    At(kNow, 40);
+  }
+  void Tap(int32_t button) {
+    Word(button, kBtnClicked) = 1;
+    At(kNow, 40);
+  }
+  static const ClanModelRequest* Queued() {
+    const ClanModelState* m = ClanModel();
+    return m && m->requestCount > 0 ? &m->requests[m->requestCount - 1] : nullptr;
+  }
+  static bool Visible(int32_t object) { return tvObj_IsVisible(object) != 0.0f; }
+};
+
+// The kick box offers kick and ban only to a role whose "KickBan" is 1 (a table value of
+// 2 is no permission); either kick closes the box and the member view below it.
+TEST_F(MemberActionBoxTest, KickOffersTheBanByKickBanAndClosesTwoPanels) {
+  struct Case {
+    int32_t ownRole;
+    bool banOffered;
+    int32_t button;
+    const char* method;
+  } cases[] = {{1, true, kThirdButton, "Kick"}, {2, true, kRightButton, "KickAndBan"}, {3, false, kOneButton, "Kick"},
+               {4, false, kOneButton, "Kick"}, {9, false, kOneButton, "Kick"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ownRole);
+    tvUserClan.ownRole = c.ownRole;
+    tvBackend.server.NumMessages = 0;
+    tvBackend.server.OpenBatch[0] = '\0';
+    OpenAction(2072, "u\"7\\", "Al %s", 3);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Shown(kTitle), "t2343 Al %s");
+    EXPECT_EQ(Shown(kBody), "t2647");
+    EXPECT_EQ(Visible(kOneRow), !c.banOffered);
+    EXPECT_EQ(Visible(kThirdRow), c.banOffered);
+    EXPECT_EQ(Visible(kRightRow), c.banOffered);
+    EXPECT_EQ(tvPlace_Height(kFrame), 650.0f);
+    // The box and its panel stand for the box and the member view below it.
+    const int32_t level = Word(popuplayer::kHost, kHostOpenLevel);
+    ASSERT_GE(level, 2);
+    Tap(c.button);
+    EXPECT_EQ(Word(popuplayer::kHost, kHostOpenLevel), level - 2);
+    const std::string sent = Sent();
+    EXPECT_NE(sent.find("Clan/" + std::string(c.method) + "\""), std::string::npos) << sent;
+    EXPECT_NE(sent.find(R"("ToBeKickedUserId":"u\"7\\")"), std::string::npos) << sent;
+    const ClanModelRequest* r = Queued();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->actionCode, kMemberKick);
+    EXPECT_EQ(r->detailFlag, 1);
+    EXPECT_STREQ(tvStr_Text(&ClanMessages()->otherId), "u\"7\\");
+    ClanModel()->requestCount = 0;
     Word(popuplayer::kHost, kHostRequestedPanel) = 0;
     At(kNow, 40);
+  }
+}
+
+// The two-button boxes: their bodies name the role above (promote) or below (demote, step
+// down); the left button only closes; the right sends the call and names the other party
+// with its new role.
+TEST_F(MemberActionBoxTest, TwoButtonBodiesNameTheNeighbouringRoles) {
+  struct Case {
+    int32_t box, role;
+    std::string title, body, call;
+    int32_t action, newRole;
+  } cases[] = {
+      {2070, 3, "t1905", "t2347 Bo/t2902", "Clan/Promote", kMemberPromote, 2},
+      {2071, 2, "t1907", "t2348 Bo/t2903", "Clan/Demote", kMemberDemote, 3},
+      {2073, 2, "t2337", "t2342 t2903", "Clan/SelfDemote", kMemberSelfDemote, 3},
+      {2077, 2, "t1905", "t2336 Bo", "Clan/Promote", kMemberHandOver, 1},
+      {2071, 4, "t1907", "t2348 Bo/", "Clan/Demote", kMemberDemote, 5},  // no role below: no name
+  };
+  tvUserClan.ownRole = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    tvBackend.server.NumMessages = 0;
+    tvBackend.server.OpenBatch[0] = '\0';
+    OpenAction(c.box, "m1", "Bo", c.role);
+    EXPECT_EQ(Shown(kTitle), c.title);
+    EXPECT_EQ(Shown(kBody), c.body);
+    EXPECT_EQ(Shown(kLeftLabel), "t1881");
+    EXPECT_EQ(Shown(kRightLabel), "t1880");
+    EXPECT_TRUE(Visible(kLeftRow) && Visible(kRightRow) && !Visible(kOneRow));
+    Tap(kLeftButton);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(Queued(), nullptr);
+    OpenAction(c.box, "m1", "Bo", c.role);
+    Tap(kRightButton);
+    EXPECT_FALSE(Open());
+    const std::string sent = Sent();
+    EXPECT_NE(sent.find(c.call), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("ToBe") != std::string::npos, c.box != 2073) << sent;
+    const ClanModelRequest* r = Queued();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->actionCode, c.action);
+    EXPECT_EQ(ClanMessages()->outcome, c.newRole);
+    EXPECT_STREQ(tvStr_Text(&ClanMessages()->otherName), "Bo");
+    ClanModel()->requestCount = 0;
+  }
+}
+
+// The leave boxes' bar: the member view's member while it runs, else the user's own row;
+// "rcpoe" against the member's points, fill clamped, 0 for 0 points, colours by the limit.
+TEST_F(MemberActionBoxTest, LeaveBarShowsTheMemberItOpenedOver) {
+  OwnClanMemberRow* rows = GrowList<OwnClanMemberRow>(&tvUserClan.memberDetails, 3, "test");
+  rows[0].member.points = 200;
+  rows[1].member.points = 0;
+  rows[2].member.points = 40;
+  tvUserClan.memberDetailCount = 3;
+  ClanModel()->ownPosition = 2;
+  struct Case {
+    bool viewRunning;
+    int32_t viewIndex, rcpoe;
+    std::string text;
+    float fill;
+    uint32_t colour;
+  } cases[] = {
+      {true, 0, 50, "50/200", 0.25f, kBelowColour},   {false, 0, 50, "50/40", 1.0f, kReachedColour},
+      {true, 1, 0, "0/0", 0.0f, kReachedColour},      {true, 1, -5, "-5/0", 0.0f, kBelowColour},
+      {true, 0, 300, "300/200", 1.0f, kReachedColour},
+  };
+  for (int32_t box : {2074, 2076}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << box << " " << c.text);
+      Word(clanscreens::kMemberView, 2) = c.viewRunning ? kPhaseUpdate : 0;
+      Word(clanscreens::kMemberView, memberview::kMemberIndexWord) = c.viewIndex;
+      tvUser.retainedClanPoints = c.rcpoe;
+      tvObj_SetText(kBarText, "none", 0);
+      OpenAction(box, "me", "Me", 4);
+      EXPECT_EQ(Shown(kBarText), c.text);
+      EXPECT_EQ(stateblock::F(tvHandler_StateById(kBar), 0), c.fill);
+      EXPECT_EQ(tvObj_GetImageColour(kBarFill, 0), c.colour);
+      EXPECT_TRUE(Visible(kStrip) && Visible(kBar));
+      Tap(kClose);
+      EXPECT_FALSE(Open());
+      EXPECT_FALSE(Visible(kStrip));
+    }
+  }
+  // An index past the members shows nothing.
+  Word(clanscreens::kMemberView, 2) = 0;
+  ClanModel()->ownPosition = 3;
+  tvObj_SetText(kBarText, "none", 0);
+  OpenAction(2074, "me", "Me", 4);
+  EXPECT_EQ(Shown(kBarText), "none");
+  // The confirm leaves: no data, the leave flag set, no other party named.
+  tvStr_Assign(&tvUserClan.name, "Our %s clan");
+  OpenAction(2076, "me", "Me", 1);
+  EXPECT_EQ(Shown(kBody), "t2646 Our %s clan");
+  Tap(kOneButton);
+  EXPECT_NE(Sent().find("Clan/Leave\""), std::string::npos) << Sent();
+  ASSERT_NE(Queued(), nullptr);
+  EXPECT_EQ(Queued()->actionCode, kMemberLeaderLeaves);
+  EXPECT_EQ(Queued()->detailFlag, 0);
+  EXPECT_EQ(ClanModel()->leaveFlag, 1);
+  ClanModel()->leaveFlag = 0;
+  Word(clanscreens::kMemberView, 2) = 0;
+}
+
+// While its leave (or any clan call) is out and while its steps run, the switch box's
+// buttons are disabled and taps on them do nothing.
+TEST_F(MemberActionBoxTest, SwitchIgnoresTapsWhileItsCallsArePending) {
+  tvUserClan.inClan = 1;
+  tvStr_Assign(reinterpret_cast<DynString*>(tvHandler_StateById(2060) + kJoinClanWord), "clan\"2");
+  Open(2060);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Shown(kOneLabel), "t2677");
+  EXPECT_EQ(tvPlace_Width(kOneButton), 326.0f);
+  Tap(kOneButton);
+  EXPECT_NE(Sent().find(R"("ClanToBeJoined":"clan\"2")"), std::string::npos) << Sent();
+  ASSERT_GT(ClanReplies()->callId, 0);
+  EXPECT_EQ(ClanReplies()->kind, kClanLeave);
+  EXPECT_EQ(Word(kClose, kBtnDisabled), 1);
+  EXPECT_EQ(Word(kOneButton, kBtnDisabled), 1);
+  const std::string before = Sent();
+  for (int32_t button : {kOneButton, kClose}) {
+    Tap(button);
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(Sent(), before);
+  }
+  // The leave taken with the farewell still waiting for a chat that is gone: the farewell
+  // is dropped rather than posted later in the new clan, and the join goes out.
+  ClanReplies()->callId = 0;
+  Word(2060, kSwitchStepWord) = 1;
+  At(kNow);
+  EXPECT_EQ(Word(2060, kSwitchStepWord), 2);
+  EXPECT_EQ(QueuedClanMessageCount(), 1);
+  At(kNow);
+  EXPECT_EQ(QueuedClanMessageCount(), 0);
+  EXPECT_EQ(Word(2060, kSwitchStepWord), 3);
+  EXPECT_NE(Sent().find(R"("ClanId":"clan\"2")"), std::string::npos) << Sent();
+  EXPECT_EQ(ClanReplies()->kind, kClanJoin);
+  ClanReplies()->callId = 0;  // a refused join: nothing to take on
+  At(kNow);
+  EXPECT_EQ(Word(2060, kSwitchStepWord), 0);
+  EXPECT_EQ(tvUserClan.inClan, 0);
+  Tap(kClose);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Word(kClose, kBtnDisabled), 0);
+  EXPECT_EQ(tvPlace_Width(kOneButton), 286.0f);
+}
+
+// The unban box sends only for a role that may ban and only with a user to unban; the
+// empty field of a failed approve, or a role without "KickBan", only informs.
+TEST_F(MemberActionBoxTest, UnbanSendsOnlyWithAUserAndThePermission) {
+  struct Case {
+    int32_t ownRole;
+    const char* user;
+    std::string title;
+    bool sends;
+  } cases[] = {{1, "b\"1", "t2675", true}, {1, "", "t2705", false}, {3, "b1", "t2705", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title + c.user);
+    tvUserClan.ownRole = c.ownRole;
+    tvBackend.server.NumMessages = 0;
+    tvBackend.server.OpenBatch[0] = '\0';
+    tvStr_Assign(reinterpret_cast<DynString*>(tvHandler_StateById(kUnbanBox) + kActionUserWord), c.user);
+    Open(kUnbanBox);
+    EXPECT_EQ(Shown(kTitle), c.title);
+    EXPECT_EQ(Shown(kOneLabel), c.sends ? "t2617" : "t265");
+    Tap(kOneButton);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Sent().find(R"("ToUnbanUserId":"b\"1")") != std::string::npos, c.sends) << Sent();
+    EXPECT_EQ(ClanReplies()->kind == kClanUnban && ClanReplies()->callId > 0, c.sends);
+    *ClanReplies() = {};
   }
 }
 

@@ -112,8 +112,8 @@ TEST_F(ClanEntranceEndToEnd, AMemberLandsWhereTheTableSays) {
   EXPECT_EQ(Word(cs::kClanEntrance, clentrance::kNews), 1);
   rig.Frame();
   EXPECT_EQ(tvState_Record(cs::kOverlayBackdrop)->current, cs::kEntranceLeave);
-  // The screens routed to are not built yet: their switches are dropped.
-  EXPECT_FALSE(coldstart::MissingStates({kSeasonResults, kLeagueScreen, kMembersScreen}).empty());
+  // The screens routed to are in the definition.
+  EXPECT_TRUE(coldstart::MissingStates({kSeasonResults, kLeagueScreen, kMembersScreen}).empty());
   ASSERT_TRUE(OverlayClosed());
 
   // The visit's snapshot kept: the next entrance finds nothing new, no season over and, with

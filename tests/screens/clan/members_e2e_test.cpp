@@ -15,6 +15,7 @@
 #include "gui/state.h"
 #include "net/clan/clanmodel.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/memberview.h"
 #include "screens/clan/members.h"
 #include "testkit/logcapture.h"
 
@@ -123,8 +124,8 @@ TEST_F(ClanMembersEndToEnd, TheListSortsAsDrawnAndARowTapOpensTheMember) {
   ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("User/GetProfile").size() > profiles; }, kBudgetMs))
       << "no profile request";
   EXPECT_EQ(rig.peer.CallsOf("User/GetProfile").back().data, "{\"Id\":\"member-000002\"}");
-  EXPECT_EQ(Word(cs::kMemberView, 10), 2);
-  EXPECT_EQ(Word(cs::kMemberView, 11), 1);
+  EXPECT_EQ(Word(cs::kMemberView, memberview::kMemberIndexWord), 2);
+  EXPECT_EQ(Word(cs::kMemberView, memberview::kSourcePositionWord), 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "screenrig/screenrig.h"
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/memberview.h"
 #include "testkit/callanswer.h"
 
 #include <gtest/gtest.h>
@@ -301,8 +302,8 @@ TEST_F(ClanMembersScreen, TheNudgeSendsOrOpensTheCountdownBox) {
   EXPECT_TRUE(rig_.Word(kPopupHost, kRequestedWord) == 2084 || rig_.Active(2084));
 }
 
-// A press on a member's row opens the member view on that member and asks for the
-// member's profile; the former member's row opens the player profile instead.
+// A press on a member's row opens the member view on that member, which asks for the
+// member's profile once; the former member's row opens the player profile instead.
 TEST_F(ClanMembersScreen, PressingARowOpensTheMemberView) {
   Open();
   AnswerSnapshot({{kUser, "Me", 100, 4}, {"member-000002", "Two", 900, 4}, {"member-000003", "Three", 400, 1}},
@@ -313,11 +314,12 @@ TEST_F(ClanMembersScreen, PressingARowOpensTheMemberView) {
   EXPECT_EQ(rig_.Text(row + kRowName), "Three");
   rig_.ClearCalls();
   Click(row + kRowButton);
+  rig_.Frames(2);  // the view opens and asks for the member's profile
   const auto calls = rig_.CallsOf("User/GetProfile");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].data, "\"Id\":\"member-000003\"");
-  EXPECT_EQ(rig_.Word(cs::kMemberView, 10), 2);
-  EXPECT_EQ(rig_.Word(cs::kMemberView, 11), 1);
+  EXPECT_EQ(rig_.Word(cs::kMemberView, memberview::kMemberIndexWord), 2);
+  EXPECT_EQ(rig_.Word(cs::kMemberView, memberview::kSourcePositionWord), 1);
 
   rig_.ClearCalls();
   const int32_t former = RowShowing(3);
@@ -327,7 +329,7 @@ TEST_F(ClanMembersScreen, PressingARowOpensTheMemberView) {
   const auto profile = rig_.CallsOf("User/GetProfile");
   ASSERT_EQ(profile.size(), 1u);
   EXPECT_EQ(profile[0].data, "\"Id\":\"gone-000004\"");
-  EXPECT_EQ(rig_.Word(cs::kMemberView, 10), 2) << "the member view is not asked for again";
+  EXPECT_EQ(rig_.Word(cs::kMemberView, memberview::kMemberIndexWord), 2) << "the member view is not asked for again";
 }
 
 }  // namespace

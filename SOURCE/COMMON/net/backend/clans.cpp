@@ -38,6 +38,8 @@ constexpr int32_t kAlreadyInClanState = 2090, kAlreadyInClanParent = 2034;
 constexpr int32_t kPopupNameTaken = 2048, kPopupClanFull = 2063, kPopupNoMoreJoinsMade = 2066;
 constexpr int32_t kPopupNoMoreJoinsReceived = 2067, kPopupApproveFailed = 2082, kPopupAlreadyInClan = 2059;
 constexpr int32_t kMessageMarkedState = 10;
+// The switch-clan box's step word: 1 tells it the server took the leave.
+constexpr int32_t kSwitchClanBox = 2060, kSwitchStepWord = 12;
 // A chat suspension reaching this far past server time (180 days) is a ban.
 constexpr int32_t kChatBanSeconds = 15552000;
 constexpr int32_t kMinClanIdLength = 6;
@@ -371,6 +373,7 @@ bool ApplyClanReply(ClanReplyState& st) {
       break;
     case kClanLeave:
       tvClanScreens.leftClan = 1;
+      tvBackend_SetStateWord(kSwitchClanBox, kSwitchStepWord, 1);
       break;
     case kClanChatEligibility:
       if (tvBackend_TextIsTrue(0, 0, "Result")) {

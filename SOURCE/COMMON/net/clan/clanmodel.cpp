@@ -37,6 +37,9 @@ constexpr int32_t kMembersTab = 1683, kMemberTournaments = 1684, kClanHome = 167
 constexpr int32_t kRefreshWord = 10;
 constexpr int32_t kMembersTabRefresh = 11, kMembersTabRefresh2 = 12;
 constexpr int32_t kTournamentTypeWord = 59;
+// The pop-up layer's service message, which shows the last call's error text when its
+// code word is 0.
+constexpr int32_t kServiceMessage = 1794, kServiceMessageCodeWord = 10;
 
 bool IsOwnId(const DynString& id) { return SameClanId(tvStr_Text(&id), Startup_UserId()); }
 
@@ -514,8 +517,14 @@ void ApplyClanModelFailure(const ClanModelRequest& r, const char* text) {
       if (notInClan || has("User can't view other clan members.")) RequestSnapshotAgain(*m);
       break;
     case kClanRequestMemberAction:
-      if (r.actionCode == kMemberKick && has("User is already being kicked") && ActivePass(kMembersTab) == 2)
+      if (r.actionCode == kMemberKick && has("User is already being kicked") && ActivePass(kMembersTab) == 2) {
         tvState_RequestSwitch(0, kMembersTab);
+      } else if (text && *text) {
+        // The server refused the action (a role without the right, a kick cooling down):
+        // the player reads why; nothing of the clan changed.
+        SetWord(kServiceMessage, kServiceMessageCodeWord, 0);
+        SetWord(kPopupContainerStateId, kHostRequestedPanel, kServiceMessage);
+      }
       break;
     default:
       break;

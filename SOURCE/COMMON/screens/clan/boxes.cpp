@@ -19,14 +19,23 @@
 #include "gui/panel.h"
 #include "gui/place.h"
 #include "gui/state.h"
+#include "gui/style.h"
 #include "net/backend/backend.h"
+#include "net/backend/clans.h"
+#include "net/backend/homecalls.h"
 #include "net/backend/shots.h"
+#include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
 #include "net/clan/clanmessages.h"
+#include "net/clan/clanpollers.h"
 #include "screens/account/account.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/memberview.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <string>
 #include <iterator>
 
 namespace clanboxes {
@@ -43,6 +52,16 @@ constexpr ClanBoxRow Notice(int32_t id, int32_t title, int32_t body, BodyForm fo
   return {id, title, body, kOk, form, c, lastWord, true, -13.0f, 550.0f, 240.0f, kKeep, kKeep, kKeep, 0, kKeep,
           kShut, 0, false};
 }
+
+// A member-action box: its frame follows its layout.
+constexpr ClanBoxRow Action(int32_t id, Layout layout, int32_t title, TextArg titleArg, int32_t body, TextArg bodyArg,
+                            int32_t label, const char* method, const char* dataKey, int32_t action,
+                            int8_t roleShift = 0, int8_t roleSet = 0) {
+  return {id, title, body, label, kT, kNo, -1, false, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, 0, kKeep,
+          kShut, 0, false, layout, titleArg, bodyArg, method, dataKey, action, roleShift, roleSet};
+}
+constexpr auto kTwo = Layout::kTwoButtons;
+constexpr auto kNoArg = TextArg::kNone;
 
 constexpr ClanBoxRow kRows[] = {
     Notice(2042, 2352, 2393),
@@ -74,6 +93,18 @@ constexpr ClanBoxRow kRows[] = {
     Notice(2083, 2395, 2467, kC, Countdown::kMessageExpiry, 11),
     Notice(2084, 2690, 2691, kC, Countdown::kNudge, 10),
     Notice(2085, 2703, 2704),
+    Action(2070, kTwo, 1905, kNoArg, 2347, TextArg::kNameRoleAbove, 0, "Promote", "ToBePromotedUserId", kMemberPromote,
+           -1),
+    Action(2077, kTwo, 1905, kNoArg, 2336, TextArg::kName, 0, "Promote", "ToBePromotedUserId", kMemberHandOver, 0, 1),
+    Action(2071, kTwo, 1907, kNoArg, 2348, TextArg::kNameRoleBelow, 0, "Demote", "ToBeDemotedUserId", kMemberDemote, 1),
+    Action(2073, kTwo, 2337, kNoArg, 2342, TextArg::kRoleBelow, 0, "SelfDemote", nullptr, kMemberSelfDemote, 1),
+    Action(kKickBox, Layout::kKick, 2343, TextArg::kName, 2647, kNoArg, 2304, "Kick", "ToBeKickedUserId", kMemberKick),
+    Action(kLeaveBox, Layout::kLeave, 2339, kNoArg, 2646, TextArg::kClanName, 2379, "Leave", nullptr, kMemberLeave),
+    Action(kLeaderLeavesBox, Layout::kLeave, 2339, kNoArg, 2646, TextArg::kClanName, 2379, "Leave", nullptr,
+           kMemberLeaderLeaves),
+    Action(kSwitchClanBox, Layout::kSwitch, 2339, kNoArg, 2646, TextArg::kClanName, 2677, "Leave", "ClanToBeJoined", 0),
+    // Its texts without the own role's "KickBan" (or without a user to unban): 2705, 2706, 265.
+    Action(kUnbanBox, Layout::kUnban, 2675, kNoArg, 2648, kNoArg, 2617, "Unban", "ToUnbanUserId", 0),
 };
 
 // Texts go only to text elements: an update pack decides what an id is.
@@ -333,6 +364,353 @@ void RunClanInviteConfirm(int32_t id, const void*) {
   tvHandler_Leave();
 }
 
+// ---- The member-action boxes ----
+
+constexpr int32_t kClanScreenActivityTimerWord = 21;  // of 1679: seconds toward its next status poll
+constexpr int32_t kBelowPrototype = 179, kReachedPrototype = 178;
+constexpr int32_t kStripTextId = 2341, kKickTwoLabel = 2702, kLeftText = 1881, kRightText = 1880;
+constexpr int32_t kUnbanInfoTitle = 2705, kUnbanInfoBody = 2706;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr float kHoldTimer = -99999.0f;
+
+const ClanRoleRow* RoleRow(int32_t role) {
+  const auto roles = ClanRoleRows();
+  return role > 0 && role < static_cast<int32_t>(roles.size()) ? &roles[role] : nullptr;
+}
+// The name of a role; an id outside ClanRoles names none.
+const char* RoleName(int32_t role) {
+  const ClanRoleRow* r = RoleRow(role);
+  return r ? tvGameText(r->textId) : "";
+}
+// The own role's "KickBan"; a table value other than 0 or 1 counts as allowed only when 1.
+bool OwnKickBan() {
+  const ClanRoleRow* r = RoleRow(tvUserClan.ownRole);
+  return r && r->kickBan == 1;
+}
+bool MemberViewRunning() { return stateblock::Word(clanscreens::kMemberView, 2) != 0; }
+int32_t MemberViewIndex() { return stateblock::Word(clanscreens::kMemberView, memberview::kMemberIndexWord); }
+
+// A title or body: the game text is the format, the names its arguments.
+void ActionText(int32_t object, int32_t textId, TextArg arg, const int32_t* w) {
+  const char* name = tvStr_Text(Dyn(const_cast<int32_t*>(w), kActionNameWord));
+  const int32_t role = w[kActionRoleWord];
+  const char* format = tvGameText(textId);
+  char text[1024];
+  switch (arg) {
+    case TextArg::kNone: stateblock::SetTextIfText(object, format); return;
+    case TextArg::kName: tvStr_Format(text, format, name); break;
+    case TextArg::kNameRoleAbove: tvStr_Format(text, format, name, RoleName(role - 1)); break;
+    case TextArg::kNameRoleBelow: tvStr_Format(text, format, name, RoleName(role + 1)); break;
+    case TextArg::kRoleBelow: tvStr_Format(text, format, RoleName(role + 1)); break;
+    case TextArg::kClanName: tvStr_Format(text, format, tvStr_Text(&tvUserClan.name)); break;
+  }
+  stateblock::SetTextIfText(object, text);
+}
+
+// The progress bar of the tall boxes: have against the points of member detail index.
+void ShowProgress(int32_t index, int32_t have) {
+  const OwnClanMemberRow* m = MemberAt(index);
+  if (!m) return;
+  const int32_t points = m->member.points;
+  char text[64];
+  tvStr_Format(text, "%i/%i", have, points);
+  stateblock::SetTextIfText(kBarText, text);
+  stateblock::SetTextColourIfText(kBarText, kOpaqueWhite);
+  const float fill = points < 1 ? 0.0f
+                                : std::clamp(static_cast<float>(static_cast<double>(have) / points), 0.0f, 1.0f);
+  if (int32_t* bar = tvHandler_StateAtLeast(kBar, 1)) stateblock::SetF(bar, 0, fill);
+  tvObj_CopyImageColours(kBarFill, have < points ? kBelowPrototype : kReachedPrototype);
+}
+// The leave boxes' member: the member view's while it runs, else the user's own.
+int32_t LeaveProgressIndex() {
+  if (MemberViewRunning()) return MemberViewIndex();
+  const ClanModelState* m = ClanModel();
+  return m ? m->ownPosition : -1;
+}
+
+void TallFrame(const ClanBoxRow& row, const int32_t* w) {
+  tvObj_Show(kRoot, 1.0f);
+  tvObj_Show(kSpare, 0.0f);
+  tvObj_Show(kLeftRow, 0.0f);
+  ActionText(kTitle, row.title, row.titleArg, w);
+  ActionText(kBody, row.body, row.bodyArg, w);
+  tvPlace_SetHeight(kBody, 160.0f);
+  tvPlace_SetHeight(kInnerPanel, 420.0f);
+  tvPlace_SetY(kTitleHolder, -73.0f);
+  tvObj_Show(kStrip, 1.0f);
+  tvPlace_SetY(kStrip, 160.0f);
+  stateblock::SetTextIfText(kStripText, tvGameText(kStripTextId));
+  tvObj_Show(kBar, 1.0f);
+  tvPlace_SetHeight(kFrame, 650.0f);
+}
+
+void ActionEnter(const ClanBoxRow& row, int32_t* w) {
+  switch (row.layout) {
+    case Layout::kTwoButtons:
+      tvObj_Show(kRoot, 1.0f);
+      tvObj_Show(kLeftRow, 1.0f);
+      tvObj_Show(kRightRow, 1.0f);
+      tvObj_Show(kSpare, 0.0f);
+      tvObj_Show(kOneRow, 0.0f);
+      ActionText(kTitle, row.title, row.titleArg, w);
+      ActionText(kBody, row.body, row.bodyArg, w);
+      stateblock::SetTextIfText(kLeftLabel, tvGameText(kLeftText));
+      stateblock::SetTextIfText(kRightLabel, tvGameText(kRightText));
+      tvPlace_SetY(kTitleHolder, -13.0f);
+      tvPlace_SetY(kLeftRow, 240.0f);
+      tvPlace_SetY(kRightRow, 240.0f);
+      tvPlace_SetHeight(kFrame, 550.0f);
+      break;
+    case Layout::kKick: {
+      TallFrame(row, w);
+      const float two = OwnKickBan() ? 1.0f : 0.0f;
+      tvObj_Show(kOneRow, 1.0f - two);
+      tvObj_Show(kThirdRow, two);
+      tvObj_Show(kRightRow, two);
+      stateblock::SetTextIfText(kOneLabel, tvGameText(row.label));
+      stateblock::SetTextIfText(kThirdLabel, tvGameText(row.label));
+      stateblock::SetTextIfText(kRightLabel, tvGameText(kKickTwoLabel));
+      for (int32_t r : {kOneRow, kThirdRow, kRightRow}) tvPlace_SetY(r, 340.0f);
+      break;
+    }
+    case Layout::kLeave:
+    case Layout::kSwitch:
+      // A switch cut short (its box replaced by a refusal) does not resume on the next opening.
+      if (row.layout == Layout::kSwitch) w[kSwitchStepWord] = 0;
+      TallFrame(row, w);
+      tvObj_Show(kOneRow, 1.0f);
+      tvObj_Show(kRightRow, 0.0f);
+      stateblock::SetTextIfText(kOneLabel, tvGameText(row.label));
+      tvPlace_SetY(kOneRow, 340.0f);
+      if (row.layout == Layout::kSwitch) {
+        tvPlace_SetY(kTitleHolder, -13.0f);
+        tvPlace_SetY(kBody, -80.0f);
+        tvPlace_SetHeight(kBody, 140.0f);
+        tvPlace_SetWidth(kOneButton, 326.0f);
+      }
+      break;
+    case Layout::kUnban: {
+      // Without a user to unban (an approve that failed) the box only informs.
+      const bool unban = OwnKickBan() && tvStr_Text(Dyn(w, kActionUserWord))[0] != '\0';
+      tvObj_Show(kRoot, 1.0f);
+      tvObj_Show(kOneRow, 1.0f);
+      tvObj_Show(kLeftRow, 0.0f);
+      tvObj_Show(kRightRow, 0.0f);
+      tvObj_Show(kSpare, 0.0f);
+      stateblock::SetTextIfText(kTitle, tvGameText(unban ? row.title : kUnbanInfoTitle));
+      stateblock::SetTextIfText(kBody, tvGameText(unban ? row.body : kUnbanInfoBody));
+      stateblock::SetTextIfText(kOneLabel, tvGameText(unban ? row.label : kOk));
+      tvPlace_SetHeight(kFrame, 550.0f);
+      OpenClanChatIfAllowed();
+      break;
+    }
+    case Layout::kNotice: break;
+  }
+}
+
+void ActionExit(const ClanBoxRow& row) {
+  tvObj_Show(kRoot, 0.0f);
+  if (row.layout == Layout::kTwoButtons) return;
+  if (row.layout == Layout::kUnban) {
+    CloseClanChatIfNotAllowed();
+    return;
+  }
+  tvObj_Show(kStrip, 0.0f);
+  tvObj_Show(kBar, 0.0f);
+  if (row.layout == Layout::kKick) tvObj_Show(kThirdRow, 0.0f);
+  tvPlace_SetHeight(kBody, 260.0f);
+  tvPlace_SetHeight(kInnerPanel, 320.0f);
+  tvPlace_SetY(kStrip, 60.0f);
+  if (row.layout != Layout::kSwitch) return;
+  tvPlace_SetY(kBody, 0.0f);
+  tvPlace_SetWidth(kOneButton, 286.0f);
+  // The next box finds its buttons free.
+  stateblock::SetWord(kClose, kBtnDisabled, 0);
+  stateblock::SetWord(kOneButton, kBtnDisabled, 0);
+  float timer = 0.0f;
+  if (const int32_t* screen = tvHandler_StateAtLeast(clanscreens::kClanScreen, kClanScreenActivityTimerWord + 1))
+    timer = stateblock::F(screen, kClanScreenActivityTimerWord);
+  if (timer < 0.0f) stateblock::SetWord(clanscreens::kClanScreen, kClanScreenActivityTimerWord, 0);
+}
+
+// The call of a row with its one member, the box's user id escaped; 0 when nothing went
+// out (an id too long for the call data sends no empty body).
+int32_t SendRowCall(const char* method, const char* dataKey, const int32_t* w) {
+  if (dataKey) {
+    const std::string id = tvBackend_JsonEscaped(tvStr_Text(Dyn(const_cast<int32_t*>(w), kActionUserWord)));
+    if (!SetCallData("\"%s\":\"%s\"", dataKey, id.c_str())) return 0;
+  }
+  return SendServiceCall("Clan", method, dataKey ? 1 : 0, 1);
+}
+
+// A confirmed member action: sent, handed to the member model, the box closed (the kick
+// also closes the member view below it), the message's other party named.
+void ConfirmMemberAction(const ClanBoxRow& row, int32_t* w, const char* method, int32_t panels) {
+  const int32_t call = SendRowCall(method, row.dataKey, w);
+  const bool leave = row.layout == Layout::kLeave;
+  const ClanModelRequest request{call, kClanRequestMemberAction, leave ? 0 : 1, row.action, MemberViewIndex(), 0};
+  if (call > 0 && QueueClanModelRequest(request) && leave) ClanModel()->leaveFlag = 1;
+  LowerScreenTransitionCounts(kPopupContainerStateId, panels);
+  if (call <= 0 || leave) return;
+  // The kick names its member too, so that its message does not name the last party.
+  const int32_t role = row.roleSet ? row.roleSet : row.roleShift ? w[kActionRoleWord] + row.roleShift : 0;
+  SetClanMessageOtherParty(tvStr_Text(Dyn(w, kActionUserWord)), tvStr_Text(Dyn(w, kActionNameWord)), role);
+}
+
+bool SwitchBusy(const int32_t* w) {
+  const ClanReplyState* replies = ClanReplies();
+  return (replies && replies->callId != 0) || w[kSwitchStepWord] != 0;
+}
+
+// The switch from one clan to another, a step a pass once the server took the leave:
+// the farewell posted, then (once it went or cannot go) the old clan forgotten and the
+// join sent, then the new clan taken on with its welcome.
+void SwitchStep(int32_t* w) {
+  ClanReplyState* replies = ClanReplies();
+  const bool pending = replies && replies->callId != 0;
+  switch (w[kSwitchStepWord]) {
+    case 1:
+      w[kSwitchStepWord] = 2;
+      w[kSwitchResultWord] = PostClanMessage("", 4);
+      break;
+    case 2: {
+      if (w[kSwitchResultWord] == 0 && QueuedClanMessageCount() > 0 && GetChatClientState() != 0) break;
+      if (pending) break;  // the join needs the clan call slot
+      // Messages that could not go out belong to the clan being left: the next chat is the
+      // new clan's.
+      if (ClanMessageContext* ctx = ClanMessages(); ctx && QueuedClanMessageCount() > 0) {
+        tvLog_Printf("clan: %d messages of the clan left dropped", QueuedClanMessageCount());
+        for (int32_t i = 0; i < QueuedClanMessageCount(); ++i) tvStr_Free(&ctx->queue[i]);
+        ctx->queued = 0;
+      }
+      if (ClanChatState* chat = ClanChat()) chat->suspended = 1;
+      ResetUserClanInfo(0);
+      CloseClanChatIfNotAllowed();
+      const std::string clan = tvBackend_JsonEscaped(tvStr_Text(Dyn(w, kJoinClanWord)));
+      const int32_t call = SetCallData("\"ClanId\":\"%s\"", clan.c_str()) ? SendServiceCall("Clan", "Join", 1, 1) : 0;
+      // Nothing could go out: the player stays outside a clan and the box is free again.
+      w[kSwitchStepWord] = call > 0 && StartClanAction(call, kClanJoin) ? 3 : 0;
+      break;
+    }
+    case 3: {
+      if (pending || GetChatClientState() != 0) {
+        CloseClanChatIfNotAllowed();
+        break;
+      }
+      w[kSwitchStepWord] = 0;
+      // A refused join leaves the player outside a clan: nothing to take on.
+      if (!tvUserClan.inClan) break;
+      // The joined clan as the join and profile replies left it, through the adoption
+      // that a created clan takes.
+      UserClanInfo& c = tvUserClan;
+      ClanCreateForm& f = tvClanScreens.form;
+      tvStr_Assign(&f.name, tvStr_Text(&c.name));
+      tvStr_Assign(&f.description, tvStr_Text(&c.description));
+      f.bg = c.bg;
+      f.fg = c.fg;
+      f.fgc = c.fgc;
+      f.bgc = c.bgc;
+      f.st = c.st;
+      f.joinType = c.joinType;
+      f.minimumRequiredPlayerLevel = c.minimumRequiredPlayerLevel;
+      f.region = c.region;
+      f.location = c.location;
+      const int32_t members = c.memberCount, points = c.clanPoints, role = c.ownRole;
+      AdoptCreatedClan();
+      c.memberCount = members;
+      c.clanPoints = points;
+      if (role >= 1) SetOwnClanRole(role, Startup_UserId());
+      if (ClanChatState* chat = ClanChat()) chat->announce = 1;
+      break;
+    }
+    default: break;
+  }
+}
+
+void ActionUpdate(const ClanBoxRow& row, int32_t* w) {
+  switch (row.layout) {
+    case Layout::kTwoButtons: {
+      const bool close = Clicked(kClose), left = Clicked(kLeftButton);
+      if (close) Close();
+      if (left) Close();
+      if (!close && !left && Clicked(kRightButton)) ConfirmMemberAction(row, w, row.method, 1);
+      break;
+    }
+    case Layout::kKick:
+      if (Clicked(kClose)) {
+        Close();
+      } else if (Clicked(kThirdButton) || Clicked(kOneButton)) {
+        ConfirmMemberAction(row, w, row.method, 2);
+      } else if (Clicked(kRightButton)) {
+        ConfirmMemberAction(row, w, "KickAndBan", 2);
+      } else if (Clicked(kHelp)) {
+        OpenSupportFaq(1071, "Clans", 1);
+      }
+      ShowProgress(MemberViewIndex(), tvUser.retainedClanPoints);
+      break;
+    case Layout::kLeave:
+      if (Clicked(kClose)) {
+        Close();
+      } else if (Clicked(kOneButton)) {
+        ConfirmMemberAction(row, w, row.method, 1);
+      } else if (Clicked(kHelp)) {
+        OpenSupportFaq(1071, "Clans", 1);
+      }
+      ShowProgress(LeaveProgressIndex(), tvUser.retainedClanPoints);
+      break;
+    case Layout::kSwitch: {
+      // Taps wait while the leave or join is out, and while the switch runs.
+      const bool busy = SwitchBusy(w);
+      stateblock::SetWord(kClose, kBtnDisabled, busy ? 1 : 0);
+      stateblock::SetWord(kOneButton, kBtnDisabled, busy ? 1 : 0);
+      if (!busy && Clicked(kClose)) {
+        Close();
+      } else if (!busy && Clicked(kOneButton)) {
+        SendClanChatAnalytics(1, 0);
+        const int32_t call = SendRowCall(row.method, row.dataKey, w);
+        // The clan screen asks no activity statuses while the switch runs.
+        if (call > 0 && StartClanAction(call, kClanLeave))
+          stateblock::SetWord(clanscreens::kClanScreen, kClanScreenActivityTimerWord,
+                              std::bit_cast<int32_t>(kHoldTimer));
+      }
+      SwitchStep(w);
+      if (Clicked(kHelp)) OpenSupportFaq(1071, "Clans", 1);
+      const ClanReplyState* replies = ClanReplies();
+      ShowProgress(LeaveProgressIndex(), replies ? replies->retainedPointsOnExit : 0);
+      break;
+    }
+    case Layout::kUnban:
+      if (Clicked(kClose)) {
+        Close();
+      } else if (Clicked(kOneButton)) {
+        Close();
+        const char* user = tvStr_Text(Dyn(w, kActionUserWord));
+        if (OwnKickBan() && user[0] != '\0') {
+          const std::string id = tvBackend_JsonEscaped(user);
+          const bool filled = SetCallData("\"ToUnbanUserId\":\"%s\"", id.c_str());
+          const int32_t call = filled ? SendServiceCall("Clan", "Unban", 1, 0) : 0;
+          if (call > 0 && StartClanAction(call, kClanUnban)) tvClanScreens.unbanRequested = 1;
+        }
+      }
+      break;
+    case Layout::kNotice: break;
+  }
+}
+
+void RunMemberActionBox(int32_t id, const void* params) {
+  tvHandler_Enter(id);
+  const auto& row = *static_cast<const ClanBoxRow*>(params);
+  int32_t* w = tvHandler_StateAtLeast(id, kBoxWords);
+  if (w && HandlerPhase == kPhaseEnter) ActionEnter(row, w);
+  if (w && HandlerPhase == kPhaseUpdate) ActionUpdate(row, w);
+  // The unban box's children run before its exit; the others' after.
+  const bool childrenFirst = row.layout == Layout::kUnban;
+  if (childrenFirst && HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
+  if (HandlerPhase == kPhaseExit) ActionExit(row);
+  if (!childrenFirst && HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
+  tvHandler_Leave();
+}
+
 // Least forms of states not built yet: each records that it was entered.
 void RecordEntry(int32_t id, const void*) {
   tvHandler_Enter(id);
@@ -341,11 +719,9 @@ void RecordEntry(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
   tvHandler_Leave();
 }
-// The member view, the switch-clan and leave boxes; the clan screen (its words 16-18 and
-// 24 are written by the chat and the clan screens) and the chat screen (words 10-12, 23).
-constexpr int32_t kMemberView = 2026, kSwitchClanBox = 2060, kLeaveBox = 2074, kLeaderLeavesBox = 2076;
-constexpr int32_t kLeastForms[] = {kMemberView, kSwitchClanBox, kLeaveBox, kLeaderLeavesBox, clanscreens::kClanScreen,
-                                   clanscreens::kClanChatScreen};
+// The clan screen (its words 16-18, 21 and 24 are written by the chat, the switch-clan box
+// and the members screen) and the chat screen (words 10-12, 23) record their entry.
+constexpr int32_t kLeastForms[] = {clanscreens::kClanScreen, clanscreens::kClanChatScreen};
 
 // The two panels that open the box: the same row under two ids, both scale and dim its body.
 constexpr PanelRow BoxPanel(int32_t id) {
@@ -367,16 +743,12 @@ void OpenMemberActionBox(int32_t box, const char* userId, const char* name, int3
 
 }  // namespace clanboxes
 
-// Least forms until the member screens land.
-void OpenClanMemberView(int32_t memberIndex, int32_t position) {
-  stateblock::SetWord(clanscreens::kMemberView, 10, memberIndex);
-  stateblock::SetWord(clanscreens::kMemberView, 11, position);
-  stateblock::RequestPopup(clanscreens::kMemberView);
-}
 
 void ClanBoxes_Decls(std::vector<HandlerDecl>& out) {
   using namespace clanboxes;
-  for (const ClanBoxRow& row : kRows) out.push_back({row.id, RunClanBox, &row, kBoxWords * 4});
+  for (const ClanBoxRow& row : kRows)
+    out.push_back({row.id, row.layout == Layout::kNotice ? RunClanBox : RunMemberActionBox, &row, kBoxWords * 4});
+  out.push_back({kBar, nullptr, nullptr, 4});  // word 0: the fill, 0 to 1
   out.push_back({clanscreens::kInviteConfirm, RunClanInviteConfirm, nullptr, kBoxWords * 4});
   for (int32_t id : kLeastForms) out.push_back({id, RecordEntry, nullptr, kLeastFormWords * 4});
   if (!tvPanel_BuildDecls("clan boxes", kPanels, out)) tvLog_Printf("clan: box panels refused");

@@ -13,7 +13,12 @@ constexpr int32_t kRoot = 37195, kPanelBody = 37196, kPanelShown = 37204, kFrame
                   kSpareText = 37231, kOneRow = 37232, kOneButton = 37233, kOneLabel = 37240, kLeftRow = 37241,
                   kLeftButton = 37242, kLeftLabel = 37249, kRightRow = 37250, kRightButton = 37251,
                   kRightLabel = 37258;
+// The tall box's information strip with its help button and progress bar, and the kick
+// box's third button row.
+constexpr int32_t kStrip = 37220, kHelp = 37221, kStripText = 37228, kBar = 37259, kBarFill = 37264,
+                  kBarText = 37269, kThirdRow = 37270, kThirdButton = 37271, kThirdLabel = 37278;
 constexpr int32_t kUnbanBox = 2082;  // its first field is the user id to unban (a DynString)
+constexpr int32_t kSwitchClanBox = 2060, kKickBox = 2072, kLeaveBox = 2074, kLeaderLeavesBox = 2076;
 constexpr int32_t kProfileRefreshWord = 10;  // of the player profile pop-up
 
 // Fields of the boxes' blocks, after the state record.
@@ -49,6 +54,10 @@ enum class Countdown : uint8_t {
   kNudge,            // 2084: the member's "tna" + Settings 69
 };
 enum class BodyForm : uint8_t { kText, kSetting50, kHeldName, kCountdown };
+// The member-action boxes' layouts; notices keep the frame their row describes.
+enum class Layout : uint8_t { kNotice, kTwoButtons, kKick, kLeave, kSwitch, kUnban };
+// What a member-action box's title or body text is formatted with.
+enum class TextArg : uint8_t { kNone, kName, kNameRoleAbove, kNameRoleBelow, kRoleBelow, kClanName };
 enum class OkAction : uint8_t { kClose, kStore };
 
 constexpr float kKeep = -1.0e9f;  // a geometry value the box leaves as it is
@@ -65,6 +74,14 @@ struct ClanBoxRow {
   OkAction ok;
   int32_t storeTrigger;  // the store's trigger type code
   bool resetsButtons;    // 2063: the root's button state takes its changed flag
+  // The member-action boxes.
+  Layout layout = Layout::kNotice;
+  TextArg titleArg = TextArg::kNone, bodyArg = TextArg::kNone;
+  const char* method = nullptr;    // the "Clan" call the confirm sends
+  const char* dataKey = nullptr;   // its one "Data" member, the box's user id; null: no data
+  int32_t action = 0;              // MemberActionCode
+  int8_t roleShift = 0;            // the other party's new role: the member's role plus this,
+  int8_t roleSet = 0;              // or this when not 0
 };
 // Writes a member-action box's fields (user id, name, role) and requests it on the
 // pop-up layer.

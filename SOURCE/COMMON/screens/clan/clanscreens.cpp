@@ -14,6 +14,9 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanBadgeComposer_Decls(out);
   ClanEntrance_Decls(out);
   ClanReveal_Decls(out);
+  ClanLeague_Decls(out);
+  ClanMemberView_Decls(out);
+  ClanSeason_Decls(out);
   ClanInbox_Decls(out);
   ClanMembers_Decls(out);
 }

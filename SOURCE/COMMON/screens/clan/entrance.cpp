@@ -161,6 +161,12 @@ bool Holds(When when, const RouteInput& in) {
 }
 }  // namespace
 
+const ClanBadgeRow* FindSeasonMedal(std::span<const ClanBadgeRow> medals, int32_t season) {
+  for (const ClanBadgeRow& b : medals)
+    if (b.style == season) return &b;
+  return nullptr;
+}
+
 Route RouteEntrance(const RouteInput& in) {
   for (const RouteRow& r : kRoutes)
     if (Holds(r.when, in)) return r.route;
@@ -499,9 +505,7 @@ bool Nudge() {
 
 // The medal of the stored season in the clan's badges: badge id, type, rank, season.
 const ClanBadgeRow* SeasonMedal(int32_t season) {
-  for (const ClanBadgeRow& b : Rows(UserClanBadges(), tvUserClan.badgeCount))
-    if (b.style == season) return &b;
-  return nullptr;
+  return FindSeasonMedal(Rows(UserClanBadges(), tvUserClan.badgeCount), season);
 }
 
 void Decide(int32_t* w) {

@@ -83,4 +83,8 @@ struct RouteInput {
 };
 Route RouteEntrance(const RouteInput& in);
 
+// The clan's medal of a season among its badges (the season is the badge's style word);
+// null when it has none.
+const ClanBadgeRow* FindSeasonMedal(std::span<const ClanBadgeRow> medals, int32_t season);
+
 }  // namespace clentrance

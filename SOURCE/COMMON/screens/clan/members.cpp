@@ -162,11 +162,9 @@ void StatusText(int32_t object, const MemberStatus& s, const OwnClanMemberRow& m
 
 // ---- Taps ----
 
-void TapMember(int32_t index, int32_t position, const OwnClanMemberRow& m) {
-  // The member view reads the profile's statistics; the user's own come with the user.
-  if (!IsUser(m.member.userId)) RequestPlayerProfile(tvStr_Text(&m.member.userId));
-  OpenClanMemberView(index, position);
-}
+// The member view asks for the member's profile as it opens (not for the user's own), so
+// the row does not ask a second time.
+void TapMember(int32_t index, int32_t position) { OpenClanMemberView(index, position); }
 
 void AskNudge(int32_t* w, int32_t index) { w[kNudgeRow] = index; }
 
@@ -218,7 +216,7 @@ void FillMemberRow(const FillContext& c, const cliplist::Row& row, int32_t index
   const OwnClanMemberRow& m = c.members[static_cast<size_t>(index)];
   const int32_t* rw = row.words;
   const MemberStatus status = StatusOfMember(*c.running, m);
-  if (sb::Clicked(rw[kRowButton])) TapMember(index, row.item, m);
+  if (sb::Clicked(rw[kRowButton])) TapMember(index, row.item);
   if (sb::Clicked(rw[kRowStatusButton])) ToggleBubble(c.list, row.item, row.y, status, m);
   if (sb::Clicked(rw[kRowNudge]) && status.nudge) AskNudge(c.list, index);
   if (!row.dirty) return;

@@ -53,7 +53,7 @@ namespace sb = stateblock;
 namespace cs = clanscreens;
 
 constexpr int32_t kMatchSubState = 2133, kClanScreen = 1678, kMemberPanel = 2025, kBox2053 = cs::kBoxPanel2053;
-constexpr int32_t kMedalModelPanel = 1766, kMemberView = 2026, kMemberStats = 2030, kSwitchClanBox = 2060;
+constexpr int32_t kMedalModelPanel = 1766, kSwitchClanBox = 2060;
 constexpr int32_t kLeaveBox = 2074, kLeaderLeavesBox = 2076, kMedalViewer = 1767;
 constexpr int32_t kAnalyticsEvent = 295, kInviteTrigger = 58, kMemberContext = 18;
 constexpr const char* kUnrankedIcon = "tex/cache/icons/division/unranked.png";
@@ -393,18 +393,16 @@ struct MemberContext {
   std::span<const ClanMemberRow> rows;
 };
 
-void TapMember(const MemberContext& c, const ClanMemberRow& m, int32_t index, int32_t slot) {
+void TapMember(const MemberContext& c, const ClanMemberRow& m, int32_t index, int32_t slot, int32_t position) {
   if (!c.view[kOwnClanWord] || !Active(cs::kClanArea)) {
     OpenProfileOf(tvStr_Text(&m.userId), kMemberContext + slot);
     if (Dyn(c.view, kInviteeWord)->length == 0) c.view[kMemberOpenedWord] = 1;
     return;
   }
-  sb::SetWord(kMemberView, 10, index);
-  sb::SetWord(kMemberView, 11, slot);
-  sb::SetWord(kMemberStats, 10, index);
   const StateRecord* r = tvState_Record(cs::kClanProfile);
   if (r && r->parent > 0) tvState_AttachToParent(kMemberPanel, r->parent);
-  sb::RequestPopup(kMemberView);
+  // The arrows step through this list: the view takes the member's place in it.
+  OpenClanMemberView(index, position);
 }
 
 void FillMember(void* context, const cliplist::Row& row) {
@@ -417,7 +415,7 @@ void FillMember(void* context, const cliplist::Row& row) {
   const int32_t* rw = row.words;
   const int32_t pool = std::clamp(c.list[kMemberPoolCount], 1, cliplist::kMaxPoolRows);
   const int32_t slot = row.item % pool;  // the row object's place in the pool
-  if (sb::Word(rw[kRowButton], kBtnClicked)) TapMember(c, m, index, slot);
+  if (sb::Word(rw[kRowButton], kBtnClicked)) TapMember(c, m, index, slot, row.item);
   if (!row.dirty) return;
   tvPlace_SetWidth(rw[kRowButton], 880.0f);
   tvPlace_SetHeight(rw[kRowButton], 118.0f);
