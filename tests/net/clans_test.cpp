@@ -165,6 +165,8 @@ TEST_F(Clans, FailedActionsRequestTheirPopupsByKindAndText) {
       {kClanJoinRequest, "No more join requests can be made.", 2066, 0, 1},
       {kClanJoinRequest, "No more join requests can be received.", 2067, 0, 1},
       {kClanJoinRequest, "approve request failed", 2082, 0, 1},
+      {kClanMessageAction, "approve request failed", 2082, 0, 1},  // the inbox's approve
+      {kClanMessageAction, "User is already in a clan", 2059, 0, 1},
       {kClanJoinRequest, "join request failed: No more join requests can be made.", 0, 0, 1},
       {kClanValidateName, "Clan name already exists", 0, 1, 0},
       {kClanValidateName, "Clan name failed the profanity check.", 0, 0, 1},

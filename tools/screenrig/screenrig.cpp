@@ -87,6 +87,7 @@ constexpr TreeRow kTree[] = {
     {2021, 1732}, {2025, 1732}, {2026, 2025}, {2030, 2025}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
     {2084, 1732},  // the nudge's countdown box
+    {2034, 1732},  // the clan inbox (without its panel: the layer keeps a lone panel at its level closed)
     {2092, 1732}, {2093, 2092}, {2094, 2093}, {2095, 2093}, {2096, 2093}, {2097, 2093}, {2098, 2093}, {2099, 2093},
     {2109, 2093}, {2110, 2093}, {2111, 2093},  // the clan overlay, its stages and the welcome reveal
 };
@@ -191,7 +192,7 @@ bool Rig::Start() {
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
                     Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer, Fixture_Clubs,
-                    Fixture_Equipment, Fixture_ClanMembers})
+                    Fixture_Equipment, Fixture_ClanMembers, Fixture_ClanInbox})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);

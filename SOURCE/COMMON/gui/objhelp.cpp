@@ -1,10 +1,12 @@
 #include "gui/objhelp.h"
 
 #include "engine/maths.h"
+#include "gui/calc.h"
 #include "gui/check.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/style.h"
 
 #include <cmath>
 
@@ -53,6 +55,17 @@ void tvObj_SetTextColour(int32_t id, uint32_t colour) {
 
 void tvObj_SetChildrenVisible(int32_t parent, int32_t on) {
   HelpForEachChild(parent, [on](int32_t c) { tvObj_Show(c, static_cast<float>(on)); });
+}
+
+void tvObj_SetChildrenAlpha(int32_t parent, float alpha) {
+  HelpForEachChild(parent, [alpha](int32_t c) {
+    const GuiObject* o = tvGui_Object(c);
+    if (o->type == kObjImage) {
+      tvObj_SetImageColour(c, tvCalc_ColourSetAlpha(tvObj_GetImageColour(c, 0), alpha));
+    } else if (o->type == kObjText) {
+      tvObj_SetTextColour(c, tvCalc_ColourSetAlpha(tvObj_Field<uint32_t>(o, kHelpTextColour), alpha));
+    }
+  });
 }
 
 int32_t tvObj_CountChildren(int32_t parent) {

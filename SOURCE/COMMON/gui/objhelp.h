@@ -11,6 +11,9 @@ void tvObj_CopyTextColours(int32_t destination, int32_t templateId);
 // A text's first colour (0xAARRGGBB); the text is laid out again only when it changes.
 void tvObj_SetTextColour(int32_t id, uint32_t colour);
 void tvObj_SetChildrenVisible(int32_t parent, int32_t on);
+// The alpha (0..255) of the images (their first colour word, to all four) and the texts
+// (their first colour) directly under parent, so a group fades without a material.
+void tvObj_SetChildrenAlpha(int32_t parent, float alpha);
 int32_t tvObj_CountChildren(int32_t parent);
 // on = 1 shows only the object among its parent's children; on = 0 hides only it.
 void tvObj_ShowOnlyAmongSiblings(int32_t id, int32_t on);

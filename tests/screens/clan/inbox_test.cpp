@@ -13,9 +13,12 @@
 #include "game/data/clansummary.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "gui/calc.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
+#include "gui/style.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
@@ -29,6 +32,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,7 +41,7 @@ namespace ci = claninbox;
 namespace cs = clanscreens;
 
 constexpr int kBudgetMs = 60'000;
-constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114, kConsent = 1977;
+constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114, kConsent = 1977, kBubbleBack = 28734;
 constexpr int32_t kAreaInboxTimerWord = 14, kAreaInboxIntervalWord = 15;  // of the area's block
 
 // ---- The list's pieces ----
@@ -322,6 +326,25 @@ TEST_F(ClanInboxPopup, ApproveAndRejectSendTheirBodies) {
   EXPECT_EQ(LastBody("Clan/DeleteMessage"), R"({"MessageId":"m-invite"})");
 }
 
+// The peer refuses an approve whose request is gone ("approve request failed"): the box
+// that names the requester opens.
+TEST_F(ClanInboxPopup, ARefusedApproveOpensTheBoxNamingTheRequester) {
+  Member(1, 0);
+  ASSERT_TRUE(Open(3));
+  const int32_t row = RowOf(kRequestEntry);
+  ASSERT_NE(row, 0);
+  store->RemoveMessages([](const bp::StoredInboxMessage& m) { return m.kind == 4; });
+  ASSERT_TRUE(rig.Tap(ci::RowPart(row, ci::kRowAccept)));
+  // The pop-up layer is asked for the box: it opens where the member-action boxes declare
+  // it, and a layer without it drops the request with its line.
+  EXPECT_TRUE(rig.RunUntil([&] { return rig.StateActive(2082) || log.Count("no state 2082") > 0; }, kBudgetMs));
+  EXPECT_EQ(LastBody("Clan/ApproveJoinRequest"), R"({"RequesterUserId":"req \"1\" \\ x"})");
+  EXPECT_EQ(ClanReplies()->failed, 1);
+  if (const int32_t* unban = tvHandler_StateAtLeast(2082, 12)) {
+    EXPECT_STREQ(tvStr_Text(reinterpret_cast<const DynString*>(unban + 10)), kRequester);
+  }
+}
+
 // A tap on another member's custom message shows the report bubble; its report goes out
 // with every text escaped, and the same message cannot be reported again.
 TEST_F(ClanInboxPopup, AMessageIsReportedOnce) {
@@ -334,7 +357,15 @@ TEST_F(ClanInboxPopup, AMessageIsReportedOnce) {
   ASSERT_NE(tvObj_IsVisible(ci::kBubble), 0.0f);
   EXPECT_EQ(Word(ci::kBubbleButton, kBtnBlocked), 0);
   EXPECT_EQ(coldstart::ObjectText(ci::kBubbleText), tvGameText(2535));
+  // It fades in over a quarter second: its back and text still clear, then opaque.
+  const auto alphas = [] {
+    return std::pair(tvCalc_ColourAlpha(tvObj_GetImageColour(kBubbleBack, 0)),
+                     tvCalc_ColourAlpha(tvObj_Field<uint32_t>(tvGui_Object(ci::kBubbleText), objfield::kTextColour)));
+  };
+  EXPECT_LT(alphas().first, 128);
+  EXPECT_LT(alphas().second, 128);
   for (int f = 0; f < 20; ++f) rig.Frame();
+  EXPECT_EQ(alphas(), std::pair(255, 255));
   ASSERT_TRUE(rig.Tap(ci::kBubbleButton));
   ASSERT_TRUE(Called("Clan/ReportChat", 1));
   const std::string lang = tvBackend_JsonEscaped(tvStr_Text(&tvClientData.Lang));

@@ -423,6 +423,14 @@ void ApplyClanFailure(ClanReplyState& st, bool withText) {
     case kClanLeave:
       if (has("is now full. Preventing leave and join.")) RequestPopup(kPopupClanFull);
       break;
+    case kClanMessageAction:
+      // The inbox's approve goes out as a message action: its refusal opens the box that
+      // names the requester (the inbox wrote him into it).
+      if (has("approve request failed")) {
+        RequestPopup(kPopupApproveFailed);
+        break;
+      }
+      [[fallthrough]];
     default:
       if (has("already in a clan") && tvClanScreens.mode == 2) {
         tvState_AttachToParent(kAlreadyInClanState, kAlreadyInClanParent);

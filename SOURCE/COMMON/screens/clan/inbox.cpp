@@ -43,14 +43,17 @@
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/editors.h"
+#include "screens/clan/entrance.h"
 #include "screens/clan/profile.h"
 #include "scripts/templates/templates.h"
 #include "scripts/templates/tplforms.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace claninbox {
 namespace {
@@ -380,20 +383,34 @@ std::string ShownName(const DynString& name) {
   return std::string(text, clannames::ClanTextCut(text, 40, 160));
 }
 
+// Seconds from one server time to a later one, 0 when it is not later; the times are the
+// reply's, so the difference is taken wide.
+int32_t SecondsUntil(int32_t from, int32_t to) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, 0, INT32_MAX));
+}
+
 void TimeTexts(const ClanInboxMessage& m, const int32_t* rw, int32_t now) {
   char text[128];
-  tvStr_Format(std::span<char>(text), tvGameText(1458), FormatDurationText(std::max(now - m.sentAt, 0), 2));
+  tvStr_Format(std::span<char>(text), tvGameText(1458), FormatDurationText(SecondsUntil(m.sentAt, now), 2));
   tvObj_SetText(rw[kRowTime], text, 0);
   const ClanMessageTypeRow* t = MessageType(m.kind);
   const bool expiry = t && t->displayExpiry != 0 && m.expiresAt > now;
   tvObj_Show(rw[kRowExpiry], expiry ? 1.0f : 0.0f);
   if (expiry) {
-    tvStr_Format(std::span<char>(text), tvGameText(1458), FormatDurationText(m.expiresAt - now, 2));
+    tvStr_Format(std::span<char>(text), tvGameText(1458), FormatDurationText(SecondsUntil(now, m.expiresAt), 2));
     tvObj_SetText(rw[kRowExpiry], text, 0);
   }
 }
 
-void DrawRow(const ClanInboxMessage& m, int32_t* rw, int32_t slot, float height, int32_t now) {
+// A kind-17 row's body: the time left of the running clan tournament.
+void TournamentCountdown(const int32_t* list, const int32_t* rw, int32_t now) {
+  char text[128];
+  const int32_t left = SecondsUntil(now, list[kTourEndWord]);
+  tvStr_Format(std::span<char>(text), tvGameText(2594), FormatDurationText(left, 3));
+  sb::SetTextIfText(rw[kRowBody], text);
+}
+
+void DrawRow(const ClanInboxMessage& m, const int32_t* list, int32_t* rw, int32_t slot, float height, int32_t now) {
   const int32_t kind = m.kind;
   const KindTexts* k = TextsOf(kind);
   tvPlace_SetWidth(rw[kRowTouch], kTouchWidth);
@@ -409,9 +426,7 @@ void DrawRow(const ClanInboxMessage& m, int32_t* rw, int32_t slot, float height,
   BodyText(m, std::span<char>(body));
   if (k && k->body) sb::SetTextIfText(rw[kRowBody], tvGameText(k->body));
   else sb::SetTextIfText(rw[kRowBody], body);
-  if (kind == 17) {
-    sb::SetTextIfText(rw[kRowBody], tvGameText(2718));
-  }
+  if (kind == 17) TournamentCountdown(list, rw, now);
   // Sender lines and pictures.
   const bool fromGame = kind == 16 || kind == 17;
   tvObj_Show(rw[kRowBadge], fromGame ? 0.0f : 1.0f);
@@ -556,7 +571,7 @@ void ShowBubble(int32_t* w, int32_t entry) {
   // The bubble stands in the inbox's body, beside the row in the list's view.
   tvObj_SetPosY(kBubble, tvPlace_Y(kListView) + stateblock::F(w, kTopWord + entry) + 40.0f);
   tvObj_Show(kBubble, 1.0f);
-  tvObj_SetScale(kBubble, 0.0f, 0.0f, 1.0f);
+  tvObj_SetChildrenAlpha(kBubble, 0.0f);
 }
 
 void TapProfile(const ClanInboxMessage& m, int32_t slot) {
@@ -612,15 +627,19 @@ void FillRow(void* context, const cliplist::Row& row) {
   if (!m) return;
   Act(c, row, *m);
   const int32_t slot = row.item % std::max(c.list[kPoolCountWord], 1);
-  if (row.dirty) DrawRow(*m, row.words, slot, stateblock::F(c.list, kHeightWord + row.item), c.now);
-  else if (c.secondChanged) TimeTexts(*m, row.words, c.now);
+  if (row.dirty) {
+    DrawRow(*m, c.list, row.words, slot, stateblock::F(c.list, kHeightWord + row.item), c.now);
+  } else if (c.secondChanged) {
+    TimeTexts(*m, row.words, c.now);
+    if (m->kind == 17) TournamentCountdown(c.list, row.words, c.now);
+  }
 }
 
 void UpdateBubble(int32_t* w) {
   if (!w[kBubbleShownWord]) return;
   const float fade = std::min(1.0f, stateblock::F(w, kBubbleFadeWord) + StepToward(0.0f, 1.0f) / kBubbleSeconds);
   sb::SetF(w, kBubbleFadeWord, fade);
-  tvObj_SetScale(kBubble, fade, fade, 1.0f);
+  tvObj_SetChildrenAlpha(kBubble, fade * 255.0f);
   const ClanInboxMessage* m = EntryMessage(w, w[kBubbleMessageWord]);
   if (m && sb::Clicked(kBubbleButton) && sb::Word(kBubbleButton, kBtnBlocked) == 0) Report(w, *m);
 }
@@ -763,6 +782,16 @@ bool AddReported(int32_t* list, const char* id) {
   return true;
 }
 
+RunningTournament RunningClanTournament(int32_t now) {
+  const std::vector<clentrance::ClanTournament> tours = clentrance::ClanTournaments();
+  std::vector<clentrance::NudgeEntry> entries;
+  for (const clentrance::ClanTournament& t : tours) entries.push_back(t.entry);
+  const int32_t running = clentrance::RunningEntry(entries, now, clentrance::ClanNudgeLimits().grace);
+  if (running < 0) return {-1, -1, 0};
+  const clentrance::ClanTournament& t = tours[static_cast<size_t>(running)];
+  return {t.type, t.channel, t.entry.end};
+}
+
 void BuildClanInboxList(int32_t* w) {
   w[kListRefreshWord] = 0;
   w[kColumnsWord] = 1;
@@ -798,7 +827,10 @@ void BuildClanInboxList(int32_t* w) {
   tvObj_Show(kBubble, 0.0f);
   const float view = std::max(0.0f, tvPlace_Height(kListView));
   sb::SetF(w, kContentHeightWord, std::max(view, total + 2.0f * kGap));
-  w[kTourTypeWord] = w[kTourIndexWord] = -1;
+  const RunningTournament tour = RunningClanTournament(GetServerTime());
+  w[kTourTypeWord] = tour.type;
+  w[kTourIndexWord] = tour.index;
+  w[kTourEndWord] = tour.end;
 }
 
 void RunClanInboxList() {

@@ -22,7 +22,8 @@ constexpr int32_t kMaxEntries = kMaxInboxMessages;
 constexpr int32_t kReportedMax = 50, kReportedKeep = 25;
 constexpr int32_t kRowPoolMax = 32;
 // 2037's block: the entries (message indexes), their heights and tops, the row pool and
-// the ids of the messages this player reported (DynStrings).
+// the ids of the messages this player reported (DynStrings); the running clan tournament's
+// end for the kind-17 rows' countdown.
 enum ListWord : int32_t {
   kListRefreshWord = 10, kPoolCountWord = 11, kEntryCountWord = 12, kColumnsWord = 13, kContentHeightWord = 14,
   kFirstColumnXWord = 15, kFirstVisibleWord = 16, kTourTypeWord = 17, kTourIndexWord = 18, kBubbleShownWord = 19,
@@ -32,7 +33,8 @@ enum ListWord : int32_t {
   kEntryWord = kPoolWord + kRowPoolMax,
   kHeightWord = kEntryWord + kMaxEntries,
   kTopWord = kHeightWord + kMaxEntries,
-  kListWords = kTopWord + kMaxEntries,
+  kTourEndWord = kTopWord + kMaxEntries,
+  kListWords = kTourEndWord + 1,
 };
 // A row's block: the item and dirty flag the recycling keeps, then its parts' ids.
 enum RowWord : int32_t {
@@ -78,6 +80,14 @@ int32_t CharacterCount(const char* text);
 // stay. True when it was added.
 bool AddReported(int32_t* list, const char* id);
 bool IsReported(const int32_t* list, const char* id);
+
+// The running clan tournament the kind-17 rows count down to: the entrance's nudge test's
+// running entry among the schedule's clan tournaments, Settings 70 its grace. Type and
+// channel -1 and end 0 when the schedule has none.
+struct RunningTournament {
+  int32_t type, index, end;
+};
+RunningTournament RunningClanTournament(int32_t now);
 
 // The list's build over the inbox notices (the enter or refresh of 2037).
 void BuildClanInboxList(int32_t* list);
