@@ -19,6 +19,10 @@ constexpr int32_t kCornerPanel = 1636;
 constexpr int32_t kScreen = 26588, kBody = 26593, kScreenLast = 27539, kAward = 27540, kAwardLast = 27593;
 constexpr int32_t kTableRows = 4, kTableStride = 11, kFirstTableRow = 26660;
 constexpr int32_t kCells = 10, kCellStride = 9, kFirstCell = 27137;
+// The sample's portrait canvas (a phone's picture shows a third of it) and the scale that
+// fits the 1,000-wide layout to it.
+constexpr float kCanvasWidth = 1920, kCanvasHeight = 3408, kFit = 1.5f;
+constexpr int32_t kGainsOrigin = 27133;
 
 struct Shape {
   int32_t parent;
@@ -42,7 +46,7 @@ std::map<int32_t, Shape> Objects() {
   m[1676] = {1675, kState, kStateClass};
   m[1677] = {1675, kState, kStateClass};
   // The results screen.
-  m[kScreen] = {0, kPlain, kNoClass, false};
+  m[kScreen] = {0, kXform, kNoClass, false};
   Fill(m, 26589, 26592, kScreen);
   m[26591] = {kScreen, kImage};
   Fill(m, kBody, kScreenLast, kBody);
@@ -79,6 +83,8 @@ std::map<int32_t, Shape> Objects() {
   m[27127] = {27126, kText, kElement};
   m[27128] = {27126, kImage};
   m[27132] = {kBody, kTouch, kButton};
+  m[kGainsOrigin] = {kBody, kXform};  // the gains grid's top-left corner
+  Fill(m, kGainsOrigin + 1, kGainsOrigin + 3, kGainsOrigin);
   for (int32_t k = 0; k < kCells; ++k) {
     const int32_t cell = kFirstCell + k * kCellStride;
     m[cell] = {27136, kPlain, kElement};
@@ -131,57 +137,73 @@ void AddClanSeasonLooks(Definition& d, int32_t font) {
   constexpr uint32_t kPanel = 0xFF1C3A56u, kRow = 0xFF24507Au, kGold = 0xFFF2C230u, kWhite = 0xFFFFFFFFu,
                      kButtonFace = 0xFF3FA04Au;
   for (int32_t id = kScreen; id <= kAwardLast; ++id) d.SetInt(id, "layer", 1);
+  // Touch areas in body units: the frame's matrix (the fitting scale) places them.
   auto area = [&d](int32_t id, float x, float y, float w, float h) {
     d.Set(id, "x", x);
     d.Set(id, "y", y);
     d.Set(id, "width", w);
     d.Set(id, "height", h);
   };
-  // The body stands at the canvas's middle: the table on the left, the gains on the right.
-  d.Set(kBody, "x", 960);
-  d.Set(kBody, "y", 540);
-  SampleRect(d, 26591, 0, 0, 2120, 1080, kPanel);
-  SampleText(d, font, 26604, 0, -480, 1200, 70, "", kGold);
-  SampleText(d, font, 27534, -480, -400, 800, 60, "", kWhite);
-  SampleText(d, font, 26609, 480, -400, 600, 60, "", kWhite);
-  SampleRect(d, 26608, 300, -400, 80, 80, kWhite);
-  SampleRect(d, 26625, -460, 60, 984, 700, kPanel);
+  auto text = [&d, font](int32_t id, float x, float y, float w, float h, uint32_t colour) {
+    SampleText(d, font, id, x, y, w, h, "", colour);
+  };
+  // The screen stands at the portrait canvas's middle, the layout scaled to its width. The
+  // body's origin is the league table's top-left corner, where the rows and the floating own
+  // row are laid out from: title, clan and division above it, the gains and the continue
+  // button below (body units, y down).
+  // The body keeps the screen's origin (its scale-in sets its whole transform): the screen
+  // stands so that the layout's middle (492, 680) falls on the canvas's.
+  constexpr float kMidX = 492, kMidY = 680;
+  d.Set(kScreen, "x", kCanvasWidth * 0.5f - kMidX * kFit);
+  d.Set(kScreen, "y", kCanvasHeight * 0.5f - kMidY * kFit);
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kScreen, axis, kFit);
+  SampleRect(d, 26591, kMidX, kMidY, kCanvasWidth / kFit + 8, kCanvasHeight / kFit + 8, kPanel);
+  text(26604, 492, -250, 960, 70, kGold);
+  text(27534, 250, -150, 480, 60, kWhite);
+  SampleRect(d, 26608, 560, -150, 80, 80, kWhite);
+  text(26609, 800, -150, 360, 60, kWhite);
+  SampleRect(d, 26625, 492, 350, 984, 700, kPanel);
   for (int32_t k = 0; k < kTableRows; ++k) {
     const int32_t row = kFirstTableRow + k * kTableStride;
-    SampleRect(d, row + 7, 0, 0, 952, 130, kRow);
-    SampleText(d, font, row + 2, -420, 0, 80, 60, "", kWhite);
-    SampleText(d, font, row + 5, -100, 0, 400, 60, "", kWhite);
-    SampleText(d, font, row + 6, 250, 0, 200, 60, "", kWhite);
-    SampleText(d, font, row + 8, 400, 0, 80, 60, "", kWhite);
+    SampleRect(d, row + 7, 0, 60, 952, 10, kRow);  // a rule under the row: drawn after its texts
+    text(row + 2, -420, 0, 80, 60, kWhite);
+    text(row + 5, -100, 0, 400, 60, kWhite);
+    text(row + 6, 250, 0, 200, 60, kWhite);
+    text(row + 8, 400, 0, 80, 60, kWhite);
   }
+  d.Set(27090, "x", 492);
   SampleRect(d, 27091, 0, 0, 952, 130, kGold);
-  SampleText(d, font, 27116, -420, 0, 80, 60, "", kPanel);
-  SampleText(d, font, 27117, -100, 0, 400, 60, "", kPanel);
-  SampleText(d, font, 27127, 400, 0, 80, 60, "", kWhite);
+  text(27116, -420, 0, 80, 60, kPanel);
+  text(27117, -100, 0, 400, 60, kPanel);
+  text(27127, 400, 0, 80, 60, kWhite);
   SampleRect(d, 27128, 460, 0, 40, 40, kWhite);
-  area(27132, 480, 60, 960, 576);
-  SampleText(d, font, 27125, 480, -320, 400, 70, "", kGold);
-  SampleText(d, font, 27519, 480, 60, 800, 60, "", kWhite);
+  text(27125, 492, 800, 400, 70, kGold);
+  area(27132, 492, 1188, 960, 576);
+  d.Set(kGainsOrigin, "x", 12);
+  d.Set(kGainsOrigin, "y", 900);
+  text(27519, 492, 1188, 800, 60, kWhite);
   for (int32_t k = 0; k < kCells; ++k) {
     const int32_t cell = kFirstCell + k * kCellStride;
-    SampleRect(d, cell + 5, 0, 0, 180, 180, kRow);
-    SampleRect(d, cell + 2, 0, -20, 120, 120, kWhite);
-    SampleText(d, font, cell + 4, 0, 60, 180, 40, "", kGold);
+    SampleRect(d, cell + 5, 0, 85, 180, 10, kRow);  // a rule under the cell: drawn after its texts
+    SampleRect(d, cell + 2, 0, 0, 80, 80, kWhite);
+    text(cell + 3, 0, -65, 180, 40, kWhite);
+    text(cell + 4, 0, 65, 180, 40, kGold);
     area(cell + 8, 0, 0, 180, 180);
   }
-  SampleText(d, font, 27531, 0, 0, 300, 60, "", kWhite);
-  area(26595, 700, 440, 360, 100);
-  SampleText(d, font, 26602, 700, 440, 340, 80, "", kButtonFace);
-  // The award: texts about the ribbon, the continue button at the bottom right.
-  d.Set(kAward, "x", 960);
-  d.Set(kAward, "y", 540);
-  SampleText(d, font, 27542, 0, -440, 1000, 70, "", kGold);
-  SampleText(d, font, 27546, 0, -360, 800, 60, "", kWhite);
-  SampleText(d, font, 27555, 0, 300, 800, 60, "", kWhite);
-  SampleText(d, font, 27591, 0, 380, 800, 60, "", kWhite);
-  SampleText(d, font, 27593, 0, 440, 800, 60, "", kGold);
-  area(27576, 700, 440, 360, 100);
-  SampleText(d, font, 27583, 700, 440, 340, 80, "", kButtonFace);
+  text(27531, 0, 0, 300, 60, kWhite);
+  area(26595, 492, 1600, 360, 100);
+  text(26602, 492, 1600, 340, 80, kButtonFace);
+  // The award: texts about the ribbon, the continue button at the bottom.
+  d.Set(kAward, "x", kCanvasWidth * 0.5f);
+  d.Set(kAward, "y", kCanvasHeight * 0.5f);
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kAward, axis, kFit);
+  text(27542, 0, -440, 960, 70, kGold);
+  text(27546, 0, -360, 800, 60, kWhite);
+  text(27555, 0, 300, 800, 60, kWhite);
+  text(27591, 0, 380, 800, 60, kWhite);
+  text(27593, 0, 440, 800, 60, kGold);
+  area(27576, 0, 560, 360, 100);
+  text(27583, 0, 560, 340, 80, kButtonFace);
 }
 
 }  // namespace guiwriter

@@ -93,7 +93,10 @@ TEST_F(ClanLeagueEndToEnd, TheLeagueAndTheChampionsListFillFromThePeer) {
   ASSERT_TRUE(rig.Click(kChampionsRow0 + kStandingStride + 2));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("Clan/GetProfile").size() >= 1; }, kBudgetMs));
   EXPECT_EQ(rig.peer.CallsOf("Clan/GetProfile").back().data, "{\"ClanId\":\"champion-clan-1\"}");
-  ASSERT_TRUE(Open(cs::kDivisionsScreen)) << "no divisions ladder";
+  // Back on the league screen, its other button leads to the divisions ladder.
+  ASSERT_TRUE(Open(cs::kLeagueScreen)) << "no league screen again";
+  ASSERT_TRUE(rig.Click(25270));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kDivisionsScreen); }, kBudgetMs)) << "no divisions ladder";
 }
 
 }  // namespace

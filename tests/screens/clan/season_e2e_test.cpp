@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,16 +98,31 @@ TEST(ClanSeasonEndToEnd, ASeasonOverRoutesToTheResultsThenTheMedalAndOnToTheEntr
   Vec3 row{}, body{};
   tvObj_GetWorldPos(&row, 27090);
   tvObj_GetWorldPos(&body, 26593);
-  const float y = row.y - body.y;  // the body is open (scale 1)
+  // The body is open (scale 1) under the definition's fitting node: read in the body's units.
+  Mat44 frame{};
+  tvObj_GetWorldMatrix(&frame, 26593);
+  const float unit = std::hypot(frame.m[4], frame.m[5], frame.m[6]);
+  ASSERT_GT(unit, 0.0f);
+  const float y = (row.y - body.y) / unit;
   const Zones z = ClampZones(Word(cs::kClanLeagueTable, kTCount), Word(cs::kClanLeagueTable, kTZones + kZoneC),
                              Word(cs::kClanLeagueTable, kTZones + kZoneX3), Word(cs::kClanLeagueTable, kTZones + kZoneX2),
                              Word(cs::kClanLeagueTable, kTZones + kZoneX1), Word(cs::kClanLeagueTable, kTZones + kZoneR));
   EXPECT_FLOAT_EQ(y, RowTop(z, 2));
+  // The recycled rows and cells name their parts: every shown row has a rank and a name.
+  int32_t named = 0;
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t row0 = 26660 + k * 11;
+    if (coldstart::ObjectText(row0 + 2).empty()) continue;
+    EXPECT_FALSE(coldstart::ObjectText(row0 + 5).empty()) << "row " << k;
+    ++named;
+  }
+  EXPECT_GT(named, 0);
+  EXPECT_FALSE(coldstart::ObjectText(27137 + 3).empty());  // the first gain cell's member name
   EXPECT_TRUE(coldstart::WritePicture("clan_season_results.png"));
 
   // The peer's medal of season 3: the award and its reveal; continue closes it early.
-  // The sample's clan-area objects hang under the home layer's root, whose button tree does
-  // not reach them yet: the continue buttons are pressed through their clicked words.
+  // The continue buttons sit in the menus' button tree but a tap on them is not yet seen by
+  // the screen: they are pressed through their clicked words.
   ASSERT_TRUE(rig.Click(kContinue));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kMedalReveal); }, kBudgetMs)) << "no medal award";
   EXPECT_TRUE(rig.StateActive(cs::kMedalAward));

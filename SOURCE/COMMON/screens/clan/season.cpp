@@ -23,6 +23,7 @@
 #include "gui/button.h"
 #include "gui/cliplist.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/objhelp.h"
 #include "gui/objrecord.h"
@@ -217,6 +218,23 @@ enum CellWord : int32_t {
   kCellItem = 0, kCellPicture = 1, kCellName = 2, kCellGain = 3, kCellFrame = 4, kCellMark = 5, kCellBadge = 6,
   kCellButton = 7, kCellDirty = 8, kCellWords = 9,
 };
+// The recycled rows and cells the definition places under 26659 and 27136.
+constexpr int32_t kPoolTableRows = 4, kFirstTableRow = 26660, kTableRowStride = 11;
+constexpr int32_t kPoolCells = 10, kFirstCell = 27137, kCellStride = 9;
+
+// A row whose block does not yet name its parts takes its body's children in word order.
+void NameParts(int32_t row, int32_t words) {
+  int32_t* w = tvHandler_StateAtLeast(row, static_cast<uint32_t>(words));
+  if (!w || w[1] != 0) return;
+  const int32_t limit = tvGui_IdLimit();
+  const int32_t body = tvObj_GetFirstChild(row);
+  int32_t part = body > 0 && body < limit ? tvObj_GetFirstChild(body) : 0;
+  for (int32_t k = 1; k < words - 1 && part > 0 && part < limit; ++k) {
+    w[k] = part;
+    part = tvObj_GetNextSibling(part);
+  }
+}
+
 // A gain's words in the block.
 enum GainCellWord : int32_t { kGMember = 0, kGFormer = 1, kGNow = 2, kGBefore = 3, kGGain = 4, kGFlags = 5 };
 constexpr int32_t kFlown = 1, kBlipped = 2;
@@ -319,6 +337,7 @@ void BuildGains(int32_t* g) {
       own >= 0 && own < static_cast<int32_t>(standings.size()) ? standings[static_cast<size_t>(own)].points : 0;
   SetObjectTextGrouped(kTotal, g[kGPointsBefore]);
   g[kGPoolCount] = cliplist::CollectRows(kGainsRows, g + kGPool, cliplist::kMaxPoolRows, kCellWords);
+  for (int32_t i = 0; i < g[kGPoolCount]; ++i) NameParts(g[kGPool + i], kCellWords);
   cliplist::MarkDirty(CellPool(g));
   GainsInput in{};
   if (const ClanModelState* m = ClanModel()) {
@@ -550,6 +569,7 @@ void ShowOwnRow(int32_t* t, std::span<const ClanListRow> rows, bool revealed) {
 void BuildTable(int32_t* t) {
   t[kTRebuild] = 0;
   t[kTPoolCount] = cliplist::CollectRows(kTableRows, t + kTPool, cliplist::kMaxPoolRows, kTableRowWords);
+  for (int32_t i = 0; i < t[kTPoolCount]; ++i) NameParts(t[kTPool + i], kTableRowWords);
   cliplist::MarkDirty(TablePool(t));
   const auto rows = LeagueRows();
   const int32_t count = static_cast<int32_t>(rows.size());
@@ -826,5 +846,8 @@ void ClanSeason_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({cs::kSeasonResults, RunResults, nullptr, kRResultsWords * 4});
   out.push_back(tvHandler_Decl(cs::kClanLeagueTable, RunTable, kTableWords * 4, TableDefaults));
   out.push_back(tvHandler_Decl(cs::kMemberGains, RunGains, kGainsWords * 4, GainsDefaults));
+  for (int32_t r = 0; r < kPoolTableRows; ++r)
+    out.push_back({kFirstTableRow + r * kTableRowStride, nullptr, nullptr, kTableRowWords * 4});
+  for (int32_t c = 0; c < kPoolCells; ++c) out.push_back({kFirstCell + c * kCellStride, nullptr, nullptr, kCellWords * 4});
   ClanMedal_Decls(out);
 }
