@@ -83,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool known = false;
   for (int32_t s : kScreens) known = known || s == screen;
   if (!known) __builtin_trap();
-  // Close the overlay for the next input.
+  // Close the overlay and the screen it routed to for the next input (a routed screen that
+  // exists now runs and holds the overlay's leave until it closes).
   tvState_RequestSwitch(cs::kClanOverlay, 0);
-  g_rig->Frame();
+  g_rig->SetWord(kScreenHostId, kHostRequestedPanel, 0);
+  for (int32_t f = 0; f < 60 && (g_rig->Active(cs::kClanOverlay) || g_rig->Active(screen)); ++f) g_rig->Frame();
   return 0;
 }
