@@ -2,7 +2,9 @@
 
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "gui/button.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
 #include "gui/objhelp.h"
 #include "gui/objxform.h"
 #include "gui/query.h"
@@ -98,6 +100,18 @@ void Run(const Pool& pool, const Layout& layout, int32_t first, int32_t items, F
     }
     w[pool.itemWord] = v;
     tvObj_Show(object, 1.0f);
+  }
+}
+
+void ReleaseCopies(int32_t* count, const int32_t* buttons, int32_t parent) {
+  for (int32_t k = 0; k < std::clamp(*count, 0, kMaxPoolRows); ++k)
+    if (int32_t* b = tvHandler_StateAtLeast(buttons[k], kBtnClicked + 1)) b[kBtnClicked] = 0;
+  *count = 0;
+  int32_t steps = 4096;  // bounded: a broken sibling chain cannot hold the frame
+  for (int32_t c = tvObj_GetFirstChild(parent); c > 0 && steps-- > 0;) {
+    const int32_t next = tvObj_GetNextSibling(c);
+    tvObj_Delete(c);
+    c = next;
   }
 }
 

@@ -61,5 +61,8 @@ float ContentHeight(const Layout& layout, int32_t items, float view);
 // then a dirty row's first child goes to the item's place, the row keeps its item and is
 // shown.
 void Run(const Pool& pool, const Layout& layout, int32_t first, int32_t items, FillFn fill, void* context);
+// Lets a pool of copied rows go: the click of each of its *count buttons is cleared, the
+// count becomes 0 and every child of parent is deleted (copies without a block too).
+void ReleaseCopies(int32_t* count, const int32_t* buttons, int32_t parent);
 
 }  // namespace cliplist

@@ -772,15 +772,7 @@ void RunClanMemberBadges(int32_t id, const void*) {
   int32_t* w = tvHandler_StateAtLeast(id, kBadgesWords);
   if (HandlerPhase == kPhaseCreate || !w) return;
   if (HandlerPhase == kPhaseExit) {
-    for (int32_t k = 0; k < std::clamp(w[kBadgePoolCount], 0, cliplist::kMaxPoolRows); ++k)
-      ButtonWord(w[kBadgePool + k], kBtnClicked, 0);
-    w[kBadgePoolCount] = 0;
-    int32_t steps = 4096;
-    for (int32_t c = tvObj_GetFirstChild(kBadgeParent); c > 0 && steps-- > 0;) {
-      const int32_t next = tvObj_GetNextSibling(c);
-      tvObj_Delete(c);
-      c = next;
-    }
+    cliplist::ReleaseCopies(&w[kBadgePoolCount], &w[kBadgePool], kBadgeParent);
     return;
   }
   const auto badges = ViewedBadges();

@@ -546,16 +546,7 @@ void RunClanProfileMedals(int32_t id, const void*) {
   int32_t* view = View();
   if (HandlerPhase == kPhaseCreate || !list || !view) return;
   if (HandlerPhase == kPhaseExit) {
-    for (int32_t k = 0; k < std::clamp(list[kMedalPoolCount], 0, cliplist::kMaxPoolRows); ++k)
-      ButtonWord(list[kMedalPool + k], kBtnClicked, 0);
-    list[kMedalPoolCount] = 0;
-    // Every copy goes, those without a block too.
-    int32_t steps = 4096;
-    for (int32_t c = tvObj_GetFirstChild(kMedalParent); c > 0 && steps-- > 0;) {
-      const int32_t next = tvObj_GetNextSibling(c);
-      tvObj_Delete(c);
-      c = next;
-    }
+    cliplist::ReleaseCopies(&list[kMedalPoolCount], &list[kMedalPool], kMedalParent);
     return;
   }
   if (HandlerPhase == kPhaseEnter || list[kMedalsRefresh]) BuildMedals(list);
