@@ -81,7 +81,7 @@ TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
       {2952, ""},
   };
   for (const Case& c : texts) EXPECT_STREQ(tvGameText(c.id), c.want) << c.id;
-  EXPECT_EQ(tvLocalizedTexts.count, 2953);
+  EXPECT_EQ(tvLocalizedTexts.count, 9539);  // up to the clan texts' last message kind
 }
 
 // The shop fixture's files through the whole load: every shop table keeps the rows and

@@ -251,7 +251,7 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {763, "Something went wrong. Please try again later."},
       {826, "Close"},
       {265, "OK"},
-      {910, "Golden Shot Challenge"},
+      {910, "OK"},  // the pop-ups' and screens' confirm button
       {1424, "Hit a ring to win a box"},
       {1423, "You won"},
       {1425, "No ring this time"},
@@ -329,6 +329,27 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {908, "Relegation"},
       {909, "Card bonus"},
       {945, "Divisions"},
+      // The clan season's end: its title, the skip and continue labels, the points sign after
+      // a gain, the award's season and rank lines and the inbox's times.
+      {2375, "Season results"},
+      {920, "Skip"},
+      {83, "pts"},
+      {2601, "Season %i"},
+      {2416, "Rank %i"},
+      {1458, "%s"},
+      // A player's activity, chosen by its status code.
+      {583, "Online"},
+      {584, "In a match"},
+      {585, "In the menus"},
+      {586, "Away"},
+      {587, "Offline"},
+      {588, "Busy"},
+      {589, "Watching a match"},
+      {590, "Idle"},
+      {678, "Searching for a match"},
+      {679, "In a tournament"},
+      {680, "In the clan area"},
+      {1401, "Seen recently"},
       {30, "Back"},
       {2630, "Extra cards in every chest"},
       {2631, "Wood"},
@@ -368,7 +389,12 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
 }
 }  // namespace
 
-std::string SampleLanguage() { return WriteTexts(SampleTexts()); }
+// The sample game's clan tables name their regions, divisions and roles in the clan texts.
+std::string SampleLanguage() {
+  std::vector<std::pair<int64_t, std::string>> texts = SampleTexts();
+  for (auto& text : ClanTexts()) texts.push_back(std::move(text));
+  return WriteTexts(texts);
+}
 
 std::string ClanCreateLanguage() {
   std::vector<std::pair<int64_t, std::string>> texts = SampleTexts();
@@ -590,7 +616,8 @@ std::vector<Table> SampleMainTables() {
   tables.push_back(std::move(payments));
   // The server's file ends with the clan tables, the medals last: the start-up takes the
   // data for usable only with medal rows.
-  tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}}), MakeRow(2, {{"Name", Text("Stone")}})}});
+  tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}, {"TextIDName", Int(2631)}}),
+                                      MakeRow(2, {{"Name", Text("Stone")}, {"TextIDName", Int(2632)}})}});
   tables.push_back({"ClanMedals", {MakeRow(1, {{"ClanDivision", Int(1)}, {"Rank", Int(1)}, {"Badge", Int(1)},
                                                {"PriorityOrder", Int(1)}}),
                                    MakeRow(2, {{"ClanDivision", Int(2)}, {"Rank", Int(1)}, {"Badge", Int(2)},

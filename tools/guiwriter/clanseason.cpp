@@ -170,11 +170,14 @@ void AddClanSeasonLooks(Definition& d, int32_t font) {
     text(row + 5, -100, 0, 400, 60, kWhite);
     text(row + 6, 250, 0, 200, 60, kWhite);
     text(row + 8, 400, 0, 80, 60, kWhite);
+    SampleRect(d, row + 9, 460, 0, 40, 40, kWhite);   // the move's arrow beside its count
+    SampleRect(d, row + 10, -330, 0, 48, 48, kWhite);  // the clan's flag before its name
   }
   d.Set(27090, "x", 492);
   SampleRect(d, 27091, 0, 0, 952, 130, kGold);
   text(27116, -420, 0, 80, 60, kPanel);
   text(27117, -100, 0, 400, 60, kPanel);
+  SampleRect(d, 27120, -330, 0, 48, 48, kWhite);
   text(27127, 400, 0, 80, 60, kWhite);
   SampleRect(d, 27128, 460, 0, 40, 40, kWhite);
   text(27125, 492, 800, 400, 70, kGold);
@@ -193,17 +196,18 @@ void AddClanSeasonLooks(Definition& d, int32_t font) {
   text(27531, 0, 0, 300, 60, kWhite);
   area(26595, 492, 1600, 360, 100);
   text(26602, 492, 1600, 340, 80, kButtonFace);
-  // The award: texts about the ribbon, the continue button at the bottom.
+  // The award: texts about the ribbon, the continue button below them.
   d.Set(kAward, "x", kCanvasWidth * 0.5f);
   d.Set(kAward, "y", kCanvasHeight * 0.5f);
   for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kAward, axis, kFit);
   text(27542, 0, -440, 960, 70, kGold);
   text(27546, 0, -360, 800, 60, kWhite);
-  text(27555, 0, 300, 800, 60, kWhite);
-  text(27591, 0, 380, 800, 60, kWhite);
-  text(27593, 0, 440, 800, 60, kGold);
-  area(27576, 0, 560, 360, 100);
-  text(27583, 0, 560, 340, 80, kButtonFace);
+  text(27555, 0, 200, 800, 60, kWhite);
+  text(27591, 0, 260, 800, 60, kWhite);
+  text(27593, 0, 320, 800, 60, kGold);
+  // Above the menu bar's touch band, which would take the finger first.
+  area(27576, 0, 410, 360, 100);
+  text(27583, 0, 410, 340, 80, kButtonFace);
 }
 
 }  // namespace guiwriter

@@ -8,7 +8,6 @@
 #include "engine/handler.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
-#include "gui/button.h"
 #include "gui/ids.h"
 #include "gui/state.h"
 #include "net/backend/clans.h"
@@ -41,12 +40,6 @@ class ClanLeagueEndToEnd : public ::testing::Test {
     ASSERT_NE(at, std::string::npos) << user;
     user.insert(at + data.size(), "\"Clan\":{\"id\":\"" + clan.id + "\",\"n\":\"Fixture\",\"r\":4,\"jt\":1,\"p\":1500},");
     rig.peer.SetUserJson(user);
-    // The screens' buttons, whose blocks the element handlers will declare.
-    for (int32_t button : {23360, 25270, 25272, 25299, 25845})
-      rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
-    for (int32_t r = 0; r < 6; ++r)
-      for (int32_t row0 : {kLeagueRow0, kChampionsRow0})
-        rig.extraDecls.push_back({row0 + r * kStandingStride + 2, nullptr, nullptr, kButtonStateWords * 4});
     rig.Restart();
     ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); },
                              kBudgetMs))
@@ -81,7 +74,13 @@ TEST_F(ClanLeagueEndToEnd, TheLeagueAndTheChampionsListFillFromThePeer) {
   for (int i = 0; i < 10; ++i) rig.Frame();
   EXPECT_EQ(Part(kLeagueRow0, 0, clanleague::kPartName), "League Clan 0");
   EXPECT_EQ(Part(kLeagueRow0, 1, clanleague::kPartRank), "2");
-  ASSERT_TRUE(rig.Click(25272));
+  // The player's finger on the league's buttons: the divisions ladder, then back and on to
+  // the champions league.
+  ASSERT_TRUE(rig.Tap(25270));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kDivisionsScreen); }, kBudgetMs)) << "no divisions ladder";
+  ASSERT_TRUE(Open(cs::kLeagueScreen)) << "no league screen again";
+  for (int i = 0; i < 30; ++i) rig.Frame();  // the screen settles before the finger comes
+  ASSERT_TRUE(rig.Tap(25272));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kChampionsScreen); }, kBudgetMs)) << "no champions screen";
   ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("Clan/GetChampionsLeague").size() >= 1; }, kBudgetMs));
   ASSERT_TRUE(ListsIn());
@@ -89,14 +88,10 @@ TEST_F(ClanLeagueEndToEnd, TheLeagueAndTheChampionsListFillFromThePeer) {
   EXPECT_EQ(Part(kChampionsRow0, 0, clanleague::kPartName), "Champion 0");
   EXPECT_EQ(Part(kChampionsRow0, 4, clanleague::kPartName), "Champion 4");
   EXPECT_EQ(Part(kChampionsRow0, 0, clanleague::kPartMove), "=");
-  // A press of the second standing asks for that clan's profile.
-  ASSERT_TRUE(rig.Click(kChampionsRow0 + kStandingStride + 2));
+  // A tap on the second standing asks for that clan's profile.
+  ASSERT_TRUE(rig.Tap(kChampionsRow0 + kStandingStride + 2));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("Clan/GetProfile").size() >= 1; }, kBudgetMs));
   EXPECT_EQ(rig.peer.CallsOf("Clan/GetProfile").back().data, "{\"ClanId\":\"champion-clan-1\"}");
-  // Back on the league screen, its other button leads to the divisions ladder.
-  ASSERT_TRUE(Open(cs::kLeagueScreen)) << "no league screen again";
-  ASSERT_TRUE(rig.Click(25270));
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kDivisionsScreen); }, kBudgetMs)) << "no divisions ladder";
 }
 
 }  // namespace

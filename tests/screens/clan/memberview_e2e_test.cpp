@@ -78,9 +78,7 @@ TEST(ClanMemberViewE2e, TheActivityComesFromThePeerAndTheStatsTabOpens) {
   EXPECT_NE(tvObj_IsVisible(36953), 0.0f);
   EXPECT_NE(tvObj_IsVisible(36971), 0.0f);
   EXPECT_TRUE(coldstart::WritePicture("clanmemberview.png"));
-  // The sample's clan pop-ups stand under the menus' layer root off its touch: the tab is
-  // pressed through its clicked word, as the settings editor's buttons are.
-  ASSERT_TRUE(rig.Click(mv::kStatsTabButton));
+  ASSERT_TRUE(rig.Tap(mv::kStatsTabButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kMemberStats); }, shope2e::kBudgetMs)) << "no stats tab";
   FreeClanMemberTexts(&rows[0].member, 2, sizeof(OwnClanMemberRow));
   tvUserClan.memberDetailCount = 0;

@@ -44,13 +44,17 @@ int32_t Word(int32_t id, int32_t word) {
   return b ? b[word] : 0;
 }
 float Float(int32_t id, int32_t word) { return std::bit_cast<float>(Word(id, word)); }
+// The height scale a touch area is drawn at (0 until it scales in).
+float DrawnScale(int32_t area) {
+  Mat44 frame{};
+  tvObj_GetFrameMatrix(&frame, area);
+  return std::fabs(frame.m[5]);
+}
 
 TEST(ClanSeasonEndToEnd, ASeasonOverRoutesToTheResultsThenTheMedalAndOnToTheEntrance) {
   testkit::LogCapture log;
   coldstart::Rig rig;
   rig.bundleFonts = true;
-  // The buttons' blocks, which their element handlers will declare.
-  for (int32_t button : {kContinue, kAwardContinue}) rig.extraDecls.push_back({button, nullptr, nullptr, 66 * 4});
   std::string why;
   ASSERT_TRUE(rig.Up(&why)) << why;
   std::string user = rig.peer.UserJson();
@@ -121,15 +125,19 @@ TEST(ClanSeasonEndToEnd, ASeasonOverRoutesToTheResultsThenTheMedalAndOnToTheEntr
   EXPECT_TRUE(coldstart::WritePicture("clan_season_results.png"));
 
   // The peer's medal of season 3: the award and its reveal; continue closes it early.
-  // The continue buttons sit in the menus' button tree but a tap on them is not yet seen by
-  // the screen: they are pressed through their clicked words.
-  ASSERT_TRUE(rig.Click(kContinue));
+  ASSERT_TRUE(rig.Tap(kContinue));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kMedalReveal); }, kBudgetMs)) << "no medal award";
   EXPECT_TRUE(rig.StateActive(cs::kMedalAward));
   EXPECT_EQ(Word(cs::kMedalAward, kASeason), kStoredSeason);
-  for (int i = 0; i < 20; ++i) rig.Frame();
+  // The player waits for the continue button to grow in and settle.
+  float last = -1.0f;
+  ASSERT_TRUE(rig.RunUntil([&] {
+    const float now = DrawnScale(kAwardContinue), was = last;
+    last = now;
+    return now > 0.0f && now == was;
+  }, kBudgetMs)) << "no continue button";
   EXPECT_TRUE(coldstart::WritePicture("clan_medal_award.png"));
-  ASSERT_TRUE(rig.Click(kAwardContinue));
+  ASSERT_TRUE(rig.Tap(kAwardContinue));
   EXPECT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kMedalClose); }, kBudgetMs)) << "not closed through 1677";
   EXPECT_EQ(Word(cs::kEntranceCover, clentrance::kCoverTarget), cs::kSeasonResultScreen);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(cs::kEntranceCover); }, kBudgetMs)) << "no entrance";

@@ -20,6 +20,8 @@
 #include "gui/style.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 #include "screens/clan/clanscreens.h"
 
 #include <algorithm>
@@ -165,4 +167,6 @@ void ClanChampions_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kChampionsList, nullptr, nullptr, kListWords * 4});
   if (!tvPanel_BuildDecls("clan champions", clanchampions::kChampionsPanels, out))
     tvLog_Printf("clan: champions panels refused");
+  // Until the screen's element tables declare it: its back button as a push button.
+  out.push_back({clanchampions::kBackButton, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4});
 }

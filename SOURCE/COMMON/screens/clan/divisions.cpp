@@ -24,6 +24,8 @@
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 #include "screens/clan/clanscreens.h"
 
 #include <algorithm>
@@ -256,4 +258,7 @@ void ClanDivisions_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kSeasonResultScreen, clandivisions::RunClanSeasonResultScreen, nullptr, kResultWords * 4});
   if (!tvPanel_BuildDecls("clan divisions", clandivisions::kDivisionPanels, out))
     tvLog_Printf("clan: division panels refused");
+  // Until the screen's element tables declare them: its buttons as push buttons.
+  for (int32_t button : {clandivisions::kBackButton, clandivisions::kResultChampions, clandivisions::kResultBack})
+    out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4});
 }

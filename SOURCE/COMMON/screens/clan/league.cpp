@@ -28,6 +28,8 @@
 #include "net/backend/clans.h"
 #include "net/clan/clanmodel.h"
 #include "render/mdlservice.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 #include "screens/clan/clanscreens.h"
 
 #include <algorithm>
@@ -374,6 +376,16 @@ void ClanLeague_Decls(std::vector<HandlerDecl>& out) {
     for (int32_t row : {kLeagueRow0 + r * kStandingRowStride, kChampionsRow0 + r * kStandingRowStride,
                         kDivisionRow0 + r * kDivisionRowStride})
       out.push_back({row, nullptr, nullptr, (kRowDirty + 1) * 4});
+  // Until the screens' element tables declare them: the buttons, pushed as the template
+  // library's push buttons so that a touch clicks them (the tab only shows its selection).
+  out.push_back({kLeagueTab, nullptr, nullptr, kButtonStateWords * 4});
+  for (int32_t button : {kToDivisions, kToChampions})
+    out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4});
+  // A standing row's parts follow the row and its body.
+  constexpr int32_t kFirstPart = 2;
+  for (int32_t r = 0; r < kPoolRows; ++r)
+    for (int32_t row : {kLeagueRow0 + r * kStandingRowStride, kChampionsRow0 + r * kStandingRowStride})
+      out.push_back({row + kFirstPart + kPartButton, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4});
   ClanDivisions_Decls(out);
   ClanChampions_Decls(out);
 }

@@ -33,6 +33,8 @@
 #include "render/anim.h"
 #include "render/mdlnode.h"
 #include "render/mdlservice.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/entrance.h"
 #include "screens/clan/search.h"
@@ -374,4 +376,6 @@ void ClanMedal_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({cs::kMedalAward, RunAward, nullptr, kAwardWords * 4});
   out.push_back({cs::kMedalReveal, RunReveal, nullptr, kRevealWords * 4});
   out.push_back({cs::kMedalClose, RunClose, nullptr, kCloseWords * 4});
+  // Until the award's element tables declare it: the continue button, pushed by a touch.
+  out.push_back({kContinue, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4});
 }

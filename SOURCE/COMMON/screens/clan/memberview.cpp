@@ -42,6 +42,8 @@
 #include "net/clan/clanmodel.h"
 #include "render/profilepic.h"
 #include "screens/clan/boxes.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/profile.h"
 #include "screens/profile/badgelists.h"
@@ -931,8 +933,11 @@ void ClanMemberView_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({cs::kMemberActivity, RunClanMemberActivity, nullptr, kChartWords * 4});
   out.push_back({cs::kMemberStats, RunClanMemberStats, nullptr, kStatsWords * 4});
   out.push_back({cs::kMemberBadges, RunClanMemberBadges, nullptr, kBadgesWords * 4});
-  for (int32_t button : {kPopupRoot, kClose, kMainTab, kStatsTabButton, kPromoteButton, kDemoteButton, kKickButton,
-                         kLeaveButton, kBackButton, kForwardButton})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
+  // Until the pop-up's element tables declare them: the root gathers its buttons, which push
+  // as the template library's push buttons so that a touch clicks them.
+  out.push_back({kPopupRoot, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
+  for (int32_t button : {kClose, kMainTab, kStatsTabButton, kPromoteButton, kDemoteButton, kKickButton, kLeaveButton,
+                         kBackButton, kForwardButton})
+    out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   if (!tvPanel_BuildDecls("clan member view", kPanels, out)) tvLog_Printf("clan: member view panel refused");
 }

@@ -40,6 +40,8 @@
 #include "net/backend/startup.h"
 #include "render/actor.h"
 #include "render/profilepic.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/entrance.h"
 #include "screens/clan/search.h"
@@ -850,4 +852,6 @@ void ClanSeason_Decls(std::vector<HandlerDecl>& out) {
     out.push_back({kFirstTableRow + r * kTableRowStride, nullptr, nullptr, kTableRowWords * 4});
   for (int32_t c = 0; c < kPoolCells; ++c) out.push_back({kFirstCell + c * kCellStride, nullptr, nullptr, kCellWords * 4});
   ClanMedal_Decls(out);
+  // Until the screen's element tables declare it: the continue button, pushed by a touch.
+  out.push_back({kContinue, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4});
 }
