@@ -59,6 +59,10 @@ float tvMath_Tan(float x);
 float tvMath_Atan2(float y, float x);
 // Saturates to the int32 range; NaN gives 0.
 int32_t tvMath_Floor(float x);
+// A 64-bit sum or difference put into an int32 word, saturated.
+inline int32_t SaturateInt32(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
 // floor(x + 0.5): halves round up, also below zero.
 int32_t tvMath_Round(float x);
 // Toward zero, saturating to the int32 range; NaN gives 0 (the plain cast is undefined there).

@@ -243,6 +243,18 @@ TEST_F(ClanMembersScreen, TheSnapshotNamesTheStartedTournamentOrMinusOne) {
   }
 }
 
+// A clan tournament whose table times run past the clock's range ends at its last second
+// instead of wrapping into the past.
+TEST_F(ClanMembersScreen, TableTimesPastTheRangeSaturate) {
+  RunTournament();
+  tvTours.types.rows[kClanType].startTime = INT32_MAX - 5;
+  tvTours.channels[0].stages[0][1] = 100;
+  const std::vector<clentrance::ClanTournament> t = clentrance::ClanTournaments();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].entry.end, INT32_MAX);
+  EXPECT_EQ(t[0].entry.stageTime, INT32_MAX);
+}
+
 // Thirty members against a limit of thirty; the total counts former members' points too;
 // a long name is cut at a whole letter.
 TEST_F(ClanMembersScreen, ACountOfThirtyAgainstALimitOfThirty) {

@@ -4,6 +4,7 @@
 #include "screens/clan/entrance.h"
 
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/mem.h"
 #include "engine/plat.h"
 #include "engine/settings.h"
@@ -197,9 +198,10 @@ std::vector<ClanTournament> ClanTournaments() {
         tvUser.tournamentTypes && t->tournamentType >= 0 && t->tournamentType < tvUser.tournamentTypeCount
             ? &tvUser.tournamentTypes[t->tournamentType]
             : nullptr;
-    const NudgeEntry e{type->startTime, type->startTime + ch.stages[ch.stageCount - 1][2], stageIndex,
-                       type->startTime + ch.stages[stageIndex][1], stage ? stage->numberOfRounds : 0,
-                       slot ? slot->state : 0};
+    // Table times are outside input: their sums saturate rather than wrap.
+    const auto at = [start = int64_t{type->startTime}](int32_t offset) { return SaturateInt32(start + offset); };
+    const NudgeEntry e{type->startTime, at(ch.stages[ch.stageCount - 1][2]), stageIndex, at(ch.stages[stageIndex][1]),
+                       stage ? stage->numberOfRounds : 0, slot ? slot->state : 0};
     out.push_back({e, t->tournamentType, static_cast<int32_t>(channel), stage ? stage->numberOfGames : 0});
   }
   return out;

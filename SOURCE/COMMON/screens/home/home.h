@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "engine/maths.h"
 #include "engine/plat.h"
 #include "game/data/clubupgrades.h"
 #include "game/data/stateblock.h"
@@ -90,9 +91,6 @@ void TournamentStageAndRound(int32_t channel, int32_t offset, int32_t* stage, in
 // The menu states' shared block words (game/data/stateblock.h) under the name the home
 // screens use.
 namespace homeblock = stateblock;
-
-// A 64-bit sum or difference put into an int32 word, saturated.
-inline int32_t SaturateInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
 // When a bundle offer ends, for the offer banner and the bundle panel alike (they must agree,
 // or the panel the banner opens would close at once): its window's end when set (above 0),
