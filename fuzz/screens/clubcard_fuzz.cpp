@@ -157,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tvFrame.lastClock += 16667;
       UpdatePulseAnimation(0);
       UpdateClubCard(card);
-      card[clubcard::kBoostEnd] = static_cast<int32_t>(static_cast<int64_t>(card[clubcard::kBoostEnd]) - (step & 0xffff));
+      const int64_t end = static_cast<int64_t>(card[clubcard::kBoostEnd]) - (step & 0xffff);
+      card[clubcard::kBoostEnd] = static_cast<int32_t>(end);
       if (card[clubcard::kRefresh]) {
         FillClubCard(card, stats, flags & 1);
         card[clubcard::kRefresh] = 0;

@@ -280,7 +280,8 @@ struct TextProto {
 };
 constexpr int32_t kTextStyleProtos[] = {208, 209, 210};
 constexpr TextProto kTextColourProtos[] = {
-    {213, 0xFFFFFFFFu, 0xFF000000u}, {219, 0xFF6CE070u, 0xFF000000u}, {220, 0xFFFFFFFFu, 0xFF000000u}, {221, 0xFF1C3A56u, 0xFFFFFFFFu},
+    {213, 0xFFFFFFFFu, 0xFF000000u}, {219, 0xFF6CE070u, 0xFF000000u}, {220, 0xFFFFFFFFu, 0xFF000000u},
+    {221, 0xFF1C3A56u, 0xFFFFFFFFu},
     {230, 0xFFFFD020u, 0xFF000000u}, {237, 0xFFFFFFFFu, 0xFF1C3A56u}};
 constexpr float kTextOutline = 2.0f;  // the text style prototypes' outline factor
 constexpr float kHudTextScale = 2.0f;

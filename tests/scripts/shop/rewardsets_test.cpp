@@ -162,6 +162,7 @@ TEST(RewardSetBlocks, InstallEveryHandlerOnceWithIdenticalCardCopies) {
   // The reveal's 48 handlers; the header's 11, five cards of 17 and the ball set card's 11.
   const Range ranges[] = {{kRevealFirst, kRevealLast, RevealCatalogue(), {30617}, 48},
                           {kSetFirst, kSetLast, SetCatalogue(), {bases.begin(), bases.end()}, 11 + 5 * 17 + 11}};
+  std::map<int32_t, uint32_t> words;
   for (const Range& r : ranges) {
     SCOPED_TRACE(r.first);
     std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, r.first, r.last);
@@ -170,7 +171,6 @@ TEST(RewardSetBlocks, InstallEveryHandlerOnceWithIdenticalCardCopies) {
     std::set<int32_t> ids;
     size_t handlers = 0, formIds = 0;
     for (const blockfix::Form& f : r.catalogue.forms) formIds += f.ids.size();
-    std::map<int32_t, uint32_t> words;
     for (const HandlerDecl& d : decls) {
       EXPECT_TRUE(ids.insert(d.id).second) << d.id << " twice";
       words[d.id] = d.stateBytes / 4;
@@ -180,10 +180,10 @@ TEST(RewardSetBlocks, InstallEveryHandlerOnceWithIdenticalCardCopies) {
     EXPECT_EQ(handlers, r.handlers);
     EXPECT_EQ(formIds, r.handlers) << "every handler is in a form";
     for (int32_t record : r.records) EXPECT_EQ(words[record], 69u) << record;
-    // Card buttons keep 78 words, the other buttons 66.
-    for (int32_t id : {30620, 31036, 31085, 31134, 31183, 31232, 31280}) EXPECT_EQ(words.count(id) ? words[id] : 78u, 78u) << id;
-    for (int32_t id : {30555, 30679, 31015, 31024, 31032}) EXPECT_EQ(words.count(id) ? words[id] : 66u, 66u) << id;
   }
+  // Card buttons keep 78 words, the other buttons 66.
+  for (int32_t id : {30620, 31036, 31085, 31134, 31183, 31232, 31280}) EXPECT_EQ(words[id], 78u) << id;
+  for (int32_t id : {30555, 30679, 31015, 31024, 31032}) EXPECT_EQ(words[id], 66u) << id;
 }
 
 // ---- Records after a reset ------------------------------------------------------------------
