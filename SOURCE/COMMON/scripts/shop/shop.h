@@ -14,6 +14,8 @@ std::span<const TplTable> ShopMessageBoxTables();   // 33576-33629: message box,
 std::span<const TplTable> ShopConnectionTables();   // 33631-33650: connection error pop-up
 std::span<const TplTable> ShopNoticeTables();       // 33651-33670: notice pop-up
 
+std::span<const TplTable> ShopRewardRevealTables();  // 30555-30708: reward reveal
+std::span<const TplTable> ShopClubSetTables();       // 31015-31299: club set cards, ball set card
 std::span<const TplTable> ShopBagHeaderTables();     // 31300-31358: bag header, clubs and balls tabs
 std::span<const TplTable> ShopBagClubRowTables();    // 31359-31935: club rows
 std::span<const TplTable> ShopBagSlotTables();       // 31936-32013: bag slots, locked-bag bubble, balls page
@@ -38,3 +40,8 @@ constexpr int32_t kBagSlotGroup = 31936, kBagSlotBase = 31937, kBagSlotStride = 
 constexpr int32_t kBagBubble = 31987, kBagBubbleFirst = 31996, kBagBubbleButton = 32000;
 constexpr int32_t kBagBallsArea = 32011, kBagBallsView = 32012, kBagBallCardParent = 32013;
 constexpr int32_t kBagPlayButton = 32527;
+
+// ---- The reward reveal and the club set cards -------------------------------------------
+constexpr int32_t kRevealRoot = 30555, kRevealTileCard = 30617, kRevealTileButton = 30620, kRevealBonusButton = 30679;
+constexpr int32_t kClubSetRoot = 31015, kClubSetBack = 31024, kClubSetCardRow = 31032, kClubSetBallButton = 31280;
+constexpr int32_t kClubSetCardBase = 31033, kClubSetCardStride = 49, kClubSetCards = 5;

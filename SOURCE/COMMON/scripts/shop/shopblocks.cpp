@@ -4,6 +4,8 @@ namespace {
 constexpr TplBlock kShopBlocks[] = {
     {"club section and card templates", 1379, 1456, ShopClubCardTables},
     {"ball card template", 1466, 1525, ShopBallCardTables},
+    {"reward reveal", 30555, 30708, ShopRewardRevealTables},
+    {"club set cards", 31015, 31299, ShopClubSetTables},
     {"bag header and tabs", 31300, 31358, ShopBagHeaderTables},
     {"bag club rows", 31359, 31935, ShopBagClubRowTables},
     {"bag slots, locked-bag bubble and balls page", 31936, 32013, ShopBagSlotTables},
