@@ -1,5 +1,6 @@
 #include "scripts/shop/shop.h"
 #include "scripts/templates/bagforms.h"
+#include "scripts/templates/clubrecord.h"
 
 #include <iterator>
 
@@ -30,15 +31,26 @@ constexpr TplButton kActionButton{2433, 2452};
 constexpr TplElement kActionCaption = tplform::Fitted(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplElement kBoostCount = tplform::Fitted(TplFit::kTextBox, TplRef::kParent, 0, 0, 0, 0);
 
-// The card's record (69 words): its part ids from the card's row item 32565.
-constexpr TplDefault kCardRecord[] = {
-    {0, false, -1},  {29, true, 3},  {32, true, 6},  {33, true, 43}, {35, true, 52}, {36, true, 54},
-    {37, true, 55},  {38, true, 57}, {39, true, 20}, {40, true, 12}, {41, true, 50}, {42, true, 42},
-    {43, true, 14},  {44, true, 15}, {46, true, 17}, {47, true, 26}, {49, true, 31}, {50, true, 36},
-    {51, true, 37},  {54, true, 22}, {55, true, 23}, {56, true, 27}, {57, true, 28}, {58, true, 29},
-    {59, true, 32},  {60, true, 34}, {61, true, 40}, {62, true, 13}, {63, true, 41}, {64, true, 39},
-    {65, true, 35},  {68, false, 1},
+// The card's parts by offset from its root 32565; it has no action buttons (words 30, 31,
+// 34, 52, 53 and 66 stay 0).
+constexpr clubcard::Part kCardParts[] = {
+    {clubcard::kButton, 3},         {32, 6},
+    {clubcard::kCover, 43},         {clubcard::kFace, 52},
+    {36, 54},                       {37, 55},
+    {38, 57},                       {clubcard::kName, 20},
+    {clubcard::kTypeName, 12},      {clubcard::kTourName, 50},
+    {clubcard::kStatus, 42},        {clubcard::kRarityB, 14},
+    {clubcard::kRarityC, 15},       {clubcard::kIcon, 17},
+    {clubcard::kFill, 26},          {clubcard::kShade, 31},
+    {50, 36},                       {51, 37},
+    {clubcard::kProgress, 22},      {clubcard::kBackground, 23},
+    {clubcard::kBoostOverlay, 27},  {clubcard::kBoostStripe, 28},
+    {clubcard::kBoostBar, 29},      {clubcard::kProgressText, 32},
+    {clubcard::kFrame, 34},         {61, 40},
+    {clubcard::kArrow, 13},         {63, 41},
+    {64, 39},                       {65, 35},
 };
+constexpr auto kCardRecord = clubcard::Record(kCardParts);
 
 constexpr TplRow kHeaderRows[] = {
     {kClubScreenRoot, TplKind::kButton, &tplform::kGroup, kButtonWords},
@@ -58,8 +70,7 @@ constexpr TplRow kHeaderRows[] = {
     {32562, TplKind::kElement, &tplform::kLinkedGrandparent, kElementWords},
     {32563, TplKind::kElement, &tplform::kGlowParent20B, kElementWords},
     // The club card: its row item, then the card button and its parts.
-    {kClubScreenCard, TplKind::kPlain, nullptr, bagform::kClubCardWords, kCardRecord,
-     static_cast<int32_t>(std::size(kCardRecord))},
+    clubcard::RecordRow(kClubScreenCard, kCardRecord),
     {32568, TplKind::kButton, &tplform::kListPush, kButtonWords},
     {32569, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {32575, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
