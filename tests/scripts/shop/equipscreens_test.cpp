@@ -86,7 +86,8 @@ const TplElement kInner136 = Framed(136, 102, TplRef::kOwner, 4), kOuter137 = Fr
                  kInner146 = Framed(146, 90, TplRef::kOwner, 4), kOwner168 = Framed(168, 91, TplRef::kOwner, 20),
                  kRowFrame = Framed(169, 90, TplRef::kOwner, 4);
 const TplElement kShine = Framed(147, 105, TplRef::kOwner, 4, TplHeight::kHalfOwner);
-const TplElement kPriceInner = Framed(136, 102, TplRef::kParent, 4), kPriceOuter = Framed(137, 103, TplRef::kParent, 20),
+const TplElement kPriceInner = Framed(136, 102, TplRef::kParent, 4),
+                 kPriceOuter = Framed(137, 103, TplRef::kParent, 20),
                  kPriceShine = Framed(147, 105, TplRef::kParent, 4, TplHeight::kHalfReference);
 const TplElement kOwnerFit2 = Fit(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4),
                  kFit1 = Fit(TplFit::kRect, TplRef::kParent, -1, -1, 2, 2),
@@ -328,7 +329,8 @@ BarParts RowBar(int32_t k) {
     if (p) p += 16 * k;
   return b;
 }
-const BarParts kLastBar{32734, {32735, 32736, 32737, 32738, 32739, 32740, 32744, 32745, 32741, 32742, 32743, 32746, 32747}};
+const BarParts kLastBar{32734,
+                        {32735, 32736, 32737, 32738, 32739, 32740, 32744, 32745, 32741, 32742, 32743, 32746, 32747}};
 std::vector<BarParts> AllBars() {
   std::vector<BarParts> bars;
   for (int32_t k = 0; k < 5; ++k) bars.push_back(RowBar(k));
@@ -357,7 +359,8 @@ blockfix::ShapedBlocks Shape(int32_t first, int32_t count) {
   // The purchase rows' price panels: an image under the row's spring that the price
   // text and its frames fit to.
   for (int32_t row : {32777, 32799, 32821, 32950, 32972, 32994}) {
-    if (std::none_of(shaped.rows.begin(), shaped.rows.end(), [row](const ObjectRow& r) { return r.id == row; })) continue;
+    auto at = [row](const ObjectRow& r) { return r.id == row; };
+    if (std::none_of(shaped.rows.begin(), shaped.rows.end(), at)) continue;
     Insert(shaped, {row + 12, kObjImage, row + 3, Role::kPlain, {0, 0, 200, 80}});
     for (int32_t o : {13, 14, 15, 16}) Reparent(shaped, row + o, row + 12);
   }
@@ -368,7 +371,8 @@ struct Screen {
   const char* name;
   int32_t first, blocks;
 };
-const Screen kScreens[] = {{"club card screen", 32535, 2}, {"ball-set screen", 32750, 1}, {"ball-set pop-up", 32922, 2}};
+const Screen kScreens[] = {
+    {"club card screen", 32535, 2}, {"ball-set screen", 32750, 1}, {"ball-set pop-up", 32922, 2}};
 
 // Each screen shaped from its rows, reset from scribbles to its defaults, created and run
 // for 100 frames of taps on every button.
@@ -436,8 +440,8 @@ TEST(EquipScreens, TheResetGivesTheCardRecordBarsAndRowItemsTheirParts) {
         EXPECT_EQ(Probes::Word(b.bar, 25), 1);
       }
     }
-    const int32_t firstRow = s.first == 32750 ? 32777 : 32950;
     if (s.first == 32535) continue;
+    const int32_t firstRow = s.first == 32750 ? 32777 : 32950;
     for (int32_t k = 0; k < 3; ++k) {
       const int32_t r = firstRow + 22 * k;
       SCOPED_TRACE(r);
