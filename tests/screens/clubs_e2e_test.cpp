@@ -250,7 +250,8 @@ TEST_F(Clubs, TheOverviewsActionUpgradesAndTapsPlayTheTimelineThrough) {
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubOverviewId) && tvPanel_Transition(1844).state == kTweenOpen; },
                            kBudgetMs));
   EXPECT_TRUE(rig.peer.CallsOf("User/UpgradeClubSet").empty()) << "the overview sends nothing";
-  Word(clubview::kActionButton, kBtnClicked) = 1;
+  // The action is a button of the installed tables: the player's tap presses it.
+  ASSERT_TRUE(rig.Tap(clubview::kActionButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubUpgradeId); }, kBudgetMs));
   ASSERT_TRUE(Settled());
   const auto calls = rig.peer.CallsOf("User/UpgradeClubSet");

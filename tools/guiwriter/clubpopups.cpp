@@ -50,7 +50,18 @@ std::vector<CpRow> Rows() {
       {32539, 32539, 32538, kCpImage, kCpNoClass},
       {32544, 32544, 32538, kCpText, kCpElement},
       {32565, 32565, 32538, kCpXform, kCpNoClass},
+      {32566, 32621, 32565, kCpPlain, kCpNoClass},
       {32566, 32569, 32565, kCpImage, kCpNoClass},
+      // The parts the club card fill styles through its record: the rarity frames, the
+      // progress fill, the boost parts and the inner frame are images, its texts texts.
+      {32579, 32580, 32565, kCpImage, kCpNoClass},
+      {32591, 32594, 32565, kCpImage, kCpNoClass},
+      {32596, 32596, 32565, kCpImage, kCpNoClass},
+      {32577, 32577, 32565, kCpText, kCpNoClass},
+      {32585, 32585, 32565, kCpText, kCpNoClass},
+      {32597, 32597, 32565, kCpText, kCpNoClass},
+      {32607, 32607, 32565, kCpText, kCpNoClass},
+      {32615, 32615, 32565, kCpText, kCpNoClass},
       {32622, 32622, 32538, kCpImage, kCpNoClass},
       {32624, 32624, 32538, kCpText, kCpElement},
       {32626, 32626, 32538, kCpText, kCpElement},
@@ -83,7 +94,8 @@ std::vector<CpRow> Rows() {
   for (int32_t k = 0; k < 6; ++k) {
     const int32_t b = kOverviewBars[k];
     rows.push_back({b, b, 32538, kCpImage, kCpNoClass});
-    rows.push_back({b + 2, b + 2, 32538, kCpText, kCpElement});
+    // The overview's row titles stand where its bars' parts are: drawn, never run.
+    rows.push_back({b + 2, b + 2, 32538, kCpText, kCpNoClass});
     rows.push_back({kOverviewValues[k], kOverviewValues[k] + 1, 32538, kCpText, kCpElement});  // value, delta
     const UpgradeRow& r = kUpgradeRows[k];
     rows.push_back({r.pop, r.value, r.pop, kCpPlain, kCpNoClass});

@@ -21,6 +21,21 @@ std::span<const TplTable> ShopBagClubRowTables();    // 31359-31935: club rows
 std::span<const TplTable> ShopBagSlotTables();       // 31936-32013: bag slots, locked-bag bubble, balls page
 std::span<const TplTable> ShopBagPlayPanelTables();  // 32512-32534: play panel
 
+// The club card screen with its stat rows, the ball-set screen and its in-match pop-up.
+std::span<const TplTable> ShopClubCardScreenTables();  // 32535-32653: header, club card, upgrade panel
+std::span<const TplTable> ShopClubStatRowTables();     // 32654-32749: six stat rows
+std::span<const TplTable> ShopBallSetScreenTables();   // 32750-32921: ball-set screen, purchase and perk rows
+std::span<const TplTable> ShopBallSetPopupTopTables(); // 32922-32935: in-match pop-up panel and title
+std::span<const TplTable> ShopBallSetPopupTables();    // 32936-33098: in-match pop-up elements
+constexpr int32_t kClubScreenRoot = 32535, kClubScreenClose = 32546, kClubScreenCard = 32565,
+                  kClubScreenAction = 32628;
+constexpr int32_t kClubStatFirstBar = 32654, kClubStatRowStride = 16, kClubStatLastBar = 32734;
+constexpr uint16_t kClubStatBarWords = 26;  // SegmentBarState in words 3-25
+constexpr int32_t kBallSetScreenRoot = 32750, kBallSetScreenRowGroup = 32776, kBallSetScreenFirstRow = 32777;
+constexpr int32_t kBallSetPopupRoot = 32922, kBallSetPopupRowGroup = 32949, kBallSetPopupFirstRow = 32950;
+constexpr int32_t kBallSetRowStride = 22, kBallSetPerkStride = 7;
+constexpr uint16_t kBallSetRowItemWords = 9;
+
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> ShopBlocks();
 
