@@ -27,6 +27,7 @@
 #include "screens/shop/cardoffer.h"
 #include "screens/shop/clubs.h"
 #include "screens/shop/shoppanels.h"
+#include "scripts/shop/shop.h"
 #include "testkit/engineinit.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,12 @@ class PopupFixture : public ::testing::Test {
         if (e.id == d.id) return;
       decls_.push_back(d);
     };
+    // The club pop-ups' element tables: their buttons and card records as the game declares them.
+    std::vector<HandlerDecl> clubTables;
+    for (std::span<const TplTable> tables :
+         {ShopCardOfferTables(), ShopClubScreenTables(), ShopUpgradePopupTables(), ShopUpgradeScreenTables()})
+      for (const TplTable& t : tables) tvTpl_BuildDecls(t, clubTables);
+    for (const HandlerDecl& d : clubTables) standIn(d);
     for (const HandlerDecl& d : pfStandIns) standIn(d);  // before the fixture's own stand-ins
     standIn({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});  // the club info's root button
     standIn({1821, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the card reveal's club is word 30
@@ -197,11 +204,8 @@ class PopupFixture : public ::testing::Test {
     standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     standIn({kInlineIconsId, nullptr, nullptr, 8 * 8});  // the inline icon texts
-    for (int32_t button : {32546, 32628, 33682, 33764, 33850, 34074}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
-    standIn({34358, nullptr, nullptr, 72 * 4});  // the club upgrade's card widget
-    // The club card offer's buttons, and the store list's refresh word.
-    for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
-    standIn({1544, nullptr, nullptr, 16 * 4});
+    for (int32_t button : {32546, 32628}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
+    standIn({1544, nullptr, nullptr, 16 * 4});  // the store list's refresh word
     standIn({1534, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the store's input words
     standIn({kClubsScreenId, tvState_RunCurrentChildren, nullptr, clubs::kWords * 4});  // words the club pop-ups set
     standIn({32670, nullptr, nullptr, 32 * 4});  // the club overview's second bar

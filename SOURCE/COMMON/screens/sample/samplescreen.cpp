@@ -241,10 +241,10 @@ void SampleScript(int32_t id, const void*) {
 }
 
 std::vector<HandlerDecl> g_sampleCatalogue, g_sampleAll;
-// The club pop-ups' roots and the overview's action have no element tables yet: the sample
-// gives them button blocks where the game declares none, so that their panels count on them
-// and the club run can press the action.
-constexpr int32_t kSampleStandInButtons[] = {32535, clubview::kActionButton, 34184};
+// The club overview's root and action have no element tables yet: the sample gives them
+// button blocks where the game declares none, so that its panel counts on them and the club
+// run can press the action.
+constexpr int32_t kSampleStandInButtons[] = {32535, clubview::kActionButton};
 // The box pop-ups' roots and buttons: the purchase frame's and the won box's.
 constexpr int32_t kSampleBoxButtons[] = {33099, 33123, 33143, 33169, 33181, 33193, 33258, 33272, 33476, 33534, 33547, 33567};
 }  // namespace

@@ -214,9 +214,10 @@ void EquipPopups_Decls(std::vector<HandlerDecl>& out) {
   // Until element tables declare them: the buttons with the template library's push
   // behaviour (the roots only gather their children), so that a finger presses them, and
   // the cards' records with their parts.
-  for (int32_t group : {clubinfo::kRoot, featured::kRoot})
+  // The club info's come from the club upgrade pop-up's table.
+  for (int32_t group : {featured::kRoot})
     out.push_back({group, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
-  for (int32_t button : {clubinfo::kClose, clubinfo::kUpgrade, featured::kClose, featured::kBallButton})
+  for (int32_t button : {featured::kClose, featured::kBallButton})
     out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   auto card = [&out](int32_t id) {
     HandlerDecl d{id, nullptr, nullptr, clubcard::kWords * 4u};
@@ -224,6 +225,5 @@ void EquipPopups_Decls(std::vector<HandlerDecl>& out) {
     out.push_back(d);
     out.push_back({id + equipcard::kButton, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   };
-  card(clubinfo::kCard);
   for (int32_t id : featured::kCards) card(id);
 }

@@ -9,9 +9,13 @@ constexpr TplBlock kShopBlocks[] = {
     {"bag slots, locked-bag bubble and balls page", 31936, 32013, ShopBagSlotTables},
     {"bag ball-set cards", 32014, 32509, ShopBagBallSetTables},
     {"bag play panel", 32512, 32534, ShopBagPlayPanelTables},
+    {"club card offer pop-up", 33280, 33475, ShopCardOfferTables},
     {"message box and two-button panel", 33576, 33629, ShopMessageBoxTables},
     {"connection error pop-up", 33631, 33650, ShopConnectionTables},
     {"notice pop-up", 33651, 33670, ShopNoticeTables},
+    {"club screen and club set detail", 33671, 34083, ShopClubScreenTables},
+    {"club upgrade pop-up", 34084, 34183, ShopUpgradePopupTables},
+    {"club upgrade screen", 34184, 34422, ShopUpgradeScreenTables},
 };
 }  // namespace
 
