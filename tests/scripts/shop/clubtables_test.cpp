@@ -449,25 +449,11 @@ TEST(ClubTables, TheResetGivesEveryCardRecordBarAndUnlockFrameItsDefaults) {
 }
 
 // ---- Each screen from its rows -------------------------------------------------------------
-// The shaper types the blocks' own functions as texts and leaves the bars' parts unwritten:
-// 34380 is an image, and each bar's parts (its words 13-24) images under its frame.
+// The shaper types the blocks' own functions as texts: 34380 is an image.
 blockfix::ShapedBlocks Shaped(std::span<const TplBlock> blocks, std::span<const int32_t> holders) {
   blockfix::ShapedBlocks s = blockfix::ShapeBlocks(blocks, holders);
-  std::vector<ObjectRow> extra;
-  for (const HandlerDecl& d : s.decls) {
-    if (d.fn != tvTpl_Value || static_cast<const TplValue*>(d.params)->kind != TplValueKind::kSegmentBar) continue;
-    std::vector<int32_t> block(d.stateBytes / 4, 0);
-    d.defaultsAt(block.data(), d.id, d.defaultsData);
-    for (int32_t w = 13; w <= 24; ++w)
-      if (block[static_cast<size_t>(w)] > 0)
-        extra.push_back({.id = block[static_cast<size_t>(w)], .type = kObjImage, .parent = block[12]});
-  }
   for (ObjectRow& r : s.rows)
     if (r.id == 34380) r.type = kObjImage;
-  for (const ObjectRow& e : extra) {
-    auto at = std::lower_bound(s.rows.begin(), s.rows.end(), e.id, [](const ObjectRow& r, int32_t id) { return r.id < id; });
-    if (at == s.rows.end() || at->id != e.id) s.rows.insert(at, e);
-  }
   return s;
 }
 std::vector<TplBlock> ClubBlocks() {
