@@ -500,6 +500,42 @@ TEST(ClubTables, EachScreenRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
   }
 }
 
+// The 24 bars of these screens shaped together: the first update lays each out empty
+// (requested 0 against the -1.0 of the reset); a value written unchanged without word 25
+// moves nothing; a value past 1 shows as 1.
+TEST(ClubTables, BarsLayOutEmptyFirstAndFollowOnlyChangedValues) {
+  testkit::ErrorCapture errors;
+  const std::vector<TplBlock> blocks = ClubBlocks();
+  const std::vector<int32_t> holders(blocks.size(), 33000);
+  blockfix::ShapedBlocks s = Shaped(blocks, holders);
+  Driver driver;
+  ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
+  driver.Create();
+  driver.Frames(1);
+  const std::vector<BarParts> bars = Bars();
+  for (const BarParts& b : bars) {
+    SCOPED_TRACE(b.bar);
+    for (int32_t w : {3, 5, 7, 9}) EXPECT_EQ(Driver::Float(b.bar, w), 0.0f) << w;
+    EXPECT_EQ(Driver::Words(b.bar)[25], 0) << "the relayout counter spent";
+  }
+  // One bar: its first-value fill (word 19) sized by value 1.
+  const int32_t bar = 34203, fill = 34212;
+  auto width = [fill] { return tvPlace_Width(fill); };
+  int32_t* w = Driver::Words(bar);
+  w[4] = std::bit_cast<int32_t>(0.5f);
+  driver.Frames(1);
+  const float half = width();
+  EXPECT_EQ(Driver::Float(bar, 3), 0.5f);
+  driver.Frames(2);
+  EXPECT_EQ(width(), half) << "unchanged values move nothing";
+  w[4] = std::bit_cast<int32_t>(1.7f);
+  driver.Frames(1);
+  EXPECT_EQ(Driver::Float(bar, 3), 1.0f);
+  EXPECT_EQ(Driver::Float(bar, 4), 1.0f);
+  EXPECT_GT(width(), half);
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
+}
+
 // ---- Cases by their own numbers, under stub drivers ------------------------------------------
 // One owner button at (100, 100) of the given height with a framed element, and the element
 // under test as its child.
@@ -633,6 +669,26 @@ TEST_F(UpgradeScreen, TheCardImageKeepsTheMaskWord43NamedAtInitialise) {
     driver_.Create();
     EXPECT_EQ(Mask(kMasked), kOtherImage);
   }
+}
+
+// A card record too small to hold word 43 (an update pack's definition) links nothing.
+TEST(ClubTables, ACardRecordWithoutWord43LeavesTheCardImageUnmasked) {
+  testkit::ErrorCapture errors;
+  const TplBlock* upgrade = nullptr;
+  for (const TplBlock& b : ShopBlocks())
+    if (b.first == 34184) upgrade = &b;
+  ASSERT_NE(upgrade, nullptr);
+  const int32_t holders[] = {33000};
+  blockfix::ShapedBlocks s = Shaped(std::span<const TplBlock>(upgrade, 1), holders);
+  for (HandlerDecl& d : s.decls)
+    if (d.id == 34358) d.stateBytes = 43 * 4, d.defaultsAt = nullptr;
+  Driver driver;
+  ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
+  const int32_t before = tvObj_Field<int32_t>(tvGui_Object(34380), appearfield::kImageMask);
+  driver.Create();
+  EXPECT_EQ(tvObj_Field<int32_t>(tvGui_Object(34380), appearfield::kImageMask), before);
+  EXPECT_EQ(tvGui_Bytes(tvGui_Object(34380))[appearfield::kMaskMode], 1);
+  EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
 }
 
 TEST_F(UpgradeScreen, TheUnlockFramesCopyTheColoursTheirWord3NamesOnlyWhenBuilt) {
