@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <map>
 #include <string>
@@ -108,7 +107,6 @@ const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKi
 const TplValue kBar{TplValueKind::kSegmentBar}, kColumn{TplValueKind::kCentreTwoRows}, kGap{TplValueKind::kGapOffset},
     kHalfY{TplValueKind::kHalfScreenY};
 
-std::vector<int32_t> Ids(std::initializer_list<int32_t> ids) { return ids; }
 // base + k x stride + offset for k < count.
 std::vector<int32_t> Run(int32_t base, int32_t stride, int32_t count, int32_t offset = 0) {
   std::vector<int32_t> out;
@@ -323,7 +321,9 @@ TEST(ClubTables, TheCatalogueHoldsEachPartsFormsOnceWithIdenticalCopies) {
     for (const HandlerDecl& d : decls) handlers += d.fn ? 1 : 0;
     const bool ownHandler = block.first == 34184;
     EXPECT_EQ(handlers, listed + (ownHandler ? 1 : 0)) << "no handler beyond the forms";
-    if (block.handlers) EXPECT_EQ(listed, block.handlers);
+    if (block.handlers) {
+      EXPECT_EQ(listed, block.handlers);
+    }
   }
   // The detail's 33744-34083 counts 120 handlers.
   size_t detail = 0;
@@ -491,8 +491,11 @@ TEST(ClubTables, EachScreenRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
     // What a player can press clicks; the bars' frames and the groups (2429) never do.
     for (int32_t id : buttons) {
       const int32_t behaviour = Driver::Words(id)[0];
-      if (behaviour == 2433 || behaviour == 2442) EXPECT_GT(clicks[id], 0) << id;
-      if (behaviour == 2429) EXPECT_EQ(clicks[id], 0) << id;
+      if (behaviour == 2433 || behaviour == 2442) {
+        EXPECT_GT(clicks[id], 0) << id;
+      } else if (behaviour == 2429) {
+        EXPECT_EQ(clicks[id], 0) << id;
+      }
     }
     EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
     EXPECT_FALSE(log.Contains("button runtime"));
@@ -537,20 +540,13 @@ TEST(ClubTables, BarsLayOutEmptyFirstAndFollowOnlyChangedValues) {
 }
 
 // ---- Cases by their own numbers, under stub drivers ------------------------------------------
-// One owner button at (100, 100) of the given height with a framed element, and the element
-// under test as its child.
-struct OneOwner {
-  Driver driver;
-  std::vector<HandlerDecl> decls;
-  static const HandlerDecl* Decl(std::span<const HandlerDecl> all, int32_t id) {
-    for (const HandlerDecl& d : all)
-      if (d.id == id) return &d;
-    return nullptr;
-  }
-};
+const HandlerDecl* DeclOf(std::span<const HandlerDecl> all, int32_t id) {
+  for (const HandlerDecl& d : all)
+    if (d.id == id) return &d;
+  return nullptr;
+}
 
-float RectHeight(int32_t id) { return tvPlace_Height(id); }
-
+// Each element alone under one owner button at (100, 100), its parent an image there.
 TEST(ClubTables, InsetsAndShinesTakeTheirHeightsFromTheirOwnNumbers) {
   testkit::ErrorCapture errors;
   const std::span<const HandlerDecl> all = GameCatalogue_Build({});
@@ -569,7 +565,7 @@ TEST(ClubTables, InsetsAndShinesTakeTheirHeightsFromTheirOwnNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     constexpr int32_t kHolder = 33000, kOwner = 33001, kParent = 33002;
-    const HandlerDecl* d = OneOwner::Decl(all, c.element);
+    const HandlerDecl* d = DeclOf(all, c.element);
     ASSERT_NE(d, nullptr);
     const float ownerHeight = c.toOwner ? c.height : 100;
     const std::vector<ObjectRow> rows = {
@@ -586,7 +582,7 @@ TEST(ClubTables, InsetsAndShinesTakeTheirHeightsFromTheirOwnNumbers) {
     driver.Create();
     driver.Frames(2);
     const float reference = c.toOwner ? ownerHeight : c.height;
-    EXPECT_EQ(RectHeight(c.element), reference + c.grows);
+    EXPECT_EQ(tvPlace_Height(c.element), reference + c.grows);
   }
   EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
 }
@@ -604,7 +600,7 @@ TEST(ClubTables, TheUpgradePopupTitleMovesToSixtyFiveOnlyInTheFrameItsParentAppe
       {.id = kTitleNode, .type = kObjTransform, .parent = kParent, .role = Role::kElement},
   };
   std::vector<HandlerDecl> decls = {{kHolder, tvTpl_Button, &kGroup, kButtonStateWords * 4},
-                                    *OneOwner::Decl(all, kPanel), *OneOwner::Decl(all, kTitleNode)};
+                                    *DeclOf(all, kPanel), *DeclOf(all, kTitleNode)};
   int32_t count = 0;
   const HandlerDecl* place = tvPlace_Decls(&count);
   decls.insert(decls.end(), place, place + count);
