@@ -189,6 +189,12 @@ class PopupFixture : public ::testing::Test {
         if (e.id == d.id) return;
       decls_.push_back(d);
     };
+    // The club pop-ups' element tables: their buttons and card records as the game declares them.
+    std::vector<HandlerDecl> clubTables;
+    for (std::span<const TplTable> tables :
+         {ShopCardOfferTables(), ShopClubScreenTables(), ShopUpgradePopupTables(), ShopUpgradeScreenTables()})
+      for (const TplTable& t : tables) tvTpl_BuildDecls(t, clubTables);
+    for (const HandlerDecl& d : clubTables) standIn(d);
     for (const HandlerDecl& d : pfStandIns) standIn(d);  // before the fixture's own stand-ins
     {
       std::vector<HandlerDecl> installed;
@@ -208,11 +214,7 @@ class PopupFixture : public ::testing::Test {
     standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     standIn({kInlineIconsId, nullptr, nullptr, 8 * 8});  // the inline icon texts
-    for (int32_t button : {33682, 33764, 33850, 34074}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
-    standIn({34358, nullptr, nullptr, 72 * 4});  // the club upgrade's card widget
-    // The club card offer's buttons, and the store list's refresh word.
-    for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
-    standIn({1544, nullptr, nullptr, 16 * 4});
+    standIn({1544, nullptr, nullptr, 16 * 4});  // the store list's refresh word
     standIn({1534, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the store's input words
     standIn({kClubsScreenId, tvState_RunCurrentChildren, nullptr, clubs::kWords * 4});  // words the club pop-ups set
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));

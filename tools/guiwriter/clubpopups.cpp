@@ -85,10 +85,23 @@ std::vector<CpRow> Rows() {
       {34322, 34322, 34192, kCpXform, kCpNoClass},
       {34338, 34338, 34192, kCpXform, kCpNoClass},
       {34357, 34357, 34192, kCpMaterial, kCpNoClass},
+      // The card node (its block the card record) with the parts the card fill writes, typed
+      // as it writes them: the picture's pieces under the node; past the flying cards (34379)
+      // the progress group 34384 with its bar pieces and count, the frame, status and tour.
       {34358, 34358, 34192, kCpXform, kCpNoClass},
+      {34359, 34378, 34358, kCpPlain, kCpNoClass},
       {34359, 34363, 34358, kCpImage, kCpNoClass},
       {34360, 34360, 34358, kCpPlain, kCpNoClass},
+      {34369, 34369, 34358, kCpText, kCpNoClass},
+      {34370, 34372, 34358, kCpImage, kCpNoClass},
+      {34374, 34374, 34358, kCpImage, kCpNoClass},
+      {34377, 34377, 34358, kCpText, kCpNoClass},
       {34379, 34379, 34192, kCpXform, kCpNoClass},
+      {34385, 34394, 34384, kCpImage, kCpNoClass},
+      {34394, 34394, 34384, kCpText, kCpNoClass},
+      {34405, 34405, 34192, kCpImage, kCpNoClass},
+      {34413, 34413, 34192, kCpText, kCpNoClass},
+      {34420, 34420, 34192, kCpText, kCpNoClass},
       {34421, 34422, 34192, kCpText, kCpElement},
   };
   for (int32_t k = 0; k < 6; ++k) {
@@ -182,6 +195,10 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
   at(34358, "x", -560);
   at(34358, "y", -100);
   card(34359, 34361, 34362, 34363);
+  // The parts the card fill colours and shows have no place of their own here: clear.
+  for (int32_t id : {34370, 34371, 34372, 34374, 34405})
+    SampleRect(d, id, 0, 0, 0, 0, 0x00FFFFFFu);
+  for (int32_t id = 34385; id <= 34393; ++id) SampleRect(d, id, 0, 0, 0, 0, 0x00FFFFFFu);
   for (int32_t k = 0; k < 6; ++k) {
     const UpgradeRow& r = kUpgradeRows[k];
     at(r.pop, "y", -380 + 150 * static_cast<float>(k));

@@ -13,6 +13,14 @@ constexpr int32_t kShopBallSetCardBase = 32014, kShopBallSetCards = 16;
 std::span<const TplTable> ShopMessageBoxTables();   // 33576-33629: message box, two-button panel
 std::span<const TplTable> ShopConnectionTables();   // 33631-33650: connection error pop-up
 std::span<const TplTable> ShopNoticeTables();       // 33651-33670: notice pop-up
+std::span<const TplTable> ShopCardOfferTables();     // 33280-33475: club card offer pop-up
+constexpr int32_t kShopOfferCard = 33304, kShopOfferStatRowBase = 33357, kShopOfferStatRowStride = 16;
+std::span<const TplTable> ShopClubScreenTables();    // 33671-34083: club screen header and card, club set detail
+constexpr int32_t kShopClubCard = 33703, kShopDetailCard = 33789;
+std::span<const TplTable> ShopUpgradePopupTables();  // 34084-34183: club upgrade pop-up
+constexpr int32_t kShopUpgradePopupCard = 34108;
+std::span<const TplTable> ShopUpgradeScreenTables(); // 34184-34422: club upgrade screen
+constexpr int32_t kShopUpgradeCard = 34358;
 
 std::span<const TplTable> ShopRewardRevealTables();  // 30555-30708: reward reveal
 std::span<const TplTable> ShopClubSetTables();       // 31015-31299: club set cards, ball set card

@@ -16,9 +16,13 @@ constexpr TplBlock kShopBlocks[] = {
     {"ball-set screen", 32750, 32921, ShopBallSetScreenTables},
     {"in-match ball-set pop-up panel", 32922, 32935, ShopBallSetPopupTopTables},
     {"in-match ball-set pop-up elements", 32936, 33098, ShopBallSetPopupTables},
+    {"club card offer pop-up", 33280, 33475, ShopCardOfferTables},
     {"message box and two-button panel", 33576, 33629, ShopMessageBoxTables},
     {"connection error pop-up", 33631, 33650, ShopConnectionTables},
     {"notice pop-up", 33651, 33670, ShopNoticeTables},
+    {"club screen and club set detail", 33671, 34083, ShopClubScreenTables},
+    {"club upgrade pop-up", 34084, 34183, ShopUpgradePopupTables},
+    {"club upgrade screen", 34184, 34422, ShopUpgradeScreenTables},
 };
 }  // namespace
 
