@@ -1,10 +1,15 @@
-// Fuzzes the club card with raw club stats records (any club, rarity, counts, levels and
-// boost times) through the fill and ten frames of updates with the boost end moving, the
-// compact row with any club id and owned entry, and the club pop-ups' two action areas
-// and stat rows (built, then ten frames of bars and shimmer). Each record: a flag byte, the 26
-// stats words, an owned entry (level, quantity, boost end) and a boost end step.
+// Fuzzes the club card on the element tables' card records (the reward tile 30617 and the
+// five club set cards 31033 + 49k, their subtrees shaped from the tables, so part words name
+// the tables' ids, some of them absent) with raw club stats records (any club, rarity,
+// counts, levels and boost times) through the fill and ten frames of updates with the boost
+// end moving, a part word now and then overwritten with any id; the compact row with any
+// club id and owned entry; and the club pop-ups' two action areas and stat rows (built,
+// then ten frames of bars and shimmer). Each record: a flag byte, the 26 stats words, an
+// owned entry (level, quantity, boost end) and a step word (boost end step in its low 16
+// bits, the card in bits 16-22, a part to overwrite in bits 24-31 when bit 23 is set).
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
+#include "blockfix/shaper.h"
 #include "engine/doc.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
@@ -16,8 +21,10 @@
 #include "gui/tween.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/clubpanel.h"
+#include "scripts/shop/shop.h"
 #include "testkit/engineinit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -27,49 +34,32 @@ namespace {
 using blockfix::ObjectRow;
 using blockfix::Role;
 
-constexpr int32_t kCard = 3000;
-constexpr uint8_t kNode = 1, kImage = 3, kText = 4, kEmitter = 10;
+constexpr int32_t kRow = 3000, kHolder = 30000;
+constexpr uint8_t kNode = 1, kImage = 3, kText = 4;
 blockfix::Driver* g_driver = nullptr;
-std::array<int32_t, clubcard::kWords> g_card{};
-ClubPanelIds g_panels[2]{};  // the details' two cards; the first also stands for the overview
+std::vector<int32_t> g_cards;  // the tables' card records
+ClubPanelIds g_panels[2]{};    // the details' two cards; the first also stands for the overview
 
-bool IsText(int32_t word) {
-  for (int32_t w : {39, 40, 41, 42, 52, 53, 59, 66})
-    if (w == word) return true;
-  return false;
-}
-
-// The card's elements in word order, numbered depth-first from 3001 (the loader wants ids
-// in tree order); the frame and the face get their subtrees. g_card takes each word's id.
-std::vector<ObjectRow> Rows() {
-  std::vector<ObjectRow> rows = {{kCard, kNode, 0}};
-  int32_t next = kCard + 1;
+// The compact row's parts in word order from 3001 (the loader wants ids in tree order),
+// then the two club panels; the row's words take the part ids.
+std::vector<ObjectRow> RowRows(std::array<int32_t, clubcard::kRowWords>& row) {
+  std::vector<ObjectRow> rows = {{kRow, kNode, 0}};
+  int32_t next = kRow + 1;
   auto add = [&](uint8_t type, int32_t parent) {
     rows.push_back({next, type, parent});
     return next++;
   };
-  for (int32_t word = 29; word < 68; ++word) {
-    const uint8_t type = word == clubcard::kFrame || word == clubcard::kFace ? kNode : IsText(word) ? kText : kImage;
-    const int32_t id = add(type, kCard);
-    g_card[static_cast<size_t>(word)] = id;
-    if (word == clubcard::kBackground) rows.back().rect = {0, 0, 200, 20};
-    if (word == clubcard::kFace) {
-      const int32_t holder = add(kNode, id);
-      for (int32_t k = 0; k < 4; ++k) add(kImage, holder);  // face, gloss, spare, marker
-    }
-    if (word == clubcard::kFrame) {
-      add(kEmitter, id);
-      add(kImage, add(kImage, id));  // the frame and its shine
-      add(kImage, id);
-      add(kImage, id);
-      add(kText, id);
-      add(kImage, id);
-    }
+  using namespace clubcard;
+  for (int32_t word = kRowMarker; word < kRowWords; ++word) {
+    const bool text = word == kRowName || word == kRowTypeName || word == kRowStatus || word == kRowBarText ||
+                      word == kRowLevelText;
+    row[static_cast<size_t>(word)] = add(word == kRowProgress ? kNode : text ? kText : kImage, kRow);
+    if (word == kRowBackground) rows.back().rect = {0, 0, 200, 20};
   }
   // Two club panels sharing one shimmer, each row's delta after its value.
-  const int32_t shimmer = add(kImage, kCard);
+  const int32_t shimmer = add(kImage, kRow);
   for (ClubPanelIds& p : g_panels) {
-    const int32_t group = add(kNode, kCard);
+    const int32_t group = add(kNode, kRow);
     p.face = add(kText, group);
     p.faceCopy = add(kText, group);
     p.status = add(kText, group);
@@ -114,18 +104,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const HandlerDecl* frame = CardFrame_Decls(&n);
   decls.assign(frame, frame + n);
   ClubCard_Decls(decls);
-  decls.push_back({kCard, nullptr, nullptr, clubcard::kRowWords * 4});
-  const std::vector<ObjectRow> rows = Rows();
-  for (int32_t word : {clubcard::kButton, clubcard::kActionA, clubcard::kActionB})
-    decls.push_back({g_card[static_cast<size_t>(word)], nullptr, nullptr, kButtonStateWords * 4});
+  std::array<int32_t, clubcard::kRowWords> row{};
+  std::vector<ObjectRow> rows = RowRows(row);
+  decls.push_back({kRow, nullptr, nullptr, clubcard::kRowWords * 4});
   for (const ClubPanelIds& p : g_panels)
     for (int32_t bar : p.bar) decls.push_back({bar, nullptr, nullptr, (clubstats::kBarWritten + 1) * 4});
-  if (!g_driver->LoadBlock(rows, decls, 3200)) __builtin_trap();
+  // The cards as the tables shape them, their records as the reset leaves them.
+  std::vector<TplBlock> blocks;
+  for (const TplBlock& b : ShopBlocks())
+    if (b.first == 30555 || b.first == 31015) blocks.push_back(b);
+  const int32_t holders[] = {kHolder, kHolder};
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(blocks, holders);
+  if (blocks.size() != 2 || shaped.refused != 0) __builtin_trap();
+  rows.insert(rows.end(), shaped.rows.begin(), shaped.rows.end());
+  decls.insert(decls.end(), shaped.decls.begin(), shaped.decls.end());
+  for (const HandlerDecl& d : shaped.decls)
+    if (!d.fn && d.stateBytes == clubcard::kWords * 4u) g_cards.push_back(d.id);
+  if (g_cards.size() != 6 || !g_driver->LoadBlock(rows, decls, 31300)) __builtin_trap();
+  g_driver->Create();
   tvStr_CreateHeap();
   if (tvDoc_LoadText(0, kTables) != 1) __builtin_trap();
   LoadEquipmentTables();
-  if (int32_t* row = tvHandler_StateAtLeast(kCard, clubcard::kRowWords))
-    for (int32_t word = 10; word < clubcard::kRowWords; ++word) row[word] = g_card[static_cast<size_t>(word + 29)];
+  if (int32_t* r = tvHandler_StateAtLeast(kRow, clubcard::kRowWords))
+    std::copy(row.begin() + clubcard::kRowMarker, row.end(), r + clubcard::kRowMarker);
   return 0;
 }
 
@@ -143,21 +144,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvUser.ownedClubs = &owned;
     tvUser.ownedClubCount = (flags & 2) ? 1 : 0;
     tvUser.selectedLocker = (flags >> 2) & 7;  // 5..7 name no locker
-    FillClubCard(g_card.data(), stats, flags & 1);
+    const uint32_t pick = static_cast<uint32_t>(step);
+    int32_t* card = tvHandler_StateAtLeast(g_cards[((pick >> 16) & 0x7F) % g_cards.size()], clubcard::kWords);
+    if (!card) __builtin_trap();
+    std::array<int32_t, clubcard::kWords> kept;
+    std::copy_n(card, clubcard::kWords, kept.begin());
+    if (pick & (1u << 23)) card[clubcard::kButton + static_cast<int32_t>((pick >> 24) % 38)] = Word(p);
+    FillClubCard(card, stats, flags & 1);
     UpdatePulseAnimation(1);
     for (int32_t frame = 0; frame < 10; ++frame) {
       g_driver->Frame();
       tvFrame.lastClock += 16667;
       UpdatePulseAnimation(0);
-      UpdateClubCard(g_card.data());
-      g_card[clubcard::kBoostEnd] =
-          static_cast<int32_t>(static_cast<int64_t>(g_card[clubcard::kBoostEnd]) - (step & 0xffff));
-      if (g_card[clubcard::kRefresh]) {
-        FillClubCard(g_card.data(), stats, flags & 1);
-        g_card[clubcard::kRefresh] = 0;
+      UpdateClubCard(card);
+      const int64_t end = static_cast<int64_t>(card[clubcard::kBoostEnd]) - (step & 0xffff);
+      card[clubcard::kBoostEnd] = static_cast<int32_t>(end);
+      if (card[clubcard::kRefresh]) {
+        FillClubCard(card, stats, flags & 1);
+        card[clubcard::kRefresh] = 0;
       }
     }
-    FillClubRow(kCard, stats.clubId);
+    std::copy(kept.begin(), kept.end(), card);  // the next record finds the reset's parts
+    FillClubRow(kRow, stats.clubId);
 
     // The pop-ups' panels: the record as it is beside the record with its three action
     // flags from the flag byte.

@@ -3,6 +3,8 @@
 // refuses, and the ball set selection read into the bag.
 #include "net/backend/ballcalls.h"
 
+#include "backendpeer/backendpeer.h"
+#include "backendpeer/replies_balls.h"
 #include "backendpeer/replies_shop.h"
 #include "datawriter/datawriter.h"
 #include "game/data/gamedata.h"
@@ -73,6 +75,33 @@ TEST_F(BallCalls, BothPurchaseFormsAreChargedInTheBallsCurrencyAndRead) {
     EXPECT_EQ(tvUser.gems, c.gems);
     EXPECT_EQ(tvUser.coins, c.coins);
     EXPECT_EQ(Owned(c.ball), c.count);
+  }
+}
+
+// The peer charges a row as the ball set pop-ups price it: a set with both prices in its
+// gems alone, a single ball Cost1Ball gems; a wallet short in that currency is refused.
+TEST(BallPeer, ARowIsChargedInTheOneCurrencyItShows) {
+  backendpeer::BallShop shop;
+  shop.gems = 60;
+  shop.prices[5] = {5, 100, 20, 3};  // a pack of 5: 100 coins or 20 gems; a ball 3 gems
+  const struct {
+    const char* data;
+    int code;
+    const char* wallet;
+  } cases[] = {
+      {R"({"Id":5,"Quantity":3,"BallPurchaseType":2})", 200, R"("Coins":{"Total":0},"Gems":{"Total":0})"},
+      {R"({"Id":5,"Quantity":1,"BallPurchaseType":1})", 200, R"("Coins":{"Total":0},"Gems":{"Total":57})"},
+      {R"({"Id":5,"Quantity":4,"BallPurchaseType":2})", 400, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    backendpeer::Call call;
+    call.data = c.data;
+    int code = 200;
+    std::string message;
+    const std::string answer = backendpeer::PurchaseBallAnswer(shop, call, &code, &message);
+    EXPECT_EQ(code, c.code) << message;
+    if (c.wallet) EXPECT_NE(answer.find(c.wallet), std::string::npos) << answer;
   }
 }
 

@@ -232,6 +232,8 @@ TEST_F(ClubCardOfferTest, EachOtherPopupOpensThroughThePopupLayer) {
 TEST_F(ClubCardOfferTest, AReadPurchaseFocusesTheStoreAndRaisesTheBadgeOnReachingTheUpgrade) {
   Open(0, 100);
   ASSERT_TRUE(Active(kClubCardOfferId));
+  // The card records' refresh flags (1 after the reset) rebuilt the pop-up once on opening.
+  Word(1376, 877) = 0;
   tvUserPoll.callId = 7;
   Word(kClubCardOfferId, cardoffer::kPending) = 1;
   owned.quantity = 4;  // the bought card makes the upgrade

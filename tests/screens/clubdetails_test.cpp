@@ -159,6 +159,8 @@ namespace {
 TEST_F(ClubDetailsTest, ARefreshWaitsForTheUserDataCallThenRebuilds) {
   Open(2, 1, 1000);
   ASSERT_TRUE(Active(kClubDetailsId));
+  // The card records' refresh flags (1 after the reset) rebuilt the pop-up once on opening.
+  Word(1376, 877) = 0;
   tvUserPoll.callId = 7;
   Word(kClubDetailsId, kWRefresh) = 1;
   owned[1].quantity = 0;  // the reply took the cards: no upgrade any more

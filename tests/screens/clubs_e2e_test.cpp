@@ -250,7 +250,8 @@ TEST_F(Clubs, TheOverviewsActionUpgradesAndTapsPlayTheTimelineThrough) {
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubOverviewId) && tvPanel_Transition(1844).state == kTweenOpen; },
                            kBudgetMs));
   EXPECT_TRUE(rig.peer.CallsOf("User/UpgradeClubSet").empty()) << "the overview sends nothing";
-  Word(clubview::kActionButton, kBtnClicked) = 1;
+  // The action is a button of the installed tables: the player's tap presses it.
+  ASSERT_TRUE(rig.Tap(clubview::kActionButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubUpgradeId); }, kBudgetMs));
   ASSERT_TRUE(Settled());
   const auto calls = rig.peer.CallsOf("User/UpgradeClubSet");
@@ -260,6 +261,11 @@ TEST_F(Clubs, TheOverviewsActionUpgradesAndTapsPlayTheTimelineThrough) {
   ASSERT_NE(Owned(club), nullptr);
   EXPECT_EQ(Owned(club)->level, 3);
   EXPECT_FALSE(rig.StateActive(1797));
+
+  // The six bars (the upgrade screen's tables) start from the old level.
+  constexpr int32_t kBars[] = {34203, 34220, 34237, 34254, 34271, 34288};
+  float from[6] = {}, sumFrom = 0;
+  for (int k = 0; k < 6; ++k) sumFrom += from[k] = std::bit_cast<float>(Word(kBars[k], 4));
 
   // Untouched, the six rows count until well past 10 s; each tap ends the step it falls in,
   // and the tap after the last one closes.
@@ -279,9 +285,68 @@ TEST_F(Clubs, TheOverviewsActionUpgradesAndTapsPlayTheTimelineThrough) {
   EXPECT_LT(2.0f * static_cast<float>(taps) / 60.0f, 0.25f * (last - start)) << taps << " taps from " << start;
   EXPECT_EQ(Word(kClubOverviewId, clubview::kWRefresh), 1);
   EXPECT_EQ(Word(1872, 12), 1);
+  // Each bar counted up to the new level: none went down, and the level raised some.
+  float sumTo = 0;
+  for (int k = 0; k < 6; ++k) {
+    const float to = std::bit_cast<float>(Word(kBars[k], 4));
+    EXPECT_GE(to, from[k]) << k;
+    EXPECT_LE(to, 1.0f) << k;
+    sumTo += to;
+  }
+  EXPECT_GT(sumTo, sumFrom);
   // The overview rebuilds from the new level.
   ASSERT_TRUE(rig.RunUntil([&] { return Word(kClubOverviewId, clubview::kWRefresh) == 0; }, kBudgetMs));
   EXPECT_EQ(reinterpret_cast<const ClubStats*>(tvHandler_StateById(kClubOverviewId) + clubview::kWStats)->level, 3);
+}
+
+// The offer and the details fill the cards the element tables' reset gave their part ids:
+// each card shows its club, keeps its parts and has its refresh flag taken.
+TEST_F(Clubs, TheOfferAndTheDetailsFillTheirCardsFromTheResetRecords) {
+  const struct {
+    int32_t card, button;
+  } records[] = {{33304, 33307}, {33703, 33706}, {33789, 33792}};
+  for (const auto& r : records) {
+    SCOPED_TRACE(r.card);
+    EXPECT_EQ(Word(r.card, 0), -1);
+    EXPECT_EQ(Word(r.card, clubcard::kButton), r.button);
+    EXPECT_EQ(Word(r.card, clubcard::kRefresh), 1);
+  }
+  auto close = [&](int32_t popup) {
+    return rig.RunUntil(
+        [&] {
+          Word(kPopupContainerStateId, kHostRequestedPanel) = 0;
+          return !rig.StateActive(popup);
+        },
+        kBudgetMs);
+  };
+  const int64_t club = backendpeer::ClubFixtureOffers()[0].clubId;
+  Word(kClubCardOfferId, cardoffer::kOffer) = 0;
+  Open(kClubCardOfferId, club);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubCardOfferId); }, kBudgetMs));
+  for (int i = 0; i < 5; ++i) rig.Frame();
+  EXPECT_EQ(Word(33304, clubcard::kClubId), club);
+  EXPECT_EQ(Word(33304, clubcard::kButton), 33307);
+  EXPECT_EQ(Word(33304, clubcard::kName), 33324);
+  EXPECT_EQ(Word(33304, clubcard::kRefresh), 0);
+  ASSERT_TRUE(close(kClubCardOfferId));
+
+  // The details show the club beside the bag's club of its type: one owned club there.
+  ClubStats shown;
+  GetClubStatsAtLevel(&shown, static_cast<int32_t>(fix::kUpgradable));
+  ASSERT_GE(shown.bagSlot, 0);
+  tvUser.lockers[tvUser.selectedLocker].clubSetIds[shown.bagSlot] = static_cast<int32_t>(fix::kShort);
+  Open(kClubDetailsId, fix::kUpgradable);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubDetailsId); }, kBudgetMs));
+  for (int i = 0; i < 5; ++i) rig.Frame();
+  EXPECT_EQ(Word(33789, clubcard::kClubId), fix::kUpgradable) << "the shown club";
+  EXPECT_EQ(Word(33703, clubcard::kClubId), fix::kShort) << "the bag's club of its type";
+  for (const auto& r : records) {
+    SCOPED_TRACE(r.card);
+    EXPECT_EQ(Word(r.card, clubcard::kButton), r.button);
+    EXPECT_EQ(Word(r.card, clubcard::kTypeName), r.card + 12) << "the text box stays the card's";
+    EXPECT_EQ(Word(r.card, clubcard::kRefresh), 0);
+  }
+  ASSERT_TRUE(close(kClubDetailsId));
 }
 
 // The upgrade pop-up opened for a club: the call it sends by the club's state, and the

@@ -27,6 +27,7 @@
 #include "screens/shop/cardoffer.h"
 #include "screens/shop/clubs.h"
 #include "screens/shop/shoppanels.h"
+#include "scripts/shop/shop.h"
 #include "testkit/engineinit.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,10 @@ inline std::vector<std::string> pfTextures;
 
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
+// Blocks the pop-ups read as the shop's element tables install them: the club card
+// screen's close and action buttons and its second bar.
+inline constexpr int32_t kPfInstalled[] = {32546, 32628, 32670};
+
 inline constexpr int32_t kButtons[] = {kMatchButtons, kHomeButtons, kOptionsRoot, kOptionsClose, kSoundSwitch,
                                        kLeaveButton, kLeaveRoot, kLeaveClose, kLeaveConfirm, kCurrencyRoot,
                                        kCurrencyMain, kCurrencyClose};
@@ -184,7 +189,19 @@ class PopupFixture : public ::testing::Test {
         if (e.id == d.id) return;
       decls_.push_back(d);
     };
+    // The club pop-ups' element tables: their buttons and card records as the game declares them.
+    std::vector<HandlerDecl> clubTables;
+    for (std::span<const TplTable> tables :
+         {ShopCardOfferTables(), ShopClubScreenTables(), ShopUpgradePopupTables(), ShopUpgradeScreenTables()})
+      for (const TplTable& t : tables) tvTpl_BuildDecls(t, clubTables);
+    for (const HandlerDecl& d : clubTables) standIn(d);
     for (const HandlerDecl& d : pfStandIns) standIn(d);  // before the fixture's own stand-ins
+    {
+      std::vector<HandlerDecl> installed;
+      tvTpl_BuildBlocks(ShopBlocks(), installed);
+      for (const HandlerDecl& d : installed)
+        if (std::find(std::begin(kPfInstalled), std::end(kPfInstalled), d.id) != std::end(kPfInstalled)) standIn(d);
+    }
     standIn({kShopSlideButton, nullptr, nullptr, kButtonStateWords * 4});  // the club info's root button
     standIn({1821, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the card reveal's club is word 30
     for (const ShopPopupRow& r : kShopPopups) {
@@ -197,14 +214,9 @@ class PopupFixture : public ::testing::Test {
     standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     standIn({kInlineIconsId, nullptr, nullptr, 8 * 8});  // the inline icon texts
-    for (int32_t button : {32546, 32628, 33682, 33764, 33850, 34074}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
-    standIn({34358, nullptr, nullptr, 72 * 4});  // the club upgrade's card widget
-    // The club card offer's buttons, and the store list's refresh word.
-    for (int32_t button : {33291, 33457, 33467}) standIn({button, nullptr, nullptr, kButtonStateWords * 4});
-    standIn({1544, nullptr, nullptr, 16 * 4});
+    standIn({1544, nullptr, nullptr, 16 * 4});  // the store list's refresh word
     standIn({1534, tvState_RunCurrentChildren, nullptr, 32 * 4});  // the store's input words
     standIn({kClubsScreenId, tvState_RunCurrentChildren, nullptr, clubs::kWords * 4});  // words the club pop-ups set
-    standIn({32670, nullptr, nullptr, 32 * 4});  // the club overview's second bar
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     tvGlobals_Reset();

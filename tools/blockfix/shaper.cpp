@@ -167,6 +167,25 @@ ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32
       declared.insert(d.id + 1);
     }
   }
+  // A stat bar lays out and colours the parts its words 13-24 name: images under its frame
+  // (word 12), after the frame.
+  for (const HandlerDecl& d : sorted) {
+    const bool bar = d.fn == tvTpl_Value && d.params &&
+                     static_cast<const TplValue*>(d.params)->kind == TplValueKind::kSegmentBar;
+    if (!bar || !d.defaultsAt || d.stateBytes < 26 * 4) continue;
+    std::vector<int32_t> w(d.stateBytes / 4, 0);
+    d.defaultsAt(w.data(), d.id, d.defaultsData);
+    auto frame = std::find_if(out.rows.begin(), out.rows.end(), [&w](const ObjectRow& r) { return r.id == w[12]; });
+    if (frame == out.rows.end()) continue;
+    for (int32_t k = 13; k <= 24; ++k) {
+      const int32_t part = w[static_cast<size_t>(k)];
+      if (!free(part) || imageAt.count(part)) continue;
+      frame = std::find_if(out.rows.begin(), out.rows.end(), [&w](const ObjectRow& r) { return r.id == w[12]; });
+      auto at = std::find_if(frame, out.rows.end(), [part](const ObjectRow& r) { return r.id > part; });
+      out.rows.insert(at, ObjectRow{part, kObjImage, w[12], Role::kPlain, Rect{0, 0, 40, 20}});
+      imageAt.insert(part);
+    }
+  }
   return out;
 }
 

@@ -77,7 +77,6 @@ std::map<int32_t, Shape> Overlay() {
   m[kKindPanel] = {kCard, kXform};
   Fill(m, 30618, 30663, kKindPanel);
   for (int32_t id : kKindImages) m[id] = {kKindPanel, kImage};
-  for (int32_t id : kKindTexts) m[id] = {kKindPanel, kText, kElement};
   // The flight's sparks go with the card; the third face and the amount wait where it lands.
   m[30664] = {kCard, kEmitter};
   m[30665] = {kLayer, kXform, kNoClass, false};
@@ -193,10 +192,8 @@ void AddChestScreenLooks(Definition& d, int32_t font) {
   // The landing face draws over the card: a tint, so that the kind's names and icon show.
   SampleRect(d, 30667, 0, 0, 280, 400, 0x402E5E86u);
   SampleRect(d, 30580, 0, 0, 320, 440, kGold);
-  // The kind's image at the top, its name and type name under it, the amount lowest.
+  // The kind's image at the top, the amount lowest.
   for (int32_t id : c::kKindImages) SampleRect(d, id, 0, -90, 160, 160, kWhite);
-  SampleText(d, font, c::kKindName, 0, 20, 280, 50, "", kWhite);
-  SampleText(d, font, c::kKindType, 0, 70, 280, 50, "", kWhite);
   SampleText(d, font, 30668, 0, 170, 280, 60, "", kGold);
   d.Set(30665, "y", -40);
   // The bar under the card with its count; the title above, the labels below.

@@ -50,7 +50,18 @@ std::vector<CpRow> Rows() {
       {32539, 32539, 32538, kCpImage, kCpNoClass},
       {32544, 32544, 32538, kCpText, kCpElement},
       {32565, 32565, 32538, kCpXform, kCpNoClass},
+      {32566, 32621, 32565, kCpPlain, kCpNoClass},
       {32566, 32569, 32565, kCpImage, kCpNoClass},
+      // The parts the club card fill styles through its record: the rarity frames, the
+      // progress fill, the boost parts and the inner frame are images, its texts texts.
+      {32579, 32580, 32565, kCpImage, kCpNoClass},
+      {32591, 32594, 32565, kCpImage, kCpNoClass},
+      {32596, 32596, 32565, kCpImage, kCpNoClass},
+      {32577, 32577, 32565, kCpText, kCpNoClass},
+      {32585, 32585, 32565, kCpText, kCpNoClass},
+      {32597, 32597, 32565, kCpText, kCpNoClass},
+      {32607, 32607, 32565, kCpText, kCpNoClass},
+      {32615, 32615, 32565, kCpText, kCpNoClass},
       {32622, 32622, 32538, kCpImage, kCpNoClass},
       {32624, 32624, 32538, kCpText, kCpElement},
       {32626, 32626, 32538, kCpText, kCpElement},
@@ -74,16 +85,30 @@ std::vector<CpRow> Rows() {
       {34322, 34322, 34192, kCpXform, kCpNoClass},
       {34338, 34338, 34192, kCpXform, kCpNoClass},
       {34357, 34357, 34192, kCpMaterial, kCpNoClass},
+      // The card node (its block the card record) with the parts the card fill writes, typed
+      // as it writes them: the picture's pieces under the node; past the flying cards (34379)
+      // the progress group 34384 with its bar pieces and count, the frame, status and tour.
       {34358, 34358, 34192, kCpXform, kCpNoClass},
+      {34359, 34378, 34358, kCpPlain, kCpNoClass},
       {34359, 34363, 34358, kCpImage, kCpNoClass},
       {34360, 34360, 34358, kCpPlain, kCpNoClass},
+      {34369, 34369, 34358, kCpText, kCpNoClass},
+      {34370, 34372, 34358, kCpImage, kCpNoClass},
+      {34374, 34374, 34358, kCpImage, kCpNoClass},
+      {34377, 34377, 34358, kCpText, kCpNoClass},
       {34379, 34379, 34192, kCpXform, kCpNoClass},
+      {34385, 34394, 34384, kCpImage, kCpNoClass},
+      {34394, 34394, 34384, kCpText, kCpNoClass},
+      {34405, 34405, 34192, kCpImage, kCpNoClass},
+      {34413, 34413, 34192, kCpText, kCpNoClass},
+      {34420, 34420, 34192, kCpText, kCpNoClass},
       {34421, 34422, 34192, kCpText, kCpElement},
   };
   for (int32_t k = 0; k < 6; ++k) {
     const int32_t b = kOverviewBars[k];
     rows.push_back({b, b, 32538, kCpImage, kCpNoClass});
-    rows.push_back({b + 2, b + 2, 32538, kCpText, kCpElement});
+    // The overview's row titles stand where its bars' parts are: drawn, never run.
+    rows.push_back({b + 2, b + 2, 32538, kCpText, kCpNoClass});
     rows.push_back({kOverviewValues[k], kOverviewValues[k] + 1, 32538, kCpText, kCpElement});  // value, delta
     const UpgradeRow& r = kUpgradeRows[k];
     rows.push_back({r.pop, r.value, r.pop, kCpPlain, kCpNoClass});
@@ -170,6 +195,10 @@ void AddClubPopupLooks(Definition& d, int32_t font) {
   at(34358, "x", -560);
   at(34358, "y", -100);
   card(34359, 34361, 34362, 34363);
+  // The parts the card fill colours and shows have no place of their own here: clear.
+  for (int32_t id : {34370, 34371, 34372, 34374, 34405})
+    SampleRect(d, id, 0, 0, 0, 0, 0x00FFFFFFu);
+  for (int32_t id = 34385; id <= 34393; ++id) SampleRect(d, id, 0, 0, 0, 0, 0x00FFFFFFu);
   for (int32_t k = 0; k < 6; ++k) {
     const UpgradeRow& r = kUpgradeRows[k];
     at(r.pop, "y", -380 + 150 * static_cast<float>(k));

@@ -1,8 +1,9 @@
 // The sample definition's club info (1874 under its sliding panel 1873, objects
 // 34084-34183) and featured equipment (1880 in its panel 1879 under the input lock 1734,
 // objects 31015-31299), with the ball set pop-up's states 1848 > 1849 that the featured
-// ball opens. Plain shapes and texts where the states write; each club card is its card
-// object with the parts its record names (equipcard::) and a background under them. Both
+// ball opens. Plain shapes and texts where the states write; the club info's card is its
+// card object with the parts its record names (equipcard::) and a background under them,
+// a featured card the objects its element table and record name. Both
 // roots hang in the menus' tree and start hidden; their states show them. Places are the
 // run's landscape canvas (1920 x 1082): the club info's body slides to y 520, the featured
 // body stands at the middle.
@@ -20,7 +21,7 @@ constexpr int32_t kInputLock = 1734, kSlidePanel = 1873, kFeaturedPanel = 1879, 
 constexpr int32_t kInfoFirst = clubinfo::kRoot, kInfoLast = 34183, kInfoBody = 34085, kInfoBack = 34086,
                   kInfoCloseLook = 34096, kUpgradeLook = 34177;
 constexpr int32_t kFeaturedFirst = featured::kRoot, kFeaturedLast = 31299, kFeaturedBody = 31016, kFeaturedDim = 31017,
-                  kFeaturedBack = 31018, kFeaturedCloseLook = 31025, kBallBack = 31292;
+                  kFeaturedBack = 31018, kFeaturedCloseLook = 31027, kBallBack = 31292;
 constexpr int32_t kInfoCardSpan = 62;                           // 34108-34169
 constexpr equipcard::Part kCardBackground = equipcard::kParts;  // drawn under the parts
 constexpr uint32_t kPanelColour = 0xFF1C3A56u, kCardColour = 0xFF2E5E86u, kArtColour = 0xFFF2C230u,
@@ -31,6 +32,20 @@ struct EpRow {
   int32_t first, last, parent;
   uint8_t type, scriptClass;
 };
+
+// A featured card as its element table lays it out: the root, its button (+3) holding the
+// background (+6), the two rarity frames (+13, +14: elements fitted round the button) and
+// the club picture (+16), and the card's other parts under the root.
+constexpr int32_t kFcButton = 3, kFcBack = 6, kFcInner = 13, kFcOuter = 14, kFcIcon = 16, kFcLast = 16;
+void FeaturedCardRows(std::vector<EpRow>& rows, int32_t card, int32_t parent) {
+  rows.push_back({card, card + featured::kCardSpan - 1, card, kEpPlain, kEpNoClass});
+  rows.push_back({card, card, parent, kEpXform, kEpNoClass});
+  rows.push_back({card + kFcButton + 1, card + kFcLast, card + kFcButton, kEpPlain, kEpNoClass});
+  rows.push_back({card + kFcButton, card + kFcButton, card, kEpTouch, kEpButton});
+  rows.push_back({card + kFcBack, card + kFcBack, card + kFcButton, kEpImage, kEpNoClass});
+  rows.push_back({card + kFcInner, card + kFcOuter, card + kFcButton, kEpImage, kEpElement});
+  rows.push_back({card + kFcIcon, card + kFcIcon, card + kFcButton, kEpImage, kEpNoClass});
+}
 
 void CardRows(std::vector<EpRow>& rows, int32_t card, int32_t span, int32_t parent) {
   rows.push_back({card, card + span - 1, card, kEpPlain, kEpNoClass});
@@ -68,6 +83,7 @@ std::vector<EpRow> Rows() {
       {kFeaturedBack, kFeaturedBack, kFeaturedBody, kEpImage, kEpNoClass},
       {featured::kTitle, featured::kTitle, kFeaturedBody, kEpText, kEpElement},
       {featured::kClose, featured::kClose, kFeaturedBody, kEpTouch, kEpButton},
+      {featured::kClose + 1, kFeaturedCloseLook - 1, featured::kClose, kEpPlain, kEpNoClass},
       {kFeaturedCloseLook, kFeaturedCloseLook, featured::kClose, kEpText, kEpElement},
       {featured::kCardParent, featured::kCardParent, kFeaturedBody, kEpXform, kEpNoClass},
       // The ball's row: its button holds the frame colours, the back, the icon and the names.
@@ -81,7 +97,7 @@ std::vector<EpRow> Rows() {
       {featured::kBallNameShadow, featured::kBallNameShadow, featured::kBallButton, kEpText, kEpElement},
   };
   CardRows(rows, clubinfo::kCard, kInfoCardSpan, kInfoBody);
-  for (int32_t card : featured::kCards) CardRows(rows, card, featured::kCardSpan, featured::kCardParent);
+  for (int32_t card : featured::kCards) FeaturedCardRows(rows, card, featured::kCardParent);
   return rows;
 }
 
@@ -108,6 +124,20 @@ void CardLooks(Definition& d, int32_t font, int32_t card, float x, float y, floa
   for (int32_t part : {equipcard::kFace, equipcard::kRarityB, equipcard::kRarityC, equipcard::kIcon, equipcard::kName,
                        equipcard::kTypeName, equipcard::kRarityName, equipcard::kStatus})
     d.LinkLast(card + part);
+}
+void FeaturedCardLooks(Definition& d, int32_t card, float x, float y) {
+  constexpr float kScale = 0.7f;
+  auto rect = [&](int32_t part, float py, float w, float h, uint32_t colour) {
+    SampleRect(d, card + part, 0, py * kScale, w * kScale, h * kScale, colour);
+  };
+  d.Set(card, "x", x);
+  d.Set(card, "y", y);
+  rect(kFcButton, 0, 420, 560, 0);
+  rect(kFcOuter, 0, 460, 600, kDarkColour);  // the frames take the rarity's colours
+  rect(kFcInner, 0, 428, 568, kDarkColour);
+  rect(kFcBack, 0, 420, 560, kCardColour);
+  rect(kFcIcon, -20, 260, 260, kArtColour);
+  for (int32_t part : {kFcOuter, kFcInner, kFcBack, kFcIcon}) d.LinkLast(card + part);
 }
 }  // namespace
 
@@ -164,7 +194,7 @@ void AddEquipPopupLooks(Definition& d, int32_t font) {
   SampleRect(d, featured::kClose, 820, -450, 100, 100, 0);
   SampleText(d, font, kFeaturedCloseLook, 820, -450, 100, 100, "X", kCloseColour);
   d.Set(featured::kCardParent, "y", -110);
-  for (int32_t k = 0; k < 5; ++k) CardLooks(d, font, featured::kCards[k], 340.0f * static_cast<float>(k - 2), 0, 0.7f);
+  for (int32_t k = 0; k < 5; ++k) FeaturedCardLooks(d, featured::kCards[k], 340.0f * static_cast<float>(k - 2), 0);
   // A touch area places nothing: the row's looks stand in the body's frame, round its place.
   constexpr float kRowY = 360;
   SampleRect(d, featured::kBallButton, 0, kRowY, 900, 200, 0);

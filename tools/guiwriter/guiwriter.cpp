@@ -633,9 +633,11 @@ constexpr SampleParent kSampleParents[] = {
     {1733, 1733, 1732}, {1734, 1734, 1733}, {1735, 1776, 1734}, {1777, 1777, 1734}, {1778, 1778, 1777}, {1779, 1779, 1778},
     {1780, 1780, 1779},
     // The shop's pop-up panels that the club run opens, each with its pop-up: the upgrade
-    // 1822 > 1823 with its steps' blocks, the overview 1844 > 1845, and the sliding body 1873;
-    // the upgrade's error message 1797 beside them.
-    {1781, 1873, 1734}, {1823, 1823, 1822}, {1824, 1843, 1823}, {1845, 1845, 1844},
+    // 1822 > 1823 with its steps' blocks, the overview 1844 > 1845, the card offer 1862 > 1863,
+    // the club details 1871 > 1872, and the sliding body 1873; the upgrade's error message
+    // 1797 beside them.
+    {1781, 1873, 1734}, {1823, 1823, 1822}, {1824, 1843, 1823}, {1845, 1845, 1844}, {1863, 1863, 1862},
+    {1872, 1872, 1871},
     // The match pop-ups in their panels: connection error 1799 > 1800, 1801; match ended
     // 1802 > 1803-1807.
     {1800, 1801, 1799}, {1803, 1807, 1802},
@@ -658,14 +660,16 @@ constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 7334, 7366, 37
 // activity 1030, match network 1031, 1032, debug camera 1033, tutorial login 1034, HUD hold
 // 1035, first match 1036, the front end 1112 > 1114 > 1118, its bars and side panels 1714-1731,
 // the pop-up layer 1732 with the match options 1778 and the leave confirmation 1780, and the
-// club upgrade 1823 and overview 1845 (and their panels, and 1873) with the error message 1797,
+// club upgrade 1823, overview 1845, card offer 1863 and details 1872 (and their panels, and
+// 1873) with the error message 1797,
 // the service message 1794 (a refused clan action's reason),
 // and the match pop-ups 1800-1807 in their panels 1799 and 1802.
 constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 1009, 1014, 1022, 1024, 1026, 1027,
                                          1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
                                          1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1727, 1728,
                                          1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
-                                         1794, 1797, 1822, 1823, 1844, 1845, 1873, 1534, 1553, 1375, 1376, 1528,
+                                         1794, 1797, 1822, 1823, 1844, 1845, 1862, 1863, 1871, 1872, 1873, 1534,
+                                         1553, 1375, 1376, 1528,
                                          1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806, 1807};
 
 template <class List>

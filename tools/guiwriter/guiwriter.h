@@ -595,10 +595,9 @@ void AddClanRevealLooks(Definition& d, int32_t font);
 namespace chestscreen {
 constexpr int32_t kPanel = 1808, kScreen = 1809, kLand = 1810, kSummary = 1819;
 constexpr int32_t kRoot = 30555, kOverlayLast = 30710, kCard = 30615, kKindPanel = 30617;
-// The reward-kind panel's parts (a club card's words 39, 40, 43, 44 and 46 name them).
-constexpr int32_t kKindName = 30620, kKindType = 30621, kKindColourA = 30622, kKindColourB = 30623, kKindIcon = 30624;
+// The reward tile's parts that its club card record (30617) names: words 43, 44 and 46.
+constexpr int32_t kKindColourA = 30630, kKindColourB = 30631, kKindIcon = 30633;
 constexpr int32_t kKindImages[] = {kKindColourA, kKindColourB, kKindIcon};
-constexpr int32_t kKindTexts[] = {kKindName, kKindType};
 constexpr int32_t kSceneRoot = 37565, kSceneLast = 37659, kChestModel = 37593, kHolder = 37597,
                   kChestInstance = 37600, kBadgeModel = 37618, kSceneCameraNode = 37897;
 constexpr int32_t kArcs[] = {37583, 37585, 37587};

@@ -269,7 +269,11 @@ constexpr ImageProto kColourProtos[] = {
     {141, 0xFF5A6A7Au}, {144, 0xFFE05040u}, {145, 0x40E05040u}, {147, 0xFF1C3A56u}, {167, 0xFFFFFFFFu},
     {168, 0x50000000u}, {170, 0xFF1C3A56u}, {182, 0xFF2E5E86u}, {183, 0xFF3A8FD8u},
     // 151: the base the root state derives the ball cards' two frame colours 152 and 153 from.
-    {151, 0xFF2E5E86u}, {152, 0xFFFFFFFFu}, {153, 0xFFFFFFFFu}};
+    {151, 0xFF2E5E86u}, {152, 0xFFFFFFFFu}, {153, 0xFFFFFFFFu},
+    // The club cards' fill (115), rarity frames (172, 184, 185), count fills (178-180: no
+    // further level, enough cards, not enough) and the stat bars' values (179-181).
+    {115, 0xFF2E9E44u}, {172, 0x50000000u}, {178, 0xFFF2C230u}, {179, 0xFF2E9E44u}, {180, 0xFF3A8FD8u},
+    {181, 0xFFF2C230u}, {184, 0xFF5A86AAu}, {185, 0xFF2E5E86u}};
 // Style prototypes keep the image defaults' texture coordinates: the whole texture.
 constexpr int32_t kStyleProtoFirst = 90, kStyleProtoLast = 112;
 struct TextProto {
@@ -278,7 +282,8 @@ struct TextProto {
 };
 constexpr int32_t kTextStyleProtos[] = {208, 209, 210};
 constexpr TextProto kTextColourProtos[] = {
-    {213, 0xFFFFFFFFu, 0xFF000000u}, {220, 0xFFFFFFFFu, 0xFF000000u}, {221, 0xFF1C3A56u, 0xFFFFFFFFu},
+    {213, 0xFFFFFFFFu, 0xFF000000u}, {215, 0xFFFFFFFFu, 0xFF000000u}, {219, 0xFF6CE070u, 0xFF000000u},
+    {220, 0xFFFFFFFFu, 0xFF000000u}, {221, 0xFF1C3A56u, 0xFFFFFFFFu},
     {230, 0xFFFFD020u, 0xFF000000u}, {237, 0xFFFFFFFFu, 0xFF1C3A56u}};
 constexpr float kTextOutline = 2.0f;  // the text style prototypes' outline factor
 constexpr float kHudTextScale = 2.0f;

@@ -24,6 +24,7 @@ namespace {
 
 constexpr double kMbTickMicros = 16667.0;
 constexpr int32_t kMbMenuHolder = 27800, kMbPopupHolder = 33500, kMbDialogHolder = 37800;
+constexpr int32_t kMbPopupLast = 33670;  // the notice pop-up's last id: the club screens follow
 
 struct MbSetUp {
   blockfix::ShapedBlocks shaped;
@@ -42,7 +43,7 @@ MbSetUp& MbBlocks() {
       if (b.first == 27850) blocks.push_back(b), holders.push_back(kMbMenuHolder);
     // The pop-ups only: the equipment block's bag screen below the holder is the bag bench's.
     for (const TplBlock& b : ShopBlocks())
-      if (b.first > kMbPopupHolder) blocks.push_back(b), holders.push_back(kMbPopupHolder);
+      if (b.first > kMbPopupHolder && b.last <= kMbPopupLast) blocks.push_back(b), holders.push_back(kMbPopupHolder);
     for (const TplBlock& b : DialogBlocks())
       if (b.first == 37807) blocks.push_back(b), holders.push_back(kMbDialogHolder);
     set.shaped = blockfix::ShapeBlocks(blocks, holders);

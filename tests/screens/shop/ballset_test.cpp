@@ -307,8 +307,10 @@ TEST_F(BallSetTest, AShortWalletOpensTheShortfallGemsFirstAndEnoughSendsThePurch
     const char* body;
   } cases[] = {
       {"gems short", kGemBall, 1, 59, 0, 1, 1, nullptr},
-      {"both short: gems first", kBothBall, 1, 10, 10, 50, 1, nullptr},
-      {"coins short", kBothBall, 1, 60, 299, 1, 0, nullptr},
+      {"both prices: the gems it shows", kBothBall, 1, 10, 1000, 50, 1, nullptr},
+      {"coins short", kCoinBall, 1, 1000, 299, 1, 0, nullptr},
+      // A set with both prices is bought with its gems alone.
+      {"both prices, no coins", kBothBall, 1, 60, 0, -1, 0, "\"Id\":5,\"Quantity\":3,\"BallPurchaseType\":2"},
       {"equal gems", kGemBall, 1, 60, 0, -1, 0, "\"Id\":4,\"Quantity\":3,\"BallPurchaseType\":2"},
       {"coins", kCoinBall, 2, 0, 1000, -1, 0, "\"Id\":2,\"Quantity\":10,\"BallPurchaseType\":2"},
   };
@@ -341,12 +343,34 @@ TEST_F(BallSetTest, AShortWalletOpensTheShortfallGemsFirstAndEnoughSendsThePurch
   }
 }
 
-TEST_F(BallSetTest, APackCountOfNoneBuysASingleBall) {
-  SetPacks(0, 3, 10);
-  tvUser.gems = 100;
-  OpenSelect(kGemBall);
-  PressRow(kOut, 0);
-  EXPECT_EQ(Bodies("User/PurchaseBall"), std::vector<std::string>{"\"Id\":4,\"Quantity\":1,\"BallPurchaseType\":1"});
+// A pack count below 1 is a single ball: shown, priced at Cost1Ball gems, checked and
+// bought as one; the pack line stays empty.
+TEST_F(BallSetTest, APackCountBelowOneIsASingleBallShownCheckedAndBoughtAsOne) {
+  for (int32_t packs : {0, -4}) {
+    SCOPED_TRACE(packs);
+    tvBackend_Reset();
+    tvUserPoll = {};
+    SetPacks(packs, 3, 10);
+    tvUser.gems = 2;
+    tvUser.coins = 1000;
+    OpenSelect(kBothBall);
+    EXPECT_EQ(TextOf(RowPart(kOut, 0, 1)), "");
+    EXPECT_EQ(TextOf(RowPart(kOut, 0, 2)), "T1399");
+    EXPECT_EQ(TextOf(RowPart(kOut, 0, 3)), "3<gem>");
+    EXPECT_EQ(Colour(RowPart(kOut, 0, 3)), 0xFF0000E3u);  // 2 gems cannot pay it
+    PressRow(kOut, 0);
+    Step(40);
+    EXPECT_TRUE(Active(matchoptions::kCurrency));
+    EXPECT_EQ(Word(matchoptions::kCurrency, matchoptions::kMissing), 1);
+    EXPECT_EQ(Word(matchoptions::kCurrency, matchoptions::kGems), 1);
+    EXPECT_TRUE(Bodies("User/PurchaseBall").empty());
+    RequestPopup(0, 60);
+    tvUser.gems = 3;
+    OpenSelect(kBothBall);
+    PressRow(kOut, 0);
+    EXPECT_EQ(Bodies("User/PurchaseBall"), std::vector<std::string>{"\"Id\":5,\"Quantity\":1,\"BallPurchaseType\":1"});
+    RequestPopup(0, 60);
+  }
 }
 
 TEST_F(BallSetTest, TheReadPurchaseRefreshesAndTheCountRunsUpFromAPackBelow) {
@@ -460,6 +484,33 @@ TEST_F(BallSetTest, InAMatchTheSingleBallBuysOneAndAShortWalletDoesNothing) {
   EXPECT_FALSE(Active(kInMatch));
   EXPECT_EQ(tvMatchPlayers[0].selectedBall, kGemBall);
   EXPECT_EQ(Word(2266, 6), 1);
+}
+
+// In a match too a row charges only the currency it shows, and a pack count below 1 sells
+// a single ball.
+TEST_F(BallSetTest, InAMatchARowNeedsOnlyItsOwnCurrencyAndNoPacksIsASingleBall) {
+  tvUser.gems = 20;
+  tvUser.coins = 0;
+  OpenInMatch(kBothBall, 0);
+  EXPECT_EQ(TextOf(RowPart(kIn, 1, 3)), "20<gem>");
+  EXPECT_EQ(Word(RowPart(kIn, 1, 0), kBtnBlocked), 0);
+  PressRow(kIn, 1);
+  EXPECT_EQ(Bodies("User/PurchaseBall"),
+            std::vector<std::string>{"\"Id\":5,\"Quantity\":1,\"BallPurchaseType\":2,\"InMatch\":true"});
+  EXPECT_EQ(tvMatchPlayers[0].inventory[3].quantity, 5);
+  RequestPopup(0, 60);
+
+  tvBackend_Reset();
+  tvUserPoll = {};
+  SetPacks(0, 3, 10);
+  tvUser.gems = 3;
+  OpenInMatch(kBothBall, 0);
+  EXPECT_EQ(TextOf(RowPart(kIn, 1, 2)), "T1399");
+  EXPECT_EQ(TextOf(RowPart(kIn, 1, 3)), "3<gem>");
+  PressRow(kIn, 1);
+  EXPECT_EQ(Bodies("User/PurchaseBall"),
+            std::vector<std::string>{"\"Id\":5,\"Quantity\":1,\"BallPurchaseType\":1,\"InMatch\":true"});
+  EXPECT_EQ(tvMatchPlayers[0].inventory[3].quantity, 1);
 }
 
 TEST_F(BallSetTest, InAMatchARefusedPurchaseTakesTheBallsBackAndWithdrawsTheOffer) {

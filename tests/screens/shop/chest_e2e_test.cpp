@@ -172,7 +172,7 @@ TEST_P(ChestEndToEnd, TouchesOpenTheChestAndTakeEveryRewardCardInTurn) {
         note();
         if (Step() > kBadge && tvObj_IsVisible(30669) > 0.0f) badgeTitleAfter = true;
         if (Step() == kClubs && Word(kChestScreen, kRewardsLeftWord) == 1)
-          where = coldstart::ObjectText(30620) + "|" + coldstart::ObjectText(30577);
+          where = coldstart::ObjectText(30599) + "|" + coldstart::ObjectText(30577);
         return false;
       },
       shope2e::kBudgetMs * 2);
@@ -185,7 +185,7 @@ TEST_P(ChestEndToEnd, TouchesOpenTheChestAndTakeEveryRewardCardInTurn) {
   EXPECT_EQ(after, expected);
   EXPECT_FALSE(badgeTitleAfter);
   EXPECT_EQ(std::find_if(seen.begin(), seen.end(), [](const auto& s) { return s.first == kClanPoints; }), seen.end());
-  // The second card was club 12's, named on the card, its two cards of the two it needs.
+  // The second card was club 12's, named in the title, its two cards of the two it needs.
   const ClubRow* second = tvGameData.clubs.Get(12);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(where, std::string(tvGameText(second->textId)) + "|2/2");

@@ -10,6 +10,9 @@
 #include "backendpeer/replies_clubs.h"
 #include "datawriter/datawriter.h"
 #include "engine/handler.h"
+#include "game/data/colourhelpers.h"
+#include "gui/style.h"
+#include "game/data/gamedata.h"
 #include "game/data/rootstate.h"
 #include "gui/ids.h"
 #include "gui/objrecord.h"
@@ -91,12 +94,18 @@ TEST_F(EquipPopupsEndToEnd, TheBoostOpensTheClubInfoAndTheFeaturedClubsOpenTheir
   EXPECT_NE(tvObj_IsShown(featured::kRoot), 0.0f);
   EXPECT_EQ(coldstart::ObjectText(featured::kTitle), "Featured equipment");
   for (int32_t k = 0; k < 5; ++k) {
-    EXPECT_EQ(Word(featured::kCards[k], clubcard::kClubId), fix::kFirstUncovered + k) << k;
-    EXPECT_EQ(coldstart::ObjectText(featured::kCards[k] + equipcard::kName), "Tempest") << k;
+    const int32_t card = featured::kCards[k];
+    EXPECT_EQ(Word(card, clubcard::kClubId), fix::kFirstUncovered + k) << k;
+    // The card's frames (its record's words 43 and 44) wear the club's rarity.
+    const ClubRow* club = tvGameData.clubs.Get(fix::kFirstUncovered + k);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(Word(card, clubcard::kRarityB), card + 13) << k;
+    EXPECT_EQ(tvObj_GetImageColour(card + 13, 0), tvObj_GetImageColour(GetRarityPrototypeB(club->rarity), 0)) << k;
+    EXPECT_EQ(tvObj_GetImageColour(card + 14, 0), tvObj_GetImageColour(GetRarityPrototypeC(club->rarity), 0)) << k;
   }
   EXPECT_TRUE(coldstart::WritePicture("featured.png"));
 
-  ASSERT_TRUE(rig.Tap(featured::kCards[3] + equipcard::kButton));
+  ASSERT_TRUE(rig.Tap(Word(featured::kCards[3], clubcard::kButton)));
   WaitFor(kClubOverviewId);
   EXPECT_EQ(Word(kClubOverviewId, clubview::kWClub), fix::kFirstUncovered + 3);
   EXPECT_TRUE(rig.StateActive(kFeaturedEquipmentId)) << "the overview opens over it";

@@ -9,10 +9,12 @@
 #include "gui/appear.h"
 #include "gui/gametext.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "render/element.h"
 #include "screens/shop/ballset.h"
 #include "screens/shop/clubcard.h"
 #include "screens/shop/equippopups.h"
+#include "scripts/shop/shop.h"
 
 #include <array>
 #include <cmath>
@@ -54,7 +56,17 @@ std::vector<PfObject> Objects() {
       o.push_back({id, type, first});
     }
   };
-  for (int32_t c : featured::kCards) card(c, featured::kCardSpan, featured::kCardParent);
+  // A featured card as its element table shapes it: the button at +3, images where the
+  // record names a look part.
+  for (int32_t c : featured::kCards) {
+    o.push_back({c, 1, featured::kCardParent});
+    for (int32_t id = c + 1; id < c + featured::kCardSpan; ++id) {
+      const int32_t part = id - c;
+      bool image = false;
+      for (int32_t look : {6, 13, 14, 16, 20, 25, 30, 33, 34, 35, 37, 39, 41}) image = image || part == look;
+      o.push_back({id, image ? kObjImage : uint8_t{1}, c});
+    }
+  }
   for (const PfObject& b : std::initializer_list<PfObject>{{featured::kBallButton, 1, 0},
                                                            {featured::kBallTitle, kObjText, 0},
                                                            {featured::kBallColourA, kObjImage, 0},
@@ -81,10 +93,13 @@ class EquipPopupsTest : public PopupFixture {
   static void SetUpTestSuite() {
     pfExtraStates = {{kClubInfoId, kShopSlidePanel}, {1879, kInputLock}, {kFeaturedEquipmentId, 1879}};
     pfExtraObjects = Objects();
+    // The featured equipment's buttons and card records from its element tables.
+    for (const TplTable& t : ShopClubSetTables()) ASSERT_TRUE(tvTpl_BuildDecls(t, pfStandIns));
   }
   static void TearDownTestSuite() {
     pfExtraStates.clear();
     pfExtraObjects.clear();
+    pfStandIns.clear();
   }
   void SetUp() override {
     PopupFixture::SetUp();
@@ -217,8 +232,10 @@ TEST_F(EquipPopupsTest, FeaturedEquipmentShowsFiveClubsAndTheBall) {
   EXPECT_TRUE(tvGui_Object(featured::kRoot)->visible);
   EXPECT_EQ(TextOf(featured::kTitle), "T1494");
   for (int32_t k = 0; k < 5; ++k) {
-    EXPECT_EQ(Word(featured::kCards[k], clubcard::kClubId), 73 + k);
-    EXPECT_EQ(TextOf(featured::kCards[k] + equipcard::kName), "T" + std::to_string(73 + k));
+    const int32_t card = featured::kCards[k];
+    EXPECT_EQ(Word(card, clubcard::kClubId), 73 + k);
+    EXPECT_EQ(Word(card, clubcard::kButton), card + 3) << "the parts stay the table's";
+    EXPECT_EQ(tvObj_IsShown(card + 41), 0.0f) << "the special clubs show uncovered";
   }
   EXPECT_EQ(TextOf(featured::kBallTitle), "T1493");
   EXPECT_EQ(TextOf(featured::kBallName), "T33");
@@ -253,7 +270,7 @@ TEST_F(EquipPopupsTest, AFeaturedTapOpensTheClubOrTheBallOverThePopup) {
     Word(kClubOverviewId, 10) = -1;
     Word(kBallSetSelectId, ballsetselect::kPurchaseAllowed) = 7;
     std::vector<int32_t> buttons;
-    for (int32_t k : c.cards) buttons.push_back(featured::kCards[k] + equipcard::kButton);
+    for (int32_t k : c.cards) buttons.push_back(featured::kCards[k] + 3);
     if (c.ball) buttons.push_back(featured::kBallButton);
     for (int32_t b : buttons) Word(b, kBtnClicked) = 1;
     Step(1);

@@ -117,9 +117,9 @@ TEST(BagRowBlocks, InstallEveryHandlerOnceWithIdenticalCopies) {
 std::string RecordsDiffer() {
   for (int32_t root : Bases(kClubRowBase, kClubRowStride, kClubRows)) {
     const int32_t* r = Driver::Words(root);
-    if (!r || r[0] != -1 || r[bagform::kClubButton] != root + 2 || r[bagform::kClubActionA] != root + 55 ||
-        r[bagform::kClubActionB] != root + 64 || r[bagform::kClubLabelB] != root + 71 ||
-        r[bagform::kClubRefresh] != 1 || r[bagform::kClubInBag] != 0)
+    if (!r || r[0] != -1 || r[clubcard::kButton] != root + 2 || r[clubcard::kActionA] != root + 55 ||
+        r[clubcard::kActionB] != root + 64 || r[clubcard::kLabelB] != root + 71 ||
+        r[clubcard::kRefresh] != 1 || r[clubcard::kEquipped] != 0)
       return "club row " + std::to_string(root);
     const int32_t* slide = Driver::Words(root + 7);
     if (slide[2] != 1 || Driver::Float(root + 7, 14) != 0.25f || slide[16] != 1383) return "slide " + std::to_string(root);
@@ -317,7 +317,7 @@ TEST(ClubRow, TheInBagSlideFindsItsRowItemAndFollowsWord11Only) {
     // are not this test's business.
     errors.Clear();
     d.Frames(30);
-    EXPECT_EQ(r[bagform::kClubInBag], 0);
+    EXPECT_EQ(r[clubcard::kEquipped], 0);
     EXPECT_FALSE(Shown(kSlide)) << "neither a stats word nor the selection shows it";
     tvUser.lockers[0].clubSetIds[2] = 7;
     UpdateClubCard(r);
@@ -335,7 +335,7 @@ TEST(ClubRow, TheInBagSlideFindsItsRowItemAndFollowsWord11Only) {
   Driver d;
   ASSERT_TRUE(d.LoadBlock(f.rows, f.decls));
   d.Create();
-  Driver::Words(kRow)[bagform::kClubInBag] = 1;
+  Driver::Words(kRow)[clubcard::kEquipped] = 1;
   d.Frames(20);
   EXPECT_EQ(Y(kSlide), 0.0f);
   EXPECT_EQ(Height(), 300.0f);

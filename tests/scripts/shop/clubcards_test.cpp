@@ -95,7 +95,7 @@ TEST(CardTemplates, TheCatalogueInstallsEachMemberOnceUnderBothIds) {
   }
   const HandlerDecl* record = Find(decls, 1383);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->stateBytes, bagform::kClubCardWords * 4u) << "the card record the clubs screen fills";
+  EXPECT_EQ(record->stateBytes, clubcard::kWords * 4u) << "the card record the clubs screen fills";
 }
 
 // A club card in its section's button: the record object 1383 (its class found by the
@@ -144,7 +144,7 @@ TEST(CardTemplates, AClubCardGrowsPopsInTurnAndSlidesItsTagOverAQuarterSecond) {
   EXPECT_FALSE(Shown(kTag)) << "the selection does not move the equipped tag";
 
   // Equipped (the card record's word 11): the tag reaches -130 after 0.25 s, not before.
-  Driver::Words(kCard)[bagform::kClubInBag] = 1;
+  Driver::Words(kCard)[clubcard::kEquipped] = 1;
   int32_t frames = 0;
   while (Y(kTag) != -130.0f && frames < 60) {
     d.Frame();

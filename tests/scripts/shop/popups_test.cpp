@@ -179,12 +179,13 @@ TEST(ShopPopups, InstalledCatalogueHoldsTheFormsOfEachBlock) {
   }
 }
 
-// The pop-up blocks: the last of the shop list, after the bag screen's.
+// The pop-up blocks: the three from the message box to the notice pop-up.
 std::span<const TplBlock> PopupBlocks() {
   std::span<const TplBlock> all = ShopBlocks();
-  size_t k = 0;
+  size_t k = 0, n = 0;
   while (k < all.size() && all[k].first < 33576) ++k;
-  return all.subspan(k);
+  while (k + n < all.size() && all[k + n].last <= 33670) ++n;
+  return all.subspan(k, n);
 }
 
 // Each pop-up shaped from its rows alone, created and run for 100 frames of taps on its

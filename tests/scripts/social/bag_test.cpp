@@ -121,8 +121,8 @@ TEST(BagBlocks, InstallEveryHandlerOnceWithIdenticalCopies) {
 std::string RecordsDiffer() {
   for (int32_t root : Bases(kClubSlotCardBase, kClubSlotCardStride, kClubSlotCards)) {
     const int32_t* r = Driver::Words(root);
-    if (!r || r[0] != -1 || r[bagform::kClubButton] != root + 2 || r[bagform::kClubActionB] != root + 64 ||
-        r[bagform::kClubLabelB] != root + 71 || r[bagform::kClubRefresh] != 1 || r[bagform::kClubInBag] != 0)
+    if (!r || r[0] != -1 || r[clubcard::kButton] != root + 2 || r[clubcard::kActionB] != root + 64 ||
+        r[clubcard::kLabelB] != root + 71 || r[clubcard::kRefresh] != 1 || r[clubcard::kEquipped] != 0)
       return "club slot card " + std::to_string(root);
     if (Driver::Float(root + 7, 14) != 0.25f || Driver::Words(root + 7)[16] != root) return "tag " + std::to_string(root);
   }
@@ -306,10 +306,10 @@ TEST(ClubSlotCard, TheInBagTagFollowsTheEquippedWordTheCardKeepsNotTheSelection)
   });
   d.Frame();
   d.SetBetween(nullptr);
-  EXPECT_EQ(r[bagform::kClubInBag], 0);
+  EXPECT_EQ(r[clubcard::kEquipped], 0);
   EXPECT_EQ(r[1], 7);
-  EXPECT_EQ(r[bagform::kClubRefresh], 0);
-  EXPECT_EQ(r[bagform::kClubButton], kCardBtn) << "the copy stops at word 27";
+  EXPECT_EQ(r[clubcard::kRefresh], 0);
+  EXPECT_EQ(r[clubcard::kButton], kCardBtn) << "the copy stops at word 27";
   d.Frames(30);
   EXPECT_FALSE(Shown(kTag));
   // Selection never moves it.
@@ -327,7 +327,7 @@ TEST(ClubSlotCard, TheInBagTagFollowsTheEquippedWordTheCardKeepsNotTheSelection)
   testkit::LogCapture log;
   EXPECT_FALSE(BagSlotCard_Fill(kCardBtn + 1000, stats));
   EXPECT_TRUE(log.Contains("not filled"));
-  EXPECT_EQ(r[bagform::kClubInBag], 1);
+  EXPECT_EQ(r[clubcard::kEquipped], 1);
   tvUser.lockers[0] = {};
 }
 

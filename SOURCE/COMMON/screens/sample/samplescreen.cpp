@@ -241,10 +241,6 @@ void SampleScript(int32_t id, const void*) {
 }
 
 std::vector<HandlerDecl> g_sampleCatalogue, g_sampleAll;
-// The club pop-ups' roots and the overview's action have no element tables yet: the sample
-// gives them button blocks where the game declares none, so that their panels count on them
-// and the club run can press the action.
-constexpr int32_t kSampleStandInButtons[] = {32535, clubview::kActionButton, 34184};
 // The box pop-ups' roots and buttons: the purchase frame's and the won box's.
 constexpr int32_t kSampleBoxButtons[] = {33099, 33123, 33143, 33169, 33181, 33193, 33258, 33272, 33476, 33534, 33547, 33567};
 }  // namespace
@@ -255,9 +251,7 @@ void tvSampleScreen_Register() {
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
   const std::span<const HandlerDecl> all = GameCatalogue_Build(g_sampleCatalogue);
   g_sampleAll.assign(all.begin(), all.end());
-  std::vector<int32_t> standIns(std::begin(kSampleStandInButtons), std::end(kSampleStandInButtons));
-  standIns.insert(standIns.end(), std::begin(kSampleBoxButtons), std::end(kSampleBoxButtons));
-  for (int32_t id : standIns)
+  for (int32_t id : kSampleBoxButtons)
     if (std::none_of(all.begin(), all.end(), [id](const HandlerDecl& d) { return d.id == id; }))
       g_sampleAll.push_back({id, nullptr, nullptr, kButtonStateWords * 4, nullptr, nullptr, 0});
   TournamentRun_StandInDecls(g_sampleAll);

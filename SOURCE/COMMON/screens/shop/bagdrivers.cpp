@@ -76,13 +76,13 @@ int32_t BagTabs_Layout(int32_t bar, int32_t current, int32_t unlocked) {
 }
 
 bool BagSlotCard_Fill(int32_t card, const ClubStats& stats) {
-  int32_t* r = tvTpl_Words(card, kClubCardWords);
+  int32_t* r = tvTpl_Words(card, clubcard::kWords);
   if (!r) {
     tvLog_Printf("club card %d: no record, not filled", card);
     return false;
   }
   FillClubCard(r, stats, 1);
-  BagTabsShow(r[kClubActionB], false);
-  r[kClubRefresh] = 0;
+  BagTabsShow(r[clubcard::kActionB], false);
+  r[clubcard::kRefresh] = 0;
   return true;
 }

@@ -108,7 +108,7 @@ void FillSlotCards() {
 
 void UpdateSlotCards() {
   for (int32_t k = 0; k < kClubSlotCards; ++k)
-    if (int32_t* r = tvGui_Object(SlotCard(k)) ? tvTpl_Words(SlotCard(k), bagform::kClubCardWords) : nullptr)
+    if (int32_t* r = tvGui_Object(SlotCard(k)) ? tvTpl_Words(SlotCard(k), clubcard::kWords) : nullptr)
       UpdateClubCard(r);
 }
 

@@ -62,14 +62,18 @@ int32_t PackSetting(int32_t row) {
 
 BallSetOffer BallSetRowOffer(const BallRow& ball, int32_t row, bool inMatch) {
   BallSetOffer o{};
-  const bool single = inMatch && row == 0;
-  o.packs = single ? 0 : PackSetting(kFirstPackSetting + (inMatch ? row - 1 : row));
-  const int64_t v = o.packs;
-  o.balls = single ? 1 : v * std::max<int64_t>(ball.ballPackQuantity, 0);
-  o.gems = single ? int64_t{ball.cost1Ball} : v * ball.costHardCurrency;
-  o.coins = single ? 0 : v * ball.costSoftCurrency;
-  o.priceInGems = single || ball.costHardCurrency >= 1;
-  o.price = o.priceInGems ? o.gems : o.coins;
+  const int32_t packs = inMatch && row == 0 ? 0 : PackSetting(kFirstPackSetting + (inMatch ? row - 1 : row));
+  o.single = packs < 1;
+  if (o.single) {
+    o.balls = 1;
+    o.priceInGems = true;
+    o.price = ball.cost1Ball;
+    return o;
+  }
+  o.packs = packs;
+  o.balls = int64_t{packs} * std::max<int64_t>(ball.ballPackQuantity, 0);
+  o.priceInGems = ball.costHardCurrency >= 1;
+  o.price = int64_t{packs} * (o.priceInGems ? ball.costHardCurrency : ball.costSoftCurrency);
   return o;
 }
 
@@ -289,11 +293,14 @@ void ShowRows(const View& v, const BallRow& b) {
     const BallSetOffer o = BallSetRowOffer(b, n, v.inMatch);
     tvPlace_SetWidth(background, 256.0f);
     tvPlace_SetHeight(background, v.inMatch ? 380.0f : 480.0f);
-    if (o.packs == 1)
+    // A single ball has no pack count to show.
+    if (o.single)
+      Text(pack, "");
+    else if (o.packs == 1)
       GameText(pack, kTextOnePack);
     else
       FormattedText(pack, kTextPacks, o.packs);
-    if (v.inMatch && n == 0)
+    if (o.single)
       GameText(quantity, kTextSingle);
     else
       FormattedText(quantity, kTextQuantity, o.balls);
@@ -426,13 +433,11 @@ void Shortfall(int64_t missing, bool gems) {
   stateblock::RequestPopup(matchoptions::kCurrency);
 }
 
-// Step 3 out of a match: the shortfall (gems first) or the purchase.
+// Step 3 out of a match: the shortfall in the row's currency, or the purchase.
 void BuyOut(int32_t* w, const BallRow& b, int32_t row) {
   const BallSetOffer o = BallSetRowOffer(b, row, false);
-  if (tvUser.gems < o.gems) return Shortfall(o.gems - tvUser.gems, true);
-  if (tvUser.coins < o.coins) return Shortfall(o.coins - tvUser.coins, false);
-  const bool packs = o.packs > 0;
-  if (SendPurchaseBall(w[ballsetselect::kBall], packs ? o.packs : 1, packs ? 2 : 1, false) <= 0) return;
+  if (!CanPay(o)) return Shortfall(o.price - (o.priceInGems ? tvUser.gems : tvUser.coins), o.priceInGems);
+  if (SendPurchaseBall(w[ballsetselect::kBall], o.single ? 1 : o.packs, o.single ? 1 : 2, false) <= 0) return;
   w[ballsetselect::kRefresh] = 1;
   stateblock::SetWord(kPurchaseFlagA, kPurchaseFlagAWord, 1);
   stateblock::SetWord(kPurchaseFlagB, kPurchaseFlagBWord, 1);
@@ -441,9 +446,8 @@ void BuyOut(int32_t* w, const BallRow& b, int32_t row) {
 // Step 3 in a match: nothing without the funds; the bought balls join the buyer's pairs at once.
 void BuyIn(int32_t* w, const BallRow& b, int32_t row) {
   const BallSetOffer o = BallSetRowOffer(b, row, true);
-  if (tvUser.gems < o.gems || tvUser.coins < o.coins) return;
-  const bool single = row == 0;
-  if (!single && o.packs < 1) return;
+  if (!CanPay(o)) return;
+  const bool single = o.single;
   MatchPlayerRecord* p = Player(w[ballsetmatch::kPlayer]);
   if (!p) {
     tvLog_Printf("ball set: no player %d to buy for", w[ballsetmatch::kPlayer]);
@@ -460,7 +464,7 @@ void BuyIn(int32_t* w, const BallRow& b, int32_t row) {
   if (call <= 0) return;
   w[ballsetmatch::kCall] = call;
   w[ballsetmatch::kRefused] = 0;
-  const int64_t bought = single ? 1 : o.balls;
+  const int64_t bought = o.balls;
   w[ballsetmatch::kJustBought] = static_cast<int32_t>(std::min<int64_t>(bought, INT32_MAX));
   Plat_SetStoredString("boughtball", "true");
   Show(kUseGroup, true);

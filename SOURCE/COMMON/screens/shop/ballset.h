@@ -72,16 +72,18 @@ struct BallSetPacks {
 };
 BallSetPacks BallSetPackView(int32_t count, int32_t packSize);
 
-// One purchase row: v packs (0: a single ball), the balls it brings and its price in one
-// currency (gems when the ball has a gem cost, else coins; a single ball costs Cost1Ball
-// gems). Out of a match row n takes v from Settings row 13 + n; in a match row 0 is the
-// single ball and rows 1 and 2 take Settings rows 13 and 14.
+// One purchase row: v packs of the ball, or a single ball, and its price in the one
+// currency it shows, checks and charges: a single ball costs Cost1Ball gems, a pack row
+// v x CostHardCurrency gems when the ball has a gem cost, else v x CostSoftCurrency coins.
+// Out of a match row n takes v from Settings row 13 + n; in a match row 0 is the single
+// ball and rows 1 and 2 take Settings rows 13 and 14. A pack count below 1 makes the row a
+// single ball.
 struct BallSetOffer {
-  int32_t packs;
+  int32_t packs;  // 0 for a single ball
   int64_t balls;
-  int64_t gems, coins;  // the costs as the click checks them
+  bool single;
   bool priceInGems;
-  int64_t price;  // what the row shows
+  int64_t price;
 };
 BallSetOffer BallSetRowOffer(const BallRow& ball, int32_t row, bool inMatch);
 

@@ -16,6 +16,7 @@
 #include "gui/button.h"
 #include "gui/calc.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/place.h"
@@ -38,7 +39,8 @@ constexpr int32_t kCardRarities = 6;  // from this rarity on a card is a special
 constexpr const char* kFallbackIcon = "tex/cache/icons/clubs/ui_golfiron.tga";
 
 uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return tvCalc_PackColour(a, r, g, b); }
-bool Has(int32_t id) { return id >= 1; }
+// A part word of 0 or one that names no object (a definition from an update pack) is skipped.
+bool Has(int32_t id) { return id >= 1 && tvGui_Object(id) != nullptr; }
 void Show(int32_t id, bool on) {
   if (Has(id)) tvObj_Show(id, on ? 1.0f : 0.0f);
 }

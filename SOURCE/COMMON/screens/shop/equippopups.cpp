@@ -24,7 +24,6 @@
 #include "screens/shop/clubpanel.h"
 #include "screens/shop/shopblock.h"
 #include "scripts/templates/templates.h"
-#include "scripts/templates/tplforms.h"
 
 #include <iterator>
 #include <span>
@@ -190,20 +189,6 @@ void FeaturedEquipment(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
-// The card objects' records: the part ids after each card object, refilled on enter.
-void CardDefaults(int32_t* w, int32_t card, const void*) {
-  w[0] = -1;
-  constexpr std::pair<int32_t, int32_t> kPartWords[] = {{clubcard::kButton, equipcard::kButton},
-                                                        {clubcard::kFace, equipcard::kFace},
-                                                        {clubcard::kIcon, equipcard::kIcon},
-                                                        {clubcard::kName, equipcard::kName},
-                                                        {clubcard::kTypeName, equipcard::kTypeName},
-                                                        {clubcard::kStatus, equipcard::kStatus},
-                                                        {clubcard::kRarityB, equipcard::kRarityB},
-                                                        {clubcard::kRarityC, equipcard::kRarityC},
-                                                        {clubcard::kRarityName, equipcard::kRarityName}};
-  for (const auto& [word, offset] : kPartWords) w[word] = card + offset;
-}
 }  // namespace
 }  // namespace equippopups
 
@@ -211,19 +196,5 @@ void EquipPopups_Decls(std::vector<HandlerDecl>& out) {
   using namespace equippopups;
   out.push_back({kClubInfoId, ClubInfo, nullptr, clubinfo::kWords * 4u});
   out.push_back({kFeaturedEquipmentId, FeaturedEquipment, nullptr, featured::kWords * 4u});
-  // Until element tables declare them: the buttons with the template library's push
-  // behaviour (the roots only gather their children), so that a finger presses them, and
-  // the cards' records with their parts.
-  for (int32_t group : {clubinfo::kRoot, featured::kRoot})
-    out.push_back({group, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
-  for (int32_t button : {clubinfo::kClose, clubinfo::kUpgrade, featured::kClose, featured::kBallButton})
-    out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
-  auto card = [&out](int32_t id) {
-    HandlerDecl d{id, nullptr, nullptr, clubcard::kWords * 4u};
-    d.defaultsAt = CardDefaults;
-    out.push_back(d);
-    out.push_back({id + equipcard::kButton, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
-  };
-  card(clubinfo::kCard);
-  for (int32_t id : featured::kCards) card(id);
+  // The buttons and card records of both pop-ups come from their element tables.
 }

@@ -105,7 +105,9 @@ bool PanelMoving() {
 }
 }  // namespace
 
-void Icon(int32_t id, const char* name) { SetObjectTextureByName(id, name ? name : "", kFallbackIcon, 0, 1.0f); }
+void Icon(int32_t id, const char* name) {
+  if (id > 0) SetObjectTextureByName(id, name ? name : "", kFallbackIcon, 0, 1.0f);
+}
 void Play(int32_t slot, float delay, float volume, float pitch) {
   tvSound_PlayEx(SoundBank_Get(slot), 0, delay, volume, pitch);
 }
@@ -195,8 +197,9 @@ bool Tapped(int32_t* w, const Layout& l) {
 int32_t* CardWidget() { return Block(kWidget, clubcard::kWords); }
 void WidgetParts(int32_t rarity) {
   if (const int32_t* c = CardWidget()) {
-    ApplyRarityColourB(c[clubcard::kRarityB], rarity);
-    ApplyRarityColourC(c[clubcard::kRarityC], rarity);
+    // A part the tile's record leaves at 0 is not there to colour.
+    if (c[clubcard::kRarityB] > 0) ApplyRarityColourB(c[clubcard::kRarityB], rarity);
+    if (c[clubcard::kRarityC] > 0) ApplyRarityColourC(c[clubcard::kRarityC], rarity);
   }
 }
 void WidgetNames(const char* name, const char* type, const char* icon) {
@@ -571,20 +574,10 @@ void ClubCardPurchase(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 
-// The reward-kind panel is a club card record whose named parts follow it: name, type name,
-// the two rarity colour targets and the icon.
-void WidgetDefaults(int32_t* w, int32_t id, const void*) {
-  constexpr std::pair<int32_t, int32_t> kParts[] = {
-      {clubcard::kName, 3}, {clubcard::kTypeName, 4}, {clubcard::kRarityB, 5}, {clubcard::kRarityC, 6}, {clubcard::kIcon, 7}};
-  for (const auto& [word, offset] : kParts) w[word] = id + offset;
-}
 }  // namespace
 }  // namespace reveals
 
 void Reveals_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({reveals::kWonBallsId, reveals::WonBallsReveal, nullptr, reveals::kWonBallsWords * 4u});
   out.push_back({reveals::kCardPurchaseId, reveals::ClubCardPurchase, nullptr, reveals::kCardPurchaseWords * 4u});
-  HandlerDecl widget = tvHandler_Decl(reveals::kWidget, nullptr, clubcard::kWords * 4u);
-  widget.defaultsAt = reveals::WidgetDefaults;
-  out.push_back(widget);
 }

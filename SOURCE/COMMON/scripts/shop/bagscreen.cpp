@@ -56,8 +56,7 @@ constexpr TplTable kHeaderTables[] = {
 
 // ---- Club rows (31359 + 72k) ----------------------------------------------------------
 constexpr TplRow kClubRowRows[] = {
-    {0, TplKind::kPlain, nullptr, bagform::kClubCardWords, bagform::kClubCardRecord,
-     static_cast<int32_t>(std::size(bagform::kClubCardRecord))},
+    clubcard::RecordRow(0, bagform::kClubCardRecord),
     {2, TplKind::kButton, &bagform::kExpandingRow, bagform::kCardButtonWords},
     {3, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {4, TplKind::kPress, &tplform::kFaceGlow, kFaceWords},

@@ -89,7 +89,7 @@ constexpr auto CardRows() {
   std::array<TplRow, CardMemberCount(Ball) + (Ball ? 0 : 1)> rows{};
   size_t k = 0;
   // The club card's copies carry the card record the screen fills (words 29-67 by walk).
-  if (!Ball) rows[k++] = {kClubCardTemplate, TplKind::kPlain, nullptr, bagform::kClubCardWords};
+  if (!Ball) rows[k++] = {kClubCardTemplate, TplKind::kPlain, nullptr, clubcard::kWords};
   for (const CardMember& m : kCardMembers) {
     const int32_t id = Ball ? m.ball : m.club;
     if (id > 0) rows[k++] = {id, m.kind, m.params, m.words, m.defaults, m.defaultCount};

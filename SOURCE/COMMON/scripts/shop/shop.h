@@ -13,11 +13,36 @@ constexpr int32_t kShopBallSetCardBase = 32014, kShopBallSetCards = 16;
 std::span<const TplTable> ShopMessageBoxTables();   // 33576-33629: message box, two-button panel
 std::span<const TplTable> ShopConnectionTables();   // 33631-33650: connection error pop-up
 std::span<const TplTable> ShopNoticeTables();       // 33651-33670: notice pop-up
+std::span<const TplTable> ShopCardOfferTables();     // 33280-33475: club card offer pop-up
+constexpr int32_t kShopOfferCard = 33304, kShopOfferStatRowBase = 33357, kShopOfferStatRowStride = 16;
+std::span<const TplTable> ShopClubScreenTables();    // 33671-34083: club screen header and card, club set detail
+constexpr int32_t kShopClubCard = 33703, kShopDetailCard = 33789;
+std::span<const TplTable> ShopUpgradePopupTables();  // 34084-34183: club upgrade pop-up
+constexpr int32_t kShopUpgradePopupCard = 34108;
+std::span<const TplTable> ShopUpgradeScreenTables(); // 34184-34422: club upgrade screen
+constexpr int32_t kShopUpgradeCard = 34358;
 
+std::span<const TplTable> ShopRewardRevealTables();  // 30555-30708: reward reveal
+std::span<const TplTable> ShopClubSetTables();       // 31015-31299: club set cards, ball set card
 std::span<const TplTable> ShopBagHeaderTables();     // 31300-31358: bag header, clubs and balls tabs
 std::span<const TplTable> ShopBagClubRowTables();    // 31359-31935: club rows
 std::span<const TplTable> ShopBagSlotTables();       // 31936-32013: bag slots, locked-bag bubble, balls page
 std::span<const TplTable> ShopBagPlayPanelTables();  // 32512-32534: play panel
+
+// The club card screen with its stat rows, the ball-set screen and its in-match pop-up.
+std::span<const TplTable> ShopClubCardScreenTables();  // 32535-32653: header, club card, upgrade panel
+std::span<const TplTable> ShopClubStatRowTables();     // 32654-32749: six stat rows
+std::span<const TplTable> ShopBallSetScreenTables();   // 32750-32921: ball-set screen, purchase and perk rows
+std::span<const TplTable> ShopBallSetPopupTopTables(); // 32922-32935: in-match pop-up panel and title
+std::span<const TplTable> ShopBallSetPopupTables();    // 32936-33098: in-match pop-up elements
+constexpr int32_t kClubScreenRoot = 32535, kClubScreenClose = 32546, kClubScreenCard = 32565,
+                  kClubScreenAction = 32628;
+constexpr int32_t kClubStatFirstBar = 32654, kClubStatRowStride = 16, kClubStatLastBar = 32734;
+constexpr uint16_t kClubStatBarWords = 26;  // SegmentBarState in words 3-25
+constexpr int32_t kBallSetScreenRoot = 32750, kBallSetScreenRowGroup = 32776, kBallSetScreenFirstRow = 32777;
+constexpr int32_t kBallSetPopupRoot = 32922, kBallSetPopupRowGroup = 32949, kBallSetPopupFirstRow = 32950;
+constexpr int32_t kBallSetRowStride = 22, kBallSetPerkStride = 7;
+constexpr uint16_t kBallSetRowItemWords = 9;
 
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> ShopBlocks();
@@ -38,3 +63,8 @@ constexpr int32_t kBagSlotGroup = 31936, kBagSlotBase = 31937, kBagSlotStride = 
 constexpr int32_t kBagBubble = 31987, kBagBubbleFirst = 31996, kBagBubbleButton = 32000;
 constexpr int32_t kBagBallsArea = 32011, kBagBallsView = 32012, kBagBallCardParent = 32013;
 constexpr int32_t kBagPlayButton = 32527;
+
+// ---- The reward reveal and the club set cards -------------------------------------------
+constexpr int32_t kRevealRoot = 30555, kRevealTileCard = 30617, kRevealTileButton = 30620, kRevealBonusButton = 30679;
+constexpr int32_t kClubSetRoot = 31015, kClubSetBack = 31024, kClubSetCardRow = 31032, kClubSetBallButton = 31280;
+constexpr int32_t kClubSetCardBase = 31033, kClubSetCardStride = 49, kClubSetCards = 5;

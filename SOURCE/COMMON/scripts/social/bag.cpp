@@ -37,8 +37,7 @@ constexpr TplRow kBagNoticeRows[] = {
 
 // ---- Club slot cards (72 ids, 36 handlers) -----------------------------------------------
 constexpr TplRow kClubSlotRows[] = {
-    {0, TplKind::kPlain, nullptr, bagform::kClubCardWords, bagform::kClubCardRecord,
-     static_cast<int32_t>(std::size(bagform::kClubCardRecord))},
+    clubcard::RecordRow(0, bagform::kClubCardRecord),
     {2, TplKind::kButton, &bagform::kSlidingCard, bagform::kCardButtonWords},
     {3, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {4, TplKind::kPress, &tplform::kFace, kFaceWords},

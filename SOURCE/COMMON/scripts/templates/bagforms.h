@@ -4,6 +4,7 @@
 
 #include "game/match/ballgrid.h"
 #include "gui/panzoom.h"
+#include "scripts/templates/clubrecord.h"
 #include "scripts/templates/tplforms.h"
 
 // The bag screens' records, block sizes and shared rows. Both bag screens (the social
@@ -33,36 +34,15 @@ inline constexpr TplDefault kBagTabRecord[] = {
 };
 
 // ---- ClubSlotCardRecord (69 words), also the club row item ------------------------------
-// Words 1-27 hold the club stats record copied in by the club card fill; word 11 of it is
-// the in-bag (equipped) flag, which the card's update keeps current every frame.
-enum ClubCardWord : int32_t {
-  kClubStats = 1,
-  kClubStatsWords = 27,
-  kClubInBag = 11,
-  kClubButton = 29,
-  kClubActionA = 30,
-  kClubActionB = 31,
-  kClubHighlight = 35,
-  kClubName = 39,
-  kClubRarityText = 40,
-  kClubSecondText = 41,
-  kClubStatus = 42,
-  kClubIcon = 46,
-  kClubProgressFill = 47,
-  kClubLabelA = 52,
-  kClubLabelB = 53,
-  kClubRefresh = 68,
-  kClubCardWords = 69,
+// The club card record (clubcard::Word); word 11 of the stats copy is the in-bag flag, which
+// the card's update keeps current every frame.
+inline constexpr clubcard::Part kClubSlotParts[] = {
+    {29, 2},  {30, 55}, {31, 64}, {32, 5},  {33, 41}, {34, 20}, {35, 48}, {36, 50}, {37, 51}, {38, 53}, {39, 19},
+    {40, 11}, {41, 47}, {42, 40}, {43, 13}, {44, 14}, {46, 16}, {47, 25}, {49, 30}, {50, 34}, {51, 35}, {52, 62},
+    {53, 71}, {54, 21}, {55, 22}, {56, 26}, {57, 27}, {58, 28}, {59, 31}, {60, 32}, {61, 38}, {62, 12}, {63, 39},
+    {64, 37}, {65, 33},
 };
-inline constexpr TplDefault kClubCardRecord[] = {
-    {0, false, -1},  {29, true, 2},  {30, true, 55}, {31, true, 64}, {32, true, 5},  {33, true, 41},
-    {34, true, 20},  {35, true, 48}, {36, true, 50}, {37, true, 51}, {38, true, 53}, {39, true, 19},
-    {40, true, 11},  {41, true, 47}, {42, true, 40}, {43, true, 13}, {44, true, 14}, {46, true, 16},
-    {47, true, 25},  {49, true, 30}, {50, true, 34}, {51, true, 35}, {52, true, 62}, {53, true, 71},
-    {54, true, 21},  {55, true, 22}, {56, true, 26}, {57, true, 27}, {58, true, 28}, {59, true, 31},
-    {60, true, 32},  {61, true, 38}, {62, true, 12}, {63, true, 39}, {64, true, 37}, {65, true, 33},
-    {68, false, 1},
-};
+inline constexpr auto kClubCardRecord = clubcard::Record(kClubSlotParts);
 static_assert(std::size(kClubCardRecord) == 37, "word 0, the 35 part ids and the refresh flag");
 
 // ---- BallSetCardRecord (26 words): the grid core's card record --------------------------

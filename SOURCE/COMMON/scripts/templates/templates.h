@@ -48,6 +48,7 @@ enum class TplGate : uint8_t {
   kStandard,     // owner word 28 or 10, or own word 2
   kOwner,        // owner word 28 or 10
   kNewOwner,     // owner word 10 itself
+  kNewOrShown,   // owner word 10 or own word 2: a refit that ignores the owner's moves
   kAncestor,     // word 7 of the block whose id own word 3 holds (found at initialise)
   kRefStandard,  // a fixed reference's words 28 or 10 stand in for the owner's, or own word 2
   kAlways,
@@ -64,6 +65,11 @@ inline int32_t tvTpl_Gate(TplGate gate, const int32_t* own, int32_t owner, int32
     case TplGate::kNewOwner: {
       const int32_t* o = tvTpl_Words(owner, 11);
       return o ? o[10] : -1;
+    }
+    case TplGate::kNewOrShown: {
+      const int32_t* o = tvTpl_Words(owner, 11);
+      if (!o) return -1;
+      return o[10] != 0 || (own && own[2] != 0) ? 1 : 0;
     }
     case TplGate::kOwner:
     case TplGate::kStandard:

@@ -137,6 +137,7 @@ constexpr TplName kTplNames[] = {
     {221, "FittedElement", "rectangle", TplKind::kElement, "kRect fit"},
     {221, "FittedElement", "text box", TplKind::kElement, "kTextBox fit"},
     {221, "FittedElement", "clip", TplKind::kElement, "kClip fit"},
+    {221, "FittedElement", "new or shown", TplKind::kElement, "kTextBox fit, kNewOrShown gate"},
     {221, "FittedText", "", TplKind::kElement, "text look, kTextBox fit"},
     {221, "ButtonFace", "plain", TplKind::kPress, "kFace"},
     {221, "ButtonFace", "glow", TplKind::kPress, "kFaceGlow"},
