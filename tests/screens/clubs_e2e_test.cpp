@@ -250,6 +250,11 @@ TEST_F(Clubs, TheOverviewsActionUpgradesAndTapsPlayTheTimelineThrough) {
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubOverviewId) && tvPanel_Transition(1844).state == kTweenOpen; },
                            kBudgetMs));
   EXPECT_TRUE(rig.peer.CallsOf("User/UpgradeClubSet").empty()) << "the overview sends nothing";
+  // Its card is the installed table's record, its parts where the reset put them.
+  EXPECT_EQ(Word(32565, clubcard::kClubId), club);
+  EXPECT_EQ(Word(32565, clubcard::kButton), 32565 + 3);
+  EXPECT_EQ(Word(32565, clubcard::kName), 32565 + 20);
+  EXPECT_EQ(Word(32565, clubcard::kRefresh), 0);
   // The action is a button of the installed tables: the player's tap presses it.
   ASSERT_TRUE(rig.Tap(clubview::kActionButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kClubUpgradeId); }, kBudgetMs));

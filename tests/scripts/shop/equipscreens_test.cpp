@@ -338,7 +338,7 @@ std::vector<BarParts> AllBars() {
   return bars;
 }
 
-// Adds objects the shaper leaves out (bar parts, a price panel) in id order.
+// Adds objects the shaper leaves out (a price panel) in id order.
 void Insert(blockfix::ShapedBlocks& shaped, ObjectRow row) {
   auto at = std::find_if(shaped.rows.begin(), shaped.rows.end(), [&row](const ObjectRow& r) { return r.id > row.id; });
   shaped.rows.insert(at, row);
@@ -351,11 +351,7 @@ blockfix::ShapedBlocks Shape(int32_t first, int32_t count) {
   std::span<const TplBlock> blocks = EquipBlocks(first, count);
   std::vector<int32_t> holders(blocks.size(), kHolder);
   blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(blocks, holders);
-  // The bars' parts: images under their frame, the row button.
-  if (std::any_of(blocks.begin(), blocks.end(), [](const TplBlock& b) { return b.first == kClubStatFirstBar; }))
-    for (const BarParts& b : AllBars())
-      for (int32_t p : b.parts)
-        if (p && p != b.parts[0]) Insert(shaped, {p, kObjImage, b.parts[0], Role::kPlain, {0, 0, 10, 10}});
+  // The shaper places the bars' parts: images under their frames.
   // The purchase rows' price panels: an image under the row's spring that the price
   // text and its frames fit to.
   for (int32_t row : {32777, 32799, 32821, 32950, 32972, 32994}) {

@@ -1,4 +1,5 @@
 #include "scripts/shop/shop.h"
+#include "scripts/shop/clubforms.h"
 #include "scripts/templates/bagforms.h"
 #include "scripts/templates/clubrecord.h"
 
@@ -116,29 +117,19 @@ constexpr TplTable kScreenTables[] = {
 };
 
 // ---- Stat rows (32654-32749) ----------------------------------------------------------
-// Bar parts by offset from the bar: frame (its row button), outlines, the fills, the gain
-// and boost segments, shade and inner frame. Rows 1-5 have no masked copies (16, 21 = 0).
-constexpr TplValue kBar{TplValueKind::kSegmentBar};
-constexpr TplElement kGainText = tplform::Styled(-1, 219);
-constexpr TplDefault kBarParts[] = {
-    {12, true, 1}, {13, true, 2}, {14, true, 3}, {15, true, 4},  {16, false, 0}, {17, true, 5},  {18, true, 8},
-    {19, true, 9}, {20, true, 6}, {21, false, 0}, {22, true, 7}, {23, true, 10}, {24, true, 11},
-};
-// Row 6: the two masked copies follow the fourth-value and gain fills.
-constexpr TplDefault kLastBarParts[] = {
-    {12, true, 1}, {13, true, 2}, {14, true, 3}, {15, true, 4},  {16, true, 5},  {17, true, 6},  {18, true, 10},
-    {19, true, 11}, {20, true, 7}, {21, true, 8}, {22, true, 9}, {23, true, 12}, {24, true, 13},
-};
+// Bars as the other club screens lay them out: rows 1-5 have no masked copies (16, 21 = 0);
+// row 6's two masked copies follow the fourth-value and gain fills.
+using clubform::kBar;
+using clubform::kGainText;
 constexpr TplRow kStatRowRows[] = {
-    {0, TplKind::kValue, &kBar, kClubStatBarWords, kBarParts, static_cast<int32_t>(std::size(kBarParts))},
+    {0, TplKind::kValue, &kBar, kClubStatBarWords, statbar::kShort.data(), statbar::kPartCount},
     {1, TplKind::kButton, &tplform::kGroup, kButtonWords},
     {12, TplKind::kElement, &tplform::kEmpty, kElementWords},  // value text
     {13, TplKind::kElement, &kGainText, kElementWords},
     {15, TplKind::kElement, &tplform::kEmpty, kElementWords},  // label
 };
 constexpr TplRow kLastStatRowRows[] = {
-    {kClubStatLastBar, TplKind::kValue, &kBar, kClubStatBarWords, kLastBarParts,
-     static_cast<int32_t>(std::size(kLastBarParts))},
+    {kClubStatLastBar, TplKind::kValue, &kBar, kClubStatBarWords, statbar::kLong.data(), statbar::kPartCount},
     {32735, TplKind::kButton, &tplform::kGroup, kButtonWords},
     {32748, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {32749, TplKind::kElement, &kGainText, kElementWords},
