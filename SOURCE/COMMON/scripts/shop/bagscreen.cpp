@@ -13,11 +13,6 @@ using tplform::kElementWords;
 using tplform::kFaceWords;
 using tplform::kSpringWords;
 
-template <size_t N>
-constexpr int32_t Count(const TplRow (&)[N]) {
-  return static_cast<int32_t>(N);
-}
-
 // ---- Header and tabs (31300-31358) ---------------------------------------------------
 constexpr TplElement kHeaderPlate = tplform::Framed(183, 90, TplRef::kParent, -4, -4, 8, 8);
 constexpr TplElement kOwnerFit2 = tplform::Fitted(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
@@ -49,9 +44,9 @@ constexpr TplRow kHeaderRows[] = {
 };
 
 constexpr TplTable kHeaderTables[] = {
-    {"bag header", {}, kHeaderRows, Count(kHeaderRows)},
+    {"bag header", {}, kHeaderRows, tvTpl_Count(kHeaderRows)},
     {"bag tabs", {kBagClubsTabButton, bagform::kToggleTabStride, 2}, bagform::kToggleTabRows,
-     Count(bagform::kToggleTabRows)},
+     tvTpl_Count(bagform::kToggleTabRows)},
 };
 
 // ---- Club rows (31359 + 72k) ----------------------------------------------------------
@@ -96,7 +91,7 @@ constexpr TplRow kClubRowRows[] = {
 static_assert(std::size(kClubRowRows) == 1 + 35, "the row item and 35 handlers a row");
 
 constexpr TplTable kClubRowTables[] = {
-    {"club rows", {kClubRowBase, kClubRowStride, kClubRows}, kClubRowRows, Count(kClubRowRows)},
+    {"club rows", {kClubRowBase, kClubRowStride, kClubRows}, kClubRowRows, tvTpl_Count(kClubRowRows)},
 };
 
 // ---- Bag slots, locked-bag bubble, balls page holder (31936-32013) ----------------------
@@ -108,10 +103,10 @@ constexpr TplRow kSlotHolderRows[] = {
 };
 
 constexpr TplTable kSlotTables[] = {
-    {"bag slots and balls page", {}, kSlotHolderRows, Count(kSlotHolderRows)},
+    {"bag slots and balls page", {}, kSlotHolderRows, tvTpl_Count(kSlotHolderRows)},
     {"bag slot", {kBagSlotBase, kBagSlotStride, kBagSlots}, bagform::kBagTabRows,
      static_cast<int32_t>(std::size(bagform::kBagTabRows))},
-    {"locked-bag bubble", {kBagBubbleFirst, 0, 1}, bagform::kLockedBubbleRows, Count(bagform::kLockedBubbleRows)},
+    {"locked-bag bubble", {kBagBubbleFirst, 0, 1}, bagform::kLockedBubbleRows, tvTpl_Count(bagform::kLockedBubbleRows)},
 };
 
 // ---- Play panel (32512-32534) ----------------------------------------------------------
@@ -139,7 +134,7 @@ constexpr TplRow kPlayPanelRows[] = {
 };
 
 constexpr TplTable kPlayPanelTables[] = {
-    {"bag play panel", {}, kPlayPanelRows, Count(kPlayPanelRows)},
+    {"bag play panel", {}, kPlayPanelRows, tvTpl_Count(kPlayPanelRows)},
 };
 }  // namespace
 

@@ -14,11 +14,6 @@ using tplform::kElementWords;
 using tplform::kFaceWords;
 using tplform::kSpringWords;
 
-template <size_t N>
-constexpr int32_t Count(const TplRow (&)[N]) {
-  return static_cast<int32_t>(N);
-}
-
 // ---- Forms both share --------------------------------------------------------------------
 constexpr TplElement kPlate182 = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
 constexpr TplElement kText221 = tplform::Styled(208, 221);
@@ -107,10 +102,10 @@ constexpr TplRow kScreenRows[] = {
 };
 
 constexpr TplTable kScreenTables[] = {
-    {"ball-set screen", {}, kScreenRows, Count(kScreenRows)},
+    {"ball-set screen", {}, kScreenRows, tvTpl_Count(kScreenRows)},
     {"ball-set screen purchase rows", {kBallSetScreenFirstRow, kBallSetRowStride, 3}, kPurchaseRowRows,
-     Count(kPurchaseRowRows)},
-    {"ball-set screen perk rows", {32847, kBallSetPerkStride, 3}, kPerkRowRows, Count(kPerkRowRows)},
+     tvTpl_Count(kPurchaseRowRows)},
+    {"ball-set screen perk rows", {32847, kBallSetPerkStride, 3}, kPerkRowRows, tvTpl_Count(kPerkRowRows)},
 };
 
 // ---- The in-match pop-up: panel and title (32922-32935) -----------------------------
@@ -125,7 +120,7 @@ constexpr TplRow kPopupTopRows[] = {
     {32935, TplKind::kElement, &kCloseInner, kElementWords},
 };
 constexpr TplTable kPopupTopTables[] = {
-    {"ball-set pop-up panel", {}, kPopupTopRows, Count(kPopupTopRows)},
+    {"ball-set pop-up panel", {}, kPopupTopRows, tvTpl_Count(kPopupTopRows)},
 };
 
 // ---- The in-match pop-up's elements (32936-33098) -----------------------------------
@@ -165,10 +160,10 @@ constexpr TplRow kPopupRows[] = {
 };
 
 constexpr TplTable kPopupTables[] = {
-    {"ball-set pop-up", {}, kPopupRows, Count(kPopupRows)},
+    {"ball-set pop-up", {}, kPopupRows, tvTpl_Count(kPopupRows)},
     {"ball-set pop-up purchase rows", {kBallSetPopupFirstRow, kBallSetRowStride, 3}, kPurchaseRowRows,
-     Count(kPurchaseRowRows)},
-    {"ball-set pop-up perk rows", {33020, kBallSetPerkStride, 3}, kPerkRowRows, Count(kPerkRowRows)},
+     tvTpl_Count(kPurchaseRowRows)},
+    {"ball-set pop-up perk rows", {33020, kBallSetPerkStride, 3}, kPerkRowRows, tvTpl_Count(kPerkRowRows)},
 };
 }  // namespace ballsetscreens
 

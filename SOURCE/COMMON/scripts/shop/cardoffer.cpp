@@ -17,11 +17,6 @@ using tplform::kFaceWords;
 using tplform::kSpringWords;
 using namespace clubform;
 
-template <size_t N>
-constexpr int32_t Count(const TplRow (&)[N]) {
-  return static_cast<int32_t>(N);
-}
-
 constexpr TplElement kCardTypeText = tplform::FittedText(208, 221, TplRef::kParent, 8, 12, -16, -24);
 constexpr TplElement kText208c221 = tplform::Styled(208, 221);
 // The price and the club button's captions refit with their parents too (full gate).
@@ -107,9 +102,9 @@ constexpr TplRow kOfferStatRows[] = {
 };
 
 constexpr TplTable kOfferTables[] = {
-    {"club card offer pop-up", {}, kOfferRows, Count(kOfferRows)},
+    {"club card offer pop-up", {}, kOfferRows, tvTpl_Count(kOfferRows)},
     {"club card offer stat rows", {kShopOfferStatRowBase, kShopOfferStatRowStride, 5}, kOfferStatRows,
-     Count(kOfferStatRows)},
+     tvTpl_Count(kOfferStatRows)},
 };
 
 }  // namespace offertables

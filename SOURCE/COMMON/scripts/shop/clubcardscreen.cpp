@@ -16,11 +16,6 @@ using tplform::kElementWords;
 using tplform::kFaceWords;
 using tplform::kSpringWords;
 
-template <size_t N>
-constexpr int32_t Count(const TplRow (&)[N]) {
-  return static_cast<int32_t>(N);
-}
-
 // ---- Header, card and upgrade panel (32535-32653) ---------------------------------------
 constexpr TplValue kColumn{TplValueKind::kCentreTwoRows};
 constexpr TplValue kHalfGap{TplValueKind::kGapOffset};
@@ -113,7 +108,7 @@ constexpr TplRow kHeaderRows[] = {
 };
 
 constexpr TplTable kScreenTables[] = {
-    {"club card screen", {}, kHeaderRows, Count(kHeaderRows)},
+    {"club card screen", {}, kHeaderRows, tvTpl_Count(kHeaderRows)},
 };
 
 // ---- Stat rows (32654-32749) ----------------------------------------------------------
@@ -136,8 +131,8 @@ constexpr TplRow kLastStatRowRows[] = {
 };
 
 constexpr TplTable kStatRowTables[] = {
-    {"club card stat rows", {kClubStatFirstBar, kClubStatRowStride, 5}, kStatRowRows, Count(kStatRowRows)},
-    {"club card last stat row", {}, kLastStatRowRows, Count(kLastStatRowRows)},
+    {"club card stat rows", {kClubStatFirstBar, kClubStatRowStride, 5}, kStatRowRows, tvTpl_Count(kStatRowRows)},
+    {"club card last stat row", {}, kLastStatRowRows, tvTpl_Count(kLastStatRowRows)},
 };
 }  // namespace clubcardscreen
 

@@ -20,11 +20,6 @@ using tplform::kFaceWords;
 using tplform::kSpringWords;
 using namespace clubform;
 
-template <size_t N>
-constexpr int32_t Count(const TplRow (&)[N]) {
-  return static_cast<int32_t>(N);
-}
-
 constexpr TplValue kHalfScreenY{TplValueKind::kHalfScreenY};
 constexpr TplElement kIconPlate = tplform::Framed(-1, 90, TplRef::kGrandparent, -4, -4, 8, 8);
 // Button captions here refit when their parent appears as well (the full gate).
@@ -178,18 +173,18 @@ constexpr int32_t kCountBars[] = {33776, 33862};
 constexpr int32_t kCardIcons[] = {33784, 33870};
 constexpr int32_t kLongDetailRows[] = {33964, 34057};
 constexpr TplTable kClubScreenTables[] = {
-    {"club screen header", {}, kHeaderRows, Count(kHeaderRows)},
-    {"club screen card", {kShopClubCard, 0, 1}, kIconCardRows, Count(kIconCardRows)},
-    {"club set detail", {}, kDetailRows, Count(kDetailRows)},
-    {"club set detail upgrade buttons", {0, 0, 0, kUpgradeButtons, 2}, kUpgradeButtonRows, Count(kUpgradeButtonRows)},
-    {"club set detail equip button", {}, kEquipButtonRows, Count(kEquipButtonRows)},
-    {"club set detail count bars", {0, 0, 0, kCountBars, 2}, kCountBarRows, Count(kCountBarRows)},
-    {"club set detail card icons", {0, 0, 0, kCardIcons, 2}, kCardIconRows, Count(kCardIconRows)},
-    {"club set detail card", {kShopDetailCard, 0, 1}, kIconCardRows, Count(kIconCardRows)},
-    {"club set detail stat rows 1-5", {33889, 15, 5}, kDetailStatRows, Count(kDetailStatRows)},
-    {"club set detail stat rows 7-11", {33982, 15, 5}, kDetailStatRows, Count(kDetailStatRows)},
+    {"club screen header", {}, kHeaderRows, tvTpl_Count(kHeaderRows)},
+    {"club screen card", {kShopClubCard, 0, 1}, kIconCardRows, tvTpl_Count(kIconCardRows)},
+    {"club set detail", {}, kDetailRows, tvTpl_Count(kDetailRows)},
+    {"club set detail upgrade buttons", {0, 0, 0, kUpgradeButtons, 2}, kUpgradeButtonRows, tvTpl_Count(kUpgradeButtonRows)},
+    {"club set detail equip button", {}, kEquipButtonRows, tvTpl_Count(kEquipButtonRows)},
+    {"club set detail count bars", {0, 0, 0, kCountBars, 2}, kCountBarRows, tvTpl_Count(kCountBarRows)},
+    {"club set detail card icons", {0, 0, 0, kCardIcons, 2}, kCardIconRows, tvTpl_Count(kCardIconRows)},
+    {"club set detail card", {kShopDetailCard, 0, 1}, kIconCardRows, tvTpl_Count(kIconCardRows)},
+    {"club set detail stat rows 1-5", {33889, 15, 5}, kDetailStatRows, tvTpl_Count(kDetailStatRows)},
+    {"club set detail stat rows 7-11", {33982, 15, 5}, kDetailStatRows, tvTpl_Count(kDetailStatRows)},
     {"club set detail stat rows 6 and 12", {0, 0, 0, kLongDetailRows, 2}, kDetailLongStatRows,
-     Count(kDetailLongStatRows)},
+     tvTpl_Count(kDetailLongStatRows)},
 };
 
 // ---- 34084-34183: the club upgrade pop-up -------------------------------------------------
@@ -233,9 +228,9 @@ constexpr TplRow kUpgradePopupIconRows[] = {
     {34169, TplKind::kElement, &tplform::kGlowParent20B, kElementWords},
 };
 constexpr TplTable kUpgradePopupTables[] = {
-    {"club upgrade pop-up", {}, kUpgradePopupRows, Count(kUpgradePopupRows)},
-    {"club upgrade pop-up card", {kShopUpgradePopupCard, 0, 1}, kIconCardRows, Count(kIconCardRows)},
-    {"club upgrade pop-up card icon", {}, kUpgradePopupIconRows, Count(kUpgradePopupIconRows)},
+    {"club upgrade pop-up", {}, kUpgradePopupRows, tvTpl_Count(kUpgradePopupRows)},
+    {"club upgrade pop-up card", {kShopUpgradePopupCard, 0, 1}, kIconCardRows, tvTpl_Count(kIconCardRows)},
+    {"club upgrade pop-up card icon", {}, kUpgradePopupIconRows, tvTpl_Count(kUpgradePopupIconRows)},
 };
 
 // ---- 34184-34422: the club upgrade screen -------------------------------------------------
@@ -305,9 +300,9 @@ constexpr TplRow kUnlockRows[] = {
     {15, TplKind::kElement, &tplform::kEmpty, kElementWords},
 };
 constexpr TplTable kUpgradeScreenTables[] = {
-    {"club upgrade screen", {}, kUpgradeScreenRows, Count(kUpgradeScreenRows)},
-    {"club upgrade stat rows", {34202, 17, 5}, kUpgradeStatRows, Count(kUpgradeStatRows)},
-    {"club upgrade unlock rows", {34306, 16, 3}, kUnlockRows, Count(kUnlockRows)},
+    {"club upgrade screen", {}, kUpgradeScreenRows, tvTpl_Count(kUpgradeScreenRows)},
+    {"club upgrade stat rows", {34202, 17, 5}, kUpgradeStatRows, tvTpl_Count(kUpgradeStatRows)},
+    {"club upgrade unlock rows", {34306, 16, 3}, kUnlockRows, tvTpl_Count(kUnlockRows)},
 };
 
 }  // namespace clubtables

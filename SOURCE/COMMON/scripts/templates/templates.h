@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -298,6 +299,11 @@ struct TplTable {
   const TplRow* rows;
   int32_t rowCount;
 };
+// A row list's length as a table keeps it.
+template <size_t N>
+constexpr int32_t tvTpl_Count(const TplRow (&)[N]) {
+  return static_cast<int32_t>(N);
+}
 // Appends the table's HandlerDecls. A table with an id twice (in itself or in out),
 // an id outside the slots or a block too small for its template is refused whole with
 // one log line, and false is returned.
