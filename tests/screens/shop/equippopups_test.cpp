@@ -64,7 +64,7 @@ std::vector<PfObject> Objects() {
       const int32_t part = id - c;
       bool image = false;
       for (int32_t look : {6, 13, 14, 16, 20, 25, 30, 33, 34, 35, 37, 39, 41}) image = image || part == look;
-      o.push_back({id, image ? kObjImage : uint8_t{1}, c});
+      o.push_back({id, static_cast<uint8_t>(image ? kObjImage : 1), c});
     }
   }
   for (const PfObject& b : std::initializer_list<PfObject>{{featured::kBallButton, 1, 0},
