@@ -1,0 +1,3 @@
+#include "scripts/tournament/tourblocks.h"
+
+std::span<const TplBlock> TournamentBlocks() { return {}; }
