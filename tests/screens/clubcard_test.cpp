@@ -1,10 +1,12 @@
-// The club card and its frame on a card of the collection's shape: the status, bar, text,
-// cover and frame each kind of club shows, the boost countdown refilling the card once,
-// and the shared pulse stepping once per frame whatever the number of cards.
+// The club card and its frame on the bag's first club slot card as its installed table
+// lays it out: the status, bar, text, cover and frame each kind of club shows, the boost
+// countdown refilling the card once, and the shared pulse stepping once per frame whatever
+// the number of cards.
 #include "screens/shop/clubcard.h"
 
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
+#include "blockfix/shaper.h"
 #include "engine/doc.h"
 #include "engine/frame.h"
 #include "engine/handler.h"
@@ -20,11 +22,14 @@
 #include "gui/objxform.h"
 #include "gui/place.h"
 #include "gui/query.h"
+#include "scripts/social/social.h"
+#include "scripts/templates/bagforms.h"
 #include "testkit/logcapture.h"
 #include "testkit/wallclock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <string>
@@ -35,82 +40,100 @@ using blockfix::ObjectRow;
 using blockfix::Role;
 using namespace clubcard;
 
-constexpr uint8_t kNode = 1, kImage = 3, kText = 4, kTouch = 5, kEmitter = 10;
+constexpr uint8_t kNode = 1, kImage = 3, kText = 4, kEmitter = 10;
 
-// The card's elements, in the template's order where the frame and face need it.
-enum Id : int32_t {
-  kRoot = 3000,
-  kButtonId, kActionAId, kActionBId, kLabelAId, kLabelBId, kCoverId,
-  kFaceCard = 3010, kFaceHolder, kFaceImage, kGloss, kSpacer, kMarker,
-  kNameId = 3020, kTypeId, kTourId, kStatusId, kRarityBId, kRarityCId, kIconId,
-  kProgressId = 3030, kBackgroundId, kFillId, kShadeId, kStripeId, kBarId, kTextId, kOverlayId, kArrowId,
-  kFrameId = 3040, kEmitterId, kFrameImage, kShine, kTile, kBadge, kLevelText, kGlow,
-};
+// The bag's first club slot card as its installed table has it: the ids come from the
+// table's record, the handler objects from the shaped block; the test adds only the plain
+// objects the card routines write and the trees they walk.
+constexpr int32_t kRoot = kClubSlotCardBase, kHolder = 3000;
+
+// The id the table's record puts in a word (0 where it has none).
+constexpr int32_t Part(int32_t word) {
+  for (const TplDefault& d : bagform::kClubCardRecord)
+    if (d.word == word) return d.relative ? kRoot + d.value : d.value;
+  return 0;
+}
+constexpr int32_t kButtonId = Part(kButton), kActionAId = Part(kActionA), kLabelAId = Part(kLabelA),
+                  kLabelBId = Part(kLabelB), kCoverId = Part(kCover), kFaceCard = Part(kFace), kNameId = Part(kName),
+                  kTypeId = Part(kTypeName), kStatusId = Part(kStatus), kRarityBId = Part(kRarityB),
+                  kRarityCId = Part(kRarityC), kIconId = Part(kIcon), kProgressId = Part(kProgress),
+                  kBackgroundId = Part(kBackground), kFillId = Part(kFill), kShadeId = Part(kShade),
+                  kOverlayId = Part(kBoostOverlay), kBarId = Part(kBoostBar), kTextId = Part(kProgressText),
+                  kFrameId = Part(kFrame);
+// The highlight's holder and its face, gloss, spacer and marker follow the highlight part;
+// the frame's emitter, face (with its shine), tile, badge, level text and glow follow the
+// frame part, in the order the frame routine takes its children.
+constexpr int32_t kFaceHolder = kFaceCard + 1, kMarker = kFaceCard + 5;
+constexpr int32_t kFrameImage = kFrameId + 2, kShine = kFrameId + 3, kTile = kFrameId + 4, kBadge = kFrameId + 5,
+                  kLevelText = kFrameId + 6;
+static_assert(kProgressId + 10 == kTextId && kBackgroundId == kProgressId + 1, "the count bar's parts follow its group");
+static_assert(kFrameId + 8 == kStatusId, "the frame's six children fit before the status text");
 
 // The match HUD's current club card: its frame subtree (2921) and boosted image (2918).
 constexpr int32_t kHudImage = 2918, kHudFrame = 2921, kHudBadge = 2926, kHudLevel = 2927;
 
-std::vector<ObjectRow> Rows() {
-  return {{kHudImage, kImage, 0},
-          {kHudFrame, kNode, 0},
-          {kHudFrame + 1, kEmitter, kHudFrame},
-          {kHudFrame + 2, kImage, kHudFrame},
-          {kHudFrame + 3, kImage, kHudFrame + 2},
-          {kHudFrame + 4, kImage, kHudFrame},
-          {kHudBadge, kImage, kHudFrame},
-          {kHudLevel, kText, kHudFrame},
-          {kHudFrame + 7, kImage, kHudFrame},
-          {kRoot, kNode, 0},
-          {kButtonId, kTouch, kRoot, Role::kPlain, {0, 0, 238, 300}},
-          {kActionAId, kTouch, kRoot},
-          {kActionBId, kTouch, kRoot},
-          {kLabelAId, kText, kRoot},
-          {kLabelBId, kText, kRoot},
-          {kCoverId, kImage, kRoot},
-          {kFaceCard, kNode, kRoot},
-          {kFaceHolder, kNode, kFaceCard},
-          {kFaceImage, kImage, kFaceHolder},
-          {kGloss, kImage, kFaceHolder},
-          {kSpacer, kImage, kFaceHolder},
-          {kMarker, kImage, kFaceHolder},
-          {kNameId, kText, kRoot},
-          {kTypeId, kText, kRoot},
-          {kTourId, kText, kRoot},
-          {kStatusId, kText, kRoot},
-          {kRarityBId, kImage, kRoot},
-          {kRarityCId, kImage, kRoot},
-          {kIconId, kImage, kRoot},
-          {kProgressId, kNode, kRoot},
-          {kBackgroundId, kImage, kProgressId, Role::kPlain, {0, 0, 200, 20}},
-          {kFillId, kImage, kProgressId},
-          {kShadeId, kImage, kProgressId},
-          {kStripeId, kImage, kProgressId},
-          {kBarId, kImage, kProgressId},
-          {kTextId, kText, kProgressId},
-          {kOverlayId, kImage, kRoot},
-          {kArrowId, kImage, kRoot},
-          {kFrameId, kNode, kRoot},
-          {kEmitterId, kEmitter, kFrameId},
-          {kFrameImage, kImage, kFrameId},
-          {kShine, kImage, kFrameImage},
-          {kTile, kImage, kFrameId},
-          {kBadge, kImage, kFrameId},
-          {kLevelText, kText, kFrameId},
-          {kGlow, kImage, kFrameId}};
+struct CardObjects {
+  std::vector<ObjectRow> rows;
+  std::vector<HandlerDecl> decls;
+};
+
+CardObjects Objects() {
+  const TplBlock* slots = nullptr;
+  for (const TplBlock& b : SocialBlocks())
+    if (b.first == kRoot) slots = &b;
+  if (!slots) return {};
+  const TplBlock one[] = {*slots};
+  const int32_t holders[] = {kHolder};
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(one, holders);
+  CardObjects out{{}, std::move(shaped.decls)};
+  std::vector<ObjectRow> rows = {{kHudImage, kImage, 0},
+                                 {kHudFrame, kNode, 0},
+                                 {kHudFrame + 1, kEmitter, kHudFrame},
+                                 {kHudFrame + 2, kImage, kHudFrame},
+                                 {kHudFrame + 3, kImage, kHudFrame + 2},
+                                 {kHudFrame + 4, kImage, kHudFrame},
+                                 {kHudBadge, kImage, kHudFrame},
+                                 {kHudLevel, kText, kHudFrame},
+                                 {kHudFrame + 7, kImage, kHudFrame}};
+  // Card 0's objects below its button's spring, typed as the card routines write them.
+  const int32_t spring = kButtonId + 1;
+  auto put = [&](int32_t id, uint8_t type, int32_t parent, blockfix::Rect rect = {}) {
+    for (ObjectRow& r : shaped.rows)
+      if (r.id == id) {
+        r.type = type;
+        r.parent = parent;
+        if (rect.w > 0) r.rect = rect;
+        return;
+      }
+    shaped.rows.push_back({id, type, parent, Role::kPlain, rect});
+  };
+  for (int32_t id : {kCoverId, kRarityBId, kRarityCId, kIconId, Part(kArrow)}) put(id, kImage, spring);
+  for (int32_t id : {kNameId, kTypeId, Part(kTourName), kStatusId}) put(id, kText, spring);
+  put(kProgressId, kNode, spring);
+  put(kBackgroundId, kImage, kProgressId, {0, 0, 200, 20});
+  for (int32_t id = kBackgroundId + 1; id < kTextId; ++id) put(id, kImage, kProgressId);
+  put(kTextId, kText, kProgressId);
+  put(kFrameId, kNode, spring);
+  put(kFrameId + 1, kEmitter, kFrameId);
+  put(kFrameImage, kImage, kFrameId);
+  put(kShine, kImage, kFrameImage);
+  for (int32_t id : {kTile, kBadge}) put(id, kImage, kFrameId);
+  put(kLevelText, kText, kFrameId);
+  put(kLevelText + 1, kImage, kFrameId);
+  put(kFaceCard, kNode, spring);
+  put(kFaceHolder, kNode, kFaceCard);
+  for (int32_t id = kFaceHolder + 1; id <= kMarker; ++id) put(id, kImage, kFaceHolder);
+  for (const ObjectRow& r : shaped.rows) rows.push_back(r);
+  std::sort(rows.begin(), rows.end(), [](const ObjectRow& a, const ObjectRow& b) { return a.id < b.id; });
+  out.rows = std::move(rows);
+  return out;
 }
 
 using Card = std::array<int32_t, kWords>;
+// The card's record as the installed table's reset leaves it.
 Card Record() {
   Card c{};
-  const std::pair<int32_t, int32_t> ids[] = {
-      {kButton, kButtonId},   {kActionA, kActionAId},  {kActionB, kActionBId}, {kLabelA, kLabelAId},
-      {kLabelB, kLabelBId},   {kCover, kCoverId},      {kFace, kFaceCard},     {kName, kNameId},
-      {kTypeName, kTypeId},   {kTourName, kTourId},    {kStatus, kStatusId},   {kRarityB, kRarityBId},
-      {kRarityC, kRarityCId}, {kIcon, kIconId},        {kFill, kFillId},       {kShade, kShadeId},
-      {kProgress, kProgressId}, {kBackground, kBackgroundId}, {kBoostOverlay, kOverlayId},
-      {kBoostStripe, kStripeId}, {kBoostBar, kBarId},  {kProgressText, kTextId}, {kFrame, kFrameId},
-      {kArrow, kArrowId}};
-  for (auto [word, id] : ids) c[static_cast<size_t>(word)] = id;
+  if (const int32_t* w = tvHandler_StateAtLeast(kRoot, kWords)) std::copy(w, w + kWords, c.begin());
   return c;
 }
 
@@ -134,16 +157,16 @@ constexpr const char* kTables = R"({"ClubType":[{"id":1,"BagSlot":0,"TextId":10}
 class ClubCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<HandlerDecl> decls;
+    CardObjects card = Objects();
+    ASSERT_FALSE(card.rows.empty()) << "the bag's club slot block";
     int32_t n = 0;
     const HandlerDecl* frame = CardFrame_Decls(&n);
-    decls.assign(frame, frame + n);
+    std::vector<HandlerDecl> decls(frame, frame + n);
     ClubCard_Decls(decls);
-    decls.push_back({kRoot, nullptr, nullptr, kRowWords * 4});
-    for (int32_t id : {kButtonId, kActionAId, kActionBId})
-      decls.push_back({id, nullptr, nullptr, kButtonStateWords * 4});
+    decls.insert(decls.end(), card.decls.begin(), card.decls.end());
     const std::vector<std::string> textures = {"t0", "t1", "t2", "t3"};
-    ASSERT_TRUE(driver.LoadBlock(Rows(), decls, 3100, textures));
+    ASSERT_TRUE(driver.LoadBlock(card.rows, decls, 0, textures));
+    ASSERT_EQ(Record()[kButton], kButtonId) << "the reset leaves the table's record";
     tvStr_CreateHeap();
     // Texts read back as "T<entry>"; the frame textures tell the maxed look apart.
     for (int32_t i = 0; i < 3000; ++i) texts[static_cast<size_t>(i)] = "T" + std::to_string(i);
@@ -176,6 +199,7 @@ class ClubCardTest : public ::testing::Test {
     ClubStats s;
     GetClubStatsAtLevel(&s, club);
     FillClubCard(c.data(), s, 1);
+    c[kRefresh] = 0;  // the screen clears the reset's refill request once it has filled the card
   }
   static std::string TextOf(int32_t id) {
     DynString s{};
@@ -226,7 +250,9 @@ TEST_F(ClubCardTest, EachKindOfClubShowsItsStatusBarCoverAndFrame) {
     Card c = Record();
     Fill(c, k.club, k.level, k.quantity, k.boostEnd);
     EXPECT_EQ(Shown(kStatusId), k.status != nullptr);
-    if (k.status) EXPECT_EQ(TextOf(kStatusId), k.status);
+    if (k.status) {
+      EXPECT_EQ(TextOf(kStatusId), k.status);
+    }
     EXPECT_EQ(Shown(kProgressId), k.text != nullptr);
     if (k.text) {
       EXPECT_EQ(TextOf(kTextId), k.text);
@@ -237,7 +263,9 @@ TEST_F(ClubCardTest, EachKindOfClubShowsItsStatusBarCoverAndFrame) {
     EXPECT_EQ(tvObj_GetImage(kTile), k.maxedFrame ? 3 : 2);
     for (int32_t id : {kBarId, kOverlayId, kBadge}) EXPECT_EQ(Shown(id), k.boosted) << id;
     EXPECT_EQ(Shown(kLevelText), !k.boosted);
-    if (!k.boosted) EXPECT_EQ(TextOf(kLevelText), std::to_string(k.level < 1 ? 1 : k.level));
+    if (!k.boosted) {
+      EXPECT_EQ(TextOf(kLevelText), std::to_string(k.level < 1 ? 1 : k.level));
+    }
     EXPECT_EQ(TextOf(kLabelAId), k.label);
     EXPECT_EQ(TextOf(kLabelBId), "T275");
     EXPECT_EQ(Shown(kFaceCard), std::string(k.label) == "T274" || std::string(k.label) == "T2867");
@@ -353,7 +381,9 @@ TEST_F(ClubCardTest, TheMatchClubCardPlaysBoostedAboveTheMaximumBelowRarity6) {
     SelectClubSlot(0);
     EXPECT_EQ(Shown(kHudBadge), k.boosted);
     EXPECT_EQ(Shown(kHudLevel), !k.boosted);
-    if (!k.boosted) EXPECT_EQ(TextOf(kHudLevel), std::to_string(k.level));
+    if (!k.boosted) {
+      EXPECT_EQ(TextOf(kHudLevel), std::to_string(k.level));
+    }
   }
 }
 
