@@ -36,7 +36,7 @@
 #include "modelwriter/modelwriter.h"
 #include "net/backend/backend.h"
 #include "particlewriter/particlewriter.h"
-#include "render/geom.h"
+#include "render/pick.h"
 #include "screens/sample/samplescreen.h"
 #include "tcfwriter/cdnsample.h"
 #include "tcfwriter/tcfwriter.h"
@@ -347,18 +347,8 @@ bool Rig::Click(int32_t button) {
 }
 
 bool Rig::Tap(int32_t area) {
-  const GuiObject* o = tvGui_Object(area);
-  if (!o || o->type != kObjTouch) return false;
-  // A touch area is no transform: its middle is its rectangle's, placed by its alignment
-  // (x, y may be a corner), in its frame node's space.
-  constexpr uint32_t kAreaX = 68, kAreaY = 72, kAreaW = 76, kAreaH = 80, kAlignX = 84, kAlignY = 85;
-  Mat44 frame{};
-  tvObj_GetFrameMatrix(&frame, area);
-  const GeomRect r = tvGeom_RectFromAlign(tvObj_Field<float>(o, kAreaX), tvObj_Field<float>(o, kAreaY),
-                                          tvObj_Field<float>(o, kAreaW), tvObj_Field<float>(o, kAreaH),
-                                          tvObj_Field<uint8_t>(o, kAlignX), tvObj_Field<uint8_t>(o, kAlignY));
-  const float lx = (r.x0 + r.x1) * 0.5f, ly = (r.y0 + r.y1) * 0.5f;
-  const float x = lx * frame.m[0] + ly * frame.m[4] + frame.m[12], y = lx * frame.m[1] + ly * frame.m[5] + frame.m[13];
+  float x = 0, y = 0;
+  if (!tvPick_AreaMiddle(area, &x, &y)) return false;
   const float scale = tvAppState.pointWidth > 0 ? tvAppState.pixelWidth / tvAppState.pointWidth : 1.0f;
   const host::Touch touch{tvInput_FromCanvasX(x) / scale, tvInput_FromCanvasY(y) / scale};
   host::App_Touches(host::TouchPhase::Began, {touch});

@@ -7,6 +7,7 @@
 #include "gui/gui.h"
 #include "gui/obj.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "gui/query.h"
 #include "gui/check.h"
 #include "render/geom.h"
@@ -136,6 +137,19 @@ int32_t tvPick_AreaPoint(float x, float y, int32_t id, int32_t view, float* px, 
   *px = lx - (r.x0 + r.x1) * 0.5f;
   *py = ly - (r.y0 + r.y1) * 0.5f;
   return std::isfinite(*px) && std::isfinite(*py) ? 1 : 0;
+}
+
+int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y) {
+  const GuiObject* o = tvGui_Object(id);
+  if (!o || o->type != kObjTouch) return 0;
+  Mat44 frame{};
+  tvObj_GetFrameMatrix(&frame, id);
+  const GeomRect r = tvGeom_RectFromAlign(tvObj_Field<float>(o, 68), tvObj_Field<float>(o, 72), tvObj_Field<float>(o, 76),
+                                          tvObj_Field<float>(o, 80), tvObj_Field<uint8_t>(o, 84), tvObj_Field<uint8_t>(o, 85));
+  const float lx = (r.x0 + r.x1) * 0.5f, ly = (r.y0 + r.y1) * 0.5f;
+  *x = lx * frame.m[0] + ly * frame.m[4] + frame.m[12];
+  *y = lx * frame.m[1] + ly * frame.m[5] + frame.m[13];
+  return std::isfinite(*x) && std::isfinite(*y) ? 1 : 0;
 }
 
 int32_t tvPick_ViewOf(int32_t id) {

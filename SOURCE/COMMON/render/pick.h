@@ -28,6 +28,10 @@ int32_t tvPick_TestArea(float x, float y, int32_t id, int32_t view, float* u, fl
 // centre of its rectangle, inside the area or not: a drag that leaves the area keeps its
 // place. 0 without a ray or when it runs along the plane.
 int32_t tvPick_AreaPoint(float x, float y, int32_t id, int32_t view, float* px, float* py);
+// The canvas point at the middle of a touch area's rectangle, placed by its alignment (x,
+// y may be a corner) in its frame node's space, for a scripted tap where a finger would
+// land. 0 for anything but a touch area or a point that is not finite.
+int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y);
 // The view that picks the object: the first enabled one from the top whose roots hold it;
 // -1 none.
 int32_t tvPick_ViewOf(int32_t id);

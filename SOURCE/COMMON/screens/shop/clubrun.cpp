@@ -1,6 +1,7 @@
 #include "screens/shop/shoppanels.h"
 
 #include "engine/handler.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/plat.h"
 #include "game/data/clubupgrades.h"
@@ -12,6 +13,7 @@
 #include "gui/state.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
+#include "render/pick.h"
 #include "screens/account/account.h"
 #include "screens/shop/clubpanel.h"
 
@@ -27,6 +29,8 @@ constexpr float kMidTimeline = 5.0f;  // seconds into 1823's timeline: three row
 enum Phase : int32_t { kUnread, kOff, kWaitHome, kWaitOverview, kWaitUpgrade, kWaitMiddle, kWaitReply, kDone };
 Phase g_phase = kUnread;
 int32_t g_frames = 0, g_club = 0;
+float g_tapX = 0, g_tapY = 0;
+bool g_lift = false;  // a touch went down last frame: lift it
 
 bool Setting() {
   char text[16] = {};
@@ -57,6 +61,11 @@ void Finish(const char* why) {
 
 void Step() {
   ++g_frames;
+  if (g_lift) {
+    tvInput_RecordTouch(static_cast<int32_t>(tvInput_FromCanvasX(g_tapX)),
+                        static_cast<int32_t>(tvInput_FromCanvasY(g_tapY)), 2);
+    g_lift = false;
+  }
   switch (g_phase) {
     case kWaitHome: {
       const bool home = Active(popuplayer::kHomeScreen) && Active(kPopupContainerStateId) && tvUserPoll.callId == 0;
@@ -79,9 +88,12 @@ void Step() {
     }
     case kWaitOverview: {
       if (!Active(kClubOverviewId) || tvPanel_Transition(kOverviewPanel).state != kTweenOpen) break;
-      int32_t* button = tvHandler_StateAtLeast(clubview::kActionButton, kButtonStateWords);
-      if (!button) return Finish("the overview has no action button block");
-      button[kBtnClicked] = 1;
+      // Pressed as a finger would: down on the drawn button this frame, up the next.
+      if (!tvPick_AreaMiddle(clubview::kActionButton, &g_tapX, &g_tapY))
+        return Finish("the overview's action is no touch area");
+      tvInput_RecordTouch(static_cast<int32_t>(tvInput_FromCanvasX(g_tapX)),
+                          static_cast<int32_t>(tvInput_FromCanvasY(g_tapY)), 0);
+      g_lift = true;
       tvLog_Printf("club run: pressing the overview's action %d", clubview::kActionButton);
       g_phase = kWaitUpgrade;
       g_frames = 0;
