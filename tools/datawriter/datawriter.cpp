@@ -155,6 +155,7 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {592, "Downloading"},
       {681, "Ready"},
       {688, "Play"},
+      {963, "Play now"},
       {764, "OK"},
       {777, "Your session has ended."},
       {778, "The service is closed for maintenance."},
@@ -193,6 +194,7 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {757, "Curve"},
       {408, "Bounce"},
       {691, "Max"},
+      {709, "m"},  // the derived distance's unit
       // The club info and featured equipment pop-ups, and the duration words they use.
       {2905, "Club boost"},
       {2919, "Boost this club"},
