@@ -16,6 +16,9 @@ constexpr TplTable kBagRowTables[] = {
 
 constexpr TplBlock kStoreBlocks[] = {
     {"bag list rows", 10123, 10702, StoreBagRowTables},
+    {"store chest list", 11783, 11890, StoreChestCardTables},
+    {"store ball and gem lists", 11891, 12162, StoreBallGemCardTables},
+    {"store coin list", 12163, 12298, StoreCoinCardTables},
 };
 }  // namespace
 
