@@ -148,7 +148,7 @@ TEST_F(BundlesE2e, APageOfSixContentsKeepsItsIndicesAndRefillFlagThroughARefill)
   EXPECT_EQ(p[page::kRefresh], 0);
   int32_t shown = 0;
   for (int32_t card = tvObj_GetFirstChild(p[page::kItemsRow]); card > 0; card = tvObj_GetNextSibling(card))
-    shown += tvObj_IsShown(card) != 0.0f ? 1 : 0;
+    shown += tvObj_IsVisible(card) != 0.0f ? 1 : 0;
   EXPECT_EQ(shown, 6);
   const std::vector<int32_t> parts(p, p + page::kItems);
   p[page::kRefresh] = 1;
