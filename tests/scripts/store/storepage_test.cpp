@@ -37,14 +37,15 @@ using blockfix::ObjectRow;
 using blockfix::Role;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh, TplGate gate = TplGate::kStandard) {
+TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
+               TplGate gate = TplGate::kStandard) {
   TplElement e{};
   e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, gate, TplPass::kUpdate};
   return e;
 }
 TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d) {
-  TplElement e = Fit(TplFit::kRect, ref, static_cast<int16_t>(-d), static_cast<int16_t>(-d), static_cast<int16_t>(2 * d),
-                     static_cast<int16_t>(2 * d));
+  const auto out = static_cast<int16_t>(-d), across = static_cast<int16_t>(2 * d);
+  TplElement e = Fit(TplFit::kRect, ref, out, out, across, across);
   e.look.imageColours = colours;
   e.look.imageStyle = style;
   return e;
@@ -101,7 +102,8 @@ const TplElement kText208 = Text(208, -1), kText221 = Text(208, 221), kText226 =
 const TplButton kGroup{2429}, kPush{2433}, kBack{2442}, kCard{2436, 2449};
 const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kTinted{TplPressKind::kSpringScale, 1.0f, 1.1f, true},
     kFace{TplPressKind::kFace};
-const TplScroll kPageLayer{TplScrollKind::kKineticYInitOnly, false, 1000.0f}, kCarouselLayer{TplScrollKind::kKineticXInitOnly};
+const TplScroll kPageLayer{TplScrollKind::kKineticYInitOnly, false, 1000.0f},
+    kCarouselLayer{TplScrollKind::kKineticXInitOnly};
 
 std::vector<int32_t> Run(int32_t base, int32_t stride, int32_t count, int32_t offset = 0) {
   std::vector<int32_t> out;
@@ -531,7 +533,8 @@ TEST(StorePageTables, TheLayersTakeTheirDragAreasSizeAtInitialiseOnly) {
       return out;
     };
     const std::map<int32_t, float> page = {{3, 0}, {4, 1}, {9, pw}, {10, ph}, {12, pw}, {13, 1000}, {15, 0}, {16, 0}};
-    const std::map<int32_t, float> carousel = {{3, 1}, {4, 0}, {9, cw}, {10, ch}, {12, 2000}, {13, ch}, {15, 100}, {16, 0}};
+    const std::map<int32_t, float> carousel = {{3, 1},      {4, 0},  {9, cw},   {10, ch},
+                                               {12, 2000}, {13, ch}, {15, 100}, {16, 0}};
     EXPECT_EQ(words(10709), page);
     EXPECT_EQ(words(11421), carousel);
     // Later sizes reach them only through the store's own writes.

@@ -96,7 +96,8 @@ constexpr TplRow kOfferCardRows[] = {
 
 // ---- Content rows: six per store panel and per carousel page ---------------------------------
 constexpr itemcard::Part kContentParts[] = {
-    {itemcard::kButton, 2}, {itemcard::kTextA, 9}, {itemcard::kTextB, 10}, {itemcard::kPicture, 8}, {itemcard::kFrame, 5},
+    {itemcard::kButton, 2}, {itemcard::kTextA, 9}, {itemcard::kTextB, 10},
+    {itemcard::kPicture, 8}, {itemcard::kFrame, 5},
 };
 constexpr auto kContentRecord = itemcard::Record(kContentParts);
 constexpr TplElement kContentFrame = tplform::Framed(169, 90, TplRef::kOwner, -4, -4, 8, 8);
@@ -148,7 +149,8 @@ constexpr TplRow kStorePanelRows[] = {
 };
 constexpr int32_t kStorePanelBase = 11077, kStorePanelStride = 107, kStorePanelContent = 23;
 constexpr int32_t kStorePanelRowBases[] = {
-    11100, 11111, 11122, 11133, 11144, 11155, 11207, 11218, 11229, 11240, 11251, 11262, 11314, 11325, 11336, 11347, 11358, 11369,
+    11100, 11111, 11122, 11133, 11144, 11155, 11207, 11218, 11229,
+    11240, 11251, 11262, 11314, 11325, 11336, 11347, 11358, 11369,
 };
 
 // ---- The carousel: its two arrows, band and three pages of 118 ids ------------------------------
@@ -190,7 +192,8 @@ constexpr TplRow kPageRows[] = {
 };
 constexpr int32_t kPageBase = 11423, kPageStride = 118, kPageContent = 17;
 constexpr int32_t kPageRowBases[] = {
-    11440, 11451, 11462, 11473, 11484, 11495, 11558, 11569, 11580, 11591, 11602, 11613, 11676, 11687, 11698, 11709, 11720, 11731,
+    11440, 11451, 11462, 11473, 11484, 11495, 11558, 11569, 11580,
+    11591, 11602, 11613, 11676, 11687, 11698, 11709, 11720, 11731,
 };
 
 // ---- The chest list's heading ---------------------------------------------------------------
