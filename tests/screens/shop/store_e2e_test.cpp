@@ -25,6 +25,7 @@
 #include "net/backend/backend.h"
 #include "screens/shop/store.h"
 #include "scripts/store/store.h"
+#include "scripts/templates/clubrecord.h"
 #include "scripts/templates/itemrecord.h"
 #include "testkit/logcapture.h"
 
@@ -66,6 +67,12 @@ TEST(StoreE2e, OpeningTheStoreShowsThreeDailyOffersFromTheShopReply) {
     const int32_t row = kOfferRow + kOfferStride * i;
     EXPECT_EQ(tvObj_IsShown(row) != 0.0f, i < 3) << i;
     if (i >= 3) continue;
+    // The card's record is the table's reset one: the price text is its word 67.
+    const int32_t* card = tvHandler_StateAtLeast(row, clubcard::kWords);
+    ASSERT_NE(card, nullptr) << i;
+    EXPECT_EQ(card[clubcard::kPrice], row + 52) << i;
+    EXPECT_EQ(card[clubcard::kButton], row + 2) << i;
+    EXPECT_EQ(card[clubcard::kRefresh], 0) << i << ": filled";
     const int32_t value = offers[static_cast<size_t>(i)].price;
     const std::string price = std::string(FormatNumberWithSeparators(value)) + tvGameText(1);
     EXPECT_EQ(coldstart::ObjectText(row + 52), price) << i;

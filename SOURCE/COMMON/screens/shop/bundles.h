@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "scripts/templates/offerrecord.h"
+
 struct HandlerDecl;
 struct BundleRow;
 struct BundleItemRow;
@@ -123,34 +125,8 @@ constexpr int32_t kPanel = 11398, kNavigation = 11399, kRightArrow = 11400, kRig
                   kPager = 11421, kContainer = 11422;
 constexpr int32_t kPageBase = 11423, kPageStride = 118, kPageCount = 3, kRowOffset = 17, kRowStride = 11,
                   kRowCount = 6;
-// A page's record (its base object's block), offsets from the base in the defaults.
-namespace page {
-enum Word : int32_t {
-  kPosition = 0,
-  kItemsRow,
-  kBackground,
-  kTitle,
-  kInfo,
-  kName,
-  kCountdown,
-  kMulti,
-  kValue,
-  kPrice,
-  kBuy,
-  kPlain,
-  kLogoLayout,
-  kLogo,
-  kPlate,
-  kSlideIn,
-  kLogoTitle,
-  kRing,
-  kItems = 18,  // 18..21
-  kRefresh = 22,
-  kWords = 23,
-};
-constexpr int32_t kMaxItems = kRefresh - kItems;
-}  // namespace page
-void PageDefaults(int32_t* block, int32_t id, const void*);
+// A page's record (its base object's block): the offer panel record.
+namespace page = offerpanel;
 }  // namespace bundlepanel
 
 // 1547: fills a page object for the bundle at a list position.

@@ -47,7 +47,6 @@ constexpr int32_t kGemHeading = 11891, kPopupClose = 33590;
 constexpr int32_t kPagerArea = 11420, kPager = 11421;
 constexpr int32_t kHome = 1118;
 constexpr int32_t kScrollFrom = 3;  // the scrollers keep their ScrollState from word 3
-constexpr uint32_t kScrollerBytes = 39 * 4;
 constexpr float kDragLock = 12.0f;
 
 // The page's own words.
@@ -85,7 +84,7 @@ enum SectionWord : int32_t { kCountdown = 13, kItems = 16, kSectionWords = kItem
 
 // The club card rows of the offers hold a club card record; these of its words are the
 // offers' own: the price-below-1 marker and the price.
-constexpr int32_t kCardMarker = 33, kCardPrice = 67;
+constexpr int32_t kCardMarker = clubcard::kCover, kCardPrice = clubcard::kPrice;
 
 constexpr int32_t kTextPending = 947, kTextCountdown = 949, kTextFree = 923, kTextNotOwned = 924, kTextGemSuffix = 1;
 constexpr int32_t kTextBallCell = 976, kTextBonus = 819;
@@ -590,21 +589,6 @@ void ChestPager(int32_t id, const void*) {
   }
 }
 
-// ---- Blocks the element tables will own: each row's parts by offset ----
-void OfferCardDefaults(int32_t* w, int32_t r, const void*) {
-  using namespace clubcard;
-  w[0] = -1;
-  constexpr std::pair<int32_t, int32_t> kParts[] = {
-      {kButton, 2},      {32, 5},         {kCardMarker, 53}, {34, 20},         {kFace, 41},       {36, 43},
-      {37, 44},          {38, 46},        {kName, 19},       {kTypeName, 11},  {kTourName, 58},   {kStatus, 40},
-      {kRarityB, 13},    {kRarityC, 14},  {kIcon, 16},       {kFill, 25},      {kShade, 30},      {50, 34},
-      {51, 35},          {kProgress, 21}, {kBackground, 22}, {kBoostOverlay, 26}, {kBoostStripe, 27}, {kBoostBar, 28},
-      {kProgressText, 31}, {kFrame, 32},  {61, 38},          {kArrow, 12},     {63, 39},          {64, 37},
-      {65, 33},          {kRarityName, 59}, {kCardPrice, 52}};
-  for (const auto& [word, offset] : kParts) w[word] = r + offset;
-  w[kRefresh] = 1;
-}
-
 }  // namespace
 }  // namespace storepage
 
@@ -616,14 +600,4 @@ void Store_Decls(std::vector<HandlerDecl>& out) {
   for (const Section* s : {&kOffers, &kChests, &kBalls, &kGems, &kCoins})
     out.push_back({s->id, nullptr, nullptr, kSectionWords * 4u});
   out.push_back({kStoreChestPagerId, ChestPager, nullptr, kSectionWords * 4u});
-  // Until the page's element tables declare them: the scrollers, the buttons and the rows.
-  for (int32_t scroller : {kScroller, kPager}) out.push_back({scroller, nullptr, nullptr, kScrollerBytes});
-  for (int32_t button : {kPanel, kBackButton, kDragArea, kPagerArea})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
-  for (int32_t i = 0; i < kMaxCells; ++i) {
-    HandlerDecl card{Row(kOffers, i), nullptr, nullptr, clubcard::kWords * 4u};
-    card.defaultsAt = OfferCardDefaults;
-    out.push_back(card);
-    out.push_back({Row(kOffers, i) + 2, nullptr, nullptr, kButtonStateWords * 4u});
-  }
 }
