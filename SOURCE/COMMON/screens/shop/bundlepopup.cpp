@@ -146,6 +146,7 @@ bool Build(int32_t* w) {
   const int32_t n = OrderBundleItems(bundle, std::span<int32_t>(w + kItems, kMaxItems));
   for (int32_t i = n; i < kMaxItems; ++i) w[kItems + i] = 0;
   const int32_t cards = std::min(n, kRowCount);
+  if (n > kRowCount) tvLog_Printf("bundle offer: bundle %d has %d contents or more, %d shown", bundle, n, kRowCount);
   const BundleCardLook look = BundleCardLookOf(bundle);
   for (int32_t i = 0; i < kRowCount; ++i) {
     const int32_t card = kRow0 + kRowStride * i;
