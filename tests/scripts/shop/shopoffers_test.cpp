@@ -38,7 +38,8 @@ using blockfix::ObjectRow;
 using blockfix::Role;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh, TplPass pass = TplPass::kUpdate) {
+TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
+               TplPass pass = TplPass::kUpdate) {
   TplElement e{};
   e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, TplGate::kStandard, pass};
   return e;
@@ -66,7 +67,8 @@ TplElement Text(int16_t style, int16_t colours) {
   return e;
 }
 TplElement TextBox(int16_t d1, int16_t d2, int16_t style, int16_t colours) {
-  TplElement e = Fit(TplFit::kTextBox, TplRef::kOwner, d1, d2, static_cast<int16_t>(-2 * d1), static_cast<int16_t>(-2 * d2));
+  TplElement e =
+      Fit(TplFit::kTextBox, TplRef::kOwner, d1, d2, static_cast<int16_t>(-2 * d1), static_cast<int16_t>(-2 * d2));
   e.look.textStyle = style;
   e.look.textColours = colours;
   return e;
@@ -95,8 +97,9 @@ const TplElement kRowInner = Framed(169, 90, TplRef::kOwner, 4), kRowOuter = Fra
                  kOuter137 = Framed(137, 103, TplRef::kOwner, 20), kInner139 = Framed(139, 102, TplRef::kOwner, 4),
                  kOuter140 = Framed(140, 103, TplRef::kOwner, 20), kInner144 = Framed(144, 102, TplRef::kOwner, 4),
                  kOuter145 = Framed(145, 103, TplRef::kOwner, 20), kShine = Shine();
-const TplElement kText230 = Text(208, 230), kText226 = Text(208, 226), kText231 = Text(208, 231), kText221 = Text(208, 221),
-                 kText220 = Text(208, 220), kText208 = Text(208, -1), kText209 = Text(209, -1), kText237 = Text(209, 237);
+const TplElement kText230 = Text(208, 230), kText226 = Text(208, 226), kText231 = Text(208, 231),
+                 kText221 = Text(208, 221), kText220 = Text(208, 220), kText208 = Text(208, -1),
+                 kText209 = Text(209, -1), kText237 = Text(209, 237);
 const TplElement kPrice = TextBox(20, 10, 208, 220), kHelpLabel = TextBox(20, 10, 208, -1),
                  kPlayLabel = TextBox(20, 10, 208, 221), kPackLabel = TextBox(16, 16, 208, 220);
 const TplElement kMaskGrand = Masked({TplRef::kGrandparent, 0}), kMaskWindow = Masked({TplRef::kFixed, 30743});

@@ -16,7 +16,8 @@ using tplform::kSpringWords;
 
 constexpr TplElement kBundleOfferTopFrame = tplform::Framed(-1, 90, TplRef::kParent, 0, 0, 0, -4);
 // The picture covers its grandparent and is cut by its parent.
-constexpr TplElement kBundleOfferPicture = tplform::LinkedFitted(TplRef::kParent, TplRef::kGrandparent, TplPass::kUpdate);
+constexpr TplElement kBundleOfferPicture =
+    tplform::LinkedFitted(TplRef::kParent, TplRef::kGrandparent, TplPass::kUpdate);
 constexpr TplElement kBundleOfferTitle = tplform::Styled(208, 226);
 constexpr TplElement kBundleOfferName = tplform::Styled(208, 231);
 
@@ -40,7 +41,8 @@ constexpr TplRow kBundleOfferRows[] = {
 // A content row by offset from its row item: the record, the button that owns the rest,
 // its dimming spring and face, the frames and the label and amount texts.
 constexpr itemcard::Part kBundleContentParts[] = {
-    {itemcard::kButton, 2}, {itemcard::kTextA, 9}, {itemcard::kTextB, 10}, {itemcard::kPicture, 8}, {itemcard::kFrame, 5},
+    {itemcard::kButton, 2},  {itemcard::kTextA, 9}, {itemcard::kTextB, 10},
+    {itemcard::kPicture, 8}, {itemcard::kFrame, 5},
 };
 constexpr auto kBundleContentRecord = itemcard::Record(kBundleContentParts);
 constexpr TplButton kBundleContentButton{2436, 2449};

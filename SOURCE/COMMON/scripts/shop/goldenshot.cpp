@@ -109,7 +109,8 @@ constexpr TplRow kGoldenLadderRows[] = {
 
 constexpr TplTable kGoldenShotTables[] = {
     {"golden shot screen", {}, kGoldenScreenRows, tvTpl_Count(kGoldenScreenRows)},
-    {"golden shot ladder rows", {kGoldenRowBase, kGoldenRowStride, kGoldenRows}, kGoldenLadderRows, tvTpl_Count(kGoldenLadderRows)},
+    {"golden shot ladder rows", {kGoldenRowBase, kGoldenRowStride, kGoldenRows}, kGoldenLadderRows,
+     tvTpl_Count(kGoldenLadderRows)},
     {"golden shot light buttons", {30987, 9, 3}, kGoldenLightButtonRows, tvTpl_Count(kGoldenLightButtonRows)},
 };
 
