@@ -142,8 +142,8 @@ inline std::vector<std::string> pfTextures;
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
 // Blocks the pop-ups read as the shop's element tables install them: the club card
-// screen's close and action buttons and its second bar.
-inline constexpr int32_t kPfInstalled[] = {32546, 32628, 32670};
+// screen's close and action buttons and its second bar, the bundle offer's root.
+inline constexpr int32_t kPfInstalled[] = {32546, 32628, 32670, 30429};
 
 inline constexpr int32_t kButtons[] = {kMatchButtons, kHomeButtons, kOptionsRoot, kOptionsClose, kSoundSwitch,
                                        kLeaveButton, kLeaveRoot, kLeaveClose, kLeaveConfirm, kCurrencyRoot,

@@ -40,9 +40,9 @@ int32_t BundleItemBox(const BundleItemRow& item);
 // bundle's DefaultChestId, else 70.
 int32_t BundlePurchaseBox(const BundleRow& row, int32_t firstItem);
 
-// A content card (its block: 1 button, 2 title, 3 amount, 5 icon, 6 background) showing a
-// BundleItem row; the card's first child sits at x with the given scale. Only box and ball
-// cards take taps.
+// A content card (its block the item card record: button, title in text A, amount in text
+// B, icon in the picture, background in the frame) showing a BundleItem row; the card's
+// first child sits at x with the given scale. Only box and ball cards take taps.
 namespace bundlecard {
 enum Word : int32_t { kButton = 1, kTitle = 2, kAmount = 3, kIcon = 5, kBackground = 6, kWords = 10 };
 constexpr int32_t kCellsWidth = 860;
