@@ -13,6 +13,11 @@ constexpr int32_t kShopBallSetCardBase = 32014, kShopBallSetCards = 16;
 std::span<const TplTable> ShopMessageBoxTables();   // 33576-33629: message box, two-button panel
 std::span<const TplTable> ShopConnectionTables();   // 33631-33650: connection error pop-up
 std::span<const TplTable> ShopNoticeTables();       // 33651-33670: notice pop-up
+std::span<const TplTable> ShopPurchasePopupTables();  // 33099-33279: purchase pop-up
+constexpr int32_t kShopPurchaseRoot = 33099, kShopPurchaseClose = 33258, kShopPurchaseBuy = 33272;
+std::span<const TplTable> ShopWonBoxTables();         // 33476-33575: won box pop-up
+constexpr int32_t kShopWonBoxRoot = 33476, kShopWonBoxClose = 33534, kShopWonBoxUnlock = 33547,
+                  kShopWonBoxOpenNow = 33567;
 std::span<const TplTable> ShopCardOfferTables();     // 33280-33475: club card offer pop-up
 constexpr int32_t kShopOfferCard = 33304, kShopOfferStatRowBase = 33357, kShopOfferStatRowStride = 16;
 std::span<const TplTable> ShopClubScreenTables();    // 33671-34083: club screen header and card, club set detail
