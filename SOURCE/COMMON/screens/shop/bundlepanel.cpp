@@ -31,6 +31,7 @@
 #include "gui/text.h"
 #include "net/backend/backend.h"
 #include "net/backend/startup.h"
+#include "scripts/templates/itemrecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,8 +184,8 @@ void PageTaps(const int32_t* w, int32_t* p) {
   int32_t k = 0;
   for (int32_t card = tvObj_GetFirstChild(p[page::kItemsRow]); card > 0 && k < page::kMaxItems;
        card = tvObj_GetNextSibling(card), ++k) {
-    const int32_t* c = tvHandler_StateAtLeast(card, bundlecard::kWords);
-    if (c && p[page::kItems + k] > 0 && stateblock::Clicked(c[bundlecard::kButton])) {
+    const int32_t* c = tvHandler_StateAtLeast(card, itemcard::kWords);
+    if (c && p[page::kItems + k] > 0 && stateblock::Clicked(c[itemcard::kButton])) {
       OpenBundleItemPopup(p[page::kItems + k]);
       return;
     }

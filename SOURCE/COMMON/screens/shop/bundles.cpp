@@ -159,15 +159,6 @@ float BundleCardX(int32_t i, int32_t n, bool wholeUnits) {
 
 float BundleCardScale(int32_t n) { return n < 4 ? 1.0f : 0.75f; }
 
-void BundleCardDefaults(int32_t* block, int32_t id, const void*) {
-  block[0] = -1;
-  block[bundlecard::kButton] = id + 2;
-  block[bundlecard::kTitle] = id + 9;
-  block[bundlecard::kAmount] = id + 10;
-  block[bundlecard::kIcon] = id + 8;
-  block[bundlecard::kBackground] = id + 5;
-}
-
 BundleCardLook BundleCardLookOf(int32_t bundle) {
   BundleCardLook look{tvTex_FindByName(kDefaultItemIcon), false, 0, 0};
   const LayoutModRecord* mod = BundleLayoutMod(bundle, kCardGradient);
