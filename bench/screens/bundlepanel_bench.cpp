@@ -21,6 +21,8 @@
 #include "gui/gametext.h"
 #include "net/backend/backend.h"
 #include "screenrig/homefixture.h"
+#include "scripts/shop/shop.h"
+#include "scripts/templates/templates.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +90,9 @@ struct Fixture {
     decls.assign(frame, frame + n);
     ClubCard_Decls(decls);
     BundlePanel_Decls(decls);
-    BundleOffer_Decls(decls);  // the fixture holds the pop-up's objects too
+    // The fixture holds the pop-up's objects too: its state and the blocks its tables declare.
+    BundleOffer_Decls(decls);
+    for (const TplTable& t : ShopBundleOfferTables()) tvTpl_BuildDecls(t, decls);
     for (int32_t k = 0; k < kCount; ++k) {
       const int32_t base = kFirstCard + k * kCardStride;
       Card c{};

@@ -57,8 +57,8 @@ TEST_F(StoreItemCalls, ThePeerRefusesUnknownRowsShortWalletsAndOtherMembers) {
 }
 
 TEST_F(StoreItemCalls, ARefusedPurchaseTakesBackTheCoinsAddedAtOnce) {
-  // The pop-up adds the coins as it sends; the server refuses (too few gems) and the user
-  // read again brings its wallet back.
+  // A wallet that is not the server's (raised here by hand); the server refuses (too few
+  // gems) and the user read again brings its wallet back.
   tvUser.gems = shop::kGems;
   tvUser.coins = shop::kCoins + shop::kCoinsGivenOf[shop::kBonusCoins];
   ASSERT_GT(SendPurchaseStoreItem(static_cast<int32_t>(shop::kBonusCoins)), 0);

@@ -27,6 +27,7 @@
 #include "screens/shop/cardoffer.h"
 #include "screens/shop/clubs.h"
 #include "screens/shop/shoppanels.h"
+#include "scripts/dialogs/dialogs.h"
 #include "scripts/shop/shop.h"
 #include "testkit/engineinit.h"
 
@@ -142,8 +143,8 @@ inline std::vector<std::string> pfTextures;
 inline void PfHostDefaults(int32_t* w) { w[kHostRequestedPanel] = w[kHostAcceptedPanel] = -1; }
 
 // Blocks the pop-ups read as the shop's element tables install them: the club card
-// screen's close and action buttons and its second bar.
-inline constexpr int32_t kPfInstalled[] = {32546, 32628, 32670};
+// screen's close and action buttons and its second bar, the bundle offer's root.
+inline constexpr int32_t kPfInstalled[] = {32546, 32628, 32670, 30429};
 
 inline constexpr int32_t kButtons[] = {kMatchButtons, kHomeButtons, kOptionsRoot, kOptionsClose, kSoundSwitch,
                                        kLeaveButton, kLeaveRoot, kLeaveClose, kLeaveConfirm, kCurrencyRoot,
@@ -189,10 +190,12 @@ class PopupFixture : public ::testing::Test {
         if (e.id == d.id) return;
       decls_.push_back(d);
     };
-    // The club pop-ups' element tables: their buttons and card records as the game declares them.
+    // The club and box pop-ups' element tables: their buttons and card records as the game
+    // declares them.
     std::vector<HandlerDecl> clubTables;
     for (std::span<const TplTable> tables :
-         {ShopCardOfferTables(), ShopClubScreenTables(), ShopUpgradePopupTables(), ShopUpgradeScreenTables()})
+         {ShopCardOfferTables(), ShopClubScreenTables(), ShopUpgradePopupTables(), ShopUpgradeScreenTables(),
+          ShopPurchasePopupTables(), ShopWonBoxTables(), DialogBoxDetailsTables()})
       for (const TplTable& t : tables) tvTpl_BuildDecls(t, clubTables);
     for (const HandlerDecl& d : clubTables) standIn(d);
     for (const HandlerDecl& d : pfStandIns) standIn(d);  // before the fixture's own stand-ins
@@ -211,7 +214,6 @@ class PopupFixture : public ::testing::Test {
     standIn({1854, PfPurchaseContent, nullptr, 16 * 4});  // word 12: the box information's row to open
     for (int32_t item : kFrameItems) standIn({item, tvState_RunCurrentChildren, nullptr, 16 * 4});
     standIn({1540, nullptr, nullptr, 8 * 4});  // the purchase state's record
-    standIn({33258, nullptr, nullptr, kButtonStateWords * 4});
     for (int32_t refresh : {1361, 1369}) standIn({refresh, nullptr, nullptr, 16 * 4});
     standIn({kInlineIconsId, nullptr, nullptr, 8 * 8});  // the inline icon texts
     standIn({1544, nullptr, nullptr, 16 * 4});  // the store list's refresh word

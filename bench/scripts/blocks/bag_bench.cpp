@@ -49,7 +49,8 @@ BbSetUp& BbBlocks() {
     std::vector<TplBlock> blocks;
     for (const TplBlock& b : SocialBlocks())
       if (b.first >= kBagScreenRoot) blocks.push_back(b);
-    for (const TplBlock& b : StoreBlocks()) blocks.push_back(b);
+    for (const TplBlock& b : StoreBlocks())
+      if (b.last <= 10702) blocks.push_back(b);  // the bag list rows, not the store page
     for (const TplBlock& b : ShopBlocks())
       if (b.first >= kBagRoot && b.last <= 32534) blocks.push_back(b);
     std::vector<int32_t> holders(blocks.size(), kBbHolder);

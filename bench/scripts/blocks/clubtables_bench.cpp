@@ -38,7 +38,7 @@ std::unique_ptr<CtSetUp> CtLoad(bool upgradeOnly) {
   std::vector<TplBlock> blocks;
   std::vector<int32_t> holders;
   for (const TplBlock& b : ShopBlocks()) {
-    const bool club = b.first == 33280 || b.first >= 33671;
+    const bool club = b.first == 33280 || (b.first >= 33671 && b.first <= 34184);
     if (club && (!upgradeOnly || b.first == 34184)) blocks.push_back(b), holders.push_back(kCtHolder);
   }
   set->shaped = blockfix::ShapeBlocks(blocks, holders);

@@ -27,6 +27,7 @@
 
 namespace {
 constexpr int32_t kBox = 3, kPrice = 30;
+constexpr int32_t kPurchaseRoot = 33099, kWonBoxRoot = 33476;  // the pop-ups' root buttons
 
 class BoxesEndToEnd : public ::testing::Test {
  protected:
@@ -37,17 +38,20 @@ class BoxesEndToEnd : public ::testing::Test {
   static int32_t& Word(int32_t id, int32_t word) {
     return tvHandler_StateAtLeast(id, static_cast<uint32_t>(word) + 1u)[word];
   }
+  // Frames until the pop-up's root takes input again: its opening adds to word 2.
+  void Settle(int32_t root) {
+    ASSERT_TRUE(rig.RunUntil([root] { return Word(root, 2) == 0; }, shope2e::kBudgetMs));
+    rig.Frame();
+  }
   // The chest list's way: the box and the buy flag, then the pop-up layer asked for 1854;
-  // the buy button pressed once it runs.
+  // the buy button tapped once it has opened.
   void Buy(int32_t box) {
     Word(kBoxPurchaseId, boxpurchase::kBox) = box;
     Word(kBoxPurchaseId, boxpurchase::kBuyFlag) = 1;
     Word(kPopupContainerStateId, kHostRequestedPanel) = kBoxPurchaseId;
     ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kBoxPurchaseId); }, shope2e::kBudgetMs));
-    rig.Frame();
-    Word(boxpurchase::kBuyButton, kBtnClicked) = 1;
-    rig.Frame();
-    Word(boxpurchase::kBuyButton, kBtnClicked) = 0;
+    Settle(kPurchaseRoot);
+    ASSERT_TRUE(rig.Click(boxpurchase::kBuyButton));
   }
   testkit::LogCapture log;
   coldstart::Rig rig;
@@ -69,21 +73,18 @@ TEST_F(BoxesEndToEnd, AGemBoxIsBoughtForGemsOnlyAndHandsOverToTheChestOpening) {
   Word(kBoxPurchaseId, boxpurchase::kBuyFlag) = 1;
   Word(kPopupContainerStateId, kHostRequestedPanel) = kBoxPurchaseId;
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kBoxPurchaseId); }, shope2e::kBudgetMs));
-  rig.Frame();
+  Settle(kPurchaseRoot);
   Word(1809, 10) = 0;
   // The purchase state's result: -1, the box was not bought through the platform's store.
   int32_t* purchase = tvHandler_StateAtLeast(1540, 4);
   if (purchase) purchase[3] = 0;
-  // A held click: the pop-up buys once all the same.
-  Word(boxpurchase::kBuyButton, kBtnClicked) = 1;
-  rig.Frame();
+  ASSERT_TRUE(rig.Click(boxpurchase::kBuyButton));
   EXPECT_EQ(Word(kPopupContainerStateId, kHostRequestedPanel), 1810);
-  rig.Frame();
-  Word(boxpurchase::kBuyButton, kBtnClicked) = 0;
   EXPECT_EQ(Word(1809, 10), kBox);
   ASSERT_NE(purchase, nullptr);
   EXPECT_EQ(purchase[3], -1) << "not bought through the store";
-  EXPECT_EQ(tvUser.gems, gems - kPrice);  // shown at once
+  ASSERT_NE(tvHandler_StateAtLeast(kWalletReplyId, 1)[0], 0) << "the reply is still to come";
+  EXPECT_EQ(tvUser.gems, gems) << "nothing is charged before the reply";
   EXPECT_EQ(tvUser.coins, coins);
   ASSERT_TRUE(rig.RunUntil([] { return tvHandler_StateAtLeast(kWalletReplyId, 1)[0] == 0; }, shope2e::kBudgetMs));
   const auto calls = rig.peer.CallsOf("User/PurchaseBox");
@@ -92,6 +93,26 @@ TEST_F(BoxesEndToEnd, AGemBoxIsBoughtForGemsOnlyAndHandsOverToTheChestOpening) {
   // The reply's wallet: gems charged, coins untouched.
   EXPECT_EQ(tvUser.gems, gems - kPrice);
   EXPECT_EQ(tvUser.coins, coins);
+}
+
+// The won box in slot 0 opened at once for gems: the pop-up hands over to the opening, and
+// the wallet holds what it held until the peer's reply (the fixture user's 345 gems less 45).
+TEST_F(BoxesEndToEnd, AWonBoxOpenedNowChangesTheGemsOnlyWithItsReply) {
+  tvUser.gems = 100000;  // more than any time left costs
+  ASSERT_GT(tvUser.wonBoxes[0].boxId, 0);
+  // Unlocking for a second: the open-now button is the one the pop-up reads.
+  tvUser.wonBoxes[0].unlockStartedAt = GetServerTime() - 1;
+  ASSERT_GT(tvBox_UnlockTimeLeft(tvUser.wonBoxes[0].boxId, tvUser.wonBoxes[0].unlockStartedAt, GetServerTime()), 0);
+  Word(kWonBoxPopupId, wonboxpopup::kSlot) = 0;
+  Word(kPopupContainerStateId, kHostRequestedPanel) = kWonBoxPopupId;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kWonBoxPopupId); }, shope2e::kBudgetMs));
+  Settle(kWonBoxRoot);
+  ASSERT_TRUE(rig.Click(wonboxpopup::kCollectButton));
+  ASSERT_NE(tvHandler_StateAtLeast(kWalletReplyId, 1)[0], 0) << "the reply is still to come";
+  EXPECT_EQ(tvUser.gems, 100000) << "nothing is charged before the reply";
+  ASSERT_TRUE(rig.RunUntil([] { return tvHandler_StateAtLeast(kWalletReplyId, 1)[0] == 0; }, shope2e::kBudgetMs));
+  ASSERT_EQ(rig.peer.CallsOf("User/InstantCollectWonBox").size(), 1u);
+  EXPECT_EQ(tvUser.gems, 300) << "the reply's gems";
 }
 }  // namespace
 

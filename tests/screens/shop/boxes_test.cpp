@@ -15,7 +15,9 @@
 #include "gui/objrecord.h"
 #include "gui/place.h"
 #include "net/backend/homecalls.h"
+#include "net/backend/wallet.h"
 #include "screens/shop/boxcontents.h"
+#include "testkit/callanswer.h"
 
 #include <string>
 #include <vector>
@@ -195,29 +197,51 @@ TEST_F(Boxes, ShortfallShowsTheMissingAmountAndSendsNothing) {
   }
 }
 
-TEST_F(Boxes, ABoxIsChargedAndSentInTheCurrencyItShowsAndHandsOverToTheOpening) {
+// The wallet changes when the purchase's reply comes in: to the reply's totals, its gains
+// counted from the wallet less the price (box 2, bought for 300 coins, gave 40); a failed
+// call leaves it as it was.
+TEST_F(Boxes, ABoxIsSentInTheCurrencyItShowsAndTheWalletWaitsForTheReply) {
   struct Case {
     int32_t box;
+    int32_t status;
+    const char* reply;
     int64_t coinsAfter, gemsAfter;
+    int32_t coinGain;
     const char* price;
   };
   // Box 1 shows 120 gems (its 50 coins are not charged); box 2 300 coins. Equal is enough.
-  const Case cases[] = {{1, 50, 0, "120"}, {2, 0, 120, "300"}};
+  const Case cases[] = {
+      {1, 200, R"({"User":{"Wallet":{"Coins":{"Total":50},"Gems":{"Total":0}}}})", 50, 0, 0, "120"},
+      {2, 200, R"({"User":{"Wallet":{"Coins":{"Total":40},"Gems":{"Total":120}}}})", 40, 120, 40, "300"},
+      {2, 500, "", 300, 120, 0, "300"},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box) + " answered " + std::to_string(c.status));
     tvBackend_Reset();
     tvUser.coins = c.box == 1 ? 50 : 300;
     tvUser.gems = 120;
+    const int64_t coins = tvUser.coins, gems = tvUser.gems;
+    Word(kWalletReplyId, 1) = 0;  // the coin gain: a failed reply leaves it
     Word(kBoxOpening, 10) = 0;
     Open(c.box, true);
     EXPECT_EQ(Text(kPrice).rfind(c.price, 0), 0u) << Text(kPrice);
     Click(kBuy, 1);
-    EXPECT_EQ(tvUser.coins, c.coinsAfter) << c.box;
-    EXPECT_EQ(tvUser.gems, c.gemsAfter) << c.box;
     EXPECT_NE(Calls().find("PurchaseBox"), std::string::npos);
     EXPECT_NE(Calls().find("{\"Id\":" + std::to_string(c.box) + "}"), std::string::npos) << Calls();
     EXPECT_EQ(Word(kBoxOpening, 10), c.box);
     EXPECT_EQ(Word(kPurchase, 3), -1);
     EXPECT_EQ(Requested(), kBoxOpeningPopup);
+    const int32_t call = Word(kWalletReplyId, 0);
+    ASSERT_GT(call, 0) << "the wallet poller waits for the purchase";
+    Step(2);
+    EXPECT_EQ(tvUser.coins, coins) << "nothing is taken before the reply";
+    EXPECT_EQ(tvUser.gems, gems);
+    testkit::AnswerCall(call, c.status, c.reply);
+    ApplyUserWalletReply();
+    EXPECT_EQ(tvUser.coins, c.coinsAfter);
+    EXPECT_EQ(tvUser.gems, c.gemsAfter);
+    EXPECT_EQ(Word(kWalletReplyId, 1), c.coinGain);
+    EXPECT_EQ(tvWalletCharge.callId, 0) << "the charge goes with its reply";
     CloseAll();
   }
 }
@@ -409,7 +433,9 @@ TEST_F(Boxes, InstantOpeningHandsOverOrShowsTheShortfall) {
   EXPECT_NE(Calls().find("InstantCollectWonBox"), std::string::npos);
   EXPECT_NE(Calls().find("{\"Id\":31}"), std::string::npos);
   EXPECT_EQ(tvHomeCalls.notificationCalls, 1);  // the unlock reminder withdrawn
-  EXPECT_EQ(tvUser.gems, 15);
+  EXPECT_EQ(tvUser.gems, 25) << "the gems wait for the reply";
+  const int32_t call = Word(kWalletReplyId, 0);
+  ASSERT_GT(call, 0);
   EXPECT_EQ(tvUser.wonBoxes[3].boxId, 0);
   EXPECT_EQ(Word(kBoxOpening, 10), 1);
   EXPECT_EQ(Word(kPurchase, 3), -1);
@@ -420,8 +446,11 @@ TEST_F(Boxes, InstantOpeningHandsOverOrShowsTheShortfall) {
   EXPECT_NE(Requested(), 0);
   Word(kCollect, kBtnClicked) = 1;
   Step(3);
-  EXPECT_EQ(tvUser.gems, 15);
+  EXPECT_EQ(tvUser.gems, 25);
   const std::string calls = Calls();
   EXPECT_EQ(calls.find("InstantCollectWonBox"), calls.rfind("InstantCollectWonBox"));
+  testkit::AnswerCall(call, 200, R"({"User":{"Wallet":{"Gems":{"Total":15}}}})");
+  ApplyUserWalletReply();
+  EXPECT_EQ(tvUser.gems, 15) << "the reply's gems";
 }
 }  // namespace

@@ -19,6 +19,8 @@
 #include "game/data/user.h"
 #include "gui/button.h"
 #include "gui/ids.h"
+#include "gui/objxform.h"
+#include "gui/query.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "screens/shop/bundles.h"
@@ -114,6 +116,50 @@ TEST_F(BundlesE2e, TheOfferPopupsBuyButtonReachesTheStore) {
   EXPECT_EQ(PurchaseWord(purchase::kState), kPurchaseWaitingState);
   EXPECT_EQ(PurchaseWord(purchase::kReturn), StarterBox());
   EXPECT_EQ(tvHandler_StateAtLeast(kBundleOfferId, bundleoffer::kWords)[bundleoffer::kPurchaseStarted], 1);
+}
+
+// A page holds a content word per content row: an offer of seven contents shows six with a
+// log line, and a refill writes the same six and clears its flag without touching the parts.
+TEST_F(BundlesE2e, APageOfSixContentsKeepsItsIndicesAndRefillFlagThroughARefill) {
+  // Three more coin items for the starter, which has four.
+  for (int32_t k = 0; k < 3; ++k) {
+    BundleItemRow item{};
+    item.bundleId = kStarter;
+    item.coins = 100 * (k + 1);
+    tvPayments.bundleItems.rows.push_back(item);
+    tvPayments.bundleItems.count = static_cast<int32_t>(tvPayments.bundleItems.rows.size());
+  }
+  int32_t ordered[8] = {};
+  ASSERT_EQ(OrderBundleItems(kStarter, ordered), 7);
+  const int32_t phase = HandlerPhase;
+  HandlerPhase = kPhaseEnter;
+  UpdateStoreBundlePanel(0.0f);
+  HandlerPhase = phase;
+  rig.Frame();
+  UpdateStoreBundlePanel(0.0f);
+  namespace page = bundlepanel::page;
+  const int32_t base = bundlepanel::kPageBase + bundlepanel::kPageStride;  // position 1: the starter
+  int32_t* p = tvHandler_StateAtLeast(base, page::kWords);
+  ASSERT_NE(p, nullptr) << "the table's 25-word record";
+  ASSERT_EQ(p[page::kPosition], 1);
+  EXPECT_TRUE(log.Contains("more than 6 contents"));
+  const std::vector<int32_t> six(ordered, ordered + 6);
+  EXPECT_EQ(std::vector<int32_t>(p + page::kItems, p + page::kItems + 6), six);
+  EXPECT_EQ(p[page::kRefresh], 0);
+  int32_t shown = 0;
+  for (int32_t card = tvObj_GetFirstChild(p[page::kItemsRow]); card > 0; card = tvObj_GetNextSibling(card))
+    shown += tvObj_IsVisible(card) != 0.0f ? 1 : 0;
+  EXPECT_EQ(shown, 6);
+  const std::vector<int32_t> parts(p, p + page::kItems);
+  p[page::kRefresh] = 1;
+  UpdateStoreBundlePanel(0.0f);
+  rig.Frame();
+  UpdateStoreBundlePanel(0.0f);
+  EXPECT_EQ(p[page::kRefresh], 0) << "refilled";
+  EXPECT_EQ(std::vector<int32_t>(p + page::kItems, p + page::kItems + 6), six);
+  EXPECT_EQ(std::vector<int32_t>(p, p + page::kItems), parts);
+  EXPECT_EQ(p[page::kItemsRow], base + 16) << "the reset's part ids";
+  EXPECT_EQ(p[page::kBuy], base + 110);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "net/backend/startup.h"
 #include "screens/shop/bundles.h"
 #include "screens/shop/store.h"
+#include "scripts/templates/itemrecord.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -523,6 +525,35 @@ TEST_F(BundleOffer, CardsShowBoxGemsBallAtThreeQuartersSpaced215) {
   Release(Card(0) + 2);
   EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), 1854);
   tvBox_Reset();
+}
+
+// Eight contents fill the six rows, with a log line; the rows' records keep their parts and
+// their refill request. A long name is sent whole in the shown event, never cut off.
+TEST_F(BundleOffer, EightContentsShowSixWithALogLineAndALongNameIsSentWhole) {
+  Bundle(1);
+  const std::string name = std::string(700, 'n') + "\"end";
+  tvStr_Assign(&tvPayments.bundles.rows[1].name, name.c_str());
+  for (int32_t k = 0; k < 8; ++k) AddItem(1, {0, 0, 10 + k, 0, 0, nullptr});
+  Activate(1, now - 100);
+  rig.ClearCalls();
+  testkit::LogCapture log;
+  Open(1);
+  ASSERT_EQ(Rig::Current(kPopupContainerStateId), kBundleOfferId);
+  EXPECT_TRUE(log.Contains("bundle offer: bundle 1 has 8 contents or more, 6 shown"));
+  for (int32_t k = 0; k < bo::kRowCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(Rig::Shown(Card(k)));
+    float x = 0, y = 0;
+    Rig::Position(Card(k) + 1, &x, &y);
+    EXPECT_FLOAT_EQ(x, 71.0f + 143.0f * static_cast<float>(k)) << "860 / 6 = 143 wide";
+    EXPECT_EQ(Rig::Word(Card(k), itemcard::kButton), Card(k) + 2);
+    EXPECT_EQ(Rig::Word(Card(k), itemcard::kFrame), Card(k) + 5);
+    EXPECT_EQ(Rig::Word(Card(k), itemcard::kRefill), 0);
+  }
+  const std::vector<std::string> events = rig.Events(84);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], "{\"itemName\":\"" + std::string(700, 'n') +
+                           "\\\"end\",\"itemId\":\"1\",\"triggerTypeCode\":1,\"triggerType\":\"Automatic\"}");
 }
 
 TEST_F(BundleOffer, CountdownShowsTheEarlierEndAndAnExpiredOfferClosesUnlessBought) {

@@ -2,16 +2,18 @@
 // The golden-shot prize screen's and the free-box countdown's objects and states for the
 // pop-up fixture (tests, benchmark, fuzzer): 1876's objects 30709-31014 with the ten ring
 // markers under 30752, each with the subtree the screen walks, the ring view 38184 > 38185
-// > 38186 with ten meshes, 1878's objects, the panels and pop-ups under the input lock and
-// the blocks of the states the screen writes.
+// > 38186 with ten meshes, 1878's objects, the panels and pop-ups under the input lock, the
+// blocks of the states the screen writes and the element tables' blocks of both screens.
 #include "../popupfixture.h"
 
 #include "game/match/leave.h"
 #include "game/match/matchstates.h"
 #include "game/match/rings.h"
 #include "screens/shop/goldenprizes.h"
+#include "scripts/shop/shop.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -54,8 +56,10 @@ inline void AddObjects() {
     add(m + 12, kObjImage, m + 11);    // chest image
     add(m + 13, kObjImage, m + 3);     // won mark
     for (int32_t k = 14; k < kRingStride; ++k) add(m + k, 1, m);
-    pfStandIns.push_back({m + 1, nullptr, nullptr, kButtonStateWords * 4});
   }
+  // The screens' buttons and ladder rows as the shop's element tables declare them.
+  for (std::span<const TplTable> tables : {ShopGoldenShotTables(), ShopGoldenPopupTables()})
+    for (const TplTable& t : tables) tvTpl_BuildDecls(t, pfStandIns);
   add(kRingBase + kRingStride * kMaxRings, 1, gp::kMarkers);
   add(gp::kRingView, kObjTransform, 0);
   add(38185, kObjTransform, gp::kRingView);

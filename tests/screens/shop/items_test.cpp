@@ -19,6 +19,8 @@
 #include "gui/place.h"
 #include "net/backend/backend.h"
 #include "screens/shop/itempopups.h"
+#include "testkit/callanswer.h"
+#include "testkit/logcapture.h"
 
 #include <string>
 #include <vector>
@@ -181,7 +183,7 @@ TEST_F(ItemPopups, ABallPackShowsItsPriceAndBuysOrShowsTheShortfall) {
   }
 }
 
-TEST_F(ItemPopups, AStoreItemShowsItsPriceColoursAndAddsTheCoinsAtOnce) {
+TEST_F(ItemPopups, AStoreItemShowsItsPriceColoursAndItsCoinsComeWithTheReply) {
   struct Case {
     int64_t gems;
     uint32_t colour;
@@ -203,9 +205,24 @@ TEST_F(ItemPopups, AStoreItemShowsItsPriceColoursAndAddsTheCoinsAtOnce) {
     Buy();
     if (c.bought) {
       EXPECT_NE(Calls().find(R"("Service":"User/PurchaseStoreItem","Data":{"Id":1}})"), std::string::npos) << Calls();
-      EXPECT_EQ(tvUser.coins, (int64_t{1} << 33) + 7 + 1500);
+      EXPECT_EQ(tvUser.coins, (int64_t{1} << 33) + 7) << "the coins wait for the reply";
       EXPECT_EQ(tvUser.gems, 50) << "the gems are the reply's to take";
       EXPECT_EQ(Current(kHost), 0);
+      testkit::LogCapture log;
+      const int32_t call = tvUserPoll.callId;
+      ASSERT_GT(call, 0);
+      Step(2);
+      tvUserPoll.lastCallId = call;  // an older read under the same id: call slots are reused
+      StoreItemPopup_PollReply();
+      EXPECT_FALSE(log.Contains("coin burst")) << "no burst before the reply";
+      testkit::AnswerCall(call, 200, R"({"User":{"Wallet":{"Coins":{"Total":8589936099},"Gems":{"Total":0}}}})");
+      PollUserDataReply();
+      StoreItemPopup_PollReply();
+      EXPECT_EQ(tvUser.coins, (int64_t{1} << 33) + 7 + 1500) << "the reply's coins";
+      EXPECT_EQ(tvUser.gems, 0);
+      EXPECT_EQ(log.Count("store item: coin burst of 1500"), 1);
+      StoreItemPopup_PollReply();
+      EXPECT_EQ(log.Count("store item: coin burst"), 1) << "once";
     } else {
       EXPECT_EQ(Calls().find("PurchaseStoreItem"), std::string::npos);
       EXPECT_TRUE(Active(kCurrency));
@@ -215,6 +232,24 @@ TEST_F(ItemPopups, AStoreItemShowsItsPriceColoursAndAddsTheCoinsAtOnce) {
     }
     RequestPopup(0, 40);
   }
+}
+
+// A refused purchase leaves the wallet as it was and shows no coins flying.
+TEST_F(ItemPopups, ARefusedStoreItemLeavesTheWalletAndStartsNoBurst) {
+  testkit::LogCapture log;
+  tvUser.gems = 80;
+  tvUser.coins = 10;
+  Open(kStoreItemPurchaseId, kItem);
+  Buy();
+  const int32_t call = tvUserPoll.callId;
+  ASSERT_GT(call, 0);
+  testkit::AnswerCall(call, 500, "");
+  PollUserDataReply();
+  StoreItemPopup_PollReply();
+  EXPECT_EQ(tvUser.coins, 10);
+  EXPECT_EQ(tvUser.gems, 80);
+  EXPECT_FALSE(log.Contains("coin burst"));
+  EXPECT_EQ(Word(kStoreItemPurchaseId, itempopup::kBurstCall), 0) << "nothing left waiting";
 }
 
 TEST_F(ItemPopups, AGemPackShowsTheStoresTextsWhenItHasThemAndBuysThroughTheStore) {

@@ -423,3 +423,30 @@ TEST_F(Store, TheChestPagerLaysThreePagesSideways) {
   }
 }
 }  // namespace
+
+namespace {
+// Text 819 is the language table's: one whole-number conversion gives the bonus; a text
+// whose conversions do not match one integer shows as it stands, and the badge still shows.
+TEST_F(Store, ACoinBonusTextThatDoesNotTakeOneIntegerShowsAsItStands) {
+  tvPayments.storeItems.rows.assign(3, StoreItemRow{});
+  tvPayments.storeItems.count = 3;
+  tvPayments.storeItems.rows[1] = {600, 10, 100};
+  tvPayments.storeItems.rows[2] = {600, 10, 150};
+  const char* const formats[][2] = {{"+%d%% more", "+50% more"},
+                                    {"+%s%%", "+%s%%"},
+                                    {"%d and %d", "%d and %d"},
+                                    {"%n%d", "%n%d"},
+                                    {"bonus", "bonus"}};
+  for (const auto& [format, shown] : formats) {
+    SCOPED_TRACE(format);
+    texts[819] = format;
+    Open();
+    Rig::SetWord(kStoreCoinPacksId, storesection::kRefresh, 1);
+    rig.Frame();
+    EXPECT_TRUE(Rig::Shown(kCoinRow + kListStride + 19));
+    EXPECT_EQ(Rig::Text(kCoinRow + kListStride + 21), shown);
+    stateblock::RequestScreen(1118);
+    rig.Frames(40);
+  }
+}
+}  // namespace

@@ -300,7 +300,8 @@ TEST(Notices, ShapedFromTheRowsAloneBesideTheMatchBlocks) {
   testkit::ErrorCapture errors;
   std::vector<TplBlock> blocks(MatchBlocks().begin(), MatchBlocks().end());
   std::vector<int32_t> holders(blocks.size(), 3100);
-  blocks.push_back(DialogBlocks()[0]);
+  for (const TplBlock& b : DialogBlocks())
+    if (b.first == 37616) blocks.push_back(b);
   holders.push_back(kHolder);
   blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(blocks, holders);
   // The layered path projections whose alpha the putt panel's read-outs show.

@@ -106,7 +106,9 @@ TEST(DialogPopups, RunsAHundredFramesOfTapsAndTheMessageKeepsLineBreakModeZero) 
   testkit::ErrorCapture errors;
   testkit::LogCapture log;
   const int32_t holders[] = {37800};
-  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(DialogBlocks().subspan(1, 1), holders);
+  const auto block = std::find_if(DialogBlocks().begin(), DialogBlocks().end(), [](const TplBlock& b) { return b.first == kFirst; });
+  ASSERT_NE(block, DialogBlocks().end());
+  blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(std::span<const TplBlock>(&*block, 1), holders);
   ASSERT_EQ(shaped.refused, 0);
   for (blockfix::ObjectRow& r : shaped.rows)
     if (r.id == kMessage) r.type = kObjText;  // the plain row gives no type: the message is a text

@@ -459,7 +459,7 @@ blockfix::ShapedBlocks Shaped(std::span<const TplBlock> blocks, std::span<const 
 std::vector<TplBlock> ClubBlocks() {
   std::vector<TplBlock> out;
   for (const TplBlock& b : ShopBlocks())
-    if (b.first == 33280 || b.first >= 33671) out.push_back(b);
+    if (b.first == 33280 || (b.first >= 33671 && b.first <= 34184)) out.push_back(b);
   return out;
 }
 

@@ -283,6 +283,9 @@ struct UserDataPollState {
   int32_t collectableAchievements, accountCreatedAt, uncollectedLeaguePrizes, shopUpdatedAt;
   // User records applied so far: the login's reply opens the session before any is in.
   int32_t applied;
+  // The call whose reply was read last (failed beside it): a sender that waits on its
+  // call's user data knows it is in.
+  int32_t lastCallId;
 };
 // Raised on every user data read, in a state word that the screens poll and clear.
 constexpr int32_t kUserDataChangedObject = 1936, kUserDataChangedWord = 6;

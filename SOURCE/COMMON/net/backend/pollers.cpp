@@ -195,6 +195,7 @@ void tvBackend_OnRestart() {
   tvClientData_Reset();
   tvPollers = {};
   tvRewards = {};
+  tvWalletCharge = {};
   tvPurchaseFlow = {};
   for (WebRequest* channel : {&tvMainChannel, &tvSecondChannel})
     if (char* text = TakeWebReply(channel)) tvBlk_Free(text);

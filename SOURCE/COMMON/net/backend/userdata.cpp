@@ -580,6 +580,7 @@ void PollUserDataReply() {
   p.failed = 0;
   int32_t id = p.callId;
   p.callId = 0;
+  p.lastCallId = id;
   if (status != 200) {
     ReleaseCallSlot(id);
     p.failed = 1;

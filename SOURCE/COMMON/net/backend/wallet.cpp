@@ -26,6 +26,7 @@
 #include <strings.h>
 
 RewardRecord tvRewards;
+WalletCharge tvWalletCharge;
 
 // Named: the backend's files compile in batches, where unnamed helpers of two files meet.
 namespace walletpoll {
@@ -387,8 +388,11 @@ void ApplyUserWalletReply() {
   HandlerScope scope(kWalletReplyId);
   WalletReplyState* w = PollerState<WalletReplyState>(kWalletReplyId);
   if (!w) return;
+  const int32_t call = w->callId;
   int32_t status = TakeReply(w->callId);
   if (status == 0) return;
+  const WalletCharge charge = call > 0 && tvWalletCharge.callId == call ? tvWalletCharge : WalletCharge{};
+  if (charge.callId != 0) tvWalletCharge = {};
   LeaguePrize_Answered(*w, status);
   if (status != 200) {
     w->failed = 1;
@@ -397,6 +401,9 @@ void ApplyUserWalletReply() {
     RequestUserProperties();
     return;
   }
+  // The reply's totals replace these; a reply without them keeps the charged wallet.
+  tvUser.gems -= charge.gems;
+  tvUser.coins -= charge.coins;
   walletpoll::Gains g;
   walletpoll::ApplyWalletUser(g);
   tvDoc_Close(0);
@@ -440,6 +447,16 @@ void SetWalletReplyCall(int32_t callId) {
   if (!w) return;
   if (w->callId > 0 && w->callId != callId) ReleasePolled(&w->callId);
   w->callId = callId > 0 ? callId : 0;
+  if (tvWalletCharge.callId != w->callId) tvWalletCharge = {};
+}
+
+void SetWalletReplyCharge(int32_t callId, int64_t gems, int64_t coins) {
+  const WalletReplyState* w = PollerState<WalletReplyState>(kWalletReplyId);
+  if (!w || callId <= 0 || w->callId != callId) {
+    tvLog_Printf("error - wallet charge for call %d, which 883 does not wait for, dropped", callId);
+    return;
+  }
+  tvWalletCharge = {callId, gems, coins};
 }
 
 int32_t RequestRewardsList() {

@@ -82,8 +82,19 @@ CollectShow ChooseCollectShow(int32_t coinGain, int32_t gemGain, int32_t clubCou
 
 void ApplyUserWalletReply();
 void PollRewardsReply();
-// Hands a call whose reply is the changed user object to 883 (a call it held is dropped).
+// Hands a call whose reply is the changed user object to 883 (a call it held is dropped,
+// and the charge kept for it).
 void SetWalletReplyCall(int32_t callId);
+// The price of a purchase sent on 883's call, kept until its reply: the wallet changes
+// only when the reply's user object comes in, and its gains count from the wallet less
+// the price (a coin-priced box that gives coins shows the coins it gave). A failed call
+// drops the charge and leaves the wallet as it was.
+struct WalletCharge {
+  int32_t callId;
+  int64_t gems, coins;
+};
+extern WalletCharge tvWalletCharge;
+void SetWalletReplyCharge(int32_t callId, int64_t gems, int64_t coins);
 // Sends User/GetRewards for 913's list mode unless 913 already waits for a call, which
 // brings the list too; the call's id (-1 when it could not be sent).
 int32_t RequestRewardsList();

@@ -23,6 +23,7 @@
 #include "net/backend/purchases.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
+#include "screens/shop/itempopups.h"
 
 #include <algorithm>
 #include <bit>
@@ -213,6 +214,7 @@ void MenuRootExit() {
 void MenuRootUpdate(int32_t* w) {
   UpdateStorePurchase();
   PollUserDataReply();
+  StoreItemPopup_PollReply();
   tvBackend_RunFrontEndPollers();
   PollGameHistoriesReply();
   LeagueCountdown();

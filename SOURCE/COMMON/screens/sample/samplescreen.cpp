@@ -241,8 +241,6 @@ void SampleScript(int32_t id, const void*) {
 }
 
 std::vector<HandlerDecl> g_sampleCatalogue, g_sampleAll;
-// The box pop-ups' roots and buttons: the purchase frame's and the won box's.
-constexpr int32_t kSampleBoxButtons[] = {33099, 33123, 33143, 33169, 33181, 33193, 33258, 33272, 33476, 33534, 33547, 33567};
 }  // namespace
 
 void tvSampleScreen_Register() {
@@ -251,9 +249,6 @@ void tvSampleScreen_Register() {
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
   const std::span<const HandlerDecl> all = GameCatalogue_Build(g_sampleCatalogue);
   g_sampleAll.assign(all.begin(), all.end());
-  for (int32_t id : kSampleBoxButtons)
-    if (std::none_of(all.begin(), all.end(), [id](const HandlerDecl& d) { return d.id == id; }))
-      g_sampleAll.push_back({id, nullptr, nullptr, kButtonStateWords * 4, nullptr, nullptr, 0});
   TournamentRun_StandInDecls(g_sampleAll);
   Leaderboards_StandInDecls(g_sampleAll);
   Achievements_StandInDecls(g_sampleAll);

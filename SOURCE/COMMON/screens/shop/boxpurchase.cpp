@@ -207,8 +207,7 @@ bool Buy(int32_t boxId) {
     return false;
   }
   SetWalletReplyCall(call);
-  // Shown at once; the reply's wallet replaces it either way.
-  (price.gems ? tvUser.gems : tvUser.coins) -= price.price;
+  SetWalletReplyCharge(call, price.gems ? price.price : 0, price.gems ? 0 : price.price);
   stateblock::SetWord(kPurchaseState, kPurchaseResult, -1);
   stateblock::SetWord(kBoxOpening, kBoxOpeningBox, boxId);
   stateblock::RequestPopup(kBoxOpeningPopup);

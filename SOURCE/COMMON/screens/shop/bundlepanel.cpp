@@ -31,6 +31,7 @@
 #include "gui/text.h"
 #include "net/backend/backend.h"
 #include "net/backend/startup.h"
+#include "scripts/templates/itemrecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,8 +184,8 @@ void PageTaps(const int32_t* w, int32_t* p) {
   int32_t k = 0;
   for (int32_t card = tvObj_GetFirstChild(p[page::kItemsRow]); card > 0 && k < page::kMaxItems;
        card = tvObj_GetNextSibling(card), ++k) {
-    const int32_t* c = tvHandler_StateAtLeast(card, bundlecard::kWords);
-    if (c && p[page::kItems + k] > 0 && stateblock::Clicked(c[bundlecard::kButton])) {
+    const int32_t* c = tvHandler_StateAtLeast(card, itemcard::kWords);
+    if (c && p[page::kItems + k] > 0 && stateblock::Clicked(c[itemcard::kButton])) {
       OpenBundleItemPopup(p[page::kItems + k]);
       return;
     }
@@ -312,11 +313,6 @@ void Update(int32_t* w) {
 }
 }  // namespace
 
-void PageDefaults(int32_t* b, int32_t id, const void*) {
-  constexpr int32_t kOffsets[page::kItems] = {0, 16, 6, 100, 101, 15, 88, 93, 86, 117, 110, 96, 102, 104, 107, 95, 108, 91};
-  b[page::kPosition] = -1;
-  for (int32_t word = 1; word < page::kItems; ++word) b[word] = id + kOffsets[word];
-}
 }  // namespace bundlepanel
 
 float UpdateStoreBundlePanel(float top) {
@@ -401,8 +397,14 @@ void FillBundleCard(int32_t pageObject, int32_t position) {
   tvObj_SetTextC(p[page::kMulti], row->multipurchase > 1 ? "" : tvGameText(kMultiText));
   tvObj_SetTextC(p[page::kValue], tvGameText(row->valueTextId));
 
-  int32_t items[page::kMaxItems] = {};
-  const int32_t n = OrderBundleItems(bundle, items);
+  // One past the rows, to tell a bundle that has more contents than the page shows.
+  int32_t items[page::kMaxItems + 1] = {};
+  int32_t n = OrderBundleItems(bundle, items);
+  if (n > page::kMaxItems) {
+    tvLog_Printf("bundle panel: bundle %d has more than %d contents; the first %d shown", bundle, page::kMaxItems,
+                 page::kMaxItems);
+    n = page::kMaxItems;
+  }
   for (int32_t k = 0; k < page::kMaxItems; ++k) p[page::kItems + k] = items[k];
   const BundleCardLook look = BundleCardLookOf(bundle);
   int32_t k = 0;
@@ -419,17 +421,5 @@ void FillBundleCard(int32_t pageObject, int32_t position) {
 void BundlePanel_Decls(std::vector<HandlerDecl>& out) {
   using namespace bundlepanel;
   out.push_back({kStoreBundlePanelId, nullptr, nullptr, kWords * 4u});
-  for (int32_t b = 0; b < kPageCount; ++b) {
-    const int32_t base = kPageBase + kPageStride * b;
-    out.push_back({base, nullptr, nullptr, page::kWords * 4u, nullptr, nullptr, 0, PageDefaults});
-    out.push_back({base + 110, nullptr, nullptr, kButtonStateWords * 4u});
-    for (int32_t r = 0; r < kRowCount; ++r) {
-      const int32_t row = base + kRowOffset + kRowStride * r;
-      out.push_back({row, nullptr, nullptr, bundlecard::kWords * 4u, nullptr, nullptr, 0, BundleCardDefaults});
-      out.push_back({row + 2, nullptr, nullptr, kButtonStateWords * 4u});
-    }
-  }
-  // The pager's drag area 11420 and scroller 11421 are the store's, which drags them.
-  for (int32_t button : {kRightButton, kLeftButton})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
+  // The pages, their content rows, the arrows and the pager are the store's element tables.
 }

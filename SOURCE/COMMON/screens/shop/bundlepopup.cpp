@@ -29,6 +29,7 @@
 #include "gui/text.h"
 #include "net/backend/backend.h"
 #include "net/backend/homecalls.h"
+#include "scripts/templates/itemrecord.h"
 
 #include <cmath>
 #include <cstdio>
@@ -145,6 +146,7 @@ bool Build(int32_t* w) {
   const int32_t n = OrderBundleItems(bundle, std::span<int32_t>(w + kItems, kMaxItems));
   for (int32_t i = n; i < kMaxItems; ++i) w[kItems + i] = 0;
   const int32_t cards = std::min(n, kRowCount);
+  if (n > kRowCount) tvLog_Printf("bundle offer: bundle %d has %d contents or more, %d shown", bundle, n, kRowCount);
   const BundleCardLook look = BundleCardLookOf(bundle);
   for (int32_t i = 0; i < kRowCount; ++i) {
     const int32_t card = kRow0 + kRowStride * i;
@@ -216,8 +218,8 @@ void Update(int32_t* w, const BundleRow& row, int32_t bundle, int32_t left) {
     Buy(w, row, bundle);
   }
   for (int32_t i = 0; i < kRowCount && i < kMaxItems; ++i) {
-    const int32_t* card = tvHandler_StateAtLeast(kRow0 + kRowStride * i, bundlecard::kWords);
-    if (card && w[kItems + i] > 0 && stateblock::Clicked(card[bundlecard::kButton])) {
+    const int32_t* card = tvHandler_StateAtLeast(kRow0 + kRowStride * i, itemcard::kWords);
+    if (card && w[kItems + i] > 0 && stateblock::Clicked(card[itemcard::kButton])) {
       OpenBundleItemPopup(w[kItems + i]);
       break;
     }
@@ -268,12 +270,6 @@ void BundleOffer(int32_t id, const void*) {
 }  // namespace bundleoffer
 
 void BundleOffer_Decls(std::vector<HandlerDecl>& out) {
+  // The content rows' records and the buttons are the shop's element tables' (ShopBundleOfferTables).
   out.push_back({kBundleOfferId, bundleoffer::BundleOffer, nullptr, bundleoffer::kWords * 4u});
-  for (int32_t i = 0; i < bundleoffer::kRowCount; ++i) {
-    const int32_t row = bundleoffer::kRow0 + bundleoffer::kRowStride * i;
-    out.push_back({row, nullptr, nullptr, bundlecard::kWords * 4u, nullptr, nullptr, 0, BundleCardDefaults});
-    out.push_back({row + 2, nullptr, nullptr, kButtonStateWords * 4u});
-  }
-  for (int32_t button : {bundleoffer::kClose, bundleoffer::kBuy})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
 }

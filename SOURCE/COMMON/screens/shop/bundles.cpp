@@ -26,6 +26,7 @@
 #include "gui/style.h"
 #include "net/backend/backend.h"
 #include "render/tex.h"
+#include "scripts/templates/itemrecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -158,15 +159,6 @@ float BundleCardX(int32_t i, int32_t n, bool wholeUnits) {
 
 float BundleCardScale(int32_t n) { return n < 4 ? 1.0f : 0.75f; }
 
-void BundleCardDefaults(int32_t* block, int32_t id, const void*) {
-  block[0] = -1;
-  block[bundlecard::kButton] = id + 2;
-  block[bundlecard::kTitle] = id + 9;
-  block[bundlecard::kAmount] = id + 10;
-  block[bundlecard::kIcon] = id + 8;
-  block[bundlecard::kBackground] = id + 5;
-}
-
 BundleCardLook BundleCardLookOf(int32_t bundle) {
   BundleCardLook look{tvTex_FindByName(kDefaultItemIcon), false, 0, 0};
   const LayoutModRecord* mod = BundleLayoutMod(bundle, kCardGradient);
@@ -175,7 +167,7 @@ BundleCardLook BundleCardLookOf(int32_t bundle) {
 }
 
 void FillBundleItemCard(int32_t card, int32_t itemRow, const BundleCardLook& look, float x, float scale) {
-  const int32_t* c = tvHandler_StateAtLeast(card, bundlecard::kWords);
+  const int32_t* c = tvHandler_StateAtLeast(card, itemcard::kWords);
   const BundleItemRow* item = ItemRow(itemRow);
   if (!c || !item) {
     tvObj_Show(card, 0.0f);
@@ -188,8 +180,8 @@ void FillBundleItemCard(int32_t card, int32_t itemRow, const BundleCardLook& loo
   }
   const int32_t box = BundleItemBox(*item);
   const bool tappable = box > 0 || item->ball > 0;
-  stateblock::SetWord(c[bundlecard::kButton], kBtnDisabled, tappable ? 0 : 1);
-  const int32_t title = c[bundlecard::kTitle], amount = c[bundlecard::kAmount];
+  stateblock::SetWord(c[itemcard::kButton], kBtnDisabled, tappable ? 0 : 1);
+  const int32_t title = c[itemcard::kTextA], amount = c[itemcard::kTextB];
   char text[64];
   if (box > 0) {
     const BoxRow* b = tvBox_Row(box);
@@ -210,7 +202,7 @@ void FillBundleItemCard(int32_t card, int32_t itemRow, const BundleCardLook& loo
     tvObj_SetTextC(title, "");
     tvObj_SetTextC(amount, "");
   }
-  const int32_t icon = c[bundlecard::kIcon];
+  const int32_t icon = c[itemcard::kPicture];
   const char* iconName = tvStr_Text(&item->icon);
   int32_t texture = iconName && iconName[0] ? tvTex_FindByName(iconName) : -1;
   if (texture < 0) texture = look.fallbackIcon;
@@ -218,9 +210,9 @@ void FillBundleItemCard(int32_t card, int32_t itemRow, const BundleCardLook& loo
   tvObj_SetImage(icon, texture);
   FitObjectToTextureHeight(icon, kIconHeight);
   if (look.gradient)
-    SetImageGradientColours(c[bundlecard::kBackground], 1, look.top, look.bottom);
+    SetImageGradientColours(c[itemcard::kFrame], 1, look.top, look.bottom);
   else
-    tvObj_CopyImageColours(c[bundlecard::kBackground], kCardPrototype);
+    tvObj_CopyImageColours(c[itemcard::kFrame], kCardPrototype);
 }
 
 bool OpenBundleItemPopup(int32_t itemRow) {
@@ -278,12 +270,12 @@ void BuildBundleRing(int32_t mesh, float phase) {
 }
 
 void SendBundleShownEvent(const BundleRow& row, int32_t bundle, int32_t triggerCode, const char* trigger) {
-  const std::string name = tvBackend_JsonEscaped(tvStr_Text(&row.name) ? tvStr_Text(&row.name) : "");
-  const std::string type = tvBackend_JsonEscaped(trigger);
-  char data[512];
-  snprintf(data, sizeof data, "{\"itemName\":\"%s\",\"itemId\":\"%i\",\"triggerTypeCode\":%i,\"triggerType\":\"%s\"}",
-           name.c_str(), bundle, triggerCode, type.c_str());
-  SendAnalyticsEvent(84, "desc", data);
+  // Whole, never cut off in a fixed buffer: a cut object is no JSON. The call's data limit
+  // refuses one that is too long (with its log line).
+  const std::string data = "{\"itemName\":\"" + tvBackend_JsonEscaped(tvStr_Text(&row.name)) + "\",\"itemId\":\"" +
+                           std::to_string(bundle) + "\",\"triggerTypeCode\":" + std::to_string(triggerCode) +
+                           ",\"triggerType\":\"" + tvBackend_JsonEscaped(trigger) + "\"}";
+  SendAnalyticsEvent(84, "desc", data.c_str());
 }
 
 bool StartBundlePackDownload(const BundleRow& row) {

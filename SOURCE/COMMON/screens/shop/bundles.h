@@ -3,6 +3,9 @@
 #include <span>
 #include <vector>
 
+#include "scripts/shop/shop.h"
+#include "scripts/templates/offerrecord.h"
+
 struct HandlerDecl;
 struct BundleRow;
 struct BundleItemRow;
@@ -38,11 +41,10 @@ int32_t BundleItemBox(const BundleItemRow& item);
 // bundle's DefaultChestId, else 70.
 int32_t BundlePurchaseBox(const BundleRow& row, int32_t firstItem);
 
-// A content card (its block: 1 button, 2 title, 3 amount, 5 icon, 6 background) showing a
-// BundleItem row; the card's first child sits at x with the given scale. Only box and ball
-// cards take taps.
+// A content card (its block the item card record: button, title in text A, amount in text
+// B, icon in the picture, background in the frame) showing a BundleItem row; the card's
+// first child sits at x with the given scale. Only box and ball cards take taps.
 namespace bundlecard {
-enum Word : int32_t { kButton = 1, kTitle = 2, kAmount = 3, kIcon = 5, kBackground = 6, kWords = 10 };
 constexpr int32_t kCellsWidth = 860;
 }  // namespace bundlecard
 // Card i of n: x = (860 / n) x (i + 1/2) and its scale (0.75 from four items on). The
@@ -58,9 +60,6 @@ struct BundleCardLook {
 };
 BundleCardLook BundleCardLookOf(int32_t bundle);
 void FillBundleItemCard(int32_t card, int32_t itemRow, const BundleCardLook& look, float x, float scale);
-// The card's block defaults, by its own id (row base S: S + 2 button, S + 9 title, S + 10
-// amount, S + 8 icon, S + 5 background).
-void BundleCardDefaults(int32_t* block, int32_t id, const void*);
 // What a tap on a box or ball card opens: 1854 with the box (word 11 = 0), else 1849 with
 // the ball (words 30 and 43 = 0). False when the item opens nothing.
 bool OpenBundleItemPopup(int32_t itemRow);
@@ -123,34 +122,8 @@ constexpr int32_t kPanel = 11398, kNavigation = 11399, kRightArrow = 11400, kRig
                   kPager = 11421, kContainer = 11422;
 constexpr int32_t kPageBase = 11423, kPageStride = 118, kPageCount = 3, kRowOffset = 17, kRowStride = 11,
                   kRowCount = 6;
-// A page's record (its base object's block), offsets from the base in the defaults.
-namespace page {
-enum Word : int32_t {
-  kPosition = 0,
-  kItemsRow,
-  kBackground,
-  kTitle,
-  kInfo,
-  kName,
-  kCountdown,
-  kMulti,
-  kValue,
-  kPrice,
-  kBuy,
-  kPlain,
-  kLogoLayout,
-  kLogo,
-  kPlate,
-  kSlideIn,
-  kLogoTitle,
-  kRing,
-  kItems = 18,  // 18..21
-  kRefresh = 22,
-  kWords = 23,
-};
-constexpr int32_t kMaxItems = kRefresh - kItems;
-}  // namespace page
-void PageDefaults(int32_t* block, int32_t id, const void*);
+// A page's record (its base object's block): the offer panel record.
+namespace page = offerpanel;
 }  // namespace bundlepanel
 
 // 1547: fills a page object for the bundle at a list position.
@@ -174,7 +147,7 @@ enum Word : int32_t {
 };
 constexpr int32_t kMaxItems = kBundle - kItems;
 constexpr int32_t kRoot = 30429, kPanel = 30430, kFrame = 30432, kPicture = 30434, kSubtitle = 30443,
-                  kRows = 30444, kRow0 = 30445, kRowStride = 11, kRowCount = 6, kValue = 30514, kCountdown = 30516,
+                  kRows = 30444, kRow0 = kBundleRowBase, kRowStride = kBundleRowStride, kRowCount = kBundleRows, kValue = 30514, kCountdown = 30516,
                   kRingGroup = 30518, kRing = 30519, kNote = 30521, kBadge = 30522, kBadgeImage = 30523,
                   kTitleGroup = 30524, kTitle = 30528, kInfo = 30529, kLogoGroup = 30530, kLogoNode = 30531,
                   kLogo = 30532, kPlate = 30535, kLogoTitle = 30536, kClose = 30538, kBuy = 30547, kPrice = 30554;

@@ -39,8 +39,6 @@
 #include "net/backend/tournaments.h"
 #include "render/dyntex.h"
 #include "render/view.h"
-#include "scripts/templates/templates.h"
-#include "scripts/templates/tplforms.h"
 
 #include <algorithm>
 #include <climits>
@@ -587,16 +585,9 @@ RingSlot FindRingSlot(int32_t j) {
 }  // namespace goldenprizes
 
 void GoldenPrizes_Decls(std::vector<HandlerDecl>& out) {
+  // The screens' buttons and ladder rows are the shop's element tables' (ShopGoldenShotTables,
+  // ShopGoldenPopupTables).
   using namespace goldenprizes;
   out.push_back({kGoldenShotPrizesId, RunGoldenShotPrizes, nullptr, goldenprizes::kWords * 4u});
   out.push_back({kFreeBoxCountdownId, RunFreeBoxCountdown, nullptr, freebox::kWords * 4u});
-  // The buttons, with the template library's push behaviour so that a finger presses them;
-  // the roots the panels block and the ring group only gather their children.
-  for (int32_t group : {kRoot, kMarkers, freebox::kRoot})
-    out.push_back({group, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
-  for (int32_t button : {kHelp, kInfo, kLeave, kPlay, kBuyA, kBuyB, freebox::kClose, freebox::kPlay})
-    out.push_back({button, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
-  // The rings' own buttons, without which a tap on a ring reaches nothing.
-  for (int32_t j = 0; j < kRings; ++j)
-    out.push_back({kRingButton + kRingStride * j, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
 }

@@ -166,15 +166,12 @@ void StoreItemUpdate(int32_t offer) {
   if (!item || !BuyClicked()) return;
   const Shortfall s = StoreItemShortfall(item->gemCost, tvUser.gems);
   if (s.amount > 0) return OpenShortfall(s);
-  // Coins only for a call that went out: the reply (or the refetch after a refusal) then
-  // settles the wallet.
-  if (SendPurchaseStoreItem(offer) <= 0) return;
+  // The reply's user data settles the wallet, and the burst waits for it.
+  const int32_t call = SendPurchaseStoreItem(offer);
+  if (call <= 0) return;
+  stateblock::SetWord(kStoreItemPurchaseId, kBurstCall, call);
+  stateblock::SetWord(kStoreItemPurchaseId, kBurstCoins, item->coinsGiven);
   Close();
-  const int64_t given = item->coinsGiven;
-  if (given > 0) tvUser.coins = tvUser.coins > INT64_MAX - given ? INT64_MAX : tvUser.coins + given;
-  Vec3 at{};
-  GetObjectWorldPosition(&at, kBurstFrom);
-  SpawnCoinBurst(at.x, at.y, at.z, kCoinCounter, item->coinsGiven, 0, kBurstLayer, 0, kBurstRoot, 0);
 }
 
 template <void (*Enter)(int32_t), void (*Update)(int32_t)>
@@ -190,7 +187,24 @@ void ItemPopup(int32_t id, const void*) {
   tvState_RunChildren(id);
 }
 }  // namespace
+
+void PollStoreItemReply() {
+  int32_t* w = tvHandler_StateAtLeast(kStoreItemPurchaseId, kWords);
+  if (!w || w[kBurstCall] <= 0) return;
+  const int32_t call = w[kBurstCall];
+  // Waiting first: call ids are reused, so an older read may carry the same id.
+  if (tvUserPoll.callId == call) return;
+  w[kBurstCall] = 0;
+  if (tvUserPoll.lastCallId != call) return;  // another call took the poller
+  if (tvUserPoll.failed != 0 || w[kBurstCoins] <= 0) return;
+  Vec3 at{};
+  GetObjectWorldPosition(&at, kBurstFrom);
+  tvLog_Printf("store item: coin burst of %d from the purchase %d", w[kBurstCoins], call);
+  SpawnCoinBurst(at.x, at.y, at.z, kCoinCounter, w[kBurstCoins], 0, kBurstLayer, 0, kBurstRoot, 0);
+}
 }  // namespace itempopupimpl
+
+void StoreItemPopup_PollReply() { itempopupimpl::PollStoreItemReply(); }
 
 void ItemPopups_Decls(std::vector<HandlerDecl>& out) {
   using namespace itempopupimpl;

@@ -10,7 +10,9 @@ struct HandlerDecl;
 // (a Ball id, a Payments row, a StoreItem row) and requests the pop-up.
 constexpr int32_t kBallPackPurchaseId = 1859, kGemPackPurchaseId = 1860, kStoreItemPurchaseId = 1861;
 namespace itempopup {
-enum Word : int32_t { kOffer = 10, kWords = 16 };
+// 11, 12: the store item's purchase call and the coins its burst shows once the call's
+// user data is in.
+enum Word : int32_t { kOffer = 10, kBurstCall = 11, kBurstCoins = 12, kWords = 16 };
 constexpr int32_t kBuyButton = 33272, kContents = 33255, kContentPanel = 33102, kTitle = 33267, kAmount = 33270,
                   kImage = 33256, kPrice = 33279, kBurstFrom = 33254, kCoinCounter = 27798;
 constexpr int32_t kPriceShort = 227, kPriceEnough = 220;
@@ -30,3 +32,7 @@ Shortfall StoreItemShortfall(int32_t gemCost, int64_t gems);
 }  // namespace itempopup
 
 void ItemPopups_Decls(std::vector<HandlerDecl>& out);
+// The store item's coin burst: it starts at 33254 once the user data poller has read the
+// reply of the purchase (the wallet then holds the reply's coins), and is dropped for a
+// failed call or one another purchase took the poller from. Run after the poller.
+void StoreItemPopup_PollReply();

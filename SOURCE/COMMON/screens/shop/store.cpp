@@ -26,6 +26,7 @@
 #include "gui/touchtracker.h"
 #include "net/backend/backend.h"
 #include "screens/shop/clubcard.h"
+#include "scripts/templates/itemrecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,6 @@ constexpr int32_t kGemHeading = 11891, kPopupClose = 33590;
 constexpr int32_t kPagerArea = 11420, kPager = 11421;
 constexpr int32_t kHome = 1118;
 constexpr int32_t kScrollFrom = 3;  // the scrollers keep their ScrollState from word 3
-constexpr uint32_t kScrollerBytes = 39 * 4;
 constexpr float kDragLock = 12.0f;
 
 // The page's own words.
@@ -77,29 +77,14 @@ constexpr Section kChests{kStoreChestsId, Kind::kChests, 11777, 11782, 11783, 18
 constexpr Section kBalls{kStoreBallSetsId, Kind::kBalls, 11891, 11894, 11895, 22, 224, 32};
 constexpr Section kGems{kStoreGemPacksId, Kind::kGems, 12027, 12030, 12031, 22, 224, 32};
 constexpr Section kCoins{kStoreCoinPacksId, Kind::kCoins, 12163, 12166, 12167, 22, 224, 32};
-constexpr const Section* kItemSections[] = {&kChests, &kBalls, &kGems, &kCoins};
 
 // A section's own words past its layout record: the items it shows (table rows, offer
 // indexes or box ids) and the countdown last written.
 enum SectionWord : int32_t { kCountdown = 13, kItems = 16, kSectionWords = kItems + kMaxCells };
 
-// An item card's record (the row object's block).
-enum CellWord : int32_t {
-  kCellItem = 0,
-  kCellButton,
-  kCellTextA,
-  kCellTextB,
-  kCellTextC,
-  kCellIcon,
-  kCellFrame,
-  kCellBadge,
-  kCellBadgeText,
-  kCellRefresh,
-  kCellWords
-};
 // The club card rows of the offers hold a club card record; these of its words are the
 // offers' own: the price-below-1 marker and the price.
-constexpr int32_t kCardMarker = 33, kCardPrice = 67;
+constexpr int32_t kCardMarker = clubcard::kCover, kCardPrice = clubcard::kPrice;
 
 constexpr int32_t kTextPending = 947, kTextCountdown = 949, kTextFree = 923, kTextNotOwned = 924, kTextGemSuffix = 1;
 constexpr int32_t kTextBallCell = 976, kTextBonus = 819;
@@ -263,20 +248,20 @@ void FillOfferCell(int32_t* card, int32_t offer) {
 void FillChestCell(const int32_t* cell, int32_t boxId) {
   const BoxRow* box = tvBox_Row(boxId);
   const BoxTypeRow* type = tvBox_TypeOf(boxId);
-  Text(cell[kCellTextA], box ? tvGameText(GetTourTextIdByTier(box->wageringTier)) : "");
-  Text(cell[kCellTextB], type ? tvGameText(type->textId) : "");
-  if (!box) Text(cell[kCellTextC], "");
-  else if (box->priceHard >= 1) Text(cell[kCellTextC], WithIcon(box->priceHard, GemIconMarkup()));
-  else Text(cell[kCellTextC], WithIcon(box->priceSoft, CoinIconMarkup()));
-  SetObjectTextureByName(cell[kCellIcon], type ? tvStr_Text(&type->iconId) : nullptr, kWoodChest, 1, 0.5f);
+  Text(cell[itemcard::kTextA], box ? tvGameText(GetTourTextIdByTier(box->wageringTier)) : "");
+  Text(cell[itemcard::kTextB], type ? tvGameText(type->textId) : "");
+  if (!box) Text(cell[itemcard::kTextC], "");
+  else if (box->priceHard >= 1) Text(cell[itemcard::kTextC], WithIcon(box->priceHard, GemIconMarkup()));
+  else Text(cell[itemcard::kTextC], WithIcon(box->priceSoft, CoinIconMarkup()));
+  SetObjectTextureByName(cell[itemcard::kPicture], type ? tvStr_Text(&type->iconId) : nullptr, kWoodChest, 1, 0.5f);
 }
 
 void FillBallCell(const int32_t* cell, int32_t ball) {
   const BallRow* b = tvGameData.balls.Get(ball);
-  Text(cell[kCellTextA], "");
-  Text(cell[kCellTextB], b ? tvGameText(b->textId) : "");
-  stateblock::Text(cell[kCellTextC], kTextBallCell);
-  SetObjectTextureByName(cell[kCellIcon], b ? tvStr_Text(&b->icon) : nullptr, kGolfIron, 0, 1.0f);
+  Text(cell[itemcard::kTextA], "");
+  Text(cell[itemcard::kTextB], b ? tvGameText(b->textId) : "");
+  stateblock::Text(cell[itemcard::kTextC], kTextBallCell);
+  SetObjectTextureByName(cell[itemcard::kPicture], b ? tvStr_Text(&b->icon) : nullptr, kGolfIron, 0, 1.0f);
 }
 
 void FillGemCell(const int32_t* cell, int32_t row) {
@@ -285,28 +270,28 @@ void FillGemCell(const int32_t* cell, int32_t row) {
   const char* product = tvStr_Text(&p->productId);
   // Either store text stays as it was while the store has none.
   if (const char* title = product ? Plat_StoreGetTitle(nullptr, product) : nullptr; title && title[0])
-    Text(cell[kCellTextA], title);
-  Text(cell[kCellTextB], WithIcon(p->gems, GemIconMarkup()));
+    Text(cell[itemcard::kTextA], title);
+  Text(cell[itemcard::kTextB], WithIcon(p->gems, GemIconMarkup()));
   if (const char* price = product ? Plat_StoreGetPrice(nullptr, product) : nullptr; price && price[0])
-    Text(cell[kCellTextC], price);
-  SetObjectTextureByName(cell[kCellIcon], tvStr_Text(&p->icon), kGolfIron, 1, 0.5f);
+    Text(cell[itemcard::kTextC], price);
+  SetObjectTextureByName(cell[itemcard::kPicture], tvStr_Text(&p->icon), kGolfIron, 1, 0.5f);
 }
 
 void FillCoinCell(const int32_t* cell, int32_t row, int32_t base) {
   const StoreItemRow* r = tvPayments.storeItems.Get(row);
   const StoreItemRow* b = tvPayments.storeItems.Get(base);
   if (!r) return;
-  stateblock::Text(cell[kCellTextA], r->textId);
-  Text(cell[kCellTextB], WithIcon(r->coinsGiven, CoinIconMarkup()));
-  Text(cell[kCellTextC], WithIcon(r->gemCost, GemIconMarkup()));
+  stateblock::Text(cell[itemcard::kTextA], r->textId);
+  Text(cell[itemcard::kTextB], WithIcon(r->coinsGiven, CoinIconMarkup()));
+  Text(cell[itemcard::kTextC], WithIcon(r->gemCost, GemIconMarkup()));
   const int32_t bonus = b ? CoinPackBonus(r->coinsGiven, r->gemCost, b->coinsGiven, b->gemCost) : 0;
   if (bonus >= 1) {
     char text[256];
     tvStr_Format(std::span<char>(text), tvGameText(kTextBonus), bonus);
-    Text(cell[kCellBadgeText], text);
+    Text(cell[itemcard::kBadgeText], text);
   }
-  Show(cell[kCellBadge], bonus >= 1);
-  SetObjectTextureByName(cell[kCellIcon], tvStr_Text(&r->icon), kCoinIcon, 1, 0.5f);
+  Show(cell[itemcard::kBadge], bonus >= 1);
+  SetObjectTextureByName(cell[itemcard::kPicture], tvStr_Text(&r->icon), kCoinIcon, 1, 0.5f);
 }
 
 void Tap(const Section& s, int32_t item) {
@@ -414,12 +399,12 @@ float RunSection(const Section& s, int32_t phase, float x, float y, float z) {
       if (phase == kPhaseUpdate && Clicked(card[clubcard::kButton])) Tap(s, offer);
       continue;
     }
-    int32_t* cell = Block(row, kCellWords);
+    int32_t* cell = Block(row, itemcard::kWords);
     if (!cell) continue;
-    if (rebuild || cell[kCellRefresh] != 0) {
-      cell[kCellRefresh] = 0;
-      tvPlace_SetWidth(cell[kCellButton], static_cast<float>(kCellWidth));
-      tvPlace_SetHeight(cell[kCellButton], static_cast<float>(kCellHeight));
+    if (rebuild || cell[itemcard::kRefill] != 0) {
+      cell[itemcard::kRefill] = 0;
+      tvPlace_SetWidth(cell[itemcard::kButton], static_cast<float>(kCellWidth));
+      tvPlace_SetHeight(cell[itemcard::kButton], static_cast<float>(kCellHeight));
       tvObj_SetPosition(row + 1, cx, cy, 0.0f);
       switch (s.kind) {
         case Kind::kChests: FillChestCell(cell, items[i]); break;
@@ -429,7 +414,7 @@ float RunSection(const Section& s, int32_t phase, float x, float y, float z) {
         case Kind::kOffers: break;
       }
     }
-    if (phase == kPhaseUpdate && Clicked(cell[kCellButton])) Tap(s, items[i]);
+    if (phase == kPhaseUpdate && Clicked(cell[itemcard::kButton])) Tap(s, items[i]);
   }
   w[storesection::kRefresh] = 0;
   return stateblock::F(w, storesection::kBottom);
@@ -583,49 +568,25 @@ void ChestPager(int32_t id, const void*) {
   const BoxTypeRow* type = tvBoxes.boxTypes.Get(kPagerBoxType);
   for (int32_t page = 0; page < kMaxCells; ++page) {
     const int32_t row = Row(kChests, page);
-    int32_t* cell = Block(row, kCellWords);
+    int32_t* cell = Block(row, itemcard::kWords);
     if (!cell) continue;
-    if (HandlerPhase == kPhaseEnter) cell[kCellItem] = -1000;
+    if (HandlerPhase == kPhaseEnter) cell[itemcard::kItem] = -1000;
     const float left = static_cast<float>(kPagerMargin + kPagerPage * page);
     const bool inRange = page < kPagerPages && left + kPagerPage > at && left < at + view;
     Show(row, inRange);
     if (!inRange) continue;
-    if (int32_t* b = Block(cell[kCellButton], kButtonStateWords)) b[kBtnSelected] = b[kBtnBlocked] = 0;
-    if (cell[kCellItem] == page && cell[kCellRefresh] == 0) continue;
-    cell[kCellRefresh] = 0;
-    cell[kCellItem] = page;
-    if (int32_t* b = Block(cell[kCellButton], kButtonStateWords)) {
+    if (int32_t* b = Block(cell[itemcard::kButton], kButtonStateWords)) b[kBtnSelected] = b[kBtnBlocked] = 0;
+    if (cell[itemcard::kItem] == page && cell[itemcard::kRefill] == 0) continue;
+    cell[itemcard::kRefill] = 0;
+    cell[itemcard::kItem] = page;
+    if (int32_t* b = Block(cell[itemcard::kButton], kButtonStateWords)) {
       b[kBtnRadioValue] = page;
       b[kBtnChanged] = 1;
     }
-    Text(cell[kCellTextA], type ? tvGameText(type->textId) : "");
-    SetObjectTextureByName(cell[kCellIcon], kGolfIron, nullptr, 0, 1.0f);
+    Text(cell[itemcard::kTextA], type ? tvGameText(type->textId) : "");
+    SetObjectTextureByName(cell[itemcard::kPicture], kGolfIron, nullptr, 0, 1.0f);
     tvObj_SetPosition(row + 1, left, 0.0f, 0.0f);
   }
-}
-
-// ---- Blocks the element tables will own: each row's parts by offset ----
-void ItemCellDefaults(int32_t* w, int32_t row, const void* data) {
-  const int32_t* o = static_cast<const int32_t*>(data);  // button, texts A-C, icon, frame, badge, badge text
-  w[kCellItem] = -1;
-  for (int32_t k = 0; k < 8; ++k) w[kCellButton + k] = o[k] > 0 ? row + o[k] : 0;
-}
-constexpr int32_t kChestParts[8] = {2, 16, 17, 15, 9, 5, 0, 0};
-constexpr int32_t kListParts[8] = {2, 17, 18, 16, 9, 5, 19, 21};
-constexpr int32_t kCoinParts[8] = {2, 17, 18, 16, 10, 5, 19, 21};
-
-void OfferCardDefaults(int32_t* w, int32_t r, const void*) {
-  using namespace clubcard;
-  w[0] = -1;
-  constexpr std::pair<int32_t, int32_t> kParts[] = {
-      {kButton, 2},      {32, 5},         {kCardMarker, 53}, {34, 20},         {kFace, 41},       {36, 43},
-      {37, 44},          {38, 46},        {kName, 19},       {kTypeName, 11},  {kTourName, 58},   {kStatus, 40},
-      {kRarityB, 13},    {kRarityC, 14},  {kIcon, 16},       {kFill, 25},      {kShade, 30},      {50, 34},
-      {51, 35},          {kProgress, 21}, {kBackground, 22}, {kBoostOverlay, 26}, {kBoostStripe, 27}, {kBoostBar, 28},
-      {kProgressText, 31}, {kFrame, 32},  {61, 38},          {kArrow, 12},     {63, 39},          {64, 37},
-      {65, 33},          {kRarityName, 59}, {kCardPrice, 52}};
-  for (const auto& [word, offset] : kParts) w[word] = r + offset;
-  w[kRefresh] = 1;
 }
 
 }  // namespace
@@ -639,21 +600,4 @@ void Store_Decls(std::vector<HandlerDecl>& out) {
   for (const Section* s : {&kOffers, &kChests, &kBalls, &kGems, &kCoins})
     out.push_back({s->id, nullptr, nullptr, kSectionWords * 4u});
   out.push_back({kStoreChestPagerId, ChestPager, nullptr, kSectionWords * 4u});
-  // Until the page's element tables declare them: the scrollers, the buttons and the rows.
-  for (int32_t scroller : {kScroller, kPager}) out.push_back({scroller, nullptr, nullptr, kScrollerBytes});
-  for (int32_t button : {kPanel, kBackButton, kDragArea, kPagerArea})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
-  for (int32_t i = 0; i < kMaxCells; ++i) {
-    HandlerDecl card{Row(kOffers, i), nullptr, nullptr, clubcard::kWords * 4u};
-    card.defaultsAt = OfferCardDefaults;
-    out.push_back(card);
-    out.push_back({Row(kOffers, i) + 2, nullptr, nullptr, kButtonStateWords * 4u});
-    for (const Section* s : kItemSections) {
-      HandlerDecl cell{Row(*s, i), nullptr, nullptr, kCellWords * 4u};
-      cell.defaultsAt = ItemCellDefaults;
-      cell.defaultsData = s->kind == Kind::kChests ? kChestParts : s->kind == Kind::kCoins ? kCoinParts : kListParts;
-      out.push_back(cell);
-      out.push_back({Row(*s, i) + 2, nullptr, nullptr, kButtonStateWords * 4u});
-    }
-  }
 }

@@ -101,12 +101,11 @@ void Refresh(const int32_t* w, const WonBoxSlot& slot, int32_t now) {
   }
 }
 
-void HandOver(WonBoxSlot& slot, int32_t price) {
+void HandOver(WonBoxSlot& slot) {
   stateblock::SetWord(kPurchaseState, kPurchaseResult, -1);
   stateblock::SetWord(kBoxOpening, kBoxOpeningBox, slot.boxId);
   stateblock::RequestPopup(kBoxOpeningPopup);
   slot = {};
-  tvUser.gems -= price;
 }
 
 // The opening at once; true when it went out and the pop-up leaves.
@@ -126,8 +125,9 @@ bool InstantCollect(int32_t* w, WonBoxSlot& slot, int32_t left, bool unlockingOn
   }
   if (unlockingOne) ScheduleLocalNotification(kUnlockReminderBase + TypeOf(slot.boxId), 1);
   SetWalletReplyCall(call);
+  SetWalletReplyCharge(call, price, 0);
   if (unlockingOne) stateblock::SetWord(kWalletReplyId, 103, kCollectReminder);
-  HandOver(slot, price);
+  HandOver(slot);
   w[kLeaving] = 1;
   tvState_RequestSwitch(0, kEmptyPopupId);
   if (unlockingOne && Tutorial()) {

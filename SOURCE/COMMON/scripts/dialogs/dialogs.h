@@ -5,6 +5,9 @@
 #include "scripts/templates/templates.h"
 
 // The element blocks of the dialogs, clan pop-ups, match notices and loading panels.
+std::span<const TplTable> DialogSignInCloseTables();  // 35398-35406: the sign-in prompt's close button, second part
+std::span<const TplTable> DialogBoxDetailsTables();   // 35408-35448: box details pop-up
+constexpr int32_t kBoxDetailsRoot = 35408, kBoxDetailsPanel = 35418;
 std::span<const TplTable> DialogNoticeTables();  // 37616-37792: match notices, friend challenge, live stream
 std::span<const TplTable> DialogPopupTables();   // 37807-37870: message, tutorial hint, reconnect, waiting
 std::span<const TplTable> DialogStartupTables();  // 37915-38101: start-up layer, test rows, loading bar, panel

@@ -13,6 +13,11 @@ constexpr int32_t kShopBallSetCardBase = 32014, kShopBallSetCards = 16;
 std::span<const TplTable> ShopMessageBoxTables();   // 33576-33629: message box, two-button panel
 std::span<const TplTable> ShopConnectionTables();   // 33631-33650: connection error pop-up
 std::span<const TplTable> ShopNoticeTables();       // 33651-33670: notice pop-up
+std::span<const TplTable> ShopPurchasePopupTables();  // 33099-33279: purchase pop-up
+constexpr int32_t kShopPurchaseRoot = 33099, kShopPurchaseClose = 33258, kShopPurchaseBuy = 33272;
+std::span<const TplTable> ShopWonBoxTables();         // 33476-33575: won box pop-up
+constexpr int32_t kShopWonBoxRoot = 33476, kShopWonBoxClose = 33534, kShopWonBoxUnlock = 33547,
+                  kShopWonBoxOpenNow = 33567;
 std::span<const TplTable> ShopCardOfferTables();     // 33280-33475: club card offer pop-up
 constexpr int32_t kShopOfferCard = 33304, kShopOfferStatRowBase = 33357, kShopOfferStatRowStride = 16;
 std::span<const TplTable> ShopClubScreenTables();    // 33671-34083: club screen header and card, club set detail
@@ -20,9 +25,12 @@ constexpr int32_t kShopClubCard = 33703, kShopDetailCard = 33789;
 std::span<const TplTable> ShopUpgradePopupTables();  // 34084-34183: club upgrade pop-up
 constexpr int32_t kShopUpgradePopupCard = 34108;
 std::span<const TplTable> ShopUpgradeScreenTables(); // 34184-34422: club upgrade screen
+std::span<const TplTable> ShopGoldenPopupTables();   // 34423-34454: golden shot pop-up
 constexpr int32_t kShopUpgradeCard = 34358;
 
+std::span<const TplTable> ShopBundleOfferTables();   // 30429-30554: bundle offer pop-up
 std::span<const TplTable> ShopRewardRevealTables();  // 30555-30708: reward reveal
+std::span<const TplTable> ShopGoldenShotTables();    // 30709-31014: golden shot screen and prize ladder
 std::span<const TplTable> ShopClubSetTables();       // 31015-31299: club set cards, ball set card
 std::span<const TplTable> ShopBagHeaderTables();     // 31300-31358: bag header, clubs and balls tabs
 std::span<const TplTable> ShopBagClubRowTables();    // 31359-31935: club rows
@@ -63,6 +71,15 @@ constexpr int32_t kBagSlotGroup = 31936, kBagSlotBase = 31937, kBagSlotStride = 
 constexpr int32_t kBagBubble = 31987, kBagBubbleFirst = 31996, kBagBubbleButton = 32000;
 constexpr int32_t kBagBallsArea = 32011, kBagBallsView = 32012, kBagBallCardParent = 32013;
 constexpr int32_t kBagPlayButton = 32527;
+
+// ---- The bundle offer pop-up, the golden shot screen and pop-up ---------------------------
+// The bundle's content rows: a 10-word item card record at the row item, its button at +2.
+constexpr int32_t kBundleOfferRoot = 30429, kBundleOfferClose = 30538, kBundleOfferBuy = 30547;
+constexpr int32_t kBundleRowBase = 30445, kBundleRowStride = 11, kBundleRows = 6;
+// The ladder rows under 30752: row root at base + 21k, its button at +1.
+constexpr int32_t kGoldenShotRoot = 30709, kGoldenShotMask = 30743, kGoldenLadder = 30752;
+constexpr int32_t kGoldenRowBase = 30753, kGoldenRowStride = 21, kGoldenRows = 10;
+constexpr int32_t kGoldenPopupRoot = 34423, kGoldenPopupPicture = 34428;
 
 // ---- The reward reveal and the club set cards -------------------------------------------
 constexpr int32_t kRevealRoot = 30555, kRevealTileCard = 30617, kRevealTileButton = 30620, kRevealBonusButton = 30679;

@@ -16,6 +16,13 @@ constexpr TplTable kBagRowTables[] = {
 
 constexpr TplBlock kStoreBlocks[] = {
     {"bag list rows", 10123, 10702, StoreBagRowTables},
+    {"store header and offer rows", 10703, 11076, StoreHeaderTables},
+    {"store panels", 11077, 11397, StorePanelTables},
+    {"bundle carousel", 11398, 11776, StoreCarouselTables},
+    {"chest list heading", 11777, 11782, StoreChestHeadTables},
+    {"store chest list", 11783, 11890, StoreChestCardTables},
+    {"store ball and gem lists", 11891, 12162, StoreBallGemCardTables},
+    {"store coin list", 12163, 12298, StoreCoinCardTables},
 };
 }  // namespace
 

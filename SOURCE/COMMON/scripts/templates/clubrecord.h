@@ -59,6 +59,7 @@ enum Word : int32_t {
   kFrame = 60,
   kArrow = 62,
   kRarityName = 66,
+  kPrice = 67,    // the store's offers: the price text
   kRefresh = 68,  // 1 after the reset: the screen refills the card and clears it
   kWords = 69,
 };
@@ -69,7 +70,7 @@ struct Part {
   int32_t offset;
 };
 
-// The record's defaults. A part word outside 29-66, on a word that keeps 0 (45, 48) or
+// The record's defaults. A part word outside 29-67, on a word that keeps 0 (45, 48) or
 // given twice does not compile where the record is constexpr.
 template <size_t N>
 constexpr std::array<TplDefault, N + 2> Record(const Part (&parts)[N]) {
@@ -77,7 +78,7 @@ constexpr std::array<TplDefault, N + 2> Record(const Part (&parts)[N]) {
   out[0] = {0, false, -1};
   for (size_t i = 0; i < N; ++i) {
     const int16_t w = parts[i].word;
-    if (w < kButton || w >= kRefresh - 1 || w == 45 || w == 48) throw "a club card part outside the part words";
+    if (w < kButton || w >= kRefresh || w == 45 || w == 48) throw "a club card part outside the part words";
     for (size_t j = 0; j < i; ++j)
       if (parts[j].word == w) throw "a club card part word twice";
     out[i + 1] = {w, true, parts[i].offset};

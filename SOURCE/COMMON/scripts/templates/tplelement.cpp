@@ -1,5 +1,6 @@
 #include "scripts/templates/templates.h"
 
+#include "engine/log.h"
 #include "engine/maths.h"
 #include "game/data/rootstate.h"
 #include "gui/appear.h"
@@ -48,6 +49,8 @@ void TplElementInit(const TplElement& e, int32_t self, int32_t* own) {
     if (mask >= 0) {
       tvObj_SetMaskObject(self, mask);
       if (k.maskMode) tvObj_SetMaskMode(self, k.maskMode);
+    } else {
+      tvLog_Printf("element %d: no mask object, its mask is left as it was", self);
     }
   }
   if (!k.textEveryUpdate) TplElementTextCopies(k, self);
