@@ -48,7 +48,7 @@ class Card : public ::testing::Test {
     decls_.push_back({kPanel, nullptr, nullptr, (kCtlOwnWords + kScrollStateWords) * 4});
     for (int32_t b : {kStandings, kPrizes, kStagesButton, 18875, kInfo, kItemButtonA, kItemButtonB})
       decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
-    for (int32_t item : {kItemA, kItemB}) decls_.push_back({item, nullptr, nullptr, kItemWords * 4});
+    for (int32_t item : {kItemA, kItemB}) decls_.push_back({item, nullptr, nullptr, tourrecord::carousel::kWords * 4});
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     // Two item objects under the carousel's container, each with its face first.
@@ -65,9 +65,9 @@ class Card : public ::testing::Test {
     d.SetSampledCurve(43, {0.0f, kCurveHalf, 1.0f});
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     for (auto [item, button] : {std::pair{kItemA, kItemButtonA}, std::pair{kItemB, kItemButtonB}}) {
-      int32_t* w = tvHandler_StateAtLeast(item, kItemWords);
-      std::fill(w, w + kItemWords, -1);
-      w[kItemButton] = button;
+      int32_t* w = tvHandler_StateAtLeast(item, tourrecord::carousel::kWords);
+      std::fill(w, w + tourrecord::carousel::kWords, -1);
+      w[tourrecord::carousel::kButton] = button;
     }
     savedCanvas_ = tvSettings.canvasHeight;
     tvSettings.canvasHeight = kCanvasHeight;
@@ -180,7 +180,7 @@ TEST_F(Card, CarouselItemsScaleByTheirDistanceFromTheMiddleAndAreRecycled) {
     EXPECT_EQ(Scroll()->page[0], 752.0f);
     for (const ItemShown& s : c.shown) {
       EXPECT_TRUE(Visible(s.object)) << s.index;
-      EXPECT_EQ(Word(s.object, kItemIndex), s.index);
+      EXPECT_EQ(Word(s.object, tourrecord::carousel::kIndex), s.index);
       EXPECT_NEAR(Probes::Scale(s.object + 1), s.scale, 1e-5f) << s.index;
       float x = 0, y = 0;
       Probes::Position(s.object + 1, &x, &y);
