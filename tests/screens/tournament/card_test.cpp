@@ -3,6 +3,7 @@
 #include "screens/tournament/card.h"
 
 #include "blockfix/probes.h"
+#include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/settings.h"
 #include "engine/update.h"
@@ -12,10 +13,12 @@
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/scroll.h"
 #include "guiwriter/guiwriter.h"
 #include "net/backend/backend.h"
+#include "scripts/tournament/tourblocks.h"
 #include "screens/tournament/entry.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
@@ -296,4 +299,73 @@ TEST_F(Card, TheCardAsksForExactlyTheMissingCoursePacks) {
   }
 }
 
+}  // namespace
+
+namespace {
+// The carousel on the installed tables: the four cards of 49 ids under the card list with
+// their records as the reset leaves them, the scroller's block as its table declares it.
+class InstalledCarousel : public Card {
+ protected:
+  void SetUp() override {
+    testkit::InitEngineServices();
+    Tournament_Decls(decls_);
+    for (int32_t id : {kScreenHostId, kPopupContainerStateId, kTournamentBannerId, int32_t{kIntroRoot}})
+      decls_.push_back({id, nullptr, nullptr, 32 * 4});
+    ASSERT_EQ(tvTpl_BuildBlocks(TournamentBlocks(), decls_), 0);
+    tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
+    tvHandler_InstallTables();
+    tvGlobals_Reset();
+    // Each card: its holder first, the rest of its ids under the holder, its name a text.
+    guiwriter::Definition d;
+    d.Add(1, -1);
+    while (d.Count() < kItems) d.Add(1, 0);
+    d.Add(1, 0);
+    for (int32_t k = 0; k < kCards; ++k) {
+      const int32_t card = d.Count();
+      d.Add(1, kItems);
+      d.Add(2, card);
+      for (int32_t o = 2; o < tourrecord::carousel::kCardStride; ++o) d.Add(o == 43 ? 4 : 1, card + 1);
+    }
+    while (d.Count() <= kLastObject) d.Add(1, 0);
+    d.SetType(43, 13);
+    d.SetSampledCurve(43, {0.0f, kCurveHalf, 1.0f});
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    savedCanvas_ = tvSettings.canvasHeight;
+    tvSettings.canvasHeight = kCanvasHeight;
+    Scroll()->view[0] = kView;
+    tvTour_Reset();
+    savedCourses_ = tvGameData.courses;
+    tvBundleDownload = {};
+    Word(kTournamentBannerId, kContextSelectedChannel) = 0;
+  }
+  static constexpr int32_t kCards = tourrecord::carousel::kCards;
+  static int32_t CardObject(int32_t k) { return tourrecord::carousel::kFirstCard + tourrecord::carousel::kCardStride * k; }
+  static int32_t NameOf(int32_t k) { return Word(CardObject(k), tourrecord::carousel::kName); }
+};
+
+// Scrolling two pages on brings the fifth tournament round to the first card, which alone
+// is filled again; the other three keep what they show.
+TEST_F(InstalledCarousel, TheFourCardsFillAsTheViewScrolls) {
+  Channel(6);
+  Run(kTournamentCarousel, kPhaseEnter);
+  Run(kTournamentCarousel, kPhaseUpdate);
+  for (int32_t k = 0; k < kCards; ++k) {
+    EXPECT_EQ(Word(CardObject(k), tourrecord::carousel::kIndex), k);
+    EXPECT_EQ(Word(CardObject(k), tourrecord::carousel::kRefill), 0);
+    EXPECT_EQ(NameOf(k), CardObject(k) + 43) << "the reset named the card's own name text";
+    EXPECT_TRUE(Visible(CardObject(k)));
+    tvObj_SetText(NameOf(k), "kept", 0);
+  }
+  Scroll()->applied[0] = -1504.0f;
+  Run(kTournamentCarousel, kPhaseUpdate);
+  const int32_t want[kCards] = {4, 1, 2, 3};
+  for (int32_t k = 0; k < kCards; ++k) {
+    EXPECT_EQ(Word(CardObject(k), tourrecord::carousel::kIndex), want[k]) << k;
+    EXPECT_EQ(Probes::Text(NameOf(k)) == "kept", k != 0) << k;
+  }
+  // The card button the record names opens the entry of the tournament it shows.
+  Click(kTournamentCarousel, Word(CardObject(0), tourrecord::carousel::kButton));
+  EXPECT_EQ(RequestedPopup(), kTournamentEntryPopup);
+  EXPECT_EQ(Word(kTournamentEntryPopup, kEntryTournament), 5);
+}
 }  // namespace
