@@ -339,7 +339,9 @@ class InstalledCarousel : public Card {
     Word(kTournamentBannerId, kContextSelectedChannel) = 0;
   }
   static constexpr int32_t kCards = tourrecord::carousel::kCards;
-  static int32_t CardObject(int32_t k) { return tourrecord::carousel::kFirstCard + tourrecord::carousel::kCardStride * k; }
+  static int32_t CardObject(int32_t k) {
+    return tourrecord::carousel::kFirstCard + tourrecord::carousel::kCardStride * k;
+  }
   static int32_t NameOf(int32_t k) { return Word(CardObject(k), tourrecord::carousel::kName); }
 };
 

@@ -39,7 +39,8 @@ using blockfix::ObjectRow;
 using blockfix::Role;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh, TplGate gate = TplGate::kStandard) {
+TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
+               TplGate gate = TplGate::kStandard) {
   TplElement e{};
   e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, gate, TplPass::kUpdate};
   return e;
@@ -145,8 +146,8 @@ const TplButton kTab{2433, -1, TplGrow::kAnimate, false, 36, 128.0f, 160.0f};
 const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace},
     kGlow{TplPressKind::kFaceGlow};
 const TplValue kFill{TplValueKind::kProgressFill};
-const TplMotion kSheen0{TplMotionKind::kLoopSlideY, 0, 0, 1.0f, 0.0f}, kSheen5{TplMotionKind::kLoopSlideY, 0, 0, 1.0f, 0.5f},
-    kHolder{TplMotionKind::kSpringSlideY};
+const TplMotion kSheen0{TplMotionKind::kLoopSlideY, 0, 0, 1.0f, 0.0f},
+    kSheen5{TplMotionKind::kLoopSlideY, 0, 0, 1.0f, 0.5f}, kHolder{TplMotionKind::kSpringSlideY};
 const TplScroll kPan{TplScrollKind::kPanZoom, false, 2000.0f}, kScroller{TplScrollKind::kKineticX};
 
 // base + k x stride + offset for k < count; the listed bases + offset.
@@ -685,7 +686,7 @@ TEST(TournamentDetailsTables, ATappedRuleIconReportsItsRowThroughTheContainer) {
   Driver driver;
   ASSERT_TRUE(driver.LoadBlock(rows, decls));
   driver.Create();
-  for (int32_t k : {3, 0, 5, 1}) {
+  for (int32_t k : {3, 0, 5, 1, 4, 2}) {
     SCOPED_TRACE(k);
     int32_t value = -1, id = -1;
     driver.SetBetween([&] {
