@@ -14,8 +14,9 @@
 // offsets from the record's own object.
 namespace tourrecord {
 
-// A record's defaults from (word, offset) pairs: word 0 the shown index -1 when the record
-// has one, then each part's id relative to the object.
+// A record's defaults from (word, offset) pairs: word 0 (the shown index) -1, each part's
+// id relative to the object, and the last word, the refill flag, 0. A part on word 0, on the
+// refill word, outside the record or given twice does not compile.
 struct Part {
   int16_t word;
   int32_t offset;
@@ -25,7 +26,7 @@ constexpr std::array<TplDefault, N + 1> WithIndex(const Part (&parts)[N], int16_
   std::array<TplDefault, N + 1> out{};
   out[0] = {0, false, -1};
   for (size_t i = 0; i < N; ++i) {
-    if (parts[i].word <= 0 || parts[i].word >= words) throw "a part word outside the record";
+    if (parts[i].word <= 0 || parts[i].word >= words - 1) throw "a part word outside the record's part words";
     for (size_t j = 0; j < i; ++j)
       if (parts[j].word == parts[i].word) throw "a part word twice";
     out[i + 1] = {parts[i].word, true, parts[i].offset};
