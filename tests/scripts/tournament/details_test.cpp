@@ -1,7 +1,7 @@
 // The tournament details screen (16587-17376: rules panel, frame and carousel, tab bar,
 // summary and sweep panel, rule icons, prize list, entry button and countdown) and the hub
-// prize page (17661-18144): the installed catalogue against the forms their descriptions
-// give, the reset's records, each screen run from its rows with taps, and the tabs, sheens
+// prize page (17661-18144): the installed catalogue against the forms written out here, the
+// reset's records, each screen run from its rows with taps, and the tabs, sheens
 // and rule icons by their own numbers.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
@@ -38,7 +38,7 @@ using blockfix::Driver;
 using blockfix::ObjectRow;
 using blockfix::Role;
 
-// ---- The forms as the descriptions state them, written here and not taken from the tables ----
+// ---- The forms, written here and not taken from the tables ---------------------------------
 TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
                TplGate gate = TplGate::kStandard) {
   TplElement e{};
@@ -76,12 +76,12 @@ TplElement Shown(TplShow show) {
   return e;
 }
 
-// Each form with its parameter set's count over all of 15065-19957, as the template
-// catalogue gives it.
+// Each form with the number of handlers of ids 15065-19957 that carry its parameter set,
+// every block of those ids together.
 struct Form {
   TplKind kind;
   const void* record;
-  int32_t catalogueCount;
+  int32_t allCount;
   std::vector<int32_t> ids;
 };
 
@@ -346,7 +346,7 @@ TEST(TournamentDetailsTables, TheCatalogueHoldsEachPartsFormsOnceWithIdenticalCo
   testkit::LogCapture log;
   std::span<const HandlerDecl> all = GameCatalogue_Build({});
   EXPECT_FALSE(log.Contains("refused"));
-  std::map<const void*, int32_t> catalogueCounts;
+  std::map<const void*, int32_t> allCounts;
   std::vector<const Form*> everyForm;
   const std::vector<Block> blocks = Blocks();
   for (const Block& block : blocks) {
@@ -370,14 +370,13 @@ TEST(TournamentDetailsTables, TheCatalogueHoldsEachPartsFormsOnceWithIdenticalCo
     for (const HandlerDecl& d : decls) handlers += d.fn ? 1 : 0;
     EXPECT_EQ(handlers, listed) << "no handler beyond the forms";
   }
-  // Over every id present in 15065-19957, no parameter set has more handlers than the
-  // template catalogue counts for it.
+  // Over the ids present in 15065-19957, no parameter set has more handlers than that.
   for (const Form* f : everyForm) {
     const blockfix::Form expected = blockfix::Expect("", f->kind, f->record, {});
     int32_t installed = 0;
     for (const HandlerDecl& d : blockfix::DeclsIn(all, 15065, 19957))
       installed += d.fn == expected.fn && d.params && blockfix::SameLibraryParams(d.fn, d.params, f->record) ? 1 : 0;
-    EXPECT_LE(installed, f->catalogueCount) << "form of " << f->ids.front();
+    EXPECT_LE(installed, f->allCount) << "form of " << f->ids.front();
     EXPECT_GE(installed, static_cast<int32_t>(f->ids.size())) << "form of " << f->ids.front();
   }
 }
@@ -393,7 +392,7 @@ std::vector<int32_t> ResetBlock(std::span<const HandlerDecl> all, int32_t id) {
 
 TEST(TournamentDetailsTables, TheResetGivesEveryRecordItsPartIds) {
   const std::span<const HandlerDecl> all = GameCatalogue_Build({});
-  // The first card as its description lists it; the others are the same 49 ids on.
+  // The first card's parts by id; the others are the same 49 ids on.
   const std::map<int32_t, int32_t> firstCard = {
       {1, 16669},  {2, 16709},  {3, 16688},  {4, 16676},  {5, 16692},  {6, 16711},  {7, 16712},
       {8, 16710},  {9, 16704},  {10, 16705}, {11, 16706}, {12, 16707}, {13, 16678}, {14, 16702},
@@ -415,7 +414,7 @@ TEST(TournamentDetailsTables, TheResetGivesEveryRecordItsPartIds) {
     bar[7] = 1;
     EXPECT_EQ(ResetBlock(all, 16679 + 49 * k), bar);
   }
-  // The hub's first row as its description lists it; every row of both lists the same
+  // The hub's first row's parts by id; every row of both lists the same
   // offsets from its own row object.
   const int32_t hubFirst[] = {17714, 17719, 17715, 17716, 17717, 17677, 17704, 17705,
                               17706, 17707, 17708, 17709, 17710, 17713, 17675};
