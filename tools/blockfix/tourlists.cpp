@@ -5,17 +5,16 @@
 #include "gui/objrecord.h"
 #include "gui/place.h"
 #include "guiwriter/guiwriter.h"
+#include "scripts/tournament/tourblocks.h"
 
 namespace blockfix::tourlists {
 
 void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra) {
   for (int32_t id : extra) out.push_back({id, nullptr, nullptr, 64 * 4});
-  for (int32_t pan : {kPrizePan, kStandPan, kStagePan}) out.push_back({pan, nullptr, nullptr, (3 + 51) * 4});
+  // The installed tournament tables: the prize page's rows, records and pan view.
+  tvTpl_BuildBlocks(TournamentBlocks(), out);
+  for (int32_t pan : {kStandPan, kStagePan}) out.push_back({pan, nullptr, nullptr, (3 + 51) * 4});
   std::vector<int32_t> buttons = {kPlayButton};
-  for (int32_t k = 0; k < kPrizeCount; ++k) {
-    out.push_back({PrizeRow(k), nullptr, nullptr, 17 * 4});
-    buttons.push_back(PrizeRow(k) + 2);
-  }
   for (int32_t k = 0; k < kStandCount; ++k) {
     out.push_back({StandRow(k), nullptr, nullptr, 13 * 4});
     buttons.push_back(StandRow(k) + 2);
@@ -66,12 +65,6 @@ std::vector<uint8_t> Gui() {
 
 void Preset() {
   for (int32_t view : {kPrizeView, kStandView, kStageView}) tvPlace_SetHeight(view, kViewHeight);
-  for (int32_t k = 0; k < kPrizeCount; ++k) {
-    const int32_t r = PrizeRow(k);
-    const int32_t parts[] = {-1, 41, 46, 42, 43, 44, 4, 31, 32, 33, 34, 35, 36, 37, 40, 2};
-    for (int32_t w = 1; w < 16; ++w) Probes::SetWord(r, w, r + parts[w]);
-    Probes::SetWord(r, 0, -1);
-  }
   for (int32_t k = 0; k < kStandCount; ++k) {
     const int32_t r = StandRow(k);
     const int32_t parts[] = {-1, 9, 10, 12, 11, 13, 8, 4, 15, 0, 2};

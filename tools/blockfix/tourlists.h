@@ -23,10 +23,11 @@ inline int32_t StandRow(int32_t k) { return kStandRows + 1 + kStandStride * k; }
 inline int32_t Marker(int32_t k) { return kStandMarkers + 1 + 6 * k; }
 inline int32_t StageRow(int32_t k) { return kStageRows + 1 + kStageStride * k; }
 
-// Blocks of the rows, buttons and pan views (and `extra` plain blocks of 64 words).
+// The installed tournament tables' declarations, then the blocks of the rows, buttons and
+// pan views they do not declare yet (and `extra` plain blocks of 64 words).
 void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra);
 // The definition's bytes.
 std::vector<uint8_t> Gui();
-// After the GUI loaded: view heights and the row records as the GUI's presets give them.
+// After the GUI loaded: view heights, and the row records the tables do not preset yet.
 void Preset();
 }  // namespace blockfix::tourlists

@@ -35,6 +35,7 @@
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
 #include "render/profilepic.h"
+#include "scripts/tournament/tourrecords.h"
 #include "screens/tournament/result.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
@@ -48,6 +49,8 @@
 namespace tourlist {
 using namespace stateblock;
 namespace {
+
+namespace prow = tourrecord::prizerow;
 
 enum class Filler : uint8_t { kPrize, kStage, kStandings };
 enum class Source : uint8_t { kScreenTab, kCard };
@@ -69,9 +72,9 @@ struct ListSpec {
 };
 
 constexpr ListSpec kLists[] = {
-    {kTournamentPrizeList, Filler::kPrize, Source::kScreenTab, 17076, 0, 17075, 17072, 140, 4, 2, 0.45f, 0,
-     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
-    {kPrizesTabList, Filler::kPrize, Source::kCard, 17672, 0, 17671, 17668, 140, 32, 2, 0.5f, 0,
+    {kTournamentPrizeList, Filler::kPrize, Source::kScreenTab, prow::kDetailsList, 0, prow::kDetailsPan, 17072, 140,
+     4, 2, 0.45f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
+    {kPrizesTabList, Filler::kPrize, Source::kCard, prow::kHubList, 0, prow::kHubPan, 17668, 140, 32, 2, 0.5f, 0,
      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
     {kStagesList, Filler::kStage, Source::kCard, 18149, 0, 18148, 18146, 542, 32, 1, 0, 18322,
      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
@@ -90,11 +93,6 @@ const ListSpec* FindList(int32_t id) {
 }
 
 // Row records (the row objects' blocks): the ids of each row's parts and its dirty word.
-enum PrizeRowWord : int32_t {
-  kPrShown = 0, kPrPosition = 1, kPrCoins = 2, kPrClubs = 3, kPrRare = 4, kPrEpic = 5, kPrBackground = 6,
-  kPrChest = 7, kPrBallGroup = 8, kPrBall = 9, kPrBallCount = 10, kPrBall2Group = 11, kPrBall2 = 12,
-  kPrBall2Count = 13, kPrClanPoints = 14, kPrButton = 15, kPrDirty = 16, kPrWords = 17,
-};
 enum StageRowWord : int32_t {
   kSrShown = 0, kSrName = 2, kSrStatus = 4, kSrPassed = 8, kSrFailed = 9, kSrButton = 10, kSrTimer = 11,
   kSrMarkers = 12, kSrAccentB = 13, kSrAccentA = 14, kSrPicture = 15, kSrDirty = 16, kSrWords = 17,
@@ -105,10 +103,10 @@ enum StandingsRowWord : int32_t {
 };
 
 int32_t DirtyWord(Filler f) {
-  return f == Filler::kStandings ? int32_t{kRrDirty} : f == Filler::kStage ? int32_t{kSrDirty} : int32_t{kPrDirty};
+  return f == Filler::kStandings ? int32_t{kRrDirty} : f == Filler::kStage ? int32_t{kSrDirty} : int32_t{prow::kRefill};
 }
 int32_t RowWords(Filler f) {
-  return f == Filler::kStandings ? int32_t{kRrWords} : f == Filler::kStage ? int32_t{kSrWords} : int32_t{kPrWords};
+  return f == Filler::kStandings ? int32_t{kRrWords} : f == Filler::kStage ? int32_t{kSrWords} : int32_t{prow::kWords};
 }
 
 constexpr int32_t kRowPrototype = 132, kOwnRowPrototype = 138;
@@ -119,8 +117,8 @@ constexpr int32_t kPictureSlotFirst = 12;
 constexpr size_t kNameBytes = 64;  // a board name is cut there, at a whole character
 constexpr float kPopupSeconds = 0.25f, kPulseLength = 0.75f, kPulseRest = 3.25f;
 constexpr int32_t kPopupCurve = 36, kPulseCurve = 70;
-constexpr uint32_t kPanWord = 3;
-constexpr uint32_t kPanWords = kPanWord + sizeof(PanZoomState) / 4;
+using tourrecord::kPanWord;
+using tourrecord::kPanWords;
 constexpr int32_t kDraggingState = 2;
 
 // A button's word, when it has a button block.
@@ -278,42 +276,42 @@ void RebuildPrizes(const ListSpec& s, int32_t* w) {
 }
 
 void FillPrize(const ListSpec& s, const int32_t* row, int32_t p, const TournamentPrizeRow* prize) {
-  SetNumber(row[kPrPosition], p + 1);
+  SetNumber(row[prow::kPosition], p + 1);
   // A missing chest shows an empty one rather than the texts of the row's last position.
   static const BoxRow kNoBox{};
   const BoxRow* found = prize ? tvBoxes.boxes.Get(prize->chest) : nullptr;
   const BoxRow* box = found ? found : &kNoBox;
-  SetNumber(row[kPrClubs], int64_t{box->randomClubs} + box->rareClubs + box->epicClubs);
-  SetNumber(row[kPrRare], box->rareClubs);
-  SetNumber(row[kPrEpic], box->epicClubs);
-  SetNumber(row[kPrBallCount], box->guaranteedBallQuantity);
-  SetText(row[kPrCoins], FormatAbbreviatedNumber(box->softCurrencyRewardMinInclusive, 2));
-  SetNumber(row[kPrClanPoints], prize ? prize->clanPoints : 0);
-  if (row[kPrBackground] > 0) tvObj_CopyImageColours(row[kPrBackground], kRowPrototype);
+  SetNumber(row[prow::kClubs], int64_t{box->randomClubs} + box->rareClubs + box->epicClubs);
+  SetNumber(row[prow::kRare], box->rareClubs);
+  SetNumber(row[prow::kEpic], box->epicClubs);
+  SetNumber(row[prow::kBallCount], box->guaranteedBallQuantity);
+  SetText(row[prow::kCoins], FormatAbbreviatedNumber(box->softCurrencyRewardMinInclusive, 2));
+  SetNumber(row[prow::kClanPoints], prize ? prize->clanPoints : 0);
+  if (row[prow::kBackground] > 0) tvObj_CopyImageColours(row[prow::kBackground], kRowPrototype);
   const BoxTypeRow* type = found ? tvBoxes.boxTypes.Get(box->boxType) : nullptr;
-  Picture(row[kPrChest], type ? &type->iconId : nullptr, kChestFallback, 0.23f);
+  Picture(row[prow::kChest], type ? &type->iconId : nullptr, kChestFallback, 0.23f);
   const BallRow* ball = found ? tvGameData.balls.Get(box->guaranteedBallTypeId) : nullptr;
-  Picture(row[kPrBall], ball ? &ball->icon : nullptr, kBallFallback, s.ballScale);
+  Picture(row[prow::kBall], ball ? &ball->icon : nullptr, kBallFallback, s.ballScale);
   const bool second = box->guaranteedBallQuantity2 > 0;
   if (second) {
-    SetNumber(row[kPrBall2Count], box->guaranteedBallQuantity2);
+    SetNumber(row[prow::kBall2Count], box->guaranteedBallQuantity2);
     const BallRow* ball2 = tvGameData.balls.Get(box->guaranteedBallTypeId2);
-    Picture(row[kPrBall2], ball2 ? &ball2->icon : nullptr, kBallFallback, 0.5f);
+    Picture(row[prow::kBall2], ball2 ? &ball2->icon : nullptr, kBallFallback, 0.5f);
   }
-  Show(row[kPrBall2Group], second);
-  if (row[kPrBallGroup] > 0) tvObj_SetPosX(row[kPrBallGroup], second ? 74.0f : 110.0f);
+  Show(row[prow::kBall2Group], second);
+  if (row[prow::kBallGroup] > 0) tvObj_SetPosX(row[prow::kBallGroup], second ? 74.0f : 110.0f);
 }
 
 void PrizeRow(const ListSpec& s, int32_t* row, int32_t p, const int32_t* w) {
   const TournamentPrizeRow* prize = PrizeAt(w, p);
-  if (ButtonClicked(row[kPrButton]) && prize) {
+  if (ButtonClicked(row[prow::kButton]) && prize) {
     SetWord(kChestScreen, kChestWord, prize->chest);
     RequestPopup(kChestScreen);
   }
-  if (!row[kPrDirty]) return;
-  row[kPrDirty] = 0;
-  row[kPrShown] = p;
-  SetButtonWord(row[kPrButton], kBtnRadioValue, p);
+  if (!row[prow::kRefill]) return;
+  row[prow::kRefill] = 0;
+  row[prow::kShown] = p;
+  SetButtonWord(row[prow::kButton], kBtnRadioValue, p);
   FillPrize(s, row, p, prize);
 }
 
