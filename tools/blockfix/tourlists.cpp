@@ -5,22 +5,24 @@
 #include "gui/objrecord.h"
 #include "gui/place.h"
 #include "guiwriter/guiwriter.h"
+#include "scripts/tournament/tourblocks.h"
+#include "scripts/tournament/tourrecords.h"
 
 namespace blockfix::tourlists {
 
 void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra) {
   for (int32_t id : extra) out.push_back({id, nullptr, nullptr, 64 * 4});
-  for (int32_t pan : {kPrizePan, kStandPan, kStagePan}) out.push_back({pan, nullptr, nullptr, (3 + 51) * 4});
-  std::vector<int32_t> buttons = {kPlayButton};
+  for (int32_t pan : {kPrizePan, kStagePan}) out.push_back({pan, nullptr, nullptr, (3 + 51) * 4});
+  std::vector<int32_t> buttons;
   for (int32_t k = 0; k < kPrizeCount; ++k) {
     out.push_back({PrizeRow(k), nullptr, nullptr, 17 * 4});
     buttons.push_back(PrizeRow(k) + 2);
   }
-  for (int32_t k = 0; k < kStandCount; ++k) {
-    out.push_back({StandRow(k), nullptr, nullptr, 13 * 4});
-    buttons.push_back(StandRow(k) + 2);
-    buttons.push_back(Marker(k) + 1);
-  }
+  // The standings module and the footer as the game's tables declare them.
+  std::vector<HandlerDecl> tables;
+  tvTpl_BuildBlocks(TournamentBlocks(), tables);
+  for (const HandlerDecl& d : tables)
+    if ((d.id >= kStandModule && d.id <= kStandModuleEnd) || (d.id >= kFooterFirst && d.id <= kFooterLast)) out.push_back(d);
   for (int32_t k = 0; k < kStageCount; ++k) {
     out.push_back({StageRow(k), nullptr, nullptr, 17 * 4});
     buttons.push_back(StageRow(k) + 2);
@@ -72,12 +74,9 @@ void Preset() {
     for (int32_t w = 1; w < 16; ++w) Probes::SetWord(r, w, r + parts[w]);
     Probes::SetWord(r, 0, -1);
   }
-  for (int32_t k = 0; k < kStandCount; ++k) {
-    const int32_t r = StandRow(k);
-    const int32_t parts[] = {-1, 9, 10, 12, 11, 13, 8, 4, 15, 0, 2};
-    for (int32_t w = 1; w <= 10; ++w) Probes::SetWord(r, w, parts[w] ? r + parts[w] : 0);
-    Probes::SetWord(r, 0, -1);
-  }
+  for (int32_t k = 0; k < kStandCount; ++k)
+    for (const TplDefault& d : tourrec::standings::kRowRecord)
+      Probes::SetWord(StandRow(k), d.word, d.relative ? StandRow(k) + d.value : d.value);
   for (int32_t k = 0; k < kStageCount; ++k) {
     const int32_t r = StageRow(k);
     const int32_t parts[][2] = {{2, 11}, {4, 39}, {8, 41}, {9, 42}, {10, 2}, {11, 33}, {12, 13}, {13, 9}, {14, 3}, {15, 6}};
