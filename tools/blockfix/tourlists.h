@@ -31,4 +31,9 @@ void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra);
 std::vector<uint8_t> Gui();
 // After the GUI loaded: view heights and the row records as the GUI's presets give them.
 void Preset();
+// The standings lists' button trees over the installed tables' rows and markers: created
+// (after a reset), then one pass of both (event 0 input, 1 update) as the frame step runs
+// them around the screen states.
+void CreateStandingsTrees();
+void RunStandingsTrees(int32_t event);
 }  // namespace blockfix::tourlists

@@ -26,7 +26,7 @@
 
 namespace {
 
-namespace rr = tourrec::standings;
+namespace rr = tourrecord::standings;
 
 constexpr int kBudgetMs = 90'000;
 constexpr int32_t kFirstRow = rr::kHubModule + rr::kFirstRow, kFirstMarker = rr::kHubModule + rr::kFirstMarker;

@@ -265,7 +265,7 @@ TEST(HubTables, TheResetGivesEveryStandingsRowItsPartsAndThePanViewItsWords) {
     for (int32_t w : {1, 2, 3, 4, 5, 6, 7, 8, 10}) want[static_cast<size_t>(w)] += 17 * k;
     EXPECT_EQ(ResetBlock(all, kFirstRow + 17 * k), want);
   }
-  std::vector<int32_t> pan(tourrec::kPanViewWords, 0);
+  std::vector<int32_t> pan(tourrecord::kPanWords, 0);
   pan[2] = 1;
   EXPECT_EQ(ResetBlock(all, 17438), pan);
   EXPECT_EQ(pan.size(), 3 + sizeof(PanZoomState) / 4);

@@ -35,11 +35,11 @@
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
 #include "render/profilepic.h"
+#include "scripts/tournament/tourrecords.h"
 #include "screens/tournament/result.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
 #include "screens/tournament/views.h"
-#include "scripts/tournament/tourrecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +100,7 @@ enum StageRowWord : int32_t {
   kSrShown = 0, kSrName = 2, kSrStatus = 4, kSrPassed = 8, kSrFailed = 9, kSrButton = 10, kSrTimer = 11,
   kSrMarkers = 12, kSrAccentB = 13, kSrAccentA = 14, kSrPicture = 15, kSrDirty = 16, kSrWords = 17,
 };
-namespace rr = tourrec::standings;
+namespace rr = tourrecord::standings;
 
 int32_t DirtyWord(Filler f) {
   return f == Filler::kStandings ? int32_t{rr::kRefill} : f == Filler::kStage ? int32_t{kSrDirty} : int32_t{kPrDirty};
@@ -117,8 +117,8 @@ constexpr int32_t kPictureSlotFirst = 12;
 constexpr size_t kNameBytes = 64;  // a board name is cut there, at a whole character
 constexpr float kPopupSeconds = 0.25f, kPulseLength = 0.75f, kPulseRest = 3.25f;
 constexpr int32_t kPopupCurve = 36, kPulseCurve = 70;
-constexpr uint32_t kPanWord = tourrec::kPanStateWord;
-constexpr uint32_t kPanWords = tourrec::kPanViewWords;
+using tourrecord::kPanWord;
+using tourrecord::kPanWords;
 constexpr int32_t kDraggingState = 2;
 
 // A button's word, when it has a button block.

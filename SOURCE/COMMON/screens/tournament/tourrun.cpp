@@ -134,9 +134,9 @@ void Perform(Action a, const Seen& seen) {
 // The sample's menus run no element handlers: the list's content follows its pan state as
 // the pan-zoom element would move it.
 void FollowPan() {
-  const int32_t* b = tvHandler_StateAtLeast(sample::kContent, tourrec::kPanViewWords);
+  const int32_t* b = tvHandler_StateAtLeast(sample::kContent, tourrecord::kPanWords);
   if (!b) return;
-  const auto* pan = reinterpret_cast<const PanZoomState*>(b + tourrec::kPanStateWord);
+  const auto* pan = reinterpret_cast<const PanZoomState*>(b + tourrecord::kPanWord);
   if (std::isfinite(pan->applied[1])) tvObj_SetPosY(sample::kContent, pan->applied[1]);
 }
 

@@ -42,11 +42,11 @@ namespace sample {
 constexpr int32_t kRowParent = 17451, kFirstRow = 17452, kRowStride = 17, kRows = 8;
 // A row's parts by their offset from the row (the standings row record's).
 enum RowPart : int32_t {
-  kBody = tourrec::standings::kBodyPart, kButton = tourrec::standings::kButtonPart,
-  kBackground = tourrec::standings::kBackgroundPart, kScore = tourrec::standings::kWinningsPart,
-  kRank = tourrec::standings::kRankPart, kName = tourrec::standings::kNamePart,
-  kClanBadge = tourrec::standings::kBadgePart, kClanName = tourrec::standings::kClanNamePart,
-  kMatches = tourrec::standings::kMatchesPart, kPicture = tourrec::standings::kPicturePart,
+  kBody = tourrecord::standings::kBodyPart, kButton = tourrecord::standings::kButtonPart,
+  kBackground = tourrecord::standings::kBackgroundPart, kScore = tourrecord::standings::kWinningsPart,
+  kRank = tourrecord::standings::kRankPart, kName = tourrecord::standings::kNamePart,
+  kClanBadge = tourrecord::standings::kBadgePart, kClanName = tourrecord::standings::kClanNamePart,
+  kMatches = tourrecord::standings::kMatchesPart, kPicture = tourrecord::standings::kPicturePart,
 };
 constexpr int32_t kMarkerParent = 17610, kFirstMarker = 17611, kMarkerStride = 6, kMarkerButton = 1;
 constexpr int32_t kLastRowObject = kFirstRow + kRowStride * kRows - 1;

@@ -7,7 +7,7 @@
 // module's first id, so the result pop-up's copy takes the same rows at its own base.
 namespace standingsmodule {
 
-using namespace tourrec::standings;
+using namespace tourrecord::standings;
 using tplform::kButtonWords;
 using tplform::kElementWords;
 using tplform::kFaceWords;
@@ -29,7 +29,7 @@ constexpr TplRow kViewRows[] = {
     {5, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {kViewFrame, TplKind::kButton, &tplform::kPush, kButtonWords},
     {kNotice, TplKind::kElement, &kNoticeText, kElementWords},
-    {kPanView, TplKind::kScroll, &kListView, tourrec::kPanViewWords},
+    {kPanView, TplKind::kScroll, &kListView, tourrecord::kPanWords},
     {12, TplKind::kElement, &kCounted, kElementWords},
     {14, TplKind::kElement, &kBand, kElementWords},  // above the cut
     {15, TplKind::kElement, &kBand, kElementWords},  // below it
@@ -94,14 +94,14 @@ struct Module {
   };
   static constexpr TplTable kRows[] = {
       {"standings list", {kBase, 0, 1}, kListRows, tvTpl_Count(kListRows)},
-      {"standings rows", {kBase + kFirstRow, kRowStride, tourrec::standings::kRows}, kRowRows, tvTpl_Count(kRowRows)},
+      {"standings rows", {kBase + kFirstRow, kRowStride, tourrecord::standings::kRows}, kRowRows, tvTpl_Count(kRowRows)},
   };
   static constexpr TplTable kTieBreak[] = {
       {"tie-break pop-up", {kBase, 0, 1}, kTieBreakRows, tvTpl_Count(kTieBreakRows)},
   };
   static constexpr TplTable kMarkers[] = {
       {"tie marker list", {kBase, 0, 1}, kMarkerListRows, tvTpl_Count(kMarkerListRows)},
-      {"tie markers", {kBase + kFirstMarker, kMarkerStride, tourrec::standings::kMarkers}, kMarkerRows,
+      {"tie markers", {kBase + kFirstMarker, kMarkerStride, tourrecord::standings::kMarkers}, kMarkerRows,
        tvTpl_Count(kMarkerRows)},
   };
 };

@@ -8,7 +8,7 @@
 // The tournament lists' and groups' records: the words of the state blocks that the
 // element tables' reset fills with part ids and the tournament screens read. One spelling
 // for both sides.
-namespace tourrec {
+namespace tourrecord {
 
 // ---- Standings row (13 words) -------------------------------------------------------------
 // A standings row object's block: word 0 the entry shown (-1 none), the ids of the row's
@@ -51,9 +51,8 @@ constexpr int32_t kRowStride = 17, kRows = 8, kMarkerStride = 6, kMarkers = 8;
 constexpr int32_t kMarkerButton = 1, kMarkerText = 5;
 }  // namespace standings
 
-// ---- Pan views (17438 and its kin) ----------------------------------------------------------
-// A pan view's block: the element words, then the PanZoomState from word 3.
-constexpr uint32_t kPanStateWord = 3;
-constexpr uint16_t kPanViewWords = kPanStateWord + sizeof(PanZoomState) / 4;
+// The pan views' blocks: three element words, then the PanZoomState.
+inline constexpr uint32_t kPanWord = 3;
+inline constexpr uint16_t kPanWords = kPanWord + sizeof(PanZoomState) / 4;
 
-}  // namespace tourrec
+}  // namespace tourrecord
