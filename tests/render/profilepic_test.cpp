@@ -134,10 +134,18 @@ TEST_F(ProfilePictures, PlayerIdsAreDigitsOnly) {
     const char* id;
     bool fetched;
   } cases[] = {
-      {"123456", true},          {"12345678901234567890", true},       {"12345", false},
-      {"123456789012345678901", false}, {"", false},                   {nullptr, false},
-      {"https://host/a.png", false},    {"http12345678", false},       {"12345678a", false},
-      {"1234 5678", false},      {"../../1234567", false},             {"\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4\xd9\xa5\xd9\xa6", false},
+      {"123456", true},
+      {"12345678901234567890", true},
+      {"12345", false},
+      {"123456789012345678901", false},
+      {"", false},
+      {nullptr, false},
+      {"https://host/a.png", false},
+      {"http12345678", false},
+      {"12345678a", false},
+      {"1234 5678", false},
+      {"../../1234567", false},
+      {"\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4\xd9\xa5\xd9\xa6", false},  // digits of another script
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id ? c.id : "null");

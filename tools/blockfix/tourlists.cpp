@@ -23,7 +23,8 @@ void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra) 
   std::vector<HandlerDecl> tables;
   tvTpl_BuildBlocks(TournamentBlocks(), tables);
   for (const HandlerDecl& d : tables)
-    if ((d.id >= kStandModule && d.id <= kStandModuleEnd) || (d.id >= kFooterFirst && d.id <= kFooterLast)) out.push_back(d);
+    if ((d.id >= kStandModule && d.id <= kStandModuleEnd) || (d.id >= kFooterFirst && d.id <= kFooterLast))
+      out.push_back(d);
   for (int32_t k = 0; k < kStageCount; ++k) {
     out.push_back({StageRow(k), nullptr, nullptr, 17 * 4});
     buttons.push_back(StageRow(k) + 2);

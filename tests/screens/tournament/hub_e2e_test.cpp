@@ -42,8 +42,8 @@ TEST(HubEndToEnd, TheStandingsShowTheBoardThroughTheInstalledRows) {
   ASSERT_TRUE(rig.Up(&why)) << why;
   backendpeer::ServeTournamentRun(rig.peer, static_cast<int64_t>(::time(nullptr)));
   rig.Restart();
-  ASSERT_TRUE(rig.RunUntil([&] { return log.Count("tournament run: standings settled") > 0 || log.Count("gave up") > 0; },
-                           kBudgetMs))
+  ASSERT_TRUE(rig.RunUntil(
+      [&] { return log.Count("tournament run: standings settled") > 0 || log.Count("gave up") > 0; }, kBudgetMs))
       << "frames " << rig.Frames();
   ASSERT_EQ(log.Count("gave up"), 0);
 
@@ -53,6 +53,7 @@ TEST(HubEndToEnd, TheStandingsShowTheBoardThroughTheInstalledRows) {
   const int32_t own = backendpeer::kTournamentRunOwnRank - 1;
   ASSERT_EQ(list[kListOwnRow], own);
 
+  ASSERT_NE(tvObj_GetImageColour(kOwnRowColours, 0), tvObj_GetImageColour(kRowColours, 0)) << "the tint shows";
   // Eight rows, each bound to its own entry, their parts named by the reset's records.
   std::set<int32_t> shown;
   int32_t ownRow = -1;
@@ -75,7 +76,8 @@ TEST(HubEndToEnd, TheStandingsShowTheBoardThroughTheInstalledRows) {
     if (l == own) ownRow = row;
     // The own row tinted, every other in the plain colours.
     const int32_t colours = l == own ? kOwnRowColours : kRowColours;
-    for (int32_t c = 0; c < 4; ++c) EXPECT_EQ(tvObj_GetImageColour(w[rr::kBackground], c), tvObj_GetImageColour(colours, c));
+    for (int32_t c = 0; c < 4; ++c)
+      EXPECT_EQ(tvObj_GetImageColour(w[rr::kBackground], c), tvObj_GetImageColour(colours, c)) << c;
     // Rows stand a pitch apart from the top margin, the cut's gap under the tenth.
     const float gap = l >= backendpeer::kTournamentRunBoundary ? 160.0f : 0.0f;
     EXPECT_EQ(PositionY(row + rr::kBodyPart), 32.0f + 160.0f * static_cast<float>(l) + 80.0f + gap) << l;

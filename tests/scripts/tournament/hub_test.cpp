@@ -37,8 +37,8 @@ using blockfix::ObjectRow;
 using blockfix::Role;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh, TplGate gate = TplGate::kStandard,
-               TplHeight height = TplHeight::kFixed) {
+TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
+               TplGate gate = TplGate::kStandard, TplHeight height = TplHeight::kFixed) {
   TplElement e{};
   e.layout = {fit, {ref, 0}, dx, dy, dw, dh, height, gate, TplPass::kUpdate};
   return e;

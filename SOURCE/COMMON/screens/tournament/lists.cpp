@@ -546,7 +546,8 @@ void FillStandingsRow(int32_t* row, int32_t marker, int32_t l, const int32_t* w,
     ShowClanBadge(row[rr::kBadge], &look, 0.25f, 0);
   }
   // Another player's id: only digits reach the fetch.
-  if (row[rr::kPicture] > 0) LoadPlayerProfilePicture(kPictureSlotFirst + l % n, tvStr_Text(&r.facebookId), row[rr::kPicture]);
+  if (row[rr::kPicture] > 0)
+    LoadPlayerProfilePicture(kPictureSlotFirst + l % n, tvStr_Text(&r.facebookId), row[rr::kPicture]);
   const int32_t matches = MatchesOf(r, w[kListStageIndex]);
   SetText(row[rr::kMatches], FormatAbbreviatedNumber(matches, 2));
   if (matches < 1) SetText(row[rr::kWinnings], "-");

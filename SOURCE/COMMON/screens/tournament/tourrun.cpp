@@ -160,6 +160,7 @@ void TournamentRun_Step() {
 }
 
 void TournamentRun_StandInDecls(std::vector<HandlerDecl>& all) {
-  const bool declared = std::any_of(all.begin(), all.end(), [](const HandlerDecl& d) { return d.id == sample::kBackButton; });
+  const bool declared =
+      std::any_of(all.begin(), all.end(), [](const HandlerDecl& d) { return d.id == sample::kBackButton; });
   if (!declared) all.push_back({sample::kBackButton, nullptr, nullptr, kButtonStateWords * 4u});
 }

@@ -94,7 +94,8 @@ struct Module {
   };
   static constexpr TplTable kRows[] = {
       {"standings list", {kBase, 0, 1}, kListRows, tvTpl_Count(kListRows)},
-      {"standings rows", {kBase + kFirstRow, kRowStride, tourrecord::standings::kRows}, kRowRows, tvTpl_Count(kRowRows)},
+      {"standings rows", {kBase + kFirstRow, kRowStride, tourrecord::standings::kRows}, kRowRows,
+       tvTpl_Count(kRowRows)},
   };
   static constexpr TplTable kTieBreak[] = {
       {"tie-break pop-up", {kBase, 0, 1}, kTieBreakRows, tvTpl_Count(kTieBreakRows)},
