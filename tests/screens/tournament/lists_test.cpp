@@ -440,6 +440,23 @@ TEST_F(Lists, AFirstStageTieWithoutAGameShowsNoMarker) {
   EXPECT_EQ(Probes::Word(kPlayerProfilePopup, kProfileSlotWord), 2);
 }
 
+// Winnings show all 64 bits, the value the tie test compares: two rows equal in their low
+// 32 bits are no tie and read differently.
+TEST_F(Lists, WinningsShowAllSixtyFourBits) {
+  UserOnStage(0);
+  WriteBoard(3, 0, 1, 1);
+  TournamentLeaderboardRow* rows = ListRows<TournamentLeaderboardRow>(Boards().lists[0]);
+  rows[0].winnings = (int64_t{1} << 32) + 7;
+  rows[1].winnings = 7;
+  rows[2].winnings = 7;
+  Run(kStandingsList, kPhaseEnter);
+  Run(kStandingsList, kPhaseUpdate);
+  EXPECT_EQ(Probes::Text(StandRow(0) + 8), "4294967303");
+  EXPECT_EQ(Probes::Text(StandRow(1) + 8), "7");
+  EXPECT_FALSE(Visible(Marker(1))) << "equal low halves are no tie";
+  EXPECT_TRUE(Visible(Marker(2)));
+}
+
 TEST_F(Lists, StageRowsAndTheUserMarker) {
   const struct {
     int32_t userStage, roundState, scheduleStage;

@@ -97,16 +97,13 @@ enum StageRowWord : int32_t {
   kSrShown = 0, kSrName = 2, kSrStatus = 4, kSrPassed = 8, kSrFailed = 9, kSrButton = 10, kSrTimer = 11,
   kSrMarkers = 12, kSrAccentB = 13, kSrAccentA = 14, kSrPicture = 15, kSrDirty = 16, kSrWords = 17,
 };
-enum StandingsRowWord : int32_t {
-  kRrShown = 0, kRrRank = 1, kRrName = 2, kRrClanName = 3, kRrBadge = 4, kRrMatches = 5, kRrScore = 6,
-  kRrBackground = 7, kRrPicture = 8, kRrButton = 10, kRrDirty = 12, kRrWords = 13,
-};
+namespace rr = tourrecord::standings;
 
 int32_t DirtyWord(Filler f) {
-  return f == Filler::kStandings ? int32_t{kRrDirty} : f == Filler::kStage ? int32_t{kSrDirty} : int32_t{prow::kRefill};
+  return f == Filler::kStandings ? int32_t{rr::kRefill} : f == Filler::kStage ? int32_t{kSrDirty} : int32_t{prow::kRefill};
 }
 int32_t RowWords(Filler f) {
-  return f == Filler::kStandings ? int32_t{kRrWords} : f == Filler::kStage ? int32_t{kSrWords} : int32_t{prow::kWords};
+  return f == Filler::kStandings ? int32_t{rr::kWords} : f == Filler::kStage ? int32_t{kSrWords} : int32_t{prow::kWords};
 }
 
 constexpr int32_t kRowPrototype = 132, kOwnRowPrototype = 138;
@@ -533,27 +530,31 @@ void FillStandingsRow(int32_t* row, int32_t marker, int32_t l, const int32_t* w,
                       const TournamentLeaderboardRow& r) {
   const int32_t n = std::max(1, w[kListRowCount]);
   if (marker > 0) SetText(tvObj_GetSubtreeEnd(marker), "=");
-  SetNumber(row[kRrRank], r.rank);
+  SetNumber(row[rr::kRank], r.rank);
   char name[kNameBytes];
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.name));
-  SetText(row[kRrName], name);
+  SetText(row[rr::kName], name);
   const bool clan = tvStr_Length(&r.clanName) > 0;
-  if (row[kRrName] > 0) tvPlace_StoreField(row[kRrName], kTextOffsetYField, clan ? -40.0f : 0.0f);
+  if (row[rr::kName] > 0) tvPlace_StoreField(row[rr::kName], kTextOffsetYField, clan ? -40.0f : 0.0f);
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.clanName));
-  SetText(row[kRrClanName], name);
-  if (row[kRrBadge] > 0) {
+  SetText(row[rr::kClanName], name);
+  if (row[rr::kBadge] > 0) {
     const ClanLook look{0, r.bg, r.fg, r.fgc, r.bgc, r.st};
-    ShowClanBadge(row[kRrBadge], &look, 0.25f, 0);
+    ShowClanBadge(row[rr::kBadge], &look, 0.25f, 0);
   }
-  if (row[kRrPicture] > 0) {
-    if (tvStr_Length(&r.facebookId) < 3) ShowDefaultProfilePicture(row[kRrPicture]);
-    else LoadProfilePicture(kPictureSlotFirst + l % n, tvStr_Text(&r.facebookId), row[kRrPicture]);
-  }
+  // Another player's id: only digits reach the fetch.
+  if (row[rr::kPicture] > 0)
+    LoadPlayerProfilePicture(kPictureSlotFirst + l % n, tvStr_Text(&r.facebookId), row[rr::kPicture]);
   const int32_t matches = MatchesOf(r, w[kListStageIndex]);
-  SetText(row[kRrMatches], FormatAbbreviatedNumber(matches, 2));
-  if (matches < 1) SetText(row[kRrScore], "-");
-  else SetNumber(row[kRrScore], static_cast<int32_t>(static_cast<uint32_t>(r.winnings)));
-  if (row[kRrBackground] > 0) tvObj_CopyImageColours(row[kRrBackground], l == w[kListOwnRow] ? kOwnRowPrototype : kRowPrototype);
+  SetText(row[rr::kMatches], FormatAbbreviatedNumber(matches, 2));
+  if (matches < 1) SetText(row[rr::kWinnings], "-");
+  else {
+    // All 64 bits, the value the tie marker compares.
+    char text[24];
+    tvStr_Format(std::span<char>(text), "%lli", r.winnings);
+    SetText(row[rr::kWinnings], text);
+  }
+  if (row[rr::kBackground] > 0) tvObj_CopyImageColours(row[rr::kBackground], l == w[kListOwnRow] ? kOwnRowPrototype : kRowPrototype);
 }
 
 // The tie marker of row l: shown on a tie with the row above, glowing next to the user's
@@ -595,14 +596,14 @@ void TieMarker(const ListSpec& s, int32_t* w, int32_t marker, int32_t l, const T
 void StandingsRow(const ListSpec& s, int32_t* w, int32_t* row, int32_t marker, int32_t l,
                   const TournamentLeaderboardRow* board) {
   const int32_t n = std::max(1, w[kListRowCount]);
-  if (ButtonClicked(row[kRrButton])) {
+  if (ButtonClicked(row[rr::kButton])) {
     CopyRowToProfile(board[l], l % n);
     RequestPopup(kPlayerProfilePopup);
   }
-  if (row[kRrDirty]) {
-    row[kRrDirty] = 0;
-    row[kRrShown] = l;
-    SetButtonWord(row[kRrButton], kBtnRadioValue, l);
+  if (row[rr::kRefill]) {
+    row[rr::kRefill] = 0;
+    row[rr::kShown] = l;
+    SetButtonWord(row[rr::kButton], kBtnRadioValue, l);
     FillStandingsRow(row, marker, l, w, board[l]);
     if (marker > 0) {
       tvObj_SetPosX(marker, 50.0f);
