@@ -1,8 +1,9 @@
 // The standings tab's share of a 60 Hz tick: the standings list's update pass over a board
 // of 1,000 players while the list scrolls (rows recycled at every step), and every
 // channel's schedule record refreshed at a new second, reported as a percentage of the 16,667 us tick (aim:
-// under 1 %, the counter tick_pct). The list runs over its objects' fixture with the game's
-// handlers; its log lines are counted (log_lines a frame) and dropped.
+// under 1 %, the counter tick_pct); the same frame with the element tables' passes over the
+// rows and markers, and a still frame with them. The list runs over its objects' fixture
+// with the game's handlers; its log lines are counted (log_lines a frame) and dropped.
 #include "screens/tournament/lists.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
@@ -143,6 +144,8 @@ struct Standings {
     b->boundaryCount[0] = kBoundary;
     b->pendingCount = 0;
     Pass(kPhaseEnter);
+    // The lists' button trees over the installed tables' rows and markers.
+    tl::CreateStandingsTrees();
     contentH = Pan().contentH;
     ok = blockfix::Probes::Word(kStandingsList, kListRows) == kPlayers;
   }
@@ -196,6 +199,27 @@ void BM_StandingsFrame(benchmark::State& state) {
   Measured(state, [&y] { StandingsFrame(Shared(), &y); });
 }
 BENCHMARK(BM_StandingsFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the tables' passes; the ratio against BM_StandingsFrame is their cost.
+void BM_StandingsFrameTables(benchmark::State& state) {
+  float y = 0;
+  Measured(state, [&y] {
+    tl::RunStandingsTrees(0);
+    StandingsFrame(Shared(), &y);
+    tl::RunStandingsTrees(1);
+  });
+}
+BENCHMARK(BM_StandingsFrameTables)->Unit(benchmark::kMicrosecond);
+
+// A still frame: nothing scrolls, the rows keep their entries and the fits their gates.
+void BM_StandingsStillFrame(benchmark::State& state) {
+  Measured(state, [] {
+    tl::RunStandingsTrees(0);
+    Standings::Pass(kPhaseUpdate);
+    tl::RunStandingsTrees(1);
+  });
+}
+BENCHMARK(BM_StandingsStillFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ScheduleRecords(benchmark::State& state) { Measured(state, ScheduleRecords); }
 BENCHMARK(BM_ScheduleRecords)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 // Fuzzes the standings lists (the tab's and the round result's) with any leaderboard:
 // row count, the user's row, boundary count, stage results, names with any bytes, the
 // user's stage, then the enter pass and 30 update passes at fuzzed scroll offsets and
-// presses of rows and tie markers.
+// presses of rows and tie markers, the hub's rows and markers running their element
+// tables' passes around each.
 // Input: one packed Header, then packed Rows until the input ends.
 #include "blockfix/tourlists.h"
 #include "engine/globals.h"
@@ -137,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t list : {kStandingsList, kRoundStandingsList}) {
     HandlerPhase = kPhaseEnter;
     RunTournamentList(list);
+    // The hub's rows and markers run their tables' passes around the list's; the round
+    // result's have no tables yet.
+    const bool tables = list == kStandingsList;
+    if (tables) CreateStandingsTrees();
     HandlerPhase = kPhaseUpdate;
     for (int32_t f = 0; f < kFrames; ++f) {
       auto* pan = reinterpret_cast<PanZoomState*>(tvHandler_StateAtLeast(kStandPan, 3 + 51) + 3);
@@ -145,7 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int32_t k = h.press[f] & 7;
       const int32_t button = h.press[f] & 8 ? Marker(k) + 1 : StandRow(k) + 2;
       if (int32_t* w = tvButton_Words(button)) w[kBtnClicked] = 1;
+      if (tables) RunStandingsTrees(0);
       RunTournamentList(list);
+      if (tables) RunStandingsTrees(1);
       if (int32_t* w = tvButton_Words(button)) w[kBtnClicked] = 0;
     }
   }

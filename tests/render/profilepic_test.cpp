@@ -127,6 +127,37 @@ TEST_F(ProfilePictures, SourcesCellsAndObjects) {
   EXPECT_EQ(Rect(kShown), untouched);
 }
 
+// Another player's id reaches the fetch only as 6 to 20 ASCII digits; an address, a path or
+// any other text shows the default picture and requests nothing.
+TEST_F(ProfilePictures, PlayerIdsAreDigitsOnly) {
+  const struct {
+    const char* id;
+    bool fetched;
+  } cases[] = {
+      {"123456", true},
+      {"12345678901234567890", true},
+      {"12345", false},
+      {"123456789012345678901", false},
+      {"", false},
+      {nullptr, false},
+      {"https://host/a.png", false},
+      {"http12345678", false},
+      {"12345678a", false},
+      {"1234 5678", false},
+      {"../../1234567", false},
+      {"\xd9\xa1\xd9\xa2\xd9\xa3\xd9\xa4\xd9\xa5\xd9\xa6", false},  // digits of another script
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id ? c.id : "null");
+    tvPic_StopLoader();
+    Reset(kShown);
+    EXPECT_EQ(ProfilePictureIdValid(c.id), c.fetched);
+    LoadPlayerProfilePicture(4, c.id, kShown);
+    EXPECT_EQ(Requested(4), c.fetched ? c.id : "");
+    EXPECT_EQ(tvObj_GetImage(kShown), c.fetched ? kProfileAtlasTextureId : 3);
+  }
+}
+
 TEST_F(ProfilePictures, AvatarsCountFromTheFirst) {
   const std::array<float, 4> whole = {0, 0, 1, 1};
   ShowAvatarPicture(0, kShown);

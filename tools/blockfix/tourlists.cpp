@@ -1,26 +1,23 @@
 #include "blockfix/tourlists.h"
 
 #include "blockfix/probes.h"
+#include "blockfix/shaper.h"
 #include "gui/button.h"
 #include "gui/objrecord.h"
 #include "gui/place.h"
 #include "guiwriter/guiwriter.h"
+#include "scripts/tournament/tourblocks.h"
+#include "scripts/tournament/tourrecords.h"
 
 namespace blockfix::tourlists {
 
 void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra) {
   for (int32_t id : extra) out.push_back({id, nullptr, nullptr, 64 * 4});
-  for (int32_t pan : {kPrizePan, kStandPan, kStagePan}) out.push_back({pan, nullptr, nullptr, (3 + 51) * 4});
-  std::vector<int32_t> buttons = {kPlayButton};
-  for (int32_t k = 0; k < kPrizeCount; ++k) {
-    out.push_back({PrizeRow(k), nullptr, nullptr, 17 * 4});
-    buttons.push_back(PrizeRow(k) + 2);
-  }
-  for (int32_t k = 0; k < kStandCount; ++k) {
-    out.push_back({StandRow(k), nullptr, nullptr, 13 * 4});
-    buttons.push_back(StandRow(k) + 2);
-    buttons.push_back(Marker(k) + 1);
-  }
+  // The installed tournament tables: the hub's standings, prize page and footer, and the
+  // details; the stage list's blocks come with its own tables.
+  tvTpl_BuildBlocks(TournamentBlocks(), out);
+  out.push_back({kStagePan, nullptr, nullptr, (3 + 51) * 4});
+  std::vector<int32_t> buttons;
   for (int32_t k = 0; k < kStageCount; ++k) {
     out.push_back({StageRow(k), nullptr, nullptr, 17 * 4});
     buttons.push_back(StageRow(k) + 2);
@@ -28,8 +25,8 @@ void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra) 
   for (int32_t b : buttons) out.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
 }
 
-// Rows under their list, each row's parts under its body (a transform the list places),
-// each marker's parts in a chain ending in its text.
+// Rows under their list, each row's parts under its body (a transform the list places; the
+// standings rows' under their button), each marker's parts in a chain ending in its text.
 std::vector<uint8_t> Gui() {
   std::vector<int32_t> parent(kLastObject + 1, 0);
   std::vector<uint8_t> type(kLastObject + 1, kObjText);
@@ -52,7 +49,25 @@ std::vector<uint8_t> Gui() {
     parent[m + 1] = m, parent[m + 2] = m + 1, parent[m + 3] = m + 1, parent[m + 4] = m + 3, parent[m + 5] = m + 4;
     type[m + 1] = type[m + 2] = type[m + 3] = type[m + 4] = kObjNode;
   }
+  // A standings row's parts lie under its button, as the row's face and frames must.
+  for (int32_t k = 0; k < kStandCount; ++k)
+    for (int32_t o = 3; o < kStandStride; ++o) parent[static_cast<size_t>(StandRow(k) + o)] = StandRow(k) + 2;
   for (int32_t id : {kLine, kStageMarker, kTiePopup}) type[id] = kObjTransform;
+  // The standings lists' buttons and elements as the installed tables act on them, so that
+  // the button runtime can run their passes: buttons touch areas, faces and frames their
+  // kinds; the rest stay texts for the lists' writes.
+  std::vector<uint8_t> scriptClass(kLastObject + 1, 0);
+  std::vector<HandlerDecl> tables;
+  tvTpl_BuildBlocks(TournamentBlocks(), tables);
+  for (const HandlerDecl& d : tables) {
+    const bool lists = d.id >= kStandRows && d.id <= kStandModuleEnd && (d.id < kTiePopup || d.id >= kStandMarkers);
+    if (!lists || !d.fn) continue;
+    const uint8_t shaped = ShapeType(d);
+    const bool element = d.fn == tvTpl_Element || d.fn == tvTpl_ElementLayout || d.fn == tvTpl_ElementStandardFit;
+    const bool frame = element && shaped == kObjImage && static_cast<const TplElement*>(d.params)->look.imageStyle >= 0;
+    if (shaped == kObjTouch || shaped == kObjMaterial || frame) type[static_cast<size_t>(d.id)] = shaped;
+    scriptClass[static_cast<size_t>(d.id)] = d.fn == tvTpl_Button ? 2 : 3;
+  }
   // Row backgrounds and the row prototypes take image colours.
   for (int32_t k = 0; k < kPrizeCount; ++k) type[static_cast<size_t>(PrizeRow(k) + 4)] = kObjImage;
   for (int32_t k = 0; k < kStandCount; ++k) type[static_cast<size_t>(StandRow(k) + 4)] = kObjImage;
@@ -60,30 +75,37 @@ std::vector<uint8_t> Gui() {
   for (int32_t id : {kPrizeView, kStandView, kStageView}) type[id] = kObjTouch;
   guiwriter::Definition d;
   d.Add(1, -1);
-  for (int32_t id = 1; id <= kLastObject; ++id) d.Add(type[static_cast<size_t>(id)], parent[static_cast<size_t>(id)]);
+  for (int32_t id = 1; id <= kLastObject; ++id) {
+    d.Add(type[static_cast<size_t>(id)], parent[static_cast<size_t>(id)]);
+    if (scriptClass[static_cast<size_t>(id)]) d.SetScriptClass(id, scriptClass[static_cast<size_t>(id)]);
+  }
   return d.Build();
 }
 
 void Preset() {
   for (int32_t view : {kPrizeView, kStandView, kStageView}) tvPlace_SetHeight(view, kViewHeight);
-  for (int32_t k = 0; k < kPrizeCount; ++k) {
-    const int32_t r = PrizeRow(k);
-    const int32_t parts[] = {-1, 41, 46, 42, 43, 44, 4, 31, 32, 33, 34, 35, 36, 37, 40, 2};
-    for (int32_t w = 1; w < 16; ++w) Probes::SetWord(r, w, r + parts[w]);
-    Probes::SetWord(r, 0, -1);
-  }
-  for (int32_t k = 0; k < kStandCount; ++k) {
-    const int32_t r = StandRow(k);
-    const int32_t parts[] = {-1, 9, 10, 12, 11, 13, 8, 4, 15, 0, 2};
-    for (int32_t w = 1; w <= 10; ++w) Probes::SetWord(r, w, parts[w] ? r + parts[w] : 0);
-    Probes::SetWord(r, 0, -1);
-  }
+  for (int32_t k = 0; k < kStandCount; ++k)
+    for (const TplDefault& d : tourrecord::standings::kRowRecord)
+      Probes::SetWord(StandRow(k), d.word, d.relative ? StandRow(k) + d.value : d.value);
   for (int32_t k = 0; k < kStageCount; ++k) {
     const int32_t r = StageRow(k);
     const int32_t parts[][2] = {{2, 11}, {4, 39}, {8, 41}, {9, 42}, {10, 2}, {11, 33}, {12, 13}, {13, 9}, {14, 3}, {15, 6}};
     for (const auto& p : parts) Probes::SetWord(r, p[0], r + p[1]);
     Probes::SetWord(r, 0, -1);
   }
+}
+
+void CreateStandingsTrees() {
+  for (int32_t list : {kStandRows, kStandMarkers}) tvButton_CreateTree(list, 0, 0, 0, 0, 0);
+}
+
+void RunStandingsTrees(int32_t event) {
+  const int32_t saved = ElementEvent;
+  for (int32_t list : {kStandRows, kStandMarkers}) {
+    ElementEvent = event;
+    tvHandler_CallById(list);
+  }
+  ElementEvent = saved;
 }
 
 }  // namespace blockfix::tourlists

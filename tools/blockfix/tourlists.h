@@ -16,6 +16,7 @@ constexpr int32_t kStageRows = 18149, kStageStride = 43, kStageCount = 4;
 constexpr int32_t kPrizePan = 17671, kPrizeView = 17668, kStandPan = 17438, kStandView = 17435;
 constexpr int32_t kStagePan = 18148, kStageView = 18146, kStageMarker = 18322;
 constexpr int32_t kPlayLabel = 18390, kPlayButton = 18383, kLine = 17446, kZoneBox = 17443, kTiePopup = 17588;
+constexpr int32_t kStandModule = 17429, kStandModuleEnd = 17660, kFooterFirst = 18373, kFooterLast = 18400;
 constexpr float kViewHeight = 700;
 
 inline int32_t PrizeRow(int32_t k) { return kPrizeRows + 1 + kPrizeStride * k; }
@@ -23,10 +24,16 @@ inline int32_t StandRow(int32_t k) { return kStandRows + 1 + kStandStride * k; }
 inline int32_t Marker(int32_t k) { return kStandMarkers + 1 + 6 * k; }
 inline int32_t StageRow(int32_t k) { return kStageRows + 1 + kStageStride * k; }
 
-// Blocks of the rows, buttons and pan views (and `extra` plain blocks of 64 words).
+// The installed tournament tables' declarations, then the blocks of the rows, buttons and
+// pan views they do not declare yet (and `extra` plain blocks of 64 words).
 void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra);
 // The definition's bytes.
 std::vector<uint8_t> Gui();
-// After the GUI loaded: view heights and the row records as the GUI's presets give them.
+// After the GUI loaded: view heights, and the row records the tables do not preset yet.
 void Preset();
+// The standings lists' button trees over the installed tables' rows and markers: created
+// (after a reset), then one pass of both (event 0 input, 1 update) as the frame step runs
+// them around the screen states.
+void CreateStandingsTrees();
+void RunStandingsTrees(int32_t event);
 }  // namespace blockfix::tourlists

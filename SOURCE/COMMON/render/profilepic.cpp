@@ -11,6 +11,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -25,6 +26,8 @@ constexpr int32_t kCellsPerColumn = 8;
 constexpr float kAtlasSide = 1024.0f;
 // A shorter source is no picture.
 constexpr size_t kMinSourceChars = 6;
+// The longest user id another player's record may name (64-bit ids have 20 digits).
+constexpr size_t kMaxPlayerIdChars = 20;
 
 const HandlerDecl kPictureDecls[] = {
     {kLoadProfilePictureId, nullptr, nullptr, 0},
@@ -52,6 +55,18 @@ void LoadProfilePicture(int32_t cell, const char* source, int32_t objectId) {
   } else if (objectId > 0) {
     ShowDefaultProfilePicture(objectId);
   }
+}
+
+bool ProfilePictureIdValid(const char* id) {
+  if (!id) return false;
+  const size_t length = std::strlen(id);
+  if (length < kMinSourceChars || length > kMaxPlayerIdChars) return false;
+  return std::all_of(id, id + length, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void LoadPlayerProfilePicture(int32_t cell, const char* id, int32_t objectId) {
+  if (ProfilePictureIdValid(id)) LoadProfilePicture(cell, id, objectId);
+  else ShowDefaultProfilePicture(objectId);
 }
 
 void ShowDefaultProfilePicture(int32_t objectId) {

@@ -3,6 +3,7 @@
 #include "screens/tournament/card.h"
 
 #include "blockfix/probes.h"
+#include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/settings.h"
 #include "engine/update.h"
@@ -12,10 +13,12 @@
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
+#include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/scroll.h"
 #include "guiwriter/guiwriter.h"
 #include "net/backend/backend.h"
+#include "scripts/tournament/tourblocks.h"
 #include "screens/tournament/entry.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/engineinit.h"
@@ -48,7 +51,7 @@ class Card : public ::testing::Test {
     decls_.push_back({kPanel, nullptr, nullptr, (kCtlOwnWords + kScrollStateWords) * 4});
     for (int32_t b : {kStandings, kPrizes, kStagesButton, 18875, kInfo, kItemButtonA, kItemButtonB})
       decls_.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
-    for (int32_t item : {kItemA, kItemB}) decls_.push_back({item, nullptr, nullptr, kItemWords * 4});
+    for (int32_t item : {kItemA, kItemB}) decls_.push_back({item, nullptr, nullptr, tourrecord::carousel::kWords * 4});
     tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
     tvHandler_InstallTables();
     // Two item objects under the carousel's container, each with its face first.
@@ -65,9 +68,9 @@ class Card : public ::testing::Test {
     d.SetSampledCurve(43, {0.0f, kCurveHalf, 1.0f});
     ASSERT_TRUE(testkit::LoadGui(d.Build()));
     for (auto [item, button] : {std::pair{kItemA, kItemButtonA}, std::pair{kItemB, kItemButtonB}}) {
-      int32_t* w = tvHandler_StateAtLeast(item, kItemWords);
-      std::fill(w, w + kItemWords, -1);
-      w[kItemButton] = button;
+      int32_t* w = tvHandler_StateAtLeast(item, tourrecord::carousel::kWords);
+      std::fill(w, w + tourrecord::carousel::kWords, -1);
+      w[tourrecord::carousel::kButton] = button;
     }
     savedCanvas_ = tvSettings.canvasHeight;
     tvSettings.canvasHeight = kCanvasHeight;
@@ -180,7 +183,7 @@ TEST_F(Card, CarouselItemsScaleByTheirDistanceFromTheMiddleAndAreRecycled) {
     EXPECT_EQ(Scroll()->page[0], 752.0f);
     for (const ItemShown& s : c.shown) {
       EXPECT_TRUE(Visible(s.object)) << s.index;
-      EXPECT_EQ(Word(s.object, kItemIndex), s.index);
+      EXPECT_EQ(Word(s.object, tourrecord::carousel::kIndex), s.index);
       EXPECT_NEAR(Probes::Scale(s.object + 1), s.scale, 1e-5f) << s.index;
       float x = 0, y = 0;
       Probes::Position(s.object + 1, &x, &y);
@@ -296,4 +299,75 @@ TEST_F(Card, TheCardAsksForExactlyTheMissingCoursePacks) {
   }
 }
 
+}  // namespace
+
+namespace {
+// The carousel on the installed tables: the four cards of 49 ids under the card list with
+// their records as the reset leaves them, the scroller's block as its table declares it.
+class InstalledCarousel : public Card {
+ protected:
+  void SetUp() override {
+    testkit::InitEngineServices();
+    Tournament_Decls(decls_);
+    for (int32_t id : {kScreenHostId, kPopupContainerStateId, kTournamentBannerId, int32_t{kIntroRoot}})
+      decls_.push_back({id, nullptr, nullptr, 32 * 4});
+    ASSERT_EQ(tvTpl_BuildBlocks(TournamentBlocks(), decls_), 0);
+    tvHandler_SetCatalogue(decls_.data(), static_cast<int32_t>(decls_.size()));
+    tvHandler_InstallTables();
+    tvGlobals_Reset();
+    // Each card: its holder first, the rest of its ids under the holder, its name a text.
+    guiwriter::Definition d;
+    d.Add(1, -1);
+    while (d.Count() < kItems) d.Add(1, 0);
+    d.Add(1, 0);
+    for (int32_t k = 0; k < kCards; ++k) {
+      const int32_t card = d.Count();
+      d.Add(1, kItems);
+      d.Add(2, card);
+      for (int32_t o = 2; o < tourrecord::carousel::kCardStride; ++o) d.Add(o == 43 ? 4 : 1, card + 1);
+    }
+    while (d.Count() <= kLastObject) d.Add(1, 0);
+    d.SetType(43, 13);
+    d.SetSampledCurve(43, {0.0f, kCurveHalf, 1.0f});
+    ASSERT_TRUE(testkit::LoadGui(d.Build()));
+    savedCanvas_ = tvSettings.canvasHeight;
+    tvSettings.canvasHeight = kCanvasHeight;
+    Scroll()->view[0] = kView;
+    tvTour_Reset();
+    savedCourses_ = tvGameData.courses;
+    tvBundleDownload = {};
+    Word(kTournamentBannerId, kContextSelectedChannel) = 0;
+  }
+  static constexpr int32_t kCards = tourrecord::carousel::kCards;
+  static int32_t CardObject(int32_t k) {
+    return tourrecord::carousel::kFirstCard + tourrecord::carousel::kCardStride * k;
+  }
+  static int32_t NameOf(int32_t k) { return Word(CardObject(k), tourrecord::carousel::kName); }
+};
+
+// Scrolling two pages on brings the fifth tournament round to the first card, which alone
+// is filled again; the other three keep what they show.
+TEST_F(InstalledCarousel, TheFourCardsFillAsTheViewScrolls) {
+  Channel(6);
+  Run(kTournamentCarousel, kPhaseEnter);
+  Run(kTournamentCarousel, kPhaseUpdate);
+  for (int32_t k = 0; k < kCards; ++k) {
+    EXPECT_EQ(Word(CardObject(k), tourrecord::carousel::kIndex), k);
+    EXPECT_EQ(Word(CardObject(k), tourrecord::carousel::kRefill), 0);
+    EXPECT_EQ(NameOf(k), CardObject(k) + 43) << "the reset named the card's own name text";
+    EXPECT_TRUE(Visible(CardObject(k)));
+    tvObj_SetText(NameOf(k), "kept", 0);
+  }
+  Scroll()->applied[0] = -1504.0f;
+  Run(kTournamentCarousel, kPhaseUpdate);
+  const int32_t want[kCards] = {4, 1, 2, 3};
+  for (int32_t k = 0; k < kCards; ++k) {
+    EXPECT_EQ(Word(CardObject(k), tourrecord::carousel::kIndex), want[k]) << k;
+    EXPECT_EQ(Probes::Text(NameOf(k)) == "kept", k != 0) << k;
+  }
+  // The card button the record names opens the entry of the tournament it shows.
+  Click(kTournamentCarousel, Word(CardObject(0), tourrecord::carousel::kButton));
+  EXPECT_EQ(RequestedPopup(), kTournamentEntryPopup);
+  EXPECT_EQ(Word(kTournamentEntryPopup, kEntryTournament), 5);
+}
 }  // namespace

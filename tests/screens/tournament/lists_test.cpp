@@ -255,6 +255,28 @@ TEST_F(Lists, APrizeRowOpensItsChest) {
   EXPECT_FALSE(Visible(PrizeRow(2)));
 }
 
+// On the installed rows: scrolling the prize page by one row rebinds and refills one row
+// object, the one that comes round to the new position; the others keep their texts.
+TEST_F(Lists, ScrollingThePrizePageByOneRowRefillsOneRow) {
+  tvTours.prizes.rows.assign(41, TournamentPrizeRow{});
+  for (int32_t k = 1; k <= 40; ++k) tvTours.prizes.rows[static_cast<size_t>(k)] = {k, 0, 0, 1, 3, 0};
+  Run(kPrizesTabList, kPhaseEnter);
+  ASSERT_EQ(Probes::Word(kPrizesTabList, kListRows), 40);
+  Run(kPrizesTabList, kPhaseUpdate);
+  for (int32_t step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    for (int32_t k = 0; k < kPrizeCount; ++k) tvObj_SetText(PrizeRow(k) + 41, "kept", 0);
+    ScrollTo(kPrizePan, -(32.0f + 140.0f * static_cast<float>(step)));
+    Run(kPrizesTabList, kPhaseUpdate);
+    int32_t refilled = 0;
+    for (int32_t k = 0; k < kPrizeCount; ++k) refilled += Probes::Text(PrizeRow(k) + 41) != "kept" ? 1 : 0;
+    EXPECT_EQ(refilled, 1);
+    const int32_t moved = PrizeRow((step - 1) % kPrizeCount);
+    EXPECT_EQ(Probes::Word(moved, 0), step - 1 + kPrizeCount);
+    EXPECT_EQ(Probes::Text(moved + 41), std::to_string(step + kPrizeCount));
+  }
+}
+
 TEST_F(Lists, ATieMarkerOpensAndClosesTheTieBreak) {
   UserOnStage(1);
   WriteBoard(6, 0, 2, 1, {2});
@@ -416,6 +438,23 @@ TEST_F(Lists, AFirstStageTieWithoutAGameShowsNoMarker) {
   EXPECT_STREQ(tvStr_Text(&copy->name), "player 2");
   EXPECT_EQ(copy->rank, 3);
   EXPECT_EQ(Probes::Word(kPlayerProfilePopup, kProfileSlotWord), 2);
+}
+
+// Winnings show all 64 bits, the value the tie test compares: two rows equal in their low
+// 32 bits are no tie and read differently.
+TEST_F(Lists, WinningsShowAllSixtyFourBits) {
+  UserOnStage(0);
+  WriteBoard(3, 0, 1, 1);
+  TournamentLeaderboardRow* rows = ListRows<TournamentLeaderboardRow>(Boards().lists[0]);
+  rows[0].winnings = (int64_t{1} << 32) + 7;
+  rows[1].winnings = 7;
+  rows[2].winnings = 7;
+  Run(kStandingsList, kPhaseEnter);
+  Run(kStandingsList, kPhaseUpdate);
+  EXPECT_EQ(Probes::Text(StandRow(0) + 8), "4294967303");
+  EXPECT_EQ(Probes::Text(StandRow(1) + 8), "7");
+  EXPECT_FALSE(Visible(Marker(1))) << "equal low halves are no tie";
+  EXPECT_TRUE(Visible(Marker(2)));
 }
 
 TEST_F(Lists, StageRowsAndTheUserMarker) {

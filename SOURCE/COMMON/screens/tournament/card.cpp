@@ -45,7 +45,7 @@ using stateblock::SetF;
 using stateblock::SetWord;
 using stateblock::Text;
 using enum tournamentcard::CarouselWord;
-using enum tournamentcard::CarouselItemWord;
+namespace rec = tourrecord::carousel;
 using enum tournamentcard::CardWord;
 constexpr int32_t kCarouselState = TournamentStateId::kTournamentCarousel, kCardState = TournamentStateId::kTournamentCard;
 constexpr int32_t kStandingsScreen = TournamentStateId::kStandingsTab, kPrizesScreen = TournamentStateId::kPrizesTab,
@@ -55,7 +55,7 @@ constexpr int32_t kPrizesList = TournamentStateId::kPrizesTabList, kStagesTabLis
 constexpr int32_t kEntryPopup = kTournamentEntryPopup, kEntryPopupTournament = kEntryTournament;
 
 // ---- Carousel ----
-constexpr int32_t kCarouselPanel = 16665, kCarouselItems = 16666;
+constexpr int32_t kCarouselPanel = rec::kScroller, kCarouselItems = rec::kList;
 constexpr float kItemWidth = 752.0f;
 constexpr int32_t kItemScaleCurve = 43;
 constexpr int32_t kMaxItems = 32;  // item objects past this stay as they are
@@ -63,7 +63,7 @@ constexpr int32_t kDivisionRangeText = 1138, kFeeLabel = 1157, kPrizeLabel = 115
 
 ScrollState* CarouselScroll() { return tvScroll_OfPanel(kCarouselPanel); }
 
-int32_t* ItemBlock(int32_t item) { return tvHandler_StateAtLeast(item, kItemWords); }
+int32_t* ItemBlock(int32_t item) { return tvHandler_StateAtLeast(item, rec::kWords); }
 
 // The item objects that carry a record, in child order.
 int32_t CollectItems(int32_t (&items)[kMaxItems]) {
@@ -87,32 +87,32 @@ const char* DivisionName(int32_t division) {
 }
 
 void FillItem(int32_t* item, int32_t tournamentId) {
-  item[kItemDirty] = 0;
+  item[rec::kRefill] = 0;
   const TournamentRow* t = tvTours.tournaments.Get(tournamentId);
   if (!t) {
     tvLog_Printf("tournament carousel: no tournament row %d", tournamentId);
     return;
   }
-  Text(item[kItemName], t->textId);
+  Text(item[rec::kName], t->textId);
   // A game text: the checked formatter shows one whose conversions don't match as it stands.
   char range[512];
   tvStr_Format(std::span<char>(range), tvGameText(kDivisionRangeText), DivisionName(t->entryRequirementMin),
                DivisionName(t->entryRequirementMax));
-  tvObj_SetText(item[kItemDivisions], range, 0);
-  Text(item[kItemFeeLabel], kFeeLabel);
-  Text(item[kItemPrizeLabel], kPrizeLabel);
+  tvObj_SetText(item[rec::kSubtitle], range, 0);
+  Text(item[rec::kFirstCaption], kFeeLabel);
+  Text(item[rec::kSecondCaption], kPrizeLabel);
   if (const TourRow* tour = tvTours.tours.Get(t->tour)) {
     const char* background = tvStr_Text(&tour->background);
     if (std::strlen(background) > 3)
-      for (int32_t image : {item[kItemBackgroundA], item[kItemBackgroundB]})
+      for (int32_t image : {item[rec::kPicture], item[rec::kSecondPicture]})
         SetObjectTextureByName(image, background, nullptr, 0, 1.0f);
-    tvObj_SetText(item[kItemTourFee], TournamentPrice(tour->entryFee, CoinIconMarkup()).c_str(), 0);
-    tvObj_SetText(item[kItemTourPrize], TournamentPrice(tour->prize, CoinIconMarkup()).c_str(), 0);
+    tvObj_SetText(item[rec::kFirstAmount], TournamentPrice(tour->entryFee, CoinIconMarkup()).c_str(), 0);
+    tvObj_SetText(item[rec::kSecondAmount], TournamentPrice(tour->prize, CoinIconMarkup()).c_str(), 0);
   }
   const bool gems = t->entryFeeGems > 0;
   const std::string fee = std::string(tvGameText(kEntryFeeText)) +
                           TournamentPrice(gems ? t->entryFeeGems : t->entryFeeCoins, gems ? GemIconMarkup() : CoinIconMarkup());
-  tvObj_SetText(item[kItemEntryFee], fee.c_str(), 0);
+  tvObj_SetText(item[rec::kCost], fee.c_str(), 0);
 }
 
 void CarouselPass(int32_t* w, bool enter) {
@@ -133,7 +133,7 @@ void CarouselPass(int32_t* w, bool enter) {
   const TournamentChannelRecord* channel = tvTour_Channel(tvTour_SelectedChannel());
   const int32_t count = ChannelTournamentCount(channel);
   if (enter) {
-    for (int32_t j = 0; j < n; ++j) ItemBlock(items[j])[kItemDirty] = 1;
+    for (int32_t j = 0; j < n; ++j) ItemBlock(items[j])[rec::kRefill] = 1;
     w[kCarouselCount] = count;
     s->content[0] = ContentWidth(view, count);
     s->content[1] = tvSettings.canvasHeight;
@@ -155,16 +155,16 @@ void CarouselPass(int32_t* w, bool enter) {
       tvObj_Show(object, 0.0f);
       continue;
     }
-    if (item[kItemIndex] != index) {
-      item[kItemIndex] = index;
-      item[kItemDirty] = 1;
+    if (item[rec::kIndex] != index) {
+      item[rec::kIndex] = index;
+      item[rec::kRefill] = 1;
     }
     const int32_t t = channel->tournaments[index];
-    if (Clicked(item[kItemButton])) {
+    if (Clicked(item[rec::kButton])) {
       SetWord(kEntryPopup, kEntryPopupTournament, t);
       RequestPopup(kEntryPopup);
     }
-    if (item[kItemDirty]) FillItem(item, t);
+    if (item[rec::kRefill]) FillItem(item, t);
     const int32_t face = tvObj_GetFirstChild(object);
     const float x = half + kItemWidth * static_cast<float>(index);
     const float near = std::clamp(1.0f - std::fabs(x + scroll - half) / kItemWidth, 0.0f, 1.0f);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scripts/tournament/tourrecords.h"
+
 // The tournament carousel (1594), the tournament card (1598) and the card's prizes (1600)
 // and stages (1601) tabs. Their own words follow each state's record.
 namespace tournamentcard {
@@ -11,12 +13,7 @@ enum CarouselWord : int32_t {
   kCarouselCount = 10, kCarouselItemWidth = 11, kCarouselHalfView = 12, kCarouselScroll = 13, kCarouselFirst = 14,
   kCarouselItemList = 15, kCarouselItemCount = 16, kCarouselWords = 17,
 };
-// An item object's record: the index it shows, the ids of its parts and its dirty flag.
-enum CarouselItemWord : int32_t {
-  kItemIndex = 0, kItemButton = 1, kItemBackgroundA = 3, kItemBackgroundB = 4, kItemDivisions = 6, kItemName = 8,
-  kItemFeeLabel = 9, kItemPrizeLabel = 10, kItemTourFee = 11, kItemTourPrize = 12, kItemEntryFee = 13,
-  kItemDirty = 26, kItemWords = 27,
-};
+// An item object's record is the carousel card's (tourrecord::carousel).
 // The card's word: the tournament it shows.
 enum CardWord : int32_t { kCardTournament = 10, kCardWords = 11 };
 }  // namespace tournamentcard

@@ -35,6 +35,7 @@
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
 #include "render/profilepic.h"
+#include "scripts/tournament/tourrecords.h"
 #include "screens/tournament/result.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
@@ -48,6 +49,8 @@
 namespace tourlist {
 using namespace stateblock;
 namespace {
+
+namespace prow = tourrecord::prizerow;
 
 enum class Filler : uint8_t { kPrize, kStage, kStandings };
 enum class Source : uint8_t { kScreenTab, kCard };
@@ -69,9 +72,9 @@ struct ListSpec {
 };
 
 constexpr ListSpec kLists[] = {
-    {kTournamentPrizeList, Filler::kPrize, Source::kScreenTab, 17076, 0, 17075, 17072, 140, 4, 2, 0.45f, 0,
-     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
-    {kPrizesTabList, Filler::kPrize, Source::kCard, 17672, 0, 17671, 17668, 140, 32, 2, 0.5f, 0,
+    {kTournamentPrizeList, Filler::kPrize, Source::kScreenTab, prow::kDetailsList, 0, prow::kDetailsPan, 17072, 140,
+     4, 2, 0.45f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
+    {kPrizesTabList, Filler::kPrize, Source::kCard, prow::kHubList, 0, prow::kHubPan, 17668, 140, 32, 2, 0.5f, 0,
      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
     {kStagesList, Filler::kStage, Source::kCard, 18149, 0, 18148, 18146, 542, 32, 1, 0, 18322,
      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
@@ -90,25 +93,17 @@ const ListSpec* FindList(int32_t id) {
 }
 
 // Row records (the row objects' blocks): the ids of each row's parts and its dirty word.
-enum PrizeRowWord : int32_t {
-  kPrShown = 0, kPrPosition = 1, kPrCoins = 2, kPrClubs = 3, kPrRare = 4, kPrEpic = 5, kPrBackground = 6,
-  kPrChest = 7, kPrBallGroup = 8, kPrBall = 9, kPrBallCount = 10, kPrBall2Group = 11, kPrBall2 = 12,
-  kPrBall2Count = 13, kPrClanPoints = 14, kPrButton = 15, kPrDirty = 16, kPrWords = 17,
-};
 enum StageRowWord : int32_t {
   kSrShown = 0, kSrName = 2, kSrStatus = 4, kSrPassed = 8, kSrFailed = 9, kSrButton = 10, kSrTimer = 11,
   kSrMarkers = 12, kSrAccentB = 13, kSrAccentA = 14, kSrPicture = 15, kSrDirty = 16, kSrWords = 17,
 };
-enum StandingsRowWord : int32_t {
-  kRrShown = 0, kRrRank = 1, kRrName = 2, kRrClanName = 3, kRrBadge = 4, kRrMatches = 5, kRrScore = 6,
-  kRrBackground = 7, kRrPicture = 8, kRrButton = 10, kRrDirty = 12, kRrWords = 13,
-};
+namespace rr = tourrecord::standings;
 
 int32_t DirtyWord(Filler f) {
-  return f == Filler::kStandings ? int32_t{kRrDirty} : f == Filler::kStage ? int32_t{kSrDirty} : int32_t{kPrDirty};
+  return f == Filler::kStandings ? int32_t{rr::kRefill} : f == Filler::kStage ? int32_t{kSrDirty} : int32_t{prow::kRefill};
 }
 int32_t RowWords(Filler f) {
-  return f == Filler::kStandings ? int32_t{kRrWords} : f == Filler::kStage ? int32_t{kSrWords} : int32_t{kPrWords};
+  return f == Filler::kStandings ? int32_t{rr::kWords} : f == Filler::kStage ? int32_t{kSrWords} : int32_t{prow::kWords};
 }
 
 constexpr int32_t kRowPrototype = 132, kOwnRowPrototype = 138;
@@ -119,8 +114,8 @@ constexpr int32_t kPictureSlotFirst = 12;
 constexpr size_t kNameBytes = 64;  // a board name is cut there, at a whole character
 constexpr float kPopupSeconds = 0.25f, kPulseLength = 0.75f, kPulseRest = 3.25f;
 constexpr int32_t kPopupCurve = 36, kPulseCurve = 70;
-constexpr uint32_t kPanWord = 3;
-constexpr uint32_t kPanWords = kPanWord + sizeof(PanZoomState) / 4;
+using tourrecord::kPanWord;
+using tourrecord::kPanWords;
 constexpr int32_t kDraggingState = 2;
 
 // A button's word, when it has a button block.
@@ -278,42 +273,42 @@ void RebuildPrizes(const ListSpec& s, int32_t* w) {
 }
 
 void FillPrize(const ListSpec& s, const int32_t* row, int32_t p, const TournamentPrizeRow* prize) {
-  SetNumber(row[kPrPosition], p + 1);
+  SetNumber(row[prow::kPosition], p + 1);
   // A missing chest shows an empty one rather than the texts of the row's last position.
   static const BoxRow kNoBox{};
   const BoxRow* found = prize ? tvBoxes.boxes.Get(prize->chest) : nullptr;
   const BoxRow* box = found ? found : &kNoBox;
-  SetNumber(row[kPrClubs], int64_t{box->randomClubs} + box->rareClubs + box->epicClubs);
-  SetNumber(row[kPrRare], box->rareClubs);
-  SetNumber(row[kPrEpic], box->epicClubs);
-  SetNumber(row[kPrBallCount], box->guaranteedBallQuantity);
-  SetText(row[kPrCoins], FormatAbbreviatedNumber(box->softCurrencyRewardMinInclusive, 2));
-  SetNumber(row[kPrClanPoints], prize ? prize->clanPoints : 0);
-  if (row[kPrBackground] > 0) tvObj_CopyImageColours(row[kPrBackground], kRowPrototype);
+  SetNumber(row[prow::kClubs], int64_t{box->randomClubs} + box->rareClubs + box->epicClubs);
+  SetNumber(row[prow::kRare], box->rareClubs);
+  SetNumber(row[prow::kEpic], box->epicClubs);
+  SetNumber(row[prow::kBallCount], box->guaranteedBallQuantity);
+  SetText(row[prow::kCoins], FormatAbbreviatedNumber(box->softCurrencyRewardMinInclusive, 2));
+  SetNumber(row[prow::kClanPoints], prize ? prize->clanPoints : 0);
+  if (row[prow::kBackground] > 0) tvObj_CopyImageColours(row[prow::kBackground], kRowPrototype);
   const BoxTypeRow* type = found ? tvBoxes.boxTypes.Get(box->boxType) : nullptr;
-  Picture(row[kPrChest], type ? &type->iconId : nullptr, kChestFallback, 0.23f);
+  Picture(row[prow::kChest], type ? &type->iconId : nullptr, kChestFallback, 0.23f);
   const BallRow* ball = found ? tvGameData.balls.Get(box->guaranteedBallTypeId) : nullptr;
-  Picture(row[kPrBall], ball ? &ball->icon : nullptr, kBallFallback, s.ballScale);
+  Picture(row[prow::kBall], ball ? &ball->icon : nullptr, kBallFallback, s.ballScale);
   const bool second = box->guaranteedBallQuantity2 > 0;
   if (second) {
-    SetNumber(row[kPrBall2Count], box->guaranteedBallQuantity2);
+    SetNumber(row[prow::kBall2Count], box->guaranteedBallQuantity2);
     const BallRow* ball2 = tvGameData.balls.Get(box->guaranteedBallTypeId2);
-    Picture(row[kPrBall2], ball2 ? &ball2->icon : nullptr, kBallFallback, 0.5f);
+    Picture(row[prow::kBall2], ball2 ? &ball2->icon : nullptr, kBallFallback, 0.5f);
   }
-  Show(row[kPrBall2Group], second);
-  if (row[kPrBallGroup] > 0) tvObj_SetPosX(row[kPrBallGroup], second ? 74.0f : 110.0f);
+  Show(row[prow::kBall2Group], second);
+  if (row[prow::kBallGroup] > 0) tvObj_SetPosX(row[prow::kBallGroup], second ? 74.0f : 110.0f);
 }
 
 void PrizeRow(const ListSpec& s, int32_t* row, int32_t p, const int32_t* w) {
   const TournamentPrizeRow* prize = PrizeAt(w, p);
-  if (ButtonClicked(row[kPrButton]) && prize) {
+  if (ButtonClicked(row[prow::kButton]) && prize) {
     SetWord(kChestScreen, kChestWord, prize->chest);
     RequestPopup(kChestScreen);
   }
-  if (!row[kPrDirty]) return;
-  row[kPrDirty] = 0;
-  row[kPrShown] = p;
-  SetButtonWord(row[kPrButton], kBtnRadioValue, p);
+  if (!row[prow::kRefill]) return;
+  row[prow::kRefill] = 0;
+  row[prow::kShown] = p;
+  SetButtonWord(row[prow::kButton], kBtnRadioValue, p);
   FillPrize(s, row, p, prize);
 }
 
@@ -535,27 +530,31 @@ void FillStandingsRow(int32_t* row, int32_t marker, int32_t l, const int32_t* w,
                       const TournamentLeaderboardRow& r) {
   const int32_t n = std::max(1, w[kListRowCount]);
   if (marker > 0) SetText(tvObj_GetSubtreeEnd(marker), "=");
-  SetNumber(row[kRrRank], r.rank);
+  SetNumber(row[rr::kRank], r.rank);
   char name[kNameBytes];
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.name));
-  SetText(row[kRrName], name);
+  SetText(row[rr::kName], name);
   const bool clan = tvStr_Length(&r.clanName) > 0;
-  if (row[kRrName] > 0) tvPlace_StoreField(row[kRrName], kTextOffsetYField, clan ? -40.0f : 0.0f);
+  if (row[rr::kName] > 0) tvPlace_StoreField(row[rr::kName], kTextOffsetYField, clan ? -40.0f : 0.0f);
   tvStr_SafeCopy(std::span<char>(name), tvStr_Text(&r.clanName));
-  SetText(row[kRrClanName], name);
-  if (row[kRrBadge] > 0) {
+  SetText(row[rr::kClanName], name);
+  if (row[rr::kBadge] > 0) {
     const ClanLook look{0, r.bg, r.fg, r.fgc, r.bgc, r.st};
-    ShowClanBadge(row[kRrBadge], &look, 0.25f, 0);
+    ShowClanBadge(row[rr::kBadge], &look, 0.25f, 0);
   }
-  if (row[kRrPicture] > 0) {
-    if (tvStr_Length(&r.facebookId) < 3) ShowDefaultProfilePicture(row[kRrPicture]);
-    else LoadProfilePicture(kPictureSlotFirst + l % n, tvStr_Text(&r.facebookId), row[kRrPicture]);
-  }
+  // Another player's id: only digits reach the fetch.
+  if (row[rr::kPicture] > 0)
+    LoadPlayerProfilePicture(kPictureSlotFirst + l % n, tvStr_Text(&r.facebookId), row[rr::kPicture]);
   const int32_t matches = MatchesOf(r, w[kListStageIndex]);
-  SetText(row[kRrMatches], FormatAbbreviatedNumber(matches, 2));
-  if (matches < 1) SetText(row[kRrScore], "-");
-  else SetNumber(row[kRrScore], static_cast<int32_t>(static_cast<uint32_t>(r.winnings)));
-  if (row[kRrBackground] > 0) tvObj_CopyImageColours(row[kRrBackground], l == w[kListOwnRow] ? kOwnRowPrototype : kRowPrototype);
+  SetText(row[rr::kMatches], FormatAbbreviatedNumber(matches, 2));
+  if (matches < 1) SetText(row[rr::kWinnings], "-");
+  else {
+    // All 64 bits, the value the tie marker compares.
+    char text[24];
+    tvStr_Format(std::span<char>(text), "%lli", r.winnings);
+    SetText(row[rr::kWinnings], text);
+  }
+  if (row[rr::kBackground] > 0) tvObj_CopyImageColours(row[rr::kBackground], l == w[kListOwnRow] ? kOwnRowPrototype : kRowPrototype);
 }
 
 // The tie marker of row l: shown on a tie with the row above, glowing next to the user's
@@ -597,14 +596,14 @@ void TieMarker(const ListSpec& s, int32_t* w, int32_t marker, int32_t l, const T
 void StandingsRow(const ListSpec& s, int32_t* w, int32_t* row, int32_t marker, int32_t l,
                   const TournamentLeaderboardRow* board) {
   const int32_t n = std::max(1, w[kListRowCount]);
-  if (ButtonClicked(row[kRrButton])) {
+  if (ButtonClicked(row[rr::kButton])) {
     CopyRowToProfile(board[l], l % n);
     RequestPopup(kPlayerProfilePopup);
   }
-  if (row[kRrDirty]) {
-    row[kRrDirty] = 0;
-    row[kRrShown] = l;
-    SetButtonWord(row[kRrButton], kBtnRadioValue, l);
+  if (row[rr::kRefill]) {
+    row[rr::kRefill] = 0;
+    row[rr::kShown] = l;
+    SetButtonWord(row[rr::kButton], kBtnRadioValue, l);
     FillStandingsRow(row, marker, l, w, board[l]);
     if (marker > 0) {
       tvObj_SetPosX(marker, 50.0f);

@@ -14,6 +14,7 @@
 #include "gui/objrecord.h"
 #include "gui/place.h"
 #include "gui/text.h"
+#include "scripts/tournament/tourrecords.h"
 #include "screens/tournament/tournament.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ void ShowTournamentStageTimer(int32_t group, int32_t stageId, int32_t force, int
   HandlerScope scope(kStageTimerId);
   const TournamentScheduleRecord* r = tvTour_ScheduleRecord(channel);
   const TournamentChannelRecord* c = tvTour_Channel(channel);
-  const int32_t* ids = tvHandler_StateAtLeast(group, 3);
+  const int32_t* ids = tvHandler_StateAtLeast(group, tourrecord::countdown::kWords);
   if (!r || !c || !ids) return;
   const int32_t stages = StageCount(*c);
   int32_t k = 0;
@@ -161,7 +162,8 @@ void ShowTournamentStageTimer(int32_t group, int32_t stageId, int32_t force, int
   const int32_t toClose = CeilMinutes(rd - inRound - EntryCloseLead());
   const bool redraw = r->textChanged || force;
 
-  const int32_t ring = ids[0], text = ids[1], glow = ids[2];
+  const int32_t ring = ids[tourrecord::countdown::kRing], text = ids[tourrecord::countdown::kText],
+                glow = ids[tourrecord::countdown::kGlow];
   if (ring > 0) {
     const float p = r->pulseProgress;
     if (round < rounds && left > 0 && std::isfinite(p)) {

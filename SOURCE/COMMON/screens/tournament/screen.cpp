@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cmath>
 #include <span>
 #include <string>
@@ -32,6 +33,7 @@
 #include "gui/scalar.h"
 #include "gui/state.h"
 #include "gui/tween.h"
+#include "scripts/tournament/tourrecords.h"
 #include "screens/tournament/entry.h"
 #include "screens/tournament/lists.h"
 #include "screens/tournament/schedule.h"
@@ -43,9 +45,9 @@ using namespace stateblock;
 namespace {
 constexpr int32_t kScreenRoot = 16659;
 constexpr int32_t kTabs = 5;
-constexpr int32_t kTitleObjects[kTabs] = {16917, 16904, 16932, 16891, 16878};
-constexpr int32_t kIconObjects[kTabs] = {16916, 16903, 16931, 16890, 16877};
-constexpr int32_t kTabButtons[kTabs] = {16906, 16893, 16921, 16880, 16867};
+static_assert(std::size(tourrecord::kDetailsTabs) == kTabs);
+constexpr const int32_t (&kTabButtons)[kTabs] = tourrecord::kDetailsTabs;
+constexpr int32_t TabPart(int32_t i, int32_t offset) { return kTabButtons[i] + offset; }
 constexpr int32_t kTourFee = 17010, kTourPrize = 17011, kTournamentFee = 16952, kUnnamed = 16991;
 constexpr int32_t kDivisionIcon = 16957, kDivisionText = 16958, kNoRequirement = 16950, kRequirement = 16953;
 constexpr int32_t kPopupAnchor = 17058, kPopupText = 17062;
@@ -108,8 +110,8 @@ void LayOutTabs(int32_t* w, const TournamentChannelRecord* ch) {
   const float width = tvPlace_Width(kTournamentTabPager);
   const float tab = count > 0 ? width / static_cast<float>(count) : width;
   for (int32_t i = 0; i < kTabs; ++i) {
-    w[kScreenTitles + i] = kTitleObjects[i];
-    w[kScreenIcons + i] = kIconObjects[i];
+    w[kScreenTitles + i] = TabPart(i, tourrecord::kTabName);
+    w[kScreenIcons + i] = TabPart(i, tourrecord::kTabIcon);
     w[kScreenButtons + i] = kTabButtons[i];
     SetWord(kTabButtons[i], kBtnRadioValue, i);
     if (i >= count) {
@@ -117,14 +119,14 @@ void LayOutTabs(int32_t* w, const TournamentChannelRecord* ch) {
       continue;
     }
     const TournamentRow* t = TabTournament(ch, count, i);
-    if (t) Text(kTitleObjects[i], t->textId);
+    if (t) Text(TabPart(i, tourrecord::kTabName), t->textId);
     if (const int32_t label = tvObj_GetParent(kTabButtons[i]); label > 0)
       tvObj_SetPosX(label, -(width - tab) / 2.0f + static_cast<float>(i) * tab);
     tvPlace_SetWidth(kTabButtons[i], tab);
     if (t)
-      ShowTourImage(kIconObjects[i], tvStr_Text(&t->divisionDisplayPath));
+      ShowTourImage(TabPart(i, tourrecord::kTabIcon), tvStr_Text(&t->divisionDisplayPath));
     else
-      tvObj_Show(kIconObjects[i], 0.0f);
+      tvObj_Show(TabPart(i, tourrecord::kTabIcon), 0.0f);
     tvObj_Show(kTabButtons[i], 1.0f);
   }
 }

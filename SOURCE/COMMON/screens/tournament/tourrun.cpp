@@ -134,17 +134,10 @@ void Perform(Action a, const Seen& seen) {
 // The sample's menus run no element handlers: the list's content follows its pan state as
 // the pan-zoom element would move it.
 void FollowPan() {
-  const int32_t* b = tvHandler_StateAtLeast(sample::kContent, sample::kContentWords);
+  const int32_t* b = tvHandler_StateAtLeast(sample::kContent, tourrecord::kPanWords);
   if (!b) return;
-  const auto* pan = reinterpret_cast<const PanZoomState*>(b + 3);
+  const auto* pan = reinterpret_cast<const PanZoomState*>(b + tourrecord::kPanWord);
   if (std::isfinite(pan->applied[1])) tvObj_SetPosY(sample::kContent, pan->applied[1]);
-}
-
-// A row's block names its children; the dirty word asks for a first fill.
-void RowDefaults(int32_t* block, int32_t id, const void*) {
-  block[sample::kRowShownWord] = -1;
-  for (const sample::RowWord& p : sample::kRowWordParts) block[p.word] = id + p.part;
-  block[sample::kRowDirtyWord] = 1;
 }
 
 }  // namespace
@@ -167,22 +160,7 @@ void TournamentRun_Step() {
 }
 
 void TournamentRun_StandInDecls(std::vector<HandlerDecl>& all) {
-  auto declared = [&all](int32_t id) {
-    return std::any_of(all.begin(), all.end(), [id](const HandlerDecl& d) { return d.id == id; });
-  };
-  auto button = [&](int32_t id) {
-    if (!declared(id)) all.push_back({id, nullptr, nullptr, kButtonStateWords * 4u});
-  };
-  for (int32_t k = 0; k < sample::kRows; ++k) {
-    const int32_t row = sample::kFirstRow + k * sample::kRowStride;
-    if (!declared(row)) {
-      HandlerDecl d{row, nullptr, nullptr, sample::kRowWords * 4u};
-      d.defaultsAt = RowDefaults;
-      all.push_back(d);
-    }
-    button(row + sample::kButton);
-    button(sample::kFirstMarker + k * sample::kMarkerStride + sample::kMarkerButton);
-  }
-  for (int32_t id : sample::kButtons) button(id);
-  if (!declared(sample::kContent)) all.push_back({sample::kContent, nullptr, nullptr, sample::kContentWords * 4u});
+  const bool declared =
+      std::any_of(all.begin(), all.end(), [](const HandlerDecl& d) { return d.id == sample::kBackButton; });
+  if (!declared) all.push_back({sample::kBackButton, nullptr, nullptr, kButtonStateWords * 4u});
 }

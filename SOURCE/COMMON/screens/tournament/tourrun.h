@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "scripts/tournament/tourrecords.h"
 
 // The tournament run, with "debug.tournament_run = 1" in the host settings (never in the
 // shipped ones; read on the first step): once the menus' screen host and pop-up layer run
@@ -11,9 +12,8 @@
 // channel's board and lets the list settle; then it does nothing more, so that the run's
 // last frame shows the standings. Called once a frame by the front end's stand-in script.
 void TournamentRun_Step();
-// The sample definition's stand-ins where the game's element tables declare no blocks
-// yet: the standings rows (each naming its children), the tie markers and the buttons
-// that the card and its standings tab read. Ids already declared are left alone.
+// The sample definition's stand-in where the game's element tables declare no block yet:
+// the back button that the card reads. An id already declared is left alone.
 void TournamentRun_StandInDecls(std::vector<HandlerDecl>& all);
 
 namespace tourrun {
@@ -40,27 +40,22 @@ Action Advance(Run& run, const Seen& seen);
 // of kMarkerStride ids per row under kMarkerParent (moved node, button, look, text last).
 namespace sample {
 constexpr int32_t kRowParent = 17451, kFirstRow = 17452, kRowStride = 17, kRows = 8;
-// A row's parts by their offset from the row.
+// A row's parts by their offset from the row (the standings row record's).
 enum RowPart : int32_t {
-  kBody = 1, kButton = 2, kBackground = 4, kScore = 8, kRank = 9, kName = 10, kClanBadge = 11, kClanName = 12,
-  kMatches = 13, kPicture = 15,
+  kBody = tourrecord::standings::kBodyPart, kButton = tourrecord::standings::kButtonPart,
+  kBackground = tourrecord::standings::kBackgroundPart, kScore = tourrecord::standings::kWinningsPart,
+  kRank = tourrecord::standings::kRankPart, kName = tourrecord::standings::kNamePart,
+  kClanBadge = tourrecord::standings::kBadgePart, kClanName = tourrecord::standings::kClanNamePart,
+  kMatches = tourrecord::standings::kMatchesPart, kPicture = tourrecord::standings::kPicturePart,
 };
-// The row block's words naming them; word 0 the shown row, word 12 the dirty flag.
-struct RowWord {
-  int32_t word, part;
-};
-constexpr RowWord kRowWordParts[] = {{1, kRank},    {2, kName},   {3, kClanName},   {4, kClanBadge}, {5, kMatches},
-                                     {6, kScore},   {7, kBackground}, {8, kPicture}, {10, kButton}};
-constexpr int32_t kRowWords = 13, kRowShownWord = 0, kRowDirtyWord = 12;
 constexpr int32_t kMarkerParent = 17610, kFirstMarker = 17611, kMarkerStride = 6, kMarkerButton = 1;
 constexpr int32_t kLastRowObject = kFirstRow + kRowStride * kRows - 1;
 constexpr int32_t kLastMarkerObject = kFirstMarker + kMarkerStride * kRows - 1;
-// The scrolled content: a pan view's block (three words, then the pan state's 51).
-constexpr int32_t kContent = 17438, kContentWords = 3 + 51;
+// The scrolled content: the standings pan view.
+constexpr int32_t kContent = 17438;
 // The card's root, above every object of the card.
 constexpr int32_t kCardRoot = 17377;
-// Buttons the card and the tab read by their clicked words, and the card's root, whose
-// button block its panel counts on.
-constexpr int32_t kButtons[] = {17386, 17401, 17413, 18875, 17602, 18383, kCardRoot};
+// The tournament screens' back button, which the card reads and no table declares yet.
+constexpr int32_t kBackButton = 18875;
 }  // namespace sample
 }  // namespace tourrun

@@ -1,3 +1,24 @@
 #include "scripts/tournament/tourblocks.h"
 
-std::span<const TplBlock> TournamentBlocks() { return {}; }
+#include "scripts/tournament/hubtables.h"
+
+namespace {
+constexpr TplBlock kTournamentBlocks[] = {
+    {"tournament rules panel", 16587, 16658, TournamentRulesPanelTables},
+    {"tournament details frame and carousel", 16659, 16862, TournamentCarouselTables},
+    {"tournament details tab bar", 16863, 16950, TournamentDetailsTabTables},
+    {"tournament details panel", 16951, 17012, TournamentDetailsPanelTables},
+    {"tournament rule icons", 17013, 17062, TournamentRuleIconTables},
+    {"tournament prize list", 17066, 17358, TournamentPrizeListTables},
+    {"tournament entry button and countdown", 17361, 17376, TournamentEntryCountdownTables},
+    {"hub tab bar", 17377, 17428, TournamentHubTabTables},
+    {"hub standings view", 17429, 17450, TournamentStandingsViewTables},
+    {"standings list", 17451, 17587, TournamentStandingsRowTables},
+    {"tie-break pop-up", 17588, 17609, TournamentTieBreakTables},
+    {"tie markers", 17610, 17660, TournamentTieMarkerTables},
+    {"tournament hub prize page", 17661, 18144, TournamentHubPrizeTables},
+    {"hub footer", 18373, 18400, TournamentHubFooterTables},
+};
+}  // namespace
+
+std::span<const TplBlock> TournamentBlocks() { return kTournamentBlocks; }
