@@ -368,6 +368,20 @@ class MatchIntroRig : public ::testing::Test {
   matchrig::Rig rig_;
 };
 
+// An amount's icon whose object has no picture adds nothing, not markup shown as text.
+TEST_F(MatchIntroRig, AnIconWithoutItsPictureAddsNothing) {
+  constexpr int32_t kCoinIconObject = 80, kGemIconObject = 79;
+  const int32_t coin = tvObj_GetImage(kCoinIconObject), gem = tvObj_GetImage(kGemIconObject);
+  tvObj_SetImage(kCoinIconObject, 0);
+  tvObj_SetImage(kGemIconObject, -1);
+  BuildInlineIconTexts();
+  EXPECT_STREQ(GemIconMarkup(), "");
+  EXPECT_NE(std::strstr(CoinIconMarkup(), "[!texcode0,"), nullptr) << CoinIconMarkup();
+  tvObj_SetImage(kCoinIconObject, coin);
+  tvObj_SetImage(kGemIconObject, gem);
+  BuildInlineIconTexts();
+}
+
 // The set-up on the sample hole: positions dropped to the course with the ball's height,
 // the stake text by match type, the opponent's panel and picture.
 TEST_F(MatchIntroRig, SetUpOnTheHole) {
@@ -378,7 +392,9 @@ TEST_F(MatchIntroRig, SetUpOnTheHole) {
   tvTours.tours.rows[1].teeLevel = 3;
   tvMatch.tour = 1;
   host::Settings_Set("social.picture_hosts", "pics.example.com");
-  // The stake ends with the coin icon, as every amount of coins does.
+  // The stake ends with the coin icon, as every amount of coins does (the sample's icon
+  // objects have no picture: the coin takes one).
+  tvObj_SetImage(80, 0);
   BuildInlineIconTexts();
   const std::string coin = CoinIconMarkup();
   ASSERT_FALSE(coin.empty());

@@ -118,7 +118,8 @@ TEST_F(StartUp, RootStateStartsTheLoadingStateOnceAndAgainAfterARestart) {
     EXPECT_EQ(tvTrophies.bands.count, 8) << run;
     EXPECT_FLOAT_EQ(tvShotPhysics.spinScale, 180.0f) << run;  // the globals over the start step's default
     EXPECT_EQ(static_cast<uint32_t>(Word(kRingColoursId, 1)), 0xFFFFF000u) << run;  // a start-up hook ran
-    EXPECT_NE(std::strstr(InlineIconText(5), "u1=1.000000,u2=0.000000"), nullptr) << InlineIconText(5);
+    // The sample's icon objects have no picture: an amount shows no markup for them.
+    EXPECT_STREQ(InlineIconText(5), "") << run;
     // The reward models are requested on entry: the sample GUI lists the coin, the gem and
     // the clan point, in that order.
     EXPECT_EQ(Word(kMainStateId, 11), 0) << run;

@@ -506,10 +506,15 @@ void BuildInlineIconTexts() {
   for (int32_t i = 0; i < 8; ++i) {
     const RootIconRow& r = kRootIcons[i];
     const int32_t texture = tvObj_GetImage(r.object);
+    // An icon without its picture is left out: its markup would show as raw text.
+    if (texture < 0) {
+      tvStr_Assign(&icons[i], "");
+      continue;
+    }
     int32_t sx = r.sx, sy = r.sy;
     if (sx == 0) {
       float size[3] = {};  // width, height, load flags
-      if (texture >= 0) tvTex_GetSize(size, texture);
+      tvTex_GetSize(size, texture);
       sx = static_cast<int32_t>(size[0] * 2.0f), sy = static_cast<int32_t>(size[1] * 2.0f);
     }
     tvStr_Assign(&icons[i], FormatTexCodeMarkup(0, texture, 1, 0, 0, sx, sy, r.u1, r.v1, r.u2, r.v2, 0.0f));
