@@ -156,6 +156,8 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {681, "Ready"},
       {688, "Play"},
       {963, "Play now"},
+      {702, "Ready"},
+      {758, "Your rewards"},
       {764, "OK"},
       {777, "Your session has ended."},
       {778, "The service is closed for maintenance."},
@@ -195,6 +197,7 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {408, "Bounce"},
       {691, "Max"},
       {709, "m"},  // the derived distance's unit
+      {738, "Side spin"},
       // The club info and featured equipment pop-ups, and the duration words they use.
       {2905, "Club boost"},
       {2919, "Boost this club"},
