@@ -35,7 +35,11 @@ void TplElementInit(const TplElement& e, int32_t self, int32_t* own) {
   if (k.imageSourceHolder > 0) {
     int32_t holder = tvTpl_Resolve({TplRef::kAncestorLike, k.imageSourceHolder}, self);
     const int32_t* hw = tvTpl_Words(holder, 6);
-    if (hw) tvObj_SetImageSource(self, hw[5]);
+    if (hw) {
+      tvObj_SetImageSource(self, hw[5]);
+    } else {
+      tvLog_Printf("element %d: no ancestor like %d holds its picture, it keeps its own", self, k.imageSourceHolder);
+    }
   }
   if (k.imageSource.ref != TplRef::kNone) {
     int32_t source = tvTpl_Resolve(k.imageSource, self);
@@ -54,7 +58,11 @@ void TplElementInit(const TplElement& e, int32_t self, int32_t* own) {
     }
   }
   if (!k.textEveryUpdate) TplElementTextCopies(k, self);
-  if (k.ancestorGateModel > 0) own[3] = tvTpl_Resolve({TplRef::kAncestorLike, k.ancestorGateModel}, self);
+  if (k.ancestorGateModel > 0) {
+    own[3] = tvTpl_Resolve({TplRef::kAncestorLike, k.ancestorGateModel}, self);
+    // Logged once here: the fit it gates is skipped every pass without a word.
+    if (own[3] < 0) tvLog_Printf("element %d: no ancestor like %d, its gated fit is skipped", self, k.ancestorGateModel);
+  }
   if (k.countCreated) CountElementCreated();
 }
 
