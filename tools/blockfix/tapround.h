@@ -9,8 +9,9 @@
 
 // The run every shaped element block goes through: loaded, created, its buttons tapped in
 // turn for a hundred frames with each button's clicks counted, then scribbled over and
-// reset. The runtime errors and log lines of the whole run come back with the result, so
-// a test checks them after the run (one capture of each can live at a time).
+// reset. The runtime errors and log lines of the whole run come back with the result: the
+// run holds the engine's one error observer and one log sink, so a capture the caller
+// holds around it would miss the run and hear nothing after it.
 namespace blockfix {
 
 constexpr int32_t kTapRoundFrames = 100;
