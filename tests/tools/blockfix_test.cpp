@@ -5,6 +5,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
 #include "blockfix/minigui.h"
+#include "blockfix/tapround.h"
 
 #include "engine/handler.h"
 #include "gui/anim.h"
@@ -479,6 +480,34 @@ TEST(BlockfixChecker, PassesTheTableAndCatchesItsFaults) {
       for (const blockfix::FormCount& f : report.counts) EXPECT_EQ(f.installed, 3) << f.name;
     }
   }
+}
+
+// The shaped blocks' runs only ever pass the click check, so its faults are shown here on
+// hand-made results: a clicking group, a silent push or back button when pressables must
+// click; other behaviours are never judged.
+TEST(BlockfixTapRound, ClickFaultsNamesClickingGroupsAndSilentPressables) {
+  const struct {
+    blockfix::TappedButton button;
+    bool pressablesMustClick;
+    std::string faults;
+  } cases[] = {
+      {{1, 2429, 0, 4}, true, ""},
+      {{1, 2429, 2, 4}, false, "group 1 clicked 2 times\n"},
+      {{2, 2433, 0, 3}, true, "button 2 (2433) never clicked in 3 taps\n"},
+      {{2, 2442, 0, 3}, true, "button 2 (2442) never clicked in 3 taps\n"},
+      {{2, 2433, 0, 3}, false, ""},
+      {{2, 2442, 1, 3}, true, ""},
+      {{3, 2436, 0, 3}, true, ""},
+  };
+  for (const auto& c : cases) {
+    blockfix::TapRound round;
+    round.buttons = {c.button};
+    EXPECT_EQ(blockfix::ClickFaults(round, c.pressablesMustClick), c.faults)
+        << c.button.id << " " << c.button.behaviour << " " << c.pressablesMustClick;
+  }
+  blockfix::TapRound both;
+  both.buttons = {{1, 2429, 1, 2}, {2, 2433, 0, 2}, {3, 2433, 5, 2}};
+  EXPECT_EQ(blockfix::ClickFaults(both, true), "group 1 clicked 1 times\nbutton 2 (2433) never clicked in 2 taps\n");
 }
 
 }  // namespace

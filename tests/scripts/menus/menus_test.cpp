@@ -6,6 +6,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
+#include "blockfix/tapround.h"
 
 #include "engine/handler.h"
 #include "gui/button.h"
@@ -14,7 +15,6 @@
 #include "scripts/menus/menus.h"
 #include "scripts/templates/templates.h"
 #include "scripts/templates/tplforms.h"
-#include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -107,29 +107,19 @@ TEST(HomeMenus, EveryRangeInstallsItsHandlersOnceWithIdenticalCopies) {
 TEST(HomeMenus, EachScreenRunsAHundredFramesOfTouchesAndResetsToItsDefaults) {
   for (const TplBlock& block : MenuBlocks()) {
     SCOPED_TRACE(block.name);
-    testkit::ErrorCapture errors;
-    testkit::LogCapture log;
     const TplBlock one[] = {block};
     // The holder stands before the block's ids (the event card template lies far below).
     const int32_t holders[] = {block.first < 27600 ? block.first - 1 : 27600};
     blockfix::ShapedBlocks s = blockfix::ShapeBlocks(one, holders);
     EXPECT_EQ(s.refused, 0);
     Driver driver;
-    ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
-    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "");
-    driver.Create();
-    std::vector<int32_t> buttons;
-    for (const ObjectRow& r : s.rows)
-      if (r.role == Role::kButton && r.id != holders[0]) buttons.push_back(r.id);
-    ASSERT_FALSE(buttons.empty());
-    size_t next = 0;
-    while (driver.FrameCount() < 100) {
-      driver.Tap(buttons[next++ % buttons.size()], 3);
-      driver.Drag(buttons[next % buttons.size()], -200, 0, 3);
-    }
-    EXPECT_TRUE(errors.Codes().empty()) << testing::PrintToString(errors.Codes());
-    EXPECT_FALSE(log.Contains("button runtime"));
-    EXPECT_EQ(driver.ResetFromScribbled(s.decls), "") << "the reset restores every default";
+    const blockfix::TapRound round = blockfix::RunTapRound(driver, s, holders[0], blockfix::TapRoundDrag{-200, 0});
+    ASSERT_TRUE(round.loaded);
+    EXPECT_EQ(round.defaults, "");
+    ASSERT_FALSE(round.buttons.empty());
+    EXPECT_TRUE(round.errors.empty()) << testing::PrintToString(round.errors);
+    EXPECT_FALSE(round.Logged("button runtime"));
+    EXPECT_EQ(round.reset, "") << "the reset restores every default";
   }
 }
 

@@ -6,6 +6,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
+#include "blockfix/tapround.h"
 
 #include "engine/handler.h"
 #include "game/data/colourhelpers.h"
@@ -216,27 +217,17 @@ std::string RecordsDiffer() {
 TEST(RewardSetBlocks, EachBlockRunsAHundredFramesOfTouchesAndTheResetRestoresEveryRecord) {
   for (const TplBlock& b : Blocks()) {
     SCOPED_TRACE(b.name);
-    testkit::ErrorCapture errors;
-    testkit::LogCapture log;
     const TplBlock one[] = {b};
     const int32_t holders[] = {3000};
     blockfix::ShapedBlocks s = blockfix::ShapeBlocks(one, holders);
     EXPECT_EQ(s.refused, 0);
     Driver driver;
-    ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
-    driver.Create();
-    std::vector<int32_t> buttons;
-    for (const ObjectRow& r : s.rows)
-      if (r.role == Role::kButton && r.id != 3000) buttons.push_back(r.id);
-    ASSERT_FALSE(buttons.empty());
-    size_t next = 0;
-    while (driver.FrameCount() < 100) {
-      driver.Tap(buttons[next++ % buttons.size()], 3);
-      driver.Drag(buttons[next % buttons.size()], 0, -150, 3);
-    }
-    EXPECT_TRUE(errors.Codes().empty()) << testing::PrintToString(errors.Codes());
-    EXPECT_FALSE(log.Contains("button runtime"));
-    EXPECT_EQ(driver.ResetFromScribbled(s.decls), "") << "the reset restores every default";
+    const blockfix::TapRound round = blockfix::RunTapRound(driver, s, holders[0], blockfix::TapRoundDrag{0, -150});
+    ASSERT_TRUE(round.loaded);
+    ASSERT_FALSE(round.buttons.empty());
+    EXPECT_TRUE(round.errors.empty()) << testing::PrintToString(round.errors);
+    EXPECT_FALSE(round.Logged("button runtime"));
+    EXPECT_EQ(round.reset, "") << "the reset restores every default";
   }
   const std::vector<TplBlock> blocks = Blocks();
   ASSERT_EQ(blocks.size(), 2u);

@@ -9,6 +9,7 @@
 #include "blockfix/minigui.h"
 #include "blockfix/probes.h"
 #include "blockfix/shaper.h"
+#include "blockfix/tapround.h"
 
 #include "engine/handler.h"
 #include "gui/appear.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -310,36 +310,18 @@ TEST(ShopOffers, EachBlockRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
   ASSERT_EQ(blocks.size(), 3u);
   for (const TplBlock& b : blocks) {
     SCOPED_TRACE(b.name);
-    testkit::ErrorCapture errors;
-    testkit::LogCapture log;
     blockfix::ShapedBlocks s = ShapeOne(b);
     ASSERT_EQ(s.refused, 0);
     Driver driver;
-    ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
-    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "");
-    driver.Create();
-    std::vector<int32_t> buttons;
-    for (const ObjectRow& r : s.rows)
-      if (r.role == Role::kButton && r.id != 30000) buttons.push_back(r.id);
-    ASSERT_FALSE(buttons.empty());
-    std::map<int32_t, int32_t> clicks;
-    driver.SetBetween([&] {
-      for (int32_t id : buttons) clicks[id] += Driver::Words(id)[kBtnClicked];
-    });
-    size_t next = 0;
-    while (driver.FrameCount() < 100) driver.Tap(buttons[next++ % buttons.size()], 3);
-    for (int32_t id : buttons) {
-      const int32_t behaviour = Driver::Words(id)[0];
-      if (behaviour == 2433 || behaviour == 2442) {
-        EXPECT_GT(clicks[id], 0) << id;
-      } else if (behaviour == 2429) {
-        EXPECT_EQ(clicks[id], 0) << id;
-      }
-    }
-    EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
-    EXPECT_FALSE(log.Contains("button runtime"));
-    EXPECT_FALSE(log.Contains("no mask object"));
-    EXPECT_EQ(driver.ResetFromScribbled(s.decls), "") << "the reset restores every default";
+    const blockfix::TapRound round = blockfix::RunTapRound(driver, s, 30000);
+    ASSERT_TRUE(round.loaded);
+    EXPECT_EQ(round.defaults, "");
+    ASSERT_FALSE(round.buttons.empty());
+    EXPECT_EQ(blockfix::ClickFaults(round, true), "");
+    EXPECT_TRUE(round.errors.empty()) << testing::PrintToString(round.errors);
+    EXPECT_FALSE(round.Logged("button runtime"));
+    EXPECT_FALSE(round.Logged("no mask object"));
+    EXPECT_EQ(round.reset, "") << "the reset restores every default";
   }
 }
 

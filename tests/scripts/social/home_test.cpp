@@ -5,6 +5,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
+#include "blockfix/tapround.h"
 
 #include "engine/handler.h"
 #include "engine/settings.h"
@@ -138,26 +139,16 @@ TEST(HomeLayer, RunsAHundredFramesOfTouchesAndResetsEveryRecord) {
     for (const TplBlock& b : c.blocks)
       if (b.first == c.first) one.push_back(b);
     ASSERT_EQ(one.size(), 1u);
-    testkit::ErrorCapture errors;
-    testkit::LogCapture log;
     const int32_t holders[] = {3000};
     blockfix::ShapedBlocks s = blockfix::ShapeBlocks(one, holders);
     EXPECT_EQ(s.refused, 0);
     Driver driver;
-    ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
-    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "");
-    driver.Create();
-    std::vector<int32_t> buttons;
-    for (const ObjectRow& r : s.rows)
-      if (r.role == Role::kButton && r.id != 3000) buttons.push_back(r.id);
-    size_t next = 0;
-    while (driver.FrameCount() < 100) {
-      driver.Tap(buttons[next++ % buttons.size()], 3);
-      driver.Drag(buttons[next % buttons.size()], -200, 0, 3);
-    }
-    EXPECT_TRUE(errors.Codes().empty()) << testing::PrintToString(errors.Codes());
-    EXPECT_FALSE(log.Contains("button runtime"));
-    EXPECT_EQ(driver.ResetFromScribbled(s.decls), "") << "the reset restores every default";
+    const blockfix::TapRound round = blockfix::RunTapRound(driver, s, holders[0], blockfix::TapRoundDrag{-200, 0});
+    ASSERT_TRUE(round.loaded);
+    EXPECT_EQ(round.defaults, "");
+    EXPECT_TRUE(round.errors.empty()) << testing::PrintToString(round.errors);
+    EXPECT_FALSE(round.Logged("button runtime"));
+    EXPECT_EQ(round.reset, "") << "the reset restores every default";
     if (c.first == kHomeLayerRoot) {
       EXPECT_EQ(SlotsDiffer(), "");
     }

@@ -8,6 +8,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
+#include "blockfix/tapround.h"
 
 #include "engine/handler.h"
 #include "gui/appear.h"
@@ -322,35 +323,19 @@ TEST(StorePageTables, EachBlockRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
   ASSERT_EQ(blocks.size(), 4u);
   for (const TplBlock& b : blocks) {
     SCOPED_TRACE(b.name);
-    testkit::ErrorCapture errors;
-    testkit::LogCapture log;
     const TplBlock one[] = {b};
     const int32_t holders[] = {10000};
     blockfix::ShapedBlocks s = blockfix::ShapeBlocks(one, holders);
     ASSERT_EQ(s.refused, 0);
     Driver driver;
-    ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
-    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "");
-    driver.Create();
-    std::vector<int32_t> buttons;
-    for (const ObjectRow& r : s.rows)
-      if (r.role == Role::kButton && r.id != holders[0]) buttons.push_back(r.id);
-    ASSERT_FALSE(buttons.empty());
-    std::map<int32_t, int32_t> clicks;
-    driver.SetBetween([&] {
-      for (int32_t id : buttons) clicks[id] += Driver::Words(id)[kBtnClicked];
-    });
-    size_t next = 0;
-    while (driver.FrameCount() < 100) driver.Tap(buttons[next++ % buttons.size()], 3);
-    for (int32_t id : buttons) {
-      const int32_t behaviour = Driver::Words(id)[0];
-      if (behaviour == 2429) {
-        EXPECT_EQ(clicks[id], 0) << id;
-      }
-    }
-    EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
-    EXPECT_FALSE(log.Contains("button runtime"));
-    EXPECT_EQ(driver.ResetFromScribbled(s.decls), "") << "the reset restores every default";
+    const blockfix::TapRound round = blockfix::RunTapRound(driver, s, holders[0]);
+    ASSERT_TRUE(round.loaded);
+    EXPECT_EQ(round.defaults, "");
+    ASSERT_FALSE(round.buttons.empty());
+    EXPECT_EQ(blockfix::ClickFaults(round, false), "");
+    EXPECT_TRUE(round.errors.empty()) << testing::PrintToString(round.errors);
+    EXPECT_FALSE(round.Logged("button runtime"));
+    EXPECT_EQ(round.reset, "") << "the reset restores every default";
   }
 }
 

@@ -7,6 +7,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
+#include "blockfix/tapround.h"
 
 #include "engine/frame.h"
 #include "engine/handler.h"
@@ -477,39 +478,23 @@ TEST(TournamentDetailsTables, EachScreenRunsAHundredFramesOfTapsAndResetsToItsDe
   for (const TplBlock& b : blocks) {
     if (b.first < 16587 || (b.first > 17376 && b.first != 17661)) continue;  // the hub's other blocks
     SCOPED_TRACE(b.name);
-    testkit::ErrorCapture errors;
-    testkit::LogCapture log;
     const TplBlock one[] = {b};
     blockfix::ShapedBlocks s = Shaped(one);
     ASSERT_EQ(s.refused, 0);
     Driver driver;
-    ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
-    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "");
-    driver.Create();
-    std::vector<int32_t> buttons;
-    for (const ObjectRow& r : s.rows)
-      if (r.role == Role::kButton && r.id != 16500) buttons.push_back(r.id);
-    std::map<int32_t, int32_t> clicks;
-    driver.SetBetween([&] {
-      for (int32_t id : buttons) clicks[id] += Driver::Words(id)[kBtnClicked];
-    });
-    size_t next = 0;
-    while (driver.FrameCount() < 100) {
-      if (buttons.empty()) driver.Frame();
-      else driver.Tap(buttons[next++ % buttons.size()], 3);
-    }
-    // What a player can press clicks; the groups (2429) never do.
-    for (int32_t id : buttons) {
-      const int32_t behaviour = Driver::Words(id)[0];
-      if (behaviour == 2429) {
-        EXPECT_EQ(clicks[id], 0) << id;
-      } else if (next >= buttons.size()) {
-        EXPECT_GT(clicks[id], 0) << id;
+    const blockfix::TapRound round = blockfix::RunTapRound(driver, s, 16500);
+    ASSERT_TRUE(round.loaded);
+    EXPECT_EQ(round.defaults, "");
+    // Every button a tap reached clicks, but the groups, which never do.
+    EXPECT_EQ(blockfix::ClickFaults(round, false), "");
+    for (const blockfix::TappedButton& t : round.buttons) {
+      if (t.behaviour != blockfix::kBehaviourGroup && t.taps > 0) {
+        EXPECT_GT(t.clicks, 0) << t.id;
       }
     }
-    EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
-    EXPECT_FALSE(log.Contains("button runtime"));
-    EXPECT_EQ(driver.ResetFromScribbled(s.decls), "") << "the reset restores every default";
+    EXPECT_TRUE(round.errors.empty()) << testing::PrintToString(round.errors);
+    EXPECT_FALSE(round.Logged("button runtime"));
+    EXPECT_EQ(round.reset, "") << "the reset restores every default";
   }
 }
 

@@ -7,6 +7,7 @@
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
+#include "blockfix/tapround.h"
 
 #include "engine/handler.h"
 #include "gui/button.h"
@@ -26,15 +27,12 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 using blockfix::Driver;
-using blockfix::ObjectRow;
-using blockfix::Role;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
 TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
@@ -297,36 +295,18 @@ TEST(HubTables, EachBlockRunsAHundredFramesOfTapsAndResetsToItsDefaults) {
   ASSERT_EQ(blocks.size(), 6u);
   for (const TplBlock& b : blocks) {
     SCOPED_TRACE(b.name);
-    testkit::ErrorCapture errors;
-    testkit::LogCapture log;
     blockfix::ShapedBlocks s = Shaped(b.first);
     ASSERT_EQ(s.refused, 0);
     Driver driver;
-    ASSERT_TRUE(driver.LoadBlock(s.rows, s.decls));
-    EXPECT_EQ(blockfix::DefaultsDiffer(s.decls), "");
-    driver.Create();
-    std::vector<int32_t> buttons;
-    for (const ObjectRow& r : s.rows)
-      if (r.role == Role::kButton && r.id != b.first - 1) buttons.push_back(r.id);
-    ASSERT_FALSE(buttons.empty());
-    std::map<int32_t, int32_t> clicks;
-    driver.SetBetween([&] {
-      for (int32_t id : buttons) clicks[id] += Driver::Words(id)[kBtnClicked];
-    });
-    size_t next = 0;
-    while (driver.FrameCount() < 100) driver.Tap(buttons[next++ % buttons.size()], 3);
+    const blockfix::TapRound round = blockfix::RunTapRound(driver, s, b.first - 1);
+    ASSERT_TRUE(round.loaded);
+    EXPECT_EQ(round.defaults, "");
+    ASSERT_FALSE(round.buttons.empty());
     // What a player can press clicks (the tabs included); the groups never do.
-    for (int32_t id : buttons) {
-      const int32_t behaviour = Driver::Words(id)[0];
-      if (behaviour == 2433) {
-        EXPECT_GT(clicks[id], 0) << id;
-      } else if (behaviour == 2429) {
-        EXPECT_EQ(clicks[id], 0) << id;
-      }
-    }
-    EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
-    EXPECT_FALSE(log.Contains("button runtime"));
-    EXPECT_EQ(driver.ResetFromScribbled(s.decls), "") << "the reset restores every default";
+    EXPECT_EQ(blockfix::ClickFaults(round, true), "");
+    EXPECT_TRUE(round.errors.empty()) << testing::PrintToString(round.errors);
+    EXPECT_FALSE(round.Logged("button runtime"));
+    EXPECT_EQ(round.reset, "") << "the reset restores every default";
   }
 }
 
