@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "scripts/templates/templates.h"
+#include "scripts/templates/tplrecord.h"
 
 // The club card record: the 69-word state block of a club card's root, which the element
 // tables' reset fills with the card's part ids and the shop's club card fill and update
@@ -64,32 +65,18 @@ enum Word : int32_t {
   kWords = 69,
 };
 
-// A part of a card: its record word and its id as an offset from the card's root.
-struct Part {
-  int16_t word;
-  int32_t offset;
-};
+using Part = tplrecord::Part;
 
-// The record's defaults. A part word outside 29-67, on a word that keeps 0 (45, 48) or
-// given twice does not compile where the record is constexpr.
+// The record's defaults: parts on words 29-67 but 45 and 48 (which keep 0), and the
+// refresh flag set.
 template <size_t N>
 constexpr std::array<TplDefault, N + 2> Record(const Part (&parts)[N]) {
-  std::array<TplDefault, N + 2> out{};
-  out[0] = {0, false, -1};
-  for (size_t i = 0; i < N; ++i) {
-    const int16_t w = parts[i].word;
-    if (w < kButton || w >= kRefresh || w == 45 || w == 48) throw "a club card part outside the part words";
-    for (size_t j = 0; j < i; ++j)
-      if (parts[j].word == w) throw "a club card part word twice";
-    out[i + 1] = {w, true, parts[i].offset};
-  }
-  out[N + 1] = {kRefresh, false, 1};
-  return out;
+  return tplrecord::WithWord(tplrecord::WithParts(parts, kButton, kPrice, 45, 48), kRefresh, 1);
 }
 
-// The card root's row in a table: no handler, the record's block and its defaults.
+// The card root's row in a table.
 template <size_t N>
 constexpr TplRow RecordRow(int32_t offset, const std::array<TplDefault, N>& record) {
-  return {offset, TplKind::kPlain, nullptr, kWords, record.data(), static_cast<int32_t>(N)};
+  return tplrecord::Row(offset, kWords, record);
 }
 }  // namespace clubcard

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "scripts/templates/templates.h"
+#include "scripts/templates/tplrecord.h"
 
 // The item card record: the 10-word state block of a store item card's or content row's
 // root, which the element tables' reset fills with the row's part ids and the store's list
@@ -24,33 +25,17 @@ enum Word : int32_t {
   kWords = 10,
 };
 
-// A part of a row: its record word and its id as an offset from the row's root.
-struct Part {
-  int16_t word;
-  int32_t offset;
-};
+using Part = tplrecord::Part;
 
-// The record's defaults. A part word outside 1-8, a part at or before the root or a word
-// given twice does not compile where the record is constexpr.
+// The record's defaults: parts on words 1-8 and a clear refill request.
 template <size_t N>
 constexpr std::array<TplDefault, N + 2> Record(const Part (&parts)[N]) {
-  std::array<TplDefault, N + 2> out{};
-  out[0] = {kItem, false, -1};
-  for (size_t i = 0; i < N; ++i) {
-    const int16_t w = parts[i].word;
-    if (w < kButton || w >= kRefill) throw "an item card part outside the part words";
-    if (parts[i].offset <= 0) throw "an item card part at or before its row's root";
-    for (size_t j = 0; j < i; ++j)
-      if (parts[j].word == w) throw "an item card part word twice";
-    out[i + 1] = {w, true, parts[i].offset};
-  }
-  out[N + 1] = {kRefill, false, 0};
-  return out;
+  return tplrecord::WithWord(tplrecord::WithParts(parts, kButton, kBadgeText), kRefill, 0);
 }
 
-// The row root's row in a table: no handler, the record's block and its defaults.
+// The row root's row in a table.
 template <size_t N>
 constexpr TplRow RecordRow(int32_t offset, const std::array<TplDefault, N>& record) {
-  return {offset, TplKind::kPlain, nullptr, kWords, record.data(), static_cast<int32_t>(N)};
+  return tplrecord::Row(offset, kWords, record);
 }
 }  // namespace itemcard

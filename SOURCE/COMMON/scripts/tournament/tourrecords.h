@@ -8,6 +8,7 @@
 #include "gui/panzoom.h"
 #include "gui/scroll.h"
 #include "scripts/templates/templates.h"
+#include "scripts/templates/tplrecord.h"
 
 // The tournament screens' records: the state blocks of the card, row and group objects
 // that have no handler, which the element tables' reset fills with their parts' ids and
@@ -15,29 +16,17 @@
 // offsets from the record's own object.
 namespace tourrecord {
 
-// A record's defaults from (word, offset) pairs: word 0 (the shown index) -1, each part's
-// id relative to the object, and the last word, the refill flag, 0. A part on word 0, on the
-// refill word, outside the record or given twice does not compile.
-struct Part {
-  int16_t word;
-  int32_t offset;
-};
+// A record's defaults: word 0 (the shown index) -1 and each part's id relative to the
+// object, parts on words 1 to the one before the last (the refill flag, 0).
+using Part = tplrecord::Part;
 template <size_t N>
 constexpr std::array<TplDefault, N + 1> WithIndex(const Part (&parts)[N], int16_t words) {
-  std::array<TplDefault, N + 1> out{};
-  out[0] = {0, false, -1};
-  for (size_t i = 0; i < N; ++i) {
-    if (parts[i].word <= 0 || parts[i].word >= words - 1) throw "a part word outside the record's part words";
-    for (size_t j = 0; j < i; ++j)
-      if (parts[j].word == parts[i].word) throw "a part word twice";
-    out[i + 1] = {parts[i].word, true, parts[i].offset};
-  }
-  return out;
+  return tplrecord::WithParts(parts, 1, static_cast<int16_t>(words - 2));
 }
 // The record object's row: no handler, its block and defaults.
 template <size_t N>
 constexpr TplRow RecordRow(int32_t offset, uint16_t words, const std::array<TplDefault, N>& record) {
-  return {offset, TplKind::kPlain, nullptr, words, record.data(), static_cast<int32_t>(N)};
+  return tplrecord::Row(offset, words, record);
 }
 
 // ---- The details carousel's card (27 words) -------------------------------------------
