@@ -83,7 +83,7 @@ CollectShow ChooseCollectShow(int32_t coinGain, int32_t gemGain, int32_t clubCou
 void ApplyUserWalletReply();
 void PollRewardsReply();
 // Hands a call whose reply is the changed user object to 883 (a call it held is dropped,
-// and the charge kept for it).
+// and so is the charge kept for that call).
 void SetWalletReplyCall(int32_t callId);
 // The price of a purchase sent on 883's call, kept until its reply: the wallet changes
 // only when the reply's user object comes in, and its gains count from the wallet less
