@@ -4,6 +4,7 @@
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
+#include "blockfix/listed.h"
 #include "blockfix/minigui.h"
 #include "blockfix/tapround.h"
 
@@ -480,6 +481,17 @@ TEST(BlockfixChecker, PassesTheTableAndCatchesItsFaults) {
       for (const blockfix::FormCount& f : report.counts) EXPECT_EQ(f.installed, 3) << f.name;
     }
   }
+}
+
+// The element tests' tables are sound, so a copy group the listed check dropped would
+// show only here.
+TEST(BlockfixChecker, ListedCheckJudgesTheCopyGroups) {
+  std::vector<HandlerDecl> decls = BlockDecls();
+  DeclOf(decls, Copy(2, 1)).params = &kBlockOtherFrame;
+  const std::vector<blockfix::CopyGroup> groups = {{"row", {Copy(0, 0), Copy(1, 0), Copy(2, 0)}, 4}};
+  const blockfix::ListedCheck check = blockfix::CheckListed(decls, Copy(0, 0), Copy(2, 3), {}, groups);
+  ASSERT_EQ(check.report.findings.size(), 1u) << check.report.Text();
+  EXPECT_NE(check.report.findings[0].what.find("differ from the first copy's"), std::string::npos);
 }
 
 // The shaped blocks' runs only ever pass the click check, so its faults are shown here on

@@ -3,6 +3,7 @@
 // rows with taps on every button, then reset to its defaults.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
+#include "blockfix/listed.h"
 #include "blockfix/shaper.h"
 
 #include "engine/handler.h"
@@ -68,11 +69,7 @@ const TplElement kIn144 = Framed(144, 102, TplRef::kOwner, 4), kOut145 = Framed(
 const TplButton kGroup{2429}, kInfo{2433, 2452}, kUnlock{2433, 2449}, kPush{2433}, kBack{2442};
 const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
 
-struct Form {
-  TplKind kind;
-  const void* record;
-  std::vector<int32_t> ids;
-};
+using Form = blockfix::ListedForm;
 struct Block {
   const char* name;
   int32_t first, last;
@@ -159,18 +156,10 @@ TEST(BoxPopups, InstalledCatalogueHoldsTheFormsOfEachPopup) {
   std::span<const HandlerDecl> all = GameCatalogue_Build({});
   for (const Block& block : Blocks()) {
     SCOPED_TRACE(block.name);
-    std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, block.first, block.last);
-    blockfix::Catalogue catalogue;
-    size_t listed = 0;
-    for (const Form& f : block.forms) {
-      catalogue.forms.push_back(blockfix::Expect(std::to_string(f.ids.front()), f.kind, f.record, f.ids));
-      listed += f.ids.size();
-    }
-    catalogue.groups = block.groups;
-    blockfix::Report report = blockfix::Check(catalogue, decls, blockfix::LibraryTemplates());
-    EXPECT_TRUE(report.Passed()) << report.Text();
-    EXPECT_EQ(decls.size(), listed) << "no handler beyond the forms, no id twice";
-    for (const HandlerDecl& d : decls) {
+    const blockfix::ListedCheck check = blockfix::CheckListed(all, block.first, block.last, block.forms, block.groups);
+    EXPECT_TRUE(check.report.Passed()) << check.report.Text();
+    EXPECT_EQ(check.decls.size(), check.listed) << "no handler beyond the forms, no id twice";
+    for (const HandlerDecl& d : check.decls) {
       const uint32_t words = d.fn == tvTpl_Button ? 66 : d.fn == tvTpl_Press ? 0 : 3;
       if (words) {
         EXPECT_EQ(d.stateBytes, words * 4) << d.id;

@@ -6,6 +6,7 @@
 // half-screen title, the card image's mask and the unlock frames' colours).
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
+#include "blockfix/listed.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
 #include "blockfix/tapround.h"
@@ -108,22 +109,13 @@ const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKi
 const TplValue kBar{TplValueKind::kSegmentBar}, kColumn{TplValueKind::kCentreTwoRows}, kGap{TplValueKind::kGapOffset},
     kHalfY{TplValueKind::kHalfScreenY};
 
-// base + k x stride + offset for k < count.
-std::vector<int32_t> Run(int32_t base, int32_t stride, int32_t count, int32_t offset = 0) {
-  std::vector<int32_t> out;
-  for (int32_t k = 0; k < count; ++k) out.push_back(base + k * stride + offset);
-  return out;
-}
+using blockfix::Run;
 std::vector<int32_t> Join(std::vector<int32_t> a, const std::vector<int32_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-struct Form {
-  TplKind kind;
-  const void* record;
-  std::vector<int32_t> ids;
-};
+using Form = blockfix::ListedForm;
 struct Block {
   const char* name;
   int32_t first, last;
@@ -307,23 +299,13 @@ TEST(ClubTables, TheCatalogueHoldsEachPartsFormsOnceWithIdenticalCopies) {
   EXPECT_FALSE(log.Contains("refused"));
   for (const Block& block : Blocks()) {
     SCOPED_TRACE(block.name);
-    std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, block.first, block.last);
-    blockfix::Catalogue catalogue;
-    size_t listed = 0;
-    for (const Form& f : block.forms) {
-      catalogue.forms.push_back(blockfix::Expect(std::to_string(f.ids.front()), f.kind, f.record, f.ids));
-      listed += f.ids.size();
-    }
-    catalogue.groups = block.groups;
-    blockfix::Report report = blockfix::Check(catalogue, decls, blockfix::LibraryTemplates());
-    EXPECT_TRUE(report.Passed()) << report.Text();
+    const blockfix::ListedCheck check = blockfix::CheckListed(all, block.first, block.last, block.forms, block.groups);
+    EXPECT_TRUE(check.report.Passed()) << check.report.Text();
     // 34380 is the one handler of its own; the card records have a block and no handler.
-    size_t handlers = 0;
-    for (const HandlerDecl& d : decls) handlers += d.fn ? 1 : 0;
     const bool ownHandler = block.first == 34184;
-    EXPECT_EQ(handlers, listed + (ownHandler ? 1 : 0)) << "no handler beyond the forms";
+    EXPECT_EQ(check.handlers, check.listed + (ownHandler ? 1 : 0)) << "no handler beyond the forms";
     if (block.handlers) {
-      EXPECT_EQ(listed, block.handlers);
+      EXPECT_EQ(check.listed, block.handlers);
     }
   }
   // The detail's 33744-34083 counts 120 handlers.

@@ -4,6 +4,7 @@
 // own rows with taps, the bars' first layout and clamping, and the purchase rows' dimming.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
+#include "blockfix/listed.h"
 #include "blockfix/probes.h"
 #include "blockfix/shaper.h"
 
@@ -105,11 +106,7 @@ const TplElement kSelectCaption = TextFit(208, 220, TplRef::kOwner, 20, 10, -40,
 const TplElement kLinkedParent = Linked(TplRef::kParent), kLinkedGrandparent = Linked(TplRef::kGrandparent),
                  kStyle90 = Style(90);
 
-struct Form {
-  TplKind kind;
-  const void* record;
-  std::vector<int32_t> ids;
-};
+using Form = blockfix::ListedForm;
 struct Block {
   const char* name;
   int32_t first, last;
@@ -291,18 +288,11 @@ TEST(EquipScreens, InstalledCatalogueHoldsTheFormsOfEachBlockAndIdenticalCopies)
   size_t b = 0;
   for (const Block& block : Blocks()) {
     SCOPED_TRACE(block.name);
-    std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, block.first, block.last);
-    blockfix::Catalogue catalogue;
-    size_t listed = 0;
-    for (const Form& f : block.forms) {
-      catalogue.forms.push_back(blockfix::Expect(std::to_string(f.ids.front()), f.kind, f.record, f.ids));
-      listed += f.ids.size();
-    }
-    blockfix::Report report = blockfix::Check(catalogue, decls, blockfix::LibraryTemplates());
-    EXPECT_TRUE(report.Passed()) << report.Text();
-    EXPECT_EQ(listed, handlers[b++]);
-    EXPECT_EQ(decls.size(), listed + block.items.size()) << "no handler beyond the forms, no id twice";
-    for (const HandlerDecl& d : decls) {
+    const blockfix::ListedCheck check = blockfix::CheckListed(all, block.first, block.last, block.forms, {});
+    EXPECT_TRUE(check.report.Passed()) << check.report.Text();
+    EXPECT_EQ(check.listed, handlers[b++]);
+    EXPECT_EQ(check.decls.size(), check.listed + block.items.size()) << "no handler beyond the forms, no id twice";
+    for (const HandlerDecl& d : check.decls) {
       if (d.fn) continue;
       EXPECT_NE(std::find(block.items.begin(), block.items.end(), d.id), block.items.end()) << d.id;
     }

@@ -5,6 +5,7 @@
 // refitting when shown again.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
+#include "blockfix/listed.h"
 #include "blockfix/minigui.h"
 #include "blockfix/probes.h"
 #include "blockfix/shaper.h"
@@ -71,17 +72,8 @@ const TplElement kText = [] {
 const TplButton kGroup{2429}, kCard{2436, 2449};
 const TplPress kDimmingSpring{TplPressKind::kSpringScale, 1.0f, 1.1f, true}, kFace{TplPressKind::kFace};
 
-std::vector<int32_t> Run(int32_t base, int32_t stride, int32_t count) {
-  std::vector<int32_t> out;
-  for (int32_t k = 0; k < count; ++k) out.push_back(base + k * stride);
-  return out;
-}
-std::vector<int32_t> At(const std::vector<int32_t>& rows, std::initializer_list<int32_t> offsets) {
-  std::vector<int32_t> out;
-  for (int32_t r : rows)
-    for (int32_t o : offsets) out.push_back(r + o);
-  return out;
-}
+using blockfix::At;
+using blockfix::Run;
 const std::vector<int32_t> kChestRows = Run(11783, 18, 6);
 const std::vector<int32_t> kBallGemRows = [] {
   std::vector<int32_t> rows = Run(11895, 22, 6);
@@ -90,17 +82,8 @@ const std::vector<int32_t> kBallGemRows = [] {
 }();
 const std::vector<int32_t> kCoinRows = Run(12167, 22, 6);
 
-struct Form {
-  TplKind kind;
-  const void* record;
-  std::vector<int32_t> ids;
-};
-struct Block {
-  const char* name;
-  int32_t first, last;
-  std::vector<Form> forms;
-  std::vector<blockfix::CopyGroup> groups;
-};
+using Form = blockfix::ListedForm;
+using Block = blockfix::ListedBlock;
 std::vector<Block> Blocks() {
   const auto& c = kChestRows;
   const auto& l = kBallGemRows;
@@ -163,27 +146,16 @@ TEST(StoreLists, TheCatalogueHoldsEachCardsFormsOnceWithIdenticalCopies) {
   EXPECT_FALSE(log.Contains("refused"));
   for (const Block& block : Blocks()) {
     SCOPED_TRACE(block.name);
-    std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, block.first, block.last);
-    blockfix::Catalogue catalogue;
-    size_t listed = 0;
-    for (const Form& f : block.forms) {
-      catalogue.forms.push_back(blockfix::Expect(std::to_string(f.ids.front()), f.kind, f.record, f.ids));
-      listed += f.ids.size();
-    }
-    catalogue.groups = block.groups;
-    blockfix::Report report = blockfix::Check(catalogue, decls, blockfix::LibraryTemplates());
-    EXPECT_TRUE(report.Passed()) << report.Text();
+    const blockfix::ListedCheck check = blockfix::CheckListed(all, block);
+    EXPECT_TRUE(check.report.Passed()) << check.report.Text();
+    EXPECT_EQ(check.handlers, check.listed);
     // Only the row objects have a block without a handler, a 10-word record.
-    size_t handlers = 0, records = 0;
-    for (const HandlerDecl& d : decls) {
-      if (d.fn) {
-        ++handlers;
-      } else {
-        ++records;
-        EXPECT_EQ(d.stateBytes, 40u) << d.id;
-      }
+    size_t records = 0;
+    for (const HandlerDecl& d : check.decls) {
+      if (d.fn) continue;
+      ++records;
+      EXPECT_EQ(d.stateBytes, 40u) << d.id;
     }
-    EXPECT_EQ(handlers, listed);
     EXPECT_EQ(records, block.groups.front().bases.size());
   }
 }

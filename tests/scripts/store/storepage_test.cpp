@@ -6,6 +6,7 @@
 // heights.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
+#include "blockfix/listed.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
 #include "blockfix/tapround.h"
@@ -106,11 +107,7 @@ const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kTinted{TplPress
 const TplScroll kPageLayer{TplScrollKind::kKineticYInitOnly, false, 1000.0f},
     kCarouselLayer{TplScrollKind::kKineticXInitOnly};
 
-std::vector<int32_t> Run(int32_t base, int32_t stride, int32_t count, int32_t offset = 0) {
-  std::vector<int32_t> out;
-  for (int32_t k = 0; k < count; ++k) out.push_back(base + k * stride + offset);
-  return out;
-}
+using blockfix::Run;
 std::vector<int32_t> Plus(const std::vector<int32_t>& ids, std::initializer_list<int32_t> offsets) {
   std::vector<int32_t> out;
   for (int32_t id : ids)
@@ -136,11 +133,7 @@ const std::vector<int32_t> kAllRows = Join(kPanelRows, kPageRows);
 // The large buttons: the panels' at +99, the pages' buy buttons at +110.
 const std::vector<int32_t> kLarge = Join(Plus(kPanels, {99}), Plus(kPages, {110}));
 
-struct Form {
-  TplKind kind;
-  const void* record;
-  std::vector<int32_t> ids;
-};
+using Form = blockfix::ListedForm;
 struct Block {
   const char* name;
   int32_t first, last;
@@ -254,20 +247,10 @@ TEST(StorePageTables, TheCatalogueHoldsEachPartsFormsOnceWithIdenticalCopies) {
   EXPECT_FALSE(log.Contains("refused")) << "no table and no stand-in holds one of these ids twice";
   for (const Block& block : Blocks()) {
     SCOPED_TRACE(block.name);
-    std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, block.first, block.last);
-    blockfix::Catalogue catalogue;
-    size_t listed = 0;
-    for (const Form& f : block.forms) {
-      catalogue.forms.push_back(blockfix::Expect(std::to_string(f.ids.front()), f.kind, f.record, f.ids));
-      listed += f.ids.size();
-    }
-    catalogue.groups = block.groups;
-    blockfix::Report report = blockfix::Check(catalogue, decls, blockfix::LibraryTemplates());
-    EXPECT_TRUE(report.Passed()) << report.Text();
-    size_t handlers = 0;
-    for (const HandlerDecl& d : decls) handlers += d.fn ? 1 : 0;
-    EXPECT_EQ(handlers, listed) << "no handler beyond the forms";
-    EXPECT_EQ(listed, block.handlers);
+    const blockfix::ListedCheck check = blockfix::CheckListed(all, block.first, block.last, block.forms, block.groups);
+    EXPECT_TRUE(check.report.Passed()) << check.report.Text();
+    EXPECT_EQ(check.handlers, check.listed) << "no handler beyond the forms";
+    EXPECT_EQ(check.listed, block.handlers);
   }
 }
 

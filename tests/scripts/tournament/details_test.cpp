@@ -5,6 +5,7 @@
 // and rule icons by their own numbers.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
+#include "blockfix/listed.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
 #include "blockfix/tapround.h"
@@ -151,18 +152,8 @@ const TplMotion kSheen0{TplMotionKind::kLoopSlideY, 0, 0, 1.0f, 0.0f},
     kSheen5{TplMotionKind::kLoopSlideY, 0, 0, 1.0f, 0.5f}, kHolder{TplMotionKind::kSpringSlideY};
 const TplScroll kPan{TplScrollKind::kPanZoom, false, 2000.0f}, kScroller{TplScrollKind::kKineticX};
 
-// base + k x stride + offset for k < count; the listed bases + offset.
-std::vector<int32_t> Run(int32_t base, int32_t stride, int32_t count, int32_t offset = 0) {
-  std::vector<int32_t> out;
-  for (int32_t k = 0; k < count; ++k) out.push_back(base + k * stride + offset);
-  return out;
-}
-std::vector<int32_t> At(const std::vector<int32_t>& bases, std::initializer_list<int32_t> offsets) {
-  std::vector<int32_t> out;
-  for (int32_t b : bases)
-    for (int32_t o : offsets) out.push_back(b + o);
-  return out;
-}
+using blockfix::At;
+using blockfix::Run;
 std::vector<int32_t> Join(std::vector<int32_t> a, const std::vector<int32_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

@@ -5,6 +5,7 @@
 // relies on.
 #include "blockfix/checker.h"
 #include "blockfix/driver.h"
+#include "blockfix/listed.h"
 #include "blockfix/minigui.h"
 #include "blockfix/shaper.h"
 #include "blockfix/tapround.h"
@@ -103,11 +104,7 @@ const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKi
 const TplScroll kPan{TplScrollKind::kPanZoom, false, 2000.0f};
 const TplMotion kHolder{TplMotionKind::kSpringSlideY};
 
-std::vector<int32_t> Run(int32_t base, int32_t stride, int32_t count, int32_t offset = 0) {
-  std::vector<int32_t> out;
-  for (int32_t k = 0; k < count; ++k) out.push_back(base + k * stride + offset);
-  return out;
-}
+using blockfix::Run;
 constexpr int32_t kFirstRow = 17452, kRowStride = 17, kFirstMarker = 17611, kMarkerStride = 6;
 const std::vector<int32_t> kRows = Run(kFirstRow, kRowStride, 8), kMarkers = Run(kFirstMarker, kMarkerStride, 8);
 std::vector<int32_t> Plus(const std::vector<int32_t>& ids, int32_t offset) {
@@ -116,17 +113,8 @@ std::vector<int32_t> Plus(const std::vector<int32_t>& ids, int32_t offset) {
   return out;
 }
 
-struct Form {
-  TplKind kind;
-  const void* record;
-  std::vector<int32_t> ids;
-};
-struct Block {
-  const char* name;
-  int32_t first, last;
-  std::vector<Form> forms;
-  std::vector<blockfix::CopyGroup> groups;
-};
+using Form = blockfix::ListedForm;
+using Block = blockfix::ListedBlock;
 
 std::vector<Block> Blocks() {
   const std::vector<int32_t> tabs = {17386, 17401, 17413};
@@ -224,20 +212,10 @@ TEST(HubTables, TheCatalogueHoldsEachBlocksFormsOnceWithIdenticalCopies) {
   EXPECT_FALSE(log.Contains("refused"));
   for (const Block& block : Blocks()) {
     SCOPED_TRACE(block.name);
-    std::vector<HandlerDecl> decls = blockfix::DeclsIn(all, block.first, block.last);
-    blockfix::Catalogue catalogue;
-    size_t listed = 0;
-    for (const Form& f : block.forms) {
-      catalogue.forms.push_back(blockfix::Expect(std::to_string(f.ids.front()), f.kind, f.record, f.ids));
-      listed += f.ids.size();
-    }
-    catalogue.groups = block.groups;
-    blockfix::Report report = blockfix::Check(catalogue, decls, blockfix::LibraryTemplates());
-    EXPECT_TRUE(report.Passed()) << report.Text();
+    const blockfix::ListedCheck check = blockfix::CheckListed(all, block);
+    EXPECT_TRUE(check.report.Passed()) << check.report.Text();
     // The row objects have a block and no handler.
-    size_t handlers = 0;
-    for (const HandlerDecl& d : decls) handlers += d.fn ? 1 : 0;
-    EXPECT_EQ(handlers, listed) << "no handler beyond the forms";
+    EXPECT_EQ(check.handlers, check.listed) << "no handler beyond the forms";
   }
 }
 
