@@ -385,7 +385,9 @@ TEST(EquipScreens, EachScreenResetsToItsDefaultsAndRunsAHundredFramesOfTaps) {
       for (int32_t b : buttons) driver.Tap(b, 1);
     for (int32_t b : buttons) {
       const int32_t behaviour = Driver::Words(b)[0];
-      if (behaviour != 2429) EXPECT_GT(clicks[b], 0) << b;
+      if (behaviour != 2429) {
+        EXPECT_GT(clicks[b], 0) << b;
+      }
     }
     EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
     EXPECT_FALSE(log.Contains("button runtime"));

@@ -164,7 +164,9 @@ TEST(ShopPopups, InstalledCatalogueHoldsTheFormsOfEachBlock) {
     EXPECT_EQ(check.decls.size(), check.listed) << "no handler beyond the forms, no id twice";
     for (const HandlerDecl& d : check.decls) {
       const uint32_t words = d.fn == tvTpl_Button ? 66 : d.fn == tvTpl_Press ? 0 : 3;
-      if (words) EXPECT_EQ(d.stateBytes, words * 4) << d.id;
+      if (words) {
+        EXPECT_EQ(d.stateBytes, words * 4) << d.id;
+      }
     }
   }
 }
@@ -228,7 +230,9 @@ TEST(ShopPopups, PressHidesTheShadowInThePressingUpdateWhileTheLiftSinks) {
   while (blockfix::Driver::Words(kButton)[kBtnPressed] == 0 && frames < 5) {
     driver.Frame();
     ++frames;
-    if (blockfix::Driver::Words(kButton)[kBtnPressed] == 0) EXPECT_EQ(tvObj_IsVisible(kShadowId), 1.0f);
+    if (blockfix::Driver::Words(kButton)[kBtnPressed] == 0) {
+      EXPECT_EQ(tvObj_IsVisible(kShadowId), 1.0f);
+    }
   }
   ASSERT_EQ(blockfix::Driver::Words(kButton)[kBtnPressed], 1);
   EXPECT_EQ(tvObj_IsVisible(kShadowId), 0.0f) << "hidden in the update that saw the press";

@@ -261,7 +261,9 @@ TEST(ShopOffers, TheCatalogueHoldsEachBlocksFormsOnceUnderTheirCitedNames) {
     EXPECT_EQ(handlers, listed) << "no handler beyond the forms, none of a driver's stand-ins";
     for (const HandlerDecl& d : decls) {
       const uint32_t words = d.fn == tvTpl_Button ? 66 : d.fn == nullptr ? 10 : d.fn == tvTpl_Press ? 0 : 3;
-      if (words) EXPECT_EQ(d.stateBytes, words * 4) << d.id;
+      if (words) {
+        EXPECT_EQ(d.stateBytes, words * 4) << d.id;
+      }
     }
   }
 }
@@ -341,11 +343,15 @@ TEST(ShopOffers, TheRaysAreMaskedByTheWindowWhateverTheirParents) {
     driver.Create();
     for (int32_t rays : {30749, 30751}) {
       EXPECT_NE(tvObj_GetParent(rays), 30743) << rays;
-      if (parent == 0) EXPECT_NE(tvObj_GetParent(tvObj_GetParent(rays)), 30743) << rays;
+      if (parent == 0) {
+        EXPECT_NE(tvObj_GetParent(tvObj_GetParent(rays)), 30743) << rays;
+      }
       EXPECT_EQ(Mask(rays), 30743) << rays;
       EXPECT_EQ(tvGui_Bytes(tvGui_Object(rays))[appearfield::kMaskMode], 1) << rays;
     }
-    if (parent != 0) EXPECT_EQ(tvObj_GetParent(30749), parent);
+    if (parent != 0) {
+      EXPECT_EQ(tvObj_GetParent(30749), parent);
+    }
     EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
   }
 }
