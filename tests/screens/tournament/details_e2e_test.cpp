@@ -53,7 +53,8 @@ bool Shown(int32_t id) { return tvObj_IsVisible(id) != 0.0f; }
 // The rows' shown positions, in row order.
 std::vector<int32_t> PrizeRowPositions() {
   std::vector<int32_t> out;
-  for (int32_t k = 0; k < prow::kHubRows; ++k) out.push_back(Block(prow::kHubFirst + prow::kStride * k, prow::kWords)[0]);
+  for (int32_t k = 0; k < prow::kHubRows; ++k)
+    out.push_back(Block(prow::kHubFirst + prow::kStride * k, prow::kWords)[prow::kShown]);
   return out;
 }
 
@@ -188,14 +189,15 @@ TEST_F(DetailsEndToEnd, ThePrizePageRebindsOneRowPerScrolledRowAndTheCarouselFil
   }
   EXPECT_EQ(cups.size(), 4u);
   // A page along: the first card comes round to the fifth cup, the others keep theirs.
+  auto costText = [](int32_t card) {
+    return coldstart::ObjectText(Block(crd::kFirstCard + crd::kCardStride * card, crd::kWords)[crd::kCost]);
+  };
   std::string kept[3];
-  for (int32_t i = 1; i < crd::kCards; ++i)
-    kept[i - 1] = coldstart::ObjectText(Block(crd::kFirstCard + crd::kCardStride * i, crd::kWords)[crd::kCost]);
+  for (int32_t i = 1; i < crd::kCards; ++i) kept[i - 1] = costText(i);
   scroll->applied[0] = -(half + 752.0f + 10.0f);
   rig_.Frame();
   for (int32_t i = 1; i <= crd::kCards; ++i) expectCard(i);
-  for (int32_t i = 1; i < crd::kCards; ++i)
-    EXPECT_EQ(coldstart::ObjectText(Block(crd::kFirstCard + crd::kCardStride * i, crd::kWords)[crd::kCost]), kept[i - 1]);
+  for (int32_t i = 1; i < crd::kCards; ++i) EXPECT_EQ(costText(i), kept[i - 1]) << "card " << i << " kept its texts";
   // Two pages along: position 5 is past the list, so its card hides.
   scroll->applied[0] = -(half + 2 * 752.0f + 10.0f);
   rig_.Frame();
