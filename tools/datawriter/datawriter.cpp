@@ -804,7 +804,13 @@ std::vector<Table> TournamentTables() {
                                {"TournamentType", Int(fix::kWeeklyType)}, {"EntryFeeCoins", Int(fix::kDearFee)},
                                {"PrizeStructure", Int(fix::kShortPrizeSet)}}),
        MakeRow(fix::kFreeOpen, {{"Name", Text("Weekend Open")}, {"Tour", Int(1)}, {"Difficulty", Int(1)},
-                                {"TournamentType", Int(fix::kWeekendType)}, {"PrizeStructure", Int(fix::kShortPrizeSet)}})}};
+                                {"TournamentType", Int(fix::kWeekendType)}, {"PrizeStructure", Int(fix::kShortPrizeSet)}}),
+       MakeRow(fix::kMasterCup, {{"Name", Text("Weekly Cup Master")}, {"Tour", Int(1)}, {"Difficulty", Int(4)},
+                                 {"TournamentType", Int(fix::kWeeklyType)}, {"EntryFeeGems", Int(fix::kGemFee)},
+                                 {"PrizeStructure", Int(fix::kLongPrizeSet)}}),
+       MakeRow(fix::kLegendCup, {{"Name", Text("Weekly Cup Legend")}, {"Tour", Int(2)}, {"Difficulty", Int(5)},
+                                 {"TournamentType", Int(fix::kWeeklyType)}, {"EntryFeeCoins", Int(fix::kDearFee)},
+                                 {"PrizeStructure", Int(fix::kShortPrizeSet)}})}};
   // Each stage names the one that follows it; the last names none.
   Table stages{"TournamentStage", {}};
   const char* const names[3] = {"Qualifier", "Semi-final", "Final"};
@@ -822,16 +828,17 @@ std::vector<Table> TournamentTables() {
                                              {"TournamentType", Int(type)}}));
     }
   }
+  // The prize lists show the prizes of a tournament's final stage.
   Table prizes{"TournamentPrizes", {}};
   int64_t prizeId = 1;
   for (int64_t p = 1; p <= fix::kLongPrizeRows; ++p)
     prizes.rows.push_back(MakeRow(prizeId++, {{"PositionPercentile", Int(5 * p)}, {"Chest", Int(1 + (p - 1) / 7)},
                                               {"Badge", Int(p <= 3 ? p : 0)}, {"TournamentPrizeSet", Int(fix::kLongPrizeSet)},
-                                              {"TournamentStage", Int(fix::kWeeklyStages[0])}, {"ClanPoints", Int(100 - 5 * p)}}));
+                                              {"TournamentStage", Int(fix::kWeeklyStages[2])}, {"ClanPoints", Int(100 - 5 * p)}}));
   for (int64_t p = 1; p <= fix::kShortPrizeRows; ++p)
     prizes.rows.push_back(MakeRow(prizeId++, {{"PositionPercentile", Int(20 * p)}, {"Chest", Int(p < 3 ? 2 : 1)},
                                               {"Badge", Int(0)}, {"TournamentPrizeSet", Int(fix::kShortPrizeSet)},
-                                              {"TournamentStage", Int(fix::kWeekendStages[0])}, {"ClanPoints", Int(50 - 10 * p)}}));
+                                              {"TournamentStage", Int(fix::kWeekendStages[2])}, {"ClanPoints", Int(50 - 10 * p)}}));
   auto offer = [](int64_t id, int64_t stage, int64_t round, int64_t pass) {
     return MakeRow(id, {{"Name", Text("Tournament offer " + std::to_string(id))}, {"TourID", Int(1)},
                         {"TournamentStageId", Int(stage)}, {"RoundNumber", Int(round)}, {"FailOrPass", Int(pass)},

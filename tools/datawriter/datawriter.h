@@ -193,6 +193,9 @@ constexpr int64_t kWeeklyStages[3] = {1, 2, 3}, kWeekendStages[3] = {4, 5, 6};
 constexpr int64_t kRoundSeconds = 86400;
 constexpr int64_t kWeeklyRounds[3] = {3, 2, 1};
 constexpr int64_t kCoinCup = 1, kGemCup = 2, kDearCup = 3, kFreeOpen = 4;  // Tournament rows
+// Two more weekly cups, so that the weekly channel lists more tournaments than the details
+// carousel has cards.
+constexpr int64_t kMasterCup = 5, kLegendCup = 6;
 constexpr int64_t kCoinFee = 100, kGemFee = 5, kDearFee = 100000;
 constexpr int64_t kLongPrizeSet = 1, kShortPrizeSet = 2;
 constexpr int64_t kLongPrizeRows = 20, kShortPrizeRows = 5;

@@ -518,11 +518,16 @@ void AddClanMemberViewLooks(Definition& d, int32_t font);
 bool ClanOverlayShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanOverlayLooks(Definition& d, int32_t font);
 // The tournament card's states and objects with its standings tab and list (ids in
-// tournamentscreens:: and tourrun::sample::), the row colour prototypes 132 and 138 and the
-// tie markers' pulse curve 70.
+// tournamentscreens:: and tourrun::sample::) and its prize page with ten rows, the details
+// screen's states with its carousel, the row colour prototypes 132 and 138 and the tie
+// markers' pulse curve 70.
 namespace tournamentscreens {
 constexpr int32_t kCardPanel = 1597, kCard = 1598, kStandingsTab = 1599, kStagesTab = 1601;
 constexpr int32_t kFirst = 17377, kCardRoot = 17377, kLast = 18878;
+// The details screen's panel 1591 > screen 1592 > carousel 1594 (1593, 1595 and the prize
+// list 1596 are no states), and its frame with the carousel's four cards.
+constexpr int32_t kDetailsPanel = 1591, kDetailsScreen = 1592, kCarousel = 1594, kLastDetailsState = 1596;
+constexpr int32_t kDetailsFirst = 16659, kDetailsLast = 16862;
 constexpr int32_t kRowPrototype = 132, kOwnRowPrototype = 138, kPulseCurve = 70;
 }  // namespace tournamentscreens
 bool TournamentScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

@@ -3,8 +3,12 @@
 // its standings tab (17429, 18329) and the standings list's objects as the list reads them:
 // the view 17435, the scrolled content 17438 with the zone boxes, the promotion line and its
 // labels, eight rows of 17 ids under 17451 and eight tie markers of 6 ids under 17610.
-// Everything hangs in the menus' tree (drawn by view 15 on layer 1) and starts hidden where
-// a state shows it. The card stands in the middle of the run's screen.
+// The card's prize page (17661) with its viewport, pan view and list of ten prize rows of 47
+// ids, each row its content node, button with its background, chest, ball groups and texts.
+// The details screen (root 16659) with its pop-in node, drag surface, scroller and card
+// list of four cards of 49 ids: holder, button, pictures and texts where the carousel
+// writes them. Everything hangs in the menus' tree (drawn by view 15 on layer 1) and starts
+// hidden where a state shows it. The card stands in the middle of the run's screen.
 //
 // Nodes and looks are all in canvas units (under the card's scale): the list places its
 // content, rows, markers and line in the units its looks are drawn in. (The run's driver
@@ -13,11 +17,14 @@
 #include "guiwriter/guiwriter.h"
 
 #include "screens/tournament/tourrun.h"
+#include "scripts/tournament/tourrecords.h"
 
 namespace guiwriter {
 namespace {
 namespace ts = tournamentscreens;
 namespace sam = tourrun::sample;
+namespace prow = tourrecord::prizerow;
+namespace crd = tourrecord::carousel;
 
 constexpr uint8_t kTsPlain = 1, kTsXform = 2, kTsImage = 3, kTsText = 4, kTsTouch = 5, kTsScript = 7, kTsCurve = 13, kTsMaterial = 19;
 constexpr uint8_t kTsNoClass = 0, kTsState = 1, kTsButton = 2, kTsElement = 3;
@@ -30,6 +37,15 @@ constexpr int32_t kTsOpening = 17381, kTsLooks = 17382, kTsBackdrop = 17383, kTs
                   kTsContent = sam::kContent, kTsBoxes = 17440, kTsLine = 17446, kTsLineLook = 17447, kTsTiePopup = 17588,
                   kTsTieLooks = 17589, kTsRowLooks = 3, kTsPictureNode = 14, kTsHeader = 18329, kTsTourArt = 18334, kTsPlay = 18383, kTsBack = 18875, kTsBackLooks = 18876;
 constexpr int32_t kTsTabButtons[3] = {17386, 17401, 17413};
+// The prize page: root, captions, viewport with its text and pan view; row parts by offset.
+constexpr int32_t kTsPrizePage = 17661, kTsViewport = 17668, kTsViewportText = 17669, kTsPrizePan = prow::kHubPan,
+                  kTsPrizeList = prow::kHubList, kTsPrizePageEnd = 18144;
+// The texts right under a row's content node: clan points, position, the three club counts, coins.
+constexpr int32_t kTsPrizeTexts[] = {40, 41, 42, 43, 44, 46};
+// The details frame and a carousel card's parts by offset.
+constexpr int32_t kTsDetailsRoot = 16659, kTsPopIn = 16660, kTsDetailsBack = 16661, kTsCorner = 16663,
+                  kTsDragSurface = 16664;
+constexpr int32_t kTsCardTexts[] = {11, 25, 37, 38, 39, 40, 43, 44};
 constexpr const char* kTsTabNames[3] = {"Standings", "Prizes", "Stages"};
 // The list's window on the card: left, top, width and height (canvas units from its centre).
 constexpr float kTsListX = -280, kTsListY = -300, kTsListW = 1220, kTsListH = 820;
@@ -51,7 +67,7 @@ std::vector<TsRow> TsRows() {
       {ts::kFirst + 1, kTsOpening - 1, ts::kCardRoot, kTsPlain, kTsNoClass},
       {kTsOpening + 1, ts::kLast, kTsOpening, kTsPlain, kTsNoClass},
       {kTsLooks + 1, kTsTabGroup - 1, kTsLooks, kTsPlain, kTsNoClass},
-      {kTsTabGroup + 1, ts::kLast, kTsTabGroup, kTsPlain, kTsNoClass},
+      {kTsTabGroup + 1, kTsPrizePage - 1, kTsTabGroup, kTsPlain, kTsNoClass},
       {kTsTabLooks + 1, kTsFrame - 1, kTsTabLooks, kTsPlain, kTsNoClass},
       {kTsContent + 1, 17659, kTsContent, kTsPlain, kTsNoClass},
       {kTsHeader + 1, 18392, kTsHeader, kTsPlain, kTsNoClass},
@@ -88,8 +104,9 @@ std::vector<TsRow> TsRows() {
       {kTsTieLooks + 1, kTsTieLooks + 1, kTsTieLooks, kTsImage, kTsNoClass},
       {17602, 17602, kTsTieLooks, kTsTouch, kTsButton},
       {sam::kMarkerParent, sam::kMarkerParent, kTsContent, kTsPlain, kTsNoClass},
-      // The stage header with the play button and its label.
-      {kTsHeader, kTsHeader, kTsTabGroup, kTsXform, kTsNoClass},
+      // The stage header with the play button and its label (beside the prize page, which
+      // the standings tab hides with its group).
+      {kTsHeader, kTsHeader, kTsOpening, kTsXform, kTsNoClass},
       {18333, 18333, kTsHeader, kTsImage, kTsNoClass},
       {kTsTourArt, kTsTourArt, kTsHeader, kTsXform, kTsNoClass},
       {18335, 18335, kTsTourArt, kTsPlain, kTsNoClass},
@@ -130,6 +147,35 @@ std::vector<TsRow> TsRows() {
     for (int32_t text : {sam::kRank, sam::kName, sam::kClanName, sam::kMatches, sam::kScore})
       rows.push_back({r + text, r + text, r + kTsRowLooks, kTsText, kTsElement});
   }
+  // The prize page: captions, the viewport button with its text and the pan view holding
+  // the list.
+  rows.push_back({kTsPrizePage, kTsPrizePage, kTsOpening, kTsXform, kTsNoClass});
+  rows.push_back({kTsPrizePage + 1, kTsPrizePageEnd, kTsPrizePage, kTsPlain, kTsNoClass});
+  rows.push_back({17663, 17667, kTsPrizePage, kTsText, kTsElement});
+  rows.push_back({kTsViewport, kTsViewport, kTsPrizePage, kTsTouch, kTsButton});
+  rows.push_back({kTsViewportText, kTsViewportText, kTsViewport, kTsText, kTsElement});
+  rows.push_back({17670, 17670, kTsViewport, kTsPlain, kTsNoClass});
+  rows.push_back({kTsPrizePan, kTsPrizePan, kTsViewport, kTsXform, kTsNoClass});
+  rows.push_back({kTsPrizeList, kTsPrizeList, kTsPrizePan, kTsPlain, kTsNoClass});
+  // A prize row: the row, its content node that the list moves, the button with its face
+  // and background, the chest, two ball groups and the texts.
+  for (int32_t k = 0; k < prow::kHubRows; ++k) {
+    const int32_t r = prow::kHubFirst + prow::kStride * k;
+    rows.push_back({r, r, kTsPrizeList, kTsPlain, kTsNoClass});
+    rows.push_back({r + 1, r + prow::kStride - 1, r + 1, kTsPlain, kTsNoClass});
+    rows.push_back({r + 1, r + 1, r, kTsXform, kTsNoClass});
+    rows.push_back({r + 2, r + 2, r + 1, kTsTouch, kTsButton});
+    rows.push_back({r + 3, r + 5, r + 2, kTsPlain, kTsNoClass});
+    rows.push_back({r + 4, r + 4, r + 2, kTsImage, kTsNoClass});
+    rows.push_back({r + 31, r + 31, r + 1, kTsImage, kTsNoClass});
+    for (int32_t group : {32, 35}) {
+      rows.push_back({r + group, r + group, r + 1, kTsXform, kTsNoClass});
+      rows.push_back({r + group + 1, r + group + 1, r + group, kTsImage, kTsNoClass});
+      rows.push_back({r + group + 2, r + group + 2, r + group, kTsText, kTsElement});
+    }
+    rows.push_back({r + 38, r + prow::kStride - 1, r + 1, kTsPlain, kTsNoClass});
+    for (int32_t text : kTsPrizeTexts) rows.push_back({r + text, r + text, r + 1, kTsText, kTsElement});
+  }
   // A marker: moved node, button with its disc, then the look holding the layered
   // material and its text.
   for (int32_t k = 0; k < sam::kRows; ++k) {
@@ -144,11 +190,45 @@ std::vector<TsRow> TsRows() {
   return rows;
 }
 
+// The details frame: the root (whose button block its panel counts on) with the node its
+// panel scales open, the backdrop that the panel darkens, the drag surface over the screen
+// with the scroller and the card list under it. A card: its holder, which the carousel
+// places and scales, the button, the pictures and the texts.
+std::vector<TsRow> TsDetailsRows() {
+  std::vector<TsRow> rows = {
+      {kTsDetailsRoot, kTsDetailsRoot, 0, kTsXform, kTsButton},
+      {kTsPopIn, ts::kDetailsLast, kTsPopIn, kTsPlain, kTsNoClass},
+      {kTsPopIn, kTsPopIn, kTsDetailsRoot, kTsXform, kTsNoClass},
+      {kTsDetailsBack, kTsDetailsBack, kTsPopIn, kTsImage, kTsNoClass},
+      {16662, 16662, kTsPopIn, kTsTouch, kTsButton},
+      {kTsCorner, kTsCorner, kTsPopIn, kTsXform, kTsNoClass},
+      {kTsDragSurface, kTsDragSurface, kTsPopIn, kTsTouch, kTsButton},
+      {crd::kScroller, crd::kScroller, kTsDragSurface, kTsXform, kTsNoClass},
+      {crd::kList, crd::kList, crd::kScroller, kTsXform, kTsNoClass},
+  };
+  for (int32_t k = 0; k < crd::kCards; ++k) {
+    const int32_t c = crd::kFirstCard + crd::kCardStride * k;
+    rows.push_back({c, c, crd::kList, kTsPlain, kTsNoClass});
+    rows.push_back({c + 1, c + crd::kCardStride - 1, c + 1, kTsPlain, kTsNoClass});
+    rows.push_back({c + 1, c + 1, c, kTsXform, kTsNoClass});
+    rows.push_back({c + 2, c + 2, c + 1, kTsTouch, kTsButton});
+    rows.push_back({c + 3, c + 7, c + 2, kTsPlain, kTsNoClass});
+    for (int32_t picture : {9, 21}) rows.push_back({c + picture, c + picture, c + 1, kTsImage, kTsNoClass});
+    for (int32_t text : kTsCardTexts) rows.push_back({c + text, c + text, c + 1, kTsText, kTsElement});
+  }
+  return rows;
+}
+
 // Shown by their states or the list.
 bool TsStartsHidden(int32_t id) {
+  if (id >= prow::kHubFirst && id < prow::kHubFirst + prow::kStride * prow::kHubRows)
+    return (id - prow::kHubFirst) % prow::kStride == 0;
+  if (id >= crd::kFirstCard && id < crd::kFirstCard + crd::kCardStride * crd::kCards)
+    return (id - crd::kFirstCard) % crd::kCardStride == 0;
   if (id >= sam::kFirstRow && id <= sam::kLastRowObject) return (id - sam::kFirstRow) % sam::kRowStride == 0;
   if (id >= sam::kFirstMarker && id <= sam::kLastMarkerObject) return (id - sam::kFirstMarker) % sam::kMarkerStride == 0;
-  for (int32_t hidden : {ts::kCardRoot, kTsTabGroup, kTsHeader, kTsTiePopup, 17443, 17444, kTsLine, 18342, 18382})
+  for (int32_t hidden : {ts::kCardRoot, kTsTabGroup, kTsHeader, kTsTiePopup, 17443, 17444, kTsLine, 18342, 18382,
+                         kTsPrizePage, kTsDetailsRoot})
     if (id == hidden) return true;
   return false;
 }
@@ -159,6 +239,20 @@ bool TournamentScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* 
   if (id >= ts::kCardPanel && id <= ts::kStagesTab) {
     *parent = id == ts::kCardPanel ? 0 : id == ts::kCard ? ts::kCardPanel : ts::kCard;
     *type = kTsScript, *scriptClass = kTsState, *visible = true;
+    return true;
+  }
+  // The details screen's panel, the screen and its carousel; the rest of its range plain.
+  if (id >= ts::kDetailsPanel && id <= ts::kLastDetailsState) {
+    const bool state = id == ts::kDetailsPanel || id == ts::kDetailsScreen || id == ts::kCarousel;
+    *parent = id == ts::kDetailsPanel ? 0 : id == ts::kDetailsScreen ? ts::kDetailsPanel : ts::kDetailsScreen;
+    *type = state ? kTsScript : kTsPlain, *scriptClass = state ? kTsState : kTsNoClass, *visible = true;
+    return true;
+  }
+  if (id >= ts::kDetailsFirst && id <= ts::kDetailsLast) {
+    static const std::vector<TsRow> rows = TsDetailsRows();
+    for (const TsRow& r : rows)
+      if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass;
+    *visible = !TsStartsHidden(id);
     return true;
   }
   if (id == ts::kPulseCurve) {
@@ -179,6 +273,7 @@ bool TournamentScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* 
 
 void AddTournamentScreenLooks(Definition& d, int32_t font) {
   for (int32_t id = ts::kFirst; id <= ts::kLast; ++id) d.SetInt(id, "layer", 1);
+  for (int32_t id = ts::kDetailsFirst; id <= ts::kDetailsLast; ++id) d.SetInt(id, "layer", 1);
   auto rect = [&d](int32_t id, float x, float y, float w, float h, uint32_t colour) { SampleRect(d, id, x, y, w, h, colour); };
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, const char* s, uint32_t colour) {
     SampleText(d, font, id, x, y, w, h, s, colour);
@@ -264,6 +359,58 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
   rect(kTsPlay, -640, 380, 480, 120, 0);
   rect(kTsPlay + 1, -640, 380, 480, 120, kTsPlayColour);
   text(18390, -640, 380, 440, 70, "", kTsTextColour);
+
+  // The prize page in the list's window: captions over the columns, the viewport (whose
+  // height is the list's view) and rows laid out from the left edge, the body at the row's
+  // middle.
+  const float captionsY = kTsListY - 40;
+  const float captionX[5] = {60, 260, 520, 800, 1080};
+  for (int32_t k = 0; k < 5; ++k) text(17663 + k, kTsListX + captionX[k], captionsY, 220, 44, "", kTsDimText);
+  rect(kTsViewport, kTsListX + kTsListW / 2, kTsListY + kTsListH / 2, kTsListW, kTsListH, 0);
+  d.Set(kTsViewport, "height", kTsListH);
+  text(kTsViewportText, kTsListX + kTsListW / 2, kTsListY + kTsListH / 2, kTsListW - 64, 60, "", kTsTextColour);
+  d.Set(kTsPrizePan, "x", kTsListX);
+  d.Set(kTsPrizePan, "y", kTsListY);
+  for (int32_t k = 0; k < prow::kHubRows; ++k) {
+    const int32_t r = prow::kHubFirst + prow::kStride * k;
+    rect(r + 2, kTsListW / 2, 0, kTsListW, 130, 0);
+    rect(r + 4, kTsListW / 2, 0, kTsListW - 20, 128, kTsRowColour);
+    text(r + 41, 60, 0, 110, 60, "", kTsTextColour);
+    rect(r + 31, 260, 0, 110, 90, 0xFF8A5A2Cu);
+    text(r + 42, 520, -24, 200, 44, "", kTsTextColour);
+    text(r + 43, 480, 24, 100, 40, "", kTsDimText);
+    text(r + 44, 580, 24, 100, 40, "", kTsDimText);
+    d.Set(r + 32, "x", 110);
+    d.Set(r + 35, "x", 180);
+    for (int32_t group : {32, 35}) {
+      d.Set(r + group, "y", 0);
+      rect(r + group + 1, 690, 0, 50, 50, 0xFFE0E0E0u);
+      text(r + group + 2, 740, 0, 60, 44, "", kTsTextColour);
+    }
+    text(r + 46, 1000, 0, 200, 56, "", kTsTextColour);
+    text(r + 40, 1140, 0, 120, 56, "", kTsDimText);
+  }
+
+  // The details screen across the whole canvas: a backdrop, and each card's holder (which
+  // the carousel places in content units and scales) with its art, texts and button.
+  d.Set(kTsDetailsRoot, "x", 0);
+  d.Set(kTsDetailsRoot, "y", 0);
+  rect(kTsDetailsBack, kTsCentreX, kTsCentreY, 1920, 1082, kTsBackdropColour);
+  rect(kTsDragSurface, kTsCentreX, kTsCentreY, 1920, 1082, 0);
+  for (int32_t k = 0; k < crd::kCards; ++k) {
+    const int32_t c = crd::kFirstCard + crd::kCardStride * k;
+    rect(c + 2, 0, 0, 640, 860, 0);
+    rect(c + 21, 0, 0, 640, 860, kTsTabColour);
+    rect(c + 9, 0, -250, 560, 300, kTsRowColour);
+    text(c + 43, 0, -330, 560, 70, "", kTsTextColour);
+    text(c + 44, 0, -250, 560, 50, "", kTsDimText);
+    text(c + 25, 0, -170, 560, 40, "", kTsDimText);
+    text(c + 37, -150, 80, 260, 50, "", kTsDimText);
+    text(c + 38, 150, 80, 260, 50, "", kTsDimText);
+    text(c + 39, -150, 150, 260, 60, "", kTsTextColour);
+    text(c + 40, 150, 150, 260, 60, "", kTsTextColour);
+    text(c + 11, 0, 330, 560, 60, "", kTsLineColour);
+  }
 
   d.Set(kTsBack, "x", -880);
   d.Set(kTsBack, "y", -480);

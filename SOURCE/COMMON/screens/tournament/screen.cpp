@@ -11,6 +11,7 @@
 #include "engine/handler.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/str.h"
 #include "game/data/colouranim.h"
 #include "game/data/divisions.h"
@@ -31,6 +32,7 @@
 #include "gui/place.h"
 #include "gui/query.h"
 #include "gui/scalar.h"
+#include "gui/scroll.h"
 #include "gui/state.h"
 #include "gui/tween.h"
 #include "scripts/tournament/tourrecords.h"
@@ -104,6 +106,21 @@ std::string FormatGameText(int32_t textId, int32_t a, int32_t b) {
   return text;
 }
 
+// The carousel's frame fits the screen: the corner anchor at its top-left, the drag surface
+// over it and the scroller's view as large, so that the cards centre in the view.
+constexpr int32_t kCornerAnchor = 16663, kDragSurface = 16664;
+void FitCarouselFrame() {
+  const float w = tvSettings.canvasWidth, h = tvSettings.canvasHeight;
+  tvObj_SetPosX(kCornerAnchor, -0.5f * w);
+  tvObj_SetPosY(kCornerAnchor, -0.5f * h);
+  tvPlace_SetWidth(kDragSurface, w);
+  tvPlace_SetHeight(kDragSurface, h);
+  if (ScrollState* s = tvScroll_OfPanel(tourrecord::carousel::kScroller)) {
+    s->view[0] = w;
+    s->view[1] = h;
+  }
+}
+
 // ---- Enter ----
 void LayOutTabs(int32_t* w, const TournamentChannelRecord* ch) {
   const int32_t count = w[kScreenTabCount];
@@ -143,6 +160,7 @@ void ScreenEnter(int32_t* w) {
   const TournamentChannelRecord* ch = tvTour_Channel(w[kScreenChannel]);
   if (!ch) tvLog_Printf("tournament screen: no channel %d", w[kScreenChannel]);
   w[kScreenTabCount] = TabCount(ch);
+  FitCarouselFrame();
   LayOutTabs(w, ch);
   for (const Label& l : kLabels) Text(l.object, l.textId);
   w[kScreenDivision] = UserDivision();
@@ -428,6 +446,8 @@ void ScreenUpdate(int32_t* w) {
   const TournamentScheduleRecord* r = tvTour_ScheduleRecord(channel);
   const int32_t count = w[kScreenTabCount];
   LeaveWhenEntryCloses(w);
+  // The screen may change size while shown.
+  FitCarouselFrame();
   const int32_t picked = Word(kTournamentTabPager, kBtnClickedValue);
   if (picked >= 0 && picked < count) w[kScreenTab] = picked;
   if (w[kScreenTab] != w[kScreenTabApplied]) {
