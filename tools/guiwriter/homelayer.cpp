@@ -83,12 +83,12 @@ constexpr int32_t kHomeHidden[] = {hl::kMenuContainer, hl::kHomeMenuContainer, h
 // A won box slot's texts by their offset from the slot's root: name, tour, price, ready.
 constexpr int32_t kSlotTexts[] = {17, 18, 38, 42};
 
-constexpr int32_t kUnplacedTexts[] = {7653, 7654, 7670, 7701, 7702, 7808};
+constexpr int32_t kUnplacedTexts[] = {7653, 7654, 7670, 7701, 7808};
 
 bool IsHomeText(int32_t id) {
   for (int32_t t : kUnplacedTexts)
     if (id == t) return true;
-  for (int32_t t : {7703, 7841})
+  for (int32_t t : {7702, 7703, 7841})
     if (id == t) return true;
   for (int32_t k = 0; k < 4; ++k)
     for (int32_t off : kSlotTexts)
@@ -173,10 +173,12 @@ void AddHomeLayerLooks(Definition& d, int32_t font) {
     text(r + 38, 0, 0, 200, 50, "", 0xFFFFD020u);
     text(r + 42, 0, 0, 200, 50, "", 0xFF80FF80u);
   }
-  // The golden shot's label and the clan prompt's text at the top bar's left end. The boxes'
-  // and help texts have no place here: the home screen may show them, so they draw
-  // nothing (clear fill and outline) rather than stack their captions in the middle.
+  // The golden shot's labels (its time left or "ready" where the variant's label would be:
+  // the script shows one of the two) and the clan prompt's text at the top bar's left end.
+  // The boxes' and help texts have no place here: the home screen may show them, so they
+  // draw nothing (clear fill and outline) rather than stack their captions in the middle.
   text(7703, -560, hl::kTopBarY - 25, 260, 45, "", 0xFFFFD020u);
+  text(7702, -560, hl::kTopBarY - 25, 260, 45, "", 0xFFFFFFFFu);
   text(7841, -560, hl::kTopBarY + 25, 260, 45, "", 0xFFFFFFFFu);
   for (int32_t id : kUnplacedTexts) {
     text(id, 0, 0, 140, 45, "", 0x00FFFFFFu);
