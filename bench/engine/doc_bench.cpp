@@ -9,9 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#ifdef TV_HAVE_SIMDJSON
 #include <simdjson.h>
-#endif
 
 #include <string>
 
@@ -49,7 +47,6 @@ void DocStore(benchmark::State& state) {
 }
 BENCHMARK(DocStore)->ArgName("mainFile")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-#ifdef TV_HAVE_SIMDJSON
 void SimdDom(benchmark::State& state) {
   const std::string& text = Text(static_cast<int>(state.range(0)));
   simdjson::dom::parser parser;
@@ -62,6 +59,5 @@ void SimdDom(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(SimdDom)->ArgName("mainFile")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-#endif
 
 }  // namespace

@@ -10,9 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#ifdef TV_HAVE_SIMDJSON
 #include <simdjson.h>
-#endif
 
 #include <fstream>
 #include <memory>
@@ -160,7 +158,6 @@ void LoadTablesLoadersOnly(benchmark::State& state) {
 }
 BENCHMARK(LoadTablesLoadersOnly)->Unit(benchmark::kMicrosecond);
 
-#ifdef TV_HAVE_SIMDJSON
 void LoadTablesSimdDom(benchmark::State& state) {
   const BenchFiles& f = Files();
   simdjson::dom::parser parser;
@@ -173,6 +170,5 @@ void LoadTablesSimdDom(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.mainFile.size()));
 }
 BENCHMARK(LoadTablesSimdDom)->Unit(benchmark::kMicrosecond);
-#endif
 
 }  // namespace
