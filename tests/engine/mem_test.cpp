@@ -251,6 +251,32 @@ TEST_F(MemPoolTest, AnUnusedPoolTailReadsCFWhenShownAfterUseAndReset) {
   EXPECT_EQ(tvMem_CheckPool(other), nullptr);
 }
 
+// Asking whether a block is the pool's answers as the shown bounds do, and leaves the
+// owed fill owed: the tail still reads 0xCF once shown.
+TEST_F(MemPoolTest, PoolHoldsAnswersByTheDataAreaBounds) {
+  MemPool* pool = tvMem_CreatePool(64, 1 * kMiB, PoolMode::PoolOnly, "holds");
+  MemPool* other = tvMem_CreatePool(64, 64 * 1024, PoolMode::PoolOnly, "holds2");
+  ASSERT_TRUE(pool && other);
+  auto* a = static_cast<uint8_t*>(tvMem_Alloc(pool, 100));
+  void* elsewhere = tvMem_Alloc(other, 100);
+  void* system = tvMem_SysAlloc(64);
+  ASSERT_TRUE(a && elsewhere && system);
+  EXPECT_TRUE(tvMem_PoolHolds(pool, a));
+  EXPECT_FALSE(tvMem_PoolHolds(pool, elsewhere));
+  EXPECT_FALSE(tvMem_PoolHolds(pool, system));
+  EXPECT_FALSE(tvMem_PoolHolds(nullptr, a));
+  MemPoolStats s = tvMem_PoolStats(pool);
+  EXPECT_TRUE(tvMem_PoolHolds(pool, s.data));
+  EXPECT_TRUE(tvMem_PoolHolds(pool, s.data + s.dataSize - 1));
+  EXPECT_FALSE(tvMem_PoolHolds(pool, s.data + s.dataSize));
+  EXPECT_FALSE(tvMem_PoolHolds(pool, s.data - 1));
+  tvMem_ResetPool(pool);
+  EXPECT_TRUE(tvMem_PoolHolds(pool, a));
+  s = tvMem_PoolStats(pool);
+  EXPECT_TRUE(AllBytes(s.data, s.dataSize, 0xCF));
+  tvMem_Free(system);
+}
+
 TEST_F(MemPoolTest, ReallocCopiesAndAFailedOneKeepsTheOldBlock) {
   MemPool* pool = tvMem_CreatePool(64, 8 * 1024, PoolMode::PoolOnly, "realloc");
   ASSERT_NE(pool, nullptr);

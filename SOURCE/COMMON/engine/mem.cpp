@@ -852,6 +852,12 @@ MemPoolStats tvMem_PoolStats(const MemPool* pool) {
   return s;
 }
 
+bool tvMem_PoolHolds(const MemPool* pool, const void* block) {
+  if (!pool) return false;
+  auto* b = static_cast<const uint8_t*>(block);
+  return b >= pool->data && b < pool->data + pool->dataSize;
+}
+
 const char* tvMem_CheckPool(const MemPool* p) {
   if (!p) return "null pool";
   LockGuard guard(PoolLock());

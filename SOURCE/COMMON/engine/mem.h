@@ -86,6 +86,9 @@ struct MemPoolStats {
   PoolMode mode = PoolMode::PoolOnly;
 };
 MemPoolStats tvMem_PoolStats(const MemPool* pool);
+// Whether block lies in the pool's data area. Unlike the stats it shows no data, so the
+// owed fill stays owed (null pool: false).
+bool tvMem_PoolHolds(const MemPool* pool, const void* block);
 
 // Walks a pool's address order, size list, hash and unused list under the pool lock;
 // null when they agree with each other and with the counts, else what is wrong.

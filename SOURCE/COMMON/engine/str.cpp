@@ -80,11 +80,6 @@ char* BlockOf(DynString* s) {
   return nullptr;
 }
 
-bool InArea(const MemPoolStats& st, const void* block) {
-  auto* p = static_cast<const uint8_t*>(block);
-  return st.data && p >= st.data && p < st.data + st.dataSize;
-}
-
 // Copies at most n bytes of text (which may lie inside dest), NUL-pads to n, NUL at n.
 void CopyPadded(char* dest, const char* text, size_t n) {
   size_t len = strnlen(text, n);
@@ -128,12 +123,11 @@ void tvStr_CreateHeap() {
 }
 
 void tvStr_ResetHeap() {
-  MemPoolStats heap = tvMem_PoolStats(tvStringHeap);
   for (uint32_t i = 1; i < g_nextUnused; ++i) {
     HandleSlot& slot = g_handles[i];
     if (slot.block) {
       // Texts that overflowed into the main pool are not part of the heap's reset.
-      if (!InArea(heap, slot.block)) tvMem_Free(slot.block);
+      if (!tvMem_PoolHolds(tvStringHeap, slot.block)) tvMem_Free(slot.block);
       slot.block = nullptr;
       ++slot.generation;
     }
