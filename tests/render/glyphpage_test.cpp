@@ -16,9 +16,25 @@
 
 #include <GLES2/gl2.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
+
+// The texels of (x, y, w, h) of the glyph page, read through a framebuffer.
+std::vector<uint8_t> PageTexels(int32_t x, int32_t y, int32_t w, int32_t h) {
+  std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  const GLuint page = tvDynTextures[kAtlasGlyphPage].tex.name;
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page, 0);
+  EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  return px;
+}
 
 class GlyphPage : public rendertest::GlTest {
  protected:
@@ -100,6 +116,74 @@ TEST_F(GlyphPage, OutlinedGlyphIsUploadedWithItsBorder) {
   EXPECT_EQ(greenMax, 255);
   // The outline ring reaches two texels past the glyph's body; the body does not.
   EXPECT_EQ(at(1, 1 + g.outlinedRows / 2, 0), 0);
+}
+
+// A page starts low and grows when a rectangle finds no room. Text drawn from glyphs placed
+// before the growth still lands on their texels: the quads' texture coordinates follow the
+// taller page and the texels stayed where they were.
+TEST_F(GlyphPage, GlyphsPlacedBeforeTheGlyphPageGrowsStillDraw) {
+  TextSystem* ts = tvTextSys;
+  ts->pixelsPerUnit = 1.0f;
+  ASSERT_EQ(tvAtlas.height, std::min(kAtlasFirstHeight, tvAtlas.fullHeight));
+  ASSERT_LT(tvAtlas.height, tvAtlas.fullHeight);
+  TextElement e{};
+  e.id = -1;
+  e.text = "Ag";
+  e.font = 0;
+  e.scale = e.sizeFactor = e.glyphFactor = 1.0f;
+  e.boxW = e.boxH = 500;
+  e.colour = e.colour2 = 0xFFFFFFFFu;
+  e.fillImage = -1;
+  ASSERT_EQ(tvText_CacheGlyphs(ts, &e), 1);
+  // Each quad's texels, in page pixels, and what they hold.
+  struct Drawn {
+    int32_t x, y, w, h;
+    std::vector<uint8_t> texels;
+  };
+  auto draw = [&] {
+    tvText_DrawElement(ts, &e);
+    std::vector<Drawn> out;
+    for (int32_t i = 0; i < ts->glyphCount; ++i) {
+      const TextQuad& q = ts->glyphQuads[i];
+      auto px = [](float t, int32_t size) { return static_cast<int32_t>(std::lround(t * static_cast<float>(size))); };
+      Drawn d{px(q.u0, tvAtlas.width), px(q.v0, tvAtlas.height), 0, 0, {}};
+      d.w = px(q.u1, tvAtlas.width) - d.x;
+      d.h = px(q.v1, tvAtlas.height) - d.y;
+      d.texels = PageTexels(d.x, d.y, d.w, d.h);
+      out.push_back(std::move(d));
+    }
+    return out;
+  };
+  std::vector<Drawn> before = draw();
+  ASSERT_EQ(before.size(), 2u);
+  for (const Drawn& d : before) {
+    ASSERT_GT(d.w * d.h, 0);
+    int32_t red = 0;
+    for (size_t k = 0; k < d.texels.size(); k += 4) red = std::max<int32_t>(red, d.texels[k]);
+    EXPECT_EQ(red, 255);  // the glyph's coverage is there
+  }
+  // A rectangle as large as the page finds no room until the page has doubled.
+  const int32_t low = tvAtlas.height;
+  ASSERT_GE(tvAtlas_AllocRect(tvAtlas.width - 4, low - 4, 2), 0);
+  EXPECT_EQ(tvAtlas.height, std::min(2 * low, tvAtlas.fullHeight));
+  EXPECT_EQ(tvDynTextures[kAtlasGlyphPage].tex.height, tvAtlas.height);
+  EXPECT_EQ(tvAtlas_Packer(2)->pageTable[2], tvAtlas.height);
+  std::vector<Drawn> after = draw();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i].x, before[i].x);
+    EXPECT_EQ(after[i].y, before[i].y);
+    EXPECT_EQ(after[i].w, before[i].w);
+    EXPECT_EQ(after[i].h, before[i].h);
+    EXPECT_EQ(after[i].texels, before[i].texels);
+  }
+  // The page grows no further than half its width; then the page-full path takes over.
+  while (tvAtlas.height < tvAtlas.fullHeight)
+    ASSERT_GE(tvAtlas_AllocRect(tvAtlas.width - 4, tvAtlas.height - 4, 2), 0);
+  EXPECT_EQ(tvAtlas.height, tvAtlas.width / 2);
+  EXPECT_EQ(tvAtlas_AllocRect(8, tvAtlas.fullHeight + 1, 2), -1);
+  EXPECT_EQ(tvDynTextures[kAtlasGlyphPage].tex.height, tvAtlas.fullHeight);
 }
 
 }  // namespace

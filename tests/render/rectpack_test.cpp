@@ -161,6 +161,28 @@ TEST_F(RectPack, RebalanceRecutsLShapedFreePairs) {
   }
 }
 
+// A taller page keeps every rectangle where it was; its new rows are free room that joins a
+// full-width free strip above them, and a reset covers the taller page.
+TEST_F(RectPack, GrowingAPageKeepsRectanglesAndAddsRoomBelow) {
+  Make(64, 16);
+  int a = tvRectPack_Alloc(p, 64, 10);
+  ASSERT_GE(a, 0);
+  tvRectPack_SetRectState(p, a, kRectUsed);
+  EXPECT_EQ(tvRectPack_Alloc(p, 20, 20), -1);
+  EXPECT_FALSE(tvRectPack_GrowPage(p, 0, 16));  // not taller
+  EXPECT_FALSE(tvRectPack_GrowPage(p, 1, 32));  // no such page
+  ASSERT_TRUE(tvRectPack_GrowPage(p, 0, 32));
+  EXPECT_EQ(At(a), (Box{0, 0, 64, 10}));
+  EXPECT_EQ(List(kRectFree), (std::set<Box>{{0, 10, 64, 32}}));
+  EXPECT_EQ(p->totalArea, 64 * 32);
+  EXPECT_FLOAT_EQ(p->fill, 640.0f / (64 * 32));
+  int b = tvRectPack_Alloc(p, 20, 20);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(At(b), (Box{0, 10, 20, 30}));
+  tvRectPack_Reset(p);
+  EXPECT_EQ(List(kRectFree), (std::set<Box>{{0, 0, 64, 32}}));
+}
+
 TEST_F(RectPack, BadSizesAreRefused) {
   EXPECT_EQ(tvRectPack_Create(4, 1, 0, 64, 64), nullptr);
   EXPECT_EQ(tvRectPack_Create(64, 1, 0, 0, 64), nullptr);

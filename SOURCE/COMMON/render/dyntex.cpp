@@ -92,6 +92,23 @@ int32_t tvDynTex_Create(int32_t n, int32_t width, int32_t height, int32_t bitsPe
   return DynTexCreate(n, width, height, bitsPerPixel, countedApart, 0);
 }
 
+int32_t tvDynTex_Grow(int32_t n, int32_t width, int32_t height) {
+  if (!DynTexLive(n) || width > kDynTexMaxSide || height > kDynTexMaxSide) return 0;
+  DynTexture& d = tvDynTextures[n];
+  if (d.pixelBits != 32 || d.tex.framebuffer || width < d.tex.width || height < d.tex.height) return 0;
+  const int64_t before = DynTexBytes(d);
+  {
+    MemScratch scratch;
+    if (!tvGL_GrowDynamicTexture(&tvGlDevice, n, width, height)) return 0;
+  }
+  d.tex.width = static_cast<uint16_t>(width);
+  d.tex.height = static_cast<uint16_t>(height);
+  d.tex.byteEstimate = width * height * 4;
+  tvDynTexTotals.bytes += DynTexBytes(d) - before;
+  if (d.countedApart) tvDynTexTotals.countedApartBytes += DynTexBytes(d) - before;
+  return 1;
+}
+
 void tvDynTex_Destroy(int32_t n) {
   if (!DynTexLive(n)) return;
   DynTexture& d = tvDynTextures[n];

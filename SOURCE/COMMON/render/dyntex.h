@@ -17,6 +17,10 @@ extern DynTexTotals tvDynTexTotals;
 // pixel and adds its bytes (w x h x 2 or x 4) to the totals. 0 for a bad slot, size or
 // bit count.
 int32_t tvDynTex_Create(int32_t n, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t countedApart);
+// Makes live 32-bit texture n (not a render target) width x height, its texels kept at
+// their places and the new ones blank; its bytes in the totals follow. 0 (nothing
+// changed) for a slot that is not live, a smaller or too large size, or a failed copy.
+int32_t tvDynTex_Grow(int32_t n, int32_t width, int32_t height);
 // When live: takes its bytes off the totals, deletes its GL objects, clears the live flag.
 void tvDynTex_Destroy(int32_t n);
 // Render-target slot by id (0x4000 + n): a 32-bit texture with a framebuffer.

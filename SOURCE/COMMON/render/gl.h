@@ -266,6 +266,9 @@ void tvGL_CreateTexture(GlDevice* dev, GlTexture* tex, const uint8_t* pixels, in
 void tvGL_CreateCubeFromImage(GlDevice* dev, const GlImage* image, TextureSlot* slot);
 void tvGL_CreateTextureFromImage(GlDevice* dev, const GlImage* image, TextureSlot* slot);
 void tvGL_CreateDynamicTexture(GlDevice* dev, int32_t n, int32_t width, int32_t height, int32_t renderTarget);
+// Replaces dynamic texture n (32-bit, no framebuffer) by a larger one that holds its texels
+// at the same places; the new texels are blank. False (the old one kept) when GL cannot copy.
+bool tvGL_GrowDynamicTexture(GlDevice* dev, int32_t n, int32_t width, int32_t height);
 void tvGL_DeleteTexture(GlDevice* dev, GlTexture* tex);
 void tvGL_ReleaseTexture(GlDevice* dev, TextureSlot* slot);
 void tvGL_DeleteRenderTarget(GlDevice* dev, int32_t n);

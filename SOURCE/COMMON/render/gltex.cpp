@@ -198,6 +198,40 @@ void tvGL_CreateDynamicTexture(GlDevice* dev, int32_t n, int32_t width, int32_t 
   tvGL_CreateTexture(dev, &tvDynTextures[n].tex, nullptr, width, height, 0, 0, 0, renderTarget, 0);
 }
 
+bool tvGL_GrowDynamicTexture(GlDevice* dev, int32_t n, int32_t width, int32_t height) {
+  if (n < 0 || n >= kDynTextures) return false;
+  GlTexture& old = tvDynTextures[n].tex;
+  if (!old.name || old.framebuffer || old.pixelBits != 32 || width < old.glWidth || height < old.glHeight) return false;
+  GlTexture fresh = old;
+  fresh.name = 0;
+  fresh.pendingPixels = nullptr;
+  tvGL_CreateTexture(dev, &fresh, nullptr, width, height, 0, 0, 0, 0, 0);
+  if (!fresh.name) return false;
+  // The old texels come over on the GPU: the page has no copy in memory.
+  GLint prevFb = 0, prevTex = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFb);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTex);
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  TVGL(glBindFramebuffer, GL_FRAMEBUFFER, fb);
+  TVGL(glFramebufferTexture2D, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(old.name), 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    TVGL(glBindTexture, GL_TEXTURE_2D, static_cast<GLuint>(fresh.name));
+    TVGL(glCopyTexSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 0, 0, old.glWidth, old.glHeight);
+  }
+  TVGL(glBindFramebuffer, GL_FRAMEBUFFER, static_cast<GLuint>(prevFb));
+  glDeleteFramebuffers(1, &fb);
+  TVGL(glBindTexture, GL_TEXTURE_2D, static_cast<GLuint>(prevTex));
+  if (!ok) {
+    tvGL_DeleteTexture(dev, &fresh);
+    return false;
+  }
+  tvGL_DeleteTexture(dev, &old);
+  old = fresh;
+  return true;
+}
+
 void tvGL_DeleteTexture(GlDevice*, GlTexture* t) {
   if (!t) return;
   if (t->name) {

@@ -291,12 +291,31 @@ void tvGlyph_Rasterize(TextSystem* ts, int32_t entry, int32_t font, uint32_t cod
 
 namespace {
 
+// Doubles page k's height (up to the full height) for a rectangle of w x h that found no
+// room; false when it cannot fit or the page cannot grow.
+bool AtlasGrow(int32_t k, int32_t w, int32_t h) {
+  RectPacker* p = tvAtlas.packers[k];
+  const int32_t height = tvAtlas.pageHeight[k];
+  if (!p || height >= tvAtlas.fullHeight || w > tvAtlas.width || h > tvAtlas.fullHeight) return false;
+  const int32_t next = std::min(tvAtlas.fullHeight, height * 2);
+  const int32_t slot = k == 0 ? kAtlasImagePage : kAtlasGlyphPage;
+  if (tvDynTextures[slot].live && !tvDynTex_Grow(slot, tvAtlas.width, next)) return false;
+  if (!tvRectPack_GrowPage(p, 0, next)) return false;
+  tvAtlas.pageHeight[k] = next;
+  if (k == 1) tvAtlas.height = next;
+  // Cached quads carry texture coordinates of the old height.
+  tvRCache_ReleaseAll();
+  tvLog_Printf("Atlas page %d grows to %d x %d", slot, tvAtlas.width, next);
+  return true;
+}
+
 // The texture table's door into the image page. A rectangle is handed out only from free
 // room: the table probes with it, so it must never push other images out.
 int32_t GlyphDoorAlloc(int32_t w, int32_t h) {
   RectPacker* p = tvAtlas.packers[0];
   if (!p || w <= 0 || h <= 0) return -1;
   int32_t r = tvRectPack_Alloc(p, w + 2, h + 2);
+  while (r < 0 && AtlasGrow(0, w + 2, h + 2)) r = tvRectPack_Alloc(p, w + 2, h + 2);
   if (r < 0 || r >= kAtlasRects) return -1;
   tvRectPack_SetRectState(p, r, kRectUsed);
   tvRectPack_Touch(p, r);
@@ -339,19 +358,26 @@ RectPacker* tvAtlas_Packer(int32_t kind) { return kind == 1 ? tvAtlas.packers[0]
 
 void tvGlyph_CreateAtlases() {
   int32_t maxTex = tvSettings.maxTextureSize > 0 ? static_cast<int32_t>(tvSettings.maxTextureSize) : 2048;
-  int32_t width = std::min(maxTex, 2048), height = width / 2;
+  int32_t width = std::min(maxTex, 2048), full = width / 2;
+  // A blank page costs its whole size at creation; most screens use a strip of it.
+  int32_t height = std::max(1, std::min(full, kAtlasFirstHeight));
   tvAtlas.width = width;
-  tvAtlas.height = height;
+  tvAtlas.fullHeight = full;
   bool gl = eglGetCurrentContext() != EGL_NO_CONTEXT;
   for (int32_t k = 0; k < 2; ++k) {
     int32_t slot = k == 0 ? kAtlasImagePage : kAtlasGlyphPage;
-    if (tvDynTextures[slot].live) continue;
+    if (tvDynTextures[slot].live) {
+      tvAtlas.pageHeight[k] = tvDynTextures[slot].tex.height;
+      continue;
+    }
+    tvAtlas.pageHeight[k] = height;
     if (gl) tvDynTex_Create(slot, width, height, 32, 0);
     if (tvAtlas.packers[k]) tvRectPack_Destroy(tvAtlas.packers[k]);
     tvAtlas.packers[k] = tvRectPack_Create(kAtlasRects, 1, 0x4000 | slot, width, height);
     if (tvAtlas.packers[k]) tvRectPack_Reset(tvAtlas.packers[k]);
     memset(tvAtlas.ownerKind[k], 0, sizeof tvAtlas.ownerKind[k]);
   }
+  tvAtlas.height = tvAtlas.pageHeight[1];
   // Small textures share the image page once it can be drawn from.
   if (tvAtlas.packers[0] && tvDynTextures[kAtlasImagePage].live) tvTex_SetAtlasDoor(&kGlyphAtlasDoor);
 }
@@ -392,6 +418,8 @@ int32_t tvAtlas_AllocRect(int32_t w, int32_t h, int32_t kind) {
   RectPacker* p = tvAtlas_Packer(kind);
   if (!p) return -1;
   int32_t r = tvRectPack_Alloc(p, w + 2, h + 2);
+  // Room from a taller page first: a full-height page would have kept what eviction drops.
+  while (r < 0 && AtlasGrow(kind - 1, w + 2, h + 2)) r = tvRectPack_Alloc(p, w + 2, h + 2);
   if (r < 0) {
     tvAtlas_EvictAll(p);
     tvRectPack_Rebalance(p);

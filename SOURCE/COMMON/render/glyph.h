@@ -16,9 +16,14 @@ enum : int32_t { kAtlasOwnerImage = 1, kAtlasOwnerGlyph = 2 };
 
 // The atlas pages and their packers. Rect records of the packers keep geometry and age;
 // the owner of each rect is kept here beside them.
+// A page starts low and doubles in height, up to half its width, when a rectangle finds
+// no room: rectangles keep their places, so only texture coordinates change.
+constexpr int32_t kAtlasFirstHeight = 128;
 struct AtlasPages {
   RectPacker* packers[2];  // 0: image page 32, 1: glyph page 33
-  int32_t width, height;
+  int32_t width, height;   // the glyph page's size now
+  int32_t pageHeight[2];   // each page's height now
+  int32_t fullHeight;      // the height the pages may grow to
   uint8_t ownerKind[2][kAtlasRects];
   int32_t owner[2][kAtlasRects];
   int32_t flushRequested;

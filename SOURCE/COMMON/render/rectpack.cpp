@@ -213,6 +213,18 @@ void tvRectPack_Rebalance(RectPacker* p) {
   }
 }
 
+bool tvRectPack_GrowPage(RectPacker* p, int32_t page, int32_t height) {
+  if (!p || page < 0 || page >= p->pages || height > 32767) return false;
+  const int32_t w = p->pageTable[page * 3 + 1], h = p->pageTable[page * 3 + 2];
+  if (height <= h || p->spareCount <= 3) return false;
+  PackAddFree(p, 0, h, w, height, static_cast<uint8_t>(page));
+  p->pageTable[page * 3 + 2] = height;
+  p->totalArea += w * (height - h);
+  p->fill = p->totalArea > 0 ? static_cast<float>(p->usedArea) / static_cast<float>(p->totalArea) : 0.0f;
+  tvRectPack_MergeFree(p->head[kRectFree], p);
+  return true;
+}
+
 int32_t tvRectPack_PickVictim(RectPacker* p) {
   if (!p) return -1;
   // Not used in this frame or the one before.
