@@ -1,7 +1,9 @@
 #include "glfixture.h"
 
+#include "engine/frame.h"
 #include "engine/mem.h"
 #include "render/gl.h"
+#include "render/render.h"
 #include "render/shader.h"
 #include "testkit/logcapture.h"
 
@@ -271,6 +273,25 @@ TEST_F(ShaderPrograms, LookupOverUnsetBucketsEnds) {
   EXPECT_EQ(tvShader_FindProgram(key), index);
   tvShaderCache = saved;
   tvGlShader.programs[0].next = savedLink;
+}
+
+// Before the first frame is on screen the warm-up builds no preset: the first frame builds
+// what it draws with. From then on one preset a tick.
+TEST_F(ShaderPrograms, WarmUpWaitsForTheFirstFrame) {
+  const ShaderCache saved = tvShaderCache;
+  const uint32_t drawn = tvFrame.framesDrawn;
+  tvShaderCache.warmPosition = 0;
+  tvFrame.framesDrawn = 0;
+  const int32_t programs = tvGlShader.programCount;
+  tvShader_WarmNext();
+  tvShader_WarmNext();
+  EXPECT_EQ(tvShaderCache.warmPosition, 0);
+  EXPECT_EQ(tvGlShader.programCount, programs);
+  tvFrame.framesDrawn = 1;
+  tvShader_WarmNext();
+  EXPECT_EQ(tvShaderCache.warmPosition, 1);
+  tvFrame.framesDrawn = drawn;
+  tvShaderCache = saved;
 }
 
 TEST_F(ShaderPrograms, ResetDeletesAndReloads) {

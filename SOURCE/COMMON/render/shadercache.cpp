@@ -165,7 +165,8 @@ void tvShader_WarmUp() {
 }
 
 // The frame step's warm-up: the GL resources come up with the first frame that has a
-// current context (the GL view makes it), then one warm-up key per frame.
+// current context (the GL view makes it), then one warm-up key per frame once a frame is
+// on screen: before it, only the keys the first frame draws with are built, on their use.
 void tvShader_WarmNext() {
   if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
   StartStageScope stage(StartStage::kShaders);
@@ -174,5 +175,6 @@ void tvShader_WarmNext() {
     tvGL_InitState(&tvGlDevice);
     tvGL_InitResources(&tvGlDevice);
   }
+  if (tvFrame.framesDrawn == 0) return;
   tvShader_WarmUp();
 }
