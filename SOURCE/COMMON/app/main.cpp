@@ -16,13 +16,17 @@
 #include "engine/log.h"
 #include "engine/sound.h"
 #include "engine/startprof.h"
+#include "render/render.h"
 #include "screens/sample/samplescreen.h"
+
+#include <GLES2/gl2.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -33,7 +37,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: brassfell [BUNDLE_DIR] [--documents DIR] [--settings FILE] [--frames N] [--screenshot FILE.png]\n"
     "                 [--screenshot-at FRAME:FILE.png]... [--shot-after TEXT TICKS:FILE.png]...\n"
-    "                 [--mark TEXT]... [--profile-startup]\n"
+    "                 [--mark TEXT]... [--profile-startup] [--profile-floor]\n"
     "  BUNDLE_DIR     where data.tcf lives (default .)\n"
     "  --documents    the documents directory (default BUNDLE_DIR/Documents)\n"
     "  --settings     host settings (default BUNDLE_DIR/host-settings.ini, else built in)\n"
@@ -44,7 +48,8 @@ constexpr const char* kUsage =
     "  --shot-after   TICKS ticks after the tick that first logs a line holding TEXT, write\n"
     "                 the frame as a PNG, and log that tick (\"run mark: ... at tick N\"); repeatable\n"
     "  --mark TEXT    log the tick that first logs a line holding TEXT; repeatable\n"
-    "  --profile-startup  log the wall time from the start to the first drawn frame, by stage\n";
+    "  --profile-startup  log the wall time from the start to the first drawn frame, by stage\n"
+    "  --profile-floor    the same for a GL context and one frame with nothing drawn, then exit\n";
 
 struct Options {
   std::string bundle = ".";
@@ -62,6 +67,7 @@ struct Options {
   };
   std::vector<ShotAfter> shotsAfter;
   bool profileStartup = false;
+  bool profileFloor = false;
 };
 
 bool ParseFrames(const char* text, long long* out) {
@@ -105,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->paced = true;
     } else if (arg == "--profile-startup") {
       o->profileStartup = true;
+    } else if (arg == "--profile-floor") {
+      o->profileFloor = true;
     } else if (arg == "--screenshot") {
       const char* v = value("--screenshot");
       if (!v) return false;
@@ -189,6 +197,23 @@ bool WriteScreenshot(TovrinAppDelegate& delegate, const std::string& path) {
   return true;
 }
 
+// What software GL costs before any of the game's own: the context, the screen's
+// framebuffer and one frame through the frame's begin, bind and present with nothing drawn.
+int DrawEmptyFrame() {
+  std::unique_ptr<EAGLView> view = EAGLView::Create(host::Screen_Bounds());
+  if (!view) return 1;
+  {
+    StartStageScope stage(StartStage::kFirstFrame);
+    view->LayoutSubviews();
+    tvRender_BeginFrame();
+    tvRender_BindScreen();
+    tvRender_Present();
+    glFinish();
+  }
+  tvStartProf_FrameDrawn();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,7 +222,7 @@ int main(int argc, char** argv) {
     fputs(kUsage, stderr);
     return 2;
   }
-  if (options.profileStartup) tvStartProf_Enable();
+  if (options.profileStartup || options.profileFloor) tvStartProf_Enable();
 
   if (!options.settings.empty()) {
     if (!host::Settings_LoadFile(options.settings)) {
@@ -223,6 +248,7 @@ int main(int argc, char** argv) {
   host::LogShipping::Start(host::Settings_Get("log_shipping.access_token"));
 
   // Until the game hands the engine its handlers, the sample bundle's screen has its own.
+  if (options.profileFloor) return DrawEmptyFrame();
   tvSampleScreen_Register();
   tvPlatDoor_Install();
   // One mark per distinct text; sized before the sink sees it, never resized after.
