@@ -164,9 +164,11 @@ TEST_F(GlyphPage, GlyphsPlacedBeforeTheGlyphPageGrowsStillDraw) {
   }
   // A rectangle as large as the page finds no room until the page has doubled.
   const int32_t low = tvAtlas.height;
+  const int64_t bytes = tvDynTexTotals.bytes;
   ASSERT_GE(tvAtlas_AllocRect(tvAtlas.width - 4, low - 4, 2), 0);
   EXPECT_EQ(tvAtlas.height, std::min(2 * low, tvAtlas.fullHeight));
   EXPECT_EQ(tvDynTextures[kAtlasGlyphPage].tex.height, tvAtlas.height);
+  EXPECT_EQ(tvDynTexTotals.bytes, bytes + int64_t{tvAtlas.width} * (tvAtlas.height - low) * 4);
   EXPECT_EQ(tvAtlas_Packer(2)->pageTable[2], tvAtlas.height);
   std::vector<Drawn> after = draw();
   ASSERT_EQ(after.size(), before.size());
