@@ -4,11 +4,13 @@
 // malloc as the like-for-like system call.
 #include "engine/settings.h"
 #include "engine/mem.h"
+#include "engine/str.h"
 #include "engine/thread.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <numeric>
 #include <random>
@@ -80,5 +82,29 @@ void BM_Calloc(benchmark::State& state) {
 TV_MEM_BENCH(BM_Pool);
 TV_MEM_BENCH(BM_Malloc);
 TV_MEM_BENCH(BM_Calloc);
+
+// The string heap's reset after a screen's worth of short texts, beside a fill of the whole
+// heap: what each reset paid when reading the heap's bounds made it fill the unused rest.
+void BM_StrHeapReset(benchmark::State& state) {
+  BenchPool();
+  tvStr_CreateHeap();
+  std::vector<DynString> texts(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    for (size_t i = 0; i < texts.size(); ++i) tvStr_Assign(&texts[i], "Play now: 23,456,789 coins");
+    tvStr_ResetHeap();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StrHeapReset)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_StrHeapWholeFill(benchmark::State& state) {
+  std::vector<uint8_t> heap(kStrHeapBytes);
+  for (auto _ : state) {
+    memset(heap.data(), 0xCF, heap.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StrHeapWholeFill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
