@@ -374,6 +374,7 @@ inline void MoveDownWords(char* to, const char* from, int32_t n) {
 // The byte-at-a-time kernel: the path of machines without a vector unit, and the reference
 // the vector kernels are held to.
 struct ScanPortable {
+  static constexpr bool kPacks = false;
   static BlockMarks Mark(const char* p) {
     BlockMarks m{0, 0, 0, 0, 0, 0, 0};
     for (int k = 0; k < 64; ++k) {
@@ -412,6 +413,7 @@ inline uint64_t Mask16(__m128i m) { return static_cast<uint16_t>(_mm_movemask_ep
 
 // Sixteen bytes at a time: every x86-64 has this.
 struct Scan128 {
+  static constexpr bool kPacks = false;
   static BlockMarks Mark(const char* p) {
     BlockMarks m{0, 0, 0, 0, 0, 0, 0};
     for (int k = 0; k < 4; ++k) {
@@ -454,9 +456,27 @@ struct Scan128 {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TV_DOC_SCAN256 1
-#define TV_DOC_TARGET256 __attribute__((target("avx2,bmi,bmi2,pclmul")))
+#define TV_DOC_TARGET256 __attribute__((target("avx2,bmi,bmi2,pclmul,popcnt")))
 // Thirty-two bytes at a time, chosen at run time: the build stays baseline x86-64.
 struct Scan256 {
+  // Whole blocks pack their kept bytes eight at a time, without a branch per run.
+  static constexpr bool kPacks = true;
+  TV_DOC_TARGET256 static inline int32_t Pack(char* t, int32_t w, int32_t r, uint64_t keep) {
+    // Word k is loaded before its store, which ends at or before the word's own end: no
+    // store reaches a byte not yet read.
+    for (int k = 0; k < 8; ++k) {
+      const uint64_t bits = (keep >> (8 * k)) & 0xFF;
+      uint64_t word;
+      memcpy(&word, t + r + 8 * k, 8);
+      const uint64_t packed = _pext_u64(word, _pdep_u64(bits, 0x0101010101010101ull) * 0xFF);
+      memcpy(t + w, &packed, 8);
+      w += static_cast<int32_t>(_mm_popcnt_u64(bits));
+    }
+    return w;
+  }
+  TV_DOC_TARGET256 static inline int32_t KeptBefore(uint64_t keep, int p) {
+    return static_cast<int32_t>(_mm_popcnt_u64(_bzhi_u64(keep, static_cast<unsigned>(p))));
+  }
   TV_DOC_TARGET256 static inline uint64_t Mask32(__m256i m) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(m));
   }
@@ -596,6 +616,96 @@ template <class K>
       events &= ~(uint64_t{1} << (skipCloser - r));
       skipCloser = -1;
     }
+    // Takes the structural character at bit p of the block, at compacted position at; the
+    // block's bytes below movedEnd have moved, the rest are read where they stand.
+    auto take = [&](int p, int32_t at, int movedEnd) __attribute__((always_inline)) -> bool {
+      const uint64_t bit = uint64_t{1} << p;
+      if (m.colon & bit) {
+        if (colon < 0) colon = at;
+        return true;
+      }
+      DocNode* node = &NodeAt(s, cur);
+      if (pending) {
+        int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = at;
+        if (colon >= 0) {
+          int32_t nameEnd = colon;
+          Unquote(t, &nameStart, &nameEnd);
+          if (!SetName(*node, nameStart, nameEnd - nameStart)) return false;
+          valueStart = colon + 1;
+        }
+        if (valueEnd > valueStart) {
+          node->hasContent = 1;
+          Unquote(t, &valueStart, &valueEnd);
+          node->contentOffset = valueStart;
+          node->contentLength = valueEnd - valueStart;
+        }
+        pending = false;
+      }
+      int32_t next = at + 1;
+      if (m.comma & bit) {
+        if (node->parent < 0) {
+          tvLog_Printf("Illegal JSON: ',' outside the outermost object");
+          return false;
+        }
+        node->endOffset = at - 1;
+        cur = NewSibling(s, cur, node->parent);
+        if (cur < 0) return false;
+        pending = true;
+      } else if (m.open & bit) {
+        // "{}" and "[]" (blanks between included) add nothing: the next kept byte closes.
+        const char closer = t[at] == '{' ? '}' : ']';
+        const uint64_t later = keep & ~BitsUpTo(0, p);
+        bool empty;
+        if (later) {
+          const int q = __builtin_ctzll(later);
+          empty = (q < movedEnd ? t[at + 1] : t[r + q]) == closer;
+          if (empty) events &= ~(uint64_t{1} << q);
+        } else {
+          const int32_t k = SkipBlanks(t, r + 64, len);
+          empty = k < len && t[k] == closer;
+          if (empty) skipCloser = k;
+        }
+        if (empty) {
+          next = at + 2;
+        } else {
+          if (++depth > kDocMaxDepth) {
+            tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
+            return false;
+          }
+          cur = NewChild(s, cur);
+          if (cur < 0) return false;
+          pending = true;
+        }
+      } else {  // a closer
+        if (node->parent < 0) {
+          tvLog_Printf("Illegal JSON: '%c' without an open object or array", t[at]);
+          return false;
+        }
+        node->endOffset = at - 1;
+        cur = node->parent;
+        --depth;
+      }
+      spanStart = next;
+      colon = -1;
+      return true;
+    };
+    if constexpr (K::kPacks) {
+      if (valid == ~uint64_t{0}) {
+        // The whole block moves first; a character's compacted position is the block's
+        // plus the kept bytes before it.
+        const int32_t wBlock = w;
+        if (w == r && keep == valid)
+          w += 64;
+        else
+          w = K::Pack(t, w, r, keep);
+        while (events) {
+          const int p = __builtin_ctzll(events);
+          events &= events - 1;
+          if (!take(p, wBlock + K::KeptBefore(keep, p), 64)) return false;
+        }
+        continue;
+      }
+    }
     // The kept bytes move down in runs (nothing moves while none was dropped); after each
     // run its structural characters are taken, at their compacted positions.
     const bool moved = w != r || keep != valid;
@@ -610,77 +720,8 @@ template <class K>
       w += n;
       while (events && __builtin_ctzll(events) < runEnd) {
         const int p = __builtin_ctzll(events);
-        const uint64_t bit = uint64_t{1} << p;
         events &= events - 1;
-        const int32_t at = wRun + p;
-        if (m.colon & bit) {
-          if (colon < 0) colon = at;
-          continue;
-        }
-        DocNode* node = &NodeAt(s, cur);
-        if (pending) {
-          int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = at;
-          if (colon >= 0) {
-            int32_t nameEnd = colon;
-            Unquote(t, &nameStart, &nameEnd);
-            if (!SetName(*node, nameStart, nameEnd - nameStart)) return false;
-            valueStart = colon + 1;
-          }
-          if (valueEnd > valueStart) {
-            node->hasContent = 1;
-            Unquote(t, &valueStart, &valueEnd);
-            node->contentOffset = valueStart;
-            node->contentLength = valueEnd - valueStart;
-          }
-          pending = false;
-        }
-        int32_t next = at + 1;
-        if (m.comma & bit) {
-          if (node->parent < 0) {
-            tvLog_Printf("Illegal JSON: ',' outside the outermost object");
-            return false;
-          }
-          node->endOffset = at - 1;
-          cur = NewSibling(s, cur, node->parent);
-          if (cur < 0) return false;
-          pending = true;
-        } else if (m.open & bit) {
-          // "{}" and "[]" (blanks between included) add nothing: the next kept byte closes.
-          // Bytes past this run have not moved yet: they are read where they stand.
-          const char closer = t[at] == '{' ? '}' : ']';
-          const uint64_t later = keep & ~BitsUpTo(0, p);
-          bool empty;
-          if (later) {
-            const int q = __builtin_ctzll(later);
-            empty = (q < runEnd ? t[at + 1] : t[r + q]) == closer;
-            if (empty) events &= ~(uint64_t{1} << q);
-          } else {
-            const int32_t k = SkipBlanks(t, r + 64, len);
-            empty = k < len && t[k] == closer;
-            if (empty) skipCloser = k;
-          }
-          if (empty) {
-            next = at + 2;
-          } else {
-            if (++depth > kDocMaxDepth) {
-              tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
-              return false;
-            }
-            cur = NewChild(s, cur);
-            if (cur < 0) return false;
-            pending = true;
-          }
-        } else {  // a closer
-          if (node->parent < 0) {
-            tvLog_Printf("Illegal JSON: '%c' without an open object or array", t[at]);
-            return false;
-          }
-          node->endOffset = at - 1;
-          cur = node->parent;
-          --depth;
-        }
-        spanStart = next;
-        colon = -1;
+        if (!take(p, wRun + p, runEnd)) return false;
       }
     }
   }
@@ -707,7 +748,8 @@ template <class K>
 bool CpuHas256() {
 #if defined(TV_DOC_SCAN256)
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
+                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul") &&
+                          __builtin_cpu_supports("popcnt");
   return has;
 #else
   return false;
