@@ -69,13 +69,16 @@ TEST_F(MemPoolTest, SmallAndOddSizesRoundUpToZeroedMultiplesOfEight) {
     EXPECT_TRUE(AllBytes(block, c.size, 0)) << c.ask;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u) << c.ask;
   }
-  // Without the fill a block is sized alike and keeps what the memory held.
+  // Without the fill a block is sized alike and keeps what its memory held.
   for (const Case& c : cases) {
+    void* used = tvMem_Alloc(pool, c.ask);
+    ASSERT_NE(used, nullptr) << c.ask;
+    memset(used, 0xAB, c.size);
+    tvMem_Free(used);
     void* block = tvMem_AllocUnfilled(pool, c.ask);
-    ASSERT_NE(block, nullptr) << c.ask;
+    ASSERT_EQ(block, used) << c.ask;
     EXPECT_EQ(tvMem_BlockSize(block), c.size) << c.ask;
-    EXPECT_TRUE(AllBytes(block, c.size, 0xCF)) << c.ask;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u) << c.ask;
+    EXPECT_TRUE(AllBytes(block, c.size, 0xAB)) << c.ask;
   }
   EXPECT_EQ(tvMem_CheckPool(pool), nullptr);
 }
