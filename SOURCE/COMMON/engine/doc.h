@@ -46,7 +46,7 @@ struct DocNode {
 static_assert(sizeof(DocNode) == 36);
 
 struct DocSlot {
-  char* text;  // the slot's own NUL-terminated copy of the document
+  char* text;  // the slot's own NUL-terminated copy of the document, or a buffer lent to it
   int32_t textLength;
   int32_t nodeCount;
   DocNode* pages[kDocMaxPages];  // a slot holds a document while pages[0] is set
