@@ -20,9 +20,13 @@
 
 namespace {
 
-class Doc : public ::testing::Test {
+// Every case runs with each scan kernel forced: they must build the same trees.
+class Doc : public ::testing::TestWithParam<DocScan> {
  protected:
   void SetUp() override {
+    if (!tvDoc_HasScan(GetParam())) GTEST_SKIP() << "this machine lacks the kernel";
+    ASSERT_TRUE(tvDoc_ForceScan(GetParam()));
+    EXPECT_EQ(tvDoc_ActiveScan(), GetParam());
     testkit::InitEngineServices();
     tvStr_CreateHeap();
     tvStrArena_InitEngine();
@@ -30,6 +34,7 @@ class Doc : public ::testing::Test {
   }
   void TearDown() override {
     for (int d = 0; d < kDocSlots; ++d) tvDoc_Close(d);
+    tvDoc_ForceScan(DocScan::Best);
   }
 };
 
@@ -63,7 +68,7 @@ std::string Nested(const char* open, const char* close, int depth, const char* h
   return s + tail;
 }
 
-TEST_F(Doc, JsonTrees) {
+TEST_P(Doc, JsonTrees) {
   struct Case {
     const char* text;
     const char* tree;
@@ -92,7 +97,7 @@ TEST_F(Doc, JsonTrees) {
   }
 }
 
-TEST_F(Doc, XmlTrees) {
+TEST_P(Doc, XmlTrees) {
   struct Case {
     const char* text;
     const char* tree;
@@ -117,7 +122,7 @@ TEST_F(Doc, XmlTrees) {
   EXPECT_GE(tvDoc_LargestXmlNodeCount(), 4);
 }
 
-TEST_F(Doc, BadTextsFailWithOneLineAndLeaveTheSlotEmpty) {
+TEST_P(Doc, BadTextsFailWithOneLineAndLeaveTheSlotEmpty) {
   struct Case {
     std::string text;
     const char* line;
@@ -153,7 +158,7 @@ TEST_F(Doc, BadTextsFailWithOneLineAndLeaveTheSlotEmpty) {
   }
 }
 
-TEST_F(Doc, NestingUpToTheLimitParses) {
+TEST_P(Doc, NestingUpToTheLimitParses) {
   // The outermost '{' is the first level.
   std::string json = Nested("[", "]", kDocMaxDepth - 1, "{\"a\":", "}");
   ASSERT_EQ(tvDoc_LoadText(0, json.c_str()), 1);
@@ -163,7 +168,7 @@ TEST_F(Doc, NestingUpToTheLimitParses) {
   EXPECT_EQ(tvDoc_NodeCount(1), 1 + kDocMaxDepth);
 }
 
-TEST_F(Doc, NodeLimitIsTheLastNodeOfTheLastPage) {
+TEST_P(Doc, NodeLimitIsTheLastNodeOfTheLastPage) {
   // Top node + "a" + the elements.
   auto array = [](int elements) {
     std::string s = "{\"a\":[";
@@ -184,7 +189,7 @@ TEST_F(Doc, NodeLimitIsTheLastNodeOfTheLastPage) {
   EXPECT_EQ(tvDoc_NodeCount(4), 0);
 }
 
-TEST_F(Doc, OffsetsPointIntoTheCompactedText) {
+TEST_P(Doc, OffsetsPointIntoTheCompactedText) {
   ASSERT_EQ(tvDoc_LoadText(0, "{ \"list\" : [ {\"id\": 1} ], \"n\" : \"a b\" }"), 1);
   const char* text = tvDoc_GetText(0);
   EXPECT_STREQ(text, R"({"list":[{"id":1}],"n":"a b"})");
@@ -213,7 +218,7 @@ TEST_F(Doc, OffsetsPointIntoTheCompactedText) {
   EXPECT_EQ(tvDoc_GetNameOffset(1, b), 17);
 }
 
-TEST_F(Doc, ErrorCodesAndNeutralValues) {
+TEST_P(Doc, ErrorCodesAndNeutralValues) {
   ASSERT_EQ(tvDoc_LoadText(5, R"({"n":"7","s":"abc"})"), 1);
   int n = tvDoc_FindChild(5, 0, "n");
   char buf[16] = "x";
@@ -284,7 +289,7 @@ TEST_F(Doc, ErrorCodesAndNeutralValues) {
   EXPECT_EQ(tvDoc_GetChildToArena(5, 0, 99, "n"), nullptr);
 }
 
-TEST_F(Doc, NumberGetters) {
+TEST_P(Doc, NumberGetters) {
   std::string longValue = "\"" + std::string(598, ' ') + "7\"";
   std::string json = R"({"i":"7","f":1.5,"neg":-12,"big":"99999999999","small":-99999999999,)"
                      R"("l":12345678901,"h":"ab","h8":"DEADBEEF","num":"42x","s":"-5","none":,"w":)" +
@@ -332,7 +337,7 @@ TEST_F(Doc, NumberGetters) {
 
 // Plain decimals are converted without the C library; every text must still read as
 // strtod and strtoll (clamped) read its first 511 characters.
-TEST_F(Doc, NumbersReadAsTheCLibraryReadsThem) {
+TEST_P(Doc, NumbersReadAsTheCLibraryReadsThem) {
   std::vector<std::string> texts = {
       "0", "-0", "+5", "5.", ".5", "-.25", "0.1", "0.3", "3.4028235e38", "1e-45", "123456789012345",
       "1234567890123456", "99999999999999999999", "0.000000000000000000000001", "1.5x", " 2.5", "inf", "nan",
@@ -367,7 +372,7 @@ TEST_F(Doc, NumbersReadAsTheCLibraryReadsThem) {
   }
 }
 
-TEST_F(Doc, TextGettersTakeTheirCapacity) {
+TEST_P(Doc, TextGettersTakeTheirCapacity) {
   ASSERT_EQ(tvDoc_LoadText(0, "{\"name\":\"Caf\xC3\xA9 Golf\",\"e\":\"\",\"k\":}"), 1);
   int name = tvDoc_FindChild(0, 0, "NAME");  // names match ignoring case
   ASSERT_GE(name, 0);
@@ -434,7 +439,7 @@ TEST_F(Doc, TextGettersTakeTheirCapacity) {
   EXPECT_EQ(tvDoc_LastError(), 0);
 }
 
-TEST_F(Doc, LoadingCopiesTheTextAndClosesTheSlotFirst) {
+TEST_P(Doc, LoadingCopiesTheTextAndClosesTheSlotFirst) {
   struct Case {
     const char* text;
     const char* stored;
@@ -482,7 +487,7 @@ TEST_F(Doc, LoadingCopiesTheTextAndClosesTheSlotFirst) {
   EXPECT_TRUE(log.Contains("Document name too long"));
 }
 
-TEST_F(Doc, NodesLiveInRunsOfPagesNotBlocksPerNode) {
+TEST_P(Doc, NodesLiveInRunsOfPagesNotBlocksPerNode) {
   auto array = [](int elements) {
     std::string s = "{\"a\":[";
     for (int i = 0; i < elements; ++i) s += i ? ",7" : "7";
@@ -505,7 +510,7 @@ TEST_F(Doc, NodesLiveInRunsOfPagesNotBlocksPerNode) {
   EXPECT_EQ(tvMem_Totals().systemBlocks, before);
 }
 
-TEST_F(Doc, ReloadingTheSlotsOwnText) {
+TEST_P(Doc, ReloadingTheSlotsOwnText) {
   ASSERT_EQ(tvDoc_LoadText(1, "{ \"a\" : [ 1 , 2 ] , \"b\" : \"x\" }"), 1);
   std::string tree = Walk(1, 0);
   ASSERT_EQ(tvDoc_LoadText(1, tvDoc_GetText(1)), 1);
@@ -519,7 +524,7 @@ TEST_F(Doc, ReloadingTheSlotsOwnText) {
   EXPECT_EQ(Walk(0, 0), "r=[i=1]");
 }
 
-TEST_F(Doc, UnescapeAngles) {
+TEST_P(Doc, UnescapeAngles) {
   struct Case {
     const char* in;
     const char* out;
@@ -537,7 +542,7 @@ TEST_F(Doc, UnescapeAngles) {
   }
 }
 
-TEST_F(Doc, SlotsAreIndependent) {
+TEST_P(Doc, SlotsAreIndependent) {
   ASSERT_EQ(tvDoc_LoadText(0, R"({"a":1})"), 1);
   ASSERT_EQ(tvDoc_LoadText(kDocManifestSlot, R"(<m><f n="x"/></m>)"), 1);
   EXPECT_EQ(tvDoc_GetChildInt(0, 0, "a"), 1);
@@ -680,7 +685,7 @@ std::string RandomSoup(std::mt19937& rng) {
   return s;
 }
 
-TEST_F(Doc, TreesMatchTheirRecordedDigests) {
+TEST_P(Doc, TreesMatchTheirRecordedDigests) {
   std::mt19937 rng(36);
   std::string longString = "{\"s\":\"";
   for (int i = 0; i < 70; ++i) longString += std::string(static_cast<size_t>(i % 19), 'x') + (i % 3 ? "\\\"" : "\\\\");
@@ -746,5 +751,56 @@ TEST_F(Doc, TreesMatchTheirRecordedDigests) {
     EXPECT_EQ(f.h, c.digest) << c.name << ": 0x" << std::hex << f.h;
   }
 }
+
+TEST_P(Doc, LoadingInPlaceParsesTheCallersBuffer) {
+  struct Case {
+    std::string text;
+    const char* stored;
+    const char* tree;
+  } cases[] = {
+      {"\xEF\xBB\xBF { \"a\" : [ 1 , \"x y\" ] }", "{\"a\":[1,\"x y\"]}", "a[=1,=x y]"},
+      {"<a t=\"&lt;b&gt;\"/>", "<a t=\"<b>\"/>", "a[t=<b>]"},
+      {std::string("{\"a\":1}\0{\"b\":2}", 15), "{\"a\":1}", "a=1"},  // an inner NUL ends the text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::string buffer = c.text;
+    ASSERT_EQ(tvDoc_LoadInPlace(4, buffer.data(), buffer.size()), 1);
+    EXPECT_EQ(tvDoc_GetText(4), buffer.data());
+    EXPECT_STREQ(buffer.c_str(), c.stored);
+    EXPECT_EQ(Walk(4, 0), c.tree);
+    // The same tree as from a copy.
+    ASSERT_EQ(tvDoc_LoadText(5, c.text.c_str()), 1);
+    EXPECT_EQ(Walk(5, 0), c.tree);
+    EXPECT_STREQ(tvDoc_GetText(5), c.stored);
+  }
+  // The lent buffer is never freed nor written once the slot lets it go: a copy loaded
+  // next, a failed parse and a close all leave it to its owner.
+  std::vector<char> lent(64, '\0');
+  const std::string doc = R"({"keep":"me"})";
+  memcpy(lent.data(), doc.c_str(), doc.size() + 1);
+  const int32_t before = tvMem_Totals().systemBlocks;
+  ASSERT_EQ(tvDoc_LoadInPlace(6, lent.data(), doc.size()), 1);
+  ASSERT_EQ(tvDoc_LoadText(6, R"({"other":1})"), 1);
+  EXPECT_STREQ(lent.data(), doc.c_str());
+  ASSERT_EQ(tvDoc_LoadInPlace(6, lent.data(), doc.size()), 1);
+  char bad[] = "{\"a\":[1";
+  testkit::LogCapture log;
+  EXPECT_EQ(tvDoc_LoadInPlace(6, bad, sizeof bad - 1), 0);
+  EXPECT_EQ(tvDoc_GetText(6), nullptr);
+  EXPECT_EQ(tvDoc_LoadInPlace(6, nullptr, 0), 0);
+  EXPECT_EQ(tvDoc_LoadInPlace(kDocSlots, lent.data(), doc.size()), 0);
+  EXPECT_EQ(tvDoc_LastError(), kDocErrBadSlot);
+  tvDoc_Close(6);
+  EXPECT_STREQ(lent.data(), doc.c_str());
+  EXPECT_EQ(tvMem_Totals().systemBlocks, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Doc, ::testing::Values(DocScan::Portable, DocScan::Bits128, DocScan::Bits256),
+                         [](const ::testing::TestParamInfo<DocScan>& info) {
+                           return std::string(info.param == DocScan::Portable  ? "Portable"
+                                              : info.param == DocScan::Bits128 ? "Bits128"
+                                                                               : "Bits256");
+                         });
 
 }  // namespace

@@ -69,6 +69,17 @@ TEST_F(MemPoolTest, SmallAndOddSizesRoundUpToZeroedMultiplesOfEight) {
     EXPECT_TRUE(AllBytes(block, c.size, 0)) << c.ask;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u) << c.ask;
   }
+  // Without the fill a block is sized alike and keeps what its memory held.
+  for (const Case& c : cases) {
+    void* used = tvMem_Alloc(pool, c.ask);
+    ASSERT_NE(used, nullptr) << c.ask;
+    memset(used, 0xAB, c.size);
+    tvMem_Free(used);
+    void* block = tvMem_AllocUnfilled(pool, c.ask);
+    ASSERT_EQ(block, used) << c.ask;
+    EXPECT_EQ(tvMem_BlockSize(block), c.size) << c.ask;
+    EXPECT_TRUE(AllBytes(block, c.size, 0xAB)) << c.ask;
+  }
   EXPECT_EQ(tvMem_CheckPool(pool), nullptr);
 }
 
@@ -146,18 +157,20 @@ TEST_F(MemPoolTest, ScratchSectionsSendMainPoolRequestsToTheSystem) {
       {"pool-only pool inside a section", only, true, true},
       {"no pool", nullptr, false, false},
   };
-  for (const Case& c : cases) {
-    if (c.scratch) tvMem_BeginScratch();
-    void* block = tvMem_Alloc(c.pool, kMiB);
-    if (c.scratch) tvMem_EndScratch();
-    ASSERT_NE(block, nullptr) << c.what;
-    EXPECT_EQ(c.pool && InPool(c.pool, block), c.fromPool) << c.what;
-    EXPECT_EQ(tvMem_Totals().systemBlocks, c.fromPool ? 0 : 1) << c.what;
-    EXPECT_EQ(tvMem_BlockSize(block), kMiB) << c.what;
-    EXPECT_TRUE(AllBytes(block, kMiB, 0)) << c.what;
-    tvMem_Free(block);
-    EXPECT_EQ(tvMem_Totals().systemBlocks, 0) << c.what;
-  }
+  for (const Case& c : cases)
+    for (bool fill : {true, false}) {
+      SCOPED_TRACE(fill ? "filled" : "unfilled");
+      if (c.scratch) tvMem_BeginScratch();
+      void* block = fill ? tvMem_Alloc(c.pool, kMiB) : tvMem_AllocUnfilled(c.pool, kMiB);
+      if (c.scratch) tvMem_EndScratch();
+      ASSERT_NE(block, nullptr) << c.what;
+      EXPECT_EQ(c.pool && InPool(c.pool, block), c.fromPool) << c.what;
+      EXPECT_EQ(tvMem_Totals().systemBlocks, c.fromPool ? 0 : 1) << c.what;
+      EXPECT_EQ(tvMem_BlockSize(block), kMiB) << c.what;
+      if (fill) EXPECT_TRUE(AllBytes(block, kMiB, 0)) << c.what;
+      tvMem_Free(block);
+      EXPECT_EQ(tvMem_Totals().systemBlocks, 0) << c.what;
+    }
   EXPECT_EQ(tvMem_PoolStats(main).freeBytes, mainFree);
 
   void* temp = tvMem_AllocTemp(100);

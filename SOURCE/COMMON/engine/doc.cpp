@@ -22,6 +22,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 DocSlot tvDocSlots[kDocSlots];
 int32_t tvDocRawNames = 0;
@@ -202,6 +205,10 @@ int ChildContent(int32_t d, int32_t node, const char* name, Span* out) {
 
 // ---- Building ----
 
+// Slots whose text is a caller's buffer (tvDoc_LoadInPlace): never freed or reused here.
+bool g_borrowed[kDocSlots];
+inline bool& Borrowed(const DocSlot& s) { return g_borrowed[&s - tvDocSlots]; }
+
 // Pages come in runs of one system block each (1, 1, 2, 4, ... 64 pages, then 64 at a
 // time), so that a big document holds some twenty blocks instead of a thousand.
 constexpr int32_t kRunMax = 64;
@@ -213,7 +220,8 @@ void FreeSlot(DocSlot& s) {
     if (RunStarts(p)) tvMem_Free(s.pages[p]);
     s.pages[p] = nullptr;
   }
-  tvMem_Free(s.text);
+  if (!Borrowed(s)) tvMem_Free(s.text);
+  Borrowed(s) = false;
   s.text = nullptr;
   s.textLength = 0;
   s.nodeCount = 0;
@@ -232,19 +240,26 @@ void TrimRuns(DocSlot& s) {
 
 // A block for n bytes of text, a NUL and spare bytes: the slot's current text block when
 // it fits without wasting half of itself, else a new one. The caller frees the old block
-// after copying, so the new text may come from the old one.
+// after copying, so the new text may come from the old one. The caller writes the text and
+// its NUL, so only the spare bytes are cleared.
 char* TextBlock(DocSlot& s, size_t n) {
   size_t need = n + 4;
-  if (s.text) {
+  if (s.text && !Borrowed(s)) {
     size_t have = tvMem_BlockSize(s.text);
     if (have >= need && have / 2 <= need) return s.text;
   }
-  MemScratch scratch;
-  return static_cast<char*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(need)));
+  char* block;
+  {
+    MemScratch scratch;
+    block = static_cast<char*>(tvMem_AllocUnfilled(tvMem_MainPool(), static_cast<uint32_t>(need)));
+  }
+  if (block) memset(block + n, 0, tvMem_BlockSize(block) - n);
+  return block;
 }
 
 void InstallText(DocSlot& s, char* block, size_t n) {
-  if (s.text && s.text != block) tvMem_Free(s.text);
+  if (s.text && s.text != block && !Borrowed(s)) tvMem_Free(s.text);
+  Borrowed(s) = false;
   s.text = block;
   s.textLength = static_cast<int32_t>(n);
 }
@@ -254,7 +269,9 @@ void InstallText(DocSlot& s, char* block, size_t n) {
   // Node runs are scratch blocks: documents come and go and would fragment the main pool.
   MemScratch scratch;
   int32_t run = RunLength(page);
-  auto* block = static_cast<DocNode*>(tvMem_Alloc(tvMem_MainPool(), sizeof(DocNode) * kDocPageNodes * run));
+  // Unfilled: a node is written whole when it is made, and none past the count is read.
+  auto* block =
+      static_cast<DocNode*>(tvMem_AllocUnfilled(tvMem_MainPool(), sizeof(DocNode) * kDocPageNodes * run));
   if (!block) return false;
   for (int32_t k = 0; k < run; ++k) s.pages[page + k] = block + k * kDocPageNodes;
   return true;
@@ -315,70 +332,12 @@ bool SetName(DocNode& n, int32_t offset, int32_t length) {
 
 // ---- JSON ----
 
-// Character classes of the scan outside strings.
-enum : uint8_t { kOther = 0, kBlank, kQuote, kColon, kComma, kOpen, kClose };
-constexpr auto kJsonClass = [] {
-  struct T {
-    uint8_t c[256];
-  } t{};
-  auto set = [&t](const char* chars, uint8_t cls) {
-    for (; *chars; ++chars) t.c[static_cast<uint8_t>(*chars)] = cls;
-  };
-  set(" \t\n\r", kBlank);
-  set("\"", kQuote);
-  set(":", kColon);
-  set(",", kComma);
-  set("{[", kOpen);
-  set("}]", kClose);
-  return t;
-}();
-
 // The scan reads the text in blocks of 64 bytes and marks, one bit a byte, the blanks,
-// quotes, backslashes and structural characters; where the vector unit is missing the
-// marks are taken a byte at a time.
+// quotes, backslashes and the four kinds of structural character, so that the tree builder
+// knows a character's kind without reading it back from the text it is compacting.
 struct BlockMarks {
-  uint64_t blank, quote, backslash, structural;
+  uint64_t blank, quote, backslash, colon, comma, open, close;
 };
-
-#if defined(__SSE2__)
-inline __m128i Bytes16(char c) { return _mm_set1_epi8(c); }
-inline uint64_t Mask16(__m128i m) { return static_cast<uint16_t>(_mm_movemask_epi8(m)); }
-#endif
-
-inline BlockMarks MarkBlock(const char* p) {
-  BlockMarks m{0, 0, 0, 0};
-#if defined(__SSE2__)
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    // "[" and "]" are "{" and "}" without the 0x20 bit.
-    const __m128i folded = _mm_or_si128(v, Bytes16(0x20));
-    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(' ')), _mm_cmpeq_epi8(v, Bytes16('\n'))),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('\t')), _mm_cmpeq_epi8(v, Bytes16('\r'))));
-    const __m128i structural =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(',')), _mm_cmpeq_epi8(v, Bytes16(':'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(folded, Bytes16('{')), _mm_cmpeq_epi8(folded, Bytes16('}'))));
-    m.blank |= Mask16(blank) << (16 * k);
-    m.quote |= Mask16(_mm_cmpeq_epi8(v, Bytes16('"'))) << (16 * k);
-    m.backslash |= Mask16(_mm_cmpeq_epi8(v, Bytes16('\\'))) << (16 * k);
-    m.structural |= Mask16(structural) << (16 * k);
-  }
-#else
-  for (int k = 0; k < 64; ++k) {
-    const uint64_t bit = uint64_t{1} << k;
-    switch (kJsonClass.c[static_cast<uint8_t>(p[k])]) {
-      case kBlank: m.blank |= bit; break;
-      case kQuote: m.quote |= bit; break;
-      case kColon:
-      case kComma:
-      case kOpen:
-      case kClose: m.structural |= bit; break;
-      default:
-        if (p[k] == '\\') m.backslash |= bit;
-    }
-  }
-#endif
-  return m;
-}
 
 // Bits [from, to] of a word, to inclusive.
 inline uint64_t BitsUpTo(int from, int to) {
@@ -386,28 +345,16 @@ inline uint64_t BitsUpTo(int from, int to) {
   return upTo & ~((uint64_t{1} << from) - 1);
 }
 
-// The first byte at or past r that is not a blank.
-inline int32_t SkipBlanks(const char* t, int32_t r, int32_t len) {
-  while (r < len && IsBlank(static_cast<uint8_t>(t[r]))) ++r;
-  return r;
+// Bit k set when an odd number of bits at or below k are set.
+inline uint64_t PrefixXorShifts(uint64_t x) {
+  for (int shift = 1; shift < 64; shift <<= 1) x ^= x << shift;
+  return x;
 }
 
-// Moves n bytes from r down to w (w <= r) in the text being compacted, writing nothing
+// Moves n bytes from r down to w (w < r) in the text being compacted, writing nothing
 // outside [w, w + n): every load that a store could overwrite is made before that store.
-inline void MoveDown(char* t, int32_t w, int32_t r, int32_t n) {
-  if (w == r || n <= 0) return;
-  char* to = t + w;
-  const char* from = t + r;
-  if (n >= 16) {
-#if defined(__SSE2__)
-    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
-    for (int32_t k = 0; k + 16 <= n; k += 16)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
-#else
-    memmove(to, from, static_cast<size_t>(n));
-#endif
-  } else if (n >= 8) {
+inline void MoveDownWords(char* to, const char* from, int32_t n) {
+  if (n >= 8) {
     uint64_t head, tail;
     memcpy(&head, from, 8);
     memcpy(&tail, from + n - 8, 8);
@@ -424,6 +371,171 @@ inline void MoveDown(char* t, int32_t w, int32_t r, int32_t n) {
   }
 }
 
+// The byte-at-a-time kernel: the path of machines without a vector unit, and the reference
+// the vector kernels are held to.
+struct ScanPortable {
+  static constexpr bool kPacks = false;
+  static BlockMarks Mark(const char* p) {
+    BlockMarks m{0, 0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 64; ++k) {
+      const uint64_t bit = uint64_t{1} << k;
+      switch (p[k]) {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r': m.blank |= bit; break;
+        case '"': m.quote |= bit; break;
+        case '\\': m.backslash |= bit; break;
+        case ':': m.colon |= bit; break;
+        case ',': m.comma |= bit; break;
+        case '{':
+        case '[': m.open |= bit; break;
+        case '}':
+        case ']': m.close |= bit; break;
+        default: break;
+      }
+    }
+    return m;
+  }
+  static uint64_t PrefixXor(uint64_t x) { return PrefixXorShifts(x); }
+  // A run of n bytes from r down to w; len is the text's length (nothing past it is read).
+  static void MoveRun(char* t, int32_t w, int32_t r, int32_t n, int32_t) {
+    if (n >= 16)
+      memmove(t + w, t + r, static_cast<size_t>(n));
+    else
+      MoveDownWords(t + w, t + r, n);
+  }
+};
+
+#if defined(__SSE2__)
+inline __m128i Bytes16(char c) { return _mm_set1_epi8(c); }
+inline uint64_t Mask16(__m128i m) { return static_cast<uint16_t>(_mm_movemask_epi8(m)); }
+
+// Sixteen bytes at a time: every x86-64 has this.
+struct Scan128 {
+  static constexpr bool kPacks = false;
+  static BlockMarks Mark(const char* p) {
+    BlockMarks m{0, 0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      // "[" and "]" are "{" and "}" without the 0x20 bit.
+      const __m128i folded = _mm_or_si128(v, Bytes16(0x20));
+      const __m128i blank =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Bytes16(' ')), _mm_cmpeq_epi8(v, Bytes16('\n'))),
+                       _mm_or_si128(_mm_cmpeq_epi8(v, Bytes16('\t')), _mm_cmpeq_epi8(v, Bytes16('\r'))));
+      m.blank |= Mask16(blank) << (16 * k);
+      m.quote |= Mask16(_mm_cmpeq_epi8(v, Bytes16('"'))) << (16 * k);
+      m.backslash |= Mask16(_mm_cmpeq_epi8(v, Bytes16('\\'))) << (16 * k);
+      m.colon |= Mask16(_mm_cmpeq_epi8(v, Bytes16(':'))) << (16 * k);
+      m.comma |= Mask16(_mm_cmpeq_epi8(v, Bytes16(','))) << (16 * k);
+      m.open |= Mask16(_mm_cmpeq_epi8(folded, Bytes16('{'))) << (16 * k);
+      m.close |= Mask16(_mm_cmpeq_epi8(folded, Bytes16('}'))) << (16 * k);
+    }
+    return m;
+  }
+  static uint64_t PrefixXor(uint64_t x) { return PrefixXorShifts(x); }
+  static void MoveRun(char* t, int32_t w, int32_t r, int32_t n, int32_t len) {
+    char* to = t + w;
+    const char* from = t + r;
+    // A short run far enough behind the scan moves as one word of sixteen bytes: the bytes
+    // past its end are written over by the runs that follow (or lie past the terminating
+    // NUL), and the scan has read them all.
+    if (n <= 16 && w + 16 <= r && r + 16 <= len) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    } else if (n >= 16) {
+      const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+      for (int32_t k = 0; k + 16 <= n; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
+    } else {
+      MoveDownWords(to, from, n);
+    }
+  }
+};
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TV_DOC_SCAN256 1
+#define TV_DOC_TARGET256 __attribute__((target("avx2,bmi,bmi2,pclmul,popcnt")))
+// Thirty-two bytes at a time, chosen at run time: the build stays baseline x86-64.
+struct Scan256 {
+  // Whole blocks pack their kept bytes eight at a time, without a branch per run.
+  static constexpr bool kPacks = true;
+  TV_DOC_TARGET256 static inline int32_t Pack(char* t, int32_t w, int32_t r, uint64_t keep) {
+    // Word k is loaded before its store, which ends at or before the word's own end: no
+    // store reaches a byte not yet read.
+    for (int k = 0; k < 8; ++k) {
+      const uint64_t bits = (keep >> (8 * k)) & 0xFF;
+      uint64_t word;
+      memcpy(&word, t + r + 8 * k, 8);
+      const uint64_t packed = _pext_u64(word, _pdep_u64(bits, 0x0101010101010101ull) * 0xFF);
+      memcpy(t + w, &packed, 8);
+      w += static_cast<int32_t>(_mm_popcnt_u64(bits));
+    }
+    return w;
+  }
+  TV_DOC_TARGET256 static inline int32_t KeptBefore(uint64_t keep, int p) {
+    return static_cast<int32_t>(_mm_popcnt_u64(_bzhi_u64(keep, static_cast<unsigned>(p))));
+  }
+  TV_DOC_TARGET256 static inline uint64_t Mask32(__m256i m) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(m));
+  }
+  TV_DOC_TARGET256 static inline __m256i Bytes32(char c) { return _mm256_set1_epi8(c); }
+  TV_DOC_TARGET256 static inline BlockMarks Mark(const char* p) {
+    BlockMarks m{0, 0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+      const __m256i folded = _mm256_or_si256(v, Bytes32(0x20));
+      const __m256i blank =
+          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, Bytes32(' ')), _mm256_cmpeq_epi8(v, Bytes32('\n'))),
+                          _mm256_or_si256(_mm256_cmpeq_epi8(v, Bytes32('\t')), _mm256_cmpeq_epi8(v, Bytes32('\r'))));
+      m.blank |= Mask32(blank) << (32 * k);
+      m.quote |= Mask32(_mm256_cmpeq_epi8(v, Bytes32('"'))) << (32 * k);
+      m.backslash |= Mask32(_mm256_cmpeq_epi8(v, Bytes32('\\'))) << (32 * k);
+      m.colon |= Mask32(_mm256_cmpeq_epi8(v, Bytes32(':'))) << (32 * k);
+      m.comma |= Mask32(_mm256_cmpeq_epi8(v, Bytes32(','))) << (32 * k);
+      m.open |= Mask32(_mm256_cmpeq_epi8(folded, Bytes32('{'))) << (32 * k);
+      m.close |= Mask32(_mm256_cmpeq_epi8(folded, Bytes32('}'))) << (32 * k);
+    }
+    return m;
+  }
+  // A carry-less multiply by all ones is the prefix XOR in one instruction.
+  TV_DOC_TARGET256 static inline uint64_t PrefixXor(uint64_t x) {
+    const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<int64_t>(x)), _mm_set1_epi8(-1), 0);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(product));
+  }
+  TV_DOC_TARGET256 static inline void MoveRun(char* t, int32_t w, int32_t r, int32_t n, int32_t len) {
+    char* to = t + w;
+    const char* from = t + r;
+    // As the 128-bit kernel's short runs, with runs of up to 32 bytes in one store.
+    if (n <= 16 && w + 16 <= r && r + 16 <= len) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    } else if (n <= 32 && w + 32 <= r && r + 32 <= len) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    } else if (n >= 32) {
+      const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + n - 32));
+      for (int32_t k = 0; k + 32 <= n; k += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + k)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - 32), last);
+    } else if (n >= 16) {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
+    } else {
+      MoveDownWords(to, from, n);
+    }
+  }
+};
+#endif
+
+// The first byte at or past r that is not a blank.
+inline int32_t SkipBlanks(const char* t, int32_t r, int32_t len) {
+  while (r < len && IsBlank(static_cast<uint8_t>(t[r]))) ++r;
+  return r;
+}
+
 // Strips the quotes around a span when it has both.
 inline bool Unquote(const char* t, int32_t* start, int32_t* end) {
   if (*end - *start >= 2 && t[*start] == '"' && t[*end - 1] == '"') {
@@ -437,8 +549,10 @@ inline bool Unquote(const char* t, int32_t* start, int32_t* end) {
 // same pass. Node offsets are those of the compacted text. Starts at the first '{'.
 // A string runs from its quote to the next quote that no backslash takes; outside strings
 // a backslash is a plain byte. A block's kept bytes move down in runs, and each run's
-// structural characters are taken in order at their compacted positions.
-bool ParseJson(DocSlot& s, int32_t start) {
+// structural characters are taken in order at their compacted positions. One body serves
+// every kernel, so that each width builds the same tree.
+template <class K>
+[[gnu::always_inline]] inline bool ParseJsonWith(DocSlot& s, int32_t start) {
   char* t = s.text;
   const int32_t len = s.textLength;
   int32_t cur = NewNode(s);
@@ -455,32 +569,31 @@ bool ParseJson(DocSlot& s, int32_t start) {
     BlockMarks m;
     uint64_t valid = ~uint64_t{0};
     if (avail >= 64) {
-      m = MarkBlock(t + r);
+      m = K::Mark(t + r);
     } else {
       char tail[64] = {};
       memcpy(tail, t + r, static_cast<size_t>(avail));
-      m = MarkBlock(tail);
+      m = K::Mark(tail);
       valid = (uint64_t{1} << avail) - 1;
     }
     // Strings: the bytes inside them (the quotes themselves do not matter: they are
     // neither blanks nor structure).
     uint64_t inside = 0;
-    uint64_t events = (m.quote | m.backslash) & valid;
-    if (inString && escapeFirst) events &= ~uint64_t{1};
+    uint64_t quoting = (m.quote | m.backslash) & valid;
+    if (inString && escapeFirst) quoting &= ~uint64_t{1};
     escapeFirst = false;
-    if (!(events & m.backslash)) {
+    if (!(quoting & m.backslash)) {
       // Without backslashes every quote opens or closes: a byte is inside when an odd
       // number of quotes (counting the string carried in) lie at or before it.
-      uint64_t odd = events;
-      for (int shift = 1; shift < 64; shift <<= 1) odd ^= odd << shift;
+      const uint64_t odd = K::PrefixXor(quoting);
       inside = inString ? ~odd : odd;
       inString = inside >> 63;
     } else {
       // Taken in order: inside a string a backslash takes the next byte with it.
       int runStart = 0;
-      while (events) {
-        const int k = __builtin_ctzll(events);
-        events &= events - 1;
+      while (quoting) {
+        const int k = __builtin_ctzll(quoting);
+        quoting &= quoting - 1;
         const uint64_t bit = uint64_t{1} << k;
         if (!inString) {
           if (m.quote & bit) inString = true, runStart = k;
@@ -488,7 +601,7 @@ bool ParseJson(DocSlot& s, int32_t start) {
           if (k == 63)
             escapeFirst = true;
           else
-            events &= ~(bit << 1);
+            quoting &= ~(bit << 1);
         } else {
           inside |= BitsUpTo(runStart, k);
           inString = false;
@@ -496,11 +609,102 @@ bool ParseJson(DocSlot& s, int32_t start) {
       }
       if (inString) inside |= BitsUpTo(runStart, 63);
     }
-    const uint64_t keep = valid & ~(m.blank & ~inside);
-    uint64_t structural = m.structural & ~inside & valid;
+    const uint64_t outside = valid & ~inside;
+    const uint64_t keep = valid & ~(m.blank & outside);
+    uint64_t events = (m.colon | m.comma | m.open | m.close) & outside;
     if (skipCloser >= 0 && skipCloser < r + 64) {
-      structural &= ~(uint64_t{1} << (skipCloser - r));
+      events &= ~(uint64_t{1} << (skipCloser - r));
       skipCloser = -1;
+    }
+    // Takes the structural character at bit p of the block, at compacted position at; the
+    // block's bytes below movedEnd have moved, the rest are read where they stand.
+    auto take = [&](int p, int32_t at, int movedEnd) __attribute__((always_inline)) -> bool {
+      const uint64_t bit = uint64_t{1} << p;
+      if (m.colon & bit) {
+        if (colon < 0) colon = at;
+        return true;
+      }
+      DocNode* node = &NodeAt(s, cur);
+      if (pending) {
+        int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = at;
+        if (colon >= 0) {
+          int32_t nameEnd = colon;
+          Unquote(t, &nameStart, &nameEnd);
+          if (!SetName(*node, nameStart, nameEnd - nameStart)) return false;
+          valueStart = colon + 1;
+        }
+        if (valueEnd > valueStart) {
+          node->hasContent = 1;
+          Unquote(t, &valueStart, &valueEnd);
+          node->contentOffset = valueStart;
+          node->contentLength = valueEnd - valueStart;
+        }
+        pending = false;
+      }
+      int32_t next = at + 1;
+      if (m.comma & bit) {
+        if (node->parent < 0) {
+          tvLog_Printf("Illegal JSON: ',' outside the outermost object");
+          return false;
+        }
+        node->endOffset = at - 1;
+        cur = NewSibling(s, cur, node->parent);
+        if (cur < 0) return false;
+        pending = true;
+      } else if (m.open & bit) {
+        // "{}" and "[]" (blanks between included) add nothing: the next kept byte closes.
+        const char closer = t[at] == '{' ? '}' : ']';
+        const uint64_t later = keep & ~BitsUpTo(0, p);
+        bool empty;
+        if (later) {
+          const int q = __builtin_ctzll(later);
+          empty = (q < movedEnd ? t[at + 1] : t[r + q]) == closer;
+          if (empty) events &= ~(uint64_t{1} << q);
+        } else {
+          const int32_t k = SkipBlanks(t, r + 64, len);
+          empty = k < len && t[k] == closer;
+          if (empty) skipCloser = k;
+        }
+        if (empty) {
+          next = at + 2;
+        } else {
+          if (++depth > kDocMaxDepth) {
+            tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
+            return false;
+          }
+          cur = NewChild(s, cur);
+          if (cur < 0) return false;
+          pending = true;
+        }
+      } else {  // a closer
+        if (node->parent < 0) {
+          tvLog_Printf("Illegal JSON: '%c' without an open object or array", t[at]);
+          return false;
+        }
+        node->endOffset = at - 1;
+        cur = node->parent;
+        --depth;
+      }
+      spanStart = next;
+      colon = -1;
+      return true;
+    };
+    if constexpr (K::kPacks) {
+      if (valid == ~uint64_t{0}) {
+        // The whole block moves first; a character's compacted position is the block's
+        // plus the kept bytes before it.
+        const int32_t wBlock = w;
+        if (w == r && keep == valid)
+          w += 64;
+        else
+          w = K::Pack(t, w, r, keep);
+        while (events) {
+          const int p = __builtin_ctzll(events);
+          events &= events - 1;
+          if (!take(p, wBlock + K::KeptBefore(keep, p), 64)) return false;
+        }
+        continue;
+      }
     }
     // The kept bytes move down in runs (nothing moves while none was dropped); after each
     // run its structural characters are taken, at their compacted positions.
@@ -511,91 +715,13 @@ bool ParseJson(DocSlot& s, int32_t start) {
       const int n = moved ? (~from ? __builtin_ctzll(~from) : 64 - a) : 64 - __builtin_clzll(rest) - a;
       const int runEnd = a + n;
       rest &= runEnd >= 64 ? 0 : ~uint64_t{0} << runEnd;
-#if defined(__SSE2__)
-      // A short run far enough behind the scan moves as one word of sixteen bytes: the
-      // bytes past its end are written over by the runs that follow (or lie past the
-      // terminating NUL), and the scan has read them all.
-      if (w + 16 <= r + a && n <= 16 && r + a + 16 <= len)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + r + a)));
-      else
-#endif
-        MoveDown(t, w, r + a, n);
+      if (w != r + a) K::MoveRun(t, w, r + a, n, len);
       const int32_t wRun = w - a;  // the compacted position of the run's byte k is wRun + k
       w += n;
-      while (structural && __builtin_ctzll(structural) < runEnd) {
-        const int p = __builtin_ctzll(structural);
-        structural &= structural - 1;
-        const int32_t at = wRun + p;
-        const char c = t[at];
-        const uint8_t cls = kJsonClass.c[static_cast<uint8_t>(c)];
-        if (cls == kColon) {
-          if (colon < 0) colon = at;
-          continue;
-        }
-        DocNode* node = &NodeAt(s, cur);
-        if (pending) {
-          int32_t nameStart = spanStart, valueStart = spanStart, valueEnd = at;
-          if (colon >= 0) {
-            int32_t nameEnd = colon;
-            Unquote(t, &nameStart, &nameEnd);
-            if (!SetName(*node, nameStart, nameEnd - nameStart)) return false;
-            valueStart = colon + 1;
-          }
-          if (valueEnd > valueStart) {
-            node->hasContent = 1;
-            Unquote(t, &valueStart, &valueEnd);
-            node->contentOffset = valueStart;
-            node->contentLength = valueEnd - valueStart;
-          }
-          pending = false;
-        }
-        int32_t next = at + 1;
-        if (cls == kComma) {
-          if (node->parent < 0) {
-            tvLog_Printf("Illegal JSON: ',' outside the outermost object");
-            return false;
-          }
-          node->endOffset = at - 1;
-          cur = NewSibling(s, cur, node->parent);
-          if (cur < 0) return false;
-          pending = true;
-        } else if (cls == kOpen) {
-          // "{}" and "[]" (blanks between included) add nothing: the next kept byte closes.
-          // Bytes past this run have not moved yet: they are read where they stand.
-          const char closer = c == '{' ? '}' : ']';
-          const uint64_t later = keep & ~BitsUpTo(0, p);
-          bool empty;
-          if (later) {
-            const int q = __builtin_ctzll(later);
-            empty = (q < runEnd ? t[at + 1] : t[r + q]) == closer;
-            if (empty) structural &= ~(uint64_t{1} << q);
-          } else {
-            const int32_t k = SkipBlanks(t, r + 64, len);
-            empty = k < len && t[k] == closer;
-            if (empty) skipCloser = k;
-          }
-          if (empty) {
-            next = at + 2;
-          } else {
-            if (++depth > kDocMaxDepth) {
-              tvLog_Printf("Illegal JSON: nested deeper than %d", static_cast<int>(kDocMaxDepth));
-              return false;
-            }
-            cur = NewChild(s, cur);
-            if (cur < 0) return false;
-            pending = true;
-          }
-        } else {  // kClose
-          if (node->parent < 0) {
-            tvLog_Printf("Illegal JSON: '%c' without an open object or array", c);
-            return false;
-          }
-          node->endOffset = at - 1;
-          cur = node->parent;
-          --depth;
-        }
-        spanStart = next;
-        colon = -1;
+      while (events && __builtin_ctzll(events) < runEnd) {
+        const int p = __builtin_ctzll(events);
+        events &= events - 1;
+        if (!take(p, wRun + p, runEnd)) return false;
       }
     }
   }
@@ -607,6 +733,53 @@ bool ParseJson(DocSlot& s, int32_t start) {
     return false;
   }
   return true;
+}
+
+[[gnu::noinline]] bool ParseJsonPortable(DocSlot& s, int32_t start) { return ParseJsonWith<ScanPortable>(s, start); }
+#if defined(__SSE2__)
+[[gnu::noinline]] bool ParseJson128(DocSlot& s, int32_t start) { return ParseJsonWith<Scan128>(s, start); }
+#endif
+#if defined(TV_DOC_SCAN256)
+[[gnu::noinline]] TV_DOC_TARGET256 bool ParseJson256(DocSlot& s, int32_t start) {
+  return ParseJsonWith<Scan256>(s, start);
+}
+#endif
+
+bool CpuHas256() {
+#if defined(TV_DOC_SCAN256)
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul") &&
+                          __builtin_cpu_supports("popcnt");
+  return has;
+#else
+  return false;
+#endif
+}
+
+DocScan BestScan() {
+  if (CpuHas256()) return DocScan::Bits256;
+#if defined(__SSE2__)
+  return DocScan::Bits128;
+#else
+  return DocScan::Portable;
+#endif
+}
+
+// Read by the manifest thread's parses too.
+std::atomic<DocScan> g_forcedScan{DocScan::Best};
+
+bool ParseJson(DocSlot& s, int32_t start) {
+  DocScan scan = g_forcedScan.load(std::memory_order_relaxed);
+  if (scan == DocScan::Best) scan = BestScan();
+  switch (scan) {
+#if defined(TV_DOC_SCAN256)
+    case DocScan::Bits256: return ParseJson256(s, start);
+#endif
+#if defined(__SSE2__)
+    case DocScan::Bits128: return ParseJson128(s, start);
+#endif
+    default: return ParseJsonPortable(s, start);
+  }
 }
 
 // ---- XML ----
@@ -750,6 +923,29 @@ int32_t Parse(DocSlot& s) {
 
 int32_t tvDoc_LargestXmlNodeCount() { return g_largestXml.load(std::memory_order_relaxed); }
 
+bool tvDoc_HasScan(DocScan scan) {
+  switch (scan) {
+    case DocScan::Best:
+    case DocScan::Portable: return true;
+#if defined(__SSE2__)
+    case DocScan::Bits128: return true;
+#endif
+    case DocScan::Bits256: return CpuHas256();
+    default: return false;
+  }
+}
+
+bool tvDoc_ForceScan(DocScan scan) {
+  if (!tvDoc_HasScan(scan)) return false;
+  g_forcedScan.store(scan, std::memory_order_relaxed);
+  return true;
+}
+
+DocScan tvDoc_ActiveScan() {
+  const DocScan scan = g_forcedScan.load(std::memory_order_relaxed);
+  return scan == DocScan::Best ? BestScan() : scan;
+}
+
 void tvDoc_Close(int32_t d) {
   if (d < 0 || d >= kDocSlots) return;
   FreeSlot(tvDocSlots[d]);
@@ -806,6 +1002,32 @@ int32_t tvDoc_LoadText(int32_t d, const char* text) {
   // The text may be the slot's own: it is copied before the old block goes.
   memmove(block, text, n + 1);
   InstallText(s, block, static_cast<size_t>(UnescapeAnglesIn(block, n)));
+  return Parse(s);
+}
+
+int32_t tvDoc_LoadInPlace(int32_t d, char* text, size_t length) {
+  if (d < 0 || d >= kDocSlots) {
+    Raise(kDocErrBadSlot);
+    return 0;
+  }
+  DocSlot& s = tvDocSlots[d];
+  if (!text || length > kMaxText) {
+    tvLog_Printf("Document of %zu bytes not loaded", text ? length : size_t{0});
+    FreeSlot(s);
+    return 0;
+  }
+  // As a copied text: an inner NUL ends it and a whole byte-order mark goes.
+  size_t n = strnlen(text, length);
+  text[n] = 0;
+  if (n >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    memmove(text, text + 3, n - 2);
+    n -= 3;
+  }
+  // The node runs stay for the new document; the old text goes unless it was lent too.
+  if (s.text && !Borrowed(s)) tvMem_Free(s.text);
+  s.text = text;
+  s.textLength = UnescapeAnglesIn(text, n);
+  Borrowed(s) = true;
   return Parse(s);
 }
 

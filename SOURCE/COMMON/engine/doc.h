@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -45,7 +46,7 @@ struct DocNode {
 static_assert(sizeof(DocNode) == 36);
 
 struct DocSlot {
-  char* text;  // the slot's own NUL-terminated copy of the document
+  char* text;  // the slot's own NUL-terminated copy of the document, or a buffer lent to it
   int32_t textLength;
   int32_t nodeCount;
   DocNode* pages[kDocMaxPages];  // a slot holds a document while pages[0] is set
@@ -73,6 +74,12 @@ int32_t tvDoc_LoadText(int32_t d, const char* text);
 // a text. 1 when it parses, 0 when it does not, -1 when the file is missing, unreadable or
 // longer than maxBytes; the slot is then empty.
 int32_t tvDoc_LoadAny(int32_t d, const char* name, uint32_t maxBytes);
+// Closes slot d and parses text (length bytes and a writable byte at text[length], which
+// becomes its NUL) where it stands: the
+// slot borrows the buffer instead of copying it, drops a byte-order mark, turns "&gt;" and
+// "&lt;" and compacts it in place as tvDoc_LoadText does its copy (an inner NUL ends the
+// text). The caller keeps the buffer until the slot is closed or loaded again. 1 or 0.
+int32_t tvDoc_LoadInPlace(int32_t d, char* text, size_t length);
 void tvDoc_Close(int32_t d);
 
 // "&gt;" to '>' and "&lt;" to '<' (lower case only) in place; returns the new length.
@@ -183,6 +190,15 @@ inline float tvDoc_TextToFloat(const char* text, int32_t length) {
   double v = static_cast<double>(digits) / kPow10Short[fraction];
   return static_cast<float>(negative ? -v : v);
 }
+
+// Vector width of the JSON scan: the widest the machine has unless one is forced, so that
+// tests, the benchmark and the fuzzer can hold each kernel to the same trees. Forcing a width
+// the machine lacks changes nothing and gives false.
+enum class DocScan : int32_t { Best = 0, Portable = 1, Bits128 = 128, Bits256 = 256 };
+bool tvDoc_ForceScan(DocScan scan);
+// The kernel the next parse uses.
+DocScan tvDoc_ActiveScan();
+bool tvDoc_HasScan(DocScan scan);
 
 // The last code the store raised on this thread (0: none since the last clear).
 int32_t tvDoc_LastError();

@@ -283,19 +283,15 @@ ManifestRecord* tvManifest_Parse(const char* text, int32_t verify) {
     return r;
   }
   std::lock_guard<std::mutex> hold(g_slotLock);
-  if (!tvDoc_LoadText(kDocManifestSlot, r->text)) {
+  // The record's text outlives the slot (closed below), so the store parses it where it
+  // stands: the byte-order mark and "&gt;" "&lt;" go in place and the node offsets are the
+  // record's own, so that names point at the right bytes.
+  if (!tvDoc_LoadInPlace(kDocManifestSlot, r->text, length)) {
     tvLog_Printf("Not enough nodes for manifest");
     tvDoc_Close(kDocManifestSlot);
     return r;
   }
-  // The store drops a byte-order mark and unescapes "&gt;" "&lt;": its offsets are into its
-  // own copy, which the record keeps instead so that names point at the right bytes.
-  const char* parsed = tvDoc_GetText(kDocManifestSlot);
-  int32_t parsedLength = tvDocSlots[kDocManifestSlot].textLength;
-  if (parsed && parsedLength >= 0 && static_cast<size_t>(parsedLength) <= length) {
-    memcpy(r->text, parsed, static_cast<size_t>(parsedLength));
-    r->text[parsedLength] = 0;
-  }
+  const int32_t parsedLength = tvDocSlots[kDocManifestSlot].textLength;
   int32_t root = tvDoc_NodeCount(kDocManifestSlot) > 0 ? tvDoc_GetFirstChild(kDocManifestSlot, 0) : -1;
   if (root >= 0) {
     r->dataVersion = tvMath_Truncate(tvDoc_GetChildFloat(kDocManifestSlot, root, "dataversion"));

@@ -436,8 +436,17 @@ SystemHead ReadSystemHead(const void* block) {
   return head;
 }
 
-void* AllocSystemBlock(uint32_t size) {
-  auto* base = static_cast<uint8_t*>(tvMem_SysAlloc(size_t{size} + 12));
+void* SysAllocUnfilled(size_t size) {
+  void* p = malloc(size ? size : 1);
+  if (!p) {
+    tvLog_Printf("System allocation of %zu bytes failed", size);
+    exit(999);
+  }
+  return p;
+}
+
+void* AllocSystemBlock(uint32_t size, bool fill = true) {
+  auto* base = static_cast<uint8_t*>(fill ? tvMem_SysAlloc(size_t{size} + 12) : SysAllocUnfilled(size_t{size} + 12));
   uint8_t* block = base + 8;
   if (reinterpret_cast<uintptr_t>(block) & 7u) block = base + 12;
   SystemHead head{size, static_cast<int32_t>(base - block)};
@@ -484,14 +493,14 @@ void LogPoolFailure(const char* name, uint32_t size, uint32_t freeBytes, uint32_
 }
 
 // Null when the pool cannot serve size (already rounded); logs nothing.
-void* TryPool(MemPool* p, uint32_t size) {
+void* TryPool(MemPool* p, uint32_t size, bool fill = true) {
   uint8_t* block;
   {
     LockGuard guard(PoolLock());
     block = PoolAllocLocked(p, size);
   }
   // Zeroing outside the lock: the block is the caller's from here on.
-  if (block) memset(block, 0, size);
+  if (block && fill) memset(block, 0, size);
   return block;
 }
 
@@ -695,7 +704,9 @@ void tvMem_Shutdown() {
   for (void (*hook)() : hooks) hook();
 }
 
-void* tvMem_Alloc(MemPool* pool, uint32_t size) {
+namespace {
+
+void* MemAllocate(MemPool* pool, uint32_t size, bool fill) {
   if (size > kLargestRequest) {
     tvLog_Printf("%s", pool ? pool->name : "no pool");
     tvLog_Printf("Request of %u bytes is too large", size);
@@ -707,15 +718,15 @@ void* tvMem_Alloc(MemPool* pool, uint32_t size) {
     // pool failed to be made is falling back, which should be seen.
     if (g_slots.main.load() && !g_nullPoolSaid.exchange(true))
       tvLog_Printf("Allocation of %u bytes without a pool: a system block", size);
-    return AllocSystemBlock(size);
+    return AllocSystemBlock(size, fill);
   }
   if (pool->mode == PoolMode::ScratchAware) {
     // A system block never fails: the process ends instead.
-    if (tvThread_Current()->scratchCount.load(std::memory_order_relaxed) > 0) return AllocSystemBlock(size);
-    if (void* block = TryPool(pool, size)) return block;
-    return AllocSystemBlock(size);
+    if (tvThread_Current()->scratchCount.load(std::memory_order_relaxed) > 0) return AllocSystemBlock(size, fill);
+    if (void* block = TryPool(pool, size, fill)) return block;
+    return AllocSystemBlock(size, fill);
   }
-  if (void* block = TryPool(pool, size)) return block;
+  if (void* block = TryPool(pool, size, fill)) return block;
   uint32_t freeBytes, largest, inUse, count;
   {
     LockGuard guard(PoolLock());
@@ -727,6 +738,11 @@ void* tvMem_Alloc(MemPool* pool, uint32_t size) {
   LogPoolFailure(pool->name, size, freeBytes, largest, inUse, count);
   return nullptr;
 }
+
+}  // namespace
+
+void* tvMem_Alloc(MemPool* pool, uint32_t size) { return MemAllocate(pool, size, true); }
+void* tvMem_AllocUnfilled(MemPool* pool, uint32_t size) { return MemAllocate(pool, size, false); }
 
 void tvMem_Free(void* block) {
   if (!block) return;

@@ -39,6 +39,9 @@ void tvMem_AddShutdownHook(void (*hook)());
 // log lines on failure. A null pool (no main pool yet) gives a system block; once a main
 // pool exists the first such request logs one line.
 void* tvMem_Alloc(MemPool* pool, uint32_t size);
+// As tvMem_Alloc without the zero-fill, for a block whose every byte the caller writes
+// before reading it (a parse's output): large blocks are then not filled twice.
+void* tvMem_AllocUnfilled(MemPool* pool, uint32_t size);
 // Pool blocks go back to their pool, anything else is taken for a system block.
 void tvMem_Free(void* block);
 uint32_t tvMem_BlockSize(const void* block);
