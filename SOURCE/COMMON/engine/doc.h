@@ -186,8 +186,8 @@ inline float tvDoc_TextToFloat(const char* text, int32_t length) {
 
 // The same readings for a span of a buffer that is readable up to limit (a loaded slot's
 // text and its length), for readers that walk many cells: a digit run is read as one word
-// and converted without a branch on its length, whose random ends cost more than the
-// digits. Spans within 8 bytes of limit, and the other shapes, go to the readers above.
+// and converted without a loop over its digits. Spans within 8 bytes of limit, and the
+// other shapes, go to the readers above.
 namespace tvdoc_detail {
 inline uint64_t LoadWord(const char* p) {
   uint64_t v;
