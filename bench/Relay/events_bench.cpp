@@ -105,10 +105,14 @@ BENCHMARK(BM_KitDeserialiseAlone);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred) ++errors;
+      else times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  int errors = 0;
 };
 
 }  // namespace
@@ -118,11 +122,19 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& t = reporter.times;
-  if (t.count("BM_KitSerialiseAlone") && t.count("BM_SendBuildAndSerialise"))
-    std::printf("send: %.2fx the kit's serialise alone (target 1.5)\n",
-                t["BM_SendBuildAndSerialise"] / t["BM_KitSerialiseAlone"]);
-  if (t.count("BM_KitDeserialiseAlone") && t.count("BM_ReceiveDeserialiseAndRebuild"))
-    std::printf("receive: %.2fx the kit's deserialise alone (target 1.5)\n",
-                t["BM_ReceiveDeserialiseAndRebuild"] / t["BM_KitDeserialiseAlone"]);
-  return 0;
+  int failed = reporter.errors;
+  // A side that ran without its anchor (or the anchor without it) is no comparison: fail.
+  auto ratio = [&](const char* label, const char* ours, const char* anchor) {
+    const bool hasOurs = t.count(ours) > 0, hasAnchor = t.count(anchor) > 0;
+    if (hasOurs && hasAnchor)
+      std::printf("%s: %.2fx the kit's alone (target 1.5)\n", label, t[ours] / t[anchor]);
+    else if (hasOurs || hasAnchor) {
+      std::fprintf(stderr, "%s: %s ran without %s\n", label, hasOurs ? ours : anchor, hasOurs ? anchor : ours);
+      ++failed;
+    }
+  };
+  ratio("send", "BM_SendBuildAndSerialise", "BM_KitSerialiseAlone");
+  ratio("receive", "BM_ReceiveDeserialiseAndRebuild", "BM_KitDeserialiseAlone");
+  benchmark::Shutdown();
+  return failed > 0 ? 1 : 0;
 }

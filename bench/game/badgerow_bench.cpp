@@ -101,5 +101,3 @@ void BM_ThreeTemplateClones(benchmark::State& state) {
 BENCHMARK(BM_ThreeTemplateClones);
 
 }  // namespace
-
-BENCHMARK_MAIN();

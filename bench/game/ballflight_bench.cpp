@@ -106,5 +106,3 @@ void BM_FlightUpdateAgainstTrailAlone(benchmark::State& state) {
 BENCHMARK(BM_FlightUpdateAgainstTrailAlone)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
-
-BENCHMARK_MAIN();

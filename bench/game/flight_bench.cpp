@@ -95,5 +95,3 @@ void BM_Flight2048FramesDenseCourse(benchmark::State& state) {
 BENCHMARK(BM_Flight2048FramesDenseCourse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -56,5 +56,3 @@ void BM_TrailRebuild(benchmark::State& state) {
 BENCHMARK(BM_TrailRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -157,5 +157,3 @@ void BM_FrameItemsTogether(benchmark::State& state) {
 BENCHMARK(BM_FrameItemsTogether)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

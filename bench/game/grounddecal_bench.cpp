@@ -99,4 +99,3 @@ void BM_DecalGatherBruteForce(benchmark::State& state) {
 BENCHMARK(BM_DecalGatherBruteForce)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-BENCHMARK_MAIN();

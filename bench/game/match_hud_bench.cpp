@@ -42,5 +42,3 @@ void BM_HudFrameIdle(benchmark::State& state) {
 BENCHMARK(BM_HudFrameIdle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

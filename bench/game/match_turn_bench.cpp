@@ -126,5 +126,3 @@ void BM_FrameWithoutChange(benchmark::State& state) {
 BENCHMARK(BM_FrameWithoutChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -115,8 +115,12 @@ double PgMicros(int32_t runs, Fn fn) {
   return best;
 }
 
-void PgRatios() {
-  if (!PgSetup()) return;
+// False when the rig did not start: the ratios are then missing, which must not pass.
+bool PgRatios() {
+  if (!PgSetup()) {
+    std::fprintf(stderr, "the rig did not start: no ratios\n");
+    return false;
+  }
   constexpr int32_t kRuns = 50;
   PgOpen(true);
   const double open = PgMicros(kRuns, [] { g_pgRig->Frame(); });
@@ -131,6 +135,7 @@ void PgRatios() {
               open - closed, open, closed, 100.0 * (open - closed) / kPgTick);
   std::printf("BuildPathRibbon over 2,048 frames: %.1f us; BuildBallTrailMesh: %.1f us; ratio %.2f (aim <= 1.5)\n", ribbon,
               trail, ribbon / trail);
+  return true;
 }
 
 }  // namespace
@@ -139,6 +144,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PgRatios();
-  return 0;
+  return PgRatios() ? 0 : 1;
 }

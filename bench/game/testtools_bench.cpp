@@ -172,5 +172,3 @@ void BM_FlightAlone(benchmark::State& state) {
 BENCHMARK(BM_FlightAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

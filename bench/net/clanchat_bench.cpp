@@ -93,4 +93,3 @@ void BM_DocumentParseAlone(benchmark::State& state) {
 
 BENCHMARK(BM_HistoryIntoChatList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DocumentParseAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

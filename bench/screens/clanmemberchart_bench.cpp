@@ -63,5 +63,3 @@ void BM_ChartPagesRedrawn(benchmark::State& state) {
 BENCHMARK(BM_ChartPagesRedrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

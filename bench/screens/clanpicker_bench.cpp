@@ -92,5 +92,3 @@ void BM_StdSortOfTheKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_StdSortOfTheKeys);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -50,5 +50,3 @@ void BM_RevealFrame(benchmark::State& state) {
 BENCHMARK(BM_RevealFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -52,5 +52,3 @@ void OwnCodeTexture(benchmark::State& state) {
 }
 BENCHMARK(OwnCodeTexture);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -372,6 +372,26 @@ TEST_P(Doc, NumbersReadAsTheCLibraryReadsThem) {
   }
 }
 
+// The word-wide readers read past the span up to the limit: whatever follows it (digits,
+// a dot, the limit itself) must leave the reading as the span readers give it.
+TEST_P(Doc, WordReadersTakeOnlyTheSpan) {
+  std::vector<std::string> texts = {"0", "-0", "+5", "5.", ".5", "-.25", "7", "12", "1234", "12345678", "123456789",
+                                    "99999999", "1234.5625", "12345678.5", "1.12345678", "0.30000000000000004", "1.5x",
+                                    " 2.5", "-", ".", "1.2.3", "0012", "-7", "12 ", "2147483648", "1e5", "FF00AA11"};
+  std::mt19937 rng(11);
+  for (int i = 0; i < 500; ++i)
+    texts.push_back(std::to_string(rng() % 100000) + (rng() % 2 ? "." + std::to_string(rng() % 1000000) : ""));
+  for (const std::string& t : texts)
+    for (const char* after : {"", "\"}", "9999999999999999", ".75e3 and more bytes"}) {
+      const std::string buffer = t + after;
+      const char* limit = buffer.data() + buffer.size();
+      const auto n = static_cast<int32_t>(t.size());
+      const float want = tvDoc_TextToFloat(buffer.data(), n), got = tvDoc_TextToFloatWithin(buffer.data(), n, limit);
+      EXPECT_TRUE(std::memcmp(&want, &got, 4) == 0) << t << " + " << after;
+      EXPECT_EQ(tvDoc_TextToIntWithin(buffer.data(), n, limit), tvDoc_TextToInt(buffer.data(), n)) << t << " + " << after;
+    }
+}
+
 TEST_P(Doc, TextGettersTakeTheirCapacity) {
   ASSERT_EQ(tvDoc_LoadText(0, "{\"name\":\"Caf\xC3\xA9 Golf\",\"e\":\"\",\"k\":}"), 1);
   int name = tvDoc_FindChild(0, 0, "NAME");  // names match ignoring case

@@ -129,6 +129,20 @@ TEST_F(GameData, BadIdsAreRefusedWithALogLine) {
   EXPECT_EQ(tvGameData.rarities.rows[1].textId, 8);
 }
 
+// A reload keeps an equal text's block; a text of the same length that changed is taken.
+TEST_F(GameData, ReloadTakesChangedTextsOfTheSameLength) {
+  const struct {
+    const char* icon;
+    const char* want;
+  } loads[] = {{"ic/a.png", "ic/a.png"}, {"ic/a.png", "ic/a.png"}, {"ic/b.png", "ic/b.png"}, {"", ""}, {"x", "x"}};
+  for (const auto& l : loads) {
+    Load(std::string(R"({"Club":[{"id":1},{"id":3,"Icon":")") + l.icon + R"(","TextId":12.5}]})");
+    LoadEquipmentTables();
+    EXPECT_STREQ(tvStr_Text(&tvGameData.clubs.rows[3].icon), l.want);
+    EXPECT_EQ(tvGameData.clubs.rows[3].textId, 12);  // read as atoi reads it
+  }
+}
+
 TEST_F(GameData, ClubDataRangesAndReloads) {
   const char* json = R"({"ClubType":[{"id":1,"MaxRange":200,"SmallestMaxRange":100,"BagSlot":0,"Enabled":1}],
     "Club":[{"id":1,"ClubType":1}],

@@ -200,6 +200,78 @@ bool tvDoc_ForceScan(DocScan scan);
 DocScan tvDoc_ActiveScan();
 bool tvDoc_HasScan(DocScan scan);
 
+// The same readings for a span of a buffer that is readable up to limit (a loaded slot's
+// text and its length), for readers that walk many cells: a digit run is read as one word
+// and converted without a loop over its digits. Spans within 8 bytes of limit, and the
+// other shapes, go to the readers above.
+namespace tvdoc_detail {
+inline uint64_t LoadWord(const char* p) {
+  uint64_t v;
+  __builtin_memcpy(&v, p, 8);
+  return v;
+}
+// The digits before the first other byte of word (bytes past the span are zero) as a
+// value, and their count (8: the run may go on).
+struct DigitRun {
+  uint32_t value;
+  int count;
+};
+inline DigitRun ReadDigitRun(uint64_t word) {
+  constexpr uint64_t kHigh = 0x8080808080808080u;
+  const uint64_t values = word ^ 0x3030303030303030u;  // a digit's byte becomes 0 to 9
+  const uint64_t others = (((values | kHigh) - 0x0A0A0A0A0A0A0A0Au) | values) & kHigh;
+  const int count = others ? __builtin_ctzll(others) >> 3 : 8;
+  if (count == 0) return {0, 0};
+  // The run's digits to the top bytes; the zero bytes below read as leading zeros.
+  uint64_t d = values << (8 * (8 - count));
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+       (((d >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+  return {static_cast<uint32_t>(d), count};
+}
+// The span's first bytes (at most 8, zero past end) as one word; p + 8 <= limit.
+inline uint64_t SpanWord(const char* p, const char* end) {
+  const uint64_t v = LoadWord(p);
+  const auto n = static_cast<uint64_t>(end - p);
+  return n >= 8 ? v : v & ((uint64_t{1} << (8 * n)) - 1);
+}
+}  // namespace tvdoc_detail
+
+inline int32_t tvDoc_TextToIntWithin(const char* text, int32_t length, const char* limit) {
+  if (text && length > 0 && limit - text >= 8) {
+    // atoi stops at the first other byte: a run of digits from the start that ends
+    // within the word is the whole reading.
+    const auto run = tvdoc_detail::ReadDigitRun(tvdoc_detail::SpanWord(text, text + length));
+    if (run.count > 0 && (run.count < 8 || length == 8)) return static_cast<int32_t>(run.value);
+  }
+  return tvDoc_TextToInt(text, length);
+}
+
+inline float tvDoc_TextToFloatWithin(const char* text, int32_t length, const char* limit) {
+  static constexpr double kPow10Short[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr int64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  // Both runs are read as words: the text must leave 8 readable bytes after its end.
+  if (!text || length <= 0 || length > 17 || limit - text < length + 8) return tvDoc_TextToFloat(text, length);
+  const char* p = text;
+  const char* end = text + length;
+  const bool negative = *p == '-';
+  p += negative || *p == '+';
+  const auto whole = tvdoc_detail::ReadDigitRun(tvdoc_detail::SpanWord(p, end));
+  p += whole.count;
+  tvdoc_detail::DigitRun fraction{0, 0};
+  if (p < end && *p == '.') {
+    ++p;
+    fraction = tvdoc_detail::ReadDigitRun(tvdoc_detail::SpanWord(p, end));
+    p += fraction.count;
+  }
+  // A run of 8 may go on, and the other shapes need the general reading.
+  if (p != end || whole.count == 8 || fraction.count == 8 || whole.count + fraction.count == 0)
+    return tvDoc_TextToFloat(text, length);
+  const int64_t digits = static_cast<int64_t>(whole.value) * kScale[fraction.count] + fraction.value;
+  const double v = static_cast<double>(digits) / kPow10Short[fraction.count];
+  return static_cast<float>(negative ? -v : v);
+}
+
 // The last code the store raised on this thread (0: none since the last clear).
 int32_t tvDoc_LastError();
 void tvDoc_ClearLastError();

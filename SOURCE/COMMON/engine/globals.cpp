@@ -5,36 +5,20 @@
 #include "engine/mem.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 ResetProgram g_program;
 std::vector<uint8_t> g_image;  // the region as the program leaves it
 
-// The image in whole chunks of kResetChunk bytes, each all zero or not: a span is a run
-// of zero chunks and then a run of chunks copied from the packed non-zero ones. A reset
-// writes every byte once with plain full-width stores and reads only the chunks that hold
-// a default or a copy; its spans are too short for the string stores of one long memset.
-struct ResetSpan {
-  uint32_t offset, zeroBytes, dataBytes;
-};
-std::vector<ResetSpan> g_spans;
-std::vector<uint8_t> g_packed;  // the data chunks back to back
-size_t g_chunkSpans = 0;        // spans of whole chunks; the rest are written exactly
+// The image in whole chunks of kResetChunk bytes, each copied from a table of the image's
+// distinct chunks: template copies and repeated defaults give many equal chunks, so the
+// reset reads far fewer bytes than it writes and writes every byte once with plain
+// full-width stores, in one loop with no branch on the image.
+std::vector<uint8_t> g_packed;      // the distinct chunks, the zero chunk first
+std::vector<uint32_t> g_chunkFrom;  // per whole chunk of the region: its offset in g_packed
 constexpr uint32_t kResetChunk = 64;  // a cache line
-
-// Fixed-size chunks compile to plain vector stores; a span's own calls to memset and
-// memcpy cost more than its bytes at these lengths.
-const uint8_t* WriteSpansInChunks(uint8_t* region, const ResetSpan* spans, size_t count, const uint8_t* from) {
-  for (size_t s = 0; s < count; ++s) {
-    uint8_t* to = region + spans[s].offset;
-    const uint32_t zeros = spans[s].zeroBytes, data = spans[s].dataBytes;
-    for (uint32_t i = 0; i < zeros; i += kResetChunk) memset(to + i, 0, kResetChunk);
-    to += zeros;
-    for (uint32_t i = 0; i < data; i += kResetChunk) memcpy(to + i, from + i, kResetChunk);
-    from += data;
-  }
-  return from;
-}
 
 void ZeroListOn(uint8_t* region) {
   for (const ResetZero& z : g_program.zeros) memset(region + z.offset, 0, z.bytes);
@@ -61,9 +45,8 @@ const ResetProgram& tvGlobals_Program() { return g_program; }
 void tvGlobals_BuildProgram() {
   g_program = ResetProgram{};
   g_image.clear();
-  g_spans.clear();
   g_packed.clear();
-  g_chunkSpans = 0;
+  g_chunkFrom.clear();
   uint8_t* region = tvHandler_StateRegion();
   uint32_t size = tvHandler_StateRegionBytes();
   g_program.regionBytes = size;
@@ -122,27 +105,20 @@ void tvGlobals_BuildProgram() {
   g_image.assign(size, 0xA5);
   RunProgram(g_image.data());
 
-  // Bytes past the last whole chunk are written exactly, after the chunks.
+  // Bytes past the last whole chunk are copied exactly, after the chunks.
   const uint32_t whole = size / kResetChunk * kResetChunk;
-  auto zeroChunk = [](const uint8_t* p) {
-    for (uint32_t i = 0; i < kResetChunk; ++i)
-      if (p[i]) return false;
-    return true;
-  };
-  for (uint32_t at = 0; at < whole;) {
-    uint32_t data = at;
-    while (data < whole && zeroChunk(&g_image[data])) data += kResetChunk;
-    uint32_t end = data;
-    while (end < whole && !zeroChunk(&g_image[end])) end += kResetChunk;
-    g_spans.push_back(ResetSpan{at, data - at, end - data});
-    g_packed.insert(g_packed.end(), g_image.begin() + data, g_image.begin() + end);
-    at = end;
+  std::unordered_map<std::string_view, uint32_t> offsets;
+  std::vector<uint8_t> packed(kResetChunk, 0);
+  offsets.emplace(std::string_view(reinterpret_cast<const char*>(packed.data()), kResetChunk), 0);
+  g_chunkFrom.reserve(whole / kResetChunk);
+  for (uint32_t at = 0; at < whole; at += kResetChunk) {
+    // Keys view the image, which outlives the map.
+    const std::string_view chunk(reinterpret_cast<const char*>(&g_image[at]), kResetChunk);
+    auto [it, fresh] = offsets.emplace(chunk, static_cast<uint32_t>(packed.size()));
+    if (fresh) packed.insert(packed.end(), chunk.begin(), chunk.end());
+    g_chunkFrom.push_back(it->second);
   }
-  g_chunkSpans = g_spans.size();
-  if (whole < size) {
-    g_spans.push_back(ResetSpan{whole, 0, size - whole});
-    g_packed.insert(g_packed.end(), g_image.begin() + whole, g_image.end());
-  }
+  g_packed = std::move(packed);
 }
 
 void tvGlobals_RunProgram() { RunProgram(tvHandler_StateRegion()); }
@@ -152,13 +128,12 @@ void tvGlobals_CopyList() { CopyListOn(tvHandler_StateRegion()); }
 void tvGlobals_SetDefaults() {
   if (g_image.size() != tvHandler_StateRegionBytes() || g_image.empty()) return;
   uint8_t* region = tvHandler_StateRegion();
-  const uint8_t* from = WriteSpansInChunks(region, g_spans.data(), g_chunkSpans, g_packed.data());
-  for (size_t s = g_chunkSpans; s < g_spans.size(); ++s) {
-    const ResetSpan& span = g_spans[s];
-    memset(region + span.offset, 0, span.zeroBytes);
-    memcpy(region + span.offset + span.zeroBytes, from, span.dataBytes);
-    from += span.dataBytes;
-  }
+  const uint8_t* packed = g_packed.data();
+  const uint32_t* from = g_chunkFrom.data();
+  const size_t chunks = g_chunkFrom.size();
+  for (size_t i = 0; i < chunks; ++i) memcpy(region + i * kResetChunk, packed + from[i], kResetChunk);
+  const size_t whole = chunks * kResetChunk;
+  memcpy(region + whole, g_image.data() + whole, g_image.size() - whole);
 }
 
 void tvGlobals_Reset() {

@@ -59,23 +59,25 @@ inline TableSpan TableContent(const TableDocView& view, const DocNode* n) {
 
 // Writes one column from its member's content (present false: the member is absent and
 // reads as 0, 0.0 or the empty text).
+// limit: the end of the bytes readable around the span (the slot's text), for the
+// word-wide number readers; null reads the span alone.
 [[gnu::always_inline]] inline void TableWriteColumn(const TableDesc& desc, const TableColumn& c, TableSpan v,
-                                                    bool present, uint8_t* row) {
+                                                    bool present, uint8_t* row, const char* limit = nullptr) {
   if (c.word >= desc.rowWords) return;
   uint8_t* at = row + static_cast<size_t>(c.word) * 4;
   switch (c.type) {
     case TableColType::Int: {
-      int32_t i = tvDoc_TextToInt(v.p, v.n);
+      int32_t i = limit ? tvDoc_TextToIntWithin(v.p, v.n, limit) : tvDoc_TextToInt(v.p, v.n);
       std::memcpy(at, &i, 4);
       break;
     }
     case TableColType::Trunc: {
-      int32_t i = tvMath_Truncate(tvDoc_TextToFloat(v.p, v.n));
+      int32_t i = tvMath_Truncate(limit ? tvDoc_TextToFloatWithin(v.p, v.n, limit) : tvDoc_TextToFloat(v.p, v.n));
       std::memcpy(at, &i, 4);
       break;
     }
     case TableColType::Float: {
-      float f = tvDoc_TextToFloat(v.p, v.n);
+      float f = limit ? tvDoc_TextToFloatWithin(v.p, v.n, limit) : tvDoc_TextToFloat(v.p, v.n);
       std::memcpy(at, &f, 4);
       break;
     }
@@ -90,6 +92,9 @@ inline TableSpan TableContent(const TableDocView& view, const DocNode* n) {
       std::memcpy(&s, at, sizeof s);
       if (v.n > kTableMaxText) [[unlikely]]
         v = TableCutText(desc, c, v);
+      // A reload mostly finds the text it wrote last time: an equal one is left alone.
+      if (s.length == v.n)
+        if (const char* block = tvStr_Buffer(&s); block && std::memcmp(block, v.p, static_cast<size_t>(v.n)) == 0) break;
       tvStr_AssignN(&s, v.p, v.n);
       std::memcpy(at, &s, sizeof s);
       break;
@@ -159,6 +164,21 @@ constexpr size_t kTableWalkColumns = 64;
 // Members per row whose names are remembered for the next row.
 constexpr int32_t kTableLayoutMembers = 64;
 
+// A member name of at most 16 bytes as two words: its first 8 bytes (zero past its end)
+// and its last 8 (the same word when shorter). Needs 16 readable bytes at name.
+struct TableNameKey {
+  uint64_t head, tail;
+};
+inline TableNameKey TableKeyOf(const char* name, uint32_t length) {
+  uint64_t head, tail;
+  std::memcpy(&head, name, 8);
+  if (length < 8) head &= (uint64_t{1} << (8 * length)) - 1;
+  const uint32_t back = length > 8 ? length - 8 : 0;
+  std::memcpy(&tail, name + back, 8);
+  if (length <= 8) tail = head;
+  return {head, tail};
+}
+
 // Reads the rows of one table. Rows of a table list the same members in the same order,
 // so each member's name is first checked against the member at its position in the
 // previous row (an exact byte compare); only a different name is matched against the
@@ -168,6 +188,8 @@ struct TableRowReader {
   const TableDocView view;
   struct Member {
     const char* name;
+    TableNameKey key;
+    bool keyed;  // the name compares by key
     uint16_t length;
     int16_t column;  // -1: no column has the name
   } layout[kTableLayoutMembers] = {};  // a nameless member leaves its entry unmatchable
@@ -193,6 +215,7 @@ struct TableRowReader {
     const auto nodes = static_cast<uint32_t>(slot.nodeCount);
     const char* const text = slot.text;
     const int32_t textLength = slot.textLength;
+    const char* const limit = text + textLength;
     // Each column takes the first member of its name, as a lookup by name would.
     uint64_t taken = 0;
     int32_t position = 0;
@@ -202,26 +225,34 @@ struct TableRowReader {
       if (u >= nodes) break;
       const DocNode* n = &pages[u / kDocPageNodes][u % kDocPageNodes];
       m = n->nextSibling;
-      if (n->nameLength == 0) continue;
+      const uint32_t nameLength = n->nameLength;
+      if (nameLength == 0) continue;
       const char* name = text + n->nameOffset;
+      // Short names, the usual ones, compare as two words; the others byte by byte.
+      const bool keyed = nameLength <= 16 && limit - name >= 16;
+      TableNameKey key{0, 0};
+      if (keyed) key = TableKeyOf(name, nameLength);
       int16_t c;
-      if (position < known && layout[position].length == n->nameLength &&
-          TableSameBytes(layout[position].name, name, n->nameLength)) [[likely]] {
+      if (position < known && layout[position].length == nameLength &&
+          (keyed && layout[position].keyed ? layout[position].key.head == key.head && layout[position].key.tail == key.tail
+                                           : TableSameBytes(layout[position].name, name, nameLength))) [[likely]] {
         c = layout[position].column;
       } else {
-        c = ColumnOf(name, n->nameLength);
+        c = ColumnOf(name, nameLength);
         if (position < kTableLayoutMembers) {
-          layout[position] = {name, n->nameLength, c};
+          layout[position] = {name, key, keyed, static_cast<uint16_t>(nameLength), c};
           if (position >= known) known = position + 1;
         }
       }
       if (c < 0 || (taken >> c & 1u)) continue;
       taken |= uint64_t{1} << c;
       TableSpan v{"", 0};
-      if (n->hasContent && n->contentOffset >= 0 && n->contentLength > 0 && n->contentOffset <= textLength &&
-          n->contentLength <= textLength - n->contentOffset)
-        v = {text + n->contentOffset, n->contentLength};
-      TableWriteColumn(desc, desc.columns[static_cast<size_t>(c)], v, true, row);
+      // As TableContent: 0 < length and offset + length <= the text's length.
+      const auto offset = static_cast<uint32_t>(n->contentOffset), length = static_cast<uint32_t>(n->contentLength);
+      if (n->hasContent && length - 1u < static_cast<uint32_t>(textLength) &&
+          offset <= static_cast<uint32_t>(textLength) - length)
+        v = {text + offset, static_cast<int32_t>(length)};
+      TableWriteColumn(desc, desc.columns[static_cast<size_t>(c)], v, true, row, limit);
     }
     // Columns the row does not name: at most 64 of them, found by their bits.
     uint64_t missing = (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) & ~taken;
