@@ -36,7 +36,8 @@
 # club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The
 # log (brassfell.log) ends with one line that says what the run reached ("run: reached ...
 # in N frames, M calls answered, E errors"). TV_FRAMES=N changes the number of ticks;
-# TV_PHYSICS_TEST=1 adds the physics test.
+# TV_PHYSICS_TEST=1 adds the physics test. TV_RUN_ARGS="..." adds options to the program's
+# run (--profile-frames, --profile-startup).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -53,7 +54,9 @@ mkdir -p "$out"
 # bundle and the sample CDN and the local relay.
 targets="brassfell backendpeer httpserve runsheet cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample"
 targets="$targets relaypeer"
-TV_TARGETS="$targets" bash tools/build.sh "$out/main" -DTV_DEBUG_TOOLS=OFF
+# TV_RUN_CONFIGURE: the build's cmake options; set empty, a build of one's own linked in as
+# $TV_BUILD_ROOT/main keeps its own.
+TV_TARGETS="$targets" bash tools/build.sh "$out/main" ${TV_RUN_CONFIGURE--DTV_DEBUG_TOOLS=OFF}
 
 bundle="$out/sample-bundle"
 docs="$out/sample-documents"
@@ -362,7 +365,7 @@ fi
 log="$out/brassfell.log"
 program_status=0
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
-  --frames "$frames" --paced --screenshot "$shot" "${marks[@]}" | tee "$log" || program_status=$?
+  --frames "$frames" --paced --screenshot "$shot" "${marks[@]}" ${TV_RUN_ARGS:-} | tee "$log" || program_status=$?
 sed -i 's/\r$//' "$log"
 mark_tick() { sed -n "s/^run mark: \"$(printf '%s' "$1" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$log" | head -n 1; }
 

@@ -1,11 +1,13 @@
 #include "app/frame.h"
 
+#include "engine/frameprof.h"
 #include "engine/settings.h"
 #include "engine/sys.h"
 #include "game/match/rewardburst.h"
 #include "HOST/clock.h"
 #include "HOST/recorder.h"
 #include "testkit/engineinit.h"
+#include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,33 @@ TEST_F(FrameTest, AReloadDropsThePiecesInFlightFromTheRewardCounters) {
   EXPECT_EQ(tvRewardCounters.coinsInFlight, 0);
   EXPECT_EQ(tvRewardCounters.pendingCoins[0] + tvRewardCounters.pendingCoins[1], 0);
   EXPECT_EQ(tvRewardCounters.pendingGems, 0);
+}
+
+// The frame step with the profile on: every tick is one sample, the drawn ones charge the
+// draw walk, and the own stages add up to the own total.
+TEST_F(FrameTest, TheFrameProfileTakesEveryTickAndItsStagesAddUp) {
+  testkit::LogCapture log;
+  tvFrameProf_Enable();
+  constexpr int kTicks = 8;
+  for (int i = 0; i < kTicks; ++i) {
+    if (i % 4 == 0) tvFrame_RequestRedraw();
+    host::Clock_Advance(16'667);
+    tvFrame_Step(&tvSettings);
+  }
+  tvFrameProf_Log();
+  FrameProfile r{};
+  ASSERT_TRUE(tvFrameProf_Result(&r));
+  tvFrameProf_Reset();
+  EXPECT_EQ(r.ticks, kTicks);
+  EXPECT_GT(r.sumNanos[static_cast<int32_t>(FrameStage::kEngine)], 0);
+  EXPECT_GT(r.sumNanos[static_cast<int32_t>(FrameStage::kDraw)], 0);
+  int64_t own = 0;
+  for (int32_t s = 0; s < kFrameStages; ++s)
+    if (s != static_cast<int32_t>(FrameStage::kDriver)) own += r.sumNanos[s];
+  EXPECT_EQ(own, r.ownSumNanos);
+  EXPECT_GT(r.ownSumNanos, 0);
+  EXPECT_EQ(log.Count("frame profile:"), 8);
+  EXPECT_TRUE(log.Contains("frame profile: 8 ticks; own CPU per tick"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/frame.h"
 
+#include "engine/frameprof.h"
 #include "engine/startprof.h"
 #include "engine/sys.h"
 #include "HOST/clock.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +129,96 @@ TEST(StartProfile, OffRecordsAndLogsNothing) {
   StartProfile r{};
   EXPECT_FALSE(tvStartProf_Result(&r));
   EXPECT_FALSE(log.Contains("startup profile"));
+}
+
+// Burns the calling thread's own CPU for about ms milliseconds.
+void Spin(int64_t ms) {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  const int64_t end = static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec + ms * 1'000'000;
+  volatile uint64_t sink = 0;
+  for (int64_t now = 0; now < end;) {
+    for (int i = 0; i < 1000; ++i) sink = sink + static_cast<uint64_t>(i);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    now = static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  }
+}
+
+// The frame profile: a stage inside another is taken out of it, the driver's CPU stays out
+// of the own stages while its wall time counts apart, time outside ticks and other threads
+// count nowhere, and the block gives each stage in order.
+TEST(FrameProfile, StagesNestTheDriverStandsApartAndTheBlockAddsUp) {
+  testkit::LogCapture log;
+  tvFrameProf_Enable();
+  {
+    FrameStageScope outside(FrameStage::kGui);  // before any tick
+    Spin(3);
+  }
+  for (int tick = 0; tick < 3; ++tick) {
+    tvFrameProf_BeginTick();
+    {
+      FrameStageScope gui(FrameStage::kGui);
+      Spin(2);
+      {
+        FrameStageScope scene(FrameStage::kScene);
+        Spin(1);
+      }
+    }
+    {
+      FrameStageScope driver(FrameStage::kDriver);
+      Spin(4);  // a driver's own CPU: not the game's
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::thread([] {
+      FrameStageScope other(FrameStage::kDraw);
+      Spin(2);
+    }).join();
+    tvFrameProf_EndTick();
+  }
+  tvFrameProf_Log();
+  FrameProfile r{};
+  ASSERT_TRUE(tvFrameProf_Result(&r));
+  EXPECT_EQ(r.ticks, 3);
+  auto median = [&r](FrameStage s) { return r.medianNanos[static_cast<int32_t>(s)]; };
+  EXPECT_GE(median(FrameStage::kGui), 2'000'000);
+  EXPECT_LT(median(FrameStage::kGui), 3'000'000) << "the scene's millisecond is taken out";
+  EXPECT_GE(median(FrameStage::kScene), 1'000'000);
+  EXPECT_GE(median(FrameStage::kDriver), 6'000'000) << "wall: its CPU and its wait";
+  EXPECT_LT(median(FrameStage::kEngine), 2'000'000) << "the driver's CPU went nowhere else";
+  EXPECT_EQ(median(FrameStage::kDraw), 0) << "another thread's stage";
+  int64_t own = 0;
+  for (int32_t s = 0; s < kFrameStages; ++s) {
+    EXPECT_LE(r.medianNanos[s], r.p95Nanos[s]);
+    if (s != static_cast<int32_t>(FrameStage::kDriver)) own += r.sumNanos[s];
+  }
+  EXPECT_EQ(own, r.ownSumNanos);
+  EXPECT_LE(r.ownMedianNanos, r.ownP95Nanos);
+
+  std::vector<std::string> block;
+  for (const std::string& line : log.Lines())
+    if (line.rfind("frame profile:", 0) == 0) block.push_back(line);
+  const char* const expected[] = {"3 ticks; own CPU per tick", "median", "engine", "GUI walk", "scene",
+                                  "drawing calls", "GL driver (wall)", "own total"};
+  ASSERT_EQ(block.size(), std::size(expected));
+  for (size_t i = 0; i < block.size(); ++i) EXPECT_NE(block[i].find(expected[i]), std::string::npos) << block[i];
+  tvFrameProf_Log();  // no ticks since the block: no second one
+  EXPECT_EQ(log.Count("frame profile:"), static_cast<int>(std::size(expected)));
+  tvFrameProf_Reset();
+}
+
+TEST(FrameProfile, OffRecordsAndLogsNothing) {
+  tvFrameProf_Reset();
+  testkit::LogCapture log;
+  tvFrameProf_BeginTick();
+  {
+    FrameStageScope gui(FrameStage::kGui);
+    EXPECT_FALSE(gui.on);
+  }
+  tvFrameProf_EndTick();
+  tvFrameProf_Log();
+  FrameProfile r{};
+  EXPECT_FALSE(tvFrameProf_Result(&r));
+  EXPECT_FALSE(log.Contains("frame profile"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/input.h"
 #include "gui/gui.h"
 #include "gui/obj.h"
+#include "gui/objxform.h"
 #include "guiwriter/guiwriter.h"
 #include "render/gl.h"
 #include "render/pick.h"
@@ -183,6 +184,62 @@ TEST_F(Picks, TouchedWordsLastOneFrame) {
   memcpy(reinterpret_cast<uint8_t*>(tvGui_Object(2)) + 56, &marker, 4);
   for (int32_t id : {2, -1, 0, 100000}) tvObj_ClearTouched(id);
   EXPECT_EQ(Word(2, 56), marker);
+}
+
+// Under a lifted finger the point stays put: frames without a touch keep the last pick and
+// mark its area touched again without a walk, until something the walk reads changes.
+TEST_F(Picks, QuietFramesKeepTheLastPickWithoutAWalk) {
+  tvView_ResetAll();
+  tvView_SetRoot(1, 0, kViewA);
+  tvView_UpdateAll();
+  auto frame = [] {
+    tvTouch_HitTest();
+    const int32_t touched = Word(kA, 56);
+    if (tvFrame.pickedObject != 0) tvObj_ClearTouched(tvFrame.pickedObject);
+    tvTouch.began = tvTouch.ended = 0;
+    return touched;
+  };
+  // The finger down on the area and lifted there: both frames walk.
+  auto tapAndLift = [&] {
+    tvTouch = {};
+    tvTouch.x = 210, tvTouch.y = 210, tvTouch.down = 1, tvTouch.began = 1;
+    frame();
+    tvTouch.down = 0, tvTouch.ended = 1;
+    frame();
+  };
+  tapAndLift();
+  int64_t walks = tvPick_WalkCount();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(tvFrame.pickedObject, kA);
+  }
+  EXPECT_EQ(tvPick_WalkCount(), walks) << "quiet frames";
+
+  struct Case {
+    const char* what;
+    void (*change)();
+    int32_t picked;
+  } cases[] = {
+      {"a finger comes down", [] { tvTouch.down = 1, tvTouch.began = 1; }, kA},
+      {"the point moved off", [] { tvTouch.x = 600; }, 0},
+      {"the area's node is hidden", [] { tvObj_Show(kViewA, 0.0f); }, 0},
+      {"the area is disabled", [] { reinterpret_cast<uint8_t*>(tvGui_Object(kA))[92] = 1; }, 0},
+      {"everything became pickable", [] { tvPick.everythingPickable = 1; }, kA},
+      {"its instance went", [] { tvFrame.pickedObject = 0; }, kA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tapAndLift();
+    walks = tvPick_WalkCount();
+    c.change();
+    frame();
+    EXPECT_EQ(tvPick_WalkCount(), walks + 1);
+    EXPECT_EQ(tvFrame.pickedObject, c.picked);
+    tvObj_Show(kViewA, 1.0f);
+    reinterpret_cast<uint8_t*>(tvGui_Object(kA))[92] = 0;
+    tvPick.everythingPickable = 0;
+  }
+  tvTouch = {};
 }
 
 }  // namespace

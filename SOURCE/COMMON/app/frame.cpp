@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/globals.h"
 #include "engine/doc.h"
+#include "engine/frameprof.h"
 #include "engine/globals.h"
 #include "engine/handler.h"
 #include "engine/input.h"
@@ -62,8 +63,11 @@ void tvFrame_PreUpdate() {
   tvFrame.currentRenderSlot = -1;
   if (tvPlatformWords.adPaused || tvPlatformWords.inactive || !tvSettings.renderingEnabled) return;
   ++tvFrame.viewUpdates;
-  tvRender_UpdateEmitters();
-  tvView_UpdateMatrices();
+  {
+    FrameStageScope scene(FrameStage::kScene);
+    tvRender_UpdateEmitters();
+    tvView_UpdateMatrices();
+  }
   tvDynTex_FlushPosted();
   tvCamFrame_Upload();
   tvTex_Refresh();
@@ -72,6 +76,7 @@ void tvFrame_PreUpdate() {
 namespace {
 void Draw() {
   StartStageScope stage(StartStage::kFirstFrame);
+  FrameStageScope frameStage(FrameStage::kDraw);
   tvRender_BeginFrame();
   tvRender_BindScreen();
   if (tvGuiDefinition && tvFrame.reloadPending == 0.0f) tvGui_Draw();
@@ -91,6 +96,7 @@ void Draw() {
 }  // namespace
 
 void tvFrame_Step(EngineSettings* settings) {
+  tvFrameProf_BeginTick();
   int64_t now = tvSys_Clock();
   tvFrame.lastClock = now;
   if (tvFrame.clockReference > now) tvFrame.clockReference = now;
@@ -114,6 +120,7 @@ void tvFrame_Step(EngineSettings* settings) {
   Plat_MakeContextCurrent(&tvScreenTarget);
   bool paused = tvPlatformWords.adPaused || tvPlatformWords.inactive;
   if (!paused) {
+    FrameStageScope gui(FrameStage::kGui);
     tvWeb_UpdateAll();
     tvWeb_PlaceLikeButton();
   }
@@ -137,6 +144,7 @@ void tvFrame_Step(EngineSettings* settings) {
   tvObj_TreeTick();
   tvFrame_Update();
   tvRender_CloseFrame();
+  tvFrameProf_EndTick();
 }
 
 void tvFrame_Update() {
@@ -288,6 +296,7 @@ void tvFrame_GameStep(EngineSettings* settings) {
       tvFrame.rateWindowTicks = 0;
     }
     if (tvGuiDefinition) {
+      FrameStageScope gui(FrameStage::kGui);
       if (!tvPlatformWords.adPaused) {
         --tvFrame.renderFrame;
         tvTouch_HitTest();
@@ -301,5 +310,6 @@ void tvFrame_GameStep(EngineSettings* settings) {
     }
   }
   tvFrame.startFlag = 0.0f;
+  FrameStageScope scene(FrameStage::kScene);
   tvMdlObj_UpdateForGui();
 }

@@ -13,6 +13,7 @@
 #include "HOST/userdefaults.h"
 #include "app/platdoor.h"
 #include "engine/audio.h"
+#include "engine/frameprof.h"
 #include "engine/log.h"
 #include "engine/sound.h"
 #include "engine/startprof.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: brassfell [BUNDLE_DIR] [--documents DIR] [--settings FILE] [--frames N] [--screenshot FILE.png]\n"
     "                 [--screenshot-at FRAME:FILE.png]... [--shot-after TEXT TICKS:FILE.png]...\n"
-    "                 [--mark TEXT]... [--profile-startup] [--profile-floor]\n"
+    "                 [--mark TEXT]... [--profile-startup] [--profile-floor] [--profile-frames]\n"
     "  BUNDLE_DIR     where data.tcf lives (default .)\n"
     "  --documents    the documents directory (default BUNDLE_DIR/Documents)\n"
     "  --settings     host settings (default BUNDLE_DIR/host-settings.ini, else built in)\n"
@@ -49,7 +50,9 @@ constexpr const char* kUsage =
     "                 the frame as a PNG, and log that tick (\"run mark: ... at tick N\"); repeatable\n"
     "  --mark TEXT    log the tick that first logs a line holding TEXT; repeatable\n"
     "  --profile-startup  log the wall time from the start to the first drawn frame, by stage\n"
-    "  --profile-floor    the same for a GL context and one frame with nothing drawn, then exit\n";
+    "  --profile-floor    the same for a GL context and one frame with nothing drawn, then exit\n"
+    "  --profile-frames   at the end, log the game's own CPU per tick by stage, and the GL driver's\n"
+    "                 wall time apart: median and 95th percentile\n";
 
 struct Options {
   std::string bundle = ".";
@@ -68,6 +71,7 @@ struct Options {
   std::vector<ShotAfter> shotsAfter;
   bool profileStartup = false;
   bool profileFloor = false;
+  bool profileFrames = false;
 };
 
 bool ParseFrames(const char* text, long long* out) {
@@ -113,6 +117,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->profileStartup = true;
     } else if (arg == "--profile-floor") {
       o->profileFloor = true;
+    } else if (arg == "--profile-frames") {
+      o->profileFrames = true;
     } else if (arg == "--screenshot") {
       const char* v = value("--screenshot");
       if (!v) return false;
@@ -223,6 +229,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.profileStartup || options.profileFloor) tvStartProf_Enable();
+  if (options.profileFrames) tvFrameProf_Enable();
 
   if (!options.settings.empty()) {
     if (!host::Settings_LoadFile(options.settings)) {
@@ -296,6 +303,7 @@ int main(int argc, char** argv) {
   }
   host::RunLoop_Run(run);
   tvLog_SetSink(nullptr, nullptr);
+  tvFrameProf_Log();
 
   if (!options.screenshot.empty() && !WriteScreenshot(delegate, options.screenshot)) status = 1;
   LogLines(host::Defaults_TakeErrors());

@@ -9,6 +9,7 @@
 #include "gui/anim.h"
 #include "gui/check.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "render/mdlfile.h"
 #include "render/mdlformat.h"
@@ -479,11 +480,8 @@ void tvAnim_UpdateAll() {
   g_elapsedFactor = g_lastUpdate > 0 && now > g_lastUpdate ? static_cast<float>(now - g_lastUpdate) * 60.0f / 1e6f : 0.0f;
   g_lastUpdate = now;
   if (tvPlatformWords.adPaused || tvPlatformWords.inactive || !tvGuiDefinition) return;
-  const int32_t limit = tvGui_IdLimit();
-  for (int32_t id = 0; id < limit; ++id) {
-    const GuiObject* o = tvGui_Object(id);
-    if (o && o->type == kObjModel) tvAnim_UpdateObject(id);
-  }
+  // The type list: a frame visits its few model objects, not every id of the GUI.
+  tvObj_ForEachOfType(kObjModel, [](int32_t id, void*) { tvAnim_UpdateObject(id); }, nullptr);
 }
 
 int32_t PlayElementAnimation(int32_t element, const char* name, int32_t mode, int32_t startTime) {

@@ -1,3 +1,4 @@
+#include "engine/frameprof.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "render/gl.h"
@@ -298,7 +299,10 @@ void tvGL_ReadTarget(GlDevice* dev, GlImage* out, int32_t n) {
   TVGL(glViewport, 0, 0, w, h);
   const size_t rowBytes = static_cast<size_t>(w) * 4;
   auto* block = static_cast<uint8_t*>(tvMem_Alloc(tvMem_MainPool(), static_cast<uint32_t>(rowBytes * h)));
-  if (block) TVGL(glReadPixels, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block);
+  if (block) {
+    FrameStageScope driver(FrameStage::kDriver);
+    TVGL(glReadPixels, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block);
+  }
   TVGL(glBindFramebuffer, GL_FRAMEBUFFER, dev->mainFramebuffer);
   TVGL(glViewport, 0, 0, static_cast<GLsizei>(tvGlScreen.width), static_cast<GLsizei>(tvGlScreen.height));
   if (!block) return;

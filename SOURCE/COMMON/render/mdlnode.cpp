@@ -677,9 +677,7 @@ void tvMdlObj_ResetLists() {}
 // placed afresh when next queried or drawn.
 void tvMdlObj_UpdateForGui() {
   tvAnim_UpdateAll();
-  const int32_t limit = tvGuiDefinition ? tvGui_IdLimit() : 0;
-  for (int32_t id = 0; id < limit; ++id) {
-    GuiObject* o = tvGui_Object(id);
-    if (o && o->type == kObjModel) tvGui_Bytes(o)[mdlobj::kNodesReady] = 0;
-  }
+  if (!tvGuiDefinition) return;
+  tvObj_ForEachOfType(
+      kObjModel, [](int32_t id, void*) { tvGui_Bytes(tvGui_Object(id))[mdlobj::kNodesReady] = 0; }, nullptr);
 }

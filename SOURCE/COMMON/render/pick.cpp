@@ -19,6 +19,14 @@
 PickState tvPick;
 
 namespace {
+// What the last walk ran with: a frame with the same inputs and no finger may keep its result.
+struct PickWalkInputs {
+  const GuiDefinition* gui;
+  int32_t ignoreClipping, everythingPickable;
+};
+PickWalkInputs g_pickLast;
+int64_t g_pickWalks;
+
 const GuiObject* PickArea(int32_t id) {
   const GuiObject* o = id > 0 ? tvGui_Object(id) : nullptr;
   return o && o->type == kObjTouch ? o : nullptr;
@@ -218,6 +226,7 @@ void tvPick_PickSubtree(int32_t view, int32_t id) {
 
 void tvPick_FrameUpdate() {
   using namespace touchfield;
+  ++g_pickWalks;
   tvPick.hit = 0;
   tvPick.touchOnNothing = 0;
   if (tvPick.suspended || !tvGuiDefinition) return;
@@ -237,9 +246,36 @@ void tvPick_FrameUpdate() {
   }
 }
 
+int64_t tvPick_WalkCount() { return g_pickWalks; }
+
+namespace {
+// With no finger down and no edge this frame the point stays where the finger left it, so
+// the walk would find again what the last one found: keep that result and mark its area
+// touched, as the walk does. A rebuilt tree, a changed switch or an area that went (freed,
+// hidden, no longer a touch area) takes a walk.
+bool PickKeepLast() {
+  using namespace touchfield;
+  if (!tvGuiDefinition || g_pickLast.gui != tvGuiDefinition || tvFrame.startFlag != 0.0f || tvPick.suspended)
+    return false;
+  if (tvTouch.down != 0.0f || tvTouch.began != 0.0f || tvTouch.ended != 0.0f || tvPick.down != 0.0f) return false;
+  if (tvTouch.x != tvPick.x || tvTouch.y != tvPick.y || tvFrame.pickedObject != tvPick.hit) return false;
+  if (tvPick.ignoreClipping != g_pickLast.ignoreClipping || tvPick.everythingPickable != g_pickLast.everythingPickable)
+    return false;
+  if (tvPick.hit == 0) return true;
+  GuiObject* o = tvGui_Object(tvPick.hit);
+  if (!o || o->type != kObjTouch || tvObj_Field<uint8_t>(o, kDisable0) || tvObj_Field<uint8_t>(o, kDisable1) ||
+      !PickShown(tvPick.hit))
+    return false;
+  tvObj_SetField<int32_t>(o, kTouched, 1);
+  return true;
+}
+}  // namespace
+
 void tvTouch_HitTest() {
+  if (PickKeepLast()) return;
   tvPick.x = tvTouch.x, tvPick.y = tvTouch.y, tvPick.down = tvTouch.down;
   tvPick_FrameUpdate();
+  g_pickLast = {tvGuiDefinition, tvPick.ignoreClipping, tvPick.everythingPickable};
   tvFrame.pickedObject = tvPick.hit;
 }
 

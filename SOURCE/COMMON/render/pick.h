@@ -38,7 +38,11 @@ int32_t tvPick_ViewOf(int32_t id);
 int32_t tvPick_TestAreaClipped(float x, float y, int32_t id, int32_t view, float* u, float* v);
 void tvPick_PickSubtree(int32_t view, int32_t id);
 void tvPick_FrameUpdate();
-// The frame step's touch hit test: the frame update at the current touch.
+// Frame updates run since the start (tests: quiet frames run none).
+int64_t tvPick_WalkCount();
+// The frame step's touch hit test: the frame update at the current touch, while a finger
+// is down, in the frames its touch begins and ends, and when the point moved or the tree
+// was rebuilt; otherwise the last result stands (and its area is marked touched again).
 void tvTouch_HitTest();
 
 // Touch tests against touch areas (type 5); x and y are touch coordinates.

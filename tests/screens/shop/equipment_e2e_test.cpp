@@ -16,6 +16,7 @@
 #include "gui/objxform.h"
 #include "net/backend/backend.h"
 #include "net/backend/clans.h"
+#include "render/pick.h"
 #include "screens/shop/bagselect.h"
 #include "screens/shop/ballscreen.h"
 #include "screens/shop/balllist.h"
@@ -101,8 +102,13 @@ TEST_F(EquipmentEndToEnd, BallsShowPacksAndFillAndABagTapSendsSelectBagOnce) {
   EXPECT_EQ(coldstart::ObjectText(bagselect::kTipText), "Bag 3 unlocked!");
   EXPECT_TRUE(coldstart::WritePicture("bags.png"));
   const size_t before = rig.peer.CallsOf("User/SelectBag").size();
+  // No finger on the screen: the frames run no pick walk, and the tap after them presses.
+  const int64_t walks = tvPick_WalkCount();
+  for (int32_t f = 0; f < 10; ++f) rig.Frame();
+  EXPECT_EQ(tvPick_WalkCount(), walks);
   // The player's finger on the second bag's tab where it is drawn.
   ASSERT_TRUE(rig.Tap(kTab + kTabStride + 2));
+  EXPECT_GE(tvPick_WalkCount(), walks + 3) << "down, held, lifted";
   ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("User/SelectBag").size() > before; }, shope2e::kBudgetMs));
   for (int32_t f = 0; f < 30; ++f) rig.Frame();
   const auto calls = rig.peer.CallsOf("User/SelectBag");

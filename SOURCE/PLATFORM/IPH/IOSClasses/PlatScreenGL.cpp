@@ -5,6 +5,7 @@
 #include "TovrinAppDelegate.h"
 
 #include "HOST/recorder.h"
+#include "engine/frameprof.h"
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/log.h"
@@ -103,6 +104,7 @@ void Plat_EndFrame(ScreenTarget*) {
     DiscardFramebufferAttachments(attachments, 2);
   }
   if (tvSettings.finishAtEnd) {
+    FrameStageScope driver(FrameStage::kDriver);
     glFinish();
     glFlush();
   }
@@ -133,14 +135,17 @@ void Plat_InitGLCaps(ScreenTarget*) {
 
 void Plat_FinishGL() {
   host::Record("Plat_FinishGL()");
+  FrameStageScope driver(FrameStage::kDriver);
   if (Ready()) glFinish();
 }
 
 void Plat_WaitGL() {
+  FrameStageScope driver(FrameStage::kDriver);
   if (Ready()) glFinish();
 }
 
 void Plat_PresentFrame() {
   host::Record("Plat_PresentFrame()");
+  FrameStageScope driver(FrameStage::kDriver);
   if (TovrinAppDelegate* delegate = TovrinAppDelegate::Shared()) delegate->presentBuffer();
 }
