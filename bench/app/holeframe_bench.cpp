@@ -182,11 +182,15 @@ void BM_HoleFrameOwnCpu(benchmark::State& state) {
   // The hole run's course environment: terrain detail with the course's grass, the colour
   // map with the backdrop tint, the overview map.
   for (const char* k : {"0", "2", "3", "5"}) rig.extraSettings.emplace_back(std::string("course_env.") + k, "1");
+  // The run's player as the peer has it, not the rig's returning one, whose start ends in
+  // the menus over the course.
+  const std::string player = rig.peer.UserJson();
   std::string why;
   if (!rig.Up(&why)) {
     state.SkipWithError(why.c_str());
     return;
   }
+  rig.peer.SetUserJson(player);
   rig.Restart();
   if (!rig.RunUntil([&] { return HoleUp() || !rig.AlertMessage().empty(); }, 120'000) || !HoleUp()) {
     state.SkipWithError(("the hole is not set up: " + rig.AlertMessage()).c_str());
@@ -195,6 +199,12 @@ void BM_HoleFrameOwnCpu(benchmark::State& state) {
   rig.frameSleepMicros = 0;
   // The shader warm-up, the textures' residency and the start-up's tail settle.
   for (int k = 0; k < 600; ++k) rig.Frame();
+  // With TV_PICTURE_DIR set, the settled frame (the rig's clock is the test clock, so two
+  // builds can be compared pixel for pixel).
+  if (!coldstart::WritePicture("holeframe.png")) {
+    state.SkipWithError("the picture cannot be written");
+    return;
+  }
   const float pin[3] = {tvPinTarget.geometry.point[0], tvPinTarget.geometry.point[1], tvPinTarget.geometry.point[2]};
   const float aim[3] = {tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1], tvAimTarget.geometry.point[2]};
   const ObjectTransform framed = tvShotCamera.aimPose;

@@ -390,8 +390,9 @@ void tvView_DrawTree(int32_t id) {
   while (budget-- > 0) {
     const GuiObject* o = at >= 0 ? tvGui_Object(at) : nullptr;
     if (o && o->shown) {
+      // Most of a filtering view's tree is in other layers: the layer is told first.
       bool filtered = v && v->layerFilter && o->layer != static_cast<uint8_t>(v->layer);
-      if (tvObj_IsVisualType(o->type) && !filtered) tvDraw_Object(at);
+      if (!filtered && tvObj_IsVisualType(o->type)) tvDraw_Object(at);
       if (o->firstChild != -1) {
         resume.push(at == id ? -1 : o->nextSibling);
         at = o->firstChild;
