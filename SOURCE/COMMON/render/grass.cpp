@@ -280,6 +280,13 @@ struct GrassSortKey {
   uint32_t index;
 };
 std::vector<GrassSortKey> g_drawKeys;
+// The last sort's keys as they came and as it left them: a still camera over still grass
+// gives the same keys, whose order is then the one sorted before.
+std::vector<GrassSortKey> g_sortedFrom, g_sorted;
+
+bool GrSameKeys(const std::vector<GrassSortKey>& a, const std::vector<GrassSortKey>& b) {
+  return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
 
 void GrFlushDraws() {
   // Opaque tufts first; the fading ones after them, far to near (both stable).
@@ -302,11 +309,15 @@ void GrFlushDraws() {
     ordered &= !std::isnan(distance);
     g_drawKeys.push_back({distance, g_drawOrder[k]});
   }
-  if (ordered) {
+  if (GrSameKeys(g_drawKeys, g_sortedFrom)) {
+    g_drawKeys = g_sorted;
+  } else if (ordered) {
+    g_sortedFrom = g_drawKeys;
     // The stable sort's order: ties keep their queue order, which the indices rise with.
     std::sort(g_drawKeys.begin(), g_drawKeys.end(), [](const GrassSortKey& a, const GrassSortKey& b) {
       return a.distance > b.distance || (a.distance == b.distance && a.index < b.index);
     });
+    g_sorted = g_drawKeys;
   } else {
     std::stable_sort(g_drawKeys.begin(), g_drawKeys.end(),
                      [](const GrassSortKey& a, const GrassSortKey& b) { return a.distance > b.distance; });
