@@ -14,6 +14,7 @@
 #include "game/data/holesetup.h"
 #include "game/sim/cameras.h"
 #include "game/sim/ground.h"
+#include "game/sim/holerun.h"
 #include "gui/objxform.h"
 
 #include <benchmark/benchmark.h>
@@ -191,8 +192,13 @@ void BM_HoleFrameOwnCpu(benchmark::State& state) {
     return;
   }
   rig.peer.SetUserJson(player);
+  // Each repetition is a new game in this process: the hole run starts over, as in a new
+  // process, and the hole counts as up once this game has set it up.
+  HoleRun_Reset();
+  const int32_t setUps = tvHoleScene.setUps;
+  const auto holeUp = [setUps] { return tvHoleScene.setUps > setUps && HoleUp(); };
   rig.Restart();
-  if (!rig.RunUntil([&] { return HoleUp() || !rig.AlertMessage().empty(); }, 120'000) || !HoleUp()) {
+  if (!rig.RunUntil([&] { return holeUp() || !rig.AlertMessage().empty(); }, 120'000) || !holeUp()) {
     state.SkipWithError(("the hole is not set up: " + rig.AlertMessage()).c_str());
     return;
   }
