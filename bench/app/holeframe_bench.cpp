@@ -205,12 +205,14 @@ void BM_HoleFrameOwnCpu(benchmark::State& state) {
   rig.frameSleepMicros = 0;
   // The shader warm-up, the textures' residency and the start-up's tail settle.
   for (int k = 0; k < 600; ++k) rig.Frame();
-  // With TV_PICTURE_DIR set, the settled frame (the rig's clock is the test clock, so two
-  // builds can be compared pixel for pixel).
-  if (!coldstart::WritePicture("holeframe.png")) {
+  // With TV_PICTURE_DIR set, the first game's settled frame (the rig's clock is the test
+  // clock, so two builds can be compared pixel for pixel).
+  static bool pictured = false;
+  if (!pictured && !coldstart::WritePicture("holeframe.png")) {
     state.SkipWithError("the picture cannot be written");
     return;
   }
+  pictured = true;
   const float pin[3] = {tvPinTarget.geometry.point[0], tvPinTarget.geometry.point[1], tvPinTarget.geometry.point[2]};
   const float aim[3] = {tvAimTarget.geometry.point[0], tvAimTarget.geometry.point[1], tvAimTarget.geometry.point[2]};
   const ObjectTransform framed = tvShotCamera.aimPose;
