@@ -484,5 +484,36 @@ TEST_F(GrassDraws, GreenTuftsAndTheCupGrassReachTheDrawList) {
   EXPECT_EQ(tvTerrain_Part(5, 0)->drawnNode, -1);
 }
 
+TEST_F(GrassDraws, OpaqueTuftsFirstThenFadingOnesFarToNearTiesInQueueOrder) {
+  tvTerrain_Load("mdl/course", 5, 0, 0, 0, 0, 0, 0);
+  ASSERT_TRUE(tvTerrain.grassSetUp);
+  const TerrainModelPart* part = tvTerrain_Part(5, 0);
+  ASSERT_GE(part->drawnNode, 0);
+  LookDown(5, 0.05f, 0.0f, 2.0f);
+  // Tufts straight below the camera, queued before the pass's own: two opaque ones (0, 4),
+  // and fading ones far (1), near (2), and far again at the first's place (3). The third
+  // pass lifts tuft 1 half-way up: the order kept from the still passes must go.
+  struct Tuft {
+    float z, alpha;
+  };
+  const std::vector<uint32_t> still = {0, 4, 1, 3, 2}, lifted = {0, 4, 3, 1, 2};
+  for (int pass = 0; pass < 3; ++pass) {
+    const Tuft tufts[] = {{0, 1.0f}, {pass == 2 ? -10.0f : -30.0f, 0.5f}, {0, 0.5f}, {-30, 0.5f}, {-1, 1.0f}};
+    for (const Tuft& t : tufts) {
+      const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.05f, 0.0f, t.z, 1};
+      tvGrass_DrawNode(0, part, part->drawnNode, m, 1, 1, 1, t.alpha, 0, 255, 17);
+    }
+    tvViewCurrent = 5;
+    tvTerrain_ViewPass(5);
+    tvViewCurrent = -1;
+    const std::vector<uint32_t>& order = tvGrass_LastDrawOrder();
+    ASSERT_GT(order.size(), 5u) << "the pass's own tufts drew too";
+    std::vector<uint32_t> ours;
+    for (uint32_t i : order)
+      if (i < 5) ours.push_back(i);
+    EXPECT_EQ(ours, pass == 2 ? lifted : still) << "pass " << pass;
+  }
+}
+
 }  // namespace
 }  // namespace rendertest

@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "app/platdoor.h"
 #include "coursewriter/coursewriter.h"
+#include "coursewriter/terrainassets.h"
 #include "datawriter/datawriter.h"
 #include "engine/handler.h"
 #include "engine/input.h"
@@ -184,6 +185,15 @@ bool Rig::WriteBundle(const std::string& language) {
   if (sceneHole) {
     for (const auto& [name, bytes] : coursewriter::SceneFiles()) c.AddFile("files/" + name, bytes);
     c.AddText(std::string("files/prt/") + coursewriter::scene::kParticle + ".xml", particlewriter::SampleSparkle().Write());
+    if (sceneTextures) {
+      for (const coursewriter::SceneTexture& t : coursewriter::SceneTextures())
+        c.AddStored("files/" + t.name, imgfix::Packed32(t.rgba, t.side, t.side));
+      const std::vector<std::string> kinds(std::begin(coursewriter::kGrassPatchKinds),
+                                           std::end(coursewriter::kGrassPatchKinds));
+      for (const auto& [name, bytes] : coursewriter::GrassPatches("mdl/courses/sample", kinds, 2))
+        c.AddFile("files/" + name, bytes);
+      for (const auto& [name, bytes] : coursewriter::TerrainTextures()) c.AddStored("files/" + name, bytes);
+    }
   }
   for (const auto& [name, bytes] : modelwriter::CoinFolder()) c.AddFile("files/" + name, bytes);
   // The QR gift's prize model, which the reveal requests.

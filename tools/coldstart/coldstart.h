@@ -88,6 +88,9 @@ class Rig {
   // The sample's scene hole (course files, sky, particles) in the bundle (before Up), for
   // tests that play a hole.
   bool sceneHole = false;
+  // With sceneHole, the scene's textures and the sample course's terrain detail too, as the
+  // run's sample bundle holds them (what a hole framed with the course environment draws).
+  bool sceneTextures = false;
   // Settings added after the rig's own (before Up, or before a Restart).
   std::vector<std::pair<std::string, std::string>> extraSettings;
 

@@ -272,17 +272,59 @@ int32_t tvTerrain_ScatterFade(float d) {
 
 namespace {
 
+// The flush's order and its far-to-near keys, kept between frames: the draws are sorted by
+// index with each distance worked out once, not moved whole with it worked out per compare.
+std::vector<uint32_t> g_drawOrder;
+struct GrassSortKey {
+  float distance;
+  uint32_t index;
+};
+std::vector<GrassSortKey> g_drawKeys;
+// The last sort's keys as they came and as it left them: a still camera over still grass
+// gives the same keys, whose order is then the one sorted before.
+std::vector<GrassSortKey> g_sortedFrom, g_sorted;
+
+bool GrSameKeys(const std::vector<GrassSortKey>& a, const std::vector<GrassSortKey>& b) {
+  return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
 void GrFlushDraws() {
-  // Opaque tufts first; the fading ones after them, far to near.
+  // Opaque tufts first; the fading ones after them, far to near (both stable).
   const float* cam = tvRenderState.camera;
-  std::stable_partition(g_draws.begin(), g_draws.end(), [](const GrassDraw& d) { return d.alpha >= 1.0f; });
-  auto firstBlended = std::find_if(g_draws.begin(), g_draws.end(), [](const GrassDraw& d) { return d.alpha < 1.0f; });
-  auto dist = [cam](const GrassDraw& d) {
+  const uint32_t n = static_cast<uint32_t>(g_draws.size());
+  g_drawOrder.clear();
+  for (uint32_t i = 0; i < n; ++i)
+    if (g_draws[i].alpha >= 1.0f) g_drawOrder.push_back(i);
+  const size_t rest = g_drawOrder.size();
+  for (uint32_t i = 0; i < n; ++i)
+    if (!(g_draws[i].alpha >= 1.0f)) g_drawOrder.push_back(i);
+  size_t firstBlended = rest;
+  while (firstBlended < g_drawOrder.size() && !(g_draws[g_drawOrder[firstBlended]].alpha < 1.0f)) ++firstBlended;
+  g_drawKeys.clear();
+  bool ordered = true;  // no NaN distance: far-to-near with ties in queue order is a total order
+  for (size_t k = firstBlended; k < g_drawOrder.size(); ++k) {
+    const GrassDraw& d = g_draws[g_drawOrder[k]];
     const float dx = d.matrix.m[12] - cam[12], dy = d.matrix.m[13] - cam[13], dz = d.matrix.m[14] - cam[14];
-    return dx * dx + dy * dy + dz * dz;
-  };
-  std::stable_sort(firstBlended, g_draws.end(), [&](const GrassDraw& a, const GrassDraw& b) { return dist(a) > dist(b); });
-  for (const GrassDraw& d : g_draws) {
+    const float distance = dx * dx + dy * dy + dz * dz;
+    ordered &= !std::isnan(distance);
+    g_drawKeys.push_back({distance, g_drawOrder[k]});
+  }
+  if (GrSameKeys(g_drawKeys, g_sortedFrom)) {
+    g_drawKeys = g_sorted;
+  } else if (ordered) {
+    g_sortedFrom = g_drawKeys;
+    // The stable sort's order: ties keep their queue order, which the indices rise with.
+    std::sort(g_drawKeys.begin(), g_drawKeys.end(), [](const GrassSortKey& a, const GrassSortKey& b) {
+      return a.distance > b.distance || (a.distance == b.distance && a.index < b.index);
+    });
+    g_sorted = g_drawKeys;
+  } else {
+    std::stable_sort(g_drawKeys.begin(), g_drawKeys.end(),
+                     [](const GrassSortKey& a, const GrassSortKey& b) { return a.distance > b.distance; });
+  }
+  for (size_t k = 0; k < g_drawKeys.size(); ++k) g_drawOrder[firstBlended + k] = g_drawKeys[k].index;
+  for (const uint32_t i : g_drawOrder) {
+    const GrassDraw& d = g_draws[i];
     const MeshFile* mesh = tvMdl_LoadedMesh(d.mesh);
     if (!mesh) continue;
     const uint8_t* b = mesh->block;
@@ -411,6 +453,8 @@ void GrScatterDraw() {
 }
 
 }  // namespace
+
+const std::vector<uint32_t>& tvGrass_LastDrawOrder() { return g_drawOrder; }
 
 void tvTerrain_Update() {
   TerrainRecord& t = tvTerrain;

@@ -31,6 +31,16 @@ uint32_t KeyKindAttributes(int32_t kind) {
 
 uint32_t KeyMin3(uint8_t v) { return std::min<uint32_t>(v, 3); }
 
+// tvShader_SetKeyField for the packer's own fields, which all lie within one word: the same
+// clamp and or, inlined, as the packer runs once a draw.
+template <int32_t At, int32_t Width>
+void KeyPut(uint32_t* k, uint32_t value) {
+  static_assert(At >= 0 && Width > 0 && Width < 32 && At + Width <= 192 && At % 32 + Width <= 32);
+  k[At / 32] |= std::min(value, (1u << Width) - 1u) << (At % 32);
+}
+// A two-bit field at a worked-out place (the callers' runs stay within a word).
+void KeyPut2(uint32_t* k, int32_t at, uint32_t value) { k[at / 32] |= std::min(value, 3u) << (at % 32); }
+
 // The model material shader's fields.
 void KeyMaterialFields(ShaderKey* key, const RenderState& rs, const RenderSwitches& sw, int32_t lights) {
   uint32_t* k = key->w;
@@ -38,7 +48,6 @@ void KeyMaterialFields(ShaderKey* key, const RenderState& rs, const RenderSwitch
   auto bit = [k](int32_t at, bool on) {
     if (on) k[at / 32] |= 1u << (at % 32);
   };
-  auto put = [k](int32_t at, uint32_t value, int32_t width) { tvShader_SetKeyField(k, value, at, width); };
   bit(0, m[20]);
   bit(1, m[0]);
   bit(2, m[7]);
@@ -47,39 +56,39 @@ void KeyMaterialFields(ShaderKey* key, const RenderState& rs, const RenderSwitch
   bit(5, m[4]);
   bit(6, m[3]);
   bit(7, m[5]);
-  put(12, KeyMin3(m[8]), 2);
-  put(14, KeyMin3(m[9]), 2);
-  put(16, KeyMin3(m[39]), 2);
-  put(18, KeyMin3(m[1]), 2);
+  KeyPut<12, 2>(k, KeyMin3(m[8]));
+  KeyPut<14, 2>(k, KeyMin3(m[9]));
+  KeyPut<16, 2>(k, KeyMin3(m[39]));
+  KeyPut<18, 2>(k, KeyMin3(m[1]));
   bit(20, m[6]);
   bit(21, m[40]);
-  put(64, KeyMin3(m[28]), 2);
+  KeyPut<64, 2>(k, KeyMin3(m[28]));
   bit(66, true);
   bit(67, m[25]);
-  put(68, std::min<uint32_t>(m[22], 15), 4);
+  KeyPut<68, 4>(k, std::min<uint32_t>(m[22], 15));
   bit(76, m[23]);
   bit(77, m[21]);
   static constexpr int32_t kUvSets[7] = {12, 13, 14, 15, 16, 17, 18};
-  for (int32_t i = 0; i < 7; ++i) put(128 + 2 * i, KeyMin3(m[kUvSets[i]]), 2);
-  put(144, KeyMin3(m[26]), 2);
+  for (int32_t i = 0; i < 7; ++i) KeyPut2(k, 128 + 2 * i, KeyMin3(m[kUvSets[i]]));
+  KeyPut<144, 2>(k, KeyMin3(m[26]));
   if (m[28]) {
-    put(8, KeyMin3(m[37]), 2);
-    put(10, KeyMin3(m[38]), 2);
+    KeyPut<8, 2>(k, KeyMin3(m[37]));
+    KeyPut<10, 2>(k, KeyMin3(m[38]));
     bit(22, m[36]);
-    put(142, KeyMin3(m[32]), 2);
-    put(146, KeyMin3(m[33]), 2);
-    put(148, KeyMin3(m[34]), 2);
-    put(150, KeyMin3(m[35]), 2);
+    KeyPut<142, 2>(k, KeyMin3(m[32]));
+    KeyPut<146, 2>(k, KeyMin3(m[33]));
+    KeyPut<148, 2>(k, KeyMin3(m[34]));
+    KeyPut<150, 2>(k, KeyMin3(m[35]));
     for (int32_t i = 0; i < 6; ++i) bit(152 + i, m[58 + i]);
     // A UV set above 3 means world-space coordinates.
     static constexpr int32_t kWorld[9] = {12, 14, 15, 16, 18, 26, 33, 34, 35};
     for (int32_t i = 0; i < 9; ++i) bit(160 + i, m[kWorld[i]] > 3);
-    for (int32_t i = 0; i < 4; ++i) put(176 + 2 * i, KeyMin3(m[44 + i]), 2);
+    for (int32_t i = 0; i < 4; ++i) KeyPut2(k, 176 + 2 * i, KeyMin3(m[44 + i]));
     for (int32_t i = 0; i < 4; ++i) bit(184 + i, m[80 + i]);
   }
   auto overlay = [&](int32_t i) {
     uint32_t mode = static_cast<uint32_t>(rs.overlayModes[i]) * static_cast<uint32_t>(static_cast<int32_t>(sw.overlay[i]));
-    put(24 + 2 * i, std::min<uint32_t>(mode, 3), 2);
+    KeyPut2(k, 24 + 2 * i, mode);
   };
   if (rs.overlaySetup == 4 || rs.overlaySetup == 5)
     for (int32_t i = 0; i < 3; ++i) overlay(i);
@@ -98,7 +107,7 @@ void KeyMaterialFields(ShaderKey* key, const RenderState& rs, const RenderSwitch
   bit(74, sw.fastShader != 0.0f);
   bit(78, sw.newOverlay != 0.0f);
   bit(191, sw.killWorldSpace != 0.0f);
-  put(60, static_cast<uint32_t>(std::min(std::max(lights, 0), 7)), 4);
+  KeyPut<60, 4>(k, static_cast<uint32_t>(std::min(std::max(lights, 0), 7)));
   for (int32_t i = 0; i < 4 && i < lights; ++i) {
     const LightRecord& l = rs.lights.lights[i];
     bit(48 + i, true);
@@ -122,7 +131,7 @@ void tvShader_PackKey(ShaderKey* key) {
   if (rs.highlight[3] != 0.0f) k[2] |= 1u << 9;
   if (rs.mulCol[0] != 1.0f || rs.mulCol[1] != 1.0f || rs.mulCol[2] != 1.0f || rs.mulCol[3] != 1.0f) k[2] |= 1u << 8;
   if (rs.materialBytes[11]) k[0] |= 1u << 23;
-  tvShader_SetKeyField(k, static_cast<uint32_t>(kind), 90, 6);
+  KeyPut<90, 6>(k, static_cast<uint32_t>(kind));
   k[3] = rs.effectMask;
   k[1] |= attributes;
 }

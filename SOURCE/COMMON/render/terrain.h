@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/maths.h"
 
@@ -251,3 +252,5 @@ void tvGrass_DrawNode(int32_t layer, const TerrainModelPart* part, int32_t node,
                       float b, float alpha, int32_t dissolve, int32_t fade, int32_t flags);
 // Draws queued in the last terrain update.
 int32_t tvGrass_LastDrawCount();
+// Their places in the queue, in the order the update drew them.
+const std::vector<uint32_t>& tvGrass_LastDrawOrder();

@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "gui/check.h"
 #include "gui/gui.h"
+#include "gui/obj.h"
 #include "gui/objrecord.h"
 #include "render/draw.h"
 #include "render/dyntex.h"
@@ -382,26 +383,25 @@ void tvView_DrawTree(int32_t id) {
   if (!g) return;
   int32_t budget = g->objectCount + g->instanceSlots;
   const ViewRecord* v = tvViewCurrent >= 0 ? &tvViews[tvViewCurrent] : nullptr;
-  // The sibling to go on with once a subtree is done (-1: climb further).
-  std::vector<int32_t> resume;
+  // The sibling to go on with once a subtree is done (-1: climb further); on the stack, as
+  // every view walks its trees each frame.
+  SmallStack<int32_t, 64> resume;
   int32_t at = id;
   while (budget-- > 0) {
     const GuiObject* o = at >= 0 ? tvGui_Object(at) : nullptr;
     if (o && o->shown) {
+      // Most of a filtering view's tree is in other layers: the layer is told first.
       bool filtered = v && v->layerFilter && o->layer != static_cast<uint8_t>(v->layer);
-      if (tvObj_IsVisualType(o->type) && !filtered) tvDraw_Object(at);
+      if (!filtered && tvObj_IsVisualType(o->type)) tvDraw_Object(at);
       if (o->firstChild != -1) {
-        resume.push_back(at == id ? -1 : o->nextSibling);
+        resume.push(at == id ? -1 : o->nextSibling);
         at = o->firstChild;
         continue;
       }
     }
     // The root's siblings are not part of its tree.
     int32_t next = (o && at != id) ? o->nextSibling : -1;
-    while (next == -1 && !resume.empty()) {
-      next = resume.back();
-      resume.pop_back();
-    }
+    while (next == -1 && !resume.empty()) next = resume.pop();
     if (next == -1) return;
     at = next;
   }
