@@ -54,7 +54,9 @@ if(TV_TSAN)
   if(TV_SANITIZE)
     message(FATAL_ERROR "TV_TSAN and TV_SANITIZE cannot be combined")
   endif()
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # Its few programs run briefly: -O1 (what ThreadSanitizer advises) compiles the game
+  # they link for less than -O2.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
   add_link_options(-fsanitize=thread)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-gline-tables-only)

@@ -6,6 +6,7 @@
 #include "testkit/logcapture.h"
 
 #include "testkit/engineinit.h"
+#include "tcfwriter/tcfwriter.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -38,6 +39,12 @@ TEST(Util, Crc32IsTheUninvertedVariant) {
   uint32_t standard = static_cast<uint32_t>(
       crc32(0xFFFFFFFFul, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
   EXPECT_EQ(tvUtil_Crc32(text.data(), static_cast<uint32_t>(text.size())), ~standard);
+  // The container writer's own, which the loader's checks rest on, is the same variant.
+  const auto bytes = [](const std::string& s) { return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+  EXPECT_EQ(tcfwriter::Crc32(bytes("")), 0u);
+  EXPECT_EQ(tcfwriter::Crc32(bytes("abc")), 0xCA6598D0u);
+  EXPECT_EQ(tcfwriter::Crc32(bytes("123456789")), 0x2DFD2D88u);
+  EXPECT_EQ(tcfwriter::Crc32(bytes(text)), ~standard);
 }
 
 // Sorts items made from the keys and returns their input positions in sorted order.

@@ -178,7 +178,7 @@ bool Rig::WriteBundle(const std::string& language) {
       !tcfwriter::WriteFile((folders.documents / "language.txt").string(), tcfwriter::AsBytes(language)) ||
       !tcfwriter::WriteFile((folders.documents / "globals.txt").string(), tcfwriter::AsBytes(datawriter::SampleGlobals())))
     return false;
-  c.AddFile("files/gui/main.t3g", guiwriter::SampleScreen().Build());
+  c.AddFile("files/gui/main.t3g", guiwriter::SampleScreenFile());
   c.AddText("files/xml/common.xml", StartupTexts());
   c.AddText("files/xml/tidyup.xml", "<tidyup>\n</tidyup>\n");
   if (bundleFonts && !fontfix::AddSampleFonts(&c)) return false;

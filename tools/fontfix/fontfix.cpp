@@ -33,8 +33,15 @@ std::string SystemFontPath(const std::string& file) {
 std::vector<uint8_t> SystemFont(const std::string& file) {
   std::string p = SystemFontPath(file);
   if (p.empty()) return {};
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read: a character at a time, the 11 MB emoji font took seconds of every
+  // instrumented test that writes the sample bundle.
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
 }
 
 bool AddSystemFont(tcfwriter::Container* c, const std::string& file) {

@@ -678,9 +678,8 @@ bool SampleIn(const List& list, int32_t id) {
     if (v == id) return true;
   return false;
 }
-}  // namespace
 
-Definition SampleScreen() {
+Definition BuildSampleScreen() {
   using namespace samplescreen;
   Definition d;
   d.Add(1, -1);
@@ -891,6 +890,18 @@ Definition SampleScreen() {
   AddBallBasketLooks(d);
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
+}
+}  // namespace
+
+// Built once a process: it never changes, and the rigs load it for every case.
+Definition SampleScreen() {
+  static const Definition sample = BuildSampleScreen();
+  return sample;
+}
+
+const std::vector<uint8_t>& SampleScreenFile() {
+  static const std::vector<uint8_t> file = SampleScreen().Build();
+  return file;
 }
 
 namespace {

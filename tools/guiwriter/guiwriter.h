@@ -129,6 +129,8 @@ Definition SampleDefinition();
 // coin model; and the effect objects (AddEffectObjects) that its coin burst uses. Ids and
 // places in samplescreen:: and effectobjects::.
 Definition SampleScreen();
+// SampleScreen().Build(), built once.
+const std::vector<uint8_t>& SampleScreenFile();
 namespace samplescreen {
 constexpr int32_t kRootState = 1, kMainState = 1001;
 constexpr int32_t kScreen = 38138, kScript = 38139, kImage = 38140, kPanel = 38141, kQr = 38142, kMesh = 38143,

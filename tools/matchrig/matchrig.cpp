@@ -229,8 +229,7 @@ bool Rig::Start() {
     else
       decls_.push_back(extra);
   }
-  guiwriter::Definition gui = guiwriter::SampleScreen();
-  if (!driver_.Load(gui.Build(), decls_, {})) return false;
+  if (!driver_.Load(guiwriter::SampleScreenFile(), decls_, {})) return false;
   tvGui_SetStateTable(tvStateTable);
   tvObj_CreateTreePool();
   tvGui_ResolveFileIndices();

@@ -3,6 +3,7 @@
 #include "packfix/packfix.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,12 +20,21 @@ void Put32(Bytes& out, uint32_t v) {
 }  // namespace
 
 uint32_t Crc32(std::span<const uint8_t> data) {
-  // Bitwise on purpose: independent of the engine's table-driven one that it checks.
+  // Its own table, made bit by bit, so it stays independent of the engine's one that it
+  // checks; a byte at a time through the table, as bitwise the unoptimised test build took
+  // seconds over the sample bundle's fonts.
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
   uint32_t c = 0;
-  for (uint8_t b : data) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-  }
+  const uint8_t* p = data.data();
+  for (size_t i = 0, n = data.size(); i < n; ++i) c = table[(c ^ p[i]) & 0xFFu] ^ (c >> 8);
   return c;
 }
 
