@@ -7,7 +7,7 @@
 // own_p95_us: the main thread's CPU without the driver's swap and finish; a tick that draws
 // lands in the p95) and the driver's. The pick walks a frame are counted beside it: with no
 // finger down there should be none; what one would cost is measured on the same clock.
-#include "coldstart/coldstart.h"
+#include "homeup.h"
 
 #include "backendpeer/replies_wallet.h"
 #include "engine/frame.h"
@@ -24,41 +24,19 @@
 
 namespace {
 
-constexpr int32_t kMenuRoot = 1114, kFreeBoxButton = 7686;
-
 double ThreadMicros() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-bool HomeUp() {
-  const int32_t* w = tvHandler_StateAtLeast(kHomeScreenId, 3);
-  return w && w[2] == kPhaseUpdate;
-}
-
 void BM_HomeQuietFrame(benchmark::State& state) {
   coldstart::Rig rig;
-  rig.bundleFonts = true;
   std::string why;
-  if (!rig.Up(&why)) {
+  if (!homeup::BringUp(rig, &why)) {
     state.SkipWithError(why.c_str());
     return;
   }
-  const int64_t now = static_cast<int64_t>(::time(nullptr));
-  rig.peer.SetUserJson(backendpeer::HomeFixtureUser(now, now - 14400));
-  rig.peer.SetDataTable("Bundle", backendpeer::HomeFixtureBundles(now));
-  rig.peer.SetGlobalData(
-      R"({"Global":[{"id":4,"Value":1},{"id":19,"Value":14400},{"id":27,"Value":5},{"id":71,"Value":600}]})");
-  rig.extraDecls.push_back({kFreeBoxButton, nullptr, nullptr, kButtonStateWords * 4});
-  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
-  rig.Restart();
-  if (!rig.RunUntil([&] { return (rig.StateActive(kMenuRoot) && HomeUp()) || !rig.AlertMessage().empty(); }, 120'000) ||
-      !HomeUp()) {
-    state.SkipWithError(("no home screen: " + rig.AlertMessage()).c_str());
-    return;
-  }
-  rig.frameSleepMicros = 0;
   int settle = 0;  // the bars slide in, the counters settle
   rig.RunUntil([&] { return ++settle > 300; }, 120'000);
   const int64_t walks = tvPick_WalkCount();

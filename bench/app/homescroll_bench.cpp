@@ -5,7 +5,7 @@
 // 16,667 us tick. While the list scrolls, its plates and labels follow it (recorded again
 // where they now stand); the still frame replays them. Both frames are drawn (a redraw is
 // asked for each), so the ratio is what following costs.
-#include "coldstart/coldstart.h"
+#include "homeup.h"
 
 #include "backendpeer/replies_wallet.h"
 #include "engine/frame.h"
@@ -30,7 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int32_t kMenuRoot = 1114, kFreeBoxButton = 7686;
 // The home container, the large button's frame and the trophies counter of the sample's
 // home layer: the list hangs in the first and takes the looks of the other two.
 constexpr int32_t kHomeContainer = 7394, kPlateLook = 7749, kLabelLook = 7615;
@@ -73,33 +72,13 @@ int32_t BuildList() {
   return list;
 }
 
-bool HomeUp() {
-  const int32_t* w = tvHandler_StateAtLeast(kHomeScreenId, 3);
-  return w && w[2] == kPhaseUpdate;
-}
-
 void BM_HomeFrameScrollingAgainstStill(benchmark::State& state) {
   coldstart::Rig rig;
-  rig.bundleFonts = true;
   std::string why;
-  if (!rig.Up(&why)) {
+  if (!homeup::BringUp(rig, &why)) {
     state.SkipWithError(why.c_str());
     return;
   }
-  const int64_t now = static_cast<int64_t>(::time(nullptr));
-  rig.peer.SetUserJson(backendpeer::HomeFixtureUser(now, now - 14400));
-  rig.peer.SetDataTable("Bundle", backendpeer::HomeFixtureBundles(now));
-  rig.peer.SetGlobalData(
-      R"({"Global":[{"id":4,"Value":1},{"id":19,"Value":14400},{"id":27,"Value":5},{"id":71,"Value":600}]})");
-  rig.extraDecls.push_back({kFreeBoxButton, nullptr, nullptr, kButtonStateWords * 4});
-  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
-  rig.Restart();
-  if (!rig.RunUntil([&] { return (rig.StateActive(kMenuRoot) && HomeUp()) || !rig.AlertMessage().empty(); }, 120'000) ||
-      !HomeUp()) {
-    state.SkipWithError(("no home screen: " + rig.AlertMessage()).c_str());
-    return;
-  }
-  rig.frameSleepMicros = 0;
   for (int k = 0; k < 180; ++k) rig.Frame();  // the bars slide in, the counters settle
   const int32_t list = BuildList();
   if (list < 1) {
