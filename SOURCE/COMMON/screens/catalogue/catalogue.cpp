@@ -77,6 +77,7 @@
 #include "screens/leaderboard/standings.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/profile/profile.h"
+#include "screens/tours/tours.h"
 
 #include <vector>
 
@@ -170,6 +171,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   standings::SetCountdownDisplay(ShowLeagueCountdown);
   ClanScreens_Decls(g_gameCatalogue);
   ProfileScreens_Decls(g_gameCatalogue);
+  TourScreens_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.

@@ -1,0 +1,3 @@
+#include "screens/tours/tours.h"
+
+void TourBuyBack_Decls(std::vector<HandlerDecl>&) {}

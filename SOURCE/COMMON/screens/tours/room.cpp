@@ -1,0 +1,3 @@
+#include "screens/tours/tours.h"
+
+void MatchRoom_Decls(std::vector<HandlerDecl>&) {}
