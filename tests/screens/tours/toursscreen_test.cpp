@@ -4,6 +4,9 @@
 // tour's bundle offer.
 #include "screenrig/screenrig.h"
 
+#include "HOST/recorder.h"
+#include "HOST/settings.h"
+
 #include "engine/handler.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -245,6 +249,27 @@ TEST_F(Tours, ANewlyUnlockedTourIsCelebratedAndEndsInItsOffer) {
   // Seen once: the next visit celebrates nothing.
   Open();
   EXPECT_EQ(Rig::Word(kToursScreenId, kToursNewTour), -1);
+}
+
+// Unlocking tour 5 reports the milestone: the social event always, the attribution event
+// only with a token in the settings.
+TEST_F(Tours, UnlockingTour5SendsItsEventsWithTheSettingsToken) {
+  for (const char* token : {"", "tour5x"}) {
+    SCOPED_TRACE(token);
+    host::Settings_Set("attribution.unlock_tour5_token", token);
+    MakeTours(6, 5);
+    tvTours.unlockShown[5] = 0;
+    host::ClearRecordedCalls();
+    Open();
+    EXPECT_EQ(Rig::Word(kToursScreenId, kToursNewTour), 5);
+    const std::vector<std::string> calls = host::RecordedCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SocialNetwork.logEvent(UnlockTour5)"), 1);
+    int attribution = 0;
+    for (const std::string& call : calls) attribution += call.rfind("Attribution.trackEvent(", 0) == 0;
+    EXPECT_EQ(attribution, token[0] ? 1 : 0);
+    Leave();
+  }
+  host::Settings_Set("attribution.unlock_tour5_token", "");
 }
 
 TEST_F(Tours, PlayFetchesPacksOrOpensTheirPopups) {
