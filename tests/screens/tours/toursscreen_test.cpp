@@ -20,6 +20,7 @@
 #include "gui/ids.h"
 #include "gui/place.h"
 #include "gui/scroll.h"
+#include "guiwriter/guiwriter.h"
 #include "net/backend/backend.h"
 #include "screens/home/home.h"
 #include "screens/tours/toursscreen.h"
@@ -92,6 +93,25 @@ TEST(TourRules, IconsBarAndWidth) {
   EXPECT_EQ(TourTrophyBar(15, 10), 1.0f);
   EXPECT_FLOAT_EQ(TourListContentWidth(640.0f, 10), 640.0f + 6768.0f);
   EXPECT_FLOAT_EQ(TourListContentWidth(640.0f, 0), 640.0f);
+}
+
+// The sample definition holds the screen's state, its rows' parts by their offsets and
+// the celebration's sign, as the rig's fixture does.
+TEST(ToursSample, HoldsTheScreenItsRowsAndTheSign) {
+  const guiwriter::Definition d = guiwriter::SampleScreen();
+  EXPECT_EQ(d.Type(kToursScreenId), 7);
+  EXPECT_EQ(d.Type(12649), 5);
+  EXPECT_EQ(d.Type(12650), 2);
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t row = 12651 + 60 * k;
+    EXPECT_EQ(d.Type(row), 2) << k;
+    EXPECT_EQ(d.Type(row + 26), 5) << k;  // the play button
+    EXPECT_EQ(d.Type(row + 27), 4) << k;  // its fee
+    EXPECT_EQ(d.Type(row + 39), 5) << k;  // the icon container
+    EXPECT_EQ(d.Type(row + 41), 3) << k;  // the first icon's image
+    EXPECT_EQ(d.Type(row + 57), 4) << k;  // the tooltip's text
+  }
+  EXPECT_EQ(d.Type(14164), 2);
 }
 
 class Tours : public ::testing::Test {
