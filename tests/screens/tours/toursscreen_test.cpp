@@ -10,6 +10,7 @@
 #include "engine/handler.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
+#include "game/data/matchplayer.h"
 #include "game/data/payments.h"
 #include "game/data/popup.h"
 #include "game/data/tours.h"
@@ -345,6 +346,8 @@ TEST_F(Tours, TheStarterShowsItsNoticesOncePerVisit) {
   EXPECT_EQ(Rig::Word(972, 0), 2);
   EXPECT_EQ(Rig::Word(459, 23), 2);
   EXPECT_EQ(Rig::Word(2215, 43), 10);
+  EXPECT_EQ(tvMatch.tour, 1);
+  EXPECT_EQ(tvMatch.matchType, 2);
 }
 
 TEST_F(Tours, RowsShowTheirRuleIcons) {

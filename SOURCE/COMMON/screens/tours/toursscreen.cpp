@@ -243,6 +243,9 @@ void StartTourMatch() {
   tvMatchPlayers[0].playerCount = 2;
   SetWord(kShotGlobals, kShotGlobalsKind, kTourMatchKind);
   SetWord(kMatchResultState, kMatchResultUpdatedAt, tvUser.updatedAt != 0 ? tvUser.updatedAt : 10);
+  // The match reads its kind and tour from the match values.
+  tvMatch.matchType = kTourMatchKind;
+  tvMatch.tour = tour;
 }
 
 // ---- The tour list (1234) ----
