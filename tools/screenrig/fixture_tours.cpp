@@ -97,7 +97,10 @@ constexpr ObjectRow kRows[] = {
     {.id = 14187, .type = kXform},
     {.id = 14189, .type = kXform},
 };
+// The menus' element whose input-block count the celebration raises.
+constexpr int32_t kBlockIds[] = {7369};
 }  // namespace toursfix
 
 std::span<const blockfix::ObjectRow> Fixture_Tours() { return toursfix::kRows; }
+std::span<const int32_t> Fixture_ToursBlocks() { return toursfix::kBlockIds; }
 }  // namespace screenrig

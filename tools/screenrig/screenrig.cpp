@@ -264,7 +264,7 @@ bool Rig::Start() {
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
-                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks})
+                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);

@@ -248,6 +248,15 @@ TEST_F(Tours, ANewlyUnlockedTourIsCelebratedAndEndsInItsOffer) {
   tvPayments.bundles.count = 3;
   tvPayments.bundles.rows[2].tourId = 3;
   const int32_t counter = Rig::Word(7369, 2);
+  // Left while the sign drops: the menus' input count goes back, the sign goes.
+  Open();
+  rig.Frames(30);
+  EXPECT_EQ(Rig::Word(7369, 2), counter + 1);
+  EXPECT_TRUE(Rig::Shown(14164));
+  Leave();
+  EXPECT_EQ(Rig::Word(7369, 2), counter);
+  EXPECT_FALSE(Rig::Shown(14164));
+  tvTours.unlockShown[3] = 0;
   Open();
   EXPECT_EQ(Rig::Word(kToursScreenId, kToursNewTour), 3);
   EXPECT_FLOAT_EQ(Scroll()->applied[0], -752.0f * 2);

@@ -510,8 +510,11 @@ void RestartCelebration() {
   SetF(c, kCelebrateClock, 0.0f);
   if (c[kCelebrateLoop] > 0) tvSound_Stop(c[kCelebrateLoop]);
   c[kCelebrateLoop] = 0;
-  if (c[kCelebrateSignUp] == 1) stateblock::AddWord(kInputCounter, kInputCounterWord, -1);
+  // Left mid-way: the count raised when the sign started goes back.
+  if (c[kCelebrateSignUp] != 0) stateblock::AddWord(kInputCounter, kInputCounterWord, -1);
+  c[kCelebrateRow] = 0;
   c[kCelebrateSignUp] = 0;
+  Show(kSign, false);
 }
 
 }  // namespace toursscreen
