@@ -110,7 +110,10 @@ int32_t Remembered(int32_t tour) {
 }
 void Remember(int32_t tour, int32_t unlocked) {
   if (tour < 0 || tour >= tvTours.tours.count || tour >= kTourRows) return;
-  if (tour >= static_cast<int32_t>(tvTours.unlockShown.size())) tvTours.unlockShown.resize(static_cast<size_t>(tour) + 1, -1);
+  // Tours in between, not shown, remember their state as it is: the after-match chooser
+  // reads every offered tour's entry, and a tour not shown yet must not count as changed.
+  for (int32_t t = static_cast<int32_t>(tvTours.unlockShown.size()); t <= tour; ++t)
+    tvTours.unlockShown.push_back(UnlockedNow(t));
   tvTours.unlockShown[static_cast<size_t>(tour)] = unlocked;
 }
 
