@@ -25,7 +25,7 @@
 
 namespace {
 screenrig::Rig* g_rig = nullptr;
-constexpr size_t kHeadBytes = 3, kTourBytes = 7, kMaxTours = 24;
+constexpr size_t kHeadBytes = 3, kTourBytes = 7, kMaxInputTours = 24;
 constexpr int32_t kTable = 12;  // Tour rows 0..11; offered ids up to 15
 
 ScrollState* Scroll() {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < kHeadBytes || size > kHeadBytes + kTourBytes * kMaxTours) return 0;
+  if (size < kHeadBytes || size > kHeadBytes + kTourBytes * kMaxInputTours) return 0;
   const auto n = static_cast<int32_t>((size - kHeadBytes) / kTourBytes);
   tvTour_Reset();
   tvClientData_Reset();
