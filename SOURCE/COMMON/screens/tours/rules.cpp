@@ -176,8 +176,8 @@ void Refresh(int32_t row, int32_t* w, int32_t position, int32_t tour, const Tour
   w[kRowPosition] = position;
   w[kRowTipSelection] = -1;
   SetF(w, kRowTipClock, 0.0f);
-  RestartWindow(stateblock::Window(w, kRowTipWindow));
-  RestartWindow(stateblock::Window(w, kRowTabWindow));
+  TourRestartWindow(stateblock::Window(w, kRowTipWindow));
+  TourRestartWindow(stateblock::Window(w, kRowTabWindow));
   w[kRowTabShown] = -1;
   if (int32_t* b = tvButton_Words(w[kRowButton])) {
     b[kBtnChanged] = 1;
@@ -271,7 +271,7 @@ void PlaceTip(int32_t* w, float x, float y, float arrowX, int32_t selection) {
   if (w[kRowTipArrow] > 0) tvObj_SetPosition(w[kRowTipArrow], arrowX, 0.0f, 0.0f);
   if (w[kRowTipText] > 0) tvPlace_SetWidth(w[kRowTipText], kTipWidth);
   SetF(w, kRowTipClock, 0.0f);
-  RestartWindow(stateblock::Window(w, kRowTipWindow));
+  TourRestartWindow(stateblock::Window(w, kRowTipWindow));
 }
 
 std::string IconTip(int32_t kind, const TourRow& t) {
@@ -374,7 +374,7 @@ void Tabs(int32_t* w, int32_t tour) {
       SetF(w, kRowTabWidths + 3 + k, F(w, kRowTabWidths + k));
     }
     SetF(w, kRowTabClock, 0.0f);
-    RestartWindow(stateblock::Window(w, kRowTabWindow));
+    TourRestartWindow(stateblock::Window(w, kRowTabWindow));
   }
   const float dt = std::isfinite(tvTween_ElapsedTime()) ? std::max(tvTween_ElapsedTime(), 0.0f) : 0.0f;
   const float clock = std::min(F(w, kRowTabClock) + dt, kTabTime);
@@ -394,7 +394,7 @@ void Tabs(int32_t* w, int32_t tour) {
 
 }  // namespace tourrules
 
-void RestartWindow(TimeWindow* window) {
+void TourRestartWindow(TimeWindow* window) {
   if (!window) return;
   *window = TimeWindow{};
   window->force = 1;

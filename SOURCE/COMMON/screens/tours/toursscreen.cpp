@@ -509,7 +509,7 @@ void OfferTourBundle(int32_t tour) {
 void RestartCelebration() {
   int32_t* c = Celebration();
   if (!c) return;
-  for (int32_t word : {kCelebrateWindowA, kCelebrateWindowB, kCelebrateWindowC}) RestartWindow(stateblock::Window(c, word));
+  for (int32_t word : {kCelebrateWindowA, kCelebrateWindowB, kCelebrateWindowC}) TourRestartWindow(stateblock::Window(c, word));
   SetF(c, kCelebrateClock, 0.0f);
   if (c[kCelebrateLoop] > 0) tvSound_Stop(c[kCelebrateLoop]);
   c[kCelebrateLoop] = 0;

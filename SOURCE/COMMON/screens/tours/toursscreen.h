@@ -112,7 +112,7 @@ float TourListContentWidth(float viewWidth, int32_t tours);
 
 // A time window that reports a change on its next update.
 struct TimeWindow;
-void RestartWindow(TimeWindow* window);
+void TourRestartWindow(TimeWindow* window);
 
 // The state functions.
 void UpdateTourList();
