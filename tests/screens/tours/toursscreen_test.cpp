@@ -327,6 +327,15 @@ TEST_F(Tours, PlayFetchesPacksOrOpensTheirPopups) {
   EXPECT_EQ(tour.localDataTime, kNow);
   EXPECT_EQ(Rig::Word(RowAt(0), kRowTab), 2);
   EXPECT_EQ(Rig::Word(kScreenHostId, kHostRequestedPanel), 0);
+  // While it downloads the row's fill shows; once the watch serves the finished request,
+  // the row refreshes and takes the finished word.
+  EXPECT_EQ(Tap(12645), 0);  // an update pass, nothing tapped
+  EXPECT_TRUE(Rig::Shown(Rig::Word(RowAt(0), kRowProgress)));
+  tvBundleDownload.packCount = 0;
+  rig.Frame();
+  EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchTour), 0);
+  EXPECT_EQ(Rig::Word(kDownloadWatchId, kWatchTourDone), 0);
+  EXPECT_FALSE(Rig::Shown(Rig::Word(RowAt(0), kRowProgress)));
   // Maintenance of the tour itself: its message.
   tvBundleDownload.packCount = 0;
   tour.maintenance = kNow + 100;
