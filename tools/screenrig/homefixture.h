@@ -52,6 +52,9 @@ std::span<const int32_t> Fixture_LeagueResultsBlocks();
 // The event cards screen and its card template (fixture_events.cpp).
 std::span<const blockfix::ObjectRow> Fixture_Events();
 std::span<const int32_t> Fixture_EventsBlocks();
+// The tours screen and its tour rows (fixture_tours.cpp); the catalogue declares their blocks.
+std::span<const blockfix::ObjectRow> Fixture_Tours();
+std::span<const int32_t> Fixture_ToursBlocks();
 // The leaderboards screen (fixture_leaderboards.cpp); its blocks are the screens' stand-ins.
 std::span<const blockfix::ObjectRow> Fixture_Leaderboards();
 // The standings header, the division view and its ladder (fixture_league.cpp).

@@ -192,7 +192,7 @@ bool Rig::Start() {
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
                     Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer, Fixture_Clubs,
-                    Fixture_Equipment, Fixture_ClanMembers, Fixture_ClanInbox})
+                    Fixture_Equipment, Fixture_ClanMembers, Fixture_ClanInbox, Fixture_Tours})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);
@@ -264,7 +264,7 @@ bool Rig::Start() {
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
-                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks})
+                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);

@@ -773,6 +773,11 @@ void SwingSign(int32_t sign, float push, float, float, float anchorY) {
     tvObj_SetPosition(w[kSignObject], ux, uy, 0.0f);
     tvObj_SetRotation(w[kSignObject], 0.0f, 0.0f, -angle);
   }
+  PointSignRopes(w, ux, uy, angle, anchorY);
+}
+
+void PointSignRopes(const int32_t* w, float ux, float uy, float angle, float anchorY) {
+  if (!w) return;
   // Upper ropes hang from the anchors above to the sign's top; lower ones end 20 units along it.
   const float dirX = std::sin(angle / 57.29578f), dirY = std::cos(angle / 57.29578f);
   const float anchors[4][2] = {{-80, 0}, {80, 0}, {-80, anchorY}, {80, anchorY}};
@@ -937,7 +942,12 @@ void Enter(int32_t* w) {
   StatsEnter(w);
 }
 
-void Maintenance(int32_t* w) {
+void Maintenance(int32_t* w) { ShowMaintenanceCountdown(&w[kHubMaintenanceShown]); }
+}  // namespace eventcards
+
+void ShowMaintenanceCountdown(int32_t* shownWord) {
+  using namespace eventcards;
+  if (!shownWord) return;
   double at = 0;
   tvGlobalValue_FindExact(kMaintenanceGlobal, &at);
   if (!std::isfinite(at) || !(at > 0.0)) return;
@@ -952,12 +962,14 @@ void Maintenance(int32_t* w) {
     left = 0;
   }
   const int32_t shown = static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
-  if (shown == w[kHubMaintenanceShown]) return;
-  w[kHubMaintenanceShown] = shown;
+  if (shown == *shownWord) return;
+  *shownWord = shown;
   char text[512];
   tvStr_Format(std::span<char>(text), tvGameText(829), FormatDurationText(shown, kDurationParts));
   SetTextOf(kMaintenanceText, text);
 }
+
+namespace eventcards {
 
 void Buttons(int32_t* w) {
   if (Clicked(kBack)) {

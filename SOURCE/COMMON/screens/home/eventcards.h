@@ -96,6 +96,12 @@ void UpdateGoldenShotCard(int32_t entering);
 void ShowGoldenShotCountdown(int32_t widget, int32_t entering);
 void LayoutHubCarousel();
 void SwingSign(int32_t sign, float push, float unusedA, float unusedB, float anchorY);
+// Points the sign's four ropes (block w of SignWord layout) at its upper point, the sign
+// turned by angle degrees, from anchors at y 0 and anchorY.
+void PointSignRopes(const int32_t* w, float ux, float uy, float angle, float anchorY);
+// The maintenance countdown of the menu screens: text 829 on 27849 while global value 68
+// announces one, the login state once it has passed; *shownWord keeps the seconds shown.
+void ShowMaintenanceCountdown(int32_t* shownWord);
 
 // The schedule's display state of a tournament type (3 hidden, 1 normal, 2 highlighted);
 // types past the hub's list count as normal.
