@@ -559,6 +559,10 @@ void AddLeagueResultsLooks(Definition& d, int32_t font);
 // The event cards screen (1124) with its carousel and the tournament card template 1134.
 bool EventScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEventScreenLooks(Definition& d, int32_t font);
+// The match start room's states 1256-1262, its pop button 1253 with label 1254 and its
+// objects 19029-19157 (matchroom.cpp).
+bool MatchRoomShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddMatchRoomLooks(Definition& d, int32_t font);
 // The leaderboards screen's states 1292-1298 and objects 19158-19679
 // (leaderboardscreens.cpp; ids in screens/leaderboard/objects.h).
 bool LeaderboardScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
