@@ -1,10 +1,11 @@
-// The sample definition's match start room: the panel 1256 > room 1257 > search steps 1258
-// and the room group 1262 (states), the pop button 1253 with its label 1254, and the
+// The sample definition's match start room: the group 1262 > the panel 1256 > room 1257,
+// and the search steps 1258 under the group (states), the pop button 1253 with its label 1254, and the
 // objects 19029-19157 as the room addresses them: the darkened backdrop, the header, the
 // tournament row, the player's card (picture, name, trophies, ribbon, clan row), the
 // picture roll's strip with three slots, the opponent's card, the two fees flying into the
 // pot, and the search-steps panel with three step rows (a row's text, then its spinner).
-// The panel's parent, the menu root, and the group's, the room, are named by the main state; everything else hangs in
+// The group's parent (the menu root) and the parents of the panel and the search steps (the
+// group) are named by the main state; everything else hangs in
 // the menus' tree and starts hidden where the room shows it.
 #include "guiwriter/guiwriter.h"
 
@@ -89,8 +90,9 @@ bool MrStartsHidden(int32_t id) {
 
 bool MatchRoomShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
   if (id == 1256 || id == 1257 || id == 1258 || id == 1262) {
-    // 1262 follows other ids: the main state names its parent (1257).
-    *parent = id == 1256 || id == 1262 ? 0 : id == 1257 ? 1256 : 1257;
+    // The group 1262 holds the panel and the search steps: the main state names these
+    // parents, which the id order cannot give.
+    *parent = id == 1257 ? 1256 : 0;
     *type = kMrScript, *scriptClass = kMrState, *visible = true;
     return true;
   }

@@ -51,7 +51,7 @@ constexpr TreeRow kTree[] = {
     {1088, 1031}, {1090, 1088}, {1091, 1088}, {1093, 1088},
     {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
-    {1231, 1114}, {1256, 1114}, {1257, 1256}, {1258, 1257}, {1266, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288},
+    {1231, 1114}, {1256, 1114}, {1257, 1256}, {1258, 1114}, {1262, 1114}, {1266, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288},
     {1292, 1114}, {1293, 1292}, {1294, 1293}, {1295, 1293}, {1296, 1293},  // the leaderboards
     {1297, 1296}, {1298, 1296},  // the League tab's standings and division view
     {1309, 1114}, {1310, 1309},
@@ -274,6 +274,9 @@ bool Rig::Start() {
   ClanEdit_StandInDecls(decls_);
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
   driver_.Create();
+  // The match start room's group holds the room's panel and the search steps: ids that the
+  // depth-first fixture cannot nest under it.
+  for (int32_t child : {1256, 1258}) tvState_AttachToParent(child, 1262);
   driver_.SetBetween([] { tvState_RunFrame(1001); });
   tvState_Start(1001);
   SetWord(1112, kPendRequested, 1118);

@@ -11,6 +11,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
+#include "game/data/trophies.h"
 #include "game/data/user.h"
 #include "game/match/netphase.h"
 #include "game/match/rewardburst.h"
@@ -283,6 +284,25 @@ TEST_F(MatchRoom, TheOpponentsTextsAreCutAtAWholeCharacter) {
   EXPECT_LT(shown.size(), static_cast<size_t>(kOpponentTextBytes));
   EXPECT_EQ(shown.size() % 2, 0u);
   EXPECT_EQ(shown, name.substr(0, shown.size()));
+}
+
+TEST_F(MatchRoom, SearchStepsShowTheBandForToursAndHideForOtherKinds) {
+  tvTrophies.bands.rows.assign(3, TrophyBandRow{});
+  tvTrophies.bands.count = 3;
+  tvTrophies.bands.rows[1].maxTrophyCount = 100;
+  tvTrophies.bands.rows[2].maxTrophyCount = 300;
+  tvUser.totalTrophies = 150;
+  Open(2);
+  EXPECT_TRUE(Rig::Shown(19102));
+  EXPECT_EQ(Rig::Text(19108), "100 - 300");
+  EXPECT_EQ(Rig::Word(19107, 8), 1);  // the first row is the active one
+  EXPECT_EQ(Rig::Word(19110, 8), 0);
+  EXPECT_FALSE(Rig::Shown(19110));
+  Open(5);
+  EXPECT_EQ(Rig::Text(19108), "Band 1");
+  Open(3);
+  EXPECT_FALSE(Rig::Shown(19102));
+  tvTrophies.bands = {};
 }
 
 }  // namespace

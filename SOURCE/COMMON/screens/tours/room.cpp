@@ -10,6 +10,7 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/str.h"
+#include "game/data/badges.h"
 #include "game/data/clanbadge.h"
 #include "game/data/clansummary.h"
 #include "game/data/colouranim.h"
@@ -34,6 +35,9 @@
 #include "gui/file.h"
 #include "gui/gametext.h"
 #include "gui/layercolour.h"
+#include "gui/layoutmod.h"
+#include "gui/layoutmods.h"
+#include "gui/place.h"
 #include "gui/query.h"
 #include "gui/obj.h"
 #include "gui/objxform.h"
@@ -176,6 +180,47 @@ void ShowHolePar(const HoleRow* hole) {
   SetText(kHolePar, text);
 }
 
+// The tournament's header: banner, stage badge and name, the game of the round, the hole.
+void PlaceByLayout(int32_t part, int32_t type, int32_t kind) {
+  const LayoutModRecord* mod = tvLayoutMod_Record(tvLayoutMod_FindByTournament(type, kind));
+  if (!mod || part < 1) return;
+  tvObj_SetScale(part, mod->scale, mod->scale, 1.0f);
+  tvPlace_SetX(part, mod->posXY[0]);
+  tvPlace_SetY(part, mod->posXY[1]);
+}
+
+void EnterTournament(int32_t* w) {
+  const int32_t channel = tvTour_SelectedChannel();
+  const TournamentEntry* entry = tvTour_Entry(channel);
+  const TournamentRow* tournament = entry ? tvTours.tournaments.Get(entry->tournamentId) : nullptr;
+  const int32_t type = tournament ? tournament->tournamentType : -1;
+  const TournamentTypeRow* typeRow = tvTours.types.Get(type);
+  if (typeRow) SetObjectTextureByName(kBanner, tvStr_Text(&typeRow->bannerPath), nullptr, 1, 1.0f);
+  Show(kBanner, true);
+  PlaceByLayout(tvObj_GetParent(kTourIcon), type, kTournamentLayoutA);
+  PlaceByLayout(tvObj_GetParent(kBanner), type, kTournamentLayoutB);
+  const TournamentTypeSlot* slot = tvTour_EntrySlot(channel);
+  const TournamentChannelRecord* c = tvTour_Channel(channel);
+  const int32_t stages = c ? std::clamp(c->stageCount, 0, kChannelStages) : 0;
+  const int32_t stageIndex = slot && slot->stage >= 0 && slot->stage < stages ? slot->stage : -1;
+  w[kStage] = stageIndex;
+  const TournamentStageRow* stage = stageIndex >= 0 ? tvTours.stages.Get(c->stages[stageIndex][0]) : nullptr;
+  Show(kTournamentRow, true);
+  tvObj_SetScale(kStageRow, 1.0f, 1.0f, 1.0f);
+  Show(kStageRow, true);
+  ShowStageBadgeLook(kStageBadge, std::max(stageIndex, 0));
+  SetText(kStageName, stage ? tvGameText(stage->textId) : "");
+  SetText(kCourseName, "");
+  char text[256];
+  // Fixed format: the game text is an argument.
+  tvStr_Format(std::span<char>(text), "%s %i/%i ", tvGameText(79), (slot ? std::max(slot->round, 0) : 0) + 1,
+               stage ? std::max(stage->numberOfRounds, 0) : 0);
+  SetText(kHoleCount, text);
+  const HoleRow* hole = tvGameData.holes.Get(tvMatch.holeId);
+  ShowHolePar(hole);
+  ShowHoleImage(hole);
+}
+
 // The player's card, the tour's icon and the tournament's header.
 void EnterCards(int32_t* w) {
   Show(tvObj_GetParent(kPlayerCardChild), true);
@@ -193,20 +238,11 @@ void EnterCards(int32_t* w) {
     ShowDefaultProfilePicture(kPlayerPicture);
   else
     ShowProfilePictureSlot(kOwnCell, kPlayerPicture);
-  w[kBadgeRowA] = w[kBadgeRowB] = -1;
+  w[kBadgeRowA] = BuildUserBadgeRow(kPlayerBadgeRow);
+  w[kBadgeRowB] = -1;
 
   if (Kind() == kTournamentKind) {
-    Show(kBanner, true);
-    Show(kTournamentRow, true);
-    tvObj_SetScale(kStageRow, 1.0f, 1.0f, 1.0f);
-    Show(kStageRow, true);
-    ShowStageBadgeLook(kStageBadge, 0);
-    SetText(kCourseName, "");
-    const HoleRow* hole = tvGameData.holes.Get(tvMatch.holeId);
-    ShowHolePar(hole);
-    ShowHoleImage(hole);
-    (void)kTournamentLayoutA;
-    (void)kTournamentLayoutB;
+    EnterTournament(w);
   } else {
     Show(kTournamentRow, false);
   }
@@ -344,6 +380,8 @@ void BothIn(int32_t* w) {
     division = p.divisionId;
   }
   SetObjectTextInt(kOpponentTrophies, trophies);
+  tvObj_Delete(w[kBadgeRowB]);
+  w[kBadgeRowB] = BuildViewedProfileBadgeRow(kOpponentBadgeRow);
   SetDivisionRibbon(kOpponentRibbon, division);
   w[kCardFlag] = 1;
   if (std::strlen(social) < 3) {
@@ -355,7 +393,15 @@ void BothIn(int32_t* w) {
     w[kSlowDownRequest] = 1;
   }
   SetText(kOpponentName, name);
-  Show(kOpponentClanRow, false);
+  // The opponent's clan as the match set-up read it from the peer.
+  const MatchPlayerRecord& rival = tvMatchPlayers[other];
+  if (rival.clanName.length > 0) {
+    char clan[kOpponentTextBytes];
+    tvStr_SafeCopy(std::span<char>(clan), tvStr_Text(&rival.clanName));
+    SetText(kOpponentClanName, clan);
+    ShowClanBadge(kOpponentClanBadge, &rival.look, 0.3f, 0);
+  }
+  Show(kOpponentClanRow, rival.clanName.length > 0);
 
   if (stateblock::Global(kNoRejoinRecordGlobal) == 0.0f && net && net->roomName[0]) {
     char room[kRoomNameBytes + 1];
@@ -545,6 +591,9 @@ void RoomExit(int32_t* w) {
   SetWord(kCancelPanel, kCancelPanelWord, 0);
   for (int32_t bar : kOverlayBars) stateblock::AddWord(bar, kHideCountWord, -1);
   Show(kRoot, false);
+  // No row (-1) deletes nothing.
+  tvObj_Delete(w[kBadgeRowA]);
+  tvObj_Delete(w[kBadgeRowB]);
   w[kBadgeRowA] = w[kBadgeRowB] = -1;
 }
 
@@ -558,9 +607,15 @@ void RunRoom(int32_t id, const void*) {
   if (HandlerPhase == kPhaseExit) RoomExit(w);
 }
 
+// The room's group: the room's panel (with the room) and the search steps beside it.
 void RunRoomGroup(int32_t id, const void*) {
   HandlerScope scope(id);
-  if (HandlerPhase == kPhaseCreate) return;
+  int32_t* w = tvHandler_State();
+  if (!w) return;
+  if (HandlerPhase == kPhaseCreate) {
+    w[0] = kStateGroup;
+    return;
+  }
   if (HandlerPhase == kPhaseEnter) SetWord(kEventCardsId, kHubOnlineMatch, 1);
   tvState_RunChildren(id);
 }
@@ -596,9 +651,11 @@ int32_t Part(int32_t row, int32_t i) {
   return c > 0 ? c : 0;
 }
 
-void RowText(int32_t row, int32_t textId, int32_t a = 0, int32_t b = 0) {
+// A game text is checked against the arguments given: as many as its format takes.
+template <typename... A>
+void RowText(int32_t row, int32_t textId, A... args) {
   char text[256];
-  tvStr_Format(std::span<char>(text), tvGameText(textId), a, b);
+  tvStr_Format(std::span<char>(text), tvGameText(textId), args...);
   if (const int32_t t = Part(row, 0)) SetText(t, text);
 }
 

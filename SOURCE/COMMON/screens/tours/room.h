@@ -33,6 +33,7 @@ enum RoomWord : int32_t {
   kRollSpeed = 48,   // float
   kRollMode = 49,    // 1 speeding up, 2 slowing down, 0 stopped
   kRollIndex = 50,   // 0-5
+  kStage = 51,       // the tournament's stage index, remembered on entry (-1 none)
   kSlowDownRequest = 52,
   kBadgeRowA = 53,
   kBadgeRowB = 54,
