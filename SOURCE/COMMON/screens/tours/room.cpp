@@ -46,6 +46,7 @@
 #include "gui/texdim.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
+#include "net/backend/startup.h"
 #include "render/loader.h"
 #include "render/profilepic.h"
 #include "screens/home/eventcards.h"
@@ -303,6 +304,7 @@ void RoomEnter(int32_t* w) {
   ShowOpponentPictureRoll(0);
   SetText(kOpponentTrophies, "?");
   SetText(kOpponentName, "");
+  Plat_ClearAlertButton();
   w[kEntryTime] = GetServerTime();
 }
 
@@ -466,6 +468,11 @@ void Connection(int32_t* w) {
     w[kResumedRoom] = 0;
     SetWord(realtime::kMatchUpdate, realtime::kRealtimeStartWord, 0);
     break;
+  }
+  // The lost connection's alert restarts the game.
+  if (Word(kConnectionLost, kConnectionLostWord) && Plat_GetAlertButton() != 0) {
+    Plat_ClearAlertButton();
+    Startup_Restart();
   }
 }
 
