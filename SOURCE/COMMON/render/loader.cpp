@@ -257,7 +257,7 @@ void tvLoader_RequestPrefix(const char* prefix) {
   RequestLocked(prefix);
 }
 
-bool tvLoader_Busy() {
+bool RendererBusyFlag() {
   LockGuard guard(tvLoader.lock);
   return tvLoader.pending > 0;
 }

@@ -583,7 +583,7 @@ void RoomUpdate(int32_t* w) {
   if (!EventCards_OnlineMatchFlag()) return;
   Connection(w);
   RollStep(w);
-  if (!tvLoader_Busy() && w[kSlowDownRequest]) {
+  if (!RendererBusyFlag() && w[kSlowDownRequest]) {
     w[kSlowDownRequest] = 0;
     if (w[kRollMode] != 0) w[kRollMode] = 2;
   }
