@@ -44,6 +44,7 @@
 #include "gui/panel.h"
 #include "gui/state.h"
 #include "gui/texdim.h"
+#include "gui/text.h"
 #include "gui/tween.h"
 #include "net/backend/backend.h"
 #include "net/backend/startup.h"
@@ -250,6 +251,8 @@ void EnterCards(int32_t* w) {
 
   if (tvUserClan.inClan) {
     SetText(kPlayerClanName, tvStr_Text(&tvUserClan.name));
+    const float width = tvText_LaidOutWidth(kPlayerClanName);
+    tvObj_SetPosX(kPlayerClanBadge, -(std::isfinite(width) ? width : 0.0f) / 2.0f - 24.0f);
     const ClanLook look{std::max(tvUserClan.divisionId, 1), tvUserClan.bg, tvUserClan.fg, tvUserClan.fgc,
                         tvUserClan.bgc, tvUserClan.st};
     ShowClanBadge(kPlayerClanBadge, &look, 0.3f, 0);
