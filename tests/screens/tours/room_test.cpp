@@ -152,10 +152,14 @@ class MatchRoom : public ::testing::Test {
 TEST_F(MatchRoom, FeesFillThePotToThePrizeThenTheMatchStartsOnce) {
   Open(2);
   EXPECT_EQ(Rig::Text(19145), "500");
+  tvUser.stats.totalGames = 0;  // the first match: the tutorial's stage 12
   BothIn();
   Pass();
   EXPECT_EQ(Rig::Text(19090), "Rival");
   EXPECT_EQ(Rig::Text(19099), "321");
+  const std::vector<std::string> tutorial = rig.Events(-3);
+  ASSERT_EQ(tutorial.size(), 1u);
+  EXPECT_NE(tutorial[0].find("\"stage\":12,"), std::string::npos) << tutorial[0];
   // No picture to wait for: the roll slows down and stops, the pot opens and counts.
   int32_t frames = 0;
   int32_t highest = 0;

@@ -101,7 +101,8 @@ constexpr int32_t kHome = 1118, kTours = 1231, kTourChoice = 1274, kStandings = 
 constexpr int32_t kNoOpponentPopup = 1783, kConnectionFailedPopup = 1800, kReconnectPopup = 1898;
 constexpr int32_t kTournamentLayoutA = 7, kTournamentLayoutB = 8;
 constexpr int32_t kNoRejoinRecordGlobal = 123;
-constexpr int32_t kCancelEvent = 253, kTutorialStage = 12;
+constexpr int32_t kCancelEvent = 253;
+constexpr const char* kTutorialEvent = "{\"stage\":12,\"complete\":false,\"order\":12.0}";  // the first match's room
 constexpr int32_t kInRoom = 57, kBothIn = 102, kRoomSpecial = 113;
 constexpr int32_t kRollStepUnits = 288;
 constexpr int32_t kCurveScale = 36, kCurveSlide = 43, kCurveBounce = 39;
@@ -425,9 +426,7 @@ void BothIn(int32_t* w) {
     }
   }
   Show(tvObj_GetParent(kPlayerCardChild), false);
-  if (tvUser.stats.totalGames == 0)
-    SendAnalyticsEvent(-3, "desc", "{\"stage\":12,\"complete\":false,\"order\":12.0}");
-  (void)kTutorialStage;
+  if (tvUser.stats.totalGames == 0) SendAnalyticsEvent(-3, "desc", kTutorialEvent);
   w[kOpponentShown] = 1;
 }
 
