@@ -735,6 +735,7 @@ Definition BuildSampleScreen() {
     MatchTreeShape(id, &parent, &type, &scriptClass, &visible);
     BundleObjectShape(id, &parent, &type, &scriptClass, &visible);
     LeaderboardScreenShape(id, &parent, &type, &scriptClass, &visible);
+    MatchRoomShape(id, &parent, &type, &scriptClass, &visible);
     AchievementsPopupShape(id, &parent, &type, &scriptClass, &visible);
     SettingsPopupShape(id, &parent, &type, &scriptClass, &visible);
     ProfilePopupShape(id, &parent, &type, &scriptClass, &visible);
@@ -817,6 +818,7 @@ Definition BuildSampleScreen() {
   AddResultPanelLooks(d, font);
   AddBundleObjectLooks(d, font);
   AddLeaderboardScreenLooks(d, font);
+  AddMatchRoomLooks(d, font);
   AddAchievementsPopupLooks(d, font);
   AddSettingsPopupLooks(d, font);
   AddProfilePopupLooks(d, font);

@@ -562,6 +562,10 @@ void AddEventScreenLooks(Definition& d, int32_t font);
 // The tours screen (1231) with its four tour rows and the celebration's sign (toursscreen.cpp).
 bool ToursScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddToursScreenLooks(Definition& d, int32_t font);
+// The match start room's states 1256-1262, its pop button 1253 with label 1254 and its
+// objects 19029-19157 (matchroom.cpp).
+bool MatchRoomShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddMatchRoomLooks(Definition& d, int32_t font);
 // The leaderboards screen's states 1292-1298 and objects 19158-19679
 // (leaderboardscreens.cpp; ids in screens/leaderboard/objects.h).
 bool LeaderboardScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

@@ -94,5 +94,9 @@ std::span<const char* const> Fixture_ClanComposerTextures();
 std::span<const blockfix::ObjectRow> Fixture_ClanSeason();
 std::span<const int32_t> Fixture_ClanSeasonBlocks();
 std::span<const int32_t> Fixture_ClanSeasonCurves();
+// The match start room's objects (fixture_room.cpp).
+std::span<const blockfix::ObjectRow> Fixture_Room();
+std::span<const int32_t> Fixture_RoomBlocks();
+std::span<const char* const> Fixture_RoomTextures();
 void ClanSeason_NameRowParts(void (*set)(int32_t id, int32_t word, int32_t value));
 }  // namespace screenrig

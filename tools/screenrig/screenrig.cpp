@@ -52,6 +52,8 @@ constexpr TreeRow kTree[] = {
     {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
     {1231, 1114}, {1266, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288},
+    // The match start room: its panel and the search steps go under its group after the load.
+    {1256, 1114}, {1257, 1256}, {1258, 1114}, {1262, 1114},
     {1292, 1114}, {1293, 1292}, {1294, 1293}, {1295, 1293}, {1296, 1293},  // the leaderboards
     {1297, 1296}, {1298, 1296},  // the League tab's standings and division view
     {1309, 1114}, {1310, 1309},
@@ -197,6 +199,7 @@ bool Rig::Start() {
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanSeason()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_Room()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
   for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});
@@ -242,6 +245,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_SettingsTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_BadgeTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_ClanComposerTextures()) gui.AddTexture(texture);
+  for (const char* texture : Fixture_RoomTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
@@ -267,11 +271,16 @@ bool Rig::Start() {
                       Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
+  for (int32_t id : Fixture_RoomBlocks())
+    if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   Leaderboards_StandInDecls(decls_);
   Achievements_StandInDecls(decls_);
   ClanEdit_StandInDecls(decls_);
   if (!driver_.Load(gui.Build(), decls_, {})) return false;
   driver_.Create();
+  // The match start room's group holds the room's panel and the search steps: ids that the
+  // depth-first fixture cannot nest under it.
+  for (int32_t child : {1256, 1258}) tvState_AttachToParent(child, 1262);
   driver_.SetBetween([] { tvState_RunFrame(1001); });
   tvState_Start(1001);
   SetWord(1112, kPendRequested, 1118);

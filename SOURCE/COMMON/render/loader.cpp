@@ -257,6 +257,11 @@ void tvLoader_RequestPrefix(const char* prefix) {
   RequestLocked(prefix);
 }
 
+bool RendererBusyFlag() {
+  LockGuard guard(tvLoader.lock);
+  return tvLoader.pending > 0;
+}
+
 void tvLoader_Release(int32_t slot) {
   TextureSlot* s = tvTex_SlotRecord(slot);
   if (!s) return;

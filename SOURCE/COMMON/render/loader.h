@@ -34,5 +34,7 @@ void tvLoader_ClearRequests();
 // Requests every slot whose file name begins with prefix (any case) and that is neither
 // requested, in progress nor decoded. Takes the lock.
 void tvLoader_RequestPrefix(const char* prefix);
+// The renderer's busy flag: true while the texture loader has loads queued. Takes the lock.
+bool RendererBusyFlag();
 // Frees a slot's decoded pixels and clears its loader bytes. Takes the lock.
 void tvLoader_Release(int32_t slot);

@@ -178,6 +178,7 @@ struct TplButton {
   float closedHeight = 0, openHeight = 0;
   bool debugOnly = false;  // outside debug-option builds the button hides itself and runs nothing
   float growTime = 0.375f;  // kRow: seconds from closed to open
+  float closedWidth = 0, openWidth = 0;  // kAnimate: the width grows with the height when set
   bool operator==(const TplButton&) const = default;
 };
 constexpr uint16_t kTplRowButtonWords = 78;

@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int32_t kTplTweenWord = 66;  // a growing button's OpenCloseTween, words 66..72
-constexpr uint32_t kTplRectHeight = 80;
+constexpr uint32_t kTplButtonWidth = 76, kTplRectHeight = 80;
 
 float TplButtonF(const int32_t* w, int32_t i) { return std::bit_cast<float>(w[i]); }
 void TplButtonSetF(int32_t* w, int32_t i, float v) { w[i] = std::bit_cast<int32_t>(v); }
@@ -25,6 +25,10 @@ void TplButtonSetHeight(int32_t self, float height) {
   GuiObject* r = tvGui_Object(self);
   // Straight into the record: the runtime sees the new height as word 28 next pass.
   if (r && (r->type == kObjTouch || r->type == kObjImage)) tvObj_SetField<float>(r, kTplRectHeight, height);
+}
+void TplButtonSetWidth(int32_t self, float width) {
+  GuiObject* r = tvGui_Object(self);
+  if (r && (r->type == kObjTouch || r->type == kObjImage)) tvObj_SetField<float>(r, kTplButtonWidth, width);
 }
 
 // A growing row: a window clock stepped toward duration x selected; marked changed, it
@@ -51,7 +55,9 @@ void TplButtonGrow(const TplButton& b, int32_t self, int32_t* w) {
   tween->target = w[kBtnSelected] != 0 ? 1 : (!b.growWhileSelectedOnly && w[kBtnPressed] != 0 ? 1 : 0);
   if (b.grow == TplGrow::kSnapWhenNew && w[kBtnChanged] != 0) tween->state = w[kBtnSelected] != 0 ? 2 : 0;
   if (tvTween_StepOpenClose(tween) != 1) return;
-  TplButtonSetHeight(self, Lerp(tvObj_EvalAnim(b.curve, tween->progress), b.closedHeight, b.openHeight));
+  const float s = tvObj_EvalAnim(b.curve, tween->progress);
+  TplButtonSetHeight(self, Lerp(s, b.closedHeight, b.openHeight));
+  if (b.openWidth > 0) TplButtonSetWidth(self, Lerp(s, b.closedWidth, b.openWidth));
 }
 }  // namespace
 
