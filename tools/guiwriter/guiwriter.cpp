@@ -728,6 +728,7 @@ Definition BuildSampleScreen() {
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
     LeagueResultsShape(id, &parent, &type, &scriptClass, &visible);
     EventScreenShape(id, &parent, &type, &scriptClass, &visible);
+    PracticeScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
@@ -811,6 +812,7 @@ Definition BuildSampleScreen() {
   AddEventsHubLooks(d, font);
   AddLeagueResultsLooks(d, font);
   AddEventScreenLooks(d, font);
+  AddPracticeScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);
   AddBundleObjectLooks(d, font);

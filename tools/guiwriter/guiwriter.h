@@ -559,6 +559,9 @@ void AddLeagueResultsLooks(Definition& d, int32_t font);
 // The event cards screen (1124) with its carousel and the tournament card template 1134.
 bool EventScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEventScreenLooks(Definition& d, int32_t font);
+// The practice screen (1281) with its tour pager and six card rows (practice.cpp).
+bool PracticeScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddPracticeScreenLooks(Definition& d, int32_t font);
 // The leaderboards screen's states 1292-1298 and objects 19158-19679
 // (leaderboardscreens.cpp; ids in screens/leaderboard/objects.h).
 bool LeaderboardScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

@@ -336,10 +336,11 @@ void Screen(int32_t id, const void*) {
     w[kPracticeFailReported] = 0;
   }
   if (phase == kPhaseUpdate) {
-    const int32_t* cards = tvButton_Words(kPracticeCards);
+    // The card group's selection; a list without a button block has none.
+    const int32_t* cards = tvHandler_StateAtLeast(kPracticeCards, kCardGroupSelection + 1);
     if (Clicked(kPracticeBack)) {
       RequestScreen(kEventCardsScreen);
-    } else if ((!cards || cards[kBtnClickedValue] < 0) && Clicked(kPracticeNoticeClose)) {
+    } else if ((!cards || cards[kCardGroupSelection] < 0) && Clicked(kPracticeNoticeClose)) {
       RequestPopup(0);
       w[kPracticeFailReported] = 0;
     }
