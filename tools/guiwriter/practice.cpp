@@ -61,7 +61,7 @@ bool PracticeScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* sc
       if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass;
     return true;
   }
-  const int32_t row = kPrFirstRow + (id - kPrFirstRow) / kPrStride, offset = id - row;
+  const int32_t row = kPrFirstRow + (id - kPrFirstRow) / kPrStride * kPrStride, offset = id - row;
   *parent = offset == 0 ? kPrList : row + 1, *type = kPrPlain, *scriptClass = kPrNoClass;
   for (const PrRow& r : kPrRowParts)
     if (offset >= r.first && offset <= r.last) *parent = row + r.parent, *type = r.type, *scriptClass = r.scriptClass;
