@@ -74,6 +74,7 @@ class Practice : public ::testing::Test {
   }
   void TearDown() override {
     tvUpdate_SetState(0);
+    tvUpdate_Progress().progress = 0.0f;
     tvBundleDownload = {};
     tvUpdateBuiltInContent = savedBuiltIn;
     tvGameData.courses = std::move(savedCourses);
@@ -199,8 +200,12 @@ TEST_F(Practice, AFinishedDownloadStartsTheHoleUnasked) {
   EXPECT_EQ(Rig::Word(kPracticeHoleId, kHoleHole), 0);
   // Running: the card's bar follows; nothing starts.
   tvUpdate_SetState(11);
+  tvUpdate_Progress().progress = 0.5f;
   rig.Frames(3);
   EXPECT_TRUE(Rig::Shown(Rig::Word(Row(2), kRowProgress)));
+  EXPECT_FLOAT_EQ(Rig::Float(Rig::Word(Row(2), kRowProgress), 4), 0.5f);
+  EXPECT_FALSE(Rig::Shown(Rig::Word(Row(2), kRowTextA)));
+  EXPECT_TRUE(Rig::Shown(Rig::Word(Row(1), kRowTextA)));
   EXPECT_EQ(Rig::Word(kPracticeHoleId, kHoleHole), 0);
   // Staged: the packs are installed and the hole starts by itself.
   tvUpdate_SetState(kUpdateStaged);

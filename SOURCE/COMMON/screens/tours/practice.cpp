@@ -87,6 +87,8 @@ bool UpdaterDone(int32_t s) { return s == kUpdateNothing || s == kUpdateStaged; 
 
 int32_t* List() { return tvHandler_StateAtLeast(kPracticeListId, kListWords); }
 int32_t* RowBlock(int32_t row) { return row > 0 ? tvHandler_StateAtLeast(row, kRowWords) : nullptr; }
+// A card's progress bar keeps its value in word 4 of its own (shorter) block.
+int32_t* BarBlock(int32_t bar) { return bar > 0 ? tvHandler_StateAtLeast(bar, kProgressValueWord + 1) : nullptr; }
 float PagerFloat(int32_t word) {
   const int32_t* p = tvHandler_StateAtLeast(kPracticePager, kPagerWords);
   return p ? F(p, word) : 0.0f;
@@ -236,7 +238,7 @@ void CardPressed(int32_t* list, int32_t* r, int32_t tour) {
   }
   StartBundleDownload(kPackDownloadKind, 0);
   r[kRowRefresh] = 1;
-  if (int32_t* bar = RowBlock(r[kRowProgress])) SetF(bar, kProgressValueWord, 0.0f);
+  if (int32_t* bar = BarBlock(r[kRowProgress])) SetF(bar, kProgressValueWord, 0.0f);
   list[kListPending] = tour;
 }
 
@@ -260,7 +262,7 @@ void FollowPending(int32_t* list) {
     if (!UpdaterDone(s)) {
       ReportBundleDownloadStart();
       if (const int32_t* r = RowBlock(row))
-        if (int32_t* bar = RowBlock(r[kRowProgress])) SetF(bar, kProgressValueWord, tvUpdate_Progress().progress.load());
+        if (int32_t* bar = BarBlock(r[kRowProgress])) SetF(bar, kProgressValueWord, tvUpdate_Progress().progress.load());
       return;
     }
     CompleteBundleDownload();
