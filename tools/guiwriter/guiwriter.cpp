@@ -729,6 +729,7 @@ Definition BuildSampleScreen() {
     LeagueResultsShape(id, &parent, &type, &scriptClass, &visible);
     EventScreenShape(id, &parent, &type, &scriptClass, &visible);
     ToursScreenShape(id, &parent, &type, &scriptClass, &visible);
+    PracticeScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
     StartupLayerShape(id, &parent, &type, &scriptClass);
@@ -814,6 +815,7 @@ Definition BuildSampleScreen() {
   AddLeagueResultsLooks(d, font);
   AddEventScreenLooks(d, font);
   AddToursScreenLooks(d, font);
+  AddPracticeScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);
   AddBundleObjectLooks(d, font);

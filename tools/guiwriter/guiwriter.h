@@ -566,6 +566,9 @@ void AddToursScreenLooks(Definition& d, int32_t font);
 // objects 19029-19157 (matchroom.cpp).
 bool MatchRoomShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddMatchRoomLooks(Definition& d, int32_t font);
+// The practice screen (1281) with its tour pager and six card rows (practice.cpp).
+bool PracticeScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddPracticeScreenLooks(Definition& d, int32_t font);
 // The leaderboards screen's states 1292-1298 and objects 19158-19679
 // (leaderboardscreens.cpp; ids in screens/leaderboard/objects.h).
 bool LeaderboardScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

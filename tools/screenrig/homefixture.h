@@ -99,4 +99,9 @@ std::span<const blockfix::ObjectRow> Fixture_Room();
 std::span<const int32_t> Fixture_RoomBlocks();
 std::span<const char* const> Fixture_RoomTextures();
 void ClanSeason_NameRowParts(void (*set)(int32_t id, int32_t word, int32_t value));
+// The practice screen and its card rows (fixture_practice.cpp); the rows' blocks name their
+// parts once Practice_NameRowParts has run.
+std::span<const blockfix::ObjectRow> Fixture_Practice();
+std::span<const int32_t> Fixture_PracticeBlocks();
+void Practice_NameRowParts(void (*set)(int32_t id, int32_t word, int32_t value));
 }  // namespace screenrig

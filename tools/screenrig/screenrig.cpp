@@ -51,7 +51,7 @@ constexpr TreeRow kTree[] = {
     {1088, 1031}, {1090, 1088}, {1091, 1088}, {1093, 1088},
     {1112, 1031}, {1113, 1112}, {1114, 1112}, {1115, 1114}, {1116, 1115}, {1117, 1115}, {1118, 1115},
     {1124, 1114},
-    {1231, 1114}, {1266, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288},
+    {1231, 1114}, {1266, 1114}, {1281, 1114}, {1287, 1114}, {1288, 1114}, {1289, 1288},
     // The match start room: its panel and the search steps go under its group after the load.
     {1256, 1114}, {1257, 1256}, {1258, 1114}, {1262, 1114},
     {1292, 1114}, {1293, 1292}, {1294, 1293}, {1295, 1293}, {1296, 1293},  // the leaderboards
@@ -194,7 +194,8 @@ bool Rig::Start() {
                     Fixture_Bundles, Fixture_Rank, Fixture_EventsHub, Fixture_LeagueResults, Fixture_Events,
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
                     Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer, Fixture_Clubs,
-                    Fixture_Equipment, Fixture_ClanMembers, Fixture_ClanInbox, Fixture_Tours})
+                    Fixture_Equipment, Fixture_ClanMembers, Fixture_ClanInbox, Fixture_Tours,
+                    Fixture_Practice})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);
@@ -268,7 +269,8 @@ bool Rig::Start() {
   for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
-                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks})
+                      Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks,
+                      Fixture_PracticeBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (int32_t id : Fixture_RoomBlocks())
