@@ -117,7 +117,7 @@ class Practice : public ::testing::Test {
   static int32_t Row(int32_t k) { return 14200 + 38 * k; }
   // The screen's update pass with the card of row k clicked, as the input pass leaves it.
   static void TapCard(int32_t k) {
-    const int32_t button = Rig::Word(Row(k), kRowButton);
+    const int32_t button = Rig::Word(Row(k), kPrRowButton);
     Rig::SetWord(button, kBtnClicked, 1);
     const int32_t phase = HandlerPhase;
     HandlerPhase = kPhaseUpdate;
@@ -165,13 +165,13 @@ TEST_F(Practice, OnlyTheFirstThreeCoursesArePlayedButAllSixPacksAreFetched) {
   for (int32_t seed = 1; seed <= 200; ++seed) {
     tvCalc_SeedRandom(seed);
     ASSERT_TRUE(StartPracticeHole(1));
-    courses.insert(Rig::Word(kPracticeHoleId, kHoleCourse));
-    holes.insert(Rig::Word(kPracticeHoleId, kHoleHole));
+    courses.insert(Rig::Word(kPracticeHoleId, kPrHoleCourse));
+    holes.insert(Rig::Word(kPracticeHoleId, kPrHoleHole));
   }
   EXPECT_EQ(courses, (std::set<int32_t>{1, 2, 3}));
   EXPECT_EQ(holes, (std::set<int32_t>{12, 17, 22, 27, 32, 37}));
   // The practice match on the last pick.
-  EXPECT_EQ(tvMatch.holeId, Rig::Word(kPracticeHoleId, kHoleHole));
+  EXPECT_EQ(tvMatch.holeId, Rig::Word(kPracticeHoleId, kPrHoleHole));
   EXPECT_EQ(tvMatch.tour, 1);
   EXPECT_EQ(tvMatch.matchType, 4);
   EXPECT_EQ(tvMatch.matchMode, 8);
@@ -184,7 +184,7 @@ TEST_F(Practice, OnlyTheFirstThreeCoursesArePlayedButAllSixPacksAreFetched) {
   TapCard(1);
   std::vector<int32_t> asked(tvBundleDownload.packIds, tvBundleDownload.packIds + tvBundleDownload.packCount);
   EXPECT_EQ(asked, (std::vector<int32_t>{1, 3, 4, 5, 6}));
-  EXPECT_EQ(Rig::Word(kPracticeListId, kListPending), 1);
+  EXPECT_EQ(Rig::Word(kPracticeListId, kPrListPending), 1);
 }
 
 TEST_F(Practice, AFinishedDownloadStartsTheHoleUnasked) {
@@ -192,29 +192,29 @@ TEST_F(Practice, AFinishedDownloadStartsTheHoleUnasked) {
   Open();
   tvCalc_SeedRandom(7);
   TapCard(2);
-  ASSERT_EQ(Rig::Word(kPracticeListId, kListPending), 2);
+  ASSERT_EQ(Rig::Word(kPracticeListId, kPrListPending), 2);
   ASSERT_GT(tvBundleDownload.packCount, 0);
   // A press on another card while the packs come only selects its tour.
   TapCard(0);
-  EXPECT_EQ(Rig::Word(kPracticeListId, kListPending), 2);
-  EXPECT_EQ(Rig::Word(kPracticeHoleId, kHoleHole), 0);
+  EXPECT_EQ(Rig::Word(kPracticeListId, kPrListPending), 2);
+  EXPECT_EQ(Rig::Word(kPracticeHoleId, kPrHoleHole), 0);
   // Running: the card's bar follows; nothing starts.
   tvUpdate_SetState(11);
   tvUpdate_Progress().progress = 0.5f;
   rig.Frames(3);
-  EXPECT_TRUE(Rig::Shown(Rig::Word(Row(2), kRowProgress)));
-  EXPECT_FLOAT_EQ(Rig::Float(Rig::Word(Row(2), kRowProgress), 4), 0.5f);
-  EXPECT_FALSE(Rig::Shown(Rig::Word(Row(2), kRowTextA)));
-  EXPECT_TRUE(Rig::Shown(Rig::Word(Row(1), kRowTextA)));
-  EXPECT_EQ(Rig::Word(kPracticeHoleId, kHoleHole), 0);
+  EXPECT_TRUE(Rig::Shown(Rig::Word(Row(2), kPrRowProgress)));
+  EXPECT_FLOAT_EQ(Rig::Float(Rig::Word(Row(2), kPrRowProgress), 4), 0.5f);
+  EXPECT_FALSE(Rig::Shown(Rig::Word(Row(2), kPrRowTextA)));
+  EXPECT_TRUE(Rig::Shown(Rig::Word(Row(1), kPrRowTextA)));
+  EXPECT_EQ(Rig::Word(kPracticeHoleId, kPrHoleHole), 0);
   // Staged: the packs are installed and the hole starts by itself.
   tvUpdate_SetState(kUpdateStaged);
   rig.Frame();
   EXPECT_EQ(tvBundleDownload.packCount, 0);
   EXPECT_TRUE(BundleOwned(4));
-  EXPECT_EQ(Rig::Word(kPracticeListId, kListPending), 0);
-  EXPECT_EQ(Rig::Word(kPracticeHoleId, kHoleTour), 2);
-  EXPECT_EQ(Rig::Word(kPracticeHoleId, kHoleHole), 35);
+  EXPECT_EQ(Rig::Word(kPracticeListId, kPrListPending), 0);
+  EXPECT_EQ(Rig::Word(kPracticeHoleId, kPrHoleTour), 2);
+  EXPECT_EQ(Rig::Word(kPracticeHoleId, kPrHoleHole), 35);
   EXPECT_EQ(tvMatch.holeId, 35);
 }
 
@@ -248,11 +248,11 @@ TEST_F(Practice, CardsShowTheirTourAndScaleByDistanceFromTheCentre) {
   TourAt(3).trophiesMax = -1;
   Open();
   const std::string icon = InlineIconText(2);
-  EXPECT_EQ(Rig::Text(Rig::Word(Row(0), kRowTrophies)), icon + "0/30");
-  EXPECT_EQ(Rig::Text(Rig::Word(Row(3), kRowTrophies)), icon + "12/0");
-  EXPECT_EQ(Rig::Text(Rig::Word(Row(0), kRowName)), "Tour 0");
-  EXPECT_EQ(Rig::Text(Rig::Word(Row(0), kRowLock)), "");
-  EXPECT_EQ(Rig::Text(Rig::Word(Row(3), kRowLock)), "Locked");
+  EXPECT_EQ(Rig::Text(Rig::Word(Row(0), kPrRowTrophies)), icon + "0/30");
+  EXPECT_EQ(Rig::Text(Rig::Word(Row(3), kPrRowTrophies)), icon + "12/0");
+  EXPECT_EQ(Rig::Text(Rig::Word(Row(0), kPrRowName)), "Tour 0");
+  EXPECT_EQ(Rig::Text(Rig::Word(Row(0), kPrRowLock)), "");
+  EXPECT_EQ(Rig::Text(Rig::Word(Row(3), kPrRowLock)), "Locked");
   EXPECT_FALSE(Rig::Shown(Row(5)));  // five tours on six rows
   // The centred card at full size, its neighbour one pitch away at 0.75.
   EXPECT_FLOAT_EQ(Rig::Scale(Row(0) + 1), 1.0f);
@@ -261,7 +261,7 @@ TEST_F(Practice, CardsShowTheirTourAndScaleByDistanceFromTheCentre) {
   // A locked card's press does nothing.
   TapCard(3);
   EXPECT_EQ(tvBundleDownload.packCount, 0);
-  EXPECT_EQ(Rig::Word(kPracticeListId, kListPending), 0);
+  EXPECT_EQ(Rig::Word(kPracticeListId, kPrListPending), 0);
 }
 
 }  // namespace

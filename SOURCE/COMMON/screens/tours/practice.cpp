@@ -85,8 +85,8 @@ void SetText(int32_t object, const char* text) {
 bool Downloading() { return tvBundleDownload.packCount > 0; }
 bool UpdaterDone(int32_t s) { return s == kUpdateNothing || s == kUpdateStaged; }
 
-int32_t* List() { return tvHandler_StateAtLeast(kPracticeListId, kListWords); }
-int32_t* RowBlock(int32_t row) { return row > 0 ? tvHandler_StateAtLeast(row, kRowWords) : nullptr; }
+int32_t* List() { return tvHandler_StateAtLeast(kPracticeListId, kPrListWords); }
+int32_t* RowBlock(int32_t row) { return row > 0 ? tvHandler_StateAtLeast(row, kPrRowWords) : nullptr; }
 // A card's progress bar keeps its value in word 4 of its own (shorter) block.
 int32_t* BarBlock(int32_t bar) { return bar > 0 ? tvHandler_StateAtLeast(bar, kProgressValueWord + 1) : nullptr; }
 float PagerFloat(int32_t word) {
@@ -144,79 +144,79 @@ void SetUpPracticeMatch(int32_t tour, int32_t hole) {
 // ---- The list (1283) ----
 
 void MarkRow(int32_t row) {
-  if (int32_t* r = RowBlock(row)) r[kRowRefresh] = 1;
+  if (int32_t* r = RowBlock(row)) r[kPrRowRefresh] = 1;
 }
 
 // The row that shows the position, 0 none.
 int32_t RowShowing(const int32_t* list, int32_t position) {
-  for (int32_t k = 0; k < list[kListRowCount]; ++k)
-    if (const int32_t* r = RowBlock(list[kListRows + k]); r && r[kRowShown] == position) return list[kListRows + k];
+  for (int32_t k = 0; k < list[kPrListRowCount]; ++k)
+    if (const int32_t* r = RowBlock(list[kPrListRows + k]); r && r[kPrRowShown] == position) return list[kPrListRows + k];
   return 0;
 }
 int32_t PositionOf(const int32_t* list, int32_t tour) {
-  for (int32_t q = 0; q < list[kListCount]; ++q)
-    if (list[kListTours + q] == tour) return q;
+  for (int32_t q = 0; q < list[kPrListCount]; ++q)
+    if (list[kPrListTours + q] == tour) return q;
   return -1;
 }
 
 void BuildList(int32_t* list) {
-  list[kListRowsAt] = kListRows;
-  list[kListToursAt] = kListTours;
-  list[kListOpenAt] = kListOpen;
-  list[kListRowCount] = 0;
+  list[kPrListRowsAt] = kPrListRows;
+  list[kPrListToursAt] = kPrListTours;
+  list[kPrListOpenAt] = kPrListOpen;
+  list[kPrListRowCount] = 0;
   const GuiObject* holder = tvGui_Object(kPracticeCards);
   for (int32_t c = holder ? holder->firstChild : -1, guard = 0; c >= 0 && guard < 256; ++guard) {
-    if (list[kListRowCount] >= kListMaxRows) {
-      tvLog_Printf("practice: more than %d card rows, the rest left out", kListMaxRows);
+    if (list[kPrListRowCount] >= kPrListMaxRows) {
+      tvLog_Printf("practice: more than %d card rows, the rest left out", kPrListMaxRows);
       break;
     }
-    list[kListRows + list[kListRowCount]++] = c;
+    list[kPrListRows + list[kPrListRowCount]++] = c;
     MarkRow(c);
     const GuiObject* o = tvGui_Object(c);
     c = o ? o->nextSibling : -1;
   }
-  list[kListCount] = 0;
+  list[kPrListCount] = 0;
   for (int32_t tour : tvTours.offeredTours) {
     if (!Tour(tour)) continue;
-    if (list[kListCount] >= kListMaxTours) {
-      tvLog_Printf("practice: more than %d tours, the rest left out", kListMaxTours);
+    if (list[kPrListCount] >= kPrListMaxTours) {
+      tvLog_Printf("practice: more than %d tours, the rest left out", kPrListMaxTours);
       break;
     }
-    list[kListTours + list[kListCount]] = tour;
-    list[kListOpen + list[kListCount]] = PracticeTourOpen(tour) ? 1 : 0;
-    ++list[kListCount];
+    list[kPrListTours + list[kPrListCount]] = tour;
+    list[kPrListOpen + list[kPrListCount]] = PracticeTourOpen(tour) ? 1 : 0;
+    ++list[kPrListCount];
   }
-  if (UpdaterDone(tvUpdate_GetState())) list[kListPending] = 0;
+  if (UpdaterDone(tvUpdate_GetState())) list[kPrListPending] = 0;
 }
 
 void FillCard(int32_t* r, int32_t position, int32_t tour, bool open, bool pending) {
   const TourRow& t = *Tour(tour);
-  r[kRowRefresh] = 0;
-  r[kRowShown] = position;
-  if (int32_t* button = r[kRowButton] > 0 ? tvButton_Words(r[kRowButton]) : nullptr) button[kBtnRadioValue] = position;
-  Text(r[kRowTitle], t.textId);
+  r[kPrRowRefresh] = 0;
+  r[kPrRowShown] = position;
+  if (int32_t* button = r[kPrRowButton] > 0 ? tvButton_Words(r[kPrRowButton]) : nullptr) button[kBtnRadioValue] = position;
+  Text(r[kPrRowTitle], t.textId);
   const char* icon = tvStr_Text(&t.icon);
   const int32_t texture = std::strlen(icon) >= 4 ? tvTex_FindByName(icon) : -1;
-  if (texture >= 0 && r[kRowImage] > 0) {
-    tvObj_SetImage(r[kRowImage], texture);
-    tvPlace_SetWidth(r[kRowImage], static_cast<float>(GetTextureDimension(texture, 0)));
-    tvPlace_SetHeight(r[kRowImage], static_cast<float>(GetTextureDimension(texture, 1)));
-    Show(r[kRowImage], true);
-    Show(r[kRowName], false);
+  if (texture >= 0 && r[kPrRowImage] > 0) {
+    tvObj_SetImage(r[kPrRowImage], texture);
+    tvPlace_SetWidth(r[kPrRowImage], static_cast<float>(GetTextureDimension(texture, 0)));
+    tvPlace_SetHeight(r[kPrRowImage], static_cast<float>(GetTextureDimension(texture, 1)));
+    Show(r[kPrRowImage], true);
+    Show(r[kPrRowName], false);
   } else {
-    SetText(r[kRowName], tvStr_Text(&t.name));
-    Show(r[kRowName], true);
-    Show(r[kRowImage], false);
+    SetText(r[kPrRowName], tvStr_Text(&t.name));
+    Show(r[kPrRowName], true);
+    Show(r[kPrRowImage], false);
   }
-  for (int32_t word : {kRowTextA, kRowTextB, kRowTextC}) SetText(r[word], "");
-  if (open) SetText(r[kRowLock], "");
-  else Text(r[kRowLock], kLockedText);
+  for (int32_t word : {kPrRowTextA, kPrRowTextB, kPrRowTextC}) SetText(r[word], "");
+  if (open) SetText(r[kPrRowLock], "");
+  else Text(r[kPrRowLock], kLockedText);
   char trophies[256];
   const int32_t count = tour < kTourRows ? std::max(tvUser.tourTrophies[tour].count, 0) : 0;
   tvStr_Format(std::span<char>(trophies), "%s%i/%i", InlineIconText(kTrophyIcon), count, std::max(t.trophiesMax, 0));
-  SetText(r[kRowTrophies], trophies);
-  Text(r[kRowLabel], kLabelText);
-  Show(r[kRowProgress], pending);
+  SetText(r[kPrRowTrophies], trophies);
+  Text(r[kPrRowLabel], kLabelText);
+  Show(r[kPrRowProgress], pending);
 }
 
 // The card's press: the tour's missing packs start downloading, or with none the hole starts.
@@ -237,14 +237,14 @@ void CardPressed(int32_t* list, int32_t* r, int32_t tour) {
     return;
   }
   StartBundleDownload(kPackDownloadKind, 0);
-  r[kRowRefresh] = 1;
-  if (int32_t* bar = BarBlock(r[kRowProgress])) SetF(bar, kProgressValueWord, 0.0f);
-  list[kListPending] = tour;
+  r[kPrRowRefresh] = 1;
+  if (int32_t* bar = BarBlock(r[kPrRowProgress])) SetF(bar, kProgressValueWord, 0.0f);
+  list[kPrListPending] = tour;
 }
 
 // The pending tour's download: progress on its card; once in, the hole starts by itself.
 void FollowPending(int32_t* list) {
-  const int32_t tour = list[kListPending];
+  const int32_t tour = list[kPrListPending];
   if (tour == 0) return;
   const int32_t row = RowShowing(list, PositionOf(list, tour));
   if (Downloading()) {
@@ -255,22 +255,22 @@ void FollowPending(int32_t* list) {
         if (tours) tours[kToursDownloadFailed] = 1;
         FailBundleDownload(s);
       }
-      list[kListPending] = 0;  // a failed download starts nothing
+      list[kPrListPending] = 0;  // a failed download starts nothing
       if (row) MarkRow(row);
       return;
     }
     if (!UpdaterDone(s)) {
       ReportBundleDownloadStart();
       if (const int32_t* r = RowBlock(row))
-        if (int32_t* bar = BarBlock(r[kRowProgress])) SetF(bar, kProgressValueWord, tvUpdate_Progress().progress.load());
+        if (int32_t* bar = BarBlock(r[kPrRowProgress])) SetF(bar, kProgressValueWord, tvUpdate_Progress().progress.load());
       return;
     }
     CompleteBundleDownload();
   } else if (tvUpdate_GetState() < 0) {
-    list[kListPending] = 0;  // failed elsewhere: nothing to start
+    list[kPrListPending] = 0;  // failed elsewhere: nothing to start
     return;
   }
-  list[kListPending] = 0;
+  list[kPrListPending] = 0;
   if (row) MarkRow(row);
   StartPracticeHole(tour);
 }
@@ -279,36 +279,36 @@ void LayOutRows(int32_t* list) {
   const float view = PagerFloat(kPagerViewWidth);
   const float scroll = PagerFloat(kPagerScrollX);
   const float half = view * 0.5f;
-  const int32_t listed = std::clamp(list[kListCount], 0, kListMaxTours);
-  SetF(list, kListPitch, kPracticePitch);
-  SetF(list, kListHalfView, half);
+  const int32_t listed = std::clamp(list[kPrListCount], 0, kPrListMaxTours);
+  SetF(list, kPrListPitch, kPracticePitch);
+  SetF(list, kPrListHalfView, half);
   if (int32_t* pager = tvHandler_StateAtLeast(kPracticePager, kPagerWords))
     SetF(pager, kPagerContentWidth, std::max(view, view + kPracticePitch * static_cast<float>(listed - 1)));
   const float edge = -scroll - half;
-  SetF(list, kListLeftEdge, edge);
+  SetF(list, kPrListLeftEdge, edge);
   const float first = std::floor(edge / kPracticePitch);
-  list[kListFirst] = first > 0.0f ? static_cast<int32_t>(std::min(first, static_cast<float>(kListMaxTours))) : 0;
+  list[kPrListFirst] = first > 0.0f ? static_cast<int32_t>(std::min(first, static_cast<float>(kPrListMaxTours))) : 0;
   FollowPending(list);
-  const int32_t rows = std::clamp(list[kListRowCount], 0, kListMaxRows);
+  const int32_t rows = std::clamp(list[kPrListRowCount], 0, kPrListMaxRows);
   for (int32_t k = 0; k < rows; ++k) {
-    const int32_t q = list[kListFirst] + k;
-    const int32_t row = list[kListRows + q % rows];
+    const int32_t q = list[kPrListFirst] + k;
+    const int32_t row = list[kPrListRows + q % rows];
     int32_t* r = RowBlock(row);
     if (!r) continue;
-    if (r[kRowShown] != q) r[kRowRefresh] = 1;
+    if (r[kPrRowShown] != q) r[kPrRowRefresh] = 1;
     if (q >= listed) {
       Show(row, false);
       continue;
     }
-    const int32_t tour = list[kListTours + q];
+    const int32_t tour = list[kPrListTours + q];
     if (!Tour(tour)) {  // the tables changed under the list
       Show(row, false);
       continue;
     }
-    const bool open = list[kListOpen + q] != 0;
-    if (r[kRowButton] > 0 && Clicked(r[kRowButton]) && open) CardPressed(list, r, tour);
-    if (r[kRowRefresh] != 0) FillCard(r, q, tour, open, list[kListPending] == tour);
-    Show(r[kRowTextA], r[kRowProgress] <= 0 || tvObj_IsVisible(r[kRowProgress]) == 0.0f);
+    const bool open = list[kPrListOpen + q] != 0;
+    if (r[kPrRowButton] > 0 && Clicked(r[kPrRowButton]) && open) CardPressed(list, r, tour);
+    if (r[kPrRowRefresh] != 0) FillCard(r, q, tour, open, list[kPrListPending] == tour);
+    Show(r[kPrRowTextA], r[kPrRowProgress] <= 0 || tvObj_IsVisible(r[kPrRowProgress]) == 0.0f);
     const float x = half + kPracticePitch * static_cast<float>(q);
     const float s = PracticeCardScale(std::fabs(x + scroll - view * 0.5f));
     const GuiObject* o = tvGui_Object(row);
@@ -399,7 +399,7 @@ void UpdatePracticeTourList() {
 bool StartPracticeHole(int32_t tour) {
   using namespace practice;
   HandlerScope scope(kPracticeHoleId);
-  int32_t* w = tvHandler_StateAtLeast(kPracticeHoleId, kHoleWords);
+  int32_t* w = tvHandler_StateAtLeast(kPracticeHoleId, kPrHoleWords);
   const TourRow* t = Tour(tour);
   if (!w || !t) {
     tvLog_Printf("practice: no tour %d to play", tour);
@@ -419,9 +419,9 @@ bool StartPracticeHole(int32_t tour) {
   for (int32_t hole : c.holes)
     if (HoleQualifies(hole)) holes[m++] = hole;
   const int32_t hole = holes[std::clamp(tvCalc_RandomInt(m), 0, m - 1)];
-  w[kHoleTour] = tour;
-  w[kHoleCourse] = course;
-  w[kHoleHole] = hole;
+  w[kPrHoleTour] = tour;
+  w[kPrHoleCourse] = course;
+  w[kPrHoleHole] = hole;
   SetUpPracticeMatch(tour, hole);
   tvState_RequestSwitch(kMatchRootStateId, kHoleContent);
   return true;
@@ -430,7 +430,7 @@ bool StartPracticeHole(int32_t tour) {
 void Practice_Decls(std::vector<HandlerDecl>& out) {
   using namespace practice;
   out.push_back(tvHandler_Decl(kPracticeScreenId, Screen, kPracticeScreenWords * 4u));
-  out.push_back(tvHandler_Decl(kPracticeListId, nullptr, kListWords * 4u));
-  out.push_back(tvHandler_Decl(kPracticeHoleId, nullptr, kHoleWords * 4u));
+  out.push_back(tvHandler_Decl(kPracticeListId, nullptr, kPrListWords * 4u));
+  out.push_back(tvHandler_Decl(kPracticeHoleId, nullptr, kPrHoleWords * 4u));
   if (!tvPanel_BuildDecls("practice panels", kPanels, out)) tvLog_Printf("practice: panels refused");
 }

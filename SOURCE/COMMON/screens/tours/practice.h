@@ -28,44 +28,44 @@ enum PracticeScreenWord : int32_t {
 
 // Words of the list (1283). The row objects, listed tours and open flags live in the block.
 enum PracticeListWord : int32_t {
-  kListCount = 0,
-  kListPitch = 1,      // float
-  kListHalfView = 2,   // float
-  kListLeftEdge = 3,   // float, in list units
-  kListFirst = 4,
-  kListRowCount = 5,
-  kListRowsAt = 6,     // offsets in this block of the three arrays
-  kListToursAt = 7,
-  kListOpenAt = 8,
-  kListPending = 9,    // the tour whose packs download for practice, 0 none
-  kListRows = 16,
-  kListTours = 32,
-  kListOpen = 160,
-  kListWords = 288,
+  kPrListCount = 0,
+  kPrListPitch = 1,      // float
+  kPrListHalfView = 2,   // float
+  kPrListLeftEdge = 3,   // float, in list units
+  kPrListFirst = 4,
+  kPrListRowCount = 5,
+  kPrListRowsAt = 6,     // offsets in this block of the three arrays
+  kPrListToursAt = 7,
+  kPrListOpenAt = 8,
+  kPrListPending = 9,    // the tour whose packs download for practice, 0 none
+  kPrListRows = 16,
+  kPrListTours = 32,
+  kPrListOpen = 160,
+  kPrListWords = 288,
 };
-constexpr int32_t kListMaxRows = kListTours - kListRows, kListMaxTours = kListOpen - kListTours;
+constexpr int32_t kPrListMaxRows = kPrListTours - kPrListRows, kPrListMaxTours = kPrListOpen - kPrListTours;
 constexpr float kPracticePitch = 752.0f;
 
 // A card row's block: the parts it names, as the row's elements fill it.
 enum PracticeRowWord : int32_t {
-  kRowShown = 0,     // position shown
-  kRowButton = 1,    // its word 6 clicked, word 7 the position as radio value
-  kRowImage = 2,
-  kRowTitle = 3,
-  kRowName = 4,      // shown when there is no image
-  kRowTextA = 5,     // shows only while the progress object is hidden
-  kRowLock = 6,
-  kRowTextB = 7,
-  kRowTrophies = 8,
-  kRowTextC = 9,
-  kRowLabel = 11,
-  kRowProgress = 12, // its value in its word 4
-  kRowRefresh = 13,
-  kRowWords = 14,
+  kPrRowShown = 0,     // position shown
+  kPrRowButton = 1,    // its word 6 clicked, word 7 the position as radio value
+  kPrRowImage = 2,
+  kPrRowTitle = 3,
+  kPrRowName = 4,      // shown when there is no image
+  kPrRowTextA = 5,     // shows only while the progress object is hidden
+  kPrRowLock = 6,
+  kPrRowTextB = 7,
+  kPrRowTrophies = 8,
+  kPrRowTextC = 9,
+  kPrRowLabel = 11,
+  kPrRowProgress = 12, // its value in its word 4
+  kPrRowRefresh = 13,
+  kPrRowWords = 14,
 };
 
 // Words of 1285: the tour, the course and the hole last chosen.
-enum PracticeHoleWord : int32_t { kHoleTour = 0, kHoleCourse = 1, kHoleHole = 2, kHoleWords = 3 };
+enum PracticeHoleWord : int32_t { kPrHoleTour = 0, kPrHoleCourse = 1, kPrHoleHole = 2, kPrHoleWords = 3 };
 
 // The tour is open for practice: tours 0-2 always, others with an achievement of group 2
 // whose tier is the tour and whose user record's status is above 1.

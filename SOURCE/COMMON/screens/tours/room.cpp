@@ -858,9 +858,8 @@ bool StepRoll(Roll& r) {
 
 }  // namespace matchroom
 
-using namespace matchroom;
-
 void ShowOpponentPictureRoll(int32_t index) {
+  using namespace matchroom;  // not at file scope: the library builds as one unit
   HandlerScope scope(kPictureRoll);
   const int32_t* flags = tvHandler_StateAtLeast(kPictureRoll, kRollWords);
   const int32_t k = ((index % kRollCandidates) + kRollCandidates) % kRollCandidates;
@@ -887,6 +886,7 @@ void ShowOpponentPictureRoll(int32_t index) {
 }
 
 void MatchRoom_Decls(std::vector<HandlerDecl>& out) {
+  using namespace matchroom;
   out.push_back({kRoom, RunRoom, nullptr, kRoomWords * 4});
   out.push_back({kRoomGroup, RunRoomGroup, nullptr, 10 * 4});
   out.push_back({kPictureRoll, nullptr, nullptr, kRollWords * 4});
