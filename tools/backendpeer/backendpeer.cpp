@@ -1,6 +1,7 @@
 #include "backendpeer.h"
 #include "replies.h"
 #include "replies_rename.h"
+#include "replies_tours.h"
 #include "replies_wallet.h"
 
 #include "datawriter/datawriter.h"
@@ -505,6 +506,18 @@ std::string Peer::Answer(const Call& call, int* code, std::string* message) {
       return "";
     boxCoins_ = wallet.coins, boxGems_ = wallet.gems;
     return BoxPurchaseReply(wallet);
+  }
+  if (call.service == "User/BuyBackTourFee") {
+    if (!boxWalletTaken_) {
+      const BoxWallet w = WalletOfUser(user_);
+      boxCoins_ = w.coins, boxGems_ = w.gems, boxWalletTaken_ = true;
+    }
+    BoxWallet wallet{boxCoins_, boxGems_};
+    auto table = tables_.find("Tour");
+    if (!ChargeBuyBack(call.data, BuyBackPricesOf(table == tables_.end() ? "[]" : table->second), wallet, code, message))
+      return "";
+    boxGems_ = wallet.gems;
+    return BuyBackReply(wallet, serverTime_ > 0 ? serverTime_ : static_cast<int64_t>(::time(nullptr)));
   }
   // Events, notifications and the customisation engine are recorded and acknowledged.
   if (call.service.rfind("Analytics/", 0) == 0 || call.service == "RichNotification/Send" ||
