@@ -640,10 +640,11 @@ httpserver::Reply Peer::Home(const httpserver::Request& request) {
     const Call& call = envelope.calls[i];
     int code = 200;
     std::string message;
-    std::string data = Answer(call, &code, &message);
     const Script* override = nullptr;
     if (scripted && script.kind == Script::Kind::CallCode) override = &script;
     if (auto it = callScripts.find(i); it != callScripts.end()) override = &it->second;
+    // A call failed on cue takes no effect: a purchase it names is not charged.
+    std::string data = override && override->code != 200 ? std::string() : Answer(call, &code, &message);
     if (override) {
       code = override->code;
       message = override->message;

@@ -152,7 +152,7 @@ constexpr int64_t kParThreeHole = 3, kParFourHole = 4, kParFiveHole = 5, kLinksP
 struct TourFix {
   int64_t id;
   const char* name;
-  const char* icon;        // empty: the buy-back shows the name
+  const char* icon;        // empty (tours 1 and 2, as the sample's match had them): the buy-back shows the name
   const char* background;  // empty: none
   int64_t courses[6];
   int64_t entryFee, prize, trophiesToUnlock, trophiesMax, trophiesWon, trophiesLost;
@@ -168,7 +168,7 @@ struct TourFix {
 // shown in full), tour 6's 5,000 (15,000, abbreviated). Tour 5 plays no hole above par 3
 // in its first three course slots (its par 4 and 5 are in slot 4).
 inline constexpr TourFix kTourRows[] = {
-    {1, "Meadow", "tex/cache/icons/tours/tour1.tga", "", {1, 0, 0, 0, 0, 0}, 50, 100, 0, 30, 3, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 5, 10, 20, 50, 0xFFFFD020u},
+    {1, "Meadow", "", "", {1, 0, 0, 0, 0, 0}, 50, 100, 0, 30, 3, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 5, 10, 20, 50, 0xFFFFD020u},
     {2, "Dunes", "", "", {1, 0, 0, 0, 0, 0}, 200, 400, 0, 40, 4, 2, 2, 8, 0, 0, 0, 0, 0, 0, 0, 10, 20, 40, 50, 0xFF2040C0u},
     {3, "Canyon", "tex/cache/icons/tours/tour3.tga", "tex/cache/menu/tourBack3.tga", {2, 1, 0, 0, 0, 0}, 500, 1000, 20, 60, 6, 3, 2, 11, 1, 1, 1, 0, 10, 0, 1, 20, 45, 90, 50, 0xFFFFFFFFu},
     {4, "Links", "tex/cache/icons/tours/tour4.tga", "", {3, 2, 0, 0, 0, 0}, 1000, 2000, 60, 90, 8, 4, 5, 12, 1, 1, 1, 0, 0, 1, 2, 30, 60, 120, 50, 0xFFFFFFFFu},
