@@ -318,7 +318,7 @@ if [ "$mode" = tour ]; then
   # The stages each process reaches, in order ("log line|how the closing line names it").
   tr_goals=("tour run: home|home" "tour run: events|the events screen" "tour run: tours|the tours screen"
             "tour run: play tour|tour 1's play button" "tour run: match start room|the match start room"
-            "tour run: in the room|the room" "tour run: match|the match" "tour run: hole over|the hole's end"
+            "tour run: in the room|the room" "tour run: in the match|the match" "tour run: hole over|the hole's end"
             "tour run: home again after the match|home again")
   pids=()
   for n in 0 1; do

@@ -150,7 +150,7 @@ void TourRun_Step() {
         tvLog_Printf("tour run: in the room as seat %d", LocalSeat());
       }
       if (Active(kMatch)) {
-        tvLog_Printf("tour run: match");
+        tvLog_Printf("tour run: in the match");
         MoveTo(kInMatch);
       } else if (++g_run.frames > kStageFrames * 3) {
         Stop(g_run.roomJoined ? "the room's pot never started the match (2137)" : "no opponent joined");
