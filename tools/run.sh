@@ -380,7 +380,7 @@ if [ "$mode" = tour ]; then
   "$out/main/tools/runsheet/runsheet" sheet "$out/run-sheet.png" "$summary" "${sheet[@]}" || true
   for line in "${closing[@]}"; do echo "$line"; done
   echo "logs: $out/tour-0.log, $out/tour-1.log, $relay_out"
-  echo "pictures: $out/run-sheet.png, $out/room-0.png"
+  echo "pictures: $out/run-sheet.png$([ -f "$out/room-0.png" ] && echo ", $out/room-0.png")"
   for n in 0 1; do echo "$summary" >> "$out/tour-$n.log"; done
   echo "$summary"
   [ "$failed" = 0 ]
