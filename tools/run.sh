@@ -31,6 +31,12 @@
 #               a closing line per process, and the run's own, which says whether the two
 #               logs agree on the winner
 #               (TV_RELAY_UDP=0: the relay serves TCP only, and both processes fall back to it)
+#   tour        two returning players' processes (tour-0.log, tour-1.log), each walking home ->
+#               events -> tours and playing tour 1, meet in the match start room through the
+#               local relay and play the hole: room-0.png (process 0's room, the opponent's
+#               card in, during the pot's count), tour-0-end.png, tour-1-end.png; a closing
+#               line per process with the last stage it reached (until the tours screens
+#               land, the tours screen), and the run's own
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
 # (the loading bar at 55 %), home.png (the home screen 1.5 s after the menus start; in the
 # club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The
@@ -44,8 +50,8 @@ cd "$root"
 mode="${TV_RUN:-road}"
 case "$mode" in
   road|menus) mode=road;;
-  portrait|sample|hole|swing|match|club|tournament|box|chest|equipment|realtime) ;;
-  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, equipment, realtime)"; exit 2;;
+  portrait|sample|hole|swing|match|club|tournament|box|chest|equipment|realtime|tour) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, equipment, realtime, tour)"; exit 2;;
 esac
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
@@ -85,7 +91,7 @@ grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # The road: a player who has played before, whom the login takes to the menus; the swing
 # and match runs' matches play under the match network that the menus run.
 peer_args=()
-case "$mode" in road|portrait|swing|match|box|chest|realtime) peer_args+=(--returning);; esac
+case "$mode" in road|portrait|swing|match|box|chest|realtime|tour) peer_args+=(--returning);; esac
 # The chest run's collect answers with the chest's rewards.
 [ "$mode" = chest ] && peer_args+=(--chest)
 # The backend signs lobby tokens with the key the local relay checks them with: made here
@@ -95,7 +101,7 @@ relay_key="$out/realtime-relay.key"
 rm -f "$relay_key"
 (umask 077; head -c 32 /dev/urandom | base64 > "$relay_key")
 peer_args+=(--key-file "$relay_key")
-[ "$mode" = realtime ] && peer_args+=(--realtime-users)
+case "$mode" in realtime|tour) peer_args+=(--realtime-users);; esac
 # The club run: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
 case "$mode" in club|equipment) peer_args+=(--clubs);; esac
@@ -151,7 +157,7 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.
-case "$mode" in hole|swing|match|realtime) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
+case "$mode" in hole|swing|match|realtime|tour) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
 echo "backend peer: $peer_url (pid $peer_pid)"
 
 # The local relay: a name server and one region's master and game server on free ports,
@@ -205,7 +211,7 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; tour) frames="${TV_FRAMES:-9000}";; esac
 export ALSOFT_DRIVERS=null
 
 # ---- The realtime run: two processes, one match ----
@@ -302,6 +308,80 @@ if [ "$mode" = realtime ]; then
   echo "logs: $out/realtime-0.log, $out/realtime-1.log, $relay_out"
   echo "pictures: $out/run-sheet.png, $out/realtime-0.png, $out/realtime-1.png"
   for n in 0 1; do echo "$summary" >> "$out/realtime-$n.log"; done
+  echo "$summary"
+  [ "$failed" = 0 ]
+  exit
+fi
+# ---- The tours run: two processes walk to tour 1 and meet in its room ----
+if [ "$mode" = tour ]; then
+  prog="$out/main/SOURCE/COMMON/app/brassfell"
+  # The stages each process reaches, in order ("log line|how the closing line names it").
+  tr_goals=("tour run: home|home" "tour run: events|the events screen" "tour run: tours|the tours screen"
+            "tour run: play tour|tour 1's play button" "tour run: match start room|the match start room"
+            "tour run: in the room|the room" "tour run: in the match|the match" "tour run: hole over|the hole's end"
+            "tour run: home again after the match|home again")
+  pids=()
+  for n in 0 1; do
+    docs_n="$out/tour-documents-$n"
+    rm -rf "$docs_n" && mkdir -p "$docs_n"
+    settings_n="$out/tour-settings-$n.ini"
+    cp "$settings" "$settings_n"
+    echo "debug.tour_run = 1" >> "$settings_n"
+    rm -f "$out/tour-$n-end.png" "$out/room-$n.png"
+    marks_n=()
+    for g in "${tr_goals[@]}"; do marks_n+=(--mark "${g%%|*}"); done
+    # The room 2 s after the opponent's card comes in: the fees fly and the pot counts.
+    marks_n+=(--shot-after "tour run: in the room" "120:$out/room-$n.png")
+    "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
+      --screenshot "$out/tour-$n-end.png" "${marks_n[@]}" > "$out/tour-$n.log" 2>&1 &
+    pids+=($!)
+    # The second process starts once the first is logged in (Ann first, Bob second), so
+    # that one search finds the other's room.
+    if [ "$n" = 0 ]; then
+      for _ in $(seq 1200); do grep -q "^backendpeer: User/Login" "$peer_out" && break; kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.05; done
+    fi
+  done
+  echo "tour run: processes ${pids[*]}, $frames frames each; logs $out/tour-0.log, $out/tour-1.log"
+  statuses=()
+  for p in "${pids[@]}"; do s=0; wait "$p" || s=$?; statuses+=("$s"); done
+  calls="$(grep -c "^backendpeer: " "$peer_out" || true)"
+  kill "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
+  wait "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
+  trap - EXIT
+  tr_mark_tick() { sed -n "s/^run mark: \"$(printf '%s' "$2" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$1" | head -n 1; }
+  failed=0 closing=() sheet=() least=${#tr_goals[@]}
+  for n in 0 1; do
+    log_n="$out/tour-$n.log"
+    sed -i 's/\r$//' "$log_n"
+    reached="" reached_at="" count=0
+    for g in "${tr_goals[@]}"; do
+      t="$(tr_mark_tick "$log_n" "${g%%|*}")"
+      [ -n "$t" ] || break
+      reached="${g#*|}" reached_at="$t" count=$(( count + 1 ))
+    done
+    [ "$count" -lt "$least" ] && least=$count
+    errors="$(grep -Ei 'FAILED$|^HTTP .*: status ([45][0-9][0-9]|0)\b|error|failed|cannot|could not|gave up' "$log_n" |
+      grep -vc 'error word 0$' || true)"
+    [ "${statuses[$n]}" = 0 ] || errors=$(( errors + 1 ))
+    last="$(grep '^tour run: ' "$log_n" | grep -v '^tour run: netPhase ' | tail -n 1 | sed 's/^tour run: //')"
+    line="run: process $n reached ${reached:-nothing it looks for} in ${reached_at:-$frames} frames${last:+ (last: $last)}, $errors errors"
+    [ "$count" = "${#tr_goals[@]}" ] && [ "$errors" = 0 ] || failed=1
+    echo "$line" | tee -a "$log_n"
+    closing+=("$line")
+    [ -f "$out/room-$n.png" ] && sheet+=("process $n: the match start room=$out/room-$n.png")
+    [ -f "$out/tour-$n-end.png" ] && sheet+=("process $n: last frame (tick $frames)=$out/tour-$n-end.png")
+  done
+  grep "^backendpeer: " "$peer_out" > "$out/tour-backend.log" || true
+  winner="$(sed -n 's/.*room .* winner \(-\{0,1\}[0-9]*\).*/\1/p' "$relay_out" | head -n 1)"
+  furthest="nothing it looks for"
+  [ "$least" -gt 0 ] && g="${tr_goals[$(( least - 1 ))]}" && furthest="${g#*|}"
+  summary="run: tour, $calls calls answered: both processes reached $furthest${winner:+, seat $winner winning in the room}"
+  [ "$failed" = 0 ] || summary="$summary FAILED"
+  "$out/main/tools/runsheet/runsheet" sheet "$out/run-sheet.png" "$summary" "${sheet[@]}" || true
+  for line in "${closing[@]}"; do echo "$line"; done
+  echo "logs: $out/tour-0.log, $out/tour-1.log, $relay_out"
+  echo "pictures: $out/run-sheet.png$([ -f "$out/room-0.png" ] && echo ", $out/room-0.png")"
+  for n in 0 1; do echo "$summary" >> "$out/tour-$n.log"; done
   echo "$summary"
   [ "$failed" = 0 ]
   exit

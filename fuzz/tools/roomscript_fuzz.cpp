@@ -1,5 +1,6 @@
 // The local relay's room script: any text is read (refused with a line number, or run for
-// a few steps against members whose event 80s come from the same bytes) without a crash.
+// a few steps against members whose event 80s come from the same bytes) without a crash;
+// a drop names seat 0 or 1 only.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,9 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fields[111] = RoomField::ofText(std::string(b % 4, 'x'));
     run.setSeatEvent(static_cast<int>(i & 1), fields);
     now += b;
-    run.step(now, [](const RoomFields& sent) {
-      if (!sent.count(255)) std::abort();
-    });
+    run.step(
+        now,
+        [](const RoomFields& sent) {
+          if (!sent.count(255)) std::abort();
+        },
+        [](int seat) {
+          if (seat != 0 && seat != 1) std::abort();
+        });
   }
   return 0;
 }

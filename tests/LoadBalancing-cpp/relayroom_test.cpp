@@ -5,6 +5,7 @@
 // live; a finished match refusing joins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -81,6 +82,10 @@ TEST(RoomScriptText, ABadScriptIsRefusedWithItsLine)
 		{"send\nwinner 194\n", "line 2: winner needs a score line"},
 		{"label a\nlabel a\n", "line 2: label a again"},
 		{"set 60 nanf\n", "line 1: set expects a key 0-254 and a value"},
+		{"members 3\n", "line 1: members expects 1 or 2"},
+		{"rejoin refuse\n", "line 1: rejoin expects refuse N [CODE] (N 0-1000, CODE 1-32767)"},
+		{"rejoin refuse 2 0\n", "line 1: rejoin expects refuse N [CODE] (N 0-1000, CODE 1-32767)"},
+		{"drop any\n", "line 1: drop expects WHO (all, turn, other, seat0, seat1)"},
 	};
 	for(const auto& c : cases)
 	{
@@ -93,6 +98,26 @@ TEST(RoomScriptText, ABadScriptIsRefusedWithItsLine)
 	EXPECT_EQ(error, "cannot read /nonexistent/match.script");
 	// The draft script of the game's run reads.
 	EXPECT_TRUE(RoomScript::load(TV_MATCH_SCRIPT, error)) << error;
+}
+
+// The shipped scripts of the match start room's failures read, with the settings they
+// say: the lone searcher's two, and the drop after the join turning three rejoins away.
+TEST(RoomScriptText, TheFailureScriptsRead)
+{
+	const struct
+	{
+		const char* file;
+		int members, refusals;
+	} cases[] = {{"search_nobody.script", 1, 0}, {"drop_before_join.script", 1, 0}, {"drop_after_join.script", 2, 3}};
+	for(const auto& c : cases)
+	{
+		std::string error;
+		const auto script = RoomScript::load(std::string(TV_RELAYPEER_DIR) + "/" + c.file, error);
+		ASSERT_TRUE(script) << c.file << ": " << error;
+		EXPECT_EQ(script->settings().members, c.members) << c.file;
+		EXPECT_EQ(script->settings().rejoinRefusals, c.refusals) << c.file;
+		EXPECT_EQ(script->settings().rejoinRefusalCode, 32765) << c.file;
+	}
 }
 
 TEST(RoomScriptWinner, HoledStrokesTieAndForfeit)
@@ -486,4 +511,52 @@ TEST_F(LooseRelayRoom, AnEventWithoutIntegrityIsTakenAWrongOneIsNot)
 	send80(ann, 101, {}, false, false);
 	ASSERT_TRUE(pump([&] { return ann.phase() == 203; }, {&ann, &bob}));
 	EXPECT_EQ(lobby->ignoredEvents(), 1);
+}
+
+namespace
+{
+	// A lone searcher hears from the room at once; the second member is dropped after
+	// the set-up and turned away twice before its rejoin goes in.
+	class DroppingRelayRoom : public RelayRoom
+	{
+		std::string scriptText() const override
+		{
+			return "members 1\nintegrity loose\nrejoin refuse 2\nset 0 101\nsend\nawait all 1 = 101\ndrop seat1\n"
+				   "await all 1 = 103\nset 0 203\nsend\n";
+		}
+	};
+}
+
+TEST_F(DroppingRelayRoom, ALoneSearcherHearsADroppedMemberGetsBackAfterTheRefusedRejoins)
+{
+	Member ann, bob;
+	ASSERT_TRUE(connect(ann, "ann"));
+	ASSERT_TRUE(connect(bob, "bob"));
+	ASSERT_TRUE(ann.client.opCreateRoom(JString(L"match-4"), RoomOptions().setMaxPlayers(2).setPlayerTtl(60000).setEmptyRoomTtl(200)));
+	ASSERT_TRUE(pump([&] { return ann.phase() == 101; }, {&ann})) << ann.listener.callText();
+	ASSERT_TRUE(bob.client.opJoinRoom(JString(L"match-4")));
+	ASSERT_TRUE(pump([&] { return bob.phase() == 101; }, {&ann, &bob}));
+	send80(ann, 101, {}, false, false);
+	send80(bob, 101, {}, false, false);
+	ASSERT_TRUE(pump([&] { return ann.listener.has("leaveEvent(2,inactive)"); }, {&ann, &bob})) << ann.listener.callText();
+	ASSERT_TRUE(lobby->roomRun("match-4"));
+	EXPECT_EQ(lobby->roomRun("match-4")->log().back(), "room match-4 drops seat 1");
+
+	Member back;
+	ASSERT_TRUE(connect(back, "bob"));
+	for(int attempt = 1; attempt <= 3; ++attempt)
+	{
+		ASSERT_TRUE(back.client.opJoinRoom(JString(L"match-4"), true)) << attempt;
+		ASSERT_TRUE(pump([&] { return back.listener.count("joinRoomReturn") >= attempt; }, {&ann, &back})) << attempt;
+		if(attempt < 3)
+		{
+			ASSERT_TRUE(pump([&] { return back.client.getState() == ClientState::MasterReadyAgain; }, {&ann, &back})) << back.client.getState();
+		}
+	}
+	EXPECT_EQ(std::count(back.listener.calls.begin(), back.listener.calls.end(), "joinRoomReturn(0,0,0,32765,Game full)"), 2) << back.listener.callText();
+	ASSERT_TRUE(pump([&] { return back.client.getState() == ClientState::InRoom; }, {&ann, &back})) << back.listener.callText();
+	EXPECT_EQ(back.client.getLocalPlayer()->getNumber(), 2);
+	send80(ann, 103, {}, false, false);
+	send80(back, 103, {}, false, false);
+	ASSERT_TRUE(pump([&] { return ann.phase() == 203 && back.phase() == 203; }, {&ann, &back}));
 }

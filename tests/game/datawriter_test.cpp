@@ -13,6 +13,8 @@
 #include "game/data/globalvalues.h"
 #include "game/data/layoutmods.h"
 #include "game/data/payments.h"
+#include "game/data/achievements.h"
+#include "game/data/schedule.h"
 #include "gui/layoutmod.h"
 #include "gui/gametext.h"
 #include "game/data/loadtables.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <strings.h>
 #include <string>
 #include <vector>
@@ -290,6 +293,73 @@ TEST_F(DataWriterFiles, SampleMatchTourCourseHolesAndRings) {
   EXPECT_EQ(tvGameData.proRings.ringSet, sm::kPremiumRingSet);
   EXPECT_EQ(tvGameData.proRings.holeId, sm::kSceneHole);
   EXPECT_EQ(tvGameData.proRings.count, 4);
+}
+
+// The tours road as the tables load it: every rule column of every tour under the name
+// the reader knows (a misspelt column reads 0), the courses' holes of par 3-5 and their
+// pack, the tour offers' tour column, the tours' achievements and the CDN times.
+TEST_F(DataWriterFiles, TourRoadRowsLoadEveryRuleColumn) {
+  namespace tr = datawriter::tourroad;
+  ASSERT_TRUE(datawriter::WriteSample(folders_.documents.string(), nullptr));
+  LoadGameDataTables();
+  ASSERT_EQ(tvTours.tours.count, tr::kTours + 1);
+  for (const tr::TourFix& f : tr::kTourRows) {
+    SCOPED_TRACE(f.name);
+    const TourRow& r = tvTours.tours.rows[static_cast<size_t>(f.id)];
+    EXPECT_STREQ(tvStr_Text(&r.name), f.name);
+    EXPECT_STREQ(tvStr_Text(&r.icon), f.icon);
+    EXPECT_STREQ(tvStr_Text(&r.background), f.background);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(r.courses[k], f.courses[k]) << k;
+    const std::vector<int64_t> got = {r.entryFee, r.prize, r.trophiesToUnlock, r.trophiesMax, r.trophiesWon, r.trophiesLost,
+                                      r.minWind, r.maxWind, r.puttingGuideOnOff, r.puttingGuideMaxPower,
+                                      r.puttingGuidePlume, r.needleArcAngleIncrease, r.needleSpeedModifier, r.hiddenSpin,
+                                      r.teeLevel, r.clanPoints, r.buyBackPrice, r.buyBackPriceOriginal, r.percentDiscount,
+                                      r.ghostDelayId, r.productionEnabled};
+    const std::vector<int64_t> want = {f.entryFee, f.prize, f.trophiesToUnlock, f.trophiesMax, f.trophiesWon, f.trophiesLost,
+                                       f.minWind, f.maxWind, f.guideOnOff, f.guideMaxPower, f.guidePlume, f.needleArc,
+                                       f.needleSpeed, f.hiddenSpin, f.teeLevel, f.clanPoints, f.buyBackPrice,
+                                       f.buyBackPriceOriginal, f.percentDiscount, 30, 1};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(r.tabFontColour, f.tabFontColour);
+  }
+  EXPECT_EQ(tvTours.offeredTours.size(), static_cast<size_t>(tr::kTours));
+
+  // Each course's holes by par; the Canyon is the one with a pack to fetch.
+  const auto pars = [](int32_t course) {
+    std::vector<int32_t> out;
+    for (int32_t hole : tvGameData.courses.rows[static_cast<size_t>(course)].holes)
+      if (hole > 0) out.push_back(tvGameData.holes.rows[static_cast<size_t>(hole)].par);
+    return out;
+  };
+  ASSERT_GT(tvGameData.courses.count, tr::kPitchCourse);
+  EXPECT_EQ(pars(tr::kCanyonCourse), (std::vector<int32_t>{3, 4, 5}));
+  EXPECT_EQ(pars(tr::kLinksCourse), (std::vector<int32_t>{5, 4}));
+  EXPECT_EQ(pars(tr::kPitchCourse), (std::vector<int32_t>{3}));
+  EXPECT_EQ(tvGameData.courses.rows[tr::kCanyonCourse].bundleId, tr::kCanyonPack);
+  EXPECT_EQ(tvGameData.courses.rows[tr::kLinksCourse].bundleId, 0);
+
+  for (int64_t tour = 3; tour <= tr::kTours; ++tour) {
+    const BundleRow* b = tvPayments.bundles.Get(static_cast<int32_t>(tr::kFirstTourBundle + tour - 3));
+    ASSERT_NE(b, nullptr) << tour;
+    EXPECT_EQ(b->tourLevel, tour);
+  }
+  std::vector<int32_t> tourTiers;
+  for (const AchievementRow& a : tvAchievements.achievements.rows)
+    if (a.groupId == 2) tourTiers.push_back(a.tierId);
+  EXPECT_EQ(tourTiers, (std::vector<int32_t>{3, 4}));
+
+  std::ifstream globals(folders_.documents / "globals.txt");
+  const std::string text((std::istreambuf_iterator<char>(globals)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(tvDoc_LoadText(0, text.c_str()), 1);
+  tvGlobalValue_LoadDoc(0);
+  tvDoc_Close(0);
+  ParseTournamentSchedule();
+  const std::vector<int32_t> needs = {tvTours.tours.rows[tr::kNeedsDataTour].needsData,
+                                      tvTours.tours.rows[tr::kNeedsDataTour].contentChangedAt,
+                                      tvTours.tours.rows[tr::kMaintenanceTour].maintenance,
+                                      tvTours.tours.rows[1].needsData};
+  EXPECT_EQ(needs, (std::vector<int32_t>{1, 1700000000, static_cast<int32_t>(tr::kMaintenanceEnd), 0}));
+  tvSchedule_Reset();
 }
 
 TEST_F(DataWriterFiles, TenTextsStillGiveEveryTextRow) {

@@ -3,8 +3,10 @@
 #include "net/backend/backend.h"
 
 #include "HOST/settings.h"
+#include "datawriter/datawriter.h"
 #include "backendpeer/backendpeer.h"
 #include "backendpeer/replies_realtime.h"
+#include "backendpeer/replies_tours.h"
 #include "backendpeer/replies_wallet.h"
 #include "engine/plat.h"
 #include "game/match/matchdoor.h"
@@ -31,6 +33,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -168,6 +171,67 @@ TEST_F(Backend, UserPropertiesTravelAsTheEnvelopeAndFillTheUserRecord) {
   ASSERT_EQ(peer.HomeRequests().size(), 2u);
   EXPECT_EQ(peer.HomeRequests()[1].sessionId, "fixture-session-0001");
   EXPECT_EQ(peer.HomeRequests()[1].userId, "user-1");
+}
+
+// The tours road's player: trophies in tours 1-4, each unlocked, and the buy-back offer of
+// the client data, open for the customisation model's day.
+TEST_F(Backend, TheToursRoadPlayerHoldsTourTrophiesAndABuyBackOffer) {
+  namespace tr = datawriter::tourroad;
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  peer.SetUserJson(backendpeer::TourRoadUser(now, now));
+  RequestUserProperties();
+  Frames([] { return tvUserPoll.callId == 0; });
+  ASSERT_EQ(tvUserPoll.failed, 0);
+  for (int t = 1; t <= 4; ++t) {
+    EXPECT_EQ(tvUser.tourTrophies[t].count, tr::kTrophies[t - 1]) << t;
+    EXPECT_EQ(tvUser.tourTrophies[t].unlocked, 1) << t;
+  }
+  EXPECT_EQ(tvUser.tourTrophies[tr::kFirstLockedTour].unlocked, 0);
+  EXPECT_EQ(tvUser.totalTrophies, 30 + 25 + 12 + 4);
+  EXPECT_EQ(tvUser.buyBackTour, tr::kBuyBackTour);
+  EXPECT_EQ(tvClientData.bbEp, now - 60);
+}
+
+// User/BuyBackTourFee takes exactly {"Id": a tour with a price} and charges the gems: a
+// balance equal to the price buys, one below it is refused and keeps the wallet; a
+// failure on cue fails that call alone.
+TEST_F(Backend, TheBuyBackChargesGemsForATourAndRefusesTheRest) {
+  namespace tr = datawriter::tourroad;
+  const int64_t price = tr::kTourRows[tr::kBuyBackTour - 1].buyBackPrice;
+  peer.SetUserJson(backendpeer::WalletUserBuilder().Coins(7).Gems(2 * price).UserJson());
+  peer.SetServerTime(1800000000);
+  const std::string tour = "\"Id\":" + std::to_string(tr::kBuyBackTour);
+  struct Case {
+    const char* name;
+    std::string data;
+    int status;
+    int64_t gemsAfter;  // -1: no reply to read
+  } cases[] = {
+      {"a tour", tour, 200, price},
+      {"a second member", tour + ",\"Extra\":1", 400, -1},
+      {"the id as a text", "\"Id\":\"3\"", 400, -1},
+      {"a tour outside the table", "\"Id\":99", 400, -1},
+      {"the tour with the gems it costs", tour, 200, 0},
+      {"no gems left", tour, 400, -1},
+  };
+  for (const Case& c : cases) {
+    int32_t id = QueueServiceCall("User/BuyBackTourFee", c.data.c_str(), 1);
+    ASSERT_TRUE(Settled(id)) << c.name;
+    EXPECT_EQ(GetCallStatus(id), c.status) << c.name;
+    if (c.gemsAfter < 0) continue;
+    const std::string reply = GetCallReply(id);
+    EXPECT_NE(reply.find("\"Gems\":{\"Total\":" + std::to_string(c.gemsAfter) + "}"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"TourFeePurchasedAt\":1800000000"), std::string::npos) << reply;
+  }
+  peer.SetUserJson(backendpeer::WalletUserBuilder().Gems(price).UserJson());
+  peer.PushFor("User/BuyBackTourFee", {backendpeer::Script::Kind::CallCode, 500, backendpeer::kBuyBackRefused, {}, ""});
+  int32_t refused = QueueServiceCall("User/BuyBackTourFee", tour.c_str(), 1);
+  ASSERT_TRUE(Settled(refused));
+  EXPECT_EQ(GetCallStatus(refused), 500);
+  int32_t bought = QueueServiceCall("User/BuyBackTourFee", tour.c_str(), 1);
+  ASSERT_TRUE(Settled(bought));
+  EXPECT_EQ(GetCallStatus(bought), 200);
+  EXPECT_EQ(peer.CallsOf("User/BuyBackTourFee").back().data, "{" + tour + "}");
 }
 
 // The envelope's version is global value 4 truncated; a value past the int range (the

@@ -1,6 +1,7 @@
 #include "backendpeer.h"
 #include "replies.h"
 #include "replies_rename.h"
+#include "replies_tours.h"
 #include "replies_wallet.h"
 
 #include "datawriter/datawriter.h"
@@ -506,6 +507,18 @@ std::string Peer::Answer(const Call& call, int* code, std::string* message) {
     boxCoins_ = wallet.coins, boxGems_ = wallet.gems;
     return BoxPurchaseReply(wallet);
   }
+  if (call.service == "User/BuyBackTourFee") {
+    if (!boxWalletTaken_) {
+      const BoxWallet w = WalletOfUser(user_);
+      boxCoins_ = w.coins, boxGems_ = w.gems, boxWalletTaken_ = true;
+    }
+    BoxWallet wallet{boxCoins_, boxGems_};
+    auto table = tables_.find("Tour");
+    if (!ChargeBuyBack(call.data, BuyBackPricesOf(table == tables_.end() ? "[]" : table->second), wallet, code, message))
+      return "";
+    boxGems_ = wallet.gems;
+    return BuyBackReply(wallet, serverTime_ > 0 ? serverTime_ : static_cast<int64_t>(::time(nullptr)));
+  }
   // Events, notifications and the customisation engine are recorded and acknowledged.
   if (call.service.rfind("Analytics/", 0) == 0 || call.service == "RichNotification/Send" ||
       call.service == "User/UpdateActivityStatus")
@@ -627,10 +640,11 @@ httpserver::Reply Peer::Home(const httpserver::Request& request) {
     const Call& call = envelope.calls[i];
     int code = 200;
     std::string message;
-    std::string data = Answer(call, &code, &message);
     const Script* override = nullptr;
     if (scripted && script.kind == Script::Kind::CallCode) override = &script;
     if (auto it = callScripts.find(i); it != callScripts.end()) override = &it->second;
+    // A call failed on cue takes no effect: a purchase it names is not charged.
+    std::string data = override && override->code != 200 ? std::string() : Answer(call, &code, &message);
     if (override) {
       code = override->code;
       message = override->message;

@@ -14,6 +14,8 @@
 // --chest answers the calls that open a chest with the chest's rewards (ChestOpenReply),
 // --chest-refused refuses them; both serve the clubs fixture's tables, which hold the
 // reply's clubs.
+// --returning's player walks the tours road: trophies in tours 1-4 and a tour fee buy-back
+// offer; --buy-back-refused refuses every User/BuyBackTourFee (status 500).
 // --realtime-users: the realtime run's two players, "Ann" and "Bob": the first two logins
 // of new devices get one each (their own identity), so that each gets its own lobby token.
 #include "backendpeer.h"
@@ -22,6 +24,7 @@
 #include "replies_clubs.h"
 #include "replies_realtime.h"
 #include "replies_tournaments.h"
+#include "replies_tours.h"
 #include "replies_wallet.h"
 #include "relaypeer/lobby_token.h"
 
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
   backendpeer::Options options;
   int port = 0;
   int chest = 0;  // 1 the chest's rewards, 2 its refusal
+  bool buyBackRefused = false;
   bool returning = false, clubs = false, tournaments = false, accounts = false, clans = false, realtime = false;
   int64_t tournamentRunStart = 0;
   for (int i = 1; i < argc; ++i) {
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
       returning = true;
     } else if (arg == "--chest" || arg == "--chest-refused") {
       chest = arg == "--chest" ? 1 : 2;
+    } else if (arg == "--buy-back-refused") {
+      buyBackRefused = true;
     } else if (arg == "--clubs") {
       clubs = true;
     } else if (arg == "--accounts") {
@@ -91,15 +97,15 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--key-file KEY]\n");
+      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--buy-back-refused] [--key-file KEY]\n");
       return arg == "--help" ? 0 : 2;
     }
   }
   backendpeer::Peer peer(options);
   if (returning) {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    peer.SetUserJson(backendpeer::HomeFixtureUser(now, now - kFreeBoxDueFor));
-    peer.SetDataTable("Bundle", backendpeer::HomeFixtureBundles(now));
+    peer.SetUserJson(backendpeer::TourRoadUser(now, now - kFreeBoxDueFor));
+    peer.SetDataTable("Bundle", backendpeer::HomeFixtureBundles(now, true));
   }
   if (chest != 0)
     backendpeer::ChestAnswers(peer, chest == 1 ? backendpeer::ChestReply::kRewards : backendpeer::ChestReply::kFailure);
@@ -111,6 +117,12 @@ int main(int argc, char** argv) {
   // After the fixtures: the login answers with the user they set.
   if (accounts) backendpeer::ServeAccountFixture(peer);
   if (realtime) backendpeer::ServeRealtimeUsers(peer);
+  if (buyBackRefused)
+    peer.SetFailingAnswerFn("User/BuyBackTourFee", [](const backendpeer::Call&, int* code, std::string* message) {
+      *code = 500;
+      *message = backendpeer::kBuyBackRefused;
+      return std::string();
+    });
   // Service names only: the data carries the player's ids.
   peer.SetCallLog([](const std::string& service) {
     std::printf("backendpeer: %s\n", service.c_str());

@@ -1,5 +1,7 @@
 #include "replies_wallet.h"
 
+#include "datawriter/datawriter.h"
+
 #include "backendpeer.h"
 #include "replies.h"
 #include "replies_clubs.h"
@@ -98,8 +100,13 @@ WalletUserBuilder& WalletUserBuilder::ClientData(const std::string& objectJson) 
   extra_ += ",\"ClientData\":" + JsonQuoted(objectJson);
   return *this;
 }
-WalletUserBuilder& WalletUserBuilder::TourTrophy(int tourId, int count) {
-  trophies_.push_back("{\"Id\":" + std::to_string(tourId) + ",\"Count\":" + std::to_string(count) + "}");
+WalletUserBuilder& WalletUserBuilder::TourTrophy(int tourId, int count, bool unlocked) {
+  trophies_.push_back("{\"Id\":" + std::to_string(tourId) + ",\"Count\":" + std::to_string(count) +
+                      (unlocked ? ",\"Unlocked\":\"true\"}" : "}"));
+  return *this;
+}
+WalletUserBuilder& WalletUserBuilder::Members(const std::string& members) {
+  extra_ += "," + members;
   return *this;
 }
 
@@ -165,10 +172,15 @@ std::string FixtureCollectReply() {
   return WalletUserBuilder().Coins(kWalletFixtureCoins + 500).Json();
 }
 
-std::string HomeFixtureUser(int64_t now, int64_t freeBoxAt) {
+namespace {
+// The home screen's player; clientDataMore adds client data members, tourRoad puts the
+// tours road's trophies in place of the single one.
+WalletUserBuilder HomeFixtureBuilder(int64_t now, int64_t freeBoxAt, const std::string& clientDataMore, bool tourRoad) {
   const std::string offers = "{\"ActiveBundles\":[{ \"bundleId\":5, \"bundleTimeStamp\":" + std::to_string(now - 600) +
-                             " },{ \"bundleId\":6, \"bundleTimeStamp\":0 }],\"ftueStage\":-1,\"ftueStageBox\":-1,\"sfx\":1,\"pastMedal\":1}";
-  return WalletUserBuilder()
+                             " },{ \"bundleId\":6, \"bundleTimeStamp\":0 }],\"ftueStage\":-1,\"ftueStageBox\":-1,\"sfx\":1,\"pastMedal\":1" +
+                             clientDataMore + "}";
+  WalletUserBuilder user;
+  user
       .SessionId("fixture-session-0001")
       .Coins(kWalletFixtureCoins)
       .Gems(kWalletFixtureGems)
@@ -182,13 +194,25 @@ std::string HomeFixtureUser(int64_t now, int64_t freeBoxAt) {
       .FreeBoxTimestamp(freeBoxAt)
       .PinChest(now - 60, 3)
       .Stats(42, 20)
-      .TourTrophy(1, 3)
       .ClientData(offers)
-      .Name("Fixture Player")
-      .UserJson();
+      .Name("Fixture Player");
+  if (!tourRoad) return user.TourTrophy(1, 3);
+  for (int t = 1; t <= 4; ++t) user.TourTrophy(t, static_cast<int>(datawriter::tourroad::kTrophies[t - 1]), true);
+  return user;
+}
+}  // namespace
+
+std::string HomeFixtureUser(int64_t now, int64_t freeBoxAt) { return HomeFixtureBuilder(now, freeBoxAt, "", false).UserJson(); }
+
+std::string TourRoadUser(int64_t now, int64_t freeBoxAt) {
+  const std::string offer = ",\"bbSt\":" + std::to_string(datawriter::tourroad::kBuyBackTour) + ",\"bbEp\":" + std::to_string(now - 60);
+  // The offer lasts the customisation model's duration past its time.
+  const std::string model = "\"mvtai\":{\"b\":{\"2bf102e5-0c5d-4c75-ad83-50da62024ed3\":{\"m\":{\"duration\":" +
+                            std::to_string(kBuyBackOfferSeconds) + "}}}}";
+  return HomeFixtureBuilder(now, freeBoxAt, offer, true).Members(model).UserJson();
 }
 
-std::string HomeFixtureBundles(int64_t now) {
+std::string HomeFixtureBundles(int64_t now, bool tourRoad) {
   struct Row {
     int id;
     const char* name;
@@ -206,6 +230,11 @@ std::string HomeFixtureBundles(int64_t now) {
                     std::to_string(r.tourLevel) + ",\"EpochStart\":" + std::to_string(r.start) + ",\"EpochEnd\":" +
                     std::to_string(r.end) + ",\"BundleDisplayDuration\":3600,\"Multipurchase\":" +
                     std::to_string(r.multipurchase) + ",\"Group\":" + std::to_string(r.group) + "}");
+  namespace tr = datawriter::tourroad;
+  for (int64_t tour = 3; tourRoad && tour <= tr::kTours; ++tour)
+    items.push_back("{\"id\":" + std::to_string(tr::kFirstTourBundle + tour - 3) + ",\"Name\":" +
+                    JsonQuoted("Tour " + std::to_string(tour) + " offer") + ",\"TourLevel\":" + std::to_string(tour) +
+                    ",\"EpochStart\":1700000000,\"EpochEnd\":2100000000,\"BundleDisplayDuration\":86400}");
   return WalletJoin(items);
 }
 

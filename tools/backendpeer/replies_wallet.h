@@ -30,7 +30,10 @@ class WalletUserBuilder {
   // "Stats" and "ClientData" travel as JSON texts inside a string.
   WalletUserBuilder& Stats(int totalGames, int gamesWon);
   WalletUserBuilder& ClientData(const std::string& objectJson);
-  WalletUserBuilder& TourTrophy(int tourId, int count);
+  // unlocked: "Unlocked" "true" (the server's word for a tour the player has opened).
+  WalletUserBuilder& TourTrophy(int tourId, int count, bool unlocked = false);
+  // Members added to the user object as they are (comma-separated, no braces).
+  WalletUserBuilder& Members(const std::string& members);
   // Members added to "UserData" as they are (comma-separated, no braces).
   WalletUserBuilder& UserDataMembers(const std::string& members);
   // An offer of the shop's "ClubCards" (the builder writes at most the six a shop holds).
@@ -68,9 +71,16 @@ std::string FixtureCollectReply();
 // empty), 42 games and a tour trophy (the tutorial is done), two active offers (5 and 6)
 // in the client data (its tutorial stages done), and multi-buy level 1 of offer 6. A whole user object, login-ready.
 std::string HomeFixtureUser(int64_t now, int64_t freeBoxAt);
+// The same player on the tours road (the program's --returning): trophies in tours 1-4,
+// all four unlocked (datawriter::tourroad::kTrophies), and a tour fee buy-back offer for
+// tour kBuyBackTour made a minute before now ("bbSt", "bbEp" in the client data, with the
+// customisation model's offer duration of a day), in place of the single tour trophy.
+std::string TourRoadUser(int64_t now, int64_t freeBoxAt);
+constexpr int kBuyBackOfferSeconds = 86400;
 // The "Bundle" table around now: 5 and 6 live in multi-buy group 1 (6 started later), 7
 // ended, 8 a live tour offer.
-std::string HomeFixtureBundles(int64_t now);
+// tourRoad adds the tours road's tour offers (datawriter::TourRoadBundles: tours 3-6).
+std::string HomeFixtureBundles(int64_t now, bool tourRoad = false);
 // A golden-shot hole entry of the user data's "GoldenShotHoles" (Marker -1: it may be played).
 struct GoldenShotHoleSpec {
   int priority = 1, marker = -1, shotType = 2, difficulty = 1, holeId = 2, param1 = 0, param2 = 0;

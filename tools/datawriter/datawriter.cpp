@@ -486,13 +486,7 @@ std::vector<Table> SampleMainTables() {
   tables.push_back({"Tip", {MakeRow(1, {{"gametextid", Int(2)}, {"Image", Text("TEX/tips/tip01.tga")}}),
                             MakeRow(2, {{"gametextid", IntText(4)}, {"Image", Text("")}})}});
   tables.push_back({"TipSet", {MakeRow(1, {{"trophyBandId", Int(1)}, {"MaxTrophyBandId", Int(7)}, {"tipId", Int(1)}})}});
-  tables.push_back({"Tour",
-                    {MakeRow(sm::kTour, {{"Name", Text("Meadow")}, {"TextId", Int(2)}, {"Course1", Int(sm::kCourse)},
-                                 {"EntryFee", Int(50)}, {"Prize", Int(100)}, {"ProductionEnabled", Int(1)},
-                                 {"TabFontColour", Colour(0xFFFFD020u)}}),
-                     MakeRow(2, {{"Name", Text("Dunes")}, {"TextId", Int(2)}, {"Course1", Int(1)},
-                                 {"EntryFee", IntText(200)}, {"Prize", Int(400)}, {"ProductionEnabled", Int(1)},
-                                 {"TabFontColour", Colour(0xFF2040C0u)}})}});
+  tables.push_back(TourRoadTours());
   tables.push_back({"TournamentType",
                     {MakeRow(1, {{"Name", Text("Weekly")}, {"enabled", Int(1)}, {"channel", Int(0)},
                                  {"priority", Int(1)}, {"Background", Text("TEX/menuBackTournamentWeekly")}}),
@@ -511,6 +505,11 @@ std::vector<Table> SampleMainTables() {
                                  {"TournamentType", Int(1)}}),
                      MakeRow(2, {{"Name", Text("Final")}, {"ParentRoundId", Int(1)}, {"NumberOfGames", Int(3)},
                                  {"MaxPlayers", Int(10)}, {"RoundDuration", Int(86400)}, {"TournamentType", Int(1)}})}});
+  auto tourHole = [](int64_t id, const char* name, int64_t par) {
+    return MakeRow(id, {{"Name", Text(name)}, {"LibraryPath", Text("mdl/courses/sample/scene/scene.bdl")},
+                        {"SkyBox", Text("mdl/courses/sample/sky/sky.bdl")}, {"Par", Int(par)},
+                        {"FogColour", Colour(0xFFB0C8E0u)}});
+  };
   tables.push_back({"Hole",
                     {MakeRow(sm::kParFourHole, {{"Name", Text("Meadow 1")}, {"LibraryPath", Text("MDL/hole1/hole1.bdl")},
                                  {"Par", Int(4)}, {"FogColour", Colour(0xFFB0C8E0u)},
@@ -521,7 +520,11 @@ std::vector<Table> SampleMainTables() {
                                  {"LibraryPath", Text("mdl/courses/sample/scene/scene.bdl")},
                                  {"SkyBox", Text("mdl/courses/sample/sky/sky.bdl")}, {"Par", IntText(3)},
                                  {"FogColour", Colour(0xFFB0C8E0u)}, {"GoldenShotFree", Int(sm::kFreeRingSet)},
-                                 {"GoldenShotPremium", Int(sm::kPremiumRingSet)}})}});
+                                 {"GoldenShotPremium", Int(sm::kPremiumRingSet)}}),
+                     // The tours road's holes: the scene hole's model at par 3, 4 and 5.
+                     tourHole(tourroad::kParThreeHole, "Canyon 1", 3), tourHole(tourroad::kParFourHole, "Canyon 2", 4),
+                     tourHole(tourroad::kParFiveHole, "Canyon 3", 5), tourHole(tourroad::kLinksParFiveHole, "Links 1", 5),
+                     tourHole(tourroad::kLinksParFourHole, "Links 2", 4)}});
   // The rings, in file order (not by id): the free set in ring order, the premium set out of
   // it, so that its list must be sorted. Ring order 0 is the cup (its radius is the cup's).
   auto ring = [](int64_t id, int64_t set, int64_t order, int64_t box, double radius) {
@@ -583,8 +586,16 @@ std::vector<Table> SampleMainTables() {
   balls.push_back(ball(33, 1118, 5, 1, 0, 0, 4, "gold"));
   tables.push_back({"Ball", balls});
   // Tour 1 plays it in its first course slot: Hole 1 (par 4), then the scene hole (par 3).
+  namespace tr = tourroad;
   tables.push_back({"Course", {MakeRow(sm::kCourse, {{"Name", Text("Meadow")}, {"Hole1", Int(sm::kParFourHole)},
-                                                     {"Hole2", Int(sm::kSceneHole)}})}});
+                                                     {"Hole2", Int(sm::kSceneHole)}}),
+                               MakeRow(tr::kCanyonCourse, {{"Name", Text("Canyon")}, {"Hole1", Int(tr::kParThreeHole)},
+                                                           {"Hole2", Int(tr::kParFourHole)}, {"Hole3", Int(tr::kParFiveHole)},
+                                                           {"BundleId", Int(tr::kCanyonPack)}}),
+                               MakeRow(tr::kLinksCourse, {{"Name", Text("Links")}, {"Hole1", Int(tr::kLinksParFiveHole)},
+                                                          {"Hole2", Int(tr::kLinksParFourHole)}}),
+                               MakeRow(tr::kPitchCourse, {{"Name", Text("Pitch")}, {"Hole1", Int(tr::kParThreeHole)}})}});
+  tables.push_back(TourRoadBundles());
   tables.push_back(SampleDivisions());
   tables.push_back(SampleDivisionPrizes());
   tables.push_back(SampleBadgeSets());
@@ -599,17 +610,18 @@ std::vector<Table> SampleMainTables() {
                      MakeRow(2, {{"Name", Text("BallTrail")}, {"Path", Text("PRT/balltrail.txt")}})}});
   // Achievements: group 1's three tiers and group 2's two, each tier shown once the one
   // before it is collected, and group 3's one shown only with progress (a target of 0).
+  // Group 2 is the tours': its tiers are the tours (3 and 4) whose practice they open.
   auto achievement = [](int64_t id, int64_t group, int64_t tier, int64_t shown, int64_t target, int64_t gems,
-                        const char* gcId) {
+                        const char* gcId, bool crown) {
     return MakeRow(id, {{"GroupId", Int(group)}, {"TextId", Int(2)}, {"DisplayedByDefault", Int(shown)},
                         {"Requirements", Int(target)}, {"Rewards", Int(gems)}, {"GCid", Text(gcId)},
                         {"GoogleID", Text("")}, {"DescriptionTextId", Int(4)}, {"TierId", Int(tier)},
-                        {"Icon", Text(tier == 1 ? "tex/cache/icons/crown.tga" : "")}});
+                        {"Icon", Text(crown ? "tex/cache/icons/crown.tga" : "")}});
   };
   tables.push_back({"Achievement",
-                    {achievement(1, 1, 1, 1, 10, 5, "ach.putts.1"), achievement(2, 1, 2, 0, 50, 15, "ach.putts.2"),
-                     achievement(3, 1, 3, 0, 200, 40, "ach.putts.3"), achievement(4, 2, 1, 1, 5, 10, ""),
-                     achievement(5, 2, 2, 0, 25, 20, ""), achievement(6, 3, 1, 2, 0, 3, "")}});
+                    {achievement(1, 1, 1, 1, 10, 5, "ach.putts.1", true), achievement(2, 1, 2, 0, 50, 15, "ach.putts.2", false),
+                     achievement(3, 1, 3, 0, 200, 40, "ach.putts.3", false), achievement(4, 2, 3, 1, 5, 10, "", true),
+                     achievement(5, 2, 4, 0, 25, 20, "", false), achievement(6, 3, 1, 2, 0, 3, "", true)}});
   // The golden-shot prize screen's two credit packs.
   Table payments{"Payments", {}};
   for (int32_t k = 0; k < 2; ++k)
@@ -678,6 +690,46 @@ Table SampleWeeklyPrizes() {
   for (const chestfix::WeeklyPrizeFix& p : chestfix::kWeeklyPrizes)
     t.rows.push_back(MakeRow(p.id, {{"MinPercentile", Float(p.minPercentile)}, {"RewardBox", Int(p.rewardBox)}}));
   return t;
+}
+
+Table TourRoadTours() {
+  Table t{"Tour", {}};
+  for (const tourroad::TourFix& r : tourroad::kTourRows) {
+    std::vector<std::pair<std::string, Value>> c = {
+        {"Name", Text(r.name)}, {"TextId", Int(2)}, {"EntryFee", r.id == 2 ? IntText(r.entryFee) : Int(r.entryFee)},
+        {"Prize", Int(r.prize)}, {"ProductionEnabled", Int(1)}, {"TrophiesToUnlock", Int(r.trophiesToUnlock)},
+        {"TrophiesMax", Int(r.trophiesMax)}, {"TrophiesWon", Int(r.trophiesWon)}, {"TrophiesLost", Int(r.trophiesLost)},
+        {"MinWind", Int(r.minWind)}, {"MaxWind", Int(r.maxWind)}, {"PuttingGuideOnOff", Int(r.guideOnOff)},
+        {"PuttingGuideMaxPower", Int(r.guideMaxPower)}, {"PuttingGuidePlume", Int(r.guidePlume)},
+        {"NeedleArcAngleIncrease", Int(r.needleArc)}, {"NeedleSpeedModifier", Int(r.needleSpeed)},
+        {"HiddenSpin", Int(r.hiddenSpin)}, {"TeeLevel", Int(r.teeLevel)},
+        // Global 30 (30.0 in the sample): the search steps count down from 20 s.
+        {"GhostDelayID", Int(30)}, {"ClanPoints", Int(r.clanPoints)}, {"TabFontColour", Colour(r.tabFontColour)},
+        {"Icon", Text(r.icon)}, {"Background", Text(r.background)}, {"BuyBackPrice", Int(r.buyBackPrice)},
+        {"BuyBackPriceOriginal", Int(r.buyBackPriceOriginal)}, {"PercentDiscount", Int(r.percentDiscount)}};
+    for (int k = 0; k < 6; ++k)
+      if (r.courses[k] > 0) c.push_back({"Course" + std::to_string(k + 1), Int(r.courses[k])});
+    t.rows.push_back(MakeRow(r.id, std::move(c)));
+  }
+  return t;
+}
+
+Table TourRoadBundles() {
+  Table t{"Bundle", {}};
+  for (int64_t tour = 3; tour <= tourroad::kTours; ++tour)
+    t.rows.push_back(MakeRow(tourroad::kFirstTourBundle + tour - 3,
+                             {{"Name", Text("Tour " + std::to_string(tour) + " offer")}, {"TourLevel", Int(tour)},
+                              {"EpochStart", Int(1700000000)}, {"EpochEnd", Int(2100000000)},
+                              {"BundleDisplayDuration", Int(86400)}}));
+  return t;
+}
+
+std::string TourRoadCdnTimes() {
+  using namespace tourroad;
+  return R"({"cdntimes":[{"tourid":1,"ChangedAt":"0x6553f100","NeedsData":0,"Maint":0},)"
+         R"({"tourid":)" + std::to_string(kNeedsDataTour) + R"(,"ChangedAt":"0x6553f100","NeedsData":1,"Maint":0},)"
+         R"({"tourid":)" + std::to_string(kMaintenanceTour) + R"(,"ChangedAt":"0","NeedsData":0,"Maint":)" +
+         std::to_string(kMaintenanceEnd) + "}]}";
 }
 
 int64_t ClubCardsToLevel(int64_t rarity, int64_t level) {
@@ -1208,7 +1260,7 @@ std::vector<std::pair<int64_t, std::string>> SampleSideTexts() {
       {218, Side218()},
       {221, R"({"bundles":[{"bundleid":1,"EpochStart":1700000000,"EpochEnd":2000000000,"BundleDisplayDuration":86400}]})"},
       {51, "3,3,3,3"},
-      {222, R"({"cdntimes":[{"tourid":1,"ChangedAt":"0x6553f100","NeedsData":0,"Maint":0}]})"},
+      {222, TourRoadCdnTimes()},
       {226, "{\"stages\":[{\"stageid\":1,\"RoundDuration\":" + std::to_string(kSampleStageOneRoundSeconds) + "}]}"},
       {242, R"({"clan":{"disable":0,"epoch":0,"textEpoch":0,"fallbackText":0},)"
             R"("chat":{"disable":0,"epoch":0,"textEpoch":0,"fallbackText":0,"titleText":0,"fallbackTitleText":0}})"},

@@ -134,6 +134,62 @@ constexpr WeeklyPrizeFix kWeeklyPrizes[] = {{1, 0.9, 3}, {2, 0.5, 2}, {3, 0.0, 1
 }  // namespace chestfix
 Table SampleBoxTypes();
 Table SampleWeeklyPrizes();
+// The tours road of the sample: Tour rows 1-6 with every rule column, each tour's rules
+// different (tours 1 and 2 keep the sample match's play: no tee, guide, needle or spin
+// rule), the courses they play, their CDN times (global 222) and a tour offer per
+// tour from 3 up. The returning players (tools/backendpeer --returning) hold trophies in
+// tours 1-4, which they have unlocked, and too few for tours 5 and 6.
+namespace tourroad {
+constexpr int64_t kTours = 6;  // Tour rows 1-6
+constexpr int64_t kFirstLockedTour = 5;
+// Courses: 2 "Canyon" (holes 3-5 of par 3, 4 and 5, in the sample CDN's pack 20, so that
+// playing tour 3 downloads it), 3 "Links" (holes 6 and 7, par 5 and 4, no pack) and 4
+// "Pitch" (hole 3 alone, par 3). Every new hole is the scene hole's model.
+constexpr int64_t kCanyonCourse = 2, kLinksCourse = 3, kPitchCourse = 4;
+constexpr int64_t kCanyonPack = 20;
+constexpr int64_t kParThreeHole = 3, kParFourHole = 4, kParFiveHole = 5, kLinksParFiveHole = 6,
+                  kLinksParFourHole = 7;
+struct TourFix {
+  int64_t id;
+  const char* name;
+  const char* icon;        // empty (tours 1 and 2, as the sample's match had them): the buy-back shows the name
+  const char* background;  // empty: none
+  int64_t courses[6];
+  int64_t entryFee, prize, trophiesToUnlock, trophiesMax, trophiesWon, trophiesLost;
+  int64_t minWind, maxWind;
+  int64_t guideOnOff, guideMaxPower, guidePlume;
+  int64_t needleArc, needleSpeed, hiddenSpin, teeLevel;
+  int64_t clanPoints, buyBackPrice, buyBackPriceOriginal, percentDiscount;
+  uint32_t tabFontColour;
+};
+// Rule icons per tour (tee and wind always): 1 and 2 add the guide; 3 the needle; 4 the
+// spin; 5 needle, spin and guide (five icons); 6 none (two icons, at x -68 and 68). Winds: 4, 8, 11, 12, 18 and 25 (each wind icon once; 11/12 and 18 the edges).
+// Fees: tour 3's 500 a side against a prize of 1,000; tour 5's 3,000 (a buy-back of 9000
+// shown in full), tour 6's 5,000 (15,000, abbreviated). Tour 5 plays no hole above par 3
+// in its first three course slots (its par 4 and 5 are in slot 4).
+inline constexpr TourFix kTourRows[] = {
+    {1, "Meadow", "", "", {1, 0, 0, 0, 0, 0}, 50, 100, 0, 30, 3, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 5, 10, 20, 50, 0xFFFFD020u},
+    {2, "Dunes", "", "", {1, 0, 0, 0, 0, 0}, 200, 400, 0, 40, 4, 2, 2, 8, 0, 0, 0, 0, 0, 0, 0, 10, 20, 40, 50, 0xFF2040C0u},
+    {3, "Canyon", "tex/cache/icons/tours/tour3.tga", "tex/cache/menu/tourBack3.tga", {2, 1, 0, 0, 0, 0}, 500, 1000, 20, 60, 6, 3, 2, 11, 1, 1, 1, 0, 10, 0, 1, 20, 45, 90, 50, 0xFFFFFFFFu},
+    {4, "Links", "tex/cache/icons/tours/tour4.tga", "", {3, 2, 0, 0, 0, 0}, 1000, 2000, 60, 90, 8, 4, 5, 12, 1, 1, 1, 0, 0, 1, 2, 30, 60, 120, 50, 0xFFFFFFFFu},
+    {5, "Summit", "tex/cache/icons/tours/tour5.tga", "", {4, 0, 0, 2, 0, 0}, 3000, 6000, 150, 120, 10, 5, 8, 18, 1, 0, 1, 20, 30, 2, 2, 40, 80, 160, 50, 0xFFFFFFFFu},
+    {6, "Crown", "tex/cache/icons/tours/tour6.tga", "", {3, 2, 0, 0, 0, 0}, 5000, 10000, 400, 150, 12, 6, 10, 25, 1, 1, 1, 0, 0, 0, 1, 50, 100, 200, 50, 0xFFFFFFFFu},
+};
+// CDN times (global 222): tour 4 has changed since any download and needs its data; tour
+// 6 is under maintenance until kMaintenanceEnd.
+constexpr int64_t kNeedsDataTour = 4, kMaintenanceTour = 6, kMaintenanceEnd = 2100000000;
+// Bundle rows kFirstTourBundle.. name tours 3-6 in their tour column ("TourLevel").
+constexpr int64_t kFirstTourBundle = 41;
+// The returning players' trophies in tours 1-4 (all unlocked), and the buy-back offer
+// their client data carries ("bbSt" the tour, "bbEp" a minute before the peer's start).
+constexpr int64_t kTrophies[4] = {30, 25, 12, 4};
+constexpr int64_t kBuyBackTour = 3;
+}  // namespace tourroad
+Table TourRoadTours();
+Table TourRoadBundles();
+// The global 222 text of the tours road, unescaped.
+std::string TourRoadCdnTimes();
+
 std::string SampleGlobals();
 // The sample globals with the realtime connection's resend counts and room time to live
 // (79-81), as the realtime run's backend serves them.

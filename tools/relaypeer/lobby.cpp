@@ -625,6 +625,16 @@ namespace LocalRelay
 		const auto old = mode == LOBBY_REJOIN && user && !user->empty()
 			? std::find_if(room.members.begin(), room.members.end(), [&](const Member& m) { return m.userId == *user; })
 			: room.members.end();
+		// A room script may turn the first rejoins away, as a room still settling would.
+		if(mode == LOBBY_REJOIN && mOptions.roomScript && room.rejoinsRefused < mOptions.roomScript->settings().rejoinRefusals)
+		{
+			++room.rejoinsRefused;
+			const int code = mOptions.roomScript->settings().rejoinRefusalCode;
+			std::printf("room %s: rejoin %d refused\n", room.name.c_str(), room.rejoinsRefused);
+			std::fflush(stdout);
+			answer(session, operation, static_cast<short>(code), code == LobbyCode::GAME_FULL ? "Game full" : "Rejoin refused");
+			return;
+		}
 		const int max = lobbyTableValue<nByte>(room.properties, LOBBY_KEY_MAX_PLAYERS, 0);
 		if(!lobbyTableValue<bool>(room.properties, LOBBY_KEY_IS_OPEN, true))
 		{
@@ -673,7 +683,7 @@ namespace LocalRelay
 		int active = 0;
 		for(const Member& m : room.members)
 			active += m.active;
-		if(mOptions.roomScript && !room.run && active >= 2)
+		if(mOptions.roomScript && !room.run && active >= mOptions.roomScript->settings().members)
 			room.run = std::make_shared<RoomScriptRun>(mOptions.roomScript, room.name);
 		if(room.run)
 		{
@@ -711,10 +721,19 @@ namespace LocalRelay
 			if(m.active)
 				active.push_back(m.actor);
 		const long long now = nowMs();
-		room.run->step(now, [&](const RoomFields& fields) {
-			sendEvent64(room, fields);
-			sendToMembers(*region.gameServer, room, *room.lastEvent, active);
-		});
+		room.run->step(
+			now,
+			[&](const RoomFields& fields) {
+				sendEvent64(room, fields);
+				sendToMembers(*region.gameServer, room, *room.lastEvent, active);
+			},
+			[&](int seat) {
+				for(const Member& m : room.members)
+					if(m.active && m.actor == seat + 1)
+						for(Session* s : region.gameServer->sessions())
+							if(s->id() == m.sessionId && !s->isClosed())
+								s->disconnect(0);
+			});
 		if(room.run->finished())
 			region.completed.insert(room.name);
 		if(room.lastEvent && now - room.lastSendMs >= mOptions.roomScript->settings().resendMs)

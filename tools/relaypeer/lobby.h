@@ -112,6 +112,7 @@ namespace LocalRelay
 			std::shared_ptr<RoomScriptRun> run;
 			std::shared_ptr<RelayKit::Relay::EventData> lastEvent;
 			long long lastSendMs = 0;
+			int rejoinsRefused = 0;
 		};
 		// Event 80s the room server ignored (not a record, or a wrong integrity value).
 		int ignoredEvents() const { return mIgnoredEvents; }

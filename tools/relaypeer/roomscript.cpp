@@ -30,7 +30,8 @@ namespace LocalRelay
 		LABEL,
 		GOTO,
 		LOOP,
-		END
+		END,
+		DROP
 	};
 	enum ScriptWho
 	{
@@ -391,6 +392,19 @@ namespace LocalRelay
 					return fail(number, "resend expects milliseconds 10-60000");
 				continue;
 			}
+			if(word == "members")
+			{
+				if(n != 2 || !readInt(t[1].text, 1, 2, settings.members))
+					return fail(number, "members expects 1 or 2");
+				continue;
+			}
+			if(word == "rejoin")
+			{
+				if((n != 3 && n != 4) || t[1].text != "refuse" || !readInt(t[2].text, 0, 1000, settings.rejoinRefusals)
+					|| (n == 4 && !readInt(t[3].text, 1, 32767, settings.rejoinRefusalCode)))
+					return fail(number, "rejoin expects refuse N [CODE] (N 0-1000, CODE 1-32767)");
+				continue;
+			}
 			if(word == "set")
 			{
 				s.op = ScriptOp::SET;
@@ -468,6 +482,12 @@ namespace LocalRelay
 				s.op = ScriptOp::SEND;
 				if(n != 1)
 					return fail(number, "send takes nothing");
+			}
+			else if(word == "drop")
+			{
+				s.op = ScriptOp::DROP;
+				if(n != 2 || !readWho(t[1].text, false, s.who) || s.who == WHO_ANY)
+					return fail(number, "drop expects WHO (all, turn, other, seat0, seat1)");
 			}
 			else if(word == "label")
 			{
@@ -623,6 +643,11 @@ namespace LocalRelay
 
 	void RoomScriptRun::step(long long nowMs, const std::function<void(const RoomFields&)>& send)
 	{
+		step(nowMs, send, [](int) {});
+	}
+
+	void RoomScriptRun::step(long long nowMs, const std::function<void(const RoomFields&)>& send, const std::function<void(int seat)>& drop)
+	{
 		const std::vector<RoomScriptStatement>& code = mScript->statements();
 		const RoomScript::Settings& settings = mScript->settings();
 		if(mFinished)
@@ -737,6 +762,13 @@ namespace LocalRelay
 				send(out);
 				break;
 			}
+			case ScriptOp::DROP:
+				if(s.who == WHO_ALL)
+					drop(0), drop(1);
+				else
+					drop(seatOf(s.who));
+				say("room " + mRoom + " drops " + (s.who == WHO_ALL ? std::string("all") : "seat " + std::to_string(seatOf(s.who))));
+				break;
 			case ScriptOp::ON: mRuleFired[mAt] = false; break;
 			case ScriptOp::LABEL: break;
 			case ScriptOp::GOTO: jump(s.target); continue;

@@ -17,6 +17,11 @@
 //     integrity strict|loose      strict (default): an event 80 without a right field 255
 //                                 is ignored; loose: only a wrong non-zero one is
 //     resend MS                   the last event 64 goes out again every MS (default 100)
+//     members N                   the script starts when the room holds N active members
+//                                 (1 or 2, default 2): 1 runs it for a lone searcher
+//     rejoin refuse N [CODE]      the room's first N rejoins are answered CODE (default
+//                                 32765 "Game full", which leaves the member free to try
+//                                 again), the next ones go in
 //   Statements, in order:
 //     set K VALUE                 key K of event 64 holds VALUE from now on
 //     clear K                     key K is left out from now on
@@ -33,6 +38,8 @@
 //     winner K                    the hole's winner by the score keys into key K (-1:
 //                                 tie), logged as "room ROOM winner SEAT"
 //     send                        send event 64 now (field 255 = its integrity value)
+//     drop WHO                    close the member's connection as a lost network would:
+//                                 it stays in the room, inactive, for the player time to live
 //     on WHO K = V[,V...] goto LABEL
 //                                 a standing rule: once it holds (checked before every
 //                                 step) the script goes to LABEL; it fires once
@@ -106,6 +113,8 @@ namespace LocalRelay
 			int strokesKey = -1, holedKey = -1, forfeitKey = -1;
 			bool strictIntegrity = true;
 			int resendMs = 100;
+			int members = 2;
+			int rejoinRefusals = 0, rejoinRefusalCode = 32765;
 		};
 		const Settings& settings() const { return mSettings; }
 		const std::vector<RoomScriptStatement>& statements() const { return *mStatements; }
@@ -127,6 +136,8 @@ namespace LocalRelay
 		// Runs until the script waits; send is called with event 64's fields (255 included)
 		// at every send statement.
 		void step(long long nowMs, const std::function<void(const RoomFields&)>& send);
+		// The same; drop is called with the seat of every member a drop statement names.
+		void step(long long nowMs, const std::function<void(const RoomFields&)>& send, const std::function<void(int seat)>& drop);
 		bool finished() const { return mFinished; }
 		int winner() const { return mWinner; }
 		const RoomFields& event() const { return mEvent; }

@@ -18,6 +18,7 @@
 #include "game/sim/cameras.h"
 #include "game/sim/contacts.h"
 #include "game/sim/realtimerun.h"
+#include "game/sim/tourrun.h"
 #include "game/sim/ground.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotphysics.h"
@@ -113,11 +114,13 @@ void HoleRun_Reset() {
   SwingRun_Reset();
   MatchRun_Reset();
   RealtimeRun_Reset();
+  TourRun_Reset();
 }
 
 void HoleRun_Step() {
   MatchRun_Step();
   RealtimeRun_Step();
+  TourRun_Step();
   if (g_holeRunPhase == kHrDone) SwingRun_Step();
   // The round hides the match screen until its hole is loaded; the run loaded it, so it
   // shows the loaded hole's objects again once the round has started.

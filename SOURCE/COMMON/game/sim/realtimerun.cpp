@@ -126,6 +126,12 @@ void StartSearch() {
                g_run.room, m.netPrivateMatch, g_run.tries);
 }
 
+}  // namespace
+
+std::vector<ScriptedShot> RealtimeRun_SeatScript(int32_t seat) { return SeatScript(seat); }
+
+namespace {
+
 void LogWinner() {
   const MatchNetState* st = tvMatchNet_State();
   const int32_t winner = st ? st->holeEnd[4] : -1;

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "game/sim/holerun.h"
 
 // The realtime run, with "debug.realtime_run = ROOM" in the host settings (never in the
 // shipped ones): once the login has taken the player to the menus and its region check is
@@ -16,3 +19,5 @@ void RealtimeRun_Step();
 bool RealtimeRun_On();
 // Forgets the run's progress (a restart, tests).
 void RealtimeRun_Reset();
+// The scripted shots of one seat's turns on the sample hole (the tours run plays them too).
+std::vector<ScriptedShot> RealtimeRun_SeatScript(int32_t seat);

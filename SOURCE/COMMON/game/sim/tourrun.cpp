@@ -1,0 +1,179 @@
+#include "game/sim/tourrun.h"
+
+#include <cstdlib>
+#include <span>
+
+#include "engine/handler.h"
+#include "engine/log.h"
+#include "engine/plat.h"
+#include "engine/str.h"
+#include "game/data/ids.h"
+#include "game/data/matchplayer.h"
+#include "game/data/stateblock.h"
+#include "game/match/matchstates.h"
+#include "game/match/netphase.h"
+#include "game/sim/holerun.h"
+#include "game/sim/realtimerun.h"
+
+namespace {
+
+using namespace tourrun;
+constexpr int32_t kMenuRoot = 1114;
+constexpr int32_t kShotGlobals = 459, kSelectedTourWord = 3;
+constexpr int32_t kSettleFrames = 60;     // a screen stands a second before the next request
+constexpr int32_t kStageFrames = 1200;    // 20 s for a screen or a step of the match to come
+constexpr int32_t kMatchFrames = 6000;    // the whole hole
+constexpr int32_t kLogFrames = 30;
+constexpr int32_t kWinnerFrames = 30;
+
+enum Phase : int32_t { kOff, kUnread, kWaitMenus, kWaitEvents, kWaitTours, kWaitRoom, kWaitMatch, kInMatch, kWaitHome, kDone };
+const char* const kStageNames[] = {"", "", "the menus", "the events screen", "the tours screen", "the match start room",
+                                   "the match", "the hole's end", "home after the match", ""};
+
+struct Run {
+  Phase phase = kUnread;
+  int32_t frames = 0, settled = 0, logFrames = 0;
+  bool roomJoined = false;
+  ScriptedPlayers players;
+};
+Run g_run;
+
+bool Active(int32_t id) {
+  const int32_t* b = tvHandler_StateAtLeast(id, 3);
+  return b && b[2] != 0;
+}
+int32_t Int(float v) { return static_cast<int32_t>(v); }
+int32_t NetPhase() { return Int(tvMatchNetValues.netPhase); }
+int32_t Status() { return Int(tvMatchNetValues.localStatus); }
+int32_t LocalSeat() { return Int(tvMatchNetValues.localPlayerIndex); }
+
+bool Declared(int32_t id) {
+  const HandlerCatalogue& c = tvHandler_Catalogue();
+  for (int32_t i = 0; i < c.count; ++i)
+    if (c.decls[i].id == id && c.decls[i].fn) return true;
+  return false;
+}
+
+void MoveTo(Phase phase) {
+  g_run.phase = phase;
+  g_run.frames = g_run.settled = 0;
+}
+
+void Stop(const char* why) {
+  tvLog_Printf("tour run: stopped at %s: %s", kStageNames[g_run.phase], why);
+  MoveTo(kDone);
+}
+
+// Waits for a state to run and stand a second; false until then. Past the stage's time the
+// run stops, naming the state.
+bool Reached(int32_t state, int32_t limit) {
+  if (Active(state)) return ++g_run.settled >= kSettleFrames;
+  g_run.settled = 0;
+  if (++g_run.frames > limit) {
+    char why[96];
+    tvStr_Format(std::span<char>(why), "state %i not reached in %i s", state, limit / 60);
+    Stop(why);
+  }
+  return false;
+}
+
+// The tours screen's play button on tour 1: the tour selected, then its starter.
+void PlayTour() {
+  if (!Declared(kTourStarter)) {
+    Stop("no tour starter (state 1235) in this build");
+    return;
+  }
+  if (int32_t* shot = tvHandler_StateAtLeast(kShotGlobals, kSelectedTourWord + 1)) shot[kSelectedTourWord] = kTour;
+  tvHandler_CallById(kTourStarter);
+  tvLog_Printf("tour run: play tour %d", kTour);
+  MoveTo(kWaitRoom);
+}
+
+void PlayLocalTurns() {
+  if (Active(matchid::kTurn) && (tvMatch.currentPlayer != LocalSeat() || Status() != 105)) return;
+  const int32_t played = g_run.players.Step();
+  if (played >= 0) tvLog_Printf("tour run: seat %d plays shot %d", LocalSeat(), played + 1);
+}
+
+}  // namespace
+
+bool TourRun_On() {
+  if (g_run.phase == kUnread) {
+    char value[8] = {};
+    Plat_GetSetting("debug.tour_run", value, sizeof value);
+    g_run.phase = std::strtol(value, nullptr, 10) == 1 ? kWaitMenus : kOff;
+    if (g_run.phase == kWaitMenus) tvLog_Printf("tour run: waiting for the menus");
+  }
+  return g_run.phase != kOff;
+}
+
+void TourRun_Reset() { g_run = Run(); }
+
+void TourRun_Step() {
+  if (!TourRun_On()) return;
+  if (g_run.phase >= kWaitRoom && g_run.phase < kDone && ++g_run.logFrames >= kLogFrames) {
+    g_run.logFrames = 0;
+    tvLog_Printf("tour run: netPhase %d localStatus %d", NetPhase(), Status());
+  }
+  switch (g_run.phase) {
+    case kWaitMenus:
+      // The login's region check (phases 20, 21) is over and the match container runs.
+      if (!Active(kMenuRoot) || !Active(matchid::kMatchContainer) || NetPhase() != 0) {
+        g_run.settled = 0;
+        return;
+      }
+      if (++g_run.settled < kSettleFrames) return;
+      tvLog_Printf("tour run: home");
+      stateblock::RequestScreen(kEvents);
+      MoveTo(kWaitEvents);
+      return;
+    case kWaitEvents:
+      if (!Reached(kEvents, kStageFrames)) return;
+      tvLog_Printf("tour run: events");
+      stateblock::RequestScreen(kTours);
+      MoveTo(kWaitTours);
+      return;
+    case kWaitTours:
+      if (!Reached(kTours, kStageFrames)) return;
+      tvLog_Printf("tour run: tours");
+      PlayTour();
+      return;
+    case kWaitRoom:
+      if (!Reached(kRoom, kStageFrames)) return;
+      tvLog_Printf("tour run: match start room");
+      MoveTo(kWaitMatch);
+      return;
+    case kWaitMatch:
+      if (NetPhase() == 57 && !g_run.roomJoined) {
+        g_run.roomJoined = true;
+        g_run.players.SetScript(RealtimeRun_SeatScript(LocalSeat()));
+        tvLog_Printf("tour run: in the room as seat %d", LocalSeat());
+      }
+      if (Active(kMatch)) {
+        tvLog_Printf("tour run: in the match");
+        MoveTo(kInMatch);
+      } else if (++g_run.frames > kStageFrames * 3) {
+        Stop(g_run.roomJoined ? "the room's pot never started the match (2137)" : "no opponent joined");
+      }
+      return;
+    case kInMatch:
+      PlayLocalTurns();
+      // The result is read a while after 113 (as the realtime run waits for its winner).
+      if (Status() == 113 && ++g_run.settled >= kWinnerFrames) {
+        const MatchNetState* st = tvMatchNet_State();
+        tvLog_Printf("tour run: hole over: status %d, winner seat %d, local seat %d", Status(), st ? st->holeEnd[4] : -1,
+                     LocalSeat());
+        MoveTo(kWaitHome);
+      } else if (++g_run.frames > kMatchFrames) {
+        Stop("the hole did not end in 100 s");
+      }
+      return;
+    case kWaitHome:
+      if (!Reached(kHome, kMatchFrames)) return;
+      tvLog_Printf("tour run: home again after the match");
+      MoveTo(kDone);
+      return;
+    default:
+      return;
+  }
+}
