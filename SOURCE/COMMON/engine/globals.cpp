@@ -107,9 +107,11 @@ void tvGlobals_BuildProgram() {
 
   // Bytes past the last whole chunk are copied exactly, after the chunks.
   const uint32_t whole = size / kResetChunk * kResetChunk;
+  // The zero chunk's key views a buffer of its own: packed moves as it grows.
+  const std::vector<uint8_t> zero(kResetChunk, 0);
   std::unordered_map<std::string_view, uint32_t> offsets;
-  std::vector<uint8_t> packed(kResetChunk, 0);
-  offsets.emplace(std::string_view(reinterpret_cast<const char*>(packed.data()), kResetChunk), 0);
+  std::vector<uint8_t> packed(zero);
+  offsets.emplace(std::string_view(reinterpret_cast<const char*>(zero.data()), kResetChunk), 0);
   g_chunkFrom.reserve(whole / kResetChunk);
   for (uint32_t at = 0; at < whole; at += kResetChunk) {
     // Keys view the image, which outlives the map.
