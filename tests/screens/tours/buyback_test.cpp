@@ -4,6 +4,8 @@
 // too few gems handed to the not-enough-gems pop-up, and an offered tour outside the table.
 #include "screenrig/screenrig.h"
 
+#include "HOST/recorder.h"
+#include "HOST/settings.h"
 #include "engine/doc.h"
 #include "engine/str.h"
 #include "game/data/numberformat.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,8 +128,17 @@ TEST_F(BuyBack, ShowsTheOfferAndParsesItsEventBack) {
   EXPECT_EQ(Rig::Word(kTabBarId, kBarCovered), 0) << "the tab bar's cover count is back";
 }
 
+// The attribution events the host recorded since the last clear.
+int64_t AttributionEvents() {
+  const std::vector<std::string> calls = host::RecordedCalls();
+  return std::count_if(calls.begin(), calls.end(),
+                       [](const std::string& c) { return c.rfind("Attribution.trackEvent(token=<set>)", 0) == 0; });
+}
+
 TEST_F(BuyBack, TheOfferGoesOnlyWhenTheReplySucceeds) {
   Rig::SetWord(kBuyBackPanel, kBarShown, 1);
+  host::Settings_Set("attribution.buyback_token", "bb1abc");
+  host::ClearRecordedCalls();
   Open();
   ASSERT_TRUE(Rig::Active(bb::kState));
   // A balance equal to the price buys.
@@ -150,6 +162,7 @@ TEST_F(BuyBack, TheOfferGoesOnlyWhenTheReplySucceeds) {
   EXPECT_EQ(Rig::Word(bb::kBuyButton, kBtnDisabled), 0);
   EXPECT_EQ(Rig::Word(bb::kState, bb::kCallWord), 0);
   EXPECT_TRUE(log.Contains("the offer stays"));
+  EXPECT_EQ(AttributionEvents(), 0);
 
   // Again, and this time the server agrees.
   rig.ClearCalls();
@@ -162,6 +175,8 @@ TEST_F(BuyBack, TheOfferGoesOnlyWhenTheReplySucceeds) {
   EXPECT_EQ(tvUser.buyBackTour, 0);
   EXPECT_EQ(Rig::Word(kBuyBackPanel, kBarShown), 0);
   EXPECT_EQ(tvUser.tourFeePurchasedAt, Rig::Now());
+  EXPECT_EQ(AttributionEvents(), 1) << "the purchase's token, a host setting";
+  host::Settings_Set("attribution.buyback_token", "");
 }
 
 TEST_F(BuyBack, TooFewGemsAskTheShortfall) {
