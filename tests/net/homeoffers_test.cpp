@@ -162,6 +162,10 @@ TEST_F(HomeOffers, BuyBackTourReturnsWhileItsOfferLasts) {
   tvUser.buyBackTour = 0;
   LoadClientData(("{\"bbSt\":3,\"bbEp\":" + std::to_string(INT32_MAX - 1) + "}").c_str());
   EXPECT_EQ(tvUser.buyBackTour, 3);
+  // A negative tour is no offer.
+  tvUser.buyBackTour = 0;
+  LoadClientData(("{\"bbSt\":-4,\"bbEp\":" + std::to_string(INT32_MAX - 1) + "}").c_str());
+  EXPECT_EQ(tvUser.buyBackTour, 0);
 }
 
 TEST_F(HomeOffers, SupportFaqTagsThePlayer) {

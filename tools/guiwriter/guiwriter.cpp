@@ -753,6 +753,7 @@ Definition BuildSampleScreen() {
     // ends in its root and dim layer.
     GoldenPrizeShape(id, &parent, &type, &scriptClass, &visible);
     EquipPopupShape(id, &parent, &type, &scriptClass, &visible);  // after the account range, which holds 1874-1880
+    TourPopupShape(id, &parent, &type, &scriptClass, &visible);  // after the account range, which holds 1897-1902
     // The front end's screens, overlay and tab bar hang in the menus' tree, which its views
     // draw, under the layer root whose button tree takes the touches (the order kept).
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kLayerRoot;

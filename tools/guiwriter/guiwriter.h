@@ -626,6 +626,9 @@ void AddChestScreenLooks(Definition& d, int32_t font);
 // panel 1879), the ball set pop-up's states 1848 > 1849, and their objects 34084-34183 and
 // 31015-31299 (equippopups.cpp).
 bool EquipPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+// The tour unlocked screen 1320, the tour fee buy-back 1335 and the match connection
+// pop-ups 1898, 1900 and 1902 with their panels and objects (tourpopups.cpp).
+bool TourPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEquipPopupLooks(Definition& d, int32_t font);
 bool BadgeViewerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBadgeViewerLooks(Definition& d, int32_t font);

@@ -49,6 +49,10 @@ std::span<const int32_t> Fixture_EventsHubBlocks();
 // The league results and division change screens (fixture_leagueresults.cpp).
 std::span<const blockfix::ObjectRow> Fixture_LeagueResults();
 std::span<const int32_t> Fixture_LeagueResultsBlocks();
+// The tour unlocked screen, the tour fee buy-back and the match connection pop-ups
+// (fixture_tourpopups.cpp).
+std::span<const blockfix::ObjectRow> Fixture_TourPopups();
+std::span<const int32_t> Fixture_TourPopupsBlocks();
 // The event cards screen and its card template (fixture_events.cpp).
 std::span<const blockfix::ObjectRow> Fixture_Events();
 std::span<const int32_t> Fixture_EventsBlocks();

@@ -59,6 +59,7 @@ constexpr TreeRow kTree[] = {
     {1309, 1114}, {1310, 1309},
     {1313, 1114}, {1314, 1313}, {1315, 1114}, {1316, 1315},
     {1326, 1114}, {1327, 1326}, {1328, 1114}, {1329, 1328}, {1330, 1114}, {1331, 1330}, {1332, 1114}, {1333, 1332},
+    {1319, 1114}, {1320, 1319}, {1334, 1114}, {1335, 1334},  // the tour unlocked screen and the buy-back
     {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
     {1351, 1114}, {1352, 1114}, {1366, 1114}, {1374, 1114}, {1375, 1114}, {1376, 1114}, {1528, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
     {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114}, {1683, 1114},
@@ -84,7 +85,11 @@ constexpr TreeRow kTree[] = {
     // lock here (the rig's ids run depth first), so the panel opens for a frame and closes:
     // a test reads what a tap opened on the frame after it.
     {1852, 1732}, {1853, 1852}, {1854, 1853}, {1859, 1853}, {1860, 1853}, {1861, 1853},
-    {1863, 1732}, {1867, 1732}, {1938, 1732}, {1973, 1732}, {2001, 1732},
+    {1863, 1732}, {1867, 1732},
+    // The match connection pop-ups, without their panels (the layer would keep a lone
+    // panel beside the input lock closed).
+    {1898, 1732}, {1900, 1732}, {1902, 1732},
+    {1938, 1732}, {1973, 1732}, {2001, 1732},
     {2005, 1732}, {2006, 2005},  // the clan badge composer in its panel
     {2021, 1732}, {2025, 1732}, {2026, 2025}, {2030, 2025}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
@@ -195,7 +200,7 @@ bool Rig::Start() {
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
                     Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer, Fixture_Clubs,
                     Fixture_Equipment, Fixture_ClanMembers, Fixture_ClanInbox, Fixture_Tours,
-                    Fixture_Practice})
+                    Fixture_Practice, Fixture_TourPopups})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);
@@ -270,7 +275,7 @@ bool Rig::Start() {
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
                       Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks,
-                      Fixture_PracticeBlocks})
+                      Fixture_PracticeBlocks, Fixture_TourPopupsBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (int32_t id : Fixture_RoomBlocks())

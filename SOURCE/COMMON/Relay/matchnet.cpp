@@ -745,7 +745,15 @@ int32_t MatchNet_ReplayKey(int32_t key, int32_t* flags) {
   return key;
 }
 
+namespace {
+int32_t g_holdOffFrames = 0;
+}  // namespace
+
+void MatchNet_SetHoldOff(int32_t frames) { g_holdOffFrames = frames; }
+int32_t MatchNet_HoldOff() { return g_holdOffFrames; }
+
 void UpdateMatchNetwork() {
+  if (g_holdOffFrames > 0) --g_holdOffFrames;
   MatchNetState* state = tvMatchNet_State();
   if (!state) return;
   MatchNetState& st = *state;

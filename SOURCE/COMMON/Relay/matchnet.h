@@ -25,6 +25,11 @@ void SmoothOpponentAim();
 // 855: leaves the room, clears the stored rejoin keys and disconnects on the next step.
 void LeaveMatchRoom();
 
+// The hold-off of the disconnect handling, in frames: UpdateMatchNetwork lowers it by one
+// a frame; the connection pop-ups keep it raised while they retry.
+void MatchNet_SetHoldOff(int32_t frames);
+int32_t MatchNet_HoldOff();
+
 // A recorded replay item's key as the live message carries it. flags keeps what the walk
 // has seen (bit 0: key 40, bit 1: key 10); start it at 0 for each item. -1: not a key.
 int32_t MatchNet_ReplayKey(int32_t key, int32_t* flags);

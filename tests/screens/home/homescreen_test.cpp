@@ -6,6 +6,7 @@
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/payments.h"
+#include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/button.h"
 #include "net/backend/backend.h"
@@ -23,7 +24,7 @@ namespace {
 using screenrig::Rig;
 
 constexpr int32_t kAway = 1231;  // a screen the home screen's enter never opens
-constexpr int32_t kTargets[] = {1124, 1337, 1341, 1352, 1366, 1638};
+constexpr int32_t kTargets[] = {1124, 1335, 1337, 1341, 1352, 1366, 1638};
 constexpr const char* kBasicBall = "MDL/balls/Basic/Basic.bdl";
 
 void SetSetting(int32_t id, float value) {
@@ -188,17 +189,22 @@ TEST_F(HomeScreen, TheSetUpServesOneDeferredPrompt) {
     std::vector<int32_t> left;
     bool feedbackEvent;
     int32_t renameMode;  // 1747 word 44
+    int32_t screen;      // where the set-up goes
   } cases[] = {
-      {"buy-back before feedback", {kHomeDeferBuyBack, kHomeDeferFeedback}, {kHomeDeferFeedback}, false, 0},
-      {"then the feedback", {}, {}, true, 0},
-      {"rename without a profile", {kHomeDeferRename}, {}, false, 1},
+      {"buy-back before feedback", {kHomeDeferBuyBack, kHomeDeferFeedback}, {kHomeDeferFeedback}, false, 0, 1335},
+      {"then the feedback", {}, {}, true, 0, kHomeScreenId},
+      {"rename without a profile", {kHomeDeferRename}, {}, false, 1, kHomeScreenId},
   };
+  // A buy-back on offer, so that its pop-up stays.
+  tvTours.tours.rows.resize(2);
+  tvTours.tours.count = 2;
+  tvUser.buyBackTour = 1;
   for (const auto& c : cases) {
     Leave();
     for (int32_t w : c.deferred) Rig::SetWord(kHomeScreenId, w, 1);
     Rig::SetWord(1747, 44, 0);
     rig.ClearCalls();
-    ASSERT_EQ(ComeBack(), kHomeScreenId) << c.name;
+    ASSERT_EQ(ComeBack(), c.screen) << c.name;
     for (int32_t w : {kHomeDeferBuyBack, kHomeDeferFeedback, kHomeDeferRename})
       EXPECT_EQ(Rig::Word(kHomeScreenId, w), std::count(c.left.begin(), c.left.end(), w) ? 1 : 0) << c.name << " " << w;
     EXPECT_EQ(rig.Events(270), c.feedbackEvent ? std::vector<std::string>{"{\"triggerType\":35}"}
@@ -206,6 +212,8 @@ TEST_F(HomeScreen, TheSetUpServesOneDeferredPrompt) {
         << c.name;
     EXPECT_EQ(Rig::Word(1747, 44), c.renameMode) << c.name;
   }
+  tvUser.buyBackTour = 0;
+  tvTour_Reset();
   tvFeedbackTriggerType = 0;
 }
 

@@ -199,6 +199,7 @@ void LoadClientData(const char* text) {
   c.rFavsV = ReadCdInt(d, "rFavsV");
   if (c.rFavsV <= 0) c.rFavsV = GetServerTime();
   c.bbSt = ReadCdInt(d, "bbSt");
+  if (c.bbSt < 0) c.bbSt = 0;  // no tour: the offer's readers look the id up in the table
   c.bbEp = ReadCdInt(d, "bbEp");
   // The last buy-back offer lasts the customisation model's duration past its time, unless
   // the fee was bought since. 64-bit: the sum is outside input.

@@ -385,4 +385,5 @@ void MessageBox_Decls(std::vector<HandlerDecl>& out) {
   for (const ConnectionRow& row : kConnectionRows) out.push_back({row.state, RunConnectionState, &row, kStateWords * 4});
   for (const EndedRow& row : kEndedRows) out.push_back({row.state, RunEndedState, &row, kStateWords * 4});
   if (!tvPanel_BuildDecls("match message panels", kMessagePanels, out)) tvLog_Printf("account: match message panels refused");
+  MatchConnection_Decls(out);
 }

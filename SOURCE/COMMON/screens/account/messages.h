@@ -59,6 +59,24 @@ constexpr int32_t kEndedRoot = 33651, kEndedScaled = 33652, kEndedBodyBox = 3365
 constexpr int32_t kFirstEndedState = 1803, kLastEndedState = 1807, kEndedPanelId = 1802;
 }  // namespace messagebox
 
+// ---- The match connection pop-ups (1898, 1900 over body panel 1897; 1902 over 1901) ----
+namespace matchconn {
+constexpr int32_t kReconnect = 1898, kWait = 1900, kColdReconnect = 1902, kBodyPanel = 1897, kColdPanel = 1901;
+constexpr int32_t kRoot = 37851, kFrame = 37852, kBody = 37853, kTitle = 37859, kMessage = 37860, kFailureText = 37861,
+                  kSpinner = 37862, kFailureButton = 37864, kCaption = 37870;
+constexpr int32_t kColdRoot = 37844, kColdTitle = 37849, kColdMessage = 37850;
+constexpr int32_t kAttemptsWord = 10, kTimerWord = 11;  // of 1898 and 1902 (the timer a float, seconds)
+constexpr int32_t kColdStartWord = 12;  // of 1898 and 1902: the resume flag as it stood on enter
+constexpr int32_t kStateWords = 13;
+constexpr int32_t kSpinnerWord = 44;   // of 1897: the spinner's frame count
+constexpr int32_t kRetries = 14;
+constexpr float kRetryDelay = 2.0f, kGivenUp = 999999.0f;
+// The match-network status code these pop-ups read (the matchmaking phase): 0 no news,
+// 56 reconnecting, 57 restored, 10 failed; a value that is not finite reads 0.
+int32_t StatusCode();
+}  // namespace matchconn
+void MatchConnection_Decls(std::vector<HandlerDecl>& out);
+
 // Appends the message states' declarations, the connection-error and match-ended states'
 // and their panels' transitions.
 void MessageBox_Decls(std::vector<HandlerDecl>& out);
