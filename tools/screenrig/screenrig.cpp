@@ -253,6 +253,7 @@ bool Rig::Start() {
   for (const char* texture : Fixture_ClanComposerTextures()) gui.AddTexture(texture);
   for (const char* texture : Fixture_RoomTextures()) gui.AddTexture(texture);
   gui.SetInstanceSlots(kInstanceSlots);  // objects the screens make (badge rows, say)
+  if (effectObjects) guiwriter::AddEffectObjects(gui);
 
   const std::span<const HandlerDecl> game = GameCatalogue_Build({});
   decls_.clear();

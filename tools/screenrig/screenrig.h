@@ -44,6 +44,10 @@ class Rig : public blockfix::Probes {
   // Loads the fixture, builds the state tree and requests the home screen; runs frames
   // until the menu root is entered. False when the GUI is refused or the root never came.
   bool Start();
+  // Set before Start: the reward bursts' objects (templates, curves, glow, sparkle, effects
+  // layer) join the fixture, for a bench that flies bursts beside a screen. Their rows take
+  // over the fixture's of the same ids (the top bar's coin counter, the tab bar's buttons).
+  bool effectObjects = false;
   void Frame(int32_t steps = 1);
   void Frames(int32_t count);
   blockfix::Driver& Driver() { return driver_; }
