@@ -25,6 +25,7 @@ constexpr int32_t kStageFrames = 1200;    // 20 s for a screen or a step of the 
 constexpr int32_t kMatchFrames = 6000;    // the whole hole
 constexpr int32_t kLogFrames = 30;
 constexpr int32_t kWinnerFrames = 30;
+constexpr int32_t kSecondPlayerFrames = 300;  // the second player's wait at the tours screen
 
 enum Phase : int32_t { kOff, kUnread, kWaitMenus, kWaitEvents, kWaitTours, kWaitRoom, kWaitMatch, kInMatch, kWaitHome, kDone };
 const char* const kStageNames[] = {"", "", "the menus", "the events screen", "the tours screen", "the match start room",
@@ -33,7 +34,7 @@ const char* const kStageNames[] = {"", "", "the menus", "the events screen", "th
 struct Run {
   Phase phase = kUnread;
   int32_t frames = 0, settled = 0, logFrames = 0;
-  bool roomJoined = false;
+  bool roomJoined = false, second = false;
   ScriptedPlayers players;
 };
 Run g_run;
@@ -101,7 +102,9 @@ bool TourRun_On() {
   if (g_run.phase == kUnread) {
     char value[8] = {};
     Plat_GetSetting("debug.tour_run", value, sizeof value);
-    g_run.phase = std::strtol(value, nullptr, 10) == 1 ? kWaitMenus : kOff;
+    const long mode = std::strtol(value, nullptr, 10);
+    g_run.phase = mode == 1 || mode == 2 ? kWaitMenus : kOff;
+    g_run.second = mode == 2;
     if (g_run.phase == kWaitMenus) tvLog_Printf("tour run: waiting for the menus");
   }
   return g_run.phase != kOff;
@@ -113,7 +116,11 @@ void TourRun_Step() {
   if (!TourRun_On()) return;
   if (g_run.phase >= kWaitRoom && g_run.phase < kDone && ++g_run.logFrames >= kLogFrames) {
     g_run.logFrames = 0;
-    tvLog_Printf("tour run: netPhase %d localStatus %d", NetPhase(), Status());
+    const MatchNetState* st = tvMatchNet_State();
+    tvLog_Printf("tour run: netPhase %d localStatus %d serverPhase %d (realtime %d, replay %d, stored view %d, player %d, "
+                 "shot ready %d)",
+                 NetPhase(), Status(), Int(tvMatchNetValues.serverPhase), tvMatch.realtimeMatch, tvMatch.replayActive,
+                 tvMatch.storedView, tvMatch.currentPlayer, st ? st->localShotReady : -1);
   }
   switch (g_run.phase) {
     case kWaitMenus:
@@ -135,6 +142,7 @@ void TourRun_Step() {
       return;
     case kWaitTours:
       if (!Reached(kTours, kStageFrames)) return;
+      if (g_run.second && g_run.settled < kSettleFrames + kSecondPlayerFrames) return;  // Reached counts on
       tvLog_Printf("tour run: tours");
       PlayTour();
       return;
@@ -144,7 +152,8 @@ void TourRun_Step() {
       MoveTo(kWaitMatch);
       return;
     case kWaitMatch:
-      if (NetPhase() == 57 && !g_run.roomJoined) {
+      // In the room with the opponent: the room server's set-up is read (above 102).
+      if (NetPhase() == 57 && Status() > 102 && !g_run.roomJoined) {
         g_run.roomJoined = true;
         g_run.players.SetScript(RealtimeRun_SeatScript(LocalSeat()));
         tvLog_Printf("tour run: in the room as seat %d", LocalSeat());
