@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "engine/handler.h"
 #include "engine/log.h"
@@ -155,7 +156,11 @@ void TourRun_Step() {
       // In the room with the opponent: the room server's set-up is read (above 102).
       if (NetPhase() == 57 && Status() > 102 && !g_run.roomJoined) {
         g_run.roomJoined = true;
-        g_run.players.SetScript(RealtimeRun_SeatScript(LocalSeat()));
+        // The realtime run's shots without its 10 s aimed drive (a picture of its own): on a
+        // loaded machine that wait alone nears the room server's minute for a shot.
+        std::vector<ScriptedShot> script = RealtimeRun_SeatScript(LocalSeat());
+        for (ScriptedShot& shot : script) shot.linger = 0;
+        g_run.players.SetScript(script);
         tvLog_Printf("tour run: in the room as seat %d", LocalSeat());
       }
       if (Active(kMatch)) {
