@@ -15,6 +15,7 @@
 #include "game/match/netphase.h"
 #include "game/sim/holerun.h"
 #include "game/sim/realtimerun.h"
+#include "gui/state.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr int32_t kStageFrames = 1200;    // 20 s for a screen or a step of the 
 constexpr int32_t kMatchFrames = 6000;    // the whole hole
 constexpr int32_t kLogFrames = 30;
 constexpr int32_t kWinnerFrames = 30;
+constexpr int32_t kInbox = 1366, kInvite = 1352;
+constexpr int32_t kResult = 2215, kResultLeave = 2246, kResultFrames = 180;
 constexpr int32_t kSecondPlayerFrames = 300;  // the second player's wait at the tours screen
 
 enum Phase : int32_t { kOff, kUnread, kWaitMenus, kWaitEvents, kWaitTours, kWaitRoom, kWaitMatch, kInMatch, kWaitHome, kDone };
@@ -35,7 +38,8 @@ const char* const kStageNames[] = {"", "", "the menus", "the events screen", "th
 struct Run {
   Phase phase = kUnread;
   int32_t frames = 0, settled = 0, logFrames = 0;
-  bool roomJoined = false, second = false;
+  bool roomJoined = false, second = false, left = false;
+  int32_t resultFrames = 0, promptFrames = 0;
   ScriptedPlayers players;
 };
 Run g_run;
@@ -183,6 +187,20 @@ void TourRun_Step() {
       }
       return;
     case kWaitHome:
+      // The result stands 3 s, then the player leaves it as its leave button does (the flash
+      // 2246, then the screen after the match).
+      if (Active(kResult) && !g_run.left && ++g_run.resultFrames >= kResultFrames) {
+        g_run.left = true;
+        tvLog_Printf("tour run: leaving the result");
+        tvState_RequestSwitch(0, kResultLeave);
+      }
+      // A fresh install's first match ends at the connect prompt (the inbox 1366 or the
+      // invite 1352); the player closes it for home, as its close button does.
+      for (int32_t prompt : {kInbox, kInvite})
+        if (Active(prompt) && g_run.left && ++g_run.promptFrames == kResultFrames) {
+          tvLog_Printf("tour run: closing the connect prompt (state %d)", prompt);
+          stateblock::RequestScreen(kHome);
+        }
       if (!Reached(kHome, kMatchFrames)) return;
       tvLog_Printf("tour run: home again after the match");
       MoveTo(kDone);
