@@ -326,12 +326,13 @@ if [ "$mode" = tour ]; then
     rm -rf "$docs_n" && mkdir -p "$docs_n"
     settings_n="$out/tour-settings-$n.ini"
     cp "$settings" "$settings_n"
-    echo "debug.tour_run = 1" >> "$settings_n"
+    # Process 1 plays 5 s after process 0 (debug.tour_run = 2), so that it joins its room.
+    echo "debug.tour_run = $(( n + 1 ))" >> "$settings_n"
     rm -f "$out/tour-$n-end.png" "$out/room-$n.png"
     marks_n=()
     for g in "${tr_goals[@]}"; do marks_n+=(--mark "${g%%|*}"); done
-    # The room 2 s after the opponent's card comes in: the fees fly and the pot counts.
-    marks_n+=(--shot-after "tour run: in the room" "120:$out/room-$n.png")
+    # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
+    marks_n+=(--shot-after "tour run: in the room" "75:$out/room-$n.png")
     "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
       --screenshot "$out/tour-$n-end.png" "${marks_n[@]}" > "$out/tour-$n.log" 2>&1 &
     pids+=($!)

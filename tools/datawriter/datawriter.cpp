@@ -390,6 +390,17 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {2795, "Bahasa Indonesia"},
       {2796, "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t"},
       {2797, "Arabic"},
+      // The match start room: the search's lines, the found line, the hole's place and par,
+      // and the search steps (a band's trophy limits, a tournament band, the wider searches).
+      {88, "Searching..."},
+      {89, "Opponent found"},
+      {294, "Par %i"},
+      {1443, "Hole %i"},
+      {1676, "Players with %i - %i trophies"},
+      {1677, "Players in band %i"},
+      {1678, "Still looking"},
+      {1679, "Nearby players (%i s)"},
+      {1680, "All players (%i s)"},
   };
 }
 }  // namespace

@@ -239,22 +239,22 @@ TEST_F(MatchRoom, MatchmakingErrorsOpenTheNoticeOnce) {
   for (int32_t code : {100, 101, 102}) {
     Open(2);
     tvMatchNetValues.netPhase = 57.0f;
-    tvMatchNetValues.localDetail = static_cast<float>(code);
+    tvMatchNetValues.serverPhase = static_cast<float>(code);
     Pass();
     EXPECT_EQ(Popup(), 1783) << code;
     EXPECT_EQ(rig.CallsOf("User/Get").size(), code == 101 ? 1u : 0u) << code;
     tvMatchNetValues.netPhase = 57.0f;
     Pass();
     EXPECT_EQ(Popup(), -1) << code;  // once
-    tvMatchNetValues.localDetail = 0.0f;
+    tvMatchNetValues.serverPhase = 0.0f;
   }
   // A status code that is not finite reads 0: no error.
   Open(2);
   tvMatchNetValues.netPhase = 57.0f;
-  tvMatchNetValues.localDetail = std::numeric_limits<float>::quiet_NaN();
+  tvMatchNetValues.serverPhase = std::numeric_limits<float>::quiet_NaN();
   Pass();
   EXPECT_EQ(Popup(), -1);
-  tvMatchNetValues.localDetail = 0.0f;
+  tvMatchNetValues.serverPhase = 0.0f;
 }
 
 TEST_F(MatchRoom, ALostConnectionOpens1800OrAfterTheJoin1898) {

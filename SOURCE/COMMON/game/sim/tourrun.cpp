@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "engine/handler.h"
 #include "engine/log.h"
@@ -14,6 +15,7 @@
 #include "game/match/netphase.h"
 #include "game/sim/holerun.h"
 #include "game/sim/realtimerun.h"
+#include "gui/state.h"
 
 namespace {
 
@@ -25,6 +27,9 @@ constexpr int32_t kStageFrames = 1200;    // 20 s for a screen or a step of the 
 constexpr int32_t kMatchFrames = 6000;    // the whole hole
 constexpr int32_t kLogFrames = 30;
 constexpr int32_t kWinnerFrames = 30;
+constexpr int32_t kInbox = 1366, kInvite = 1352;
+constexpr int32_t kResult = 2215, kResultLeave = 2246, kResultFrames = 180;
+constexpr int32_t kSecondPlayerFrames = 300;  // the second player's wait at the tours screen
 
 enum Phase : int32_t { kOff, kUnread, kWaitMenus, kWaitEvents, kWaitTours, kWaitRoom, kWaitMatch, kInMatch, kWaitHome, kDone };
 const char* const kStageNames[] = {"", "", "the menus", "the events screen", "the tours screen", "the match start room",
@@ -33,7 +38,8 @@ const char* const kStageNames[] = {"", "", "the menus", "the events screen", "th
 struct Run {
   Phase phase = kUnread;
   int32_t frames = 0, settled = 0, logFrames = 0;
-  bool roomJoined = false;
+  bool roomJoined = false, second = false, left = false;
+  int32_t resultFrames = 0, promptFrames = 0;
   ScriptedPlayers players;
 };
 Run g_run;
@@ -101,7 +107,9 @@ bool TourRun_On() {
   if (g_run.phase == kUnread) {
     char value[8] = {};
     Plat_GetSetting("debug.tour_run", value, sizeof value);
-    g_run.phase = std::strtol(value, nullptr, 10) == 1 ? kWaitMenus : kOff;
+    const long mode = std::strtol(value, nullptr, 10);
+    g_run.phase = mode == 1 || mode == 2 ? kWaitMenus : kOff;
+    g_run.second = mode == 2;
     if (g_run.phase == kWaitMenus) tvLog_Printf("tour run: waiting for the menus");
   }
   return g_run.phase != kOff;
@@ -113,7 +121,11 @@ void TourRun_Step() {
   if (!TourRun_On()) return;
   if (g_run.phase >= kWaitRoom && g_run.phase < kDone && ++g_run.logFrames >= kLogFrames) {
     g_run.logFrames = 0;
-    tvLog_Printf("tour run: netPhase %d localStatus %d", NetPhase(), Status());
+    const MatchNetState* st = tvMatchNet_State();
+    tvLog_Printf("tour run: netPhase %d localStatus %d serverPhase %d (realtime %d, replay %d, stored view %d, player %d, "
+                 "shot ready %d)",
+                 NetPhase(), Status(), Int(tvMatchNetValues.serverPhase), tvMatch.realtimeMatch, tvMatch.replayActive,
+                 tvMatch.storedView, tvMatch.currentPlayer, st ? st->localShotReady : -1);
   }
   switch (g_run.phase) {
     case kWaitMenus:
@@ -135,6 +147,7 @@ void TourRun_Step() {
       return;
     case kWaitTours:
       if (!Reached(kTours, kStageFrames)) return;
+      if (g_run.second && g_run.settled < kSettleFrames + kSecondPlayerFrames) return;  // Reached counts on
       tvLog_Printf("tour run: tours");
       PlayTour();
       return;
@@ -144,9 +157,14 @@ void TourRun_Step() {
       MoveTo(kWaitMatch);
       return;
     case kWaitMatch:
-      if (NetPhase() == 57 && !g_run.roomJoined) {
+      // In the room with the opponent: the room server's set-up is read (above 102).
+      if (NetPhase() == 57 && Status() > 102 && !g_run.roomJoined) {
         g_run.roomJoined = true;
-        g_run.players.SetScript(RealtimeRun_SeatScript(LocalSeat()));
+        // The realtime run's shots without its 10 s aimed drive (a picture of its own): on a
+        // loaded machine that wait alone nears the room server's minute for a shot.
+        std::vector<ScriptedShot> script = RealtimeRun_SeatScript(LocalSeat());
+        for (ScriptedShot& shot : script) shot.linger = 0;
+        g_run.players.SetScript(script);
         tvLog_Printf("tour run: in the room as seat %d", LocalSeat());
       }
       if (Active(kMatch)) {
@@ -169,6 +187,20 @@ void TourRun_Step() {
       }
       return;
     case kWaitHome:
+      // The result stands 3 s, then the player leaves it as its leave button does (the flash
+      // 2246, then the screen after the match).
+      if (Active(kResult) && !g_run.left && ++g_run.resultFrames >= kResultFrames) {
+        g_run.left = true;
+        tvLog_Printf("tour run: leaving the result");
+        tvState_RequestSwitch(0, kResultLeave);
+      }
+      // A fresh install's first match ends at the connect prompt (the inbox 1366 or the
+      // invite 1352); the player closes it for home, as its close button does.
+      for (int32_t prompt : {kInbox, kInvite})
+        if (Active(prompt) && g_run.left && ++g_run.promptFrames == kResultFrames) {
+          tvLog_Printf("tour run: closing the connect prompt (state %d)", prompt);
+          stateblock::RequestScreen(kHome);
+        }
       if (!Reached(kHome, kMatchFrames)) return;
       tvLog_Printf("tour run: home again after the match");
       MoveTo(kDone);

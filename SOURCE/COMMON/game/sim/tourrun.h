@@ -11,6 +11,8 @@
 // is logged once ("tour run: ..."); a stage not reached within its time ends the run with
 // "tour run: stopped at STAGE: ..." naming what is missing. The last line is either that
 // or "tour run: home again after the match".
+// "debug.tour_run = 2" is the second player: it stands at the tours screen 5 s longer, so
+// that its search finds the room the first one made rather than making its own.
 void TourRun_Step();
 bool TourRun_On();
 // Forgets the run's progress (a restart, tests).

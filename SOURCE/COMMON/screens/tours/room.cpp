@@ -137,7 +137,9 @@ int64_t Prize() {
 int32_t Finite(float v) { return std::isfinite(v) && std::fabs(v) < 2e9f ? static_cast<int32_t>(v) : 0; }
 int32_t ConnectionState() { return Finite(tvMatchNetValues.netPhase); }
 int32_t RoomState() { return Finite(tvMatchNetValues.localStatus); }
-int32_t StatusCode() { return Finite(tvMatchNetValues.localDetail); }
+// The matchmaking status is the room server's phase (event 64 key 0): 0 before it speaks,
+// 200 while it searches, 100-102 a search that ended without an opponent, 201 on the match.
+int32_t StatusCode() { return Finite(tvMatchNetValues.serverPhase); }
 int32_t LocalIndex() {
   const int32_t i = Finite(tvMatchNetValues.localPlayerIndex);
   return i == 0 || i == 1 ? i : 0;
@@ -290,7 +292,14 @@ void RoomEnter(int32_t* w) {
   const int32_t role = Word(kOnlineRole, kOnlineRoleWord);
   if (role != 3 && role != 5 && w[kVisited]) SetWord(kCancelPanel, kCancelPanelWord, 1);
 
-  if (ConnectionState() == 0) tvHandler_CallById(realtime::kStartMatchmakingOver);
+  if (ConnectionState() == 0) {
+    // The search looks in the tour's tier; a player past the first games joins others' rooms
+    // before making one (the tutorial's own rooms are for the first three).
+    tvMatch.netTier = std::max(SelectedTour(), 0);
+    tvMatch.netMatchCount = std::max(tvUser.stats.totalGames, 0);
+    tvLog_Printf("match room: searching in tier %d after %d games", tvMatch.netTier, tvMatch.netMatchCount);
+    tvHandler_CallById(realtime::kStartMatchmakingOver);
+  }
 
   EnterCards(w);
 
