@@ -19,15 +19,13 @@ std::map<int64_t, int64_t> BuyBackPricesOf(const std::string& tourTableJson) {
 
 bool ChargeBuyBack(const std::string& data, const std::map<int64_t, int64_t>& prices, BoxWallet& wallet, int* code,
                    std::string* message) {
-  simdjson::dom::parser parser;
-  simdjson::dom::object body;
   int64_t id = 0;
   auto refuse = [&](const char* why) {
     *code = 400;
     *message = why;
     return false;
   };
-  if (parser.parse(data).get(body) || body.size() != 1 || body["Id"].get(id)) return refuse("Bad request");
+  if (!PurchaseIdOf(data, &id)) return refuse("Bad request");
   const auto price = prices.find(id);
   if (price == prices.end() || price->second <= 0) return refuse("No such tour");
   if (wallet.gems < price->second) return refuse("Not enough gems");

@@ -363,17 +363,21 @@ std::string BoxPurchaseReply(const BoxWallet& wallet) {
   return WalletUserBuilder().Coins(wallet.coins).Gems(wallet.gems).Club(11, 3, 9).Club(12, 2, 5).Ball(21, 12).Json();
 }
 
-bool ChargeBoxPurchase(const std::string& data, const std::map<int64_t, BoxPrices>& prices, BoxWallet& wallet,
-                       int* code, std::string* message) {
+bool PurchaseIdOf(const std::string& data, int64_t* id) {
   simdjson::dom::parser parser;
   simdjson::dom::object body;
+  return !parser.parse(data).get(body) && body.size() == 1 && !body["Id"].get(*id);
+}
+
+bool ChargeBoxPurchase(const std::string& data, const std::map<int64_t, BoxPrices>& prices, BoxWallet& wallet,
+                       int* code, std::string* message) {
   int64_t id = 0;
   auto refuse = [&](const char* why) {
     *code = 400;
     *message = why;
     return false;
   };
-  if (parser.parse(data).get(body) || body.size() != 1 || body["Id"].get(id)) return refuse("Bad request");
+  if (!PurchaseIdOf(data, &id)) return refuse("Bad request");
   const auto it = prices.find(id);
   if (it == prices.end()) return refuse("No such box");
   const bool gems = it->second.hard > 0;

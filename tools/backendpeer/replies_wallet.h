@@ -131,5 +131,7 @@ BoxWallet WalletOfUser(const std::string& userJson);
 std::string BoxPurchaseReply(const BoxWallet& wallet);
 bool ChargeBoxPurchase(const std::string& data, const std::map<int64_t, BoxPrices>& prices, BoxWallet& wallet,
                        int* code, std::string* message);
+// A purchase body that is exactly {"Id":N}: N, or false for any other body.
+bool PurchaseIdOf(const std::string& data, int64_t* id);
 
 }  // namespace backendpeer

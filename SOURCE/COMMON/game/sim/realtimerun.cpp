@@ -42,17 +42,12 @@ Run g_run;
 
 enum Stage : int32_t { kStRoom, kStSetup, kStFirstTurn, kStOpponentAim, kStHoleOver };
 
-// A state runs: its block's phase word is set (as the other runs read it).
-bool Active(int32_t id) {
-  const int32_t* b = tvHandler_StateAtLeast(id, 3);
-  return b && b[2] != 0;
-}
-
-int32_t Int(float v) { return static_cast<int32_t>(v); }
-int32_t NetPhase() { return Int(tvMatchNetValues.netPhase); }
-int32_t Status() { return Int(tvMatchNetValues.localStatus); }
-int32_t ServerPhase() { return Int(tvMatchNetValues.serverPhase); }
-int32_t LocalSeat() { return Int(tvMatchNetValues.localPlayerIndex); }
+using runwatch::Active;
+using runwatch::Int;
+using runwatch::LocalSeat;
+using runwatch::NetPhase;
+using runwatch::ServerPhase;
+using runwatch::Status;
 
 const char* SeatName(int32_t seat) {
   const MatchNetState* st = tvMatchNet_State();

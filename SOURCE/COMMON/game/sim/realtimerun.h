@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/handler.h"
+#include "game/match/netphase.h"
 #include "game/sim/holerun.h"
 
 // The realtime run, with "debug.realtime_run = ROOM" in the host settings (never in the
@@ -21,3 +23,17 @@ bool RealtimeRun_On();
 void RealtimeRun_Reset();
 // The scripted shots of one seat's turns on the sample hole (the tours run plays them too).
 std::vector<ScriptedShot> RealtimeRun_SeatScript(int32_t seat);
+
+// What both runs watch: a state runs when its block's phase word is set (as the other runs
+// read it); the match network's words as whole numbers.
+namespace runwatch {
+inline bool Active(int32_t id) {
+  const int32_t* b = tvHandler_StateAtLeast(id, 3);
+  return b && b[2] != 0;
+}
+inline int32_t Int(float v) { return static_cast<int32_t>(v); }
+inline int32_t NetPhase() { return Int(tvMatchNetValues.netPhase); }
+inline int32_t Status() { return Int(tvMatchNetValues.localStatus); }
+inline int32_t ServerPhase() { return Int(tvMatchNetValues.serverPhase); }
+inline int32_t LocalSeat() { return Int(tvMatchNetValues.localPlayerIndex); }
+}  // namespace runwatch

@@ -44,14 +44,11 @@ struct Run {
 };
 Run g_run;
 
-bool Active(int32_t id) {
-  const int32_t* b = tvHandler_StateAtLeast(id, 3);
-  return b && b[2] != 0;
-}
-int32_t Int(float v) { return static_cast<int32_t>(v); }
-int32_t NetPhase() { return Int(tvMatchNetValues.netPhase); }
-int32_t Status() { return Int(tvMatchNetValues.localStatus); }
-int32_t LocalSeat() { return Int(tvMatchNetValues.localPlayerIndex); }
+using runwatch::Active;
+using runwatch::Int;
+using runwatch::LocalSeat;
+using runwatch::NetPhase;
+using runwatch::Status;
 
 bool Declared(int32_t id) {
   const HandlerCatalogue& c = tvHandler_Catalogue();
