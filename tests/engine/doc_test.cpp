@@ -811,6 +811,11 @@ TEST_P(Doc, LoadingInPlaceParsesTheCallersBuffer) {
   EXPECT_EQ(tvDoc_LoadInPlace(6, nullptr, 0), 0);
   EXPECT_EQ(tvDoc_LoadInPlace(kDocSlots, lent.data(), doc.size()), 0);
   EXPECT_EQ(tvDoc_LastError(), kDocErrBadSlot);
+  // The slot's own copy lent back to it parses in place instead of being freed first.
+  ASSERT_EQ(tvDoc_LoadText(6, doc.c_str()), 1);
+  char* own = const_cast<char*>(tvDoc_GetText(6));
+  ASSERT_EQ(tvDoc_LoadInPlace(6, own, strlen(own)), 1);
+  EXPECT_STREQ(tvDoc_GetText(6), doc.c_str());
   tvDoc_Close(6);
   EXPECT_STREQ(lent.data(), doc.c_str());
   EXPECT_EQ(tvMem_Totals().systemBlocks, before);

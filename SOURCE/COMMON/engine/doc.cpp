@@ -1024,10 +1024,13 @@ int32_t tvDoc_LoadInPlace(int32_t d, char* text, size_t length) {
     n -= 3;
   }
   // The node runs stay for the new document; the old text goes unless it was lent too.
-  if (s.text && !Borrowed(s)) tvMem_Free(s.text);
+  // The slot's own copy lent back to it is the text to parse, not one to free, and stays
+  // the slot's to free.
+  const bool own = s.text == text && !Borrowed(s);
+  if (s.text && !own && !Borrowed(s)) tvMem_Free(s.text);
   s.text = text;
   s.textLength = UnescapeAnglesIn(text, n);
-  Borrowed(s) = true;
+  Borrowed(s) = !own;
   return Parse(s);
 }
 

@@ -299,6 +299,9 @@ bool AtlasGrow(int32_t k, int32_t w, int32_t h) {
   if (!p || height >= tvAtlas.fullHeight || w > tvAtlas.width || h > tvAtlas.fullHeight) return false;
   const int32_t next = std::min(tvAtlas.fullHeight, height * 2);
   const int32_t slot = k == 0 ? kAtlasImagePage : kAtlasGlyphPage;
+  // The packer is asked first: a texture grown for a page that then cannot grow would be
+  // copied again on every refused rectangle.
+  if (!tvRectPack_CanGrowPage(p, 0, next)) return false;
   if (tvDynTextures[slot].live && !tvDynTex_Grow(slot, tvAtlas.width, next)) return false;
   if (!tvRectPack_GrowPage(p, 0, next)) return false;
   tvAtlas.pageHeight[k] = next;

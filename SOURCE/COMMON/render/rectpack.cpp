@@ -213,10 +213,14 @@ void tvRectPack_Rebalance(RectPacker* p) {
   }
 }
 
+bool tvRectPack_CanGrowPage(const RectPacker* p, int32_t page, int32_t height) {
+  return p && page >= 0 && page < p->pages && height <= 32767 && height > p->pageTable[page * 3 + 2] &&
+         p->spareCount > 3;
+}
+
 bool tvRectPack_GrowPage(RectPacker* p, int32_t page, int32_t height) {
-  if (!p || page < 0 || page >= p->pages || height > 32767) return false;
+  if (!tvRectPack_CanGrowPage(p, page, height)) return false;
   const int32_t w = p->pageTable[page * 3 + 1], h = p->pageTable[page * 3 + 2];
-  if (height <= h || p->spareCount <= 3) return false;
   PackAddFree(p, 0, h, w, height, static_cast<uint8_t>(page));
   p->pageTable[page * 3 + 2] = height;
   p->totalArea += w * (height - h);

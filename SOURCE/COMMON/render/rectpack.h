@@ -41,6 +41,8 @@ int32_t tvRectPack_Alloc(RectPacker* p, int32_t w, int32_t h);
 void tvRectPack_SetRectState(RectPacker* p, int32_t index, int32_t state);
 void tvRectPack_MergeFree(int32_t index, RectPacker* p);
 void tvRectPack_Rebalance(RectPacker* p);
+// Whether page can take the new height (taller, and a spare free record left for its strip).
+bool tvRectPack_CanGrowPage(const RectPacker* p, int32_t page, int32_t height);
 // Makes the page taller: its new rows become free room below the old ones, so every
 // rectangle keeps its place. False when the height does not grow or no record is spare.
 bool tvRectPack_GrowPage(RectPacker* p, int32_t page, int32_t height);

@@ -43,6 +43,7 @@ class TourUnlocked : public ::testing::Test {
     tvBoxes.boxTypes.count = 2;
     tvBoxes.boxTypes.rows[1].textId = 321;
     tvMatch.tour = 0;
+    tvMatch.matchType = 0;
   }
   void TearDown() override {
     tvLocalizedTexts = saved;
@@ -99,6 +100,7 @@ TEST_F(TourUnlocked, WaitsTwoSecondsThenEveryTapStartsTourOne) {
     SCOPED_TRACE(tap);
     EXPECT_EQ(Tap(), tu::kMatchStartRoom);
     EXPECT_EQ(tvMatch.tour, 1);
+    EXPECT_EQ(tvMatch.matchType, 2) << "the match reads a tour match";
     EXPECT_EQ(Rig::Word(972, 0), 2) << "the tour match mode";
     EXPECT_EQ(Rig::Word(2215, 43), 10);
     EXPECT_EQ(Rig::Word(tu::kMatchStartRoom, 46), 0);

@@ -45,9 +45,9 @@ struct Run {
 Run g_run;
 
 using runwatch::Active;
-using runwatch::Int;
 using runwatch::LocalSeat;
 using runwatch::NetPhase;
+using runwatch::ServerPhase;
 using runwatch::Status;
 
 bool Declared(int32_t id) {
@@ -121,7 +121,7 @@ void TourRun_Step() {
     const MatchNetState* st = tvMatchNet_State();
     tvLog_Printf("tour run: netPhase %d localStatus %d serverPhase %d (realtime %d, replay %d, stored view %d, player %d, "
                  "shot ready %d)",
-                 NetPhase(), Status(), Int(tvMatchNetValues.serverPhase), tvMatch.realtimeMatch, tvMatch.replayActive,
+                 NetPhase(), Status(), ServerPhase(), tvMatch.realtimeMatch, tvMatch.replayActive,
                  tvMatch.storedView, tvMatch.currentPlayer, st ? st->localShotReady : -1);
   }
   switch (g_run.phase) {

@@ -59,6 +59,9 @@ void StartTourOne() {
   stateblock::SetWord(kShotGlobals, kShotGlobalsKind, kTourMatchMode);
   stateblock::SetWord(kShotGlobals, kShotGlobalsTour, kFirstTour);
   tvMatch.tour = kFirstTour;
+  // As the tours screen's starter: the match reads its kind from the match values.
+  tvMatch.matchType = kTourMatchMode;
+  tvMatchPlayers[0].playerCount = 2;
   stateblock::SetWord(kRoomSetUp, kRoomSetUpWord, kRoomSetUpValue);
   stateblock::SetWord(kMatchStartRoom, kRoomResumeWord, 0);
   stateblock::RequestScreen(kMatchStartRoom);
