@@ -41,12 +41,21 @@ std::string SentText() {
   return all + tvBackend.server.OpenBatch;
 }
 
+// The call's name as the request writes it, not a scanned code that spells it inside its
+// escaped value (there its quote follows a backslash).
+size_t FindCall(const std::string& sent, size_t from) {
+  const std::string name = "\"User/SendReadQrCode\"";
+  size_t at = sent.find(name, from);
+  while (at != std::string::npos && at > 0 && sent[at - 1] == '\\') at = sent.find(name, at + 1);
+  return at;
+}
+
 // The "QrCode" member's string of the one SendReadQrCode call, unescaped; false when there
 // is no such call, or more than one.
 bool SentCode(std::string* code) {
   const std::string sent = SentText();
-  const size_t call = sent.find("\"User/SendReadQrCode\"");
-  if (call == std::string::npos || sent.find("\"User/SendReadQrCode\"", call + 1) != std::string::npos) return false;
+  const size_t call = FindCall(sent, 0);
+  if (call == std::string::npos || FindCall(sent, call + 1) != std::string::npos) return false;
   const std::string key = "\"QrCode\":\"";
   const size_t at = sent.find(key, call);
   if (at == std::string::npos) __builtin_trap();
