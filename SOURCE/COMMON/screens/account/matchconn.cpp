@@ -11,6 +11,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
 #include "game/match/matchstates.h"
+#include "game/match/matchwords.h"
 #include "game/match/netphase.h"
 #include "game/match/road.h"
 #include "gui/gui.h"
@@ -36,11 +37,6 @@ constexpr int32_t kGvFirstRetry = 82, kGvWaitThreshold = 121;
 constexpr int32_t kStatusNoNews = 0, kStatusReconnecting = 56, kStatusRestored = 57, kStatusFailed = 10;
 constexpr int32_t kHoldOffReconnect = 15, kHoldOffWait = 5, kHoldOffCold = 35;
 constexpr float kColdFirstRetry = 2.0f, kColdStartRetry = 0.5f;
-
-float FrameStep() {
-  const float t = tvTween_ElapsedTime();
-  return std::isfinite(t) && t > 0.0f ? t : 0.0f;
-}
 
 // The flag the rejoin sets when the game comes back to a stored room after a cold start.
 bool ResumeFlag() {
@@ -146,7 +142,7 @@ void ReconnectUpdate(int32_t* w) {
   }
   StepSpinner();
   MatchNet_SetHoldOff(kHoldOffReconnect);
-  const float timer = Timer(w) - FrameStep();
+  const float timer = Timer(w) - MatchFrameTime();
   SetTimer(w, timer);
   if (timer <= 0.0f) {
     switch (StatusCode()) {
@@ -209,7 +205,7 @@ void ColdEnter(int32_t* w) {
 
 void ColdUpdate(int32_t* w) {
   MatchNet_SetHoldOff(kHoldOffCold);
-  const float timer = Timer(w) - FrameStep();
+  const float timer = Timer(w) - MatchFrameTime();
   SetTimer(w, timer);
   if (timer > 0.0f) return;
   SetTimer(w, kRetryDelay);

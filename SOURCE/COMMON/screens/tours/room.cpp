@@ -26,6 +26,7 @@
 #include "game/data/trophies.h"
 #include "game/data/user.h"
 #include "game/data/vecproj.h"
+#include "game/match/matchwords.h"
 #include "game/match/netphase.h"
 #include "game/match/rewardburst.h"
 #include "gui/anim.h"
@@ -576,8 +577,8 @@ void Bounce(int32_t* w) {
     const float s = 1.0f + (1.0f - tvObj_EvalAnim(kCurveBounce, b->progress)) * 0.125f;
     tvObj_SetScale(kPot, s, s > 0.0f ? 1.0f / s : 1.0f, 1.0f);
   }
-  const float seconds = tvFrame.stepTime * tvSettings.frameTime;
-  SetF(w, kBounceClock, std::min(clock + (std::isfinite(seconds) ? seconds : 0.0f), kBounceSeconds));
+  const float seconds = MatchFrameTime();
+  SetF(w, kBounceClock, std::min(clock + seconds, kBounceSeconds));
   if (!w[kCardFlag]) return;
   const float card = F(w, kCardClock);
   TimeWindow* c = Window(w, kCardWindow);
@@ -587,7 +588,7 @@ void Bounce(int32_t* w) {
     tvObj_SetScaleY(kOpponentBadgeRow, 1.5f * s);
     Show(kOpponentCard, true);
   }
-  SetF(w, kCardClock, std::min(card + (std::isfinite(seconds) ? seconds : 0.0f), kCardSeconds));
+  SetF(w, kCardClock, std::min(card + seconds, kCardSeconds));
 }
 
 void RoomUpdate(int32_t* w) {
@@ -787,7 +788,7 @@ void StepRows(int32_t* w, float seconds) {
 }
 
 void Update(int32_t* w) {
-  const float seconds = std::isfinite(tvFrame.stepTime * tvSettings.frameTime) ? tvFrame.stepTime * tvSettings.frameTime : 0.0f;
+  const float seconds = MatchFrameTime();
   const TimeWindow* reveal = Window(w, kRevealWindow);
   if (reveal->progress > 0.0f && EventCards_OnlineMatchFlag()) {
     const int32_t status = StatusCode();

@@ -12,6 +12,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "game/match/matchwords.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/button.h"
@@ -331,7 +332,7 @@ void Tooltips(int32_t* w, int32_t position, int32_t tour, const TourRow& t, int3
       GameText(w[kRowTipText], 2563);
     }
   }
-  const float dt = std::isfinite(tvTween_ElapsedTime()) ? std::max(tvTween_ElapsedTime(), 0.0f) : 0.0f;
+  const float dt = MatchFrameTime();
   const float target = w[kRowTipSelection] == -1 ? 0.0f : kTipTime;
   float clock = F(w, kRowTipClock);
   clock = clock < target ? std::min(clock + dt, target) : std::max(clock - dt, target);
@@ -376,7 +377,7 @@ void Tabs(int32_t* w, int32_t tour) {
     SetF(w, kRowTabClock, 0.0f);
     TourRestartWindow(stateblock::Window(w, kRowTabWindow));
   }
-  const float dt = std::isfinite(tvTween_ElapsedTime()) ? std::max(tvTween_ElapsedTime(), 0.0f) : 0.0f;
+  const float dt = MatchFrameTime();
   const float clock = std::min(F(w, kRowTabClock) + dt, kTabTime);
   SetF(w, kRowTabClock, clock);
   TimeWindow* win = stateblock::Window(w, kRowTabWindow);

@@ -18,6 +18,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "game/match/matchwords.h"
 #include "gui/anim.h"
 #include "gui/appear.h"
 #include "gui/button.h"
@@ -537,7 +538,7 @@ void CelebrateTourUnlock() {
     return;
   }
   SetF(c, kCelebratePeriod, kPeriodSeconds);
-  const float dt = std::isfinite(tvTween_ElapsedTime()) ? std::max(tvTween_ElapsedTime(), 0.0f) : 0.0f;
+  const float dt = MatchFrameTime();
   const float clock = std::min(F(c, kCelebrateClock) + dt, kPeriodSeconds);
   SetF(c, kCelebrateClock, clock);
   const int32_t* row = RowBlock(c[kCelebrateRow]);

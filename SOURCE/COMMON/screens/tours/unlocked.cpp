@@ -10,6 +10,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
+#include "game/match/matchwords.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/objxform.h"
@@ -76,8 +77,7 @@ void Update(int32_t* w) {
     tvObj_Show(kTapPrompt, 1.0f);
     if (tvTouch.began != 0.0f) StartTourOne();
   }
-  const float step = tvTween_ElapsedTime();
-  if (std::isfinite(step) && step > 0.0f) stateblock::SetF(w, kTimerWord, std::min(timer + step, wait));
+  if (const float step = MatchFrameTime(); step > 0.0f) stateblock::SetF(w, kTimerWord, std::min(timer + step, wait));
 }
 
 void RunUnlocked(int32_t id, const void*) {
