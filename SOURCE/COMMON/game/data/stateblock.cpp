@@ -7,6 +7,7 @@
 #include "gui/ids.h"
 #include "gui/objhelp.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 
 float stateblock::Global(int32_t id) {
   float v = 0;
@@ -26,6 +27,9 @@ bool stateblock::Clicked(int32_t button) {
 
 void stateblock::RequestScreen(int32_t screen) { SetWord(kScreenHostId, kHostRequestedPanel, screen); }
 void stateblock::RequestPopup(int32_t popup) { SetWord(kPopupContainerStateId, kHostRequestedPanel, popup); }
+void stateblock::Show(int32_t object, bool on) {
+  if (object > 0) tvObj_Show(object, on ? 1.0f : 0.0f);
+}
 void stateblock::Text(int32_t object, int32_t textId) { tvObj_SetText(object, tvGameText(textId), 0); }
 void stateblock::TextIfText(int32_t object, int32_t textId) {
   const GuiObject* o = tvGui_Object(object);

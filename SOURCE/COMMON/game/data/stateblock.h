@@ -32,6 +32,8 @@ bool Clicked(int32_t button);            // the button's clicked word is set
 // RequestedScreen (the screen host's request word) and RequestedPopup (the pop-up layer's).
 void RequestScreen(int32_t screen);
 void RequestPopup(int32_t popup);
+// Shows or hides an object; an id of 0 or below (a part a table leaves out) is passed over.
+void Show(int32_t object, bool on);
 // A game text by id into a text object.
 void Text(int32_t object, int32_t textId);
 // The same, quietly leaving an object that is not a text alone.

@@ -213,6 +213,16 @@ struct UserAccount {
 };
 extern UserAccount tvUser;
 
+// The user's trophies in a tour (a negative count reads 0) and whether it is unlocked; a
+// tour outside the table has none and is locked.
+inline int32_t tvUser_TourTrophies(int32_t tour) {
+  const int32_t n = tour >= 0 && tour < kTourRows ? tvUser.tourTrophies[tour].count : 0;
+  return n > 0 ? n : 0;
+}
+inline bool tvUser_TourUnlocked(int32_t tour) {
+  return tour >= 0 && tour < kTourRows && tvUser.tourTrophies[tour].unlocked != 0;
+}
+
 // Server "Time" minus the device's Unix time; the backend sets it from each reply and
 // zeroes it with its records.
 extern int32_t tvServerClockOffset;

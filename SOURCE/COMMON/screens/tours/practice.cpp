@@ -46,6 +46,7 @@ using stateblock::RequestPopup;
 using stateblock::RequestScreen;
 using stateblock::SetF;
 using stateblock::SetWord;
+using stateblock::Show;
 using stateblock::Text;
 using stateblock::Word;
 
@@ -76,9 +77,6 @@ const CourseRow* Course(int32_t c) {
 }
 const HoleRow* Hole(int32_t h) { return h >= 1 && h < RowCount(tvGameData.holes) ? tvGameData.holes.Get(h) : nullptr; }
 
-void Show(int32_t object, bool on) {
-  if (object > 0) tvObj_Show(object, on ? 1.0f : 0.0f);
-}
 void SetText(int32_t object, const char* text) {
   if (object > 0) tvObj_SetText(object, text, 0);
 }
@@ -212,7 +210,7 @@ void FillCard(int32_t* r, int32_t position, int32_t tour, bool open, bool pendin
   if (open) SetText(r[kPrRowLock], "");
   else Text(r[kPrRowLock], kLockedText);
   char trophies[256];
-  const int32_t count = tour < kTourRows ? std::max(tvUser.tourTrophies[tour].count, 0) : 0;
+  const int32_t count = tvUser_TourTrophies(tour);
   tvStr_Format(std::span<char>(trophies), "%s%i/%i", InlineIconText(kTrophyIcon), count, std::max(t.trophiesMax, 0));
   SetText(r[kPrRowTrophies], trophies);
   Text(r[kPrRowLabel], kLabelText);

@@ -68,6 +68,7 @@ using stateblock::RequestPopup;
 using stateblock::RequestScreen;
 using stateblock::SetF;
 using stateblock::SetWord;
+using stateblock::Show;
 using stateblock::Window;
 using stateblock::Word;
 
@@ -119,7 +120,6 @@ void SetLayerValue(int32_t id, float v) {
 }
 
 int32_t* Block() { return tvHandler_StateAtLeast(kRoom, kRoomWords); }
-void Show(int32_t id, bool on) { tvObj_Show(id, on ? 1.0f : 0.0f); }
 void SetText(int32_t id, const char* text) { stateblock::SetTextIfText(id, text ? text : ""); }
 
 int32_t Kind() { return Word(kShotGlobals, kShotGlobalsKind); }

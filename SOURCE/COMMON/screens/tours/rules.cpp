@@ -39,6 +39,7 @@
 namespace tourrules {
 using stateblock::F;
 using stateblock::SetF;
+using stateblock::Show;
 
 // The part words and each part's offset from the row object, as the GUI definition lays
 // a row out depth first.
@@ -61,9 +62,6 @@ constexpr float kTipWidth = 680.0f, kTipTime = 0.25f, kTabTime = 0.25f, kTabStri
 constexpr int32_t kAreaTip = 99, kTrophyTip = 98;
 constexpr int32_t kCurveScale = 36, kCurveRowScale = 43;
 
-void Show(int32_t id, bool on) {
-  if (id >= 1) tvObj_Show(id, on ? 1.0f : 0.0f);
-}
 void SetText(int32_t id, const char* text) {
   if (id >= 1) stateblock::SetTextIfText(id, text ? text : "");
 }
@@ -85,9 +83,6 @@ void TextColours(int32_t text, int32_t colours) {
   if (text >= 1 && o && o->type == kObjText) tvObj_CopyTextColours(text, colours);
 }
 
-int32_t TrophiesIn(int32_t tour) {
-  return tour >= 0 && tour < kTourRows ? std::max(tvUser.tourTrophies[tour].count, 0) : 0;
-}
 const char* TourName(const TourRow& t) {
   const char* text = tvGameText(t.textId);
   return text && text[0] ? text : tvStr_Text(&t.name);
@@ -110,14 +105,11 @@ int32_t NextSibling(int32_t id) {
   return o ? o->nextSibling : -1;
 }
 
-ScrollState* ViewScroll(int32_t mode) {
-  int32_t* b = tvHandler_StateAtLeast(mode == 0 ? kToursView : kFriendToursView, 3 + kScrollStateWords);
-  return b ? reinterpret_cast<ScrollState*>(b + 3) : nullptr;
-}
+ScrollState* ViewScroll(int32_t mode) { return tvScroll_OfPanel(mode == 0 ? kToursView : kFriendToursView); }
 
 bool Unlocked(int32_t position, int32_t tour, int32_t mode) {
   if (mode == 0) return TourList_UnlockedAt(position) != 0;
-  return tour >= 0 && tour < kTourRows && tvUser.tourTrophies[tour].unlocked != 0;
+  return tvUser_TourUnlocked(tour);
 }
 
 void Icon(int32_t image, const char* path) {
@@ -231,7 +223,7 @@ void Refresh(int32_t row, int32_t* w, int32_t position, int32_t tour, const Tour
   if (mode == 0)
     prize += std::string("    ") + FormatAbbreviatedNumber(std::max(t.clanPoints, 0), 2) + InlineIconText(kClanPointIcon);
   SetText(w[kRowPrize], prize.c_str());
-  const int32_t trophies = TrophiesIn(tour);
+  const int32_t trophies = tvUser_TourTrophies(tour);
   char line[64];
   std::snprintf(line, sizeof line, "%i/%i", trophies, t.trophiesMax);
   for (int32_t text : {w[kRowTrophies], w[kRowTrophiesB]}) SetText(text, line);
@@ -313,7 +305,7 @@ void Tooltips(int32_t* w, int32_t position, int32_t tour, const TourRow& t, int3
   if (stateblock::Clicked(w[kRowAreaC])) {
     PlaceTip(w, 0.0f, -480.0f, 0.0f, kTrophyTip);
     if (full) {
-      const int64_t m = int64_t{t.trophiesMax} - TrophiesIn(tour);
+      const int64_t m = int64_t{t.trophiesMax} - tvUser_TourTrophies(tour);
       const char* name = TourName(t);
       SetText(w[kRowTipText], (m <= 0                  ? Formatted(2440, name)
                                : m <= t.trophiesWon ? Formatted(2439, name)
@@ -451,12 +443,15 @@ float TourTrophyBar(int32_t trophies, int32_t max) {
   return std::clamp(static_cast<float>(std::max(trophies, 0)) / static_cast<float>(max), 0.0f, 1.0f);
 }
 
+int32_t* TourRowBlock(int32_t row) {
+  if (row < 1 || !tvGui_Object(row)) return nullptr;
+  return tvHandler_StateAtLeast(row, static_cast<uint32_t>(kRowWords));
+}
+
 void ShowTourRulesPanel(int32_t row, int32_t position, int32_t tour, int32_t mode) {
   using namespace tourrules;
   HandlerScope scope(kTourRulesId);
-  int32_t* w = row >= 1 && tvGui_Object(row) && tvHandler_StateWords(row) >= static_cast<uint32_t>(kRowWords)
-                   ? tvStateTable->blocks[row]
-                   : nullptr;
+  int32_t* w = TourRowBlock(row);
   const TourRow* t = tour >= 0 && tour < tvTours.tours.count ? tvTours.tours.Get(tour) : nullptr;
   if (!w) return;
   if (!t) {

@@ -48,6 +48,7 @@ using stateblock::RequestPopup;
 using stateblock::RequestScreen;
 using stateblock::SetF;
 using stateblock::SetWord;
+using stateblock::Show;
 using stateblock::Word;
 
 // ---- The screen's objects ----
@@ -84,26 +85,9 @@ constexpr float kPeriodSeconds = 9.0f, kSignWindow = 4.0f, kFlashStart = 4.0f, k
 int32_t* Screen() { return tvHandler_StateAtLeast(kToursScreenId, kToursWords); }
 int32_t* List() { return tvHandler_StateAtLeast(kTourListId, kListWords); }
 int32_t* Celebration() { return tvHandler_StateAtLeast(kTourCelebrationId, kCelebrateWords); }
-int32_t* RowBlock(int32_t row) {
-  if (row < 1 || !tvGui_Object(row) || tvHandler_StateWords(row) < static_cast<uint32_t>(kRowWords)) return nullptr;
-  return tvStateTable->blocks[row];
-}
-ScrollState* Scroll() {
-  int32_t* b = tvHandler_StateAtLeast(kView, 3 + kScrollStateWords);
-  return b ? reinterpret_cast<ScrollState*>(b + 3) : nullptr;
-}
+ScrollState* Scroll() { return tvScroll_OfPanel(kView); }
 
-void Show(int32_t id, bool on) {
-  if (id >= 1) tvObj_Show(id, on ? 1.0f : 0.0f);
-}
-
-// The player's values as the list reads them: negative counts read 0.
-int32_t TrophiesIn(int32_t tour) {
-  return tour >= 0 && tour < kTourRows ? std::max(tvUser.tourTrophies[tour].count, 0) : 0;
-}
-int32_t UnlockedNow(int32_t tour) {
-  return tour >= 0 && tour < kTourRows && tvUser.tourTrophies[tour].unlocked != 0 ? 1 : 0;
-}
+int32_t UnlockedNow(int32_t tour) { return tvUser_TourUnlocked(tour) ? 1 : 0; }
 int32_t Remembered(int32_t tour) {
   return tour >= 0 && tour < static_cast<int32_t>(tvTours.unlockShown.size())
              ? tvTours.unlockShown[static_cast<size_t>(tour)]
@@ -267,7 +251,7 @@ void CollectRows(int32_t* l) {
   for (int32_t c = content ? content->firstChild : -1, guard = 0; c >= 0 && guard < 1024; ++guard) {
     const GuiObject* o = tvGui_Object(c);
     if (!o) break;
-    if (int32_t* w = RowBlock(c); w && l[kListRowCount] < kTourListMaxRows) {
+    if (int32_t* w = TourRowBlock(c); w && l[kListRowCount] < kTourListMaxRows) {
       FillRowParts(c, w);
       w[kRowRefresh] = 1;
       w[kRowPosition] = -1;
@@ -291,7 +275,7 @@ void BuildList(int32_t* l, int32_t* screen) {
     l[kListUnlocked + i] = UnlockedNow(t);
     f.unlocked.push_back(UnlockedNow(t));
     f.remembered.push_back(Remembered(t));
-    f.trophies.push_back(TrophiesIn(t));
+    f.trophies.push_back(tvUser_TourTrophies(t));
     f.entryFee.push_back(row ? std::max(row->entryFee, 0) : 0);
     f.noBundle.push_back(NoBundleForTour(t));
   }
@@ -390,7 +374,7 @@ void RecycleRows(int32_t* l) {
   for (int32_t k = 0; k < rows; ++k) {
     const int32_t position = l[kListFirst] + k;
     const int32_t row = l[kListRows + position % rows];
-    int32_t* w = RowBlock(row);
+    int32_t* w = TourRowBlock(row);
     if (!w) continue;
     if (w[kRowPosition] != position) {
       w[kRowPosition] = position;
@@ -459,7 +443,7 @@ void SignDrop(int32_t* c, const TimeWindow& a) {
   const float rotation = d * swing * 5.0f;
   tvObj_SetPosition(kSign, x, y + yOffset, 0.0f);
   tvObj_SetRotation(kSign, 0.0f, 0.0f, rotation);
-  if (const int32_t* sign = tvHandler_StateWords(kSign) >= kSignWords ? tvStateTable->blocks[kSign] : nullptr)
+  if (const int32_t* sign = tvHandler_StateAtLeast(kSign, kSignWords))
     PointSignRopes(sign, x, y, rotation, -490.0f);
   if (c[kCelebrateLoop] > 0) tvSound_SetPitch(c[kCelebrateLoop], 0.5f + 0.5f * a.progress);
 }
@@ -541,7 +525,7 @@ void CelebrateTourUnlock() {
   const float dt = MatchFrameTime();
   const float clock = std::min(F(c, kCelebrateClock) + dt, kPeriodSeconds);
   SetF(c, kCelebrateClock, clock);
-  const int32_t* row = RowBlock(c[kCelebrateRow]);
+  const int32_t* row = TourRowBlock(c[kCelebrateRow]);
   const int32_t frame = row ? row[kRowFrame] : 0;
   TimeWindow* a = stateblock::Window(c, kCelebrateWindowA);
   if (tvTween_UpdateWindow(a, clock, 0.0f, kSignWindow) || a->progress < 1.0f) {

@@ -120,6 +120,8 @@ void CelebrateTourUnlock();
 int32_t NoBundleForTour(int32_t tour);
 void StartTourMatch();
 void ShowTourRulesPanel(int32_t row, int32_t position, int32_t tour, int32_t mode);
+// A tour row's block: null for no object or a block shorter than a row's.
+int32_t* TourRowBlock(int32_t row);
 // The tour list's tour and unlocked flag at a position; -1 and 0 outside the list.
 int32_t TourList_TourAt(int32_t position);
 int32_t TourList_UnlockedAt(int32_t position);
