@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/net.h"
@@ -261,6 +262,13 @@ bool BundleRequested(int32_t pack);
 // Marks a pack wanted for the updater and appends it to the running download's packs while
 // they have room.
 void WantBundle(int32_t pack);
+// A download of packs runs (it has asked the updater for some).
+inline bool BundleDownloadRunning() { return tvBundleDownload.packCount > 0; }
+// The packs of a tour's courses to fetch: those not owned, all of them when the tour changed
+// since its local copy; each once, a pack outside the manifests' range 1-255 left out with
+// a log line.
+struct TourRow;
+std::vector<int32_t> TourMissingPacks(const TourRow& tour, bool changed);
 void StartBundleDownload(int32_t downloadType, int32_t updatingExistingPackages);
 void ReportBundleDownloadStart();
 void CompleteBundleDownload();

@@ -6,6 +6,7 @@
 #include "engine/manifest.h"
 #include "gui/ids.h"
 #include "engine/update.h"
+#include "game/data/gamedata.h"
 #include "game/data/rootstate.h"
 #include "game/data/tours.h"
 #include "gui/gui.h"
@@ -69,6 +70,21 @@ void WantBundle(int32_t pack) {
   tvUpdate_SetBundleWanted(pack, 1);
   BundleDownloadRecords& r = tvBundleDownload;
   if (r.packCount >= 0 && r.packCount < kMaxWantedBundles) r.packIds[r.packCount++] = pack;
+}
+
+std::vector<int32_t> TourMissingPacks(const TourRow& tour, bool changed) {
+  constexpr int32_t kCourseSlots = 6, kLastPack = 255;
+  std::vector<int32_t> packs;
+  for (int32_t c = 0; c < kCourseSlots; ++c) {
+    const CourseRow* course = tvGameData.courses.Get(tour.courses[c]);
+    if (!course || course->bundleId <= 0 || (!changed && BundleOwned(course->bundleId))) continue;
+    if (course->bundleId > kLastPack) {
+      tvLog_Printf("tour packs: course %d names pack %d outside 1..%d", tour.courses[c], course->bundleId, kLastPack);
+      continue;
+    }
+    if (std::find(packs.begin(), packs.end(), course->bundleId) == packs.end()) packs.push_back(course->bundleId);
+  }
+  return packs;
 }
 
 void StartBundleDownload(int32_t downloadType, int32_t updatingExistingPackages) {

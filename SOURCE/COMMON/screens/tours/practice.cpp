@@ -64,7 +64,7 @@ constexpr int32_t kTourAchievementGroup = 2;
 constexpr int32_t kAlwaysOpenTours = 3;
 constexpr int32_t kPackDownloadKind = 2;
 constexpr int32_t kCardCurve = 43;
-constexpr int32_t kFirstCourses = 3, kCourseSlots = 6, kHoleSlots = 9, kPracticeMinPar = 4;
+constexpr int32_t kFirstCourses = 3, kHoleSlots = 9, kPracticeMinPar = 4;
 constexpr int32_t kProgressValueWord = 4;
 
 template <class Row>
@@ -80,7 +80,6 @@ const HoleRow* Hole(int32_t h) { return h >= 1 && h < RowCount(tvGameData.holes)
 void SetText(int32_t object, const char* text) {
   if (object > 0) tvObj_SetText(object, text, 0);
 }
-bool Downloading() { return tvBundleDownload.packCount > 0; }
 bool UpdaterDone(int32_t s) { return s == kUpdateNothing || s == kUpdateStaged; }
 
 int32_t* List() { return tvHandler_StateAtLeast(kPracticeListId, kPrListWords); }
@@ -220,13 +219,10 @@ void FillCard(int32_t* r, int32_t position, int32_t tour, bool open, bool pendin
 // The card's press: the tour's missing packs start downloading, or with none the hole starts.
 void CardPressed(int32_t* list, int32_t* r, int32_t tour) {
   SetWord(kShotGlobals, kShotGlobalsTour, tour);
-  if (Downloading()) return;  // another download runs: the press only selects the tour
-  const TourRow& t = *Tour(tour);
+  if (BundleDownloadRunning()) return;  // another download runs: the press only selects the tour
   int32_t missing = 0;
-  for (int32_t k = 0; k < kCourseSlots; ++k) {
-    const CourseRow* course = Course(t.courses[k]);
-    const int32_t pack = course ? course->bundleId : 0;
-    if (pack <= 0 || BundleOwned(pack) || BundleRequested(pack)) continue;
+  for (int32_t pack : TourMissingPacks(*Tour(tour), false)) {
+    if (BundleRequested(pack)) continue;
     WantBundle(pack);
     ++missing;
   }
@@ -245,7 +241,7 @@ void FollowPending(int32_t* list) {
   const int32_t tour = list[kPrListPending];
   if (tour == 0) return;
   const int32_t row = RowShowing(list, PositionOf(list, tour));
-  if (Downloading()) {
+  if (BundleDownloadRunning()) {
     const int32_t s = tvUpdate_GetState();
     if (s < 0) {
       int32_t* tours = tvHandler_StateAtLeast(kToursScreen, kToursDownloadFailed + 1);

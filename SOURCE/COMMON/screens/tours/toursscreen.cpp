@@ -76,7 +76,7 @@ constexpr int32_t kSidePanelA = 1721, kSidePanelB = 1722;
 
 // ---- Values ----
 constexpr float kPitch = 752.0f;
-constexpr int32_t kPackSet = 2, kCourseSlots = 6, kLastPack = 255;
+constexpr int32_t kPackSet = 2;
 constexpr int32_t kUnlockEventTour = 5;
 constexpr int32_t kCurveDrop = 39, kCurveFlash = 50;
 constexpr float kPeriodSeconds = 9.0f, kSignWindow = 4.0f, kFlashStart = 4.0f, kGlowStart = 4.25f,
@@ -308,24 +308,6 @@ void BuildList(int32_t* l, int32_t* screen) {
   }
 }
 
-bool DownloadRunning() { return tvBundleDownload.packCount > 0; }
-
-// The tour's packs to fetch: those not installed, all when the tour changed since its
-// local copy; each once.
-std::vector<int32_t> MissingPacks(const TourRow& tour, bool changed) {
-  std::vector<int32_t> packs;
-  for (int32_t c = 0; c < kCourseSlots; ++c) {
-    const CourseRow* course = tvGameData.courses.Get(tour.courses[c]);
-    if (!course || course->bundleId <= 0 || (!changed && BundleOwned(course->bundleId))) continue;
-    if (course->bundleId > kLastPack) {
-      tvLog_Printf("tours: course %d names pack %d outside 1..%d", tour.courses[c], course->bundleId, kLastPack);
-      continue;
-    }
-    if (std::find(packs.begin(), packs.end(), course->bundleId) == packs.end()) packs.push_back(course->bundleId);
-  }
-  return packs;
-}
-
 void PlayClicked(int32_t* w, int32_t tour) {
   TourRow* row = tvTours.tours.Get(tour);
   if (!row) return;
@@ -340,12 +322,12 @@ void PlayClicked(int32_t* w, int32_t tour) {
     RequestPopup(kRestartPopup);
     return;
   }
-  const std::vector<int32_t> packs = MissingPacks(*row, changed);
+  const std::vector<int32_t> packs = TourMissingPacks(*row, changed);
   if (packs.empty()) {
     StartTourMatch();
     return;
   }
-  if (DownloadRunning()) {
+  if (BundleDownloadRunning()) {
     RequestPopup(kPackDownloadPopup);
     return;
   }
