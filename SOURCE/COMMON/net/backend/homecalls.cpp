@@ -5,6 +5,7 @@
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "engine/mem.h"
+#include "engine/plat.h"
 #include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
@@ -180,4 +181,10 @@ int32_t FindTournamentPopupEntry() {
     if (k >= 0 && k < tvUser.tournamentTypeCount && tvUser.tournamentTypes[k].entryIndex >= 0) return type;
   }
   return -1;
+}
+
+void TrackAttributionToken(const char* key, const char* otherPlatformKey) {
+  char token[64] = {};
+  Plat_GetSetting(kFrontEndPlatformCode == 2 && otherPlatformKey ? otherPlatformKey : key, token, sizeof token);
+  if (token[0]) Plat_TrackAttributionEvent(token);
 }

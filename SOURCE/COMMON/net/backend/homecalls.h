@@ -39,6 +39,9 @@ int32_t FindTournamentPopupEntry();
 // The platform code the front end's choices follow (1 this platform, 2 and 4 others): the
 // engine keeps none, so the backend and the screens share this one.
 constexpr int32_t kFrontEndPlatformCode = 1;
+// Sends the attribution token that a host setting holds: key's, or on platform code 2
+// otherPlatformKey's when given. An empty token (the default) sends nothing.
+void TrackAttributionToken(const char* key, const char* otherPlatformKey = nullptr);
 
 // ---- The home screen's calls ----
 // Starts a golden-shot match: sends User/GetGoldenShotHole (shot type 0 sent as 2) and sets

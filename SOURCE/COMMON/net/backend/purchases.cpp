@@ -17,6 +17,7 @@
 #include "gui/ids.h"
 #include "gui/objxform.h"
 #include "net/backend/backend.h"
+#include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/rewardedvideo.h"
@@ -40,19 +41,12 @@ PendingCalls ValidationCalls(PurchaseValidationState& s) {
   return {&s.pendingCount, s.pendingIds, kMaxPendingValidations, {s.paymentRows, nullptr, nullptr}, "purchase validation"};
 }
 
-// An attribution token from the settings; an empty one (the default) sends nothing.
-void TrackTokenSetting(const char* key) {
-  char token[64] = {};
-  Plat_GetSetting(key, token, sizeof token);
-  if (token[0]) Plat_TrackAttributionEvent(token);
-}
-
 void TrackPriceTier(int32_t tier) {
   for (int32_t t : kPriceTiers)
     if (t == tier) {
       char key[64];
       snprintf(key, sizeof key, "attribution.price_tier_%d_token", tier);
-      TrackTokenSetting(key);
+      TrackAttributionToken(key);
       return;
     }
 }
@@ -114,7 +108,7 @@ void ValidationSucceeded(int32_t id, int32_t row) {
   tvBackend_SetStateWord(kPurchaseStateId, kPurchaseResultWord, 3);
   if (!tvUser.isPayer) {
     Plat_SetHelpPropertyInt("FirstPayment", GetServerTime());
-    TrackTokenSetting("attribution.first_purchase_token");
+    TrackAttributionToken("attribution.first_purchase_token");
     tvUser.isPayer = 1;
   }
   ApplyWalletNow(id);

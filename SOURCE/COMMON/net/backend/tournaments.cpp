@@ -11,6 +11,7 @@
 #include "game/data/user.h"
 #include "game/data/wind.h"
 #include "net/backend/backend.h"
+#include "net/backend/homecalls.h"
 #include "net/backend/internal.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
@@ -359,9 +360,7 @@ void PollTournamentEntryReply() {
   if (!AddTournamentLeaderboardCall(id, p->kind)) ReleaseCallSlot(id);
   PollTournamentLeaderboardReply();
   Plat_TrackFacebookEvent(nullptr, "TournamentEntered");
-  char token[64] = {};
-  Plat_GetSetting("attribution.tournament_entry_token", token, sizeof token);
-  if (token[0]) Plat_TrackAttributionEvent(token);
+  TrackAttributionToken("attribution.tournament_entry_token");
 }
 
 void RequestOtherUserData(const char* userId) {

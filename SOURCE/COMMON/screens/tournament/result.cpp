@@ -229,13 +229,6 @@ void RunRoundStandings(int32_t id, const void*) {
 // ---- TournamentPrizeScreen (1626) ----
 constexpr int32_t kStandingText = 18413, kOutcomeTitle = 18414, kOutcomeText = 18415;
 
-// An attribution token from the settings; empty (the default) sends nothing.
-void TrackToken(const char* key, const char* otherPlatformKey) {
-  char token[64] = {};
-  Plat_GetSetting(kFrontEndPlatformCode == 2 ? otherPlatformKey : key, token, sizeof token);
-  if (token[0]) Plat_TrackAttributionEvent(token);
-}
-
 void ShowOutcome(int32_t channel, bool firstVisit) {
   const int32_t stage = ResultStage(), state = Context(kResultRoundState);
   const TournamentScheduleRecord* sched = tvTour_ScheduleRecord(channel);
@@ -255,10 +248,10 @@ void ShowOutcome(int32_t channel, bool firstVisit) {
     // Sent once per result: the screen is entered again after the stage advance.
     if (firstVisit && stage == 0) {
       Plat_TrackFacebookEvent(nullptr, "TournamentQualified");
-      TrackToken("attribution.tournament_qualified_token", "attribution.tournament_qualified_token_2");
+      TrackAttributionToken("attribution.tournament_qualified_token", "attribution.tournament_qualified_token_2");
     } else if (firstVisit) {
       Plat_TrackFacebookEvent(nullptr, "TournamentFinal");
-      TrackToken("attribution.tournament_final_token", "attribution.tournament_final_token_2");
+      TrackAttributionToken("attribution.tournament_final_token", "attribution.tournament_final_token_2");
     }
   } else {
     title += tvGameText(1262);

@@ -102,14 +102,9 @@ void Enter(int32_t* w) {
   SendShownEvent(*tour);
 }
 
-// The attribution token of the buy-back: a host setting per platform code; empty sends
-// nothing.
 void TrackPurchase() {
   Plat_TrackFacebookEvent(nullptr, "ImpulsePurchase");
-  char token[64] = {};
-  Plat_GetSetting(kFrontEndPlatformCode == 2 ? "attribution.buyback_token_2" : "attribution.buyback_token", token,
-                  sizeof token);
-  if (token[0]) Plat_TrackAttributionEvent(token);
+  TrackAttributionToken("attribution.buyback_token", "attribution.buyback_token_2");
 }
 
 void Send(int32_t* w, int32_t tour) {

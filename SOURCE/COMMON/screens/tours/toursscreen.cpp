@@ -118,13 +118,6 @@ std::vector<int32_t> DisplayOrder() {
   return out;
 }
 
-// An attribution token of the settings for this platform; empty sends nothing.
-void TrackToken(const char* key, const char* otherPlatformKey) {
-  char token[64] = {};
-  Plat_GetSetting(kFrontEndPlatformCode == 2 ? otherPlatformKey : key, token, sizeof token);
-  if (token[0]) Plat_TrackAttributionEvent(token);
-}
-
 }  // namespace toursscreen
 
 // ---- Pure rules ----
@@ -294,7 +287,7 @@ void BuildList(int32_t* l, int32_t* screen) {
   if (screen) screen[kToursNewTour] = s.newTour;
   if (s.newTour == kUnlockEventTour) {
     Plat_TrackFacebookEvent(nullptr, "UnlockTour5");
-    TrackToken("attribution.unlock_tour5_token", "attribution.unlock_tour5_token_2");
+    TrackAttributionToken("attribution.unlock_tour5_token", "attribution.unlock_tour5_token_2");
   }
   if (s.newTour >= 0) {
     tvClientData.rulesNotifTourId = s.newTour;
