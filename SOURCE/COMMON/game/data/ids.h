@@ -51,6 +51,18 @@ constexpr int32_t kPanelWords = 32, kTopBarWords = 41;
 
 }  // namespace hud
 
+// The shot and putting globals (object 459): the words that set a match up, which the menus
+// write and the match reads (its putting words are puttid's, game/match/puttsettings.h).
+namespace shotglobals {
+constexpr int32_t kBlock = 459;
+constexpr int32_t kTour = 3;          // the tour of the match
+constexpr int32_t kPracticeClear = 6; // cleared by the practice set-up
+constexpr int32_t kSetUp = 16;        // 1 or more from a match set-up; the room clears it
+constexpr int32_t kHole = 17;         // the hole to play
+constexpr int32_t kKind = 23;         // the match kind:
+constexpr int32_t kTourKind = 2, kFriendKind = 3, kPracticeKind = 4, kTournamentKind = 5;
+}  // namespace shotglobals
+
 // The realtime match update's block (object 843): the match sync sends the local player's
 // outgoing chat slot and fills the opponent's; a local match keeps both here.
 namespace realtime {

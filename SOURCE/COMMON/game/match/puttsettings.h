@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "game/data/ids.h"
 #include <string_view>
 
 #include "engine/str.h"
@@ -41,7 +43,7 @@ static_assert(sizeof(PuttSettingsTable) == 41 * 4, "the table is 41 words");
 // Where they live: the live record in words 55-90 of the shot and putting globals (459),
 // the preset table in the block of 2293 (word 2 the current preset's index).
 namespace puttid {
-constexpr int32_t kShotGlobals = 459, kLiveFirstWord = 55, kShotGlobalsWords = 91;
+constexpr int32_t kShotGlobals = shotglobals::kBlock, kLiveFirstWord = 55, kShotGlobalsWords = 91;
 constexpr int32_t kPresetTable = 2293, kPresetIndexWord = 2, kPresetTableWords = 41;
 constexpr int32_t kSavePuttSettings = 2294, kLoadPuttSettings = 2295;
 // A file holds at most this many presets; more are dropped with a log line.

@@ -21,7 +21,6 @@ namespace {
 
 using namespace tourrun;
 constexpr int32_t kMenuRoot = 1114;
-constexpr int32_t kShotGlobals = 459, kSelectedTourWord = 3;
 constexpr int32_t kSettleFrames = 60;     // a screen stands a second before the next request
 constexpr int32_t kStageFrames = 1200;    // 20 s for a screen or a step of the match to come
 constexpr int32_t kMatchFrames = 6000;    // the whole hole
@@ -86,7 +85,7 @@ void PlayTour() {
     Stop("no tour starter (state 1235) in this build");
     return;
   }
-  if (int32_t* shot = tvHandler_StateAtLeast(kShotGlobals, kSelectedTourWord + 1)) shot[kSelectedTourWord] = kTour;
+  stateblock::SetWord(shotglobals::kBlock, shotglobals::kTour, kTour);
   tvHandler_CallById(kTourStarter);
   tvLog_Printf("tour run: play tour %d", kTour);
   MoveTo(kWaitRoom);

@@ -53,10 +53,8 @@ using stateblock::Word;
 constexpr int32_t kEventCardsScreen = 1124;
 constexpr int32_t kToursScreen = 1231, kToursDownloadFailed = 10;
 constexpr int32_t kHoleContent = 2137;
-constexpr int32_t kShotGlobals = 459, kShotGlobalsTour = 3, kShotGlobalsSetUpA = 6, kShotGlobalsSetUpB = 16,
-                  kShotGlobalsHole = 17, kShotGlobalsKind = 23;
 constexpr int32_t kMatchModeState = 972;
-constexpr int32_t kPracticeMatchMode = 8, kPracticeMatchKind = 4;
+constexpr int32_t kPracticeMatchMode = 8;
 constexpr int32_t kPlayerNameText = 134;  // 135 the second player
 constexpr int32_t kLockedText = 697, kLabelText = 592;
 constexpr int32_t kTrophyIcon = 2;  // the inline trophy icon
@@ -112,18 +110,18 @@ int32_t PlayableCourses(const TourRow& tour, int32_t* out) {
 // ---- The match set-up ----
 
 void SetUpPracticeMatch(int32_t tour, int32_t hole) {
-  SetWord(kShotGlobals, kShotGlobalsSetUpB, 1);
-  SetWord(kShotGlobals, kShotGlobalsHole, hole);
+  SetWord(shotglobals::kBlock, shotglobals::kSetUp, 1);
+  SetWord(shotglobals::kBlock, shotglobals::kHole, hole);
   SetWord(kMatchModeState, 0, kPracticeMatchMode);
   tvMatchPlayers[0].playerCount = 2;
-  SetWord(kShotGlobals, kShotGlobalsSetUpA, 0);
+  SetWord(shotglobals::kBlock, shotglobals::kPracticeClear, 0);
   for (int32_t p = 0; p < 2; ++p) {
     tvStr_Assign(&tvMatchPlayers[p].name, tvGameText(kPlayerNameText + p));
     tvStr_SafeCopy(std::span<char>(tvMatchSync.playerIds[p]), "0");
     tvMatchSync.trophies[p] = tvUser.totalTrophies;
   }
-  SetWord(kShotGlobals, kShotGlobalsKind, kPracticeMatchKind);
-  SetWord(kShotGlobals, kShotGlobalsTour, tour);
+  SetWord(shotglobals::kBlock, shotglobals::kKind, shotglobals::kPracticeKind);
+  SetWord(shotglobals::kBlock, shotglobals::kTour, tour);
   // The match flow reads the same set-up from the match values.
   MatchValues& m = tvMatch;
   m.localSeat = 0;
@@ -134,7 +132,7 @@ void SetUpPracticeMatch(int32_t tour, int32_t hole) {
   tvMatch_AppendHole(m, hole);
   m.holesPlayed = 0;
   m.tour = tour;
-  m.matchType = kPracticeMatchKind;
+  m.matchType = shotglobals::kPracticeKind;
   m.matchMode = kPracticeMatchMode;
 }
 
@@ -218,7 +216,7 @@ void FillCard(int32_t* r, int32_t position, int32_t tour, bool open, bool pendin
 
 // The card's press: the tour's missing packs start downloading, or with none the hole starts.
 void CardPressed(int32_t* list, int32_t* r, int32_t tour) {
-  SetWord(kShotGlobals, kShotGlobalsTour, tour);
+  SetWord(shotglobals::kBlock, shotglobals::kTour, tour);
   if (BundleDownloadRunning()) return;  // another download runs: the press only selects the tour
   int32_t missing = 0;
   for (int32_t pack : TourMissingPacks(*Tour(tour), false)) {

@@ -89,9 +89,9 @@ constexpr int32_t kFeeCoinA = 19141, kFeeTextA = 19145, kFeeCoinB = 19147, kFeeT
 constexpr int32_t kCancelButton = 27697, kNoticeButtons[3] = {33590, 33643, 33665};
 
 // ---- States and words of others ----
-constexpr int32_t kShotGlobals = 459, kShotGlobalsTour = 3, kShotGlobalsStart = 16, kShotGlobalsHole = 17,
-                  kShotGlobalsKind = 23;
-constexpr int32_t kTourKind = 2, kFriendKind = 3, kTournamentKind = 5;
+using shotglobals::kFriendKind;
+using shotglobals::kTourKind;
+using shotglobals::kTournamentKind;
 constexpr int32_t kMatchMode = 972, kMatchModeCounter = 1;
 constexpr int32_t kMatchState = 2137, kMatchRoot = 2132, kMatchStartFlag = 1557, kMatchStartWord = 16;
 constexpr int32_t kCancelPanel = 2348, kCancelPanelWord = 27;
@@ -122,8 +122,8 @@ void SetLayerValue(int32_t id, float v) {
 int32_t* Block() { return tvHandler_StateAtLeast(kRoom, kRoomWords); }
 void SetText(int32_t id, const char* text) { stateblock::SetTextIfText(id, text ? text : ""); }
 
-int32_t Kind() { return Word(kShotGlobals, kShotGlobalsKind); }
-int32_t SelectedTour() { return Word(kShotGlobals, kShotGlobalsTour); }
+int32_t Kind() { return Word(shotglobals::kBlock, shotglobals::kKind); }
+int32_t SelectedTour() { return Word(shotglobals::kBlock, shotglobals::kTour); }
 const TourRow* Tour() { return tvTours.tours.Get(SelectedTour()); }
 int64_t EntryFee() {
   const TourRow* t = Tour();
@@ -364,8 +364,8 @@ void BothIn(int32_t* w) {
   SetWord(kCancelPanel, kCancelPanelWord, 0);
   MatchNetState* net = tvMatchNet_State();
   const int32_t hole = tvMatch.holeId;
-  SetWord(kShotGlobals, kShotGlobalsHole, hole);
-  SetWord(kShotGlobals, kShotGlobalsStart, 0);
+  SetWord(shotglobals::kBlock, shotglobals::kHole, hole);
+  SetWord(shotglobals::kBlock, shotglobals::kSetUp, 0);
   tvState_RequestSwitch(kMatchRoot, 0);
   const HoleRow* holeRow = tvGameData.holes.Get(hole);
   if (Kind() != kTournamentKind) {

@@ -55,7 +55,6 @@ constexpr TourRowPart kParts[] = {
 };
 
 constexpr int32_t kToursView = 12649, kFriendToursView = 15073, kCelebrationHolder = 14163;
-constexpr int32_t kShotGlobals = 459, kShotGlobalsTour = 3;
 constexpr int32_t kTrophyIcon = 2, kCoinIcon = 0, kClanPointIcon = 6;  // inline icons (objects 82, 80, 83)
 constexpr float kIconStep = 136.0f, kIconLine = 140.0f, kIconLabelWidth = 130.0f;
 constexpr float kTipWidth = 680.0f, kTipTime = 0.25f, kTabTime = 0.25f, kTabStripX = -365.0f;
@@ -182,7 +181,7 @@ void Refresh(int32_t row, int32_t* w, int32_t position, int32_t tour, const Tour
   if (std::strlen(tvStr_Text(&t.background)) > 3) SetObjectTextureByName(w[kRowFrame], tvStr_Text(&t.background), nullptr, 0, 1.0f);
   RuleIcons(w, t);
   const bool unlocked = Unlocked(position, tour, mode);
-  const int32_t selected = stateblock::Word(kShotGlobals, kShotGlobalsTour);
+  const int32_t selected = stateblock::Word(shotglobals::kBlock, shotglobals::kTour);
   if (!unlocked) {
     Show(w[kRowSelectedMark], false);
     Show(w[kRowFeeHolder], false);

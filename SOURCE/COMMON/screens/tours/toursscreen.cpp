@@ -68,7 +68,6 @@ constexpr const char* kLandSounds[] = {"reveal00", "reveal01", "reveal02", "reve
 constexpr int32_t kEventsScreen = 1124, kMatchRoom = 1257, kMatchRoot = 2132;
 constexpr int32_t kMaintenancePopup = 1792, kCoinsPopup = 1782, kPackDownloadPopup = 1795, kRestartPopup = 1969,
                   kOfferPopup = 1865, kOfferBundleWord = 21;
-constexpr int32_t kShotGlobals = 459, kShotGlobalsTour = 3, kShotGlobalsKind = 23, kTourMatchKind = 2;
 constexpr int32_t kMatchModeState = 972, kTourMatchMode = 2;
 constexpr int32_t kMatchResultState = 2215, kMatchResultUpdatedAt = 43;
 constexpr int32_t kCoinsMissingWord = 11, kCoinsKindWord = 12;
@@ -203,7 +202,7 @@ void StartTourMatch() {
     }
     return;
   }
-  const int32_t tour = Word(kShotGlobals, kShotGlobalsTour);
+  const int32_t tour = Word(shotglobals::kBlock, shotglobals::kTour);
   const TourRow* row = tvTours.tours.Get(tour);
   if (!row || tour >= tvTours.tours.count) {
     tvLog_Printf("tours: no row for the selected tour %d", tour);
@@ -222,10 +221,10 @@ void StartTourMatch() {
   SetWord(kMatchModeState, 0, kTourMatchMode);
   RequestScreen(kMatchRoom);
   tvMatchPlayers[0].playerCount = 2;
-  SetWord(kShotGlobals, kShotGlobalsKind, kTourMatchKind);
+  SetWord(shotglobals::kBlock, shotglobals::kKind, shotglobals::kTourKind);
   SetWord(kMatchResultState, kMatchResultUpdatedAt, tvUser.updatedAt != 0 ? tvUser.updatedAt : 10);
   // The match reads its kind and tour from the match values.
-  tvMatch.matchType = kTourMatchKind;
+  tvMatch.matchType = shotglobals::kTourKind;
   tvMatch.tour = tour;
 }
 
@@ -309,7 +308,7 @@ void PlayClicked(int32_t* w, int32_t tour) {
     OpenTourMessagePopup(tour);
     return;
   }
-  SetWord(kShotGlobals, kShotGlobalsTour, tour);
+  SetWord(shotglobals::kBlock, shotglobals::kTour, tour);
   const bool changed = row->localDataTime < row->contentChangedAt;
   if (changed && row->needsData) {
     RequestPopup(kRestartPopup);

@@ -27,7 +27,7 @@ namespace tourunlocked {
 namespace {
 constexpr int32_t kTutorialStage = 2348, kTutorialHoldWord = 27;
 constexpr int32_t kRoomSetUp = 2215, kRoomSetUpWord = 43, kRoomSetUpValue = 10, kRoomResumeWord = 46;
-constexpr int32_t kMatchModeState = 972, kShotGlobals = 459, kShotGlobalsTour = 3, kShotGlobalsKind = 23;
+constexpr int32_t kMatchModeState = 972;
 constexpr int32_t kTourMatchMode = 2, kFirstTour = 1, kFirstBoxType = 1;
 constexpr int32_t kCoveredBars[] = {kSlidePanelA, kTabBarId, kCurrencyBarId};
 
@@ -57,11 +57,11 @@ void Enter(int32_t* w) {
 
 void StartTourOne() {
   stateblock::SetWord(kMatchModeState, 0, kTourMatchMode);
-  stateblock::SetWord(kShotGlobals, kShotGlobalsKind, kTourMatchMode);
-  stateblock::SetWord(kShotGlobals, kShotGlobalsTour, kFirstTour);
+  stateblock::SetWord(shotglobals::kBlock, shotglobals::kKind, shotglobals::kTourKind);
+  stateblock::SetWord(shotglobals::kBlock, shotglobals::kTour, kFirstTour);
   tvMatch.tour = kFirstTour;
   // As the tours screen's starter: the match reads its kind from the match values.
-  tvMatch.matchType = kTourMatchMode;
+  tvMatch.matchType = shotglobals::kTourKind;
   tvMatchPlayers[0].playerCount = 2;
   stateblock::SetWord(kRoomSetUp, kRoomSetUpWord, kRoomSetUpValue);
   stateblock::SetWord(kMatchStartRoom, kRoomResumeWord, 0);
