@@ -52,6 +52,7 @@
 #include "render/loader.h"
 #include "render/profilepic.h"
 #include "screens/home/eventcards.h"
+#include "screens/tournament/tourshow.h"
 #include "screens/tournament/views.h"
 
 #include <algorithm>
@@ -152,11 +153,7 @@ void SetFee(int64_t v) {
   SetText(kFeeTextB, text);
 }
 
-void SetPotText(int64_t v) {
-  char text[96];
-  tvStr_Format(std::span<char>(text), "%s%s", FormatAbbreviatedNumber(v, 2), CoinIconMarkup());
-  SetText(kPotText, text);
-}
+void SetPotText(int64_t v) { SetText(kPotText, TournamentPrice(v, CoinIconMarkup()).c_str()); }
 
 // The hole's course and its place in it (1-9); -1 without.
 int32_t HoleNumberIn(const CourseRow** course, int32_t hole) {

@@ -7,7 +7,6 @@
 #include "engine/log.h"
 #include "engine/str.h"
 #include "game/data/gamedata.h"
-#include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
@@ -28,6 +27,7 @@
 #include "gui/tween.h"
 #include "net/backend/backend.h"
 #include "screens/home/eventcards.h"
+#include "screens/tournament/tourshow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,8 +204,8 @@ void Refresh(int32_t row, int32_t* w, int32_t position, int32_t tour, const Tour
     } else {
       Show(w[kRowSelectedMark], false);
       Show(w[kRowFeeHolder], true);
-      const std::string fee = FormatAbbreviatedNumber(std::max(t.entryFee, 0), 2);
-      const std::string line = std::string(tvGameText(48)) + " " + fee + InlineIconText(kCoinIcon);
+      const std::string line =
+          std::string(tvGameText(48)) + " " + TournamentPrice(std::max(t.entryFee, 0), InlineIconText(kCoinIcon));
       SetText(w[kRowFee], line.c_str());
       TextColours(w[kRowFee], tvUser.coins >= t.entryFee ? 220 : 227);
     }
@@ -218,9 +218,8 @@ void Refresh(int32_t row, int32_t* w, int32_t position, int32_t tour, const Tour
     }
     if (w[kRowImage] > 0) tvObj_SetImageColour(w[kRowImage], 0xFFFFFFFFu);
   }
-  std::string prize = std::string(FormatAbbreviatedNumber(std::max(t.prize, 0), 2)) + InlineIconText(kCoinIcon);
-  if (mode == 0)
-    prize += std::string("    ") + FormatAbbreviatedNumber(std::max(t.clanPoints, 0), 2) + InlineIconText(kClanPointIcon);
+  std::string prize = TournamentPrice(std::max(t.prize, 0), InlineIconText(kCoinIcon));
+  if (mode == 0) prize += "    " + TournamentPrice(std::max(t.clanPoints, 0), InlineIconText(kClanPointIcon));
   SetText(w[kRowPrize], prize.c_str());
   const int32_t trophies = tvUser_TourTrophies(tour);
   char line[64];
