@@ -13,12 +13,14 @@
 #include "game/data/tours.h"
 #include "game/data/trophies.h"
 #include "game/data/user.h"
+#include "game/match/matchdoor.h"
 #include "game/match/netphase.h"
 #include "game/match/rewardburst.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/state.h"
+#include "net/backend/backend.h"
 #include "screens/tours/room.h"
 #include "testkit/logcapture.h"
 
@@ -89,11 +91,13 @@ class MatchRoom : public ::testing::Test {
     tvTours.tours.rows[kTour].entryFee = kFee;
     tvTours.tours.rows[kTour].prize = kPrize;
     ASSERT_TRUE(rig.Start());
+    tvBackend_InstallMatchDoor();  // as the game's start-up: the tutorial event goes through it
     tvUser.coins = 10'000;
     tvUser.stats.totalGames = 5;
     Plat_SetStoredString("roomname", "");
   }
   void TearDown() override {
+    tvMatch_SetBackendDoor(MatchBackendDoor{});
     tvLocalizedTexts = saved;
     tvGlobalValue_Clear();
     tvTour_Reset();

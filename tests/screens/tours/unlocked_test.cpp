@@ -10,8 +10,10 @@
 #include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
+#include "game/match/matchdoor.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
+#include "net/backend/backend.h"
 #include "screens/home/home.h"
 #include "screens/tours/unlocked.h"
 #include "testkit/logcapture.h"
@@ -32,6 +34,7 @@ class TourUnlocked : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(rig.Start());
+    tvBackend_InstallMatchDoor();  // as the game's start-up: the tutorial event goes through it
     saved = tvLocalizedTexts;
     for (int32_t i = 0; i < 1000; ++i) texts.push_back("text " + std::to_string(i));
     for (const std::string& t : texts) pointers.push_back(t.c_str());
@@ -46,6 +49,7 @@ class TourUnlocked : public ::testing::Test {
     tvMatch.matchType = 0;
   }
   void TearDown() override {
+    tvMatch_SetBackendDoor(MatchBackendDoor{});
     tvLocalizedTexts = saved;
     tvTour_Reset();
     tvBoxes.boxTypes.rows.clear();

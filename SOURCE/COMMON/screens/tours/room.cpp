@@ -26,6 +26,7 @@
 #include "game/data/trophies.h"
 #include "game/data/user.h"
 #include "game/data/vecproj.h"
+#include "game/match/matchdoor.h"
 #include "game/match/matchwords.h"
 #include "game/match/netphase.h"
 #include "game/match/rewardburst.h"
@@ -105,7 +106,7 @@ constexpr int32_t kNoOpponentPopup = 1783, kConnectionFailedPopup = 1800, kRecon
 constexpr int32_t kTournamentLayoutA = 7, kTournamentLayoutB = 8;
 constexpr int32_t kNoRejoinRecordGlobal = 123;
 constexpr int32_t kCancelEvent = 253;
-constexpr const char* kTutorialEvent = "{\"stage\":12,\"complete\":false,\"order\":12.0}";  // the first match's room
+constexpr int32_t kTutorialStage = 12;  // the first match's room
 constexpr int32_t kInRoom = 57, kBothIn = 102, kRoomSpecial = 113;
 constexpr int32_t kRollStepUnits = 288;
 constexpr int32_t kCurveScale = 36, kCurveSlide = 43, kCurveBounce = 39;
@@ -433,7 +434,7 @@ void BothIn(int32_t* w) {
     }
   }
   Show(tvObj_GetParent(kPlayerCardChild), false);
-  if (tvUser.stats.totalGames == 0) SendAnalyticsEvent(-3, "desc", kTutorialEvent);
+  if (tvUser.stats.totalGames == 0) tvMatch_SendTutorialEvent(kTutorialStage);
   w[kOpponentShown] = 1;
 }
 

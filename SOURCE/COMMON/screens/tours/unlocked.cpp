@@ -10,6 +10,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
+#include "game/match/matchdoor.h"
 #include "game/match/matchwords.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int32_t kTutorialStage = 2348, kTutorialHoldWord = 27;
 constexpr int32_t kRoomSetUp = 2215, kRoomSetUpWord = 43, kRoomSetUpValue = 10, kRoomResumeWord = 46;
 constexpr int32_t kMatchModeState = 972;
-constexpr int32_t kTourMatchMode = 2, kFirstTour = 1, kFirstBoxType = 1;
+constexpr int32_t kTourMatchMode = 2, kFirstTour = 1, kFirstBoxType = 1, kTutorialStageTour1 = 11;
 constexpr int32_t kCoveredBars[] = {kSlidePanelA, kTabBarId, kCurrencyBarId};
 
 void Cover(int32_t delta) {
@@ -66,7 +67,7 @@ void StartTourOne() {
   stateblock::SetWord(kRoomSetUp, kRoomSetUpWord, kRoomSetUpValue);
   stateblock::SetWord(kMatchStartRoom, kRoomResumeWord, 0);
   stateblock::RequestScreen(kMatchStartRoom);
-  SendAnalyticsEvent(-3, "desc", "{\"stage\":11,\"complete\":false,\"order\":11.0}");
+  tvMatch_SendTutorialEvent(kTutorialStageTour1);
 }
 
 void Update(int32_t* w) {
