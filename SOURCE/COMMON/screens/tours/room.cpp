@@ -193,7 +193,7 @@ void PlaceByLayout(int32_t part, int32_t type, int32_t kind) {
   tvPlace_SetY(part, mod->posXY[1]);
 }
 
-void EnterTournament(int32_t* w) {
+void EnterTournament() {
   const int32_t channel = tvTour_SelectedChannel();
   const TournamentEntry* entry = tvTour_Entry(channel);
   const TournamentRow* tournament = entry ? tvTours.tournaments.Get(entry->tournamentId) : nullptr;
@@ -207,7 +207,6 @@ void EnterTournament(int32_t* w) {
   const TournamentChannelRecord* c = tvTour_Channel(channel);
   const int32_t stages = c ? std::clamp(c->stageCount, 0, kChannelStages) : 0;
   const int32_t stageIndex = slot && slot->stage >= 0 && slot->stage < stages ? slot->stage : -1;
-  w[kStage] = stageIndex;
   const TournamentStageRow* stage = stageIndex >= 0 ? tvTours.stages.Get(c->stages[stageIndex][0]) : nullptr;
   Show(kTournamentRow, true);
   tvObj_SetScale(kStageRow, 1.0f, 1.0f, 1.0f);
@@ -246,7 +245,7 @@ void EnterCards(int32_t* w) {
   w[kBadgeRowB] = -1;
 
   if (Kind() == kTournamentKind) {
-    EnterTournament(w);
+    EnterTournament();
   } else {
     Show(kTournamentRow, false);
   }
@@ -267,7 +266,6 @@ void EnterCards(int32_t* w) {
 
 void RoomEnter(int32_t* w) {
   SetWord(kEventCardsId, kHubOnlineMatch, 1);
-  w[kPotShown] = 0;
   w[kPotCounter] = 0;
   w[kPotTarget] = 0;
   w[kPotLastTarget] = -1;
@@ -275,10 +273,8 @@ void RoomEnter(int32_t* w) {
   w[kFeeShown] = w[kFeeTarget] = static_cast<int32_t>(std::min<int64_t>(fee, INT32_MAX));
   w[kFeeLastShown] = -1;
   w[kPotCounting] = 0;
-  SetF(w, kBounceDuration, kBounceSeconds);
   SetF(w, kBounceClock, kBounceSeconds);
   SetF(w, kCardClock, 0.0f);
-  SetF(w, kCardDuration, kCardSeconds);
   w[kCardFlag] = 0;
   w[kOpponentShown] = 0;
   w[kLeft] = 0;
@@ -302,10 +298,8 @@ void RoomEnter(int32_t* w) {
 
   EnterCards(w);
 
-  for (int32_t word : {kTweenA, kPotReveal}) {
-    auto* t = reinterpret_cast<OpenCloseTween*>(w + word);
-    tvTween_InitOpenClose(t, 0, kTweenClosed, 1, 0.0f, kTweenSeconds, 0.0f, 1);
-  }
+  tvTween_InitOpenClose(reinterpret_cast<OpenCloseTween*>(w + kPotReveal), 0, kTweenClosed, 1, 0.0f, kTweenSeconds, 0.0f,
+                        1);
   Show(kOpponentPicture, false);
   SetF(w, kRollSpeed, 30.0f);
   SetF(w, kRollOffset, 0.0f);
@@ -557,7 +551,7 @@ void CountPot(int32_t* w) {
   for (int32_t n = 0; n < Steps(); ++n)
     shown = StepCounterTowards64(shown, static_cast<uint64_t>(w[kPotTarget]), kCoinsFraction);
   w[kPotCounter] = static_cast<int32_t>(std::min<uint64_t>(shown, INT32_MAX));
-  if (shown != before || w[kPotTarget] == 0) SetPotText(w[kPotCounter]);
+  if (shown != before) SetPotText(w[kPotCounter]);
   if (w[kPotCounter] < prize) return;
   w[kPotCounting] = 0;
   SetWord(kMatchMode, kMatchModeCounter, -1);
