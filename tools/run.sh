@@ -214,6 +214,56 @@ frames="${TV_FRAMES:-600}"
 case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; tour) frames="${TV_FRAMES:-9000}";; esac
 export ALSOFT_DRIVERS=null
 
+# ---- The two-process runs (realtime, tour) ----
+# The tick at which a log first marks a line ($1 the log, $2 the line); empty when never.
+mark_tick_in() { sed -n "s/^run mark: \"$(printf '%s' "$2" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$1" | head -n 1; }
+# A process's errors: its log's error lines ($1), and one more for a failed exit ($2).
+pair_errors() {
+  local errors
+  errors="$(grep -Ei 'FAILED$|^HTTP .*: status ([45][0-9][0-9]|0)\b|error|failed|cannot|could not|gave up' "$1" |
+    grep -vc 'error word 0$' || true)"
+  [ "$2" = 0 ] || errors=$(( errors + 1 ))
+  echo "$errors"
+}
+# Starts processes 0 and 1 of the run $1 (files $out/$1-*), each marking the goals' lines
+# ("log line|name", after the first five arguments) and taking $out/$5-N.png $4 frames
+# after its line $3; $2 prints process N's own settings. The second starts once the backend
+# has logged the first in (so that the first is Ann), at most a minute later. Sets pids.
+launch_pair() {
+  local name="$1" settings_of="$2" shot_line="$3" shot_delay="$4" shot_name="$5" n g docs_n settings_n
+  shift 5
+  local marks_n
+  pids=()
+  for n in 0 1; do
+    docs_n="$out/$name-documents-$n"
+    rm -rf "$docs_n" && mkdir -p "$docs_n"
+    settings_n="$out/$name-settings-$n.ini"
+    cp "$settings" "$settings_n"
+    "$settings_of" "$n" >> "$settings_n"
+    rm -f "$out/$shot_name-$n.png" "$out/$name-$n-end.png"
+    marks_n=()
+    for g in "$@"; do marks_n+=(--mark "${g%%|*}"); done
+    marks_n+=(--shot-after "$shot_line" "$shot_delay:$out/$shot_name-$n.png")
+    "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
+      --screenshot "$out/$name-$n-end.png" "${marks_n[@]}" > "$out/$name-$n.log" 2>&1 &
+    pids+=($!)
+    if [ "$n" = 0 ]; then
+      for _ in $(seq 1200); do grep -q "^backendpeer: User/Login" "$peer_out" && break; kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.05; done
+    fi
+  done
+}
+# Waits for both processes (their exit statuses in statuses), counts the backend's answered
+# calls (calls) and stops the servers.
+finish_pair() {
+  local p s
+  statuses=()
+  for p in "${pids[@]}"; do s=0; wait "$p" || s=$?; statuses+=("$s"); done
+  calls="$(grep -c "^backendpeer: " "$peer_out" || true)"
+  kill "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
+  wait "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
+  trap - EXIT
+}
+
 # ---- The realtime run: two processes, one match ----
 if [ "$mode" = realtime ]; then
   room="run$(date +%s)"
@@ -222,51 +272,27 @@ if [ "$mode" = realtime ]; then
   rt_goals=("realtime run: in the room|the room" "realtime run: set-up read|the set-up read"
             "realtime run: first turn|the first turn" "realtime run: opponent aiming|the opponent aiming"
             "realtime run: hole over|the hole's end" "realtime run: winner|the winner")
-  pids=()
-  for n in 0 1; do
-    docs_n="$out/realtime-documents-$n"
-    rm -rf "$docs_n" && mkdir -p "$docs_n"
-    settings_n="$out/realtime-settings-$n.ini"
-    cp "$settings" "$settings_n"
-    # Process 0 makes the room (Ann, the first login); process 1 joins it by name (Bob).
-    echo "debug.realtime_run = $room" >> "$settings_n"
-    [ "$n" = 0 ] && echo "debug.realtime_create = 1" >> "$settings_n"
-    rm -f "$out/realtime-$n.png" "$out/realtime-$n-end.png"
-    marks_n=()
-    for g in "${rt_goals[@]}"; do marks_n+=(--mark "${g%%|*}"); done
-    # The opponent aiming: 8 s after its turn shows here, the turn's banner and camera are
-    # over and the opponent stands aimed (its drive lingers 10 s).
-    marks_n+=(--shot-after "realtime run: opponent aiming" "480:$out/realtime-$n.png")
-    "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
-      --screenshot "$out/realtime-$n-end.png" "${marks_n[@]}" > "$out/realtime-$n.log" 2>&1 &
-    pids+=($!)
-    # The second process starts once the backend has logged the first in (so that the first
-    # is Ann), at most a minute later.
-    if [ "$n" = 0 ]; then
-      for _ in $(seq 1200); do grep -q "^backendpeer: User/Login" "$peer_out" && break; kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.05; done
-    fi
-  done
+  # Process 0 makes the room (Ann, the first login); process 1 joins it by name (Bob).
+  rt_settings() {
+    echo "debug.realtime_run = $room"
+    if [ "$1" = 0 ]; then echo "debug.realtime_create = 1"; fi
+  }
+  # The opponent aiming: 8 s after its turn shows here, the turn's banner and camera are
+  # over and the opponent stands aimed (its drive lingers 10 s).
+  launch_pair realtime rt_settings "realtime run: opponent aiming" 480 realtime "${rt_goals[@]}"
   echo "realtime run: room \"$room\", processes ${pids[*]}, $frames frames each; logs $out/realtime-0.log, $out/realtime-1.log"
-  statuses=()
-  for p in "${pids[@]}"; do s=0; wait "$p" || s=$?; statuses+=("$s"); done
-  calls="$(grep -c "^backendpeer: " "$peer_out" || true)"
-  kill "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
-  wait "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
-  trap - EXIT
-  rt_mark_tick() { sed -n "s/^run mark: \"$(printf '%s' "$2" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$1" | head -n 1; }
+  finish_pair
   failed=0 winners=() reached_n=() sheet=()
   for n in 0 1; do
     log_n="$out/realtime-$n.log"
     sed -i 's/\r$//' "$log_n"
     reached="" reached_at="" count=0
     for g in "${rt_goals[@]}"; do
-      t="$(rt_mark_tick "$log_n" "${g%%|*}")"
+      t="$(mark_tick_in "$log_n" "${g%%|*}")"
       [ -n "$t" ] && reached="${g#*|}" reached_at="$t" && count=$(( count + 1 ))
     done
     reached_n+=("$count")
-    errors="$(grep -Ei 'FAILED$|^HTTP .*: status ([45][0-9][0-9]|0)\b|error|failed|cannot|could not|gave up' "$log_n" |
-      grep -vc 'error word 0$' || true)"
-    [ "${statuses[$n]}" = 0 ] || errors=$(( errors + 1 ))
+    errors="$(pair_errors "$log_n" "${statuses[$n]}")"
     [ -f "$out/realtime-$n-end.png" ] && probe_out="$("$out/main/tools/runsheet/runsheet" probe bands "$out/realtime-$n-end.png" || true)" &&
       echo "$probe_out" | tee -a "$log_n" && case "$probe_out" in *FAILED) errors=$(( errors + 1 ));; esac
     name="$(sed -n 's/^realtime run: set-up read: \(.*\) (seat 0) and \(.*\) (seat 1)$/\1 \2/p' "$log_n" | head -n 1)"
@@ -283,7 +309,7 @@ if [ "$mode" = realtime ]; then
     [ -n "$reached" ] && [ "$errors" = 0 ] || failed=1
     echo "$line" | tee -a "$log_n"
     closing+=("$line")
-    [ -f "$out/realtime-$n.png" ] && sheet+=("process $n: the opponent aiming ($(t="$(rt_mark_tick "$log_n" "realtime run: opponent aiming")"; [ -n "$t" ] && echo "tick $(( t + 480 ))" || echo "tick ?"))=$out/realtime-$n.png")
+    [ -f "$out/realtime-$n.png" ] && sheet+=("process $n: the opponent aiming ($(t="$(mark_tick_in "$log_n" "realtime run: opponent aiming")"; [ -n "$t" ] && echo "tick $(( t + 480 ))" || echo "tick ?"))=$out/realtime-$n.png")
     [ -f "$out/realtime-$n-end.png" ] && sheet+=("process $n: last frame (tick $frames)=$out/realtime-$n-end.png")
   done
   grep "^backendpeer: " "$peer_out" > "$out/realtime-backend.log" || true
@@ -320,50 +346,25 @@ if [ "$mode" = tour ]; then
             "tour run: play tour|tour 1's play button" "tour run: match start room|the match start room"
             "tour run: in the room|the room" "tour run: in the match|the match" "tour run: hole over|the hole's end"
             "tour run: home again after the match|home again")
-  pids=()
-  for n in 0 1; do
-    docs_n="$out/tour-documents-$n"
-    rm -rf "$docs_n" && mkdir -p "$docs_n"
-    settings_n="$out/tour-settings-$n.ini"
-    cp "$settings" "$settings_n"
-    # Process 1 plays 5 s after process 0 (debug.tour_run = 2), so that it joins its room.
-    echo "debug.tour_run = $(( n + 1 ))" >> "$settings_n"
-    rm -f "$out/tour-$n-end.png" "$out/room-$n.png"
-    marks_n=()
-    for g in "${tr_goals[@]}"; do marks_n+=(--mark "${g%%|*}"); done
-    # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
-    marks_n+=(--shot-after "tour run: in the room" "75:$out/room-$n.png")
-    "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
-      --screenshot "$out/tour-$n-end.png" "${marks_n[@]}" > "$out/tour-$n.log" 2>&1 &
-    pids+=($!)
-    # The second process starts once the first is logged in (Ann first, Bob second), so
-    # that one search finds the other's room.
-    if [ "$n" = 0 ]; then
-      for _ in $(seq 1200); do grep -q "^backendpeer: User/Login" "$peer_out" && break; kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.05; done
-    fi
-  done
+  # Process 1 plays 5 s after process 0 (debug.tour_run = 2), so that it joins its room,
+  # and starts once the first is logged in (Ann first, Bob second).
+  tr_settings() { echo "debug.tour_run = $(( $1 + 1 ))"; }
+  # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
+  launch_pair tour tr_settings "tour run: in the room" 75 room "${tr_goals[@]}"
   echo "tour run: processes ${pids[*]}, $frames frames each; logs $out/tour-0.log, $out/tour-1.log"
-  statuses=()
-  for p in "${pids[@]}"; do s=0; wait "$p" || s=$?; statuses+=("$s"); done
-  calls="$(grep -c "^backendpeer: " "$peer_out" || true)"
-  kill "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
-  wait "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
-  trap - EXIT
-  tr_mark_tick() { sed -n "s/^run mark: \"$(printf '%s' "$2" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$1" | head -n 1; }
+  finish_pair
   failed=0 closing=() sheet=() least=${#tr_goals[@]}
   for n in 0 1; do
     log_n="$out/tour-$n.log"
     sed -i 's/\r$//' "$log_n"
     reached="" reached_at="" count=0
     for g in "${tr_goals[@]}"; do
-      t="$(tr_mark_tick "$log_n" "${g%%|*}")"
+      t="$(mark_tick_in "$log_n" "${g%%|*}")"
       [ -n "$t" ] || break
       reached="${g#*|}" reached_at="$t" count=$(( count + 1 ))
     done
     [ "$count" -lt "$least" ] && least=$count
-    errors="$(grep -Ei 'FAILED$|^HTTP .*: status ([45][0-9][0-9]|0)\b|error|failed|cannot|could not|gave up' "$log_n" |
-      grep -vc 'error word 0$' || true)"
-    [ "${statuses[$n]}" = 0 ] || errors=$(( errors + 1 ))
+    errors="$(pair_errors "$log_n" "${statuses[$n]}")"
     last="$(grep '^tour run: ' "$log_n" | grep -v '^tour run: netPhase ' | tail -n 1 | sed 's/^tour run: //')"
     line="run: process $n reached ${reached:-nothing it looks for} in ${reached_at:-$frames} frames${last:+ (last: $last)}, $errors errors"
     [ "$count" = "${#tr_goals[@]}" ] && [ "$errors" = 0 ] || failed=1
@@ -448,7 +449,7 @@ program_status=0
 "$out/main/SOURCE/COMMON/app/brassfell" "$bundle" --documents "$docs" --settings "$settings" \
   --frames "$frames" --paced --screenshot "$shot" "${marks[@]}" ${TV_RUN_ARGS:-} | tee "$log" || program_status=$?
 sed -i 's/\r$//' "$log"
-mark_tick() { sed -n "s/^run mark: \"$(printf '%s' "$1" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$log" | head -n 1; }
+mark_tick() { mark_tick_in "$log" "$1"; }
 
 # The peer's side: the calls it answered, in order.
 grep "^backendpeer: " "$peer_out" | tee -a "$log" || true
