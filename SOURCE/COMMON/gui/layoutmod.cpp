@@ -2,6 +2,7 @@
 
 #include "gui/layoutmods.h"
 #include "gui/objxform.h"
+#include "gui/place.h"
 #include "gui/query.h"
 
 namespace {
@@ -39,4 +40,12 @@ void tvLayoutMod_PlaceParentByTournament(int32_t part, int32_t tournamentType, i
   if (!mod || parent <= 0) return;
   tvObj_SetScale(parent, mod->scale, mod->scale, 1.0f);
   tvObj_SetPosition(parent, mod->posXY[0], mod->posXY[1], 0.0f);
+}
+
+void tvLayoutMod_PlaceByTournament(int32_t part, int32_t tournamentType, int32_t objectTypeId) {
+  const LayoutModRecord* mod = tvLayoutMod_Record(tvLayoutMod_FindByTournament(tournamentType, objectTypeId));
+  if (!mod || part < 1) return;
+  tvObj_SetScale(part, mod->scale, mod->scale, 1.0f);
+  tvPlace_SetX(part, mod->posXY[0]);
+  tvPlace_SetY(part, mod->posXY[1]);
 }

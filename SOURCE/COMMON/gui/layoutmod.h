@@ -10,3 +10,6 @@ int32_t tvLayoutMod_FindByBundle(int32_t bundle, int32_t objectTypeId);
 // The record of the tournament type and kind places the parent of part: its x and y, and
 // its x and y scale (z 1). Nothing without a record or a parent.
 void tvLayoutMod_PlaceParentByTournament(int32_t part, int32_t tournamentType, int32_t objectTypeId);
+// The same on the part itself, through its layout placement (x, y); nothing without a record
+// or for a part below 1.
+void tvLayoutMod_PlaceByTournament(int32_t part, int32_t tournamentType, int32_t objectTypeId);

@@ -396,14 +396,6 @@ int32_t CardAt(int32_t i) {
 
 // ---- The tournament card (1131) ----
 
-void PlaceByLayout(int32_t part, int32_t tournamentType, int32_t kind) {
-  const LayoutModRecord* mod = tvLayoutMod_Record(tvLayoutMod_FindByTournament(tournamentType, kind));
-  if (!mod || part < 1) return;
-  tvObj_SetScale(part, mod->scale, mod->scale, 1.0f);
-  tvPlace_SetX(part, mod->posXY[0]);
-  tvPlace_SetY(part, mod->posXY[1]);
-}
-
 int32_t StageText(const TournamentScheduleRecord* sched) {
   const TournamentStageRow* row = sched ? tvTours.stages.Get(sched->stageId) : nullptr;
   return row ? row->textId : 1113;
@@ -483,8 +475,8 @@ void UpdateTournamentCard(int32_t entering, int32_t card) {
     if (tour) SetObjectTextureByName(w[kCardTourImage], tvStr_Text(&tour->icon), nullptr, 1, 1.0f);
     if (typeRow) SetObjectTextureByName(w[kCardBanner], tvStr_Text(&typeRow->bannerPath), nullptr, 1, 1.0f);
     if (t) {
-      PlaceByLayout(w[kCardTourImage], t->tournamentType, kCardTourLayoutKind);
-      PlaceByLayout(w[kCardBanner], t->tournamentType, kCardBannerLayoutKind);
+      tvLayoutMod_PlaceByTournament(w[kCardTourImage], t->tournamentType, kCardTourLayoutKind);
+      tvLayoutMod_PlaceByTournament(w[kCardBanner], t->tournamentType, kCardBannerLayoutKind);
     }
     if (sched) {
       ShowTournamentStageTimer(w[kCardTimer], sched->stageId, 1, channel);

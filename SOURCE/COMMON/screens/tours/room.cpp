@@ -185,14 +185,6 @@ void ShowHolePar(const HoleRow* hole) {
 }
 
 // The tournament's header: banner, stage badge and name, the game of the round, the hole.
-void PlaceByLayout(int32_t part, int32_t type, int32_t kind) {
-  const LayoutModRecord* mod = tvLayoutMod_Record(tvLayoutMod_FindByTournament(type, kind));
-  if (!mod || part < 1) return;
-  tvObj_SetScale(part, mod->scale, mod->scale, 1.0f);
-  tvPlace_SetX(part, mod->posXY[0]);
-  tvPlace_SetY(part, mod->posXY[1]);
-}
-
 void EnterTournament() {
   const int32_t channel = tvTour_SelectedChannel();
   const TournamentEntry* entry = tvTour_Entry(channel);
@@ -201,8 +193,8 @@ void EnterTournament() {
   const TournamentTypeRow* typeRow = tvTours.types.Get(type);
   if (typeRow) SetObjectTextureByName(kBanner, tvStr_Text(&typeRow->bannerPath), nullptr, 1, 1.0f);
   Show(kBanner, true);
-  PlaceByLayout(tvObj_GetParent(kTourIcon), type, kTournamentLayoutA);
-  PlaceByLayout(tvObj_GetParent(kBanner), type, kTournamentLayoutB);
+  tvLayoutMod_PlaceByTournament(tvObj_GetParent(kTourIcon), type, kTournamentLayoutA);
+  tvLayoutMod_PlaceByTournament(tvObj_GetParent(kBanner), type, kTournamentLayoutB);
   const TournamentTypeSlot* slot = tvTour_EntrySlot(channel);
   const TournamentChannelRecord* c = tvTour_Channel(channel);
   const int32_t stages = c ? std::clamp(c->stageCount, 0, kChannelStages) : 0;
