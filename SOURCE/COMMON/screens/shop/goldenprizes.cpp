@@ -167,26 +167,11 @@ void EnterRings(int32_t* w, const GoldenShotLadder& l) {
   }
 }
 
-// The course of the hole (the first whose nine holes hold it) and the hole's place 1-9.
-const CourseRow* HoleCourse(int32_t hole, int32_t* number) {
-  const auto& courses = tvGameData.courses;
-  const int32_t count = std::min(courses.count, static_cast<int32_t>(courses.rows.size()));
-  for (int32_t c = 0; c < count; ++c) {
-    const CourseRow& row = courses.rows[static_cast<size_t>(c)];
-    for (int32_t i = 0; i < 9; ++i)
-      if (hole > 0 && row.holes[i] == hole) {
-        *number = i + 1;
-        return &row;
-      }
-  }
-  return nullptr;
-}
-
 void EnterTexts(const GoldenShotLadder& l) {
   const int32_t difficulty = tvMatch.difficulty, credits = tvUser.goldenShotCredits, shotType = tvMatch.shotType;
   tvObj_SetTextC(kQuestion, "?");
   int32_t number = 0;
-  const CourseRow* course = HoleCourse(tvMatch.holeId, &number);
+  const CourseRow* course = tvGameData_HoleCourse(tvMatch.holeId, &number);
   tvObj_SetTextC(kCourse, course ? tvStr_Text(&course->name) : "");
   Text(kDifficulty, difficulty == 1 ? 1710 : 1711);
   if (course) SetFormatted(kHole, tvGameText(1443), number);

@@ -156,20 +156,6 @@ void SetFee(int64_t v) {
 
 void SetPotText(int64_t v) { SetText(kPotText, TournamentPrice(v, CoinIconMarkup()).c_str()); }
 
-// The hole's course and its place in it (1-9); -1 without.
-int32_t HoleNumberIn(const CourseRow** course, int32_t hole) {
-  for (int32_t c = 0; c < tvGameData.courses.count; ++c) {
-    const CourseRow* row = tvGameData.courses.Get(c);
-    if (!row) continue;
-    for (int32_t i = 0; i < 9; ++i)
-      if (row->holes[i] == hole && hole > 0) {
-        *course = row;
-        return i + 1;
-      }
-  }
-  return -1;
-}
-
 void ShowHoleImage(const HoleRow* hole) {
   const char* path = hole ? tvStr_Text(&hole->miniMapPath) : "";
   const std::string file = std::string("files/") + path;
@@ -354,8 +340,8 @@ void BothIn(int32_t* w) {
   const HoleRow* holeRow = tvGameData.holes.Get(hole);
   if (Kind() != kTournamentKind) {
     Show(kTournamentRow, false);
-    const CourseRow* course = nullptr;
-    const int32_t number = HoleNumberIn(&course, hole);
+    int32_t number = -1;
+    const CourseRow* course = tvGameData_HoleCourse(hole, &number);
     SetText(kCourseName, course ? tvStr_Text(&course->name) : "");
     char text[256];
     tvStr_Format(std::span<char>(text), tvGameText(1443), std::max(number, 0));
