@@ -9,10 +9,7 @@
 // What the match network script's files share: its values by role and small readers.
 namespace matchnet {
 
-inline int32_t ToInt(float v) {
-  if (!std::isfinite(v) || v > 2.0e9f || v < -2.0e9f) return 0;
-  return static_cast<int32_t>(v);
-}
+inline int32_t ToInt(float v) { return tvMatchNet_Whole(v); }
 inline int32_t Status() { return ToInt(tvMatchNetValues.localStatus); }
 inline int32_t Phase() { return ToInt(tvMatchNetValues.netPhase); }
 inline void SetStatus(int32_t s) { tvMatchNetValues.localStatus = static_cast<float>(s); }

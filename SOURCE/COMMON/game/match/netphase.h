@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,11 @@ struct MatchNetValues {
   float integritySwitch;           // 0: event integrity values are written and tested
 };
 extern MatchNetValues tvMatchNetValues;
+// A match network value as a whole number (its readers' one reading): a value that is not
+// finite or lies beyond +-2e9, as a peer's may, reads 0.
+inline int32_t tvMatchNet_Whole(float v) {
+  return std::isfinite(v) && v <= 2.0e9f && v >= -2.0e9f ? static_cast<int32_t>(v) : 0;
+}
 
 // The matchmaking phase (netPhase; 0: no match under way).
 int32_t tvMatchNet_Phase();

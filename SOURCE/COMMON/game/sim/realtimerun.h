@@ -31,7 +31,7 @@ inline bool Active(int32_t id) {
   const int32_t* b = tvHandler_StateAtLeast(id, 3);
   return b && b[2] != 0;
 }
-inline int32_t Int(float v) { return static_cast<int32_t>(v); }
+inline int32_t Int(float v) { return tvMatchNet_Whole(v); }
 inline int32_t NetPhase() { return Int(tvMatchNetValues.netPhase); }
 inline int32_t Status() { return Int(tvMatchNetValues.localStatus); }
 inline int32_t ServerPhase() { return Int(tvMatchNetValues.serverPhase); }

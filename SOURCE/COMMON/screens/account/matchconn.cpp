@@ -262,11 +262,7 @@ void RunPopup(int32_t id, const void* params) {
 }
 }  // namespace
 
-int32_t StatusCode() {
-  const float v = tvMatchNetValues.netPhase;
-  if (!std::isfinite(v) || v > 2.0e9f || v < -2.0e9f) return 0;
-  return static_cast<int32_t>(v);
-}
+int32_t StatusCode() { return tvMatchNet_Whole(tvMatchNetValues.netPhase); }
 }  // namespace matchconn
 
 void MatchConnection_Decls(std::vector<HandlerDecl>& out) {

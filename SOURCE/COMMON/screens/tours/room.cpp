@@ -137,14 +137,13 @@ int64_t Prize() {
 }
 
 // The realtime layer's words as the room reads them; a value that is not finite reads 0.
-int32_t Finite(float v) { return std::isfinite(v) && std::fabs(v) < 2e9f ? static_cast<int32_t>(v) : 0; }
-int32_t ConnectionState() { return Finite(tvMatchNetValues.netPhase); }
-int32_t RoomState() { return Finite(tvMatchNetValues.localStatus); }
+int32_t ConnectionState() { return tvMatchNet_Whole(tvMatchNetValues.netPhase); }
+int32_t RoomState() { return tvMatchNet_Whole(tvMatchNetValues.localStatus); }
 // The matchmaking status is the room server's phase (event 64 key 0): 0 before it speaks,
 // 200 while it searches, 100-102 a search that ended without an opponent, 201 on the match.
-int32_t StatusCode() { return Finite(tvMatchNetValues.serverPhase); }
+int32_t StatusCode() { return tvMatchNet_Whole(tvMatchNetValues.serverPhase); }
 int32_t LocalIndex() {
-  const int32_t i = Finite(tvMatchNetValues.localPlayerIndex);
+  const int32_t i = tvMatchNet_Whole(tvMatchNetValues.localPlayerIndex);
   return i == 0 || i == 1 ? i : 0;
 }
 
