@@ -218,11 +218,17 @@ void StartTourMatch() {
     }
     return;
   }
-  SetWord(kMatchModeState, 0, kTourMatchMode);
+  SetUpTourMatch(tour);
   RequestScreen(kMatchRoom);
-  tvMatchPlayers[0].playerCount = 2;
-  SetWord(shotglobals::kBlock, shotglobals::kKind, shotglobals::kTourKind);
   SetWord(kMatchResultState, kMatchResultUpdatedAt, tvUser.updatedAt != 0 ? tvUser.updatedAt : 10);
+}
+
+void SetUpTourMatch(int32_t tour) {
+  using namespace toursscreen;
+  SetWord(kMatchModeState, 0, kTourMatchMode);
+  SetWord(shotglobals::kBlock, shotglobals::kKind, shotglobals::kTourKind);
+  SetWord(shotglobals::kBlock, shotglobals::kTour, tour);
+  tvMatchPlayers[0].playerCount = 2;
   // The match reads its kind and tour from the match values.
   tvMatch.matchType = shotglobals::kTourKind;
   tvMatch.tour = tour;

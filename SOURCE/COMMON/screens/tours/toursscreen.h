@@ -119,6 +119,9 @@ void UpdateTourList();
 void CelebrateTourUnlock();
 int32_t NoBundleForTour(int32_t tour);
 void StartTourMatch();
+// The values of a tour match on the tour, as the match and its room read them: the match
+// mode, the shot globals' kind and tour, the match values' kind and tour, two players.
+void SetUpTourMatch(int32_t tour);
 void ShowTourRulesPanel(int32_t row, int32_t position, int32_t tour, int32_t mode);
 // A tour row's block: null for no object or a block shorter than a row's.
 int32_t* TourRowBlock(int32_t row);

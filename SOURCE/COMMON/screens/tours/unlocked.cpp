@@ -1,6 +1,7 @@
 // The tour unlocked screen (1320 in its panel 1319), a tutorial stage: tour 1's chest and
 // prize; after two seconds a tap sets up tour 1's match and opens the match start room.
 #include "screens/tours/tours.h"
+#include "screens/tours/toursscreen.h"
 #include "screens/tours/unlocked.h"
 
 #include "engine/input.h"
@@ -28,8 +29,7 @@ namespace tourunlocked {
 namespace {
 constexpr int32_t kTutorialStage = 2348, kTutorialHoldWord = 27;
 constexpr int32_t kRoomSetUp = 2215, kRoomSetUpWord = 43, kRoomSetUpValue = 10, kRoomResumeWord = 46;
-constexpr int32_t kMatchModeState = 972;
-constexpr int32_t kTourMatchMode = 2, kFirstTour = 1, kFirstBoxType = 1, kTutorialStageTour1 = 11;
+constexpr int32_t kFirstTour = 1, kFirstBoxType = 1, kTutorialStageTour1 = 11;
 constexpr int32_t kCoveredBars[] = {kSlidePanelA, kTabBarId, kCurrencyBarId};
 
 void Cover(int32_t delta) {
@@ -57,13 +57,7 @@ void Enter(int32_t* w) {
 }
 
 void StartTourOne() {
-  stateblock::SetWord(kMatchModeState, 0, kTourMatchMode);
-  stateblock::SetWord(shotglobals::kBlock, shotglobals::kKind, shotglobals::kTourKind);
-  stateblock::SetWord(shotglobals::kBlock, shotglobals::kTour, kFirstTour);
-  tvMatch.tour = kFirstTour;
-  // As the tours screen's starter: the match reads its kind from the match values.
-  tvMatch.matchType = shotglobals::kTourKind;
-  tvMatchPlayers[0].playerCount = 2;
+  SetUpTourMatch(kFirstTour);
   stateblock::SetWord(kRoomSetUp, kRoomSetUpWord, kRoomSetUpValue);
   stateblock::SetWord(kMatchStartRoom, kRoomResumeWord, 0);
   stateblock::RequestScreen(kMatchStartRoom);
