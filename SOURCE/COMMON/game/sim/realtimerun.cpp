@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMenuRoot = 1114;
 constexpr int32_t kPrivateJoinOrMake = 1, kPrivateByName = 999;
 constexpr int32_t kHole = 2, kTour = 1, kMatchType = 2;  // the scene hole of the sample's tour 1
 constexpr int32_t kMatchStateWord = 2;      // word 0 of the first player record: a realtime match
@@ -172,7 +171,7 @@ void TellStages() {
 // opponent's are the room's. Step is still run outside a turn, where it forgets the turn it
 // played.
 void PlayLocalTurns() {
-  if (Active(matchid::kTurn) && (tvMatch.currentPlayer != LocalSeat() || Status() != 105)) return;
+  if (!runwatch::LocalShotsDue()) return;
   const int32_t played = g_run.players.Step();
   if (played < 0) return;
   const MatchPlayerRecord* p = tvMatch_CurrentRecord();
@@ -205,8 +204,7 @@ void RealtimeRun_Step() {
   }
   switch (g_run.phase) {
     case kWaitMenus:
-      // The login's region check (phases 20, 21) is over and the match container runs.
-      if (!Active(kMenuRoot) || !Active(matchid::kMatchContainer) || NetPhase() != 0) {
+      if (!runwatch::AtMenus()) {
         g_run.frames = 0;
         return;
       }

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "game/data/matchplayer.h"
+#include "game/match/matchstates.h"
 #include "game/match/netphase.h"
 #include "game/sim/holerun.h"
 
@@ -36,4 +38,12 @@ inline int32_t NetPhase() { return Int(tvMatchNetValues.netPhase); }
 inline int32_t Status() { return Int(tvMatchNetValues.localStatus); }
 inline int32_t ServerPhase() { return Int(tvMatchNetValues.serverPhase); }
 inline int32_t LocalSeat() { return Int(tvMatchNetValues.localPlayerIndex); }
+// The login's region check (phases 20, 21) is over: the menus (1114) and the match
+// container run and no match is under way.
+inline bool AtMenus() { return Active(1114) && Active(matchid::kMatchContainer) && NetPhase() == 0; }
+// The local player's scripted shots may step: outside a turn (where the player forgets the
+// turn it played), or on its own turn once the room has given it the shot (status 105).
+inline bool LocalShotsDue() {
+  return !Active(matchid::kTurn) || (tvMatch.currentPlayer == LocalSeat() && Status() == 105);
+}
 }  // namespace runwatch

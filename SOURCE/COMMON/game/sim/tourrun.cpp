@@ -20,7 +20,6 @@
 namespace {
 
 using namespace tourrun;
-constexpr int32_t kMenuRoot = 1114;
 constexpr int32_t kSettleFrames = 60;     // a screen stands a second before the next request
 constexpr int32_t kStageFrames = 1200;    // 20 s for a screen or a step of the match to come
 constexpr int32_t kMatchFrames = 6000;    // the whole hole
@@ -92,7 +91,7 @@ void PlayTour() {
 }
 
 void PlayLocalTurns() {
-  if (Active(matchid::kTurn) && (tvMatch.currentPlayer != LocalSeat() || Status() != 105)) return;
+  if (!runwatch::LocalShotsDue()) return;
   const int32_t played = g_run.players.Step();
   if (played >= 0) tvLog_Printf("tour run: seat %d plays shot %d", LocalSeat(), played + 1);
 }
@@ -125,8 +124,7 @@ void TourRun_Step() {
   }
   switch (g_run.phase) {
     case kWaitMenus:
-      // The login's region check (phases 20, 21) is over and the match container runs.
-      if (!Active(kMenuRoot) || !Active(matchid::kMatchContainer) || NetPhase() != 0) {
+      if (!runwatch::AtMenus()) {
         g_run.settled = 0;
         return;
       }
