@@ -4,10 +4,16 @@
 # of ticks, keeping its log and pictures in build/ (TV_BUILD_ROOT to put them elsewhere).
 #
 # Modes, TV_RUN=... (the last frame's picture after the colon):
-#   (default)   the returning player's road on a landscape 568 x 320 screen: the start-up
-#               frames, the loading bar, the login, the content packs installing, the home
-#               screen: screenshot.png. "menus" is the same run.
-#   portrait    the same road on a portrait 320 x 568 screen: portrait.png
+#   (default)   the main road on a landscape 568 x 320 screen: the returning player starts
+#               (the start-up frames, the loading bar, the login, the content packs
+#               installing), walks home -> events -> tours, plays tour 1 in the match start
+#               room against a second headless process (the opponent, scripted like the tour
+#               run's second player) through the local relay, plays the hole, leaves the
+#               result and comes home again: home.png, tours.png, room.png, hole.png,
+#               result.png, home-again.png, screenshot.png (last); the opponent's log is
+#               opponent.log. "menus" is the same run.
+#   portrait    the returning player's start-up to the home screen on a portrait 320 x 568
+#               screen: portrait.png
 #   sample      the sample bundle's own screen (portrait) with the match HUD, the ball drawer
 #               and a coin burst in flight, after replaying the stored golden shot: sample.png
 #   hole        the scene hole framed from its tee, landscape: hole.png
@@ -101,7 +107,7 @@ relay_key="$out/realtime-relay.key"
 rm -f "$relay_key"
 (umask 077; head -c 32 /dev/urandom | base64 > "$relay_key")
 peer_args+=(--key-file "$relay_key")
-case "$mode" in realtime|tour) peer_args+=(--realtime-users);; esac
+case "$mode" in road|realtime|tour) peer_args+=(--realtime-users);; esac
 # The club run: the clubs fixture's player, who owns a club with the cards and coins for its
 # next level.
 case "$mode" in club|equipment) peer_args+=(--clubs);; esac
@@ -157,7 +163,7 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.
-case "$mode" in hole|swing|match|realtime|tour) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
+case "$mode" in road|hole|swing|match|realtime|tour) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
 echo "backend peer: $peer_url (pid $peer_pid)"
 
 # The local relay: a name server and one region's master and game server on free ports,
@@ -211,10 +217,11 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; tour) frames="${TV_FRAMES:-9000}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime|road) frames="${TV_FRAMES:-6000}";; tour) frames="${TV_FRAMES:-9000}";; esac
 export ALSOFT_DRIVERS=null
 
-# ---- The two-process runs (realtime, tour) ----
+# ---- The two-process runs (realtime, tour and the road) ----
+pair_logs=() pair_docs=() pair_ends=() pair_marks0=()
 # The tick at which a log first marks a line ($1 the log, $2 the line); empty when never.
 mark_tick_in() { sed -n "s/^run mark: \"$(printf '%s' "$2" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$1" | head -n 1; }
 # A process's errors: its log's error lines ($1), and one more for a failed exit ($2).
@@ -228,24 +235,28 @@ pair_errors() {
 # Starts processes 0 and 1 of the run $1 (files $out/$1-*), each marking the goals' lines
 # ("log line|name", after the first five arguments) and taking $out/$5-N.png $4 frames
 # after its line $3; $2 prints process N's own settings. The second starts once the backend
-# has logged the first in (so that the first is Ann), at most a minute later. Sets pids.
+# has logged the first in (so that the first is Ann), at most a minute later. Sets pids,
+# and logs and ends (each process's log and last frame). A run may name its own files in
+# pair_logs, pair_docs and pair_ends, and give process 0 more marks in pair_marks0.
 launch_pair() {
   local name="$1" settings_of="$2" shot_line="$3" shot_delay="$4" shot_name="$5" n g docs_n settings_n
   shift 5
   local marks_n
-  pids=()
+  pids=() logs=() ends=()
   for n in 0 1; do
-    docs_n="$out/$name-documents-$n"
+    docs_n="${pair_docs[$n]:-$out/$name-documents-$n}"
     rm -rf "$docs_n" && mkdir -p "$docs_n"
     settings_n="$out/$name-settings-$n.ini"
     cp "$settings" "$settings_n"
     "$settings_of" "$n" >> "$settings_n"
-    rm -f "$out/$shot_name-$n.png" "$out/$name-$n-end.png"
+    logs[n]="${pair_logs[$n]:-$out/$name-$n.log}" ends[n]="${pair_ends[$n]:-$out/$name-$n-end.png}"
+    rm -f "$out/$shot_name-$n.png" "${ends[$n]}"
     marks_n=()
     for g in "$@"; do marks_n+=(--mark "${g%%|*}"); done
-    marks_n+=(--shot-after "$shot_line" "$shot_delay:$out/$shot_name-$n.png")
+    [ -n "$shot_line" ] && marks_n+=(--shot-after "$shot_line" "$shot_delay:$out/$shot_name-$n.png")
+    [ "$n" = 0 ] && marks_n+=("${pair_marks0[@]}")
     "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
-      --screenshot "$out/$name-$n-end.png" "${marks_n[@]}" > "$out/$name-$n.log" 2>&1 &
+      --screenshot "${ends[$n]}" "${marks_n[@]}" ${TV_RUN_ARGS:-} > "${logs[$n]}" 2>&1 &
     pids+=($!)
     if [ "$n" = 0 ]; then
       for _ in $(seq 1200); do grep -q "^backendpeer: User/Login" "$peer_out" && break; kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.05; done
@@ -338,25 +349,64 @@ if [ "$mode" = realtime ]; then
   [ "$failed" = 0 ]
   exit
 fi
-# ---- The tours run: two processes walk to tour 1 and meet in its room ----
-if [ "$mode" = tour ]; then
+# ---- The tours run and the main road: two processes walk to tour 1 and meet in its room ----
+# The road is the tours run seen as a player sees it: process 0 is the player, whose log is
+# brassfell.log and whose frames make the run sheet; process 1 is the headless opponent.
+if [ "$mode" = tour ] || [ "$mode" = road ]; then
   prog="$out/main/SOURCE/COMMON/app/brassfell"
   # The stages each process reaches, in order ("log line|how the closing line names it").
   tr_goals=("tour run: home|home" "tour run: events|the events screen" "tour run: tours|the tours screen"
             "tour run: play tour|tour 1's play button" "tour run: match start room|the match start room"
             "tour run: in the room|the room" "tour run: in the match|the match" "tour run: hole over|the hole's end"
-            "tour run: home again after the match|home again")
+            "tour run: home again after the match|home again after the match")
   # Process 1 plays 5 s after process 0 (debug.tour_run = 2), so that it joins its room,
   # and starts once the first is logged in (Ann first, Bob second).
   tr_settings() { echo "debug.tour_run = $(( $1 + 1 ))"; }
-  # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
-  launch_pair tour tr_settings "tour run: in the room" 75 room "${tr_goals[@]}"
-  echo "tour run: processes ${pids[*]}, $frames frames each; logs $out/tour-0.log, $out/tour-1.log"
+  # The road's frames of the player ("log line|ticks after it|file|how the sheet names it"):
+  # a tick draws before its update pass, so the frame after a line's tick shows what it says.
+  road_shots=("loading bar 38064: 55%|1|startup.png|loading bar at 55%"
+              "tour run: home|1|home.png|home screen"
+              "tour run: tours|1|tours.png|tours screen, tour 1 chosen"
+              "tour run: in the room|75|room.png|match start room, the pot counting"
+              "plays shot 1|150|hole.png|the hole, the first drive in the air"
+              "state 2215: the result|120|result.png|the match result"
+              "tour run: home again after the match|60|home-again.png|home again after the match")
+  if [ "$mode" = road ]; then
+    pair_logs=("$out/brassfell.log" "$out/opponent.log")
+    pair_docs=("$docs" "$out/opponent-documents")
+    pair_ends=("$out/screenshot.png" "$out/opponent-end.png")
+    rm -f "$out/start.png" "$out/run-sheet.png"
+    pair_marks0=(--screenshot-at "1:$out/start.png")
+    for r in "${road_shots[@]}"; do
+      IFS='|' read -r line after file _ <<< "$r"
+      rm -f "$out/$file"
+      pair_marks0+=(--shot-after "$line" "$after:$out/$file")
+    done
+    launch_pair road tr_settings "" 0 "" "${tr_goals[@]}"
+  else
+    # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
+    launch_pair tour tr_settings "tour run: in the room" 75 room "${tr_goals[@]}"
+  fi
+  echo "$mode run: processes ${pids[*]}, $frames frames each; logs ${logs[*]}"
   finish_pair
-  failed=0 closing=() sheet=() least=${#tr_goals[@]}
+  for n in 0 1; do sed -i 's/\r$//' "${logs[$n]}"; done
+  # The road's probes, on the player's frames, as the home road's were.
+  probes_failed=0
+  if [ "$mode" = road ]; then
+    grep "^backendpeer: " "$peer_out" >> "${logs[0]}" || true
+    road_probe() { "$out/main/tools/runsheet/runsheet" probe "$@" | tee -a "${logs[0]}" || probes_failed=1; }
+    [ -f "$out/startup.png" ] && road_probe loading-bar "$out/startup.png"
+    for frame in "$out/home.png" "$out/home-again.png" "${ends[0]}"; do
+      [ -f "$frame" ] || continue
+      road_probe bands "$frame"
+      road_probe tab-bar "$frame"
+      road_probe won-box "$frame"
+    done
+  fi
+  failed=0 closing=() sheet=() least=${#tr_goals[@]} total_errors=0
+  [ "$mode" = road ] && sheet+=("start-up, first frame (tick 1)=$out/start.png")
   for n in 0 1; do
-    log_n="$out/tour-$n.log"
-    sed -i 's/\r$//' "$log_n"
+    log_n="${logs[$n]}"
     reached="" reached_at="" count=0
     for g in "${tr_goals[@]}"; do
       t="$(mark_tick_in "$log_n" "${g%%|*}")"
@@ -365,25 +415,49 @@ if [ "$mode" = tour ]; then
     done
     [ "$count" -lt "$least" ] && least=$count
     errors="$(pair_errors "$log_n" "${statuses[$n]}")"
+    total_errors=$(( total_errors + errors ))
     last="$(grep '^tour run: ' "$log_n" | grep -v '^tour run: netPhase ' | tail -n 1 | sed 's/^tour run: //')"
-    line="run: process $n reached ${reached:-nothing it looks for} in ${reached_at:-$frames} frames${last:+ (last: $last)}, $errors errors"
+    who="process $n"
+    if [ "$mode" = road ]; then who="the opponent"; [ "$n" = 0 ] && who="the player"; fi
+    line="run: $who reached ${reached:-nothing it looks for} in ${reached_at:-$frames} frames${last:+ (last: $last)}, $errors errors"
     [ "$count" = "${#tr_goals[@]}" ] && [ "$errors" = 0 ] || failed=1
     echo "$line" | tee -a "$log_n"
     closing+=("$line")
-    [ -f "$out/room-$n.png" ] && sheet+=("process $n: the match start room=$out/room-$n.png")
-    [ -f "$out/tour-$n-end.png" ] && sheet+=("process $n: last frame (tick $frames)=$out/tour-$n-end.png")
+    if [ "$mode" = tour ]; then
+      [ -f "$out/room-$n.png" ] && sheet+=("process $n: the match start room=$out/room-$n.png")
+      [ -f "${ends[$n]}" ] && sheet+=("process $n: last frame (tick $frames)=${ends[$n]}")
+    elif [ "$n" = 0 ]; then
+      for r in "${road_shots[@]}"; do
+        IFS='|' read -r line after file label <<< "$r"
+        t="$(mark_tick_in "$log_n" "$line")"
+        [ -f "$out/$file" ] && sheet+=("$label (tick $(( ${t:-0} + after )))=$out/$file")
+      done
+      [ -f "${ends[0]}" ] && sheet+=("last frame, default run (tick $frames)=${ends[0]}")
+    fi
   done
-  grep "^backendpeer: " "$peer_out" > "$out/tour-backend.log" || true
+  grep "^backendpeer: " "$peer_out" > "$out/$mode-backend.log" || true
   winner="$(sed -n 's/.*room .* winner \(-\{0,1\}[0-9]*\).*/\1/p' "$relay_out" | head -n 1)"
   furthest="nothing it looks for"
   [ "$least" -gt 0 ] && g="${tr_goals[$(( least - 1 ))]}" && furthest="${g#*|}"
-  summary="run: tour, $calls calls answered: both processes reached $furthest${winner:+, seat $winner winning in the room}"
+  if [ "$mode" = road ]; then
+    # As the home road's line: the furthest stage both processes reached, when the player did.
+    [ "$probes_failed" = 0 ] || failed=1
+    at=""
+    [ "$least" -gt 0 ] && at="$(mark_tick_in "${logs[0]}" "${g%%|*}")"
+    summary="run: reached $furthest in ${at:-$frames} frames${winner:+ (seat $winner won the hole)}, $calls calls answered, $total_errors errors"
+  else
+    summary="run: tour, $calls calls answered: both processes reached $furthest${winner:+, seat $winner winning in the room}"
+  fi
   [ "$failed" = 0 ] || summary="$summary FAILED"
   "$out/main/tools/runsheet/runsheet" sheet "$out/run-sheet.png" "$summary" "${sheet[@]}" || true
   for line in "${closing[@]}"; do echo "$line"; done
-  echo "logs: $out/tour-0.log, $out/tour-1.log, $relay_out"
-  echo "pictures: $out/run-sheet.png$([ -f "$out/room-0.png" ] && echo ", $out/room-0.png")"
-  for n in 0 1; do echo "$summary" >> "$out/tour-$n.log"; done
+  echo "logs: ${logs[*]}, $relay_out"
+  if [ "$mode" = road ]; then
+    echo "pictures: $out/run-sheet.png (all stages), ${ends[0]} (last frame)"
+  else
+    echo "pictures: $out/run-sheet.png$([ -f "$out/room-0.png" ] && echo ", $out/room-0.png")"
+  fi
+  for n in 0 1; do echo "$summary" >> "${logs[$n]}"; done
   echo "$summary"
   [ "$failed" = 0 ]
   exit

@@ -15,6 +15,7 @@
 #include "game/match/netphase.h"
 #include "game/sim/holerun.h"
 #include "game/sim/realtimerun.h"
+#include "gui/button.h"
 #include "gui/state.h"
 
 namespace {
@@ -26,6 +27,13 @@ constexpr int32_t kMatchFrames = 6000;    // the whole hole
 constexpr int32_t kLogFrames = 30;
 constexpr int32_t kWinnerFrames = 30;
 constexpr int32_t kInbox = 1366, kInvite = 1352;
+// The screens after a match, each with its continue button and the screen that follows it
+// (0: the after-match chooser's, slot 1713, whose answer is word 0 of its block).
+struct RankScreen {
+  int32_t state, button, next;
+};
+constexpr RankScreen kRankScreens[] = {{1327, 22427, 1329}, {1329, 22574, 1331}, {1331, 22388, 1333}, {1333, 22388, 0}};
+constexpr int32_t kAfterMatchChooser = 1713;
 constexpr int32_t kResult = 2215, kResultLeave = 2246, kResultFrames = 180;
 constexpr int32_t kSecondPlayerFrames = 300;  // the second player's wait at the tours screen
 
@@ -37,7 +45,7 @@ struct Run {
   Phase phase = kUnread;
   int32_t frames = 0, settled = 0, logFrames = 0;
   bool roomJoined = false, second = false, left = false;
-  int32_t resultFrames = 0, promptFrames = 0;
+  int32_t resultFrames = 0, promptFrames = 0, rankFrames = 0, rankState = 0;
   ScriptedPlayers players;
 };
 Run g_run;
@@ -88,6 +96,35 @@ void PlayTour() {
   tvHandler_CallById(kTourStarter);
   tvLog_Printf("tour run: play tour %d", kTour);
   MoveTo(kWaitRoom);
+}
+
+// A screen after the match that stands 3 s is passed as its continue button passes it: a
+// tap on the button when it runs, else (its element handler not in this build) the switch
+// that the button's second tap makes.
+void PassRankScreens() {
+  for (const RankScreen& r : kRankScreens) {
+    if (!Active(r.state)) continue;
+    if (g_run.rankState != r.state) {
+      g_run.rankState = r.state;
+      g_run.rankFrames = 0;
+    }
+    if (++g_run.rankFrames != kResultFrames) return;
+    if (int32_t* b = tvHandler_StateById(r.button) ? tvButton_Words(r.button) : nullptr) {
+      tvLog_Printf("tour run: continue on the screen after the match (state %d)", r.state);
+      b[kBtnClicked] = 1;
+      g_run.rankFrames = 0;  // the first tap ends the rows' climb, the next moves on
+      return;
+    }
+    int32_t next = r.next;
+    if (next == 0) {
+      tvHandler_CallById(kAfterMatchChooser);
+      next = stateblock::Word(kAfterMatchChooser, 0);
+    }
+    tvLog_Printf("tour run: the screen after the match (state %d) has no continue button handler; on to %d", r.state,
+                 next);
+    if (next > 0) stateblock::RequestScreen(next);
+    return;
+  }
 }
 
 void PlayLocalTurns() {
@@ -188,6 +225,7 @@ void TourRun_Step() {
         tvLog_Printf("tour run: leaving the result");
         tvState_RequestSwitch(0, kResultLeave);
       }
+      if (g_run.left) PassRankScreens();
       // A fresh install's first match ends at the connect prompt (the inbox 1366 or the
       // invite 1352); the player closes it for home, as its close button does.
       for (int32_t prompt : {kInbox, kInvite})
