@@ -114,7 +114,8 @@ void AddMatchRoomLooks(Definition& d, int32_t font) {
   for (int32_t id = kMrRoot; id <= kMrLast; ++id) d.SetInt(id, "layer", 1);
   d.Set(kMrRoot, "x", 960);
   d.Set(kMrRoot, "y", 541);
-  SampleRect(d, 19030, -960, -541, 1920, 1082, kMrBackdrop);
+  // The backdrop covers the canvas: centred on the root, which stands at the canvas's centre.
+  SampleRect(d, 19030, 0, 0, 1920, 1082, kMrBackdrop);
   // The two cards side by side, the pot between them.
   SampleRect(d, 19062, -520, -120, 200, 200, kMrPicture);
   SampleText(d, font, 19064, -420, 120, 360, 60, "", kMrWhite);
