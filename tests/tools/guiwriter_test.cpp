@@ -15,6 +15,7 @@
 #include "game/match/ballgrid.h"
 #include "scripts/match/matchblocks.h"
 #include "render/actor.h"
+#include "render/draw.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
@@ -418,7 +419,7 @@ TEST_F(GuiWriterTest, SampleChestScreenHoldsItsStatesAndParts) {
 namespace {
 
 // What the menus draw over the match and its HUD: the match start room's backdrop covers the
-// canvas about the room's root (not a quarter of it), the top bar's counters hang under the
+// canvas about the room's root (not a quarter of it) with the depth test off, the top bar's counters hang under the
 // root that a closed bar hides, and the default profile picture is an image of its own
 // texture (not texture 0, the effects' glow).
 TEST_F(GuiWriterTest, SampleMenuLooksCoverWhatTheyShouldAndHideWithTheirBars) {
@@ -434,6 +435,14 @@ TEST_F(GuiWriterTest, SampleMenuLooksCoverWhatTheyShouldAndHideWithTheirBars) {
   EXPECT_EQ(d.Get(kRoomRoot, "y") + d.Get(kBackdrop, "y"), kCanvasH / 2);
   EXPECT_GE(d.Get(kBackdrop, "width"), kCanvasW);
   EXPECT_GE(d.Get(kBackdrop, "height"), kCanvasH);
+  // The menus' view tests depth: the room draws with the test off, over the hole's scene and
+  // the HUD's models that earlier views left nearer in the depth buffer.
+  tvObj_BuildTypeLists();  // the links the game's install makes
+  for (int32_t id : {kBackdrop, 19062, 19088, 19157}) {
+    const GuiObject* material = tvDraw_MaterialObject(id);
+    ASSERT_NE(material, nullptr) << id;
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(material)[drawmaterial::kDepth], 1) << id;
+  }
 
   namespace fe = guiwriter::frontend;
   auto under = [&o](int32_t id, int32_t ancestor) {
