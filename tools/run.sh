@@ -332,7 +332,9 @@ if [ "$mode" = tour ]; then
     marks_n=()
     for g in "${tr_goals[@]}"; do marks_n+=(--mark "${g%%|*}"); done
     # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
-    marks_n+=(--shot-after "tour run: in the room" "75:$out/room-$n.png")
+    # The room's own line, not the run's: the second process's run notices the room only
+    # after the room has stood a second, when its pot may have counted out already.
+    marks_n+=(--shot-after "match room: the opponent's card is in" "75:$out/room-$n.png")
     "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
       --screenshot "$out/tour-$n-end.png" "${marks_n[@]}" > "$out/tour-$n.log" 2>&1 &
     pids+=($!)
