@@ -367,7 +367,7 @@ if [ "$mode" = tour ] || [ "$mode" = road ]; then
   road_shots=("loading bar 38064: 55%|1|startup.png|loading bar at 55%"
               "tour run: home|1|home.png|home screen"
               "tour run: tours|1|tours.png|tours screen, tour 1 chosen"
-              "tour run: in the room|75|room.png|match start room, the pot counting"
+              "match room: the opponent's card is in|75|room.png|match start room, the pot counting"
               "plays shot 1|150|hole.png|the hole, the first drive in the air"
               "state 2215: the result|120|result.png|the match result"
               "tour run: home again after the match|60|home-again.png|home again after the match")
@@ -385,7 +385,9 @@ if [ "$mode" = tour ] || [ "$mode" = road ]; then
     launch_pair road tr_settings "" 0 "" "${tr_goals[@]}"
   else
     # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
-    launch_pair tour tr_settings "tour run: in the room" 75 room "${tr_goals[@]}"
+    # The room's own line, not the run's: the second process's run notices the room only
+    # after the room has stood a second, when its pot may have counted out already.
+    launch_pair tour tr_settings "match room: the opponent's card is in" 75 room "${tr_goals[@]}"
   fi
   echo "$mode run: processes ${pids[*]}, $frames frames each; logs ${logs[*]}"
   finish_pair

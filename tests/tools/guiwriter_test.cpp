@@ -5,6 +5,7 @@
 #include "engine/handler.h"
 #include "gui/particlekeys.h"
 #include "gui/anim.h"
+#include "gui/appear.h"
 #include "gui/check.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
@@ -14,6 +15,7 @@
 #include "game/match/ballgrid.h"
 #include "scripts/match/matchblocks.h"
 #include "render/actor.h"
+#include "render/draw.h"
 #include "testkit/engineinit.h"
 #include "testkit/errorcapture.h"
 #include "testkit/logcapture.h"
@@ -413,3 +415,50 @@ TEST_F(GuiWriterTest, SampleChestScreenHoldsItsStatesAndParts) {
   for (int32_t id : {kRoot, 37565, kCard}) EXPECT_EQ(o(id)->visible, 0) << id;
   for (int32_t curve : {36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 50, 63}) EXPECT_EQ(o(curve)->type, 13) << curve;
 }
+
+namespace {
+
+// What the menus draw over the match and its HUD: the match start room's backdrop covers the
+// canvas about the room's root (not a quarter of it) with the depth test off, the top bar's counters hang under the
+// root that a closed bar hides, and the default profile picture is an image of its own
+// texture (not texture 0, the effects' glow).
+TEST_F(GuiWriterTest, SampleMenuLooksCoverWhatTheyShouldAndHideWithTheirBars) {
+  const Definition d = guiwriter::SampleScreen();
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  auto o = [](int32_t id) { return tvGui_Object(id); };
+  constexpr int32_t kRoomRoot = 19029, kBackdrop = 19030;
+  constexpr float kCanvasW = 1920, kCanvasH = 1082;
+  ASSERT_EQ(o(kBackdrop)->parent, kRoomRoot);
+  ASSERT_EQ(o(kBackdrop)->type, 3);
+  // The image is centred on its position (anchor bytes 1).
+  EXPECT_EQ(d.Get(kRoomRoot, "x") + d.Get(kBackdrop, "x"), kCanvasW / 2);
+  EXPECT_EQ(d.Get(kRoomRoot, "y") + d.Get(kBackdrop, "y"), kCanvasH / 2);
+  EXPECT_GE(d.Get(kBackdrop, "width"), kCanvasW);
+  EXPECT_GE(d.Get(kBackdrop, "height"), kCanvasH);
+  // The menus' view tests depth: the room draws with the test off, over the hole's scene and
+  // the HUD's models that earlier views left nearer in the depth buffer.
+  tvObj_BuildTypeLists();  // the links the game's install makes
+  for (int32_t id : {kBackdrop, 19062, 19088, 19157}) {
+    const GuiObject* material = tvDraw_MaterialObject(id);
+    ASSERT_NE(material, nullptr) << id;
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(material)[drawmaterial::kDepth], 1) << id;
+  }
+
+  namespace fe = guiwriter::frontend;
+  auto under = [&o](int32_t id, int32_t ancestor) {
+    for (int32_t p = o(id)->parent; p > 0; p = o(p)->parent)
+      if (p == ancestor) return true;
+    return false;
+  };
+  for (int32_t id : {fe::kCoinGroup, fe::kGemGroup, fe::kCoinText, fe::kGemText, fe::kBarBand})
+    EXPECT_TRUE(under(id, fe::kBarRoot)) << id;
+  // The counters' x is the screen's centre, which a root transform would add again.
+  EXPECT_NE(o(fe::kBarRoot)->type, 2);
+
+  const int32_t picture = guiwriter::defaultpicture::kObject;
+  EXPECT_EQ(o(picture)->type, 3);
+  EXPECT_GT(tvObj_GetImage(picture), 0);
+  EXPECT_EQ(tvObj_GetImage(picture), tvTex_FindByName(guiwriter::defaultpicture::kTexture));
+}
+
+}  // namespace

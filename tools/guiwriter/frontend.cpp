@@ -25,17 +25,18 @@ constexpr FrontRow kFrontRows[] = {
     {27723, 27752, 27706, kFePlain, kFeNoClass},
     {27753, 27765, 27706, kFePlain, kFeNoClass},
     {27766, 27780, 27706, kFePlain, kFeNoClass},
-    // The top bar: its input group, the placed root with the sliding node and the band, and
-    // the coin and gem counters (placed at the screen's centre by the bar's state), each with
-    // its text, add button, icon and glow.
+    // The top bar: its input group, the root that the bar's state shows while the bar is
+    // open, the sliding node under it with the band, and the coin and gem counters (placed at
+    // the screen's centre by the bar's state), each with its text, add button, icon and glow:
+    // a closed bar takes its counters away with it. The root is a plain object, so that the
+    // counters' x, the screen's centre, is not moved again by the root's.
     {fe::kBarGroup, fe::kBarGroup, 0, kFePlain, kFeButton},
     {fe::kBarRoot, 27815, fe::kBarGroup, kFePlain, kFeNoClass},
-    {fe::kBarRoot, fe::kBarRoot, fe::kBarGroup, kFeXform, kFeNoClass},
     {fe::kBarSlide, fe::kBarBand, fe::kBarRoot, kFePlain, kFeNoClass},
     {fe::kBarSlide, fe::kBarSlide, fe::kBarRoot, kFeXform, kFeNoClass},
     {27784, 27784, fe::kBarSlide, kFeImage, kFeNoClass},
     {fe::kBarBand, fe::kBarBand, fe::kBarSlide, kFeImage, kFeNoClass},
-    {fe::kCoinGroup, fe::kCoinGroup, fe::kBarGroup, kFeXform, kFeNoClass},
+    {fe::kCoinGroup, fe::kCoinGroup, fe::kBarSlide, kFeXform, kFeNoClass},
     {fe::kCoinGroup + 1, 27800, fe::kCoinGroup, kFePlain, kFeNoClass},
     {fe::kCoinPlate, fe::kCoinPlate, fe::kCoinGroup, kFeImage, kFeNoClass},
     {fe::kCoinText, fe::kCoinText, fe::kCoinGroup, kFeText, kFeElement},
@@ -43,7 +44,7 @@ constexpr FrontRow kFrontRows[] = {
     {fe::kCoinIcon, fe::kCoinIcon, fe::kCoinGroup, kFeXform, kFeNoClass},
     {fe::kCoinIcon + 1, fe::kCoinIcon + 1, fe::kCoinIcon, kFeImage, kFeNoClass},
     {fe::kCoinGlow, fe::kCoinGlow, fe::kCoinGroup, kFeImage, kFeNoClass},
-    {fe::kGemGroup, fe::kGemGroup, fe::kBarGroup, kFeXform, kFeNoClass},
+    {fe::kGemGroup, fe::kGemGroup, fe::kBarSlide, kFeXform, kFeNoClass},
     {fe::kGemGroup + 1, 27815, fe::kGemGroup, kFePlain, kFeNoClass},
     {fe::kGemPlate, fe::kGemPlate, fe::kGemGroup, kFeImage, kFeNoClass},
     {fe::kGemText, fe::kGemText, fe::kGemGroup, kFeText, kFeElement},
@@ -72,9 +73,10 @@ bool FrontEndShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
 
 void AddFrontEndLooks(Definition& d, int32_t font) {
   for (int32_t id = 27706; id <= fe::kLastMenuId; ++id) d.SetInt(id, "layer", 1);
-  // The top bar sits along the canvas's top (its state puts the root at the top inset,
-  // centred); the counters left and right of the centre.
+  // The top bar sits along the canvas's top: the band from the canvas's left edge, which the
+  // bar's state widens to the screen's width; the counters left and right of the centre.
   SampleRect(d, fe::kBarBand, 0, 69, 1400, 138, fe::kBandColour);
+  d.Put8(fe::kBarBand, 84, 0);
   for (int32_t group : {fe::kCoinGroup, fe::kGemGroup}) d.Set(group, "y", 69);
   SampleRect(d, fe::kCoinPlate, -160, 0, 400, 80, fe::kPlateColour);
   SampleRect(d, fe::kGemPlate, 240, 0, 260, 80, fe::kPlateColour);

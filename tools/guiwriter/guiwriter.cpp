@@ -701,6 +701,7 @@ Definition BuildSampleScreen() {
     if (SampleIn(kSampleCameras, id)) type = 12;
     if (id == kCoinPlace) type = 2;
     if (id == kCoin || id == matchhud::kSpinViewBallModel) type = 16;
+    if (id == defaultpicture::kObject) type = 3;
     uint8_t scriptClass = 0;
     bool visible = !SampleIn(kSampleHiddenRoots, id);
     MatchHudShape(id, &parent, &type, &scriptClass, &visible);
@@ -896,6 +897,8 @@ Definition BuildSampleScreen() {
   for (const char* model : badgelooks::kModels) d.AddModel(model);
   for (const char* model : kChestModels) d.AddModel(model);
   AddBallBasketLooks(d);
+  // Last, after every texture index the other screens keep.
+  d.SetInt(defaultpicture::kObject, "texture", d.AddTexture(defaultpicture::kTexture));
   while (d.Count() < kFirstInstanceId) d.Add(1, 0);
   return d;
 }
@@ -967,6 +970,21 @@ void SetSparkle(Definition& d, int32_t id, int32_t texture) {
   d.SetInt(id, "filter", 1);
 }
 }  // namespace
+
+std::vector<uint8_t> DefaultPictureRgba(int32_t side) {
+  std::vector<uint8_t> rgba;
+  const float s = static_cast<float>(side);
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / s - 0.5f, v = (static_cast<float>(y) + 0.5f) / s;
+      // A head and the shoulders below it.
+      const bool head = u * u + (v - 0.38f) * (v - 0.38f) < 0.04f;
+      const bool body = v > 0.68f && u * u + (v - 1.05f) * (v - 1.05f) < 0.16f;
+      if (head || body) rgba.insert(rgba.end(), {0xD8, 0xE0, 0xE8, 0xFF});
+      else rgba.insert(rgba.end(), {0x50, 0x70, 0x98, 0xFF});
+    }
+  return rgba;
+}
 
 std::vector<uint8_t> GlowRgba(int32_t side) {
   std::vector<uint8_t> rgba;

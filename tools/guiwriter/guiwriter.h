@@ -774,6 +774,14 @@ Definition HoleSceneDefinition(int32_t cameraFrame, int32_t camera);
 std::vector<uint8_t> GlowRgba(int32_t side);
 constexpr int32_t kGlowSide = 32;
 
+// The default profile picture: the image object whose texture the cards of players without
+// a picture of their own copy, and that texture (a grey figure on blue, side x side RGBA).
+namespace defaultpicture {
+constexpr int32_t kObject = 822, kSide = 32;
+constexpr const char* kTexture = "tex/cache/general/profiledefault.png";
+}  // namespace defaultpicture
+std::vector<uint8_t> DefaultPictureRgba(int32_t side);
+
 // Puts the effect objects into the definition under their ids: a definition with fewer
 // objects is filled with plain objects under the root up to effectobjects::kLastId; the
 // objects at those ids become what the effects need (their children stay). Names the

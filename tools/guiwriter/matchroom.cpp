@@ -1,4 +1,5 @@
 // The sample definition's match start room: the group 1262 > the panel 1256 > room 1257,
+// the material over the room's root that draws the room without the depth test,
 // and the search steps 1258 under the group (states), the pop button 1253 with its label 1254, and the
 // objects 19029-19157 as the room addresses them: the darkened backdrop, the header, the
 // tournament row, the player's card (picture, name, trophies, ribbon, clan row), the
@@ -15,8 +16,12 @@ namespace {
 constexpr uint8_t kMrPlain = 1, kMrXform = 2, kMrImage = 3, kMrText = 4, kMrTouch = 5, kMrScript = 7;
 constexpr uint8_t kMrNoClass = 0, kMrState = 1, kMrButton = 2, kMrElement = 3;
 constexpr int32_t kMrRoot = 19029, kMrLast = 19157;
-constexpr uint32_t kMrBackdrop = 0xFF14304Au, kMrCard = 0xFF2E5E86u, kMrWhite = 0xFFFFFFFFu, kMrGold = 0xFFF2C230u,
-                   kMrPicture = 0xFF7890A8u;
+// The layered material over the room's root, and its draw byte that turns the depth test off
+// for the objects under it.
+constexpr int32_t kMrMaterial = kMrRoot - 1;
+constexpr uint8_t kMrMaterialType = 19;
+constexpr uint32_t kMrMaterialDepthByte = 38, kMrDepthOff = 1;
+constexpr uint32_t kMrBackdrop = 0xFF14304Au, kMrCard = 0xFF2E5E86u, kMrWhite = 0xFFFFFFFFu, kMrGold = 0xFFF2C230u;
 
 struct MrRow {
   int32_t first, last, parent;
@@ -26,7 +31,7 @@ struct MrRow {
 // Later rows win: the plain fill first, then the objects.
 constexpr MrRow kMrRows[] = {
     {kMrRoot + 1, kMrLast, kMrRoot, kMrPlain},
-    {kMrRoot, kMrRoot, 0, kMrXform},
+    {kMrRoot, kMrRoot, kMrMaterial, kMrXform},
     {19030, 19030, kMrRoot, kMrImage},
     {19033, 19034, kMrRoot, kMrXform},
     {19039, 19039, kMrRoot, kMrImage},
@@ -89,6 +94,12 @@ bool MrStartsHidden(int32_t id) {
 }  // namespace
 
 bool MatchRoomShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  if (id == kMrMaterial) {
+    // Over the room's root: the menus' view tests depth, and the hole's scene and the HUD's
+    // models drawn before it would show through the room where they lie nearer.
+    *parent = 0, *type = kMrMaterialType, *scriptClass = kMrNoClass, *visible = true;
+    return true;
+  }
   if (id == 1256 || id == 1257 || id == 1258 || id == 1262) {
     // The group 1262 holds the panel and the search steps: the main state names these
     // parents, which the id order cannot give.
@@ -112,14 +123,17 @@ bool MatchRoomShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
 
 void AddMatchRoomLooks(Definition& d, int32_t font) {
   for (int32_t id = kMrRoot; id <= kMrLast; ++id) d.SetInt(id, "layer", 1);
+  d.Put8(kMrMaterial, kMrMaterialDepthByte, kMrDepthOff);
   d.Set(kMrRoot, "x", 960);
   d.Set(kMrRoot, "y", 541);
-  SampleRect(d, 19030, -960, -541, 1920, 1082, kMrBackdrop);
+  // The backdrop covers the canvas: centred on the root, which stands at the canvas's centre.
+  SampleRect(d, 19030, 0, 0, 1920, 1082, kMrBackdrop);
   // The two cards side by side, the pot between them.
-  SampleRect(d, 19062, -520, -120, 200, 200, kMrPicture);
+  // The two pictures untinted: they show a player's picture or the default one.
+  SampleRect(d, 19062, -520, -120, 200, 200, kMrWhite);
   SampleText(d, font, 19064, -420, 120, 360, 60, "", kMrWhite);
   SampleText(d, font, 19073, -420, 190, 360, 50, "", kMrGold);
-  SampleRect(d, 19088, 320, -120, 200, 200, kMrPicture);
+  SampleRect(d, 19088, 320, -120, 200, 200, kMrWhite);
   for (int32_t slot = 19085; slot <= 19087; ++slot)
     SampleRect(d, slot, 320, -120 + 288.0f * static_cast<float>(slot - 19086), 200, 200, kMrCard);
   SampleText(d, font, 19090, 420, 120, 360, 60, "", kMrWhite);

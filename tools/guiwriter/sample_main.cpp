@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
     // The engine's blank texture: what untextured draws and an unset second map sample.
     const std::filesystem::path blank = std::filesystem::path(argv[2]) / guiwriter::effectobjects::kBlankTexture;
     if (!guiwriter::WriteFile(blank.string(), imgfix::Packed32(std::vector<uint8_t>(4 * 4 * 4, 0xFF), 4, 4))) return 1;
+    // The default profile picture.
+    const std::filesystem::path picture = std::filesystem::path(argv[2]) / guiwriter::defaultpicture::kTexture;
+    std::filesystem::create_directories(picture.parent_path(), ec);
+    const int32_t pictureSide = guiwriter::defaultpicture::kSide;
+    if (!guiwriter::WriteFile(picture.string(), imgfix::Packed32(guiwriter::DefaultPictureRgba(pictureSide), pictureSide, pictureSide)))
+      return 1;
     // The ball drawer's icons.
     for (size_t i = 0; i < std::size(guiwriter::balldrawer::kIcons); ++i) {
       const std::filesystem::path icon = std::filesystem::path(argv[2]) / guiwriter::balldrawer::kIcons[i];

@@ -407,6 +407,7 @@ void BothIn(int32_t* w) {
   Show(tvObj_GetParent(kPlayerCardChild), false);
   if (tvUser.stats.totalGames == 0) tvMatch_SendTutorialEvent(kTutorialStage);
   w[kOpponentShown] = 1;
+  tvLog_Printf("match room: the opponent's card is in");
 }
 
 void Error(int32_t* w, int32_t code) {
