@@ -328,9 +328,11 @@ if [ "$mode" = tour ]; then
     cp "$settings" "$settings_n"
     # Process 1 plays 5 s after process 0 (debug.tour_run = 2), so that it joins its room.
     echo "debug.tour_run = $(( n + 1 ))" >> "$settings_n"
-    rm -f "$out/tour-$n-end.png" "$out/room-$n.png"
+    rm -f "$out/tour-$n-end.png" "$out/room-$n.png" "$out/tours-$n.png"
     marks_n=()
     for g in "${tr_goals[@]}"; do marks_n+=(--mark "${g%%|*}"); done
+    # The tours screen as it stands when the run plays tour 1.
+    marks_n+=(--shot-after "tour run: tours" "0:$out/tours-$n.png")
     # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
     marks_n+=(--shot-after "tour run: in the room" "75:$out/room-$n.png")
     "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
@@ -369,6 +371,7 @@ if [ "$mode" = tour ]; then
     [ "$count" = "${#tr_goals[@]}" ] && [ "$errors" = 0 ] || failed=1
     echo "$line" | tee -a "$log_n"
     closing+=("$line")
+    [ -f "$out/tours-$n.png" ] && sheet+=("process $n: the tours screen=$out/tours-$n.png")
     [ -f "$out/room-$n.png" ] && sheet+=("process $n: the match start room=$out/room-$n.png")
     [ -f "$out/tour-$n-end.png" ] && sheet+=("process $n: last frame (tick $frames)=$out/tour-$n-end.png")
   done

@@ -419,6 +419,21 @@ void RecycleRows(int32_t* l) {
   }
 }
 
+// The view's scroll: a finger drags the screen's panel button, over the whole screen. The
+// rows are placed from the view's top-left corner (from half its width and height), so the
+// content sits there, moved along by the scroll: a touch area carries no children.
+void FollowScroll(int32_t phase) {
+  ScrollState* scroll = Scroll();
+  if (!scroll) return;
+  if (phase == kPhaseUpdate)
+    tvScroll_UpdateX(kContent, kPanelButton, scroll, tvButton_HasDragTouch(kPanelButton, 0), tvTouch_IsDraggingX(0), 0);
+  const float width = tvPlace_Width(kView), height = tvPlace_Height(kView);
+  const float left = tvPlace_X(kView) - 0.5f * static_cast<float>(tvPlace_AnchorX(kView)) * width;
+  const float top = tvPlace_Y(kView) - 0.5f * static_cast<float>(tvPlace_AnchorY(kView)) * height;
+  const float x = std::isfinite(scroll->applied[0]) ? scroll->applied[0] : 0.0f;
+  tvObj_SetPosition(kContent, left + x, top, 0.0f);
+}
+
 }  // namespace toursscreen
 
 void UpdateTourList() {
@@ -436,6 +451,7 @@ void UpdateTourList() {
     CollectRows(l);
   }
   if (HandlerPhase == kPhaseEnter) BuildList(l, Screen());
+  if (HandlerPhase == kPhaseEnter || HandlerPhase == kPhaseUpdate) FollowScroll(HandlerPhase);
   if (HandlerPhase == kPhaseUpdate) RecycleRows(l);
 }
 
