@@ -33,7 +33,8 @@
 #               (TV_RELAY_UDP=0: the relay serves TCP only, and both processes fall back to it)
 #   tour        two returning players' processes (tour-0.log, tour-1.log), each walking home ->
 #               events -> tours and playing tour 1, meet in the match start room through the
-#               local relay and play the hole: room-0.png (process 0's room, the opponent's
+#               local relay and play the hole: tours-0.png, tours-1.png (each process's
+#               tours screen as it plays tour 1), room-0.png (process 0's room, the opponent's
 #               card in, during the pot's count), tour-0-end.png, tour-1-end.png; a closing
 #               line per process with the last stage it reached (until the tours screens
 #               land, the tours screen), and the run's own
