@@ -445,7 +445,12 @@ void UpdateTourList() {
   SetF(l, kListPitch, kPitch);
   SetF(l, kListHalfView, view * 0.5f);
   SetF(l, kListStart, view * 0.5f);
-  if (ScrollState* scroll = Scroll()) scroll->page[0] = kPitch;
+  if (ScrollState* scroll = Scroll()) {
+    // The drag's range: the last row can come to the view's middle, no further.
+    scroll->view[0] = view;
+    scroll->view[1] = tvPlace_Height(kSizer);
+    scroll->page[0] = kPitch;
+  }
   if (HandlerPhase == kPhaseEnter || l[kListRelayout] != 0) {
     l[kListRelayout] = 0;
     CollectRows(l);
