@@ -39,7 +39,8 @@
 #               (TV_RELAY_UDP=0: the relay serves TCP only, and both processes fall back to it)
 #   tour        two returning players' processes (tour-0.log, tour-1.log), each walking home ->
 #               events -> tours and playing tour 1, meet in the match start room through the
-#               local relay and play the hole: room-0.png (process 0's room, the opponent's
+#               local relay and play the hole: tours-0.png, tours-1.png (each process's
+#               tours screen as it plays tour 1), room-0.png (process 0's room, the opponent's
 #               card in, during the pot's count), tour-0-end.png, tour-1-end.png; a closing
 #               line per process with the last stage it reached (until the tours screens
 #               land, the tours screen), and the run's own
@@ -221,7 +222,7 @@ case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) 
 export ALSOFT_DRIVERS=null
 
 # ---- The two-process runs (realtime, tour and the road) ----
-pair_logs=() pair_docs=() pair_ends=() pair_marks0=()
+pair_logs=() pair_docs=() pair_ends=() pair_marks0=() pair_shots=()
 # The tick at which a log first marks a line ($1 the log, $2 the line); empty when never.
 mark_tick_in() { sed -n "s/^run mark: \"$(printf '%s' "$2" | sed 's/[][\\.*^$/]/\\&/g')\" at tick \([0-9]*\)$/\1/p" "$1" | head -n 1; }
 # A process's errors: its log's error lines ($1), and one more for a failed exit ($2).
@@ -237,7 +238,8 @@ pair_errors() {
 # after its line $3; $2 prints process N's own settings. The second starts once the backend
 # has logged the first in (so that the first is Ann), at most a minute later. Sets pids,
 # and logs and ends (each process's log and last frame). A run may name its own files in
-# pair_logs, pair_docs and pair_ends, and give process 0 more marks in pair_marks0.
+# pair_logs, pair_docs and pair_ends, give process 0 more marks in pair_marks0, and both
+# processes more frames in pair_shots ("log line|ticks after it|name": $out/name-N.png).
 launch_pair() {
   local name="$1" settings_of="$2" shot_line="$3" shot_delay="$4" shot_name="$5" n g docs_n settings_n
   shift 5
@@ -255,6 +257,11 @@ launch_pair() {
     for g in "$@"; do marks_n+=(--mark "${g%%|*}"); done
     [ -n "$shot_line" ] && marks_n+=(--shot-after "$shot_line" "$shot_delay:$out/$shot_name-$n.png")
     [ "$n" = 0 ] && marks_n+=("${pair_marks0[@]}")
+    for g in "${pair_shots[@]}"; do
+      IFS='|' read -r line after file <<< "$g"
+      rm -f "$out/$file-$n.png"
+      marks_n+=(--shot-after "$line" "$after:$out/$file-$n.png")
+    done
     "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
       --screenshot "${ends[$n]}" "${marks_n[@]}" ${TV_RUN_ARGS:-} > "${logs[$n]}" 2>&1 &
     pids+=($!)
@@ -366,7 +373,7 @@ if [ "$mode" = tour ] || [ "$mode" = road ]; then
   # a tick draws before its update pass, so the frame after a line's tick shows what it says.
   road_shots=("loading bar 38064: 55%|1|startup.png|loading bar at 55%"
               "tour run: home|1|home.png|home screen"
-              "tour run: tours|1|tours.png|tours screen, tour 1 chosen"
+              "tour run: tours|0|tours.png|tours screen, as the run plays tour 1"
               "match room: the opponent's card is in|75|room.png|match start room, the pot counting"
               "plays shot 1|150|hole.png|the hole, the first drive in the air"
               "state 2215: the result|120|result.png|the match result"
@@ -384,9 +391,11 @@ if [ "$mode" = tour ] || [ "$mode" = road ]; then
     done
     launch_pair road tr_settings "" 0 "" "${tr_goals[@]}"
   else
-    # The room 1.25 s after the opponent's card comes in: the fees fly and the pot counts.
-    # The room's own line, not the run's: the second process's run notices the room only
+    # The tours screen as it stands when the run plays tour 1 (it asks for the room in that
+    # tick); the room 1.25 s after the opponent's card comes in: the fees fly and the pot
+    # counts. The room's own line, not the run's: the second process's run notices the room only
     # after the room has stood a second, when its pot may have counted out already.
+    pair_shots=("tour run: tours|0|tours")
     launch_pair tour tr_settings "match room: the opponent's card is in" 75 room "${tr_goals[@]}"
   fi
   echo "$mode run: processes ${pids[*]}, $frames frames each; logs ${logs[*]}"
@@ -426,6 +435,7 @@ if [ "$mode" = tour ] || [ "$mode" = road ]; then
     echo "$line" | tee -a "$log_n"
     closing+=("$line")
     if [ "$mode" = tour ]; then
+      [ -f "$out/tours-$n.png" ] && sheet+=("process $n: the tours screen=$out/tours-$n.png")
       [ -f "$out/room-$n.png" ] && sheet+=("process $n: the match start room=$out/room-$n.png")
       [ -f "${ends[$n]}" ] && sheet+=("process $n: last frame (tick $frames)=${ends[$n]}")
     elif [ "$n" = 0 ]; then

@@ -13,7 +13,7 @@ constexpr int32_t kTsState1231 = 1231, kTsRoot = 12642, kTsContent = 12650, kTsF
                   kTsRows = 4, kTsLast = kTsFirstRow + kTsRows * kTsRowStride - 1;
 constexpr int32_t kTsSignFirst = 14163, kTsSignLast = 14189;
 constexpr uint32_t kTsBackdrop = 0xFF143A2Cu, kTsRowColour = 0xFF2E7A56u, kTsPlayColour = 0xFFD8A020u,
-                   kTsTextColour = 0xFFFFFFFFu;
+                   kTsIconColour = 0xFF3A5F8Au, kTsTextColour = 0xFFFFFFFFu;
 
 struct TsObject {
   int32_t id, parent;
@@ -99,26 +99,47 @@ bool ToursScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scrip
 void AddToursScreenLooks(Definition& d, int32_t font) {
   for (int32_t id = kTsRoot; id <= kTsLast; ++id) d.SetInt(id, "layer", 1);
   for (int32_t id = kTsSignFirst; id <= kTsSignLast; ++id) d.SetInt(id, "layer", 1);
+  // Rectangles and text boxes are centred on their x and y, all placed from the nearest
+  // transform (a touch area carries no children). The screen's middle is the root's place.
+  // The view covers the screen from its top-left corner, where the screen puts its content:
+  // the rows are placed from half the view's width and height.
   d.Set(kTsRoot, "x", 960);
   d.Set(kTsRoot, "y", 541);
   SampleRect(d, 12647, 0, 0, 1920, 1082, kTsBackdrop);
   SampleRect(d, 12648, 0, 0, 1920, 1082, 0);
   SampleRect(d, 12649, -960, -541, 1920, 1082, 0);
-  SampleRect(d, 12646, -960, -541, 1920, 1082, 0);
-  SampleRect(d, 12643, -880, -460, 120, 120, kTsRowColour);
+  d.Put8(12649, 84, 0);
+  d.Put8(12649, 85, 0);
+  SampleRect(d, 12646, 0, 0, 1920, 1082, 0);
+  SampleRect(d, 12643, -880, -400, 120, 120, kTsRowColour);
+  // A row between the top bar and the tab bar. Objects draw in their order, so what comes
+  // before the frame stands above it: the title with the picture, and the lock text. On the
+  // frame: the prize, trophies and their bar, the rule icons on the row's middle line
+  // (placed across it by the row) with their pictures and labels, the courses and the play
+  // button with the fee.
   for (int32_t k = 0; k < kTsRows; ++k) {
     const int32_t r = kTsFirstRow + k * kTsRowStride;
-    SampleRect(d, r + 1, -340, -460, 680, 920, 0);
-    SampleRect(d, r + 5, -340, -460, 680, 920, kTsRowColour);
-    SampleText(d, font, r + 3, 0, -400, 600, 80, "", kTsTextColour);
-    SampleText(d, font, r + 4, 0, 300, 600, 60, "", kTsTextColour);
-    SampleText(d, font, r + 6, 0, -300, 600, 60, "", kTsTextColour);
-    SampleText(d, font, r + 14, 0, -220, 300, 50, "", kTsTextColour);
-    SampleRect(d, r + 12, -200, -180, 400, 30, kTsPlayColour);
-    SampleText(d, font, r + 38, 0, -60, 600, 160, "", kTsTextColour);
-    SampleRect(d, r + 26, -150, 330, 300, 100, kTsPlayColour);
-    SampleText(d, font, r + 27, 0, 0, 280, 80, "", kTsTextColour);
-    SampleRect(d, r + 59, -200, 250, 400, 30, kTsPlayColour);
+    SampleRect(d, r + 1, 0, -20, 640, 800, 0);
+    SampleRect(d, r + 2, -260, -390, 90, 70, kTsRowColour);
+    SampleText(d, font, r + 3, 0, -390, 420, 70, "", kTsTextColour);
+    SampleText(d, font, r + 4, 0, -300, 600, 50, "", kTsTextColour);
+    SampleRect(d, r + 5, 0, 80, 640, 600, kTsRowColour);
+    SampleText(d, font, r + 6, 0, -170, 600, 50, "", kTsTextColour);
+    SampleText(d, font, r + 14, 0, -115, 200, 45, "", kTsTextColour);
+    SampleText(d, font, r + 16, -200, -115, 180, 40, "", kTsTextColour);
+    SampleText(d, font, r + 17, 200, -115, 180, 40, "", kTsTextColour);
+    SampleRect(d, r + 12, 0, -70, 400, 24, kTsPlayColour);
+    SampleRect(d, r + 39, 0, 0, 700, 120, 0);
+    for (int32_t icon = 0; icon < 5; ++icon) {
+      SampleRect(d, r + 40 + 3 * icon, 0, 0, 120, 120, 0);
+      SampleRect(d, r + 41 + 3 * icon, 0, 0, 100, 100, kTsIconColour);
+      SampleText(d, font, r + 42 + 3 * icon, 0, 75, 130, 36, "", kTsTextColour);
+    }
+    SampleText(d, font, r + 38, 0, 165, 600, 90, "", kTsTextColour);
+    SampleRect(d, r + 59, 0, 225, 400, 20, kTsPlayColour);
+    SampleRect(d, r + 26, 0, 315, 300, 90, kTsPlayColour);
+    SampleText(d, font, r + 27, 0, 315, 280, 70, "", kTsTextColour);
+    SampleText(d, font, r + 18, 0, 315, 280, 70, "", kTsTextColour);
   }
 }
 

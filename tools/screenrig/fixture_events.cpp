@@ -126,9 +126,9 @@ constexpr ObjectRow kRows[] = {
 
 };
 
-// Blocks the catalogue does not declare: the screen's buttons, the pan view's scroll record
-// and the golden-shot countdown widget, and the template's sub-templates.
-constexpr int32_t kBlockIds[] = {12304, 12310, 12314, 12337, 12372, 12389, 12426, 12443};
+// Blocks the catalogue does not declare: the pan view's scroll record and the golden-shot
+// countdown widget.
+constexpr int32_t kBlockIds[] = {12310, 12337};
 }  // namespace eventsfix
 
 std::span<const blockfix::ObjectRow> Fixture_Events() { return eventsfix::kRows; }

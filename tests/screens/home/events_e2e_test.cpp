@@ -59,9 +59,8 @@ TEST(EventsE2e, TheEventsButtonShowsTheCardsAndATournamentCardOpensItsScreen) {
   testkit::LogCapture log;
   coldstart::Rig rig;
   rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
-  // The screen's own buttons and its pan view are element blocks still to come.
-  for (int32_t button : {12304, 12311, 12314, 12372, 12389, 12426, 12443})
-    rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
+  // The pan view and its content are element blocks still to come.
+  rig.extraDecls.push_back({12311, nullptr, nullptr, kButtonStateWords * 4});
   rig.extraDecls.push_back({12310, nullptr, nullptr, (3 + kScrollStateWords) * 4});
   std::string why;
   ASSERT_TRUE(rig.Up(&why)) << why;

@@ -19,6 +19,7 @@
 #include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
+#include "gui/objxform.h"
 #include "gui/place.h"
 #include "gui/scroll.h"
 #include "guiwriter/guiwriter.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,17 @@ TEST(ToursSample, HoldsTheScreenItsRowsAndTheSign) {
     EXPECT_EQ(d.Type(row + 57), 4) << k;  // the tooltip's text
   }
   EXPECT_EQ(d.Type(14164), 2);
+  // The view covers the screen from its top-left corner, where the rows are placed from;
+  // a row's frame, centred on its place, stays inside the view's height around the middle.
+  EXPECT_EQ(d.GetInt(12649, "anchorX"), 0);
+  EXPECT_EQ(d.GetInt(12649, "anchorY"), 0);
+  EXPECT_FLOAT_EQ(d.Get(12649, "x"), -0.5f * d.Get(12649, "width"));
+  EXPECT_FLOAT_EQ(d.Get(12649, "y"), -0.5f * d.Get(12649, "height"));
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t frame = 12651 + 60 * k + 5;
+    EXPECT_GT(d.Get(frame, "width"), 0.0f) << k;
+    EXPECT_LE(std::fabs(d.Get(frame, "y")) + 0.5f * d.Get(frame, "height"), 0.5f * d.Get(12649, "height")) << k;
+  }
 }
 
 class Tours : public ::testing::Test {
@@ -239,6 +252,37 @@ TEST_F(Tours, TenToursWidenTheContentAndEnteringRemembersTheUnlockStates) {
   EXPECT_NE(RowAt(2), 0);
   Leave();
   EXPECT_EQ(Rig::Word(kToursScreenId, kToursScrollTo), -1);
+}
+
+// The list opens on the start tour: its row stands in the middle of the view, and the next
+// one a pitch to its right; the content keeps to the view's corner when the view moves.
+TEST_F(Tours, TheStartRowStandsInTheMiddleOfTheView) {
+  MakeTours(6, 4);
+  stateblock::SetWord(kToursScreenId, kToursScrollTo, 3);
+  Open();
+  auto middle = [](float* x, float* y) {
+    Vec3 origin{};
+    tvObj_GetWorldPos(&origin, 12644);  // the view's transform: a touch area carries none
+    const float w = tvPlace_Width(12649), h = tvPlace_Height(12649);
+    *x = origin.x + tvPlace_X(12649) - 0.5f * static_cast<float>(tvPlace_AnchorX(12649)) * w + 0.5f * w;
+    *y = origin.y + tvPlace_Y(12649) - 0.5f * static_cast<float>(tvPlace_AnchorY(12649)) * h + 0.5f * h;
+  };
+  auto rowAt = [](int32_t position) {
+    Vec3 at{};
+    tvObj_GetWorldPos(&at, RowAt(position));
+    return at;
+  };
+  ASSERT_NE(RowAt(2), 0);
+  ASSERT_NE(RowAt(3), 0);
+  float x = 0, y = 0;
+  middle(&x, &y);
+  EXPECT_FLOAT_EQ(rowAt(2).x, x);
+  EXPECT_FLOAT_EQ(rowAt(2).y, y);
+  EXPECT_FLOAT_EQ(rowAt(3).x, x + 752.0f);
+  tvPlace_SetX(12649, tvPlace_X(12649) + 100.0f);
+  rig.Frame();
+  middle(&x, &y);
+  EXPECT_FLOAT_EQ(rowAt(2).x, x);
 }
 
 TEST_F(Tours, ANewlyUnlockedTourIsCelebratedAndEndsInItsOffer) {

@@ -1079,5 +1079,9 @@ void EventCards_Decls(std::vector<HandlerDecl>& out) {
   out.push_back(tvHandler_Decl(kSwingSignId, SwingSignById, kSwingCallWords * 4u));
   out.push_back(tvHandler_Decl(kTimerTemplate, nullptr, 3 * 4u, TimerTemplateDefaults));
   out.push_back(tvHandler_Decl(kSignTemplate, nullptr, kSignWords * 4u, SignTemplateDefaults));
+  // The screen's own buttons, which it reads every pass: the back button, the golden-shot
+  // card and the four fixed cards.
+  for (int32_t b : {kBack, kGoldenCard, kToursCard, kFriendsCard, kSecondCard, kThirdCard})
+    out.push_back(tvHandler_Decl(b, nullptr, kButtonStateWords * 4u));
   if (!tvPanel_BuildDecls("event cards panel", kHubPanels, out)) tvLog_Printf("event cards: panel refused");
 }

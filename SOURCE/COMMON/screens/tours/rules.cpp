@@ -131,7 +131,12 @@ void RuleIcons(int32_t* w, const TourRow& t) {
     tvPlace_SetY(icon, y);
     if (int32_t* b = tvButton_Words(icon)) b[kBtnRadioValue] = i;
     const int32_t image = ChildAt(icon, 0), label = NextSibling(image);
-    if (label >= 1) tvPlace_SetWidth(label, kIconLabelWidth);
+    // A touch area does not carry its children along: its picture and label take its x.
+    if (image >= 1) tvPlace_SetX(image, x);
+    if (label >= 1) {
+      tvPlace_SetX(label, x);
+      tvPlace_SetWidth(label, kIconLabelWidth);
+    }
     switch (kinds[i]) {
       case kRuleTee:
         Icon(image, TourTeeIcon(t.teeLevel));

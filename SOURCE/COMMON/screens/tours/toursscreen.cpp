@@ -384,6 +384,21 @@ void RecycleRows(int32_t* l) {
   }
 }
 
+// The view's scroll: a finger drags the screen's panel button, over the whole screen. The
+// rows are placed from the view's top-left corner (from half its width and height), so the
+// content sits there, moved along by the scroll: a touch area carries no children.
+void FollowScroll(int32_t phase) {
+  ScrollState* scroll = Scroll();
+  if (!scroll) return;
+  if (phase == kPhaseUpdate)
+    tvScroll_UpdateX(kContent, kPanelButton, scroll, tvButton_HasDragTouch(kPanelButton, 0), tvTouch_IsDraggingX(0), 0);
+  const float width = tvPlace_Width(kView), height = tvPlace_Height(kView);
+  const float left = tvPlace_X(kView) - 0.5f * static_cast<float>(tvPlace_AnchorX(kView)) * width;
+  const float top = tvPlace_Y(kView) - 0.5f * static_cast<float>(tvPlace_AnchorY(kView)) * height;
+  const float x = std::isfinite(scroll->applied[0]) ? scroll->applied[0] : 0.0f;
+  tvObj_SetPosition(kContent, left + x, top, 0.0f);
+}
+
 }  // namespace toursscreen
 
 void UpdateTourList() {
@@ -395,12 +410,18 @@ void UpdateTourList() {
   SetF(l, kListPitch, kPitch);
   SetF(l, kListHalfView, view * 0.5f);
   SetF(l, kListStart, view * 0.5f);
-  if (ScrollState* scroll = Scroll()) scroll->page[0] = kPitch;
+  if (ScrollState* scroll = Scroll()) {
+    // The drag's range: the last row can come to the view's middle, no further.
+    scroll->view[0] = view;
+    scroll->view[1] = tvPlace_Height(kSizer);
+    scroll->page[0] = kPitch;
+  }
   if (HandlerPhase == kPhaseEnter || l[kListRelayout] != 0) {
     l[kListRelayout] = 0;
     CollectRows(l);
   }
   if (HandlerPhase == kPhaseEnter) BuildList(l, Screen());
+  if (HandlerPhase == kPhaseEnter || HandlerPhase == kPhaseUpdate) FollowScroll(HandlerPhase);
   if (HandlerPhase == kPhaseUpdate) RecycleRows(l);
 }
 
