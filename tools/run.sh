@@ -243,7 +243,7 @@ pair_errors() {
 launch_pair() {
   local name="$1" settings_of="$2" shot_line="$3" shot_delay="$4" shot_name="$5" n g docs_n settings_n
   shift 5
-  local marks_n
+  local marks_n line after file
   pids=() logs=() ends=()
   for n in 0 1; do
     docs_n="${pair_docs[$n]:-$out/$name-documents-$n}"
