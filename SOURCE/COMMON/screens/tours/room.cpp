@@ -560,6 +560,9 @@ void CountPot(int32_t* w) {
   w[kPotCounter] = static_cast<int32_t>(std::min<uint64_t>(shown, INT32_MAX));
   if (shown != before || w[kPotTarget] == 0) SetPotText(w[kPotCounter]);
   if (w[kPotCounter] < prize) return;
+  // A lost connection holds the match back while the reconnect pop-up retries: a match
+  // started without the room would wait for it for ever.
+  if (ConnectionState() != kInRoom) return;
   w[kPotCounting] = 0;
   SetWord(kMatchMode, kMatchModeCounter, -1);
   if (RoomState() == kRoomSpecial) return;
