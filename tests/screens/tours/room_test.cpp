@@ -297,6 +297,11 @@ TEST_F(MatchRoom, ALostConnectionOpens1800OrAfterTheJoin1898) {
   EXPECT_EQ(Popup(), 1898);
   Pass();
   EXPECT_EQ(Popup(), -1);
+  // Its retry sets the room state back to 50: the room leaves it to the pop-up.
+  tvMatchNetValues.localStatus = 50.0f;
+  Pass();
+  EXPECT_EQ(Popup(), -1);
+  Rig::SetWord(2135, 10, 0);
 }
 
 TEST_F(MatchRoom, TheOpponentsTextsAreCutAtAWholeCharacter) {

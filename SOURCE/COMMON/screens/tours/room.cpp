@@ -466,7 +466,8 @@ void Connection(int32_t* w) {
       SetWord(kConnectionLost, kConnectionLostWord, 1);
       RequestPopup(kReconnectPopup);
     }
-  } else if (!w[kLeft]) {
+  } else if (!w[kLeft] && !Word(kConnectionLost, kConnectionLostWord)) {
+    // (Not while the reconnect pop-up retries: each retry sets the room state back to 50.)
     w[kLeft] = 1;
     SetWord(kCancelPanel, kCancelPanelWord, 0);
     RequestPopup(kConnectionFailedPopup);
