@@ -4,7 +4,8 @@
 // user; cancel in the room goes back to the tours at the same tour; a connection lost after
 // the join opens the reconnect pop-up, which retries and then fails, or restarts after a
 // cold start; and a whole tour match against a kit client of the test as the second player,
-// from the tours screen through the room's pot to the hole's result and home.
+// from the tours screen through the room's pot to the hole's result and home. Another room
+// script turns the first rejoins away: the reconnect pop-up's retries get back in.
 #include "coldstart/coldstart.h"
 
 #include "HOST/alerts.h"
@@ -16,6 +17,7 @@
 #include "engine/handler.h"
 #include "engine/sys.h"
 #include "game/data/aim.h"
+#include "game/data/globalvalues.h"
 #include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/match/matchstates.h"
@@ -64,6 +66,7 @@ constexpr int32_t kShotGlobals = 459, kSelectedTourWord = 3, kToursTourWord = 15
 constexpr int32_t kCancelButton = 27697;
 constexpr int32_t kTour = 1;
 constexpr int32_t kReconnecting = 56;
+constexpr int32_t kPlayerTtlGlobal = 81;
 constexpr int32_t kPutterClub = 1, kDriverClub = 2;  // the sample's Club rows
 // Real time for a stage in an instrumented build on two loaded cores; a wait that passes
 // returns at once.
@@ -79,7 +82,7 @@ std::string Script(const std::string& name) {
   return text.str();
 }
 
-// The integrity value over keys 0-254, as the game works it out.
+// The room server's events as the second player last got them.
 struct MemberListener : RecordingListener {
   void customEventAction(int number, nByte code, const Object& content) override {
     RecordingListener::customEventAction(number, code, content);
@@ -437,6 +440,22 @@ TEST_F(TourRoad, ADropAfterTheJoinRetriesThenFailsOrRestarts) {
     EXPECT_EQ(Entries(kMatch), 0) << Debug();
     Close();
   }
+}
+
+// The room as the script ships it turns the first three rejoins away: the pop-up's fourth
+// retry gets back in (the same seat, kept for the player's time to live), the pop-up closes
+// and the match starts.
+TEST_F(TourRoad, ADropAfterTheJoinIsBackOnTheFourthRetry) {
+  ASSERT_NO_FATAL_FAILURE(Open("drop_after_join.script", {{"drop seat1", "drop seat0"}}));
+  tvGlobalValue_Set(kPlayerTtlGlobal, 60'000.0f);  // the room keeps a dropped player a minute
+  ASSERT_NO_FATAL_FAILURE(PlayTour());
+  ASSERT_NO_FATAL_FAILURE(MemberJoins());
+  ASSERT_TRUE(RunUntil([] { return Active(mc::kReconnect); })) << Debug();
+  ASSERT_TRUE(RunUntil([&] { return !Active(mc::kReconnect) && Entries(kMatch) > 0; })) << Debug();
+  EXPECT_EQ(retries_.size(), 4u) << Debug();
+  EXPECT_EQ(runwatch::NetPhase(), 57);
+  EXPECT_EQ(runwatch::LocalSeat(), 0);
+  EXPECT_EQ(rig.AlertMessage(), "");
 }
 
 // The whole tour match against a second player: the tours screen, the room with the
