@@ -662,13 +662,14 @@ constexpr int32_t kSampleHiddenRoots[] = {2612, 2624, 2876, 2888, 7334, 7366, 37
 // the pop-up layer 1732 with the match options 1778 and the leave confirmation 1780, and the
 // club upgrade 1823, overview 1845, card offer 1863 and details 1872 (and their panels, and
 // 1873) with the error message 1797,
-// the service message 1794 (a refused clan action's reason),
+// the service message 1794 (a refused clan action's reason), the search's no-opponent
+// notice 1783,
 // and the match pop-ups 1800-1807 in their panels 1799 and 1802.
 constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 1009, 1014, 1022, 1024, 1026, 1027,
                                          1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1112, 1114, 1118,
                                          1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1727, 1728,
                                          1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
-                                         1794, 1797, 1822, 1823, 1844, 1845, 1862, 1863, 1871, 1872, 1873, 1534,
+                                         1783, 1794, 1797, 1822, 1823, 1844, 1845, 1862, 1863, 1871, 1872, 1873, 1534,
                                          1553, 1375, 1376, 1528,
                                          1352, 1366,  // the after-match prompts (invite, connect)
                                          1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806, 1807};

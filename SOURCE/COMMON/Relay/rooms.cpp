@@ -159,8 +159,18 @@ void RejoinConnectionRoom(int slot) {
   NetworkLogic* logic = RequestLogic(slot, true, "rejoin");
   if (!logic) return;
   TellSlotCall("rejoin", slot, "", "", 0);
+  const int32_t before = logic->state;
   logic->state = kSlotRoomPending;
-  logic->client.reconnectAndRejoin();
+  // Back on the master after a refused rejoin ("Game full" leaves the client free to try
+  // again): the kept room is asked for there; a reconnect would find the client busy.
+  const bool started = before == kSlotConnected
+                           ? logic->client.opJoinRoom(JString(tvRelay_SlotQuiet(slot)->roomName), true, 0)
+                           : logic->client.reconnectAndRejoin();
+  if (!started) {
+    // Left pending, the slot would wait for an answer that never comes.
+    tvLog_Printf("relay slot %d: the rejoin could not be sent", slot);
+    logic->state = before;
+  }
 }
 
 void LeaveConnectionRoom(int slot) {

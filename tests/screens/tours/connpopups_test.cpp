@@ -109,14 +109,18 @@ TEST_F(ConnPopups, ARestoredConnectionWaitsForTheTimer) {
   EXPECT_EQ(stateblock::Word(matchid::kRoundPrompt, roadword::kPromptOffer), 0) << "the lost-connection marker";
 }
 
-TEST_F(ConnPopups, TheMenusRunningCloseTheReconnect) {
+// The menus running keep it (the match start room opens it within them); the front end's
+// leave flag, raised as the game leaves for the connection-lost state, closes it.
+TEST_F(ConnPopups, TheFrontEndsLeaveFlagClosesTheReconnect) {
   Open(mc::kReconnect);
-  rig.Frames(30);
-  ASSERT_TRUE(Rig::Active(mc::kReconnect));
   tvState_RequestSwitch(kScreenHostId, kMenus);
   rig.Frames(60);
-  EXPECT_TRUE(Rig::Active(kMenus));
+  ASSERT_TRUE(Rig::Active(kMenus));
+  EXPECT_TRUE(Rig::Active(mc::kReconnect));
+  stateblock::SetWord(kFrontEndStateId, kFrontEndLeaveWord, 1);
+  rig.Frames(30);
   EXPECT_FALSE(Rig::Active(mc::kReconnect));
+  stateblock::SetWord(kFrontEndStateId, kFrontEndLeaveWord, 0);
 }
 
 TEST_F(ConnPopups, FourteenRetriesThenTheFailureView) {

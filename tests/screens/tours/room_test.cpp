@@ -193,6 +193,29 @@ TEST_F(MatchRoom, RoomState113NeverSwitchesToTheMatch) {
   EXPECT_EQ(tvUser.coins, 10'000);
 }
 
+// The connection lost while the pot counts (a rejoin under way): the match waits at the
+// prize until the connection is back.
+TEST_F(MatchRoom, ALostConnectionHoldsTheMatchUntilItIsBack) {
+  Open(2);
+  BothIn();
+  Pass();
+  for (int32_t f = 0; f < 600 && Rig::Word(kRoom, kPotCounter) < kPrize; ++f) {
+    tvMatchNetValues.netPhase = 55.0f;
+    rig.Frame();
+  }
+  for (int32_t f = 0; f < 30; ++f) {
+    tvMatchNetValues.netPhase = 55.0f;
+    rig.Frame();
+  }
+  EXPECT_EQ(Rig::Word(kRoom, kPotCounter), kPrize);
+  EXPECT_EQ(Rig::Word(1557, 16), 0);
+  EXPECT_EQ(tvUser.coins, 10'000);
+  tvMatchNetValues.netPhase = 57.0f;
+  rig.Frames(2);
+  EXPECT_EQ(Rig::Word(1557, 16), 1);
+  EXPECT_EQ(tvUser.coins, 10'000 - kFee);
+}
+
 TEST_F(MatchRoom, TheRoomIsStoredOnlyAtGlobal123Zero) {
   Open(2);
   BothIn("stored-room");
@@ -278,6 +301,11 @@ TEST_F(MatchRoom, ALostConnectionOpens1800OrAfterTheJoin1898) {
   EXPECT_EQ(Popup(), 1898);
   Pass();
   EXPECT_EQ(Popup(), -1);
+  // Its retry sets the room state back to 50: the room leaves it to the pop-up.
+  tvMatchNetValues.localStatus = 50.0f;
+  Pass();
+  EXPECT_EQ(Popup(), -1);
+  Rig::SetWord(2135, 10, 0);
 }
 
 TEST_F(MatchRoom, TheOpponentsTextsAreCutAtAWholeCharacter) {

@@ -15,6 +15,7 @@
 #include "game/match/netphase.h"
 #include "game/match/road.h"
 #include "gui/gui.h"
+#include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/objxform.h"
 #include "gui/panel.h"
@@ -29,8 +30,6 @@
 
 namespace matchconn {
 namespace {
-// The menus' phase word: set while they run, so the match has been left.
-constexpr int32_t kFrontEnd = 1114, kFrontEndPhaseWord = 2;
 constexpr int32_t kCountdownState = 2360, kCountdownOpenWord = 30;
 constexpr int32_t kSubStateWord = 8;                     // of the match container: its current sub-state
 constexpr int32_t kGvFirstRetry = 82, kGvWaitThreshold = 121;
@@ -166,7 +165,9 @@ void ReconnectUpdate(int32_t* w) {
       default: break;
     }
   }
-  if (stateblock::Word(kFrontEnd, kFrontEndPhaseWord) != 0) Close();
+  // The front end is being left for the connection-lost state. (Not its running: the match
+  // start room opens this pop-up within the menus.)
+  if (stateblock::Word(kFrontEndStateId, kFrontEndLeaveWord) != 0) Close();
 }
 
 // ---- 1900 ----

@@ -437,7 +437,8 @@ void Connection(int32_t* w) {
       SetWord(kConnectionLost, kConnectionLostWord, 1);
       RequestPopup(kReconnectPopup);
     }
-  } else if (!w[kLeft]) {
+  } else if (!w[kLeft] && !Word(kConnectionLost, kConnectionLostWord)) {
+    // (Not while the reconnect pop-up retries: each retry sets the room state back to 50.)
     w[kLeft] = 1;
     SetWord(kCancelPanel, kCancelPanelWord, 0);
     RequestPopup(kConnectionFailedPopup);
@@ -531,6 +532,9 @@ void CountPot(int32_t* w) {
   w[kPotCounter] = static_cast<int32_t>(std::min<uint64_t>(shown, INT32_MAX));
   if (shown != before) SetPotText(w[kPotCounter]);
   if (w[kPotCounter] < prize) return;
+  // A lost connection holds the match back while the reconnect pop-up retries: a match
+  // started without the room would wait for it for ever.
+  if (ConnectionState() != kInRoom) return;
   w[kPotCounting] = 0;
   SetWord(kMatchMode, kMatchModeCounter, -1);
   if (RoomState() == kRoomSpecial) return;
