@@ -31,6 +31,7 @@
 #include "gui/panel.h"
 #include "gui/state.h"
 #include "integrity.h"
+#include "kitmember.h"
 #include "lobby.h"
 #include "roomscript.h"
 #include "game/data/tours.h"
@@ -68,7 +69,6 @@ constexpr int32_t kCancelButton = 27697;
 constexpr int32_t kTour = 1;
 constexpr int32_t kReconnecting = 56;
 constexpr int32_t kPlayerTtlGlobal = 81;
-constexpr int32_t kPutterClub = 1, kDriverClub = 2;  // the sample's Club rows
 // Real time for a stage in an instrumented build on two loaded cores; a wait that passes
 // returns at once.
 constexpr int kBudgetMs = 60'000;
@@ -84,106 +84,9 @@ std::string Script(const std::string& name) {
   return text.str();
 }
 
-// The room server's events as the second player last got them.
-struct MemberListener : RecordingListener {
-  void customEventAction(int number, nByte code, const Object& content) override {
-    RecordingListener::customEventAction(number, code, content);
-    last[code] = ValueObject<Params>(content).getDataCopy();
-  }
-  int Int(int code, int key) const {
-    const auto e = last.find(code);
-    const Object* v = e == last.end() ? nullptr : e->second.getValue(static_cast<nByte>(key));
-    return v && v->getType() == TypeCode::INTEGER ? ValueObject<int>(*v).getDataCopy() : 0;
-  }
-  std::map<int, Params> last;
-};
-
-// The second player: a kit client that answers the room's phases as the game does (event 80
-// statuses every 100 ms; on its turn the driver 60 % of the way to the pin, then the putter
-// short of it).
-struct Member {
-  Member()
-      : client(listener, JString(L"app1"), JString(L"1.0"), RelayKit::Relay::ConnectionProtocol::UDP, false,
-               RegionSelectionMode::FIRST_LISTED) {}
-  MemberListener listener;
-  Client client;
-  int seat = 1;
-  int status = 101;  // in the room before the set-up: never 0, which the room reads as a member gone
-  int lastSent = 0;
-  bool everSent = false;
-  int aimTicks = 0;
-  int shots = 0;
-  ShotInput shot{};
-
-  int Phase() const { return listener.Int(64, 0); }
-  int Turn() const { return listener.Int(64, 62); }
-
-  void MakeShot() {
-    const MatchPlayerRecord& p = tvMatchPlayers[seat];
-    const float* pin = tvPinTarget.geometry.point;
-    const float power = shots == 0 ? 0.6f : 1.0f;
-    shot = ShotInput{};
-    for (int k = 0; k < 3; ++k) {
-      shot.ball[k] = p.position[k];
-      shot.target[k] = p.position[k] + (pin[k] - p.position[k]) * power;
-    }
-    shot.lieSurface = p.lieSurface;
-    shot.clubId = shots == 0 ? kDriverClub : kPutterClub;
-    shot.ballId = 1;
-  }
-
-  void Step() {
-    const bool mine = Turn() == seat;
-    switch (Phase()) {
-      case 201: status = 102; break;
-      case 203: status = 103; break;
-      case 205:
-        status = 104;
-        aimTicks = 0;
-        break;
-      case 206:
-        if (!mine) {
-          status = 106;
-        } else if (status == 104 || status == 105) {
-          if (aimTicks == 0) MakeShot();
-          status = ++aimTicks > 60 ? 107 : 105;
-        }
-        break;
-      case 209:
-        if (status == 107) ++shots;
-        if (status == 107 || status == 106) status = 110;
-        else if (status == 110) status = 111;
-        break;
-      case 212: status = 112; break;
-      case 213: status = 113; break;
-      default: break;
-    }
-  }
-
-  void Send(int nowMs) {
-    if ((everSent && nowMs - lastSent < 100) || client.getState() != ClientState::InRoom) return;
-    everSent = true;
-    lastSent = nowMs;
-    std::map<int, int32_t> fields = {{0, seat}, {1, status}, {2, 0}, {3, 1}, {5, 0}, {6, 0}, {7, 211}};
-    if (status == 107) {
-      int32_t words[48];
-      std::memcpy(words, &shot, sizeof words);
-      for (int k = 0; k < 48; ++k) fields[110 + k] = words[k];
-    }
-    if (status == 110) {
-      fields[54] = shots;
-      fields[58] = 0;
-    }
-    Params data;
-    EventIntegrity sum;
-    for (const auto& [key, value] : fields) {
-      data.put(static_cast<nByte>(key), ValueObject<int>(value));
-      sum.Int(value);
-    }
-    data.put(kIntegrityKey, ValueObject<int>(static_cast<int>(sum.value)));
-    client.opRaiseEvent(false, data, 80);
-  }
-};
+// The second player: the end-to-end tests' kit seat (its turn: the driver 60 % of the way
+// to the pin, then the putter short of it).
+using kitmember::Member;
 
 class TourRoad : public ::testing::Test {
  protected:
