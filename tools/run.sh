@@ -218,7 +218,7 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime|road) frames="${TV_FRAMES:-6000}";; tour) frames="${TV_FRAMES:-9000}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; road) frames="${TV_FRAMES:-7200}";; tour) frames="${TV_FRAMES:-9000}";; esac
 export ALSOFT_DRIVERS=null
 
 # ---- The two-process runs (realtime, tour and the road) ----
@@ -265,6 +265,8 @@ launch_pair() {
     "$prog" "$bundle" --documents "$docs_n" --settings "$settings_n" --frames "$frames" --paced \
       --screenshot "${ends[$n]}" "${marks_n[@]}" ${TV_RUN_ARGS:-} > "${logs[$n]}" 2>&1 &
     pids+=($!)
+    # The game processes end with the run, as its peers do (a stopped run leaves none behind).
+    trap 'kill "$peer_pid" $cdn_pid $relay_pid '"${pids[*]}"' 2>/dev/null || true' EXIT
     if [ "$n" = 0 ]; then
       for _ in $(seq 1200); do grep -q "^backendpeer: User/Login" "$peer_out" && break; kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.05; done
     fi
@@ -318,7 +320,7 @@ if [ "$mode" = realtime ]; then
     who="process $n"
     [ -n "$seat" ] && [ -n "$name" ] && who="process $n ($(echo "$name" | cut -d' ' -f$(( seat + 1 ))), seat $seat)"
     winners+=("$(sed -n 's/^realtime run: winner \(-\{0,1\}[0-9]*\) .*/\1/p' "$log_n" | head -n 1)")
-    last="$(grep '^realtime run: netPhase ' "$log_n" | tail -n 1 | sed 's/^realtime run: //')"
+    last="$(grep '^realtime run: netPhase ' "$log_n" | tail -n 1 | sed 's/^realtime run: //')" || last=""
     if [ -n "$reached" ]; then
       line="run: $who reached $reached in $reached_at frames${last:+ (last: $last)}, $errors errors"
     else
@@ -427,7 +429,7 @@ if [ "$mode" = tour ] || [ "$mode" = road ]; then
     [ "$count" -lt "$least" ] && least=$count
     errors="$(pair_errors "$log_n" "${statuses[$n]}")"
     total_errors=$(( total_errors + errors ))
-    last="$(grep '^tour run: ' "$log_n" | grep -v '^tour run: netPhase ' | tail -n 1 | sed 's/^tour run: //')"
+    last="$(grep '^tour run: ' "$log_n" | grep -v '^tour run: netPhase ' | tail -n 1 | sed 's/^tour run: //')" || last=""
     who="process $n"
     if [ "$mode" = road ]; then who="the opponent"; [ "$n" = 0 ] && who="the player"; fi
     line="run: $who reached ${reached:-nothing it looks for} in ${reached_at:-$frames} frames${last:+ (last: $last)}, $errors errors"
@@ -475,7 +477,6 @@ if [ "$mode" = tour ] || [ "$mode" = road ]; then
   exit
 fi
 case "$mode" in
-  road) shot="$out/screenshot.png";;
   swing) shot="$out/swing-end.png";;
   match) shot="$out/match-end.png";;
   club) shot="$out/club-end.png";;
@@ -496,11 +497,11 @@ marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/start
 # layer does not show: the match, or the sample screen until the card opens.)
 home_at="$home_line" home_after=90
 [ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
-case "$mode" in road|portrait|club|equipment) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
+case "$mode" in portrait|club|equipment) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
 # What each mode reaches, furthest last: the log line, and how the final line names it.
 goals=()
 case "$mode" in
-  road|portrait) goals=("$home_line|the home screen");;
+  portrait) goals=("$home_line|the home screen");;
   sample) goals=("sample screen: ball drawer opened|the sample screen's ball drawer"
                  "sample screen: coin burst of|the sample screen's coin burst");;
   hole) goals=("hole run: hole|the hole framed from its tee");;
@@ -545,14 +546,14 @@ wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
 trap - EXIT
 
 # Probes, from the pixels alone: the loading bar's fill at 55 %; in every last frame and home
-# frame, no band left undrawn; on the road's home frame and last frame (the home, in either
-# orientation) the tab bar inside the frame and the won box row where it belongs. The club
+# frame, no band left undrawn; on the portrait road's home frame and last frame (the home)
+# the tab bar inside the frame and the won box row where it belongs. The club
 # and tournament runs cover the home with their pop-ups soon after it shows.
 probe() { "$out/main/tools/runsheet/runsheet" probe "$@" | tee -a "$log" || true; }
 [ -f "$out/startup.png" ] && probe loading-bar "$out/startup.png"
 [ -f "$shot" ] && probe bands "$shot"
 [ -f "$out/home.png" ] && probe bands "$out/home.png"
-if [ "$mode" = road ] || [ "$mode" = portrait ]; then
+if [ "$mode" = portrait ]; then
   for frame in "$out/home.png" "$shot"; do
     [ -f "$frame" ] || continue
     probe tab-bar "$frame"
@@ -588,7 +589,7 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
 for screen in clubs balls bags; do
   [ -f "$out/$screen.png" ] && sheet+=("$screen screen ($(tick_of "equipment run: $screen picture" 120))=$out/$screen.png")
 done
-if [ "$mode" = road ]; then name="default run"; else name="TV_RUN=$mode"; fi
+name="TV_RUN=$mode"
 sheet+=("last frame, $name (tick $frames)=$shot")
 
 # The closing line. Errors, by this rule: a probe line that ends "FAILED"; an HTTP line whose

@@ -21,7 +21,7 @@ namespace kitmember {
 using namespace LbTest;
 
 // The integrity value of a received record, worked as the game does over keys 0-254.
-std::uint32_t IntegrityOf(const Params& data) {
+inline std::uint32_t IntegrityOf(const Params& data) {
   EventIntegrity sum;
   for (int key = 0; key < 255; ++key) {
     const Object* v = data.getValue(static_cast<nByte>(key));

@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -73,7 +74,8 @@ constexpr int32_t kPlayerTtlGlobal = 81;
 // returns at once.
 constexpr int kBudgetMs = 60'000;
 // The states the player walks through, each entry noted.
-constexpr int32_t kMenus = 1114, kLeagueRank = 1333, kLeagueRankButton = 22388;
+// The screens after a match and where each one's continue button leads (0: the chooser's answer).
+constexpr std::pair<int32_t, int32_t> kRankScreens[] = {{1327, 1329}, {1329, 1331}, {1331, 1333}, {1333, 0}};
 constexpr int32_t kAfterMatchChooser = 1713, kConnectPrompt = 1366;
 constexpr int32_t kWatched[] = {kHome, kTours, kRoom, kNoOpponent, mc::kReconnect, kMatch, kResult, kLeaveFlash};
 
@@ -303,8 +305,10 @@ TEST_F(TourRoad, CancelInTheRoomReturnsToTheToursAtTheTour) {
       if (c.data.find("\"EventCode\":253") != std::string::npos) return true;
     return false;
   })) << Debug();
-  // The search is left: the room server's verdict never reaches a room.
-  for (int f = 0; f < 300; ++f) Frame();
+  // The search is left: the room server's verdict (4 s of its real time after the search
+  // began) never reaches a room.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5'000);
+  while (std::chrono::steady_clock::now() < until) Frame();
   EXPECT_EQ(Entries(kNoOpponent), 0) << Debug();
   EXPECT_EQ(Entries(kRoom), 0);
 }
@@ -399,25 +403,27 @@ TEST_F(TourRoad, TwoPlayersPlayATourMatchAndTheGameGoesHome) {
   tvState_RequestSwitch(0, kResultLeave);
   ASSERT_TRUE(RunUntil([&] { return Entries(kLeaveFlash) > 0; })) << Debug();
   EXPECT_TRUE(EnteredInOrder({kTours, kRoom, kMatch, kResult, kLeaveFlash})) << Debug();
-  // The league's rank after the match, which the player leaves by its button (when its
-  // element handler is in the build), then the first match's connect prompt, a screen not
-  // built yet, which the player closes for home as its close button does.
-  bool rankLeft = false;
-  int promptFrames = 0;
+  // The screens after the match, each left as its continue button leaves it (their element
+  // handlers are not in this build: the switch the button's second tap makes), then the first
+  // match's connect prompt, a screen not built yet, which the player closes for home as its
+  // close button does.
+  int32_t rankShown = 0, rankFrames = 0, promptFrames = 0;
   const bool home = RunUntil([&] {
-    if (!rankLeft && Active(kLeagueRank)) {
-      for (int f = 0; f < 60; ++f) Frame();
-      rankLeft = rig.Click(kLeagueRankButton);
-      if (!rankLeft) {
-        // No button handler: the switch its second tap makes, to the chooser's answer.
+    int32_t shown = 0, next = 0;
+    for (const auto& [state, after] : kRankScreens)
+      if (Active(state)) shown = state, next = after;
+    rankFrames = shown == rankShown ? rankFrames + 1 : 0;
+    rankShown = shown;
+    if (shown && rankFrames == 60) {
+      if (next == 0) {
         tvHandler_CallById(kAfterMatchChooser);
-        stateblock::RequestScreen(stateblock::Word(kAfterMatchChooser, 0));
-        rankLeft = true;
+        next = stateblock::Word(kAfterMatchChooser, 0);
       }
+      stateblock::RequestScreen(next > 0 ? next : kHome);
     }
     if (Active(kConnectPrompt) && ++promptFrames == 60) stateblock::RequestScreen(kHome);
     return Active(kHome);
-  }, 10'000);
+  }, kBudgetMs);
   ASSERT_TRUE(home) << Debug();
   EXPECT_GT(promptFrames, 0) << "a fresh install's first match ends at the connect prompt";
   EXPECT_TRUE(Active(kHome)) << Debug();

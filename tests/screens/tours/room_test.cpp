@@ -285,6 +285,7 @@ TEST_F(MatchRoom, MatchmakingErrorsOpenTheNoticeOnce) {
 }
 
 TEST_F(MatchRoom, ALostConnectionOpens1800OrAfterTheJoin1898) {
+  Rig::SetWord(2135, 10, -1);  // left by the last match's ending pop-ups
   Open(2);
   tvMatchNetValues.netPhase = 0.0f;
   Pass();

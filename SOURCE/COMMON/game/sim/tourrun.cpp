@@ -15,7 +15,6 @@
 #include "game/match/netphase.h"
 #include "game/sim/holerun.h"
 #include "game/sim/realtimerun.h"
-#include "gui/button.h"
 #include "gui/state.h"
 
 namespace {
@@ -27,12 +26,12 @@ constexpr int32_t kMatchFrames = 6000;    // the whole hole
 constexpr int32_t kLogFrames = 30;
 constexpr int32_t kWinnerFrames = 30;
 constexpr int32_t kInbox = 1366, kInvite = 1352;
-// The screens after a match, each with its continue button and the screen that follows it
-// (0: the after-match chooser's, slot 1713, whose answer is word 0 of its block).
+// The screens after a match and the screen each one's continue button leads to (0: the
+// after-match chooser's, slot 1713, whose answer is word 0 of its block).
 struct RankScreen {
-  int32_t state, button, next;
+  int32_t state, next;
 };
-constexpr RankScreen kRankScreens[] = {{1327, 22427, 1329}, {1329, 22574, 1331}, {1331, 22388, 1333}, {1333, 22388, 0}};
+constexpr RankScreen kRankScreens[] = {{1327, 1329}, {1329, 1331}, {1331, 1333}, {1333, 0}};
 constexpr int32_t kAfterMatchChooser = 1713;
 constexpr int32_t kResult = 2215, kResultLeave = 2246, kResultFrames = 180;
 constexpr int32_t kSecondPlayerFrames = 300;  // the second player's wait at the tours screen
@@ -98,33 +97,32 @@ void PlayTour() {
   MoveTo(kWaitRoom);
 }
 
-// A screen after the match that stands 3 s is passed as its continue button passes it: a
-// tap on the button when it runs, else (its element handler not in this build) the switch
-// that the button's second tap makes.
+// A screen after the match that stands 3 s is passed as its continue button passes it: the
+// switch that the button's second tap makes (its element handler is not in every build, and
+// a tap set from here would be cleared by the button trees' input pass before the screen
+// reads it).
 void PassRankScreens() {
-  for (const RankScreen& r : kRankScreens) {
-    if (!Active(r.state)) continue;
-    if (g_run.rankState != r.state) {
-      g_run.rankState = r.state;
-      g_run.rankFrames = 0;
-    }
-    if (++g_run.rankFrames != kResultFrames) return;
-    if (int32_t* b = tvHandler_StateById(r.button) ? tvButton_Words(r.button) : nullptr) {
-      tvLog_Printf("tour run: continue on the screen after the match (state %d)", r.state);
-      b[kBtnClicked] = 1;
-      g_run.rankFrames = 0;  // the first tap ends the rows' climb, the next moves on
-      return;
-    }
-    int32_t next = r.next;
-    if (next == 0) {
-      tvHandler_CallById(kAfterMatchChooser);
-      next = stateblock::Word(kAfterMatchChooser, 0);
-    }
-    tvLog_Printf("tour run: the screen after the match (state %d) has no continue button handler; on to %d", r.state,
-                 next);
-    if (next > 0) stateblock::RequestScreen(next);
+  const RankScreen* shown = nullptr;
+  for (const RankScreen& r : kRankScreens)
+    if (Active(r.state)) shown = &r;
+  if (!shown) {
+    g_run.rankState = 0;
     return;
   }
+  if (g_run.rankState != shown->state) {
+    g_run.rankState = shown->state;
+    g_run.rankFrames = 0;
+  }
+  if (++g_run.rankFrames != kResultFrames) return;
+  int32_t next = shown->next;
+  if (next == 0) {
+    tvHandler_CallById(kAfterMatchChooser);
+    next = stateblock::Word(kAfterMatchChooser, 0);
+    if (next <= 0) next = kHome;  // as the rank screens read a chooser without an answer
+  }
+  tvLog_Printf("tour run: on from the screen after the match (state %d) to %d, as its continue button goes", shown->state,
+               next);
+  stateblock::RequestScreen(next);
 }
 
 void PlayLocalTurns() {
@@ -229,9 +227,12 @@ void TourRun_Step() {
       // A fresh install's first match ends at the connect prompt (the inbox 1366 or the
       // invite 1352); the player closes it for home, as its close button does.
       for (int32_t prompt : {kInbox, kInvite})
-        if (Active(prompt) && g_run.left && ++g_run.promptFrames == kResultFrames) {
-          tvLog_Printf("tour run: closing the connect prompt (state %d)", prompt);
-          stateblock::RequestScreen(kHome);
+        if (Active(prompt) && g_run.left) {
+          if (++g_run.promptFrames == kResultFrames) {
+            tvLog_Printf("tour run: closing the connect prompt (state %d)", prompt);
+            stateblock::RequestScreen(kHome);
+          }
+          break;  // one count a frame
         }
       if (!Reached(kHome, kMatchFrames)) return;
       tvLog_Printf("tour run: home again after the match");

@@ -76,7 +76,9 @@ std::vector<int32_t> TourMissingPacks(const TourRow& tour, bool changed) {
   constexpr int32_t kCourseSlots = 6, kLastPack = 255;
   std::vector<int32_t> packs;
   for (int32_t c = 0; c < kCourseSlots; ++c) {
-    const CourseRow* course = tvGameData.courses.Get(tour.courses[c]);
+    // Course 0 is an empty slot; ids past the table's count are rows no file named.
+    const int32_t id = tour.courses[c];
+    const CourseRow* course = id > 0 && id < tvGameData.courses.count ? tvGameData.courses.Get(id) : nullptr;
     if (!course || course->bundleId <= 0 || (!changed && BundleOwned(course->bundleId))) continue;
     if (course->bundleId > kLastPack) {
       tvLog_Printf("tour packs: course %d names pack %d outside 1..%d", tour.courses[c], course->bundleId, kLastPack);

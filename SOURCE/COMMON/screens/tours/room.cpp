@@ -255,6 +255,9 @@ void RoomEnter(int32_t* w) {
   w[kCardFlag] = 0;
   w[kOpponentShown] = 0;
   w[kLeft] = 0;
+  // A new room starts with no lost-connection notice: the last match's pop-ups leave the
+  // marker set (1 or -1), which would hold back this room's reconnect and failure pop-ups.
+  if (!w[kResumedRoom]) SetWord(kConnectionLost, kConnectionLostWord, 0);
 
   Show(kRoot, true);
   Show(kOpponentCard, false);

@@ -415,6 +415,7 @@ void UpdateTourList() {
     scroll->view[0] = view;
     scroll->view[1] = tvPlace_Height(kSizer);
     scroll->page[0] = kPitch;
+    scroll->enable[0] = 1;  // a reset (the panel button changing) stops the sideways drag too
   }
   if (HandlerPhase == kPhaseEnter || l[kListRelayout] != 0) {
     l[kListRelayout] = 0;
