@@ -531,6 +531,12 @@ void Leave(Rig& rig, bool currentHole, bool inRoom) {
   }
   EXPECT_EQ(tvCollisionGrid.triangles.size(), 0u);
   EXPECT_EQ(tvHoleScene.holeIndex, -1);
+  // The hole and sky objects stay (the definition's), without their models: nothing of the
+  // course draws under the screens after the match.
+  for (int32_t id : {holescene::kHoleModel, holescene::kSkyModel}) {
+    ASSERT_TRUE(tvObj_Exists(id)) << id;
+    EXPECT_EQ(tvObj_Field<int16_t>(tvGui_Object(id), objfield::kModelIndex), -1) << id;
+  }
   EXPECT_EQ(g_seen.leaveRoom, inRoom ? 1 : 0);
 }
 

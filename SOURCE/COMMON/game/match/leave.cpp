@@ -25,6 +25,7 @@
 #include "gui/state.h"
 #include "render/actor.h"
 #include "render/anim.h"
+#include "render/mdlobj.h"
 #include "render/mdlservice.h"
 #include "render/sceneenv.h"
 #include "render/terrain.h"
@@ -131,6 +132,10 @@ void LeaveExit() {
     LvRelease(model);
   // An object that is not there is no error on the way out.
   if (tvObj_Exists(kLvHoleModel)) tvObj_Delete(kLvHoleModel);
+  // The hole and the sky are objects of the definition, which a delete keeps: their models
+  // come off, or the course would go on drawing under the screens after the match.
+  for (int32_t id : {kLvHoleModel, holescene::kSkyModel})
+    if (tvObj_Exists(id)) tvObj_SetModel(id, -1);
   for (int32_t view : tvSceneEnv().goldenShotViews)
     if (view >= 0 && view < 32) tvView_SetRenderTarget(static_cast<uint32_t>(view), 0, 0);
   for (int32_t target : kLvTargets) tvTex_FreeTarget(target);
