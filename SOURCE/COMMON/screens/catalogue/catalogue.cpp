@@ -78,6 +78,7 @@
 #include "screens/clan/clanscreens.h"
 #include "screens/profile/profile.h"
 #include "screens/tours/tours.h"
+#include "screens/inbox/inbox.h"
 
 #include <vector>
 
@@ -172,6 +173,7 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   ClanScreens_Decls(g_gameCatalogue);
   ProfileScreens_Decls(g_gameCatalogue);
   TourScreens_Decls(g_gameCatalogue);
+  InboxScreens_Decls(g_gameCatalogue);
   FrontEndPanels_Decls(g_gameCatalogue);
   HomePanels_Decls(g_gameCatalogue);
   // The generated element blocks; a refused table leaves its ids without handlers.

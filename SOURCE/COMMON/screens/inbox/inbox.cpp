@@ -1,0 +1,3 @@
+#include "screens/inbox/inbox.h"
+
+void InboxScreens_Decls(std::vector<HandlerDecl>& out) { (void)out; }

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/handler.h"
+
+// The inbox screens: stored shots and their pop-ups, the gifting screen, the gift hub with
+// its sections, the rewards section and the support inbox. Each file declares its own
+// handlers; the game catalogue takes them all through InboxScreens_Decls.
+void InboxScreens_Decls(std::vector<HandlerDecl>& out);
