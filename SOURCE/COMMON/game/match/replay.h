@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+// Stored shots played again: the replay data's loader, the cursor the match sync reads
+// every 0.1 s, the shot spans, and the shooter's set-up when the round starts. Called
+// directly and by id (the shot pollers, the match flow, the match sync, the hole).
+
+namespace replayid {
+constexpr int32_t kLoad = 1561, kFindSpan = 1562, kStop = 1563, kPlaceShooter = 1564, kRestart = 1565;
+constexpr int32_t kFetchFile = 1576, kStateUpdate = 1566;
+}  // namespace replayid
+
+constexpr int32_t kReplayShots = 7;  // shot numbers 1..7
+
+// 1561's block, word for word; one per process, read by the match sync.
+struct ReplayCursor {
+  int32_t cursor;            // 0: the shotdata item playing (node of document slot 3), -1 none
+  uint32_t textBlock;        // 1: the wrapped shotdata text's block (a handle; 0 none)
+  int32_t row;               // 2: the stored shot row
+  float ballStart[3];        // 3-5
+  int32_t startItem;         // 6
+  int32_t runningSequence;   // 7: advanced by the match sync
+  int32_t shotDistance;      // 8: sequence units from the start item to the shot item
+  int32_t startSequence;     // 9
+  float shotValues[3];       // 10-12: keys 46-48 (or 176-178)
+  int32_t spanLimit;         // 13: global 157, seconds
+  int32_t spanMode;          // 14: global 158, non-zero: shot-span mode
+  int32_t firstAnchor[kReplayShots];  // 15-21: "Sequence" nodes, 0 none
+  int32_t lastAnchor[kReplayShots];   // 22-28
+  int32_t span, savedSpan;   // 29, 30
+};
+static_assert(sizeof(ReplayCursor) == 31 * 4);
+
+// 1561's block (null before the handler table has it).
+ReplayCursor* tvReplay_Cursor();
+
+void LoadReplayShotData(int32_t row);
+void StopReplayPlayback();
+int32_t FindReplayShotSpan(int32_t anchor);
+void PlaceReplayShooter();
+void RestartReplayPlayback();
