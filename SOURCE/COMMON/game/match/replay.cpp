@@ -310,6 +310,8 @@ bool PrepareCursor(ReplayCursor& c, int32_t list, float wind[2]) {
   std::fill(std::begin(c.lastAnchor), std::end(c.lastAnchor), 0);
   c.span = c.savedSpan = 0;
   c.startItem = -1;
+  // Only a start at an aiming message reads these: none of an earlier replay's stays.
+  std::fill(std::begin(c.shotValues), std::end(c.shotValues), 0.0f);
   // Spans: the first and last aiming message of each shot number, up to shot 4.
   int32_t lastCode = 0, previousShot = 0;
   for (int32_t item = first; item >= 0; item = Next(item)) {
@@ -562,8 +564,11 @@ bool tvReplay_Advance() {
   c->runningSequence = c->runningSequence < INT32_MAX ? c->runningSequence + 1 : c->runningSequence;
   if (c->spanMode != 0 && c->span >= 0 && c->span < kReplayShots && c->span != 3 &&
       c->lastAnchor[c->span] > 0 && SequenceNode(c->cursor) == c->lastAnchor[c->span]) {
-    const int32_t next = FindReplayShotSpan(c->cursor + 1);
-    if (next >= 0 && next < kReplayShots && c->firstAnchor[next] > 0) {
+    // The anchor after the span's end: the next item's "Sequence" node. A span that names
+    // the one playing would loop, so the stream then runs on.
+    const int32_t after = Next(c->cursor);
+    const int32_t next = FindReplayShotSpan(after >= 0 ? SequenceNode(after) : c->cursor + 1);
+    if (next >= 0 && next < kReplayShots && next != c->span && c->firstAnchor[next] > 0) {
       c->span = next;
       c->cursor = ItemOfNode(c->firstAnchor[next]);
       if (next == 3) c->runningSequence = tvDoc_GetInt(kStreamDoc, c->firstAnchor[next]);
