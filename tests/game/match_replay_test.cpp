@@ -103,9 +103,10 @@ class ReplayTest : public ::testing::Test {
     r.tierId = d.tier;
     r.holeId = d.hole;
     r.gameMode = d.gameMode;
-    tvStr_Assign(&r.clubsInformation, d.emptyClubs ? "" : replaywriter::Packed(replaywriter::ClubsJson(d), d.packing, d.breaks).c_str());
-    tvStr_Assign(&r.ballsInformation, d.emptyBalls ? "" : replaywriter::Packed(replaywriter::BallsJson(d), d.packing, d.breaks).c_str());
-    tvStr_Assign(&r.data, d.emptyData ? "" : replaywriter::Packed(replaywriter::DataJson(d), d.packing, d.breaks).c_str());
+    const replaywriter::PackedTexts t = replaywriter::Pack(d);
+    tvStr_Assign(&r.clubsInformation, t.clubs.c_str());
+    tvStr_Assign(&r.ballsInformation, t.balls.c_str());
+    tvStr_Assign(&r.data, t.data.c_str());
     for (int p = 0; p < 2; ++p) {
       tvStr_Assign(&r.players[p].name, d.players[p].name.c_str());
       tvStr_Assign(&r.players[p].facebookId, d.players[p].facebookId.c_str());
@@ -452,8 +453,28 @@ TEST_F(ReplayTest, TheFileIsFetchedFromTheStorageAndLoads) {
   StartWebThreads();
   const std::string root = ::testing::TempDir() + "replay_cdn";
   std::filesystem::remove_all(root);
-  ShotDescription d = Stream({Aim(1, 4, {{35, 2.0}, {36, 1.0}}), Aim(2, 4), Shot(3, 6, 7, 8), Code(4, 109)});
-  d.packing = replaywriter::Packing::Lzma;
+  // The shot as a readable description.
+  const char* kDescription = R"(# a shot of shot 4, packed with LZMA
+id f00d-01
+hole 2
+tier 1
+packing lzma
+player 0 userid us-east-1:me
+player 0 name Ann
+player 0 level 120
+player 1 name Ben
+club Club=1 Accuracy=70 ClubPower=80
+ball_set 1
+item 1 1=105 49=4 35=2 36=1
+item 2 1=105 49=4
+item 3 1=107 13=f:6 14=f:7 15=f:8
+item 4 1=109
+)";
+  ShotDescription d, bad;
+  std::string error;
+  ASSERT_TRUE(replaywriter::ParseDescription(kDescription, &d, &error)) << error;
+  EXPECT_FALSE(replaywriter::ParseDescription("id x\nitem x", &bad, &error));
+  EXPECT_EQ(error, "line 2: item SEQUENCE");
   ASSERT_FALSE(replaywriter::WriteShotFile(root, "qa/", "shots", d).empty());
   httpserver::Server server;
   server.ServeDirectory(root);
@@ -477,6 +498,7 @@ TEST_F(ReplayTest, TheFileIsFetchedFromTheStorageAndLoads) {
   const ReplayCursor& r = *tvReplay_Cursor();
   ASSERT_GE(r.cursor, 0);
   EXPECT_EQ(r.ballStart[0], 6.0f);
+  EXPECT_EQ(r.ballStart[2], 8.0f);
   EXPECT_EQ(tvWind.direction[0], 2.0f);
   EXPECT_EQ(tvUser.shots[0].players[0].level, 120);
   tvEnv_SetSelectedName("");

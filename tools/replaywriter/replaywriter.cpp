@@ -217,10 +217,16 @@ std::string DataJson(const ShotDescription& d) {
   return out + "]";
 }
 
+PackedTexts Pack(const ShotDescription& d) {
+  return {PackedMember(d, d.emptyClubs, ClubsJson(d)), PackedMember(d, d.emptyBalls, BallsJson(d)),
+          PackedMember(d, d.emptyData, DataJson(d))};
+}
+
 std::string ShotFileJson(const ShotDescription& d) {
-  std::string out = "{\"ClubsInformation\":" + Quoted(PackedMember(d, d.emptyClubs, ClubsJson(d)));
-  out += ",\"BallsInformation\":" + Quoted(PackedMember(d, d.emptyBalls, BallsJson(d)));
-  out += ",\"Data\":" + Quoted(PackedMember(d, d.emptyData, DataJson(d)));
+  const PackedTexts t = Pack(d);
+  std::string out = "{\"ClubsInformation\":" + Quoted(t.clubs);
+  out += ",\"BallsInformation\":" + Quoted(t.balls);
+  out += ",\"Data\":" + Quoted(t.data);
   for (int n = 0; n < 2; ++n) {
     const Player& p = d.players[n];
     const std::string k = "Player" + std::to_string(n);

@@ -72,6 +72,13 @@ std::string DataJson(const ShotDescription& d);  // the array the loader wraps
 std::string Packed(std::string_view json, Packing packing, Break breaks = Break::None);
 std::string Base64(std::string_view bytes);
 
+// The three packed texts as a row or a reply carries them (empty where the description
+// says so), e.g. for the backend peer's shot fixtures.
+struct PackedTexts {
+  std::string clubs, balls, data;
+};
+PackedTexts Pack(const ShotDescription& d);
+
 // The replay shot file ("ClubsInformation", "BallsInformation", "Data", trophy counts,
 // badges, leagues) and one item of a Shot/GetByUser "Shots" list.
 std::string ShotFileJson(const ShotDescription& d);
