@@ -6,6 +6,7 @@
 #include "HOST/settings.h"
 #include "engine/blk.h"
 #include "engine/doc.h"
+#include "engine/mem.h"
 #include "engine/sys.h"
 #include "game/data/equipment.h"
 #include "game/data/gamedata.h"
@@ -14,6 +15,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
 #include "game/data/wind.h"
+#include "game/sim/holescene.h"
 #include "game/match/friendmatch.h"
 #include "game/match/leave.h"
 #include "game/match/matchstates.h"
@@ -445,12 +447,40 @@ TEST_F(ReplayTest, TheFileAddressTakesTheEnvironmentsPrefixAndACheckedId) {
   ShotDetail()->replayFile = 0;
   FetchReplayShotFile(0);
   EXPECT_EQ(ShotDetail()->replayFile, 0);
+
+  // A good Id: the file is asked for, the tier is the row's, and the course's missing pack
+  // is queued once (a queued download is left alone).
+  host::Settings_Set("backend.allow_loopback_http", "1");
+  host::Settings_Set("replay.host", "http://127.0.0.1:" + std::to_string(httpserver::UnusedPort()));
+  tvStr_Assign(&tvUser.shots[0].shotId, "ok-1");
+  tvUser.shots[0].tierId = 1;
+  const int32_t course = FindCourseOfHole(tvUser.shots[0].holeId);
+  ASSERT_GT(course, 0);
+  CourseRow* row = tvGameData.courses.Get(course);
+  ASSERT_NE(row, nullptr);
+  row->bundleId = 77;
+  tvBundleDownload.ownedCount = tvBundleDownload.packCount = 0;
+  for (int i = 0; i < 2; ++i) {
+    FetchReplayShotFile(0);
+    EXPECT_EQ(ShotDetail()->replayFile, 1);
+    EXPECT_EQ(tvMatch.tour, 1);
+    EXPECT_TRUE(BundleRequested(77));
+    EXPECT_EQ(tvBundleDownload.packCount, 1);
+    EXPECT_EQ(tvBundleDownload.downloadType, 2);
+  }
+  tvBundleDownload.packCount = 0;
 }
 
 // End to end against the local file server: the file is asked for as prefix/bucket/Id.json,
 // its header goes into the row and the replay loads from it.
 TEST_F(ReplayTest, TheFileIsFetchedFromTheStorageAndLoads) {
   StartWebThreads();
+  // A fetch asked for before the workers ran ends first.
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((GetFileFetchState() == kFetchRequested || GetFileFetchState() == kFetchRunning) &&
+         std::chrono::steady_clock::now() < settle)
+    tvSys_SleepMs(5);
+  if (void* stale = TakeFetchedFile()) tvMem_Free(stale);
   const std::string root = ::testing::TempDir() + "replay_cdn";
   std::filesystem::remove_all(root);
   // The shot as a readable description.
