@@ -196,6 +196,12 @@ TEST_F(ReplayTest, PlaybackFollowsTheSequenceAndRestarts) {
   EXPECT_FALSE(tvReplay_Advance());
   EXPECT_EQ(tvMatch.replayActive, 0);
   EXPECT_NE(tvMatchNetValues.localStatus, kReplayPlayMode);
+  // A live match watching its opponent (status 106) is no replay, and a stop leaves it.
+  tvMatchNetValues.localStatus = 106.0f;
+  EXPECT_FALSE(tvReplay_Playing());
+  StopReplayPlayback();
+  EXPECT_EQ(tvMatchNetValues.localStatus, 106.0f);
+  tvMatchNetValues.localStatus = 0.0f;
 }
 
 // Span mode: the anchors of each shot's aiming, the span search, and the jump at a span's end.

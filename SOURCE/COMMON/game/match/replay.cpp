@@ -505,7 +505,8 @@ ReplayCursor* tvReplay_Cursor() {
   return reinterpret_cast<ReplayCursor*>(tvHandler_StateAtLeast(replayid::kLoad, sizeof(ReplayCursor) / 4));
 }
 
-bool tvReplay_Playing() { return tvMatchNetValues.localStatus == kReplayPlayMode; }
+// Status 106 also watches a live opponent: a replay plays only with the replay flag on.
+bool tvReplay_Playing() { return tvMatch.replayActive != 0 && tvMatchNetValues.localStatus == kReplayPlayMode; }
 
 bool tvReplay_Loaded() {
   const ReplayCursor* c = tvReplay_Cursor();
@@ -522,7 +523,7 @@ void StopReplayPlayback() {
     c->textBlock = 0;
   }
   // Only the replay's own play mode goes: a live match keeps its phase.
-  if (tvMatchNetValues.localStatus == kReplayPlayMode) {
+  if (tvReplay_Playing()) {
     tvMatchNetValues.localStatus = 0.0f;
     tvMatchNetValues.localDetail = 0.0f;
   }
