@@ -169,7 +169,10 @@ std::string Packed(std::string_view json, Packing packing, Break breaks) {
   if (breaks == Break::NotPacked) {
     block.assign(data.begin(), data.end());
   } else if (packing == Packing::Lzma || breaks == Break::BadLzma) {
-    block = packfix::LzmaBlock(data, breaks != Break::BadLzma);
+    // The dictionary no larger than the text needs (4 KiB at least).
+    uint32_t dict = 1u << 12;
+    while (dict < data.size() && dict < (1u << 24)) dict <<= 1;
+    block = packfix::LzmaBlock(data, breaks != Break::BadLzma, 5, dict);
     if (breaks == Break::BadLzma && block.size() > 12) block.resize(block.size() / 2);
   } else {
     block = packfix::ZlibBlock(data);
