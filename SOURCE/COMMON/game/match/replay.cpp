@@ -201,8 +201,8 @@ void InstallClub(OwnedBlock& text) {
     return;
   }
   auto& clubs = tvGameData.clubData;
-  ClubDataRow* spare = clubs.count >= 0 && clubs.count < static_cast<int32_t>(clubs.rows.size()) ? &clubs.rows[clubs.count]
-                                                                                                 : nullptr;
+  const bool hasSpare = clubs.count >= 0 && clubs.count < static_cast<int32_t>(clubs.rows.size());
+  ClubDataRow* spare = hasSpare ? &clubs.rows[static_cast<size_t>(clubs.count)] : nullptr;
   const int32_t club = tvDoc_FindChild(kClubDoc, 0, "ClubData");
   if (!spare) {
     tvLog_Printf("replay: the ClubData table has no spare row");
@@ -221,8 +221,8 @@ void InstallBall(OwnedBlock& text) {
     return;
   }
   auto& balls = tvGameData.balls;
-  BallRow* spare = balls.count >= 0 && balls.count < static_cast<int32_t>(balls.rows.size()) ? &balls.rows[balls.count]
-                                                                                             : nullptr;
+  const bool hasSpare = balls.count >= 0 && balls.count < static_cast<int32_t>(balls.rows.size());
+  BallRow* spare = hasSpare ? &balls.rows[static_cast<size_t>(balls.count)] : nullptr;
   if (!spare) {
     tvLog_Printf("replay: the Ball table has no spare row");
     tvDoc_Close(kClubDoc);
@@ -639,7 +639,8 @@ void LoadReplayShotData(int32_t row) {
   c->spanLimit = GlobalInt(kGvSpanSeconds);
   c->spanMode = GlobalInt(kGvSpanMode);
   SetUpPlayers(shot);
-  if (!tvDoc_LoadInPlace(kStreamDoc, wrapped, wrappedLength)) tvLog_Printf("replay: the recorded messages do not parse");
+  if (!tvDoc_LoadInPlace(kStreamDoc, wrapped, wrappedLength))
+    tvLog_Printf("replay: the recorded messages do not parse");
   const int32_t list = tvDoc_NodeCount(kStreamDoc) > 0 ? tvDoc_FindChild(kStreamDoc, 0, "shotdata") : -1;
   float wind[2] = {0.0f, 0.0f};
   if (list < 0 || !StreamSound(list) || !PrepareCursor(*c, list, wind)) {
