@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,6 +251,26 @@ TEST_F(StoredShots, DescriptionEditorSendsOnlyAChange) {
   RunPhase(kDescriptionPopup, kPhaseUpdate);
   EXPECT_EQ(tvButton_Words(34508)[kBtnBlocked], 1);
   EXPECT_TRUE(Updates().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The peer's sample list as the screen sees it: games past row 45 and the game of 6-character
+// Ids are not listed; the favourites on the user's side count.
+TEST_F(StoredShots, PeerSampleListsItsGames) {
+  tvGlobalValue_Set(kListedGlobal, 45.0f);
+  ReadShots(ShotsReplyBuilder().AddSample(kMe));
+  ASSERT_EQ(tvUser.shotCount, 50);
+  EXPECT_EQ(tvUser.favouriteShotCount, 2);
+  int32_t end = -1;
+  const std::vector<int32_t> games = ListedGames(&end);
+  EXPECT_EQ(end, 3) << "the 6-character game";
+  ASSERT_FALSE(games.empty());
+  EXPECT_EQ(games.front(), 0);
+  EXPECT_LT(games.back(), 45);
+  EXPECT_EQ(std::count(games.begin(), games.end(), 3), 0);
 }
 
 }  // namespace
