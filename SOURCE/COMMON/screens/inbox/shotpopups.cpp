@@ -17,6 +17,7 @@
 #include "gui/objxform.h"
 #include "gui/state.h"
 #include "render/pick.h"
+#include "scripts/templates/templates.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,6 +174,17 @@ void RunEditor(int32_t id, const void*) {
   }
 }
 
+// The pop-ups' roots (containers) and buttons, until their element tables declare them.
+constexpr TplButton kPopupGroup{2429}, kPopupPush{2433};
+constexpr TplRow kPopupButtons[] = {
+    {kRemoveRoot, TplKind::kButton, &kPopupGroup, kButtonStateWords},  {kRemoveCancel, TplKind::kButton, &kPopupPush, kButtonStateWords},
+    {kRemoveConfirm, TplKind::kButton, &kPopupPush, kButtonStateWords}, {kLimitRoot, TplKind::kButton, &kPopupGroup, kButtonStateWords},
+    {kLimitConfirm, TplKind::kButton, &kPopupPush, kButtonStateWords},  {kEditorRoot, TplKind::kButton, &kPopupGroup, kButtonStateWords},
+    {kEditorField, TplKind::kButton, &kPopupPush, kButtonStateWords},   {kEditorSave, TplKind::kButton, &kPopupPush, kButtonStateWords},
+    {kEditorCancel, TplKind::kButton, &kPopupPush, kButtonStateWords},
+};
+constexpr TplTable kPopupButtonTable{"the stored shots' pop-ups", {}, kPopupButtons, tvTpl_Count(kPopupButtons)};
+
 }  // namespace
 }  // namespace storedshots
 
@@ -181,6 +193,5 @@ void ShotPopups_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kRemovePopup, RunRemove, nullptr, kRemovalWords * 4});
   out.push_back({kLimitPopup, RunLimit, nullptr, 16 * 4});
   out.push_back({kDescriptionPopup, RunEditor, nullptr, kEditorWords * 4});
-  for (int32_t button : {34455, 34462, 34471, 34479, 34486, 34494, 34502, 34508, 34517})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
+  if (!tvTpl_BuildDecls(kPopupButtonTable, out)) tvLog_Printf("stored shots: pop-up buttons refused");
 }

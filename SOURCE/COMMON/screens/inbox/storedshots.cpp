@@ -28,6 +28,7 @@
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
 #include "render/profilepic.h"
+#include "scripts/templates/templates.h"
 
 #include <algorithm>
 #include <cstring>
@@ -200,6 +201,7 @@ struct GameList {
   int32_t pool[cliplist::kMaxPoolRows] = {};
   int32_t poolCount = 0;
   float total = 0;
+  int32_t drawnOpen = -1;
 };
 GameList g_games;
 
@@ -247,7 +249,7 @@ void FillGameRow(void* context, const cliplist::Row& row) {
     tvObj_Show(parts[kGrCountBadge], game == c.open ? 1.0f : 0.0f);
     tvPlace_SetHeight(parts[kGrCountBadge], h - 120.0f);
   }
-  if (!row.dirty && game != c.open && game != c.previous) return;
+  if (!row.dirty) return;
   if (int32_t* b = parts[kGrExpand] > 0 ? tvButton_Words(parts[kGrExpand]) : nullptr) b[kBtnRadioValue] = row.item;
   const ShotRow& r = *Row(first);
   const int32_t side = UserSide(first);
@@ -280,6 +282,11 @@ void RunGameList(bool refresh, int32_t open, int32_t previous) {
   }
   g.total = y;
   const int32_t first = n > 0 ? FirstVisible(g.top, g.height, -ScrollY() - listTop) : 0;
+  // The open and the previously open game are drawn again when the open one changes.
+  if (open != g.drawnOpen) {
+    g.drawnOpen = open;
+    cliplist::MarkDirty(GamePool());
+  }
   GameFill fill{open, previous};
   cliplist::Run(GamePool(), cliplist::Layout{}, first, n, FillGameRow, &fill);
   for (int32_t i = 0; i < g.poolCount; ++i) {
@@ -534,7 +541,12 @@ void RunScreen(int32_t id, const void*) {
     if (tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kScreenSize))) LayOut(w);
   }
   if (HandlerPhase == kPhaseUpdate) {
+    // No pan element moves the view yet: the screen places it where its pan state says.
+    tvObj_SetPosY(kPanView, ScrollY());
     PollShotsReply();
+    // The menu root does not poll the Shot/Update replies yet: the screen that waits for
+    // them does.
+    PollShotDetailReplies();
     SettlePending();
     if (Clicked(kBackButton)) {
       stateblock::RequestScreen(kHomeScreen);
@@ -566,7 +578,8 @@ bool ShowGamePanel(ShotPanel& p, int32_t game, bool refresh, float listTop) {
   const float y = listTop + g_games.top[k];
   if (g_games.open[k] > 0.0f) g_games.expanded[k] = RunShotList(p, game, y, refresh) + 32.0f;
   tvPlace_SetHeight(clip, g_games.height[k]);
-  tvObj_SetPosX(place, tvPlace_Width(kGameArea));
+  // In line with the game list, which the layout puts in the middle.
+  if (const int32_t* w = Screen()) tvObj_SetPosX(place, F(w, kScreenSize) / 2);
   tvObj_SetPosY(place, y);
   tvObj_Show(place, 1.0f);
   return true;
@@ -652,6 +665,40 @@ void FavRowDefaults(int32_t* b, int32_t r, const void*) {
   const int32_t parts[kFavRowWords] = {-1, r + 2, r + 30, r + 26, r + 32, r + 27, r + 28, r + 29, r + 11, r + 19, r + 8, r + 9, 1};
   std::copy(std::begin(parts), std::end(parts), b);
 }
+
+// The buttons as standard buttons: containers without input, pushes, list rows.
+constexpr TplButton kGroup{2429}, kPush{2433}, kBack{2442}, kRowPush{2436};
+constexpr TplRow kScreenButtons[] = {
+    {kRoot, TplKind::kButton, &kGroup, kButtonStateWords},
+    {kBackButton, TplKind::kButton, &kBack, kButtonStateWords},
+    {kFullButton, TplKind::kButton, &kPush, kButtonStateWords},
+    {kRecentButton, TplKind::kButton, &kPush, kButtonStateWords},
+    {kFavouritesButton, TplKind::kButton, &kPush, kButtonStateWords},
+    {kRemoveButton, TplKind::kButton, &kPush, kButtonStateWords},
+    {kSelectAllButton, TplKind::kButton, &kPush, kButtonStateWords},
+};
+constexpr TplRow kGameRowButtons[] = {{6, TplKind::kButton, &kRowPush, kButtonStateWords}};
+constexpr TplRow kShotRowButtonsA[] = {{2, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                       {10, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                       {22, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                       {31, TplKind::kButton, &kRowPush, kButtonStateWords}};
+constexpr TplRow kShotRowButtonsB[] = {{2, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                       {6, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                       {17, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                       {25, TplKind::kButton, &kRowPush, kButtonStateWords}};
+constexpr TplRow kFavRowButtons[] = {{2, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                     {8, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                     {11, TplKind::kButton, &kRowPush, kButtonStateWords},
+                                     {19, TplKind::kButton, &kRowPush, kButtonStateWords}};
+const TplTable kButtonTables[] = {
+    {"the stored shots screen", {}, kScreenButtons, tvTpl_Count(kScreenButtons)},
+    {"the game rows", {kGameRowFirst, kGameRowStride, kGameRowCount}, kGameRowButtons, tvTpl_Count(kGameRowButtons)},
+    {"the first shot panel", {kShotRowFirstA, kShotRowStrideA, kShotRowCount}, kShotRowButtonsA,
+     tvTpl_Count(kShotRowButtonsA)},
+    {"the second shot panel", {kShotRowFirstB, kShotRowStrideB, kShotRowCount}, kShotRowButtonsB,
+     tvTpl_Count(kShotRowButtonsB)},
+    {"the favourite rows", {kFavRowFirst, kFavRowStride, kFavRowCount}, kFavRowButtons, tvTpl_Count(kFavRowButtons)},
+};
 
 }  // namespace
 
@@ -793,20 +840,7 @@ void StoredShots_Decls(std::vector<HandlerDecl>& out) {
   rows(kShotRowFirstA, kShotRowStrideA, kShotRowCount, kShotRowWords, ShotRowDefaultsA);
   rows(kShotRowFirstB, kShotRowStrideB, kShotRowCount, kShotRowWords, ShotRowDefaultsB);
   rows(kFavRowFirst, kFavRowStride, kFavRowCount, kFavRowWords, FavRowDefaults);
-  // The buttons the screens read, where no element table gives them a block yet.
-  std::vector<int32_t> buttons = {kRoot, kBackButton, kFullButton, kRecentButton, kFavouritesButton, kListPanel,
-                                  kGameRows, kShotPanelA, kShotPanelB, kRemoveButton, kSelectAllButton, kFavouriteRows};
-  for (int32_t k = 0; k < kGameRowCount; ++k) {
-    const int32_t h = kGameRowFirst + k * kGameRowStride + 3;
-    buttons.insert(buttons.end(), {h, h + 3});
-  }
-  for (int32_t k = 0; k < kShotRowCount; ++k) {
-    const int32_t a = kShotRowFirstA + k * kShotRowStrideA, b = kShotRowFirstB + k * kShotRowStrideB;
-    buttons.insert(buttons.end(), {a + 2, a + 10, a + 22, a + 31, b + 2, b + 6, b + 17, b + 25});
-  }
-  for (int32_t k = 0; k < kFavRowCount; ++k) {
-    const int32_t r = kFavRowFirst + k * kFavRowStride;
-    buttons.insert(buttons.end(), {r + 2, r + 8, r + 11, r + 19});
-  }
-  for (int32_t id : buttons) out.push_back({id, nullptr, nullptr, kButtonStateWords * 4u});
+  // The buttons the screens read, until the screen's element tables declare them.
+  for (const TplTable& t : kButtonTables)
+    if (!tvTpl_BuildDecls(t, out)) tvLog_Printf("stored shots: buttons of %s refused", t.name);
 }
