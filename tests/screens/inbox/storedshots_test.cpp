@@ -10,6 +10,8 @@
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
+#include "gui/objxform.h"
+#include "gui/panzoom.h"
 #include "net/backend/backend.h"
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
@@ -271,6 +273,69 @@ TEST_F(StoredShots, PeerSampleListsItsGames) {
   EXPECT_EQ(games.front(), 0);
   EXPECT_LT(games.back(), 45);
   EXPECT_EQ(std::count(games.begin(), games.end(), 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+bool ShownItem(int32_t first, int32_t stride, int32_t rows, int32_t item) {
+  for (int32_t k = 0; k < rows; ++k)
+    if (Rig::Word(first + k * stride, 0) == item && Rig::Shown(first + k * stride)) return true;
+  return false;
+}
+
+// The tabs over the rig's rows: the count text, the open game's shots, the first visible
+// game never before the first, the favourites with select-all and remove.
+TEST_F(StoredShots, TabsShowTheirRows) {
+  tvGlobalValue_Set(kListedGlobal, 45.0f);
+  Rig::SetWord(kShotsScreen, kLimitWord, 10);
+  ReadShots(ShotsReplyBuilder().AddSample(kMe));
+  RunPhase(kShotsScreen, kPhaseUpdate);
+  EXPECT_EQ(Rig::Text(kCountText), "2/10");
+  tvObj_Show(kRoot, 1.0f);  // as the screen's enter shows it
+
+  Rig::SetWord(kRecentTab, kOpenGameWord, 1);
+  RunPhase(kRecentTab, kPhaseEnter);
+  for (int i = 0; i < 30; ++i) {
+    rig.Frame();
+    RunPhase(kRecentTab, kPhaseUpdate);
+  }
+  EXPECT_TRUE(ShownItem(kGameRowFirst, kGameRowStride, kGameRowCount, 0));
+  const bool inA = Rig::Shown(kShotPanelA);
+  const int32_t first = inA ? kShotRowFirstA : kShotRowFirstB, stride = inA ? kShotRowStrideA : kShotRowStrideB;
+  for (int32_t item = 0; item < 3; ++item) EXPECT_TRUE(ShownItem(first, stride, kShotRowCount, item)) << item;
+  EXPECT_FALSE(ShownItem(first, stride, kShotRowCount, 3)) << "the first game has three shots";
+  // Scrolled above the top the first game stays first; far down it is gone.
+  auto scroll = [&](float y) {
+    reinterpret_cast<PanZoomState*>(tvHandler_StateAtLeast(kPanView, 3 + sizeof(PanZoomState) / 4) + 3)->applied[1] = y;
+    rig.Frame();
+    RunPhase(kRecentTab, kPhaseUpdate);
+  };
+  scroll(900.0f);
+  EXPECT_TRUE(ShownItem(kGameRowFirst, kGameRowStride, kGameRowCount, 0));
+  scroll(-5000.0f);
+  EXPECT_FALSE(ShownItem(kGameRowFirst, kGameRowStride, kGameRowCount, 0));
+  scroll(0.0f);
+  RunPhase(kRecentTab, kPhaseExit);
+
+  RunPhase(kFavouritesTab, kPhaseEnter);
+  RunPhase(kFavouritesTab, kPhaseUpdate);
+  EXPECT_TRUE(ShownItem(kFavRowFirst, kFavRowStride, kFavRowCount, 1));
+  EXPECT_FALSE(ShownItem(kFavRowFirst, kFavRowStride, kFavRowCount, 2));
+  EXPECT_EQ(tvButton_Words(kRemoveButton)[kBtnDisabled], 1) << "nothing chosen";
+  Click(kSelectAllButton);
+  RunPhase(kFavouritesTab, kPhaseUpdate);
+  EXPECT_EQ(Rig::Text(kSelectAllLabel), tvGameText(306));
+  EXPECT_EQ(tvButton_Words(kRemoveButton)[kBtnDisabled], 0);
+  tvButton_Words(kSelectAllButton)[kBtnClicked] = 0;  // the click lasts one frame
+  Rig::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
+  Click(kRemoveButton);
+  RunPhase(kFavouritesTab, kPhaseUpdate);
+  EXPECT_EQ(AskedPopup(), kRemovePopup);
+  EXPECT_EQ(Rig::Word(kRemovePopup, kRemovalCount), 2);
+  EXPECT_EQ(Rig::Word(kRemovePopup, kRemovalSelected), 2);
+  RunPhase(kFavouritesTab, kPhaseExit);
 }
 
 }  // namespace

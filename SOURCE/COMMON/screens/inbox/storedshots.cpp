@@ -840,6 +840,9 @@ void StoredShots_Decls(std::vector<HandlerDecl>& out) {
   rows(kShotRowFirstA, kShotRowStrideA, kShotRowCount, kShotRowWords, ShotRowDefaultsA);
   rows(kShotRowFirstB, kShotRowStrideB, kShotRowCount, kShotRowWords, ShotRowDefaultsB);
   rows(kFavRowFirst, kFavRowStride, kFavRowCount, kFavRowWords, FavRowDefaults);
+  // The pan view's state (after the three words of its element), until its element table
+  // declares it.
+  out.push_back({kPanView, nullptr, nullptr, static_cast<uint32_t>(3 * 4 + sizeof(PanZoomState))});
   // The buttons the screens read, until the screen's element tables declare them.
   for (const TplTable& t : kButtonTables)
     if (!tvTpl_BuildDecls(t, out)) tvLog_Printf("stored shots: buttons of %s refused", t.name);
