@@ -251,6 +251,7 @@ void FillGameRow(void* context, const cliplist::Row& row) {
   }
   if (!row.dirty) return;
   if (int32_t* b = parts[kGrExpand] > 0 ? tvButton_Words(parts[kGrExpand]) : nullptr) b[kBtnRadioValue] = row.item;
+  if (!Row(first)) return;  // rows replaced since the build: the next build draws them
   const ShotRow& r = *Row(first);
   const int32_t side = UserSide(first);
   bool favourite = false;
