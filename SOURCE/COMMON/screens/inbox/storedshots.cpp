@@ -800,8 +800,11 @@ void PressFavourite(int32_t row) {
     }
   } else if (FavouriteCount() < w[kLimitWord]) {
     if (SendShotState(row, 3) && tvUser.achievements[kFavouriteAchievement].status <= 1 &&
-        SetCallData("\"Id\":%i", kFavouriteAchievement))
-      SendServiceCall("User", "UnlockAchievement", 1, 0);
+        SetCallData("\"Id\":%i", kFavouriteAchievement)) {
+      // No poller reads its answer: the slot is let go at once.
+      const int32_t call = SendServiceCall("User", "UnlockAchievement", 1, 1);
+      if (call > 0) DropServiceCall(call);
+    }
   } else if (state == 2) {
     SendShotState(row, 1);
   } else {
