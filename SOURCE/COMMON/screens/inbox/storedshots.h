@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/handler.h"
+#include "screens/inbox/inbox.h"
 
 // The stored shots screen (1557) with its recent games tab (1558) and favourites tab
 // (1559), the game list (1570), the shots of one game (1572), the favourites list (1574),
@@ -108,6 +108,3 @@ void DetailText(int32_t row, std::span<char> out);
 void SettlePending();
 
 }  // namespace storedshots
-
-void StoredShots_Decls(std::vector<HandlerDecl>& out);
-void ShotPopups_Decls(std::vector<HandlerDecl>& out);
