@@ -55,12 +55,44 @@ ShotFixture FixtureShot(int i, const std::string& userId) {
 
 }  // namespace
 
+std::vector<ShotFixture> StoredShotsSample(const std::string& userId) {
+  std::vector<ShotFixture> out;
+  const int sizes[] = {3, 2, 4, 1, 2};
+  int row = 0;
+  for (int game = 0; row < 50; ++game) {
+    const int shots = game < 5 ? sizes[game] : 4;
+    for (int k = 0; k < shots && row < 50; ++k, ++row) {
+      ShotFixture s = FixtureShot(row % 4, userId);
+      // Game 2's Ids have 6 characters; the others grow up to 40.
+      s.id = game == 1 ? "sh" + std::to_string(1000 + row) : "stored-shot-" + std::string(static_cast<size_t>(row % 29), 'x') + std::to_string(row);
+      s.gameId = "sample-game-" + std::to_string(game + 1);
+      s.holeId = 1 + game % 3;
+      s.shotTaker = k % 2;
+      const bool own0 = game % 2 == 0;
+      s.players[own0 ? 0 : 1] = {userId, "Sample Player", "", k == 0 ? "my best shot" : "", "{}", 12, 3 + k, 1};
+      s.players[own0 ? 1 : 0] = {"us-east-1:rival-" + std::to_string(game), "Rival " + std::to_string(game + 1), "1234567",
+                                 "", "{\"cn\":\"Eagles\",\"bg\":1,\"fg\":2,\"bgc\":3,\"fgc\":4,\"st\":0}", 9, 4, 3};
+      // Favourites: the user's in games 1 and 3, a state-2 shot in game 4.
+      ShotPlayerFixture& own = s.players[own0 ? 0 : 1];
+      if ((game == 0 && k == 1) || (game == 2 && k == 0)) own.shotState = 3;
+      if (game == 3) own.shotState = 2;
+      s.timestamp = 1700000000 + row * 600;
+      out.push_back(s);
+    }
+  }
+  return out;
+}
+
 ShotsReplyBuilder& ShotsReplyBuilder::Add(const ShotFixture& shot) {
   shots_.push_back(shot);
   return *this;
 }
 ShotsReplyBuilder& ShotsReplyBuilder::AddMany(int count, const std::string& userId) {
   for (int i = 0; i < count; ++i) shots_.push_back(FixtureShot(i, userId));
+  return *this;
+}
+ShotsReplyBuilder& ShotsReplyBuilder::AddSample(const std::string& userId) {
+  for (const ShotFixture& s : StoredShotsSample(userId)) shots_.push_back(s);
   return *this;
 }
 std::string ShotsReplyBuilder::Json() const {
@@ -230,11 +262,19 @@ void ShotAnswers(Peer& peer) {
   peer.SetAnswerFn("Shot/Update", [](const Call& call) {
     std::string id = DataText(call, "Id");
     ShotFixture shot = FixtureShot(0, call.userId);
+    int side = 0;
     for (int i = 0; i < 4; ++i)
       if (FixtureShot(i, call.userId).id == id) shot = FixtureShot(i, call.userId);
+    // A row of the stored shots screen's list comes back as it was, with the new state
+    // and description on the user's side.
+    for (const ShotFixture& s : StoredShotsSample(call.userId))
+      if (s.id == id) {
+        shot = s;
+        side = s.players[0].userId == call.userId ? 0 : 1;
+      }
     shot.id = id;
-    shot.players[0].shotState = static_cast<int>(DataInt(call, "ShotState"));
-    shot.players[0].description = DataText(call, "Description");
+    shot.players[side].shotState = static_cast<int>(DataInt(call, "ShotState"));
+    shot.players[side].description = DataText(call, "Description");
     return ShotDetailReplyBuilder(shot).Json();
   });
   peer.SetAnswerFn("User/GetProfile", [](const Call& call) {

@@ -29,6 +29,8 @@ class ShotsReplyBuilder {
   ShotsReplyBuilder& Add(const ShotFixture& shot);
   // count shots of games of two shots each, player 0 the given user.
   ShotsReplyBuilder& AddMany(int count, const std::string& userId);
+  // The stored shots screen's list (StoredShotsSample); Shot/Update echoes its rows.
+  ShotsReplyBuilder& AddSample(const std::string& userId);
   std::string Json() const;
 
  private:
@@ -47,6 +49,11 @@ class ShotDetailReplyBuilder {
   ShotFixture shot_;
   bool asShots_ = false;
 };
+
+// The stored shots screen's list for a user: five games of one to four shots with
+// favourites on both sides, a game whose Ids have 6 characters (not listed), Ids up to 40
+// characters, and 50 rows so that games start past row 45.
+std::vector<ShotFixture> StoredShotsSample(const std::string& userId);
 
 // The replay file of a shot (its header members).
 std::string ReplayFileJson(const ShotFixture& shot, int league0, int league1);

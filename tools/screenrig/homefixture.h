@@ -58,6 +58,8 @@ std::span<const blockfix::ObjectRow> Fixture_Events();
 std::span<const int32_t> Fixture_EventsBlocks();
 // The tours screen and its tour rows (fixture_tours.cpp); the catalogue declares their blocks.
 std::span<const blockfix::ObjectRow> Fixture_Tours();
+// The stored shots screen with its rows (fixture_storedshots.cpp).
+std::span<const blockfix::ObjectRow> Fixture_StoredShots();
 std::span<const int32_t> Fixture_ToursBlocks();
 // The leaderboards screen (fixture_leaderboards.cpp); its blocks are the screens' stand-ins.
 std::span<const blockfix::ObjectRow> Fixture_Leaderboards();

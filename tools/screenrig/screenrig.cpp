@@ -206,6 +206,7 @@ bool Rig::Start() {
   for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanSeason()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_Room()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_StoredShots()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
   for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});

@@ -167,6 +167,7 @@ constexpr StateParent kStateParents[] = {
     {1345, 1114}, {1346, 1345},  // the feature match screen in its panel
     {1309, 1114}, {1313, 1114}, {1315, 1114},  // the league results' and division change's panels
     {1292, 1114},  // the leaderboards' panel
+    {1556, 1114},  // the stored shots' panel
     {1262, 1114}, {1256, 1262}, {1258, 1262},  // the match start room's group: its panel, the search steps
     {1319, 1114}, {1334, 1114},  // the tour unlocked screen's and the tour fee buy-back's panels
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens

@@ -1,3 +1,8 @@
 #include "screens/inbox/inbox.h"
 
-void InboxScreens_Decls(std::vector<HandlerDecl>& out) { (void)out; }
+#include "screens/inbox/storedshots.h"
+
+void InboxScreens_Decls(std::vector<HandlerDecl>& out) {
+  StoredShots_Decls(out);
+  ShotPopups_Decls(out);
+}
