@@ -301,6 +301,28 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {2855, "Birdie Brook"},
       {2856, "Condor Cruz"},
       {2857, "Divot Dale"},
+      // The gift hub: its title, the gifts section's states and names, the QR, support and
+      // recent games sections.
+      {2698, "Gifts"},
+      {1467, "Gifts for you"},
+      {1468, "Send coins to your friends"},
+      {1520, "From %s"},
+      {1469, "From %s and %i more"},
+      {1507, "%s"},
+      {1518, "%s and %i more"},
+      {1470, "Invite"},
+      {1466, "Play with your friends"},
+      {1471, "Ball gifting"},
+      {1472, "Scan a friend's code"},
+      {2707, "Messages"},
+      {2715, "No messages"},
+      {2645, "Recent games"},
+      {591, "Recent"},
+      {594, "Favourites"},
+      {1166, "No games yet"},
+      {31, "Daily"},
+      {298, "Collect all"},
+      {308, "Send all"},
       // The leaderboards: tabs, title, captions, the lists' notes and the gap in the ranks
       // (a count with separators in place of %s), the Friends invitation.
       {897, "League"},
@@ -642,6 +664,13 @@ std::vector<Table> SampleMainTables() {
                                      {"Gems", Int(0)}, {"ExtraItems", Int(0)}, {"Icon", Text("")},
                                      {"BundleID", Int(0)}, {"CurrencyPriceTier", Int(sm::kGoldenPackRows[k])}}));
   tables.push_back(std::move(payments));
+  // The gift hub's sections (gifts, QR, rewards, shots, support): the shots and the support
+  // messages share a priority, so the table's order keeps them.
+  tables.push_back({"GiftHub", {MakeRow(1, {{"Priority", Int(2)}, {"Live", Int(1)}}),
+                                MakeRow(2, {{"Priority", Int(5)}, {"Live", Int(1)}}),
+                                MakeRow(3, {{"Priority", Int(3)}, {"Live", Int(1)}}),
+                                MakeRow(4, {{"Priority", Int(4)}, {"Live", Int(1)}}),
+                                MakeRow(5, {{"Priority", Int(4)}, {"Live", Int(1)}})}});
   // The server's file ends with the clan tables, the medals last: the start-up takes the
   // data for usable only with medal rows.
   tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}, {"TextIDName", Int(2631)}}),

@@ -671,7 +671,7 @@ constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 100
                                          1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
                                          1783, 1794, 1797, 1822, 1823, 1844, 1845, 1862, 1863, 1871, 1872, 1873, 1534,
                                          1553, 1375, 1376, 1528,
-                                         1352, 1366,  // the after-match prompts (invite, connect)
+                                         1352, 1365, 1366,  // the gifting screen, the gift hub and its page
                                          1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806, 1807};
 
 template <class List>
@@ -729,6 +729,7 @@ Definition BuildSampleScreen() {
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
+    GiftHubShape(id, &parent, &type, &scriptClass, &visible);
     LeagueResultsShape(id, &parent, &type, &scriptClass, &visible);
     EventScreenShape(id, &parent, &type, &scriptClass, &visible);
     ToursScreenShape(id, &parent, &type, &scriptClass, &visible);
@@ -816,6 +817,7 @@ Definition BuildSampleScreen() {
   AddTournamentScreenLooks(d, font);
   AddRankScreenLooks(d, font);
   AddEventsHubLooks(d, font);
+  AddGiftHubLooks(d, font);
   AddLeagueResultsLooks(d, font);
   AddEventScreenLooks(d, font);
   AddToursScreenLooks(d, font);

@@ -544,6 +544,10 @@ void AddRankScreenLooks(Definition& d, int32_t font);
 // The feature match screen (states 1345 > 1346) and its carousel 27619-27696 (eventshub.cpp).
 bool EventsHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEventsHubLooks(Definition& d, int32_t font);
+// The gift hub 1365 with its sections page 1366 and the sections' objects 8556-8663 and
+// 8923-9134 (gifthub.cpp).
+bool GiftHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddGiftHubLooks(Definition& d, int32_t font);
 // The league results (1309 > 1310), promotion (1313 > 1314) and division change (1315 >
 // 1316) screens and their objects 19680-20231 (leagueresults.cpp).
 namespace leaguelooks {

@@ -8,3 +8,5 @@
 // its sections, the rewards section and the support inbox. Each file declares its own
 // handlers; the game catalogue takes them all through InboxScreens_Decls.
 void InboxScreens_Decls(std::vector<HandlerDecl>& out);
+// The gift hub 1365 with its sections page and sections (gifthub.cpp).
+void GiftHub_Decls(std::vector<HandlerDecl>& out);
