@@ -15,14 +15,14 @@ namespace guiwriter {
 namespace gifthublooks {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kScript = 7;
 constexpr uint8_t kStateClass = 1, kButtonClass = 2;
-constexpr int32_t kFirst = 8556, kLastPage = 8663, kSupportFirst = 8923, kLast = 9134;
+constexpr int32_t kFirst = 8556, kLast = 9134;
 constexpr int32_t kOrigin = 8556, kBackdrop = 8557, kSurface = 8558, kScroller = 8559, kContent = 8560;
 constexpr int32_t kTitleHolder = 8561, kTitleFrame = 8562, kTitle = 8564;
-// Gifts.
-constexpr int32_t kGifts = 8566, kGiftsCoins = 8571, kGiftsReceived = 8572, kGiftsSend = 8575, kGiftsNames = 8578,
-                  kGiftsRow = 8579, kGiftsFooter = 8588, kGiftsInvite = 8590, kGiftsFrame = 8591, kGiftsBack = 8567,
-                  kOpenBack = 8593, kActionBack = 8594, kOpenTouch = 8597, kOpenLabel = 8598, kActionTouch = 8599,
-                  kActionLabel = 8600;
+// Gifts: the open button in the buttons' row 8579, the action button in its holder 8596.
+constexpr int32_t kGifts = 8566, kGiftsBack = 8567, kGiftsCoins = 8571, kGiftsReceived = 8572, kGiftsSend = 8575,
+                  kGiftsNames = 8578, kGiftsRow = 8579, kOpenBack = 8580, kOpenTouch = 8581, kOpenLabel = 8582,
+                  kGiftsFooter = 8588, kGiftsInvite = 8590, kGiftsFrame = 8591, kActionRow = 8596, kActionBack = 8597,
+                  kActionTouch = 8599, kActionLabel = 8600;
 constexpr int32_t kConnect = 8602, kConnectFrame = 8603, kConnectTitle = 8604, kConnectBackA = 8605,
                   kConnectTouchA = 8606, kConnectBackB = 8619, kConnectTouchB = 8620, kConnectChest = 8626,
                   kInviteText = 8643;
@@ -31,14 +31,30 @@ constexpr int32_t kConnectMarks[] = {8610, 8628};
 // QR.
 constexpr int32_t kQr = 8644, kQrPanel = 8645, kQrBack = 8647, kQrTouch = 8648, kQrFrame = 8650, kQrTitle = 8651,
                   kQrText = 8652, kQrLabel = 8661, kQrBurst = 8663;
+// The rewards section's ids, between the QR and the support sections, hang in the content.
+constexpr int32_t kRewardsFirst = 8664, kRewardsLast = 8922;
 // Support.
 constexpr int32_t kSupport = 8923, kSupportPanel = 8924, kSupportRows = 8927, kSupportRow0 = 8928, kSupportStride = 8,
                   kSupportRowCount = 6, kSupportEmpty = 9057, kSupportTitle = 9060;
 // Shots.
 constexpr int32_t kShots = 9061, kShotsPanel = 9062, kShotsEmpty = 9065, kShotsEmptyText = 9066, kShotsRow0 = 9068,
                   kShotsStride = 12, kShotsRowCount = 3, kFavBack = 9115, kFavTouch = 9116, kFavLabel = 9118,
-                  kShotsTitle = 9127, kNewBadge = 9128, kRecentBack = 9129, kNewText = 9131, kRecentTouch = 9132,
+                  kShotsTitle = 9127, kNewBadge = 9128, kNewText = 9131, kRecentTouch = 9132, kRecentBack = 9133,
                   kRecentLabel = 9134;
+
+// The parent of each id by range, in the definition's depth-first order.
+struct Range {
+  int32_t first, last, parent;
+};
+constexpr Range kRanges[] = {
+    {8557, 8557, kOrigin},       {8558, 8559, kBackdrop},     {8560, 8560, kScroller},    {8561, 8561, kContent},
+    {8562, 8565, kTitleHolder},  {8566, 8566, kContent},      {8567, 8579, kGifts},       {8580, 8587, kGiftsRow},
+    {8588, 8596, kGifts},        {8597, 8600, kActionRow},    {8601, 8602, kGifts},       {8603, 8642, kConnect},
+    {8643, 8643, kGifts},        {8644, 8644, kContent},      {8645, 8663, kQr},          {8923, 8923, kContent},
+    {8924, 8927, kSupport},      {8976, 9060, kSupport},      {9061, 9061, kContent},     {9062, 9065, kShots},
+    {9066, 9066, kShotsEmpty},   {9067, 9067, kShots},        {9104, 9128, kShots},       {9129, 9131, kNewBadge},
+    {9132, 9134, kShots},
+};
 
 constexpr uint32_t kBackdropColour = 0xFF16324Au, kPanelColour = 0xFF2E5E86u, kRowColour = 0xFF3C76A6u;
 constexpr uint32_t kButtonColour = 0xFF2E9E44u, kTitleColour = 0xFF1C3A56u, kPictureColour = 0xFF9CC7E8u;
@@ -46,80 +62,45 @@ constexpr uint32_t kMarkColour = 0xFFE05040u, kTextColour = 0xFFFFFFFFu;
 constexpr float kWidth = 1000;
 
 struct Part {
-  int32_t id, parent;
+  int32_t id;
   uint8_t type, scriptClass;
   bool visible;
 };
 constexpr Part kParts[] = {
-    {kOrigin, homelayer::kLayerRoot, kXform, kButtonClass, false},
-    {kBackdrop, kOrigin, kImage, 0, true},
-    {kSurface, kBackdrop, kTouch, kButtonClass, true},
-    {kScroller, kBackdrop, kXform, 0, true},
-    {kContent, kScroller, kXform, 0, true},
-    {kTitleHolder, kContent, kXform, 0, true},
-    {kTitleFrame, kTitleHolder, kImage, 0, true},
-    {kTitle, kTitleHolder, kText, 0, true},
-    {kGifts, kContent, kXform, 0, false},
-    {kGiftsBack, kGifts, kImage, 0, true},
-    {kGiftsCoins, kGifts, kText, 0, true},
-    {kGiftsReceived, kGifts, kText, 0, true},
-    {kGiftsSend, kGifts, kText, 0, true},
-    {kGiftsNames, kGifts, kText, 0, true},
-    {kGiftsRow, kGifts, kXform, 0, true},
-    {kGiftsFooter, kGifts, kText, 0, true},
-    {kGiftsInvite, kGifts, kXform, 0, true},
-    {kGiftsFrame, kGifts, kXform, 0, true},
-    {kOpenBack, kGiftsRow, kImage, 0, true},
-    {kActionBack, kGiftsRow, kImage, 0, true},
-    {kOpenTouch, kGiftsRow, kTouch, kButtonClass, true},
-    {kOpenLabel, kGiftsRow, kText, 0, true},
-    {kActionTouch, kGiftsRow, kTouch, kButtonClass, true},
-    {kActionLabel, kGiftsRow, kText, 0, true},
-    {kConnect, kGifts, kXform, 0, false},
-    {kConnectFrame, kConnect, kImage, 0, true},
-    {kConnectTitle, kConnect, kText, 0, true},
-    {kConnectBackA, kConnect, kImage, 0, true},
-    {kConnectTouchA, kConnect, kTouch, kButtonClass, true},
-    {kConnectBackB, kConnect, kImage, 0, true},
-    {kConnectTouchB, kConnect, kTouch, kButtonClass, true},
-    {kConnectChest, kConnect, kImage, 0, true},
-    {kInviteText, kGiftsInvite, kText, 0, true},
-    {kQr, kContent, kXform, 0, false},
-    {kQrPanel, kQr, kImage, 0, true},
-    {kQrBack, kQr, kImage, 0, true},
-    {kQrTouch, kQr, kTouch, kButtonClass, true},
-    {kQrFrame, kQr, kImage, 0, true},
-    {kQrTitle, kQr, kText, 0, true},
-    {kQrText, kQr, kText, 0, true},
-    {kQrLabel, kQr, kText, 0, true},
-    {kQrBurst, kQr, kXform, 0, true},
-    {kSupport, kContent, kXform, 0, false},
-    {kSupportPanel, kSupport, kImage, 0, true},
-    {kSupportRows, kSupport, kXform, 0, true},
-    {kSupportEmpty, kSupport, kText, 0, true},
-    {kSupportTitle, kSupport, kText, 0, true},
-    {kShots, kContent, kXform, 0, false},
-    {kShotsPanel, kShots, kImage, 0, true},
-    {kShotsEmpty, kShots, kXform, 0, true},
-    {kShotsEmptyText, kShotsEmpty, kText, 0, true},
-    {kFavBack, kShots, kImage, 0, true},
-    {kFavTouch, kShots, kTouch, kButtonClass, true},
-    {kFavLabel, kShots, kText, 0, true},
-    {kShotsTitle, kShots, kText, 0, true},
-    {kNewBadge, kShots, kImage, 0, false},
-    {kRecentBack, kShots, kImage, 0, true},
-    {kNewText, kNewBadge, kText, 0, true},
-    {kRecentTouch, kShots, kTouch, kButtonClass, true},
-    {kRecentLabel, kShots, kText, 0, true},
+    {kOrigin, kXform, kButtonClass, false}, {kBackdrop, kImage, 0, true},      {kSurface, kTouch, kButtonClass, true},
+    {kScroller, kXform, 0, true},           {kContent, kXform, 0, true},       {kTitleHolder, kXform, 0, true},
+    {kTitleFrame, kImage, 0, true},         {kTitle, kText, 0, true},          {kGifts, kXform, 0, false},
+    {kGiftsBack, kImage, 0, true},          {kGiftsCoins, kText, 0, true},     {kGiftsReceived, kText, 0, true},
+    {kGiftsSend, kText, 0, true},           {kGiftsNames, kText, 0, true},     {kGiftsRow, kXform, 0, true},
+    {kOpenBack, kImage, 0, true},           {kOpenTouch, kTouch, kButtonClass, true},
+    {kOpenLabel, kText, 0, true},           {kGiftsFooter, kText, 0, true},    {kGiftsInvite, kXform, 0, true},
+    {kGiftsFrame, kXform, 0, true},         {kActionRow, kXform, 0, true},     {kActionBack, kImage, 0, true},
+    {kActionTouch, kTouch, kButtonClass, true},                                {kActionLabel, kText, 0, true},
+    {kConnect, kXform, 0, false},           {kConnectFrame, kImage, 0, true},  {kConnectTitle, kText, 0, true},
+    {kConnectBackA, kImage, 0, true},       {kConnectTouchA, kTouch, kButtonClass, true},
+    {kConnectBackB, kImage, 0, true},       {kConnectTouchB, kTouch, kButtonClass, true},
+    {kConnectChest, kImage, 0, true},       {kInviteText, kText, 0, true},     {kQr, kXform, 0, false},
+    {kQrPanel, kImage, 0, true},            {kQrBack, kImage, 0, true},        {kQrTouch, kTouch, kButtonClass, true},
+    {kQrFrame, kImage, 0, true},            {kQrTitle, kText, 0, true},        {kQrText, kText, 0, true},
+    {kQrLabel, kText, 0, true},             {kQrBurst, kXform, 0, true},       {kSupport, kXform, 0, false},
+    {kSupportPanel, kImage, 0, true},       {kSupportRows, kXform, 0, true},   {kSupportEmpty, kText, 0, true},
+    {kSupportTitle, kText, 0, true},        {kShots, kXform, 0, false},        {kShotsPanel, kImage, 0, true},
+    {kShotsEmpty, kXform, 0, true},         {kShotsEmptyText, kText, 0, true}, {kFavBack, kImage, 0, true},
+    {kFavTouch, kTouch, kButtonClass, true},                                   {kFavLabel, kText, 0, true},
+    {kShotsTitle, kText, 0, true},          {kNewBadge, kImage, 0, false},     {kNewText, kText, 0, true},
+    {kRecentTouch, kTouch, kButtonClass, true},                                {kRecentBack, kImage, 0, true},
+    {kRecentLabel, kText, 0, true},
 };
 
-bool FromTable(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
-  for (const Part& p : kParts) {
-    if (p.id != id) continue;
-    *parent = p.parent, *type = p.type, *scriptClass = p.scriptClass, *visible = p.visible;
-    return true;
-  }
-  return false;
+// The parent from the ranges; the type, class and shown flag from the parts (an id that
+// is no part is a hidden plain node).
+void FromTables(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  for (const Range& r : kRanges)
+    if (id >= r.first && id <= r.last) *parent = r.parent;
+  *type = kPlain, *scriptClass = 0, *visible = false;
+  for (const Part& p : kParts)
+    if (p.id == id) *type = p.type, *scriptClass = p.scriptClass, *visible = p.visible;
+  if (id == kOrigin) *parent = homelayer::kLayerRoot;
 }
 
 // A support row: node, place, back, title, body, open, delete, mark.
@@ -154,29 +135,28 @@ bool GiftHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCla
     *type = kScript, *scriptClass = kStateClass, *visible = true;
     return true;
   }
-  if (id < kFirst || id > kLast || (id > kLastPage && id < kSupportFirst)) return false;
-  *scriptClass = 0;
-  *visible = true;
-  if (FromTable(id, parent, type, scriptClass, visible)) return true;
-  if (SupportRowShape(id, parent, type, scriptClass) || ShotRowShape(id, parent, type, scriptClass)) return true;
+  if (id >= kRewardsFirst && id <= kRewardsLast) {
+    // The rewards section's own objects keep theirs; the others wait in the content.
+    if (*parent == 0) *parent = kContent, *type = kPlain, *scriptClass = 0, *visible = false;
+    return true;
+  }
+  if (id < kFirst || id > kLast) return false;
+  if (SupportRowShape(id, parent, type, scriptClass) || ShotRowShape(id, parent, type, scriptClass)) {
+    *visible = true;
+    return true;
+  }
+  FromTables(id, parent, type, scriptClass, visible);
   if (std::find(std::begin(kConnectTexts), std::end(kConnectTexts), id) != std::end(kConnectTexts)) {
-    *parent = kConnect, *type = kText;
-    return true;
+    *type = kText, *visible = true;
+  } else if (id == kConnectMarks[0] || id == kConnectMarks[1]) {
+    *type = kImage, *visible = true;
   }
-  if (id == kConnectMarks[0] || id == kConnectMarks[1]) {
-    *parent = kConnect, *type = kImage;
-    return true;
-  }
-  // The ids between: plain and hidden, in their section's group.
-  *parent = id < 8566 ? kContent : id < 8644 ? kGifts : id < kSupportFirst ? kQr : id < kShots ? kSupport : kShots;
-  *type = kPlain;
-  *visible = false;
   return true;
 }
 
 void AddGiftHubLooks(Definition& d, int32_t font) {
   for (int32_t id = kFirst; id <= kLast; ++id)
-    if (id <= kLastPage || id >= kSupportFirst) d.SetInt(id, "layer", 1);
+    if (id < kRewardsFirst || id > kRewardsLast) d.SetInt(id, "layer", 1);
   // The backdrop and the drag surface from the screen's top-left corner.
   SampleRect(d, kBackdrop, 0, 0, 1920, 1082, kBackdropColour);
   d.Put8(kBackdrop, 84, 0);
@@ -190,7 +170,7 @@ void AddGiftHubLooks(Definition& d, int32_t font) {
   SampleText(d, font, kGiftsSend, 0, 70, 900, 80, "", kTextColour);
   SampleText(d, font, kGiftsNames, 0, 220, 900, 120, "", kTextColour);
   SampleText(d, font, kGiftsCoins, 0, 380, 900, 90, "", kTextColour);
-  SampleText(d, font, kGiftsFooter, 0, 40, 300, 50, "", kTextColour);
+  SampleText(d, font, kGiftsFooter, 380, 36, 200, 44, "", kTextColour);
   SampleText(d, font, kInviteText, 0, 200, 900, 120, "", kTextColour);
   for (auto [back, touch, label, x] : {std::tuple{kOpenBack, kOpenTouch, kOpenLabel, -250.0f},
                                        std::tuple{kActionBack, kActionTouch, kActionLabel, 250.0f}}) {

@@ -284,9 +284,10 @@ void DrawGifts(int32_t* w) {
   s.connected = Plat_IsFacebookActive(nullptr) != 0 || Debug();
   w[kGiftsConnected] = s.connected ? 1 : 0;
   Show(kConnectPanel, !s.connected);
-  for (int32_t o : {kGiftsReceivedTitle, kGiftsSendTitle, kGiftsNames, kGiftsCoins, kGiftsInvitePanel})
+  for (int32_t o : {kGiftsReceivedTitle, kGiftsSendTitle, kGiftsNames, kGiftsCoins, kGiftsInvitePanel, kInviteText})
     tvObj_Show(o, 0.0f);
   Show(kGiftsButtonRow, s.connected);
+  Show(kGiftsActionRow, s.connected);
   Show(kGiftsFooter, s.connected);
   float height = 0;
   if (!s.connected) {
@@ -325,7 +326,8 @@ void DrawGifts(int32_t* w) {
       Text(kGiftsActionLabel, kTextSendAll);
       height = kFrame + kGrow;
     } else {
-      tvPlace_SetX(kGiftsInvitePanel, 0.0f);
+      tvObj_SetPosX(kGiftsInvitePanel, 0.0f);
+      tvObj_Show(kInviteText, 1.0f);
       Text(kGiftsActionLabel, kTextInviteAction);
       char text[256];
       tvStr_Format(std::span<char>(text), tvGameText(kTextInvite), static_cast<int32_t>(stateblock::Global(kGlobalSocialCoins)),
@@ -335,6 +337,7 @@ void DrawGifts(int32_t* w) {
     }
     SizeFromTop(kGiftsFrame, height);
     tvPlace_SetY(kGiftsButtonRow, height - 120.0f);
+    tvPlace_SetY(kGiftsActionRow, height - 120.0f);
     Text(kGiftsFooter, kTextFooter);
   }
   SizeFromTop(kGiftsBack, height);
@@ -652,7 +655,7 @@ void RunSections(int32_t* w, bool refresh) {
     if (section == 0) continue;
     int32_t* s = Block(section, kSectionRefresh + 1);
     if (!s) {
-      tvLog_Printf("gift hub: section %d has no block", section);
+      if (refresh) tvLog_Printf("gift hub: section %d has no block", section);
       continue;
     }
     SetF(s, kSectionTop, top);
@@ -666,8 +669,14 @@ void RunSections(int32_t* w, bool refresh) {
 }
 
 void Layout(ScreenSizeRecord* size) {
-  tvPlace_SetX(kHubContent, 0.5f * size->width);
-  tvObj_SetPosition(kHubOrigin, -0.5f * size->width, -0.5f * size->height, 0.0f);
+  tvObj_SetPosX(kHubContent, 0.5f * size->width);
+  // The origin at the screen's top-left corner (-w/2, -h/2 from the centre), wherever the
+  // tree puts its parent.
+  Vec3 parent{};
+  GetObjectWorldPosition(&parent, tvObj_GetParent(kHubOrigin));
+  const Vec3 centre{0.5f * tvSettings.canvasWidth, 0.5f * tvSettings.canvasHeight, 0.0f};
+  tvObj_SetPosition(kHubOrigin, centre.x - parent.x - 0.5f * size->width, centre.y - parent.y - 0.5f * size->height,
+                    0.0f);
   tvPlace_SetWidth(kHubClip, size->width);
   tvPlace_SetHeight(kHubClip, size->height);
   tvPlace_SetWidth(kHubSurface, size->width);
@@ -761,6 +770,8 @@ void HubScreen(int32_t id, const void*) {
     tvObj_Show(kGiftingRoot, 0.0f);
     tvObj_Show(kGiftingTabs, 0.0f);
     tvObj_Show(kHubOrigin, 1.0f);
+    // Asked for by itself, the hub opens its page.
+    if (stateblock::Word(id, 8) == 0) tvState_RequestSwitch(id, kSectionsPage);
   }
   if (HandlerPhase == kPhaseExit) {
     ShowTopBar();

@@ -58,7 +58,8 @@ constexpr int32_t kSectionGroup[] = {8566, 8644, 8664, 9061, 8923};
 // Gifts section.
 constexpr int32_t kGiftsGroup = 8566, kGiftsCoins = 8571, kGiftsReceivedTitle = 8572, kGiftsSendTitle = 8575,
                   kGiftsNames = 8578, kGiftsButtonRow = 8579, kGiftsFooter = 8588, kGiftsInvitePanel = 8590,
-                  kGiftsFrame = 8591, kGiftsBack = 8567, kGiftsOpenButton = 8597, kGiftsActionButton = 8599,
+                  kGiftsFrame = 8591, kGiftsBack = 8567, kGiftsOpenButton = 8581, kGiftsActionRow = 8596,
+                  kGiftsActionButton = 8599,
                   kGiftsActionLabel = 8600;
 constexpr int32_t kConnectPanel = 8602, kConnectFrame = 8603, kConnectTitle = 8604, kConnectButtonA = 8606,
                   kConnectText8609 = 8609, kConnectMarkA = 8610, kConnectText8613 = 8613, kConnectButtonB = 8620,
