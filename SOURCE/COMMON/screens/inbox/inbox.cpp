@@ -1,3 +1,6 @@
 #include "screens/inbox/inbox.h"
 
-void InboxScreens_Decls(std::vector<HandlerDecl>& out) { (void)out; }
+void InboxScreens_Decls(std::vector<HandlerDecl>& out) {
+  CoinRequests_Decls(out);
+  Gifting_Decls(out);
+}
