@@ -758,6 +758,7 @@ Definition BuildSampleScreen() {
     GoldenPrizeShape(id, &parent, &type, &scriptClass, &visible);
     EquipPopupShape(id, &parent, &type, &scriptClass, &visible);  // after the account range, which holds 1874-1880
     TourPopupShape(id, &parent, &type, &scriptClass, &visible);  // after the account range, which holds 1897-1902
+    GiftingScreenShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's screens, overlay and tab bar hang in the menus' tree, which its views
     // draw, under the layer root whose button tree takes the touches (the order kept).
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kLayerRoot;
@@ -844,6 +845,7 @@ Definition BuildSampleScreen() {
   AddClanComposerLooks(d, font);
   AddClanInboxLooks(d, font);
   AddEquipPopupLooks(d, font);
+  AddGiftingScreenLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

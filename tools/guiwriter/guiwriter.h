@@ -634,6 +634,9 @@ bool EquipPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
 // pop-ups 1898, 1900 and 1902 with their panels and objects (tourpopups.cpp).
 bool TourPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEquipPopupLooks(Definition& d, int32_t font);
+// The gifting screen 1352 in its panel 1351 with its tabs and objects 7842-8547.
+bool GiftingScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddGiftingScreenLooks(Definition& d, int32_t font);
 bool BadgeViewerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBadgeViewerLooks(Definition& d, int32_t font);
 // The create clan screen 1637 with the clan area's root button 22665 and the screen's

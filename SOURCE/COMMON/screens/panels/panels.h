@@ -9,6 +9,6 @@
 // A screen that is built takes its id out of this list.
 constexpr int32_t kBannerChildPanel = 1577;
 constexpr int32_t kRequestedScreens[] = {
-    1088, 1090, 1091, 1093, 1266, 1274, 1352,
+    1088, 1090, 1091, 1093, 1266, 1274,
     1558};
 void FrontEndPanels_Decls(std::vector<HandlerDecl>& out);
