@@ -1,3 +1,5 @@
 #include "screens/inbox/inbox.h"
 
-void InboxScreens_Decls(std::vector<HandlerDecl>& out) { (void)out; }
+void InboxScreens_Decls(std::vector<HandlerDecl>& out) {
+  RewardsAndSupport_Decls(out);
+}

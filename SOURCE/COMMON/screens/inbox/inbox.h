@@ -8,3 +8,5 @@
 // its sections, the rewards section and the support inbox. Each file declares its own
 // handlers; the game catalogue takes them all through InboxScreens_Decls.
 void InboxScreens_Decls(std::vector<HandlerDecl>& out);
+// The rewards section 1371 (rewards.h) and the support desk's inbox 1322 (support.h).
+void RewardsAndSupport_Decls(std::vector<HandlerDecl>& out);
