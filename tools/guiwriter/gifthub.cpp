@@ -1,7 +1,7 @@
 // The sample definition's gift hub: the screen state 1365 with its page 1366 (under the
 // menu root, as the main state names them), and the page's objects in the menus' tree
-// (drawn by view 15 on layer 1): the origin 8556 (hidden until the hub shows it), the
-// backdrop 8557 with the drag surface and the scrolled content, the title, and the
+// (drawn by view 15 on layer 1): the origin 8556, the backdrop 8557 (hidden until the page
+// shows it) with the drag surface and the scrolled content, the title, and the
 // sections' groups: gifts 8566-8643, QR ball gifting 8644-8663, support messages
 // 8923-9060 (six rows of eight ids from 8928) and recent shots 9061-9134 (three rows of
 // twelve ids from 9068). The rewards section's objects are its own.
@@ -67,7 +67,7 @@ struct Part {
   bool visible;
 };
 constexpr Part kParts[] = {
-    {kOrigin, kXform, kButtonClass, false}, {kBackdrop, kImage, 0, true},      {kSurface, kTouch, kButtonClass, true},
+    {kOrigin, kXform, kButtonClass, true},  {kBackdrop, kImage, 0, false},      {kSurface, kTouch, kButtonClass, true},
     {kScroller, kXform, 0, true},           {kContent, kXform, 0, true},       {kTitleHolder, kXform, 0, true},
     {kTitleFrame, kImage, 0, true},         {kTitle, kText, 0, true},          {kGifts, kXform, 0, false},
     {kGiftsBack, kImage, 0, true},          {kGiftsCoins, kText, 0, true},     {kGiftsReceived, kText, 0, true},

@@ -79,13 +79,18 @@ TEST(GiftHubE2e, TheSectionsStackAndTheActionButtonAcceptsTheWaitingGift) {
   EXPECT_TRUE(coldstart::WritePicture("gifthub_top.png"));
 
   // Scrolled so that the gifts' buttons are in view, as a player drags the page.
-  if (int32_t* page = tvHandler_StateAtLeast(kSectionsPage, kPageWords))
-    tvScroll_Init(reinterpret_cast<ScrollState*>(page + kPageScroll), 0.0f, -700.0f, 0.0f);
+  ASSERT_NE(tvScroll_OfPanel(kHubClip), nullptr);
+  tvScroll_Init(tvScroll_OfPanel(kHubClip), 0.0f, -700.0f, 0.0f);
   for (int i = 0; i < 5; ++i) rig.Frame();
   EXPECT_TRUE(coldstart::WritePicture("gifthub.png"));
   const size_t accepted = log.Count("gift hub: accepting 1 gifts");
   ASSERT_TRUE(rig.Tap(kGiftsActionButton));
   EXPECT_TRUE(rig.RunUntil([&] { return log.Count("gift hub: accepting 1 gifts") > accepted; }, kBudgetMs));
+  // Ann's request (501) is answered through the peer.
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("CoinRequest/AcceptAndReply").empty(); }, kBudgetMs))
+      << "no AcceptAndReply";
+  EXPECT_EQ(rig.peer.CallsOf("CoinRequest/AcceptAndReply").front().data.rfind("{\"Id\":501,", 0), 0u)
+      << rig.peer.CallsOf("CoinRequest/AcceptAndReply").front().data;
   tvSettings.debugFlag = debug;
 }
 

@@ -34,8 +34,10 @@
 #include "net/backend/purchases.h"
 #include "net/backend/shots.h"
 #include "render/profilepic.h"
-#include "screens/inbox/gifthub_pending.h"
+#include "screens/inbox/coinrequests.h"
 #include "screens/inbox/inbox.h"
+#include "screens/inbox/rewards.h"
+#include "screens/inbox/support.h"
 
 #include <algorithm>
 #include <bit>
@@ -627,7 +629,8 @@ void ShotsSection(int32_t id, const void*) {
 
 // ---- The page (1366) ----
 
-ScrollState* PageScroll(int32_t* w) { return reinterpret_cast<ScrollState*>(w + kPageScroll); }
+// The page's scroller sits in the block of its clip, where the sections read it.
+ScrollState* PageScroll() { return tvScroll_OfPanel(kHubClip); }
 
 void ShowTopBar() {
   for (int32_t o : kTopBarShown) tvObj_Show(o, 1.0f);
@@ -684,7 +687,8 @@ void Layout(ScreenSizeRecord* size) {
 }
 
 void Scroll(int32_t* w) {
-  ScrollState* s = PageScroll(w);
+  ScrollState* s = PageScroll();
+  if (!s) return;
   s->enable[0] = 0.0f;
   s->enable[1] = 1.0f;
   s->view[1] = tvSettings.canvasHeight;
@@ -707,12 +711,13 @@ void SectionsPage(int32_t id, const void*) {
     tvGui_ScreenSizeChanged(size);
     Layout(size);
     tvPlace_SetY(kHubTitleHolder, kTitleTop);
-    tvScroll_Init(PageScroll(w), 0.0f, 0.0f, 0.0f);
+    if (ScrollState* s = PageScroll()) tvScroll_Init(s, 0.0f, 0.0f, 0.0f);
   }
   if (HandlerPhase == kPhaseEnter || (HandlerPhase == kPhaseUpdate && w[kPageRefresh])) {
     w[kPageRefresh] = 0;
     tvObj_Show(tvObj_GetFirstChild(kGiftingHolder), 0.0f);
     tvObj_Show(kHubOrigin, 1.0f);
+    tvObj_Show(kHubClip, 1.0f);
     tvObj_Show(kHubContent, 1.0f);
     ShowTopBar();
     BuildOrder(w);
@@ -725,6 +730,7 @@ void SectionsPage(int32_t id, const void*) {
     RunSections(w, false);
     tvObj_Show(tvObj_GetFirstChild(kGiftingHolder), 1.0f);
     tvObj_Show(kHubContent, 0.0f);
+    tvObj_Show(kHubClip, 0.0f);
     if (w[kPageSupportOpened]) Plat_RefreshHelpMessages();
     w[kPageSupportOpened] = 0;
   }
@@ -775,7 +781,7 @@ void HubScreen(int32_t id, const void*) {
   }
   if (HandlerPhase == kPhaseExit) {
     ShowTopBar();
-    tvObj_Show(kHubOrigin, 0.0f);
+    tvObj_Show(kHubOrigin, 1.0f);
     for (int32_t kind : {kCoinGetSent, kCoinGetReceived}) {
       const int32_t call = SendServiceCall("CoinRequest", kind == kCoinGetSent ? "GetSent" : "GetReceived", 0, 1);
       if (call > 0) AddCoinRequestCall(call, kind);
@@ -806,6 +812,7 @@ const HandlerDecl kDecls[] = {
     tvHandler_Decl(kQrSection, QrSection, kQrWords * 4),
     tvHandler_Decl(kSupportSection, SupportSection, kSupportWords * 4),
     tvHandler_Decl(kShotsSection, ShotsSection, kShotsWords * 4),
+    tvHandler_Decl(kHubClip, nullptr, (kCtlOwnWords + kScrollStateWords) * 4),
 };
 
 }  // namespace

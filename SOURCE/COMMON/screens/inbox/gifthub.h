@@ -37,8 +37,7 @@ enum PageWord : int32_t {
   kPageContentHeight = 15,  // float
   kPageSupportOpened = 16,  // a support row was opened this visit
   kPageOrder = 17,          // kMaxSections GiftHub row indices
-  kPageScroll = kPageOrder + kMaxSections,  // ScrollState, 35 words
-  kPageWords = kPageScroll + 35,
+  kPageWords = kPageOrder + kMaxSections,
 };
 // 1368's block: the kind asked for in word 0, the answer in word 1.
 enum FindWord : int32_t { kFindKind = 0, kFindResult = 1, kFindWords = 2 };
@@ -48,6 +47,7 @@ enum FindWord : int32_t { kFindKind = 0, kFindResult = 1, kFindWords = 2 };
 // clip, drag surface, scrolled layer, content, title holder and title, and the top bar's
 // buttons the page shows (27816 only in debug builds with global value 183).
 constexpr int32_t kGiftingHolder = 7855, kGiftingRoot = 7844, kGiftingTabs = 7856;
+// The page's scroller is kept in the clip's block after the controller's words.
 constexpr int32_t kHubOrigin = 8556, kHubClip = 8557, kHubSurface = 8558, kHubScroller = 8559, kHubContent = 8560,
                   kHubTitleHolder = 8561, kHubTitle = 8564;
 constexpr int32_t kTopBarShown[] = {27784, 27791, 27806, 27823};

@@ -14,3 +14,5 @@ void CoinRequests_Decls(std::vector<HandlerDecl>& out);
 void Gifting_Decls(std::vector<HandlerDecl>& out);
 // The gift hub 1365 with its sections page and sections (gifthub.cpp).
 void GiftHub_Decls(std::vector<HandlerDecl>& out);
+// The rewards section 1371 (rewards.h) and the support desk's inbox 1322 (support.h).
+void RewardsAndSupport_Decls(std::vector<HandlerDecl>& out);
