@@ -733,6 +733,7 @@ Definition BuildSampleScreen() {
     LeagueResultsShape(id, &parent, &type, &scriptClass, &visible);
     EventScreenShape(id, &parent, &type, &scriptClass, &visible);
     ToursScreenShape(id, &parent, &type, &scriptClass, &visible);
+    InboxScreensShape(id, &parent, &type, &scriptClass, &visible);
     PracticeScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
@@ -822,6 +823,7 @@ Definition BuildSampleScreen() {
   AddLeagueResultsLooks(d, font);
   AddEventScreenLooks(d, font);
   AddToursScreenLooks(d, font);
+  AddInboxScreensLooks(d, font);
   AddPracticeScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);

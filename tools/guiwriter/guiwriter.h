@@ -566,6 +566,10 @@ void AddEventScreenLooks(Definition& d, int32_t font);
 // The tours screen (1231) with its four tour rows and the celebration's sign (toursscreen.cpp).
 bool ToursScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddToursScreenLooks(Definition& d, int32_t font);
+// The gift hub's rewards section (8664-8922) and the support inbox 1321, 1322 with its
+// objects 22063-22216 (inboxscreens.cpp).
+bool InboxScreensShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddInboxScreensLooks(Definition& d, int32_t font);
 // The match start room's states 1256-1262, its pop button 1253 with label 1254 and its
 // objects 19029-19157 (matchroom.cpp).
 bool MatchRoomShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

@@ -19,10 +19,10 @@ namespace rewardsection {
 constexpr int32_t kGroup = 8664, kPanel = 8665, kList = 8669, kPool = 8670, kEmptyNote = 8918, kEmptyText = 8919,
                   kTitleFrame = 8921, kTitle = 8922;
 // The pool's rows: a row, its body (moved to the item's place), frame, title, sub text,
-// value text, picture, collect button and its label, at these offsets.
-constexpr int32_t kRewardFirstRow = 8671, kRewardRowStride = 10, kRewardRows = 6;
+// value text, picture, the collect button's face and label, and the button, at these offsets.
+constexpr int32_t kRewardFirstRow = 8671, kRewardRowStride = 10, kRewardRows = 10;
 constexpr int32_t kRowBodyPart = 1, kRowFramePart = 2, kRowTitlePart = 3, kRowSubPart = 4, kRowValuePart = 5,
-                  kRowPicturePart = 6, kRowCollectPart = 7, kRowCollectLabelPart = 8;
+                  kRowPicturePart = 6, kRowCollectFacePart = 7, kRowCollectLabelPart = 8, kRowCollectPart = 9;
 // The gift hub page's scroll (its clip, then its content), whose offset picks the first row.
 constexpr int32_t kHubScrollView = 8557, kHubScrollContent = 8558;
 }  // namespace rewardsection

@@ -87,7 +87,9 @@ void FillRow(void*, const cliplist::Row& row) {
     Plat_GetHelpInboxText(m, 2, text);
     text[kPlatHelpInboxTextBytes] = 0;
     sb::SetTextIfText(row.words[kRowText], SupportInboxPreview(text).c_str());
-    sb::Show(row.words[kRowDelete], sb::Global(kDeleteGlobal) != 0.0f);
+    const bool deletable = sb::Global(kDeleteGlobal) != 0.0f;
+    sb::Show(row.words[kRowDelete], deletable);
+    sb::Show(row.words[kRowDeleteMark], deletable);
   }
   if (HandlerPhase != kPhaseUpdate) return;
   // Deleting leaves the snapshot as it is: the row stays until the screen is entered again.
@@ -151,6 +153,7 @@ void RowDefaults(int32_t* block, int32_t id, const void*) {
   block[kRowText] = id + kRowTextPart;
   block[kRowOpen] = id + kRowOpenPart;
   block[kRowDelete] = id + kRowDeletePart;
+  block[kRowDeleteMark] = id + kRowDeleteMarkPart;
 }
 
 constexpr PanelRow kPanels[] = {

@@ -18,10 +18,10 @@ constexpr int32_t kRoot = 22063, kBody = 22064, kView = 22070, kCaption = 22075,
 // row's place, is its first child).
 constexpr int32_t kFirstRow = 22079, kRowStride = 8, kRows = 6;
 constexpr int32_t kRowBodyPart = 1, kRowFramePart = 2, kRowTitlePart = 3, kRowTextPart = 4, kRowOpenPart = 5,
-                  kRowDeletePart = 6;
+                  kRowDeleteMarkPart = 6, kRowDeletePart = 7;
 // A row's block: the message shown, its title and body texts, open and delete buttons,
-// its dirty flag.
-enum RowWord : int32_t { kRowItem, kRowTitle, kRowText, kRowOpen, kRowDelete, kRowDirty, kRowWords };
+// its dirty flag, the delete button's mark.
+enum RowWord : int32_t { kRowItem, kRowTitle, kRowText, kRowOpen, kRowDelete, kRowDirty, kRowDeleteMark, kRowWords };
 // The list's geometry.
 constexpr float kRowPitch = 192.0f, kTopMargin = 134.0f;
 // The screen's block: word 10 the messages in the snapshot.
