@@ -136,8 +136,9 @@ bool GiftHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCla
     return true;
   }
   if (id >= kRewardsFirst && id <= kRewardsLast) {
-    // The rewards section's own objects keep theirs; the others wait in the content.
-    if (*parent == 0) *parent = kContent, *type = kPlain, *scriptClass = 0, *visible = false;
+    // The rewards section's group scrolls in the content; its objects keep their shapes.
+    if (id == kRewardsFirst || *parent == 0) *parent = kContent;
+    if (*type == 0) *type = kPlain, *scriptClass = 0, *visible = false;
     return true;
   }
   if (id < kFirst || id > kLast) return false;
@@ -157,6 +158,8 @@ bool GiftHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCla
 void AddGiftHubLooks(Definition& d, int32_t font) {
   for (int32_t id = kFirst; id <= kLast; ++id)
     if (id < kRewardsFirst || id > kRewardsLast) d.SetInt(id, "layer", 1);
+  // The rewards section's group stands in the content, which is centred already.
+  d.Set(kRewardsFirst, "x", 0.0f);
   // The backdrop and the drag surface from the screen's top-left corner.
   SampleRect(d, kBackdrop, 0, 0, 1920, 1082, kBackdropColour);
   d.Put8(kBackdrop, 84, 0);

@@ -729,11 +729,11 @@ Definition BuildSampleScreen() {
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
-    GiftHubShape(id, &parent, &type, &scriptClass, &visible);
     LeagueResultsShape(id, &parent, &type, &scriptClass, &visible);
     EventScreenShape(id, &parent, &type, &scriptClass, &visible);
     ToursScreenShape(id, &parent, &type, &scriptClass, &visible);
     InboxScreensShape(id, &parent, &type, &scriptClass, &visible);
+    GiftHubShape(id, &parent, &type, &scriptClass, &visible);  // after the rewards section, whose group it hangs
     PracticeScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
@@ -819,11 +819,11 @@ Definition BuildSampleScreen() {
   AddTournamentScreenLooks(d, font);
   AddRankScreenLooks(d, font);
   AddEventsHubLooks(d, font);
-  AddGiftHubLooks(d, font);
   AddLeagueResultsLooks(d, font);
   AddEventScreenLooks(d, font);
   AddToursScreenLooks(d, font);
   AddInboxScreensLooks(d, font);
+  AddGiftHubLooks(d, font);
   AddPracticeScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);

@@ -1,6 +1,6 @@
 // End to end: a player started cold against the local backend peer (whose friend Ann has
 // a coin request waiting) opens the gift hub of the sample GUI: the sections stack in the
-// sample GiftHub table's order, the gifts section names Ann and her coins, and a tap on the
+// sample GiftHub table's order after the waiting rewards, the gifts section names Ann and her coins, and a tap on the
 // drawn action button accepts what waits.
 #include "coldstart/coldstart.h"
 
@@ -55,19 +55,22 @@ TEST(GiftHubE2e, TheSectionsStackAndTheActionButtonAcceptsTheWaitingGift) {
   EXPECT_TRUE(P::Shown(kHubOrigin));
   EXPECT_EQ(P::Text(kHubTitle), "Gifts");
 
-  // The sample table: gifts (2), rewards (3), shots and support tied (4, table order), QR (5).
-  EXPECT_EQ(FindGiftHubSection(kKindGifts), 0);
-  EXPECT_EQ(FindGiftHubSection(kKindRewards), 1);
+  // The sample table: gifts (2), rewards (3), shots and support tied (4, table order), QR
+  // (5); the fixture user's league prizes wait, so the rewards come first.
+  EXPECT_EQ(FindGiftHubSection(kKindRewards), 0);
+  EXPECT_EQ(FindGiftHubSection(kKindGifts), 1);
   EXPECT_EQ(FindGiftHubSection(kKindShots), 2);
   EXPECT_EQ(FindGiftHubSection(kKindSupport), 3);
   EXPECT_EQ(FindGiftHubSection(kKindQr), 4);
   for (int32_t group : {kGiftsGroup, kQrGroup, kSupportGroup, kShotsGroup}) EXPECT_TRUE(P::Shown(group)) << group;
-  float x = 0, giftsY = 0, shotsY = 0, supportY = 0, qrY = 0;
+  float x = 0, rewardsY = 0, giftsY = 0, shotsY = 0, supportY = 0, qrY = 0;
+  P::Position(kSectionGroup[kKindRewards - 1], &x, &rewardsY);
   P::Position(kGiftsGroup, &x, &giftsY);
   P::Position(kShotsGroup, &x, &shotsY);
   P::Position(kSupportGroup, &x, &supportY);
   P::Position(kQrGroup, &x, &qrY);
-  EXPECT_EQ(giftsY, 700.0f);
+  EXPECT_EQ(rewardsY, 700.0f);
+  EXPECT_LT(rewardsY, giftsY);
   EXPECT_LT(giftsY, shotsY);
   EXPECT_LT(shotsY, supportY);
   EXPECT_LT(supportY, qrY);
@@ -79,8 +82,9 @@ TEST(GiftHubE2e, TheSectionsStackAndTheActionButtonAcceptsTheWaitingGift) {
   EXPECT_TRUE(coldstart::WritePicture("gifthub_top.png"));
 
   // Scrolled so that the gifts' buttons are in view, as a player drags the page.
+  const float scrollTo = 700.0f - giftsY;
   ASSERT_NE(tvScroll_OfPanel(kHubClip), nullptr);
-  tvScroll_Init(tvScroll_OfPanel(kHubClip), 0.0f, -700.0f, 0.0f);
+  tvScroll_Init(tvScroll_OfPanel(kHubClip), 0.0f, scrollTo, 0.0f);
   for (int i = 0; i < 5; ++i) rig.Frame();
   EXPECT_TRUE(coldstart::WritePicture("gifthub.png"));
   const size_t accepted = log.Count("gift hub: accepting 1 gifts");
