@@ -93,8 +93,8 @@ TEST_F(GiftHubOrder, TheQrSectionNeedsTheRemoteValueUnlessDebug) {
 
 class GiftHubGifts : public ::testing::Test {
  protected:
-  static constexpr int32_t kNow = 1'700'000'000;
   void SetUp() override {
+    now = GetServerTime();
     savedTexts = tvLocalizedTexts;
     texts.assign(2000, nullptr);
     texts[711] = "Someone";
@@ -154,15 +154,16 @@ class GiftHubGifts : public ::testing::Test {
   std::vector<CoinRequestRow> received, sent;
   std::vector<int32_t> social;
   GiftsState s;
+  int32_t now = 0;
 };
 
 TEST_F(GiftHubGifts, ReceivedItemsNameTheirSendersAndCountTheirCoins) {
   // A social reward of a friend the table has and one it does not; pending requests from
   // Bob (cooling: his other request was accepted a minute ago), Cy, Di and Ed; an answered one.
   SocialRewards({0, 17});
-  Received({Row(1, 1, kNow - 7200, 10), Row(1, 2, kNow - 60, 10), Row(2, 1, kNow - 10, 25), Row(3, 1, kNow, 5),
-            Row(4, 1, kNow, 1)});
-  BuildGiftsState(&s, kNow);
+  Received({Row(1, 1, now - 7200, 10), Row(1, 2, now - 60, 10), Row(2, 1, now - 10, 25), Row(3, 1, now, 5),
+            Row(4, 1, now, 1)});
+  BuildGiftsState(&s);
   ASSERT_EQ(s.received.size(), 5u);
   EXPECT_EQ(s.received[0].kind, 1);
   EXPECT_EQ(s.received[1].kind, 2);
@@ -172,8 +173,8 @@ TEST_F(GiftHubGifts, ReceivedItemsNameTheirSendersAndCountTheirCoins) {
   EXPECT_EQ(s.names, "From Ann, Bob, Cy and 2 more");
   // Three or fewer: the short form.
   SocialRewards({});
-  Received({Row(2, 1, kNow, 25), Row(0, 1, kNow, 5)});
-  BuildGiftsState(&s, kNow);
+  Received({Row(2, 1, now, 25), Row(0, 1, now, 5)});
+  BuildGiftsState(&s);
   EXPECT_EQ(s.names, "From Cy, Ann");
   EXPECT_EQ(s.coins, 30);
 }
@@ -181,22 +182,22 @@ TEST_F(GiftHubGifts, ReceivedItemsNameTheirSendersAndCountTheirCoins) {
 TEST_F(GiftHubGifts, WithNothingReceivedOnlyOpenFriendsAreOffered) {
   // Ann was sent coins within the cool-down, Bob has a request of ours answered long ago,
   // Cy's request to us was answered recently; Di and Ed are open.
-  Sent({Row(0, 1, kNow - 100, 10), Row(1, 2, kNow - 200000, 10)});
-  Received({Row(2, 2, kNow - 50, 10)});
-  BuildGiftsState(&s, kNow);
+  Sent({Row(0, 1, now - 100, 10), Row(1, 2, now - 200000, 10)});
+  Received({Row(2, 2, now - 50, 10)});
+  BuildGiftsState(&s);
   EXPECT_TRUE(s.received.empty());
   EXPECT_EQ(s.sendable, (std::vector<int32_t>{1, 3, 4}));
   EXPECT_EQ(s.names, "Send to Bob, Di, Ed");
   Sent({});
   Received({});
-  BuildGiftsState(&s, kNow);
+  BuildGiftsState(&s);
   EXPECT_EQ(s.names, "Send to Ann, Bob, Cy and 2 more");
 }
 
 TEST_F(GiftHubGifts, NoFriendsLeavesTheInvitation) {
   tvUser.friendCount = 0;
   SocialRewards({0, 1});  // indexes the empty table does not hold
-  BuildGiftsState(&s, kNow);
+  BuildGiftsState(&s);
   EXPECT_TRUE(s.received.empty());
   EXPECT_TRUE(s.sendable.empty());
   EXPECT_EQ(s.names, "");

@@ -8,7 +8,6 @@
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "game/data/achievements.h"
-#include "game/data/coinrequests.h"
 #include "game/data/gamedata.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
@@ -35,6 +34,7 @@
 #include "net/backend/shots.h"
 #include "render/profilepic.h"
 #include "screens/inbox/coinrequests.h"
+#include "screens/inbox/gifting.h"
 #include "screens/inbox/inbox.h"
 #include "screens/inbox/rewards.h"
 #include "screens/inbox/support.h"
@@ -208,38 +208,32 @@ int32_t FindGiftHubSection(int32_t kind) {
 
 const GiftsState& GiftsSectionState() { return g_gifts; }
 
-void BuildGiftsState(GiftsState* s, int32_t now) {
+void BuildGiftsState(GiftsState* s) {
   const UserAccount& u = tvUser;
   s->received.clear();
   s->sendable.clear();
   s->coins = 0;
   s->names.clear();
-  const int32_t friends = u.friends ? Rows(u.friendCount, u.friendCapacity) : 0;
+  // The received list's and the friend picker's own rules.
+  const int32_t social = u.receivedSocialRewards ? Rows(u.receivedSocialRewardCount, u.receivedSocialRewardCapacity) : 0;
+  const int32_t requests = u.receivedRequests ? Rows(u.receivedRequestCount, u.receivedRequestCapacity) : 0;
+  std::vector<gifting::ReceivedItem> items(static_cast<size_t>(social + requests));
+  const int32_t n = gifting::BuildReceivedItems(items.data(), static_cast<int32_t>(items.size()));
   const int64_t socialCoins = static_cast<int64_t>(stateblock::Global(kGlobalSocialCoins));
-  if (u.receivedSocialRewards)
-    for (int32_t i = 0; i < Rows(u.receivedSocialRewardCount, u.receivedSocialRewardCapacity); ++i) {
-      const int32_t f = u.receivedSocialRewards[i];
-      if (f < 0 || f >= friends) continue;  // a friend the table no longer has
-      s->received.push_back({1, i, f, false});
+  for (int32_t i = 0; i < n; ++i) {
+    const gifting::ReceivedItem& item = items[static_cast<size_t>(i)];
+    if (item.kind == 1) {
+      s->received.push_back({1, item.index, item.index, false});
       s->coins += socialCoins;
+    } else if (item.index >= 0 && item.index < requests) {
+      const CoinRequestRow& r = u.receivedRequests[item.index];
+      s->received.push_back({2, item.index, r.friendIndex, coinrequests::CoinRequestCooling(item.index)});
+      s->coins += r.amount;
     }
-  const int32_t received = u.receivedRequests ? Rows(u.receivedRequestCount, u.receivedRequestCapacity) : 0;
-  const int64_t coolSince = static_cast<int64_t>(now) - static_cast<int64_t>(stateblock::Global(kGlobalCooling));
-  for (int32_t i = 0; i < received; ++i) {
-    const CoinRequestRow& r = u.receivedRequests[i];
-    if (r.requestStatus != 1) continue;
-    bool cooling = false;
-    for (int32_t j = 0; j < received && !cooling; ++j) {
-      const CoinRequestRow& o = u.receivedRequests[j];
-      cooling = j != i && o.friendIndex == r.friendIndex && o.requestStatus == 2 && o.timestamp > coolSince;
-    }
-    s->received.push_back({2, i, r.friendIndex, cooling});
-    s->coins += r.amount;
   }
-  const int64_t sendSince = static_cast<int64_t>(now) - static_cast<int64_t>(stateblock::Global(kGlobalSendCooling));
-  const int32_t since = static_cast<int32_t>(std::clamp<int64_t>(sendSince, INT32_MIN, INT32_MAX));
-  for (int32_t f = 0; f < friends; ++f)
-    if (CanAskFriendForCoins(f, since)) s->sendable.push_back(f);
+  const int32_t friends = u.friends ? Rows(u.friendCount, u.friendCapacity) : 0;
+  s->sendable.resize(static_cast<size_t>(friends));
+  s->sendable.resize(static_cast<size_t>(gifting::BuildPickerFriends("", s->sendable.data(), friends)));
   if (!s->received.empty()) {
     std::vector<int32_t> senders;
     for (const GiftItem& item : s->received) senders.push_back(item.friendIndex);
@@ -282,7 +276,7 @@ enum GiftsWord : int32_t { kGiftsHeight = 12, kGiftsConnected = 13, kGiftsWords 
 
 void DrawGifts(int32_t* w) {
   GiftsState& s = g_gifts;
-  BuildGiftsState(&s, GetServerTime());
+  BuildGiftsState(&s);
   s.connected = Plat_IsFacebookActive(nullptr) != 0 || Debug();
   w[kGiftsConnected] = s.connected ? 1 : 0;
   Show(kConnectPanel, !s.connected);
@@ -739,19 +733,6 @@ void SectionsPage(int32_t id, const void*) {
 
 // ---- The screen (1365) ----
 
-struct Trigger {
-  int32_t code;
-  const char* description;
-};
-Trigger TriggerOf(int32_t reason) {
-  switch (reason) {
-    case 1: return {24, "ForcedInbox"};
-    case 2: return {25, "MFSFlow"};
-    case 3: return {26, "FBNag"};
-    default: return {1, "MainMenuButton"};
-  }
-}
-
 void HubScreen(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = Block(id, kHubWords);
@@ -764,12 +745,20 @@ void HubScreen(int32_t id, const void*) {
     Text(7916, 406);
     Text(7925, 407);
     if (w[kHubFirstScan] == 0) w[kHubFirstScan] = FirstScanRecorded() ? 1 : -1;
-    const Trigger t = TriggerOf(w[kHubOpenReason]);
+    if (w[kHubOpenReason] < 0 || w[kHubOpenReason] > 3) {
+      tvLog_Printf("gift hub: open reason %d taken as the menu's", w[kHubOpenReason]);
+      w[kHubOpenReason] = 0;
+    }
+    // The coin operations take their trigger codes from the inbox's open reason.
+    stateblock::SetWord(coinrequests::kGiftingScreen, coinrequests::kOpenReasonWord, w[kHubOpenReason]);
+    if (Plat_IsFacebookActive(nullptr)) Plat_LoadFacebookFriends(nullptr);
+    const char* description = "";
+    const int32_t code = CoinTriggerCode(false, coinrequests::kTriggerEnter, &description);
     char body[256];
     tvStr_Format(std::span<char>(body),
                  "{\"triggerTypeCode\":%i,\"triggerTypeDescription\":\"%s\",\"waitingRequests\":%i,\"hasCamera\":%s,"
                  "\"hadFirstHandshake\":%s}",
-                 t.code, t.description, CountWaitingRequests(), TrueFalse(Plat_HasCamera() != 0),
+                 code, description, CountWaitingRequests(), TrueFalse(Plat_HasCamera() != 0),
                  TrueFalse(w[kHubFirstScan] == 1));
     SendAnalyticsEvent(kEventHubEntered, "desc", body);
     // The hub's own page shows under 8556; the gifting screen's root and tabs stay hidden.
@@ -787,6 +776,7 @@ void HubScreen(int32_t id, const void*) {
       if (call > 0) AddCoinRequestCall(call, kind);
     }
     w[kHubOpenReason] = 0;
+    stateblock::SetWord(coinrequests::kGiftingScreen, coinrequests::kOpenReasonWord, 0);
     tvClientData.giftHubVisited = GetServerTime();
     SaveClientData();
   }

@@ -115,8 +115,9 @@ struct GiftsState {
   bool connected = false;
 };
 const GiftsState& GiftsSectionState();
-// Builds the gifts section's lists from the user's records (now: server seconds).
-void BuildGiftsState(GiftsState* s, int32_t now);
+// Builds the gifts section's lists from the user's records, as the gifting screen's
+// received list and friend picker build theirs.
+void BuildGiftsState(GiftsState* s);
 // The first row of each game that the recent shots section lists (at most three).
 int32_t RecentShotGames(int32_t* firstRows, int32_t capacity);
 
