@@ -8,6 +8,7 @@
 #include "engine/settings.h"
 #include "engine/str.h"
 #include "game/data/achievements.h"
+#include "game/data/boxes.h"
 #include "game/data/gamedata.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
@@ -61,7 +62,7 @@ constexpr int32_t kSectionGap = 64;
 constexpr float kFirstSectionTop = 700, kTitleTop = 300;
 constexpr float kMaxTitleFrame = 1000, kTitleFramePad = 200;
 constexpr int32_t kGlobalDebugTopBar = 183, kGlobalQrCode1 = 164, kGlobalQrCode2 = 173;
-constexpr int32_t kGlobalCooling = 33, kGlobalSendCooling = 37, kGlobalSocialCoins = 75, kGlobalChest = 76;
+constexpr int32_t kGlobalSocialCoins = 75, kGlobalChest = 76;
 constexpr int32_t kGlobalSupportDelete = 132;
 constexpr int32_t kGiftingReceived = 1354, kGiftingSend = 1359, kGiftingInvite = 1364;
 constexpr int32_t kConnectPopup = 1940, kQrPopup = 1980, kQrScreen = 1632;
@@ -272,7 +273,17 @@ void SizeFromTop(int32_t panel, float height) {
 
 // ---- Gifts (1369) ----
 
-enum GiftsWord : int32_t { kGiftsHeight = 12, kGiftsConnected = 13, kGiftsWords = 14 };
+// The coins last seen (64-bit, two words): what a reply adds to them flies in.
+enum GiftsWord : int32_t { kGiftsHeight = 12, kGiftsConnected = 13, kGiftsCoinsSeen = 14, kGiftsWords = 16 };
+
+int64_t SeenCoins(const int32_t* w) {
+  return static_cast<int64_t>((uint64_t{static_cast<uint32_t>(w[kGiftsCoinsSeen + 1])} << 32) |
+                              static_cast<uint32_t>(w[kGiftsCoinsSeen]));
+}
+void SetSeenCoins(int32_t* w, int64_t coins) {
+  w[kGiftsCoinsSeen] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(coins)));
+  w[kGiftsCoinsSeen + 1] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(coins) >> 32));
+}
 
 void DrawGifts(int32_t* w) {
   GiftsState& s = g_gifts;
@@ -299,9 +310,9 @@ void DrawGifts(int32_t* w) {
     const bool linked = std::strlen(tvUser.facebookId) >= 4;
     Show(kConnectMarkA, linked);
     Show(kConnectMarkB, !linked);
-    tvObj_Show(kConnectChest, 1.0f);
-    const int32_t chest = tvTex_FindByName(kChestFallback);
-    if (chest >= 0) tvObj_SetImage(kConnectChest, chest);
+    // The chest a connected friend brings: global value 76's box.
+    const BoxTypeRow* chest = tvBox_TypeOf(static_cast<int32_t>(stateblock::Global(kGlobalChest)));
+    SetObjectTextureByName(kConnectChest, chest ? tvStr_Text(&chest->iconId) : "", kChestFallback, 0, 1.0f);
   } else {
     constexpr float kFrame = 158, kGrow = 560, kInvitation = 450;
     const bool received = !s.received.empty(), sendable = !received && !s.sendable.empty();
@@ -360,12 +371,13 @@ void GiftsAction(const GiftsState& s) {
 }
 
 // The coins an answered coin request credited fly from the section to the coin counter.
-void FlyCreditedCoins() {
+void FlyCreditedCoins(int32_t* w) {
   auto* state = reinterpret_cast<CoinRequestState*>(Block(kCoinRequestRepliesId, sizeof(CoinRequestState) / 4));
   if (!state || state->screenRefresh[2] == 0) return;
   state->screenRefresh[2] = 0;
   stateblock::SetWord(kSectionsPage, kPageRefresh, 1);
-  const int64_t change = CoinRequestCoinChange();
+  const int64_t change = tvUser.coins - SeenCoins(w);
+  SetSeenCoins(w, tvUser.coins);
   if (change <= 0) return;
   Vec3 at{};
   GetObjectWorldPosition(&at, kGiftsGroup);
@@ -379,10 +391,11 @@ void GiftsSection(int32_t id, const void*) {
   if (!w) return;
   const float top = SectionTop(w);
   PlaceGroup(kGiftsGroup, top);
+  if (HandlerPhase == kPhaseEnter) SetSeenCoins(w, tvUser.coins);
   if (w[kSectionRefresh]) DrawGifts(w);
   SetBottom(w, top, F(w, kGiftsHeight));
   if (HandlerPhase != kPhaseUpdate || w[kSectionRefresh]) return;
-  FlyCreditedCoins();
+  FlyCreditedCoins(w);
   if (!w[kGiftsConnected]) {
     if (Clicked(kConnectButtonA) || Clicked(kConnectButtonB)) {
       if (Plat_IsFacebookActive(nullptr)) stateblock::SetWord(kSectionsPage, kPageRefresh, 1);
