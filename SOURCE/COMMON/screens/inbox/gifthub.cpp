@@ -273,8 +273,13 @@ void SizeFromTop(int32_t panel, float height) {
 
 // ---- Gifts (1369) ----
 
-// The coins last seen (64-bit, two words): what a reply adds to them flies in.
-enum GiftsWord : int32_t { kGiftsHeight = 12, kGiftsConnected = 13, kGiftsCoinsSeen = 14, kGiftsWords = 16 };
+// The three flags (received items, sendable friends, invitation only; the screen after a
+// match presets them) and the coins last seen (64-bit, two words): what a reply adds to
+// them flies in.
+enum GiftsWord : int32_t {
+  kGiftsHeight = 12, kGiftsConnected = 13, kGiftsHasReceived = 15, kGiftsHasSendable = 16, kGiftsInviteOnly = 17,
+  kGiftsCoinsSeen = 18, kGiftsWords = 20,
+};
 
 int64_t SeenCoins(const int32_t* w) {
   return static_cast<int64_t>((uint64_t{static_cast<uint32_t>(w[kGiftsCoinsSeen + 1])} << 32) |
@@ -316,6 +321,9 @@ void DrawGifts(int32_t* w) {
   } else {
     constexpr float kFrame = 158, kGrow = 560, kInvitation = 450;
     const bool received = !s.received.empty(), sendable = !received && !s.sendable.empty();
+    w[kGiftsHasReceived] = received ? 1 : 0;
+    w[kGiftsHasSendable] = sendable ? 1 : 0;
+    w[kGiftsInviteOnly] = !received && !sendable ? 1 : 0;
     Show(kGiftsReceivedTitle, received);
     Show(kGiftsSendTitle, sendable);
     Show(kGiftsNames, received || sendable);
@@ -746,6 +754,20 @@ void SectionsPage(int32_t id, const void*) {
 
 // ---- The screen (1365) ----
 
+struct Trigger {
+  int32_t code;
+  const char* description;
+};
+// The entry event's trigger by the hub's open reason.
+Trigger TriggerOf(int32_t reason) {
+  switch (reason) {
+    case 1: return {24, "ForcedInbox"};
+    case 2: return {25, "MFSFlow"};
+    case 3: return {26, "FBNag"};
+    default: return {1, "MainMenuButton"};
+  }
+}
+
 void HubScreen(int32_t id, const void*) {
   HandlerScope scope(id);
   int32_t* w = Block(id, kHubWords);
@@ -762,16 +784,13 @@ void HubScreen(int32_t id, const void*) {
       tvLog_Printf("gift hub: open reason %d taken as the menu's", w[kHubOpenReason]);
       w[kHubOpenReason] = 0;
     }
-    // The coin operations take their trigger codes from the inbox's open reason.
-    stateblock::SetWord(coinrequests::kGiftingScreen, coinrequests::kOpenReasonWord, w[kHubOpenReason]);
     if (Plat_IsFacebookActive(nullptr)) Plat_LoadFacebookFriends(nullptr);
-    const char* description = "";
-    const int32_t code = CoinTriggerCode(false, coinrequests::kTriggerEnter, &description);
+    const Trigger t = TriggerOf(w[kHubOpenReason]);
     char body[256];
     tvStr_Format(std::span<char>(body),
                  "{\"triggerTypeCode\":%i,\"triggerTypeDescription\":\"%s\",\"waitingRequests\":%i,\"hasCamera\":%s,"
                  "\"hadFirstHandshake\":%s}",
-                 code, description, CountWaitingRequests(), TrueFalse(Plat_HasCamera() != 0),
+                 t.code, t.description, CountWaitingRequests(), TrueFalse(Plat_HasCamera() != 0),
                  TrueFalse(w[kHubFirstScan] == 1));
     SendAnalyticsEvent(kEventHubEntered, "desc", body);
     // The hub's own page shows under 8556; the gifting screen's root and tabs stay hidden.
@@ -789,7 +808,6 @@ void HubScreen(int32_t id, const void*) {
       if (call > 0) AddCoinRequestCall(call, kind);
     }
     w[kHubOpenReason] = 0;
-    stateblock::SetWord(coinrequests::kGiftingScreen, coinrequests::kOpenReasonWord, 0);
     tvClientData.giftHubVisited = GetServerTime();
     SaveClientData();
   }
