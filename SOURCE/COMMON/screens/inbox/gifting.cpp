@@ -256,9 +256,9 @@ void RunConnect(int32_t id, const void*) {
 // ---- Received list (1356) ----
 
 // A row's parts under its body (the row's first child), by kind in their order: a received
-// row's texts are the name, status, button label and amount, its first image the picture;
-// a picker cell's text is the name, its images the tick and the picture; the first touch
-// area is the button.
+// row's texts are the name, status, button label and amount, its second image the picture;
+// a picker cell's text is the name, its second and third images the picture and the tick;
+// the first touch area is the button.
 struct RowParts {
   int32_t images[3] = {}, texts[4] = {}, button = 0;
 };
@@ -314,7 +314,7 @@ void FillSocialRewardRow(const RowParts& p, int32_t f, bool dirty, int32_t cell)
   snprintf(name, sizeof name, "%s - %i%s", FriendName(f), GlobalInt(75), CoinIconMarkup());
   SetText(p.texts[0], name);
   SetText(p.texts[3], "");
-  ShowFriendPicture(cell, f, p.images[0]);
+  ShowFriendPicture(cell, f, p.images[1]);
 }
 
 void FillRequestRow(const RowParts& p, int32_t row, bool dirty, int32_t cell) {
@@ -331,7 +331,7 @@ void FillRequestRow(const RowParts& p, int32_t row, bool dirty, int32_t cell) {
   if (!dirty) return;
   SetText(p.texts[0], FriendName(r.friendIndex));
   SetObjectTextNumberSuffix(CoinIconMarkup(), p.texts[3], r.amount);
-  ShowFriendPicture(cell, r.friendIndex, p.images[0]);
+  ShowFriendPicture(cell, r.friendIndex, p.images[1]);
 }
 
 void FillReceivedRow(void* context, const cliplist::Row& row) {
@@ -411,7 +411,7 @@ void FlyCredits() {
 
 // While nothing waits the heart beats: a slow swell and two pulses a 4 s cycle.
 void BeatHeart(int32_t* w, bool waiting) {
-  Show(kHeart, !waiting);
+  for (int32_t part : {kHeart, kHeartBeat, kPulseA, kPulseGlowA, kPulseB, kPulseGlowB}) Show(part, !waiting);
   if (waiting) return;
   float t = stateblock::F(w, kHeartClockWord) + MatchFrameTime();
   t = std::fmod(t, 4.0f);
@@ -502,7 +502,7 @@ struct PickerContext {
   bool toggled = false;
 };
 
-// A cell: the tick and the picture (images), the button, the name.
+// A cell: the frame, the picture and the tick (images), the button, the name.
 void FillPickerCell(void* context, const cliplist::Row& row) {
   auto& c = *static_cast<PickerContext*>(context);
   if (row.item < 0 || row.item >= static_cast<int32_t>(g_pickerFriends.size())) return;
@@ -512,7 +512,7 @@ void FillPickerCell(void* context, const cliplist::Row& row) {
     g_pickerSelected[item] = g_pickerSelected[item] ? 0 : 1;
     c.toggled = true;
   }
-  Show(p.images[0], g_pickerSelected[item] != 0);
+  Show(p.images[2], g_pickerSelected[item] != 0);
   if (!row.dirty) return;
   SetText(p.texts[0], FriendName(g_pickerFriends[item]));
   ShowFriendPicture(kPickerPictureCell + row.item % kPickerCellCount, g_pickerFriends[item], p.images[1]);

@@ -44,7 +44,7 @@ constexpr int32_t kRoot = 7842, kCorner = 7844, kScaledA = 7846, kScaledB = 7854
 constexpr int32_t kHubButton = 7845;
 constexpr int32_t kHomeTabButton = 7859, kReceivedTabButton = 7860, kSendTabButton = 7861, kInviteTabButton = 7862;
 constexpr int32_t kPages = 7900, kInvitePage = 7901, kInviteButton = 7902, kInviteText = 7904, kSendPage = 7905,
-                  kSendButton = 7906, kSendPageB = 7907, kSelectAllButton = 7908;
+                  kSendPageB = 7907, kSelectAllButton = 7908, kSendButton = 7913;
 constexpr int32_t kSearchText = 7930, kSearchField = 7931, kPickerNote = 7938;
 constexpr int32_t kPickerFrame = 7939, kPickerRows = 7940;
 constexpr int32_t kReceivedPage = 8291, kReceivedTitle = 8292, kListFrame = 8294, kEmptyText = 8295,
@@ -57,7 +57,7 @@ constexpr int32_t kConnectRoot = 8513, kConnectButtonA = 8518, kConnectButtonB =
 constexpr int32_t kHubMarker = 8556;
 // The sample's row pools: rows of received requests and the picker's cells.
 constexpr int32_t kReceivedRowFirst = 8299, kReceivedRowStride = 10, kReceivedRowCount = 4;
-constexpr int32_t kPickerCellFirst = 7941, kPickerCellStride = 7, kPickerCellCount = 8;
+constexpr int32_t kPickerCellFirst = 7941, kPickerCellStride = 7, kPickerCellCount = 6;
 
 // The received list's layout and the picker's.
 constexpr float kReceivedPitch = 192.0f, kReceivedTop = 134.0f;
