@@ -188,7 +188,7 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {1141, "%i Swift balls"},
       {1142, "Glide balls"},
       // The gift hub's rewards section and the support desk's inbox.
-      {317, "Collect"},
+      {317, "Reward"},
       {784, "For inviting your friends"},
       {921, "%s"},
       {1480, "Rewards"},
