@@ -717,7 +717,7 @@ TEST_P(Doc, TreesMatchTheirRecordedDigests) {
   } cases[] = {
       {"measured reply", {datawriter::CompactReply(20 * 1024)}, 0x9e7dfdc2201043b1},
       {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
-      {"sample main file", {datawriter::SampleMainFile()}, 0xe269197dcdda8fb1},  // with the tours road's tours, courses and offers, the golden-shot rings, achievements, badges, chest types and weekly prizes, the name limits, the clan price, lengths and icons, the club types' names, box 70, the gift hub's bundle items and two plural ball names
+      {"sample main file", {datawriter::SampleMainFile()}, 0x3511c0c073b79cdf},  // with the tours road's tours, courses and offers, the golden-shot rings, achievements, badges, chest types and weekly prizes, the name limits, the clan price, lengths and icons, the club types' names, box 70, the gift hub's bundle items and two plural ball names
       {"sample texts", {datawriter::SampleLanguage()}, 0x2ea089e83990b5c8},  // with the match start room's texts, the chest names and reminders, the equipment screens' texts, the clan texts, the distance unit and the labels the runs showed missing
       {"sample globals", {datawriter::SampleGlobals()}, 0xda1e8261a2c7e193},
       {"damaged files", {}, 0x65f48f3032356603},

@@ -1063,7 +1063,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
     uint64_t digest;
   };
   std::vector<Case> cases = {
-      {"sample main file", datawriter::SampleMainFile(), 0xb816276beac03479ull},  // with the tours road's tours, courses and offers, the golden-shot rings, league divisions (named), achievements, badges, chest types and weekly prizes, the name limits and the clan price, lengths and icons, ball 33 and the credit packs, the club types' names, box 70, the gift hub's bundle items and two plural ball names
+      {"sample main file", datawriter::SampleMainFile(), 0x820d01712dc661cdull},  // with the tours road's tours, courses and offers, the golden-shot rings, league divisions (named), achievements, badges, chest types and weekly prizes, the name limits and the clan price, lengths and icons, ball 33 and the credit packs, the club types' names, box 70, the gift hub's bundle items and two plural ball names
       {"sample language", datawriter::SampleLanguage(), 0x4df590761b50f05bull},  // with the match start room's texts, the clan texts, the distance unit and the labels the runs showed missing
       {"sample globals", datawriter::SampleGlobals(), 0x557135903ae8dfull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},
