@@ -188,7 +188,7 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {1141, "%i Swift balls"},
       {1142, "Glide balls"},
       // The gift hub's rewards section and the support desk's inbox.
-      {317, "Collect"},
+      {317, "Reward"},
       {784, "For inviting your friends"},
       {921, "%s"},
       {1480, "Rewards"},
@@ -529,8 +529,9 @@ std::vector<Table> SampleMainTables() {
                                                          {"SoftCurrencyRewardMinInclusive", Int(200)}}),
                             MakeRow(sm::kOuterPrizeBox, {{"BoxType", Int(1)}, {"WageringTier", Int(1)},
                                                          {"SoftCurrencyRewardMinInclusive", Int(50)}}),
-                            // The box that rewards of an unknown box fall back to.
-                            MakeRow(70, {{"BoxType", Int(2)}, {"WageringTier", Int(1)},
+                            // The box that rewards of an unknown box fall back to; its tier
+                            // is no tour's, so that no search by type and tier finds it.
+                            MakeRow(70, {{"BoxType", Int(2)}, {"WageringTier", Int(9)},
                                          {"SoftCurrencyRewardMinInclusive", Int(100)}})}});
   // The gift hub's bundles: 90 gives box 3, 91 only coins (no box: the fallback box 70).
   tables.push_back({"BundleItem", {MakeRow(1, {{"bundleID", Int(90)}, {"BoxId", Int(3)}, {"BoxIdMax", Int(3)}}),

@@ -73,8 +73,10 @@ void AddRewardsLooks(Definition& d, int32_t font) {
   SampleRect(d, kRwPanel, -kRwWidth / 2, 0, kRwWidth, 256, kIbPanel);
   d.Put8(kRwPanel, 84, 0);
   d.Put8(kRwPanel, 85, 0);
-  SampleRect(d, kRwTitleFrame, 0, 50, 600, 80, kIbRow);
-  SampleText(d, font, kRwTitle, 0, 50, 900, 70, "", kIbTextColour);
+  // The title in the panel's top margin, the rows below it.
+  SampleRect(d, kRwTitleFrame, 0, 34, 600, 56, kIbRow);
+  SampleText(d, font, kRwTitle, 0, 34, 900, 50, "", kIbTextColour);
+  d.Set(kRwList, "y", 40);
   SampleText(d, font, kRwEmptyText, 0, 0, 1200, 80, "", kIbTextColour);
   for (int32_t k = 0; k < kRwRows; ++k) {
     const int32_t r = kRwFirstRow + k * kRwStride;

@@ -110,7 +110,7 @@ TEST(RewardsSectionE2e, ListsShowsAndCollectsWithExactlyTheirBodies) {
   // Items: social 0, bundles 1-3, chest 4, the ended interval 5, rewards 6-8; no ninth.
   for (int32_t item = 0; item < 9; ++item) {
     EXPECT_TRUE(P::Shown(Row(item))) << item;
-    EXPECT_EQ(P::Text(Row(item) + rs::kRowTitlePart), "Collect") << item;
+    EXPECT_EQ(P::Text(Row(item) + rs::kRowTitlePart), "Reward") << item;
   }
   EXPECT_FALSE(P::Shown(Row(9)));
   EXPECT_FALSE(P::Shown(rs::kEmptyNote));
@@ -129,6 +129,7 @@ TEST(RewardsSectionE2e, ListsShowsAndCollectsWithExactlyTheirBodies) {
   EXPECT_EQ(Value(6), "3 Glide balls");
   EXPECT_EQ(Value(7), "Swift");
   EXPECT_EQ(Value(8), "500 coins");
+  rig.Frame();  // drawn as the section left it
   EXPECT_TRUE(coldstart::WritePicture("rewards.png"));
 
   // The bundle in the middle: its collect goes out, the list holds until the reply.
@@ -144,26 +145,29 @@ TEST(RewardsSectionE2e, ListsShowsAndCollectsWithExactlyTheirBodies) {
   EXPECT_EQ(tvUser.bundles[0].claimId, 11);
   EXPECT_EQ(tvUser.bundles[1].claimId, 13);
 
-  // A failed chest collect keeps the chest.
-  rig.peer.PushFor("User/CollectChest", {backendpeer::Script::Kind::CallCode, 500, "down", {}, ""});
-  Pass(kPhaseUpdate, true);
-  Collect(3);
-  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
-  ASSERT_EQ(tvUser.chestCount, 1);
-  EXPECT_EQ(tvUser.chests[0].claimId, 21);
-  Collect(3);  // and succeeds the next time
-  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
-  EXPECT_EQ(tvUser.chestCount, 0);
-
   // The social reward and the league prize.
   Pass(kPhaseUpdate, true);
   Collect(0);
   ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
   EXPECT_EQ(tvUser.socialRewardAvailable, 0);
   Pass(kPhaseUpdate, true);
-  Collect(2);  // items now: bundles 0-1, the interval 2, rewards 3-5
+  Collect(3);  // items now: bundles 0-1, the chest 2, the interval 3, rewards 4-6
   ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
   EXPECT_EQ(tvUser.leagues[0].collectedAt, 10);
+
+  // A failed chest collect keeps the chest (the user data asked for again may bring other
+  // league rows: they are left out of the rest).
+  rig.peer.PushFor("User/CollectChest", {backendpeer::Script::Kind::CallCode, 500, "down", {}, ""});
+  Pass(kPhaseUpdate, true);
+  Collect(2);
+  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
+  ASSERT_EQ(tvUser.chestCount, 1);
+  EXPECT_EQ(tvUser.chests[0].claimId, 21);
+  Pass(kPhaseUpdate, true);
+  Collect(2);  // and succeeds the next time
+  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0 && tvUserPoll.callId == 0; }, kBudgetMs));
+  EXPECT_EQ(tvUser.chestCount, 0);
+  tvUser.leagueCount = 0;
 
   // A reward: once, however often pressed while its collect waits.
   Pass(kPhaseUpdate, true);

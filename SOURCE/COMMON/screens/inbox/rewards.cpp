@@ -150,9 +150,7 @@ void FormatInto(std::span<char> out, int32_t textId, const char* argument) {
   tvStr_Format(out, tvGameText(textId), argument);
 }
 
-}  // namespace
-
-std::string BallRewardName(int32_t ballId, int32_t amount, int32_t textId) {
+std::string BallName(int32_t ballId, int32_t amount, int32_t textId) {
   if (const char* own = RewardText(textId)) return own;
   const BallRow* ball = tvGameData.balls.Get(ballId);
   if (!ball) ball = tvGameData.balls.Get(static_cast<int32_t>(sb::Global(kDefaultBallGlobal)));
@@ -166,8 +164,6 @@ std::string BallRewardName(int32_t ballId, int32_t amount, int32_t textId) {
     tvStr_Format(std::span<char>(text), "%i %s", amount, plural);
   return text;
 }
-
-namespace {
 
 void DrawReward(const RewardRow& r, const int32_t* rw) {
   sb::Text(rw[kRowTitle], kTextCollectTitle);
@@ -192,7 +188,7 @@ void DrawReward(const RewardRow& r, const int32_t* rw) {
       return;
     }
     default: {
-      sb::SetTextIfText(rw[kRowValue], BallRewardName(r.typeId, r.quantity, r.textId).c_str());
+      sb::SetTextIfText(rw[kRowValue], BallName(r.typeId, r.quantity, r.textId).c_str());
       const BallRow* ball = tvGameData.balls.Get(r.typeId);
       if (!ball) ball = tvGameData.balls.Get(static_cast<int32_t>(sb::Global(kDefaultBallGlobal)));
       Picture(rw[kRowPicture], ball ? tvStr_Text(&ball->icon) : "", kBallIcon);
@@ -256,11 +252,7 @@ bool RewardsBusy() {
   return !s || s->callId > 0;
 }
 
-}  // namespace
-
-bool CollectBlocked(int32_t kind) { return kind == 7 ? RewardsBusy() : WalletBusy(); }
-
-namespace {
+bool Blocked(int32_t kind) { return kind == 7 ? RewardsBusy() : WalletBusy(); }
 
 void OpenReveal(int32_t box) {
   sb::SetWord(kPurchaseState, kPurchaseResultWord, -1);
@@ -292,7 +284,7 @@ void CollectReward(const RewardRow& r, int32_t picture) {
 }
 
 void Collect(const Item& item, int32_t picture) {
-  if (CollectBlocked(item.kind)) return;
+  if (Blocked(item.kind)) return;
   switch (item.kind) {
     case 3:
       if (SendRewardCollect(kCollectSocialReward, 0) > 0)
@@ -387,7 +379,7 @@ void FillRow(void* context, const cliplist::Row& row) {
   const bool valid = ItemValid(item);
   if (row.dirty && valid) DrawItem(item, row.words);
   const int32_t button = row.words[kRowCollect];
-  const bool blocked = !valid || CollectBlocked(item.kind);
+  const bool blocked = !valid || Blocked(item.kind);
   if (int32_t* b = button > 0 ? tvButton_Words(button) : nullptr) b[kBtnBlocked] = blocked ? 1 : 0;
   if (c->update && !blocked && sb::Clicked(button)) Collect(item, row.words[kRowPicture]);
 }
@@ -417,6 +409,12 @@ void RowDefaults(int32_t* block, int32_t id, const void*) {
 
 }  // namespace
 }  // namespace rewardsection
+
+std::string BallRewardName(int32_t ballId, int32_t amount, int32_t textId) {
+  return rewardsection::BallName(ballId, amount, textId);
+}
+
+bool CollectBlocked(int32_t kind) { return rewardsection::Blocked(kind); }
 
 bool RewardsWaiting() {
   std::vector<rewardsection::Item> list;

@@ -158,7 +158,7 @@ void RowDefaults(int32_t* block, int32_t id, const void*) {
 
 constexpr PanelRow kPanels[] = {
     {kSupportInboxPanel, kScreenHostId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kBody}, 0, 0, 0,
-     PanelDim::kLayer0, kBody, {{kRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords},
+     PanelDim::kFirstChild, kBody, {{kRoot, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords},
 };
 
 }  // namespace
