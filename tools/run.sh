@@ -161,6 +161,8 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
   # The physics test: fixed shots on every hole once the tables are in; the log gives the
   # checksum of its text, its files go to tests/ in the documents folder.
   if [ "${TV_PHYSICS_TEST:-0}" = 1 ]; then echo "engine.physics_test = 1"; fi
+  # The help desk stand-in's inbox holds its sample messages (long UTF-8 bodies).
+  echo "support_desk.sample_inbox = 1"
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.

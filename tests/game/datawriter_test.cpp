@@ -70,7 +70,7 @@ TEST_F(DataWriterFiles, SampleFilesLoadWithTheirRowCounts) {
   EXPECT_FLOAT_EQ(tvSetting(12), 120.0f);    // a number written as a string
   EXPECT_FLOAT_EQ(tvSetting(13), 6.5f);
   EXPECT_EQ(tvTours.tours.rows[1].tabFontColour, 0xFFFFD020u);
-  EXPECT_EQ(tvBoxes.boxes.count, 7);  // largest id 6
+  EXPECT_EQ(tvBoxes.boxes.count, 71);  // largest id 70, the box unknown boxes fall back to
   EXPECT_EQ(tvBoxes.boxes.rows[2].wageringTier, 2);
   EXPECT_EQ(tvDoc_NodeCount(0), 0);
 
@@ -120,7 +120,7 @@ TEST_F(DataWriterFiles, ShopFixtureLoadsWithTheRowsItsConstantsName) {
   EXPECT_GT(items[3].coinsGiven * items[1].gemCost, items[1].coinsGiven * items[3].gemCost);
   EXPECT_EQ(items[3].gemCost, fix::kGemCostOf[3]);
 
-  EXPECT_EQ(tvBoxes.boxes.count, fix::kKingBox + 1);
+  EXPECT_EQ(tvBoxes.boxes.count, 71);  // the sample's box 70 kept, the largest id
   EXPECT_EQ(tvBoxes.boxes.rows[4].boxType, 2);  // the sample's golden-shot prize kept
   // Every column of a Box row reaches its word: prices, clubs, guaranteed balls and odds.
   const BoxRow& both = tvBoxes.boxes.rows[fix::kBothBox];

@@ -168,6 +168,15 @@ std::string FixtureRewardList() {
       .Json();
 }
 
+bool CollectBodyOk(const std::string& service, const std::string& data) {
+  if (service == "User/CollectSocialReward") return data.empty() || data == "{}";
+  simdjson::dom::parser parser;
+  simdjson::dom::object body;
+  int64_t value = 0;
+  const char* member = service == "User/CollectLeaguePrize" ? "Interval" : "Id";
+  return !parser.parse(data).get(body) && body.size() == 1 && !body[member].get(value) && value > 0;
+}
+
 std::string FixtureCollectReply() {
   return WalletUserBuilder().Coins(kWalletFixtureCoins + 500).Json();
 }
@@ -240,7 +249,21 @@ std::string HomeFixtureBundles(int64_t now, bool tourRoad) {
 
 void WalletAnswers(Peer& peer) {
   peer.SetAnswer("User/GetRewards", FixtureRewardList());
-  peer.SetAnswer("User/CollectReward", FixtureCollectReply());
+  // The gift hub's collects: each takes exactly its body ({"Id":N}, {"Interval":N}, none
+  // for the social reward) and answers with the wallet after 500 coins; any other body is
+  // refused with 400. A failure is scripted with Peer::PushFor.
+  for (const char* service : {"User/CollectReward", "User/CollectBundle", "User/CollectChest",
+                              "User/CollectLeaguePrize", "User/CollectSocialReward"}) {
+    const std::string name = service;
+    peer.SetFailingAnswerFn(service, [name](const Call& call, int* code, std::string* message) {
+      if (!CollectBodyOk(name, call.data)) {
+        *code = 400;
+        *message = "Nothing to collect.";
+        return std::string();
+      }
+      return FixtureCollectReply();
+    });
+  }
   // The purchase calls of the wallet poller: the fixture user with a box's worth.
   std::string box = WalletUserBuilder()
                         .Coins(kWalletFixtureCoins)

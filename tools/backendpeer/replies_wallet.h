@@ -65,6 +65,9 @@ class RewardListBuilder {
 // The fixture answers: the reward list of three, and a collect that gains coins.
 std::string FixtureRewardList();
 std::string FixtureCollectReply();
+// A collect's body as the gift hub sends it: {"Id":N} (N above 0), {"Interval":N} for
+// User/CollectLeaguePrize, nothing for User/CollectSocialReward.
+bool CollectBodyOk(const std::string& service, const std::string& data);
 
 // The home screen's player at server time now: the free box stamped at freeBoxAt, a pin
 // chest of 3 pins available since a minute, four won-box slots (one unlocking, one

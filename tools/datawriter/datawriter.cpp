@@ -185,6 +185,19 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {1116, "Marsh"},
       {1117, "Comet"},
       {1118, "Golden"},
+      {1141, "%i Swift balls"},
+      {1142, "Glide balls"},
+      // The gift hub's rewards section and the support desk's inbox.
+      {317, "Reward"},
+      {784, "For inviting your friends"},
+      {921, "%s"},
+      {1480, "Rewards"},
+      {1481, "A reward for you"},
+      {1482, "%i coins"},
+      {1483, "%i gems"},
+      {674, "Nothing here yet"},
+      {1267, "Messages"},
+      {1268, "News from the support team"},
       {2639, "Notice"},
       // The club pop-ups' title, overview title, six stat rows and maximum mark.
       {632, "Upgrade"},
@@ -301,6 +314,28 @@ std::vector<std::pair<int64_t, std::string>> SampleTexts() {
       {2855, "Birdie Brook"},
       {2856, "Condor Cruz"},
       {2857, "Divot Dale"},
+      // The gift hub: its title, the gifts section's states and names, the QR, support and
+      // recent games sections.
+      {2698, "Gifts"},
+      {1467, "Gifts for you"},
+      {1468, "Send coins to your friends"},
+      {1520, "From %s"},
+      {1469, "From %s and %i more"},
+      {1507, "%s"},
+      {1518, "%s and %i more"},
+      {1470, "Invite"},
+      {1466, "Play with your friends"},
+      {1471, "Ball gifting"},
+      {1472, "Scan a friend's code"},
+      {2707, "Messages"},
+      {2715, "No messages"},
+      {2645, "Recent games"},
+      {591, "Recent"},
+      {594, "Favourites"},
+      {1166, "No games yet"},
+      {31, "Daily"},
+      {298, "Collect all"},
+      {308, "Send all"},
       // The leaderboards: tabs, title, captions, the lists' notes and the gap in the ranks
       // (a count with separators in place of %s), the Friends invitation.
       {897, "League"},
@@ -493,7 +528,14 @@ std::vector<Table> SampleMainTables() {
                             MakeRow(sm::kInnerPrizeBox, {{"BoxType", Int(1)}, {"WageringTier", Int(1)},
                                                          {"SoftCurrencyRewardMinInclusive", Int(200)}}),
                             MakeRow(sm::kOuterPrizeBox, {{"BoxType", Int(1)}, {"WageringTier", Int(1)},
-                                                         {"SoftCurrencyRewardMinInclusive", Int(50)}})}});
+                                                         {"SoftCurrencyRewardMinInclusive", Int(50)}}),
+                            // The box that rewards of an unknown box fall back to; its tier
+                            // is no tour's, so that no search by type and tier finds it.
+                            MakeRow(70, {{"BoxType", Int(2)}, {"WageringTier", Int(9)},
+                                         {"SoftCurrencyRewardMinInclusive", Int(100)}})}});
+  // The gift hub's bundles: 90 gives box 3, 91 only coins (no box: the fallback box 70).
+  tables.push_back({"BundleItem", {MakeRow(1, {{"bundleID", Int(90)}, {"BoxId", Int(3)}, {"BoxIdMax", Int(3)}}),
+                                   MakeRow(2, {{"bundleID", Int(91)}, {"Coins", Int(500)}})}});
   tables.push_back({"Tip", {MakeRow(1, {{"gametextid", Int(2)}, {"Image", Text("TEX/tips/tip01.tga")}}),
                             MakeRow(2, {{"gametextid", IntText(4)}, {"Image", Text("")}})}});
   tables.push_back({"TipSet", {MakeRow(1, {{"trophyBandId", Int(1)}, {"MaxTrophyBandId", Int(7)}, {"tipId", Int(1)}})}});
@@ -589,6 +631,9 @@ std::vector<Table> SampleMainTables() {
   std::vector<Row> balls = {ball(1, 1110, 1, 10, 0, 0, 1, "amateur"), ball(2, 1111, 2, 10, 100, 0, 1, "red"),
                             ball(3, 1112, 1, 5, 250, 0, 2, "blue"),    ball(4, 1113, 3, 5, 0, 20, 2, "gold"),
                             ball(5, 1114, 1, 10, 400, 0, 3, "red"),    ball(6, 1115, 2, 10, 0, 40, 3, "blue")};
+  // Plural names: ball 2's counts itself ("%i"), ball 3's takes the count before it.
+  balls[1].columns.push_back({"TextIDPlural", Int(1141)});
+  balls[2].columns.push_back({"TextIDPlural", Int(1142)});
   for (int64_t id = 7; id <= 20; ++id) balls.push_back(MakeRow(id, {{"Enabled", Int(0)}}));
   balls.push_back(ball(21, 1116, 3, 10, 0, 0, 1, "gold"));
   balls.push_back(ball(22, 1117, 4, 10, 150, 0, 1, "missing"));  // no such icon: the amateur one stands in
@@ -642,6 +687,13 @@ std::vector<Table> SampleMainTables() {
                                      {"Gems", Int(0)}, {"ExtraItems", Int(0)}, {"Icon", Text("")},
                                      {"BundleID", Int(0)}, {"CurrencyPriceTier", Int(sm::kGoldenPackRows[k])}}));
   tables.push_back(std::move(payments));
+  // The gift hub's sections (gifts, QR, rewards, shots, support): the shots and the support
+  // messages share a priority, so the table's order keeps them.
+  tables.push_back({"GiftHub", {MakeRow(1, {{"Priority", Int(2)}, {"Live", Int(1)}}),
+                                MakeRow(2, {{"Priority", Int(5)}, {"Live", Int(1)}}),
+                                MakeRow(3, {{"Priority", Int(3)}, {"Live", Int(1)}}),
+                                MakeRow(4, {{"Priority", Int(4)}, {"Live", Int(1)}}),
+                                MakeRow(5, {{"Priority", Int(4)}, {"Live", Int(1)}})}});
   // The server's file ends with the clan tables, the medals last: the start-up takes the
   // data for usable only with medal rows.
   tables.push_back({"ClanDivisions", {MakeRow(1, {{"Name", Text("Wood")}, {"TextIDName", Int(2631)}}),
@@ -1052,7 +1104,10 @@ std::vector<Table> ShopTables() {
   Table balls = sampleTable("Ball");
   for (Row& r : balls.rows) {
     const bool enabled = r.columns.size() > 1;  // the switched-off rows carry Enabled alone
-    if (enabled) r.columns.push_back({"TextIDPlural", Int(t + 40 + std::stoll(r.id.text))});
+    if (!enabled) continue;
+    // The shop's own plural texts take the place of the sample's.
+    std::erase_if(r.columns, [](const auto& c) { return c.first == "TextIDPlural"; });
+    r.columns.push_back({"TextIDPlural", Int(t + 40 + std::stoll(r.id.text))});
   }
 
   Table bundles{"Bundle", {}};

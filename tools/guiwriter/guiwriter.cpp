@@ -671,7 +671,7 @@ constexpr int32_t kSampleFlowStates[] = {1001, 1002, 1003, 1006, 1007, 1008, 100
                                          1729, 1730, 1731, 1732, 1733, 1734, 1777, 1778, 1779, 1780,
                                          1783, 1794, 1797, 1822, 1823, 1844, 1845, 1862, 1863, 1871, 1872, 1873, 1534,
                                          1553, 1375, 1376, 1528,
-                                         1352, 1366,  // the after-match prompts (invite, connect)
+                                         1352, 1365, 1366,  // the gifting screen, the gift hub and its page
                                          1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806, 1807};
 
 template <class List>
@@ -733,6 +733,8 @@ Definition BuildSampleScreen() {
     EventScreenShape(id, &parent, &type, &scriptClass, &visible);
     ToursScreenShape(id, &parent, &type, &scriptClass, &visible);
     StoredShotsShape(id, &parent, &type, &scriptClass, &visible);
+    InboxScreensShape(id, &parent, &type, &scriptClass, &visible);
+    GiftHubShape(id, &parent, &type, &scriptClass, &visible);  // after the rewards section, whose group it hangs
     PracticeScreenShape(id, &parent, &type, &scriptClass, &visible);
     HomeLayerShape(id, &parent, &type, &scriptClass, &visible);
     FrontEndShape(id, &parent, &type, &scriptClass, &visible);
@@ -758,6 +760,7 @@ Definition BuildSampleScreen() {
     GoldenPrizeShape(id, &parent, &type, &scriptClass, &visible);
     EquipPopupShape(id, &parent, &type, &scriptClass, &visible);  // after the account range, which holds 1874-1880
     TourPopupShape(id, &parent, &type, &scriptClass, &visible);  // after the account range, which holds 1897-1902
+    GiftingScreenShape(id, &parent, &type, &scriptClass, &visible);
     // The front end's screens, overlay and tab bar hang in the menus' tree, which its views
     // draw, under the layer root whose button tree takes the touches (the order kept).
     if (parent == 0 && id >= frontend::kFirstMenuId && id <= frontend::kLastMenuId) parent = homelayer::kLayerRoot;
@@ -821,6 +824,8 @@ Definition BuildSampleScreen() {
   AddEventScreenLooks(d, font);
   AddToursScreenLooks(d, font);
   AddStoredShotsLooks(d, font);
+  AddInboxScreensLooks(d, font);
+  AddGiftHubLooks(d, font);
   AddPracticeScreenLooks(d, font);
   AddMatchTreeLooks(d, font);
   AddResultPanelLooks(d, font);
@@ -844,6 +849,7 @@ Definition BuildSampleScreen() {
   AddClanComposerLooks(d, font);
   AddClanInboxLooks(d, font);
   AddEquipPopupLooks(d, font);
+  AddGiftingScreenLooks(d, font);
 
   constexpr uint8_t kButtonClass = 2, kElementClass = 3;
   d.SetScriptClass(kUnitHolder, kButtonClass);

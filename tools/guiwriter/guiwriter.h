@@ -544,6 +544,10 @@ void AddRankScreenLooks(Definition& d, int32_t font);
 // The feature match screen (states 1345 > 1346) and its carousel 27619-27696 (eventshub.cpp).
 bool EventsHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEventsHubLooks(Definition& d, int32_t font);
+// The gift hub 1365 with its sections page 1366 and the sections' objects 8556-8663 and
+// 8923-9134 (gifthub.cpp).
+bool GiftHubShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddGiftHubLooks(Definition& d, int32_t font);
 // The league results (1309 > 1310), promotion (1313 > 1314) and division change (1315 >
 // 1316) screens and their objects 19680-20231 (leagueresults.cpp).
 namespace leaguelooks {
@@ -566,6 +570,10 @@ void AddToursScreenLooks(Definition& d, int32_t font);
 // (storedshots.cpp).
 bool StoredShotsShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddStoredShotsLooks(Definition& d, int32_t font);
+// The gift hub's rewards section (8664-8922) and the support inbox 1321, 1322 with its
+// objects 22063-22216 (inboxscreens.cpp).
+bool InboxScreensShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddInboxScreensLooks(Definition& d, int32_t font);
 // The match start room's states 1256-1262, its pop button 1253 with label 1254 and its
 // objects 19029-19157 (matchroom.cpp).
 bool MatchRoomShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
@@ -634,6 +642,9 @@ bool EquipPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
 // pop-ups 1898, 1900 and 1902 with their panels and objects (tourpopups.cpp).
 bool TourPopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddEquipPopupLooks(Definition& d, int32_t font);
+// The gifting screen 1352 in its panel 1351 with its tabs and objects 7842-8547.
+bool GiftingScreenShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddGiftingScreenLooks(Definition& d, int32_t font);
 bool BadgeViewerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddBadgeViewerLooks(Definition& d, int32_t font);
 // The create clan screen 1637 with the clan area's root button 22665 and the screen's

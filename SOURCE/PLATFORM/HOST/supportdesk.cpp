@@ -90,11 +90,40 @@ FaqOptions LastFaqOptions() { return g_lastFaq; }
 
 namespace {
 std::vector<InboxMessage> g_inboxMessages;
+
+bool g_inboxSet = false;
 }
 
-void SetInboxMessages(std::vector<InboxMessage> messages) { g_inboxMessages = std::move(messages); }
+std::vector<InboxMessage> SampleInboxMessages() {
+  return {
+      {"welcome-1", "Welcome to the club!",
+       "Thanks for playing. Tee off every day this week and a chest of balls waits for you in the gift hub."},
+      {"season-2", "La saison d\xc3\xa9marre \xe2\x9b\xb3",
+       "Les tournois d\xc3\xa9marrent vendredi\xc2\xa0: pr\xc3\xa9parez vos clubs, \xc3\xa9quipez vos balles "
+       "pr\xc3\xa9" "f\xc3\xa9r\xc3\xa9" "es et visez le drapeau \xf0\x9f\x8f\x86"},
+      {"news-3", "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8",
+       "\xd0\x9d\xd0\xbe\xd0\xb2\xd1\x8b\xd0\xb5 \xd0\xbf\xd0\xbe\xd0\xbb\xd1\x8f \xd1\x83\xd0\xb6\xd0\xb5 "
+       "\xd0\xb6\xd0\xb4\xd1\x83\xd1\x82 \xd0\xb2\xd0\xb0\xd1\x81 \xd0\xb2 \xd1\x82\xd1\x83\xd1\x80\xd0\xb0\xd1\x85 "
+       "\xe2\x80\x94 \xd1\x83\xd0\xb4\xd0\xb0\xd1\x87\xd0\xb8 \xd0\xbd\xd0\xb0 \xd0\xbf\xd0\xb5\xd1\x80\xd0\xb2\xd0\xbe\xd0\xb9 "
+       "\xd0\xbb\xd1\x83\xd0\xbd\xd0\xba\xd0\xb5!"},
+  };
+}
+
+namespace {
+void SeedSampleInbox() {
+  if (g_inboxSet || Settings_GetInt("support_desk.sample_inbox", 0) == 0) return;
+  g_inboxSet = true;
+  g_inboxMessages = SampleInboxMessages();
+}
+}  // namespace
+
+void SetInboxMessages(std::vector<InboxMessage> messages) {
+  g_inboxSet = true;
+  g_inboxMessages = std::move(messages);
+}
 std::vector<InboxMessage> FetchInboxMessages() {
   Record("SupportDesk.fetchInbox()");
+  SeedSampleInbox();
   return g_inboxMessages;
 }
 void ShowInbox() { Record("SupportDesk.showInbox()"); }

@@ -66,6 +66,9 @@ struct InboxMessage {
   std::string identifier, title, body;
 };
 void SetInboxMessages(std::vector<InboxMessage> messages);
+// Three messages with long UTF-8 bodies (accents, Cyrillic, emoji): what the desk holds
+// when the setting "support_desk.sample_inbox" is 1 and nothing was set.
+std::vector<InboxMessage> SampleInboxMessages();
 std::vector<InboxMessage> FetchInboxMessages();
 void ShowInbox();
 void ShowInboxMessage(const std::string& identifier);

@@ -161,7 +161,8 @@ constexpr StateParent kStateParents[] = {
     {1124, 1114},  // the event cards beside the home screen
     {1231, 1114},  // the tours beside them
     {1281, 1114},  // practice beside the home screen
-    {1352, 1114}, {1366, 1114},  // the after-match prompts: friend invites, connect
+    // The gifting screen in its panel with its tabs; the gift hub with its sections page.
+    {1351, 1114}, {1352, 1351}, {1353, 1352}, {1354, 1352}, {1359, 1352}, {1364, 1352}, {1365, 1114}, {1366, 1365},
     {1553, 1114},  // the rewarded video, a screen of the front end
     {1326, 1114}, {1328, 1114}, {1330, 1114}, {1332, 1114},  // the rank screens' panels after a match
     {1345, 1114}, {1346, 1345},  // the feature match screen in its panel
@@ -170,6 +171,7 @@ constexpr StateParent kStateParents[] = {
     {1556, 1114},  // the stored shots' panel
     {1262, 1114}, {1256, 1262}, {1258, 1262},  // the match start room's group: its panel, the search steps
     {1319, 1114}, {1334, 1114},  // the tour unlocked screen's and the tour fee buy-back's panels
+    {1321, 1114},  // the support desk's inbox in its panel
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
     {2092, kStateMatchNetwork},  // the clan overlay above both, out of the pop-up layer's closing
     // The front end's bars and side panels beside the screens too, so that they close

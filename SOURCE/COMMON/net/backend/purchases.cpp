@@ -23,6 +23,7 @@
 #include "net/backend/rewardedvideo.h"
 #include "net/backend/wallet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -215,6 +216,39 @@ void ApplyCoinRequestReply(CoinRequestState& s, int32_t kind) {
   }
 }
 
+// The request each waiting AcceptAndReply call answers, by call id. Kept beside the 893
+// block, whose layout is fixed; an entry counts only while its call is in the block's list.
+struct AcceptCall {
+  int32_t callId;
+  int64_t requestId;
+};
+AcceptCall g_acceptCalls[kMaxPendingCoinRequests];
+
+bool CallWaits(CoinRequestState& s, int32_t callId) {
+  PendingCalls list = CoinCalls(s);
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list.ids[i] == callId && list.Column(0, i) == kCoinAcceptAndReply) return true;
+  return false;
+}
+
+// The request of a finished accept call, forgotten; 0 when the call answered none.
+int64_t TakeAcceptedRequest(int32_t callId) {
+  for (AcceptCall& a : g_acceptCalls)
+    if (a.callId == callId && callId > 0) {
+      const int64_t request = a.requestId;
+      a = {};
+      return request;
+    }
+  return 0;
+}
+
+void MarkAnswered(int64_t requestId) {
+  if (!tvUser.receivedRequests || requestId == 0) return;
+  const int32_t n = std::clamp(tvUser.receivedRequestCount, 0, tvUser.receivedRequestCapacity);
+  for (int32_t i = 0; i < n; ++i)
+    if (tvUser.receivedRequests[i].requestId == requestId) tvUser.receivedRequests[i].requestStatus = 2;
+}
+
 void SendCoinRequestCall(const char* method, int32_t kind) {
   int32_t id = SendServiceCall("CoinRequest", method, 0, 1);
   if (id > 0) AddCoinRequestCall(id, kind);
@@ -305,6 +339,26 @@ bool AddCoinRequestCall(int32_t id, int32_t kind) {
   return list.Add(id, kind);
 }
 
+bool AddCoinAcceptCall(int32_t id, int64_t requestId) {
+  CoinRequestState* s = PollerState<CoinRequestState>(kCoinRequestRepliesId);
+  if (!s || !AddCoinRequestCall(id, kCoinAcceptAndReply)) return false;
+  for (AcceptCall& a : g_acceptCalls)
+    if (a.callId == id || a.callId <= 0 || !CallWaits(*s, a.callId)) {
+      a = {id, requestId};
+      return true;
+    }
+  tvLog_Printf("error - accept call %d not matched to its request", id);
+  return true;
+}
+
+bool CoinAcceptPending(int64_t requestId) {
+  CoinRequestState* s = PollerState<CoinRequestState>(kCoinRequestRepliesId);
+  if (!s || requestId == 0) return false;
+  for (const AcceptCall& a : g_acceptCalls)
+    if (a.requestId == requestId && a.callId > 0 && CallWaits(*s, a.callId)) return true;
+  return false;
+}
+
 bool CoinRequestCallsHaveRoom(int32_t calls) {
   CoinRequestState* s = PollerState<CoinRequestState>(kCoinRequestRepliesId);
   if (s && CoinCalls(*s).Count() + calls <= kMaxPendingCoinRequests) return true;
@@ -328,8 +382,10 @@ void PollCoinRequestReplies() {
   PollPendingCalls(list, [&](int32_t i, int32_t status) {
     finished = true;
     int32_t kind = list.Column(0, i);
+    const int64_t accepted = kind == kCoinAcceptAndReply ? TakeAcceptedRequest(list.ids[i]) : 0;
     if (status == 200) {
       ApplyCoinRequestReply(*s, kind);
+      MarkAnswered(accepted);
       return;
     }
     // A send or an accept the server refused (or answered unreadably) leaves the lists

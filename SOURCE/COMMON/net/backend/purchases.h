@@ -51,6 +51,11 @@ void PollPurchaseValidationReply();
 bool AddCoinRequestCall(int32_t id, int32_t kind);
 // False with a log line when fewer than calls places are free: senders check it first.
 bool CoinRequestCallsHaveRoom(int32_t calls);
+// Follows an AcceptAndReply call for the received request requestId: a good reply marks
+// that request answered (RequestStatus 2); a failed call leaves it as it was.
+bool AddCoinAcceptCall(int32_t id, int64_t requestId);
+// True while an AcceptAndReply call for the request waits for its reply.
+bool CoinAcceptPending(int64_t requestId);
 void PollCoinRequestReplies();
 int32_t CountWaitingRequests();
 void UpdateRequestBadges();

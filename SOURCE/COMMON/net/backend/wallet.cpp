@@ -17,6 +17,7 @@
 #include "net/backend/internal.h"
 #include "net/backend/leagueprize.h"
 #include "net/backend/replypoll.h"
+#include "net/backend/rewardcollect.h"
 #include "net/backend/tournaments.h"
 
 #include <algorithm>
@@ -394,6 +395,7 @@ void ApplyUserWalletReply() {
   const WalletCharge charge = call > 0 && tvWalletCharge.callId == call ? tvWalletCharge : WalletCharge{};
   if (charge.callId != 0) tvWalletCharge = {};
   LeaguePrize_Answered(*w, status);
+  RewardCollect_Answered(*w, status);
   if (status != 200) {
     w->failed = 1;
     w->notificationKind = 0;

@@ -5,4 +5,8 @@
 void InboxScreens_Decls(std::vector<HandlerDecl>& out) {
   StoredShots_Decls(out);
   ShotPopups_Decls(out);
+  CoinRequests_Decls(out);
+  Gifting_Decls(out);
+  GiftHub_Decls(out);
+  RewardsAndSupport_Decls(out);
 }

@@ -9,5 +9,5 @@
 // A screen that is built takes its id out of this list.
 constexpr int32_t kBannerChildPanel = 1577;
 constexpr int32_t kRequestedScreens[] = {
-    1088, 1090, 1091, 1093, 1266, 1274, 1352, 1366, 1369};
+    1088, 1090, 1091, 1093, 1266, 1274};
 void FrontEndPanels_Decls(std::vector<HandlerDecl>& out);

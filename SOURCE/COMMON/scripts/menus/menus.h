@@ -8,6 +8,8 @@
 // screen's pop-ups and top bar: each a set of template tables over its ids.
 std::span<const TplTable> MenuEventCardTables();  // 1136-1215: event cards' tournament card template
 std::span<const TplTable> MenuMatchRoomTables();  // 1253-1254: the match start room's pop button and label
+std::span<const TplTable> MenuGiftHubPageTables();  // 8556-8663: the gift hub's page, gifts and QR buttons
+std::span<const TplTable> MenuGiftHubListTables();  // 8923-9134: its support rows' and recent games' buttons
 std::span<const TplTable> MenuCarouselTables();  // 27609-27705: mode card carousel, home pop-up button
 std::span<const TplTable> MenuHomePopupTables();  // 27706-27780: home offer and reminder pop-ups
 std::span<const TplTable> MenuTopBarTables();     // 27781-27849: home top bar

@@ -1,0 +1,103 @@
+// End to end: a player with 31 friends, started cold against the local backend peer, opens
+// the gifting screen on the sample GUI. The received tab lists the two social rewards and
+// the four requests waiting (the cooling one with its button off); the send tab's picker offers the
+// 26 friends who may be asked, and a tap on the drawn send button sends them coins in two
+// calls (15 and 11) that reach the peer as written; the peer's accept answers mark the
+// request answered, a refused one leaves it waiting.
+#include "coldstart/coldstart.h"
+#include "../shop/shope2e.h"
+
+#include "backendpeer/replies_gifting.h"
+#include "engine/plat.h"
+#include "game/data/globalvalues.h"
+#include "game/data/stateblock.h"
+#include "game/data/user.h"
+#include "net/backend/purchases.h"
+#include "screens/inbox/coinrequests.h"
+#include "screens/inbox/gifting.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+namespace {
+namespace bp = backendpeer;
+namespace gf = gifting;
+
+std::string Ids(int first, int last) {
+  std::string out;
+  for (int i = first; i <= last; ++i) out += (i > first ? "\",\"" : "") + bp::GiftFriendId(i);
+  return out;
+}
+
+int32_t ReceivedRow(int64_t id) {
+  for (int32_t i = 0; i < tvUser.receivedRequestCount; ++i)
+    if (tvUser.receivedRequests[i].requestId == id) return i;
+  return -1;
+}
+
+TEST(GiftingE2e, TheReceivedTabListsWhatWaitsAndTheDrawnSendButtonSends) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  rig.bundleFonts = true;
+  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
+  ASSERT_TRUE(shope2e::StartAtMenus(rig, log, [](coldstart::Rig& r) {
+    shope2e::ServeShop(r);
+    r.peer.SetUserJson(bp::GiftingUserJson(r.peer.UserJson()));
+    bp::GiftingAnswers(r.peer, static_cast<int64_t>(::time(nullptr)));
+  }));
+  tvGlobalValue_Set(33, 3600.0f);
+  tvGlobalValue_Set(37, 3600.0f);
+  ASSERT_TRUE(rig.RunUntil([] { return tvUser.receivedRequestCount == 5 && tvUser.sentRequestCount == 1; },
+                           shope2e::kBudgetMs))
+      << "the login's coin request lists";
+  ASSERT_EQ(tvUser.friendCount, bp::kGiftFriends);
+  coldstart::Rig::ScriptSocialLogin("gift-token", "Gift Player", "fb-4242");
+  Plat_LoginFacebook(nullptr);
+
+  // A first visit opens on the send tab, as the screen's remembered child (the received
+  // tab) is not the connect prompt.
+  stateblock::RequestScreen(gf::kScreen);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(gf::kSend); }, shope2e::kBudgetMs))
+      << coldstart::MissingStates({gf::kPanel, gf::kScreen, gf::kSend});
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();  // the panel's opening: its buttons wait for it
+  ASSERT_TRUE(rig.Tap(gf::kReceivedTabButton));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(gf::kReceived); }, shope2e::kBudgetMs));
+  rig.Frame();
+  EXPECT_EQ(stateblock::Word(gf::kReceivedList, gf::kItemCountWord), 6) << "two rewards, four waiting requests";
+  EXPECT_EQ(coldstart::ObjectText(gf::kReceivedRowFirst + 6).rfind("Friend 30 - ", 0), 0u)
+      << coldstart::ObjectText(gf::kReceivedRowFirst + 6);
+  EXPECT_EQ(coldstart::ObjectText(gf::kReceivedRowFirst + 2 * gf::kReceivedRowStride + 6), "Friend 01");
+  EXPECT_TRUE(coldstart::WritePicture("gifting.png"));
+
+  // A refused accept leaves the request waiting; a good one marks it answered.
+  const int32_t row = ReceivedRow(701);
+  ASSERT_GE(row, 0);
+  bp::FailNextGiftCall(rig.peer, "CoinRequest/AcceptAndReply");
+  ASSERT_TRUE(coinrequests::AcceptAndReply(row, 1));
+  ASSERT_TRUE(rig.RunUntil([] { return !CoinAcceptPending(701); }, shope2e::kBudgetMs));
+  const int32_t again = ReceivedRow(701);
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(tvUser.receivedRequests[again].requestStatus, 1);
+  ASSERT_TRUE(coinrequests::AcceptAndReply(again, 1));
+  ASSERT_TRUE(rig.RunUntil([] { return !CoinAcceptPending(701); }, shope2e::kBudgetMs));
+  EXPECT_EQ(tvUser.receivedRequests[ReceivedRow(701)].requestStatus, 2);
+
+  ASSERT_TRUE(rig.Tap(gf::kSendTabButton));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(gf::kSend); }, shope2e::kBudgetMs));
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();
+  EXPECT_EQ(stateblock::Word(gf::kPicker, gf::kItemCountWord), 26) << "friends 1-4 and 6 cool down";
+  EXPECT_EQ(coldstart::ObjectText(gf::kPickerCellFirst + 6), "Friend 05");
+  EXPECT_TRUE(coldstart::WritePicture("giftingsend.png"));
+  ASSERT_TRUE(rig.Tap(gf::kSendButton));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("CoinRequest/Send").size() >= 2; }, shope2e::kBudgetMs));
+  const auto sends = rig.peer.CallsOf("CoinRequest/Send");
+  ASSERT_EQ(sends.size(), 2u);
+  const std::string tail = "],\"TriggerTypeCode\":4,\"TriggerTypeDescription\":\"GiftingScreenSend\"}";
+  EXPECT_EQ(sends[0].data, "{\"ForUserIds\":[\"gift-05\",\"" + Ids(7, 20) + "\"" + tail);
+  EXPECT_EQ(sends[1].data, "{\"ForUserIds\":[\"" + Ids(21, 31) + "\"" + tail);
+}
+
+}  // namespace

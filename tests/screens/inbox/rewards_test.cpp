@@ -1,0 +1,223 @@
+// The gift hub's rewards section (1371) on the sample GUI, started cold against the local
+// backend peer: what it lists (the current league interval never), what its rows show
+// (ball rewards of 1 and 3, box 70 for a box out of range), and its five collects with
+// exactly their bodies: a bundle collected from the middle leaves only once the reply is
+// good, the last moving into its place; a failed chest collect keeps the chest; a reward
+// cannot be collected again while its collect waits.
+#include "coldstart/coldstart.h"
+
+#include "backendpeer/backendpeer.h"
+#include "backendpeer/replies_wallet.h"
+#include "blockfix/probes.h"
+#include "engine/handler.h"
+#include "game/data/boxes.h"
+#include "game/data/divisions.h"
+#include "game/data/gamedata.h"
+#include "game/data/user.h"
+#include "gui/button.h"
+#include "gui/gametext.h"
+#include "gui/ids.h"
+#include "net/backend/backend.h"
+#include "net/backend/internal.h"
+#include "net/backend/replypoll.h"
+#include "net/backend/wallet.h"
+#include "screens/inbox/rewards.h"
+#include "testkit/logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+using P = blockfix::Probes;
+namespace rs = rewardsection;
+constexpr int kBudgetMs = 60'000;
+constexpr float kTop = 120.0f;
+
+int32_t Row(int32_t item) { return rs::kRewardFirstRow + item * rs::kRewardRowStride; }
+
+// One pass of the section as the gift hub page runs it: top and refresh, then the call.
+void Pass(int32_t phase, bool refresh) {
+  P::SetWord(kRewardsSection, kRewardsTopWord, std::bit_cast<int32_t>(kTop));
+  P::SetWord(kRewardsSection, kRewardsRefreshWord, refresh ? 1 : 0);
+  const int32_t saved = HandlerPhase;
+  HandlerPhase = phase;
+  tvHandler_CallById(kRewardsSection);
+  HandlerPhase = saved;
+}
+
+// The player presses a row's collect button: its click read by the section's update.
+void Collect(int32_t item) {
+  int32_t* b = tvButton_Words(Row(item) + rs::kRowCollectPart);
+  ASSERT_NE(b, nullptr);
+  b[kBtnClicked] = 1;
+  Pass(kPhaseUpdate, false);
+  b[kBtnClicked] = 0;
+}
+
+std::string Value(int32_t item) { return P::Text(Row(item) + rs::kRowValuePart); }
+std::string Sub(int32_t item) { return P::Text(Row(item) + rs::kRowSubPart); }
+
+template <class Claim>
+void SetClaims(Claim** rows, int32_t* capacity, int32_t* count, std::vector<Claim> claims) {
+  int32_t n = static_cast<int32_t>(claims.size());
+  ASSERT_TRUE(tvBackend_GrowList(rows, capacity, &n, "test claims"));
+  std::copy(claims.begin(), claims.end(), *rows);
+  *count = n;
+}
+
+const WalletReplyState* Wallet() { return PollerState<WalletReplyState>(kWalletReplyId); }
+const RewardsReplyState* Rewards() { return PollerState<RewardsReplyState>(kRewardsReplyId); }
+
+TEST(RewardsSectionE2e, ListsShowsAndCollectsWithExactlyTheirBodies) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  rig.bundleFonts = true;
+  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
+  std::string why;
+  ASSERT_TRUE(rig.Up(&why)) << why;
+  const int64_t now = static_cast<int64_t>(::time(nullptr));
+  // Rewards: three of ball 3 (a plural text without "%i"), one of ball 2, 500 coins.
+  rig.peer.SetAnswer("User/GetRewards", backendpeer::RewardListBuilder()
+                                            .Reward(901, 0, 1, 3, 3, now)
+                                            .Reward(902, 0, 1, 2, 1, now)
+                                            .Reward(903, 0, 4, 0, 500, now)
+                                            .Json());
+  rig.Restart();
+  ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); }, kBudgetMs))
+      << "no menu root; frames " << rig.Frames();
+  ASSERT_EQ(rig.AlertMessage(), "");
+  ASSERT_TRUE(rig.RunUntil([] { return Rewards()->callId == 0 && Rewards()->rewardCount == 3; }, kBudgetMs));
+  ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0 && Wallet()->callId == 0; }, kBudgetMs));
+
+  // The user's lists: the social reward, three bundles (90 gives box 3, 91 no box), a
+  // chest of a box the table lacks, and two league intervals, the current one with a box.
+  tvUser.socialRewardAvailable = 1;
+  SetClaims(&tvUser.bundles, &tvUser.bundleCapacity, &tvUser.bundleCount,
+            std::vector<BundleClaim>{{11, 90, 0}, {12, 91, 0}, {13, 90, 0}});
+  SetClaims(&tvUser.chests, &tvUser.chestCapacity, &tvUser.chestCount, std::vector<ChestClaim>{{21, 999, 0}});
+  SetClaims(&tvUser.leagues, &tvUser.leagueCapacity, &tvUser.leagueCount,
+            std::vector<LeagueRow>{{41, 1, 0, 2, 1, 0, 4, 30, 0, 0}, {42, 2, 0, 3, 1, 0, 0, 30, 0, 0}});
+  tvUser.currentLeague = 1;
+  EXPECT_TRUE(RewardsWaiting());
+
+  Pass(kPhaseEnter, true);
+  Pass(kPhaseUpdate, false);
+  // Items: social 0, bundles 1-3, chest 4, the ended interval 5, rewards 6-8; no ninth.
+  for (int32_t item = 0; item < 9; ++item) {
+    EXPECT_TRUE(P::Shown(Row(item))) << item;
+    EXPECT_EQ(P::Text(Row(item) + rs::kRowTitlePart), "Reward") << item;
+  }
+  EXPECT_FALSE(P::Shown(Row(9)));
+  EXPECT_FALSE(P::Shown(rs::kEmptyNote));
+  EXPECT_FLOAT_EQ(P::Float(kRewardsSection, kRewardsBottomWord), kTop + 100.0f + 192.0f * 9);
+  EXPECT_EQ(Sub(0), "For inviting your friends");
+  // Box 70 stands in for the chest's unknown box and the bundle that gives none.
+  ASSERT_NE(tvBox_TypeOf(70), nullptr);
+  const std::string box70 = tvGameText(tvBox_TypeOf(70)->textId);
+  EXPECT_EQ(Value(4), box70);
+  EXPECT_EQ(Value(2), box70);
+  EXPECT_EQ(Value(1), tvGameText(tvBox_TypeOf(3)->textId));
+  const DivisionRow* division = tvDivisions.divisions.Get(1);
+  ASSERT_NE(division, nullptr);
+  EXPECT_EQ(Sub(5), std::string(tvGameText(division->name)) + " - 4");
+  EXPECT_EQ(Sub(6), "A reward for you");
+  EXPECT_EQ(Value(6), "3 Glide balls");
+  EXPECT_EQ(Value(7), "Swift");
+  EXPECT_EQ(Value(8), "500 coins");
+  rig.Frame();  // drawn as the section left it
+  EXPECT_TRUE(coldstart::WritePicture("rewards.png"));
+
+  // The bundle in the middle: its collect goes out, the list holds until the reply.
+  Collect(2);
+  EXPECT_EQ(tvUser.bundleCount, 3);
+  EXPECT_GT(Wallet()->callId, 0);
+  EXPECT_EQ(P::Word(kPopupContainerStateId, kHostRequestedPanel), 1810);
+  EXPECT_EQ(P::Word(1809, 10), 70);
+  EXPECT_TRUE(CollectBlocked(5));
+  Collect(3);  // blocked meanwhile: no second call
+  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
+  ASSERT_EQ(tvUser.bundleCount, 2);
+  EXPECT_EQ(tvUser.bundles[0].claimId, 11);
+  EXPECT_EQ(tvUser.bundles[1].claimId, 13);
+
+  // The social reward and the league prize.
+  Pass(kPhaseUpdate, true);
+  Collect(0);
+  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
+  EXPECT_EQ(tvUser.socialRewardAvailable, 0);
+  Pass(kPhaseUpdate, true);
+  Collect(3);  // items now: bundles 0-1, the chest 2, the interval 3, rewards 4-6
+  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
+  EXPECT_EQ(tvUser.leagues[0].collectedAt, 10);
+
+  // A failed chest collect keeps the chest (the user data asked for again may bring other
+  // league rows: they are left out of the rest).
+  rig.peer.PushFor("User/CollectChest", {backendpeer::Script::Kind::CallCode, 500, "down", {}, ""});
+  Pass(kPhaseUpdate, true);
+  Collect(2);
+  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
+  ASSERT_EQ(tvUser.chestCount, 1);
+  EXPECT_EQ(tvUser.chests[0].claimId, 21);
+  Pass(kPhaseUpdate, true);
+  Collect(2);  // and succeeds the next time
+  ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0 && tvUserPoll.callId == 0; }, kBudgetMs));
+  EXPECT_EQ(tvUser.chestCount, 0);
+  tvUser.leagueCount = 0;
+
+  // A reward: once, however often pressed while its collect waits.
+  Pass(kPhaseUpdate, true);
+  Collect(2);  // items now: bundles 0-1, rewards 2-4
+  EXPECT_EQ(Rewards()->mode, 1);
+  EXPECT_TRUE(CollectBlocked(7));
+  Collect(2);
+  Collect(3);
+  ASSERT_TRUE(rig.RunUntil([] { return Rewards()->callId == 0; }, kBudgetMs));
+
+  // Exactly these bodies went out, one call each (the chest's twice).
+  struct Sent {
+    const char* service;
+    std::vector<std::string> bodies;
+  };
+  const Sent sent[] = {
+      {"User/CollectBundle", {"{\"Id\":12}"}},
+      {"User/CollectChest", {"{\"Id\":21}", "{\"Id\":21}"}},
+      {"User/CollectSocialReward", {""}},
+      {"User/CollectLeaguePrize", {"{\"Interval\":41}"}},
+      {"User/CollectReward", {"{\"Id\":901}"}},
+  };
+  for (const Sent& s : sent) {
+    const std::vector<backendpeer::Call> calls = rig.peer.CallsOf(s.service);
+    ASSERT_EQ(calls.size(), s.bodies.size()) << s.service;
+    for (size_t k = 0; k < calls.size(); ++k)
+      EXPECT_TRUE(calls[k].data == s.bodies[k] || (s.bodies[k].empty() && calls[k].data == "{}"))
+          << s.service << ": " << calls[k].data;
+  }
+}
+
+// With nothing waiting: the empty note, no rows, the panel 256 high.
+TEST(RewardsSectionE2e, NothingWaitingShowsTheEmptyNote) {
+  testkit::LogCapture log;
+  coldstart::Rig rig;
+  std::string why;
+  ASSERT_TRUE(rig.Up(&why)) << why;
+  rig.peer.SetAnswer("User/GetRewards", backendpeer::RewardListBuilder().Json());
+  rig.Restart();
+  ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); }, kBudgetMs));
+  ASSERT_TRUE(rig.RunUntil([] { return Rewards()->callId == 0 && tvUserPoll.callId == 0; }, kBudgetMs));
+  tvUser.socialRewardAvailable = 0;
+  tvUser.bundleCount = tvUser.chestCount = 0;
+  for (int32_t k = 0; k < tvUser.leagueCount; ++k) tvUser.leagues[k].collectedAt = 1;
+  EXPECT_FALSE(RewardsWaiting());
+  Pass(kPhaseEnter, true);
+  EXPECT_TRUE(P::Shown(rs::kEmptyNote));
+  EXPECT_EQ(P::Text(rs::kEmptyText), "Nothing here yet");
+  EXPECT_FALSE(P::Shown(rs::kList));
+  EXPECT_FLOAT_EQ(P::Float(kRewardsSection, kRewardsBottomWord), kTop + 256.0f);
+}
+
+}  // namespace
