@@ -10,6 +10,7 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/str.h"
+#include "game/data/boxes.h"
 #include "game/data/coinrequests.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
@@ -19,7 +20,9 @@
 #include "game/match/matchwords.h"
 #include "game/match/rewardburst.h"
 #include "gui/anim.h"
+#include "gui/appear.h"
 #include "gui/button.h"
+#include "gui/check.h"
 #include "gui/cliplist.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
@@ -66,6 +69,8 @@ constexpr int32_t kReceivedPictureCell = 40, kPickerPictureCell = 44;
 constexpr uint32_t kPlaceholderColour = 0xFFA0A0A0u, kSearchColour = 0xFFFFFFFFu;
 constexpr int32_t kHeartCurve = 63;
 constexpr const char* kWhatsAppProbe = "whatsapp://send?text=test";
+constexpr int32_t kConnectChestGlobal = 76;
+constexpr const char* kDefaultChest = "tex/cache/icons/boxes/chestWood.tga";
 
 // What the lists show, rebuilt with their pools.
 std::vector<ReceivedItem> g_received;
@@ -232,6 +237,15 @@ void RememberTab(int32_t tab) { stateblock::SetWord(kScreen, kChildWord, tab); }
 
 // ---- Connect prompt (1353) ----
 
+// The chest the connection earns: global 76's box, its type's icon or the wooden one.
+void ShowChest() {
+  const BoxTypeRow* type = tvBox_TypeOf(GlobalInt(kConnectChestGlobal));
+  const char* icon = type ? tvStr_Text(&type->iconId) : nullptr;
+  int32_t texture = icon && *icon ? tvTex_FindByName(icon) : -1;
+  if (texture < 0) texture = tvTex_FindByName(kDefaultChest);
+  if (texture >= 0) tvObj_SetImage(kChestImage, texture);
+}
+
 void RunConnect(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseEnter) {
@@ -245,6 +259,7 @@ void RunConnect(int32_t id, const void*) {
     const bool noSocialId = strlen(tvUser.facebookId) < 4;
     Show(8517, noSocialId);
     Show(8535, !noSocialId);
+    ShowChest();
     const int32_t badge = tvObj_GetParent(kInboxBadgeCount);
     if (badge > 0) Show(badge, false);
   }
