@@ -10,6 +10,7 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/str.h"
+#include "engine/utf8.h"
 #include "game/data/boxes.h"
 #include "game/data/coinrequests.h"
 #include "game/data/numberformat.h"
@@ -70,6 +71,7 @@ constexpr uint32_t kPlaceholderColour = 0xFFA0A0A0u, kSearchColour = 0xFFFFFFFFu
 constexpr int32_t kHeartCurve = 63;
 constexpr const char* kWhatsAppProbe = "whatsapp://send?text=test";
 constexpr int32_t kConnectChestGlobal = 76;
+constexpr size_t kMaxNameBytes = 160;
 constexpr const char* kDefaultChest = "tex/cache/icons/boxes/chestWood.tga";
 
 // What the lists show, rebuilt with their pools.
@@ -325,9 +327,7 @@ void FillSocialRewardRow(const RowParts& p, int32_t f, bool dirty, int32_t cell)
   if (!dirty) return;
   stateblock::TextIfText(p.texts[1], 301);
   stateblock::TextIfText(p.texts[2], 783);
-  char name[256];
-  snprintf(name, sizeof name, "%s - %i%s", FriendName(f), GlobalInt(75), CoinIconMarkup());
-  SetText(p.texts[0], name);
+  SetText(p.texts[0], SocialRewardLine(f).c_str());
   SetText(p.texts[3], "");
   ShowFriendPicture(cell, f, p.images[1]);
 }
@@ -678,6 +678,15 @@ constexpr PanelRow kPanels[] = {
 };
 
 }  // namespace
+
+std::string SocialRewardLine(int32_t friendIndex) {
+  // A long name is cut on a whole character, so the reward stays on the row.
+  const char* full = FriendName(friendIndex);
+  const std::string cut(full, tvUtf8_WholePrefix(full, std::min(strlen(full), kMaxNameBytes)));
+  char line[kMaxNameBytes + 64];
+  snprintf(line, sizeof line, "%s - %i%s", cut.c_str(), GlobalInt(75), CoinIconMarkup());
+  return line;
+}
 
 int32_t BuildReceivedItems(ReceivedItem* items, int32_t capacity) {
   int32_t n = 0;
