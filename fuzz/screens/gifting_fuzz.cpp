@@ -28,12 +28,17 @@ namespace {
 screenrig::Rig* g_rig = nullptr;
 constexpr int32_t kMaxFriends = 40, kMaxRewards = 64;
 
-// The number of quoted ids in a body's first array.
+// The number of strings in a body's first array, escapes honoured.
 int32_t IdsIn(const std::string& body) {
-  const size_t open = body.find('['), close = body.find("\"]");
-  if (open == std::string::npos || close == std::string::npos || close < open) return 0;
-  int32_t n = 1;
-  for (size_t at = body.find("\",\"", open); at != std::string::npos && at < close; at = body.find("\",\"", at + 1)) ++n;
+  size_t at = body.find('[');
+  if (at == std::string::npos) return 0;
+  int32_t n = 0;
+  while (++at < body.size() && body[at] == '"') {
+    for (++at; at < body.size() && body[at] != '"'; ++at)
+      if (body[at] == '\\') ++at;
+    ++n;
+    if (++at >= body.size() || body[at] != ',') break;
+  }
   return n;
 }
 }  // namespace

@@ -48,8 +48,10 @@ constexpr GfRow kGfRows[] = {
     {7864, 7867, kGfImage, kGfNoClass},      {7868, 7868, kGfText, kGfNoClass},
     {7870, 7870, kGfText, kGfNoClass},       {7882, 7882, kGfText, kGfNoClass},
     {7894, 7894, kGfText, kGfNoClass},
-    // The pages: invite (button, label, text), send, and the send page's content.
-    {7900, 7901, kGfXform, kGfNoClass},      {7902, 7902, kGfTouch, kGfButton},
+    // The pages: invite (its plate, with the button, label and text), send, and the send
+    // page's content.
+    {7900, 7900, kGfXform, kGfNoClass},      {7901, 7901, kGfImage, kGfNoClass},
+    {7902, 7902, kGfTouch, kGfButton},
     {7903, 7904, kGfText, kGfNoClass},       {7905, 7905, kGfXform, kGfNoClass},
     {7907, 7907, kGfXform, kGfNoClass},      {7908, 7908, kGfTouch, kGfButton},
     {7909, 7909, kGfImage, kGfNoClass},      {7910, 7910, kGfText, kGfNoClass},
@@ -158,7 +160,8 @@ void AddGiftingScreenLooks(Definition& d, int32_t font) {
   }
   text(8511, 800, 330, 300, 40, "");
   text(8512, -800, 330, 300, 40, "");
-  // Invite page: the button is its label.
+  // Invite page: the page is the invite button's plate, its text and label stand on it.
+  rect(7901, 0, 200, 360, 110, kGfButtonColour);
   text(7904, 0, -100, 1400, 160, "");
   rect(7902, 0, 200, 360, 110, 0);
   text(7903, 0, 200, 340, 70, "Invite");

@@ -114,12 +114,13 @@ TEST_F(HomeScreen, EntryServesOneDeferredRequestAndTheRestWait) {
     tvGlobalValue_Set(151, c.goldenMode);
     Rig::SetWord(kHomeScreenId, kHomeSetUpReached, 0);
     EXPECT_EQ(ComeBack(), c.screen) << c.name;
+    // The gifting screen opens as the forced inbox; its exit sets the reason back.
+    if (c.screen == 1352) EXPECT_EQ(Rig::Word(1352, 10), 1) << c.name;
     for (int32_t w : {kDeferInvite, kDeferInbox, kDeferGolden, kDeferTournaments, kDeferHub, kDeferAccount,
                       kDeferClanArea})
       EXPECT_EQ(Rig::Word(kHomeScreenId, w), std::count(c.left.begin(), c.left.end(), w) ? 1 : 0) << c.name << " " << w;
     EXPECT_EQ(Rig::Word(kHomeScreenId, kHomeSetUpReached), 1) << c.name;
   }
-  EXPECT_EQ(Rig::Word(1352, 10), 1);
   EXPECT_EQ(Rig::Word(1341, 18), 1);
   EXPECT_EQ(Rig::Word(1938, 10), 1);
 }

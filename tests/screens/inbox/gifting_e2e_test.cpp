@@ -1,9 +1,11 @@
 // End to end: a player with 31 friends, started cold against the local backend peer, opens
-// the gifting screen on the sample GUI. The received tab lists the two social rewards and
+// the gifting screen on the sample GUI: without the social network on the connect prompt,
+// connected on the received tab, which lists the two social rewards and
 // the four requests waiting (the cooling one with its button off); the send tab's picker offers the
 // 26 friends who may be asked, and a tap on the drawn send button sends them coins in two
 // calls (15 and 11) that reach the peer as written; the peer's accept answers mark the
-// request answered, a refused one leaves it waiting.
+// request answered, a refused one leaves it waiting; the invite tab's button unlocks its
+// achievement.
 #include "coldstart/coldstart.h"
 #include "../shop/shope2e.h"
 
@@ -32,6 +34,14 @@ std::string Ids(int first, int last) {
   return out;
 }
 
+// The analytics events of a code that reached the peer.
+int AnalyticsEvents(coldstart::Rig& rig, int code) {
+  int n = 0;
+  for (const bp::Call& c : rig.peer.CallsOf("Analytics/Event"))
+    n += c.data.find("\"EventCode\":" + std::to_string(code) + ",") != std::string::npos;
+  return n;
+}
+
 int32_t ReceivedRow(int64_t id) {
   for (int32_t i = 0; i < tvUser.receivedRequestCount; ++i)
     if (tvUser.receivedRequests[i].requestId == id) return i;
@@ -54,18 +64,24 @@ TEST(GiftingE2e, TheReceivedTabListsWhatWaitsAndTheDrawnSendButtonSends) {
                            shope2e::kBudgetMs))
       << "the login's coin request lists";
   ASSERT_EQ(tvUser.friendCount, bp::kGiftFriends);
+  // Without the social network the screen opens on the connect prompt, whose buttons ask
+  // for the connection.
+  stateblock::RequestScreen(gf::kScreen);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(gf::kConnect); }, shope2e::kBudgetMs))
+      << coldstart::MissingStates({gf::kPanel, gf::kScreen, gf::kConnect});
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();  // the panel's opening: its buttons wait for it
+  EXPECT_TRUE(coldstart::WritePicture("giftingconnect.png"));
+  ASSERT_TRUE(rig.Tap(gf::kConnectButtonA));
+  ASSERT_TRUE(rig.RunUntil([&] { return AnalyticsEvents(rig, 245) == 1; }, shope2e::kBudgetMs));
+  stateblock::RequestScreen(1118);
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.StateActive(gf::kScreen); }, shope2e::kBudgetMs));
+
+  // Connected, the next visit opens on the received tab, as the prompt was the last.
   coldstart::Rig::ScriptSocialLogin("gift-token", "Gift Player", "fb-4242");
   Plat_LoginFacebook(nullptr);
-
-  // A first visit opens on the send tab, as the screen's remembered child (the received
-  // tab) is not the connect prompt.
   stateblock::RequestScreen(gf::kScreen);
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(gf::kSend); }, shope2e::kBudgetMs))
-      << coldstart::MissingStates({gf::kPanel, gf::kScreen, gf::kSend});
-  for (int32_t f = 0; f < 40; ++f) rig.Frame();  // the panel's opening: its buttons wait for it
-  ASSERT_TRUE(rig.Tap(gf::kReceivedTabButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(gf::kReceived); }, shope2e::kBudgetMs));
-  rig.Frame();
+  for (int32_t f = 0; f < 40; ++f) rig.Frame();
   EXPECT_EQ(stateblock::Word(gf::kReceivedList, gf::kItemCountWord), 6) << "two rewards, four waiting requests";
   EXPECT_EQ(coldstart::ObjectText(gf::kReceivedRowFirst + 6).rfind("Friend 30 - ", 0), 0u)
       << coldstart::ObjectText(gf::kReceivedRowFirst + 6);
@@ -98,6 +114,15 @@ TEST(GiftingE2e, TheReceivedTabListsWhatWaitsAndTheDrawnSendButtonSends) {
   const std::string tail = "],\"TriggerTypeCode\":4,\"TriggerTypeDescription\":\"GiftingScreenSend\"}";
   EXPECT_EQ(sends[0].data, "{\"ForUserIds\":[\"gift-05\",\"" + Ids(7, 20) + "\"" + tail);
   EXPECT_EQ(sends[1].data, "{\"ForUserIds\":[\"" + Ids(21, 31) + "\"" + tail);
+
+  // The invite tab: its button unlocks achievement 35 and counts an invitation.
+  ASSERT_TRUE(rig.Tap(gf::kInviteTabButton));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(gf::kInvite); }, shope2e::kBudgetMs));
+  for (int32_t f = 0; f < 20; ++f) rig.Frame();
+  EXPECT_TRUE(coldstart::WritePicture("giftinginvite.png"));
+  ASSERT_TRUE(rig.Tap(gf::kInviteButton));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.peer.CallsOf("User/UnlockAchievement").empty(); }, shope2e::kBudgetMs));
+  EXPECT_EQ(rig.peer.CallsOf("User/UnlockAchievement")[0].data, "{\"Id\":35}");
 }
 
 }  // namespace

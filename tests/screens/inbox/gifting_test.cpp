@@ -271,6 +271,19 @@ TEST_F(Gifting, AnAcceptedRequestReadsAnsweredOnlyAfterAGoodReply) {
   EXPECT_EQ(tvCoinNotify.pending, 1);
 }
 
+TEST_F(Gifting, ARewardRowCutsALongNameOnAWholeCharacter) {
+  tvGlobalValue_Set(75, 50.0f);
+  // "a" and 81 two-byte characters: 160 bytes would end inside the 80th, so 159 stay.
+  std::string name = "a";
+  for (int32_t i = 0; i < 81; ++i) name += "\xC3\xA9";
+  std::vector<std::string> list = {name, "x"};
+  SetFriends(list);
+  const std::string line = gifting::SocialRewardLine(0);
+  EXPECT_EQ(line.rfind(name.substr(0, 159) + " - 50", 0), 0u) << line.substr(150);
+  EXPECT_EQ(gifting::SocialRewardLine(1).rfind("x - 50", 0), 0u);
+  EXPECT_NE(gifting::SocialRewardLine(7).find(" - 50"), std::string::npos) << "outside the table: the unknown name";
+}
+
 TEST(GiftingLinks, OnlyAllowedSchemesAndHostsOpen) {
   // As the host settings ship it; a link must start with a whole entry.
   host::Settings_Set("links.allowed_prefixes", "whatsapp://send, https://share.example.test");

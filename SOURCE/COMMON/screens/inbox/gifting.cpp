@@ -10,6 +10,8 @@
 #include "engine/plat.h"
 #include "engine/settings.h"
 #include "engine/str.h"
+#include "engine/utf8.h"
+#include "game/data/boxes.h"
 #include "game/data/coinrequests.h"
 #include "game/data/numberformat.h"
 #include "game/data/rootstate.h"
@@ -19,7 +21,9 @@
 #include "game/match/matchwords.h"
 #include "game/match/rewardburst.h"
 #include "gui/anim.h"
+#include "gui/appear.h"
 #include "gui/button.h"
+#include "gui/check.h"
 #include "gui/cliplist.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
@@ -66,6 +70,9 @@ constexpr int32_t kReceivedPictureCell = 40, kPickerPictureCell = 44;
 constexpr uint32_t kPlaceholderColour = 0xFFA0A0A0u, kSearchColour = 0xFFFFFFFFu;
 constexpr int32_t kHeartCurve = 63;
 constexpr const char* kWhatsAppProbe = "whatsapp://send?text=test";
+constexpr int32_t kConnectChestGlobal = 76;
+constexpr size_t kMaxNameBytes = 160;
+constexpr const char* kDefaultChest = "tex/cache/icons/boxes/chestWood.tga";
 
 // What the lists show, rebuilt with their pools.
 std::vector<ReceivedItem> g_received;
@@ -232,6 +239,15 @@ void RememberTab(int32_t tab) { stateblock::SetWord(kScreen, kChildWord, tab); }
 
 // ---- Connect prompt (1353) ----
 
+// The chest the connection earns: global 76's box, its type's icon or the wooden one.
+void ShowChest() {
+  const BoxTypeRow* type = tvBox_TypeOf(GlobalInt(kConnectChestGlobal));
+  const char* icon = type ? tvStr_Text(&type->iconId) : nullptr;
+  int32_t texture = icon && *icon ? tvTex_FindByName(icon) : -1;
+  if (texture < 0) texture = tvTex_FindByName(kDefaultChest);
+  if (texture >= 0) tvObj_SetImage(kChestImage, texture);
+}
+
 void RunConnect(int32_t id, const void*) {
   HandlerScope scope(id);
   if (HandlerPhase == kPhaseEnter) {
@@ -245,6 +261,7 @@ void RunConnect(int32_t id, const void*) {
     const bool noSocialId = strlen(tvUser.facebookId) < 4;
     Show(8517, noSocialId);
     Show(8535, !noSocialId);
+    ShowChest();
     const int32_t badge = tvObj_GetParent(kInboxBadgeCount);
     if (badge > 0) Show(badge, false);
   }
@@ -310,9 +327,7 @@ void FillSocialRewardRow(const RowParts& p, int32_t f, bool dirty, int32_t cell)
   if (!dirty) return;
   stateblock::TextIfText(p.texts[1], 301);
   stateblock::TextIfText(p.texts[2], 783);
-  char name[256];
-  snprintf(name, sizeof name, "%s - %i%s", FriendName(f), GlobalInt(75), CoinIconMarkup());
-  SetText(p.texts[0], name);
+  SetText(p.texts[0], SocialRewardLine(f).c_str());
   SetText(p.texts[3], "");
   ShowFriendPicture(cell, f, p.images[1]);
 }
@@ -663,6 +678,15 @@ constexpr PanelRow kPanels[] = {
 };
 
 }  // namespace
+
+std::string SocialRewardLine(int32_t friendIndex) {
+  // A long name is cut on a whole character, so the reward stays on the row.
+  const char* full = FriendName(friendIndex);
+  const std::string cut(full, tvUtf8_WholePrefix(full, std::min(strlen(full), kMaxNameBytes)));
+  char line[kMaxNameBytes + 64];
+  snprintf(line, sizeof line, "%s - %i%s", cut.c_str(), GlobalInt(75), CoinIconMarkup());
+  return line;
+}
 
 int32_t BuildReceivedItems(ReceivedItem* items, int32_t capacity) {
   int32_t n = 0;

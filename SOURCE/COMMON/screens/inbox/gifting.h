@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The gifting screen (1352 in its panel 1351) with its tabs: the connect prompt 1353, the
 // received requests 1354 with their list 1356, the send tab 1359 with the friend picker
@@ -73,6 +74,9 @@ int32_t BuildReceivedItems(ReceivedItem* items, int32_t capacity);
 // The picker's friends: those who play, may be asked for coins and match the search text
 // (contained in the name, ignoring case); at most capacity written, the count returned.
 int32_t BuildPickerFriends(const char* search, int32_t* friends, int32_t capacity);
+// A social reward row's line: the friend's name (text 711 when unknown), cut on a whole
+// character, the reward of global 75 and the coin icon.
+std::string SocialRewardLine(int32_t friendIndex);
 // Whether a link may be opened: it starts with a "scheme://host" prefix that the setting
 // "links.allowed_prefixes" lists, followed by the end, '/', '?' or '#'.
 bool LinkAllowed(const char* url);
