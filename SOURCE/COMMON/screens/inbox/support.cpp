@@ -17,10 +17,10 @@
 #include "gui/scroll.h"
 #include "gui/state.h"
 #include "screens/home/home.h"
-#include "scripts/templates/templates.h"
-#include "scripts/templates/tplforms.h"
 #include "screens/inbox/inbox.h"
 #include "screens/inbox/rewards.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 
 #include <algorithm>
 #include <cmath>
