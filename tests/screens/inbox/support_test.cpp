@@ -10,6 +10,7 @@
 #include "blockfix/probes.h"
 #include "game/data/globalvalues.h"
 #include "gui/ids.h"
+#include "gui/scroll.h"
 #include "screens/home/home.h"
 #include "screens/inbox/support.h"
 #include "testkit/logcapture.h"
@@ -139,11 +140,24 @@ TEST(SupportInboxE2e, ListsOpensAndDeletesTheDesksMessages) {
   EXPECT_FALSE(P::Shown(Row(3)));
   EXPECT_EQ(host::SupportDesk::FetchInboxMessages().size(), 3u);
 
-  // Without the global the delete buttons stay hidden.
+  // Twelve messages without the global: no delete buttons; scrolled down by 1,000 the
+  // rows show messages 4-9 (the first visible row is (1,000 - 134) / 192 down).
   leave();
   tvGlobalValue_Set(132, 0.0f);
+  messages.clear();
+  for (int k = 0; k < 12; ++k) messages.push_back({"m" + std::to_string(k), "Title " + std::to_string(k), "Body"});
+  host::SupportDesk::SetInboxMessages(messages);
   open();
   EXPECT_FALSE(P::Shown(Row(0) + si::kRowDeletePart));
+  ScrollState* scroll = tvScroll_OfPanel(si::kView);
+  ASSERT_NE(scroll, nullptr);
+  tvScroll_Init(scroll, 0.0f, -1000.0f, 0.0f);
+  rig.Frame();
+  std::vector<std::string> shown;
+  for (int32_t k = 0; k < si::kRows; ++k)
+    if (P::Shown(Row(k))) shown.push_back(P::Text(Row(k) + si::kRowTitlePart));
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Title 4", "Title 5", "Title 6", "Title 7", "Title 8", "Title 9"}));
   host::SupportDesk::SetInboxMessages({});
 }
 

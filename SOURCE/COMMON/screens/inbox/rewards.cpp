@@ -52,7 +52,6 @@ constexpr const char* kBallIcon = "tex/cache/icons/balls/amateur.tga";
 // purchase led there.
 constexpr int32_t kRevealState = 1809, kRevealBoxWord = 10, kRevealPopup = 1810;
 constexpr int32_t kPurchaseState = 1540, kPurchaseResultWord = 3;
-// The burst a reward's reveal flies goes to the counter before the new-items badge.
 constexpr int32_t kTextCollectTitle = 317, kTextSocialSub = 784, kTextLeagueValue = 921, kTextRewardSub = 1481;
 constexpr int32_t kTextCoins = 1482, kTextGems = 1483, kTextSectionTitle = 1480, kTextEmpty = 674;
 

@@ -17,10 +17,10 @@
 #include "gui/scroll.h"
 #include "gui/state.h"
 #include "screens/home/home.h"
-#include "scripts/templates/templates.h"
-#include "scripts/templates/tplforms.h"
 #include "screens/inbox/inbox.h"
 #include "screens/inbox/rewards.h"
+#include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +73,7 @@ void Rebuild(int32_t* w) {
   w[kListRebuild] = 0;
   w[kListPoolCount] = cliplist::CollectRows(kRowContainer, w + kListPool, cliplist::kMaxPoolRows, kRowWords);
   w[kListRows] = std::clamp(sb::Word(kSupportInboxScreen, kCountWord), 0, kMaxMessages);
+  if (ScrollState* s = tvScroll_OfPanel(kView)) tvScroll_Init(s, 0.0f, 0.0f, 0.0f);
   sb::SetTextIfText(kCaption, w[kListRows] == 0 ? tvGameText(kTextEmpty) : "");
   cliplist::MarkDirty(PoolOf(w));
 }
@@ -109,8 +110,15 @@ void Update(int32_t* w) {
   if (ScrollState* s = tvScroll_OfPanel(kView)) {
     s->view[1] = viewH;
     s->content[1] = content;
+    s->enable[1] = 1;
+    // A finger anywhere on the screen drags the list; the rows' container follows.
+    if (HandlerPhase == kPhaseUpdate)
+      tvScroll_UpdateY(kRowContainer, kRoot, s, tvButton_HasDragTouch(kRoot, 0), tvTouch_IsDraggingY(0), 0);
     scroll = std::isfinite(s->applied[1]) ? s->applied[1] : 0.0f;
   }
+  const float left = tvPlace_X(kView) - 0.5f * static_cast<float>(tvPlace_AnchorX(kView)) * viewW;
+  const float top = tvPlace_Y(kView) - 0.5f * static_cast<float>(tvPlace_AnchorY(kView)) * viewH;
+  tvObj_SetPosition(kRowContainer, left, top + scroll, 0.0f);
   // Above the first row the offset is negative: the list starts at row 0.
   w[kListFirst] = cliplist::FirstVisible(-scroll - kTopMargin, kRowPitch, 1);
   const cliplist::Layout layout{0.0f, kRowPitch, viewW * 0.5f, kTopMargin, 1, nullptr, 0};
@@ -176,6 +184,7 @@ void SupportInbox_Decls(std::vector<HandlerDecl>& out) {
       out.push_back({row.id + part, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   }
   out.push_back({kRoot, tvTpl_Button, &tplform::kGroup, kButtonStateWords * 4u});
+  out.push_back(tvHandler_Decl(kView, nullptr, (kCtlOwnWords + kScrollStateWords) * 4u));
   out.push_back({kBackButton, tvTpl_Button, &tplform::kPush, kButtonStateWords * 4u});
   if (!tvPanel_BuildDecls("support inbox", kPanels, out)) tvLog_Printf("inbox: support inbox panel refused");
 }
