@@ -1342,6 +1342,8 @@ std::vector<std::pair<int64_t, Value>> SampleGlobalValues() {
   for (int64_t id = 1; id <= 40; ++id) values.push_back({id, id % 3 ? Float(static_cast<double>(id)) : IntText(id)});
   values[4].second = Float(180);  // id 5: the shot physics' spin scale (200 before the globals)
   values.push_back({41, Int(1)});   // the free ball
+  values.push_back({45, Int(40)});  // stored shots: games listed below row 40
+  values.push_back({46, Int(10)});  // stored shots: at most 10 favourites
   values.push_back({68, Int(0)});   // no maintenance
   values.push_back({162, IntText(5)});
   values.push_back({187, Int(1)});  // the hole scene's animations and instances on

@@ -21,6 +21,8 @@
 #include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
 #include "net/backend/wallet.h"
+#include "gui/objxform.h"
+#include "screens/inbox/gifthub.h"
 #include "screens/inbox/rewards.h"
 #include "testkit/logcapture.h"
 
@@ -40,8 +42,11 @@ constexpr float kTop = 120.0f;
 
 int32_t Row(int32_t item) { return rs::kRewardFirstRow + item * rs::kRewardRowStride; }
 
-// One pass of the section as the gift hub page runs it: top and refresh, then the call.
+// One pass of the section as the gift hub page runs it: top and refresh, then the call,
+// with the page's content shown as the open hub shows it.
 void Pass(int32_t phase, bool refresh) {
+  tvObj_Show(gifthub::kHubClip, 1.0f);
+  tvObj_Show(gifthub::kHubContent, 1.0f);
   P::SetWord(kRewardsSection, kRewardsTopWord, std::bit_cast<int32_t>(kTop));
   P::SetWord(kRewardsSection, kRewardsRefreshWord, refresh ? 1 : 0);
   const int32_t saved = HandlerPhase;

@@ -59,7 +59,9 @@ TEST(StoredShotsE2e, GamesOpenReplayAndFavourite) {
   testkit::LogCapture log;
   coldstart::Rig rig;
   rig.bundleFonts = true;
-  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"}};
+  rig.extraSettings = {{"screen.width_points", "568"}, {"screen.height_points", "320"}, {"device.orientation", "3"},
+                       // the replay storage: nothing answers there, the fetch is only asked for
+                       {"replay.host", "http://127.0.0.1:9/"}, {"replay.bucket", "shots"}};
   std::string why;
   ASSERT_TRUE(rig.Up(&why)) << why;
   rig.peer.SetAnswerFn("Shot/GetByUser", [](const backendpeer::Call& call) {
@@ -68,7 +70,7 @@ TEST(StoredShotsE2e, GamesOpenReplayAndFavourite) {
   rig.Restart();
   ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); }, kBudgetMs));
   ASSERT_EQ(rig.AlertMessage(), "");
-  // The sample's globals leave the listed rows and the favourite limit to the server.
+  // Games listed below row 45, the peer's sample reaching past it.
   tvGlobalValue_Set(45, 45.0f);
   tvGlobalValue_Set(46, 10.0f);
 

@@ -1,6 +1,8 @@
 // The rewards section of the gift hub (1371) and its collects.
 #include "screens/inbox/rewards.h"
 
+#include "screens/inbox/gifthub.h"
+
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/str.h"
@@ -359,11 +361,7 @@ void Build(int32_t* w, float top) {
 // The page's scroll: how far its content has moved up past the section's first row.
 float ScrollOffset(float top) {
   float applied = 0.0f;
-  for (int32_t view : {kHubScrollView, kHubScrollContent})
-    if (const ScrollState* s = tvScroll_OfPanel(view)) {
-      applied = std::isfinite(s->applied[1]) ? s->applied[1] : 0.0f;
-      break;
-    }
+  if (const ScrollState* s = tvScroll_OfPanel(gifthub::kHubClip)) applied = std::isfinite(s->applied[1]) ? s->applied[1] : 0.0f;
   return -applied - top - static_cast<float>(kFirstRowTop);
 }
 

@@ -23,8 +23,6 @@ constexpr int32_t kGroup = 8664, kPanel = 8665, kList = 8669, kPool = 8670, kEmp
 constexpr int32_t kRewardFirstRow = 8671, kRewardRowStride = 10, kRewardRows = 10;
 constexpr int32_t kRowBodyPart = 1, kRowFramePart = 2, kRowTitlePart = 3, kRowSubPart = 4, kRowValuePart = 5,
                   kRowPicturePart = 6, kRowCollectFacePart = 7, kRowCollectLabelPart = 8, kRowCollectPart = 9;
-// The gift hub page's scroll (its clip, then its content), whose offset picks the first row.
-constexpr int32_t kHubScrollView = 8557, kHubScrollContent = 8558;
 }  // namespace rewardsection
 
 // A ball reward's name: its own text (TextId within the text table), else the ball's name
