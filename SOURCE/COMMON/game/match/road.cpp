@@ -33,6 +33,7 @@
 #include "game/match/turnsetup.h"
 #include "game/match/puttsettings.h"
 #include "game/match/replay.h"
+#include "game/match/replayround.h"
 #include "game/sim/courseload.h"
 #include "game/sim/flight.h"
 #include "game/sim/flighttrail.h"
@@ -141,6 +142,7 @@ void RoundState(int32_t id, const void*) {
     }
     UpdateScreenFade();
     RoundFollowHoleScene(id, w);
+    ReplayRound_Step();
   }
   if (HandlerPhase == kPhaseExit) RoundExit();
   tvState_RunChildren(id);

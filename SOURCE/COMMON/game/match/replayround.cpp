@@ -1,24 +1,35 @@
-// The stored shot's shooter as the round starts a replay: scores, turn, the seat the user
-// watches from, the recorded ball position, and the recorded club and ball out of the
-// tables' spare rows (the replay loader wrote them there).
+// A stored shot's round: the shooter as the round starts a replay (scores, turn, the seat
+// the user watches from, the recorded ball position, and the recorded club and ball out of
+// the tables' spare rows, where the replay loader wrote them), and the way out of a replay
+// whose recorded stream ends before its shot flies.
+#include "game/match/replayround.h"
+
 #include "engine/handler.h"
 #include "engine/log.h"
 #include "game/data/gamedata.h"
 #include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
+#include "game/match/leave.h"
 #include "game/match/matchdecls.h"
+#include "game/match/matchstates.h"
+#include "game/match/matchwords.h"
+#include "game/match/netphase.h"
 #include "game/match/relaydoor.h"
 #include "game/match/replay.h"
 #include "game/sim/contacts.h"
 #include "game/sim/ground.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/surfacephysics.h"
+#include "gui/state.h"
 
 #include <cmath>
 #include <strings.h>
 
 namespace {
+
+// The share screen after a replay (2248) and its word for the screen to leave for.
+constexpr int32_t kReplayShareScreen = 2248, kReplayShareLeaveWord = 14;
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -67,6 +78,8 @@ void PlaceReplayShooter() {
   MatchValues& m = tvMatch;
   const int32_t shooter = row->shotTaker == 1 ? 1 : 0;
   for (int32_t i = 0; i < 2; ++i) tvMatchPlayers[i].holeStrokes = row->players[i].score;
+  tvMatchPlayers[0].playerCount = 2;
+  m.shotFired = 0;
   MatchPlayerRecord& p = tvMatchPlayers[shooter];
   m.currentPlayer = m.turnPlayer = shooter;
   if (p.holeStrokes > 0) --p.holeStrokes;
@@ -91,6 +104,25 @@ void PlaceReplayShooter() {
   const int32_t lie = GetBallLieSurface();
   p.lieSurface = static_cast<float>(lie);
   LoadSurfacePhysics(lie, tvGameData.clubData.count, p.selectedBall);
+}
+
+void ReplayRound_Step() {
+  if (tvMatch.replayActive == 0) return;
+  // The screen the replay was started from: the share screen's way out names it.
+  if (MatchWord(kReplayShareScreen, kReplayShareLeaveWord) <= 0) {
+    const StateRecord* front = tvState_Record(kLeaveFrontEnd);
+    const int32_t screen = front && front->current > 0 ? front->current : kLeaveHomeScreen;
+    MatchSetWord(kReplayShareScreen, kReplayShareLeaveWord, screen);
+  }
+  // The stream ran out with no shot in the air: nothing more will fly.
+  const MatchNetState* net = tvMatchNet_State();
+  if (!net || net->replayRunning != 0 || tvMatch.shotFired != 0) return;
+  for (int32_t id : {matchid::kShotStart, matchid::kBallInFlight, matchid::kLeaveMatch, kReplayShareScreen})
+    if (tvState_IsActive(id)) return;
+  tvLog_Printf("replay: the recorded stream ended before its shot, leaving for screen %d",
+               MatchWord(kReplayShareScreen, kReplayShareLeaveWord));
+  StopReplayPlayback();
+  LeaveMatchTo(MatchWord(kReplayShareScreen, kReplayShareLeaveWord));
 }
 
 void ReplayShooter_Decls(std::vector<HandlerDecl>& out) {
