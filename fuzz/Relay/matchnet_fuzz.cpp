@@ -98,11 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvMatch = MatchValues{};
     tvMatch.netRunning = head[3] & 1;
     tvMatch.currentPlayer = (head[3] >> 1) & 3;
+    tvMatch.replayActive = head[2] & 1;
     if (MatchNetState* st = tvMatchNet_State()) {
       std::memset(st, 0, sizeof *st);
-      st->replayMode = head[2] & 1;
       st->replayRunning = (head[2] >> 1) & 1;
-      st->replayItem = -1;
+      st->spareReplayItem = -1;
     }
     ClearBlock(realtime::kApplyOpponentAim, realtime::kAimWords);
     ClearBlock(realtime::kSmoothOpponentAim, realtime::kSmoothFloats);

@@ -15,6 +15,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/share.h"
+#include "game/match/replay.h"
 #include "net/backend/shots.h"
 #include "testkit/engineinit.h"
 
@@ -132,7 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvMatch.localSeat = in.localSeat;
   tvMatch.matchType = in.matchType;
   tvMatchPlayers[0].holed = tvMatchPlayers[1].holed = in.holed;
-  tvReplayPlayback = {in.replayActive & 1, in.replayIndex};
+  if (ReplayCursor* c = tvReplay_Cursor()) {
+    c->cursor = in.replayActive & 1 ? 1 : -1;
+    c->row = in.replayIndex;
+  }
 
   // The user's stored shots and the compact shots.
   const int32_t stored = std::abs(in.stored % (kMaxRows + 1)), compact = std::abs(in.compact % (kMaxRows + 1));

@@ -3,6 +3,7 @@
 #include "net/backend/share.h"
 
 #include "HOST/screenrecorder.h"
+#include "HOST/settings.h"
 #include "engine/doc.h"
 #include "engine/plat.h"
 #include "engine/trackedlist.h"
@@ -14,6 +15,7 @@
 #include "game/match/leave.h"
 #include "game/match/matchdoor.h"
 #include "game/match/matchstates.h"
+#include "game/match/replay.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/query.h"
@@ -37,6 +39,14 @@ constexpr const char* kMe = "us-east-1:me";
 
 int32_t g_status = -1, g_unlocks = 0;
 
+// The cursor of a loaded replay of shot row `row` (-1: none loaded).
+void SetReplayed(int32_t row) {
+  ReplayCursor* c = tvReplay_Cursor();
+  ASSERT_NE(c, nullptr);
+  c->cursor = row < 0 ? -1 : 1;
+  c->row = row < 0 ? 0 : row;
+}
+
 class ShareTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +54,7 @@ class ShareTest : public ::testing::Test {
     matchrig::Rig::SetUpLocalMatch();
     Startup_SetUserId(kMe);
     tvGlobalValue_Set(kSharingGlobal, 1.0f);
-    tvReplayPlayback = {};
+    SetReplayed(-1);
     tvUser.shotCount = 0;
     tvStr_Assign(&tvMatchPlayers[0].name, "Ann");
     tvStr_Assign(&tvMatchPlayers[1].name, "Ben");
@@ -157,7 +167,7 @@ TEST_F(ShareTest, NoShotOrSharingOffLeavesAtOnce) {
     matchrig::Rig::SetUpLocalMatch();
     tvGlobalValue_Set(kSharingGlobal, c.sharing);
     StoredShots(c.stored);
-    tvReplayPlayback = {1, 0};
+    SetReplayed(0);
     PlayedShot(0, 0, 2);
     rig_.SetWord(kScreen, kLeaveScreen, 1118);
     rig_.Enter(kScreen);
@@ -209,7 +219,7 @@ TEST_F(ShareTest, OfferedAndSharedEventsDifferAsTheirRulesSay) {
   row.players[0].score = 2;
   row.ballInHole = 0;
   tvMatchPlayers[0].holed = 1;
-  tvReplayPlayback = {1, 0};
+  SetReplayed(0);
   PlayedShot(0, 0, 2);
   rig_.SetWord(kScreen, kShareOffered, 1);
   const HoleRow* hole = tvGameData.holes.Get(matchrig::kHole);
@@ -236,7 +246,7 @@ TEST_F(ShareTest, OfferedAndSharedEventsDifferAsTheirRulesSay) {
 // is 1 or less; the request ends with it.
 TEST_F(ShareTest, TheAchievementIsAskedOnlyAtStatusOneOrBelow) {
   StoredShots(1);
-  tvReplayPlayback = {1, 0};
+  SetReplayed(0);
   PlayedShot(0, 0, 2);
   OpenScreen();
   for (const auto& [status, unlocks] : std::vector<std::pair<int32_t, int32_t>>{{-1, 1}, {0, 1}, {1, 1}, {2, 0}, {3, 0}}) {
@@ -259,7 +269,7 @@ TEST_F(ShareTest, TheAchievementIsAskedOnlyAtStatusOneOrBelow) {
 // with word 14 = 1327.
 TEST_F(ShareTest, TheFlashFadesThenOpensTheShareScreen) {
   StoredShots(1);
-  tvReplayPlayback = {1, 0};
+  SetReplayed(0);
   PlayedShot(0, 0, 2);
   rig_.Enter(kFlash);
   ASSERT_EQ(Current(), kFlash);
@@ -296,7 +306,7 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
     matchrig::Rig::SetUpLocalMatch();
     tvGlobalValue_Set(kSharingGlobal, 1.0f);
     StoredShots(1);
-    tvReplayPlayback = {1, 0};
+    SetReplayed(0);
     PlayedShot(0, 0, 2);
     rig_.SetWord(kScreen, kLeaveScreen, 1680);
     OpenScreen();
@@ -328,6 +338,8 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
 
 // The replay state waits for the transition, then fetches the share screen's shot.
 TEST_F(ShareTest, TheReplayStateFetchesTheSharedShot) {
+  host::Settings_Set("replay.host", "https://replays.example.test/");
+  host::Settings_Set("replay.bucket", "shots");
   StoredShots(2);
   rig_.SetWord(kScreen, kShotIndex, 1);
   tvMatchTransition.level = 0.0f;

@@ -22,6 +22,7 @@
 #include "game/data/matchrecords.h"
 #include "game/data/user.h"
 #include "game/match/matchwords.h"
+#include "game/match/replay.h"
 #include "game/sim/shotinput.h"
 #include "game/sim/shotresult.h"
 #include "gui/appear.h"
@@ -60,7 +61,8 @@ float F64(int key) { return MatchFinite(GetIncomingEventFloat(g_source, kEvServe
 int32_t P80(int key) { return GetIncomingEventInt(g_source, kEvPlayer, key); }
 int32_t ServerPhase() { return ToInt(tvMatchNetValues.serverPhase); }
 bool IsLocal(int32_t seat) { return seat == LocalIndex() && seat >= 0; }
-bool Replay(const MatchNetState& st) { return st.replayMode != 0; }
+// Replay mode is the match's own replay flag (one word for the match states and the sync).
+bool Replay(const MatchNetState&) { return tvMatch.replayActive != 0; }
 
 // A key's value as the word it is kept in: a float's bits (finite) or an int.
 int32_t KeyWord(int key, bool isFloat) { return isFloat ? Word(F64(key)) : S64(key); }
@@ -143,10 +145,11 @@ void Send(MatchNetState& st) {
 
 // ---- Replay: the recorded opponent's fields become the outgoing record ----
 
-void ReplayFields(MatchNetState& st) {
+void ReplayFields() {
   BeginOutgoingEvent();
-  if (st.replayItem < 0) return;
-  const int32_t data = tvDoc_FindChild(kReplayDoc, st.replayItem, "DataFromClient");
+  const ReplayCursor* cursor = tvReplay_Cursor();
+  if (!cursor || cursor->cursor < 0) return;
+  const int32_t data = tvDoc_FindChild(kReplayDoc, cursor->cursor, "DataFromClient");
   if (data < 0) return;
   int32_t flags = 0;
   for (int32_t c = tvDoc_GetFirstChild(kReplayDoc, data); c >= 0; c = tvDoc_GetNextSibling(kReplayDoc, c)) {
@@ -160,11 +163,11 @@ void ReplayFields(MatchNetState& st) {
   }
 }
 
+// The cursor keeps the playback rule; the end of the stream ends the run, and the match
+// flow then stops the replay.
 void ReplayAdvance(MatchNetState& st) {
-  if (!st.replayRunning || st.opponentShotMark || st.replayItem < 0) return;
-  ++st.replayTick;
-  const int32_t next = tvDoc_GetNextSibling(kReplayDoc, st.replayItem);
-  if (next >= 0 && st.replayTick >= tvDoc_GetChildInt(kReplayDoc, next, "Sequence")) st.replayItem = next;
+  if (!st.replayRunning || st.opponentShotMark) return;
+  if (!tvReplay_Advance()) st.replayRunning = 0;
 }
 
 // ---- Waiting notices ----
@@ -716,7 +719,7 @@ void Scoped(int32_t id, const void*) {
   Body();
 }
 
-void DefaultsMatchNet(int32_t* block) { reinterpret_cast<MatchNetState*>(block)->replayItem = -1; }
+void DefaultsMatchNet(int32_t* block) { reinterpret_cast<MatchNetState*>(block)->spareReplayItem = -1; }
 
 const HandlerDecl kDecls[] = {
     tvHandler_Decl(realtime::kMatchNetEmpty, HandlerEmpty),
@@ -782,7 +785,7 @@ void UpdateMatchNetwork() {
       return;
     }
   }
-  if (replay) ReplayFields(st);
+  if (replay) ReplayFields();
   if (inMatch) {
     v.serverPhase = static_cast<float>(S64(0));
     v.serverTimer = F64(1);

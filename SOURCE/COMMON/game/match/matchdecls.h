@@ -29,4 +29,5 @@ void PuttGuideStates_Decls(std::vector<HandlerDecl>& out); // puttguide.cpp: 229
 void QuickChatStates_Decls(std::vector<HandlerDecl>& out);  // quickchat.cpp: 2350-2352, 2380, 2381
 void LiveStreamStates_Decls(std::vector<HandlerDecl>& out); // livestream.cpp: 2378, 2379
 // spinbag.cpp: 2268, 2270 and the block of 2272 (declared in spinbag.h).
+// replay.cpp: 1561-1563, 1565 (declared in replay.h).
 void MatchStubStates_Decls(std::vector<HandlerDecl>& out); // matchstubs.cpp: the states still to come, holders, HUD blocks

@@ -8,6 +8,7 @@
 #include "game/match/matchclub.h"
 #include "game/match/hudpanels.h"
 #include "game/match/matchdecls.h"
+#include "game/match/replay.h"
 #include "game/match/spinbag.h"
 #include "game/match/resultwidgets.h"
 #include "game/sim/aimvisuals.h"
@@ -98,5 +99,6 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   QuickChatStates_Decls(out);
   LiveStreamStates_Decls(out);
   SpinBagStates_Decls(out);
+  Replay_Decls(out);
   MatchStubStates_Decls(out);
 }

@@ -103,9 +103,9 @@ struct MatchNetState {
   int32_t resultAcknowledged;  // 2
   int32_t turnOwner;           // 3: key 62
   int32_t eventFilterValue;    // 4: key 5, sent back as key 5
-  int32_t replayMode;          // 5
+  int32_t spareReplayMode;     // 5: spare (replay mode is tvMatch.replayActive)
   int32_t key6Word;            // 6: the opponent's playoff hole (the hole's end reads it)
-  int32_t replayRunning;       // 7
+  int32_t replayRunning;       // 7: the replay plays on; cleared when its stream ends
   int32_t useTcp;              // 8
   int32_t disconnectRequest;   // 9
   int32_t matchAttempt;        // 10
@@ -121,8 +121,8 @@ struct MatchNetState {
   int32_t rejoinActor;         // 42: the stored "roomactor"
   int32_t resumeFlag;          // 43
   int32_t spare44;             // 44
-  int32_t replayTick;          // 45: the replay's tick counter
-  int32_t replayItem;          // 46: the recorded item playing (a node of document slot 3; -1 none)
+  int32_t spareReplayTick;     // 45: spare (the replay cursor, 1561, keeps the playback)
+  int32_t spareReplayItem;     // 46: spare, -1
   int32_t lastAimPair[2];      // 47, 48: the replayed opponent aim's last words 11 and 17
   int32_t opponentKey8or9;     // 49: the opponent's value of event 64 key 8 or 9
   char roomName[256];          // 50-113: the joined room, also the room a rejoin asks for

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <vector>
+
+struct HandlerDecl;
 
 // Stored shots played again: the replay data's loader, the cursor the match sync reads
 // every 0.1 s, the shot spans, and the shooter's set-up when the round starts. Called
@@ -11,6 +14,8 @@ constexpr int32_t kFetchFile = 1576, kStateUpdate = 1566;
 }  // namespace replayid
 
 constexpr int32_t kReplayShots = 7;  // shot numbers 1..7
+// The play mode (tvMatchNetValues.localStatus) while a stored shot plays.
+constexpr float kReplayPlayMode = 106.0f;
 
 // 1561's block, word for word; one per process, read by the match sync.
 struct ReplayCursor {
@@ -33,9 +38,24 @@ static_assert(sizeof(ReplayCursor) == 31 * 4);
 
 // 1561's block (null before the handler table has it).
 ReplayCursor* tvReplay_Cursor();
+// The play mode is the replay's.
+bool tvReplay_Playing();
+// A replay is loaded (the cursor names an item).
+bool tvReplay_Loaded();
+// One 0.1 s step of playback for the match sync: the running sequence grows by one and the
+// cursor moves on once it reaches the next item's "Sequence" (in shot-span mode it jumps to
+// the next span at a span's end). False once the stream has ended or nothing is loaded.
+bool tvReplay_Advance();
+
+// Decodes shot row `row`'s packed texts into the spare equipment rows and the message
+// stream, prepares the cursor and the match and switches the match flow to the shot's
+// hole. A load stops the previous replay first; bad data changes nothing (log line 445).
 
 void LoadReplayShotData(int32_t row);
 void StopReplayPlayback();
 int32_t FindReplayShotSpan(int32_t anchor);
 void PlaceReplayShooter();
 void RestartReplayPlayback();
+
+// 1561 (the cursor's block; by id it loads the cursor's row), 1562, 1563 and 1565.
+void Replay_Decls(std::vector<HandlerDecl>& out);

@@ -20,6 +20,7 @@
 #include "game/match/matchdoor.h"
 #include "game/match/matchstates.h"
 #include "game/match/netphase.h"
+#include "game/match/replay.h"
 #include "game/match/spinbag.h"
 #include "game/sim/holescene.h"
 #include "render/profilepic.h"
@@ -38,6 +39,7 @@
 #include "gui/state.h"
 #include "gui/text.h"
 #include "gui/tween.h"
+#include "game/match/replay.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/shots.h"
@@ -48,16 +50,6 @@
 #include <cstring>
 #include <span>
 #include <strings.h>
-
-ReplayPlayback tvReplayPlayback{};
-
-void StopReplayPlayback() {
-  // The replay screens own playback; until they come only the flag goes.
-  if (tvReplayPlayback.active) tvLog_Printf("replay playback of shot row %d stopped", tvReplayPlayback.shotIndex);
-  tvReplayPlayback.active = 0;
-}
-
-void RestartReplayPlayback() { tvLog_Printf("replay playback of shot row %d restarted", tvReplayPlayback.shotIndex); }
 
 namespace {
 using namespace share;
@@ -453,8 +445,8 @@ void ShareScreen_EnterWork(int32_t* w) {
   // The shot: the replayed one, else the compact row of the shot just played.
   const ShMatchShot shot = ShCurrentShot();
   w[kShotIndex] = -1;
-  if (tvReplayPlayback.active) {
-    const int32_t i = tvReplayPlayback.shotIndex;
+  if (tvReplay_Loaded()) {
+    const int32_t i = tvReplay_Cursor()->row;
     if (i >= 0 && i < tvUser.shotCapacity && tvUser.shots)
       w[kShotIndex] = i;
     else
@@ -570,7 +562,7 @@ void StateShareReplay(int32_t id, const void*) {
       // The transition's fade is not built: the level steps toward its target here.
       t.level = StepToward(t.level, t.target);
     } else if (!w[kReplayStarted]) {
-      if (tvReplayPlayback.active) {
+      if (tvReplay_Loaded()) {
         RestartReplayPlayback();
         tvState_RequestSwitch(0, matchid::kTeeOff);
       } else {

@@ -87,15 +87,6 @@ std::string ShareJson_Build(const ShareJsonValues& v);
 // The values of the share screen's ShotRow entry for event 263 or 76; false without an entry.
 bool ShareJson_Values(int32_t event, ShareJsonValues* out);
 
-// Replay playback, which the replay screens run; until they come these are least forms.
-struct ReplayPlayback {
-  int32_t active;     // a replay plays
-  int32_t shotIndex;  // the ShotRow entry it plays
-};
-extern ReplayPlayback tvReplayPlayback;
-void StopReplayPlayback();
-void RestartReplayPlayback();
-
 // The share screen's enter work, run on enter and on a re-enter request (fuzzers, tests).
 void ShareScreen_EnterWork(int32_t* block);
 

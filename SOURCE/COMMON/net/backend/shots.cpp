@@ -12,6 +12,12 @@
 #include "engine/util.h"
 #include "game/data/equipment.h"
 #include "game/data/globalvalues.h"
+#include "game/data/ids.h"
+#include "game/data/matchplayer.h"
+#include "game/data/gamedata.h"
+#include "game/match/replay.h"
+#include "gui/env.h"
+#include "game/sim/holescene.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/appear.h"
@@ -206,6 +212,10 @@ void RunPlayerId(int32_t, const void*) { PollPlayerIdReply(); }
 void RunNewGuid(int32_t, const void*) { PollNewGuidReply(); }
 void RunGiftCodes(int32_t, const void*) { PollGiftCodeReplies(); }
 void RunRename(int32_t, const void*) { PollRenameReply(); }
+void RunFetchReplay(int32_t id, const void*) {
+  const int32_t* w = tvHandler_StateAtLeast(id, 1);
+  if (w) FetchReplayShotFile(w[0]);
+}
 void GiftDefaults(int32_t* block) { reinterpret_cast<GiftCodeState*>(block)->countersInUse = kGiftCounters; }
 void ProfileDefaults(int32_t* block) {
   ViewedProfile* p = reinterpret_cast<ViewedProfile*>(block);
@@ -223,6 +233,8 @@ const HandlerDecl kShotDecls[] = {
     {kNewGuidPollerId, RunNewGuid, nullptr, sizeof(TextCallState)},
     {kGiftCodePollerId, RunGiftCodes, nullptr, sizeof(GiftCodeState), GiftDefaults},
     {kRenamePollerId, RunRename, nullptr, sizeof(RenameState)},
+    // By id the row to fetch is word 0 of its block.
+    {replayid::kFetchFile, RunFetchReplay, nullptr, 4},
 };
 
 PendingCalls ShotUpdates(ShotDetailState* s) {
@@ -392,22 +404,87 @@ bool ApplyShotDetail(const char* replyText, int32_t play) {
   return true;
 }
 
+namespace {
+
+// The settings of the replay files' storage: its https address, the bucket and one prefix
+// per kind of server environment.
+constexpr const char* kReplayHostKey = "replay.host";
+constexpr const char* kReplayBucketKey = "replay.bucket";
+constexpr int32_t kReplaySettingBytes = 512;
+
+std::string ReplaySetting(const char* key) {
+  char value[kReplaySettingBytes] = {};
+  if (!Plat_GetSetting(key, value, sizeof value)) return {};
+  return value;
+}
+
+}  // namespace
+
+bool ReplayShotIdAllowed(const char* id) {
+  if (!id) return false;
+  size_t n = 0;
+  for (; id[n]; ++n) {
+    const unsigned char c = static_cast<unsigned char>(id[n]);
+    if (n >= kReplayShotIdMax || !(isalnum(c) || c == '-' || c == '_')) return false;
+  }
+  return n >= 1;
+}
+
+const char* ReplayPrefixKey(const char* environment) {
+  const char* e = environment ? environment : "";
+  if (strstr(e, "QA")) return "replay.prefix_qa";
+  if (strstr(e, "DEV") || strstr(e, "LOCAL")) return "replay.prefix_dev";
+  if (strstr(e, "STAGING")) return "replay.prefix_staging";
+  if (strstr(e, "UAT")) return "replay.prefix_uat";
+  return nullptr;
+}
+
+std::string ReplayShotFileUrl(const char* id, const char* environment) {
+  if (!ReplayShotIdAllowed(id)) {
+    tvLog_Printf("error - replay shot id refused: not 1-%d letters, digits, '-' or '_'", static_cast<int>(kReplayShotIdMax));
+    return {};
+  }
+  std::string url = ReplaySetting(kReplayHostKey);
+  const std::string bucket = ReplaySetting(kReplayBucketKey);
+  if (url.empty() || bucket.empty()) {
+    tvLog_Printf("error - no replay storage set (%s, %s)", kReplayHostKey, kReplayBucketKey);
+    return {};
+  }
+  if (url.back() != '/') url += '/';
+  if (const char* key = ReplayPrefixKey(environment)) url += ReplaySetting(key);
+  url += bucket;
+  url += '/';
+  url += id;
+  url += ".json";
+  if (!tvBackend_UrlAllowed(url.c_str())) {
+    tvLog_Printf("error - replay storage address refused (https only)");
+    return {};
+  }
+  return url;
+}
+
 void FetchReplayShotFile(int32_t shotIndex) {
+  HandlerScope scope(replayid::kFetchFile);
   ShotDetailState* s = ShotDetail();
-  if (!s || shotIndex < 0 || shotIndex >= tvUser.shotCapacity) {
+  if (!s || !tvUser.shots || shotIndex < 0 || shotIndex >= tvUser.shotCapacity) {
     tvLog_Printf("error - no shot row %d to fetch a replay for", shotIndex);
     return;
   }
-  // The replay file's address is the replay screens' to build; until they come the
-  // poller is told which row waits, as the screens will tell it.
+  const ShotRow& row = tvUser.shots[shotIndex];
+  const std::string url = ReplayShotFileUrl(tvStr_Text(&row.shotId), SelectedEnvironmentName());
+  // Without an address nothing is fetched, so the poller must not wait for one.
+  if (url.empty()) return;
   s->replayFile = shotIndex + 1;
   s->replayWanted = 1;
-  tvLog_Printf("replay file of shot row %d asked for", shotIndex);
-}
-
-void LoadReplayShotData(int32_t shotIndex) {
-  // Replay playback belongs to the replay screens; until they come the load is logged.
-  tvLog_Printf("replay data of shot row %d ready", shotIndex);
+  StartFileFetch(url.c_str());
+  tvBackend_SetStateWord(shotglobals::kBlock, shotglobals::kTour, row.tierId);
+  tvMatch.tour = row.tierId >= 0 && row.tierId < kTourRows ? row.tierId : 0;
+  // The shot's course comes down with the file when its pack is missing.
+  const int32_t course = FindCourseOfHole(row.holeId);
+  const CourseRow* c = course > 0 ? tvGameData.courses.Get(course) : nullptr;
+  if (!c || c->bundleId <= 0 || BundleOwned(c->bundleId) || BundleDownloadRunning()) return;
+  WantBundle(c->bundleId);
+  StartBundleDownload(2, 0);
 }
 
 bool SendShotStateUpdate(int32_t shotIndex, int32_t shotState) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/str.h"
 
@@ -127,10 +128,19 @@ void ExtractQuotedValue(char* out, int32_t outBytes, const char* text, const cha
 void PollRenameReply();
 
 // ---- Senders and replay services the pollers work with ----
-// Starts the replay file of shot row shotIndex: the detail poller then waits for it.
+// Starts the replay file of shot row shotIndex from the replay storage (the settings
+// "replay.host", "replay.bucket" and the environment's "replay.prefix_qa", "_dev",
+// "_staging" or "_uat"): prefix + bucket + "/" + Id + ".json". The detail poller then waits
+// for it. The match tier becomes the row's, and the course's pack is fetched when missing.
+// A refused Id or address fetches nothing (log line).
 void FetchReplayShotFile(int32_t shotIndex);
-// Decodes a stored shot's replay data and prepares its replay.
-void LoadReplayShotData(int32_t shotIndex);
+// A shot Id may enter an address: 1-64 letters, digits, '-' or '_'.
+constexpr size_t kReplayShotIdMax = 64;
+bool ReplayShotIdAllowed(const char* id);
+// The setting that holds the prefix of an environment name, null for none.
+const char* ReplayPrefixKey(const char* environment);
+// The replay file's address for an Id in an environment; "" (log line) when refused.
+std::string ReplayShotFileUrl(const char* id, const char* environment);
 // Sends Shot/Update with the row's id, the state and the user's description; false (log
 // line, nothing sent) for a row outside the list or when 128 updates already wait.
 bool SendShotStateUpdate(int32_t shotIndex, int32_t shotState);

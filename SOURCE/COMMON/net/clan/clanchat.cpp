@@ -11,6 +11,7 @@
 #include "game/data/clanbadge.h"
 #include "game/data/clansummary.h"
 #include "game/data/user.h"
+#include "game/match/replay.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
 #include "gui/objrecord.h"
@@ -230,8 +231,6 @@ const HandlerDecl kClanChatDecls[] = {
 
 }  // namespace
 
-int32_t tvShotReplayPlaying = 0;
-
 ClanChatState* ClanChat() {
   return reinterpret_cast<ClanChatState*>(tvHandler_StateAtLeast(kUpdateClanChatId, sizeof(ClanChatState) / 4));
 }
@@ -259,7 +258,8 @@ void UpdateClanChat() {
     RetryClanChatConnection();
     if (GetChatClientState() == 3) FlushQueuedClanMessages();
   }
-  if (tvShotReplayPlaying != 0) return;
+  // While a stored shot plays the chat list waits.
+  if (tvReplay_Playing()) return;
   if (st->chatState != 3) {
     st->historyTaken = 0;
     return;

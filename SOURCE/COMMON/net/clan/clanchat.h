@@ -95,10 +95,6 @@ struct ChatReportState {
   int32_t failed;
 };
 
-// The shot replay screens' replay mode flag: while a replay plays the chat list waits.
-// Nothing sets it until those screens come.
-extern int32_t tvShotReplayPlaying;
-
 // The blocks, null while the catalogue has not laid them out.
 ClanChatState* ClanChat();
 ChatReportState* ChatReports();
