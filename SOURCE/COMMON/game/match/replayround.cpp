@@ -21,6 +21,7 @@
 #include "game/sim/ground.h"
 #include "game/sim/shotphysics.h"
 #include "game/sim/surfacephysics.h"
+#include "gui/ids.h"
 #include "gui/state.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ void ReplayRound_Step() {
   if (tvMatch.replayActive == 0) return;
   // The screen the replay was started from: the share screen's way out names it.
   if (MatchWord(kReplayShareScreen, kReplayShareLeaveWord) <= 0) {
-    const StateRecord* front = tvState_Record(kLeaveFrontEnd);
+    const StateRecord* front = tvState_Record(kFrontEndStateId);
     const int32_t screen = front && front->current > 0 ? front->current : kLeaveHomeScreen;
     MatchSetWord(kReplayShareScreen, kReplayShareLeaveWord, screen);
   }
