@@ -11,6 +11,7 @@
 #include "game/data/user.h"
 #include "game/match/leave.h"
 #include "game/match/matchstates.h"
+#include "game/match/netphase.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/share.h"
@@ -67,7 +68,10 @@ void Step() {
   }
   switch (g_phase) {
     case kWaitHome: {
-      const bool home = Active(popuplayer::kHomeScreen) && Active(kPopupContainerStateId) && tvUserPoll.callId == 0;
+      // Home, once the match network's first look for the relay after the login is over: it
+      // clears the play mode as it leaves.
+      const bool home = Active(popuplayer::kHomeScreen) && Active(kPopupContainerStateId) && tvUserPoll.callId == 0 &&
+                        tvMatchNet_Phase() == 0;
       if (!home) {
         g_frames = 0;
         return;
