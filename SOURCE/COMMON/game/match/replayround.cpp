@@ -108,7 +108,7 @@ void PlaceReplayShooter() {
 }
 
 void ReplayRound_Step() {
-  if (tvMatch.replayActive == 0) return;
+  if (tvMatch.replayActive == 0 || !tvReplay_Loaded()) return;
   // The screen the replay was started from: the share screen's way out names it.
   if (MatchWord(kReplayShareScreen, kReplayShareLeaveWord) <= 0) {
     const StateRecord* front = tvState_Record(kFrontEndStateId);
