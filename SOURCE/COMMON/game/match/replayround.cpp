@@ -24,6 +24,7 @@
 #include "gui/ids.h"
 #include "gui/state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -60,7 +61,7 @@ void PlaceReplayClub(MatchPlayerRecord& p) {
   p.levels[slot] = data->upgradeLevel;
   p.clubs[slot] = data->club;
   p.clubData[slot] = spare;
-  // The match plays every club at its full range (the table load's factor).
+  // No match record holds a club factor other than the table load's 1.
   constexpr float kClubFactor = 1.0f;
   const float lo = type->smallestMaxRange, hi = type->maxRange;
   data->maxRange = Finite(lo + (hi * kClubFactor - lo) * (data->clubPower / 100.0f));
@@ -78,7 +79,8 @@ void PlaceReplayShooter() {
   }
   MatchValues& m = tvMatch;
   const int32_t shooter = row->shotTaker == 1 ? 1 : 0;
-  for (int32_t i = 0; i < 2; ++i) tvMatchPlayers[i].holeStrokes = row->players[i].score;
+  // A stored score is another client's number: no fewer than no strokes.
+  for (int32_t i = 0; i < 2; ++i) tvMatchPlayers[i].holeStrokes = std::max(row->players[i].score, 0);
   tvMatchPlayers[0].playerCount = 2;
   m.shotFired = 0;
   MatchPlayerRecord& p = tvMatchPlayers[shooter];
