@@ -105,7 +105,8 @@ grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 peer_args=()
 case "$mode" in road|portrait|swing|match|box|chest|realtime|tour|replay) peer_args+=(--returning);; esac
 # The replay run: one stored shot, a drive of the rival's on the scene hole (hole 2 of tour 1)
-# recorded as its client sent it: aiming (shot 4, in the wind) from Sequence 10, the shot's
+# recorded as its client sent it: aiming (shot 4, in the wind, at the aim point the shot
+# flies to) from Sequence 10, the shot's
 # words at 80 (keys 10-57, floats by their bits), its flight to 140. Its file goes to the CDN
 # below; its row answers Shot/GetByUser.
 replay_shot="run-Shot_1"
@@ -117,7 +118,8 @@ if [ "$mode" = replay ]; then
     echo "player 1 userid us-east-1:someone"; echo "player 1 name Ann"; echo "player 1 score 1"; echo "player 1 level 7"
     echo "club Club=2 ClubUpgradeLevel=1 ClubPower=100 Accuracy=70 LoftAngle=14 Curve=140 DefaultArcAngle=30 OverpowerArcAngle=45 OverPowerMeters=20 NeedleSpeedMod=1"
     echo "ball_set 1"
-    for s in $(seq 10 79); do echo "item $s 1=105 49=4 35=0.5 36=1 46=f:0.25 47=f:0.5 48=f:0.75"; done
+    # Each aiming item carries the aim (key 40 on: 46-48 are the aim point's bits).
+    for s in $(seq 10 79); do echo "item $s 1=105 49=4 35=0.5 36=1 40=0 46=f:2 47=f:45 48=f:0"; done
     # target (2, 45, 0), ball on the tee (0, -5, 0.2), lie 2, club 2, swing 0.6, ball 1,
     # the wind (0.5, 1), bag number 2.
     words="f:2 f:45 f:0 f:0 f:-5 f:0.2 f:2 0 0 0 2 f:0 f:0.6 f:0 f:0 1 0 f:0"
@@ -537,7 +539,7 @@ marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/start
 # layer does not show: the match, or the sample screen until the card opens.)
 home_at="$home_line" home_after=90
 [ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
-case "$mode" in portrait|club|equipment) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
+case "$mode" in portrait|club|equipment|replay) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
 # What each mode reaches, furthest last: the log line, and how the final line names it.
 goals=()
 case "$mode" in
@@ -569,8 +571,8 @@ flight_line="match run: launch of turn 1 rests"
 [ "$mode" = match ] && marks+=(--shot-after "match run: aiming the first putt" "90:$out/hud.png")
 [ "$mode" = match ] && marks+=(--shot-after "match run: enter 2215" "300:$out/match.png")
 [ "$mode" = club ] && marks+=(--shot-after "club run: mid-timeline" "1:$out/club.png")
-# The replay: the recorded drive 1.5 s into its flight.
-[ "$mode" = replay ] && marks+=(--shot-after "replay run: the recorded shot flies" "90:$out/replay.png")
+# The replay: the recorded drive 0.5 s into its flight (TV_REPLAY_SHOT_AFTER ticks).
+[ "$mode" = replay ] && marks+=(--shot-after "replay run: the recorded shot flies" "${TV_REPLAY_SHOT_AFTER:-30}:$out/replay.png")
 # The second card turns over from 0.5 s into its flight for 0.5 s: mid-flip 0.75 s in.
 [ "$mode" = chest ] && marks+=(--shot-after "chest run: second club card" "45:$out/chest.png")
 # Each equipment screen 2 s after the run turns to it.
@@ -631,7 +633,7 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
 [ -f "$out/hud.png" ] && sheet+=("the first putt, aimed ($(tick_of "match run: aiming the first putt" 90))=$out/hud.png")
 [ -f "$out/match.png" ] && sheet+=("match result, 5 s in ($(tick_of "match run: enter 2215" 300))=$out/match.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
-[ -f "$out/replay.png" ] && sheet+=("the replayed drive in the air ($(tick_of "replay run: the recorded shot flies" 90))=$out/replay.png")
+[ -f "$out/replay.png" ] && sheet+=("the replayed drive in the air ($(tick_of "replay run: the recorded shot flies" "${TV_REPLAY_SHOT_AFTER:-30}"))=$out/replay.png")
 [ -f "$out/chest.png" ] && sheet+=("second club card, mid-flip ($(tick_of "chest run: second club card" 45))=$out/chest.png")
 for screen in clubs balls bags; do
   [ -f "$out/$screen.png" ] && sheet+=("$screen screen ($(tick_of "equipment run: $screen picture" 120))=$out/$screen.png")

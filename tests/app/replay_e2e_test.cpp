@@ -48,7 +48,6 @@ constexpr int kBudgetMs = 90'000;
 // start moves to 30, 50 units before the shot.
 constexpr int32_t kFirstAim = 10, kShotAt = 80, kStreamEnd = 140, kShiftedStart = kShotAt - 50;
 constexpr float kWindX = 0.5f, kWindY = 1.0f;
-constexpr float kShotValues[3] = {0.25f, 0.5f, 0.75f};
 
 struct Launch {
   int32_t kind = 0, player = -1;
@@ -128,9 +127,10 @@ replaywriter::ShotDescription RecordedShot(Packing packing, const ShotInput& sho
                         {49, 4},
                         {35, kWindX},
                         {36, kWindY},
-                        {46, FloatBits(kShotValues[0])},
-                        {47, FloatBits(kShotValues[1])},
-                        {48, FloatBits(kShotValues[2])}},
+                        {40, 0},  // the aim words from here: 46-48 the aim point
+                        {46, FloatBits(shot.target[0])},
+                        {47, FloatBits(shot.target[1])},
+                        {48, FloatBits(shot.target[2])}},
                        false});
   // The shot: key 10 on, the 48 shot words as keys 10-57 (floats by their bits).
   replaywriter::Item item{kShotAt, {{1, 107}}, false};
@@ -195,14 +195,14 @@ TEST_P(ReplayE2e, TheRecordedShotFliesAndTheFlowLeaves) {
   ASSERT_TRUE(rig.RunUntil([&] { return tvMatch.replayActive != 0; }, kBudgetMs)) << EventText();
   EXPECT_EQ(rig.CdnRequests("/" + std::string(kBucket) + "/" + shot.id + ".json"), before + 1);
   // Loaded as written: the start 50 units before the shot, the shot's ball, the wind and the
-  // values of keys 46-48.
+  // aim of keys 46-48.
   const ReplayCursor* cursor = tvReplay_Cursor();
   ASSERT_NE(cursor, nullptr);
   EXPECT_EQ(cursor->startSequence, kShiftedStart);
   EXPECT_EQ(cursor->shotDistance, 50);
   for (int32_t k = 0; k < 3; ++k) {
     EXPECT_EQ(cursor->ballStart[k], recorded.ball[k]) << k;
-    EXPECT_EQ(cursor->shotValues[k], kShotValues[k]) << k;
+    EXPECT_EQ(cursor->shotValues[k], recorded.target[k]) << k;
   }
   EXPECT_EQ(tvWind.direction[0], kWindX);
   EXPECT_EQ(tvWind.direction[1], kWindY);

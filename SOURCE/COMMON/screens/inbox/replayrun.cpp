@@ -9,9 +9,9 @@
 #include "engine/plat.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
-#include "game/match/leave.h"
 #include "game/match/matchstates.h"
 #include "game/match/netphase.h"
+#include "gui/ids.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
 #include "net/backend/share.h"
@@ -123,8 +123,10 @@ void Step() {
       }
       const StateRecord* container = tvState_Record(matchid::kMatchContainer);
       if (container && container->current != 0) break;
-      const StateRecord* front = tvState_Record(kLeaveFrontEnd);
-      tvLog_Printf("replay run: back on screen %d after the replay", front ? front->current : -1);
+      // The front end's screen, once it shows one again.
+      const StateRecord* front = tvState_Record(kFrontEndStateId);
+      if (!front || front->current <= 0) break;
+      tvLog_Printf("replay run: back on screen %d after the replay", front->current);
       return Finish(nullptr);
     }
     default:
