@@ -14,6 +14,8 @@
 #include "game/data/trophies.h"
 #include "game/data/user.h"
 #include "game/match/netphase.h"
+#include "game/match/replay.h"
+#include "engine/doc.h"
 #include "testkit/matchnetrig.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +48,11 @@ void SetupSpy(int32_t id, const void*) {
 class MatchNetTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::vector<HandlerDecl> replay;
+    Replay_Decls(replay);
     ASSERT_TRUE(rig_.Install(kFrame, {tvHandler_Decl(realtime::kApplyMatchSetupEvent, SetupSpy,
-                                                     matchsetup::kSetupWords * 4)}));
+                                                     matchsetup::kSetupWords * 4),
+                                      replay.at(0)}));
     tvMatchNet_Reset();
     tvMatch = MatchValues{};
     tvMatch.netTier = 5;
@@ -102,6 +107,36 @@ class MatchNetTest : public ::testing::Test {
   static int32_t Phase() { return static_cast<int32_t>(tvMatchNetValues.netPhase); }
   testkit::MatchNetRig rig_;
 };
+
+// Replay mode: each step plays the cursor's item as the opponent's event 80 (key 40 moved
+// to 170) and moves the cursor on as the running sequence reaches the next item; the
+// stream's end stops the run.
+TEST_F(MatchNetTest, ReplayPlaysTheCursorsItems) {
+  ASSERT_EQ(tvDoc_LoadText(3, "{shotdata:[{\"Sequence\":1,\"DataFromClient\":{\"1\":105}},"
+                              "{\"Sequence\":3,\"DataFromClient\":{\"1\":107,\"40\":5}},"
+                              "{\"Sequence\":4,\"DataFromClient\":{\"1\":109}}]}"),
+            1);
+  ReplayCursor* c = tvReplay_Cursor();
+  ASSERT_NE(c, nullptr);
+  c->cursor = c->startItem = tvDoc_GetFirstChild(3, tvDoc_FindChild(3, 0, "shotdata"));
+  c->runningSequence = c->startSequence = 1;
+  tvMatch.replayActive = 1;
+  St().replayRunning = 1;
+  tvMatchNetValues.localStatus = kReplayPlayMode;
+  std::vector<int32_t> codes, running, aim;
+  for (int i = 0; i < 5; ++i) {
+    Step();
+    codes.push_back(static_cast<int32_t>(tvMatchNetValues.opponentStatus));
+    aim.push_back(GetIncomingEventInt(-1, 80, 170));
+    running.push_back(St().replayRunning);
+  }
+  EXPECT_EQ(codes, (std::vector<int32_t>{105, 105, 107, 109, 109}));
+  EXPECT_EQ(aim, (std::vector<int32_t>{0, 0, 5, 0, 0}));
+  EXPECT_EQ(running, (std::vector<int32_t>{1, 1, 1, 0, 0}));
+  EXPECT_TRUE(g_calls.empty()) << "a replay sends nothing";
+  tvDoc_Close(3);
+  c->cursor = -1;
+}
 
 // A 0.25 s frame acts once and keeps 0.15 s; the next 1/60 s frame acts again.
 TEST_F(MatchNetTest, LongFrameActsOnceAndKeepsTheRest) {

@@ -29,13 +29,15 @@ inline void* EncAlloc(void*, size_t size) { return malloc(size); }
 inline void EncFree(void*, void* address) { free(address); }
 
 // 0xFF, the unpacked size (little-endian; the engine does not read it), the five property
-// bytes, the raw stream. endMark false gives a stream that only ends by its size.
-inline Bytes LzmaBlock(std::span<const uint8_t> data, bool endMark = true, int level = 5) {
+// bytes, the raw stream. endMark false gives a stream that only ends by its size. A small
+// dictionary packs small data much faster.
+inline Bytes LzmaBlock(std::span<const uint8_t> data, bool endMark = true, int level = 5,
+                       uint32_t dictSize = 1u << 20) {
   static ISzAlloc alloc = {EncAlloc, EncFree};
   CLzmaEncProps props;
   LzmaEncProps_Init(&props);
   props.level = level;
-  props.dictSize = 1u << 20;
+  props.dictSize = dictSize;
   SizeT streamSize = data.size() + data.size() / 2 + 4096;
   Bytes out(10 + streamSize);
   Byte head[LZMA_PROPS_SIZE];

@@ -12,6 +12,7 @@
 #include "engine/doc.h"
 #include "engine/handler.h"
 #include "engine/log.h"
+#include "engine/mem.h"
 #include "engine/pack.h"
 #include "engine/plat.h"
 #include "engine/str.h"
@@ -37,7 +38,6 @@ constexpr int32_t kClubDoc = 2, kStreamDoc = 3;
 constexpr int32_t kNoDataCode = 444, kBadDataCode = 445;
 // An unpacked text may be this long; longer ones are refused as bad data.
 constexpr uint32_t kMaxUnpacked = 8u << 20;
-constexpr uint32_t kFirstGuess = 64u << 10;
 constexpr int32_t kMaxItems = 100000;
 constexpr char kWrapHead[] = "{shotdata:";
 constexpr uint32_t kWrapRoom = 40;
@@ -93,14 +93,17 @@ struct OwnedBlock {
   }
 };
 
-int32_t Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// Which bytes the Base64 alphabet holds (padding aside).
+struct Base64Alphabet {
+  bool in[256] = {};
+  constexpr Base64Alphabet() {
+    for (int c = 'A'; c <= 'Z'; ++c) in[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) in[c] = true;
+    for (int c = '0'; c <= '9'; ++c) in[c] = true;
+    in[static_cast<unsigned char>('+')] = in[static_cast<unsigned char>('/')] = true;
+  }
+};
+constexpr Base64Alphabet kBase64;
 
 // Standard padded Base64: the engine's decoder reads any other character as 0, so the
 // text is checked first.
@@ -108,14 +111,16 @@ bool Base64Valid(const char* text, int32_t length) {
   if (length <= 0 || length % 4 != 0) return false;
   int32_t padding = 0;
   while (padding < 2 && text[length - 1 - padding] == '=') ++padding;
-  for (int32_t i = 0; i < length - padding; ++i)
-    if (Base64Value(text[i]) < 0) return false;
-  return true;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  bool ok = true;
+  for (int32_t i = 0; i < length - padding; ++i) ok &= kBase64.in[p[i]];
+  return ok;
 }
 
-// A packed text (Base64 of a compressed block) unpacked into out, zero-terminated; the
-// Base64 block is freed on the way out. False on any failure, out then empty.
-bool Unpack(const DynString* packed, OwnedBlock& out, const char* what) {
+// A packed text (Base64 of a compressed block) unpacked into a block of its length + room
+// bytes, the text at offset head and a zero after it; the Base64 block is freed on the way
+// out. False on any failure, out then empty.
+bool Unpack(const DynString* packed, OwnedBlock& out, const char* what, uint32_t head = 0, uint32_t room = 1) {
   out.Reset();
   const char* text = tvStr_Text(packed);
   const int32_t length = tvStr_Length(packed);
@@ -135,34 +140,29 @@ bool Unpack(const DynString* packed, OwnedBlock& out, const char* what) {
     tvLog_Printf("replay: %s does not decode", what);
     return false;
   }
-  raw.length = static_cast<uint32_t>(decoded);
-  // An LZMA block names its unpacked size (a hint only); zlib streams do not.
-  const auto* bytes = reinterpret_cast<const uint8_t*>(raw.data);
-  uint32_t capacity = std::clamp<uint32_t>(raw.length * 4, kFirstGuess, kMaxUnpacked);
-  if (bytes[0] == 0xFF && raw.length >= kLzmaBlockHead) {
-    const uint32_t named = bytes[1] | bytes[2] << 8 | bytes[3] << 16 | static_cast<uint32_t>(bytes[4]) << 24;
-    if (named > 0 && named <= kMaxUnpacked) capacity = named;
-  }
-  for (;;) {
-    if (!out.Alloc(capacity + 1)) return false;
-    uint64_t size = capacity;
-    const int32_t status = tvPack_Decompress(out.data, &size, raw.data, raw.length);
-    if (status == kPackOk && size <= capacity) {
-      out.length = static_cast<uint32_t>(size);
-      out.data[out.length] = 0;
-      return true;
-    }
-    out.Reset();
-    if (status != kPackBufError) {
-      tvLog_Printf("replay: %s does not unpack (%d)", what, status);
-      return false;
-    }
-    if (capacity >= kMaxUnpacked) {
+  // Unpacked into scratch as large as any text may be (its pages are touched only as far
+  // as the text goes), then into a block of the text's own size.
+  MemScratch scratch;
+  void* full = tvMem_AllocUnfilled(tvMem_MainPool(), kMaxUnpacked + 1);
+  if (!full) return false;
+  uint64_t size = kMaxUnpacked;
+  const int32_t status = tvPack_Decompress(full, &size, raw.data, static_cast<uint32_t>(decoded));
+  if (status != kPackOk || size > kMaxUnpacked) {
+    tvMem_Free(full);
+    if (status == kPackBufError)
       tvLog_Printf("replay: %s unpacks past %u bytes", what, kMaxUnpacked);
-      return false;
-    }
-    capacity = capacity > kMaxUnpacked / 2 ? kMaxUnpacked : capacity * 2;
+    else
+      tvLog_Printf("replay: %s does not unpack (%d)", what, status);
+    return false;
   }
+  const bool fits = out.Alloc(static_cast<uint32_t>(size) + head + room);
+  if (fits) {
+    memcpy(out.data + head, full, size);
+    out.length = static_cast<uint32_t>(size);
+    out.data[head + out.length] = 0;
+  }
+  tvMem_Free(full);
+  return fits;
 }
 
 // ---- Spare rows ----
@@ -201,8 +201,8 @@ void InstallClub(OwnedBlock& text) {
     return;
   }
   auto& clubs = tvGameData.clubData;
-  ClubDataRow* spare = clubs.count >= 0 && clubs.count < static_cast<int32_t>(clubs.rows.size()) ? &clubs.rows[clubs.count]
-                                                                                                 : nullptr;
+  const bool hasSpare = clubs.count >= 0 && clubs.count < static_cast<int32_t>(clubs.rows.size());
+  ClubDataRow* spare = hasSpare ? &clubs.rows[static_cast<size_t>(clubs.count)] : nullptr;
   const int32_t club = tvDoc_FindChild(kClubDoc, 0, "ClubData");
   if (!spare) {
     tvLog_Printf("replay: the ClubData table has no spare row");
@@ -221,8 +221,8 @@ void InstallBall(OwnedBlock& text) {
     return;
   }
   auto& balls = tvGameData.balls;
-  BallRow* spare = balls.count >= 0 && balls.count < static_cast<int32_t>(balls.rows.size()) ? &balls.rows[balls.count]
-                                                                                             : nullptr;
+  const bool hasSpare = balls.count >= 0 && balls.count < static_cast<int32_t>(balls.rows.size());
+  BallRow* spare = hasSpare ? &balls.rows[static_cast<size_t>(balls.count)] : nullptr;
   if (!spare) {
     tvLog_Printf("replay: the Ball table has no spare row");
     tvDoc_Close(kClubDoc);
@@ -310,6 +310,8 @@ bool PrepareCursor(ReplayCursor& c, int32_t list, float wind[2]) {
   std::fill(std::begin(c.lastAnchor), std::end(c.lastAnchor), 0);
   c.span = c.savedSpan = 0;
   c.startItem = -1;
+  // Only a start at an aiming message reads these: none of an earlier replay's stays.
+  std::fill(std::begin(c.shotValues), std::end(c.shotValues), 0.0f);
   // Spans: the first and last aiming message of each shot number, up to shot 4.
   int32_t lastCode = 0, previousShot = 0;
   for (int32_t item = first; item >= 0; item = Next(item)) {
@@ -503,7 +505,8 @@ ReplayCursor* tvReplay_Cursor() {
   return reinterpret_cast<ReplayCursor*>(tvHandler_StateAtLeast(replayid::kLoad, sizeof(ReplayCursor) / 4));
 }
 
-bool tvReplay_Playing() { return tvMatchNetValues.localStatus == kReplayPlayMode; }
+// Status 106 also watches a live opponent: a replay plays only with the replay flag on.
+bool tvReplay_Playing() { return tvMatch.replayActive != 0 && tvMatchNetValues.localStatus == kReplayPlayMode; }
 
 bool tvReplay_Loaded() {
   const ReplayCursor* c = tvReplay_Cursor();
@@ -520,7 +523,7 @@ void StopReplayPlayback() {
     c->textBlock = 0;
   }
   // Only the replay's own play mode goes: a live match keeps its phase.
-  if (tvMatchNetValues.localStatus == kReplayPlayMode) {
+  if (tvReplay_Playing()) {
     tvMatchNetValues.localStatus = 0.0f;
     tvMatchNetValues.localDetail = 0.0f;
   }
@@ -562,8 +565,11 @@ bool tvReplay_Advance() {
   c->runningSequence = c->runningSequence < INT32_MAX ? c->runningSequence + 1 : c->runningSequence;
   if (c->spanMode != 0 && c->span >= 0 && c->span < kReplayShots && c->span != 3 &&
       c->lastAnchor[c->span] > 0 && SequenceNode(c->cursor) == c->lastAnchor[c->span]) {
-    const int32_t next = FindReplayShotSpan(c->cursor + 1);
-    if (next >= 0 && next < kReplayShots && c->firstAnchor[next] > 0) {
+    // The anchor after the span's end: the next item's "Sequence" node. A span that names
+    // the one playing would loop, so the stream then runs on.
+    const int32_t after = Next(c->cursor);
+    const int32_t next = FindReplayShotSpan(after >= 0 ? SequenceNode(after) : c->cursor + 1);
+    if (next >= 0 && next < kReplayShots && next != c->span && c->firstAnchor[next] > 0) {
       c->span = next;
       c->cursor = ItemOfNode(c->firstAnchor[next]);
       if (next == 3) c->runningSequence = tvDoc_GetInt(kStreamDoc, c->firstAnchor[next]);
@@ -609,40 +615,32 @@ void LoadReplayShotData(int32_t row) {
     ReturnToMatchFlow();
     return;
   }
-  if (!Unpack(&shot.data, data, "Data")) {
+  const uint32_t wrapHead = sizeof kWrapHead - 1;
+  if (!Unpack(&shot.data, data, "Data", wrapHead, kWrapRoom - wrapHead)) {
     RemoteLog("Failed to uncompress data for replay", kBadDataCode);
     ReturnToMatchFlow();
     return;
   }
   // The previous replay goes with its block.
   StopReplayPlayback();
-  {
-    OwnedBlock wrapped;
-    if (!wrapped.Alloc(data.length + kWrapRoom)) {
-      ReturnToMatchFlow();
-      return;
-    }
-    const uint32_t head = sizeof kWrapHead - 1;
-    memcpy(wrapped.data, kWrapHead, head);
-    memcpy(wrapped.data + head, data.data, data.length);
-    wrapped.data[head + data.length] = '}';
-    wrapped.length = head + data.length + 1;
-    wrapped.data[wrapped.length] = 0;
-    data.Reset();
-    c->textBlock = BlkHandle(wrapped.data);
-    const uint32_t length = wrapped.length;
-    char* text = wrapped.data;
-    wrapped.data = nullptr;  // the cursor owns it now
-    c->row = row;
-    InstallClub(club);
-    club.Reset();
-    InstallBall(ball);
-    ball.Reset();
-    c->spanLimit = GlobalInt(kGvSpanSeconds);
-    c->spanMode = GlobalInt(kGvSpanMode);
-    SetUpPlayers(shot);
-    if (!tvDoc_LoadInPlace(kStreamDoc, text, length)) tvLog_Printf("replay: the recorded messages do not parse");
-  }
+  // The messages are wrapped in place: {shotdata:[...]} in a block of their length + 40.
+  memcpy(data.data, kWrapHead, wrapHead);
+  data.data[wrapHead + data.length] = '}';
+  data.data[wrapHead + data.length + 1] = 0;
+  const uint32_t wrappedLength = wrapHead + data.length + 1;
+  char* wrapped = data.data;
+  data.data = nullptr;  // the cursor owns it now
+  c->textBlock = BlkHandle(wrapped);
+  c->row = row;
+  InstallClub(club);
+  club.Reset();
+  InstallBall(ball);
+  ball.Reset();
+  c->spanLimit = GlobalInt(kGvSpanSeconds);
+  c->spanMode = GlobalInt(kGvSpanMode);
+  SetUpPlayers(shot);
+  if (!tvDoc_LoadInPlace(kStreamDoc, wrapped, wrappedLength))
+    tvLog_Printf("replay: the recorded messages do not parse");
   const int32_t list = tvDoc_NodeCount(kStreamDoc) > 0 ? tvDoc_FindChild(kStreamDoc, 0, "shotdata") : -1;
   float wind[2] = {0.0f, 0.0f};
   if (list < 0 || !StreamSound(list) || !PrepareCursor(*c, list, wind)) {

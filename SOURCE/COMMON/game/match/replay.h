@@ -38,7 +38,7 @@ static_assert(sizeof(ReplayCursor) == 31 * 4);
 
 // 1561's block (null before the handler table has it).
 ReplayCursor* tvReplay_Cursor();
-// The play mode is the replay's.
+// A stored shot plays: the replay flag is on and the play mode is the replay's.
 bool tvReplay_Playing();
 // A replay is loaded (the cursor names an item).
 bool tvReplay_Loaded();

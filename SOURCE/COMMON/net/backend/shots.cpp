@@ -441,7 +441,8 @@ const char* ReplayPrefixKey(const char* environment) {
 
 std::string ReplayShotFileUrl(const char* id, const char* environment) {
   if (!ReplayShotIdAllowed(id)) {
-    tvLog_Printf("error - replay shot id refused: not 1-%d letters, digits, '-' or '_'", static_cast<int>(kReplayShotIdMax));
+    tvLog_Printf("error - replay shot id refused: not 1-%d letters, digits, '-' or '_'",
+                 static_cast<int>(kReplayShotIdMax));
     return {};
   }
   std::string url = ReplaySetting(kReplayHostKey);
