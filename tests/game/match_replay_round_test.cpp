@@ -3,6 +3,7 @@
 // out of the spare rows) and the turn keeps that shooter; a stream that ends before its
 // shot leaves the match for the screen the replay came from, and leaving ends the replay.
 #include "game/data/gamedata.h"
+#include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/user.h"
 #include "game/match/leave.h"
@@ -99,7 +100,14 @@ TEST_F(ReplayRound, TheShooterStandsWhereTheRecordedShotStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Load(c.player0, c.taker, c.score0, c.score1, 1.5f, 20.0f);
+    // Left by a realtime playoff before: the replay is a local round of the loaded kind.
+    tvMatch.realtimeMatch = 1;
+    tvMatch.distanceMode = 1;
+    rig_.SetWord(shotglobals::kBlock, shotglobals::kKind, 3);
     PlaceReplayShooter();
+    EXPECT_EQ(tvMatch.realtimeMatch, 0);
+    EXPECT_EQ(tvMatch.distanceMode, 0);
+    EXPECT_EQ(tvMatch.matchType, 3);
     EXPECT_EQ(tvMatch.currentPlayer, c.taker);
     EXPECT_EQ(tvMatch.localSeat, c.seat);
     EXPECT_EQ(tvMatchPlayers[0].holeStrokes, c.strokes0);

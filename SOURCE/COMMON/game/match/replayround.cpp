@@ -78,6 +78,12 @@ void PlaceReplayShooter() {
     return;
   }
   MatchValues& m = tvMatch;
+  // A replay is a local round of the kind the loader wrote, whatever match came before it:
+  // no room, no tutorial, no playoff.
+  m.realtimeMatch = 0;
+  m.tutorialStage = -1;
+  m.distanceMode = 0;
+  m.matchType = MatchWord(shotglobals::kBlock, shotglobals::kKind);
   const int32_t shooter = row->shotTaker == 1 ? 1 : 0;
   // A stored score is another client's number: no fewer than no strokes.
   for (int32_t i = 0; i < 2; ++i) tvMatchPlayers[i].holeStrokes = std::max(row->players[i].score, 0);
