@@ -37,6 +37,10 @@
 #               a closing line per process, and the run's own, which says whether the two
 #               logs agree on the winner
 #               (TV_RELAY_UDP=0: the relay serves TCP only, and both processes fall back to it)
+#   replay      the returning player replays a stored shot from the home screen: the stored
+#               shots from the backend peer, the shot's file (tools/replaywriter) from the
+#               local CDN as replays/Id.json, the recorded drive on the scene hole, then the
+#               screen the replay started from: replay.png (the recorded shot in the air)
 #   tour        two returning players' processes (tour-0.log, tour-1.log), each walking home ->
 #               events -> tours and playing tour 1, meet in the match start room through the
 #               local relay and play the hole: tours-0.png, tours-1.png (each process's
@@ -57,8 +61,8 @@ cd "$root"
 mode="${TV_RUN:-road}"
 case "$mode" in
   road|menus) mode=road;;
-  portrait|sample|hole|swing|match|club|tournament|box|chest|equipment|realtime|tour) ;;
-  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, equipment, realtime, tour)"; exit 2;;
+  portrait|sample|hole|swing|match|club|tournament|box|chest|equipment|realtime|tour|replay) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, equipment, realtime, tour, replay)"; exit 2;;
 esac
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
@@ -67,6 +71,7 @@ mkdir -p "$out"
 # bundle and the sample CDN and the local relay.
 targets="brassfell backendpeer httpserve runsheet cdntree_sample tv_tcfpack guiwriter_sample datawriter_sample wavwriter_bank modelwriter_sample coursewriter_sample shotsaver imgfix_profilepic particlewriter_sample"
 targets="$targets relaypeer"
+[ "$mode" = replay ] && targets="$targets replaywriter"
 # TV_RUN_CONFIGURE: the build's cmake options; set empty, a build of one's own linked in as
 # $TV_BUILD_ROOT/main keeps its own.
 TV_TARGETS="$targets" bash tools/build.sh "$out/main" ${TV_RUN_CONFIGURE--DTV_DEBUG_TOOLS=OFF}
@@ -98,7 +103,36 @@ grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # The road: a player who has played before, whom the login takes to the menus; the swing
 # and match runs' matches play under the match network that the menus run.
 peer_args=()
-case "$mode" in road|portrait|swing|match|box|chest|realtime|tour) peer_args+=(--returning);; esac
+case "$mode" in road|portrait|swing|match|box|chest|realtime|tour|replay) peer_args+=(--returning);; esac
+# The replay run: one stored shot, a drive of the rival's on the scene hole (hole 2 of tour 1)
+# recorded as its client sent it: aiming (shot 4, in the wind, at the aim point the shot
+# flies to) from Sequence 10, the shot's
+# words at 80 (keys 10-57, floats by their bits), its flight to 140. Its file goes to the CDN
+# below; its row answers Shot/GetByUser.
+replay_shot="run-Shot_1"
+if [ "$mode" = replay ]; then
+  desc="$out/replay-shot.txt"
+  {
+    echo "id $replay_shot"; echo "game run-game"; echo "tier 1"; echo "hole 2"; echo "taker 0"; echo "mode 1"
+    echo "player 0 userid us-east-1:rival"; echo "player 0 name Rival"; echo "player 0 score 1"; echo "player 0 level 9"
+    echo "player 1 userid us-east-1:someone"; echo "player 1 name Ann"; echo "player 1 score 1"; echo "player 1 level 7"
+    echo "club Club=2 ClubUpgradeLevel=1 ClubPower=100 Accuracy=70 LoftAngle=14 Curve=140 DefaultArcAngle=30 OverpowerArcAngle=45 OverPowerMeters=20 NeedleSpeedMod=1"
+    echo "ball_set 1"
+    # Each aiming item carries the aim (key 40 on: 46-48 are the aim point's bits).
+    for s in $(seq 10 79); do echo "item $s 1=105 49=4 35=0.5 36=1 40=0 46=f:2 47=f:45 48=f:0"; done
+    # target (2, 45, 0), ball on the tee (0, -5, 0.2), lie 2, club 2, swing 0.6, ball 1,
+    # the wind (0.5, 1), bag number 2.
+    words="f:2 f:45 f:0 f:0 f:-5 f:0.2 f:2 0 0 0 2 f:0 f:0.6 f:0 f:0 1 0 f:0"
+    words="$words $(printf '0 %.0s' $(seq 18 41)) f:0.5 f:1 0 0 0 2"
+    line="item 80 1=107" k=10
+    for w in $words; do line="$line $k=$w"; k=$(( k + 1 )); done
+    echo "$line"
+    for s in $(seq 81 140); do echo "item $s 1=109"; done
+  } > "$desc"
+  rm -rf "$out/replay-store"
+  "$out/main/tools/replaywriter/replaywriter" "$desc" "$out/replay-store" "" replays "$out/replay-row.json" > /dev/null
+  peer_args+=(--shots "$out/replay-row.json")
+fi
 # The chest run's collect answers with the chest's rewards.
 [ "$mode" = chest ] && peer_args+=(--chest)
 # The backend signs lobby tokens with the key the local relay checks them with: made here
@@ -158,6 +192,8 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
   [ "$mode" = chest ] && echo "debug.chest_run = 1"
   # The equipment run: after the home, the clubs, balls and bag screens in turn.
   [ "$mode" = equipment ] && echo "debug.equipment_run = 1"
+  # The replay run: after the home, the stored shot replayed.
+  [ "$mode" = replay ] && printf 'debug.replay_run = 1\ndebug.replay_run_shot = %s\n' "$replay_shot"
   # The physics test: fixed shots on every hole once the tables are in; the log gives the
   # checksum of its text, its files go to tests/ in the documents folder.
   if [ "${TV_PHYSICS_TEST:-0}" = 1 ]; then echo "engine.physics_test = 1"; fi
@@ -166,7 +202,7 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
 } >> "$settings"
 # The hole run shows the course environment: the terrain detail with the course's own
 # grass, the colour map with the backdrop tint, and the overview map.
-case "$mode" in road|hole|swing|match|realtime|tour) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
+case "$mode" in road|hole|swing|match|realtime|tour|replay) printf 'course_env.%s\n' "0 = 1" "2 = 1" "3 = 1" "5 = 1" >> "$settings";; esac
 echo "backend peer: $peer_url (pid $peer_pid)"
 
 # The local relay: a name server and one region's master and game server on free ports,
@@ -200,6 +236,8 @@ for id in $(seq 100002 2 100030) 200 10000000000001; do
   mkdir -p "$cdn/graph/$id"
   "$out/main/tools/imgfix/imgfix_profilepic" "$cdn/graph/$id/picture" "$(printf '%02X%02X%02X' $(( 96 + id * 37 % 160 )) $(( 96 + id * 61 % 160 )) $(( 96 + id * 89 % 160 )))"
 done
+# The replay run's stored shot, where the replay storage settings below find it.
+[ "$mode" = replay ] && cp -r "$out/replay-store/replays" "$cdn/"
 "$out/main/tools/httpserver/httpserve" --root "$cdn" --ca-out "$cdn_ca" > "$cdn_out" &
 cdn_pid=$!
 for _ in $(seq 100); do [ -s "$cdn_out" ] && break; sleep 0.05; done
@@ -209,6 +247,9 @@ case "$cdn_url" in https://127.0.0.1:*) ;; *) echo "httpserve did not start"; ex
   echo "update.cdn_primary = $cdn_url/"
   echo "http.ca_file = $cdn_ca"
   echo "social.graph_url = $cdn_url/graph"
+  # The replay files' storage: the local CDN, bucket "replays" (no prefix for this
+  # environment).
+  if [ "$mode" = replay ]; then echo "replay.host = $cdn_url/"; echo "replay.bucket = replays"; fi
 } >> "$settings"
 echo "CDN: $cdn_url/ (pid $cdn_pid)"
 
@@ -220,7 +261,7 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; road) frames="${TV_FRAMES:-7200}";; tour) frames="${TV_FRAMES:-9000}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; replay) frames="${TV_FRAMES:-2400}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; road) frames="${TV_FRAMES:-7200}";; tour) frames="${TV_FRAMES:-9000}";; esac
 export ALSOFT_DRIVERS=null
 
 # ---- The two-process runs (realtime, tour and the road) ----
@@ -483,6 +524,7 @@ case "$mode" in
   match) shot="$out/match-end.png";;
   club) shot="$out/club-end.png";;
   chest) shot="$out/chest-end.png";;
+  replay) shot="$out/replay-end.png";;
   *) shot="$out/$mode.png";;
 esac
 # The stages' frames, each taken when the log first shows its line (a tick draws before its
@@ -492,14 +534,14 @@ esac
 home_line="menu root: entered"
 bar_line="loading bar 38064: 55%"
 rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/match-flight.png" "$out/match.png" "$out/hud.png" \
-  "$out/club.png" "$out/chest.png" "$out/clubs.png" "$out/balls.png" "$out/bags.png" "$out/run-sheet.png"
+  "$out/replay.png" "$out/club.png" "$out/chest.png" "$out/clubs.png" "$out/balls.png" "$out/bags.png" "$out/run-sheet.png"
 marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
 # The home: once its panels are in; in the club run, the frame drawn before the run opens
 # its pop-up over it. (The swing and tournament runs enter the menus too, but their home
 # layer does not show: the match, or the sample screen until the card opens.)
 home_at="$home_line" home_after=90
 [ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
-case "$mode" in portrait|club|equipment) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
+case "$mode" in portrait|club|equipment|replay) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
 # What each mode reaches, furthest last: the log line, and how the final line names it.
 goals=()
 case "$mode" in
@@ -516,6 +558,10 @@ case "$mode" in
   box) goals=("$home_line|the home screen" "box run: purchase pop-up open|the box purchase pop-up");;
   chest) goals=("$home_line|the home screen" "chest run: chest screen open|the chest screen"
                 "chest run: second club card|the second club card");;
+  replay) goals=("$home_line|the home screen" "replay run: asking for the stored shots|the stored shots"
+              "replay run: replaying shot|the stored shot's replay file" "replay run: the replay plays|the replay on its hole"
+              "replay run: the recorded shot flies|the recorded shot in the air" "replay run: the replay ended|the replay's end"
+              "replay run: back on screen|the screen after the replay");;
   equipment) goals=("$home_line|the home screen" "equipment run: clubs screen open|the clubs screen"
                     "equipment run: balls screen open|the balls screen" "equipment run: bags screen open|the bag screen");;
 esac
@@ -527,6 +573,8 @@ flight_line="match run: launch of turn 1 rests"
 [ "$mode" = match ] && marks+=(--shot-after "match run: aiming the first putt" "90:$out/hud.png")
 [ "$mode" = match ] && marks+=(--shot-after "match run: enter 2215" "300:$out/match.png")
 [ "$mode" = club ] && marks+=(--shot-after "club run: mid-timeline" "1:$out/club.png")
+# The replay: the recorded drive 0.5 s into its flight (TV_REPLAY_SHOT_AFTER ticks).
+[ "$mode" = replay ] && marks+=(--shot-after "replay run: the recorded shot flies" "${TV_REPLAY_SHOT_AFTER:-30}:$out/replay.png")
 # The second card turns over from 0.5 s into its flight for 0.5 s: mid-flip 0.75 s in.
 [ "$mode" = chest ] && marks+=(--shot-after "chest run: second club card" "45:$out/chest.png")
 # Each equipment screen 2 s after the run turns to it.
@@ -587,6 +635,7 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
 [ -f "$out/hud.png" ] && sheet+=("the first putt, aimed ($(tick_of "match run: aiming the first putt" 90))=$out/hud.png")
 [ -f "$out/match.png" ] && sheet+=("match result, 5 s in ($(tick_of "match run: enter 2215" 300))=$out/match.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
+[ -f "$out/replay.png" ] && sheet+=("the replayed drive in the air ($(tick_of "replay run: the recorded shot flies" "${TV_REPLAY_SHOT_AFTER:-30}"))=$out/replay.png")
 [ -f "$out/chest.png" ] && sheet+=("second club card, mid-flip ($(tick_of "chest run: second club card" 45))=$out/chest.png")
 for screen in clubs balls bags; do
   [ -f "$out/$screen.png" ] && sheet+=("$screen screen ($(tick_of "equipment run: $screen picture" 120))=$out/$screen.png")

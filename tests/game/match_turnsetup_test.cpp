@@ -144,7 +144,8 @@ TEST_F(MatchTurnSetUp, EveryTurnOpensWithTheTurnPlayerShownAndTheHoleSoFarKept) 
 
 // The set-up's local start (player 0 to play from the tee, its strokes cleared) by the turn
 // it opens: a local match's later turn keeps the turn order and the strokes; a golden-shot
-// attempt after another starts afresh in the event's wind, as a replay does.
+// attempt after another starts afresh in the event's wind; a replay's turn is the shooter's
+// whom its tee-off placed, where it placed them.
 TEST_F(MatchTurnSetUp, TheLocalStartHoldsOnlyWhereATurnStartsAfresh) {
   const HoleRow* row = tvGameData.holes.Get(matchrig::kHole);
   ASSERT_NE(row, nullptr);
@@ -156,7 +157,7 @@ TEST_F(MatchTurnSetUp, TheLocalStartHoldsOnlyWhereATurnStartsAfresh) {
   } const cases[] = {
       {"a local match's later turn", 2, 0, false},
       {"a golden-shot attempt after another", 6, 0, true},
-      {"a replay", 2, 1, true},
+      {"a replay", 2, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
 // backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START]
-// [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--key-file KEY]: serves the
+// [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--key-file KEY] [--shots FILE]: serves the
 // batched call protocol on 127.0.0.1 until stopped, printing its URL. --returning serves the
 // home screen's player instead (trophies won before, so that the login takes the player past
 // the tutorial to the menus; a free box due, a pin chest, won boxes and two offers) with the
@@ -16,6 +16,8 @@
 // reply's clubs.
 // --returning's player walks the tours road: trophies in tours 1-4 and a tour fee buy-back
 // offer; --buy-back-refused refuses every User/BuyBackTourFee (status 500).
+// --shots FILE: Shot/GetByUser answers the stored-shot rows in FILE (items of its "Shots"
+// list, comma-separated, as tools/replaywriter writes one).
 // --realtime-users: the realtime run's two players, "Ann" and "Bob": the first two logins
 // of new devices get one each (their own identity), so that each gets its own lobby token.
 #include "backendpeer.h"
@@ -33,6 +35,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
   bool buyBackRefused = false;
   bool returning = false, clubs = false, tournaments = false, accounts = false, clans = false, realtime = false;
   int64_t tournamentRunStart = 0;
+  std::string shotsFile;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--returning") {
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
       tournaments = true;
     } else if (arg == "--tournament-run" && i + 1 < argc) {
       tournamentRunStart = std::atoll(argv[++i]);
+    } else if (arg == "--shots" && i + 1 < argc) {
+      shotsFile = argv[++i];
     } else if (arg == "--port" && i + 1 < argc) {
       port = std::atoi(argv[++i]);
     } else if (arg == "--settings" && i + 1 < argc) {
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--buy-back-refused] [--key-file KEY]\n");
+      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--buy-back-refused] [--key-file KEY] [--shots FILE]\n");
       return arg == "--help" ? 0 : 2;
     }
   }
@@ -123,6 +129,16 @@ int main(int argc, char** argv) {
       *message = backendpeer::kBuyBackRefused;
       return std::string();
     });
+  if (!shotsFile.empty()) {
+    std::ifstream in(shotsFile, std::ios::binary);
+    std::stringstream rows;
+    rows << in.rdbuf();
+    if (!in) {
+      std::fprintf(stderr, "backendpeer: --shots must name a readable file\n");
+      return 2;
+    }
+    peer.SetAnswer("Shot/GetByUser", "{\"Shots\":[" + rows.str() + "]}");
+  }
   // Service names only: the data carries the player's ids.
   peer.SetCallLog([](const std::string& service) {
     std::printf("backendpeer: %s\n", service.c_str());

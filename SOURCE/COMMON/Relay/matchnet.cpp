@@ -814,7 +814,8 @@ void UpdateMatchNetwork() {
   if (st.waitingCountdown > 0) --st.waitingCountdown;
   if (inMatch && !replay) Send(st);
   PhaseStep(roomTtl, emptyTtl);
-  if (Status() != 51 && Phase() >= 57 && Status() > 0) {
+  // A replay plays outside any room: its status steps run on the recorded stream alone.
+  if (Status() != 51 && (Phase() >= 57 || replay) && Status() > 0) {
     if (Overrides(st)) return;
     if (Phase() == 57 || replay) StatusStep(st);
     PairExchange(st);

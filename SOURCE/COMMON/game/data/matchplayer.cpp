@@ -427,7 +427,10 @@ int32_t BallModelOf(int32_t ball) {
 void EquipBallForPlayer(int32_t player, int32_t ball) {
   HandlerScope scope(kEquipBallForPlayerId);
   if (ball < 1) return;
-  if (!MpValidPlayer(player) || !MpIsBallRow(ball)) {
+  // A replay plays the recorded ball out of the Ball table's spare row.
+  const bool spare = tvMatch.replayActive != 0 && ball == tvGameData.balls.count &&
+                     static_cast<size_t>(ball) < tvGameData.balls.rows.size();
+  if (!MpValidPlayer(player) || (!MpIsBallRow(ball) && !spare)) {
     tvLog_Printf("ball %i for player %i: not in the Ball table", ball, player);
     return;
   }

@@ -17,6 +17,7 @@
 #include "game/match/matchstates.h"
 #include "game/match/matchwords.h"
 #include "game/match/netphase.h"
+#include "game/match/replay.h"
 #include "game/sim/course.h"
 #include "gui/gametext.h"
 #include "gui/objxform.h"
@@ -52,7 +53,7 @@ constexpr int32_t kLvHoleModel = 2626;
 constexpr int32_t kLvNetworkWatch = 2135, kLvConnectionNoticeWord = 10;
 constexpr int32_t kLvTargets[2] = {16450, 16451};
 // The share screen's share-offered word.
-constexpr int32_t kLvShareScreen = 2248, kLvShareOfferedWord = 22;
+constexpr int32_t kLvShareScreen = 2248, kLvShareOfferedWord = 22, kLvShareLeaveWord = 14;
 // Player 0's record word 52 (the first ball entry's quantity): one ball for the next attempt.
 static_assert(offsetof(MatchPlayerRecord, inventory[0].quantity) == 52 * 4);
 
@@ -149,6 +150,10 @@ void LeaveExit() {
   if (tvMatchNet_InRoom()) tvHandler_CallById(kLvLeaveMatchRoom);
   tvFrame.textureReload = 1;
   MatchSetWord(kLvShareScreen, kLvShareOfferedWord, 1);
+  // A replay ends with its match: the next match is no replay, and its share screen names
+  // its own way out.
+  if (tvMatch.replayActive != 0 || tvReplay_Loaded()) StopReplayPlayback();
+  MatchSetWord(kLvShareScreen, kLvShareLeaveWord, 0);
 }
 
 void StateLeaveMatch(int32_t id, const void*) {

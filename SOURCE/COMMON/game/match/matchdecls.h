@@ -19,6 +19,7 @@ void RoadStates_Decls(std::vector<HandlerDecl>& out);      // road.cpp: 2134-213
 void FlightStates_Decls(std::vector<HandlerDecl>& out);    // ballflight.cpp: 2191
 void GoldenShotStates_Decls(std::vector<HandlerDecl>& out); // goldenshot.cpp: 2189, 2205, 2208-2210
 void LeaveStates_Decls(std::vector<HandlerDecl>& out);      // leave.cpp: 2250, 2251
+void ReplayShooter_Decls(std::vector<HandlerDecl>& out);    // replayround.cpp: 1564
 void ShotEndStates_Decls(std::vector<HandlerDecl>& out);    // shotend.cpp: 2202-2204, 2211, 2213
 void ResultStates_Decls(std::vector<HandlerDecl>& out);     // result.cpp: 2206, 2207, 2212, 2214, 2215
 void FlightCamStates_Decls(std::vector<HandlerDecl>& out);  // flightcams.cpp: 2192-2195

@@ -88,6 +88,7 @@ void MatchStates_Decls(std::vector<HandlerDecl>& out) {
   ResultWidgets_Decls(out);
   GoldenShotStates_Decls(out);
   LeaveStates_Decls(out);
+  ReplayShooter_Decls(out);
   ShotEndStates_Decls(out);
   ResultStates_Decls(out);
   FlightCamStates_Decls(out);

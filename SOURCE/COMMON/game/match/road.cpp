@@ -32,6 +32,8 @@
 #include "game/match/matchwords.h"
 #include "game/match/turnsetup.h"
 #include "game/match/puttsettings.h"
+#include "game/match/replay.h"
+#include "game/match/replayround.h"
 #include "game/sim/courseload.h"
 #include "game/sim/flight.h"
 #include "game/sim/flighttrail.h"
@@ -140,6 +142,7 @@ void RoundState(int32_t id, const void*) {
     }
     UpdateScreenFade();
     RoundFollowHoleScene(id, w);
+    ReplayRound_Step();
   }
   if (HandlerPhase == kPhaseExit) RoundExit();
   tvState_RunChildren(id);
@@ -461,6 +464,8 @@ void TeeOffEnter(int32_t* w) {
   }
   MatchValues& m = tvMatch;
   tvMatchSetup.resumeShotPending = 0;
+  // A replay starts its round with the recorded shooter where the recorded shot starts.
+  if (m.replayActive != 0) PlaceReplayShooter();
   // A realtime hole runs from its first tee-off until 843 stops it.
   if (m.realtimeMatch != 0 && m.tutorialStage == -1) m.netRunning = 1;
   if (m.tutorialStage != -1 || m.realtimeMatch != 0) return;

@@ -42,8 +42,9 @@
 
 namespace {
 using namespace spinbag;
-using stateblock::F;
-using stateblock::SetF;
+// Named for this file: a batch of sources may hold another file's own F and SetF.
+float SbF(const int32_t* w, int32_t word) { return stateblock::F(w, word); }
+void SbSetF(int32_t* w, int32_t word, float v) { stateblock::SetF(w, word, v); }
 
 // Objects of the spin panel.
 constexpr int32_t kSbSpinButton = 5536, kSbPadArea = 5553, kSbPadHolder = 3639, kSbBallRim = 5545,
@@ -166,9 +167,9 @@ int32_t* SbSpinContainer() { return tvHandler_StateAtLeast(kSpinContainer, kSpin
 // The chosen spin into the container and the dot that shows it.
 void SbStoreSpin(int32_t* c, float side, float vertical) {
   ChooseSpin(side, vertical);
-  SetF(c, kSpinDot, side);
-  SetF(c, kSpinDot + 1, -vertical);
-  SetF(c, kSpinDot + 2, 0.0f);
+  SbSetF(c, kSpinDot, side);
+  SbSetF(c, kSpinDot + 1, -vertical);
+  SbSetF(c, kSpinDot + 2, 0.0f);
 }
 
 void SbAddHold(int32_t panel, int32_t word, int32_t delta) {
@@ -188,8 +189,8 @@ bool SbMirroredOpen(int32_t word, int32_t* open) {
 // The opponent's spin (words 6-7 of 854), within this club's limits.
 void SbMirroredSpin(const SbSpinLimits& l, float* side, float* vertical) {
   const int32_t* m = tvHandler_StateAtLeast(kMirrorSpin, kMirrorSide + 1);
-  *side = m ? F(m, kMirrorSide) : 0.0f;
-  *vertical = m ? F(m, kMirrorVertical) : 0.0f;
+  *side = m ? SbF(m, kMirrorSide) : 0.0f;
+  *vertical = m ? SbF(m, kMirrorVertical) : 0.0f;
   SbClampSpin(l, side, vertical);
 }
 
@@ -206,15 +207,15 @@ void SbSpinRefresh(int32_t* w) {
   tvObj_Show(kSbCloseButton, layout ? 1.0f : 0.0f);
   w[kBodyDragging] = 0;
   const SbSpinLimits l = SbCurrentLimits();
-  SetF(w, kBodyLower, l.lower);
-  SetF(w, kBodyUpper, l.upper);
-  SetF(w, kBodySide, l.side);
+  SbSetF(w, kBodyLower, l.lower);
+  SbSetF(w, kBodyUpper, l.upper);
+  SbSetF(w, kBodySide, l.side);
   // The dot from the spin chosen before, within this club's limits.
-  float side = c ? F(c, kSpinSide) : 0.0f, vertical = c ? F(c, kSpinVertical) : 0.0f;
+  float side = c ? SbF(c, kSpinSide) : 0.0f, vertical = c ? SbF(c, kSpinVertical) : 0.0f;
   SbClampSpin(l, &side, &vertical);
   if (c) SbStoreSpin(c, side, vertical);
-  SetF(w, kBodyDot, side);
-  SetF(w, kBodyDot + 1, -vertical);
+  SbSetF(w, kBodyDot, side);
+  SbSetF(w, kBodyDot + 1, -vertical);
   for (int32_t id : kSbFills) tvObj_Show(id, preview ? 0.0f : 1.0f);
   SbImageColour(kSbFills[0], kSbFillGreen);
   SbImageColour(kSbFills[1], kSbFillDimGreen);
@@ -257,15 +258,15 @@ void SbSpinBodyEnter(int32_t* w) {
   // Preview mode's caption, targets, image slot and view; the record says what was made.
   SpinPreview_Enter(reinterpret_cast<SpinPreviewMade*>(w + kBodyPreviewMade));
   MatchSetWord(kSbGuide, kSbGuidePathWord, SbPreview() ? 0 : 1);
-  SetF(w, kBodyTipDuration, 0.25f);
-  SetF(w, kBodyTipPosition, 0.0f);
+  SbSetF(w, kBodyTipDuration, 0.25f);
+  SbSetF(w, kBodyTipPosition, 0.0f);
   stateblock::Window(w, kBodyTipWindow)->force = 1;
-  SetF(w, kBodyPixelValue, 0.0f);
-  SetF(w, kBodyPixelTarget, 1.25f);
-  SetF(w, kBodyPreview56, 0.0f);
-  SetF(w, kBodyPreview53, 0.0f);
-  SetF(w, kBodyPreview54, 4.0f);
-  SetF(w, kBodyPreview77, 0.0f);
+  SbSetF(w, kBodyPixelValue, 0.0f);
+  SbSetF(w, kBodyPixelTarget, 1.25f);
+  SbSetF(w, kBodyPreview56, 0.0f);
+  SbSetF(w, kBodyPreview53, 0.0f);
+  SbSetF(w, kBodyPreview54, 4.0f);
+  SbSetF(w, kBodyPreview77, 0.0f);
   MatchSetWord(kSbDrawer, kSbDrawerRefresh, 1);
   SbSpinRefresh(w);
 }
@@ -286,13 +287,13 @@ void SbSpinDrag(int32_t* w) {
   if (!tvPick_AreaPoint(tvTouch.x, tvTouch.y, kSbPadArea, tvPick_ViewOf(kSbPadArea), &dx, &dy)) return;
   const float distance = std::sqrt(dx * dx + dy * dy), radius = SbWidth(kSbBallRim);
   if (distance <= 0.0f || radius <= 0.0f) {
-    SetF(w, kBodyDot, 0.0f);
-    SetF(w, kBodyDot + 1, 0.0f);
+    SbSetF(w, kBodyDot, 0.0f);
+    SbSetF(w, kBodyDot + 1, 0.0f);
     return;
   }
   const float reach = std::min(distance / radius, 1.0f);
-  SetF(w, kBodyDot, dx / distance * reach);
-  SetF(w, kBodyDot + 1, dy / distance * reach);
+  SbSetF(w, kBodyDot, dx / distance * reach);
+  SbSetF(w, kBodyDot + 1, dy / distance * reach);
 }
 
 // A transform's place summed over it and its parents up to (not with) `until`.
@@ -323,15 +324,15 @@ void SbSpinTooltip(int32_t* w) {
     tvObj_SetTextCIfChanged(kSbTipText, tvGameText(a->descriptionTextId));
     const Vec3 at = SbOffsetUpTo(kSbAttributeGroups[tapped], kSbTipFrame);
     tvObj_SetPosition(kSbTip, at.x, at.y, at.z);
-    SetF(w, kBodyTipPosition, 0.0f);
+    SbSetF(w, kBodyTipPosition, 0.0f);
     w[kBodyTipShown] = 1;
   } else if (SbTouchBegan() && MatchWord(kSbAttributeButtons, kBtnTreeArmed) == 0) {
     w[kBodyTipShown] = 0;
   }
   TimeWindow* window = stateblock::Window(w, kBodyTipWindow);
-  const float duration = F(w, kBodyTipDuration);
-  SetF(w, kBodyTipPosition, StepToward(F(w, kBodyTipPosition), duration * static_cast<float>(w[kBodyTipShown] != 0)));
-  if (tvTween_UpdateWindow(window, F(w, kBodyTipPosition), 0.0f, duration)) {
+  const float duration = SbF(w, kBodyTipDuration);
+  SbSetF(w, kBodyTipPosition, StepToward(SbF(w, kBodyTipPosition), duration * static_cast<float>(w[kBodyTipShown] != 0)));
+  if (tvTween_UpdateWindow(window, SbF(w, kBodyTipPosition), 0.0f, duration)) {
     const float v = tvObj_EvalAnim(kSbTipCurve, window->progress);
     tvObj_SetScale(kSbTip, v, v, 1.0f);
     tvObj_Show(kSbTip, window->progress > 0.0f ? 1.0f : 0.0f);
@@ -353,7 +354,7 @@ void SbSpinBodyUpdate(int32_t* w) {
     MatchSetWord(kSpinContainer, kSbPanelOpen, 0);
   }
   const SbSpinLimits l = SbCurrentLimits();
-  float x = F(w, kBodyDot), y = F(w, kBodyDot + 1);
+  float x = SbF(w, kBodyDot), y = SbF(w, kBodyDot + 1);
   if (replay) {
     float side = 0, vertical = 0;
     SbMirroredSpin(l, &side, &vertical);
@@ -361,23 +362,23 @@ void SbSpinBodyUpdate(int32_t* w) {
     // Mirroring the opponent's dot ends once it stands on their goal.
     const int32_t* goal = tvHandler_StateAtLeast(kMirrorPanels, kMirrorDotGoalX + 1);
     if (goal && MatchWord(kMirrorSteps, kMirrorOn) != 0 && MatchWord(kMirrorSteps, kMirrorSpinDot) != 0 &&
-        std::fabs(x - F(goal, kMirrorDotGoalX)) <= 0.01f && std::fabs(y + F(goal, kMirrorDotGoalY)) <= 0.01f)
+        std::fabs(x - SbF(goal, kMirrorDotGoalX)) <= 0.01f && std::fabs(y + SbF(goal, kMirrorDotGoalY)) <= 0.01f)
       MatchSetWord(kMirrorSteps, kMirrorSpinDot, 0);
   } else {
     SbSpinDrag(w);
-    x = F(w, kBodyDot), y = F(w, kBodyDot + 1);
+    x = SbF(w, kBodyDot), y = SbF(w, kBodyDot + 1);
   }
   SbSpinTooltip(w);
   SbClampDot(l, &x, &y);
-  SetF(w, kBodyDot, x);
-  SetF(w, kBodyDot + 1, y);
+  SbSetF(w, kBodyDot, x);
+  SbSetF(w, kBodyDot + 1, y);
   if (!c) return;
   float side = x, vertical = -y;
   SbClampSpin(l, &side, &vertical);
-  const bool changed = side != F(c, kSpinSide) || vertical != F(c, kSpinVertical);
-  SetF(c, kSpinDot, x);
-  SetF(c, kSpinDot + 1, y);
-  SetF(c, kSpinDot + 2, 0.0f);
+  const bool changed = side != SbF(c, kSpinSide) || vertical != SbF(c, kSpinVertical);
+  SbSetF(c, kSpinDot, x);
+  SbSetF(c, kSpinDot + 1, y);
+  SbSetF(c, kSpinDot + 2, 0.0f);
   if (!changed) return;
   ChooseSpin(side, vertical);
   // The preview of the shot follows the new spin.
@@ -389,7 +390,7 @@ void SbSpinBodyUpdate(int32_t* w) {
 }
 
 void SbSpinBodyExit(int32_t* w) {
-  if (int32_t* m = MatchWords(kSbMarkers, kSbMarkersDelay + 1)) SetF(m, kSbMarkersDelay, kSbMarkersDelaySeconds);
+  if (int32_t* m = MatchWords(kSbMarkers, kSbMarkersDelay + 1)) SbSetF(m, kSbMarkersDelay, kSbMarkersDelaySeconds);
   SbAddDisable(kSbSpinButton, -1);
   SbAddHold(kSbPrompt, kSbPanelHold, -1);
   SbAddHold(kSbPromptB, kSbPanelHold, -1);
@@ -436,8 +437,8 @@ void SbBagBodyEnter(int32_t* w) {
   w[kBagExtraHold] = SbLayout();
   SbAddHold(kSbChatBar, kSbPanelHold, w[kBagExtraHold]);
   SbAddHold(kSbChatButton, kSbPanelHold, w[kBagExtraHold]);
-  SetF(w, kBagMessagePosition, 0.0f);
-  SetF(w, kBagMessageDuration, 0.25f);
+  SbSetF(w, kBagMessagePosition, 0.0f);
+  SbSetF(w, kBagMessageDuration, 0.25f);
   stateblock::Window(w, kBagMessageWindow)->force = 1;
   w[kBagMessageShown] = 0;
   IndexDivisionsByGolfBagPerk();
@@ -463,7 +464,7 @@ void SbShowLockedBag(int32_t* w, int32_t bag) {
   tvObj_GetWorldPos(&parent, tvObj_GetParent(kSbBagBubble));
   tvObj_SetPosX(kSbBagBubble, at.x - parent.x);
   w[kBagMessageShown] = 1;
-  SetF(w, kBagMessagePosition, 0.0f);
+  SbSetF(w, kBagMessagePosition, 0.0f);
 }
 
 // An unlocked bag: it becomes the user's bag and the current player's clubs.
@@ -536,9 +537,9 @@ void SbBagBodyUpdate(int32_t* w) {
   SbBagCards(w);
   // The message bubble grows in and out.
   TimeWindow* window = stateblock::Window(w, kBagMessageWindow);
-  const float duration = F(w, kBagMessageDuration);
-  SetF(w, kBagMessagePosition, StepToward(F(w, kBagMessagePosition), duration * static_cast<float>(w[kBagMessageShown])));
-  if (tvTween_UpdateWindow(window, F(w, kBagMessagePosition), 0.0f, duration)) {
+  const float duration = SbF(w, kBagMessageDuration);
+  SbSetF(w, kBagMessagePosition, StepToward(SbF(w, kBagMessagePosition), duration * static_cast<float>(w[kBagMessageShown])));
+  if (tvTween_UpdateWindow(window, SbF(w, kBagMessagePosition), 0.0f, duration)) {
     const float v = tvObj_EvalAnim(36, window->progress);
     tvObj_SetScale(kSbBagBubble, v, v, 1.0f);
     tvObj_Show(kSbBagBubble, window->progress > 0.0f ? 1.0f : 0.0f);
@@ -547,7 +548,7 @@ void SbBagBodyUpdate(int32_t* w) {
 
 void SbBagBodyExit(int32_t* w) {
   SbAddDisable(kSbBagButton, -1);
-  if (int32_t* m = MatchWords(kSbMarkers, kSbMarkersDelay + 1)) SetF(m, kSbMarkersDelay, kSbMarkersDelaySeconds);
+  if (int32_t* m = MatchWords(kSbMarkers, kSbMarkersDelay + 1)) SbSetF(m, kSbMarkersDelay, kSbMarkersDelaySeconds);
   SbAddHold(kSbHoleBanner, kSbPanelHold, -1);
   SbAddHold(kSbPrompt, kSbPanelHold, -1);
   SbAddHold(kSbPromptB, kSbPanelHold, -1);
@@ -625,8 +626,8 @@ void UpdateStepDots(int32_t parent, int32_t selected, int32_t count) {
 // ---- The containers' own steps ----
 
 void SpinContainer_Enter(int32_t* w) {
-  for (int32_t i = 0; i < 16; ++i) SetF(w, kSpinMatrix + i, i % 5 == 0 ? 1.0f : 0.0f);
-  SetF(w, kSpinSmallScale, kSbSmallScale);
+  for (int32_t i = 0; i < 16; ++i) SbSetF(w, kSpinMatrix + i, i % 5 == 0 ? 1.0f : 0.0f);
+  SbSetF(w, kSpinSmallScale, kSbSmallScale);
   tvObj_SetScale(5562, 1.0f / kSbSmallScale, 1.0f / kSbSmallScale, 1.0f);
 }
 
@@ -652,7 +653,7 @@ void SpinContainer_OpenRequest(int32_t* w) {
     if (!w[kSbPanelOpen]) return;
     w[kSbPanelOpen] = 0;
     if (int32_t* body = tvHandler_StateAtLeast(kSpinBody, kBodyWords)) body[kBodyTipShown] = 0;
-    float side = F(w, kSpinSide), vertical = F(w, kSpinVertical);
+    float side = SbF(w, kSpinSide), vertical = SbF(w, kSpinVertical);
     if (l.club) SbClampSpin(l, &side, &vertical);
     SbStoreSpin(w, side, vertical);
   } else if (SbClicked(kSbSpinButton)) {
@@ -669,9 +670,9 @@ void SpinContainer_GrowOffset(int32_t* w) {
   Vec3 panel{}, button{};
   tvObj_GetWorldPos(&panel, kSbBallAnchor);
   tvObj_GetWorldPos(&button, kSbSpinButtonNode);
-  SetF(w, kSpinOffset, panel.x - button.x);
-  SetF(w, kSpinOffset + 1, panel.y - button.y);
-  SetF(w, kSpinOffset + 2, panel.z - button.z);
+  SbSetF(w, kSpinOffset, panel.x - button.x);
+  SbSetF(w, kSpinOffset + 1, panel.y - button.y);
+  SbSetF(w, kSpinOffset + 2, panel.z - button.z);
 }
 
 void SpinContainer_Look(int32_t* w, int32_t tweenState, bool tweenChanged, float v, float progress) {
@@ -683,14 +684,14 @@ void SpinContainer_Look(int32_t* w, int32_t tweenState, bool tweenChanged, float
     tvObj_Show(5562, 1.0f - open);
   }
   v = SbFinite(v);
-  tvObj_SetPosition(kSbGrowNode, F(w, kSpinOffset) * v, F(w, kSpinOffset + 1) * v, F(w, kSpinOffset + 2) * v);
+  tvObj_SetPosition(kSbGrowNode, SbF(w, kSpinOffset) * v, SbF(w, kSpinOffset + 1) * v, SbF(w, kSpinOffset + 2) * v);
   const float ball = Lerp(v, kSbSmallScale, 1.0f);
   tvObj_SetScale(kSbBallScaled, ball, ball, ball);
   tvObj_SetScale(kSbPanelBody, v, v, 1.0f);
   tvObj_SetScale(kSbButtonFace, 1.0f - v, 1.0f - v, 1.0f - v);
   // The dot on the ball (at the centre in preview mode) and the ball turned towards it.
   const bool preview = w[kSpinPreview] != 0;
-  const float x = preview ? 0.0f : F(w, kSpinDot), y = preview ? 0.0f : F(w, kSpinDot + 1);
+  const float x = preview ? 0.0f : SbF(w, kSpinDot), y = preview ? 0.0f : SbF(w, kSpinDot + 1);
   // The dot stands beside the rim's node, not on it: its place is in canvas units.
   const float rim = SbWidth(kSbBallRim);
   tvObj_SetPosX(kSbDot, x * rim);

@@ -208,8 +208,10 @@ void TnUpdate(int32_t* w) {
                        look.colour, look.colour);
     tvObj_SetScale(kTnRingNode[side], look.scale, look.scale, 1.0f);
   }
-  // The opponent's shot has come in (843's stage 5): it flies as the opponent played it.
-  if (tvMatch.realtimeMatch && tvMatch.currentPlayer != tvMatch.localSeat && tvMatch.netOpponentStage == 5) {
+  // The opponent's shot has come in (843's stage 5): it flies as the opponent played it. A
+  // replay's recorded shot comes the same way, whoever shot it.
+  const bool watched = tvMatch.replayActive != 0 || (tvMatch.realtimeMatch && tvMatch.currentPlayer != tvMatch.localSeat);
+  if (watched && tvMatch.netOpponentStage == 5) {
     tvMatch.netOpponentStage = 0;
     tvMatch.shotFired = 1;
     tvState_RequestSwitch(0, matchid::kShotStart);

@@ -208,7 +208,11 @@ void TurnSetUpEnter(int32_t* w) {
   const int32_t tee = MatchTeeIndex();
   const int32_t players = std::clamp(tvMatchPlayers[0].playerCount, 1, 2);
   const bool replay = tvMatch.replayActive != 0, realtime = tvMatch.realtimeMatch != 0;
-  if (replay || (!realtime && TsLocalStart(players))) {
+  if (replay) {
+    // The tee-off placed the recorded shooter, strokes and ball: the turn is theirs.
+    tvMatch.turnPlayer = tvMatch.currentPlayer;
+    ClearSentShotData();
+  } else if (!realtime && TsLocalStart(players)) {
     if (tvMatch.matchType == 6) SetWindDirection(tvGoldenShotWind[0], tvGoldenShotWind[1]);
     tvMatch.currentPlayer = tvMatch.turnPlayer = 0;
     // Player 0 starts afresh; the placing below puts it on the tee.

@@ -245,6 +245,8 @@ void StateMain(int32_t id, const void*) {
   }
   if (HandlerPhase == kPhaseUpdate) {
     MainStateToggles();
+    // Shot updates and a stored shot's replay file, wherever the player is.
+    PollShotDetailReplies();
     if (PumpServerRequests() == 0 && tvBackend_GetStateWord(kFrontEndStateId, kFrontEndLeaveWord) != 0) {
       Close(kFrontEndStateId);
       Close(1732);
