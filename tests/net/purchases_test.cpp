@@ -303,6 +303,18 @@ TEST_F(Purchases, CoinRequestRepliesFillTheListsWithFriendsOnly) {
   EXPECT_EQ(Count(Calls(), "CoinRequest/GetReceived"), 4);
 }
 
+// A user reset (logout, login) forgets the friends a send was to notify: they index the
+// friend list it clears.
+TEST_F(Purchases, ResettingTheUserForgetsTheFriendsToNotify) {
+  tvCoinNotify_Reset();
+  tvCoinNotify_Add(1);
+  tvCoinNotify.pending = 1;
+  ASSERT_EQ(tvCoinNotify.count, 1);
+  tvUser_Reset();
+  EXPECT_EQ(tvCoinNotify.count, 0);
+  EXPECT_EQ(tvCoinNotify.pending, 0);
+}
+
 TEST_F(Purchases, FailedSendsAndAcceptsRefreshBothListsOncePerPass) {
   struct Case {
     const char* name;

@@ -562,8 +562,23 @@ TEST_F(ShotsPeer, TheFamilyReadsThePeersAnswers) {
   }
   EXPECT_EQ(tvUser.shots[1].players[1].league, 8);
   EXPECT_STREQ(tvStr_Text(&tvUser.shots[1].ballsInformation), "{\"b\":9}");
-  ShotDetail()->replayFile = 0;
+  // The taken file frees the poller.
+  EXPECT_EQ(ShotDetail()->replayFile, 0);
   peer.ClearAnswer("User/Get");
+
+  // An update answered while a replay file is fetched is read once the fetch ends, a failed
+  // fetch included.
+  {
+    testkit::LogCapture log;
+    ASSERT_TRUE(SendShotStateUpdate(0, 2));
+    StartFileFetch("http://127.0.0.1:1/nothing.json");
+    ShotDetail()->replayFile = 2;
+    ShotDetail()->replayWanted = 1;
+    ASSERT_TRUE(Frames([] { return ShotDetail()->pendingCount == 0; }));
+    EXPECT_EQ(ShotDetail()->replayFile, 0);
+    EXPECT_EQ(tvUser.shots[0].players[0].shotState, 2);
+    EXPECT_EQ(log.Count("error - replay file for shot row 1 could not be fetched"), 1);
+  }
 
   // An id with a quote, a backslash, a control character and an invalid byte.
   OpenPlayerProfile("id\"\\\x02\xC0", 3);

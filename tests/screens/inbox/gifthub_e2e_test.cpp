@@ -1,20 +1,27 @@
 // End to end: a player started cold against the local backend peer (whose friend Ann has
 // a coin request waiting) opens the gift hub of the sample GUI: the sections stack in the
-// sample GiftHub table's order after the waiting rewards, the gifts section names Ann and her coins, and a tap on the
+// sample GiftHub table's order after the waiting rewards, the gifts section names Ann and her coins, the recent
+// shots section lists what the recent games tab lists with each opponent's picture, and a tap on the
 // drawn action button accepts what waits.
 #include "coldstart/coldstart.h"
 
+#include "backendpeer/replies_shots.h"
 #include "blockfix/probes.h"
 #include "engine/settings.h"
+#include "game/data/globalvalues.h"
 #include "game/data/user.h"
+#include "gui/appear.h"
 #include "gui/ids.h"
 #include "gui/scroll.h"
 #include "gui/state.h"
+#include "net/backend/shots.h"
+#include "render/profilepic.h"
 #include "screens/inbox/gifthub.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace {
@@ -31,6 +38,11 @@ TEST(GiftHubE2e, TheSectionsStackAndTheActionButtonAcceptsTheWaitingGift) {
   ASSERT_TRUE(rig.Up(&why)) << why;
   // This platform offers QR ball gifting with global value 164.
   rig.peer.SetGlobalData(R"({"Global":[{"id":164,"Value":1}]})");
+  // The stored shots sample: the user is player 0 in games 1 and 3, player 1 in game 4;
+  // game 2's Ids are too short for the recent games tab.
+  rig.peer.SetAnswerFn("Shot/GetByUser", [](const backendpeer::Call& call) {
+    return backendpeer::ShotsReplyBuilder().AddSample(call.userId).Json();
+  });
   rig.Restart();
   ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); }, kBudgetMs))
       << "no menu root; frames " << rig.Frames();
@@ -48,11 +60,23 @@ TEST(GiftHubE2e, TheSectionsStackAndTheActionButtonAcceptsTheWaitingGift) {
   const float debug = tvSettings.debugFlag;
   tvSettings.debugFlag = 1.0f;
 
+  tvGlobalValue_Set(45, 45.0f);
+  P::SetWord(1557, 16, 1);  // the stored shots asked for again as the hub opens
   P::SetWord(kScreenHostId, kHostRequestedPanel, kSectionsPage);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.StateActive(kSectionsPage); }, kBudgetMs))
       << coldstart::MissingStates({kHubScreen, kSectionsPage});
+  ASSERT_TRUE(rig.RunUntil([] { return tvUser.shotCount == 50 && ShotsState()->callId == 0; }, kBudgetMs))
+      << "rows " << tvUser.shotCount;
   for (int i = 0; i < 10; ++i) rig.Frame();
   EXPECT_TRUE(P::Shown(kHubOrigin));
+
+  // Recent shots: the games the recent games tab lists, each with its opponent's picture
+  // (the rival's Facebook id) whichever side the user played.
+  EXPECT_EQ(P::Word(kShotsSection, 12), 3);
+  for (int32_t k = 0; k < kShotsRows; ++k) {
+    EXPECT_EQ(P::Word(kShotsSection, 13 + k), (std::array<int32_t, 3>{0, 5, 9}[static_cast<size_t>(k)])) << k;
+    EXPECT_EQ(tvObj_GetImage(kShotsFirstRow + k * kShotsRowStride + kShotRowOpponent), kProfileAtlasTextureId) << k;
+  }
   EXPECT_EQ(P::Text(kHubTitle), "Gifts");
 
   // The sample table: gifts (2), rewards (3), shots and support tied (4, table order), QR

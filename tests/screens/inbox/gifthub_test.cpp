@@ -2,6 +2,7 @@
 // rewards next, equal priorities in table order), when the QR section shows, the gifts
 // section's three states with their names summary, and at most three recent games.
 #include "engine/settings.h"
+#include "engine/str.h"
 #include "game/data/achievements.h"
 #include "game/data/globalvalues.h"
 #include "game/data/user.h"
@@ -204,24 +205,40 @@ TEST_F(GiftHubGifts, NoFriendsLeavesTheInvitation) {
   EXPECT_EQ(s.coins, 0);
 }
 
-TEST(GiftHubShots, AtMostThreeGamesAreListed) {
+// The section lists what the recent games tab lists (a row opens its game there): games
+// whose Id is longer than 6 characters, starting below global 45, at most three.
+TEST(GiftHubShots, ListsAtMostThreeGamesTheRecentTabLists) {
   const UserAccount saved = tvUser;
   std::vector<ShotRow> rows(9);
   std::vector<int32_t> numbers = {1, 1, 2, 3, 3, 3, 4, 5, 5};
+  for (size_t r = 0; r < rows.size(); ++r) tvStr_Assign(&rows[r].shotId, numbers[r] == 2 ? "short" : "a-long-id");
   tvUser.shots = rows.data();
   tvUser.shotCount = tvUser.shotCapacity = 9;
   tvUser.shotGameNumbers = numbers.data();
   tvUser.shotGameNumberCapacity = 9;
-  int32_t first[3] = {};
-  ASSERT_EQ(RecentShotGames(first, 3), 3);
-  EXPECT_EQ(first[0], 0);
-  EXPECT_EQ(first[1], 2);
-  EXPECT_EQ(first[2], 3);
-  // A count past the numbers kept reads only those.
-  tvUser.shotGameNumberCapacity = 2;
-  EXPECT_EQ(RecentShotGames(first, 3), 1);
-  tvUser.shotCount = 0;
-  EXPECT_EQ(RecentShotGames(first, 3), 0);
+  struct Case {
+    float listedRows;
+    int32_t gameNumbers;  // numbers kept
+    int32_t shotCount;
+    std::vector<int32_t> first;
+  };
+  const Case cases[] = {
+      {45, 9, 9, {0, 3, 6}},  // game 2's short Id is skipped
+      {6, 9, 9, {0, 3}},      // game 4 starts at row 6: past the listed rows
+      {45, 2, 9, {0}},        // a count past the numbers kept reads only those
+      {45, 9, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listedRows);
+    tvGlobalValue_Set(45, c.listedRows);
+    tvUser.shotGameNumberCapacity = c.gameNumbers;
+    tvUser.shotCount = c.shotCount;
+    int32_t first[3] = {-1, -1, -1};
+    const int32_t n = RecentShotGames(first, 3);
+    EXPECT_EQ(std::vector<int32_t>(first, first + n), c.first);
+  }
+  tvGlobalValue_Clear();
+  for (ShotRow& r : rows) tvStr_Free(&r.shotId);
   tvUser = saved;
 }
 

@@ -2,11 +2,13 @@
 // the gifting screen on the sample GUI: without the social network on the connect prompt,
 // connected on the received tab, which lists the two social rewards and
 // the four requests waiting (the cooling one with its button off); the send tab's picker offers the
-// 26 friends who may be asked, and a tap on the drawn send button sends them coins in two
+// 26 friends who may be asked (its search narrows them, an emptied search lists them again), and a tap on the drawn send button sends them coins in two
 // calls (15 and 11) that reach the peer as written; the peer's accept answers mark the
 // request answered, a refused one leaves it waiting; the invite tab's button unlocks its
 // achievement.
 #include "coldstart/coldstart.h"
+#include "HOST/keyboard.h"  // host::TextField
+#include "IPH/IOSClasses/EditWindowViewController.h"
 #include "../shop/shope2e.h"
 
 #include "backendpeer/replies_gifting.h"
@@ -107,6 +109,23 @@ TEST(GiftingE2e, TheReceivedTabListsWhatWaitsAndTheDrawnSendButtonSends) {
   EXPECT_EQ(stateblock::Word(gf::kPicker, gf::kItemCountWord), 26) << "friends 1-4 and 6 cool down";
   EXPECT_EQ(coldstart::ObjectText(gf::kPickerCellFirst + 6), "Friend 05");
   EXPECT_TRUE(coldstart::WritePicture("giftingsend.png"));
+
+  // The search: a typed name narrows the picker, and emptying the field lists everyone again
+  // while it is still open.
+  auto pickerCount = [] { return stateblock::Word(gf::kPicker, gf::kItemCountWord); };
+  ASSERT_TRUE(rig.Tap(gf::kSearchField));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Type("", false); }, shope2e::kBudgetMs)) << "no text entry";
+  EXPECT_EQ(TextEntry_Window()->newTextField->text, "") << "the placeholder is no search";
+  ASSERT_TRUE(rig.Type("Friend 05", false));
+  ASSERT_TRUE(rig.RunUntil([&] { return pickerCount() == 1; }, shope2e::kBudgetMs))
+      << pickerCount() << " for \"" << coldstart::ObjectText(gf::kSearchText) << "\"";
+  host::TextField& field = *TextEntry_Window()->newTextField;
+  ASSERT_TRUE(field.DeleteBackward(field.text.size()));
+  ASSERT_TRUE(rig.RunUntil([&] { return pickerCount() == 26; }, shope2e::kBudgetMs)) << pickerCount();
+  ASSERT_NE(TextEntry_Window(), nullptr);
+  ASSERT_TRUE(rig.Type("", true));
+  for (int32_t f = 0; f < 10; ++f) rig.Frame();
+  EXPECT_EQ(pickerCount(), 26);
   ASSERT_TRUE(rig.Tap(gf::kSendButton));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.peer.CallsOf("CoinRequest/Send").size() >= 2; }, shope2e::kBudgetMs));
   const auto sends = rig.peer.CallsOf("CoinRequest/Send");

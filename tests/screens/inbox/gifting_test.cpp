@@ -1,7 +1,8 @@
 // Coin requests between friends in the menu-screen rig: sends in calls of 15 friends, each
 // in a batch of its own; cooling friends left out of the picker; accept all with and
 // without social rewards; friend ids escaped and the reward list cut on its escaped length;
-// an accepted request reads answered only after a good reply.
+// an accepted request reads answered only after a good reply; leaving the screen or the hub
+// stamps the inbox visit and asks for the lists only while the queue has room.
 #include "screenrig/screenrig.h"
 
 #include "HOST/settings.h"
@@ -12,9 +13,12 @@
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
 #include "gui/ids.h"
+#include "engine/handler.h"
 #include "net/backend/backend.h"
+#include "net/backend/replypoll.h"
 #include "net/backend/purchases.h"
 #include "screens/inbox/coinrequests.h"
+#include "screens/inbox/gifthub.h"
 #include "screens/inbox/gifting.h"
 #include "testkit/callanswer.h"
 #include "testkit/logcapture.h"
@@ -282,6 +286,45 @@ TEST_F(Gifting, ARewardRowCutsALongNameOnAWholeCharacter) {
   EXPECT_EQ(line.rfind(name.substr(0, 159) + " - 50", 0), 0u) << line.substr(150);
   EXPECT_EQ(gifting::SocialRewardLine(1).rfind("x - 50", 0), 0u);
   EXPECT_NE(gifting::SocialRewardLine(7).find(" - 50"), std::string::npos) << "outside the table: the unknown name";
+}
+
+// Leaving the gifting screen, as leaving the gift hub, stamps the inbox visit and saves it,
+// and asks for the sent and received lists only while the coin-request queue has room.
+TEST_F(Gifting, LeavingStampsTheVisitAndAsksForTheListsWhileTheQueueHasRoom) {
+  CoinRequestState* queue = PollerState<CoinRequestState>(kCoinRequestRepliesId);
+  ASSERT_NE(queue, nullptr);
+  struct Case {
+    int32_t screen;
+    int32_t waiting;  // calls already in the queue
+    size_t sent, received;
+  };
+  const Case cases[] = {
+      {cr::kGiftingScreen, 0, 1, 1},
+      {cr::kGiftingScreen, kMaxPendingCoinRequests - 1, 1, 0},
+      {gifthub::kHubScreen, kMaxPendingCoinRequests - 1, 1, 0},
+      {gifthub::kHubScreen, kMaxPendingCoinRequests, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen << " with " << c.waiting << " waiting");
+    queue->pendingCount = 0;
+    for (int32_t k = 0; k < c.waiting; ++k) ASSERT_TRUE(AddCoinRequestCall(100000 + k, kCoinSend));
+    tvClientData.giftHubVisited = 0;
+    rig.ClearCalls();
+    const int32_t saved = HandlerPhase;
+    HandlerPhase = kPhaseExit;
+    tvHandler_CallById(c.screen);
+    HandlerPhase = saved;
+    EXPECT_EQ(rig.CallsOf("CoinRequest/GetSent").size(), c.sent);
+    EXPECT_EQ(rig.CallsOf("CoinRequest/GetReceived").size(), c.received);
+    EXPECT_EQ(queue->pendingCount, c.waiting + static_cast<int32_t>(c.sent + c.received));
+    EXPECT_GT(tvClientData.giftHubVisited, 0);
+    const auto saves = rig.CallsOf("User/Update");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_NE(saves[0].data.find("giftHubVisited\\\":" + std::to_string(tvClientData.giftHubVisited)),
+              std::string::npos)
+        << saves[0].data;
+  }
+  queue->pendingCount = 0;
 }
 
 TEST(GiftingLinks, OnlyAllowedSchemesAndHostsOpen) {

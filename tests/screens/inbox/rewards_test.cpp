@@ -10,6 +10,7 @@
 #include "backendpeer/replies_wallet.h"
 #include "blockfix/probes.h"
 #include "engine/handler.h"
+#include "engine/trackedlist.h"
 #include "game/data/boxes.h"
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
@@ -55,13 +56,42 @@ void Pass(int32_t phase, bool refresh) {
   HandlerPhase = saved;
 }
 
-// The player presses a row's collect button: its click read by the section's update.
+// One pass of the hub's sections page, which places the section and passes its refresh
+// flag on as it finds it (raised by the replies).
+void PagePass(int32_t phase) {
+  tvObj_Show(gifthub::kHubClip, 1.0f);
+  tvObj_Show(gifthub::kHubContent, 1.0f);
+  const int32_t saved = HandlerPhase;
+  HandlerPhase = phase;
+  tvHandler_CallById(gifthub::kSectionsPage);
+  HandlerPhase = saved;
+}
+
+// The player presses a row's collect button: its click read by the page's update.
 void Collect(int32_t item) {
   int32_t* b = tvButton_Words(Row(item) + rs::kRowCollectPart);
   ASSERT_NE(b, nullptr);
   b[kBtnClicked] = 1;
-  Pass(kPhaseUpdate, false);
+  PagePass(kPhaseUpdate);
   b[kBtnClicked] = 0;
+}
+
+// A good reply raised the page's refresh flag; the next pass redraws the section by itself.
+void RedrawAfterReply() {
+  EXPECT_EQ(P::Word(gifthub::kSectionsPage, gifthub::kPageRefresh), 1);
+  PagePass(kPhaseUpdate);
+  EXPECT_EQ(P::Word(gifthub::kSectionsPage, gifthub::kPageRefresh), 0);
+}
+
+int32_t RowsShown() {
+  int32_t n = 0;
+  while (n < rs::kRewardRows && P::Shown(Row(n))) ++n;
+  return n;
+}
+
+bool CollectLocked(int32_t item) {
+  const int32_t* b = tvButton_Words(Row(item) + rs::kRowCollectPart);
+  return b && b[kBtnBlocked] != 0;
 }
 
 std::string Value(int32_t item) { return P::Text(Row(item) + rs::kRowValuePart); }
@@ -137,6 +167,15 @@ TEST(RewardsSectionE2e, ListsShowsAndCollectsWithExactlyTheirBodies) {
   rig.Frame();  // drawn as the section left it
   EXPECT_TRUE(coldstart::WritePicture("rewards.png"));
 
+  // From here the hub's page runs the section, as the open hub does: nothing forces a
+  // redraw, the replies' refresh flag does.
+  PagePass(kPhaseEnter);
+  PagePass(kPhaseUpdate);
+  ASSERT_EQ(RowsShown(), 9);
+  const float pageTop = P::Float(kRewardsSection, kRewardsTopWord);
+  EXPECT_FLOAT_EQ(P::Float(kRewardsSection, kRewardsBottomWord), pageTop + 100.0f + 192.0f * 9);
+  const std::string box3 = tvGameText(tvBox_TypeOf(3)->textId);
+
   // The bundle in the middle: its collect goes out, the list holds until the reply.
   Collect(2);
   EXPECT_EQ(tvUser.bundleCount, 3);
@@ -145,43 +184,70 @@ TEST(RewardsSectionE2e, ListsShowsAndCollectsWithExactlyTheirBodies) {
   EXPECT_EQ(P::Word(1809, 10), 70);
   EXPECT_TRUE(CollectBlocked(5));
   Collect(3);  // blocked meanwhile: no second call
+  ASSERT_EQ(RowsShown(), 9);
   ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
   ASSERT_EQ(tvUser.bundleCount, 2);
   EXPECT_EQ(tvUser.bundles[0].claimId, 11);
   EXPECT_EQ(tvUser.bundles[1].claimId, 13);
+  // The last bundle moved into the collected one's row, and every row below moved up.
+  RedrawAfterReply();
+  EXPECT_EQ(RowsShown(), 8);
+  EXPECT_EQ(Value(1), box3);
+  EXPECT_EQ(Value(2), box3);
+  EXPECT_EQ(Value(3), box70);
+  EXPECT_EQ(Sub(4), std::string(tvGameText(division->name)) + " - 4");
+  EXPECT_EQ(Value(7), "500 coins");
 
   // The social reward and the league prize.
-  Pass(kPhaseUpdate, true);
   Collect(0);
   ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
   EXPECT_EQ(tvUser.socialRewardAvailable, 0);
-  Pass(kPhaseUpdate, true);
-  Collect(3);  // items now: bundles 0-1, the chest 2, the interval 3, rewards 4-6
+  RedrawAfterReply();
+  ASSERT_EQ(RowsShown(), 7);  // bundles 0-1, the chest 2, the interval 3, rewards 4-6
+  EXPECT_EQ(Value(0), box3);
+  EXPECT_EQ(Sub(3), std::string(tvGameText(division->name)) + " - 4");
+  Collect(3);
   ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
   EXPECT_EQ(tvUser.leagues[0].collectedAt, 10);
 
   // A failed chest collect keeps the chest (the user data asked for again may bring other
   // league rows: they are left out of the rest).
   rig.peer.PushFor("User/CollectChest", {backendpeer::Script::Kind::CallCode, 500, "down", {}, ""});
-  Pass(kPhaseUpdate, true);
+  RedrawAfterReply();
+  ASSERT_EQ(Value(2), box70);
   Collect(2);
   ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0; }, kBudgetMs));
   ASSERT_EQ(tvUser.chestCount, 1);
   EXPECT_EQ(tvUser.chests[0].claimId, 21);
-  Pass(kPhaseUpdate, true);
+  PagePass(kPhaseUpdate);
+  ASSERT_EQ(Value(2), box70);
   Collect(2);  // and succeeds the next time
   ASSERT_TRUE(rig.RunUntil([] { return Wallet()->callId == 0 && tvUserPoll.callId == 0; }, kBudgetMs));
   EXPECT_EQ(tvUser.chestCount, 0);
   tvUser.leagueCount = 0;
 
   // A reward: once, however often pressed while its collect waits.
-  Pass(kPhaseUpdate, true);
-  Collect(2);  // items now: bundles 0-1, rewards 2-4
+  RedrawAfterReply();
+  ASSERT_EQ(RowsShown(), 5);  // bundles 0-1, rewards 2-4
+  EXPECT_EQ(Value(2), "3 Glide balls");
+  Collect(2);
   EXPECT_EQ(Rewards()->mode, 1);
   EXPECT_TRUE(CollectBlocked(7));
   Collect(2);
   Collect(3);
   ASSERT_TRUE(rig.RunUntil([] { return Rewards()->callId == 0; }, kBudgetMs));
+  // A reward the list marks collected since the rows were built cannot be collected from
+  // its old row.
+  PagePass(kPhaseUpdate);
+  ASSERT_EQ(P::Word(gifthub::kSectionsPage, gifthub::kPageRefresh), 0);
+  ASSERT_EQ(Value(3), "Swift");
+  EXPECT_FALSE(CollectLocked(3));
+  RewardRow* rewards = ListRows<RewardRow>(Rewards()->rewards);
+  ASSERT_NE(rewards, nullptr);
+  ASSERT_EQ(rewards[1].rewardId, 902);
+  rewards[1].collectedAt = 1;
+  PagePass(kPhaseUpdate);
+  EXPECT_TRUE(CollectLocked(3));
 
   // Exactly these bodies went out, one call each (the chest's twice).
   struct Sent {

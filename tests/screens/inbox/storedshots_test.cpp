@@ -253,6 +253,16 @@ TEST_F(StoredShots, DescriptionEditorSendsOnlyAChange) {
   RunPhase(kDescriptionPopup, kPhaseUpdate);
   EXPECT_EQ(tvButton_Words(34508)[kBtnBlocked], 1);
   EXPECT_TRUE(Updates().empty());
+  // A refused send (the update queue full) leaves the row's text as the server has it.
+  for (int32_t i = ShotDetail()->pendingCount; i < kShotUpdateCalls; ++i) ASSERT_TRUE(SendShotStateUpdate(0, 2));
+  rig.ClearCalls();
+  open();
+  std::strcpy(buffer(), "refused words");
+  Click(34508);
+  RunPhase(kDescriptionPopup, kPhaseUpdate);
+  EXPECT_TRUE(Updates().empty());
+  EXPECT_STREQ(tvStr_Text(&tvUser.shots[0].players[0].description), "new words");
+  while (ShotDetail()->pendingCount > 0) AnswerUpdate(200, "{}");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "net/backend/replypoll.h"
 #include "net/backend/wallet.h"
 
+#include <algorithm>
+
 // Named: the backend's files compile in batches.
 namespace rewardcollect {
 
@@ -21,13 +23,15 @@ struct Held {
 Held held;
 
 // Removes the claim with that Id by moving the last into its place; false when none has it.
+// A count past the list's capacity is taken as the capacity.
 template <class Claim>
-bool RemoveClaim(Claim* rows, int32_t* count, int32_t claimId) {
+bool RemoveClaim(Claim* rows, int32_t* count, int32_t capacity, int32_t claimId) {
   if (!rows) return false;
-  for (int32_t i = 0; i < *count; ++i) {
+  const int32_t n = std::clamp(*count, 0, std::max(capacity, 0));
+  for (int32_t i = 0; i < n; ++i) {
     if (rows[i].claimId != claimId) continue;
-    rows[i] = rows[*count - 1];
-    --*count;
+    rows[i] = rows[n - 1];
+    *count = n - 1;
     return true;
   }
   return false;
@@ -76,8 +80,8 @@ void RewardCollect_Answered(WalletReplyState& w, int32_t status) {
   }
   bool removed = true;
   if (h.kind == kCollectSocialReward) tvUser.socialRewardAvailable = 0;
-  if (h.kind == kCollectBundle) removed = rewardcollect::RemoveClaim(tvUser.bundles, &tvUser.bundleCount, h.claimId);
-  if (h.kind == kCollectChest) removed = rewardcollect::RemoveClaim(tvUser.chests, &tvUser.chestCount, h.claimId);
+  if (h.kind == kCollectBundle) removed = rewardcollect::RemoveClaim(tvUser.bundles, &tvUser.bundleCount, tvUser.bundleCapacity, h.claimId);
+  if (h.kind == kCollectChest) removed = rewardcollect::RemoveClaim(tvUser.chests, &tvUser.chestCount, tvUser.chestCapacity, h.claimId);
   if (!removed) tvLog_Printf("reward collect: kind %d, id %d no longer listed", h.kind, h.claimId);
   UpdateRequestBadges();
   tvBackend_SetStateWord(kEventHubStateId, kEventHubRefreshWord, 1);

@@ -327,6 +327,8 @@ void PollShotDetailReplies() {
   HandlerScope scope(kShotDetailPollerId);
   ShotDetailState* s = ShotDetail();
   if (!s) return;
+  // While the replay file is fetched the updates wait; once it is taken or failed they are
+  // read again.
   if (s->replayFile > 0) {
     int32_t state = GetFileFetchState();
     if (state == kFetchReady) {
@@ -340,9 +342,13 @@ void PollShotDetailReplies() {
         tvLog_Printf("error - replay file for shot row %d of %d ignored", row, tvUser.shotCapacity);
       }
       if (text) tvMem_Free(text);
+      s->replayFile = 0;
+      s->replayWanted = 0;
     } else if (state == kFetchFailed) {
       TakeFetchedFile();
-      tvLog_Printf("oh dear");
+      tvLog_Printf("error - replay file for shot row %d could not be fetched", s->replayFile - 1);
+      s->replayFile = 0;
+      s->replayWanted = 0;
     }
     return;
   }

@@ -13,6 +13,7 @@
 #include "engine/strarena.h"
 #include "gui/objxform.h"
 #include "game/data/badges.h"
+#include "game/data/coinrequests.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/rewardedvideo.h"
@@ -326,6 +327,8 @@ void tvUser_Reset() {
   tvUser.currentLeague = tvUser.previousLeague = -1;
   memset(&tvUserPoll, 0, sizeof tvUserPoll);
   memset(&g_userCustomization, 0, sizeof g_userCustomization);
+  // The friends to notify are indexes into the friend list just cleared.
+  tvCoinNotify_Reset();
 }
 
 void ApplyOwnedEquipment(int32_t node) {

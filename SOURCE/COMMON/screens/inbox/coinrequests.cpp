@@ -223,15 +223,18 @@ int32_t SendCoinsToFriends(const int32_t* friendIndexes, int32_t count) {
     stateblock::RequestPopup(kSentPopup);
   }
   SendGiftEvent(static_cast<int32_t>(selected.size()), false, code, description);
-  if (CoinRequestCallsHaveRoom(1)) {
-    const int32_t call = SendServiceCall("CoinRequest", "GetReceived", 0, 1);
-    if (call > 0) AddCoinRequestCall(call, kCoinGetReceived);
-  }
+  SendCoinRequestCall("GetReceived", kCoinGetReceived);
   if (!tvCoinNotify.pending) {
     tvCoinNotify.count = 0;
     for (int32_t f : selected) tvCoinNotify_Add(f);
   }
   return sends;
+}
+
+bool SendCoinRequestCall(const char* method, int32_t kind) {
+  if (!CoinRequestCallsHaveRoom(1)) return false;  // which logs the refusal
+  const int32_t call = SendServiceCall("CoinRequest", method, 0, 1);
+  return call > 0 && AddCoinRequestCall(call, kind);
 }
 
 }  // namespace coinrequests

@@ -61,6 +61,10 @@ int32_t SendCoinsToFriends(const int32_t* friendIndexes, int32_t count);
 // take the text past maxChars; *listed is the number of ids taken.
 std::string JoinFriendIds(const int32_t* friendIndexes, int32_t count, int32_t maxChars, int32_t* listed);
 
+// Sends a CoinRequest call of the coin-request queue's kind (GetSent, GetReceived) when the
+// queue has room for it; false when refused or not sent.
+bool SendCoinRequestCall(const char* method, int32_t kind);
+
 }  // namespace coinrequests
 
 using coinrequests::AcceptAllCoinRequests;

@@ -33,11 +33,13 @@
 #include "net/backend/homecalls.h"
 #include "net/backend/purchases.h"
 #include "net/backend/shots.h"
+#include "net/backend/wallet.h"
 #include "render/profilepic.h"
 #include "screens/inbox/coinrequests.h"
 #include "screens/inbox/gifting.h"
 #include "screens/inbox/inbox.h"
 #include "screens/inbox/rewards.h"
+#include "screens/inbox/storedshots.h"
 #include "screens/inbox/support.h"
 
 #include <algorithm>
@@ -50,6 +52,9 @@
 #include <span>
 
 namespace gifthub {
+// The backend's replies raise the page's refresh flag by these numbers.
+static_assert(kSectionsPage == kEventHubStateId && kPageRefresh == kEventHubRefreshWord);
+
 using stateblock::Clicked;
 using stateblock::F;
 using stateblock::SetF;
@@ -248,12 +253,12 @@ void BuildGiftsState(GiftsState* s) {
 int32_t RecentShotGames(int32_t* firstRows, int32_t capacity) {
   const UserAccount& u = tvUser;
   if (!u.shots || !u.shotGameNumbers) return 0;
-  const int32_t rows = std::min({Rows(u.shotCount, u.shotCapacity), u.shotGameNumberCapacity});
-  int32_t n = 0, last = -1;
-  for (int32_t i = 0; i < rows && n < capacity; ++i) {
-    if (u.shotGameNumbers[i] == last) continue;
-    last = u.shotGameNumbers[i];
-    firstRows[n++] = i;
+  // Only the games the recent games tab lists: a row opens its game there by number.
+  const int32_t rows = std::min(Rows(u.shotCount, u.shotCapacity), u.shotGameNumberCapacity);
+  int32_t n = 0;
+  for (int32_t first : storedshots::ListedGames(nullptr)) {
+    if (n >= capacity) break;
+    if (first >= 0 && first < rows) firstRows[n++] = first;
   }
   return n;
 }
@@ -556,11 +561,6 @@ enum ShotsWord : int32_t { kShotsGames = 12, kShotsFirst = 13, kShotsWords = 13 
 
 int32_t ShotRowObject(int32_t k) { return kShotsFirstRow + k * kShotsRowStride; }
 
-bool OwnSideIsFirst(const ShotRow& r) {
-  return strcasecmp(tvStr_Text(&r.players[0].userId), tvStr_Text(&r.players[1].userId)) != 0 &&
-         std::strlen(tvUser.facebookId) > 0 && std::strcmp(tvStr_Text(&r.players[0].facebookId), tvUser.facebookId) == 0;
-}
-
 void DrawShotRow(int32_t k, int32_t first) {
   const UserAccount& u = tvUser;
   const int32_t rows = std::min(Rows(u.shotCount, u.shotCapacity), u.shotGameNumberCapacity);
@@ -574,8 +574,11 @@ void DrawShotRow(int32_t k, int32_t first) {
   char date[64] = {};
   tvStr_FormatDate(r.timestamp, "%H:%M:%S %d/%m/%Y", std::span<char>(date));
   tvObj_SetText(row + kShotRowDate, date, 0);
-  const ShotPlayer& opponent = r.players[OwnSideIsFirst(r) ? 1 : 0];
-  LoadPlayerProfilePicture(kPictureCell + k, tvStr_Text(&opponent.facebookId), row + kShotRowOpponent);
+  const ShotPlayer& opponent = r.players[1 - storedshots::UserSide(last)];
+  if (tvStr_Length(&opponent.facebookId) > 2)
+    LoadPlayerProfilePicture(kPictureCell + k, tvStr_Text(&opponent.facebookId), row + kShotRowOpponent);
+  else
+    ShowDefaultProfilePicture(row + kShotRowOpponent);
   if (std::strlen(tvUser.facebookId) >= 3) ShowProfilePictureSlot(0, row + kShotRowOwn);
   else ShowDefaultProfilePicture(row + kShotRowOwn);
   tvPlace_SetY(row + kShotRowPlace, 200.0f + 182.0f * static_cast<float>(k));
@@ -803,10 +806,8 @@ void HubScreen(int32_t id, const void*) {
   if (HandlerPhase == kPhaseExit) {
     ShowTopBar();
     tvObj_Show(kHubOrigin, 1.0f);
-    for (int32_t kind : {kCoinGetSent, kCoinGetReceived}) {
-      const int32_t call = SendServiceCall("CoinRequest", kind == kCoinGetSent ? "GetSent" : "GetReceived", 0, 1);
-      if (call > 0) AddCoinRequestCall(call, kind);
-    }
+    coinrequests::SendCoinRequestCall("GetSent", kCoinGetSent);
+    coinrequests::SendCoinRequestCall("GetReceived", kCoinGetReceived);
     w[kHubOpenReason] = 0;
     tvClientData.giftHubVisited = GetServerTime();
     SaveClientData();

@@ -31,8 +31,10 @@ enum HubWord : int32_t { kHubOpenReason = 10, kHubFirstScan = 11, kHubWords = 12
 // Words of the page 1366.
 constexpr int32_t kMaxSections = 16;
 enum PageWord : int32_t {
-  kPageScreenSize = 10,  // ScreenSizeRecord, 3 words
-  kPageRefresh = 13,     // set: the order is built again and the sections rebuilt on the next pass
+  // Set (here and by the backend's replies, wallet.h kEventHubRefreshWord): the order is
+  // built again and the sections rebuilt on the next pass.
+  kPageRefresh = 10,
+  kPageScreenSize = 11,  // ScreenSizeRecord, 3 words
   kPageCount = 14,
   kPageContentHeight = 15,  // float
   kPageSupportOpened = 16,  // a support row was opened this visit

@@ -117,11 +117,6 @@ void AskToConnect(bool send) {
   stateblock::RequestPopup(kConnectPopup);
   SendPromptEvent(code, description);
 }
-void SendCoinCall(const char* method, int32_t kind) {
-  if (!CoinRequestCallsHaveRoom(1)) return;
-  const int32_t call = SendServiceCall("CoinRequest", method, 0, 1);
-  if (call > 0) AddCoinRequestCall(call, kind);
-}
 void ShowFriendPicture(int32_t cell, int32_t f, int32_t object) {
   const FriendRow* r = FriendAt(f);
   if (r && r->facebookId) LoadPlayerProfilePicture(cell, r->facebookId, object);
@@ -187,6 +182,7 @@ void ScreenEnter(int32_t* w) {
   Show(kDebugTopBarObject, false);
   w[kChildWord] = ChooseChild(w);
   tvState_RequestSwitch(kScreen, w[kChildWord]);
+  tvClientData.giftHubVisited = GetServerTime();
 }
 
 void ScreenUpdate(int32_t* w) {
@@ -214,10 +210,13 @@ void ScreenExit(int32_t* w) {
   for (int32_t id : kTopBarObjects) Show(id, true);
   if (tvSettings.debugFlag != 0.0f && GlobalInt(kDebugTopBarGlobal) != 0) Show(kDebugTopBarObject, true);
   Show(kRoot, false);
-  SendCoinCall("GetSent", kCoinGetSent);
-  SendCoinCall("GetReceived", kCoinGetReceived);
+  SendCoinRequestCall("GetSent", kCoinGetSent);
+  SendCoinRequestCall("GetReceived", kCoinGetReceived);
   w[kOpenReasonWord] = 0;
   Show(kHubMarker, true);
+  // The inbox was seen until now, as the gift hub records it.
+  tvClientData.giftHubVisited = GetServerTime();
+  SaveClientData();
 }
 
 void RunScreen(int32_t id, const void*) {
@@ -577,6 +576,9 @@ void RunEntry(int32_t* w) {
     if (Clicked(kSearchField)) {
       w[kEntryOpenWord] = 1;
       ClearTextEntryChanged();
+      // The entry starts from the field's text: the search, never the placeholder.
+      SetText(kSearchText, g_search.c_str());
+      tvObj_SetTextColour(kSearchText, kSearchColour);
       Plat_OpenTextEntry(g_search.c_str(), kSearchMaxChars, kSearchText, 0, 0, 16.0f, 48, tvGameText(305));
     }
     return;
@@ -585,10 +587,9 @@ void RunEntry(int32_t* w) {
   char typed[4 * kSearchMaxChars + 4] = {};
   const bool sent = Plat_ReadTextEntry(typed, sizeof typed) != 0;
   typed[sizeof typed - 1] = 0;
-  if (typed[0] || sent) {
-    g_search = typed;
-    SetText(kSearchText, typed);
-  }
+  // The field's text as it stands, an emptied one included.
+  g_search = typed;
+  SetText(kSearchText, typed);
   const bool otherButton = Clicked(kSendButton) || Clicked(kSelectAllButton) || Clicked(kHubButton);
   if (sent || otherButton || Plat_IsKeyboardHidden()) CloseEntry(w);
 }

@@ -322,12 +322,16 @@ void Collect(const Item& item, int32_t picture) {
 bool ItemValid(const Item& item) {
   switch (item.kind) {
     case 3: return tvUser.socialRewardAvailable != 0;
-    case 4: return tvUser.leagues && item.index < std::min(tvUser.leagueCount, tvUser.leagueCapacity);
+    case 4:
+      return tvUser.leagues && item.index < std::min(tvUser.leagueCount, tvUser.leagueCapacity) &&
+             LeaguePrizeListed(item.index);
     case 5: return tvUser.bundles && item.index < std::min(tvUser.bundleCount, tvUser.bundleCapacity);
     case 6: return tvUser.chests && item.index < std::min(tvUser.chestCount, tvUser.chestCapacity);
     default: {
+      // A reward collected since the build stays listed by index but is gone.
       int32_t count = 0;
-      return RewardRows(&count) && item.index < count;
+      const RewardRow* rows = RewardRows(&count);
+      return rows && item.index < count && rows[item.index].collectedAt == 0;
     }
   }
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace storedshots {
 namespace {
@@ -147,8 +148,13 @@ void RunEditor(int32_t id, const void*) {
       Close();
       ShotPlayer* side = EditedSide(w);
       if (side && strcmp(tvStr_Text(&side->description), buffer.data()) != 0) {
+        // The send reads the row's text; a refused send leaves the row as the server has it.
+        const std::string before = tvStr_Text(&side->description);
         tvStr_Assign(&side->description, buffer.data());
-        SendShotState(w[kPopupRow], side->shotState);
+        if (!SendShotState(w[kPopupRow], side->shotState)) {
+          tvLog_Printf("stored shots: description of row %d not sent, kept as it was", w[kPopupRow]);
+          tvStr_Assign(&side->description, before.c_str());
+        }
       }
       return;
     }

@@ -714,7 +714,8 @@ std::vector<int32_t> ListedGames(int32_t* end) {
   std::vector<int32_t> out;
   const int32_t limit = static_cast<int32_t>(stateblock::Global(kListedRowsGlobal));
   int32_t marker = -1, previous = 0;
-  for (int32_t r = 0; r < tvUser.shotCount; ++r) {
+  const int32_t count = tvUser.shots ? std::clamp(tvUser.shotCount, 0, std::max(tvUser.shotCapacity, 0)) : 0;
+  for (int32_t r = 0; r < count; ++r) {
     const int32_t game = GameOf(r);
     if (game == previous) continue;
     previous = game;
@@ -725,7 +726,7 @@ std::vector<int32_t> ListedGames(int32_t* end) {
     if (tvStr_Length(&tvUser.shots[r].shotId) > 6) out.push_back(r);
     else if (marker < 0) marker = r;
   }
-  if (end) *end = marker >= 0 ? marker : tvUser.shotCount;
+  if (end) *end = marker >= 0 ? marker : count;
   return out;
 }
 
