@@ -16,7 +16,7 @@ constexpr uint8_t kGfPlain = 1, kGfXform = 2, kGfImage = 3, kGfText = 4, kGfTouc
 constexpr uint8_t kGfNoClass = 0, kGfState = 1, kGfButton = 2;
 constexpr int32_t kGfRoot = 7842, kGfLast = 8547;
 constexpr int32_t kGfStates[] = {1351, 1352, 1353, 1354, 1359, 1364};
-constexpr int32_t kGfRowFirst = 8299, kGfRowStride = 10, kGfRowCount = 4;
+constexpr int32_t kGfRowFirst = 8299, kGfRowStride = 10, kGfRowCount = 3;  // the rows that stand whole between the bars
 constexpr int32_t kGfCellFirst = 7941, kGfCellStride = 7, kGfCells = 6;
 constexpr uint32_t kGfBackdrop = 0xFF123048u, kGfBand = 0xFF1C3A56u, kGfPanel = 0xFF21496Eu, kGfRow = 0xFF2E5E86u,
                    kGfButtonColour = 0xFF2E9E44u, kGfTab = 0xFF3A6F9Au, kGfGold = 0xFFF2C230u, kGfHeart = 0xFFE04050u,
@@ -145,12 +145,13 @@ void AddGiftingScreenLooks(Definition& d, int32_t font) {
   text(7848, 0, -470, 800, 70, "Gifts");
   place(7844, -960, -541);
   // The hub button at the tab bar's end (the front end's top bar covers the band).
-  rect(7845, 800, -310, 220, 90, 0);
-  rect(7847, 800, -310, 220, 90, kGfButtonColour);
-  text(7849, 800, -310, 200, 60, "Hub");
+  rect(7845, 800, -350, 220, 90, 0);
+  rect(7847, 800, -350, 220, 90, kGfButtonColour);
+  text(7849, 800, -350, 200, 60, "Hub");
   place(7854, 0, 40);
-  // The tab bar.
-  place(7856, -120, -350);
+  // The tab bar, just under the front end's top bar (whose bottom is 400 above the middle;
+  // its bottom bar's top is 420 below it: everything stands between the two).
+  place(7856, -120, -390);
   const float tabX[] = {-600, -280, 40, 360};
   const int32_t tabLabels[] = {7868, 7870, 7882, 7894};
   for (int32_t t = 0; t < 4; ++t) {
@@ -189,15 +190,17 @@ void AddGiftingScreenLooks(Definition& d, int32_t font) {
     rect(cell + 5, 0, 0, 456, 128, 0);
     text(cell + 6, 40, 0, 280, 50, "");
   }
-  // Received page: the player's card, the title, the list's frame from (-650, -140).
-  rect(8493, -820, -245, 80, 80, kGfPicture);
-  text(8495, -560, -245, 400, 50, "");
-  text(8466, 60, -245, 640, 50, "");
-  text(8490, 560, -245, 300, 50, "");
-  text(8292, 0, -190, 1200, 40, "");
-  rect(8294, -120, 110, 1300, 520, kGfPanel);
+  // Received page: the player's card, the title, the list's frame under it down to the
+  // bottom bar. The rows (192 apart, the first 134 below the rows' node) start under the
+  // title, so that three whole rows stand in the frame.
+  rect(8493, -820, -295, 80, 80, kGfPicture);
+  text(8495, -560, -295, 400, 50, "");
+  text(8466, 60, -295, 640, 50, "");
+  text(8490, 560, -295, 300, 50, "");
+  text(8292, 0, -235, 1200, 40, "");
+  rect(8294, -120, 79, 1300, 582, kGfPanel);
   text(8295, -120, 0, 1000, 80, "");
-  place(8298, -770, -150);
+  place(8298, -770, -256);
   for (int32_t r = 0; r < kGfRowCount; ++r) {
     const int32_t row = kGfRowFirst + r * kGfRowStride;
     rect(row + 2, 0, 0, 1260, 176, kGfRow);

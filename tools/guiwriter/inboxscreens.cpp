@@ -21,7 +21,7 @@ constexpr uint32_t kIbBackdrop = 0xFF1E3550u, kIbPanel = 0xFF2A4B6Eu, kIbRow = 0
 constexpr int32_t kRwGroup = 8664, kRwPanel = 8665, kRwList = 8669, kRwPool = 8670, kRwFirstRow = 8671, kRwStride = 10,
                   kRwRows = 10, kRwLastRow = kRwFirstRow + kRwStride * kRwRows - 1;
 constexpr int32_t kRwEmptyNote = 8918, kRwEmptyText = 8919, kRwTitleFrame = 8921, kRwTitle = 8922;
-constexpr float kRwWidth = 1700;
+constexpr float kRwWidth = 1000;  // as wide as the gift hub's other sections
 
 struct IbPart {
   int32_t parent;  // offset from the row; -1 the container
@@ -81,13 +81,14 @@ void AddRewardsLooks(Definition& d, int32_t font) {
   for (int32_t k = 0; k < kRwRows; ++k) {
     const int32_t r = kRwFirstRow + k * kRwStride;
     SampleRect(d, r + 2, 0, 0, kRwWidth - 60, 176, kIbRow);
-    SampleText(d, font, r + 3, -150, -50, 900, 60, "", kIbTextColour);
-    SampleText(d, font, r + 4, -150, 5, 900, 50, "", kIbTextColour);
-    SampleText(d, font, r + 5, -150, 55, 900, 50, "", kIbTextColour);
-    SampleRect(d, r + 6, -720, 0, 140, 140, kIbPicture);
-    SampleRect(d, r + 7, 640, 0, 280, 110, kIbButtonColour);
-    SampleText(d, font, r + 8, 640, 0, 260, 70, "Collect", kIbTextColour);
-    SampleRect(d, r + 9, 640, 0, 280, 110, 0);
+    // Picture on the left, the three lines in the middle, the collect button on the right.
+    SampleText(d, font, r + 3, -40, -50, 520, 60, "", kIbTextColour);
+    SampleText(d, font, r + 4, -40, 5, 520, 50, "", kIbTextColour);
+    SampleText(d, font, r + 5, -40, 55, 520, 50, "", kIbTextColour);
+    SampleRect(d, r + 6, -380, 0, 140, 140, kIbPicture);
+    SampleRect(d, r + 7, 340, 0, 230, 110, kIbButtonColour);
+    SampleText(d, font, r + 8, 340, 0, 210, 70, "Collect", kIbTextColour);
+    SampleRect(d, r + 9, 340, 0, 230, 110, 0);
   }
 }
 

@@ -43,7 +43,7 @@ std::vector<SsRow> SsRows() {
       {20237, 20237, 20236, kSsImage, kSsNoClass},
       {20238, kSsLast, 20238, kSsPlain, kSsNoClass},
       {20238, 20238, 20236, kSsXform, kSsNoClass},
-      // The header: title, back look, the two tabs with their looks and texts.
+      // The header: back look, the two tabs with their looks and texts.
       {20239, 20239, 20238, kSsXform, kSsNoClass},
       {20240, 20240, 20239, kSsText, kSsElement},
       {20241, 20269, 20241, kSsPlain, kSsNoClass},
@@ -122,6 +122,7 @@ std::vector<SsRow> SsRows() {
     for (int32_t b : {6, 17, 25}) {
       part(r + b, r + 1, kSsTouch);
       part(r + b + 4, r + 1, kSsImage);
+      part(r + b + 5, r + 1, kSsText);  // the button's label
     }
     for (int32_t m : {12, 13, 14}) part(r + m, r + 1, kSsImage);
   }
@@ -135,6 +136,7 @@ std::vector<SsRow> SsRows() {
     for (int32_t b : {11, 19}) {
       part(r + b, r + 1, kSsTouch);
       part(r + b + 4, r + 1, kSsImage);
+      part(r + b + 6, r + 1, kSsText);  // the button's label
     }
     for (int32_t t : {26, 27, 29, 30}) part(r + t, r + 1, kSsText);
     part(r + 28, r + 1, kSsXform);
@@ -219,16 +221,18 @@ void AddStoredShotsLooks(Definition& d, int32_t font) {
   rect(20237, 0, 0, 1920, 1082, kSsBackdrop);
   d.Put8(20237, 84, 0);  // from the view's top-left corner
   d.Put8(20237, 85, 0);
-  // The header (placed by the screen at the middle, 360 below the top): title, back, tabs.
-  text(20240, 0, -235, 900, 70, "", kSsWhite);
+  // The header (placed by the screen at the middle, 360 below the top): back and tabs.
+  // The recent tab's label, the favourites tab's label over the favourites count; the tabs'
+  // looks are bars under them (drawn after the first label, a plate would hide it).
+  text(20240, -270, -125, 460, 70, "", kSsWhite);
   rect(20267, -870, -250, 130, 100, kSsRow);
   text(20268, -870, -250, 120, 80, "<", kSsWhite);
   rect(20243, -270, -125, 500, 100, 0);
-  rect(20244, -270, -125, 500, 100, kSsRow);
-  text(20253, -270, -125, 460, 70, "", kSsWhite);
+  rect(20244, -270, -70, 460, 10, kSsDim);
+  text(20253, 270, -145, 460, 50, "", kSsWhite);
   rect(20255, 270, -125, 500, 100, 0);
-  rect(20256, 270, -125, 500, 100, kSsRow);
-  text(20265, 270, -125, 460, 70, "", kSsGold);
+  rect(20256, 270, -70, 460, 10, kSsDim);
+  text(20265, 270, -100, 460, 40, "", kSsGold);
   // The list panel, its top under the tabs; the screen sets its height.
   rect(20270, 960, 364, 1120, 300, kSsPanel);
   d.Put8(20270, 85, 0);
@@ -258,24 +262,24 @@ void AddStoredShotsLooks(Definition& d, int32_t font) {
   }
   // A shot row: a band 90 high, the description on the left, the buttons on the right.
   auto shotRow = [&](int32_t r, int32_t expand, int32_t back, int32_t textId, const int32_t (&buttons)[3],
-                     const int32_t (&marks)[3], bool labels) {
+                     const int32_t (&marks)[3], int32_t labelAt) {
     rect(back, 0, 45, 920, 90, kSsShot);
     rect(expand, -230, 45, 460, 90, 0);
     text(textId, -230, 45, 440, 70, "", kSsWhite);
     const uint32_t colours[3] = {kSsButtonColour, kSsShare, kSsPlay};
-    const char* names[3] = {"Save", "Details", "Replay"};
+    const char* names[3] = {"Save", "Info", "Watch"};  // short: a label runs past its button
     for (int32_t b = 0; b < 3; ++b) {
       const float x = 150.0f + 130.0f * static_cast<float>(b);
       rect(r + buttons[b], x, 45, 120, 70, 0);
       rect(r + buttons[b] + 4, x, 45, 120, 70, colours[b]);
-      if (labels) text(r + buttons[b] + 6, x, 45, 110, 50, names[b], kSsWhite);
+      text(r + buttons[b] + labelAt, x, 45, 116, 50, names[b], kSsWhite);
     }
     for (int32_t m = 0; m < 3; ++m) rect(r + marks[m], 50, 45, 40, 40, m == 0 ? kSsGold : m == 1 ? kSsGrey : kSsShare);
   };
   for (int32_t k = 0; k < kShotRows; ++k) {
     const int32_t a = kShotFirstA + k * kShotStrideA, b = kShotFirstB + k * kShotStrideB;
-    shotRow(a, a + 2, a + 3, a + 4, {10, 22, 31}, {17, 18, 19}, true);
-    shotRow(b, b + 2, b + 3, b + 4, {6, 17, 25}, {12, 13, 14}, false);
+    shotRow(a, a + 2, a + 3, a + 4, {10, 22, 31}, {17, 18, 19}, 6);
+    shotRow(b, b + 2, b + 3, b + 4, {6, 17, 25}, {12, 13, 14}, 5);
   }
   // The favourites' buttons (the screen sets their row's y) and rows, 240 high.
   at(21650, -270, 0);
@@ -298,8 +302,10 @@ void AddStoredShotsLooks(Definition& d, int32_t font) {
     text(r + 30, 350, 60, 260, 100, "", kSsDim);
     rect(r + 11, 160, 190, 130, 70, 0);
     rect(r + 15, 160, 190, 130, 70, kSsShare);
+    text(r + 17, 160, 190, 126, 50, "Info", kSsWhite);
     rect(r + 19, 300, 190, 130, 70, 0);
     rect(r + 23, 300, 190, 130, 70, kSsPlay);
+    text(r + 25, 300, 190, 126, 50, "Watch", kSsWhite);
     rect(r + 8, 440, 190, 90, 90, 0);
     rect(r + 9, 440, 190, 60, 60, kSsGold);
   }

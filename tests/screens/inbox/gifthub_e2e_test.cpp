@@ -15,6 +15,7 @@
 #include "gui/scroll.h"
 #include "gui/state.h"
 #include "net/backend/shots.h"
+#include "net/backend/startup.h"
 #include "render/profilepic.h"
 #include "screens/inbox/gifthub.h"
 #include "testkit/logcapture.h"
@@ -47,6 +48,8 @@ TEST(GiftHubE2e, TheSectionsStackAndTheActionButtonAcceptsTheWaitingGift) {
   ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); }, kBudgetMs))
       << "no menu root; frames " << rig.Frames();
   ASSERT_EQ(rig.AlertMessage(), "");
+  // The loading screen fades out over a second after the menus come up, its bar with it.
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.StateActive(kStateLoadingGroup); }, kBudgetMs));
   // Ann's request is pending once the peer's received list is read.
   ASSERT_TRUE(rig.RunUntil(
       [] {

@@ -17,6 +17,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
 #include "net/backend/purchases.h"
+#include "net/backend/startup.h"
 #include "screens/inbox/coinrequests.h"
 #include "screens/inbox/gifting.h"
 #include "testkit/logcapture.h"
@@ -60,6 +61,8 @@ TEST(GiftingE2e, TheReceivedTabListsWhatWaitsAndTheDrawnSendButtonSends) {
     r.peer.SetUserJson(bp::GiftingUserJson(r.peer.UserJson()));
     bp::GiftingAnswers(r.peer, static_cast<int64_t>(::time(nullptr)));
   }));
+  // The loading screen fades out over a second after the menus come up, its bar with it.
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.StateActive(kStateLoadingGroup); }, shope2e::kBudgetMs));
   tvGlobalValue_Set(33, 3600.0f);
   tvGlobalValue_Set(37, 3600.0f);
   ASSERT_TRUE(rig.RunUntil([] { return tvUser.receivedRequestCount == 5 && tvUser.sentRequestCount == 1; },

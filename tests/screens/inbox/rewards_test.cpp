@@ -21,6 +21,7 @@
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
+#include "net/backend/startup.h"
 #include "net/backend/wallet.h"
 #include "gui/objxform.h"
 #include "screens/inbox/gifthub.h"
@@ -126,6 +127,8 @@ TEST(RewardsSectionE2e, ListsShowsAndCollectsWithExactlyTheirBodies) {
   ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); }, kBudgetMs))
       << "no menu root; frames " << rig.Frames();
   ASSERT_EQ(rig.AlertMessage(), "");
+  // The loading screen fades out over a second after the menus come up, its bar with it.
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.StateActive(kStateLoadingGroup); }, kBudgetMs));
   ASSERT_TRUE(rig.RunUntil([] { return Rewards()->callId == 0 && Rewards()->rewardCount == 3; }, kBudgetMs));
   ASSERT_TRUE(rig.RunUntil([] { return tvUserPoll.callId == 0 && Wallet()->callId == 0; }, kBudgetMs));
 

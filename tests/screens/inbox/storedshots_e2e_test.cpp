@@ -14,6 +14,7 @@
 #include "gui/objxform.h"
 #include "net/backend/backend.h"
 #include "net/backend/shots.h"
+#include "net/backend/startup.h"
 #include "screens/inbox/storedshots.h"
 #include "testkit/logcapture.h"
 
@@ -70,6 +71,8 @@ TEST(StoredShotsE2e, GamesOpenReplayAndFavourite) {
   rig.Restart();
   ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); }, kBudgetMs));
   ASSERT_EQ(rig.AlertMessage(), "");
+  // The loading screen fades out over a second after the menus come up, its bar with it.
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.StateActive(kStateLoadingGroup); }, kBudgetMs));
   // Games listed below row 45, the peer's sample reaching past it.
   tvGlobalValue_Set(45, 45.0f);
   tvGlobalValue_Set(46, 10.0f);
