@@ -129,6 +129,22 @@ TEST_F(TopBar, CountersRollTowardTheWalletAndPulseOnARise) {
   EXPECT_EQ(TextScale(kCoinText), TextScale(kGemText));
 }
 
+// Over the sample GUI the coin text ends on the wallet itself, grouped, whatever its size:
+// from a fresh bar (0 shown) up to the local backend peer's 12-digit fixture wallet, which
+// rolls for about nine seconds of ticks, and back down to a few thousand.
+TEST_F(TopBar, CoinTextSettlesOnTheWallet) {
+  for (int64_t wallet : {int64_t{123456789012}, int64_t{1200}, int64_t{0}}) {
+    SCOPED_TRACE(wallet);
+    tvUser.coins = wallet;
+    int32_t frames = 0;
+    for (; frames < 900 && CurrencyBar_DisplayedCoins() != wallet; ++frames) rig.Frame();
+    EXPECT_LT(frames, 900);
+    rig.Frame();
+    EXPECT_EQ(Rig::Text(kCoinText), FormatNumberWithSeparators(wallet));
+  }
+  EXPECT_EQ(Rig::Text(kCoinText), "0");
+}
+
 // On a screen-size change the bar spans the width below the top inset.
 TEST_F(TopBar, LaysItselfOutByTheScreen) {
   const float savedWidth = tvSettings.canvasWidth, savedHeight = tvSettings.canvasHeight;
